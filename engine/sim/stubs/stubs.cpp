@@ -26,7 +26,6 @@ STUB void BALLPLAY_releaseContactData() {}
 STUB void AI_predictorSetReceiver(const COORD3&, float, float, std::int32_t, const Player*) {}
 STUB void ONETWO_reset() {}
 STUB void ONETWO_update() {}
-STUB void GK_resetRecords() {}
 STUB void SETPLAY_resetManager() {}
 
 STUB void MOMENTUM_start(bool) {}
@@ -56,4 +55,3 @@ STUB void PRACTICE_scriptStep() {}
 
 STUB void SETPLAY_setupDefinitions() {}
 STUB void DIFFICULTY_setupDefaults() {}
-STUB void GK_setupData() {}

@@ -1,9 +1,9 @@
 // The kick world of a match: what the shooting and passing systems ask of
 // the players, teams and match flow, answered from the pool's players and
-// their actors. The team AI's pass choices and the goalkeepers' save
-// decisions are not built yet: the receiver of a pass is the team mate the
-// pass points at (within an eighth of a turn), his target where he stands
-// (ahead of him for a through pass), and keepers neither plan nor save.
+// their actors. The team AI's pass choices are not built yet: the receiver
+// of a pass is the team mate the pass points at (within an eighth of a
+// turn), his target where he stands (ahead of him for a through pass). The
+// keepers' shot timing, save check and decision are the goalkeeping's.
 #include "engine/sim/players/live/live.h"
 
 #include "engine/sim/ball/ball.h"
@@ -233,13 +233,19 @@ class LiveKickWorld final : public KickWorld {
   void ClearSaveRoll() override {}
   void ResetShotLog() override {}
   void SetBallHeldMark(const Player*, std::int32_t) override {}
-  void DeferAlert(const Player*, const Player*, float, std::int32_t, float, std::int32_t) override {}
-  bool PlanInterception(const Player*, KeeperPlan*, float) override { return false; }
-  bool RollSave(const Player*) override { return false; }
+  void DeferAlert(const Player* k, const Player* kicker, float curl, std::int32_t flags, float factor,
+                  std::int32_t ticks) override {
+    GK_deferShotReaction(k, kicker, curl, flags, factor, ticks);
+  }
+  bool PlanInterception(const Player* k, KeeperPlan* plan, float fraction) override {
+    return GK_planShot(k, plan, fraction);
+  }
+  bool RollSave(const Player* k) override { return GK_rollSave(k); }
   void LogShotKind(std::int32_t) override {}
-  bool DecideSave(const Player*, std::int32_t, const KeeperPlan&, bool* reaim, COORD3*, std::int32_t*) override {
+  bool DecideSave(const Player* k, std::int32_t kind, const KeeperPlan& plan, bool* reaim, COORD3* point,
+                  std::int32_t* ticks) override {
     *reaim = false;
-    return false;
+    return GK_decideSave(k, kind, plan, point, ticks);
   }
   std::int32_t ActionState(const Player*) override { return 0; }
   void ClearActionPlan(const Player*) override {}
@@ -256,6 +262,14 @@ class LiveKickWorld final : public KickWorld {
 LiveKickWorld g_kickWorld;
 
 }  // namespace
+
+__attribute__((weak)) bool GK_planShot(const Player*, KeeperPlan*, float) { return false; }
+__attribute__((weak)) bool GK_rollSave(const Player*) { return false; }
+__attribute__((weak)) bool GK_decideSave(const Player*, std::int32_t, const KeeperPlan&, COORD3*, std::int32_t*) {
+  return false;
+}
+__attribute__((weak)) void GK_deferShotReaction(const Player*, const Player*, float, std::int32_t, float,
+                                                std::int32_t) {}
 
 void KICK_connectLive() {
   KICKSYS_connect(&g_kickWorld);

@@ -7,3 +7,18 @@ void DRIBBLE_connectLive();
 // The kick services of a match: the kick actions reach the shooting and
 // passing systems, and those the match's players, teams and flow.
 void KICK_connectLive();
+
+// What the live kick world asks of the goalkeepers at a shot: the shot
+// timing, the save check, the save decision and the delayed reaction. The
+// goalkeeping defines them; without it (weak forms in kickworld.cpp) the
+// keepers neither plan nor save.
+#include <cstdint>
+struct Player;
+struct KeeperPlan;
+struct COORD3;
+bool GK_planShot(const Player* keeper, KeeperPlan* plan, float fraction);
+bool GK_rollSave(const Player* keeper);
+bool GK_decideSave(const Player* keeper, std::int32_t kind, const KeeperPlan& plan, COORD3* savePoint,
+                   std::int32_t* ticks);
+void GK_deferShotReaction(const Player* keeper, const Player* kicker, float curl, std::int32_t flags, float factor,
+                          std::int32_t ticks);

@@ -1,0 +1,572 @@
+// The keeper with the ball: possession (task 18) with the back-pass rule,
+// the hold area and the drop to the feet; the choice of a throw, roll or
+// kick with its receiver; the release of the ball at the distribution
+// animation's event (task 20) with the announcement; and the installation
+// of the keeper's tasks in the player task table.
+#include "engine/platform/settings/settings.h"
+#include "engine/sim/ball/ballaim.h"
+#include "engine/sim/ball/control/dribble.h"
+#include "engine/sim/ball/control/firsttouch.h"
+#include "engine/sim/match/eventbus.h"
+#include "engine/sim/match/rules/pad.h"
+#include "engine/sim/players/aimath.h"
+#include "engine/sim/players/keeper/keepertasks.h"
+#include "engine/sim/players/onpitch/neighbours.h"
+#include "engine/sim/players/onpitch/tasks.h"
+#include "engine/sim/players/ssrand.h"
+
+using namespace gkint;
+
+namespace {
+
+constexpr const char* kPossessTag = "?GOALIETASK_possess@@YAXPAVPlayer@@@Z";
+constexpr const char* kThrowTag = "?ACTION_goalieThrowBall@@YAXPAX0@Z";
+constexpr const char* kKickTag = "?ACTION_goalieKickBall@@YAXPAX0@Z";
+constexpr const char* kReceiverTag = "?gtasks_findThrowReceiver@@YA_NPAVPlayer@@PAUPASSEVAL_DEF@@@Z";
+constexpr const char* kReleaseTag = "?GOALIETASK_kick@@YAXPAVPlayer@@@Z";
+constexpr float kMinReceiverDistance = 288;
+constexpr float kReceiverBeyondHardThrow = 336;
+constexpr float kMarkingDistance = 806.4f;
+
+PlayerTaskFn g_restartKick = nullptr;
+
+float Upfield(const Player* keeper) { return EndOf(keeper) == 1 ? 0.5f : 0.0f; }
+
+void PlayDistribution(Player* keeper, const MOVERT::CannedSequence* s, float aimHeading) {
+  const float rotation = s->TurnBetween(0, float(ANIM_getReleaseFrame(s)), false);
+  keeper->actor->PlayCannedSequence(s, MATH_wrapTurns(aimHeading - rotation), 0, 1.0f, 8, false, nullptr, nullptr, 0, 0,
+                                    0);
+  PLAYER_setTask(keeper, 20, false, 0, SIM_floatToInt((aimHeading - rotation) * 1024), nullptr);
+}
+
+// Launches the ball from where it is to the point in the ticks.
+void LaunchToPoint(Player* kicker, const COORD3& point, std::int32_t ticks) {
+  COORD3 v;
+  BALL_solveAim(BALL_state().position, point, 0, 0, ticks > 0 ? ticks : 1, &v);
+  BALL_launch(kicker, v, 0, 0, 0, 0);
+}
+
+}  // namespace
+
+bool gtask_isKeeperRestart() {
+  const GameFlow& g = GAME_flow();
+  return g.restartKind == 10 || (g.restartKind != 0 && GOALIE_restartSubPhase() < 2);
+}
+
+// The restart's sub-phase; the match flow's own replaces this form.
+__attribute__((weak)) std::int32_t GOALIE_restartSubPhase() { return 0; }
+
+bool gtask_isOutsideHoldArea(const Player* keeper) {
+  const COORD3 p = PosOf(keeper);
+  const float L = HalfLength();
+  return SIM_abs(p.z) < L - 800 || SIM_abs(p.z) > L - 64 || SIM_abs(p.x) > 992;
+}
+
+void gtask_clampToHoldArea(const Player* keeper, COORD3* out) {
+  const COORD3 p = PosOf(keeper);
+  const float L = HalfLength();
+  COORD3 t = p;
+  if (SIM_abs(p.x) > 992) t.x = p.x < 0 ? -960.0f : 960.0f;
+  const float sz = p.z < 0 ? -1.0f : 1.0f;
+  if (SIM_abs(p.z) < L - 800) t.z = sz * (L - 768);
+  else if (SIM_abs(p.z) > L - 64) t.z = sz * (L - 96);
+  t.y = 0;
+  *out = t;
+}
+
+bool gtask_mayPickUp(const Player* keeper) {
+  const BALL_STATE_DEF& ball = BALL_state();
+  const Player* prev = ball.priorPossessor;
+  const bool barred = prev && SideOf(prev) == SideOf(keeper) && SInt("ALLOW_BACKPASS_PICKUP") == 0 &&
+                      GOALIE_backPassFlag(SideOf(keeper)) && !GOALIEDATA_GetBallInHands(keeper);
+  return !barred;
+}
+
+void gtask_dropBallToFeet(Player* keeper) {
+  if (Busy(keeper) || keeper->task != 18 || GOALIEDATA_GetDropPending(keeper)) return;
+  if (gtask_isOutsideHoldArea(keeper)) {
+    COORD3 t;
+    gtask_clampToHoldArea(keeper, &t);
+    keeper->actor->SetTargetPosition(t, 1);
+    GOALIEDATA_SetDistributionAction(keeper, 3);
+    return;
+  }
+  const MOVERT::CannedSequence* s = FindCanned("KEEPER_DROP_BALL_TO_FEET");
+  GoalieBallEvent e{};
+  if (!s || !ANIM_findEvent(s, 1, &e)) {
+    // Without the drop animation the ball goes straight to his feet.
+    GOALIEDATA_SetBallInHands(keeper, 0);
+    BALL_setHeldInHands(false);
+    DRIBBLE_enterTouchState(keeper, 0);
+    return;
+  }
+  if (MATH_absWrappedTurns(FacingOf(keeper) - Upfield(keeper)) > 2.0f / 9) keeper->actor->SetFacing(Upfield(keeper));
+  COORD3 drop;
+  const COORD3 K = PosOf(keeper);
+  AIMATH_offsetByHeading(&K, e.distance, FacingOf(keeper) + e.angle, &drop);
+  drop.y = 0;
+  GOALIEDATA_SetDropPending(keeper, 1);
+  GOALIE_setBallDropped(true);
+  GOALIEDATA_SetDropTick(keeper, SIM_now() + e.tick);
+  GOALIEDATA_SetDropDuration(keeper, e.duration > 0 ? e.duration : 1);
+  GOALIEDATA_SetDropPosition(keeper, drop);
+  keeper->actor->PlayCannedSequence(s, FacingOf(keeper), 0, 1.0f, 8, false, nullptr, nullptr, 0, 0, 0);
+}
+
+Player* gtask_findLaneBlocker(const Player* thrower, const Player* receiver) {
+  if (!thrower || !receiver || !thrower->team) return nullptr;
+  const COORD3 T = PosOf(thrower), R = PosOf(receiver);
+  const COORD3 v{R.x - T.x, R.y - T.y, R.z - T.z};
+  const float len = MATH_sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+  // The receiver standing on the thrower (the keeper himself at a restart):
+  // no lane, so nobody blocks it.
+  if (!(len > 0)) return nullptr;
+  const TEAM_DEF_T* team = thrower->team;
+  for (int i = 0; i < team->playerCount && i < 11; ++i) {
+    Player* q = team->players[i];
+    if (!q || q == thrower || q == receiver) continue;
+    const COORD3 Q = PosOf(q);
+    const COORD3 w{Q.x - T.x, Q.y - T.y, Q.z - T.z};
+    const float d = MATH_sqrt(w.x * w.x + w.y * w.y + w.z * w.z);
+    if (d > len + 160) continue;
+    const float cosine = d > 0 ? (w.x * v.x + w.y * v.y + w.z * v.z) / (d * len) : 1.0f;
+    if (MATH_distanceXZ(Q, R) <= 160 || d <= 160 || cosine > 0.9f) return q;
+  }
+  return nullptr;
+}
+
+bool gtasks_findThrowReceiver(Player* keeper, PASSEVAL_DEF* out) {
+  const float H = float(SInt("GOALIE_HARD_THROW_THRESHOLD")) * 16;
+  const float T = float(SInt("GOALIE_THROW_THRESHOLD")) * 16;
+  const TEAM_DEF_T* team = keeper ? keeper->team : nullptr;
+  if (!team || team->playerCount <= 1) return false;
+  const COORD3 K = PosOf(keeper);
+  const float up = Upfield(keeper);
+  PASSEVAL_DEF entries[11] = {};
+  std::uint8_t kind[11] = {};  // 1 short, 2 long
+  std::int32_t shorts = 0, longs = 0;
+  for (int i = 1; i < team->playerCount && i < 11; ++i) {
+    Player* m = team->players[i];
+    if (!m) continue;
+    const COORD3 M = PosOf(m);
+    const float d = MATH_distanceXZ(K, M);
+    if (MATH_absWrappedTurns(HeadingXZ(K, M) - up) > 0.25f || d < kMinReceiverDistance ||
+        d > H + kReceiverBeyondHardThrow)
+      continue;
+    bool marked = false;
+    const TEAM_DEF_T* opp = team->opponent;
+    for (int j = 1; opp && j < opp->playerCount && j < 11 && !marked; ++j)
+      if (opp->players[j] && MATH_distanceXZ(PosOf(opp->players[j]), M) < kMarkingDistance) marked = true;
+    if (marked) continue;
+    entries[i].receiver = m;
+    entries[i].distance = d;
+    if (d < T) kind[i] = 1, ++shorts;
+    else kind[i] = 2, ++longs;
+  }
+  if (!shorts && !longs) return false;
+  std::uint8_t want;
+  if (shorts && longs) want = float(SSRand::Next(kReceiverTag, 0)) / 65535 < 0.75f ? 1 : 2;
+  else want = shorts ? 1 : 2;
+  const std::int32_t count = want == 1 ? shorts : longs;
+  const std::int32_t n = SSRand::NextInRange(0, count, kReceiverTag, 0);
+  std::int32_t seen = 0;
+  for (int i = 1; i < 11; ++i) {
+    if (kind[i] != want) continue;
+    if (seen++ != n) continue;
+    Player* m = entries[i].receiver;
+    COORD3 target;
+    const COORD3 M = PosOf(m);
+    AIMATH_offsetByHeading(&M, SpeedOf(m) * 30, DirectionOf(m), &target);
+    *out = entries[i];
+    out->targetX = target.x;
+    out->targetZ = target.z;
+    return true;
+  }
+  return false;
+}
+
+void GOALIE_launchValues(std::int32_t kind, float* speed, float* vy) {
+  switch (kind) {
+    case 0:
+    case 1:
+    case 2:
+      *speed = float(SInt("GOALIE_THROW_SPEED")), *vy = float(SInt("GOALIE_OVERHEAD_THROW_YV")) * 0.66f;
+      break;
+    case 3:
+      *speed = float(SInt("GOALIE_HARD_THROW_SPEED")), *vy = float(SInt("GOALIE_OVERHEAD_HARD_THROW_YV")) * 0.66f;
+      break;
+    case 7:
+    case 8:
+    case 9:
+      *speed = float(SInt("GOALIE_ROLL_SPEED")), *vy = 0;
+      break;
+    case 11:
+      *speed = float(SInt("GOALIE_PUNT_SPEED") - std::int32_t(SSRand::Next(kReleaseTag, 0) & 3u));
+      *vy = float(SInt("GOALIE_PUNT_YV"));
+      break;
+    case 12:
+      *speed = float(SInt("GOALIE_PUNT_SPEED")), *vy = float(SInt("GOALIE_PUNT_YV"));
+      break;
+    default:
+      *speed = float(SInt("GOALIE_THROW_SPEED")), *vy = float(SInt("GOALIE_OVERHEAD_THROW_YV"));
+      break;
+  }
+}
+
+void ACTION_goalieKickBall(Player* keeper, const float* power) {
+  const GameFlow& g = GAME_flow();
+  const bool humans = keeper->team && keeper->team->humanControllers > 0;
+  if (!humans && (((g.restartKind == 11 || g.restartKind == 27) && GOALIE_restartSubPhase() < 2) ||
+                  g.restartKind == 10 || g.restartKind == 12)) {
+    ACTION_goalieThrowBall(keeper, power);
+    return;
+  }
+  if (gtask_isOutsideHoldArea(keeper)) {
+    COORD3 t;
+    gtask_clampToHoldArea(keeper, &t);
+    keeper->actor->SetTargetPosition(t, 1);
+    GOALIEDATA_SetDistributionAction(keeper, 2);
+    return;
+  }
+  if (Busy(keeper) || keeper->task == 20) return;
+  const float W = HalfWidth(), L = HalfLength();
+  COORD3 aim{0, 0, 0};
+  if (keeper->controller) {
+    // Along the stick, kept within an eighth of a turn of upfield, to where
+    // that line crosses the halfway line.
+    const float up = Upfield(keeper);
+    float h = up;
+    PAD_getStickDirection(keeper->controller, &h);
+    const float d = MATH_wrapTurns(h - up);
+    if (d > 0.125f) h = up + 0.125f;
+    else if (d < -0.125f) h = up - 0.125f;
+    const COORD3 K = PosOf(keeper);
+    COORD3 far;
+    AIMATH_offsetByHeading(&K, 7200, h, &far);
+    const COORD3 a{-W, 0, 0}, b{W, 0, 0};
+    if (!AIMATH_segmentIntersection(&K, &far, &a, &b, &aim)) aim = COORD3{0, 0, 0};
+    aim.y = 0;
+    PITCH_clampToPitch(&aim);
+  } else {
+    aim = COORD3{float(std::int32_t(SSRand::Next(kKickTag, 0) % std::uint32_t(W > 1 ? W : 1))) - W / 2, 0, 0};
+  }
+  Player* mate = keeper->team ? TEAM_findNearestPlayer(keeper->team, aim, 0, nullptr) : nullptr;
+  COORD3 target = mate ? keeper->AdjustKickDestByAccuracy(PosOf(mate)) : aim;
+  PITCH_clampToPitch(&target);
+  PASSEVAL_DEF plan{};
+  plan.receiver = mate;
+  plan.targetX = target.x;
+  plan.targetZ = target.z;
+  plan.distance = MATH_distanceXZ(PosOf(keeper), target);
+  GOALIEDATA_SetDistributionPlan(keeper, plan);
+  GOALIEDATA_SetDistributionType(keeper, 11);
+  const float z = SIM_abs(PosOf(keeper).z);
+  const std::uint32_t flag = z < L - 600 ? 1u : (SpeedOf(keeper) > 3 ? 2u : 4u);
+  const MOVERT::CannedSequence* s = ANIM_findSequenceByFlags(38, flag);
+  if (!s) s = ANIM_findSequenceByFlags(38, 0);
+  if (!s) {
+    // Without a kick animation the ball is released at once: the match goes on.
+    GOALIEDATA_SetBallInHands(keeper, 0);
+    BALL_releasePossessor(keeper, false, true);
+    LaunchToPoint(keeper, target, 60);
+    PLAYER_setTask(keeper, PT_KEEPER, false, 0, 0, nullptr);
+    return;
+  }
+  PlayDistribution(keeper, s, HeadingXZ(PosOf(keeper), target));
+}
+
+void ACTION_goalieThrowBall(Player* keeper, const float* power) {
+  (void)power;
+  if (Busy(keeper) || keeper->task == 20) return;
+  if (gtask_isOutsideHoldArea(keeper)) {
+    COORD3 t;
+    gtask_clampToHoldArea(keeper, &t);
+    keeper->actor->SetTargetPosition(t, 1);
+    GOALIEDATA_SetDistributionAction(keeper, 1);
+    return;
+  }
+  PASSEVAL_DEF plan{};
+  const GameFlow& g = GAME_flow();
+  const bool humans = keeper->team && keeper->team->humanControllers > 0;
+  const float W = HalfWidth(), L = HalfLength();
+  const COORD3 K = PosOf(keeper);
+  if (!humans && (g.restartKind == 10 || g.restartKind == 11 || g.restartKind == 12 || g.restartKind == 27) &&
+      gtask_isKeeperRestart()) {
+    plan.distance = float(SInt("GOALIE_THROW_THRESHOLD")) * 16;
+    const COORD3 t{float(SSRand::Next(kThrowTag, 0) % std::uint32_t(W > 1 ? W : 1)) - W / 2, 0, K.z / 2};
+    Player* q = keeper->team && keeper->team->opponent ? TEAM_findNearestPlayer(keeper->team->opponent, t, -1, nullptr)
+                                                       : nullptr;
+    plan.receiver = q ? q : keeper;
+    plan.targetX = t.x, plan.targetZ = t.z;
+  } else if (keeper->controller) {
+    // A user's throw goes to the team mate along his stick (his facing with
+    // the stick idle); nobody there, no throw.
+    float heading = FacingOf(keeper);
+    PAD_getStickDirection(keeper->controller, &heading);
+    Player* q = PLAYER_findTeammateInDirection(keeper, heading);
+    if (!q) {
+      GOALIEDATA_SetDistributionPlan(keeper, plan);
+      return;
+    }
+    const COORD3 R = PosOf(q);
+    plan.receiver = q;
+    plan.targetX = R.x, plan.targetZ = R.z;
+    plan.distance = MATH_distanceXZ(K, R);
+  } else {
+    SSRand::NextUnit(kThrowTag, 0);
+    if (!gtasks_findThrowReceiver(keeper, &plan) || SSRand::NextInRange(0, 100, kThrowTag, 0) < 50) {
+      ACTION_goalieKickBall(keeper, power);
+      return;
+    }
+    const COORD3 R = PosOf(plan.receiver);
+    plan.targetX = R.x, plan.targetZ = R.z;
+  }
+  GOALIEDATA_SetDistributionPlan(keeper, plan);
+  const COORD3 aim{plan.targetX, 0, plan.targetZ};
+  const float D = plan.distance, T = float(SInt("GOALIE_THROW_THRESHOLD")) * 16,
+              H = float(SInt("GOALIE_HARD_THROW_THRESHOLD")) * 16;
+  const char* name;
+  std::int32_t kind;
+  if (SIM_abs(K.z) < L - 672) {
+    name = D < T ? "KEEPER_THROW_FWD_LOW_TOP_OF_BOX" : "KEEPER_THROW_HIGH_NO_TRANSLATION";
+    kind = D < T ? 9 : 2;
+  } else {
+    float dx = aim.x - K.x;
+    if (K.z > 0) dx = -dx;
+    const float dz = aim.z - K.z;
+    const bool blocked = gtask_findLaneBlocker(keeper, plan.receiver) != nullptr;
+    if (SIM_abs(dx) <= SIM_abs(dz)) {
+      if (D < T && !blocked) name = "KEEPER_ROLL_FWD", kind = 9;
+      else if (D < H) name = "KEEPER_THROW_FWD", kind = 2;
+      else name = "KEEPER_HARDTHROW_FWD", kind = 3;
+    } else if (dx > 0) {
+      if (D < T && !blocked) name = "KEEPER_TURN_RIGHT_ROLL_FWD", kind = 8;
+      else name = "KEEPER_TURN_RIGHT_THROW_FWD", kind = 1;
+    } else {
+      if (D < T && !blocked) name = "KEEPER_TURN_LEFT_ROLL_FWD", kind = 7;
+      else name = "KEEPER_TURN_LEFT_THROW_FWD", kind = 0;
+    }
+  }
+  GOALIEDATA_SetDistributionType(keeper, kind);
+  const MOVERT::CannedSequence* s = FindCanned(name);
+  COORD3 aimPoint = aim;
+  if ((kind == 7 || kind == 8 || kind == 9) && plan.receiver) {
+    const COORD3 R = PosOf(plan.receiver);
+    const float r = s ? float(ANIM_getReleaseFrame(s)) : 0.0f;
+    AIMATH_offsetByHeading(&R, SpeedOf(plan.receiver) * r, DirectionOf(plan.receiver), &aimPoint);
+    plan.targetX = aimPoint.x, plan.targetZ = aimPoint.z;
+    GOALIEDATA_SetDistributionPlan(keeper, plan);
+  }
+  if (!s) {
+    // A throw the bank lacks: the ball is released towards the aim at once.
+    GOALIEDATA_SetBallInHands(keeper, 0);
+    BALL_releasePossessor(keeper, false, true);
+    LaunchToPoint(keeper, aimPoint, 40);
+    PLAYER_setTask(keeper, PT_KEEPER, false, 0, 0, nullptr);
+    return;
+  }
+  PlayDistribution(keeper, s, HeadingXZ(K, aimPoint));
+}
+
+std::int32_t GOALIETASK_possess(Player* keeper) {
+  if (!keeper || !keeper->actor) return 0;
+  GOALIEDATA_DEF& r = GOALIEDATA_record(keeper);
+  const std::int32_t now = SIM_now();
+  if (r.dropPending) {
+    if (now >= r.dropTick) {
+      r.dropPending = 0;
+      Settings& s = Settings::Instance();
+      const float kept = s.GetFloat("AUTO_BACKSPIN_MULTIPLIER");
+      s.SetFloat("AUTO_BACKSPIN_MULTIPLIER", 0);
+      BALL_setHeldInHands(false);
+      LaunchToPoint(keeper, r.dropPosition, r.dropDuration);
+      // Restored on the way out whatever happened above.
+      s.SetFloat("AUTO_BACKSPIN_MULTIPLIER", kept);
+      r.ballInHands = 0;
+      DRIBBLE_enterTouchState(keeper, 0);
+    }
+    return 0;
+  }
+  if (keeper->taskTicks < 2) r.distributionAction = 0;
+  const std::int32_t action = r.distributionAction;
+  r.distributionAction = 0;
+  if (action == 2) ACTION_goalieKickBall(keeper, nullptr);
+  else if (action == 3) gtask_dropBallToFeet(keeper);
+  else if (action == 1) ACTION_goalieThrowBall(keeper, nullptr);
+  if (keeper->task != 18) return 0;
+  // The ball at his feet after a back-pass: he plays it with them.
+  if (!r.ballInHands && !r.dropPending) {
+    DRIBBLE_enterTouchState(keeper, 0);
+    return 0;
+  }
+  if (GAME_flow().practiceMode == 4) {
+    gtask_dropBallToFeet(keeper);
+    PLAYER_setTask(keeper, PT_KEEPER, false, 0, 0, nullptr);
+    return 0;
+  }
+  const std::int32_t state = PlayState();
+  if (state != 7 && state != GS_IN_PLAY && state != 11) PLAYER_setTask(keeper, PT_KEEPER, false, 0, 0, nullptr);
+  keeper->actor->targetFacing = PosOf(keeper).z <= 0 ? 0.0f : 0.5f;
+  if (!keeper->controller && keeper->team && keeper->team->humanControllers > 0) {
+    // A side with users hands its keeper the first team mate's controller.
+    if (Player* mate = TEAM_findHumanPlayer(keeper->team)) PLAYER_switchUserControl(mate, keeper, 1, 0, -1);
+  }
+  if (!keeper->controller) {
+    if (keeper->taskTicks > SInt("GOALIE_TIME_BEFORE_CPU_KICK") && !Busy(keeper)) {
+      const float L = HalfLength();
+      bool anyone = false;
+      for (int t = 0; t < 2 && !anyone; ++t) {
+        const TEAM_DEF_T& team = TEAM_getRecord(t);
+        for (int i = 0; i < team.playerCount && i < 11; ++i) {
+          const Player* q = team.players[i];
+          if (!q) continue;
+          const float z = EndOf(keeper) == 1 ? PosOf(q).z : -PosOf(q).z;
+          if (z > 0 && z < L - 864) anyone = true;
+        }
+      }
+      if (anyone) SSRand::Next(kPossessTag, 0);
+      ACTION_goalieThrowBall(keeper, nullptr);
+      return 0;
+    }
+    COORD3 t = PosOf(keeper);
+    if (GOALIEDATA_IsFlamboyant(keeper) && keeper->taskTicks >= 45)
+      t.z = (EndOf(keeper) == 1 ? 1.0f : -1.0f) * (HalfLength() - 672);
+    if (gtask_isOutsideHoldArea(keeper)) gtask_clampToHoldArea(keeper, &t);
+    keeper->actor->SetTargetPosition(t, 1);
+    return 0;
+  }
+  // A user's keeper walks with the ball inside his hold area.
+  COORD3 move = PosOf(keeper);
+  if (r.distributionAction == 0) {
+    const float L = HalfLength();
+    move = keeper->GetStickPoint();
+    move.x = Clamp(move.x, -992, 992);
+    const float side = EndOf(keeper) == 1 ? 1.0f : -1.0f;
+    const float z = Clamp(move.z * side, L - 800, L - 64);
+    move.z = z * side;
+    move.y = 0;
+    keeper->actor->SetSpeedLimit(Min(3.0f, keeper->actor->maxSpeed));
+  }
+  if (gtask_isOutsideHoldArea(keeper) && r.distributionAction == 0) {
+    gtask_clampToHoldArea(keeper, &move);
+    keeper->actor->targetFacing = HeadingXZ(PosOf(keeper), move);
+  }
+  // The countdown to the kick.
+  const std::int32_t limit = SInt("GOALIE_TIME_BEFORE_USER_KICK");
+  if (!Busy(keeper) && keeper->taskTicks > limit) {
+    ACTION_goalieKickBall(keeper, nullptr);
+    return 0;
+  }
+  INDICATOR_set(keeper, 11, 1, float(GOALIE_kickCountdown(limit, keeper->taskTicks)), 0, 0, 0);
+  if (r.distributionAction == 0) keeper->actor->SetTargetPosition(move, 1);
+  return 0;
+}
+
+std::int32_t GOALIE_kickCountdown(std::int32_t limit, std::int32_t ticksInTask) {
+  const std::int32_t n = (limit - ticksInTask) / 50;
+  return n < 0 ? 0 : (n > 5 ? 5 : n);
+}
+
+std::int32_t GOALIETASK_kick(Player* keeper) {
+  if (!keeper || !keeper->actor) return 0;
+  GOALIEDATA_DEF& r = GOALIEDATA_record(keeper);
+  const BALL_STATE_DEF& ball = BALL_state();
+  const MOVERT::Sequence* s = keeper->actor->GetCurrentSequence();
+  if (!s || s->GetKind() != MOVERT::kKindCanned) {
+    // The restart's goal kick keeps its own taker.
+    if (PlayState() == GS_GOALKICK && g_restartKick) return g_restartKick(keeper);
+    PLAYER_setTask(keeper, PT_KEEPER, false, 0, 0, nullptr);
+    return 0;
+  }
+  if (keeper->taskTicks == 0) r.decisionKick = KickCounter();
+  const std::int32_t release = ANIM_getReleaseFrame(s);
+  const std::int32_t kind = r.distributionType;
+  const std::int32_t carry = ANIM_hasCarryEvent(s) ? ANIM_getCarryFrame(s) : -1;
+  const std::int32_t state = PlayState();
+  if (state != 7 && state != GS_IN_PLAY && state != 11) PLAYER_setTask(keeper, PT_KEEPER, false, 0, 0, nullptr);
+  if (keeper->taskTicks == carry) r.ballInHands = 0;
+  if (keeper->taskTicks < release) return 0;
+  if (keeper->taskTicks > release) return 0;
+  if (KickCounter() != r.decisionKick && ball.possessor != keeper) {
+    r.ballInHands = 0;
+    PLAYER_setTask(keeper, PT_POSITION, true, 0, 0, nullptr);
+    return 0;
+  }
+  float S = 0, V = 0;
+  GOALIE_launchValues(kind, &S, &V);
+  const PASSEVAL_DEF plan = r.distributionPlan;
+  const COORD3 K = PosOf(keeper);
+  const float W = HalfWidth();
+  COORD3 A;
+  if (kind == 12 || kind == 13) {
+    float h = FacingOf(keeper);
+    const float up = Upfield(keeper);
+    const float d = MATH_wrapTurns(up - h);
+    if (SIM_abs(d) > 0.125f) h = MATH_wrapTurns(h + (d > 0 ? 0.125f : -0.125f));
+    AIMATH_offsetByHeading(&K, kind == 13 ? 720.0f : 2880.0f, h, &A);
+  } else if (plan.receiver) {
+    A = COORD3{plan.targetX, 0, plan.targetZ};
+  } else {
+    A = COORD3{float(SSRand::Next(kReleaseTag, 0) % std::uint32_t(W > 1 ? W : 1)) - W / 2, 0, 0};
+  }
+  A.y = 0;
+  const float dz = SIM_abs(K.z - A.z);
+  if (dz < 864) S *= dz / 864;
+  const float roll = float(SInt("GOALIE_ROLL_SPEED"));
+  if (S < roll) S = roll;
+  r.ballInHands = 0;
+  BALL_setHeldInHands(false);
+  BALL_releasePossessor(keeper, false, true);
+  BALL_setLastTouchKind(30);
+  // The announcement: the keeper, the kick code 99 and the receiver.
+  Player* q = keeper;
+  const std::int32_t rk = GAME_flow().restartKind;
+  if (rk == 0 || ((rk == 10 || rk == 11 || rk == 27) && !gtask_isKeeperRestart()))
+    q = keeper->team ? TEAM_findNearestPlayer(keeper->team, A, 0, nullptr) : nullptr;
+  std::int32_t D = 0, flags = 512;
+  const float flight = float(BALL_ticksForSpeed(MATH_distanceXZ(K, A), S > 0 ? S : 1));
+  switch (kind) {
+    case 3: D = SIM_floatToInt(flight) + 10; break;
+    case 7:
+    case 8:
+    case 9: D = SIM_floatToInt(flight); break;
+    case 11: D = SIM_floatToInt(flight) + 20, flags = 16388; break;
+    case 12: D = SIM_floatToInt(MATH_approxLength2D(A.x - K.x, A.z - K.z) / 30), flags = 16388; break;
+    case 13: D = SIM_floatToInt(MATH_approxLength2D(A.x - K.x, A.z - K.z) / 20), flags = 32776; break;
+    default: D = SIM_floatToInt(flight) + 20; break;
+  }
+  if (kind == 12 || kind == 13) {
+    COORD3 at = A;
+    if (Player* found = PASS_findReceiverAt(keeper, &at, float(D), true)) q = found;
+  }
+  const struct {
+    const Player* keeper;
+    std::int32_t code;
+    const Player* receiver;
+    std::int32_t flags;
+    std::int32_t ticks;
+  } announce{keeper, 99, q, flags, D};
+  EVENTBUS_send(84, &announce, sizeof announce);
+  EVENTBUS_send(87);
+  // A kick at speed 0 (the speeds missing from the settings) still lets
+  // the ball go.
+  LaunchToPoint(keeper, A, D > 0 ? D : 1);
+  if (q && q != keeper) BALL_state().passReceiver = q;
+  r.kickInProgress = 0;
+  PLAYER_setTask(keeper, PT_POSITION, true, 0, 0, nullptr);
+  return 1;
+}
+
+void GOALIE_installTasks() {
+  const PlayerTaskEntry* e = PLAYER_taskEntry(20);
+  if (e && e->tick && e->tick != &GOALIETASK_kick) g_restartKick = e->tick;
+  PLAYER_setTaskRoutines(13, &GOALIETASK_guard, nullptr);
+  PLAYER_setTaskRoutines(14, &GOALIETASK_approachSave, nullptr);
+  PLAYER_setTaskRoutines(15, &GOALIETASK_approachSave, nullptr);
+  PLAYER_setTaskRoutines(16, &GOALIETASK_dive, nullptr);
+  PLAYER_setTaskRoutines(17, &GOALIETASK_dive, nullptr);
+  PLAYER_setTaskRoutines(18, &GOALIETASK_possess, nullptr);
+  PLAYER_setTaskRoutines(20, &GOALIETASK_kick, nullptr);
+  PLAYER_setTaskRoutines(21, &GOALIETASK_getUp, nullptr);
+  PLAYER_setTaskRoutines(22, &GOALIETASK_touchBall, nullptr);
+}

@@ -1,0 +1,970 @@
+// The goalkeeper's record, save table, save decision, deflection error,
+// receiver search and reports, on a match of the sample squads with a
+// small synthetic bank of keeper animations.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/platform/settings/settings.h"
+#include "engine/sim/ball/ball.h"
+#include "engine/sim/game/teamdata.h"
+#include "engine/sim/match/rules/stats.h"
+#include "engine/sim/players/keeper/keeper.h"
+#include "engine/sim/players/keeper/keeperinternal.h"
+#include "engine/sim/players/keeper/keepertasks.h"
+#include "engine/sim/players/onpitch/onpitch_testing.h"
+#include "engine/sim/players/ssrand.h"
+
+namespace {
+using gkint::PosOf;
+using gkint::SideOf;
+using gkint::FindCanned;
+
+// Three ball contacts for the catch, hand events for the dive, a parry with
+// only its deflection event, and one with more contacts than a record holds.
+const char* kKeeperBank = R"(
+seq canned KEEPER_SAVE_6R_9
+  tag 28 6 0.0 50.0 40.0 8 0 0
+  tag 28 9 0.0 50.0 40.0 10 0 0
+  tag 28 13 0.0 50.0 40.0 14 0 0
+  tag 25 4 0.1 40 30
+  tag 25 6 0.1 40 30
+  key end=100 limit=100
+seq canned KEEPER_DEFLECT_10R_4_07
+  tag 55 6 0.0 50 40
+  key end=60 limit=60
+seq canned KEEPER_SAVE_1R_5
+  tag 28 2 0.0 50.0 40.0 3 0 0
+  tag 28 3 0.0 50.0 40.0 4 0 0
+  tag 28 4 0.0 50.0 40.0 5 0 0
+  tag 28 5 0.0 50.0 40.0 6 0 0
+  tag 28 6 0.0 50.0 40.0 7 0 0
+  tag 28 7 0.0 50.0 40.0 8 0 0
+  tag 28 8 0.0 50.0 40.0 9 0 0
+  tag 28 9 0.0 50.0 40.0 10 0 0
+  key end=60 limit=60
+seq canned KEEPER_PUNT_A category=38 flags=0x7
+  tag 12 10
+  key end=30 limit=30
+seq canned KEEPER_ROLL_FWD
+  tag 12 8
+  key end=30 limit=30
+seq canned GETUP_ALLFOURS_CALM category=32 flags=0x2014
+  key end=40 limit=40
+seq canned GETUP_ALLFOURS category=32 flags=0x8014
+  key end=40 limit=40
+seq canned TURN_LEFTSIDE_90 category=32 flags=0x81
+  key end=40 limit=40
+)";
+
+class teamai_goalkeeper_Match : public pitchtest::PitchTest {
+ protected:
+  // The fixture bank, the hand-made keeper animations above, and one
+  // animation for every other save row: its ball contact at the row's
+  // contact frame (a deflection row's parry event there too).
+  std::string BankText() const override {
+    std::string text = std::string(kPitchTestBank) + kKeeperBank;
+    std::set<std::string> seen;
+    for (int i = 0; i < kSaveTableRows; ++i) {
+      const SAVE_TABLE_INFOdef& r = GGETSAVE_table()[i];
+      const std::string name = r.animName;
+      if (name.find(' ') != std::string::npos || !seen.insert(name).second) continue;
+      if (text.find("seq canned " + name + "\n") != std::string::npos) continue;
+      const int f = r.contactFrame;
+      text += "seq canned " + name + "\n";
+      text += "  tag 28 " + std::to_string(f) + " 0.0 50.0 40.0 " + std::to_string(f + 2) + " 0 0\n";
+      if (r.saveType == 1) text += "  tag 55 " + std::to_string(f) + " 0.2 50 30\n";
+      text += "  key end=" + std::to_string(f + 40) + " limit=" + std::to_string(f + 40) + "\n";
+    }
+    return text;
+  }
+  std::vector<std::int32_t> RecordedEvents() const override {
+    return {22, 55, 84, 85, 86, 87, 118, 120, 121, 122, 123, 125, 129, 135};
+  }
+
+  void SetUp() override {
+    pitchtest::PitchTest::SetUp();
+    StartMatch();
+    GAME_flow().gameState = GS_IN_PLAY;
+    GOALIEDATA_ClearAll();
+    Settings& s = Settings::Instance();
+    s.SetInt("CHARGE_STRIP_BOX_WIDTH", 40);
+    s.SetInt("CHARGE_STRIP_BOX_LENGTH", 24);
+    // The charge tackle's task is the tackles'; here it just holds.
+    PLAYER_setTaskRoutines(PT_STRIP_TACKLE, [](Player*) { return std::int32_t{0}; }, nullptr);
+    events().clear();
+  }
+
+  // The keeper defending +z, placed on his line facing the pitch.
+  Player* Keeper(float x = 0, float z = -100) {
+    for (int t = 0; t < 2; ++t) {
+      if (TEAM_getRecord(t).end != 1) continue;
+      Player* k = TEAM_getGoalkeeper(&TEAM_getRecord(t));
+      const float L = PITCH_constants().halfLength;
+      k->actor->SetPosition(COORD3{x, 0, L + z});
+      k->actor->facing = 0.5f;
+      k->actor->direction = 0.5f;
+      return k;
+    }
+    return nullptr;
+  }
+  Player* Shooter(const Player* keeper) { return keeper->team->opponent->players[9]; }
+
+  // A shot from the point with the velocity, struck by the opponents'
+  // forward.
+  void Shoot(const Player* keeper, const COORD3& from, const COORD3& v) {
+    BALL_placeAt(from, false);
+    BALL_launch(Shooter(keeper), v, 0, 0, 0, 0);
+  }
+};
+
+TEST_F(teamai_goalkeeper_Match, TheRecordsAreKeptPerSideAndTheDifficultyIsShared) {
+  Player* a = TEAM_getGoalkeeper(&TEAM_getRecord(0));
+  Player* b = TEAM_getGoalkeeper(&TEAM_getRecord(1));
+  ASSERT_TRUE(a && b);
+  GOALIEDATA_SetContactTick(a, 77);
+  GOALIEDATA_SetContactTick(b, 5);
+  GOALIEDATA_SetSaveDifficulty(50);
+  EXPECT_EQ(GOALIEDATA_GetContactTick(a), 77);
+  EXPECT_EQ(GOALIEDATA_GetContactTick(b), 5);
+  EXPECT_EQ(&GOALIEDATA_record(P(0, 3)), &GOALIEDATA_record(a)) << "any player reaches his side's record";
+  EXPECT_EQ(GOALIEDATA_GetSaveDifficulty(), 50);
+  GOALIEDATA_ClearAll();
+  EXPECT_EQ(GOALIEDATA_GetContactTick(a), 0);
+  EXPECT_EQ(GOALIEDATA_GetSaveDifficulty(), 0);
+  // The save event's difficulty classes.
+  const std::int32_t grades[][2] = {{0, 0}, {9, 0}, {10, 1}, {29, 1}, {30, 2}, {59, 2}, {60, 3}, {94, 3}, {95, 4}};
+  for (const auto& g : grades) EXPECT_EQ(GOALIEDATA_SaveDifficultyClass(g[0]), g[1]) << g[0];
+}
+
+TEST_F(teamai_goalkeeper_Match, NoChanceClearsItsStartTickAndSettingKeepsIt) {
+  Player* k = Keeper();
+  GOALIEDATA_SetNoChanceStartTick(k, 40);
+  GOALIEDATA_SetNoChanceSave(k, 1);
+  EXPECT_EQ(GOALIEDATA_GetNoChanceStartTick(k), 40);
+  GOALIEDATA_SetNoChanceSave(k, 0);
+  EXPECT_EQ(GOALIEDATA_GetNoChanceStartTick(k), -1);
+}
+
+TEST_F(teamai_goalkeeper_Match, TimersSectorsAndStamps) {
+  Player* k = Keeper();
+  GOALIEDATA_StartCooldown(k);
+  for (int i = 0; i < 19; ++i) GOALIEDATA_TickCooldown(k);
+  EXPECT_FALSE(GOALIEDATA_IsCooldownOver(k)) << "19 ticks into a 20-tick cool-down";
+  GOALIEDATA_TickCooldown(k);
+  EXPECT_TRUE(GOALIEDATA_IsCooldownOver(k));
+
+  for (int i = 0; i < 8; ++i) {
+    GOALIEDATA_NoteShotSector(k, 8);
+    EXPECT_EQ(GOALIEDATA_GetRepeatedShotSector(k), 1) << i;
+  }
+  GOALIEDATA_NoteShotSector(k, 8);
+  EXPECT_EQ(GOALIEDATA_GetRepeatedShotSector(k), 8) << "the ninth in a row";
+  GAME_flow().gameState = GS_PENALTY;
+  EXPECT_EQ(GOALIEDATA_GetRepeatedShotSector(k), 1) << "penalties ignore the history";
+  GAME_flow().gameState = GS_IN_PLAY;
+
+  GOALIEDATA_SetBlipSpeed(k, 2);
+  EXPECT_FLOAT_EQ(GOALIEDATA_GetBlipSpeed(k), 3.1f);
+
+  SIM_setNow(500);
+  GOALIEDATA_SetRetryStamp(k, 501);
+  EXPECT_FALSE(GOALIEDATA_IsRetryDue(k));
+  SIM_setNow(501);
+  EXPECT_TRUE(GOALIEDATA_IsRetryDue(k));
+  BALL_launch(P(0, 4), {0, 0, 1}, 0, 0, 0, 0);
+  EXPECT_FALSE(GOALIEDATA_IsRetryDue(k)) << "another kick";
+
+  const std::int32_t before = SSRand::DrawCount();
+  GOALIEDATA_ResetCommunicateTimer(k);
+  EXPECT_EQ(SSRand::DrawCount(), before + 1);
+  EXPECT_GE(GOALIEDATA_GetCommunicateTimer(k), 300);
+  EXPECT_LE(GOALIEDATA_GetCommunicateTimer(k), 599);
+}
+
+TEST_F(teamai_goalkeeper_Match, TheAverageShotSpeedIsSeededOnce) {
+  Player* k = Keeper();
+  EXPECT_FLOAT_EQ(GOALIEDATA_GetAverageShotSpeed(k), 25.0f);
+  EXPECT_EQ(GOALIEDATA_record(k).shotSpeedCount, 1);
+  GOALIEDATA_AddShotSpeed(k, 35);
+  EXPECT_FLOAT_EQ(GOALIEDATA_GetAverageShotSpeed(k), 30.0f);
+  for (float seed : {0.0f, -4.0f}) {
+    GOALIEDATA_ClearAll();
+    Settings::Instance().SetFloat("GK_INITIAL_ANTICIPATED_SHOT_SPEED", seed);
+    EXPECT_FLOAT_EQ(GOALIEDATA_GetAverageShotSpeed(k), 25.0f) << seed;
+  }
+  GOALIEDATA_ClearAll();
+  Settings::Instance().SetFloat("GK_INITIAL_ANTICIPATED_SHOT_SPEED", 18);
+  EXPECT_FLOAT_EQ(GOALIEDATA_GetAverageShotSpeed(k), 18.0f);
+}
+
+TEST_F(teamai_goalkeeper_Match, ADelayedReactionIsDroppedByAnotherKick) {
+  Player* k = Keeper();
+  BALL_launch(P(0, 4), {0, 0, 1}, 0, 0, 0, 0);
+  GOALIEDATA_ScheduleLaunchReaction(k, P(0, 4), 1, 8, 2, 3);
+  EXPECT_TRUE(GOALIEDATA_IsLaunchReactionPending(k));
+  GOALIEDATA_UpdateLaunchReaction(k);
+  EXPECT_EQ(GOALIEDATA_record(k).delayedCountdown, 3);
+  BALL_launch(P(0, 4), {0, 0, 1}, 0, 0, 0, 0);
+  GOALIEDATA_UpdateLaunchReaction(k);
+  EXPECT_FALSE(GOALIEDATA_IsLaunchReactionPending(k));
+}
+
+TEST_F(teamai_goalkeeper_Match, APendingCommandNeedsBallAndKeeperInHisHalf) {
+  Player* k = Keeper();
+  const ControllerSlot* pad = reinterpret_cast<const ControllerSlot*>(&k);
+  BALL_placeAt(COORD3{0, 0, -500}, false);
+  GOALIEDATA_SetPendingCommand(k, pad);
+  EXPECT_EQ(GOALIEDATA_GetPendingCommand(k), nullptr) << "the ball in the other half";
+  BALL_placeAt(COORD3{0, 0, 500}, false);
+  GOALIEDATA_SetPendingCommand(k, pad);
+  EXPECT_EQ(GOALIEDATA_GetPendingCommand(k), pad);
+  BALL_placeAt(COORD3{0, 0, -500}, false);
+  GOALIEDATA_SetPendingCommand(k, nullptr);
+  EXPECT_EQ(GOALIEDATA_GetPendingCommand(k), nullptr) << "null always clears";
+}
+
+TEST_F(teamai_goalkeeper_Match, TheVisionFactorFallsForAScreenAndStaysOneOnTheBall) {
+  Player* k = Keeper();
+  const float L = PITCH_constants().halfLength;
+  for (int t = 0; t < 2; ++t)
+    for (int i = 1; i < 11; ++i) P(t, i)->actor->SetPosition(COORD3{-2000.0f + 100 * i, 0, -1000.0f * t});
+  BALL_placeAt(COORD3{0, 0, L - 1000}, false);
+  GOALIEDATA_UpdateVisionFactor(k);
+  EXPECT_FLOAT_EQ(GOALIEDATA_GetVisionFactor(k), 1.0f) << "nobody in the line";
+  // A defender a fifth of a degree off the line, halfway.
+  Player* d = k->team->players[3];
+  d->actor->SetPosition(COORD3{2, 0, L - 550});
+  GOALIEDATA_UpdateVisionFactor(k);
+  EXPECT_LT(GOALIEDATA_GetVisionFactor(k), 0.2f);
+  GOALIEDATA_ResetVisionFactor(k);
+  EXPECT_FLOAT_EQ(GOALIEDATA_GetVisionFactor(k), 1.0f);
+  // The ball on the keeper: no line at all, and no division by zero.
+  BALL_placeAt(PosOf(k), false);
+  GOALIEDATA_UpdateVisionFactor(k);
+  EXPECT_FLOAT_EQ(GOALIEDATA_GetVisionFactor(k), 1.0f);
+}
+
+TEST_F(teamai_goalkeeper_Match, EventTicksComeFromTheBallContactsAndAreCapped) {
+  Player* k = Keeper();
+  SIM_setNow(100);
+  GOALIEDATA_SetAnimRate(k, 1.0f);
+  GOALIEDATA_FillEventTicks(k, "KEEPER_SAVE_6R_9", 20);
+  ASSERT_EQ(GOALIEDATA_GetEventTickCount(k), 3);
+  EXPECT_EQ(GOALIEDATA_GetEventTick(k, 0), 120);
+  EXPECT_EQ(GOALIEDATA_GetEventTick(k, 1), 123);
+  EXPECT_EQ(GOALIEDATA_GetEventTick(k, 2), 127);
+  EXPECT_EQ(GOALIEDATA_GetEventTick(k, 3), -1);
+  GOALIEDATA_FillEventTicks(k, "KEEPER_SAVE_1R_5", 0);
+  EXPECT_EQ(GOALIEDATA_GetEventTickCount(k), 6) << "eight contacts, six kept";
+  GOALIEDATA_FillEventTicks(k, "KEEPER_DEFLECT_10R_4_07", 0);
+  EXPECT_EQ(GOALIEDATA_GetEventTickCount(k), 0) << "no contact events";
+  GOALIEDATA_FillEventTicks(k, "NOT_IN_THE_BANK", 0);
+  EXPECT_EQ(GOALIEDATA_GetEventTickCount(k), 0);
+  GOALIEDATA_FillEventTicks(k, nullptr, 0);
+  EXPECT_EQ(GOALIEDATA_GetEventTickCount(k), 0);
+
+  GOALIEDATA_SetSaveAnimName(k, "KEEPER_SAVE_6R_9");
+  GOALIEDATA_FillHandPath(k);
+  EXPECT_EQ(GOALIEDATA_record(k).handPathCount, 2);
+  EXPECT_EQ(GOALIEDATA_record(k).handPath[1].tick, 106);
+  GOALIEDATA_SetSaveAnimName(k, "KEEPER_DEFLECT_10R_4_07");
+  GOALIEDATA_FillHandPath(k);
+  EXPECT_EQ(GOALIEDATA_record(k).handPathCount, 1) << "the deflection event alone";
+  GOALIEDATA_SetSaveAnimName(k, "NOT_IN_THE_BANK");
+  GOALIEDATA_FillHandPath(k);
+  EXPECT_EQ(GOALIEDATA_record(k).handPathCount, 0);
+}
+
+TEST_F(teamai_goalkeeper_Match, HandlingIsBarredAfterOwnFeetAndTeamDistributions) {
+  Player* k = Keeper();
+  BALL_STATE_DEF& b = BALL_state();
+  b.lastKicker = k;
+  b.lastKickerTask = 26;
+  EXPECT_TRUE(GOALIEDATA_IsHandlingBarred(k)) << "his own dribble";
+  b.lastKickerTask = 13;
+  EXPECT_FALSE(GOALIEDATA_IsHandlingBarred(k));
+  Player* mate = k->team->players[4];
+  b.lastKicker = mate;
+  b.lastTouchKind = 256;
+  EXPECT_FALSE(GOALIEDATA_IsHandlingBarred(k)) << "no back-pass flag";
+  GOALIE_setBackPassFlag(SideOf(k), true);
+  EXPECT_TRUE(GOALIEDATA_IsHandlingBarred(k));
+  EXPECT_TRUE(GOALIEDATA_MustPlayWithFeet(k));
+  EXPECT_TRUE(GOALIEDATA_MustPlayWithFeet(mate)) << "an outfield player always";
+  b.lastKicker = nullptr;
+  b.lastPossessionSide = SideOf(k);
+  b.lastTouchKind = 30;
+  EXPECT_TRUE(GOALIEDATA_IsHandlingBarred(k)) << "his side's own distribution";
+  GOALIEDATA_ClearAll();
+}
+
+
+TEST_F(teamai_goalkeeper_Match, ALowCatchableShotGivesACatchRowInsideTheChargeBox) {
+  Player* k = Keeper(0, -60);
+  const float L = PITCH_constants().halfLength;
+  Shoot(k, COORD3{80, 6, L - 900}, COORD3{0, 0, 12});
+  float s1 = 0, s2 = 0, md = 0;
+  std::int32_t t1 = 0, t2 = 0;
+  ASSERT_TRUE(GGETSAVE_ComputeShotTiming(k, &s1, &t1, &s2, &t2, &md, 0));
+  EXPECT_GT(t1, 20);
+  // The rolling ball slows down on its way: its speed over the last five
+  // ticks before the keeper's line.
+  EXPECT_GT(s1, 0);
+  EXPECT_LT(s1, 12);
+  bool flag = false;
+  std::int32_t value = 0;
+  COORD3 point{0, 0, 0};
+  SIM_setNow(300);
+  ASSERT_TRUE(GGETSAVE_GetBestSave(k, SAVESPEED_SHOT, MISS_SAVE, SAVESTYLE_DECIDE, 0, 0, 0, 0, flag, point, value));
+  const GOALIEDATA_DEF& r = GOALIEDATA_record(k);
+  const std::int32_t row = GGETSAVE_findRow(r.saveAnimName);
+  ASSERT_GE(row, 0);
+  EXPECT_LT(row, SAVEROW_DEFLECT) << r.saveAnimName;
+  EXPECT_EQ(r.saveKind, GKSAVE_CATCH);
+  EXPECT_EQ(r.saveEventCategory, 2);
+  EXPECT_EQ(r.saveChosen, 1);
+  EXPECT_EQ(r.saveInProgress, 1);
+  EXPECT_GE(r.contactTick, SIM_now());
+  EXPECT_EQ(r.decisionKick, BALL_state().motionSerial);
+  COORD3 end;
+  GGETSAVE_placeRow(*GGETSAVE_row(row), r.contactBallPosition, r.saveHeading, nullptr, &end);
+  EXPECT_TRUE(GOALIE_inGoalBox(1, end, 40 * 16, 24 * 16)) << end.x << " " << end.z;
+  EXPECT_FLOAT_EQ(r.animRate, 1.0f);
+}
+
+TEST_F(teamai_goalkeeper_Match, AKeeperWithoutReactionSkillDeflectsEverythingWithinTwentyTicks) {
+  Player* k = Keeper();
+  k->Data()->attributes[12] = 0;
+  BALL_placeAt(COORD3{0, 0, 0}, false);
+  EXPECT_EQ(suggestSaveStyle(k, 5, 20), SAVESTYLE_DEFLECT);
+  EXPECT_EQ(suggestSaveStyle(k, 5, 1), SAVESTYLE_DEFLECT);
+  EXPECT_EQ(suggestSaveStyle(k, 5, 21), SAVESTYLE_CATCH) << "a slow ball later on";
+  k->Data()->attributes[12] = 100;
+  EXPECT_EQ(suggestSaveStyle(k, 5, 12), SAVESTYLE_DEFLECT);
+  EXPECT_EQ(suggestSaveStyle(k, 5, 13), SAVESTYLE_CATCH);
+  EXPECT_EQ(suggestSaveStyle(k, 60, 30), SAVESTYLE_DEFLECT) << "too fast to hold";
+}
+
+TEST_F(teamai_goalkeeper_Match, EachForceKeyTakesEffect) {
+  Player* k = Keeper();
+  Settings& s = Settings::Instance();
+  struct Case {
+    const char* key;
+    SAVE_STYLE style;
+  } cases[] = {{"GK_FORCE_CATCH", SAVESTYLE_CATCH},
+               {"GK_FORCE_DOUBLE_SAVE", SAVESTYLE_CATCH},
+               {"GK_FORCE_DEFLECT", SAVESTYLE_DEFLECT},
+               {"GK_FORCE_FUMBLE", SAVESTYLE_FUMBLE}};
+  for (const Case& c : cases) {
+    s.SetInt(c.key, 1);
+    EXPECT_EQ(suggestSaveStyle(k, 100, 40), c.style) << c.key;
+    s.SetInt(c.key, 0);
+  }
+  s.SetInt("GK_FORCE_MISS", 1);
+  EXPECT_FALSE(GGETSAVE_CheckSave(k));
+  s.SetInt("GK_FORCE_SAVE", 1);
+  EXPECT_TRUE(GGETSAVE_CheckSave(k)) << "save wins over miss";
+  s.SetInt("GK_FORCE_SAVE", 0);
+  s.SetInt("GK_FORCE_MISS", 0);
+
+  const float L = PITCH_constants().halfLength;
+  struct Reaction {
+    const char* key;
+    std::int32_t kind;
+    int first, end;
+  } reactions[] = {{"GK_FORCE_NOHOPE", GKSAVE_NO_CHANCE, SAVEROW_NOHOPE, SAVEROW_FUMBLE},
+                   {"GK_FORCE_NOCHANCE", GKSAVE_NO_CHANCE, SAVEROW_NOCHANCE, SAVEROW_NOHOPE},
+                   {"GK_FORCE_MISS_SLIGHTLY", GKSAVE_SLIGHT_MISS, SAVEROW_FREE, SAVEROW_MISS}};
+  for (const Reaction& c : reactions) {
+    GOALIEDATA_ClearAll();
+    s.SetInt(c.key, 1);
+    Shoot(k, COORD3{150, 6, L - 900}, COORD3{-1, 0, 14});
+    bool flag = false;
+    std::int32_t value = 0;
+    COORD3 point{0, 0, 0};
+    ASSERT_TRUE(GGETSAVE_GetBestSave(k, SAVESPEED_SHOT, MISS_SAVE, SAVESTYLE_DECIDE, 0, 0, 0, 0, flag, point, value))
+        << c.key;
+    const std::int32_t row = GGETSAVE_findRow(GOALIEDATA_GetSaveAnimName(k));
+    EXPECT_EQ(GOALIEDATA_GetSaveKind(k), c.kind) << c.key;
+    EXPECT_GE(row, c.first) << c.key;
+    EXPECT_LT(row, c.end) << c.key;
+    s.SetInt(c.key, 0);
+  }
+}
+
+TEST_F(teamai_goalkeeper_Match, ANoHopeReactionGoesTheWrongWay) {
+  Player* k = Keeper();
+  const float L = PITCH_constants().halfLength;
+  // The ball passes on the keeper's positive-heading side.
+  Shoot(k, COORD3{-300, 6, L - 900}, COORD3{0, 0, 14});
+  const float r = MATH_wrapTurns(gkint::HeadingXZ(PosOf(k), gkint::Ahead(40)) - k->actor->facing);
+  const SAVE_TABLE_INFOdef* row = nullptr;
+  GGETSAVE_NoChanceSave(k, MISS_NO_HOPE, 40, &row, nullptr);
+  ASSERT_NE(row, nullptr);
+  if (r >= 0) {
+    EXPECT_LT(row->contactHeading, 0) << row->animName;
+  } else {
+    EXPECT_GT(row->contactHeading, 0) << row->animName;
+  }
+}
+
+TEST_F(teamai_goalkeeper_Match, AShotTooFarAheadGivesTheFrontalNoChanceReaction) {
+  Player* k = Keeper();
+  const float L = PITCH_constants().halfLength;
+  Shoot(k, COORD3{0, 200, L - 3000}, COORD3{0, 0, 3});
+  for (std::int32_t n : {120, 150}) {
+    const SAVE_TABLE_INFOdef* row = nullptr;
+    const std::int32_t before = SSRand::DrawCount();
+    const std::uint32_t wait = GGETSAVE_NoChanceSave(k, MISS_NO_CHANCE, n, &row, nullptr);
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(std::strcmp(row->animName, "KEEPER_NOCHANCE8_F") == 0 ||
+                std::strcmp(row->animName, "KEEPER_NOCHANCE9_F") == 0)
+        << row->animName;
+    EXPECT_GE(SSRand::DrawCount(), before + 1);
+    EXPECT_EQ(wait, 0u) << "n counts as 1";
+  }
+}
+
+TEST_F(teamai_goalkeeper_Match, NoSaveOutsideOpenPlay) {
+  Player* k = Keeper();
+  const float L = PITCH_constants().halfLength;
+  Shoot(k, COORD3{80, 6, L - 900}, COORD3{0, 0, 12});
+  bool flag = false;
+  std::int32_t value = 0;
+  COORD3 point{0, 0, 0};
+  for (std::int32_t state : {std::int32_t(GS_KICKOFF), std::int32_t(GS_FREEKICK), std::int32_t(GS_DEAD_BALL), 10}) {
+    GAME_flow().gameState = state;
+    EXPECT_FALSE(GGETSAVE_GetBestSave(k, SAVESPEED_SHOT, MISS_SAVE, SAVESTYLE_DECIDE, 0, 0, 0, 0, flag, point, value))
+        << state;
+  }
+  EXPECT_EQ(GOALIEDATA_GetSaveChosen(k), 0);
+}
+
+TEST_F(teamai_goalkeeper_Match, RandomShotsKeepTheirContactAheadAndTheTableInBounds) {
+  Player* k = Keeper();
+  const float L = PITCH_constants().halfLength;
+  SSRand::Seed(4711);
+  int saves = 0;
+  for (int i = 0; i < 200; ++i) {
+    GOALIEDATA_ClearAll();
+    SIM_setNow(1000 + i);
+    const float x = float(SSRand::NextInRange(-1000, 1000, "test", 0));
+    const float d = float(SSRand::NextInRange(300, 2400, "test", 0));
+    const COORD3 from{x, float(SSRand::NextInRange(0, 80, "test", 0)), L - d};
+    const COORD3 aim{float(SSRand::NextInRange(-260, 260, "test", 0)), float(SSRand::NextInRange(0, 200, "test", 0)), L};
+    const float speed = float(SSRand::NextInRange(8, 40, "test", 0));
+    COORD3 v{aim.x - from.x, (aim.y - from.y) * 0.02f + 2, aim.z - from.z};
+    const float len = MATH_sqrt(v.x * v.x + v.z * v.z);
+    v.x *= speed / len;
+    v.z *= speed / len;
+    Shoot(k, from, v);
+    bool flag = false;
+    std::int32_t value = 0;
+    COORD3 point{0, 0, 0};
+    const MISS_FACTOR miss = MISS_FACTOR(i % 5);
+    if (!GGETSAVE_GetBestSave(k, SAVESPEED_SHOT, miss, SAVESTYLE_DECIDE, 0, 0, 0, 0, flag, point, value)) continue;
+    ++saves;
+    const GOALIEDATA_DEF& r = GOALIEDATA_record(k);
+    EXPECT_GE(r.contactTick, SIM_now()) << i;
+    EXPECT_GE(GGETSAVE_findRow(r.saveAnimName), 0) << i;
+    EXPECT_LE(r.eventTickCount, kGoalieMaxEvents);
+    EXPECT_TRUE(r.saveKind >= 0 && r.saveKind <= 7) << i;
+  }
+  EXPECT_GT(saves, 20);
+}
+
+TEST_F(teamai_goalkeeper_Match, RandomShotsPlayedOutKeepTheKeeperInHisTasksAndReleaseOnce) {
+  GOALIE_installTasks();
+  Settings::Instance().SetInt("GOALIE_TIME_BEFORE_CPU_KICK", 20);
+  Player* k = Keeper();
+  const float L = PITCH_constants().halfLength;
+  const std::set<std::int32_t> allowed{5, 13, 14, 15, 16, 17, 18, 20, 21, 22, 25, 26, 27, PT_STRIP_TACKLE};
+  SSRand::Seed(99);
+  int caught = 0;
+  for (int shot = 0; shot < 30; ++shot) {
+    GAME_flow().gameState = GS_IN_PLAY;
+    k->actor->SetPosition(COORD3{0, 0, L - 80});
+    PLAYER_setTask(k, PT_KEEPER, false, 0, 0, nullptr);
+    const COORD3 from{float(SSRand::NextInRange(-900, 900, "test", 0)), 8, L - float(SSRand::NextInRange(400, 1600, "test", 0))};
+    const COORD3 aim{float(SSRand::NextInRange(-250, 250, "test", 0)), 0, L};
+    const float speed = float(SSRand::NextInRange(8, 30, "test", 0));
+    COORD3 v{aim.x - from.x, float(SSRand::NextInRange(0, 6, "test", 0)), aim.z - from.z};
+    const float len = MATH_sqrt(v.x * v.x + v.z * v.z);
+    v.x *= speed / len;
+    v.z *= speed / len;
+    Shoot(k, from, v);
+    bool flag = false;
+    std::int32_t value = 0;
+    COORD3 point{0, 0, 0};
+    if (GGETSAVE_GetBestSave(k, SAVESPEED_SHOT, MISS_SAVE, SAVESTYLE_DECIDE, 0, 0, 0, 0, flag, point, value)) {
+      EXPECT_GE(GOALIEDATA_GetContactTick(k), SIM_now()) << shot;
+      PLAYER_setTask(k, 14, false, 0, 0, nullptr);
+    }
+    int gained = 0, released = 0;
+    bool held = BALL_state().possessor == k;
+    for (int t = 0; t < 150; ++t) {
+      Step(1);
+      GAME_flow().gameState = GS_IN_PLAY;
+      EXPECT_TRUE(allowed.count(k->task)) << "shot " << shot << " tick " << t << " task " << k->task;
+      const bool now = BALL_state().possessor == k;
+      if (now && !held) ++gained;
+      if (!now && held) ++released;
+      held = now;
+    }
+    EXPECT_LE(released, gained) << "shot " << shot << ": released without holding";
+    caught += gained > 0 ? 1 : 0;
+    BALL_state().possessor = nullptr;
+  }
+  EXPECT_GT(caught, 0) << "some shots are held";
+}
+
+TEST_F(teamai_goalkeeper_Match, ATackleSendsThreeEventsWithValueZeroAndAChallengeWithinASideNone) {
+  Player* a = P(0, 4);
+  Player* b = P(1, 5);
+  const std::int32_t tackles = TEAM_getData(0).stats[TS_TACKLES];
+  MATCHREPORT_Tackle(a, b, 0);
+  EXPECT_EQ(events(), (std::vector<std::int32_t>{120, 121, 129}));
+  EXPECT_EQ(TEAM_getData(0).stats[TS_TACKLES], tackles + 1);
+  events().clear();
+  MATCHREPORT_Tackle(a, b, 3);
+  EXPECT_EQ(events(), (std::vector<std::int32_t>{120, 121}));
+  events().clear();
+  MATCHREPORT_Challenge(a, P(0, 6), 1, 0, 0, 0, 1);
+  EXPECT_TRUE(events().empty());
+  const std::int32_t fouls = TEAM_getData(0).stats[TS_FOULS];
+  MATCHREPORT_Challenge(a, b, 1, 0, 0, 0, 1);
+  EXPECT_EQ(events(), (std::vector<std::int32_t>{22, 122, 125, 55}));
+  EXPECT_EQ(TEAM_getData(0).stats[TS_FOULS], fouls + 1);
+  events().clear();
+  MATCHREPORT_Foul(a, b, 2, 0);
+  EXPECT_EQ(events(), (std::vector<std::int32_t>{122, 125, 118}));
+  events().clear();
+  MATCHREPORT_Foul(a, b, 2, 1);
+  EXPECT_EQ(events(), (std::vector<std::int32_t>{22, 122, 125, 118}));
+  events().clear();
+  MATCHREPORT_KeeperSave(TEAM_getGoalkeeper(&TEAM_getRecord(0)));
+  EXPECT_EQ(events(), (std::vector<std::int32_t>{85}));
+  // The foul history keeps the newest 200.
+  for (int i = 0; i < 230; ++i) MATCHREPORT_FoulOnly(a, 1);
+  EXPECT_EQ(STATS_lists().foulCount, 200);
+}
+
+TEST_F(teamai_goalkeeper_Match, AChargeStartsOnlyInOpenPlayWithinReach) {
+  Player* k = Keeper(0, -200);
+  Settings::Instance().SetFloat("AGGR_TACKLE_MAX_DIST", 4);
+  BALL_placeAt(COORD3{PosOf(k).x + 100, 0, PosOf(k).z - 100}, false);
+  GAME_flow().gameState = GS_FREEKICK;
+  EXPECT_FALSE(GOALIE_StartCharge(k, 1));
+  GAME_flow().gameState = GS_IN_PLAY;
+  EXPECT_TRUE(GOALIE_CanCharge(k));
+  BALL_placeAt(COORD3{PosOf(k).x + 100, 60, PosOf(k).z - 100}, false);
+  EXPECT_FALSE(GOALIE_CanCharge(k)) << "a ball above 56";
+  BALL_placeAt(COORD3{PosOf(k).x + 300, 0, PosOf(k).z - 100}, false);
+  EXPECT_FALSE(GOALIE_CanCharge(k)) << "farther than 4 x 48";
+  BALL_placeAt(COORD3{PosOf(k).x + 100, 0, PosOf(k).z - 100}, false);
+  EXPECT_TRUE(GOALIE_StartCharge(k, 5));
+  EXPECT_EQ(k->task, PT_STRIP_TACKLE);
+  EXPECT_EQ(k->taskArg, 4);
+}
+
+TEST_F(teamai_goalkeeper_Match, TheReceiverAtAPointSkipsTheOpposingKeeper) {
+  Player* k = Keeper();
+  const PitchConstants& pc = PITCH_constants();
+  COORD3 out{pc.halfWidth + 200, 0, 0};
+  EXPECT_EQ(PASS_findReceiverAt(k, &out, 0, false), nullptr);
+  EXPECT_FLOAT_EQ(out.x, pc.halfWidth + 200) << "left unchanged";
+  COORD3 edge{pc.halfWidth + 100, 0, 0};
+  EXPECT_NE(PASS_findReceiverAt(k, &edge, 0, false), nullptr);
+  EXPECT_FLOAT_EQ(edge.x, pc.halfWidth - 96);
+  // Everyone far away but the opposing keeper standing on the point.
+  for (int t = 0; t < 2; ++t)
+    for (int i = 0; i < 11; ++i) P(t, i)->actor->SetPosition(COORD3{-2000.0f + 150 * i, 0, t ? 3000.0f : -3000.0f});
+  Player* theirs = TEAM_getGoalkeeper(k->team->opponent);
+  theirs->actor->SetPosition(COORD3{0, 0, 0});
+  COORD3 centre{0, 0, 0};
+  Player* got = PASS_findReceiverAt(k, &centre, 0, false);
+  ASSERT_NE(got, nullptr);
+  EXPECT_NE(got, theirs);
+}
+
+
+TEST_F(teamai_goalkeeper_Match, ASaveRunsFromTheApproachThroughTheCatchAndTheKickBackToGuarding) {
+  GOALIE_installTasks();
+  Settings::Instance().SetInt("GOALIE_TIME_BEFORE_CPU_KICK", 10);
+  // The kick's speeds are left out of the settings (they read 0): the ball
+  // is still released.
+  Player* k = Keeper(0, -100);
+  // Everyone else far upfield, so no throw finds a free team mate nearby.
+  for (int t = 0; t < 2; ++t)
+    for (int i = 0; i < 11; ++i)
+      if (P(t, i) != k) P(t, i)->actor->SetPosition(COORD3{-2000.0f + 300 * i, 0, t == SideOf(k) ? 0.0f : 100.0f});
+  const COORD3 K = PosOf(k);
+  const COORD3 contact{K.x + 20, 30, K.z - 50};
+  BALL_placeAt(contact, false);
+  GOALIEDATA_DEF& r = GOALIEDATA_record(k);
+  const std::int32_t start = SIM_now();
+  r.saveChosen = r.saveInProgress = r.saveDeferred = 1;
+  r.saveAnimName = "KEEPER_SAVE_6R_9";
+  r.contactFrame = 6;
+  r.contactTick = start + 12;
+  r.contactBallPosition = contact;
+  r.plannedOrigin = K;
+  r.saveKind = GKSAVE_CATCH;
+  r.saveHeading = 0.5f;
+  r.approachSpeed = 4.5f;
+  r.blipSpeed = 5;
+  r.decisionKick = BALL_state().motionSerial;
+  PLAYER_setTask(k, 15, false, 0, 0, nullptr);
+  std::vector<std::int32_t> tasks{k->task};
+  for (int i = 0; i < 400 && !(tasks.size() > 1 && tasks.back() == PT_KEEPER); ++i) {
+    Step(1);
+    GAME_flow().gameState = GS_IN_PLAY;
+    if (k->task != tasks.back()) tasks.push_back(k->task);
+  }
+  const std::vector<std::int32_t> want{15, 17, 18, 20, PT_KEEPER};
+  EXPECT_EQ(tasks, want);
+  std::vector<std::int32_t> saveEvents;
+  for (std::int32_t e : events())
+    if (e == 135 || e == 85 || e == 86 || e == 84 || e == 87) saveEvents.push_back(e);
+  EXPECT_EQ(saveEvents, (std::vector<std::int32_t>{135, 85, 86, 84, 87}));
+  EXPECT_NE(BALL_state().possessor, k) << "the ball was released once";
+}
+
+TEST_F(teamai_goalkeeper_Match, AThrowReceiverStandsBetween288AndTheHardThrowReach) {
+  Player* k = Keeper(0, -200);
+  Settings::Instance().SetInt("GOALIE_HARD_THROW_THRESHOLD", 60);
+  Settings::Instance().SetInt("GOALIE_THROW_THRESHOLD", 40);
+  const float H = 60 * 16;
+  const COORD3 K = PosOf(k);
+  for (int t = 0; t < 2; ++t)
+    for (int i = 0; i < 11; ++i)
+      if (P(t, i) != k) P(t, i)->actor->SetPosition(COORD3{-3000.0f + 250 * i, 0, -3000.0f});
+  TEAM_DEF_T* team = k->team;
+  // Upfield is -z for this keeper.
+  team->players[1]->actor->SetPosition(COORD3{K.x + 500, 0, K.z - 287.9f});
+  team->players[2]->actor->SetPosition(COORD3{K.x - 288, 0, K.z});
+  team->players[2]->actor->SetPosition(COORD3{K.x, 0, K.z - 288});
+  team->players[3]->actor->SetPosition(COORD3{K.x - 900, 0, K.z - H - 336 + 1});
+  team->players[4]->actor->SetPosition(COORD3{K.x, 0, K.z - H - 337});
+  team->players[1]->actor->SetPosition(COORD3{K.x, 0, K.z - 287.9f});
+  std::set<const Player*> chosen;
+  for (int i = 0; i < 60; ++i) {
+    PASSEVAL_DEF plan{};
+    if (!gtasks_findThrowReceiver(k, &plan)) continue;
+    chosen.insert(plan.receiver);
+    EXPECT_GE(plan.distance, 288.0f);
+    EXPECT_LE(plan.distance, H + 336);
+  }
+  EXPECT_TRUE(chosen.count(team->players[2])) << "exactly 288 away";
+  EXPECT_FALSE(chosen.count(team->players[1])) << "287.9 away";
+  EXPECT_FALSE(chosen.count(team->players[4])) << "beyond the hard throw";
+  // An opponent beside a receiver marks him out.
+  k->team->opponent->players[5]->actor->SetPosition(PosOf(team->players[2]));
+  k->team->opponent->players[6]->actor->SetPosition(PosOf(team->players[3]));
+  PASSEVAL_DEF plan{};
+  EXPECT_FALSE(gtasks_findThrowReceiver(k, &plan));
+}
+
+TEST_F(teamai_goalkeeper_Match, ABackPassStaysAtTheFeetUnlessPickingUpIsAllowed) {
+  Player* k = Keeper();
+  BALL_STATE_DEF& b = BALL_state();
+  b.priorPossessor = k->team->players[5];
+  GOALIE_setBackPassFlag(SideOf(k), true);
+  Settings::Instance().SetInt("ALLOW_BACKPASS_PICKUP", 0);
+  EXPECT_FALSE(gtask_mayPickUp(k));
+  Settings::Instance().SetInt("ALLOW_BACKPASS_PICKUP", 1);
+  EXPECT_TRUE(gtask_mayPickUp(k));
+  Settings::Instance().SetInt("ALLOW_BACKPASS_PICKUP", 0);
+  b.priorPossessor = k->team->opponent->players[5];
+  EXPECT_TRUE(gtask_mayPickUp(k)) << "an opponent's ball";
+  GOALIE_setBackPassFlag(SideOf(k), false);
+}
+
+TEST_F(teamai_goalkeeper_Match, TheGetUpFollowsPostureAndMood) {
+  Player* k = Keeper();
+  GAME_flow().gameState = 13;
+  const MOVERT::CannedSequence* s = goalie_getGetupSequence(k, "ALLFOURS", false);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s, FindCanned("GETUP_ALLFOURS_CALM")) << "mood 0x2000 after the match";
+  GAME_flow().gameState = GS_IN_PLAY;
+  EXPECT_EQ(goalie_getGetupSequence(k, nullptr, false), FindCanned("GETUP_ALLFOURS"));
+  GOALIEDATA_SetGetUpPosture(k, -1);
+  EXPECT_EQ(goalie_getGetupSequence(k, nullptr, false), nullptr) << "a posture of -1";
+  EXPECT_EQ(goalie_getGetupSequence(k, "KNEELING", false), nullptr);
+  GOALIEDATA_SetGetUpPosture(k, 0);
+  const COORD3 K = PosOf(k);
+  // Facing 0.5: a point a quarter turn to the side.
+  EXPECT_EQ(gtask_getTurnSequence(k, COORD3{K.x - 500, 0, K.z}), FindCanned("TURN_LEFTSIDE_90"));
+  GOALIEDATA_SetGetUpPosture(k, 2);
+  EXPECT_EQ(gtask_getTurnSequence(k, COORD3{K.x - 500, 0, K.z}), nullptr) << "standing needs no turn";
+}
+
+TEST_F(teamai_goalkeeper_Match, AStripAnswersWhetherTheChargeReallyStarted) {
+  Player* k = Keeper(0, -300);
+  Settings::Instance().SetInt("CHARGE_STRIP_ANGLE", 30);
+  Settings::Instance().SetFloat("AGGR_TACKLE_MAX_DIST", 1);
+  Player* attacker = k->team->opponent->players[9];
+  const COORD3 K = PosOf(k);
+  attacker->actor->SetPosition(COORD3{K.x, 0, K.z - 400});
+  BALL_placeAt(COORD3{K.x, 0, K.z - 380}, false);
+  BALL_STATE_DEF& b = BALL_state();
+  b.possessor = attacker;
+  b.lastPossessor = attacker;
+  // The keeper faces the attacker, against the attacker's line to the ball:
+  // the angle calls for the charge, but the ball is beyond the charge reach.
+  k->actor->facing = 0.5f;
+  float margin = 0;
+  EXPECT_FALSE(gtask_tryStrip(k, &margin));
+  EXPECT_NE(k->task, PT_STRIP_TACKLE);
+  Settings::Instance().SetFloat("AGGR_TACKLE_MAX_DIST", 10);
+  EXPECT_TRUE(gtask_tryStrip(k, &margin));
+  EXPECT_EQ(k->task, PT_STRIP_TACKLE);
+  b.possessor = nullptr;
+}
+
+TEST_F(teamai_goalkeeper_Match, TheUserKickCountdownRunsFiveToZero) {
+  const std::int32_t limit = 400;
+  EXPECT_EQ(GOALIE_kickCountdown(limit, 0), 5);
+  EXPECT_EQ(GOALIE_kickCountdown(limit, 150), 5) << "250 left";
+  EXPECT_EQ(GOALIE_kickCountdown(limit, 151), 4);
+  EXPECT_EQ(GOALIE_kickCountdown(limit, 351), 0) << "the last 50";
+  EXPECT_EQ(GOALIE_kickCountdown(limit, 500), 0);
+}
+
+TEST_F(teamai_goalkeeper_Match, TheDeadZoneTheAnchorWidthAndTheStupidKeeper) {
+  Player* k = Keeper();
+  Settings& s = Settings::Instance();
+  const float L = PITCH_constants().halfLength;
+  s.SetInt("DEADZONE_X", 40);
+  s.SetInt("DEADZONE_Z", 1);
+  EXPECT_TRUE(gtask_isInDeadZone(COORD3{1100, 0, L - 1}));
+  EXPECT_FALSE(gtask_isInDeadZone(COORD3{600, 0, L - 1})) << "inside DEADZONE_X";
+  EXPECT_FALSE(gtask_isInDeadZone(COORD3{1100, 0, L})) << "on the line";
+  // At 90 degrees the anchor keeps its full half width at any angle.
+  s.SetInt("ANCHOR_WIDTH", 20);
+  s.SetFloat("ANCHOR_MAX_BALL_ANGLE", 90);
+  GKBALLTARGET t{nullptr, COORD3{100, 0, L - 2000}, 0};
+  COORD3 a;
+  gtask_anchorPosition(&t, k, 0, &a);
+  EXPECT_FLOAT_EQ(a.x, 160.0f);
+  EXPECT_FLOAT_EQ(a.z, L);
+  s.SetFloat("ANCHOR_MAX_BALL_ANGLE", 10);
+  gtask_anchorPosition(&t, k, 0, &a);
+  EXPECT_LT(a.x, 160.0f);
+  // Zone 4 needs at most 23 ticks.
+  EXPECT_EQ(gtask_saveZoneTicks(gtask_getSaveZone(COORD3{0, 0, 0}, COORD3{200, 10, 0})), 23);
+  EXPECT_EQ(gtask_saveZoneTicks(gtask_getSaveZone(COORD3{0, 0, 0}, COORD3{10, 120, 0})), 11);
+  // The stupid keeper of team 0 stands; ids beyond 31 never match.
+  GOALIE_installTasks();
+  s.SetInt("STUPID_GOALIE", 1 << SideOf(k));
+  k->actor->SetSpeedLimit(5);
+  GOALIETASK_guard(k);
+  EXPECT_EQ(k->actor->speedLimit, 0.0f);
+  const std::int32_t id = k->team->index;
+  k->team->index = 40;
+  k->actor->SetSpeedLimit(5);
+  s.SetInt("STUPID_GOALIE", -1);
+  GOALIETASK_guard(k);
+  EXPECT_NE(k->actor->speedLimit, 0.0f);
+  k->team->index = id;
+  s.SetInt("STUPID_GOALIE", 0);
+}
+
+TEST_F(teamai_goalkeeper_Match, AMissingSaveAnimationSendsTheKeeperBackToGuarding) {
+  GOALIE_installTasks();
+  Player* k = Keeper();
+  GOALIEDATA_DEF& r = GOALIEDATA_record(k);
+  r.saveChosen = 1;
+  // The one row the test bank leaves out (its name holds a space).
+  r.saveAnimName = "KEEPER_NO_EFFORT_GOING ONE_WAY_BALL_BEATS_OTHER_WAY";
+  r.contactTick = SIM_now() + 20;
+  PLAYER_setTask(k, PT_KEEPER, false, 0, 0, nullptr);
+  GOALIETASK_guard(k);
+  EXPECT_EQ(k->task, PT_KEEPER);
+  EXPECT_EQ(r.saveChosen, 0);
+  EXPECT_EQ(r.saveInProgress, 0);
+}
+
+TEST_F(teamai_goalkeeper_Match, ASideWithoutAKeeperAndAThrowToHimself) {
+  Player* k = Keeper();
+  EXPECT_EQ(gtask_findLaneBlocker(k, k), nullptr) << "no lane to block";
+  Player* other = TEAM_getGoalkeeper(k->team->opponent);
+  other->slot = 5;
+  BALL_placeAt(COORD3{0, 0, 0}, false);
+  EXPECT_EQ(GOALIEDATA_GetBallLineClass(k), 1) << "the opponents have no keeper";
+  EXPECT_TRUE(GOALIE_NoKeeperHoldsBall());
+  bool flag = false;
+  std::int32_t value = 0;
+  COORD3 point{0, 0, 0};
+  EXPECT_FALSE(GGETSAVE_GetBestSave(nullptr, SAVESPEED_SHOT, MISS_SAVE, SAVESTYLE_DECIDE, 0, 0, 0, 0, flag, point, value));
+  other->slot = 0;
+}
+
+TEST_F(teamai_goalkeeper_Match, ThePredictionCapsTheBallsPaceFromAboveAndTheDeadZoneTakesTheNearPost) {
+  Player* k = Keeper();
+  Settings& s = Settings::Instance();
+  const float L = PITCH_constants().halfLength;
+  s.SetFloat("MAX_BALL_PREDICT_TIME", 10);
+  BALL_placeAt(COORD3{0, 0, L - 1500}, false);
+  GKBALLTARGET t{nullptr, COORD3{0, 0, L - 1500}, 0};
+  COORD3 p;
+  BALL_state().velocity = COORD3{-10, 0, 10};
+  gtask_predictBallPoint(&p, &t, k, 100);
+  EXPECT_FLOAT_EQ(p.x, -100.0f) << "-10 a tick kept";
+  EXPECT_FLOAT_EQ(p.z, L - 1500 + 80) << "+10 a tick capped at 8";
+  gtask_predictBallPoint(&p, &t, k, 0);
+  EXPECT_FLOAT_EQ(p.x, 0.0f) << "no anticipation: the point itself";
+  BALL_state().velocity = COORD3{0, 0, 0};
+  // A ball a unit off the goal line far out wide: the near post, 48 in
+  // front of the line.
+  s.SetInt("DEADZONE_X", 40);
+  s.SetInt("DEADZONE_Z", 1);
+  BALL_placeAt(COORD3{1100, 0, L - 1}, false);
+  GKBALLTARGET wide{nullptr, COORD3{1100, 0, L - 1}, 0};
+  COORD3 target;
+  gtask_choosePosition(&wide, k, &target);
+  EXPECT_FLOAT_EQ(target.x, 249.408f);
+  EXPECT_FLOAT_EQ(target.z, L - 48);
+}
+
+TEST_F(teamai_goalkeeper_Match, TheFreeSaveWaitsForOpenPlayAndDropsAWideFastCross) {
+  Player* k = Keeper(0, -80);
+  const float L = PITCH_constants().halfLength;
+  // A loose ball dropping beside the keeper.
+  Shoot(k, COORD3{60, 60, L - 200}, COORD3{0, 2, 1});
+  GAME_flow().gameState = GS_CORNER;
+  GGETSAVE_FreeSave(k, true);
+  EXPECT_EQ(GOALIEDATA_GetSaveInProgress(k), 0) << "not outside open play";
+  GAME_flow().gameState = GS_IN_PLAY;
+  GGETSAVE_FreeSave(k, true);
+  EXPECT_EQ(GOALIEDATA_GetSaveInProgress(k), 1);
+  EXPECT_EQ(GOALIEDATA_GetSaveDeferred(k), 1);
+  EXPECT_GT(GOALIEDATA_GetContactTick(k), SIM_now());
+  const std::int32_t row = GGETSAVE_findRow(GOALIEDATA_GetSaveAnimName(k));
+  EXPECT_GE(row, 0);
+  EXPECT_LT(row, SAVEROW_FURTHER);
+  EXPECT_NE(GGETSAVE_row(row)->saveType, 3) << "never a hands-free reaction row";
+  // A fast ball going out far wide of the post within 60 ticks.
+  GOALIEDATA_ClearAll();
+  Shoot(k, COORD3{600, 20, L - 300}, COORD3{8, 1, 28});
+  GGETSAVE_FreeSave(k, true);
+  EXPECT_EQ(GOALIEDATA_GetSaveInProgress(k), 0);
+}
+
+TEST(teamai_goalkeeper_SaveTable, HoldsItsGroupsInOrder) {
+  const SAVE_TABLE_INFOdef* t = GGETSAVE_table();
+  std::set<std::string> names;
+  for (int i = 0; i < kSaveTableRows; ++i) names.insert(t[i].animName);
+  EXPECT_EQ(GGETSAVE_row(kSaveTableRows), nullptr);
+  ASSERT_NE(GGETSAVE_row(kSaveTableRows - 1), nullptr);
+  EXPECT_STREQ(t[0].animName, "KEEPER_FREESAVE1_LEFT_L");
+  EXPECT_STREQ(t[82].animName, "KEEPER_FREESAVE12_RIGHT_B");
+  EXPECT_STREQ(t[83].animName, "KEEPER_SAVE_6R_9");
+  EXPECT_STREQ(t[166].animName, "KEEPER_SAVE_1L_8");
+  EXPECT_STREQ(t[176].animName, "KEEPER_DEFLECT_10R_4_07");
+  EXPECT_STREQ(t[298].animName, "KEEPER_MISS1_RIGHT_NOSCORE_SR");
+  EXPECT_STREQ(t[322].animName, "KEEPER_NO_EFFORT_GOING ONE_WAY_BALL_BEATS_OTHER_WAY");
+  EXPECT_STREQ(t[346].animName, "KEEPER_FUMBLE_BALL_HITS_CHEST");
+  // The free saves, main saves, further catches and deflections each rise
+  // in contact frame within their bounds.
+  const int groups[][4] = {{0, 83, 7, 30}, {83, 166, 6, 62}, {166, 176, 13, 21}, {176, 298, 6, 39}};
+  for (const auto& g : groups) {
+    EXPECT_EQ(t[g[0]].contactFrame, g[2]);
+    EXPECT_EQ(t[g[1] - 1].contactFrame, g[3]);
+    for (int i = g[0] + 1; i < g[1]; ++i) EXPECT_GE(t[i].contactFrame, t[i - 1].contactFrame) << i;
+  }
+  for (int i = 176; i < 298; ++i) {
+    EXPECT_EQ(t[i].saveType, 1) << i;
+    EXPECT_NE(t[i].deflectHeading, -1.0f) << i;
+  }
+  for (int i = 83; i < 176; ++i) EXPECT_EQ(t[i].saveType, 0) << i;
+  for (int i = 300; i < 322; ++i) EXPECT_EQ(t[i].saveType, 3) << i;
+  EXPECT_EQ(t[298].saveType, 2);
+  EXPECT_EQ(t[11].saveType, 3);
+  EXPECT_EQ(t[11].flags, 0x04);
+  EXPECT_EQ(t[12].flags, 0x00);
+  EXPECT_EQ(t[19].flags, 0x08);
+  EXPECT_EQ(t[48].flags, 0x85);
+  EXPECT_EQ(t[48].saveType, 6);
+  EXPECT_FLOAT_EQ(t[320].blipFactor, 24.0833f);
+  EXPECT_EQ(t[333].contactDistance, 0.0f);
+  EXPECT_EQ(t[333].contactHeading, 0.0f);
+}
+
+TEST(teamai_goalkeeper_SaveTable, MirroredPairsSwapTheirHeadings) {
+  const std::pair<const char*, const char*> pairs[] = {{"KEEPER_FREESAVE1_LEFT_L", "KEEPER_FREESAVE1_RIGHT_R"},
+                                                       {"KEEPER_DEFLECT_10R_4_07", "KEEPER_DEFLECT_10L_4_07"},
+                                                       {"KEEPER_SAVE_1L_8", "KEEPER_SAVE_1R_8"},
+                                                       {"KEEPER_SMOTHER_45R", "KEEPER_SMOTHER_45L"},
+                                                       {"KEEPER_NOCHANCE_12_RIGHT_SR", "KEEPER_NOCHANCE_12_LEFT_SL"}};
+  for (const auto& p : pairs) {
+    const SAVE_TABLE_INFOdef* a = GGETSAVE_row(GGETSAVE_findRow(p.first));
+    const SAVE_TABLE_INFOdef* b = GGETSAVE_row(GGETSAVE_findRow(p.second));
+    ASSERT_TRUE(a && b) << p.first;
+    EXPECT_FLOAT_EQ(a->contactHeading, -b->contactHeading) << p.first;
+    EXPECT_FLOAT_EQ(a->endHeading, -b->endHeading) << p.first;
+    EXPECT_FLOAT_EQ(a->contactDistance, b->contactDistance) << p.first;
+    EXPECT_FLOAT_EQ(a->contactHeight, b->contactHeight) << p.first;
+    if (a->deflectHeading != -1.0f) {
+      EXPECT_FLOAT_EQ(a->deflectHeading, -b->deflectHeading) << p.first;
+    }
+  }
+  EXPECT_FLOAT_EQ(GGETSAVE_row(1)->contactHeading, 0.008403f);
+}
+
+TEST(teamai_goalkeeper_SaveTable, PenaltyRowsAndPostures) {
+  int named = 0;
+  for (int i = GGETSAVE_PenaltyRowFirst(); i < GGETSAVE_PenaltyRowEnd(); ++i)
+    if (GGETSAVE_PenaltyRowName(i)) ++named;
+  EXPECT_EQ(named, 110);
+  EXPECT_EQ(GGETSAVE_PenaltyRowName(83), nullptr) << "a catch";
+  EXPECT_EQ(GGETSAVE_PenaltyRowName(297), nullptr) << "a deflection at 39 ticks";
+  EXPECT_STREQ(GGETSAVE_PenaltyRowName(176), "KEEPER_DEFLECT_10R_4_07");
+  EXPECT_EQ(GGETSAVE_PostureIndex("ON_LEFTSIDE"), 0);
+  EXPECT_EQ(GGETSAVE_PostureIndex("on_rightside"), 1);
+  EXPECT_EQ(GGETSAVE_PostureIndex("standing"), 2);
+  EXPECT_EQ(GGETSAVE_PostureIndex("AllFours"), 3);
+  EXPECT_EQ(GGETSAVE_PostureIndex("KNEELING"), -1);
+  EXPECT_EQ(GGETSAVE_PostureIndex("STANDIN"), -1);
+  EXPECT_EQ(GGETSAVE_PostureIndex(nullptr), -1);
+}
+
+TEST(teamai_goalkeeper_SaveTable, APlacedRowStartsBehindTheContact) {
+  const SAVE_TABLE_INFOdef& r = *GGETSAVE_row(83);
+  COORD3 a, z;
+  GGETSAVE_placeRow(r, COORD3{0, 40, 1000}, 0.5f, &a, &z);
+  // Moved back by the contact distance along contact heading + facing.
+  const COORD3 C{0, 0, 1000};
+  EXPECT_NEAR(MATH_distanceXZ(a, C), r.contactDistance, 1e-3f);
+  EXPECT_NEAR(MATH_distanceXZ(a, z), r.endDistance, 1e-3f);
+}
+
+TEST(teamai_goalkeeper_Deflection, TheErrorMeetsItsWorkedValues) {
+  EXPECT_NEAR(BALANCE_GK_deflectionErrorFor(0.8f, 25, 20, 0.5f), 0.290f, 5e-4f);
+  EXPECT_NEAR(BALANCE_GK_deflectionErrorFor(0.8f, 70, 4, 0.5f), 0.9375f, 5e-4f);
+  EXPECT_NEAR(BALANCE_GK_deflectionErrorFor(1.0f, 10, 0, 0.0f), 0.0f, 1e-6f);
+  const std::int32_t before = SSRand::DrawCount();
+  const float e = BALANCE_GK_deflectionErrorCalc(0.5f, 30, 10);
+  EXPECT_EQ(SSRand::DrawCount(), before + 1);
+  EXPECT_GE(e, 0.0f);
+  EXPECT_LE(e, 1.0f);
+}
+
+TEST(teamai_goalkeeper_Reach, OutOfReachAndTheCombinedTackleReach) {
+  // 7.5 a tick after 6 ticks of reaction, 193 around him.
+  Player* none = nullptr;
+  const COORD3 far{0, 0, 196};
+  EXPECT_TRUE(GGETSAVE_IsOutOfReach(none, far, 10));
+  const COORD3 near{0, 0, 195};
+  EXPECT_FALSE(GGETSAVE_IsOutOfReach(none, near, 10));
+  EXPECT_TRUE(GGETSAVE_IsOutOfReach(none, COORD3{0, 0, 0}, 5)) << "inside the reaction";
+  const std::int32_t table[4][4] = {{0, 1, 2, 2}, {0, 1, 2, 1}, {0, 1, 2, 2}, {3, 3, 3, 3}};
+  for (int r0 = 0; r0 < 4; ++r0)
+    for (int r4 = 0; r4 < 4; ++r4) EXPECT_EQ(TACKLE_CombineReach(r0, r4), table[r0][r4]) << r0 << " " << r4;
+}
+
+}  // namespace

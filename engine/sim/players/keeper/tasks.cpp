@@ -1,0 +1,1019 @@
+// The keeper's tasks: guarding the goal (13), the save approach (14, 15)
+// and dive (16, 17) with the contacts, the catch, parry or block and the
+// save count, the get-up (21) and the hand-over to the dribble touch (22);
+// the communicate gesture, the threat level and the strips.
+#include "engine/platform/settings/settings.h"
+#include "engine/sim/ball/ballaim.h"
+#include "engine/sim/ball/shooting.h"
+#include "engine/sim/ball/control/dribble.h"
+#include "engine/sim/ball/control/firsttouch.h"
+#include "engine/sim/game/subsystems.h"
+#include "engine/sim/match/eventbus.h"
+#include "engine/sim/match/rules/stats.h"
+#include "engine/sim/players/aimath.h"
+#include "engine/sim/players/keeper/keepertasks.h"
+#include "engine/sim/players/onpitch/neighbours.h"
+#include "engine/sim/players/onpitch/tasks.h"
+#include "engine/sim/players/ssrand.h"
+
+using namespace gkint;
+
+#define WEAK __attribute__((weak))
+
+namespace {
+
+constexpr const char* kGetUpTag = "?goalie_getGetupSequence@@YAPAVCannedSequence@MOVERT@@PAVPlayer@@PAD_N@Z";
+constexpr std::int32_t kTaskIdle = 25;
+
+bool PlaysCanned(const Player* p) {
+  if (!p || !p->actor) return false;
+  const MOVERT::SeqInstPtr cur = p->actor->GetCurrentInstance();
+  return cur && cur->GetSequenceKind() == MOVERT::kKindCanned;
+}
+
+void SetTarget(Player* p, const COORD3& t) {
+  if (p->actor) p->actor->SetTargetPosition(t, 1);
+}
+
+void Stop(Player* p) {
+  SetTarget(p, PosOf(p));
+  if (p->actor) p->actor->SetSpeedLimit(0);
+}
+
+void ClearSave(Player* keeper) {
+  GOALIEDATA_DEF& r = GOALIEDATA_record(keeper);
+  r.saveChosen = r.saveInProgress = r.saveDeferred = 0;
+}
+
+// The end of every keeper animation: the hand-ball rule.
+MOVERT::SeqInstPtrRet OnAnimEnd(MOVERT::Actor*, const MOVERT::SeqInstPtr&, float* facing, float* blendTime, int*,
+                                void** nextHandler, void* data) {
+  auto* keeper = static_cast<Player*>(data);
+  *blendTime = 6;
+  *nextHandler = nullptr;
+  if (keeper && keeper->actor) *facing = keeper->actor->facing;
+  if (keeper && BALL_state().possessor == keeper) {
+    // A computer keeper of a side with users takes the controller of the
+    // farthest team mate holding one.
+    PLAYER_giveControlFromFarthest(keeper, nullptr);
+    USERKICK_resetTeamInputLeast(SideOf(keeper));
+    const bool hands = gtask_mayPickUp(keeper);
+    PLAYER_setTask(keeper, 18, false, 0, 0, nullptr);
+    GOALIEDATA_SetDropPending(keeper, 0);
+    if (hands) {
+      BALL_setHeldInHands(true);
+      GOALIEDATA_SetBallInHands(keeper, 1);
+      if (keeper->actor) keeper->actor->targetFacing = HeadingXZ(PosOf(keeper), COORD3{0, 0, 0});
+    } else {
+      BALL_setHeldInHands(false);
+      GOALIEDATA_SetBallInHands(keeper, 0);
+    }
+  }
+  return {};
+}
+
+void PlayCanned(Player* p, const MOVERT::CannedSequence* s, float facing, float rate, float blend, bool mirror = false) {
+  if (!p || !p->actor || !s) return;
+  p->actor->PlayCannedSequence(s, facing, 0, rate, blend, mirror, &OnAnimEnd, p, 0, 0, 0);
+}
+
+bool IsOutOfPlay(std::int32_t state) { return state != 7 && state != GS_IN_PLAY && state != 11; }
+
+float Sign(float v) { return v < 0 ? -1.0f : 1.0f; }
+
+// Starts the save animation chosen in the record at the heading.
+bool StartSaveAnimation(Player* keeper, float heading, float rate, float blend) {
+  GOALIEDATA_DEF& r = GOALIEDATA_record(keeper);
+  const MOVERT::CannedSequence* s = FindCanned(r.saveAnimName);
+  if (!s) return false;
+  PlayCanned(keeper, s, heading, rate, blend);
+  return true;
+}
+
+}  // namespace
+
+// The team's user-kick input is reset when the keeper takes the ball; the
+// controllers' own reset replaces this form.
+WEAK void USERKICK_resetTeamInputLeast(std::int32_t) {}
+
+const MOVERT::CannedSequence* ANIM_findSequenceByFlags(std::int32_t group, std::uint32_t flags) {
+  const MOVERT::AnimBank* bank = PLAYERS_bank();
+  if (!bank) return nullptr;
+  for (std::int32_t i = 0; i < bank->SequenceCount(); ++i) {
+    const MOVERT::Sequence* s = bank->At(i);
+    if (!s || s->GetKind() != MOVERT::kKindCanned || s->category != group) continue;
+    if ((s->flags & flags) == flags) return static_cast<const MOVERT::CannedSequence*>(s);
+  }
+  return nullptr;
+}
+
+bool ANIM_findEvent(const MOVERT::Sequence* anim, std::int32_t tag, GoalieBallEvent* out) {
+  const MOVERT::SequenceTag* t = FindEventOfType(anim, tag, 0);
+  if (!t) return false;
+  if (out) {
+    *out = GoalieBallEvent{tag, static_cast<std::int16_t>(t->U16(2)), 0, 0, 0, 0};
+    const int layout = MOVERT::TagLayout(tag);
+    if (layout == 1 || layout == 2) {
+      out->angle = t->F32(4);
+      out->distance = float(t->U16(8));
+      out->height = float(t->U16(10));
+    }
+    if (layout == 1) out->duration = t->I32(12);
+  }
+  return true;
+}
+
+std::int32_t ANIM_getReleaseFrame(const MOVERT::Sequence* anim) {
+  GoalieBallEvent e;
+  if (ANIM_findEvent(anim, 12, &e) || ANIM_findEvent(anim, 1, &e)) return e.tick;
+  return 0;
+}
+
+std::int32_t ANIM_getCarryFrame(const MOVERT::Sequence* anim) {
+  GoalieBallEvent e;
+  if (ANIM_findEvent(anim, 18, &e) || ANIM_findEvent(anim, 0, &e) || ANIM_findEvent(anim, 25, &e)) return e.tick;
+  return 0;
+}
+
+bool ANIM_hasCarryEvent(const MOVERT::Sequence* anim) {
+  return ANIM_findEvent(anim, 18, nullptr) || ANIM_findEvent(anim, 0, nullptr) || ANIM_findEvent(anim, 25, nullptr);
+}
+
+bool GOALIE_stripEvent(std::int32_t* tick, float* angle, float* distance) {
+  const MOVERT::CannedSequence* s = ANIM_findSequenceByFlags(10, 1);
+  GoalieBallEvent e;
+  if (!s || !ANIM_findEvent(s, kEventStripContact, &e)) return false;
+  if (tick) *tick = e.tick;
+  if (angle) *angle = e.angle;
+  if (distance) *distance = e.distance;
+  return true;
+}
+
+// The dribbler's kick preparation; the dribbling code's own answer replaces
+// this form.
+WEAK bool GOALIE_pendingKick(const Player*, std::int32_t*, float*, std::int32_t*) { return false; }
+WEAK bool GOALIE_aimHeading(const Player*, float*) { return false; }
+
+bool GOALIE_isShootingAnimationStart(const Player* p) {
+  if (!p || !p->actor) return false;
+  const MOVERT::Sequence* s = p->actor->GetCurrentSequence();
+  return s && s->GetKind() == MOVERT::kKindCanned && s->category == 26 && (s->flags & 0x200000u) &&
+         p->actor->GetCurrentSequenceTime() == 0;
+}
+
+bool GOALIE_isShotLofted(const Player* keeper) {
+  const std::int32_t shooter = 1 - SideOf(keeper);
+  return ShootingSys::Exists(shooter) && ShootingSys::Get(shooter).chip;
+}
+
+std::int32_t gtask_getThreatLevel(const Player* keeper) {
+  const BALL_STATE_DEF& ball = BALL_state();
+  const float L = HalfLength();
+  const bool inHalf = (ball.position.z >= 0) == (EndOf(keeper) == 1);
+  if (!inHalf || SIM_abs(ball.position.z) <= 2 * L / 6) return 0;
+  if (GOALIEDATA_GetDribbleThreat(keeper)) return 4;
+  const Player* holder = ball.possessor;
+  if (!holder || SideOf(holder) == SideOf(keeper)) return 2;
+  const float d = MATH_distanceXZ(PosOf(keeper), ball.position);
+  if (d >= 3 * kGoalWidth || GOALIEDATA_GetNearbyAttackerCount(keeper) <= 0) return 2;
+  const COORD3 goal{0, 0, GoalLineZ(keeper)};
+  if (MATH_absWrappedTurns(FacingOf(holder) - HeadingXZ(PosOf(holder), goal)) >= 0.25f) return 2;
+  if (d >= 1.25f * kGoalWidth) return 3;
+  return SIM_abs(ball.position.z) < SIM_abs(PosOf(keeper).z) ? 4 : 3;
+}
+
+bool gtask_isNearerGoal(const Player* keeper, const Player* other) {
+  const COORD3 goal{0, 0, GoalLineZ(keeper)};
+  return SqXZ(PosOf(other), goal) < SqXZ(PosOf(keeper), goal);
+}
+
+void gtask_cancelNoChanceSave(Player* keeper) {
+  if (GOALIEDATA_GetNoChanceSave(keeper)) GOALIEDATA_SetNoChanceSave(keeper, 0);
+}
+
+void gtask_returnToGuard(Player* keeper) {
+  if (GOALIEDATA_GetSaveInProgress(keeper)) gtask_endSave(true, keeper);
+  else PLAYER_setTask(keeper, PT_KEEPER, true, 0, 0, nullptr);
+  gtask_cancelNoChanceSave(keeper);
+}
+
+void gtask_communicate(Player* keeper) {
+  const std::int32_t state = PlayState();
+  if (SInt("GK_DISABLE_COMMUNICATE") || (state != GS_FREEKICK && state != GS_CORNER)) return;
+  if (GOALIEDATA_GetCommunicateTimer(keeper) >= 1) {
+    GOALIEDATA_TickCommunicateTimer(keeper);
+    return;
+  }
+  const BALL_STATE_DEF& ball = BALL_state();
+  const COORD3 K = PosOf(keeper);
+  const float L = HalfLength();
+  const bool ballInHalf = EndOf(keeper) == 0 ? ball.position.z < 0 : ball.position.z >= 0;
+  if (Busy(keeper) || !ballInHalf || SpeedOf(keeper) >= 3 || !ball.lastPossessor ||
+      SideOf(ball.lastPossessor) == SideOf(keeper) || !(SIM_abs(K.z) > L - 480) || !(SIM_abs(K.x) < 480) ||
+      PITCH_isInPenaltyAreaOfEnd(EndOf(keeper), &ball.position, 0) || BALL_getNextTouch(nullptr, nullptr, nullptr, false) ||
+      GOALIE_pendingKick(ball.lastPossessor, nullptr, nullptr, nullptr))
+    return;
+  const Player* mate = keeper->team ? TEAM_findNearestPlayer(keeper->team, K, 0, nullptr) : nullptr;
+  if (!mate) return;
+  const float side = (ball.position.x - K.x) * (PosOf(mate).z - K.z) - (ball.position.z - K.z) * (PosOf(mate).x - K.x);
+  const MOVERT::CannedSequence* s = ANIM_findSequenceByFlags(39, side <= 0 ? 1 : 2);
+  if (!s) return;
+  PlayCanned(keeper, s, MATH_wrapTurns(HeadingXZ(K, PosOf(mate))), 1.0f, 6);
+  GOALIEDATA_ResetCommunicateTimer(keeper);
+}
+
+std::int32_t GOALIETASK_guard(Player* keeper) {
+  if (!keeper || !keeper->actor) return 0;
+  ORBAActor* a = keeper->actor;
+  const BALL_STATE_DEF& ball = BALL_state();
+  GOALIEDATA_DEF& r = GOALIEDATA_record(keeper);
+  const std::int32_t now = SIM_now();
+  COORD3 look{0, 0, 0};
+  float speed = 4.5f;
+  std::int32_t mode = 0;
+  if (ball.possessor != keeper) r.ballInHands = 0;
+  a->maxSpeed = 8.75f;
+  if (keeper->taskTicks == 0) keeper->SetKeeperStance(true);
+  // 2. The ball is his.
+  if (ball.possessor == keeper) {
+    USERKICK_resetTeamInputLeast(SideOf(keeper));
+    PLAYER_setTask(keeper, 18, true, 0, 0, nullptr);
+    GOALIEDATA_SetDropPending(keeper, 0);
+    return 1;
+  }
+  // 3. A decided save: prepare the dive path and dive.
+  if (r.saveInProgress) {
+    // A save row whose animation the bank lacks: nothing plays and he
+    // guards on.
+    if (!FindCanned(r.saveAnimName)) {
+      ClearSave(keeper);
+      GOALIEDATA_SetNoChanceSave(keeper, 0);
+      return 0;
+    }
+    if (r.saveKind == GKSAVE_SLIGHT_MISS) {
+      GOALIEDATA_ClearPositionCorrection(keeper);
+    } else {
+      COORD3 start;
+      AIMATH_offsetByHeading(&a->RootPosition(), r.contactDistance, r.contactHeading, &start);
+      COORD3 off{r.contactBallPosition.x - start.x, 0, r.contactBallPosition.z - start.z};
+      const float len = MATH_sqrt(off.x * off.x + off.z * off.z);
+      const float cap = GOALIEDATA_GetBlipSpeed(keeper) * float(r.contactFrame > 0 ? r.contactFrame : 1);
+      if (len > cap && len > 0) off.x *= cap / len, off.z *= cap / len;
+      const COORD3 zero{0, 0, 0};
+      GOALIEDATA_SetPositionCorrection(keeper, off, zero, r.contactFrame);
+    }
+    GOALIEDATA_FillHandPath(keeper);
+    PLAYER_setTask(keeper, 16, true, 0, 0, nullptr);
+    return 1;
+  }
+  const std::int32_t state = PlayState();
+  if (state == GS_PENALTY || state == GS_SHOOTOUT) {
+    const Player* taker = SETPIECE_getCurrentTaker();
+    if (taker && SideOf(taker) == SideOf(keeper)) {
+      SetTarget(keeper, PosOf(keeper));
+      return 0;
+    }
+  } else if (state != 7 && state != GS_IN_PLAY) {
+    GOALIEDATA_SetPenaltyChoice(keeper, 3);
+  }
+  // 5. The stupid keeper stands (team ids outside 0..31 never match).
+  const std::int32_t id = keeper->team ? keeper->team->index : 0;
+  if (id >= 0 && id < 32 && (std::uint32_t(SInt("STUPID_GOALIE")) >> id) & 1u) {
+    Stop(keeper);
+    if (const MOVERT::CannedSequence* s = FindCanned("G_STAND"))
+      if (!PlaysCanned(keeper)) PlayCanned(keeper, s, a->facing, 1.0f, 8);
+    return 0;
+  }
+  gtask_communicate(keeper);
+  if (state != GS_FREEKICK && state != 7 && state != GS_IN_PLAY && state != 11) {
+    gtask_cancelNoChanceSave(keeper);
+    ClearSave(keeper);
+  }
+  // 8. A chosen save or a scheduled no-chance reaction.
+  const bool teamHolds = ball.possessor && SideOf(ball.possessor) == SideOf(keeper);
+  if (r.saveChosen && !r.saveInProgress && !teamHolds) {
+    if (!r.noChanceSave) {
+      r.saveInProgress = 1;
+      const std::int32_t left = r.contactTick - now;
+      const float blend = left > 9 ? 10.0f : float(left < 0 ? 0 : left);
+      const float heading = (r.saveKind == GKSAVE_NO_CHANCE || r.saveKind == GKSAVE_ANTICIPATION) ? r.saveHeading
+                                                                                                   : r.targetHeading;
+      if (!StartSaveAnimation(keeper, heading, r.animRate > 0 ? r.animRate : 1.0f, blend)) {
+        // A save animation the bank lacks: nothing plays and he guards on.
+        ClearSave(keeper);
+        return 0;
+      }
+      r.animHeading = r.targetHeading;
+      r.animOrigin = a->RootPosition();
+      return 1;
+    }
+    std::int32_t claim = 0;
+    std::int32_t goal = 0;
+    const bool hasGoal = ForecastEvent(FCTICK_GOAL, nullptr, &goal);
+    if ((BALL_getNextTouch(nullptr, &claim, nullptr, false) && claim < now + (hasGoal ? goal : 0)) ||
+        KickCounter() != r.noChanceKick) {
+      r.saveChosen = 0;
+      GOALIEDATA_SetNoChanceSave(keeper, 0);
+      return 0;
+    }
+    if (now >= r.noChanceStartTick) {
+      r.saveInProgress = 1;
+      GOALIEDATA_SetNoChanceSave(keeper, 0);
+      if (!StartSaveAnimation(keeper, a->facing, 1.0f, 10)) {
+        ClearSave(keeper);
+        return 0;
+      }
+      r.animHeading = a->facing;
+      r.decisionKick = KickCounter();
+      return 1;
+    }
+  }
+  if (gtask_tryAnticipation(keeper)) return 1;
+  // 10. The save-decision retry.
+  if (GOALIEDATA_IsRetryDue(keeper)) {
+    GOALIEDATA_ClearRetryStamp(keeper);
+    GGETSAVE_FreeSave(keeper, true);
+    if (r.saveInProgress) {
+      PLAYER_setTask(keeper, 15, true, 0, 0, nullptr);
+      return 1;
+    }
+    bool flag = false;
+    std::int32_t value = 0;
+    COORD3 point{0, 0, 0};
+    if (GGETSAVE_GetBestSave(keeper, SAVESPEED_SHOT, MISS_SLIGHTLY, SAVESTYLE_DEFLECT, 0, 0, 0, 0, flag, point, value)) {
+      r.decisionKick = KickCounter();
+      PLAYER_setTask(keeper, 14, false, 0, 0, nullptr);
+    }
+    return 1;
+  }
+  // 11. The free-save scan after the reaction delay.
+  if ((!ball.possessor || ball.possessionTick >= ball.forecast.launchTick) &&
+      (!Busy(keeper) || GOALIEDATA_AreHandsAtBall(keeper)) &&
+      !GOALIEDATA_IsLaunchReactionPending(keeper) && (KickCounter() != 0 || ball.bouncesPlayed > 0)) {
+    const std::int32_t c = (FREEKICK_isCurrentKick() || (GAME_flow().matchFlags & 0x20000u))
+                               ? 20 - keeper->GetAttribute(12, false) * 10 / 100
+                               : 5;
+    if (c < ball.ticksSinceLaunch) {
+      GGETSAVE_FreeSave(keeper, true);
+      if (r.saveInProgress && r.saveDeferred) {
+        PLAYER_setTask(keeper, 15, true, 0, 0, nullptr);
+        return 1;
+      }
+    }
+  }
+  const float L = HalfLength();
+  COORD3 target = PosOf(keeper);
+  const bool sameHalf = (PosOf(keeper).z >= 0) == (ball.position.z >= 0);
+  if (state == GS_CORNER && sameHalf) {
+    target = COORD3{ball.position.x > 0 ? -96.0f : 96.0f, 0, GoalLineZ(keeper) - Sign(GoalLineZ(keeper)) * 64};
+    look = ball.position;
+  } else if (state == GS_FREEKICK && sameHalf) {
+    a->maxSpeed = 7.5f;
+    target = COORD3{0, 0, GoalLineZ(keeper)};
+    const Player* holder = ball.possessor;
+    if (holder && SideOf(holder) != SideOf(keeper)) {
+      const float d = MATH_distanceXZ(ball.position, target);
+      target = d > 96 ? COORD3{ball.position.x + (target.x - ball.position.x) * (d - 96) / d, 0,
+                               ball.position.z + (target.z - ball.position.z) * (d - 96) / d}
+                      : target;
+      look = ball.position;
+    } else {
+      a->SetPosition(target);
+      a->lookSet = 1;
+      return 0;
+    }
+  } else if (state == GS_IN_PLAY || state == 11) {
+    float margin = 0;
+    if (gtask_canStrip(keeper, &margin) && gtask_tryStrip(keeper, &margin)) return 1;
+    GKBALLTARGET bt;
+    gtask_getBallTarget(&bt, keeper);
+    const bool ownSide = (PosOf(keeper).z >= 0) == (EndOf(keeper) == 1);
+    if (ownSide && SIM_abs(bt.point.z) > L) bt.point.z = Sign(bt.point.z) * (L - 16);
+    mode = gtask_choosePosition(&bt, keeper, &target);
+    switch (mode) {
+      case 0: speed = 4.5f; break;
+      case 1: speed = 1.5f; break;
+      case 2: speed = 6; break;
+      case 5:
+      case 6:
+        // Coming off the line is the rush-out task's; without it installed
+        // he runs for the point himself.
+        if (const PlayerTaskEntry* e = PLAYER_taskEntry(PT_KEEPER_CHARGE); e && e->tick) {
+          PLAYER_setTask(keeper, PT_KEEPER_CHARGE, false, 0, mode, nullptr);
+          return 1;
+        }
+        speed = 8.75f;
+        break;
+      default: speed = 8.75f; break;
+    }
+    look = bt.point;
+  } else {
+    a->lookSet = 1;
+    if (state == GS_DEAD_BALL || state == 10 || state == 11 || state == 13) {
+      Stop(keeper);
+      PLAYER_setTask(keeper, kTaskIdle, true, 0, 0, nullptr);
+    }
+    return 0;
+  }
+  // 13. Movement.
+  a->SetSpeedLimit(Min(speed, a->maxSpeed));
+  SetTarget(keeper, target);
+  a->targetFacing = mode == 4 ? HeadingXZ(PosOf(keeper), target) : HeadingXZ(PosOf(keeper), look);
+  r.targetHeading = GOALIEDATA_IsLaunchReactionPending(keeper) ? HeadingXZ(PosOf(keeper), ball.position)
+                                                               : HeadingXZ(PosOf(keeper), look);
+  const float d2 = SqXZ(PosOf(keeper), target);
+  std::int32_t sector = 1;
+  if (d2 >= 1600) {
+    float t = MATH_wrapTurns(HeadingXZ(PosOf(keeper), target) - a->facing);
+    if (t < 0) t += 1;
+    sector = (t > 0.125f && t <= 0.375f) ? 4 : (t > 0.375f && t <= 0.625f) ? 0x10 : (t > 0.625f && t <= 0.875f) ? 2 : 8;
+  }
+  GOALIEDATA_NoteShotSector(keeper, sector);
+  return 0;
+}
+
+std::int32_t GOALIETASK_touchBall(Player* keeper) { return DRIBBLE_enterTouchState(keeper, 0); }
+
+bool gtask_isTeammateTouchingFirst(Player* keeper, bool checkDive, std::int32_t ticks) {
+  Player* mate = TEAM_findBallPlayer(SideOf(keeper));
+  if (!mate) return false;
+  const std::int32_t now = SIM_now();
+  std::int32_t own = 0;
+  COORD3 at;
+  const bool planned = DRIBBLE_getTouchPlan(mate, &at, &own, nullptr);
+  if (ticks >= 1 && ticks <= 11 && !planned) {
+    (void)own;
+  }
+  const Player* c = nullptr;
+  std::int32_t claim = 0;
+  if (!BALL_getNextTouch(&c, &claim, nullptr, false) || claim - now >= ticks - 3) return false;
+  if (checkDive && !GOALIEDATA_GetAnticipationDive(keeper)) return true;
+  return claim - now > 4;
+}
+
+bool gtask_endSave(bool blend, Player* keeper) {
+  GOALIEDATA_DEF& r = GOALIEDATA_record(keeper);
+  if (blend && GOALIEDATA_AreHandsAtBall(keeper) && keeper->actor && !keeper->actor->IsCurrentMoveGroup()) {
+    keeper->actor->RestartLocomotion();
+    return true;
+  }
+  r.saveChosen = r.saveInProgress = r.saveDeferred = r.ballInHands = 0;
+  if (BALL_state().possessor == keeper) BALL_releasePossessor(keeper, false, false);
+  if (keeper->task == 14 || keeper->task == 15) PLAYER_setTask(keeper, PT_KEEPER, true, 0, 0, nullptr);
+  return true;
+}
+
+bool gtask_isBallLeavingKeeper(const Player* keeper) {
+  const BALL_STATE_DEF& ball = BALL_state();
+  const COORD3 K = PosOf(keeper), B = ball.position;
+  const float dx = B.x - K.x, dy = B.y - K.y, dz = B.z - K.z;
+  if (!(MATH_distanceXZ(K, B) < 144) || !(dx * dx + dy * dy + dz * dz < 288 * 288)) return false;
+  if (!ForecastEvent(FCTICK_PENALTY_AREA, nullptr, nullptr)) return false;
+  const float z = GoalLineZ(keeper);
+  const float h = HeadingXZ(K, B);
+  if (MATH_absWrappedTurns(h - HeadingXZ(K, COORD3{kPostX, 0, z})) < 0.25f &&
+      MATH_absWrappedTurns(h - HeadingXZ(K, COORD3{-kPostX, 0, z})) < 0.25f)
+    return false;
+  return SqXZ(Ahead(5), K) > SqXZ(B, K);
+}
+
+std::int32_t GOALIETASK_approachSave(Player* keeper) {
+  if (!keeper || !keeper->actor) return 0;
+  ORBAActor* a = keeper->actor;
+  GOALIEDATA_DEF& r = GOALIEDATA_record(keeper);
+  const std::int32_t now = SIM_now();
+  const COORD3 target = r.plannedOrigin;
+  SetTarget(keeper, target);
+  a->faceBall = 1;
+  // 4. The approach speed: faster when late, slower when early.
+  const std::int32_t lead = r.contactFrame;
+  float s = r.approachSpeed;
+  const float t = GOALIE_runTime(keeper, MATH_distanceXZ(PosOf(keeper), target), HeadingXZ(PosOf(keeper), target),
+                                 s > 0 ? s : 1.0f);
+  const float v = float(r.contactTick - lead - now);
+  if (v > 0) {
+    if (v < t) s = Min(s + AIMATH_mapRangeClamped((t - v) / v, 0, 0.2f, 0, 0.5f), 8.75f);
+    else s = Max(s - AIMATH_mapRangeClamped((v - t) / v, 0, 0.3f, 0, 0.5f), 0);
+  }
+  r.approachSpeed = s;
+  a->SetSpeedLimit(Min(a->maxSpeed, s));
+  gtask_cancelNoChanceSave(keeper);
+  if (IsOutOfPlay(PlayState())) PLAYER_setTask(keeper, PT_KEEPER, false, 0, 0, nullptr);
+  // 6./7. Abort when someone plays the ball first or the shot changed.
+  bool abort = false;
+  const Player* c = nullptr;
+  std::int32_t claim = 0;
+  COORD3 claimP{0, 0, 0};
+  const bool hasClaim = BALL_getNextTouch(&c, &claim, &claimP, false);
+  if (keeper->task == 15 && hasClaim && c && SideOf(c) != SideOf(keeper) && claim > now && claim < r.contactTick + 3 &&
+      claimP.y < 128)
+    abort = true;
+  if (keeper->task == 14 && !r.anticipationDive && hasClaim && claim > now && claim < r.contactTick) abort = true;
+  if (gtask_isTeammateTouchingFirst(keeper, true, r.contactTick - now)) abort = true;
+  // The situation changed (ignored while the ball runs away from him).
+  if (!r.anticipationDive && !gtask_isBallLeavingKeeper(keeper) &&
+      ((keeper->task == 15 && !r.saveDeferred) || KickCounter() != r.decisionKick))
+    abort = true;
+  if (abort) {
+    ClearSave(keeper);
+    PLAYER_setTask(keeper, PT_KEEPER, false, 0, 0, nullptr);
+    return 0;
+  }
+  // 9.3 Not due yet.
+  if (now + lead < r.contactTick) {
+    a->targetFacing = MATH_distanceXZ(PosOf(keeper), target) < 400 ? HeadingXZ(PosOf(keeper), BALL_state().position)
+                                                                     : HeadingXZ(PosOf(keeper), target);
+    return 0;
+  }
+  // 9.4 The animation starts.
+  r.saveDeferred = 0;
+  r.saveChosen = 0;
+  float b = GOALIEDATA_GetBlipSpeed(keeper);
+  COORD3 off{r.plannedOrigin.x - PosOf(keeper).x, 0, r.plannedOrigin.z - PosOf(keeper).z};
+  const bool keptMotion = r.saveKind == GKSAVE_SLIGHT_MISS || r.saveKind == GKSAVE_NO_CHANCE ||
+                          r.saveKind == GKSAVE_ANTICIPATION;
+  const float len = MATH_sqrt(off.x * off.x + off.z * off.z);
+  if (!keptMotion && (lead < 1 || len > 200 || b < len / float(lead))) {
+    r.saveInProgress = 0;
+    PLAYER_setTask(keeper, PT_KEEPER, false, 0, 0, nullptr);
+    if (!gtask_startSaveFromGround(keeper, 2)) r.saveKind = GKSAVE_SLIGHT_MISS;
+    return 0;
+  }
+  if (!StartSaveAnimation(keeper, r.saveHeading, 1.0f, float(lead < 16 ? lead : 16))) {
+    ClearSave(keeper);
+    PLAYER_setTask(keeper, PT_KEEPER, false, 0, 0, nullptr);
+    return 0;
+  }
+  if (r.saveKind != GKSAVE_NO_CHANCE && lead > 0) {
+    float f = (r.saveKind == GKSAVE_SLIGHT_MISS || r.saveKind == GKSAVE_ANTICIPATION) ? 0.75f : 1.0f;
+    if (len * f / float(lead) > b && len > 0) f = b * float(lead) / len;
+    a->StartSlide(off.x * f, off.z * f, lead, false);
+  }
+  r.animHeading = r.saveHeading;
+  r.animOrigin = a->RootPosition();
+  GOALIEDATA_SetPositionCorrection(keeper, COORD3{0, 0, 0}, COORD3{0, 0, 0}, lead);
+  GOALIEDATA_FillHandPath(keeper);
+  PLAYER_setTask(keeper, keeper->task == 14 ? 16 : 17, true, 0, 0, nullptr);
+  return 1;
+}
+
+bool gtask_startSaveFromGround(Player* keeper, std::int32_t mode) {
+  float s1 = 0, s2 = 0, md = 0;
+  std::int32_t t1 = 0, t2 = 0;
+  if (!GGETSAVE_ComputeShotTiming(keeper, &s1, &t1, &s2, &t2, &md, 0)) return false;
+  bool flag = false;
+  std::int32_t value = 0;
+  COORD3 point{0, 0, 0};
+  if (!GGETSAVE_GetBestSave(keeper, SAVE_SPEED(mode), MISS_SAVE, SAVESTYLE_DECIDE, s1, t1, s2, t2, flag, point, value))
+    return false;
+  GOALIEDATA_DEF& r = GOALIEDATA_record(keeper);
+  r.decisionKick = KickCounter();
+  if (keeper->task == 21) {
+    r.saveInProgress = 1;
+    const std::int32_t left = r.contactTick - SIM_now();
+    if (!StartSaveAnimation(keeper, r.targetHeading, r.animRate, float(left < 10 ? left : 10))) return false;
+    r.animOrigin = PosOf(keeper);
+    r.animHeading = r.targetHeading;
+    GOALIEDATA_FillHandPath(keeper);
+    if (!r.saveDeferred) {
+      PLAYER_setTask(keeper, 16, true, 0, 0, nullptr);
+      return true;
+    }
+  } else if (r.noChanceSave) {
+    return true;
+  }
+  PLAYER_setTask(keeper, 14, keeper->task == 21, 0, 0, nullptr);
+  return true;
+}
+
+void gtask_deflectBall(Player* keeper) {
+  GOALIEDATA_DEF& r = GOALIEDATA_record(keeper);
+  const MOVERT::CannedSequence* s = FindCanned(r.saveAnimName);
+  const MOVERT::SequenceTag* e = s ? FindEventOfType(s, kEventDeflect, 0) : nullptr;
+  if (!e) return;
+  const BALL_STATE_DEF& ball = BALL_state();
+  const float a = MATH_sqrt(ball.velocity.x * ball.velocity.x + ball.velocity.y * ball.velocity.y +
+                            ball.velocity.z * ball.velocity.z);
+  // The event's reference speed is its height field.
+  const float bref = float(e->U16(10));
+  const float ceiling = Max(bref * 0.5f, a * 0.75f);
+  const float c = Clamp(2 - bref * 0.1f, 1, 2);
+  const float base = Min(Min(bref * c, ceiling), 20);
+  const std::int32_t row = GGETSAVE_findRow(r.saveAnimName);
+  const float rel = row >= 0 && GGETSAVE_row(row)->deflectHeading != -1.0f ? GGETSAVE_row(row)->deflectHeading : 0.0f;
+  float h = MATH_wrapTurns(r.saveHeading + rel);
+  float sp = base * (r.saveKind == GKSAVE_FREE_BLOCK ? 1.25f : 0.5f);
+  float vy = e->F32(4) * sp;
+  if (!(a > 10 && r.saveKind != GKSAVE_FREE_BLOCK && r.saveKind != GKSAVE_FREE_DIVING_BLOCK) &&
+      GOALIEDATA_IsBallBehindDaZuri(keeper, ball.position)) {
+    // On the line behind him: a parry towards his own goal is turned ten
+    // degrees past sideways, away from it.
+    const float B = 0.25f - SIM_abs(h);
+    if (EndOf(keeper) == 0 ? B < 0 : B > 0) h = MATH_wrapTurns(h - (h < 0 ? -1.0f : 1.0f) * (SIM_abs(B) + 0.02778f));
+  } else if (a > 10 && r.saveKind != GKSAVE_FREE_BLOCK && r.saveKind != GKSAVE_FREE_DIVING_BLOCK) {
+    const float u = MATH_wrapTurns(h - ball.travelHeading) * 0.85f;
+    const float skill = Settings::Instance().GetFloatOr("GK_DEFLECT_SKILL", Attr(keeper, 30));
+    const float err = BALANCE_GK_deflectionErrorCalc(skill, a, ball.ticksSinceLaunch);
+    h = MATH_wrapTurns(h + err * u);
+    vy -= (vy - ball.velocity.y) * err;
+    sp = Max(sp + (ceiling - sp) * err, 0);
+  }
+  const COORD3 v{MATH_sinTurns(h) * sp, vy, MATH_cosTurns(h) * sp};
+  BALL_launch(keeper, v, 0, 0, 0, 0);
+}
+
+std::int32_t GOALIETASK_dive(Player* keeper) {
+  if (!keeper || !keeper->actor) return 0;
+  GOALIEDATA_DEF& r = GOALIEDATA_record(keeper);
+  const BALL_STATE_DEF& ball = BALL_state();
+  const std::int32_t now = SIM_now();
+  if (r.saveInProgress && !FindCanned(r.saveAnimName)) {
+    gtask_endSave(false, keeper);
+    PLAYER_setTask(keeper, PT_KEEPER, false, 0, 0, nullptr);
+    return 0;
+  }
+  if (keeper->task == 16 && r.saveInProgress && r.correctionFrames >= 0) {
+    const float k = 1.0f / float(r.correctionFrames + 1);
+    COORD3 p = keeper->actor->RootPosition();
+    p.x += r.positionCorrection.x * k;
+    p.z += r.positionCorrection.z * k;
+    keeper->actor->SetPosition(p);
+    r.dribbleThreat = 0;
+  }
+  if (ball.possessor != keeper && KickCounter() != r.decisionKick && !r.anticipationDive && r.saveInProgress &&
+      !GOALIEDATA_AreHandsAtBall(keeper)) {
+    gtask_endSave(false, keeper);
+    r.ballInHands = 0;
+    PLAYER_setTask(keeper, PT_KEEPER, true, 0, 0, nullptr);
+    return 1;
+  }
+  // 3. The get-up.
+  if (!r.ballInHands && r.getUpFrame > 0 && keeper->taskTicks >= r.getUpFrame) {
+    r.getUpFrame = 0;
+    gtask_getUp(keeper, nullptr);
+    if (keeper->task == 21) return 1;
+  }
+  // 4. Guided contacts at the animation's ball events.
+  if (!r.saveDeferred) {
+    const MOVERT::CannedSequence* s = FindCanned(r.saveAnimName);
+    for (int i = 0; i < r.eventTickCount; ++i) {
+      if (r.eventTicks[i] != now || !s) continue;
+      const MOVERT::SequenceTag* e = FindEventOfType(s, kEventBallContact, i);
+      if (!e) break;
+      COORD3 origin{r.animOrigin.x + r.positionCorrection.x, 0, r.animOrigin.z + r.positionCorrection.z};
+      COORD3 hand;
+      AIMATH_offsetByHeading(&origin, e->F32(8), r.animHeading + e->F32(4), &hand);
+      hand.y = e->F32(12);
+      const bool miss = KickCounter() != r.decisionKick && MATH_distanceXZ(ball.position, hand) >= 80;
+      const bool post = SIM_abs(hand.z) > HalfLength() - 8 && SIM_abs(SIM_abs(hand.x) - kPostX) < 12;
+      if (miss || post) {
+        gtask_endSave(false, keeper);
+        r.ballInHands = 0;
+        return 0;
+      }
+      const std::int32_t duration = static_cast<std::int16_t>(e->U16(16)) - static_cast<std::int16_t>(e->U16(2));
+      COORD3 v;
+      BALL_solveAim(ball.position, hand, 0, 0, duration > 0 ? duration : 1, &v);
+      BALL_launch(keeper, v, 0, 0, 0, 0);
+      r.decisionKick = KickCounter();
+      if (i == r.eventTickCount - 1) {
+        BALL_setPossessor(keeper, 1);
+        BALL_setHeldInHands(true);
+        r.ballInHands = 1;
+      }
+    }
+  }
+  // 5. The save at its contact tick.
+  if (r.saveInProgress) {
+    const float radius2 = r.saveKind == GKSAVE_CATCH ? 1024.0f : 144.0f;
+    if (KickCounter() != r.decisionKick && ball.possessor != keeper) {
+      if (r.anticipationDive) {
+        r.anticipationDive = 0;
+        r.decisionKick = KickCounter();
+      } else if (SqXZ(ball.position, r.contactBallPosition) >= radius2) {
+        ClearSave(keeper);
+        return 0;
+      }
+    }
+    if (r.saveDeferred) {
+      PLAYER_setTask(keeper, 15, true, 0, 0, nullptr);
+      return 1;
+    }
+    if (r.contactTick == now) {
+      if (keeper->task == 16 && r.saveKind == GKSAVE_ANTICIPATION && !ball.possessor)
+        GOALIEDATA_AddShotSpeed(keeper, BALL_getSpeed());
+      const float shotSpeed = BALL_getSpeed();
+      const bool goal = BALL_isGoalPredicted();
+      const Player* shooter = ball.possessor ? ball.possessor : (ball.lastPossessor ? ball.lastPossessor : ball.lastKicker);
+      const bool within = SqXZ(ball.position, r.contactBallPosition) < radius2 || ball.possessor == keeper;
+      if (within) {
+        if (r.saveKind != GKSAVE_SLIGHT_MISS) {
+          const struct {
+            const Player* keeper;
+            std::uint32_t flags;
+          } e135{keeper, GAME_flow().matchFlags};
+          EVENTBUS_send(135, &e135, sizeof e135);
+        }
+        switch (r.saveKind) {
+          case GKSAVE_DEFLECT:
+          case GKSAVE_FREE_BLOCK:
+          case GKSAVE_FREE_DIVING_BLOCK:
+            BALL_setPossessor(keeper, 1);
+            BALL_releasePossessor(keeper, false, false);
+            gtask_deflectBall(keeper);
+            break;
+          case GKSAVE_FREE_NO_HANDS:
+            BALL_setPossessor(keeper, 0);
+            BALL_placeAt(r.contactBallPosition, false);
+            r.ballInHands = 0;
+            break;
+          case GKSAVE_CATCH:
+            if (r.eventTickCount <= 1 || ball.possessor != keeper) {
+              BALL_placeAt(r.contactBallPosition, false);
+              BALL_setPossessor(keeper, 1);
+              BALL_setHeldInHands(true);
+            }
+            r.ballInHands = 1;
+            break;
+          default:
+            break;
+        }
+        const bool counts = (r.saveKind == GKSAVE_SLIGHT_MISS && shooter && SideOf(shooter) != SideOf(keeper) && goal) ||
+                            r.saveKind == GKSAVE_CATCH || r.saveKind == GKSAVE_DEFLECT ||
+                            r.saveKind == GKSAVE_FREE_NO_HANDS || r.saveKind == GKSAVE_FREE_BLOCK ||
+                            r.saveKind == GKSAVE_FREE_DIVING_BLOCK;
+        if (counts && !goal && GAME_flow().practiceMode != 4 && shooter) STATS_recordSave(SideOf(keeper), keeper->id);
+        if (r.saveKind != GKSAVE_SLIGHT_MISS && r.saveKind != GKSAVE_NO_CHANCE) {
+          const std::int32_t state = PlayState();
+          GkSaveCountEvent e{keeper,
+                             GOALIEDATA_SaveDifficultyClass(GOALIEDATA_GetSaveDifficulty()),
+                             GAME_flow().matchFlags,
+                             (state == GS_PENALTY || state == GS_SHOOTOUT || state == 7) ? 8192 : 0,
+                             r.saveEventCategory,
+                             (r.saveEventFlags >> 1) & 1,
+                             shotSpeed,
+                             ball.position};
+          EVENTBUS_send(85, &e, sizeof e);
+          EVENTBUS_send(86, &e, sizeof e);
+        }
+      }
+      r.saveChosen = r.saveInProgress = 0;
+    }
+  }
+  // 6. Back to guarding once the animation has ended.
+  if (!r.saveInProgress && !Busy(keeper)) {
+    if (ball.possessor == keeper) PLAYER_setTask(keeper, 18, true, 0, 0, nullptr);
+    else PLAYER_setTask(keeper, PT_KEEPER, true, 0, 0, nullptr);
+    return 1;
+  }
+  return 0;
+}
+
+// --- strips and get-up ---------------------------------------------------------------
+
+bool gtask_canStrip(Player* keeper, float* margin) {
+  const BALL_STATE_DEF& ball = BALL_state();
+  if (SInt("GK_DISABLE_STRIP") || GOALIEDATA_GetSaveInProgress(keeper) || GOALIEDATA_IsHandlingBarred(keeper))
+    return false;
+  if (ball.possessor && SideOf(ball.possessor) == SideOf(keeper)) return false;
+  if (margin && *margin < 0) *margin = 0;
+  const Player* S = ball.lastPossessor;
+  std::int32_t kickTick = 0, kickClass = 0;
+  float aim = 0;
+  const bool pending = S && S != keeper && GOALIE_pendingKick(S, &kickTick, &aim, &kickClass);
+  const float aimOffset = pending ? MATH_wrapTurns(aim - HeadingXZ(PosOf(S), PosOf(keeper))) : 0.0f;
+  if (!ball.possessor && S == keeper && keeper->previousTask != 21) return false;
+  if (GOALIEDATA_IsLaunchReactionPending(keeper)) return false;
+  std::int32_t t = 0;
+  float angle = 0, dist = 0;
+  if (!GOALIE_stripEvent(&t, &angle, &dist)) return false;
+  const COORD3 F = Ahead(t);
+  const COORD3 K = PosOf(keeper);
+  COORD3 C;
+  AIMATH_offsetByHeading(&K, dist, FacingOf(keeper) + angle, &C);
+  const float tol = Attr(keeper, 2) * 32;
+  const float h = SqXZ(C, F), b = SqXZ(K, ball.position), f = SqXZ(K, F), c = SqXZ(K, C);
+  if (!(F.y < 24)) return false;
+  if (h < 16 || c > f || (b < 4096 && h < 4096)) return true;
+  if (!pending || GOALIE_isShotLofted(keeper) || h >= 14400) return false;
+  if (kickTick - SIM_now() >= 3) return false;
+  if (SIM_abs(aimOffset) >= 1.0f / 12 && kickClass != 4) return false;
+  return SIM_abs(C.z) < SIM_abs(K.z) + tol;
+}
+
+bool gtask_tryStrip(Player* keeper, const float* margin) {
+  const BALL_STATE_DEF& ball = BALL_state();
+  const Player* S = ball.lastPossessor;
+  const float L = HalfLength();
+  COORD3 P = ball.position;
+  std::int32_t t = 0;
+  if (GOALIE_stripEvent(&t, nullptr, nullptr)) P = Ahead(t);
+  bool attacker = S && SideOf(S) != SideOf(keeper);
+  if (S && !attacker) {
+    COORD3 next;
+    if (GOALIEDATA_GetNextTouchPosition(&next) && SIM_abs(next.z) >= L - 64 &&
+        (SIM_abs(next.z) > L + kBallRadius || SIM_abs(next.z) >= SIM_abs(PosOf(S).z) + 48))
+      attacker = true;
+  }
+  const bool inner = PITCH_isInPenaltyAreaOfEnd(EndOf(keeper), &P, 64);
+  if (ball.possessor) {
+    if (!attacker || !S) return false;
+    const float tolerance =
+        Min(float(SInt("CHARGE_STRIP_ANGLE")) / 360 * (Attr(S, 4) / Max(Attr(keeper, 31), 0.01f)), 0.25f);
+    const float a = MATH_absWrappedTurns(HeadingXZ(PosOf(S), ball.position) - FacingOf(keeper));
+    const float d1 = SqXZ(ball.position, PosOf(S)) + (margin ? *margin : 0), d2 = SqXZ(ball.position, PosOf(keeper));
+    if (a > tolerance || d1 > d2) {
+      // Whether the charge started is the answer: a keeper left without a
+      // charge must still get his movement order this tick.
+      return GOALIE_StartCharge(keeper, inner ? 5 : 1);
+    }
+    return false;
+  }
+  if (!(ball.position.y < 160)) return false;
+  if (inner) {
+    if (MATH_absWrappedTurns(FacingOf(keeper) - HeadingXZ(PosOf(keeper), ball.position)) <
+        float(SInt("CHARGE_STRIP_ANGLE")) / 360)
+      return GOALIE_StartCharge(keeper, 5);
+    return false;
+  }
+  return gtask_findStripAnimation(keeper);
+}
+
+bool gtask_findStripAnimation(Player* keeper) {
+  const MOVERT::AnimBank* bank = PLAYERS_bank();
+  if (!bank || !keeper || !keeper->actor) return false;
+  const COORD3 K = PosOf(keeper);
+  const float facing = FacingOf(keeper);
+  const MOVERT::CannedSequence* best = nullptr;
+  bool bestMirror = false;
+  COORD3 bestF{0, 0, 0}, bestC{0, 0, 0};
+  std::int32_t bestT = 0;
+  float bestY = 0;
+  for (std::int32_t i = 0; i < bank->SequenceCount(); ++i) {
+    const MOVERT::Sequence* s = bank->At(i);
+    if (!s || s->GetKind() != MOVERT::kKindCanned || s->category != 12) continue;
+    GoalieBallEvent e;
+    if (!ANIM_findEvent(s, kEventStripContact, &e)) continue;
+    const COORD3 F = Ahead(e.tick);
+    for (int m = 0; m < 2; ++m) {
+      const float dir = facing + (m ? -e.angle : e.angle);
+      const float h = MATH_absWrappedTurns(dir);
+      if (SideOf(keeper) == 0 ? !(h < 0.30556f) : !(h > 0.19444f)) continue;
+      COORD3 C;
+      AIMATH_offsetByHeading(&K, e.distance, dir, &C);
+      C.y = e.height;
+      if (MATH_distanceXZ(F, C) + 10 * SIM_abs(F.y - C.y) < 295.76f) {
+        best = static_cast<const MOVERT::CannedSequence*>(s);
+        bestMirror = m != 0;
+        bestF = F, bestC = C, bestT = e.tick, bestY = e.height;
+      }
+    }
+  }
+  if (!best || SIM_abs(bestF.y - bestC.y) >= 16 || MATH_distanceXZ(bestF, bestC) >= 96) return false;
+  BALL_setPossessor(keeper, 0);
+  PlayCanned(keeper, best, facing, 1.0f, 8, bestMirror);
+  if (PlayState() != 11) keeper->actor->StartSlide(bestF.x - bestC.x, bestF.z - bestC.z, bestT > 0 ? bestT : 1, false);
+  GOALIEDATA_SetDistributionType(keeper, ScaleOf(keeper) * bestY > 80 ? 13 : 12);
+  PLAYER_setTask(keeper, 20, false, 0, SIM_floatToInt(facing * 1024), nullptr);
+  return true;
+}
+
+namespace {
+std::uint32_t PostureBit(std::int32_t posture) {
+  switch (posture) {
+    case 0: return 1;
+    case 1: return 2;
+    case 2: return 8;
+    case 3: return 4;
+    default: return 0;
+  }
+}
+}  // namespace
+
+const MOVERT::CannedSequence* goalie_getGetupSequence(Player* keeper, const char* postureName, bool forceMood) {
+  if (postureName) GOALIEDATA_SetGetUpPosture(keeper, GGETSAVE_PostureIndex(postureName));
+  const std::uint32_t bit = PostureBit(GOALIEDATA_GetGetUpPosture(keeper));
+  if (!bit) return nullptr;
+  const std::int32_t state = PlayState();
+  std::uint32_t mood = 0x8000;
+  if (state == 13) {
+    mood = 0x2000;
+  } else if (state == GS_DEAD_BALL) {
+    if (forceMood || float(SSRand::Next(kGetUpTag, 0)) / 65535 < 0.3f) {
+      const std::int32_t side = GAME_flow().restartTeam;
+      mood = (side == 2 || side == SideOf(keeper)) ? 0x4000 : 0x2000;
+    }
+  }
+  const MOVERT::CannedSequence* s = ANIM_findSequenceByFlags(32, mood | 0x10 | bit);
+  return s ? s : ANIM_findSequenceByFlags(32, 0x10 | bit);
+}
+
+const MOVERT::CannedSequence* gtask_getTurnSequence(const Player* keeper, const COORD3& point) {
+  const std::int32_t posture = GOALIEDATA_GetGetUpPosture(keeper);
+  const std::uint32_t bit = PostureBit(posture);
+  if (!bit || posture == 2) return nullptr;
+  const float s = MATH_wrapTurns(HeadingXZ(PosOf(keeper), point) - FacingOf(keeper));
+  const float a = SIM_abs(s);
+  std::uint32_t turn;
+  if (a > 0.4375f) turn = 0x200;
+  else if (a > 0.3125f) turn = s >= 0 ? 0x100 : 0x1000;
+  else if (a > 0.1875f) turn = s >= 0 ? 0x80 : 0x800;
+  else if (a > 0.0625f) turn = s >= 0 ? 0x40 : 0x400;
+  else turn = 0x20;
+  return ANIM_findSequenceByFlags(32, bit | turn);
+}
+
+bool gtask_getUpToPosition(const char* postureName, Player* keeper) {
+  if (PlayState() != GS_IN_PLAY) return false;
+  if (postureName) GOALIEDATA_SetGetUpPosture(keeper, GGETSAVE_PostureIndex(postureName));
+  const COORD3 B = BALL_state().position;
+  const float w = float(SInt("CHARGE_STRIP_BOX_WIDTH")) * 16, l = float(SInt("CHARGE_STRIP_BOX_LENGTH")) * 16;
+  if (!GOALIE_inGoalBox(EndOf(keeper), B, w, l)) return false;
+  GKBALLTARGET bt;
+  gtask_getBallTarget(&bt, keeper);
+  COORD3 target;
+  gtask_choosePosition(&bt, keeper, &target);
+  if (MATH_distanceXZ(PosOf(keeper), target) <= 48) return false;
+  const MOVERT::CannedSequence* s = gtask_getTurnSequence(keeper, target);
+  if (!s) return false;
+  gtask_endSave(true, keeper);
+  PlayCanned(keeper, s, FacingOf(keeper), 1.0f, 8);
+  PLAYER_setTask(keeper, 21, true, 0, 0, nullptr);
+  GOALIEDATA_StartCooldown(keeper);
+  return true;
+}
+
+void gtask_getUp(Player* keeper, const char* postureName) {
+  if (postureName) GOALIEDATA_SetGetUpPosture(keeper, GGETSAVE_PostureIndex(postureName));
+  if (!gtask_getUpToPosition(nullptr, keeper)) {
+    const MOVERT::CannedSequence* s = goalie_getGetupSequence(keeper, nullptr, false);
+    if (s) {
+      PlayCanned(keeper, s, FacingOf(keeper), PlayState() == 13 ? 1.0f : 0.8f, 12);
+      PLAYER_setTask(keeper, 21, true, 0, 0, nullptr);
+    }
+  }
+}
+
+bool gtask_chooseAfterLanding(Player* keeper, std::int32_t* next) {
+  if (PlayState() != GS_IN_PLAY || !keeper->actor) return false;
+  const BALL_STATE_DEF& ball = BALL_state();
+  const COORD3 K = PosOf(keeper);
+  const float hb = HeadingXZ(K, ball.position);
+  if (MATH_absWrappedTurns(hb - FacingOf(keeper)) >= 1.0f / 3) return false;
+  if (SpeedOf(keeper) > 4.5f && MATH_absWrappedTurns(hb - DirectionOf(keeper)) >= 1.0f / 6) return false;
+  const MOVERT::Sequence* s = keeper->actor->GetCurrentSequence();
+  GoalieBallEvent e;
+  const float time = keeper->actor->GetCurrentSequenceTime();
+  if (!s || !((ANIM_findEvent(s, 30, &e) && time >= float(e.tick)) || (ANIM_findEvent(s, 31, &e) && time >= float(e.tick))))
+    return false;
+  COORD3 cross;
+  if (GOALIEDATA_GetShotDuringTaskEnd(keeper) && ForecastEvent(FCTICK_GOAL_LINE, &cross, nullptr) &&
+      SIM_abs(cross.x) < 2 * kGoalWidth) {
+    *next = 16;
+    return true;
+  }
+  const float d2 = SqXZ(K, ball.position);
+  if (ball.lastPossessor && GOALIE_pendingKick(ball.lastPossessor, nullptr, nullptr, nullptr) && d2 < 25600) {
+    *next = 13;
+    return true;
+  }
+  if (!PITCH_isInPenaltyAreaOfEnd(EndOf(keeper), &ball.position, 0) || ball.possessor) return false;
+  if (d2 >= 25600) {
+    const Player* c = GOALIEDATA_GetNextTouchPlayer();
+    if (!GOALIEDATA_HasNextTouchBeforeGoal() || d2 >= 57600 || !c || SideOf(c) == SideOf(keeper) ||
+        GOALIEDATA_GetNextTouchTick() - SIM_now() >= 40)
+      return false;
+  }
+  GGETSAVE_FreeSave(keeper, false);
+  GOALIEDATA_StartCooldown(keeper);
+  if (GOALIEDATA_GetSaveInProgress(keeper)) {
+    *next = 15;
+    return true;
+  }
+  return false;
+}
+
+std::int32_t GOALIETASK_getUp(Player* keeper) {
+  if (!keeper || !keeper->actor) return 0;
+  GOALIEDATA_SetAnticipationDive(keeper, 0);
+  if (Busy(keeper)) {
+    std::int32_t next = 13;
+    if (gtask_chooseAfterLanding(keeper, &next)) {
+      if (next == 16) {
+        if (!gtask_startSaveFromGround(keeper, 0)) GOALIEDATA_SetNoSaveKick(keeper, KickCounter());
+      } else {
+        PLAYER_setTask(keeper, next, false, 0, 0, nullptr);
+      }
+    }
+  } else {
+    const std::int32_t state = PlayState();
+    if (state == GS_DEAD_BALL || state == 10 || state == 13) {
+      Stop(keeper);
+      PLAYER_setTask(keeper, kTaskIdle, true, 0, 0, nullptr);
+    } else {
+      PLAYER_setTask(keeper, PT_KEEPER, true, 0, 0, nullptr);
+    }
+  }
+  GOALIEDATA_SetTargetHeading(keeper, HeadingXZ(PosOf(keeper), BALL_state().position));
+  return 0;
+}
