@@ -29,15 +29,6 @@ STUB void ONETWO_update() {}
 STUB void GK_resetRecords() {}
 STUB void SETPLAY_resetManager() {}
 
-STUB void MOMENTUM_start(bool) {}
-STUB void MOMENTUM_update() {}
-STUB void MOMENTUM_resetPeriod() {}
-STUB void RATING_reset() {}
-STUB bool RATING_findBest(std::int32_t*, std::int32_t*) { return false; }
-STUB void DIFFICULTY_init() {}
-STUB void DIFFICULTY_update() {}
-STUB void MANAGER_reset(std::int32_t) {}
-
 STUB void TEAM_runSubstitutions() {}
 STUB void SETPLAY_refreshCoordinator() {}
 STUB void TEAM_refreshRestartRoles() {}
@@ -59,6 +50,5 @@ STUB void CONTROL_setPieceUpdate() {}
 STUB void PRACTICE_scriptStep() {}
 
 STUB void SETPLAY_setupDefinitions() {}
-STUB void DIFFICULTY_setupDefaults() {}
 STUB void GK_setupData() {}
 STUB void CONTROL_setupAutoSwitching() {}
