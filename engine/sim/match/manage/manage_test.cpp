@@ -31,7 +31,7 @@ class Manage : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    MOMENTUM_setup() = MomentumSetup{};
+    MATCH_setupValues() = MatchSetupValues{};
     run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 77);
     EVENTBUS_register(198, 12, &Manage::OnLevel);
     levelEvents().clear();
@@ -162,7 +162,7 @@ TEST_F(Manage, MomentumStartingLevelsFollowTheChemistry) {
 }
 
 TEST_F(Manage, MomentumOffFlagsStartNeutralWithoutDraws) {
-  MOMENTUM_setup().off[0] = 1;
+  MATCH_setupValues().off[0] = 1;
   const std::int32_t draws = SSRand::DrawCount();
   levelEvents().clear();
   MS::MatchInit(2, 2, 2);

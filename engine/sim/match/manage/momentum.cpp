@@ -242,7 +242,7 @@ void MatchInit(std::int32_t importance, std::int32_t home, std::int32_t away) {
   }
   m.goalBase = 0;
   STATS_lists().momentumGoalBase = 0;
-  const MomentumSetup& setup = MOMENTUM_setup();
+  const MatchSetupValues& setup = MATCH_setupValues();
   if (setup.off[0] || setup.off[1] || SETTINGS_getInt("PRACTICE_MODE") > 10) {
     for (int t = 0; t < 2; ++t) {
       SendChange(t, m.level[t], 1);
@@ -329,10 +329,10 @@ void EventTestPassed(std::int32_t type, std::int32_t team) {
 }  // namespace MomentumSystem
 
 namespace {
-MomentumSetup g_momentumSetup;
+MatchSetupValues g_setupValues;
 }  // namespace
 
-MomentumSetup& MOMENTUM_setup() { return g_momentumSetup; }
+MatchSetupValues& MATCH_setupValues() { return g_setupValues; }
 
 __attribute__((weak)) bool PRES_playerFlagged(std::int32_t, std::int32_t) { return false; }
 
@@ -340,7 +340,7 @@ void MOMENTUM_start(bool enabled) {
   MomentumSystem::SetEnabled(enabled);
   const std::int32_t home = MomentumSystem::ChemistryFromValue(TEAM_getData(0).chemistry);
   const std::int32_t away = MomentumSystem::ChemistryFromValue(TEAM_getData(1).chemistry);
-  MomentumSystem::MatchInit(MomentumSystem::ImportanceFromValue(g_momentumSetup.importance), home, away);
+  MomentumSystem::MatchInit(MomentumSystem::ImportanceFromValue(g_setupValues.importance), home, away);
 }
 
 void MOMENTUM_update() { MomentumSystem::Update(); }

@@ -62,13 +62,15 @@ bool IsAffected(std::int32_t attribute);
 
 }  // namespace MomentumSystem
 
-// The match set-up's values momentum reads: the importance value and the
-// two momentum-off flags (the second is always cleared by the set-up).
-struct MomentumSetup {
+// The match set-up's values the match flow reads: the importance value, the
+// two momentum-off flags (the second is always cleared by the set-up) and
+// the away-goals rule of a two-legged tie.
+struct MatchSetupValues {
   std::int32_t importance;
   std::uint8_t off[2];
+  std::uint8_t awayGoals;
 };
-MomentumSetup& MOMENTUM_setup();
+MatchSetupValues& MATCH_setupValues();
 
 // The presentation's per-player flag (record team * 11 + index); without the
 // replay system's records nobody is flagged.
