@@ -33,15 +33,6 @@ STUB void TEAM_runSubstitutions() {}
 STUB void SETPLAY_refreshCoordinator() {}
 STUB void TEAM_refreshRestartRoles() {}
 STUB void TEAM_writeBack(std::int32_t) {}
-STUB bool SCENARIO_active() { return false; }
-STUB std::int32_t SCENARIO_period() { return -1; }
-STUB std::int32_t SCENARIO_minutesLeft() { return 0; }
-STUB bool SCENARIO_hasHalfSetup() { return false; }
-STUB void SCENARIO_prepare() {}
-STUB void SCENARIO_writePeriodTable(GAMEHALF_DEF*) {}
-STUB void SCENARIO_applyHalfSetup() {}
-STUB void SCENARIO_clearInjuries() {}
-STUB void SCENARIO_release() {}
 
 STUB void CONTROL_updateHumanPlayers() {}
 STUB void CONTROL_refreshAssignment() {}

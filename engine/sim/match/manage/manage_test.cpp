@@ -16,6 +16,7 @@
 #include "engine/sim/match/manage/manager.h"
 #include "engine/sim/match/manage/momentum.h"
 #include "engine/sim/match/manage/ratings.h"
+#include "engine/sim/match/manage/scenario.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/rules/ruleneighbours.h"
 #include "engine/sim/match/rules/rules.h"
@@ -681,6 +682,146 @@ TEST_F(Manage, AMatchRunsWithMomentumOnAndNamesABestPlayer) {
   EXPECT_TRUE(r.Over());
   r.Finish();
   EXPECT_GE(GAME_flow().bestPlayerTeam, 0);
+}
+
+}  // namespace
+
+// --- scenarios -------------------------------------------------------------------------------
+
+namespace {
+
+class Scenario : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    SCENARIO_description() = ScenarioDescription{};
+    Settings::Instance().SetInt("OPTIONS/AIS_SITUATION_MODE", 1);
+  }
+  void TearDown() override {
+    SCENARIO_release();
+    SCENARIO_description() = ScenarioDescription{};
+    GameTest::TearDown();
+  }
+  GameMatchRun run;
+};
+
+TEST_F(Scenario, NoScenarioWithoutADescriptionOrTheMode) {
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 5);
+  EXPECT_FALSE(SCENARIO_active());
+  SCENARIO_description().present = 1;
+  Settings::Instance().SetInt("OPTIONS/AIS_SITUATION_MODE", 0);
+  SCENARIO_prepare();
+  EXPECT_FALSE(SCENARIO_active());
+  Settings::Instance().SetInt("OPTIONS/AIS_SITUATION_MODE", 1);
+  SCENARIO_prepare();
+  EXPECT_TRUE(SCENARIO_active());
+}
+
+TEST_F(Scenario, SecondPeriodWithTenMinutesLeftStartsAt210Of270Seconds) {
+  Settings::Instance().SetInt("OPTIONS/HALF_LENGTH", 270);
+  ScenarioDescription& d = SCENARIO_description();
+  d.present = 1;
+  d.period = 1;
+  d.minutesLeft = 10;
+  d.tieRule = 4;
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 5);
+  ASSERT_TRUE(SCENARIO_active());
+  EXPECT_EQ(GAME_flow().period, 1);
+  EXPECT_EQ(GAME_flow().periodSecond, 210);
+  EXPECT_EQ(GAME_periodTable()[1].seconds, 270);
+  // Possession time of the two halves' thirds starts at the minutes left.
+  EXPECT_EQ(TEAM_getData(0).stats[TS_DEF_POSS], 10);
+}
+
+TEST_F(Scenario, TieRulesWriteThePeriodTable) {
+  ScenarioDescription& d = SCENARIO_description();
+  d.present = 1;
+  SCENARIO_prepare();
+  Situation* s = Situation::Get();
+  ASSERT_NE(s, nullptr);
+  Settings::Instance().SetInt("OPTIONS/HALF_LENGTH", 300);
+  GAMEHALF_DEF t[kPeriodRows] = {};
+  s->tieRule = 3;
+  s->SetGameHalf(t);
+  EXPECT_EQ(t[1].kind, PK_NEXT_IF_LEVEL);
+  EXPECT_EQ(t[2].kind, PK_SHOOTOUT) << "a shoot-out straight after the second half";
+  EXPECT_EQ(t[2].minutes, 0);
+  EXPECT_EQ(t[2].seconds, 100);
+  s->tieRule = 0;
+  s->SetGameHalf(t);
+  EXPECT_EQ(t[2].kind, PK_NEXT);
+  EXPECT_EQ(t[3].kind, PK_NEXT_IF_LEVEL);
+  EXPECT_EQ(t[2].minutes, 15);
+  EXPECT_EQ(t[4].kind, PK_SHOOTOUT);
+  EXPECT_EQ(t[0].startingTeam, 1 - t[1].startingTeam);
+  s->tieRule = 4;
+  s->SetGameHalf(t);
+  EXPECT_EQ(t[1].kind, PK_DRAW_STANDS);
+  EXPECT_EQ(t[3].seconds, 0);
+}
+
+TEST_F(Scenario, FutureInjuriesAreCappedAtSixAndFireLateOnlyAfter5099) {
+  Settings& st = Settings::Instance();
+  st.SetInt("OPTIONS/AIS_NUM_FUTURE_INJURIES", 8);
+  char key[96];
+  for (int i = 0; i < 8; ++i) {
+    std::snprintf(key, sizeof key, "OPTIONS/AIS_FUTURE_INJURY%d_TIME", i);
+    st.SetInt(key, 3000);
+    std::snprintf(key, sizeof key, "OPTIONS/AIS_FUTURE_INJURY%d_SEVERITY", i);
+    st.SetInt(key, 2);
+    std::snprintf(key, sizeof key, "OPTIONS/AIS_FUTURE_INJURY%d_POSITION", i);
+    st.SetInt(key, 1);
+    std::snprintf(key, sizeof key, "OPTIONS/AIS_FUTURE_INJURY%d_SKILL", i);
+    st.SetInt(key, 0);
+  }
+  SCENARIO_description().present = 1;
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 5);
+  Situation* s = Situation::Get();
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->futureInjuries[0].count, 6);
+  EXPECT_EQ(s->futureInjuries[1].count, 0);
+  // The first entry went to the best midfielder.
+  const std::int32_t id = st.GetInt("OPTIONS/AIS_FUTURE_INJURY0_PLAYER_ID");
+  Player* p = TEAM_findPlayerById(&TEAM_getRecord(0), id);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(SCENARIO_positionClass(p->slot), 1);
+  GameFlow& g = GAME_flow();
+  GAME_periodTable()[0].minutes = GAME_periodTable()[1].minutes = 45;
+  g.period = 1;
+  g.periodLength = 2700;
+  g.periodTicks = 0;
+  g.periodSecond = 5099 - 2700;  // match time 5099
+  EXPECT_EQ(s->TakeDueInjury(p, true), 0);
+  g.periodSecond = 5100 - 2700;
+  EXPECT_EQ(s->TakeDueInjury(p, true), 2);
+  EXPECT_EQ(s->TakeDueInjury(p, false), 0) << "each fires once";
+}
+
+TEST_F(Scenario, PastGoalsGoToTheirClassOrTheNextClassesBest) {
+  ScenarioDescription& d = SCENARIO_description();
+  d.present = 1;
+  d.period = 0;
+  d.minutesLeft = 20;
+  d.goals.count = 2;
+  d.goals.events[0] = ScenarioEvent{1, 0, 0, 0, 0, 12};  // an away attacker
+  d.goals.events[1] = ScenarioEvent{0, 0, 0, 0, 0, 30};  // a home attacker
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 5);
+  EXPECT_EQ(TEAM_getData(0).stats[TS_NUM_GOALS], 1);
+  EXPECT_EQ(TEAM_getData(1).stats[TS_NUM_GOALS], 1);
+  ASSERT_EQ(STATS_lists().goalCount, 2);
+  EXPECT_EQ(STATS_lists().goals[0].flags & 1, 0) << "home goals first";
+  // With the attack empty, the goal goes to the best of the next class.
+  for (int i = 0; i < TEAM_getData(0).playerCount; ++i)
+    if (SCENARIO_positionClass(TEAM_getData(0).players[i].slot) == 0) TEAM_getData(0).players[i].slot = 33;
+  SCENARIO_applyHalfSetup();
+  const std::int32_t key = STATS_lists().goals[STATS_lists().goalCount - 2].scorerKey;
+  const PLAYER_DATA_T* e = TEAM_findPlayerDataOrNull(&TEAM_getData(0), key);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(SCENARIO_positionClass(e->slot), 1);
+  for (int i = 0; i < TEAM_getData(0).playerCount; ++i) {
+    const PLAYER_DATA_T& o = TEAM_getData(0).players[i];
+    if (SCENARIO_positionClass(o.slot) == 1) EXPECT_LE(o.attributes[ATTR_OVERALL], e->attributes[ATTR_OVERALL]);
+  }
 }
 
 }  // namespace
