@@ -44,6 +44,7 @@ void UpdateTeamWrite(Database* db, std::int32_t teamId, const char* column, std:
 }  // namespace
 
 void DB_setCheckDatabase(Database* db) { g_checkDb = db; }
+Database* DB_checkDatabase() { return CheckDb(); }
 
 void DB_readLineupColumns(DB_lineupTable* table, const RecordSet* records) {
   std::int32_t n = records ? records->GetNumRecords() : 0;

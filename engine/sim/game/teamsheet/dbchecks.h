@@ -25,6 +25,7 @@ void DB_readLineupColumns(DB_lineupTable* table, const Tabrin::Database::RecordS
 // The database the checks use: the game database unless one is given
 // (tests); null restores the game database.
 void DB_setCheckDatabase(Tabrin::Database::Database* db);
+Tabrin::Database::Database* DB_checkDatabase();
 void DB_fixJerseyNumbers(std::int32_t teamId);
 void DB_fixKickTakers(std::int32_t teamId);
 void DB_fixCaptain(std::int32_t teamId);

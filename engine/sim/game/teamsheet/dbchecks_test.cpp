@@ -11,20 +11,26 @@
 #include "engine/data/db/query.h"
 #include "engine/data/db/testdb.h"
 #include "engine/data/db/virtattr.h"
+#include "engine/platform/settings/settings_testing.h"
 #include "engine/sim/game/teamsheet/dbchecks.h"
+#include "engine/sim/game/teamsheet/dbsheet.h"
+#include "engine/sim/match/manage/teamsheet.h"
 
 using namespace Tabrin::Database;
 
 namespace {
+
+constexpr std::int32_t kFormation[11] = {0, 3, 4, 6, 7, 14, 16, 18, 20, 27, 29};
 
 struct Link {
   std::int32_t player, position, jersey, overall, finishing;
 };
 
 // Tables are keyed by their leading int columns, so every other column is
-// packed. A team 1 of the given links, each player with every attribute at his
-// overall (so that his computed overall rating is that value) and his own
-// finishing; a "teamwrite" row of captain and takers.
+// packed. A team 1 of the given links, each player (preferring goal when he
+// plays there, else position 5) with every attribute at his overall (so
+// that his computed overall rating is that value) and his own finishing; a
+// "teamwrite" row of captain and takers.
 std::string Describe(const std::vector<Link>& links, std::int32_t captain, const std::int32_t (&takers)[4]) {
   std::string t = "table teamplayerlinks\ncolumn int teamid\ncolumn int playerid\ncolumn packed position 0 40\n"
                   "column packed jerseynumber 0 99\n";
@@ -33,7 +39,7 @@ std::string Describe(const std::vector<Link>& links, std::int32_t captain, const
   t += "row 2 900 3 7\nend\ntable players\ncolumn int playerid\ncolumn packed preferredposition1 0 31\n";
   for (int a = 1; a < 37; ++a) t += std::string("column packed ") + (kAttributeNames[a] + 4) + " 0 99\n";
   for (const Link& l : links) {
-    t += "row " + std::to_string(l.player) + " 5";
+    t += "row " + std::to_string(l.player) + (l.position == 0 ? " 0" : " 5");
     for (int a = 1; a < 37; ++a) t += " " + std::to_string(a == 13 ? l.finishing : l.overall);
     t += "\n";
   }
@@ -41,9 +47,14 @@ std::string Describe(const std::vector<Link>& links, std::int32_t captain, const
   for (int a = 1; a < 37; ++a) t += " 50";
   t += "\nend\ntable teamwrite\ncolumn int teamid\ncolumn packed captain 0 65535\n"
        "column packed leftcornerkicktakerid 0 65535\ncolumn packed rightcornerkicktakerid 0 65535\n"
-       "column packed penaltytakerid 0 65535\ncolumn packed kicktakerid 0 65535\n";
+       "column packed penaltytakerid 0 65535\ncolumn packed kicktakerid 0 65535\n"
+       "column packed formationid 0 100\n";
   t += "row 1 " + std::to_string(captain);
   for (std::int32_t k : takers) t += " " + std::to_string(k);
+  t += " 1\nend\ntable formations\ncolumn int formationid\n";
+  for (int k = 1; k <= 11; ++k) t += "column packed position" + std::to_string(k) + " 0 31\n";
+  t += "row 1";
+  for (std::int32_t c : kFormation) t += " " + std::to_string(c);
   t += "\nend\n";
   return t;
 }
@@ -131,7 +142,7 @@ TEST_F(DbChecks, ACaptainOnTheBenchGivesWayToTheBestInTheSquad) {
 
 TEST_F(DbChecks, LineupReadsStopAt64Rows) {
   std::vector<Link> links;
-  for (int i = 0; i < 70; ++i) links.push_back({1000 + i, i % 34, 2 + i, 50, 10});
+  for (int i = 0; i < 70; ++i) links.push_back({1000 + i, 1 + i % 33, 2 + i, 50, 10});
   Build(links, 1000, kTakers);
   QueryRef q = CreateQuery(db->Get(), "teamplayerlinks");
   q->SetCondition(AttribEquals<int>("teamid", 1));
@@ -143,6 +154,60 @@ TEST_F(DbChecks, LineupReadsStopAt64Rows) {
   EXPECT_EQ(t.count, 64);
   EXPECT_EQ(t.playerIds[63], 1063);
   EXPECT_EQ(t.preferred[0], 5);
+}
+
+// --- sheets between matches ---------------------------------------------------------------
+
+std::vector<Link> FullSquad() {
+  std::vector<Link> links;
+  for (int i = 0; i < 11; ++i) links.push_back({20 + i, kFormation[i], 1 + i, 70, 40});
+  links.push_back({40, 32, 30, 60, 40});
+  links.push_back({41, 33, 31, 50, 40});
+  return links;
+}
+
+std::int32_t Position(dbtest::TestDb& db, std::int32_t player) {
+  QueryRef q = CreateQuery(db.Get(), "teamplayerlinks");
+  q->SetCondition(AttribEquals<int>("playerid", player));
+  RecordSetRef rs(q->Run());
+  return rs->GetRecord(0).GetInt("position");
+}
+
+TEST_F(DbChecks, AValidSheetWritesNothingAndIsRated) {
+  TestSettingsStore store;
+  const std::int32_t takers[4] = {21, 22, 23, 24};
+  Build(FullSquad(), 21, takers);
+  const std::int32_t stars = TEAMSHEET_repairDatabaseTeam(1, 1, false);
+  EXPECT_GE(stars, 1);
+  EXPECT_LE(stars, 10);
+  EXPECT_EQ(links_.overlay->RowCount(), 0) << "no position written";
+  EXPECT_EQ(sheets_.overlay->RowCount(), 0) << "no taker written";
+  // While saved highlights play nothing happens.
+  Settings::Instance().SetInt("PLAYING_SAVED_HIGHLIGHTS", 1);
+  EXPECT_EQ(TEAMSHEET_repairDatabaseTeam(1, 7, false), 0);
+}
+
+TEST_F(DbChecks, AMissingKeeperIsReplacedFromTheBenchAndWrittenBack) {
+  TestSettingsStore store;
+  std::vector<Link> links = FullSquad();
+  links[0].position = 33;  // the keeper left the squad
+  links[11].position = 32;
+  links.push_back({42, 32, 32, 65, 40});
+  Build(links, 21, kTakers);
+  // Player 42 plays in goal: his preferred position is the keeper's.
+  TeamSheet sheet{};
+  sheet.subsCount = 7;
+  sheet.squadLimit = 33;
+  ASSERT_TRUE(TEAMSHEET_read(1, &sheet));
+  EXPECT_EQ(sheet.count, 14);
+  EXPECT_EQ(sheet.entries[0].playerKey, 21) << "sorted by position";
+  for (TeamSheetEntry& e : sheet.entries)
+    if (e.playerKey == 42 || e.playerKey == 20) e.preferredPosition = 0;
+  TEAMSHEET_repair(&sheet);
+  TEAMSHEET_write(1, sheet);
+  EXPECT_EQ(Position(*db, 20), 0) << "the better keeper";
+  EXPECT_EQ(Position(*db, 21), 3);
+  EXPECT_EQ(links_.overlay->RowCount(), 2) << "only the changed rows are written";
 }
 
 }  // namespace

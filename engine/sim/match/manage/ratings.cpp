@@ -32,6 +32,10 @@ constexpr std::int32_t kReportKickOff = 0x42baed33;
 
 bool InSquad(const PLAYER_DATA_T& e) { return e.slot <= 32; }
 
+// The squad entries of a team: those within its player count (the entries
+// past it are empty) on the pitch or on the bench.
+std::int32_t SquadSize(const TEAM_DATA_T& d) { return d.playerCount < kMaxSquad ? d.playerCount : kMaxSquad; }
+
 RatingRecord* RecordOf(const Player* p) {
   if (!p || !p->team || p->dataIndex < 0 || p->dataIndex >= kMaxSquad) return nullptr;
   return &g_records[(p->team->index & 1) * kMaxSquad + p->dataIndex];
@@ -103,8 +107,7 @@ void RATING_reset() {
   g_commentary = CommentaryState{};
   for (int t = 0; t < 2; ++t) {
     const TEAM_DATA_T& d = TEAM_getData(t);
-    for (int i = 0; i < kMaxSquad; ++i)
-      if (InSquad(d.players[i])) g_records[t * kMaxSquad + i] = RatingRecord{};
+    for (int i = 0; i < kMaxSquad; ++i) g_records[t * kMaxSquad + i] = RatingRecord{};
   }
 }
 
@@ -281,7 +284,7 @@ void RATING_applyEndOfMatchBonus() {
   const std::int32_t winner = MATCH_getWinner();
   for (int t = 0; t < 2; ++t) {
     const TEAM_DATA_T& d = TEAM_getData(t);
-    for (int j = 0; j < kMaxSquad; ++j) {
+    for (int j = 0; j < SquadSize(d); ++j) {
       if (!InSquad(d.players[j])) continue;
       RatingRecord& r = g_records[t * kMaxSquad + j];
       const Player* p = TEAM_findPlayerByDataIndex(&TEAM_getRecord(t), j);
@@ -297,7 +300,7 @@ void RATING_findBestPlayer(std::int32_t* outTeam, std::int32_t* outIndex) {
   std::int32_t best = 0;
   for (int t = 0; t < 2; ++t) {
     const TEAM_DATA_T& d = TEAM_getData(t);
-    for (int j = 0; j < kMaxSquad; ++j) {
+    for (int j = 0; j < SquadSize(d); ++j) {
       if (!InSquad(d.players[j])) continue;
       const RatingRecord& r = g_records[t * kMaxSquad + j];
       const std::int32_t total = r.attackPoints + r.defencePoints;
@@ -334,7 +337,7 @@ void RATING_markPlayer(const Player* p) {
   if (!g_commentary.marksActive) {
     for (int t = 0; t < 2; ++t) {
       const TEAM_DATA_T& d = TEAM_getData(t);
-      for (int j = 0; j < kMaxSquad; ++j)
+      for (int j = 0; j < SquadSize(d); ++j)
         if (InSquad(d.players[j])) g_records[t * kMaxSquad + j].marked = 0;
     }
     g_commentary.marksActive = 1;

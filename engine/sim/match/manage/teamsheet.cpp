@@ -98,3 +98,145 @@ void TEAMSHEET_assignFormation(std::int32_t side) {
     if (rows[r] >= 0 && assignment[r] >= 0 && assignment[r] < 11) d.players[rows[r]].slot = codes[assignment[r]];
   TEAM_sortPlayersBySlot(&d);
 }
+
+// --- the repair --------------------------------------------------------------------------
+
+namespace {
+
+bool Unavailable(const TeamSheetEntry& e) { return e.injured || e.sentOff || e.otherUnavailable; }
+
+bool LineCompatible(const TeamSheetEntry& e, std::int32_t code) {
+  return code >= 32 || KeeperCompatible(e.preferredPosition, code);
+}
+
+// Insertion sort by a key (the keys are unique by the read index).
+template <typename Key>
+void SortSheet(TeamSheet* s, Key key) {
+  for (int i = 1; i < s->count; ++i) {
+    TeamSheetEntry e = s->entries[i];
+    const std::int64_t k = key(e);
+    int j = i;
+    for (; j > 0 && key(s->entries[j - 1]) > k; --j) s->entries[j] = s->entries[j - 1];
+    s->entries[j] = e;
+  }
+}
+
+void ByPosition(TeamSheet* s) {
+  SortSheet(s, [](const TeamSheetEntry& e) { return std::int64_t(e.position) * 1000 + e.indexAsRead; });
+}
+void ByPositionAvailableFirst(TeamSheet* s) {
+  SortSheet(s, [](const TeamSheetEntry& e) {
+    return std::int64_t(e.position + (Unavailable(e) ? 100 : 0)) * 1000 + e.indexAsRead;
+  });
+}
+
+std::int32_t Placed(const TeamSheet& s, std::int32_t limit) {
+  std::int32_t placed = 0;
+  for (int i = 0; i < s.count && s.entries[i].position < limit; ++i)
+    if (LineCompatible(s.entries[i], s.slots[i])) ++placed;
+  return placed;
+}
+
+void PassRoles(TeamSheet* s, std::int32_t fromKey, std::int32_t toKey) {
+  for (auto& t : s->takers)
+    if (t == fromKey) t = toKey;
+}
+
+}  // namespace
+
+void TEAMSHEET_prepare(TeamSheet* s, const std::int32_t* codes, std::int32_t codeCount) {
+  s->starters = 11;
+  s->reservesCount = 19 - s->subsCount;
+  for (int i = 0; i < kSheetLines; ++i)
+    s->slots[i] = i < codeCount ? codes[i] : i < s->starters + s->subsCount ? 32 : 33;
+  ByPosition(s);
+}
+
+std::int32_t TEAMSHEET_rating(const TeamSheetEntry& e, std::int32_t code) {
+  return TEAMSHEET_ratingOf(e.ratings, e.preferredPosition, e.fatigue, code);
+}
+
+std::int32_t TEAMSHEET_bestReplacement(const TeamSheet& s, std::int32_t line) {
+  if (line < 0 || line >= s.count) return -1;
+  std::int32_t code = s.slots[line];
+  std::int32_t threshold = 32;
+  const bool bench = code == 32;
+  if (bench) {
+    code = s.entries[line].position;
+    threshold = 33;
+  }
+  std::int32_t best = -1, bestRating = -1;
+  for (int j = 0; j < s.count; ++j) {
+    const TeamSheetEntry& e = s.entries[j];
+    if (Unavailable(e)) continue;
+    if (!(e.position >= threshold || !LineCompatible(e, code))) continue;
+    if ((e.preferredPosition == 0) != (code == 0)) continue;
+    const std::int32_t r = TEAMSHEET_rating(e, code);
+    if (r >= bestRating) {
+      bestRating = r;
+      best = j;
+    }
+  }
+  if (best < 0 && !bench && code == 0) return s.count - 1;
+  return best;
+}
+
+void TEAMSHEET_repair(TeamSheet* s) {
+  const std::int32_t placed = Placed(*s, 32);
+  // Vacancies: a line whose player is missing or cannot play there.
+  std::int32_t filled = 0;
+  for (int i = 0; i < s->count && i < kSheetLines && filled < s->starters - placed; ++i) {
+    const std::int32_t code = s->slots[i];
+    if (code >= 32) break;
+    TeamSheetEntry& e = s->entries[i];
+    const bool compatible = LineCompatible(e, code);
+    if (e.position == code && compatible) continue;
+    const std::int32_t r = TEAMSHEET_bestReplacement(*s, i);
+    if (r < 0 || r == i) continue;
+    const bool fromBench = s->entries[r].position >= 32;
+    if (!compatible) e.position = 32;
+    s->entries[r].position = code;
+    ByPosition(s);
+    if (fromBench) ++filled;
+  }
+  if (s->optimise) {
+    for (int pass = 0; pass < 2; ++pass)
+      for (int i = 0; i < s->count && i < s->subsCount + 11; ++i) {
+        const std::int32_t r = TEAMSHEET_bestReplacement(*s, i);
+        TeamSheetEntry& e = s->entries[i];
+        if (r <= i || r < 11 || e.position >= 32) continue;
+        if (TEAMSHEET_rating(s->entries[r], e.position) <= TEAMSHEET_rating(e, e.position)) continue;
+        const std::int32_t p = e.position;
+        e.position = s->entries[r].position;
+        s->entries[r].position = p;
+        PassRoles(s, e.playerKey, s->entries[r].playerKey);
+        ByPositionAvailableFirst(s);
+      }
+  }
+  const std::int32_t inSquad = Placed(*s, s->squadLimit);
+  for (int i = 0; i < inSquad && i < s->count; ++i) {
+    TeamSheetEntry& e = s->entries[i];
+    if (!Unavailable(e)) continue;
+    const std::int32_t r = TEAMSHEET_bestReplacement(*s, i);
+    if (r > i) {
+      const std::int32_t p = e.position;
+      e.position = s->entries[r].position;
+      s->entries[r].position = p;
+    } else {
+      e.positionAsRead = e.position;
+      e.position = 33;
+    }
+    ByPositionAvailableFirst(s);
+  }
+  std::int32_t playing = 0;
+  for (int i = 0; i < s->count; ++i) playing += s->entries[i].position < 32 && !Unavailable(s->entries[i]) ? 1 : 0;
+  if (playing < 11) s->shortHanded = s->team == 0 ? 2 : 3;
+  // Each line's player takes the line's code, in sheet order.
+  ByPositionAvailableFirst(s);
+  for (int i = 0; i < s->count; ++i) {
+    TeamSheetEntry& e = s->entries[i];
+    e.position = Unavailable(e) ? 33 : s->slots[i];
+    e.indexAsRead = i;
+  }
+  ByPosition(s);
+}
