@@ -20,7 +20,9 @@ Player* PlayerOf(std::int32_t team, std::int32_t dataIndex) {
   return TEAM_findPlayerByDataIndex(&TEAM_getRecord(team), dataIndex);
 }
 
-void ApplyBoost(std::int32_t team, ItemRecord& item) {
+// Adds the boost to every squad entry's base attributes (capped at 100,
+// remembering what was added), or takes back what was added.
+void ChangeBoost(std::int32_t team, ItemRecord& item, bool apply) {
   TEAM_DATA_T& d = TEAM_getData(team);
   const std::int32_t count = d.playerCount < kMaxSquad ? d.playerCount : kMaxSquad;
   for (int i = 0; i < count; ++i) {
@@ -28,26 +30,16 @@ void ApplyBoost(std::int32_t team, ItemRecord& item) {
     for (int j = 0; j < kItemAttributes && item.attributes[j] != -1; ++j) {
       const std::int32_t a = item.attributes[j];
       if (a < 0 || a >= kAttributeCount) continue;
+      std::int32_t& added = item.added[j * 30 + i];
       const std::int32_t v = e.baseAttributes[a];
-      const std::int32_t room = 100 - v > 0 ? 100 - v : 0;
-      const std::int32_t added = item.amounts[j] < room ? item.amounts[j] : room;
-      item.added[j * 30 + i] = added;
-      e.baseAttributes[a] = std::int8_t(v + added);
-    }
-  }
-  MomentumSystem::ReapplyTeam(team);
-}
-
-void RevertBoost(std::int32_t team, ItemRecord& item) {
-  TEAM_DATA_T& d = TEAM_getData(team);
-  const std::int32_t count = d.playerCount < kMaxSquad ? d.playerCount : kMaxSquad;
-  for (int i = 0; i < count; ++i) {
-    PLAYER_DATA_T& e = d.players[i];
-    for (int j = 0; j < kItemAttributes && item.attributes[j] != -1; ++j) {
-      const std::int32_t a = item.attributes[j];
-      if (a < 0 || a >= kAttributeCount) continue;
-      e.baseAttributes[a] = std::int8_t(e.baseAttributes[a] - item.added[j * 30 + i]);
-      item.added[j * 30 + i] = 0;
+      if (apply) {
+        const std::int32_t room = 100 - v > 0 ? 100 - v : 0;
+        added = item.amounts[j] < room ? item.amounts[j] : room;
+        e.baseAttributes[a] = std::int8_t(v + added);
+      } else {
+        e.baseAttributes[a] = std::int8_t(v - added);
+        added = 0;
+      }
     }
   }
   MomentumSystem::ReapplyTeam(team);
@@ -77,7 +69,7 @@ bool ITEM_activate(std::int32_t team, std::int32_t index) {
   TEAM_DATA_T& d = TEAM_getData(team);
   const std::int32_t count = d.playerCount < kMaxSquad ? d.playerCount : kMaxSquad;
   switch (item.type) {
-    case ITEM_BOOST: ApplyBoost(team, item); break;
+    case ITEM_BOOST: ChangeBoost(team, item, true); break;
     case ITEM_HEAL:
       for (int i = 0; i < count; ++i)
         if (PlayerOf(team, i)) INJURY_heal(team, i);
@@ -110,7 +102,7 @@ bool ITEM_expire(std::int32_t team, std::int32_t index) {
   if (item.state != ITEM_ACTIVE || item.type != ITEM_BOOST) return false;
   item.state = ITEM_SPENT;
   item.stamp = ITEM_frameCounter();
-  RevertBoost(team, item);
+  ChangeBoost(team, item, false);
   if (g_itemCallbacks) g_itemCallbacks->ItemExpired(team, item);
   return true;
 }

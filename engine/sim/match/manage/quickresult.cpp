@@ -56,15 +56,6 @@ bool Active(const PLAYER_DATA_T& e) { return e.slot < 32 && !e.unavailable && !e
 
 std::int32_t& Stat(PLAYER_DATA_T& e, int index) { return STATS_player(&e, index); }
 
-template <typename T, int N>
-void AppendEntry(T (&list)[N], std::int32_t& count, const T& entry) {
-  if (count == N) {
-    std::memmove(&list[0], &list[1], sizeof(T) * (N - 1));
-    --count;
-  }
-  list[count++] = entry;
-}
-
 bool InClass(std::int32_t slot, std::int32_t cls) {
   if (cls == 0) return slot >= 1 && slot <= 8;
   if (cls == 1) return slot >= 9 && slot <= 25;
@@ -325,7 +316,7 @@ void SimEngine::KickOff(std::int32_t side) {
 
 void SimEngine::AddFoulEntry(std::uint8_t kind, std::int32_t side, std::int32_t) {
   StatsLists& l = STATS_lists();
-  AppendEntry(l.fouls, l.foulCount,
+  STATS_appendEntry(l.fouls, l.foulCount,
               FoulEntry{std::uint8_t(kind | (side << 7)), std::uint16_t(state_.minute * 60), COORD3{0, 0, 0}});
 }
 
@@ -370,7 +361,7 @@ void SimEngine::Goal(std::int32_t scorer, std::int32_t side, bool penalty) {
   g.kind = 10;
   StatsLists& l = STATS_lists();
   if (l.goalCount == kGoalListMax && l.momentumGoalBase > 0) --l.momentumGoalBase;
-  AppendEntry(l.goals, l.goalCount, g);
+  STATS_appendEntry(l.goals, l.goalCount, g);
   if (scorer >= 0) ++Stat(d.players[scorer], PS_GOALS);
   ++d.stats[TS_NUM_GOALS];
   const std::int32_t conceding = 1 - side;
@@ -530,7 +521,7 @@ void SimEngine::Effect(std::int32_t id) {
     case 24: {
       if (marker) ++Stat(*marker, PS_DRIBBLES);
       StatsLists& l = STATS_lists();
-      AppendEntry(l.shots, l.shotCount,
+      STATS_appendEntry(l.shots, l.shotCount,
                   ShotEntry{std::uint8_t(2 | (def << 7)), markerKey, std::uint16_t(time), COORD3{0, 0, 0}});
       break;
     }
