@@ -17,6 +17,7 @@
 #include "engine/sim/game/periods.h"
 #include "engine/sim/game/sampleteams.h"
 #include "engine/sim/game/setup.h"
+#include "engine/sim/game/backend/matchitems.h"
 #include "engine/sim/match/cmdq.h"
 #include "engine/sim/match/setpieces/formation.h"
 #include "engine/sim/players/loco/animlist.h"
@@ -71,6 +72,7 @@ bool GameMatchSim::SetUpTeams() {
   const std::int32_t home = s.GetIntOr("HOME_TEAM", kSampleTeamIds[0]);
   const std::int32_t away = s.GetIntOr("AWAY_TEAM", kSampleTeamIds[1]);
   MATCH_setupTeams(home, away, 0);
+  GAME_loadMatchItems(record);
   return provider->ErrorFlag() == 0;
 }
 
@@ -109,6 +111,7 @@ void GameMatchSim::KickOff() {
 void GameMatchSim::Frame(std::int32_t step, std::int32_t time60) {
   if (resultsWritten_) return;
   GAME_frame(step, time60);
+  GAME_itemSecondStep();
   ++ticks_;
   if (GAME_matchOver()) {
     GAME_writeResults();

@@ -2,6 +2,8 @@
 // match period by period the way the back end's passes drive it.
 #include <gtest/gtest.h>
 
+#include "engine/sim/match/manage/items.h"
+
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -113,6 +115,31 @@ TEST(GameMatchSim, TheRecordsTacticSetsReachTheStoreAndTheFormationTable) {
   ASSERT_TRUE(MAIN_matchSim().SetUpTeams());
   EXPECT_EQ(sets->setCount[0], 0);
   EXPECT_EQ(sets->GetActiveSet(0), nullptr);
+  EVENTBUS_clear();
+}
+
+// The record's in-match items reach the simulation's item records as they
+// are; a set-up without a record has none.
+TEST(GameMatchSim, TheRecordsItemsReachTheMatch) {
+  TestSettingsStore store;
+  HEADLESS_setPitch();
+  EVENTBUS_clear();
+  auto record = std::make_unique<Tarn::CParMatch>();
+  Tarn::SItem& item = record->teams[1].itemList[2];
+  std::strcpy(item.name, "Second wind");
+  item.type = 2;
+  item.state = 1;
+  item.params[0] = 7;
+  MAIN_setMatchRecord(record.get());
+  MAIN_matchSim().SetUpTeams();
+  MAIN_setMatchRecord(nullptr);
+  const ItemRecord& got = ITEM_list(1)[2];
+  EXPECT_STREQ(got.name, "Second wind");
+  EXPECT_EQ(got.type, ITEM_STAMINA);
+  EXPECT_EQ(got.state, ITEM_READY);
+  EXPECT_EQ(got.attributes[0], 7);
+  ASSERT_TRUE(MAIN_matchSim().SetUpTeams());
+  EXPECT_EQ(ITEM_list(1)[2].state, 0);
   EVENTBUS_clear();
 }
 

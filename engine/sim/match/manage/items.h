@@ -4,6 +4,7 @@
 // until its trigger has counted enough occurrences; an injury recovery heals
 // the squad; a stamina refill restores it. The client hears when an item
 // becomes active and when a boost runs out.
+#include <cstddef>
 #include <cstdint>
 
 constexpr int kItemsPerTeam = 4;
@@ -26,8 +27,16 @@ struct ItemRecord {
   std::int32_t amounts[kItemAttributes];
   std::int32_t added[kItemAttributes * 30];   // [attribute * 30 + entry]
   std::int32_t stamp;
+  char text[128];  // the client's
+  std::uint8_t clientBytes[4];
   std::uint8_t nearlyDone;
+  std::uint8_t padding[3];
 };
+// The record as the client's match record holds it.
+static_assert(sizeof(ItemRecord) == 1568);
+static_assert(offsetof(ItemRecord, type) == 128 && offsetof(ItemRecord, attributes) == 148 &&
+              offsetof(ItemRecord, amounts) == 188 && offsetof(ItemRecord, added) == 228 &&
+              offsetof(ItemRecord, stamp) == 1428 && offsetof(ItemRecord, nearlyDone) == 1564);
 
 // The team's four item records (team outside 0..1: null).
 ItemRecord* ITEM_list(std::int32_t team);
