@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/sim/match/manage/items.h"
+#include "engine/sim/match/manage/momentum.h"
 
 #include <cmath>
 #include <cstring>
@@ -119,7 +120,8 @@ TEST(GameMatchSim, TheRecordsTacticSetsReachTheStoreAndTheFormationTable) {
 }
 
 // The record's in-match items reach the simulation's item records as they
-// are; a set-up without a record has none.
+// are, with the match's importance and away-goals rule; a set-up without a
+// record has none.
 TEST(GameMatchSim, TheRecordsItemsReachTheMatch) {
   TestSettingsStore store;
   HEADLESS_setPitch();
@@ -130,6 +132,8 @@ TEST(GameMatchSim, TheRecordsItemsReachTheMatch) {
   item.type = 2;
   item.state = 1;
   item.params[0] = 7;
+  record->mMatchImportance = 2;
+  record->mUseAwayGoalRule = 1;
   MAIN_setMatchRecord(record.get());
   MAIN_matchSim().SetUpTeams();
   MAIN_setMatchRecord(nullptr);
@@ -138,6 +142,8 @@ TEST(GameMatchSim, TheRecordsItemsReachTheMatch) {
   EXPECT_EQ(got.type, ITEM_STAMINA);
   EXPECT_EQ(got.state, ITEM_READY);
   EXPECT_EQ(got.attributes[0], 7);
+  EXPECT_EQ(MATCH_setupValues().importance, 2);
+  EXPECT_EQ(MATCH_setupValues().awayGoals, 1);
   ASSERT_TRUE(MAIN_matchSim().SetUpTeams());
   EXPECT_EQ(ITEM_list(1)[2].state, 0);
   EVENTBUS_clear();

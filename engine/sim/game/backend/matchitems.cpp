@@ -1,5 +1,6 @@
-// The match's in-match items come from the client's match record, and count
-// real-time seconds while the match runs.
+// What the match takes from the client's match record beside the teams: the
+// in-match items (which count real-time seconds while the match runs), the
+// match's importance and the away-goals rule.
 #include "engine/sim/game/backend/matchitems.h"
 
 #include <cstring>
@@ -7,6 +8,7 @@
 #include "engine/interface/parmatch.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/match/manage/items.h"
+#include "engine/sim/match/manage/momentum.h"
 #include "engine/sim/match/rules/ruleneighbours.h"
 #include "platform/base/clocks.h"
 
@@ -18,6 +20,11 @@ ULONGLONG g_lastSecond = 0;
 
 void GAME_loadMatchItems(const Tarn::CParMatch* record) {
   ITEM_clearAll();
+  MATCH_setupValues() = MatchSetupValues{};
+  if (record) {
+    MATCH_setupValues().importance = record->mMatchImportance;
+    MATCH_setupValues().awayGoals = record->mUseAwayGoalRule != 0;
+  }
   g_lastSecond = GetTickCount64();
   if (!record) return;
   for (int t = 0; t < 2; ++t) std::memcpy(ITEM_list(t), record->teams[t].itemList, sizeof(ItemRecord) * kItemsPerTeam);
