@@ -20,6 +20,7 @@ namespace {
 
 SimTable g_table;
 bool g_tableLoaded = false;
+bool g_tableFromFile = false;
 
 constexpr std::int32_t kZoneColumn[8] = {1, 0, 1, 2, 3, 4, 5, 6};
 constexpr std::int32_t kFacing[8] = {7, 6, 7, 4, 3, 5, 1, 2};
@@ -95,6 +96,7 @@ void DecodeTable(const std::uint8_t* bytes, std::size_t size, SimTable* out) {
 
 SimTable& Table() { return g_table; }
 bool TableLoaded() { return g_tableLoaded; }
+bool TableFromFile() { return g_tableFromFile; }
 void SetTable(const SimTable& table) {
   g_table = table;
   g_tableLoaded = true;
@@ -107,11 +109,12 @@ bool LoadTable(const char* path) {
     PRINT_printf(PRINT_SYSTEM, "quick-result table: \"%s\" cannot be read; every weight is 0\n", path ? path : "");
     std::memset(&g_table, 0, sizeof g_table);
     g_tableLoaded = true;
+    g_tableFromFile = false;
     return false;
   }
   DecodeTable(static_cast<const std::uint8_t*>(data), std::size_t(size), &g_table);
   SHELL_freeFile(data);
-  g_tableLoaded = true;
+  g_tableLoaded = g_tableFromFile = true;
   return true;
 }
 

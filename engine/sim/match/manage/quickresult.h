@@ -30,6 +30,8 @@ static_assert(sizeof(SimTable) == kTableBytes);
 void DecodeTable(const std::uint8_t* bytes, std::size_t size, SimTable* out);
 SimTable& Table();
 bool TableLoaded();
+// The table was read from its file (not left at 0 by a failed load).
+bool TableFromFile();
 // Reads the file named by "SIM_TABLE_PATH" through the data-file loader;
 // false (the table left at 0) when it cannot be read.
 bool LoadTable(const char* path);
