@@ -444,9 +444,12 @@ TEST_F(EngineHost, OfflineMatchPlaysToStatusZeroAndFillsTheResults)
     EXPECT_EQ(ExtraWord(*m, MAIN_EXTRA_MIN_BUFFERED_INPUT), 1);
     {
         std::lock_guard<std::mutex> g(callbacks.lock);
-        // Nothing in the match is reported to the client yet: its events stay
-        // inside the simulation.
-        EXPECT_TRUE(callbacks.events.empty());
+        // The match reports its kick-offs and restarts to the client, numbered
+        // from 0 at the match set-up and stamped with the frame.
+        ASSERT_FALSE(callbacks.events.empty());
+        for (std::size_t i = 0; i < callbacks.events.size(); ++i)
+            EXPECT_EQ(callbacks.events[i].words[0], i) << "consecutive sequence numbers";
+        EXPECT_EQ(callbacks.events[0].words[1], 0x42baed33u) << "the first kick-off";
         callbacks.events.clear();
     }
     // No input recorder: the client is never asked for a buffer.

@@ -109,6 +109,7 @@ void MAIN_MatchSim::WriteResults(Tarn::CParMatch& record) {
 
 bool MAIN_simulateMatch(Tarn::CParMatch& record) {
   MAIN_MatchSim& sim = *g_sim;
+  if (sim.QuickResult(record)) return true;
   if (!sim.SetUpTeams()) return false;
   sim.Init();
   MatchEvent_resetSequence();

@@ -41,6 +41,9 @@ class MAIN_MatchSim {
   // length and the time played, extra time, penalties, forfeit, each team's
   // goals, goals conceded and outcome (0 loss, 1 win, 2 draw).
   virtual void WriteResults(Tarn::CParMatch& record);
+  // Decides the match without playing it and writes its results; false
+  // when this simulation has no quick result (the match is then played).
+  virtual bool QuickResult(Tarn::CParMatch& /*record*/) { return false; }
   std::int32_t TicksRun() const { return ticks_; }
   std::int32_t HalfSeconds() const { return halfSeconds_; }
 

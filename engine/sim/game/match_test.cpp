@@ -171,8 +171,11 @@ TEST_F(MatchLoop, TwoShortHalvesSendTheirEventsInOrder) {
   EXPECT_EQ(g.gameState, GS_OVER_LEVEL) << "the halt at shutdown";
   EXPECT_EQ(provider.record["teamResultHome"], 2);
   EXPECT_EQ(provider.resultsFinished, 1);
-  EXPECT_EQ(g.bestPlayerTeam, -1) << "no best player without ratings";
-  EXPECT_EQ(g.bestPlayerIndex, -1);
+  // Nobody earned a point: every total is 0, and of equal totals the last
+  // squad entry of the away team is named.
+  ASSERT_EQ(g.bestPlayerTeam, 1);
+  ASSERT_GE(g.bestPlayerIndex, 0);
+  EXPECT_LT(g.bestPlayerIndex, TEAM_getData(1).playerCount);
 }
 
 TEST_F(MatchLoop, TieModeTwoGoesToAShootoutAfterTwoLevelHalves) {

@@ -117,6 +117,7 @@ std::int32_t GAME_setupEngine(const std::int32_t* rigs, std::int32_t rigCount, s
   BALLPLAY_setupPassing();
   CURVE_init();
   EVENTBUS_register(45, 0, CLOCK_onPeriodTimeUp);
+  RATING_registerListeners();
   RULES_registerListeners();
   return missing;
 }

@@ -92,6 +92,8 @@ void RULES_checkPossession(Player* p);
 void RULES_practiceCallCorner();
 void RULES_practiceCallFreekick();
 void RULES_registerListeners();
+// The ratings' and commentary state's listeners, registered first of all.
+void RATING_registerListeners();
 bool RULES_offsidesOnByDefault();
 void REFEREE_reset();
 void REFEREE_placeForPeriod(std::int32_t kind);

@@ -28,30 +28,11 @@ STUB void ONETWO_reset() {}
 STUB void ONETWO_update() {}
 STUB void SETPLAY_resetManager() {}
 
-STUB void MOMENTUM_start(bool) {}
-STUB void MOMENTUM_update() {}
-STUB void MOMENTUM_resetPeriod() {}
-STUB void RATING_reset() {}
-STUB bool RATING_findBest(std::int32_t*, std::int32_t*) { return false; }
-STUB void DIFFICULTY_init() {}
-STUB void DIFFICULTY_update() {}
-STUB void MANAGER_reset(std::int32_t) {}
-
 STUB void TEAM_runSubstitutions() {}
 STUB void SETPLAY_refreshCoordinator() {}
 STUB void TEAM_refreshRestartRoles() {}
 STUB void TEAM_writeBack(std::int32_t) {}
-STUB bool SCENARIO_active() { return false; }
-STUB std::int32_t SCENARIO_period() { return -1; }
-STUB std::int32_t SCENARIO_minutesLeft() { return 0; }
-STUB bool SCENARIO_hasHalfSetup() { return false; }
-STUB void SCENARIO_prepare() {}
-STUB void SCENARIO_writePeriodTable(GAMEHALF_DEF*) {}
-STUB void SCENARIO_applyHalfSetup() {}
-STUB void SCENARIO_clearInjuries() {}
-STUB void SCENARIO_release() {}
 
 STUB void PRACTICE_scriptStep() {}
 
 STUB void SETPLAY_setupDefinitions() {}
-STUB void DIFFICULTY_setupDefaults() {}

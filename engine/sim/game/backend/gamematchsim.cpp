@@ -8,16 +8,20 @@
 #include "engine/main/gameloop.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/sys/print.h"
+#include "engine/platform/util/rand.h"
 #include "engine/presentation/camera/camerasystem.h"
 #include "engine/sim/game/backend/cameraview.h"
 #include "engine/sim/game/backend/dbprovider.h"
 #include "engine/sim/game/backend/matchaudio.h"
+#include "engine/sim/game/backend/matchitems.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/matchrun.h"
 #include "engine/sim/game/periods.h"
 #include "engine/sim/game/sampleteams.h"
 #include "engine/sim/game/setup.h"
 #include "engine/sim/match/cmdq.h"
+#include "engine/sim/match/manage/quickresult.h"
+#include "engine/sim/match/rules/stats.h"
 #include "engine/sim/match/setpieces/formation.h"
 #include "engine/sim/players/loco/animlist.h"
 
@@ -71,6 +75,7 @@ bool GameMatchSim::SetUpTeams() {
   const std::int32_t home = s.GetIntOr("HOME_TEAM", kSampleTeamIds[0]);
   const std::int32_t away = s.GetIntOr("AWAY_TEAM", kSampleTeamIds[1]);
   MATCH_setupTeams(home, away, 0);
+  GAME_loadMatchItems(record);
   return provider->ErrorFlag() == 0;
 }
 
@@ -109,6 +114,7 @@ void GameMatchSim::KickOff() {
 void GameMatchSim::Frame(std::int32_t step, std::int32_t time60) {
   if (resultsWritten_) return;
   GAME_frame(step, time60);
+  GAME_itemSecondStep();
   ++ticks_;
   if (GAME_matchOver()) {
     GAME_writeResults();
@@ -133,4 +139,27 @@ void GameMatchSim::WriteResults(Tarn::CParMatch& record) {
   record.mGameWentToExtraTime = flow.wentBeyondTwoHalves ? 1 : 0;
   const bool shootOut = flow.period >= 0 && flow.period <= 6 && periods[flow.period].kind == PK_SHOOTOUT;
   record.mGameWentToPenaltyKicks = shootOut ? 1 : 0;
+}
+
+bool GameMatchSim::QuickResult(Tarn::CParMatch& record) {
+  if (!OrbaSimEngine::TableFromFile()) return false;
+  if (!SetUpTeams()) return false;
+  STATS_reset();
+  RAND_seed(record.simEngineRandomSeed);
+  MatchData& m = MATCH_data();
+  const std::int32_t kind = m.setupKind;
+  m.setupKind = 1;
+  m.matchPhase = 1;
+  OrbaSimEngine::SimEngine engine;
+  const std::int32_t result =
+      engine.Run(OrbaSimEngine::SimEngine::TieModeFromSetting(Settings::Instance().GetInt("TIEMODE")));
+  GAME_periodTable()[0].seconds = 360;
+  GAME_writeResults();
+  MAIN_MatchSim::WriteResults(record);
+  record.mGameTimeInSeconds = GAME_flow().gameSecond;
+  record.mGameWentToExtraTime = engine.State().minute > 90 ? 1 : 0;
+  record.mGameWentToPenaltyKicks = result == OrbaSimEngine::kPenalties ? 1 : 0;
+  m.setupKind = kind;
+  resultsWritten_ = true;
+  return true;
 }

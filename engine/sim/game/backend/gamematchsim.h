@@ -19,6 +19,11 @@ class GameMatchSim : public MAIN_MatchSim {
   // The clock's part of the results: the half's length, the seconds played,
   // extra time and a shoot-out, then the goals and outcomes.
   void WriteResults(Tarn::CParMatch& record) override;
+  // The quick-result engine decides the match when the table file was read
+  // (without it the match is played): the platform generator seeded from
+  // the record, the tie mode from "TIEMODE", the set-up marked simulated
+  // while it runs, then the results.
+  bool QuickResult(Tarn::CParMatch& record) override;
   bool ResultsWritten() const { return resultsWritten_; }
 
  private:

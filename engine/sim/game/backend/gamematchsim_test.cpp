@@ -24,11 +24,15 @@
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/matchrun.h"
 #include "engine/sim/match/eventbus.h"
+#include "engine/sim/match/manage/items.h"
+#include "engine/sim/match/manage/momentum.h"
+#include "engine/sim/match/manage/quickresult.h"
 #include "engine/platform/sys/filesys.h"
 #include "engine/sim/game/setup.h"
 #include "engine/sim/players/loco/animlist.h"
 #include "platform/base/threads.h"
 #include "tools/camerabuild/camerabuild.h"
+#include "tools/simtable-build/simtablewriter.h"
 
 namespace {
 
@@ -113,6 +117,87 @@ TEST(GameMatchSim, TheRecordsTacticSetsReachTheStoreAndTheFormationTable) {
   ASSERT_TRUE(MAIN_matchSim().SetUpTeams());
   EXPECT_EQ(sets->setCount[0], 0);
   EXPECT_EQ(sets->GetActiveSet(0), nullptr);
+  EVENTBUS_clear();
+}
+
+// The record's in-match items reach the simulation's item records as they
+// are, with the match's importance and away-goals rule; a set-up without a
+// record has none.
+TEST(GameMatchSim, TheRecordsItemsReachTheMatch) {
+  TestSettingsStore store;
+  HEADLESS_setPitch();
+  EVENTBUS_clear();
+  auto record = std::make_unique<Tarn::CParMatch>();
+  Tarn::SItem& item = record->teams[1].itemList[2];
+  std::strcpy(item.name, "Second wind");
+  item.type = 2;
+  item.state = 1;
+  item.params[0] = 7;
+  record->mMatchImportance = 2;
+  record->mUseAwayGoalRule = 1;
+  MAIN_setMatchRecord(record.get());
+  MAIN_matchSim().SetUpTeams();
+  MAIN_setMatchRecord(nullptr);
+  const ItemRecord& got = ITEM_list(1)[2];
+  EXPECT_STREQ(got.name, "Second wind");
+  EXPECT_EQ(got.type, ITEM_STAMINA);
+  EXPECT_EQ(got.state, ITEM_READY);
+  EXPECT_EQ(got.attributes[0], 7);
+  EXPECT_EQ(MATCH_setupValues().importance, 2);
+  EXPECT_EQ(MATCH_setupValues().awayGoals, 1);
+  ASSERT_TRUE(MAIN_matchSim().SetUpTeams());
+  EXPECT_EQ(ITEM_list(1)[2].state, 0);
+  EVENTBUS_clear();
+}
+
+// With a table read from its file, a match decided without being played is
+// the quick result of the record's seed: the same seed, the same result.
+TEST(GameMatchSim, AQuickResultComesFromTheTableAndTheRecordsSeed) {
+  namespace fs = std::filesystem;
+  TestSettingsStore store;
+  HEADLESS_setPitch();
+  EVENTBUS_clear();
+  const fs::path root = fs::temp_directory_path() / ("ob2_quicktable_" + std::to_string(GetCurrentProcessId()));
+  fs::create_directories(root / "data2");
+  std::ifstream in(fs::path(OB2_TEST_SOURCE_DIR) / "data/sample/engine/data2/simtable.txt");
+  std::ostringstream text;
+  text << in.rdbuf();
+  std::string error;
+  const std::vector<std::uint8_t> bytes = SIMTABLE_fromText(text.str(), &error);
+  ASSERT_EQ(bytes.size(), 4352u) << error;
+  std::ofstream(root / "data2/simtable.bin", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  const fs::path previous = fs::current_path();
+  fs::current_path(root);
+  FILESYS_init(0, 0, 0);
+  EXPECT_TRUE(OrbaSimEngine::LoadTable("data2/simtable.bin"));
+  FILESYS_shutdown();
+  fs::current_path(previous);
+  fs::remove_all(root);
+  ASSERT_TRUE(OrbaSimEngine::TableFromFile());
+  auto record = std::make_unique<Tarn::CParMatch>();
+  record->simEngineRandomSeed = 4242;
+  std::int32_t first[2] = {};
+  for (int run = 0; run < 2; ++run) {
+    MAIN_setMatchRecord(record.get());
+    ASSERT_TRUE(MAIN_simulateMatch(*record));
+    MAIN_setMatchRecord(nullptr);
+    const std::int32_t seconds = record->mGameTimeInSeconds;
+    EXPECT_TRUE(seconds == 90 * 60 || seconds == 120 * 60) << seconds;
+    EXPECT_EQ(record->mGameWentToExtraTime, seconds > 90 * 60 ? 1 : 0);
+    EXPECT_EQ(MATCH_data().setupKind, 0) << "the simulated mark is cleared";
+    const std::int32_t goals[2] = {TEAM_getData(0).stats[TS_GOALS], TEAM_getData(1).stats[TS_GOALS]};
+    if (run == 0) {
+      first[0] = goals[0];
+      first[1] = goals[1];
+    } else {
+      EXPECT_EQ(goals[0], first[0]);
+      EXPECT_EQ(goals[1], first[1]);
+    }
+  }
+  // A failed load leaves the played match in charge.
+  OrbaSimEngine::LoadTable("no/such/table.bin");
+  EXPECT_FALSE(OrbaSimEngine::TableFromFile());
   EVENTBUS_clear();
 }
 

@@ -46,11 +46,7 @@ void AddRecordInt(const char* name, std::int32_t delta) {
 
 template <typename T, int N>
 void Append(T (&list)[N], std::int32_t& count, const T& entry) {
-  if (count == N) {
-    std::memmove(&list[0], &list[1], sizeof(T) * (N - 1));
-    --count;
-  }
-  list[count++] = entry;
+  STATS_appendEntry(list, count, entry);
 }
 
 Player* Keeper(std::int32_t team) { return TEAM_getGoalkeeper(&TEAM_getRecord(team & 1)); }

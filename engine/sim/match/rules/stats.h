@@ -5,6 +5,7 @@
 // with their match times and places. Positions in the lists are kept in the
 // orientation of the first half.
 #include <cstdint>
+#include <cstring>
 
 #include "engine/platform/util/engmath.h"
 
@@ -144,6 +145,16 @@ struct StatsLists {
 };
 StatsLists& STATS_lists();
 void STATS_reset();
+
+// Appends to one of the lists; a full list drops its oldest entry first.
+template <typename T, int N>
+void STATS_appendEntry(T (&list)[N], std::int32_t& count, const T& entry) {
+  if (count == N) {
+    std::memmove(&list[0], &list[1], sizeof(T) * (N - 1));
+    --count;
+  }
+  list[count++] = entry;
+}
 
 std::int32_t& STATS_player(PLAYER_DATA_T* e, int index);
 // The entry of a team's player key (null when none).
