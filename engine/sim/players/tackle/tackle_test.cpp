@@ -18,8 +18,10 @@
 #include "engine/sim/players/onpitch/onpitch_testing.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/onpitch/tasks.h"
+#include "engine/sim/players/aimath.h"
 #include "engine/sim/players/simfloat.h"
 #include "engine/sim/players/ssrand.h"
+#include "engine/sim/players/tackle/mark.h"
 #include "engine/sim/players/tackle/tackle.h"
 
 namespace {
@@ -429,4 +431,62 @@ TEST_F(ContestMatch, AMissingTackleHeightIsNamedInTheTuningLog) {
   EXPECT_EQ(balltackle_heightLimit(), 0);
 }
 
+// --- marking approach and timing --------------------------------------------------------
+
+TEST(ContestMarkTiming, SpeedChangesAndTheTrapezoid) {
+  float t = 0, d = 0;
+  MARK_speedChange(0, 5, kMarkAcceleration, kMarkDeceleration, &t, &d);
+  EXPECT_NEAR(t, 50, 1e-3);
+  EXPECT_NEAR(d, 125, 1e-2);
+  MARK_speedChange(5, 2, kMarkAcceleration, kMarkDeceleration, &t, &d);
+  EXPECT_NEAR(t, 9, 1e-3);
+  EXPECT_NEAR(d, 31.5f, 1e-2);
+  // 1000 from rest to rest under a top speed of 8: 80 ticks up (320), 24
+  // down (96), and 584 at 8.
+  float speed = 0;
+  EXPECT_NEAR(MARK_trapezoidTicks(8, 1000, 0, 0, &speed), 80 + 24 + 584 / 8.0f, 1e-2);
+  EXPECT_NEAR(speed, 0.1f, 1e-6) << "the speed one tick later";
+  // Without reaching the top: up to the peak and straight down again.
+  const float vp = std::sqrt(100 / (1.5f + 5));
+  EXPECT_NEAR(MARK_trapezoidTicks(8, 100, 0, 0, nullptr), vp / 0.1f + vp * 3, 1e-2);
+  EXPECT_NEAR(MARK_brakeTicks(0, 5, kMarkDeceleration), 0, 1e-5);
+  EXPECT_NEAR(MARK_accelerateTicks(125, 0, kMarkAcceleration), 50, 1e-3);
+  // A distance beyond the braking run reads as the time to stop, not NaN.
+  EXPECT_NEAR(MARK_brakeTicks(1000, 3, kMarkDeceleration), 9, 1e-3);
+}
+
+TEST_F(ContestMatch, MarkerTimeToReachAndTurnDelay) {
+  Place(a, {0, 0, 0}, 0, 0);
+  // Standing 48 from the point: the reduced distance is 0, one tick less.
+  EXPECT_NEAR(MARK_timeToReach(a, 48, 0, 5, false, false, nullptr), -1, 1e-5);
+  const struct {
+    float turn;
+    std::int32_t ticks;
+  } delays[] = {{0.06f, 0}, {0.0625f, 5}, {0.125f, 10}, {0.25f, 20}, {0.45f, 20}};
+  for (const auto& c : delays) EXPECT_EQ(MARK_turnDelayTicks(a, c.turn), c.ticks) << c.turn;
+  // The turn delay counts a fifth near the point; far off a turn of more
+  // than a third costs 10.
+  EXPECT_NEAR(MARK_timeToReach(a, 48, 0.25f, 5, false, false, nullptr), -1 + 0.2f * 20, 1e-4);
+  EXPECT_NEAR(MARK_timeToReach(a, 400, 0.4f, 5, false, true, nullptr) -
+                  MARK_timeToReach(a, 400, 0, 5, false, true, nullptr),
+              10, 1e-3);
+}
+
+TEST_F(ContestMatch, ContainDistanceWithoutAControllerIs144) {
+  BALL_setController(nullptr);
+  EXPECT_FLOAT_EQ(MARK_containDistance(a, COORD3{0, 0, 300}), 144);
+  BALL_setController(b);
+  Place(a, {0, 0, 0}, 0, 0);
+  // A point 240 toward his own goal: the near band's 384; the same distance
+  // away from his goal: the far band's 240.
+  const float toGoal = MARK_headingToGoal(a, a->Position());
+  const COORD3 at = a->Position();
+  COORD3 goalSide, upfield;
+  AIMATH_offsetByHeading(&at, 240, toGoal, &goalSide);
+  AIMATH_offsetByHeading(&at, 240, MATH_wrapTurns(toGoal + 0.5f), &upfield);
+  EXPECT_NEAR(MARK_containDistance(a, goalSide), 384, 1e-2);
+  EXPECT_NEAR(MARK_containDistance(a, upfield), 240, 1e-2);
+}
+
 }  // namespace
+
