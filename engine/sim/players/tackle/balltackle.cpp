@@ -7,6 +7,7 @@
 #include "engine/sim/ball/shooting.h"
 #include "engine/sim/players/aimath.h"
 #include "engine/sim/players/anim/bank.h"
+#include "engine/sim/players/onpitch/onpitch.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/onpitch/player.h"
 #include "engine/sim/players/simfloat.h"
@@ -36,9 +37,8 @@ void balltackle_BuildAnimationTables() {
   // A missing key reads 0: then no ball is within tackle or low-block
   // height, and the tuning log names the key.
   g_heightLimit = KICKSYS_float("BALL_TACKLE_MAX_HEIGHT") * 16;
+  balltackle_fillTables(PLAYERS_bank());
 }
-
-void TACKLE_resetHeightLimit() { g_heightLimit = 20; }
 
 std::int32_t balltackle_CheckReach(const Player* tackler, const Player* opponent, std::int32_t ticks) {
   if (!tackler || !opponent || !tackler->actor || !opponent->actor) return TACKLE_OUT;

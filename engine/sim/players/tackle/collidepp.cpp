@@ -78,11 +78,6 @@ bool IsCannedFallGroup(const Player* p) {
 
 float Sign(float x) { return x > 0 ? 1.0f : (x < 0 ? -1.0f : 0.0f); }
 
-COORD3 Along(const COORD3& p, float d, float heading) {
-  COORD3 out;
-  AIMATH_offsetByHeading(&p, d, heading, &out);
-  return out;
-}
 
 void SteerAround(Player* p, Player* q, const COORD3& q10, float s, float h) {
   if (s <= 1.5f) return;

@@ -10,6 +10,23 @@
 #include "engine/platform/util/engmath.h"
 
 struct Player;
+namespace MOVERT {
+class AnimBank;
+class BlendedContact;
+class CannedSequence;
+}  // namespace MOVERT
+
+// The tackle plan of a player (one evaluation a tick at most).
+struct TacklePlan {
+  std::int32_t evaluatedTick = -1000;
+  bool found = false;
+  const MOVERT::BlendedContact* sequence = nullptr;
+  const MOVERT::CannedSequence* member = nullptr;
+  std::int32_t planTick = 0, contactTick = 0;
+  float facing = 0;
+  COORD3 origin{0, 0, 0}, startPoint{0, 0, 0}, contactRoot{0, 0, 0}, ballPoint{0, 0, 0};
+  float travel = 0, speed = 0;
+};
 
 // --- per-player fields owned here -------------------------------------------------
 struct TacklePlayerFields {
@@ -34,6 +51,7 @@ struct TacklePlayerFields {
   std::int32_t recoveryTick = -1000;
   std::int32_t postTackleCount = 0;
   Player* opponent = nullptr;
+  TacklePlan plan;
 };
 // The fields of a pool player (a spare record for anyone else).
 TacklePlayerFields& TACKLE_fields(const Player* p);
@@ -190,6 +208,22 @@ bool TACKLE_determineCollisionResponse(Player* tackler, const Player* opponent, 
 // tackle skill, clamped to [baseSpeed, baseSpeed + 5].
 float TACKLE_responseSpeed(float tacklerSpeed, float baseSpeed, float ballGroundSpeed, float skill);
 void balltackle_WinBall(Player* tackler, const COORD3& origin, const COORD3& ballPoint);
+// The tackle animation tables: 0 standing (speed up to 4.5), 1 running, 2
+// front-on; at most 128 entries each.
+struct TackleTableEntry {
+  const MOVERT::BlendedContact* sequence;
+  float speed;
+  float travelOffset;
+  bool flagged;
+};
+void balltackle_fillTables(const MOVERT::AnimBank* bank);
+std::int32_t balltackle_tableCount(std::int32_t table);
+const TackleTableEntry* balltackle_tableEntry(std::int32_t table, std::int32_t i);
+bool balltackle_ChooseTackleAnimation(Player* tackler, bool autoTackle);
+// Starts a ball tackle (task 32) when possible; true when the caller must do
+// nothing else this tick (a tackle or a stop started).
+bool balltackle_Start(Player* tackler, bool autoTackle);
+std::int32_t PLAYERTASK_balltackle(Player* p);
 
 // --- match records -------------------------------------------------------------------
 void TACKLE_resetContactRecords();

@@ -488,5 +488,118 @@ TEST_F(ContestMatch, ContainDistanceWithoutAControllerIs144) {
   EXPECT_NEAR(MARK_containDistance(a, upfield), 240, 1e-2);
 }
 
+// --- the tackle plan and task 32 ------------------------------------------------------
+
+// Tackle animations of category 17: a standing one with contacts at frames
+// 4 (reach 30) and 8 (reach 40), a running one, two front-on ones (the
+// second also flagged 0x8000) and one without the tackle flag.
+std::string TackleBank() {
+  std::string text = kPitchTestBank;
+  text.replace(text.find("categories 17"), 13, "categories 26");
+  return text + R"(
+record R_TK_STAND data=move speed=0 phase=0 offset=0
+record R_TK_RUN data=move speed=6 phase=0 offset=0
+seq canned TK_STAND_M1 category=17 entry=R_TK_STAND
+  tag 27 4 0.0 30 0
+  key end=30 limit=30
+seq canned TK_STAND_M2 category=17 entry=R_TK_STAND
+  tag 27 8 0.0 40 0
+  key end=30 limit=30
+seq contact TK_STAND category=17 flags=0x2000
+  member TK_STAND_M1
+  member TK_STAND_M2
+seq canned TK_RUN_M1 category=17 entry=R_TK_RUN
+  tag 27 3 0.0 40 0
+  key end=24 limit=24
+seq contact TK_RUN category=17 flags=0x2000
+  member TK_RUN_M1
+seq contact TK_FRONT category=17 flags=0x12000
+  member TK_RUN_M1
+seq contact TK_FRONT_RUN category=17 flags=0x1a000
+  member TK_RUN_M1
+seq contact TK_OTHER category=17 flags=0x1000
+  member TK_RUN_M1
+)";
+}
+
+class ContestTackleTask : public ContestMatch {
+ protected:
+  std::string BankText() const override { return TackleBank(); }
+  std::vector<std::int32_t> RecordedEvents() const override { return {55, 118, 120, 121, 122, 125, 129}; }
+  // b holds the ball 60 in front of a, who stands facing him.
+  void Face() {
+    Place(a, {0, 0, 0}, 0, 0);
+    a->actor->SetFacing(0);
+    a->actor->facing = 0;
+    a->actor->phase = 0;
+    Place(b, {0, 0, 60}, 0.5f, 0);
+    b->actor->facing = 0.5f;
+    BALL_placeAt(COORD3{0, 0, 30}, false);
+    // Placed, not moved: no sweep from where it was before.
+    BALL_state().previousPosition = BALL_state().position;
+    BALL_setPossessor(b, 0);
+    balltackle_BuildAnimationTables();
+  }
+};
+
+TEST_F(ContestTackleTask, TablesByFlagsAndSpeed) {
+  balltackle_BuildAnimationTables();
+  ASSERT_EQ(balltackle_tableCount(0), 1);
+  ASSERT_EQ(balltackle_tableCount(1), 2) << "the running one and the front-on one flagged 0x8000";
+  ASSERT_EQ(balltackle_tableCount(2), 2);
+  EXPECT_FLOAT_EQ(balltackle_tableEntry(0, 0)->speed, 0);
+  EXPECT_FLOAT_EQ(balltackle_tableEntry(1, 0)->speed, 6);
+  EXPECT_TRUE(balltackle_tableEntry(1, 1)->flagged);
+}
+
+TEST_F(ContestTackleTask, PlanMeetsTheBallAtTheFirstContactFrameOncePerTick) {
+  Face();
+  ASSERT_TRUE(balltackle_ChooseTackleAnimation(a, true));
+  const TacklePlan& plan = TACKLE_fields(a).plan;
+  EXPECT_EQ(plan.contactTick - SIM_now(), 4) << "reach 30 at frame 4 meets the ball 30 ahead";
+  EXPECT_NEAR(plan.facing, 0, 1e-5);
+  EXPECT_NEAR(plan.startPoint.z, 0, 1e-3);
+  ASSERT_NE(plan.member, nullptr);
+  // The same tick answers the same, whatever changed.
+  BALL_placeAt(COORD3{0, 0, 900}, false);
+  EXPECT_TRUE(balltackle_ChooseTackleAnimation(a, false));
+  // The next tick looks again: nothing reaches a ball 900 away.
+  SIM_setNow(SIM_now() + 1);
+  EXPECT_FALSE(balltackle_ChooseTackleAnimation(a, true));
+}
+
+TEST_F(ContestTackleTask, ATurnedRunnerStopsFirst) {
+  Face();
+  a->actor->speed = 5;
+  a->actor->direction = 0.25f;  // body turned a quarter from his run
+  EXPECT_TRUE(balltackle_Start(a, true));
+  EXPECT_NE(a->task, 32) << "no tackle while running turned";
+}
+
+TEST_F(ContestTackleTask, AWonTackleReleasesTheCarrierAndReportsTheOutcome) {
+  Face();
+  events().clear();
+  ASSERT_TRUE(balltackle_Start(a, true));
+  ASSERT_EQ(a->task, 32);
+  EXPECT_EQ(TACKLE_fields(a).opponent, b);
+  EXPECT_EQ(Count(120), 1) << "the attempt";
+  EXPECT_EQ(Count(121), 1);
+  const std::int32_t serial = BALL_state().motionSerial;
+  for (int i = 0; i < 6 && BALL_state().motionSerial == serial; ++i) {
+    SIM_setNow(SIM_now() + 1);
+    PLAYERTASK_balltackle(a);
+  }
+  ASSERT_NE(BALL_state().motionSerial, serial) << "the ball was won at the contact frame";
+  EXPECT_EQ(BALL_state().possessor, nullptr);
+  EXPECT_EQ(BALL_state().controller, a);
+  EXPECT_GE(TACKLE_fields(b).postTackleCount, 20);
+  EXPECT_EQ(Count(122), 1) << "the result";
+  EXPECT_EQ(Count(118), 1);
+  const COORD3 v = BALL_state().forecast.launchVelocity;
+  const float speed = std::sqrt(v.x * v.x + v.z * v.z);
+  EXPECT_GE(speed, 6.99f);
+  EXPECT_LE(speed, 12.01f);
+}
+
 }  // namespace
 

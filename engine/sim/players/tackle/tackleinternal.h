@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/platform/util/engmath.h"
+#include "engine/sim/players/aimath.h"
 
 struct Player;
 
@@ -39,6 +40,12 @@ inline COORD3 Lerp(const COORD3& a, const COORD3& b, float t) {
   return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
 }
 inline float ClampTo(float x, float lo, float hi) { return x < lo ? lo : (x > hi ? hi : x); }
+// The point d along heading h from a point.
+inline COORD3 Along(const COORD3& from, float d, float h) {
+  COORD3 out;
+  AIMATH_offsetByHeading(&from, d, h, &out);
+  return out;
+}
 inline float GroundDistanceSq(const COORD3& a, const COORD3& b) {
   const float dx = a.x - b.x, dz = a.z - b.z;
   return dx * dx + dz * dz;

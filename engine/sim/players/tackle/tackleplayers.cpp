@@ -77,6 +77,7 @@ void TACKLE_connect() {
   TACKLE_resetMatch();
   balltackle_BuildAnimationTables();
   if (!PLAYER_taskEntry(kTaskFallen)->tick) PLAYER_setTaskRoutines(kTaskFallen, FallenTask, nullptr);
+  PLAYER_setTaskRoutines(kTaskBallTackle, PLAYERTASK_balltackle, nullptr);
 }
 
 bool TACKLE_isAllowed(const Player* p) {
