@@ -233,3 +233,11 @@ void TACKLE_noteTackleSerial(std::int32_t serial);
 // The collision settings are read once; a test that changes them reads
 // them afresh after this.
 void TACKLE_resetCollideSettings();
+
+// --- the position task (task 5) ---------------------------------------------------------
+std::int32_t PLAYERTASK_position(Player* p);
+bool POSITION_shouldJumpOver(Player* p);
+// Freezes a player in task 5 until the tick.
+void POSITION_wait(Player* p, std::int32_t untilTick);
+// Installs task 5's routines and reads its setting afresh.
+void POSITION_install();

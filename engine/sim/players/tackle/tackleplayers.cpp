@@ -78,6 +78,7 @@ void TACKLE_connect() {
   balltackle_BuildAnimationTables();
   if (!PLAYER_taskEntry(kTaskFallen)->tick) PLAYER_setTaskRoutines(kTaskFallen, FallenTask, nullptr);
   PLAYER_setTaskRoutines(kTaskBallTackle, PLAYERTASK_balltackle, nullptr);
+  POSITION_install();
 }
 
 bool TACKLE_isAllowed(const Player* p) {

@@ -4,6 +4,7 @@
 // with its slide correction, and the task's wind-up, contact window,
 // follow-through and recovery.
 #include "engine/platform/settings/settings.h"
+#include "engine/platform/util/rand.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/control/firsttouch.h"
 #include "engine/sim/players/aimath.h"
