@@ -16,7 +16,10 @@
 #include "engine/sim/game/game.h"
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/players/onpitch/onpitch_testing.h"
+#include "engine/sim/players/onpitch/neighbours.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
+#include "engine/sim/ai/aiposition.h"
+#include "engine/sim/match/pitch.h"
 #include "engine/sim/players/onpitch/tasks.h"
 #include "engine/sim/players/aimath.h"
 #include "engine/sim/players/simfloat.h"
@@ -599,6 +602,51 @@ TEST_F(ContestTackleTask, AWonTackleReleasesTheCarrierAndReportsTheOutcome) {
   const float speed = std::sqrt(v.x * v.x + v.z * v.z);
   EXPECT_GE(speed, 6.99f);
   EXPECT_LE(speed, 12.01f);
+}
+
+// --- the position task ---------------------------------------------------------------
+
+TEST_F(ContestMatch, KickOffCircleIsClearedTo528) {
+  GAME_flow().gameState = GS_KICKOFF;
+  Place(a, {100, 0, 100}, 0, 0);
+  PLAYERTASK_position(a);
+  const COORD3 at = a->Position();
+  EXPECT_NEAR(std::sqrt(at.x * at.x + at.z * at.z), PITCH_constants().centreCircleRadius + 48, 1e-2);
+  EXPECT_NEAR(at.x, at.z, 1e-3) << "along his heading from the spot";
+}
+
+TEST_F(ContestMatch, APlayerInsideAGoalRunsBackOntoThePitch) {
+  Step(3);
+  GAME_flow().gameState = GS_IN_PLAY;
+  PLAYER_setTask(a, 5, false, 0, 0, nullptr);
+  Step(1);
+  ASSERT_EQ(a->task, 5);
+  ASSERT_NE(AIPOS_getOrder(a), nullptr) << "the team AI gives him an order";
+  const float L = PITCH_constants().halfLength;
+  Place(a, {50, 0, L + 30}, 0, 0);
+  PLAYERTASK_position(a);
+  EXPECT_FLOAT_EQ(a->actor->speedLimit, a->actor->maxSpeed < 7.25f ? a->actor->maxSpeed : 7.25f);
+  EXPECT_NEAR(a->actor->targetPoint.z, L - 48, 1e-3);
+  EXPECT_NEAR(a->actor->targetPoint.x, 50, 1e-3);
+  EXPECT_EQ(a->actor->arriveMode, 0);
+}
+
+TEST_F(ContestMatch, TheFreeKickWanderChangesNoSoonerThan121Ticks) {
+  GAME_flow().gameState = GS_FREEKICK;
+  // An even period for index 5: tick 300 with (1 + 5) even.
+  SIM_setNow(300);
+  PLAYERTASK_position(a);
+  const COORD3 first = a->actor->targetPoint;
+  const float speed = a->actor->speedLimit;
+  EXPECT_TRUE(speed == 1 || speed == 2) << speed;
+  for (int t = 301; t <= 420; ++t) {
+    SIM_setNow(t);
+    PLAYERTASK_position(a);
+    ASSERT_FLOAT_EQ(a->actor->targetPoint.x, first.x) << t;
+  }
+  const COORD3 spot = FORMATION_spawnPosition(a, 8);
+  const float d = std::sqrt((first.x - spot.x) * (first.x - spot.x) + (first.z - spot.z) * (first.z - spot.z));
+  EXPECT_TRUE(std::fabs(d - 96) < 0.05f || std::fabs(d - 144) < 0.05f || std::fabs(d - 192) < 0.05f) << d;
 }
 
 }  // namespace
