@@ -300,7 +300,7 @@ void BALLCONTACT_respond(Player* p, BODY_CONTACT* c) {
       // The angle between the ball's move before and its velocity after.
       const float h0 = MATH_atan2Turns(before.x, before.z), h1 = MATH_atan2Turns(b.velocity.x, b.velocity.z);
       const bool turned = MATH_absWrappedTurns(h1 - h0) > 1.0f / 6;
-      if (turned && InBlockAnimation(p) && GAME_flow().gameState == GS_IN_PLAY && g_contact.handBallsOn)
+      if (turned && (InBlockAnimation(p) || strip_isJustStarted(p)) && GAME_flow().gameState == GS_IN_PLAY && g_contact.handBallsOn)
         BALLCONTACT_reportHandBall(p);
     }
   }

@@ -196,12 +196,13 @@ std::int32_t PLAYERTASK_position(Player* p) {
     const MOVERT::Sequence* current = a->GetCurrentSequence();
     const bool canned = current && current->GetKind() != MOVERT::kKindMoveGroup;
     if (POSITION_shouldJumpOver(p) && !canned) PlayJump(p);
-    // The side's first defender goes in on the carrier.
+    // The side's first defender closes the controller down.
     const AiPosition* ai = AiPosition::Get();
-    const Player* holder = ball.possessor;
-    if (!keeperHolds && ai && ai->presser == p && holder && IsOpponent(holder, p) && ReadyToTackle(p) &&
-        balltackle_IsClearToTackle(p, holder) && balltackle_Start(p, true))
+    const Player* c2 = ball.controller;
+    if (!keeperHolds && ai && ai->presser == p && c2 && IsOpponent(c2, p) && !p->controller) {
+      markball_restart(p);
       return 1;
+    }
   }
   if (outfield && !p->controller && (state == GS_IN_PLAY || state == GS_GOALKICK || state == GS_THROWIN)) {
     if (const PositionOrder* order = AIPOS_getOrder(p)) {

@@ -241,3 +241,20 @@ bool POSITION_shouldJumpOver(Player* p);
 void POSITION_wait(Player* p, std::int32_t untilTick);
 // Installs task 5's routines and reads its setting afresh.
 void POSITION_install();
+
+// --- the strip tackle (task 34) ---------------------------------------------------------
+// In task 34 and the body window's last tick + 5 not yet past.
+bool strip_isJustStarted(const Player* p);
+// The animation end tick in task 34, else 0.
+std::int32_t strip_getAnimationEnd(const Player* p);
+bool strip_isFacingBall(const Player* p);
+void strip_install();
+
+// --- marking the ball carrier (task 31) ---------------------------------------------------
+// Returns a player to task 31 (after a tackle, from the position task).
+void markball_restart(Player* p);
+// A user marker's tackle button; a computer marker's marking rated 0.5 or more.
+bool markball_wantsToPush(const Player* p);
+bool markball_isCommitted(const Player* p);
+bool markball_isSprinting(const Player* p);
+void markball_install();

@@ -20,6 +20,7 @@
 #include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/ai/aiposition.h"
 #include "engine/sim/match/pitch.h"
+#include "engine/sim/players/anim/bank.h"
 #include "engine/sim/players/onpitch/tasks.h"
 #include "engine/sim/players/aimath.h"
 #include "engine/sim/players/simfloat.h"
@@ -522,6 +523,10 @@ seq contact TK_FRONT_RUN category=17 flags=0x1a000
   member TK_RUN_M1
 seq contact TK_OTHER category=17 flags=0x1000
   member TK_RUN_M1
+seq canned STRIP_STAND_0 category=25 flags=0x24
+  tag 27 2 0.0 30 0
+  tag 27 8 0.0 30 0
+  key end=20 limit=20
 )";
 }
 
@@ -647,6 +652,69 @@ TEST_F(ContestMatch, TheFreeKickWanderChangesNoSoonerThan121Ticks) {
   const COORD3 spot = FORMATION_spawnPosition(a, 8);
   const float d = std::sqrt((first.x - spot.x) * (first.x - spot.x) + (first.z - spot.z) * (first.z - spot.z));
   EXPECT_TRUE(std::fabs(d - 96) < 0.05f || std::fabs(d - 144) < 0.05f || std::fabs(d - 192) < 0.05f) << d;
+}
+
+// --- the strip tackle -------------------------------------------------------------------
+
+TEST_F(ContestTackleTask, StripPlaysTheAnimationForItsSpeedAndBearing) {
+  Face();
+  events().clear();
+  PLAYER_setTask(a, 34, true, 0, 1, nullptr);
+  ASSERT_EQ(a->task, 34);
+  const MOVERT::Sequence* strip = a->actor->Bank()->FindSequence("STRIP_STAND_0");
+  ASSERT_NE(strip, nullptr);
+  EXPECT_EQ(a->actor->GetCurrentSequence(), strip) << "standing, the ball dead ahead: flags 4 and 32";
+  EXPECT_EQ(strip_getAnimationEnd(a), SIM_now() + 20);
+  EXPECT_TRUE(strip_isJustStarted(a));
+  EXPECT_EQ(Count(129), 1) << "a strip's attempt is reported with value 0";
+  // It ends at the animation's end in the position task, a miss reported.
+  for (int i = 0; i < 21 && a->task == 34; ++i) {
+    SIM_setNow(SIM_now() + 1);
+    a->taskTick(a);
+  }
+  EXPECT_EQ(a->task, 5);
+  EXPECT_EQ(Count(118), 1);
+}
+
+TEST_F(ContestTackleTask, StripWithoutAnAnimationGoesBackToPositioning) {
+  Face();
+  // The ball a third of a turn to his side: bearing flag 128, which no strip
+  // animation of the bank carries.
+  BALL_placeAt(COORD3{40, 0, -20}, false);
+  PLAYER_setTask(a, 34, true, 0, 1, nullptr);
+  EXPECT_EQ(a->task, 5);
+}
+
+// --- closing down and tackling the carrier ---------------------------------------------
+
+TEST_F(ContestTackleTask, AComputerDefenderClosesDownAndTacklesTheCarrier) {
+  // The carrier stands with the ball 400 out from the defender's goal; the
+  // defender comes from the goal side.
+  const float goalZ = a->GetOwnGoalLineZ();
+  const float out = goalZ > 0 ? -1.0f : 1.0f;
+  PLAYER_setTask(b, 1, false, 0, 0, nullptr);
+  Place(b, {0, 0, goalZ + out * 430}, 0, 0);
+  b->actor->SetFacing(goalZ > 0 ? 0.0f : 0.5f);
+  BALL_placeAt(COORD3{0, 0, goalZ + out * 400}, false);
+  BALL_state().previousPosition = BALL_state().position;
+  BALL_setPossessor(b, 0);
+  Place(a, {60, 0, goalZ + out * 150}, 0, 0);
+  a->actor->SetFacing(goalZ > 0 ? 0.5f : 0.0f);
+  balltackle_BuildAnimationTables();
+  events().clear();
+  markball_restart(a);
+  ASSERT_EQ(a->task, 31);
+  const float startGap = MATH_distanceXZ(a->Position(), BALL_state().position);
+  bool tackled = false;
+  for (int i = 0; i < 120 && !tackled; ++i) {
+    Step(1);
+    tackled = a->task == 32 || BALL_state().controller == a;
+  }
+  ASSERT_TRUE(tackled) << "he went in; gap " << MATH_distanceXZ(a->Position(), BALL_state().position) << " from "
+                       << startGap << " task " << a->task;
+  EXPECT_EQ(Count(120), 1) << "the attempt reported";
+  for (int i = 0; i < 40 && a->task == 32; ++i) Step(1);
+  EXPECT_TRUE(Count(122) >= 1) << "and its outcome";
 }
 
 }  // namespace

@@ -79,6 +79,8 @@ void TACKLE_connect() {
   if (!PLAYER_taskEntry(kTaskFallen)->tick) PLAYER_setTaskRoutines(kTaskFallen, FallenTask, nullptr);
   PLAYER_setTaskRoutines(kTaskBallTackle, PLAYERTASK_balltackle, nullptr);
   POSITION_install();
+  strip_install();
+  markball_install();
 }
 
 bool TACKLE_isAllowed(const Player* p) {

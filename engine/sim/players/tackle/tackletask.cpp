@@ -103,8 +103,7 @@ void LeaveTackle(Player* p) {
     DRIBBLE_enterTouchState(p, 0);
     return;
   }
-  // The marking task takes him back once it lands; until then positioning.
-  PLAYER_setTask(p, kTaskPosition, false, 0, 0, nullptr);
+  markball_restart(p);
 }
 
 }  // namespace
