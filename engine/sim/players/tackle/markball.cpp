@@ -128,6 +128,7 @@ std::int32_t MarkBallUpdate(Player* p) {
       DRIBBLE_enterTouchState(p, 0);
       return 1;
     default:
+      if (balltackle_PlayBlock(p, balltackle_ChooseBlockAnimation(p))) return 1;
       Contain(p);
       return 0;
   }

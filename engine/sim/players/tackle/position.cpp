@@ -203,6 +203,7 @@ std::int32_t PLAYERTASK_position(Player* p) {
       markball_restart(p);
       return 1;
     }
+    if (balltackle_PlayBlock(p, balltackle_ChooseBlockAnimation(p))) return 1;
   }
   if (outfield && !p->controller && (state == GS_IN_PLAY || state == GS_GOALKICK || state == GS_THROWIN)) {
     if (const PositionOrder* order = AIPOS_getOrder(p)) {

@@ -258,3 +258,12 @@ bool markball_wantsToPush(const Player* p);
 bool markball_isCommitted(const Player* p);
 bool markball_isSprinting(const Player* p);
 void markball_install();
+
+// --- blocks ----------------------------------------------------------------------------------
+// The name of the block animation for a ball about to pass the player, or
+// null; and the stretch block against a shot struck close by.
+const char* balltackle_ChooseBlockAnimation(const Player* p);
+const char* balltackle_ChooseStretchBlockAnimation(const Player* p);
+// Plays a block animation by name in task 6 for its length; false when the
+// bank lacks it.
+bool balltackle_PlayBlock(Player* p, const char* name);

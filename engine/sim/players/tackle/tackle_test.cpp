@@ -717,5 +717,38 @@ TEST_F(ContestTackleTask, AComputerDefenderClosesDownAndTacklesTheCarrier) {
   EXPECT_TRUE(Count(122) >= 1) << "and its outcome";
 }
 
+// --- blocks ------------------------------------------------------------------------------
+
+TEST_F(ContestMatch, BlockAnimationByWhereThePassGoesBy) {
+  Settings::Instance().SetFloat("BALL_TACKLE_MAX_HEIGHT", 2);
+  balltackle_BuildAnimationTables();
+  const struct {
+    const char* name;
+    float x;
+    const char* block;
+  } cases[] = {
+      {"straight at him", 0, "5SP_BLOCK_FOOT_0"},
+      {"40 to his right", 40, "3SP_BP_BLOCK_FOOT_MED_RIGHT"},
+      {"40 to his left", -40, "3SP_BP_BLOCK_FOOT_MED_LEFT"},
+      {"100 wide", 100, nullptr},
+  };
+  for (const auto& c : cases) {
+    Place(a, {c.x, 0, 100}, 0, 0);
+    a->actor->SetFacing(0);
+    a->actor->facing = 0;
+    BALL_placeAt(COORD3{0, 0, 200}, false);
+    BALL_launch(b, COORD3{0, 0, -12}, 0, 0, 0, 0);
+    BALL_state().status |= BALLSTATUS_KICK_IN_FLIGHT;
+    BALL_state().lastPossessor = b;
+    const char* got = balltackle_ChooseBlockAnimation(a);
+    if (!c.block) EXPECT_EQ(got, nullptr) << c.name;
+    else EXPECT_STREQ(got ? got : "(none)", c.block) << c.name;
+  }
+  // Nothing to block while somebody holds the ball.
+  Place(a, {0, 0, 100}, 0, 0);
+  BALL_setPossessor(b, 0);
+  EXPECT_EQ(balltackle_ChooseBlockAnimation(a), nullptr);
+}
+
 }  // namespace
 

@@ -32,6 +32,14 @@ constexpr std::int32_t kFallTicks = 20;
 
 std::int32_t FallenTask(Player* p);
 
+// The least wait (task 6): the player stands for the task value's ticks
+// (an animation's length), then goes back to positioning.
+std::int32_t WaitTask(Player* p) {
+  if (SIM_now() - p->taskStartTick < p->taskArg) return 0;
+  PLAYER_setTask(p, kTaskPosition, false, 0, 0, nullptr);
+  return 1;
+}
+
 }  // namespace
 
 namespace tackle {
@@ -77,6 +85,7 @@ void TACKLE_connect() {
   TACKLE_resetMatch();
   balltackle_BuildAnimationTables();
   if (!PLAYER_taskEntry(kTaskFallen)->tick) PLAYER_setTaskRoutines(kTaskFallen, FallenTask, nullptr);
+  if (!PLAYER_taskEntry(kTaskWait)->tick) PLAYER_setTaskRoutines(kTaskWait, WaitTask, nullptr);
   PLAYER_setTaskRoutines(kTaskBallTackle, PLAYERTASK_balltackle, nullptr);
   POSITION_install();
   strip_install();
