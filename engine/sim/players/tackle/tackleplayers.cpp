@@ -36,7 +36,7 @@ std::int32_t FallenTask(Player* p);
 // (an animation's length), then goes back to positioning.
 std::int32_t WaitTask(Player* p) {
   if (SIM_now() - p->taskStartTick < p->taskArg) return 0;
-  PLAYER_setTask(p, kTaskPosition, false, 0, 0, nullptr);
+  PLAYER_setTask(p, tackle::kTaskPosition, false, 0, 0, nullptr);
   return 1;
 }
 
