@@ -76,6 +76,12 @@ bool IsCannedFallGroup(const Player* p) {
   return s && s->GetKind() == MOVERT::kKindCanned && s->category == 6 && (s->flags & 0x20);
 }
 
+// The touch flag of the player's touch plan counts only in the tasks that
+// plan touches (the snapshot keeps it after he leaves them).
+bool TouchFlag(const Player* p) {
+  return p->touchFlag != 0 && InTask(p, {kTaskDribble, kTaskFirstTouch, kTaskFollowThrough});
+}
+
 float Sign(float x) { return x > 0 ? 1.0f : (x < 0 ? -1.0f : 0.0f); }
 
 
@@ -398,7 +404,7 @@ void collidepp_processPlayer(Player* p) {
           }
           if (skip) continue;
         }
-        const bool tA = p->touchFlag != 0, tB = q->touchFlag != 0;
+        const bool tA = TouchFlag(p), tB = TouchFlag(q);
         if (!(ControlValue(p) == -1 && ControlValue(q) == -1)) {
           if (collidepp_isGroundAvoidance(p, q)) collidepp_processGroundAvoidance(p, q);
           else if (collidepp_isImpact(p, q)) collidepp_processImpact(p, q, !tA, !tB);
