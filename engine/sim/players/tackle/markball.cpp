@@ -15,6 +15,7 @@
 #include "engine/sim/players/onpitch/player.h"
 #include "engine/sim/players/onpitch/tasks.h"
 #include "engine/sim/players/simfloat.h"
+#include "engine/sim/players/ssrand.h"
 #include "engine/sim/players/tackle/mark.h"
 #include "engine/sim/players/tackle/tackle.h"
 #include "engine/sim/players/tackle/tackleinternal.h"
@@ -28,6 +29,8 @@ constexpr std::int32_t kPadPress = 11;
 constexpr std::int32_t kPadBlock = 13;
 // The computer marker's press decision holds for the task's first ticks.
 constexpr std::int32_t kPressHoldTicks = 30;
+constexpr const char* kJostleTag = SSRAND_TAG(markball_updateJostling);
+constexpr const char* kResolveTag = SSRAND_TAG(markball_resolveJostling);
 
 // Task 31's record in the player's task data block.
 struct MarkBallTask {
@@ -36,6 +39,8 @@ struct MarkBallTask {
   float lastDistance;
   COORD3 lastReference;
   std::int32_t mode;
+  // Consecutive ticks the man has been within body reach.
+  std::int32_t contactCount;
 };
 static_assert(sizeof(MarkBallTask) <= kTaskDataBytes, "the marking record outgrows the task data block");
 MarkBallTask* Mark(Player* p) { return reinterpret_cast<MarkBallTask*>(p->taskData); }
@@ -127,14 +132,75 @@ std::int32_t MarkBallUpdate(Player* p) {
     case 3:
       DRIBBLE_enterTouchState(p, 0);
       return 1;
-    default:
+    default: {
       if (balltackle_PlayBlock(p, balltackle_ChooseBlockAnimation(p))) return 1;
       Contain(p);
+      MarkBallTask* m = Mark(p);
+      if (m->man && GroundDistanceSq(p->Position(), m->man->Position()) < 48 * 48) ++m->contactCount;
+      else m->contactCount = 0;
+      markball_updateJostling(p, m->man, m->contactCount);
       return 0;
+    }
   }
 }
 
 }  // namespace
+
+void markball_resolveJostling(Player* marker, std::int32_t outcome, Player* man) {
+  auto ready = [](const Player* q, std::int32_t task) {
+    return q && q->task == task && !BALLCONTACT_isOnGround(q) && q->task != kTaskFallen;
+  };
+  switch (outcome) {
+    case 1:
+      if (ready(man, kTaskDribble)) PLAYER_startFall(man, marker, 1, 1, 0, 0);
+      break;
+    case 2:
+      if (ready(marker, kTaskMarkBall)) PLAYER_startFall(marker, man, 6, 1, 0, 0);
+      break;
+    case 3:
+      if (ready(man, kTaskDribble))
+        PLAYER_startFall(man, nullptr, SSRand::NextUnit(kResolveTag, 2228) < 0.5f ? 7 : 3, 1, Travel(man), 0);
+      break;
+    case 4:
+      if (ready(man, kTaskDribble)) PLAYER_startFall(man, nullptr, 3, 1, Travel(man), 1);
+      break;
+    case 5:
+      if (ready(man, kTaskDribble)) PLAYER_startFall(man, marker, 3, 1, 0, 0);
+      break;
+    default:
+      break;
+  }
+}
+
+std::int32_t markball_updateJostling(Player* marker, Player* man, std::int32_t contactCount) {
+  if (!marker || !man || marker->task != kTaskMarkBall || !(Speed(marker) > 4.5f)) return -1;
+  const bool push = markball_wantsToPush(marker);
+  if (contactCount >= 3 && contactCount <= 6) {
+    std::int32_t outcome = 0;
+    if (GroundDistanceSq(marker->Position(), man->Position()) < 48 * 48) {
+      std::int32_t markerGrade = 0, manGrade = 0;
+      IMPACT_getGrades(marker, man, &markerGrade, &manGrade);
+      if (manGrade >= 2) outcome = push ? 5 : 1;
+    }
+    markball_resolveJostling(marker, outcome, man);
+    // Only a shove that went through is an infringement.
+    if (outcome == 5) TACKLE_reportFoulContact(marker, man, 6, 0, 2);
+    return outcome;
+  }
+  if (contactCount > 100) {
+    const float r = SSRand::NextFloatInRange(0, 100, kJostleTag, 2344);
+    if (SIM_floatToInt(r) >= contactCount - 100) return -1;
+    std::int32_t outcome = 2;
+    if (Speed(man) < Speed(marker) && push) {
+      const float h = marker->GetHeadingToPlayer(man);
+      outcome = SIM_abs(h) > 0.2777778f && GroundDistanceSq(marker->Position(), man->Position()) < 48 * 48 ? 3 : 4;
+      TACKLE_reportFoulContact(marker, man, 6, 0, 2);
+    }
+    markball_resolveJostling(marker, outcome, man);
+    return outcome;
+  }
+  return -1;
+}
 
 void markball_restart(Player* p) {
   if (!p || p->task == kTaskMarkBall) return;

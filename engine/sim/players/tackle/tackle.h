@@ -258,6 +258,11 @@ bool markball_wantsToPush(const Player* p);
 bool markball_isCommitted(const Player* p);
 bool markball_isSprinting(const Player* p);
 void markball_install();
+// The shoulder-to-shoulder jostle of a marker running faster than 4.5 with
+// his man in contact for the count of ticks: the outcome resolved (-1 none).
+std::int32_t markball_updateJostling(Player* marker, Player* man, std::int32_t contactCount);
+// Outcomes 1 to 5: who reacts to the jostle and how.
+void markball_resolveJostling(Player* marker, std::int32_t outcome, Player* man);
 
 // --- blocks ----------------------------------------------------------------------------------
 // The name of the block animation for a ball about to pass the player, or

@@ -750,5 +750,58 @@ TEST_F(ContestMatch, BlockAnimationByWhereThePassGoesBy) {
   EXPECT_EQ(balltackle_ChooseBlockAnimation(a), nullptr);
 }
 
+// --- the marker's jostle -----------------------------------------------------------------
+
+TEST_F(ContestMatch, AMarkerJostlesOnlyAbove45) {
+  PLAYER_setTask(a, 31, false, 0, 0, nullptr);
+  PLAYER_setTask(b, 26, false, 0, 0, nullptr);
+  Place(b, {0, 0, 30}, 0, 2);
+  for (float speed : {4.5f, 4.6f}) {
+    Place(a, {0, 0, 0}, 0, speed);
+    const std::int32_t outcome = markball_updateJostling(a, b, 4);
+    if (speed == 4.5f) EXPECT_EQ(outcome, -1) << "at 4.5 exactly never";
+    else EXPECT_GE(outcome, 0) << "at 4.6 with contact 4 he does";
+  }
+  // Outside 3 to 6 ticks of contact, and below 101, nothing.
+  EXPECT_EQ(markball_updateJostling(a, b, 7), -1);
+  EXPECT_EQ(markball_updateJostling(a, b, 100), -1);
+}
+
+TEST_F(ContestMatch, AContestAfter100TicksOfContactComesByOnePercentATick) {
+  PLAYER_setTask(b, 26, false, 0, 0, nullptr);
+  int at101 = 0, at150 = 0;
+  for (int i = 0; i < 2000; ++i) {
+    // A contest knocks the marker over (outcome 2): he marks afresh each time.
+    PLAYER_setTask(a, 31, false, 0, 0, nullptr);
+    Place(a, {0, 0, 0}, 0, 5);
+    Place(b, {0, 0, 300}, 0, 5);
+    at101 += markball_updateJostling(a, b, 101) >= 0;
+    PLAYER_setTask(a, 31, false, 0, 0, nullptr);
+    Place(a, {0, 0, 0}, 0, 5);
+    at150 += markball_updateJostling(a, b, 150) >= 0;
+  }
+  EXPECT_LT(at101, 60) << "about 1 in 100";
+  EXPECT_GT(at150, 850) << "about half";
+  EXPECT_LT(at150, 1150);
+}
+
+TEST_F(ContestMatch, JostleOutcomesByTheTable) {
+  const struct {
+    std::int32_t outcome;
+    bool manFalls, markerFalls;
+  } cases[] = {{0, false, false}, {1, true, false}, {2, false, true}, {4, true, false}, {5, true, false}};
+  for (const auto& c : cases) {
+    PLAYER_setTask(a, 31, false, 0, 0, nullptr);
+    PLAYER_setTask(b, 26, false, 0, 0, nullptr);
+    markball_resolveJostling(a, c.outcome, b);
+    EXPECT_EQ(b->task == 33, c.manFalls) << c.outcome;
+    EXPECT_EQ(a->task == 33, c.markerFalls) << c.outcome;
+  }
+  // A man who no longer dribbles does not react.
+  PLAYER_setTask(b, 5, false, 0, 0, nullptr);
+  markball_resolveJostling(a, 1, b);
+  EXPECT_EQ(b->task, 5);
+}
+
 }  // namespace
 
