@@ -28,3 +28,10 @@ COORD3 MARK_referencePoint(const Player* marker, const Player* controller, float
 float MARK_headingToGoal(const Player* marker, const COORD3& from);
 float MARK_containDistance(const Player* marker, const COORD3& point);
 float MARK_approachSpeed(const Player* marker, const COORD3& from, const COORD3& to, float closing);
+// The marker's reaction delay to a ball event: the base of his row of the
+// table (pressing, computer marker by difficulty level 0 to 4, user marker)
+// plus the skill term (the man's dribbling less the marker's marking, over
+// "MARK_BALL_DELAY_SKILL_FACTOR"), clamped to the row's bounds.
+std::int32_t MARK_reactionDelay(const Player* marker, const Player* man, bool pressing, std::int32_t level);
+// Reads the delay settings afresh (they are read once and kept).
+void MARK_resetDelaySettings();

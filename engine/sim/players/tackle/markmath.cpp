@@ -2,6 +2,7 @@
 // under the fixed acceleration and deceleration of the motion model, his
 // turning delay, where marker and carrier will be, and how far from the
 // carrier and how fast the marker holds off.
+#include "engine/platform/settings/settings.h"
 #include "engine/platform/util/rand.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/control/dribble.h"
@@ -163,4 +164,47 @@ float MARK_approachSpeed(const Player* marker, const COORD3& from, const COORD3&
   if (l < closing) l = l - (closing - l);
   l = l > 0 ? l : 0.0f;
   return l < vMax ? l : vMax;
+}
+
+namespace {
+
+struct DelaySettings {
+  bool read = false;
+  std::int32_t pressBase = 0, pressMin = 0, pressMax = 0;
+  float skillFactor = 0;
+};
+DelaySettings g_delay;
+
+struct DelayRow {
+  std::int32_t base, min, max;
+};
+// Computer markers by difficulty level, then a user's marker.
+constexpr DelayRow kCpuDelays[5] = {{40, 30, 60}, {20, 10, 40}, {12, 8, 15}, {10, 8, 13}, {8, 7, 12}};
+constexpr DelayRow kUserDelay = {5, 5, 20};
+
+}  // namespace
+
+void MARK_resetDelaySettings() { g_delay = DelaySettings{}; }
+
+std::int32_t MARK_reactionDelay(const Player* marker, const Player* man, bool pressing, std::int32_t level) {
+  if (!g_delay.read) {
+    const Settings& s = Settings::Instance();
+    g_delay.pressBase = s.GetInt("MARK_BALL_PRESSURE_MARKING_BASE_DELAY");
+    g_delay.pressMin = s.GetInt("MARK_BALL_PRESSURE_MARKING_MIN_DELAY");
+    g_delay.pressMax = s.GetInt("MARK_BALL_PRESSURE_MARKING_MAX_DELAY");
+    g_delay.skillFactor = s.GetFloat("MARK_BALL_DELAY_SKILL_FACTOR");
+    g_delay.read = true;
+  }
+  DelayRow row;
+  if (pressing) row = {g_delay.pressBase, g_delay.pressMin, g_delay.pressMax};
+  else if (marker && marker->controller) row = kUserDelay;
+  else row = kCpuDelays[level < 0 ? 0 : (level > 4 ? 4 : level)];
+  std::int32_t skill = 0;
+  // A factor of 0 gives the skill term no value: the row's minimum.
+  if (marker && man) {
+    if (g_delay.skillFactor == 0) return row.min;
+    skill = SIM_floatToInt(float(man->GetAttribute(6, false) - marker->GetAttribute(9, false)) / g_delay.skillFactor);
+  }
+  const std::int32_t d = row.base + skill;
+  return d < row.min ? row.min : (d > row.max ? row.max : d);
 }

@@ -13,6 +13,7 @@
 #include "engine/platform/util/rand.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/shooting.h"
+#include "engine/sim/game/controllers.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/players/onpitch/onpitch_testing.h"
@@ -801,6 +802,37 @@ TEST_F(ContestMatch, JostleOutcomesByTheTable) {
   PLAYER_setTask(b, 5, false, 0, 0, nullptr);
   markball_resolveJostling(a, 1, b);
   EXPECT_EQ(b->task, 5);
+}
+
+// --- reaction delays ------------------------------------------------------------------------
+
+TEST_F(ContestMatch, ReactionDelaysByLevel) {
+  Settings::Instance().SetFloat("MARK_BALL_DELAY_SKILL_FACTOR", 1);
+  MARK_resetDelaySettings();
+  // Without a man no skill term: the base of each row.
+  const std::int32_t bases[5] = {40, 20, 12, 10, 8};
+  for (int level = 0; level < 5; ++level) EXPECT_EQ(MARK_reactionDelay(a, nullptr, false, level), bases[level]);
+  // A great dribbler against a poor marker pushes the delay to the row's
+  // top; the other way round to its bottom.
+  Player* dribbler = b;
+  const std::int32_t gap = dribbler->GetAttribute(6, false) - a->GetAttribute(9, false);
+  const struct {
+    std::int32_t level, min, max;
+  } rows[] = {{0, 30, 60}, {4, 7, 12}};
+  for (const auto& r : rows) {
+    const std::int32_t d = MARK_reactionDelay(a, dribbler, false, r.level);
+    EXPECT_GE(d, r.min);
+    EXPECT_LE(d, r.max);
+    EXPECT_EQ(d, std::max(r.min, std::min(r.max, bases[r.level] + gap))) << r.level;
+  }
+  // A user's marker: 5 to 20.
+  a->controller = &CONTROL_slot(0);
+  EXPECT_EQ(MARK_reactionDelay(a, nullptr, false, 0), 5);
+  a->controller = nullptr;
+  // A factor of 0: the row's minimum.
+  Settings::Instance().SetFloat("MARK_BALL_DELAY_SKILL_FACTOR", 0);
+  MARK_resetDelaySettings();
+  EXPECT_EQ(MARK_reactionDelay(a, dribbler, false, 0), 30);
 }
 
 }  // namespace
