@@ -13,7 +13,6 @@
 
 #define STUB __attribute__((weak))
 
-STUB void BALLPLAY_secondTick() {}
 STUB void BALLPLAY_kickActions() {}
 STUB void BALLPLAY_resetPeriod() {}
 STUB std::int32_t BALLPLAY_forecastElapsed() { return 0; }

@@ -431,9 +431,13 @@ bool BALLPLAY_predictedTouch(const Player* p, COORD3* point, float* ticks) {
 // Without the live bindings linked (the dribbling tests' own programs)
 // nothing is connected here.
 __attribute__((weak)) void DRIBBLE_connectLive() {}
+// Without the contests linked nothing is connected either.
+void TACKLE_connect();
+__attribute__((weak)) void TACKLE_connect() {}
 
 void BALLPLAY_setupTouches() {
   DRIBBLE_connectLive();
+  TACKLE_connect();
   NEXTTOUCH_reset();
   DRIBBLE_resetBreakaway();
   DRIBBLE_registerHooks();

@@ -65,7 +65,8 @@ class LiveDribble : public pitchtest::PitchTest {
     pitchtest::PitchTest::TearDown();
   }
   // A user's player up the pitch with the ball a stride ahead and the stick
-  // held forward.
+  // held forward, in a lane clear of the other side's line-up (players and
+  // the ball are solid to each other).
   void StartDribble() {
     StartMatch();
     Step(5);
@@ -81,9 +82,9 @@ class LiveDribble : public pitchtest::PitchTest {
     std::memcpy(CONTROL_slot(0).states[CONTROL_slot(0).current], controls, sizeof controls);
     pad->stickHeading = 0;
     pad->stickDeflection = 1;
-    dribbler->actor->SetPosition(COORD3{300, 0, -600});
+    dribbler->actor->SetPosition(COORD3{800, 0, -600});
     dribbler->actor->SetFacing(0);
-    BALL_placeAt(COORD3{300, 0, -570}, false);
+    BALL_placeAt(COORD3{800, 0, -570}, false);
     ASSERT_NE(dribble_startRun(dribbler, nullptr, 0, 0, false), nullptr);
   }
   // One match tick: the loop's own ball step moves the ball.
@@ -264,11 +265,12 @@ TEST_F(LiveKick, APassFromTheRunReachesTheTeamMateItPointsAt) {
   EXPECT_LE(MATH_sqrtf(b.velocity.x * b.velocity.x + b.velocity.z * b.velocity.z), 40.0f + 1e-3f);
   EXPECT_LT(MATH_distanceXZ(b.passTarget, spot), 96.0f);
   EXPECT_NE(dribbler->task, TASK_DRIBBLE) << "the dribble ends with the kick";
-  // The loop's ball step carries it to him.
+  // The loop's ball step carries it to him (he may have walked off his
+  // spot meanwhile, and the ball stops at his body).
   float nearest = 1e9f;
   for (int i = 0; i < 150; ++i) {
     Tick();
-    const float d = MATH_distanceXZ(BALL_state().position, spot);
+    const float d = MATH_distanceXZ(BALL_state().position, mate->Position());
     if (d < nearest) nearest = d;
   }
   EXPECT_LT(nearest, 96.0f) << "the ball reached the receiver's spot";

@@ -1,0 +1,37 @@
+#pragma once
+// The marker's motion-time model (fixed acceleration 0.1 and deceleration
+// 1/3 per tick), his time to reach a point with a turning delay, the
+// predicted positions of marker and carrier, and the contain distance and
+// approach speed of the duel with the ball carrier.
+#include <cstdint>
+
+#include "engine/platform/util/engmath.h"
+
+struct Player;
+
+constexpr float kMarkAcceleration = 0.1f;
+constexpr float kMarkDeceleration = 0.33333334f;
+
+// Ticks and distance to go from vStart to vNext.
+void MARK_speedChange(float vStart, float vNext, float a, float d, float* time, float* distance);
+float MARK_brakeTicks(float x, float v, float d);
+float MARK_accelerateTicks(float x, float v, float a);
+float MARK_trapezoidTicks(float vMax, float x, float vStart, float vEnd, float* speedOut);
+float MARK_timeToCover(float vStart, float vEnd, float vTarget, float x, bool free, float* speedOut);
+float MARK_timeToReach(const Player* p, float distance, float heading, float vTarget, bool stop, bool free,
+                       float* speedOut);
+std::int32_t MARK_turnDelayTicks(const Player* p, float heading);
+COORD3 MARK_predictPosition(const Player* p, float ticks);
+COORD3 MARK_referencePoint(const Player* marker, const Player* controller, float ticks);
+// The heading from a point straight toward the marker's own goal line,
+// kept between the headings to its two posts.
+float MARK_headingToGoal(const Player* marker, const COORD3& from);
+float MARK_containDistance(const Player* marker, const COORD3& point);
+float MARK_approachSpeed(const Player* marker, const COORD3& from, const COORD3& to, float closing);
+// The marker's reaction delay to a ball event: the base of his row of the
+// table (pressing, computer marker by difficulty level 0 to 4, user marker)
+// plus the skill term (the man's dribbling less the marker's marking, over
+// "MARK_BALL_DELAY_SKILL_FACTOR"), clamped to the row's bounds.
+std::int32_t MARK_reactionDelay(const Player* marker, const Player* man, bool pressing, std::int32_t level);
+// Reads the delay settings afresh (they are read once and kept).
+void MARK_resetDelaySettings();

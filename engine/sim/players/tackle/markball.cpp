@@ -1,0 +1,221 @@
+// Marking the ball carrier (task 31): the defender closes down and
+// contains the carrier from the goal side, and each tick decides whether to
+// tackle now, to take a ball the carrier has lost or to keep containing.
+// Until the marking animation instance lands, the containment steers the
+// actor itself: toward the contain point in front of the carrier, at the
+// approach speed of the marking timing, facing the ball.
+#include "engine/platform/util/rand.h"
+#include "engine/sim/ball/ball.h"
+#include "engine/sim/ball/control/firsttouch.h"
+#include "engine/sim/game/game.h"
+#include "engine/sim/game/teams.h"
+#include "engine/sim/match/rules/pad.h"
+#include "engine/sim/players/aimath.h"
+#include "engine/sim/players/onpitch/orbaactor.h"
+#include "engine/sim/players/onpitch/player.h"
+#include "engine/sim/players/onpitch/tasks.h"
+#include "engine/sim/players/simfloat.h"
+#include "engine/sim/players/ssrand.h"
+#include "engine/sim/players/tackle/mark.h"
+#include "engine/sim/players/tackle/tackle.h"
+#include "engine/sim/players/tackle/tackleinternal.h"
+
+using namespace tackle;
+
+namespace {
+
+constexpr std::int32_t kPadTackle = 7;
+constexpr std::int32_t kPadPress = 11;
+constexpr std::int32_t kPadBlock = 13;
+// The computer marker's press decision holds for the task's first ticks.
+constexpr std::int32_t kPressHoldTicks = 30;
+constexpr const char* kJostleTag = SSRAND_TAG(markball_updateJostling);
+constexpr const char* kResolveTag = SSRAND_TAG(markball_resolveJostling);
+
+// Task 31's record in the player's task data block.
+struct MarkBallTask {
+  std::uint8_t committed, press;
+  Player* man;
+  float lastDistance;
+  COORD3 lastReference;
+  std::int32_t mode;
+  // Consecutive ticks the man has been within body reach.
+  std::int32_t contactCount;
+};
+static_assert(sizeof(MarkBallTask) <= kTaskDataBytes, "the marking record outgrows the task data block");
+MarkBallTask* Mark(Player* p) { return reinterpret_cast<MarkBallTask*>(p->taskData); }
+
+bool Pad(const Player* p, std::int32_t control) {
+  return p->controller && PAD_getControl(p->controller, control) != 0;
+}
+
+bool Check(Player* p) {
+  if (p->task != kTaskMarkBall) return false;
+  const BALL_STATE_DEF& b = BALL_state();
+  if (b.possessor && !IsOpponent(b.possessor, p)) return false;
+  MarkBallTask* m = Mark(p);
+  m->man = const_cast<Player*>(b.possessor);
+  if (p->controller) {
+    m->press = Pad(p, kPadPress) ? 1 : 0;
+    return TACKLE_isAllowed(p) && !m->committed;
+  }
+  m->committed = m->press = 0;
+  return p->taskTicks < kPressHoldTicks || (!b.possessor && b.ticksSinceLaunch < 5);
+}
+
+// 1 tackle, 2 take the lost ball, 3 enter the touch state, 0 contain.
+std::int32_t Decide(Player* p) {
+  const BALL_STATE_DEF& b = BALL_state();
+  const Player* c = b.controller;
+  MarkBallTask* m = Mark(p);
+  if (!m->man && c && !IsOpponent(c, p)) return 0;
+  if (c && IsOpponent(c, p) && SIM_now() >= TACKLE_fields(p).recoveryTick) {
+    const std::int32_t outcome = balltackle_CheckReachSoon(p, c);
+    if (outcome == TACKLE_CLEAR) return 1;
+    if (outcome == TACKLE_NEXT_TOUCH && p->controller && Pad(p, kPadTackle)) return 1;
+  }
+  if (!b.possessor && !b.controller && p->GetDistanceToBall() < 48) return 3;
+  return 0;
+}
+
+void Contain(Player* p) {
+  ORBAActor* a = p->actor;
+  MarkBallTask* m = Mark(p);
+  const BALL_STATE_DEF& b = BALL_state();
+  const Player* c = b.controller && b.controller != p ? b.controller : nullptr;
+  COORD3 H = MARK_referencePoint(p, c, 25);
+  const Player* r = b.possessor ? b.possessor : c;
+  if (r) H = MARK_predictPosition(r, 25);
+  const float u = MARK_headingToGoal(p, H);
+  const COORD3 at = p->Position();
+  const float E = MATH_sqrt(GroundDistanceSq(at, H));
+  // Deep in his own half the marker closes right down.
+  const COORD3 ballAt = b.position;
+  const bool ownHalf = p->team && ((ballAt.z >= 0) == (p->team->end == 1));
+  const bool nearGoal = ownHalf && SIM_abs(ballAt.z - p->GetOwnGoalLineZ()) < 864;
+  m->mode = nearGoal ? 3 : 2;
+  const float distance = m->mode == 3 ? 120.0f : MARK_containDistance(p, H);
+  COORD3 P = Along(H, distance, u);
+  float closing = 0;
+  if (m->lastDistance >= 0 && GroundDistanceSq(H, m->lastReference) <= 48 * 48 && E < m->lastDistance)
+    closing = m->lastDistance - E;
+  m->lastDistance = E;
+  m->lastReference = H;
+  float speed = MARK_approachSpeed(p, at, P, closing);
+  if (m->mode == 3) {
+    // Closing down: straight at the ball, faster the farther it is.
+    P = b.position;
+    speed = AIMATH_mapRangeClamped(MATH_sqrt(GroundDistanceSq(at, P)), 96, 288, 4.5f, 8.75f);
+  }
+  if (m->press) speed = 5;
+  if (m->committed) speed = 7;
+  if (speed < 1.5f) speed = 1.5f;
+  a->SetTargetPosition(P, 1);
+  a->SetSpeedLimit(speed);
+  a->FaceTowards(b.position);
+  a->faceBall = 1;
+}
+
+std::int32_t MarkBallUpdate(Player* p) {
+  if (!p || !p->actor) return 0;
+  if (!Check(p)) {
+    PLAYER_setTask(p, kTaskPosition, false, 0, 0, nullptr);
+    return 1;
+  }
+  switch (Decide(p)) {
+    case 1: {
+      const bool autoTackle = p->controller && !Pad(p, kPadTackle) && !Pad(p, kPadBlock);
+      if (balltackle_Start(p, autoTackle)) return 1;
+      Contain(p);
+      return 0;
+    }
+    case 3:
+      DRIBBLE_enterTouchState(p, 0);
+      return 1;
+    default: {
+      if (balltackle_PlayBlock(p, balltackle_ChooseBlockAnimation(p))) return 1;
+      Contain(p);
+      MarkBallTask* m = Mark(p);
+      if (m->man && GroundDistanceSq(p->Position(), m->man->Position()) < 48 * 48) ++m->contactCount;
+      else m->contactCount = 0;
+      markball_updateJostling(p, m->man, m->contactCount);
+      return 0;
+    }
+  }
+}
+
+}  // namespace
+
+void markball_resolveJostling(Player* marker, std::int32_t outcome, Player* man) {
+  auto ready = [](const Player* q, std::int32_t task) {
+    return q && q->task == task && !BALLCONTACT_isOnGround(q) && q->task != kTaskFallen;
+  };
+  switch (outcome) {
+    case 1:
+      if (ready(man, kTaskDribble)) PLAYER_startFall(man, marker, 1, 1, 0, 0);
+      break;
+    case 2:
+      if (ready(marker, kTaskMarkBall)) PLAYER_startFall(marker, man, 6, 1, 0, 0);
+      break;
+    case 3:
+      if (ready(man, kTaskDribble))
+        PLAYER_startFall(man, nullptr, SSRand::NextUnit(kResolveTag, 2228) < 0.5f ? 7 : 3, 1, Travel(man), 0);
+      break;
+    case 4:
+      if (ready(man, kTaskDribble)) PLAYER_startFall(man, nullptr, 3, 1, Travel(man), 1);
+      break;
+    case 5:
+      if (ready(man, kTaskDribble)) PLAYER_startFall(man, marker, 3, 1, 0, 0);
+      break;
+    default:
+      break;
+  }
+}
+
+std::int32_t markball_updateJostling(Player* marker, Player* man, std::int32_t contactCount) {
+  if (!marker || !man || marker->task != kTaskMarkBall || !(Speed(marker) > 4.5f)) return -1;
+  const bool push = markball_wantsToPush(marker);
+  if (contactCount >= 3 && contactCount <= 6) {
+    std::int32_t outcome = 0;
+    if (GroundDistanceSq(marker->Position(), man->Position()) < 48 * 48) {
+      std::int32_t markerGrade = 0, manGrade = 0;
+      IMPACT_getGrades(marker, man, &markerGrade, &manGrade);
+      if (manGrade >= 2) outcome = push ? 5 : 1;
+    }
+    markball_resolveJostling(marker, outcome, man);
+    // Only a shove that went through is an infringement.
+    if (outcome == 5) TACKLE_reportFoulContact(marker, man, 6, 0, 2);
+    return outcome;
+  }
+  if (contactCount > 100) {
+    const float r = SSRand::NextFloatInRange(0, 100, kJostleTag, 2344);
+    if (SIM_floatToInt(r) >= contactCount - 100) return -1;
+    std::int32_t outcome = 2;
+    if (Speed(man) < Speed(marker) && push) {
+      const float h = marker->GetHeadingToPlayer(man);
+      outcome = SIM_abs(h) > 0.2777778f && GroundDistanceSq(marker->Position(), man->Position()) < 48 * 48 ? 3 : 4;
+      TACKLE_reportFoulContact(marker, man, 6, 0, 2);
+    }
+    markball_resolveJostling(marker, outcome, man);
+    return outcome;
+  }
+  return -1;
+}
+
+void markball_restart(Player* p) {
+  if (!p || p->task == kTaskMarkBall) return;
+  PLAYER_setTask(p, kTaskMarkBall, false, 0, 0, nullptr);
+  Mark(p)->lastDistance = -1;
+  MarkBallUpdate(p);
+}
+
+bool markball_wantsToPush(const Player* p) {
+  if (!p) return false;
+  if (p->controller) return Pad(p, kPadTackle);
+  return p->GetAttributeFraction(9, false) >= 0.5f;
+}
+
+bool markball_isCommitted(const Player* p) { return p && p->task == kTaskMarkBall && Mark(const_cast<Player*>(p))->committed; }
+bool markball_isSprinting(const Player* p) { return markball_isCommitted(p); }
+
+void markball_install() { PLAYER_setTaskRoutines(kTaskMarkBall, MarkBallUpdate, nullptr); }

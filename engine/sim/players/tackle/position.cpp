@@ -1,0 +1,222 @@
+// The position task (task 5): an outfield player with nothing more
+// specific to do follows the team AI's positioning order in open play and at
+// goal kicks and throw-ins, wanders about his spot before a free kick, keeps
+// the kick-off's centre circle and the shoot-out's half clear, and in open
+// play watches for the moment to jump a player on the ground or to tackle
+// the carrier as his side's first defender.
+#include "engine/platform/settings/settings.h"
+#include "engine/platform/util/rand.h"
+#include "engine/sim/ai/aiposition.h"
+#include "engine/sim/ball/ball.h"
+#include "engine/sim/game/game.h"
+#include "engine/sim/game/teams.h"
+#include "engine/sim/match/pitch.h"
+#include "engine/sim/players/anim/bank.h"
+#include "engine/sim/players/anim/canned.h"
+#include "engine/sim/players/onpitch/neighbours.h"
+#include "engine/sim/players/onpitch/onpitch.h"
+#include "engine/sim/players/onpitch/orbaactor.h"
+#include "engine/sim/players/onpitch/player.h"
+#include "engine/sim/players/onpitch/tasks.h"
+#include "engine/sim/players/simfloat.h"
+#include "engine/sim/players/ssrand.h"
+#include "engine/sim/players/tackle/tackle.h"
+#include "engine/sim/players/tackle/tackleinternal.h"
+
+using namespace tackle;
+
+namespace {
+
+constexpr const char* kPositionTag = SSRAND_TAG(PLAYERTASK_position);
+constexpr float kGoalPostX = 201.408f;
+
+// Task 5's record in the player's task data block.
+struct PositionTask {
+  std::uint8_t waitFlag;
+  std::int32_t waitUntilTick;
+  std::uint8_t wanderOn;
+  std::int32_t wanderNextTick;
+  COORD3 wanderTarget;
+  float wanderSpeed;
+};
+static_assert(sizeof(PositionTask) <= kTaskDataBytes, "the position record outgrows the task data block");
+PositionTask* Record(Player* p) { return reinterpret_cast<PositionTask*>(p->taskData); }
+
+struct PositionSettings {
+  bool read = false;
+  std::int32_t autoTackle = 0;
+};
+PositionSettings g_posSettings;
+
+bool AutoTackleEnabled() {
+  if (!g_posSettings.read) {
+    g_posSettings.autoTackle = Settings::Instance().GetInt("AUTO_TACKLE_IN_POSITIONTASK");
+    g_posSettings.read = true;
+  }
+  return g_posSettings.autoTackle != 0;
+}
+
+COORD3 InsidePitch(COORD3 p, float margin) {
+  const PitchConstants& k = PITCH_constants();
+  p.x = ClampTo(p.x, -(k.halfWidth - margin), k.halfWidth - margin);
+  p.z = ClampTo(p.z, -(k.halfLength - margin), k.halfLength - margin);
+  p.y = 0;
+  return p;
+}
+
+bool ReadyToTackle(const Player* p) { return SIM_now() >= TACKLE_fields(p).recoveryTick; }
+
+void PlayJump(Player* p) {
+  static const char* const kJumps[3] = {"FLICK_JUMPOVER", "PLAYER_JUMP_KEEPER_A", "PLAYER_JUMP_KEEPER_A_VARIATION"};
+  const std::uint32_t r = SSRand::Next(kPositionTag, 1428) % 3u;
+  const MOVERT::AnimBank* bank = p->actor->Bank();
+  const MOVERT::Sequence* s = bank ? bank->FindSequence(kJumps[r]) : nullptr;
+  if (!s || s->GetKind() != MOVERT::kKindCanned) return;
+  const auto* canned = static_cast<const MOVERT::CannedSequence*>(s);
+  float w = 10 - float(SIM_floatToInt(p->GetDistanceToBall() * 0.125f));
+  w = ClampTo(w, 0, 8);
+  p->actor->PlayCannedSequence(canned, p->actor->facing, w, 1, 4, false, nullptr, nullptr, 0, 0, 0);
+  TACKLE_fields(p).collisionLockTick = SIM_now() + SIM_floatToInt(canned->GetDuration() - w);
+}
+
+void Wander(Player* p) {
+  PositionTask* r = Record(p);
+  const std::int32_t now = SIM_now();
+  const Player* taker = SETPIECE_getCurrentTaker();
+  if (taker && p->controller && GroundDistanceSq(taker->Position(), p->Position()) <= 480 * 480) {
+    r->wanderOn = 0;
+  } else {
+    r->wanderOn = ((now / 300 + p->index) % 2) == 0 ? 1 : 0;
+  }
+  if (!r->wanderOn) return;
+  if (now > r->wanderNextTick) {
+    const std::uint32_t d1 = SSRand::Next(kPositionTag, 1338);
+    const std::uint32_t d2 = SSRand::Next(kPositionTag, 1339);
+    const std::uint32_t d3 = SSRand::Next(kPositionTag, 1341);
+    const std::uint32_t d4 = SSRand::Next(kPositionTag, 1342);
+    r->wanderSpeed = 1 + float(d1 & 1);
+    r->wanderNextTick = now + 120 + std::int32_t(d2 % 120);
+    const float heading = float(d3 % 100) / 100;
+    const float distance = float(d4 % 3 + 2) * 48;
+    r->wanderTarget = InsidePitch(Along(FORMATION_spawnPosition(p, 8), distance, heading), 48);
+  }
+  p->actor->SetTargetPosition(r->wanderTarget, 1);
+  p->actor->SetSpeedLimit(r->wanderSpeed);
+}
+
+void FollowOrder(Player* p, const PositionOrder& order) {
+  ORBAActor* a = p->actor;
+  const PitchConstants& k = PITCH_constants();
+  COORD3 target = InsidePitch(order.target, 48);
+  COORD3 look = order.look;
+  float speed = order.speed;
+  std::uint8_t precise = 1;
+  const COORD3 at = p->Position();
+  if (SIM_abs(at.z) > k.halfLength && SIM_abs(at.x) < kGoalPostX) {
+    // In the goal behind the line: straight back onto the pitch.
+    target = InsidePitch(at, 48);
+    look = target;
+    speed = 7.25f;
+    precise = 0;
+  } else {
+    if (MATH_absWrappedTurns(a->targetFacing - a->facing) > 0.125f && speed < 1.2f) speed = 1.2f;
+    if (precise && GroundDistanceSq(at, target) <= 48 * 48) target = Along(at, 48, p->GetHeadingTo(target));
+  }
+  a->FaceTowards(look);
+  a->SetTargetPosition(target, precise);
+  a->SetSpeedLimit(speed);
+  if (order.acceleration > 0) a->accelUp = order.acceleration;
+  a->faceBall = 0;
+}
+
+void PositionExit(Player* p) {
+  if (p && p->actor) p->actor->faceBall = 1;
+}
+
+}  // namespace
+
+bool POSITION_shouldJumpOver(Player* p) {
+  if (!p || !p->actor || p->taskTicks < 5) return false;
+  const TacklePlayerFields& f = TACKLE_fields(p);
+  if (f.nearestPlayerDistance > 240 || Speed(p) < 3) return false;
+  const Player* o = PLAYER_findNearestOpponent(p);
+  if (!o || !o->actor) return false;
+  const float d2 = GroundDistanceSq(p->Position(), o->Position());
+  if (d2 < 48 * 48 || d2 > 96 * 96 || !BALLCONTACT_isOnGround(o)) return false;
+  Skeleton s;
+  if (IMPACT_skeletonOf(p, &s) && s.bones[3].y > 60) return false;
+  if (MATH_absWrappedTurns(p->GetHeadingToPlayer(o) - Travel(p)) > 0.11111111f) return false;
+  return MATH_absWrappedTurns(Travel(p) - Travel(o)) >= 0.25f;
+}
+
+void POSITION_wait(Player* p, std::int32_t untilTick) {
+  if (!p || p->task != kTaskPosition) return;
+  Record(p)->waitFlag = 1;
+  Record(p)->waitUntilTick = untilTick;
+}
+
+std::int32_t PLAYERTASK_position(Player* p) {
+  if (!p || !p->actor) return 0;
+  ORBAActor* a = p->actor;
+  PositionTask* r = Record(p);
+  const std::int32_t now = SIM_now();
+  a->faceBall = 1;
+  if (r->waitFlag) {
+    if (now < r->waitUntilTick) return 0;
+    r->waitFlag = 0;
+  }
+  const GameFlow& g = GAME_flow();
+  const std::int32_t state = g.gameState;
+  const PitchConstants& k = PITCH_constants();
+  if (state == GS_KICKOFF) {
+    const COORD3 spot = k.centreSpot;
+    const COORD3 at = p->Position();
+    if (GroundDistanceSq(at, spot) < k.centreCircleRadius * k.centreCircleRadius)
+      a->SetPosition(Along(spot, k.centreCircleRadius + 48, AIMATH_headingBetween(&spot, &at)));
+  } else if (state == GS_FREEKICK) {
+    Wander(p);
+  } else if (state == GS_SHOOTOUT) {
+    const COORD3 at = p->Position();
+    if (SIM_abs(at.z) > 1440) {
+      const COORD3 line{at.x, 0, 0};
+      a->SetPosition(line);
+      a->SetTargetPosition(line, 1);
+    }
+  }
+  const BALL_STATE_DEF& ball = BALL_state();
+  const bool outfield = p->slot != 0;
+  if (state == GS_IN_PLAY && p->taskTicks > 0 && outfield) {
+    const Player* c = ball.controller;
+    if (c && IsOpponent(c, p) && p->GetDistanceToBall() <= 96 && AutoTackleEnabled() && ReadyToTackle(p) &&
+        balltackle_IsClearToTackle(p, c) && balltackle_Start(p, true))
+      return 1;
+    const bool keeperHolds = (ball.status & BALLSTATUS_IN_HANDS) && ball.possessor &&
+                             (ball.possessor->task == 16 || ball.possessor->task == 17 ||
+                              ball.possessor->task == 18 || ball.possessor->task == 20);
+    const MOVERT::Sequence* current = a->GetCurrentSequence();
+    const bool canned = current && current->GetKind() != MOVERT::kKindMoveGroup;
+    if (POSITION_shouldJumpOver(p) && !canned) PlayJump(p);
+    // The side's first defender closes the controller down.
+    const AiPosition* ai = AiPosition::Get();
+    const Player* c2 = ball.controller;
+    if (!keeperHolds && ai && ai->presser == p && c2 && IsOpponent(c2, p) && !p->controller) {
+      markball_restart(p);
+      return 1;
+    }
+    if (balltackle_PlayBlock(p, balltackle_ChooseBlockAnimation(p))) return 1;
+  }
+  if (outfield && !p->controller && (state == GS_IN_PLAY || state == GS_GOALKICK || state == GS_THROWIN)) {
+    if (const PositionOrder* order = AIPOS_getOrder(p)) {
+      FollowOrder(p, *order);
+      return 0;
+    }
+  }
+  // Otherwise he keeps his target and arrives there precisely.
+  a->SetTargetPosition(a->targetPoint, 1);
+  return 0;
+}
+
+void POSITION_install() {
+  g_posSettings = PositionSettings{};
+  PLAYER_setTaskRoutines(kTaskPosition, PLAYERTASK_position, PositionExit);
+}

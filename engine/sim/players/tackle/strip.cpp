@@ -1,0 +1,239 @@
+// The strip tackle (task 34): the lunge at the carrier's feet. The player
+// plays a strip animation chosen by his speed and the ball's bearing; a ball
+// that meets a foot inside the animation's strip window is won (the new
+// ball speed from the tackle response with base speed 10), any other part
+// of the body knocks it off; a body contact with the attacker can knock him
+// over and be a foul. Without a strip animation the player goes back to
+// positioning at once.
+#include "engine/platform/util/rand.h"
+#include "engine/sim/ball/ball.h"
+#include "engine/sim/game/game.h"
+#include "engine/sim/game/teams.h"
+#include "engine/sim/match/pitch.h"
+#include "engine/sim/players/aimath.h"
+#include "engine/sim/players/anim/bank.h"
+#include "engine/sim/players/anim/canned.h"
+#include "engine/sim/players/loco/animlist.h"
+#include "engine/sim/players/loco/loco.h"
+#include "engine/sim/players/onpitch/orbaactor.h"
+#include "engine/sim/players/onpitch/player.h"
+#include "engine/sim/players/onpitch/tasks.h"
+#include "engine/sim/players/simfloat.h"
+#include "engine/sim/players/tackle/tackle.h"
+#include "engine/sim/players/tackle/tackleinternal.h"
+
+using namespace tackle;
+
+namespace {
+
+// Task 34's record in the player's task data block.
+struct StripTask {
+  std::uint8_t frontMode;
+  const MOVERT::CannedSequence* animation;
+  std::int32_t animationEnd;
+  float mirror;
+  float startFacing;
+  COORD3 startPosition;
+  std::int32_t startTick;
+  std::int32_t windowFirst, windowLast;  // animation frames of the strip window
+  std::int32_t bodyFirst, bodyLast;      // ticks of the body window
+  std::int32_t startSerial;
+  std::uint8_t ballTouched;
+  std::int32_t touchTick;
+  COORD3 touchPoint;
+  std::uint8_t bodyContact;
+  std::int32_t bodyContactTick;
+  std::uint8_t foulAllowed, foul, foulReported;
+  Player* target;
+};
+static_assert(sizeof(StripTask) <= kTaskDataBytes, "the strip record outgrows the task data block");
+StripTask* Strip(Player* p) { return reinterpret_cast<StripTask*>(p->taskData); }
+
+// The first and second contact tags (kind 27) of a sequence.
+int StripTags(const MOVERT::Sequence* s, const MOVERT::SequenceTag** first, const MOVERT::SequenceTag** second) {
+  *first = *second = nullptr;
+  int n = 0;
+  for (int i = 0; s && i < s->tagCount; ++i) {
+    const MOVERT::SequenceTag& t = s->tags[i];
+    if (t.id() != 27) continue;
+    if (n == 0) *first = &t;
+    else if (n == 1) *second = &t;
+    ++n;
+  }
+  return n;
+}
+
+const MOVERT::CannedSequence* ChooseNormal(const Player* p, float x) {
+  const ORBAActor* a = p->actor;
+  const float t = MATH_wrapTurns(a->direction - a->facing);
+  float v = a->speed;
+  std::uint32_t speedFlag;
+  if (SIM_abs(t) > 0.25f) {
+    speedFlag = 4;
+    v = 0;
+  } else {
+    speedFlag = v < 3 ? 4u : (v < 7 ? 8u : 16u);
+  }
+  const std::uint32_t bearingFlag = SIM_abs(x) < 0.0611111f ? 32u : ((SIM_abs(x) < 0.1861111f || v > 6) ? 64u : 128u);
+  const std::uint32_t want = speedFlag | bearingFlag;
+  const MOVERT::AnimBank* bank = a->Bank();
+  if (!bank) return nullptr;
+  const MOVERT::CannedSequence* firstFound = nullptr;
+  for (std::int32_t i = 0; i < bank->SequenceCount(); ++i) {
+    const MOVERT::Sequence* s = bank->At(i);
+    if (!s || s->GetKind() != MOVERT::kKindCanned || s->category != 25 || (s->flags & want) != want) continue;
+    const auto* c = static_cast<const MOVERT::CannedSequence*>(s);
+    if (!firstFound) firstFound = c;
+    const MOVERT::SequenceTag *t1, *t2;
+    if (StripTags(c, &t1, &t2) && t1 && ((t1->F32(4) < 0) == (x < 0))) return c;
+  }
+  return firstFound;
+}
+
+bool IsFootRow(std::int32_t row) { return row == 9 || row == 12 || row == 13 || row == 14; }
+
+void StripWin(Player* p, StripTask* s) {
+  BALL_STATE_DEF& b = BALL_state();
+  const Player* holder = b.possessor;
+  if (holder) BALL_releasePossessor(holder, true, true);
+  // The point where the ball was met: the push-away and deflection rules
+  // of the response measure from it.
+  if (TACKLE_determineCollisionResponse(p, holder ? holder : s->target, s->startPosition, s->touchPoint, 10))
+    TACKLE_noteTackleSerial(b.motionSerial);
+  TACKLE_fields(p).kickSerial = b.motionSerial;
+  s->startSerial = b.motionSerial;
+  BALL_setLastTouchKind(128);
+  BALL_setPossessor(p, 0);
+  BALL_releasePossessor(p, false, true);
+  BALL_setController(p);
+}
+
+void BodyContact(Player* p, StripTask* s, bool touchedThisTick) {
+  Player* t = s->target;
+  if (!t || s->bodyContact) return;
+  if (BALLCONTACT_isOnGround(t)) {
+    TACKLE_fields(p).opponent = nullptr;
+    return;
+  }
+  if (GroundDistanceSq(p->Position(), t->Position()) >= 72 * 72 || touchedThisTick) return;
+  std::int32_t row = -1;
+  if (!IMPACT_findBodyOverlap(p, t, &row)) return;
+  const std::int32_t now = SIM_now();
+  s->bodyContact = 1;
+  s->bodyContactTick = now;
+  const COORD3 at = t->Position();
+  const bool kickInBox =
+      p->team && BALL_state().kickFlags != 0 && PITCH_isInPenaltyAreaOfEnd(p->team->end, &at, 0);
+  const bool inWindow = now <= s->bodyLast + 5;
+  const bool foul = !s->ballTouched && s->foulAllowed && !kickInBox && inWindow;
+  std::int32_t code;
+  if (foul) code = 3;
+  else if (now <= s->bodyLast) code = t->GetAttributeFraction(16, false) > 0.5f ? 2 : 3;
+  else code = 1;
+  PLAYER_startFall(t, p, code, row < 7 ? 1 : 0, 0, 0);
+  const std::int32_t value = now <= s->bodyLast ? 2 : 1;
+  if (foul) {
+    s->foul = 1;
+    TACKLE_reportFoulContact(p, t, 1, 0, value);
+    s->foulReported = 1;
+  } else {
+    TACKLE_reportResult(p, t, 5, value);
+  }
+}
+
+void BallContact(Player* p, StripTask* s) {
+  BALL_STATE_DEF& b = BALL_state();
+  BODY_CONTACT c{};
+  if (!BALLCONTACT_test(p, false, &c)) return;
+  s->ballTouched = 1;
+  const std::int32_t now = SIM_now();
+  s->touchTick = now;
+  s->touchPoint = b.position;
+  const float frame = float(now - s->startTick);
+  if (IsFootRow(c.row) && frame >= float(s->windowFirst) && frame <= float(s->windowLast)) {
+    StripWin(p, s);
+    SendTackleEvent(123, p, s->target, 0, 0);
+  } else {
+    BALLCONTACT_respond(p, &c);
+  }
+  BALL_setLastTouchKind(128);
+  TACKLE_fields(p).postContactTick = now;
+  if (s->target) TACKLE_fields(s->target).postContactTick = now;
+}
+
+std::int32_t StripUpdate(Player* p) {
+  if (!p || !p->actor) return 0;
+  StripTask* s = Strip(p);
+  ORBAActor* a = p->actor;
+  const std::int32_t now = SIM_now();
+  if (p->subState == 0) {
+    s->frontMode = p->taskArg == 4 ? 1 : 0;
+    s->target = TACKLE_fields(p).opponent ? TACKLE_fields(p).opponent : const_cast<Player*>(BALL_state().possessor);
+    s->startPosition = p->Position();
+    s->startSerial = BALL_state().motionSerial;
+    COORD3 B = BALL_state().position;
+    BALL_forecastGetPosition(15, true, &B, nullptr);
+    const float x = MATH_wrapTurns(p->GetHeadingTo(B) - a->facing);
+    s->mirror = x > 0 ? 1.0f : (x < 0 ? -1.0f : 0.0f);
+    const MOVERT::CannedSequence* anim = ChooseNormal(p, x);
+    if (anim) anim = LOCO_chooseMemberByPhase(anim, a->phase);
+    if (!anim || anim->GetDuration() <= 0) {
+      PLAYER_setTask(p, kTaskPosition, false, 0, 0, nullptr);
+      return 1;
+    }
+    const MOVERT::SequenceTag *t1, *t2;
+    const int tags = StripTags(anim, &t1, &t2);
+    float angle = t1 ? t1->F32(4) : 0.0f;
+    s->windowFirst = t1 ? t1->U16(2) : 0;
+    s->windowLast = t2 ? t2->U16(2) : s->windowFirst;
+    if (tags == 0) s->windowLast = -1;
+    const float limit = s->frontMode ? 1.0f / 6 : 0.0611111f;
+    const float correction = ClampTo(MATH_wrapTurns(x - angle), -limit, limit);
+    s->startFacing = MATH_wrapTurns(a->facing + correction);
+    s->animation = anim;
+    s->startTick = now;
+    s->animationEnd = now + SIM_floatToInt(anim->GetDuration());
+    a->PlayCannedSequence(anim, s->startFacing, 0, 1, 8, s->mirror < 0, nullptr, nullptr, 0, 0, 0);
+    s->ballTouched = s->bodyContact = s->foul = s->foulReported = 0;
+    s->foulAllowed = 1;
+    s->bodyFirst = now;
+    s->bodyLast = s->animationEnd;
+    TACKLE_reportAttempt(p, s->target, 0);
+    p->subState = 1;
+    p->taskCountdown = 0;
+    return 0;
+  }
+  bool touchedNow = false;
+  if (!s->ballTouched) {
+    BallContact(p, s);
+    touchedNow = s->ballTouched && s->touchTick == now;
+    if (p->task != kTaskStrip) return 0;
+  }
+  BodyContact(p, s, touchedNow);
+  if (p->task != kTaskStrip) return 0;
+  if (now >= s->animationEnd) {
+    if (!s->ballTouched && !s->bodyContact) TACKLE_reportResult(p, s->target, 5, 0);
+    PLAYER_setTask(p, kTaskPosition, false, 0, 0, nullptr);
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool strip_isJustStarted(const Player* p) {
+  if (!p || p->task != kTaskStrip) return false;
+  const StripTask* s = reinterpret_cast<const StripTask*>(p->taskData);
+  return p->subState >= 1 && SIM_now() <= s->bodyLast + 5;
+}
+
+std::int32_t strip_getAnimationEnd(const Player* p) {
+  if (!p || p->task != kTaskStrip) return 0;
+  return reinterpret_cast<const StripTask*>(p->taskData)->animationEnd;
+}
+
+bool strip_isFacingBall(const Player* p) {
+  return p && p->actor && MATH_absWrappedTurns(p->actor->facing - p->GetHeadingToBall()) < 1.0f / 12;
+}
+
+void strip_install() { PLAYER_setTaskRoutines(kTaskStrip, StripUpdate, nullptr); }

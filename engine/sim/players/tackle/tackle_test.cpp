@@ -1,0 +1,839 @@
+// Tests of the contests between bodies: the capsule distances against
+// CGAL's exact segment distances, the impact grades and rule table, the
+// overlap split and the aerial duel, the collision pass on the players of a
+// match, the ball against the body with hand balls, and the tackle's reach
+// tests and won ball.
+#include <CGAL/Exact_predicates_exact_constructions_kernel.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include "engine/platform/settings/settings.h"
+#include "engine/platform/util/rand.h"
+#include "engine/sim/ball/ball.h"
+#include "engine/sim/ball/shooting.h"
+#include "engine/sim/game/controllers.h"
+#include "engine/sim/game/game.h"
+#include "engine/sim/match/eventbus.h"
+#include "engine/sim/players/onpitch/onpitch_testing.h"
+#include "engine/sim/players/onpitch/neighbours.h"
+#include "engine/sim/players/onpitch/orbaactor.h"
+#include "engine/sim/ai/aiposition.h"
+#include "engine/sim/match/pitch.h"
+#include "engine/sim/players/anim/bank.h"
+#include "engine/sim/players/onpitch/tasks.h"
+#include "engine/sim/players/aimath.h"
+#include "engine/sim/players/simfloat.h"
+#include "engine/sim/players/ssrand.h"
+#include "engine/sim/players/tackle/mark.h"
+#include "engine/sim/players/tackle/tackle.h"
+
+namespace {
+
+using K = CGAL::Exact_predicates_exact_constructions_kernel;
+
+K::Point_3 Pt(const COORD3& p) { return K::Point_3(p.x, p.y, p.z); }
+
+// --- geometry against CGAL ----------------------------------------------------------
+
+TEST(ContestCapsules, SegmentDistanceNeverBelowTheExactOneAndEqualInside) {
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> u(-60, 60);
+  int interior = 0;
+  for (int i = 0; i < 4000; ++i) {
+    const COORD3 p0{u(rng), u(rng), u(rng)}, p1{u(rng), u(rng), u(rng)};
+    const COORD3 q0{u(rng), u(rng), u(rng)}, q1{u(rng), u(rng), u(rng)};
+    const double exact = CGAL::to_double(CGAL::squared_distance(K::Segment_3(Pt(p0), Pt(p1)), K::Segment_3(Pt(q0), Pt(q1))));
+    const double ours = IMPACT_segmentDistanceSq(p0, p1, q0, q1);
+    // The two points found lie on the segments: never nearer than the
+    // closest pair.
+    ASSERT_GE(ours, exact - 1e-3 * (1 + exact)) << i;
+    // When the closest points of the two lines lie inside both segments
+    // the answer is the exact one.
+    const double dx1 = p1.x - p0.x, dy1 = p1.y - p0.y, dz1 = p1.z - p0.z;
+    const double dx2 = q1.x - q0.x, dy2 = q1.y - q0.y, dz2 = q1.z - q0.z;
+    const double rx = p0.x - q0.x, ry = p0.y - q0.y, rz = p0.z - q0.z;
+    const double a = dx1 * dx1 + dy1 * dy1 + dz1 * dz1, e = dx2 * dx2 + dy2 * dy2 + dz2 * dz2;
+    const double b = dx1 * dx2 + dy1 * dy2 + dz1 * dz2, c = dx1 * rx + dy1 * ry + dz1 * rz,
+                 f = dx2 * rx + dy2 * ry + dz2 * rz;
+    const double den = a * e - b * b;
+    if (den < 1e-3 * a * e) continue;
+    const double s = (b * f - c * e) / den, t = (a * f - b * c) / den;
+    if (s < 0.01 || s > 0.99 || t < 0.01 || t > 0.99) continue;
+    ++interior;
+    EXPECT_NEAR(ours, exact, 1e-2 * (1 + exact)) << i;
+  }
+  EXPECT_GT(interior, 200);
+}
+
+TEST(ContestCapsules, ParallelAndDegenerateSegments) {
+  // Parallel: the second segment's start projected onto the first.
+  EXPECT_FLOAT_EQ(IMPACT_segmentDistanceSq({0, 0, 0}, {10, 0, 0}, {4, 3, 0}, {14, 3, 0}), 9);
+  // Zero-length segments answer their points' distance.
+  EXPECT_FLOAT_EQ(IMPACT_segmentDistanceSq({1, 1, 1}, {1, 1, 1}, {1, 5, 1}, {1, 5, 1}), 16);
+}
+
+// A standing skeleton at x, facing +z, its bones on a vertical line except
+// the limbs that the table joins.
+Skeleton Standing(float x, float z) {
+  Skeleton s{};
+  for (int b = 0; b < kSkeletonBones; ++b) s.bones[b] = {x, 50, z};
+  s.bones[1] = {x, 40, z};    // pelvis
+  s.bones[2] = {x, 55, z};    // spine
+  s.bones[4] = {x, 70, z};    // neck
+  s.bones[5] = {x, 80, z};    // head
+  s.bones[18] = {x - 4, 22, z};
+  s.bones[19] = {x - 4, 4, z};
+  s.bones[20] = {x - 4, 0, z + 6};
+  s.bones[21] = {x - 4, 0, z + 10};
+  s.bones[22] = {x + 4, 22, z};
+  s.bones[23] = {x + 4, 4, z};
+  s.bones[24] = {x + 4, 0, z + 6};
+  s.bones[25] = {x + 4, 0, z + 10};
+  return s;
+}
+
+TEST(ContestCapsules, TrunksTouchAtTheSumOfTheirRadii) {
+  // Upper trunks (radius 10.368 each) 20.7 apart overlap; 20.8 apart not.
+  std::int32_t part = -1;
+  EXPECT_TRUE(IMPACT_findTackleOverlap(Standing(0, 0), Standing(20.7f, 0), &part));
+  EXPECT_EQ(part, 1) << "the victim's upper trunk is tried first";
+  EXPECT_FALSE(IMPACT_findTackleOverlap(Standing(0, 0), Standing(20.8f, 0), &part));
+  // The body overlap names the first player's row; an outfield player's
+  // arms and head are left out.
+  std::int32_t row = -1;
+  ASSERT_TRUE(IMPACT_findBodyOverlap(Standing(0, 0), Standing(20, 0), true, &row));
+  EXPECT_EQ(row, 1);
+}
+
+// --- velocity exchange, grades and the rule table ------------------------------------
+
+TEST(ContestImpact, GradeThresholds) {
+  const struct {
+    float change;
+    std::int32_t grade;
+  } cases[] = {{0, 0}, {2.99f, 0}, {3, 1}, {5.99f, 1}, {6, 2}, {8.74f, 2}, {8.75f, 3}, {30, 3}};
+  for (const auto& c : cases) EXPECT_EQ(IMPACT_grade(c.change), c.grade) << c.change;
+}
+
+TEST(ContestImpact, ExchangeAlongTheLineBetweenTheBodies) {
+  COORD3 va2, vb2;
+  // Equal normal components: nothing changes.
+  IMPACT_exchangeVelocities({0, 0, 0}, {0, 0, 30}, 5, 5, 0.5f, 0.5f, {3, 0, 5}, {-2, 0, 5}, &va2, &vb2);
+  EXPECT_FLOAT_EQ(va2.z, 5);
+  EXPECT_FLOAT_EQ(vb2.z, 5);
+  EXPECT_FLOAT_EQ(va2.x, 3) << "the tangential part stays";
+  // Head-on: a runs at b at 6, b stands. n = (0, 0, -1); ka = (8.75 - 0) /
+  // 8.75 + 0.5 = 1.5, kb = (8.75 - 6) / 8.75 + 0.5; E = 2 (-6 - 0) / (ka + kb).
+  IMPACT_exchangeVelocities({0, 0, 0}, {0, 0, 30}, 6, 0, 0.5f, 0.5f, {0, 0, 6}, {0, 0, 0}, &va2, &vb2);
+  const float ka = 1.5f, kb = 2.75f / 8.75f + 0.5f, E = 2 * (-6.0f) / (ka + kb);
+  EXPECT_NEAR(va2.z, 6 + ka * E, 1e-4);
+  EXPECT_NEAR(vb2.z, -kb * E, 1e-4);
+  EXPECT_LT(va2.z, 6) << "the runner is slowed";
+  EXPECT_GT(vb2.z, 0) << "and the other pushed on";
+  // Same place: left as they are.
+  IMPACT_exchangeVelocities({1, 0, 1}, {1, 0, 1}, 6, 0, 0.5f, 0.5f, {0, 0, 6}, {0, 0, 0}, &va2, &vb2);
+  EXPECT_FLOAT_EQ(va2.z, 6);
+}
+
+TEST(ContestImpact, RuleTable) {
+  const IMPACT_FLAGS tackle{1, 1, 1, 1, 1};  // a block tackle, foul-prone
+  const IMPACT_FLAGS tackleClean{0, 1, 1, 1, 1};
+  const IMPACT_FLAGS bump{0, 0, 0, 1, 1};
+  const struct {
+    const char* name;
+    std::int32_t eV, eA;
+    bool torso;
+    IMPACT_FLAGS flags;
+    bool foul;
+    std::int32_t victimCode, attackerCode;
+  } cases[] = {
+      {"no exchange in a tackle: the victim still reacts", 0, 0, false, tackleClean, false, 6, 0},
+      {"shin at grade 2 in a block tackle is a foul", 2, 0, false, tackle, true, 6, 0},
+      {"trunk at grade 2 is not", 2, 0, true, tackle, false, 6, 0},
+      {"trunk at grade 3 is", 3, 0, true, tackle, true, 2, 0},
+      {"grade 2 without foul-prone", 2, 0, true, tackleClean, false, 1, 0},
+      {"strict attacker at grade 3 falls", 0, 3, true, tackleClean, false, 6, 6},
+      {"strict attacker at grade 3 with a foul", 3, 3, false, tackle, true, 2, 1},
+      {"strict attacker at grade 2 stays up", 0, 2, true, tackleClean, false, 6, 0},
+      {"a bump at grade 0: nobody reacts", 0, 0, true, bump, false, 0, 0},
+      {"a bump's attacker at grade 2 falls", 1, 2, true, bump, false, 0, 6},
+  };
+  for (const auto& c : cases) {
+    const ImpactDecision d = IMPACT_decide(c.eV, c.eA, c.torso, c.flags);
+    EXPECT_EQ(d.foul, c.foul) << c.name;
+    EXPECT_EQ(d.victimCode, c.victimCode) << c.name;
+    EXPECT_EQ(d.attackerCode, c.attackerCode) << c.name;
+  }
+}
+
+// --- overlap split and aerial duel ------------------------------------------------------
+
+TEST(ContestCollide, OverlapSplitByControlValues) {
+  const struct {
+    const char* name;
+    float d;
+    std::int32_t a, b;
+    bool locked, openPlay;
+    float overlap, share;
+  } cases[] = {
+      {"ordinary pair overlapping by 6", 34, 100, 100, false, true, 6, 0.5f},
+      {"b with control 0 takes nothing", 34, 100, 0, false, true, 6, 1},
+      {"b locked takes nothing", 34, 100, 100, true, true, 6, 1},
+      {"a gives way by his percentage", 34, 30, 100, false, true, 6, 0.3f},
+      {"open play caps the push at 9", 20, 100, 100, false, true, 9, 0.5f},
+      {"outside open play the whole overlap", 20, 100, 100, false, false, 20, 0.5f},
+  };
+  for (const auto& c : cases) {
+    const BounceSplit s = collidepp_split(40, c.d, c.a, c.b, c.locked, c.openPlay, 9);
+    EXPECT_FLOAT_EQ(s.overlap, c.overlap) << c.name;
+    EXPECT_FLOAT_EQ(s.aShare, c.share) << c.name;
+  }
+  EXPECT_FLOAT_EQ(collidepp_split(40, 20, 100, 100, false, true, 11).overlap, 11) << "around a keeper holding";
+}
+
+class ContestMatch : public pitchtest::PitchTest {
+ protected:
+  void SetUp() override {
+    pitchtest::PitchTest::SetUp();
+    StartMatch();
+    GAME_flow().gameState = GS_IN_PLAY;
+    a = P(0, 5);
+    b = P(1, 5);
+    // Out of the kick-off's reactions, into positioning.
+    PLAYER_setTask(a, 5, false, 0, 0, nullptr);
+    PLAYER_setTask(b, 5, false, 0, 0, nullptr);
+    Place(a, {0, 0, 0}, 0.25f, 0);
+    Place(b, {0, 0, 34}, 0.25f, 0);
+  }
+  std::vector<std::int32_t> RecordedEvents() const override { return {55, 75, 120, 121, 122, 125, 135, 136, 137}; }
+  static void Place(Player* p, const COORD3& at, float direction, float speed) {
+    p->actor->SetPosition(at);
+    p->actor->direction = direction;
+    p->actor->speed = speed;
+  }
+  static std::int32_t Count(std::int32_t id) {
+    std::int32_t n = 0;
+    for (std::int32_t e : events()) n += e == id;
+    return n;
+  }
+  Player* a = nullptr;
+  Player* b = nullptr;
+};
+
+TEST_F(ContestMatch, AerialDuelDrawsWithinTheBand) {
+  for (int i = 0; i < 200; ++i) {
+    const AerialOutcome pos = collidepp_aerialDuel(10, 13.1f, 0, 0);
+    ASSERT_GE(pos.aControl, 20);
+    ASSERT_LE(pos.aControl, 50);
+    ASSERT_EQ(pos.aControl + pos.bControl, 100);
+    ASSERT_EQ(pos.aReaction + pos.bReaction, 0) << "no falls in a close duel";
+    const AerialOutcome neg = collidepp_aerialDuel(13.1f, 10, 0, 0);
+    ASSERT_GE(neg.aControl, 50);
+    ASSERT_LE(neg.aControl, 80);
+  }
+  // Beyond 3.2 the better score wins outright; the loser stumbles at least.
+  const AerialOutcome edge = collidepp_aerialDuel(0, 3.1f, 0, 0);
+  EXPECT_GE(edge.aControl, 20);
+  EXPECT_LE(edge.aControl, 50);
+  const AerialOutcome win = collidepp_aerialDuel(0, 3.2f, 0, 0);
+  EXPECT_EQ(win.aControl, 0);
+  EXPECT_EQ(win.bControl, 100);
+  EXPECT_EQ(win.bReaction, 1);
+  const AerialOutcome lose = collidepp_aerialDuel(3.2f, 0, 0, 0);
+  EXPECT_EQ(lose.aControl, 100);
+  EXPECT_EQ(lose.aReaction, 1);
+}
+
+TEST_F(ContestMatch, AnOverlapOfSixMovesEachByThree) {
+  collidepp_processBounce(a, b, 34, false, false);
+  EXPECT_NEAR(a->Position().z, -3, 1e-4);
+  EXPECT_NEAR(b->Position().z, 37, 1e-4);
+  // Settled once a tick: the second run of the pair does nothing.
+  TACKLE_fields(a).collisionPassTick = SIM_now();
+  collidepp_processBounce(b, a, 40 - 6, false, false);
+  EXPECT_NEAR(b->Position().z, 37, 1e-4);
+}
+
+TEST_F(ContestMatch, AControlValueOfZeroIsNeverMoved) {
+  b->controlValue = 0;
+  collidepp_processBounce(a, b, 34, false, false);
+  EXPECT_NEAR(a->Position().z, -6, 1e-4) << "the other takes the whole overlap";
+  EXPECT_NEAR(b->Position().z, 34, 1e-4);
+  // Nor does he run a pass of his own.
+  const COORD3 before = b->Position();
+  collidepp_processPlayer(b);
+  EXPECT_FLOAT_EQ(b->Position().z, before.z);
+  EXPECT_EQ(TACKLE_fields(b).nearestPlayerDistance, 0);
+}
+
+TEST_F(ContestMatch, AStandingPlayerStaysAndPushesByHisShareOnly) {
+  PLAYER_setTask(a, 1, false, 0, 0, nullptr);
+  a->controlValue = 100;
+  collidepp_processBounce(a, b, 34, false, false);
+  EXPECT_NEAR(a->Position().z, 0, 1e-4);
+  EXPECT_NEAR(b->Position().z, 37, 1e-4);
+}
+
+TEST_F(ContestMatch, ImpactThresholdsByRelativeSpeed) {
+  // Opponents bump hard at 6, team-mates at 8.75, a tackler is hit at 3.
+  const struct {
+    const char* name;
+    bool mate;
+    std::int32_t bTask;
+    float speed;
+    bool impact;
+  } cases[] = {
+      {"opponents at 5.9", false, 0, 5.9f, false},  {"opponents at 6.1", false, 0, 6.1f, true},
+      {"team-mates at 8.7", true, 0, 8.7f, false},  {"team-mates at 8.8", true, 0, 8.8f, true},
+      {"a tackler at 2.9", false, 32, 2.9f, false}, {"a tackler at 3.1", false, 32, 3.1f, true},
+  };
+  for (const auto& c : cases) {
+    Player* q = c.mate ? P(0, 6) : b;
+    PLAYER_setTask(q, c.bTask, false, 0, 0, nullptr);
+    Place(a, {0, 0, 0}, 0, c.speed);
+    Place(q, {0, 0, 30}, 0, 0);
+    TACKLE_fields(a).collisionRadius = TACKLE_fields(q).collisionRadius = 20;
+    EXPECT_EQ(collidepp_isImpact(a, q), c.impact) << c.name;
+    PLAYER_setTask(q, 0, false, 0, 0, nullptr);
+  }
+}
+
+// --- ball against the body -------------------------------------------------------------
+
+TEST_F(ContestMatch, BallAbove144IsTestedByNobody) {
+  for (float h : {144.0f, 145.0f}) {
+    Place(a, {0, 0, 0}, 0, 0);
+    BALL_placeAt(COORD3{0, h, 40}, false);
+    BALL_state().previousPosition = BALL_state().position;
+    TACKLE_fields(a).contactEvalTick = -1;
+    for (int t = 0; t < 2; ++t)
+      for (int i = 0; i < 11; ++i) TACKLE_fields(P(t, i)).contactEvalTick = -1;
+    BALLCONTACT_update();
+    // Only a player within reach of the ball gets as far as the sweep (its
+    // evaluation stamp); at 145 nobody is looked at.
+    bool anyEvaluated = false;
+    for (int t = 0; t < 2; ++t)
+      for (int i = 0; i < 11; ++i) anyEvaluated |= TACKLE_fields(P(t, i)).contactEvalTick == SIM_now();
+    EXPECT_EQ(anyEvaluated, h == 144.0f) << h;
+  }
+}
+
+TEST_F(ContestMatch, HandBallsStopAtTheMatchLimit) {
+  Settings::Instance().SetInt("HAND_BALLS_MAX", 3);
+  TACKLE_resetMatch();
+  Place(a, {0, 0, 0}, 0, 0);
+  events().clear();
+  for (int i = 0; i < 4; ++i) {
+    // Each hand ball stops play: put the ball back in play for the next.
+    GAME_flow().gameState = GS_IN_PLAY;
+    SIM_setNow(SIM_now() + 5);
+    BALLCONTACT_reportHandBall(a);
+  }
+  EXPECT_EQ(Count(55), 3) << "the fourth is not reported";
+  EXPECT_EQ(BALLCONTACT_handBallCount(), 3);
+  // Within the lockout of 4 ticks nothing is reported either.
+  Settings::Instance().SetInt("HAND_BALLS_MAX", -1);
+  TACKLE_resetMatch();
+  events().clear();
+  GAME_flow().gameState = GS_IN_PLAY;
+  BALLCONTACT_reportHandBall(a);
+  GAME_flow().gameState = GS_IN_PLAY;
+  SIM_setNow(SIM_now() + 3);
+  BALLCONTACT_reportHandBall(a);
+  EXPECT_EQ(Count(55), 1);
+  // A goalkeeper never gives a hand ball.
+  GAME_flow().gameState = GS_IN_PLAY;
+  BALLCONTACT_reportHandBall(P(0, 0));
+  EXPECT_EQ(Count(55), 1);
+}
+
+TEST(ContestBallBody, SweepFindsTheEarliestCapsuleOnTheBallsPath) {
+  const Skeleton s = Standing(0, 0);
+  BODY_CONTACT c{};
+  float t = -1;
+  // A ball at knee height crossing the legs from the side.
+  ASSERT_TRUE(BALLCONTACT_sweep(s, s, false, {-40, 14, 0}, {40, 14, 0}, &c, &t));
+  EXPECT_EQ(c.row, 8) << "the first shin is met first from -x";
+  EXPECT_NEAR(c.point.x, -4 - 5.184f - kBallRadius, 0.05f);
+  EXPECT_LT(c.normal.x, -0.99f);
+  // The same path above the head misses.
+  EXPECT_FALSE(BALLCONTACT_sweep(s, s, false, {-40, 120, 0}, {40, 120, 0}, &c, &t));
+  // A moving shin meets a ball standing still.
+  Skeleton before = s;
+  for (int bone : {18, 19}) before.bones[bone].x -= 30;
+  EXPECT_TRUE(BALLCONTACT_sweep(before, s, false, {-15, 14, 0}, {-15, 14, 0}, &c, &t));
+  EXPECT_GT(t, 0);
+  EXPECT_NEAR(c.bodyVelocity.x, 30, 1e-3) << "the bone's velocity at the contact";
+}
+
+// --- tackles ------------------------------------------------------------------------------
+
+TEST(ContestTackle, WonBallSpeedStaysBetweenBaseAndFiveMore) {
+  for (float v : {0.0f, 3.0f, 9.0f})
+    for (float ball : {0.0f, 10.0f, 40.0f})
+      for (float skill : {0.0f, 0.5f, 1.0f}) {
+        const float s = TACKLE_responseSpeed(v, 7, ball, skill);
+        ASSERT_GE(s, 7) << v << " " << ball << " " << skill;
+        ASSERT_LE(s, 12) << v << " " << ball << " " << skill;
+      }
+  EXPECT_FLOAT_EQ(TACKLE_responseSpeed(1, 7, 0, 0.9f), 7.2f);
+  EXPECT_FLOAT_EQ(TACKLE_responseSpeed(0, 10, 0, 0), 10) << "skill below 0.1 reads 0.1, the base floors it";
+}
+
+TEST_F(ContestMatch, TackleResponseLaunchesAndPushesAwayFromTheOpponent) {
+  Place(a, {0, 0, 0}, 0, 4);
+  BALL_placeAt(COORD3{0, 0, 30}, false);
+  const std::int32_t serial = BALL_state().motionSerial;
+  // An opponent exactly on the line from the contact: d = 0, no push.
+  Place(b, {0, 0, 60}, 0, 0);
+  ASSERT_TRUE(TACKLE_determineCollisionResponse(a, b, a->Position(), BALL_state().position, 7));
+  EXPECT_NE(BALL_state().motionSerial, serial);
+  const COORD3 v = BALL_state().forecast.launchVelocity;
+  const float speed = std::sqrt(v.x * v.x + v.z * v.z);
+  EXPECT_GE(speed, 6.99f);
+  EXPECT_LE(speed, 12.01f);
+  const float heading = MATH_atan2Turns(v.x, v.z);
+  // The deflection turns the ball to the negative side only (R >= 0).
+  EXPECT_LE(heading, 0.0001f);
+  EXPECT_GE(heading, -(20 + 10 + 20) / 360.0f - 1e-4f);
+}
+
+TEST_F(ContestMatch, ReachTestsByDistanceFacingAndBlocker) {
+  balltackle_BuildAnimationTables();  // no key: limit 0
+  Place(a, {0, 0, 0}, 0, 0);
+  a->actor->facing = 0;
+  Place(b, {300, 0, 300}, 0, 0);
+  BALL_placeAt(COORD3{0, 0, 50}, false);
+  EXPECT_EQ(balltackle_heightLimit(), 0);
+  Settings::Instance().SetFloat("BALL_TACKLE_MAX_HEIGHT", 2);
+  balltackle_BuildAnimationTables();
+  EXPECT_EQ(balltackle_heightLimit(), 32);
+  EXPECT_EQ(balltackle_CheckReachNow(a, b), TACKLE_CLEAR);
+  EXPECT_EQ(balltackle_CheckReachNow(a, nullptr), TACKLE_OUT);
+  // Out of reach at 97, and behind his back.
+  BALL_placeAt(COORD3{0, 0, 97}, false);
+  EXPECT_EQ(balltackle_CheckReachNow(a, b), TACKLE_OUT);
+  BALL_placeAt(COORD3{0, 0, -50}, false);
+  EXPECT_EQ(balltackle_CheckReachNow(a, b), TACKLE_OUT);
+  // The opponent nearer and between: blocked; nearer but beyond the ball
+  // he is not in the way.
+  BALL_placeAt(COORD3{0, 0, 50}, false);
+  Place(b, {0, 0, 30}, 0, 0);
+  EXPECT_EQ(balltackle_CheckReachNow(a, b), TACKLE_BLOCKED);
+  Place(b, {0, 0, 80}, 0, 0);
+  EXPECT_EQ(balltackle_CheckReachNow(a, b), TACKLE_CLEAR);
+  // Too high for the limit.
+  BALL_placeAt(COORD3{0, 33, 50}, false);
+  EXPECT_EQ(balltackle_CheckReachNow(a, b), TACKLE_OUT);
+}
+
+TEST_F(ContestMatch, AMissingTackleHeightIsNamedInTheTuningLog) {
+  KICKSYS_resetMissingKeys();
+  balltackle_BuildAnimationTables();
+  EXPECT_EQ(KICKSYS_missingKeyCount(), 1);
+  EXPECT_EQ(balltackle_heightLimit(), 0);
+}
+
+// --- marking approach and timing --------------------------------------------------------
+
+TEST(ContestMarkTiming, SpeedChangesAndTheTrapezoid) {
+  float t = 0, d = 0;
+  MARK_speedChange(0, 5, kMarkAcceleration, kMarkDeceleration, &t, &d);
+  EXPECT_NEAR(t, 50, 1e-3);
+  EXPECT_NEAR(d, 125, 1e-2);
+  MARK_speedChange(5, 2, kMarkAcceleration, kMarkDeceleration, &t, &d);
+  EXPECT_NEAR(t, 9, 1e-3);
+  EXPECT_NEAR(d, 31.5f, 1e-2);
+  // 1000 from rest to rest under a top speed of 8: 80 ticks up (320), 24
+  // down (96), and 584 at 8.
+  float speed = 0;
+  EXPECT_NEAR(MARK_trapezoidTicks(8, 1000, 0, 0, &speed), 80 + 24 + 584 / 8.0f, 1e-2);
+  EXPECT_NEAR(speed, 0.1f, 1e-6) << "the speed one tick later";
+  // Without reaching the top: up to the peak and straight down again.
+  const float vp = std::sqrt(100 / (1.5f + 5));
+  EXPECT_NEAR(MARK_trapezoidTicks(8, 100, 0, 0, nullptr), vp / 0.1f + vp * 3, 1e-2);
+  EXPECT_NEAR(MARK_brakeTicks(0, 5, kMarkDeceleration), 0, 1e-5);
+  EXPECT_NEAR(MARK_accelerateTicks(125, 0, kMarkAcceleration), 50, 1e-3);
+  // A distance beyond the braking run reads as the time to stop, not NaN.
+  EXPECT_NEAR(MARK_brakeTicks(1000, 3, kMarkDeceleration), 9, 1e-3);
+}
+
+TEST_F(ContestMatch, MarkerTimeToReachAndTurnDelay) {
+  Place(a, {0, 0, 0}, 0, 0);
+  // Standing 48 from the point: the reduced distance is 0, one tick less.
+  EXPECT_NEAR(MARK_timeToReach(a, 48, 0, 5, false, false, nullptr), -1, 1e-5);
+  const struct {
+    float turn;
+    std::int32_t ticks;
+  } delays[] = {{0.06f, 0}, {0.0625f, 5}, {0.125f, 10}, {0.25f, 20}, {0.45f, 20}};
+  for (const auto& c : delays) EXPECT_EQ(MARK_turnDelayTicks(a, c.turn), c.ticks) << c.turn;
+  // The turn delay counts a fifth near the point; far off a turn of more
+  // than a third costs 10.
+  EXPECT_NEAR(MARK_timeToReach(a, 48, 0.25f, 5, false, false, nullptr), -1 + 0.2f * 20, 1e-4);
+  EXPECT_NEAR(MARK_timeToReach(a, 400, 0.4f, 5, false, true, nullptr) -
+                  MARK_timeToReach(a, 400, 0, 5, false, true, nullptr),
+              10, 1e-3);
+}
+
+TEST_F(ContestMatch, ContainDistanceWithoutAControllerIs144) {
+  BALL_setController(nullptr);
+  EXPECT_FLOAT_EQ(MARK_containDistance(a, COORD3{0, 0, 300}), 144);
+  BALL_setController(b);
+  Place(a, {0, 0, 0}, 0, 0);
+  // A point 240 toward his own goal: the near band's 384; the same distance
+  // away from his goal: the far band's 240.
+  const float toGoal = MARK_headingToGoal(a, a->Position());
+  const COORD3 at = a->Position();
+  COORD3 goalSide, upfield;
+  AIMATH_offsetByHeading(&at, 240, toGoal, &goalSide);
+  AIMATH_offsetByHeading(&at, 240, MATH_wrapTurns(toGoal + 0.5f), &upfield);
+  EXPECT_NEAR(MARK_containDistance(a, goalSide), 384, 1e-2);
+  EXPECT_NEAR(MARK_containDistance(a, upfield), 240, 1e-2);
+}
+
+// --- the tackle plan and task 32 ------------------------------------------------------
+
+// Tackle animations of category 17: a standing one with contacts at frames
+// 4 (reach 30) and 8 (reach 40), a running one, two front-on ones (the
+// second also flagged 0x8000) and one without the tackle flag.
+std::string TackleBank() {
+  std::string text = kPitchTestBank;
+  text.replace(text.find("categories 17"), 13, "categories 26");
+  return text + R"(
+record R_TK_STAND data=move speed=0 phase=0 offset=0
+record R_TK_RUN data=move speed=6 phase=0 offset=0
+seq canned TK_STAND_M1 category=17 entry=R_TK_STAND
+  tag 27 4 0.0 30 0
+  key end=30 limit=30
+seq canned TK_STAND_M2 category=17 entry=R_TK_STAND
+  tag 27 8 0.0 40 0
+  key end=30 limit=30
+seq contact TK_STAND category=17 flags=0x2000
+  member TK_STAND_M1
+  member TK_STAND_M2
+seq canned TK_RUN_M1 category=17 entry=R_TK_RUN
+  tag 27 3 0.0 40 0
+  key end=24 limit=24
+seq contact TK_RUN category=17 flags=0x2000
+  member TK_RUN_M1
+seq contact TK_FRONT category=17 flags=0x12000
+  member TK_RUN_M1
+seq contact TK_FRONT_RUN category=17 flags=0x1a000
+  member TK_RUN_M1
+seq contact TK_OTHER category=17 flags=0x1000
+  member TK_RUN_M1
+seq canned STRIP_STAND_0 category=25 flags=0x24
+  tag 27 2 0.0 30 0
+  tag 27 8 0.0 30 0
+  key end=20 limit=20
+)";
+}
+
+class ContestTackleTask : public ContestMatch {
+ protected:
+  std::string BankText() const override { return TackleBank(); }
+  std::vector<std::int32_t> RecordedEvents() const override { return {55, 118, 120, 121, 122, 125, 129}; }
+  // b holds the ball 60 in front of a, who stands facing him.
+  void Face() {
+    Place(a, {0, 0, 0}, 0, 0);
+    a->actor->SetFacing(0);
+    a->actor->facing = 0;
+    a->actor->phase = 0;
+    Place(b, {0, 0, 60}, 0.5f, 0);
+    b->actor->facing = 0.5f;
+    BALL_placeAt(COORD3{0, 0, 30}, false);
+    // Placed, not moved: no sweep from where it was before.
+    BALL_state().previousPosition = BALL_state().position;
+    BALL_setPossessor(b, 0);
+    balltackle_BuildAnimationTables();
+  }
+};
+
+TEST_F(ContestTackleTask, TablesByFlagsAndSpeed) {
+  balltackle_BuildAnimationTables();
+  ASSERT_EQ(balltackle_tableCount(0), 1);
+  ASSERT_EQ(balltackle_tableCount(1), 2) << "the running one and the front-on one flagged 0x8000";
+  ASSERT_EQ(balltackle_tableCount(2), 2);
+  EXPECT_FLOAT_EQ(balltackle_tableEntry(0, 0)->speed, 0);
+  EXPECT_FLOAT_EQ(balltackle_tableEntry(1, 0)->speed, 6);
+  EXPECT_TRUE(balltackle_tableEntry(1, 1)->flagged);
+}
+
+TEST_F(ContestTackleTask, PlanMeetsTheBallAtTheFirstContactFrameOncePerTick) {
+  Face();
+  ASSERT_TRUE(balltackle_ChooseTackleAnimation(a, true));
+  const TacklePlan& plan = TACKLE_fields(a).plan;
+  EXPECT_EQ(plan.contactTick - SIM_now(), 4) << "reach 30 at frame 4 meets the ball 30 ahead";
+  EXPECT_NEAR(plan.facing, 0, 1e-5);
+  EXPECT_NEAR(plan.startPoint.z, 0, 1e-3);
+  ASSERT_NE(plan.member, nullptr);
+  // The same tick answers the same, whatever changed.
+  BALL_placeAt(COORD3{0, 0, 900}, false);
+  EXPECT_TRUE(balltackle_ChooseTackleAnimation(a, false));
+  // The next tick looks again: nothing reaches a ball 900 away.
+  SIM_setNow(SIM_now() + 1);
+  EXPECT_FALSE(balltackle_ChooseTackleAnimation(a, true));
+}
+
+TEST_F(ContestTackleTask, ATurnedRunnerStopsFirst) {
+  Face();
+  a->actor->speed = 5;
+  a->actor->direction = 0.25f;  // body turned a quarter from his run
+  EXPECT_TRUE(balltackle_Start(a, true));
+  EXPECT_NE(a->task, 32) << "no tackle while running turned";
+}
+
+TEST_F(ContestTackleTask, AWonTackleReleasesTheCarrierAndReportsTheOutcome) {
+  Face();
+  events().clear();
+  ASSERT_TRUE(balltackle_Start(a, true));
+  ASSERT_EQ(a->task, 32);
+  EXPECT_EQ(TACKLE_fields(a).opponent, b);
+  EXPECT_EQ(Count(120), 1) << "the attempt";
+  EXPECT_EQ(Count(121), 1);
+  const std::int32_t serial = BALL_state().motionSerial;
+  for (int i = 0; i < 6 && BALL_state().motionSerial == serial; ++i) {
+    SIM_setNow(SIM_now() + 1);
+    PLAYERTASK_balltackle(a);
+  }
+  ASSERT_NE(BALL_state().motionSerial, serial) << "the ball was won at the contact frame";
+  EXPECT_EQ(BALL_state().possessor, nullptr);
+  EXPECT_EQ(BALL_state().controller, a);
+  EXPECT_GE(TACKLE_fields(b).postTackleCount, 20);
+  EXPECT_EQ(Count(122), 1) << "the result";
+  EXPECT_EQ(Count(118), 1);
+  const COORD3 v = BALL_state().forecast.launchVelocity;
+  const float speed = std::sqrt(v.x * v.x + v.z * v.z);
+  EXPECT_GE(speed, 6.99f);
+  EXPECT_LE(speed, 12.01f);
+}
+
+// --- the position task ---------------------------------------------------------------
+
+TEST_F(ContestMatch, KickOffCircleIsClearedTo528) {
+  GAME_flow().gameState = GS_KICKOFF;
+  Place(a, {100, 0, 100}, 0, 0);
+  PLAYERTASK_position(a);
+  const COORD3 at = a->Position();
+  EXPECT_NEAR(std::sqrt(at.x * at.x + at.z * at.z), PITCH_constants().centreCircleRadius + 48, 1e-2);
+  EXPECT_NEAR(at.x, at.z, 1e-3) << "along his heading from the spot";
+}
+
+TEST_F(ContestMatch, APlayerInsideAGoalRunsBackOntoThePitch) {
+  Step(3);
+  GAME_flow().gameState = GS_IN_PLAY;
+  PLAYER_setTask(a, 5, false, 0, 0, nullptr);
+  Step(1);
+  ASSERT_EQ(a->task, 5);
+  ASSERT_NE(AIPOS_getOrder(a), nullptr) << "the team AI gives him an order";
+  const float L = PITCH_constants().halfLength;
+  Place(a, {50, 0, L + 30}, 0, 0);
+  PLAYERTASK_position(a);
+  EXPECT_FLOAT_EQ(a->actor->speedLimit, a->actor->maxSpeed < 7.25f ? a->actor->maxSpeed : 7.25f);
+  EXPECT_NEAR(a->actor->targetPoint.z, L - 48, 1e-3);
+  EXPECT_NEAR(a->actor->targetPoint.x, 50, 1e-3);
+  EXPECT_EQ(a->actor->arriveMode, 0);
+}
+
+TEST_F(ContestMatch, TheFreeKickWanderChangesNoSoonerThan121Ticks) {
+  GAME_flow().gameState = GS_FREEKICK;
+  // An even period for index 5: tick 300 with (1 + 5) even.
+  SIM_setNow(300);
+  PLAYERTASK_position(a);
+  const COORD3 first = a->actor->targetPoint;
+  const float speed = a->actor->speedLimit;
+  EXPECT_TRUE(speed == 1 || speed == 2) << speed;
+  for (int t = 301; t <= 420; ++t) {
+    SIM_setNow(t);
+    PLAYERTASK_position(a);
+    ASSERT_FLOAT_EQ(a->actor->targetPoint.x, first.x) << t;
+  }
+  const COORD3 spot = FORMATION_spawnPosition(a, 8);
+  const float d = std::sqrt((first.x - spot.x) * (first.x - spot.x) + (first.z - spot.z) * (first.z - spot.z));
+  EXPECT_TRUE(std::fabs(d - 96) < 0.05f || std::fabs(d - 144) < 0.05f || std::fabs(d - 192) < 0.05f) << d;
+}
+
+// --- the strip tackle -------------------------------------------------------------------
+
+TEST_F(ContestTackleTask, StripPlaysTheAnimationForItsSpeedAndBearing) {
+  Face();
+  events().clear();
+  PLAYER_setTask(a, 34, true, 0, 1, nullptr);
+  ASSERT_EQ(a->task, 34);
+  const MOVERT::Sequence* strip = a->actor->Bank()->FindSequence("STRIP_STAND_0");
+  ASSERT_NE(strip, nullptr);
+  EXPECT_EQ(a->actor->GetCurrentSequence(), strip) << "standing, the ball dead ahead: flags 4 and 32";
+  EXPECT_EQ(strip_getAnimationEnd(a), SIM_now() + 20);
+  EXPECT_TRUE(strip_isJustStarted(a));
+  EXPECT_EQ(Count(129), 1) << "a strip's attempt is reported with value 0";
+  // It ends at the animation's end in the position task, a miss reported.
+  for (int i = 0; i < 21 && a->task == 34; ++i) {
+    SIM_setNow(SIM_now() + 1);
+    a->taskTick(a);
+  }
+  EXPECT_EQ(a->task, 5);
+  EXPECT_EQ(Count(118), 1);
+}
+
+TEST_F(ContestTackleTask, StripWithoutAnAnimationGoesBackToPositioning) {
+  Face();
+  // The ball a third of a turn to his side: bearing flag 128, which no strip
+  // animation of the bank carries.
+  BALL_placeAt(COORD3{40, 0, -20}, false);
+  PLAYER_setTask(a, 34, true, 0, 1, nullptr);
+  EXPECT_EQ(a->task, 5);
+}
+
+// --- closing down and tackling the carrier ---------------------------------------------
+
+TEST_F(ContestTackleTask, AComputerDefenderClosesDownAndTacklesTheCarrier) {
+  // The carrier stands with the ball 400 out from the defender's goal; the
+  // defender comes from the goal side.
+  const float goalZ = a->GetOwnGoalLineZ();
+  const float out = goalZ > 0 ? -1.0f : 1.0f;
+  PLAYER_setTask(b, 1, false, 0, 0, nullptr);
+  Place(b, {0, 0, goalZ + out * 430}, 0, 0);
+  b->actor->SetFacing(goalZ > 0 ? 0.0f : 0.5f);
+  BALL_placeAt(COORD3{0, 0, goalZ + out * 400}, false);
+  BALL_state().previousPosition = BALL_state().position;
+  BALL_setPossessor(b, 0);
+  Place(a, {60, 0, goalZ + out * 150}, 0, 0);
+  a->actor->SetFacing(goalZ > 0 ? 0.5f : 0.0f);
+  balltackle_BuildAnimationTables();
+  events().clear();
+  markball_restart(a);
+  ASSERT_EQ(a->task, 31);
+  const float startGap = MATH_distanceXZ(a->Position(), BALL_state().position);
+  bool tackled = false;
+  for (int i = 0; i < 120 && !tackled; ++i) {
+    Step(1);
+    tackled = a->task == 32 || BALL_state().controller == a;
+  }
+  ASSERT_TRUE(tackled) << "he went in; gap " << MATH_distanceXZ(a->Position(), BALL_state().position) << " from "
+                       << startGap << " task " << a->task;
+  EXPECT_EQ(Count(120), 1) << "the attempt reported";
+  for (int i = 0; i < 40 && a->task == 32; ++i) Step(1);
+  EXPECT_TRUE(Count(122) >= 1) << "and its outcome";
+}
+
+// --- blocks ------------------------------------------------------------------------------
+
+TEST_F(ContestMatch, BlockAnimationByWhereThePassGoesBy) {
+  Settings::Instance().SetFloat("BALL_TACKLE_MAX_HEIGHT", 2);
+  balltackle_BuildAnimationTables();
+  const struct {
+    const char* name;
+    float x;
+    const char* block;
+  } cases[] = {
+      {"straight at him", 0, "5SP_BLOCK_FOOT_0"},
+      {"40 to his right", 40, "3SP_BP_BLOCK_FOOT_MED_RIGHT"},
+      {"40 to his left", -40, "3SP_BP_BLOCK_FOOT_MED_LEFT"},
+      {"100 wide", 100, nullptr},
+  };
+  for (const auto& c : cases) {
+    Place(a, {c.x, 0, 100}, 0, 0);
+    a->actor->SetFacing(0);
+    a->actor->facing = 0;
+    BALL_placeAt(COORD3{0, 0, 200}, false);
+    BALL_launch(b, COORD3{0, 0, -12}, 0, 0, 0, 0);
+    BALL_state().status |= BALLSTATUS_KICK_IN_FLIGHT;
+    BALL_state().lastPossessor = b;
+    const char* got = balltackle_ChooseBlockAnimation(a);
+    if (!c.block) EXPECT_EQ(got, nullptr) << c.name;
+    else EXPECT_STREQ(got ? got : "(none)", c.block) << c.name;
+  }
+  // Nothing to block while somebody holds the ball.
+  Place(a, {0, 0, 100}, 0, 0);
+  BALL_setPossessor(b, 0);
+  EXPECT_EQ(balltackle_ChooseBlockAnimation(a), nullptr);
+}
+
+// --- the marker's jostle -----------------------------------------------------------------
+
+TEST_F(ContestMatch, AMarkerJostlesOnlyAbove45) {
+  PLAYER_setTask(a, 31, false, 0, 0, nullptr);
+  PLAYER_setTask(b, 26, false, 0, 0, nullptr);
+  Place(b, {0, 0, 30}, 0, 2);
+  for (float speed : {4.5f, 4.6f}) {
+    Place(a, {0, 0, 0}, 0, speed);
+    const std::int32_t outcome = markball_updateJostling(a, b, 4);
+    if (speed == 4.5f) EXPECT_EQ(outcome, -1) << "at 4.5 exactly never";
+    else EXPECT_GE(outcome, 0) << "at 4.6 with contact 4 he does";
+  }
+  // Outside 3 to 6 ticks of contact, and below 101, nothing.
+  EXPECT_EQ(markball_updateJostling(a, b, 7), -1);
+  EXPECT_EQ(markball_updateJostling(a, b, 100), -1);
+}
+
+TEST_F(ContestMatch, AContestAfter100TicksOfContactComesByOnePercentATick) {
+  PLAYER_setTask(b, 26, false, 0, 0, nullptr);
+  int at101 = 0, at150 = 0;
+  for (int i = 0; i < 2000; ++i) {
+    // A contest knocks the marker over (outcome 2): he marks afresh each time.
+    PLAYER_setTask(a, 31, false, 0, 0, nullptr);
+    Place(a, {0, 0, 0}, 0, 5);
+    Place(b, {0, 0, 300}, 0, 5);
+    at101 += markball_updateJostling(a, b, 101) >= 0;
+    PLAYER_setTask(a, 31, false, 0, 0, nullptr);
+    Place(a, {0, 0, 0}, 0, 5);
+    at150 += markball_updateJostling(a, b, 150) >= 0;
+  }
+  EXPECT_LT(at101, 60) << "about 1 in 100";
+  EXPECT_GT(at150, 850) << "about half";
+  EXPECT_LT(at150, 1150);
+}
+
+TEST_F(ContestMatch, JostleOutcomesByTheTable) {
+  const struct {
+    std::int32_t outcome;
+    bool manFalls, markerFalls;
+  } cases[] = {{0, false, false}, {1, true, false}, {2, false, true}, {4, true, false}, {5, true, false}};
+  for (const auto& c : cases) {
+    PLAYER_setTask(a, 31, false, 0, 0, nullptr);
+    PLAYER_setTask(b, 26, false, 0, 0, nullptr);
+    markball_resolveJostling(a, c.outcome, b);
+    EXPECT_EQ(b->task == 33, c.manFalls) << c.outcome;
+    EXPECT_EQ(a->task == 33, c.markerFalls) << c.outcome;
+  }
+  // A man who no longer dribbles does not react.
+  PLAYER_setTask(b, 5, false, 0, 0, nullptr);
+  markball_resolveJostling(a, 1, b);
+  EXPECT_EQ(b->task, 5);
+}
+
+// --- reaction delays ------------------------------------------------------------------------
+
+TEST_F(ContestMatch, ReactionDelaysByLevel) {
+  Settings::Instance().SetFloat("MARK_BALL_DELAY_SKILL_FACTOR", 1);
+  MARK_resetDelaySettings();
+  // Without a man no skill term: the base of each row.
+  const std::int32_t bases[5] = {40, 20, 12, 10, 8};
+  for (int level = 0; level < 5; ++level) EXPECT_EQ(MARK_reactionDelay(a, nullptr, false, level), bases[level]);
+  // A great dribbler against a poor marker pushes the delay to the row's
+  // top; the other way round to its bottom.
+  Player* dribbler = b;
+  const std::int32_t gap = dribbler->GetAttribute(6, false) - a->GetAttribute(9, false);
+  const struct {
+    std::int32_t level, min, max;
+  } rows[] = {{0, 30, 60}, {4, 7, 12}};
+  for (const auto& r : rows) {
+    const std::int32_t d = MARK_reactionDelay(a, dribbler, false, r.level);
+    EXPECT_GE(d, r.min);
+    EXPECT_LE(d, r.max);
+    EXPECT_EQ(d, std::max(r.min, std::min(r.max, bases[r.level] + gap))) << r.level;
+  }
+  // A user's marker: 5 to 20.
+  a->controller = &CONTROL_slot(0);
+  EXPECT_EQ(MARK_reactionDelay(a, nullptr, false, 0), 5);
+  a->controller = nullptr;
+  // A factor of 0: the row's minimum.
+  Settings::Instance().SetFloat("MARK_BALL_DELAY_SKILL_FACTOR", 0);
+  MARK_resetDelaySettings();
+  EXPECT_EQ(MARK_reactionDelay(a, dribbler, false, 0), 30);
+}
+
+}  // namespace
+

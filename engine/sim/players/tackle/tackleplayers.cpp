@@ -1,0 +1,170 @@
+// The contest code's per-player fields, its task routines and match hooks,
+// the reports of tackles and foul contacts, and the least form of a fall
+// (task 33) until the fallen-player task lands: the player lets go of the
+// ball, lies for 20 ticks and goes back to positioning.
+#include <cstring>
+
+#include "engine/sim/ball/ball.h"
+#include "engine/sim/game/game.h"
+#include "engine/sim/game/teams.h"
+#include "engine/sim/match/eventbus.h"
+#include "engine/sim/match/rules/rules.h"
+#include "engine/sim/match/rules/stats.h"
+#include "engine/sim/players/onpitch/neighbours.h"
+#include "engine/sim/players/onpitch/onpitch.h"
+#include "engine/sim/players/onpitch/orbaactor.h"
+#include "engine/sim/players/onpitch/player.h"
+#include "engine/sim/players/onpitch/tasks.h"
+#include "engine/sim/players/simfloat.h"
+#include "engine/sim/players/tackle/tackle.h"
+#include "engine/sim/players/tackle/tackleinternal.h"
+
+#define LEAST __attribute__((weak))
+
+namespace {
+
+constexpr std::int32_t kPool = 22;
+TacklePlayerFields g_fields[kPool];
+TacklePlayerFields g_spareFields;
+
+// The least fall's length.
+constexpr std::int32_t kFallTicks = 20;
+
+std::int32_t FallenTask(Player* p);
+
+// The least wait (task 6): the player stands for the task value's ticks
+// (an animation's length), then goes back to positioning.
+std::int32_t WaitTask(Player* p) {
+  if (SIM_now() - p->taskStartTick < p->taskArg) return 0;
+  PLAYER_setTask(p, tackle::kTaskPosition, false, 0, 0, nullptr);
+  return 1;
+}
+
+}  // namespace
+
+namespace tackle {
+
+void SendTackleEvent(std::int32_t id, const Player* player, const Player* other, std::int32_t value,
+                     std::int32_t result) {
+  TackleEvent e{};
+  e.player = player;
+  e.other = other;
+  e.value = value;
+  e.result = result;
+  e.kickFlags = BALL_state().kickFlags;
+  EVENTBUS_send(id, &e, sizeof e);
+}
+
+bool IsOpponent(const Player* a, const Player* b) { return a && b && a->team && b->team && a->team != b->team; }
+float Speed(const Player* p) { return p && p->actor ? p->actor->speed : 0.0f; }
+float Travel(const Player* p) { return p && p->actor ? p->actor->direction : 0.0f; }
+float Facing(const Player* p) { return p && p->actor ? p->actor->facing : 0.0f; }
+std::int32_t ControlValue(const Player* p) { return p ? static_cast<std::int8_t>(p->controlValue) : 0; }
+void SetControlValue(Player* p, std::int32_t v) {
+  if (p) p->controlValue = static_cast<std::uint8_t>(static_cast<std::int8_t>(v));
+}
+
+}  // namespace tackle
+
+using namespace tackle;
+
+TacklePlayerFields& TACKLE_fields(const Player* p) {
+  const std::ptrdiff_t n = p ? p - PLAYERS_pool() : -1;
+  if (n >= 0 && n < kPool) return g_fields[n];
+  return g_spareFields;
+}
+
+void TACKLE_resetMatch() {
+  for (TacklePlayerFields& f : g_fields) f = TacklePlayerFields{};
+  g_spareFields = TacklePlayerFields{};
+  TACKLE_resetContactRecords();
+  TACKLE_resetCollideSettings();
+}
+
+void TACKLE_connect() {
+  TACKLE_resetMatch();
+  balltackle_BuildAnimationTables();
+  if (!PLAYER_taskEntry(kTaskFallen)->tick) PLAYER_setTaskRoutines(kTaskFallen, FallenTask, nullptr);
+  if (!PLAYER_taskEntry(kTaskWait)->tick) PLAYER_setTaskRoutines(kTaskWait, WaitTask, nullptr);
+  PLAYER_setTaskRoutines(kTaskBallTackle, PLAYERTASK_balltackle, nullptr);
+  POSITION_install();
+  strip_install();
+  markball_install();
+}
+
+bool TACKLE_isAllowed(const Player* p) {
+  if (!p) return false;
+  for (int t = 0; t < 2; ++t) {
+    const TEAM_DEF_T& team = TEAM_getRecord(t);
+    for (int i = 0; i < team.playerCount && i < 11; ++i) {
+      const Player* q = team.players[i];
+      if (q && (q->task == 18 || q->task == 20 || q->task == 23 || q->task == 24)) return false;
+    }
+  }
+  const Player* holder = BALL_state().possessor;
+  if (holder && holder->task == kTaskStrip) return false;
+  return !(p->taskFlags & TF_NO_TACKLE);
+}
+
+void TACKLE_reportAttempt(Player* tackler, const Player* target, std::int32_t value) {
+  if (!tackler) return;
+  SendTackleEvent(120, tackler, target, value, 0);
+  SendTackleEvent(121, tackler, target, value, 0);
+  if (value == 0) SendTackleEvent(129, tackler, target, value, 0);
+  STATS_recordTackleAttempt(tackler->Side(), tackler->id);
+}
+
+void TACKLE_reportResult(Player* tackler, const Player* target, std::int32_t result, std::int32_t reportValue) {
+  if (!tackler) return;
+  if (reportValue) SendTackleEvent(22, tackler, target, reportValue, result);
+  SendTackleEvent(122, tackler, target, reportValue, result);
+  SendTackleEvent(125, tackler, target, reportValue, result);
+  SendTackleEvent(118, tackler, target, reportValue, result);
+  STATS_recordTackle(tackler->Side(), tackler->id, result == 6, false);
+}
+
+void TACKLE_reportFoulContact(Player* offender, Player* victim, std::int32_t contactCode, std::int32_t,
+                              std::int32_t reportValue) {
+  if (!offender || !victim || !IsOpponent(offender, victim)) return;
+  if (reportValue) SendTackleEvent(22, offender, victim, reportValue, contactCode);
+  SendTackleEvent(122, offender, victim, reportValue, contactCode);
+  SendTackleEvent(125, offender, victim, reportValue, contactCode);
+  RulesFoulPayload f{};
+  f.fouler = offender;
+  f.victim = victim;
+  // The approach angle as the foul's weight: a contact from behind weighs most.
+  const float approach = victim->actor ? MATH_absWrappedTurns(victim->GetHeadingToPlayer(offender) - victim->actor->facing)
+                                       : 0.0f;
+  f.severity = approach * 2;
+  f.foulType = 0;
+  f.clearFoul = reportValue >= 2 ? 1 : 0;
+  f.cautionable = approach > 1.0f / 3 ? 1 : 0;
+  f.source = 1;
+  EVENTBUS_send(55, &f, sizeof f);
+}
+
+LEAST void PLAYER_startFall(Player* p, Player* tackler, std::int32_t kind, std::uint8_t, float, std::uint8_t) {
+  if (!p || p->task == kTaskFallen || BALLCONTACT_isOnGround(p)) return;
+  if (tackler && TACKLE_fields(tackler).opponent == p) TACKLE_fields(tackler).opponent = nullptr;
+  PLAYER_setTask(p, kTaskFallen, false, 0, kind, tackler);
+  const BALL_STATE_DEF& b = BALL_state();
+  if (b.possessor == p) BALL_releasePossessor(p, true, true);
+  if (b.controller == p) BALL_setController(nullptr);
+  p->taskCountdown = kFallTicks;
+  TACKLE_fields(p).avoidUntilTick = SIM_now() + kFallTicks;
+  TACKLE_fields(p).recoveryTick = SIM_now() + kFallTicks + (100 - p->GetAttribute(17, false)) / 2;
+}
+
+namespace {
+
+std::int32_t FallenTask(Player* p) {
+  if (p->actor) p->actor->SetSpeedLimit(0);
+  if (--p->taskCountdown > 0) return 0;
+  PLAYER_setTask(p, kTaskPosition, false, 0, 0, nullptr);
+  return 1;
+}
+
+}  // namespace
+
+// The collision step of the player pass.
+void PLAYER_collideWithPlayers(Player* p) { collidepp_processPlayer(p); }
