@@ -546,6 +546,10 @@ TEST_F(buttons_Context, AWaitingOneTwoTakesThePassOrLobAndBindsNothing) {
 
 TEST_F(buttons_Context, ACalledRunGoesForTheOpponentsGoalLine) {
   Possess(p);
+  // The goalkeeper stands on the offside line, so the deep-runner search
+  // (which would refuse him) finds an outfield mate instead.
+  Player* keeper = P(p->team == P(0, 0)->team ? 0 : 1, 0);
+  keeper->actor->SetPosition(COORD3{0, 0, p->team->offsideLine});
   ButtonEntry e{};
   e.id = UB_CALL;
   USER_bindButton(UC_ATTACK, &e, p);
