@@ -296,12 +296,12 @@ void NetNeighbours::DrawNet(GWLAB::SGRDA_StaticTexObj* object, const float world
 }
 
 namespace {
-NetNeighbours g_defaultNeighbours;
-NetNeighbours* g_neighbours = &g_defaultNeighbours;
-std::int32_t g_ownNetEnable[2] = {1, 1};
+NetNeighbours g_netDefaultNeighbours;
+NetNeighbours* g_netNeighbours = &g_netDefaultNeighbours;
+std::int32_t g_netOwnEnable[2] = {1, 1};
 }  // namespace
 
-void SetNetNeighbours(NetNeighbours* neighbours) { g_neighbours = neighbours ? neighbours : &g_defaultNeighbours; }
+void SetNetNeighbours(NetNeighbours* neighbours) { g_netNeighbours = neighbours ? neighbours : &g_netDefaultNeighbours; }
 
 NetState& Net()
 {
@@ -314,14 +314,14 @@ namespace {
 void SetNetFlags(std::int32_t value)
 {
     NetState& s = Net();
-    for (std::int32_t* f : s.netEnable) *(f ? f : &g_ownNetEnable[0]) = value;
+    for (std::int32_t* f : s.netEnable) *(f ? f : &g_netOwnEnable[0]) = value;
 }
 
 bool NetFlagsSet()
 {
     const NetState& s = Net();
     for (std::int32_t* f : s.netEnable)
-        if (!*(f ? f : &g_ownNetEnable[0])) return false;
+        if (!*(f ? f : &g_netOwnEnable[0])) return false;
     return true;
 }
 
@@ -342,7 +342,7 @@ void OnNetHitEvent(std::int32_t, const void* payload)
     std::memcpy(&type, static_cast<const std::uint8_t*>(payload) + 24, sizeof type);
     if (type < 1 || type > 8) return;
     StartShake(type);
-    s.hitTime = g_neighbours->MatchClock();
+    s.hitTime = g_netNeighbours->MatchClock();
     SetNetFlags(0);
     s.collisionArmed = false;
 }
@@ -356,7 +356,7 @@ void SetupNet()
     if (manager && !s.draw.texture) {
         GWLAB::TextureDesc desc;
         char file[64];
-        std::snprintf(file, sizeof file, "data2/net/textures/net_%02d.dds", int(g_neighbours->NetColour()));
+        std::snprintf(file, sizeof file, "data2/net/textures/net_%02d.dds", int(g_netNeighbours->NetColour()));
         desc.SetName(file);
         desc.SetFile(file);
         s.draw.texture = manager->GetTexture(desc);
@@ -423,15 +423,15 @@ void UpdateNet()
         SetNetFlags(1);
         return;
     }
-    if (!s.live || g_neighbours->CutScenePlaying()) return;
-    const bool replay = g_neighbours->ReplayShown();
-    float t = g_neighbours->MatchClock();
+    if (!s.live || g_netNeighbours->CutScenePlaying()) return;
+    const bool replay = g_netNeighbours->ReplayShown();
+    float t = g_netNeighbours->MatchClock();
     if (replay) {
         SetNetFlags(0);
-        t = g_neighbours->ReplayTime();
+        t = g_netNeighbours->ReplayTime();
         float hitTime = 0.0f;
         std::int32_t hitType = 0;
-        const bool recorded = g_neighbours->ReplayNetHit(&hitTime, &hitType);
+        const bool recorded = g_netNeighbours->ReplayNetHit(&hitTime, &hitType);
         if (recorded && hitTime < t - kNetClockJump) s.lastClock = 0.0f;
         if (t < s.lastClock || t > s.lastClock + kNetClockJump) {
             ResetNetPositions(&s.sim);
@@ -454,10 +454,10 @@ void UpdateNet()
     if (NetFlagsSet()) return;
     if (s.shakeTimer > 0.0f) {
         float ball[3];
-        g_neighbours->BallPosition(ball);
-        const float r = g_neighbours->BallRadius();
+        g_netNeighbours->BallPosition(ball);
+        const float r = g_netNeighbours->BallRadius();
         if (ball[2] < 0.0f) ball[0] = -ball[0], ball[2] = -ball[2];
-        const float shift = g_neighbours->PitchLength() - g_neighbours->GoalDepthOffset() / 2.0f;
+        const float shift = g_netNeighbours->PitchLength() - g_netNeighbours->GoalDepthOffset() / 2.0f;
         ball[2] -= shift;
         if (s.hitType >= 5 && s.hitType <= 8)
             s.collisionArmed = BallInsideBox(s.sim, ball, r);
@@ -478,18 +478,18 @@ void UpdateNet()
         s.positionsChanged = false;
     }
     if (!replay && s.shakeTimer <= 0.0f) SetNetFlags(1);
-    const float z = g_neighbours->GoalZ();
+    const float z = g_netNeighbours->GoalZ();
     const int triangles = s.mesh.quadCount * 2;
     const float centre[3] = {0.0f, 0.0f, z};
-    if (g_neighbours->SphereVisible(centre, kNetSphereRadius)) {
+    if (g_netNeighbours->SphereVisible(centre, kNetSphereRadius)) {
         const float world[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, z, 1};
-        g_neighbours->DrawNet(s.draw.object, world, triangles);
+        g_netNeighbours->DrawNet(s.draw.object, world, triangles);
         ++s.draws;
     }
     const float mirrored[3] = {0.0f, 0.0f, -z};
-    if (g_neighbours->SphereVisible(mirrored, kNetSphereRadius)) {
+    if (g_netNeighbours->SphereVisible(mirrored, kNetSphereRadius)) {
         const float world[16] = {-1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, 0, 0, 0, -z, 1};
-        g_neighbours->DrawNet(s.draw.object, world, triangles);
+        g_netNeighbours->DrawNet(s.draw.object, world, triangles);
         ++s.draws;
     }
 }

@@ -177,7 +177,7 @@ void GeoPrimPlayerJerseyNumberTexture::Compose()
     const int kitIndex = p.kitIndex >= 0 && p.kitIndex < WV_KITS ? p.kitIndex : 0;
     char sheet[129] = {};
     const char* format = Config::Instance().GetGlobal()->Find("jerseynumber");
-    if (format) std::snprintf(sheet, sizeof sheet, format, int(w.kit[kitIndex].jerseyNumberColorID));
+    const bool named = ConfigFormatInts(sheet, sizeof sheet, format, 1, int(w.kit[kitIndex].jerseyNumberColorID));
     std::vector<std::uint16_t> work(64 * 64, 0);
     if (number >= 10)
         drawn = {{number / 10, 4}, {number % 10, 28}};
@@ -185,7 +185,7 @@ void GeoPrimPlayerJerseyNumberTexture::Compose()
         drawn = {{number, 16}};
     std::vector<std::uint8_t> image;
     std::uint32_t sw = 0, sh = 0;
-    if (format && DecodeImageFile(sheet, 0, 0, D3DFMT_A4R4G4B4, &image, &sw, &sh)) {
+    if (named && DecodeImageFile(sheet, 0, 0, D3DFMT_A4R4G4B4, &image, &sw, &sh)) {
         const auto* src = reinterpret_cast<const std::uint16_t*>(image.data());
         for (const auto& [digit, dx] : drawn) {
             int cx = 0, cw = 0;
