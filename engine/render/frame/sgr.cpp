@@ -1,6 +1,7 @@
 // The frame core: start-up and shutdown of the graphics layer, the display
 // settings, frames and the table of render items.
 #include "engine/render/frame/sgr.h"
+#include "engine/render/frame/glyphbatch.h"
 #include "engine/render/frame/overlay.h"
 
 #include "engine/render/prim/catalogue.h"
@@ -219,7 +220,9 @@ void SGR_init()
         SGR_selectView(0);
     }
     SGR_createImmediateState();
-    // 9: the animation runtime's work buffers.
+    // 9: the glyph batches draw the platform's bitmap-font text; the
+    // animation runtime's work buffers.
+    GWLAB::InstallGlyphBatch();
     ANIM_allocBoneMatrixBuffers();
     // 11: the current view's projection.
     SGR_updateProjection();
