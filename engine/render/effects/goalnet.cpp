@@ -383,6 +383,9 @@ void SetupNet()
         s.draw.object->positions = s.draw.positions.data();
         s.draw.object->colours = s.draw.colours.data();
         GWLAB::SetPrimitiveKind(s.draw.object, 2);
+        // The mesh is in the net's own frame: drawn through the world
+        // matrix of each goal.
+        s.draw.object->daPrim.screenSpace = true;
     }
     for (int i = 0; i < 60; ++i) StepNet(&s.sim, 0.0125f, 6);
     ResetNetPositions(&s.sim);
