@@ -4,6 +4,7 @@
 
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/util/rand.h"
+#include "engine/render/device/deviceholder.h"
 #include "engine/render/frame/sgrview.h"
 #include "engine/render/prim/directaccess.h"
 #include "engine/render/prim/texture.h"
@@ -373,7 +374,9 @@ void SetupNet()
     std::memcpy(s.sim.boxMin, box, sizeof s.sim.boxMin);
     std::memcpy(s.sim.boxMax, box + 3, sizeof s.sim.boxMax);
     BuildNetDrawData(s.params, s.mesh, &s.draw);
-    if (!s.draw.object)
+    // Without a device there is nothing to draw into (and a render method
+    // made now would lack its device program).
+    if (!s.draw.object && GWGL::GetDeviceHolder().Device())
         s.draw.object = GWLAB::CreateTextured(dynamic_cast<GWLAB::Texture*>(s.draw.texture), s.draw.texCoords.data(),
                                               s.draw.positions.data(), s.draw.colours.data());
     if (s.draw.object) {

@@ -9,19 +9,16 @@
 #include "engine/render/effects/stadiumeffects.h"
 
 #include "engine/platform/data/datafolder_testing.h"
-#include "engine/render/device/devicecaps.h"
 #include "engine/render/device/deviceholder.h"
+#include "engine/render/frame/screen_testing.h"
 #include "engine/render/frame/sgr.h"
 #include "engine/render/frame/sgrview.h"
 #include "engine/render/geometry/testdevice.h"
-#include "engine/render/methods/quality.h"
 #include "engine/sim/match/eventbus.h"
 
-#include "platform/d3d9/d3d9test.h"
 #include "platform/d3d9/d3dx9.h"
 #include "platform/testing/runfolder.h"
 #include "platform/testing/sourcedir.h"
-#include "platform/window/window.h"
 
 #include <gtest/gtest.h>
 
@@ -55,17 +52,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(data_.Open("ob2_effects_golden_data_"));
-        SETTINGS_setInt("WINDOWED", 1);
-        GWLAB::Quality() = GWLAB::QualitySwitches{};
-        SGR_display() = SGR_DisplaySettings{};
-        D3D9TestSetAdapter({});
-        GWGL::ForgetCapsRecords();
-        InitWindowing();
-        host_ = CreateWindowExW(0, u"host", WS_OVERLAPPEDWINDOW, 0, 0, 160, 120, nullptr, DefWindowProcW, nullptr);
-        GWLAB::Display().hostWindow = host_;
-        SGR_init();
-        ASSERT_NE(GWGL::GetDeviceHolder().Device(), nullptr);
-        SGR_setDisplayMode(160, 120, 1, 24, 32);
+        ASSERT_TRUE(screen_.Open(160, 120));
         EVENTBUS_clear();
         SetEffectNeighbours(&match_);
         SetNetNeighbours(&net_);
@@ -82,17 +69,11 @@ protected:
         SetNetNeighbours(nullptr);
         SetEffectNeighbours(nullptr);
         EVENTBUS_clear();
-        SGR_shutdown();
-        GWLAB::Display() = GWLAB::StoredDisplay{};
-        GWGL::ForgetCapsRecords();
-        DestroyWindow(host_);
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        }
+        screen_.Close();
         data_.Close();
     }
     EngineDataFolder data_;
-    HWND host_ = nullptr;
+    TestScreen screen_;
     GoldenMatch match_;
     GoldenNet net_;
 };

@@ -5,18 +5,13 @@
 #include "engine/render/frame/sgrview.h"
 
 #include "engine/platform/settings/settings_testing.h"
-#include "engine/render/device/devicecaps.h"
-#include "engine/render/device/deviceholder.h"
+#include "engine/render/frame/screen_testing.h"
 #include "engine/render/geometry/testdevice.h"
-#include "engine/render/methods/quality.h"
 
-#include "platform/d3d9/d3d9test.h"
-#include "platform/window/window.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -67,34 +62,10 @@ TEST(DebugOverlay, TheHistorySplitsLinesNewestFirst)
 
 class SafeFrame : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        store_ = std::make_unique<TestSettingsStore>();
-        SETTINGS_setInt("WINDOWED", 1);
-        GWLAB::Quality() = GWLAB::QualitySwitches{};
-        SGR_display() = SGR_DisplaySettings{};
-        D3D9TestSetAdapter({});
-        GWGL::ForgetCapsRecords();
-        InitWindowing();
-        host_ = CreateWindowExW(0, u"host", WS_OVERLAPPEDWINDOW, 0, 0, 64, 48, nullptr, DefWindowProcW, nullptr);
-        GWLAB::Display().hostWindow = host_;
-        SGR_init();
-        ASSERT_NE(GWGL::GetDeviceHolder().Device(), nullptr);
-        SGR_setDisplayMode(16, 16, 1, 24, 32);
-    }
-    void TearDown() override
-    {
-        SGR_shutdown();
-        GWLAB::Display() = GWLAB::StoredDisplay{};
-        GWGL::ForgetCapsRecords();
-        DestroyWindow(host_);
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        }
-        store_.reset();
-    }
-    std::unique_ptr<TestSettingsStore> store_;
-    HWND host_ = nullptr;
+    void SetUp() override { ASSERT_TRUE(screen_.Open(16, 16)); }
+    void TearDown() override { screen_.Close(); }
+    TestSettingsStore store_;
+    TestScreen screen_;
 };
 
 TEST_F(SafeFrame, AMagentaRectangleWhileTheSettingIsOn)
