@@ -78,16 +78,6 @@ void GlowPiece(const QuadCorner& a, const QuadCorner& b, std::uint32_t colour, i
     if (OnScreenPixels(a, b)) QuadBatchQuad(a, b, colour);
 }
 
-// Reads "%15s" then the rest of a parameter line: the name field holds 16
-// characters.
-bool NameAndRest(const char* line, char name[16], const char** rest)
-{
-    int used = 0;
-    if (std::sscanf(line, "%15s%n", name, &used) != 1) return false;
-    *rest = line + used;
-    return true;
-}
-
 void OnEffectsContact(std::int32_t, const void* payload)
 {
     if (!payload) return;

@@ -11,6 +11,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -53,7 +54,7 @@ int QueueText(std::uint32_t colour, float x, float y, char const* format, va_lis
     if (n > 0 && o.format[0]) {
         SGR_QueuedText& t = o.texts[o.textCount++];
         std::memset(t.text, 0, sizeof t.text);
-        std::strncpy(t.text, o.format, kSGRTextChars);
+        std::memcpy(t.text, o.format, std::min<std::size_t>(std::strlen(o.format), kSGRTextChars));
         t.x = x, t.y = y, t.colour = colour;
     }
     return n;

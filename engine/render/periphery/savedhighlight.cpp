@@ -77,7 +77,7 @@ public:
     {
         if (w_) {
             std::memset(w_ + at_, 0, n);
-            std::strncpy(reinterpret_cast<char*>(w_ + at_), s, n - 1);
+            std::memcpy(w_ + at_, s, strnlen(s, n - 1));
         } else {
             std::memcpy(s, r_ + at_, n);
             s[n - 1] = 0;

@@ -143,8 +143,10 @@ TEST_F(Header, AKitComesBackLosingOnlyWord17)
         WV_readSavedHighlightKit(bytes.data(), k, &back);
         const std::int32_t* a = reinterpret_cast<const std::int32_t*>(&WV_world().kit[k]);
         const std::int32_t* b = reinterpret_cast<const std::int32_t*>(&back);
-        for (int i = 0; i < 27; ++i)
-            if (i != 17) EXPECT_EQ(a[i], b[i]) << "kit " << k << " word " << i;
+        for (int i = 0; i < 27; ++i) {
+            if (i == 17) continue;
+            EXPECT_EQ(a[i], b[i]) << "kit " << k << " word " << i;
+        }
         EXPECT_EQ(back.ownBytes[0], 0xaa);
         EXPECT_EQ(back.ownBytes[3], 0xdd);
     }

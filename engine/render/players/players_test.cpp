@@ -215,7 +215,9 @@ TEST_F(Composed, JerseyNumberLayouts)
         const auto* px = reinterpret_cast<const std::uint16_t*>(t.pixels.data());
         for (const auto& [digit, x] : c.drawn)
             EXPECT_EQ((px[32 * 64 + std::size_t(x) + 16] >> 8) & 0xf, (digit + 1) & 0xf) << c.number << " " << digit;
-        if (c.number == 7) EXPECT_EQ(px[32 * 64 + 8], 0) << "left of the single digit stays empty";
+        if (c.number == 7) {
+            EXPECT_EQ(px[32 * 64 + 8], 0) << "left of the single digit stays empty";
+        }
     }
 }
 
