@@ -14,9 +14,13 @@
 #include "engine/render/world/worlddef.h"
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/players/ssrand.h"
+#include "engine/hud/font/fonthost.h"
+#include "platform/testing/ftreference.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -319,6 +323,75 @@ TEST_F(Composed, TheSecondCustomStripReplacesRows21To42)
         EXPECT_FALSE(GWLAB::IsPlainBoardName(bad)) << bad;
     EXPECT_FALSE(GWLAB::IsPlainBoardName(std::string(104, 'a')));
     EXPECT_TRUE(GWLAB::IsPlainBoardName("t223__40.fsh"));
+}
+
+TEST_F(Composed, NamesAreFittedAndCentredByTheFontManager)
+{
+    const auto body = platform::testing::ReadFileBytes("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    ASSERT_FALSE(body.empty());
+    const FontTableEntry table[2] = {{body.data(), body.size()}, {nullptr, 0}};
+    FontHostStart(table, 2);
+    WV_WORLD_DEF& w = WV_world();
+    w.kit[0].namePlacement = 1;
+    w.kit[0].nameColour = 5;
+    g_wvColourTable[5] = 0xff123456u;
+    struct Case {
+        const char* name;
+        const char* type;
+        bool ink;
+        int maxSize, minSize;
+    } cases[] = {
+        {"Kim", "Tnme", true, 25, 20},
+        {"Wolfeschlegelsteinhausenbergerdorff", "Tnme", true, 12, 2},
+        {"Kim", "Lnme", false, 25, 25},  // the kit places no lower name
+    };
+    for (const Case& c : cases) {
+        std::snprintf(w.player[2].shortName, sizeof w.player[2].shortName, "%s", c.name);
+        GWLAB::GeoPrimPlayerNameTexture t(Desc(c.type, "2"));
+        t.Compose();
+        EXPECT_LE(t.pointSize, c.maxSize) << c.name;
+        EXPECT_GE(t.pointSize, c.minSize) << c.name;
+        int left = 128, right = -1, ink = 0;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 128; ++x)
+                if (t.pixels[std::size_t(y) * 128 + std::size_t(x)]) {
+                    ++ink;
+                    left = std::min(left, x), right = std::max(right, x);
+                }
+        EXPECT_EQ(ink > 0, c.ink) << c.name;
+        // With OB2_NAME_SHOT set, each name's coverage is written there as a
+        // PGM picture (one per case, the case's type and size appended).
+        if (const char* shot = std::getenv("OB2_NAME_SHOT")) {
+            const std::string file = std::string(shot) + "_" + c.type + std::to_string(t.pointSize) + ".pgm";
+            std::FILE* f = std::fopen(file.c_str(), "wb");
+            if (f) {
+                std::fprintf(f, "P5 128 32 255\n");
+                for (std::uint8_t v : t.pixels) std::fputc(std::min(255, 2 * v), f);
+                std::fclose(f);
+            }
+        }
+        if (!c.ink) continue;
+        EXPECT_LT(t.textWidth, 120) << c.name;
+        // Centred: the empty columns either side differ by a few at most.
+        EXPECT_LE(std::abs(left - (127 - right)), 4) << c.name << " " << left << ".." << right;
+        // The device texture: coverage doubled into alpha, the name colour below.
+        D3DLOCKED_RECT lr;
+        ASSERT_EQ(t.texture2D->LockRect(0, &lr, nullptr, D3DLOCK_READONLY), D3D_OK);
+        bool coloured = false;
+        for (int y = 0; y < 32 && !coloured; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(lr.pBits) + y * lr.Pitch);
+            for (int x = 0; x < 128; ++x)
+                if (row[x]) {
+                    EXPECT_EQ(row[x] & 0xffffff, 0x123456u);
+                    EXPECT_EQ(row[x] >> 24, std::uint32_t(std::uint8_t(2 * t.pixels[std::size_t(y) * 128 + std::size_t(x)])));
+                    coloured = true;
+                    break;
+                }
+        }
+        t.texture2D->UnlockRect(0);
+        EXPECT_TRUE(coloured) << c.name;
+    }
+    FontHostStop();
 }
 
 TEST(DirtTexture, ShowsTheOverlayOfItsRegion)

@@ -7,6 +7,7 @@
 #include "engine/platform/util/rand.h"
 #include "engine/platform/xml/config.h"
 #include "engine/render/device/devicestate.h"
+#include "engine/render/scene/modelinstance.h"
 #include "engine/render/scene/scenenode.h"
 #include "engine/render/textures/texturemanager.h"
 #include "engine/render/world/worlddef.h"
@@ -222,6 +223,10 @@ void InitPlayer(int slot, GWLAB::SceneObjectNode* node, WV_PLAYER_DEF* player)
     p = PlayerSlot{};
     p.node = node;
     p.player = player;
+    float bias = 0.0f;
+    if (node && Settings::Instance().GetFloatTo("PLAYER_MIPMAP_BIAS", &bias))
+        for (GWLAB::SceneModelNode* child : node->children)
+            if (child && child->instance) child->instance->SetMipLodBias(bias);
     if (node && !s.frontEnd && s.ranges[0]) {
         auto r = [&s](int i) { return *s.ranges[i]; };
         for (int i = 0; i < 4; ++i) p.bodyLod[i] = GWLAB::FindLodRange(node, kLodSetBody, r(2 * i), r(2 * i + 1));
@@ -290,6 +295,13 @@ bool SetupPlayerForFrame(GWLAB::SceneObjectNode* node, WV_PLAYER_DEF* player, in
     }
     p.drawn = true;
     if (!s.frontEnd) ApplyCloseUpTable(g_setup->CameraKind() == 23);
+    // Player height scaling (a match set-up option): the model's axes take
+    // the player's height factor.
+    if (g_setup->HeightScaling()) {
+        const float f = g_setup->HeightFactor(*player);
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) object->matrix[r * 4 + c] *= f;
+    }
     // The animation system computes the bones scaled by the body-type
     // table; its result is the frame's.
     p.bonesComputed = node != nullptr;

@@ -67,6 +67,9 @@ public:
     // The skeleton's 51 bind-pose bone matrices; identities by default.
     virtual void ReferenceBones(float out[kRigBones][16]);
     virtual void ApplyShadowConfiguration() {}
+    // The match set-up's player height scaling and a player's factor.
+    virtual bool HeightScaling() { return false; }
+    virtual float HeightFactor(const WV_PLAYER_DEF&) { return 1.0f; }
     virtual void SetVertexConstant(int index, const float value[4]);
     virtual void SetPixelConstant(int index, const float value[4]);
 };

@@ -25,6 +25,8 @@ struct Recorder : PlayerSetupNeighbours {
     std::int32_t kind = 0;
     std::map<int, std::vector<float>> vs, ps;
     std::int32_t CameraKind() override { return kind; }
+    bool HeightScaling() override { return true; }
+    float HeightFactor(const WV_PLAYER_DEF&) override { return 1.5f; }
     void CameraPosition(float out[3]) override { out[0] = 1, out[1] = 2, out[2] = 3; }
     float LightBlend(const WV_PLAYER_DEF&) override { return 0.25f; }
     void SetVertexConstant(int i, const float v[4]) override { vs[i].assign(v, v + 4); }
@@ -155,6 +157,7 @@ TEST_F(Setup, TheFrameSetsConstantsBlendsTheRigsAndFollowsTheCamera)
     for (int i = 0; i < kRigFloats; ++i) s.rigs[kRigPitch][i] = 4.0f, s.rigs[kRigPitchShadow][i] = 8.0f;
     WV_RENDER_OBJECT object{};
     object.visible = 1;
+    object.matrix[0] = object.matrix[5] = object.matrix[10] = object.matrix[15] = 1.0f;
     WV_PLAYER_DEF player{};
     player.renderObject = &object;
     InitPlayer(0, node.get(), &player);
@@ -166,6 +169,8 @@ TEST_F(Setup, TheFrameSetsConstantsBlendsTheRigsAndFollowsTheCamera)
     EXPECT_EQ(s.slots[0].light[5], 5.0f) << "0.75 × 4 + 0.25 × 8";
     EXPECT_TRUE(s.closeUp);
     EXPECT_TRUE(s.slots[0].drawn);
+    EXPECT_EQ(object.matrix[5], 1.5f) << "the height factor scales the model";
+    EXPECT_EQ(object.matrix[15], 1.0f);
     recorder.kind = 1;
     SetupPlayerForFrame(node.get(), &player, 0);
     EXPECT_FALSE(s.closeUp);
