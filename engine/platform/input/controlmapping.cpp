@@ -34,11 +34,13 @@ const bool g_keysFilled = [] {
   int n = 0;
   int slot = 0;
   for (std::int32_t code : kKeyScanCodes) g_keys[n++] = {code, slot++, 2};
-  // Slot 54: both Shift keys; 55 to 64 one key each; 65: both Ctrl keys.
+  // Slot 55 (semicolon) comes before the two Shift keys of slot 54; 56 to
+  // 64 one key each; 65: both Ctrl keys.
+  g_keys[n++] = {0x27, 55, 2};
   g_keys[n++] = {0x2A, 54, 2};
   g_keys[n++] = {0x36, 54, 2};
-  const std::int32_t rest[] = {0x27, 0x3A, 0x0C, 0x28, 0x2B, 0x0D, 0x1A, 0x1B, 0x29, 0x35};
-  slot = 55;
+  const std::int32_t rest[] = {0x3A, 0x0C, 0x28, 0x2B, 0x0D, 0x1A, 0x1B, 0x29, 0x35};
+  slot = 56;
   for (std::int32_t code : rest) g_keys[n++] = {code, slot++, 2};
   g_keys[n++] = {0x1D, 65, 2};
   g_keys[n++] = {0x9D, 65, 2};

@@ -1,12 +1,36 @@
 // The configuration object and its reader.
 #include "engine/platform/xml/config.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "engine/platform/sys/print.h"
 #include "engine/platform/xml/scenexml.h"
 
 namespace GWLAB {
+
+bool ConfigFormatInts(char* out, std::size_t size, const char* format, int count, int a, int b, int c) {
+  if (!out || !size) return false;
+  out[0] = 0;
+  if (!format) return false;
+  int conversions = 0;
+  for (const char* p = format; *p; ++p) {
+    if (*p != '%') continue;
+    ++p;
+    if (*p == '%') continue;
+    while (*p == '-' || *p == '+' || *p == ' ' || *p == '#' || *p == '0') ++p;
+    for (int digits = 0; *p >= '0' && *p <= '9'; ++p)
+      if (++digits > 3) return false;
+    if (*p != 'd' && *p != 'i') return false;
+    if (++conversions > count) return false;
+  }
+  const int n = std::snprintf(out, size, format, a, b, c);
+  if (n < 0 || std::size_t(n) >= size) {
+    out[0] = 0;
+    return false;
+  }
+  return true;
+}
 
 std::uint32_t ConfigHash(const char* name) {
   std::uint32_t h = 0;

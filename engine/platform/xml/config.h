@@ -2,6 +2,7 @@
 // The engine's configuration: logical names mapped to data paths and data
 // set names, read once from "data2/config.xml". Keys outside any group form
 // the path table (the global group); "group" elements make named groups.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -14,6 +15,13 @@ class SceneXmlElement;
 // h = h * 65599 + c over the name's bytes taken as signed chars, then
 // h ^ (h >> 16).
 std::uint32_t ConfigHash(const char* name);
+
+// Fills a path template of the configuration with up to three integers. The
+// template comes from the data, so it may hold only "%d" conversions (with
+// flags and a width, "%%" aside), at most as many as there are values;
+// false (out empty) for any other template or a result that does not fit.
+bool ConfigFormatInts(char* out, std::size_t size, const char* format, int count, int a = 0, int b = 0,
+                      int c = 0);
 
 struct ConfigEntry {
   std::uint32_t hash;

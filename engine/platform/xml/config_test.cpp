@@ -231,4 +231,34 @@ TEST_F(ConfigFileTest, DataPathsStayInsideTheDataFolders) {
   }
 }
 
+// Path templates come from the data: only integer conversions, no more
+// than the values given, and a result that fits.
+TEST(ConfigFormat, PathTemplatesTakeOnlyTheirIntegers) {
+  struct Case {
+    const char* format;
+    int count;
+    bool ok;
+    const char* out;
+  } cases[] = {
+      {"eff-%02d-%d.txt", 2, true, "eff-07-3.txt"},
+      {"data2/net_%d.dds", 1, true, "data2/net_7.dds"},
+      {"100%% %d", 1, true, "100% 7"},
+      {"%d %d %d", 2, false, ""},
+      {"%s", 1, false, ""},
+      {"%n", 1, false, ""},
+      {"%ld", 1, false, ""},
+      {"%99999d", 1, false, ""},
+      {"plain", 2, true, "plain"},
+  };
+  for (const Case& c : cases) {
+    char out[32] = "untouched";
+    EXPECT_EQ(GWLAB::ConfigFormatInts(out, sizeof out, c.format, c.count, 7, 3), c.ok) << c.format;
+    EXPECT_STREQ(out, c.out) << c.format;
+  }
+  char small[4];
+  EXPECT_FALSE(GWLAB::ConfigFormatInts(small, sizeof small, "abcdef%d", 1, 1));
+  EXPECT_STREQ(small, "");
+  EXPECT_FALSE(GWLAB::ConfigFormatInts(small, sizeof small, nullptr, 1, 1));
+}
+
 }  // namespace

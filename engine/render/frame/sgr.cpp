@@ -1,6 +1,8 @@
 // The frame core: start-up and shutdown of the graphics layer, the display
 // settings, frames and the table of render items.
 #include "engine/render/frame/sgr.h"
+#include "engine/render/frame/glyphbatch.h"
+#include "engine/render/frame/overlay.h"
 
 #include "engine/render/prim/catalogue.h"
 
@@ -218,7 +220,9 @@ void SGR_init()
         SGR_selectView(0);
     }
     SGR_createImmediateState();
-    // 9: the animation runtime's work buffers.
+    // 9: the glyph batches draw the platform's bitmap-font text; the
+    // animation runtime's work buffers.
+    GWLAB::InstallGlyphBatch();
     ANIM_allocBoneMatrixBuffers();
     // 11: the current view's projection.
     SGR_updateProjection();
@@ -232,6 +236,7 @@ void SGR_shutdown()
 {
     if (!g_initialised)
         return;
+    SGR_setOverlayFlags(SGR_getOverlayFlags() & ~2u);
     if (g_inFrame)
         SGR_endFrame();
     SGR_deleteObjects();
@@ -328,6 +333,7 @@ std::uint32_t SGR_endFrame()
     if (!g_inFrame)
         return 0;
     SGR_serveBackBufferGrab();
+    SGR_drawSafeFrame();
     if (GWGL::View* view = SGR_currentView())
         if (view->begun)
             view->End();

@@ -249,6 +249,11 @@ std::vector<std::uint8_t>& FallbackFile()
 
 }  // namespace
 
+bool DeviceFormatListed(D3DFORMAT format)
+{
+    return FormatListed(format);
+}
+
 SHAPE* FallbackImage()
 {
     return FallbackFile().data() + 32;

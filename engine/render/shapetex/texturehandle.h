@@ -61,6 +61,8 @@ public:
 // The device format of a shape image (the upload table; bit 31 set for a
 // swizzled image), 0 for none.
 D3DFORMAT FormatOfImage(SHAPE const* image);
+// Whether the device's texture-format list holds the format.
+bool DeviceFormatListed(D3DFORMAT format);
 int ImageTypeOfFormat(D3DFORMAT format);
 
 // Makes handle a user of the image's texture: the shared resource of its

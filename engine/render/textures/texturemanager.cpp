@@ -73,6 +73,7 @@ TextureManager* GetTextureManager() { return g_manager; }
 void SetTextureManager(TextureManager* manager) { g_manager = manager; }
 void SetDynamicTextureFactory(DynamicTextureFactory factory) { g_dynamicFactory = factory; }
 void SetFontServices(const FontServices* services) { g_fonts = services; }
+const FontServices* GetFontServices() { return g_fonts; }
 
 std::uint32_t PowerOfTwoAtLeast(std::uint32_t x) {
   std::uint32_t p = 2;
@@ -490,9 +491,10 @@ void TextureManager::OnDeviceReset() {
   for (GeoPrimDynamicTextureBase* t : dynamicTextures_) t->OnDeviceReset();
 }
 
-void TextureManager::ApplyPlayerDirt(std::int32_t playerId, std::int32_t dirtState) {
+void TextureManager::ApplyPlayerDirt(std::int32_t playerId, const std::int32_t* dirtWords) {
+  if (!dirtWords) return;
   for (GeoPrimDynamicTextureBase* t : dynamicTextures_)
-    if (t->DynamicKind() == 5) t->ApplyDirt(playerId, dirtState);
+    if (t->DynamicKind() == 5) t->ApplyDirt(playerId, dirtWords);
 }
 
 void TextureManager::RefreshPlayerText(std::int32_t slot) {

@@ -84,7 +84,8 @@ class GeoPrimDynamicTextureBase : public TextureBase, public IVolatileResource {
   virtual std::int32_t DynamicKind() const { return 0; }
   // The player slot of a name or jersey-number texture, -1 otherwise.
   virtual std::int32_t PlayerSlot() const { return -1; }
-  virtual void ApplyDirt(std::int32_t, std::int32_t) {}
+  // The player's eight dirt words (dirt textures only).
+  virtual void ApplyDirt(std::int32_t, const std::int32_t*) {}
 
   std::vector<std::uint8_t> pixels;
   IDirect3DTexture9* texture2D = nullptr;
@@ -117,6 +118,7 @@ struct FontServices {
 };
 // Installs the font manager's services (null: texts render empty).
 void SetFontServices(const FontServices* services);
+const FontServices* GetFontServices();
 
 // The smallest power of two not below x, at least 2.
 std::uint32_t PowerOfTwoAtLeast(std::uint32_t x);
@@ -138,7 +140,7 @@ class TextureManager {
   void ReleaseTexture(TextureBase* texture);
   void OnDeviceLost();
   void OnDeviceReset();
-  void ApplyPlayerDirt(std::int32_t playerId, std::int32_t dirtState);
+  void ApplyPlayerDirt(std::int32_t playerId, const std::int32_t* dirtWords);
   void RefreshPlayerText(std::int32_t slot);
   // Deletes every texture, held or not. Holders that keep a pointer across
   // it compare their generation first (IsCurrent).

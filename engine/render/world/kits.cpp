@@ -26,7 +26,9 @@ AddCarryRandom& GenericHeadRandom()
     return r;
 }
 
-void ReadKitColumns(std::int32_t teamId, GWLAB::DbRows const& rows, int row, WV_KIT_DEF* kit)
+}  // namespace
+
+void wv_readKitColumns(std::int32_t teamId, GWLAB::DbRows const& rows, int row, WV_KIT_DEF* kit)
 {
     kit->kitID = teamId;
     kit->jerseyColour[0] = rows.Int(row, "jerseycolor1");
@@ -55,6 +57,8 @@ void ReadKitColumns(std::int32_t teamId, GWLAB::DbRows const& rows, int row, WV_
     kit->shortsNumberColorID = rows.Int(row, "shortsnumbercolorid");
     kit->shortsNumberHotspotID = rows.Int(row, "shortsnumberhotspotid");
 }
+
+namespace {
 
 void CopyHeadFromDb(WV_PLAYER_DEF* p)
 {
@@ -210,21 +214,21 @@ std::int32_t wv_loadKit(WV_KIT_DEF* kit, WV_KIT_DEF const* fallback, std::int32_
             std::int32_t const id = rows.Int(r, "teamid");
             if (id < 9000 || id > 9999)
                 continue;
-            ReadKitColumns(kitType == 2 || kitType == 4 ? id - 4000 : id, rows, r, kit);
+            wv_readKitColumns(kitType == 2 || kitType == 4 ? id - 4000 : id, rows, r, kit);
             return kitType;
         }
         GWLAB::DbRows none("teamkits", "teamid", -1);
-        ReadKitColumns(9000, none, 0, kit);
+        wv_readKitColumns(9000, none, 0, kit);
         return kitType;
     }
     if (teamId >= 9000 && teamId <= 9999) {
         GWLAB::DbRows rows("teamkits", "teamid", teamId);
-        ReadKitColumns(teamId, rows, 0, kit);
+        wv_readKitColumns(teamId, rows, 0, kit);
         return kitType;
     }
     GWLAB::DbRows rows("teamkits", "teamid", teamId, "kittype", kitType);
     if (rows.Count() > 0) {
-        ReadKitColumns(teamId, rows, 0, kit);
+        wv_readKitColumns(teamId, rows, 0, kit);
         return kitType;
     }
     if (kitType == 2) {
@@ -234,7 +238,7 @@ std::int32_t wv_loadKit(WV_KIT_DEF* kit, WV_KIT_DEF const* fallback, std::int32_
     if (kitType == 4) {
         GWLAB::DbRows second("teamkits", "teamid", teamId, "kittype", 2);
         if (second.Count() > 0)
-            ReadKitColumns(teamId, second, 0, kit);
+            wv_readKitColumns(teamId, second, 0, kit);
         else
             wv_setGoalieGenericKit(kit, fallback);
         return kitType;

@@ -111,6 +111,11 @@ bool wv_tunnelEnabled();
 std::int32_t WV_lightTypeOf(std::int32_t weather, std::int32_t index);
 
 // Kits and people.
+namespace GWLAB {
+class DbRows;
+}
+// The kit's colours, placements and number colours from a "teamkits" row.
+void wv_readKitColumns(std::int32_t teamId, GWLAB::DbRows const& rows, int row, WV_KIT_DEF* kit);
 std::int32_t wv_loadKit(WV_KIT_DEF* kit, WV_KIT_DEF const* fallback, std::int32_t teamId, std::int32_t kitType);
 void wv_setGoalieGenericKit(WV_KIT_DEF* kit, WV_KIT_DEF const* reference);
 void wv_loadColourTable();

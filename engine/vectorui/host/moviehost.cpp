@@ -371,14 +371,20 @@ void KelHostStart(bool audio) {
 
 void KelHostStop() {
   if (!g_host) return;
+  // The pending loads are cancelled first (an aborted read hands nothing
+  // back; the file layer frees what it had read), then the movies the
+  // requests held are released, from the last request to the first.
   for (Pending& p : g_host->pending)
-    if (p.pending) {
-      void* buffer = nullptr;
-      std::uint32_t size = 0;
-      if (ASYNCFILE_release(p.read, &buffer, &size) >= 0 && buffer) FILE_free(buffer);
-      if (p.movie) KelMovieRelease(p.movie);
-      p = Pending();
-    }
+    if (p.pending) ASYNCFILE_abort(p.read);
+  for (int i = kKelPendingReads - 1; i >= 0; --i) {
+    Pending& p = g_host->pending[i];
+    if (!p.pending) continue;
+    void* buffer = nullptr;
+    std::uint32_t size = 0;
+    if (ASYNCFILE_release(p.read, &buffer, &size) >= 0 && buffer) FILE_free(buffer);
+    if (p.movie) KelMovieRelease(p.movie);
+    p = Pending();
+  }
   for (int i = 0; i < kKelHostSlots; ++i)
     if (g_host->slots[i].inUse) KelHostReleaseSlot(i);
   KelHostFlushFrees();

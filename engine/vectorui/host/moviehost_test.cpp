@@ -274,6 +274,29 @@ TEST_F(Host, AsynchronousReadsFinishOnThePoll) {
   EXPECT_EQ(KelFindMovie("absent", false)->state, KEL_MOVIE_LOADING);
 }
 
+TEST_F(Host, StoppingCancelsPendingReadsAndLetsTheirMoviesGo) {
+  Write("big.big", Movie("big", "big"));
+  std::vector<MovieLoadHandle*> handles;
+  for (int i = 0; i < 3; ++i) {
+    MovieLoadHandle* m = new MovieLoadHandle();
+    m->refs = 1;
+    KelMovieAddRef(m);
+    KelHostLoadMovieAsync("big", m);
+    handles.push_back(m);
+  }
+  EXPECT_EQ(KelHostPendingReads(), 3);
+  KelShutdown();
+  KelHostStop();
+  EXPECT_EQ(KelHostPendingReads(), 0);
+  for (MovieLoadHandle* m : handles) {
+    EXPECT_EQ(m->refs, 1) << "the stop let the request's movie go";
+    delete m;
+  }
+  // The fixture stops again at its end: a second stop does nothing.
+  KelHostStart(false);
+  KelInitialize(nullptr);
+}
+
 TEST_F(Host, FullTablesRefuseTheLoad) {
   // 32 pending reads: the 33rd load is refused with a trace.
   std::vector<MovieLoadHandle*> handles;

@@ -9,6 +9,7 @@
 #include "engine/render/frame/capture.h"
 #include "engine/render/frame/sgr.h"
 #include "engine/render/frame/immediate.h"
+#include "engine/render/frame/overlay.h"
 #include "engine/render/frame/sgrview.h"
 #include "engine/render/prim/catalogue.h"
 #include "engine/render/scene/modelfile.h"
@@ -140,6 +141,7 @@ void matchscene_updateSafeArea()
     g_state.safeArea[1] = 12.0f * (h / 480.0f);
     g_state.safeArea[2] = 608.0f * (w / 640.0f);
     g_state.safeArea[3] = 456.0f * (h / 480.0f);
+    SGR_setSafeArea(g_state.safeArea[0], g_state.safeArea[1], g_state.safeArea[2], g_state.safeArea[3]);
 }
 
 void matchscene_getSafeArea(float* x, float* y, float* width, float* height)
@@ -278,6 +280,7 @@ void matchscene_renderFrame()
         PrepareNodes();
         GWLAB::RenderScene(&GWLAB::TheSceneGraph());
         SGR_setProjectionMode(kSGRPixelProjection);
+        SGR_drawDebugOverlay();
         g_neighbours->DebugOverlay();
         SGR_setProjectionMode(kSGRPerspectiveProjection);
         if (S().GetIntOr("OPTIONS/SHOW_VERSION_IN_HUD", 0) == 1) {

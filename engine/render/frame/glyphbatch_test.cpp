@@ -1,0 +1,173 @@
+// The glyph batch renderer on the stand-in device: quads and indices of a
+// string, one draw per string and one more per 1024 glyphs, the page's
+// conversion and padding, the same page selected twice, and text drawn
+// through the platform's text layer compared with the font page's own
+// pixels placed on the CPU.
+#include "engine/render/frame/glyphbatch.h"
+
+#include "engine/platform/shape/glyph.h"
+#include "engine/platform/shape/shape.h"
+#include "engine/render/device/device_testing.h"
+#include "engine/render/device/deviceholder.h"
+#include "engine/render/geometry/testdevice.h"
+#include "engine/render/shapetex/texturehandle.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using namespace GWLAB;
+
+// A font of three 12-byte glyphs ('A', 'B', 'C': 3 × 4 texels side by side
+// on a page of pageW × pageH, A8R8G8B8), advance 4, no offsets.
+std::vector<std::uint8_t> Font(int pageW, int pageH, int offsetX = 0, int offsetY = 0)
+{
+    const std::size_t table = FNTF_HEADERSIZE, kern = table + 12 * 3, page = (kern + 4 + 15) & ~std::size_t(15);
+    const std::size_t pageBytes = 16 + std::size_t(pageW) * std::size_t(pageH) * 4;
+    std::vector<std::uint8_t> f(page + pageBytes, 0);
+    std::memcpy(f.data(), "FNTF", 4);
+    f[10] = 3;
+    f[18] = 4, f[19] = 0;
+    auto put32 = [&](std::size_t at, std::uint32_t v) { std::memcpy(&f[at], &v, 4); };
+    put32(20, std::uint32_t(table));
+    put32(24, std::uint32_t(kern));
+    put32(28, std::uint32_t(page));
+    const float one = 1.0f;
+    std::memcpy(&f[56], &one, 4);
+    std::memcpy(&f[60], &one, 4);
+    for (int i = 0; i < 3; ++i) {
+        std::uint8_t* g = &f[table + 12 * std::size_t(i)];
+        g[0] = std::uint8_t('A' + i);
+        g[2] = 3, g[3] = 4;
+        g[4] = std::uint8_t(4 * i);
+        g[8] = 4;
+        g[9] = std::uint8_t(std::int8_t(offsetX)), g[10] = std::uint8_t(std::int8_t(offsetY));
+    }
+    SHAPE* img = &f[page];
+    SHAPE_setheader(img, SHAPE_8888, pageW, pageH, 0);
+    // Glyph i: a pattern of its own (texel (x, y) opaque when (x + y + i) is even).
+    std::uint8_t* px = SHAPE_pixels(img);
+    for (int i = 0; i < 3; ++i)
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 3; ++x)
+                if ((x + y + i) % 2 == 0) std::memset(px + (std::size_t(y) * std::size_t(pageW) + std::size_t(4 * i + x)) * 4, 0xff, 4);
+    return f;
+}
+
+struct Glyphs : ::testing::Test {
+    void SetUp() override { ASSERT_EQ(CreateWindowedTestDevice(32, 16), D3D_OK); }
+    void TearDown() override
+    {
+        GWGL::GetDeviceHolder().ReleaseDevice();
+        GWGL::GetDeviceHolder().ReleaseDirect3D();
+    }
+};
+
+TEST_F(Glyphs, AStringIsOneIndexedDraw)
+{
+    std::vector<std::uint8_t> font = Font(16, 16);
+    ASSERT_TRUE(GLYPH_checkfont(font.data(), font.size()));
+    SelectFontPage(font.data());
+    GlyphFontContext* c = GlyphContext(font.data());
+    ASSERT_NE(c->pageTexture, nullptr);
+    EXPECT_EQ(c->convertedImage, nullptr) << "a 16 × 16 A8R8G8B8 page is taken as it is";
+    EXPECT_FLOAT_EQ(c->vScale, 1.0f / 16.0f);
+    GWGL::TextureHandle* handle = c->pageTexture;
+    SelectFontPage(font.data());
+    EXPECT_EQ(c->pageTexture, handle) << "the same page keeps its texture";
+    const int draws = GlyphDraws();
+    BeginText(font.data());
+    FlushText(font.data());
+    EXPECT_EQ(LastFlushResult(), 0);
+    EXPECT_EQ(GlyphDraws(), draws) << "nothing written, nothing drawn";
+    BeginText(font.data());
+    const std::uint8_t* table = font.data() + FNTF_HEADERSIZE;
+    for (int i = 0; i < 3; ++i) DrawGlyph(font.data(), table + 12 * i, float(4 * i), 0.0f);
+    EXPECT_EQ(GlyphVerticesWritten(), 12);
+    EXPECT_EQ(GlyphIndicesWritten(), 18);
+    const std::uint16_t want[6] = {4, 5, 7, 7, 5, 6};
+    EXPECT_EQ(std::memcmp(GlyphIndices() + 6, want, sizeof want), 0);
+    FlushText(font.data());
+    EXPECT_EQ(LastFlushResult(), D3D_OK);
+    EXPECT_EQ(GlyphDraws(), draws + 1);
+    // 1100 glyphs between begin and flush: drawn in two parts.
+    BeginText(font.data());
+    for (int i = 0; i < 1100; ++i) DrawGlyph(font.data(), table, 0.0f, 0.0f);
+    EXPECT_EQ(GlyphDraws(), draws + 2);
+    EXPECT_EQ(GlyphVerticesWritten(), 4 * (1100 - 1024));
+    FlushText(font.data());
+    EXPECT_EQ(GlyphDraws(), draws + 3);
+    ReleaseFont(font.data());
+    ReleaseFont(font.data());
+    EXPECT_EQ(GlyphFontsHoldingPages(), 0);
+}
+
+TEST_F(Glyphs, TheQuadOfAGlyph)
+{
+    std::vector<std::uint8_t> font = Font(16, 16, 1, -2);
+    std::uint8_t* g = font.data() + FNTF_HEADERSIZE;
+    g[2] = 5, g[3] = 7, g[4] = 2, g[6] = 3;
+    SelectFontPage(font.data());
+    BeginText(font.data());
+    DrawGlyph(font.data(), g, 10.0f, 20.0f);
+    const GlyphVertex* v = GlyphVertices();
+    EXPECT_EQ(v[0].x, 11.0f);
+    EXPECT_EQ(v[0].y, 18.0f);
+    EXPECT_EQ(v[2].x, 16.0f);
+    EXPECT_EQ(v[2].y, 25.0f);
+    EXPECT_FLOAT_EQ(v[0].u, 2.0f / 16.0f);
+    EXPECT_FLOAT_EQ(v[2].v, 10.0f / 16.0f);
+    EXPECT_EQ(v[1].rhw, 1.0f);
+    FlushText(font.data());
+    ReleaseFont(font.data());
+}
+
+TEST_F(Glyphs, APageOf48RowsIsConvertedAndPadded)
+{
+    std::vector<std::uint8_t> font = Font(16, 48);
+    SelectFontPage(font.data());
+    GlyphFontContext* c = GlyphContext(font.data());
+    ASSERT_NE(c->convertedImage, nullptr);
+    const SHAPE* converted = c->convertedImage + 4;
+    EXPECT_EQ(SHAPE_code(converted), SHAPE_4444);
+    EXPECT_EQ(SHAPE_height(converted), 64);
+    EXPECT_FLOAT_EQ(c->vScale, 1.0f / 64.0f);
+    const std::uint8_t* pixels = SHAPE_pixels(converted);
+    EXPECT_EQ(std::memcmp(pixels + 16 * 2 * 64, "CSHP", 4), 0);
+    EXPECT_EQ(pixels[16 * 2 * 50], 0) << "padding rows are empty";
+    ReleaseFont(font.data());
+}
+
+TEST_F(Glyphs, TextThroughThePlatformMatchesThePageTexels)
+{
+    std::vector<std::uint8_t> font = Font(16, 16);
+    InstallGlyphBatch();
+    SHAPE_FontHooks const* hooks = SHAPE_fonthooks();
+    hooks->prepareFont(font.data());
+    GlyphContext(font.data())->filterMode = 0;  // point sampling: texel for pixel
+    GWGL::GetDeviceHolder().Clear(0, nullptr, D3DCLEAR_TARGET, 0xff000000u, 1.0f, 0);
+    GWGL::GetDeviceHolder().BeginScene();
+    GLYPH_drawTextW(font.data(), 2.0f, 3.0f, u"ABC");
+    GWGL::GetDeviceHolder().EndScene();
+    std::vector<std::uint32_t> got = ReadBackBuffer();
+    ASSERT_EQ(got.size(), 32u * 16u);
+    // The reference: each glyph's texels at its pen position, on the CPU.
+    std::vector<std::uint32_t> want(32 * 16, 0);
+    for (int i = 0; i < 3; ++i)
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 3; ++x)
+                if ((x + y + i) % 2 == 0) want[std::size_t(3 + y) * 32 + std::size_t(2 + 4 * i + x)] = 0xffffff;
+    int lit = 0;
+    for (std::size_t p = 0; p < got.size(); ++p) {
+        EXPECT_EQ(got[p] & 0xffffff, want[p]) << "pixel " << p % 32 << "," << p / 32;
+        lit += want[p] ? 1 : 0;
+    }
+    EXPECT_EQ(lit, 18);
+    hooks->releaseFont(font.data());
+    SHAPE_setfonthooks(nullptr);
+}
+
+}  // namespace

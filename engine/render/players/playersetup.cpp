@@ -1,0 +1,311 @@
+// The players' render set-up: ranges, close-up table, body types, light
+// rigs and the per-frame constants.
+#include "engine/render/players/playersetup.h"
+
+#include "engine/platform/settings/settings.h"
+#include "engine/platform/sys/fileload.h"
+#include "engine/platform/util/rand.h"
+#include "engine/platform/xml/config.h"
+#include "engine/render/device/devicestate.h"
+#include "engine/render/scene/modelinstance.h"
+#include "engine/render/scene/scenenode.h"
+#include "engine/render/textures/texturemanager.h"
+#include "engine/render/world/worlddef.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace RenderManager {
+
+const char* const kPlayerLodKeys[18] = {
+    "RMCONFIG_DATA/PLAYER_LOD_HIGH_NEAR",        "RMCONFIG_DATA/PLAYER_LOD_HIGH_FAR",
+    "RMCONFIG_DATA/PLAYER_LOD_MED_NEAR",         "RMCONFIG_DATA/PLAYER_LOD_MED_FAR",
+    "RMCONFIG_DATA/PLAYER_LOD_LOW_NEAR",         "RMCONFIG_DATA/PLAYER_LOD_LOW_FAR",
+    "RMCONFIG_DATA/PLAYER_LOD_SLOW_NEAR",        "RMCONFIG_DATA/PLAYER_LOD_SLOW_FAR",
+    "RMCONFIG_DATA/PLAYERHEAD_LOD_HIGH_NEAR",    "RMCONFIG_DATA/PLAYERHEAD_LOD_HIGH_FAR",
+    "RMCONFIG_DATA/PLAYERHEAD_LOD_MED_NEAR",     "RMCONFIG_DATA/PLAYERHEAD_LOD_MED_FAR",
+    "RMCONFIG_DATA/PLAYERHEAD_LOD_LOW_NEAR",     "RMCONFIG_DATA/PLAYERHEAD_LOD_LOW_FAR",
+    "RMCONFIG_DATA/PLAYERSHADOW_LOD_HIGH_NEAR",  "RMCONFIG_DATA/PLAYERSHADOW_LOD_HIGH_FAR",
+    "RMCONFIG_DATA/PLAYERSHADOW_LOD_LOW_NEAR",   "RMCONFIG_DATA/PLAYERSHADOW_LOD_LOW_FAR",
+};
+
+const float kCloseUpRanges[18] = {-1.0f, 0.002f, 0.0025f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, -1.0f,
+                                  0.002f, 0.0025f, 0.0f,  0.0f, 0.0f, -1.0f, 0.002f, 0.0025f, 0.0f};
+
+namespace {
+
+PlayerSetupNeighbours g_setupDefault;
+PlayerSetupNeighbours* g_setup = &g_setupDefault;
+
+// The range storage inside the visual world record.
+void BindRangeStorage(PlayerRenderState& s)
+{
+    WV_WORLD_DEF& w = WV_world();
+    WV_LOD_PAIR* pairs[7] = {&w.lodHigh, &w.lodMedium, &w.lodLow, &w.lodSuperLow,
+                             &w.lodHeadHigh, &w.lodHeadMedium, &w.lodHeadLow};
+    for (int i = 0; i < 7; ++i) s.ranges[2 * i] = &pairs[i]->fNear, s.ranges[2 * i + 1] = &pairs[i]->fFar;
+    for (int i = 0; i < 4; ++i) s.ranges[14 + i] = &w.lodFurther[i];
+}
+
+void SetEntry(GWLAB::SceneObjectNode* node, int set, int index, float nearValue, float farValue)
+{
+    if (index < 0) return;
+    auto& ranges = node->lodSets[set].ranges;
+    if (std::size_t(index) >= ranges.size() || !ranges[std::size_t(index)]) return;
+    ranges[std::size_t(index)]->nearSize = nearValue;
+    ranges[std::size_t(index)]->farSize = farValue;
+}
+
+void WriteActiveRanges()
+{
+    PlayerRenderState& s = PlayerRendering();
+    auto r = [&s](int i) { return *s.ranges[i]; };
+    for (PlayerSlot& p : s.slots) {
+        if (!p.node) continue;
+        for (int i = 0; i < 4; ++i) SetEntry(p.node, kLodSetBody, p.bodyLod[i], r(2 * i), r(2 * i + 1));
+        for (int i = 0; i < 3; ++i) SetEntry(p.node, kLodSetHead, p.headLod[i], r(8 + 2 * i), r(9 + 2 * i));
+        if (p.shadowLod != -1) {
+            SetEntry(p.node, kLodSetShadow, 0, r(10), r(7));
+            SetEntry(p.node, kLodSetShadow, p.shadowLod, r(8), r(9));
+        }
+        for (GWLAB::LodSet& set : p.node->lodSets) set.selected = -1;
+    }
+}
+
+}  // namespace
+
+void PlayerSetupNeighbours::ReferenceBones(float out[kRigBones][16])
+{
+    for (int b = 0; b < kRigBones; ++b)
+        for (int i = 0; i < 16; ++i) out[b][i] = i % 5 == 0 ? 1.0f : 0.0f;
+}
+
+void PlayerSetupNeighbours::SetVertexConstant(int index, const float value[4])
+{
+    GWGL::SetVertexShaderConstants(UINT(index), value, 1);
+}
+
+void PlayerSetupNeighbours::SetPixelConstant(int index, const float value[4])
+{
+    GWGL::SetPixelShaderConstants(UINT(index), value, 1);
+}
+
+void SetPlayerSetupNeighbours(PlayerSetupNeighbours* n) { g_setup = n ? n : &g_setupDefault; }
+
+PlayerRenderState& PlayerRendering()
+{
+    static PlayerRenderState s;
+    return s;
+}
+
+void InitPlayerRendering(bool frontEnd)
+{
+    PlayerRenderState& s = PlayerRendering();
+    s.frontEnd = frontEnd;
+    s.closeUp = false;
+    g_setup->ApplyShadowConfiguration();
+    ++s.shadowConfigApplied;
+    BindRangeStorage(s);
+    for (int i = 0; i < 18; ++i) Settings::Instance().BindFloat(kPlayerLodKeys[i], s.ranges[i]);
+    for (int i = 0; i < 8; ++i) s.bodyAtInit[i] = *s.ranges[i];
+    ResetBonePalettes();
+    LoadBodyTypes();
+    const bool low = Settings::Instance().GetInt("OPTIONS/LOW_DETAIL_LIGHTING") != 0;
+    GWLAB::ConfigPaths* rigs = GWLAB::Config::Instance().FindGroup(low ? "playerlight_low" : "playerlight");
+    const char* names[4] = {"pitch", "pitch_shadow", "tunnel", "tunnel_shadow"};
+    for (int i = 0; i < 4; ++i)
+        if (const char* format = rigs ? rigs->Find(names[i]) : nullptr) LoadLightRig(format, i);
+}
+
+void ResetBonePalettes()
+{
+    PlayerRenderState& s = PlayerRendering();
+    float reference[kRigBones][16];
+    g_setup->ReferenceBones(reference);
+    for (auto& table : s.bodyTables) std::memcpy(table, reference, sizeof reference);
+}
+
+void ParseBodyTypes(const char* text, std::size_t length)
+{
+    if (!text) return;
+    PlayerRenderState& s = PlayerRendering();
+    const std::string all(text, length);
+    std::size_t at = 0;
+    while (at < all.size()) {
+        std::size_t nl = all.find('\n', at);
+        if (nl == std::string::npos) nl = all.size();
+        const std::string line = all.substr(at, nl - at);
+        at = nl + 1;
+        int type = 0, bone = 0;
+        float sc[3];
+        if (std::sscanf(line.c_str(), "%d %d %f %f %f", &type, &bone, &sc[0], &sc[1], &sc[2]) != 5) continue;
+        if (type < 0 || type >= kBodyTypes || bone < 0 || bone >= kRigBones) continue;
+        // table × diag(sx, sy, sz, 1): each column scaled.
+        float* m = s.bodyTables[type][bone];
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 3; ++c) m[r * 4 + c] *= sc[c];
+    }
+}
+
+void LoadBodyTypes()
+{
+    const char* name = GWLAB::Config::Instance().GetGlobal()->Find("bodytype");
+    if (!name || !FILE_exists(name)) return;
+    std::uint64_t size = 0;
+    void* data = FILE_loadfileQuiet(name, &size, 0);
+    if (!data) return;
+    ParseBodyTypes(static_cast<const char*>(data), std::size_t(size));
+    FILE_free(data);
+}
+
+void ParseLightRig(const char* text, std::size_t length, float rig[kRigFloats])
+{
+    if (!text) return;
+    std::string line(text, length);
+    const std::size_t nl = line.find_first_of("\r\n");
+    if (nl != std::string::npos) line.resize(nl);
+    float n[kRigNumbers + 1] = {};
+    int got = 0;
+    const char* p = line.c_str();
+    while (got < kRigNumbers) {
+        char* end = nullptr;
+        const float v = std::strtof(p, &end);
+        if (end == p) break;
+        n[++got] = v;
+        p = end;
+    }
+    auto have = [got](int number) { return got >= number; };
+    for (int i = 0; i < 7; ++i)
+        if (have(i + 1)) rig[i] = n[i + 1];
+    if (have(21)) rig[7] = n[21];
+    if (have(9)) {
+        const float a = n[8], b = n[9];
+        rig[8] = -std::sin(a) * std::cos(b);
+        rig[9] = std::sin(b);
+        rig[10] = std::cos(a) * std::cos(b);
+    }
+    for (int i = 0; i < 7; ++i)
+        if (have(10 + i)) rig[11 + i] = n[10 + i];
+    rig[18] = 0.672f;
+    if (have(17)) rig[19] = n[17];
+    if (have(18)) {
+        const float r = n[18] * 3.1415926f / 180.0f;
+        rig[20] = std::sin(r);
+        rig[21] = std::cos(r);
+    }
+    if (have(19)) rig[22] = n[19];
+    if (have(20)) rig[23] = n[20];
+}
+
+void LoadLightRig(const char* nameFormat, int slot)
+{
+    if (slot < 0 || slot > 3) return;
+    std::int32_t type = g_setup->LightingType();
+    if (type == 0) type = 2;
+    if (type == 3) type = 5;
+    char name[256];
+    if (!GWLAB::ConfigFormatInts(name, sizeof name, nameFormat, 1, type) || !FILE_exists(name)) return;
+    std::uint64_t size = 0;
+    void* data = FILE_loadfileQuiet(name, &size, 0);
+    if (!data) return;
+    ParseLightRig(static_cast<const char*>(data), std::size_t(size), PlayerRendering().rigs[slot]);
+    FILE_free(data);
+}
+
+void InitPlayer(int slot, GWLAB::SceneObjectNode* node, WV_PLAYER_DEF* player)
+{
+    if (slot < 0 || slot >= kPlayerSlots) return;
+    PlayerRenderState& s = PlayerRendering();
+    PlayerSlot& p = s.slots[slot];
+    p = PlayerSlot{};
+    p.node = node;
+    p.player = player;
+    float bias = 0.0f;
+    if (node && Settings::Instance().GetFloatTo("PLAYER_MIPMAP_BIAS", &bias))
+        for (GWLAB::SceneModelNode* child : node->children)
+            if (child && child->instance) child->instance->SetMipLodBias(bias);
+    if (node && !s.frontEnd && s.ranges[0]) {
+        auto r = [&s](int i) { return *s.ranges[i]; };
+        for (int i = 0; i < 4; ++i) p.bodyLod[i] = GWLAB::FindLodRange(node, kLodSetBody, r(2 * i), r(2 * i + 1));
+        for (int i = 0; i < 3; ++i) p.headLod[i] = GWLAB::FindLodRange(node, kLodSetHead, r(8 + 2 * i), r(9 + 2 * i));
+        p.shadowLod = GWLAB::FindLodRange(node, kLodSetShadow, r(8), r(9));
+    }
+    if (player) {
+        std::memset(player->dirt, 0, sizeof player->dirt);
+        if (GWLAB::TextureManager* m = GWLAB::GetTextureManager()) m->ApplyPlayerDirt(player->index, player->dirt);
+    }
+}
+
+void ResetPlayerDirt()
+{
+    PlayerRenderState& s = PlayerRendering();
+    const bool userScene = Settings::Instance().Exists("USER_DEFINED_SCENE");
+    for (PlayerSlot& p : s.slots) {
+        std::memset(p.dirt, 0, sizeof p.dirt);
+        if (!p.player) continue;
+        std::memset(p.player->dirt, 0, sizeof p.player->dirt);
+        if (userScene && !p.node) continue;
+        if (GWLAB::TextureManager* m = GWLAB::GetTextureManager()) m->ApplyPlayerDirt(p.player->index, p.player->dirt);
+    }
+}
+
+void BlendRigs(const float a[kRigFloats], const float b[kRigFloats], float t, float out[kRigFloats])
+{
+    for (int i = 0; i < kRigFloats; ++i) out[i] = (1.0f - t) * a[i] + t * b[i];
+}
+
+void ApplyCloseUpTable(bool on)
+{
+    PlayerRenderState& s = PlayerRendering();
+    if (!s.ranges[0] || on == s.closeUp) return;
+    if (on) {
+        for (int i = 0; i < 10; ++i) s.headShadowAtCloseUp[i] = *s.ranges[8 + i];
+        for (int i = 0; i < 18; ++i) *s.ranges[i] = kCloseUpRanges[i];
+    } else {
+        for (int i = 0; i < 8; ++i) *s.ranges[i] = s.bodyAtInit[i];
+        for (int i = 0; i < 10; ++i) *s.ranges[8 + i] = s.headShadowAtCloseUp[i];
+    }
+    s.closeUp = on;
+    WriteActiveRanges();
+}
+
+bool SetupPlayerForFrame(GWLAB::SceneObjectNode* node, WV_PLAYER_DEF* player, int slot)
+{
+    if (slot < 0 || slot >= kPlayerSlots || !player) return false;
+    PlayerRenderState& s = PlayerRendering();
+    PlayerSlot& p = s.slots[slot];
+    float eye[4] = {0, 0, 0, 1.0f};
+    g_setup->CameraPosition(eye);
+    if (s.frontEnd) eye[1] = 0.0f;
+    g_setup->SetVertexConstant(49, eye);
+    static const float kSkin[4] = {0.692f, 0.672f, 0.652f, 6.957f};
+    static const float kSkin2[4] = {0.696f, 0.0f, 0.0f, 0.0f};
+    g_setup->SetPixelConstant(11, kSkin);
+    g_setup->SetPixelConstant(12, kSkin2);
+    p.blend = g_setup->LightBlend(*player);
+    const int a = p.tunnel ? kRigTunnel : kRigPitch;
+    BlendRigs(s.rigs[a], s.rigs[a + 1], p.blend, p.light);
+    WV_RENDER_OBJECT* object = player->renderObject;
+    if (!object || !object->visible) {
+        p.drawn = p.bonesComputed = false;
+        return false;
+    }
+    p.drawn = true;
+    if (!s.frontEnd) ApplyCloseUpTable(g_setup->CameraKind() == 23);
+    // Player height scaling (a match set-up option): the model's axes take
+    // the player's height factor.
+    if (g_setup->HeightScaling()) {
+        const float f = g_setup->HeightFactor(*player);
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) object->matrix[r * 4 + c] *= f;
+    }
+    // The animation system computes the bones scaled by the body-type
+    // table; its result is the frame's.
+    p.bonesComputed = node != nullptr;
+    return p.bonesComputed;
+}
+
+}  // namespace RenderManager

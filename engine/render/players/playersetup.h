@@ -1,0 +1,98 @@
+#pragma once
+// The players' per-frame render set-up: the level-of-detail ranges bound to
+// the settings store (and the close-up table used while the camera of kind
+// 23 is active), each player's HIGH/MED/LOW/SLOW list entries, the
+// body-type bone scales, the four light rigs and their blend, the player
+// texture mip bias, and the shader constants of each player's frame.
+#include <cstddef>
+#include <cstdint>
+
+struct WV_PLAYER_DEF;
+
+namespace GWLAB {
+class SceneObjectNode;
+}
+
+namespace RenderManager {
+
+constexpr int kPlayerSlots = 25;
+constexpr int kBodyTypes = 5;
+constexpr int kRigBones = 51;
+constexpr int kRigFloats = 24;
+constexpr int kRigNumbers = 22;
+enum : int { kRigPitch = 0, kRigPitchShadow = 1, kRigTunnel = 2, kRigTunnelShadow = 3 };
+// The node's level-of-detail sets of the body, the head and the shadow.
+enum : int { kLodSetBody = 0, kLodSetHead = 1, kLodSetShadow = 2 };
+// The range keys in storage order (body HIGH, MED, LOW, SLOW; head HIGH,
+// MED, LOW; shadow HIGH, LOW; near then far).
+extern const char* const kPlayerLodKeys[18];
+
+struct PlayerSlot {
+    GWLAB::SceneObjectNode* node = nullptr;
+    WV_PLAYER_DEF* player = nullptr;
+    int bodyLod[4] = {-1, -1, -1, -1};
+    int headLod[3] = {-1, -1, -1};
+    int shadowLod = -1;
+    bool tunnel = false;
+    float blend = 0.0f;
+    float light[kRigFloats] = {};
+    bool drawn = false, bonesComputed = false;
+    std::int32_t dirt[8] = {};
+    float effectRecords[4][4] = {};
+};
+
+struct PlayerRenderState {
+    float* ranges[18] = {};  // the visual world's level-of-detail fields
+    float bodyAtInit[8] = {};
+    float headShadowAtCloseUp[10] = {};
+    bool closeUp = false;
+    bool frontEnd = false;
+    PlayerSlot slots[kPlayerSlots];
+    float bodyTables[kBodyTypes][kRigBones][16] = {};
+    float rigs[4][kRigFloats] = {};
+    std::int32_t shadowConfigApplied = 0;
+};
+PlayerRenderState& PlayerRendering();
+
+// What the set-up reads of its neighbours (the camera, the lighting blend,
+// the skeleton's reference pose); the defaults answer as an empty match.
+class PlayerSetupNeighbours {
+public:
+    virtual ~PlayerSetupNeighbours() = default;
+    virtual std::int32_t CameraKind() { return 0; }
+    virtual void CameraPosition(float out[3]) { out[0] = out[1] = out[2] = 0.0f; }
+    virtual std::int32_t LightingType() { return 0; }
+    // The light blend factor at a player's position (the lighting code's).
+    virtual float LightBlend(const WV_PLAYER_DEF&) { return 0.0f; }
+    // The skeleton's 51 bind-pose bone matrices; identities by default.
+    virtual void ReferenceBones(float out[kRigBones][16]);
+    virtual void ApplyShadowConfiguration() {}
+    // The match set-up's player height scaling and a player's factor.
+    virtual bool HeightScaling() { return false; }
+    virtual float HeightFactor(const WV_PLAYER_DEF&) { return 1.0f; }
+    virtual void SetVertexConstant(int index, const float value[4]);
+    virtual void SetPixelConstant(int index, const float value[4]);
+};
+void SetPlayerSetupNeighbours(PlayerSetupNeighbours* neighbours);
+
+void InitPlayerRendering(bool frontEnd = false);
+void ResetBonePalettes();
+// Applies one body-type text ("%d %d %f %f %f" lines); lines outside the
+// tables' ranges are ignored.
+void ParseBodyTypes(const char* text, std::size_t length);
+void LoadBodyTypes();
+// Fills a rig record from the first line of a rig file's text; a line with
+// fewer than 22 numbers sets only the values whose numbers it gave.
+void ParseLightRig(const char* text, std::size_t length, float rig[kRigFloats]);
+void LoadLightRig(const char* nameFormat, int slot);
+void InitPlayer(int slot, GWLAB::SceneObjectNode* node, WV_PLAYER_DEF* player);
+void ResetPlayerDirt();
+bool SetupPlayerForFrame(GWLAB::SceneObjectNode* node, WV_PLAYER_DEF* player, int slot);
+void ApplyCloseUpTable(bool on);
+// The player's light parameters: (1 − t) × rig A + t × rig B.
+void BlendRigs(const float a[kRigFloats], const float b[kRigFloats], float t, float out[kRigFloats]);
+
+// The close-up table (near, far per range, in storage order).
+extern const float kCloseUpRanges[18];
+
+}  // namespace RenderManager
