@@ -85,3 +85,27 @@ void fingrass_clearAdFade();
 float fingrass_matchTime(std::int32_t ticks, std::int32_t seconds);
 
 }  // namespace GWLAB
+
+namespace GWLAB {
+
+// The device side of the fin grass.
+// Creates the two managed buffers and builds the geometry; false (and no
+// grass) when a buffer cannot be made.
+bool fingrass_create();
+void fingrass_release();
+bool fingrass_enabled();
+// The visible switch (the stadium visibility code clears it).
+void fingrass_setVisible(bool on);
+bool fingrass_visible();
+// The transform the pitch node captured after drawing the pitch.
+void fingrass_setPitchTransform(float const matrix[16]);
+// Draws the visible sides' rows around the point the camera looks at on
+// the ground: camera position and the view's forward vector. The draws
+// issued (0 to 4).
+int fingrass_draw(float const camera[3], float const forward[3]);
+// Uploads the pitch shader's constants.
+void fingrass_setPitchConstants();
+// The grass draws recorded by the last fingrass_draw.
+int fingrass_lastDraws(FinGrassDraw out[4]);
+
+}  // namespace GWLAB
