@@ -104,7 +104,7 @@ protected:
 
 bool Grass(std::uint32_t p)
 {
-    return (p >> 16 & 255) > 200 && (p >> 8 & 255) > 200;
+    return (p >> 8 & 255) > 150 && (p >> 16 & 255) < 160;
 }
 
 }  // namespace

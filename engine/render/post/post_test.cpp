@@ -2,7 +2,11 @@
 // and skin files, the screen-effect pass's choices and the weather.
 #include "engine/platform/settings/settings_testing.h"
 #include "engine/render/lights/scenelook.h"
+#include "engine/render/pitch/fingrass.h"
 #include "engine/render/pitch/stadium.h"
+#include "engine/render/post/looknodes.h"
+#include "engine/render/scene/playernodes.h"
+#include "engine/render/scene/scenegraph.h"
 #include "engine/render/post/posteffects.h"
 #include "engine/render/post/postparams.h"
 #include "engine/render/post/screenfx.h"
@@ -16,6 +20,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -539,4 +544,35 @@ TEST(Weather, SkyBlendsOnlyPastItsThreshold)
     EXPECT_EQ(SGR_paramSet(kParamSetCurrent).v[8], 0.0f);
     SetWeatherSource(nullptr);
     DestroyWeatherRecord();
+}
+
+TEST(LookNodes, MadeByClassAndSetUp)
+{
+    TestSettingsStore store;
+    GWLAB::RegisterLookNodes();
+    struct Case {
+        char const* type;
+        char const* className;
+    } const cases[] = {{"3D Grass()", "GrassNode"}, {"Clock()", "ClockNode"}, {"Screenfx()", "ScreenfxNode"},
+                       {"Rain()", "RainNode"},      {"CornerFlags()", "CornerFlagsNode"}};
+    for (Case const& c : cases) {
+        std::unique_ptr<GWLAB::SceneObjectNode> n(GWLAB::CreateNode(c.type));
+        ASSERT_NE(n, nullptr) << c.type;
+        EXPECT_EQ(dynamic_cast<GWLAB::NamedObjectNode*>(n.get()), nullptr) << c.type << " is a class of its own";
+    }
+    // The grass with the option off builds nothing and frees nothing.
+    SETTINGS_setInt("OPTIONS/FINGRASS", 0);
+    std::unique_ptr<GWLAB::SceneObjectNode> grass(GWLAB::CreateNode("3D Grass()"));
+    grass->PostLoad();
+    EXPECT_FALSE(fingrass_enabled());
+    grass->Release();
+    // The clock shows the world's time once set up.
+    std::unique_ptr<GWLAB::SceneObjectNode> clock(GWLAB::CreateNode("Clock()"));
+    clock->PostLoad();
+    EXPECT_STREQ(TheStadiumClock().time, "-");
+    WV_world().bShowClock = 1;
+    WV_world().clockSeconds = 125;
+    clock->Render();
+    EXPECT_STREQ(TheStadiumClock().time, "2:05");
+    WV_world().bShowClock = 0;
 }
