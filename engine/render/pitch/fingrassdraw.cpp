@@ -18,12 +18,22 @@ struct GrassDevice {
     bool enabled = false;
     bool visible = true;
     float pitchTransform[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    GWGL::ShaderProgram* program = nullptr;  // its pixel side held while the grass exists
     FinGrassDraw last[4] = {};
     int lastCount = 0;
 } g_device;
 
 void ReleaseBuffers()
 {
+    // The device layer's cache knows the buffers by their source records,
+    // which outlive the buffers: unbind them so that buffers made later in
+    // the same records are bound again.
+    if (GWGL::GetDeviceHolder().Device() && (g_device.vertices.buffer || g_device.indices.buffer)) {
+        GWGL::BindStream(0, nullptr);
+        GWGL::SelectIndexBuffer(nullptr);
+        GWGL::SelectBaseVertex(0);
+        GWGL::ApplyIndices();
+    }
     if (g_device.vertices.buffer)
         g_device.vertices.buffer->Release();
     if (g_device.indices.buffer)
@@ -67,6 +77,11 @@ bool fingrass_create()
         return false;
     }
     g_device.vertices = {vb, 64};
+    // The program's pixel side is made only for a holder: the grass holds it
+    // while it exists, as a render method of the program would.
+    g_device.program = GWGL::FindShaderProgram("fingrass");
+    if (g_device.program)
+        g_device.program->AcquirePixel(false);
     g_device.indices = {ib};
     FinGrassGeometry& g = FinGrass();
     fingrass_resetSides(g);
@@ -78,6 +93,9 @@ bool fingrass_create()
 void fingrass_release()
 {
     ReleaseBuffers();
+    if (g_device.program)
+        g_device.program->ReleasePixel(false);
+    g_device.program = nullptr;
     g_device.enabled = false;
 }
 
