@@ -4,6 +4,7 @@
 #include "engine/platform/data/datafolder_testing.h"
 #include "engine/platform/settings/settings_testing.h"
 #include "engine/platform/xml/config.h"
+#include "engine/render/pitch/draw2d.h"
 #include "engine/render/pitch/fingrass.h"
 #include "engine/render/pitch/stadium.h"
 #include "engine/render/world/worlddef.h"
@@ -12,6 +13,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 using namespace GWLAB;
 
@@ -283,4 +285,128 @@ TEST(Stadium, ActiveConfigurationAndListeners)
     EXPECT_EQ(activeconfig_getIndex(), 1);
     activeconfig_clearListeners();
     Config::Instance().Clear();
+}
+
+TEST(Draw2d, ColourModulateAndStacks)
+{
+    struct Case {
+        std::uint32_t a, b, want;
+    } const cases[] = {{0xFFFFFFFFu, 0x80402010u, 0x7F3F1F0Fu},
+                       {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFEFEFEFEu},
+                       {0x80808080u, 0x80808080u, 0x40404040u},
+                       {0u, 0xFFFFFFFFu, 0u}};
+    for (Case const& c : cases)
+        EXPECT_EQ(colour_modulate(c.a, c.b), c.want) << std::hex << c.a << " " << c.b;
+    draw2d_reset();
+    EXPECT_EQ(draw2d_colour(), 0xFFFFFFFFu);
+    draw2d_setTransform(1, 2, 3, 4, 5, 6);
+    ASSERT_TRUE(draw2d_pushTransform());
+    draw2d_scaleTransform(2, 10);
+    Draw2dTransform const& t = draw2d_transform();
+    EXPECT_FLOAT_EQ(t.b, 4.0f);
+    EXPECT_FLOAT_EQ(t.tx, 6.0f);
+    EXPECT_FLOAT_EQ(t.ty, 60.0f);
+    ASSERT_TRUE(draw2d_popTransform());
+    EXPECT_FLOAT_EQ(draw2d_transform().ty, 6.0f);
+    EXPECT_FALSE(draw2d_popTransform());
+    ASSERT_TRUE(draw2d_pushColour());
+    draw2d_modulateColour(0x80FF0000u);
+    EXPECT_EQ(draw2d_colour(), 0x7FFE0000u);
+    draw2d_popColour();
+    EXPECT_EQ(draw2d_colour(), 0xFFFFFFFFu);
+}
+
+TEST(Draw2d, TextSlotsAndQueues)
+{
+    text_reset();
+    static std::vector<std::uint32_t> colours;
+    colours.clear();
+    text_setRoutines({[](TextFont& f, char16_t const*, int, int) { colours.push_back(f.colour); },
+                      [](TextFont& f, char const*, int, int) { colours.push_back(f.colour); },
+                      [](TextFont const&, char16_t const* s) { return int(std::char_traits<char16_t>::length(s)) * 2; }});
+    // No font loaded, slot 0, queuing on: texts wait, the 41st is refused.
+    text_setQueuing(true);
+    text_setSlotFont(0, nullptr);
+    text_selectSlot(0);
+    EXPECT_EQ(text_currentSlot(), 17) << "a slot without a font selects 17";
+    TextFont def{nullptr, 0xFF112233u};
+    // Select slot 0 with a font, then take the font away to queue.
+    TextFont zero{nullptr, 0xFF000000u};
+    text_setSlotFont(0, &zero);
+    text_selectSlot(0);
+    text_setSlotFont(0, nullptr);
+    for (int i = 0; i < 40; ++i)
+        EXPECT_TRUE(text_printNarrow("wait", i, 0));
+    EXPECT_FALSE(text_printNarrow("refused", 0, 0));
+    EXPECT_TRUE(text_printWide(u"wide", 0, 0, 0xFF00FF00u));
+    EXPECT_EQ(text_queuedNarrow(), 40);
+    EXPECT_EQ(text_queuedWide(), 1);
+    EXPECT_TRUE(colours.empty());
+    // With the default slot's font: slot 0 has none, so 17 draws, in the
+    // call's colour, and keeps its own afterwards.
+    text_setSlotFont(17, &def);
+    text_printWide(u"now", 0, 0, 0xFFABCDEFu);
+    ASSERT_EQ(colours.size(), 1u);
+    EXPECT_EQ(colours[0], 0xFFABCDEFu);
+    EXPECT_EQ(def.colour, 0xFF112233u);
+    EXPECT_EQ(text_measureWide(u"abc"), 6);
+    text_reset();
+    text_setRoutines({});
+}
+
+TEST(Draw2d, ShapeRegions)
+{
+    std::int32_t const seven[7] = {1, 2, 3, 4, 5, 6, 7};
+    ShapeRegions one = shaperegion_create(64, 32, seven, 7, nullptr);
+    ASSERT_EQ(one.regions.size(), 1u);
+    EXPECT_FLOAT_EQ(one.regions[0].top, -1.0f / 32);
+    EXPECT_FLOAT_EQ(one.regions[0].right, 1.0f);
+    std::uint32_t const tu = 0x5F | 0x74u << 8 | 0x75u << 16 | 0x5Fu << 24;
+    std::int32_t const two[12] = {7, 0, 0, 0, 32, 16, std::int32_t(tu), 0, 32, 16, 64, 32};
+    ShapeRegions t = shaperegion_create(64, 32, two, 6, nullptr);
+    ASSERT_EQ(t.regions.size(), 2u);
+    EXPECT_FLOAT_EQ(t.regions[1].left, 0.5f);
+    EXPECT_FLOAT_EQ(t.regions[1].top, 15.0f / 32);
+    EXPECT_FLOAT_EQ(t.regions[1].bottom, 1.0f);
+    EXPECT_EQ(t.regions[1].width, 64);
+    ASSERT_NE(shaperegion_findTu(t), nullptr);
+    EXPECT_EQ(shaperegion_findTu(t)->tag, tu);
+    EXPECT_EQ(shaperegion_find(t, 7), &t.regions[0]);
+    EXPECT_EQ(shaperegion_find(t, 8), nullptr);
+}
+
+TEST(Draw2d, TextureAnimationSteps)
+{
+    float a[2] = {5, 5}, b[2] = {5, 5};
+    texanim_create();
+    texanim_add(a, b, 4);
+    struct Step {
+        int t, mode;
+        bool reset;
+        int state, frame;
+        float value;
+    } const steps[] = {
+        {1000, 0, false, 1, 0, 0.0f},      // starts: offsets 0
+        {1060, 0, false, 1, 0, 0.125f},    // half a step into frame 0
+        {1121, 0, false, 2, 1, 0.5f},      // past the step: frame 1, waiting
+        {1500, 0, false, 2, 1, 0.5f},      // within the hold
+        {1901, 0, false, 0, 1, 0.5f},      // past the hold: start again
+        {1902, 2, false, 2, 1, 0.0f},      // presentation mode 2 holds it
+        {1903, 2, true, 2, 1, 0.0f},
+        {1904, 0, true, 0, 1, 0.0f},       // a reset request restarts
+    };
+    for (Step const& s : steps) {
+        texanim_update(s.t, s.mode, s.reset);
+        TexAnim const& anim = texanim_list()[0];
+        EXPECT_EQ(anim.state, s.state) << s.t;
+        EXPECT_EQ(anim.frame, s.frame) << s.t;
+        EXPECT_FLOAT_EQ(a[1], s.value) << s.t;
+        EXPECT_FLOAT_EQ(b[1], s.value) << s.t;
+    }
+    texanim_destroy();
+    EXPECT_TRUE(texanim_list().empty());
+    float corners[4][2];
+    groundquad_rotatedCorners(0, 0, 20, 10, 3.14159265f / 2, corners);
+    EXPECT_NEAR(corners[0][0], 10 + 5, 1e-4f);  // (-10, -5) turned a quarter: (5, -10)
+    EXPECT_NEAR(corners[0][1], 5 - 10, 1e-4f);
 }
