@@ -2,63 +2,36 @@
 // cameras: a low camera sees the fins cover the horizon, a camera straight
 // above sees almost nothing of the one-unit fins; the visible switch and
 // the buffers' upload.
-#include "engine/platform/settings/settings_testing.h"
-#include "engine/platform/sys/print.h"
-#include "engine/render/device/devicecaps.h"
 #include "engine/render/device/deviceholder.h"
 #include "engine/render/device/devicestate.h"
 #include "engine/render/device/view.h"
+#include "engine/render/frame/screen_testing.h"
 #include "engine/render/frame/sgr.h"
 #include "engine/render/frame/sgrview.h"
 #include "engine/render/geometry/testdevice.h"
-#include "engine/render/methods/quality.h"
-#include "engine/render/methods/screenservices.h"
 #include "engine/render/pitch/fingrass.h"
-#include "platform/d3d9/d3d9test.h"
-#include "platform/window/window.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
-#include <memory>
 #include <vector>
 
 namespace {
 
-class PitchGl : public ::testing::Test {
+class PitchGl : public SmallScreenTest {
 protected:
+    PitchGl() : SmallScreenTest(64) {}
     void SetUp() override
     {
-        store_ = std::make_unique<TestSettingsStore>();
-        SETTINGS_setInt("WINDOWED", 1);
-        GWLAB::Quality() = GWLAB::QualitySwitches{};
-        SGR_display() = SGR_DisplaySettings{};
-        D3D9TestSetAdapter({});
-        D3D9TestSetDeviceLost(false);
-        GWGL::ForgetCapsRecords();
-        InitWindowing();
-        host_ = CreateWindowExW(0, u"host", WS_OVERLAPPEDWINDOW, 0, 0, 64, 48, nullptr, DefWindowProcW, nullptr);
-        GWLAB::Display().hostWindow = host_;
-        PRINT_initFrom("", nullptr);
-        SGR_init();
-        ASSERT_NE(GWGL::GetDeviceHolder().Device(), nullptr);
-        SGR_setDisplayMode(64, 64, 1, 24, 32);
+        SmallScreenTest::SetUp();
         GWLAB::fingrass_setDefaults(GWLAB::FinGrassParameters());
         ASSERT_TRUE(GWLAB::fingrass_create());
     }
     void TearDown() override
     {
         GWLAB::fingrass_release();
-        SGR_shutdown();
-        GWLAB::Display() = GWLAB::StoredDisplay{};
-        D3D9TestSetAdapter({});
-        GWGL::ForgetCapsRecords();
-        DestroyWindow(host_);
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        }
-        store_.reset();
+        SmallScreenTest::TearDown();
     }
     // A right-handed look-at view matrix (row vectors) from eye along
     // forward with up y (or z when looking straight down).
@@ -98,8 +71,6 @@ protected:
         SGR_endFrame();
         return px;
     }
-    std::unique_ptr<TestSettingsStore> store_;
-    HWND host_ = nullptr;
 };
 
 bool Grass(std::uint32_t p)

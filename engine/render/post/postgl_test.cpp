@@ -3,19 +3,15 @@
 // the bloom's passes over a scene, the fade and the vignette read back
 // pixel by pixel, and a three-frame capture read back by Pillow and
 // ImageMagick.
-#include "engine/platform/settings/settings_testing.h"
-#include "engine/platform/sys/print.h"
-#include "engine/render/device/devicecaps.h"
 #include "engine/render/device/deviceholder.h"
 #include "engine/render/device/rendercontext.h"
 #include "engine/render/device/view.h"
 #include "engine/render/frame/capture.h"
 #include "engine/render/frame/immediate.h"
+#include "engine/render/frame/screen_testing.h"
 #include "engine/render/frame/sgr.h"
 #include "engine/render/frame/sgrview.h"
 #include "engine/render/geometry/testdevice.h"
-#include "engine/render/methods/quality.h"
-#include "engine/render/methods/screenservices.h"
 #include "engine/render/methods/shaderprograms.h"
 #include "engine/render/post/postpasses.h"
 #include "engine/render/post/posteffects.h"
@@ -24,7 +20,6 @@
 #include "engine/render/shapetex/texturehandle.h"
 #include "platform/d3d9/d3d9test.h"
 #include "platform/testing/child.h"
-#include "platform/window/window.h"
 
 #include <gtest/gtest.h>
 
@@ -38,37 +33,8 @@
 
 namespace {
 
-class PostGl : public ::testing::Test {
+class PostGl : public SmallScreenTest {
 protected:
-    void SetUp() override
-    {
-        store_ = std::make_unique<TestSettingsStore>();
-        SETTINGS_setInt("WINDOWED", 1);
-        GWLAB::Quality() = GWLAB::QualitySwitches{};
-        SGR_display() = SGR_DisplaySettings{};
-        D3D9TestSetAdapter({});
-        D3D9TestSetDeviceLost(false);
-        GWGL::ForgetCapsRecords();
-        InitWindowing();
-        host_ = CreateWindowExW(0, u"host", WS_OVERLAPPEDWINDOW, 0, 0, 64, 48, nullptr, DefWindowProcW, nullptr);
-        GWLAB::Display().hostWindow = host_;
-        PRINT_initFrom("", nullptr);
-        SGR_init();
-        ASSERT_NE(GWGL::GetDeviceHolder().Device(), nullptr);
-        SGR_setDisplayMode(16, 16, 1, 24, 32);
-    }
-    void TearDown() override
-    {
-        SGR_shutdown();
-        GWLAB::Display() = GWLAB::StoredDisplay{};
-        D3D9TestSetAdapter({});
-        GWGL::ForgetCapsRecords();
-        DestroyWindow(host_);
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        }
-        store_.reset();
-    }
     static GWGL::RenderSystem* System() { return GWGL::GetRenderSystem(); }
     // A frame cleared grey with a white triangle over its upper left half.
     static void GreyScene()
@@ -86,34 +52,15 @@ protected:
         SGR_vertex(0, 16, 0, 1);
         SGR_endPrimitive();
     }
-    std::unique_ptr<TestSettingsStore> store_;
-    HWND host_ = nullptr;
 };
 
 // The pixels of a render-target texture's level 0.
 std::vector<std::uint32_t> ReadTarget(GWGL::TextureHandle const* target)
 {
-    std::vector<std::uint32_t> out;
     IDirect3DSurface9* level = nullptr;
     if (!GWGL::GetSurface(target, 0, &level) || !level)
-        return out;
-    D3DSURFACE_DESC d{};
-    level->GetDesc(&d);
-    IDirect3DSurface9* sys = nullptr;
-    IDirect3DDevice9* dev = GWGL::GetDeviceHolder().Device();
-    if (dev->CreateOffscreenPlainSurface(d.Width, d.Height, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &sys, nullptr) == D3D_OK &&
-        dev->GetRenderTargetData(level, sys) == D3D_OK) {
-        D3DLOCKED_RECT lr;
-        if (sys->LockRect(&lr, nullptr, D3DLOCK_READONLY) == D3D_OK) {
-            for (UINT y = 0; y < d.Height; ++y) {
-                auto const* row = reinterpret_cast<std::uint32_t const*>(static_cast<std::uint8_t*>(lr.pBits) + y * lr.Pitch);
-                out.insert(out.end(), row, row + d.Width);
-            }
-            sys->UnlockRect();
-        }
-    }
-    if (sys)
-        sys->Release();
+        return {};
+    std::vector<std::uint32_t> out = ReadSurfacePixels(level);
     level->Release();
     return out;
 }
