@@ -13,6 +13,8 @@
 #include "engine/render/frame/sgrview.h"
 #include "engine/render/geometry/testdevice.h"
 #include "engine/render/methods/shaderprograms.h"
+#include "engine/render/post/depthoffield.h"
+#include "engine/render/post/postparams.h"
 #include "engine/render/post/postpasses.h"
 #include "engine/render/post/posteffects.h"
 #include "engine/render/post/texturecontext.h"
@@ -342,4 +344,45 @@ TEST(Capture, HugeRequestsAreRefused)
         EXPECT_EQ(c.enabled, k.enabled) << k.width << " " << k.frames;
         CaptureDiscard(c);
     }
+}
+
+// Depth of field's pass: off at strength 0; on, its object made once with
+// the constants of the state and the camera scheme.
+TEST_F(PostGl, DepthOfFieldOnAndOff)
+{
+    GreyScene();
+    std::vector<std::uint32_t> const scene = ReadBackBuffer();
+    GWLAB::SGR_resetDepthOfField();
+    GWLAB::SGR_renderDepthOfField(0, false);  // strength 0: off
+    EXPECT_EQ(GWLAB::SGR_depthOfFieldObject(), nullptr);
+    EXPECT_EQ(ReadBackBuffer(), scene);
+
+    GWLAB::SGR_dof().strength = 1;
+    GWLAB::SGR_dofFog() = GWLAB::DofFog{0.25f, 0.5f, {1, 0, 0}};
+    GWLAB::SGR_renderDepthOfField(0, false);
+    GWLAB::cSGR_DepthOfField* dof = GWLAB::SGR_depthOfFieldObject();
+    ASSERT_NE(dof, nullptr);
+    ASSERT_NE(dof->ColourCopy(), nullptr);
+    EXPECT_FLOAT_EQ(dof->Constant(0, 0), 1.0f / 16);
+    EXPECT_FLOAT_EQ(dof->Constant(2, 1), -1.0f / 16);
+    EXPECT_FLOAT_EQ(dof->Constant(4, 0), 1000.0f / 9000);  // both sharp-zone values 1000
+    EXPECT_FLOAT_EQ(dof->Constant(5, 0), 1000.0f / 9000);
+    EXPECT_FLOAT_EQ(dof->Constant(6, 0), 2.5f);
+    EXPECT_FLOAT_EQ(dof->Constant(7, 0), 3.5f);
+    EXPECT_FLOAT_EQ(dof->Constant(8, 0), 1.0f);
+    EXPECT_FLOAT_EQ(dof->Constant(9, 0), 0.25f);
+    EXPECT_FLOAT_EQ(dof->Constant(10, 0), 0.5f);
+    EXPECT_FLOAT_EQ(dof->Constant(11, 0), 1.0f);
+    EXPECT_FLOAT_EQ(dof->Constant(12, 0), 0.0f);
+    GWLAB::SGR_dof().fileValues[6] = 0.75f;
+    GWLAB::SGR_renderDepthOfField(23, true);
+    EXPECT_EQ(GWLAB::SGR_depthOfFieldObject(), dof) << "made once";
+    EXPECT_FLOAT_EQ(dof->Constant(7, 0), 0.75f) << "camera scheme 23";
+    EXPECT_FLOAT_EQ(GWLAB::SGR_dof().fileValues[5], 3.5f) << "its own far strength kept";
+    EXPECT_FLOAT_EQ(dof->Constant(8, 0), 1.0f / 1.5f);
+    ASSERT_TRUE(dof->CreateDepthTarget());
+    EXPECT_NE(dof->DepthTarget(), nullptr);
+    dof->UnbindDepthTarget();
+    SGR_endFrame();
+    GWLAB::SGR_destroyDepthOfField();
 }

@@ -4,6 +4,9 @@
 #include "engine/platform/settings/settings.h"
 #include "engine/render/lights/lookfiles.h"
 #include "engine/render/lights/scenelook.h"
+#include "engine/render/frame/sgr.h"
+#include "engine/render/frame/sgrview.h"
+#include "engine/render/post/depthoffield.h"
 #include "engine/render/post/postparams.h"
 #include "engine/render/post/weather.h"
 #include "engine/render/world/worlddef.h"
@@ -333,6 +336,13 @@ ScreenFxPlan RunScreenFxPass(ScreenFxInputs const& in)
     light.currentLight = block;
     light.lightOn = g_tunnel ? 0 : g_skin.specularOn;
     ComputeLight(light, block);
+    // Depth of field draws over the scene drawn so far, through view 0.
+    if (SGR_dof().strength != 0 && SGR_getScreenContext()) {
+        int const before = SGR_getCurrentViewIndex();
+        SGR_selectView(0);
+        SGR_renderDepthOfField(in.cameraScheme, false);
+        SGR_selectView(before);
+    }
     float const savedBloom = SGR_getParamSingle(0);
     if (p.bloomHeld)
         SGR_setParamSingle(0, 0.0f);

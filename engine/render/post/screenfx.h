@@ -67,6 +67,7 @@ struct ScreenFxInputs {
     bool cutScene;
     bool setPiece;
     bool stencil;
+    int cameraScheme = 0;  // the active camera scheme (23 has a far strength of its own)
 };
 struct ScreenFxPlan {
     bool dofOn;         // depth of field this frame
