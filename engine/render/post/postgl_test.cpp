@@ -16,6 +16,7 @@
 #include "engine/render/post/depthoffield.h"
 #include "engine/render/post/postparams.h"
 #include "engine/render/post/postpasses.h"
+#include "engine/render/post/screenfx.h"
 #include "engine/render/post/posteffects.h"
 #include "engine/render/post/texturecontext.h"
 #include "engine/render/prim/texture.h"
@@ -385,4 +386,25 @@ TEST_F(PostGl, DepthOfFieldOnAndOff)
     dof->UnbindDepthTarget();
     SGR_endFrame();
     GWLAB::SGR_destroyDepthOfField();
+}
+
+TEST_F(PostGl, OverlayAddsItsColour)
+{
+    struct Case {
+        bool enabled;
+        std::uint8_t a;
+        int grey;  // the grey pixel after the overlay
+    } const cases[] = {{false, 50, 128}, {true, 50, 128 + 50}, {true, 8, 128}};  // alpha 8 fails the test
+    for (Case const& c : cases) {
+        GreyScene();
+        GWLAB::SetOverlayColour(c.a, 255, 255, 255);
+        GWLAB::SetOverlayEnabled(c.enabled);
+        EXPECT_EQ(GWLAB::DrawOverlay(16, 16), c.enabled);
+        std::vector<std::uint32_t> const px = ReadBackBuffer();
+        SGR_endFrame();
+        ASSERT_EQ(px.size(), 256u);
+        EXPECT_NEAR(int(px[14 * 16 + 14] & 255), c.grey, 1) << int(c.a);
+        EXPECT_EQ(px[1 * 16 + 1] & 0xffffffu, 0xffffffu) << "white stays white";
+    }
+    GWLAB::SetOverlayEnabled(false);
 }

@@ -4,6 +4,8 @@
 #include "engine/platform/settings/settings.h"
 #include "engine/render/lights/lookfiles.h"
 #include "engine/render/lights/scenelook.h"
+#include "engine/render/device/rendercontext.h"
+#include "engine/render/frame/immediate.h"
 #include "engine/render/frame/sgr.h"
 #include "engine/render/frame/sgrview.h"
 #include "engine/render/post/depthoffield.h"
@@ -271,6 +273,34 @@ std::uint32_t OverlayColour()
            g_overlay[3];
 }
 
+bool DrawOverlay(int width, int height)
+{
+    if (!g_overlayOn || !SGR_getScreenContext())
+        return false;
+    GWGL::RenderContext* screen = SGR_getScreenContext();
+    bool const depthWrite = screen->GetDepthWrite();
+    SGR_setProjectionMode(kSGRPixelProjection);
+    SGR_setTexture(nullptr);
+    SGR_setBlendMode(1);
+    SGR_setAlphaTest(true);
+    SGR_setAlphaFunc(7);
+    SGR_setAlphaRef(8);
+    SGR_setDepthTest(false);
+    SGR_setDepthWrite(false);
+    SGR_resetWorldMatrix();
+    SGR_setColour(OverlayColour());
+    float const w = float(width), h = float(height);
+    float const corners[6][2] = {{0, 0}, {w, 0}, {0, h}, {w, 0}, {0, h}, {w, h}};
+    SGR_beginPrimitive(2);
+    for (auto const& c : corners)
+        SGR_vertex(c[0], c[1], 0, 1);
+    SGR_endPrimitive();
+    SGR_setAlphaTest(false);
+    SGR_setDepthTest(true);
+    SGR_setDepthWrite(depthWrite);
+    return true;
+}
+
 namespace {
 
 LightBlock SkinLightBlock()
@@ -355,6 +385,12 @@ ScreenFxPlan RunScreenFxPass(ScreenFxInputs const& in)
     }
     SGR_applyPostFxParams();
     SGR_setParamSingle(0, savedBloom);
+    if (GWGL::RenderContext* screen = SGR_getScreenContext()) {
+        float w = 0, h = 0;
+        screen->GetSize(&w, &h);
+        DrawOverlay(int(w), int(h));
+        SGR_setBlendMode(0);  // the immediate block back to alpha blending
+    }
     p.clearDepth = SGR_dof().strength != 0 || in.setPiece;
     if (GetWeatherRecord())
         UpdateWeather();

@@ -54,6 +54,10 @@ void SetOverlayColour(std::uint8_t a, std::uint8_t r, std::uint8_t g, std::uint8
 void SetOverlayEnabled(bool on);
 bool OverlayEnabled();
 std::uint32_t OverlayColour();
+// When enabled: the overlay colour added over the whole screen (source
+// alpha, one), alpha-tested against 8, depth writes off while it draws.
+// False when nothing was drawn.
+bool DrawOverlay(int width, int height);
 
 // The screen-effect node's set-up: the skin record into the fog and the
 // scene light.
