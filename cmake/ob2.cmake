@@ -159,3 +159,17 @@ function(ob2_module)
   ob2_fuzzers(${name} SOURCES ${fuz} LIBS ${M_FUZZ_LIBS})
   set(OB2_MODULE ${name} PARENT_SCOPE)
 endfunction()
+
+# ob2_label_module_tests(<label>): gives every test of the calling folder's
+# module test executable the module's label and <label> as well.
+function(ob2_label_module_tests label)
+  if(NOT OB2_TESTS OR NOT OB2_MODULE)
+    return()
+  endif()
+  set(file ${CMAKE_CURRENT_BINARY_DIR}/${label}_labels.cmake)
+  file(WRITE ${file}
+       "foreach(t IN LISTS ${OB2_MODULE}_test_TESTS)\n"
+       "  set_tests_properties(\"\${t}\" PROPERTIES LABELS \"${OB2_MODULE};${label}\")\n"
+       "endforeach()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${file})
+endfunction()

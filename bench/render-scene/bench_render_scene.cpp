@@ -1,7 +1,8 @@
 // The synthetic match scene (22 players, 3 officials, ball, pitch, two
 // goals, stadium ring) on llvmpipe at 640 × 480, beside the frame core's
 // empty frame: time per frame, with the draw calls and the device's state
-// calls of a frame as counters.
+// calls of a frame as counters; the fin grass and the post-effect chain
+// each on and off beside them.
 #include "engine/data/db/dbfile.h"
 #include "engine/platform/data/datafolder_testing.h"
 #include "engine/platform/settings/settings.h"
@@ -9,7 +10,11 @@
 #include "engine/render/device/devicestate.h"
 #include "engine/render/device/rendercontext.h"
 #include "engine/render/frame/sgr.h"
+#include "engine/render/device/view.h"
 #include "engine/render/methods/quality.h"
+#include "engine/render/pitch/fingrass.h"
+#include "engine/render/post/postpasses.h"
+#include "engine/render/shapetex/texturehandle.h"
 #include "engine/render/world/match/matchscene.h"
 #include "engine/render/world/worldsetup.h"
 #include "platform/d3d9/d3d9test.h"
@@ -121,5 +126,51 @@ void MatchSceneFrame(benchmark::State& state)
     state.counters["stateCalls"] = states;
 }
 BENCHMARK(MatchSceneFrame)->Unit(benchmark::kMillisecond);
+
+// The fin grass (33,440 static vertices uploaded once, at most four indexed
+// draws) from a low camera on the pitch, against the same frame without it.
+void GrassFrame(benchmark::State& state)
+{
+    TheScreen();
+    SGR_endFrame();
+    bool const on = state.range(0) != 0;
+    GWLAB::fingrass_setDefaults(GWLAB::FinGrassParameters());
+    if (on && !GWLAB::fingrass_create())
+        std::abort();
+    float const eye[3] = {0, 300, 3000}, forward[3] = {0, -0.3f, -0.954f};
+    int draws = 0;
+    for (auto _ : state) {
+        SGR_beginFrame(true);
+        if (on) {
+            GWLAB::fingrass_setPitchTransform(GWGL::CurrentView().viewProjection);
+            draws = GWLAB::fingrass_draw(eye, forward);
+        }
+        SGR_endFrame();
+    }
+    GWLAB::fingrass_release();
+    state.counters["sides"] = draws;
+}
+BENCHMARK(GrassFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The post-effect chain: the bloom's four 256 x 256 passes, the vignette
+// and a fade over the frame, against the frame alone.
+void PostChainFrame(benchmark::State& state)
+{
+    TheScreen();
+    SGR_endFrame();
+    bool const on = state.range(0) != 0;
+    static GWLAB::cSGR_BloomTint* bloom = new GWLAB::cSGR_BloomTint(GWGL::GetRenderSystem());
+    static GWGL::TextureHandle* grab = GWGL::CreateRenderTarget(256, 256, 32);
+    for (auto _ : state) {
+        SGR_beginFrame(true);
+        if (on) {
+            bloom->Render(0.5f, 0.75f, 1, 1, 1, 1, 0, 0, 0, grab, false);
+            GWLAB::DrawVignette(nullptr, 640, 480);
+            GWLAB::DrawFade(-0.5f, 640, 480);
+        }
+        SGR_endFrame();
+    }
+}
+BENCHMARK(PostChainFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

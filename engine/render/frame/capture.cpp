@@ -14,6 +14,10 @@
 namespace {
 
 constexpr int kBitmapHeader = 54;
+// The frame count and size come from the match record: their product is
+// checked and capped, so a huge request disables the capture instead of
+// wrapping or taking the machine's memory.
+constexpr std::uint64_t kCaptureLimit = 512ull << 20;
 
 FrameCapture g_capture;
 IDirect3DSurface9* g_systemSurface = nullptr;
@@ -68,8 +72,16 @@ void CaptureInit(FrameCapture& c, int width, int height, int maxFrames, int inte
     c.captured = false;
     if (width <= 0 || height <= 0 || maxFrames <= 0)
         return;
+    // frames × width is below 2^62; past the limit it cannot fit, and below
+    // it the full product stays below 2^62 as well.
+    std::uint64_t const row = static_cast<std::uint64_t>(maxFrames) * static_cast<std::uint64_t>(width);
     std::uint64_t const bytes =
-        static_cast<std::uint64_t>(maxFrames) * static_cast<std::uint64_t>(width) * height * 4 + kBitmapHeader;
+        row > kCaptureLimit ? kCaptureLimit + 1 : row * static_cast<std::uint64_t>(height) * 4 + kBitmapHeader;
+    if (bytes > kCaptureLimit) {
+        PRINT_printf(PRINT_GRAPHICS, "capture: %d frames of %d x %d exceed %llu bytes; capture disabled\n", maxFrames,
+                     width, height, static_cast<unsigned long long>(kCaptureLimit));
+        return;
+    }
     c.buffer.reset(new (std::nothrow) std::uint8_t[bytes]);
     c.enabled = c.buffer != nullptr;
 }

@@ -24,21 +24,19 @@ protected:
     }
 };
 
-// The back buffer's pixels, row by row, as A8R8G8B8 words.
-inline std::vector<std::uint32_t> ReadBackBuffer()
+// A render-target surface's pixels, row by row, as A8R8G8B8 words.
+inline std::vector<std::uint32_t> ReadSurfacePixels(IDirect3DSurface9* surface)
 {
     IDirect3DDevice9* dev = GWGL::GetDeviceHolder().Device();
-    IDirect3DSurface9* bb = nullptr;
     IDirect3DSurface9* sys = nullptr;
     std::vector<std::uint32_t> out;
-    EXPECT_EQ(dev->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &bb), D3D_OK);
-    if (!bb)
+    if (!surface)
         return out;
     D3DSURFACE_DESC d;
-    bb->GetDesc(&d);
+    surface->GetDesc(&d);
     EXPECT_EQ(dev->CreateOffscreenPlainSurface(d.Width, d.Height, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &sys, nullptr),
               D3D_OK);
-    if (sys && dev->GetRenderTargetData(bb, sys) == D3D_OK) {
+    if (sys && dev->GetRenderTargetData(surface, sys) == D3D_OK) {
         D3DLOCKED_RECT lr;
         if (sys->LockRect(&lr, nullptr, D3DLOCK_READONLY) == D3D_OK) {
             for (UINT y = 0; y < d.Height; ++y) {
@@ -50,7 +48,17 @@ inline std::vector<std::uint32_t> ReadBackBuffer()
     }
     if (sys)
         sys->Release();
-    bb->Release();
+    return out;
+}
+
+// The back buffer's pixels, row by row, as A8R8G8B8 words.
+inline std::vector<std::uint32_t> ReadBackBuffer()
+{
+    IDirect3DSurface9* bb = nullptr;
+    EXPECT_EQ(GWGL::GetDeviceHolder().Device()->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &bb), D3D_OK);
+    std::vector<std::uint32_t> out = ReadSurfacePixels(bb);
+    if (bb)
+        bb->Release();
     return out;
 }
 

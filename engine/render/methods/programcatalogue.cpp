@@ -350,7 +350,8 @@ void main()
     c = (c + texture(BASE, vUV0 + pc[8].xy * pc[6].x)) * 0.5 * (1.0 + 0.0 * texture(s1, vUV0).r);
 #endif
 #ifdef GRASS
-    c.rgb *= 0.6 + 0.4 * clamp(pc[16].rgb + vec3(0.6), 0.0, 1.0);
+    // The fins take the grass colour B of the pitch-grass parameters.
+    c.rgb *= clamp(pc[16].rgb, 0.0, 1.0);
 #endif
 #ifdef BLUR
     c = (c + texture(BASE, vUV1)) * 0.5;

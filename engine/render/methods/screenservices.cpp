@@ -63,11 +63,38 @@ void RestoreBuffers()
 
 namespace {
 TextureVolatileOwners g_textureOwners;
+TargetContextOwners g_targetOwners;
+
+void ApplyVolatileOwners()
+{
+    GWGL::VolatileOwners owners;
+    owners.releaseBuffers = ReleaseBuffers;
+    owners.restoreBuffers = RestoreBuffers;
+    owners.releaseVertexPrograms = GWGL::ReleaseAllVertex;
+    owners.releasePixelPrograms = GWGL::ReleaseAllPixel;
+    owners.reacquireVertexPrograms = GWGL::ReacquireAllVertex;
+    owners.reacquirePixelPrograms = GWGL::ReacquireAllPixel;
+    owners.releaseTextures = g_textureOwners.releaseTextures;
+    owners.restoreTextures = g_textureOwners.restoreTextures;
+    owners.releaseRenderTargetTextures = g_textureOwners.releaseRenderTargetTextures;
+    owners.restoreRenderTargetTextures = g_textureOwners.restoreRenderTargetTextures;
+    owners.releaseTargetSurfaces = g_targetOwners.releaseTargetSurfaces;
+    owners.restoreColourTargets = g_targetOwners.restoreColourTargets;
+    owners.restoreDepthTargets = g_targetOwners.restoreDepthTargets;
+    GWGL::SetVolatileOwners(owners);
+}
 }  // namespace
 
 void SetTextureVolatileOwners(TextureVolatileOwners const& owners)
 {
     g_textureOwners = owners;
+}
+
+void SetTargetContextOwners(TargetContextOwners const& owners)
+{
+    g_targetOwners = owners;
+    if (g_system.ScreenContext())
+        ApplyVolatileOwners();
 }
 
 GWGL::RenderContext* ScreenCreate()
@@ -80,18 +107,7 @@ GWGL::RenderContext* ScreenCreate()
         return nullptr;
     }
     GWGL::SetTextureStageDefaults(ResetTextureStages);
-    GWGL::VolatileOwners owners;
-    owners.releaseBuffers = ReleaseBuffers;
-    owners.restoreBuffers = RestoreBuffers;
-    owners.releaseVertexPrograms = GWGL::ReleaseAllVertex;
-    owners.releasePixelPrograms = GWGL::ReleaseAllPixel;
-    owners.reacquireVertexPrograms = GWGL::ReacquireAllVertex;
-    owners.reacquirePixelPrograms = GWGL::ReacquireAllPixel;
-    owners.releaseTextures = g_textureOwners.releaseTextures;
-    owners.restoreTextures = g_textureOwners.restoreTextures;
-    owners.releaseRenderTargetTextures = g_textureOwners.releaseRenderTargetTextures;
-    owners.restoreRenderTargetTextures = g_textureOwners.restoreRenderTargetTextures;
-    GWGL::SetVolatileOwners(owners);
+    ApplyVolatileOwners();
     GWGL::RenderContext* screen = g_system.CreateScreenContext();
     // While the device is lost, the shell's due synchronous tasks run.
     screen->Extension()->SetIdleCallback([] { SHELL_runSyncTasks(); });

@@ -23,6 +23,15 @@ struct TextureVolatileOwners {
     void (*restoreRenderTargetTextures)() = nullptr;
 };
 void SetTextureVolatileOwners(TextureVolatileOwners const& owners);
+// The texture render contexts' part of a reset: their surfaces dropped
+// before it and picked up again from the re-created textures after it.
+// Takes effect at once when the screen exists.
+struct TargetContextOwners {
+    void (*releaseTargetSurfaces)() = nullptr;
+    void (*restoreColourTargets)() = nullptr;
+    void (*restoreDepthTargets)() = nullptr;
+};
+void SetTargetContextOwners(TargetContextOwners const& owners);
 // After a start: the programs' vertex sides that nothing holds are made, so
 // frames before the first reset draw with them.
 void ScreenAfterStart();

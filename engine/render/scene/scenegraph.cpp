@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <string>
 
 namespace GWLAB {
 
@@ -161,11 +162,26 @@ char const* NodeClassOf(char const* typeName)
     return "SceneObjectNode";
 }
 
+static std::map<std::string, NodeMaker>& SceneNodeMakers()
+{
+    static std::map<std::string, NodeMaker> makers;
+    return makers;
+}
+
+void RegisterNodeMaker(char const* className, NodeMaker maker)
+{
+    if (className)
+        SceneNodeMakers()[className] = maker;
+}
+
 SceneObjectNode* CreateNode(char const* typeName)
 {
     char const* c = NodeClassOf(typeName);
     SceneObjectNode* node = nullptr;
-    if (!std::strcmp(c, "PlayerNode"))
+    auto const made = SceneNodeMakers().find(c);
+    if (made != SceneNodeMakers().end() && made->second)
+        node = made->second(typeName);
+    else if (!std::strcmp(c, "PlayerNode"))
         node = new (std::nothrow) PlayerNode(typeName);
     else if (!std::strcmp(c, "PlayerFENode"))
         node = new (std::nothrow) PlayerFENode(typeName);

@@ -44,6 +44,10 @@ public:
 // the plain object node.
 char const* NodeClassOf(char const* typeName);
 SceneObjectNode* CreateNode(char const* typeName);
+// A node class made by a part of the renderer above the scene: the maker is
+// asked for that class name before the scene's own classes.
+using NodeMaker = SceneObjectNode* (*)(char const* typeName);
+void RegisterNodeMaker(char const* className, NodeMaker maker);
 SceneObjectNode* CreateRegisteredNode(char const* typeName);
 
 // False when the file could not be read or parsed (the scene stays empty).

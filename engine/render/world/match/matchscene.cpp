@@ -11,6 +11,13 @@
 #include "engine/render/frame/immediate.h"
 #include "engine/render/frame/overlay.h"
 #include "engine/render/frame/sgrview.h"
+#include "engine/render/lights/lighting.h"
+#include "engine/render/lights/shadows.h"
+#include "engine/render/pitch/fingrass.h"
+#include "engine/render/pitch/stadium.h"
+#include "engine/render/post/looknodes.h"
+#include "engine/render/post/screenfx.h"
+#include "engine/render/post/weather.h"
 #include "engine/render/prim/catalogue.h"
 #include "engine/render/scene/modelfile.h"
 #include "engine/render/scene/playernodes.h"
@@ -181,6 +188,18 @@ void matchscene_frontEndInit()
     GWGL::InitPages();
 }
 
+namespace {
+
+// The weather model as the look's weather update reads it.
+GWLAB::WeatherInputs MatchSceneWeather()
+{
+    GWLAB::WeatherInputs in{};
+    WX_current(&in.rain, &in.base, &in.sky, -1);
+    return in;
+}
+
+}  // namespace
+
 void matchscene_init()
 {
     EVENTBUS_register(167, 0, OnNothing);
@@ -211,6 +230,17 @@ void matchscene_init()
         g_ownLoader = new GWLAB::ModelLoader;
         GWLAB::SetModelLoader(g_ownLoader);
     }
+    // The look of the match: the grass parameters, the lights, the shadows,
+    // the skin and screen effects and the weather, before the scene's nodes
+    // are made and set up.
+    GWLAB::RegisterLookNodes();
+    GWLAB::fingrass_loadParameters();
+    GWLAB::ReloadLighting();
+    GWLAB::LoadShadowConfig();
+    if (!GWLAB::GetWeatherRecord())
+        GWLAB::CreateWeatherRecord()->rainOn = WV_world().nWeather == 1 && !WV_world().hasRetractableRoof;
+    GWLAB::SetWeatherSource(MatchSceneWeather);
+    GWLAB::LoadSkinAndScreenFx();
     GWLAB::LoadScene(g_state.sceneFile, &GWLAB::TheSceneGraph());
     g_state.running = true;
     g_state.frames = 0;
@@ -312,6 +342,10 @@ void matchscene_shutdown()
     SGR_clearTextures();
     GWLAB::DestroyAllNodes();
     GWLAB::ClearSceneGraph(&GWLAB::TheSceneGraph());
+    GWLAB::SetWeatherSource(nullptr);
+    GWLAB::DestroyWeatherRecord();
+    GWLAB::FreeCoverageMaps();
+    GWLAB::activeconfig_clearListeners();
     if (GWLAB::ModelLoader* loader = GWLAB::GetModelLoader())
         loader->FreeModelCache();
     if (g_ownLoader) {

@@ -6,6 +6,7 @@
 // the second frame is also written to that file (a BMP picture) and shown in
 // the window for a second.
 #include "engine/render/world/match/matchscene.h"
+#include "engine/render/pitch/fingrass.h"
 
 #include "engine/data/db/testdb.h"
 #include "engine/platform/data/datafolder_testing.h"
@@ -260,8 +261,10 @@ TEST_F(MatchSceneTest, TheSampleMatchFromSetUpToShutdownTwice)
     for (int run = 0; run < 2; ++run) {
         Start();
         GWLAB::SceneGraph& scene = GWLAB::TheSceneGraph();
-        // Stadium, pitch, two goals, the ball and 25 people.
-        ASSERT_EQ(scene.nodes.size(), 30u) << run;
+        // Stadium, pitch, two goals, the ball and 25 people, and four nodes
+        // of the look that draw nothing themselves (corner flags, the
+        // pitch's after-render node, screen effects, clock).
+        ASSERT_EQ(scene.nodes.size(), 34u) << run;
         int players = 0;
         for (GWLAB::SceneObjectNode* n : scene.nodes)
             if (auto* p = dynamic_cast<GWLAB::PlayerNode*>(n)) {
@@ -316,7 +319,8 @@ TEST_F(MatchSceneTest, DrawCallsAreTheVisiblePrimitiveDraws)
     SGR_beginFrame(true);
     GWGL::ResetFrameCounters();
     GWLAB::RenderScene(&GWLAB::TheSceneGraph());
-    std::uint32_t const draws = GWGL::GetDrawCounters().drawCalls;
+    GWLAB::FinGrassDraw grass[4];
+    std::uint32_t const draws = GWGL::GetDrawCounters().drawCalls - std::uint32_t(GWLAB::fingrass_lastDraws(grass));
     int primitives = 0;
     for (GWLAB::SceneObjectNode* n : GWLAB::TheSceneGraph().nodes)
         for (GWLAB::SceneModelNode* m : n->children)
@@ -398,7 +402,8 @@ TEST_F(MatchSceneTest, HiddenPeopleAndBallAreNotDrawn)
     auto countDrawn = [&] {
         GWGL::ResetFrameCounters();
         Frame();
-        return GWGL::GetDrawCounters().drawCalls;
+        GWLAB::FinGrassDraw grass[4];
+        return GWGL::GetDrawCounters().drawCalls - std::uint32_t(GWLAB::fingrass_lastDraws(grass));
     };
     EXPECT_EQ(countDrawn(), 30u);
     Settings::Instance().SetInt("OPTIONS/REFEREE", 0);

@@ -1,0 +1,37 @@
+// The light and shadow files from any bytes: the irradiance, shadow,
+// colour-adjustment and directional-light readers stay inside the text.
+#include "engine/platform/settings/settings_testing.h"
+#include "engine/render/lights/lighting.h"
+#include "engine/render/lights/shadows.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size)
+{
+    if (size < 1)
+        return 0;
+    static TestSettingsStore* store = new TestSettingsStore;
+    (void)store;
+    // The text without a terminator: the readers take a length.
+    std::vector<char> text(data + 1, data + size);
+    char const* p = text.data();
+    switch (data[0] & 3) {
+    case 0:
+        GWLAB::LoadIrradiance(data[0] >> 7, p, text.size());
+        break;
+    case 1:
+        GWLAB::ResetShadowConfig();
+        GWLAB::ParseShadowConfig(p, text.size());
+        break;
+    case 2:
+        GWLAB::ParseHsvAdjust(p, text.size());
+        break;
+    default:
+        GWLAB::MergeDirectionalLights(p, text.size());
+        GWLAB::ReadLightKeys();
+        break;
+    }
+    return 0;
+}

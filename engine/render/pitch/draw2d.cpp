@@ -1,0 +1,377 @@
+// The text printer, the 2D stacks, shape regions, the scrolling texture
+// animation and the ground quads.
+#include "engine/render/pitch/draw2d.h"
+
+#include "engine/render/device/rendercontext.h"
+#include "engine/render/frame/immediate.h"
+#include "engine/render/frame/sgr.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace GWLAB {
+namespace {
+
+// Text printer.
+TextRoutines g_routines;
+TextFont* g_slots[kTextSlots] = {};
+int g_slot = kDefaultTextSlot;
+bool g_queuing = false;
+struct QueuedNarrow {
+    char text[kTextQueueChars + 1];
+    int x, y;
+};
+struct QueuedWide {
+    char16_t text[kTextQueueChars + 1];
+    std::uint32_t colour;
+    int x, y;
+};
+std::vector<QueuedNarrow> g_narrow;
+std::vector<QueuedWide> g_wide;
+
+bool NoFontLoaded()
+{
+    for (TextFont* f : g_slots)
+        if (f)
+            return false;
+    return true;
+}
+
+TextFont* SlotFont()
+{
+    TextFont* f = g_slots[g_slot];
+    return f ? f : g_slots[kDefaultTextSlot];
+}
+
+// 2D state.
+Draw2dTransform g_transforms[kDraw2dStack];
+int g_transformTop = 0;
+std::uint32_t g_colours[kDraw2dStack];
+int g_colourTop = 0;
+
+// Animation.
+std::vector<TexAnim> g_anims;
+
+// Ground quads.
+bool g_groundOpen = false;
+int g_groundPending = 0;
+bool g_flatMode = false;
+
+}  // namespace
+
+void text_setRoutines(TextRoutines const& routines) { g_routines = routines; }
+
+void text_reset()
+{
+    for (TextFont*& f : g_slots)
+        f = nullptr;
+    g_slot = kDefaultTextSlot;
+    g_narrow.clear();
+    g_wide.clear();
+}
+
+void text_setSlotFont(int slot, TextFont* font)
+{
+    if (slot >= 0 && slot < kTextSlots)
+        g_slots[slot] = font;
+}
+
+void text_selectSlot(int slot)
+{
+    g_slot = slot >= 0 && slot < kTextSlots && g_slots[slot] ? slot : kDefaultTextSlot;
+}
+
+int text_currentSlot() { return g_slot; }
+void text_setQueuing(bool on) { g_queuing = on; }
+int text_queuedNarrow() { return int(g_narrow.size()); }
+int text_queuedWide() { return int(g_wide.size()); }
+
+bool text_printWide(char16_t const* text, int x, int y, std::uint32_t colour)
+{
+    if (!text)
+        return false;
+    if (g_slot == 0 && g_queuing && NoFontLoaded()) {
+        if (g_wide.size() >= kTextQueueEntries)
+            return false;
+        QueuedWide q{};
+        for (int i = 0; i < kTextQueueChars && text[i]; ++i)
+            q.text[i] = text[i];
+        q.colour = colour, q.x = x, q.y = y;
+        g_wide.push_back(q);
+        return true;
+    }
+    TextFont* f = SlotFont();
+    if (!f || !g_routines.printWide)
+        return true;
+    std::uint32_t const saved = f->colour;
+    f->colour = colour;
+    g_routines.printWide(*f, text, x, y);
+    f->colour = saved;
+    return true;
+}
+
+bool text_printNarrow(char const* text, int x, int y)
+{
+    if (!text)
+        return false;
+    if (g_slot == 0 && g_queuing && NoFontLoaded()) {
+        if (g_narrow.size() >= kTextQueueEntries)
+            return false;
+        QueuedNarrow q{};
+        std::strncpy(q.text, text, kTextQueueChars);
+        q.x = x, q.y = y;
+        g_narrow.push_back(q);
+        return true;
+    }
+    TextFont* f = SlotFont();
+    if (!f || !g_routines.printNarrow)
+        return true;
+    std::uint32_t const saved = f->colour;
+    f->colour = 0xFFFFFFFFu;
+    g_routines.printNarrow(*f, text, x, y);
+    f->colour = saved;
+    return true;
+}
+
+int text_measureWide(char16_t const* text)
+{
+    TextFont const* f = g_slots[0] ? g_slots[0] : g_slots[kDefaultTextSlot];
+    return f && g_routines.measureHeight && text ? g_routines.measureHeight(*f, text) : 0;
+}
+
+void draw2d_reset()
+{
+    for (Draw2dTransform& t : g_transforms)
+        t = Draw2dTransform{1, 0, 0, 0, 1, 0};
+    for (std::uint32_t& c : g_colours)
+        c = 0xFFFFFFFFu;
+    g_transformTop = g_colourTop = 0;
+}
+
+bool draw2d_pushTransform()
+{
+    if (g_transformTop + 1 >= kDraw2dStack)
+        return false;
+    g_transforms[g_transformTop + 1] = g_transforms[g_transformTop];
+    ++g_transformTop;
+    return true;
+}
+
+bool draw2d_popTransform()
+{
+    if (g_transformTop == 0)
+        return false;
+    --g_transformTop;
+    return true;
+}
+
+void draw2d_setTransform(float a, float b, float tx, float c, float d, float ty)
+{
+    g_transforms[g_transformTop] = Draw2dTransform{a, b, tx, c, d, ty};
+}
+
+void draw2d_scaleTransform(float sx, float sy)
+{
+    Draw2dTransform& t = g_transforms[g_transformTop];
+    t.a *= sx, t.b *= sx, t.tx *= sx;
+    t.c *= sy, t.d *= sy, t.ty *= sy;
+}
+
+Draw2dTransform const& draw2d_transform() { return g_transforms[g_transformTop]; }
+
+bool draw2d_pushColour()
+{
+    if (g_colourTop + 1 >= kDraw2dStack)
+        return false;
+    g_colours[g_colourTop + 1] = g_colours[g_colourTop];
+    ++g_colourTop;
+    return true;
+}
+
+bool draw2d_popColour()
+{
+    if (g_colourTop == 0)
+        return false;
+    --g_colourTop;
+    return true;
+}
+
+void draw2d_modulateColour(std::uint32_t colour)
+{
+    g_colours[g_colourTop] = colour_modulate(colour, g_colours[g_colourTop]);
+}
+
+std::uint32_t draw2d_colour() { return g_colours[g_colourTop]; }
+
+std::uint32_t colour_modulate(std::uint32_t a, std::uint32_t b)
+{
+    std::uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+        out |= (((a >> shift) & 255) * ((b >> shift) & 255) / 256) << shift;
+    return out;
+}
+
+ShapeRegions shaperegion_create(int width, int height, std::int32_t const* values, int entries, void const* owner)
+{
+    ShapeRegions t;
+    float const w = float(width > 0 ? width : 1), h = float(height > 0 ? height : 1);
+    if (!values || entries <= 0 || entries % 3 != 0) {
+        t.regions.push_back(ShapeRegion{0, owner, width, height, 0.0f, -1.0f / h, float(width) / w, float(height) / h});
+    } else {
+        for (int g = 0; g < entries / 3; ++g) {
+            std::int32_t const* v = values + g * 6;
+            t.regions.push_back(ShapeRegion{std::uint32_t(v[0]), owner, v[4], v[5], float(v[2]) / w,
+                                            float(v[3] - 1) / h, float(v[4]) / w, float(v[5]) / h});
+        }
+    }
+    // "_tu_" as its tag bytes read in memory.
+    std::uint32_t const tu = 0x5F | 0x74u << 8 | 0x75u << 16 | 0x5Fu << 24;
+    for (std::size_t i = 0; i < t.regions.size(); ++i)
+        if (t.regions[i].tag == tu) {
+            t.tu = int(i);
+            break;
+        }
+    return t;
+}
+
+ShapeRegion const* shaperegion_find(ShapeRegions const& table, std::uint32_t tag)
+{
+    for (ShapeRegion const& r : table.regions)
+        if (r.tag == tag)
+            return &r;
+    return nullptr;
+}
+
+ShapeRegion const* shaperegion_findTu(ShapeRegions const& table)
+{
+    return table.tu >= 0 ? &table.regions[std::size_t(table.tu)] : nullptr;
+}
+
+void texanim_create() { g_anims.clear(); }
+void texanim_destroy() { g_anims.clear(); }
+std::vector<TexAnim>& texanim_list() { return g_anims; }
+
+void texanim_add(float* transformA, float* transformB, int frames)
+{
+    TexAnim a{};
+    a.transformA = transformA;
+    a.transformB = transformB;
+    a.frames = frames > 0 ? frames : 1;
+    a.step = 120;
+    a.hold = 900;
+    g_anims.push_back(a);
+}
+
+void texanim_update(std::int32_t t, int presentationMode, bool resetRequested)
+{
+    for (TexAnim& a : g_anims) {
+        auto put = [&](float value) {
+            if (a.transformA)
+                a.transformA[1] = value;
+            if (a.transformB)
+                a.transformB[1] = value;
+        };
+        if (a.state == 0) {
+            a.start = t;
+            a.step = 120;
+            a.hold = 900;
+            a.state = 1;
+            if (a.transformA)
+                a.transformA[0] = a.transformA[1] = 0;
+            if (a.transformB)
+                a.transformB[0] = a.transformB[1] = 0;
+            if (presentationMode == 2)
+                a.state = 2;
+        } else if (a.state == 1) {
+            float x = float(t - a.start) / float(a.step);
+            if (x > 1) {
+                a.frame = (a.frame + 1) % a.frames;
+                a.state = 2;
+                x = 1;
+            } else if (x < 0) {
+                a.state = 2;
+                x = 0;
+            }
+            put((float(a.frame) + x) / float(a.frames));
+        } else if (presentationMode != 2 && (resetRequested || t - a.start > a.hold)) {
+            a.state = 0;
+        }
+    }
+}
+
+void groundquad_begin()
+{
+    if (g_groundOpen && g_groundPending == 0)
+        return;
+    if (g_groundOpen)
+        SGR_endPrimitive();
+    g_groundPending = 0;
+    SGR_beginPrimitive(2);
+    g_groundOpen = true;
+}
+
+void groundquad_end()
+{
+    if (g_groundOpen) {
+        SGR_endPrimitive();
+        g_groundOpen = false;
+    }
+    if (GWGL::RenderContext* screen = SGR_getScreenContext())
+        if (!screen->GetDepthWrite())
+            screen->SetDepthWrite(true);
+    g_flatMode = false;
+}
+
+bool groundquad_open() { return g_groundOpen; }
+bool groundquad_flatMode() { return g_flatMode; }
+
+void groundquad_rect(std::uint32_t colour, float x, float z, float width, float depth)
+{
+    groundquad_begin();
+    float const corners[4][2] = {{x, z}, {x + width, z}, {x, z + depth}, {x + width, z + depth}};
+    static constexpr int kOrder[6] = {0, 1, 2, 1, 2, 3};
+    static constexpr float kUv[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    SGR_setColour(colour);
+    for (int k : kOrder) {
+        SGR_setTexCoord(kUv[k][0], kUv[k][1]);
+        SGR_vertex(corners[k][0], 0, corners[k][1], 1);
+    }
+}
+
+void groundquad_rotatedCorners(float x, float z, float width, float depth, float angle, float out[4][2])
+{
+    float const hw = width / 2, hd = depth / 2;
+    float const c = std::cos(angle), s = std::sin(angle);
+    float const local[4][2] = {{-hw, -hd}, {hw, -hd}, {-hw, hd}, {hw, hd}};
+    for (int i = 0; i < 4; ++i) {
+        out[i][0] = x + hw + local[i][0] * c - local[i][1] * s;
+        out[i][1] = z + hd + local[i][0] * s + local[i][1] * c;
+    }
+}
+
+void groundquad_rotated(TextureBase* texture, float x, float z, float width, float depth, float angle)
+{
+    float corners[4][2];
+    groundquad_rotatedCorners(x, z, width, depth, angle, corners);
+    // A textured quad of its own: the ground batch is drawn first.
+    if (g_groundOpen) {
+        SGR_endPrimitive();
+        g_groundOpen = false;
+    }
+    if (texture && SGR_findTexture(texture) < 0)
+        SGR_addTexture(texture);
+    SGR_setTexture(texture);
+    SGR_beginPrimitive(2);
+    static constexpr int kOrder[6] = {0, 1, 2, 1, 2, 3};
+    static constexpr float kUv[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    SGR_setColour(0xFFFFFFFFu);
+    for (int k : kOrder) {
+        SGR_setTexCoord(kUv[k][0], kUv[k][1]);
+        SGR_vertex(corners[k][0], 0, corners[k][1], 1);
+    }
+    SGR_endPrimitive();
+    SGR_setTexture(nullptr);
+}
+
+}  // namespace GWLAB

@@ -1,0 +1,109 @@
+#pragma once
+// Small drawing services the match renderer, the effects and the HUD
+// share: the text printer over numbered font slots with its start-up
+// queues, the 2D transform and colour stacks, the region tables of shape
+// images, the scrolling texture animation and the quads drawn flat on the
+// pitch.
+#include <cstdint>
+#include <vector>
+
+namespace GWLAB {
+
+// --- Text printer ------------------------------------------------------------
+constexpr int kTextSlots = 18;
+constexpr int kDefaultTextSlot = 17;
+constexpr int kTextQueueEntries = 40;
+constexpr int kTextQueueChars = 50;
+
+// A font as the printer sees it: the platform's font object and its
+// current colour word.
+struct TextFont {
+    void* font;
+    std::uint32_t colour;
+};
+// The platform's text routine and measure.
+struct TextRoutines {
+    void (*printWide)(TextFont& font, char16_t const* text, int x, int y) = nullptr;
+    void (*printNarrow)(TextFont& font, char const* text, int x, int y) = nullptr;
+    int (*measureHeight)(TextFont const& font, char16_t const* text) = nullptr;
+};
+void text_setRoutines(TextRoutines const& routines);
+void text_reset();
+void text_setSlotFont(int slot, TextFont* font);
+void text_selectSlot(int slot);
+int text_currentSlot();
+void text_setQueuing(bool on);
+// False when the text went to a full queue.
+bool text_printWide(char16_t const* text, int x, int y, std::uint32_t colour);
+bool text_printNarrow(char const* text, int x, int y);
+int text_measureWide(char16_t const* text);
+int text_queuedNarrow();
+int text_queuedWide();
+
+// --- 2D state ------------------------------------------------------------------
+constexpr int kDraw2dStack = 16;
+struct Draw2dTransform {
+    float a, b, tx, c, d, ty;
+};
+void draw2d_reset();
+bool draw2d_pushTransform();
+bool draw2d_popTransform();
+void draw2d_setTransform(float a, float b, float tx, float c, float d, float ty);
+void draw2d_scaleTransform(float sx, float sy);
+Draw2dTransform const& draw2d_transform();
+bool draw2d_pushColour();
+bool draw2d_popColour();
+void draw2d_modulateColour(std::uint32_t colour);
+std::uint32_t draw2d_colour();
+// Each 8-bit channel (a × b) / 256, truncated.
+std::uint32_t colour_modulate(std::uint32_t a, std::uint32_t b);
+
+// --- Shape regions -------------------------------------------------------------
+struct ShapeRegion {
+    std::uint32_t tag;
+    void const* owner;
+    std::int32_t width, height;
+    float left, top, right, bottom;
+};
+struct ShapeRegions {
+    std::vector<ShapeRegion> regions;
+    int tu = -1;  // the region tagged "_tu_", -1 none
+};
+// From an image's size and its region attachment (groups of six integers:
+// tag, a spare, x0, y0, x1, y1; null or a count of entries of two integers
+// that is not a multiple of 3: one region over the whole image).
+ShapeRegions shaperegion_create(int width, int height, std::int32_t const* values, int entries, void const* owner);
+ShapeRegion const* shaperegion_find(ShapeRegions const& table, std::uint32_t tag);
+ShapeRegion const* shaperegion_findTu(ShapeRegions const& table);
+
+// --- Scrolling texture animation ----------------------------------------------
+struct TexAnim {
+    float* transformA;
+    float* transformB;
+    int frames;
+    int frame = 0;
+    int state = 0;  // 0 start, 1 running, 2 waiting
+    std::int32_t start = 0;
+    std::int32_t step = 120;
+    std::int32_t hold = 900;
+};
+void texanim_create();
+void texanim_add(float* transformA, float* transformB, int frames);
+// t: the match's frame counter (or the replay's time); presentation mode 2
+// holds the animations; a reset request restarts waiting ones.
+void texanim_update(std::int32_t t, int presentationMode, bool resetRequested);
+void texanim_destroy();
+std::vector<TexAnim>& texanim_list();
+
+// --- Ground quads ----------------------------------------------------------------
+void groundquad_begin();
+void groundquad_end();
+void groundquad_rect(std::uint32_t colour, float x, float z, float width, float depth);
+void groundquad_rotated(class TextureBase* texture, float x, float z, float width, float depth, float angle);
+bool groundquad_open();
+bool groundquad_flatMode();
+// The corners a rotated quad is drawn with (x, z pairs), for the textured
+// indicator batch.
+void groundquad_rotatedCorners(float x, float z, float width, float depth, float angle, float out[4][2]);
+
+}  // namespace GWLAB

@@ -1,0 +1,137 @@
+// The fin grass drawn on the Direct3D stand-in (llvmpipe) from two
+// cameras: a low camera sees the fins cover the horizon, a camera straight
+// above sees almost nothing of the one-unit fins; the visible switch and
+// the buffers' upload.
+#include "engine/render/device/deviceholder.h"
+#include "engine/render/device/devicestate.h"
+#include "engine/render/device/view.h"
+#include "engine/render/frame/screen_testing.h"
+#include "engine/render/frame/sgr.h"
+#include "engine/render/frame/sgrview.h"
+#include "engine/render/geometry/testdevice.h"
+#include "engine/render/pitch/fingrass.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+class PitchGl : public SmallScreenTest {
+protected:
+    PitchGl() : SmallScreenTest(64) {}
+    void SetUp() override
+    {
+        SmallScreenTest::SetUp();
+        GWLAB::fingrass_setDefaults(GWLAB::FinGrassParameters());
+        ASSERT_TRUE(GWLAB::fingrass_create());
+    }
+    void TearDown() override
+    {
+        GWLAB::fingrass_release();
+        SmallScreenTest::TearDown();
+    }
+    // A right-handed look-at view matrix (row vectors) from eye along
+    // forward with up y (or z when looking straight down).
+    static void LookAlong(float const eye[3], float const f[3], float m[16])
+    {
+        float up[3] = {0, 1, 0};
+        if (std::fabs(f[1]) > 0.99f)
+            up[1] = 0, up[2] = -1;
+        float s[3] = {f[1] * up[2] - f[2] * up[1], f[2] * up[0] - f[0] * up[2], f[0] * up[1] - f[1] * up[0]};
+        float const sl = std::sqrt(s[0] * s[0] + s[1] * s[1] + s[2] * s[2]);
+        for (float& v : s)
+            v /= sl;
+        float const u[3] = {s[1] * f[2] - s[2] * f[1], s[2] * f[0] - s[0] * f[2], s[0] * f[1] - s[1] * f[0]};
+        float const r[16] = {s[0], u[0], -f[0], 0, s[1], u[1], -f[1], 0, s[2], u[2], -f[2], 0,
+                             -(s[0] * eye[0] + s[1] * eye[1] + s[2] * eye[2]),
+                             -(u[0] * eye[0] + u[1] * eye[1] + u[2] * eye[2]),
+                             f[0] * eye[0] + f[1] * eye[1] + f[2] * eye[2], 1};
+        for (int i = 0; i < 16; ++i)
+            m[i] = r[i];
+    }
+    // One frame of grass from a camera; the back buffer.
+    static std::vector<std::uint32_t> Frame(float const eye[3], float const forward[3], int* draws)
+    {
+        SGR_setClearColour(0, 0, 0);
+        SGR_setProjectionMode(kSGRPerspectiveProjection);
+        SGR_setPerspective(60, 1, 20000);
+        float view[16];
+        LookAlong(eye, forward, view);
+        SGR_setViewMatrix(view);
+        SGR_beginFrame(true);
+        GWGL::View* v = SGR_currentView();
+        v->SetViewMatrix(view);
+        v->UpdateViewProjection();
+        GWLAB::fingrass_setPitchTransform(v->viewProjection);
+        *draws = GWLAB::fingrass_draw(eye, forward);
+        std::vector<std::uint32_t> px = ReadBackBuffer();
+        SGR_endFrame();
+        return px;
+    }
+};
+
+bool Grass(std::uint32_t p)
+{
+    return (p >> 8 & 255) > 150 && (p >> 16 & 255) < 160;
+}
+
+}  // namespace
+
+TEST_F(PitchGl, GrassFromTwoCameras)
+{
+    EXPECT_TRUE(GWLAB::FinGrass().dirty);
+    // Low over the centre spot, looking along -z: every fin in front
+    // crosses eye level (0.5 between 0 and 1), so the rows around the
+    // horizon are grass over the whole width; the top rows are sky.
+    float const low[3] = {0, 0.5f, 1000}, along[3] = {0, 0, -1};
+    int draws = 0;
+    std::vector<std::uint32_t> const a = Frame(low, along, &draws);
+    ASSERT_EQ(a.size(), 64u * 64u);
+    EXPECT_FALSE(GWLAB::FinGrass().dirty) << "uploaded once";
+    EXPECT_EQ(draws, 3);  // sides 0 and 1 (value 0) and side 3
+    GWLAB::FinGrassDraw d[4];
+    GWLAB::fingrass_lastDraws(d);
+    EXPECT_EQ(d[0].side, 0);
+    EXPECT_EQ(d[2].side, 3);
+    int horizon = 0;
+    for (int x = 0; x < 64; ++x)
+        horizon += Grass(a[std::size_t(32 * 64 + x)]) || Grass(a[std::size_t(31 * 64 + x)]);
+    EXPECT_GE(horizon, 60);
+    // The nearest fin in front stands within one row spacing (6100 / 2499)
+    // of the camera: it covers about atan(0.5 / 2.44) = 11.6 degrees above
+    // and below the horizon, some 11 of the 32 rows of half the 60-degree
+    // view. Rows within 8 of the centre are grass edge to edge; rows more
+    // than 18 away are not grass anywhere.
+    for (int y = 24; y <= 40; ++y)
+        for (int x = 0; x < 64; ++x)
+            ASSERT_TRUE(Grass(a[std::size_t(y * 64 + x)])) << x << "," << y;
+    for (int y = 0; y < 64; ++y) {
+        if (std::abs(y - 32) <= 18)
+            continue;
+        for (int x = 8; x < 56; ++x)
+            ASSERT_FALSE(Grass(a[std::size_t(y * 64 + x)])) << x << "," << y;
+    }
+    int top = 0;
+    for (int x = 0; x < 64; ++x)
+        top += Grass(a[std::size_t(x)]);
+    EXPECT_EQ(top, 0);
+
+    // Straight above: the fins are one unit tall, seen end on.
+    float const high[3] = {0, 3000, 0}, down[3] = {0, -1, 0};
+    std::vector<std::uint32_t> const b = Frame(high, down, &draws);
+    EXPECT_EQ(draws, 4);
+    int covered = 0;
+    for (std::uint32_t p : b)
+        covered += Grass(p);
+    EXPECT_LT(covered, 64 * 64 / 10);
+
+    // Switched off and released: nothing.
+    GWLAB::fingrass_release();
+    std::vector<std::uint32_t> const c = Frame(low, along, &draws);
+    EXPECT_EQ(draws, 0);
+    for (std::uint32_t p : c)
+        ASSERT_EQ(p & 0xffffffu, 0u);
+}

@@ -1,0 +1,410 @@
+// The post effects drawn on the Direct3D stand-in (llvmpipe): texture
+// render contexts into render-target textures and across a lost device,
+// the bloom's passes over a scene, the fade and the vignette read back
+// pixel by pixel, and a three-frame capture read back by Pillow and
+// ImageMagick.
+#include "engine/render/device/deviceholder.h"
+#include "engine/render/device/rendercontext.h"
+#include "engine/render/device/view.h"
+#include "engine/render/frame/capture.h"
+#include "engine/render/frame/immediate.h"
+#include "engine/render/frame/screen_testing.h"
+#include "engine/render/frame/sgr.h"
+#include "engine/render/frame/sgrview.h"
+#include "engine/render/geometry/testdevice.h"
+#include "engine/render/methods/shaderprograms.h"
+#include "engine/render/post/depthoffield.h"
+#include "engine/render/post/postparams.h"
+#include "engine/render/post/postpasses.h"
+#include "engine/render/post/screenfx.h"
+#include "engine/render/post/posteffects.h"
+#include "engine/render/post/texturecontext.h"
+#include "engine/render/prim/texture.h"
+#include "engine/render/shapetex/texturehandle.h"
+#include "platform/d3d9/d3d9test.h"
+#include "platform/testing/child.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+class PostGl : public SmallScreenTest {
+protected:
+    static GWGL::RenderSystem* System() { return GWGL::GetRenderSystem(); }
+    // A frame cleared grey with a white triangle over its upper left half.
+    static void GreyScene()
+    {
+        SGR_setClearColour(0.5f, 0.5f, 0.5f);
+        SGR_beginFrame(true);
+        SGR_setProjectionMode(kSGRPixelProjection);
+        SGR_setTexture(nullptr);
+        SGR_setBlendMode(3);
+        SGR_setDepthTest(false);
+        SGR_setColour(0xffffffffu);
+        SGR_beginPrimitive(2);
+        SGR_vertex(0, 0, 0, 1);
+        SGR_vertex(16, 0, 0, 1);
+        SGR_vertex(0, 16, 0, 1);
+        SGR_endPrimitive();
+    }
+};
+
+// The pixels of a render-target texture's level 0.
+std::vector<std::uint32_t> ReadTarget(GWGL::TextureHandle const* target)
+{
+    IDirect3DSurface9* level = nullptr;
+    if (!GWGL::GetSurface(target, 0, &level) || !level)
+        return {};
+    std::vector<std::uint32_t> out = ReadSurfacePixels(level);
+    level->Release();
+    return out;
+}
+
+bool Uniform(std::vector<std::uint32_t> const& px, std::uint32_t value)
+{
+    for (std::uint32_t p : px)
+        if (p != value)
+            return false;
+    return !px.empty();
+}
+
+}  // namespace
+
+TEST_F(PostGl, TextureContextDrawsIntoItsTextureAndComesBackAfterAReset)
+{
+    GWGL::TextureRenderContext* c = GWGL::CreateTextureContext(System());
+    GWGL::TextureHandle* t = GWGL::CreateRenderTarget(32, 32, 32);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(c->SetTargets(t, nullptr), 1);
+    EXPECT_EQ(c->SetTargets(t, nullptr), 1);
+    EXPECT_EQ(GWGL::TextureRenderContext::ColourEntries(c), 1);
+    EXPECT_EQ(GWGL::TextureRenderContext::DepthEntries(c), 1);
+    EXPECT_EQ(c->DepthSurface(), nullptr);
+    float w = 0, h = 0;
+    c->GetSize(&w, &h);
+    EXPECT_EQ(w, 32.0f);
+    GWGL::View* v = c->CreateView();
+    v->SetViewport(0, 0, 32, 32, 0, 1);
+    auto paint = [&](std::uint32_t colour) {
+        v->SetClearColour(colour);
+        c->Activate();
+        EXPECT_EQ(System()->CurrentContext(), c);
+        v->Begin();
+        v->Clear(D3DCLEAR_TARGET);
+        v->End();
+        c->PresentFrame();
+        EXPECT_EQ(System()->CurrentContext(), System()->ScreenContext());
+    };
+    paint(0xff204080u);
+    EXPECT_TRUE(Uniform(ReadTarget(t), 0xff204080u));
+
+    // A lost device: the texture is made again by the reset and the context
+    // draws into the new one without a call from its owner.
+    GWGL::ShaderProgram* program = GWGL::FindShaderProgram("DAGouraud");
+    ASSERT_NE(program, nullptr);
+    int const held = program->vertexCount;
+    SGR_beginFrame(true);
+    D3D9TestSetDeviceLost(true);
+    SGR_endFrame();
+    D3D9TestSetDeviceLost(false);
+    SGR_beginFrame(true);
+    SGR_endFrame();
+    ASSERT_NE(t->resource->texture, nullptr);
+    EXPECT_EQ(program->vertexCount, held + 1) << "the device was reset";
+    ASSERT_NE(c->ColourSurface(), nullptr);
+    EXPECT_EQ(GWGL::TextureRenderContext::DepthEntries(c), 1) << "the entry without a texture survives";
+    paint(0xff80ff00u);
+    EXPECT_TRUE(Uniform(ReadTarget(t), 0xff80ff00u));
+
+    GWGL::TextureRenderContext* other = GWGL::CreateTextureContext(System());
+    other->SetTargets(t, nullptr);
+    GWGL::DestroyTextureContext(c);
+    EXPECT_EQ(GWGL::TextureRenderContext::ColourEntries(c), 0);
+    EXPECT_EQ(GWGL::TextureRenderContext::ColourEntries(other), 1);
+    GWGL::DestroyTextureContext(other);
+    t->Release();
+    delete t;
+}
+
+TEST_F(PostGl, BloomOverAGreySceneLeavesItAsDrawn)
+{
+    GreyScene();
+    std::vector<std::uint32_t> const scene = ReadBackBuffer();
+    ASSERT_EQ(scene.size(), 256u);
+    ASSERT_EQ(scene[1 * 16 + 1] & 0xffffffu, 0xffffffu);
+    ASSERT_EQ(scene[14 * 16 + 14] & 0xffffffu, 0x808080u);
+    GWLAB::cSGR_BloomTint bloom(System());
+    GWGL::TextureHandle* grab = GWGL::CreateRenderTarget(256, 256, 32);
+    ASSERT_NE(grab, nullptr);
+    struct Case {
+        float intensity;
+        GWLAB::BloomDraw drew;
+        int passDraws;
+    } const cases[] = {{0.0f, GWLAB::BloomDraw::Nothing, 0}, {0.005f, GWLAB::BloomDraw::Skipped, 0},
+                       {0.5f, GWLAB::BloomDraw::Skipped, 1}};
+    for (Case const& c : cases) {
+        EXPECT_EQ(bloom.Render(c.intensity, 0.75f, 1, 1, 1, 1, 0, 0, 0, grab, false), c.drew) << c.intensity;
+        EXPECT_EQ(bloom.Pass(3).DrawCount(), c.passDraws) << c.intensity;
+        std::vector<std::uint32_t> const after = ReadBackBuffer();
+        EXPECT_EQ(after, scene) << "bloom " << c.intensity << " changed the picture";
+    }
+    // Each pass's target holds only its clear colour.
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(Uniform(ReadTarget(bloom.Pass(i).Target()), 0xff008080u)) << i;
+    EXPECT_FLOAT_EQ(bloom.Constants().scale[0], 4.0f);
+    EXPECT_EQ(bloom.Pass(1).Taps().outerWeight[0], 0.25f);
+
+    // Through a lost device the passes keep working.
+    SGR_endFrame();
+    SGR_beginFrame(true);
+    D3D9TestSetDeviceLost(true);
+    SGR_endFrame();
+    D3D9TestSetDeviceLost(false);
+    GreyScene();
+    std::vector<std::uint32_t> const again = ReadBackBuffer();
+    EXPECT_EQ(bloom.Render(0.5f, 0.75f, 1, 1, 1, 1, 0, 0, 0, grab, false), GWLAB::BloomDraw::Skipped);
+    EXPECT_EQ(bloom.Pass(3).DrawCount(), 2);
+    EXPECT_TRUE(Uniform(ReadTarget(bloom.Pass(2).Target()), 0xff008080u));
+    EXPECT_EQ(ReadBackBuffer(), again);
+    SGR_endFrame();
+    grab->Release();
+    delete grab;
+}
+
+TEST_F(PostGl, FadeOverTheScene)
+{
+    struct Case {
+        float level;
+        int grey;  // the grey pixel after the fade
+        int white;  // the white pixel after the fade
+    } const cases[] = {
+        // -0.5: alpha 127 of black over grey 128 and white 255.
+        {-0.5f, int(128 * (1 - 127 / 255.0) + 0.5), int(255 * (1 - 127 / 255.0) + 0.5)},
+        {1.0f, 255, 255},
+        {0.005f, 128, 255},  // below 3 of 255: nothing
+    };
+    for (Case const& c : cases) {
+        GreyScene();
+        GWLAB::DrawFade(c.level, 16, 16);
+        std::vector<std::uint32_t> const px = ReadBackBuffer();
+        SGR_endFrame();
+        ASSERT_EQ(px.size(), 256u);
+        for (int ch = 0; ch < 3; ++ch) {
+            EXPECT_NEAR(int(px[14 * 16 + 14] >> (8 * ch) & 255), c.grey, 1) << c.level;
+            EXPECT_NEAR(int(px[1 * 16 + 1] >> (8 * ch) & 255), c.white, 1) << c.level;
+        }
+    }
+}
+
+namespace {
+
+struct VignetteTexture : GWLAB::TextureBase {
+    explicit VignetteTexture(IDirect3DTexture9* t) : texture(t) {}
+    ~VignetteTexture() override { texture->Release(); }
+    std::int32_t Release() override { return 1; }
+    void Bind(int) override {}
+    long Create(void const*, std::size_t) override { return 0; }
+    IDirect3DTexture9* DeviceTexture() const override { return texture; }
+    IDirect3DTexture9* texture;
+};
+
+}  // namespace
+
+TEST_F(PostGl, VignetteDarkensTheCornersSymmetrically)
+{
+    IDirect3DTexture9* t = nullptr;
+    ASSERT_EQ(GWGL::GetDeviceHolder().CreateTexture(64, 64, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t, nullptr), D3D_OK);
+    std::vector<std::uint32_t> texels(64 * 64);
+    GWLAB::MakeVignetteTexels(texels.data(), 0.9f, 1.1f, 0, 255);
+    D3DLOCKED_RECT lr;
+    ASSERT_EQ(t->LockRect(0, &lr, nullptr, 0), D3D_OK);
+    for (int y = 0; y < 64; ++y)
+        std::memcpy(static_cast<std::uint8_t*>(lr.pBits) + y * lr.Pitch, &texels[std::size_t(y) * 64], 256);
+    t->UnlockRect(0);
+    VignetteTexture texture(t);
+    t->AddRef();
+    SGR_setClearColour(1, 1, 1);
+    SGR_beginFrame(true);
+    GWLAB::DrawVignette(&texture, 16, 16);
+    std::vector<std::uint32_t> const px = ReadBackBuffer();
+    SGR_endFrame();
+    SGR_clearTextures();
+    ASSERT_EQ(px.size(), 256u);
+    auto red = [&](int x, int y) { return int(px[std::size_t(y * 16 + x)] >> 16 & 255); };
+    // The centre keeps the white; each corner is dark; mirrored quadrants
+    // agree.
+    EXPECT_EQ(red(7, 7), 255);
+    EXPECT_EQ(red(8, 8), 255);
+    EXPECT_LT(red(0, 0), 64);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            EXPECT_NEAR(red(x, y), red(15 - x, y), 2) << x << "," << y;
+            EXPECT_NEAR(red(x, y), red(x, 15 - y), 2) << x << "," << y;
+            EXPECT_NEAR(red(x, y), red(15 - x, 15 - y), 2) << x << "," << y;
+        }
+    // A pixel centre's texel (linear filtering smooths by at most a step):
+    // pixel (0, 0) samples near texel (4, 4) of the quadrant's 8 pixels.
+    int const want = 255 - GWLAB::VignetteAlpha(4, 4, 0.9f, 1.1f, 0, 255);
+    EXPECT_NEAR(red(0, 0), want, 24);
+}
+
+// Three frames captured at interval 0: three bitmaps that Pillow and
+// ImageMagick read back equal to the frames held.
+TEST_F(PostGl, ThreeFrameCaptureReadBackByPillow)
+{
+    FrameCapture& c = SGR_getFrameCapture();
+    CaptureInit(c, 8, 8, 3, 0, "match");
+    ASSERT_TRUE(c.enabled);
+    float const colours[3][3] = {{1, 0, 0}, {0, 1, 0}, {0.25f, 0.5f, 1}};
+    for (int f = 0; f < 3; ++f) {
+        SGR_setClearColour(colours[f][0], colours[f][1], colours[f][2]);
+        GreyScene();
+        SGR_setClearColour(colours[f][0], colours[f][1], colours[f][2]);
+        GWGL::View* v = SGR_currentView();
+        v->Clear(D3DCLEAR_TARGET);
+        SGR_setColour(0xff000000u | std::uint32_t(f * 60) << 8);
+        SGR_beginPrimitive(2);
+        SGR_vertex(0, 0, 0, 1);
+        SGR_vertex(16, 0, 0, 1);
+        SGR_vertex(0, 8, 0, 1);
+        SGR_endPrimitive();
+        ASSERT_TRUE(CaptureDue(c, std::uint32_t(1000 + f)));
+        std::vector<std::uint32_t> const px = ReadBackBuffer();
+        ASSERT_TRUE(CaptureAdd(c, px.data(), 64, 16, 16));
+        SGR_endFrame();
+    }
+    std::vector<std::uint8_t> const held(c.buffer.get() + 54, c.buffer.get() + 54 + 3 * 8 * 8 * 4);
+    std::filesystem::path const dir = std::filesystem::temp_directory_path() / ("ob2-capture-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    ASSERT_EQ(CaptureWrite(c, dir.string().c_str()), 3);
+    std::string const script = (dir / "read.py").string();
+    std::ofstream(script) << "import sys\nfrom PIL import Image\n"
+                             "for k in range(3):\n"
+                             "    name = '%s/match_%d.bmp' % (sys.argv[1], k)\n"
+                             "    raw = open(name, 'rb').read()\n"
+                             "    assert raw[:2] == b'BM' and int.from_bytes(raw[28:30], 'little') == 32, name\n"
+                             "    im = Image.open(name)\n"
+                             "    assert im.size == (8, 8), im.size\n"
+                             "    im = im.convert('RGB')\n"
+                             "    out = bytearray()\n"
+                             "    for y in range(8):\n"
+                             "        for x in range(8):\n"
+                             "            r, g, b = im.getpixel((x, y))\n"
+                             "            out += bytes((b, g, r))\n"
+                             "    open('%s/rgb_%d' % (sys.argv[1], k), 'wb').write(out)\n";
+    ChildEnd const end = RunProgram({"/usr/bin/python3", script, dir.string()});
+    ASSERT_TRUE(end.exited && end.code == 0) << "Pillow refused the bitmaps";
+    for (int k = 0; k < 3; ++k) {
+        std::ifstream f(dir / ("rgb_" + std::to_string(k)), std::ios::binary);
+        std::vector<std::uint8_t> rgb((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        ASSERT_EQ(rgb.size(), 8u * 8u * 3u);
+        // The buffer holds rows top first and the file bottom-up, so
+        // Pillow's top row is the frame's top row.
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                for (int ch = 0; ch < 3; ++ch)
+                    ASSERT_EQ(rgb[std::size_t((y * 8 + x) * 3 + ch)],
+                              held[std::size_t(k * 256 + (y * 8 + x) * 4 + ch)])
+                        << "frame " << k << " pixel " << x << "," << y;
+    }
+    // ImageMagick agrees on size and depth.
+    std::string const out = (dir / "identify.txt").string();
+    std::ofstream(dir / "id.sh") << "identify -format '%w %h %z\\n' \"$1\" > \"$2\"\n";
+    ChildEnd const id = RunProgram({"/bin/sh", (dir / "id.sh").string(), (dir / "match_2.bmp").string(), out});
+    ASSERT_TRUE(id.exited && id.code == 0);
+    std::ifstream idf(out);
+    std::string line;
+    std::getline(idf, line);
+    EXPECT_EQ(line, "8 8 8");
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Capture, HugeRequestsAreRefused)
+{
+    FrameCapture c;
+    struct Case {
+        int width, height, frames;
+        bool enabled;
+    } const cases[] = {{8, 8, 3, true},
+                       {0x7fffffff, 0x7fffffff, 0x7fffffff, false},
+                       {65536, 65536, 65536, false},
+                       {4096, 4096, 9, false},  // 576 MiB
+                       {4096, 4096, 8, false},  // 512 MiB and the header
+                       {2048, 2048, 8, true},
+                       {8, 8, 0, false}};
+    for (Case const& k : cases) {
+        CaptureInit(c, k.width, k.height, k.frames, 0, "x");
+        EXPECT_EQ(c.enabled, k.enabled) << k.width << " " << k.frames;
+        CaptureDiscard(c);
+    }
+}
+
+// Depth of field's pass: off at strength 0; on, its object made once with
+// the constants of the state and the camera scheme.
+TEST_F(PostGl, DepthOfFieldOnAndOff)
+{
+    GreyScene();
+    std::vector<std::uint32_t> const scene = ReadBackBuffer();
+    GWLAB::SGR_resetDepthOfField();
+    GWLAB::SGR_renderDepthOfField(0, false);  // strength 0: off
+    EXPECT_EQ(GWLAB::SGR_depthOfFieldObject(), nullptr);
+    EXPECT_EQ(ReadBackBuffer(), scene);
+
+    GWLAB::SGR_dof().strength = 1;
+    GWLAB::SGR_dofFog() = GWLAB::DofFog{0.25f, 0.5f, {1, 0, 0}};
+    GWLAB::SGR_renderDepthOfField(0, false);
+    GWLAB::cSGR_DepthOfField* dof = GWLAB::SGR_depthOfFieldObject();
+    ASSERT_NE(dof, nullptr);
+    ASSERT_NE(dof->ColourCopy(), nullptr);
+    EXPECT_FLOAT_EQ(dof->Constant(0, 0), 1.0f / 16);
+    EXPECT_FLOAT_EQ(dof->Constant(2, 1), -1.0f / 16);
+    EXPECT_FLOAT_EQ(dof->Constant(4, 0), 1000.0f / 9000);  // both sharp-zone values 1000
+    EXPECT_FLOAT_EQ(dof->Constant(5, 0), 1000.0f / 9000);
+    EXPECT_FLOAT_EQ(dof->Constant(6, 0), 2.5f);
+    EXPECT_FLOAT_EQ(dof->Constant(7, 0), 3.5f);
+    EXPECT_FLOAT_EQ(dof->Constant(8, 0), 1.0f);
+    EXPECT_FLOAT_EQ(dof->Constant(9, 0), 0.25f);
+    EXPECT_FLOAT_EQ(dof->Constant(10, 0), 0.5f);
+    EXPECT_FLOAT_EQ(dof->Constant(11, 0), 1.0f);
+    EXPECT_FLOAT_EQ(dof->Constant(12, 0), 0.0f);
+    GWLAB::SGR_dof().fileValues[6] = 0.75f;
+    GWLAB::SGR_renderDepthOfField(23, true);
+    EXPECT_EQ(GWLAB::SGR_depthOfFieldObject(), dof) << "made once";
+    EXPECT_FLOAT_EQ(dof->Constant(7, 0), 0.75f) << "camera scheme 23";
+    EXPECT_FLOAT_EQ(GWLAB::SGR_dof().fileValues[5], 3.5f) << "its own far strength kept";
+    EXPECT_FLOAT_EQ(dof->Constant(8, 0), 1.0f / 1.5f);
+    ASSERT_TRUE(dof->CreateDepthTarget());
+    EXPECT_NE(dof->DepthTarget(), nullptr);
+    dof->UnbindDepthTarget();
+    SGR_endFrame();
+    GWLAB::SGR_destroyDepthOfField();
+}
+
+TEST_F(PostGl, OverlayAddsItsColour)
+{
+    struct Case {
+        bool enabled;
+        std::uint8_t a;
+        int grey;  // the grey pixel after the overlay
+    } const cases[] = {{false, 50, 128}, {true, 50, 128 + 50}, {true, 8, 128}};  // alpha 8 fails the test
+    for (Case const& c : cases) {
+        GreyScene();
+        GWLAB::SetOverlayColour(c.a, 255, 255, 255);
+        GWLAB::SetOverlayEnabled(c.enabled);
+        EXPECT_EQ(GWLAB::DrawOverlay(16, 16), c.enabled);
+        std::vector<std::uint32_t> const px = ReadBackBuffer();
+        SGR_endFrame();
+        ASSERT_EQ(px.size(), 256u);
+        EXPECT_NEAR(int(px[14 * 16 + 14] & 255), c.grey, 1) << int(c.a);
+        EXPECT_EQ(px[1 * 16 + 1] & 0xffffffu, 0xffffffu) << "white stays white";
+    }
+    GWLAB::SetOverlayEnabled(false);
+}
