@@ -207,6 +207,19 @@ int getpeername(SOCKET s, SOCKADDR_IN* addr)
     return 0;
 }
 
+int getsockname(SOCKET s, SOCKADDR_IN* addr)
+{
+    sockaddr_in a{};
+    socklen_t len = sizeof a;
+    if (::getsockname(static_cast<int>(s), reinterpret_cast<sockaddr*>(&a), &len) != 0) return FailErrno();
+    if (a.sin_family != PF_INET) return WsaFail(WSAEAFNOSUPPORT);
+    std::memset(addr, 0, sizeof *addr);
+    addr->sin_family = PF_INET;
+    addr->sin_port = a.sin_port;
+    addr->sin_addr = a.sin_addr.s_addr;
+    return 0;
+}
+
 WSAEVENT WSACreateEvent() { return new EventObject; }
 
 BOOL WSACloseEvent(WSAEVENT ev)

@@ -233,6 +233,16 @@ long CWaitingRoomModel::ReadUserAdd(CInPacket& in, CGameContext& ctx)
     if (u.slot != kNoSlot && u.slot > 100)
         return 0;
     x.ownTeams = static_cast<int>(teams.GetCount());
+    // The picker's rows of the user's own teams; the user's team serial
+    // stands for each (the records carry none of their own).
+    for (SUserTeamRecord const& t : teams) {
+        TEAMITEM item;
+        item.teamId = t.profile.GetTeamId();
+        item.teamSerial = static_cast<std::int32_t>(u.csn);
+        item.name = t.profile.GetTeamName();
+        item.kind = 1;
+        x.ownTeamItems.push_back(item);
+    }
     // A user already here keeps the values the message does not carry.
     if (USERINFO* old = ctx.FindUser(usn)) {
         u.ready = old->ready;
@@ -664,15 +674,6 @@ void WriteReadyRequest(CSendPacket& p, USERINFO const& user, SRoomUserExtra cons
     p.WriteU32(user.teamValue);
     p.WriteU8(computerSide ? 1 : 0);
     p.WriteU16(0);
-}
-
-void WriteLocalNetInfo(CSendPacket& p, std::uint32_t address)
-{
-    p.WriteU32(address);
-    p.WriteU32(kRoomPeerPort);
-    p.WriteU8(kRoomControllerKind);
-    p.WriteU32(0);
-    p.WriteU8(0);
 }
 
 void WriteSettingsRequest(CSendPacket& p, SRoomSettings const& s)

@@ -2,6 +2,11 @@
 // and leave commands, and the switch that makes it the main screen.
 #include "client/screens/lobby/waitingroom.h"
 
+#include "client/screens/lobby/waitingroomcontrols.h"
+#include "client/screens/lobby/waitingroomseats.h"
+#include "client/ui/panes/screenservices.h"
+#include <cstring>
+
 #include "client/bridge/gwcsystem.h"
 #include "client/core/app/clientapp.h"
 #include "client/core/app/log.h"
@@ -51,6 +56,25 @@ public:
         CGWCSystem* b = CGWCSystem::GetInstance();
         return b && b->UpdateParMatchUser();
     }
+};
+
+// The bridge's match users as the ping display reads them.
+class CWrPeers : public IRoomPeers {
+public:
+    explicit CWrPeers(CGWCSystem& bridge) : m_bridge(bridge) {}
+    bool UserPresent(int index) override { return m_bridge.IsUserPresent(index); }
+    int UserPing(int index) override { return m_bridge.GetUserNetValue(index); }
+    std::string UserName(int index) override
+    {
+        Tarn::CParMatch* m = m_bridge.CurrentMatch();
+        if (!m || index < 0 || index >= kBridgeMatchUsers)
+            return {};
+        char const* name = m->users[index].name;
+        return std::string(name, strnlen(name, sizeof m->users[index].name));
+    }
+
+private:
+    CGWCSystem& m_bridge;
 };
 
 std::u16string WrNumber(long long n)
@@ -114,6 +138,7 @@ public:
 CWaitingRoomPane::CWaitingRoomPane()
     : CPartedPane(kWaitingRoomLayout, kWaitingRoomScreenFlags, kWaitingRoomActionMode, kWaitingRoomActionStyle)
 {
+    RegisterChildCreator(&NewPane<PTeamSelect>, SStaticID {kWrSettings, kWrTeamChoice, kWrTeamSelect});
 }
 
 int CWaitingRoomPane::OnInitialUpdate()
@@ -125,6 +150,27 @@ int CWaitingRoomPane::OnInitialUpdate()
     m_wait = CRoomReadyWait();
     m_hostLimit = false;
     m_teamManagement = false;
+    m_picked = 0;
+    m_localOperator = false;
+    m_worldCupPvpState = ctx->IsWorldCupPVPRoom() ? 1 : 2;
+    // The league combo: the own teams when the own squad may play (and
+    // always where only the own teams play), else the own team's league,
+    // with the popular-team notice armed for the first state message.
+    m_ownSquadPasses = ScreenServices().ValidateOwnLineup() == 1;
+    FillLeagueCombo();
+    const bool ownTeamsOnly = m_worldCupPvpState == 1 || ctx->roomKind == 6 || ctx->roomKind == 7 ||
+                              (ctx->gameType == 3 && !ctx->directMatch) || ctx->roomMode != 0;
+    m_popularNotice = false;
+    if (m_ownSquadPasses || ownTeamsOnly) {
+        SelectLeagueEntry(kOwnTeamsEntry);
+    } else {
+        COBPermanentData* data = COBPermanentData::GetInstance();
+        SelectLeagueEntry(data ? data->GetLeagueOfTeam(LobbyHost().TeamId()) : kOwnTeamsEntry);
+        m_popularNotice = true;
+    }
+    for (int panel : {kWrSettingsPanel, kWrOtherPanel, kWrTeamChoice, kWrChat})
+        if (CPane* p = PaneAt({kWrSettings, panel}))
+            p->Show(0, 0);
     // Users arrive with the room's messages after the switch.
     ctx->RemoveAllUsers();
     ctx->directMatch = 0;
@@ -141,6 +187,7 @@ int CWaitingRoomPane::OnInitialUpdate()
     if (CGWCSystem* bridge = CGWCSystem::GetInstance())
         bridge->ResetState();
     m_initialised = true;
+    SendQueuedInvitations();
     LogInfo("[CWaitingRoomPane::OnInitialUpdate] make room!!!!!!!!");
     const int r = CPartedPane::OnInitialUpdate();
     OnUpdate();
@@ -151,9 +198,9 @@ void CWaitingRoomPane::SendDirectPacket(CSendPacket const& p) { SendPacket(p, 0,
 
 void CWaitingRoomPane::SendLocalNetInfo()
 {
-    CSendPacket net(kLocalNetworkMessage);
-    WriteLocalNetInfo(net, static_cast<std::uint32_t>(GetLocalIPv4()));
-    SendDirectPacket(net);
+    // The address, peer port, controller and key configuration of the live
+    // options (one writer of message 77).
+    CDynOptions::GetInstance()->SendControlSettings();
 }
 
 int CWaitingRoomPane::OnPacket(int type, CInPacket& packet)
@@ -252,7 +299,19 @@ int CWaitingRoomPane::OnPacket(int type, CInPacket& packet)
                 LogInfo("[CWaitingRoomPane] user %ld %s, team %d of league %d", usn, u && u->ready ? "ready" : "not ready",
                         u ? u->baseTeamId : 0, u ? u->teamAttribute : 0);
                 OnReadyWaitState(usn);
+                // The league combo follows the local user's league (in
+                // team-play rooms the local team's lead's).
+                const std::uint8_t mine = ctx.GetMySlot();
+                USERINFO* follow = m_model.IsTeamPlayRoom() && mine != kNoSlot
+                                       ? ctx.FindUserBySlot(static_cast<std::uint8_t>(mine - SlotPosition(mine)))
+                                       : ctx.FindMyUser();
+                if (follow && follow->teamAttribute != 0)
+                    SelectLeagueEntry(follow->teamAttribute);
                 OnUpdate();
+                if (m_popularNotice) {
+                    m_popularNotice = false;
+                    ShowMessageBox(Localized(u"내 캐릭터 팀으로 경기를 진행할 수 없어\n인기팀이 선택되었습니다."), 1);
+                }
             }
             return 1;
         case 55:
@@ -427,6 +486,12 @@ void CWaitingRoomPane::UpdatePing()
         return;
     b->UpdateConnectionStatus();
     LogInfo("[CWaitingRoomPane::UpdatePing] userCount-%d", b->GetUserCount());
+    CWrPeers peers(*b);
+    ShowPeerPings(peers, state);
+    // The bracket shows the pings too while it is up.
+    if (IsBracketKind(m_model.settings.kind) && m_model.settings.kind != 4)
+        if (CPane* bracket = GetChildByIndex(kWrBracket); bracket && bracket->IsVisible())
+            bracket->UpdateAll();
 }
 
 void CWaitingRoomPane::AddSystemLine(std::u16string const& markup)
@@ -458,15 +523,23 @@ void CWaitingRoomPane::ShowSide(int side, std::uint8_t seat)
     if (!card)
         return;
     USERINFO* u = seat == kNoSlot ? nullptr : ctx.FindUserBySlot(seat);
+    // The record's label by the room's mode.
+    SRoomInfo const& i = m_model.info;
+    SetPaneText(card->GetChildByIndex(kWrCardName),
+                Localized(m_model.settings.kind == 6 ? u"기여도"
+                          : i.multiPlay && (LobbyHost().ChannelKind() == 5 || LobbyHost().ChannelKind() == 6)
+                              ? u"대회전적"
+                          : i.multiPlay      ? u"멀티전적"
+                          : i.gameType == 1  ? u"컵 전적"
+                          : i.gameType == 2  ? u"AFC 전적"
+                          : i.gameType == 3  ? u"월드컵리그 전적"
+                                             : u"전적"));
     if (!u) {
-        SetPaneText(card->GetChildByIndex(kWrCardName), Localized(u"빈 자리"));
         for (int i : {kWrCardTeam, kWrCardRecord, kWrCardReady, kWrCardHost, kWrCardPing})
             SetPaneText(card->GetChildByIndex(i), u"");
         return;
     }
     const long usn = ctx.GetUserKeyBySlot(seat);
-    // Names come from other users: no markup of theirs is interpreted.
-    SetPaneText(card->GetChildByIndex(kWrCardName), EscapeMarkupText(WrText(u->name)));
     std::u16string team;
     if (COBPermanentData* data = COBPermanentData::GetInstance())
         team = WrText(data->GetTeamName(u->baseTeamId));
@@ -492,28 +565,28 @@ void CWaitingRoomPane::OnUpdate()
     if (!panel)
         return;
     SRoomSettings const& s = m_model.settings;
-    std::u16string summary = RoomSummary(s.kind, s.setup);
-    if (!summary.empty() && !MatchTimeName(s.matchTime).empty())
-        summary += u" / " + MatchTimeName(s.matchTime);
+    // "set-up kind time"; nothing outside the tables.
+    std::u16string summary;
+    if (s.kind <= 7 && s.setup <= 4)
+        summary = RoomSetupName(s.setup) + u" " + RoomKindName(s.kind) + u" " + MatchTimeName(s.matchTime);
     SetPaneText(panel->GetChildByIndex(kWrSummary), summary);
     // Titles and passwords are the users' own texts.
-    SetPaneText(panel->GetChildByIndex(kWrTitle), EscapeMarkupText(s.title));
+    SetPaneText(panel->GetChildByIndex(kWrTitle), RoomTitleText(m_model.info.roomNumber, s.kind, s.title));
     SetPaneText(panel->GetChildByIndex(kWrPassword), EscapeMarkupText(s.password));
-    const std::int32_t ball = m_model.info.selectedBall;
-    std::u16string ballText = Localized(u"공") + u" " + WrNumber(BallKindOfItem(ball) + 1);
-    if (IsUnlimitedBall(ball)) {
-        ballText += u" " + Localized(u"(무제한)");
-    } else if (const std::uint32_t games = BallGamesLeft(m_model.info.balls, ball)) {
-        ballText += u" (" + WrNumber(games) + Localized(u"경기") + u")";
-    }
-    SetPaneText(panel->GetChildByIndex(kWrBall), ballText);
-    SetPaneText(panel->GetChildByIndex(kWrWeather), WeatherName(s.weather));
-    SetPaneText(panel->GetChildByIndex(kWrStadium), s.stadium ? WrNumber(s.stadium) : std::u16string());
     if (CPane* chat = FindPaneById(SStaticID {kWrSettings, kWrChat}))
         SetPaneText(chat->GetChildByIndex(kWrChatLines), m_systemLines);
+    RefreshSettingsLayout();
+    FillSettingsCombos();
+    RefreshTeamList();
+    // The picker only for a lead who is not ready (not in a simulation
+    // match of the multi-play lobby).
     USERINFO* me = ctx.FindMyUser();
-    SetPaneText(panel->GetChildByIndex(kWrKit),
-              me ? Localized(u"유니폼") + u" " + WrNumber(m_model.extras[ctx.LocalUsn()].kitNumber) : std::u16string());
+    const bool lead = me && me->slot != kNoSlot && SlotPosition(me->slot) == 0;
+    if (CPane* picker = PaneAt({kWrSettings, kWrTeamChoice, kWrTeamSelect}))
+        picker->Enable(lead && !me->ready && !(m_model.info.multiPlay && s.kind == 3) ? 1 : 0);
+    SetPaneText(PaneAt({kWrSettings, kWrDifficulty, kWrDifficultyText}),
+                LobbyFormat(u"컴퓨터 난이도 %d", static_cast<int>(ctx.difficulty)));
+    DrawSeatCards();
 }
 
 int CWaitingRoomPane::OnAppEvent2049(std::uint32_t)
