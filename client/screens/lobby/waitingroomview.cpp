@@ -29,9 +29,11 @@ std::u16string ViewText(ZXString<char16_t> const& s)
     return std::u16string(s.c_str(), static_cast<std::size_t>(s.GetLength()));
 }
 
+// The pane's own flag (its ancestors may be hidden, as the screen is
+// before it slides in).
 void ViewShow(CPane* p, bool shown)
 {
-    if (p && (p->IsVisible() != 0) != shown)
+    if (p)
         p->Show(shown ? 1 : 0, 0);
 }
 
@@ -63,7 +65,8 @@ std::u16string ViewNumber(long long n)
 
 CPane* CWaitingRoomPane::PaneAt(std::vector<int> const& path)
 {
-    CPane* p = this;
+    // An empty path (a seat without a card) names no pane.
+    CPane* p = path.empty() ? nullptr : this;
     for (int i : path) {
         p = p ? p->GetChildByIndex(i) : nullptr;
         if (!p)
@@ -223,6 +226,9 @@ void CWaitingRoomPane::RefreshTeamList()
         return;
     CGameContext& ctx = *CGameContext::GetInstance();
     USERINFO* me = ctx.FindMyUser();
+    // The list is the local user's choice: it waits for the user's record.
+    if (!me)
+        return;
     auto* select = dynamic_cast<PTeamSelect*>(PaneAt({kWrSettings, kWrTeamChoice, kWrTeamSelect}));
     PTeamListBody* list = select ? select->List() : nullptr;
     m_teamList = CRoomTeamList();
@@ -231,8 +237,7 @@ void CWaitingRoomPane::RefreshTeamList()
     if (league == kOwnTeamsEntry) {
         // The lead's own teams.
         m_shownLeague = -1;
-        if (me)
-            m_teamList.rows = m_model.extras[ctx.LocalUsn()].ownTeamItems;
+        m_teamList.rows = m_model.extras[ctx.LocalUsn()].ownTeamItems;
         if (!m_teamList.rows.empty() && (m_model.settings.kind == 6 || m_model.settings.kind == 7 || m_ownSquadPasses)) {
             m_teamList.SelectTeam(m_teamList.rows.front());
             m_teamList.ShowSelectedPage();
@@ -251,8 +256,7 @@ void CWaitingRoomPane::RefreshTeamList()
         }
         OrderTeamsByRating(teams);
         m_teamList.rows = teams;
-        if (me)
-            SelectTeamById(m_teamList, teams, me->baseTeamId);
+        SelectTeamById(m_teamList, teams, me->baseTeamId);
     }
     if (list)
         list->Apply(m_teamList);
