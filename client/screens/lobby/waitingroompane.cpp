@@ -539,7 +539,6 @@ void CWaitingRoomPane::ShowSide(int side, std::uint8_t seat)
             SetPaneText(card->GetChildByIndex(i), u"");
         return;
     }
-    const long usn = ctx.GetUserKeyBySlot(seat);
     std::u16string team;
     if (COBPermanentData* data = COBPermanentData::GetInstance())
         team = WrText(data->GetTeamName(u->baseTeamId));
@@ -550,8 +549,8 @@ void CWaitingRoomPane::ShowSide(int side, std::uint8_t seat)
                                                         WrNumber(WrRecordWord(*u, 2)) + Localized(u"패"));
     SetPaneText(card->GetChildByIndex(kWrCardReady),
               u->ready ? u"<font color='lemon'>" + Localized(u"준비완료") + u"</font>" : Localized(u"대기중"));
-    SetPaneText(card->GetChildByIndex(kWrCardHost),
-              usn == static_cast<long>(m_model.info.hostUsn) ? Localized(u"방장") : std::u16string());
+    // The host mark stands on the host's seat card.
+    SetPaneText(card->GetChildByIndex(kWrCardHost), u"");
 }
 
 void CWaitingRoomPane::OnUpdate()
