@@ -186,6 +186,25 @@ std::int32_t SelectedBallItem(std::vector<std::array<std::uint8_t, kBallItemByte
 // The games left of the listed ball with that item id; 0 when none is.
 std::uint32_t BallGamesLeft(std::vector<std::array<std::uint8_t, kBallItemBytes>> const& balls, std::int32_t item);
 
+// The seat badge of a lead in kind-0 single-play rooms by the badge count
+// of message 49: state 0 for 3 to 5, 1 for 6 to 8, 2 from 9; -1 (hidden)
+// below 3.
+int SeatBadgeState(int count);
+
+// A world-tour lead's points after a win and after a loss against a lead
+// of `opponentRating` (both 0 unless the season flag is 1). The multiplier
+// is the table's for `multiplierKey` + 1: the last entry of the ascending
+// {key, multiplier} table whose key is at most it, 1 for an empty table or
+// a key below its first.
+struct SWorldTourPreview {
+    int win = 0, loss = 0;
+};
+using WorldTourMultipliers = std::vector<std::pair<std::int32_t, float>>;
+float GetPointMultiplier(WorldTourMultipliers const& table, std::int32_t key);
+SWorldTourPreview PreviewWorldTourPoints(std::int32_t opponentRating, std::int32_t seasonFlag, std::int32_t points,
+                                         std::int32_t rating, std::int32_t multiplierKey,
+                                         WorldTourMultipliers const& table);
+
 // ---- the bridge's match while the users gather
 
 // The ping grade of a peer: 3 while the bridge's peers are not connected

@@ -12,6 +12,7 @@
 #include "client/core/app/log.h"
 #include "client/core/app/options.h"
 #include "client/core/framework/zexception.h"
+#include "client/data/managers/friendrecords.h"
 #include "client/data/static/permanentdata.h"
 #include "client/net/packet.h"
 #include "client/screens/lobby/lobbyhost.h"
@@ -318,6 +319,14 @@ int CWaitingRoomPane::OnPacket(int type, CInPacket& packet)
             m_model.ReadBallList(packet, ctx);
             OnUpdate();
             return 1;
+        case 72: {
+            // The bracket's results, replaced only once all were read.
+            ZList<SMatchIncident> results;
+            ReadMatchIncidents(results, packet);
+            ctx.bracket = std::move(results);
+            OnUpdate();
+            return 1;
+        }
         case 57: return 0;
         case 63: return 1; // read by the common handler, which moves the room
         case 67: InitParMatchUser(false); return 0;
@@ -658,6 +667,15 @@ void CWaitingRoomPane::SetReady(bool ready)
         ShowMessageBox(Localized(u"협동플레이에서는 준비상태를 해제할 수 없습니다."), 1);
         uncheck();
         return;
+    }
+    if (IsBracketKind(m_model.settings.kind)) {
+        // A team knocked out of the bracket plays no more.
+        const int rounds = MaxWins(ctx.bracket);
+        if (rounds > 0 && CountWins(ctx.bracket, SlotGroup(me->slot)) < rounds) {
+            ShowMessageBox(Localized(u"경기에 지셨기 때문에 더 이상 진행할수 없습니다."), 1);
+            uncheck();
+            return;
+        }
     }
     if (!m_model.info.multiPlay) {
         // Outside the multi-play rooms both lead seats must be taken.

@@ -353,6 +353,47 @@ TEST_F(waitingroom_Pane, ThePickerListsALeagueAndTheChoiceGoesOut)
     EXPECT_EQ(ready->csn, 0u);
 }
 
+// 72: the bracket's results, each record the two teams and the winner.
+OutMessage Results(std::vector<std::array<std::uint8_t, 3>> const& matches)
+{
+    Writer w;
+    w.U8(static_cast<std::uint8_t>(matches.size()));
+    for (auto const& m : matches) {
+        w.U8(m[0]).U8(m[1]).U8(m[2]).U8(0);
+        for (int i = 0; i < 8; ++i)
+            w.U32(0);
+    }
+    return OutMessage::Make(72, w.bytes());
+}
+
+TEST_F(waitingroom_Pane, ABracketTeamThatLostCannotGetReady)
+{
+    Feed(RoomOf(1, 0, true, 2002));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(0, 1001, u"박감독")));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(5, 2002, u"이감독")));
+    const std::u16string lost = u"경기에 지셨기 때문에 더 이상 진행할수 없습니다.";
+    // One round decided, the local team (0) without a win.
+    Feed(Results({{0, 1, 1}, {2, 3, 2}}));
+    room->SetReady(true);
+    EXPECT_EQ(Count(lost), 1);
+    EXPECT_EQ(Sent(58), 0);
+    // Two rounds decided, one win.
+    Feed(Results({{0, 1, 0}, {2, 3, 2}, {0, 2, 2}}));
+    room->SetReady(true);
+    EXPECT_EQ(Count(lost), 2);
+    EXPECT_EQ(Sent(58), 0);
+    // Still in it: one win after one round.
+    Feed(Results({{0, 1, 0}, {2, 3, 2}}));
+    room->SetReady(true);
+    EXPECT_EQ(Count(lost), 2);
+    EXPECT_EQ(Sent(58), 1);
+    // A short body changes nothing.
+    OutMessage cut = Results({{0, 1, 1}});
+    cut.payload.resize(cut.payload.size() - 4);
+    Feed(cut);
+    EXPECT_EQ(CGameContext::GetInstance()->bracket.GetCount(), 2);
+}
+
 // The room rebuilds its combos, lists and cards on every message; its
 // memory stays flat over many of them.
 TEST_F(waitingroom_Pane, MemoryStaysFlatOverTenThousandMessages)

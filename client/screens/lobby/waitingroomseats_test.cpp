@@ -5,7 +5,13 @@
 
 #include "client/screens/lobby/waitingroom.h"
 
+#include "platform/testing/capture.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -235,6 +241,87 @@ TEST(waitingroom_Seats, InvitationsSortedIntoOneBoxEach)
     EXPECT_EQ(InvitationKind(0, false, 6), 7);
     EXPECT_EQ(InvitationKind(6, false, 0), 8);
     EXPECT_EQ(InvitationKind(0, false, 0), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(waitingroom_Display, SeatBadgesByCount)
+{
+    struct {
+        int count, state;
+    } const cases[] = {{2, -1}, {3, 0}, {5, 0}, {6, 1}, {8, 1}, {9, 2}, {40, 2}, {0, -1}};
+    for (auto const& c : cases)
+        EXPECT_EQ(SeatBadgeState(c.count), c.state) << c.count;
+}
+
+TEST(waitingroom_Display, WorldTourPreviewOfTheEdgeCases)
+{
+    const SWorldTourPreview even = PreviewWorldTourPoints(1000, 1, 1000, 1000, 1, {});
+    EXPECT_EQ(even.win - 1000, 16);
+    EXPECT_EQ(even.loss - 1000, -16);
+    const SWorldTourPreview below = PreviewWorldTourPoints(1000, 1, 900, 1000, 1, {});
+    EXPECT_EQ(below.win - 900, 22);
+    EXPECT_EQ(below.loss - 900, -8);
+    EXPECT_EQ(PreviewWorldTourPoints(1000, 0, 900, 1000, 1, {}).win, 0);
+    // The multiplier of key + 1: the last table key not above it.
+    const WorldTourMultipliers table {{1, 1.f}, {3, 1.5f}, {5, 2.f}};
+    EXPECT_EQ(GetPointMultiplier(table, 0), 1.f);
+    EXPECT_EQ(GetPointMultiplier(table, 4), 1.5f);
+    EXPECT_EQ(GetPointMultiplier(table, 5), 2.f);
+    EXPECT_EQ(GetPointMultiplier({}, 7), 1.f);
+    EXPECT_EQ(PreviewWorldTourPoints(1000, 1, 1000, 1000, 4, table).win - 1000, 32);
+}
+
+// The preview over a grid against numpy's single precision.
+TEST(waitingroom_Display, WorldTourPreviewAgreesWithNumpyFloat32)
+{
+    const WorldTourMultipliers table {{1, 1.f}, {2, 1.25f}, {3, 1.5f}, {4, 2.f}};
+    std::string grid;
+    std::vector<SWorldTourPreview> ours;
+    for (int opponent : {700, 850, 990, 1000, 1013, 1190, 1400})
+        for (int points : {0, 3, 500, 899, 900, 1000, 1100, 1500})
+            for (int rating : {1000, 1234})
+                for (int key : {0, 1, 2, 3})
+                    for (int season : {0, 1}) {
+                        grid += std::to_string(opponent) + "," + std::to_string(season) + "," + std::to_string(points) +
+                                "," + std::to_string(rating) + "," + std::to_string(key) + ";";
+                        ours.push_back(PreviewWorldTourPoints(opponent, season, points, rating, key, table));
+                    }
+    const std::string script =
+        "import numpy as np\n"
+        "f = np.float32\n"
+        "mult = {1: f(1), 2: f(1.25), 3: f(1.5), 4: f(2)}\n"
+        "for case in '" + grid + "'.split(';')[:-1]:\n"
+        "    o, s, p, r, k = map(int, case.split(','))\n"
+        "    if s != 1:\n"
+        "        print(0, 0); continue\n"
+        "    d = max(-190, min(190, o - r))\n"
+        "    e10 = np.power(f(10), f(d) / f(400))\n"
+        "    e = e10 / (f(1) + e10)\n"
+        "    m = mult[max(x for x in mult if x <= k + 1)]\n"
+        "    gain = int(np.trunc(max(f(4), m * f(32) * e)))\n"
+        "    bonus = max(1, min(25, max(0, r - p) // 15))\n"
+        "    win = max(0, min(p + gain + bonus, r + gain))\n"
+        "    loss = int(np.trunc(min(f(-4), -m * f(32) * (f(1) - e))))\n"
+        "    if p < r:\n"
+        "        loss = int(loss / 2)\n"
+        "    print(win, max(0, p + loss))\n";
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "ob2_worldtour_preview.py";
+    std::ofstream(file) << script;
+    int status = -1;
+    const std::string out = CommandOutput("/usr/bin/python3 " + file.string(), &status);
+    std::filesystem::remove(file);
+    ASSERT_EQ(status, 0) << out;
+    std::istringstream in(out);
+    std::size_t n = 0;
+    for (int win, loss; in >> win >> loss; ++n) {
+        ASSERT_LT(n, ours.size());
+        EXPECT_EQ(ours[n].win, win) << n;
+        EXPECT_EQ(ours[n].loss, loss) << n;
+    }
+    EXPECT_EQ(n, ours.size());
 }
 
 } // namespace
