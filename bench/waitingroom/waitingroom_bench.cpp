@@ -6,6 +6,7 @@
 #include "client/screens/lobby/waitingroom.h"
 
 #include "client/core/app/services.h"
+#include "client/screens/login/login_test_support.h"
 #include "client/net/packet.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/graphics/graph_device.h"
@@ -23,19 +24,6 @@
 #include <vector>
 
 namespace {
-
-// Messages go nowhere.
-class CSilentConnection : public IClientConnection {
-public:
-    ws::SOCKET GetSocket() const override { return ws::INVALID_SOCKET; }
-    ws::WSAEVENT GetNetworkEvent() const override { return nullptr; }
-    void OnReceive(int) override {}
-    void FlushSendQueue() override {}
-    void Disconnect() override {}
-    void ProcessReceived(int) override {}
-    int Close() override { return 0; }
-    void SendMessage(WORD, void const*, size_t) override {}
-};
 
 void Feed(CWaitingRoomPane& room, ob2test::OutMessage const& m)
 {
@@ -73,7 +61,7 @@ void RoomMessage(benchmark::State& state)
     IDirect3DDevice9* device = nullptr;
     HRESULT init = 0;
     OpenGraphDevice(window, d3d, device, init);
-    CSilentConnection connection;
+    CRecordingConnection connection;
     SetClientConnectionForTesting(&connection);
     SetHeadlessBoxAnswering(true);
     SetMessageBoxResponder([](std::u16string_view, std::u16string_view, UINT) { return IDOK; });
@@ -108,6 +96,7 @@ void RoomMessage(benchmark::State& state)
         for (auto _ : state) {
             Feed(*room, states[next]);
             next = (next + 1) % states.size();
+            connection.sent.clear();
         }
         room->Close();
     }

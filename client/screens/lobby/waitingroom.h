@@ -427,6 +427,10 @@ public:
     int OnChildRClicked(CPaneID* id, std::intptr_t param) override;
     int OnChildDblClicked(CPaneID* id, std::intptr_t param) override;
     int OnChildSelChanged(CPaneID* id, std::intptr_t param) override;
+    // While a user is picked, the 2 VS 1 and N VS 1 cards of taken seats
+    // light up under the mouse.
+    int OnChildMouseEnter(CPaneID* id, std::intptr_t param) override;
+    int OnChildMouseLeave(CPaneID* id, std::intptr_t param) override;
     // The pings of the bridge's match users on their seats' cards.
     void ShowPeerPings(IRoomPeers& peers, int bridgeState);
     // A click on a seat card (two-click seat move; `hostCards` for the

@@ -327,6 +327,38 @@ int CWaitingRoomPane::OnPacket(int type, CInPacket& packet)
             OnUpdate();
             return 1;
         }
+        case 54: {
+            // The co-op room lost too many users: back to the co-op screen.
+            packet.ReadU8();
+            if (packet.ReadU8() == 1) {
+                LogInfo("[CWaitingRoomPane] co-op cancelled");
+                SwitchToMainScreen(EMainScreen::Coop);
+                ShowMessageBox(Localized(u"최소 인원수 부족으로\n 더 이상 협동플레이를 진행할 수 없습니다."), 1);
+            }
+            return 1;
+        }
+        case 162: {
+            packet.ReadU32();
+            if (m_model.info.multiPlay)
+                return 1;
+            std::uint32_t records[2][3];
+            for (auto& r : records)
+                for (std::uint32_t& v : r)
+                    v = packet.ReadU32();
+            // A guest sees the leads' record against each other; a lead
+            // ignores it.
+            const std::uint8_t mine = ctx.GetMySlot();
+            if (mine == kNoSlot || SlotPosition(mine) == 0)
+                return 1;
+            const bool home = ctx.IsInLowerGroup(mine);
+            for (int side = 0; side < 2; ++side) {
+                std::uint32_t const* r = records[(side == 0) == home ? 0 : 1];
+                SetPaneText(PaneAt({kWrTeamView, side, kWrSidePanel, kWrSideCard, kWrCardRecord}),
+                            LobbyFormat(u"%d 승  %d 무  %d 패", static_cast<int>(r[0]), static_cast<int>(r[1]),
+                                        static_cast<int>(r[2])));
+            }
+            return 1;
+        }
         case 57: return 0;
         case 63: return 1; // read by the common handler, which moves the room
         case 67: InitParMatchUser(false); return 0;

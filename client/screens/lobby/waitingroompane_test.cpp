@@ -86,6 +86,7 @@ protected:
         SetMessageBoxResponder(nullptr);
         SetHeadlessBoxAnswering(IsHeadless());
         CGameContext::GetInstance()->RemoveAllUsers();
+        CGameContext::GetInstance()->bracket.RemoveAll();
         delete CDynOptions::Instance();
         LobbySuite::TearDown();
     }
@@ -255,6 +256,30 @@ TEST_F(waitingroom_Pane, SeatMovesOfADoublePlayRoom)
     EXPECT_EQ(room->PickedUser(), 0);
 }
 
+TEST_F(waitingroom_Pane, TheHostMovesOnTheTwoVersusOneCards)
+{
+    Feed(RoomOf(0, 2, true, 1001));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(0, 1001, u"박감독")));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(1, 2003, u"최감독")));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(5, 2002, u"이감독")));
+    // The pair on the home side, the single card on the away side.
+    EXPECT_TRUE(At({1, 0, 1, 2, 2})->IsVisible());
+    EXPECT_TRUE(At({1, 1, 1, 2, 0})->IsVisible());
+    ZRef<CPaneID> lead = CPaneID::Make({1, 0, 1, 2, 2, 0, 2});
+    ZRef<CPaneID> guest = CPaneID::Make({1, 0, 1, 2, 2, 1, 2});
+    room->OnChildBtnClicked(lead, 0);
+    ASSERT_EQ(room->PickedUser(), 1001);
+    // The taken seat under the mouse lights up while a user is picked.
+    room->OnChildMouseEnter(guest, 0);
+    EXPECT_TRUE(At({1, 0, 1, 2, 2, 1, 6})->IsVisible());
+    room->OnChildMouseLeave(guest, 0);
+    EXPECT_FALSE(At({1, 0, 1, 2, 2, 1, 6})->IsVisible());
+    room->OnChildBtnClicked(guest, 0);
+    EXPECT_EQ(Count(GuestSeatQuestion()), 1);
+    ASSERT_EQ(Sent(61), 1);
+    EXPECT_EQ(LastBody(61), (std::vector<std::uint8_t> {0, 1}));
+}
+
 TEST_F(waitingroom_Pane, KicksAndTheirRefusals)
 {
     Feed(RoomOf(0, 0, true, 1001));
@@ -392,6 +417,29 @@ TEST_F(waitingroom_Pane, ABracketTeamThatLostCannotGetReady)
     cut.payload.resize(cut.payload.size() - 4);
     Feed(cut);
     EXPECT_EQ(CGameContext::GetInstance()->bracket.GetCount(), 2);
+}
+
+TEST_F(waitingroom_Pane, AGuestSeesTheHeadToHeadRecord)
+{
+    Feed(RoomOf(0, 1, false, 2002));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(6, 1001, u"박감독")));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(0, 2002, u"이감독")));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(5, 2003, u"최감독")));
+    Writer w;
+    w.U32(0).U32(1).U32(2).U32(3).U32(4).U32(5).U32(6);
+    Feed(OutMessage::Make(162, w.bytes()));
+    // The local guest sits on the away side: B on the home text, A away.
+    auto* home = dynamic_cast<CTxtCtrl*>(At({1, 0, 1, 0, 12}));
+    auto* away = dynamic_cast<CTxtCtrl*>(At({1, 1, 1, 0, 12}));
+    ASSERT_TRUE(home && away);
+    EXPECT_EQ(home->GetText(), u"4 승  5 무  6 패");
+    EXPECT_EQ(away->GetText(), u"1 승  2 무  3 패");
+    // In a multi-play room nothing more is read.
+    Feed(RoomOf(0, 1, true, 2002));
+    Writer x;
+    x.U32(0).U32(9).U32(9).U32(9).U32(9).U32(9).U32(9);
+    Feed(OutMessage::Make(162, x.bytes()));
+    EXPECT_NE(away->GetText(), u"9 승  9 무  9 패");
 }
 
 // The room rebuilds its combos, lists and cards on every message; its

@@ -421,6 +421,30 @@ int CWaitingRoomPane::OnChildDblClicked(CPaneID* id, std::intptr_t param)
     return CPartedPane::OnChildDblClicked(id, param);
 }
 
+int CWaitingRoomPane::OnChildMouseEnter(CPaneID* id, std::intptr_t param)
+{
+    int button = -1;
+    const std::uint8_t seat = SeatOfCard(id, button);
+    const int set = CPaneID::GetIndex(id, 4);
+    if (seat != kNoSlot && button >= 1 && button <= 3 && (set == 2 || set == 3) && m_picked &&
+        CGameContext::GetInstance()->FindUserBySlot(seat))
+        if (CPane* card = PaneAt({kWrTeamView, CPaneID::GetIndex(id, 1), kWrSidePanel, kWrSideSeats, set,
+                                  CPaneID::GetIndex(id, 5)}))
+            ViewShow(card->GetChildByIndex(kSeatHighlight), true);
+    return CPartedPane::OnChildMouseEnter(id, param);
+}
+
+int CWaitingRoomPane::OnChildMouseLeave(CPaneID* id, std::intptr_t param)
+{
+    int button = -1;
+    const int set = CPaneID::GetIndex(id, 4);
+    if (SeatOfCard(id, button) != kNoSlot && button >= 1 && button <= 3 && (set == 2 || set == 3))
+        if (CPane* card = PaneAt({kWrTeamView, CPaneID::GetIndex(id, 1), kWrSidePanel, kWrSideSeats, set,
+                                  CPaneID::GetIndex(id, 5)}))
+            ViewShow(card->GetChildByIndex(kSeatHighlight), false);
+    return CPartedPane::OnChildMouseLeave(id, param);
+}
+
 int CWaitingRoomPane::OnChildSelChanged(CPaneID* id, std::intptr_t param)
 {
     CGameContext& ctx = *CGameContext::GetInstance();
