@@ -5,6 +5,7 @@
 #include "client/core/app/clientapp.h"
 #include "client/core/app/log.h"
 #include "client/data/managers/fellowshipclient.h"
+#include "client/data/managers/friendrecords.h"
 #include "client/data/managers/serverdata.h"
 #include "client/data/managers/userrecords.h"
 #include "client/net/packet.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -514,6 +516,26 @@ SWorldTourPreview PreviewWorldTourPoints(std::int32_t opponentRating, std::int32
         loss /= 2;
     out.loss = std::max(0, points + loss);
     return out;
+}
+
+void CWaitingRoomModel::ReadResults(CInPacket& in, CGameContext& ctx)
+{
+    ZList<SMatchIncident> results;
+    ReadMatchIncidents(results, in);
+    ctx.bracket = std::move(results);
+}
+
+bool CWaitingRoomModel::ReadHeadToHead(CInPacket& in, std::uint32_t (&records)[2][3]) const
+{
+    in.ReadU32();
+    if (info.multiPlay)
+        return false;
+    std::uint32_t read[2][3];
+    for (auto& r : read)
+        for (std::uint32_t& v : r)
+            v = in.ReadU32();
+    std::memcpy(records, read, sizeof read);
+    return true;
 }
 
 // ---- the bridge's match

@@ -172,6 +172,12 @@ public:
     bool ReadSeatSwap(CInPacket& in, CGameContext& ctx);
     // Message 53: a seat's kit variant; the user serial or 0.
     long ReadKitVariant(CInPacket& in, CGameContext& ctx);
+    // Message 72: the bracket's results replace the game context's list
+    // once all were read.
+    void ReadResults(CInPacket& in, CGameContext& ctx);
+    // Message 162: the head-to-head records A and B (wins, draws, losses);
+    // false in a multi-play room, which reads nothing more.
+    bool ReadHeadToHead(CInPacket& in, std::uint32_t (&records)[2][3]) const;
     bool IsSpecialRoom() const;
     bool IsPlainMultiPlayRoom() const { return info.multiPlay && !IsSpecialRoom(); }
     bool IsTeamPlayRoom() const { return settings.kind == 6 || info.gameType == 6; }

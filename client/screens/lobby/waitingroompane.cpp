@@ -319,14 +319,10 @@ int CWaitingRoomPane::OnPacket(int type, CInPacket& packet)
             m_model.ReadBallList(packet, ctx);
             OnUpdate();
             return 1;
-        case 72: {
-            // The bracket's results, replaced only once all were read.
-            ZList<SMatchIncident> results;
-            ReadMatchIncidents(results, packet);
-            ctx.bracket = std::move(results);
+        case 72:
+            m_model.ReadResults(packet, ctx);
             OnUpdate();
             return 1;
-        }
         case 54: {
             // The co-op room lost too many users: back to the co-op screen.
             packet.ReadU8();
@@ -338,13 +334,9 @@ int CWaitingRoomPane::OnPacket(int type, CInPacket& packet)
             return 1;
         }
         case 162: {
-            packet.ReadU32();
-            if (m_model.info.multiPlay)
-                return 1;
             std::uint32_t records[2][3];
-            for (auto& r : records)
-                for (std::uint32_t& v : r)
-                    v = packet.ReadU32();
+            if (!m_model.ReadHeadToHead(packet, records))
+                return 1;
             // A guest sees the leads' record against each other; a lead
             // ignores it.
             const std::uint8_t mine = ctx.GetMySlot();
