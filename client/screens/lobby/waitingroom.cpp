@@ -9,6 +9,7 @@
 #include "client/data/managers/serverdata.h"
 #include "client/data/managers/userrecords.h"
 #include "client/net/packet.h"
+#include "client/screens/lobby/lobbyhost.h"
 
 #include "client/core/framework/zexception.h"
 
@@ -472,6 +473,20 @@ long CWaitingRoomModel::ReadKitVariant(CInPacket& in, CGameContext& ctx)
     u->teamByte = variant;
     extras[usn].kitVariant = variant;
     return usn;
+}
+
+std::u16string LeadRecordText(USERINFO const& lead, bool multiPlay, bool worldTour, bool competition, bool expedition)
+{
+    const auto word = [](std::uint8_t const* block, int w) { return static_cast<int>(WrWord(block + w * 4)); };
+    if (multiPlay && !expedition) {
+        if (worldTour || competition) {
+            std::uint8_t const* b = worldTour ? lead.profile : lead.blockB;
+            return LobbyFormat(u"%d 승  %d 패  %d Dis", word(b, 0), word(b, 2), word(b, 3));
+        }
+        const int games = word(lead.blockA, 0) + word(lead.blockA, 2) + word(lead.blockA, 3);
+        return LobbyFormat(u"총 %d 경기 %d Dis", games, word(lead.blockA, 3));
+    }
+    return LobbyFormat(u"%d승 %d패", word(lead.profile, 0), word(lead.profile, 2));
 }
 
 int SeatBadgeState(int count)

@@ -192,6 +192,15 @@ std::int32_t SelectedBallItem(std::vector<std::array<std::uint8_t, kBallItemByte
 // The games left of the listed ball with that item id; 0 when none is.
 std::uint32_t BallGamesLeft(std::vector<std::array<std::uint8_t, kBallItemBytes>> const& balls, std::int32_t item);
 
+// A lead's record on the team panel: in multi-play rooms the world tour
+// record "%d 승  %d 패  %d Dis" (wins, losses, disconnects), on competition
+// channels the competition record likewise, elsewhere "총 %d 경기 %d Dis"
+// (games of the multi-play record, disconnects); outside the multi-play
+// lobby (and in expedition rooms, whose records the expedition shows) the
+// world tour record's wins and losses.
+std::u16string LeadRecordText(USERINFO const& lead, bool multiPlay, bool worldTour, bool competition,
+                              bool expedition);
+
 // The seat badge of a lead in kind-0 single-play rooms by the badge count
 // of message 49: state 0 for 3 to 5, 1 for 6 to 8, 2 from 9; -1 (hidden)
 // below 3.

@@ -101,12 +101,6 @@ std::u16string WrText(ZXString<char16_t> const& s)
     return std::u16string(s.c_str(), static_cast<std::size_t>(s.GetLength()));
 }
 
-std::uint32_t WrRecordWord(USERINFO const& u, int word)
-{
-    std::uint8_t const* p = u.profile + word * 4;
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
-}
-
 CPane* NewWaitingRoom()
 {
     ZRef<CWaitingRoomPane> pane = new CWaitingRoomPane();
@@ -578,8 +572,10 @@ void CWaitingRoomPane::ShowSide(int side, std::uint8_t seat)
     if (team.empty() && u->baseTeamId)
         team = Localized(u"팀") + u" " + WrNumber(u->baseTeamId);
     SetPaneText(card->GetChildByIndex(kWrCardTeam), team);
-    SetPaneText(card->GetChildByIndex(kWrCardRecord), WrNumber(WrRecordWord(*u, 0)) + Localized(u"승") + u" " +
-                                                        WrNumber(WrRecordWord(*u, 2)) + Localized(u"패"));
+    SetPaneText(card->GetChildByIndex(kWrCardRecord),
+                LeadRecordText(*u, i.multiPlay != 0, i.worldTour != 0,
+                               LobbyHost().ChannelKind() == 5 || LobbyHost().ChannelKind() == 6,
+                               i.expeditionRegion < kNoExpeditionRegion));
     SetPaneText(card->GetChildByIndex(kWrCardReady),
               u->ready ? u"<font color='lemon'>" + Localized(u"준비완료") + u"</font>" : Localized(u"대기중"));
     // The host mark stands on the host's seat card.

@@ -247,6 +247,23 @@ TEST(waitingroom_Seats, InvitationsSortedIntoOneBoxEach)
 
 namespace {
 
+TEST(waitingroom_Display, LeadRecordsByRoom)
+{
+    USERINFO u;
+    const auto put = [](std::uint8_t* block, int word, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            block[word * 4 + i] = static_cast<std::uint8_t>(v >> (8 * i));
+    };
+    put(u.profile, 0, 12), put(u.profile, 2, 4), put(u.profile, 3, 1);
+    put(u.blockA, 0, 30), put(u.blockA, 2, 20), put(u.blockA, 3, 2);
+    put(u.blockB, 0, 5), put(u.blockB, 2, 6), put(u.blockB, 3, 7);
+    EXPECT_EQ(LeadRecordText(u, true, true, false, false), u"12 승  4 패  1 Dis");
+    EXPECT_EQ(LeadRecordText(u, true, false, true, false), u"5 승  6 패  7 Dis");
+    EXPECT_EQ(LeadRecordText(u, true, false, false, false), u"총 52 경기 2 Dis");
+    EXPECT_EQ(LeadRecordText(u, false, false, false, false), u"12승 4패");
+    EXPECT_EQ(LeadRecordText(u, true, false, false, true), u"12승 4패");
+}
+
 TEST(waitingroom_Display, SeatBadgesByCount)
 {
     struct {
