@@ -492,6 +492,9 @@ private:
     void ChooseTeamFromList();
     void OpenUserMenu(std::uint8_t seat);
     void SendQueuedInvitations();
+    // After a state message in a multi-play room: whether a lead has the
+    // in-game chat off, as a system line when it changed.
+    void ShowInGameChatNotice();
 
     CWaitingRoomModel m_model;
     CRoomMatchPrep m_prep;
@@ -514,6 +517,8 @@ private:
     bool m_localOperator = false;
     // Armed when the initial update had to select a league for the user.
     bool m_popularNotice = false;
+    // The in-game chat notice last added (1 on, 2 off, 0 none yet).
+    int m_chatNotice = 0;
 };
 
 // The room switch and the room's handling of the join answer.

@@ -156,6 +156,7 @@ int CWaitingRoomPane::OnInitialUpdate()
     const bool ownTeamsOnly = m_worldCupPvpState == 1 || ctx->roomKind == 6 || ctx->roomKind == 7 ||
                               (ctx->gameType == 3 && !ctx->directMatch) || ctx->roomMode != 0;
     m_popularNotice = false;
+    m_chatNotice = 0;
     if (m_ownSquadPasses || ownTeamsOnly) {
         SelectLeagueEntry(kOwnTeamsEntry);
     } else {
@@ -302,6 +303,7 @@ int CWaitingRoomPane::OnPacket(int type, CInPacket& packet)
                                        : ctx.FindMyUser();
                 if (follow && follow->teamAttribute != 0)
                     SelectLeagueEntry(follow->teamAttribute);
+                ShowInGameChatNotice();
                 OnUpdate();
                 if (m_popularNotice) {
                     m_popularNotice = false;

@@ -186,6 +186,30 @@ TEST_F(waitingroom_Pane, SettingsCombosOfAPlainMultiPlayRoom)
     EXPECT_EQ(body[at + 12], 4); // weather 4
 }
 
+TEST_F(waitingroom_Pane, TheInGameChatNoticeWhenItChanges)
+{
+    Feed(RoomOf(0, 0, true, 1001));
+    RoomUser me = UserAt(0, 1001, u"박감독");
+    RoomUser other = UserAt(5, 2002, u"이감독");
+    Feed(ob2test::MakeRoomUserAdd(me));
+    Feed(ob2test::MakeRoomUserAdd(other));
+    const auto lines = [&] {
+        auto* chat = dynamic_cast<CTxtCtrl*>(At({2, 0, 2}));
+        return chat ? chat->GetText() : std::u16string();
+    };
+    Feed(ob2test::MakeUserState(other, false));
+    EXPECT_NE(lines().find(u"게임 중 대화 켜짐"), std::u16string::npos);
+    // The same state again adds nothing; a lead with the chat off does.
+    const std::size_t before = lines().size();
+    Feed(ob2test::MakeUserState(me, false));
+    EXPECT_EQ(lines().size(), before);
+    OutMessage off = ob2test::MakeUserState(other, false);
+    // The chat byte after ready, serial, league, team, kit, variant, value.
+    off.payload[2 + 4 + 1 + 4 + 4 + 4 + 4 + 1 + 4] = 1;
+    Feed(off);
+    EXPECT_NE(lines().find(u"게임 중 대화 꺼짐"), std::u16string::npos);
+}
+
 TEST_F(waitingroom_Pane, TheOtherRoomsHaveTheirPanelAndNoChanges)
 {
     Feed(RoomOf(0, 0, false, 1001));

@@ -102,6 +102,9 @@ void CWaitingRoomPane::RefreshSettingsLayout()
             ViewEnable(PaneAt({kWrSettings, kWrSettingsPanel, f}), host);
         ViewEnable(PaneAt({kWrSettings, kWrSettingsPanel, kWrKit}), m_model.IsTeamPlayRoom() ? host : true);
     }
+    // The other rooms' invitation outside special rooms (and tutorials).
+    ViewShow(PaneAt({kWrSettings, kWrOtherPanel, kWrOtherInvite}),
+             !special && !(m_model.settings.setup == 1 && (i.multiPlay ? full : ctx.CountTeamUsers() > 2)));
     const bool teamChoice = (m_model.IsPlainMultiPlayRoom() || i.flagE || i.flagF || m_model.IsTeamPlayRoom()) &&
                             m_worldCupPvpState != 0 && i.expeditionRegion >= kNoExpeditionRegion;
     ViewShow(PaneAt({kWrSettings, kWrTeamChoice}), teamChoice);
@@ -110,6 +113,27 @@ void CWaitingRoomPane::RefreshSettingsLayout()
     ViewShow(PaneAt({kWrSettings, kWrDifficulty}), !chat);
     ViewShow(PaneAt({kWrSettings, kWrHeadToHead}), !chat && i.gameType == 1);
     ViewShow(PaneAt({kWrSettings, kWrExpedition}), i.expeditionRegion < kNoExpeditionRegion);
+}
+
+void CWaitingRoomPane::ShowInGameChatNotice()
+{
+    if (!m_model.info.multiPlay)
+        return;
+    CGameContext const& ctx = *CGameContext::GetInstance();
+    bool off = false;
+    for (int side = 0; side < 2; ++side) {
+        const std::uint8_t seat = SideSeat(ctx, side, 0);
+        if (seat == kNoSlot || !ctx.FindUserBySlot(seat))
+            continue;
+        auto const x = m_model.extras.find(ctx.GetUserKeyBySlot(seat));
+        off = off || (x != m_model.extras.end() && x->second.chatOff);
+    }
+    const int notice = off ? 2 : 1;
+    if (notice == m_chatNotice)
+        return;
+    m_chatNotice = notice;
+    AddSystemLine(off ? u"<font color='red'>" + Localized(u"게임 중 대화 꺼짐") + u"</font>"
+                      : u"<font color='red'>" + Localized(u"게임 중 대화 켜짐") + u"</font>");
 }
 
 // ---- the combos
