@@ -89,6 +89,10 @@ struct SInviteUserListItem {
     ZXString<char16_t> name;
     std::int32_t level = 0;
     std::uint8_t state = 0;
+    // The invitee's team serial (message 33) and whether the list showed
+    // the user in a match ("게임중").
+    std::uint32_t csn = 0;
+    bool inMatch = false;
 };
 
 // The own team data the local user's room record is made from.

@@ -194,11 +194,15 @@ int send(SOCKET s, const void* buf, int len, int flags)
     }
 }
 
-int getpeername(SOCKET s, SOCKADDR_IN* addr)
+namespace {
+
+// The peer's or the local end's address through the C library's call.
+template <class NameCall>
+int SocketName(SOCKET s, SOCKADDR_IN* addr, NameCall call)
 {
     sockaddr_in a{};
     socklen_t len = sizeof a;
-    if (::getpeername(static_cast<int>(s), reinterpret_cast<sockaddr*>(&a), &len) != 0) return FailErrno();
+    if (call(static_cast<int>(s), reinterpret_cast<sockaddr*>(&a), &len) != 0) return FailErrno();
     if (a.sin_family != PF_INET) return WsaFail(WSAEAFNOSUPPORT);
     std::memset(addr, 0, sizeof *addr);
     addr->sin_family = PF_INET;
@@ -206,6 +210,12 @@ int getpeername(SOCKET s, SOCKADDR_IN* addr)
     addr->sin_addr = a.sin_addr.s_addr;
     return 0;
 }
+
+}  // namespace
+
+int getpeername(SOCKET s, SOCKADDR_IN* addr) { return SocketName(s, addr, ::getpeername); }
+
+int getsockname(SOCKET s, SOCKADDR_IN* addr) { return SocketName(s, addr, ::getsockname); }
 
 WSAEVENT WSACreateEvent() { return new EventObject; }
 

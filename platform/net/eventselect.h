@@ -81,6 +81,9 @@ int connect(SOCKET s, const SOCKADDR_IN* addr, DWORD timeoutMs);
 int recv(SOCKET s, void* buf, int len, int flags);
 int send(SOCKET s, const void* buf, int len, int flags);
 int getpeername(SOCKET s, SOCKADDR_IN* addr);
+// The local end of a connected socket (the address peers on this network
+// reach the host at).
+int getsockname(SOCKET s, SOCKADDR_IN* addr);
 
 WSAEVENT WSACreateEvent();
 BOOL WSACloseEvent(WSAEVENT ev);

@@ -174,6 +174,13 @@ TEST(EventSelect, PeerNameAndDottedForm)
     ws::inet_ntoa_r(a.sin_addr, text);
     EXPECT_STREQ(text, "127.0.0.1");
     EXPECT_EQ(ws::NetToHost16(a.sin_port), c.listener.port);
+    // The local end: the loopback address and a port other than the listener's.
+    ws::SOCKADDR_IN own{};
+    ASSERT_EQ(ws::getsockname(c.s, &own), 0);
+    ws::inet_ntoa_r(own.sin_addr, text);
+    EXPECT_STREQ(text, "127.0.0.1");
+    EXPECT_NE(ws::NetToHost16(own.sin_port), c.listener.port);
+    EXPECT_EQ(ws::getsockname(ws::INVALID_SOCKET, &own), ws::SOCKET_ERROR);
 }
 
 }  // namespace

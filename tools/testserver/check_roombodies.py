@@ -94,8 +94,10 @@ def main(path):
     for f in nets:
         if (f["port"], f["controller"], f["flag"]) != (6112, 2, 0):
             fail(f"77 carries {f}")
-        if f["address"] in ("0.0.0.0", "255.255.255.255"):
-            fail(f"77 carries no address: {f}")
+        # The local end of the connection to the server, which listens on
+        # the loopback address: not the host name's address.
+        if f["address"] != "127.0.0.1":
+            fail(f"77 carries {f['address']}, not the server connection's local address")
     readies = [f for i, f in seen if i == 58]
     if not readies:
         fail("no ready request (58)")

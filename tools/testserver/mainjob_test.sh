@@ -153,6 +153,10 @@ if [ "$walk" = login ]; then
   grep -q '\[CWaitingRoomPane::OnRoomUserUpdate\] RUSR_ADD usn-1001, csn-1001, name-박감독, usercount-2' "$out" ||
     fail "the local user's RUSR_ADD was not read"
   grep -q '\[CWaitingRoomPane\] user 2002 ready, team 21 of league 78' "$out" || fail "the host's state (52) was not read"
+  # The sample user's own line-up is not checked valid: the room chose the
+  # own team's league and says so once, with the first state message.
+  [ "$(grep -c '\[MessageBox\] : 내 캐릭터 팀으로 경기를 진행할 수 없어' "$out")" -eq 1 ] ||
+    fail "the popular-team notice did not show exactly once"
   # From two users with teams on, the room has the bridge build its match.
   grep -q '\[CWaitingRoomPane::InitParMatchUser\] userCount-2, ' "$out" || fail "the second user did not count for the bridge"
   grep -q '\[CWaitingRoomPane::InitParMatchUser\] OBInitializeMatchOnly' "$out" || fail "the bridge's match was not built"

@@ -728,6 +728,14 @@ int VirtualKeyToScanCode(int key)
 
 std::int32_t GetLocalIPv4()
 {
+    // Peers reach us at the local end of the server connection: the host
+    // name may resolve to a loopback address only (127.0.1.1 on Debian).
+    if (IClientConnection* connection = GetClientConnection()) {
+        ws::SOCKADDR_IN own {};
+        const ws::SOCKET s = connection->GetSocket();
+        if (s != ws::INVALID_SOCKET && ws::getsockname(s, &own) == 0 && own.sin_addr != 0)
+            return static_cast<std::int32_t>(own.sin_addr);
+    }
     std::string host;
     if (!GetComputerName(host))
         return -1;

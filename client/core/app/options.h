@@ -213,8 +213,9 @@ std::u16string GetPadButtonName(int button);
 std::u16string GetKeyActionName(int set, int slot, bool pad);
 // The DirectInput scan code of the same physical key; 0 for others.
 int VirtualKeyToScanCode(int key);
-// The first IPv4 address of the host's own name as the resolver stores it
-// (network order in memory); -1 when there is none.
+// The local address of the server connection, else the first IPv4 address
+// of the host's own name, as the resolver stores it (network order in
+// memory); -1 when there is none.
 std::int32_t GetLocalIPv4();
 // The folder before the last backslash and the name after it.
 void SplitPath(std::u16string const& path, std::u16string& folder, std::u16string& name);

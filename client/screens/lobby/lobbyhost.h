@@ -92,6 +92,9 @@ public:
     virtual std::vector<std::u16string> AccountManagers();
     virtual void SpecialTeamList(std::vector<std::uint32_t>& values, std::uint8_t& complete);
     virtual int ServerKind();
+    // The level-range index of the user's channel (levelrange.h); -1 when the
+    // channel names none, so every level is in range.
+    virtual int ChannelLevelRange() { return -1; }
     virtual int ChannelKind();
     // The World Tour request flag and the last request time.
     bool worldTourRequestFlag = true;

@@ -1,5 +1,9 @@
 // The lobby's frame as the rest of the client reaches it.
 #include "client/screens/lobby/lobbyservices.h"
+
+#include "client/bridge/gamecontext.h"
+#include "client/data/managers/instantteam.h"
+#include "client/screens/team/lineupcheck.h"
 #include "client/screens/lobby/waitingroom.h"
 
 #include "client/core/app/log.h"
@@ -239,3 +243,9 @@ int OnMemoState(CInPacket& in)
 }
 
 void RegisterMemoHandler(CClientSocket& socket) { socket.SetHandler(15, &OnMemoState); }
+
+int CLobbyScreenServices::ValidateOwnLineup()
+{
+    INSTANTTEAM const* team = CGameContext::GetInstance()->ownTeam.get();
+    return team ? ValidateTeamInstance(*team) : -1;
+}

@@ -13,6 +13,8 @@ class CClientSocket;
 
 class CLobbyScreenServices : public IScreenServices {
 public:
+    // The line-up check of the game context's own team record; -1 without one.
+    int ValidateOwnLineup() override;
     bool HasMainBar() override;
     bool IsMainBarVisible() override;
     void ShowMainBar(bool show) override;

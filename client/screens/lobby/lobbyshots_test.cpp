@@ -13,6 +13,9 @@
 #include "client/ui/notice/noticeitems.h"
 #include "client/ui/notice/noticepanes.h"
 #include "client/screens/lobby/lobbyservices.h"
+#include "client/screens/lobby/waitingroom.h"
+#include "platform/msgbox/msgbox.h"
+#include "tools/testserver/roomroad.h"
 
 #include "client/data/static/permanentdata.h"
 #include "client/ui/common/dialog_test_support.h"
@@ -47,9 +50,10 @@ protected:
                 files["xml/" + e.path().filename().string()] = ReadSampleLayout(e.path().filename().string().c_str());
         for (auto const& e : std::filesystem::directory_iterator(TestSourceDir() / "data/sample/img/sample"))
             files["img/sample/" + e.path().filename().string()] = SampleImage(e.path());
-        for (auto const& e : std::filesystem::directory_iterator(TestSourceDir() / "data/sample/img/lobby"))
-            if (e.path().extension() == ".bmp")
-                files["img/lobby/" + e.path().filename().string()] = SampleImage(e.path());
+        for (char const* folder : {"lobby", "waitingroom", "common"})
+            for (auto const& e : std::filesystem::directory_iterator(TestSourceDir() / "data/sample/img" / folder))
+                if (e.path().extension() == ".bmp")
+                    files[std::string("img/") + folder + "/" + e.path().filename().string()] = SampleImage(e.path());
         region = std::make_unique<TextTestRegion>("korea", files);
         pm = CPaneMan::GetInstance();
         main = new CMainPane();
@@ -203,3 +207,58 @@ TEST_F(lobbyshots_Screens, TheNoticePaneForAScreenGrab)
 }
 
 } // namespace
+
+// The waiting room of a plain multi-play room with two users, the other one
+// ready: the seat cards with their pings, the settings combos, the chat's
+// system lines and the team picker over a league of four teams.
+TEST_F(lobbyshots_Screens, TheWaitingRoomForAScreenGrab)
+{
+    SPermanentDataSetup setup;
+    setup.loadThreads = 1;
+    auto data = std::make_unique<COBPermanentData>(std::move(setup));
+    OBLeague league;
+    league.name = ZXStringW(u"K 리그");
+    char16_t const* names[] = {u"서울 FC", u"부산 FC", u"대구 FC", u"광주 FC"};
+    for (std::int32_t t = 0; t < 4; ++t) {
+        league.teams.Add(20 + t);
+        OBTeam team;
+        team.name = ZXStringW(names[t]);
+        team.teamRating = 58.f + 7.f * static_cast<float>(t);
+        data->m_teams.SetAt(20 + t, team);
+        data->m_leagueOfTeam.SetAt(20 + t, 78);
+    }
+    data->m_leagues.SetAt(78, league);
+    host.teamId = 21;
+    SetHeadlessBoxAnswering(true);
+    SetMessageBoxResponder([](std::u16string_view, std::u16string_view, UINT) { return IDOK; });
+    ZRef<CWaitingRoomPane> room = new CWaitingRoomPane();
+    ASSERT_TRUE(room->Create(0));
+    room->Show(1, 0);
+    room->OnInitialUpdate();
+    const auto feed = [&](ob2test::OutMessage const& m) {
+        CInPacket in = CInPacket::FromPayload(m.payload.data(), m.payload.size());
+        const int id = in.ReadU16();
+        room->OnPacket(id, in);
+    };
+    ob2test::Writer w;
+    w.U32(1201).U8(0).U8(0).U8(0).U8(1).Str(u"한판? 가시죠~").Str(u"").U32(1001).U32(0).U32(108).U8(0).U32(2);
+    w.U16(0).U8(77).U8(0).U8(1).U8(0).U8(0).U8(0).U8(0).U8(0).U8(0).U32(8).U8(0).U16(0).U32(1);
+    std::uint8_t ball[44] = {};
+    ball[4] = 0x34; // 270900, 3 games left
+    ball[5] = 0x22;
+    ball[6] = 0x04;
+    ball[40] = 3;
+    w.Raw(ball, sizeof ball);
+    feed(ob2test::OutMessage::Make(49, w.bytes()));
+    ob2test::RoomUser me {0, 1001, 1001, 78, 21, u"박감독", 12, 4};
+    ob2test::RoomUser other {5, 2002, 5002, 78, 22, u"이감독", 7, 3};
+    feed(ob2test::MakeRoomUserAdd(me));
+    feed(ob2test::MakeRoomUserAdd(other));
+    feed(ob2test::MakeUserState(other, true));
+    COBGraph::Instance()->Render();
+    // OB2_ROOM_SHOT names a file for the frame ("<name>.ppm").
+    s_device->ShotIfAsked("OB2_ROOM_SHOT", s_device->ReadBack());
+    Hold(3000);
+    room->Close();
+    SetMessageBoxResponder(nullptr);
+}

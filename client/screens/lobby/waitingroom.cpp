@@ -5,11 +5,17 @@
 #include "client/core/app/clientapp.h"
 #include "client/core/app/log.h"
 #include "client/data/managers/fellowshipclient.h"
+#include "client/data/managers/friendrecords.h"
 #include "client/data/managers/serverdata.h"
 #include "client/data/managers/userrecords.h"
 #include "client/net/packet.h"
+#include "client/screens/lobby/lobbyhost.h"
 
 #include "client/core/framework/zexception.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -233,6 +239,16 @@ long CWaitingRoomModel::ReadUserAdd(CInPacket& in, CGameContext& ctx)
     if (u.slot != kNoSlot && u.slot > 100)
         return 0;
     x.ownTeams = static_cast<int>(teams.GetCount());
+    // The picker's rows of the user's own teams; the user's team serial
+    // stands for each (the records carry none of their own).
+    for (SUserTeamRecord const& t : teams) {
+        TEAMITEM item;
+        item.teamId = t.profile.GetTeamId();
+        item.teamSerial = static_cast<std::int32_t>(u.csn);
+        item.name = t.profile.GetTeamName();
+        item.kind = 1;
+        x.ownTeamItems.push_back(item);
+    }
     // A user already here keeps the values the message does not carry.
     if (USERINFO* old = ctx.FindUser(usn)) {
         u.ready = old->ready;
@@ -459,6 +475,84 @@ long CWaitingRoomModel::ReadKitVariant(CInPacket& in, CGameContext& ctx)
     return usn;
 }
 
+std::u16string LeadRecordText(USERINFO const& lead, bool multiPlay, bool worldTour, bool competition, bool expedition)
+{
+    const auto word = [](std::uint8_t const* block, int w) { return static_cast<int>(WrWord(block + w * 4)); };
+    if (multiPlay && !expedition) {
+        if (worldTour || competition) {
+            std::uint8_t const* b = worldTour ? lead.profile : lead.blockB;
+            return LobbyFormat(u"%d 승  %d 패  %d Dis", word(b, 0), word(b, 2), word(b, 3));
+        }
+        const int games = word(lead.blockA, 0) + word(lead.blockA, 2) + word(lead.blockA, 3);
+        return LobbyFormat(u"총 %d 경기 %d Dis", games, word(lead.blockA, 3));
+    }
+    return LobbyFormat(u"%d승 %d패", word(lead.profile, 0), word(lead.profile, 2));
+}
+
+int SeatBadgeState(int count)
+{
+    if (count >= 9)
+        return 2;
+    if (count >= 6)
+        return 1;
+    return count >= 3 ? 0 : -1;
+}
+
+float GetPointMultiplier(WorldTourMultipliers const& table, std::int32_t key)
+{
+    float m = 1.f;
+    for (auto const& [k, value] : table) {
+        if (k > key)
+            break;
+        m = value;
+        if (k == key)
+            break;
+    }
+    return m;
+}
+
+SWorldTourPreview PreviewWorldTourPoints(std::int32_t opponentRating, std::int32_t seasonFlag, std::int32_t points,
+                                         std::int32_t rating, std::int32_t multiplierKey,
+                                         WorldTourMultipliers const& table)
+{
+    SWorldTourPreview out;
+    if (seasonFlag != 1)
+        return out;
+    // Single precision throughout, as the points are shown elsewhere.
+    const std::int32_t d = std::clamp(opponentRating - rating, -190, 190);
+    const float p = std::pow(10.f, static_cast<float>(d) / 400.f);
+    const float expected = p / (1.f + p);
+    const float m = GetPointMultiplier(table, multiplierKey + 1);
+    const int gain = static_cast<int>(std::max(4.f, m * 32.f * expected));
+    const int bonus = std::clamp(std::max(0, rating - points) / 15, 1, 25);
+    out.win = std::max(0, std::min(points + gain + bonus, rating + gain));
+    int loss = static_cast<int>(std::min(-4.f, -m * 32.f * (1.f - expected)));
+    if (points < rating)
+        loss /= 2;
+    out.loss = std::max(0, points + loss);
+    return out;
+}
+
+void CWaitingRoomModel::ReadResults(CInPacket& in, CGameContext& ctx)
+{
+    ZList<SMatchIncident> results;
+    ReadMatchIncidents(results, in);
+    ctx.bracket = std::move(results);
+}
+
+bool CWaitingRoomModel::ReadHeadToHead(CInPacket& in, std::uint32_t (&records)[2][3]) const
+{
+    in.ReadU32();
+    if (info.multiPlay)
+        return false;
+    std::uint32_t read[2][3];
+    for (auto& r : read)
+        for (std::uint32_t& v : r)
+            v = in.ReadU32();
+    std::memcpy(records, read, sizeof read);
+    return true;
+}
+
 // ---- the bridge's match
 
 int PingGrade(int bridgeState, int pingMs)
@@ -664,15 +758,6 @@ void WriteReadyRequest(CSendPacket& p, USERINFO const& user, SRoomUserExtra cons
     p.WriteU32(user.teamValue);
     p.WriteU8(computerSide ? 1 : 0);
     p.WriteU16(0);
-}
-
-void WriteLocalNetInfo(CSendPacket& p, std::uint32_t address)
-{
-    p.WriteU32(address);
-    p.WriteU32(kRoomPeerPort);
-    p.WriteU8(kRoomControllerKind);
-    p.WriteU32(0);
-    p.WriteU8(0);
 }
 
 void WriteSettingsRequest(CSendPacket& p, SRoomSettings const& s)

@@ -38,6 +38,8 @@ constexpr std::uint16_t kBallListRequest = 57, kBallListReply = 55;
 constexpr std::uint16_t kLocalNetworkMessage = 77;
 constexpr std::uint16_t kGiveUpReportMessage = 80;
 constexpr std::uint16_t kForfeitMessage = 85;
+constexpr std::uint16_t kUserInfoWindowRequest = 15;
+constexpr std::uint16_t kComputerKitMessage = 60, kComputerKitReply = 53;
 constexpr std::uint16_t kGameTypeMessage = 83;
 constexpr int kRoomReplyTimeoutMs = 600000;
 
@@ -135,7 +137,11 @@ struct SRoomUserExtra {
     int deckStates[2] = {2, 2};
     int deckCount = 0;
     int ownTeams = 0;
+    // The user's own teams as the team picker lists them.
+    std::vector<TEAMITEM> ownTeamItems;
     std::vector<SCard> cards;
+    // The ping grade of the user's last ping update (3 until one came).
+    int pingGrade = 3;
 };
 
 class CWaitingRoomModel {
@@ -166,6 +172,12 @@ public:
     bool ReadSeatSwap(CInPacket& in, CGameContext& ctx);
     // Message 53: a seat's kit variant; the user serial or 0.
     long ReadKitVariant(CInPacket& in, CGameContext& ctx);
+    // Message 72: the bracket's results replace the game context's list
+    // once all were read.
+    void ReadResults(CInPacket& in, CGameContext& ctx);
+    // Message 162: the head-to-head records A and B (wins, draws, losses);
+    // false in a multi-play room, which reads nothing more.
+    bool ReadHeadToHead(CInPacket& in, std::uint32_t (&records)[2][3]) const;
     bool IsSpecialRoom() const;
     bool IsPlainMultiPlayRoom() const { return info.multiPlay && !IsSpecialRoom(); }
     bool IsTeamPlayRoom() const { return settings.kind == 6 || info.gameType == 6; }
@@ -179,6 +191,34 @@ std::int32_t SelectedBallItem(std::vector<std::array<std::uint8_t, kBallItemByte
 
 // The games left of the listed ball with that item id; 0 when none is.
 std::uint32_t BallGamesLeft(std::vector<std::array<std::uint8_t, kBallItemBytes>> const& balls, std::int32_t item);
+
+// A lead's record on the team panel: in multi-play rooms the world tour
+// record "%d 승  %d 패  %d Dis" (wins, losses, disconnects), on competition
+// channels the competition record likewise, elsewhere "총 %d 경기 %d Dis"
+// (games of the multi-play record, disconnects); outside the multi-play
+// lobby (and in expedition rooms, whose records the expedition shows) the
+// world tour record's wins and losses.
+std::u16string LeadRecordText(USERINFO const& lead, bool multiPlay, bool worldTour, bool competition,
+                              bool expedition);
+
+// The seat badge of a lead in kind-0 single-play rooms by the badge count
+// of message 49: state 0 for 3 to 5, 1 for 6 to 8, 2 from 9; -1 (hidden)
+// below 3.
+int SeatBadgeState(int count);
+
+// A world-tour lead's points after a win and after a loss against a lead
+// of `opponentRating` (both 0 unless the season flag is 1). The multiplier
+// is the table's for `multiplierKey` + 1: the last entry of the ascending
+// {key, multiplier} table whose key is at most it, 1 for an empty table or
+// a key below its first.
+struct SWorldTourPreview {
+    int win = 0, loss = 0;
+};
+using WorldTourMultipliers = std::vector<std::pair<std::int32_t, float>>;
+float GetPointMultiplier(WorldTourMultipliers const& table, std::int32_t key);
+SWorldTourPreview PreviewWorldTourPoints(std::int32_t opponentRating, std::int32_t seasonFlag, std::int32_t points,
+                                         std::int32_t rating, std::int32_t multiplierKey,
+                                         WorldTourMultipliers const& table);
 
 // ---- the bridge's match while the users gather
 
@@ -287,11 +327,6 @@ SHostLimitTick HostLimitTick(std::uint32_t start, std::uint32_t now, std::uint32
 
 // ---- requests
 
-// 77: the local network information: the address, the peer port, the
-// controller kind, the key configuration and a flag.
-constexpr std::uint32_t kRoomPeerPort = 6112;
-constexpr std::uint8_t kRoomControllerKind = 2;
-void WriteLocalNetInfo(CSendPacket& p, std::uint32_t address);
 // 58: the user's ready state and team choice.
 void WriteReadyRequest(CSendPacket& p, USERINFO const& user, SRoomUserExtra const& extra, bool computerSide);
 // 59: the room settings, whole.
@@ -307,11 +342,14 @@ enum : int {
     kWrStatePicture = 3,
     kWrNotice = 6,
 };
-// In a side {1,s}: the side panel {1,s,1}; in it the seat card {1,s,1,0}
-// and the caption {1,s,1,7}; in the card the texts and the picture.
+// In a side {1,s}: the side panel {1,s,1}; in it the team panel {1,s,1,0},
+// the seat cards {1,s,1,2} (by set-up: 0 single, 1 double, 2 the 2 VS 1
+// pair, 3 the N VS 1 four) and the caption {1,s,1,7}; in the team panel
+// the texts and the picture.
 enum : int {
     kWrSidePanel = 1,
     kWrSideCard = 0,
+    kWrSideSeats = 2,
     kWrSideCaption = 7,
     kWrCardReady = 4,
     kWrCardHost = 5,
@@ -321,12 +359,34 @@ enum : int {
     kWrCardPicture = 15,
     kWrCardTeam = 18,
 };
-// In the settings area: the chat {2,0}, the settings panel {2,1} with the
-// summary, password and title texts and the ball, kit, weather and stadium
-// fields.
+// In the settings area: the chat {2,0}, the settings panel of plain
+// multi-play and team-play rooms {2,1} with its buttons (room information,
+// invitation, view toggle), the summary, password and title texts and the
+// ball, kit, weather and stadium combos; the difficulty panel {2,2}; the
+// other rooms' settings panel {2,3} (invitation, the computer side's kit,
+// kit, ball, weather, stadium); the team choice {2,4} (the team selector
+// and the league combo); the head-to-head {2,5} and expedition {2,6}
+// panels.
 enum : int {
     kWrChat = 0,
     kWrSettingsPanel = 1,
+    kWrDifficulty = 2,
+    kWrOtherPanel = 3,
+    kWrTeamChoice = 4,
+    kWrHeadToHead = 5,
+    kWrExpedition = 6,
+    kWrInfoButton = 2,
+    kWrInviteButton = 3,
+    kWrViewToggle = 4,
+    kWrOtherInvite = 2,
+    kWrOtherComputerKit = 3,
+    kWrOtherKit = 4,
+    kWrOtherBall = 5,
+    kWrOtherWeather = 6,
+    kWrOtherStadium = 7,
+    kWrTeamSelect = 1,
+    kWrLeagueCombo = 2,
+    kWrDifficultyText = 1,
     kWrSummary = 12,
     kWrPassword = 13,
     kWrTitle = 14,
@@ -337,6 +397,16 @@ enum : int {
     kWrChatLines = 2,
 };
 constexpr std::size_t kWrChatLineCount = 6;
+// The league combo's entry of the lead's own teams, the league it never
+// lists, and the shown league before any list was filled.
+constexpr std::int32_t kOwnTeamsEntry = 0, kExcludedLeague = 2080, kNoLeagueShown = -2;
+// The title text: "[%d] %s" (room number, title escaped), the title alone
+// in room kind 6.
+std::u16string RoomTitleText(std::uint32_t roomNumber, int kind, std::u16string const& title);
+// "%s (무제한)" for the unlimited balls, else "%s (%d경기)".
+std::u16string BallComboText(std::int32_t item, std::uint32_t gamesLeft);
+
+class IRoomPeers;
 
 class CWaitingRoomPane : public CPartedPane {
 public:
@@ -368,6 +438,27 @@ public:
     // reset and the room goes on in its mode's team management screen.
     void MoveToTeamManagement();
     bool MovedToTeamManagement() const { return m_teamManagement; }
+    int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
+    int OnChildRClicked(CPaneID* id, std::intptr_t param) override;
+    int OnChildDblClicked(CPaneID* id, std::intptr_t param) override;
+    int OnChildSelChanged(CPaneID* id, std::intptr_t param) override;
+    // While a user is picked, the 2 VS 1 and N VS 1 cards of taken seats
+    // light up under the mouse.
+    int OnChildMouseEnter(CPaneID* id, std::intptr_t param) override;
+    int OnChildMouseLeave(CPaneID* id, std::intptr_t param) override;
+    // The pings of the bridge's match users on their seats' cards.
+    void ShowPeerPings(IRoomPeers& peers, int bridgeState);
+    // A click on a seat card (two-click seat move; `hostCards` for the
+    // 2 VS 1 and N VS 1 cards, where only the host moves).
+    void SeatClick(std::uint8_t seat, bool hostCards);
+    long PickedUser() const { return m_picked; }
+    // A user menu entry (untranslated) for the seat's user `usn`.
+    void RunUserMenuEntry(std::uint8_t seat, long usn, std::u16string const& entry);
+    void ShowUserInformation(std::uint8_t seat);
+    // The host's room information change through the make-room dialog.
+    void ChangeRoomInformation();
+    CRoomTeamList const& TeamList() const { return m_teamList; }
+    bool PopularTeamNoticeArmed() const { return m_popularNotice; }
     CRoomTimeSpan const& TimeSpan() const { return m_span; }
     CRoomReadyWait const& ReadyWait() const { return m_wait; }
 
@@ -384,6 +475,26 @@ private:
     void SendLocalNetInfo();
 
     void UpdatePing();
+    CPane* PaneAt(std::vector<int> const& path);
+    bool UsesMultiPanel() const;
+    void RefreshSettingsLayout();
+    void FillSettingsCombos();
+    void FillLeagueCombo();
+    std::int32_t SelectedLeague();
+    void SelectLeagueEntry(std::int32_t data);
+    void RefreshTeamList();
+    void DrawSeatCards();
+    std::uint8_t SeatOfCard(CPaneID* id, int& button) const;
+    void SendSettings();
+    void ChooseBall(int index);
+    void ChooseComputerKit(int variant);
+    std::uint8_t MirrorSeat() const;
+    void ChooseTeamFromList();
+    void OpenUserMenu(std::uint8_t seat);
+    void SendQueuedInvitations();
+    // After a state message in a multi-play room: whether a lead has the
+    // in-game chat off, as a system line when it changed.
+    void ShowInGameChatNotice();
 
     CWaitingRoomModel m_model;
     CRoomMatchPrep m_prep;
@@ -394,6 +505,20 @@ private:
     bool m_initialised = false;
     bool m_ownReady = false;
     std::u16string m_systemLines;
+    // The user picked by a seat move's first click.
+    long m_picked = 0;
+    int m_computerMode = 0;
+    // 1 in a room of the world-cup PvP lobby, else 2.
+    int m_worldCupPvpState = 2;
+    std::int32_t m_shownLeague = kNoLeagueShown;
+    CRoomTeamList m_teamList;
+    // The local user's own squad passes the match check.
+    bool m_ownSquadPasses = false;
+    bool m_localOperator = false;
+    // Armed when the initial update had to select a league for the user.
+    bool m_popularNotice = false;
+    // The in-game chat notice last added (1 on, 2 off, 0 none yet).
+    int m_chatNotice = 0;
 };
 
 // The room switch and the room's handling of the join answer.

@@ -1,6 +1,7 @@
 // The waiting room's readers of server messages on arbitrary bodies: a
 // user coming in or leaving (48), the room information (49), a user's state
-// (52), the ball list (55), a seat swap (47) and a kit variant (53), one
+// (52), the ball list (55), a seat swap (47), a kit variant (53), the
+// bracket's results (72) and the head-to-head record (162), one
 // after the other on one room: each reads or throws ZException, never past
 // its bytes, and no count reserves anything.
 #include "client/core/framework/zexception.h"
@@ -30,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
     ctx.SetLocalUsn(1001);
     // The same bytes through every reader, so that a user the first one
     // adds is there for the others.
-    for (int reader = 0; reader < 7; ++reader) {
+    for (int reader = 0; reader < 9; ++reader) {
         CInPacket in = CInPacket::FromPayload(data, size);
         WrGuarded([&] {
             switch (reader) {
@@ -40,6 +41,12 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
             case 3: room.ReadBallList(in, ctx); break;
             case 4: room.ReadSeatSwap(in, ctx); break;
             case 5: room.ReadKitVariant(in, ctx); break;
+            case 6: room.ReadResults(in, ctx); break;
+            case 7: {
+                std::uint32_t records[2][3];
+                room.ReadHeadToHead(in, records);
+                break;
+            }
             default: room.ReadUserRemove(in, ctx); break;
             }
         });

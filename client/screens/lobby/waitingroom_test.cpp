@@ -397,18 +397,6 @@ TEST(waitingroom_Requests, ReadyAndSettingsAsTheServerReadsThem)
     EXPECT_EQ(stadium, 108u);
     EXPECT_EQ(weather, 6);
     EXPECT_EQ(difficulty, 2u);
-
-    CSendPacket net(kLocalNetworkMessage);
-    WriteLocalNetInfo(net, 0x0100007F);
-    CInPacket netIn(net);
-    netIn.ReadU16();
-    ob2test::Bytes netBody(netIn.GetRemaining());
-    netIn.ReadBytes(netBody.data(), static_cast<std::uint32_t>(netBody.size()));
-    auto info = ob2test::ReadLocalNetInfo(netBody);
-    ASSERT_TRUE(info);
-    EXPECT_EQ(info->address, 0x0100007Fu);
-    EXPECT_EQ(info->port, 6112u);
-    EXPECT_EQ(info->controller, 2);
 }
 
 } // namespace

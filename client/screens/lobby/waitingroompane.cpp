@@ -2,11 +2,17 @@
 // and leave commands, and the switch that makes it the main screen.
 #include "client/screens/lobby/waitingroom.h"
 
+#include "client/screens/lobby/waitingroomcontrols.h"
+#include "client/screens/lobby/waitingroomseats.h"
+#include "client/ui/panes/screenservices.h"
+#include <cstring>
+
 #include "client/bridge/gwcsystem.h"
 #include "client/core/app/clientapp.h"
 #include "client/core/app/log.h"
 #include "client/core/app/options.h"
 #include "client/core/framework/zexception.h"
+#include "client/data/managers/friendrecords.h"
 #include "client/data/static/permanentdata.h"
 #include "client/net/packet.h"
 #include "client/screens/lobby/lobbyhost.h"
@@ -53,6 +59,25 @@ public:
     }
 };
 
+// The bridge's match users as the ping display reads them.
+class CWrPeers : public IRoomPeers {
+public:
+    explicit CWrPeers(CGWCSystem& bridge) : m_bridge(bridge) {}
+    bool UserPresent(int index) override { return m_bridge.IsUserPresent(index); }
+    int UserPing(int index) override { return m_bridge.GetUserNetValue(index); }
+    std::string UserName(int index) override
+    {
+        Tarn::CParMatch* m = m_bridge.CurrentMatch();
+        if (!m || index < 0 || index >= kBridgeMatchUsers)
+            return {};
+        char const* name = m->users[index].name;
+        return std::string(name, strnlen(name, sizeof m->users[index].name));
+    }
+
+private:
+    CGWCSystem& m_bridge;
+};
+
 std::u16string WrNumber(long long n)
 {
     std::u16string s;
@@ -74,12 +99,6 @@ std::u16string WrSecondsNotice(std::u16string const& format, int seconds)
 std::u16string WrText(ZXString<char16_t> const& s)
 {
     return std::u16string(s.c_str(), static_cast<std::size_t>(s.GetLength()));
-}
-
-std::uint32_t WrRecordWord(USERINFO const& u, int word)
-{
-    std::uint8_t const* p = u.profile + word * 4;
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
 }
 
 CPane* NewWaitingRoom()
@@ -114,6 +133,7 @@ public:
 CWaitingRoomPane::CWaitingRoomPane()
     : CPartedPane(kWaitingRoomLayout, kWaitingRoomScreenFlags, kWaitingRoomActionMode, kWaitingRoomActionStyle)
 {
+    RegisterChildCreator(&NewPane<PTeamSelect>, SStaticID {kWrSettings, kWrTeamChoice, kWrTeamSelect});
 }
 
 int CWaitingRoomPane::OnInitialUpdate()
@@ -125,6 +145,28 @@ int CWaitingRoomPane::OnInitialUpdate()
     m_wait = CRoomReadyWait();
     m_hostLimit = false;
     m_teamManagement = false;
+    m_picked = 0;
+    m_localOperator = false;
+    m_worldCupPvpState = ctx->IsWorldCupPVPRoom() ? 1 : 2;
+    // The league combo: the own teams when the own squad may play (and
+    // always where only the own teams play), else the own team's league,
+    // with the popular-team notice armed for the first state message.
+    m_ownSquadPasses = ScreenServices().ValidateOwnLineup() == 1;
+    FillLeagueCombo();
+    const bool ownTeamsOnly = m_worldCupPvpState == 1 || ctx->roomKind == 6 || ctx->roomKind == 7 ||
+                              (ctx->gameType == 3 && !ctx->directMatch) || ctx->roomMode != 0;
+    m_popularNotice = false;
+    m_chatNotice = 0;
+    if (m_ownSquadPasses || ownTeamsOnly) {
+        SelectLeagueEntry(kOwnTeamsEntry);
+    } else {
+        COBPermanentData* data = COBPermanentData::GetInstance();
+        SelectLeagueEntry(data ? data->GetLeagueOfTeam(LobbyHost().TeamId()) : kOwnTeamsEntry);
+        m_popularNotice = true;
+    }
+    for (int panel : {kWrSettingsPanel, kWrOtherPanel, kWrTeamChoice, kWrChat})
+        if (CPane* p = PaneAt({kWrSettings, panel}))
+            p->Show(0, 0);
     // Users arrive with the room's messages after the switch.
     ctx->RemoveAllUsers();
     ctx->directMatch = 0;
@@ -141,6 +183,7 @@ int CWaitingRoomPane::OnInitialUpdate()
     if (CGWCSystem* bridge = CGWCSystem::GetInstance())
         bridge->ResetState();
     m_initialised = true;
+    SendQueuedInvitations();
     LogInfo("[CWaitingRoomPane::OnInitialUpdate] make room!!!!!!!!");
     const int r = CPartedPane::OnInitialUpdate();
     OnUpdate();
@@ -151,9 +194,9 @@ void CWaitingRoomPane::SendDirectPacket(CSendPacket const& p) { SendPacket(p, 0,
 
 void CWaitingRoomPane::SendLocalNetInfo()
 {
-    CSendPacket net(kLocalNetworkMessage);
-    WriteLocalNetInfo(net, static_cast<std::uint32_t>(GetLocalIPv4()));
-    SendDirectPacket(net);
+    // The address, peer port, controller and key configuration of the live
+    // options (one writer of message 77).
+    CDynOptions::GetInstance()->SendControlSettings();
 }
 
 int CWaitingRoomPane::OnPacket(int type, CInPacket& packet)
@@ -252,13 +295,58 @@ int CWaitingRoomPane::OnPacket(int type, CInPacket& packet)
                 LogInfo("[CWaitingRoomPane] user %ld %s, team %d of league %d", usn, u && u->ready ? "ready" : "not ready",
                         u ? u->baseTeamId : 0, u ? u->teamAttribute : 0);
                 OnReadyWaitState(usn);
+                // The league combo follows the local user's league (in
+                // team-play rooms the local team's lead's).
+                const std::uint8_t mine = ctx.GetMySlot();
+                USERINFO* follow = m_model.IsTeamPlayRoom() && mine != kNoSlot
+                                       ? ctx.FindUserBySlot(static_cast<std::uint8_t>(mine - SlotPosition(mine)))
+                                       : ctx.FindMyUser();
+                if (follow && follow->teamAttribute != 0)
+                    SelectLeagueEntry(follow->teamAttribute);
+                ShowInGameChatNotice();
                 OnUpdate();
+                if (m_popularNotice) {
+                    m_popularNotice = false;
+                    ShowMessageBox(Localized(u"내 캐릭터 팀으로 경기를 진행할 수 없어\n인기팀이 선택되었습니다."), 1);
+                }
             }
             return 1;
         case 55:
             m_model.ReadBallList(packet, ctx);
             OnUpdate();
             return 1;
+        case 72:
+            m_model.ReadResults(packet, ctx);
+            OnUpdate();
+            return 1;
+        case 54: {
+            // The co-op room lost too many users: back to the co-op screen.
+            packet.ReadU8();
+            if (packet.ReadU8() == 1) {
+                LogInfo("[CWaitingRoomPane] co-op cancelled");
+                SwitchToMainScreen(EMainScreen::Coop);
+                ShowMessageBox(Localized(u"최소 인원수 부족으로\n 더 이상 협동플레이를 진행할 수 없습니다."), 1);
+            }
+            return 1;
+        }
+        case 162: {
+            std::uint32_t records[2][3];
+            if (!m_model.ReadHeadToHead(packet, records))
+                return 1;
+            // A guest sees the leads' record against each other; a lead
+            // ignores it.
+            const std::uint8_t mine = ctx.GetMySlot();
+            if (mine == kNoSlot || SlotPosition(mine) == 0)
+                return 1;
+            const bool home = ctx.IsInLowerGroup(mine);
+            for (int side = 0; side < 2; ++side) {
+                std::uint32_t const* r = records[(side == 0) == home ? 0 : 1];
+                SetPaneText(PaneAt({kWrTeamView, side, kWrSidePanel, kWrSideCard, kWrCardRecord}),
+                            LobbyFormat(u"%d 승  %d 무  %d 패", static_cast<int>(r[0]), static_cast<int>(r[1]),
+                                        static_cast<int>(r[2])));
+            }
+            return 1;
+        }
         case 57: return 0;
         case 63: return 1; // read by the common handler, which moves the room
         case 67: InitParMatchUser(false); return 0;
@@ -427,6 +515,12 @@ void CWaitingRoomPane::UpdatePing()
         return;
     b->UpdateConnectionStatus();
     LogInfo("[CWaitingRoomPane::UpdatePing] userCount-%d", b->GetUserCount());
+    CWrPeers peers(*b);
+    ShowPeerPings(peers, state);
+    // The bracket shows the pings too while it is up.
+    if (IsBracketKind(m_model.settings.kind) && m_model.settings.kind != 4)
+        if (CPane* bracket = GetChildByIndex(kWrBracket); bracket && bracket->IsVisible())
+            bracket->UpdateAll();
 }
 
 void CWaitingRoomPane::AddSystemLine(std::u16string const& markup)
@@ -458,27 +552,36 @@ void CWaitingRoomPane::ShowSide(int side, std::uint8_t seat)
     if (!card)
         return;
     USERINFO* u = seat == kNoSlot ? nullptr : ctx.FindUserBySlot(seat);
+    // The record's label by the room's mode.
+    SRoomInfo const& i = m_model.info;
+    SetPaneText(card->GetChildByIndex(kWrCardName),
+                Localized(m_model.settings.kind == 6 ? u"기여도"
+                          : i.multiPlay && (LobbyHost().ChannelKind() == 5 || LobbyHost().ChannelKind() == 6)
+                              ? u"대회전적"
+                          : i.multiPlay      ? u"멀티전적"
+                          : i.gameType == 1  ? u"컵 전적"
+                          : i.gameType == 2  ? u"AFC 전적"
+                          : i.gameType == 3  ? u"월드컵리그 전적"
+                                             : u"전적"));
     if (!u) {
-        SetPaneText(card->GetChildByIndex(kWrCardName), Localized(u"빈 자리"));
         for (int i : {kWrCardTeam, kWrCardRecord, kWrCardReady, kWrCardHost, kWrCardPing})
             SetPaneText(card->GetChildByIndex(i), u"");
         return;
     }
-    const long usn = ctx.GetUserKeyBySlot(seat);
-    // Names come from other users: no markup of theirs is interpreted.
-    SetPaneText(card->GetChildByIndex(kWrCardName), EscapeMarkupText(WrText(u->name)));
     std::u16string team;
     if (COBPermanentData* data = COBPermanentData::GetInstance())
         team = WrText(data->GetTeamName(u->baseTeamId));
     if (team.empty() && u->baseTeamId)
         team = Localized(u"팀") + u" " + WrNumber(u->baseTeamId);
     SetPaneText(card->GetChildByIndex(kWrCardTeam), team);
-    SetPaneText(card->GetChildByIndex(kWrCardRecord), WrNumber(WrRecordWord(*u, 0)) + Localized(u"승") + u" " +
-                                                        WrNumber(WrRecordWord(*u, 2)) + Localized(u"패"));
+    SetPaneText(card->GetChildByIndex(kWrCardRecord),
+                LeadRecordText(*u, i.multiPlay != 0, i.worldTour != 0,
+                               LobbyHost().ChannelKind() == 5 || LobbyHost().ChannelKind() == 6,
+                               i.expeditionRegion < kNoExpeditionRegion));
     SetPaneText(card->GetChildByIndex(kWrCardReady),
               u->ready ? u"<font color='lemon'>" + Localized(u"준비완료") + u"</font>" : Localized(u"대기중"));
-    SetPaneText(card->GetChildByIndex(kWrCardHost),
-              usn == static_cast<long>(m_model.info.hostUsn) ? Localized(u"방장") : std::u16string());
+    // The host mark stands on the host's seat card.
+    SetPaneText(card->GetChildByIndex(kWrCardHost), u"");
 }
 
 void CWaitingRoomPane::OnUpdate()
@@ -492,28 +595,28 @@ void CWaitingRoomPane::OnUpdate()
     if (!panel)
         return;
     SRoomSettings const& s = m_model.settings;
-    std::u16string summary = RoomSummary(s.kind, s.setup);
-    if (!summary.empty() && !MatchTimeName(s.matchTime).empty())
-        summary += u" / " + MatchTimeName(s.matchTime);
+    // "set-up kind time"; nothing outside the tables.
+    std::u16string summary;
+    if (s.kind <= 7 && s.setup <= 4)
+        summary = RoomSetupName(s.setup) + u" " + RoomKindName(s.kind) + u" " + MatchTimeName(s.matchTime);
     SetPaneText(panel->GetChildByIndex(kWrSummary), summary);
     // Titles and passwords are the users' own texts.
-    SetPaneText(panel->GetChildByIndex(kWrTitle), EscapeMarkupText(s.title));
+    SetPaneText(panel->GetChildByIndex(kWrTitle), RoomTitleText(m_model.info.roomNumber, s.kind, s.title));
     SetPaneText(panel->GetChildByIndex(kWrPassword), EscapeMarkupText(s.password));
-    const std::int32_t ball = m_model.info.selectedBall;
-    std::u16string ballText = Localized(u"공") + u" " + WrNumber(BallKindOfItem(ball) + 1);
-    if (IsUnlimitedBall(ball)) {
-        ballText += u" " + Localized(u"(무제한)");
-    } else if (const std::uint32_t games = BallGamesLeft(m_model.info.balls, ball)) {
-        ballText += u" (" + WrNumber(games) + Localized(u"경기") + u")";
-    }
-    SetPaneText(panel->GetChildByIndex(kWrBall), ballText);
-    SetPaneText(panel->GetChildByIndex(kWrWeather), WeatherName(s.weather));
-    SetPaneText(panel->GetChildByIndex(kWrStadium), s.stadium ? WrNumber(s.stadium) : std::u16string());
     if (CPane* chat = FindPaneById(SStaticID {kWrSettings, kWrChat}))
         SetPaneText(chat->GetChildByIndex(kWrChatLines), m_systemLines);
+    RefreshSettingsLayout();
+    FillSettingsCombos();
+    RefreshTeamList();
+    // The picker only for a lead who is not ready (not in a simulation
+    // match of the multi-play lobby).
     USERINFO* me = ctx.FindMyUser();
-    SetPaneText(panel->GetChildByIndex(kWrKit),
-              me ? Localized(u"유니폼") + u" " + WrNumber(m_model.extras[ctx.LocalUsn()].kitNumber) : std::u16string());
+    const bool lead = me && me->slot != kNoSlot && SlotPosition(me->slot) == 0;
+    if (CPane* picker = PaneAt({kWrSettings, kWrTeamChoice, kWrTeamSelect}))
+        picker->Enable(lead && !me->ready && !(m_model.info.multiPlay && s.kind == 3) ? 1 : 0);
+    SetPaneText(PaneAt({kWrSettings, kWrDifficulty, kWrDifficultyText}),
+                LobbyFormat(u"컴퓨터 난이도 %d", static_cast<int>(ctx.difficulty)));
+    DrawSeatCards();
 }
 
 int CWaitingRoomPane::OnAppEvent2049(std::uint32_t)
@@ -586,6 +689,15 @@ void CWaitingRoomPane::SetReady(bool ready)
         ShowMessageBox(Localized(u"협동플레이에서는 준비상태를 해제할 수 없습니다."), 1);
         uncheck();
         return;
+    }
+    if (IsBracketKind(m_model.settings.kind)) {
+        // A team knocked out of the bracket plays no more.
+        const int rounds = MaxWins(ctx.bracket);
+        if (rounds > 0 && CountWins(ctx.bracket, SlotGroup(me->slot)) < rounds) {
+            ShowMessageBox(Localized(u"경기에 지셨기 때문에 더 이상 진행할수 없습니다."), 1);
+            uncheck();
+            return;
+        }
     }
     if (!m_model.info.multiPlay) {
         // Outside the multi-play rooms both lead seats must be taken.

@@ -2,6 +2,7 @@
 #include "client/screens/team/lineupcheck.h"
 
 #include "client/core/app/clientapp.h"
+#include "client/data/managers/instantteam.h"
 
 #include <set>
 
@@ -102,4 +103,32 @@ std::u16string LineupRefusalText(int code)
         return Localized(u"경기에 뛸 수 있는 선수가 16명이 되지 않아 경기를 진행할 수 없습니다.");
     default: return {};
     }
+}
+
+std::vector<SLineupCheckPlayer> LineupCheckPlayersOf(INSTANTTEAM const& team)
+{
+    std::vector<SLineupCheckPlayer> out;
+    for (auto const& entry : team.Players) {
+        if (!entry.value)
+            continue;
+        INSTANTPLAYER const& p = entry.value->value;
+        SLineupCheckPlayer c;
+        c.preferredPosition = p.BaseStats.preferredPosition;
+        for (int set = 0; set < INSTANTTEAM::kSets; ++set)
+            c.codes[set] = p.PositionCodes[set];
+        c.warnings = p.Status.counters[4];
+        c.worldTourWarnings = p.Status.counters[5];
+        c.injuryDays = p.Status.injury;
+        c.fatigue = p.Status.fatigue;
+        out.push_back(c);
+    }
+    return out;
+}
+
+int ValidateTeamInstance(INSTANTTEAM const& team, std::optional<std::int32_t> freeData197)
+{
+    int formations[4];
+    for (int set = 0; set < INSTANTTEAM::kSets; ++set)
+        formations[set] = static_cast<int>(team.TacticSets[set].formationId);
+    return ValidateTeamLineup(LineupCheckPlayersOf(team), formations, freeData197);
 }

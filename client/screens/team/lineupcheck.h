@@ -48,6 +48,13 @@ bool IsLineupPlayerUnavailable(SLineupCheckPlayer const& p);
 int ValidateTeamLineup(std::vector<SLineupCheckPlayer> const& players, int const (&formationIds)[4],
                        std::optional<std::int32_t> freeData197 = std::nullopt);
 
+class INSTANTTEAM;
+// The check's view of a team instance's players (contract matches and the
+// flag byte, which only the free-data rule reads, stay at their defaults)
+// and its four tactic sets' formation ids.
+std::vector<SLineupCheckPlayer> LineupCheckPlayersOf(INSTANTTEAM const& team);
+int ValidateTeamInstance(INSTANTTEAM const& team, std::optional<std::int32_t> freeData197 = std::nullopt);
+
 // The text the team management screen's ready button shows for a code;
 // empty for 1 and 255.
 std::u16string LineupRefusalText(int code);

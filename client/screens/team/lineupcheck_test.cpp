@@ -2,6 +2,8 @@
 // spare tactics' agreement and the server's mode under free-data key 197.
 #include "client/screens/team/lineupcheck.h"
 
+#include "client/data/managers/instantteam.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -116,6 +118,46 @@ TEST(lineup_Validate, TooFewOnTheSheetAndTheServersMode)
     EXPECT_EQ(LineupRefusalText(kLineupTooFewPlayers),
               u"경기에 뛸 수 있는 선수가 16명이 되지 않아 경기를 진행할 수 없습니다.");
     EXPECT_EQ(LineupRefusalText(kLineupSixteenPlayers), u"");
+}
+
+} // namespace
+
+namespace {
+
+// A team instance checked through its players' fields.
+TEST(lineup_Validate, ATeamInstanceByItsPlayers)
+{
+    INSTANTTEAM team;
+    for (int set = 0; set < INSTANTTEAM::kSets; ++set)
+        team.TacticSets[set].formationId = 7;
+    const auto add = [&](std::int32_t id, std::uint16_t preferred, std::int16_t code) {
+        ZRef<ZRefCountedDummy<INSTANTPLAYER>> p = new ZRefCountedDummy<INSTANTPLAYER>();
+        p->value.PlayerId = static_cast<std::uint32_t>(id);
+        p->value.BaseStats.preferredPosition = preferred;
+        for (std::int16_t& c : p->value.PositionCodes)
+            c = code;
+        team.Players.SetAt(id, p);
+        return p;
+    };
+    auto keeper = add(1, 0, 0);
+    for (int i = 1; i <= 10; ++i)
+        add(1 + i, static_cast<std::uint16_t>(i), static_cast<std::int16_t>(i));
+    for (int i = 0; i < 6; ++i)
+        add(20 + i, 5, 32);
+    EXPECT_EQ(ValidateTeamInstance(team), kLineupValid);
+    // The keeper's ordinary warnings suspend him; his injury too.
+    keeper->value.Status.counters[4] = 2;
+    EXPECT_EQ(ValidateTeamInstance(team), kLineupNoAvailableKeeper);
+    keeper->value.Status.counters[4] = 0;
+    keeper->value.Status.injury = 3;
+    EXPECT_EQ(ValidateTeamInstance(team), kLineupNoAvailableKeeper);
+    keeper->value.Status.injury = 0;
+    keeper->value.Status.fatigue = 80;
+    EXPECT_EQ(ValidateTeamInstance(team), kLineupNoAvailableKeeper);
+    keeper->value.Status.fatigue = 0;
+    // A spare set placing a starter on the bench disagrees with the main one.
+    team.Players.Lookup(2)->get()->value.PositionCodes[2] = 32;
+    EXPECT_EQ(ValidateTeamInstance(team), kLineupSpareTacticsDisagree);
 }
 
 } // namespace

@@ -1,0 +1,494 @@
+// The waiting room on its sample layout, fed by the test server's writers:
+// the local network information, the popular-team notice, the settings
+// combos, the team picker, pings on the seat cards, seat moves, the user
+// menu's kick and the invitations; a 10 000-message soak.
+#include "client/screens/lobby/waitingroom.h"
+
+#include "client/core/app/options.h"
+#include "client/data/static/permanentdata.h"
+#include "client/screens/lobby/lobby_test_support.h"
+#include "client/screens/lobby/waitingroomcontrols.h"
+#include "client/screens/lobby/waitingroomseats.h"
+#include "client/ui/controls/btnctrl.h"
+#include "client/ui/controls/comboctrl.h"
+#include "client/ui/panes/screenservices.h"
+#include "platform/msgbox/msgbox.h"
+#include "platform/testing/memory.h"
+#include "tools/testserver/roomroad.h"
+
+namespace {
+
+using ob2test::OutMessage;
+using ob2test::RoomUser;
+using ob2test::Writer;
+
+// 49: a room of the kind and set-up, in the multi-play lobby or not.
+OutMessage RoomOf(std::uint8_t kind, std::uint8_t setup, bool multiPlay, std::uint32_t host,
+                  std::uint32_t balls = 1)
+{
+    Writer w;
+    w.U32(1201).U8(0).U8(kind).U8(setup).U8(1).Str(u"<b>방</b>").Str(u"").U32(host).U32(0).U32(108).U8(0).U32(2);
+    w.U16(0).U8(77).U8(0).U8(multiPlay ? 1 : 0).U8(0).U8(0).U8(0).U8(0).U8(0).U8(0).U32(8);
+    w.U8(0).U16(0).U32(balls);
+    for (std::uint32_t i = 0; i < balls; ++i) {
+        std::uint8_t rec[44] = {};
+        const std::uint32_t item = i == 0 ? 270900 : 270500;
+        for (int b = 0; b < 4; ++b)
+            rec[4 + b] = static_cast<std::uint8_t>(item >> (8 * b));
+        rec[40] = 3; // games left
+        w.Raw(rec, sizeof rec);
+    }
+    return OutMessage::Make(49, w.bytes());
+}
+
+RoomUser UserAt(std::uint8_t seat, std::uint32_t usn, char16_t const* name)
+{
+    RoomUser u;
+    u.seat = seat;
+    u.usn = usn;
+    u.csn = usn + 4000;
+    u.league = 78;
+    u.teamId = 21;
+    u.name = name;
+    return u;
+}
+
+struct CPanePeers : IRoomPeers {
+    std::vector<std::pair<std::string, int>> users;
+    bool UserPresent(int i) override { return i < static_cast<int>(users.size()); }
+    int UserPing(int i) override { return users[static_cast<std::size_t>(i)].second; }
+    std::string UserName(int i) override { return users[static_cast<std::size_t>(i)].first; }
+};
+
+class waitingroom_Pane : public LobbySuite {
+protected:
+    void SetUp() override
+    {
+        LobbySuite::SetUp();
+        SetHeadlessBoxAnswering(true);
+        SetMessageBoxResponder([this](std::u16string_view text, std::u16string_view, UINT) {
+            boxes.emplace_back(text);
+            if (no.count(std::u16string(text)))
+                return IDNO;
+            return IDOK;
+        });
+        SetScreenServices(&services);
+        RegisterMainScreenSwitch(EMainScreen::LeaguePlay, nullptr, nullptr);
+        room = new CWaitingRoomPane();
+        ASSERT_TRUE(room->Create(0));
+        room->Show(1, 0);
+        room->OnInitialUpdate();
+    }
+    void TearDown() override
+    {
+        room = nullptr;
+        SetScreenServices(nullptr);
+        SetMessageBoxResponder(nullptr);
+        SetHeadlessBoxAnswering(IsHeadless());
+        CGameContext::GetInstance()->RemoveAllUsers();
+        CGameContext::GetInstance()->bracket.RemoveAll();
+        delete CDynOptions::Instance();
+        LobbySuite::TearDown();
+    }
+    void Feed(OutMessage const& m)
+    {
+        CInPacket in = CInPacket::FromPayload(m.payload.data(), m.payload.size());
+        const int id = in.ReadU16();
+        room->OnPacket(id, in);
+    }
+    CPane* At(std::initializer_list<int> path) { return room->FindPaneById(SStaticID(path)); }
+    std::u16string ButtonText(std::initializer_list<int> path)
+    {
+        auto* b = dynamic_cast<CRawBtnCtrl*>(At(path));
+        return b ? b->GetText() : u"(none)";
+    }
+    std::vector<std::u16string> ComboTexts(std::initializer_list<int> path)
+    {
+        std::vector<std::u16string> out;
+        if (auto* c = dynamic_cast<CComboCtrl*>(At(path)))
+            for (auto const& row : c->Items())
+                out.push_back(row.text);
+        return out;
+    }
+    int Count(std::u16string const& box) const { return static_cast<int>(std::count(boxes.begin(), boxes.end(), box)); }
+
+    IScreenServices services;
+    ZRef<CWaitingRoomPane> room;
+    std::vector<std::u16string> boxes;
+    std::set<std::u16string> no;
+};
+
+TEST_F(waitingroom_Pane, TheLocalNetworkInformationCarriesTheKeyConfiguration)
+{
+    CDynOptions::GetInstance()->keyboard.keyConfig = 1;
+    Feed(RoomOf(0, 0, false, 2002));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(5, 2002, u"이감독")));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(0, 1001, u"박감독")));
+    const int before = Sent(77);
+    room->SetReady(true);
+    ASSERT_EQ(Sent(77), before + 1);
+    auto const net = ob2test::ReadLocalNetInfo(LastBody(77));
+    ASSERT_TRUE(net);
+    EXPECT_EQ(net->keys, 1u);
+    EXPECT_EQ(net->port, 6112u);
+    EXPECT_EQ(net->address, static_cast<std::uint32_t>(GetLocalIPv4()));
+    // 77 goes right before the ready request.
+    ASSERT_GE(connection.sent.size(), 2u);
+    EXPECT_EQ(connection.sent[connection.sent.size() - 2].id, 77);
+    EXPECT_EQ(connection.sent.back().id, 58);
+}
+
+TEST_F(waitingroom_Pane, ThePopularTeamNoticeShowsOnce)
+{
+    // Without a valid own line-up the league of the own team is chosen.
+    EXPECT_TRUE(room->PopularTeamNoticeArmed());
+    Feed(RoomOf(0, 0, false, 2002));
+    const RoomUser host = UserAt(5, 2002, u"이감독");
+    Feed(ob2test::MakeRoomUserAdd(host));
+    Feed(ob2test::MakeUserState(host, true));
+    Feed(ob2test::MakeUserState(host, false));
+    EXPECT_EQ(Count(u"내 캐릭터 팀으로 경기를 진행할 수 없어\n인기팀이 선택되었습니다."), 1);
+    EXPECT_FALSE(room->PopularTeamNoticeArmed());
+}
+
+TEST_F(waitingroom_Pane, SettingsCombosOfAPlainMultiPlayRoom)
+{
+    host.owned[70000] = 1;
+    Feed(RoomOf(0, 0, true, 1001, 2));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(0, 1001, u"박감독")));
+    // The multi-play panel with its combos, the chat, no difficulty panel.
+    EXPECT_TRUE(At({2, 1})->IsVisible());
+    EXPECT_FALSE(At({2, 3})->IsVisible());
+    EXPECT_TRUE(At({2, 0})->IsVisible());
+    EXPECT_FALSE(At({2, 2})->IsVisible());
+    EXPECT_TRUE(At({2, 4})->IsVisible());
+    EXPECT_EQ(ComboTexts({2, 1, 15}), (std::vector<std::u16string> {u"공 8 (3경기)", u"공 2 (무제한)"}));
+    EXPECT_EQ(ComboTexts({2, 1, 17}).size(), 7u);
+    EXPECT_EQ(ComboTexts({2, 1, 16}), (std::vector<std::u16string> {u"홈", u"어웨이"}));
+    auto* title = dynamic_cast<CTxtCtrl*>(At({2, 1, 14}));
+    ASSERT_TRUE(title);
+    // The title shows as typed: its markup characters were escaped.
+    EXPECT_EQ(title->GetText(), u"[1201] <b>방</b>");
+    // The host's ball change goes out whole (59); the weather too.
+    auto* ball = dynamic_cast<CComboCtrl*>(At({2, 1, 15}));
+    ASSERT_TRUE(ball);
+    ball->SetCurSel(1, 1);
+    ASSERT_EQ(Sent(59), 1);
+    auto* weather = dynamic_cast<CComboCtrl*>(At({2, 1, 17}));
+    weather->SetCurSel(4, 1);
+    ASSERT_EQ(Sent(59), 2);
+    std::vector<std::uint8_t> const body = LastBody(59);
+    // After the two strings (u16 count, units): flag, kind, set-up, time,
+    // ball u32, stadium u32, weather.
+    const std::size_t at = 2 + 2 * 8 + 2;
+    ASSERT_GE(body.size(), at + 13);
+    EXPECT_EQ(body[at + 4], 1);  // ball index 1
+    EXPECT_EQ(body[at + 12], 4); // weather 4
+}
+
+TEST_F(waitingroom_Pane, TheInGameChatNoticeWhenItChanges)
+{
+    Feed(RoomOf(0, 0, true, 1001));
+    RoomUser me = UserAt(0, 1001, u"박감독");
+    RoomUser other = UserAt(5, 2002, u"이감독");
+    Feed(ob2test::MakeRoomUserAdd(me));
+    Feed(ob2test::MakeRoomUserAdd(other));
+    const auto lines = [&] {
+        auto* chat = dynamic_cast<CTxtCtrl*>(At({2, 0, 2}));
+        return chat ? chat->GetText() : std::u16string();
+    };
+    Feed(ob2test::MakeUserState(other, false));
+    EXPECT_NE(lines().find(u"게임 중 대화 켜짐"), std::u16string::npos);
+    // The same state again adds nothing; a lead with the chat off does.
+    const std::size_t before = lines().size();
+    Feed(ob2test::MakeUserState(me, false));
+    EXPECT_EQ(lines().size(), before);
+    OutMessage off = ob2test::MakeUserState(other, false);
+    // The chat byte after ready, serial, league, team, kit, variant, value.
+    off.payload[2 + 4 + 1 + 4 + 4 + 4 + 4 + 1 + 4] = 1;
+    Feed(off);
+    EXPECT_NE(lines().find(u"게임 중 대화 꺼짐"), std::u16string::npos);
+}
+
+TEST_F(waitingroom_Pane, TheOtherRoomsHaveTheirPanelAndNoChanges)
+{
+    Feed(RoomOf(0, 0, false, 1001));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(0, 1001, u"박감독")));
+    EXPECT_FALSE(At({2, 1})->IsVisible());
+    EXPECT_TRUE(At({2, 3})->IsVisible());
+    EXPECT_TRUE(At({2, 2})->IsVisible());
+    EXPECT_FALSE(At({2, 4})->IsVisible());
+    EXPECT_EQ(ComboTexts({2, 3, 3}), (std::vector<std::u16string> {u"홈", u"어웨이"}));
+    auto* weather = dynamic_cast<CComboCtrl*>(At({2, 3, 6}));
+    ASSERT_TRUE(weather);
+    weather->SetCurSel(2, 1);
+    EXPECT_EQ(Sent(59), 0) << "no settings change outside plain multi-play and team-play rooms";
+}
+
+TEST_F(waitingroom_Pane, PingsOnTheSeatCards)
+{
+    Feed(RoomOf(0, 0, true, 1001));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(0, 1001, u"박감독")));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(5, 2002, u"이<b>감독")));
+    EXPECT_EQ(ButtonText({1, 1, 1, 2, 0, 2}), u"common\\ping4.tga이<b>감독");
+    // The buttons' plain texts: the picture's path stands for the picture,
+    // the user's own markup shows as typed.
+    CPanePeers peers;
+    peers.users = {{"박감독", 5}, {"이<b>감독", 62}};
+    room->ShowPeerPings(peers, kBridgeConnected);
+    EXPECT_EQ(ButtonText({1, 1, 1, 2, 0, 1}), u"common\\ping2.tga이<b>감독");
+    EXPECT_EQ(ButtonText({1, 1, 1, 2, 0, 2}), u"common\\ping2.tga이<b>감독");
+    // The local user's own card keeps its name without a measured ping.
+    EXPECT_EQ(ButtonText({1, 0, 1, 2, 0, 2}), u"common\\ping4.tga박감독");
+    // The grade stays for the next redraw.
+    room->OnUpdate();
+    EXPECT_EQ(ButtonText({1, 1, 1, 2, 0, 2}), u"common\\ping2.tga이<b>감독");
+}
+
+TEST_F(waitingroom_Pane, SeatMovesOfADoublePlayRoom)
+{
+    Feed(RoomOf(0, 1, true, 1001));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(0, 1001, u"박감독")));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(5, 2002, u"이감독")));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(1, 2003, u"최감독")));
+    // The double-play cards show; the guest's card carries the name.
+    EXPECT_TRUE(At({1, 0, 1, 2, 1})->IsVisible());
+    EXPECT_FALSE(At({1, 0, 1, 2, 0})->IsVisible());
+    EXPECT_EQ(ButtonText({1, 0, 1, 2, 1, 1, 2}), u"common\\ping4.tga최감독");
+    // The host picks itself and moves to its guest's seat: asked first,
+    // "no" sends nothing.
+    const std::u16string question = GuestSeatQuestion();
+    no.insert(question);
+    ZRef<CPaneID> lead = CPaneID::Make({1, 0, 1, 2, 1, 0, 2});
+    ZRef<CPaneID> guest = CPaneID::Make({1, 0, 1, 2, 1, 1, 3});
+    room->OnChildBtnClicked(lead, 0);
+    EXPECT_EQ(room->PickedUser(), 1001);
+    room->OnChildBtnClicked(guest, 0);
+    EXPECT_EQ(Count(question), 1);
+    EXPECT_EQ(Sent(61), 0);
+    EXPECT_EQ(room->PickedUser(), 0);
+    // "yes" sends the swap of the two seats.
+    no.clear();
+    room->OnChildBtnClicked(lead, 0);
+    room->OnChildBtnClicked(guest, 0);
+    ASSERT_EQ(Sent(61), 1);
+    EXPECT_EQ(LastBody(61), (std::vector<std::uint8_t> {0, 1}));
+    // Clicking the same seat twice drops the pick without a message.
+    room->OnChildBtnClicked(guest, 0);
+    room->OnChildBtnClicked(guest, 0);
+    EXPECT_EQ(Sent(61), 1);
+    EXPECT_EQ(room->PickedUser(), 0);
+}
+
+TEST_F(waitingroom_Pane, TheHostMovesOnTheTwoVersusOneCards)
+{
+    Feed(RoomOf(0, 2, true, 1001));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(0, 1001, u"박감독")));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(1, 2003, u"최감독")));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(5, 2002, u"이감독")));
+    // The pair on the home side, the single card on the away side.
+    EXPECT_TRUE(At({1, 0, 1, 2, 2})->IsVisible());
+    EXPECT_TRUE(At({1, 1, 1, 2, 0})->IsVisible());
+    ZRef<CPaneID> lead = CPaneID::Make({1, 0, 1, 2, 2, 0, 2});
+    ZRef<CPaneID> guest = CPaneID::Make({1, 0, 1, 2, 2, 1, 2});
+    room->OnChildBtnClicked(lead, 0);
+    ASSERT_EQ(room->PickedUser(), 1001);
+    // The taken seat under the mouse lights up while a user is picked.
+    room->OnChildMouseEnter(guest, 0);
+    EXPECT_TRUE(At({1, 0, 1, 2, 2, 1, 6})->IsVisible());
+    room->OnChildMouseLeave(guest, 0);
+    EXPECT_FALSE(At({1, 0, 1, 2, 2, 1, 6})->IsVisible());
+    room->OnChildBtnClicked(guest, 0);
+    EXPECT_EQ(Count(GuestSeatQuestion()), 1);
+    ASSERT_EQ(Sent(61), 1);
+    EXPECT_EQ(LastBody(61), (std::vector<std::uint8_t> {0, 1}));
+}
+
+TEST_F(waitingroom_Pane, KicksAndTheirRefusals)
+{
+    Feed(RoomOf(0, 0, true, 1001));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(0, 1001, u"박감독")));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(5, 2002, u"<i>이감독")));
+    // In a match (state 4): refused even for the host.
+    Writer state;
+    state.U32(2002).U8(4);
+    Feed(OutMessage::Make(42, state.bytes()));
+    room->RunUserMenuEntry(5, 2002, u"강제추방");
+    EXPECT_EQ(Count(u"경기 중이므로 강제 추방할 수 없습니다."), 1);
+    EXPECT_EQ(Sent(121), 0);
+    state = Writer();
+    state.U32(2002).U8(0);
+    Feed(OutMessage::Make(42, state.bytes()));
+    room->RunUserMenuEntry(5, 2002, u"강제추방");
+    // The box shows the name as typed (its markup escaped).
+    EXPECT_EQ(Count(u"<i>이감독 님을 강제 추방하시겠습니까?"), 1);
+    ASSERT_EQ(Sent(121), 1);
+    EXPECT_EQ(LastBody(121), (std::vector<std::uint8_t> {5, 0, 0, 0}));
+    // The seat changed hands while the menu was open.
+    room->RunUserMenuEntry(5, 2009, u"강제추방");
+    EXPECT_EQ(Count(u"슬롯이 변경되었습니다. 다시 시도하십시오."), 1);
+    // Another user's information is asked of the server (49, then 15).
+    room->ShowUserInformation(5);
+    EXPECT_EQ(Count(u"커리어모드 감독이 없는 유저입니다."), 1) << "the sample user has no own teams";
+}
+
+TEST_F(waitingroom_Pane, QueuedInvitationsGoOutOnEntry)
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    for (auto const& [usn, name, inMatch] :
+         {std::tuple {1001u, u"박감독", false}, {2u, u"바쁜이", true}, {3u, u"친구", false}}) {
+        SInviteUserListItem i;
+        i.usn = usn;
+        i.csn = usn + 10;
+        i.name = ZXString<char16_t>(name);
+        i.inMatch = inMatch;
+        ctx.invitees.AddTail(i);
+    }
+    room->OnInitialUpdate();
+    EXPECT_EQ(Count(u"자신은 초대할 수 없습니다."), 1);
+    EXPECT_EQ(Count(u"바쁜이는 초대할 수 없습니다."), 1);
+    EXPECT_EQ(Count(u"친구에게 초대 메시지를 보냈습니다."), 1);
+    ASSERT_EQ(Sent(33), 1);
+    std::vector<std::uint8_t> const body = LastBody(33);
+    ASSERT_EQ(body.size(), 4u + 4 + 2 + 4 + 1);
+    EXPECT_EQ(body[0], 3);
+    EXPECT_EQ(body[4], 13);
+    EXPECT_EQ(ctx.invitees.GetCount(), 0);
+}
+
+TEST_F(waitingroom_Pane, ThePickerListsALeagueAndTheChoiceGoesOut)
+{
+    SPermanentDataSetup setup;
+    setup.loadThreads = 1;
+    auto data = std::make_unique<COBPermanentData>(std::move(setup));
+    OBLeague league;
+    league.name = ZXStringW(u"테스트 리그");
+    for (std::int32_t t : {20, 21, 22, 23})
+        league.teams.Add(t);
+    data->m_leagues.SetAt(78, league);
+    for (std::int32_t t : {20, 21, 22, 23}) {
+        OBTeam team;
+        team.name = ZXStringW(t == 22 ? u"강팀" : u"보통팀");
+        team.teamRating = t == 22 ? 80.f : 50.f + static_cast<float>(t - 20);
+        data->m_teams.SetAt(t, team);
+        data->m_leagueOfTeam.SetAt(t, 78);
+    }
+    host.teamId = 21;
+    host.squadOk = true;
+    room->OnInitialUpdate();
+    Feed(RoomOf(0, 0, true, 1001));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(0, 1001, u"박감독")));
+    CRoomTeamList const& list = room->TeamList();
+    ASSERT_EQ(list.rows.size(), 4u);
+    // By rating, highest first; the user's team 21 selected.
+    EXPECT_EQ(list.rows[0].teamId, 22);
+    EXPECT_EQ(list.selected.teamId, 21);
+    auto* select = dynamic_cast<PTeamSelect*>(At({2, 4, 1}));
+    ASSERT_TRUE(select);
+    PTeamListBody* body = select->List();
+    ASSERT_TRUE(body);
+    EXPECT_EQ(body->ItemCount(), 4);
+    auto* row0 = dynamic_cast<CRawBtnCtrl*>(At({2, 4, 1, 1, 0, 0}));
+    ASSERT_TRUE(row0);
+    EXPECT_EQ(row0->GetText(), u"강팀");
+    // A pick in the list is the team choice: 77 and 58 with the team.
+    const int readies = Sent(58);
+    body->SelectItem(0, 1, 0);
+    ASSERT_EQ(Sent(58), readies + 1);
+    auto const ready = ob2test::ReadReadyRequest(LastBody(58));
+    ASSERT_TRUE(ready);
+    EXPECT_EQ(ready->teamId, 22u);
+    EXPECT_EQ(ready->league, 78u);
+    EXPECT_EQ(ready->csn, 0u);
+}
+
+// 72: the bracket's results, each record the two teams and the winner.
+OutMessage Results(std::vector<std::array<std::uint8_t, 3>> const& matches)
+{
+    Writer w;
+    w.U8(static_cast<std::uint8_t>(matches.size()));
+    for (auto const& m : matches) {
+        w.U8(m[0]).U8(m[1]).U8(m[2]).U8(0);
+        for (int i = 0; i < 8; ++i)
+            w.U32(0);
+    }
+    return OutMessage::Make(72, w.bytes());
+}
+
+TEST_F(waitingroom_Pane, ABracketTeamThatLostCannotGetReady)
+{
+    Feed(RoomOf(1, 0, true, 2002));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(0, 1001, u"박감독")));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(5, 2002, u"이감독")));
+    const std::u16string lost = u"경기에 지셨기 때문에 더 이상 진행할수 없습니다.";
+    // One round decided, the local team (0) without a win.
+    Feed(Results({{0, 1, 1}, {2, 3, 2}}));
+    room->SetReady(true);
+    EXPECT_EQ(Count(lost), 1);
+    EXPECT_EQ(Sent(58), 0);
+    // Two rounds decided, one win.
+    Feed(Results({{0, 1, 0}, {2, 3, 2}, {0, 2, 2}}));
+    room->SetReady(true);
+    EXPECT_EQ(Count(lost), 2);
+    EXPECT_EQ(Sent(58), 0);
+    // Still in it: one win after one round.
+    Feed(Results({{0, 1, 0}, {2, 3, 2}}));
+    room->SetReady(true);
+    EXPECT_EQ(Count(lost), 2);
+    EXPECT_EQ(Sent(58), 1);
+    // A short body changes nothing.
+    OutMessage cut = Results({{0, 1, 1}});
+    cut.payload.resize(cut.payload.size() - 4);
+    Feed(cut);
+    EXPECT_EQ(CGameContext::GetInstance()->bracket.GetCount(), 2);
+}
+
+TEST_F(waitingroom_Pane, AGuestSeesTheHeadToHeadRecord)
+{
+    Feed(RoomOf(0, 1, false, 2002));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(6, 1001, u"박감독")));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(0, 2002, u"이감독")));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(5, 2003, u"최감독")));
+    Writer w;
+    w.U32(0).U32(1).U32(2).U32(3).U32(4).U32(5).U32(6);
+    Feed(OutMessage::Make(162, w.bytes()));
+    // The local guest sits on the away side: B on the home text, A away.
+    auto* home = dynamic_cast<CTxtCtrl*>(At({1, 0, 1, 0, 12}));
+    auto* away = dynamic_cast<CTxtCtrl*>(At({1, 1, 1, 0, 12}));
+    ASSERT_TRUE(home && away);
+    EXPECT_EQ(home->GetText(), u"4 승  5 무  6 패");
+    EXPECT_EQ(away->GetText(), u"1 승  2 무  3 패");
+    // In a multi-play room nothing more is read.
+    Feed(RoomOf(0, 1, true, 2002));
+    Writer x;
+    x.U32(0).U32(9).U32(9).U32(9).U32(9).U32(9).U32(9);
+    Feed(OutMessage::Make(162, x.bytes()));
+    EXPECT_NE(away->GetText(), u"9 승  9 무  9 패");
+}
+
+// The room rebuilds its combos, lists and cards on every message; its
+// memory stays flat over many of them.
+TEST_F(waitingroom_Pane, MemoryStaysFlatOverTenThousandMessages)
+{
+    Feed(RoomOf(2, 1, true, 1001, 3));
+    std::vector<RoomUser> users;
+    for (int i = 0; i < 16; ++i)
+        users.push_back(UserAt(static_cast<std::uint8_t>((i / 2) * 5 + i % 2), 1001 + static_cast<std::uint32_t>(i),
+                               i ? u"손님" : u"박감독"));
+    for (RoomUser const& u : users)
+        Feed(ob2test::MakeRoomUserAdd(u));
+    const auto soak = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            RoomUser const& u = users[static_cast<std::size_t>(1 + i % 15)];
+            Feed(ob2test::MakeUserState(u, i % 2 == 0));
+            connection.sent.clear();
+        }
+    };
+    soak(1000);
+    const std::size_t before = platform::testing::HeapInUse();
+    soak(10000);
+    const std::size_t after = platform::testing::HeapInUse();
+    EXPECT_LT(after, before + 512 * 1024) << before << " -> " << after;
+}
+
+} // namespace
