@@ -536,7 +536,9 @@ void UserBindVariant(Player* p, ButtonEntry* e, FreeKickCommand c, std::int32_t 
   FreeKickVariant* v = UserVariantOf(p, e);
   if (!v) return;
   *v = FreeKickVariant{c, flag};
-  GAUGE_setFillTime(p, Settings::Instance().GetIntOr(timeKey, kUserFreeKickFillTime));
+  // The fill times are float settings (an int stored under the key reads the
+  // same); reading their bits as an int would give a fill of years.
+  GAUGE_setFillTime(p, SIM_floatToInt(Settings::Instance().GetFloatOr(timeKey, float(kUserFreeKickFillTime))));
   USER_bindEntry(e, UserFreeKickCharge, p, ActFreeKickFire, ActFreeKickAim);
 }
 

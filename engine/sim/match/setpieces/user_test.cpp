@@ -565,6 +565,29 @@ TEST_F(buttons_Context, ACalledRunGoesForTheOpponentsGoalLine) {
   EXPECT_EQ(fake.calls.size(), before);
 }
 
+TEST_F(gauge_FreeKick, TheFillTimeIsReadAsTheFloatTheDefaultsWrite) {
+  p->task = PT_FREEKICK_TAKER;
+  ButtonEntry* list = USER_buttonEntries(0);
+  USER_registerButtonHandlers(0);
+  // 19 ticks as the start-up's float and as an int give the same rate; 38
+  // ticks half of it.
+  const struct {
+    bool asFloat;
+    float ticks;
+    std::int32_t rate;
+  } rows[] = {{true, 19.0f, 3449}, {false, 19.0f, 3449}, {true, 38.0f, 1724}};
+  for (const auto& r : rows) {
+    if (r.asFloat) Settings::Instance().SetFloat("DFK_FINESSE_POWERUP_TIME", r.ticks);
+    else Settings::Instance().SetInt("DFK_FINESSE_POWERUP_TIME", std::int32_t(r.ticks));
+    GAUGE_clearFillRate(p);
+    list[1].update = nullptr;
+    USER_bindFreeKick(p, &list[1]);
+    ASSERT_NE(list[1].update, nullptr);
+    EXPECT_EQ(GAUGE_getFillRate(p), r.rate) << r.ticks << (r.asFloat ? " float" : " int");
+  }
+  p->task = PT_POSITION;
+}
+
 TEST_F(gauge_FreeKick, AFreeKickShotFillsBy3449AndFiresOnTheTwentiethTick) {
   p->task = PT_FREEKICK_TAKER;
   Settings::Instance().SetInt("DFK_FINESSE_POWERUP_TIME", 19);
