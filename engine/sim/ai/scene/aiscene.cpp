@@ -91,6 +91,9 @@ AiScene::AiScene(std::int32_t seed) {
   MatchData& md = MATCH_data();
   md.teams[0].stats[TS_GOALS] = md.teams[1].stats[TS_GOALS] = 0;
   md.teams[0].teamMentality = md.teams[1].teamMentality = 0;
+  // A fresh set-up assigns no d-pad tactics.
+  for (TEAM_DATA_T& t : md.teams)
+    for (std::int32_t& slot : t.tactics) slot = 0;
   TEAM_clearRecords();
   BALL_state() = BALL_STATE_DEF{};
   AIATK_view() = AiAttackSupportView{};
