@@ -24,8 +24,6 @@ STUB std::int32_t BALLPLAY_forecastBaseIndex() { return 0; }
 STUB void BALLPLAY_releaseContactData() {}
 
 STUB void AI_predictorSetReceiver(const COORD3&, float, float, std::int32_t, const Player*) {}
-STUB void ONETWO_reset() {}
-STUB void ONETWO_update() {}
 STUB void GK_resetRecords() {}
 STUB void SETPLAY_resetManager() {}
 

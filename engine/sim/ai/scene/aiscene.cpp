@@ -381,6 +381,9 @@ void AiScene::Shot(Player* p, float d, float power, float magnitude, std::int32_
   Log("shot", p, d, power, magnitude, modA * 2 + modB, final);
 }
 void AiScene::Clearance(Player* p, float d) { Log("clearance", p, d, 0, 0, 0, 0); }
+void AiScene::LobToPoint(Player* p, const COORD3& target, std::int32_t ticks, float, float) {
+  Log("lobpoint", p, target.x, target.z, 0, ticks, 0);
+}
 void AiScene::OneTwoRequest(Player* p, std::int32_t request) { Log("onetwo", p, 0, 0, 0, request, 0); }
 void AiScene::SetDribbleDirection(Player* p, float heading) { Log("dribble", p, heading, 0, 0, 0, 0); }
 void AiScene::SetPlacedKickPower(Player* p, float power) { Log("kickpower", p, 0, power, 0, 0, 0); }
