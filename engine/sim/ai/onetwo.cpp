@@ -323,3 +323,43 @@ void ONETWO_reset() {
 void ONETWO_update() {
   if (OneTwoPassController* c = OneTwoPassController::Get()) c->Update();
 }
+
+namespace {
+OneTwoPassController* OneTwoLive() {
+  OneTwoPassController* c = OneTwoPassController::Get();
+  return c && c->runner ? c : nullptr;
+}
+bool OneTwoEarly(const OneTwoPassController* c) {
+  return c && (c->state == OneTwoPassController::WAIT_KICK || c->state == OneTwoPassController::RUNNING);
+}
+}  // namespace
+
+bool ONETWO_isAwaitingRequest() {
+  const OneTwoPassController* c = OneTwoLive();
+  return OneTwoEarly(c) && c->expectingReturn;
+}
+
+void ONETWO_request(std::int32_t kind) {
+  OneTwoPassController* c = OneTwoLive();
+  if (OneTwoEarly(c) && (kind == OneTwoPassController::RETURN_LOFTED || kind == OneTwoPassController::RETURN_GROUND))
+    c->returnKind = kind;
+}
+
+bool ONETWO_isPasserTurn(const Player* p) {
+  const OneTwoPassController* c = OneTwoLive();
+  return p && c && c->state == OneTwoPassController::RUNNING && c->partner == p;
+}
+
+bool ONETWO_current(std::uint32_t* state, const Player** runner, const Player** partner, COORD3* target) {
+  const OneTwoPassController* c = OneTwoLive();
+  if (!c) return false;
+  if (state) *state = c->state;
+  if (runner) *runner = c->runner;
+  if (partner) *partner = c->partner;
+  if (target) *target = c->runTarget;
+  return true;
+}
+
+void ONETWO_start(Player* runner) {
+  if (OneTwoPassController* c = OneTwoPassController::Get()) c->Start(runner, OneTwoPassController::RETURN_NONE);
+}

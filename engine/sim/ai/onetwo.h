@@ -72,3 +72,15 @@ class OneTwoPassController {
   bool Acceptable(const COORD3& point) const;
   void OrderReturn();
 };
+
+// The readers' queries: a one-two in state 0 or 1 still expecting its
+// return (a return button press becomes its request); the request (1
+// lofted, 2 ground) taken in those states; the player is the partner of a
+// running one-two; the live one-two's state, runner, partner and target
+// (false when none runs).
+bool ONETWO_isAwaitingRequest();
+void ONETWO_request(std::int32_t kind);
+bool ONETWO_isPasserTurn(const Player* p);
+bool ONETWO_current(std::uint32_t* state, const Player** runner, const Player** partner, COORD3* target);
+// Starts a one-two for the runner of a pass marked as one (return kind 0).
+void ONETWO_start(Player* runner);

@@ -211,4 +211,35 @@ TEST_F(teamai_possessor_OneTwo, TheMatchEntriesStepTheOneController) {
   EXPECT_EQ(c->timeout, 100.0f);
 }
 
+TEST_F(teamai_possessor_OneTwo, TheReadersSeeTheRunAndTheRequestSetsTheReturnKind) {
+  EXPECT_FALSE(ONETWO_current(nullptr, nullptr, nullptr, nullptr)) << "none runs";
+  EXPECT_FALSE(ONETWO_isAwaitingRequest());
+  ONETWO_start(runner);
+  EXPECT_TRUE(ONETWO_isAwaitingRequest());
+  EXPECT_EQ(c->returnKind, OneTwoPassController::RETURN_NONE);
+  ONETWO_request(7);
+  EXPECT_EQ(c->returnKind, OneTwoPassController::RETURN_NONE) << "only 1 and 2 are requests";
+  ONETWO_request(1);
+  EXPECT_EQ(c->returnKind, OneTwoPassController::RETURN_LOFTED);
+  FirstPass();
+  Step();
+  PartnerHasIt();
+  Step();
+  EXPECT_TRUE(ONETWO_isPasserTurn(partner));
+  EXPECT_FALSE(ONETWO_isPasserTurn(runner));
+  std::uint32_t state = 9;
+  const Player *r = nullptr, *q = nullptr;
+  COORD3 target{};
+  ASSERT_TRUE(ONETWO_current(&state, &r, &q, &target));
+  EXPECT_EQ(state, 1u);
+  EXPECT_EQ(r, runner);
+  EXPECT_EQ(q, partner);
+  EXPECT_EQ(target.z, c->runTarget.z);
+  // Once returned, a request no longer changes the kind.
+  c->state = OneTwoPassController::RETURNED;
+  EXPECT_FALSE(ONETWO_isAwaitingRequest());
+  ONETWO_request(2);
+  EXPECT_EQ(c->returnKind, OneTwoPassController::RETURN_LOFTED);
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/util/engmath.h"
 #include "engine/sim/ai/kickgauge.h"
+#include "engine/sim/ai/onetwo.h"
 #include "engine/sim/ai/services/ballcontrol.h"
 #include "engine/sim/ai/services/match.h"
 #include "engine/sim/ai/services/platform.h"
@@ -674,7 +675,7 @@ void UserServices::Cross(Player* p, std::int32_t kind, float d, float power, std
 }
 void UserServices::Clearance(Player* p, float d) { AI_ballControl()->Clearance(p, d); }
 void UserServices::OneTwoRequest(Player* p, std::int32_t request) { AI_ballControl()->OneTwoRequest(p, request); }
-bool UserServices::OneTwoWaiting(const Player*) { return false; }
+bool UserServices::OneTwoWaiting(const Player*) { return ONETWO_isAwaitingRequest(); }
 void UserServices::FirstTouchTrick(Player*, std::int32_t) {}
 void UserServices::CancelFirstTouchTrick(Player*) {}
 void UserServices::SetPlacedKickPower(Player* p, float power) { AI_ballControl()->SetPlacedKickPower(p, power); }
