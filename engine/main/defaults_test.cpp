@@ -93,6 +93,9 @@ TEST_F(DefaultsTest, TellingValues) {
     float value;
   } floats[] = {{"RMCONFIG_DATA/PLAYER_LOD_HIGH_FAR", 1.806f}, {"RMCONFIG_DATA/PLAYER_LOD_LOW_FAR", 0.21f},
                 {"NIS_GUARDBAND", 2.2f},                       {"EMOTIONAL/EMOTION_AWAY_WEAKER", 0.22f},
+                // A free kick's charge fills in 19 ticks by button kind.
+                {"DFK_FINESSE_POWERUP_TIME", 19.0f},           {"DFK_DRIVEN_POWERUP_TIME", 19.0f},
+                {"DFK_LOB_POWERUP_TIME", 19.0f},               {"DFK_PASS_POWERUP_TIME", 19.0f},
                 {"TRANSITIONS/BLOOM_DIFFUSE", 0.5f},           {"BALL_ROLLING_COEFF", 0.9845f},
                 // The ball control's start-up values.
                 {"MISS_DRIBBLE_HEADER_BLIP_RATIO", 0.8f},      {"TRAP_FTSTUMBLE_RATE_POOR", 0.1f},

@@ -5,6 +5,7 @@
 
 #include "engine/sim/ai/aimanager.h"
 #include "engine/sim/ai/aiposition.h"
+#include "engine/sim/ai/onetwo.h"
 #include "engine/sim/ai/polarmap.h"
 #include "engine/sim/ai/services/platform.h"
 #include "engine/sim/ai/tactics.h"
@@ -50,5 +51,6 @@ void AI_releaseTeams() {
   g_managers[0].reset();
   g_managers[1].reset();
   AiPosition::Destroy();
+  OneTwoPassController::Destroy();
   AI_destroyGlobalMap();
 }

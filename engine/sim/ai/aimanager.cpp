@@ -229,6 +229,7 @@ void AIManager::AIStrategyData::Refresh(const Player* key) { Restart(key, false)
 
 AIManager::AIManager(std::int32_t s, AITacticsManager* tactics) : side(s & 1), tacticPrediction(tactics) {
   pad.reset(AI_newOrNull<AIPadEmulater>());
+  cpuTactics.reset(AI_newOrNull<CpuDpadTactics>(side, this));
   Init();
 }
 
@@ -270,7 +271,7 @@ float AIManager::ComputeUrgency() const {
 
 void AIManager::UpdateDpadTactics() {
   if (TEAM_getRecord(side).humanControllers > 0) return;
-  if (cpuTactics) cpuTactics->Update(*this);
+  if (cpuTactics) cpuTactics->Update();
 }
 
 void AIManager::Update() {

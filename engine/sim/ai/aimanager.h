@@ -10,14 +10,15 @@
 #include <memory>
 
 #include "engine/sim/ai/aipad.h"
+#include "engine/sim/ai/cpudpad.h"
 
 struct Player;
 class AITacticsManager;
 class AIManager;
 
-// The ball-possessor AI and the CPU d-pad tactics of a side, each owned by
-// the side's manager; a manager without them (not built, or an allocation
-// that failed) runs everything else.
+// The ball-possessor AI of a side, owned by the side's manager with its CPU
+// d-pad tactics; a manager without them (not built, or an allocation that
+// failed) runs everything else.
 class AIBallPossessor {
  public:
   virtual ~AIBallPossessor() = default;
@@ -25,12 +26,6 @@ class AIBallPossessor {
   virtual void Update(Player* key, class AIManager& manager) = 0;
 };
 
-class CpuDpadTactics {
- public:
-  virtual ~CpuDpadTactics() = default;
-  virtual void Reset() = 0;
-  virtual void Update(class AIManager& manager) = 0;
-};
 
 class AIManager {
  public:

@@ -15,10 +15,11 @@ namespace {
 
 constexpr const char* kModeTag = "?DecideAttackMode@AIStrategyData@AIManager@@AAEXPBVPlayer@@_N@Z";
 constexpr const char* kSortTag = "?SortFuncForSortedList@@YAHPBX0@Z";
+constexpr const char* kDpadCheckTag = "?CheckTurnOnTactics@CpuDpadTactics@@AAEXXZ";
 
 struct SceneRun {
   std::vector<std::uint64_t> draws;
-  int modeDraws = 0, sortDraws = 0;
+  int modeDraws = 0, sortDraws = 0, dpadDraws = 0;
   std::int32_t modes[2] = {};
   float urgency[2] = {};
 };
@@ -34,6 +35,7 @@ SceneRun PlayOnce(int ticks) {
     r.draws.push_back(std::uint64_t(scene.draws.At(i).tagHash) << 32 | scene.draws.At(i).value);
   r.modeDraws = scene.draws.CountTag(kModeTag);
   r.sortDraws = scene.draws.CountTag(kSortTag);
+  r.dpadDraws = scene.draws.CountTag(kDpadCheckTag);
   for (int s = 0; s < 2; ++s) {
     r.modes[s] = AI_manager(s)->strategy.attackMode;
     r.urgency[s] = AI_manager(s)->urgency;
@@ -47,7 +49,8 @@ TEST(teamai_foundation_Scene, ThreeThousandTicksTwiceDrawAlike) {
   const SceneRun second = PlayOnce(3000);
   EXPECT_GT(first.modeDraws, 10) << "both sides chose attack modes";
   EXPECT_GT(first.sortDraws, 0) << "equal distances were broken by draws";
-  EXPECT_EQ(int(first.draws.size()), first.modeDraws + first.sortDraws) << "no other draw in the AI";
+  EXPECT_EQ(first.dpadDraws, 10) << "each side's first d-pad check, no tactic assigned";
+  EXPECT_EQ(int(first.draws.size()), first.modeDraws + first.sortDraws + first.dpadDraws) << "no other draw in the AI";
   ASSERT_EQ(first.draws.size(), second.draws.size());
   EXPECT_TRUE(first.draws == second.draws);
   for (int s = 0; s < 2; ++s) {

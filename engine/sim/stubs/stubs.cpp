@@ -23,8 +23,6 @@ STUB std::int32_t BALLPLAY_forecastBaseIndex() { return 0; }
 STUB void BALLPLAY_releaseContactData() {}
 
 STUB void AI_predictorSetReceiver(const COORD3&, float, float, std::int32_t, const Player*) {}
-STUB void ONETWO_reset() {}
-STUB void ONETWO_update() {}
 STUB void SETPLAY_resetManager() {}
 
 STUB void TEAM_runSubstitutions() {}

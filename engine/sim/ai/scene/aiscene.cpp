@@ -91,6 +91,9 @@ AiScene::AiScene(std::int32_t seed) {
   MatchData& md = MATCH_data();
   md.teams[0].stats[TS_GOALS] = md.teams[1].stats[TS_GOALS] = 0;
   md.teams[0].teamMentality = md.teams[1].teamMentality = 0;
+  // A fresh set-up assigns no d-pad tactics.
+  for (TEAM_DATA_T& t : md.teams)
+    for (std::int32_t& slot : t.tactics) slot = 0;
   TEAM_clearRecords();
   BALL_state() = BALL_STATE_DEF{};
   AIATK_view() = AiAttackSupportView{};
@@ -378,6 +381,9 @@ void AiScene::Shot(Player* p, float d, float power, float magnitude, std::int32_
   Log("shot", p, d, power, magnitude, modA * 2 + modB, final);
 }
 void AiScene::Clearance(Player* p, float d) { Log("clearance", p, d, 0, 0, 0, 0); }
+void AiScene::LobToPoint(Player* p, const COORD3& target, std::int32_t ticks, float, float) {
+  Log("lobpoint", p, target.x, target.z, 0, ticks, 0);
+}
 void AiScene::OneTwoRequest(Player* p, std::int32_t request) { Log("onetwo", p, 0, 0, 0, request, 0); }
 void AiScene::SetDribbleDirection(Player* p, float heading) { Log("dribble", p, heading, 0, 0, 0, 0); }
 void AiScene::SetPlacedKickPower(Player* p, float power) { Log("kickpower", p, 0, power, 0, 0, 0); }

@@ -181,6 +181,9 @@ class AiScene final : public AiPlayers, public AiBallControl, public PitchPlayer
   void Shot(Player* p, float d, float power, float magnitude, std::int32_t modA, std::int32_t modB,
             std::int32_t final) override;
   void Clearance(Player* p, float d) override;
+  // Logged as "lobpoint": heading and power carry the target's x and z, a
+  // the ticks.
+  void LobToPoint(Player* p, const COORD3& target, std::int32_t ticks, float a, float b) override;
   void OneTwoRequest(Player* p, std::int32_t request) override;
   void SetDribbleDirection(Player* p, float heading) override;
   void SetPlacedKickPower(Player* p, float power) override;

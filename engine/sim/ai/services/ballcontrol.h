@@ -40,6 +40,10 @@ class AiBallControl {
   virtual void Shot(Player* p, float d, float power, float magnitude, std::int32_t modA, std::int32_t modB,
                     std::int32_t final) = 0;
   virtual void Clearance(Player* p, float d) = 0;
+  // `KICK_requestLobToPoint`: a lofted pass to the point in the ticks
+  // (the one-two's lofted return); a and b the request's two values. The
+  // default files nothing.
+  virtual void LobToPoint(Player*, const COORD3&, std::int32_t, float, float) {}
   // The one-two controller in state 0 or 1 gets the request (1 or 2).
   virtual void OneTwoRequest(Player* p, std::int32_t request) = 0;
 

@@ -3,6 +3,7 @@
 
 #include "engine/sim/ai/aiposition.h"
 #include "engine/sim/ai/kickgauge.h"
+#include "engine/sim/ai/onetwo.h"
 #include "engine/sim/ai/services/ballcontrol.h"
 #include "engine/sim/ai/services/match.h"
 #include "engine/sim/ai/services/platform.h"
@@ -86,7 +87,7 @@ class LiveBallControl final : public AiBallControl {
     DRIBBLE_requestShot(p, d, power, final & 1, modA, modB, final != 0);
   }
   void Clearance(Player* p, float d) override { DRIBBLE_requestClearance(p, d); }
-  void OneTwoRequest(Player*, std::int32_t) override {}
+  void OneTwoRequest(Player*, std::int32_t request) override { ONETWO_request(request); }
   // The dribble follows the stick of its own pad; a computer player's
   // heading reaches it through the steering.
   void SetDribbleDirection(Player*, float) override {}

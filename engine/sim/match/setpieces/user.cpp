@@ -7,11 +7,15 @@
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/util/engmath.h"
 #include "engine/sim/ai/kickgauge.h"
+#include "engine/sim/ai/onetwo.h"
 #include "engine/sim/ai/services/ballcontrol.h"
 #include "engine/sim/ai/services/match.h"
 #include "engine/sim/ai/services/platform.h"
 #include "engine/sim/ball/ball.h"
+#include "engine/sim/ball/ballaim.h"
 #include "engine/sim/ball/control/dribble.h"
+#include "engine/sim/ball/control/firsttouch.h"
+#include "engine/sim/ball/control/skillmoves.h"
 #include "engine/sim/game/controllers.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/subsystems.h"
@@ -536,7 +540,9 @@ void UserBindVariant(Player* p, ButtonEntry* e, FreeKickCommand c, std::int32_t 
   FreeKickVariant* v = UserVariantOf(p, e);
   if (!v) return;
   *v = FreeKickVariant{c, flag};
-  GAUGE_setFillTime(p, Settings::Instance().GetIntOr(timeKey, kUserFreeKickFillTime));
+  // The fill times are float settings (an int stored under the key reads the
+  // same); reading their bits as an int would give a fill of years.
+  GAUGE_setFillTime(p, SIM_floatToInt(Settings::Instance().GetFloatOr(timeKey, float(kUserFreeKickFillTime))));
   USER_bindEntry(e, UserFreeKickCharge, p, ActFreeKickFire, ActFreeKickAim);
 }
 
@@ -669,7 +675,7 @@ void UserServices::Cross(Player* p, std::int32_t kind, float d, float power, std
 }
 void UserServices::Clearance(Player* p, float d) { AI_ballControl()->Clearance(p, d); }
 void UserServices::OneTwoRequest(Player* p, std::int32_t request) { AI_ballControl()->OneTwoRequest(p, request); }
-bool UserServices::OneTwoWaiting(const Player*) { return false; }
+bool UserServices::OneTwoWaiting(const Player*) { return ONETWO_isAwaitingRequest(); }
 void UserServices::FirstTouchTrick(Player*, std::int32_t) {}
 void UserServices::CancelFirstTouchTrick(Player*) {}
 void UserServices::SetPlacedKickPower(Player* p, float power) { AI_ballControl()->SetPlacedKickPower(p, power); }
@@ -697,7 +703,10 @@ void UserServices::CalledRun(Player*, Player* r, const COORD3& target, std::int3
   PLAYER_setTask(r, kUserTaskRun, false, 0, 0, nullptr);
   EVENTBUS_send(kUserRunEvent, &r, sizeof r);
 }
-void UserServices::SkillStick(Player*) {}
+void UserServices::SkillStick(Player* p) { USER_stickBFlick(p); }
+void UserServices::StarMove(Player* p, float heading) { DRIBBLE_tryGestureSkill(p, heading, true, nullptr); }
+void UserServices::SkillMove(Player* p, float x, std::int32_t index) { DRIBBLE_trySlotSkill(p, x, index); }
+void UserServices::FirstTouchDirection(Player* p, float heading) { trap_requestDirection(p, heading, 1); }
 void UserServices::FreeKick(Player*, FreeKickCommand, float, std::int32_t) {}
 bool UserServices::FreeKickReady(const Player* p) { return p && p->task == PT_FREEKICK_TAKER; }
 std::int32_t UserServices::FreeKickLayoffKind(const Player*) { return 0; }
@@ -1166,3 +1175,63 @@ bool USER_isShotButtonReleased(const Player* p) {
 bool USER_hasPad(const Player* p) { return p && p->controller; }
 bool USER_isControl12Active(const Player* p) { return UserActive(p, 12) && UserControl(p, 12) != 0; }
 bool USER_areControls12And13Active(const Player* p) { return USER_isControl12Active(p) && USER_isControl13Active(p); }
+
+std::int32_t USER_flightTicks(float d, std::int32_t t) {
+  const std::int32_t lo = d > 1800 ? 25 : d > 1000 ? 20 : 15;
+  const std::int32_t hi = d > 1800 ? 40 : d > 1000 ? 30 : 25;
+  return t < lo ? lo : t > hi ? hi : t;
+}
+
+float USER_clampFlightTime(const Player* p, const COORD3& point, std::int32_t t) {
+  if (!p) return 0;
+  const COORD3 from = p->Position();
+  const float dx = point.x - from.x, dz = point.z - from.z;
+  const float d = MATH_sqrt(dx * dx + dz * dz);
+  // The solver's answer depends on the ground distance alone.
+  COORD3 v{};
+  BALL_solveAim(COORD3{0, 0, 0}, COORD3{0, 0, d}, 0, 0, USER_flightTicks(d, t), &v);
+  return MATH_sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+}
+
+namespace {
+// The ball motion of each pool player's last star and skill move, and the
+// tick of the star move: one move per ball motion.
+struct UserMoveStamp {
+  std::int32_t starSerial = -1, starTick = 0, skillSerial = -1;
+};
+UserMoveStamp g_userMoves[22];
+UserMoveStamp* UserMovesOf(const Player* p) {
+  const std::ptrdiff_t i = p - PLAYERS_pool();
+  return i >= 0 && i < 22 ? &g_userMoves[i] : nullptr;
+}
+bool UserControl10Active(const Player* p) { return UserActive(p, 10) && UserControl(p, 10) != 0; }
+}  // namespace
+
+void USER_stickBFlick(Player* p) {
+  if (!p || UserControl10Active(p) || p->busyTicks > 0) return;
+  float heading = 0;
+  if (!PAD_getSecondStickHeading(p->controller, &heading)) return;
+  UserMoveStamp* m = UserMovesOf(p);
+  const PadState* s = UserPad(p);
+  if (p->task == PT_DRIBBLE || (p->task == PT_FIRST_TOUCH && trap_isTrapping(p))) {
+    const std::int32_t serial = BALL_state().motionSerial;
+    const std::int32_t hold = s ? s->stickBHoldCount : 0;
+    if (m && m->starSerial == serial && SIM_now() - m->starTick < hold) return;
+    if (m) {
+      m->starSerial = serial;
+      m->starTick = SIM_now();
+    }
+    USER_services().StarMove(p, heading);
+  } else if (p->task == PT_FIRST_TOUCH) {
+    USER_services().FirstTouchDirection(p, heading);
+  }
+}
+
+void USER_skillMove(Player* p, float x, std::int32_t index) {
+  if (!p || p->task != PT_DRIBBLE || UserControl10Active(p) || p->busyTicks > 0) return;
+  UserMoveStamp* m = UserMovesOf(p);
+  const std::int32_t serial = BALL_state().motionSerial;
+  if (m && m->skillSerial == serial) return;
+  if (m) m->skillSerial = serial;
+  USER_services().SkillMove(p, x, index);
+}

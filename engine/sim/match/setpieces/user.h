@@ -108,6 +108,13 @@ class UserServices {
   virtual void FreeKickAim(Player* p);
   // The event of a direction change (208).
   virtual void DirectionEvent(Player* p, std::int32_t direction, bool sprint, bool control13);
+  // The dribble's moves: a star move toward a heading, the skill move of a
+  // skill slot (x the lateral side), and the first touch's wanted direction
+  // (a change of more than a quarter turn within 3 ticks of the last is
+  // ignored there).
+  virtual void StarMove(Player* p, float heading);
+  virtual void SkillMove(Player* p, float x, std::int32_t index);
+  virtual void FirstTouchDirection(Player* p, float heading);
 };
 UserServices& USER_services();
 // Null puts the default back.
@@ -153,6 +160,17 @@ bool USER_isClearanceTooEarly(const Player* p);
 // The team-mate farthest forward of the offside line's reach: the smallest
 // z distance to it above 240.
 Player* USER_findDeepRunner(const Player* p);
+
+// A pass's flight of t ticks held to the distance's band ([25, 40] beyond
+// 1800, [20, 30] beyond 1000, else [15, 25]), and the launch speed that flies
+// the ground distance from p to the point in those ticks.
+std::int32_t USER_flightTicks(float distance, std::int32_t t);
+float USER_clampFlightTime(const Player* p, const COORD3& point, std::int32_t t);
+// The second stick's flick: a star move toward it while dribbling (or while
+// a first touch is still to come), else the first touch's direction.
+void USER_stickBFlick(Player* p);
+// A skill slot's move while dribbling, once per ball motion.
+void USER_skillMove(Player* p, float x, std::int32_t index);
 
 bool USER_isControl12Held(const Player* p);
 bool USER_isControl13Active(const Player* p);

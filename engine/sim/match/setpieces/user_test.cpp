@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "engine/platform/settings/settings.h"
+#include "engine/platform/util/rand.h"
 #include "engine/sim/ai/kickgauge.h"
 #include "engine/sim/ball/ball.h"
+#include "engine/sim/ball/ballaim.h"
 #include "engine/sim/game/controllers.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/subsystems.h"
@@ -66,6 +68,9 @@ class RecordingUser final : public UserServices {
   bool OneTwoWaiting(const Player*) override { return oneTwo; }
   void OneTwoRequest(Player*, std::int32_t r) override { Add("onetwo", 0, 0, r); }
   void FirstTouchTrick(Player*, std::int32_t kind) override { Add("trick", 0, 0, kind); }
+  void StarMove(Player*, float heading) override { Add("star", heading); }
+  void SkillMove(Player*, float x, std::int32_t index) override { Add("skill", x, 0, index); }
+  void FirstTouchDirection(Player*, float heading) override { Add("touchdir", heading); }
   void CancelFirstTouchTrick(Player*) override { Add("untrick"); }
   void CalledRun(Player*, Player* r, const COORD3& target, std::int32_t kind) override {
     runner = r;
@@ -569,6 +574,29 @@ TEST_F(buttons_Context, ACalledRunGoesForTheOpponentsGoalLine) {
   EXPECT_EQ(fake.calls.size(), before);
 }
 
+TEST_F(gauge_FreeKick, TheFillTimeIsReadAsTheFloatTheDefaultsWrite) {
+  p->task = PT_FREEKICK_TAKER;
+  ButtonEntry* list = USER_buttonEntries(0);
+  USER_registerButtonHandlers(0);
+  // 19 ticks as the start-up's float and as an int give the same rate; 38
+  // ticks half of it.
+  const struct {
+    bool asFloat;
+    float ticks;
+    std::int32_t rate;
+  } rows[] = {{true, 19.0f, 3449}, {false, 19.0f, 3449}, {true, 38.0f, 1724}};
+  for (const auto& r : rows) {
+    if (r.asFloat) Settings::Instance().SetFloat("DFK_FINESSE_POWERUP_TIME", r.ticks);
+    else Settings::Instance().SetInt("DFK_FINESSE_POWERUP_TIME", std::int32_t(r.ticks));
+    GAUGE_clearFillRate(p);
+    list[1].update = nullptr;
+    USER_bindFreeKick(p, &list[1]);
+    ASSERT_NE(list[1].update, nullptr);
+    EXPECT_EQ(GAUGE_getFillRate(p), r.rate) << r.ticks << (r.asFloat ? " float" : " int");
+  }
+  p->task = PT_POSITION;
+}
+
 TEST_F(gauge_FreeKick, AFreeKickShotFillsBy3449AndFiresOnTheTwentiethTick) {
   p->task = PT_FREEKICK_TAKER;
   Settings::Instance().SetInt("DFK_FINESSE_POWERUP_TIME", 19);
@@ -751,6 +779,105 @@ TEST_F(setpiece_taker_HandOver, TheDesignatedTakerTakesTheRestartWithTheOldDeadl
   EXPECT_EQ(SETPIECE_getCurrentTaker(), chosen);
   EXPECT_EQ(chosen->taskArg, 4321);
   SETPIECE_setDesignatedTaker(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+class user_Moves : public UserFixture {};
+
+TEST_F(user_Moves, FlightTicksAreHeldToTheDistancesBand) {
+  struct Case {
+    float d;
+    std::int32_t t, held;
+  } cases[] = {{500, 10, 15}, {500, 30, 25}, {1000, 30, 25}, {1001, 10, 20}, {1800, 35, 30},
+               {1801, 10, 25}, {1801, 50, 40}, {3000, 33, 33}, {0, 0, 15}};
+  for (const Case& c : cases) EXPECT_EQ(USER_flightTicks(c.d, c.t), c.held) << c.d << " " << c.t;
+  // The launch speed is the aim's for the held ticks over the ground
+  // distance, wherever the player stands and whatever the point's height.
+  const COORD3 at = p->Position();
+  const COORD3 far{at.x + 1200, 300, at.z + 1600};  // 2000 away: 25 ticks at least
+  COORD3 v{};
+  BALL_solveAim(COORD3{0, 0, 0}, COORD3{0, 0, 2000}, 0, 0, 25, &v);
+  const float expected = MATH_sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+  EXPECT_FLOAT_EQ(USER_clampFlightTime(p, far, 3), expected);
+  EXPECT_GT(USER_clampFlightTime(p, far, 3), USER_clampFlightTime(p, far, 40)) << "a longer flight is slower";
+  EXPECT_EQ(USER_clampFlightTime(nullptr, far, 3), 0.0f);
+}
+
+TEST_F(user_Moves, TheSecondStickFlicksAStarMoveWhileDribbling) {
+  Possess(p);
+  p->task = PT_DRIBBLE;
+  In()[2] = 127;  // stick B up
+  Tick();
+  ASSERT_EQ(fake.Count("star"), 1);
+  EXPECT_FLOAT_EQ(fake.Last("star")->d, pad->secondHeading);
+  // Pushed again within the same ball motion while fewer ticks than the
+  // pad's hold count have passed: no second move.
+  fake.calls.clear();
+  pad->stickBHoldCount = 5;
+  USER_stickBFlick(p);
+  EXPECT_EQ(fake.Count("star"), 0);
+  SIM_setNow(SIM_now() + 5);
+  USER_stickBFlick(p);
+  EXPECT_EQ(fake.Count("star"), 1) << "the hold count's ticks have passed";
+  pad->stickBHoldCount = 50;
+  BALL_state().motionSerial += 1;
+  USER_stickBFlick(p);
+  EXPECT_EQ(fake.Count("star"), 2) << "a new ball motion";
+  // Control 10 held, or a busy player: nothing.
+  fake.calls.clear();
+  BALL_state().motionSerial += 1;
+  p->busyTicks = 3;
+  USER_stickBFlick(p);
+  p->busyTicks = 0;
+  EXPECT_EQ(fake.Count("star"), 0);
+  // Without a push nothing either.
+  In()[2] = 0;
+  Tick();
+  pad->secondDeflection = 0;
+  USER_stickBFlick(p);
+  EXPECT_EQ(fake.Count("star"), 0);
+  p->task = PT_POSITION;
+}
+
+TEST_F(user_Moves, InAFirstTouchWithNoTrapRunningTheFlickSetsTheTouchDirection) {
+  Possess(p);
+  p->task = PT_FIRST_TOUCH;
+  In()[2] = 127;
+  Tick();
+  EXPECT_EQ(fake.Count("star"), 0);
+  ASSERT_EQ(fake.Count("touchdir"), 1);
+  EXPECT_FLOAT_EQ(fake.Last("touchdir")->d, pad->secondHeading);
+  // Any other task: neither.
+  fake.calls.clear();
+  p->task = PT_POSITION;
+  USER_stickBFlick(p);
+  EXPECT_TRUE(fake.calls.empty());
+}
+
+TEST_F(user_Moves, ASkillSlotsMoveOncePerBallMotionWhileDribbling) {
+  p->task = PT_DRIBBLE;
+  BALL_state().motionSerial = 40;
+  USER_skillMove(p, -1.0f, 2);
+  USER_skillMove(p, 1.0f, 3);
+  ASSERT_EQ(fake.Count("skill"), 1);
+  EXPECT_EQ(fake.Last("skill")->d, -1.0f);
+  EXPECT_EQ(fake.Last("skill")->a, 2);
+  BALL_state().motionSerial = 41;
+  p->busyTicks = 1;
+  USER_skillMove(p, 1.0f, 3);
+  EXPECT_EQ(fake.Count("skill"), 1) << "busy";
+  p->busyTicks = 0;
+  p->task = PT_FIRST_TOUCH;
+  USER_skillMove(p, 1.0f, 3);
+  EXPECT_EQ(fake.Count("skill"), 1) << "only in the dribble";
+  p->task = PT_DRIBBLE;
+  USER_skillMove(p, 1.0f, 3);
+  EXPECT_EQ(fake.Count("skill"), 2);
+  USER_skillMove(nullptr, 1.0f, 3);
+  p->task = PT_POSITION;
 }
 
 }  // namespace

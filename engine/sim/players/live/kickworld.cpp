@@ -6,6 +6,7 @@
 // keepers' shot timing, save check and decision are the goalkeeping's.
 #include "engine/sim/players/live/live.h"
 
+#include "engine/sim/ai/onetwo.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/ball/kicksystems.h"
@@ -212,8 +213,15 @@ class LiveKickWorld final : public KickWorld {
     out->target = pass->receiver ? pass->receiver->Position() : Ahead(pass, 960);
     out->ticks = LiveTicksTo(pass->origin, out->target);
   }
-  bool OneTwo(OneTwoInfo*) override { return false; }
-  void StartOneTwo(const Player*) override {}
+  bool OneTwo(OneTwoInfo* out) override {
+    std::uint32_t state = 0;
+    const Player *runner = nullptr, *partner = nullptr;
+    COORD3 target{};
+    if (!ONETWO_current(&state, &runner, &partner, &target)) return false;
+    if (out) *out = OneTwoInfo{std::int32_t(state), partner, runner, target};
+    return true;
+  }
+  void StartOneTwo(const Player* p) override { ONETWO_start(const_cast<Player*>(p)); }
   std::int32_t CollectRelations(RelationEntry*, std::int32_t, std::int32_t, float) override { return 0; }
   void LimitLobReach(std::int32_t, COORD3*, std::int32_t*) override {}
   float ScorePassTarget(const Player* passer, const COORD3& point, std::int32_t, const Player* receiver, float,

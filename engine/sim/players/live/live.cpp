@@ -11,6 +11,7 @@
 // notices) is not built yet: those answer "nobody" and do nothing.
 #include "engine/sim/players/live/live.h"
 
+#include "engine/sim/ai/onetwo.h"
 #include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/ball/control/firsttouch.h"
 #include "engine/sim/ball/control/reach.h"
@@ -174,7 +175,7 @@ class LiveDribblePlayers final : public DribblePlayers {
   void ReportDribbleLength(const Player* p, std::int32_t ticks) override {
     if (p && ticks > 0) STATS_addHoldTime(p->Side(), p->id, ticks);
   }
-  bool OneTwoPasserTurn(const Player*) override { return false; }
+  bool OneTwoPasserTurn(const Player* p) override { return ONETWO_isPasserTurn(p); }
   void StartAttackRun(const Player*, const COORD3&, std::int32_t) override {}
   void CountClearance(const Player*, bool) override {}
   bool LeftFooted(const Player* p) override { return p && p->GetFootFlag() != 0; }
