@@ -24,11 +24,7 @@ void AUDIO_record(const std::string& call);
 #include "engine/audio/sfx.h"
 #include "engine/audio/tuning.h"
 
-struct SpeechSystem {
-  std::int32_t level;  // may exceed 127; played capped at 127
-  bool paused;
-};
-extern SpeechSystem* g_speech;
+#include "engine/audio/speech.h"
 
 #include "engine/audio/chants.h"
 extern ChantPlayer* g_chants;

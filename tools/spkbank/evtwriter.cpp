@@ -236,7 +236,9 @@ bool ParseEvents(const std::string& text, RuleFile* out, std::string* error) {
     } else if (kind != "file") {
       return EvtFail(error, where + "unknown record " + kind);
     }
-    for (const auto& [key, value] : words) {
+    for (const auto& word : words) {
+      const std::string& key = word.first;
+      const std::string& value = word.second;
       long long v = 0;
       std::vector<long long> list;
       const bool isNumber = EvtNumber(value, &v);
