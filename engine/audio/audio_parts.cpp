@@ -32,11 +32,7 @@ void AUDIO_record(const std::string& call) {
 // ---- the rest -----------------------------------------------------------------------
 
 void BE_fillAudioContext() { AUDIO_record("BE_fillAudioContext"); }
-void AiAUDIO_allocDeferred() { AUDIO_record("AiAUDIO_allocDeferred"); }
-void AiAUDIO_freeDeferred() { AUDIO_record("AiAUDIO_freeDeferred"); }
-void AiAUDIO_schedule(AiAudioTask task, std::int32_t ticks) {
-  AUDIO_record(std::string(task == &AiAUDIO_sayShotEnd ? "AiAUDIO_schedule sayShotEnd " : "AiAUDIO_schedule ") +
-               std::to_string(ticks));
+bool AiAUDIO_sayShotEnd() {
+  AUDIO_record("AiAUDIO_sayShotEnd");
+  return true;
 }
-void AiAUDIO_sayShotEnd() { AUDIO_record("AiAUDIO_sayShotEnd"); }
-void AiAUDIO_countShotWide(std::int32_t key) { AUDIO_record("AiAUDIO_countShotWide " + std::to_string(key)); }
