@@ -2,7 +2,9 @@
 // queue, phrase and sample choice, and play records.
 #include "engine/audio/spch.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "engine/audio/qorm.h"
@@ -256,7 +258,10 @@ SpchEvent SpchFindEvent(std::uint32_t word) {
 
 std::uint16_t SpchLifetime(const std::uint8_t* e) { return SpchLe16(e + 2); }
 std::uint16_t SpchPriority(const std::uint8_t* e) { return SpchLe16(e + 4); }
-int SpchArgCount(const std::uint8_t* e) { return std::int8_t(e[11]); }
+int SpchArgCount(const std::uint8_t* e) {
+  const int na = std::int8_t(e[11]);
+  return na < 0 ? 0 : (na > SPCH_MAX_ARGS ? SPCH_MAX_ARGS : na);
+}
 
 // A request word by argument index; indexes past the request read 0.
 std::uint32_t SpchArg(const std::uint32_t* request, const std::uint8_t* e, int index) {
@@ -856,6 +861,25 @@ std::uint32_t* SpchNewRequest(std::uint32_t word, int count, const std::int32_t*
   return r;
 }
 
+// Whether no written interval overlaps a read one.
+bool SpchDisjoint(std::vector<std::pair<std::size_t, std::size_t>>* reads,
+                  const std::vector<std::pair<std::size_t, std::size_t>>& writes) {
+  std::sort(reads->begin(), reads->end());
+  // The furthest end of the reads up to each position.
+  std::vector<std::size_t> reach(reads->size());
+  std::size_t far = 0;
+  for (std::size_t i = 0; i < reads->size(); ++i) reach[i] = far = std::max(far, (*reads)[i].second);
+  for (const auto& [from, to] : writes) {
+    if (from == to) continue;
+    // Reads that start before the write ends, and of those whether any ends
+    // after it starts.
+    const auto it = std::lower_bound(reads->begin(), reads->end(), std::make_pair(to, std::size_t(0)));
+    const std::size_t k = std::size_t(it - reads->begin());
+    if (k > 0 && reach[k - 1] > from) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 // ---- public entries -------------------------------------------------------
@@ -913,6 +937,12 @@ bool SPCH_checkEvents(const std::uint8_t* img, std::size_t size) {
   if (!img || size < 24 || img[0] != SPCH_VERSION_MAJOR || img[1] != SPCH_VERSION_MINOR) return false;
   const std::size_t n = SpchLe16(img + 16), nv = img[18];
   if (24 + SpchR4(2 * n) + nv > size) return false;
+  // What the engine reads, and what it writes while it runs (the file
+  // variables and the phrases' locals): the two must not overlap, or a
+  // write would change a count that was checked here.
+  std::vector<std::pair<std::size_t, std::size_t>> reads, writes;
+  reads.emplace_back(0, 24 + 2 * n);
+  writes.emplace_back(24 + SpchR4(2 * n), 24 + SpchR4(2 * n) + nv);
   const std::int32_t binding = std::int32_t(SpchLe32(img + 4));
   if (binding < 0) return false;
   if (binding != 0) {
@@ -937,22 +967,27 @@ bool SPCH_checkEvents(const std::uint8_t* img, std::size_t size) {
       end += 2 + 2 * std::size_t(e[l.followups]);
     }
     if (eo + end > size) return false;
+    reads.emplace_back(eo, eo + end);
     for (std::size_t p = 0; p < e[6]; ++p) {
       const std::size_t po = eo + 4 * std::size_t(SpchLe16(e + 12 + 2 * p));
       if (po + 8 > size) return false;
       const std::uint8_t* ph = img + po;
       const std::size_t ns = ph[2] >> 2;
       if (ns > SPCH_MAX_SEGMENTS) return false;
-      if (po + 8 + SpchR4(ns) + 4 * std::size_t(ph[4]) + 4 * std::size_t(ph[3]) > size) return false;
+      const std::size_t locals = po + 8 + SpchR4(ns) + 4 * std::size_t(ph[4]);
+      if (locals + 4 * std::size_t(ph[3]) > size) return false;
+      reads.emplace_back(po, locals);
+      writes.emplace_back(locals, locals + 4 * std::size_t(ph[3]));
       for (std::size_t s = 0; s < ns; ++s) {
         const std::size_t so = po + 4 * std::size_t(ph[8 + s]);
         if (so + 8 > size) return false;
         const int nt = std::int8_t(img[so + 4]) < 0 ? 0 : img[so + 4];
         if (so + 8 + 8 * std::size_t(nt) > size) return false;
+        reads.emplace_back(so, so + 8 + 8 * std::size_t(nt));
       }
     }
   }
-  return true;
+  return SpchDisjoint(&reads, writes);
 }
 
 bool SPCH_checkBank(const std::uint8_t* h, std::size_t size) {

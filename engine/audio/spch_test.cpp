@@ -157,6 +157,7 @@ TEST(SpchCheck, RuleFilesOutsideTheirBoundsAreRefused) {
       {"phrase offset past the file", event + 13, 0x7f},
       {"13 segments", phrase + 2, 13 << 2},
       {"locals past the file", phrase + 3, 0xff},
+      {"locals over the phrase's slot", phrase + 3, 1},
       {"slot index past the file", phrase + 8, 0xff},
       {"tag tests past the file", phrase + 4 * good[phrase + 8] + 4, 100},
       {"a follow-up count past the file", event + 12 + 4, 0xff},
