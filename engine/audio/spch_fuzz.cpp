@@ -25,6 +25,7 @@ spkbank::Bytes SpchFuzzBank(int major, int minor) {
   b.partitions = 2;
   b.rows = 2;
   b.rowSamples = {{0, 1}, {2, 3}};
+  b.streamItems = false;
   for (int s = 0; s < 5; ++s) {
     spkbank::Sample sample;
     sample.pcm.assign(128, 0);

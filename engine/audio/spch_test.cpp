@@ -38,6 +38,7 @@ spkbank::Bank TestBank(int major, int minor, int n, const std::vector<std::vecto
   b.name = "b" + std::to_string(major) + "_" + std::to_string(minor);
   b.major = major;
   b.minor = minor;
+  b.streamItems = false;
   for (int s = 0; s < n; ++s) {
     spkbank::Sample sample;
     sample.pcm.assign(kUnitBytes / 2, std::int16_t(100 * (s + 1)));

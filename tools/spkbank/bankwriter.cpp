@@ -4,6 +4,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "tools/astbuild/astwriter.h"
 #include "tools/sndbank/wav.h"
 #include "tools/spkbank/spkbank.h"
 
@@ -49,9 +50,19 @@ bool WriteBank(const Bank& bank, Bytes* header, Bytes* data, std::string* error)
       h.push_back(std::uint8_t(tag));
       if (tag < 32) masks[c] |= 1u << tag;
     }
-    for (std::int16_t v : s.pcm) {
-      copy.push_back(std::uint8_t(v));
-      copy.push_back(std::uint8_t(std::uint16_t(v) >> 8));
+    if (bank.streamItems) {
+      ast::Item item;
+      item.wav.channels = 1;
+      item.wav.rate = 22050;
+      item.wav.samples = s.pcm;
+      item.format = 8;
+      const std::vector<std::uint8_t> bytes = ast::Write({item});
+      copy.insert(copy.end(), bytes.begin(), bytes.end());
+    } else {
+      for (std::int16_t v : s.pcm) {
+        copy.push_back(std::uint8_t(v));
+        copy.push_back(std::uint8_t(std::uint16_t(v) >> 8));
+      }
     }
     while (copy.size() % unit) copy.push_back(0);
   }

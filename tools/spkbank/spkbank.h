@@ -70,6 +70,9 @@ struct Bank {
   int major = 0, minor = 0, unit = 0, history = 0, partitions = -1, rows = -1;
   std::vector<Sample> samples;
   std::vector<std::vector<int>> rowSamples;  // per row, the samples it may use
+  // Each sample's data is one stream item (16-bit PCM chunks) as the speech
+  // stream plays it; off, the raw samples.
+  bool streamItems = true;
 };
 // The header and the data member: every sample starts on a unit boundary;
 // with rows the data holds one copy of the bank per row.
