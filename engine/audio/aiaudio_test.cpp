@@ -60,12 +60,12 @@ TEST_F(AiAudioTest, ADeferredCallRunsAfterItsIntervalAndRetriesUntilDone) {
 }
 
 TEST_F(AiAudioTest, TenDeferredCallsAtMostAndAKickOffEmptiesTheList) {
-  for (int i = 0; i < AIAUDIO_DEFERRED; ++i) ASSERT_NE(AiAUDIO_schedule(&AiTestTask, 5), nullptr);
+  for (int i = 0; i < 10; ++i) ASSERT_NE(AiAUDIO_schedule(&AiTestTask, 5), nullptr);
   EXPECT_EQ(AiAUDIO_schedule(&AiTestTask, 5), nullptr);
   EXPECT_EQ(AiAUDIO_schedule(nullptr, 5), nullptr);
   g_aiDone = true;
   Tick(5);
-  EXPECT_EQ(g_aiRuns, AIAUDIO_DEFERRED);
+  EXPECT_EQ(g_aiRuns, 10);
   EXPECT_NE(AiAUDIO_schedule(&AiTestTask, 5), nullptr) << "released entries are free again";
   AiAUDIO_resetForKickOff();
   EXPECT_EQ(AiAUDIO_pendingDeferred(), 0);
@@ -116,7 +116,7 @@ TEST_F(AiAudioTest, CandidatesOutsideTheirLimitsAreRefused) {
     int count;
   } cases[] = {{0, 1, 0}, {9, 1, 0}, {1, 160, 0}, {1, 1, 8}, {1, 1, -1}};
   for (const Case& c : cases) EXPECT_FALSE(AiAUDIO_addCandidate(c.category, c.key, 1, c.count, nullptr));
-  for (int i = 0; i < AIAUDIO_CATEGORY_SIZE; ++i) ASSERT_TRUE(AiAUDIO_addCandidate(8, 159, 1, 7, nullptr));
+  for (int i = 0; i < 20; ++i) ASSERT_TRUE(AiAUDIO_addCandidate(8, 159, 1, 7, nullptr));
   EXPECT_FALSE(AiAUDIO_addCandidate(8, 1, 1, 0, nullptr)) << "a full category";
 }
 

@@ -295,15 +295,6 @@ void SpchClearPrepared(SpchChannel& c) {
 
 // ---- banks ----------------------------------------------------------------
 
-int SpchFindMajor(std::uint16_t major) {
-  int lo = 0, hi = g_spch.count;
-  while (lo < hi) {
-    const int mid = (lo + hi) / 2;
-    if (SpchLe16(g_spch.banks[mid].header) < major) lo = mid + 1;
-    else hi = mid;
-  }
-  return lo < g_spch.count && SpchLe16(g_spch.banks[lo].header) == major ? lo : -1;
-}
 std::uint32_t SpchKeys(const std::uint8_t* h) { return std::uint32_t(SpchLe16(h)) << 16 | SpchLe16(h + 2); }
 // The first position whose keys are not below `keys`.
 int SpchLowerBound(std::uint32_t keys) {
@@ -314,6 +305,11 @@ int SpchLowerBound(std::uint32_t keys) {
     else hi = mid;
   }
   return lo;
+}
+// The first bank of a major key (the lowest minor key).
+int SpchFindMajor(std::uint16_t major) {
+  const int at = SpchLowerBound(std::uint32_t(major) << 16);
+  return at < g_spch.count && SpchLe16(g_spch.banks[at].header) == major ? at : -1;
 }
 int SpchFindKeys(std::uint16_t major, std::uint16_t minor) {
   const std::uint32_t keys = std::uint32_t(major) << 16 | minor;

@@ -260,13 +260,13 @@ TEST_F(SpchTest, RequestProbabilityGatesTheQueue) {
 TEST_F(SpchTest, AFullQueueReplacesTheFirstEntryNotAboveTheNewPriority) {
   AddBank(TestBank(10, 0, 4));
   Rules({TestEvent(1, 5, 10), TestEvent(2, 6, 10), TestEvent(3, 1, 10), TestEvent(4, 5, 10)});
-  for (int i = 0; i < SPCH_QUEUE; ++i) ASSERT_EQ(Say(1), 1);
-  EXPECT_EQ(SPCH_queuedRequests(), SPCH_QUEUE);
+  for (int i = 0; i < 16; ++i) ASSERT_EQ(Say(1), 1);
+  EXPECT_EQ(SPCH_queuedRequests(), 16);
   EXPECT_EQ(Say(3), 0) << "priority 1 finds nothing at or below it";
   EXPECT_EQ(Say(2), 1);
   EXPECT_EQ(Say(4), 1) << "equal priority replaces";
-  EXPECT_EQ(SPCH_queuedRequests(), SPCH_QUEUE);
-  EXPECT_EQ(SPCH_pending(0), SPCH_QUEUE);
+  EXPECT_EQ(SPCH_queuedRequests(), 16);
+  EXPECT_EQ(SPCH_pending(0), 16);
   EXPECT_GT(SPCH_update(0), 0);
   EXPECT_EQ(PlayedEvent(), 2) << "the highest priority plays";
 }
@@ -276,7 +276,7 @@ TEST_F(SpchTest, ExpiredRequestsAreDroppedAndTheirEntriesReused) {
   spkbank::Event shortLived = TestEvent(1, 9, 10);
   shortLived.lifetime = 10;
   Rules({shortLived, TestEvent(2, 1, 10)});
-  for (int i = 0; i < SPCH_QUEUE; ++i) ASSERT_EQ(Say(1), 1);
+  for (int i = 0; i < 16; ++i) ASSERT_EQ(Say(1), 1);
   g_spchNow += 11;
   EXPECT_EQ(Say(2), 1) << "priority 1 takes an expired entry";
   EXPECT_EQ(SPCH_update(0), 1);

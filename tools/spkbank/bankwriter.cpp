@@ -104,20 +104,10 @@ bool WriteBank(const Bank& bank, Bytes* header, Bytes* data, std::string* error)
 
 namespace {
 
-bool BankNumber(const std::string& text, long long* out) {
-  char* end = nullptr;
-  *out = std::strtoll(text.c_str(), &end, 0);
-  return !text.empty() && end && *end == '\0';
-}
 bool BankList(const std::string& text, std::vector<int>* out) {
-  out->clear();
-  std::stringstream ss(text);
-  std::string item;
-  long long v;
-  while (std::getline(ss, item, ',')) {
-    if (!BankNumber(item, &v)) return false;
-    out->push_back(int(v));
-  }
+  std::vector<long long> all;
+  if (!ParseDescriptionList(text, &all)) return false;
+  out->assign(all.begin(), all.end());
   return true;
 }
 
@@ -128,11 +118,7 @@ bool ParseBanks(const std::string& text, const std::string& wavFolder, std::vect
   std::stringstream in(text);
   std::string line;
   int lineNo = 0;
-  while (std::getline(in, line)) {
-    ++lineNo;
-    const std::size_t hash = line.find('#');
-    if (hash != std::string::npos) line.resize(hash);
-    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+  while (NextDescriptionLine(in, &line, &lineNo)) {
     const std::string where = "line " + std::to_string(lineNo) + ": ";
     std::string kind;
     std::vector<std::pair<std::string, std::string>> words;
@@ -147,7 +133,7 @@ bool ParseBanks(const std::string& text, const std::string& wavFolder, std::vect
     int rowIndex = -1;
     for (const auto& [key, value] : words) {
       long long v = 0;
-      const bool isNumber = BankNumber(value, &v);
+      const bool isNumber = ParseDescriptionNumber(value, &v);
       if (kind == "bank") {
         if (key == "name") {
           b.name = value;

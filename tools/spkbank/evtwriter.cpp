@@ -173,25 +173,43 @@ bool WriteEvents(const RuleFile& file, Bytes* out, std::string* error) {
 
 namespace {
 
-bool EvtNumber(const std::string& text, long long* out) {
-  char* end = nullptr;
-  *out = std::strtoll(text.c_str(), &end, 0);
-  return !text.empty() && end && *end == '\0';
-}
 template <class T>
 bool EvtList(const std::string& text, std::vector<T>* out) {
-  out->clear();
-  std::stringstream ss(text);
-  std::string item;
-  while (std::getline(ss, item, ',')) {
-    long long v;
-    if (!EvtNumber(item, &v)) return false;
-    out->push_back(T(v));
-  }
+  std::vector<long long> all;
+  if (!ParseDescriptionList(text, &all)) return false;
+  out->assign(all.begin(), all.end());
   return true;
 }
 
 }  // namespace
+
+bool ParseDescriptionNumber(const std::string& text, long long* out) {
+  char* end = nullptr;
+  *out = std::strtoll(text.c_str(), &end, 0);
+  return !text.empty() && end && *end == '\0';
+}
+
+bool ParseDescriptionList(const std::string& text, std::vector<long long>* out) {
+  out->clear();
+  std::stringstream ss(text);
+  std::string item;
+  long long v;
+  while (std::getline(ss, item, ',')) {
+    if (!ParseDescriptionNumber(item, &v)) return false;
+    out->push_back(v);
+  }
+  return true;
+}
+
+bool NextDescriptionLine(std::istream& in, std::string* line, int* lineNo) {
+  while (std::getline(in, *line)) {
+    ++*lineNo;
+    const std::size_t hash = line->find('#');
+    if (hash != std::string::npos) line->resize(hash);
+    if (line->find_first_not_of(" \t\r") != std::string::npos) return true;
+  }
+  return false;
+}
 
 // The words of one description line: the record kind, then key=value pairs.
 bool ParseDescriptionWords(const std::string& line, std::string* kind, std::vector<std::pair<std::string, std::string>>* words) {
@@ -212,13 +230,9 @@ bool ParseEvents(const std::string& text, RuleFile* out, std::string* error) {
   std::stringstream in(text);
   std::string line;
   int lineNo = 0;
-  while (std::getline(in, line)) {
-    ++lineNo;
-    const std::size_t hash = line.find('#');
-    if (hash != std::string::npos) line.resize(hash);
+  while (NextDescriptionLine(in, &line, &lineNo)) {
     std::string kind;
     std::vector<std::pair<std::string, std::string>> words;
-    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
     const std::string where = "line " + std::to_string(lineNo) + ": ";
     if (!ParseDescriptionWords(line, &kind, &words)) return EvtFail(error, where + "words are key=value");
     // The line's record, made before its words fill it.
@@ -241,8 +255,8 @@ bool ParseEvents(const std::string& text, RuleFile* out, std::string* error) {
       const std::string& value = word.second;
       long long v = 0;
       std::vector<long long> list;
-      const bool isNumber = EvtNumber(value, &v);
-      const bool isList = EvtList(value, &list);
+      const bool isNumber = ParseDescriptionNumber(value, &v);
+      const bool isList = ParseDescriptionList(value, &list);
       auto need = [&](bool ok) { return ok ? true : EvtFail(error, where + key + " needs a number"); };
       if (kind == "file") {
         if (!need(isNumber)) return false;

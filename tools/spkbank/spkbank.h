@@ -21,6 +21,7 @@
 //   sample wav=FILE tags=t,t   (or silence=MS for a silent sample)
 //   row index=R samples=s,s    (which samples a row may use)
 #include <cstdint>
+#include <istream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -80,6 +81,12 @@ bool WriteBank(const Bank& bank, Bytes* header, Bytes* data, std::string* error)
 // Reads the WAV files from `wavFolder` (22050 Hz mono 16-bit).
 bool ParseBanks(const std::string& text, const std::string& wavFolder, std::vector<Bank>* out, std::string* error);
 
+// A number (decimal or 0x hex) and a comma-separated list of numbers.
+bool ParseDescriptionNumber(const std::string& text, long long* out);
+bool ParseDescriptionList(const std::string& text, std::vector<long long>* out);
+// The next line of a description that holds words ('#' starts a comment);
+// false at the end. *lineNo counts every line read.
+bool NextDescriptionLine(std::istream& in, std::string* line, int* lineNo);
 // The words of one description line: the record kind, then key=value pairs.
 bool ParseDescriptionWords(const std::string& line, std::string* kind,
                            std::vector<std::pair<std::string, std::string>>* words);
