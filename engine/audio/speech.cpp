@@ -288,7 +288,10 @@ void SPEECH_playLine(const SpchPlayRecord* record) {
   char path[521];
   if (!AUDIO_audioPath(path, sizeof path, s->dataArchive)) return;
   const std::int32_t event = std::int32_t(record->eventWord & 0xffff);
-  if (event == 83) SpeechQueueSilence(s, path);
+  if (event == 83) {
+    SpeechQueueSilence(s, path);
+    AiAUDIO_rotateLineStamps(AUDIO_matchView().tick);
+  }
   if (event == 108) ++s->banterPlayed;
   const std::int32_t item = ASTRM_playFile(path, &g_speechStream, std::uint32_t(row->offset + record->byteOffset));
   if (item >= 0) s->lastItem = item;
