@@ -24,11 +24,7 @@ void AUDIO_record(const std::string& call);
 #include "engine/audio/sfx.h"
 #include "engine/audio/tuning.h"
 
-struct SpeechSystem {
-  std::int32_t level;  // may exceed 127; played capped at 127
-  bool paused;
-};
-extern SpeechSystem* g_speech;
+#include "engine/audio/speech.h"
 
 #include "engine/audio/chants.h"
 extern ChantPlayer* g_chants;
@@ -100,14 +96,10 @@ void AUDIOEVT_registerListeners();
 void AUDIOEVT_clearMemory();
 void AUDIOSETUP_build();
 void BE_fillAudioContext();
-void AiAUDIO_allocDeferred();
-void AiAUDIO_freeDeferred();
-// The commentary's deferred call of a routine some ticks later, the shot-end
-// line and the count of a shot gone wide.
-using AiAudioTask = void (*)();
-void AiAUDIO_schedule(AiAudioTask task, std::int32_t ticks);
-void AiAUDIO_sayShotEnd();
-void AiAUDIO_countShotWide(std::int32_t key);
+// The commentary core (deferred calls, counters, the contact record).
+#include "engine/audio/aiaudio.h"
+// The shot-end line (true: done).
+bool AiAUDIO_sayShotEnd();
 
 // The audio match context: the facts of the loaded match that the bank
 // choice and the mix file read (the match set-up fills it).

@@ -4,9 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
+#include "engine/audio/astrm.h"
 #include "engine/audio/audio_parts.h"
+#include "engine/audio/spch.h"
 #include "engine/audio/catalogue.h"
 #include "engine/audio/dsout.h"
 #include "engine/audio/qorm.h"
@@ -479,6 +484,54 @@ TEST_F(AudioFrontTest, TheListenerRelativePosition) {
 TEST(SoundEffects, AMenuSoundWithoutTheMessageSystemIsDropped) {
   ASSERT_FALSE(QORM_isInitialised());
   for (int kind = -1; kind <= 13; ++kind) SFX_playMenuSound(kind);
+}
+
+}  // namespace
+
+namespace {
+
+std::string SpeechSampleFile(const std::string& name) {
+  const char* b = std::getenv("OB2_BINARY_DIR");
+  std::ifstream f(std::string(b ? b : ".") + "/data2/audio/" + name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+TEST_F(AudioFrontTest, TheSampleCommentaryLoadsAndAGoalCallReachesTheSpeechStream) {
+  PutArchive();
+  const std::string rules = SpeechSampleFile("pbp_eng.evt"), headers = SpeechSampleFile("hdr_eng.big"),
+                    data = SpeechSampleFile("dat_eng.big");
+  ASSERT_FALSE(rules.empty() || headers.empty() || data.empty()) << "built with the sample audio";
+  const auto big = archivewriter::WriteBig({{"songlist.bin", {1, 2, 3, 4}},
+                                            {"pbp_eng.evt", archivewriter::Bytes(rules.begin(), rules.end())},
+                                            {"hdr_eng.big", archivewriter::Bytes(headers.begin(), headers.end())}});
+  folder_.Put("sound/audio.big", std::string(big.begin(), big.end()));
+  folder_.Put("sound/dat_eng.big", data);
+  Settings& s = Settings::Instance();
+  for (const char* key : {"AUDIO", "SFX", "SPEECH", "CHANTS", "MUSIC"}) s.SetInt(key, 1);
+  AUDIO_create();
+  AUDIO_init();
+  AUDIO_loadGame();
+  AUDIO_startMatch();
+  ASSERT_EQ(s.GetInt("SPEECH"), 1);
+  ASSERT_STREQ(SPEECH_getLanguage(), "eng");
+  EXPECT_EQ(SPCH_bankCount(), 6) << "every header before the player-name headers";
+  EXPECT_TRUE(g_speech->haveSilence);
+  ASSERT_NE(g_speech->banterLive, nullptr);
+  EXPECT_EQ(g_speech->banterLines, 4);
+  // The away side's goal: without the scorer's name bank the call plays
+  // alone, at once.
+  std::int32_t words[16] = {0x2, 2};
+  SPEECH_request(84, 16, words);
+  EXPECT_EQ(g_speech->lastLine, 84);
+  EXPECT_TRUE(g_speech->speaking);
+  EXPECT_FALSE(ASTRM_isEmpty(&g_speechStream));
+  // While the goal call plays, the intro guard is off and an ordinary event
+  // waits in the rule engine.
+  std::int32_t shot[5] = {1, 0x1000};
+  SPEECH_request(1, 5, shot);
+  EXPECT_EQ(SPCH_pending(0), 0) << "dropped: the goal call has more than 500 ms to go";
+  AUDIO_endMatch();
+  EXPECT_EQ(SPCH_bankCount(), 0);
 }
 
 }  // namespace

@@ -18,7 +18,6 @@
 #include "engine/sim/match/eventbus.h"
 
 AudioEventMemory g_audioEventMemory{};
-AudioCommentaryContact g_commentaryContact{};
 
 const std::int16_t kAudioEventOrder[AUDIOEVT_REGISTRATIONS] = {
     79,  184, 171, 185, 188, 64,  62,  135, 66,  75,  61,  57,  59,  60,  58,  112, 80,  27,  22,  101,

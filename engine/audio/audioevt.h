@@ -49,6 +49,7 @@
 //   175: word 0 the flag
 //   179: word 0 the cue, word 1 its first word
 // A payload shorter than its registered size is never delivered by the bus.
+#include "engine/audio/aiaudio.h"
 #include <cstdint>
 #include <cstring>
 
@@ -86,15 +87,8 @@ struct AudioEventMemory {
 };
 extern AudioEventMemory g_audioEventMemory;
 
-// What the contact step reads and changes of the commentary's memory: the
-// scoring side (2 none) and the possession state (the possessor with his
-// side, the previous possessor, the change kind; bit 2 a shot).
-struct AudioCommentaryContact {
-  std::int32_t scoringSide = 2;
-  std::int32_t possessor = 0, possessorSide = 2, previousPossessor = 0;
-  std::uint32_t changeKind = 0;
-};
-extern AudioCommentaryContact g_commentaryContact;
+// The possession and scoring record the contact step reads and changes is
+// the commentary core's (g_commentaryContact, aiaudio.h).
 // The commentary's step for a contact of kind 0, 1 or 2 by the player.
 void AUDIOEVT_contactStep(std::int32_t kind, std::int32_t key);
 

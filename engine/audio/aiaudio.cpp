@@ -1,0 +1,264 @@
+// The commentary core: deferred calls, the follow-up slot, the candidate
+// pool and the team counters.
+#include "engine/audio/aiaudio.h"
+
+#include <cstring>
+#include <string>
+
+#include "engine/audio/audio_parts.h"
+#include "engine/audio/matchview.h"
+#include "engine/platform/util/rand.h"
+
+TeamCommentaryCounters g_teamCommentary[2] = {};
+AudioCommentaryContact g_commentaryContact{};
+std::int32_t g_commentaryLineStamps[3] = {};
+
+namespace {
+
+struct AiDeferredStore {
+  AiAudioDeferred entries[AIAUDIO_DEFERRED];
+  AiAudioDeferred* freeStack[AIAUDIO_DEFERRED + 1];
+  int top;
+  AiAudioDeferred* head;
+};
+AiDeferredStore* g_aiDeferred = nullptr;
+
+struct AiFollowUp {
+  AiAudioTask callback;
+  std::int32_t interval, lastAttempt;
+};
+AiFollowUp g_aiFollowUp{};
+
+struct AiCandidate {
+  std::uint16_t usageKey;
+  std::int32_t event;
+  std::uint16_t count;
+  std::int32_t words[AIAUDIO_CANDIDATE_WORDS];
+};
+struct AiCandidatePool {
+  AiCandidate candidates[AIAUDIO_CATEGORIES][AIAUDIO_CATEGORY_SIZE];
+  int count[AIAUDIO_CATEGORIES];
+  std::uint16_t usage[AIAUDIO_USAGE_KEYS];
+  std::uint16_t lastKey;
+  std::int32_t lastTick;
+};
+AiCandidatePool g_aiPool{};
+
+std::int32_t AiNow() { return AUDIO_matchView().tick; }
+
+AiAudioPlayerCounters* AiPlayerCounters(std::int32_t key) {
+  const AudioPlayerView* p = AUDIO_findPlayer(key);
+  if (!p || p->side < 0 || p->side > 1 || p->formationSlot < 0 || p->formationSlot >= AIAUDIO_TEAM_PLAYERS)
+    return nullptr;
+  return &g_teamCommentary[p->side].players[p->formationSlot];
+}
+
+}  // namespace
+
+// ---- deferred calls -----------------------------------------------------------
+
+void AiAUDIO_allocDeferred() {
+  AUDIO_record("AiAUDIO_allocDeferred");
+  if (!g_aiDeferred) g_aiDeferred = new AiDeferredStore{};
+  AiAUDIO_resetDeferred();
+}
+void AiAUDIO_freeDeferred() {
+  AUDIO_record("AiAUDIO_freeDeferred");
+  delete g_aiDeferred;
+  g_aiDeferred = nullptr;
+}
+
+void AiAUDIO_resetDeferred() {
+  if (!g_aiDeferred) return;
+  AiDeferredStore& d = *g_aiDeferred;
+  std::memset(d.entries, 0, sizeof d.entries);
+  d.freeStack[0] = nullptr;
+  for (int i = 0; i < AIAUDIO_DEFERRED; ++i) d.freeStack[i + 1] = &d.entries[i];
+  d.top = AIAUDIO_DEFERRED;
+  d.head = nullptr;
+}
+
+AiAudioDeferred* AiAUDIO_schedule(AiAudioTask task, std::int32_t ticks) {
+  AUDIO_record(std::string(task == &AiAUDIO_sayShotEnd ? "AiAUDIO_schedule sayShotEnd " : "AiAUDIO_schedule ") +
+               std::to_string(ticks));
+  if (!task || !g_aiDeferred) return nullptr;
+  AiDeferredStore& d = *g_aiDeferred;
+  AiAudioDeferred* e = d.freeStack[d.top];
+  if (!e) return nullptr;
+  --d.top;
+  e->prev = nullptr;
+  e->next = d.head;
+  if (d.head) d.head->prev = e;
+  d.head = e;
+  e->callback = task;
+  e->interval = ticks;
+  e->start = AiNow();
+  return e;
+}
+
+void AiAUDIO_releaseDeferred(AiAudioDeferred* e) {
+  if (!g_aiDeferred || !e) return;
+  AiDeferredStore& d = *g_aiDeferred;
+  if (e->prev) e->prev->next = e->next;
+  else if (d.head == e) d.head = e->next;
+  if (e->next) e->next->prev = e->prev;
+  *e = AiAudioDeferred{};
+  if (d.top < AIAUDIO_DEFERRED) d.freeStack[++d.top] = e;
+}
+
+void AiAUDIO_runDeferred() {
+  if (!g_aiDeferred) return;
+  const std::int32_t now = AiNow();
+  for (AiAudioDeferred* e = g_aiDeferred->head; e;) {
+    AiAudioDeferred* next = e->next;
+    if (now - e->start >= e->interval) {
+      if (e->callback && e->callback()) AiAUDIO_releaseDeferred(e);
+      else e->start = now;
+    }
+    e = next;
+  }
+}
+
+int AiAUDIO_pendingDeferred() {
+  int n = 0;
+  for (AiAudioDeferred* e = g_aiDeferred ? g_aiDeferred->head : nullptr; e; e = e->next) ++n;
+  return n;
+}
+
+// ---- the follow-up slot ---------------------------------------------------------
+
+void AiAUDIO_armFollowUp(AiAudioTask task, std::int32_t interval) {
+  g_aiFollowUp.callback = task;
+  g_aiFollowUp.interval = interval;
+  g_aiFollowUp.lastAttempt = AiNow();
+}
+
+void AiAUDIO_runFollowUp() {
+  const std::int32_t now = AiNow();
+  if (!g_aiFollowUp.callback || now - g_aiFollowUp.lastAttempt < g_aiFollowUp.interval) return;
+  if (g_aiFollowUp.callback()) g_aiFollowUp = AiFollowUp{};
+  else g_aiFollowUp.lastAttempt = now;
+}
+
+void AiAUDIO_resetFollowUpState() { g_aiFollowUp = AiFollowUp{}; }
+
+// ---- the candidate pool -------------------------------------------------------------
+
+bool AiAUDIO_addCandidate(int category, std::uint16_t usageKey, std::int32_t event, int count,
+                          const std::int32_t* words) {
+  if (category < 1 || category > AIAUDIO_CATEGORIES || usageKey >= AIAUDIO_USAGE_KEYS || count < 0 ||
+      count > AIAUDIO_CANDIDATE_WORDS)
+    return false;
+  int& n = g_aiPool.count[category - 1];
+  if (n >= AIAUDIO_CATEGORY_SIZE) return false;
+  AiCandidate& c = g_aiPool.candidates[category - 1][n++];
+  c = AiCandidate{usageKey, event, std::uint16_t(count), {}};
+  for (int i = 0; i < count && words; ++i) c.words[i] = words[i];
+  return true;
+}
+
+bool AiAUDIO_postCandidate(int category) {
+  if (category < 0 || category >= AIAUDIO_CATEGORIES || g_aiPool.count[category] == 0) return false;
+  const AiCandidate* list = g_aiPool.candidates[category];
+  int ties[AIAUDIO_CATEGORY_SIZE] = {0};
+  int tieCount = 1;
+  std::uint16_t minimum = g_aiPool.usage[list[0].usageKey];
+  for (int i = 1; i < g_aiPool.count[category]; ++i) {
+    const std::uint16_t used = g_aiPool.usage[list[i].usageKey];
+    if (used < minimum) {
+      minimum = used;
+      ties[0] = i;
+      tieCount = 1;
+    } else if (used == minimum) {
+      ties[tieCount++] = i;
+    }
+  }
+  const AiCandidate& chosen = list[ties[RAND_next() % std::uint32_t(tieCount)]];
+  g_aiPool.lastKey = chosen.usageKey;
+  ++g_aiPool.usage[chosen.usageKey];
+  g_aiPool.lastTick = AiNow();
+  SPEECH_request(chosen.event, chosen.count, chosen.words);
+  return true;
+}
+
+bool AiAUDIO_postCandidates() {
+  bool posted = false;
+  for (int c = 0; c < AIAUDIO_CATEGORIES; ++c)
+    if (g_aiPool.count[c] > 0) posted = AiAUDIO_postCandidate(c) || posted;
+  AiAUDIO_clearCandidates();
+  return posted;
+}
+
+void AiAUDIO_clearCategory(int category) {
+  if (category < 1 || category > AIAUDIO_CATEGORIES) return;
+  std::memset(g_aiPool.candidates[category - 1], 0, sizeof g_aiPool.candidates[0]);
+  g_aiPool.count[category - 1] = 0;
+}
+void AiAUDIO_clearCandidates() {
+  for (int c = 1; c <= AIAUDIO_CATEGORIES; ++c) AiAUDIO_clearCategory(c);
+}
+void AiAUDIO_resetCandidates() {
+  g_aiPool.lastKey = AIAUDIO_USAGE_KEYS;
+  g_aiPool.lastTick = 0;
+  std::memset(g_aiPool.usage, 0, sizeof g_aiPool.usage);
+  AiAUDIO_clearCandidates();
+}
+std::uint16_t AiAUDIO_usageCount(std::uint16_t key) { return key < AIAUDIO_USAGE_KEYS ? g_aiPool.usage[key] : 0; }
+std::uint16_t AiAUDIO_lastUsageKey() { return g_aiPool.lastKey; }
+
+// ---- counters -----------------------------------------------------------------------
+
+void AiAUDIO_countGoal(std::int32_t key, bool ownGoal) {
+  if (ownGoal) return;
+  if (AiAudioPlayerCounters* p = AiPlayerCounters(key)) ++p->goals;
+}
+void AiAUDIO_countShotWide(std::int32_t key) {
+  AUDIO_record("AiAUDIO_countShotWide " + std::to_string(key));
+  if (AUDIO_matchView().goalPredicted) return;
+  if (AiAudioPlayerCounters* p = AiPlayerCounters(key)) ++p->shotsWide;
+}
+void AiAUDIO_countShotOnTarget(std::int32_t key) {
+  if (AUDIO_matchView().goalPredicted) return;
+  if (AiAudioPlayerCounters* p = AiPlayerCounters(key)) ++p->shotsOnTarget;
+}
+std::int32_t AiAUDIO_playerShotTotal(std::int32_t key) {
+  const AiAudioPlayerCounters* p = AiPlayerCounters(key);
+  return p ? p->goals + p->shotsWide + p->shotsOnTarget : 0;
+}
+std::int32_t AiAUDIO_teamShotTotal(int team) {
+  if (team < 0 || team > 1) return 0;
+  std::int32_t n = 0;
+  for (const AiAudioPlayerCounters& p : g_teamCommentary[team].players) n += p.goals + p.shotsWide + p.shotsOnTarget;
+  return n;
+}
+
+// ---- life cycle ---------------------------------------------------------------------
+
+void AiAUDIO_rotateLineStamps(std::int32_t tick) {
+  g_commentaryLineStamps[2] = g_commentaryLineStamps[1];
+  g_commentaryLineStamps[1] = g_commentaryLineStamps[0];
+  g_commentaryLineStamps[0] = tick;
+}
+
+void AiAUDIO_resetMemory() {
+  g_commentaryContact = AudioCommentaryContact{};
+  std::memset(g_teamCommentary, 0, sizeof g_teamCommentary);
+  std::memset(g_commentaryLineStamps, 0, sizeof g_commentaryLineStamps);
+  AiAUDIO_resetFollowUpState();
+}
+
+void AiAUDIO_init() {
+  AiAUDIO_resetDeferred();
+  AiAUDIO_resetMemory();
+  AiAUDIO_resetCandidates();
+}
+
+void AiAUDIO_update() {
+  AiAUDIO_runFollowUp();
+  AiAUDIO_runDeferred();
+}
+
+void AiAUDIO_resetForKickOff() {
+  AiAUDIO_resetDeferred();
+  AiAUDIO_resetFollowUpState();
+}

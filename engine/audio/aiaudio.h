@@ -1,0 +1,91 @@
+#pragma once
+// The commentary core: the per-tick entry, the deferred calls, the
+// follow-up slot, the candidate pool that avoids repeating a line, the
+// per-team commentary counters, and the possession and scoring record the
+// audio event capture's contact step shares with the commentary.
+#include <cstdint>
+
+constexpr int AIAUDIO_DEFERRED = 10;
+constexpr int AIAUDIO_CATEGORIES = 8;
+constexpr int AIAUDIO_CATEGORY_SIZE = 20;
+constexpr int AIAUDIO_CANDIDATE_WORDS = 7;
+constexpr int AIAUDIO_USAGE_KEYS = 160;
+constexpr int AIAUDIO_TEAM_PLAYERS = 30;
+
+// A commentary step that may have to wait: true when done.
+using AiAudioTask = bool (*)();
+
+struct AiAudioDeferred {
+  AiAudioDeferred* next;
+  AiAudioDeferred* prev;
+  std::int32_t start;
+  std::int32_t interval;
+  AiAudioTask callback;
+};
+
+// The storage the audio front allocates at match load and frees at shutdown.
+void AiAUDIO_allocDeferred();
+void AiAUDIO_freeDeferred();
+// Null when the callback is null, the storage is missing or all entries are
+// in use.
+AiAudioDeferred* AiAUDIO_schedule(AiAudioTask task, std::int32_t ticks);
+void AiAUDIO_runDeferred();
+void AiAUDIO_releaseDeferred(AiAudioDeferred* entry);
+void AiAUDIO_resetDeferred();
+int AiAUDIO_pendingDeferred();
+
+// The follow-up slot: the callback runs once at least `interval` ticks have
+// passed since its last attempt, until it returns true.
+void AiAUDIO_armFollowUp(AiAudioTask task, std::int32_t interval);
+void AiAUDIO_runFollowUp();
+void AiAUDIO_resetFollowUpState();
+
+bool AiAUDIO_addCandidate(int category, std::uint16_t usageKey, std::int32_t event, int count,
+                          const std::int32_t* words);
+bool AiAUDIO_postCandidate(int category);
+bool AiAUDIO_postCandidates();
+void AiAUDIO_clearCategory(int category);
+void AiAUDIO_clearCandidates();
+void AiAUDIO_resetCandidates();
+std::uint16_t AiAUDIO_usageCount(std::uint16_t usageKey);
+// 160 when none.
+std::uint16_t AiAUDIO_lastUsageKey();
+
+struct AiAudioPlayerCounters {
+  std::int32_t goals, shotsWide, shotsOnTarget;
+  bool substituted, featureSaid;
+};
+struct TeamCommentaryCounters {
+  std::int32_t subsMade, subsPending, keeperCount, sendingsOff, straightReds, yellowCards, fouls, penaltyGoals,
+      playersOnPitch;
+  AiAudioPlayerCounters players[AIAUDIO_TEAM_PLAYERS];
+};
+extern TeamCommentaryCounters g_teamCommentary[2];
+// A player is named by his key in the audio's match view; a player the view
+// lacks, or a slot outside the team, changes nothing.
+void AiAUDIO_countGoal(std::int32_t key, bool ownGoal);
+void AiAUDIO_countShotWide(std::int32_t key);
+void AiAUDIO_countShotOnTarget(std::int32_t key);
+std::int32_t AiAUDIO_playerShotTotal(std::int32_t key);
+std::int32_t AiAUDIO_teamShotTotal(int team);
+
+// The possession and scoring record: the scoring side (2 none) and the
+// possession state (the possessor with his side, the previous possessor,
+// the change kind; bit 2 a shot).
+struct AudioCommentaryContact {
+  std::int32_t scoringSide = 2;
+  std::int32_t possessor = 0, possessorSide = 2, previousPossessor = 0;
+  std::uint32_t changeKind = 0;
+};
+extern AudioCommentaryContact g_commentaryContact;
+
+// The line stamps the speech system rotates before each event-83 line.
+extern std::int32_t g_commentaryLineStamps[3];
+void AiAUDIO_rotateLineStamps(std::int32_t tick);
+
+void AiAUDIO_resetMemory();
+// Match load.
+void AiAUDIO_init();
+// Once per match tick, after the tick's match update.
+void AiAUDIO_update();
+void AiAUDIO_resetForKickOff();

@@ -1,0 +1,464 @@
+// The speech system: language choice, loading the rule file and the bank
+// headers for a match, the request rules, playing the engine's lines on the
+// speech stream, and the banter history kept between matches.
+#include "engine/audio/speech.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "engine/audio/astrm.h"
+#include "engine/audio/audio.h"
+#include "engine/audio/audio_parts.h"
+#include "engine/audio/audioevt.h"
+#include "engine/audio/matchview.h"
+#include "engine/audio/spch.h"
+#include "engine/audio/tuning.h"
+#include "engine/data/db/langdb.h"
+#include "engine/platform/data/datafile.h"
+#include "engine/platform/settings/settings.h"
+#include "engine/platform/sys/archive.h"
+#include "engine/platform/sys/filesys.h"
+#include "engine/platform/sys/timer.h"
+#include "engine/platform/util/allocator.h"
+#include "engine/platform/util/rand.h"
+#include "engine/platform/sys/print.h"
+
+void (*g_speechIdleHook)() = nullptr;
+SpeechFollowUp g_speechFollowUp{};
+
+namespace {
+
+GW::Allocator::IAllocator* g_speechAllocator = nullptr;
+// The data archive's directory while a match loads.
+std::vector<std::uint8_t> g_speechDirectory;
+
+void* SpeechMemAlloc(std::size_t bytes) {
+  static const GW::Allocator::Attribute kName{GW::Allocator::ATTRIBUTE_NAME, "SPCH", nullptr};
+  return g_speechAllocator ? g_speechAllocator->Alloc(bytes, &kName) : nullptr;
+}
+void SpeechMemFree(void* block) {
+  // A null block is reported, not fatal: the free that follows ignores it.
+  if (!block) {
+    PRINT_alert("Audio::SpeechSystem::MemFreeCallback called with invalid pointer.");
+    return;
+  }
+  if (g_speechAllocator) g_speechAllocator->Free(block);
+}
+int SpeechFormat(const char* format, ...) {
+  (void)format;
+  return 0;
+}
+
+bool SpeechSameNoCase(const char* a, const char* b) {
+  for (; *a && *b; ++a, ++b)
+    if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b))) return false;
+  return *a == *b;
+}
+
+int SpeechLevelCapped(const SpeechSystem* s) { return s->level > 127 ? 127 : s->level; }
+
+bool SpeechRulesLoad(SpeechSystem* s, const char* code) {
+  if (!code || !*code || std::strlen(code) >= sizeof s->language) return false;
+  char name[32];
+  std::snprintf(name, sizeof name, "pbp_%s.evt", code);
+  std::uint32_t size = 0;
+  void* block = AUDIO_loadBankMember(name, 1024, &size);
+  if (!block) return false;
+  s->rules = static_cast<std::uint8_t*>(block);
+  s->rulesSize = size;
+  std::snprintf(s->language, sizeof s->language, "%s", code);
+  return true;
+}
+
+void SpeechStreamOpen() {
+  if (ASTRM_isOpen(&g_speechStream)) return;
+  ASTRM_open(&g_speechStream, g_audioTuning.STREAM_MAXREQUESTS_SPEECH, g_audioTuning.STREAM_MAXCHUNKS_SPEECH,
+             std::size_t(g_audioTuning.STREAM_SIZE_SPEECH));
+}
+
+// Reads the data archive's directory: its header length, then the header.
+void SpeechReadDirectory(const char* archive) {
+  g_speechDirectory.clear();
+  const FHANDLE file = AUDIO_openSpeechData(archive);
+  if (!file) return;
+  std::uint8_t head[16] = {};
+  if (FILE_readWait(file, 0, head, sizeof head, 100) == sizeof head) {
+    const std::uint32_t length = ARCHIVE_headerLength(head, sizeof head);
+    constexpr std::uint32_t kMaxDirectory = 4u << 20;
+    if (length >= sizeof head && length <= kMaxDirectory) {
+      g_speechDirectory.resize(length);
+      if (FILE_readWait(file, 0, g_speechDirectory.data(), length, 100) != length) g_speechDirectory.clear();
+    }
+  }
+  FILE_closeWait(file, 100);
+}
+
+bool SpeechLineNear(const SpeechSystem* s, int ms) {
+  return s->lastItem < 0 || ASTRM_itemNearEnd(ms, s->lastItem);
+}
+
+void SpeechQueueSilence(SpeechSystem* s, const char* path) {
+  if (!s->haveSilence) return;
+  ASTRM_playFile(path, &g_speechStream, std::uint32_t(s->silenceOffset));
+}
+
+}  // namespace
+
+// ---- life cycle -------------------------------------------------------------
+
+void SPEECH_init(GW::Allocator::IAllocator* allocator) {
+  Settings::Instance().BindInt("SPEECH", &g_speechOn);
+  AUDIO_record("SPEECH_init");
+  if (!g_speechOn || !g_speech) return;
+  g_speech->table.assign(SPEECH_TABLE_ROWS, SpeechSampleRow{});
+  g_speechAllocator = allocator;
+  SpchHostServices* host = SPCH_getHostServices();
+  host->format = &SpeechFormat;
+  host->print = &std::printf;
+  host->clock = &TIMER_getcount;
+  SPCH_setMemFuncs(&SpeechMemAlloc, &SpeechMemFree);
+  g_speech->seed = RAND_next() % 1000;
+  SPCH_init(&SPEECH_playLine, g_speech->seed, SPCH_bytesPer100ms(22050, 16, 1));
+  g_speech->baseLevel = g_audioTuning.SPEECH_VOLUME;
+}
+
+void SPEECH_shutdown() {
+  AUDIO_record("SPEECH_shutdown");
+  if (!g_speechOn) return;
+  if (g_speech) g_speech->banterHistory.clear();
+  ASTRM_close(&g_speechStream);
+  SPCH_shutdown();
+}
+
+void SPEECH_loadMatch() {
+  AUDIO_record("SPEECH_loadMatch");
+  SpeechSystem* s = g_speech;
+  if (!g_speechOn || !s) return;
+  SpeechStreamOpen();
+  using Tabrin::Database::LangDB;
+  LangDB& db = LangDB::Instance();
+  const std::string current = LangDB::GetCode().c_str();
+  if (current != s->language && !s->banterHistory.empty()) s->banterHistory.clear();
+  const Settings& settings = Settings::Instance();
+  std::string code = settings.GetStringOr("OPTIONS/DEFAULT_AUDIO_LANGUAGE", "");
+  if (code.empty() || !db.IsAvailable(code.c_str())) code = settings.GetStringOr("OPTIONS/DEFAULT_TEXT_LANGUAGE", "eng");
+  bool loaded = SpeechRulesLoad(s, code.c_str()) || (!current.empty() && SpeechRulesLoad(s, current.c_str()));
+  // The list ends with an empty code.
+  for (const char* other = db.FirstAvailable(); !loaded && other && *other; other = db.NextAvailable())
+    loaded = SpeechRulesLoad(s, other);
+  if (!loaded) {
+    Settings::Instance().SetInt("SPEECH", 0);
+    return;
+  }
+  SPCH_registerEvents(s->rules, s->rulesSize, 0);
+  s->table.assign(SPEECH_TABLE_ROWS, SpeechSampleRow{});
+  s->registry = SpeechMemAlloc(SPCH_bankTableBytes(SPEECH_TABLE_ROWS));
+  if (s->registry) SPCH_setBankTable(SPEECH_TABLE_ROWS, s->registry);
+  s->headers = static_cast<std::uint8_t*>(SpeechMemAlloc(SPEECH_HEADER_BYTES));
+  char name[32];
+  std::snprintf(name, sizeof name, "hdr_%s.big", s->language);
+  std::uint32_t archiveSize = 0;
+  void* archive = AUDIO_loadBankMember(name, 256, &archiveSize);
+  std::snprintf(s->dataArchive, sizeof s->dataArchive, "dat_%s.big", s->language);
+  SpeechReadDirectory(s->dataArchive);
+  s->haveSilence = false;
+  s->silenceOffset = 0;
+  s->banterLive = nullptr;
+  std::size_t used = 0;
+  int row = 0;
+  const std::uint32_t members = archive ? ARCHIVE_count(archive, archiveSize) : 0;
+  for (std::uint32_t i = 0; i < members && s->headers; ++i) {
+    char member[256];
+    if (!ARCHIVE_memberName(archive, archiveSize, i, member, sizeof member)) break;
+    if (std::strncmp(member, "pn", 2) == 0) break;
+    std::uint64_t size = 0;
+    const std::uint8_t* bytes = ARCHIVE_memberByIndex(archive, archiveSize, i, &size);
+    if (!bytes) continue;
+    if (used + size > SPEECH_HEADER_BYTES || row >= SPEECH_TABLE_ROWS) {
+      PRINT_alert("Speech: header buffer or sample table full; %s and later headers are not loaded", member);
+      break;
+    }
+    std::uint8_t* copy = s->headers + used;
+    std::memcpy(copy, bytes, std::size_t(size));
+    const bool banter = std::strcmp(member, "EMOTION_BANTER.hdr") == 0;
+    if (banter) {
+      if (!s->banterHistory.empty() && s->banterHistory.size() == size) {
+        std::memcpy(copy, s->banterHistory.data(), std::size_t(size));
+      } else {
+        s->banterHistory.assign(std::size_t(size), 0);
+      }
+      s->banterSize = std::uint32_t(size);
+      s->banterLive = copy;
+      s->banterLines = size > 5 ? copy[5] : 0;
+    }
+    SpeechSampleRow& r = s->table[std::size_t(row++)];
+    r.handle = SPCH_registerBank(copy, std::size_t(size));
+    used += (std::size_t(size) + 3) & ~std::size_t(3);
+    std::uint64_t offset = 0, dataSize = 0;
+    char dataName[256] = "";
+    if (!g_speechDirectory.empty() &&
+        ARCHIVE_lookupMember(g_speechDirectory.data(), g_speechDirectory.size(), nullptr, i, &offset, &dataSize)) {
+      ARCHIVE_memberName(g_speechDirectory.data(), g_speechDirectory.size(), i, dataName, sizeof dataName);
+      r.offset = offset;
+      r.size = dataSize;
+      if (std::strcmp(dataName, "silence.dat") == 0) {
+        s->haveSilence = true;
+        s->silenceOffset = offset;
+      }
+    }
+  }
+  if (archive) SHELL_freeFile(archive);
+  g_speechDirectory.clear();
+  SPEECH_reset();
+}
+
+void SPEECH_reset() {
+  AUDIO_record("SPEECH_reset");
+  SpeechSystem* s = g_speech;
+  if (!g_speechOn || !s) return;
+  s->speaking = false;
+  ASTRM_stop(&g_speechStream);
+  SPCH_flush();
+  if (!s->banterHistory.empty() && s->banterLive) {
+    const std::int32_t L = s->banterLines, P = s->banterPlayed, R = s->banterRequests;
+    const float T = float(g_audioTuning.BANTER_TRACKING_RATIO);
+    if (P < L && float(R) < float(L) * T) std::memcpy(s->banterHistory.data(), s->banterLive, s->banterSize);
+    s->seed += 337;
+    SPCH_setPartitionSeed(s->seed);
+    if (P != L && float(R) < float(L) * T) {
+      std::memcpy(s->banterLive, s->banterHistory.data(), s->banterSize);
+    } else {
+      std::memcpy(s->banterHistory.data(), s->banterLive, s->banterSize);
+      s->banterPlayed = s->banterRequests = 0;
+    }
+  } else {
+    s->seed += 337;
+    SPCH_setPartitionSeed(s->seed);
+  }
+  s->guard = 0;
+  s->lastEvent = s->lastWord0 = -1;
+  s->lastLine = -1;
+  s->lastLineTick = 0;
+  s->lastItem = -1;
+}
+
+void SPEECH_unloadMatch() {
+  AUDIO_record("SPEECH_unloadMatch");
+  SpeechSystem* s = g_speech;
+  if (!g_speechOn || !s) return;
+  for (SpeechSampleRow& r : s->table)
+    if (r.handle >= 0) SPCH_unregisterBank(r.handle);
+  s->table.clear();
+  if (s->banterLive && s->banterHistory.size() == s->banterSize)
+    std::memcpy(s->banterHistory.data(), s->banterLive, s->banterSize);
+  s->banterLive = nullptr;
+  SPCH_setBankTable(0, nullptr);
+  if (s->registry) SpeechMemFree(s->registry);
+  if (s->headers) SpeechMemFree(s->headers);
+  s->registry = nullptr;
+  s->headers = nullptr;
+  if (s->rules) {
+    SPCH_unregisterEvents(s->rules, 0);
+    SHELL_freeFile(s->rules);
+  }
+  s->rules = nullptr;
+  ASTRM_close(&g_speechStream);
+}
+
+// ---- playing ------------------------------------------------------------------
+
+void SPEECH_setLevel(std::int32_t level) {
+  if (g_speech) g_speech->level = level;
+}
+std::int32_t SPEECH_playLevel() { return g_speech ? SpeechLevelCapped(g_speech) : 0; }
+
+void SPEECH_playLine(const SpchPlayRecord* record) {
+  SpeechSystem* s = g_speech;
+  if (!s || !record || s->table.empty()) return;
+  const std::size_t rows = s->table.size();
+  const std::size_t guess = std::size_t(record->bankHandle) < rows ? std::size_t(record->bankHandle) : 0;
+  const SpeechSampleRow* row = s->table[guess].handle == record->bankHandle ? &s->table[guess] : nullptr;
+  for (std::size_t i = 0; !row && i < rows; ++i)
+    if (s->table[i].handle == record->bankHandle) row = &s->table[i];
+  if (!row) return;
+  // A range past its data member plays nothing.
+  if (row->size != 0 && record->byteOffset >= row->size) return;
+  char path[521];
+  if (!AUDIO_audioPath(path, sizeof path, s->dataArchive)) return;
+  const std::int32_t event = std::int32_t(record->eventWord & 0xffff);
+  if (event == 83) {
+    SpeechQueueSilence(s, path);
+    AiAUDIO_rotateLineStamps(AUDIO_matchView().tick);
+  }
+  if (event == 108) ++s->banterPlayed;
+  const std::int32_t item = ASTRM_playFile(path, &g_speechStream, std::uint32_t(row->offset + record->byteOffset));
+  if (item >= 0) s->lastItem = item;
+  s->lastLine = event;
+  s->lastLineTick = AUDIO_matchView().tick;
+  if (event != 129) SpeechQueueSilence(s, path);
+  s->speaking = true;
+  if (ASTRM_getVolume(&g_speechStream) > 0) AUDIOEVT_send(184);
+}
+
+void SPEECH_update() {
+  AUDIO_record("SPEECH_update");
+  SpeechSystem* s = g_speech;
+  if (!g_speechOn || !s) return;
+  if (ASTRM_isAlmostIdle(&g_speechStream)) {
+    if (void (*hook)() = g_speechIdleHook) {
+      g_speechIdleHook = nullptr;
+      hook();
+    }
+    if (s->speaking) {
+      if (s->lastLine == 129) s->guard = 2;
+      AUDIOEVT_send(185);
+      s->speaking = false;
+      s->lastLine = -1;
+      s->lastItem = -1;
+    }
+    SPCH_update(0);
+  }
+  if (!s->paused) ASTRM_setVolume(SpeechLevelCapped(s), &g_speechStream, 0);
+  else if (s->speaking && ASTRM_getVolume(&g_speechStream) == 0) ASTRM_stop(&g_speechStream);
+  if (s->guard > 0) --s->guard;
+}
+
+void SPEECH_pause() {
+  SpeechSystem* s = g_speech;
+  if (!s) return;
+  if (g_speechOn && !(AUDIO_matchView().matchFlags & 8)) {
+    ASTRM_setVolume(0, &g_speechStream, 750);
+    SPCH_flush();
+    AUDIOEVT_send(185);
+  }
+  s->paused = true;
+}
+
+void SPEECH_resume() {
+  SpeechSystem* s = g_speech;
+  if (!s) return;
+  if (g_speechOn) {
+    if (!(AUDIO_matchView().matchFlags & 8)) ASTRM_stop(&g_speechStream);
+    SPCH_flush();
+    ASTRM_setVolume(SpeechLevelCapped(s), &g_speechStream, 0);
+  }
+  s->paused = false;
+}
+
+// ---- requests -------------------------------------------------------------------
+
+SpeechDecision SPEECH_decide(SpeechSystem* s, std::int32_t e, std::int32_t w0, std::int32_t w1,
+                             const SpeechStreamState& stream) {
+  SpeechDecision d{true, false, false};
+  const bool nearOrEmpty800 = stream.empty || stream.endsWithin800ms;
+  auto restart = [&] {
+    if (nearOrEmpty800) d.flush = true;
+    else d.interrupt = true;
+  };
+  if (s->lastLine == 129 || s->lastLine == 127 || s->guard > 0) {
+    if (e == 2 || e == 16) {
+      restart();
+      s->guard = 0;
+    } else if (e == 84 || e == 88) {
+      d.interrupt = true;
+    } else if (e != 129) {
+      d.pass = false;
+      return d;
+    }
+  } else if (e == 2 || e == 16) {
+    restart();
+  } else if (e == 84 || e == 88) {
+    d.interrupt = true;
+  }
+  if (e == 16 && w0 == 4) d.interrupt = true;
+  if (g_speechFollowUp.pending) {
+    g_speechFollowUp.pending = false;
+    if (!(e == 28 && w0 == 1 && (w1 == 0x10 || w1 == 0x20000 || w1 == 0x4000000))) g_speechFollowUp.value = 0;
+  }
+  const bool lineLong500 = !stream.empty && !stream.endsWithin500ms;
+  const bool lineLong800 = !stream.empty && !stream.endsWithin800ms;
+  if (e == 28) {
+    if (s->lastEvent == 102 && (s->lastWord0 & (0x10 | 0x40 | 0x20000))) {
+      s->lastEvent = -1;
+      d.interrupt = true;
+    }
+  } else if (e == 1 && w0 == 1 && (w1 == 0x1000 || w1 == 0x2000)) {
+    if (lineLong500) d.pass = false;
+  } else if (e == 2) {
+    bool special = false;
+    if (w0 == 0x100 && w1 == 0x400000) {
+      special = true;
+      d.interrupt = false;
+      if (stream.matchPhase == 4) d.flush = true;
+    } else if (w0 == 0x40) {
+      special = true;
+      if (lineLong800) d.pass = false;
+      else d.interrupt = false;
+    } else if (w0 == 1 && w1 == 0x4000000) {
+      special = true;
+      d.interrupt = false;
+    }
+    if (special && s->lastLine == 2) d.interrupt = false;
+    if (w0 == 0x20 && w1 == 0x8000 && s->speaking) d.pass = false;
+  } else if (e == 34 && (w1 & (0x100 | 0x80))) {
+    if (s->lastEvent != 2) d.pass = false;
+  } else if (e == 21 && w0 == 1 && w1 == 0x20) {
+    d.interrupt = false;
+  } else if ((e == 101 || e == 115) && s->lastEvent == 15 && s->lastWord0 == 8) {
+    d.interrupt = false;
+  }
+  if (!d.pass) {
+    d.interrupt = d.flush = false;
+    return d;
+  }
+  if (s->lastEvent == 6 || s->lastEvent == 76 || s->lastEvent == 80) d.interrupt = false;
+  if (e == 10) {
+    for (std::int32_t v : {1, 2, 4, 8, 0x400, 0x800, 0x1000, 0x2000, 0x4000, 0x8000})
+      if (w0 == v) d.interrupt = false;
+  }
+  if (d.interrupt && s->lastEvent == 84) d.interrupt = false;
+  return d;
+}
+
+void SPEECH_request(std::int32_t event, int count, const std::int32_t* words) {
+  std::string call = "SPEECH_request " + std::to_string(event);
+  for (int i = 0; i < count && words; ++i) call += " " + std::to_string(words[i]);
+  AUDIO_record(call);
+  SpeechSystem* s = g_speech;
+  if (!g_speechOn || !s || !s->rules || Settings::Instance().GetInt("PRACTICE_MODE") > 10) return;
+  // The shared word array: a request with fewer than two words leaves the
+  // earlier values in place.
+  static std::int32_t shared[26] = {};
+  const int n = count < 0 ? 0 : (count > 26 ? 26 : count);
+  for (int i = 0; i < n && words; ++i) shared[i] = words[i];
+  SpeechStreamState stream{};
+  stream.empty = ASTRM_isEmpty(&g_speechStream);
+  stream.endsWithin500ms = SpeechLineNear(s, 500);
+  stream.endsWithin800ms = SpeechLineNear(s, 800);
+  stream.matchPhase = AUDIO_matchView().matchPhase;
+  const SpeechDecision d = SPEECH_decide(s, event, shared[0], shared[1], stream);
+  if (!d.pass) return;
+  if (d.flush) SPCH_flush();
+  if (d.interrupt) {
+    ASTRM_stop(&g_speechStream);
+    SPCH_flush();
+  }
+  if (event == 108) ++s->banterRequests;
+  SPCH_request(SPCH_eventWord(s->rules[8], s->rules[9], std::uint16_t(event)), n, shared);
+  s->lastEvent = event;
+  if (n > 0) s->lastWord0 = shared[0];
+}
+
+const char* SPEECH_getLanguage() { return g_speechOn && g_speech ? g_speech->language : nullptr; }
+
+bool SPEECH_isSkippedHeader(const char* name) {
+  static const char* const kSkipped[] = {"C_SHOT_SHOT.hdr", "DELAYED_BARELY.hdr", "RECOVERED_P.hdr",
+                                         "pn50542.hdr",     "pn45577.hdr",        "ALMOST_PENALTY.hdr",
+                                         "BARELY_MOVED.hdr", "NIL_NIL.hdr",       "NO_BALL.hdr"};
+  if (!name) return false;
+  for (const char* k : kSkipped)
+    if (SpeechSameNoCase(k, name)) return true;
+  return false;
+}
