@@ -256,7 +256,7 @@ bool SheetRepairSuspended() { return Settings::Instance().GetInt("PLAYING_SAVED_
 // The formation's codes in ascending order: the repair hands the lines out
 // to the entries sorted by position, so the lines must ascend too.
 std::int32_t SortedFormationCodes(const FORMATION_DEF& f, std::int32_t codes[kFormationSlots]) {
-  const std::int32_t n = f.count > 0 && f.count <= kFormationSlots ? f.count : kFormationSlots;
+  const std::int32_t n = f.count < kFormationSlots ? f.count : kFormationSlots;
   for (int i = 0; i < n; ++i) {
     const std::int32_t c = f.codes[i];
     int j = i;
@@ -331,7 +331,7 @@ void TEAMSHEET_repairMatchTeam(std::int32_t side, std::int32_t optimise) {
   if (SheetRepairSuspended()) return;
   side &= 1;
   const FORMATION_DEF* f = FORMATION_findById(TEAM_getData(side).formationId);
-  if (!f) return;
+  if (!f || f->count <= 0) return;
   std::int32_t codes[kFormationSlots];
   const std::int32_t codeCount = SortedFormationCodes(*f, codes);
   TeamSheet sheet{};
