@@ -515,9 +515,11 @@ void ParvelTarnCallback::ApplyPlayers(std::int32_t slot, std::int32_t side, std:
         e.sentOff = p.ejected;
         e.injuryFlag = p.injured;
         for (int a = 0; a < kAttributeCount; ++a) {
+            // Table A (the client's values with its bonuses) is the base the
+            // match shifts; table B (up to 160) is kept for display.
             e.attributes[a] = std::int8_t(p.attributesA[a]);
-            e.baseAttributes[kAttributeCount + a] = std::int8_t(p.attributesA[a]);
-            e.baseAttributes[a] = std::int8_t(p.attributesB[a] > 100 ? 100 : p.attributesB[a]);
+            e.baseAttributes[a] = std::int8_t(p.attributesA[a]);
+            e.baseAttributes[kAttributeCount + a] = std::int8_t(p.attributesB[a]);
         }
     }
 }

@@ -36,10 +36,13 @@ void RecordTeamProvider::FillTeam(TEAM_DATA_T* block, std::int32_t teamId, bool 
     e.height = p.height;
     e.starter = p.isStarter;
     e.condition = p.fatigue;
+    // The client's effective values (its bonuses included) are the base the
+    // match shifts by momentum and items; its own base values, up to 160,
+    // are kept beside them for display only.
     for (int a = 0; a < kAttributeCount; ++a) {
-      e.baseAttributes[a] = std::int8_t(p.baseAttributes[a] > 100 ? 100 : p.baseAttributes[a]);
-      e.baseAttributes[kAttributeCount + a] = std::int8_t(p.attributes[a] > 100 ? 100 : p.attributes[a]);
-      e.attributes[a] = e.baseAttributes[kAttributeCount + a];
+      e.baseAttributes[a] = std::int8_t(p.attributes[a] > 100 ? 100 : p.attributes[a]);
+      e.baseAttributes[kAttributeCount + a] = std::int8_t(p.baseAttributes[a] > 160 ? 160 : p.baseAttributes[a]);
+      e.attributes[a] = e.baseAttributes[a];
     }
   }
   const int kickers = t.mNumPkShootoutKickers < 0 ? 0 : t.mNumPkShootoutKickers > kShootoutSlots ? kShootoutSlots : t.mNumPkShootoutKickers;

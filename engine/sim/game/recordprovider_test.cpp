@@ -25,6 +25,7 @@ class RecordProvider : public GameTest {
         t.players[i].dbId = 1000 * (side + 1) + i;
         t.players[i].mDbPosition = i < 11 ? i : 32;
         t.players[i].attributes[13] = std::uint8_t(i == 4 ? 250 : 60 + i);
+        t.players[i].baseAttributes[13] = std::uint8_t(i == 4 ? 200 : 50);
       }
     }
   }
@@ -39,6 +40,13 @@ TEST_F(RecordProvider, FillsBothBlocksAndWritesTheResultsBack) {
   EXPECT_EQ(TEAM_getData(0).playerCount, 12);
   EXPECT_EQ(TEAM_getData(0).teamName.size(), 128);
   EXPECT_EQ(TEAM_getData(0).players[4].attributes[13], 100) << "attribute bytes above 100 are clamped";
+  // The client's values with its bonuses are the base the match shifts by
+  // momentum; its own base values are kept for display only.
+  const PLAYER_DATA_T& e = TEAM_getData(0).players[2];
+  EXPECT_EQ(e.baseAttributes[13], 62);
+  EXPECT_EQ(e.attributes[13], 62);
+  EXPECT_EQ(std::uint8_t(e.baseAttributes[kAttributeCount + 13]), 50);
+  EXPECT_EQ(std::uint8_t(TEAM_getData(0).players[4].baseAttributes[kAttributeCount + 13]), 160);
   record->teams[0].teamStats.numGoals = 3;
   record->teams[1].teamStats.numGoals = 1;
   GAME_writeResults();

@@ -28,7 +28,6 @@ STUB void SETPLAY_resetManager() {}
 STUB void TEAM_runSubstitutions() {}
 STUB void SETPLAY_refreshCoordinator() {}
 STUB void TEAM_refreshRestartRoles() {}
-STUB void TEAM_writeBack(std::int32_t) {}
 
 STUB void PRACTICE_scriptStep() {}
 

@@ -2,6 +2,7 @@
 // ratings, difficulty, the computer managers and the in-match items.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -17,6 +18,8 @@
 #include "engine/sim/match/manage/momentum.h"
 #include "engine/sim/match/manage/ratings.h"
 #include "engine/sim/match/manage/scenario.h"
+#include "engine/sim/match/manage/teamsheet.h"
+#include "engine/sim/match/setpieces/formation.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/rules/ruleneighbours.h"
 #include "engine/sim/match/rules/rules.h"
@@ -822,6 +825,99 @@ TEST_F(Scenario, PastGoalsGoToTheirClassOrTheNextClassesBest) {
     const PLAYER_DATA_T& o = TEAM_getData(0).players[i];
     if (SCENARIO_positionClass(o.slot) == 1) EXPECT_LE(o.attributes[ATTR_OVERALL], e->attributes[ATTR_OVERALL]);
   }
+}
+
+// --- the match's team sheets ---------------------------------------------------------------
+
+std::vector<std::int32_t> SheetSlots(int team) {
+  const TEAM_DATA_T& d = TEAM_getData(team);
+  std::vector<std::int32_t> v;
+  for (int i = 0; i < d.playerCount; ++i) v.push_back(d.players[i].slot);
+  return v;
+}
+
+std::vector<std::int32_t> StarterCodes(int team) {
+  std::vector<std::int32_t> v;
+  for (std::int32_t c : SheetSlots(team))
+    if (c < 32) v.push_back(c);
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
+std::vector<std::int32_t> FormationCodes(int team) {
+  const FORMATION_DEF* f = FORMATION_findById(TEAM_getData(team).formationId);
+  std::vector<std::int32_t> v(f->codes, f->codes + 11);
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
+// The sample database's formations (ids 1 to 3), the match's five
+// substitutes, and each team on one of them.
+class MatchSheet : public Manage {
+ protected:
+  void SetUp() override {
+    Manage::SetUp();
+    const FORMATION_DEF rows[3] = {{"4_4_2", 1, 11, {0, 3, 4, 6, 7, 14, 16, 18, 20, 27, 29}},
+                                   {"4_3_3", 2, 11, {0, 3, 4, 6, 7, 16, 17, 18, 26, 27, 28}},
+                                   {"3_5_2", 3, 11, {0, 4, 5, 6, 12, 14, 16, 18, 20, 27, 29}}};
+    FORMATION_setDatabaseEntries(rows, 3);
+    Settings::Instance().SetInt("OPTIONS/NUM_SUBS", 5);
+    TEAM_getData(0).formationId = 1;
+    TEAM_getData(1).formationId = 3;
+  }
+  void TearDown() override {
+    Settings::Instance().SetInt("OPTIONS/NUM_SUBS", 0);
+    FORMATION_setDatabaseEntries(nullptr, 0);
+    Manage::TearDown();
+  }
+};
+
+TEST_F(MatchSheet, TheWriteBackFitsTheStartersToTheFormationsCodes) {
+  // A new formation for team 1 (the tick's formation-change step).
+  TEAM_getData(1).formationId = 2;
+  TEAM_writeBack(1);
+  EXPECT_EQ(StarterCodes(1), FormationCodes(1));
+  const auto slots = SheetSlots(1);
+  EXPECT_EQ(std::count(slots.begin(), slots.end(), 32), 5) << "the bench keeps the match's five substitutes";
+  EXPECT_EQ(std::count(slots.begin(), slots.end(), 33), 2);
+}
+
+TEST_F(MatchSheet, FromKickOffTheSheetIgnoresTheUnavailabilityFlags) {
+  ASSERT_EQ(MATCH_data().matchPhase, 1);
+  TEAM_DATA_T& d = TEAM_getData(0);
+  TEAMSHEET_repairMatchTeam(0, 0);
+  const auto before = SheetSlots(0);
+  d.players[0].sentOff = 1;
+  d.players[0].unavailable = 1;
+  TEAMSHEET_repairMatchTeam(0, 0);
+  EXPECT_EQ(SheetSlots(0), before);
+}
+
+TEST_F(MatchSheet, BeforeKickOffASentOffKeeperLeavesTheSquadAndTheLastEntryGoesInGoal) {
+  MATCH_data().matchPhase = 2;
+  TEAM_DATA_T& d = TEAM_getData(0);
+  const std::int32_t keeper = d.players[0].key;
+  ASSERT_EQ(d.players[0].slot, 0);
+  d.players[0].sentOff = 1;
+  // The sample bench holds no goalkeeper: the last sheet entry goes in goal.
+  std::int32_t last = -1;
+  for (int i = 0; i < d.playerCount; ++i)
+    if (d.players[i].slot >= 32) last = d.players[i].key;
+  TEAMSHEET_repairMatchTeam(0, 0);
+  EXPECT_EQ(TEAM_findPlayerDataOrNull(&d, keeper)->slot, 33);
+  EXPECT_EQ(TEAM_findPlayerDataOrNull(&d, last)->slot, 0);
+  EXPECT_EQ(StarterCodes(0), FormationCodes(0));
+  for (int i = 1; i < d.playerCount; ++i) EXPECT_LE(d.players[i - 1].slot, d.players[i].slot) << "sorted by position";
+}
+
+TEST_F(MatchSheet, NoSheetRepairWhileSavedHighlightsPlay) {
+  MATCH_data().matchPhase = 2;
+  TEAM_getData(0).players[0].sentOff = 1;
+  const auto before = SheetSlots(0);
+  Settings::Instance().SetInt("PLAYING_SAVED_HIGHLIGHTS", 1);
+  TEAMSHEET_repairMatchTeam(0, 0);
+  Settings::Instance().SetInt("PLAYING_SAVED_HIGHLIGHTS", 0);
+  EXPECT_EQ(SheetSlots(0), before);
 }
 
 }  // namespace

@@ -1,10 +1,16 @@
 // Position suitability and the optimal assignment of the eleven.
 #include "engine/sim/match/manage/teamsheet.h"
 
+#include "engine/platform/settings/settings.h"
+#include "engine/sim/game/subsystems.h"
 #include "engine/sim/game/teamdata.h"
+#include "engine/sim/game/teams.h"
 #include "engine/sim/match/manage/quickresult.h"
+#include "engine/sim/match/manage/scenario.h"
+#include "engine/sim/match/rules/ruleneighbours.h"
 #include "engine/sim/match/setpieces/formation.h"
 #include "engine/sim/match/setpieces/setplay.h"
+#include "engine/sim/players/onpitch/onpitch.h"
 
 namespace {
 
@@ -240,3 +246,100 @@ void TEAMSHEET_repair(TeamSheet* s) {
   }
   ByPosition(s);
 }
+
+// --- the match's sheets -------------------------------------------------------------------
+
+namespace {
+
+bool SheetRepairSuspended() { return Settings::Instance().GetInt("PLAYING_SAVED_HIGHLIGHTS") != 0; }
+
+// The formation's codes in ascending order: the repair hands the lines out
+// to the entries sorted by position, so the lines must ascend too.
+std::int32_t SortedFormationCodes(const FORMATION_DEF& f, std::int32_t codes[kFormationSlots]) {
+  const std::int32_t n = f.count < kFormationSlots ? f.count : kFormationSlots;
+  for (int i = 0; i < n; ++i) {
+    const std::int32_t c = f.codes[i];
+    int j = i;
+    for (; j > 0 && codes[j - 1] > c; --j) codes[j] = codes[j - 1];
+    codes[j] = c;
+  }
+  return n;
+}
+
+}  // namespace
+
+void TEAMSHEET_readMatchTeam(std::int32_t side, TeamSheet* s, const std::int32_t* codes, std::int32_t codeCount) {
+  side &= 1;
+  TEAM_DATA_T& d = TEAM_getData(side);
+  const bool kickOff = MATCH_data().matchPhase == 1;
+  const std::int32_t subs = Settings::Instance().GetInt("OPTIONS/NUM_SUBS");
+  s->subsCount = subs < 0 ? 0 : subs > 19 ? 19 : subs;
+  s->squadLimit = kickOff ? 32 : 33;
+  s->team = side;
+  const std::int32_t n = d.playerCount < 0 ? 0 : d.playerCount > kSheetLines ? kSheetLines : d.playerCount;
+  s->count = n;
+  for (int i = 0; i < n; ++i) {
+    const PLAYER_DATA_T& p = d.players[i];
+    TeamSheetEntry& e = s->entries[i];
+    e = TeamSheetEntry{};
+    e.position = e.positionAsRead = p.slot;
+    e.preferredPosition = p.preferredPosition < 0 || p.preferredPosition > 31 ? 0 : p.preferredPosition;
+    if (!kickOff) {
+      e.injured = p.injuryFlag;
+      e.sentOff = p.sentOff != 0;
+      e.otherUnavailable = p.unavailable;
+    }
+    e.playerKey = p.key;
+    e.indexAsRead = i;
+    for (int j = 0; j < 36; ++j) e.ratings[j] = PLAYERDATA_positionRating(&p, j < 32 ? j : e.preferredPosition);
+    e.fatigue = p.condition;
+  }
+  const TEAM_DEF_T& r = TEAM_getRecord(side);
+  for (int k = 0; k < 4; ++k) {
+    std::int32_t key = d.setPieceTakers[k];
+    if (kickOff) key = r.setPiecePlayers[k] ? r.setPiecePlayers[k]->id : -1;
+    s->takers[k] = s->takersAsRead[k] = key;
+  }
+  TEAMSHEET_prepare(s, codes, codeCount);
+}
+
+void TEAMSHEET_applyMatchTeam(const TeamSheet& s) {
+  const std::int32_t side = s.team & 1;
+  TEAM_DATA_T& d = TEAM_getData(side);
+  TEAM_DEF_T& r = TEAM_getRecord(side);
+  const bool kickOff = MATCH_data().matchPhase == 1;
+  for (int i = 0; i < s.count; ++i) {
+    const int k = TEAM_findPlayerIndex(&d, s.entries[i].playerKey);
+    if (k >= 0) d.players[k].slot = s.entries[i].position;
+  }
+  for (int k = 0; k < 4; ++k) {
+    if (s.takers[k] == s.takersAsRead[k]) continue;
+    if (kickOff) r.setPiecePlayers[k] = TEAM_findPlayerById(&r, s.takers[k]);
+    else d.setPieceTakers[k] = s.takers[k];
+  }
+  if (!kickOff) {
+    // Before kick-off the entries are walked in order to fill the pitch.
+    TEAM_sortPlayersBySlot(&d);
+    return;
+  }
+  if (SCENARIO_active())
+    if (Situation* sit = Situation::Get()) sit->AssignFutureInjuries(side);
+  AI_refreshLinePositioning(side);
+}
+
+void TEAMSHEET_repairMatchTeam(std::int32_t side, std::int32_t optimise) {
+  if (SheetRepairSuspended()) return;
+  side &= 1;
+  const FORMATION_DEF* f = FORMATION_findById(TEAM_getData(side).formationId);
+  if (!f || f->count <= 0) return;
+  std::int32_t codes[kFormationSlots];
+  const std::int32_t codeCount = SortedFormationCodes(*f, codes);
+  TeamSheet sheet{};
+  sheet.optimise = optimise != 0;
+  TEAMSHEET_readMatchTeam(side, &sheet, codes, codeCount);
+  TEAMSHEET_repair(&sheet);
+  TEAMSHEET_applyMatchTeam(sheet);
+}
+
+// The team's formation changed in the match: its sheet is fitted to it.
+void TEAM_writeBack(std::int32_t team) { TEAMSHEET_repairMatchTeam(team, 0); }

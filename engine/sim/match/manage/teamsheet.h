@@ -55,3 +55,16 @@ std::int32_t TEAMSHEET_rating(const TeamSheetEntry& e, std::int32_t code);
 // The best replacement for a line: an index, or -1.
 std::int32_t TEAMSHEET_bestReplacement(const TeamSheet& sheet, std::int32_t line);
 void TEAMSHEET_repair(TeamSheet* sheet);
+
+// The match's sheet of a side: read from its team data (before kick-off
+// with the unavailability flags and the team data's takers; from kick-off
+// without the flags, the takers from the team record), and applied back:
+// the positions, the takers that changed, and from kick-off the scenario's
+// future injuries and the line positioning; before kick-off the entries are
+// re-sorted by position.
+void TEAMSHEET_readMatchTeam(std::int32_t side, TeamSheet* sheet, const std::int32_t* formationCodes,
+                             std::int32_t codeCount);
+void TEAMSHEET_applyMatchTeam(const TeamSheet& sheet);
+// Repairs and applies the side's match sheet; nothing while saved
+// highlights play or without the side's formation.
+void TEAMSHEET_repairMatchTeam(std::int32_t side, std::int32_t optimise);

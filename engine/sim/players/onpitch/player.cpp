@@ -12,6 +12,7 @@
 #include "engine/sim/game/teamdata.h"
 #include "engine/sim/game/teams.h"
 #include "engine/sim/match/pitch.h"
+#include "engine/sim/match/rules/ruleneighbours.h"
 #include "engine/sim/players/anim/movegroup.h"
 #include "engine/sim/players/loco/animlist.h"
 #include "engine/sim/players/onpitch/bindings.h"
@@ -142,6 +143,7 @@ void TEAM_setupPlayers(std::int32_t team, std::int32_t count, bool simple) {
     PLAYER_setTask(p, PT_POSITION, false, 0, 0, nullptr);
   }
   MATCH_data().matchPhase = 1;
+  if (!simple) TEAMSHEET_repairMatchTeam(team, 0);
 }
 
 void PLAYERS_setupTeams() {
