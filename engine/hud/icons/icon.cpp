@@ -1,48 +1,5 @@
-// HUD icons and their animation sequences.
+// HUD icons and their alpha sequences.
 #include "engine/hud/icons/icon.h"
-
-namespace RenderManager::Anim2D {
-
-float Animation::Value() const
-{
-    if (frames <= 1) return to;
-    const std::int32_t f = frame < 0 ? 0 : frame >= frames ? frames - 1 : frame;
-    return from + (to - from) * float(f) / float(frames - 1);
-}
-
-void SeqAnimation::Add(Animation* member)
-{
-    if (memberCount < kMembers) members[memberCount++] = member;
-}
-
-void SeqAnimation::Rewind()
-{
-    index = 0;
-    frame = 0;
-}
-
-void SeqAnimation::SetFrame(std::int32_t f)
-{
-    if (memberCount <= 0) return;
-    frame = f;
-    std::int32_t start = 0;
-    index = memberCount - 1;
-    for (int i = 0; i < memberCount; ++i) {
-        if (f < start + members[i]->frames || i == memberCount - 1) {
-            index = i;
-            break;
-        }
-        start += members[i]->frames;
-    }
-    members[index]->SetFrame(f - start);
-}
-
-float SeqAnimation::Value() const
-{
-    return memberCount > 0 ? members[index]->Value() : 1.0f;
-}
-
-}  // namespace RenderManager::Anim2D
 
 namespace RenderManager::RMHUD {
 
@@ -52,49 +9,86 @@ IconDrawObserver g_iconObserver = nullptr;
 
 void SetIconDrawObserver(IconDrawObserver observer) { g_iconObserver = observer; }
 
-Icon::Icon()
+Icon::~Icon() { Release(); }
+
+void Icon::Release()
 {
-    fadeIn.from = 0.0f, fadeIn.to = 1.0f;
-    fadeOut.from = 1.0f, fadeOut.to = 0.0f;
-    AddAnimations();
+    image.ReleaseTexture();
+    text.ReleaseTexture();
+    sequence.Clear();
 }
 
-void Icon::AddAnimations()
+void Icon::LoadImage(const char* file)
 {
-    sequence.memberCount = 0;
+    image.ReleaseTexture();
+    image.SetImage(file, nullptr);
+}
+
+void Icon::Setup(const char* file, float px, float py, std::int32_t peak, std::int32_t in, std::int32_t total)
+{
+    float w = 0.0f, h = 0.0f;
+    if (file) {
+        LoadImage(file);
+        w = image.GetWidth();
+        h = image.GetHeight();
+    }
+    Start(px, py, w, h, peak, in, total);
+}
+
+void Icon::Start(float px, float py, float w, float h, std::int32_t peak, std::int32_t in, std::int32_t total)
+{
+    x = px, y = py, width = w, height = h;
+    fixedAlpha = 0;
+    SetPeakAlpha(peak);
+    fadeIn.SetCurve(nullptr);
+    fadeOut.SetCurve(nullptr);
+    sequence.Clear();
     sequence.Add(&fadeIn);
     sequence.Add(&hold);
     sequence.Add(&fadeOut);
-    sequence.Rewind();
-    current = count;
+    SetTimings(total, in, kFadeOutFrames);
+    currentFrame = 0;
+    OnStart();
 }
 
-void Icon::SetTiming(std::int32_t total, std::int32_t in, std::int32_t out)
+void Icon::SetTimings(std::int32_t total, std::int32_t in, std::int32_t out)
 {
-    count = total;
-    fadeIn.frames = in;
-    fadeOut.frames = out;
-    const std::int32_t still = total - in - out;
-    hold.frames = still > 0 ? still : 1;
-    fadeInLast = in - 1;
-    fadeOutFirst = total - out - 1;
+    fadeInEnd = in - 1;
+    fadeOutStart = total - out - 1;
+    totalFrames = total;
+    fadeIn.SetDuration(in);
+    fadeOut.SetDuration(out);
+    hold.SetDuration(total - in - out);
+}
+
+void Icon::SetFrame(std::int32_t frame)
+{
+    currentFrame = frame < 0 ? 0 : frame > totalFrames ? totalFrames : frame;
+    sequence.SetTime(currentFrame);
+}
+
+void Icon::SetPeakAlpha(std::int32_t a)
+{
+    peakAlpha = a;
+    fadeIn.SetRange(0, std::uint32_t(a));
+    hold.SetAlpha(a);
+    fadeOut.SetRange(std::uint32_t(a), 0);
 }
 
 void Icon::Draw()
 {
-    if (current >= count) return;
-    sequence.SetFrame(current);
-    const float alpha = sequence.Value() * peakAlpha;  // 0..255
-    BeforeDraw(current);
-    const float a = fixedAlpha >= 0.0f ? fixedAlpha : alpha / 255.0f;
+    if (currentFrame >= totalFrames) return;
+    sequence.GetValue(value);
+    OnFrame(currentFrame);
+    const float a = float(fixedAlpha != 0 ? fixedAlpha : value.alpha) / 255.0f;
     image.SetPosition(x, y);
     image.SetAlpha(a);
     image.Draw();
     text.SetPosition(x, y);
     text.SetAlpha(a);
     text.Draw();
-    if (g_iconObserver) g_iconObserver(this, alpha);
-    AfterDraw(current, alpha, x, y, image.GetWidth(), image.GetHeight());
+    if (g_iconObserver) g_iconObserver(this, value.alpha);
+    OnDraw(currentFrame, value.alpha, x, y, width, height);
 }
 
 }  // namespace RenderManager::RMHUD

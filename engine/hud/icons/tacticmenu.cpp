@@ -9,6 +9,15 @@ TacticalMenu::TacticalMenu()
 {
     icons[0] = &panel_;
     for (int i = 0; i < 4; ++i) icons[i + 1] = &texts_[i];
+    Setup();
+}
+
+void TacticalMenu::Setup()
+{
+    for (Icon* icon : icons) {
+        icon->Start(icon->x, icon->y, 0.0f, 0.0f, 255, 0, kTacticShowFrames);
+        icon->Finish();
+    }
 }
 
 TacticalMenu* TacticalMenus()
@@ -27,10 +36,9 @@ void TacticalMenu::Layout(std::int32_t x, std::int32_t y)
 void TacticalMenu::SetShow(std::int32_t elapsed, std::int32_t duration)
 {
     const std::int32_t fadeOut = duration < kTacticFadeOutMax ? duration : kTacticFadeOutMax;
-    for (Icon* icon : icons) icon->SetTiming(duration, 0, fadeOut);
     for (Icon* icon : icons) {
-        icon->current = elapsed < 0 ? 0 : elapsed > icon->count ? icon->count : elapsed;
-        icon->sequence.SetFrame(icon->current);
+        icon->SetTimings(duration, 0, fadeOut);
+        icon->SetFrame(elapsed);
     }
 }
 
@@ -43,12 +51,7 @@ void TacticalMenu::Draw()
 
 void TacticalMenu::Release()
 {
-    for (Icon* icon : icons) {
-        icon->sequence.memberCount = 0;
-        icon->sequence.Rewind();
-        icon->image.ReleaseTexture();
-        icon->text.ReleaseTexture();
-    }
+    for (Icon* icon : icons) icon->Release();
 }
 
 void UpdateTacticalMenu(const Indicator& indicator)

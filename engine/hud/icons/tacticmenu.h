@@ -18,6 +18,8 @@ struct TacticalMenu {
     std::int32_t mode = 0;
     std::int32_t setupWords[2] = {};
 
+    // Starts every icon on a show of kTacticShowFrames and leaves it finished.
+    void Setup();
     void Layout(std::int32_t x, std::int32_t y);
     void SetShow(std::int32_t elapsed, std::int32_t duration);
     void Draw();
@@ -32,6 +34,7 @@ private:
 TacticalMenu* TacticalMenus();
 
 constexpr std::int32_t kTacticFadeOutMax = 30;
+constexpr std::int32_t kTacticShowFrames = 100;
 // Panel and label positions relative to the menu's place.
 constexpr std::int32_t kTacticLabelDx = 5, kTacticLabelDy = 11, kTacticNameDx = 65, kTacticNameDy = 11;
 

@@ -14,8 +14,8 @@ namespace {
 using namespace RenderManager::RMHUD;
 
 std::vector<const Icon*> g_drawn;
-std::vector<float> g_alphas;
-void Record(const Icon* icon, float alpha)
+std::vector<std::int32_t> g_alphas;
+void Record(const Icon* icon, std::int32_t alpha)
 {
     g_drawn.push_back(icon);
     g_alphas.push_back(alpha);
@@ -44,12 +44,13 @@ TEST_F(TacticMenu, SetShowTimesEveryIcon)
     for (const Case& c : cases) {
         menu.SetShow(c.elapsed, c.duration);
         for (Icon* icon : menu.icons) {
-            EXPECT_EQ(icon->count, c.duration);
-            EXPECT_EQ(icon->current, c.current) << c.elapsed << "/" << c.duration;
-            EXPECT_EQ(icon->fadeIn.frames, 0);
-            EXPECT_EQ(icon->fadeOut.frames, c.fadeOut);
-            EXPECT_EQ(icon->hold.frames, c.still);
-            EXPECT_EQ(icon->fadeOutFirst, c.duration - c.fadeOut - 1);
+            EXPECT_EQ(icon->totalFrames, c.duration);
+            EXPECT_EQ(icon->currentFrame, c.current) << c.elapsed << "/" << c.duration;
+            EXPECT_EQ(icon->fadeIn.duration, 1);  // a fade-in of 0 frames lasts one
+            EXPECT_EQ(icon->fadeInEnd, -1);
+            EXPECT_EQ(icon->fadeOut.duration, c.fadeOut);
+            EXPECT_EQ(icon->hold.duration, c.still);
+            EXPECT_EQ(icon->fadeOutStart, c.duration - c.fadeOut - 1);
         }
     }
 }
@@ -93,20 +94,22 @@ TEST_F(TacticMenu, TheShowFadesOutOverTheLastThirtyFrames)
     menu.mode = 0;
     struct Case {
         std::int32_t elapsed;
-        float alpha;
-    } cases[] = {{0, 255.0f}, {69, 255.0f}, {70, 255.0f}, {99, 0.0f}};
+        std::int32_t alpha;
+    } cases[] = {{0, 0}, {1, 255}, {69, 255}, {70, 255}, {71, 255}, {99, 17}};
+    // The fade-in of 0 frames lasts one (its first frame shows alpha 0); the
+    // fade-out runs over the last 30 frames of the 101 the sequence spans.
     for (const Case& c : cases) {
         g_alphas.clear();
         menu.SetShow(c.elapsed, 100);
         menu.Draw();
         ASSERT_EQ(g_alphas.size(), 3u);
-        EXPECT_NEAR(g_alphas[0], c.alpha, 0.01f) << c.elapsed;
+        EXPECT_NEAR(g_alphas[0], c.alpha, 1) << c.elapsed;
     }
     g_alphas.clear();
     menu.SetShow(85, 100);
     menu.Draw();
-    EXPECT_GT(g_alphas[0], 0.0f);
-    EXPECT_LT(g_alphas[0], 255.0f);
+    EXPECT_GT(g_alphas[0], 0);
+    EXPECT_LT(g_alphas[0], 255);
 }
 
 TEST_F(TacticMenu, TheIndicatorTimesItsSidesMenu)
@@ -116,16 +119,16 @@ TEST_F(TacticMenu, TheIndicatorTimesItsSidesMenu)
     ind.duration = 100;
     ind.remaining = 100;
     UpdateTacticalMenu(ind);
-    EXPECT_EQ(TacticalMenus()[1].icons[0]->current, 0);
-    EXPECT_EQ(TacticalMenus()[1].icons[0]->count, 100);
+    EXPECT_EQ(TacticalMenus()[1].icons[0]->currentFrame, 0);
+    EXPECT_EQ(TacticalMenus()[1].icons[0]->totalFrames, 100);
     ind.remaining = 1;
     UpdateTacticalMenu(ind);
-    EXPECT_EQ(TacticalMenus()[1].icons[4]->current, 99);
+    EXPECT_EQ(TacticalMenus()[1].icons[4]->currentFrame, 99);
     ind.values[0] = 0.0f;
     ind.remaining = 60;
     UpdateTacticalMenu(ind);
-    EXPECT_EQ(TacticalMenus()[0].icons[2]->current, 40);
-    EXPECT_EQ(TacticalMenus()[1].icons[2]->current, 99);
+    EXPECT_EQ(TacticalMenus()[0].icons[2]->currentFrame, 40);
+    EXPECT_EQ(TacticalMenus()[1].icons[2]->currentFrame, 99);
 }
 
 TEST_F(TacticMenu, ReleaseEmptiesTheSequences)
@@ -133,14 +136,14 @@ TEST_F(TacticMenu, ReleaseEmptiesTheSequences)
     menu.SetShow(10, 100);
     menu.Release();
     for (Icon* icon : menu.icons) {
-        EXPECT_EQ(icon->sequence.memberCount, 0);
-        EXPECT_EQ(icon->sequence.index, 0);
-        EXPECT_EQ(icon->sequence.frame, 0);
+        EXPECT_EQ(icon->sequence.count, 0);
+        EXPECT_EQ(icon->sequence.current, 0);
+        EXPECT_EQ(icon->sequence.time, 0);
         EXPECT_EQ(icon->image.texture, nullptr);
     }
     // The next set-up fills them again, with the show finished.
-    for (Icon* icon : menu.icons) icon->AddAnimations();
-    EXPECT_EQ(menu.icons[0]->sequence.memberCount, 3);
+    menu.Setup();
+    EXPECT_EQ(menu.icons[0]->sequence.count, 3);
     g_drawn.clear();
     menu.Draw();
     EXPECT_TRUE(g_drawn.empty());

@@ -138,6 +138,12 @@ void SGR_setSafeArea(float x, float y, float width, float height)
     a[0] = x, a[1] = y, a[2] = width, a[3] = height;
 }
 
+void SGR_getSafeArea(float* x, float* y, float* width, float* height)
+{
+    const float* a = Overlay().safeArea;
+    *x = a[0], *y = a[1], *width = a[2], *height = a[3];
+}
+
 void SGR_drawSafeFrame()
 {
     OverlayState& o = Overlay();

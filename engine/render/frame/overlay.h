@@ -22,6 +22,7 @@ void SGR_freeOverlay();
 // The safe frame, while the setting "DRAW_SAFE_FRAME" is non-zero.
 void SGR_drawSafeFrame();
 void SGR_setSafeArea(float x, float y, float width, float height);
+void SGR_getSafeArea(float* x, float* y, float* width, float* height);
 std::uint64_t SGR_readTimestamp();
 
 std::uint32_t SGR_getOverlayFlags();
