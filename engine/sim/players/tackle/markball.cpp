@@ -1,9 +1,11 @@
 // Marking the ball carrier (task 31): the defender closes down and
 // contains the carrier from the goal side, and each tick decides whether to
 // tackle now, to take a ball the carrier has lost or to keep containing.
-// Until the marking animation instance lands, the containment steers the
-// actor itself: toward the contain point in front of the carrier, at the
-// approach speed of the marking timing, facing the ball.
+// The marker's record (marking.h) keeps his guard station, cover point,
+// contact with his man and press decision; the commands it yields steer the
+// actor: the jockey target, the goal-line mode, or the contain approach
+// toward the point in front of the carrier at the approach speed of the
+// marking timing, facing the ball.
 #include "engine/platform/util/rand.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/control/firsttouch.h"
@@ -17,6 +19,7 @@
 #include "engine/sim/players/simfloat.h"
 #include "engine/sim/players/ssrand.h"
 #include "engine/sim/players/tackle/mark.h"
+#include "engine/sim/players/tackle/marking.h"
 #include "engine/sim/players/tackle/tackle.h"
 #include "engine/sim/players/tackle/tackleinternal.h"
 
@@ -29,6 +32,13 @@ constexpr std::int32_t kPadPress = 11;
 constexpr std::int32_t kPadBlock = 13;
 // The computer marker's press decision holds for the task's first ticks.
 constexpr std::int32_t kPressHoldTicks = 30;
+// The cover point's distance from the man.
+constexpr float kCoverDistance = 220;
+// The carrier's distance within which a pressing marker jockeys.
+constexpr float kJockeyRange = 144;
+// The engine keeps no computer difficulty level: the reaction delays of the
+// top level.
+constexpr std::int32_t kMarkingLevel = 4;
 constexpr const char* kJostleTag = SSRAND_TAG(markball_updateJostling);
 constexpr const char* kResolveTag = SSRAND_TAG(markball_resolveJostling);
 
@@ -39,8 +49,7 @@ struct MarkBallTask {
   float lastDistance;
   COORD3 lastReference;
   std::int32_t mode;
-  // Consecutive ticks the man has been within body reach.
-  std::int32_t contactCount;
+  MarkingState marking;
 };
 static_assert(sizeof(MarkBallTask) <= kTaskDataBytes, "the marking record outgrows the task data block");
 MarkBallTask* Mark(Player* p) { return reinterpret_cast<MarkBallTask*>(p->taskData); }
@@ -116,6 +125,47 @@ void Contain(Player* p) {
   a->faceBall = 1;
 }
 
+// Hands the record's commands to the actor, kept on the pitch.
+void SteerByCommands(Player* p, const COORD3& point) {
+  MarkingState& st = Mark(p)->marking;
+  ORBAActor* a = p->actor;
+  float speed = st.targetSpeed, direction = st.targetDirection;
+  MARKING_keepOnPitch(p->Position(), &speed, &direction);
+  a->SetTargetPosition(speed == st.targetSpeed ? point : Along(p->Position(), 160, direction), 1);
+  a->SetSpeedLimit(speed < a->maxSpeed ? speed : a->maxSpeed);
+  a->FaceTowards(Along(p->Position(), 160, st.targetFacing));
+}
+
+// The record's tick: the man, the guard station and cover, the contact,
+// the press decision, then the mode that steers the marker.
+void UpdateMarking(Player* p) {
+  MarkBallTask* m = Mark(p);
+  MarkingState& st = m->marking;
+  if (!st.live) MARKING_init(&st, p);
+  MARKING_setMarkedPlayer(&st, p, m->man);
+  st.coverDistance = kCoverDistance;
+  st.urgent = m->committed != 0;
+  if (st.targetRefreshCounter > 0) --st.targetRefreshCounter;
+  MARKING_refreshGuardPoint(&st, p, false);
+  MARKING_updateCover(&st, p);
+  const bool cpuControl = !p->controller || Pad(p, kPadTackle);
+  const bool stickAssist = p->controller && Pad(p, kPadBlock);
+  st.pressMarking = p->controller ? Pad(p, kPadTackle) : MARKING_pressRule(p);
+  const Player* carrier = BALL_state().possessor;
+  if (cpuControl && stickAssist && MARKING_goalLineTest(p)) {
+    st.targetMode = 0;
+    SteerByCommands(p, MARKING_goalLineMode(&st, p));
+  } else if (cpuControl && st.pressMarking && carrier &&
+             GroundDistanceSq(p->Position(), carrier->Position()) < kJockeyRange * kJockeyRange &&
+             MARKING_jockeyTarget(&st, p, carrier)) {
+    SteerByCommands(p, st.jockeyPoint);
+  } else {
+    st.targetMode = 0;
+    Contain(p);
+  }
+  MARKING_updateContact(&st, p);
+}
+
 std::int32_t MarkBallUpdate(Player* p) {
   if (!p || !p->actor) return 0;
   if (!Check(p)) {
@@ -134,11 +184,9 @@ std::int32_t MarkBallUpdate(Player* p) {
       return 1;
     default: {
       if (balltackle_PlayBlock(p, balltackle_ChooseBlockAnimation(p))) return 1;
-      Contain(p);
       MarkBallTask* m = Mark(p);
-      if (m->man && GroundDistanceSq(p->Position(), m->man->Position()) < 48 * 48) ++m->contactCount;
-      else m->contactCount = 0;
-      markball_updateJostling(p, m->man, m->contactCount);
+      UpdateMarking(p);
+      markball_updateJostling(p, m->man, m->marking.inContact ? m->marking.contactTicks : 0);
       return 0;
     }
   }
@@ -205,7 +253,17 @@ std::int32_t markball_updateJostling(Player* marker, Player* man, std::int32_t c
 void markball_restart(Player* p) {
   if (!p || p->task == kTaskMarkBall) return;
   PLAYER_setTask(p, kTaskMarkBall, false, 0, 0, nullptr);
-  Mark(p)->lastDistance = -1;
+  MarkBallTask* m = Mark(p);
+  m->lastDistance = -1;
+  MARKING_init(&m->marking, p);
+  m->marking.coverDistance = kCoverDistance;
+  // The marker reacts to the carrier's last move late, by his delay.
+  const Player* c = BALL_state().controller;
+  if (c && IsOpponent(c, p)) {
+    m->man = const_cast<Player*>(BALL_state().possessor);
+    MARKING_setMarkedPlayer(&m->marking, p, m->man);
+    MARKING_reactToBallEvent(&m->marking, p, false, Travel(c), kMarkingLevel);
+  }
   MarkBallUpdate(p);
 }
 
@@ -217,5 +275,9 @@ bool markball_wantsToPush(const Player* p) {
 
 bool markball_isCommitted(const Player* p) { return p && p->task == kTaskMarkBall && Mark(const_cast<Player*>(p))->committed; }
 bool markball_isSprinting(const Player* p) { return markball_isCommitted(p); }
+
+const MarkingState* markball_marking(const Player* p) {
+  return p && p->task == kTaskMarkBall ? &Mark(const_cast<Player*>(p))->marking : nullptr;
+}
 
 void markball_install() { PLAYER_setTaskRoutines(kTaskMarkBall, MarkBallUpdate, nullptr); }

@@ -257,6 +257,8 @@ void markball_restart(Player* p);
 bool markball_wantsToPush(const Player* p);
 bool markball_isCommitted(const Player* p);
 bool markball_isSprinting(const Player* p);
+// The marker's record while he is in task 31 (none otherwise).
+const struct MarkingState* markball_marking(const Player* p);
 void markball_install();
 // The shoulder-to-shoulder jostle of a marker running faster than 4.5 with
 // his man in contact for the count of ticks: the outcome resolved (-1 none).
