@@ -152,6 +152,9 @@ void UpdateMarking(Player* p) {
   const bool stickAssist = p->controller && Pad(p, kPadBlock);
   st.pressMarking = p->controller ? Pad(p, kPadTackle) : MARKING_pressRule(p);
   const Player* carrier = BALL_state().possessor;
+  // A delayed pass reaction falls due: its move is not kept, the marker
+  // goes on marking.
+  if (st.reactionPending && SIM_now() >= st.reactionTick) st.reactionPending = false;
   if (cpuControl && stickAssist && MARKING_goalLineTest(p)) {
     st.targetMode = 0;
     SteerByCommands(p, MARKING_goalLineMode(&st, p));
@@ -164,6 +167,22 @@ void UpdateMarking(Player* p) {
     Contain(p);
   }
   MARKING_updateContact(&st, p);
+}
+
+// Every marker of the side opposing the ball's controller.
+template <typename Fn>
+void ForEachMarker(Fn fn) {
+  const Player* c = BALL_state().controller;
+  if (!c) return;
+  for (int side = 0; side < 2; ++side) {
+    TEAM_DEF_T& team = TEAM_getRecord(side);
+    for (Player* q : team.players)
+      if (q && q->task == kTaskMarkBall && IsOpponent(q, c)) {
+        MarkingState& st = Mark(q)->marking;
+        if (!st.live) MARKING_init(&st, q);
+        fn(q, st);
+      }
+  }
 }
 
 std::int32_t MarkBallUpdate(Player* p) {
@@ -275,6 +294,18 @@ bool markball_wantsToPush(const Player* p) {
 
 bool markball_isCommitted(const Player* p) { return p && p->task == kTaskMarkBall && Mark(const_cast<Player*>(p))->committed; }
 bool markball_isSprinting(const Player* p) { return markball_isCommitted(p); }
+
+void markball_announceTouch(std::int32_t ticks, const COORD3& point) {
+  ForEachMarker([&](Player* q, MarkingState& st) { MARKING_setBallDeadline(&st, q, ticks, point); });
+}
+
+void markball_announceMove(std::int32_t ticks, bool force) {
+  (void)ticks;
+  const Player* c = BALL_state().controller;
+  if (!c) return;
+  const float direction = Travel(c);
+  ForEachMarker([&](Player* q, MarkingState& st) { MARKING_reactToBallEvent(&st, q, force, direction, kMarkingLevel); });
+}
 
 const MarkingState* markball_marking(const Player* p) {
   return p && p->task == kTaskMarkBall ? &Mark(const_cast<Player*>(p))->marking : nullptr;

@@ -4,6 +4,7 @@
 #include "engine/sim/players/tackle/marking.h"
 
 #include "engine/platform/settings/settings.h"
+#include "engine/platform/util/rand.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/game/game.h"
@@ -231,6 +232,30 @@ bool MARKING_reactToBallEvent(MarkingState* s, const Player* marker, bool force,
   s->reactionDelay = MARK_reactionDelay(marker, s->man, s->pressMarking, level);
   s->snapshotTick = SIM_now();
   return true;
+}
+
+bool MARKING_passReactionTest(const MarkingState* s, const Player* marker) {
+  const COORD3 at = marker->Position();
+  const float facing = Facing(marker);
+  if (!(GroundDistanceSq(at, s->guardPoint) < 96 * 96)) return false;
+  if (MATH_absWrappedTurns(marker->GetHeadingTo(s->guardPoint) - facing) > 0.33333334f) return false;
+  const COORD3 ball = BALL_state().position;
+  const float toTarget = AIMATH_headingBetween(&ball, &s->ballTarget);
+  const COORD3 ahead = Along(at, 160, facing), ballAhead = Along(ball, 160, toTarget);
+  COORD3 cross;
+  if (AIMATH_segmentIntersection(&at, &ahead, &ball, &ballAhead, &cross)) return false;
+  if (!(MATH_absWrappedTurns(toTarget - s->ballDirection) > 0.0625f)) return false;
+  return MATH_absWrappedTurns(Travel(marker) - facing) <= 0.16666667f;
+}
+
+void MARKING_setBallDeadline(MarkingState* s, const Player* marker, std::int32_t ticks, const COORD3& point) {
+  s->ballDeadlineTick = SIM_now() + ticks;
+  s->ballTarget = point;
+  if (s->passCheckPending && MARKING_passReactionTest(s, marker)) {
+    s->reactionPending = true;
+    s->reactionTick = s->snapshotTick + s->reactionDelay - 1;
+  }
+  s->passCheckPending = false;
 }
 
 bool MARKING_pressRule(const Player* marker) {

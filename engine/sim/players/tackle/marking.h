@@ -23,6 +23,9 @@ struct MarkingState {
   std::int32_t snapshotTick = 0, reactionDelay = 0;
   COORD3 coverPoint{0, 0, 0}, guardPoint{0, 0, 0}, referenceVelocity{0, 0, 0};
   COORD3 jockeyPoint{0, 0, 0};
+  // Where the ball is next played, and the tick of a delayed pass reaction.
+  COORD3 ballTarget{0, 0, 0};
+  std::int32_t reactionTick = 0;
   std::int32_t station = 0;
   float guardDistance = 0;
   float coverDistance = 0;
@@ -37,7 +40,7 @@ struct MarkingState {
   std::int32_t contactTicks = 0;
   bool inGuardCone = true, inWideCone = true;
   bool facingOffsetValid = false, guardBall = false, manActive = false, urgent = false, inContact = false;
-  bool pressMarking = false, passCheckPending = false;
+  bool pressMarking = false, passCheckPending = false, reactionPending = false;
   // Set by MARKING_init: a record in zeroed task memory reads false.
   bool live = false;
 };
@@ -65,6 +68,13 @@ bool MARKING_updateContact(MarkingState* s, const Player* marker);
 // of the marker's row at difficulty `level`.
 bool MARKING_reactToBallEvent(MarkingState* s, const Player* marker, bool force, float ballDirection,
                               std::int32_t level);
+// The ball's next touch: in `ticks` at `point`. After a ball event a pass
+// that passes the reaction test is reacted to at the end of the delay.
+void MARKING_setBallDeadline(MarkingState* s, const Player* marker, std::int32_t ticks, const COORD3& point);
+// Whether the marker can react to the pass toward `ballTarget`: his station
+// close by and ahead, his path ahead clear of the ball's, the ball turned
+// away from its direction at the event, and him running the way he faces.
+bool MARKING_passReactionTest(const MarkingState* s, const Player* marker);
 // Whether a marker without a controller presses the ball's controller.
 bool MARKING_pressRule(const Player* marker);
 // The jockey target against the carrier; false when he is not running back

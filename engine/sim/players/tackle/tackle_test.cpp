@@ -29,6 +29,7 @@
 #include "engine/sim/players/tackle/mark.h"
 #include "engine/sim/players/tackle/marking.h"
 #include "engine/sim/players/tackle/tackle.h"
+#include "engine/sim/players/tackle/tackleinternal.h"
 
 namespace {
 
@@ -967,6 +968,47 @@ TEST_F(ContestMatch, AReactionDelaysTheGuardPointByTheMarkersRow) {
   EXPECT_FLOAT_EQ(s.guardPoint.x, before.x);
   MARKING_refreshGuardPoint(&s, a, true);
   EXPECT_GT(s.guardPoint.x, before.x + 100);
+}
+
+
+TEST_F(ContestMatch, PassReactionTestAndTheDelayedReactionTick) {
+  const float f = 0.1f;
+  Place(a, {0, 0, 0}, f, 4);
+  a->actor->facing = f;
+  const COORD3 at{0, 0, 0};
+  const COORD3 side = tackle::Along(at, 120, f + 0.25f);
+  BALL_placeAt(side, false);
+  MarkingState s;
+  MARKING_init(&s, a);
+  const struct {
+    const char* what;
+    float stationDistance;
+    COORD3 target;
+    float ballDirection;
+    bool passes;
+  } cases[] = {
+      {"ball played away, turned", 48, tackle::Along(side, 400, f + 0.25f), f, true},
+      {"not turned from its direction", 48, tackle::Along(side, 400, f + 0.25f), f + 0.25f, false},
+      {"station 96 away", 96, tackle::Along(side, 400, f + 0.25f), f, false},
+      {"ball across his path", 48, tackle::Along(at, 80, f), f + 0.5f, false},
+  };
+  for (const auto& c : cases) {
+    s.guardPoint = tackle::Along(at, c.stationDistance, f);
+    s.ballTarget = c.target;
+    s.ballDirection = c.ballDirection;
+    EXPECT_EQ(MARKING_passReactionTest(&s, a), c.passes) << c.what;
+  }
+  // A pending check that passes sets the reaction for the delay's last tick.
+  s.guardPoint = tackle::Along(at, 48, f);
+  s.ballDirection = f;
+  s.passCheckPending = true;
+  s.snapshotTick = SIM_now();
+  s.reactionDelay = 9;
+  MARKING_setBallDeadline(&s, a, 12, tackle::Along(side, 400, f + 0.25f));
+  EXPECT_TRUE(s.reactionPending);
+  EXPECT_EQ(s.reactionTick, SIM_now() + 8);
+  EXPECT_EQ(s.ballDeadlineTick, SIM_now() + 12);
+  EXPECT_FALSE(s.passCheckPending);
 }
 
 }  // namespace
