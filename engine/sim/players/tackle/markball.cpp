@@ -49,6 +49,8 @@ struct MarkBallTask {
   float lastDistance;
   COORD3 lastReference;
   std::int32_t mode;
+  // The marking state of the last tick: 1 in the goal-line mode.
+  std::int32_t markingState;
   MarkingState marking;
 };
 static_assert(sizeof(MarkBallTask) <= kTaskDataBytes, "the marking record outgrows the task data block");
@@ -69,7 +71,10 @@ bool Check(Player* p) {
     return TACKLE_isAllowed(p) && !m->committed;
   }
   m->committed = m->press = 0;
-  return p->taskTicks < kPressHoldTicks || (!b.possessor && b.ticksSinceLaunch < 5);
+  const bool keep = p->taskTicks < kPressHoldTicks || m->markingState == 1 || m->markingState == 2 ||
+                    (!b.possessor && b.ticksSinceLaunch < 5);
+  if (m->marking.live && MARKING_transitionPress(&m->marking, p)) m->press = 1;
+  return keep;
 }
 
 // 1 tackle, 2 take the lost ball, 3 enter the touch state, 0 contain.
@@ -144,7 +149,7 @@ void UpdateMarking(Player* p) {
   if (!st.live) MARKING_init(&st, p);
   MARKING_setMarkedPlayer(&st, p, m->man);
   st.coverDistance = kCoverDistance;
-  st.urgent = m->committed != 0;
+  st.urgent = m->committed != 0 || m->press != 0;
   if (st.targetRefreshCounter > 0) --st.targetRefreshCounter;
   MARKING_refreshGuardPoint(&st, p, false);
   MARKING_updateCover(&st, p);
@@ -155,8 +160,10 @@ void UpdateMarking(Player* p) {
   // A delayed pass reaction falls due: its move is not kept, the marker
   // goes on marking.
   if (st.reactionPending && SIM_now() >= st.reactionTick) st.reactionPending = false;
+  m->markingState = 0;
   if (cpuControl && stickAssist && MARKING_goalLineTest(p)) {
     st.targetMode = 0;
+    m->markingState = 1;
     SteerByCommands(p, MARKING_goalLineMode(&st, p));
   } else if (cpuControl && st.pressMarking && carrier &&
              GroundDistanceSq(p->Position(), carrier->Position()) < kJockeyRange * kJockeyRange &&
@@ -164,6 +171,7 @@ void UpdateMarking(Player* p) {
     SteerByCommands(p, st.jockeyPoint);
   } else {
     st.targetMode = 0;
+    if (!cpuControl && stickAssist) m->markingState = 1;
     Contain(p);
   }
   MARKING_updateContact(&st, p);

@@ -282,6 +282,13 @@ bool MARKING_pressRule(const Player* marker) {
   return GroundDistanceSq(b.position, home) <= r * r && v <= 0.6f;
 }
 
+bool MARKING_transitionPress(const MarkingState* s, const Player* marker) {
+  const Player* carrier = BALL_state().possessor;
+  if (!carrier || MarkingDifficulty(marker, kTransitionPressureIndex) == 0) return false;
+  if (!(GroundDistanceSq(marker->Position(), s->guardPoint) <= 48 * 48)) return false;
+  return MATH_absWrappedTurns(Facing(marker) - Facing(carrier)) > 0.25f;
+}
+
 bool MARKING_jockeyTarget(MarkingState* s, const Player* marker, const Player* carrier) {
   if (!carrier) return false;
   const float f = Facing(carrier), m = Travel(carrier);

@@ -77,6 +77,10 @@ void MARKING_setBallDeadline(MarkingState* s, const Player* marker, std::int32_t
 bool MARKING_passReactionTest(const MarkingState* s, const Player* marker);
 // Whether a marker without a controller presses the ball's controller.
 bool MARKING_pressRule(const Player* marker);
+// A computer marker's press under transition pressure: the side's switch
+// on, the marker within 48 of his guard point and facing more than a
+// quarter turn away from the carrier's facing.
+bool MARKING_transitionPress(const MarkingState* s, const Player* marker);
 // The jockey target against the carrier; false when he is not running back
 // toward the marker. Sets the commands and `jockeyPoint`.
 bool MARKING_jockeyTarget(MarkingState* s, const Player* marker, const Player* carrier);
