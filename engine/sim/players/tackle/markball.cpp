@@ -13,6 +13,7 @@
 #include "engine/sim/game/teams.h"
 #include "engine/sim/match/rules/pad.h"
 #include "engine/sim/players/aimath.h"
+#include "engine/sim/players/loco/dribbleinst.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/onpitch/player.h"
 #include "engine/sim/players/onpitch/tasks.h"
@@ -130,6 +131,14 @@ void Contain(Player* p) {
   a->faceBall = 1;
 }
 
+// Tells the man's dribble, when he dribbles, that a marker's body contact
+// began or ended.
+void TellDribbleOfContact(Player* man, bool contact) {
+  if (!man || !man->actor) return;
+  const MOVERT::SeqInstPtr d = man->actor->GetDribbleInstance();
+  if (d) static_cast<MOVERT::DribbleInstance*>(d.get())->inContact = contact ? 1 : 0;
+}
+
 // Hands the record's commands to the actor, kept on the pitch.
 void SteerByCommands(Player* p, const COORD3& point) {
   MarkingState& st = Mark(p)->marking;
@@ -147,6 +156,7 @@ void UpdateMarking(Player* p) {
   MarkBallTask* m = Mark(p);
   MarkingState& st = m->marking;
   if (!st.live) MARKING_init(&st, p);
+  if (st.man != m->man && st.inContact) TellDribbleOfContact(st.man, false);
   MARKING_setMarkedPlayer(&st, p, m->man);
   st.coverDistance = kCoverDistance;
   st.urgent = m->committed != 0 || m->press != 0;
@@ -174,7 +184,7 @@ void UpdateMarking(Player* p) {
     if (!cpuControl && stickAssist) m->markingState = 1;
     Contain(p);
   }
-  MARKING_updateContact(&st, p);
+  if (MARKING_updateContact(&st, p)) TellDribbleOfContact(st.man, st.inContact);
 }
 
 // Every marker of the side opposing the ball's controller.
