@@ -125,6 +125,11 @@ void Contain(Player* p) {
   if (m->press) speed = 5;
   if (m->committed) speed = 7;
   if (speed < 1.5f) speed = 1.5f;
+  // Off the pitch the run outward is damped, or stopped.
+  float direction = p->GetHeadingTo(P);
+  const float wanted = speed;
+  MARKING_keepOnPitch(at, &speed, &direction);
+  if (speed != wanted) P = Along(at, 160, direction);
   a->SetTargetPosition(P, 1);
   a->SetSpeedLimit(speed);
   a->FaceTowards(b.position);
