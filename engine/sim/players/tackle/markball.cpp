@@ -1,9 +1,11 @@
 // Marking the ball carrier (task 31): the defender closes down and
 // contains the carrier from the goal side, and each tick decides whether to
 // tackle now, to take a ball the carrier has lost or to keep containing.
-// Until the marking animation instance lands, the containment steers the
-// actor itself: toward the contain point in front of the carrier, at the
-// approach speed of the marking timing, facing the ball.
+// The marker's record (marking.h) keeps his guard station, cover point,
+// contact with his man and press decision; the commands it yields steer the
+// actor: the jockey target, the goal-line mode, or the contain approach
+// toward the point in front of the carrier at the approach speed of the
+// marking timing, facing the ball.
 #include "engine/platform/util/rand.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/control/firsttouch.h"
@@ -11,12 +13,14 @@
 #include "engine/sim/game/teams.h"
 #include "engine/sim/match/rules/pad.h"
 #include "engine/sim/players/aimath.h"
+#include "engine/sim/players/loco/dribbleinst.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/onpitch/player.h"
 #include "engine/sim/players/onpitch/tasks.h"
 #include "engine/sim/players/simfloat.h"
 #include "engine/sim/players/ssrand.h"
 #include "engine/sim/players/tackle/mark.h"
+#include "engine/sim/players/tackle/marking.h"
 #include "engine/sim/players/tackle/tackle.h"
 #include "engine/sim/players/tackle/tackleinternal.h"
 
@@ -29,6 +33,13 @@ constexpr std::int32_t kPadPress = 11;
 constexpr std::int32_t kPadBlock = 13;
 // The computer marker's press decision holds for the task's first ticks.
 constexpr std::int32_t kPressHoldTicks = 30;
+// The cover point's distance from the man.
+constexpr float kCoverDistance = 220;
+// The carrier's distance within which a pressing marker jockeys.
+constexpr float kJockeyRange = 144;
+// The engine keeps no computer difficulty level: the reaction delays of the
+// top level.
+constexpr std::int32_t kMarkingLevel = 4;
 constexpr const char* kJostleTag = SSRAND_TAG(markball_updateJostling);
 constexpr const char* kResolveTag = SSRAND_TAG(markball_resolveJostling);
 
@@ -39,8 +50,9 @@ struct MarkBallTask {
   float lastDistance;
   COORD3 lastReference;
   std::int32_t mode;
-  // Consecutive ticks the man has been within body reach.
-  std::int32_t contactCount;
+  // The marking state of the last tick: 1 in the goal-line mode.
+  std::int32_t markingState;
+  MarkingState marking;
 };
 static_assert(sizeof(MarkBallTask) <= kTaskDataBytes, "the marking record outgrows the task data block");
 MarkBallTask* Mark(Player* p) { return reinterpret_cast<MarkBallTask*>(p->taskData); }
@@ -60,7 +72,10 @@ bool Check(Player* p) {
     return TACKLE_isAllowed(p) && !m->committed;
   }
   m->committed = m->press = 0;
-  return p->taskTicks < kPressHoldTicks || (!b.possessor && b.ticksSinceLaunch < 5);
+  const bool keep = p->taskTicks < kPressHoldTicks || m->markingState == 1 || m->markingState == 2 ||
+                    (!b.possessor && b.ticksSinceLaunch < 5);
+  if (m->marking.live && MARKING_transitionPress(&m->marking, p)) m->press = 1;
+  return keep;
 }
 
 // 1 tackle, 2 take the lost ball, 3 enter the touch state, 0 contain.
@@ -110,10 +125,87 @@ void Contain(Player* p) {
   if (m->press) speed = 5;
   if (m->committed) speed = 7;
   if (speed < 1.5f) speed = 1.5f;
+  // Off the pitch the run outward is damped, or stopped.
+  float direction = p->GetHeadingTo(P);
+  const float wanted = speed;
+  MARKING_keepOnPitch(at, &speed, &direction);
+  if (speed != wanted) P = Along(at, 160, direction);
   a->SetTargetPosition(P, 1);
   a->SetSpeedLimit(speed);
   a->FaceTowards(b.position);
   a->faceBall = 1;
+}
+
+// Tells the man's dribble, when he dribbles, that a marker's body contact
+// began or ended.
+void TellDribbleOfContact(Player* man, bool contact) {
+  if (!man || !man->actor) return;
+  const MOVERT::SeqInstPtr d = man->actor->GetDribbleInstance();
+  if (d) static_cast<MOVERT::DribbleInstance*>(d.get())->inContact = contact ? 1 : 0;
+}
+
+// Hands the record's commands to the actor, kept on the pitch.
+void SteerByCommands(Player* p, const COORD3& point) {
+  MarkingState& st = Mark(p)->marking;
+  ORBAActor* a = p->actor;
+  float speed = st.targetSpeed, direction = st.targetDirection;
+  MARKING_keepOnPitch(p->Position(), &speed, &direction);
+  a->SetTargetPosition(speed == st.targetSpeed ? point : Along(p->Position(), 160, direction), 1);
+  a->SetSpeedLimit(speed < a->maxSpeed ? speed : a->maxSpeed);
+  a->FaceTowards(Along(p->Position(), 160, st.targetFacing));
+}
+
+// The record's tick: the man, the guard station and cover, the contact,
+// the press decision, then the mode that steers the marker.
+void UpdateMarking(Player* p) {
+  MarkBallTask* m = Mark(p);
+  MarkingState& st = m->marking;
+  if (!st.live) MARKING_init(&st, p);
+  if (st.man != m->man && st.inContact) TellDribbleOfContact(st.man, false);
+  MARKING_setMarkedPlayer(&st, p, m->man);
+  st.coverDistance = kCoverDistance;
+  st.urgent = m->committed != 0 || m->press != 0;
+  if (st.targetRefreshCounter > 0) --st.targetRefreshCounter;
+  MARKING_refreshGuardPoint(&st, p, false);
+  MARKING_updateCover(&st, p);
+  const bool cpuControl = !p->controller || Pad(p, kPadTackle);
+  const bool stickAssist = p->controller && Pad(p, kPadBlock);
+  st.pressMarking = p->controller ? Pad(p, kPadTackle) : MARKING_pressRule(p);
+  const Player* carrier = BALL_state().possessor;
+  // A delayed pass reaction falls due: its move is not kept, the marker
+  // goes on marking.
+  if (st.reactionPending && SIM_now() >= st.reactionTick) st.reactionPending = false;
+  m->markingState = 0;
+  if (cpuControl && stickAssist && MARKING_goalLineTest(p)) {
+    st.targetMode = 0;
+    m->markingState = 1;
+    SteerByCommands(p, MARKING_goalLineMode(&st, p));
+  } else if (cpuControl && st.pressMarking && carrier &&
+             GroundDistanceSq(p->Position(), carrier->Position()) < kJockeyRange * kJockeyRange &&
+             MARKING_jockeyTarget(&st, p, carrier)) {
+    SteerByCommands(p, st.jockeyPoint);
+  } else {
+    st.targetMode = 0;
+    if (!cpuControl && stickAssist) m->markingState = 1;
+    Contain(p);
+  }
+  if (MARKING_updateContact(&st, p)) TellDribbleOfContact(st.man, st.inContact);
+}
+
+// Every marker of the side opposing the ball's controller.
+template <typename Fn>
+void ForEachMarker(Fn fn) {
+  const Player* c = BALL_state().controller;
+  if (!c) return;
+  for (int side = 0; side < 2; ++side) {
+    TEAM_DEF_T& team = TEAM_getRecord(side);
+    for (Player* q : team.players)
+      if (q && q->task == kTaskMarkBall && IsOpponent(q, c)) {
+        MarkingState& st = Mark(q)->marking;
+        if (!st.live) MARKING_init(&st, q);
+        fn(q, st);
+      }
+  }
 }
 
 std::int32_t MarkBallUpdate(Player* p) {
@@ -134,11 +226,9 @@ std::int32_t MarkBallUpdate(Player* p) {
       return 1;
     default: {
       if (balltackle_PlayBlock(p, balltackle_ChooseBlockAnimation(p))) return 1;
-      Contain(p);
       MarkBallTask* m = Mark(p);
-      if (m->man && GroundDistanceSq(p->Position(), m->man->Position()) < 48 * 48) ++m->contactCount;
-      else m->contactCount = 0;
-      markball_updateJostling(p, m->man, m->contactCount);
+      UpdateMarking(p);
+      markball_updateJostling(p, m->man, m->marking.inContact ? m->marking.contactTicks : 0);
       return 0;
     }
   }
@@ -205,7 +295,17 @@ std::int32_t markball_updateJostling(Player* marker, Player* man, std::int32_t c
 void markball_restart(Player* p) {
   if (!p || p->task == kTaskMarkBall) return;
   PLAYER_setTask(p, kTaskMarkBall, false, 0, 0, nullptr);
-  Mark(p)->lastDistance = -1;
+  MarkBallTask* m = Mark(p);
+  m->lastDistance = -1;
+  MARKING_init(&m->marking, p);
+  m->marking.coverDistance = kCoverDistance;
+  // The marker reacts to the carrier's last move late, by his delay.
+  const Player* c = BALL_state().controller;
+  if (c && IsOpponent(c, p)) {
+    m->man = const_cast<Player*>(BALL_state().possessor);
+    MARKING_setMarkedPlayer(&m->marking, p, m->man);
+    MARKING_reactToBallEvent(&m->marking, p, false, Travel(c), kMarkingLevel);
+  }
   MarkBallUpdate(p);
 }
 
@@ -217,5 +317,21 @@ bool markball_wantsToPush(const Player* p) {
 
 bool markball_isCommitted(const Player* p) { return p && p->task == kTaskMarkBall && Mark(const_cast<Player*>(p))->committed; }
 bool markball_isSprinting(const Player* p) { return markball_isCommitted(p); }
+
+void markball_announceTouch(std::int32_t ticks, const COORD3& point) {
+  ForEachMarker([&](Player* q, MarkingState& st) { MARKING_setBallDeadline(&st, q, ticks, point); });
+}
+
+void markball_announceMove(std::int32_t ticks, bool force) {
+  (void)ticks;
+  const Player* c = BALL_state().controller;
+  if (!c) return;
+  const float direction = Travel(c);
+  ForEachMarker([&](Player* q, MarkingState& st) { MARKING_reactToBallEvent(&st, q, force, direction, kMarkingLevel); });
+}
+
+const MarkingState* markball_marking(const Player* p) {
+  return p && p->task == kTaskMarkBall ? &Mark(const_cast<Player*>(p))->marking : nullptr;
+}
 
 void markball_install() { PLAYER_setTaskRoutines(kTaskMarkBall, MarkBallUpdate, nullptr); }

@@ -257,6 +257,13 @@ void markball_restart(Player* p);
 bool markball_wantsToPush(const Player* p);
 bool markball_isCommitted(const Player* p);
 bool markball_isSprinting(const Player* p);
+// The dribbler's announcements to every marker of the other side: the next
+// touch (in `ticks`, at `point`) and the next move (a ball event the
+// markers react to after their delay; `force` even for a user's marker).
+void markball_announceTouch(std::int32_t ticks, const COORD3& point);
+void markball_announceMove(std::int32_t ticks, bool force);
+// The marker's record while he is in task 31 (none otherwise).
+const struct MarkingState* markball_marking(const Player* p);
 void markball_install();
 // The shoulder-to-shoulder jostle of a marker running faster than 4.5 with
 // his man in contact for the count of ticks: the outcome resolved (-1 none).

@@ -27,7 +27,9 @@
 #include "engine/sim/players/simfloat.h"
 #include "engine/sim/players/ssrand.h"
 #include "engine/sim/players/tackle/mark.h"
+#include "engine/sim/players/tackle/marking.h"
 #include "engine/sim/players/tackle/tackle.h"
+#include "engine/sim/players/tackle/tackleinternal.h"
 
 namespace {
 
@@ -833,6 +835,180 @@ TEST_F(ContestMatch, ReactionDelaysByLevel) {
   Settings::Instance().SetFloat("MARK_BALL_DELAY_SKILL_FACTOR", 0);
   MARK_resetDelaySettings();
   EXPECT_EQ(MARK_reactionDelay(a, dribbler, false, 0), 30);
+}
+
+
+// --- the marking record -------------------------------------------------------------------
+
+TEST(ContestMarking, StationHysteresis) {
+  const struct {
+    std::int32_t current;
+    float d1, d2, d3;
+    std::int32_t next;
+  } cases[] = {
+      {0, 10, 20, 30, 1}, {0, 20, 10, 30, 2}, {0, 20, 20, 10, 3}, {0, 10, 10, 30, 3},
+      // Station 1 holds while d2 is less than 16 nearer than d1.
+      {1, 50, 35, 90, 1}, {1, 50, 34, 90, 1}, {1, 50, 33.9f, 90, 2},
+      {1, 50, 90, 33.9f, 3}, {2, 33.9f, 50, 90, 1}, {2, 90, 50, 40, 2},
+      {3, 33.9f, 90, 50, 1}, {3, 90, 33.9f, 50, 2}, {3, 40, 40, 50, 3},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(MARKING_nextStation(c.current, c.d1, c.d2, c.d3), c.next)
+        << c.current << " " << c.d1 << " " << c.d2 << " " << c.d3;
+}
+
+void SetMarkingRating(Player* p, std::int32_t v) {
+  p->Data()->attributes[9] = static_cast<decltype(+p->Data()->attributes[9])>(v);
+  p->conditionFactor = 1;
+  p->hampered = 0;
+}
+
+TEST_F(ContestMatch, ContactBeginsAt48AndHoldsToTheContactDistance) {
+  MarkingState s;
+  MARKING_init(&s, a);
+  s.man = b;
+  // A poor marker: contact distance 48.
+  SetMarkingRating(a, 40);
+  ASSERT_EQ(a->GetAttribute(9, false), 40);
+  Place(a, {0, 0, 0}, 0, 0);
+  a->actor->facing = 0;
+  const struct {
+    float z;
+    bool contact;
+  } steps[] = {{60, false}, {48, true}, {48.5f, false}, {47, true}};
+  for (const auto& st : steps) {
+    Place(b, {0, 0, st.z}, 0, 0);
+    MARKING_updateContact(&s, a);
+    EXPECT_EQ(s.inContact, st.contact) << st.z;
+  }
+  EXPECT_EQ(s.contactTicks, 1) << "the count starts again after a break";
+  // A good marker holds on to 76.8 once in contact.
+  SetMarkingRating(a, 80);
+  MARKING_updateContact(&s, a);
+  Place(b, {0, 0, 76.5f}, 0, 0);
+  MARKING_updateContact(&s, a);
+  EXPECT_TRUE(s.inContact);
+  Place(b, {0, 0, 77}, 0, 0);
+  MARKING_updateContact(&s, a);
+  EXPECT_FALSE(s.inContact);
+}
+
+TEST_F(ContestMatch, RestartBuildsTheMarkersRecord) {
+  PLAYER_setTask(b, 26, false, 0, 0, nullptr);
+  BALL_setPossessor(b, 0);
+  markball_restart(a);
+  ASSERT_EQ(a->task, 31);
+  const MarkingState* s = markball_marking(a);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->coverDistance, 220);
+  EXPECT_EQ(s->man, b);
+  EXPECT_EQ(markball_marking(b), nullptr);
+}
+
+TEST_F(ContestMatch, KeepOnPitchDampsAndStopsARunOutward) {
+  const PitchConstants& k = PITCH_constants();
+  const COORD3 beyond{k.halfWidth + 24, 0, 0};
+  // Straight back in (heading of -x): untouched.
+  const COORD3 o{0, 0, 0}, in{-1, 0, 0}, out{1, 0, 0};
+  const float hIn = AIMATH_headingBetween(&o, &in), hOut = AIMATH_headingBetween(&o, &out);
+  float speed = 6, dir = hIn;
+  MARKING_keepOnPitch(beyond, &speed, &dir);
+  EXPECT_FLOAT_EQ(speed, 6);
+  // Straight out: damped to nothing.
+  speed = 6, dir = hOut;
+  MARKING_keepOnPitch(beyond, &speed, &dir);
+  EXPECT_FLOAT_EQ(speed, 0);
+  // Along the line and a little out: the outward part goes, the run along
+  // the line is turned more than 0.1278 from straight back in: a stop.
+  speed = 6, dir = MATH_wrapTurns(hOut + 0.2f);
+  MARKING_keepOnPitch(beyond, &speed, &dir);
+  EXPECT_FLOAT_EQ(speed, 0);
+  // On the pitch nothing changes.
+  speed = 6, dir = hOut;
+  MARKING_keepOnPitch({0, 0, 0}, &speed, &dir);
+  EXPECT_FLOAT_EQ(speed, 6);
+}
+
+TEST_F(ContestMatch, GoalLineDistanceNeverFallsBelow16) {
+  MarkingState s;
+  MARKING_init(&s, a);
+  EXPECT_EQ(s.lineDistance, 192);
+  const float goalZ = a->GetOwnGoalLineZ();
+  BALL_placeAt({0, 0, goalZ * 0.5f}, false);
+  // The marker on the ball-goal line, close to the ball: the last row
+  // shrinks the line distance each tick.
+  Place(a, {0, 0, goalZ * 0.5f + (goalZ > 0 ? 20.0f : -20.0f)}, 0, 0);
+  for (int i = 0; i < 200; ++i) MARKING_goalLineMode(&s, a);
+  EXPECT_FLOAT_EQ(s.lineDistance, 16);
+}
+
+TEST_F(ContestMatch, AReactionDelaysTheGuardPointByTheMarkersRow) {
+  Settings::Instance().SetFloat("MARK_BALL_DELAY_SKILL_FACTOR", 0);
+  MARK_resetDelaySettings();
+  MarkingState s;
+  MARKING_init(&s, a);
+  MARKING_setMarkedPlayer(&s, a, b);
+  ASSERT_TRUE(MARKING_reactToBallEvent(&s, a, false, 0, 4));
+  EXPECT_EQ(s.reactionDelay, 7) << "the top level's minimum";
+  EXPECT_TRUE(s.passCheckPending);
+  // A user's marker who does not press is refused unless forced.
+  a->controller = &CONTROL_slot(0);
+  MarkingState u;
+  MARKING_init(&u, a);
+  EXPECT_FALSE(MARKING_reactToBallEvent(&u, a, false, 0, 4));
+  EXPECT_TRUE(MARKING_reactToBallEvent(&u, a, true, 0, 4));
+  EXPECT_EQ(u.reactionDelay, 5);
+  a->controller = nullptr;
+  // During the delay the man's snapshot stands in for him: moving him does
+  // not move the guard point until the delay ran out.
+  MARKING_refreshGuardPoint(&s, a, false);
+  const COORD3 before = s.guardPoint;
+  Place(b, {200, 0, 34}, 0.25f, 0);
+  MARKING_refreshGuardPoint(&s, a, false);
+  EXPECT_FLOAT_EQ(s.guardPoint.x, before.x);
+  MARKING_refreshGuardPoint(&s, a, true);
+  EXPECT_GT(s.guardPoint.x, before.x + 100);
+}
+
+
+TEST_F(ContestMatch, PassReactionTestAndTheDelayedReactionTick) {
+  const float f = 0.1f;
+  Place(a, {0, 0, 0}, f, 4);
+  a->actor->facing = f;
+  const COORD3 at{0, 0, 0};
+  const COORD3 side = tackle::Along(at, 120, f + 0.25f);
+  BALL_placeAt(side, false);
+  MarkingState s;
+  MARKING_init(&s, a);
+  const struct {
+    const char* what;
+    float stationDistance;
+    COORD3 target;
+    float ballDirection;
+    bool passes;
+  } cases[] = {
+      {"ball played away, turned", 48, tackle::Along(side, 400, f + 0.25f), f, true},
+      {"not turned from its direction", 48, tackle::Along(side, 400, f + 0.25f), f + 0.25f, false},
+      {"station 96 away", 96, tackle::Along(side, 400, f + 0.25f), f, false},
+      {"ball across his path", 48, tackle::Along(at, 80, f), f + 0.5f, false},
+  };
+  for (const auto& c : cases) {
+    s.guardPoint = tackle::Along(at, c.stationDistance, f);
+    s.ballTarget = c.target;
+    s.ballDirection = c.ballDirection;
+    EXPECT_EQ(MARKING_passReactionTest(&s, a), c.passes) << c.what;
+  }
+  // A pending check that passes sets the reaction for the delay's last tick.
+  s.guardPoint = tackle::Along(at, 48, f);
+  s.ballDirection = f;
+  s.passCheckPending = true;
+  s.snapshotTick = SIM_now();
+  s.reactionDelay = 9;
+  MARKING_setBallDeadline(&s, a, 12, tackle::Along(side, 400, f + 0.25f));
+  EXPECT_TRUE(s.reactionPending);
+  EXPECT_EQ(s.reactionTick, SIM_now() + 8);
+  EXPECT_EQ(s.ballDeadlineTick, SIM_now() + 12);
+  EXPECT_FALSE(s.passCheckPending);
 }
 
 }  // namespace

@@ -1,0 +1,383 @@
+// The marker's targets: guard stations with their lagging snapshots, the
+// cover point and guard cone, the body contact with the man, the press
+// rule, the jockey target, the goal-line mode and the pitch edge.
+#include "engine/sim/players/tackle/marking.h"
+
+#include "engine/platform/settings/settings.h"
+#include "engine/platform/util/rand.h"
+#include "engine/sim/ball/ball.h"
+#include "engine/sim/ball/control/dribble.h"
+#include "engine/sim/game/game.h"
+#include "engine/sim/game/teams.h"
+#include "engine/sim/match/pitch.h"
+#include "engine/sim/match/rules/pad.h"
+#include "engine/sim/players/aimath.h"
+#include "engine/sim/players/onpitch/neighbours.h"
+#include "engine/sim/players/onpitch/orbaactor.h"
+#include "engine/sim/players/onpitch/player.h"
+#include "engine/sim/players/simfloat.h"
+#include "engine/sim/players/ssrand.h"
+#include "engine/sim/players/tackle/mark.h"
+#include "engine/sim/players/tackle/tackle.h"
+#include "engine/sim/players/tackle/tackleinternal.h"
+
+using namespace tackle;
+
+namespace {
+
+constexpr float kStationRadius = 48;
+constexpr float kStationSide = 0.20833334f;
+constexpr float kStationHysteresis = 16;
+constexpr float kConeBand = 0.0138889f;
+constexpr std::int32_t kPadPushAction = 7;
+// Difficulty rows, numbered as the contain distance's row.
+constexpr std::int32_t kPressNormalDistIndex = 22;
+constexpr std::int32_t kPressTacticsDistIndex = 23;
+constexpr std::int32_t kMinThreatPressIndex = 26;
+constexpr std::int32_t kTransitionPressureIndex = 35;
+constexpr const char* kJockeyTag = SSRAND_TAG(MARKING_jockeyTarget);
+
+float MarkingDifficulty(const Player* p, std::int32_t index) {
+  return DRIBBLE_players() ? DRIBBLE_players()->DifficultyValue(p, index) : 0.0f;
+}
+
+COORD3 GroundVelocity(const Player* p) {
+  COORD3 v{0, 0, 0};
+  const COORD3 o{0, 0, 0};
+  AIMATH_offsetByHeading(&o, Speed(p), Travel(p), &v);
+  return v;
+}
+
+float GroundLength(const COORD3& v) { return MATH_sqrt(v.x * v.x + v.z * v.z); }
+
+// The own goal point seen from the ball: the marker's goal line, x within
+// the goal mouth.
+COORD3 OwnGoalPoint(const Player* marker) {
+  const PitchConstants& k = PITCH_constants();
+  const COORD3 b = BALL_state().position;
+  return {ClampTo(b.x, -k.goalHalfWidth, k.goalHalfWidth), 0, marker->GetOwnGoalLineZ()};
+}
+
+void ChooseStation(MarkingState* s, const Player* marker, const COORD3& centre, float heading) {
+  const COORD3 at = marker->Position();
+  const COORD3 c1 = Along(centre, kStationRadius, MATH_wrapTurns(heading + kStationSide));
+  const COORD3 c2 = Along(centre, kStationRadius, MATH_wrapTurns(heading - kStationSide));
+  const COORD3 c3 = Along(centre, kStationRadius, heading);
+  s->station = MARKING_nextStation(s->station, MATH_sqrt(GroundDistanceSq(at, c1)), MATH_sqrt(GroundDistanceSq(at, c2)),
+                                   MATH_sqrt(GroundDistanceSq(at, c3)));
+  s->guardPoint = s->station == 1 ? c1 : (s->station == 2 ? c2 : c3);
+}
+
+void GuardTheBall(MarkingState* s) {
+  s->guardBall = true;
+  s->guardPoint = BALL_state().position;
+  s->referenceVelocity = BALL_state().velocity;
+}
+
+}  // namespace
+
+std::int32_t MARKING_nextStation(std::int32_t current, float d1, float d2, float d3) {
+  const float h = kStationHysteresis;
+  switch (current) {
+    case 1:
+      if (d2 + h < d1 && d2 + h < d3) return 2;
+      if (d3 + h < d1 && d3 + h < d2) return 3;
+      return 1;
+    case 2:
+      if (d1 + h < d2 && d1 + h < d3) return 1;
+      if (d3 + h < d2 && d3 + h < d1) return 3;
+      return 2;
+    case 3:
+      if (d1 + h < d3 && d1 + h < d2) return 1;
+      if (d2 + h < d3 && d2 + h < d1) return 2;
+      return 3;
+    default:
+      if (d1 < d2 && d1 < d3) return 1;
+      if (d2 < d1 && d2 < d3) return 2;
+      return 3;
+  }
+}
+
+void MARKING_init(MarkingState* s, const Player* marker) {
+  *s = MarkingState{};
+  s->live = true;
+  s->pressMarking = marker && marker->controller && Settings::Instance().GetInt("PRESSMARKING") == 1;
+}
+
+void MARKING_takeSnapshots(MarkingState* s) {
+  const BALL_STATE_DEF& b = BALL_state();
+  s->ballPosition = b.position;
+  s->ballHeading = b.travelHeading;
+  s->ballSpeed = b.groundSpeed;
+  if (s->man) {
+    s->manPosition = s->man->Position();
+    s->manSpeed = Speed(s->man);
+    s->manHeading = b.possessor == s->man ? Facing(s->man) : s->man->GetHeadingToBall();
+  }
+  s->snapshotTick = SIM_now();
+}
+
+void MARKING_setMarkedPlayer(MarkingState* s, const Player* marker, Player* man) {
+  if (s->man == man) return;
+  s->man = man;
+  s->inContact = false;
+  s->contactTicks = 0;
+  s->station = 0;
+  MARKING_takeSnapshots(s);
+  MARKING_refreshGuardPoint(s, marker, true);
+}
+
+void MARKING_refreshGuardPoint(MarkingState* s, const Player* marker, bool fresh) {
+  const BALL_STATE_DEF& b = BALL_state();
+  const std::int32_t now = SIM_now();
+  s->guardBall = false;
+  s->manActive = false;
+  if (s->reactionDelay > 0 && now >= s->snapshotTick + s->reactionDelay) s->reactionDelay = 0;
+  const bool lagging = s->reactionDelay > 0 && !fresh;
+  if (!lagging) MARKING_takeSnapshots(s);
+  if (!s->man) {
+    const Player* c = b.controller;
+    if (!c || c == marker) {
+      s->station = 0;
+      GuardTheBall(s);
+    } else {
+      const float h = Speed(c) <= 3 ? Facing(c) : Travel(c);
+      ChooseStation(s, marker, c->Position(), h);
+      s->referenceVelocity = GroundVelocity(c);
+      const Player* next = nullptr;
+      std::int32_t tick = 0;
+      if (!BALL_getNextTouch(&next, &tick, nullptr, false)) GuardTheBall(s);
+    }
+  } else {
+    COORD3 centre = s->manPosition;
+    const float elapsed = float(now - s->snapshotTick);
+    // The lagging snapshot runs on along the heading it was taken with.
+    if (lagging && s->manSpeed * elapsed > 1) centre = Along(s->manPosition, s->manSpeed * elapsed, s->manHeading);
+    ChooseStation(s, marker, centre, s->manHeading);
+    s->manActive = true;
+    if (s->reactionDelay == 0 && now >= s->ballDeadlineTick) {
+      s->referenceVelocity = GroundVelocity(s->man);
+      if (GroundLength(s->referenceVelocity) < 3) {
+        const float toMan = marker->GetHeadingToPlayer(s->man);
+        const bool besideBall = MATH_absWrappedTurns(toMan - marker->GetHeadingToBall()) < 0.30555556f;
+        if (besideBall || GroundDistanceSq(marker->Position(), s->guardPoint) < 32 * 32) GuardTheBall(s);
+      }
+    } else {
+      const COORD3 o{0, 0, 0};
+      AIMATH_offsetByHeading(&o, s->manSpeed, s->manHeading, &s->referenceVelocity);
+    }
+  }
+  s->guardPoint.y = 0;
+  s->guardDistance = MATH_sqrt(GroundDistanceSq(marker->Position(), s->guardPoint));
+}
+
+void MARKING_updateCover(MarkingState* s, const Player* marker) {
+  const COORD3 goal = OwnGoalPoint(marker);
+  const COORD3 from = s->man ? s->man->Position() : s->guardPoint;
+  s->coverPoint = Along(from, s->coverDistance, AIMATH_headingBetween(&s->guardPoint, &goal));
+  if (!s->man) {
+    s->inGuardCone = s->inWideCone = s->facingOffsetValid = false;
+    return;
+  }
+  const COORD3 man = s->man->Position();
+  const float toCover = AIMATH_headingBetween(&man, &s->coverPoint);
+  float raw = MATH_wrapTurns(s->man->GetHeadingToBall() - toCover);
+  raw = SIM_abs(raw) > 0.25f ? 0.0f : ClampTo(raw, -0.125f, 0.125f);
+  if (s->facingOffsetValid) s->facingOffset += ClampTo(raw - s->facingOffset, -0.01f, 0.01f);
+  else s->facingOffset = raw;
+  s->facingOffsetValid = true;
+  const COORD3 at = marker->Position();
+  const float g = MATH_sqrt(GroundDistanceSq(at, man));
+  const float u = MATH_absWrappedTurns(AIMATH_headingBetween(&man, &at) - (toCover + s->facingOffset));
+  float tight;
+  if (g < 32) tight = 0;
+  else if (g >= s->coverDistance) tight = 0.06944445f;
+  else tight = 0.125f - (g - 32) / (s->coverDistance - 32) * 0.05555556f;
+  s->inGuardCone = u < tight + (s->inGuardCone ? kConeBand : -kConeBand);
+  s->inWideCone = u < (g < 32 ? 0.0f : 0.16666667f) + (s->inWideCone ? kConeBand : -kConeBand);
+}
+
+bool MARKING_updateContact(MarkingState* s, const Player* marker) {
+  const bool was = s->inContact;
+  if (!s->man) {
+    s->inContact = false;
+  } else {
+    const bool reach = marker->controller ? PAD_getControl(marker->controller, kPadPushAction) != 0
+                                          : marker->GetAttributeFraction(9, false) >= 0.5f;
+    const float contact = reach ? 76.8f : 48.0f;
+    const float d = MATH_sqrt(GroundDistanceSq(marker->Position(), s->man->Position()));
+    if (s->inContact) {
+      s->inContact = d <= contact;
+    } else {
+      const float a = MATH_absWrappedTurns(marker->GetHeadingToPlayer(s->man) - Facing(marker));
+      s->inContact = d <= 48 || (d < contact && a < 0.375f && (0.375f - a) * 2.6666667f * (contact - 48) >= d - 48);
+    }
+  }
+  s->contactTicks = s->inContact ? s->contactTicks + 1 : 0;
+  return was != s->inContact;
+}
+
+bool MARKING_reactToBallEvent(MarkingState* s, const Player* marker, bool force, float ballDirection,
+                              std::int32_t level) {
+  if (markball_isCommitted(marker)) return false;
+  const bool cpu = !marker->controller;
+  if (!force && !cpu && !s->pressMarking) return false;
+  MARKING_takeSnapshots(s);
+  MARKING_refreshGuardPoint(s, marker, true);
+  s->passCheckPending = true;
+  if (s->guardDistance < 360) {
+    if (Speed(marker) > 7.5f && s->targetSpeed > 7) s->targetSpeed = 7;
+    s->ballDirection = ballDirection;
+  }
+  s->reactionDelay = MARK_reactionDelay(marker, s->man, s->pressMarking, level);
+  s->snapshotTick = SIM_now();
+  return true;
+}
+
+bool MARKING_passReactionTest(const MarkingState* s, const Player* marker) {
+  const COORD3 at = marker->Position();
+  const float facing = Facing(marker);
+  if (!(GroundDistanceSq(at, s->guardPoint) < 96 * 96)) return false;
+  if (MATH_absWrappedTurns(marker->GetHeadingTo(s->guardPoint) - facing) > 0.33333334f) return false;
+  const COORD3 ball = BALL_state().position;
+  const float toTarget = AIMATH_headingBetween(&ball, &s->ballTarget);
+  const COORD3 ahead = Along(at, 160, facing), ballAhead = Along(ball, 160, toTarget);
+  COORD3 cross;
+  if (AIMATH_segmentIntersection(&at, &ahead, &ball, &ballAhead, &cross)) return false;
+  if (!(MATH_absWrappedTurns(toTarget - s->ballDirection) > 0.0625f)) return false;
+  return MATH_absWrappedTurns(Travel(marker) - facing) <= 0.16666667f;
+}
+
+void MARKING_setBallDeadline(MarkingState* s, const Player* marker, std::int32_t ticks, const COORD3& point) {
+  s->ballDeadlineTick = SIM_now() + ticks;
+  s->ballTarget = point;
+  if (s->passCheckPending && MARKING_passReactionTest(s, marker)) {
+    s->reactionPending = true;
+    s->reactionTick = s->snapshotTick + s->reactionDelay - 1;
+  }
+  s->passCheckPending = false;
+}
+
+bool MARKING_pressRule(const Player* marker) {
+  const BALL_STATE_DEF& b = BALL_state();
+  const Player* c = b.controller;
+  if (!c || !marker->team) return false;
+  // The side AI keeps no threat or cover ratings yet: both read 0.
+  const float v = 0, u = 0;
+  const float m = GroundDistanceSq(c->Position(), marker->Position());
+  if (v >= MarkingDifficulty(marker, kMinThreatPressIndex) / 100 && (u >= 0.5f || m <= 9216)) {
+    const COORD3 goal = OwnGoalPoint(marker);
+    const float toGoal = c->GetHeadingTo(goal);
+    if (MATH_absWrappedTurns(Facing(c) - toGoal) <= 0.25f) return true;
+    return MATH_absWrappedTurns(marker->GetHeadingToPlayer(c) - Facing(c)) >= 0.375f;
+  }
+  const COORD3 at = marker->Position();
+  const bool ownHalf = at.z * marker->GetOwnGoalLineZ() > 0;
+  if (ownHalf && SIM_now() - b.possessionChangeTick <= 250 && m <= 921600 &&
+      MarkingDifficulty(marker, kTransitionPressureIndex) != 0)
+    return true;
+  const bool pressTactic = marker->team->pressFlag != 0;
+  const float r = 48 * MarkingDifficulty(marker, pressTactic ? kPressTacticsDistIndex : kPressNormalDistIndex);
+  const COORD3 home = FORMATION_spawnPosition(marker, 8);
+  return GroundDistanceSq(b.position, home) <= r * r && v <= 0.6f;
+}
+
+bool MARKING_transitionPress(const MarkingState* s, const Player* marker) {
+  const Player* carrier = BALL_state().possessor;
+  if (!carrier || MarkingDifficulty(marker, kTransitionPressureIndex) == 0) return false;
+  if (!(GroundDistanceSq(marker->Position(), s->guardPoint) <= 48 * 48)) return false;
+  return MATH_absWrappedTurns(Facing(marker) - Facing(carrier)) > 0.25f;
+}
+
+bool MARKING_jockeyTarget(MarkingState* s, const Player* marker, const Player* carrier) {
+  if (!carrier) return false;
+  const float f = Facing(carrier), m = Travel(carrier);
+  const float e = MATH_wrapTurns(MATH_roundToMultiple(f + MATH_wrapTurns(m - f) * 0.5f, 0.25f));
+  const float toBall = marker->GetHeadingToBall();
+  const float d = MATH_wrapTurns(e - toBall);
+  if (!(SIM_abs(d) < 0.16666667f) || !(MATH_absWrappedTurns(e - carrier->GetHeadingToOpponentGoal()) > 0.41666667f))
+    return false;
+  float side;
+  if (SIM_abs(d) >= kConeBand) {
+    side = d < 0 ? -1.0f : 1.0f;
+  } else {
+    const COORD3 goal = OwnGoalPoint(marker);
+    side = MATH_wrapTurns(marker->GetHeadingTo(goal) - e) < 0 ? -1.0f : 1.0f;
+  }
+  const bool mode = s->targetMode != 2;
+  if (mode || s->targetRefreshCounter <= 0) {
+    float heading = e + side * 0.16666667f;
+    if (BALL_state().groundSpeed < 1 &&
+        (s->urgent || SSRand::NextUnit(kJockeyTag, 3) < ClampTo((Speed(marker) - 3) / 5, 0, 1)))
+      heading = e + side * 0.5f;
+    s->jockeyPoint = Along(carrier->Position(), 32, MATH_wrapTurns(heading));
+    s->targetRefreshCounter = s->urgent ? 2 : 1;
+    s->targetMode = 2;
+  }
+  s->targetDirection = s->targetFacing = marker->GetHeadingTo(s->jockeyPoint);
+  const float top = marker->actor ? marker->actor->maxSpeed : 8.75f;
+  const float want = s->urgent ? 8.75f : 7.0f;
+  s->targetSpeed = want < top ? want : top;
+  return true;
+}
+
+bool MARKING_goalLineTest(const Player* marker) {
+  const BALL_STATE_DEF& b = BALL_state();
+  if (!b.possessor || marker->GetDistanceToBall() > 480) return false;
+  const COORD3 ref{0, 0, marker->GetOwnGoalLineZ()};
+  const COORD3 at = marker->Position();
+  return MATH_absWrappedTurns(AIMATH_headingBetween(&ref, &b.position) - AIMATH_headingBetween(&ref, &at)) <
+         0.08333334f;
+}
+
+COORD3 MARKING_goalLineMode(MarkingState* s, const Player* marker) {
+  const BALL_STATE_DEF& b = BALL_state();
+  s->targetFacing = marker->GetHeadingToBall();
+  COORD3 F = b.position;
+  BALL_forecastGetPosition(6, true, &F, nullptr);
+  const COORD3 goal{0, 0, marker->GetOwnGoalLineZ()};
+  const COORD3 point = Along(F, s->lineDistance, AIMATH_headingBetween(&F, &goal));
+  s->targetDirection = marker->GetHeadingTo(point);
+  const COORD3 at = marker->Position();
+  const float lx = goal.x - F.x, lz = goal.z - F.z;
+  const float len = MATH_sqrt(lx * lx + lz * lz);
+  const float D = len > 0 ? SIM_abs((at.x - F.x) * lz - (at.z - F.z) * lx) / len : MATH_sqrt(GroundDistanceSq(at, F));
+  if (D > 240) s->targetSpeed = 8;
+  else if (D > 144) s->targetSpeed = 6;
+  else if (D > 48) s->targetSpeed = 4;
+  else {
+    s->targetSpeed = b.groundSpeed < 1 ? 4.0f : 4 * ClampTo(MATH_sqrt(GroundDistanceSq(at, point)) / 144, 0, 1);
+    const float toBall = marker->GetDistanceToBall();
+    s->lineDistance = toBall < s->lineDistance ? toBall : s->lineDistance - 1.6f;
+    if (s->lineDistance < 16) s->lineDistance = 16;
+  }
+  return point;
+}
+
+void MARKING_keepOnPitch(const COORD3& at, float* speed, float* direction) {
+  if (PITCH_isOnPitch(&at, 0)) return;
+  const PitchConstants& k = PITCH_constants();
+  COORD3 v{0, 0, 0};
+  const COORD3 o{0, 0, 0};
+  AIMATH_offsetByHeading(&o, *speed, *direction, &v);
+  bool damped = false;
+  float back = 0;
+  auto damp = [&](float c, float* part, float half, float inward) {
+    if (SIM_abs(c) <= half || c * *part <= 0) return;
+    *part *= 1 - ClampTo((SIM_abs(c + *part) - half) / 48, 0, 1);
+    damped = true;
+    back = inward;
+  };
+  const COORD3 xIn{at.x > 0 ? -1.0f : 1.0f, 0, 0}, zIn{0, 0, at.z > 0 ? -1.0f : 1.0f};
+  damp(at.x, &v.x, k.halfWidth, AIMATH_headingBetween(&o, &xIn));
+  const bool xDamped = damped;
+  const float xBack = back;
+  damped = false;
+  damp(at.z, &v.z, k.halfLength, AIMATH_headingBetween(&o, &zIn));
+  const bool zDamped = damped;
+  *speed = GroundLength(v);
+  if (*speed > 0) *direction = AIMATH_headingBetween(&o, &v);
+  if ((xDamped && MATH_absWrappedTurns(*direction - xBack) > 0.12777778f) ||
+      (zDamped && MATH_absWrappedTurns(*direction - back) > 0.12777778f))
+    *speed = 0;
+}
