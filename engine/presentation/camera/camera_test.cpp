@@ -300,20 +300,33 @@ TEST(CameraToolkitTest, StopsAtTwoHundredDefinitions) {
   EXPECT_EQ(tk.FindDefinition("C149"), 149);  // the 51st of the second file is not there
 }
 
-TEST(CameraToolkitTest, SwayWithAmountZeroStillDraws) {
+// The sway draws from the toolkit's own generator: the match's seeded
+// sequence must not move, whatever camera a peer watches through.
+TEST(CameraToolkitTest, SwayWithAmountZeroStillDrawsButNotFromTheMatch) {
   CameraToolkit tk;
   SSRand::Seed(1234);
   BasicCamera c;
   c.SetDefault();
   BasicCamera const before = c;
-  std::int32_t const draws = SSRand::DrawCount();
+  std::int32_t const matchDraws = SSRand::DrawCount();
+  std::uint32_t const matchNext = [] {
+    std::uint32_t w[6];
+    SSRand::GetState(w);
+    return w[0];
+  }();
   tk.ApplyDrunkenFactor(&c, true, 0.0f);
-  EXPECT_EQ(SSRand::DrawCount() - draws, 2 + 4 + 4);
+  EXPECT_EQ(tk.SwayDraws(), 2 + 4 + 4);
   EXPECT_FLOAT_EQ(c.heading, before.heading);
   EXPECT_FLOAT_EQ(c.pitch, before.pitch);
   tk.ApplyDrunkenFactor(&c, false, 50.0f);
-  EXPECT_EQ(SSRand::DrawCount() - draws, 10);  // mid-segment: no new draws
+  EXPECT_EQ(tk.SwayDraws(), 10);  // mid-segment: no new draws
   EXPECT_NE(c.heading, before.heading);
+  for (int i = 0; i < 500; ++i) tk.ApplyDrunkenFactor(&c, i % 7 == 0, 80.0f);
+  EXPECT_GT(tk.SwayDraws(), 10);
+  EXPECT_EQ(SSRand::DrawCount(), matchDraws);
+  std::uint32_t w[6];
+  SSRand::GetState(w);
+  EXPECT_EQ(w[0], matchNext);
 }
 
 // ---------------------------------------------------------------------------
