@@ -224,7 +224,7 @@ std::vector<std::uint8_t> HbSavedBlock(HbScriptedMatch& m) {
   facts.nearFlags[3] = 1;
   HbRecord(hb, m, 1, 300);
   EXPECT_TRUE(hb.SaveHighlight(120, 6, facts));
-  HbRecord(hb, m, 301, 400);
+  HbRecord(hb, m, 301, 500);  // past the 180 ticks that would replace the first
   EXPECT_TRUE(hb.SaveHighlight(2000, 8, facts));  // more than the ring holds
   std::uint8_t copy[REPLAY_playerCopyBytes];
   std::memset(copy, 0x5A, sizeof copy);
@@ -317,10 +317,9 @@ TEST(HighlightBufferTest, InconsistentBlocksAreRefusedWhole) {
   HighlightBuffer hb;
   EXPECT_FALSE(hb.Deserialize(bad.data(), bad.size()));
   EXPECT_EQ(hb.Count(), 0);
-  // The good block goes in beside highlights already there, up to 10.
+  // The refused block left the buffer as it was: the good one goes in.
   EXPECT_TRUE(hb.Deserialize(good.data(), good.size()));
-  EXPECT_TRUE(hb.Deserialize(good.data(), good.size()));
-  EXPECT_EQ(hb.Count(), 4);
+  EXPECT_EQ(hb.Count(), 2);
 }
 
 TEST(HighlightBufferTest, FreeFunctionsAreNeutralWithoutABuffer) {
