@@ -971,3 +971,56 @@ TEST_F(CameraSystemTest, FreeCameraOnlyWithTheDebugSwitch) {
   EXPECT_FALSE(g_cameraBackendHold);
   g_cameraFreeCameraAllowed = false;
 }
+
+// The lens stage's render switches: only right after set-piece framing, a
+// corner hides the sideline elements in the listed stadiums, and a free kick
+// in stadium 9 hides the crowd nets of the end the taker aims at.
+namespace {
+struct AimingMatch : ScriptedMatch {
+  bool aiming = false;
+  float aim = 0.0f;
+  bool TakerAimHeading(float* h) const override {
+    if (aiming) *h = aim;
+    return aiming;
+  }
+};
+}  // namespace
+
+TEST_F(CameraSystemTest, RenderSwitchesFollowSetPieceFraming) {
+  Settings& s = Settings::Instance();
+  AimingMatch m;
+  CAMERA_setMatchView(&m);
+  struct Case {
+    const char* what;
+    int stadium, restart, sinceFraming;
+    bool aiming;
+    float aim;
+    int sideline, east, west;
+  } const cases[] = {
+      {"corner, listed stadium", 5, 2, 1, false, 0, 0, 1, 1},
+      {"corner, last of the list", 155, 2, 0, false, 0, 0, 1, 1},
+      {"corner, stadium not listed", 9, 2, 1, false, 0, 1, 1, 1},
+      {"corner, framing two ticks ago", 5, 2, 2, false, 0, 1, 1, 1},
+      {"free kick in 9, aiming east", 9, 5, 1, true, -0.2f, 1, 0, 1},
+      {"free kick in 9, aiming west", 9, 5, 1, true, 0.25f, 1, 1, 0},
+      {"free kick in 9, not aiming", 9, 5, 1, false, 0, 1, 1, 1},
+      {"free kick elsewhere", 5, 5, 1, true, 0.0f, 1, 1, 1},
+  };
+  for (const Case& c : cases) {
+    s.SetInt("STADIUM", c.stadium);
+    m.restartType = c.restart;
+    m.aiming = c.aiming;
+    m.aim = c.aim;
+    m.tick = 1000;
+    CameraController ctl;
+    ctl.Reset();
+    ctl.lastFramingTick = m.tick - c.sinceFraming;
+    g_cameraRenderSwitches = {7, 7, 7};
+    ctl.ApplyRenderSwitches();
+    EXPECT_EQ(g_cameraRenderSwitches.sideline, c.sideline) << c.what;
+    EXPECT_EQ(g_cameraRenderSwitches.crowdNetsEast, c.east) << c.what;
+    EXPECT_EQ(g_cameraRenderSwitches.crowdNetsWest, c.west) << c.what;
+  }
+  CAMERA_setMatchView(nullptr);
+  s.SetInt("STADIUM", 0);
+}

@@ -732,6 +732,11 @@ void WV_update()
     WV_WORLD_DEF& w = WV_world();
     WV_Services& sv = WV_services();
     sv.Camera(&w.camera);
+    if (CAMERA_system()) {
+        w.nSLEEnable = g_cameraRenderSwitches.sideline;
+        w.nCrowdNetsEnableE = g_cameraRenderSwitches.crowdNetsEast;
+        w.nCrowdNetsEnableW = g_cameraRenderSwitches.crowdNetsWest;
+    }
     if (S().GetIntOr("USE_DEBUG_CAMERA", 0) != 0) {
         if (S().GetIntOr("LOCK_DEBUG_CAMERA", 0) == 0)
             DEBUGCAM_update();
