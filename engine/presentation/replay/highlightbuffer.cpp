@@ -46,7 +46,7 @@ std::uint32_t HlGet32(const std::uint8_t* b, int at) {
 }
 
 // The packed form's byte layout (little-endian words on every host).
-void HlPack(const ReplaySnapshot& s, std::uint32_t* packed) {
+void HlPackInto(const ReplaySnapshot& s, std::uint32_t* packed) {
   std::uint8_t b[REPLAY_packedWords * 4] = {};
   HlPut32(b, 0, s.w[ReplaySnapshot::kState]);
   for (int i = 0; i < 8; ++i) HlPut32(b, 4 + 4 * i, s.w[ReplaySnapshot::kExtra + i]);
@@ -82,6 +82,12 @@ void HlUnpack(const std::uint32_t* packed, ReplaySnapshot* s) {
   for (int i = 0; i < 3; ++i) s->SetF(ReplaySnapshot::kBall + i, float(HlGet16(b, 3896 + 2 * i)) / 4.0f);
   s->w[ReplaySnapshot::kTick] = HlGet32(b, 3904);
 }
+
+}  // namespace
+
+void REPLAY_packSnapshot(const ReplaySnapshot& s, std::uint32_t* packed) { HlPackInto(s, packed); }
+
+namespace {
 
 float HlLerp(float a, float b, float t) { return a + (b - a) * t; }
 
@@ -260,13 +266,13 @@ void HighlightBuffer::Record() {
   int& cur = recording ? current_ : frozenCurrent_;
   std::swap(prev, cur);
   Capture(&snaps_[cur]);
-  HlPack(snaps_[cur], packed_[cur]);
+  REPLAY_packSnapshot(snaps_[cur], packed_[cur]);
   if (discontinuity_) {
     // The jump goes into the ring as a frame at the old tick, so playback
     // never slides players across it.
     std::uint32_t const tick = snaps_[cur].w[ReplaySnapshot::kTick];
     snaps_[cur].w[ReplaySnapshot::kTick] = snaps_[prev].w[ReplaySnapshot::kTick];
-    HlPack(snaps_[cur], packed_[cur]);
+    REPLAY_packSnapshot(snaps_[cur], packed_[cur]);
     if (recording) AppendFrame();
     snaps_[prev] = snaps_[cur];
     std::memcpy(packed_[prev], packed_[cur], sizeof packed_[prev]);
@@ -707,7 +713,7 @@ bool HighlightBuffer::LoadHighlight() {
   frameCount_ = frames;
   for (int i = 0; i < REPLAY_snapshotWords; ++i) snaps_[5].w[i] = HlGet32(header, 12 + 4 * i);
   snaps_[4] = snaps_[5];
-  HlPack(snaps_[5], packed_[5]);
+  REPLAY_packSnapshot(snaps_[5], packed_[5]);
   std::memcpy(packed_[4], packed_[5], sizeof packed_[4]);
   if (bytes > 0) {
     REPLAY_decodeFrame(ring_ + lastBeforeWrap_, ringSize_ - std::size_t(lastBeforeWrap_), packed_[4], true);
@@ -754,7 +760,7 @@ bool HlCheckFrames(const std::uint8_t* frames, int bytes, const std::uint8_t* he
   ReplaySnapshot s;
   for (int i = 0; i < REPLAY_snapshotWords; ++i) s.w[i] = HlGet32(header, 12 + 4 * i);
   std::uint32_t packed[REPLAY_packedWords];
-  HlPack(s, packed);
+  REPLAY_packSnapshot(s, packed);
   // Collect frame starts forwards, then decode from the newest back.
   std::vector<int> starts;
   int p = 0;

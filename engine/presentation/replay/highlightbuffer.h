@@ -32,6 +32,10 @@ struct ReplaySnapshot {
   void SetF(int i, float v);
 };
 
+// The 977-word form frames encode: positions in 16-bit fixed point, the
+// pose words as they stand, the camera left out.
+void REPLAY_packSnapshot(const ReplaySnapshot& s, std::uint32_t* packed);
+
 // What a capture reads of the match. The back end installs the live one;
 // tests script their own.
 struct HighlightSource {
