@@ -1024,3 +1024,64 @@ TEST_F(CameraSystemTest, RenderSwitchesFollowSetPieceFraming) {
   CAMERA_setMatchView(nullptr);
   s.SetInt("STADIUM", 0);
 }
+
+// The camera's reset turns the renderer's depth of field off, and the focus
+// call hands the ranges at the depth-of-field point back with no fixed blur.
+namespace {
+struct DofCalls {
+  int resets = 0, sets = 0;
+  float point[3] = {};
+  float set[4] = {};
+};
+DofCalls* g_dofCalls = nullptr;
+}  // namespace
+
+TEST_F(CameraSystemTest, DepthOfFieldResetAndFocus) {
+  DofCalls calls;
+  g_dofCalls = &calls;
+  CameraDepthOfFieldHooks hooks;
+  hooks.reset = [] { ++g_dofCalls->resets; };
+  hooks.focusAt = [](const float p[3], float* f, float* n, float* r) {
+    std::memcpy(g_dofCalls->point, p, sizeof g_dofCalls->point);
+    *f = 1500.0f;
+    *n = 300.0f;
+    *r = 90.0f;
+  };
+  hooks.set = [](float f, float n, float r, float blur) {
+    ++g_dofCalls->sets;
+    g_dofCalls->set[0] = f, g_dofCalls->set[1] = n, g_dofCalls->set[2] = r, g_dofCalls->set[3] = blur;
+  };
+  CAMERA_setDepthOfFieldHooks(hooks);
+  system_->Reset();
+  EXPECT_GE(calls.resets, 1);
+  int const before = calls.resets;
+  CameraController controller;
+  controller.Reset();
+  EXPECT_EQ(calls.resets, before + 1);
+  g_cameraDofPoint[0] = 10.0f;
+  g_cameraDofPoint[2] = -40.0f;
+  CAMERA_depthOfFieldFocus();
+  EXPECT_EQ(calls.sets, 1);
+  EXPECT_EQ(calls.point[0], 10.0f);
+  EXPECT_EQ(calls.point[2], -40.0f);
+  EXPECT_EQ(calls.set[0], 1500.0f);
+  EXPECT_EQ(calls.set[1], 300.0f);
+  EXPECT_EQ(calls.set[2], 90.0f);
+  EXPECT_EQ(calls.set[3], 0.0f);
+  CAMERA_setDepthOfFieldHooks({});
+  g_dofCalls = nullptr;
+  g_cameraDofPoint[0] = g_cameraDofPoint[2] = 0.0f;
+}
+
+TEST(CameraAccessorsTest, DepthOfFieldFocusNeedsTheSystem) {
+  static int sets;
+  sets = 0;
+  CameraDepthOfFieldHooks hooks;
+  hooks.focusAt = [](const float*, float* f, float* n, float* r) { *f = *n = *r = 1.0f; };
+  hooks.set = [](float, float, float, float) { ++sets; };
+  CAMERA_setDepthOfFieldHooks(hooks);
+  ASSERT_EQ(CAMERA_system(), nullptr);
+  CAMERA_depthOfFieldFocus();
+  EXPECT_EQ(sets, 0);
+  CAMERA_setDepthOfFieldHooks({});
+}

@@ -92,6 +92,20 @@ void CamReaim(float* camera) {
 }  // namespace
 
 CameraRenderSwitches g_cameraRenderSwitches;
+float g_cameraDofPoint[3] = {0.0f, 0.0f, 0.0f};
+
+namespace {
+CameraDepthOfFieldHooks g_cameraDof;
+}  // namespace
+
+void CAMERA_setDepthOfFieldHooks(const CameraDepthOfFieldHooks& hooks) { g_cameraDof = hooks; }
+
+void CAMERA_depthOfFieldFocus() {
+  if (!g_system || !g_cameraDof.focusAt || !g_cameraDof.set) return;
+  float focus = 0.0f, nearRange = 0.0f, farRange = 0.0f;
+  g_cameraDof.focusAt(g_cameraDofPoint, &focus, &nearRange, &farRange);
+  g_cameraDof.set(focus, nearRange, farRange, 0.0f);
+}
 
 CameraSystem* CAMERA_system() { return g_system; }
 void CAMERA_setMatchView(const CameraMatchView* view) { g_matchView = view; }
@@ -335,6 +349,7 @@ void CameraController::Reset() {
   modeParameters[21] = modeParameters[22] = speed;
   delivered.SetDefault();
   raw = lens = delivered;
+  if (g_cameraDof.reset) g_cameraDof.reset();
 }
 
 void CameraController::ClearEffect() {

@@ -220,6 +220,22 @@ struct CameraRenderSwitches {
 };
 extern CameraRenderSwitches g_cameraRenderSwitches;
 
+// The renderer's depth of field as the camera drives it; the renderer
+// installs these (the camera does not link the renderer).
+struct CameraDepthOfFieldHooks {
+  // Depth of field off, its ranges cleared, the current post effect again.
+  void (*reset)() = nullptr;
+  // The focus distance and the near and far ranges at a point.
+  void (*focusAt)(const float point[3], float* focus, float* nearRange, float* farRange) = nullptr;
+  // blur 0: no fixed blur, the renderer's own from the lens.
+  void (*set)(float focus, float nearRange, float farRange, float blur) = nullptr;
+};
+void CAMERA_setDepthOfFieldHooks(const CameraDepthOfFieldHooks& hooks);
+// The point the depth of field focuses on (set by the presentation).
+extern float g_cameraDofPoint[3];
+// Focuses the depth of field on the point; only while the system exists.
+void CAMERA_depthOfFieldFocus();
+
 // The debug view settings: the fixed camera of "CAMERA/..." or the top-down
 // pitch view, applied each time the match scene is configured.
 void CAMERA_applyOverrides();
