@@ -300,20 +300,33 @@ TEST(CameraToolkitTest, StopsAtTwoHundredDefinitions) {
   EXPECT_EQ(tk.FindDefinition("C149"), 149);  // the 51st of the second file is not there
 }
 
-TEST(CameraToolkitTest, SwayWithAmountZeroStillDraws) {
+// The sway draws from the toolkit's own generator: the match's seeded
+// sequence must not move, whatever camera a peer watches through.
+TEST(CameraToolkitTest, SwayWithAmountZeroStillDrawsButNotFromTheMatch) {
   CameraToolkit tk;
   SSRand::Seed(1234);
   BasicCamera c;
   c.SetDefault();
   BasicCamera const before = c;
-  std::int32_t const draws = SSRand::DrawCount();
+  std::int32_t const matchDraws = SSRand::DrawCount();
+  std::uint32_t const matchNext = [] {
+    std::uint32_t w[6];
+    SSRand::GetState(w);
+    return w[0];
+  }();
   tk.ApplyDrunkenFactor(&c, true, 0.0f);
-  EXPECT_EQ(SSRand::DrawCount() - draws, 2 + 4 + 4);
+  EXPECT_EQ(tk.SwayDraws(), 2 + 4 + 4);
   EXPECT_FLOAT_EQ(c.heading, before.heading);
   EXPECT_FLOAT_EQ(c.pitch, before.pitch);
   tk.ApplyDrunkenFactor(&c, false, 50.0f);
-  EXPECT_EQ(SSRand::DrawCount() - draws, 10);  // mid-segment: no new draws
+  EXPECT_EQ(tk.SwayDraws(), 10);  // mid-segment: no new draws
   EXPECT_NE(c.heading, before.heading);
+  for (int i = 0; i < 500; ++i) tk.ApplyDrunkenFactor(&c, i % 7 == 0, 80.0f);
+  EXPECT_GT(tk.SwayDraws(), 10);
+  EXPECT_EQ(SSRand::DrawCount(), matchDraws);
+  std::uint32_t w[6];
+  SSRand::GetState(w);
+  EXPECT_EQ(w[0], matchNext);
 }
 
 // ---------------------------------------------------------------------------
@@ -957,4 +970,118 @@ TEST_F(CameraSystemTest, FreeCameraOnlyWithTheDebugSwitch) {
   system_->SetScheme(8);  // leaving the free camera lets the match run again
   EXPECT_FALSE(g_cameraBackendHold);
   g_cameraFreeCameraAllowed = false;
+}
+
+// The lens stage's render switches: only right after set-piece framing, a
+// corner hides the sideline elements in the listed stadiums, and a free kick
+// in stadium 9 hides the crowd nets of the end the taker aims at.
+namespace {
+struct AimingMatch : ScriptedMatch {
+  bool aiming = false;
+  float aim = 0.0f;
+  bool TakerAimHeading(float* h) const override {
+    if (aiming) *h = aim;
+    return aiming;
+  }
+};
+}  // namespace
+
+TEST_F(CameraSystemTest, RenderSwitchesFollowSetPieceFraming) {
+  Settings& s = Settings::Instance();
+  AimingMatch m;
+  CAMERA_setMatchView(&m);
+  struct Case {
+    const char* what;
+    int stadium, restart, sinceFraming;
+    bool aiming;
+    float aim;
+    int sideline, east, west;
+  } const cases[] = {
+      {"corner, listed stadium", 5, 2, 1, false, 0, 0, 1, 1},
+      {"corner, last of the list", 155, 2, 0, false, 0, 0, 1, 1},
+      {"corner, stadium not listed", 9, 2, 1, false, 0, 1, 1, 1},
+      {"corner, framing two ticks ago", 5, 2, 2, false, 0, 1, 1, 1},
+      {"free kick in 9, aiming east", 9, 5, 1, true, -0.2f, 1, 0, 1},
+      {"free kick in 9, aiming west", 9, 5, 1, true, 0.25f, 1, 1, 0},
+      {"free kick in 9, not aiming", 9, 5, 1, false, 0, 1, 1, 1},
+      {"free kick elsewhere", 5, 5, 1, true, 0.0f, 1, 1, 1},
+  };
+  for (const Case& c : cases) {
+    s.SetInt("STADIUM", c.stadium);
+    m.restartType = c.restart;
+    m.aiming = c.aiming;
+    m.aim = c.aim;
+    m.tick = 1000;
+    CameraController ctl;
+    ctl.Reset();
+    ctl.lastFramingTick = m.tick - c.sinceFraming;
+    g_cameraRenderSwitches = {7, 7, 7};
+    ctl.ApplyRenderSwitches();
+    EXPECT_EQ(g_cameraRenderSwitches.sideline, c.sideline) << c.what;
+    EXPECT_EQ(g_cameraRenderSwitches.crowdNetsEast, c.east) << c.what;
+    EXPECT_EQ(g_cameraRenderSwitches.crowdNetsWest, c.west) << c.what;
+  }
+  CAMERA_setMatchView(nullptr);
+  s.SetInt("STADIUM", 0);
+}
+
+// The camera's reset turns the renderer's depth of field off, and the focus
+// call hands the ranges at the depth-of-field point back with no fixed blur.
+namespace {
+struct DofCalls {
+  int resets = 0, sets = 0;
+  float point[3] = {};
+  float set[4] = {};
+};
+DofCalls* g_dofCalls = nullptr;
+}  // namespace
+
+TEST_F(CameraSystemTest, DepthOfFieldResetAndFocus) {
+  DofCalls calls;
+  g_dofCalls = &calls;
+  CameraDepthOfFieldHooks hooks;
+  hooks.reset = [] { ++g_dofCalls->resets; };
+  hooks.focusAt = [](const float p[3], float* f, float* n, float* r) {
+    std::memcpy(g_dofCalls->point, p, sizeof g_dofCalls->point);
+    *f = 1500.0f;
+    *n = 300.0f;
+    *r = 90.0f;
+  };
+  hooks.set = [](float f, float n, float r, float blur) {
+    ++g_dofCalls->sets;
+    g_dofCalls->set[0] = f, g_dofCalls->set[1] = n, g_dofCalls->set[2] = r, g_dofCalls->set[3] = blur;
+  };
+  CAMERA_setDepthOfFieldHooks(hooks);
+  system_->Reset();
+  EXPECT_GE(calls.resets, 1);
+  int const before = calls.resets;
+  CameraController controller;
+  controller.Reset();
+  EXPECT_EQ(calls.resets, before + 1);
+  g_cameraDofPoint[0] = 10.0f;
+  g_cameraDofPoint[2] = -40.0f;
+  CAMERA_depthOfFieldFocus();
+  EXPECT_EQ(calls.sets, 1);
+  EXPECT_EQ(calls.point[0], 10.0f);
+  EXPECT_EQ(calls.point[2], -40.0f);
+  EXPECT_EQ(calls.set[0], 1500.0f);
+  EXPECT_EQ(calls.set[1], 300.0f);
+  EXPECT_EQ(calls.set[2], 90.0f);
+  EXPECT_EQ(calls.set[3], 0.0f);
+  CAMERA_setDepthOfFieldHooks({});
+  g_dofCalls = nullptr;
+  g_cameraDofPoint[0] = g_cameraDofPoint[2] = 0.0f;
+}
+
+TEST(CameraAccessorsTest, DepthOfFieldFocusNeedsTheSystem) {
+  static int sets;
+  sets = 0;
+  CameraDepthOfFieldHooks hooks;
+  hooks.focusAt = [](const float*, float* f, float* n, float* r) { *f = *n = *r = 1.0f; };
+  hooks.set = [](float, float, float, float) { ++sets; };
+  CAMERA_setDepthOfFieldHooks(hooks);
+  ASSERT_EQ(CAMERA_system(), nullptr);
+  CAMERA_depthOfFieldFocus();
+  EXPECT_EQ(sets, 0);
+  CAMERA_setDepthOfFieldHooks({});
 }

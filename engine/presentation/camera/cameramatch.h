@@ -37,6 +37,11 @@ struct CameraMatchView {
     return false;
   }
   virtual void RestartSpot(float out[3]) const { out[0] = out[1] = out[2] = 0.0f; }
+  // The restart taker's aim heading (turns) while he aims; false otherwise.
+  virtual bool TakerAimHeading(float* heading) const {
+    (void)heading;
+    return false;
+  }
   virtual int PreviousRestartType() const { return 0; }
   virtual int MatchTick() const { return 0; }
   // Half the pitch width (x) and half its length (z).

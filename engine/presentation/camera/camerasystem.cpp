@@ -91,6 +91,22 @@ void CamReaim(float* camera) {
 
 }  // namespace
 
+CameraRenderSwitches g_cameraRenderSwitches;
+float g_cameraDofPoint[3] = {0.0f, 0.0f, 0.0f};
+
+namespace {
+CameraDepthOfFieldHooks g_cameraDof;
+}  // namespace
+
+void CAMERA_setDepthOfFieldHooks(const CameraDepthOfFieldHooks& hooks) { g_cameraDof = hooks; }
+
+void CAMERA_depthOfFieldFocus() {
+  if (!g_system || !g_cameraDof.focusAt || !g_cameraDof.set) return;
+  float focus = 0.0f, nearRange = 0.0f, farRange = 0.0f;
+  g_cameraDof.focusAt(g_cameraDofPoint, &focus, &nearRange, &farRange);
+  g_cameraDof.set(focus, nearRange, farRange, 0.0f);
+}
+
 CameraSystem* CAMERA_system() { return g_system; }
 void CAMERA_setMatchView(const CameraMatchView* view) { g_matchView = view; }
 const CameraMatchView* CAMERA_matchView() { return g_matchView; }
@@ -333,6 +349,7 @@ void CameraController::Reset() {
   modeParameters[21] = modeParameters[22] = speed;
   delivered.SetDefault();
   raw = lens = delivered;
+  if (g_cameraDof.reset) g_cameraDof.reset();
 }
 
 void CameraController::ClearEffect() {
@@ -1201,7 +1218,33 @@ void CameraController::ApplyLens() {
   }
 }
 
+void CameraController::ApplyRenderSwitches() {
+  CameraRenderSwitches& r = g_cameraRenderSwitches;
+  r = CameraRenderSwitches();
+  if (!g_matchView) return;
+  int const sinceFraming = g_matchView->MatchTick() - lastFramingTick;
+  if (sinceFraming >= 2 || sinceFraming <= -2) return;
+  Settings& s = Settings::Instance();
+  int const stadium = s.IsInitialised() ? s.GetIntOr("STADIUM", 0) : 0;
+  int const restart = g_matchView->RestartType();
+  if (restart == 2) {
+    // Stadiums whose sideline boards stand in the corner camera's view.
+    static constexpr int kOpenCornerStadiums[] = {1,  2,  5,  6,  7,  8,  12, 14, 24,  25,  26,  27,  28, 29,
+                                                  30, 36, 41, 42, 100, 102, 107, 110, 111, 155};
+    for (int id : kOpenCornerStadiums)
+      if (id == stadium) r.sideline = 0;
+  }
+  float heading = 0.0f;
+  if (restart == 5 && stadium == 9 && g_matchView->TakerAimHeading(&heading)) {
+    if (MATH_abs(heading) < 0.25f)
+      r.crowdNetsEast = 0;
+    else
+      r.crowdNetsWest = 0;
+  }
+}
+
 void CameraController::ApplyLensKind(int kind) {
+  ApplyRenderSwitches();
   switch (kind) {
     case 2:
       ApplySpring();

@@ -38,6 +38,8 @@ class CameraController {
   bool SetMode(int mode, int changeKind);
   void SetupDefault(int mode, int changeKind);
   void ShowDefinition(const char* name, int changeKind);
+  // The three render switches, from the restart and the last framing tick.
+  void ApplyRenderSwitches();
   void StartShake(float magnitude);
   void ClearEffect();
 
@@ -207,6 +209,32 @@ extern bool g_cameraRenderConfigChanged;
 // The local user has no side in the peer session (a spectator): the height
 // and zoom options reach 20.
 extern bool g_cameraLocalUserWatches;
+
+// The render switches the lens stage writes every update: the sideline
+// elements and the crowd nets of the two ends (1 shows, 0 hides). The
+// match scene copies them into its stadium variables each frame.
+struct CameraRenderSwitches {
+  int sideline = 1;
+  int crowdNetsEast = 1;
+  int crowdNetsWest = 1;
+};
+extern CameraRenderSwitches g_cameraRenderSwitches;
+
+// The renderer's depth of field as the camera drives it; the renderer
+// installs these (the camera does not link the renderer).
+struct CameraDepthOfFieldHooks {
+  // Depth of field off, its ranges cleared, the current post effect again.
+  void (*reset)() = nullptr;
+  // The focus distance and the near and far ranges at a point.
+  void (*focusAt)(const float point[3], float* focus, float* nearRange, float* farRange) = nullptr;
+  // blur 0: no fixed blur, the renderer's own from the lens.
+  void (*set)(float focus, float nearRange, float farRange, float blur) = nullptr;
+};
+void CAMERA_setDepthOfFieldHooks(const CameraDepthOfFieldHooks& hooks);
+// The point the depth of field focuses on (set by the presentation).
+extern float g_cameraDofPoint[3];
+// Focuses the depth of field on the point; only while the system exists.
+void CAMERA_depthOfFieldFocus();
 
 // The debug view settings: the fixed camera of "CAMERA/..." or the top-down
 // pitch view, applied each time the match scene is configured.

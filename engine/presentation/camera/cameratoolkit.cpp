@@ -8,7 +8,6 @@
 #include "engine/platform/sys/print.h"
 #include "engine/platform/util/engmath.h"
 #include "engine/platform/util/rand.h"
-#include "engine/sim/players/ssrand.h"
 
 namespace {
 
@@ -32,15 +31,18 @@ bool CamTkFinite(float f) { return f - f == 0.0f; }
 // Grid cells hold big-endian 16-bit values.
 float CamTkBe16(const std::uint8_t* p) { return float(std::int16_t(std::uint16_t(p[0] << 8 | p[1]))); }
 
-// r2000: a value in [-1, 1) from the match's seeded generator.
-float CamTkR2000() {
-  return float(SSRand::Next("?ApplyDrunkenFactor@CameraToolkit@@QAEXPAVBasicCamera@@_NM@Z", __LINE__) % 2000u) /
-             1000.0f -
-         1.0f;
+// The sway draws from the toolkit's own generator, never from the match's
+// seeded one: peers may watch through different camera schemes (some sway,
+// some do not), and a presentation draw on the match's sequence would make
+// their simulations drift apart. Values are taken 16 bits wide, as the
+// match generator's are.
+constexpr std::uint32_t kCamTkSwaySeed = 0x5EED0CA3u;
+float CamTkRmod(AddCarryRandom& r, int& draws, std::uint32_t m) {
+  ++draws;
+  return float((r.Next() & 0xFFFFu) % m);
 }
-float CamTkRmod(std::uint32_t m) {
-  return float(SSRand::Next("?ApplyDrunkenFactor@CameraToolkit@@QAEXPAVBasicCamera@@_NM@Z", __LINE__) % m);
-}
+// r2000: a value in [-1, 1).
+float CamTkR2000(AddCarryRandom& r, int& draws) { return CamTkRmod(r, draws, 2000u) / 1000.0f - 1.0f; }
 
 }  // namespace
 
@@ -49,7 +51,10 @@ const char* const CameraToolkit::kFileNames[kFiles] = {"camera.dat", "replay.dat
 CameraToolkit* CAMERA_toolkit() { return g_toolkit; }
 void CAMERA_setToolkit(CameraToolkit* toolkit) { g_toolkit = toolkit; }
 
-CameraToolkit::CameraToolkit() { output_.SetDefault(); }
+CameraToolkit::CameraToolkit() {
+  output_.SetDefault();
+  swayRandom_.Seed(kCamTkSwaySeed);
+}
 
 CameraToolkit::~CameraToolkit() { Release(); }
 
@@ -338,9 +343,9 @@ void CameraToolkit::EvaluateGrid(const CameraDefinition& d, const float* focus) 
 
 void CameraToolkit::ApplyDrunkenFactor(BasicCamera* camera, bool restart, float amount) {
   if (restart) {
-    swayHeading_.amplitudeEnd = CamTkR2000();
+    swayHeading_.amplitudeEnd = CamTkR2000(swayRandom_, swayDraws_);
     swayHeading_.countdown = -1.0f;
-    swayPitch_.amplitudeEnd = CamTkR2000();
+    swayPitch_.amplitudeEnd = CamTkR2000(swayRandom_, swayDraws_);
     swayPitch_.countdown = -1.0f;
   }
   float const scale = camera->lensAngle * 0.5f * amount / 100.0f;
@@ -349,11 +354,11 @@ void CameraToolkit::ApplyDrunkenFactor(BasicCamera* camera, bool restart, float 
   for (int i = 0; i < 2; ++i) {
     Sway& s = *sways[i];
     if (s.countdown <= 0.0f) {
-      s.period = s.countdown = CamTkRmod(100) + 10.0f;
-      s.speedStart = CamTkRmod(1000) * 0.15f / 1000.0f;
-      s.speedEnd = CamTkRmod(1000) * s.speedStart / 1000.0f;
+      s.period = s.countdown = CamTkRmod(swayRandom_, swayDraws_, 100) + 10.0f;
+      s.speedStart = CamTkRmod(swayRandom_, swayDraws_, 1000) * 0.15f / 1000.0f;
+      s.speedEnd = CamTkRmod(swayRandom_, swayDraws_, 1000) * s.speedStart / 1000.0f;
       s.amplitudeStart = s.amplitudeEnd;
-      s.amplitudeEnd = CamTkR2000();
+      s.amplitudeEnd = CamTkR2000(swayRandom_, swayDraws_);
     } else {
       s.countdown -= 1.0f;
     }

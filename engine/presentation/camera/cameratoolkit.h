@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/platform/util/rand.h"
 #include "engine/presentation/camera/basiccamera.h"
 
 struct HASHTABLE;
@@ -52,6 +53,8 @@ class CameraToolkit {
   // The evaluation result lives in the toolkit; copy it before the next call.
   const BasicCamera* EvaluateDefinition(int index, const float* focus);
   void ApplyDrunkenFactor(BasicCamera* camera, bool restart, float amount);
+  // For tests: the sway generator's draws so far.
+  int SwayDraws() const { return swayDraws_; }
 
   int Count() const { return count_; }
   const CameraDefinition* Definition(int index) const;
@@ -78,6 +81,9 @@ class CameraToolkit {
   struct Sway {
     float phase, countdown, period, speedStart, speedEnd, amplitudeStart, amplitudeEnd;
   } swayHeading_ = {}, swayPitch_ = {};
+  // Presentation-side: the sway never draws from the match's generator.
+  AddCarryRandom swayRandom_;
+  int swayDraws_ = 0;
 };
 
 // The global toolkit (null until the camera system creates it).

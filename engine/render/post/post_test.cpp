@@ -11,6 +11,7 @@
 #include "engine/render/post/postparams.h"
 #include "engine/render/post/screenfx.h"
 #include "engine/render/post/weather.h"
+#include "engine/presentation/camera/camerasystem.h"
 #include "engine/render/world/worlddef.h"
 #include "platform/testing/child.h"
 
@@ -575,4 +576,21 @@ TEST(LookNodes, MadeByClassAndSetUp)
     clock->Render();
     EXPECT_STREQ(TheStadiumClock().time, "2:05");
     WV_world().bShowClock = 0;
+}
+
+// The camera's controller reset turns the depth of field off through the
+// link the post effects install.
+TEST(DepthOfField, TheCameraResetTurnsItOff)
+{
+    TestSettingsStore store;
+    SGR_resetDepthOfField();
+    SGR_dof().strength = 1;
+    SGR_dof().nearRange = SGR_dof().farRange = 500;
+    SGR_dof().second = 3;
+    CameraController controller;
+    controller.Reset();
+    EXPECT_EQ(SGR_dof().strength, 0.0f);
+    EXPECT_EQ(SGR_dof().nearRange, 0.0f);
+    EXPECT_EQ(SGR_dof().farRange, 0.0f);
+    EXPECT_EQ(SGR_dof().second, 1.0f);
 }

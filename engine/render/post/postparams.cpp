@@ -2,6 +2,7 @@
 #include "engine/render/post/postparams.h"
 
 #include "engine/platform/settings/settings.h"
+#include "engine/presentation/camera/camerasystem.h"
 
 #include <algorithm>
 #include <cmath>
@@ -289,3 +290,23 @@ void SGR_dofBiases(float* nearBias, float* farBias)
 }
 
 }  // namespace GWLAB
+
+// The camera drives the depth of field through hooks: its reset turns it
+// off, and its focus call asks for the ranges at a point and sets them with
+// no fixed blur.
+namespace {
+struct SgrCameraDofLink {
+    SgrCameraDofLink()
+    {
+        CameraDepthOfFieldHooks hooks;
+        hooks.reset = [] { GWLAB::SGR_disableDepthOfField(); };
+        hooks.focusAt = [](float const point[3], float* focus, float* nearRange, float* farRange) {
+            GWLAB::SGR_computeDofFocus(point, focus, nearRange, farRange);
+        };
+        hooks.set = [](float focus, float nearRange, float farRange, float blur) {
+            GWLAB::SGR_updateDepthOfField(focus, nearRange, farRange, blur);
+        };
+        CAMERA_setDepthOfFieldHooks(hooks);
+    }
+} g_sgrCameraDofLink;
+}  // namespace

@@ -380,6 +380,11 @@ TEST_F(World, TheGameCameraIsTheCameraSystemsOutput)
     // Looking at the centre spot from 100 up and 100 along the pitch: 45
     // degrees down.
     EXPECT_NEAR(c.rotation[1], -0.7853982f, 1e-6f);
+    EXPECT_EQ(c.rotation[2], 0.0f);
+    // A rolled camera reaches the view with its roll.
+    const_cast<BasicCamera&>(o).roll = 0.25f;
+    WV_update();
+    EXPECT_EQ(WV_world().camera.rotation[2], -0.25f);
     CameraSystem::Destroy();
     EVENTBUS_clear();
     WV_update();

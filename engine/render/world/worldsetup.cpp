@@ -232,6 +232,9 @@ void WV_Services::Camera(WV_CAMERA* camera)
     else
         *camera = WV_CAMERA {{0.0f, 900.0f, -1400.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, 0.8f, 10.0f, 20000.0f};
     WV_aimCamera(camera);
+    // The record keeps its angles negated, as the view routine takes them.
+    if (BasicCamera const* o = CAMERA_outputCamera())
+        camera->rotation[2] = -o->roll;
 }
 void WV_aimCamera(WV_CAMERA* camera)
 {
@@ -732,6 +735,11 @@ void WV_update()
     WV_WORLD_DEF& w = WV_world();
     WV_Services& sv = WV_services();
     sv.Camera(&w.camera);
+    if (CAMERA_system()) {
+        w.nSLEEnable = g_cameraRenderSwitches.sideline;
+        w.nCrowdNetsEnableE = g_cameraRenderSwitches.crowdNetsEast;
+        w.nCrowdNetsEnableW = g_cameraRenderSwitches.crowdNetsWest;
+    }
     if (S().GetIntOr("USE_DEBUG_CAMERA", 0) != 0) {
         if (S().GetIntOr("LOCK_DEBUG_CAMERA", 0) == 0)
             DEBUGCAM_update();

@@ -11,6 +11,7 @@
 #include "engine/platform/util/rand.h"
 #include "engine/presentation/camera/camerasystem.h"
 #include "engine/sim/game/backend/cameraview.h"
+#include "engine/sim/game/backend/highlightsource.h"
 #include "engine/sim/game/backend/dbprovider.h"
 #include "engine/sim/game/backend/matchaudio.h"
 #include "engine/sim/game/backend/matchitems.h"
@@ -97,6 +98,8 @@ void GameMatchSim::Init() {
   GAME_init();
   // The camera looks at this match from its start.
   CAMERA_setMatchView(&GAME_liveCameraView());
+  // The highlight ring records this match from its start.
+  GAME_startHighlights();
   // The audio draws from its own generator, seeded from the match's seed
   // without taking a draw of the match's own.
   GAME_startMatchAudio(seed);
@@ -115,6 +118,7 @@ void GameMatchSim::Frame(std::int32_t step, std::int32_t time60) {
   if (resultsWritten_) return;
   GAME_frame(step, time60);
   GAME_itemSecondStep();
+  GAME_recordHighlights();
   ++ticks_;
   if (GAME_matchOver()) {
     GAME_writeResults();

@@ -19,6 +19,7 @@
 #include "engine/presentation/camera/camerasystem.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/game/backend/cameraview.h"
+#include "engine/sim/game/backend/highlightsource.h"
 #include "engine/platform/settings/settings_testing.h"
 #include "engine/sim/game/backend/gamematchsim.h"
 #include "engine/sim/game/game.h"
@@ -301,6 +302,19 @@ TEST(GameMatchSim, TheCameraFollowsTheBallTickByTick) {
   GAME_setHooks(nullptr, nullptr, nullptr);
   const std::int32_t ticks = sim.TicksRun() - ticksBefore;
   ASSERT_GT(ticks, 700);
+  // The highlight ring recorded every tick: played back, the ball is on the
+  // spot before the last one 300 ticks ago (each spot holds about 200), and
+  // on the last one now.
+  HighlightBuffer* highlights = HIGHLIGHTS_buffer();
+  ASSERT_NE(highlights, nullptr);
+  EXPECT_EQ(highlights->LastTick(), GAME_flow().tick);
+  highlights->StartPlayback();
+  EXPECT_NEAR(highlights->Frame().ball[0], 0.0f, 100.0f);
+  EXPECT_NEAR(highlights->Frame().ball[2], 0.0f, 100.0f);
+  EXPECT_FALSE(highlights->Seek(highlights->Clock() - 300.0f));
+  EXPECT_NEAR(highlights->Frame().ball[0], -700.0f, 100.0f);
+  EXPECT_NEAR(highlights->Frame().ball[2], 1600.0f, 100.0f);
+  highlights->EndPlayback();
   // One update of 50 / 60 / 50 seconds per tick (no game loop: 60 Hz).
   EXPECT_FLOAT_EQ(MAIN_cameraTickStep(50, 60), 1.0f / 60.0f);
   EXPECT_NEAR(cameras->Current()->time, float(ticks) * MAIN_cameraTickStep(GAME_getTicksPerSecond(), 60), 1e-3f);

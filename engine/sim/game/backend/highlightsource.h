@@ -1,0 +1,20 @@
+#pragma once
+// What the highlight buffer captures of the running match: the players of
+// both teams, the ball and the camera, read live from the simulation.
+#include "engine/presentation/replay/highlightbuffer.h"
+
+class LiveHighlightSource final : public HighlightSource {
+ public:
+  std::uint32_t Tick() const override;
+  int OnPitch(int team) const override;
+  bool Possessor(std::uint16_t* slotValue, bool* firstTeam) const override;
+  bool ActorPosition(int actor, float out[3]) const override;
+  void Ball(float position[3], float quaternion[4]) const override;
+  BasicCamera Camera() const override;
+};
+
+// Creates the match's highlight buffer (or empties the one there is) and
+// has it capture the live match.
+void GAME_startHighlights();
+// One capture into the ring; the back end calls it once per simulation tick.
+void GAME_recordHighlights();
