@@ -138,6 +138,8 @@ void BallPossessorAI::ResetForCarrier(const Player* p) {
   data.releaseTicks = kReleaseTicks;
   lastUpdateTick = -1;
   for (AIBallPossessorActionBase* a : actions) a->Reset();
+  // A button the last carrier held must not fire its release for the next.
+  if (pad) pad->Reset(p);
 }
 
 bool BallPossessorAI::PadBusy() const {

@@ -175,4 +175,19 @@ TEST_F(teamai_possessor_Decision, ANewOrNullCarrierStartsAfresh) {
   EXPECT_EQ(ai.shot.score, 0);
 }
 
+TEST_F(teamai_possessor_Decision, ACarrierChangeMidChargeFiresNoRelease) {
+  Place({0, 0, 1500});
+  Step();
+  Step();
+  ASSERT_EQ(Presses("shot"), 1);
+  Player* other = &scene.P(0, 8);
+  other->task = 5;
+  other->position = {0, 0, -500};
+  ai.Update(other, nullptr);
+  pad.Update(other);
+  EXPECT_EQ(ai.data.carrier, other);
+  EXPECT_EQ(Releases("shot"), 0);
+  for (int i = 0; i < AIPadEmulater::kButtons; ++i) EXPECT_EQ(pad.previous[i], 0) << i;
+}
+
 }  // namespace
