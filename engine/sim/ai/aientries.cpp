@@ -7,6 +7,7 @@
 #include "engine/sim/ai/aiposition.h"
 #include "engine/sim/ai/onetwo.h"
 #include "engine/sim/ai/polarmap.h"
+#include "engine/sim/ai/possessor.h"
 #include "engine/sim/ai/services/platform.h"
 #include "engine/sim/ai/tactics.h"
 #include "engine/sim/game/subsystems.h"
@@ -32,7 +33,11 @@ void AI_resetTeams() {
   for (int side = 0; side < 2; ++side) {
     if (!g_managers[side]) g_managers[side].reset(AI_newOrNull<AIManager>(side, AITacticsManager::Get()));
     if (g_managers[side]) {
-      g_managers[side]->tacticPrediction = AITacticsManager::Get();
+      AIManager& m = *g_managers[side];
+      m.tacticPrediction = AITacticsManager::Get();
+      if (!m.possessorAI && m.pad)
+        m.SetPossessorAI(std::unique_ptr<AIBallPossessor>(
+            AI_newOrNull<BallPossessorAI>(side, m.tacticPrediction, m.pad.get())));
       g_managers[side]->Reset();
     }
   }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/sim/ai/aimanager.h"
 #include "engine/sim/ai/services/ballcontrol.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/kick.h"
@@ -222,8 +223,12 @@ class LiveKick : public LiveDribble {
     return ids;
   }
   // Runs with the ball until the dribble instance has touched it twice.
+  // The tests press the carrier's buttons themselves: the sides' possessor
+  // AI is taken off so that it does not play the ball for them.
   void RunIn() {
     StartDribble();
+    for (int side = 0; side < 2; ++side)
+      if (AIManager* m = AI_manager(side)) m->SetPossessorAI(nullptr);
     for (int i = 0; i < 200 && DRIBBLE_getTouchCount(dribbler) < 2; ++i) Tick();
     ASSERT_EQ(dribbler->task, TASK_DRIBBLE);
     ASSERT_GE(DRIBBLE_getTouchCount(dribbler), 2);
@@ -295,6 +300,18 @@ TEST_F(LiveKick, AShotFromTheRunIsStruckByTheSidesShootingSystem) {
   EXPECT_EQ(ShootingSys::Get(dribbler->Side()).shooter, nullptr) << "the strike ends the side's shot";
   EXPECT_GT(b.velocity.z * (goalZ - at.z), 0.0f) << "toward the goal it attacks";
   EXPECT_GT(MATH_sqrtf(b.velocity.x * b.velocity.x + b.velocity.z * b.velocity.z), 15.0f) << "struck, not pushed";
+}
+
+TEST_F(LiveKick, AComputerCarrierPlaysTheBallOnHisOwn) {
+  StartDribble();
+  const std::int32_t serial = BALL_state().motionSerial;
+  bool kicked = false;
+  for (int i = 0; i < 400 && !kicked; ++i) {
+    Tick();
+    kicked = Saw(84) && BALL_state().lastKicker == dribbler;
+  }
+  EXPECT_TRUE(kicked) << "the possessor AI kicked the ball from the run";
+  EXPECT_NE(BALL_state().motionSerial, serial);
 }
 
 // The first touch in a match: the pass from the run puts its receiver into
