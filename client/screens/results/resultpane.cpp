@@ -110,6 +110,7 @@ bool IResultHost::ModeMatch()
     return WorldCupOnline() || WorldTourKind() != 0 || FellowshipIndex() < 8 || SuperTournament() || SpecialEvent();
 }
 bool IResultHost::SimulatedLeague() { return false; }
+bool IResultHost::RoomMatch() { return false; }
 bool IResultHost::OwnSlotFirst() { return !IsPlayingSlot(static_cast<std::int8_t>(ResultContext().GetMySlot())); }
 bool IResultHost::OpposingFirstSlotEmpty() { return ResultContext().IsCpuSlot(ResultContext().GetOpponentSlot()); }
 int IResultHost::SeriesMostWins()
