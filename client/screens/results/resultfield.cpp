@@ -30,15 +30,17 @@ struct SFieldSpot {
     std::int8_t row;
     float across;
 };
+// Each line has five lanes; wing backs and wide midfielders share the
+// outer lanes with the full backs and side midfielders.
 constexpr SFieldSpot kFieldSpots[] = {
-    {0, 0.5f},                                                                   // GK
-    {1, 0.5f},                                                                   // SW
-    {2, 0.0f},  {2, 0.1f},  {2, 0.3f},  {2, 0.5f},  {2, 0.7f},  {2, 0.9f},  {2, 1.0f},  // RWB .. LWB
-    {3, 0.1f},  {3, 0.3f},  {3, 0.5f},  {3, 0.7f},  {3, 0.9f},                  // RDM .. LDM
-    {4, 0.0f},  {4, 0.1f},  {4, 0.3f},  {4, 0.5f},  {4, 0.7f},  {4, 0.9f},  {4, 1.0f},  // RWM .. LWM
-    {5, 0.1f},  {5, 0.3f},  {5, 0.5f},  {5, 0.7f},  {5, 0.9f},                  // RAM .. LAM
-    {6, 0.2f},  {6, 0.5f},  {6, 0.8f},                                          // RF CF LF
-    {7, 0.25f}, {7, 0.5f},  {7, 0.75f},                                         // RS ST LS
+    {0, 0.5f},                                                                       // GK
+    {1, 0.5f},                                                                       // SW
+    {2, 0.0f}, {2, 0.0f}, {2, 0.25f}, {2, 0.5f}, {2, 0.75f}, {2, 1.0f}, {2, 1.0f},  // RWB .. LWB
+    {3, 0.0f}, {3, 0.25f}, {3, 0.5f}, {3, 0.75f}, {3, 1.0f},                         // RDM .. LDM
+    {4, 0.0f}, {4, 0.0f}, {4, 0.25f}, {4, 0.5f}, {4, 0.75f}, {4, 1.0f}, {4, 1.0f},  // RWM .. LWM
+    {5, 0.0f}, {5, 0.25f}, {5, 0.5f}, {5, 0.75f}, {5, 1.0f},                         // RAM .. LAM
+    {6, 0.25f}, {6, 0.5f}, {6, 0.75f},                                               // RF CF LF
+    {7, 0.25f}, {7, 0.5f}, {7, 0.75f},                                               // RS ST LS
 };
 constexpr int kFieldRows = 8;
 // The shares' line at the top of a board.
@@ -129,8 +131,9 @@ void CFormationBoard::SetEvaluation(std::int32_t const (&stats)[kTeamStatValues]
         marker->Show(0, 0);
         return;
     }
-    const PANERECT r = best->GetRect();
-    marker->SetPosition(r.left, r.top, 0);
+    // Centred over the item's top edge.
+    const PANERECT r = best->GetRect(), m = marker->GetRect();
+    marker->SetPosition(r.left + (r.right - r.left - (m.right - m.left)) / 2, r.top - (m.bottom - m.top) / 2, 0);
     marker->Show(1, 0);
     m_bestShown = true;
     SetTimer(kTimerBoardFlash, kBoardFlashMs, 0);

@@ -1163,7 +1163,8 @@ TEST_F(results_FieldPage, RatingsBoardsViewSwitchAndBestPlayer)
     EXPECT_EQ(board->BestItem(), 1);
     CPane* marker = board->GetChildByIndex(kBoardMarker);
     EXPECT_TRUE(marker->IsVisible());
-    EXPECT_EQ(marker->GetRect().left, board->GetChildByIndex(kBoardFirstItem + 1)->GetRect().left);
+    const PANERECT item = board->GetChildByIndex(kBoardFirstItem + 1)->GetRect(), star = marker->GetRect();
+    EXPECT_EQ(star.left + star.right, item.left + item.right) << "centred over the best player's item";
     // The keeper's item is below the striker's.
     EXPECT_GT(board->GetChildByIndex(kBoardFirstItem)->GetRect().top,
               board->GetChildByIndex(kBoardFirstItem + 2)->GetRect().top);
