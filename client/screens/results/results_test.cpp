@@ -2,6 +2,7 @@
 // leave answer routed by mode, the countdown under a fake clock, the
 // messages 152, 215 and 57, the report 80 as the test server reads it, the
 // record of 328 with its bad bodies, and the evaluation and tab rules.
+#include "client/screens/results/coopreward.h"
 #include "client/screens/results/moviesave.h"
 #include "client/screens/results/resultevaluation.h"
 #include "client/screens/results/resultfield.h"
@@ -1293,6 +1294,32 @@ TEST_F(results_FieldPage, ClubLeagueTourMovesTheAverageLinesOnce)
     Field()->UpdateAll();
     EXPECT_TRUE(Field()->GetChildByIndex(kFieldTourLabel)->IsVisible());
     EXPECT_EQ(top(kFieldAverage), average);
+}
+
+TEST_F(results_Screen, CoopRewardDialogOpensOnceAndClosesByItsButton)
+{
+    Open(true);
+    auto open = [&] { return pm->GetRoot()->CountDescendants<CCoopReward>(false); };
+    auto deliver58 = [&] {
+        CSendPacket p(kResultCoopReward);
+        CInPacket in = Incoming(p);
+        return screen->OnPacket(kResultCoopReward, in);
+    };
+    EXPECT_EQ(deliver58(), 1) << "58 is consumed";
+    ASSERT_EQ(open(), 1);
+    CCoopReward* first = pm->GetRoot()->GetNthDescendant<CCoopReward>(0, false);
+    ASSERT_NE(first, nullptr);
+    deliver58();
+    EXPECT_EQ(open(), 1) << "a second dialog is never opened";
+    EXPECT_EQ(OpenCoopRewardOnce(), first);
+    ZRef<CPaneID> other = CPaneID::Make({1});
+    EXPECT_EQ(first->OnChildBtnClicked(other.get(), 0), 0);
+    EXPECT_EQ(open(), 1);
+    ZRef<CPaneID> close = CPaneID::Make({kCoopRewardClose});
+    EXPECT_EQ(first->OnChildBtnClicked(close.get(), 0), 1);
+    EXPECT_EQ(pm->GetRoot()->CountDescendants<CCoopReward>(true), 0);
+    deliver58();
+    EXPECT_EQ(pm->GetRoot()->CountDescendants<CCoopReward>(true), 1) << "opened again once closed";
 }
 
 // Every character of the screen's fixed texts has a glyph in NanumGothic,
