@@ -3,6 +3,7 @@
 #include "client/screens/results/resultfield.h"
 
 #include "client/core/app/localizedtext.h"
+#include "client/data/managers/formationboard.h"
 #include "client/data/managers/names.h"
 #include "client/data/static/textrules.h"
 #include "client/net/packet.h"
@@ -24,24 +25,21 @@ constexpr int kFieldBattleRoomKind = 3;
 
 std::u16string FieldText(ZXStringW const& s) { return std::u16string(s.c_str(), static_cast<std::size_t>(s.GetLength())); }
 
-// Each position code's row (0 the goal line, 7 the strikers) and its place
-// across the field from the right touch line (0) to the left (1).
-struct SFieldSpot {
-    std::int8_t row;
-    float across;
+// Each position code's place across the field from the right touch line
+// (0) to the left (1). Each line has five lanes; wing backs and wide
+// midfielders share the outer lanes with the full backs and side
+// midfielders. The lines themselves are the formation boards' rows.
+constexpr float kFieldAcross[] = {
+    0.5f,                                            // GK
+    0.5f,                                            // SW
+    0.0f, 0.0f, 0.25f, 0.5f, 0.75f, 1.0f, 1.0f,      // RWB .. LWB
+    0.0f, 0.25f, 0.5f, 0.75f, 1.0f,                  // RDM .. LDM
+    0.0f, 0.0f, 0.25f, 0.5f, 0.75f, 1.0f, 1.0f,      // RWM .. LWM
+    0.0f, 0.25f, 0.5f, 0.75f, 1.0f,                  // RAM .. LAM
+    0.25f, 0.5f, 0.75f,                              // RF CF LF
+    0.25f, 0.5f, 0.75f,                              // RS ST LS
 };
-// Each line has five lanes; wing backs and wide midfielders share the
-// outer lanes with the full backs and side midfielders.
-constexpr SFieldSpot kFieldSpots[] = {
-    {0, 0.5f},                                                                       // GK
-    {1, 0.5f},                                                                       // SW
-    {2, 0.0f}, {2, 0.0f}, {2, 0.25f}, {2, 0.5f}, {2, 0.75f}, {2, 1.0f}, {2, 1.0f},  // RWB .. LWB
-    {3, 0.0f}, {3, 0.25f}, {3, 0.5f}, {3, 0.75f}, {3, 1.0f},                         // RDM .. LDM
-    {4, 0.0f}, {4, 0.0f}, {4, 0.25f}, {4, 0.5f}, {4, 0.75f}, {4, 1.0f}, {4, 1.0f},  // RWM .. LWM
-    {5, 0.0f}, {5, 0.25f}, {5, 0.5f}, {5, 0.75f}, {5, 1.0f},                         // RAM .. LAM
-    {6, 0.25f}, {6, 0.5f}, {6, 0.75f},                                               // RF CF LF
-    {7, 0.25f}, {7, 0.5f}, {7, 0.75f},                                               // RS ST LS
-};
+// The keeper, the sweeper and the six rows of the boards.
 constexpr int kFieldRows = 8;
 // The shares' line at the top of a board.
 constexpr int kBoardTop = 24;
@@ -69,13 +67,13 @@ SBoardShares BoardShares(std::int32_t const (&stats)[kTeamStatValues])
 bool BoardSpot(int positionCode, int width, int height, bool mirrored, int* x, int* y)
 {
     const int code = positionCode & 0xFF;
-    if (code < 0 || code >= static_cast<int>(std::size(kFieldSpots)))
+    if (code >= static_cast<int>(std::size(kFieldAcross)))
         return false;
-    const SFieldSpot spot = kFieldSpots[code];
+    const int row = code == 0 ? 0 : code == 1 ? 1 : GetBoardRow(code) + 2;
     // Seen from behind the own goal the right touch line is on the right.
-    const float across = mirrored ? spot.across : 1.0f - spot.across;
+    const float across = mirrored ? kFieldAcross[code] : 1.0f - kFieldAcross[code];
     *x = static_cast<int>(std::lround(across * static_cast<float>(width)));
-    *y = height - static_cast<int>(std::lround((spot.row + 0.5f) * static_cast<float>(height) / kFieldRows));
+    *y = height - static_cast<int>(std::lround((static_cast<float>(row) + 0.5f) * static_cast<float>(height) / kFieldRows));
     return true;
 }
 
