@@ -508,6 +508,26 @@ TEST_F(results_Screen, MatchReportAsTheServerReadsIt)
     screen->Close();
 }
 
+// The match-run's update over the screen runs before the report: after an
+// abnormal end the field's rewrite of the record is what 80 carries.
+TEST_F(results_Screen, AbnormalEndIsRewrittenBeforeTheReport)
+{
+    rh.match = std::make_unique<Tarn::CParMatch>();
+    rh.match->eState = 1;
+    rh.match->teams[0].teamStats.numGoals = 3;
+    rh.match->teams[1].teamStats.numGoals = 1;
+    rh.online = true;
+    Open(true);
+    screen->UpdateAll();
+    screen->SendMatchResult(1, 0);
+    auto report = ob2test::ReadMatchReport(LastBody(kResultMatchReport));
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->report.goalsFor, 0u);
+    EXPECT_EQ(report->report.goalsAgainst, 3u);
+    EXPECT_EQ(rh.match->teams[0].teamStats.result, 1);
+    screen->Close();
+}
+
 TEST_F(results_Screen, BattleReportCarriesTheOutcome)
 {
     Open(false);
