@@ -2,6 +2,7 @@
 #include "client/screens/results/resultevaluation.h"
 
 #include "client/screens/results/moviesave.h"
+#include "client/screens/results/resultfield.h"
 #include "client/screens/results/resultpane.h"
 #include "client/ui/controls/imgctrl.h"
 
@@ -14,6 +15,11 @@ IMovieSaveHost* g_evaluationMovieHost = &g_evaluationDefaultMovieHost;
 constexpr int kEvaluationCoopGameType = 6;
 
 }  // namespace
+
+CResultEvaluation::CResultEvaluation()
+{
+    RegisterChildCreator(&NewPane<CResultEvaluationField>, SStaticID {kEvaluationFieldChild});
+}
 
 void SetEvaluationMovieHost(IMovieSaveHost* host)
 {

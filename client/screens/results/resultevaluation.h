@@ -12,6 +12,8 @@ constexpr int kEvaluationCoop = 5;
 
 class CResultEvaluation : public CInrCtrl {
 public:
+    CResultEvaluation();
+
     int OnInitialUpdate() override;
     // The movie button saves the last match's highlights; other clicks go
     // on to the parents.

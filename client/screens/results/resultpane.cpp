@@ -2,6 +2,8 @@
 // countdown, the leave protocol and the routing back to the lobbies.
 #include "client/screens/results/resultpane.h"
 
+#include "client/screens/results/coopreward.h"
+
 #include "client/bridge/gamecontext.h"
 #include "client/bridge/gwcsystem.h"
 #include "client/core/app/localizedtext.h"
@@ -12,6 +14,7 @@
 #include "client/screens/lobby/mainbar.h"
 #include "client/screens/lobby/matchstart.h"
 #include "client/screens/lobby/switches.h"
+#include "client/screens/results/coopreward.h"
 #include "client/screens/results/resultmain.h"
 #include "client/screens/results/resultrecord.h"
 #include "client/ui/common/screens.h"
@@ -110,6 +113,7 @@ bool IResultHost::ModeMatch()
     return WorldCupOnline() || WorldTourKind() != 0 || FellowshipIndex() < 8 || SuperTournament() || SpecialEvent();
 }
 bool IResultHost::SimulatedLeague() { return false; }
+bool IResultHost::RoomMatch() { return false; }
 bool IResultHost::OwnSlotFirst() { return !IsPlayingSlot(static_cast<std::int8_t>(ResultContext().GetMySlot())); }
 bool IResultHost::OpposingFirstSlotEmpty() { return ResultContext().IsCpuSlot(ResultContext().GetOpponentSlot()); }
 int IResultHost::SeriesMostWins()
@@ -169,7 +173,7 @@ void IResultHost::Go(EResultTarget target)
     }
 }
 void IResultHost::CloseLeagueVictory() {}
-void IResultHost::OpenCoopReward() { LogInfo("[CResultPane] co-op reward"); }
+void IResultHost::OpenCoopReward() { OpenCoopRewardOnce(); }
 void IResultHost::OpenLeagueVictory() {}
 bool IResultHost::SeasonWon() { return false; }
 

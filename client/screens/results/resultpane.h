@@ -103,6 +103,8 @@ public:
     // a fellowship, either mode flag, super tournament or special event.
     virtual bool ModeMatch();
     virtual bool SimulatedLeague();
+    // The room-match flag (battle mode in room kind 3).
+    virtual bool RoomMatch();
     virtual bool OwnSlotFirst();
     virtual bool OpposingFirstSlotEmpty();
     virtual int SeriesMostWins();

@@ -2,8 +2,10 @@
 // leave answer routed by mode, the countdown under a fake clock, the
 // messages 152, 215 and 57, the report 80 as the test server reads it, the
 // record of 328 with its bad bodies, and the evaluation and tab rules.
+#include "client/screens/results/coopreward.h"
 #include "client/screens/results/moviesave.h"
 #include "client/screens/results/resultevaluation.h"
+#include "client/screens/results/resultfield.h"
 #include "client/screens/results/resultmain.h"
 #include "client/screens/results/resultpane.h"
 #include "client/screens/results/resultrecord.h"
@@ -15,6 +17,7 @@
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/selctrl.h"
+#include "client/ui/controls/txtctrl.h"
 #include "engine/interface/parmatch.h"
 #include "platform/ftface/ftface.h"
 #include "tools/testserver/matchroad.h"
@@ -502,6 +505,26 @@ TEST_F(results_Screen, MatchReportAsTheServerReadsIt)
     connection.sent.clear();
     screen->SendMatchResult(0, 0);
     EXPECT_TRUE(Requests().empty());
+    screen->Close();
+}
+
+// The match-run's update over the screen runs before the report: after an
+// abnormal end the field's rewrite of the record is what 80 carries.
+TEST_F(results_Screen, AbnormalEndIsRewrittenBeforeTheReport)
+{
+    rh.match = std::make_unique<Tarn::CParMatch>();
+    rh.match->eState = 1;
+    rh.match->teams[0].teamStats.numGoals = 3;
+    rh.match->teams[1].teamStats.numGoals = 1;
+    rh.online = true;
+    Open(true);
+    screen->UpdateAll();
+    screen->SendMatchResult(1, 0);
+    auto report = ob2test::ReadMatchReport(LastBody(kResultMatchReport));
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->report.goalsFor, 0u);
+    EXPECT_EQ(report->report.goalsAgainst, 3u);
+    EXPECT_EQ(rh.match->teams[0].teamStats.result, 1);
     screen->Close();
 }
 
@@ -1042,6 +1065,283 @@ TEST_F(results_TabPages, EvaluationPageCoopLayoutAndMovieButton)
     SetEvaluationMovieHost(nullptr);
 }
 
+// ------------------------------------------------------------ evaluation field
+
+TEST(results_Field, BoardSharesAndSpots)
+{
+    struct Case {
+        std::int32_t a, b, c;
+        int first, second, third;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0, 0, 0}, {1, 1, 1, 33, 34, 33}, {50, 30, 20, 50, 30, 20}, {0, 5, 0, 0, 100, 0}, {2, 0, 1, 66, 1, 33},
+    };
+    for (auto const& c : cases) {
+        std::int32_t stats[kTeamStatValues] = {};
+        stats[21] = c.a;
+        stats[22] = c.b;
+        stats[23] = c.c;
+        const SBoardShares s = BoardShares(stats);
+        EXPECT_EQ(s.first, c.first) << c.a << ' ' << c.b << ' ' << c.c;
+        EXPECT_EQ(s.second, c.second) << c.a << ' ' << c.b << ' ' << c.c;
+        EXPECT_EQ(s.third, c.third) << c.a << ' ' << c.b << ' ' << c.c;
+    }
+    // The keeper at the bottom centre, the strikers at the top; right backs
+    // on the right in our view and on the left in theirs.
+    int x = 0, y = 0, mx = 0, my = 0;
+    ASSERT_TRUE(BoardSpot(0, 200, 160, false, &x, &y));
+    EXPECT_EQ(x, 100);
+    EXPECT_EQ(y, 150);
+    ASSERT_TRUE(BoardSpot(30, 200, 160, false, &x, &y));
+    EXPECT_EQ(y, 10);
+    ASSERT_TRUE(BoardSpot(3, 200, 160, false, &x, &y));
+    ASSERT_TRUE(BoardSpot(3, 200, 160, true, &mx, &my));
+    EXPECT_GT(x, 100);
+    EXPECT_EQ(mx, 200 - x);
+    EXPECT_EQ(my, y);
+    // The high byte of a code is not the position; substitutes are not placed.
+    ASSERT_TRUE(BoardSpot(0x100 | 30, 200, 160, false, &mx, &my));
+    EXPECT_EQ(my, 10);
+    EXPECT_FALSE(BoardSpot(32, 200, 160, false, &x, &y));
+    EXPECT_FALSE(BoardSpot(36, 200, 160, false, &x, &y));
+}
+
+class results_FieldPage : public results_TabPages {
+protected:
+    CResultEvaluationField* Field()
+    {
+        auto* page = Tabs()->GetChild<CResultEvaluation>(kResultEvaluationPage);
+        return page ? page->GetChild<CResultEvaluationField>(kEvaluationFieldChild) : nullptr;
+    }
+    std::u16string Text(int child)
+    {
+        auto* t = Field()->GetChild<CTxtCtrl>(child);
+        return t ? t->GetText() : u"<none>";
+    }
+    int ShownItems(int board)
+    {
+        int n = 0;
+        auto* b = Field()->GetChild<CFormationBoard>(board);
+        for (int i = 0; i < kBoardItems; ++i)
+            n += b->GetChildByIndex(kBoardFirstItem + i)->IsVisible() ? 1 : 0;
+        return n;
+    }
+    int Send328(ob2test::EvaluationRecord const& e)
+    {
+        auto body = ob2test::EvaluationBody(e);
+        CSendPacket p(kMatchRecordMessage);
+        p.WriteBytes(body.data(), static_cast<std::uint32_t>(body.size()));
+        CInPacket in = Incoming(p);
+        return Field()->OnPacket(kMatchRecordMessage, in);
+    }
+    static ob2test::EvaluationRecord Record()
+    {
+        ob2test::EvaluationRecord e;
+        e.stats[0][21] = 50;
+        e.stats[0][22] = 30;
+        e.stats[0][23] = 20;
+        e.stats[1][21] = 1;
+        e.averages[0] = 6.5f;
+        e.averages[1] = 6.0f;
+        e.averages[2] = 5.5f;
+        e.mine = {{101, 0, 7.5f, 0}, {102, 5, 8.0f, 1}, {103, 30, 6.0f, 0}, {104, 32, 5.0f, 0}};
+        e.theirs = {{201, 0, 6.0f, 0}, {202, 17, 7.0f, 0}};
+        return e;
+    }
+};
+
+TEST_F(results_FieldPage, RatingsBoardsViewSwitchAndBestPlayer)
+{
+    rh.match = EndedMatch(0);
+    Open(false);
+    ASSERT_NE(Field(), nullptr);
+    ASSERT_NE(Field()->GetChild<CFormationBoard>(kFieldMyBoard), nullptr);
+    ASSERT_NE(Field()->GetChild<CFormationBoard>(kFieldTheirBoard), nullptr);
+    ASSERT_NE(Field()->GetChild<PCrestPlayer>(kFieldBestCrest), nullptr);
+    screen->InitialUpdateAll();
+    auto* button = Field()->GetChild<CBtnCtrl>(kFieldViewSwitch);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->GetText(), kFieldShowTheirsText);
+    CPane* info = Field()->GetChildByIndex(kFieldRewardInfo);
+    ASSERT_NE(info, nullptr);
+    EXPECT_FALSE(info->GetChildByIndex(2)->IsVisible());
+    EXPECT_FALSE(info->GetChildByIndex(5)->IsVisible());
+    EXPECT_TRUE(info->GetChildByIndex(0)->IsVisible());
+
+    EXPECT_EQ(Send328(Record()), 0) << "328 goes on to the other pages";
+    CPane* mine = Field()->GetChildByIndex(kFieldMyBoard);
+    CPane* theirs = Field()->GetChildByIndex(kFieldTheirBoard);
+    EXPECT_TRUE(mine->IsVisible());
+    EXPECT_FALSE(theirs->IsVisible());
+    EXPECT_EQ(Text(kFieldAverage), u"6.5");
+    EXPECT_EQ(Text(kFieldChange), u"(▲0.5)") << "the red up-arrow form";
+    EXPECT_TRUE(Field()->GetChildByIndex(kFieldChange)->IsVisible());
+    auto* board = Field()->GetChild<CFormationBoard>(kFieldMyBoard);
+    EXPECT_EQ(board->GetChild<CTxtCtrl>(kBoardFirstShare)->GetText(), u"50%");
+    EXPECT_EQ(board->GetChild<CTxtCtrl>(kBoardFirstShare + 1)->GetText(), u"30%");
+    EXPECT_EQ(board->GetChild<CTxtCtrl>(kBoardFirstShare + 2)->GetText(), u"20%");
+    EXPECT_EQ(ShownItems(kFieldMyBoard), 3) << "the substitute is not placed";
+    EXPECT_EQ(board->BestItem(), 1);
+    CPane* marker = board->GetChildByIndex(kBoardMarker);
+    EXPECT_TRUE(marker->IsVisible());
+    const PANERECT item = board->GetChildByIndex(kBoardFirstItem + 1)->GetRect(), star = marker->GetRect();
+    EXPECT_EQ(star.left + star.right, item.left + item.right) << "centred over the best player's item";
+    // The keeper's item is below the striker's.
+    EXPECT_GT(board->GetChildByIndex(kBoardFirstItem)->GetRect().top,
+              board->GetChildByIndex(kBoardFirstItem + 2)->GetRect().top);
+    board->OnTimer(kTimerBoardFlash, 0);
+    EXPECT_FALSE(marker->IsVisible());
+    board->OnTimer(kTimerBoardFlash, 0);
+    EXPECT_TRUE(marker->IsVisible());
+    EXPECT_EQ(Text(kFieldBestRating), u"8.0");
+    auto* crest = Field()->GetChild<PCrestPlayer>(kFieldBestCrest);
+    EXPECT_EQ(crest->PlayerId(), 102);
+    EXPECT_EQ(crest->TeamId(), 20);
+
+    // The view switch shows the opponent: his average, no change line.
+    ZRef<CPaneID> sw = CPaneID::Make({kFieldViewSwitch});
+    EXPECT_EQ(Field()->OnChildBtnClicked(sw.get(), 0), 1);
+    EXPECT_EQ(Field()->ViewMode(), 0);
+    EXPECT_EQ(button->GetText(), kFieldShowMineText);
+    EXPECT_FALSE(mine->IsVisible());
+    EXPECT_TRUE(theirs->IsVisible());
+    EXPECT_EQ(Text(kFieldAverage), u"5.5");
+    EXPECT_FALSE(Field()->GetChildByIndex(kFieldChange)->IsVisible());
+    EXPECT_EQ(ShownItems(kFieldTheirBoard), 2);
+    EXPECT_EQ(Field()->GetChild<CFormationBoard>(kFieldTheirBoard)->BestItem(), -1);
+    EXPECT_EQ(Field()->OnChildBtnClicked(sw.get(), 0), 1);
+    EXPECT_EQ(button->GetText(), kFieldShowTheirsText);
+    ZRef<CPaneID> other = CPaneID::Make({kFieldRewardInfo, 0});
+    EXPECT_EQ(Field()->OnChildBtnClicked(other.get(), 0), 0);
+    EXPECT_EQ(Field()->ViewMode(), 1);
+
+    // The opponent's flagged player overrides ours; a second 328 replaces
+    // the lists instead of appending to them.
+    auto e = Record();
+    e.theirs[1].best = 1;
+    Send328(e);
+    EXPECT_EQ(Field()->Data().mine.size(), 4u);
+    EXPECT_EQ(ShownItems(kFieldMyBoard), 3);
+    EXPECT_EQ(crest->PlayerId(), 202);
+    EXPECT_EQ(crest->TeamId(), 21);
+    EXPECT_EQ(Text(kFieldBestRating), u"7.0");
+
+    // No flag anywhere: the best player keeps his last content. A cut body
+    // throws and the boards keep the last good record.
+    e = Record();
+    e.mine[1].best = 0;
+    e.averages[0] = 6.0f;
+    Send328(e);
+    EXPECT_EQ(crest->PlayerId(), 202);
+    EXPECT_EQ(Text(kFieldChange), u"(-)") << "the grey dash form";
+    auto body = ob2test::EvaluationBody(Record());
+    CSendPacket cut(kMatchRecordMessage);
+    cut.WriteBytes(body.data(), static_cast<std::uint32_t>(body.size() - 1));
+    CInPacket cutIn = Incoming(cut);
+    EXPECT_THROW(Field()->OnPacket(kMatchRecordMessage, cutIn), ZException);
+    EXPECT_FLOAT_EQ(Field()->Data().average, 6.0f);
+}
+
+TEST_F(results_FieldPage, AbnormalEndRewritesTheRecordAndShowsNoRatings)
+{
+    struct Case {
+        char const* name;
+        int end, mine, theirs;
+        bool league, battle, roomMatch;
+        bool shown;
+        int newMine, newTheirs;
+    };
+    const Case cases[] = {
+        {"normal", 0, 2, 1, false, false, false, true, 2, 1},
+        {"forfeit", 1, 2, 1, false, false, false, false, 0, 3},
+        {"void", 4, 2, 1, false, false, false, false, 0, 0},
+        {"code 11 behind", 11, 1, 2, false, false, false, false, 1, 2},
+        {"code 11 ahead", 11, 2, 1, false, false, false, false, 0, 0},
+        {"league", 1, 2, 1, true, false, false, true, 2, 1},
+        {"battle mode", 1, 2, 1, false, true, true, true, 2, 1},
+        {"room kind 3 without the room-match flag", 1, 2, 1, false, true, false, false, 0, 3},
+    };
+    struct CRoomMatchHost : CResultTestHost {
+        bool RoomMatch() override { return roomMatch; }
+        bool roomMatch = false;
+    } host;
+    SetResultHost(&host);
+    screen = new CResultPane(false);
+    ASSERT_TRUE(screen->Create(1));
+    ASSERT_NE(Field(), nullptr);
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.match = EndedMatch(c.end);
+        host.match->teams[0].teamStats.numGoals = c.mine;
+        host.match->teams[1].teamStats.numGoals = c.theirs;
+        host.simLeague = c.league;
+        host.roomKind = c.battle ? 3 : 1;
+        host.roomMatch = c.roomMatch;
+        screen->InitialUpdateAll();
+        Field()->GetChild<CTxtCtrl>(kFieldAverage)->SetText(u"", 1);
+        Send328(Record());
+        EXPECT_EQ(host.match->teams[0].teamStats.numGoals, c.newMine);
+        EXPECT_EQ(host.match->teams[1].teamStats.numGoals, c.newTheirs);
+        EXPECT_EQ(Text(kFieldAverage), c.shown ? u"6.5" : u"");
+    }
+    // With no match record nothing is shown outside league and battle play.
+    host.match.reset();
+    host.simLeague = false;
+    host.roomKind = 1;
+    Field()->GetChild<CTxtCtrl>(kFieldAverage)->SetText(u"", 1);
+    Send328(Record());
+    EXPECT_EQ(Text(kFieldAverage), u"");
+    SetResultHost(&rh);
+}
+
+TEST_F(results_FieldPage, ClubLeagueTourMovesTheAverageLinesOnce)
+{
+    rh.match = EndedMatch(0);
+    Open(false);
+    ASSERT_NE(Field(), nullptr);
+    screen->InitialUpdateAll();
+    auto top = [&](int child) { return Field()->GetChildByIndex(child)->GetRect().top; };
+    const int label = top(kFieldAverageLabel), average = top(kFieldAverage), change = top(kFieldChange);
+    rh.gameType = 5;
+    Send328(Record());
+    Field()->UpdateAll();
+    EXPECT_FALSE(Field()->GetChildByIndex(kFieldTourLabel)->IsVisible());
+    EXPECT_EQ(top(kFieldAverageLabel), label + 32);
+    EXPECT_EQ(top(kFieldAverage), average + 32);
+    EXPECT_EQ(top(kFieldChange), change + 32);
+    // The screen reused for another match puts them back.
+    rh.gameType = 9;
+    Field()->UpdateAll();
+    EXPECT_TRUE(Field()->GetChildByIndex(kFieldTourLabel)->IsVisible());
+    EXPECT_EQ(top(kFieldAverage), average);
+}
+
+TEST_F(results_Screen, CoopRewardDialogOpensOnceAndClosesByItsButton)
+{
+    Open(true);
+    auto open = [&] { return pm->GetRoot()->CountDescendants<CCoopReward>(false); };
+    auto deliver58 = [&] {
+        CSendPacket p(kResultCoopReward);
+        CInPacket in = Incoming(p);
+        return screen->OnPacket(kResultCoopReward, in);
+    };
+    EXPECT_EQ(deliver58(), 1) << "58 is consumed";
+    ASSERT_EQ(open(), 1);
+    CCoopReward* first = pm->GetRoot()->GetNthDescendant<CCoopReward>(0, false);
+    ASSERT_NE(first, nullptr);
+    deliver58();
+    EXPECT_EQ(open(), 1) << "a second dialog is never opened";
+    EXPECT_EQ(OpenCoopRewardOnce(), first);
+    ZRef<CPaneID> other = CPaneID::Make({1});
+    EXPECT_EQ(first->OnChildBtnClicked(other.get(), 0), 0);
+    EXPECT_EQ(open(), 1);
+    ZRef<CPaneID> close = CPaneID::Make({kCoopRewardClose});
+    EXPECT_EQ(first->OnChildBtnClicked(close.get(), 0), 1);
+    EXPECT_EQ(pm->GetRoot()->CountDescendants<CCoopReward>(true), 0);
+    deliver58();
+    EXPECT_EQ(pm->GetRoot()->CountDescendants<CCoopReward>(true), 1) << "opened again once closed";
+}
+
 // Every character of the screen's fixed texts has a glyph in NanumGothic,
 // which a wrongly encoded literal would not.
 TEST(results_Rules, FixedTextsHaveGlyphs)
@@ -1055,7 +1355,7 @@ TEST(results_Rules, FixedTextsHaveGlyphs)
     ASSERT_EQ(ft::OpenFace(hooks, font.data(), font.size(), 0, &face), 0);
     for (char16_t const* text : {kResultOkText, kResultCountdownText, kMovieNoHighlightsText, kMovieNoSpaceText,
                                  kMovieConfirmText, kMovieSavedText, kMovieFailedText, kChangeUpText, kChangeSameText,
-                                 kChangeDownText}) {
+                                 kChangeDownText, kFieldShowTheirsText, kFieldShowMineText}) {
         for (char16_t const* c = text; *c; ++c) {
             if (*c == u'\n')
                 continue;

@@ -168,3 +168,6 @@ box sample/collectword_count.bmp 24 18 '#304060' '#9cc2ff'
 # The LP envelope dialog: its frame with a white field under the amount.
 box sample/lp_envelope.bmp 360 300 '#1c2433' '#9cc2ff'
 field sample/lp_envelope.bmp 110 146 154 24
+# Result screen: the formation board's pitch and its best-player marker.
+box sample/result_pitch.bmp 300 330 '#1f5a2a' '#d0f0d0'
+star sample/result_best.bmp 14 14 '#ffd040' '#1f5a2a'
