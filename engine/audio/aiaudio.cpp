@@ -6,7 +6,9 @@
 #include <string>
 
 #include "engine/audio/aiscore.h"
+#include "engine/audio/audio.h"
 #include "engine/audio/audio_parts.h"
+#include "engine/audio/excite.h"
 #include "engine/audio/matchview.h"
 #include "engine/platform/util/rand.h"
 
@@ -262,6 +264,7 @@ void AiAUDIO_init() {
 }
 
 void AiAUDIO_update() {
+  if (!g_audioSystem || !g_audioSystem->paused) AUDIOSTATE_tick();
   AiAUDIO_runFollowUp();
   AiAUDIO_runDeferred();
 }
