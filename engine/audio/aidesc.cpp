@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "engine/audio/matchsetup.h"
 #include "engine/audio/matchview.h"
 
 namespace {
@@ -122,6 +123,41 @@ std::uint32_t AiAUDIO_descMatchTime() {
       static constexpr std::uint32_t k[4] = {0x540000, 0x4C0000, 0x460000, 0x440000};
       return k[col];
     }
+  }
+}
+
+std::uint32_t AiAUDIO_isTopBottomClash(const CommentaryContext& c) {
+  std::int32_t a, b, top, bottom;
+  if (c.gameMode == 1) {
+    a = c.homeRank, b = c.awayRank, top = 6, bottom = c.leagueTeams - 5;
+    return (a >= bottom && b < top) || (b >= bottom && a < top) ? 1 : 0;
+  }
+  a = g_matchAudioSetup.home.ratingClass, b = g_matchAudioSetup.away.ratingClass;
+  return (a < 5 && b > 7) || (b < 5 && a > 7) ? 1 : 0;
+}
+
+std::uint32_t AiAUDIO_descCupStage(const CommentaryContext& c, int side) {
+  if (c.matchType != 2) return 0;
+  std::uint32_t w = 0;
+  if ((side == 1 ? c.firstMatchAway : c.firstMatchHome) == 2) w |= 1;
+  if (AiAUDIO_isTopBottomClash(c)) w |= 0x400000;
+  // First leg, second leg, single match.
+  const auto byLeg = [&](std::uint32_t first, std::uint32_t second, std::uint32_t single) {
+    return c.matchLeg == 1 ? first : c.matchLeg == 2 ? second : single;
+  };
+  switch (c.cupType) {
+    case 1: return w | 2;
+    case 2: {
+      static constexpr std::uint32_t k[6] = {4, 8, 0x10, 0x20, 0x40, 0x80};
+      w |= 0x100000;
+      if (c.currentHomeGame >= 0 && c.currentHomeGame <= 5) w |= k[c.currentHomeGame];
+      return w;
+    }
+    case 3: return w | byLeg(0x200, 0x400, 0x100);
+    case 4: return w | byLeg(0x1000, 0x2000, 0x800);
+    case 5: return w | byLeg(0x8000, 0x10000, 0x4000);
+    case 6: return w | byLeg(0x40000, 0x80000, 0x220000);
+    default: return w | 0x100;
   }
 }
 

@@ -16,6 +16,10 @@ std::uint32_t AiAUDIO_descMood(int side, std::int32_t mood);
 // time; the view's elapsed and real period ticks scale into it.
 std::uint32_t AiAUDIO_descMatchTime();
 
+// One side near the top and the other near the bottom: by league rank in
+// game mode 1, else by the set-up record's rating classes.
+std::uint32_t AiAUDIO_isTopBottomClash(const CommentaryContext& c);
+std::uint32_t AiAUDIO_descCupStage(const CommentaryContext& c, int focusSide);
 std::uint32_t AiAUDIO_descPreviousMeeting(const CommentaryContext& c);
 std::uint32_t AiAUDIO_descFirstLeg(const CommentaryContext& c);
 std::uint32_t AiAUDIO_descSeasonProgress(const CommentaryContext& c, int focusSide);

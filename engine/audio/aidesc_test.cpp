@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/audio/matchsetup.h"
 #include "engine/audio/matchview.h"
 
 namespace {
@@ -114,6 +115,44 @@ TEST_F(AiDescTest, CompetitionWords) {
     c.aggregateAwayScore = l[1];
     EXPECT_EQ(AiAUDIO_descFirstLeg(c), std::uint32_t(l[2])) << l[0] << "-" << l[1];
   }
+}
+
+TEST_F(AiDescTest, CupStage) {
+  CommentaryContext c{};
+  g_matchAudioSetup = MatchAudioSetup{};
+  g_matchAudioSetup.home.ratingClass = g_matchAudioSetup.away.ratingClass = 6;
+  c.matchType = 1;
+  c.cupType = 3;
+  EXPECT_EQ(AiAUDIO_descCupStage(c, 0), 0u) << "cups only";
+  c.matchType = 2;
+  const int rows[][3] = {{1, 0, 2}, {3, 1, 0x200}, {3, 2, 0x400}, {3, 0, 0x100}, {4, 2, 0x2000},
+                         {5, 1, 0x8000}, {5, 3, 0x4000}, {6, 0, 0x220000}, {6, 2, 0x80000}, {7, 1, 0x100}};
+  for (const auto& r : rows) {
+    c.cupType = r[0];
+    c.matchLeg = r[1];
+    EXPECT_EQ(AiAUDIO_descCupStage(c, 0), std::uint32_t(r[2])) << r[0] << " leg " << r[1];
+  }
+  c.cupType = 2;
+  c.currentHomeGame = 3;
+  EXPECT_EQ(AiAUDIO_descCupStage(c, 0), 0x100000u | 0x20u);
+  c.currentHomeGame = 6;
+  EXPECT_EQ(AiAUDIO_descCupStage(c, 0), 0x100000u);
+  c.cupType = 1;
+  c.firstMatchAway = 2;
+  EXPECT_EQ(AiAUDIO_descCupStage(c, 1), 3u);
+  g_matchAudioSetup.home.ratingClass = 4;
+  g_matchAudioSetup.away.ratingClass = 8;
+  EXPECT_EQ(AiAUDIO_descCupStage(c, 1), 0x400003u);
+  g_matchAudioSetup.away.ratingClass = 7;
+  EXPECT_EQ(AiAUDIO_isTopBottomClash(c), 0u);
+  c.gameMode = 1;
+  c.leagueTeams = 20;
+  c.homeRank = 15;
+  c.awayRank = 5;
+  EXPECT_EQ(AiAUDIO_isTopBottomClash(c), 1u);
+  c.awayRank = 6;
+  EXPECT_EQ(AiAUDIO_isTopBottomClash(c), 0u);
+  g_matchAudioSetup = MatchAudioSetup{};
 }
 
 TEST_F(AiDescTest, StreakBeforeAndAfterFullTime) {
