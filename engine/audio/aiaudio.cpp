@@ -5,7 +5,10 @@
 #include <cstring>
 #include <string>
 
+#include "engine/audio/aiscore.h"
+#include "engine/audio/audio.h"
 #include "engine/audio/audio_parts.h"
+#include "engine/audio/excite.h"
 #include "engine/audio/matchview.h"
 #include "engine/platform/util/rand.h"
 
@@ -134,6 +137,8 @@ void AiAUDIO_armFollowUp(AiAudioTask task, std::int32_t interval) {
 }
 
 void AiAUDIO_runFollowUp() {
+  AiAUDIO_sayScoreAfterGoal();
+  AiAUDIO_sayScoreReminder();
   const std::int32_t now = AiNow();
   if (!g_aiFollowUp.callback || now - g_aiFollowUp.lastAttempt < g_aiFollowUp.interval) return;
   if (g_aiFollowUp.callback()) g_aiFollowUp = AiFollowUp{};
@@ -205,6 +210,10 @@ void AiAUDIO_resetCandidates() {
 }
 std::uint16_t AiAUDIO_usageCount(std::uint16_t key) { return key < AIAUDIO_USAGE_KEYS ? g_aiPool.usage[key] : 0; }
 std::uint16_t AiAUDIO_lastUsageKey() { return g_aiPool.lastKey; }
+int AiAUDIO_categoryCount(int category) {
+  return category >= 1 && category <= AIAUDIO_CATEGORIES ? g_aiPool.count[category - 1] : 0;
+}
+std::int32_t AiAUDIO_lastPostTick() { return g_aiPool.lastTick; }
 
 // ---- counters -----------------------------------------------------------------------
 
@@ -245,6 +254,7 @@ void AiAUDIO_resetMemory() {
   std::memset(g_teamCommentary, 0, sizeof g_teamCommentary);
   std::memset(g_commentaryLineStamps, 0, sizeof g_commentaryLineStamps);
   AiAUDIO_resetFollowUpState();
+  AiAUDIO_resetScoreMemory();
 }
 
 void AiAUDIO_init() {
@@ -254,6 +264,7 @@ void AiAUDIO_init() {
 }
 
 void AiAUDIO_update() {
+  if (!g_audioSystem || !g_audioSystem->paused) AUDIOSTATE_tick();
   AiAUDIO_runFollowUp();
   AiAUDIO_runDeferred();
 }

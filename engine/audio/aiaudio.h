@@ -50,6 +50,10 @@ void AiAUDIO_resetCandidates();
 std::uint16_t AiAUDIO_usageCount(std::uint16_t usageKey);
 // 160 when none.
 std::uint16_t AiAUDIO_lastUsageKey();
+// Category 1 and up; 0 outside.
+int AiAUDIO_categoryCount(int category);
+// The match tick of the last candidate chosen.
+std::int32_t AiAUDIO_lastPostTick();
 
 struct AiAudioPlayerCounters {
   std::int32_t goals, shotsWide, shotsOnTarget;

@@ -342,6 +342,7 @@ void AUDIO_chooseRegionBanks() {
 void AUDIO_beginMatchPlay() {
   if (!AudioOn()) return;
   AUDIOEVT_registerListeners();
+  AiAUDIO_init();
   EXCITE_startMatch();
   CHANT_startMatch();
 }

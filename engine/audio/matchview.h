@@ -74,6 +74,8 @@ struct AudioMatchView {
   std::uint32_t ballFlags;
   std::int32_t placementX, placementZ;  // the match's placement actor
   std::int32_t practiceSubMode;
+  // The current period's elapsed and nominal length in match ticks.
+  std::int32_t periodElapsed, periodLength;
 };
 
 // The player with that key, or null (key 0 or nobody on the pitch has it).

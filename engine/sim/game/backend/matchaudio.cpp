@@ -1,6 +1,7 @@
 // The match audio's view of the match and its per-tick refresh.
 #include "engine/sim/game/backend/matchaudio.h"
 
+#include "engine/audio/aiaudio.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/chants.h"
 #include "engine/audio/excite.h"
@@ -117,6 +118,8 @@ void GAME_matchAudioTick() {
   v.seconds = g.gameSecond;
   v.clock = g.gameSecond;
   v.minute = g.gameSecond / 60;
+  v.periodElapsed = g.periodSecond * 50 + g.periodTicks;
+  v.periodLength = g.periodLength * 50;
   v.practiceMode = g.practiceMode;
   v.matchFlags = g.matchFlags;
   for (int side = 0; side < 2; ++side) v.score[side] = TEAM_getData(side).stats[TS_GOALS];
@@ -173,5 +176,5 @@ void GAME_matchAudioTick() {
   // The listener stands where the broadcast camera looks from: the
   // touchline's middle, level with the ball.
   SFX_setListener(-pitch.halfWidth - 480.0f, b.position.z);
-  AUDIOSTATE_tick();
+  AiAUDIO_update();
 }

@@ -8,6 +8,7 @@
 #include <set>
 #include <vector>
 
+#include "engine/audio/aiscore.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_parts.h"
 #include "engine/audio/audioevt.h"
@@ -87,9 +88,13 @@ TEST_F(MatchAudioBeside, TheViewFollowsTheMatch) {
   GAME_startMatchAudio(9);
   bool sawInPlay = false, sawCarrier = false;
   int facing[2] = {0, 0};  // players not facing and facing the goal they attack
+  // The match tick runs the commentary: a score line due soon is taken.
+  g_aiScore.scoreLineTick = GAME_flow().tick + 100;
   for (int i = 0; i < 3000 && run.Step(); ++i) {
     const AudioMatchView& v = AUDIO_matchView();
     EXPECT_EQ(v.tick, GAME_flow().tick);
+    EXPECT_EQ(v.periodLength, GAME_flow().periodLength * 50);
+    EXPECT_LE(v.periodElapsed, v.periodLength + GAME_flow().addedSeconds * 50 + 50);
     EXPECT_EQ(v.playState, GAME_flow().gameState);
     sawInPlay = sawInPlay || v.playState == GS_IN_PLAY;
     if (v.carrier.present) {
@@ -115,6 +120,7 @@ TEST_F(MatchAudioBeside, TheViewFollowsTheMatch) {
     EXPECT_EQ(keys.size(), 22u) << "tick " << v.tick;
   }
   EXPECT_TRUE(sawCarrier);
+  EXPECT_EQ(g_aiScore.scoreLineTick, 0);
   EXPECT_GT(facing[0], 0);
   EXPECT_GT(facing[1], 0);
   run.Finish();

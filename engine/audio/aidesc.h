@@ -1,0 +1,49 @@
+#pragma once
+// Commentary descriptors: small words of the match state whose bits the
+// play-by-play rules test, so every value here is part of the rule files'
+// contract. Sides are 0 home, 1 away; scores and the clock come from the
+// audio's match view, the competition from the commentary context.
+#include <cstdint>
+
+#include "engine/main/commentary.h"
+
+std::uint32_t AiAUDIO_descScoreLine(int side);
+std::uint32_t AiAUDIO_descGoalCount(int side);
+std::uint32_t AiAUDIO_descScorePair();
+// m: the side's crowd mood level 0..6.
+std::uint32_t AiAUDIO_descMood(int side, std::int32_t mood);
+// The period's nominal length is 45 minutes for the halves, 15 for extra
+// time; the view's elapsed and real period ticks scale into it.
+std::uint32_t AiAUDIO_descMatchTime();
+
+// One side near the top and the other near the bottom: by league rank in
+// game mode 1, else by the set-up record's rating classes.
+std::uint32_t AiAUDIO_isTopBottomClash(const CommentaryContext& c);
+std::uint32_t AiAUDIO_descCupStage(const CommentaryContext& c, int focusSide);
+std::uint32_t AiAUDIO_descPreviousMeeting(const CommentaryContext& c);
+std::uint32_t AiAUDIO_descFirstLeg(const CommentaryContext& c);
+std::uint32_t AiAUDIO_descSeasonProgress(const CommentaryContext& c, int focusSide);
+// afterFullTime: the match's final-result flag; winner 0, 1 or 2 none.
+std::uint32_t AiAUDIO_descStreak(const CommentaryContext& c, int side, bool afterFullTime, int winner);
+
+// d defenders, m midfielders in the side's formation.
+std::uint32_t AiAUDIO_descTeamFormation(int defenders, int midfielders);
+std::uint32_t AiAUDIO_descFormationClass(std::uint32_t formationWord);
+// h, a: formation classes of home and away.
+std::uint32_t AiAUDIO_descFormationDuel(const CommentaryContext& c, std::uint32_t home, std::uint32_t away);
+std::uint32_t AiAUDIO_descTimeOfDay(std::int32_t timeOfDayWord);
+
+std::uint32_t AiAUDIO_descTeamClassA(std::int32_t teamId);
+std::uint32_t AiAUDIO_descTeamClassB(std::int32_t teamId);
+std::uint32_t AiAUDIO_descTeamClassC(std::int32_t teamId);
+std::uint32_t AiAUDIO_descRivalry1(std::int32_t homeId, std::int32_t awayId);
+std::uint32_t AiAUDIO_descRivalry2(std::int32_t homeId, std::int32_t awayId);
+
+// t: the player's goals + missed + on-target counters; goals: his match goals.
+std::uint32_t AiAUDIO_descPlayerShots(std::int32_t shots, std::int32_t goals);
+std::uint32_t AiAUDIO_descPlayerGoals(std::int32_t goals);
+std::uint32_t AiAUDIO_descPlayerForm(std::int32_t form, std::int32_t formKind);
+std::uint32_t AiAUDIO_descPlayerPositionClass(std::int32_t positionCode);
+
+// The smaller and the larger of the two scores.
+void AiAUDIO_orderedScores(std::int32_t* lo, std::int32_t* hi);
