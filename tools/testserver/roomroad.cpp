@@ -98,8 +98,8 @@ OutMessage MakeRoomInfo(std::uint32_t room, const std::u16string& title, std::ui
 {
     Writer w;
     w.U32(room).U8(0).U8(0).U8(0).U8(1).Str(title).Str(u"").U32(host);
-    // Ball index 0, stadium 108, weather 0 (clear), difficulty 2.
-    w.U32(0).U32(108).U8(0).U32(2);
+    // Ball index 0, stadium 1 (a stadium of the sample table), weather 0 (clear), difficulty 2.
+    w.U32(0).U32(1).U8(0).U32(2);
     w.U16(0).U8(77).U8(0);
     // A room of the league's automatic match (not made in the multi-play
     // lobby), no world tour, flags C to F clear, no club league matching,
