@@ -113,7 +113,6 @@ class HighlightBuffer {
   static constexpr int kMemoryBytes = 389120;
   static constexpr int kRingBegin = 16480;
   static constexpr int kRingLimit = 384601;
-  static constexpr int kRingCapacity = 372640;
   static constexpr int kFrameReserve = REPLAY_maxFrameBytes;
   // Ticks are 16 bits wide in the slots; closeness tests wrap.
   static constexpr int kRecentTicks = 180;

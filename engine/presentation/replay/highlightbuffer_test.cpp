@@ -137,7 +137,11 @@ TEST(HighlightBufferTest, RingWrapsAndDropsTheOldestFrames) {
   hb.SetSource(&m);
   HbRecord(hb, m, 1, 600);
   EXPECT_LT(hb.FrameCount(), 600);
-  EXPECT_LE(hb.RingBytes(), HighlightBuffer::kRingCapacity);
+  // The ring holds 372 640 bytes of frames: once wrapped it stays full to
+  // within three of the largest frames (the unused end at the wrap and the
+  // frames dropped to make room for the next one).
+  EXPECT_LE(hb.RingBytes(), 372640);
+  EXPECT_GT(hb.RingBytes(), 372640 - 3 * REPLAY_maxFrameBytes);
   hb.StartPlayback();
   EXPECT_TRUE(hb.Seek(0.0f));
   std::uint32_t const first = std::uint32_t(hb.Clock());
