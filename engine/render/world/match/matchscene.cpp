@@ -35,7 +35,6 @@ namespace {
 MatchSceneState g_state;
 MatchSceneNeighbours g_noNeighbours;
 MatchSceneNeighbours* g_neighbours = &g_noNeighbours;
-WeatherRecord* g_weather = nullptr;
 GWLAB::ModelLoader* g_ownLoader = nullptr;
 std::int32_t g_pitchDetailSwitch = 0;
 
@@ -117,11 +116,6 @@ void WX_atTime(std::int32_t time, float* rain, float* base, float* sky)
 float WX_base()
 {
     return AiWeather::GetRainLevel();
-}
-
-WeatherRecord* CurrentWeatherRecord()
-{
-    return g_weather;
 }
 
 // ---------------------------------------------------------------- switches
@@ -222,9 +216,6 @@ void matchscene_init()
     S().BindInt("PITCH_SHADOW_CAPTURE", &w.pitchShadowCapture);
     S().BindInt("BLUESCREEN_MODE", &w.blueScreenMode);
     matchscene_bindSwitches();
-    if (!g_weather)
-        g_weather = new WeatherRecord;
-    WX_current(&g_weather->rain, &g_weather->base, &g_weather->sky, -1);
     matchscene_updateSafeArea();
     if (!GWLAB::GetModelLoader()) {
         g_ownLoader = new GWLAB::ModelLoader;
@@ -337,8 +328,6 @@ void matchscene_shutdown()
         return;
     SGR_endFrame();
     g_neighbours->SetTransitionFade(0.0f);
-    delete g_weather;
-    g_weather = nullptr;
     SGR_clearTextures();
     GWLAB::DestroyAllNodes();
     GWLAB::ClearSceneGraph(&GWLAB::TheSceneGraph());

@@ -87,8 +87,3 @@ void WX_current(float* rain, float* base, float* sky, std::int32_t timeIndex);
 void WX_atTime(std::int32_t time, float* rain, float* base, float* sky);
 float WX_base();
 
-// The weather record the match scene makes once and keeps across matches.
-struct WeatherRecord {
-    float rain = 0.0f, base = 0.0f, sky = 0.0f;
-};
-WeatherRecord* CurrentWeatherRecord();
