@@ -10,9 +10,11 @@ struct LinkTable {
   std::vector<uint32_t> free;
 };
 
+// Never destroyed: managers with static storage give their links back while
+// the process exits, after a function-local table would already be gone.
 LinkTable& links() {
-  static LinkTable t;
-  return t;
+  static LinkTable* t = new LinkTable;
+  return *t;
 }
 
 }  // namespace
