@@ -2,12 +2,14 @@
 // states, the focus point, results, and a whole match of two short halves.
 #include <gtest/gtest.h>
 
+#include "engine/platform/util/perf.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/game/gametest.h"
 #include "engine/sim/game/matchrun.h"
 #include "engine/sim/game/periods.h"
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/game/teams.h"
+#include "engine/sim/players/ssrand.h"
 
 namespace {
 
@@ -205,6 +207,14 @@ TEST_F(MatchLoop, InterventionStartsFromTheGivenPeriodAndClock) {
   EXPECT_EQ(g.gameState, GS_GOALKICK);
   EXPECT_EQ(s.GetInt("INTERVENTION/INTERVENE_GAME"), 0);
   EXPECT_EQ(s.GetInt("INTERVENTION/INTERVENE_RUNSCRIPT"), 1);
+}
+
+// The engine set-up hands the camera shake the match's generator: its two
+// draws come from it.
+TEST_F(MatchLoop, CameraShakeDrawsFromTheMatchGenerator) {
+  const std::int32_t before = SSRand::DrawCount();
+  CameraShake::Init(1.0f);
+  EXPECT_EQ(SSRand::DrawCount(), before + 2);
 }
 
 }  // namespace
