@@ -2,6 +2,8 @@
 // states, the focus point, results, and a whole match of two short halves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/platform/util/perf.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/game/gametest.h"
@@ -9,6 +11,7 @@
 #include "engine/sim/game/periods.h"
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/game/teams.h"
+#include "engine/sim/players/onpitch/onpitch.h"
 #include "engine/sim/players/ssrand.h"
 
 namespace {
@@ -215,6 +218,39 @@ TEST_F(MatchLoop, CameraShakeDrawsFromTheMatchGenerator) {
   const std::int32_t before = SSRand::DrawCount();
   CameraShake::Init(1.0f);
   EXPECT_EQ(SSRand::DrawCount(), before + 2);
+}
+
+// The match tick steps the ball: a ball kicked high in play flies, comes
+// down, bounces and then rolls on the ground, by the loop's own ball step.
+TEST_F(MatchLoop, AKickedBallFliesBouncesAndRollsThroughTheMatchTick) {
+  StartMatch();
+  GameFlow& g = GAME_flow();
+  for (int i = 0; i < 3000 && g.gameState != GS_IN_PLAY; ++i) ASSERT_TRUE(run.Step());
+  ASSERT_EQ(g.gameState, GS_IN_PLAY);
+  Player* kicker = PLAYERS_player(0, 5);
+  ASSERT_NE(kicker, nullptr);
+  BALL_placeAt(COORD3{0, 0, 0}, false);
+  BALL_launch(kicker, COORD3{0, 7, 3}, 0, 0, 0, 0);
+  float peak = 0, y = 0, lastY = 0;
+  int bounces = 0, rollingTicks = 0;
+  bool falling = false;
+  for (int i = 0; i < 400; ++i) {
+    ASSERT_TRUE(run.Step());
+    const BALL_STATE_DEF& b = BALL_state();
+    if (b.possessor) break;  // a player took it
+    y = b.position.y;
+    peak = std::max(peak, y);
+    if (y < lastY) falling = true;
+    if (falling && y > lastY) {  // up again after coming down: a bounce
+      ++bounces;
+      falling = false;
+    }
+    if (y == 0 && (b.velocity.x != 0 || b.velocity.z != 0)) ++rollingTicks;
+    lastY = y;
+  }
+  EXPECT_GT(peak, 50.0f) << "the ball flew";
+  EXPECT_GE(bounces, 1) << "the ball bounced";
+  EXPECT_GT(rollingTicks, 0) << "the ball rolled";
 }
 
 }  // namespace
