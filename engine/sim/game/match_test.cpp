@@ -5,12 +5,16 @@
 #include <algorithm>
 
 #include "engine/platform/util/perf.h"
+#include "engine/sim/ai/kickgauge.h"
 #include "engine/sim/ball/ball.h"
+#include "engine/sim/ball/shooting.h"
 #include "engine/sim/game/gametest.h"
 #include "engine/sim/game/matchrun.h"
 #include "engine/sim/game/periods.h"
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/game/teams.h"
+#include "engine/sim/match/rules/rules.h"
+#include "engine/sim/match/setpieces/coordinator.h"
 #include "engine/sim/players/onpitch/onpitch.h"
 #include "engine/sim/players/ssrand.h"
 
@@ -251,6 +255,58 @@ TEST_F(MatchLoop, AKickedBallFliesBouncesAndRollsThroughTheMatchTick) {
   EXPECT_GT(peak, 50.0f) << "the ball flew";
   EXPECT_GE(bounces, 1) << "the ball bounced";
   EXPECT_GT(rollingTicks, 0) << "the ball rolled";
+}
+
+// The kick power bar at a free kick follows the set play's kind (short:
+// the second fade cleared; crossed, kinds 2 and 3: both fades and the cross
+// style), and a shot whose bar the shooting system shows is not shown
+// again; the flag is cleared once the bar has faded.
+TEST_F(MatchLoop, KickPowerBarFollowsTheSetPlayAndTheShownShotBar) {
+  StartMatch();
+  GameFlow& g = GAME_flow();
+  SetPlayTemplate play{};
+  struct Case {
+    const char* name;
+    std::int32_t kind;  // -1: no set play
+    bool barShown;
+    float fade0, fade1;
+    std::int32_t style;
+    bool shown;
+  } const cases[] = {
+      {"short free kick", 1, false, 1, 0, 1, true},
+      {"crossed free kick", 2, false, 0, 0, 2, true},
+      {"crossed free kick, kind 3", 3, false, 0, 0, 2, true},
+      {"kind 0", 0, false, 1, 1, 1, true},
+      {"the shot's bar is shown", 1, true, 1, 1, 0, false},
+  };
+  for (const Case& c : cases) {
+    g.gameState = GS_FREEKICK;
+    g.restartTeam = 0;
+    g.previousKickPower[0] = 0;
+    play.kind = c.kind;
+    SETPLAY_coordinator().tmpl = c.kind >= 0 ? &play : nullptr;
+    RULES_state().restartTaker = nullptr;
+    BALL_state().lastKicker = PLAYERS_player(0, 5);
+    ShootingSys::Get(0).barShown = c.barShown;
+    KickPowerBar& bar = GAME_kickPowerBar(0);
+    bar = KickPowerBar{};
+    bar.fade[0] = bar.fade[1] = 1;
+    bar.style = 7;
+    GAUGE_setKickKind(0, 4);  // a shot
+    GAUGE_set(0, 0.5f);
+    GAME_updateKickPowerBars();
+    EXPECT_EQ(bar.fade[0], c.fade0) << c.name;
+    EXPECT_EQ(bar.fade[1], c.fade1) << c.name;
+    EXPECT_EQ(bar.style, c.style) << c.name;
+    EXPECT_EQ(bar.visible == 1, c.shown) << c.name;
+  }
+  // A bar that has faded out clears the shot's flag.
+  ShootingSys::Get(0).barShown = 1;
+  GAUGE_set(0, 0);
+  GAME_kickPowerBar(0).visible = 0;
+  GAME_updateKickPowerBars();
+  EXPECT_EQ(ShootingSys::Get(0).barShown, 0);
+  SETPLAY_coordinator().tmpl = nullptr;
 }
 
 }  // namespace
