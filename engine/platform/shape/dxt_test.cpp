@@ -225,6 +225,17 @@ std::vector<std::array<u32, 16>> TestBlocks() {
   return blocks;
 }
 
+// The NumPy model's blocks for its input (blocks of kind, quality and 16
+// pixels), written to and read from `dir`.
+std::vector<u8> DxtModelBlocks(const std::filesystem::path& dir, const std::vector<u8>& in) {
+  std::ofstream(dir / "in", std::ios::binary).write(reinterpret_cast<const char*>(in.data()), std::streamsize(in.size()));
+  // Debian's interpreter, which has python3-numpy.
+  const std::string script = (TestSourceDir() / "engine/platform/shape/testdata/dxt_model.py").string();
+  std::string cmd = "/usr/bin/python3 '" + script + "' '" + (dir / "in").string() + "' '" + (dir / "out").string() + "'";
+  EXPECT_EQ(0, std::system(cmd.c_str()));
+  return ReadAll(dir / "out");
+}
+
 // Every block equals the NumPy model of the pair search.
 TEST(Dxt, EncoderEqualsTheNumPyModel) {
   auto dir = TempDir("model");
@@ -240,12 +251,7 @@ TEST(Dxt, EncoderEqualsTheNumPyModel) {
       SHAPE_dxtencodeblock(b.data(), out, 4, 4, 4, kind, 100 * 104857u, 16, 0);
       ours.insert(ours.end(), out, out + (kind == 1 ? 8 : 16));
     }
-  std::ofstream(dir / "in", std::ios::binary).write(reinterpret_cast<const char*>(in.data()), std::streamsize(in.size()));
-  // Debian's interpreter, which has python3-numpy.
-  const std::string script = (TestSourceDir() / "engine/platform/shape/testdata/dxt_model.py").string();
-  std::string cmd = "/usr/bin/python3 '" + script + "' '" + (dir / "in").string() + "' '" + (dir / "out").string() + "'";
-  ASSERT_EQ(0, std::system(cmd.c_str()));
-  std::vector<u8> model = ReadAll(dir / "out");
+  std::vector<u8> model = DxtModelBlocks(dir, in);
   ASSERT_EQ(ours.size(), model.size());
   std::size_t at = 0;
   for (int kind : {1, 3})
@@ -300,11 +306,7 @@ TEST(Dxt, QualityStopsTheSearchAsTheNumPyModel) {
       ours.insert(ours.end(), out, out + (kind == 1 ? 8 : 16));
       ++blocks;
     }
-  std::ofstream(dir / "in", std::ios::binary).write(reinterpret_cast<const char*>(in.data()), std::streamsize(in.size()));
-  const std::string script = (TestSourceDir() / "engine/platform/shape/testdata/dxt_model.py").string();
-  std::string cmd = "/usr/bin/python3 '" + script + "' '" + (dir / "in").string() + "' '" + (dir / "out").string() + "'";
-  ASSERT_EQ(0, std::system(cmd.c_str()));
-  std::vector<u8> model = ReadAll(dir / "out");
+  std::vector<u8> model = DxtModelBlocks(dir, in);
   ASSERT_EQ(ours.size(), model.size());
   std::size_t at = 0;
   int differ = 0;
