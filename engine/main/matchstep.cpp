@@ -31,7 +31,6 @@ MAIN_Highlight g_noHighlight;
 MAIN_Highlight* g_highlight = &g_noHighlight;
 
 constexpr std::int32_t kBaseTicksPerSecond = 50;
-constexpr int kMaxModeRequests = 4;
 
 // The whole step computes the same bits on every machine of an online match:
 // round to nearest, denormals kept, every exception masked. The caller's

@@ -84,9 +84,11 @@ struct MAIN_ModeRequest {
   std::uint8_t request;
   std::int32_t a, b;
 };
+// Requests posted beyond this many before they are applied are dropped.
+constexpr int kMaxModeRequests = 4;
 struct MAIN_BackEndState {
   std::int32_t mode = MAIN_MODE_PLAY;
-  MAIN_ModeRequest requests[4]{};
+  MAIN_ModeRequest requests[kMaxModeRequests]{};
   std::int32_t requestCount = 0;
   std::int32_t matchRate = 0;  // 16.16 match ticks a second
   std::int32_t accumulator = 0;

@@ -1,6 +1,8 @@
 #include "engine/main/matchstep.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <xmmintrin.h>
 
 #include <cstring>
@@ -189,6 +191,7 @@ TEST_F(MatchStepTest, ModeRequests) {
       {"held by 3", 2, {3}, true, 1, 1, false},
       {"in order", 0, {1, 5}, false, 0, 1, false},
       {"unknown requests ignored", 0, {0, 6, 200}, false, 0, 1, false},
+      {"a fourth request is taken", 0, {2, 2, 2, 4}, true, 2, 1, false},
       {"a fifth request is dropped", 0, {2, 2, 2, 2, 4}, true, 1, 1, false},
   };
   for (const Case& c : cases) {
@@ -197,7 +200,7 @@ TEST_F(MatchStepTest, ModeRequests) {
     g_backEnd.hold = 1;
     g_backEnd.matchRate = 123;
     for (auto r : c.requests) MAIN_postModeRequest(r);
-    EXPECT_LE(g_backEnd.requestCount, 4) << c.name;
+    EXPECT_EQ(g_backEnd.requestCount, std::min<int>(static_cast<int>(c.requests.size()), 4)) << c.name;
     EXPECT_EQ(MAIN_applyModeRequests(), c.changed) << c.name;
     EXPECT_EQ(g_backEnd.mode, c.endMode) << c.name;
     EXPECT_EQ(g_backEnd.hold, c.hold) << c.name;

@@ -31,6 +31,7 @@
 #include "engine/platform/util/rand.h"
 #include "engine/platform/xml/config.h"
 #include "engine/presentation/camera/camerasystem.h"
+#include "engine/sim/match/pitch.h"
 #include "engine/sim/players/ssrand.h"
 #include "platform/base/sysinfo.h"
 #include "platform/base/utf.h"
@@ -337,9 +338,32 @@ bool MAIN_initBackEnd() {
   return true;
 }
 
+namespace {
+
+// The pitch's collision file: named by the configuration, read through the
+// data files (the archives mounted at start-up are among them).
+const char* MainPitchConfig(const char* key) { return GWLAB::Config::Instance().GetGlobal()->Find(key); }
+
+bool MainPitchRead(const char*, const char* name, std::vector<std::uint8_t>* out) {
+  const char* resolved = DATAFILE_resolvePath(&DATAFILE_manager(), name);
+  if (!resolved) return false;
+  char full[521];
+  std::snprintf(full, sizeof full, "%s", resolved);
+  std::uint64_t size = 0;
+  void* data = DATAFILE_read("PITCH_loadCollision", full, 0, &size, nullptr, 0, false, 16, 0);
+  if (!data) return false;
+  const auto* bytes = static_cast<const std::uint8_t*>(data);
+  out->assign(bytes, bytes + size);
+  SHELL_freeFile(data);
+  return true;
+}
+
+}  // namespace
+
 void MAIN_loadIniFiles() {
   Settings& s = Settings::Instance();
   GWLAB::Config::Initialize(GWLAB::Config::Instance());
+  PITCH_connect(MainPitchConfig, MainPitchRead);
   s.SetString("DATA_PATH/NIS", "data\\cmn\\be\\");
   MAIN_setPlayerDefaults();
   s.LoadFile("situation.ini", nullptr);

@@ -16,6 +16,7 @@
 #include "engine/hud/font/fonthost.h"
 #include "engine/hud/font/fontmanager.h"
 #include "engine/main/startup.h"
+#include "engine/sim/match/pitch.h"
 
 #include "engine/main/framestats.h"
 #include "engine/platform/data/datafile.h"
@@ -179,6 +180,11 @@ TEST(StartUp, SampleDataReachesTheHandOver) {
                               : nullptr;
     f += Expect(bank != nullptr && bankSize > 64, "the configured animation list does not read");
     SHELL_freeFile(bank);
+    // The pitch reads the configured collision file of the match's stadium.
+    PITCH_loadCollision(0, 0);
+    f += Expect(PITCH_collisionObjects().size() == 6, "the pitch has " +
+                std::to_string(PITCH_collisionObjects().size()) + " collision objects, not the sample's 6");
+    PITCH_freeCollision();
     // The sample audio archive keeps the audio on: the mixer runs.
     f += ExpectInt("AUDIO", 1);
     f += Expect(SND_isRunning() == 1, "the audio engine does not run");

@@ -267,5 +267,41 @@ TEST(GwLayer3Reference, PerChannelStreamsMatchMpg123)
     }
 }
 
+// Mixed blocks at 8 kHz, whose long part (six long bands, to line 72)
+// reaches past the two long-window subbands: a real encoder's short blocks
+// made mixed where their bits mean the same either way, against mpg123.
+TEST(GwLayer3Reference, MixedBlocksAt8kHzMatchMpg123)
+{
+    if (!HaveTools())
+        GTEST_SKIP() << "sox, lame, mpg123, ffmpeg or Debian's python3 missing";
+    jx::testing::TempDir dir;
+    const std::string src = dir.File("src.wav"), lame = dir.File("lame.mp3"), mp3 = dir.File("mixed.mp3"),
+                      gw = dir.File("x.gw");
+    // Bursts of white noise (repeatable): lame's short blocks.
+    ASSERT_EQ(RunCommand("sox -R -D -n -r 8000 -b 16 -c 1 " + Quote(src) +
+                         " synth 0.04 whitenoise vol 0.9 pad 0 0.2 repeat 12 lowpass 2500 >/dev/null 2>&1")
+                  .status,
+              0);
+    ASSERT_EQ(RunCommand("lame --quiet -t --nores --cbr -m m -b 16 " + Quote(src) + " " + Quote(lame)).status, 0);
+    const auto mixed = RunCommand("/usr/bin/python3 " + Quote(Script("mp3_mixed.py")) + " " + Quote(lame) + " " +
+                                  Quote(mp3) + " 2>&1");
+    ASSERT_EQ(mixed.status, 0) << mixed.Text();
+    std::istringstream counts(mixed.Text());
+    int frames = 0, changed = 0;
+    counts >> frames >> changed;
+    ASSERT_GE(changed, 3) << "too few short blocks made mixed";
+    const std::string chunking = " " + std::to_string(kGranulesPerChunk) + " " + std::to_string(kChunkBytes) + " ";
+    auto repack = RunCommand("/usr/bin/python3 " + Quote(Script("gwl3_repack.py")) + " " + Quote(gw) + chunking +
+                             Quote(mp3) + " 2>&1");
+    ASSERT_EQ(repack.status, 0) << repack.Text();
+    const auto ours = DecodeFile(gw, 8000, 1);
+    ASSERT_EQ(ours.size(), static_cast<std::size_t>(frames) * 576 - kGwL3StartSkip);
+    const auto mpg123 = Floats(RunCommand("mpg123 --no-gapless -q -e f32 -s " + Quote(mp3)).out, 32768.0);
+    const Difference d = Compare(ours, mpg123, 1, kGwL3StartSkip);
+    std::printf("8 kHz, %d mixed granules: RMS %.5f, largest %.4f (vs mpg123)\n", changed, d.rms, d.max);
+    EXPECT_LT(d.rms, kRmsBound);
+    EXPECT_LE(d.max, kMaxBound);
+}
+
 }  // namespace
 }  // namespace jx::Snd

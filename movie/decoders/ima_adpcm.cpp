@@ -1,6 +1,7 @@
 #include "movie/decoders/ima_adpcm.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -73,7 +74,7 @@ void ImaAdpcmChannel::Reset(std::int32_t predictorValue, std::int32_t indexValue
 }
 
 bool ImaAdpcmDecoder::Init(Allocator* allocator, std::uint32_t sampleRate, std::uint32_t channels, std::uint32_t,
-                           std::uint32_t)
+                           std::uint32_t extra)
 {
     Release();
     allocator_ = allocator;
@@ -81,6 +82,16 @@ bool ImaAdpcmDecoder::Init(Allocator* allocator, std::uint32_t sampleRate, std::
     const std::uint32_t n = SamplesPerBlockFor(sampleRate);
     if (!allocator || (channels != 1 && channels != 2) || n == 0)
         return false;
+    // Blocks of another size would be read across their boundaries and
+    // decode to noise with a wrong frame count.
+    const std::uint32_t fixed = FixedBlockBytes(channels);
+    if (extra != 0 && fixed != 0 && extra != fixed) {
+        char text[160];
+        std::snprintf(text, sizeof text, "IMA ADPCM: the stream's blocks are %u bytes; this decoder reads %u-byte blocks",
+                      static_cast<unsigned>(extra), static_cast<unsigned>(fixed));
+        ReportDecoderMessage(text);
+        return false;
+    }
     samplesPerBlock_ = n;
     const std::uint32_t codecBytes = std::max<std::uint32_t>(CodecBytes(), sizeof(ImaAdpcmBlockCodec));
     void* codecMemory = allocator->Alloc(codecBytes, CodecName(), 0, 16, 0);

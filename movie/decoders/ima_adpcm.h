@@ -40,7 +40,9 @@ struct ImaAdpcmBlockCodec {
 class ImaAdpcmDecoder : public AudioDecoder {
 public:
     // False (nothing kept) without an allocator, for channel counts other
-    // than 1 and 2, or for a rate the format has no block length for.
+    // than 1 and 2, for a rate the format has no block length for, or when
+    // `extra`, the stream's block size in bytes where its container names
+    // one (0: not known), is not the format's.
     bool Init(Allocator* allocator, std::uint32_t sampleRate, std::uint32_t channels, std::uint32_t option,
               std::uint32_t extra) override;
     void Release() override;
@@ -50,6 +52,9 @@ protected:
     // N for the rate, or 0 when the format refuses it.
     virtual std::uint32_t SamplesPerBlockFor(std::uint32_t sampleRate) const = 0;
     virtual std::uint32_t BlockBytes() const = 0;
+    // The format's fixed block size for `channels`, or 0 when the stream's
+    // own block size is not checked.
+    virtual std::uint32_t FixedBlockBytes(std::uint32_t) const { return 0; }
     // Decodes the block of BlockBytes() bytes at `data` into N interleaved
     // frames at `out`.
     virtual void DecodeBlock(const std::uint8_t* data, std::int16_t* out) = 0;
@@ -73,6 +78,7 @@ public:
 protected:
     std::uint32_t SamplesPerBlockFor(std::uint32_t) const override { return kFramesPerBlock; }
     std::uint32_t BlockBytes() const override { return kBytesPerChannel * channels_; }
+    std::uint32_t FixedBlockBytes(std::uint32_t channels) const override { return kBytesPerChannel * channels; }
     void DecodeBlock(const std::uint8_t* data, std::int16_t* out) override;
     const char* CodecName() const override { return "AudioDecoder_MsImaAdpcm internal codec."; }
     const char* BufferName() const override { return "AudioDecoder_MsImaAdpcm sample buffer."; }

@@ -121,12 +121,13 @@ std::uint32_t Fourcc(const char* text) { return MakeFourCC(text[0], text[1], tex
 struct Decoder {
     TrackingAllocator allocator{"ima test"};
     CreatedAudioDecoder created;
-    bool Create(const char* fourcc, std::uint32_t rate, std::uint32_t channels)
+    // `blockBytes`: the stream's block size as its container names it (0: not known).
+    bool Create(const char* fourcc, std::uint32_t rate, std::uint32_t channels, std::uint32_t blockBytes = 0)
     {
         const CodecRegistration* r = FindDecoder(Fourcc(fourcc), CodecGroup::kAudio);
         if (!r)
             return false;
-        const std::uintptr_t p[] = {reinterpret_cast<std::uintptr_t>(&allocator), rate, channels, 0, 0};
+        const std::uintptr_t p[] = {reinterpret_cast<std::uintptr_t>(&allocator), rate, channels, 0, blockBytes};
         return created.Create(*r, p);
     }
     Samples Ask(std::uint32_t frames, std::uint32_t channels)
@@ -328,6 +329,7 @@ TEST(ImaAdpcmDecoders, CreateRefusesWhatTheyCannotDecode)
         const char* fourcc;
         std::uint32_t rate, channels;
         bool ok;
+        std::uint32_t blockBytes = 0;  // the stream's, as its container names it
     };
     const Row rows[] = {
         {"msadMono", "MSAD", 1, 1, true},         {"msadStereo", "MSAD", 96000, 2, true},
@@ -335,10 +337,20 @@ TEST(ImaAdpcmDecoders, CreateRefusesWhatTheyCannotDecode)
         {"fladEachRate5512", "FLAD", 5512, 1, true}, {"flad11025", "FLAD", 11025, 2, true},
         {"flad44100", "FLAD", 44100, 1, true},     {"fladOtherRate", "FLAD", 48000, 1, false},
         {"fladRate5513", "FLAD", 5513, 1, false},   {"fladThree", "FLAD", 22050, 3, false},
+        {"msadMonoBlocks512", "MSAD", 22050, 1, true, 512},
+        {"msadMonoBlocks511", "MSAD", 22050, 1, false, 511},
+        {"msadMonoBlocks513", "MSAD", 22050, 1, false, 513},
+        {"msadMonoBlocks1024", "MSAD", 22050, 1, false, 1024},
+        {"msadMonoBlocks256", "MSAD", 22050, 1, false, 256},
+        {"msadStereoBlocks1024", "MSAD", 22050, 2, true, 1024},
+        {"msadStereoBlocks1023", "MSAD", 22050, 2, false, 1023},
+        {"msadStereoBlocks1025", "MSAD", 22050, 2, false, 1025},
+        {"msadStereoBlocks512", "MSAD", 22050, 2, false, 512},
+        {"fladBlockSizeNotChecked", "FLAD", 22050, 1, true, 7},
     };
     for (const Row& r : rows) {
         Decoder d;
-        EXPECT_EQ(d.Create(r.fourcc, r.rate, r.channels), r.ok) << r.name;
+        EXPECT_EQ(d.Create(r.fourcc, r.rate, r.channels, r.blockBytes), r.ok) << r.name;
         d.created.Destroy();
         EXPECT_EQ(d.allocator.OutstandingCount(), 0) << r.name;
     }

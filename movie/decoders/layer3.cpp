@@ -244,6 +244,8 @@ void ReadLsfScaleFactors(BitReader& bits, const ChannelSide& side, bool intensit
 
 }  // namespace
 
+std::uint32_t MixedLongLines(const Header& header) { return kShortBands[header.bandTable][3] * 3u; }
+
 Header ParseHeader(std::uint8_t byte)
 {
     Header h;
@@ -393,7 +395,7 @@ std::uint32_t DecodeSpectrum(BitReader& bits, std::size_t end, const Header& hea
     std::uint32_t shortFrom = 0;
     std::uint32_t shortFirstBand = 0;
     if (!IsShort(side) || side.mixed) {
-        const std::uint32_t longEnd = IsShort(side) ? 36 : kGranuleLines;
+        const std::uint32_t longEnd = IsShort(side) ? MixedLongLines(header) : kGranuleLines;
         for (std::uint32_t b = 0; b < 22 && longBands[b] < longEnd; ++b) {
             const std::int32_t factor = sf.longBands[b] + (preflag ? kPreEmphasis[b] : 0);
             requantise(longBands[b], std::min<std::uint32_t>(longBands[b + 1], longEnd), gain - multiplier * factor);
@@ -538,7 +540,7 @@ void JointStereo(const Header& header, const SideInfo& side, const ScaleFactors&
         // window is all intensity and the long bands above its last non-zero
         // value.
         std::uint32_t first = 8;
-        while (longBands[first] > 36)
+        while (longBands[first] > MixedLongLines(header))
             --first;
         const std::uint32_t longCount = first;
         if (longPartIntensity)

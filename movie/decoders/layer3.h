@@ -23,6 +23,10 @@ struct Header {
 };
 Header ParseHeader(std::uint8_t byte);
 
+// Lines of a mixed granule's long part: up to where its short part, short
+// band 3, begins (36, but 72 at 8 kHz, whose bands are twice as wide).
+std::uint32_t MixedLongLines(const Header& header);
+
 // Reads bits from [data, data + size), big-endian within bytes; bits past the
 // end read as zeros, and `Past` tells whether any were asked for.
 class BitReader {

@@ -190,7 +190,16 @@ void HybridFilter(const Header& header, const ChannelSide& side, float* lines, f
     float shortLines[3][192];
     if (isShort) {
         const std::uint16_t* bands = kShortBands[header.bandTable];
-        for (std::uint32_t b = 0; b < 13; ++b) {
+        // A mixed granule's long part is not in band-and-window order. At
+        // 8 kHz it reaches past the two long subbands (to line 72); the
+        // short windows of subbands 2 and 3 then take its lines as they
+        // stand, window-interleaved, as the reference decoders do.
+        const std::uint32_t longLines = side.mixed ? MixedLongLines(header) : 0;
+        for (std::uint32_t sb = 2; sb < longLines / 18; ++sb)
+            for (std::uint32_t w = 0; w < 3; ++w)
+                for (std::uint32_t k = 0; k < 6; ++k)
+                    shortLines[w][6 * sb + k] = lines[18 * sb + 3 * k + w];
+        for (std::uint32_t b = side.mixed ? 3 : 0; b < 13; ++b) {
             const std::uint32_t width = bands[b + 1] - bands[b];
             for (std::uint32_t w = 0; w < 3; ++w)
                 for (std::uint32_t i = 0; i < width; ++i)

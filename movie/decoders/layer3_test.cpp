@@ -156,10 +156,14 @@ TEST(Layer3Stereo, IntensityPositionsFollowTheStandardsFormulas)
 // standard's formulas in double precision: subblock gains, short-block
 // reordering, alias reduction only between subbands 0 and 1, the 36- and
 // 12-point IMDCT with their windows, overlap-add and frequency inversion.
+// The long part ends where short band 3 begins: line 36, but 72 at 8 kHz,
+// whose subbands 2 and 3 take those long lines window-interleaved.
 TEST(Layer3Hybrid, MixedBlocksFollowTheStandardsFormulas)
 {
-    for (std::uint32_t version : {3u, 2u}) {
-        const std::uint8_t header = Gwl3Header(version, 0, 3, 0);
+    const std::uint32_t formats[][2] = {{3, 0}, {2, 0}, {0, 2}};  // version, rate index: 44.1, 22.05, 8 kHz
+    for (const auto& format : formats) {
+        const std::uint32_t version = format[0];
+        const std::uint8_t header = Gwl3Header(version, format[1], 3, 0);
         const Header h = ParseHeader(header);
         GranuleSide s;
         s.windowSwitching = true;
@@ -191,10 +195,16 @@ TEST(Layer3Hybrid, MixedBlocksFollowTheStandardsFormulas)
 
         // The formulas.
         const std::uint16_t* sb = kShortBands[h.bandTable];
+        const int longLines = sb[3] * 3;
+        ASSERT_EQ(longLines, version == 0 ? 72 : 36);
         double x[576] = {};
-        for (int k = 0; k < 36; ++k)
+        for (int k = 0; k < longLines; ++k)
             x[k] = values[static_cast<std::size_t>(k)];
         double shortLines[3][192] = {};
+        for (int band = 2; band < longLines / 18; ++band)
+            for (int w = 0; w < 3; ++w)
+                for (int k = 0; k < 6; ++k)
+                    shortLines[w][6 * band + k] = x[18 * band + 3 * k + w];
         for (int b = 3; b < 13; ++b) {
             const int width = sb[b + 1] - sb[b];
             for (int w = 0; w < 3; ++w)

@@ -309,6 +309,11 @@ TEST_F(MjpegTest, RefusesOtherSizesAndCmykAndGoesOn)
     const auto good = ReadFile(FfmpegJpeg(dir, "good", "yuvj420p", 64, 32));
     const auto larger = ReadFile(FfmpegJpeg(dir, "larger", "yuvj420p", 80, 32));
     const auto smaller = ReadFile(FfmpegJpeg(dir, "smaller", "yuvj420p", 64, 16));
+    // One chroma step off the frame each way.
+    const auto narrower = ReadFile(FfmpegJpeg(dir, "narrower", "yuvj420p", 62, 32));
+    const auto wider = ReadFile(FfmpegJpeg(dir, "wider", "yuvj420p", 66, 32));
+    const auto shorter = ReadFile(FfmpegJpeg(dir, "shorter", "yuvj420p", 64, 30));
+    const auto taller = ReadFile(FfmpegJpeg(dir, "taller", "yuvj420p", 64, 34));
     const std::string cmykPath = dir.File("cmyk.jpg");
     Make("convert -size 64x32 gradient:red-blue -colorspace CMYK " + Quote(cmykPath));
     const auto cmyk = ReadFile(cmykPath);
@@ -320,7 +325,8 @@ TEST_F(MjpegTest, RefusesOtherSizesAndCmykAndGoesOn)
             const char* name;
             const std::vector<std::uint8_t>* data;
         };
-        const Bad bad[] = {{"larger", &larger}, {"smaller", &smaller}, {"cmyk", &cmyk}};
+        const Bad bad[] = {{"larger", &larger},   {"smaller", &smaller}, {"narrower", &narrower}, {"wider", &wider},
+                           {"shorter", &shorter}, {"taller", &taller},   {"cmyk", &cmyk}};
         for (const Bad& b : bad) {
             SCOPED_TRACE(std::string(b.name) + " format " + std::to_string(format));
             Collector out;

@@ -1,4 +1,5 @@
 #include "platform/base/paths.h"
+#include "platform/testing/hostilepaths.h"
 
 #include <gtest/gtest.h>
 
@@ -97,17 +98,8 @@ TEST(Paths, PathsFromDataStayInsideTheirRoot)
         {"new file", u"Data/new.txt", "/Data/new.txt"},
         {"dot", u".\\data\\a.txt", "/./Data/A.txt"},
         {"link inside", u"in\\A.txt", "/in/A.txt"},
-        {"parent", u"..\\..\\..\\..\\..\\etc\\hostname", nullptr},
-        {"parent inside", u"data\\..\\data\\a.txt", nullptr},
-        {"trailing parent", u"data\\..", nullptr},
-        {"absolute", u"/etc/hostname", nullptr},
-        {"absolute backslash", u"\\etc\\hostname", nullptr},
-        {"drive", u"C:\\Windows\\win.ini", nullptr},
-        {"drive relative", u"c:a.txt", nullptr},
-        {"share", u"\\\\host\\share\\a.txt", nullptr},
         {"link out", u"out\\hostname", nullptr},
         {"file link out", u"data\\host", nullptr},
-        {"empty", u"", nullptr},
         {"nul", std::u16string(u"data\0/../x", 10), nullptr},
     };
     for (const Case& c : cases) {
@@ -115,6 +107,11 @@ TEST(Paths, PathsFromDataStayInsideTheirRoot)
         const bool ok = platform::ResolveInside(root, c.path, out);
         EXPECT_EQ(ok, c.resolved != nullptr) << c.name;
         EXPECT_EQ(out, c.resolved ? root + c.resolved : std::string()) << c.name;
+    }
+    for (const HostilePath& h : HostilePaths()) {
+        std::string out = "untouched";
+        EXPECT_FALSE(platform::ResolveInside(root, h.path, out)) << h.name;
+        EXPECT_EQ(out, std::string()) << h.name;
     }
     std::string out;
     EXPECT_FALSE(platform::ResolveInside(root + "/none", u"a.txt", out)) << "a root that does not exist";

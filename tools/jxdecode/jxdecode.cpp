@@ -120,7 +120,8 @@ int Run(int argc, char** argv)
     const std::string input = argv[2];
     const std::string output = argv[3];
     std::uint32_t rate = 0, channels = 0, bits = 0, option = 0, extra = 0, chunk = 0;
-    bool haveRate = false, haveChannels = false, haveBits = false, haveOption = false, asFloat = false;
+    bool haveRate = false, haveChannels = false, haveBits = false, haveOption = false, haveExtra = false;
+    bool asFloat = false;
     for (int i = 4; i < argc; ++i) {
         const std::string a = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -139,7 +140,7 @@ int Run(int argc, char** argv)
         else if (a == "--option")
             target = &option, seen = &haveOption;
         else if (a == "--extra")
-            target = &extra;
+            target = &extra, seen = &haveExtra;
         else if (a == "--chunk")
             target = &chunk;
         if (!target || !ParseNumber(value, target)) {
@@ -183,6 +184,10 @@ int Run(int argc, char** argv)
     }
     if (!haveOption)
         option = bits;
+    // The container's block size lets a decoder of fixed-size blocks refuse
+    // a stream of another size.
+    if (!haveExtra)
+        extra = blockAlign;
     if (channels == 0 || channels > 64 || rate == 0) {
         std::fprintf(stderr, "jxdecode: rate and channels are needed (from a WAVE header or --rate, --channels)\n");
         return 2;
@@ -217,7 +222,10 @@ int Run(int argc, char** argv)
     jx::Allocator& allocator = jx::LibraryAllocator();
     const std::uintptr_t parameters[] = {reinterpret_cast<std::uintptr_t>(&allocator), rate, channels, option, extra};
     jx::CreatedAudioDecoder decoder;
-    if (!decoder.Create(*registration, parameters)) {
+    jx::SetDecoderMessageSink([](const char* text, void*) { std::fprintf(stderr, "jxdecode: %s\n", text); }, nullptr);
+    const bool created = decoder.Create(*registration, parameters);
+    jx::SetDecoderMessageSink(nullptr, nullptr);
+    if (!created) {
         std::fprintf(stderr, "jxdecode: the decoder refused its parameters\n");
         return 2;
     }

@@ -2,6 +2,7 @@
 // lookup it stands on.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <random>
@@ -281,6 +282,49 @@ TEST(Jxdecode, ImaAdpcmGivesTheDecodersOwnBytes)
     }
     EXPECT_EQ(fromChunks.size(), 6u * 28 * 2);
     EXPECT_TRUE(ReadAll(ours) == fromChunks);
+}
+
+// "MSAD" blocks are 512 bytes per channel; WAVE files of other block
+// sizes (ffmpeg's default for mono, sox's) are refused, not decoded to noise.
+TEST(Jxdecode, ImaAdpcmWaveOfAnotherBlockSizeIsRefused)
+{
+    if (!HaveTools())
+        GTEST_SKIP() << "sox and ffmpeg are needed";
+    TempDir dir;
+    const std::string wav = dir.File("in.wav"), ima = dir.File("ima.wav"), ours = dir.File("ours.raw");
+    ASSERT_EQ(RunCommand("sox -n -r 22050 -c 1 -b 16 " + Quote(wav) + " synth 0.9 sine 200-5000 vol 0.8 2>&1").status,
+              0);
+    struct Case {
+        const char* name;
+        std::string make;
+        std::uint32_t blockAlign;
+        int status;
+    };
+    const Case cases[] = {
+        {"ffmpeg, its default blocks", "ffmpeg -v error -y -i " + Quote(wav) + " -c:a adpcm_ima_wav " + Quote(ima),
+         1024, 2},
+        {"sox", "sox " + Quote(wav) + " -e ima-adpcm " + Quote(ima), 256, 2},
+        {"ffmpeg, 512-byte blocks",
+         "ffmpeg -v error -y -i " + Quote(wav) + " -c:a adpcm_ima_wav -block_size 512 " + Quote(ima), 512, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::remove(ours.c_str());
+        ASSERT_EQ(RunCommand(c.make + " 2>&1").status, 0);
+        const auto file = ReadAll(ima);
+        WaveInfo info;
+        std::string error;
+        ASSERT_TRUE(ParseWave(file.data(), file.size(), file.size(), &info, &error)) << error;
+        ASSERT_EQ(info.blockAlign, c.blockAlign);
+        const auto result = RunCommand(std::string(JXDECODE_PROGRAM) + " MSAD " + Quote(ima) + " " + Quote(ours) + " 2>&1");
+        EXPECT_EQ(result.status, c.status) << result.Text();
+        if (c.status != 0) {
+            EXPECT_NE(result.Text().find("blocks are " + std::to_string(c.blockAlign) + " bytes"), std::string::npos)
+                << result.Text();
+        } else {
+            EXPECT_EQ(ReadAll(ours).size(), info.dataSize / 512 * 1017 * 2);
+        }
+    }
 }
 
 // GW layer-3: fixed-size chunks of stereo frames, each padded after its S

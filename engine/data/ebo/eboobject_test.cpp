@@ -317,6 +317,41 @@ TEST(EboImage, BadImagesAreRefusedUntouched) {
   }
 }
 
+// Each offset check at its edge: the last byte inside is taken, the first
+// byte past the image (or its string table) is refused.
+TEST(EboImage, OffsetsAtTheImagesEnd) {
+  const std::string desc = kNodes + "type Var\nblock\nentry 1\nrecord i8=2 i16=1 i16=2 @x\nexport out Ns @x\n";
+  Image probe(desc);
+  const uint32_t size = static_cast<uint32_t>(probe.size);
+  const uint32_t exports = Rd32(probe.data + 0x1C), strings = Rd32(probe.data + 0x20);
+  ASSERT_EQ(probe.data[size - 1], 0) << "the image ends with a string's terminator";
+  struct Row {
+    const char* name;
+    uint32_t at;
+    uint32_t value;
+    int32_t rc;
+  };
+  const Row rows[] = {
+      {"pointer to the last byte", kFirstRecord + 4, size - 1, 1},
+      {"pointer to the end", kFirstRecord + 4, size, -250},
+      {"string at the last byte", kFirstRecord + 8, size - strings - 1, 1},
+      {"string at the end", kFirstRecord + 8, size - strings, -250},
+      {"export data at the last byte", exports + 8, size - exports - 1, 1},
+      {"export data at the end", exports + 8, size - exports, -250},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    EboManager m;
+    Fresh(m);
+    Image img(desc);
+    Wr32(img.data + r.at, r.value);
+    img.file.assign(img.data, img.data + img.size);
+    EXPECT_EQ(m.Register(img.data, img.size), r.rc);
+    if (r.rc != 1) EXPECT_TRUE(img.Unchanged());
+    else EXPECT_EQ(m.Unregister(img.data), 1);
+  }
+}
+
 // The writer's fixtures, registered and unregistered: the image comes back
 // byte for byte (after the one-way swap, as the first round left it).
 TEST(EboImage, WriterFixturesRoundTrip) {

@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "engine/platform/data/datafile.h"
+#include "platform/testing/hostilepaths.h"
 #include "platform/testing/scopedenv.h"
 #include "engine/platform/data/shellpaths.h"
 #include "engine/platform/data/wholefile.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/sys/filesys.h"
+#include "platform/base/utf.h"
 #include "platform/registry/registry.h"
 #include "tools/archive/archivewriter.h"
 
@@ -68,6 +70,20 @@ TEST_F(DataTest, ResolvesThroughTheOverrideFolderFirst) {
   EXPECT_EQ(DATAFILE_resolvePath(&m, ""), nullptr);
   EXPECT_EQ(DATAFILE_resolvePath(&m, "none.bin"), nullptr);
   EXPECT_EQ(DATAFILE_size(&m, "MODELS/KIT.FSH"), 8u);
+}
+
+// Names from data resolve only inside the data folders: each hostile path
+// names an existing file outside the program folder, or the inside one by
+// a way out and back.
+TEST_F(DataTest, HostilePathsResolveToNothing) {
+  DATAFILE_MANAGER& m = DATAFILE_manager();
+  Put(root_ / "install" / "Data" / "A.txt", "inside");
+  ASSERT_NE(DATAFILE_resolvePath(&m, "data\\a.txt"), nullptr) << "the inside file by its own path";
+  ASSERT_TRUE(fs::exists("/etc/hostname"));
+  for (const HostilePath& h : HostilePaths()) {
+    const std::string name = platform::Utf16ToUtf8(h.path);
+    EXPECT_EQ(DATAFILE_resolvePath(&m, name.c_str()), nullptr) << h.name;
+  }
 }
 
 TEST_F(DataTest, SearchOrderOfTheDirectories) {

@@ -57,6 +57,24 @@ TEST(FixedPoint, NamedValues) {
   for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.name;
 }
 
+// The step from the tabled point, 411774 / 2^30 per angle unit: angles
+// where a step constant one or two away gives another value (411775 gives
+// the same everywhere, the shifts drop its difference).
+TEST(FixedPoint, SineStepBetweenTablePoints) {
+  struct Case {
+    std::int32_t angle, sin, cos;
+  } const cases[] = {
+      {889, 5579, 65299},     // 411773 gives sine 5578
+      {4333, 26449, 59961},   // 411773 gives cosine 59962
+      {288, 1808, 65511},     // 411776 gives sine 1809
+      {32757, 68, -65538},    // 411773 gives sine 69
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FIXED_sin(c.angle), c.sin) << c.angle;
+    EXPECT_EQ(FIXED_cos(c.angle), c.cos) << c.angle;
+  }
+}
+
 // One table step of the sine is 2π/1024 × 65536 ≈ 402 units.
 TEST(FixedPoint, SineAndCosineFollowLibm) {
   for (std::int32_t a = -70000; a <= 70000; a += 37) {

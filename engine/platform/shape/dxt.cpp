@@ -278,7 +278,10 @@ void SHAPE_dxtencodeblock(const u32* pixels, u8* block, int rowLength, int block
 
 void SHAPE_dxtencodelevel(const u32* pixels, u8* blocks, int width, int height, int kind, int quality) {
   u32 spreadLimit = u32(quality) * 104857u;
-  int colourLimit = 8 + int(float(quality) * 0.08f);
+  // The step is the single-precision 0.08 (a little below it), the product
+  // exact: 15 at quality 100, 9 at 25. A single-precision product would
+  // round up to the next whole number at 25, 50, 75 and 100.
+  int colourLimit = 8 + int(double(quality) * double(0.08f));
   u32 errorLimit = u32(100 - quality) * 200u;
   int blockBytes = kind == 1 ? 8 : 16;
   for (int by = 0; by < (height + 3) / 4; ++by)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <squish.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -224,6 +225,17 @@ std::vector<std::array<u32, 16>> TestBlocks() {
   return blocks;
 }
 
+// The NumPy model's blocks for its input (blocks of kind, quality and 16
+// pixels), written to and read from `dir`.
+std::vector<u8> DxtModelBlocks(const std::filesystem::path& dir, const std::vector<u8>& in) {
+  std::ofstream(dir / "in", std::ios::binary).write(reinterpret_cast<const char*>(in.data()), std::streamsize(in.size()));
+  // Debian's interpreter, which has python3-numpy.
+  const std::string script = (TestSourceDir() / "engine/platform/shape/testdata/dxt_model.py").string();
+  std::string cmd = "/usr/bin/python3 '" + script + "' '" + (dir / "in").string() + "' '" + (dir / "out").string() + "'";
+  EXPECT_EQ(0, std::system(cmd.c_str()));
+  return ReadAll(dir / "out");
+}
+
 // Every block equals the NumPy model of the pair search.
 TEST(Dxt, EncoderEqualsTheNumPyModel) {
   auto dir = TempDir("model");
@@ -232,18 +244,14 @@ TEST(Dxt, EncoderEqualsTheNumPyModel) {
   for (int kind : {1, 3})
     for (const auto& b : blocks) {
       in.push_back(u8(kind));
+      in.push_back(100);
       const u8* bytes = reinterpret_cast<const u8*>(b.data());
       in.insert(in.end(), bytes, bytes + 64);
       u8 out[16];
       SHAPE_dxtencodeblock(b.data(), out, 4, 4, 4, kind, 100 * 104857u, 16, 0);
       ours.insert(ours.end(), out, out + (kind == 1 ? 8 : 16));
     }
-  std::ofstream(dir / "in", std::ios::binary).write(reinterpret_cast<const char*>(in.data()), std::streamsize(in.size()));
-  // Debian's interpreter, which has python3-numpy.
-  const std::string script = (TestSourceDir() / "engine/platform/shape/testdata/dxt_model.py").string();
-  std::string cmd = "/usr/bin/python3 '" + script + "' '" + (dir / "in").string() + "' '" + (dir / "out").string() + "'";
-  ASSERT_EQ(0, std::system(cmd.c_str()));
-  std::vector<u8> model = ReadAll(dir / "out");
+  std::vector<u8> model = DxtModelBlocks(dir, in);
   ASSERT_EQ(ours.size(), model.size());
   std::size_t at = 0;
   for (int kind : {1, 3})
@@ -252,6 +260,63 @@ TEST(Dxt, EncoderEqualsTheNumPyModel) {
       EXPECT_EQ(0, std::memcmp(&ours[at], &model[at], n)) << "kind " << kind << " block " << i;
       at += n;
     }
+  std::filesystem::remove_all(dir);
+}
+
+// Below quality 100 the pair search may stop early: blocks of 9 to 16 bright
+// colours near one line (a wide spread, a small error) through the level
+// encoder at each quality, against the model with its early stop. Every
+// fourth block is white and then 13 yellows: the widest spread 14 colours
+// can have, the one that reaches quality 75's limit.
+TEST(Dxt, QualityStopsTheSearchAsTheNumPyModel) {
+  auto dir = TempDir("quality");
+  std::mt19937 rng(5);
+  const int qualities[] = {0, 12, 13, 25, 37, 38, 50, 62, 63, 75, 87, 88, 99, 100};
+  std::vector<u8> in, ours;
+  int blocks = 0;
+  for (int quality : qualities)
+    for (int n = 0; n < 96; ++n) {
+      const int colours = 9 + n % 8;
+      std::array<u32, 16> b;
+      const int r0 = 120 + int(rng() % 100), g0 = 100 + int(rng() % 120), b0 = 110 + int(rng() % 110);
+      const int dr = 1 + int(rng() % 8), dg = 1 + int(rng() % 8), db = 1 + int(rng() % 8);
+      for (int p = 0; p < 16; ++p) {
+        const int k = p % colours;
+        const int r = std::min(255, r0 + dr * k + int(rng() % 3)), g = std::min(255, g0 + dg * k + int(rng() % 3)),
+                  bl = std::min(255, b0 + db * k + int(rng() % 3));
+        b[p] = 0xff000000u | u32(r) << 16 | u32(g) << 8 | u32(bl);
+      }
+      if (n % 4 == 0) {
+        // Red 29 to 31 and green 59 to 63 (in 5-6-5), 13 of the 15 pairs.
+        std::vector<u32> yellows;
+        for (u32 r = 29; r <= 31; ++r)
+          for (u32 g = 59; g <= 63; ++g) yellows.push_back(0xff000000u | r << 19 | g << 10);
+        std::shuffle(yellows.begin(), yellows.end(), rng);
+        b[0] = 0xfff8fcf8u;
+        for (int p = 1; p < 14; ++p) b[p] = yellows[std::size_t(p - 1)];
+        b[14] = b[rng() % 14], b[15] = b[rng() % 14];
+      }
+      const int kind = n % 5 == 0 ? 3 : 1;
+      in.push_back(u8(kind));
+      in.push_back(u8(quality));
+      const u8* bytes = reinterpret_cast<const u8*>(b.data());
+      in.insert(in.end(), bytes, bytes + 64);
+      u8 out[16];
+      SHAPE_dxtencodelevel(b.data(), out, 4, 4, kind, quality);
+      ours.insert(ours.end(), out, out + (kind == 1 ? 8 : 16));
+      ++blocks;
+    }
+  std::vector<u8> model = DxtModelBlocks(dir, in);
+  ASSERT_EQ(ours.size(), model.size());
+  std::size_t at = 0;
+  int differ = 0;
+  for (int i = 0; i < blocks; ++i) {
+    const std::size_t n = in[std::size_t(i) * 66] == 1 ? 8 : 16;
+    if (std::memcmp(&ours[at], &model[at], n) != 0 && ++differ <= 5)
+      ADD_FAILURE() << "block " << i << " at quality " << int(in[std::size_t(i) * 66 + 1]);
+    at += n;
+  }
+  EXPECT_EQ(differ, 0);
   std::filesystem::remove_all(dir);
 }
 

@@ -236,6 +236,7 @@ TEST_F(Capabilities, WorkaroundTableByChip)
         DWORD bits;
         bool guardBand;
         bool hardwareUserDraws;
+        bool tableFog = true;
     } const cases[] = {
         {"range rule A", 0x1002, 0x4c4a, 1, false, 0, true, true},
         {"gap in the range", 0x1002, 0x4c48, 8, true, 0, true, true},
@@ -243,6 +244,21 @@ TEST_F(Capabilities, WorkaroundTableByChip)
         {"J clears bit 4", 0x5333, 0x8a20, 8, true, 0x3, true, true},
         {"newer vendor 10de", 0x10de, 0x0200, 8, true, 0x80, true, true},
         {"listed, unchanged", 0x10de, 0x0101, 8, true, 0x80, true, true},
+        {"B clears both fogs", 0x1002, 0x5144, 8, false, 0, true, true, false},
+        {"B, software user draws", 0x1002, 0x5157, 8, false, 0, true, false, false},
+        {"C", 0x1033, 0x0046, 1, true, 0x10, true, true},
+        {"D range start", 0x10de, 0x0028, 8, true, 0x1, true, true},
+        {"D range end", 0x10de, 0x002f, 8, true, 0x1, true, true},
+        {"past D's range", 0x10de, 0x0030, 8, true, 0, true, true},
+        {"D", 0x3d3d, 0x000a, 8, true, 0x1, true, true},
+        {"E", 0x104c, 0x3d07, 1, false, 0x20, true, true},
+        {"F", 0x8086, 0x7800, 1, true, 0, true, true},
+        {"G", 0x121a, 0x0001, 1, true, 0x1, true, true},
+        {"H range end", 0x12d2, 0x0019, 1, false, 0x30, true, true},
+        {"I", 0x5333, 0x8a22, 8, true, 0x3, true, true},
+        {"L range start", 0x1002, 0x5041, 8, false, 0, true, true},
+        {"L range end", 0x1002, 0x53fe, 8, false, 0, true, true},
+        {"past L's range", 0x1002, 0x53ff, 8, true, 0, true, true},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -250,7 +266,7 @@ TEST_F(Capabilities, WorkaroundTableByChip)
         p.vendorId = c.vendor;
         p.deviceId = c.device;
         D3DCAPS9 caps = DefaultCaps();
-        caps.RasterCaps |= D3DPRASTERCAPS_WFOG;
+        caps.RasterCaps |= D3DPRASTERCAPS_WFOG | D3DPRASTERCAPS_FOGTABLE;
         p.caps = caps;
         DeviceCaps* r = Measure(p);
         ASSERT_NE(r, nullptr);
@@ -258,6 +274,7 @@ TEST_F(Capabilities, WorkaroundTableByChip)
         EXPECT_EQ(r->chipId, c.vendor << 16 | c.device);
         EXPECT_EQ(r->caps.MaxSimultaneousTextures, c.textures);
         EXPECT_EQ((r->caps.RasterCaps & D3DPRASTERCAPS_WFOG) != 0, c.wFog);
+        EXPECT_EQ((r->caps.RasterCaps & D3DPRASTERCAPS_FOGTABLE) != 0, c.tableFog);
         EXPECT_EQ(r->workaroundBits, c.bits);
         EXPECT_EQ(r->caps.GuardBandRight != 0.0f, c.guardBand);
         DecideHardwareVertexProcessing(*r);

@@ -472,7 +472,10 @@ TEST_F(FrameCore, DirectAccessTriangleSurvivesALostDevice)
     D3D9TestSetDeviceLost(false);
     SGR_beginFrame(true);
     SGR_endFrame();
-    EXPECT_EQ(program->vertexCount, held + 1) << "released and made again by the reset";
+    // Released with save and made again for the same holders.
+    ASSERT_GT(held, 0);
+    EXPECT_EQ(program->vertexSaved, held) << "released by the reset";
+    EXPECT_EQ(program->vertexCount, held) << "made again for its holders, no more";
     EXPECT_NE(program->CurrentVertexShader(), nullptr);
     EXPECT_NE(program->vertexDeclaration, nullptr);
     ASSERT_NE(GWLAB::DirectAccessStream(0), nullptr);

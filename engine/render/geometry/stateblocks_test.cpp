@@ -162,21 +162,44 @@ TEST_F(StateBlocks, TextureStagesWaitWhileAPixelShaderIsBound)
 TEST_F(StateBlocks, SelectingDiffuseColourUnbindsTheStagesTexture)
 {
     Open(8);
-    IDirect3DTexture9* texture = nullptr;
-    ASSERT_EQ(GWGL::GetDeviceHolder().CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr),
-              D3D_OK);
-    GWGL::GetDeviceHolder().SetTexture(0, texture);
-    TextureStages block;
-    InitTextureStages(block);
-    block.values[kColourOp][0] = D3DTOP_SELECTARG1;
-    block.values[kColourArg1][0] = D3DTA_DIFFUSE;
-    ApplyTextureStages(block);
-    IDirect3DBaseTexture9* bound = nullptr;
-    GWGL::GetDeviceHolder().Device()->GetTexture(0, &bound);
-    EXPECT_EQ(bound, nullptr);
-    if (bound)
-        bound->Release();
-    texture->Release();
+    struct Case {
+        char const* name;
+        std::int32_t op, arg1, arg2;
+        bool unbound;
+    } const cases[] = {
+        {"select 1, diffuse", D3DTOP_SELECTARG1, D3DTA_DIFFUSE, D3DTA_CURRENT, true},
+        {"select 2, diffuse", D3DTOP_SELECTARG2, D3DTA_TEXTURE, D3DTA_DIFFUSE, true},
+        {"select 1, diffuse in 2", D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE, false},
+        {"select 2, diffuse in 1", D3DTOP_SELECTARG2, D3DTA_DIFFUSE, D3DTA_TEXTURE, false},
+        {"modulate, diffuse", D3DTOP_MODULATE, D3DTA_DIFFUSE, D3DTA_DIFFUSE, false},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        IDirect3DTexture9* texture = nullptr;
+        ASSERT_EQ(GWGL::GetDeviceHolder().CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture,
+                                                        nullptr),
+                  D3D_OK);
+        GWGL::GetDeviceHolder().SetTexture(0, texture);
+        // The unbinding follows a change of the colour operation: each case
+        // starts from the initial stages.
+        TextureStages initial;
+        InitTextureStages(initial);
+        ApplyTextureStages(initial);
+        GWGL::GetDeviceHolder().SetTexture(0, texture);
+        TextureStages block;
+        InitTextureStages(block);
+        block.values[kColourOp][0] = c.op;
+        block.values[kColourArg1][0] = c.arg1;
+        block.values[kColourArg2][0] = c.arg2;
+        ApplyTextureStages(block);
+        IDirect3DBaseTexture9* bound = nullptr;
+        GWGL::GetDeviceHolder().Device()->GetTexture(0, &bound);
+        EXPECT_EQ(bound == nullptr, c.unbound);
+        if (bound)
+            bound->Release();
+        GWGL::GetDeviceHolder().SetTexture(0, nullptr);
+        texture->Release();
+    }
 }
 
 TEST_F(StateBlocks, ExtendedBlockAppliesItsStatesAndLeavesWhatItMustNot)

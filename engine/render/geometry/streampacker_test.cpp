@@ -192,6 +192,26 @@ TEST(StreamPackers, PacksOneVertexWithAllBits)
     EXPECT_EQ(packer.FindPacker("Gouraud"), nullptr);
 }
 
+// Without the packed normal form, normals take four halves like positions,
+// but their fourth is 0 where a position's is 1.
+TEST(StreamPackers, HalfFloatNormalsEndInZero)
+{
+    StreamPacker packer(D3DDTCAPS_FLOAT16_2 | D3DDTCAPS_FLOAT16_4);
+    float const source[9] = {1.0f, -2.0f, 0.5f, -1.0f, 0.0f, 0.5f, 0, 0.00001f, 0.5f};
+    std::uint8_t bytes[36];
+    std::memcpy(bytes, source, 36);
+    std::uint32_t const colour = 0x80402010u;
+    std::memcpy(bytes + 24, &colour, 4);
+    StreamDesc s {bytes, 36, 36};
+    packer.Pack("LitTexture2x", s, 0);
+    ASSERT_EQ(s.stride, 24);
+    std::uint8_t const expected[24] = {0x00, 0x3C, 0x00, 0xC0, 0x00, 0x38, 0x00, 0x3C,  // position, w = 1
+                                       0x00, 0xBC, 0x00, 0x00, 0x00, 0x38, 0x00, 0x00,  // normal, w = 0
+                                       0x10, 0x20, 0x40, 0x80,                          // colour
+                                       0x00, 0x00, 0x00, 0x38};                         // u, v
+    EXPECT_EQ(std::memcmp(bytes, expected, 24), 0);
+}
+
 TEST(StreamPackers, StreamOneOfSkinnedPackers)
 {
     StreamPacker packer(kAllBits);

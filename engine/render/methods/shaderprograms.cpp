@@ -79,11 +79,13 @@ void ShaderProgram::AcquireVertex(bool restore)
         ++vertexCount;
         return;
     }
-    if (restore)
-        vertexCount = vertexSaved;
+    // After a reset the program has the holders it had before it (one more
+    // each reset would keep its objects for ever); the hook itself holds a
+    // program that nobody held.
+    const int count = restore && vertexSaved > 0 ? vertexSaved : 1;
     DeviceHolder& holder = GetDeviceHolder();
     if (!holder.Device()) {
-        ++vertexCount;
+        vertexCount = count;
         return;
     }
     for (int i = 0; i < variantCount; ++i) {
@@ -103,14 +105,15 @@ void ShaderProgram::AcquireVertex(bool restore)
         if (!vertexDeclaration && holder.CreateVertexDeclaration(declaration, &vertexDeclaration) != D3D_OK)
             vertexDeclaration = nullptr;
     }
-    ++vertexCount;
+    vertexCount = count;
 }
 
 void ShaderProgram::ReleaseVertex(bool save)
 {
-    if (save && vertexCount > 0) {
+    if (save) {
         vertexSaved = vertexCount;
-        vertexCount = 1;
+        if (vertexCount > 0)
+            vertexCount = 1;
     }
     if (vertexCount <= 0)
         return;
@@ -137,8 +140,7 @@ void ShaderProgram::AcquirePixel(bool restore)
         ++pixelCount;
         return;
     }
-    if (restore)
-        pixelCount = pixelSaved;
+    const int count = restore && pixelSaved > 0 ? pixelSaved : 1;
     DeviceHolder& holder = GetDeviceHolder();
     // Without a device there is nothing to make yet; the count is kept.
     for (int i = 0; holder.Device() && i < variantCount; ++i) {
@@ -149,14 +151,15 @@ void ShaderProgram::AcquirePixel(bool restore)
             enabled[i] = false;
         }
     }
-    ++pixelCount;
+    pixelCount = count;
 }
 
 void ShaderProgram::ReleasePixel(bool save)
 {
-    if (save && pixelCount > 0) {
+    if (save) {
         pixelSaved = pixelCount;
-        pixelCount = 1;
+        if (pixelCount > 0)
+            pixelCount = 1;
     }
     if (pixelCount <= 0)
         return;

@@ -255,21 +255,41 @@ TEST_F(DeviceTest, DeviceObjectsAreCountedOverAReset)
     EXPECT_EQ(p->vertexDeclaration, nullptr);
     GWGL::ReacquireAllVertex();
     GWGL::ReacquireAllPixel();
-    EXPECT_EQ(p->vertexCount, 3);
-    EXPECT_EQ(p->pixelCount, 2);
+    EXPECT_EQ(p->vertexCount, 2);
+    EXPECT_EQ(p->pixelCount, 1);
     EXPECT_NE(p->vertexShaders[1], nullptr);
     EXPECT_NE(p->pixelShaders[1], nullptr);
     EXPECT_NE(p->vertexDeclaration, nullptr);
+    // Every reset gives the program back the holders it had, no more.
+    for (int reset = 0; reset < 3; ++reset) {
+        GWGL::ReleaseAllVertex();
+        GWGL::ReleaseAllPixel();
+        GWGL::ReacquireAllVertex();
+        GWGL::ReacquireAllPixel();
+        EXPECT_EQ(p->vertexCount, 2) << reset;
+        EXPECT_EQ(p->pixelCount, 1) << reset;
+    }
 
     // Releasing every holder drops the objects.
-    for (int i = 0; i < 3; ++i)
-        p->ReleaseVertex(false);
     for (int i = 0; i < 2; ++i)
-        p->ReleasePixel(false);
+        p->ReleaseVertex(false);
+    p->ReleasePixel(false);
     EXPECT_EQ(p->vertexCount, 0);
     EXPECT_EQ(p->pixelCount, 0);
     EXPECT_EQ(p->vertexShaders[1], nullptr);
     EXPECT_EQ(p->pixelShaders[1], nullptr);
+    // A reset after that makes the objects again for the hook's one hold,
+    // not for the holders the program had before.
+    GWGL::ReleaseAllVertex();
+    GWGL::ReleaseAllPixel();
+    GWGL::ReacquireAllVertex();
+    GWGL::ReacquireAllPixel();
+    EXPECT_EQ(p->vertexCount, 1);
+    EXPECT_EQ(p->pixelCount, 1);
+    p->ReleaseVertex(false);
+    p->ReleasePixel(false);
+    EXPECT_EQ(p->vertexShaders[0], nullptr);
+    EXPECT_EQ(p->pixelShaders[0], nullptr);
     // A release below zero changes nothing.
     p->ReleaseVertex(false);
     EXPECT_EQ(p->vertexCount, 0);

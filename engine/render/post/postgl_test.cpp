@@ -118,7 +118,9 @@ TEST_F(PostGl, TextureContextDrawsIntoItsTextureAndComesBackAfterAReset)
     SGR_beginFrame(true);
     SGR_endFrame();
     ASSERT_NE(t->resource->texture, nullptr);
-    EXPECT_EQ(program->vertexCount, held + 1) << "the device was reset";
+    ASSERT_GT(held, 0);
+    EXPECT_EQ(program->vertexSaved, held) << "the device was reset";
+    EXPECT_EQ(program->vertexCount, held) << "the program keeps its holders";
     ASSERT_NE(c->ColourSurface(), nullptr);
     EXPECT_EQ(GWGL::TextureRenderContext::DepthEntries(c), 1) << "the entry without a texture survives";
     paint(0xff80ff00u);

@@ -426,10 +426,19 @@ TEST_F(AimTest, GroundPassHopAndPlainVariants) {
 }
 
 TEST_F(AimTest, TinyVerticalSpeedOnTheGroundIsAPureRoll) {
-  BALL_placeAt({0, 0, 0}, false);
-  BALL_launchWithVerticalSpeed(P(0, 5), ball().physics.groundThreshold, {0, 0, 600}, 50, 0, 0, 0.05f);
-  EXPECT_EQ(ball().forecast.launchVelocity.y, 0);
-  EXPECT_GT(ball().forecast.launchVelocity.z, 0);
+  // The ground threshold is 0.1 (0.001 with sliding friction): up to it a
+  // launch from the ground rolls, just above it the ball leaves the ground.
+  for (int sliding : {0, 1}) {
+    Model(1, sliding);
+    const float threshold = sliding ? 0.001f : 0.1f;
+    for (float vy : {threshold, threshold / 2, threshold * 1.001f, -threshold}) {
+      BALL_placeAt({0, 0, 0}, false);
+      BALL_launchWithVerticalSpeed(P(0, 5), vy, {0, 0, 600}, 50, 0, 0, 0.05f);
+      const bool rolls = std::fabs(vy) <= threshold;
+      EXPECT_EQ(ball().forecast.launchVelocity.y == 0, rolls) << "sliding " << sliding << ", " << vy;
+      EXPECT_GT(ball().forecast.launchVelocity.z, 0) << vy;
+    }
+  }
   BALL_placeAt({0, 0, 0}, false);
   BALL_launchWithVerticalSpeed(P(0, 5), 4, {0, 0, 1200}, 50, 0, 0, 0.05f);
   EXPECT_EQ(ball().forecast.launchVelocity.y, 4);

@@ -159,6 +159,9 @@ class ShootingSys {
   // The side's index (0 or 1): the record of side s shoots at the goal of
   // the team whose side is s.
   std::int32_t side;
+  // The shot's power bar is shown; the match's kick power bar then shows
+  // none of its own, and clears the flag once its bar has faded.
+  std::uint8_t barShown;
 
  private:
   void ReadAttributes();

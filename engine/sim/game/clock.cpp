@@ -12,6 +12,8 @@
 #include "engine/sim/game/teamdata.h"
 #include "engine/sim/game/teams.h"
 #include "engine/sim/match/pitch.h"
+#include "engine/sim/match/rules/stoppage.h"
+#include "engine/sim/match/setpieces/indicators.h"
 #include "engine/sim/players/simfloat.h"
 
 namespace {
@@ -111,6 +113,12 @@ void CLOCK_tickStep() {
     CLOCK_advance(1);
     c.stoppageTicks += g.ticksThisStep;
     if (STOPPAGE_step() != 0) STOPPAGE_runStep();
+  }
+  // The advantage indicator lives only while the advantage step runs.
+  StoppageState& stop = STOPPAGE_state();
+  if (STOPPAGE_step() != 17 && stop.indicatorShown) {
+    stop.indicatorShown = false;
+    INDICATOR_cancel(nullptr, 8);
   }
   REFEREE_update();
 }

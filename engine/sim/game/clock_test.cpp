@@ -7,6 +7,10 @@
 #include "engine/sim/game/clock.h"
 #include "engine/sim/game/gametest.h"
 #include "engine/sim/game/periods.h"
+#include "engine/sim/match/eventbus.h"
+#include "engine/sim/match/rules/rules.h"
+#include "engine/sim/match/rules/stoppage.h"
+#include "engine/sim/match/setpieces/indicators.h"
 
 namespace {
 
@@ -162,6 +166,45 @@ TEST_F(Clock, TimeUpEndsThePeriodOnceAddedTimeAndPlayOnHaveRun) {
   }
   EXPECT_EQ(Count(3), 1);
   EXPECT_TRUE(g.flowFlags & FF_HALTED) << "the ball is not loose: the period ends at once";
+}
+
+// The advantage indicator (type 8, no player) lives while the advantage
+// step runs; the clock's step ends it, and clears its flag, once another
+// step or none runs.
+TEST_F(Clock, TheAdvantageIndicatorEndsWithTheAdvantageStep) {
+  RunningPeriod(100);
+  GAME_flow().gameState = GS_IN_PLAY;
+  StoppageState& stop = STOPPAGE_state();
+  stop.step = 17;
+  stop.phase = 1;
+  stop.indicatorShown = true;
+  ASSERT_TRUE(INDICATOR_add(nullptr, 8, 190, 30, 20, 0, 0));
+  CLOCK_tickStep();
+  EXPECT_TRUE(INDICATOR_isShowing(-1, 8)) << "the advantage step still runs";
+  EXPECT_TRUE(stop.indicatorShown);
+  for (std::int32_t other : {0, 15}) {
+    stop.step = other;
+    stop.indicatorShown = true;
+    if (!INDICATOR_isShowing(-1, 8)) INDICATOR_add(nullptr, 8, 190, 30, 20, 0, 0);
+    CLOCK_tickStep();
+    EXPECT_FALSE(INDICATOR_isShowing(-1, 8)) << "step " << other;
+    EXPECT_FALSE(stop.indicatorShown) << "step " << other;
+  }
+  // Without the flag a live type-8 indicator is not the clock's to end.
+  stop.step = 0;
+  INDICATOR_add(nullptr, 8, 190, 30, 20, 0, 0);
+  CLOCK_tickStep();
+  EXPECT_TRUE(INDICATOR_isShowing(-1, 8));
+  INDICATOR_cancel(nullptr, 8);
+}
+
+// Event 99 records the tick as the restart reference.
+TEST_F(Clock, Event99RecordsTheRestartTick) {
+  RunningPeriod(100);
+  GAME_flow().tick = 4321;
+  RULES_state().restartTick = -1;
+  EVENTBUS_send(99);
+  EXPECT_EQ(RULES_state().restartTick, 4321);
 }
 
 }  // namespace

@@ -124,6 +124,8 @@ struct KickPowerBar {
   std::int32_t style, teamHasUsers, end, rangeHint, playerId;
 };
 KickPowerBar& GAME_kickPowerBar(int team);
+// Both teams' bars from their kick power gauges (the match tick's step 35).
+void GAME_updateKickPowerBars();
 
 void GAME_init();
 void GAME_startPeriod();

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/sim/ball/ball.h"
+#include "engine/sim/ball/shooting.h"
 #include "engine/sim/game/clock.h"
 #include "engine/sim/game/controllers.h"
 #include "engine/sim/game/game.h"
@@ -14,7 +15,10 @@
 #include "engine/sim/match/cmdq.h"
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/match/pitch.h"
+#include "engine/sim/match/rules/rules.h"
+#include "engine/sim/match/setpieces/coordinator.h"
 #include "engine/platform/util/rand.h"
+#include "engine/sim/players/onpitch/player.h"
 #include "engine/sim/players/simfloat.h"
 #include "engine/sim/players/ssrand.h"
 
@@ -132,15 +136,28 @@ void UpdateKickPowerBar(int team) {
   const float p = (v > 0.00001f && !(v > g.previousKickPower[team])) ? 0.0f : v;
   g.previousKickPower[team] = v;
   const std::uint32_t m = KICKGAUGE_modeBits(team);
-  if (Magnitude(p) > 0.0001f) {
+  // A shot's bar that the shooting system already shows is not shown again.
+  // (The team AI's gauge-owner test for mode 0x2 has no owner yet: nothing
+  // blocks that mode.)
+  const bool blocked = (m & 0x4) && ShootingSys::Exists(team) && ShootingSys::Get(team).barShown;
+  if (Magnitude(p) > 0.0001f && !blocked) {
     std::uint32_t styleBits = m;
     const bool setPieceTeam = g.restartTeam == team;
     if (g.gameState == GS_CORNER && setPieceTeam) {
       bar.fade[0] = bar.fade[1] = 0;
       styleBits = 2;
     } else if (g.gameState == GS_FREEKICK && setPieceTeam) {
-      bar.fade[1] = 0;
-      if (!ball.lastKicker) bar.fade[0] = 0;
+      // The set play's kind: 1 a free kick played short, 2 and 3 crossed.
+      const SetPlayTemplate* play = SETPLAY_coordinator().tmpl;
+      const std::int32_t kind = play ? play->kind : 0;
+      const Player* taker = RULES_state().restartTaker;
+      if (kind == 1 || (taker && taker->task == PT_FREEKICK_TAKER)) {
+        bar.fade[1] = 0;
+        if (!ball.lastKicker) bar.fade[0] = 0;
+      } else if (kind == 2 || kind == 3) {
+        bar.fade[0] = bar.fade[1] = 0;
+        styleBits = 2;
+      }
     } else if (m & 0x4) {
       bar.fade[0] = bar.fade[1] = 0;
     }
@@ -160,6 +177,7 @@ void UpdateKickPowerBar(int team) {
     bar.visible = bar.visible - 0.01f < 0 ? 0 : bar.visible - 0.01f;
   }
   if (bar.visible < 0.0001f) {
+    if (ShootingSys::Exists(team)) ShootingSys::Get(team).barShown = 0;
     const Player* holder = ball.possessor;
     const float z = holder ? PLAYER_actorPosition(holder).z
                            : ball.lastKicker ? PLAYER_actorPosition(ball.lastKicker).z : ball.position.z;
@@ -186,6 +204,11 @@ void UpdateKickPowerBar(int team) {
 
 GameFlow& GAME_flow() { return g_flow; }
 KickPowerBar& GAME_kickPowerBar(int team) { return g_bars[team & 1]; }
+
+void GAME_updateKickPowerBars() {
+  UpdateKickPowerBar(0);
+  UpdateKickPowerBar(1);
+}
 
 void GAME_sendEvent(std::int32_t id, const void* payload, std::size_t bytes) {
   ++g_flow.eventsSent;
@@ -293,6 +316,5 @@ void GAME_tick(std::int32_t step, std::int32_t sixtiethsPerTick) {
   UpdateHoldStats(n);                                                     // 32
   if (g_hooks.postStep) g_hooks.postStep();                               // 33
   GAME_updateFocusPoint();                                                // 34
-  UpdateKickPowerBar(0);                                                  // 35
-  UpdateKickPowerBar(1);
+  GAME_updateKickPowerBars();                                             // 35
 }

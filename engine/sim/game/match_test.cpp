@@ -2,12 +2,21 @@
 // states, the focus point, results, and a whole match of two short halves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "engine/platform/util/perf.h"
+#include "engine/sim/ai/kickgauge.h"
 #include "engine/sim/ball/ball.h"
+#include "engine/sim/ball/shooting.h"
 #include "engine/sim/game/gametest.h"
 #include "engine/sim/game/matchrun.h"
 #include "engine/sim/game/periods.h"
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/game/teams.h"
+#include "engine/sim/match/rules/rules.h"
+#include "engine/sim/match/setpieces/coordinator.h"
+#include "engine/sim/players/onpitch/onpitch.h"
+#include "engine/sim/players/ssrand.h"
 
 namespace {
 
@@ -205,6 +214,99 @@ TEST_F(MatchLoop, InterventionStartsFromTheGivenPeriodAndClock) {
   EXPECT_EQ(g.gameState, GS_GOALKICK);
   EXPECT_EQ(s.GetInt("INTERVENTION/INTERVENE_GAME"), 0);
   EXPECT_EQ(s.GetInt("INTERVENTION/INTERVENE_RUNSCRIPT"), 1);
+}
+
+// The engine set-up hands the camera shake the match's generator: its two
+// draws come from it.
+TEST_F(MatchLoop, CameraShakeDrawsFromTheMatchGenerator) {
+  const std::int32_t before = SSRand::DrawCount();
+  CameraShake::Init(1.0f);
+  EXPECT_EQ(SSRand::DrawCount(), before + 2);
+}
+
+// The match tick steps the ball: a ball kicked high in play flies, comes
+// down, bounces and then rolls on the ground, by the loop's own ball step.
+TEST_F(MatchLoop, AKickedBallFliesBouncesAndRollsThroughTheMatchTick) {
+  StartMatch();
+  GameFlow& g = GAME_flow();
+  for (int i = 0; i < 3000 && g.gameState != GS_IN_PLAY; ++i) ASSERT_TRUE(run.Step());
+  ASSERT_EQ(g.gameState, GS_IN_PLAY);
+  Player* kicker = PLAYERS_player(0, 5);
+  ASSERT_NE(kicker, nullptr);
+  BALL_placeAt(COORD3{0, 0, 0}, false);
+  BALL_launch(kicker, COORD3{0, 7, 3}, 0, 0, 0, 0);
+  float peak = 0, y = 0, lastY = 0;
+  int bounces = 0, rollingTicks = 0;
+  bool falling = false;
+  for (int i = 0; i < 400; ++i) {
+    ASSERT_TRUE(run.Step());
+    const BALL_STATE_DEF& b = BALL_state();
+    if (b.possessor) break;  // a player took it
+    y = b.position.y;
+    peak = std::max(peak, y);
+    if (y < lastY) falling = true;
+    if (falling && y > lastY) {  // up again after coming down: a bounce
+      ++bounces;
+      falling = false;
+    }
+    if (y == 0 && (b.velocity.x != 0 || b.velocity.z != 0)) ++rollingTicks;
+    lastY = y;
+  }
+  EXPECT_GT(peak, 50.0f) << "the ball flew";
+  EXPECT_GE(bounces, 1) << "the ball bounced";
+  EXPECT_GT(rollingTicks, 0) << "the ball rolled";
+}
+
+// The kick power bar at a free kick follows the set play's kind (short:
+// the second fade cleared; crossed, kinds 2 and 3: both fades and the cross
+// style), and a shot whose bar the shooting system shows is not shown
+// again; the flag is cleared once the bar has faded.
+TEST_F(MatchLoop, KickPowerBarFollowsTheSetPlayAndTheShownShotBar) {
+  StartMatch();
+  GameFlow& g = GAME_flow();
+  SetPlayTemplate play{};
+  struct Case {
+    const char* name;
+    std::int32_t kind;  // -1: no set play
+    bool barShown;
+    float fade0, fade1;
+    std::int32_t style;
+    bool shown;
+  } const cases[] = {
+      {"short free kick", 1, false, 1, 0, 1, true},
+      {"crossed free kick", 2, false, 0, 0, 2, true},
+      {"crossed free kick, kind 3", 3, false, 0, 0, 2, true},
+      {"kind 0", 0, false, 1, 1, 1, true},
+      {"the shot's bar is shown", 1, true, 1, 1, 0, false},
+  };
+  for (const Case& c : cases) {
+    g.gameState = GS_FREEKICK;
+    g.restartTeam = 0;
+    g.previousKickPower[0] = 0;
+    play.kind = c.kind;
+    SETPLAY_coordinator().tmpl = c.kind >= 0 ? &play : nullptr;
+    RULES_state().restartTaker = nullptr;
+    BALL_state().lastKicker = PLAYERS_player(0, 5);
+    ShootingSys::Get(0).barShown = c.barShown;
+    KickPowerBar& bar = GAME_kickPowerBar(0);
+    bar = KickPowerBar{};
+    bar.fade[0] = bar.fade[1] = 1;
+    bar.style = 7;
+    GAUGE_setKickKind(0, 4);  // a shot
+    GAUGE_set(0, 0.5f);
+    GAME_updateKickPowerBars();
+    EXPECT_EQ(bar.fade[0], c.fade0) << c.name;
+    EXPECT_EQ(bar.fade[1], c.fade1) << c.name;
+    EXPECT_EQ(bar.style, c.style) << c.name;
+    EXPECT_EQ(bar.visible == 1, c.shown) << c.name;
+  }
+  // A bar that has faded out clears the shot's flag.
+  ShootingSys::Get(0).barShown = 1;
+  GAUGE_set(0, 0);
+  GAME_kickPowerBar(0).visible = 0;
+  GAME_updateKickPowerBars();
+  EXPECT_EQ(ShootingSys::Get(0).barShown, 0);
+  SETPLAY_coordinator().tmpl = nullptr;
 }
 
 }  // namespace

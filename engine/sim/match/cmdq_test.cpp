@@ -177,6 +177,13 @@ TEST_F(CmdqTest, ValidationDropsBadCommandsAtExecution) {
     Tick();
     EXPECT_EQ(log.lines, c.want) << c.name;
   }
+  // The last controller slot, 24, is switched.
+  controllers.player[24] = P(3);
+  log.lines.clear();
+  Push(kCmdControllerSwitch, Ints({24, 2, 0, 0}));
+  Tick();
+  ASSERT_FALSE(log.lines.empty());
+  EXPECT_EQ(log.lines[2], "ctrl 24 player 0");
 }
 
 TEST_F(CmdqTest, SeedCommandSeedsBothGenerators) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/testing/sourcedir.h"
 #include "tools/collisionwriter/collisionwriter.h"
 
 namespace {
@@ -14,7 +15,7 @@ namespace {
 constexpr float kWidth = 3264, kLength = 5040;  // halfLength 2520, box line 1656, goal-area line 2232
 
 std::vector<std::uint8_t> SampleFile() {
-  std::ifstream in("../../../data/sample/collision/stadium.txt");
+  std::ifstream in(TestSourceDir() / "data/sample/collision/stadium.txt");
   std::stringstream text;
   text << in.rdbuf();
   std::vector<CollisionBox> boxes;

@@ -589,4 +589,39 @@ TEST_F(Calls_, HostVariablesAndObjects) {
   EXPECT_EQ(KelExtObject::GetVariable(target_, "made"), o);
 }
 
+// A lookup that finds nothing tells the host's undefinedVariable of the
+// name, but not when the name's target is itself the undefined value.
+std::vector<std::string>& UndefinedNames() {
+  static std::vector<std::string> names;
+  return names;
+}
+
+TEST_F(Calls_, UndefinedVariableHearsOnlyMissesOnADefinedTarget) {
+  g_KelUserFunctions.undefinedVariable = [](const char* name) { UndefinedNames().push_back(name); };
+  target_->Set("inner", KelObject::Create());
+  target_->Set("nothing", KelUndefined());
+  struct Case {
+    const char* name;
+    KelValue* base;
+    const char* heard;  // null: the callback hears nothing
+  } const cases[] = {
+      {"absent", target_, "absent"},
+      {"inner.absent", target_, "absent"},
+      {"nothing.absent", target_, nullptr},  // the target is undefined
+      {"absent", KelUndefined(), nullptr},
+      {"missing.x", target_, nullptr},  // no target at all
+  };
+  for (const Case& c : cases) {
+    UndefinedNames().clear();
+    KelValue* v = in().getVariable(c.base, nullptr, GWStringC(c.name), false, false);
+    EXPECT_FALSE(v && v->IsDefined()) << c.name;
+    if (c.heard) {
+      EXPECT_EQ(UndefinedNames(), std::vector<std::string>{c.heard}) << c.name;
+    } else {
+      EXPECT_TRUE(UndefinedNames().empty()) << c.name;
+    }
+  }
+  g_KelUserFunctions.undefinedVariable = nullptr;
+}
+
 }  // namespace

@@ -163,6 +163,15 @@ place 1 4 "b"
   Tick({50, 50});
   Tick({5, 5});
   EXPECT_EQ(Lines(), Texts{});
+  // Setting the member tells the button; setting it to undefined is a
+  // delete and clears the bit again.
+  KelActionInterpreter* in = KelActionInterpreter::Get();
+  const std::uint32_t before = b->Button()->handlerMask;
+  ASSERT_TRUE(in->setVariable(b, nullptr, GWStringC("onRollOver"), KelNativeFunction::Create(nullptr), true, true, false));
+  const std::uint32_t set = b->Button()->handlerMask;
+  EXPECT_NE(set, before);
+  ASSERT_TRUE(in->setVariable(b, nullptr, GWStringC("onRollOver"), KelUndefined(), true, true, false));
+  EXPECT_EQ(b->Button()->handlerMask, before);
 }
 
 TEST_F(Input, HitAreasFollowTheButtonsRotation) {

@@ -1778,8 +1778,9 @@ void KelSetButtonState(KelCIH* button, int state) { SetButtonState(button, state
 void KelNoteMemberSet(KelValue* target, const GWStringC& name, KelValue* value) {
   KelAnimationPoolData* p = g_kelPool;
   KelCIH* c = AsClip(target);
+  // No value, or the undefined value, deletes the member.
   if (KelCharacterButtonInst* b = c ? c->Button() : nullptr) {
-    KelNoteButtonHandler(b, name, value != nullptr);
+    KelNoteButtonHandler(b, name, value && value->IsDefined());
     return;
   }
   if (!p || !c || !c->Sprite() || !value || !value->IsDefined() || p->eventClips.Contains(c)) return;

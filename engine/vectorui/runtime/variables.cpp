@@ -125,8 +125,10 @@ KelValue* KelActionInterpreter::getVariable(KelValue* base, KelValue* with, cons
         if (KelNativeHash* h = root && root->IsDefined() ? root->GetHash() : nullptr)
           if (KelValue* v = h->Get(last)) return v;
       }
+      // A name whose target is missing or the undefined value is not an
+      // undefined variable: nothing is told.
       KelUserFunctions* f = KelHostFunctions();
-      if (s.target && f && f->undefinedVariable) f->undefinedVariable(last.c_str());
+      if (s.target && s.target->IsDefined() && f && f->undefinedVariable) f->undefinedVariable(last.c_str());
       return KelUndefined();
     }
     // Not found through the with-target: once more from the base alone.

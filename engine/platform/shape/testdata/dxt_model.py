@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
-"""A model of the shape library's DXT1/DXT3 block encoder at quality 100
-(every pair of opaque colours tried), for the tests to compare against.
+"""A model of the shape library's DXT1/DXT3 block encoder: the pair search
+with the early stop that the quality (0 to 100) sets, for the tests to
+compare against.
 
 Input: blocks of 16 little-endian 0xAARRGGBB pixels, row by row, each block
-preceded by one byte: the kind (1 or 3). Output: the encoded blocks, 8 bytes
-for kind 1 and 16 for kind 3.
+preceded by two bytes: the kind (1 or 3) and the quality. Output: the
+encoded blocks, 8 bytes for kind 1 and 16 for kind 3.
 Usage: dxt_model.py <in> <out>
 """
+import struct
 import sys
 
 import numpy as np
@@ -28,7 +30,21 @@ def third(a, b):
     return (a * 87380 + b * 43690 + 21845) >> 17
 
 
-def encode(px, kind):
+def limits(quality):
+    """The early stop's three limits; 0.08 is a single-precision constant."""
+    single = struct.unpack('<f', struct.pack('<f', 0.08))[0]
+    return quality * 104857, 8 + int(quality * single), (100 - quality) * 200
+
+
+def spread_of(entries):
+    s = 0
+    for c in entries:
+        ch = channels(c)
+        s = s + abs(s - 8 * int(ch[2])) + 4 * int(ch[1]) + 8 * int(ch[0])
+    return s
+
+
+def encode(px, kind, quality=100):
     out = bytearray()
     if kind == 3:
         alpha = (px >> 28) & 15
@@ -68,8 +84,15 @@ def encode(px, kind):
         cnt = np.array([counts[keys.index(k)] for k in opaque], dtype=np.int64)
         weights = np.array([8, 4, 8], dtype=np.int64)
         best = None
+        spread_limit, colour_limit, error_limit = limits(quality)
+        # The spread folds over the entries in list order, the transparent
+        # one as colour 0.
+        stop = spread_of([0 if k == 'T' else k for k in keys]) > spread_limit and len(keys) > colour_limit
+        skip_rest = False
         for i in range(len(opaque)):
-            for j in range(i + 1, len(opaque)):
+            for n, j in enumerate(range(i + 1, len(opaque))):
+                if skip_rest and n > 0:
+                    break
                 L, S = max(opaque[i], opaque[j]), min(opaque[i], opaque[j])
                 lc, sc = channels(L), channels(S)
                 if has_t:
@@ -88,6 +111,10 @@ def encode(px, kind):
                 if best is None or err < best[0]:
                     ends = (S, L) if has_t else (L, S)
                     best = (err, ends, dict(zip(opaque, (int(k) for k in pick))))
+                if stop and best[0] < error_limit:
+                    skip_rest = True
+                if skip_rest:
+                    break
         _, (c0, c1), index = best
         if has_t:
             index['T'] = 3
@@ -103,10 +130,10 @@ def encode(px, kind):
 def main():
     data = open(sys.argv[1], 'rb').read()
     out = bytearray()
-    for at in range(0, len(data), 65):
-        kind = data[at]
-        px = np.frombuffer(data[at + 1:at + 65], dtype='<u4').astype(np.int64)
-        out += encode(px, kind)
+    for at in range(0, len(data), 66):
+        kind, quality = data[at], data[at + 1]
+        px = np.frombuffer(data[at + 2:at + 66], dtype='<u4').astype(np.int64)
+        out += encode(px, kind, quality)
     open(sys.argv[2], 'wb').write(out)
 
 

@@ -17,6 +17,7 @@
 #include "engine/sim/match/rules/rules.h"
 #include "engine/sim/match/rules/stats.h"
 #include "engine/sim/match/rules/subs.h"
+#include "engine/sim/match/setpieces/indicators.h"
 #include "engine/sim/players/onpitch/onpitch.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/simfloat.h"
@@ -149,6 +150,10 @@ void Advantage() {
     return;
   }
   if (Ticks() > 40) {
+    if (!g_stop.indicatorShown) {
+      g_stop.indicatorShown = true;
+      INDICATOR_add(nullptr, 8, 190, 30, 20, 0, 0);
+    }
     End();
     r.advantage = 0;
     EVENTBUS_send(56);

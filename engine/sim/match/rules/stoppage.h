@@ -8,6 +8,9 @@
 struct StoppageState {
   std::int32_t step;
   std::int32_t phase;
+  // The advantage indicator is shown; the clock's tick step cancels it once
+  // no advantage step runs.
+  bool indicatorShown;
 };
 StoppageState& STOPPAGE_state();
 // The presentation's answer to a finished stoppage (event 149): the restart
