@@ -176,8 +176,9 @@ int CWaitingRoomPane::OnInitialUpdate()
         ctx->SetLocalUsn(static_cast<std::int32_t>(usn));
     if (CPane* notice = GetChildByIndex(kWrNotice))
         notice->Show(0, 0);
-    if (CPane* bracket = GetChildByIndex(kWrBracket))
-        bracket->Show(0, 0);
+    m_bracketShown = false;
+    ViewShowChild(kWrBracket, false);
+    ViewShowChild(kWrTeamView, true);
     // The local network information, then a fresh bridge.
     SendLocalNetInfo();
     if (CGWCSystem* bridge = CGWCSystem::GetInstance())
@@ -267,9 +268,13 @@ int CWaitingRoomPane::OnPacket(int type, CInPacket& packet)
                 balls.WriteU32(0);
                 SendPacket(balls, kBallListReply, kRoomReplyTimeoutMs);
             }
-            if (oldKind != m_model.settings.kind)
-                if (CPane* bracket = GetChildByIndex(kWrBracket))
-                    bracket->Show(IsBracketKind(m_model.settings.kind) ? 1 : 0, 0);
+            if (oldKind != m_model.settings.kind) {
+                // A tournament kind arriving over the team view brings the
+                // bracket up; any other change shows the teams.
+                m_bracketShown = (m_model.settings.kind == 1 || m_model.settings.kind == 2) && !m_bracketShown;
+                ViewShowChild(kWrBracket, m_bracketShown);
+                ViewShowChild(kWrTeamView, !m_bracketShown);
+            }
             if (m_model.IsSpecialRoom() && m_span.Start(g_wrClock()))
                 SetTimer(kTimeSpanTimer, kTimeSpanTickMs, 0);
             if (m_model.info.gameType == 6 && !m_hostLimit && static_cast<long>(m_model.info.hostUsn) == ctx.LocalUsn()) {
@@ -344,6 +349,17 @@ int CWaitingRoomPane::OnPacket(int type, CInPacket& packet)
                 SetPaneText(PaneAt({kWrTeamView, side, kWrSidePanel, kWrSideCard, kWrCardRecord}),
                             LobbyFormat(u"%d 승  %d 무  %d 패", static_cast<int>(r[0]), static_cast<int>(r[1]),
                                         static_cast<int>(r[2])));
+            }
+            return 1;
+        }
+        case 56: {
+            // A side's team record, whole, in place of the side's.
+            const int side = m_model.ReadSideTeam(packet, ctx);
+            if (side >= 0) {
+                SUserTeamRecord const& t = *m_model.sideTeams[side];
+                LogInfo("[CWaitingRoomPane] side %d team record replaced: team %d, reward %d", side,
+                        t.profile.GetTeamId(), WorldTourRewardValue(t));
+                OnUpdate();
             }
             return 1;
         }
@@ -617,6 +633,7 @@ void CWaitingRoomPane::OnUpdate()
     SetPaneText(PaneAt({kWrSettings, kWrDifficulty, kWrDifficultyText}),
                 LobbyFormat(u"컴퓨터 난이도 %d", static_cast<int>(ctx.difficulty)));
     DrawSeatCards();
+    DrawSidePanels();
 }
 
 int CWaitingRoomPane::OnAppEvent2049(std::uint32_t)
@@ -786,6 +803,8 @@ void CWaitingRoomPane::OnLeaveAnswer()
 
 std::u16string CWaitingRoomPane::GetPurchaseBlockText()
 {
+    if (m_model.info.multiPlay && m_span.start != 0 && m_span.Remaining(g_wrClock()) > 0)
+        return Localized(u"타이머가 동작하고 있으므로 아이템을 구입할 수 없습니다.");
     if (m_model.info.multiPlay && m_ownReady)
         return Localized(u"준비상태에서는 아이템을 구입하실 수 없습니다.");
     return CPartedPane::GetPurchaseBlockText();
