@@ -600,6 +600,7 @@ private:
     // The in-game chat notice last added (1 on, 2 off, 0 none yet).
     int m_chatNotice = 0;
     CBlessingRequestWatch m_blessings;
+    std::string m_sidePanels;
     bool m_bracketShown = false;
 };
 

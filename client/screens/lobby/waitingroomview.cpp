@@ -924,6 +924,7 @@ void CWaitingRoomPane::DrawSidePanels()
         SendDirectPacket(p);
         LogInfo("[CWaitingRoomPane] blessings of the leads asked (216)");
     }
+    std::string shown;
     const bool rewardsShown = i.gameType != 2 && !worldCupOutside && !i.worldTour && !(i.multiPlay && s.kind == 3);
     for (int side = 0; side < 2; ++side) {
         USERINFO* lead = leads[side];
@@ -954,6 +955,9 @@ void CWaitingRoomPane::DrawSidePanels()
         ViewShow(badge, state >= 0);
         if (badge && state >= 0)
             badge->TStateTrigger<int>::SetState(state);
+        shown += std::string(side ? ", away" : "home") + " reward " +
+                 std::to_string(rewardsShown ? value : 0) + " blessing " + (blessed ? "1" : "0") + " badge " +
+                 std::to_string(state);
         // The blessing background of the lead's name.
         if (CPane* card = PaneAt(SeatCardPath(s.setup, side, 0)); card && x && x->blessing >= 1 && x->blessing <= 3)
             if (CPane* name = card->GetChildByIndex(kSeatName))
@@ -1005,4 +1009,10 @@ void CWaitingRoomPane::DrawSidePanels()
             friendShown = true;
         }
     ViewShow(notice, friendShown);
+    shown += std::string(", friend record ") + (friendShown ? "1" : "0");
+    // Said when it changes, for whoever follows the room in the log.
+    if (shown != m_sidePanels) {
+        m_sidePanels = shown;
+        LogInfo("[CWaitingRoomPane] side panels: %s", shown.c_str());
+    }
 }
