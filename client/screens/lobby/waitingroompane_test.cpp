@@ -13,6 +13,8 @@
 #include "client/ui/controls/comboctrl.h"
 #include "client/ui/panes/screenservices.h"
 #include "platform/msgbox/msgbox.h"
+#include "client/data/managers/friendlist.h"
+#include "client/ui/controls/imgctrl.h"
 #include "platform/testing/memory.h"
 #include "tools/testserver/roomroad.h"
 
@@ -24,11 +26,11 @@ using ob2test::Writer;
 
 // 49: a room of the kind and set-up, in the multi-play lobby or not.
 OutMessage RoomOf(std::uint8_t kind, std::uint8_t setup, bool multiPlay, std::uint32_t host,
-                  std::uint32_t balls = 1)
+                  std::uint32_t balls = 1, std::uint8_t worldTour = 0)
 {
     Writer w;
     w.U32(1201).U8(0).U8(kind).U8(setup).U8(1).Str(u"<b>방</b>").Str(u"").U32(host).U32(0).U32(108).U8(0).U32(2);
-    w.U16(0).U8(77).U8(0).U8(multiPlay ? 1 : 0).U8(0).U8(0).U8(0).U8(0).U8(0).U8(0).U32(8);
+    w.U16(0).U8(77).U8(0).U8(multiPlay ? 1 : 0).U8(worldTour).U8(0).U8(0).U8(0).U8(0).U8(0).U32(8);
     w.U8(0).U16(0).U32(balls);
     for (std::uint32_t i = 0; i < balls; ++i) {
         std::uint8_t rec[44] = {};
@@ -489,6 +491,121 @@ TEST_F(waitingroom_Pane, MemoryStaysFlatOverTenThousandMessages)
     soak(10000);
     const std::size_t after = platform::testing::HeapInUse();
     EXPECT_LT(after, before + 512 * 1024) << before << " -> " << after;
+}
+
+std::uint32_t g_paneTestNow = 5000;
+std::uint32_t PaneTestClock() { return g_paneTestNow; }
+
+TEST_F(waitingroom_Pane, TheAwayLeadsRewardBlessingAndSeatBadge)
+{
+    Feed(ob2test::MakeRoomInfo(1201, u"방", 2002));
+    RoomUser lead = UserAt(5, 2002, u"이감독");
+    lead.blessing = 1;
+    lead.operatorBlessings = {{2, 3}};
+    Feed(ob2test::MakeRoomUserAdd(lead));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(0, 1001, u"박감독")));
+    // No reward before the away side's team record came.
+    EXPECT_FALSE(At({1, 29})->IsVisible());
+    Feed(ob2test::MakeSideTeamUpdate(1, 21, 150));
+    ASSERT_TRUE(At({1, 29})->IsVisible());
+    EXPECT_EQ(dynamic_cast<CTxtCtrl*>(At({1, 29, 1}))->GetText(), u"150");
+    EXPECT_FALSE(At({1, 28})->IsVisible());
+    EXPECT_TRUE(At({1, 31})->IsVisible());
+    EXPECT_EQ(At({1, 31})->GetTooltipText(), u"[운영자의 은총 2]\n- 효과: 모든 선수의 재계약 기간이 3경기 증가합니다.");
+    EXPECT_FALSE(At({1, 30})->IsVisible());
+    // The badge of message 49 names seat 5 with 6 wins: state 1, away only.
+    auto* badge = dynamic_cast<CImgCtrl*>(At({1, 1, 1, 12}));
+    ASSERT_TRUE(badge);
+    EXPECT_TRUE(badge->IsVisible());
+    EXPECT_EQ(badge->TStateTrigger<int>::GetState(), 1);
+    EXPECT_FALSE(At({1, 0, 1, 12})->IsVisible());
+    // No friend: no friend record.
+    EXPECT_FALSE(At({6})->IsVisible());
+}
+
+TEST_F(waitingroom_Pane, TheFriendRecordAgainstTheOpponentLead)
+{
+    OBMyFriend f;
+    f.tally.kind0Count = 2;
+    f.tally.kind2Count = 5;
+    CFriendList::GetInstance()->m_friends.SetAt(FRIEND {2002, 6002}, f);
+    Feed(RoomOf(0, 0, false, 2002));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(5, 2002, u"이감독")));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(0, 1001, u"박감독")));
+    ASSERT_TRUE(At({6})->IsVisible());
+    // Behind: fewer wins than losses against that friend.
+    EXPECT_EQ(dynamic_cast<CTxtCtrl*>(At({6, 2}))->GetText(), u"상대보다  열세");
+    EXPECT_EQ(dynamic_cast<CTxtCtrl*>(At({6, 3}))->GetText(), u"2승  5패");
+    // Not in double play.
+    Feed(RoomOf(0, 1, false, 2002));
+    EXPECT_FALSE(At({6})->IsVisible());
+    CFriendList::GetInstance()->m_friends.RemoveAll();
+}
+
+TEST_F(waitingroom_Pane, TheWorldTourHostAsksForBlessingsOncePerPairOfLeads)
+{
+    SetWaitingRoomClock(&PaneTestClock);
+    Feed(RoomOf(0, 0, true, 1001, 1, 1));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(0, 1001, u"박감독")));
+    EXPECT_EQ(Sent(216), 0);
+    const RoomUser other = UserAt(5, 2002, u"이감독");
+    Feed(ob2test::MakeRoomUserAdd(other));
+    ASSERT_EQ(Sent(216), 1);
+    EXPECT_EQ(LastBody(216), std::vector<std::uint8_t> {1});
+    for (int i = 0; i < 3; ++i)
+        Feed(ob2test::MakeUserState(other, i % 2 == 0));
+    EXPECT_EQ(Sent(216), 1);
+    Feed(ob2test::MakeRoomUserRemove(2002));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(5, 2003, u"최감독")));
+    EXPECT_EQ(Sent(216), 2);
+    // The world tour room runs its time span: the shop is closed meanwhile.
+    EXPECT_EQ(room->GetPurchaseBlockText(), u"타이머가 동작하고 있으므로 아이템을 구입할 수 없습니다.");
+    g_paneTestNow += 34000;
+    EXPECT_NE(room->GetPurchaseBlockText(), u"타이머가 동작하고 있으므로 아이템을 구입할 수 없습니다.");
+    SetWaitingRoomClock(nullptr);
+}
+
+TEST_F(waitingroom_Pane, RightClicksOpenTheMenuOfTheLeadOrTheGuestBySidePanelHalf)
+{
+    Feed(RoomOf(0, 1, true, 1001));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(0, 1001, u"박감독")));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(6, 2002, u"이감독")));
+    const PANERECT home = At({1, 0, 1})->GetRectOnRoot(room.get());
+    const PANERECT away = At({1, 1, 1})->GetRectOnRoot(room.get());
+    const int mid = (home.top + home.bottom) / 2;
+    EXPECT_EQ(room->SeatAtPoint(home.left + 5, home.top + 5), 0);
+    EXPECT_EQ(room->SeatAtPoint(home.left + 5, mid + 1), 1);
+    EXPECT_EQ(room->SeatAtPoint(away.right - 5, mid - 1), 5);
+    EXPECT_EQ(room->SeatAtPoint(away.right - 5, away.bottom - 2), 6);
+    EXPECT_EQ(room->SeatAtPoint(home.left - 5, home.top - 5), kNoSlot);
+    // Single play: the whole panel is the lead's; outside the multi-play
+    // lobby nothing.
+    Feed(RoomOf(0, 0, true, 1001));
+    EXPECT_EQ(room->SeatAtPoint(home.left + 5, mid + 1), 0);
+    Feed(RoomOf(0, 0, false, 1001));
+    EXPECT_EQ(room->SeatAtPoint(home.left + 5, home.top + 5), kNoSlot);
+}
+
+TEST_F(waitingroom_Pane, TabTogglesTheBracketOfTournamentKinds)
+{
+    Feed(RoomOf(1, 0, true, 1001));
+    // A tournament kind arriving over the team view brings the bracket up.
+    EXPECT_TRUE(room->BracketShown());
+    EXPECT_TRUE(At({2, 1, 4})->IsVisible());
+    EXPECT_EQ(ButtonText({2, 1, 4}), u"팀정보");
+    SInputEvent tab;
+    tab.type = IE_KEYDOWN;
+    tab.x = 9;
+    EXPECT_EQ(room->OnKeyDown(tab), 1);
+    EXPECT_FALSE(room->BracketShown());
+    EXPECT_TRUE(At({1})->IsVisible());
+    EXPECT_EQ(ButtonText({2, 1, 4}), u"대진표");
+    // Match rooms have no bracket: Tab goes to the pane's default.
+    Feed(RoomOf(0, 0, true, 1001));
+    EXPECT_FALSE(room->BracketShown());
+    room->OnKeyDown(tab);
+    EXPECT_FALSE(room->BracketShown());
+    EXPECT_FALSE(At({2, 1, 4})->IsVisible());
 }
 
 } // namespace
