@@ -65,9 +65,10 @@ OutMessage MakeRoomUserRemove(std::uint32_t usn);
 // 52: a user's ready state and team, no cards.
 OutMessage MakeUserState(const RoomUser& u, bool ready);
 // 56: a side's team record: the team index, then a room user's team record
-// of that team with its world tour reward (free data 197).
+// of that team with the players and its world tour reward (free data 197).
 constexpr std::uint32_t kSampleSideReward = 150;
-OutMessage MakeSideTeamUpdate(std::uint8_t teamIndex, std::uint32_t teamId, std::uint32_t reward);
+OutMessage MakeSideTeamUpdate(std::uint8_t teamIndex, std::uint32_t teamId, std::uint32_t reward,
+                              const std::vector<std::uint32_t>& players = {});
 // 55: the ball list (the one ball) and the index.
 OutMessage MakeBallList();
 // 44: the leave answer.

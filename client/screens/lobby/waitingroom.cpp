@@ -622,6 +622,23 @@ SFriendRecordNotice FriendRecordNotice(std::uint32_t wins, std::uint32_t losses)
     return n;
 }
 
+std::uint32_t FeaturedPlayerOf(std::vector<std::uint32_t> const& ids, std::uint32_t current)
+{
+    if (ids.empty())
+        return 0;
+    return std::find(ids.begin(), ids.end(), current) != ids.end() ? current : ids.front();
+}
+
+std::uint32_t StepFeaturedPlayer(std::vector<std::uint32_t> const& ids, std::uint32_t current, bool next)
+{
+    if (ids.empty())
+        return 0;
+    const auto at = std::find(ids.begin(), ids.end(), current);
+    if (next)
+        return at == ids.end() || at + 1 == ids.end() ? ids.front() : *(at + 1);
+    return at == ids.end() || at == ids.begin() ? ids.back() : *(at - 1);
+}
+
 bool CBlessingRequestWatch::OnLeads(bool host, bool worldTour, long homeLead, long awayLead)
 {
     if (!host || !worldTour || !homeLead || !awayLead) {

@@ -260,6 +260,13 @@ struct SFriendRecordNotice {
 };
 SFriendRecordNotice FriendRecordNotice(std::uint32_t wins, std::uint32_t losses);
 
+// A side's featured player among the player ids of the side's team
+// record: the current one while listed, else the first (0 for none); and
+// the one before (from the first or an unlisted one: the last) or after
+// it (after the last or from an unlisted one: the first).
+std::uint32_t FeaturedPlayerOf(std::vector<std::uint32_t> const& ids, std::uint32_t current);
+std::uint32_t StepFeaturedPlayer(std::vector<std::uint32_t> const& ids, std::uint32_t current, bool next);
+
 // The host of a world tour room asks for the leads' blessings (216) once
 // per new pair of leads (not on every redraw).
 class CBlessingRequestWatch {
@@ -400,6 +407,10 @@ enum : int {
     kWrSideCard = 0,
     kWrSideSeats = 2,
     kWrSideCaption = 7,
+    kWrSidePlayerView = 4,
+    kWrSidePreviousPlayer = 5,
+    kWrSideNextPlayer = 6,
+    kWrCardPlayerName = 7,
     kWrCardReady = 4,
     kWrCardHost = 5,
     kWrCardPing = 6,
@@ -500,6 +511,7 @@ public:
     // opens; kNoSlot outside the side panels.
     std::uint8_t SeatAtPoint(int x, int y);
     bool BracketShown() const { return m_bracketShown; }
+    std::uint32_t FeaturedPlayer(int side) const { return m_featured[side & 1]; }
     // The kit combo's entry (0 home, 1 away, else a uniform item): the
     // user's kit, then 77 and the ready-and-team message (58).
     void ChooseKit(std::int32_t comboData);
@@ -601,6 +613,8 @@ private:
     int m_chatNotice = 0;
     CBlessingRequestWatch m_blessings;
     std::string m_sidePanels;
+    // The featured player of each side (0 none).
+    std::uint32_t m_featured[2] = {};
     bool m_bracketShown = false;
 };
 

@@ -685,4 +685,19 @@ TEST(waitingroom_Messages, ASideTeamUpdateReplacesTheSideWhole)
     EXPECT_EQ(room.sideTeams[1]->profile.GetTeamId(), 21);
 }
 
+TEST(waitingroom_Tables, FeaturedPlayerSteps)
+{
+    const std::vector<std::uint32_t> ids {7, 8, 9};
+    EXPECT_EQ(FeaturedPlayerOf(ids, 8), 8u);
+    EXPECT_EQ(FeaturedPlayerOf(ids, 5), 7u);
+    EXPECT_EQ(FeaturedPlayerOf({}, 5), 0u);
+    EXPECT_EQ(StepFeaturedPlayer(ids, 8, true), 9u);
+    EXPECT_EQ(StepFeaturedPlayer(ids, 9, true), 7u);
+    EXPECT_EQ(StepFeaturedPlayer(ids, 5, true), 7u);
+    EXPECT_EQ(StepFeaturedPlayer(ids, 8, false), 7u);
+    EXPECT_EQ(StepFeaturedPlayer(ids, 7, false), 9u);
+    EXPECT_EQ(StepFeaturedPlayer(ids, 5, false), 9u);
+    EXPECT_EQ(StepFeaturedPlayer({}, 5, false), 0u);
+}
+
 } // namespace

@@ -608,4 +608,40 @@ TEST_F(waitingroom_Pane, TabTogglesTheBracketOfTournamentKinds)
     EXPECT_FALSE(At({2, 1, 4})->IsVisible());
 }
 
+TEST_F(waitingroom_Pane, TheFeaturedPlayerStepsThroughTheSideTeamsPlayers)
+{
+    SPermanentDataSetup setup;
+    setup.loadThreads = 1;
+    auto data = std::make_unique<COBPermanentData>(std::move(setup));
+    for (std::int32_t id : {1043, 1044, 1045}) {
+        OBPlayer p;
+        p.firstName = ZXStringW(id == 1043 ? u"Tom" : id == 1044 ? u"Jack" : u"Sam");
+        p.lastName = ZXStringW(u"Walker");
+        data->m_players.SetAt(id, p);
+    }
+    Feed(RoomOf(0, 0, false, 2002));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(5, 2002, u"이감독")));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(0, 1001, u"박감독")));
+    EXPECT_EQ(room->FeaturedPlayer(1), 0u);
+    EXPECT_FALSE(At({1, 1, 1, 6})->IsVisible());
+    Feed(ob2test::MakeSideTeamUpdate(1, 21, 0, {1043, 1044, 1045}));
+    // The first of the list until one is picked; the 3D view stays hidden.
+    EXPECT_EQ(room->FeaturedPlayer(1), 1043u);
+    EXPECT_TRUE(At({1, 1, 1, 6})->IsVisible());
+    EXPECT_FALSE(At({1, 1, 1, 4})->IsVisible());
+    const std::u16string first = dynamic_cast<CTxtCtrl*>(At({1, 1, 1, 0, 7}))->GetText();
+    EXPECT_EQ(first, u"Tom Walker");
+    ZRef<CPaneID> previous = CPaneID::Make({1, 1, 1, 5});
+    ZRef<CPaneID> next = CPaneID::Make({1, 1, 1, 6});
+    room->OnChildBtnClicked(previous, 0);
+    EXPECT_EQ(room->FeaturedPlayer(1), 1045u);
+    room->OnChildBtnClicked(next, 0);
+    room->OnChildBtnClicked(next, 0);
+    EXPECT_EQ(room->FeaturedPlayer(1), 1044u);
+    EXPECT_EQ(dynamic_cast<CTxtCtrl*>(At({1, 1, 1, 0, 7}))->GetText(), u"Jack Walker");
+    // A record without that player falls back to its first.
+    Feed(ob2test::MakeSideTeamUpdate(1, 21, 0, {1046, 1047}));
+    EXPECT_EQ(room->FeaturedPlayer(1), 1046u);
+}
+
 } // namespace

@@ -412,6 +412,21 @@ int CWaitingRoomPane::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
             SeatClick(seat, true);
         return 1;
     }
+    // A side's previous and next featured player.
+    for (int side = 0; side < 2; ++side)
+        for (int b : {kWrSidePreviousPlayer, kWrSideNextPlayer})
+            if (CPaneID::MatchesStaticID(id, SStaticID {kWrTeamView, side, kWrSidePanel, b})) {
+                CGameContext const& ctx = *CGameContext::GetInstance();
+                const std::uint8_t seat = SideSeat(ctx, side, 0);
+                std::vector<std::uint32_t> ids;
+                if (SUserTeamRecord const* team =
+                        SideTeamRecord(side, seat == kNoSlot ? nullptr : ctx.FindUserBySlot(seat)))
+                    for (OBMMPlayer const& p : team->players)
+                        ids.push_back(p.playerId);
+                m_featured[side] = StepFeaturedPlayer(ids, m_featured[side], b == kWrSideNextPlayer);
+                OnUpdate();
+                return 1;
+            }
     if (CPaneID::MatchesStaticID(id, SStaticID {kWrSettings, kWrSettingsPanel, kWrViewToggle})) {
         ShowBracket(!m_bracketShown);
         return 1;
@@ -955,13 +970,34 @@ void CWaitingRoomPane::DrawSidePanels()
         ViewShow(badge, state >= 0);
         if (badge && state >= 0)
             badge->TStateTrigger<int>::SetState(state);
-        shown += std::string(side ? ", away" : "home") + " reward " +
-                 std::to_string(rewardsShown ? value : 0) + " blessing " + (blessed ? "1" : "0") + " badge " +
-                 std::to_string(state);
+
         // The blessing background of the lead's name.
         if (CPane* card = PaneAt(SeatCardPath(s.setup, side, 0)); card && x && x->blessing >= 1 && x->blessing <= 3)
             if (CPane* name = card->GetChildByIndex(kSeatName))
                 name->SetBkImage(BlessingBackground(x->blessing), 0, 0);
+        // The featured player of the side's team record, with the full name
+        // on the team panel; the 3D view stays hidden without an engine
+        // viewer, and the bracket view hides it anyway.
+        std::vector<std::uint32_t> ids;
+        if (lead && team)
+            for (OBMMPlayer const& p : team->players)
+                ids.push_back(p.playerId);
+        m_featured[side] = FeaturedPlayerOf(ids, m_featured[side]);
+        if (panel) {
+            ViewShow(panel->GetChildByIndex(kWrSidePlayerView), false);
+            ViewShow(panel->GetChildByIndex(kWrSidePreviousPlayer), ids.size() > 1);
+            ViewShow(panel->GetChildByIndex(kWrSideNextPlayer), ids.size() > 1);
+        }
+        if (CPane* cardPanel = panel ? panel->GetChildByIndex(kWrSideCard) : nullptr) {
+            COBPermanentData* data = COBPermanentData::GetInstance();
+            SetPaneText(cardPanel->GetChildByIndex(kWrCardPlayerName),
+                        m_featured[side] && data
+                            ? ViewText(data->GetPlayerFullName(static_cast<std::int32_t>(m_featured[side])))
+                            : std::u16string());
+        }
+        shown += std::string(side ? ", away" : "home") + " reward " + std::to_string(rewardsShown ? value : 0) +
+                 " blessing " + (blessed ? "1" : "0") + " badge " + std::to_string(state) + " player " +
+                 std::to_string(m_featured[side]);
         // The world tour grade and points of the lead.
         CPane* cardPanel = panel ? panel->GetChildByIndex(kWrSideCard) : nullptr;
         CPane* grade = cardPanel ? cardPanel->GetChildByIndex(kWrCardGrade) : nullptr;

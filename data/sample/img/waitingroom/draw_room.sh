@@ -65,3 +65,12 @@ frame _id_bg.tga.bmp 110 26 '#1c2a40' '#50607c'
 frame ../common/gold_bless_bg.tga.bmp 110 26 '#4a3a10' '#ffd040'
 frame ../common/silver_bless_bg.tga.bmp 110 26 '#34383c' '#d0d8e0'
 frame ../common/bronze_bless_bg.tga.bmp 110 26 '#3c2414' '#d08850'
+# The featured player's previous and next buttons (normal, hovered).
+arrow() { # file fill points
+  convert -size 24x20 xc:"$2" -fill none -stroke '#8ab0e8' -draw "rectangle 0,0 23,19" \
+    -fill '#ffffff' -stroke none -draw "polygon $3" -type TrueColor "BMP3:$1"
+}
+arrow player_prev.bmp '#1c2a40' "15,4 15,15 7,10"
+arrow player_prev_over.bmp '#28406a' "15,4 15,15 7,10"
+arrow player_next.bmp '#1c2a40' "8,4 8,15 16,10"
+arrow player_next_over.bmp '#28406a' "8,4 8,15 16,10"
