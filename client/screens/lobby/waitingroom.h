@@ -494,6 +494,10 @@ public:
 
     // The main bar's leave command.
     void Leave();
+    // The exit button in a special multi-play room: the leave (and, when
+    // the room is full and the penalty question is answered yes, the
+    // give-up report before it).
+    void ExitFromRoom();
     // Ready or not ready, as the action button asks.
     void SetReady(bool ready);
     void OnTimer(std::int32_t id, std::uint32_t value) override;

@@ -689,6 +689,26 @@ void CWaitingRoomPane::Leave()
     }
 }
 
+void CWaitingRoomPane::ExitFromRoom()
+{
+    // Only a special multi-play room is left before the program ends: a
+    // full one asks the penalty question and reports the give-up first.
+    if (!m_model.info.multiPlay || !m_model.IsSpecialRoom())
+        return;
+    CGameContext& ctx = *CGameContext::GetInstance();
+    if (ctx.CountPlayers() >= RoomCapacity(m_model.settings.kind, m_model.settings.setup)) {
+        if (!ShowMessageBox(LeavePenaltyQuestion(m_model.info.expeditionRegion), 3))
+            return;
+        CSendPacket giveUp(kGiveUpReportMessage);
+        giveUp.WriteU8(14);
+        giveUp.WriteU8(1);
+        SendDirectPacket(giveUp);
+    }
+    CSendPacket leave(kRoomLeaveMessage);
+    SendPacket(leave, kRoomLeaveReply, kRoomReplyTimeoutMs);
+    LogInfo("[CWaitingRoomPane] leave on exit requested");
+}
+
 void CWaitingRoomPane::SetReady(bool ready)
 {
     CGameContext& ctx = *CGameContext::GetInstance();

@@ -644,4 +644,37 @@ TEST_F(waitingroom_Pane, TheFeaturedPlayerStepsThroughTheSideTeamsPlayers)
     EXPECT_EQ(room->FeaturedPlayer(1), 1046u);
 }
 
+TEST_F(waitingroom_Pane, OptionsAreRefusedWhileReadyAndExitLeavesASpecialRoom)
+{
+    const std::u16string refusal = u"준비 상태에서는 옵션창을 열 수 없습니다.";
+    ZRef<CPaneID> options = CPaneID::Make({kScreenBtnOptions});
+    ZRef<CPaneID> exit = CPaneID::Make({kScreenBtnExit});
+    // Not in the room yet.
+    room->OnChildBtnClicked(options, 0);
+    EXPECT_EQ(Count(refusal), 1);
+    // A full world tour room: the penalty question, "no" sends nothing.
+    Feed(RoomOf(0, 0, true, 2002, 1, 1));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(0, 1001, u"박감독")));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(5, 2002, u"이감독")));
+    Feed(ob2test::MakeUserState(UserAt(0, 1001, u"박감독"), true));
+    room->OnChildBtnClicked(options, 0);
+    EXPECT_EQ(Count(refusal), 2);
+    const std::u16string question = LeavePenaltyQuestion(8);
+    no.insert(question);
+    room->OnChildBtnClicked(exit, 0);
+    EXPECT_EQ(Count(question), 1);
+    EXPECT_EQ(Sent(80), 0);
+    EXPECT_EQ(Sent(54), 0);
+    no.clear();
+    room->OnChildBtnClicked(exit, 0);
+    ASSERT_EQ(Sent(80), 1);
+    EXPECT_EQ(LastBody(80), (std::vector<std::uint8_t> {14, 1}));
+    ASSERT_EQ(Sent(54), 1);
+    EXPECT_EQ(connection.sent.back().id, 54);
+    // A room outside the multi-play lobby sends nothing on exit.
+    Feed(RoomOf(0, 0, false, 2002));
+    room->OnChildBtnClicked(exit, 0);
+    EXPECT_EQ(Sent(54), 1);
+}
+
 } // namespace

@@ -412,6 +412,19 @@ int CWaitingRoomPane::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
             SeatClick(seat, true);
         return 1;
     }
+    // The screen's options and exit buttons.
+    if (CPaneID::Length(id) == 1 && CPaneID::GetIndex(id, 0) == kScreenBtnOptions) {
+        USERINFO* me = CGameContext::GetInstance()->FindMyUser();
+        if (!me || me->ready) {
+            ShowMessageBox(Localized(u"준비 상태에서는 옵션창을 열 수 없습니다."), 1);
+            return 1;
+        }
+        return CPartedPane::OnChildBtnClicked(id, param);
+    }
+    if (CPaneID::Length(id) == 1 && CPaneID::GetIndex(id, 0) == kScreenBtnExit) {
+        ExitFromRoom();
+        return CPartedPane::OnChildBtnClicked(id, param);
+    }
     // A side's previous and next featured player.
     for (int side = 0; side < 2; ++side)
         for (int b : {kWrSidePreviousPlayer, kWrSideNextPlayer})
