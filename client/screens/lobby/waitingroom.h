@@ -421,11 +421,15 @@ enum : int {
     kWrCardGrade = 19,
     kWrSideBadge = 12,
 };
-// In the team view {1}: the world tour reward panels {1,28} (home) and
+// In the team view {1}: the Home & Away panels {1,2} and {1,3} (the user
+// of seat 4 or 9 in text 1, the ready mark 2), the world tour reward
+// panels {1,28} (home) and
 // {1,29}, the operator blessing panels {1,30} and {1,31}, each with its
 // picture (0) and text (1); the notice panel {6} with its picture and two
 // texts.
 enum : int {
+    kWrHomeAwayPanel = 2,
+    kWrHomeAwayReady = 2,
     kWrRewardPanel = 28,
     kWrBlessingPanel = 30,
     kWrPanelText = 1,

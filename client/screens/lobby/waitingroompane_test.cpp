@@ -677,4 +677,20 @@ TEST_F(waitingroom_Pane, OptionsAreRefusedWhileReadyAndExitLeavesASpecialRoom)
     EXPECT_EQ(Sent(54), 1);
 }
 
+TEST_F(waitingroom_Pane, HomeAndAwayPanelsShowTheFurtherSeats)
+{
+    Feed(RoomOf(0, 0, false, 2002));
+    EXPECT_FALSE(At({1, 2})->IsVisible());
+    Feed(RoomOf(5, 1, false, 2002));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(0, 1001, u"박감독")));
+    const RoomUser further = UserAt(9, 2004, u"<b>정감독</b>");
+    Feed(ob2test::MakeRoomUserAdd(further));
+    ASSERT_TRUE(At({1, 3})->IsVisible());
+    EXPECT_EQ(dynamic_cast<CTxtCtrl*>(At({1, 3, 1}))->GetText(), u"<b>정감독</b>");
+    EXPECT_FALSE(At({1, 3, 2})->IsVisible());
+    Feed(ob2test::MakeUserState(further, true));
+    EXPECT_TRUE(At({1, 3, 2})->IsVisible());
+    EXPECT_EQ(dynamic_cast<CTxtCtrl*>(At({1, 2, 1}))->GetText(), u"");
+}
+
 } // namespace

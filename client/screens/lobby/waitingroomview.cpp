@@ -1039,6 +1039,17 @@ void CWaitingRoomPane::DrawSidePanels()
                                     points, p.win - points, p.loss - points));
         }
     }
+    // Home & Away rooms: the users of seats 4 (team 0) and 9 (team 1)
+    // with their ready marks.
+    for (int team = 0; team < 2; ++team) {
+        CPane* extra = PaneAt({kWrTeamView, kWrHomeAwayPanel + team});
+        ViewShow(extra, s.kind == 5);
+        if (!extra || s.kind != 5)
+            continue;
+        USERINFO* u = ctx.FindUserBySlot(static_cast<std::uint8_t>(team * 5 + 4));
+        SetPaneText(extra->GetChildByIndex(kWrPanelText), u ? EscapeMarkupText(ViewText(u->name)) : std::u16string());
+        ViewShow(extra->GetChildByIndex(kWrHomeAwayReady), u && u->ready);
+    }
     // The friend record against the opponent lead (kind 0 single play, not
     // special, not club league matching).
     CPane* notice = GetChildByIndex(kWrNotice);
