@@ -26,6 +26,8 @@ class CInPacket;
 class CSendPacket;
 
 constexpr char16_t kWaitingRoomLayout[] = u"xml\\_waitingroom.xml";
+// The static team a custom team (team id -1) shows.
+constexpr std::int32_t kCustomTeamStand = 111685;
 // Full-screen flags, main-bar action mode and style of the room: the
 // action button is the ready check box ("준비"), with the move button.
 constexpr std::uint32_t kWaitingRoomScreenFlags = 11;
@@ -401,7 +403,10 @@ enum : int {
 // In a side {1,s}: the side panel {1,s,1}; in it the team panel {1,s,1,0},
 // the seat cards {1,s,1,2} (by set-up: 0 single, 1 double, 2 the 2 VS 1
 // pair, 3 the N VS 1 four) and the caption {1,s,1,7}; in the team panel
-// the texts and the picture.
+// (laid out for the team card filler: the name 5, the ratings 1 to 4, the
+// crest 6, the total 13, the badge 15 and 16, the level 17, the points 18)
+// the featured player 7, the record 12 and its label 14, the world tour
+// grade 19.
 enum : int {
     kWrSidePanel = 1,
     kWrSideCard = 0,
@@ -411,13 +416,11 @@ enum : int {
     kWrSidePreviousPlayer = 5,
     kWrSideNextPlayer = 6,
     kWrCardPlayerName = 7,
-    kWrCardReady = 4,
-    kWrCardHost = 5,
-    kWrCardPing = 6,
     kWrCardRecord = 12,
     kWrCardName = 14,
     kWrCardPicture = 15,
-    kWrCardTeam = 18,
+    kWrCardBadgeFrame = 16,
+    kWrCardPoints = 18,
     kWrCardGrade = 19,
     kWrSideBadge = 12,
 };

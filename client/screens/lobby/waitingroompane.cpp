@@ -18,9 +18,11 @@
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/lobby/mainbar.h"
 #include "client/ui/common/obdialog.h"
+#include "client/ui/common/playerdisplay.h"
 #include "client/ui/common/roommessages.h"
 #include "client/ui/common/usermenu.h"
 #include "client/ui/controls/btnctrl.h"
+#include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/panes/paneman.h"
 #include "client/ui/text/stylefont.h"
@@ -134,6 +136,10 @@ CWaitingRoomPane::CWaitingRoomPane()
     : CPartedPane(kWaitingRoomLayout, kWaitingRoomScreenFlags, kWaitingRoomActionMode, kWaitingRoomActionStyle)
 {
     RegisterChildCreator(&NewPane<PTeamSelect>, SStaticID {kWrSettings, kWrTeamChoice, kWrTeamSelect});
+    // The team panels' badge pictures have a second layer.
+    for (int side = 0; side < 2; ++side)
+        RegisterChildCreator(&NewPane<CImgDuoLayer>,
+                             SStaticID {kWrTeamView, side, kWrSidePanel, kWrSideCard, kWrCardPicture});
 }
 
 int CWaitingRoomPane::OnInitialUpdate()
@@ -579,25 +585,50 @@ void CWaitingRoomPane::ShowSide(int side, std::uint8_t seat)
                           : i.gameType == 2  ? u"AFC 전적"
                           : i.gameType == 3  ? u"월드컵리그 전적"
                                              : u"전적"));
-    if (!u) {
-        for (int i : {kWrCardTeam, kWrCardRecord, kWrCardReady, kWrCardHost, kWrCardPing})
-            SetPaneText(card->GetChildByIndex(i), u"");
-        return;
+    // The team panel through the team card filler: the team, its four
+    // ratings and total, the lead's level, world tour points and badge.
+    const bool teamPlay = m_model.IsTeamPlayRoom();
+    STeamBrief brief;
+    brief.points = teamPlay ? -1 : 0;
+    if (u) {
+        SRoomUserExtra const& x = m_model.extras[ctx.GetUserKeyBySlot(seat)];
+        COBPermanentData* data = COBPermanentData::GetInstance();
+        const bool worldCupOutside = i.gameType == 3 && !i.multiPlay;
+        // A team of the static table (a league chosen) shows the table's
+        // ratings; an own team its record's name.
+        if (u->teamAttribute != 0 && i.gameType != 2 && !worldCupOutside) {
+            OBTeam* t = data ? data->FindTeam(u->baseTeamId < 0 ? kCustomTeamStand : u->baseTeamId) : nullptr;
+            if (t) {
+                brief.name = t->name;
+                brief.values[0] = t->ratings[0];
+                brief.values[1] = t->ratings[1];
+                brief.values[2] = t->ratings[2];
+                brief.values[3] = t->overallRating;
+                brief.number = t->startersStatSum;
+            }
+        } else if (SUserTeamRecord const* own = SideTeamRecord(side, u)) {
+            brief.name = own->profile.GetTeamName();
+        }
+        if (brief.name.IsEmpty() && data)
+            brief.name = data->GetTeamName(u->baseTeamId);
+        if (brief.name.IsEmpty() && u->baseTeamId)
+            brief.name = ZXStringW((Localized(u"팀") + u" " + WrNumber(u->baseTeamId)).c_str());
+        brief.teamId = u->baseTeamId;
+        brief.level = teamPlay ? 0 : static_cast<std::int32_t>(x.userValues[1]);
+        std::int32_t points = 0;
+        std::memcpy(&points, u->profile + 6 * 4, 4);
+        brief.points = teamPlay ? -1 : points;
+        for (int b = 0; b < 3; ++b)
+            brief.badge[b] = static_cast<std::int32_t>(x.userValues[5 + b]);
+        if (teamPlay)
+            brief.badge[0] = -1;
     }
-    std::u16string team;
-    if (COBPermanentData* data = COBPermanentData::GetInstance())
-        team = WrText(data->GetTeamName(u->baseTeamId));
-    if (team.empty() && u->baseTeamId)
-        team = Localized(u"팀") + u" " + WrNumber(u->baseTeamId);
-    SetPaneText(card->GetChildByIndex(kWrCardTeam), team);
+    SetTeamBriefPanel(card, brief, 0xFFFFFFFFu);
     SetPaneText(card->GetChildByIndex(kWrCardRecord),
-                LeadRecordText(*u, i.multiPlay != 0, i.worldTour != 0,
-                               LobbyHost().ChannelKind() == 5 || LobbyHost().ChannelKind() == 6,
-                               i.expeditionRegion < kNoExpeditionRegion));
-    SetPaneText(card->GetChildByIndex(kWrCardReady),
-              u->ready ? u"<font color='lemon'>" + Localized(u"준비완료") + u"</font>" : Localized(u"대기중"));
-    // The host mark stands on the host's seat card.
-    SetPaneText(card->GetChildByIndex(kWrCardHost), u"");
+                u ? LeadRecordText(*u, i.multiPlay != 0, i.worldTour != 0,
+                                   LobbyHost().ChannelKind() == 5 || LobbyHost().ChannelKind() == 6,
+                                   i.expeditionRegion < kNoExpeditionRegion)
+                  : std::u16string());
 }
 
 void CWaitingRoomPane::OnUpdate()

@@ -1033,7 +1033,7 @@ void CWaitingRoomPane::DrawSidePanels()
             const SWorldTourPreview p =
                 PreviewWorldTourPoints(other ? word(other, 7) : word(lead, 7), word(lead, 41), points, word(lead, 7),
                                        word(lead, 8), {});
-            SetPaneText(cardPanel->GetChildByIndex(kWrCardTeam),
+            SetPaneText(cardPanel->GetChildByIndex(kWrCardPoints),
                         LobbyFormat(u"<font color='blue'>%d</font> (<font color='green'> W %d</font> /<font "
                                     u"color='red'> L %d</font> )",
                                     points, p.win - points, p.loss - points));

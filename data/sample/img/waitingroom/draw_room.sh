@@ -74,3 +74,6 @@ arrow player_prev.bmp '#1c2a40' "15,4 15,15 7,10"
 arrow player_prev_over.bmp '#28406a' "15,4 15,15 7,10"
 arrow player_next.bmp '#1c2a40' "8,4 8,15 16,10"
 arrow player_next_over.bmp '#28406a' "8,4 8,15 16,10"
+# The team panel's rating gauges: the ground and the bar.
+convert -size 84x10 xc:'#0c1420' -fill none -stroke '#50607c' -draw "rectangle 0,0 83,9" -type TrueColor "BMP3:rating_bg.bmp"
+convert -size 80x6 xc:'#ffc040' -type TrueColor "BMP3:rating_bar.bmp"
