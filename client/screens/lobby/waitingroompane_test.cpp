@@ -14,7 +14,9 @@
 #include "client/ui/panes/screenservices.h"
 #include "platform/msgbox/msgbox.h"
 #include "client/data/managers/friendlist.h"
+#include "client/ui/controls/fontctrl.h"
 #include "client/ui/controls/imgctrl.h"
+#include "client/ui/controls/prgctrl.h"
 #include "platform/testing/memory.h"
 #include "tools/testserver/roomroad.h"
 
@@ -691,6 +693,43 @@ TEST_F(waitingroom_Pane, HomeAndAwayPanelsShowTheFurtherSeats)
     Feed(ob2test::MakeUserState(further, true));
     EXPECT_TRUE(At({1, 3, 2})->IsVisible());
     EXPECT_EQ(dynamic_cast<CTxtCtrl*>(At({1, 2, 1}))->GetText(), u"");
+}
+
+TEST_F(waitingroom_Pane, TheTeamPanelThroughTheTeamCardFiller)
+{
+    SPermanentDataSetup setup;
+    setup.loadThreads = 1;
+    auto data = std::make_unique<COBPermanentData>(std::move(setup));
+    OBTeam team;
+    team.name = ZXStringW(u"부산 웨이브스");
+    team.ratings[0] = 61;
+    team.ratings[1] = 72;
+    team.ratings[2] = 83;
+    team.overallRating = 75;
+    team.startersStatSum = 1234;
+    data->m_teams.SetAt(21, team);
+    Feed(RoomOf(0, 0, false, 2002));
+    // The guest's user value 2 (3) is the lead's level.
+    Feed(ob2test::MakeRoomUserAdd(UserAt(5, 2002, u"이감독")));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(0, 1001, u"박감독")));
+    EXPECT_EQ(dynamic_cast<CTxtCtrl*>(At({1, 1, 1, 0, 5}))->GetText(), u"부산 웨이브스");
+    int ratings[4] = {};
+    for (int k = 1; k <= 4; ++k) {
+        auto* bar = dynamic_cast<CPrgCtrl*>(At({1, 1, 1, 0, k}));
+        ASSERT_TRUE(bar) << k;
+        ratings[k - 1] = bar->GetPos();
+    }
+    EXPECT_EQ(ratings[0], 61);
+    EXPECT_EQ(ratings[3], 75);
+    EXPECT_EQ(dynamic_cast<CNumFontCtrl*>(At({1, 1, 1, 0, 13}))->m_text, u"1234");
+    EXPECT_NE(dynamic_cast<CTxtCtrl*>(At({1, 1, 1, 0, 17}))->GetText().find(u"3"), std::u16string::npos);
+    // Points outside team-play rooms: the world tour record's word 6 (0).
+    EXPECT_EQ(dynamic_cast<CTxtCtrl*>(At({1, 1, 1, 0, 18}))->GetText(), u"0");
+    // The badge picture has its second layer.
+    EXPECT_TRUE(dynamic_cast<CImgDuoLayer*>(At({1, 1, 1, 0, 15})));
+    // An empty seat: no name, zeros.
+    Feed(ob2test::MakeRoomUserRemove(2002));
+    EXPECT_EQ(dynamic_cast<CTxtCtrl*>(At({1, 1, 1, 0, 5}))->GetText(), u"");
 }
 
 } // namespace
