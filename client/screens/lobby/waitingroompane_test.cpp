@@ -57,6 +57,14 @@ RoomUser UserAt(std::uint8_t seat, std::uint32_t usn, char16_t const* name)
     return u;
 }
 
+// Static data the test fills by hand (it stands as the instance while it lives).
+std::unique_ptr<COBPermanentData> NewTestData()
+{
+    SPermanentDataSetup setup;
+    setup.loadThreads = 1;
+    return std::make_unique<COBPermanentData>(std::move(setup));
+}
+
 struct CPanePeers : IRoomPeers {
     std::vector<std::pair<std::string, int>> users;
     bool UserPresent(int i) override { return i < static_cast<int>(users.size()); }
@@ -362,9 +370,7 @@ TEST_F(waitingroom_Pane, QueuedInvitationsGoOutOnEntry)
 
 TEST_F(waitingroom_Pane, ThePickerListsALeagueAndTheChoiceGoesOut)
 {
-    SPermanentDataSetup setup;
-    setup.loadThreads = 1;
-    auto data = std::make_unique<COBPermanentData>(std::move(setup));
+    auto data = NewTestData();
     OBLeague league;
     league.name = ZXStringW(u"테스트 리그");
     for (std::int32_t t : {20, 21, 22, 23})
@@ -612,9 +618,7 @@ TEST_F(waitingroom_Pane, TabTogglesTheBracketOfTournamentKinds)
 
 TEST_F(waitingroom_Pane, TheFeaturedPlayerStepsThroughTheSideTeamsPlayers)
 {
-    SPermanentDataSetup setup;
-    setup.loadThreads = 1;
-    auto data = std::make_unique<COBPermanentData>(std::move(setup));
+    auto data = NewTestData();
     for (std::int32_t id : {1043, 1044, 1045}) {
         OBPlayer p;
         p.firstName = ZXStringW(id == 1043 ? u"Tom" : id == 1044 ? u"Jack" : u"Sam");
@@ -697,9 +701,7 @@ TEST_F(waitingroom_Pane, HomeAndAwayPanelsShowTheFurtherSeats)
 
 TEST_F(waitingroom_Pane, TheTeamPanelThroughTheTeamCardFiller)
 {
-    SPermanentDataSetup setup;
-    setup.loadThreads = 1;
-    auto data = std::make_unique<COBPermanentData>(std::move(setup));
+    auto data = NewTestData();
     OBTeam team;
     team.name = ZXStringW(u"부산 웨이브스");
     team.ratings[0] = 61;
