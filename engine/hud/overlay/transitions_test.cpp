@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/settings/settings.h"
+#include "engine/platform/settings/settings_testing.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ struct ScriptedTransitionHost final : Host {
 
 class Transitions : public ::testing::Test {
 protected:
+    TestSettingsStore settings_;
     void SetUp() override {
         SetHost(&host);
         InitTable();

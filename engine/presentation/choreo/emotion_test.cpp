@@ -7,6 +7,7 @@
 
 #include "engine/data/db/testdb.h"
 #include "engine/platform/settings/settings.h"
+#include "engine/platform/settings/settings_testing.h"
 #include "engine/sim/match/eventbus.h"
 
 namespace {
@@ -47,6 +48,7 @@ struct SaveRecord {
 
 class Emotion : public ::testing::Test {
 protected:
+    TestSettingsStore settings_;
     void SetUp() override {
         EVENTBUS_clear();
         EmotionalEngine::StoreBuiltInValues();

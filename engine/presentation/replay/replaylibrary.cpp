@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/platform/sys/fileload.h"
+#include "engine/platform/sys/filesys.h"
 #include "engine/platform/sys/print.h"
 #include "engine/sim/players/ssrand.h"
 
@@ -254,7 +255,9 @@ bool ReplaySequenceManager::Refuse(const char* why) {
 
 bool ReplaySequenceManager::Load(const char* path) {
     std::uint64_t size = 0;
-    void* data = path ? FILE_loadfileQuiet(path, &size, 0) : nullptr;
+    // Without the file layer (tools and tests that play no match) there is
+    // no library to read.
+    void* data = path && FILESYS_initialised() ? FILE_loadfileQuiet(path, &size, 0) : nullptr;
     if (!data) {
         PRINT_printf(PRINT_GENERAL, "replays.bin: %s could not be read\n", path ? path : "(no path)");
         Clear();
@@ -436,7 +439,7 @@ std::int32_t ReplaySequenceManager::RunOne(const ReplayCommand& c, ReplayClock& 
             return clock.Step(rate_) ? 0 : 1;
         case 6: {
             if (c.a < 0 || c.a >= REPLAY_cameras) return 1;
-            host.ShowCamera(cameras_[c.a], c.b >= 2 ? c.b / 6 : 0);
+            host.ShowCamera(cameras_[c.a], c.b);
             return 1;
         }
         case 7:

@@ -85,7 +85,7 @@ struct ReplaySequence {
 struct ReplayHost {
     virtual ~ReplayHost() = default;
     // Op 6: shows replay camera name on the current camera controller;
-    // blend > 0 is the transition length, 0 a cut.
+    // blend >= 2 blends over blend / 6 ticks, else the view cuts.
     virtual void ShowCamera(const char* name, int blendLength) { (void)name, (void)blendLength; }
     virtual void StartTransition(int kind, int length) { (void)kind, (void)length; }
     virtual void SendEvent(int id, const std::int32_t* words, int count) { (void)id, (void)words, (void)count; }
