@@ -71,6 +71,15 @@ protected:
         const std::vector<std::uint8_t> b = w.Bytes();
         ASSERT_TRUE(manager.LoadImage(b.data(), b.size()));
     }
+    // The first view over a history of one goal at tick 990.
+    void BeginOnAGoal() {
+        ReplayEventHistory h;
+        h.Clear();
+        h.Add(MakeEvent(0, 990));
+        manager.SetSelection(h, 0, true);
+        ASSERT_TRUE(manager.BeginView(0));
+        manager.BeginPlayback();
+    }
     ReplayEventHistory history;
     ReplaySequenceManager manager;
 };
@@ -249,12 +258,7 @@ TEST_F(ReplayLibrary, OpTwoFirstKeepsTheProgramWaiting) {
     later.commands = {{7, 4, 0}, {2, 0, 0}, {6, 5, 12}};
     w.records.push_back(later);
     Load(w);
-    ReplayEventHistory h;
-    h.Clear();
-    h.Add(MakeEvent(0, 990));
-    manager.SetSelection(h, 0, true);
-    ASSERT_TRUE(manager.BeginView(0));
-    manager.BeginPlayback();
+    BeginOnAGoal();
     ScriptedReplayClock clock;
     RecordingReplayHost host;
     for (int i = 0; i < 5; ++i) EXPECT_EQ(manager.RunCommands(clock, host), 0);
@@ -276,12 +280,7 @@ TEST_F(ReplayLibrary, AMissingEventEndsTheProgramOnTheNextTick) {
     r.commands = {{3, 1 << 5, 10}, {5, 0, 0}};
     w.records.push_back(r);
     Load(w);
-    ReplayEventHistory h;
-    h.Clear();
-    h.Add(MakeEvent(0, 990));
-    manager.SetSelection(h, 0, true);
-    ASSERT_TRUE(manager.BeginView(0));
-    manager.BeginPlayback();
+    BeginOnAGoal();
     ScriptedReplayClock clock;
     RecordingReplayHost host;
     EXPECT_EQ(manager.RunCommands(clock, host), 0);
