@@ -8,9 +8,10 @@
 #include "engine/platform/sys/print.h"
 #include "engine/presentation/camera/camerasystem.h"
 #include "engine/presentation/choreo/choreo.h"
-#include "engine/presentation/choreo/payload.h"
+#include "engine/presentation/replay/eventpayload.h"
 #include "engine/presentation/choreo/replaycontrol.h"
 #include "engine/presentation/replay/highlightbuffer.h"
+#include "engine/presentation/replay/replayintake.h"
 #include "engine/presentation/replay/replaylibrary.h"
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/players/ssrand.h"
@@ -210,6 +211,7 @@ std::int32_t Init() {
     for (int q = 0; q < 2; ++q) Queue(q) = ChoreoQueue{};
     Overlay::ClearAll();
     REPLAY_liveHistory().Clear();
+    REPLAY_registerIntake();
     RegisterListeners();
     const char* path = Settings::Instance().GetStringOr("DATA_PATH/REPLAYS_BIN", "data/cmn/be/replays.bin");
     if (!REPLAY_manager().Load(path)) PRINT_printf(PRINT_GENERAL, "CHOREO: no replay library; replays end at once\n");

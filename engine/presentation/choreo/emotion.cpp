@@ -9,7 +9,7 @@
 #include "engine/data/db/dbmodes.h"
 #include "engine/data/db/query.h"
 #include "engine/platform/settings/settings.h"
-#include "engine/presentation/choreo/payload.h"
+#include "engine/presentation/replay/eventpayload.h"
 #include "engine/sim/match/eventbus.h"
 
 namespace {

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "engine/presentation/replay/replayfile_testing.h"
+#include "engine/presentation/replay/replayintake.h"
+#include "engine/sim/match/eventbus.h"
 #include "engine/sim/players/ssrand.h"
 
 namespace {
@@ -349,6 +351,87 @@ TEST_F(ReplayLibrary, AHistoryImageWithIndicesOutsideTheRingIsRefused) {
     std::memcpy(image + 800 + 4, &bad, 4);  // newest
     EXPECT_FALSE(back.Read(image));
     EXPECT_EQ(back.count, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Two players on a pitch of the default size; the ball where the test puts it.
+struct ScriptedIntake final : ReplayIntakeView {
+    bool Actor(const void* p, ReplayActorFacts* out) const override {
+        for (int i = 0; i < 2; ++i)
+            if (p == &players[i]) {
+                out->team = i;
+                out->id = 100 + i;
+                out->position[0] = 0;
+                out->position[1] = 0;
+                out->position[2] = i == 0 ? 2000.0f : -2000.0f;
+                out->direction = i;
+                return true;
+            }
+        return false;
+    }
+    void Ball(float out[3]) const override {
+        for (int i = 0; i < 3; ++i) out[i] = ball[i];
+    }
+    std::uint32_t Tick() const override { return tick; }
+    const void* RecordedLast() const override { return &players[0]; }
+    const void* NearestOpponent(const void* p) const override { return p == &players[0] ? &players[1] : &players[0]; }
+    bool GoalThreat(const void*) const override { return true; }
+    void Report(std::uint32_t code, std::int32_t, std::int32_t) const override { reports.push_back(code); }
+    int players[2] = {};
+    float ball[3] = {0, 0, 2400};
+    std::uint32_t tick = 500;
+    mutable std::vector<std::uint32_t> reports;
+};
+
+struct IntakeRecord {
+    const void* player;
+    std::int32_t w1, w2, w3;
+    std::int32_t rest[16];
+};
+
+TEST(ReplayIntake, BusEventsBecomeReplayEvents) {
+    EVENTBUS_clear();
+    ScriptedIntake view;
+    REPLAY_setIntakeView(&view);
+    REPLAY_registerIntake();
+    ReplayEventHistory& h = REPLAY_liveHistory();
+    h.Clear();
+    IntakeRecord shot{&view.players[0], 0, 0, 0x2 | 0x20, {}};
+    EVENTBUS_send(84, &shot, sizeof shot);
+    ASSERT_EQ(h.count, 2);
+    EXPECT_EQ(h.events[h.oldest].kinds, 1u << 7);
+    EXPECT_EQ(h.Newest()->kinds, 1u << 10);
+    EXPECT_EQ(h.Newest()->otherPlayerId, 101);
+    EXPECT_EQ(h.Newest()->zones, 1u << 1 | 1u << 2) << "the player's point, row 0";
+    EVENTBUS_send(100, &shot, sizeof shot);  // a quality of the newest shot
+    EXPECT_EQ(h.Newest()->kinds, 1u << 10 | 1u << 18);
+    EXPECT_EQ(h.Newest()->weight, 80 + 120);
+    // The other team's player controls the ball after the shot.
+    view.tick = 520;
+    IntakeRecord control{&view.players[1], 0, 0, 0, {}};
+    EVENTBUS_send(81, &control, sizeof control);
+    EXPECT_EQ(h.Newest()->kinds, 1u << 12 | 1u << 23 | 1u << 24);
+    // A goal: the player the rules recorded, zones at the ball.
+    EVENTBUS_send(51);
+    EXPECT_EQ(h.Newest()->kinds, 1u << 0);
+    EXPECT_EQ(h.Newest()->playerId, 100);
+    EXPECT_EQ(h.Newest()->zones, 1u << 1 | 1u << 2);
+    // Over the bar: kind 25 on the new kind 1 event.
+    view.ball[1] = 150.0f;
+    EVENTBUS_send(57, &control, sizeof control);
+    EXPECT_EQ(h.Newest()->kinds, 1u << 1 | 1u << 25);
+    EXPECT_EQ(view.reports, (std::vector<std::uint32_t>{0x984413a2u, 0x746afeedu}));
+    IntakeRecord save{&view.players[1], 0, 12, 0, {}};
+    EVENTBUS_send(85, &save, sizeof save);
+    EXPECT_EQ(h.Newest()->kinds, 1u << 15);
+    save.w2 = 6;  // a type that adds nothing
+    EVENTBUS_send(85, &save, sizeof save);
+    EXPECT_EQ(h.Newest()->kinds, 1u << 15);
+    REPLAY_setIntakeView(nullptr);
+    EVENTBUS_clear();
 }
 
 }  // namespace
