@@ -432,13 +432,22 @@ void Pop(int queue) {
 
 bool AnyQueueActive() { return g_queues[0].active || g_queues[1].active; }
 
+constexpr int kStepsPerTickMax = 1024;
+
 bool RunQueues() {
     bool finishedAny = false;
     for (int qi = 0; qi < 2; ++qi) {
         ChoreoQueue& q = g_queues[qi];
-        // Each pass finishes a step or stops, and a queue holds at most nine
-        // sequences of at most 34 steps, so this ends.
+        // Each pass finishes a step or stops. A queue holds at most nine
+        // sequences of at most 34 steps; a step whose event pushes sequences
+        // again could keep it going, so one tick runs at most this many.
+        int passes = 0;
         while (q.active && q.count > 0) {
+            if (++passes > kStepsPerTickMax) {
+                PRINT_printf(PRINT_GENERAL, "CHOREO: queue %d ran %d steps in one tick; the rest waits\n", qi,
+                             kStepsPerTickMax);
+                break;
+            }
             const ChoreoSequence* seq = q.entries[q.head];
             if (!seq || q.stepIndex >= seq->count) {
                 Pop(qi);

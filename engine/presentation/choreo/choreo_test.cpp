@@ -219,6 +219,16 @@ TEST_F(Choreography, OnlySkippableStepsTakeTheSkip) {
     EXPECT_FALSE(AnyQueueActive());
 }
 
+void PushResumeAgain(std::int32_t, const void*) { Push(0); }
+
+TEST_F(Choreography, ASequenceThatPushesItselfStopsForTheTick) {
+    EVENTBUS_register(44, 0, &PushResumeAgain);
+    Push(0);
+    Ticks(1);
+    EXPECT_TRUE(AnyQueueActive()) << "the tick ended with the sequence still queued";
+    EXPECT_EQ(Count(44), 1024);
+}
+
 TEST_F(Choreography, TheTenthPushIsRefused) {
     for (int i = 0; i < 9; ++i) EXPECT_EQ(Push(55), 1);
     EXPECT_EQ(Push(55), 55);
