@@ -422,7 +422,7 @@ TEST_F(Choreography, AShortcutSettingEndsTheInstantReplayAtOnce) {
 
 TEST_F(Choreography, TheNewestHighlightIsReplayedOnlyWithin900Ticks) {
     LoadLibrary(GoalLibrary(9));  // the reel kind of a highlight of kind 2
-    for (std::uint32_t age : {901u, 899u}) {
+    for (std::uint32_t age : {901u, 900u, 899u}) {
         HIGHLIGHTS_destroy();
         source.tick = 0;
         REPLAY_liveHistory().Clear();
@@ -441,8 +441,8 @@ TEST_F(Choreography, TheNewestHighlightIsReplayedOnlyWithin900Ticks) {
         g_trace.clear();
         StepState st;
         const std::int32_t r = StepReplayNewestHighlight(st, 0, 0, 0);
-        if (age == 901) {
-            EXPECT_EQ(r, 1);
+        if (age >= 900) {
+            EXPECT_EQ(r, 1) << age;
         } else {
             EXPECT_EQ(r, 0);
             EXPECT_EQ(StepReplayNewestHighlight(st, 0, 0, 0), 0);
