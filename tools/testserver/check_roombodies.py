@@ -70,8 +70,24 @@ def decode(id_, data):
         out = {"zero": b.take("<I")}
     elif id_ in (54, 69):
         out = {}
+    elif id_ == 15:
+        out = {"flag": b.take("<B")}
+    elif id_ == 33:
+        out = {"usn": b.take("<I"), "csn": b.take("<I"), "name": b.text(), "kind": b.take("<B")}
+    elif id_ == 49:
+        out = dict(zip(("usn", "eleven", "one", "csn", "last"), b.take("<IHBIB")))
+    elif id_ in (60, 61):
+        out = dict(zip(("a", "b"), b.take("<BB")))
+    elif id_ == 85:
+        out = dict(zip(("team", "zero"), b.take("<IB")))
+    elif id_ == 121:
+        out = {"seat": b.take("<i")}
+    elif id_ == 216:
+        out = {"one": b.take("<B")}
+        if out["one"] != 1:
+            fail(f"216 carries {out['one']}, not 1")
     else:
-        fail(f"message {id_} went out, which the walk never sends")
+        fail(f"message {id_} is not one of the room's requests")
     b.end(id_)
     return out
 
@@ -88,6 +104,11 @@ def main(path):
     ids = [i for i, _ in seen]
     for id_, fields in seen:
         print(id_, fields)
+    # A room that is no world tour room asks for no blessings (216), and
+    # the walk opens no menu, invitation or seat move.
+    stray = sorted(set(ids) - {77, 58, 59, 83, 80, 57, 54, 69})
+    if stray:
+        fail(f"messages {stray} went out, which the walk never sends")
     nets = [f for i, f in seen if i == 77]
     if len(nets) < 2:
         fail(f"{len(nets)} local network informations (77), wanted one on entry and one before the ready request")

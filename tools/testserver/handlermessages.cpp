@@ -191,6 +191,21 @@ OutMessage MakeFormationRecords(const std::vector<FormationRecordFields>& record
     return OutMessage::Make(335, w.bytes());
 }
 
+void PutRoomUserTeam(Writer& w, const ProfileFields& profile, const std::vector<DeckPlayer>& players,
+                     const std::vector<FreeDataFields>& freeData)
+{
+    w.Raw(Bytes(24, 0));
+    WriteProfile(w, profile);
+    w.U8(static_cast<std::uint8_t>(players.size()));
+    for (const DeckPlayer& p : players)
+        WriteShortPlayer(w, p);
+    w.Raw(Bytes(4 * 134, 0)).U32(0);
+    w.U32(static_cast<std::uint32_t>(freeData.size()));
+    for (const FreeDataFields& f : freeData)
+        WriteFreeData(w, f);
+    w.U32(0);
+}
+
 OutMessage MakeMyTeamUpdate(const ProfileFields& profile, const std::vector<DeckPlayer>& players)
 {
     Writer w;

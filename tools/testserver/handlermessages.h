@@ -88,6 +88,11 @@ struct ProfileFields {
     std::uint16_t counter = 0;
     std::uint32_t gp = 0;
 };
+// A room user's team record (messages 48 and 56): a 24-byte tail, the
+// profile, the players (short form), the four 134-byte tactic sets, no
+// quests, the free data and no ids.
+void PutRoomUserTeam(Writer& w, const ProfileFields& profile, const std::vector<DeckPlayer>& players,
+                     const std::vector<FreeDataFields>& freeData);
 // 136: the own profile and squad (players in their short form).
 OutMessage MakeMyTeamUpdate(const ProfileFields& profile, const std::vector<DeckPlayer>& players);
 // 170: the profile's counter (its second u16 value).

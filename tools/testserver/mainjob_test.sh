@@ -157,6 +157,13 @@ if [ "$walk" = login ]; then
   # own team's league and says so once, with the first state message.
   [ "$(grep -c '\[MessageBox\] : 내 캐릭터 팀으로 경기를 진행할 수 없어' "$out")" -eq 1 ] ||
     fail "the popular-team notice did not show exactly once"
+  # The host's side: its team record from the side team update (56) with
+  # the world tour reward and the first of its players featured, the
+  # host's operator blessings and the seat badge of 6 wins (state 1).
+  grep -q '\[CWaitingRoomPane\] side 1 team record replaced: team 21, reward 150' "$out" ||
+    fail "the side team update (56) was not read"
+  grep -q '\[CWaitingRoomPane\] side panels: home reward 0 blessing 0 badge -1 player 0, away reward 150 blessing 1 badge 1 player 1043, friend record 0' "$out" ||
+    fail "the away side's reward, blessing, seat badge and featured player were not shown"
   # From two users with teams on, the room has the bridge build its match.
   grep -q '\[CWaitingRoomPane::InitParMatchUser\] userCount-2, ' "$out" || fail "the second user did not count for the bridge"
   grep -q '\[CWaitingRoomPane::InitParMatchUser\] OBInitializeMatchOnly' "$out" || fail "the bridge's match was not built"

@@ -100,7 +100,7 @@ OutMessage MakeRoomInfo(std::uint32_t room, const std::u16string& title, std::ui
     w.U32(room).U8(0).U8(0).U8(0).U8(1).Str(title).Str(u"").U32(host);
     // Ball index 0, stadium 1 (a stadium of the sample table), weather 0 (clear), difficulty 2.
     w.U32(0).U32(1).U8(0).U32(2);
-    w.U16(0).U8(77).U8(0);
+    w.U16(0).U8(kSampleBadgeSeat).U8(kSampleBadgeCount);
     // A room of the league's automatic match (not made in the multi-play
     // lobby), no world tour, flags C to F clear, no club league matching,
     // no expedition region.
@@ -130,7 +130,7 @@ OutMessage MakeRoomUserAdd(const RoomUser& u)
     put(2, u.losses);
     w.Raw(record);
     w.U8(u.extraSelector).Raw(Bytes(u.extraSelector ? 36 : 28, 0));
-    w.U32(0);                              // blessing
+    w.U32(u.blessing);
     w.U32(0).U32(0).U32(0).U32(0).U32(0);  // user values 5 to 9
     w.U32(0).U8(u.expeditionRegion);
     if (u.expeditionRegion <= 7)
@@ -138,7 +138,15 @@ OutMessage MakeRoomUserAdd(const RoomUser& u)
     w.U8(0).U8(0);
     w.U32(0);  // no world-cup PvP history
     w.U32(0).U32(0).U8(0);
-    w.Raw(Bytes(72, 0));
+    // The operator blessings: two words, then eight {active, value} entries.
+    std::uint32_t blessings[9][2] = {};
+    for (auto const& [entry, value] : u.operatorBlessings)
+        if (entry >= 1 && entry <= 8) {
+            blessings[entry][0] = 1;
+            blessings[entry][1] = value;
+        }
+    for (auto const& pair : blessings)
+        w.U32(pair[0]).U32(pair[1]);
     w.U8(u.decks);
     for (int d = 0; d < u.decks; ++d) {
         // kind, active, id, target mode, condition, two abilities, games, rechargeable; state 1.
@@ -161,6 +169,26 @@ OutMessage MakeUserState(const RoomUser& u, bool ready)
     return OutMessage::Make(52, w.bytes());
 }
 
+OutMessage MakeSideTeamUpdate(std::uint8_t teamIndex, std::uint32_t teamId, std::uint32_t reward,
+                              const std::vector<std::uint32_t>& players)
+{
+    Writer w;
+    w.U8(teamIndex);
+    ProfileFields profile;
+    profile.teamId = teamId;
+    FreeDataFields free;
+    free.key = 197;
+    free.arg1 = static_cast<std::int32_t>(reward);
+    std::vector<DeckPlayer> squad;
+    for (std::uint32_t id : players) {
+        DeckPlayer p;
+        p.id = id;
+        squad.push_back(p);
+    }
+    PutRoomUserTeam(w, profile, squad, {free});
+    return OutMessage::Make(56, w.bytes());
+}
+
 OutMessage MakeBallList()
 {
     Writer w;
@@ -180,7 +208,11 @@ Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string 
         bool seated = false;
     };
     auto state = std::make_shared<State>();
-    const RoomUser host {5, kSampleHostUser, 5002, 78, 21, u"이감독", 7, 3};
+    RoomUser host {5, kSampleHostUser, 5002, 78, 21, u"이감독", 7, 3};
+    // A gold-blessed host with two operator blessings: contracts longer by
+    // 3 games, cards cleared.
+    host.blessing = 1;
+    host.operatorBlessings = {{2, 3}, {7, 0}};
     const RoomUser local {0, localUser, localUser, 78, localTeam, localName, 12, 4};
     return [inner = std::move(inner), state, host, local](const InMessage& m,
                                                           const std::function<void(const std::string&)>& log) {
@@ -205,9 +237,12 @@ Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string 
                 out.push_back({MakeRoomUserAdd(host)});
                 out.push_back({MakeRoomUserAdd(local)});
                 out.push_back({MakeUserState(host, true)});
+                // The host's team with three players of the sample table.
+                out.push_back({MakeSideTeamUpdate(host.seat / 5, host.teamId, kSampleSideReward, {1043, 1044, 1045})});
                 log("[room] user seated in room " + std::to_string(kSampleRoomNumber) +
                     ": 46, 49, 48 for users " + std::to_string(host.usn) + " and " + std::to_string(local.usn) +
-                    ", 52 (" + ToUtf8(host.name) + " ready)");
+                    ", 52 (" + ToUtf8(host.name) + " ready), 56 (team " + std::to_string(host.teamId) +
+                    ", reward " + std::to_string(kSampleSideReward) + ")");
             }
             break;
         case 77:

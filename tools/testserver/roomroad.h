@@ -43,6 +43,10 @@ struct RoomUser {
     std::uint8_t extraSelector = 0;
     std::uint8_t expeditionRegion = 8;
     std::uint8_t decks = 0;
+    // The world tour blessing (1 gold, 2 silver, 3 bronze) and the active
+    // operator blessings as {entry 1 to 8, value}.
+    std::uint32_t blessing = 0;
+    std::vector<std::pair<int, std::uint32_t>> operatorBlessings;
 };
 // 73: an automatic match found on this server.
 OutMessage MakeAutoMatch(std::uint32_t roomKey);
@@ -50,7 +54,9 @@ OutMessage MakeAutoMatch(std::uint32_t roomKey);
 OutMessage MakeJoinRoomResult(std::uint32_t room);
 // 49: a room of kind 0, set-up 0 outside the multi-play lobby (the league
 // screen is where its leave answer returns), its host and one ball
-// (item 270200 with 3 games left).
+// (item 270200 with 3 games left); the seat badge names the host's seat 5
+// with 6 wins.
+constexpr std::uint8_t kSampleBadgeSeat = 5, kSampleBadgeCount = 6;
 OutMessage MakeRoomInfo(std::uint32_t room, const std::u16string& title, std::uint32_t host);
 // 48 kind 1: a user comes in.
 OutMessage MakeRoomUserAdd(const RoomUser& u);
@@ -58,6 +64,11 @@ OutMessage MakeRoomUserAdd(const RoomUser& u);
 OutMessage MakeRoomUserRemove(std::uint32_t usn);
 // 52: a user's ready state and team, no cards.
 OutMessage MakeUserState(const RoomUser& u, bool ready);
+// 56: a side's team record: the team index, then a room user's team record
+// of that team with the players and its world tour reward (free data 197).
+constexpr std::uint32_t kSampleSideReward = 150;
+OutMessage MakeSideTeamUpdate(std::uint8_t teamIndex, std::uint32_t teamId, std::uint32_t reward,
+                              const std::vector<std::uint32_t>& players = {});
 // 55: the ball list (the one ball) and the index.
 OutMessage MakeBallList();
 // 44: the leave answer.

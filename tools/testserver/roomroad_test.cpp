@@ -59,7 +59,8 @@ TEST(RoomRoad, SeatsTheUserOnlyAfterTheSecondGuideOpeningAndTheRoomRequest)
     std::vector<std::uint16_t> ids;
     for (auto& a : room)
         ids.push_back(IdOf(a.message));
-    EXPECT_EQ(ids, (std::vector<std::uint16_t> {46, 49, 48, 48, 52}));
+    // The host's side team record (56) follows the users and the host's state.
+    EXPECT_EQ(ids, (std::vector<std::uint16_t> {46, 49, 48, 48, 52, 56}));
     Writer ready;
     ready.U8(1).U32(1001).U32(78).U32(20).U32(1).U8(0).U32(0).U8(0).U16(0);
     // The ready state, then (everyone ready) the move to team management

@@ -168,6 +168,8 @@ void CWaitingRoomModel::Reset()
     settings = SRoomSettings {};
     info = SRoomInfo {};
     extras.clear();
+    sideTeams[0].reset();
+    sideTeams[1].reset();
     firstLeaver = 0;
     firstLeaverLead = false;
     expeditionOwn.reset();
@@ -249,6 +251,7 @@ long CWaitingRoomModel::ReadUserAdd(CInPacket& in, CGameContext& ctx)
         item.kind = 1;
         x.ownTeamItems.push_back(item);
     }
+    x.teams.assign(teams.begin(), teams.end());
     // A user already here keeps the values the message does not carry.
     if (USERINFO* old = ctx.FindUser(usn)) {
         u.ready = old->ready;
@@ -531,6 +534,135 @@ SWorldTourPreview PreviewWorldTourPoints(std::int32_t opponentRating, std::int32
         loss /= 2;
     out.loss = std::max(0, points + loss);
     return out;
+}
+
+// ---- grades, blessings, rewards and the friend record
+
+namespace {
+
+constexpr char16_t const* kWrGradeNames[5] = {u"플래티넘", u"골드", u"실버", u"브론즈", u"루키"};
+constexpr char16_t const* kWrGradeImages[5] = {u"worldtour\\grade_platinum1", u"worldtour\\grade_gold1",
+                                               u"worldtour\\grade_silver1", u"worldtour\\grade_bronze1",
+                                               u"worldtour\\grade_rookey1"};
+// The operator blessings' effect texts by entry (1 to 8); the others have none.
+constexpr char16_t const* kWrBlessingEffects[9] = {
+    nullptr, nullptr, u"- 효과: 모든 선수의 재계약 기간이 %d경기 증가합니다.",
+    u"- 효과: 모든 유니폼 카드의 기간이 %d경기 증가합니다.", nullptr, nullptr, nullptr,
+    u"- 효과: 모든 선수의 옐로우/레드 카드가 삭제됩니다.", nullptr};
+
+} // namespace
+
+std::u16string GetWorldTourGradeName(std::uint32_t grade)
+{
+    return grade < 5 ? Localized(kWrGradeNames[grade]) : std::u16string();
+}
+
+std::u16string GetWorldTourGradeImage(std::uint32_t grade, int kind)
+{
+    if (grade >= 5)
+        return {};
+    return std::u16string(kWrGradeImages[grade]) + (kind == 1 ? u".tga" : u"_b.tga");
+}
+
+bool HasOperatorBlessing(std::int32_t const (&pairs)[9][2])
+{
+    // Pair 0 holds the block's two leading words; the entries follow.
+    for (int n = 1; n <= 8; ++n)
+        if (pairs[n][0])
+            return true;
+    return false;
+}
+
+std::u16string OperatorBlessingTooltip(std::int32_t const (&pairs)[9][2])
+{
+    std::u16string text;
+    for (int n = 1; n <= 8; ++n) {
+        if (!pairs[n][0])
+            continue;
+        if (!text.empty())
+            text += u"\n";
+        text += LobbyFormat(u"[운영자의 은총 %d]\n", n);
+        if (char16_t const* effect = kWrBlessingEffects[n])
+            text += pairs[n][1] >= 1 ? LobbyFormat(effect, pairs[n][1]) : Localized(effect);
+    }
+    return text;
+}
+
+std::int32_t WorldTourRewardValue(SUserTeamRecord const& team)
+{
+    FreeData const* f = team.freeData.Lookup(kWorldTourRewardFreeData);
+    return f ? f->m_nArg1 : 0;
+}
+
+std::u16string BlessingBackground(std::uint32_t blessing)
+{
+    switch (blessing) {
+    case 1: return u"common\\gold_bless_bg.tga";
+    case 2: return u"common\\silver_bless_bg.tga";
+    case 3: return u"common\\bronze_bless_bg.tga";
+    default: return u"waitingroom\\_id_bg.tga";
+    }
+}
+
+SFriendRecordNotice FriendRecordNotice(std::uint32_t wins, std::uint32_t losses)
+{
+    SFriendRecordNotice n;
+    if (wins > losses) {
+        n.picture = u"waitingroom\\friend_record_1.tga";
+        n.verdict = Localized(u"상대보다  <font color=red>우세</font>");
+    } else if (wins == losses) {
+        n.picture = u"waitingroom\\friend_record_2.tga";
+        n.verdict = Localized(u"상대와 비등");
+    } else {
+        n.picture = u"waitingroom\\friend_record_3.tga";
+        n.verdict = Localized(u"상대보다  <font color=blue>열세</font>");
+    }
+    n.tally = LobbyFormat(u"<font color=yellow>%d승</font>  <font color=grayblue>%d패</font>", static_cast<int>(wins),
+                          static_cast<int>(losses));
+    return n;
+}
+
+std::uint32_t FeaturedPlayerOf(std::vector<std::uint32_t> const& ids, std::uint32_t current)
+{
+    if (ids.empty())
+        return 0;
+    return std::find(ids.begin(), ids.end(), current) != ids.end() ? current : ids.front();
+}
+
+std::uint32_t StepFeaturedPlayer(std::vector<std::uint32_t> const& ids, std::uint32_t current, bool next)
+{
+    if (ids.empty())
+        return 0;
+    const auto at = std::find(ids.begin(), ids.end(), current);
+    if (next)
+        return at == ids.end() || at + 1 == ids.end() ? ids.front() : *(at + 1);
+    return at == ids.end() || at == ids.begin() ? ids.back() : *(at - 1);
+}
+
+bool CBlessingRequestWatch::OnLeads(bool host, bool worldTour, long homeLead, long awayLead)
+{
+    if (!host || !worldTour || !homeLead || !awayLead) {
+        // A lead seat emptied: the next pair asks again.
+        home = away = 0;
+        return false;
+    }
+    if (homeLead == home && awayLead == away)
+        return false;
+    home = homeLead;
+    away = awayLead;
+    return true;
+}
+
+int CWaitingRoomModel::ReadSideTeam(CInPacket& in, CGameContext& ctx)
+{
+    const std::uint8_t team = in.ReadU8();
+    SUserTeamRecord record;
+    ReadRoomUserTeam(in, record);
+    if (team >= kNoGroup)
+        return -1;
+    const int side = team == ctx.GetMyGroup() ? 0 : 1;
+    sideTeams[side] = std::move(record);
+    return side;
 }
 
 void CWaitingRoomModel::ReadResults(CInPacket& in, CGameContext& ctx)

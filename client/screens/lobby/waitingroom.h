@@ -9,6 +9,7 @@
 #include "client/bridge/gamecontext.h"
 #include "client/data/rules/card.h"
 #include "client/data/managers/fellowshiprecords.h"
+#include "client/data/managers/userrecords.h"
 #include "client/data/rules/decksystem.h"
 #include "client/screens/lobby/waitingroomteam.h"
 #include "client/ui/common/screenswitch.h"
@@ -25,6 +26,8 @@ class CInPacket;
 class CSendPacket;
 
 constexpr char16_t kWaitingRoomLayout[] = u"xml\\_waitingroom.xml";
+// The static team a custom team (team id -1) shows.
+constexpr std::int32_t kCustomTeamStand = 111685;
 // Full-screen flags, main-bar action mode and style of the room: the
 // action button is the ready check box ("준비"), with the move button.
 constexpr std::uint32_t kWaitingRoomScreenFlags = 11;
@@ -41,6 +44,7 @@ constexpr std::uint16_t kForfeitMessage = 85;
 constexpr std::uint16_t kUserInfoWindowRequest = 15;
 constexpr std::uint16_t kComputerKitMessage = 60, kComputerKitReply = 53;
 constexpr std::uint16_t kGameTypeMessage = 83;
+constexpr std::uint16_t kBlessingRequest = 216;
 constexpr int kRoomReplyTimeoutMs = 600000;
 
 // Users' extra-record block by the selector of message 48.
@@ -137,8 +141,9 @@ struct SRoomUserExtra {
     int deckStates[2] = {2, 2};
     int deckCount = 0;
     int ownTeams = 0;
-    // The user's own teams as the team picker lists them.
+    // The user's own teams as the team picker lists them, and their records.
     std::vector<TEAMITEM> ownTeamItems;
+    std::vector<SUserTeamRecord> teams;
     std::vector<SCard> cards;
     // The ping grade of the user's last ping update (3 until one came).
     int pingGrade = 3;
@@ -149,6 +154,9 @@ public:
     SRoomSettings settings;
     SRoomInfo info;
     std::map<long, SRoomUserExtra> extras;
+    // The two playing sides' team records as message 56 last replaced them
+    // (0 the local user's side, 1 the other).
+    std::optional<SUserTeamRecord> sideTeams[2];
     // The expedition's two team records of message 49 (expedition rooms).
     std::optional<Fellowship::TeamData> expeditionOwn, expeditionOpponent;
     // The first user who left since the screen opened, and whether the
@@ -175,6 +183,10 @@ public:
     // Message 72: the bracket's results replace the game context's list
     // once all were read.
     void ReadResults(CInPacket& in, CGameContext& ctx);
+    // Message 56: a side's team record, read whole before it replaces the
+    // side's; the side replaced (0: the team index is the local user's
+    // team, else 1), -1 for a team index that names no team.
+    int ReadSideTeam(CInPacket& in, CGameContext& ctx);
     // Message 162: the head-to-head records A and B (wins, draws, losses);
     // false in a multi-play room, which reads nothing more.
     bool ReadHeadToHead(CInPacket& in, std::uint32_t (&records)[2][3]) const;
@@ -219,6 +231,52 @@ float GetPointMultiplier(WorldTourMultipliers const& table, std::int32_t key);
 SWorldTourPreview PreviewWorldTourPoints(std::int32_t opponentRating, std::int32_t seasonFlag, std::int32_t points,
                                          std::int32_t rating, std::int32_t multiplierKey,
                                          WorldTourMultipliers const& table);
+
+// The world tour grades 0 to 4 ("플래티넘" to "루키"): the name, and the
+// picture (kind 1 "<base>.tga", else "<base>_b.tga"); empty above 4.
+std::u16string GetWorldTourGradeName(std::uint32_t grade);
+std::u16string GetWorldTourGradeImage(std::uint32_t grade, int kind);
+constexpr char16_t kNoWorldTourGradeImage[] = u"worldtour\\grade_default1.tga";
+
+// The operator blessings of a user (message 48's 72-byte block: two words,
+// then eight {active, value} entries) as the blessing panel's tooltip: one
+// "[운영자의 은총 %d]" line per active entry with the entry's effect text;
+// empty when none is active.
+std::u16string OperatorBlessingTooltip(std::int32_t const (&pairs)[9][2]);
+bool HasOperatorBlessing(std::int32_t const (&pairs)[9][2]);
+
+// The world tour reward of a team record: its free data 197 (first
+// argument); 0 without one.
+constexpr std::int32_t kWorldTourRewardFreeData = 197;
+std::int32_t WorldTourRewardValue(SUserTeamRecord const& team);
+
+// The blessing panel background of a user's blessing (1 gold, 2 silver, 3
+// bronze), else the plain name background.
+std::u16string BlessingBackground(std::uint32_t blessing);
+
+// The friend record notice against the opponent lead (kind 0 single-play
+// rooms): the picture and the verdict by the local wins and losses against
+// that friend.
+struct SFriendRecordNotice {
+    std::u16string picture, verdict, tally;
+};
+SFriendRecordNotice FriendRecordNotice(std::uint32_t wins, std::uint32_t losses);
+
+// A side's featured player among the player ids of the side's team
+// record: the current one while listed, else the first (0 for none); and
+// the one before (from the first or an unlisted one: the last) or after
+// it (after the last or from an unlisted one: the first).
+std::uint32_t FeaturedPlayerOf(std::vector<std::uint32_t> const& ids, std::uint32_t current);
+std::uint32_t StepFeaturedPlayer(std::vector<std::uint32_t> const& ids, std::uint32_t current, bool next);
+
+// The host of a world tour room asks for the leads' blessings (216) once
+// per new pair of leads (not on every redraw).
+class CBlessingRequestWatch {
+public:
+    // True when the request goes out now.
+    bool OnLeads(bool host, bool worldTour, long homeLead, long awayLead);
+    long home = 0, away = 0;
+};
 
 // ---- the bridge's match while the users gather
 
@@ -345,19 +403,42 @@ enum : int {
 // In a side {1,s}: the side panel {1,s,1}; in it the team panel {1,s,1,0},
 // the seat cards {1,s,1,2} (by set-up: 0 single, 1 double, 2 the 2 VS 1
 // pair, 3 the N VS 1 four) and the caption {1,s,1,7}; in the team panel
-// the texts and the picture.
+// (laid out for the team card filler: the name 5, the ratings 1 to 4, the
+// crest 6, the total 13, the badge 15 and 16, the level 17, the points 18)
+// the featured player 7, the record 12 and its label 14, the world tour
+// grade 19.
 enum : int {
     kWrSidePanel = 1,
     kWrSideCard = 0,
     kWrSideSeats = 2,
     kWrSideCaption = 7,
-    kWrCardReady = 4,
-    kWrCardHost = 5,
-    kWrCardPing = 6,
+    kWrSidePlayerView = 4,
+    kWrSidePreviousPlayer = 5,
+    kWrSideNextPlayer = 6,
+    kWrCardPlayerName = 7,
     kWrCardRecord = 12,
     kWrCardName = 14,
     kWrCardPicture = 15,
-    kWrCardTeam = 18,
+    kWrCardBadgeFrame = 16,
+    kWrCardPoints = 18,
+    kWrCardGrade = 19,
+    kWrSideBadge = 12,
+};
+// In the team view {1}: the Home & Away panels {1,2} and {1,3} (the user
+// of seat 4 or 9 in text 1, the ready mark 2), the world tour reward
+// panels {1,28} (home) and
+// {1,29}, the operator blessing panels {1,30} and {1,31}, each with its
+// picture (0) and text (1); the notice panel {6} with its picture and two
+// texts.
+enum : int {
+    kWrHomeAwayPanel = 2,
+    kWrHomeAwayReady = 2,
+    kWrRewardPanel = 28,
+    kWrBlessingPanel = 30,
+    kWrPanelText = 1,
+    kWrNoticePicture = 1,
+    kWrNoticeVerdict = 2,
+    kWrNoticeTally = 3,
 };
 // In the settings area: the chat {2,0}, the settings panel of plain
 // multi-play and team-play rooms {2,1} with its buttons (room information,
@@ -420,6 +501,10 @@ public:
 
     // The main bar's leave command.
     void Leave();
+    // The exit button in a special multi-play room: the leave (and, when
+    // the room is full and the penalty question is answered yes, the
+    // give-up report before it).
+    void ExitFromRoom();
     // Ready or not ready, as the action button asks.
     void SetReady(bool ready);
     void OnTimer(std::int32_t id, std::uint32_t value) override;
@@ -428,6 +513,16 @@ public:
     CWaitingRoomModel& Model() { return m_model; }
     bool IsInitialised() const { return m_initialised; }
     std::u16string GetPurchaseBlockText() override;
+    // Tab switches the bracket and the team view in bracket kinds.
+    int OnKeyDown(SInputEvent& e) override;
+    // In a multi-play room's team view: the user menu of the lead (or, in
+    // double play, of the guest in the side panel's lower half).
+    int OnRButtonUp(SInputEvent& e) override;
+    // The seat whose menu a right click at (x, y) in screen coordinates
+    // opens; kNoSlot outside the side panels.
+    std::uint8_t SeatAtPoint(int x, int y);
+    bool BracketShown() const { return m_bracketShown; }
+    std::uint32_t FeaturedPlayer(int side) const { return m_featured[side & 1]; }
     // The kit combo's entry (0 home, 1 away, else a uniform item): the
     // user's kit, then 77 and the ready-and-team message (58).
     void ChooseKit(std::int32_t comboData);
@@ -495,6 +590,14 @@ private:
     // After a state message in a multi-play room: whether a lead has the
     // in-game chat off, as a system line when it changed.
     void ShowInGameChatNotice();
+    // The panels beside the cards: world tour rewards, operator blessings,
+    // the seat badge, the world tour grade, the friend record.
+    void DrawSidePanels();
+    void ShowBracket(bool shown);
+    void ViewShowChild(int index, bool shown);
+    // The side's team record: the one message 56 gave, else the lead's own
+    // record of the chosen team (the first one when none matches).
+    SUserTeamRecord const* SideTeamRecord(int side, USERINFO const* lead);
 
     CWaitingRoomModel m_model;
     CRoomMatchPrep m_prep;
@@ -519,6 +622,11 @@ private:
     bool m_popularNotice = false;
     // The in-game chat notice last added (1 on, 2 off, 0 none yet).
     int m_chatNotice = 0;
+    CBlessingRequestWatch m_blessings;
+    std::string m_sidePanels;
+    // The featured player of each side (0 none).
+    std::uint32_t m_featured[2] = {};
+    bool m_bracketShown = false;
 };
 
 // The room switch and the room's handling of the join answer.

@@ -1,7 +1,8 @@
 // The waiting room's readers of server messages on arbitrary bodies: a
 // user coming in or leaving (48), the room information (49), a user's state
 // (52), the ball list (55), a seat swap (47), a kit variant (53), the
-// bracket's results (72) and the head-to-head record (162), one
+// bracket's results (72), the head-to-head record (162) and a side's
+// team record (56), one
 // after the other on one room: each reads or throws ZException, never past
 // its bytes, and no count reserves anything.
 #include "client/core/framework/zexception.h"
@@ -31,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
     ctx.SetLocalUsn(1001);
     // The same bytes through every reader, so that a user the first one
     // adds is there for the others.
-    for (int reader = 0; reader < 9; ++reader) {
+    for (int reader = 0; reader < 10; ++reader) {
         CInPacket in = CInPacket::FromPayload(data, size);
         WrGuarded([&] {
             switch (reader) {
@@ -47,6 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
                 room.ReadHeadToHead(in, records);
                 break;
             }
+            case 8: room.ReadSideTeam(in, ctx); break;
             default: room.ReadUserRemove(in, ctx); break;
             }
         });

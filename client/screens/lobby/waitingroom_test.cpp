@@ -598,3 +598,106 @@ TEST(waitingroom_Messages, AnExpeditionRoomInformationCarriesBothTeams)
     EXPECT_EQ(cut.info.expeditionRegion, kNoExpeditionRegion);
     EXPECT_FALSE(cut.expeditionOwn);
 }
+
+namespace {
+
+TEST(waitingroom_Tables, WorldTourGradesBlessingsAndTheFriendRecord)
+{
+    EXPECT_EQ(GetWorldTourGradeImage(4, 1), u"worldtour\\grade_rookey1.tga");
+    EXPECT_EQ(GetWorldTourGradeImage(0, 2), u"worldtour\\grade_platinum1_b.tga");
+    EXPECT_EQ(GetWorldTourGradeImage(5, 1), u"");
+    EXPECT_EQ(GetWorldTourGradeName(1), u"골드");
+    EXPECT_EQ(GetWorldTourGradeName(0xFFFFFFFFu), u"");
+    EXPECT_EQ(BlessingBackground(2), u"common\\silver_bless_bg.tga");
+    EXPECT_EQ(BlessingBackground(4), u"waitingroom\\_id_bg.tga");
+
+    std::int32_t pairs[9][2] = {};
+    EXPECT_FALSE(HasOperatorBlessing(pairs));
+    EXPECT_EQ(OperatorBlessingTooltip(pairs), u"");
+    // The block's two leading words are no entry.
+    pairs[0][0] = 1;
+    EXPECT_FALSE(HasOperatorBlessing(pairs));
+    pairs[2][0] = 1;
+    pairs[2][1] = 3;
+    pairs[5][0] = 1;
+    pairs[7][0] = 1;
+    EXPECT_TRUE(HasOperatorBlessing(pairs));
+    EXPECT_EQ(OperatorBlessingTooltip(pairs), u"[운영자의 은총 2]\n- 효과: 모든 선수의 재계약 기간이 3경기 증가합니다.\n"
+                                              u"[운영자의 은총 5]\n\n"
+                                              u"[운영자의 은총 7]\n- 효과: 모든 선수의 옐로우/레드 카드가 삭제됩니다.");
+
+    struct Case {
+        std::uint32_t wins, losses;
+        char16_t const* picture;
+        char16_t const* verdict;
+    };
+    for (Case const& c : {Case {5, 4, u"waitingroom\\friend_record_1.tga", u"상대보다  <font color=red>우세</font>"},
+                          Case {4, 4, u"waitingroom\\friend_record_2.tga", u"상대와 비등"},
+                          Case {0, 1, u"waitingroom\\friend_record_3.tga", u"상대보다  <font color=blue>열세</font>"}}) {
+        const SFriendRecordNotice n = FriendRecordNotice(c.wins, c.losses);
+        EXPECT_EQ(n.picture, c.picture);
+        EXPECT_EQ(n.verdict, c.verdict);
+    }
+    EXPECT_EQ(FriendRecordNotice(5, 4).tally, u"<font color=yellow>5승</font>  <font color=grayblue>4패</font>");
+}
+
+TEST(waitingroom_Tables, TheBlessingRequestGoesOncePerPairOfLeads)
+{
+    CBlessingRequestWatch w;
+    EXPECT_FALSE(w.OnLeads(false, true, 1, 2)); // not the host
+    EXPECT_FALSE(w.OnLeads(true, false, 1, 2)); // no world tour room
+    EXPECT_FALSE(w.OnLeads(true, true, 1, 0));  // a lead seat empty
+    EXPECT_TRUE(w.OnLeads(true, true, 1, 2));
+    // Every redraw after it with the same leads asks nothing.
+    EXPECT_FALSE(w.OnLeads(true, true, 1, 2));
+    EXPECT_FALSE(w.OnLeads(true, true, 1, 2));
+    EXPECT_TRUE(w.OnLeads(true, true, 1, 3));
+    // The away lead left and came back: a new pair.
+    EXPECT_FALSE(w.OnLeads(true, true, 1, 0));
+    EXPECT_TRUE(w.OnLeads(true, true, 1, 3));
+}
+
+TEST(waitingroom_Messages, ASideTeamUpdateReplacesTheSideWhole)
+{
+    CGameContext ctx;
+    CWaitingRoomModel room;
+    ctx.SetLocalUsn(1001);
+    ctx.AddUser(1001).slot = 0;
+    const OutMessage away = ob2test::MakeSideTeamUpdate(1, 21, 150);
+    CInPacket in = BodyOf(away);
+    EXPECT_EQ(room.ReadSideTeam(in, ctx), 1);
+    EXPECT_EQ(in.GetRemaining(), 0u);
+    ASSERT_TRUE(room.sideTeams[1]);
+    EXPECT_EQ(room.sideTeams[1]->profile.GetTeamId(), 21);
+    EXPECT_EQ(WorldTourRewardValue(*room.sideTeams[1]), 150);
+    // The local user's team index names side 0.
+    CInPacket own = BodyOf(ob2test::MakeSideTeamUpdate(0, 22, 0));
+    EXPECT_EQ(room.ReadSideTeam(own, ctx), 0);
+    EXPECT_EQ(WorldTourRewardValue(*room.sideTeams[0]), 0);
+    // A short body and a team index of no team leave the side as it was.
+    for (std::size_t cut = 1; cut + 2 < away.payload.size(); cut += 97) {
+        CInPacket shortBody = BodyOf(ob2test::MakeSideTeamUpdate(1, 23, 9), cut);
+        EXPECT_THROW(room.ReadSideTeam(shortBody, ctx), ZException) << cut;
+        EXPECT_EQ(room.sideTeams[1]->profile.GetTeamId(), 21) << cut;
+    }
+    CInPacket noTeam = BodyOf(ob2test::MakeSideTeamUpdate(20, 24, 9));
+    EXPECT_EQ(room.ReadSideTeam(noTeam, ctx), -1);
+    EXPECT_EQ(room.sideTeams[1]->profile.GetTeamId(), 21);
+}
+
+TEST(waitingroom_Tables, FeaturedPlayerSteps)
+{
+    const std::vector<std::uint32_t> ids {7, 8, 9};
+    EXPECT_EQ(FeaturedPlayerOf(ids, 8), 8u);
+    EXPECT_EQ(FeaturedPlayerOf(ids, 5), 7u);
+    EXPECT_EQ(FeaturedPlayerOf({}, 5), 0u);
+    EXPECT_EQ(StepFeaturedPlayer(ids, 8, true), 9u);
+    EXPECT_EQ(StepFeaturedPlayer(ids, 9, true), 7u);
+    EXPECT_EQ(StepFeaturedPlayer(ids, 5, true), 7u);
+    EXPECT_EQ(StepFeaturedPlayer(ids, 8, false), 7u);
+    EXPECT_EQ(StepFeaturedPlayer(ids, 7, false), 9u);
+    EXPECT_EQ(StepFeaturedPlayer(ids, 5, false), 9u);
+    EXPECT_EQ(StepFeaturedPlayer({}, 5, false), 0u);
+}
+
+} // namespace

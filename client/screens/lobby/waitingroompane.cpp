@@ -18,9 +18,11 @@
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/lobby/mainbar.h"
 #include "client/ui/common/obdialog.h"
+#include "client/ui/common/playerdisplay.h"
 #include "client/ui/common/roommessages.h"
 #include "client/ui/common/usermenu.h"
 #include "client/ui/controls/btnctrl.h"
+#include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/panes/paneman.h"
 #include "client/ui/text/stylefont.h"
@@ -134,6 +136,10 @@ CWaitingRoomPane::CWaitingRoomPane()
     : CPartedPane(kWaitingRoomLayout, kWaitingRoomScreenFlags, kWaitingRoomActionMode, kWaitingRoomActionStyle)
 {
     RegisterChildCreator(&NewPane<PTeamSelect>, SStaticID {kWrSettings, kWrTeamChoice, kWrTeamSelect});
+    // The team panels' badge pictures have a second layer.
+    for (int side = 0; side < 2; ++side)
+        RegisterChildCreator(&NewPane<CImgDuoLayer>,
+                             SStaticID {kWrTeamView, side, kWrSidePanel, kWrSideCard, kWrCardPicture});
 }
 
 int CWaitingRoomPane::OnInitialUpdate()
@@ -176,8 +182,9 @@ int CWaitingRoomPane::OnInitialUpdate()
         ctx->SetLocalUsn(static_cast<std::int32_t>(usn));
     if (CPane* notice = GetChildByIndex(kWrNotice))
         notice->Show(0, 0);
-    if (CPane* bracket = GetChildByIndex(kWrBracket))
-        bracket->Show(0, 0);
+    m_bracketShown = false;
+    ViewShowChild(kWrBracket, false);
+    ViewShowChild(kWrTeamView, true);
     // The local network information, then a fresh bridge.
     SendLocalNetInfo();
     if (CGWCSystem* bridge = CGWCSystem::GetInstance())
@@ -267,9 +274,13 @@ int CWaitingRoomPane::OnPacket(int type, CInPacket& packet)
                 balls.WriteU32(0);
                 SendPacket(balls, kBallListReply, kRoomReplyTimeoutMs);
             }
-            if (oldKind != m_model.settings.kind)
-                if (CPane* bracket = GetChildByIndex(kWrBracket))
-                    bracket->Show(IsBracketKind(m_model.settings.kind) ? 1 : 0, 0);
+            if (oldKind != m_model.settings.kind) {
+                // A tournament kind arriving over the team view brings the
+                // bracket up; any other change shows the teams.
+                m_bracketShown = (m_model.settings.kind == 1 || m_model.settings.kind == 2) && !m_bracketShown;
+                ViewShowChild(kWrBracket, m_bracketShown);
+                ViewShowChild(kWrTeamView, !m_bracketShown);
+            }
             if (m_model.IsSpecialRoom() && m_span.Start(g_wrClock()))
                 SetTimer(kTimeSpanTimer, kTimeSpanTickMs, 0);
             if (m_model.info.gameType == 6 && !m_hostLimit && static_cast<long>(m_model.info.hostUsn) == ctx.LocalUsn()) {
@@ -344,6 +355,17 @@ int CWaitingRoomPane::OnPacket(int type, CInPacket& packet)
                 SetPaneText(PaneAt({kWrTeamView, side, kWrSidePanel, kWrSideCard, kWrCardRecord}),
                             LobbyFormat(u"%d 승  %d 무  %d 패", static_cast<int>(r[0]), static_cast<int>(r[1]),
                                         static_cast<int>(r[2])));
+            }
+            return 1;
+        }
+        case 56: {
+            // A side's team record, whole, in place of the side's.
+            const int side = m_model.ReadSideTeam(packet, ctx);
+            if (side >= 0) {
+                SUserTeamRecord const& t = *m_model.sideTeams[side];
+                LogInfo("[CWaitingRoomPane] side %d team record replaced: team %d, reward %d", side,
+                        t.profile.GetTeamId(), WorldTourRewardValue(t));
+                OnUpdate();
             }
             return 1;
         }
@@ -563,25 +585,50 @@ void CWaitingRoomPane::ShowSide(int side, std::uint8_t seat)
                           : i.gameType == 2  ? u"AFC 전적"
                           : i.gameType == 3  ? u"월드컵리그 전적"
                                              : u"전적"));
-    if (!u) {
-        for (int i : {kWrCardTeam, kWrCardRecord, kWrCardReady, kWrCardHost, kWrCardPing})
-            SetPaneText(card->GetChildByIndex(i), u"");
-        return;
+    // The team panel through the team card filler: the team, its four
+    // ratings and total, the lead's level, world tour points and badge.
+    const bool teamPlay = m_model.IsTeamPlayRoom();
+    STeamBrief brief;
+    brief.points = teamPlay ? -1 : 0;
+    if (u) {
+        SRoomUserExtra const& x = m_model.extras[ctx.GetUserKeyBySlot(seat)];
+        COBPermanentData* data = COBPermanentData::GetInstance();
+        const bool worldCupOutside = i.gameType == 3 && !i.multiPlay;
+        // A team of the static table (a league chosen) shows the table's
+        // ratings; an own team its record's name.
+        if (u->teamAttribute != 0 && i.gameType != 2 && !worldCupOutside) {
+            OBTeam* t = data ? data->FindTeam(u->baseTeamId < 0 ? kCustomTeamStand : u->baseTeamId) : nullptr;
+            if (t) {
+                brief.name = t->name;
+                brief.values[0] = t->ratings[0];
+                brief.values[1] = t->ratings[1];
+                brief.values[2] = t->ratings[2];
+                brief.values[3] = t->overallRating;
+                brief.number = t->startersStatSum;
+            }
+        } else if (SUserTeamRecord const* own = SideTeamRecord(side, u)) {
+            brief.name = own->profile.GetTeamName();
+        }
+        if (brief.name.IsEmpty() && data)
+            brief.name = data->GetTeamName(u->baseTeamId);
+        if (brief.name.IsEmpty() && u->baseTeamId)
+            brief.name = ZXStringW((Localized(u"팀") + u" " + WrNumber(u->baseTeamId)).c_str());
+        brief.teamId = u->baseTeamId;
+        brief.level = teamPlay ? 0 : static_cast<std::int32_t>(x.userValues[1]);
+        std::int32_t points = 0;
+        std::memcpy(&points, u->profile + 6 * 4, 4);
+        brief.points = teamPlay ? -1 : points;
+        for (int b = 0; b < 3; ++b)
+            brief.badge[b] = static_cast<std::int32_t>(x.userValues[5 + b]);
+        if (teamPlay)
+            brief.badge[0] = -1;
     }
-    std::u16string team;
-    if (COBPermanentData* data = COBPermanentData::GetInstance())
-        team = WrText(data->GetTeamName(u->baseTeamId));
-    if (team.empty() && u->baseTeamId)
-        team = Localized(u"팀") + u" " + WrNumber(u->baseTeamId);
-    SetPaneText(card->GetChildByIndex(kWrCardTeam), team);
+    SetTeamBriefPanel(card, brief, 0xFFFFFFFFu);
     SetPaneText(card->GetChildByIndex(kWrCardRecord),
-                LeadRecordText(*u, i.multiPlay != 0, i.worldTour != 0,
-                               LobbyHost().ChannelKind() == 5 || LobbyHost().ChannelKind() == 6,
-                               i.expeditionRegion < kNoExpeditionRegion));
-    SetPaneText(card->GetChildByIndex(kWrCardReady),
-              u->ready ? u"<font color='lemon'>" + Localized(u"준비완료") + u"</font>" : Localized(u"대기중"));
-    // The host mark stands on the host's seat card.
-    SetPaneText(card->GetChildByIndex(kWrCardHost), u"");
+                u ? LeadRecordText(*u, i.multiPlay != 0, i.worldTour != 0,
+                                   LobbyHost().ChannelKind() == 5 || LobbyHost().ChannelKind() == 6,
+                                   i.expeditionRegion < kNoExpeditionRegion)
+                  : std::u16string());
 }
 
 void CWaitingRoomPane::OnUpdate()
@@ -617,6 +664,7 @@ void CWaitingRoomPane::OnUpdate()
     SetPaneText(PaneAt({kWrSettings, kWrDifficulty, kWrDifficultyText}),
                 LobbyFormat(u"컴퓨터 난이도 %d", static_cast<int>(ctx.difficulty)));
     DrawSeatCards();
+    DrawSidePanels();
 }
 
 int CWaitingRoomPane::OnAppEvent2049(std::uint32_t)
@@ -670,6 +718,26 @@ void CWaitingRoomPane::Leave()
     } else {
         sendLeave();
     }
+}
+
+void CWaitingRoomPane::ExitFromRoom()
+{
+    // Only a special multi-play room is left before the program ends: a
+    // full one asks the penalty question and reports the give-up first.
+    if (!m_model.info.multiPlay || !m_model.IsSpecialRoom())
+        return;
+    CGameContext& ctx = *CGameContext::GetInstance();
+    if (ctx.CountPlayers() >= RoomCapacity(m_model.settings.kind, m_model.settings.setup)) {
+        if (!ShowMessageBox(LeavePenaltyQuestion(m_model.info.expeditionRegion), 3))
+            return;
+        CSendPacket giveUp(kGiveUpReportMessage);
+        giveUp.WriteU8(14);
+        giveUp.WriteU8(1);
+        SendDirectPacket(giveUp);
+    }
+    CSendPacket leave(kRoomLeaveMessage);
+    SendPacket(leave, kRoomLeaveReply, kRoomReplyTimeoutMs);
+    LogInfo("[CWaitingRoomPane] leave on exit requested");
 }
 
 void CWaitingRoomPane::SetReady(bool ready)
@@ -786,6 +854,8 @@ void CWaitingRoomPane::OnLeaveAnswer()
 
 std::u16string CWaitingRoomPane::GetPurchaseBlockText()
 {
+    if (m_model.info.multiPlay && m_span.start != 0 && m_span.Remaining(g_wrClock()) > 0)
+        return Localized(u"타이머가 동작하고 있으므로 아이템을 구입할 수 없습니다.");
     if (m_model.info.multiPlay && m_ownReady)
         return Localized(u"준비상태에서는 아이템을 구입하실 수 없습니다.");
     return CPartedPane::GetPurchaseBlockText();

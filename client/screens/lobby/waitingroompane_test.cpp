@@ -13,6 +13,10 @@
 #include "client/ui/controls/comboctrl.h"
 #include "client/ui/panes/screenservices.h"
 #include "platform/msgbox/msgbox.h"
+#include "client/data/managers/friendlist.h"
+#include "client/ui/controls/fontctrl.h"
+#include "client/ui/controls/imgctrl.h"
+#include "client/ui/controls/prgctrl.h"
 #include "platform/testing/memory.h"
 #include "tools/testserver/roomroad.h"
 
@@ -24,11 +28,11 @@ using ob2test::Writer;
 
 // 49: a room of the kind and set-up, in the multi-play lobby or not.
 OutMessage RoomOf(std::uint8_t kind, std::uint8_t setup, bool multiPlay, std::uint32_t host,
-                  std::uint32_t balls = 1)
+                  std::uint32_t balls = 1, std::uint8_t worldTour = 0)
 {
     Writer w;
     w.U32(1201).U8(0).U8(kind).U8(setup).U8(1).Str(u"<b>방</b>").Str(u"").U32(host).U32(0).U32(108).U8(0).U32(2);
-    w.U16(0).U8(77).U8(0).U8(multiPlay ? 1 : 0).U8(0).U8(0).U8(0).U8(0).U8(0).U8(0).U32(8);
+    w.U16(0).U8(77).U8(0).U8(multiPlay ? 1 : 0).U8(worldTour).U8(0).U8(0).U8(0).U8(0).U8(0).U32(8);
     w.U8(0).U16(0).U32(balls);
     for (std::uint32_t i = 0; i < balls; ++i) {
         std::uint8_t rec[44] = {};
@@ -51,6 +55,14 @@ RoomUser UserAt(std::uint8_t seat, std::uint32_t usn, char16_t const* name)
     u.teamId = 21;
     u.name = name;
     return u;
+}
+
+// Static data the test fills by hand (it stands as the instance while it lives).
+std::unique_ptr<COBPermanentData> NewTestData()
+{
+    SPermanentDataSetup setup;
+    setup.loadThreads = 1;
+    return std::make_unique<COBPermanentData>(std::move(setup));
 }
 
 struct CPanePeers : IRoomPeers {
@@ -358,9 +370,7 @@ TEST_F(waitingroom_Pane, QueuedInvitationsGoOutOnEntry)
 
 TEST_F(waitingroom_Pane, ThePickerListsALeagueAndTheChoiceGoesOut)
 {
-    SPermanentDataSetup setup;
-    setup.loadThreads = 1;
-    auto data = std::make_unique<COBPermanentData>(std::move(setup));
+    auto data = NewTestData();
     OBLeague league;
     league.name = ZXStringW(u"테스트 리그");
     for (std::int32_t t : {20, 21, 22, 23})
@@ -489,6 +499,239 @@ TEST_F(waitingroom_Pane, MemoryStaysFlatOverTenThousandMessages)
     soak(10000);
     const std::size_t after = platform::testing::HeapInUse();
     EXPECT_LT(after, before + 512 * 1024) << before << " -> " << after;
+}
+
+std::uint32_t g_paneTestNow = 5000;
+std::uint32_t PaneTestClock() { return g_paneTestNow; }
+
+TEST_F(waitingroom_Pane, TheAwayLeadsRewardBlessingAndSeatBadge)
+{
+    Feed(ob2test::MakeRoomInfo(1201, u"방", 2002));
+    RoomUser lead = UserAt(5, 2002, u"이감독");
+    lead.blessing = 1;
+    lead.operatorBlessings = {{2, 3}};
+    Feed(ob2test::MakeRoomUserAdd(lead));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(0, 1001, u"박감독")));
+    // No reward before the away side's team record came.
+    EXPECT_FALSE(At({1, 29})->IsVisible());
+    Feed(ob2test::MakeSideTeamUpdate(1, 21, 150));
+    ASSERT_TRUE(At({1, 29})->IsVisible());
+    EXPECT_EQ(dynamic_cast<CTxtCtrl*>(At({1, 29, 1}))->GetText(), u"150");
+    EXPECT_FALSE(At({1, 28})->IsVisible());
+    EXPECT_TRUE(At({1, 31})->IsVisible());
+    EXPECT_EQ(At({1, 31})->GetTooltipText(), u"[운영자의 은총 2]\n- 효과: 모든 선수의 재계약 기간이 3경기 증가합니다.");
+    EXPECT_FALSE(At({1, 30})->IsVisible());
+    // The badge of message 49 names seat 5 with 6 wins: state 1, away only.
+    auto* badge = dynamic_cast<CImgCtrl*>(At({1, 1, 1, 12}));
+    ASSERT_TRUE(badge);
+    EXPECT_TRUE(badge->IsVisible());
+    EXPECT_EQ(badge->TStateTrigger<int>::GetState(), 1);
+    EXPECT_FALSE(At({1, 0, 1, 12})->IsVisible());
+    // No friend: no friend record.
+    EXPECT_FALSE(At({6})->IsVisible());
+}
+
+TEST_F(waitingroom_Pane, TheFriendRecordAgainstTheOpponentLead)
+{
+    OBMyFriend f;
+    f.tally.kind0Count = 2;
+    f.tally.kind2Count = 5;
+    CFriendList::GetInstance()->m_friends.SetAt(FRIEND {2002, 6002}, f);
+    Feed(RoomOf(0, 0, false, 2002));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(5, 2002, u"이감독")));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(0, 1001, u"박감독")));
+    ASSERT_TRUE(At({6})->IsVisible());
+    // Behind: fewer wins than losses against that friend.
+    EXPECT_EQ(dynamic_cast<CTxtCtrl*>(At({6, 2}))->GetText(), u"상대보다  열세");
+    EXPECT_EQ(dynamic_cast<CTxtCtrl*>(At({6, 3}))->GetText(), u"2승  5패");
+    // Not in double play.
+    Feed(RoomOf(0, 1, false, 2002));
+    EXPECT_FALSE(At({6})->IsVisible());
+    CFriendList::GetInstance()->m_friends.RemoveAll();
+}
+
+TEST_F(waitingroom_Pane, TheWorldTourHostAsksForBlessingsOncePerPairOfLeads)
+{
+    SetWaitingRoomClock(&PaneTestClock);
+    Feed(RoomOf(0, 0, true, 1001, 1, 1));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(0, 1001, u"박감독")));
+    EXPECT_EQ(Sent(216), 0);
+    const RoomUser other = UserAt(5, 2002, u"이감독");
+    Feed(ob2test::MakeRoomUserAdd(other));
+    ASSERT_EQ(Sent(216), 1);
+    EXPECT_EQ(LastBody(216), std::vector<std::uint8_t> {1});
+    for (int i = 0; i < 3; ++i)
+        Feed(ob2test::MakeUserState(other, i % 2 == 0));
+    EXPECT_EQ(Sent(216), 1);
+    Feed(ob2test::MakeRoomUserRemove(2002));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(5, 2003, u"최감독")));
+    EXPECT_EQ(Sent(216), 2);
+    // The world tour room runs its time span: the shop is closed meanwhile.
+    EXPECT_EQ(room->GetPurchaseBlockText(), u"타이머가 동작하고 있으므로 아이템을 구입할 수 없습니다.");
+    g_paneTestNow += 34000;
+    EXPECT_NE(room->GetPurchaseBlockText(), u"타이머가 동작하고 있으므로 아이템을 구입할 수 없습니다.");
+    SetWaitingRoomClock(nullptr);
+}
+
+TEST_F(waitingroom_Pane, RightClicksOpenTheMenuOfTheLeadOrTheGuestBySidePanelHalf)
+{
+    Feed(RoomOf(0, 1, true, 1001));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(0, 1001, u"박감독")));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(6, 2002, u"이감독")));
+    const PANERECT home = At({1, 0, 1})->GetRectOnRoot(room.get());
+    const PANERECT away = At({1, 1, 1})->GetRectOnRoot(room.get());
+    const int mid = (home.top + home.bottom) / 2;
+    EXPECT_EQ(room->SeatAtPoint(home.left + 5, home.top + 5), 0);
+    EXPECT_EQ(room->SeatAtPoint(home.left + 5, mid + 1), 1);
+    EXPECT_EQ(room->SeatAtPoint(away.right - 5, mid - 1), 5);
+    EXPECT_EQ(room->SeatAtPoint(away.right - 5, away.bottom - 2), 6);
+    EXPECT_EQ(room->SeatAtPoint(home.left - 5, home.top - 5), kNoSlot);
+    // Single play: the whole panel is the lead's; outside the multi-play
+    // lobby nothing.
+    Feed(RoomOf(0, 0, true, 1001));
+    EXPECT_EQ(room->SeatAtPoint(home.left + 5, mid + 1), 0);
+    Feed(RoomOf(0, 0, false, 1001));
+    EXPECT_EQ(room->SeatAtPoint(home.left + 5, home.top + 5), kNoSlot);
+}
+
+TEST_F(waitingroom_Pane, TabTogglesTheBracketOfTournamentKinds)
+{
+    Feed(RoomOf(1, 0, true, 1001));
+    // A tournament kind arriving over the team view brings the bracket up.
+    EXPECT_TRUE(room->BracketShown());
+    EXPECT_TRUE(At({2, 1, 4})->IsVisible());
+    EXPECT_EQ(ButtonText({2, 1, 4}), u"팀정보");
+    SInputEvent tab;
+    tab.type = IE_KEYDOWN;
+    tab.x = 9;
+    EXPECT_EQ(room->OnKeyDown(tab), 1);
+    EXPECT_FALSE(room->BracketShown());
+    EXPECT_TRUE(At({1})->IsVisible());
+    EXPECT_EQ(ButtonText({2, 1, 4}), u"대진표");
+    // Match rooms have no bracket: Tab goes to the pane's default.
+    Feed(RoomOf(0, 0, true, 1001));
+    EXPECT_FALSE(room->BracketShown());
+    room->OnKeyDown(tab);
+    EXPECT_FALSE(room->BracketShown());
+    EXPECT_FALSE(At({2, 1, 4})->IsVisible());
+}
+
+TEST_F(waitingroom_Pane, TheFeaturedPlayerStepsThroughTheSideTeamsPlayers)
+{
+    auto data = NewTestData();
+    for (std::int32_t id : {1043, 1044, 1045}) {
+        OBPlayer p;
+        p.firstName = ZXStringW(id == 1043 ? u"Tom" : id == 1044 ? u"Jack" : u"Sam");
+        p.lastName = ZXStringW(u"Walker");
+        data->m_players.SetAt(id, p);
+    }
+    Feed(RoomOf(0, 0, false, 2002));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(5, 2002, u"이감독")));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(0, 1001, u"박감독")));
+    EXPECT_EQ(room->FeaturedPlayer(1), 0u);
+    EXPECT_FALSE(At({1, 1, 1, 6})->IsVisible());
+    Feed(ob2test::MakeSideTeamUpdate(1, 21, 0, {1043, 1044, 1045}));
+    // The first of the list until one is picked; the 3D view stays hidden.
+    EXPECT_EQ(room->FeaturedPlayer(1), 1043u);
+    EXPECT_TRUE(At({1, 1, 1, 6})->IsVisible());
+    EXPECT_FALSE(At({1, 1, 1, 4})->IsVisible());
+    const std::u16string first = dynamic_cast<CTxtCtrl*>(At({1, 1, 1, 0, 7}))->GetText();
+    EXPECT_EQ(first, u"Tom Walker");
+    ZRef<CPaneID> previous = CPaneID::Make({1, 1, 1, 5});
+    ZRef<CPaneID> next = CPaneID::Make({1, 1, 1, 6});
+    room->OnChildBtnClicked(previous, 0);
+    EXPECT_EQ(room->FeaturedPlayer(1), 1045u);
+    room->OnChildBtnClicked(next, 0);
+    room->OnChildBtnClicked(next, 0);
+    EXPECT_EQ(room->FeaturedPlayer(1), 1044u);
+    EXPECT_EQ(dynamic_cast<CTxtCtrl*>(At({1, 1, 1, 0, 7}))->GetText(), u"Jack Walker");
+    // A record without that player falls back to its first.
+    Feed(ob2test::MakeSideTeamUpdate(1, 21, 0, {1046, 1047}));
+    EXPECT_EQ(room->FeaturedPlayer(1), 1046u);
+}
+
+TEST_F(waitingroom_Pane, OptionsAreRefusedWhileReadyAndExitLeavesASpecialRoom)
+{
+    const std::u16string refusal = u"준비 상태에서는 옵션창을 열 수 없습니다.";
+    ZRef<CPaneID> options = CPaneID::Make({kScreenBtnOptions});
+    ZRef<CPaneID> exit = CPaneID::Make({kScreenBtnExit});
+    // Not in the room yet.
+    room->OnChildBtnClicked(options, 0);
+    EXPECT_EQ(Count(refusal), 1);
+    // A full world tour room: the penalty question, "no" sends nothing.
+    Feed(RoomOf(0, 0, true, 2002, 1, 1));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(0, 1001, u"박감독")));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(5, 2002, u"이감독")));
+    Feed(ob2test::MakeUserState(UserAt(0, 1001, u"박감독"), true));
+    room->OnChildBtnClicked(options, 0);
+    EXPECT_EQ(Count(refusal), 2);
+    const std::u16string question = LeavePenaltyQuestion(8);
+    no.insert(question);
+    room->OnChildBtnClicked(exit, 0);
+    EXPECT_EQ(Count(question), 1);
+    EXPECT_EQ(Sent(80), 0);
+    EXPECT_EQ(Sent(54), 0);
+    no.clear();
+    room->OnChildBtnClicked(exit, 0);
+    ASSERT_EQ(Sent(80), 1);
+    EXPECT_EQ(LastBody(80), (std::vector<std::uint8_t> {14, 1}));
+    ASSERT_EQ(Sent(54), 1);
+    EXPECT_EQ(connection.sent.back().id, 54);
+    // A room outside the multi-play lobby sends nothing on exit.
+    Feed(RoomOf(0, 0, false, 2002));
+    room->OnChildBtnClicked(exit, 0);
+    EXPECT_EQ(Sent(54), 1);
+}
+
+TEST_F(waitingroom_Pane, HomeAndAwayPanelsShowTheFurtherSeats)
+{
+    Feed(RoomOf(0, 0, false, 2002));
+    EXPECT_FALSE(At({1, 2})->IsVisible());
+    Feed(RoomOf(5, 1, false, 2002));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(0, 1001, u"박감독")));
+    const RoomUser further = UserAt(9, 2004, u"<b>정감독</b>");
+    Feed(ob2test::MakeRoomUserAdd(further));
+    ASSERT_TRUE(At({1, 3})->IsVisible());
+    EXPECT_EQ(dynamic_cast<CTxtCtrl*>(At({1, 3, 1}))->GetText(), u"<b>정감독</b>");
+    EXPECT_FALSE(At({1, 3, 2})->IsVisible());
+    Feed(ob2test::MakeUserState(further, true));
+    EXPECT_TRUE(At({1, 3, 2})->IsVisible());
+    EXPECT_EQ(dynamic_cast<CTxtCtrl*>(At({1, 2, 1}))->GetText(), u"");
+}
+
+TEST_F(waitingroom_Pane, TheTeamPanelThroughTheTeamCardFiller)
+{
+    auto data = NewTestData();
+    OBTeam team;
+    team.name = ZXStringW(u"부산 웨이브스");
+    team.ratings[0] = 61;
+    team.ratings[1] = 72;
+    team.ratings[2] = 83;
+    team.overallRating = 75;
+    team.startersStatSum = 1234;
+    data->m_teams.SetAt(21, team);
+    Feed(RoomOf(0, 0, false, 2002));
+    // The guest's user value 2 (3) is the lead's level.
+    Feed(ob2test::MakeRoomUserAdd(UserAt(5, 2002, u"이감독")));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(0, 1001, u"박감독")));
+    EXPECT_EQ(dynamic_cast<CTxtCtrl*>(At({1, 1, 1, 0, 5}))->GetText(), u"부산 웨이브스");
+    int ratings[4] = {};
+    for (int k = 1; k <= 4; ++k) {
+        auto* bar = dynamic_cast<CPrgCtrl*>(At({1, 1, 1, 0, k}));
+        ASSERT_TRUE(bar) << k;
+        ratings[k - 1] = bar->GetPos();
+    }
+    EXPECT_EQ(ratings[0], 61);
+    EXPECT_EQ(ratings[3], 75);
+    EXPECT_EQ(dynamic_cast<CNumFontCtrl*>(At({1, 1, 1, 0, 13}))->m_text, u"1234");
+    EXPECT_NE(dynamic_cast<CTxtCtrl*>(At({1, 1, 1, 0, 17}))->GetText().find(u"3"), std::u16string::npos);
+    // Points outside team-play rooms: the world tour record's word 6 (0).
+    EXPECT_EQ(dynamic_cast<CTxtCtrl*>(At({1, 1, 1, 0, 18}))->GetText(), u"0");
+    // The badge picture has its second layer.
+    EXPECT_TRUE(dynamic_cast<CImgDuoLayer*>(At({1, 1, 1, 0, 15})));
+    // An empty seat: no name, zeros.
+    Feed(ob2test::MakeRoomUserRemove(2002));
+    EXPECT_EQ(dynamic_cast<CTxtCtrl*>(At({1, 1, 1, 0, 5}))->GetText(), u"");
 }
 
 } // namespace

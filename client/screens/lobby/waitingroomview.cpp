@@ -19,8 +19,11 @@
 #include "client/ui/common/usermenu.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/comboctrl.h"
+#include "client/ui/controls/imgctrl.h"
 #include "client/ui/text/stylefont.h"
 #include "platform/base/utf.h"
+
+#include <cstring>
 
 namespace {
 
@@ -102,6 +105,10 @@ void CWaitingRoomPane::RefreshSettingsLayout()
             ViewEnable(PaneAt({kWrSettings, kWrSettingsPanel, f}), host);
         ViewEnable(PaneAt({kWrSettings, kWrSettingsPanel, kWrKit}), m_model.IsTeamPlayRoom() ? host : true);
     }
+    // The view toggle of the tournament kinds, named after the other view.
+    CPane* toggle = PaneAt({kWrSettings, kWrSettingsPanel, kWrViewToggle});
+    ViewShow(toggle, m_model.settings.kind == 1 || m_model.settings.kind == 2);
+    SetPaneText(toggle, Localized(m_bracketShown ? u"팀정보" : u"대진표"));
     // The other rooms' invitation outside special rooms (and tutorials).
     ViewShow(PaneAt({kWrSettings, kWrOtherPanel, kWrOtherInvite}),
              !special && !(m_model.settings.setup == 1 && (i.multiPlay ? full : ctx.CountTeamUsers() > 2)));
@@ -403,6 +410,38 @@ int CWaitingRoomPane::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
             SeatClick(seat, false);
         else if (set == 2 || set == 3)
             SeatClick(seat, true);
+        return 1;
+    }
+    // The screen's options and exit buttons.
+    if (CPaneID::Length(id) == 1 && CPaneID::GetIndex(id, 0) == kScreenBtnOptions) {
+        USERINFO* me = CGameContext::GetInstance()->FindMyUser();
+        if (!me || me->ready) {
+            ShowMessageBox(Localized(u"준비 상태에서는 옵션창을 열 수 없습니다."), 1);
+            return 1;
+        }
+        return CPartedPane::OnChildBtnClicked(id, param);
+    }
+    if (CPaneID::Length(id) == 1 && CPaneID::GetIndex(id, 0) == kScreenBtnExit) {
+        ExitFromRoom();
+        return CPartedPane::OnChildBtnClicked(id, param);
+    }
+    // A side's previous and next featured player.
+    for (int side = 0; side < 2; ++side)
+        for (int b : {kWrSidePreviousPlayer, kWrSideNextPlayer})
+            if (CPaneID::MatchesStaticID(id, SStaticID {kWrTeamView, side, kWrSidePanel, b})) {
+                CGameContext const& ctx = *CGameContext::GetInstance();
+                const std::uint8_t seat = SideSeat(ctx, side, 0);
+                std::vector<std::uint32_t> ids;
+                if (SUserTeamRecord const* team =
+                        SideTeamRecord(side, seat == kNoSlot ? nullptr : ctx.FindUserBySlot(seat)))
+                    for (OBMMPlayer const& p : team->players)
+                        ids.push_back(p.playerId);
+                m_featured[side] = StepFeaturedPlayer(ids, m_featured[side], b == kWrSideNextPlayer);
+                OnUpdate();
+                return 1;
+            }
+    if (CPaneID::MatchesStaticID(id, SStaticID {kWrSettings, kWrSettingsPanel, kWrViewToggle})) {
+        ShowBracket(!m_bracketShown);
         return 1;
     }
     if (CPaneID::MatchesStaticID(id, SStaticID {kWrSettings, kWrSettingsPanel, kWrInfoButton})) {
@@ -821,4 +860,219 @@ void CWaitingRoomPane::ChangeRoomInformation()
     USERINFO* me = ctx.FindMyUser();
     if (s.kind == 3 && me && me->teamAttribute == 0)
         SelectLeagueEntry(kOwnTeamsEntry);
+}
+
+// ---- the panels beside the cards
+
+SUserTeamRecord const* CWaitingRoomPane::SideTeamRecord(int side, USERINFO const* lead)
+{
+    if (m_model.sideTeams[side])
+        return &*m_model.sideTeams[side];
+    if (!lead)
+        return nullptr;
+    CGameContext const& ctx = *CGameContext::GetInstance();
+    auto const x = m_model.extras.find(ctx.GetUserKeyBySlot(lead->slot));
+    if (x == m_model.extras.end() || x->second.teams.empty())
+        return nullptr;
+    for (SUserTeamRecord const& t : x->second.teams)
+        if (t.profile.GetTeamId() == lead->baseTeamId)
+            return &t;
+    return &x->second.teams.front();
+}
+
+void CWaitingRoomPane::ViewShowChild(int index, bool shown) { ViewShow(GetChildByIndex(index), shown); }
+
+void CWaitingRoomPane::ShowBracket(bool shown)
+{
+    m_bracketShown = shown;
+    ViewShowChild(kWrBracket, shown);
+    ViewShowChild(kWrTeamView, !shown);
+    OnUpdate();
+}
+
+int CWaitingRoomPane::OnKeyDown(SInputEvent& e)
+{
+    if (e.Key() == 9 && IsBracketKind(m_model.settings.kind)) {
+        ShowBracket(!m_bracketShown);
+        return 1;
+    }
+    return CPartedPane::OnKeyDown(e);
+}
+
+std::uint8_t CWaitingRoomPane::SeatAtPoint(int x, int y)
+{
+    CGameContext const& ctx = *CGameContext::GetInstance();
+    const int setup = m_model.settings.setup;
+    if (m_bracketShown || !m_model.info.multiPlay || (setup != 0 && setup != 1))
+        return kNoSlot;
+    for (int side = 0; side < 2; ++side) {
+        CPane* panel = PaneAt({kWrTeamView, side, kWrSidePanel});
+        if (!panel || !panel->IsVisible())
+            continue;
+        const PANERECT r = panel->GetRectOnRoot(this);
+        if (!r.Contains(x, y))
+            continue;
+        const std::uint8_t lead = SideSeat(ctx, side, 0);
+        // Double play: the lower half is the guest's.
+        if (setup == 1 && lead != kNoSlot && y >= r.top + (r.bottom - r.top) / 2)
+            return static_cast<std::uint8_t>(lead + 1);
+        return lead;
+    }
+    return kNoSlot;
+}
+
+int CWaitingRoomPane::OnRButtonUp(SInputEvent& e)
+{
+    const std::uint8_t seat = SeatAtPoint(e.x, e.y);
+    if (seat != kNoSlot) {
+        OpenUserMenu(seat);
+        return 1;
+    }
+    return CPartedPane::OnRButtonUp(e);
+}
+
+void CWaitingRoomPane::DrawSidePanels()
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    SRoomInfo const& i = m_model.info;
+    SRoomSettings const& s = m_model.settings;
+    const bool worldCupOutside = i.gameType == 3 && !i.multiPlay;
+    USERINFO* leads[2] = {};
+    long leadUsns[2] = {};
+    for (int side = 0; side < 2; ++side) {
+        const std::uint8_t seat = SideSeat(ctx, side, 0);
+        leads[side] = seat == kNoSlot ? nullptr : ctx.FindUserBySlot(seat);
+        leadUsns[side] = leads[side] ? ctx.GetUserKeyBySlot(seat) : 0;
+    }
+    // The world tour host asks for the leads' blessings once per pair.
+    if (m_blessings.OnLeads(static_cast<long>(i.hostUsn) == ctx.LocalUsn(), i.worldTour != 0, leadUsns[0],
+                            leadUsns[1])) {
+        CSendPacket p(kBlessingRequest);
+        p.WriteU8(1);
+        SendDirectPacket(p);
+        LogInfo("[CWaitingRoomPane] blessings of the leads asked (216)");
+    }
+    std::string shown;
+    const bool rewardsShown = i.gameType != 2 && !worldCupOutside && !i.worldTour && !(i.multiPlay && s.kind == 3);
+    for (int side = 0; side < 2; ++side) {
+        USERINFO* lead = leads[side];
+        SRoomUserExtra const* x = lead ? &m_model.extras[leadUsns[side]] : nullptr;
+        // World tour rewards {1,28} home, {1,29} away.
+        CPane* reward = PaneAt({kWrTeamView, kWrRewardPanel + side});
+        SUserTeamRecord const* team = SideTeamRecord(side, lead);
+        const std::int32_t value = lead && team ? WorldTourRewardValue(*team) : 0;
+        ViewShow(reward, rewardsShown && value != 0);
+        if (reward && value != 0)
+            SetPaneText(reward->GetChildByIndex(kWrPanelText), ViewNumber(value));
+        // Operator blessings {1,30} home, {1,31} away.
+        CPane* blessing = PaneAt({kWrTeamView, kWrBlessingPanel + side});
+        const bool blessed = lead && HasOperatorBlessing(lead->pairs);
+        ViewShow(blessing, blessed);
+        if (blessing && blessed) {
+            blessing->SetTooltipText(OperatorBlessingTooltip(lead->pairs));
+            if (auto* img = dynamic_cast<CImgCtrl*>(blessing->GetChildByIndex(0)))
+                img->PlayFrames();
+        }
+        // The seat badge of kind-0 single-play rooms: image 12 of the side
+        // panel of the lead that message 49 names.
+        CPane* panel = PaneAt({kWrTeamView, side, kWrSidePanel});
+        auto* badge = panel ? dynamic_cast<CImgCtrl*>(panel->GetChildByIndex(kWrSideBadge)) : nullptr;
+        const int state = s.kind == 0 && s.setup == 0 && lead && lead->slot == i.badgeSeat
+                              ? SeatBadgeState(i.badgeCount)
+                              : -1;
+        ViewShow(badge, state >= 0);
+        if (badge && state >= 0)
+            badge->TStateTrigger<int>::SetState(state);
+
+        // The blessing background of the lead's name.
+        if (CPane* card = PaneAt(SeatCardPath(s.setup, side, 0)); card && x && x->blessing >= 1 && x->blessing <= 3)
+            if (CPane* name = card->GetChildByIndex(kSeatName))
+                name->SetBkImage(BlessingBackground(x->blessing), 0, 0);
+        // The featured player of the side's team record, with the full name
+        // on the team panel; the 3D view stays hidden without an engine
+        // viewer, and the bracket view hides it anyway.
+        std::vector<std::uint32_t> ids;
+        if (lead && team)
+            for (OBMMPlayer const& p : team->players)
+                ids.push_back(p.playerId);
+        m_featured[side] = FeaturedPlayerOf(ids, m_featured[side]);
+        if (panel) {
+            ViewShow(panel->GetChildByIndex(kWrSidePlayerView), false);
+            ViewShow(panel->GetChildByIndex(kWrSidePreviousPlayer), ids.size() > 1);
+            ViewShow(panel->GetChildByIndex(kWrSideNextPlayer), ids.size() > 1);
+        }
+        if (CPane* cardPanel = panel ? panel->GetChildByIndex(kWrSideCard) : nullptr) {
+            COBPermanentData* data = COBPermanentData::GetInstance();
+            SetPaneText(cardPanel->GetChildByIndex(kWrCardPlayerName),
+                        m_featured[side] && data
+                            ? ViewText(data->GetPlayerFullName(static_cast<std::int32_t>(m_featured[side])))
+                            : std::u16string());
+        }
+        shown += std::string(side ? ", away" : "home") + " reward " + std::to_string(rewardsShown ? value : 0) +
+                 " blessing " + (blessed ? "1" : "0") + " badge " + std::to_string(state) + " player " +
+                 std::to_string(m_featured[side]);
+        // The world tour grade and points of the lead.
+        CPane* cardPanel = panel ? panel->GetChildByIndex(kWrSideCard) : nullptr;
+        CPane* grade = cardPanel ? cardPanel->GetChildByIndex(kWrCardGrade) : nullptr;
+        ViewShow(grade, i.worldTour != 0 && lead);
+        if (i.worldTour && lead && cardPanel) {
+            const auto word = [&](USERINFO const* u, int w) {
+                std::int32_t v = 0;
+                std::memcpy(&v, u->profile + w * 4, 4);
+                return v;
+            };
+            const bool graded = word(lead, 10) > 0 && word(lead, 41) == 1;
+            const std::uint32_t g = static_cast<std::uint32_t>(word(lead, 9));
+            const std::u16string picture = graded ? GetWorldTourGradeImage(g, 1) : std::u16string();
+            if (grade) {
+                grade->SetBkImage(picture.empty() ? std::u16string(kNoWorldTourGradeImage) : picture, 0, 0);
+                grade->SetTooltipText(graded ? GetWorldTourGradeName(g) : std::u16string());
+            }
+            USERINFO const* other = leads[1 - side];
+            const int points = word(lead, 6);
+            const SWorldTourPreview p =
+                PreviewWorldTourPoints(other ? word(other, 7) : word(lead, 7), word(lead, 41), points, word(lead, 7),
+                                       word(lead, 8), {});
+            SetPaneText(cardPanel->GetChildByIndex(kWrCardPoints),
+                        LobbyFormat(u"<font color='blue'>%d</font> (<font color='green'> W %d</font> /<font "
+                                    u"color='red'> L %d</font> )",
+                                    points, p.win - points, p.loss - points));
+        }
+    }
+    // Home & Away rooms: the users of seats 4 (team 0) and 9 (team 1)
+    // with their ready marks.
+    for (int team = 0; team < 2; ++team) {
+        CPane* extra = PaneAt({kWrTeamView, kWrHomeAwayPanel + team});
+        ViewShow(extra, s.kind == 5);
+        if (!extra || s.kind != 5)
+            continue;
+        USERINFO* u = ctx.FindUserBySlot(static_cast<std::uint8_t>(team * 5 + 4));
+        SetPaneText(extra->GetChildByIndex(kWrPanelText), u ? EscapeMarkupText(ViewText(u->name)) : std::u16string());
+        ViewShow(extra->GetChildByIndex(kWrHomeAwayReady), u && u->ready);
+    }
+    // The friend record against the opponent lead (kind 0 single play, not
+    // special, not club league matching).
+    CPane* notice = GetChildByIndex(kWrNotice);
+    bool friendShown = false;
+    const std::uint8_t opponent = ctx.GetOpponentSlot();
+    USERINFO* rival = opponent == kNoSlot ? nullptr : ctx.FindUserBySlot(opponent);
+    CFriendList* friends = CFriendList::Published();
+    if (notice && rival && friends && s.kind == 0 && s.setup == 0 && !m_model.IsSpecialRoom() &&
+        !i.clubLeagueMatching)
+        if (OBMyFriend const* f = FindMyFriend(friends->m_friends,
+                                               static_cast<std::uint32_t>(ctx.GetUserKeyBySlot(opponent)), rival->csn)) {
+            const SFriendRecordNotice n = FriendRecordNotice(f->tally.kind0Count, f->tally.kind2Count);
+            if (CPane* picture = notice->GetChildByIndex(kWrNoticePicture))
+                picture->SetBkImage(n.picture, 0, 0);
+            SetPaneText(notice->GetChildByIndex(kWrNoticeVerdict), n.verdict);
+            SetPaneText(notice->GetChildByIndex(kWrNoticeTally), n.tally);
+            friendShown = true;
+        }
+    ViewShow(notice, friendShown);
+    shown += std::string(", friend record ") + (friendShown ? "1" : "0");
+    // Said when it changes, for whoever follows the room in the log.
+    if (shown != m_sidePanels) {
+        m_sidePanels = shown;
+        LogInfo("[CWaitingRoomPane] side panels: %s", shown.c_str());
+    }
 }

@@ -4,6 +4,7 @@
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/sys/print.h"
 #include "engine/render/device/deviceholder.h"
+#include "engine/render/device/movierecorder.h"
 #include "platform/base/clocks.h"
 
 #include <cstdio>
@@ -21,7 +22,21 @@ constexpr std::uint64_t kCaptureLimit = 512ull << 20;
 
 FrameCapture g_capture;
 IDirect3DSurface9* g_systemSurface = nullptr;
-SGR_MovieRecorderHooks g_recorder;
+// The frame core drives the engine's movie recorder unless a test plugs in
+// its own.
+SGR_MovieRecorderHooks MovieFileRecorderHooks()
+{
+    SGR_MovieRecorderHooks h;
+    h.configure = [](char const* name, int preset, int width, int height, int format, float quality) {
+        MOVIE_getRecorder().Setup(name, preset, width, height, static_cast<D3DFORMAT>(format), quality);
+    };
+    h.start = [] { MOVIE_getRecorder().Start(); };
+    h.addFrame = [](void* back) { MOVIE_getRecorder().AddFrame(static_cast<IDirect3DSurface9*>(back)); };
+    h.stop = [] { MOVIE_getRecorder().Stop(); };
+    h.running = [] { return MOVIE_getRecorder().Recording(); };
+    return h;
+}
+SGR_MovieRecorderHooks g_recorder = MovieFileRecorderHooks();
 void (*g_showMessage)(char const*, int) = nullptr;
 char g_message[128] = {};
 bool g_replayLoaded = false;

@@ -28,3 +28,52 @@ ping ping1.tga.bmp 4 '#40e040'
 ping ping2.tga.bmp 3 '#c0e040'
 ping ping3.tga.bmp 2 '#f0a030'
 ping ping4.tga.bmp 1 '#f04030'
+# The friend record notice's verdict pictures (ahead, level, behind): a
+# disc with an arrow up, a bar, an arrow down.
+verdict() { # file colour drawing
+  convert -size 36x36 xc:none -fill "$2" -stroke '#ffffff' -strokewidth 2 -draw "circle 18,18 18,3" \
+    -fill '#ffffff' -stroke none -draw "$3" -type TrueColorAlpha "BMP:$1"
+}
+verdict friend_record_1.tga.bmp '#c83030' "polygon 18,8 28,22 8,22"
+verdict friend_record_2.tga.bmp '#808890' "rectangle 9,15 27,21"
+verdict friend_record_3.tga.bmp '#3050c8' "polygon 18,28 28,14 8,14"
+# The world tour reward mark: a small box with a ribbon.
+convert -size 20x20 xc:none -fill '#e0a020' -stroke '#fff0b0' -draw "rectangle 2,6 17,17" \
+  -fill '#c02828' -stroke none -draw "rectangle 9,6 11,17" -draw "rectangle 2,9 17,11" \
+  -type TrueColorAlpha "BMP:reward.tga.bmp"
+# The operator blessing mark's two frames: a star, bright and dim.
+star() { # file colour
+  convert -size 24x24 xc:none -fill "$2" -stroke '#fff8d0' -strokewidth 1 \
+    -draw "polygon 12,1 15,9 23,9 16,14 19,22 12,17 5,22 8,14 1,9 9,9" -type TrueColorAlpha "BMP:$1"
+}
+star blessing_1.tga.bmp '#ffd040'
+star blessing_2.tga.bmp '#b08820'
+# The seat badge's three states (3 to 5, 6 to 8, 9 and more wins): one to
+# three flames.
+badge() { # file count
+  local draw="" i
+  for ((i = 0; i < $2; i++)); do
+    draw+="polygon $((3 + i * 9)),20 $((7 + i * 9)),3 $((11 + i * 9)),20 "
+  done
+  convert -size 30x22 xc:none -fill '#ff7020' -stroke '#ffd040' -draw "$draw" -type TrueColorAlpha "BMP:$1"
+}
+badge badge_1.tga.bmp 1
+badge badge_2.tga.bmp 2
+badge badge_3.tga.bmp 3
+# The plain name ground of a seat and the blessed users' grounds.
+frame _id_bg.tga.bmp 110 26 '#1c2a40' '#50607c'
+frame ../common/gold_bless_bg.tga.bmp 110 26 '#4a3a10' '#ffd040'
+frame ../common/silver_bless_bg.tga.bmp 110 26 '#34383c' '#d0d8e0'
+frame ../common/bronze_bless_bg.tga.bmp 110 26 '#3c2414' '#d08850'
+# The featured player's previous and next buttons (normal, hovered).
+arrow() { # file fill points
+  convert -size 24x20 xc:"$2" -fill none -stroke '#8ab0e8' -draw "rectangle 0,0 23,19" \
+    -fill '#ffffff' -stroke none -draw "polygon $3" -type TrueColor "BMP3:$1"
+}
+arrow player_prev.bmp '#1c2a40' "15,4 15,15 7,10"
+arrow player_prev_over.bmp '#28406a' "15,4 15,15 7,10"
+arrow player_next.bmp '#1c2a40' "8,4 8,15 16,10"
+arrow player_next_over.bmp '#28406a' "8,4 8,15 16,10"
+# The team panel's rating gauges: the ground and the bar.
+convert -size 84x10 xc:'#0c1420' -fill none -stroke '#50607c' -draw "rectangle 0,0 83,9" -type TrueColor "BMP3:rating_bg.bmp"
+convert -size 80x6 xc:'#ffc040' -type TrueColor "BMP3:rating_bar.bmp"

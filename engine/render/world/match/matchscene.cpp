@@ -27,13 +27,22 @@
 #include "engine/sim/game/weather.h"
 #include "engine/sim/match/eventbus.h"
 
+#include "engine/hud/overlay/transitions.h"
+
 #include <cmath>
 #include <cstring>
 
 namespace {
 
 MatchSceneState g_state;
-MatchSceneNeighbours g_noNeighbours;
+// Without a back end of its own the frame still steps the running screen
+// transition and keeps the fade it sets.
+class SceneTransitionNeighbours final : public MatchSceneNeighbours {
+public:
+    void DrawScreenTransitions() override { RenderManager::RMTransitions::Update(); }
+    void SetTransitionFade(float level) override { SGR_setFade(level); }
+};
+SceneTransitionNeighbours g_noNeighbours;
 MatchSceneNeighbours* g_neighbours = &g_noNeighbours;
 GWLAB::ModelLoader* g_ownLoader = nullptr;
 std::int32_t g_pitchDetailSwitch = 0;
@@ -196,6 +205,8 @@ GWLAB::WeatherInputs MatchSceneWeather()
 
 void matchscene_init()
 {
+    RenderManager::RMTransitions::InitTable();
+    RenderManager::RMTransitions::LoadAll();
     EVENTBUS_register(167, 0, OnNothing);
     EVENTBUS_register(177, 0, OnSuppress);
     EVENTBUS_register(178, 0, OnSuppress);

@@ -15,6 +15,7 @@
 #include "engine/sim/game/backend/dbprovider.h"
 #include "engine/sim/game/backend/matchaudio.h"
 #include "engine/sim/game/backend/matchitems.h"
+#include "engine/sim/game/backend/presentationview.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/matchrun.h"
 #include "engine/sim/game/periods.h"
@@ -100,6 +101,8 @@ void GameMatchSim::Init() {
   CAMERA_setMatchView(&GAME_liveCameraView());
   // The highlight ring records this match from its start.
   GAME_startHighlights();
+  // Each side's emotion follows this match's events.
+  GAME_startEmotion();
   // The audio draws from its own generator, seeded from the match's seed
   // without taking a draw of the match's own.
   GAME_startMatchAudio(seed);

@@ -22,6 +22,9 @@
 #include "engine/sim/game/backend/highlightsource.h"
 #include "engine/platform/settings/settings_testing.h"
 #include "engine/sim/game/backend/gamematchsim.h"
+#include "engine/presentation/choreo/emotion.h"
+#include "engine/sim/match/rules/rules.h"
+#include "engine/sim/game/clock.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/matchrun.h"
 #include "engine/sim/match/eventbus.h"
@@ -84,6 +87,28 @@ TEST(GameMatchSim, PlaysTwoHalvesPassByPassAndWritesTheResults) {
   constexpr int kKickOffTicks = 250 + 15;
   EXPECT_GE(sim.TicksRun(), 2 * (6 * 50 + kEndOfPeriodTicks + kKickOffTicks));
   EXPECT_LE(sim.TicksRun(), 2 * (6 * 50 + kEndOfPeriodTicks + kKickOffTicks) + 4);
+  EVENTBUS_clear();
+}
+
+TEST(GameMatchSim, EachSidesEmotionFollowsTheMatch) {
+  TestSettingsStore store;
+  HEADLESS_setPitch();
+  EVENTBUS_clear();
+  MAIN_MatchSim& sim = MAIN_matchSim();
+  ASSERT_TRUE(sim.SetUpTeams());
+  sim.Init();
+  ASSERT_NE(EmotionalEngine::Instance(), nullptr);
+  // The sample clubs have no derby and no prestige rows: a regular match.
+  EXPECT_FLOAT_EQ(EmotionalEngine::GetEmotion(0), 0.2f);
+  EXPECT_FLOAT_EQ(EmotionalEngine::GetEmotion(1), -0.1f);
+  // The rules' goal record, scored by the away side at 0-0. Before the
+  // first kick the clock reads minute 90, the end phase of the match.
+  ASSERT_EQ(CLOCK_getMatchMinute(), 90);
+  const RulesDecisionPayload goal{nullptr, nullptr, 0, 0, 1, 1, 0};
+  EVENTBUS_send(51, &goal, sizeof goal);
+  EXPECT_FLOAT_EQ(EmotionalEngine::GetEmotion(1), 0.72f);
+  EXPECT_FLOAT_EQ(EmotionalEngine::GetEmotion(0), -0.3f);
+  EmotionalEngine::Destroy();
   EVENTBUS_clear();
 }
 

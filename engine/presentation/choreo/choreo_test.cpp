@@ -1,0 +1,499 @@
+// Choreography sequences, the runner, the listeners, pause and skip requests
+// and the replay steps, against a scripted match, a recorded highlight
+// buffer and a replay library written by the test.
+#include "engine/presentation/choreo/choreo.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "engine/hud/overlay/transitions.h"
+#include "engine/platform/settings/settings.h"
+#include "engine/platform/settings/settings_testing.h"
+#include "engine/presentation/choreo/replaycontrol.h"
+#include "engine/presentation/replay/highlightbuffer.h"
+#include "engine/presentation/replay/replayfile_testing.h"
+#include "engine/presentation/replay/replaylibrary.h"
+#include "engine/sim/match/eventbus.h"
+#include "engine/sim/players/ssrand.h"
+
+namespace {
+
+using namespace Choreo;
+
+struct ScriptedChoreoMatch final : MatchView {
+    std::int32_t RestartType() const override { return restartType; }
+    std::int32_t FlowState() const override { return flowState; }
+    std::int32_t Period() const override { return period; }
+    bool InShootout() const override { return shootout; }
+    std::int32_t Goals(int side) const override { return goals[side]; }
+    std::int32_t MatchMinute() const override { return minute; }
+    std::uint32_t MatchFlags() const override { return flags; }
+    bool SituationPeriod(std::int32_t* p) const override {
+        *p = situationPeriod;
+        return hasSituation;
+    }
+    bool Online() const override { return online; }
+    std::int32_t OnlinePeers() const override { return peers; }
+    std::int32_t PossessingSide() const override { return possessing; }
+    std::int32_t MatchTick() const override { return tick; }
+    std::int32_t StoppageGoalClass() const override { return goalClass; }
+    std::int32_t GoalClass(int) const override { return goalClass; }
+    void ReplaySituation(std::int32_t* team, std::int32_t* kind, bool* mirrorOff) const override {
+        *team = 0;
+        *kind = 2;
+        *mirrorOff = true;
+    }
+    std::uint32_t PlayStoppedTick() const override { return std::uint32_t(tick); }
+    bool FillHighlightFacts(std::int32_t, std::int32_t, HighlightFacts* facts) const override {
+        facts->kind = highlightKind;
+        REPLAY_liveHistory().Write(facts->events);
+        return true;
+    }
+    std::int32_t restartType = 0, flowState = 0, period = 0, minute = 30, tick = 0, goalClass = 1;
+    std::int32_t goals[2] = {0, 0};
+    bool shootout = false, hasSituation = false, online = false;
+    std::int32_t situationPeriod = 0, peers = 1, possessing = -1, highlightKind = 2;
+    std::uint32_t flags = 0;
+};
+
+struct ScriptedPads final : InputView {
+    int ControllerCount() const override { return 2; }
+    Controller Get(int i) const override { return pads[i]; }
+    Controller pads[2];
+};
+
+// The highlight buffer's view of a scripted match: everything moves with
+// the tick, so every frame differs.
+struct ChoreoHighlightSource final : HighlightSource {
+    std::uint32_t tick = 0;
+    std::uint32_t Tick() const override { return tick; }
+    int OnPitch(int) const override { return 11; }
+    bool ActorPosition(int actor, float out[3]) const override {
+        out[0] = float(actor) * 10.0f + float(tick) * 0.25f;
+        out[1] = 0.0f;
+        out[2] = float(tick % 500);
+        return true;
+    }
+    void Ball(float p[3], float q[4]) const override {
+        p[0] = float(tick % 300);
+        p[1] = 11.0f;
+        p[2] = 0.0f;
+        q[0] = q[1] = q[2] = 0.0f;
+        q[3] = 1.0f;
+    }
+    BasicCamera Camera() const override {
+        BasicCamera c;
+        c.SetDefault();
+        return c;
+    }
+};
+
+std::vector<std::int32_t> g_trace;
+void TraceEvent(std::int32_t id, const void*) { g_trace.push_back(id); }
+std::vector<std::int32_t> g_popups;
+void ShowPopup(std::int32_t type, std::int32_t) { g_popups.push_back(type); }
+std::uint32_t g_choreoLastTick = 0;
+std::uint32_t ChoreoLastTick() { return g_choreoLastTick; }
+
+struct TransitionsStandStill final : RenderManager::RMTransitions::Host {
+    void SetFadeLevel(float l) override { fade = l; }
+    float FadeLevel() const override { return fade; }
+    std::uint32_t TimerCount() const override { return 0; }
+    std::int32_t TimerRate() const override { return 1000; }
+    std::uint32_t ClockMHz() const override { return 2000; }
+    float fade = 0.0f;
+};
+
+class Choreography : public ::testing::Test {
+protected:
+    TestSettingsStore settings_;
+    void SetUp() override {
+        EVENTBUS_clear();
+        RenderManager::RMTransitions::SetHost(&transitions);
+        Settings& s = Settings::Instance();
+        for (const char* key : {"PRACTICE_MODE", "SYNCTEST_SOAK", "CHOREO_SKIP_ALL_SEQUENCES", "PLAYING_SAVED_HIGHLIGHTS",
+                                "USERINTERRUPT_SHORTCUTTOINSTANTREPLAY", "SUPER_SOAK", "DEMO_VAR"})
+            s.SetInt(key, 0);
+        s.SetString("DATA_PATH/REPLAYS_BIN", "no-such-folder/replays.bin");
+        SetMatchView(&match);
+        SetInputView(&pads);
+        REPLAY_setLastTickSource(&ChoreoLastTick);
+        Init();
+        for (std::int32_t id : {44, 151, 152, 154, 163, 164, 165, 171, 175, 177, 178, 180, 199})
+            EVENTBUS_register(id, kEventPayloadBytes[id], &TraceEvent);
+        g_trace.clear();
+        g_popups.clear();
+        Overlay::SetPopup(&ShowPopup, nullptr);
+    }
+    void TearDown() override {
+        HIGHLIGHTS_destroy();
+        SetMatchView(nullptr);
+        SetInputView(nullptr);
+        Overlay::SetPopup(nullptr, nullptr);
+        REPLAY_setLastTickSource(nullptr);
+        RenderManager::RMTransitions::Stop();
+        RenderManager::RMTransitions::SetHost(nullptr);
+        EVENTBUS_clear();
+    }
+    void Ticks(int n) {
+        for (int i = 0; i < n; ++i) {
+            ++match.tick;
+            Tick();
+        }
+    }
+    int Count(std::int32_t id) const {
+        int n = 0;
+        for (std::int32_t e : g_trace) n += e == id;
+        return n;
+    }
+    // A highlight buffer recording the scripted match from tick 1 to `to`.
+    HighlightBuffer* Record(std::uint32_t to) {
+        HIGHLIGHTS_create();
+        HighlightBuffer* hb = HIGHLIGHTS_buffer();
+        hb->SetSource(&source);
+        for (source.tick = source.tick + 1; source.tick <= to; ++source.tick) {
+            hb->Record();
+            hb->EndTick();
+        }
+        source.tick = to;
+        g_choreoLastTick = to;
+        return hb;
+    }
+    void LoadLibrary(const ReplayFileWriter& w) {
+        const std::vector<std::uint8_t> b = w.Bytes();
+        ASSERT_TRUE(REPLAY_manager().LoadImage(b.data(), b.size()));
+    }
+    ScriptedChoreoMatch match;
+    ScriptedPads pads;
+    ChoreoHighlightSource source;
+    TransitionsStandStill transitions;
+};
+
+TEST_F(Choreography, TheSequenceTableHoldsEverySequence) {
+    EXPECT_EQ(Sequence(0).count, 1);
+    EXPECT_EQ(Sequence(74).count, 31);
+    EXPECT_EQ(Sequence(49).steps[0].skippable, 1);
+    EXPECT_EQ(Sequence(49).steps[0].a, 50);
+    EXPECT_EQ(Sequence(5).steps[0].b, -1);
+    EXPECT_EQ(Sequence(33).steps[0].a, 2);
+    EXPECT_EQ(Sequence(33).steps[0].b, 20);
+}
+
+TEST_F(Choreography, SequenceZeroIsPushedRunAndPoppedInOneTick) {
+    EXPECT_EQ(Push(0), 1);
+    EXPECT_TRUE(AnyQueueActive());
+    Ticks(1);
+    EXPECT_FALSE(AnyQueueActive());
+    EXPECT_EQ(Count(44), 1);
+}
+
+TEST_F(Choreography, TheSecondSequenceStartsInTheTickTheFirstEnds) {
+    Push(55);  // Wait(150)
+    Push(65);  // ResumePlay
+    Ticks(151);
+    EXPECT_EQ(Count(44), 0);
+    EXPECT_EQ(HeadSequence(0), 55);
+    Ticks(1);  // the wait's 152nd call sees 151 ticks elapsed
+    EXPECT_EQ(Count(44), 1);
+    EXPECT_FALSE(AnyQueueActive());
+}
+
+TEST_F(Choreography, OnlySkippableStepsTakeTheSkip) {
+    Push(49);  // Wait*(50), OpenMenu(3)
+    Ticks(12);
+    EVENTBUS_send(15);
+    EXPECT_EQ(Queue(0).skip, 1);
+    Ticks(1);
+    ASSERT_EQ(Count(177), 1) << "the skipped wait ended and the menu opened";
+    EXPECT_NE(HeadSequence(0), 49);
+
+    Init();
+    Push(55);  // Wait(150), not skippable
+    Ticks(12);
+    EVENTBUS_send(15);
+    Ticks(1);
+    EXPECT_EQ(HeadSequence(0), 55);
+    Ticks(150);
+    EXPECT_FALSE(AnyQueueActive());
+}
+
+void PushResumeAgain(std::int32_t, const void*) { Push(0); }
+
+TEST_F(Choreography, ASequenceThatPushesItselfStopsForTheTick) {
+    EVENTBUS_register(44, 0, &PushResumeAgain);
+    Push(0);
+    Ticks(1);
+    EXPECT_TRUE(AnyQueueActive()) << "the tick ended with the sequence still queued";
+    EXPECT_EQ(Count(44), 1024);
+}
+
+TEST_F(Choreography, TheTenthPushIsRefused) {
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(Push(55), 1);
+    EXPECT_EQ(Push(55), 55);
+    EXPECT_EQ(Push(3), 3);
+    EXPECT_EQ(Queue(0).count, 9);
+    EXPECT_EQ(Push(55, 1), 1) << "the other queue has room";
+    EXPECT_EQ(Push(75), 75);
+    EXPECT_EQ(Push(-1), -1);
+}
+
+TEST_F(Choreography, DelayedOverlaysWaitAndPracticeModeHidesThem) {
+    Overlay::Schedule(7, 100, 3);
+    Overlay::Schedule(8, 100, 0);
+    EXPECT_EQ(g_popups, std::vector<std::int32_t>{8});
+    for (int i = 0; i < 3; ++i) Overlay::Tick();
+    EXPECT_EQ(g_popups.size(), 1u);
+    Overlay::Tick();
+    EXPECT_EQ(g_popups, (std::vector<std::int32_t>{8, 7}));
+    EXPECT_EQ(Overlay::PendingCalls(), 0);
+    Settings::Instance().SetInt("PRACTICE_MODE", 1);
+    Overlay::Schedule(9, 100, 1);
+    Overlay::Schedule(9, 100, 0);
+    Overlay::Tick();
+    Overlay::Tick();
+    EXPECT_EQ(g_popups.size(), 2u);
+}
+
+TEST_F(Choreography, HighlightImportanceBase) {
+    struct Case {
+        std::int32_t g, o, importance;
+    } const cases[] = {{2, 3, 54}, {1, 0, 80}, {2, 2, 44}, {3, 2, 76}, {0, 3, 20}, {1, 2, 22}};
+    for (const Case& c : cases) {
+        match.goals[0] = c.g;
+        match.goals[1] = c.o;
+        EXPECT_EQ(Highlight::Importance(0), c.importance) << c.g << "-" << c.o;
+    }
+    ReplayEvent woodwork;
+    woodwork.kinds = 1u << 2;
+    woodwork.weight = REPLAY_kindWeight(2);
+    woodwork.tick = 100;
+    REPLAY_liveHistory().Add(woodwork);
+    g_choreoLastTick = 110;
+    match.goals[0] = 1;
+    match.goals[1] = 0;
+    EXPECT_EQ(Highlight::Importance(0), 90) << "a fresh woodwork event adds 10";
+    g_choreoLastTick = 1000;
+    EXPECT_EQ(Highlight::Importance(0), 80) << "no longer fresh";
+}
+
+TEST_F(Choreography, TwoPauseRequestsWithinTenTicks) {
+    pads.pads[0] = {true, true, 0, true};
+    Ticks(10);
+    EVENTBUS_send(15);
+    ASSERT_EQ(Count(177), 1);
+    EXPECT_EQ(HeadSequence(0), 67) << "the pause queues its overlays and the reel";
+    EVENTBUS_send(178);  // the menu closed at once
+    Ticks(5);
+    EVENTBUS_send(15);
+    EXPECT_EQ(Queue(0).skip, 0) << "5 ticks after the last request: ignored";
+    Ticks(10);
+    EVENTBUS_send(15);
+    EXPECT_EQ(Queue(0).skip, 1) << "a request while a sequence runs skips it";
+    EXPECT_EQ(Count(177), 1);
+}
+
+TEST_F(Choreography, OnlinePausesNeedTheBall) {
+    match.online = true;
+    match.peers = 2;
+    pads.pads[0] = {true, true, 1, true};
+    match.possessing = 0;
+    Ticks(10);
+    EVENTBUS_send(15);
+    EXPECT_EQ(Count(177), 0);
+    EXPECT_TRUE(Notice().notInPossession);
+    EXPECT_EQ(Notice().refusedSide, 1);
+    match.possessing = 1;
+    for (int i = 0; i < 3; ++i) {
+        Ticks(10);
+        EVENTBUS_send(15);
+        EXPECT_EQ(Count(177), i + 1);
+        EVENTBUS_send(178);
+        while (AnyQueueActive()) Ticks(1);
+    }
+    EXPECT_EQ(Pauses().flags[1], 0);
+    EXPECT_EQ(Pauses().counters[1], 3);
+    Ticks(10);
+    EVENTBUS_send(15);
+    EXPECT_EQ(Count(177), 3) << "no pauses left";
+    EXPECT_TRUE(Notice().noPausesLeft);
+}
+
+TEST_F(Choreography, SkipAllSequencesSkipsAsSoonAsQueueZeroRuns) {
+    Settings::Instance().SetInt("CHOREO_SKIP_ALL_SEQUENCES", 1);
+    Push(50);  // Wait*(250), OpenMenu(0)
+    Ticks(11);
+    Ticks(1);
+    EXPECT_EQ(Count(177), 1);
+    Settings::Instance().SetInt("CHOREO_SKIP_ALL_SEQUENCES", 0);
+}
+
+TEST_F(Choreography, LevelScoreAtTheEndOfPeriodOne) {
+    match.period = 1;
+    EVENTBUS_send(4);
+    EXPECT_EQ(HeadSequence(0), 62);
+    Pop(0);
+    match.hasSituation = true;
+    EVENTBUS_send(4);
+    EXPECT_EQ(HeadSequence(0), 61);
+}
+
+TEST_F(Choreography, RestartEventsPickTheirSequences) {
+    EVENTBUS_send(5);
+    EXPECT_EQ(HeadSequence(0), 0);
+    Pop(0);
+    match.restartType = 5;
+    EVENTBUS_send(7);
+    EXPECT_EQ(HeadSequence(0), 2);
+    Pop(0);
+    EVENTBUS_send(7);
+    EXPECT_EQ(HeadSequence(0), 3);
+}
+
+TEST_F(Choreography, TheIntensityFileIsReadByColumn) {
+    std::string text;
+    for (int i = 0; i < 63; ++i) text += char('0' + i % 5), text += i % 7 == 6 ? "\n" : " ";
+    EXPECT_TRUE(LoadIntensity(text.data(), text.size()));
+    EXPECT_EQ(Crowd::IntensityAt(0, 0), 0);
+    EXPECT_EQ(Crowd::IntensityAt(6, 0), 1);  // digit 6
+    EXPECT_EQ(Crowd::IntensityAt(0, 1), 2);  // digit 7
+    match.minute = 100;                       // row 6
+    match.goals[0] = 9;                       // +4 at most
+    EXPECT_EQ(Crowd::Intensity(0), float((6 + 7 * 8) % 5));
+    EXPECT_FALSE(LoadIntensity("12345", 5));
+    EXPECT_EQ(Crowd::IntensityAt(6, 0), 0) << "a short file leaves the crowd calm";
+    EXPECT_FALSE(LoadIntensity(nullptr, 0));
+}
+
+// ---- replays -----------------------------------------------------------------
+
+ReplayFileWriter GoalLibrary(int kind) {
+    ReplayFileWriter w;
+    ReplayFileWriter::Record r;
+    r.kind = std::int8_t(kind);
+    r.patterns = {{1u << 0, ~0u}};
+    r.commands = {{8, 65536, 0}, {1, 1, 60}, {3, 0, 40}};  // from 60 ticks before the goal, 40 ticks
+    w.records.push_back(r);
+    return w;
+}
+
+void AddGoalEvent(std::uint32_t tick) {
+    ReplayEvent goal;
+    goal.kinds = 1u << 0;
+    goal.weight = REPLAY_kindWeight(0);
+    goal.zones = ~0u;
+    goal.tick = tick;
+    REPLAY_liveHistory().Add(goal);
+}
+
+TEST_F(Choreography, GoalReplayRestartTraceIsTheSameFromTheSameSeed) {
+    std::vector<std::int32_t> traces[2];
+    for (int run = 0; run < 2; ++run) {
+        Init();
+        source.tick = 0;
+        match.tick = 300;
+        LoadLibrary(GoalLibrary(2));
+        SSRand::Seed(77);
+        Record(300);
+        AddGoalEvent(280);
+        g_trace.clear();
+        EVENTBUS_send(27);  // the goal's stoppage: save, then the instant replay
+        ASSERT_EQ(HeadSequence(0), 53);
+        for (int i = 0; i < 400 && AnyQueueActive(); ++i) Ticks(1);
+        EXPECT_FALSE(AnyQueueActive());
+        traces[run] = g_trace;
+        HIGHLIGHTS_destroy();
+    }
+    const std::vector<std::int32_t> expected = {151, 164, 152, 44};
+    EXPECT_EQ(traces[0], expected);
+    EXPECT_EQ(traces[1], traces[0]);
+}
+
+TEST_F(Choreography, AShortcutSettingEndsTheInstantReplayAtOnce) {
+    LoadLibrary(GoalLibrary(2));
+    Record(300);
+    AddGoalEvent(280);
+    Settings::Instance().SetInt("USERINTERRUPT_SHORTCUTTOINSTANTREPLAY", 1);
+    StepState st;
+    EXPECT_EQ(StepInstantReplay(st, 0, 0, 0), 1);
+    EXPECT_EQ(Count(151), 0);
+}
+
+TEST_F(Choreography, TheNewestHighlightIsReplayedOnlyWithin900Ticks) {
+    LoadLibrary(GoalLibrary(9));  // the reel kind of a highlight of kind 2
+    for (std::uint32_t age : {901u, 900u, 899u}) {
+        HIGHLIGHTS_destroy();
+        source.tick = 0;
+        REPLAY_liveHistory().Clear();
+        HighlightBuffer* hb = Record(400);
+        AddGoalEvent(390);
+        HighlightFacts facts;
+        facts.kind = 2;
+        REPLAY_liveHistory().Write(facts.events);
+        ASSERT_TRUE(hb->SaveHighlight(100, 10, facts));
+        // Recording goes on to `age` ticks after the highlight's end.
+        for (std::uint32_t t = 401; t <= 400 + age; ++t) {
+            source.tick = t;
+            hb->Record();
+            hb->EndTick();
+        }
+        g_trace.clear();
+        StepState st;
+        const std::int32_t r = StepReplayNewestHighlight(st, 0, 0, 0);
+        if (age >= 900) {
+            EXPECT_EQ(r, 1) << age;
+        } else {
+            EXPECT_EQ(r, 0);
+            EXPECT_EQ(StepReplayNewestHighlight(st, 0, 0, 0), 0);
+            EXPECT_EQ(Count(151), 1) << "the view started";
+            int n = 0;
+            while (StepReplayNewestHighlight(st, 0, 0, 0) == 0 && n < 500) ++n;
+            EXPECT_EQ(Count(152), 1);
+        }
+    }
+}
+
+TEST_F(Choreography, TheReelSkipsAHighlightWithoutASequence) {
+    ReplayFileWriter w;
+    ReplayFileWriter::Record r;
+    r.kind = 9;  // highlights of kind 2
+    r.patterns = {{1u << 0, ~0u}};
+    r.commands = {{8, 65536, 0}, {1, 1, 20}, {3, 0, 10}};
+    w.records.push_back(r);
+    LoadLibrary(w);
+    HighlightBuffer* hb = Record(200);
+    const int kinds[3] = {2, 5, 2};  // the second's reel kind 7 has no sequence
+    for (int i = 0; i < 3; ++i) {
+        REPLAY_liveHistory().Clear();
+        AddGoalEvent(source.tick - 10);
+        HighlightFacts facts;
+        facts.kind = kinds[i];
+        REPLAY_liveHistory().Write(facts.events);
+        ASSERT_TRUE(hb->SaveHighlight(60, 10 + i, facts));
+        const std::uint32_t end = source.tick + 200;
+        for (std::uint32_t t = source.tick + 1; t <= end; ++t) {
+            source.tick = t;
+            hb->Record();
+            hb->EndTick();
+        }
+    }
+    ASSERT_EQ(hb->Count(), 3);
+    Settings::Instance().SetInt("PLAYING_SAVED_HIGHLIGHTS/SAVE_MOVIE", 1);
+    StepState st;
+    std::vector<int> viewedSlots;
+    int n = 0;
+    while (StepHighlightReel(st, 0, 0, 0) == 0 && n < 1000) {
+        if (st.subState == 2 && (viewedSlots.empty() || viewedSlots.back() != hb->CurrentIndex()))
+            viewedSlots.push_back(hb->CurrentIndex());
+        ++n;
+    }
+    EXPECT_EQ(viewedSlots, (std::vector<int>{0, 2}));
+    ASSERT_GE(g_trace.size(), 2u);
+    EXPECT_EQ(g_trace[g_trace.size() - 2], 175);
+    EXPECT_EQ(g_trace.back(), 180);
+    EXPECT_EQ(Settings::Instance().GetInt("PLAYING_SAVED_HIGHLIGHTS/SAVE_MOVIE"), 0);
+    EXPECT_FALSE(Replays().reelRunning);
+}
+
+}  // namespace
