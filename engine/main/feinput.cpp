@@ -1,13 +1,18 @@
 // The front end's input routing to the vector-UI runtime.
 #include "engine/main/feinput.h"
 
+#include "engine/main/inputstep.h"
+#include "engine/main/packagemarshaller.h"
+#include "engine/main/services.h"
+#include "engine/main/soccernet.h"
 #include "engine/platform/settings/settings.h"
+#include "engine/platform/shell/shell.h"
 #include "engine/vectorui/runtime/kelruntime.h"
 #include "platform/window/shellwin.h"
 
 namespace {
 
-FeInputSource g_feSourceStandIn;
+MAIN_FeInputSource g_feSourceStandIn;
 FeInputSink g_feSinkStandIn;
 FeInputSource* g_feSource = &g_feSourceStandIn;
 FeInputSink* g_feSink = &g_feSinkStandIn;
@@ -176,6 +181,7 @@ std::int32_t FEINPUT_routeFrame() {
           }
         }
       }
+      in.ReadPads(slot, u);
       const std::int32_t side = in.Side(u, slot);
       const bool online0 = u == 0 && in.ModeQuery8();
       const std::int32_t sideCode = side == 0   ? (online0 ? kFeSourceSide0Online : kFeSourceSide0)
@@ -209,4 +215,75 @@ std::int32_t FEINPUT_routeFrame() {
     }
   }
   return out.sent;
+}
+
+// ---------------------------------------------------------------- the engine's source
+
+namespace {
+bool FeUserOk(std::int32_t u) { return u >= 0 && u < kFeUsers; }
+bool FeSlotOk(std::int32_t s) { return s >= 0 && s < kFeSlots; }
+OrbaInput::MouseState FeMouse(std::int32_t user) {
+  return OrbaInput::StateOf<OrbaInput::MouseState>(OrbaInput::GetLatestState(user, OrbaInput::kSlotMouse));
+}
+}  // namespace
+
+// The front end's current user is the local one until the flow keeps its own.
+std::int32_t MAIN_FeInputSource::CurrentUser() { return SoccerNet::Core::Current().GetLocalIndex(); }
+std::int32_t MAIN_FeInputSource::LocalPlayer() { return SoccerNet::Core::Current().GetLocalIndex(); }
+bool MAIN_FeInputSource::OnlineMatch() { return MAIN_peerSession().ConnectionType() != 0; }
+bool MAIN_FeInputSource::FrontEndFlag() { return g_mainFrontEnd != 0; }
+bool MAIN_FeInputSource::MenuOpen() { return MAIN_vectorUi().OverlayOpen(); }
+std::int32_t MAIN_FeInputSource::UserSide(std::int32_t user) { return OrbaInput::GetUserSide(user); }
+std::int32_t MAIN_FeInputSource::PointerKind(std::int32_t user) {
+  return FeUserOk(user) ? OrbaInput::GetLatestState(user, OrbaInput::kSlotMouse).type : -1;
+}
+std::int32_t MAIN_FeInputSource::PointerX(std::int32_t user) { return FeUserOk(user) ? FeMouse(user).x : 0; }
+std::int32_t MAIN_FeInputSource::PointerY(std::int32_t user) { return FeUserOk(user) ? FeMouse(user).y : 0; }
+bool MAIN_FeInputSource::PointerButton(std::int32_t user) { return FeUserOk(user) && FeMouse(user).buttons[0] != 0; }
+void MAIN_FeInputSource::ClientSize(std::int32_t* w, std::int32_t* h) {
+  RECT r{};
+  GetClientRect(SHELL_mainWindow(), &r);
+  *w = r.right - r.left;
+  *h = r.bottom - r.top;
+}
+void MAIN_FeInputSource::DisplaySize(std::int32_t* w, std::int32_t* h) {
+  *w = GetSystemMetrics(SM_CXSCREEN);
+  *h = GetSystemMetrics(SM_CYSCREEN);
+}
+void MAIN_FeInputSource::ClientOrigin(std::int32_t* x, std::int32_t* y) {
+  POINT p{0, 0};
+  ClientToScreen(SHELL_mainWindow(), &p);
+  *x = p.x;
+  *y = p.y;
+}
+std::int32_t MAIN_FeInputSource::FirstNewKey(std::int32_t user) {
+  std::uint8_t character = 0;
+  return OrbaInput::TheMarshaller().GetFirstNewKey(user, character);
+}
+std::int32_t MAIN_FeInputSource::SlotDeviceKind(std::int32_t slot) {
+  return FeSlotOk(slot) ? OrbaInput::GetLatestState(0, slot).type : -1;
+}
+std::int32_t MAIN_FeInputSource::AnalogValue(std::int32_t slot, std::int32_t k) {
+  if (!FeSlotOk(slot) || k < 0 || k >= OrbaInput::kPadActions) return 0;
+  return OrbaInput::StateOf<OrbaInput::PadState>(OrbaInput::GetLatestState(0, slot)).actions[k].value;
+}
+void MAIN_FeInputSource::ReadPads(std::int32_t slot, std::int32_t user) {
+  const OrbaInput::PadState p = OrbaInput::TheMarshaller().GetPadRepeated(slot, user);
+  const OrbaInput::PadState r = OrbaInput::TheMarshaller().GetPadOnRelease(slot, user);
+  for (int i = 0; i < OrbaInput::kPadActions; ++i) {
+    pressed_[i] = p.actions[i].value;
+    released_[i] = r.actions[i].value;
+  }
+}
+bool MAIN_FeInputSource::ButtonPressed(std::int32_t, std::int32_t, std::int32_t button) {
+  return button >= 0 && button < OrbaInput::kPadActions && pressed_[button] != 0;
+}
+bool MAIN_FeInputSource::ButtonReleased(std::int32_t, std::int32_t, std::int32_t button) {
+  return button >= 0 && button < OrbaInput::kPadActions && released_[button] != 0;
+}
+std::int32_t MAIN_FeInputSource::Side(std::int32_t user, std::int32_t slot) {
+  return FeUserOk(user) && FeSlotOk(slot) ? OrbaInput::g_controllerSlots.side[user][slot] : 2;
+}
+std::int32_t MAIN_FeInputSource::RecordKind(std::int32_t user, std::int32_t slot) {
+  return FeUserOk(user) && FeSlotOk(slot) ? OrbaInput::GetLatestState(user, slot).type : -1;
 }

@@ -67,8 +67,10 @@ class FeInputSource {
   // A slot's device: its kind and the analog value of direction k.
   virtual std::int32_t SlotDeviceKind(std::int32_t /*slot*/) { return 0; }
   virtual std::int32_t AnalogValue(std::int32_t /*slot*/, std::int32_t /*k*/) { return 0; }
-  // The menu pad state of (slot, user): a button newly pressed (with the
-  // input layer's auto-repeat) or released.
+  // The menu pad state of (slot, user), read once per frame before its
+  // buttons are asked: a button newly pressed (with the input layer's
+  // auto-repeat) or released.
+  virtual void ReadPads(std::int32_t /*slot*/, std::int32_t /*user*/) {}
   virtual bool ButtonPressed(std::int32_t /*slot*/, std::int32_t /*user*/, std::int32_t /*button*/) { return false; }
   virtual bool ButtonReleased(std::int32_t /*slot*/, std::int32_t /*user*/, std::int32_t /*button*/) { return false; }
   // The side table: the side of (user, slot) and its slot kind; the device
@@ -100,3 +102,35 @@ bool FEINPUT_readStick(std::int32_t slot, std::int32_t code, FeStick* out);
 std::int32_t FEINPUT_activeSlots(std::int32_t out[kFeSlots]);
 // The user that last pushed towards side 0, and towards the other side.
 std::int32_t FEINPUT_lastSidePusher(std::int32_t side);
+
+// The engine's own source: the input frame's device records, the package
+// marshaller's menu filters and first keys, the controller slot tables, the
+// window and the loop's flags.
+class MAIN_FeInputSource : public FeInputSource {
+ public:
+  std::int32_t CurrentUser() override;
+  std::int32_t LocalPlayer() override;
+  bool OnlineMatch() override;
+  bool FrontEndFlag() override;
+  bool MenuOpen() override;
+  std::int32_t UserSide(std::int32_t user) override;
+  std::int32_t PointerKind(std::int32_t user) override;
+  std::int32_t PointerX(std::int32_t user) override;
+  std::int32_t PointerY(std::int32_t user) override;
+  bool PointerButton(std::int32_t user) override;
+  void ClientSize(std::int32_t* w, std::int32_t* h) override;
+  void DisplaySize(std::int32_t* w, std::int32_t* h) override;
+  void ClientOrigin(std::int32_t* x, std::int32_t* y) override;
+  std::int32_t FirstNewKey(std::int32_t user) override;
+  std::int32_t SlotDeviceKind(std::int32_t slot) override;
+  std::int32_t AnalogValue(std::int32_t slot, std::int32_t k) override;
+  void ReadPads(std::int32_t slot, std::int32_t user) override;
+  bool ButtonPressed(std::int32_t slot, std::int32_t user, std::int32_t button) override;
+  bool ButtonReleased(std::int32_t slot, std::int32_t user, std::int32_t button) override;
+  std::int32_t Side(std::int32_t user, std::int32_t slot) override;
+  std::int32_t RecordKind(std::int32_t user, std::int32_t slot) override;
+
+ private:
+  std::uint8_t pressed_[34] = {};
+  std::uint8_t released_[34] = {};
+};

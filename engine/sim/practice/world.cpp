@@ -102,8 +102,11 @@ void PRACTICE_scriptStep() {
   PracticeTick();
 }
 
+// A tutorial match starts its lessons afresh; other matches leave the
+// input layer alone.
 void PRACTICE_matchInit() {
-  TutorialReset();
+  const std::int32_t mode = TUTORIAL_host().GameMode();
+  if (mode >= kTutorialFirstMode && mode <= kTutorialAllLessonsMode) TutorialReset();
   PracticeReadSetup();
 }
 
