@@ -10,6 +10,7 @@
 #include "engine/platform/shell/shell.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/game/game.h"
+#include "engine/sim/game/setup.h"
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/match/pitch.h"
@@ -32,7 +33,15 @@ void PRACTICE_setWorld(PracticeWorld* world) { g_practiceWorld = world ? world :
 PracticeWorld& PRACTICE_world() { return *g_practiceWorld; }
 
 std::int32_t PracticeWorld::GameMode() { return GAME_flow().practiceMode; }
-float PracticeWorld::MatchTick() { return float(GAME_flow().tick); }
+// The match's ticks counted in sixtieths of a second: the drills and the
+// lessons time themselves in those, whatever the simulation's tick rate.
+namespace {
+float PracticeSixtieths() {
+  const std::int32_t perSecond = GAME_tunables().ticksPerSecond > 0 ? GAME_tunables().ticksPerSecond : 50;
+  return float(GAME_flow().tick) * 60.0f / float(perSecond);
+}
+}  // namespace
+float PracticeWorld::MatchTick() { return PracticeSixtieths(); }
 
 bool PracticeWorld::LoadText(const char* name, std::string* out) {
   std::size_t size = 0;
@@ -58,10 +67,14 @@ void PracticeWorld::SetFacing(Player* p, float facing) {
 void PracticeWorld::SetTask(Player* p, std::int32_t task) {
   if (p->task != task) PLAYER_setTask(p, task, false, 0, 0, nullptr);
 }
-// The simulation's practice restart: a dead ball and a restart for the side
-// of the last restart.
+// The simulation's practice restart (a dead ball for the side of the last
+// restart), then the restart itself at once: a kick-off from the drill's
+// ball spot, whose set-up starts the next attempt.
 void PracticeWorld::RestartPlay() {
-  if (GAME_flow().gameState == GS_IN_PLAY) RULES_practiceStop();
+  GameFlow& g = GAME_flow();
+  if (g.gameState == GS_IN_PLAY) RULES_practiceStop();
+  g.restartKind = RK_KICKOFF;
+  EVENTBUS_send(44);
 }
 
 namespace {
@@ -73,7 +86,7 @@ void TUTORIAL_setHost(TutorialHost* host) { g_tutorialHost = host ? host : &g_tu
 TutorialHost& TUTORIAL_host() { return *g_tutorialHost; }
 
 std::int32_t TutorialHost::GameMode() { return GAME_flow().practiceMode; }
-float TutorialHost::MatchTick() { return float(GAME_flow().tick); }
+float TutorialHost::MatchTick() { return PracticeSixtieths(); }
 // A text id the database lacks reads as the empty text.
 std::string TutorialHost::Text(std::int32_t id) {
   const InlineString s = Tabrin::Database::LangDB::Instance().GetString(id);
