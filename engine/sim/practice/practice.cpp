@@ -227,7 +227,7 @@ bool PracticeEventHolds(std::int32_t event, const void* payload, const PracticeC
         const float* r = kRegions[f2 - 1];
         if (!PracticeInArea(PRACTICE_world().BallPosition(), r[0], r[1], r[2], r[3], r[4], r[5])) return false;
       }
-      return payload && expected && static_cast<const PracticeGoalFields*>(payload)->credited == expected;
+      return payload && expected && static_cast<const PracticeGoalFields*>(payload)->scorer == expected;
     }
     case 142: {
       if (!payload) return false;

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "engine/platform/util/engmath.h"
+#include "engine/sim/match/rules/rules.h"
 
 struct Player;
 
@@ -124,17 +125,12 @@ bool PracticeFailed();
 std::int32_t PracticeFailedAttempts();
 
 // The payload records practice and the tutorial read. Events 82 and 144
-// carry a player first; event 130 (a goal) the scorer, the player credited
+// carry a player first; event 130 (a goal) the beaten keeper, the scorer
 // and two flag bytes; event 143 a flag byte and a value.
 struct PracticePlayerFields {
   const Player* player;
 };
-struct PracticeGoalFields {
-  const Player* scorer;
-  const Player* credited;
-  std::uint8_t ownGoal;  // the tutorial's goal must not be one
-  std::uint8_t scored;   // and must have gone in
-};
+using PracticeGoalFields = RulesGoalFields;
 struct PracticeValueFields {
   std::uint8_t flag;
   std::int32_t value;

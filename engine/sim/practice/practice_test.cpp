@@ -276,6 +276,31 @@ TEST_F(practice_Drills, AnAreaCheckpointNeedsTheHolderAndItsHeading) {
   EXPECT_TRUE(PracticeFailed());
 }
 
+TEST_F(practice_Drills, AGoalCheckpointNeedsItsRegionAndItsScorer) {
+  std::string s = "{0}\n[BALLPOS]\n0 0 0\n[STATS]\n1\n130\n0\n0\n30 0\n[PRACTICEPLAYERINIT]\n" +
+                  PracticePlayerLines() + "[CHECKPOINTDATA]\n1 9 2 0 0 0 0 0 0 0\n[FAILPOINTDATA]\n[TASKUPDATE]\n";
+  struct Case {
+    COORD3 ball;
+    int scorerTeam, scorerIndex;
+    bool reached;
+  } cases[] = {
+      {{150, 100, 2500}, 1, 9, true},    // region 2: x 100..250, height 65..150
+      {{150, 30, 2500}, 1, 9, false},    // too low
+      {{-150, 100, 2500}, 1, 9, false},  // the other post
+      {{150, 100, 2500}, 1, 8, false},   // another scorer
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ball.y + c.scorerIndex);
+    PRACTICE_state() = PracticeState{};
+    Start("1\n0\n", s);
+    world.ball = c.ball;
+    PracticeGoalFields g{nullptr, &world.players[c.scorerTeam][c.scorerIndex], 0, 1};
+    PracticeOnEvent(130, &g);
+    EXPECT_EQ(PracticeNextCheckpoint(), c.reached ? 1 : 0);
+    EXPECT_EQ(PracticeFailed(), !c.reached) << "a failed goal test fails the attempt";
+  }
+}
+
 TEST_F(practice_Drills, ThreeTasksRotateAndTheSetupIsReadAgainWhenAllAreDone) {
   Start("3\n0\n", PracticeBlock(0) + PracticeBlock(1) + PracticeBlock(2));
   PracticeState& s = PRACTICE_state();

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "engine/sim/match/rules/rules.h"
+
 namespace {
 
 TutorialState g_tutorial = [] {
@@ -376,12 +378,7 @@ void TutorialOnEvent(std::int32_t event, const void* payload) {
     }
     case 130: {
       if (!payload || !TutorialLessonMode(32)) break;
-      struct Goal {
-        const Player* scorer;
-        const Player* credited;
-        std::uint8_t ownGoal, scored;
-      };
-      const Goal& g = *static_cast<const Goal*>(payload);
+      const RulesGoalFields& g = *static_cast<const RulesGoalFields*>(payload);
       const bool held = g.ownGoal == 0 && g.scored != 0 && s.kickFlag;
       if (!held) break;
       if (s.state == 16 && TutorialNothingPending()) TutorialConfirm();

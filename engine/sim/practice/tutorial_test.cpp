@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/sim/match/rules/rules.h"
 #include "engine/sim/players/onpitch/player.h"
 #include "engine/sim/practice/tutorial.h"
 
@@ -224,6 +225,28 @@ TEST_F(tutorial_Lessons, LessonFourTimerBAndTheTackleConfirmation) {
   TutorialOnEvent(123, &p);
   EXPECT_EQ(GetTutorialState(), 21);
   EXPECT_EQ(TUTORIAL_state().lastTextId, 35000286);
+}
+
+TEST_F(tutorial_Lessons, LessonThreeConfirmsAGoalAfterAKickOfTheRightKind) {
+  host.mode = 32;
+  TutorialStartPlay(false);
+  TUTORIAL_state().state = 16;
+  RulesGoalFields goal{nullptr, &host.players[0], 0, 1};
+  TutorialOnEvent(130, &goal);
+  EXPECT_EQ(GetTutorialState(), 16) << "no kick flag";
+  struct {
+    const Player* player;
+    std::uint32_t report, flags;
+  } kick{&host.players[0], 0, 0x04};
+  TutorialOnEvent(84, &kick);
+  goal.ownGoal = 1;
+  TutorialOnEvent(130, &goal);
+  EXPECT_EQ(GetTutorialState(), 16) << "an own goal";
+  goal.ownGoal = 0;
+  TutorialOnEvent(130, &goal);
+  EXPECT_EQ(GetTutorialState(), 17);
+  EXPECT_EQ(TUTORIAL_state().lastTextId, 35000272);
+  EXPECT_EQ(TUTORIAL_state().kickFlag, 0);
 }
 
 TEST_F(tutorial_Lessons, TheIdleGuardOfLessonOneRestartsPlay) {
