@@ -411,7 +411,7 @@ void TutorialSkip() {
   else if (s.state >= 10 && s.state <= 14) s.state = 15;
   else if (s.state == 16 || s.state == 17) s.state = 18;
   h.ResetInput();
-  h.SetLoopState(6);
+  h.SetLoopState(kTutorialNextLessonLoopState);
   TutorialSetTimerText(std::string());
   TutorialStart(kTimerA);
 }
@@ -422,13 +422,13 @@ void TutorialTimeUp() {
   if (TutorialAll() && s.state != 21) {
     if (s.state == 8 || s.state == 14 || s.state == 17) s.state += 1;
     h.ResetInput();
-    h.SetLoopState(6);
+    h.SetLoopState(kTutorialNextLessonLoopState);
     TutorialStart(kTimerA);
     s.countdownStart = 0;
     TutorialSetTimerText(std::string());
   } else {
     TutorialReset();
-    h.SetLoopState(2);
+    h.SetLoopState(kTutorialEndLoopState);
     s.state = 0;
     s.countdownStart = 0;
     TutorialSetTimerText(std::string());

@@ -19,6 +19,8 @@ constexpr float kTutorialLeadingZeroAfter = 36.0f;  // seconds into the free pla
 constexpr std::uint32_t kTutorialTimerColour = 0xFFDDDDDDu;
 constexpr std::int32_t kTutorialTimerSize = 1;
 constexpr int kTutorialMessageItems = 30;
+constexpr std::int32_t kTutorialNextLessonLoopState = 6;
+constexpr std::int32_t kTutorialEndLoopState = 2;
 
 // The tutorial's message box: a text laid out into up to 30 items (words,
 // with each "{n}" placeholder an item of its own).
@@ -76,6 +78,8 @@ class TutorialHost {
   virtual std::string BoundControlName(std::int32_t /*action*/) { return {}; }
   virtual void PlayCue(std::int32_t /*cue*/) {}
   virtual void SetLoopState(std::int32_t state);
+  // The match is being set up again for the next lesson (loop state 6).
+  virtual bool NextLessonRestart();
   virtual void ResetInput() {}
   virtual const Player* BallHolder();
   virtual const Player* PreviousHolder();

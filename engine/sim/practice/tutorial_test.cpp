@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/sim/game/subsystems.h"
 #include "engine/sim/match/rules/rules.h"
 #include "engine/sim/players/onpitch/player.h"
 #include "engine/sim/practice/tutorial.h"
@@ -49,6 +50,8 @@ class FakeTutorialHost : public TutorialHost {
   bool InGoalZone(const Player*) override { return false; }
   bool PlayStateBit1() override { return false; }
   void RestartPlay(std::int32_t kind) override { restarts.push_back(kind); }
+  bool nextLesson = false;
+  bool NextLessonRestart() override { return nextLesson; }
 };
 
 class tutorial_Lessons : public ::testing::Test {
@@ -181,6 +184,23 @@ TEST_F(tutorial_Lessons, TheTimeUpOfAllLessonsMovesToTheNext) {
   EXPECT_EQ(host.loopState, 6);
   EXPECT_EQ(GetTutorialState(), 15);
   EXPECT_GE(host.inputResets, 1);
+}
+
+TEST_F(tutorial_Lessons, TheMatchSetUpForTheNextLessonKeepsTheLesson) {
+  host.mode = 34;
+  TutorialStartPlay(false);
+  TUTORIAL_state().state = 8;
+  TutorialFollowUp();
+  RunFor(46.1f);
+  ASSERT_EQ(GetTutorialState(), 9);
+  host.nextLesson = true;
+  PRACTICE_matchInit();
+  EXPECT_EQ(GetTutorialState(), 9);
+  TutorialStartPlay(false);
+  EXPECT_EQ(TUTORIAL_state().lastTextId, 35000248) << "lesson 2's opening";
+  host.nextLesson = false;
+  PRACTICE_matchInit();
+  EXPECT_EQ(GetTutorialState(), 0) << "a new tutorial match starts afresh";
 }
 
 TEST_F(tutorial_Lessons, ASecondSkipWithin300LoopTicksIsIgnored) {

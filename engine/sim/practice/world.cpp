@@ -93,6 +93,7 @@ std::string TutorialHost::Text(std::int32_t id) {
   return std::string(s.c_str(), std::size_t(s.size()));
 }
 void TutorialHost::SetLoopState(std::int32_t state) { g_mainLoopState = state; }
+bool TutorialHost::NextLessonRestart() { return g_mainLoopState == kTutorialNextLessonLoopState; }
 const Player* TutorialHost::BallHolder() { return BALL_state().possessor; }
 const Player* TutorialHost::PreviousHolder() { return BALL_state().lastPossessor; }
 bool TutorialHost::SameSide(const Player* a, const Player* b) { return a && b && a->team == b->team; }
@@ -115,11 +116,12 @@ void PRACTICE_scriptStep() {
   PracticeTick();
 }
 
-// A tutorial match starts its lessons afresh; other matches leave the
-// input layer alone.
+// A tutorial match starts its lessons afresh, unless the loop restarts it
+// for the next lesson; other matches leave the input layer alone.
 void PRACTICE_matchInit() {
-  const std::int32_t mode = TUTORIAL_host().GameMode();
-  if (mode >= kTutorialFirstMode && mode <= kTutorialAllLessonsMode) TutorialReset();
+  TutorialHost& h = TUTORIAL_host();
+  const std::int32_t mode = h.GameMode();
+  if (mode >= kTutorialFirstMode && mode <= kTutorialAllLessonsMode && !h.NextLessonRestart()) TutorialReset();
   PracticeReadSetup();
 }
 
