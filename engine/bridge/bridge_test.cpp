@@ -8,6 +8,7 @@
 #include "engine/main/framestats.h"
 #include "engine/main/gameloop.h"
 #include "engine/main/startup.h"
+#include "engine/platform/notice/noticeboard.h"
 #include "engine/platform/settings/fileloader.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/settings/settings_testing.h"
@@ -785,35 +786,40 @@ TEST(PeerPort, SettingThenPortFileOnce)
     }
 }
 
-// Timed and standing messages, the notice's 9 s and the pause answer's peer.
+// Timed and standing messages, the boxed notice, the two-line notice's 9 s
+// (on the engine's notice board) and the pause answer's peer.
 TEST(MatchHud, TimedStandingNoticeAndPauseAnswer)
 {
     GWC::DakMatchFactory& match = GWC::DakMatchFactory::Instance();
     match.ResetForTesting();
+    // The board on a clock that stands still.
+    NoticeBoard& board = NoticeBoard::Get();
+    board.SetClock([]() -> std::uint32_t { return 1000; });
     match.SetHudMessage(nullptr, 1000, 1);
-    EXPECT_EQ(match.Hud().Due(0), nullptr);
+    EXPECT_EQ(board.CurrentA(), nullptr);
     match.SetHudMessage("standing", -1, 2);
     match.SetHudMessage("timed", 3000, 5);
-    GWC::HudMessageBoard const& hud = match.Hud();
-    EXPECT_EQ(hud.timed.text, "timed");
-    EXPECT_EQ(hud.timed.durationMs, 3000);
-    EXPECT_EQ(hud.timed.style, 5);
-    EXPECT_TRUE(hud.timed.icon);
-    EXPECT_EQ(hud.standing.text, "standing");
-    EXPECT_EQ(hud.standing.style, 2);
-    EXPECT_FALSE(hud.standing.icon);
-    const std::uint32_t t0 = hud.timed.start;
-    ASSERT_NE(hud.Due(t0 + 2999), nullptr);
-    EXPECT_EQ(hud.Due(t0 + 2999)->text, "timed");
-    ASSERT_NE(hud.Due(t0 + 3000), nullptr);
-    EXPECT_EQ(hud.Due(t0 + 3000)->text, "standing");
+    const NoticeSlot* a = board.CurrentA();
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(std::u16string(a->first.c_str()), u"timed");
+    EXPECT_EQ(a->duration, 3000);
+    EXPECT_EQ(a->extra, 5);
+    EXPECT_EQ(a->image, 1);
+
+    // The boxed notice refuses a second one while it shows.
+    EXPECT_TRUE(match.ShowBoxMessage("box", 1000));
+    EXPECT_FALSE(match.ShowBoxMessage("again", 1000));
+    ASSERT_NE(board.CurrentC(), nullptr);
+    EXPECT_EQ(std::u16string(board.CurrentC()->first.c_str()), u"box");
 
     match.ShowNotice("first", nullptr);
-    EXPECT_EQ(hud.noticeFirst, "");
+    EXPECT_EQ(board.CurrentD(), nullptr);
     match.ShowNotice("first", "second");
-    EXPECT_EQ(hud.noticeFirst, "first");
-    EXPECT_EQ(hud.noticeSecond, "second");
-    EXPECT_EQ(hud.noticeMs, 9000);
+    const NoticeSlot* d = board.CurrentD();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(std::u16string(d->first.c_str()), u"first");
+    EXPECT_EQ(std::u16string(d->second.c_str()), u"second");
+    EXPECT_EQ(d->duration, 9000);
 
     // Without a record the local user is index 0: peers above it move down.
     EXPECT_EQ(match.AnswerPausePrompt(1, 0), 0);
@@ -822,4 +828,6 @@ TEST(MatchHud, TimedStandingNoticeAndPauseAnswer)
     EXPECT_EQ(match.PauseAnswer(), 2);
     EXPECT_EQ(match.PausePeer(), 2);
     match.ResetForTesting();
+    EXPECT_EQ(board.CurrentD(), nullptr) << "a reset empties the board";
+    board.SetClock(nullptr);
 }

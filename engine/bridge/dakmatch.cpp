@@ -11,24 +11,18 @@
 #include "engine/main/matchhost.h"
 #include "engine/main/matchstep.h"
 #include "engine/main/startup.h"
+#include "engine/platform/notice/noticeboard.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/shell/displaymodes.h"
 #include "engine/platform/shell/shell.h"
 #include "platform/base/clocks.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 
 namespace GWC {
 namespace {
-
-std::uint32_t NowMs()
-{
-    using namespace std::chrono;
-    return std::uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
 
 bool Terminated(char const* field, std::size_t capacity)
 {
@@ -263,15 +257,6 @@ void DakMatchFactory::PostChatMessage(char const* text, std::int32_t colour)
     m_chatColour = colour;
 }
 
-HudMessage const* HudMessageBoard::Due(std::uint32_t now) const
-{
-    const bool timedDue = !timed.text.empty() &&
-                          (timed.durationMs == -1 || std::int64_t(now - timed.start) < std::int64_t(timed.durationMs));
-    if (timedDue)
-        return &timed;
-    return standing.text.empty() ? nullptr : &standing;
-}
-
 std::int32_t ReadPeerPort(Settings& settings, bool& portIniRead)
 {
     if (!settings.Exists("PORT") && !portIniRead) {
@@ -281,39 +266,28 @@ std::int32_t ReadPeerPort(Settings& settings, bool& portIniRead)
     return settings.Exists("PORT") ? settings.GetInt("PORT") : -1;
 }
 
+// The client's texts go to the engine's notice board, which the HUD reads;
+// each is read up to its bound even when the client left it unterminated.
 void DakMatchFactory::SetHudMessage(char const* text, std::int32_t durationMs, std::int32_t style)
 {
     if (!text)
         return;
-    HudMessage& m = durationMs == -1 ? m_hud.standing : m_hud.timed;
-    m.text.assign(text, strnlen(text, 1023));
-    m.durationMs = durationMs;
-    m.start = NowMs();
-    m.style = style;
-    m.icon = durationMs != -1;
+    const std::string t(text, strnlen(text, 1023));
+    NoticeBoard::Get().SetMessage(t.c_str(), durationMs, style);
 }
 
 bool DakMatchFactory::ShowBoxMessage(char const* text, std::int32_t durationMs)
 {
-    const std::uint32_t now = NowMs();
-    // The HUD clears the mark once the duration has passed.
-    if (m_hud.boxShowing && std::int64_t(now - m_hud.box.start) < std::int64_t(m_hud.box.durationMs))
-        return false;
-    m_hud.box.text = text ? std::string(text, strnlen(text, 1023)) : std::string();
-    m_hud.box.durationMs = durationMs > 0 ? durationMs : 0;
-    m_hud.box.start = now;
-    m_hud.boxShowing = true;
-    return true;
+    const std::string t = text ? std::string(text, strnlen(text, 1023)) : std::string();
+    return NoticeBoard::Get().SetNotice(t.c_str(), durationMs > 0 ? durationMs : 0);
 }
 
 void DakMatchFactory::ShowNotice(char const* first, char const* second)
 {
     if (!first || !second)
         return;
-    m_hud.noticeFirst.assign(first, strnlen(first, 255));
-    m_hud.noticeSecond.assign(second, strnlen(second, 255));
-    m_hud.noticeMs = kNoticeMs;
-    m_hud.noticeStart = NowMs();
+    const std::string a(first, strnlen(first, 255)), b(second, strnlen(second, 255));
+    NoticeBoard::Get().SetTwoLine(a.c_str(), b.c_str());
 }
 
 std::int32_t DakMatchFactory::AnswerPausePrompt(std::int32_t answer, std::int32_t peer)
@@ -402,7 +376,7 @@ void DakMatchFactory::ResetForTesting()
     m_state = 0;
     m_endRequest = 0;
     m_endReason = 0;
-    m_hud = HudMessageBoard {};
+    NoticeBoard::Get().Clear();
     m_chatLine.clear();
     m_pauseAnswer = 0;
     m_pausePeer = -1;

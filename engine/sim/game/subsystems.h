@@ -155,6 +155,11 @@ float KICKGAUGE_read(std::int32_t team);
 std::uint32_t KICKGAUGE_modeBits(std::int32_t team);
 void INDICATOR_step();
 void PRACTICE_scriptStep();
+// Practice mode and the tutorial: match initialisation, every start and
+// restart of play, and their listeners on the event bus.
+void PRACTICE_matchInit();
+void PRACTICE_startPlay();
+void PRACTICE_registerListeners();
 std::int32_t INDICATOR_displayId(const Player* p);
 
 // --- Engine set-up of the later subsystems ----------------------------------------

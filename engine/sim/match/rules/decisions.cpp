@@ -256,7 +256,10 @@ void RULES_announceGoal() {
       std::uint8_t(g_rules.ownGoalPlayer != nullptr),
       std::uint8_t(team >= 0 && TEAM_getRecord(team).humanControllers > 0), scorer ? scorer->id : 0, keeperTeam};
   EVENTBUS_send((g.gameState == GS_SHOOTOUT || g.gameState == 7) ? 36 : 35, &p, sizeof p);
-  EVENTBUS_send(130);
+  // The practice drills and the tutorial's shooting lesson read the goal's
+  // keeper, scorer and kind.
+  const RulesGoalFields goal{p.keeper, scorer, p.ownGoal, 1};
+  EVENTBUS_send(130, &goal, sizeof goal);
   EVENTBUS_send(team == 0 ? 131 : 132);
 }
 

@@ -42,6 +42,9 @@ void RestartSetup() {
   GameFlow& g = GAME_flow();
   RulesState& r = RULES_state();
   if (g_stop.phase == 0) {
+    // Practice and the tutorial start their attempt (and the drill's ball
+    // spot) before the restart is set up.
+    PRACTICE_startPlay();
     RULES_releaseAllKeeperHolds();
     const std::int32_t k = g.restartKind;
     RULES_setRestartKind(k);
