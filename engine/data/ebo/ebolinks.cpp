@@ -10,9 +10,11 @@ struct LinkTable {
   std::vector<uint32_t> free;
 };
 
+// Never destroyed: data objects held by other static objects give their
+// links back while the program exits, in any order.
 LinkTable& links() {
-  static LinkTable t;
-  return t;
+  static LinkTable* t = new LinkTable;
+  return *t;
 }
 
 }  // namespace
