@@ -117,6 +117,7 @@ void AiPosition::RefreshPlayerValues(std::int32_t side) {
 
 void AiPosition::ResetForMatch() {
   if (attackSupport) attackSupport->Init();
+  lastFoulTick = 0;
   for (int s = 0; s < 2; ++s) {
     for (int i = 0; i < 11; ++i) blocks[s][i] = AiPlayerBlock{};
     for (int i = 0; i < 11; ++i) {

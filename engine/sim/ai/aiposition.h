@@ -110,6 +110,10 @@ class AiPosition {
   bool ShouldStopSecond(const Player* q);
   bool ShouldChaseLooseBall(const Player* p);
   void PressOrder(const Player* q);
+  // Tackles and fouls of computer defenders, asked by the tackle code when
+  // it has judged a tackle (outcome: 0 clear, 1 blocked, 2 next touch).
+  bool IsShouldDoTackle(const Player* tackler, const Player* target, bool respectHumanSide, std::int32_t outcome);
+  bool IsShouldDoFoul(const Player* tackler, const Player* target);
 
   std::int32_t attackingSide = 0;
   std::int32_t defendingSide = 1;
@@ -129,6 +133,10 @@ class AiPosition {
   // 0 none, 1 called, 3 ending (one tick).
   std::uint32_t secondDefenderCall = 0;
   std::int32_t lastJobTick = 0;
+  // One foul decision per kFoulInterval ticks for the whole match, both
+  // sides.
+  static constexpr std::int32_t kFoulInterval = 100;
+  std::int32_t lastFoulTick = 0;
   AiPlayerBlock blocks[2][11]{};
   // Owned; null when memory ran out.
   AiAttackSupport* attackSupport = nullptr;

@@ -37,6 +37,7 @@ struct Player {
   float attributes[40] = {};
   bool unavailable = false;
   bool goalThreat = false;
+  std::int32_t cautions = 0;
   std::int32_t lineKind = -1;
   std::int32_t lineRole = -1;
   // The next touch claim (ball control).
@@ -165,6 +166,7 @@ class AiScene final : public AiPlayers, public AiBallControl, public PitchPlayer
   std::int32_t Task(const Player* p) override { return p->task; }
   bool IsUnavailable(const Player* p) override { return p->unavailable; }
   bool IsGoalThreat(const Player* p) override { return p->goalThreat; }
+  std::int32_t Cautions(const Player* p) override { return p->cautions; }
   float Attribute(const Player* p, std::int32_t i) override { return i >= 0 && i < 40 ? p->attributes[i] : 0; }
   std::int32_t TargetLineKind(const Player* p) override { return p->lineKind; }
   std::int32_t TargetLineRole(const Player* p) override { return p->lineRole; }

@@ -99,6 +99,7 @@ class LiveBallControl final : public AiBallControl {
 LivePlayers g_livePlayers;
 LiveBallControl g_liveBallControl;
 AiPlayers* g_players = &g_livePlayers;
+AiDifficultyReader g_difficulty = nullptr;
 AiBallControl* g_ballControl = &g_liveBallControl;
 
 }  // namespace
@@ -107,6 +108,9 @@ AiPlayers* AI_players() { return g_players; }
 void AI_connectPlayers(AiPlayers* players) { g_players = players ? players : &g_livePlayers; }
 AiBallControl* AI_ballControl() { return g_ballControl; }
 void AI_connectBallControl(AiBallControl* control) { g_ballControl = control ? control : &g_liveBallControl; }
+
+void AI_connectDifficulty(AiDifficultyReader reader) { g_difficulty = reader; }
+std::int32_t AI_difficulty(std::int32_t param, std::int32_t side) { return g_difficulty ? g_difficulty(param, side & 1) : 0; }
 
 std::int32_t AI_tickIncrement() {
   const std::int32_t n = GAME_flow().ticksThisStep;

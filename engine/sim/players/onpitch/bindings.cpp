@@ -143,6 +143,10 @@ class LiveAiPlayers final : public AiPlayers {
   std::int32_t Task(const Player* p) override { return p ? p->task : 0; }
   bool IsUnavailable(const Player* p) override { return p && p->unavailable; }
   bool IsGoalThreat(const Player* p) override { return PLAYER_isGoalThreat(p); }
+  std::int32_t Cautions(const Player* p) override {
+    const PLAYER_DATA_T* e = p ? p->Data() : nullptr;
+    return e ? e->booked : 0;
+  }
   float Attribute(const Player* p, std::int32_t index) override {
     return p ? float(p->GetAttribute(index, false)) : 0.0f;
   }
