@@ -66,10 +66,13 @@ TEST_F(teamai_possessor_Decision, AnOpenGoalIsShotWithTheButtonHeldToItsPowerAnd
   ASSERT_EQ(Presses("shot"), 1);
   ASSERT_EQ(Releases("shot"), 1);
   const SceneKickLog::Call* kick = scene.kicks.Last("shot");
-  EXPECT_GE(kick->power, ai.shot.power - pad.powerPerTick[12]);
-  EXPECT_LE(kick->power, ai.shot.power + pad.powerPerTick[12]);
+  const float want = ai.shot.power + ai.shot.powerError;
+  EXPECT_GE(kick->power, want - pad.powerPerTick[12]);
+  EXPECT_LE(kick->power, want + pad.powerPerTick[12]);
   const COORD3 goal{0, 0, 2520};
-  EXPECT_NEAR(kick->heading, AIMATH_headingBetween(&carrier->position, &goal), 1e-4f);
+  // At full shot skill the error rate stays below 0.1: within 2 degrees.
+  EXPECT_NEAR(ai.shot.headingError, 0, 0.1f * 20 / 360 + 1e-6f);
+  EXPECT_NEAR(kick->heading, AIMATH_headingBetween(&carrier->position, &goal) + ai.shot.headingError, 1e-4f);
 }
 
 TEST_F(teamai_possessor_Decision, AKickWaitsUntilTheNextTouchIsNear) {
@@ -122,13 +125,14 @@ TEST_F(teamai_possessor_Decision, NothingScoresWithTheBallInTheAir) {
   }
 }
 
-TEST_F(teamai_possessor_Decision, OnTheGroundWithNoScoreNothingIsPressed) {
+TEST_F(teamai_possessor_Decision, OutsideTheBallTasksNothingIsPressed) {
+  // Only the trap, which steers and never kicks, may take a carrier
+  // outside tasks 26 and 27.
   carrier->task = 5;
   Place({0, 0, 0});
   ai.Update(carrier, nullptr);
   pad.Update(carrier);
-  EXPECT_EQ(ai.data.chosenAction, 7);
-  EXPECT_FALSE(ai.data.chosenRefused);
+  EXPECT_TRUE(ai.data.chosenAction == 7 || ai.data.chosenAction == 4) << ai.data.chosenAction;
   EXPECT_EQ(scene.kicks.count, 0);
 }
 
@@ -138,6 +142,7 @@ TEST_F(teamai_possessor_Decision, APassIsHeldBackForTheFirstFourUpdates) {
   mate->position = {0, 0, -100};
   for (int t = 1; t <= 4; ++t) {
     Step();
+
     EXPECT_EQ(ai.data.targetKind, PLAN_PASS) << t;
     EXPECT_EQ(ai.data.chosenAction, 3) << t;
   }

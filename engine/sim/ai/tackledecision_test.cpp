@@ -12,11 +12,6 @@ namespace {
 constexpr const char* kTackleTag = "?IsShouldDoTackle@AiPosition@@QAE_NPAVPlayer@@0_NW4eTackleOutcome@@@Z";
 constexpr const char* kFoulTag = "?IsShouldDoFoul@AiPosition@@AAE_NPAVPlayer@@0@Z";
 
-std::int32_t g_badMarkball = 0;
-std::int32_t TackleTestDifficulty(std::int32_t param, std::int32_t) {
-  return param == AIDIFF_BAD_MARKBALL_PERCENT ? g_badMarkball : 0;
-}
-
 class TackleDecisionTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -24,8 +19,6 @@ class TackleDecisionTest : public ::testing::Test {
     AiPosition::Destroy();
     ai = AiPosition::Get();
     ASSERT_NE(ai, nullptr);
-    AI_connectDifficulty(&TackleTestDifficulty);
-    g_badMarkball = 0;
     tackler = &scene.P(1, 5);
     carrier = &scene.P(0, 9);
     // Midfield, away from either third.
@@ -34,10 +27,7 @@ class TackleDecisionTest : public ::testing::Test {
     scene.GiveBall(carrier);
     for (int i = 0; i < 200; ++i) scene.Advance();
   }
-  void TearDown() override {
-    AI_connectDifficulty(nullptr);
-    AiPosition::Destroy();
-  }
+  void TearDown() override { AiPosition::Destroy(); }
   // The ball just changed sides: side 1 had it, the carrier took it now.
   void JustWonBall() {
     BALL_STATE_DEF& b = BALL_state();
@@ -84,12 +74,12 @@ TEST_F(TackleDecisionTest, teamai_positioning_TackleBadMarkballShareAndSecondDra
   for (int i = 0; i < 20; ++i) EXPECT_FALSE(ai->IsShouldDoTackle(tackler, carrier, true, 2));
   EXPECT_EQ(scene.draws.CountTag(kTackleTag), 40) << "two draws for outcome 2";
   // Share 101: every first draw blocks.
-  g_badMarkball = 101;
+  scene.SetDifficulty(AIDIFF_BAD_MARKBALL_PERCENT, 101);
   for (int i = 0; i < 20; ++i) EXPECT_FALSE(ai->IsShouldDoTackle(tackler, carrier, true, 0));
   EXPECT_EQ(scene.draws.CountTag(kTackleTag), 60);
   // Share 50: outcome 2 passes about a quarter of the time (both draws),
   // never in his own third.
-  g_badMarkball = 50;
+  scene.SetDifficulty(AIDIFF_BAD_MARKBALL_PERCENT, 50);
   int yes = 0;
   for (int i = 0; i < 400; ++i) yes += ai->IsShouldDoTackle(tackler, carrier, true, 2) ? 1 : 0;
   EXPECT_GT(yes, 60);

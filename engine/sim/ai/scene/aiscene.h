@@ -116,6 +116,11 @@ class AiScene final : public AiPlayers, public AiBallControl, public PitchPlayer
   // Played seconds and the half's length in seconds.
   void SetClock(std::int32_t playedSeconds, std::int32_t halfSeconds);
   void SetMentality(int side, std::int32_t mentality);
+  // The difficulty's dynamic parameters the AI reads, the same for both
+  // sides: a ball release after 4 updates, a dribble target kept 10 ticks,
+  // full shot skill and everything else 0 until set.
+  void SetDifficulty(std::int32_t param, std::int32_t value);
+  std::int32_t Difficulty(std::int32_t param) const;
 
   // The ball at rest at the point, nobody in control.
   void PlaceBall(const COORD3& at);
@@ -209,4 +214,6 @@ class AiScene final : public AiPlayers, public AiBallControl, public PitchPlayer
   Player* carrier_ = nullptr;
   Player* receiver_ = nullptr;
   std::unique_ptr<std::uint64_t[]> settingsBlock_;
+  std::int32_t difficulty_[64] = {};
+  std::int32_t (*savedDifficulty_)(std::int32_t, std::int32_t) = nullptr;
 };

@@ -50,13 +50,15 @@ Player* TEAM_listPlayer(std::int32_t side, std::int32_t i);
 inline std::int32_t TEAM_mentality(std::int32_t side) { return TEAM_getData(side & 1).teamMentality; }
 
 // The difficulty's dynamic parameter for a side (the match management
-// connects its reader; without one every parameter reads 0).
+// connects its reader; without one every parameter reads the fallback).
 using AiDifficultyReader = std::int32_t (*)(std::int32_t param, std::int32_t side);
 void AI_connectDifficulty(AiDifficultyReader reader);
-std::int32_t AI_difficulty(std::int32_t param, std::int32_t side);
+AiDifficultyReader AI_difficultyReader();
+std::int32_t AI_difficulty(std::int32_t param, std::int32_t side, std::int32_t fallback = 0);
 // Difficulty parameters the team AI reads.
 enum : std::int32_t {
   AIDIFF_BAD_MARKBALL_PERCENT = 5,
+  AIDIFF_MIN_TIME_UPDATING_RELAY_TACTIC = 14,
   AIDIFF_MIN_TIME_RELEASE_BALL = 15,
   AIDIFF_SPECIAL_DRIBBLE_FREQUENCY = 17,
   AIDIFF_ACTION_ERROR_RATE = 20,
