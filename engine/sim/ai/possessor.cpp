@@ -130,7 +130,10 @@ void PossessorShotAction::Reset() {
 }
 
 float PossessorShotAction::GetShotErrorRate(float skill) {
-  const float u = float(SSRand::Next(kShotErrorTag, 0)) / 65535;
+  return ShotErrorRateOf(float(SSRand::Next(kShotErrorTag, 0)) / 65535, skill);
+}
+
+float PossessorShotAction::ShotErrorRateOf(float u, float skill) {
   const float b = 0.9f * skill + 0.1f;
   if (b > u) return u / b * 0.1f;
   if (!(b < 1)) return 0.1f;

@@ -156,6 +156,8 @@ class PossessorShotAction final : public PossessorKickAction {
   // A skilled shooter mostly gets an error rate below 0.1; at skill 1 the
   // upper branch would divide 0 by 0, so that bound answers 0.1.
   static float GetShotErrorRate(float skill);
+  // The rate for a draw u in [0, 1].
+  static float ShotErrorRateOf(float u, float skill);
 
   float stickMagnitude = 1, shotHeading = 0, curlOffset = 0, curlFactor = 0, spinParam = 0, holdBias = 0;
 
