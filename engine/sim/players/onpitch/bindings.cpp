@@ -3,6 +3,7 @@
 // records and the match flow.
 #include "engine/sim/players/onpitch/bindings.h"
 
+#include "engine/sim/ai/aiposition.h"
 #include "engine/sim/ai/services/players.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/ballworld.h"
@@ -150,8 +151,8 @@ class LiveAiPlayers final : public AiPlayers {
   float Attribute(const Player* p, std::int32_t index) override {
     return p ? float(p->GetAttribute(index, false)) : 0.0f;
   }
-  std::int32_t TargetLineKind(const Player*) override { return -1; }
-  std::int32_t TargetLineRole(const Player*) override { return -1; }
+  std::int32_t TargetLineKind(const Player* p) override { return AIPOS_getLineKind(p); }
+  std::int32_t TargetLineRole(const Player* p) override { return AIPOS_getLineRole(p); }
 };
 
 LiveBallPlayers g_ballPlayers;
