@@ -36,6 +36,7 @@ struct Player {
   std::int32_t task = 0;
   float attributes[40] = {};
   bool unavailable = false;
+  bool human = false;
   bool goalThreat = false;
   std::int32_t cautions = 0;
   std::int32_t lineKind = -1;
@@ -170,6 +171,7 @@ class AiScene final : public AiPlayers, public AiBallControl, public PitchPlayer
   COORD3 Velocity(const Player* p) override { return p->velocity; }
   std::int32_t Task(const Player* p) override { return p->task; }
   bool IsUnavailable(const Player* p) override { return p->unavailable; }
+  bool IsHumanControlled(const Player* p) override { return p->human; }
   bool IsGoalThreat(const Player* p) override { return p->goalThreat; }
   std::int32_t Cautions(const Player* p) override { return p->cautions; }
   float Attribute(const Player* p, std::int32_t i) override { return i >= 0 && i < 40 ? p->attributes[i] : 0; }

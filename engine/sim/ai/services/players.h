@@ -44,6 +44,8 @@ class AiPlayers {
   virtual std::int32_t Task(const Player* p) = 0;
   // Marked unavailable to the team searches (sent off, injured, leaving).
   virtual bool IsUnavailable(const Player* p) = 0;
+  // A human controller plays him.
+  virtual bool IsHumanControlled(const Player*) { return false; }
   // `PLAYER_isGoalThreat`.
   virtual bool IsGoalThreat(const Player* p) = 0;
   // His caution count in the team data.

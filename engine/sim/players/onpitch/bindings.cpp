@@ -143,6 +143,7 @@ class LiveAiPlayers final : public AiPlayers {
   }
   std::int32_t Task(const Player* p) override { return p ? p->task : 0; }
   bool IsUnavailable(const Player* p) override { return p && p->unavailable; }
+  bool IsHumanControlled(const Player* p) override { return p && p->controller; }
   bool IsGoalThreat(const Player* p) override { return PLAYER_isGoalThreat(p); }
   std::int32_t Cautions(const Player* p) override {
     const PLAYER_DATA_T* e = p ? p->Data() : nullptr;
