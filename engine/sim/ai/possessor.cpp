@@ -4,6 +4,7 @@
 
 #include "engine/sim/ai/aiposition.h"
 #include "engine/sim/ai/aipad.h"
+#include "engine/sim/ai/aisort.h"
 #include "engine/sim/ai/candidates.h"
 #include "engine/sim/ai/finalthird.h"
 #include "engine/sim/ai/onetwo.h"
@@ -31,6 +32,8 @@ constexpr const char* kCrossSetupTag =
     "?SetupToExecute@AIBallPossessorActionCross@@UAEXPBVAIBallPossessorData@@PAVAIPadEmulater@@@Z";
 constexpr const char* kDribbleSetupTag =
     "?SetupToExecute@AIBallPossessorActionDribble@@UAEXPBVAIBallPossessorData@@PAVAIPadEmulater@@@Z";
+constexpr const char* kShotTargetTag =
+    "?SetupShotTargetTactic@@YA_NPAVAIBallPossessorTacticData@@PBVAIBallPossessorData@@PBUTacticInfo@1@@Z";
 constexpr const char* kTrapSetupTag =
     "?SetupToExecute@AIBallPossessorActionTrap@@UAEXPBVAIBallPossessorData@@PAVAIPadEmulater@@@Z";
 
@@ -184,6 +187,11 @@ bool PossessorShotAction::Evaluate(const AIBallPossessorData& d, const AIPadEmul
     curlOffset = MATH_wrapTurns(e * h * sign * 0.25f);
   }
   score = 1;
+  if (d.goalGapsValid && d.gapIndex >= 0 && d.gapIndex < d.gapCount) {
+    const AIBallPossessorData::GoalGap& g = d.gaps[d.gapIndex];
+    if (g.blocker) score = 1 - PossessorClamp((g.blockerDistance - 240) / 480, 0, 1);
+    score *= PossessorClamp(g.width * 36, 0, 1);
+  }
   if (d.actionKind == PLAN_SHOT) return true;
   if (d.beyondDefence && d.targetOccupantDistance < 4000 && d.opponentKeeper) {
     score *= 1 - PossessorClamp((d.targetOccupantDistance - 128) / 400, 0, 1);
@@ -570,6 +578,7 @@ void BallPossessorAI::ResetForCarrier(const Player* p) {
   data.specialDribbleFrequency = share(AIDIFF_SPECIAL_DRIBBLE_FREQUENCY, 0);
   data.actionErrorRate = share(AIDIFF_ACTION_ERROR_RATE, 0);
   data.shotActionSkill = share(AIDIFF_SHOT_ACTION_SKILL, 100);
+  data.unmarkedLongShotTicks = ticks(AIDIFF_MIN_TIME_UNMARKED_LONG_SHOT, 0);
   lastUpdateTick = -1;
   for (AIBallPossessorActionBase* a : actions) a->Reset();
   // A button the last carrier held must not fire its release for the next.
@@ -651,7 +660,128 @@ void BallPossessorAI::UpdateSituation() {
   }
 }
 
-void BallPossessorAI::ChooseTarget() {
+void BallPossessorAI::ComputeGoalGaps() {
+  AiPlayers& players = *AI_players();
+  const COORD3 B = BALL_state().position;
+  data.goalGapsValid = false;
+  // Not from the carrier's own half.
+  if ((B.z < 0) == (data.ownGoalZ < 0)) return;
+  const float post = AiPosition::kPostX;
+  const float nearX = data.attackedGoalZ < 0 ? post : -post;
+  const COORD3 nearPost{nearX, 0, data.attackedGoalZ}, farPost{-nearX, 0, data.attackedGoalZ};
+  data.nearPostHeading = AIMATH_headingBetween(&B, &nearPost);
+  data.farPostHeading = AIMATH_headingBetween(&B, &farPost);
+  const COORD3 goal{0, 0, data.attackedGoalZ};
+  const float goalDistance = PossessorGround(B, goal);
+  const float F = MATH_wrapTurns(data.farPostHeading - data.nearPostHeading);
+  using Gap = AIBallPossessorData::GoalGap;
+  Gap blockers[11];
+  int n = 0;
+  for (int i = 0; i < 11; ++i) {
+    const Player* o = TEAM_listPlayer(1 - data.side, i);
+    if (!o || players.IsUnavailable(o)) continue;
+    const COORD3 q = players.Position(o);
+    float d = 0, h = 0;
+    AIMATH_distanceAndHeading(&B, &q, &d, &h);
+    const float rel = MATH_wrapTurns(h - data.nearPostHeading);
+    if (!(d < goalDistance) || rel < 0 || rel > F) continue;
+    const float half = MATH_atan2Turns(32, d > 0 ? d : 0.1f);
+    blockers[n++] = Gap{rel, rel - half, rel + half, 0, o, d};
+  }
+  AI_insertionSort(blockers, n, [](const Gap& a, const Gap& b) { return a.centre > b.centre ? 1 : 0; });
+  int count = 0;
+  for (int i = 0; i < n; ++i) data.gaps[count++] = blockers[i];
+  auto addFree = [&](float left, float right) {
+    if (count < AIBallPossessorData::kMaxGaps) data.gaps[count++] = Gap{left + (right - left) / 2, left, right, 0, nullptr, 0};
+  };
+  float w = 0;
+  int i = 0;
+  // The chain of blockers covering the near post.
+  if (n > 0 && blockers[0].left <= 0) {
+    w = blockers[0].right;
+    for (i = 1; i < n && blockers[i].left <= w; ++i)
+      if (blockers[i].right > w) w = blockers[i].right;
+  }
+  while (i < n && blockers[i].left < F) {
+    if (blockers[i].left > w) addFree(w, blockers[i].left);
+    float r = blockers[i].right;
+    for (++i; i < n && blockers[i].left <= r; ++i)
+      if (blockers[i].right > r) r = blockers[i].right;
+    if (r > w) w = r;
+  }
+  if (w < F) addFree(w, F);
+  for (int k = 0; k < count; ++k) {
+    Gap& g = data.gaps[k];
+    g.width = SIM_abs(MATH_wrapTurns(g.right - g.left));
+    g.centre = MATH_wrapTurns(g.centre + data.nearPostHeading);
+    g.left = MATH_wrapTurns(g.left + data.nearPostHeading);
+    g.right = MATH_wrapTurns(g.right + data.nearPostHeading);
+  }
+  data.gapCount = count;
+  data.goalGapsValid = true;
+}
+
+bool BallPossessorAI::SetupShotTarget(const AIManager::AIStrategyData* strategy) {
+  if (!data.goalGapsValid) return false;
+  int best = -1;
+  for (int i = 0; i < data.gapCount; ++i)
+    if (!data.gaps[i].blocker && (best < 0 || data.gaps[i].width > data.gaps[best].width)) best = i;
+  if (best < 0) return false;
+  const AIBallPossessorData::GoalGap& gap = data.gaps[best];
+  const float w = gap.width, D = data.goalDistance;
+  const float pressure = strategy ? strategy->pressure : 0;
+  float E = 0;
+  if (D < 576) {
+    E = w / (10.0f / 360);
+  } else if (D < 1152) {
+    E = 0.5f + 0.5f * (1 - PossessorClamp((D - 288) / 1152, 0, 1)) * PossessorClamp(w / (7.0f / 360), 0, 1);
+  } else if (D < 1536) {
+    const float E0 = w / (10.0f / 360);
+    const float attackDirection = data.ownGoalZ > 0 ? 0.5f : 0.0f;
+    const bool unmarked = !data.beyondDefence && MATH_absWrappedTurns(data.goalHeading - attackDirection) < 0.13888889f &&
+                          pressure < 0.3f && D < 1728 && strategy && strategy->possessionTicks > 30 &&
+                          (!data.nearestOpponent || data.nearestOpponentDistance > 320);
+    const float n = data.nearestOpponent ? PossessorClamp((data.nearestOpponentDistance - 80) / 240, 0, 1) : 1.0f;
+    const float marked =
+        pressure < 0.5f ? PossessorClamp(E0, 0, 1) * (1 - PossessorClamp((D - 288) / 1536, 0, 1)) * n * (1 - pressure) : 0.0f;
+    if (unmarked) {
+      ++data.unmarkedTicks;
+      E = data.unmarkedTicks > data.unmarkedLongShotTicks ? PossessorClamp(E0, 0, 1) : marked;
+    } else {
+      data.unmarkedTicks = 0;
+      E = marked;
+    }
+  }
+  const std::int32_t now = MATCH_tick();
+  const std::int32_t K = SIM_floatToInt(60 * E);
+  if (data.targetKind != PLAN_SHOT) {
+    if (now - data.shotTimerTick <= 60 - K) return false;
+    if (!(E > float(SSRand::Next(kShotTargetTag, 0)) / 65535)) return false;
+    data.shotTimerTick = now;
+  } else if (now - data.shotTimerTick >= K) {
+    return false;
+  }
+  // Aim at the gap's edge away from the keeper, else its centre.
+  float aim = gap.centre;
+  if (data.opponentKeeper)
+    aim = MATH_absWrappedTurns(gap.left - data.keeperHeading) > MATH_absWrappedTurns(gap.right - data.keeperHeading)
+              ? gap.left
+              : gap.right;
+  const COORD3 B = BALL_state().position;
+  COORD3 target{};
+  AIMATH_offsetByHeading(&B, PITCH_distanceToBoundaryAlong(&B, aim, 0, 0), aim, &target);
+  target.x = PossessorClamp(target.x, -(AiPosition::kPostX - 16), AiPosition::kPostX - 16);
+  target.z = data.attackedGoalZ;
+  target.y = 0;
+  data.gapIndex = best;
+  data.shotWeight = PossessorClamp(E, 0, 1);
+  data.targetPoint = target;
+  AIMATH_distanceAndHeading(&data.carrierPosition, &target, &data.targetDistance, &data.targetHeading);
+  data.targetKind = PLAN_SHOT;
+  return true;
+}
+
+void BallPossessorAI::ChooseTarget(const AIManager::AIStrategyData* strategy) {
   AiPlayers& players = *AI_players();
   const COORD3 at = data.carrierPosition;
   data.receiver = nullptr;
@@ -661,8 +791,8 @@ void BallPossessorAI::ChooseTarget() {
     AIMATH_distanceAndHeading(&at, &q, &data.targetDistance, &data.targetHeading);
     data.targetKind = kind;
   };
-  if (data.goalDistance < kShotRange) {
-    aimAt(goal, PLAN_SHOT);
+  data.gapIndex = -1;
+  if (SetupShotTarget(strategy)) {
   } else if (data.ballInAir && data.nearOwnGoal) {
     aimAt(goal, PLAN_CLEARANCE);
   } else if (data.inCrossZone || data.inWideDeepZone || CrossFromTheWing(at)) {
@@ -832,9 +962,10 @@ void BallPossessorAI::Update(const Player* carrier, const AIManager::AIStrategyD
   UpdateCarrierFlags();
   ++data.updateCount;
   UpdateSituation();
+  ComputeGoalGaps();
   const std::int32_t running = data.chosenAction;
   if (running == AIBallPossessorData::kNoAction || !PadBusy()) {
-    ChooseTarget();
+    ChooseTarget(strategy);
     UpdateDribbleTarget();
     data.actionKind = data.targetKind;
     data.attackMode = strategy ? strategy->attackMode : 0;

@@ -82,6 +82,25 @@ struct AIBallPossessorData {
   // The target's nearest opponent (distance 4000 when none).
   float targetOccupantDistance = 4000;
 
+  // The goal mouth seen from the ball: blocked stretches (with their
+  // blocker) followed by the free ones, as headings.
+  struct GoalGap {
+    float centre, left, right, width;
+    const Player* blocker;
+    float blockerDistance;
+  };
+  static constexpr int kMaxGaps = 20;
+  bool goalGapsValid = false;
+  std::int32_t gapCount = 0;
+  GoalGap gaps[kMaxGaps]{};
+  float nearPostHeading = 0, farPostHeading = 0;
+  // The shot plan: its gap, its weight and the last accepted decision.
+  std::int32_t gapIndex = -1;
+  float shotWeight = 0;
+  std::int32_t shotTimerTick = -1;
+  std::int32_t unmarkedTicks = 0;
+  std::int32_t unmarkedLongShotTicks = 0;
+
   // Difficulty values, read at every carrier reset (percentages x 0.01).
   float specialDribbleFrequency = 0;
   float actionErrorRate = 0;
@@ -242,7 +261,6 @@ class BallPossessorAI final : public AIBallPossessor {
  public:
   static constexpr int kActions = 7;
   // Distances (pitch units, 48 to a yard) the plan uses.
-  static constexpr float kShotRange = 1400;
   static constexpr float kOwnGoalClearance = 960;
   static constexpr float kPassMin = 240, kPassMax = 2400, kLobMin = 1600;
   static constexpr float kPressure = 150;
@@ -275,9 +293,11 @@ class BallPossessorAI final : public AIBallPossessor {
  private:
   void UpdateCarrierFlags();
   void UpdateSituation();
-  void ChooseTarget();
+  void ChooseTarget(const AIManager::AIStrategyData* strategy);
   void UpdateDribbleTarget();
   void UpdateContextWeights(const AIManager::AIStrategyData* strategy);
+  void ComputeGoalGaps();
+  bool SetupShotTarget(const AIManager::AIStrategyData* strategy);
   void ChoosePassOrDribble();
   // Without the side's final-third zones: the wide final stretch.
   bool CrossFromTheWing(const COORD3& at) const;

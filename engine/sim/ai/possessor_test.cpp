@@ -15,6 +15,7 @@
 #include "engine/sim/ai/services/match.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/players/aimath.h"
+#include "engine/sim/players/simfloat.h"
 
 namespace {
 
@@ -43,6 +44,12 @@ class teamai_possessor_Decision : public ::testing::Test {
     pad.Update(carrier);
     scene.Advance();
     carrier->touchTick = scene.Now() + 3;
+  }
+  // Steps until the shot is the running action (a shot plan waits for its
+  // timing and a draw); false when none came.
+  bool UntilShot(int max = 300) {
+    for (int i = 0; i < max && ai.data.chosenAction != 0; ++i) Step();
+    return ai.data.chosenAction == 0;
   }
   int Presses(const char* what) const {
     int n = 0;
@@ -73,23 +80,31 @@ TEST_F(teamai_possessor_Decision, AnOpenGoalIsShotWithTheButtonHeldToItsPowerAnd
   const float want = ai.shot.power + ai.shot.powerError;
   EXPECT_GE(kick->power, want - pad.powerPerTick[12]);
   EXPECT_LE(kick->power, want + pad.powerPerTick[12]);
-  const COORD3 goal{0, 0, 2520};
+  // Aimed inside the posts on the goal line.
+  EXPECT_EQ(ai.data.targetPoint.z, 2520);
+  EXPECT_LE(std::fabs(ai.data.targetPoint.x), 201.408f - 16 + 1e-3f);
+  EXPECT_NEAR(ai.shot.shotHeading, AIMATH_headingBetween(&carrier->position, &ai.data.targetPoint), 1e-5f);
   // At full shot skill the error rate stays below 0.1: within 2 degrees.
   EXPECT_NEAR(ai.shot.headingError, 0, 0.1f * 20 / 360 + 1e-6f);
-  EXPECT_NEAR(kick->heading, AIMATH_headingBetween(&carrier->position, &goal) + ai.shot.headingError, 1e-4f);
+  const float curl = ai.data.dribbleTouch ? ai.shot.curlFactor * ai.shot.curlOffset : 0.0f;
+  EXPECT_NEAR(kick->heading, MATH_wrapTurns(ai.shot.shotHeading + ai.shot.headingError + curl), 1e-4f);
 }
 
 TEST_F(teamai_possessor_Decision, AKickWaitsUntilTheNextTouchIsNear) {
   Place({0, 0, 1500});
-  carrier->touchTick = 100;
-  ai.Update(carrier, nullptr);
-  pad.Update(carrier);
-  EXPECT_EQ(ai.data.chosenAction, 0);
+  for (int i = 0; i < 300 && ai.data.chosenAction != 0; ++i) {
+    carrier->touchTick = scene.Now() + 100;
+    ai.Update(carrier, nullptr);
+    pad.Update(carrier);
+    scene.Advance();
+  }
+  carrier->touchTick = scene.Now() + 100;
+  ASSERT_EQ(ai.data.chosenAction, 0);
   EXPECT_EQ(Presses("shot"), 0);
   ai.Update(carrier, nullptr);
   pad.Update(carrier);
   EXPECT_EQ(Presses("shot"), 0);
-  carrier->touchTick = 23;
+  carrier->touchTick = scene.Now() + 23;
   ai.Update(carrier, nullptr);
   pad.Update(carrier);
   EXPECT_EQ(Presses("shot"), 1);
@@ -97,7 +112,7 @@ TEST_F(teamai_possessor_Decision, AKickWaitsUntilTheNextTouchIsNear) {
 
 TEST_F(teamai_possessor_Decision, AHeldButtonKeepsTheRunningAction) {
   Place({0, 0, 1500});
-  Step();
+  ASSERT_TRUE(UntilShot());
   Step();
   ASSERT_EQ(ai.data.chosenAction, 0);
   ASSERT_EQ(Releases("shot"), 0);
@@ -173,8 +188,7 @@ TEST_F(teamai_possessor_Decision, ScoresWithinAThousandthTieAndKeepTableOrder) {
 
 TEST_F(teamai_possessor_Decision, ANewOrNullCarrierStartsAfresh) {
   Place({0, 0, 1500});
-  Step();
-  Step();
+  ASSERT_TRUE(UntilShot());
   ASSERT_EQ(ai.data.chosenAction, 0);
   ai.Update(nullptr, nullptr);
   EXPECT_EQ(ai.data.chosenAction, 7);
@@ -186,7 +200,7 @@ TEST_F(teamai_possessor_Decision, ANewOrNullCarrierStartsAfresh) {
 
 TEST_F(teamai_possessor_Decision, ACarrierChangeMidChargeFiresNoRelease) {
   Place({0, 0, 1500});
-  Step();
+  ASSERT_TRUE(UntilShot());
   Step();
   ASSERT_EQ(Presses("shot"), 1);
   Player* other = &scene.P(0, 8);
@@ -242,8 +256,7 @@ TEST_F(teamai_possessor_Decision, ChipOnlyOverAKeeperInTheWayAndCloseToTheShoote
     ai.Reset();
     keeper->position = c.keeperAt;
     Place({0, 0, 1220});
-    Step();
-    ASSERT_EQ(ai.data.chosenAction, 0);
+    ASSERT_TRUE(UntilShot());
     EXPECT_EQ(ai.shot.variant, c.variant) << c.keeperAt.x << ' ' << c.keeperAt.z;
     const float d = ai.data.targetDistance;
     if (c.variant == PossessorShotAction::CHIP) {
@@ -258,15 +271,14 @@ TEST_F(teamai_possessor_Decision, ChipOnlyOverAKeeperInTheWayAndCloseToTheShoote
   ai.Reset();
   keeper->position = {0, 0, 2300};
   Place({0, 0, 2000});
-  Step();
+  ASSERT_TRUE(UntilShot());
   EXPECT_NE(ai.shot.variant, PossessorShotAction::CHIP);
 }
 
 TEST_F(teamai_possessor_Decision, WithoutAKeeperTheShotSpinsAtItsLeast) {
   scene.P(1, 0).formationSlot = 7;
   Place({0, 0, 1220});
-  Step();
-  ASSERT_EQ(ai.data.chosenAction, 0);
+  ASSERT_TRUE(UntilShot());
   EXPECT_EQ(ai.data.opponentKeeper, nullptr);
   EXPECT_EQ(ai.shot.variant, PossessorShotAction::NORMAL);
   EXPECT_FLOAT_EQ(ai.shot.spinParam, 0.25f) << "ratio 1";
@@ -281,8 +293,7 @@ TEST_F(teamai_possessor_Decision, ShotErrorsScaleWithTheDifficulty) {
   for (int i = 0; i < 40; ++i) {
     ai.Reset();
     Place({float(i * 10 - 200), 0, 1220});
-    Step();
-    ASSERT_EQ(ai.data.chosenAction, 0);
+    ASSERT_TRUE(UntilShot());
     const float e = ai.shot.headingError < 0 ? -ai.shot.headingError : ai.shot.headingError;
     if (e > worst) worst = e;
     EXPECT_LE(ai.shot.powerError, 0.3f + 1e-6f);
@@ -400,6 +411,71 @@ TEST_F(teamai_possessor_Decision, AShortTargetReleasesTheTrapsStick) {
   // The dribble stands aside while the carrier can act.
   EXPECT_FALSE(ai.dribble.Evaluate(d, pad, false));
   EXPECT_EQ(ai.dribble.score, 0);
+}
+
+// --- the goal mouth and the shot plan ----------------------------------------------
+
+TEST_F(teamai_possessor_Decision, GoalGapsFromTheBall) {
+  Place({0, 0, 1500});
+  // Nobody between the posts: one free gap over the whole mouth.
+  ai.Update(carrier, nullptr);
+  ASSERT_TRUE(ai.data.goalGapsValid);
+  ASSERT_EQ(ai.data.gapCount, 1);
+  const auto& whole = ai.data.gaps[0];
+  EXPECT_EQ(whole.blocker, nullptr);
+  EXPECT_NEAR(whole.width, MATH_absWrappedTurns(ai.data.farPostHeading - ai.data.nearPostHeading), 1e-6f);
+  // A defender on the line to the near post (-x for the goal at +z): the
+  // free gap starts at his far edge.
+  Player* d = &scene.P(1, 4);
+  const COORD3 ball = BALL_state().position;
+  const COORD3 nearPost{-201.408f, 0, 2520};
+  const float h = AIMATH_headingBetween(&ball, &nearPost) + 0.004f;
+  AIMATH_offsetByHeading(&ball, 500, h, &d->position);
+  ai.Update(carrier, nullptr);
+  ASSERT_EQ(ai.data.gapCount, 2);
+  EXPECT_EQ(ai.data.gaps[0].blocker, d) << "blockers first";
+  EXPECT_EQ(ai.data.gaps[1].blocker, nullptr);
+  EXPECT_NEAR(ai.data.gaps[1].left, ai.data.gaps[0].right, 1e-6f);
+  EXPECT_NEAR(ai.data.gaps[1].right, ai.data.farPostHeading, 1e-6f);
+  // In his own half: no gaps.
+  Place({0, 0, -600});
+  ai.Update(carrier, nullptr);
+  EXPECT_FALSE(ai.data.goalGapsValid);
+}
+
+TEST_F(teamai_possessor_Decision, EveryGapBlockedMakesNoShotPlan) {
+  Place({0, 0, 1900});
+  // A wall of defenders across the mouth, 70 out, overlapping as seen
+  // from the ball and past both posts.
+  const float xs[7] = {-160, -110, -55, 0, 55, 110, 160};
+  for (int i = 1; i < 8; ++i) scene.P(1, i).position = {xs[i - 1], 0, 2450};
+  for (int t = 0; t < 200; ++t) {
+    Step();
+    ASSERT_NE(ai.data.targetKind, PLAN_SHOT) << t;
+  }
+  for (int i = 0; i < ai.data.gapCount; ++i) EXPECT_NE(ai.data.gaps[i].blocker, nullptr);
+}
+
+TEST_F(teamai_possessor_Decision, AShotPlanWaitsItsTimingAndDrawsOncePerAttempt) {
+  Place({0, 0, 1500});
+  const char* tag = "?SetupShotTargetTactic@@";
+  int tries = 0;
+  std::int32_t firstDraw = -1;
+  for (int t = 0; t < 300 && ai.data.targetKind != PLAN_SHOT; ++t) {
+    const int before = scene.draws.CountTag(tag);
+    Step();
+    const int drew = scene.draws.CountTag(tag) - before;
+    ASSERT_LE(drew, 1) << "one draw per attempt";
+    if (drew && firstDraw < 0) firstDraw = scene.Now();
+    tries += drew;
+  }
+  ASSERT_EQ(ai.data.targetKind, PLAN_SHOT);
+  const std::int32_t K = SIM_floatToInt(60 * ai.data.shotWeight);
+  // From the reset (timer -1) no attempt is made within 60 - K ticks: the
+  // first attempt's tick (firstDraw - 1) is more than 60 - K past -1.
+  EXPECT_GT(firstDraw, 60 - K);
+  EXPECT_LE(firstDraw, 60 - K + 2) << "and made as soon as that has passed";
+  EXPECT_GE(tries, 1);
 }
 
 }  // namespace
