@@ -8,6 +8,7 @@
 #include "engine/sim/ai/services/services.h"
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/match/curves.h"
+#include "engine/sim/match/eventbus.h"
 
 namespace {
 AiAttackSupportView g_view{};
@@ -47,6 +48,23 @@ float PosAttributeFraction(const Player* p, std::int32_t i) {
 }
 COORD3 PosLerpXZ(const COORD3& a, const COORD3& b, float t) {
   return {a.x + (b.x - a.x) * t, 0, a.z + (b.z - a.z) * t};
+}
+
+}  // namespace
+
+namespace {
+
+// Events 106 and 100 ask all four line positioners for a re-arrangement
+// and suppress their free-kick arrangement.
+void PosOnRearrange(std::int32_t, const void*) {
+  for (int s = 0; s < 2; ++s)
+    for (bool offense : {false, true})
+      if (AiLinePositioning* l = AIPOS_linePositioner(s, offense)) l->rearrangeRequested = true;
+}
+void PosOnFreeKickSuppressed(std::int32_t, const void*) {
+  for (int s = 0; s < 2; ++s)
+    for (bool offense : {false, true})
+      if (AiLinePositioning* l = AIPOS_linePositioner(s, offense)) l->freeKickSuppressed = true;
 }
 
 }  // namespace
@@ -117,6 +135,8 @@ void AiPosition::RefreshPlayerValues(std::int32_t side) {
 
 void AiPosition::ResetForMatch() {
   if (attackSupport) attackSupport->Init();
+  EVENTBUS_register(106, kEventPayloadBytes[106], PosOnRearrange);
+  EVENTBUS_register(100, kEventPayloadBytes[100], PosOnFreeKickSuppressed);
   lastFoulTick = 0;
   assignmentPhase = 0;
   assignmentReady = false;

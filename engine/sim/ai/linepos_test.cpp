@@ -11,6 +11,7 @@
 #include "engine/sim/ai/scene/aiscene.h"
 #include "engine/sim/ai/services/services.h"
 #include "engine/sim/game/subsystems.h"
+#include "engine/sim/match/eventbus.h"
 
 namespace {
 
@@ -328,6 +329,29 @@ TEST_F(PositioningTest, teamai_positioning_JobInvariantsOverScriptedAndRandomSce
   }
   EXPECT_GT(commits, 100) << "the assignment pass commits again and again";
   EXPECT_GT(manMarkTicks, 0) << "attackers were man-marked";
+}
+
+TEST_F(PositioningTest, teamai_positioning_RearrangeAndFreeKickEventsReachAllFourPositioners) {
+  AiPosition* a = AiPosition::Get();
+  ASSERT_NE(a, nullptr);
+  a->ResetForMatch();
+  a->Update();
+  for (int s = 0; s < 2; ++s)
+    for (bool offense : {false, true}) {
+      AiLinePositioning* l = AIPOS_linePositioner(s, offense);
+      ASSERT_NE(l, nullptr);
+      l->rearrangeRequested = l->freeKickSuppressed = false;
+    }
+  const std::uint8_t payload[76] = {};
+  EVENTBUS_send(106, payload, sizeof payload);
+  for (int s = 0; s < 2; ++s)
+    for (bool offense : {false, true}) {
+      EXPECT_TRUE(AIPOS_linePositioner(s, offense)->rearrangeRequested);
+      EXPECT_FALSE(AIPOS_linePositioner(s, offense)->freeKickSuppressed);
+    }
+  EVENTBUS_send(100, payload, sizeof payload);
+  for (int s = 0; s < 2; ++s)
+    for (bool offense : {false, true}) EXPECT_TRUE(AIPOS_linePositioner(s, offense)->freeKickSuppressed);
 }
 
 TEST_F(PositioningTest, teamai_positioning_KeeperHoldingBallHasNoPresser) {
