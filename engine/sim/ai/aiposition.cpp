@@ -8,6 +8,7 @@
 #include "engine/sim/ai/services/services.h"
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/match/curves.h"
+#include "engine/sim/match/eventbus.h"
 
 namespace {
 AiAttackSupportView g_view{};
@@ -47,6 +48,23 @@ float PosAttributeFraction(const Player* p, std::int32_t i) {
 }
 COORD3 PosLerpXZ(const COORD3& a, const COORD3& b, float t) {
   return {a.x + (b.x - a.x) * t, 0, a.z + (b.z - a.z) * t};
+}
+
+}  // namespace
+
+namespace {
+
+// Events 106 and 100 ask all four line positioners for a re-arrangement
+// and suppress their free-kick arrangement.
+void PosOnRearrange(std::int32_t, const void*) {
+  for (int s = 0; s < 2; ++s)
+    for (bool offense : {false, true})
+      if (AiLinePositioning* l = AIPOS_linePositioner(s, offense)) l->rearrangeRequested = true;
+}
+void PosOnFreeKickSuppressed(std::int32_t, const void*) {
+  for (int s = 0; s < 2; ++s)
+    for (bool offense : {false, true})
+      if (AiLinePositioning* l = AIPOS_linePositioner(s, offense)) l->freeKickSuppressed = true;
 }
 
 }  // namespace
@@ -117,6 +135,15 @@ void AiPosition::RefreshPlayerValues(std::int32_t side) {
 
 void AiPosition::ResetForMatch() {
   if (attackSupport) attackSupport->Init();
+  EVENTBUS_register(106, kEventPayloadBytes[106], PosOnRearrange);
+  EVENTBUS_register(100, kEventPayloadBytes[100], PosOnFreeKickSuppressed);
+  lastFoulTick = 0;
+  assignmentPhase = 0;
+  assignmentReady = false;
+  workPairCount = markPairCount = coverCount = 0;
+  nextPair = -1;
+  stepUpAlert = false;
+  stepUpAlertTick = -1;
   for (int s = 0; s < 2; ++s) {
     for (int i = 0; i < 11; ++i) blocks[s][i] = AiPlayerBlock{};
     for (int i = 0; i < 11; ++i) {
@@ -140,6 +167,8 @@ void AiPosition::ResetForRestart() {
       b.order = PositionOrder{};
       b.supportRun = b.defensiveJob = b.jobTicks = b.holdCounter = 0;
       b.threat = b.coverWeight = b.coverDistance = b.coverHeading = 0;
+      b.markTarget = b.pressTarget = nullptr;
+      b.markerCount = 0;
     }
     if (defense_[s]) defense_[s]->Rearrange();
     if (offense_[s]) offense_[s]->Rearrange();
@@ -189,6 +218,7 @@ void AiPosition::RefreshContext() {
         b.supportRun = b.defensiveJob = b.jobTicks = 0;
         b.nearBallCarrier = false;
         b.markTarget = b.pressTarget = nullptr;
+        b.markerCount = 0;
       }
     lastJobTick = 0;
   }
@@ -309,8 +339,11 @@ void AiPosition::SetJob(const Player* q, std::int32_t job) {
     switch (b->defensiveJob) {
       case 0: b->pressTarget = b->markTarget = nullptr; break;
       case 1:
-      case 2:
-      case 3: b->markTarget = nullptr; break;
+      case 2: b->markTarget = nullptr; break;
+      case 3:
+        RemoveMarker(b->markTarget, q);
+        b->markTarget = nullptr;
+        break;
       case 4:
       case 5:
       case 8: b->pressTarget = nullptr; break;
@@ -355,53 +388,6 @@ bool AiPosition::ShouldChaseLooseBall(const Player* p) {
   return PosDistance(forecastBall, at) < 0.3f * Block(p)->markDistance;
 }
 
-void AiPosition::UpdateJobs() {
-  const std::int32_t tick = MATCH_tick();
-  const std::int32_t phase = TEAM_getAttackingTicks();
-  const Player* bp = GetBallPlayer();
-  AiPlayers& players = *AI_players();
-  for (int i = 1; i < 11; ++i) {
-    const Player* q = TEAM_listPlayer(defendingSide, i);
-    AiPlayerBlock* b = Block(q);
-    if (!b || players.PositionCode(q) == 0) continue;
-    const std::int32_t c = b->defensiveJob;
-    std::int32_t job = c;
-    if (!(b->jobTicks <= 10 && c != 0 && phase >= 1)) {
-      switch (c) {
-        case 1:
-          b->markTarget = bp;
-          job = ShouldStopPressing(q) ? 0 : 1;
-          break;
-        case 2:
-          b->markTarget = bp;
-          if (pressingCount == 0 && q == presser)
-            job = 1;
-          else
-            job = ShouldStopSecond(q) ? 0 : 2;
-          break;
-        case 7: job = ShouldChaseLooseBall(q) ? 7 : 0; break;
-        default:
-          b->markTarget = b->pressTarget = nullptr;
-          if (pressingCount == 0 && q == presser)
-            job = 1;
-          else if (secondDefenderCall == 1 && secondCount == 0 && q == secondDefender)
-            job = 2;
-          else
-            job = ShouldChaseLooseBall(q) ? 7 : 0;
-          break;
-      }
-    }
-    b->jobTicks += tick - lastJobTick;
-    if (job != c) {
-      SetJob(q, job);
-      if (job == 1 || job == 2) b->markTarget = bp;
-      pressingCount += (job == 1) - (c == 1);
-      secondCount += (job == 2) - (c == 2);
-    }
-  }
-  lastJobTick = tick;
-}
-
 void AiPosition::PressOrder(const Player* q) {
   AiPlayers& players = *AI_players();
   AiPlayerBlock& b = *Block(q);
@@ -417,6 +403,39 @@ void AiPosition::PressOrder(const Player* q) {
   }
   b.order.speed = OrderSpeed(q);
   b.order.look = LookPoint(q, players.Speed(q));
+  b.order.acceleration = players.Acceleration(q, players.Speed(q));
+  b.order.valid = true;
+}
+
+float AiPosition::SpeedMarking(const Player* p) {
+  AiPlayers& players = *AI_players();
+  const AiPlayerBlock& b = *Block(p);
+  const COORD3 at = players.Position(p);
+  const float m = COORD3_distanceSqXZ(&at, &b.order.target);
+  const float top = players.MaxSpeed(p);
+  float base = m < 4.8f ? 0.0f : m < 24 ? 1.5f : m < 48 ? 3.0f : AIMATH_mapRangeClamped(m, 96, 288, 6, top);
+  const Player* t = b.markTarget ? b.markTarget : b.pressTarget;
+  const AiPlayerBlock* tb = Block(t);
+  if (!tb) return base;
+  float s = AIMATH_mapRangeClamped(tb->threat, 0, 0.65f, 0.85f, 1) * base;
+  const float vz = players.Velocity(t).z;
+  if (vz != 0 && s >= 4.5f) {
+    const float follow = AIMATH_mapRangeClamped(tb->threat, 0, 0.5f, 0.85f, 1) * SIM_abs(vz);
+    if (follow > s) s = follow;
+  }
+  return s;
+}
+
+void AiPosition::StepUpOrder(const Player* q) {
+  AiPlayers& players = *AI_players();
+  AiPlayerBlock& b = *Block(q);
+  const Player* front = TEAM_getRecord(attackingSide).frontLinePlayer;
+  float z = front ? players.Position(front).z : defendingOffsideLine;
+  z += TEAM_getRecord(defendingSide).end == 1 ? -240.0f : 240.0f;
+  const COORD3 at = players.Position(q);
+  b.order.target = {at.x, 0, z};
+  b.order.look = BALL_state().position;
+  b.order.speed = 6;
   b.order.acceleration = players.Acceleration(q, players.Speed(q));
   b.order.valid = true;
 }
@@ -513,6 +532,7 @@ void AiPosition::OrdersForDefendingSide() {
       case 1:
       case 2:
       case 4: PressOrder(q); break;
+      case 6: StepUpOrder(q); break;
       case 7:
         b->order.target = b->order.look = forecastBall;
         b->order.speed = OrderSpeed(q);
@@ -608,6 +628,8 @@ float AiPosition::OrderSpeed(const Player* p) {
     case 3: v = kHoldSpeed; break;
     case 5: v = SpeedSettle(p); break;
     case 10: v = SpeedGoalKick(p); break;
+    case 4:
+    case 11: v = SpeedMarking(p); break;
     case 6:
     case 7:
     case 9: {
