@@ -1,0 +1,142 @@
+#!/usr/bin/env bash
+# The main job's walk under a private X server, looked at as a user would:
+# the input script data/sample/input/login.txt, with a mark and a pause at
+# each screen it reaches; at each mark a screenshot of the display is kept
+# in the shot folder (NN-screen.png, with the walk's output in walk.log)
+# and read with Tesseract (grey, negated,
+# scaled 3x, Korean and English, sparse text; once more with only its
+# near-white pixels), and the texts this script
+# names for the screen (its title and longer labels) must be in what it
+# reads (spaces aside). Short labels ("OK") are left to the pack text
+# round trip. The run must end by itself with code 0.
+#   mainjob_screens.sh <repository> <build folder> <shot folder>
+set -uo pipefail
+top=$1
+build=$2
+shots=$3
+for tool in Xvfb import convert tesseract; do
+  command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/setup.sh installs it)"; exit 1; }
+done
+tesseract --list-langs 2>/dev/null | grep -qx kor || { echo "FAIL: Tesseract's Korean data is missing"; exit 1; }
+state=$(mktemp -d "${TMPDIR:-/tmp}/ob2screens.XXXXXX")
+xpid=
+jobpid=
+cleanup() {
+  [ -n "$jobpid" ] && kill -TERM -- "-$jobpid" 2>/dev/null && sleep 1 && kill -KILL -- "-$jobpid" 2>/dev/null
+  [ -n "$xpid" ] && kill -TERM "$xpid" 2>/dev/null && wait "$xpid" 2>/dev/null
+  rm -rf "$state" "/dev/shm/ob2-objects-$(id -u)-screens-$$"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; echo "--- output"; tail -n 60 "$state/out" 2>/dev/null; exit 1; }
+
+# The screens: name, the line of the walk's script after which it stands
+# (each looked for after the one before), the steps that follow the
+# screenshot in the display's walk, and the texts it must show, '|' apart.
+# The room's message box is modal under a display (headless runs answer it
+# by themselves): Enter closes it.
+screens=(
+  "account|wait log [CAccountPane] intro started||online football manager"
+  "teamnotice|wait log [CTeamSelectPane] notice popup shown||Item shop|PC room bonus"
+  "teamselect|sleep 1500||감독 선택|새 감독을 만들 수|소속리그"
+  "options|sleep 1000||옵션"
+  "lobbynotice|wait log [CTeamSelectPane] notice popup shown||Item shop|PC room bonus"
+  "lobby|sleep 1500||리그 플레이|신임 감독 부임|로비에 오신 것을 환영합니다"
+  "guide|wait log [PGuideTalk] topic 1, 3 messages||리그 플레이"
+  "roombox|wait log [CWaitingRoomPane] user 2002 ready|key 13|내 캐릭터 팀으로 경기를 진행할 수 없어|인기팀이 선택되었습니다"
+  "room|wait log [CWaitingRoomPane] user 1001 ready||대기실"
+  "leagueplay|wait log [CLeaguePlayPane] shown||리그 플레이"
+)
+# The pause at a mark, and how long after it the picture is taken: slides
+# and fades have ended by then.
+hold_ms=3500
+settle=1.2
+
+# The walk with a mark and a pause after each screen's line.
+printf '%s\n' "${screens[@]}" >"$state/screens"
+awk -v hold="$hold_ms" '
+  FNR == NR { split($0, f, "|"); name[++n] = f[1]; anchor[n] = f[2]; after[n] = f[3]; next }
+  { print }
+  i < n && $0 == anchor[i + 1] {
+    ++i
+    print "mark shot " name[i]
+    print "sleep " hold
+    if (after[i] != "") print after[i]
+  }
+  END { if (i < n) { print "screen " name[i + 1] " has no line " anchor[i + 1] > "/dev/stderr"; exit 1 } }
+' "$state/screens" "$top/data/sample/input/login.txt" >"$state/walk.txt" || fail "the walk's script lacks a screen's line"
+
+exec 3> >(cat >"$state/displayfd")
+Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 >/dev/null 2>&1 &
+xpid=$!
+exec 3>&-
+for _ in $(seq 200); do
+  [ -s "$state/displayfd" ] && break
+  sleep 0.05
+done
+display=:$(head -n1 "$state/displayfd")
+[ "$display" != ":" ] || fail "Xvfb did not start"
+
+rm -rf "$shots"
+mkdir -p "$shots" || fail "cannot make $shots"
+: >"$state/out"
+env -u WAYLAND_DISPLAY DISPLAY="$display" OB2_INPUT_SCRIPT="$state/walk.txt" \
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+    OB2_SKIP_BUILD=1 OB2_BUILD_DIR="$build" OB2_TRACE=1 SDL_AUDIODRIVER=dummy \
+    OB2_SYSTEM_DIR="$state" OB2_REGISTRY_DIR="$state" XDG_CONFIG_HOME="$state" XDG_STATE_HOME="$state" \
+    OB2_DOCUMENTS_DIR="$state/docs" OB2_OBJECT_NAMESPACE="screens-$$" \
+    setsid "$top/run.sh" >"$state/out" 2>&1 </dev/null &
+jobpid=$!
+
+# Each screen in turn: its picture, then its reading in the background
+# while the walk goes on.
+ocr=()
+k=0
+for entry in "${screens[@]}"; do
+  name=${entry%%|*}
+  k=$((k + 1))
+  shot=$(printf '%s/%02d-%s.png' "$shots" "$k" "$name")
+  until grep -qF "[InputScript] mark shot $name" "$state/out"; do
+    kill -0 "$jobpid" 2>/dev/null || fail "the walk ended before the $name screen"
+    sleep 0.05
+  done
+  sleep "$settle"
+  DISPLAY="$display" import -window root "$shot" || fail "no screenshot of $name"
+  # Two readings: the picture as it is, and its near-white text alone
+  # (light labels on the green pitch read better without the pitch).
+  (convert "$shot" -colorspace Gray -negate -resize 300% "$state/$name-a.png" &&
+    convert "$shot" -fill black -fuzz 25% +opaque white -colorspace Gray -negate -resize 300% "$state/$name-b.png" &&
+    OMP_THREAD_LIMIT=1 tesseract "$state/$name-a.png" "$state/$name-a" -l kor+eng --psm 11 >/dev/null 2>&1 &&
+    OMP_THREAD_LIMIT=1 tesseract "$state/$name-b.png" "$state/$name-b" -l kor+eng --psm 11 >/dev/null 2>&1 &&
+    cat "$state/$name-a.txt" "$state/$name-b.txt" >"${shot%.png}.txt") &
+  ocr+=($!)
+done
+for _ in $(seq 1200); do
+  kill -0 "$jobpid" 2>/dev/null || break
+  sleep 0.05
+done
+kill -0 "$jobpid" 2>/dev/null && fail "the walk did not end within a minute of its last screen"
+wait "$jobpid"
+code=$?
+jobpid=
+cp "$state/out" "$shots/walk.log"
+[ "$code" = 0 ] || fail "run.sh ended with code $code"
+for p in "${ocr[@]}"; do
+  wait "$p" || fail "Tesseract failed"
+done
+
+missing=
+k=0
+for entry in "${screens[@]}"; do
+  IFS='|' read -r -a f <<<"$entry"
+  k=$((k + 1))
+  read=$(printf '%s/%02d-%s.txt' "$shots" "$k" "${f[0]}")
+  flat=$(tr -d ' \n' <"$read")
+  for text in "${f[@]:3}"; do
+    case "$flat" in
+      *"${text// /}"*) ;;
+      *) missing="$missing\n  ${f[0]}: \"$text\"" ;;
+    esac
+  done
+done
+[ -z "$missing" ] || { printf 'FAIL: texts not read on the screens (pictures and readings in %s):%b\n' "$shots" "$missing"; exit 1; }
+echo "PASS: $k screens read, pictures in $shots"
