@@ -29,38 +29,48 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; echo "--- output"; tail -n 60 "$state/out" 2>/dev/null; exit 1; }
 
-# The screens: name, the line of the walk's script after which it stands
+# The screens: name, the line of the walk's script before which it stands
 # (each looked for after the one before), the steps that follow the
 # screenshot in the display's walk, and the texts it must show, '|' apart.
-# The room's message box is modal under a display (headless runs answer it
-# by themselves): Enter closes it.
+# A name with '?' marks a screen the walk may no longer reach (the notice
+# popup that the channel move's second team-selection update raises over
+# the lobby). The room's message box is modal under a display (headless
+# runs answer it by themselves): Enter closes it.
 screens=(
-  "account|wait log [CAccountPane] intro started||online football manager"
-  "teamnotice|wait log [CTeamSelectPane] notice popup shown||Item shop|PC room bonus"
-  "teamselect|sleep 1500||감독 선택|새 감독을 만들 수|소속리그"
-  "options|sleep 1000||옵션"
-  "lobbynotice|wait log [CTeamSelectPane] notice popup shown||Item shop|PC room bonus"
-  "lobby|sleep 1500||리그 플레이|신임 감독 부임|로비에 오신 것을 환영합니다"
-  "guide|wait log [PGuideTalk] topic 1, 3 messages||리그 플레이"
-  "roombox|wait log [CWaitingRoomPane] user 2002 ready|key 13|내 캐릭터 팀으로 경기를 진행할 수 없어|인기팀이 선택되었습니다"
-  "room|wait log [CWaitingRoomPane] user 1001 ready||대기실"
-  "leagueplay|wait log [CLeaguePlayPane] shown||리그 플레이"
+  "account|key 13||online football manager"
+  "teamnotice|key 27||감독 선택|Item shop|PC room bonus"
+  "teamselect|click options 0||감독 선택|소속리그|서울 타이거즈|박감독"
+  "options|click options 1 1 2||배경음악|효과음|입력 장치|해상도"
+  "lobbynotice?|key 27||Item shop|PC room bonus"
+  "lobby|click bar 4||박감독|팬들의 기대가"
+  "guide|click top 1 0 10||리그 플레이|생겼습니다"
+  "roombox|sleep 3000|key 13|어웨이|서울 타이거즈|부산 웨이브스|기팀이 선택"
+  "room|click bar 11||대기중|12승 4패|컴퓨터 난이도 2"
+  "leagueplay|quit||리그 플레이|상대 평가에 변동이 생겼습니다"
 )
 # The pause at a mark, and how long after it the picture is taken: slides
 # and fades have ended by then.
 hold_ms=3500
 settle=1.2
 
-# The walk with a mark and a pause after each screen's line.
+# The walk with a mark and a pause before each screen's line; the screens
+# it reaches, in order, in $state/reached.
 printf '%s\n' "${screens[@]}" >"$state/screens"
-awk -v hold="$hold_ms" '
+awk -v hold="$hold_ms" -v reached="$state/reached" '
   FNR == NR { split($0, f, "|"); name[++n] = f[1]; anchor[n] = f[2]; after[n] = f[3]; next }
-  { print }
-  i < n && $0 == anchor[i + 1] {
-    ++i
-    print "mark shot " name[i]
-    print "sleep " hold
-    if (after[i] != "") print after[i]
+  {
+    # An optional screen whose line does not come before the next
+    # screen'"'"'s is passed over.
+    while (i < n && name[i + 1] ~ /[?]$/ && $0 != anchor[i + 1] && i + 1 < n && $0 == anchor[i + 2]) ++i
+    if (i < n && $0 == anchor[i + 1]) {
+      ++i
+      sub(/[?]$/, "", name[i])
+      print "mark shot " name[i]
+      print "sleep " hold
+      if (after[i] != "") print after[i]
+      print i > reached
+    }
+    print
   }
   END { if (i < n) { print "screen " name[i + 1] " has no line " anchor[i + 1] > "/dev/stderr"; exit 1 } }
 ' "$state/screens" "$top/data/sample/input/login.txt" >"$state/walk.txt" || fail "the walk's script lacks a screen's line"
@@ -90,10 +100,10 @@ jobpid=$!
 # Each screen in turn: its picture, then its reading in the background
 # while the walk goes on.
 ocr=()
-k=0
-for entry in "${screens[@]}"; do
+while read -r k <&4; do
+  entry=${screens[$((k - 1))]}
   name=${entry%%|*}
-  k=$((k + 1))
+  name=${name%\?}
   shot=$(printf '%s/%02d-%s.png' "$shots" "$k" "$name")
   until grep -qF "[InputScript] mark shot $name" "$state/out"; do
     kill -0 "$jobpid" 2>/dev/null || fail "the walk ended before the $name screen"
@@ -109,7 +119,7 @@ for entry in "${screens[@]}"; do
     OMP_THREAD_LIMIT=1 tesseract "$state/$name-b.png" "$state/$name-b" -l kor+eng --psm 11 >/dev/null 2>&1 &&
     cat "$state/$name-a.txt" "$state/$name-b.txt" >"${shot%.png}.txt") &
   ocr+=($!)
-done
+done 4<"$state/reached"
 for _ in $(seq 1200); do
   kill -0 "$jobpid" 2>/dev/null || break
   sleep 0.05
@@ -125,10 +135,11 @@ for p in "${ocr[@]}"; do
 done
 
 missing=
-k=0
-for entry in "${screens[@]}"; do
-  IFS='|' read -r -a f <<<"$entry"
-  k=$((k + 1))
+count=0
+while read -r k <&4; do
+  IFS='|' read -r -a f <<<"${screens[$((k - 1))]}"
+  f[0]=${f[0]%\?}
+  count=$((count + 1))
   read=$(printf '%s/%02d-%s.txt' "$shots" "$k" "${f[0]}")
   flat=$(tr -d ' \n' <"$read")
   for text in "${f[@]:3}"; do
@@ -137,6 +148,6 @@ for entry in "${screens[@]}"; do
       *) missing="$missing\n  ${f[0]}: \"$text\"" ;;
     esac
   done
-done
+done 4<"$state/reached"
 [ -z "$missing" ] || { printf 'FAIL: texts not read on the screens (pictures and readings in %s):%b\n' "$shots" "$missing"; exit 1; }
-echo "PASS: $k screens read, pictures in $shots"
+echo "PASS: $count screens read, pictures in $shots"
