@@ -32,7 +32,9 @@ fail() { echo "FAIL: $*"; echo "--- output"; tail -n 60 "$state/out" 2>/dev/null
 # The screens: name, the line of the walk's script before which it stands
 # (each looked for after the one before), the steps that follow the
 # screenshot in the display's walk, and the texts it must show, '|' apart.
-# A name with '?' marks a screen the walk may no longer reach (the notice
+# A name with "@WxH+X+Y" has that part read once more on its own, larger
+# (a message box's small text). A name with '?' marks a screen the walk
+# may no longer reach (the notice
 # popup that the channel move's second team-selection update raises over
 # the lobby). The room's message box is modal under a display (headless
 # runs answer it by themselves): Enter closes it.
@@ -44,14 +46,14 @@ screens=(
   "lobbynotice?|key 27||Item shop|PC room bonus"
   "lobby|click bar 4||박감독|팬들의 기대가"
   "guide|click top 1 0 10||리그 플레이|생겼습니다"
-  "roombox|sleep 3000|key 13|어웨이|서울 타이거즈|부산 웨이브스|기팀이 선택"
+  "roombox@340x90+342+330|sleep 3000|key 13|어웨이|서울 타이거즈|부산 웨이브스|팀으로 경기를 진행할 수|선택되었습니다"
   "room|click bar 11||대기중|12승 4패|컴퓨터 난이도 2"
   "leagueplay|quit||리그 플레이|상대 평가에 변동이 생겼습니다"
 )
 # The pause at a mark, and how long after it the picture is taken: slides
 # and fades have ended by then.
-hold_ms=3500
-settle=1.2
+hold_ms=4000
+settle=1.5
 
 # The walk with a mark and a pause before each screen's line; the screens
 # it reaches, in order, in $state/reached.
@@ -65,6 +67,7 @@ awk -v hold="$hold_ms" -v reached="$state/reached" '
     if (i < n && $0 == anchor[i + 1]) {
       ++i
       sub(/[?]$/, "", name[i])
+      sub(/@.*$/, "", name[i])
       print "mark shot " name[i]
       print "sleep " hold
       if (after[i] != "") print after[i]
@@ -104,6 +107,8 @@ while read -r k <&4; do
   entry=${screens[$((k - 1))]}
   name=${entry%%|*}
   name=${name%\?}
+  crop=
+  case "$name" in *@*) crop=${name#*@} name=${name%%@*} ;; esac
   shot=$(printf '%s/%02d-%s.png' "$shots" "$k" "$name")
   until grep -qF "[InputScript] mark shot $name" "$state/out"; do
     kill -0 "$jobpid" 2>/dev/null || fail "the walk ended before the $name screen"
@@ -112,12 +117,19 @@ while read -r k <&4; do
   sleep "$settle"
   DISPLAY="$display" import -window root "$shot" || fail "no screenshot of $name"
   # Two readings: the picture as it is, and its near-white text alone
-  # (light labels on the green pitch read better without the pitch).
+  # (light labels on the green pitch read better without the pitch); a
+  # part read on its own is contrast-stretched, which keeps the 3D
+  # players' idle motion behind a box out of its text.
   (convert "$shot" -colorspace Gray -negate -resize 300% "$state/$name-a.png" &&
     convert "$shot" -fill black -fuzz 25% +opaque white -colorspace Gray -negate -resize 300% "$state/$name-b.png" &&
     OMP_THREAD_LIMIT=1 tesseract "$state/$name-a.png" "$state/$name-a" -l kor+eng --psm 11 >/dev/null 2>&1 &&
     OMP_THREAD_LIMIT=1 tesseract "$state/$name-b.png" "$state/$name-b" -l kor+eng --psm 11 >/dev/null 2>&1 &&
-    cat "$state/$name-a.txt" "$state/$name-b.txt" >"${shot%.png}.txt") &
+    cat "$state/$name-a.txt" "$state/$name-b.txt" >"${shot%.png}.txt" &&
+    if [ -n "$crop" ]; then
+      convert "$shot" -crop "$crop" +repage -colorspace Gray -resize 400% -negate -level 20%,80% "$state/$name-c.png" &&
+        OMP_THREAD_LIMIT=1 tesseract "$state/$name-c.png" "$state/$name-c" -l kor --psm 6 >/dev/null 2>&1 &&
+        cat "$state/$name-c.txt" >>"${shot%.png}.txt"
+    fi) &
   ocr+=($!)
 done 4<"$state/reached"
 for _ in $(seq 1200); do
@@ -139,6 +151,7 @@ count=0
 while read -r k <&4; do
   IFS='|' read -r -a f <<<"${screens[$((k - 1))]}"
   f[0]=${f[0]%\?}
+  f[0]=${f[0]%%@*}
   count=$((count + 1))
   read=$(printf '%s/%02d-%s.txt' "$shots" "$k" "${f[0]}")
   flat=$(tr -d ' \n' <"$read")
