@@ -215,6 +215,10 @@ TEST(PackText, ASourceThatCannotBeStoredStopsTheBuildByName)
     EXPECT_EQ(BuildPacksFromFolder((t.path / "src").string(), (t.path / "DAK").string(), 1, error), -1);
     EXPECT_NE(error.find("_euckr.xml"), std::string::npos) << error;
     EXPECT_NE(error.find("not UTF-8"), std::string::npos) << error;
+    // Tests of the readers store such bytes as they are.
+    EXPECT_GT(BuildPacksFromFolder((t.path / "src").string(), (t.path / "DAK").string(), 1, error,
+                                   PackTextStorage::kPackTextsAsGiven),
+              0);
 
     WriteBytes(t.path / "lang" / "team.txt", "1|\xB0\xA8\n");
     EXPECT_EQ(BuildLanguagePacksFromFolder((t.path / "lang").string(), (t.path / "out").string(), error), -1);

@@ -196,13 +196,13 @@ bool StoreTextEntry(std::string const& source, PackTextForm form, std::string& o
 }
 
 int BuildPacksFromFolder(std::string const& sourceFolder, std::string const& outFolder, int version,
-                         std::string& error)
+                         std::string& error, PackTextStorage texts)
 {
-    return BuildPacksFromFolders({sourceFolder}, outFolder, version, error);
+    return BuildPacksFromFolders({sourceFolder}, outFolder, version, error, texts);
 }
 
 int BuildPacksFromFolders(std::vector<std::string> const& sourceFolders, std::string const& outFolder, int version,
-                          std::string& error)
+                          std::string& error, PackTextStorage texts)
 {
     std::error_code ec;
     std::map<unsigned, std::vector<PackSource>> packs;
@@ -258,7 +258,7 @@ int BuildPacksFromFolders(std::vector<std::string> const& sourceFolders, std::st
                 path.resize(path.size() - 4);
                 lower = ZXStringW(path.data(), static_cast<int>(path.size()));
             }
-        } else {
+        } else if (texts == PackTextStorage::kAsTheirReadersTake) {
             std::string stored;
             if (!StoreTextEntry(data, PackTextFormOf(path), stored, error)) {
                 error = f.string() + ": " + error;

@@ -38,12 +38,16 @@ bool StoreTextEntry(std::string const& source, PackTextForm form, std::string& o
 // makes them; writes OBD?????.pak files into
 // outFolder. Returns the number of packs written, -1 on an error (message
 // in error).
+// Tests of the client's readers that need an entry's bytes exactly as
+// they wrote them (a text without its mark, in a code page) pass
+// kPackTextsAsGiven.
+enum class PackTextStorage { kAsTheirReadersTake, kPackTextsAsGiven };
 int BuildPacksFromFolder(std::string const& sourceFolder, std::string const& outFolder, int version,
-                         std::string& error);
+                         std::string& error, PackTextStorage texts = PackTextStorage::kAsTheirReadersTake);
 // The same over several folders, as one tree; a name two of them hold is
 // refused.
 int BuildPacksFromFolders(std::vector<std::string> const& sourceFolders, std::string const& outFolder, int version,
-                          std::string& error);
+                          std::string& error, PackTextStorage texts = PackTextStorage::kAsTheirReadersTake);
 
 // A language pack's bytes from its UTF-8 source text (a byte-order mark is
 // dropped): UTF-16LE, scrambled with the language-file seed.
