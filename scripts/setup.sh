@@ -19,7 +19,7 @@ PKGS=(
   ffmpeg sox lame mpg123
   iproute2 iptables conntrack xvfb xauth x11-xkb-utils python3 xdotool x11-xserver-utils xclip
   ibus ibus-hangul
-  imagemagick libpixman-1-dev
+  imagemagick libpixman-1-dev tesseract-ocr tesseract-ocr-kor
   libgsl-dev libcgal-dev
   libsquish-dev libnvtt-bin python3-pil libeigen3-dev python3-numpy python3-scipy python3-crcmod python3-lxml libpng-dev gnuplot-nox
   sqlite3 libsqlite3-dev

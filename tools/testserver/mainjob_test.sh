@@ -202,6 +202,18 @@ if [ "$walk" = login ]; then
     ps -eo pid,sid,args | awk -v s="$sid" '$2 == s'
     fail "processes of the session outlived run.sh"
   fi
+  # ---- The same walk under a display, looked at (mainjob_screens.sh): a
+  # screenshot of each screen it reaches, kept with the test's artefacts
+  # (OB2_SHOT_DIR, else the build folder's test-artefacts), each read with
+  # Tesseract for the texts named there. ----
+  shots=${OB2_SHOT_DIR:-$build/test-artefacts}/mainjob-screens
+  if ! "$top/tools/testserver/mainjob_screens.sh" "$top" "$build" "$shots" >"$state/screens.txt" 2>&1; then
+    cat "$state/screens.txt"
+    echo "FAIL: the walk's screens under a display"
+    exit 1
+  fi
+  cat "$state/screens.txt"
+  # ---- end of the walk under a display ----
   echo "PASS"
   exit 0
 fi

@@ -50,7 +50,9 @@ struct TestProgramFolder {
             std::ofstream(src / p, std::ios::binary) << b;
         }
         std::string error;
-        BuildPacksFromFolder(src.string(), (dir / region).string(), version, error);
+        // The entries as the test wrote them: tests of the readers need
+        // texts without their marks or in a code page.
+        BuildPacksFromFolder(src.string(), (dir / region).string(), version, error, PackTextStorage::kPackTextsAsGiven);
         std::filesystem::remove_all(src);
     }
 };
