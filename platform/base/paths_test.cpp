@@ -1,4 +1,5 @@
 #include "platform/base/paths.h"
+#include "platform/testing/hostilepaths.h"
 
 #include <gtest/gtest.h>
 
@@ -83,34 +84,8 @@ TEST(Paths, PathsFromDataStayInsideTheirRoot)
     char pattern[] = "/tmp/ob2-inside-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const std::string root = pattern;
-    fs::create_directories(root + "/Data");
-    std::ofstream(root + "/Data/A.txt") << "x";
-    fs::create_directory_symlink("/etc", root + "/out");
-    fs::create_directory_symlink(root + "/Data", root + "/in");
-    fs::create_symlink("../../../../etc/hostname", root + "/Data/host");
-    struct Case {
-        const char* name;
-        std::u16string path;
-        const char* resolved;  // below root; null: refused
-    } cases[] = {
-        {"plain", u"data\\a.txt", "/Data/A.txt"},
-        {"new file", u"Data/new.txt", "/Data/new.txt"},
-        {"dot", u".\\data\\a.txt", "/./Data/A.txt"},
-        {"link inside", u"in\\A.txt", "/in/A.txt"},
-        {"parent", u"..\\..\\..\\..\\..\\etc\\hostname", nullptr},
-        {"parent inside", u"data\\..\\data\\a.txt", nullptr},
-        {"trailing parent", u"data\\..", nullptr},
-        {"absolute", u"/etc/hostname", nullptr},
-        {"absolute backslash", u"\\etc\\hostname", nullptr},
-        {"drive", u"C:\\Windows\\win.ini", nullptr},
-        {"drive relative", u"c:a.txt", nullptr},
-        {"share", u"\\\\host\\share\\a.txt", nullptr},
-        {"link out", u"out\\hostname", nullptr},
-        {"file link out", u"data\\host", nullptr},
-        {"empty", u"", nullptr},
-        {"nul", std::u16string(u"data\0/../x", 10), nullptr},
-    };
-    for (const Case& c : cases) {
+    MakeHostilePathRoot(root);
+    for (const HostilePathCase& c : HostilePathCases()) {
         std::string out = "untouched";
         const bool ok = platform::ResolveInside(root, c.path, out);
         EXPECT_EQ(ok, c.resolved != nullptr) << c.name;
