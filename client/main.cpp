@@ -571,6 +571,7 @@ public:
         }
         SetScreenServices(&m_screenServices);
         InstallUserPopupMenu();
+        RegisterLocationCode('A', &IsPaneOfClass<CAccountPane>);
         RegisterTeamSelectPane();
         RegisterLobbyScreens();
         RegisterResultScreens();

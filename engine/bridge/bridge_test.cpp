@@ -20,6 +20,8 @@
 #include "platform/library/library.h"
 #include "platform/msgbox/msgbox.h"
 #include "platform/paths/paths.h"
+#include "platform/testing/hostilepaths.h"
+#include "platform/testing/scopedenv.h"
 #include "platform/window/monitors.h"
 #include "engine/platform/shell/displaymodes.h"
 #include "engine/platform/shell/cursor.h"
@@ -671,13 +673,52 @@ TEST_F(EngineHost, ViewerLendsThreeViews)
     EXPECT_FALSE(viewer->RenderAll());
 }
 
-TEST(RecordPaths, OnlyTerminatedPathsWithoutParentSteps)
+TEST(RecordPaths, OnlyTerminatedPathsInsideTheRecordFolders)
 {
-    EXPECT_TRUE(GWC::IsSafeRecordPath("Movie/20240101.rep", 256));
-    EXPECT_FALSE(GWC::IsSafeRecordPath("Movie\\..\\..\\x", 256));
-    EXPECT_FALSE(GWC::IsSafeRecordPath("", 256));
+    const std::string base = CreateTemporaryFolder("ob2_recordpaths_");
+    ASSERT_FALSE(base.empty());
+    const std::string program = base + "/program", user = base + "/user", other = base + "/other";
+    for (std::string const& folder : {program, user, other}) {
+        std::filesystem::create_directories(folder);
+        MakeHostilePathRoot(folder);
+    }
+    const auto inside = [&](std::string const& path) {
+        return GWC::IsRecordPathInside(path.c_str(), path.size() + 1, program, user);
+    };
+    for (const HostilePathCase& c : HostilePathCases()) {
+        const std::string path = platform::Utf16ToUtf8(c.path);
+        const bool safe = c.resolved != nullptr;
+        if (path.find('\0') != std::string::npos)
+            continue; // a C string ends at its NUL: the field's own tests below
+        EXPECT_EQ(inside(path), safe) << c.name << ": relative to the program's folder";
+        if (path.empty() || path[0] == '/' || path[0] == '\\')
+            continue;
+        EXPECT_EQ(inside(program + "/" + path), safe) << c.name << ": below the program's folder";
+        EXPECT_EQ(inside(user + "/" + path), safe) << c.name << ": below the user's data folder";
+        EXPECT_FALSE(inside(other + "/" + path)) << c.name << ": below another folder";
+    }
+    EXPECT_FALSE(inside(user)) << "the folder itself";
+    EXPECT_FALSE(inside(user + "x/Data/A.txt")) << "a folder whose name begins with the root's";
+    EXPECT_TRUE(inside(program + "//Data\\A.txt"));
+    EXPECT_FALSE(GWC::IsRecordPathInside("Data/A.txt", 11, "", user)) << "no program folder";
+
+    // The field must hold its terminator.
     char unterminated[4] = {'a', 'b', 'c', 'd'};
-    EXPECT_FALSE(GWC::IsSafeRecordPath(unterminated, sizeof unterminated));
+    EXPECT_FALSE(GWC::IsRecordPathInside(unterminated, sizeof unterminated, program, user));
+    EXPECT_FALSE(GWC::IsRecordPathInside(nullptr, 4, program, user));
+
+    // The record's own folders: the working folder and the user's data folder.
+    {
+        ScopedEnv data("OB2_USER_DATA_DIR", user);
+        EXPECT_TRUE(GWC::IsSafeRecordPath("Movie/20240101.rep", 256));
+        EXPECT_FALSE(GWC::IsSafeRecordPath("Movie\\..\\..\\x", 256));
+        EXPECT_FALSE(GWC::IsSafeRecordPath("", 256));
+        EXPECT_TRUE(GWC::IsSafeRecordPath((user + "/replay/20240101.rep").c_str(), 256));
+        EXPECT_FALSE(GWC::IsSafeRecordPath((user + "/out/hostname").c_str(), 256));
+        EXPECT_FALSE(GWC::IsSafeRecordPath((other + "/Data/A.txt").c_str(), 256));
+        EXPECT_FALSE(GWC::IsSafeRecordPath("/etc/hostname", 256));
+    }
+    std::filesystem::remove_all(base);
 }
 
 } // namespace

@@ -11,12 +11,18 @@
 #include "engine/main/matchhost.h"
 #include "engine/main/matchstep.h"
 #include "engine/main/startup.h"
+#include "engine/platform/data/shellpaths.h"
 #include "engine/platform/notice/noticeboard.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/shell/displaymodes.h"
 #include "engine/platform/shell/shell.h"
 #include "platform/base/clocks.h"
+#include "platform/base/paths.h"
+#include "platform/base/utf.h"
+#include "platform/paths/paths.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -95,9 +101,44 @@ void ApplyMatchTeams(Tarn::CParMatch& m)
 
 } // namespace
 
+bool IsRecordPathInside(char const* path, std::size_t capacity, std::string const& programFolder,
+                        std::string const& userFolder)
+{
+    if (!path || !Terminated(path, capacity) || !*path)
+        return false;
+    std::string p(path);
+    std::replace(p.begin(), p.end(), '\\', '/');
+    std::string resolved;
+    if (p[0] != '/')
+        return !programFolder.empty() && platform::ResolveInside(programFolder, platform::Utf8ToUtf16(p), resolved);
+    // An absolute path names a file below one of the two folders, spelled
+    // as given or as the folder's real path.
+    namespace fs = std::filesystem;
+    for (std::string const* folder : {&programFolder, &userFolder}) {
+        if (folder->empty())
+            continue;
+        std::error_code ec;
+        const fs::path real = fs::weakly_canonical(fs::absolute(*folder, ec), ec);
+        for (std::string prefix : {fs::absolute(*folder, ec).lexically_normal().string(), real.string()}) {
+            while (prefix.size() > 1 && prefix.back() == '/')
+                prefix.pop_back();
+            if (prefix.empty() || p.size() <= prefix.size() + 1 || p.compare(0, prefix.size(), prefix) != 0 ||
+                p[prefix.size()] != '/')
+                continue;
+            const std::size_t rest = p.find_first_not_of('/', prefix.size());
+            return rest != std::string::npos &&
+                   platform::ResolveInside(*folder, platform::Utf8ToUtf16(p.substr(rest)), resolved);
+        }
+    }
+    return false;
+}
+
 bool IsSafeRecordPath(char const* path, std::size_t capacity)
 {
-    return path && Terminated(path, capacity) && *path && !MAIN_pathClimbs(path);
+    // The program's folder is where the engine starts (its working folder).
+    const char* install = SHELL_installDirectory();
+    const std::string program = install[0] ? platform::NativePathUtf8(install) : std::string(".");
+    return IsRecordPathInside(path, capacity, program, platform::Utf16ToUtf8(GetUserDataFolder()));
 }
 
 DakMatchFactory& DakMatchFactory::Instance()

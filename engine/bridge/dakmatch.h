@@ -76,8 +76,15 @@ private:
     std::int32_t m_pausePeer = -1;
 };
 
-// A path from a match record that the engine may read or write: relative,
-// or absolute, without ".." components and not empty.
+// A path from a match record that the engine may read or write: terminated
+// within its field and inside one of the record's folders, the program's
+// folder (relative paths and absolute ones below it) or the user's data
+// folder (absolute ones below it), as platform::ResolveInside accepts it
+// there: no "..", no drive or share, no link leading out.
 bool IsSafeRecordPath(char const* path, std::size_t capacity);
+// The same check against the given folders; relative paths are taken in the
+// first.
+bool IsRecordPathInside(char const* path, std::size_t capacity, std::string const& programFolder,
+                        std::string const& userFolder);
 
 } // namespace GWC

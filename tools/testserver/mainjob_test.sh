@@ -70,6 +70,8 @@ grep -q 'BE: back end ready' "$out" || fail "the engine's back end"
 grep -q 'BE: controller configuration .*input_user.ini, 2 sections' "$out" || fail "the controller configuration"
 grep -q 'BE: 7 of 7 data files loaded, motion archive open' "$out" || fail "the engine's data files"
 grep -q 'BE: Going to FE!' "$out" || fail "no hand-over to the client"
+# The engine's audio on the sample audio archive and its tuning.
+grep -q '^Audio: mixing at 44100 Hz, 2 channels, heap 1048576 bytes$' "$out" || fail "the engine's audio line"
 grep -q '\[RenderFrame\] first frame' "$out" || fail "no first frame"
 # The sample's intro movie plays before the first screen fades in.
 grep -q 'Intro movie "logoTL.mpg": 640x480, 25 frames' "$out" || fail "the intro movie did not play"
@@ -107,6 +109,11 @@ if [ "$walk" = login ]; then
     fail "the client did not connect to the channel port"
   grep -q '\[testserver\] channel road: re-login token accepted' "$out" || fail "message 5's token"
   grep -q '\[CTeamSelectPane\] notice popup closed' "$out" || fail "the notice popup was not closed"
+  # The channel move comes back to team selection while it is still the
+  # main screen: no second arrival, so 89 goes out once (the channel road
+  # logs every message it gets) and one notice popup is posted.
+  [ "$(grep -c '\[testserver\] message 89 ' "$out")" = 1 ] || fail "message 89 was not sent exactly once"
+  [ "$(grep -c '\[CTeamSelectPane\] notice popup posted' "$out")" = 1 ] || fail "not exactly one notice popup"
   grep -q '\[CChannelMigration\] re-login result 0' "$out" || fail "the client did not read re-login result 0"
   grep -q '\[testserver\] channel road: lobby entry (message 11) sent' "$out" || fail "no message 11 from the server"
   # The sample account's first manager has team 20 in its league context:

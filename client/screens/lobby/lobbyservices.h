@@ -15,6 +15,10 @@ class CLobbyScreenServices : public IScreenServices {
 public:
     // The line-up check of the game context's own team record; -1 without one.
     int ValidateOwnLineup() override;
+    // The user state's nickname (the current manager's name before the
+    // user record came) and user number (the log-in's before it came).
+    std::u16string MyNickname() override;
+    std::uint32_t MyUserNumber() override;
     bool HasMainBar() override;
     bool IsMainBarVisible() override;
     void ShowMainBar(bool show) override;
