@@ -50,7 +50,10 @@ for t in "${TOOLS[@]}"; do
 done
 
 missing=()
+declare -A seen=()
 for p in "${PKGS[@]}"; do
+  [ -n "${seen[$p]:-}" ] && continue
+  seen[$p]=1
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
     missing+=("$p")
   fi
