@@ -9,7 +9,7 @@
 #include "client/data/managers/teamrows.h"
 #include "client/data/static/statblock.h"
 #include "client/ui/controls/inrctrl.h"
-#include "client/ui/panes/partedpane.h"
+#include "client/ui/common/partedpane.h"
 
 #include <cstdint>
 #include <string>

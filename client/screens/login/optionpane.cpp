@@ -18,7 +18,7 @@
 #include "client/ui/controls/comboctrl.h"
 #include "client/ui/controls/selctrl.h"
 #include "client/ui/notice/webview.h"
-#include "client/ui/panes/partedpane.h"
+#include "client/ui/common/partedpane.h"
 #include "client/ui/panes/screenservices.h"
 #include "platform/base/utf.h"
 #include "platform/imm/imm.h"

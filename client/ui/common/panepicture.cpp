@@ -5,7 +5,7 @@
 #include "client/ui/graphics/canvas.h"
 #include "client/ui/graphics/layer.h"
 #include "client/ui/panes/paneman.h"
-#include "client/ui/panes/templates.h"
+#include "client/ui/controls/templates.h"
 
 namespace {
 

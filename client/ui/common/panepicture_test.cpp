@@ -8,7 +8,7 @@
 #include "client/ui/graphics/layer.h"
 #include "client/ui/panes/pane_test_support.h"
 #include "client/ui/panes/paneman.h"
-#include "client/ui/panes/templates.h"
+#include "client/ui/controls/templates.h"
 
 #include <gtest/gtest.h>
 

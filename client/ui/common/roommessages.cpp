@@ -12,7 +12,7 @@
 #include "client/ui/common/handlerseams.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/common/worldcupmessages.h"
-#include "client/ui/panes/partedpane.h"
+#include "client/ui/common/partedpane.h"
 
 #include <iterator>
 

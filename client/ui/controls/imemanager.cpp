@@ -5,7 +5,7 @@
 #include "client/ui/controls/editctrl.h"
 #include "client/ui/graphics/blit.h"
 #include "client/ui/panes/paneman.h"
-#include "client/ui/panes/templates.h"
+#include "client/ui/controls/templates.h"
 #include "platform/base/codepage.h"
 
 #include <algorithm>

@@ -8,7 +8,7 @@
 #include "client/ui/controls/sbctrl.h"
 #include "client/ui/graphics/blit.h"
 #include "client/ui/panes/paneman.h"
-#include "client/ui/panes/templates.h"
+#include "client/ui/controls/templates.h"
 #include "client/ui/text/fontstyle.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // embedded browser, closed by its button.
 #include "client/ui/controls/closepane.h"
 #include "client/ui/notice/webpopups.h"
-#include "client/ui/panes/templates.h"
+#include "client/ui/controls/templates.h"
 
 #include <string>
 

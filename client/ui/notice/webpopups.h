@@ -4,7 +4,7 @@
 #include "client/ui/common/obdialog.h"
 #include "client/ui/controls/closepane.h"
 #include "client/ui/notice/webctrl.h"
-#include "client/ui/panes/templates.h"
+#include "client/ui/controls/templates.h"
 
 #include <string>
 

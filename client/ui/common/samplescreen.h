@@ -8,7 +8,7 @@
 // every screen answers. Its line of rich text holds a user link that opens
 // the user menu.
 #include "client/ui/controls/selctrl.h"
-#include "client/ui/panes/partedpane.h"
+#include "client/ui/common/partedpane.h"
 
 #include <string>
 #include <vector>

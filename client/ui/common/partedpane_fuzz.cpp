@@ -8,7 +8,7 @@
 #include "client/net/packet.h"
 #include "client/ui/panes/fuzz_support.h"
 #include "client/ui/panes/paneman.h"
-#include "client/ui/panes/partedpane.h"
+#include "client/ui/common/partedpane.h"
 #include "platform/base/utf.h"
 #include "platform/paths/paths.h"
 
