@@ -5,8 +5,8 @@
 // request), closes the dialogs and hides the tooltips when it closes, and
 // answers the server messages that may arrive whatever screen is shown
 // (notices, room errors, invitations, 1:1 chat requests, automatic rooms).
-#include "client/ui/panes/screenservices.h"
 #include "client/ui/controls/templates.h"
+#include "client/ui/panes/screenservices.h"
 
 #include <cstdint>
 #include <list>
