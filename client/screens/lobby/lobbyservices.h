@@ -4,7 +4,7 @@
 // balloon; the guide window of the event list; the memo messages; and the
 // league play screen's frame, the lobby's home screen.
 #include "client/net/handlers/teamhandlers.h"
-#include "client/ui/panes/partedpane.h"
+#include "client/ui/common/partedpane.h"
 #include "client/ui/panes/screenservices.h"
 
 #include <vector>

@@ -13,7 +13,7 @@
 #include "client/screens/login/developpane.h"
 #include "client/screens/login/exitdialog.h"
 #include "client/screens/login/optionpane.h"
-#include "client/ui/panes/partedpane.h"
+#include "client/ui/common/partedpane.h"
 
 #include <vector>
 

@@ -3,7 +3,7 @@
 // need it: the screen's mode and the set-piece takers request (message 68,
 // sub-code 4). The squad, formation and tactic editing that fill the
 // takers belong to the team management screen itself.
-#include "client/ui/panes/partedpane.h"
+#include "client/ui/common/partedpane.h"
 
 #include <cstdint>
 #include <utility>

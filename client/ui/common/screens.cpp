@@ -4,6 +4,7 @@
 #include "client/core/app/clientapp.h"
 #include "client/core/app/localizedtext.h"
 #include "client/ui/controls/btnctrl.h"
+#include "client/ui/controls/templates.h"
 #include "client/ui/graphics/cursor.h"
 #include "client/ui/graphics/graph.h"
 #include "client/ui/graphics/layer.h"

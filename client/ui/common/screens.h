@@ -1,7 +1,7 @@
 #pragma once
 // Finding the main screen and switching it: cached full screens under the
 // root, "back" to the preceding one, and the slide between two screens.
-#include "client/ui/panes/partedpane.h"
+#include "client/ui/common/partedpane.h"
 #include "client/ui/panes/paneman.h"
 #include "client/ui/panes/screenservices.h"
 
