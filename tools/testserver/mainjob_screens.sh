@@ -47,7 +47,7 @@ screens=(
   "lobby|click bar 4||박감독|팬들의 기대가"
   "guide|click top 1 0 10||리그 플레이|생겼습니다"
   "roombox@340x90+342+330|sleep 3000|key 13|어웨이|서울 타이거즈|부산 웨이브스|팀으로 경기를 진행할 수|선택되었습니다"
-  "room|click bar 11||대기중|12승 4패|컴퓨터 난이도 2"
+  "room|click bar 11||경기장|12승 4패|컴퓨터 난이도 2"
   "leagueplay|quit||리그 플레이|상대 평가에 변동이 생겼습니다"
 )
 # The pause at a mark, and how long after it the picture is taken: slides
@@ -127,7 +127,7 @@ while read -r k <&4; do
     cat "$state/$name-a.txt" "$state/$name-b.txt" >"${shot%.png}.txt" &&
     if [ -n "$crop" ]; then
       convert "$shot" -crop "$crop" +repage -colorspace Gray -resize 400% -negate -level 20%,80% "$state/$name-c.png" &&
-        OMP_THREAD_LIMIT=1 tesseract "$state/$name-c.png" "$state/$name-c" -l kor --psm 6 >/dev/null 2>&1 &&
+        OMP_THREAD_LIMIT=1 tesseract "$state/$name-c.png" "$state/$name-c" -l kor --psm 4 >/dev/null 2>&1 &&
         cat "$state/$name-c.txt" >>"${shot%.png}.txt"
     fi) &
   ocr+=($!)
