@@ -190,6 +190,9 @@ std::int32_t StepCameraForRestart(StepState&, std::int32_t a, std::int32_t, std:
     if (!cs) return 1;
     CameraTransitionTime(10);
     if (m == cs->Current()->mode) return 1;
+    // A hard cut (change kind 0) is the controller's last cut from now on
+    // (mode parameter 27, which the in-air framing reads).
+    if (a == 0) cs->Current()->modeParameters[27] = g_match->MatchTick();
     cs->SetMode(m, a);
     return 1;
 }

@@ -30,5 +30,6 @@ STUB void SETPLAY_refreshCoordinator() {}
 STUB void TEAM_refreshRestartRoles() {}
 
 STUB void PRACTICE_scriptStep() {}
+STUB void STOPPAGE_setPresentationRuns(bool) {}
 
 STUB void SETPLAY_setupDefinitions() {}
