@@ -38,6 +38,7 @@ struct ScriptedChoreoMatch final : MatchView {
     std::int32_t OnlinePeers() const override { return peers; }
     std::int32_t PossessingSide() const override { return possessing; }
     std::int32_t MatchTick() const override { return tick; }
+    bool SessionPausesLeft() const override { return sessionPausesLeft; }
     std::int32_t StoppageGoalClass() const override { return goalClass; }
     std::int32_t GoalClass(int) const override { return goalClass; }
     void ReplaySituation(std::int32_t* team, std::int32_t* kind, bool* mirrorOff) const override {
@@ -53,7 +54,7 @@ struct ScriptedChoreoMatch final : MatchView {
     }
     std::int32_t restartType = 0, flowState = 0, period = 0, minute = 30, tick = 0, goalClass = 1;
     std::int32_t goals[2] = {0, 0};
-    bool shootout = false, hasSituation = false, online = false;
+    bool shootout = false, hasSituation = false, online = false, sessionPausesLeft = true;
     std::int32_t situationPeriod = 0, peers = 1, possessing = -1, highlightKind = 2;
     std::uint32_t flags = 0;
 };
@@ -91,6 +92,8 @@ struct ChoreoHighlightSource final : HighlightSource {
 };
 
 std::vector<std::int32_t> g_trace;
+// A fixture language table: each text names its id.
+std::string FixtureText(std::int32_t id) { return "text " + std::to_string(id); }
 void TraceEvent(std::int32_t id, const void*) { g_trace.push_back(id); }
 std::vector<std::int32_t> g_popups;
 void ShowPopup(std::int32_t type, std::int32_t) { g_popups.push_back(type); }
@@ -318,6 +321,41 @@ TEST_F(Choreography, OnlinePausesNeedTheBall) {
     EVENTBUS_send(15);
     EXPECT_EQ(Count(177), 3) << "no pauses left";
     EXPECT_TRUE(Notice().noPausesLeft);
+}
+
+TEST_F(Choreography, RefusedPausesFillTheOnlineMessageWithTheirTexts) {
+    SetLanguageText(&FixtureText);
+    match.online = true;
+    match.peers = 2;
+    pads.pads[0] = {true, true, 1, true};
+    match.possessing = 0;
+    Ticks(10);
+    EVENTBUS_send(15);
+    Ticks(1);
+    EXPECT_TRUE(Message().waiting);
+    EXPECT_EQ(Message().line1, "text 436");
+    EXPECT_FALSE(Message().secondLine);
+    // The side wins the ball: the notice ends and the message stops waiting.
+    match.possessing = 1;
+    Ticks(1);
+    EXPECT_FALSE(Notice().notInPossession);
+    EXPECT_FALSE(Message().waiting);
+    // A side without pauses: two lines, the second by the session's count.
+    for (const bool left : {true, false}) {
+        match.sessionPausesLeft = left;
+        Pauses().flags[1] = 0;
+        Ticks(10);
+        EVENTBUS_send(15);
+        Ticks(1);
+        EXPECT_TRUE(Message().waiting);
+        EXPECT_EQ(Message().line1, "text 1370");
+        EXPECT_EQ(Message().line2, left ? "text 5000002" : "text 5000003");
+        EXPECT_TRUE(Message().secondLine);
+        Ticks(180);  // the notice ends 180 ticks after the refusal
+        EXPECT_FALSE(Notice().noPausesLeft);
+        EXPECT_FALSE(Message().waiting);
+    }
+    SetLanguageText(nullptr);
 }
 
 TEST_F(Choreography, SkipAllSequencesSkipsAsSoonAsQueueZeroRuns) {
