@@ -2,6 +2,7 @@
 // and the replay steps, against a scripted match, a recorded highlight
 // buffer and a replay library written by the test.
 #include "engine/presentation/choreo/choreo.h"
+#include "engine/render/post/postparams.h"
 
 #include <gtest/gtest.h>
 
@@ -485,9 +486,11 @@ TEST_F(Choreography, TheNewestHighlightIsReplayedOnlyWithin900Ticks) {
             EXPECT_EQ(r, 0);
             EXPECT_EQ(StepReplayNewestHighlight(st, 0, 0, 0), 0);
             EXPECT_EQ(Count(151), 1) << "the view started";
+            EXPECT_EQ(GWLAB::SGR_dof().strength, 1.0f) << "the replay's depth-of-field look";
             int n = 0;
             while (StepReplayNewestHighlight(st, 0, 0, 0) == 0 && n < 500) ++n;
             EXPECT_EQ(Count(152), 1);
+            EXPECT_EQ(GWLAB::SGR_dof().strength, 0.0f) << "the normal look again";
         }
     }
 }
