@@ -141,6 +141,16 @@ protected:
         RenderManager::RMTransitions::SetHost(nullptr);
         EVENTBUS_clear();
     }
+    // An online match of two peers: the local pad of side 1 asks for a pause
+    // while side 0 has the ball.
+    void RequestPauseOnlineWithoutTheBall() {
+        match.online = true;
+        match.peers = 2;
+        pads.pads[0] = {true, true, 1, true};
+        match.possessing = 0;
+        Ticks(10);
+        EVENTBUS_send(15);
+    }
     void Ticks(int n) {
         for (int i = 0; i < n; ++i) {
             ++match.tick;
@@ -299,12 +309,7 @@ TEST_F(Choreography, TwoPauseRequestsWithinTenTicks) {
 }
 
 TEST_F(Choreography, OnlinePausesNeedTheBall) {
-    match.online = true;
-    match.peers = 2;
-    pads.pads[0] = {true, true, 1, true};
-    match.possessing = 0;
-    Ticks(10);
-    EVENTBUS_send(15);
+    RequestPauseOnlineWithoutTheBall();
     EXPECT_EQ(Count(177), 0);
     EXPECT_TRUE(Notice().notInPossession);
     EXPECT_EQ(Notice().refusedSide, 1);
@@ -326,12 +331,7 @@ TEST_F(Choreography, OnlinePausesNeedTheBall) {
 
 TEST_F(Choreography, RefusedPausesFillTheOnlineMessageWithTheirTexts) {
     SetLanguageText(&FixtureText);
-    match.online = true;
-    match.peers = 2;
-    pads.pads[0] = {true, true, 1, true};
-    match.possessing = 0;
-    Ticks(10);
-    EVENTBUS_send(15);
+    RequestPauseOnlineWithoutTheBall();
     Ticks(1);
     EXPECT_TRUE(Message().waiting);
     EXPECT_EQ(Message().line1, "text 436");
