@@ -106,6 +106,8 @@ void REFEREE_release();
 bool STOPPAGE_running();
 std::int32_t STOPPAGE_step();
 void STOPPAGE_runStep();
+// A presentation answers the restart cues of this match (rules/stoppage.h).
+void STOPPAGE_setPresentationRuns(bool runs);
 
 // --- Momentum, ratings, difficulty, managers, statistics -----------------------
 void MOMENTUM_start(bool enabled);

@@ -124,7 +124,7 @@ void RULES_register() {
   for (std::int32_t id : {57, 49, 50, 48, 51, 53, 52, 55, 56})
     EVENTBUS_register(id, std::int32_t(kEventPayloadBytes[id]), RULES_onRefereeEvent);
   for (std::int32_t id : {43, 44, 46, 47, 15, 99}) EVENTBUS_register(id, std::int32_t(kEventPayloadBytes[id]), RULES_onClockEvent);
-  EVENTBUS_register(149, 0, STOPPAGE_onRestartReady);
+  EVENTBUS_register(149, 0, STOPPAGE_answerRestartReady);
 }
 
 void RULES_registerListeners() {
