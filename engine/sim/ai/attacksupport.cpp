@@ -3,6 +3,7 @@
 #include "engine/sim/ai/attacksupport.h"
 
 #include <cfloat>
+#include <new>
 
 #include "engine/platform/util/rand.h"
 #include "engine/sim/ai/aiposition.h"
@@ -10,6 +11,7 @@
 #include "engine/sim/ai/services/ballcontrol.h"
 #include "engine/sim/ai/services/match.h"
 #include "engine/sim/ai/services/players.h"
+#include "engine/sim/ai/supportrun.h"
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/game/teams.h"
 #include "engine/sim/match/pitch.h"
@@ -40,6 +42,18 @@ constexpr float kGapGoalMargin = 768, kGapGoalMarginDeep = 576;
 constexpr float kGapHalfWidth = 672;
 constexpr float kGapBand = 480;
 
+constexpr std::int32_t kKickLofted = 1, kKickPass = 2, kKickKindBits = 3;
+
+// Run kinds the census counts by role.
+constexpr std::uint32_t kRunCrossFirst = 2, kRunCrossLast = 6, kRunRelease = 7, kRunOverlap = 8;
+// Which running kinds (0 to 11) a strict availability test may take over:
+// the cross runs never.
+constexpr bool kRunReusable[12] = {true, true, false, false, false, false, false, true, true, true, true, true};
+constexpr std::int32_t kStrictFreeTask = 4;
+// No mode for this long after a kick-off, nor in the first ticks of a phase.
+constexpr std::int32_t kKickOffQuietTicks = 300;
+constexpr std::int32_t kPhaseQuietTicks = 20;
+
 float AtkClamp(float x, float lo, float hi) { return x < lo ? lo : (x > hi ? hi : x); }
 
 }  // namespace
@@ -58,6 +72,7 @@ void AiAttackSupport::Init() {
   controlChanged = false;
   distToGoal = FLT_MAX;
   clearRadius = kClearRadius;
+  lastKickTick = -1;
   ResetPhase();
   const PitchConstants& pc = PITCH_constants();
   BuildTriggerZones(pc.halfWidth, pc.halfLength);
@@ -73,6 +88,22 @@ void AiAttackSupport::ResetPhase() {
   movementHeading = 0;
   analysisReady = analysisReady2 = false;
   lastPlacementTick = -1;
+  releaseArmed = dribbleFlag = false;
+  supportTarget = releaseRunner = nullptr;
+  mainRunActive = releaseActive = false;
+  mainRunTick = releaseTick = 0;
+  mainRunTarget = {0, 0, 0};
+  for (const Player*& c : crossRunners) c = nullptr;
+  overlapRunners = OverlapList{};
+}
+
+void AiAttackSupport::OnKick(std::int32_t flags) {
+  // The kick's kind by its lofted and pass bits taken together: a lofted
+  // pass is neither.
+  const std::int32_t kind = flags & kKickKindBits;
+  if (kind == kKickPass) releaseArmed = true;
+  if (kind == kKickLofted) dribbleFlag = true;
+  lastKickTick = MATCH_tick();
 }
 
 void AiAttackSupport::BuildTriggerZones(float hw, float hl) {
@@ -117,8 +148,12 @@ void AiAttackSupport::Update() {
   }
   UpdateMovement(p, ball.possessor == p);
   analysisReady = analysisReady2 = true;
-  // No run is started yet: the plain supports stay with the line positions.
   mode = 0;
+  const bool afterKickOff =
+      MATCH_previousPlayState() == GS_KICKOFF && MATCH_tick() - MATCH_playStateTick() <= kKickOffQuietTicks;
+  if (afterKickOff || ticksInPhase < kPhaseQuietTicks) return;
+  CountRunners();
+  // No mode starts a run yet: the supports stay with the line positions.
 }
 
 void AiAttackSupport::UpdateMovement(const Player* p, bool holdsBall) {
@@ -216,6 +251,110 @@ bool AiAttackSupport::IsLaneBlocked(const COORD3& a, const COORD3& b, const COOR
   const float toC = MATH_atan2Turns(c.x - a.x, c.z - a.z);
   const float toB = MATH_atan2Turns(dx, dz);
   return MATH_absWrappedTurns(toC - toB) <= 0.125f;
+}
+
+bool AiAttackSupport::AssignRun(const Player* p, std::uint32_t kind, const COORD3& target) {
+  AiPosition* a = AiPosition::Get();
+  AiPlayerBlock* b = a ? a->Block(p) : nullptr;
+  if (!b || AI_players()->Task(p) != SupportAttack::kRunTask) return false;
+  // Only the plain support run is built so far.
+  if (kind != 0) return false;
+  if (b->run) b->run->~SupportAttack();
+  b->run = nullptr;
+  SupportAttack* run = new (b->runStorage) SupportAttackSupport();
+  run->Init(p, std::int32_t(kind));
+  run->Start(target, playerInControl);
+  b->run = run;
+  b->supportRun = 1;
+  return true;
+}
+
+void AiAttackSupport::RequestRun(const Player* p, std::uint32_t kind, const COORD3& target) {
+  requested_ = {p, kind, target};
+}
+
+const Player* AiAttackSupport::StartRequestedRun() {
+  const RunRequest r = requested_;
+  requested_.player = nullptr;
+  return r.player && AssignRun(r.player, r.kind, r.target) ? r.player : nullptr;
+}
+
+SupportAttack* AiAttackSupport::RunOf(const Player* p) const {
+  AiPosition* a = AiPosition::Get();
+  AiPlayerBlock* b = a ? a->Block(p) : nullptr;
+  return b && b->supportRun == 1 ? b->run : nullptr;
+}
+
+std::int32_t AiAttackSupport::CountRunners() {
+  mainRunActive = releaseActive = false;
+  supportTarget = releaseRunner = nullptr;
+  overlapRunners.count = 0;
+  overlapRunners.runners[0] = overlapRunners.runners[1] = nullptr;
+  for (const Player*& c : crossRunners) c = nullptr;
+  AiPlayers& players = *AI_players();
+  const std::int32_t side = playerInControl ? players.Side(playerInControl) : attackingSide;
+  const std::int32_t now = MATCH_tick();
+  std::int32_t counted = 0;
+  for (int i = 0; i < 11; ++i) {
+    const Player* q = TEAM_listPlayer(side, i);
+    const SupportAttack* run = RunOf(q);
+    if (!run || players.FormationSlot(q) == 0 || players.Task(q) != SupportAttack::kRunTask) continue;
+    const std::uint32_t kind = std::uint32_t(run->kind);
+    if (kind == 1 || kind == 9 || kind == 10 || kind == 11) {
+      supportTarget = q;
+      mainRunActive = true;
+      mainRunTick = now;
+      mainRunTarget = run->target;
+    } else if (kind >= kRunCrossFirst && kind <= kRunCrossLast) {
+      crossRunners[kind - kRunCrossFirst] = q;
+    } else if (kind == kRunRelease) {
+      releaseActive = true;
+      releaseRunner = q;
+      releaseTick = now;
+    } else if (kind == kRunOverlap) {
+      overlapRunners.lastSeenTick = now;
+      if (overlapRunners.count < 2) overlapRunners.runners[overlapRunners.count++] = q;
+    } else {
+      continue;
+    }
+    ++counted;
+  }
+  AiAttackSupportView& view = AIATK_view();
+  view.supportTarget = supportTarget;
+  view.runner = supportTarget;
+  view.hasRunDestination = mainRunActive;
+  view.runDestination = mainRunTarget;
+  return counted;
+}
+
+bool AiAttackSupport::GetRunOrder(const Player* p, COORD3* target, COORD3* look, float* speed, bool* valid) {
+  AiPlayers& players = *AI_players();
+  SupportAttack* run = RunOf(p);
+  if (run && players.Task(p) == SupportAttack::kRunTask) return run->GetOrder(target, look, speed, valid);
+  // Nothing drives him: his run is over where he stands.
+  *target = *look = players.Position(p);
+  *speed = players.Speed(p);
+  *valid = true;
+  return true;
+}
+
+bool AiAttackSupport::IsAvailable(const Player* p, bool strict) const {
+  if (!p || p == AI_playerInControl()) return false;
+  AiPlayers& players = *AI_players();
+  const std::int32_t side = players.Side(p);
+  const float forward = TEAM_attackedGoalLineZ(side) < 0 ? -1.0f : 1.0f;
+  if ((players.Position(p).z - TEAM_getOffsideLine(side)) * forward > 0) return false;
+  if (players.IsHumanControlled(p)) return false;
+  const BALL_STATE_DEF& ball = BALL_state();
+  const Player* c = ball.controller;
+  if (c && players.FormationSlot(c) == 0 && ball.handHolder == c) return false;
+  const std::int32_t task = players.Task(p);
+  const SupportAttack* run = RunOf(p);
+  if (strict && task == kStrictFreeTask) return true;
+  if (task != SupportAttack::kRunTask) return false;
+  if (!run) return true;
+  if (!strict) return run->kind == 0;
+  return run->kind >= 0 && run->kind < 12 && kRunReusable[run->kind];
 }
 
 AiAttackSupport* AIATK_get() {
