@@ -8,8 +8,10 @@
 #include "engine/platform/util/rand.h"
 #include "engine/sim/ai/aiposition.h"
 #include "engine/sim/ai/aisort.h"
+#include "engine/sim/ai/polarmap.h"
 #include "engine/sim/ai/services/ballcontrol.h"
 #include "engine/sim/ai/services/match.h"
+#include "engine/sim/ai/services/platform.h"
 #include "engine/sim/ai/services/players.h"
 #include "engine/sim/ai/supportrun.h"
 #include "engine/sim/game/subsystems.h"
@@ -53,6 +55,24 @@ constexpr std::int32_t kStrictFreeTask = 4;
 // No mode for this long after a kick-off, nor in the first ticks of a phase.
 constexpr std::int32_t kKickOffQuietTicks = 300;
 constexpr std::int32_t kPhaseQuietTicks = 20;
+// Ticks to wait after a main run, by momentum level.
+constexpr std::int32_t kMainRunWait[3] = {300, 240, 180};
+// The side attack: the holder's room to the touchline, the reach to the
+// last line (deeper with tactic 1), the eligible runners' width and reach.
+constexpr float kSideTouchlineRoom = 480;
+constexpr float kSideReach = 1440, kSideReachDeep = 2400;
+constexpr float kSideRunnerWidth = 640;
+constexpr float kSideRunnerRange = 960;
+constexpr float kFrontCone = 0.7f;
+constexpr float kSideRunMinDepth = 192;
+// The side-run table by target role: the wing (0 right, 1 left, 2 none)
+// and the depth limit, normal and with tactic 1.
+struct SideRunRow {
+  std::int32_t side;
+  float depth, deepDepth;
+};
+constexpr SideRunRow kSideRuns[7] = {{0, 1920, 2640}, {0, 1920, 2640}, {0, 1200, 1920}, {2, 0, 0},
+                                     {1, 1200, 1920}, {1, 1920, 2640}, {1, 1920, 2640}};
 
 float AtkClamp(float x, float lo, float hi) { return x < lo ? lo : (x > hi ? hi : x); }
 
@@ -89,6 +109,9 @@ void AiAttackSupport::ResetPhase() {
   analysisReady = analysisReady2 = false;
   lastPlacementTick = -1;
   releaseArmed = dribbleFlag = false;
+  sideRunScore = openness = pressure = 0;
+  momentumLevel = 1;
+  tacticSlot1 = false;
   supportTarget = releaseRunner = nullptr;
   mainRunActive = releaseActive = false;
   mainRunTick = releaseTick = 0;
@@ -147,13 +170,78 @@ void AiAttackSupport::Update() {
     ResetPhase();
   }
   UpdateMovement(p, ball.possessor == p);
+  if (const PolarOccupancyMap* map = AI_globalMap()) map->GetPressureAndOpenness(&pressure, &openness);
+  if (const AiPosition* a = AiPosition::Get())
+    if (openness > a->maxCoverWeight) openness = a->maxCoverWeight;
   analysisReady = analysisReady2 = true;
   mode = 0;
   const bool afterKickOff =
       MATCH_previousPlayState() == GS_KICKOFF && MATCH_tick() - MATCH_playStateTick() <= kKickOffQuietTicks;
   if (afterKickOff || ticksInPhase < kPhaseQuietTicks) return;
   CountRunners();
-  // No mode starts a run yet: the supports stay with the line positions.
+  // Of the modes only the side attack starts runs so far.
+  if (SideAttackTest()) mode = 1;
+  if (mode == 1) StartSideAttack();
+}
+
+bool AiAttackSupport::SideAttackTest() {
+  const Player* c = playerInControl;
+  if (!c) return false;
+  AiPlayers& players = *AI_players();
+  const COORD3 at = players.Position(c);
+  const float hw = PITCH_constants().halfWidth;
+  if (hw - SIM_abs(at.x) <= kSideTouchlineRoom) return false;
+  if (mainRunActive || releaseActive) return false;
+  const float D = tacticSlot1 ? kSideReachDeep : kSideReach;
+  const float e = SIM_abs(TEAM_getOffsideLine(players.Side(c)) - at.z);
+  if (e > D) return false;
+  const std::int32_t level = momentumLevel < 0 ? 0 : (momentumLevel > 2 ? 2 : momentumLevel);
+  if (MATCH_tick() - mainRunTick <= kMainRunWait[level]) return false;
+  attackSide = ChooseAttackSide();
+  sideRunScore = attackSide == 2 ? 0 : (openness + hesitation) / 2;
+  const float l = AIMATH_mapRangeClamped(e, 480, D, tacticSlot1 ? 0.15f : 0.05f, tacticSlot1 ? 0.15f : 0.5f);
+  const float m = AIMATH_mapRangeClamped(e, 480, D, tacticSlot1 ? 0.15f : 0.4f, tacticSlot1 ? 0.15f : 0.3f);
+  return AIMATH_mapRangeClamped(SIM_abs(at.x), 672, 1200, l, m) < sideRunScore;
+}
+
+bool AiAttackSupport::IsEligibleForSideRun(const Player* p, float xLimit, bool matchSide) const {
+  if (!p || p == playerInControl) return false;
+  AiPlayers& players = *AI_players();
+  const std::int32_t role = players.TargetLineRole(p);
+  if (role < 0 || role > 6) return false;
+  const SideRunRow& row = kSideRuns[role];
+  if (matchSide ? row.side != attackSide : row.side == 2) return false;
+  if (!IsAvailable(p, false)) return false;
+  const COORD3 at = players.Position(p);
+  const float depth = SIM_abs(TEAM_getOffsideLine(players.Side(p)) - at.z);
+  if (!(depth > kSideRunMinDepth && depth < (tacticSlot1 ? row.deepDepth : row.depth))) return false;
+  return SIM_abs(at.x) > xLimit;
+}
+
+bool AiAttackSupport::StartSideAttack() {
+  const Player* c = playerInControl;
+  const PolarOccupancyMap* map = AI_globalMap();
+  if (!c || !map) return false;
+  AiPlayers& players = *AI_players();
+  const std::int32_t side = players.Side(c);
+  const float forward = TEAM_attackedGoalLineZ(side) < 0 ? -1.0f : 1.0f;
+  const Player* best = nullptr;
+  float bestDepth = 0;
+  for (int i = 0; i < 11; ++i) {
+    const Player* q = TEAM_listPlayer(side, i);
+    if (!q || players.FormationSlot(q) == 0 || !IsEligibleForSideRun(q, kSideRunnerWidth, true)) continue;
+    const PolarOccupancyMap::Record* r = map->GetPlayerRecord(q);
+    if (!r || map->SectorAt(r->sector).frontWeight >= kFrontCone || r->distance > kSideRunnerRange) continue;
+    const float depth = players.Position(q).z * forward;
+    if (!best || depth > bestDepth) best = q, bestDepth = depth;
+  }
+  if (!best) return false;
+  const float x = AtkClamp(SIM_abs(players.Position(c).x), 720, 1344);
+  float sign = attackSide == 0 ? 1.0f : -1.0f;
+  // Toward +z (end 0) the wings swap sides.
+  if (forward > 0) sign = -sign;
+  mainRunTarget = {sign * (1680 + 144 * (x - 720) / 624), 0, TEAM_getOffsideLine(side)};
+  return AssignRun(best, 1, mainRunTarget);
 }
 
 void AiAttackSupport::UpdateMovement(const Player* p, bool holdsBall) {
@@ -257,11 +345,12 @@ bool AiAttackSupport::AssignRun(const Player* p, std::uint32_t kind, const COORD
   AiPosition* a = AiPosition::Get();
   AiPlayerBlock* b = a ? a->Block(p) : nullptr;
   if (!b || AI_players()->Task(p) != SupportAttack::kRunTask) return false;
-  // Only the plain support run is built so far.
-  if (kind != 0) return false;
+  // The plain support and the side attack are built so far.
+  if (kind > 1) return false;
   if (b->run) b->run->~SupportAttack();
   b->run = nullptr;
-  SupportAttack* run = new (b->runStorage) SupportAttackSupport();
+  SupportAttack* run = kind == 0 ? static_cast<SupportAttack*>(new (b->runStorage) SupportAttackSupport())
+                                 : static_cast<SupportAttack*>(new (b->runStorage) SupportAttackSideAttack());
   run->Init(p, std::int32_t(kind));
   run->Start(target, playerInControl);
   b->run = run;

@@ -49,6 +49,16 @@ class AiAttackSupport {
   // The segment a->b against the circle of radius r around c.
   static bool IsLaneBlocked(const COORD3& a, const COORD3& b, const COORD3& c, float r);
 
+  // Mode 1: the holder is wide enough, near enough the last line and has
+  // waited long enough since the last main run, and the side's openness
+  // and his hesitation beat the threshold at his width (sets attackSide
+  // and sideRunScore).
+  bool SideAttackTest();
+  // Sends the most advanced eligible team mate behind the ball player down
+  // the wing (kind 1).
+  bool StartSideAttack();
+  bool IsEligibleForSideRun(const Player* p, float xLimit, bool matchSide) const;
+
   // --- The runs -------------------------------------------------------------
   // Builds a run of the kind in the player's block and starts it toward the
   // target; false (nothing started) unless he is on the positioning task and
@@ -95,6 +105,12 @@ class AiAttackSupport {
   std::int32_t ticksInPhase = 0;
   float hesitation = 0;
   std::int32_t attackSide = 2;
+  float sideRunScore = 0;
+  float openness = 0, pressure = 0;
+  // The side's momentum level (0, 1, 2).
+  std::int32_t momentumLevel = 1;
+  // The side's active d-pad tactic 1 is on: the side runs go deeper.
+  bool tacticSlot1 = false;
   // A kick (event 84): a pass arms the release runs, a lofted kick
   // holds the support placement back.
   void OnKick(std::int32_t flags);

@@ -50,6 +50,41 @@ constexpr float kSwitchMinWidth = 960;
 constexpr float kSwitchHeading = 0.13888889f;  // 50 degrees
 constexpr std::int32_t kReleaseKind = 11;
 
+// The side attack: how far ahead the ball player and the runner are
+// projected, the penalty box's half width, the overlap point's lead, the
+// approach's reach and limits.
+constexpr float kSideProjectTicks = 10;
+constexpr float kBoxHalfWidth = 1056;
+constexpr float kOverlapLead = 336;
+constexpr float kOverlapReachedSq = 1024;  // 32 squared
+constexpr float kApproachFrontWeight = 0.5f;
+constexpr float kApproachMaxX = 2128;
+constexpr float kApproachTouchline = 240;
+constexpr float kApproachBeyondLine = 160;
+constexpr float kApproachMaxLag = 1600;
+constexpr float kApproachArrivedSq = 20736;  // 144 squared
+constexpr float kApproachSlowSq = 102400;    // 320 squared
+constexpr float kHoldBehindLine = 96;
+constexpr float kHoldPull = 0.03f;
+constexpr float kApproachStep = 35;
+
+float RunForward(const Player* p) { return TEAM_attackedGoalLineZ(AI_players()->Side(p)) < 0 ? -1.0f : 1.0f; }
+float RunSign(float x) { return x < 0 ? -1.0f : 1.0f; }
+// The player moved `ticks` of his current speed along his direction of travel.
+COORD3 RunAhead(const Player* p, float ticks) {
+  AiPlayers& players = *AI_players();
+  COORD3 out;
+  const COORD3 at = players.Position(p);
+  AIMATH_offsetByHeading(&at, ticks * players.Speed(p), players.MoveDirection(p), &out);
+  return out;
+}
+// The z of the opponents' deepest outfield player, else the offside line.
+float RunDeepestOpponentZ(const Player* p) {
+  const std::int32_t side = AI_players()->Side(p);
+  const Player* q = TEAM_getRecord((side ^ 1) & 1).lastLinePlayer;
+  return q ? AI_players()->Position(q).z : TEAM_getOffsideLine(side);
+}
+
 }  // namespace
 
 float SUPPORT_runSpeedForward(float d2, float beyond, float b) {
@@ -257,5 +292,152 @@ bool SupportAttackSupport::ShouldSwitchToRelease() {
     switchTicks = 0;
     return true;
   }
+  return false;
+}
+
+// --- The side attack ------------------------------------------------------------
+
+bool SupportAttackSideAttack::ShouldAbort() const {
+  if (BeyondOffsideLine()) return true;
+  AiPlayers& players = *AI_players();
+  const float G = TEAM_attackedGoalLineZ(players.Side(player));
+  if (startController) {
+    const COORD3 c10 = RunAhead(startController, kSideProjectTicks);
+    const COORD3 r10 = RunAhead(player, kSideProjectTicks);
+    const float m = SIM_abs(G - c10.z);
+    if (SIM_abs(G - r10.z) >= m) {
+      const float f = AIMATH_mapRangeClamped(m, 480, 1440, 240, 480);
+      if ((c10.x < 0) == (r10.x < 0) && SIM_abs(c10.x) >= kBoxHalfWidth + f) return true;
+    }
+  }
+  const float rx = players.Position(player).x, bx = BALL_state().position.x;
+  return (rx >= 0 && bx < 0) || (rx < 0 && bx > 0);
+}
+
+void SupportAttackSideAttack::SetOverlapPoint() {
+  AiPlayers& players = *AI_players();
+  const COORD3 at = players.Position(player);
+  const float forward = RunForward(player);
+  float z = startController ? players.Position(startController).z : at.z;
+  if ((z - at.z) * forward < kOverlapLead) z = at.z + forward * kOverlapLead;
+  point2 = {target.x, 0, z};
+  movePoint = at;
+}
+
+bool SupportAttackSideAttack::IsOverlapReached() const {
+  const COORD3 at = AI_players()->Position(player);
+  if (RunSqXZ(at, point2) < kOverlapReachedSq) return true;
+  if ((at.z - point2.z) * RunForward(player) > 0) return true;
+  return (at.x < 0) == (point2.x < 0) && SIM_abs(at.x) > SIM_abs(point2.x);
+}
+
+bool SupportAttackSideAttack::UpdateApproach() {
+  AiPlayers& players = *AI_players();
+  const BALL_STATE_DEF& ball = BALL_state();
+  const float forward = RunForward(player);
+  const COORD3 at = players.Position(player);
+  if (const Player* k = AI_playerInControl()) {
+    const PolarOccupancyMap* map = AI_globalMap();
+    const PolarOccupancyMap::Record* r = map ? map->GetPlayerRecord(player) : nullptr;
+    if (k == ball.possessor && r && map->SectorAt(r->sector).frontWeight < kApproachFrontWeight) {
+      const COORD3 v = ball.velocity;
+      if ((v.x < 0) == (point2.x < 0)) {
+        point2.x += v.x / 2;
+        target.x += v.x / 2;
+      }
+      if (v.z * forward > 0) point2.z += v.z;
+      target.x = RunClamp(target.x, -kApproachMaxX, kApproachMaxX);
+      point2.x = RunClamp(point2.x, -kApproachMaxX, kApproachMaxX);
+      const float d = PITCH_constants().halfWidth - SIM_abs(ball.position.x);
+      if (d < kApproachTouchline && (players.Position(k).z - at.z) * forward > d) return true;
+    }
+    const float hl = PITCH_constants().halfLength;
+    target.z = RunClamp(RunDeepestOpponentZ(player) + forward * kApproachBeyondLine, -hl, hl);
+  }
+  if (AiAttackSupport* s = AIATK_get()) s->mainRunTarget = target;
+  if (startController && SIM_abs(players.Position(startController).z - at.z) > kApproachMaxLag) return true;
+  return IsSpotTaken(target);
+}
+
+std::int32_t SupportAttackSideAttack::Prepare() {
+  if (ShouldAbort()) {
+    counter = 0;
+    return 4;
+  }
+  SetOverlapPoint();
+  if (!DelayPassed(kPrepareCurve)) return 0;
+  return IsOverlapReached() ? 3 : 2;
+}
+
+std::int32_t SupportAttackSideAttack::Overlap() {
+  if (ShouldAbort()) return 4;
+  if (IsOverlapReached()) return 3;
+  return UpdateApproach() ? 4 : 2;
+}
+
+std::int32_t SupportAttackSideAttack::Approach() {
+  if (ShouldAbort()) return 4;
+  if (RunSqXZ(AI_players()->Position(player), target) < kApproachArrivedSq) return 4;
+  return UpdateApproach() ? 4 : 3;
+}
+
+std::int32_t SupportAttackSideAttack::Hold() {
+  const float z = RunDeepestOpponentZ(player) - RunForward(player) * kHoldBehindLine;
+  target.z += kHoldPull * (z - target.z);
+  return DelayPassed(kHoldCurve) ? kStateOver : 4;
+}
+
+void SupportAttackSideAttack::Order(COORD3* orderTarget, COORD3* lookTarget, float* speed, bool* valid) {
+  AiPlayers& players = *AI_players();
+  const COORD3 ball = BALL_state().position;
+  const COORD3 at = players.Position(player);
+  const float top = players.MaxSpeed(player);
+  switch (state) {
+    case 0:
+      *orderTarget = point2, *speed = 3.0f, *lookTarget = ball, *valid = true;
+      break;
+    case 2: {
+      const float dx = SIM_abs(point2.x - at.x);
+      const float g = RunClamp(864 - dx, 192, 864);
+      movePoint = {at.x + RunSign(point2.x) * dx / 4, at.y, at.z + RunForward(player) * g / 32 * 8.75f};
+      *orderTarget = *lookTarget = movePoint;
+      *speed = top;
+      *valid = false;
+      break;
+    }
+    case 3: {
+      movePoint = {at.x + 0.02f * (target.x - at.x), movePoint.y, at.z + kApproachStep * RunSign(target.z - at.z)};
+      *orderTarget = movePoint;
+      std::int32_t tick = 0;
+      COORD3 point{0, 0, 0};
+      const bool pending = startController && AI_ballControl()->TouchClaim(startController, &tick, &point);
+      if (RunSqXZ(at, target) < kApproachSlowSq && !pending) {
+        *lookTarget = ball, *speed = 4.5f, *valid = true;
+      } else {
+        *lookTarget = target, *speed = top, *valid = false;
+      }
+      break;
+    }
+    case 4:
+      *orderTarget = target, *speed = 4.5f, *lookTarget = ball, *valid = true;
+      break;
+    default:
+      *orderTarget = target, *speed = 3.0f, *lookTarget = ball, *valid = true;
+      break;
+  }
+}
+
+bool SupportAttackSideAttack::GetOrder(COORD3* orderTarget, COORD3* lookTarget, float* speed, bool* valid) {
+  if (ShouldStop()) return true;
+  switch (state) {
+    case 0: state = Prepare(); break;
+    case 2: state = Overlap(); break;
+    case 3: state = Approach(); break;
+    case 4: state = Hold(); break;
+    default:
+      Order(orderTarget, lookTarget, speed, valid);
+      return true;
+  }
+  Order(orderTarget, lookTarget, speed, valid);
   return false;
 }

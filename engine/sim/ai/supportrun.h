@@ -3,8 +3,8 @@
 // play starts, a small state machine built in place in the runner's block
 // of the positioning manager. Every tick the manager asks the run for the
 // runner's positioning order; the run decides by itself when it is over
-// (state 7). Here: the base, the plain support at an open angle (kind 0) and
-// the run speed tables.
+// (state 7). Here: the base, the plain support at an open angle (kind 0),
+// the side attack down the wing (kind 1) and the run speed tables.
 #include <cstddef>
 #include <cstdint>
 
@@ -93,6 +93,29 @@ class SupportAttackSupport final : public SupportAttack {
   void Order(COORD3* orderTarget, COORD3* lookTarget, float* speed, bool* valid);
 };
 
+// Kind 1: the overlap down the wing past the ball player, then on toward
+// the opponents' last line.
+class SupportAttackSideAttack final : public SupportAttack {
+ public:
+  static constexpr std::int32_t kPrepareCurve = 117;
+  static constexpr std::int32_t kHoldCurve = 121;
+
+  bool GetOrder(COORD3* orderTarget, COORD3* lookTarget, float* speed, bool* valid) override;
+  bool ShouldAbort() const;
+  void SetOverlapPoint();
+  bool IsOverlapReached() const;
+  // Follows the ball and the last line; true when the run must end.
+  bool UpdateApproach();
+
+ private:
+  std::int32_t Prepare();
+  std::int32_t Overlap();
+  std::int32_t Approach();
+  std::int32_t Hold();
+  void Order(COORD3* orderTarget, COORD3* lookTarget, float* speed, bool* valid);
+};
+
 // Room in a runner's block for the largest run.
 inline constexpr std::size_t kSupportRunBytes = 160;
 static_assert(sizeof(SupportAttackSupport) <= kSupportRunBytes, "the run storage must hold every run");
+static_assert(sizeof(SupportAttackSideAttack) <= kSupportRunBytes, "the run storage must hold every run");

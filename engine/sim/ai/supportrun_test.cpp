@@ -326,4 +326,129 @@ TEST_F(SupportRunTest, teamai_positioning_ManagerTakesTheRunOrderAndEndsIt) {
   EXPECT_NE(b.order.target.z, runner.position.z);
 }
 
+// The ball player side 0's (1100, 0, 1000): in the left trigger, 480 short
+// of the last line at 1480.
+class SideAttackTest : public SupportRunTest {
+ public:
+  void SetUp() override {
+    SupportRunTest::SetUp();
+    TEAM_getRecord(1).offsideLine = 1480;
+    carrier.position = {1100, 0, 1000};
+    scene.GiveBall(&carrier);
+    support->Prepare();
+    support->mainRunTick = SIM_now() - 241;
+    support->openness = support->hesitation = 0.35f;
+  }
+};
+
+TEST_F(SideAttackTest, teamai_positioning_SideAttackTestThresholds) {
+  // At |x| 1100 and 480 from the line the threshold is
+  // 0.05 + 0.35 x 428 / 528 = 0.3337.
+  EXPECT_TRUE(support->SideAttackTest());
+  EXPECT_EQ(support->attackSide, 1);
+  EXPECT_FLOAT_EQ(support->sideRunScore, 0.35f);
+  struct Case {
+    const char* what;
+    void (*arrange)(SideAttackTest&);
+  } cases[] = {
+      {"score below the threshold", [](SideAttackTest& f) { f.support->openness = f.support->hesitation = 0.33f; }},
+      {"240 ticks since the main run", [](SideAttackTest& f) { f.support->mainRunTick = SIM_now() - 240; }},
+      {"a main run", [](SideAttackTest& f) { f.support->mainRunActive = true; }},
+      {"a release run", [](SideAttackTest& f) { f.support->releaseActive = true; }},
+      {"480 from the touchline", [](SideAttackTest& f) { f.carrier.position.x = 1200; }},
+      {"farther than 1440 from the line", [](SideAttackTest& f) { f.carrier.position = {1100, 0, 39}; }},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    c.arrange(*this);
+    EXPECT_FALSE(support->SideAttackTest()) << c.what;
+  }
+  // Momentum level 2 waits only 180 ticks.
+  SetUp();
+  support->momentumLevel = 2;
+  support->mainRunTick = SIM_now() - 181;
+  EXPECT_TRUE(support->SideAttackTest());
+}
+
+TEST_F(SideAttackTest, teamai_positioning_SideAttackSendsTheMostAdvancedWideMate) {
+  ASSERT_TRUE(support->SideAttackTest());
+  // Two left-wing mates behind the ball player, one of them farther up;
+  // a third is in front of him (inside the map's front cone).
+  Player& near = scene.P(0, 7);
+  Player& deep = scene.P(0, 6);
+  Player& ahead = scene.P(0, 5);
+  for (Player* p : {&near, &deep, &ahead}) {
+    p->task = SupportAttack::kRunTask;
+    p->lineRole = 5;
+  }
+  near.position = {1300, 0, 700};
+  deep.position = {1300, 0, 300};
+  ahead.position = {1100, 0, 1250};
+  // The map measures them on the next tick.
+  scene.Advance();
+  TEAM_getRecord(1).offsideLine = 1480;
+  ASSERT_NE(AI_globalMap(), nullptr);
+  ASSERT_TRUE(support->StartSideAttack());
+  const SupportAttack* run = support->RunOf(&near);
+  ASSERT_NE(run, nullptr);
+  EXPECT_EQ(run->kind, 1);
+  EXPECT_EQ(support->RunOf(&deep), nullptr);
+  EXPECT_EQ(support->RunOf(&ahead), nullptr);
+  // 1680 + 144 x (1100 - 720) / 624 wide, on the left wing of a side
+  // attacking +z, at the last line.
+  EXPECT_NEAR(run->target.x, 1680 + 144.0f * 380 / 624, 0.01f);
+  EXPECT_FLOAT_EQ(run->target.z, 1480);
+  // The census now names him the main runner.
+  EXPECT_EQ(support->CountRunners(), 1);
+  EXPECT_EQ(support->supportTarget, &near);
+  EXPECT_TRUE(support->mainRunActive);
+  EXPECT_EQ(support->mainRunTick, SIM_now());
+  EXPECT_EQ(AIATK_view().supportTarget, &near);
+  // Right-wing roles are not eligible for a left-wing run.
+  EXPECT_TRUE(support->IsEligibleForSideRun(&deep, 640, true));
+  deep.lineRole = 1;
+  EXPECT_FALSE(support->IsEligibleForSideRun(&deep, 640, true));
+  EXPECT_TRUE(support->IsEligibleForSideRun(&deep, 640, false));
+  deep.lineRole = 3;
+  EXPECT_FALSE(support->IsEligibleForSideRun(&deep, 640, false));
+  // Too close to the line (192) or not wide enough.
+  deep.lineRole = 5;
+  deep.position = {1300, 0, 1288};
+  EXPECT_FALSE(support->IsEligibleForSideRun(&deep, 640, true));
+  deep.position = {640, 0, 300};
+  EXPECT_FALSE(support->IsEligibleForSideRun(&deep, 640, true));
+}
+
+TEST_F(SideAttackTest, teamai_positioning_SideAttackRunOverlapsThenHolds) {
+  runner.position = {1300, 0, 500};
+  runner.lineRole = 5;
+  ASSERT_TRUE(support->AssignRun(&runner, 1, {1744, 0, 1480}));
+  SupportAttack* r = support->RunOf(&runner);
+  // Preparing: the overlap point level with the ball player, at least 336
+  // ahead of the runner.
+  EXPECT_FALSE(Step());
+  EXPECT_FLOAT_EQ(r->point2.x, 1744);
+  EXPECT_FLOAT_EQ(r->point2.z, 1000);
+  for (int i = 0; i < 100 && r->state == 0; ++i) EXPECT_FALSE(Step());
+  ASSERT_EQ(r->state, 2);
+  // Overlapping: flat out toward the wing, not a settled order.
+  EXPECT_FALSE(Step());
+  EXPECT_FLOAT_EQ(speed, runner.maxSpeed);
+  EXPECT_FALSE(valid);
+  EXPECT_GT(target.x, runner.position.x);
+  EXPECT_GT(target.z, runner.position.z);
+  // Past the overlap point he approaches the last line.
+  runner.position = {1300, 0, 1010};
+  EXPECT_FALSE(Step());
+  EXPECT_EQ(r->state, 3);
+  // The ball on the other half of the width: he holds, then the run ends.
+  BALL_state().position.x = -10;
+  EXPECT_FALSE(Step());
+  EXPECT_EQ(r->state, 4);
+  EXPECT_FLOAT_EQ(speed, 4.5f);
+  for (int i = 0; i < 100 && r->state == 4; ++i) EXPECT_FALSE(Step());
+  EXPECT_EQ(r->state, SupportAttack::kStateOver);
+  EXPECT_TRUE(Step());
+}
+
 }  // namespace
