@@ -224,7 +224,7 @@ bool AiAttackSupport::StartSideAttack() {
   if (!c || !map) return false;
   AiPlayers& players = *AI_players();
   const std::int32_t side = players.Side(c);
-  const float forward = TEAM_attackedGoalLineZ(side) < 0 ? -1.0f : 1.0f;
+  const float forward = SUPPORT_forward(c);
   const Player* best = nullptr;
   float bestDepth = 0;
   for (int i = 0; i < 11; ++i) {
@@ -430,10 +430,7 @@ bool AiAttackSupport::GetRunOrder(const Player* p, COORD3* target, COORD3* look,
 bool AiAttackSupport::IsAvailable(const Player* p, bool strict) const {
   if (!p || p == AI_playerInControl()) return false;
   AiPlayers& players = *AI_players();
-  const std::int32_t side = players.Side(p);
-  const float forward = TEAM_attackedGoalLineZ(side) < 0 ? -1.0f : 1.0f;
-  if ((players.Position(p).z - TEAM_getOffsideLine(side)) * forward > 0) return false;
-  if (players.IsHumanControlled(p)) return false;
+  if (SUPPORT_isBeyondOffsideLine(p) || players.IsHumanControlled(p)) return false;
   const BALL_STATE_DEF& ball = BALL_state();
   const Player* c = ball.controller;
   if (c && players.FormationSlot(c) == 0 && ball.handHolder == c) return false;

@@ -68,7 +68,7 @@ constexpr float kHoldBehindLine = 96;
 constexpr float kHoldPull = 0.03f;
 constexpr float kApproachStep = 35;
 
-float RunForward(const Player* p) { return TEAM_attackedGoalLineZ(AI_players()->Side(p)) < 0 ? -1.0f : 1.0f; }
+float RunForward(const Player* p) { return SUPPORT_forward(p); }
 float RunSign(float x) { return x < 0 ? -1.0f : 1.0f; }
 // The player moved `ticks` of his current speed along his direction of travel.
 COORD3 RunAhead(const Player* p, float ticks) {
@@ -91,6 +91,12 @@ float SUPPORT_runSpeedForward(float d2, float beyond, float b) {
   return RunSpeedBlend(kForwardFar, kForwardNear, d2, beyond, b);
 }
 float SUPPORT_runSpeedBack(float d2, float beyond, float b) { return RunSpeedBlend(kBackFar, kBackNear, d2, beyond, b); }
+
+float SUPPORT_forward(const Player* p) { return TEAM_attackedGoalLineZ(AI_players()->Side(p)) < 0 ? -1.0f : 1.0f; }
+
+bool SUPPORT_isBeyondOffsideLine(const Player* p) {
+  return (AI_players()->Position(p).z - TEAM_getOffsideLine(AI_players()->Side(p))) * SUPPORT_forward(p) > 0;
+}
 
 void SupportAttack::Init(const Player* runner, std::int32_t runKind) {
   player = runner;
@@ -147,17 +153,11 @@ bool SupportAttack::IsSpotTaken(const COORD3& s) const {
 }
 
 void SupportAttack::ClampToOffsideLine(COORD3* t) const {
-  const std::int32_t side = AI_players()->Side(player);
-  const float line = TEAM_getOffsideLine(side);
-  const float forward = TEAM_attackedGoalLineZ(side) < 0 ? -1.0f : 1.0f;
-  if ((t->z - line) * forward > 0) t->z = line;
+  const float line = TEAM_getOffsideLine(AI_players()->Side(player));
+  if ((t->z - line) * SUPPORT_forward(player) > 0) t->z = line;
 }
 
-bool SupportAttack::BeyondOffsideLine() const {
-  const std::int32_t side = AI_players()->Side(player);
-  const float forward = TEAM_attackedGoalLineZ(side) < 0 ? -1.0f : 1.0f;
-  return (AI_players()->Position(player).z - TEAM_getOffsideLine(side)) * forward > 0;
-}
+bool SupportAttack::BeyondOffsideLine() const { return SUPPORT_isBeyondOffsideLine(player); }
 
 bool SupportAttack::DelayPassed(std::int32_t curve) {
   const float fraction = RunClamp(AI_players()->Attribute(player, 32) / 100.0f, 0, 1);
@@ -275,7 +275,7 @@ bool SupportAttackSupport::ShouldSwitchToRelease() {
   AiPlayers& players = *AI_players();
   bool fails = !s;
   if (s) {
-    const float forward = TEAM_attackedGoalLineZ(players.Side(player)) < 0 ? -1.0f : 1.0f;
+    const float forward = SUPPORT_forward(player);
     const std::int32_t lineKind = players.TargetLineKind(player), role = players.TargetLineRole(player);
     const COORD3 at = players.Position(player);
     const PolarOccupancyMap* map = AI_globalMap();

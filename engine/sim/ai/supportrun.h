@@ -17,6 +17,10 @@ struct Player;
 // the near (b = 1) table.
 float SUPPORT_runSpeedForward(float d2, float beyond, float b);
 float SUPPORT_runSpeedBack(float d2, float beyond, float b);
+// +1 when the player's side attacks +z, else -1.
+float SUPPORT_forward(const Player* p);
+// Forward of the offside line his side faces.
+bool SUPPORT_isBeyondOffsideLine(const Player* p);
 
 class SupportAttack {
  public:
