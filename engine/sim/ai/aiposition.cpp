@@ -3,6 +3,8 @@
 // support view.
 #include "engine/sim/ai/aiposition.h"
 
+#include <cstring>
+
 #include "engine/sim/ai/aisort.h"
 #include "engine/sim/ai/linepos.h"
 #include "engine/sim/ai/services/services.h"
@@ -60,6 +62,14 @@ void PosOnRearrange(std::int32_t, const void*) {
   for (int s = 0; s < 2; ++s)
     for (bool offense : {false, true})
       if (AiLinePositioning* l = AIPOS_linePositioner(s, offense)) l->rearrangeRequested = true;
+}
+// Event 84: the kick tells the attack support what was played.
+void PosOnKick(std::int32_t, const void* payload) {
+  AiPosition* a = AiPosition::Get();
+  if (!a || !a->attackSupport || !payload) return;
+  KickEventRecord k;
+  std::memcpy(&k, payload, sizeof k);
+  a->attackSupport->OnKick(k.flags);
 }
 void PosOnFreeKickSuppressed(std::int32_t, const void*) {
   for (int s = 0; s < 2; ++s)
@@ -122,6 +132,85 @@ bool AiPosition::KeeperHoldsBall() const {
   return p && b.handHolder == p && AI_players()->PositionCode(p) == 0;
 }
 
+namespace {
+// The avoidance circle: its radius per unit of the setting at a standing
+// carrier and its growth with his speed, how far ahead of him it sits.
+constexpr float kAvoidRadiusUnit = 16;
+constexpr float kAvoidRadiusBase = 0.5f, kAvoidRadiusPerSpeed = 0.05f;
+constexpr float kAvoidAttackThirdScale = 0.85f;
+constexpr float kAvoidAheadPerSpeed = 25.6f, kAvoidAheadMin = 48;
+// A target inside the circle: the runner goes at most this share of the way.
+constexpr float kAvoidInsideShare = 0.2f;
+constexpr float kAvoidMinSpeedTarget = 4.5f;
+// A runner inside the circle steps this far sideways, at least this fast.
+constexpr float kAvoidSideStep = 480;
+constexpr float kAvoidMinSpeedInside = 6;
+}  // namespace
+
+void AiPosition::AvoidBallPlayerPath(const Player* s, COORD3* target, float* speed) {
+  AiPlayerBlock* b = Block(s);
+  const Player* P = BALL_state().controller;
+  if (!b || !P || P == s || KeeperHoldsBall()) return;
+  AiPlayers& players = *AI_players();
+  const float setting = Settings::Instance().GetFloatOr("BPAVOID_RADIUS", 0);
+  const float ps = players.Speed(P);
+  float r = (kAvoidRadiusPerSpeed * ps + kAvoidRadiusBase) * kAvoidRadiusUnit * setting;
+  const COORD3 at = players.Position(s);
+  const float goalZ = TEAM_attackedGoalLineZ(players.Side(s));
+  const float third = PITCH_constants().halfLength / 3;
+  if ((goalZ < 0 ? -at.z : at.z) > third) r *= kAvoidAttackThirdScale;
+  if (r <= 0) {
+    b->avoidSide = 0;
+    return;
+  }
+  const float ahead = ps * kAvoidAheadPerSpeed > kAvoidAheadMin ? ps * kAvoidAheadPerSpeed : kAvoidAheadMin;
+  const COORD3 pp = players.Position(P);
+  const float dir = players.MoveDirection(P);
+  const COORD3 A{pp.x + ahead * MATH_sinTurns(dir), 0, pp.z + ahead * MATH_cosTurns(dir)};
+  const COORD3 from{at.x, 0, at.z}, to{target->x, 0, target->z};
+  float t1 = 0, t2 = 0;
+  bool meets;
+  if (COORD3_distanceSqXZ(&from, &to) < 1) {
+    // No way to speak of: he is either inside the circle or clear of it.
+    meets = COORD3_distanceSqXZ(&from, &A) < r * r;
+    t1 = t2 = -1;
+    if (meets) t2 = 1;
+  } else {
+    meets = AIMATH_lineCircleIntersection(&from, &to, &A, r, &t1, &t2);
+  }
+  if (!meets || t1 > 1 || t2 < 0) {
+    b->avoidSide = 0;
+    return;
+  }
+  if (t1 > 0) {
+    b->avoidSide = 0;
+    if (t2 >= 1) {
+      const float k = t1 < kAvoidInsideShare ? t1 : kAvoidInsideShare;
+      target->x = at.x + (target->x - at.x) * k;
+      target->z = at.z + (target->z - at.z) * k;
+      if (*speed < kAvoidMinSpeedTarget) *speed = kAvoidMinSpeedTarget;
+    } else {
+      COORD3 u, v;
+      if (AIMATH_circleTangentPoints(&from, &A, r, &u, &v)) {
+        const COORD3& near = COORD3_distanceSqXZ(&u, &to) <= COORD3_distanceSqXZ(&v, &to) ? u : v;
+        target->x = near.x;
+        target->z = near.z;
+      }
+    }
+    return;
+  }
+  // Inside the circle: step sideways off the carrier's line, keeping the
+  // side he chose until he is out.
+  const float ax = A.x - pp.x, az = A.z - pp.z;
+  const float len = MATH_distanceXZ(A, pp);
+  const float nx = len > 0 ? az / len : 0, nz = len > 0 ? -ax / len : 0;
+  if (b->avoidSide == 0) b->avoidSide = (at.x - A.x) * nx + (at.z - A.z) * nz > 0 ? 1 : 2;
+  const float sign = b->avoidSide == 1 ? 1.0f : -1.0f;
+  target->x = at.x + sign * nx * kAvoidSideStep;
+  target->z = at.z + sign * nz * kAvoidSideStep;
+  if (*speed < kAvoidMinSpeedInside) *speed = kAvoidMinSpeedInside;
+}
+
 void AiPosition::RefreshPlayerValues(std::int32_t side) {
   for (int i = 0; i < 11; ++i) {
     const Player* p = TEAM_listPlayer(side, i);
@@ -137,6 +226,7 @@ void AiPosition::ResetForMatch() {
   if (attackSupport) attackSupport->Init();
   EVENTBUS_register(106, kEventPayloadBytes[106], PosOnRearrange);
   EVENTBUS_register(100, kEventPayloadBytes[100], PosOnFreeKickSuppressed);
+  EVENTBUS_register(84, kEventPayloadBytes[84], PosOnKick);
   lastFoulTick = 0;
   assignmentPhase = 0;
   assignmentReady = false;
@@ -505,6 +595,20 @@ void AiPosition::OrdersForAttackingSide() {
     const COORD3* lt = pos ? pos->LineTarget(p) : nullptr;
     b.lineTarget = lt ? *lt : players.Position(p);
     b.orderKind = OrderKind(p, true);
+    if (b.supportRun == 1 && attackSupport) {
+      const bool over = attackSupport->GetRunOrder(p, &b.order.target, &b.order.look, &b.order.speed, &b.order.valid);
+      // A run that asked to be replaced by another goes on as the new one.
+      const bool replaced = attackSupport->StartRequestedRun() == p;
+      if (over && !replaced) {
+        // Over: he stops where he is.
+        b.supportRun = b.jobTicks = b.holdCounter = 0;
+        b.order.target = b.order.look = players.Position(p);
+        b.order.speed = players.Speed(p);
+        b.order.valid = true;
+      }
+      b.order.acceleration = players.Acceleration(p, players.Speed(p));
+      continue;
+    }
     ++b.jobTicks;
     KeepOnside(p, defendingOffsideLine, defendingGoalZ);
     if (ShouldChaseLooseBall(p)) {

@@ -9,6 +9,7 @@
 #include "engine/platform/util/engmath.h"
 #include "engine/sim/ai/attacksupport.h"
 #include "engine/sim/ai/linepos.h"
+#include "engine/sim/ai/supportrun.h"
 
 struct Player;
 
@@ -48,6 +49,12 @@ struct AiPlayerBlock {
   std::int32_t minJobTicks;
   std::int32_t holdLimit;
   std::int32_t holdCounter;
+  // The side a support runner keeps while he is inside the ball carrier's
+  // avoidance circle: 0 none yet, 1 or 2.
+  std::int32_t avoidSide;
+  // The support run built in place (valid while supportRun is 1).
+  SupportAttack* run;
+  alignas(8) unsigned char runStorage[kSupportRunBytes];
   float markDistance, pressDistance, viewAngle;
   float threat;
   float coverWeight, coverDistance, coverHeading;
@@ -118,6 +125,11 @@ class AiPosition {
   bool IsRunnerAhead(const Player* q);
   float TimeToReach(const Player* p, const COORD3& x);
   bool KeeperHoldsBall() const;
+  // A support runner keeps out of the ball carrier's path: the circle ahead
+  // of the carrier may move the runner's target and raise his speed. The
+  // radius scales with the "BPAVOID_RADIUS" setting (0, avoidance off, when
+  // it is missing).
+  void AvoidBallPlayerPath(const Player* s, COORD3* target, float* speed);
   // Defensive jobs: the first defender presses the ball player, a
   // defender near a loose ball in his half chases it.
   void SelectPressers();
