@@ -6,6 +6,7 @@
 #include "client/screens/lobby/bgmdialog.h"
 #include "client/screens/lobby/lobbyservices.h"
 #include "client/screens/lobby/modeteammgmt.h"
+#include "client/screens/lobby/roomteammgmt.h"
 #include "client/screens/lobby/waitingroom.h"
 #include "client/screens/login/developpane.h"
 #include "client/screens/login/exitdialog.h"
@@ -74,6 +75,7 @@ void RegisterLobbyScreens()
     RegisterLobbyMain();
     RegisterDevelopPane();
     RegisterModeTeamMgmtPanes();
+    RegisterRoomTeamMgmtPanes();
     RegisterWaitingRoom();
     SetOptionMusicPageCreator(&NewMusicPage);
     RegisterOptionScreen();
