@@ -34,7 +34,7 @@ void RoomBall(Writer& w)
 // The messages a waiting room sends.
 bool IsRoomRoadRequest(std::uint16_t id)
 {
-    static const std::uint16_t kIds[] = {15, 33, 49, 54, 57, 58, 59, 60, 61, 69, 77, 80, 83, 85, 121, 216};
+    static const std::uint16_t kIds[] = {15, 33, 49, 54, 57, 58, 59, 60, 61, 66, 68, 69, 77, 80, 83, 85, 108, 121, 216, 297};
     for (std::uint16_t k : kIds)
         if (k == id)
             return true;

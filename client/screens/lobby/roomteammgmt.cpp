@@ -606,7 +606,7 @@ void RegisterRoomTeamMgmtPanes()
         [](CPane const* p) { return dynamic_cast<TTeamMgmtPaneTemp<CWaitingRoomPane> const*>(p) != nullptr; },
         []() -> CPane* {
             auto* pane = new TTeamMgmtPaneTemp<CWaitingRoomPane>();
-            if (!pane->Create(1)) {
+            if (!pane->Create(0)) {
                 delete pane;
                 return nullptr;
             }
