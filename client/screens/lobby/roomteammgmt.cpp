@@ -22,6 +22,7 @@
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/panes/paneman.h"
 #include "platform/base/clocks.h"
+#include "platform/base/sync.h"
 #include "platform/base/threads.h"
 
 #include <algorithm>
