@@ -186,9 +186,19 @@ if [ "$walk" = login ]; then
   # With every user ready the server moves the room on (63).
   grep -q '\[testserver\] \[room\] all ready: team management (63)' "$out" || fail "the server did not send 63"
   grep -q '\[CWaitingRoomPane\] to team management (game type 0)' "$out" || fail "63 did not move the room to team management"
+  # The room's team management screen: 108 and 297 on entry; the bridge
+  # cannot build the sample room's match, so the screen tells so and
+  # leaves (54), and the leave answer (44) returns to the league play
+  # screen.
+  grep -q '\[CTeamMgmtPane\] room team management shown (lead 1)' "$out" || fail "no room team management screen"
+  grep -q '\[testserver\] \[room\] team management: message 108' "$out" || fail "no 108 from team management"
+  grep -q '\[testserver\] \[room\] team management: message 297' "$out" || fail "no 297 from team management"
+  grep -q '\[CTeamMgmtPane::OnInitialUpdate\] InitParMatch' "$out" || fail "team management did not start the bridge"
+  grep -q 'MessageBox.*상대방과 네트워크 연결이 좋지 않습니다' "$out" || fail "no bridge failure box"
+  sed -n '/\[CTeamMgmtPane\] left the room/,$p' "$out" | grep '\[CLeaguePlayPane\] shown' >/dev/null ||
+    fail "team management's leave answer (44) did not return to the league play screen"
+  grep -q '\[CTeamMgmtPane::OnPacket\] message' "$out" && fail "a team management message was not read"
   grep -q '\[testserver\] \[room\] message 54: leave; answer 44' "$out" || fail "no leave request (54)"
-  sed -n '/\[CWaitingRoomPane\] left the room/,$p' "$out" | grep '\[CLeaguePlayPane\] shown' >/dev/null ||
-    fail "the leave answer (44) did not return to the league play screen"
   grep -q '\[CWaitingRoomPane::OnPacket\] message' "$out" && fail "a room message was not read"
   # The room's requests decoded on their own with Python's struct.
   /usr/bin/python3 "$top/tools/testserver/check_roombodies.py" "$out" >"$state/roombodies.txt" 2>&1 ||

@@ -9,6 +9,7 @@
 #include "client/screens/lobby/lobbyservices.h"
 #include "client/screens/lobby/maketeam.h"
 #include "client/screens/lobby/modeteammgmt.h"
+#include "client/screens/lobby/roomteammgmt.h"
 #include "client/screens/lobby/waitingroom.h"
 #include "client/screens/login/developpane.h"
 #include "client/screens/login/exitdialog.h"
@@ -82,6 +83,7 @@ void RegisterLobbyScreens()
     RegisterLocationCode('T', &IsPaneOfClass<CTeamMgmtPane>);
     RegisterDevelopPane();
     RegisterModeTeamMgmtPanes();
+    RegisterRoomTeamMgmtPanes();
     RegisterWaitingRoom();
     SetOptionMusicPageCreator(&NewMusicPage);
     RegisterOptionScreen();

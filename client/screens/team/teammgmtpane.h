@@ -30,7 +30,8 @@ std::vector<std::uint8_t> BuildKickTakersBody(std::uint8_t gameKind, std::uint8_
 
 class CTeamMgmtPane : public CPartedPane {
 public:
-    explicit CTeamMgmtPane(std::u16string layout = kTeamMgmtLayout);
+    // Room screens give the main bar's action button its ready mode.
+    explicit CTeamMgmtPane(std::u16string layout = kTeamMgmtLayout, int actionMode = 0, int actionStyle = 0);
     ~CTeamMgmtPane() override;
     // 0 for the ordinary team management screen; the mode screens answer
     // their own.
