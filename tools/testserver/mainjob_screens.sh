@@ -7,8 +7,9 @@
 # scaled 3x, Korean and English, sparse text; once more with only its
 # near-white pixels), and the texts this script
 # names for the screen (its title and longer labels) must be in what it
-# reads (spaces aside). Short labels ("OK") are left to the pack text
-# round trip. The run must end by itself with code 0.
+# reads (spaces aside), and the texts it names with a leading '!' (those
+# of a popup closed before it) must not be. Short labels ("OK") are left
+# to the pack text round trip. The run must end by itself with code 0.
 #   mainjob_screens.sh <repository> <build folder> <shot folder>
 set -uo pipefail
 top=$1
@@ -19,36 +20,43 @@ for tool in Xvfb import convert tesseract; do
 done
 tesseract --list-langs 2>/dev/null | grep -qx kor || { echo "FAIL: Tesseract's Korean data is missing"; exit 1; }
 state=$(mktemp -d "${TMPDIR:-/tmp}/ob2screens.XXXXXX")
+# The readings' work files apart from the client's folders, which the
+# client tidies as it ends while the last screen is still being read.
+work=$(mktemp -d "${TMPDIR:-/tmp}/ob2screenread.XXXXXX")
 xpid=
 jobpid=
 cleanup() {
   [ -n "$jobpid" ] && kill -TERM -- "-$jobpid" 2>/dev/null && sleep 1 && kill -KILL -- "-$jobpid" 2>/dev/null
   [ -n "$xpid" ] && kill -TERM "$xpid" 2>/dev/null && wait "$xpid" 2>/dev/null
-  rm -rf "$state" "/dev/shm/ob2-objects-$(id -u)-screens-$$"
+  rm -rf "$state" "$work" "/dev/shm/ob2-objects-$(id -u)-screens-$$"
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; echo "--- output"; tail -n 60 "$state/out" 2>/dev/null; exit 1; }
 
 # The screens: name, the line of the walk's script before which it stands
 # (each looked for after the one before), the steps that follow the
-# screenshot in the display's walk, and the texts it must show, '|' apart.
+# screenshot in the display's walk, and the texts it must show, '|' apart
+# ('!' before a text: must not show).
 # A name with "@WxH+X+Y" has that part read once more on its own, larger
-# (a message box's small text). A name with '?' marks a screen the walk
+# (a message box's small text; the screen after it reads the box's place
+# too, so that a box still drawn would be read). A name with '?' marks a screen the walk
 # may no longer reach (the notice
 # popup that the channel move's second team-selection update raises over
 # the lobby). The room's message box is modal under a display (headless
-# runs answer it by themselves): Enter closes it.
+# runs answer it by themselves): Enter closes it. The display's walk ends
+# in the room: the team management screen after it says in a modal box
+# that the room's match cannot be built, which only the headless walk
+# answers.
 screens=(
   "account|key 13||online football manager"
   "teamnotice|key 27||감독 선택|Item shop|PC room bonus"
-  "teamselect|click options 0||감독 선택|소속리그|서울 타이거즈|박감독"
+  "teamselect|click options 0||감독 선택|소속리그|서울 타이거즈|박감독|!Item shop|!PC room bonus"
   "options|click options 1 1 2||배경음악|효과음|입력 장치|해상도"
   "lobbynotice?|key 27||Item shop|PC room bonus"
-  "lobby|click bar 4||박감독|팬들의 기대가"
+  "lobby|click bar 4||박감독|팬들의 기대가|!Item shop|!PC room bonus"
   "guide|click top 1 0 10||리그 플레이|생겼습니다"
   "roombox@340x90+342+330|sleep 3000|key 13|어웨이|서울 타이거즈|부산 웨이브스|팀으로 경기를 진행할 수|선택되었습니다"
-  "room|click bar 11||경기장|12승 4패|컴퓨터 난이도 2"
-  "leagueplay|quit||리그 플레이|상대 평가에 변동이 생겼습니다"
+  "room@340x90+342+330|click bar 12|quit|경기장|12승 4패|컴퓨터 난이도 2|!선택되었습니다"
 )
 # The pause at a mark, and how long after it the picture is taken: slides
 # and fades have ended by then.
@@ -70,8 +78,10 @@ awk -v hold="$hold_ms" -v reached="$state/reached" '
       sub(/@.*$/, "", name[i])
       print "mark shot " name[i]
       print "sleep " hold
-      if (after[i] != "") print after[i]
       print i > reached
+      # A screen followed by "quit" ends the walk under the display there.
+      if (after[i] == "quit") { print "quit"; exit }
+      if (after[i] != "") print after[i]
     }
     print
   }
@@ -110,7 +120,8 @@ while read -r k <&4; do
   crop=
   case "$name" in *@*) crop=${name#*@} name=${name%%@*} ;; esac
   shot=$(printf '%s/%02d-%s.png' "$shots" "$k" "$name")
-  until grep -qF "[InputScript] mark shot $name" "$state/out"; do
+  # The whole name: "lobby" must not take the mark of "lobbynotice".
+  until grep -qE "\[InputScript\] mark shot $name\$" "$state/out"; do
     kill -0 "$jobpid" 2>/dev/null || fail "the walk ended before the $name screen"
     sleep 0.05
   done
@@ -120,15 +131,15 @@ while read -r k <&4; do
   # (light labels on the green pitch read better without the pitch); a
   # part read on its own is contrast-stretched, which keeps the 3D
   # players' idle motion behind a box out of its text.
-  (convert "$shot" -colorspace Gray -negate -resize 300% "$state/$name-a.png" &&
-    convert "$shot" -fill black -fuzz 25% +opaque white -colorspace Gray -negate -resize 300% "$state/$name-b.png" &&
-    OMP_THREAD_LIMIT=1 tesseract "$state/$name-a.png" "$state/$name-a" -l kor+eng --psm 11 >/dev/null 2>&1 &&
-    OMP_THREAD_LIMIT=1 tesseract "$state/$name-b.png" "$state/$name-b" -l kor+eng --psm 11 >/dev/null 2>&1 &&
-    cat "$state/$name-a.txt" "$state/$name-b.txt" >"${shot%.png}.txt" &&
+  (convert "$shot" -colorspace Gray -negate -resize 300% "$work/$name-a.png" &&
+    convert "$shot" -fill black -fuzz 25% +opaque white -colorspace Gray -negate -resize 300% "$work/$name-b.png" &&
+    OMP_THREAD_LIMIT=1 tesseract "$work/$name-a.png" "$work/$name-a" -l kor+eng --psm 11 >/dev/null 2>&1 &&
+    OMP_THREAD_LIMIT=1 tesseract "$work/$name-b.png" "$work/$name-b" -l kor+eng --psm 11 >/dev/null 2>&1 &&
+    cat "$work/$name-a.txt" "$work/$name-b.txt" >"${shot%.png}.txt" &&
     if [ -n "$crop" ]; then
-      convert "$shot" -crop "$crop" +repage -colorspace Gray -resize 400% -negate -level 20%,80% "$state/$name-c.png" &&
-        OMP_THREAD_LIMIT=1 tesseract "$state/$name-c.png" "$state/$name-c" -l kor --psm 4 >/dev/null 2>&1 &&
-        cat "$state/$name-c.txt" >>"${shot%.png}.txt"
+      convert "$shot" -crop "$crop" +repage -colorspace Gray -resize 400% -negate -level 20%,80% "$work/$name-c.png" &&
+        OMP_THREAD_LIMIT=1 tesseract "$work/$name-c.png" "$work/$name-c" -l kor --psm 4 >/dev/null 2>&1 &&
+        cat "$work/$name-c.txt" >>"${shot%.png}.txt"
     fi) &
   ocr+=($!)
 done 4<"$state/reached"
@@ -156,11 +167,12 @@ while read -r k <&4; do
   read=$(printf '%s/%02d-%s.txt' "$shots" "$k" "${f[0]}")
   flat=$(tr -d ' \n' <"$read")
   for text in "${f[@]:3}"; do
+    want=${text#!}
     case "$flat" in
-      *"${text// /}"*) ;;
-      *) missing="$missing\n  ${f[0]}: \"$text\"" ;;
+      *"${want// /}"*) [ "$want" = "$text" ] || missing="$missing\n  ${f[0]}: \"$want\" still shown" ;;
+      *) [ "$want" != "$text" ] || missing="$missing\n  ${f[0]}: \"$text\"" ;;
     esac
   done
 done 4<"$state/reached"
-[ -z "$missing" ] || { printf 'FAIL: texts not read on the screens (pictures and readings in %s):%b\n' "$shots" "$missing"; exit 1; }
+[ -z "$missing" ] || { printf 'FAIL: texts not read (or read where they must not be) on the screens (pictures and readings in %s):%b\n' "$shots" "$missing"; exit 1; }
 echo "PASS: $count screens read, pictures in $shots"

@@ -37,6 +37,8 @@ box sample/next.bmp 20 18 '#2d4f86' '#9cc2ff' '>'
 box sample/pager_off.bmp 20 18 '#505050' '#808080'
 # Text fields: the frame under each edit.
 box sample/field.bmp 150 20 '#f0f0f0' '#6080b0'
+# The frame of an empty manager slot's create controls (its hint and button).
+box sample/create_frame.bmp 280 110 '#1c2433' '#406090'
 # Progress bar: its background and the tile of the bar.
 box sample/prg_bg.bmp 164 20 '#101820' '#6080b0'
 convert -size 8x12 gradient:'#80ff80'-'#208020' -type TrueColor BMP3:sample/prg_bar.bmp
