@@ -6,6 +6,7 @@
 #include "client/screens/lobby/bgmdialog.h"
 #include "client/screens/lobby/lobbyservices.h"
 #include "client/screens/lobby/modeteammgmt.h"
+#include "client/screens/lobby/multiplay.h"
 #include "client/screens/lobby/waitingroom.h"
 #include "client/screens/login/developpane.h"
 #include "client/screens/login/exitdialog.h"
@@ -75,6 +76,7 @@ void RegisterLobbyScreens()
     RegisterDevelopPane();
     RegisterModeTeamMgmtPanes();
     RegisterWaitingRoom();
+    RegisterMultiPlay();
     SetOptionMusicPageCreator(&NewMusicPage);
     RegisterOptionScreen();
 }
