@@ -161,10 +161,31 @@ IFindMatchHost& FindMatchHost()
     return g_fmHost ? *g_fmHost : fallback;
 }
 
+// ----------------------------------------------------- CSearchWaitDialog
+
+CSearchWaitDialog::CSearchWaitDialog() : TPartedInitPane(kFindMatchLayout, 2) {}
+
+int CSearchWaitDialog::OnPacket(int type, CInPacket& packet)
+{
+    const std::uint32_t body = packet.GetReadPos();
+    TPartedInitPane::OnPacket(type, packet);
+    packet.SetReadPos(body);
+    return OnWaitPacket(type, packet);
+}
+
+int CSearchWaitDialog::OnClose()
+{
+    if (!m_left) {
+        m_left = true;
+        OnLeave();
+    }
+    return TPartedInitPane::OnClose();
+}
+
 // ------------------------------------------------------ CFindMatchDialog
 
 CFindMatchDialog::CFindMatchDialog(int matchKind, bool clubLeague)
-    : TPartedInitPane(kFindMatchLayout, 2), m_kind(matchKind), m_clubLeague(clubLeague)
+    : m_kind(matchKind), m_clubLeague(clubLeague)
 {
 }
 
@@ -194,14 +215,11 @@ int CFindMatchDialog::OnInitialUpdate()
     } else {
         StartSearch();
     }
-    return TPartedInitPane::OnInitialUpdate();
+    return CSearchWaitDialog::OnInitialUpdate();
 }
 
-int CFindMatchDialog::OnPacket(int type, CInPacket& packet)
+int CFindMatchDialog::OnWaitPacket(int type, CInPacket& packet)
 {
-    const std::uint32_t body = packet.GetReadPos();
-    TPartedInitPane::OnPacket(type, packet);
-    packet.SetReadPos(body);
     if (type == 46) {
         Close();
         return 1;
@@ -221,16 +239,12 @@ int CFindMatchDialog::OnPacket(int type, CInPacket& packet)
     return 0;
 }
 
-int CFindMatchDialog::OnClose()
+void CFindMatchDialog::OnLeave()
 {
-    if (!m_closed) {
-        m_closed = true;
-        if (!m_clubLeague && m_started) {
-            IFindMatchHost& h = FindMatchHost();
-            h.Send(MakeSearchCancel(SearchKindOf(m_kind, h.ChannelKind())), 0, 0);
-        }
+    if (!m_clubLeague && m_started) {
+        IFindMatchHost& h = FindMatchHost();
+        h.Send(MakeSearchCancel(SearchKindOf(m_kind, h.ChannelKind())), 0, 0);
     }
-    return TPartedInitPane::OnClose();
 }
 
 void OpenFindMatchDialog(std::uint8_t setup, std::uint8_t roomKind, std::uint32_t helperTarget, int matchKind)
@@ -244,7 +258,7 @@ void OpenFindMatchDialog(std::uint8_t setup, std::uint8_t roomKind, std::uint32_
 
 // -------------------------------------------- CFindMatchCoopInstanceGame
 
-CFindMatchCoopInstanceGame::CFindMatchCoopInstanceGame() : TPartedInitPane(kFindMatchLayout, 2) {}
+CFindMatchCoopInstanceGame::CFindMatchCoopInstanceGame() = default;
 
 void CFindMatchCoopInstanceGame::Search(int widening)
 {
@@ -265,7 +279,7 @@ int CFindMatchCoopInstanceGame::OnInitialUpdate()
 {
     FmStatus(this, u"협동플레이 - 팀을 찾고 있습니다...");
     Search(0);
-    const int r = TPartedInitPane::OnInitialUpdate();
+    const int r = CSearchWaitDialog::OnInitialUpdate();
     if (m_host)
         SetTimer(kCoopWidenTimer, kCoopWidenMs, 0);
     else if (CPane* close = CloseButton())
@@ -281,14 +295,11 @@ void CFindMatchCoopInstanceGame::OnTimer(std::int32_t id, std::uint32_t value)
             Search(1);
         return;
     }
-    TPartedInitPane::OnTimer(id, value);
+    CSearchWaitDialog::OnTimer(id, value);
 }
 
-int CFindMatchCoopInstanceGame::OnPacket(int type, CInPacket& packet)
+int CFindMatchCoopInstanceGame::OnWaitPacket(int type, CInPacket& packet)
 {
-    const std::uint32_t body = packet.GetReadPos();
-    TPartedInitPane::OnPacket(type, packet);
-    packet.SetReadPos(body);
     if (type == 46) {
         Close();
         return 1;
@@ -300,20 +311,16 @@ int CFindMatchCoopInstanceGame::OnPacket(int type, CInPacket& packet)
     return 0;
 }
 
-int CFindMatchCoopInstanceGame::OnClose()
+void CFindMatchCoopInstanceGame::OnLeave()
 {
-    if (!m_closed) {
-        m_closed = true;
-        KillTimer(kCoopWidenTimer);
-        if (m_host)
-            FindMatchHost().Send(MakeCoopCancel(), 0, 0);
-    }
-    return TPartedInitPane::OnClose();
+    KillTimer(kCoopWidenTimer);
+    if (m_host)
+        FindMatchHost().Send(MakeCoopCancel(), 0, 0);
 }
 
 // ------------------------------------------------- CChallengeMatchDialog
 
-CChallengeMatchDialog::CChallengeMatchDialog() : TPartedInitPane(kFindMatchLayout, 2) {}
+CChallengeMatchDialog::CChallengeMatchDialog() = default;
 
 void CChallengeMatchDialog::SendChallenge(std::uint8_t what)
 {
@@ -338,7 +345,7 @@ int CChallengeMatchDialog::OnInitialUpdate()
 {
     FmStatus(this, u"상대방의 1:1대결 수락을 기다리고 있습니다...");
     SetTimer(kChallengeTimer, kChallengeMs, 0);
-    return TPartedInitPane::OnInitialUpdate();
+    return CSearchWaitDialog::OnInitialUpdate();
 }
 
 void CChallengeMatchDialog::OnTimer(std::int32_t id, std::uint32_t value)
@@ -348,14 +355,11 @@ void CChallengeMatchDialog::OnTimer(std::int32_t id, std::uint32_t value)
         Close();
         return;
     }
-    TPartedInitPane::OnTimer(id, value);
+    CSearchWaitDialog::OnTimer(id, value);
 }
 
-int CChallengeMatchDialog::OnPacket(int type, CInPacket& packet)
+int CChallengeMatchDialog::OnWaitPacket(int type, CInPacket& packet)
 {
-    const std::uint32_t body = packet.GetReadPos();
-    TPartedInitPane::OnPacket(type, packet);
-    packet.SetReadPos(body);
     if (type == 60) {
         if (packet.GetRemaining() < 2)
             return 0;
@@ -392,14 +396,10 @@ int CChallengeMatchDialog::OnPacket(int type, CInPacket& packet)
     return 0;
 }
 
-int CChallengeMatchDialog::OnClose()
+void CChallengeMatchDialog::OnLeave()
 {
-    if (!m_closed) {
-        m_closed = true;
-        KillTimer(kChallengeTimer);
-        if (!m_answered)
-            SendChallenge(0);
-        SetInvitationBusy(false);
-    }
-    return TPartedInitPane::OnClose();
+    KillTimer(kChallengeTimer);
+    if (!m_answered)
+        SendChallenge(0);
+    SetInvitationBusy(false);
 }

@@ -87,54 +87,68 @@ public:
 void SetFindMatchHost(IFindMatchHost* host);
 IFindMatchHost& FindMatchHost();
 
-class CFindMatchDialog : public TPartedInitPane<TClosePane<COBDialog>> {
+// The three dialogs' frame: the pane's own handling of a message first
+// (which drops an awaited reply), then the dialog's from the body's start;
+// the close runs the dialog's leaving step once.
+class CSearchWaitDialog : public TPartedInitPane<TClosePane<COBDialog>> {
+public:
+    CSearchWaitDialog();
+    int OnPacket(int type, CInPacket& packet) final;
+    int OnClose() final;
+
+protected:
+    virtual int OnWaitPacket(int type, CInPacket& packet) = 0;
+    virtual void OnLeave() = 0;
+
+private:
+    bool m_left = false;
+};
+
+class CFindMatchDialog : public CSearchWaitDialog {
 public:
     explicit CFindMatchDialog(int matchKind, bool clubLeague = false);
     int OnInitialUpdate() override;
-    int OnPacket(int type, CInPacket& packet) override;
-    int OnClose() override;
     bool SearchStarted() const { return m_started; }
 
 private:
+    int OnWaitPacket(int type, CInPacket& packet) override;
+    void OnLeave() override;
     void StartSearch();
     int m_kind;
     bool m_clubLeague;
     bool m_started = false;
-    bool m_closed = false;
 };
 
 // Sets the matching parameters and opens the search dialog.
 void OpenFindMatchDialog(std::uint8_t setup, std::uint8_t roomKind, std::uint32_t helperTarget, int matchKind);
 
-class CFindMatchCoopInstanceGame : public TPartedInitPane<TClosePane<COBDialog>> {
+class CFindMatchCoopInstanceGame : public CSearchWaitDialog {
 public:
     CFindMatchCoopInstanceGame();
     int OnInitialUpdate() override;
-    int OnPacket(int type, CInPacket& packet) override;
-    int OnClose() override;
     void OnTimer(std::int32_t id, std::uint32_t value) override;
 
 private:
+    int OnWaitPacket(int type, CInPacket& packet) override;
+    void OnLeave() override;
     void Search(int widening);
     bool m_host = false;
-    bool m_closed = false;
 };
 
-class CChallengeMatchDialog : public TPartedInitPane<TClosePane<COBDialog>> {
+class CChallengeMatchDialog : public CSearchWaitDialog {
 public:
     CChallengeMatchDialog();
     // Sends the challenge (31, byte 1) and sets the busy flag.
     void StartChallenge(std::uint32_t user, std::uint32_t team, std::u16string const& name);
     int OnInitialUpdate() override;
-    int OnPacket(int type, CInPacket& packet) override;
-    int OnClose() override;
     void OnTimer(std::int32_t id, std::uint32_t value) override;
     bool Answered() const { return m_answered; }
 
 private:
+    int OnWaitPacket(int type, CInPacket& packet) override;
+    void OnLeave() override;
     void SendChallenge(std::uint8_t what);
     std::uint32_t m_user = 0, m_team = 0;
     std::u16string m_name;
     bool m_answered = false;
-    bool m_closed = false;
 };

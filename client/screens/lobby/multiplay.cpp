@@ -37,19 +37,6 @@ constexpr char16_t kMpCountValue[] = u"MP3ListDefaultCnt";
 // The prize a cup dialog shows, by cup kind.
 int MpCupPrize(int kind) { return kind == 1 ? 20000 : kind == 2 ? 10000 : 0; }
 
-std::u16string MpFormatInt(std::u16string const& format, int value)
-{
-    std::u16string text = Localized(format);
-    const std::size_t at = text.find(u"%d");
-    if (at != std::u16string::npos) {
-        std::u16string digits;
-        for (char c : std::to_string(value))
-            digits += static_cast<char16_t>(c);
-        text.replace(at, 2, digits);
-    }
-    return text;
-}
-
 bool MpBox(std::u16string const& text) { return LobbyHost().ShowMessage(Localized(text), 1); }
 
 CPane* NewMultiPlay()
@@ -334,7 +321,7 @@ void CMultiPlayPane::OnRosterUpdate()
     IMultiPlayHost& h = MultiPlayHost();
     const std::uint8_t bits = MultiPlayState().rosterBits;
     if (bits & kRosterSquadReduced)
-        MpBox(MpFormatInt(u"로스터업데이트와 함께 삭제된 선수로 인해\n 선수단 숫자가 %d명입니다.\n", h.SquadSize()));
+        LobbyHost().ShowMessage(LobbyFormat(u"로스터업데이트와 함께 삭제된 선수로 인해\n 선수단 숫자가 %d명입니다.\n", h.SquadSize()), 1);
     if (bits & kRosterTeamDeleted) {
         MpBox(Localized(u"로스터업데이트와 함께 삭제된 팀입니다.\n") +
               Localized(u"다른 팀으로 리그점프 후 게임을 진행할 수 있습니다."));
