@@ -69,7 +69,7 @@
 #include "client/ui/controls/annbar.h"
 #include "client/ui/controls/closepane.h"
 #include "client/ui/notice/webctrl.h"
-#include "client/ui/controls/samplescreen.h"
+#include "client/ui/common/samplescreen.h"
 #include "client/ui/panes/screenservices.h"
 #include "client/ui/panes/cursorhost.h"
 #include "client/ui/panes/paneman.h"
@@ -571,6 +571,7 @@ public:
         }
         SetScreenServices(&m_screenServices);
         InstallUserPopupMenu();
+        RegisterLocationCode('A', &IsPaneOfClass<CAccountPane>);
         RegisterTeamSelectPane();
         RegisterLobbyScreens();
         RegisterResultScreens();

@@ -19,7 +19,7 @@ PKGS=(
   ffmpeg sox lame mpg123
   iproute2 iptables conntrack xvfb xauth x11-xkb-utils python3 xdotool x11-xserver-utils xclip
   ibus ibus-hangul
-  imagemagick libpixman-1-dev
+  imagemagick libpixman-1-dev tesseract-ocr tesseract-ocr-kor
   libgsl-dev libcgal-dev
   libsquish-dev libnvtt-bin python3-pil libeigen3-dev python3-numpy python3-scipy python3-crcmod python3-lxml libpng-dev gnuplot-nox
   sqlite3 libsqlite3-dev
@@ -28,8 +28,32 @@ PKGS=(
   stress-ng
 )
 
+# Every program a test, a benchmark, a tool or a script runs, with the package
+# that brings it. A test that runs a missing program fails with an empty
+# reference, far from the cause: setup stops first and names it.
+TOOLS=(
+  curl:curl fc-query:fontconfig
+  sox:sox ffmpeg:ffmpeg ffprobe:ffmpeg lame:lame mpg123:mpg123
+  lua5.1:lua5.1 openssl:openssl python3:python3 sqlite3:sqlite3
+  convert:imagemagick identify:imagemagick import:imagemagick
+  cjpeg:libjpeg-turbo-progs djpeg:libjpeg-turbo-progs
+  nvcompress:libnvtt-bin glslangValidator:glslang-tools hb-shape:libharfbuzz-bin
+  gnuplot:gnuplot-nox valgrind:valgrind stress-ng:stress-ng
+  ip:iproute2 iptables:iptables conntrack:conntrack
+  mariadb:mariadb-client mariadbd:mariadb-server
+  Xvfb:xvfb xvfb-run:xvfb xauth:xauth setxkbmap:x11-xkb-utils
+  xdotool:xdotool xclip:xclip glxinfo:mesa-utils ibus-daemon:ibus
+  ps:procps git:git cmake:cmake ninja:ninja-build ccache:ccache clang++:clang
+)
+for t in "${TOOLS[@]}"; do
+  PKGS+=("${t#*:}")
+done
+
 missing=()
+declare -A seen=()
 for p in "${PKGS[@]}"; do
+  [ -n "${seen[$p]:-}" ] && continue
+  seen[$p]=1
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
     missing+=("$p")
   fi
@@ -42,4 +66,14 @@ if [ "${#missing[@]}" -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   $SUDO apt-get update -qq
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+absent=()
+for t in "${TOOLS[@]}"; do
+  # Programs under sbin (mariadbd) are outside a plain user's PATH.
+  PATH=$PATH:/usr/sbin:/sbin command -v "${t%%:*}" >/dev/null || absent+=("${t%%:*} (package ${t#*:})")
+done
+if [ "${#absent[@]}" -gt 0 ]; then
+  printf 'setup: a program the tests run is missing: %s\n' "${absent[@]}" >&2
+  exit 1
 fi

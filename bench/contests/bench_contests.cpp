@@ -15,6 +15,7 @@
 #include "engine/sim/players/onpitch/tasks.h"
 #include "engine/sim/players/onpitch/testbank.h"
 #include "engine/sim/players/simfloat.h"
+#include "engine/sim/players/tackle/boundaries.h"
 #include "engine/sim/players/tackle/tackle.h"
 
 namespace {
@@ -67,5 +68,34 @@ void BM_CollisionPassAndBodyContacts(benchmark::State& state) {
   state.counters["budget_us"] = kBudgetMicroseconds;
 }
 BENCHMARK(BM_CollisionPassAndBodyContacts)->Unit(benchmark::kMicrosecond);
+
+// The boundary pass of one player against its 1 us budget: the 22 spread
+// along the goal line and into the nets at one end, where every player
+// tests the net lines, walking so that nobody is stunned out of the test.
+constexpr double kBoundaryBudgetNanoseconds = 1000;
+
+void BM_BoundaryPassPerPlayer(benchmark::State& state) {
+  BoxScene s;
+  Settings::Instance().SetInt("INVISIBLE_WALLS", 1);
+  COLLIDE_buildPitchLines();
+  const float L = PITCH_constants().halfLength;
+  std::int32_t tick = SIM_now();
+  for (auto _ : state) {
+    SIM_setNow(++tick);
+    // Put back where the last pass pushed them (a cheap store per player).
+    for (int t = 0; t < 2; ++t)
+      for (int i = 0; i < 11; ++i) {
+        Player* p = PLAYERS_player(t, i);
+        p->actor->SetPosition(COORD3{-250 + 25 * float(i) + 12 * float(t), 0, L - 40 + 8 * float(i % 5)});
+        p->actor->speed = 0;
+      }
+    for (int t = 0; t < 2; ++t)
+      for (int i = 0; i < 11; ++i) COLLIDE_playerWithPitchBoundaries(PLAYERS_player(t, i));
+  }
+  state.SetItemsProcessed(state.iterations() * 22);
+  state.counters["budget_ns_per_player"] = kBoundaryBudgetNanoseconds;
+  Settings::Instance().SetInt("INVISIBLE_WALLS", 0);
+}
+BENCHMARK(BM_BoundaryPassPerPlayer)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "engine/sim/ai/aimanager.h"
 #include "engine/sim/ai/aiposition.h"
 #include "engine/sim/ai/polarmap.h"
+#include "engine/sim/ai/possessor.h"
 #include "engine/sim/ai/scene/aiscene.h"
 #include "engine/sim/ai/tactics.h"
 #include "engine/sim/game/subsystems.h"
@@ -142,5 +143,32 @@ void BM_Positioning(benchmark::State& state) {
   Report(state, g_allocations.load() - before, kPositioningBudgetSeconds);
 }
 BENCHMARK(BM_Positioning);
+
+// One possessor update with a fresh decision every tick (the pad is free
+// again before each), against its own budget of 20 us.
+constexpr double kPossessorBudgetSeconds = 20e-6;
+
+void BM_PossessorUpdate(benchmark::State& state) {
+  AiScene& scene = *TheWorld().scene;
+  AIPadEmulater pad;
+  BallPossessorAI ai(0, nullptr, &pad);
+  Player* carrier = &scene.P(0, 9);
+  carrier->task = PTASK_DRIBBLE;
+  carrier->position = {200, 0, 600};
+  scene.GiveBall(carrier);
+  carrier->hasTouch = true;
+  const long before = g_allocations.load();
+  for (auto _ : state) {
+    scene.Advance();
+    carrier->touchTick = scene.Now() + 30;
+    carrier->touchPoint = carrier->position;
+    ai.data.chosenAction = AIBallPossessorData::kNoAction;
+    pad.Init();
+    ai.Update(carrier, nullptr);
+    benchmark::DoNotOptimize(ai.data.targetKind);
+  }
+  Report(state, g_allocations.load() - before, kPossessorBudgetSeconds);
+}
+BENCHMARK(BM_PossessorUpdate);
 
 }  // namespace

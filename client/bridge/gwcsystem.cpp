@@ -636,6 +636,16 @@ void CGWCSystem::ToggleWindowMode()
         BeginClientDrawing(1);
 }
 
+void CGWCSystem::ApplyScreenOption(int screenOption, bool feature31)
+{
+    DEVMODEW desktop {};
+    if (!EnumDisplaySettingsW(nullptr, ENUM_CURRENT_SETTINGS, &desktop))
+        desktop = {};
+    if (ScreenOptionSwitchesMode(screenOption, m_fullscreen != 0, feature31, int(desktop.dmPelsWidth),
+                                 int(desktop.dmPelsHeight)))
+        ToggleWindowMode();
+}
+
 void CGWCSystem::BeginClientDrawing(int mode)
 {
     m_clientDrawing = 1;
@@ -1007,9 +1017,25 @@ int ReadScreenOption(std::string const& folder, std::u16string const& regionCode
     return value.empty() ? 1 : WStrToInt(value.c_str());
 }
 
+namespace {
+
+// A desktop that can hold the 1024 x 768 window beside its frame: larger in
+// both directions, or with feature 31 at least that size.
+bool DesktopHoldsWindow(bool feature31, int w, int h)
+{
+    return feature31 ? (w >= 1024 && h >= 768) : (w > 1024 && h > 768);
+}
+
+} // namespace
+
 bool StartsWindowed(bool feature31, int w, int h, int screenOption)
 {
-    if (screenOption != 1)
-        return false;
-    return feature31 ? (w >= 1024 && h >= 768) : (w > 1024 && h > 768);
+    return screenOption == 1 && DesktopHoldsWindow(feature31, w, h);
+}
+
+bool ScreenOptionSwitchesMode(int screenOption, bool fullscreen, bool feature31, int w, int h)
+{
+    if (screenOption == 0)
+        return !fullscreen;
+    return fullscreen && DesktopHoldsWindow(feature31, w, h);
 }

@@ -108,6 +108,11 @@ bool InitialFullscreen(bool hostNameKnown, std::string const& hostName, std::vec
 // desktop is large enough (with feature 31 at least 1024 x 768, without it
 // larger in both directions).
 bool StartsWindowed(bool feature31, int desktopWidth, int desktopHeight, int screenOption);
+// Whether the options' screen mode (0 full screen, otherwise windowed) asks
+// the bridge to switch its window mode after log-in: full screen wanted
+// while windowed, or a window wanted while full screen on a desktop large
+// enough for one (as above).
+bool ScreenOptionSwitchesMode(int screenOption, bool fullscreen, bool feature31, int desktopWidth, int desktopHeight);
 // The option "Screen" of section "options" in the client's ini file, the
 // region folder code followed by "2.ini" in `folder`; 1 when the file or
 // the key is missing.
@@ -238,6 +243,9 @@ public:
     bool GetDisplayModes(std::vector<GWC::DakDisplayMode>& out, int* current = nullptr);
     bool SelectDisplayMode(int index);
     void ToggleWindowMode();
+    // Switches the window mode when the options' screen mode asks for it
+    // (ScreenOptionSwitchesMode with the primary monitor's size).
+    void ApplyScreenOption(int screenOption, bool feature31);
     // The engine's controller assignment; null before the engine started.
     GWC::IDakInputAssigner* InputAssigner() const { return m_inputAssigner; }
     // The client's own drawing over the engine's display (dialog mode):

@@ -304,6 +304,30 @@ TEST(BridgeUsers, PresenceCountAndChatMacros)
     EXPECT_STREQ(m.users[5].chatMacros[0], "");
 }
 
+TEST(WindowMode, TheLogInSwitchesAsTheScreenOptionAsks)
+{
+    struct {
+        const char* what;
+        int option;
+        bool fullscreen, feature31;
+        int w, h;
+        bool switches;
+    } const cases[] = {
+        {"full screen wanted, windowed", 0, false, false, 800, 600, true},
+        {"full screen wanted and had", 0, true, false, 1920, 1080, false},
+        {"a window wanted, full screen, large desktop", 1, true, false, 1025, 769, true},
+        {"a window wanted, full screen, 1024 wide", 1, true, false, 1024, 1080, false},
+        {"a window wanted, full screen, 768 high", 1, true, false, 1920, 768, false},
+        {"feature 31: exactly 1024 x 768 holds it", 1, true, true, 1024, 768, true},
+        {"feature 31: 1023 wide", 1, true, true, 1023, 768, false},
+        {"feature 31: 767 high", 1, true, true, 1024, 767, false},
+        {"any non-zero value asks for a window", 2, true, false, 1920, 1080, true},
+        {"a window wanted and had", 1, false, false, 1920, 1080, false},
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(ScreenOptionSwitchesMode(c.option, c.fullscreen, c.feature31, c.w, c.h), c.switches) << c.what;
+}
+
 TEST(WindowMode, StartAndDevelopmentMachines)
 {
     struct {

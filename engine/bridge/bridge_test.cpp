@@ -8,6 +8,7 @@
 #include "engine/main/framestats.h"
 #include "engine/main/gameloop.h"
 #include "engine/main/startup.h"
+#include "engine/platform/notice/noticeboard.h"
 #include "engine/platform/settings/fileloader.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/settings/settings_testing.h"
@@ -19,6 +20,8 @@
 #include "platform/library/library.h"
 #include "platform/msgbox/msgbox.h"
 #include "platform/paths/paths.h"
+#include "platform/testing/hostilepaths.h"
+#include "platform/testing/scopedenv.h"
 #include "platform/window/monitors.h"
 #include "engine/platform/shell/displaymodes.h"
 #include "engine/platform/shell/cursor.h"
@@ -670,13 +673,52 @@ TEST_F(EngineHost, ViewerLendsThreeViews)
     EXPECT_FALSE(viewer->RenderAll());
 }
 
-TEST(RecordPaths, OnlyTerminatedPathsWithoutParentSteps)
+TEST(RecordPaths, OnlyTerminatedPathsInsideTheRecordFolders)
 {
-    EXPECT_TRUE(GWC::IsSafeRecordPath("Movie/20240101.rep", 256));
-    EXPECT_FALSE(GWC::IsSafeRecordPath("Movie\\..\\..\\x", 256));
-    EXPECT_FALSE(GWC::IsSafeRecordPath("", 256));
+    const std::string base = CreateTemporaryFolder("ob2_recordpaths_");
+    ASSERT_FALSE(base.empty());
+    const std::string program = base + "/program", user = base + "/user", other = base + "/other";
+    for (std::string const& folder : {program, user, other}) {
+        std::filesystem::create_directories(folder);
+        MakeHostilePathRoot(folder);
+    }
+    const auto inside = [&](std::string const& path) {
+        return GWC::IsRecordPathInside(path.c_str(), path.size() + 1, program, user);
+    };
+    for (const HostilePathCase& c : HostilePathCases()) {
+        const std::string path = platform::Utf16ToUtf8(c.path);
+        const bool safe = c.resolved != nullptr;
+        if (path.find('\0') != std::string::npos)
+            continue; // a C string ends at its NUL: the field's own tests below
+        EXPECT_EQ(inside(path), safe) << c.name << ": relative to the program's folder";
+        if (path.empty() || path[0] == '/' || path[0] == '\\')
+            continue;
+        EXPECT_EQ(inside(program + "/" + path), safe) << c.name << ": below the program's folder";
+        EXPECT_EQ(inside(user + "/" + path), safe) << c.name << ": below the user's data folder";
+        EXPECT_FALSE(inside(other + "/" + path)) << c.name << ": below another folder";
+    }
+    EXPECT_FALSE(inside(user)) << "the folder itself";
+    EXPECT_FALSE(inside(user + "x/Data/A.txt")) << "a folder whose name begins with the root's";
+    EXPECT_TRUE(inside(program + "//Data\\A.txt"));
+    EXPECT_FALSE(GWC::IsRecordPathInside("Data/A.txt", 11, "", user)) << "no program folder";
+
+    // The field must hold its terminator.
     char unterminated[4] = {'a', 'b', 'c', 'd'};
-    EXPECT_FALSE(GWC::IsSafeRecordPath(unterminated, sizeof unterminated));
+    EXPECT_FALSE(GWC::IsRecordPathInside(unterminated, sizeof unterminated, program, user));
+    EXPECT_FALSE(GWC::IsRecordPathInside(nullptr, 4, program, user));
+
+    // The record's own folders: the working folder and the user's data folder.
+    {
+        ScopedEnv data("OB2_USER_DATA_DIR", user);
+        EXPECT_TRUE(GWC::IsSafeRecordPath("Movie/20240101.rep", 256));
+        EXPECT_FALSE(GWC::IsSafeRecordPath("Movie\\..\\..\\x", 256));
+        EXPECT_FALSE(GWC::IsSafeRecordPath("", 256));
+        EXPECT_TRUE(GWC::IsSafeRecordPath((user + "/replay/20240101.rep").c_str(), 256));
+        EXPECT_FALSE(GWC::IsSafeRecordPath((user + "/out/hostname").c_str(), 256));
+        EXPECT_FALSE(GWC::IsSafeRecordPath((other + "/Data/A.txt").c_str(), 256));
+        EXPECT_FALSE(GWC::IsSafeRecordPath("/etc/hostname", 256));
+    }
+    std::filesystem::remove_all(base);
 }
 
 } // namespace
@@ -785,35 +827,40 @@ TEST(PeerPort, SettingThenPortFileOnce)
     }
 }
 
-// Timed and standing messages, the notice's 9 s and the pause answer's peer.
+// Timed and standing messages, the boxed notice, the two-line notice's 9 s
+// (on the engine's notice board) and the pause answer's peer.
 TEST(MatchHud, TimedStandingNoticeAndPauseAnswer)
 {
     GWC::DakMatchFactory& match = GWC::DakMatchFactory::Instance();
     match.ResetForTesting();
+    // The board on a clock that stands still.
+    NoticeBoard& board = NoticeBoard::Get();
+    board.SetClock([]() -> std::uint32_t { return 1000; });
     match.SetHudMessage(nullptr, 1000, 1);
-    EXPECT_EQ(match.Hud().Due(0), nullptr);
+    EXPECT_EQ(board.CurrentA(), nullptr);
     match.SetHudMessage("standing", -1, 2);
     match.SetHudMessage("timed", 3000, 5);
-    GWC::HudMessageBoard const& hud = match.Hud();
-    EXPECT_EQ(hud.timed.text, "timed");
-    EXPECT_EQ(hud.timed.durationMs, 3000);
-    EXPECT_EQ(hud.timed.style, 5);
-    EXPECT_TRUE(hud.timed.icon);
-    EXPECT_EQ(hud.standing.text, "standing");
-    EXPECT_EQ(hud.standing.style, 2);
-    EXPECT_FALSE(hud.standing.icon);
-    const std::uint32_t t0 = hud.timed.start;
-    ASSERT_NE(hud.Due(t0 + 2999), nullptr);
-    EXPECT_EQ(hud.Due(t0 + 2999)->text, "timed");
-    ASSERT_NE(hud.Due(t0 + 3000), nullptr);
-    EXPECT_EQ(hud.Due(t0 + 3000)->text, "standing");
+    const NoticeSlot* a = board.CurrentA();
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(std::u16string(a->first.c_str()), u"timed");
+    EXPECT_EQ(a->duration, 3000);
+    EXPECT_EQ(a->extra, 5);
+    EXPECT_EQ(a->image, 1);
+
+    // The boxed notice refuses a second one while it shows.
+    EXPECT_TRUE(match.ShowBoxMessage("box", 1000));
+    EXPECT_FALSE(match.ShowBoxMessage("again", 1000));
+    ASSERT_NE(board.CurrentC(), nullptr);
+    EXPECT_EQ(std::u16string(board.CurrentC()->first.c_str()), u"box");
 
     match.ShowNotice("first", nullptr);
-    EXPECT_EQ(hud.noticeFirst, "");
+    EXPECT_EQ(board.CurrentD(), nullptr);
     match.ShowNotice("first", "second");
-    EXPECT_EQ(hud.noticeFirst, "first");
-    EXPECT_EQ(hud.noticeSecond, "second");
-    EXPECT_EQ(hud.noticeMs, 9000);
+    const NoticeSlot* d = board.CurrentD();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(std::u16string(d->first.c_str()), u"first");
+    EXPECT_EQ(std::u16string(d->second.c_str()), u"second");
+    EXPECT_EQ(d->duration, 9000);
 
     // Without a record the local user is index 0: peers above it move down.
     EXPECT_EQ(match.AnswerPausePrompt(1, 0), 0);
@@ -822,4 +869,6 @@ TEST(MatchHud, TimedStandingNoticeAndPauseAnswer)
     EXPECT_EQ(match.PauseAnswer(), 2);
     EXPECT_EQ(match.PausePeer(), 2);
     match.ResetForTesting();
+    EXPECT_EQ(board.CurrentD(), nullptr) << "a reset empties the board";
+    board.SetClock(nullptr);
 }

@@ -11,11 +11,17 @@
 #include "engine/main/matchhost.h"
 #include "engine/main/matchstep.h"
 #include "engine/main/startup.h"
+#include "engine/platform/data/shellpaths.h"
+#include "engine/platform/notice/noticeboard.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/shell/displaymodes.h"
 #include "engine/platform/shell/shell.h"
 #include "platform/base/clocks.h"
+#include "platform/base/paths.h"
+#include "platform/base/utf.h"
+#include "platform/paths/paths.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -23,12 +29,6 @@
 
 namespace GWC {
 namespace {
-
-std::uint32_t NowMs()
-{
-    using namespace std::chrono;
-    return std::uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
 
 bool Terminated(char const* field, std::size_t capacity)
 {
@@ -101,9 +101,44 @@ void ApplyMatchTeams(Tarn::CParMatch& m)
 
 } // namespace
 
+bool IsRecordPathInside(char const* path, std::size_t capacity, std::string const& programFolder,
+                        std::string const& userFolder)
+{
+    if (!path || !Terminated(path, capacity) || !*path)
+        return false;
+    std::string p(path);
+    std::replace(p.begin(), p.end(), '\\', '/');
+    std::string resolved;
+    if (p[0] != '/')
+        return !programFolder.empty() && platform::ResolveInside(programFolder, platform::Utf8ToUtf16(p), resolved);
+    // An absolute path names a file below one of the two folders, spelled
+    // as given or as the folder's real path.
+    namespace fs = std::filesystem;
+    for (std::string const* folder : {&programFolder, &userFolder}) {
+        if (folder->empty())
+            continue;
+        std::error_code ec;
+        const fs::path real = fs::weakly_canonical(fs::absolute(*folder, ec), ec);
+        for (std::string prefix : {fs::absolute(*folder, ec).lexically_normal().string(), real.string()}) {
+            while (prefix.size() > 1 && prefix.back() == '/')
+                prefix.pop_back();
+            if (prefix.empty() || p.size() <= prefix.size() + 1 || p.compare(0, prefix.size(), prefix) != 0 ||
+                p[prefix.size()] != '/')
+                continue;
+            const std::size_t rest = p.find_first_not_of('/', prefix.size());
+            return rest != std::string::npos &&
+                   platform::ResolveInside(*folder, platform::Utf8ToUtf16(p.substr(rest)), resolved);
+        }
+    }
+    return false;
+}
+
 bool IsSafeRecordPath(char const* path, std::size_t capacity)
 {
-    return path && Terminated(path, capacity) && *path && !MAIN_pathClimbs(path);
+    // The program's folder is where the engine starts (its working folder).
+    const char* install = SHELL_installDirectory();
+    const std::string program = install[0] ? platform::NativePathUtf8(install) : std::string(".");
+    return IsRecordPathInside(path, capacity, program, platform::Utf16ToUtf8(GetUserDataFolder()));
 }
 
 DakMatchFactory& DakMatchFactory::Instance()
@@ -263,15 +298,6 @@ void DakMatchFactory::PostChatMessage(char const* text, std::int32_t colour)
     m_chatColour = colour;
 }
 
-HudMessage const* HudMessageBoard::Due(std::uint32_t now) const
-{
-    const bool timedDue = !timed.text.empty() &&
-                          (timed.durationMs == -1 || std::int64_t(now - timed.start) < std::int64_t(timed.durationMs));
-    if (timedDue)
-        return &timed;
-    return standing.text.empty() ? nullptr : &standing;
-}
-
 std::int32_t ReadPeerPort(Settings& settings, bool& portIniRead)
 {
     if (!settings.Exists("PORT") && !portIniRead) {
@@ -281,39 +307,28 @@ std::int32_t ReadPeerPort(Settings& settings, bool& portIniRead)
     return settings.Exists("PORT") ? settings.GetInt("PORT") : -1;
 }
 
+// The client's texts go to the engine's notice board, which the HUD reads;
+// each is read up to its bound even when the client left it unterminated.
 void DakMatchFactory::SetHudMessage(char const* text, std::int32_t durationMs, std::int32_t style)
 {
     if (!text)
         return;
-    HudMessage& m = durationMs == -1 ? m_hud.standing : m_hud.timed;
-    m.text.assign(text, strnlen(text, 1023));
-    m.durationMs = durationMs;
-    m.start = NowMs();
-    m.style = style;
-    m.icon = durationMs != -1;
+    const std::string t(text, strnlen(text, 1023));
+    NoticeBoard::Get().SetMessage(t.c_str(), durationMs, style);
 }
 
 bool DakMatchFactory::ShowBoxMessage(char const* text, std::int32_t durationMs)
 {
-    const std::uint32_t now = NowMs();
-    // The HUD clears the mark once the duration has passed.
-    if (m_hud.boxShowing && std::int64_t(now - m_hud.box.start) < std::int64_t(m_hud.box.durationMs))
-        return false;
-    m_hud.box.text = text ? std::string(text, strnlen(text, 1023)) : std::string();
-    m_hud.box.durationMs = durationMs > 0 ? durationMs : 0;
-    m_hud.box.start = now;
-    m_hud.boxShowing = true;
-    return true;
+    const std::string t = text ? std::string(text, strnlen(text, 1023)) : std::string();
+    return NoticeBoard::Get().SetNotice(t.c_str(), durationMs > 0 ? durationMs : 0);
 }
 
 void DakMatchFactory::ShowNotice(char const* first, char const* second)
 {
     if (!first || !second)
         return;
-    m_hud.noticeFirst.assign(first, strnlen(first, 255));
-    m_hud.noticeSecond.assign(second, strnlen(second, 255));
-    m_hud.noticeMs = kNoticeMs;
-    m_hud.noticeStart = NowMs();
+    const std::string a(first, strnlen(first, 255)), b(second, strnlen(second, 255));
+    NoticeBoard::Get().SetTwoLine(a.c_str(), b.c_str());
 }
 
 std::int32_t DakMatchFactory::AnswerPausePrompt(std::int32_t answer, std::int32_t peer)
@@ -402,7 +417,7 @@ void DakMatchFactory::ResetForTesting()
     m_state = 0;
     m_endRequest = 0;
     m_endReason = 0;
-    m_hud = HudMessageBoard {};
+    NoticeBoard::Get().Clear();
     m_chatLine.clear();
     m_pauseAnswer = 0;
     m_pausePeer = -1;

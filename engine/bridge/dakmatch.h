@@ -10,33 +10,6 @@ class Settings;
 
 namespace GWC {
 
-// One message of the HUD's message board.
-struct HudMessage {
-    std::string text;
-    std::int32_t durationMs = 0;  // -1: no time limit
-    std::uint32_t start = 0;      // milliseconds of the engine's clock
-    std::int32_t style = 0;
-    bool icon = false;
-};
-
-// What the client put on the match's heads-up display; the HUD draws from
-// it. The timed message is drawn while due, else the standing one.
-struct HudMessageBoard {
-    HudMessage timed;
-    HudMessage standing;
-    HudMessage box;  // the boxed message; `icon` unused
-    bool boxShowing = false;
-    std::string noticeFirst, noticeSecond;
-    std::int32_t noticeMs = 0;
-    std::uint32_t noticeStart = 0;
-
-    // The message to draw at `now`; null when there is none.
-    HudMessage const* Due(std::uint32_t now) const;
-};
-
-// The notice's two texts stay this long.
-constexpr std::int32_t kNoticeMs = 9000;
-
 // The peers' port: the setting "PORT"; when it is missing and "port.ini"
 // has not been read yet (`portIniRead`), the file is read into the store
 // once and the key looked up again. -1 when there is none.
@@ -74,7 +47,6 @@ public:
     // Engine side.
     Tarn::CParMatch* Current() const { return m_record; }
     std::int32_t State() const { return m_state; }
-    HudMessageBoard const& Hud() const { return m_hud; }
     // The last pause answer and the peer it addresses in the session's list.
     std::int32_t PauseAnswer() const { return m_pauseAnswer; }
     std::int32_t PausePeer() const { return m_pausePeer; }
@@ -97,7 +69,6 @@ private:
     bool m_skipRecordCheck = false;
     std::atomic<std::int32_t> m_endRequest {0};
     std::int32_t m_endReason = 0;
-    HudMessageBoard m_hud;
     std::string m_chatLine;
     std::int32_t m_chatColour = 0;
     bool m_portIniRead = false;
@@ -105,8 +76,15 @@ private:
     std::int32_t m_pausePeer = -1;
 };
 
-// A path from a match record that the engine may read or write: relative,
-// or absolute, without ".." components and not empty.
+// A path from a match record that the engine may read or write: terminated
+// within its field and inside one of the record's folders, the program's
+// folder (relative paths and absolute ones below it) or the user's data
+// folder (absolute ones below it), as platform::ResolveInside accepts it
+// there: no "..", no drive or share, no link leading out.
 bool IsSafeRecordPath(char const* path, std::size_t capacity);
+// The same check against the given folders; relative paths are taken in the
+// first.
+bool IsRecordPathInside(char const* path, std::size_t capacity, std::string const& programFolder,
+                        std::string const& userFolder);
 
 } // namespace GWC

@@ -7,7 +7,9 @@
 #include <cstring>
 
 #include "engine/interface/parmatch.h"
+#include "engine/main/feinput.h"
 #include "engine/main/inputmarshaller.h"
+#include "engine/main/tutorialhost.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/shell/shell.h"
 #include "engine/platform/sys/timer.h"
@@ -70,7 +72,12 @@ TimingConfig MAIN_readTimingConfig() {
   return c;
 }
 
-void MAIN_setMatchRecord(Tarn::CParMatch* record) { g_record = record; }
+// A match record in the loop: the tutorial reads its device slot and the
+// loop's counters through the engine's host.
+void MAIN_setMatchRecord(Tarn::CParMatch* record) {
+  g_record = record;
+  TUTORIAL_setHost(record ? &MAIN_tutorialHost() : nullptr);
+}
 Tarn::CParMatch* MAIN_matchRecord() { return g_record; }
 
 FRAMESTATS_Record MAIN_readFrameRecord(const Tarn::CParMatch& record, int index) {
@@ -291,7 +298,10 @@ void GameLoop::MovieFrame() {
       InputStep();
       --pollBalance;
       TickInput();
-      if (ui.ReplayScreenShown()) ui.FrontEndTick(marshaller.availableTicks);
+      if (ui.ReplayScreenShown()) {
+        if (marshaller.availableTicks > 0) FEINPUT_routeFrame();
+        ui.FrontEndTick(marshaller.availableTicks);
+      }
       InputEndStep();
       tickTimer_->due = MasterTimer_time() + 1.0f / float(config.simFreq);
     }

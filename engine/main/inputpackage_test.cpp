@@ -221,9 +221,13 @@ TEST(input_package, StoresAnswerByTickAndEndTick) {
     EXPECT_EQ(p->Tick(), c.tick);
     if (c.tick >= c.end) {
       EXPECT_EQ(p->tickWord & kMadeUpFlag, kMadeUpFlag);
-      EXPECT_EQ(p->records[4].state.type, kStatePad);
-      EXPECT_EQ(p->records[4].user, 1);
-      EXPECT_EQ(p->records[4].slot, 4);
+      // Copies: the packed record's fields may sit off their alignment.
+      const auto type = p->records[4].state.type;
+      const auto user = p->records[4].user;
+      const auto slot = p->records[4].slot;
+      EXPECT_EQ(type, kStatePad);
+      EXPECT_EQ(user, 1);
+      EXPECT_EQ(slot, 4);
     } else {
       EXPECT_EQ(p->tickWord >> 24, 0x02u);
     }

@@ -107,6 +107,10 @@ TEST_F(LoadingTest, BarAppearsAboveTwoPercentAndIsCutNotSqueezed) {
   EXPECT_EQ(one[0].y, 716);
   EXPECT_EQ(one[0].w, 200);
   EXPECT_EQ(one[0].h, 16);  // the bar's height less one
+  // Exactly 2 % is not above the threshold: still the frame alone.
+  std::vector<Call> two = RefreshAt(2);
+  ASSERT_EQ(two.size(), 1u) << "the bar at exactly 2 %";
+  EXPECT_EQ(two[0].image, 0);
   std::vector<Call> three = RefreshAt(3);
   ASSERT_EQ(three.size(), 2u);
   EXPECT_EQ(three[1].image, 1);

@@ -1,6 +1,8 @@
 // The installed subsystem interfaces and their stand-ins.
 #include "engine/main/services.h"
 
+#include "engine/sim/practice/tutorial.h"
+
 namespace {
 
 MAIN_LoopServices g_standIns;
@@ -22,6 +24,8 @@ Slot<MAIN_GameDatabase> g_database;
 Slot<MAIN_InputFrame> g_input;
 
 }  // namespace
+
+void MAIN_MatchFlow::TutorialSkip() { ::TutorialSkip(); }
 
 void MAIN_setLoopServices(MAIN_LoopServices* services) {
   g_peer.Set(services);

@@ -60,8 +60,8 @@ class MAIN_MatchFlow {
   virtual void ApplyQuickTactic(std::int32_t /*side*/, std::int32_t /*slot*/) {}
   // An event to the match's event bus, with one argument or none (-1).
   virtual void SendEvent(std::int32_t /*event*/, std::int32_t /*argument*/) {}
-  // The tutorial's skip request.
-  virtual void TutorialSkip() {}
+  // The tutorial's skip request (the tutorial's own by default).
+  virtual void TutorialSkip();
   // Forces the match's scores (soak runs).
   virtual void ForceScores(std::int32_t /*home*/, std::int32_t /*away*/) {}
   // The team a demo follows; negative when none.

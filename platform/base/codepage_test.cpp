@@ -1,5 +1,8 @@
 #include "platform/base/codepage.h"
 #include "platform/base/lasterror.h"
+#include "platform/base/utf.h"
+
+#include <iconv.h>
 
 #include <gtest/gtest.h>
 
@@ -234,4 +237,47 @@ TEST(CodePages, ConcurrentConversions)
     for (auto& t : threads)
         t.join();
     EXPECT_EQ(failures, std::vector<int>(4, 0));
+}
+
+// Where UTF-8 stops being well-formed, against glibc's decoder: every two-
+// byte sequence, and three- and four-byte ones over every second byte with
+// continuation bytes at and past their edges.
+TEST(Utf8, FirstIllFormedByteAgreesWithIconv)
+{
+    iconv_t cd = iconv_open("UTF-16LE", "UTF-8");
+    ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
+    auto glibcTakes = [&](std::string const& s) {
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        std::string in = s;
+        char out[32];
+        char* ip = in.data();
+        char* op = out;
+        size_t il = in.size(), ol = sizeof out;
+        return iconv(cd, &ip, &il, &op, &ol) != static_cast<size_t>(-1) && il == 0;
+    };
+    std::vector<std::string> cases;
+    for (int a = 0; a < 256; ++a)
+        for (int b = 0; b < 256; ++b)
+            cases.push_back({static_cast<char>(a), static_cast<char>(b)});
+    for (int a = 0xE0; a <= 0xF7; ++a)
+        for (int b = 0; b < 256; ++b)
+            for (int c : {0x7F, 0x80, 0xBF, 0xC0}) {
+                std::string s {static_cast<char>(a), static_cast<char>(b), static_cast<char>(c)};
+                if (a >= 0xF0)
+                    s += '\x80';
+                cases.push_back(s);
+            }
+    int bad = 0;
+    for (std::string const& s : cases) {
+        const bool ours = platform::FirstIllFormedUtf8(s) == std::string_view::npos;
+        if (ours != glibcTakes(s) && ++bad < 5)
+            ADD_FAILURE() << "bytes " << std::hex << (static_cast<unsigned>(static_cast<unsigned char>(s[0]))) << " "
+                          << static_cast<unsigned>(static_cast<unsigned char>(s[1])) << " (" << s.size() << ")";
+    }
+    EXPECT_EQ(bad, 0);
+    iconv_close(cd);
+    // The offset is the bad sequence's first byte.
+    EXPECT_EQ(platform::FirstIllFormedUtf8("ab\xEA\xB0\x80" "c\xEA\xB0"), 6u);
+    EXPECT_EQ(platform::FirstIllFormedUtf8("\xC0\x80"), 0u);
+    EXPECT_EQ(platform::FirstIllFormedUtf8(""), std::string_view::npos);
 }

@@ -84,34 +84,12 @@ TEST(Paths, PathsFromDataStayInsideTheirRoot)
     char pattern[] = "/tmp/ob2-inside-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const std::string root = pattern;
-    fs::create_directories(root + "/Data");
-    std::ofstream(root + "/Data/A.txt") << "x";
-    fs::create_directory_symlink("/etc", root + "/out");
-    fs::create_directory_symlink(root + "/Data", root + "/in");
-    fs::create_symlink("../../../../etc/hostname", root + "/Data/host");
-    struct Case {
-        const char* name;
-        std::u16string path;
-        const char* resolved;  // below root; null: refused
-    } cases[] = {
-        {"plain", u"data\\a.txt", "/Data/A.txt"},
-        {"new file", u"Data/new.txt", "/Data/new.txt"},
-        {"dot", u".\\data\\a.txt", "/./Data/A.txt"},
-        {"link inside", u"in\\A.txt", "/in/A.txt"},
-        {"link out", u"out\\hostname", nullptr},
-        {"file link out", u"data\\host", nullptr},
-        {"nul", std::u16string(u"data\0/../x", 10), nullptr},
-    };
-    for (const Case& c : cases) {
+    MakeHostilePathRoot(root);
+    for (const HostilePathCase& c : HostilePathCases()) {
         std::string out = "untouched";
         const bool ok = platform::ResolveInside(root, c.path, out);
         EXPECT_EQ(ok, c.resolved != nullptr) << c.name;
         EXPECT_EQ(out, c.resolved ? root + c.resolved : std::string()) << c.name;
-    }
-    for (const HostilePath& h : HostilePaths()) {
-        std::string out = "untouched";
-        EXPECT_FALSE(platform::ResolveInside(root, h.path, out)) << h.name;
-        EXPECT_EQ(out, std::string()) << h.name;
     }
     std::string out;
     EXPECT_FALSE(platform::ResolveInside(root + "/none", u"a.txt", out)) << "a root that does not exist";

@@ -10,5 +10,9 @@ namespace platform {
 
 std::string Utf16ToUtf8(std::u16string_view text);
 std::u16string Utf8ToUtf16(std::string_view text);
+// Where text stops being well-formed UTF-8 (no overlong forms, surrogates
+// or code points past U+10FFFF): the offset of the first byte of the bad
+// sequence, std::string_view::npos when it is well-formed throughout.
+size_t FirstIllFormedUtf8(std::string_view text);
 
 }  // namespace platform

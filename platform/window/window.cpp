@@ -462,8 +462,17 @@ BOOL PaintWindowPixels(HWND w, std::uint32_t const* pixels, int width, int heigh
     if (!w->sdl)
         return TRUE;
     SDL_Surface* target = SDL_GetWindowSurface(w->sdl);
-    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(pixels), width, height, 32,
-                                                          width * 4, SDL_PIXELFORMAT_ARGB8888);
+    // The frame replaces what the window showed: no blending. A window of
+    // 32-bit pixels without alpha (the usual X visual) takes the frame's
+    // pixels as they are, so that the scaling is SDL's plain stretch and
+    // not its per-pixel conversion.
+    Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+    if (target && target->format->format == SDL_PIXELFORMAT_RGB888)
+        format = SDL_PIXELFORMAT_RGB888;
+    SDL_Surface* src =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(pixels), width, height, 32, width * 4, format);
+    if (src)
+        SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
     bool ok = target && src && SDL_BlitScaled(src, nullptr, target, nullptr) == 0 && SDL_UpdateWindowSurface(w->sdl) == 0;
     if (src)
         SDL_FreeSurface(src);

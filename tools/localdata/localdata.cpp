@@ -29,6 +29,16 @@ std::vector<std::string> Lines(std::string const& text)
     return out;
 }
 
+// The files hold UTF-16: text that is not UTF-8 would reach the screen as
+// replacement characters.
+bool WellFormed(std::string const& line, int n, std::string& error)
+{
+    if (platform::FirstIllFormedUtf8(line) == std::string::npos)
+        return true;
+    error = "line " + std::to_string(n) + ": not UTF-8 text";
+    return false;
+}
+
 bool Skipped(std::string const& line) { return line.empty() || line[0] == '#'; }
 
 std::vector<std::string> Split(std::string const& s, char by)
@@ -77,6 +87,8 @@ bool BuildStringTable(std::string const& text, std::vector<unsigned char>& out, 
     int n = 0;
     for (std::string const& line : Lines(text)) {
         ++n;
+        if (!WellFormed(line, n, error))
+            return false;
         if (Skipped(line))
             continue;
         const std::size_t bar = line.find('|');
@@ -101,6 +113,8 @@ bool BuildRegionInfo(std::string const& text, std::vector<unsigned char>& out, s
     int n = 0;
     for (std::string const& line : Lines(text)) {
         ++n;
+        if (!WellFormed(line, n, error))
+            return false;
         if (Skipped(line))
             continue;
         const std::vector<std::string> f = Split(line, '|');

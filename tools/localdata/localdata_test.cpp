@@ -59,6 +59,39 @@ TEST(SampleLocalData, EnglishEditionShowsTheLostConnectionTextInEnglish)
     fs::remove_all(data);
 }
 
+// Every pair of the source, read back from the built table, is the
+// source's text (line breaks from "\n").
+TEST(SampleLocalData, EveryStringOfTheSourceReadsBackFromTheTable)
+{
+    const std::vector<unsigned char> bytes = ReadFile(OB2_SAMPLE_STRING_TABLE);
+    ASSERT_FALSE(bytes.empty());
+    delete CStringTable::Published();
+    ASSERT_TRUE(CStringTable::GetInstance()->LoadBytes(bytes.data(), bytes.size()));
+    std::ifstream in(OB2_SAMPLE_STRINGS_SOURCE, std::ios::binary);
+    std::string line;
+    int pairs = 0;
+    auto unescape = [](std::string s) {
+        for (size_t at; (at = s.find("\\n")) != std::string::npos;)
+            s.replace(at, 2, "\n");
+        return platform::Utf8ToUtf16(s);
+    };
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty() || line[0] == '#')
+            continue;
+        const size_t bar = line.find('|');
+        ASSERT_NE(bar, std::string::npos) << line;
+        const std::u16string from = unescape(line.substr(0, bar));
+        EXPECT_EQ(platform::Utf16ToUtf8(S(CStringTable::GetInstance()->Translate(
+                      ZXString<char16_t>(from.c_str(), static_cast<int>(from.size()))))),
+                  platform::Utf16ToUtf8(unescape(line.substr(bar + 1))));
+        ++pairs;
+    }
+    EXPECT_EQ(static_cast<std::uint32_t>(pairs), CStringTable::GetInstance()->GetPairCount());
+    delete CStringTable::Published();
+}
+
 TEST(SampleLocalData, RegionInformationHoldsTheSampleCities)
 {
     const std::vector<unsigned char> bytes = ReadFile(OB2_SAMPLE_REGION_INFO);
@@ -86,6 +119,9 @@ TEST(SampleLocalData, ConverterRefusesMalformedLines)
         {true, "# comment\n\n가|A\r\n", true},
         {true, "no separator\n", false},
         {true, "\xEF\xBB\xBF가|A|B\n", true},
+        // "가" in the Korean code page, not UTF-8.
+        {true, "\xB0\xA1|A\n", false},
+        {false, "1|R|P|\xB0\xA1\n", false},
         {false, "1|R|P|C\n", true},
         {false, "1|R|P\n", false},
         {false, "x|R|P|C\n", false},

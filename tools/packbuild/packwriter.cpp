@@ -4,6 +4,7 @@
 #include "client/core/framework/crypto/scrambler.h"
 #include "client/core/framework/zfilter.h"
 #include "platform/base/utf.h"
+#include "platform/base/utf_codec.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -117,14 +118,91 @@ bool BmpToImageEntry(std::string const& bmp, std::string& out, std::string& erro
     return true;
 }
 
-int BuildPacksFromFolder(std::string const& sourceFolder, std::string const& outFolder, int version,
-                         std::string& error)
+namespace {
+
+bool EndsWith(std::u16string const& s, std::u16string_view tail)
 {
-    return BuildPacksFromFolders({sourceFolder}, outFolder, version, error);
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+bool IsAscii(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<std::uint8_t>(c) < 0x80; });
+}
+
+} // namespace
+
+PackTextForm PackTextFormOf(std::u16string const& path)
+{
+    // The guide's script is read only as UTF-8 after the mark.
+    if (path == u"lua\\reference.lua")
+        return PackTextForm::Utf8Mark;
+    for (std::u16string_view ext : {u".xml", u".db", u".txt", u".lua", u".ini", u".htm", u".html", u".csv"})
+        if (EndsWith(path, ext))
+            return PackTextForm::Marked;
+    return PackTextForm::Bytes;
+}
+
+bool StoreTextEntry(std::string const& source, PackTextForm form, std::string& out, std::string& error)
+{
+    if (form == PackTextForm::Bytes) {
+        out = source;
+        return true;
+    }
+    std::string_view text(source);
+    if (text.substr(0, 2) == "\xFF\xFE") {
+        if (form != PackTextForm::Marked) {
+            error = "UTF-16 text, and its reader takes only UTF-8 with the mark";
+            return false;
+        }
+        if (text.size() % 2 != 0) {
+            error = "UTF-16LE text of an odd number of bytes";
+            return false;
+        }
+        std::u16string units;
+        for (size_t i = 2; i < text.size(); i += 2)
+            units += static_cast<char16_t>(static_cast<std::uint8_t>(text[i]) | static_cast<std::uint8_t>(text[i + 1]) << 8);
+        std::string back;
+        bool invalid = false;
+        platform::EncodeUtf8(units, back, &invalid);
+        if (invalid) {
+            error = "UTF-16LE text with a lone surrogate";
+            return false;
+        }
+        out = source;
+        return true;
+    }
+    if (text.substr(0, 2) == "\xFE\xFF") {
+        error = "UTF-16 big-endian text, which no reader takes: store it as UTF-8 or UTF-16LE";
+        return false;
+    }
+    const bool marked = text.substr(0, 3) == "\xEF\xBB\xBF";
+    if (marked)
+        text.remove_prefix(3);
+    if (const size_t bad = platform::FirstIllFormedUtf8(text); bad != std::string_view::npos) {
+        error = "not UTF-8 text (byte " + std::to_string(bad + (marked ? 3 : 0)) +
+                "): text sources are UTF-8, or UTF-16LE with its mark";
+        return false;
+    }
+    // Plain ASCII reads the same in every code page; anything else would
+    // be read in the nation's code page without the mark.
+    if (form == PackTextForm::Marked && !marked && IsAscii(text)) {
+        out = source;
+        return true;
+    }
+    out = "\xEF\xBB\xBF";
+    out.append(text);
+    return true;
+}
+
+int BuildPacksFromFolder(std::string const& sourceFolder, std::string const& outFolder, int version,
+                         std::string& error, PackTextStorage texts)
+{
+    return BuildPacksFromFolders({sourceFolder}, outFolder, version, error, texts);
 }
 
 int BuildPacksFromFolders(std::vector<std::string> const& sourceFolders, std::string const& outFolder, int version,
-                          std::string& error)
+                          std::string& error, PackTextStorage texts)
 {
     std::error_code ec;
     std::map<unsigned, std::vector<PackSource>> packs;
@@ -180,6 +258,13 @@ int BuildPacksFromFolders(std::vector<std::string> const& sourceFolders, std::st
                 path.resize(path.size() - 4);
                 lower = ZXStringW(path.data(), static_cast<int>(path.size()));
             }
+        } else if (texts == PackTextStorage::kAsTheirReadersTake) {
+            std::string stored;
+            if (!StoreTextEntry(data, PackTextFormOf(path), stored, error)) {
+                error = f.string() + ": " + error;
+                return -1;
+            }
+            data = std::move(stored);
         }
         // Checked under the entry's final name ("x.tga.bmp" and "x.tga" are one).
         if (!seen.insert(path).second) {
@@ -239,6 +324,13 @@ int BuildLanguagePacksFromFolder(std::string const& sourceFolder, std::string co
     for (auto const& f : files) {
         std::ifstream in(f, std::ios::binary);
         std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // Packs hold UTF-16: a source that is not UTF-8 would lose its text.
+        const bool marked = data.compare(0, 3, "\xEF\xBB\xBF") == 0;
+        if (const size_t bad = platform::FirstIllFormedUtf8(std::string_view(data).substr(marked ? 3 : 0));
+            bad != std::string_view::npos) {
+            error = f.string() + ": not UTF-8 text (byte " + std::to_string(bad + (marked ? 3 : 0)) + ")";
+            return -1;
+        }
         const fs::path out = fs::path(outFolder) / (f.stem().string() + ".pak");
         std::ofstream o(out, std::ios::binary);
         o << BuildLanguagePack(data);

@@ -13,16 +13,41 @@ struct PackSource {
 // One pack file's bytes holding the given entries, in their order.
 std::string BuildPackFile(std::vector<PackSource> const& entries, int version);
 
+// How the client reads an entry's text, and so how it is stored.
+enum class PackTextForm {
+    Bytes,       // not text: stored as it stands
+    Marked,      // the pack's text reader: UTF-16LE after its mark, UTF-8
+                 // after its mark, else the nation's code page
+    Utf8Mark,    // a reader that takes only UTF-8 after the mark
+};
+
+// The form the reader of the entry at this path (lower case, backslashes)
+// takes.
+PackTextForm PackTextFormOf(std::u16string const& entryPath);
+
+// A text source (UTF-8, a leading mark optional; or UTF-16LE after its
+// mark) in the form its reader takes: a UTF-16LE source is kept, ASCII
+// text stands as it is where the reader takes the code page (it reads the
+// same in every one), any other UTF-8 text gets the UTF-8 mark. False
+// with a message for a source that is not well-formed UTF-8 or UTF-16LE,
+// or whose form the reader does not take.
+bool StoreTextEntry(std::string const& source, PackTextForm form, std::string& out, std::string& error);
+
 // Every regular file below sourceFolder becomes an entry (its relative path
-// in lower case with backslashes); writes OBD?????.pak files into
+// in lower case with backslashes), text entries stored as StoreTextEntry
+// makes them; writes OBD?????.pak files into
 // outFolder. Returns the number of packs written, -1 on an error (message
 // in error).
+// Tests of the client's readers that need an entry's bytes exactly as
+// they wrote them (a text without its mark, in a code page) pass
+// kPackTextsAsGiven.
+enum class PackTextStorage { kAsTheirReadersTake, kPackTextsAsGiven };
 int BuildPacksFromFolder(std::string const& sourceFolder, std::string const& outFolder, int version,
-                         std::string& error);
+                         std::string& error, PackTextStorage texts = PackTextStorage::kAsTheirReadersTake);
 // The same over several folders, as one tree; a name two of them hold is
 // refused.
 int BuildPacksFromFolders(std::vector<std::string> const& sourceFolders, std::string const& outFolder, int version,
-                          std::string& error);
+                          std::string& error, PackTextStorage texts = PackTextStorage::kAsTheirReadersTake);
 
 // A language pack's bytes from its UTF-8 source text (a byte-order mark is
 // dropped): UTF-16LE, scrambled with the language-file seed.

@@ -68,8 +68,26 @@ def decode(id_, data):
         out = dict(zip(("kind", "flag"), b.take("<BB")))
     elif id_ == 57:
         out = {"zero": b.take("<I")}
-    elif id_ in (54, 69):
+    elif id_ in (54, 69, 108, 297):
         out = {}
+    elif id_ == 68:
+        out = dict(zip(("kind", "apply", "sub"), b.take("<BBB")))
+        if out["sub"] != 4:
+            fail(f"68 with sub-code {out['sub']}, the walk sends only the takers (4)")
+        out.update(zip(("captain", "left", "right", "free", "penalty"), b.take("<IIIII")))
+        pairs = []
+        while True:
+            marker = b.take("<I")
+            if marker == 0:
+                break
+            pairs.append((marker, b.take("<I")))
+            if len(pairs) > 22:
+                fail("68/4 carries more than 22 marker pairs")
+        out["pairs"] = pairs
+    elif id_ == 66:
+        out = {"one": b.take("<B")}
+        if out["one"] != 1:
+            fail(f"66 carries {out['one']}, not 1")
     elif id_ == 15:
         out = {"flag": b.take("<B")}
     elif id_ == 33:
@@ -106,7 +124,7 @@ def main(path):
         print(id_, fields)
     # A room that is no world tour room asks for no blessings (216), and
     # the walk opens no menu, invitation or seat move.
-    stray = sorted(set(ids) - {77, 58, 59, 83, 80, 57, 54, 69})
+    stray = sorted(set(ids) - {77, 58, 59, 83, 80, 57, 54, 69, 68, 66, 108, 297})
     if stray:
         fail(f"messages {stray} went out, which the walk never sends")
     nets = [f for i, f in seen if i == 77]
@@ -132,6 +150,17 @@ def main(path):
     types = [f["type"] for i, f in seen if i == 83]
     if types != [0]:
         fail(f"game types {types}, wanted one 83 with game type 0")
+    # Team management: 108 and 297 on entry, then the ready as takers (68,
+    # apply 0: a room screen), 77 and 58, and 66 {1} once both sides came.
+    if 297 in ids:
+        at = ids.index(297)
+        tail = [i for i in ids[at:] if i in (68, 77, 58)][:3]
+        if tail and tail != [68, 77, 58]:
+            fail(f"team management's ready went out as {tail}, wanted 68, 77, 58")
+        if any(f["apply"] != 0 for i, f in seen if i == 68):
+            fail("a room screen's 68 applies at once")
+        if ids.count(66) > 1 or 108 not in ids[:at]:
+            fail(f"team management's 108 is missing or 66 went out twice: {ids}")
     if ids.count(54) != 1 or ids[-1] != 54:
         fail(f"the leave (54) is not the room's last request: {ids}")
     print(f"check_roombodies: {len(seen)} bodies decoded")

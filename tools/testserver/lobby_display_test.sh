@@ -34,7 +34,7 @@ display=:$(head -n1 "$state/displayfd")
 [ "$display" != ":" ] || fail "Xvfb did not start"
 
 # The main job's walk up to the lobby, which then stays up.
-awk '/^wait log \[CMainPane\] lobby entered$/ {p = 1} {print} p && /^key 27$/ {exit}' "$top/data/sample/input/login.txt" >"$state/login.txt"
+awk '{print} /^wait log \[CMainPane\] lobby entered$/ {exit}' "$top/data/sample/input/login.txt" >"$state/login.txt"
 printf 'sleep 20000\nquit\n' >>"$state/login.txt"
 : >"$state/out"
 env -u WAYLAND_DISPLAY DISPLAY="$display" OB2_INPUT_SCRIPT="$state/login.txt" \

@@ -461,7 +461,8 @@ ShopCatalogue AccountCatalogue(const Account& a)
 
 Bytes CatalogueSection(const Account& a) { return WriteShopCatalogue(AccountCatalogue(a)); }
 
-OutMessage BuildLoginReply(const Account& a, const LoginSwitches& s, std::vector<std::size_t>* sections)
+OutMessage BuildLoginReply(const Account& a, const LoginSwitches& s, std::vector<std::size_t>* sections,
+                           std::uint32_t clientCatalogueCrc)
 {
     Writer w;
     w.U16(3);  // the message id
@@ -513,10 +514,13 @@ OutMessage BuildLoginReply(const Account& a, const LoginSwitches& s, std::vector
     mark();
     w.U8(a.bridgeFlag);
     mark();
-    w.U8(0);  // the catalogue follows in the message
+    const Bytes catalogue = CatalogueSection(a);
+    const bool current = clientCatalogueCrc != 0 && clientCatalogueCrc == ShopSectionCrc(catalogue);
+    w.U8(current ? 1 : 0);  // 1: the client's copy is current; 0: the catalogue follows
     OutMessage m;
     m.payload = w.bytes();
-    m.AppendCompressed(CatalogueSection(a));
+    if (!current)
+        m.AppendCompressed(catalogue);
     Writer rest;
     rest.U32(static_cast<std::uint32_t>(a.promotions.size()));
     for (const PromotionEvent& p : a.promotions) {
@@ -571,7 +575,10 @@ std::vector<Answer> AnswerLoginRoad(const Account& a, const LoginRoadOptions& o,
             break;
         }
         std::vector<std::size_t> sections;
-        OutMessage reply = BuildLoginReply(a, SwitchesOfNation(o.nation), &sections);
+        OutMessage reply = BuildLoginReply(a, SwitchesOfNation(o.nation), &sections, q->catalogueCrc);
+        log(q->catalogueCrc != 0 && q->catalogueCrc == ShopSectionCrc(CatalogueSection(a))
+                ? "[login] the client's catalogue is current"
+                : "[login] the catalogue is sent");
         if (o.fault == LoginFault::CutAt && o.cutAt < sections.size()) {
             const std::size_t at = sections[o.cutAt];
             reply.payload.resize(at);

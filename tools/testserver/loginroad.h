@@ -164,8 +164,11 @@ struct LoginSwitches {
 LoginSwitches SwitchesOfNation(int nation);
 
 // Reply 3 for the account; `sections` receives the payload offset at which
-// each section starts (after the result byte), in the reply's order.
-OutMessage BuildLoginReply(const Account& a, const LoginSwitches& s, std::vector<std::size_t>* sections = nullptr);
+// each section starts (after the result byte), in the reply's order. When
+// the client's catalogue CRC (message 3) is the account catalogue's, the
+// catalogue flag tells it to use its own copy and no catalogue follows.
+OutMessage BuildLoginReply(const Account& a, const LoginSwitches& s, std::vector<std::size_t>* sections = nullptr,
+                           std::uint32_t clientCatalogueCrc = 0);
 // The options record of the login replies (the gift and the user item
 // section are above).
 void PutOptions(Writer& w, const Account::Options& o);

@@ -70,6 +70,8 @@ grep -q 'BE: back end ready' "$out" || fail "the engine's back end"
 grep -q 'BE: controller configuration .*input_user.ini, 2 sections' "$out" || fail "the controller configuration"
 grep -q 'BE: 7 of 7 data files loaded, motion archive open' "$out" || fail "the engine's data files"
 grep -q 'BE: Going to FE!' "$out" || fail "no hand-over to the client"
+# The engine's audio on the sample audio archive and its tuning.
+grep -q '^Audio: mixing at 44100 Hz, 2 channels, heap 1048576 bytes$' "$out" || fail "the engine's audio line"
 grep -q '\[RenderFrame\] first frame' "$out" || fail "no first frame"
 # The sample's intro movie plays before the first screen fades in.
 grep -q 'Intro movie "logoTL.mpg": 640x480, 25 frames' "$out" || fail "the intro movie did not play"
@@ -107,6 +109,11 @@ if [ "$walk" = login ]; then
     fail "the client did not connect to the channel port"
   grep -q '\[testserver\] channel road: re-login token accepted' "$out" || fail "message 5's token"
   grep -q '\[CTeamSelectPane\] notice popup closed' "$out" || fail "the notice popup was not closed"
+  # The channel move comes back to team selection while it is still the
+  # main screen: no second arrival, so 89 goes out once (the channel road
+  # logs every message it gets) and one notice popup is posted.
+  [ "$(grep -c '\[testserver\] message 89 ' "$out")" = 1 ] || fail "message 89 was not sent exactly once"
+  [ "$(grep -c '\[CTeamSelectPane\] notice popup posted' "$out")" = 1 ] || fail "not exactly one notice popup"
   grep -q '\[CChannelMigration\] re-login result 0' "$out" || fail "the client did not read re-login result 0"
   grep -q '\[testserver\] channel road: lobby entry (message 11) sent' "$out" || fail "no message 11 from the server"
   # The sample account's first manager has team 20 in its league context:
@@ -179,9 +186,19 @@ if [ "$walk" = login ]; then
   # With every user ready the server moves the room on (63).
   grep -q '\[testserver\] \[room\] all ready: team management (63)' "$out" || fail "the server did not send 63"
   grep -q '\[CWaitingRoomPane\] to team management (game type 0)' "$out" || fail "63 did not move the room to team management"
+  # The room's team management screen: 108 and 297 on entry; the bridge
+  # cannot build the sample room's match, so the screen tells so and
+  # leaves (54), and the leave answer (44) returns to the league play
+  # screen.
+  grep -q '\[CTeamMgmtPane\] room team management shown (lead 1)' "$out" || fail "no room team management screen"
+  grep -q '\[testserver\] \[room\] team management: message 108' "$out" || fail "no 108 from team management"
+  grep -q '\[testserver\] \[room\] team management: message 297' "$out" || fail "no 297 from team management"
+  grep -q '\[CTeamMgmtPane::OnInitialUpdate\] InitParMatch' "$out" || fail "team management did not start the bridge"
+  grep -q 'MessageBox.*상대방과 네트워크 연결이 좋지 않습니다' "$out" || fail "no bridge failure box"
+  sed -n '/\[CTeamMgmtPane\] left the room/,$p' "$out" | grep '\[CLeaguePlayPane\] shown' >/dev/null ||
+    fail "team management's leave answer (44) did not return to the league play screen"
+  grep -q '\[CTeamMgmtPane::OnPacket\] message' "$out" && fail "a team management message was not read"
   grep -q '\[testserver\] \[room\] message 54: leave; answer 44' "$out" || fail "no leave request (54)"
-  sed -n '/\[CWaitingRoomPane\] left the room/,$p' "$out" | grep '\[CLeaguePlayPane\] shown' >/dev/null ||
-    fail "the leave answer (44) did not return to the league play screen"
   grep -q '\[CWaitingRoomPane::OnPacket\] message' "$out" && fail "a room message was not read"
   # The play-mode menu's multi-play entry: the lobby's entry reaches the
   # server (296, and 178 once per process) and the playlist is built.
@@ -210,6 +227,18 @@ if [ "$walk" = login ]; then
     ps -eo pid,sid,args | awk -v s="$sid" '$2 == s'
     fail "processes of the session outlived run.sh"
   fi
+  # ---- The same walk under a display, looked at (mainjob_screens.sh): a
+  # screenshot of each screen it reaches, kept with the test's artefacts
+  # (OB2_SHOT_DIR, else the build folder's test-artefacts), each read with
+  # Tesseract for the texts named there. ----
+  shots=${OB2_SHOT_DIR:-$build/test-artefacts}/mainjob-screens
+  if ! "$top/tools/testserver/mainjob_screens.sh" "$top" "$build" "$shots" >"$state/screens.txt" 2>&1; then
+    cat "$state/screens.txt"
+    echo "FAIL: the walk's screens under a display"
+    exit 1
+  fi
+  cat "$state/screens.txt"
+  # ---- end of the walk under a display ----
   echo "PASS"
   exit 0
 fi

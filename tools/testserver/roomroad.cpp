@@ -34,7 +34,7 @@ void RoomBall(Writer& w)
 // The messages a waiting room sends.
 bool IsRoomRoadRequest(std::uint16_t id)
 {
-    static const std::uint16_t kIds[] = {15, 33, 49, 54, 57, 58, 59, 60, 61, 69, 77, 80, 83, 85, 121, 216};
+    static const std::uint16_t kIds[] = {15, 33, 49, 54, 57, 58, 59, 60, 61, 66, 68, 69, 77, 80, 83, 85, 108, 121, 216, 297};
     for (std::uint16_t k : kIds)
         if (k == id)
             return true;
@@ -200,12 +200,38 @@ OutMessage MakeBallList()
 
 OutMessage MakeLeaveAnswer() { return OutMessage::Make(44); }
 
+OutMessage MakeKickTakersReply(std::uint32_t usn, const KickTakers& t)
+{
+    Writer w;
+    w.U8(4).U32(usn).U32(t.captain).U32(t.leftCorner).U32(t.rightCorner).U32(t.freeKick).U32(t.penalty);
+    for (auto const& [marker, target] : t.markers)
+        w.U32(marker).U32(target);
+    w.U32(0);
+    return OutMessage::Make(64, w.bytes());
+}
+
+OutMessage MakeStartPreparation() { return OutMessage::Make(65); }
+
+OutMessage MakeSideTeamData(std::uint32_t usn, std::uint32_t teamId, const std::vector<DeckPlayer>& players)
+{
+    Writer w;
+    w.U32(usn).U32(0);
+    ProfileFields profile;
+    profile.teamId = teamId;
+    PutRoomUserTeam(w, profile, players, {});
+    return OutMessage::Make(66, w.bytes());
+}
+
+OutMessage MakeMatchCancelled() { return OutMessage::Make(54); }
+
 Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string localName, std::uint32_t localTeam)
 {
     struct State {
         std::mutex lock;
         int guideOpenings = 0;
         bool seated = false;
+        // Moved on to team management (63 sent), and the sides uploaded.
+        bool teamManagement = false;
     };
     auto state = std::make_shared<State>();
     RoomUser host {5, kSampleHostUser, 5002, 78, 21, u"이감독", 7, 3};
@@ -267,10 +293,19 @@ Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string 
             if (auto q = ReadReadyRequest(m.fields)) {
                 log("[room] message 58: ready " + std::to_string(q->ready) + ", team " + std::to_string(q->teamId) +
                     " of league " + std::to_string(q->league));
-                if (state->seated) {
+                if (state->seated && state->teamManagement) {
+                    // In team management both sides ready: the start
+                    // preparation (65) follows the user's state.
+                    out.push_back({MakeUserState(local, q->ready != 0)});
+                    if (q->ready) {
+                        out.push_back({MakeStartPreparation()});
+                        log("[room] team management: all ready, start preparation (65)");
+                    }
+                } else if (state->seated) {
                     out.push_back({MakeUserState(local, q->ready != 0)});
                     // Both users ready: the room goes on to team management.
                     if (q->ready) {
+                        state->teamManagement = true;
                         out.push_back({MakeLeaveRoom(1, u"")});
                         log("[room] all ready: team management (63)");
                     }
@@ -279,9 +314,54 @@ Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string 
                 log("[room] message 58: malformed");
             }
             break;
+        case 108:
+        case 297:
+            log("[room] team management: message " + std::to_string(m.id) + (m.fields.empty() ? "" : " (malformed)"));
+            break;
+        case 68:
+            if (auto t = state->teamManagement ? ReadKickTakers(m.fields) : std::nullopt) {
+                log("[room] message 68/4: captain " + std::to_string(t->captain) + ", " +
+                    std::to_string(t->markers.size()) + " markers; 64/4 to the room");
+                out.push_back({MakeKickTakersReply(local.usn, *t)});
+            } else {
+                log("[room] message 68: not read");
+            }
+            break;
+        case 65:
+            if (state->teamManagement) {
+                log("[room] team upload (65): " + std::to_string(m.fields.size()) + " bytes; 66 for both sides");
+                // The local user's and the host's teams as the room holds them.
+                std::vector<DeckPlayer> mine(3), theirs(3);
+                const std::uint32_t mineIds[3] = {1043, 1044, 1045}, theirIds[3] = {1044, 1045, 1043};
+                const std::uint16_t codes[3] = {0, 12, 32};
+                for (int i = 0; i < 3; ++i) {
+                    mine[i].id = mineIds[i];
+                    theirs[i].id = theirIds[i];
+                    for (int k = 0; k < 4; ++k)
+                        mine[i].positions[k] = theirs[i].positions[k] = codes[i];
+                }
+                out.push_back({MakeSideTeamData(local.usn, local.teamId, mine)});
+                out.push_back({MakeSideTeamData(host.usn, host.teamId, theirs)});
+            }
+            break;
+        case 66: {
+            Reader r(m.fields);
+            std::uint8_t one = 0;
+            if (state->teamManagement && r.U8(one) && one == 1 && r.AtEnd()) {
+                // No peers to connect here: the match is called off and
+                // the room goes on.
+                state->teamManagement = false;
+                log("[room] message 66 {1}: both sides received; match cancelled (54)");
+                out.push_back({MakeMatchCancelled()});
+            } else {
+                log("[room] message 66: malformed");
+            }
+            break;
+        }
         case 54:
             if (m.fields.empty() && state->seated) {
                 state->seated = false;
+                state->teamManagement = false;
                 log("[room] message 54: leave; answer 44");
                 out.push_back({MakeLeaveAnswer()});
             } else {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/testserver/gamebodies.h"
+#include "tools/testserver/systemmessages.h"
 #include "tools/testserver/testserver.h"
 #include "tools/testserver/wire.h"
 
@@ -73,6 +75,17 @@ OutMessage MakeSideTeamUpdate(std::uint8_t teamIndex, std::uint32_t teamId, std:
 OutMessage MakeBallList();
 // 44: the leave answer.
 OutMessage MakeLeaveAnswer();
+
+// Team management (68 sub-code 4 is read by ReadKickTakers).
+// 64 sub-code 4, the room-authoritative answer to every room user.
+OutMessage MakeKickTakersReply(std::uint32_t usn, const KickTakers& t);
+// 65: the start preparation (no body).
+OutMessage MakeStartPreparation();
+// 66: u32 user serial, u32 0, the user's team record with the players at
+// their set-0 codes.
+OutMessage MakeSideTeamData(std::uint32_t usn, std::uint32_t teamId, const std::vector<DeckPlayer>& players);
+// 54: the match is cancelled (this server has no peers to connect).
+OutMessage MakeMatchCancelled();
 
 struct RoomRoadState;
 // Seats the user in the sample room once the guide was opened a second

@@ -144,6 +144,14 @@ std::uint32_t ShopCatalogueCrc(const std::uint8_t* p, std::size_t n)
     return crc;
 }
 
+std::uint32_t ShopSectionCrc(const Bytes& plainCatalogue)
+{
+    OutMessage section;
+    section.AppendCompressed(plainCatalogue);
+    const Bytes body = BuildBody(section);
+    return ShopCatalogueCrc(body.data(), body.size());
+}
+
 OutMessage MakeSafetyLockMessage(std::uint8_t kind, std::uint8_t result, const SafetyLockState& s, const Bytes& tail)
 {
     Writer w;

@@ -61,9 +61,13 @@ Bytes WriteShopCatalogue(const ShopCatalogue& c);
 OutMessage MakeShopCatalogueMessage(const ShopCatalogue& c, std::uint8_t flag);
 // A catalogue of `products` products with a few of every other block.
 ShopCatalogue MakeSampleShopCatalogue(std::uint32_t products);
-// The catalogue CRC: CRC-32, polynomial 0x04C11DB7, most significant bit
-// first, initial value 0, no final inversion, over the packed bytes.
+// CRC-32, polynomial 0x04C11DB7, most significant bit first, initial value
+// 0, no final inversion.
 std::uint32_t ShopCatalogueCrc(const std::uint8_t* p, std::size_t n);
+// The catalogue CRC a client holds for the catalogue's plain blocks: the
+// CRC above over the section as it keeps it, the compressed-section table
+// of its one section and the packed bytes.
+std::uint32_t ShopSectionCrc(const Bytes& plainCatalogue);
 
 // Message 180's state record.
 struct SafetyLockState {

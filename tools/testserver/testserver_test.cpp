@@ -158,6 +158,33 @@ TEST(LoginRoad, PythonInflatesTheCatalogueSection)
     std::filesystem::remove_all(dir);
 }
 
+// A client whose catalogue CRC is the account catalogue's is told to use
+// its copy: flag 1 and no section; any other CRC gets the catalogue.
+TEST(LoginRoad, ACurrentCatalogueIsNotSentAgain)
+{
+    std::string error;
+    auto account = ob2test::LoadAccount(std::string(std::getenv("OB2_SOURCE_DIR")) + "/data/sample/server/account.xml",
+                                        error);
+    ASSERT_TRUE(account) << error;
+    const ob2test::Bytes plain = ob2test::CatalogueSection(*account);
+    const std::uint32_t current = ob2test::ShopSectionCrc(plain);
+    const ob2test::OutMessage sent = ob2test::BuildLoginReply(*account, ob2test::SwitchesOfNation(0), nullptr, 0);
+    ASSERT_EQ(sent.sections.size(), 1u);
+    const ob2test::Bytes packed(sent.payload.begin() + sent.sections[0].at,
+                                sent.payload.begin() + sent.sections[0].at + sent.sections[0].packed);
+    const std::uint32_t packedOnly = ob2test::ShopCatalogueCrc(packed.data(), packed.size());
+    for (std::uint32_t other : {0u, packedOnly, current ^ 1u}) {
+        const ob2test::OutMessage m = ob2test::BuildLoginReply(*account, ob2test::SwitchesOfNation(0), nullptr, other);
+        EXPECT_EQ(m.sections.size(), 1u) << other;
+        EXPECT_EQ(m.payload, sent.payload) << other;
+    }
+    const ob2test::OutMessage m = ob2test::BuildLoginReply(*account, ob2test::SwitchesOfNation(0), nullptr, current);
+    EXPECT_TRUE(m.sections.empty());
+    ASSERT_LT(std::size_t(sent.sections[0].at), m.payload.size());
+    EXPECT_EQ(m.payload[sent.sections[0].at - 1], 1) << "the flag before where the catalogue was";
+    EXPECT_EQ(m.payload.size(), sent.payload.size() - sent.sections[0].packed);
+}
+
 // The sample account's item codes are the catalogue's: every gift and item
 // names an accessory of the catalogue, and every manager a team and league
 // of the sample world.

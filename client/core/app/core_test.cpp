@@ -232,17 +232,18 @@ TEST(Nation, CodesFromTheFileAndTheLanguageToken)
         char const* file;
         std::vector<std::u16string> args;
         int nation;
+        UINT ansi;
     } cases[] = {
-        {"korea", {u"c"}, 0},
-        {"china", {u"c"}, 1},
-        {"japan", {u"c"}, 3},
-        {"central", {u"c", u"p", u"x", u"THAILAND"}, 5},
-        {"central", {u"c", u"p", u"x", u"vietnam"}, 6},
-        {"central", {u"c", u"p", u"x", u"Indonesia"}, 7},
-        {"central", {u"c", u"p", u"x", u"english"}, 4},
-        {"central", {u"c"}, 4},
-        {"atlantis", {u"c"}, -1},
-        {nullptr, {u"c"}, -1},
+        {"korea", {u"c"}, 0, 949},
+        {"china", {u"c"}, 1, 936},
+        {"japan", {u"c"}, 3, 932},
+        {"central", {u"c", u"p", u"x", u"THAILAND"}, 5, 874},
+        {"central", {u"c", u"p", u"x", u"vietnam"}, 6, 1258},
+        {"central", {u"c", u"p", u"x", u"Indonesia"}, 7, 1252},
+        {"central", {u"c", u"p", u"x", u"english"}, 4, 1252},
+        {"central", {u"c"}, 4, 1252},
+        {"atlantis", {u"c"}, -1, 949},
+        {nullptr, {u"c"}, -1, 949},
     };
     for (auto const& c : cases) {
         TestProgramFolder t("nation");
@@ -251,8 +252,11 @@ TEST(Nation, CodesFromTheFileAndTheLanguageToken)
         else
             t.Region("DAK", {{"cfg/nationality.xml", "<broken"}});
         SetProcessArguments(c.args);
+        platform::SetAnsiCodePage(949);
         EXPECT_EQ(GetNationCode(), c.nation) << (c.file ? c.file : "broken");
         EXPECT_EQ(GetRegionFolderCode(c.nation).size(), c.nation == -1 ? 0u : 3u);
+        // The edition's code page, as iconv names it.
+        EXPECT_EQ(GetACP(), c.ansi) << (c.file ? c.file : "broken");
     }
     SetProcessArguments(std::vector<std::u16string> {});
 }

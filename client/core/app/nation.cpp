@@ -3,6 +3,7 @@
 #include "client/core/app/pack.h"
 #include "client/core/framework/zxml.h"
 #include "client/core/framework/zexception.h"
+#include "platform/base/codepage.h"
 #include "platform/base/lasterror.h"
 #include "platform/cmdline/cmdline.h"
 #include "platform/paths/paths.h"
@@ -45,7 +46,24 @@ int GetNationCode()
         std::u16string lang = Lower(GetCommandLineArg(3));
         g_nation = lang == u"thailand" ? 5 : lang == u"vietnam" ? 6 : lang == u"indonesia" ? 7 : 4;
     }
+    // Texts typed, stored and sent in the local code page (edit limits in
+    // bytes, names, passwords) follow the edition's, as on its own system.
+    if (g_nation != -1)
+        platform::SetAnsiCodePage(AnsiCodePageOfNation(g_nation));
     return g_nation;
+}
+
+UINT AnsiCodePageOfNation(int nation)
+{
+    switch (nation) {
+    case 1: return 936;
+    case 3: return 932;
+    case 4: return 1252;
+    case 5: return 874;
+    case 6: return 1258;
+    case 7: return 1252;
+    default: return 949;
+    }
 }
 
 void ResetNationCodeCache()

@@ -7,8 +7,13 @@
 #include <string_view>
 
 // 0 Korea, 1 China, 3 Japan, 4 central (English or other), 5 Thailand,
-// 6 Vietnam, 7 Indonesia, -1 unreadable. Cached once a known name was read.
+// 6 Vietnam, 7 Indonesia, -1 unreadable. Cached once a known name was read;
+// the ANSI code page then becomes the nation's (AnsiCodePageOfNation).
 int GetNationCode();
+// The code page a nation's edition runs in: 949 Korea, 936 China, 932
+// Japan, 874 Thailand, 1258 Vietnam, 1252 central and Indonesia; 949 for
+// an unknown code.
+UINT AnsiCodePageOfNation(int nation);
 // "DAK", "DAC", "DAJ", "DAE", "DAT", "DAV", "DAI" by nation; empty otherwise.
 std::u16string GetRegionFolderCode(int nation);
 std::u16string GetRegionFolderCode();

@@ -93,6 +93,29 @@ TEST(PCRoom, LaddersTakeTheirHighestEarnedStep)
     }
 }
 
+TEST(PCRoom, EveryLadderStepByItsId)
+{
+    // Each id alone in the table gives its own step (40 % is id 14 on the LP ladder).
+    const int percents[10] = {100, 90, 80, 70, 60, 50, 40, 30, 20, 10};
+    const int ids[3][10] = {
+        {19, 18, 17, 16, 15, 1, 14, 13, 0, 12},
+        {27, 26, 25, 24, 23, 22, 21, 3, 2, 20},
+        {35, 34, 33, 32, 31, 30, 29, 5, 4, 28},
+    };
+    int (*const ladders[3])(const CIGRBonusTable&, int) = {GetLPBonusPercent, GetPlayerExpBonusPercent,
+                                                           GetManagerExpBonusPercent};
+    for (int l = 0; l < 3; ++l)
+        for (int step = 0; step < 10; ++step) {
+            CIGRBonusTable table;
+            table.SetAt(E_IGR_BONUS_TABLE(ids[l][step]), 2);
+            EXPECT_EQ(ladders[l](table, 2), percents[step]) << "ladder " << l << " id " << ids[l][step];
+            EXPECT_EQ(ladders[l](table, 1), 0) << "ladder " << l << " id " << ids[l][step] << " below its grade";
+            for (int other = 0; other < 3; ++other)
+                if (other != l)
+                    EXPECT_EQ(ladders[other](table, 2), 0) << "ladder " << other << " id " << ids[l][step];
+        }
+}
+
 TEST(PCRoom, BenefitText)
 {
     const std::u16string head = u"\n\n\n<img>common\\pc1.tga</img>에 오신 것을 환영합니다!\n\n\n<font color='orange'>";

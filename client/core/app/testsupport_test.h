@@ -4,6 +4,7 @@
 #include "client/core/app/nation.h"
 #include "client/core/app/pack.h"
 #include "tools/packbuild/packwriter.h"
+#include "platform/base/codepage.h"
 #include "platform/base/utf.h"
 #include "platform/cmdline/cmdline.h"
 #include "platform/msgbox/msgbox.h"
@@ -19,6 +20,7 @@
 
 struct TestProgramFolder {
     std::filesystem::path dir;
+    UINT m_ansiCodePage = GetACP();
     explicit TestProgramFolder(std::string const& name)
     {
         dir = std::filesystem::temp_directory_path() / ("ob2app." + std::to_string(std::random_device{}()) + "." + name);
@@ -32,6 +34,8 @@ struct TestProgramFolder {
     {
         CPackMan::ResetInstance();
         ResetNationCodeCache();
+        // The edition read from the folder set the ANSI code page.
+        platform::SetAnsiCodePage(m_ansiCodePage);
         SetModuleFolderForTesting({});
         std::filesystem::remove_all(dir);
     }
@@ -50,7 +54,9 @@ struct TestProgramFolder {
             std::ofstream(src / p, std::ios::binary) << b;
         }
         std::string error;
-        BuildPacksFromFolder(src.string(), (dir / region).string(), version, error);
+        // The entries as the test wrote them: tests of the readers need
+        // texts without their marks or in a code page.
+        BuildPacksFromFolder(src.string(), (dir / region).string(), version, error, PackTextStorage::kPackTextsAsGiven);
         std::filesystem::remove_all(src);
     }
 };

@@ -50,7 +50,9 @@ void CMyInfo::AddFriend(const ZXStringW* given)
         name = *given;
     else if (!m_seams->AskText(ZXStringW(u"친구로 등록할 아이디를 입력하세요."), kFriendNameChars, name))
         return;
-    const std::u16string_view own = View(GetNickname()).substr(0, kFriendNameChars);
+    // The view reads a text that outlives it (a temporary would not).
+    const ZXStringW ownName = GetNickname();
+    const std::u16string_view own = View(ownName).substr(0, kFriendNameChars);
     if (name.GetLength() == 0)
         m_seams->ShowMessage(ZXStringW(u"잘못된 친구 이름 입니다."));
     else if (m_seams->HasFriendNamed(name))

@@ -94,6 +94,8 @@ TEST_F(PasswordBlock, AFailedEnciphermentSendsZeros)
     } const cases[] = {
         {"empty", u"", 7},
         {"position 104 of 105", u"123456789012345", 104},
+        // One past the last key: 100 mod 105 is 100.
+        {"position 100 of 105", u"123456789012345", 100},
     };
     const std::array<std::uint8_t, 8> zeros {};
     for (const Case& c : cases) {

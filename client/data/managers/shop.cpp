@@ -275,7 +275,18 @@ std::uint32_t CatalogueSectionCrc(const CSendPacket& section)
 {
     if (section.GetSections().empty())
         return 0;
-    return Crc32Update(0, section.GetPayload(), section.GetLength());
+    // The section's body as framed: its compressed-section table, then the
+    // packed bytes (the cache file after its 6-byte header).
+    ZSocketQueue pieces;
+    section.Frame(pieces, 0, nullptr, false);
+    std::uint32_t crc = 0;
+    std::size_t skip = kHeaderSize;
+    for (const ZSocketBuffer::Ref& piece : pieces) {
+        const std::size_t from = std::min<std::size_t>(skip, piece->len);
+        skip -= from;
+        crc = Crc32Update(crc, piece->buf + from, piece->len - from);
+    }
+    return crc;
 }
 
 // ---------------------------------------------------------------------------

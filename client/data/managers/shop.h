@@ -222,8 +222,8 @@ public:
     // CRC; otherwise the catalogue is rebuilt from the file. A missing or
     // damaged file gives 0 and leaves the catalogue as it was.
     std::uint32_t LoadCatalogueFile(const std::u16string& path, bool verifyOnly);
-    // The CRC-32 of the saved section's packed bytes (0 when empty), stored
-    // as the catalogue CRC.
+    // The CRC-32 of the saved section, its table and packed bytes (0 when
+    // empty), stored as the catalogue CRC.
     std::uint32_t GetCatalogueCrc();
     std::uint32_t GetStoredCatalogueCrc() const { return m_catalogueCrc; }
     const std::u16string& GetCachePath() const { return m_cachePath; }
@@ -322,7 +322,8 @@ public:
 // Reads the blocks of an opened (inflated) catalogue section into `into`,
 // each emptied just before its block.
 void ReadCatalogueBlocks(CInPacket& section, SShopCatalogue& into);
-// The CRC-32 (initial value 0) of the packed bytes of a section.
+// The CRC-32 (initial value 0) of a section as framed: its compressed-
+// section table and its packed bytes; 0 for an empty section.
 std::uint32_t CatalogueSectionCrc(const CSendPacket& section);
 
 // The cache file's path in the user's data folder.

@@ -346,7 +346,9 @@ TEST_F(ShopCatalogue, RoundTripThroughTheCacheFile)
     ASSERT_GE(file.size(), 22u);
     EXPECT_EQ(file[0] | file[1] << 8, 0);
     EXPECT_EQ(file[6], 1);
-    EXPECT_EQ(ob2test::ShopCatalogueCrc(file.data() + 22, file.size() - 22), crc);
+    // The CRC covers the file's body: the table and the packed bytes.
+    EXPECT_EQ(ob2test::ShopCatalogueCrc(file.data() + 6, file.size() - 6), crc);
+    EXPECT_NE(ob2test::ShopCatalogueCrc(file.data() + 22, file.size() - 22), crc);
 }
 
 TEST_F(ShopCatalogue, FlagWithoutAUsableCacheLeavesTheCatalogue)
@@ -452,12 +454,18 @@ TEST_F(ShopCatalogue, CrcAndSectionMatchPython)
 
     CShop shop(cache);
     Take(shop, c);
-    const std::string crc = Python("import sys, crcmod\n"
+    // The section as kept: a table of one entry (offset 22 from the
+    // packet's first byte, packed and plain sizes), then the packed bytes.
+    const std::string crc = Python("import sys, struct, crcmod\n"
                                    "f = crcmod.mkCrcFun(0x104C11DB7, initCrc=0, rev=False, xorOut=0)\n"
-                                   "print(f(open(sys.argv[1], 'rb').read()))\n",
+                                   "packed = open(sys.argv[1], 'rb').read()\n"
+                                   "table = struct.pack('<IIII', 1, 22, len(packed), " +
+                                       std::to_string(m.sections[0].plain) + ")\n"
+                                   "print(f(table + packed))\n",
                                    packed);
     EXPECT_EQ(crc, std::to_string(shop.GetCatalogueCrc()) + "\n");
-    EXPECT_EQ(shop.GetCatalogueCrc(), ob2test::ShopCatalogueCrc(packed.data(), packed.size()));
+    // What a server computes for the catalogue it sends.
+    EXPECT_EQ(shop.GetCatalogueCrc(), ob2test::ShopSectionCrc(ob2test::WriteShopCatalogue(c)));
 
     const Bytes plain = ob2test::WriteShopCatalogue(c);
     const std::string inflated = Python("import sys, zlib, hashlib\n"

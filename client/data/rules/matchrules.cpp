@@ -97,7 +97,11 @@ void ReadSide(const std::uint8_t* s, bool extra, SMatchSideSummary& out)
     }
     std::memcpy(out.block, s + kSideStats, kSideStatsBytes);
     if (extra)
-        Put32(out.block, kSideStat24 - kSideStats, I32(s, kSideStat24) - I32(s, kSideStat124));
+        // Two counters of the record: their difference wraps in 32 bits, as
+        // the record's own arithmetic does, whatever the bytes hold.
+        Put32(out.block, kSideStat24 - kSideStats,
+              static_cast<std::int32_t>(static_cast<std::uint32_t>(I32(s, kSideStat24)) -
+                                        static_cast<std::uint32_t>(I32(s, kSideStat124))));
     for (std::size_t i = 0; i < kSidePlayerCount; ++i) {
         const std::uint8_t* b = s + kSidePlayers + i * kSidePlayerStride;
         if (I32(b, kPlayerWords) <= 0)

@@ -117,6 +117,10 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
     SPermanentDataSetup setup;
     setup.nation = data[0] & 1 ? 0 : 4;
     setup.features = &features;
+    // On the calling thread: the loaded data never depends on the thread
+    // count, and a pool of loaders started for every input took most of
+    // the target's time.
+    setup.loadThreads = 1;
     setup.source = [&](const ZXStringW& entry, ZXStringW& text, const ZPartRunner&) {
         std::u16string name(entry.c_str() + 3, static_cast<size_t>(entry.GetLength() - 3));
         if (name == chosen->first) {

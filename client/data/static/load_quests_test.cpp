@@ -149,11 +149,31 @@ TEST(Lookups, LeagueCodesAndTeamCountries)
     };
     for (const SCase& c : cases)
         EXPECT_EQ(LeagueOfRecordKind(c.in), c.league) << c.in;
-    EXPECT_EQ(BadgeOfLeague(78), 300);
-    EXPECT_EQ(BadgeOfLeague(900001), 1101);
-    EXPECT_EQ(BadgeOfLeague(2), 0);
-    EXPECT_EQ(RecordKindOfLeague(78), 0);
-    EXPECT_EQ(RecordKindOfLeague(351), 20032);
+    // The whole league code table: league, title kind, cup kind (0 for none), badge.
+    struct SRow {
+        std::int32_t league, title, cup, badge;
+    } const rows[] = {
+        {1, 20001, 21001, 301}, {4, 20002, 21002, 302}, {7, 20003, 21003, 303}, {10, 20004, 21004, 304},
+        {13, 20005, 21005, 305}, {14, 20006, 0, 306}, {16, 20007, 21006, 307}, {17, 20008, 0, 308},
+        {19, 20009, 21007, 309}, {20, 20010, 0, 310}, {31, 20011, 21008, 311}, {32, 20012, 0, 312},
+        {39, 20013, 21009, 313}, {41, 20014, 21010, 314}, {50, 20015, 21011, 315}, {53, 20016, 21012, 316},
+        {54, 20017, 0, 317}, {56, 20018, 21013, 318}, {60, 20019, 0, 319}, {61, 20020, 0, 320},
+        {65, 20021, 21014, 321}, {66, 20022, 21015, 322}, {68, 20023, 21016, 323}, {78, 0, 0, 300},
+        {80, 20026, 21019, 324}, {83, 20027, 21020, 325}, {189, 20028, 21021, 326}, {308, 20029, 21022, 327},
+        {319, 20030, 21023, 328}, {341, 20031, 21024, 329}, {351, 20032, 21025, 330}, {900001, 0, 0, 1101},
+    };
+    for (const SRow& r : rows) {
+        EXPECT_EQ(BadgeOfLeague(r.league), r.badge) << r.league;
+        EXPECT_EQ(RecordKindOfLeague(r.league), r.title) << r.league;
+        if (r.title != 0)
+            EXPECT_EQ(LeagueOfRecordKind(r.title), r.league) << r.title;
+        if (r.cup != 0)
+            EXPECT_EQ(LeagueOfRecordKind(r.cup), r.league) << r.cup;
+    }
+    for (std::int32_t kind : {20024, 20025, 21017, 21018, 21026, 20033})
+        EXPECT_EQ(LeagueOfRecordKind(kind), 0) << kind;
+    for (std::int32_t league : {2, 15, 79, 900000, 900002})
+        EXPECT_EQ(BadgeOfLeague(league), 0) << league;
     TestWorld w;
     w.Set(u"worldcupteamcontry.db", u"10|14~");
     auto s = w.Make();

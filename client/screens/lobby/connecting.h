@@ -4,7 +4,7 @@
 // one region a 90-second countdown. The main bar is disabled while it is
 // open.
 #include "client/ui/controls/closepane.h"
-#include "client/ui/panes/templates.h"
+#include "client/ui/controls/templates.h"
 
 #include <cstdint>
 #include <string>

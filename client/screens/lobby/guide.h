@@ -10,7 +10,7 @@
 #include "client/data/script/luascripter.h"
 #include "client/ui/controls/inrctrl.h"
 #include "client/ui/controls/selctrl.h"
-#include "client/ui/panes/templates.h"
+#include "client/ui/controls/templates.h"
 
 #include <cstdint>
 #include <string>

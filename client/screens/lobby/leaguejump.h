@@ -3,7 +3,7 @@
 // screen to the request that carries it (a new team, message 103; a team
 // change, message 70), possibly through the player-exchange or the
 // super-league invitation screen.
-#include "client/ui/panes/templates.h"
+#include "client/ui/controls/templates.h"
 
 #include <cstdint>
 #include <vector>

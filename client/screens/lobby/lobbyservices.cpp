@@ -249,3 +249,7 @@ int CLobbyScreenServices::ValidateOwnLineup()
     INSTANTTEAM const* team = CGameContext::GetInstance()->ownTeam.get();
     return team ? ValidateTeamInstance(*team) : -1;
 }
+
+std::u16string CLobbyScreenServices::MyNickname() { return LobbyHost().ManagerName(); }
+
+std::uint32_t CLobbyScreenServices::MyUserNumber() { return LobbyHost().MyUserNumber(); }

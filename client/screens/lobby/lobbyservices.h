@@ -4,7 +4,7 @@
 // balloon; the guide window of the event list; the memo messages; and the
 // league play screen's frame, the lobby's home screen.
 #include "client/net/handlers/teamhandlers.h"
-#include "client/ui/panes/partedpane.h"
+#include "client/ui/common/partedpane.h"
 #include "client/ui/panes/screenservices.h"
 
 #include <vector>
@@ -15,6 +15,10 @@ class CLobbyScreenServices : public IScreenServices {
 public:
     // The line-up check of the game context's own team record; -1 without one.
     int ValidateOwnLineup() override;
+    // The user state's nickname (the current manager's name before the
+    // user record came) and user number (the log-in's before it came).
+    std::u16string MyNickname() override;
+    std::uint32_t MyUserNumber() override;
     bool HasMainBar() override;
     bool IsMainBarVisible() override;
     void ShowMainBar(bool show) override;

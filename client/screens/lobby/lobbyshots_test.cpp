@@ -13,6 +13,7 @@
 #include "client/ui/notice/noticeitems.h"
 #include "client/ui/notice/noticepanes.h"
 #include "client/screens/lobby/lobbyservices.h"
+#include "client/screens/lobby/roomteammgmt.h"
 #include "client/screens/lobby/waitingroom.h"
 #include "platform/msgbox/msgbox.h"
 #include "tools/testserver/roomroad.h"
@@ -260,5 +261,47 @@ TEST_F(lobbyshots_Screens, TheWaitingRoomForAScreenGrab)
     s_device->ShotIfAsked("OB2_ROOM_SHOT", s_device->ReadBack());
     Hold(3000);
     room->Close();
+    SetMessageBoxResponder(nullptr);
+}
+
+TEST_F(lobbyshots_Screens, TheRoomTeamManagementForAScreenGrab)
+{
+    SetHeadlessBoxAnswering(true);
+    SetMessageBoxResponder([](std::u16string_view, std::u16string_view, UINT) { return IDOK; });
+    CGameContext& ctx = *CGameContext::GetInstance();
+    ctx.RemoveAllUsers();
+    ctx.SetLocalUsn(1001);
+    USERINFO& me = ctx.AddUser(1001);
+    me.slot = 0;
+    me.name = ZXString<char16_t>(u"박감독");
+    USERINFO& other = ctx.AddUser(2002);
+    other.slot = 5;
+    other.name = ZXString<char16_t>(u"이감독");
+    ZRef<CRoomTeamMgmtPane> screen = new TTeamMgmtPaneTemp<CWaitingRoomPane>();
+    ASSERT_TRUE(screen->Create(0));
+    screen->Show(1, 0);
+    screen->OnInitialUpdate();
+    const auto team = [](std::initializer_list<std::pair<char16_t const*, std::uint16_t>> rows) {
+        SUserTeamRecord t;
+        std::uint32_t id = 1;
+        for (auto [name, code] : rows) {
+            OBMMPlayer p;
+            p.playerId = id++;
+            p.displayName = ZXStringW(name);
+            p.positions[0] = code;
+            p.status.condition = 3;
+            t.players.AddTail(p);
+        }
+        return t;
+    };
+    screen->SetSideTeam(0, team({{u"김골키", 0}, {u"이수비", 3}, {u"박미드", 12}, {u"최공격", 20}, {u"정교체", 32},
+                                 {u"한예비", 33}}));
+    screen->SetSideTeam(1, team({{u"강골키", 0}, {u"조수비", 4}, {u"윤공격", 21}}));
+    COBGraph::Instance()->Render();
+    // OB2_TEAMMGMT_SHOT names a file for the frame ("<name>.ppm").
+    s_device->ShotIfAsked("OB2_TEAMMGMT_SHOT", s_device->ReadBack());
+    Hold(3000);
+    screen->Close();
+    ctx.RemoveAllUsers();
     SetMessageBoxResponder(nullptr);
 }

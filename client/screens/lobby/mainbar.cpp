@@ -18,6 +18,7 @@
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/closepane.h"
 #include "client/ui/controls/imgctrl.h"
+#include "client/ui/controls/templates.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/text/stylefont.h"
 

@@ -15,6 +15,7 @@
 #include "client/ui/common/screens.h"
 #include "client/ui/controls/annbar.h"
 #include "client/ui/controls/btnctrl.h"
+#include "client/ui/controls/templates.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/graphics/vector.h"
 #include "client/ui/panes/paneman.h"

@@ -8,8 +8,8 @@
 // the player-exchange or super-league invitation screen.
 #include "client/data/managers/teamrows.h"
 #include "client/data/static/statblock.h"
+#include "client/ui/common/partedpane.h"
 #include "client/ui/controls/inrctrl.h"
-#include "client/ui/panes/partedpane.h"
 
 #include <cstdint>
 #include <string>

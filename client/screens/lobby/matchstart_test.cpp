@@ -11,7 +11,7 @@
 #include "client/ui/common/matchhelpers.h"
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/lobby/switches.h"
-#include "client/ui/panes/partedpane.h"
+#include "client/ui/common/partedpane.h"
 #include "engine/interface/parmatch.h"
 #include "platform/imm/imm.h"
 #include "tools/testserver/matchroad.h"

@@ -8,7 +8,7 @@
 #include "client/ui/controls/closepane.h"
 #include "client/ui/controls/inrctrl.h"
 #include "client/ui/controls/selctrl.h"
-#include "client/ui/panes/templates.h"
+#include "client/ui/controls/templates.h"
 #include "platform/base/wintypes.h"
 
 #include <cstdint>

@@ -1,17 +1,21 @@
 // The lobby-clearing operations and the registration of the lobby's screens.
 #include "client/screens/lobby/switches.h"
 #include "client/ui/common/rewardmessages.h"
+#include "client/screens/team/teammgmtpane.h"
+#include "client/ui/common/screens.h"
 #include "client/ui/notice/levelupreward.h"
 
 #include "client/screens/lobby/bgmdialog.h"
 #include "client/screens/lobby/lobbyservices.h"
+#include "client/screens/lobby/maketeam.h"
 #include "client/screens/lobby/modeteammgmt.h"
 #include "client/screens/lobby/multiplay.h"
+#include "client/screens/lobby/roomteammgmt.h"
 #include "client/screens/lobby/waitingroom.h"
 #include "client/screens/login/developpane.h"
 #include "client/screens/login/exitdialog.h"
 #include "client/screens/login/optionpane.h"
-#include "client/ui/panes/partedpane.h"
+#include "client/ui/common/partedpane.h"
 
 #include <vector>
 
@@ -73,8 +77,14 @@ void RegisterLobbyScreens()
         ShowLevelUpRewardChoice(std::move(candidates));
     });
     RegisterLobbyMain();
+    // The lobby's main screens' location codes.
+    RegisterLocationCode('W', &IsPaneOfClass<CWaitingRoomPane>);
+    RegisterLocationCode('L', &IsPaneOfClass<CLeaguePlayPane>);
+    RegisterLocationCode('K', &IsPaneOfClass<CMakeTeamPane>);
+    RegisterLocationCode('T', &IsPaneOfClass<CTeamMgmtPane>);
     RegisterDevelopPane();
     RegisterModeTeamMgmtPanes();
+    RegisterRoomTeamMgmtPanes();
     RegisterWaitingRoom();
     RegisterMultiPlay();
     SetOptionMusicPageCreator(&NewMusicPage);

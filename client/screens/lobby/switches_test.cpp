@@ -7,6 +7,7 @@
 #include "client/bridge/gamecontext.h"
 #include "client/screens/lobby/modeteammgmt.h"
 #include "client/screens/lobby/lobby_test_support.h"
+#include "client/screens/lobby/lobbyservices.h"
 #include "client/screens/login/option_test_support.h"
 #include "client/ui/common/screens.h"
 #include "tools/testserver/systemmessages.h"
@@ -166,6 +167,20 @@ TEST_F(switches_Main, TheCreditsCrossFadeAndStayKept)
         EXPECT_EQ(c->GetLayer()->GetAlphaVec()->GetLocalX(), 0);
     for (auto const& c : shop->Children())
         EXPECT_EQ(c->GetLayer()->GetAlphaVec()->GetLocalX(), 0) << "the old screen's children come back";
+}
+
+TEST_F(switches_Main, TheLobbyScreensNameTheirLocation)
+{
+    RegisterLobbyScreens();
+    ZRef<CPane> league = new CLeaguePlayPane();
+    EXPECT_EQ(GetLocationCode(league.get()), 'L');
+    EXPECT_EQ(GetLocationName(GetLocationCode(league.get())), u"리그플레이");
+    CGameContext::GetInstance()->gameType = 2;
+    CPane* team = SwitchToAFCTeamMgmt();
+    ASSERT_NE(team, nullptr);
+    EXPECT_EQ(GetLocationCode(team), 'T') << "a team management screen";
+    ZRef<CPane> other = new CPartedPane(u"");
+    EXPECT_EQ(GetLocationCode(other.get()), 0);
 }
 
 TEST_F(switches_Main, TheAfcMoveButtonSendsTheTakersBeforeSwitching)

@@ -13,7 +13,7 @@
 #include "client/data/rules/decksystem.h"
 #include "client/screens/lobby/waitingroomteam.h"
 #include "client/ui/common/screenswitch.h"
-#include "client/ui/panes/partedpane.h"
+#include "client/ui/common/partedpane.h"
 
 #include <array>
 #include <cstdint>

@@ -2,6 +2,7 @@
 // and leave commands, and the switch that makes it the main screen.
 #include "client/screens/lobby/waitingroom.h"
 
+#include "client/screens/lobby/roomteammgmt.h"
 #include "client/screens/lobby/waitingroomcontrols.h"
 #include "client/screens/lobby/waitingroomseats.h"
 #include "client/ui/panes/screenservices.h"
@@ -522,10 +523,23 @@ void CWaitingRoomPane::MoveToTeamManagement()
         bridge->ResetState();
     m_teamManagement = true;
     LogInfo("[CWaitingRoomPane] to team management (game type %d)", m_model.info.gameType);
-    if (m_model.info.gameType == 2)
+    if (m_model.info.gameType == 2) {
         SwitchToMainScreen(EMainScreen::AFCTeamMgmt);
-    else if (m_model.info.gameType == 3)
+        return;
+    }
+    if (m_model.info.gameType == 3) {
         SwitchToMainScreen(EMainScreen::WorldCupPveTeamMgmt);
+        return;
+    }
+    // The switch closes this screen: what the team management screen takes
+    // over is copied first.
+    const std::optional<SUserTeamRecord> opponent = m_model.sideTeams[1];
+    const bool multiPlay = m_model.info.multiPlay != 0;
+    if (auto* tm = dynamic_cast<CRoomTeamMgmtPane*>(SwitchToMainScreen(EMainScreen::WaitingRoomTeamMgmt))) {
+        if (opponent)
+            tm->SetSideTeam(1, *opponent);
+        tm->BeginRoom(multiPlay);
+    }
 }
 
 void CWaitingRoomPane::UpdatePing()

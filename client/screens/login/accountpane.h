@@ -9,7 +9,7 @@
 #include "client/screens/login/matrixcard.h"
 #include "client/screens/login/regionallogin.h"
 #include "client/ui/common/obdialog.h"
-#include "client/ui/panes/partedpane.h"
+#include "client/ui/common/partedpane.h"
 
 #include <cstdint>
 #include <string>

@@ -18,6 +18,7 @@
 #include "client/data/static/permanentdata.h"
 #include "client/screens/login/accountpane.h"
 #include "client/ui/common/obdialog.h"
+#include "client/ui/common/screens.h"
 #include "client/ui/common/screenswitch.h"
 #include "platform/base/clocks.h"
 
@@ -110,7 +111,15 @@ void CClientChannelHost::AfterLobbyEntry()
         sound->PlayEffect(kLobbyEntrySound);
 }
 
-void CClientChannelHost::SwitchToTeamSelection() { SwitchToMainScreen(EMainScreen::TeamSelect); }
+void CClientChannelHost::SwitchToTeamSelection()
+{
+    // A move started on team selection comes back to it while it is still
+    // the main screen: the user has not left it, so its arrival (the game
+    // context's reset, message 89, the notice popup) is not run again.
+    if (IsMainScreenOf(EMainScreen::TeamSelect, GetMainScreen()))
+        return;
+    SwitchToMainScreen(EMainScreen::TeamSelect);
+}
 
 void CClientChannelHost::SwitchToKind(int kind)
 {

@@ -2,7 +2,7 @@
 // The credits screen: four columns of rich text that scroll up 15 pixels a
 // second for as long as the screen shows, and a back button that returns to
 // the previous screen and puts the columns back at the bottom.
-#include "client/ui/panes/partedpane.h"
+#include "client/ui/common/partedpane.h"
 
 constexpr char16_t kDevelopLayout[] = u"xml\\_develop.xml";
 // The scroll step ("inat" in memory order).

@@ -6,7 +6,7 @@
 // the lobby's still pictures use.
 #include "client/ui/common/obdialog.h"
 #include "client/ui/controls/closepane.h"
-#include "client/ui/panes/templates.h"
+#include "client/ui/controls/templates.h"
 #include "platform/base/wintypes.h"
 
 #include <cstdint>

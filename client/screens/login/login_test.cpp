@@ -176,6 +176,16 @@ public:
     bool IsFeatureOn(int feature) override { return m_s.on.count(feature) != 0; }
     int Nation() override { return m_nation; }
     std::uint32_t RegionInfoCrc() override { return 0x5151; }
+    // Where in the reply the window mode is set: what was read by then.
+    void ApplyScreenMode() override
+    {
+        ++screenModeCalls;
+        bonusReadBefore = CIGRBonusTable::GetInstance()->MinimumGrade(6) == 2;
+        webNoticeReadBefore = session && !session->webNoticeAddress.IsEmpty();
+    }
+    SLoginSession const* session = nullptr;
+    int screenModeCalls = 0;
+    bool bonusReadBefore = false, webNoticeReadBefore = false;
 
 private:
     CSwitchServices& m_s;
@@ -275,9 +285,15 @@ TEST_F(LoginReply, SwitchedSectionsReadInTheirPlace)
         m_account.regionCrc = c.regionCrc;
         CFakeReaders readers(m_services, c.nation);
         SLoginSession s;
+        readers.session = &s;
+        CIGRBonusTable::GetInstance()->RemoveAll();
         CInPacket in = Received(ob2test::BuildLoginReply(m_account, sw));
         ReadLoginReplyBody(in, readers, s);
         EXPECT_EQ(in.GetRemaining(), 0u);
+        // The window mode between the bonus table and the web notice.
+        EXPECT_EQ(readers.screenModeCalls, 1);
+        EXPECT_TRUE(readers.bonusReadBefore);
+        EXPECT_FALSE(readers.webNoticeReadBefore);
         EXPECT_EQ(s.cityId, 31u);
         EXPECT_EQ(s.regionStale, c.stale);
         EXPECT_EQ(s.webNoticeAddress, u"https://example.org/notice");

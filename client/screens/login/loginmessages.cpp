@@ -1,7 +1,9 @@
 // Message 3, reply 3 and the stats file of the portal log-in.
 #include "client/screens/login/loginmessages.h"
 
+#include "client/bridge/gwcsystem.h"
 #include "client/core/app/log.h"
+#include "client/core/app/options.h"
 #include "client/core/app/pcroom.h"
 #include "client/core/app/servertime.h"
 #include "client/core/framework/zexception.h"
@@ -92,6 +94,12 @@ void ReadPCRoomSection(CInPacket& in, SLoginSession& s)
 
 void ILoginReplyReaders::ReadOptions(CInPacket& in) { ReadServerOptions(in); }
 
+void ILoginReplyReaders::ApplyScreenMode()
+{
+    if (CGWCSystem* bridge = CGWCSystem::GetInstance())
+        bridge->ApplyScreenOption(static_cast<int>(CSttOptions::GetInstance()->screen), IsFeatureOn(31));
+}
+
 void ReadLoginReplyBody(CInPacket& in, ILoginReplyReaders& r, SLoginSession& s)
 {
     // 1.
@@ -133,6 +141,8 @@ void ReadLoginReplyBody(CInPacket& in, ILoginReplyReaders& r, SLoginSession& s)
         reward->ReadTable(in);
     // 13.
     CIGRBonusTable::GetInstance()->AddBonus(in);
+    // From the options, not from the reply.
+    r.ApplyScreenMode();
     // 14.
     if (r.IsFeatureOn(22))
         s.webNoticeAddress = in.ReadString();

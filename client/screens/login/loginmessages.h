@@ -89,6 +89,9 @@ public:
     virtual void ReadPromotionEvents(CInPacket& in);
     // The server options section, then the options reverted and applied.
     virtual void ReadOptions(CInPacket& in);
+    // After the PC-room bonus table: the match bridge's window mode as the
+    // saved options' screen mode asks (CGWCSystem::ApplyScreenOption).
+    virtual void ApplyScreenMode();
 };
 
 // Reads the reply after its result byte 0 into the session and the owners'

@@ -6,7 +6,7 @@
 #include "client/ui/common/obdialog.h"
 #include "client/ui/controls/closepane.h"
 #include "client/ui/controls/inrctrl.h"
-#include "client/ui/panes/templates.h"
+#include "client/ui/controls/templates.h"
 
 #include <vector>
 

@@ -7,7 +7,7 @@
 // skin and the display mode the page applied at once are undone.
 #include "client/ui/controls/closepane.h"
 #include "client/ui/controls/inrctrl.h"
-#include "client/ui/panes/templates.h"
+#include "client/ui/controls/templates.h"
 
 #include <string>
 #include <utility>

@@ -117,6 +117,78 @@ TEST_F(options_Screen, OkCommitsAndSends123OnlyWhenTheFilterChanged)
     EXPECT_EQ(out, "83 0 " + std::to_string(Saved().skin) + " 0 7\n");
 }
 
+// Every field the user set, as the server's own reader finds it in 118.
+TEST_F(options_Screen, TheServerReadsEveryFieldTheUserSet)
+{
+    CClientOptions::RevertDynamic();
+    CClientOptions& o = Live();
+    for (int set = 0; set < 2; ++set)
+        for (int k = 0; k < kKeySlots; ++k) {
+            o.keyboard.sets[set][k] = static_cast<std::uint8_t>('A' + (k + set * 5) % 26);
+            o.mouse.sets[set][k] = static_cast<std::uint8_t>('Z' - (k + set * 3) % 26);
+        }
+    for (int set = 0; set < 2; ++set)
+        for (int k = 0; k < kPadSlots; ++k)
+            o.pad.sets[set][k] = static_cast<std::uint8_t>(1 + k + set * 8);
+    o.keyboard.switchLevel = 3, o.keyboard.keyConfig = 0x01020304;
+    o.mouse.switchLevel = 2, o.mouse.keyConfig = 0x05060708;
+    o.pad.switchLevel = 5, o.pad.playerSwitch = 0x11121314, o.pad.vibration = 0x31323334, o.pad.keyConfig = 0x21222324;
+    o.camera = 9, o.expounder = 4, o.effect = 3, o.menu = 6;
+    o.controllerHash = 0xA1B2C3D4;
+    // Distinct values wherever two fields sit side by side.
+    o.skin = 2, o.screen = 0, o.gameChatMode = 1, o.inviteGame = 5, o.inviteChat = 6, o.viewMessage = 8;
+    const std::uint32_t filters[5] = {11, 12, 13, 14, 15};
+    std::copy(std::begin(filters), std::end(filters), o.chatFilters);
+    o.chatOption = 17, o.matchOptions[0] = 45, o.matchOptions[1] = 25, o.playMode = 18, o.clubChat = 19;
+    o.controlScheme = 3, o.autoCureInjury = 21, o.autoFullCondition = 22;
+    connection.sent.clear();
+    CClientOptions::CommitDynamic();
+    ASSERT_EQ(connection.Count(kOptionsMessage), 1);
+    std::optional<ob2test::OptionsRecord> read;
+    for (auto const& m : connection.sent)
+        if (m.id == kOptionsMessage)
+            read = ob2test::ReadOptionsRecord(m.fields);
+    ASSERT_TRUE(read);
+    const ob2test::OptionsRecord& r = *read;
+    for (int set = 0; set < 2; ++set) {
+        for (int k = 0; k < kKeySlots; ++k) {
+            EXPECT_EQ(r.keyboard[set][k], o.keyboard.sets[set][k]) << set << "/" << k;
+            EXPECT_EQ(r.mouse[set][k], o.mouse.sets[set][k]) << set << "/" << k;
+        }
+        for (int k = 0; k < kPadSlots; ++k)
+            EXPECT_EQ(r.pad[set][k], o.pad.sets[set][k]) << set << "/" << k;
+    }
+    EXPECT_EQ(r.keyboardLevel, 3);
+    EXPECT_EQ(r.keyboardConfig, 0x01020304u);
+    EXPECT_EQ(r.mouseLevel, 2);
+    EXPECT_EQ(r.mouseConfig, 0x05060708u);
+    EXPECT_EQ(r.padLevel, 5);
+    EXPECT_EQ(r.padPlayerSwitch, 0x11121314u);
+    EXPECT_EQ(r.padVibration, 0x31323334u);
+    EXPECT_EQ(r.padConfig, 0x21222324u);
+    EXPECT_EQ(r.camera, 9);
+    EXPECT_EQ(r.expounder, 4);
+    EXPECT_EQ(r.effect, 3);
+    EXPECT_EQ(r.menu, 6);
+    EXPECT_EQ(r.controllerHash, 0xA1B2C3D4u);
+    EXPECT_EQ(r.skin, 2);
+    EXPECT_EQ(r.screen, 0);
+    EXPECT_EQ(r.gameChatMode, 1);
+    EXPECT_EQ(r.inviteGame, 5);
+    EXPECT_EQ(r.inviteChat, 6);
+    EXPECT_EQ(r.viewMessage, 8);
+    for (int k = 0; k < 5; ++k)
+        EXPECT_EQ(r.chatFilters[k], filters[k]) << k;
+    EXPECT_EQ(r.chatOption, 17);
+    EXPECT_EQ(r.matchOptions[0], 45);
+    EXPECT_EQ(r.matchOptions[1], 25);
+    EXPECT_EQ(r.playMode, 18);
+    EXPECT_EQ(r.clubChat, 19);
+    EXPECT_EQ(r.controlScheme, 3);
+    EXPECT_EQ(r.autoCureInjury, 21);
+    EXPECT_EQ(r.autoFullCondition, 22);
+}
+
 TEST_F(options_Screen, ResolutionListAndGaugeLimits)
 {
     Saved().resolutionWidth = Saved().resolutionHeight = 0;

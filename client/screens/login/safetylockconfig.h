@@ -9,7 +9,7 @@
 #include "client/screens/login/secondpassword.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/controls/closepane.h"
-#include "client/ui/panes/templates.h"
+#include "client/ui/controls/templates.h"
 
 #include <cstdint>
 #include <string>

@@ -5,7 +5,7 @@
 // Typed numbers and codes are wiped from the fields when a popup closes.
 #include "client/ui/common/obdialog.h"
 #include "client/ui/controls/closepane.h"
-#include "client/ui/panes/templates.h"
+#include "client/ui/controls/templates.h"
 
 #include <string>
 

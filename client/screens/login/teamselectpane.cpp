@@ -21,6 +21,7 @@
 #include "client/screens/login/secondpassword.h"
 #include "client/ui/common/editdlg.h"
 #include "client/ui/common/obdialog.h"
+#include "client/ui/common/screens.h"
 #include "client/ui/common/screenswitch.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/imgctrl.h"
@@ -700,6 +701,7 @@ int CTeamSelectPane::OnPacket(int type, CInPacket& packet)
 
 void RegisterTeamSelectPane()
 {
+    RegisterLocationCode('H', &IsPaneOfClass<CTeamSelectPane>);
     RegisterMainScreenSwitch(
         EMainScreen::TeamSelect, [](CPane const* p) { return dynamic_cast<CTeamSelectPane const*>(p) != nullptr; },
         []() -> CPane* {

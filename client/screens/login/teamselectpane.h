@@ -6,7 +6,7 @@
 #include "client/core/framework/zref.h"
 #include "client/data/static/features.h"
 #include "client/screens/login/secondpassword.h"
-#include "client/ui/panes/partedpane.h"
+#include "client/ui/common/partedpane.h"
 
 #include <array>
 #include <cstdint>

@@ -9,6 +9,7 @@
 #include "client/data/managers/safetylock.h"
 #include "client/net/packet.h"
 #include "client/screens/login/accountpane.h"
+#include "client/screens/login/channelhost.h"
 #include "client/screens/login/safetylock_test_support.h"
 #include "client/screens/login/safetylockpanels.h"
 #include "client/ui/common/inputscript.h"
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <optional>
 #include <set>
@@ -1043,3 +1045,29 @@ TEST_F(TeamSelectScreen, AClickOnTheLaidOutPlayButtonPlays)
 }
 
 } // namespace
+
+// The channel move back to team selection while it is the main screen is
+// no new arrival: 89 and the notice popup once. Once another screen is in
+// front (here: the screen hidden), the switch is an arrival again.
+TEST_F(TeamSelectScreen, TheMoveBackToTheShownScreenRunsNoSecondArrival)
+{
+    RegisterTeamSelectPane();
+    Open({kPark});
+    auto count89 = [&] {
+        const std::vector<WORD> ids = connection.Ids();
+        return std::count(ids.begin(), ids.end(), WORD(89));
+    };
+    ASSERT_EQ(count89(), 1);
+    ASSERT_EQ(host->notices.size(), 1u);
+    ASSERT_EQ(host->resets, 1);
+    CClientChannelHost channel;
+    channel.SwitchToTeamSelection();
+    EXPECT_EQ(count89(), 1) << "message 89 sent again";
+    EXPECT_EQ(host->notices.size(), 1u) << "a second notice popup";
+    EXPECT_EQ(host->resets, 1);
+    screen->Show(0, 0);
+    channel.SwitchToTeamSelection();
+    EXPECT_EQ(count89(), 2);
+    EXPECT_EQ(host->notices.size(), 2u);
+    EXPECT_TRUE(screen->IsVisible());
+}

@@ -3,7 +3,7 @@
 // server's word (message 58), one at a time under the root.
 #include "client/ui/common/obdialog.h"
 #include "client/ui/controls/closepane.h"
-#include "client/ui/panes/templates.h"
+#include "client/ui/controls/templates.h"
 
 constexpr char16_t kCoopRewardLayout[] = u"xml\\_coopreward.xml";
 constexpr int kCoopRewardClose = 3;

@@ -833,4 +833,8 @@ CResultMatchStartHost g_resultMatchStart;
 
 }  // namespace
 
-void RegisterResultScreens() { SetMatchStartHost(&g_resultMatchStart); }
+void RegisterResultScreens()
+{
+    SetMatchStartHost(&g_resultMatchStart);
+    RegisterLocationCode('+', &IsPaneOfClass<CResultPane>);
+}

@@ -4,7 +4,7 @@
 // match, 73 after a simulated battle), counts down in co-op play, runs the
 // leave protocol (54 awaiting 44, or 117) and switches back to the lobby of
 // the mode the match was played in.
-#include "client/ui/panes/partedpane.h"
+#include "client/ui/common/partedpane.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -30,7 +30,10 @@ std::vector<std::uint8_t> BuildKickTakersBody(std::uint8_t gameKind, std::uint8_
     return body;
 }
 
-CTeamMgmtPane::CTeamMgmtPane(std::u16string layout) : CPartedPane(std::move(layout), SCREEN_SHOWS_MAIN_BAR) {}
+CTeamMgmtPane::CTeamMgmtPane(std::u16string layout, int actionMode, int actionStyle)
+    : CPartedPane(std::move(layout), SCREEN_SHOWS_MAIN_BAR, actionMode, actionStyle)
+{
+}
 
 CTeamMgmtPane::~CTeamMgmtPane() = default;
 

@@ -3,7 +3,7 @@
 // need it: the screen's mode and the set-piece takers request (message 68,
 // sub-code 4). The squad, formation and tactic editing that fill the
 // takers belong to the team management screen itself.
-#include "client/ui/panes/partedpane.h"
+#include "client/ui/common/partedpane.h"
 
 #include <cstdint>
 #include <utility>
@@ -30,7 +30,8 @@ std::vector<std::uint8_t> BuildKickTakersBody(std::uint8_t gameKind, std::uint8_
 
 class CTeamMgmtPane : public CPartedPane {
 public:
-    explicit CTeamMgmtPane(std::u16string layout = kTeamMgmtLayout);
+    // Room screens give the main bar's action button its ready mode.
+    explicit CTeamMgmtPane(std::u16string layout = kTeamMgmtLayout, int actionMode = 0, int actionStyle = 0);
     ~CTeamMgmtPane() override;
     // 0 for the ordinary team management screen; the mode screens answer
     // their own.

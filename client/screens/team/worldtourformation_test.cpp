@@ -8,6 +8,7 @@
 #include "client/data/managers/lobbyentry.h"
 #include "client/screens/team/formationrecord.h"
 #include "client/ui/controls/imgctrl.h"
+#include "client/ui/controls/templates.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/panes/pane_test_support.h"
 

@@ -148,6 +148,11 @@ std::optional<std::vector<SInputStep>> ParseInputScript(std::string const& text,
             s.text = rest;
             if (s.text.empty())
                 return fail("type needs a text");
+        } else if (word == "mark") {
+            s.kind = SInputStep::Kind::Mark;
+            s.text = rest;
+            if (s.text.empty())
+                return fail("mark needs a text");
         } else if (word == "quit") {
             s.kind = SInputStep::Kind::Quit;
             if (!rest.empty())
@@ -189,6 +194,7 @@ std::string DescribeInputStep(SInputStep const& s)
     case SInputStep::Kind::Sleep: return "sleep " + std::to_string(s.value);
     case SInputStep::Kind::Type: return "type (" + std::to_string(platform::Utf8ToUtf16(s.text).size()) + " characters)";
     case SInputStep::Kind::Quit: return "quit";
+    case SInputStep::Kind::Mark: return "mark " + s.text;
     }
     return {};
 }
@@ -318,6 +324,9 @@ bool CInputScript::RunStep(SInputStep const& s, std::uint32_t nowMs)
             PostMessageW(window, WM_CHAR, c, 0);
         return true;
     }
+    case SInputStep::Kind::Mark:
+        LogInfo("[InputScript] mark %s", s.text.c_str());
+        return true;
     case SInputStep::Kind::Quit:
         LogInfo("[InputScript] quit");
         RequestAppQuit();

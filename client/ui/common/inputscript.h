@@ -17,6 +17,8 @@
 //   type <text>          the text's characters, one by one, to the focused
 //                        edit (the log names only how many were typed)
 //   sleep <ms>
+//   mark <text>          logs "[InputScript] mark <text>": a point an
+//                        outside watcher (a screenshot taker) waits for
 //   quit                 asks the client to end
 // Input goes through the window's message queue, the road real input takes.
 #include <cstdint>
@@ -30,9 +32,9 @@
 class CPane;
 
 struct SInputStep {
-    enum class Kind { WaitLog, WaitScreen, Key, Click, Sleep, Quit, Type, Point };
+    enum class Kind { WaitLog, WaitScreen, Key, Click, Sleep, Quit, Type, Point, Mark };
     Kind kind = Kind::Quit;
-    std::string text;      // WaitLog (UTF-8), WaitScreen, Type (UTF-8)
+    std::string text;      // WaitLog (UTF-8), WaitScreen, Type (UTF-8), Mark
     std::vector<int> path; // Click under the main screen
     std::string finder;    // Click through a finder, with `text` its argument
     std::uint32_t value = 0; // Key, Sleep

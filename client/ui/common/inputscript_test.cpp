@@ -30,6 +30,7 @@ TEST(InputScript, StepsParse)
         // ends are trimmed.
         {"type  Secret-77 ", K::Type, "Secret-77", {}, ""},
         {"type 계정 이름  두 칸", K::Type, "계정 이름  두 칸", {}, ""},
+        {"mark shot teamselect", K::Mark, "shot teamselect", {}, ""},
     };
     for (auto const& c : cases) {
         std::string error;
@@ -60,6 +61,7 @@ TEST(InputScript, ErrorsNameTheirLine)
         {"click 3 x", "line 1: child indexes are 0 to 255"},
         {"wait\nquit", "line 1: wait needs what to wait for"},
         {"press 13", "line 1: unknown step"},
+        {"mark ", "line 1: mark needs a text"},
     };
     for (auto const& c : cases) {
         std::string error;

@@ -3,7 +3,7 @@
 // a handler gets the answer as a return value) and the client's message
 // boxes built on them.
 #include "client/ui/controls/closepane.h"
-#include "client/ui/panes/templates.h"
+#include "client/ui/controls/templates.h"
 
 #include <functional>
 #include <string>

@@ -16,6 +16,8 @@
 #include "client/ui/panes/pane_test_support.h"
 #include "client/ui/text/text_test_support.h"
 #include "platform/msgbox/msgbox.h"
+#include "platform/testing/capture.h"
+#include "platform/base/utf.h"
 
 #include <gtest/gtest.h>
 
@@ -515,6 +517,45 @@ TEST_F(Dialogs, EditDialogEnablesOkExactlyWithinTheByteRange)
     // Cancel answers false.
     Click([&]() -> CPane* { return TopBox<COBEditDlg>(pm)->GetChildByIndex(kEditDlgCancel); });
     EXPECT_FALSE(ShowEditDialog(u"name?", text, 4, 12, 0xFF000000u, 0));
+}
+
+// Outside Korea the limits count the bytes of the edition's own code page
+// (set from the nation), as iconv counts them.
+TEST_F(Dialogs, EditDialogLimitsCountTheEditionsCodePageAsIconvDoes)
+{
+    struct Case {
+        int nation;
+        const char* iconvName;
+        std::u16string text;
+    } const cases[] = {
+        {3, "CP932", u"あいう"},       {3, "CP932", u"あいうえおか"}, {3, "CP932", u"あいうえおかa"},
+        {3, "CP932", u"ｱｲｳｴ"},          {1, "CP936", u"中文名"},       {1, "CP936", u"中文名字球队a"},
+        {5, "CP874", u"ทีมฟุตบอลไทยดี"}, {5, "CP874", u"ทีมฟุตบอลไทย"}, {6, "CP1258", u"Đội bóng"},
+        {0, "CP949", u"가나다라마바a"}, {4, "CP1252", u"Équipe"},
+    };
+    const UINT saved = GetACP();
+    for (Case const& c : cases) {
+        ASSERT_TRUE(platform::SetAnsiCodePage(AnsiCodePageOfNation(c.nation))) << c.nation;
+        const std::string utf8 = platform::Utf16ToUtf8(c.text);
+        int status = -1;
+        const std::string count = CommandOutput(
+            "printf '%s' '" + utf8 + "' | iconv -f UTF-8 -t " + c.iconvName + " | wc -c", &status);
+        ASSERT_EQ(status, 0) << c.iconvName;
+        const int bytes = std::stoi(count);
+        EXPECT_EQ(AnsiByteLength(c.text), bytes) << utf8 << " in " << c.iconvName;
+        bool enabled = false;
+        std::u16string text = u"ab";
+        Then([&] {
+            auto* dlg = TopBox<COBEditDlg>(pm);
+            ASSERT_NE(dlg, nullptr);
+            dlg->GetChild<CEditCtrl>(kEditDlgEdit)->SetText(c.text, 0);
+            enabled = dlg->GetChildByIndex(kEditDlgOk)->IsEnabled() != 0;
+        });
+        Click([&]() -> CPane* { return TopBox<COBEditDlg>(pm)->GetChildByIndex(kEditDlgCancel); });
+        ShowEditDialog(u"name?", text, 4, 12, 0xFF000000u, 0);
+        EXPECT_EQ(enabled, bytes >= 4 && bytes <= 12) << utf8 << ": " << bytes << " bytes in " << c.iconvName;
+    }
+    platform::SetAnsiCodePage(saved);
 }
 
 TEST_F(Dialogs, TwoFieldDialogNeedsBothFieldsInTheirRanges)

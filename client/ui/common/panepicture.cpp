@@ -1,11 +1,11 @@
 // Pictures of pane trees and the dragged copy of a pane.
 #include "client/ui/common/panepicture.h"
 
+#include "client/ui/controls/templates.h"
 #include "client/ui/graphics/blit.h"
 #include "client/ui/graphics/canvas.h"
 #include "client/ui/graphics/layer.h"
 #include "client/ui/panes/paneman.h"
-#include "client/ui/panes/templates.h"
 
 namespace {
 

@@ -2,13 +2,13 @@
 // window mouse input.
 #include "client/ui/common/panepicture.h"
 
+#include "client/ui/controls/templates.h"
 #include "client/ui/graphics/blit.h"
 #include "client/ui/graphics/canvas.h"
 #include "client/ui/graphics/graph_test_support.h"
 #include "client/ui/graphics/layer.h"
 #include "client/ui/panes/pane_test_support.h"
 #include "client/ui/panes/paneman.h"
-#include "client/ui/panes/templates.h"
 
 #include <gtest/gtest.h>
 

@@ -10,6 +10,7 @@
 #include "client/data/rules/squadplayer.h"
 #include "client/data/static/permanentdata.h"
 #include "client/ui/controls/imgctrl.h"
+#include "client/ui/controls/templates.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/graphics/layer.h"
 #include "client/ui/graphics/vector.h"

@@ -11,8 +11,8 @@
 #include "client/net/packet.h"
 #include "client/ui/common/handlerseams.h"
 #include "client/ui/common/obdialog.h"
+#include "client/ui/common/partedpane.h"
 #include "client/ui/common/worldcupmessages.h"
-#include "client/ui/panes/partedpane.h"
 
 #include <iterator>
 

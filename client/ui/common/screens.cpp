@@ -4,11 +4,14 @@
 #include "client/core/app/clientapp.h"
 #include "client/core/app/localizedtext.h"
 #include "client/ui/controls/btnctrl.h"
+#include "client/ui/controls/templates.h"
 #include "client/ui/graphics/cursor.h"
 #include "client/ui/graphics/graph.h"
 #include "client/ui/graphics/layer.h"
 #include "client/ui/graphics/vector.h"
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -438,6 +441,51 @@ struct SLocationNamesRelease
 } g_locationNamesRelease;
 
 } // namespace
+
+namespace {
+
+constexpr char kLocationTestOrder[] = "GAOEISHRWCLKNMNPFTUZDVJQXYB!?+-12";
+
+struct SLocationClass {
+    char code;
+    PaneClassTest isA;
+};
+std::vector<SLocationClass>& LocationClasses()
+{
+    static std::vector<SLocationClass> classes;
+    return classes;
+}
+
+std::size_t LocationTestRank(char code)
+{
+    const char* at = std::strchr(kLocationTestOrder, code);
+    return at && code ? std::size_t(at - kLocationTestOrder) : sizeof kLocationTestOrder;
+}
+
+} // namespace
+
+void RegisterLocationCode(char code, PaneClassTest isA)
+{
+    std::vector<SLocationClass>& classes = LocationClasses();
+    for (SLocationClass const& c : classes)
+        if (c.code == code && c.isA == isA)
+            return;
+    // Kept in test order; a class registered later for the same code is
+    // tested after the earlier ones.
+    auto at = std::find_if(classes.begin(), classes.end(),
+                           [&](SLocationClass const& c) { return LocationTestRank(c.code) > LocationTestRank(code); });
+    classes.insert(at, {code, isA});
+}
+
+int GetLocationCode(CPane const* pane)
+{
+    if (!pane)
+        return 0;
+    for (SLocationClass const& c : LocationClasses())
+        if (c.isA(pane))
+            return static_cast<unsigned char>(c.code);
+    return 0;
+}
 
 std::u16string GetLocationName(int code)
 {

@@ -1,7 +1,7 @@
 #pragma once
 // Finding the main screen and switching it: cached full screens under the
 // root, "back" to the preceding one, and the slide between two screens.
-#include "client/ui/panes/partedpane.h"
+#include "client/ui/common/partedpane.h"
 #include "client/ui/panes/paneman.h"
 #include "client/ui/panes/screenservices.h"
 
@@ -106,3 +106,9 @@ CPane* ChangeMainScreen(CPane* screen, ScreenTransition transition);
 // The localized name of a main screen's location code ('A' to 'Z', '!',
 // '?', '+', '-', '1', '2'); empty for any other code.
 std::u16string GetLocationName(int code);
+// The location code of a main screen: of the registered classes, taken in
+// the location table's test order (G A O E I S H R W C L K N M N P F T U Z
+// D V J Q X Y B ! ? + - 1 2), the first the pane belongs to; 0 for any other
+// pane. Each screen's module registers its class as it is built in.
+int GetLocationCode(CPane const* pane);
+void RegisterLocationCode(char code, PaneClassTest isA);

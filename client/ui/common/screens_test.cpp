@@ -416,3 +416,40 @@ TEST_F(Screens, TopBigSpeakerAndPaths)
     SetPaneClassTest(EPaneClass::BigSpeaker, nullptr);
     SetPaneClassTest(EPaneClass::BigSpeakerMsg, nullptr);
 }
+
+namespace {
+
+// Screens of the location test's own: a class derived from another that
+// has its own code, and one that no code names.
+class CLocationScreenG : public CPartedPane {
+public:
+    CLocationScreenG() : CPartedPane(u"") {}
+};
+class CLocationScreenH : public CLocationScreenG {};
+class CLocationScreenPlus : public CPartedPane {
+public:
+    CLocationScreenPlus() : CPartedPane(u"") {}
+};
+class CLocationScreenNone : public CPartedPane {
+public:
+    CLocationScreenNone() : CPartedPane(u"") {}
+};
+
+} // namespace
+
+// The first class in the table's test order decides: 'G' is tested before
+// 'H', whatever the order of registration.
+TEST(LocationCodes, TheFirstRegisteredClassInTestOrderDecides)
+{
+    RegisterLocationCode('+', &IsPaneOfClass<CLocationScreenPlus>);
+    RegisterLocationCode('H', &IsPaneOfClass<CLocationScreenH>);
+    RegisterLocationCode('G', &IsPaneOfClass<CLocationScreenG>);
+    RegisterLocationCode('H', &IsPaneOfClass<CLocationScreenH>); // once only
+    ZRef<CPane> g = new CLocationScreenG(), h = new CLocationScreenH(), plus = new CLocationScreenPlus(),
+                none = new CLocationScreenNone();
+    EXPECT_EQ(GetLocationCode(g.get()), 'G');
+    EXPECT_EQ(GetLocationCode(h.get()), 'G') << "an H screen is also a G screen, and G is tested first";
+    EXPECT_EQ(GetLocationCode(plus.get()), '+');
+    EXPECT_EQ(GetLocationCode(none.get()), 0);
+    EXPECT_EQ(GetLocationCode(nullptr), 0);
+}

@@ -38,6 +38,7 @@ constexpr SSwitchKind kKinds[] = {
     {"world-cup PvE lobby", false, false},
     {"world-cup PvE team management", false, false},
     {"AFC team management", false, false},
+    {"waiting-room team management", false, false},
     {"tutorial", false, false},
     {"trade", true, false},
     {"shop", true, false},

@@ -48,6 +48,7 @@ enum class EMainScreen {
     WorldCupPvELobby,
     WorldCupPveTeamMgmt,
     AFCTeamMgmt,
+    WaitingRoomTeamMgmt,
     Tutorial,
     // ... and keeping ones.
     Trade,

@@ -5,7 +5,7 @@
 // change (kind 3); Enter and Esc show the pressed look for a moment; a
 // button can blink between its normal and hovered pictures.
 #include "client/ui/controls/imgctrl.h"
-#include "client/ui/panes/templates.h"
+#include "client/ui/controls/templates.h"
 
 #include <cstdint>
 #include <functional>

@@ -11,7 +11,7 @@
 #include "client/ui/controls/starctrl.h"
 #include "client/ui/panes/pane_test_support.h"
 #include "client/ui/panes/paneman.h"
-#include "client/ui/panes/templates.h"
+#include "client/ui/controls/templates.h"
 #include "client/ui/text/text_test_support.h"
 
 #include <gtest/gtest.h>

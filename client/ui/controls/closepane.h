@@ -3,7 +3,7 @@
 // them and dragged by the mouse (TShadowPane), and closed by a fixed close
 // button at child index 198 (TClosePane).
 #include "client/ui/controls/btnctrl.h"
-#include "client/ui/panes/templates.h"
+#include "client/ui/controls/templates.h"
 
 #include <functional>
 

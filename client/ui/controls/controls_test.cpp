@@ -9,10 +9,10 @@
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/inrctrl.h"
 #include "client/ui/controls/selctrl.h"
+#include "client/ui/controls/templates.h"
 #include "client/ui/graphics/canvaslib.h"
 #include "client/ui/panes/pane_test_support.h"
 #include "client/ui/panes/paneman.h"
-#include "client/ui/panes/partedpane.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +54,12 @@ protected:
 };
 
 class Marked : public CCtrl {
+};
+
+// A full screen as the framework sees one.
+class FullScreenPane : public CPane {
+public:
+    bool IsFullScreen() const override { return true; }
 };
 
 } // namespace
@@ -185,10 +191,38 @@ TEST_F(ControlTest, FullScreensTakeAtLeast1024By708)
     } cases[] = {{u"<s width='800' height='600'/>", {0, 0, 1024, 708}},
                  {u"<s width='1280' height='900'/>", {0, 0, 1280, 900}}};
     for (auto const& c : cases) {
-        auto* s = new CPartedPane();
+        auto* s = new FullScreenPane();
         ASSERT_NE(Load(c.text, s), nullptr);
         EXPECT_EQ(s->GetRect(), c.rect);
     }
+}
+
+TEST_F(ControlTest, FocusFollowsClicksAndTabButNotNonFocusAreas)
+{
+    CPane* root = pm->GetRoot();
+    root->SetFlags(PANE_NO_FOCUS);
+    auto* e1 = new CEditCtrl();
+    auto* e2 = new CEditCtrl();
+    ASSERT_TRUE(e1->Create(root, {0, 0, 100, 20}, 0, -1, 0));
+    ASSERT_TRUE(e2->Create(root, {0, 30, 100, 50}, 0, -1, 0));
+    auto* plain = new CPane();
+    ASSERT_TRUE(plain->Create(root, {0, 100, 100, 200}, 0, -1, PANE_NO_FOCUS));
+    auto send = [&](UINT m, int x, int y) { pm->OnWindowMessage(m, 0, MAKELPARAM(x, y)); };
+    send(WM_LBUTTONDOWN, 10, 40);
+    send(WM_LBUTTONUP, 10, 40);
+    EXPECT_EQ(pm->GetFocus(), e2);
+    send(WM_LBUTTONDOWN, 10, 150);
+    EXPECT_EQ(pm->GetFocus(), e2);
+    pm->OnWindowMessage(WM_KEYDOWN, VK_TAB, 0);
+    EXPECT_EQ(pm->GetFocus(), e1);
+    pm->OnWindowMessage(WM_KEYDOWN, VK_TAB, 0);
+    EXPECT_EQ(pm->GetFocus(), e2);
+    // Input-method messages go to the focused edit control only.
+    e1->SetMaxText(8);
+    e2->SetMaxText(8);
+    pm->OnWindowMessage(WM_CHAR, u'x', 0);
+    EXPECT_EQ(e2->GetText(), u"x");
+    EXPECT_EQ(e1->GetText(), u"");
 }
 
 TEST_F(ControlTest, UnusableLayoutsBuildNothing)

@@ -3,7 +3,7 @@
 // under (or above) the owner and a child list beside one of its rows, both
 // holding the mouse while the left button is held over them.
 #include "client/ui/controls/listctrl.h"
-#include "client/ui/panes/templates.h"
+#include "client/ui/controls/templates.h"
 
 #include <cstdint>
 #include <string>

@@ -68,8 +68,9 @@ public:
     virtual void OnImeOpenChanged(int open);
     // The window's characters and input-method messages, for the
     // input-method manager (attached first when the edit takes input).
-    virtual int OnImeMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    virtual int OnCustomMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    int OnImeMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    int OnCustomMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    CEditCtrl* AsEditCtrl() override { return this; }
     // A further limit of subclasses; the edit itself rejects nothing here.
     virtual bool RejectsText(std::u16string_view text);
 

@@ -218,8 +218,11 @@ TEST_F(HangulOnX, HangulTypedThroughIbusComposesInsideTheEdit)
     ASSERT_TRUE(WaitForOutput("focused")) << ReadTextFile(output);
     // The engine starts in its Latin mode; Shift+Space switches.
     ASSERT_TRUE(Tool({"/usr/bin/xdotool", "key", "shift+space"}));
-    ASSERT_TRUE(Tool({"/usr/bin/xdotool", "type", "--delay", "60", "gks"}));
+    // The first jamo alone, seen before the next key: on a busy machine the
+    // engine may take two quick keys before the edit shows the first.
+    ASSERT_TRUE(Tool({"/usr/bin/xdotool", "type", "g"}));
     ASSERT_TRUE(WaitForOutput("text=[ㅎ]")) << ReadTextFile(output);
+    ASSERT_TRUE(Tool({"/usr/bin/xdotool", "type", "--delay", "60", "ks"}));
     ASSERT_TRUE(WaitForOutput("text=[한]")) << ReadTextFile(output);
     ASSERT_TRUE(Tool({"/usr/bin/xdotool", "key", "space"}));
     ASSERT_TRUE(WaitForOutput("text=[한 ]")) << ReadTextFile(output);

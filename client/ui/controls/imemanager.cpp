@@ -3,12 +3,14 @@
 
 #include "client/core/app/nation.h"
 #include "client/ui/controls/editctrl.h"
+#include "client/ui/controls/templates.h"
 #include "client/ui/graphics/blit.h"
 #include "client/ui/panes/paneman.h"
-#include "client/ui/panes/templates.h"
 #include "platform/base/codepage.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -494,9 +496,15 @@ void CImeManager::Refresh()
             }
             m_rows.push_back(row);
         }
-        current = static_cast<int>(h.dwSelection) + 1;
+        // The counts are the input method's own 32-bit fields: worked out
+        // wide and held to int, so that no value overflows on the way.
+        auto toInt = [](std::int64_t v) {
+            return static_cast<int>(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX));
+        };
+        current = toInt(std::int64_t {static_cast<std::int32_t>(h.dwSelection)} + 1);
         total = static_cast<int>(h.dwCount);
-        highlighted = static_cast<int>(h.dwSelection) - static_cast<int>(h.dwPageStart);
+        highlighted = toInt(std::int64_t {static_cast<std::int32_t>(h.dwSelection)} -
+                            static_cast<std::int32_t>(h.dwPageStart));
     }
     PANERECT er = m_edit->GetRectOnRoot();
     int cx = 0, cy = 0;

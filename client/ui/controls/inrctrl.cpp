@@ -1,5 +1,6 @@
 #include "client/ui/controls/inrctrl.h"
 
+#include "client/ui/controls/templates.h"
 #include "client/ui/graphics/graph.h"
 
 #include <algorithm>

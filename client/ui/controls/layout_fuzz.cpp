@@ -5,6 +5,7 @@
 #include "client/core/framework/zexception.h"
 #include "client/net/packet.h"
 #include "client/ui/controls/ctrl.h"
+#include "client/ui/controls/templates.h"
 #include "client/ui/graphics/graph_device.h"
 #include "client/ui/panes/fuzz_support.h"
 #include "client/ui/panes/paneman.h"

@@ -6,9 +6,9 @@
 #include "client/ui/controls/ctrldraw.h"
 #include "client/ui/controls/fontctrl.h"
 #include "client/ui/controls/sbctrl.h"
+#include "client/ui/controls/templates.h"
 #include "client/ui/graphics/blit.h"
 #include "client/ui/panes/paneman.h"
-#include "client/ui/panes/templates.h"
 #include "client/ui/text/fontstyle.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // position's colour, a sentence saying so, a pointer to the event page and
 // the whole word as a row of letter tiles with the count of each letter.
 #include "client/ui/controls/closepane.h"
-#include "client/ui/panes/templates.h"
+#include "client/ui/controls/templates.h"
 
 #include <cstdint>
 #include <string>

@@ -2,8 +2,8 @@
 // The regional portal's share popup: the portal's like-and-share page in an
 // embedded browser, closed by its button.
 #include "client/ui/controls/closepane.h"
+#include "client/ui/controls/templates.h"
 #include "client/ui/notice/webpopups.h"
-#include "client/ui/panes/templates.h"
 
 #include <string>
 

@@ -3,8 +3,8 @@
 // the popup) and the event reward popup's gift picture and message.
 #include "client/ui/common/obdialog.h"
 #include "client/ui/controls/closepane.h"
+#include "client/ui/controls/templates.h"
 #include "client/ui/notice/webctrl.h"
-#include "client/ui/panes/templates.h"
 
 #include <string>
 

@@ -3,7 +3,6 @@
 #include "client/core/app/services.h"
 #include "client/net/packet.h"
 #include "client/net/requestsender.h"
-#include "client/ui/controls/editctrl.h"
 #include "client/ui/graphics/blit.h"
 #include "client/ui/graphics/canvaslib.h"
 #include "client/ui/graphics/cursor.h"
@@ -585,7 +584,7 @@ int CPane::FocusNextEdit(CPane* after)
         CPane* c = children[(start + k) % n].get();
         if (c == after)
             return 0;
-        if (dynamic_cast<CEditCtrl*>(c) && !(c->m_flags & PANE_NO_FOCUS)) {
+        if (c->AsEditCtrl() && !(c->m_flags & PANE_NO_FOCUS)) {
             c->SetFocus();
             return 1;
         }

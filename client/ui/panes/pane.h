@@ -9,6 +9,7 @@
 #include "client/ui/graphics/layer.h"
 #include "client/ui/panes/paneid.h"
 #include "client/ui/panes/timerman.h"
+#include "platform/window/winmsg.h"
 
 #include <cstdint>
 #include <map>
@@ -21,6 +22,7 @@ class CPane;
 class CCaptureParentPane;
 class CMarkup;
 class COBDialog;
+class CEditCtrl;
 enum class EPaneClass;
 
 // Pane flags tested by the framework; other bits are free for subclasses.
@@ -231,6 +233,17 @@ public:
     void KillFocus(int notify);
     bool HasFocus();
     int FocusNextEdit(CPane* after);
+    // The edit this pane is, for the framework's focus walk and input
+    // routing; null for every pane that takes no text.
+    virtual CEditCtrl* AsEditCtrl() { return nullptr; }
+    // The window's characters and input-method messages, and the edits'
+    // own message, while this pane holds the focus; other panes ignore them.
+    virtual int OnImeMessage(UINT, WPARAM, LPARAM) { return 0; }
+    virtual int OnCustomMessage(UINT, WPARAM, LPARAM) { return 0; }
+    // A full screen (a direct child of the root that stands for one
+    // screen): hidden ones get no server messages, and their layouts are
+    // never smaller than the screen.
+    virtual bool IsFullScreen() const { return false; }
     // The nearest ancestor that keeps a capture list; null when none.
     CCaptureParentPane* FindCaptureParent();
     void SetCapture();
@@ -415,20 +428,6 @@ public:
 private:
     std::vector<CPane*> m_captures;
 };
-
-// A layout file from the packs ("xml\_<name>.xml"): the pane itself is
-// created from the root element under parent (when given), then one child
-// per direct child element. 0 when the file is missing, empty or does not
-// parse; nothing is created then.
-int LoadLayout(CPane* pane, std::u16string const& path, CPane* parent, int depth, int index, int top);
-// The same from a text already in hand (path only names it in the log).
-int LoadLayoutText(CPane* pane, std::u16string const& text, std::u16string const& path, CPane* parent, int depth,
-                   int index, int top);
-// One child from the current element of an open layout.
-int AddFromElement(CPane* pane, CMarkup& element);
-
-// Layouts nested inside layouts (inner containers) stop at this depth.
-constexpr int kMaxLayoutNesting = 16;
 
 template <class T>
 int CPane::CountDescendants(bool visibleOnly)

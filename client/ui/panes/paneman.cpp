@@ -3,10 +3,8 @@
 #include "client/core/app/log.h"
 #include "client/core/app/services.h"
 #include "client/net/packet.h"
-#include "client/ui/controls/editctrl.h"
 #include "client/ui/graphics/cursor.h"
 #include "client/ui/graphics/graph.h"
-#include "client/ui/panes/partedpane.h"
 #include "platform/base/clocks.h"
 #include "platform/base/utf.h"
 #include "platform/window/window.h"
@@ -61,7 +59,7 @@ bool CPaneMan::CreateRoot(ZRef<CPane> root)
 
 CEditCtrl* CPaneMan::GetFocusedEdit() const
 {
-    return dynamic_cast<CEditCtrl*>(m_focus);
+    return m_focus ? m_focus->AsEditCtrl() : nullptr;
 }
 
 bool CPaneMan::IsKeyDown(int vk) const
@@ -130,13 +128,13 @@ int CPaneMan::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam)
     }
     if (message == kWmInputLangChange || message == WM_CHAR || (message >= kWmImeStart && message <= kWmImeEnd) ||
         message == kWmImeSetContext || message == kWmImeNotify) {
-        if (CEditCtrl* edit = GetFocusedEdit())
-            edit->OnImeMessage(message, wParam, lParam);
+        if (m_focus && m_focus->AsEditCtrl())
+            m_focus->OnImeMessage(message, wParam, lParam);
         return 1;
     }
     if (message == kWmEditCustom) {
-        if (CEditCtrl* edit = GetFocusedEdit())
-            edit->OnCustomMessage(message, wParam, lParam);
+        if (m_focus && m_focus->AsEditCtrl())
+            m_focus->OnCustomMessage(message, wParam, lParam);
         return 1;
     }
     bool key = message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN || message == WM_SYSKEYUP;
@@ -457,7 +455,7 @@ int CPaneMan::DispatchPacket(int type, CInPacket& packet, CPane* start)
         std::vector<ZRef<CPane>> children(start->Children());
         for (auto it = children.rbegin(); it != children.rend(); ++it) {
             CPane* c = it->get();
-            if (dynamic_cast<CPartedPane*>(c) && !c->IsVisible())
+            if (c->IsFullScreen() && !c->IsVisible())
                 continue;
             if (DispatchPacket(type, packet, c))
                 return 1;

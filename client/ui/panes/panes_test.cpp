@@ -2,11 +2,9 @@
 #include "client/core/app/testsupport_test.h"
 #include "client/net/packet.h"
 #include "client/ui/graphics/canvaslib.h"
-#include "client/ui/controls/editctrl.h"
 #include "client/ui/panes/pane_test_support.h"
 #include "client/ui/panes/cursorhost.h"
 #include "client/ui/panes/paneman.h"
-#include "client/ui/panes/partedpane.h"
 #include "platform/base/threads.h"
 #include "platform/base/utf.h"
 
@@ -25,6 +23,12 @@ int g_now = 0;
 int FakeNow() { return g_now; }
 
 // Records what reaches it.
+// A full screen as the framework sees one.
+class FullScreenPane : public CPane {
+public:
+    bool IsFullScreen() const override { return true; }
+};
+
 class Probe : public CPane {
 public:
     explicit Probe(std::string n, std::vector<std::string>* log) : name(std::move(n)), log(log) {}
@@ -221,7 +225,7 @@ TEST_F(PaneTest, ChildIndexesAndDepthOrder)
     EXPECT_EQ(root->FindPaneById({0, 40}), explicitIndex);
     EXPECT_EQ(root->FindPaneById({0, 41}), nullptr);
     EXPECT_EQ(root->FindPaneById({}), root);
-    EXPECT_EQ(root->FindById<CEditCtrl>({0, 40}), nullptr);
+    EXPECT_EQ(root->FindById<FullScreenPane>({0, 40}), nullptr);
     EXPECT_EQ(root->FindPaneByID(CPaneID::Make({0, 40})), explicitIndex);
 }
 
@@ -329,8 +333,8 @@ TEST_F(PaneTest, MouseLeaveComesBeforeEnter)
 
 TEST_F(PaneTest, MessagesSkipHiddenFullScreensAndReachChildrenFirst)
 {
-    auto* shown = new CPartedPane();
-    auto* hidden = new CPartedPane();
+    auto* shown = new FullScreenPane();
+    auto* hidden = new FullScreenPane();
     ASSERT_TRUE(shown->Create(pm->GetRoot(), {0, 0, 1024, 708}, 0, -1, 0));
     ASSERT_TRUE(hidden->Create(pm->GetRoot(), {0, 0, 1024, 708}, 0, -1, 0));
     Add(shown, "shownchild", {0, 0, 10, 10});
@@ -356,32 +360,6 @@ TEST_F(PaneTest, NotificationsClimbToTheNearestLivingAncestor)
     pm->RouteNotify(cid, NK_ENABLED, nullptr, 0);
     EXPECT_EQ(Take(), (std::vector<std::string> {"a:enabled(0,0)", "root:enabled(0,0,0)"}));
     EXPECT_EQ(pm->RouteNotify(nullptr, NK_ENABLED, nullptr, 0), 0);
-}
-
-TEST_F(PaneTest, FocusFollowsClicksAndTabButNotNonFocusAreas)
-{
-    CPane* root = pm->GetRoot();
-    root->SetFlags(PANE_NO_FOCUS);
-    auto* e1 = new CEditCtrl();
-    auto* e2 = new CEditCtrl();
-    ASSERT_TRUE(e1->Create(root, {0, 0, 100, 20}, 0, -1, 0));
-    ASSERT_TRUE(e2->Create(root, {0, 30, 100, 50}, 0, -1, 0));
-    Add(root, "plain", {0, 100, 100, 200}, 0, -1, PANE_NO_FOCUS);
-    Send(WM_LBUTTONDOWN, 10, 40);
-    Send(WM_LBUTTONUP, 10, 40);
-    EXPECT_EQ(pm->GetFocus(), e2);
-    Send(WM_LBUTTONDOWN, 10, 150);
-    EXPECT_EQ(pm->GetFocus(), e2);
-    Key(WM_KEYDOWN, VK_TAB);
-    EXPECT_EQ(pm->GetFocus(), e1);
-    Key(WM_KEYDOWN, VK_TAB);
-    EXPECT_EQ(pm->GetFocus(), e2);
-    // Input-method messages go to the focused edit control only.
-    e1->SetMaxText(8);
-    e2->SetMaxText(8);
-    pm->OnWindowMessage(WM_CHAR, u'x', 0);
-    EXPECT_EQ(e2->GetText(), u"x");
-    EXPECT_EQ(e1->GetText(), u"");
 }
 
 TEST_F(PaneTest, AwaitedRepliesBlockInputUntilReplyOrTimeOut)

@@ -10,6 +10,8 @@
 
 namespace {
 
+ShutdownReportRequest g_reportRequest = nullptr;
+
 // Query values are percent-encoded except the unreserved characters, so a
 // portal text cannot add keys or change the address.
 std::string Encode(std::string const& text)
@@ -62,9 +64,12 @@ std::string ShutdownReportUrl(std::uint32_t userNumber, std::u16string const& ta
            "&ts=" + Encode(narrowTs) + "&hash=" + hash;
 }
 
+void SetShutdownReportRequestForTesting(ShutdownReportRequest request) { g_reportRequest = request; }
+
 void SendShutdownReport(std::uint32_t userNumber, std::u16string const& tag, std::u16string const& ts)
 {
     std::string url = ShutdownReportUrl(userNumber, tag, ts);
     if (!url.empty())
-        platform::RequestUrlIgnoringAnswer(url, ScreenSettings().shutdownReportAgent);
+        (g_reportRequest ? g_reportRequest : &platform::RequestUrlIgnoringAnswer)(
+            url, ScreenSettings().shutdownReportAgent, kShutdownReportLimits);
 }

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -83,6 +85,27 @@ TEST_F(ShutdownReport, NothingWithoutAnAddress)
     ScreenSettings().serviceNumber = 9;
     EXPECT_EQ(ShutdownReportUrl(1, u"t", u"s"),
               "https://portal.example/shutdown_log.pvl?usn=1&ssn=9&tag=t&ts=s&hash=" + ToSha1Hex("s19t"));
+}
+
+// The report waits at most 5 s for the connection and 10 s in all.
+TEST_F(ShutdownReport, TheRequestWaitsFiveSecondsToConnectAndTenInAll)
+{
+    static std::vector<std::pair<std::string, platform::SUrlRequestLimits>> requests;
+    requests.clear();
+    SetShutdownReportRequestForTesting(
+        [](std::string const& url, std::string const&, platform::SUrlRequestLimits const& limits) {
+            requests.push_back({url, limits});
+            return true;
+        });
+    SendShutdownReport(5, u"t", u"s");
+    EXPECT_TRUE(requests.empty()) << "no address, no request";
+    ScreenSettings().shutdownReportUrl = "https://portal.example/shutdown_log.pvl";
+    SendShutdownReport(5, u"t", u"s");
+    SetShutdownReportRequestForTesting(nullptr);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].first, ShutdownReportUrl(5, u"t", u"s"));
+    EXPECT_EQ(requests[0].second.connectTimeoutMs, 5000);
+    EXPECT_EQ(requests[0].second.totalTimeoutMs, 10000);
 }
 
 TEST_F(ShutdownReport, Sha1HexOfKnownTexts)

@@ -43,6 +43,15 @@ TEST(GlyphFont, StripWidthsAndLetterSpacing)
 TEST(GlyphFont, WrapsAreSharedByKeyAndSweptAfterAMinute)
 {
     TextTestRegion region("korea");
+    // The clock stands still but for the offsets set below.
+    struct FrozenClock {
+        FrozenClock() { platform::FreezeTickCountForTesting(true); }
+        ~FrozenClock()
+        {
+            platform::SetTickCountOffsetForTesting(0);
+            platform::FreezeTickCountForTesting(false);
+        }
+    } clock;
     CFontWrapMan* man = CFontWrapMan::GetInstance();
     man->Sweep(1);
     ZRef<CFontWrap> red = man->GetFontWrap(u"DejaVu Sans", 12, 0xFFFF0000u, 0, 0);
@@ -60,12 +69,12 @@ TEST(GlyphFont, WrapsAreSharedByKeyAndSweptAfterAMinute)
     blue = nullptr;
     red2 = nullptr;
     red = nullptr;
-    platform::SetTickCountOffsetForTesting(59000);
+    platform::SetTickCountOffsetForTesting(60000);
     man->Sweep(0);
-    EXPECT_EQ(man->WrapCount(), 1u) << "released 59 s ago";
-    platform::SetTickCountOffsetForTesting(61000);
+    EXPECT_EQ(man->WrapCount(), 1u) << "released exactly 60 s ago";
+    platform::SetTickCountOffsetForTesting(60001);
     man->Sweep(0);
-    EXPECT_EQ(man->WrapCount(), 0u) << "released 61 s ago";
+    EXPECT_EQ(man->WrapCount(), 0u) << "released 60.001 s ago";
     // Glyph-font operations sweep on their own, once per 128.
     ZRef<CFontWrap> old = man->GetFontWrap(u"DejaVu Sans", 13, 0xFF000000u, 0, 0);
     old = nullptr;
@@ -239,8 +248,22 @@ TEST(FontStyle, LettersColoursAndNumbers)
         char16_t const* name;
         bool found;
         std::uint32_t argb;
-    } cases[] = {{u"vividblue", true, 0xFF2660C5}, {u"shadow", true, 0x7F111111}, {u"red", true, 0xFFDD2217},
-                 {u"Red", false, 0}, {u"violet", false, 0}};
+    } cases[] = {
+        // The whole table of 31 names.
+        {u"red", true, 0xFFDD2217},         {u"lightred", true, 0xFFED3901},   {u"tangerine", true, 0xFFFF9600},
+        {u"lemon", true, 0xFFFFE400},       {u"orange", true, 0xFFEE6100},     {u"lightorange", true, 0xFFFF9C00},
+        {u"darkorange", true, 0xFFFF6600},  {u"yellow", true, 0xFFFFFF00},     {u"yellow2", true, 0xFFFFCC00},
+        {u"darkyellow", true, 0xFFFFF600},  {u"yellowgreen", true, 0xFF7EFF00}, {u"dung", true, 0xFFB17619},
+        {u"darkgolden", true, 0xFFAF7817},  {u"green", true, 0xFF038E00},      {u"blue", true, 0xFF4D7CCE},
+        {u"lightblue", true, 0xFF5188E8},   {u"lightblue2", true, 0xFF99CBFF}, {u"skyblue", true, 0xFF4CC6FF},
+        {u"grayblue", true, 0xFFBFD7FF},    {u"cyan", true, 0xFF71F0FF},       {u"purple", true, 0xFF890086},
+        {u"pink", true, 0xFFDE4DAA},        {u"gray", true, 0xFF666666},       {u"darkgray", true, 0xFF333333},
+        {u"lightgray", true, 0xFFB8B8B8},   {u"white", true, 0xFFFFFFFF},      {u"black", true, 0xFF000000},
+        {u"shadow", true, 0x7F111111},      {u"silver", true, 0xFFCBCBCB},     {u"darkpurple", true, 0xFF790095},
+        {u"vividblue", true, 0xFF2660C5},
+        // Exact, lower-case names only.
+        {u"Red", false, 0},                 {u"violet", false, 0},             {u"lightblue3", false, 0},
+        {u"gray ", false, 0},               {u"", false, 0}};
     for (Case const& c : cases) {
         std::uint32_t v = 0;
         EXPECT_EQ(ColorFromName(c.name, &v), c.found) << platform::Utf16ToUtf8(c.name);

@@ -10,8 +10,8 @@ struct LinkTable {
   std::vector<uint32_t> free;
 };
 
-// Never destroyed: managers with static storage give their links back while
-// the process exits, after a function-local table would already be gone.
+// Never destroyed: data objects held by other static objects give their
+// links back while the program exits, in any order.
 LinkTable& links() {
   static LinkTable* t = new LinkTable;
   return *t;

@@ -138,11 +138,12 @@ TEST(EboImage, EmptyEntryAndSkippedEntriesAreNotTouched) {
       "entry 0 skip\n"
       "record @s i32=1 ptr=#4 str=- str=- i16=0 i16=0\n");
   ASSERT_EQ(m.Register(img.data, img.size), 1);
-  Wr32(img.data + 0x30, 0);  // compare without the run-time links
-  Wr32(img.data + 0x34, 0);
-  Wr32(img.data + 0x38, 0);
+  const uint32_t links[3] = {Rd32(img.data + 0x30), Rd32(img.data + 0x34), Rd32(img.data + 0x38)};
+  for (uint32_t at : {0x30u, 0x34u, 0x38u}) Wr32(img.data + at, 0);  // compare without the run-time links
   EXPECT_TRUE(img.Unchanged());
-  Wr32(img.data + 0x30, Rd32(img.file.data() + 0x30));
+  for (int i = 0; i < 3; ++i) Wr32(img.data + 0x30 + 4 * i, links[i]);
+  // Unregistered while the image still exists (it goes before the manager).
+  EXPECT_EQ(m.Unregister(img.data), 1);
 }
 
 TEST(EboImage, SwapHappensOnce) {

@@ -77,10 +77,12 @@ TEST_F(DataTest, ResolvesThroughTheOverrideFolderFirst) {
 // a way out and back.
 TEST_F(DataTest, HostilePathsResolveToNothing) {
   DATAFILE_MANAGER& m = DATAFILE_manager();
-  Put(root_ / "install" / "Data" / "A.txt", "inside");
+  MakeHostilePathRoot((root_ / "install").string());
   ASSERT_NE(DATAFILE_resolvePath(&m, "data\\a.txt"), nullptr) << "the inside file by its own path";
   ASSERT_TRUE(fs::exists("/etc/hostname"));
-  for (const HostilePath& h : HostilePaths()) {
+  for (const HostilePathCase& h : HostilePathCases()) {
+    // Names reach the data files as C strings: a NUL only shortens them.
+    if (h.resolved || h.path.find(u'\0') != std::u16string::npos) continue;
     const std::string name = platform::Utf16ToUtf8(h.path);
     EXPECT_EQ(DATAFILE_resolvePath(&m, name.c_str()), nullptr) << h.name;
   }

@@ -35,8 +35,11 @@ class EngineDataFolder {
   void Close() {
     if (root_.empty()) return;
     FILESYS_shutdown();
-    Settings::Instance().Shutdown();
     std::filesystem::current_path(saved_);
+    // The engine's directories follow the current folder back: a later
+    // test would otherwise find the install directory in a removed folder.
+    SHELL_initDirectories();
+    Settings::Instance().Shutdown();
     std::filesystem::remove_all(root_);
     root_.clear();
   }

@@ -3,6 +3,7 @@
 // importance of a highlight.
 #include "engine/presentation/choreo/choreo.h"
 
+#include "engine/data/db/langdb.h"
 #include "engine/hud/overlay/transitions.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/sys/print.h"
@@ -20,6 +21,7 @@ ChoreoQueue g_queues[2];
 Flags g_flags;
 PauseState g_pauses;
 PauseNotice g_notice;
+OnlineMessage g_message;
 MatchView g_noMatch;
 MatchView* g_match = &g_noMatch;
 InputView g_noInput;
@@ -190,6 +192,9 @@ std::int32_t StepCameraForRestart(StepState&, std::int32_t a, std::int32_t, std:
     if (!cs) return 1;
     CameraTransitionTime(10);
     if (m == cs->Current()->mode) return 1;
+    // A hard cut (change kind 0) is the controller's last cut from now on
+    // (mode parameter 27, which the in-air framing reads).
+    if (a == 0) cs->Current()->modeParameters[27] = g_match->MatchTick();
     cs->SetMode(m, a);
     return 1;
 }
@@ -389,6 +394,18 @@ ChoreoQueue& Queue(int index) { return g_queues[index & 1]; }
 Flags& State() { return g_flags; }
 PauseState& Pauses() { return g_pauses; }
 PauseNotice& Notice() { return g_notice; }
+OnlineMessage& Message() { return g_message; }
+
+namespace {
+std::string DatabaseText(std::int32_t id) {
+    const InlineString text = Tabrin::Database::LangDB::Instance().GetString(id);
+    return std::string(text.c_str(), std::size_t(text.size()));
+}
+LanguageTextFn g_languageText = &DatabaseText;
+}  // namespace
+
+void SetLanguageText(LanguageTextFn text) { g_languageText = text ? text : &DatabaseText; }
+std::string LanguageText(std::int32_t id) { return g_languageText(id); }
 void SetMatchView(MatchView* view) { g_match = view ? view : &g_noMatch; }
 MatchView* CurrentMatchView() { return g_match; }
 void SetInputView(InputView* input) { g_input = input ? input : &g_noInput; }

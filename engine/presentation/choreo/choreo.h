@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 
 struct HighlightFacts;
 
@@ -163,6 +164,8 @@ struct MatchView {
     // A user pause request is pending.
     virtual bool UserPauseRequested() const { return false; }
     virtual bool OnlineKindOne() const { return false; }
+    // The peer session's pause count is below its limit.
+    virtual bool SessionPausesLeft() const { return true; }
 };
 void SetMatchView(MatchView* view);
 MatchView* CurrentMatchView();
@@ -233,6 +236,25 @@ struct PauseNotice {
     std::int32_t refusalTick = 0;
 };
 PauseNotice& Notice();
+
+// The online message the pause notices fill: its waiting flag, its two
+// lines and whether the second is shown. The HUD's online message draws it.
+struct OnlineMessage {
+    bool waiting = false;
+    bool secondLine = false;
+    std::string line1, line2;
+};
+OnlineMessage& Message();
+// The notices' language texts.
+constexpr std::int32_t kTextNotInPossession = 436;
+constexpr std::int32_t kTextNoPausesLeft = 1370;
+constexpr std::int32_t kTextPausesLeftInSession = 5000002;
+constexpr std::int32_t kTextNoPausesLeftInSession = 5000003;
+// Where the texts come from: the language database unless replaced (null
+// restores it).
+using LanguageTextFn = std::string (*)(std::int32_t id);
+void SetLanguageText(LanguageTextFn text);
+std::string LanguageText(std::int32_t id);
 
 // Delayed overlay calls: popup requests (type, duration) after a delay.
 namespace Overlay {

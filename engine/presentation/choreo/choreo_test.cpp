@@ -2,6 +2,7 @@
 // and the replay steps, against a scripted match, a recorded highlight
 // buffer and a replay library written by the test.
 #include "engine/presentation/choreo/choreo.h"
+#include "engine/render/post/postparams.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,7 @@ struct ScriptedChoreoMatch final : MatchView {
     std::int32_t OnlinePeers() const override { return peers; }
     std::int32_t PossessingSide() const override { return possessing; }
     std::int32_t MatchTick() const override { return tick; }
+    bool SessionPausesLeft() const override { return sessionPausesLeft; }
     std::int32_t StoppageGoalClass() const override { return goalClass; }
     std::int32_t GoalClass(int) const override { return goalClass; }
     void ReplaySituation(std::int32_t* team, std::int32_t* kind, bool* mirrorOff) const override {
@@ -53,7 +55,7 @@ struct ScriptedChoreoMatch final : MatchView {
     }
     std::int32_t restartType = 0, flowState = 0, period = 0, minute = 30, tick = 0, goalClass = 1;
     std::int32_t goals[2] = {0, 0};
-    bool shootout = false, hasSituation = false, online = false;
+    bool shootout = false, hasSituation = false, online = false, sessionPausesLeft = true;
     std::int32_t situationPeriod = 0, peers = 1, possessing = -1, highlightKind = 2;
     std::uint32_t flags = 0;
 };
@@ -91,6 +93,8 @@ struct ChoreoHighlightSource final : HighlightSource {
 };
 
 std::vector<std::int32_t> g_trace;
+// A fixture language table: each text names its id.
+std::string FixtureText(std::int32_t id) { return "text " + std::to_string(id); }
 void TraceEvent(std::int32_t id, const void*) { g_trace.push_back(id); }
 std::vector<std::int32_t> g_popups;
 void ShowPopup(std::int32_t type, std::int32_t) { g_popups.push_back(type); }
@@ -136,6 +140,16 @@ protected:
         RenderManager::RMTransitions::Stop();
         RenderManager::RMTransitions::SetHost(nullptr);
         EVENTBUS_clear();
+    }
+    // An online match of two peers: the local pad of side 1 asks for a pause
+    // while side 0 has the ball.
+    void RequestPauseOnlineWithoutTheBall() {
+        match.online = true;
+        match.peers = 2;
+        pads.pads[0] = {true, true, 1, true};
+        match.possessing = 0;
+        Ticks(10);
+        EVENTBUS_send(15);
     }
     void Ticks(int n) {
         for (int i = 0; i < n; ++i) {
@@ -295,12 +309,7 @@ TEST_F(Choreography, TwoPauseRequestsWithinTenTicks) {
 }
 
 TEST_F(Choreography, OnlinePausesNeedTheBall) {
-    match.online = true;
-    match.peers = 2;
-    pads.pads[0] = {true, true, 1, true};
-    match.possessing = 0;
-    Ticks(10);
-    EVENTBUS_send(15);
+    RequestPauseOnlineWithoutTheBall();
     EXPECT_EQ(Count(177), 0);
     EXPECT_TRUE(Notice().notInPossession);
     EXPECT_EQ(Notice().refusedSide, 1);
@@ -318,6 +327,36 @@ TEST_F(Choreography, OnlinePausesNeedTheBall) {
     EVENTBUS_send(15);
     EXPECT_EQ(Count(177), 3) << "no pauses left";
     EXPECT_TRUE(Notice().noPausesLeft);
+}
+
+TEST_F(Choreography, RefusedPausesFillTheOnlineMessageWithTheirTexts) {
+    SetLanguageText(&FixtureText);
+    RequestPauseOnlineWithoutTheBall();
+    Ticks(1);
+    EXPECT_TRUE(Message().waiting);
+    EXPECT_EQ(Message().line1, "text 436");
+    EXPECT_FALSE(Message().secondLine);
+    // The side wins the ball: the notice ends and the message stops waiting.
+    match.possessing = 1;
+    Ticks(1);
+    EXPECT_FALSE(Notice().notInPossession);
+    EXPECT_FALSE(Message().waiting);
+    // A side without pauses: two lines, the second by the session's count.
+    for (const bool left : {true, false}) {
+        match.sessionPausesLeft = left;
+        Pauses().flags[1] = 0;
+        Ticks(10);
+        EVENTBUS_send(15);
+        Ticks(1);
+        EXPECT_TRUE(Message().waiting);
+        EXPECT_EQ(Message().line1, "text 1370");
+        EXPECT_EQ(Message().line2, left ? "text 5000002" : "text 5000003");
+        EXPECT_TRUE(Message().secondLine);
+        Ticks(180);  // the notice ends 180 ticks after the refusal
+        EXPECT_FALSE(Notice().noPausesLeft);
+        EXPECT_FALSE(Message().waiting);
+    }
+    SetLanguageText(nullptr);
 }
 
 TEST_F(Choreography, SkipAllSequencesSkipsAsSoonAsQueueZeroRuns) {
@@ -447,9 +486,11 @@ TEST_F(Choreography, TheNewestHighlightIsReplayedOnlyWithin900Ticks) {
             EXPECT_EQ(r, 0);
             EXPECT_EQ(StepReplayNewestHighlight(st, 0, 0, 0), 0);
             EXPECT_EQ(Count(151), 1) << "the view started";
+            EXPECT_EQ(GWLAB::SGR_dof().strength, 1.0f) << "the replay's depth-of-field look";
             int n = 0;
             while (StepReplayNewestHighlight(st, 0, 0, 0) == 0 && n < 500) ++n;
             EXPECT_EQ(Count(152), 1);
+            EXPECT_EQ(GWLAB::SGR_dof().strength, 0.0f) << "the normal look again";
         }
     }
 }

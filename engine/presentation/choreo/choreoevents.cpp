@@ -193,6 +193,7 @@ void OnPenaltyAboutToBeTaken() {
 void ResetMatchState() {
     Pauses().Reset();
     Notice() = PauseNotice{};
+    Message() = OnlineMessage{};
     const bool hidden = F().sceneHidden;
     const std::int32_t chant = F().crowdChant;
     F() = Flags{};
@@ -314,15 +315,30 @@ void UpdatePause() {
         n.noPausesLeft = false;
         n.show = true;
     }
+    OnlineMessage& msg = Message();
     if (F().screenClosedCompanion) {
         F().screenClosedCompanion = false;
         n.show = true;
+        msg.waiting = false;
     }
     if (F().paused) {
         n = PauseNotice{};
         return;
     }
-    if (n.show) n.show = false;
+    if (!n.show) return;
+    n.show = false;
+    msg.waiting = true;
+    if (n.noPausesLeft) {
+        msg.line1 = LanguageText(kTextNoPausesLeft);
+        msg.line2 = LanguageText(m.SessionPausesLeft() ? kTextPausesLeftInSession : kTextNoPausesLeftInSession);
+        msg.secondLine = true;
+    } else if (n.notInPossession) {
+        msg.line1 = LanguageText(kTextNotInPossession);
+        msg.line2.clear();
+        msg.secondLine = false;
+    } else {
+        msg.waiting = false;
+    }
 }
 
 // ---- listeners -----------------------------------------------------------------

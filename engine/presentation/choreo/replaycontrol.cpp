@@ -3,11 +3,14 @@
 // drive them.
 #include "engine/presentation/choreo/replaycontrol.h"
 
+#include "engine/render/post/postparams.h"
+
 #include "engine/hud/overlay/transitions.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/presentation/camera/camerasystem.h"
 #include "engine/presentation/replay/highlightbuffer.h"
 #include "engine/presentation/replay/replaylibrary.h"
+#include "engine/render/post/postparams.h"
 #include "engine/sim/match/eventbus.h"
 
 namespace Choreo {
@@ -118,6 +121,9 @@ void StartPlayback(bool forHighlight) {
         return;
     }
     m.BeginPlayback();
+    // The replay's depth-of-field look (none where the device or the
+    // quality profile has no post effects).
+    GWLAB::SGR_enableDepthOfField(true);
     if (HighlightBuffer* hb = HIGHLIGHTS_buffer()) {
         if (forHighlight) hb->LoadHighlight();
         else hb->StartPlayback();
@@ -127,6 +133,7 @@ void StartPlayback(bool forHighlight) {
 }
 
 void StopReplay() {
+    GWLAB::SGR_disableDepthOfField();
     if (HighlightBuffer* hb = HIGHLIGHTS_buffer())
         if (hb->Playing()) hb->EndPlayback();
     REPLAY_manager().EndPlayback();

@@ -750,7 +750,7 @@ void HighlightBuffer::Serialize(std::vector<std::uint8_t>* out) const {
   }
   HlPut32(o, int(at), std::uint32_t(savedPlayers_.size() / REPLAY_playerCopyBytes));
   at += 4;
-  std::memcpy(o + at, savedPlayers_.data(), savedPlayers_.size());
+  if (!savedPlayers_.empty()) std::memcpy(o + at, savedPlayers_.data(), savedPlayers_.size());
 }
 
 namespace {

@@ -58,7 +58,8 @@ bool MOVIE_buildMusicLoop(const MOVIE_MusicTrack& track)
     // start on a whole sample frame.
     const std::int64_t length = track.musicLength - track.musicLength % frameBytes;
 
-    const float duration = float(track.musicLength) / float((bits * rate) / 8) / float(channels);
+    // Bytes a second in 64 bits: the header's rate is outside input.
+    const float duration = float(track.musicLength) / float((std::int64_t(bits) * rate) / 8) / float(channels);
     if (duration < MOVIE_MIN_MUSIC_SECONDS || length == 0)
         return false;
     const float movie = float(track.recordedFrames) / float(track.frameRate);

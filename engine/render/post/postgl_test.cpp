@@ -256,6 +256,7 @@ TEST_F(PostGl, VignetteDarkensTheCornersSymmetrically)
     // pixel (0, 0) samples near texel (4, 4) of the quadrant's 8 pixels.
     int const want = 255 - GWLAB::VignetteAlpha(4, 4, 0.9f, 1.1f, 0, 255);
     EXPECT_NEAR(red(0, 0), want, 24);
+    t->Release();  // the reference taken for the drawing
 }
 
 // Three frames captured at interval 0: three bitmaps that Pillow and

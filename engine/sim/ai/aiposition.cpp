@@ -3,11 +3,14 @@
 // support view.
 #include "engine/sim/ai/aiposition.h"
 
+#include <cstring>
+
 #include "engine/sim/ai/aisort.h"
 #include "engine/sim/ai/linepos.h"
 #include "engine/sim/ai/services/services.h"
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/match/curves.h"
+#include "engine/sim/match/eventbus.h"
 
 namespace {
 AiAttackSupportView g_view{};
@@ -47,6 +50,31 @@ float PosAttributeFraction(const Player* p, std::int32_t i) {
 }
 COORD3 PosLerpXZ(const COORD3& a, const COORD3& b, float t) {
   return {a.x + (b.x - a.x) * t, 0, a.z + (b.z - a.z) * t};
+}
+
+}  // namespace
+
+namespace {
+
+// Events 106 and 100 ask all four line positioners for a re-arrangement
+// and suppress their free-kick arrangement.
+void PosOnRearrange(std::int32_t, const void*) {
+  for (int s = 0; s < 2; ++s)
+    for (bool offense : {false, true})
+      if (AiLinePositioning* l = AIPOS_linePositioner(s, offense)) l->rearrangeRequested = true;
+}
+// Event 84: the kick tells the attack support what was played.
+void PosOnKick(std::int32_t, const void* payload) {
+  AiPosition* a = AiPosition::Get();
+  if (!a || !a->attackSupport || !payload) return;
+  KickEventRecord k;
+  std::memcpy(&k, payload, sizeof k);
+  a->attackSupport->OnKick(k.flags);
+}
+void PosOnFreeKickSuppressed(std::int32_t, const void*) {
+  for (int s = 0; s < 2; ++s)
+    for (bool offense : {false, true})
+      if (AiLinePositioning* l = AIPOS_linePositioner(s, offense)) l->freeKickSuppressed = true;
 }
 
 }  // namespace
@@ -104,6 +132,85 @@ bool AiPosition::KeeperHoldsBall() const {
   return p && b.handHolder == p && AI_players()->PositionCode(p) == 0;
 }
 
+namespace {
+// The avoidance circle: its radius per unit of the setting at a standing
+// carrier and its growth with his speed, how far ahead of him it sits.
+constexpr float kAvoidRadiusUnit = 16;
+constexpr float kAvoidRadiusBase = 0.5f, kAvoidRadiusPerSpeed = 0.05f;
+constexpr float kAvoidAttackThirdScale = 0.85f;
+constexpr float kAvoidAheadPerSpeed = 25.6f, kAvoidAheadMin = 48;
+// A target inside the circle: the runner goes at most this share of the way.
+constexpr float kAvoidInsideShare = 0.2f;
+constexpr float kAvoidMinSpeedTarget = 4.5f;
+// A runner inside the circle steps this far sideways, at least this fast.
+constexpr float kAvoidSideStep = 480;
+constexpr float kAvoidMinSpeedInside = 6;
+}  // namespace
+
+void AiPosition::AvoidBallPlayerPath(const Player* s, COORD3* target, float* speed) {
+  AiPlayerBlock* b = Block(s);
+  const Player* P = BALL_state().controller;
+  if (!b || !P || P == s || KeeperHoldsBall()) return;
+  AiPlayers& players = *AI_players();
+  const float setting = Settings::Instance().GetFloatOr("BPAVOID_RADIUS", 0);
+  const float ps = players.Speed(P);
+  float r = (kAvoidRadiusPerSpeed * ps + kAvoidRadiusBase) * kAvoidRadiusUnit * setting;
+  const COORD3 at = players.Position(s);
+  const float goalZ = TEAM_attackedGoalLineZ(players.Side(s));
+  const float third = PITCH_constants().halfLength / 3;
+  if ((goalZ < 0 ? -at.z : at.z) > third) r *= kAvoidAttackThirdScale;
+  if (r <= 0) {
+    b->avoidSide = 0;
+    return;
+  }
+  const float ahead = ps * kAvoidAheadPerSpeed > kAvoidAheadMin ? ps * kAvoidAheadPerSpeed : kAvoidAheadMin;
+  const COORD3 pp = players.Position(P);
+  const float dir = players.MoveDirection(P);
+  const COORD3 A{pp.x + ahead * MATH_sinTurns(dir), 0, pp.z + ahead * MATH_cosTurns(dir)};
+  const COORD3 from{at.x, 0, at.z}, to{target->x, 0, target->z};
+  float t1 = 0, t2 = 0;
+  bool meets;
+  if (COORD3_distanceSqXZ(&from, &to) < 1) {
+    // No way to speak of: he is either inside the circle or clear of it.
+    meets = COORD3_distanceSqXZ(&from, &A) < r * r;
+    t1 = t2 = -1;
+    if (meets) t2 = 1;
+  } else {
+    meets = AIMATH_lineCircleIntersection(&from, &to, &A, r, &t1, &t2);
+  }
+  if (!meets || t1 > 1 || t2 < 0) {
+    b->avoidSide = 0;
+    return;
+  }
+  if (t1 > 0) {
+    b->avoidSide = 0;
+    if (t2 >= 1) {
+      const float k = t1 < kAvoidInsideShare ? t1 : kAvoidInsideShare;
+      target->x = at.x + (target->x - at.x) * k;
+      target->z = at.z + (target->z - at.z) * k;
+      if (*speed < kAvoidMinSpeedTarget) *speed = kAvoidMinSpeedTarget;
+    } else {
+      COORD3 u, v;
+      if (AIMATH_circleTangentPoints(&from, &A, r, &u, &v)) {
+        const COORD3& near = COORD3_distanceSqXZ(&u, &to) <= COORD3_distanceSqXZ(&v, &to) ? u : v;
+        target->x = near.x;
+        target->z = near.z;
+      }
+    }
+    return;
+  }
+  // Inside the circle: step sideways off the carrier's line, keeping the
+  // side he chose until he is out.
+  const float ax = A.x - pp.x, az = A.z - pp.z;
+  const float len = MATH_distanceXZ(A, pp);
+  const float nx = len > 0 ? az / len : 0, nz = len > 0 ? -ax / len : 0;
+  if (b->avoidSide == 0) b->avoidSide = (at.x - A.x) * nx + (at.z - A.z) * nz > 0 ? 1 : 2;
+  const float sign = b->avoidSide == 1 ? 1.0f : -1.0f;
+  target->x = at.x + sign * nx * kAvoidSideStep;
+  target->z = at.z + sign * nz * kAvoidSideStep;
+  if (*speed < kAvoidMinSpeedInside) *speed = kAvoidMinSpeedInside;
+}
+
 void AiPosition::RefreshPlayerValues(std::int32_t side) {
   for (int i = 0; i < 11; ++i) {
     const Player* p = TEAM_listPlayer(side, i);
@@ -117,6 +224,16 @@ void AiPosition::RefreshPlayerValues(std::int32_t side) {
 
 void AiPosition::ResetForMatch() {
   if (attackSupport) attackSupport->Init();
+  EVENTBUS_register(106, kEventPayloadBytes[106], PosOnRearrange);
+  EVENTBUS_register(100, kEventPayloadBytes[100], PosOnFreeKickSuppressed);
+  EVENTBUS_register(84, kEventPayloadBytes[84], PosOnKick);
+  lastFoulTick = 0;
+  assignmentPhase = 0;
+  assignmentReady = false;
+  workPairCount = markPairCount = coverCount = 0;
+  nextPair = -1;
+  stepUpAlert = false;
+  stepUpAlertTick = -1;
   for (int s = 0; s < 2; ++s) {
     for (int i = 0; i < 11; ++i) blocks[s][i] = AiPlayerBlock{};
     for (int i = 0; i < 11; ++i) {
@@ -140,6 +257,8 @@ void AiPosition::ResetForRestart() {
       b.order = PositionOrder{};
       b.supportRun = b.defensiveJob = b.jobTicks = b.holdCounter = 0;
       b.threat = b.coverWeight = b.coverDistance = b.coverHeading = 0;
+      b.markTarget = b.pressTarget = nullptr;
+      b.markerCount = 0;
     }
     if (defense_[s]) defense_[s]->Rearrange();
     if (offense_[s]) offense_[s]->Rearrange();
@@ -189,6 +308,7 @@ void AiPosition::RefreshContext() {
         b.supportRun = b.defensiveJob = b.jobTicks = 0;
         b.nearBallCarrier = false;
         b.markTarget = b.pressTarget = nullptr;
+        b.markerCount = 0;
       }
     lastJobTick = 0;
   }
@@ -309,8 +429,11 @@ void AiPosition::SetJob(const Player* q, std::int32_t job) {
     switch (b->defensiveJob) {
       case 0: b->pressTarget = b->markTarget = nullptr; break;
       case 1:
-      case 2:
-      case 3: b->markTarget = nullptr; break;
+      case 2: b->markTarget = nullptr; break;
+      case 3:
+        RemoveMarker(b->markTarget, q);
+        b->markTarget = nullptr;
+        break;
       case 4:
       case 5:
       case 8: b->pressTarget = nullptr; break;
@@ -355,53 +478,6 @@ bool AiPosition::ShouldChaseLooseBall(const Player* p) {
   return PosDistance(forecastBall, at) < 0.3f * Block(p)->markDistance;
 }
 
-void AiPosition::UpdateJobs() {
-  const std::int32_t tick = MATCH_tick();
-  const std::int32_t phase = TEAM_getAttackingTicks();
-  const Player* bp = GetBallPlayer();
-  AiPlayers& players = *AI_players();
-  for (int i = 1; i < 11; ++i) {
-    const Player* q = TEAM_listPlayer(defendingSide, i);
-    AiPlayerBlock* b = Block(q);
-    if (!b || players.PositionCode(q) == 0) continue;
-    const std::int32_t c = b->defensiveJob;
-    std::int32_t job = c;
-    if (!(b->jobTicks <= 10 && c != 0 && phase >= 1)) {
-      switch (c) {
-        case 1:
-          b->markTarget = bp;
-          job = ShouldStopPressing(q) ? 0 : 1;
-          break;
-        case 2:
-          b->markTarget = bp;
-          if (pressingCount == 0 && q == presser)
-            job = 1;
-          else
-            job = ShouldStopSecond(q) ? 0 : 2;
-          break;
-        case 7: job = ShouldChaseLooseBall(q) ? 7 : 0; break;
-        default:
-          b->markTarget = b->pressTarget = nullptr;
-          if (pressingCount == 0 && q == presser)
-            job = 1;
-          else if (secondDefenderCall == 1 && secondCount == 0 && q == secondDefender)
-            job = 2;
-          else
-            job = ShouldChaseLooseBall(q) ? 7 : 0;
-          break;
-      }
-    }
-    b->jobTicks += tick - lastJobTick;
-    if (job != c) {
-      SetJob(q, job);
-      if (job == 1 || job == 2) b->markTarget = bp;
-      pressingCount += (job == 1) - (c == 1);
-      secondCount += (job == 2) - (c == 2);
-    }
-  }
-  lastJobTick = tick;
-}
-
 void AiPosition::PressOrder(const Player* q) {
   AiPlayers& players = *AI_players();
   AiPlayerBlock& b = *Block(q);
@@ -417,6 +493,39 @@ void AiPosition::PressOrder(const Player* q) {
   }
   b.order.speed = OrderSpeed(q);
   b.order.look = LookPoint(q, players.Speed(q));
+  b.order.acceleration = players.Acceleration(q, players.Speed(q));
+  b.order.valid = true;
+}
+
+float AiPosition::SpeedMarking(const Player* p) {
+  AiPlayers& players = *AI_players();
+  const AiPlayerBlock& b = *Block(p);
+  const COORD3 at = players.Position(p);
+  const float m = COORD3_distanceSqXZ(&at, &b.order.target);
+  const float top = players.MaxSpeed(p);
+  float base = m < 4.8f ? 0.0f : m < 24 ? 1.5f : m < 48 ? 3.0f : AIMATH_mapRangeClamped(m, 96, 288, 6, top);
+  const Player* t = b.markTarget ? b.markTarget : b.pressTarget;
+  const AiPlayerBlock* tb = Block(t);
+  if (!tb) return base;
+  float s = AIMATH_mapRangeClamped(tb->threat, 0, 0.65f, 0.85f, 1) * base;
+  const float vz = players.Velocity(t).z;
+  if (vz != 0 && s >= 4.5f) {
+    const float follow = AIMATH_mapRangeClamped(tb->threat, 0, 0.5f, 0.85f, 1) * SIM_abs(vz);
+    if (follow > s) s = follow;
+  }
+  return s;
+}
+
+void AiPosition::StepUpOrder(const Player* q) {
+  AiPlayers& players = *AI_players();
+  AiPlayerBlock& b = *Block(q);
+  const Player* front = TEAM_getRecord(attackingSide).frontLinePlayer;
+  float z = front ? players.Position(front).z : defendingOffsideLine;
+  z += TEAM_getRecord(defendingSide).end == 1 ? -240.0f : 240.0f;
+  const COORD3 at = players.Position(q);
+  b.order.target = {at.x, 0, z};
+  b.order.look = BALL_state().position;
+  b.order.speed = 6;
   b.order.acceleration = players.Acceleration(q, players.Speed(q));
   b.order.valid = true;
 }
@@ -486,6 +595,20 @@ void AiPosition::OrdersForAttackingSide() {
     const COORD3* lt = pos ? pos->LineTarget(p) : nullptr;
     b.lineTarget = lt ? *lt : players.Position(p);
     b.orderKind = OrderKind(p, true);
+    if (b.supportRun == 1 && attackSupport) {
+      const bool over = attackSupport->GetRunOrder(p, &b.order.target, &b.order.look, &b.order.speed, &b.order.valid);
+      // A run that asked to be replaced by another goes on as the new one.
+      const bool replaced = attackSupport->StartRequestedRun() == p;
+      if (over && !replaced) {
+        // Over: he stops where he is.
+        b.supportRun = b.jobTicks = b.holdCounter = 0;
+        b.order.target = b.order.look = players.Position(p);
+        b.order.speed = players.Speed(p);
+        b.order.valid = true;
+      }
+      b.order.acceleration = players.Acceleration(p, players.Speed(p));
+      continue;
+    }
     ++b.jobTicks;
     KeepOnside(p, defendingOffsideLine, defendingGoalZ);
     if (ShouldChaseLooseBall(p)) {
@@ -513,6 +636,7 @@ void AiPosition::OrdersForDefendingSide() {
       case 1:
       case 2:
       case 4: PressOrder(q); break;
+      case 6: StepUpOrder(q); break;
       case 7:
         b->order.target = b->order.look = forecastBall;
         b->order.speed = OrderSpeed(q);
@@ -608,6 +732,8 @@ float AiPosition::OrderSpeed(const Player* p) {
     case 3: v = kHoldSpeed; break;
     case 5: v = SpeedSettle(p); break;
     case 10: v = SpeedGoalKick(p); break;
+    case 4:
+    case 11: v = SpeedMarking(p); break;
     case 6:
     case 7:
     case 9: {

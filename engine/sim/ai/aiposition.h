@@ -9,6 +9,7 @@
 #include "engine/platform/util/engmath.h"
 #include "engine/sim/ai/attacksupport.h"
 #include "engine/sim/ai/linepos.h"
+#include "engine/sim/ai/supportrun.h"
 
 struct Player;
 
@@ -48,12 +49,35 @@ struct AiPlayerBlock {
   std::int32_t minJobTicks;
   std::int32_t holdLimit;
   std::int32_t holdCounter;
+  // The side a support runner keeps while he is inside the ball carrier's
+  // avoidance circle: 0 none yet, 1 or 2.
+  std::int32_t avoidSide;
+  // The support run built in place (valid while supportRun is 1).
+  SupportAttack* run;
+  alignas(8) unsigned char runStorage[kSupportRunBytes];
   float markDistance, pressDistance, viewAngle;
   float threat;
   float coverWeight, coverDistance, coverHeading;
   const Player* markTarget;   // the ball player he presses (jobs 1, 2)
   const Player* pressTarget;  // the ball player he contains (jobs 4, 8)
   bool nearBallCarrier;
+  // The defender's designated opponent (none unless the team data names
+  // one) and whether he was claimed as its marker.
+  const Player* designatedOpponent;
+  bool markerClaimed;
+  // The defenders man-marking this player (job 3).
+  const Player* markers[11];
+  std::int32_t markerCount;
+};
+
+// One dangerous attacker of the assignment pass and his markers.
+struct AiMarkPair {
+  const Player* attacker;
+  float threat;
+  float goalHeading;
+  const Player* designatedMarker;
+  const Player* bestMarker;
+  float bestScore;
 };
 
 class AiPosition {
@@ -94,11 +118,18 @@ class AiPosition {
   float SpeedKeeperBall(const Player* p);
   float SpeedCounterAttack(const Player* p);
   float SpeedGoalKick(const Player* p);
+  float SpeedMarking(const Player* p);
+  void StepUpOrder(const Player* q);
   float DefenderScale(const Player* p);
   COORD3 LookPoint(const Player* p, float speed);
   bool IsRunnerAhead(const Player* q);
   float TimeToReach(const Player* p, const COORD3& x);
   bool KeeperHoldsBall() const;
+  // A support runner keeps out of the ball carrier's path: the circle ahead
+  // of the carrier may move the runner's target and raise his speed. The
+  // radius scales with the "BPAVOID_RADIUS" setting (0, avoidance off, when
+  // it is missing).
+  void AvoidBallPlayerPath(const Player* s, COORD3* target, float* speed);
   // Defensive jobs: the first defender presses the ball player, a
   // defender near a loose ball in his half chases it.
   void SelectPressers();
@@ -110,6 +141,28 @@ class AiPosition {
   bool ShouldStopSecond(const Player* q);
   bool ShouldChaseLooseBall(const Player* p);
   void PressOrder(const Player* q);
+  // The assignment pass (one phase a tick) and the rules of jobs 3, 4, 6
+  // and 8.
+  void ListAttackers();
+  void ChooseMarkers();
+  void ChooseCoverers();
+  void FlagNearBallCarrier();
+  void UpdateStepUpAlert();
+  bool StepUpCondition() const;
+  bool CanMark(const Player* m, const Player* t, bool checkSlot, bool checkFacing);
+  bool IsDangerous(const Player* p);
+  bool TryManMark(const Player* q);
+  bool ReleaseManMark(const Player* q);
+  bool ShouldContain(const Player* q);
+  bool ShouldStopContain(const Player* q);
+  bool ShouldStepUp(const Player* q);
+  bool IsCoverCandidate(const Player* q) const;
+  void AddMarker(const Player* target, const Player* marker);
+  void RemoveMarker(const Player* target, const Player* marker);
+  // Tackles and fouls of computer defenders, asked by the tackle code when
+  // it has judged a tackle (outcome: 0 clear, 1 blocked, 2 next touch).
+  bool IsShouldDoTackle(const Player* tackler, const Player* target, bool respectHumanSide, std::int32_t outcome);
+  bool IsShouldDoFoul(const Player* tackler, const Player* target);
 
   std::int32_t attackingSide = 0;
   std::int32_t defendingSide = 1;
@@ -129,6 +182,28 @@ class AiPosition {
   // 0 none, 1 called, 3 ending (one tick).
   std::uint32_t secondDefenderCall = 0;
   std::int32_t lastJobTick = 0;
+  // The assignment pass: phase 0 lists attackers, 1 chooses markers (four
+  // pairs a tick), 2 the defenders closing the ball player down, 3 commits.
+  static constexpr int kMaxPairs = 11;
+  static constexpr int kPairsPerTick = 4;
+  AiMarkPair workPairs[kMaxPairs]{};
+  std::int32_t workPairCount = 0;
+  AiMarkPair markPairs[kMaxPairs]{};
+  std::int32_t markPairCount = 0;
+  std::int32_t nextPair = -1;
+  std::int32_t assignmentPhase = 0;
+  bool assignmentReady = false;
+  bool defenderTaken[11]{};
+  const Player* takenFor[11]{};
+  bool attackerShadowed[11]{};
+  const Player* coverCandidates[11]{};
+  std::int32_t coverCount = 0;
+  bool stepUpAlert = false;
+  std::int32_t stepUpAlertTick = -1;
+  // One foul decision per kFoulInterval ticks for the whole match, both
+  // sides.
+  static constexpr std::int32_t kFoulInterval = 100;
+  std::int32_t lastFoulTick = 0;
   AiPlayerBlock blocks[2][11]{};
   // Owned; null when memory ran out.
   AiAttackSupport* attackSupport = nullptr;

@@ -3,13 +3,17 @@
 #include "engine/sim/ai/attacksupport.h"
 
 #include <cfloat>
+#include <new>
 
 #include "engine/platform/util/rand.h"
 #include "engine/sim/ai/aiposition.h"
 #include "engine/sim/ai/aisort.h"
+#include "engine/sim/ai/polarmap.h"
 #include "engine/sim/ai/services/ballcontrol.h"
 #include "engine/sim/ai/services/match.h"
+#include "engine/sim/ai/services/platform.h"
 #include "engine/sim/ai/services/players.h"
+#include "engine/sim/ai/supportrun.h"
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/game/teams.h"
 #include "engine/sim/match/pitch.h"
@@ -40,6 +44,36 @@ constexpr float kGapGoalMargin = 768, kGapGoalMarginDeep = 576;
 constexpr float kGapHalfWidth = 672;
 constexpr float kGapBand = 480;
 
+constexpr std::int32_t kKickLofted = 1, kKickPass = 2, kKickKindBits = 3;
+
+// Run kinds the census counts by role.
+constexpr std::uint32_t kRunCrossFirst = 2, kRunCrossLast = 6, kRunRelease = 7, kRunOverlap = 8;
+// Which running kinds (0 to 11) a strict availability test may take over:
+// the cross runs never.
+constexpr bool kRunReusable[12] = {true, true, false, false, false, false, false, true, true, true, true, true};
+constexpr std::int32_t kStrictFreeTask = 4;
+// No mode for this long after a kick-off, nor in the first ticks of a phase.
+constexpr std::int32_t kKickOffQuietTicks = 300;
+constexpr std::int32_t kPhaseQuietTicks = 20;
+// Ticks to wait after a main run, by momentum level.
+constexpr std::int32_t kMainRunWait[3] = {300, 240, 180};
+// The side attack: the holder's room to the touchline, the reach to the
+// last line (deeper with tactic 1), the eligible runners' width and reach.
+constexpr float kSideTouchlineRoom = 480;
+constexpr float kSideReach = 1440, kSideReachDeep = 2400;
+constexpr float kSideRunnerWidth = 640;
+constexpr float kSideRunnerRange = 960;
+constexpr float kFrontCone = 0.7f;
+constexpr float kSideRunMinDepth = 192;
+// The side-run table by target role: the wing (0 right, 1 left, 2 none)
+// and the depth limit, normal and with tactic 1.
+struct SideRunRow {
+  std::int32_t side;
+  float depth, deepDepth;
+};
+constexpr SideRunRow kSideRuns[7] = {{0, 1920, 2640}, {0, 1920, 2640}, {0, 1200, 1920}, {2, 0, 0},
+                                     {1, 1200, 1920}, {1, 1920, 2640}, {1, 1920, 2640}};
+
 float AtkClamp(float x, float lo, float hi) { return x < lo ? lo : (x > hi ? hi : x); }
 
 }  // namespace
@@ -58,6 +92,7 @@ void AiAttackSupport::Init() {
   controlChanged = false;
   distToGoal = FLT_MAX;
   clearRadius = kClearRadius;
+  lastKickTick = -1;
   ResetPhase();
   const PitchConstants& pc = PITCH_constants();
   BuildTriggerZones(pc.halfWidth, pc.halfLength);
@@ -73,6 +108,25 @@ void AiAttackSupport::ResetPhase() {
   movementHeading = 0;
   analysisReady = analysisReady2 = false;
   lastPlacementTick = -1;
+  releaseArmed = dribbleFlag = false;
+  sideRunScore = openness = pressure = 0;
+  momentumLevel = 1;
+  tacticSlot1 = false;
+  supportTarget = releaseRunner = nullptr;
+  mainRunActive = releaseActive = false;
+  mainRunTick = releaseTick = 0;
+  mainRunTarget = {0, 0, 0};
+  for (const Player*& c : crossRunners) c = nullptr;
+  overlapRunners = OverlapList{};
+}
+
+void AiAttackSupport::OnKick(std::int32_t flags) {
+  // The kick's kind by its lofted and pass bits taken together: a lofted
+  // pass is neither.
+  const std::int32_t kind = flags & kKickKindBits;
+  if (kind == kKickPass) releaseArmed = true;
+  if (kind == kKickLofted) dribbleFlag = true;
+  lastKickTick = MATCH_tick();
 }
 
 void AiAttackSupport::BuildTriggerZones(float hw, float hl) {
@@ -116,9 +170,78 @@ void AiAttackSupport::Update() {
     ResetPhase();
   }
   UpdateMovement(p, ball.possessor == p);
+  if (const PolarOccupancyMap* map = AI_globalMap()) map->GetPressureAndOpenness(&pressure, &openness);
+  if (const AiPosition* a = AiPosition::Get())
+    if (openness > a->maxCoverWeight) openness = a->maxCoverWeight;
   analysisReady = analysisReady2 = true;
-  // No run is started yet: the plain supports stay with the line positions.
   mode = 0;
+  const bool afterKickOff =
+      MATCH_previousPlayState() == GS_KICKOFF && MATCH_tick() - MATCH_playStateTick() <= kKickOffQuietTicks;
+  if (afterKickOff || ticksInPhase < kPhaseQuietTicks) return;
+  CountRunners();
+  // Of the modes only the side attack starts runs so far.
+  if (SideAttackTest()) mode = 1;
+  if (mode == 1) StartSideAttack();
+}
+
+bool AiAttackSupport::SideAttackTest() {
+  const Player* c = playerInControl;
+  if (!c) return false;
+  AiPlayers& players = *AI_players();
+  const COORD3 at = players.Position(c);
+  const float hw = PITCH_constants().halfWidth;
+  if (hw - SIM_abs(at.x) <= kSideTouchlineRoom) return false;
+  if (mainRunActive || releaseActive) return false;
+  const float D = tacticSlot1 ? kSideReachDeep : kSideReach;
+  const float e = SIM_abs(TEAM_getOffsideLine(players.Side(c)) - at.z);
+  if (e > D) return false;
+  const std::int32_t level = momentumLevel < 0 ? 0 : (momentumLevel > 2 ? 2 : momentumLevel);
+  if (MATCH_tick() - mainRunTick <= kMainRunWait[level]) return false;
+  attackSide = ChooseAttackSide();
+  sideRunScore = attackSide == 2 ? 0 : (openness + hesitation) / 2;
+  const float l = AIMATH_mapRangeClamped(e, 480, D, tacticSlot1 ? 0.15f : 0.05f, tacticSlot1 ? 0.15f : 0.5f);
+  const float m = AIMATH_mapRangeClamped(e, 480, D, tacticSlot1 ? 0.15f : 0.4f, tacticSlot1 ? 0.15f : 0.3f);
+  return AIMATH_mapRangeClamped(SIM_abs(at.x), 672, 1200, l, m) < sideRunScore;
+}
+
+bool AiAttackSupport::IsEligibleForSideRun(const Player* p, float xLimit, bool matchSide) const {
+  if (!p || p == playerInControl) return false;
+  AiPlayers& players = *AI_players();
+  const std::int32_t role = players.TargetLineRole(p);
+  if (role < 0 || role > 6) return false;
+  const SideRunRow& row = kSideRuns[role];
+  if (matchSide ? row.side != attackSide : row.side == 2) return false;
+  if (!IsAvailable(p, false)) return false;
+  const COORD3 at = players.Position(p);
+  const float depth = SIM_abs(TEAM_getOffsideLine(players.Side(p)) - at.z);
+  if (!(depth > kSideRunMinDepth && depth < (tacticSlot1 ? row.deepDepth : row.depth))) return false;
+  return SIM_abs(at.x) > xLimit;
+}
+
+bool AiAttackSupport::StartSideAttack() {
+  const Player* c = playerInControl;
+  const PolarOccupancyMap* map = AI_globalMap();
+  if (!c || !map) return false;
+  AiPlayers& players = *AI_players();
+  const std::int32_t side = players.Side(c);
+  const float forward = SUPPORT_forward(c);
+  const Player* best = nullptr;
+  float bestDepth = 0;
+  for (int i = 0; i < 11; ++i) {
+    const Player* q = TEAM_listPlayer(side, i);
+    if (!q || players.FormationSlot(q) == 0 || !IsEligibleForSideRun(q, kSideRunnerWidth, true)) continue;
+    const PolarOccupancyMap::Record* r = map->GetPlayerRecord(q);
+    if (!r || map->SectorAt(r->sector).frontWeight >= kFrontCone || r->distance > kSideRunnerRange) continue;
+    const float depth = players.Position(q).z * forward;
+    if (!best || depth > bestDepth) best = q, bestDepth = depth;
+  }
+  if (!best) return false;
+  const float x = AtkClamp(SIM_abs(players.Position(c).x), 720, 1344);
+  float sign = attackSide == 0 ? 1.0f : -1.0f;
+  // Toward +z (end 0) the wings swap sides.
+  if (forward > 0) sign = -sign;
+  mainRunTarget = {sign * (1680 + 144 * (x - 720) / 624), 0, TEAM_getOffsideLine(side)};
+  return AssignRun(best, 1, mainRunTarget);
 }
 
 void AiAttackSupport::UpdateMovement(const Player* p, bool holdsBall) {
@@ -216,6 +339,108 @@ bool AiAttackSupport::IsLaneBlocked(const COORD3& a, const COORD3& b, const COOR
   const float toC = MATH_atan2Turns(c.x - a.x, c.z - a.z);
   const float toB = MATH_atan2Turns(dx, dz);
   return MATH_absWrappedTurns(toC - toB) <= 0.125f;
+}
+
+bool AiAttackSupport::AssignRun(const Player* p, std::uint32_t kind, const COORD3& target) {
+  AiPosition* a = AiPosition::Get();
+  AiPlayerBlock* b = a ? a->Block(p) : nullptr;
+  if (!b || AI_players()->Task(p) != SupportAttack::kRunTask) return false;
+  // The plain support and the side attack are built so far.
+  if (kind > 1) return false;
+  if (b->run) b->run->~SupportAttack();
+  b->run = nullptr;
+  SupportAttack* run = kind == 0 ? static_cast<SupportAttack*>(new (b->runStorage) SupportAttackSupport())
+                                 : static_cast<SupportAttack*>(new (b->runStorage) SupportAttackSideAttack());
+  run->Init(p, std::int32_t(kind));
+  run->Start(target, playerInControl);
+  b->run = run;
+  b->supportRun = 1;
+  return true;
+}
+
+void AiAttackSupport::RequestRun(const Player* p, std::uint32_t kind, const COORD3& target) {
+  requested_ = {p, kind, target};
+}
+
+const Player* AiAttackSupport::StartRequestedRun() {
+  const RunRequest r = requested_;
+  requested_.player = nullptr;
+  return r.player && AssignRun(r.player, r.kind, r.target) ? r.player : nullptr;
+}
+
+SupportAttack* AiAttackSupport::RunOf(const Player* p) const {
+  AiPosition* a = AiPosition::Get();
+  AiPlayerBlock* b = a ? a->Block(p) : nullptr;
+  return b && b->supportRun == 1 ? b->run : nullptr;
+}
+
+std::int32_t AiAttackSupport::CountRunners() {
+  mainRunActive = releaseActive = false;
+  supportTarget = releaseRunner = nullptr;
+  overlapRunners.count = 0;
+  overlapRunners.runners[0] = overlapRunners.runners[1] = nullptr;
+  for (const Player*& c : crossRunners) c = nullptr;
+  AiPlayers& players = *AI_players();
+  const std::int32_t side = playerInControl ? players.Side(playerInControl) : attackingSide;
+  const std::int32_t now = MATCH_tick();
+  std::int32_t counted = 0;
+  for (int i = 0; i < 11; ++i) {
+    const Player* q = TEAM_listPlayer(side, i);
+    const SupportAttack* run = RunOf(q);
+    if (!run || players.FormationSlot(q) == 0 || players.Task(q) != SupportAttack::kRunTask) continue;
+    const std::uint32_t kind = std::uint32_t(run->kind);
+    if (kind == 1 || kind == 9 || kind == 10 || kind == 11) {
+      supportTarget = q;
+      mainRunActive = true;
+      mainRunTick = now;
+      mainRunTarget = run->target;
+    } else if (kind >= kRunCrossFirst && kind <= kRunCrossLast) {
+      crossRunners[kind - kRunCrossFirst] = q;
+    } else if (kind == kRunRelease) {
+      releaseActive = true;
+      releaseRunner = q;
+      releaseTick = now;
+    } else if (kind == kRunOverlap) {
+      overlapRunners.lastSeenTick = now;
+      if (overlapRunners.count < 2) overlapRunners.runners[overlapRunners.count++] = q;
+    } else {
+      continue;
+    }
+    ++counted;
+  }
+  AiAttackSupportView& view = AIATK_view();
+  view.supportTarget = supportTarget;
+  view.runner = supportTarget;
+  view.hasRunDestination = mainRunActive;
+  view.runDestination = mainRunTarget;
+  return counted;
+}
+
+bool AiAttackSupport::GetRunOrder(const Player* p, COORD3* target, COORD3* look, float* speed, bool* valid) {
+  AiPlayers& players = *AI_players();
+  SupportAttack* run = RunOf(p);
+  if (run && players.Task(p) == SupportAttack::kRunTask) return run->GetOrder(target, look, speed, valid);
+  // Nothing drives him: his run is over where he stands.
+  *target = *look = players.Position(p);
+  *speed = players.Speed(p);
+  *valid = true;
+  return true;
+}
+
+bool AiAttackSupport::IsAvailable(const Player* p, bool strict) const {
+  if (!p || p == AI_playerInControl()) return false;
+  AiPlayers& players = *AI_players();
+  if (SUPPORT_isBeyondOffsideLine(p) || players.IsHumanControlled(p)) return false;
+  const BALL_STATE_DEF& ball = BALL_state();
+  const Player* c = ball.controller;
+  if (c && players.FormationSlot(c) == 0 && ball.handHolder == c) return false;
+  const std::int32_t task = players.Task(p);
+  const SupportAttack* run = RunOf(p);
+  if (strict && task == kStrictFreeTask) return true;
+  if (task != SupportAttack::kRunTask) return false;
+  if (!run) return true;
+  if (!strict) return run->kind == 0;
+  return run->kind >= 0 && run->kind < 12 && kRunReusable[run->kind];
 }
 
 AiAttackSupport* AIATK_get() {

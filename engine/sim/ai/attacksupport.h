@@ -2,12 +2,14 @@
 // The attacking side's support play: what it reads each tick of the player
 // in control of the ball (his smoothed movement, how far forward he is, how
 // long he dawdles, which wing he is heading for) and the geometric tests the
-// runs share. The runs themselves are not started yet: the mode stays 0.
+// runs share, what the kicks tell it, and the runs in progress (started,
+// counted and ordered here). No mode starts a run yet: the mode stays 0.
 #include <cstdint>
 
 #include "engine/platform/util/engmath.h"
 
 struct Player;
+class SupportAttack;
 
 struct TriggerZone {
   COORD3 origin;
@@ -47,6 +49,45 @@ class AiAttackSupport {
   // The segment a->b against the circle of radius r around c.
   static bool IsLaneBlocked(const COORD3& a, const COORD3& b, const COORD3& c, float r);
 
+  // Mode 1: the holder is wide enough, near enough the last line and has
+  // waited long enough since the last main run, and the side's openness
+  // and his hesitation beat the threshold at his width (sets attackSide
+  // and sideRunScore).
+  bool SideAttackTest();
+  // Sends the most advanced eligible team mate behind the ball player down
+  // the wing (kind 1).
+  bool StartSideAttack();
+  bool IsEligibleForSideRun(const Player* p, float xLimit, bool matchSide) const;
+
+  // --- The runs -------------------------------------------------------------
+  // Builds a run of the kind in the player's block and starts it toward the
+  // target; false (nothing started) unless he is on the positioning task and
+  // the kind is one this build runs.
+  bool AssignRun(const Player* p, std::uint32_t kind, const COORD3& target);
+  // A run asked for from inside a run's order: started by StartRequestedRun
+  // once that order has returned, so the running object is never replaced
+  // under itself.
+  void RequestRun(const Player* p, std::uint32_t kind, const COORD3& target);
+  // The player whose requested run started, else null.
+  const Player* StartRequestedRun();
+  // The player's run while one drives him; null otherwise.
+  SupportAttack* RunOf(const Player* p) const;
+  // The census of the attacking side's runs in progress; the number counted.
+  std::int32_t CountRunners();
+  // The run's order for a runner; true when his run is over (or he has
+  // none, with his position and current speed as the order).
+  bool GetRunOrder(const Player* p, COORD3* target, COORD3* look, float* speed, bool* valid);
+  // Free for a run: not the player in control, onside, computer-controlled,
+  // no goalkeeper holding the ball; on the positioning task with no run or
+  // a plain support one (strict: also in task 4, or on a run the re-use
+  // table lets go).
+  bool IsAvailable(const Player* p, bool strict) const;
+
+  struct OverlapList {
+    const Player* runners[2];
+    std::int32_t lastSeenTick, lastStartTick, count;
+  };
+
   TriggerZone triggerZones[2][2]{};
   const Player* playerInControl = nullptr;
   bool controlChanged = false;
@@ -64,10 +105,44 @@ class AiAttackSupport {
   std::int32_t ticksInPhase = 0;
   float hesitation = 0;
   std::int32_t attackSide = 2;
+  float sideRunScore = 0;
+  float openness = 0, pressure = 0;
+  // The side's momentum level (0, 1, 2).
+  std::int32_t momentumLevel = 1;
+  // The side's active d-pad tactic 1 is on: the side runs go deeper.
+  bool tacticSlot1 = false;
+  // A kick (event 84): a pass arms the release runs, a lofted kick
+  // holds the support placement back.
+  void OnKick(std::int32_t flags);
+  // Set by a pass, consumed by the release tests.
+  bool releaseArmed = false;
+  // Set by a lofted kick.
+  bool dribbleFlag = false;
+  std::int32_t lastKickTick = -1;
   // The side's active d-pad tactic 3 is on: the gap is sought deeper.
   bool tacticSlot3 = false;
   float clearRadius = kClearRadius;
+  // The census: the team mate on a main run (kinds 1, 9, 10, 11) and its
+  // target, the cross runners (kinds 2 to 6), the release runner (kind 7)
+  // and the overlap runners (kind 8).
+  const Player* supportTarget = nullptr;
+  bool mainRunActive = false;
+  std::int32_t mainRunTick = 0;
+  COORD3 mainRunTarget{0, 0, 0};
+  const Player* crossRunners[5]{};
+  const Player* releaseRunner = nullptr;
+  std::int32_t releaseTick = 0;
+  bool releaseActive = false;
+  OverlapList overlapRunners{};
   std::int32_t lastPlacementTick = -1;
+
+ private:
+  struct RunRequest {
+    const Player* player;
+    std::uint32_t kind;
+    COORD3 target;
+  };
+  RunRequest requested_{nullptr, 0, {0, 0, 0}};
 };
 
 // The manager's support play; null before the manager exists.

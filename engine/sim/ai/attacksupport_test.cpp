@@ -1,6 +1,7 @@
 // The support play's reading of the player in control in the scripted
 // scene: the side triggers and the attack side, the smoothed movement and
-// the hesitation, the possession phase, and the lane test.
+// the hesitation, the possession phase, the lane test, what the kicks
+// tell it and the runners' way round the ball carrier.
 #include "engine/sim/ai/attacksupport.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include "engine/sim/ai/scene/aiscene.h"
 #include "engine/sim/ai/services/services.h"
 #include "engine/sim/game/subsystems.h"
+#include "engine/sim/match/eventbus.h"
 
 namespace {
 
@@ -18,7 +20,7 @@ void SupportInControl(int side) {
 }
 
 class SupportTest : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     AiPosition::Destroy();
     scene.LineUp();
@@ -244,6 +246,157 @@ TEST(teamai_positioning_Lanes, SegmentAgainstCircle) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(AiAttackSupport::IsLaneBlocked(c.a, c.b, c.c, c.r), c.blocked) << c.c.x << " " << c.c.z << " " << c.r;
+}
+
+
+TEST_F(SupportTest, teamai_positioning_KickEventArmsReleaseOrHoldsPlacement) {
+  AiPosition* a = AiPosition::Get();
+  a->ResetForMatch();
+  AiAttackSupport& s = *AIATK_get();
+  struct Case {
+    std::int32_t flags;
+    bool armed, dribble;
+  } cases[] = {
+      {2, true, false},        // a pass
+      {1, false, true},        // a lofted kick
+      {3, false, false},       // a lofted pass is neither
+      {4, false, false},       // a shot
+      {0x10002, true, false},  // a pass from a restart
+      {0, false, false},
+  };
+  for (const Case& c : cases) {
+    s.ResetPhase();
+    const KickEventRecord k{&scene.P(0, 9), 0, nullptr, c.flags, 0};
+    EVENTBUS_send(84, &k, sizeof k);
+    EXPECT_EQ(s.releaseArmed, c.armed) << c.flags;
+    EXPECT_EQ(s.dribbleFlag, c.dribble) << c.flags;
+    EXPECT_EQ(s.lastKickTick, SIM_now()) << c.flags;
+  }
+  // Possession passing to the other side clears both.
+  s.releaseArmed = s.dribbleFlag = true;
+  Carry(scene.P(0, 9), {0, 0, 4}, 1);
+  Carry(scene.P(1, 9), {0, 0, -4}, 1);
+  EXPECT_FALSE(s.releaseArmed);
+  EXPECT_FALSE(s.dribbleFlag);
+}
+
+// The carrier side 0's (0, 0, 9) at speed 5 running up the pitch: with
+// "BPAVOID_RADIUS" 10 the circle has radius (0.05 * 5 + 0.5) * 16 * 10 =
+// 120 around the point 25.6 * 5 = 128 ahead of him.
+class AvoidTest : public SupportTest {
+ public:
+  void SetUp() override {
+    SupportTest::SetUp();
+    Settings::Instance().SetFloat("BPAVOID_RADIUS", 10);
+    SupportInControl(0);
+    carrier.position = {0, 0, 0};
+    carrier.speed = 5;
+    carrier.moveDirection = 0;
+    scene.GiveBall(&carrier);
+  }
+  // The runner at `from` heading for `to` at speed 3.
+  COORD3 Avoid(const COORD3& from, COORD3 to, float* speed = nullptr) {
+    runner.position = from;
+    float v = 3;
+    AiPosition::Get()->AvoidBallPlayerPath(&runner, &to, &v);
+    if (speed) *speed = v;
+    return to;
+  }
+  std::int32_t Side() { return AiPosition::Get()->Block(&runner)->avoidSide; }
+  Player& carrier = scene.P(0, 9);
+  Player& runner = scene.P(0, 7);
+};
+
+TEST_F(AvoidTest, teamai_positioning_AvoidanceCircleBranches) {
+  float v = 0;
+  // Clear of the circle: nothing changes.
+  COORD3 t = Avoid({400, 0, 0}, {400, 0, 400}, &v);
+  EXPECT_FLOAT_EQ(t.x, 400);
+  EXPECT_FLOAT_EQ(t.z, 400);
+  EXPECT_FLOAT_EQ(v, 3);
+  // The target inside the circle: he stops a fifth of the way, at least at 4.5.
+  t = Avoid({-400, 0, 128}, {0, 0, 128}, &v);
+  EXPECT_FLOAT_EQ(t.x, -320);
+  EXPECT_FLOAT_EQ(t.z, 128);
+  EXPECT_FLOAT_EQ(v, 4.5f);
+  // The circle nearer than a fifth of the way: he stops where he meets it.
+  t = Avoid({-140, 0, 128}, {0, 0, 128}, &v);
+  EXPECT_NEAR(t.x, -120, 0.01f);
+  // The way crosses the circle: the tangent point nearer the old target,
+  // speed untouched. From (-400, 128) the tangents touch at x = -36,
+  // z = 128 +- 400 * sqrt(0.09 * 0.91).
+  t = Avoid({-400, 0, 128}, {400, 0, 200}, &v);
+  EXPECT_NEAR(t.x, -36, 0.01f);
+  EXPECT_NEAR(t.z, 128 + 400 * 0.28618176f, 0.05f);
+  EXPECT_FLOAT_EQ(v, 3);
+  EXPECT_EQ(Side(), 0);
+}
+
+TEST_F(AvoidTest, teamai_positioning_AvoidanceInsideKeepsItsSide) {
+  float v = 0;
+  // Inside on the +x side of the carrier's line: 480 sideways, at least 6.
+  COORD3 t = Avoid({30, 0, 128}, {0, 0, 600}, &v);
+  EXPECT_EQ(Side(), 1);
+  EXPECT_NEAR(t.x, 510, 0.01f);
+  EXPECT_NEAR(t.z, 128, 0.01f);
+  EXPECT_FLOAT_EQ(v, 6);
+  // Drifting across the line he keeps the side he chose.
+  t = Avoid({-30, 0, 128}, {0, 0, 600});
+  EXPECT_EQ(Side(), 1);
+  EXPECT_NEAR(t.x, 450, 0.01f);
+  // Out of the circle the side is forgotten; back in on -x he takes side 2.
+  Avoid({400, 0, 128}, {400, 0, 400});
+  EXPECT_EQ(Side(), 0);
+  t = Avoid({-30, 0, 128}, {0, 0, 600});
+  EXPECT_EQ(Side(), 2);
+  EXPECT_NEAR(t.x, -510, 0.01f);
+  // The circle's edge: 119 from its centre is inside, 121 is not.
+  Avoid({400, 0, 128}, {400, 0, 400});
+  Avoid({119, 0, 128}, {119, 0, 600});
+  EXPECT_EQ(Side(), 1);
+  Avoid({400, 0, 128}, {400, 0, 400});
+  t = Avoid({121, 0, 128}, {121, 0, 600});
+  EXPECT_EQ(Side(), 0);
+  EXPECT_FLOAT_EQ(t.x, 121);
+}
+
+TEST_F(AvoidTest, teamai_positioning_AvoidanceOffOrSmallerInTheAttackingThird) {
+  // In the attacking third (beyond 840) the radius is 0.85 x 120 = 102.
+  carrier.position = {0, 0, 1000};
+  scene.GiveBall(&carrier);
+  COORD3 t = Avoid({110, 0, 1128}, {110, 0, 1500});
+  EXPECT_EQ(Side(), 0);
+  EXPECT_FLOAT_EQ(t.x, 110);
+  // The same place in his own half is inside the full circle.
+  carrier.position = {0, 0, -1000};
+  scene.GiveBall(&carrier);
+  t = Avoid({110, 0, -872}, {110, 0, -500});
+  EXPECT_EQ(Side(), 1);
+  EXPECT_NEAR(t.x, 590, 0.01f);
+  // No carrier in control, a keeper holding the ball, the runner being
+  // the carrier or the setting missing: no avoidance.
+  struct Case {
+    const char* what;
+    void (*arrange)(AvoidTest&);
+  } cases[] = {
+      {"no controller", [](AvoidTest&) { BALL_state().controller = nullptr; }},
+      {"runner is carrier", [](AvoidTest& f) { f.scene.GiveBall(&f.runner); }},
+      {"keeper holds", [](AvoidTest& f) {
+         Player& k = f.scene.P(0, 0);
+         f.scene.GiveBall(&k);
+         BALL_state().handHolder = &k;
+       }},
+      {"setting 0, as when missing", [](AvoidTest&) { Settings::Instance().SetFloat("BPAVOID_RADIUS", 0); }},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    AiPosition::Get()->Block(&runner)->avoidSide = 0;
+    c.arrange(*this);
+    t = Avoid({30, 0, 128}, {0, 0, 600});
+    EXPECT_FLOAT_EQ(t.x, 0) << c.what;
+    EXPECT_FLOAT_EQ(t.z, 600) << c.what;
+    EXPECT_EQ(Side(), 0) << c.what;
+  }
 }
 
 }  // namespace

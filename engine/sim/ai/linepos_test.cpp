@@ -11,6 +11,7 @@
 #include "engine/sim/ai/scene/aiscene.h"
 #include "engine/sim/ai/services/services.h"
 #include "engine/sim/game/subsystems.h"
+#include "engine/sim/match/eventbus.h"
 
 namespace {
 
@@ -256,6 +257,101 @@ TEST_F(PositioningTest, teamai_positioning_OrdersStayOnPitchAndInSpeed) {
   EXPECT_EQ(checked, 3000 * 20);
   EXPECT_GT(pressTicks, 100) << "somebody pressed the ball player";
   EXPECT_GT(secondTicks, 0) << "a second defender was called";
+}
+
+// Job invariants over scripted play and over scenes of random positions:
+// one first defender, the second never the first, every man-marker listed
+// in his man's markers and every listed marker marking him, no contain job
+// without a third defender, and the assignment pass cycling its phases.
+TEST_F(PositioningTest, teamai_positioning_JobInvariantsOverScriptedAndRandomScenes) {
+  AiPosition* a = AiPosition::Get();
+  ASSERT_NE(a, nullptr);
+  a->ResetForMatch();
+  for (auto& side : a->blocks)
+    for (AiPlayerBlock& b : side) b.markDistance = 600;
+  std::uint32_t lcg = 12345;
+  auto rnd = [&](float lo, float hi) {
+    lcg = lcg * 1664525u + 1013904223u;
+    return lo + (hi - lo) * float(lcg >> 8) / float(1u << 24);
+  };
+  int manMarkTicks = 0, commits = 0;
+  for (int t = 0; t < 4000; ++t) {
+    if (t < 2000) {
+      scene.PlayScript(1);
+    } else {
+      // Random scenes: everybody moved at random every 50 ticks.
+      if (t % 50 == 0)
+        for (int s = 0; s < 2; ++s)
+          for (int i = 1; i < 11; ++i)
+            scene.P(s, i).position = {rnd(-1500, 1500), 0, rnd(-2400, 2400)};
+      scene.Advance();
+    }
+    // Everybody off the ball is in the positioning task.
+    for (int s = 0; s < 2; ++s)
+      for (int i = 1; i < 11; ++i)
+        if (&scene.P(s, i) != BALL_state().controller) scene.P(s, i).task = 5;
+    if (const Player* c = BALL_state().controller) InControl(c->side);
+    const int phaseBefore = a->assignmentPhase;
+    a->Update();
+    if (phaseBefore == 3) {
+      ++commits;
+      EXPECT_EQ(a->assignmentPhase, 0);
+    }
+    int pressing = 0;
+    const Player* first = nullptr;
+    for (int s = 0; s < 2; ++s)
+      for (int i = 1; i < 11; ++i) {
+        const Player* q = &scene.P(s, i);
+        const AiPlayerBlock* b = a->Block(q);
+        if (b->defensiveJob == 1) {
+          ++pressing;
+          first = q;
+        }
+        EXPECT_NE(b->defensiveJob, 4) << "no third defender is ever named";
+        if (b->defensiveJob == 3) {
+          ++manMarkTicks;
+          ASSERT_NE(b->markTarget, nullptr);
+          const AiPlayerBlock* m = a->Block(b->markTarget);
+          bool listed = false;
+          for (int k = 0; k < m->markerCount; ++k) listed = listed || m->markers[k] == q;
+          EXPECT_TRUE(listed) << "tick " << t;
+        }
+        for (int k = 0; k < b->markerCount; ++k) {
+          const AiPlayerBlock* mb = a->Block(b->markers[k]);
+          EXPECT_EQ(mb->defensiveJob, 3) << "tick " << t;
+          EXPECT_EQ(mb->markTarget, q) << "tick " << t;
+        }
+      }
+    EXPECT_LE(pressing, 1) << "tick " << t;
+    for (int s = 0; s < 2; ++s)
+      for (int i = 1; i < 11; ++i)
+        if (a->Block(&scene.P(s, i))->defensiveJob == 2) EXPECT_NE(&scene.P(s, i), first);
+  }
+  EXPECT_GT(commits, 100) << "the assignment pass commits again and again";
+  EXPECT_GT(manMarkTicks, 0) << "attackers were man-marked";
+}
+
+TEST_F(PositioningTest, teamai_positioning_RearrangeAndFreeKickEventsReachAllFourPositioners) {
+  AiPosition* a = AiPosition::Get();
+  ASSERT_NE(a, nullptr);
+  a->ResetForMatch();
+  a->Update();
+  for (int s = 0; s < 2; ++s)
+    for (bool offense : {false, true}) {
+      AiLinePositioning* l = AIPOS_linePositioner(s, offense);
+      ASSERT_NE(l, nullptr);
+      l->rearrangeRequested = l->freeKickSuppressed = false;
+    }
+  const std::uint8_t payload[76] = {};
+  EVENTBUS_send(106, payload, sizeof payload);
+  for (int s = 0; s < 2; ++s)
+    for (bool offense : {false, true}) {
+      EXPECT_TRUE(AIPOS_linePositioner(s, offense)->rearrangeRequested);
+      EXPECT_FALSE(AIPOS_linePositioner(s, offense)->freeKickSuppressed);
+    }
+  EVENTBUS_send(100, payload, sizeof payload);
+  for (int s = 0; s < 2; ++s)
+    for (bool offense : {false, true}) EXPECT_TRUE(AIPOS_linePositioner(s, offense)->freeKickSuppressed);
 }
 
 TEST_F(PositioningTest, teamai_positioning_KeeperHoldingBallHasNoPresser) {

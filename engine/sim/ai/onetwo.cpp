@@ -320,8 +320,22 @@ void ONETWO_reset() {
   if (OneTwoPassController* c = OneTwoPassController::Get()) c->Reset();
 }
 
+namespace {
+OneTwoRunSender g_oneTwoRunSender = nullptr;
+}  // namespace
+
+void ONETWO_connectRunSender(OneTwoRunSender sender) { g_oneTwoRunSender = sender; }
+
 void ONETWO_update() {
-  if (OneTwoPassController* c = OneTwoPassController::Get()) c->Update();
+  OneTwoPassController* c = OneTwoPassController::Get();
+  if (!c) return;
+  c->Update();
+  // A runner back in positioning while the one-two runs or its return is
+  // on the way goes on his run.
+  if (c->runner && g_oneTwoRunSender &&
+      (c->state == OneTwoPassController::RUNNING || c->state == OneTwoPassController::RETURNED) &&
+      AI_players()->Task(c->runner) == kOneTwoPositionTask)
+    g_oneTwoRunSender(c->runner, &c->runTarget);
 }
 
 namespace {

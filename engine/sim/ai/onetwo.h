@@ -84,3 +84,8 @@ bool ONETWO_isPasserTurn(const Player* p);
 bool ONETWO_current(std::uint32_t* state, const Player** runner, const Player** partner, COORD3* target);
 // Starts a one-two for the runner of a pass marked as one (return kind 0).
 void ONETWO_start(Player* runner);
+// Who sends the runner on his run (player task 29); the players connect
+// it. The positioning task (5) is the one a runner is sent from.
+constexpr std::int32_t kOneTwoPositionTask = 5;
+using OneTwoRunSender = void (*)(Player* runner, const COORD3* target);
+void ONETWO_connectRunSender(OneTwoRunSender sender);

@@ -2,7 +2,12 @@
 // decision loop that picks and plays one of them on the virtual pad.
 #include "engine/sim/ai/possessor.h"
 
+#include "engine/sim/ai/aiposition.h"
 #include "engine/sim/ai/aipad.h"
+#include "engine/sim/ai/aisort.h"
+#include "engine/sim/ai/candidates.h"
+#include "engine/sim/ai/finalthird.h"
+#include "engine/sim/ai/onetwo.h"
 #include "engine/sim/ai/services/ballcontrol.h"
 #include "engine/sim/ai/services/match.h"
 #include "engine/sim/ai/services/platform.h"
@@ -12,9 +17,25 @@
 
 namespace {
 
-// A kick waits for the carrier to reach the ball until his next touch is at
-// most this many ticks away.
-constexpr std::int32_t kPossessorKickLead = 23;
+constexpr const char* kShotErrorTag = "?GetShotErrorRate@AIBallPossessorActionShot@@AAEMM@Z";
+constexpr const char* kShotEvaluateTag =
+    "?Evaluate@AIBallPossessorActionShot@@UAE_NPBVAIBallPossessorData@@PBVAIPadEmulater@@_N@Z";
+constexpr const char* kShotSetupTag =
+    "?SetupToExecute@AIBallPossessorActionShot@@UAEXPBVAIBallPossessorData@@PAVAIPadEmulater@@@Z";
+constexpr const char* kGroundPassSetupTag =
+    "?SetupToExecute@AIBallPossessorActionGrounderPass@@UAEXPBVAIBallPossessorData@@PAVAIPadEmulater@@@Z";
+constexpr const char* kForceHeaderTag =
+    "?ForceHeader@AIBallPossessorActionGrounderPass@@QAEXPBVAIBallPossessorData@@@Z";
+constexpr const char* kLobPassSetupTag =
+    "?SetupToExecute@AIBallPossessorActionLobPass@@UAEXPBVAIBallPossessorData@@PAVAIPadEmulater@@@Z";
+constexpr const char* kCrossSetupTag =
+    "?SetupToExecute@AIBallPossessorActionCross@@UAEXPBVAIBallPossessorData@@PAVAIPadEmulater@@@Z";
+constexpr const char* kDribbleSetupTag =
+    "?SetupToExecute@AIBallPossessorActionDribble@@UAEXPBVAIBallPossessorData@@PAVAIPadEmulater@@@Z";
+constexpr const char* kShotTargetTag =
+    "?SetupShotTargetTactic@@YA_NPAVAIBallPossessorTacticData@@PBVAIBallPossessorData@@PBUTacticInfo@1@@Z";
+constexpr const char* kTrapSetupTag =
+    "?SetupToExecute@AIBallPossessorActionTrap@@UAEXPBVAIBallPossessorData@@PAVAIPadEmulater@@@Z";
 
 float PossessorClamp(float v, float lo, float hi) { return v < lo ? lo : v > hi ? hi : v; }
 
@@ -34,91 +55,500 @@ float PossessorWaitHeading(const AIBallPossessorData& d) {
 
 // ---------------------------------------------------------------- actions
 
+PossessorKickAction::PossessorKickAction(std::int32_t kind, std::initializer_list<Variant> list) : planKind(kind) {
+  for (const Variant& v : list)
+    if (variantCount < kMaxVariants) variants[variantCount++] = v;
+}
+
 void PossessorKickAction::Reset() {
   score = 0;
-  kickHeading = power = 0;
+  variant = 0;
+  waitHeading = kickHeading = power = 0;
+  headingError = powerError = 0;
   released = false;
   heldTicks = 0;
+}
+
+bool PossessorKickAction::CommonGates(const AIBallPossessorData& d) const {
+  if (d.targetKind != planKind && d.actionKind != planKind) return false;
+  // Already kicking: the touch under way is this action's.
+  if (d.touchPending && d.dribbleTouch && d.pendingKickKind == variants[variant].kickKind) return false;
+  return PossessorInTask(d);
 }
 
 bool PossessorKickAction::Evaluate(const AIBallPossessorData& d, const AIPadEmulater&, bool continuing) {
-  if (continuing) {
-    kickHeading = d.targetHeading;
-    return true;
-  }
+  waitHeading = kickHeading = d.targetHeading;
+  if (continuing) return true;
   score = 0;
-  if (!PossessorInTask(d)) return false;
-  const bool lob = kickKind == 8;
-  bool wanted = d.targetKind == planKind || d.actionKind == planKind;
-  if (planKind == PLAN_PASS) {
-    const bool far = d.targetDistance >= BallPossessorAI::kLobMin;
-    wanted = (wanted && far == lob) || (!lob && d.forcedPass);
-    // A fresh carrier looks up before he passes.
-    if (wanted && !d.forcedPass && d.updateCount <= d.releaseTicks) return false;
-  }
-  if (!wanted) return false;
-  // Already kicking: the touch under way is this action's.
-  if (d.touchPending && d.dribbleTouch && d.pendingKickKind == kickKind) return false;
-  kickHeading = d.targetHeading;
-  score = 1;
-  return true;
+  return false;
 }
 
-void PossessorKickAction::SetupToExecute(const AIBallPossessorData& d, AIPadEmulater&) {
+void PossessorKickAction::SetupToExecute(const AIBallPossessorData&, AIPadEmulater&) {
   released = false;
   heldTicks = 0;
-  kickHeading = d.targetHeading;
-  switch (planKind) {
-    case PLAN_SHOT: power = 0.9f; break;
-    case PLAN_CROSS: power = 0.7f; break;
-    case PLAN_CLEARANCE: power = 1; break;
-    default:
-      power = kickKind == 8 ? PossessorClamp(d.targetDistance / 3600, 0.3f, 1) : PossessorClamp(d.targetDistance / 2400, 0.2f, 1);
-      break;
-  }
 }
 
-void PossessorKickAction::Execute(AIBallPossessorData& d, AIPadEmulater& pad) {
+void PossessorKickAction::DrawErrors(const AIBallPossessorData& d, const char* tag) {
+  const float u1 = float(SSRand::Next(tag, 0)), u2 = float(SSRand::Next(tag, 0));
+  headingError = (2 * u1 / 65535 - 1) * headingErrorScale * d.actionErrorRate;
+  powerError = (2 * u2 / 65535 - 1) * powerErrorScale * d.actionErrorRate;
+  released = false;
+  heldTicks = 0;
+}
+
+void PossessorKickAction::PlayButton(AIBallPossessorData& d, AIPadEmulater& pad, bool skipWait) {
+  const Variant& v = variants[variant];
   const std::int32_t ahead = d.nextTouchTick - MATCH_tick();
-  if (kickKind != d.pendingKickKind && (!d.nextTouchKnown || ahead > kPossessorKickLead)) {
-    pad.SetStick1(PossessorWaitHeading(d), 1);
+  if (!skipWait && v.kickKind != kNoWait && v.kickKind != d.pendingKickKind &&
+      (!d.nextTouchKnown || ahead > kickLead)) {
+    pad.SetStick1(waitHeading, AimMagnitude());
     return;
   }
-  pad.SetStick1(kickHeading, 1);
+  pad.SetStick1(MATH_wrapTurns(KickHeading(d)), AimMagnitude());
   if (released) return;
-  const float charge = pad.previous[button] ? pad.power : 0;
-  const float want = PossessorClamp(power, 0.01f, 1);
+  const float charge = pad.previous[v.button] ? pad.power : 0;
+  const float want = PossessorClamp(power + powerError, minPower, 1);
   // A button without a charge fires at its press: one press is the kick.
-  if (heldTicks > 0 && (charge > want - pad.powerPerTick[button] || pad.powerPerTick[button] <= 0 || charge >= 1)) {
+  if (heldTicks > 0 && (charge > want - pad.powerPerTick[v.button] || pad.powerPerTick[v.button] <= 0 || charge >= 1)) {
     released = true;
     return;
   }
-  pad.Press(button, 1);
+  pad.Press(v.button, 1);
   ++heldTicks;
-  d.pendingKickKind = kickKind;
+  if (v.kickKind != kNoWait) d.pendingKickKind = v.kickKind;
 }
+
+void PossessorKickAction::Execute(AIBallPossessorData& d, AIPadEmulater& pad) { PlayButton(d, pad, false); }
+
+// Shot.
+
+PossessorShotAction::PossessorShotAction() : PossessorKickAction(PLAN_SHOT, {{12, 0}, {13, 0}, {14, 0}}) {
+  minPower = 0;
+}
+
+void PossessorShotAction::Reset() {
+  PossessorKickAction::Reset();
+  stickMagnitude = 1;
+  shotHeading = curlOffset = curlFactor = spinParam = holdBias = 0;
+}
+
+float PossessorShotAction::GetShotErrorRate(float skill) {
+  return ShotErrorRateOf(float(SSRand::Next(kShotErrorTag, 0)) / 65535, skill);
+}
+
+float PossessorShotAction::ShotErrorRateOf(float u, float skill) {
+  const float b = 0.9f * skill + 0.1f;
+  if (b > u) return u / b * 0.1f;
+  if (!(b < 1)) return 0.1f;
+  return (u - b) / (1 - b) * 0.9f + 0.1f;
+}
+
+bool PossessorShotAction::Evaluate(const AIBallPossessorData& d, const AIPadEmulater&, bool continuing) {
+  if (continuing) {
+    waitHeading = shotHeading = kickHeading = d.targetHeading;
+    return true;
+  }
+  score = 0;
+  if (!CommonGates(d)) return false;
+  const float dist = d.targetDistance;
+  const float k = d.opponentKeeper ? d.keeperDistance : dist;
+  // A target at distance 0 compares the keeper with nothing: ratio 1.
+  const float ratio = dist > 0 ? k / dist : 1.0f;
+  const COORD3 at = d.carrierPosition;
+  const bool close = SIM_abs(at.z - d.attackedGoalZ) < 576 && SIM_abs(at.x) < 720;
+  bool keeperInWay = false;
+  if (d.opponentKeeper) {
+    const COORD3 postA{AiPosition::kPostX * 2, 0, d.attackedGoalZ}, postB{-AiPosition::kPostX * 2, 0, d.attackedGoalZ};
+    keeperInWay = AIMATH_isAngleBetween(d.keeperHeading, AIMATH_headingBetween(&at, &postA),
+                                        AIMATH_headingBetween(&at, &postB));
+  }
+  if (keeperInWay && !close && dist > 720 && ratio < 0.5f) {
+    variant = CHIP;
+    power = PossessorClamp(dist / 2592 + 0.1f, 0.1f, 0.75f);
+  } else if (dist < 960 && d.targetOccupantDistance > 96 &&
+             SSRand::NextUnit(kShotEvaluateTag, 0) < 0.5f * AI_players()->Attribute(d.carrier, 13) * 0.01f) {
+    variant = FINESSE;
+    power = PossessorClamp(0.6f * dist / 960 + 0.1f, 0.1f, 0.75f);
+  } else {
+    variant = NORMAL;
+    power = PossessorClamp(0.65f * dist / 1728 + 0.1f, 0.1f, 0.75f);
+  }
+  stickMagnitude = 1;
+  shotHeading = kickHeading = d.targetHeading;
+  waitHeading = PossessorWaitHeading(d);
+  spinParam = PossessorClamp((1 - ratio) * 1.5f - 0.25f, 0.25f, 0.75f);
+  const float e = PossessorClamp((dist - 288) / 1036.8f, 0, 1);
+  const float t = d.targetPoint.x;
+  curlOffset = 0;
+  if (SIM_abs(t) > 0.3f * AiPosition::kPostX) {
+    const float h = SIM_abs(t) / AiPosition::kPostX;
+    float sign = t > 0 ? -1.0f : 1.0f;
+    if (d.ownGoalZ > 0) sign = -sign;
+    curlOffset = MATH_wrapTurns(e * h * sign * 0.25f);
+  }
+  score = 1;
+  if (d.goalGapsValid && d.gapIndex >= 0 && d.gapIndex < d.gapCount) {
+    const AIBallPossessorData::GoalGap& g = d.gaps[d.gapIndex];
+    if (g.blocker) score = 1 - PossessorClamp((g.blockerDistance - 240) / 480, 0, 1);
+    score *= PossessorClamp(g.width * 36, 0, 1);
+  }
+  if (d.actionKind == PLAN_SHOT) return true;
+  if (d.beyondDefence && d.targetOccupantDistance < 4000 && d.opponentKeeper) {
+    score *= 1 - PossessorClamp((d.targetOccupantDistance - 128) / 400, 0, 1);
+  } else {
+    const float n = d.nearestOpponent ? 1 - PossessorClamp((d.nearestOpponentDistance - 32) / 160, 0, 1) : 0.0f;
+    score *= d.facingWeight > n ? d.facingWeight : n;
+  }
+  return true;
+}
+
+void PossessorShotAction::SetupToExecute(const AIBallPossessorData& d, AIPadEmulater&) {
+  const float u1 = float(SSRand::Next(kShotSetupTag, 0));
+  const float sign = u1 / 65535 < 0.5f ? 1.0f : -1.0f;
+  headingError = GetShotErrorRate(d.shotActionSkill) * sign * 20 / 360;
+  powerError = GetShotErrorRate(d.shotActionSkill) * 0.3f;
+  const float u2 = float(SSRand::Next(kShotSetupTag, 0));
+  holdBias = u2 / 65535 * 0.4f - 0.2f;
+  curlFactor = 1 - GetShotErrorRate(d.shotActionSkill);
+  if (d.opponentKeeper) {
+    const float u3 = float(SSRand::Next(kShotSetupTag, 0));
+    headingError += u3 / 65535 * (MATH_absWrappedTurns(shotHeading - d.keeperHeading) / 2) * d.actionErrorRate;
+  }
+  released = false;
+  heldTicks = 0;
+}
+
+float PossessorShotAction::KickHeading(const AIBallPossessorData& d) const {
+  return shotHeading + headingError + (d.dribbleTouch ? curlFactor * curlOffset : 0.0f);
+}
+
+void PossessorShotAction::Execute(AIBallPossessorData& d, AIPadEmulater& pad) {
+  // The shot is struck from the next touch under 24 ticks away.
+  const bool soon = d.nextTouchKnown && d.nextTouchTick - MATCH_tick() < 24;
+  PlayButton(d, pad, soon);
+}
+
+// Ground pass.
+
+PossessorGroundPassAction::PossessorGroundPassAction()
+    : PossessorKickAction(PLAN_PASS, {{0, 1}, {1, 2}, {2, 1}, {6, kNoWait}}) {
+  headingErrorScale = 10.0f / 360;
+}
+
+void PossessorGroundPassAction::ForceHeader(const AIBallPossessorData& d) {
+  AiPlayers& players = *AI_players();
+  const COORD3 at = d.carrierPosition;
+  const COORD3 ball = BALL_state().position;
+  const float toBall = AIMATH_headingBetween(&at, &ball);
+  const Player* best = nullptr;
+  float bestOpp = 0, bestDistance = 0, bestHeading = 0;
+  for (int i = 1; i < 11; ++i) {
+    const Player* m = TEAM_listPlayer(d.side, i);
+    if (!m || m == d.carrier || players.IsUnavailable(m)) continue;
+    const COORD3 q = players.Position(m);
+    float dist = 0, h = 0;
+    AIMATH_distanceAndHeading(&at, &q, &dist, &h);
+    if (dist < 384 || dist > 960 || MATH_absWrappedTurns(h - toBall) > 0.25f) continue;
+    const Player* o = TEAM_findNearestAvailablePlayer(q, 1 - d.side, -1);
+    const float od = o ? PossessorGround(q, players.Position(o)) : 1e9f;
+    if (!best || od < bestOpp) {
+      best = m;
+      bestOpp = od;
+      bestDistance = dist;
+      bestHeading = h;
+    }
+  }
+  variant = NORMAL;
+  if (best) {
+    kickHeading = waitHeading = bestHeading;
+    power = 0.3f + 0.5f * (bestDistance - 384) / (960 - 384);
+  } else {
+    kickHeading = waitHeading = MATH_wrapTurns(toBall + SSRand::NextFloatInRange(-1, 1, kForceHeaderTag, 0) * 0.125f);
+    power = 0.5f;
+  }
+}
+
+bool PossessorGroundPassAction::Evaluate(const AIBallPossessorData& d, const AIPadEmulater&, bool continuing) {
+  if (continuing) {
+    waitHeading = kickHeading = d.targetHeading;
+    return true;
+  }
+  score = 0;
+  if (d.forcedPass && d.ballInAir) {
+    ForceHeader(d);
+    return false;
+  }
+  if (!CommonGates(d) || (d.carrier && POSSESSOR_isBallRunningAway(d.carrier))) return false;
+  if (d.ballInAir && d.nearOwnGoal) {
+    const float h = SIM_abs(d.targetHeading);
+    if (d.ownGoalZ < 0 ? h > 0.25f : h < 0.25f) return false;
+  } else if (!d.ballInAir) {
+    if (d.targetDistance < BallPossessorAI::kPassMin) return false;
+    const std::int32_t ownEnd = TEAM_getRecord(d.side).end;
+    if (PITCH_isInPenaltyAreaOfEnd(ownEnd, &d.targetPoint, 0)) return false;
+  }
+  // A fresh carrier looks up before he passes.
+  if (d.actionKind == PLAN_PASS && d.updateCount <= d.releaseTicks) return false;
+  const Player* partner = nullptr;
+  std::uint32_t state = 5;
+  const bool oneTwo = ONETWO_current(&state, nullptr, &partner, nullptr) && state != 5 &&
+                      (partner == d.carrier || ONETWO_isAwaitingRequest());
+  variant = oneTwo ? ONETWO_RETURN : NORMAL;
+  kickHeading = d.targetHeading;
+  waitHeading = PossessorWaitHeading(d);
+  power = variant == NORMAL || variant == THROUGH ? PossessorClamp(d.targetDistance / BallPossessorAI::kPassMax, 0, 1)
+                                                  : 0.0f;
+  const float c = d.ballInAir ? 0.9f : 1.0f;
+  score = (1 - PossessorClamp((d.targetDistance - 800) / 1280, 0, c)) * d.groundWeight;
+  if (d.actionKind != PLAN_PASS) score *= d.laneWeight * d.facingWeight;
+  return true;
+}
+
+void PossessorGroundPassAction::SetupToExecute(const AIBallPossessorData& d, AIPadEmulater&) {
+  DrawErrors(d, kGroundPassSetupTag);
+}
+
+// Lob pass.
+
+PossessorLobPassAction::PossessorLobPassAction() : PossessorKickAction(PLAN_PASS, {{4, 8}, {5, 9}, {7, kNoWait}}) {
+  headingErrorScale = 8.0f / 360;
+  minPower = 0.2f;
+}
+
+bool PossessorLobPassAction::Evaluate(const AIBallPossessorData& d, const AIPadEmulater&, bool continuing) {
+  kickHeading = d.targetHeading;
+  if (continuing) {
+    waitHeading = d.targetHeading;
+    return true;
+  }
+  score = 0;
+  const bool clearing = d.targetKind == PLAN_CLEARANCE || d.actionKind == PLAN_CLEARANCE;
+  if (clearing) {
+    if (d.clearanceAllowed) return false;
+  } else if (d.targetKind != PLAN_PASS && d.actionKind != PLAN_PASS) {
+    return false;
+  }
+  if (d.touchPending && d.dribbleTouch && d.pendingKickKind == variants[variant].kickKind) return false;
+  if (d.inCrossZone || d.inWideDeepZone || !PossessorInTask(d)) return false;
+  if (d.carrier && POSSESSOR_isBallRunningAway(d.carrier)) return false;
+  if (d.targetDistance < BallPossessorAI::kLobMin && !clearing) return false;
+  const float upfield = d.ownGoalZ < 0 ? 0.0f : 0.5f;
+  if (MATH_absWrappedTurns(d.targetHeading - upfield) > 0.27777778f) return false;
+  if (SIM_abs(d.targetPoint.z - d.ownGoalZ) < 864) return false;
+  if (!clearing && d.actionKind == PLAN_PASS && d.updateCount <= d.releaseTicks) return false;
+  waitHeading = PossessorWaitHeading(d);
+  variant = NORMAL;
+  const Player* partner = nullptr;
+  std::uint32_t state = 5;
+  if (!clearing && ONETWO_current(&state, nullptr, &partner, nullptr) && state != 5 &&
+      (partner == d.carrier || ONETWO_isAwaitingRequest()))
+    variant = PASSANDRUN;
+  power = PossessorClamp(d.targetDistance / 3600, 0.2f, 1);
+  score = clearing ? 1.0f : d.loftWeight * PossessorClamp((d.targetDistance - 960) / 800 + 0.25f, 0, 1);
+  if (d.actionKind != PLAN_PASS) score *= d.laneWeight * d.facingWeight;
+  return true;
+}
+
+void PossessorLobPassAction::SetupToExecute(const AIBallPossessorData& d, AIPadEmulater&) {
+  DrawErrors(d, kLobPassSetupTag);
+}
+
+// Cross.
+
+PossessorCrossAction::PossessorCrossAction()
+    : PossessorKickAction(PLAN_CROSS, {{8, 4}, {9, 5}, {10, 6}, {11, 7}}) {
+  headingErrorScale = 5.0f / 360;
+  minPower = 0.01f;
+  kickLead = 23;
+}
+
+bool PossessorCrossAction::Evaluate(const AIBallPossessorData& d, const AIPadEmulater&, bool continuing) {
+  if (continuing) {
+    waitHeading = kickHeading = d.targetHeading;
+    return true;
+  }
+  score = 0;
+  if (!CommonGates(d) || !(d.inCrossZone || d.inWideDeepZone)) return false;
+  kickHeading = d.targetHeading;
+  waitHeading = PossessorWaitHeading(d);
+  const bool low = d.groundWeight > 0.75f && d.targetDistance < 1440;
+  variant = d.inWideDeepZone ? (low ? GROUNDEARLY : EARLY) : (low ? GROUND : NORMAL);
+  power = PossessorClamp(d.targetDistance / (low ? 1440.0f : 2400.0f), 0, 1);
+  score = d.groundWeight;
+  if (d.actionKind != PLAN_CROSS) score *= d.laneWeight;
+  return true;
+}
+
+void PossessorCrossAction::SetupToExecute(const AIBallPossessorData& d, AIPadEmulater&) {
+  DrawErrors(d, kCrossSetupTag);
+}
+
+// Clearance.
+
+void PossessorClearanceAction::Reset() {
+  score = 0;
+  pressed = false;
+  approachHeading = clearHeading = 0;
+}
+
+bool PossessorClearanceAction::Evaluate(const AIBallPossessorData& d, const AIPadEmulater&, bool continuing) {
+  if (continuing) {
+    approachHeading = clearHeading = d.targetHeading;
+    return true;
+  }
+  score = 0;
+  if (d.targetKind != PLAN_CLEARANCE && d.actionKind != PLAN_CLEARANCE) return false;
+  if (!d.clearanceAllowed) return false;
+  if (d.touchPending && d.dribbleTouch && d.pendingKickKind == kKickKind) return false;
+  if (!PossessorInTask(d)) return false;
+  clearHeading = d.targetHeading;
+  approachHeading = PossessorWaitHeading(d);
+  const COORD3 ball = BALL_state().position;
+  const bool attackedHalf = (ball.z - 0) * (d.attackedGoalZ < 0 ? -1.0f : 1.0f) > 0;
+  score = attackedHalf ? 0.0f : (PITCH_isInAnyPenaltyArea(&ball) ? 1.0f : 0.25f);
+  return true;
+}
+
+void PossessorClearanceAction::Execute(AIBallPossessorData& d, AIPadEmulater& pad) {
+  const bool now = d.pendingKickKind == kKickKind || (d.nextTouchKnown && d.nextTouchTick - MATCH_tick() < 24);
+  if (!now) {
+    pad.SetStick1(approachHeading, 1);
+    return;
+  }
+  pad.SetStick1(clearHeading, 1);
+  if (pressed) return;
+  if (pad.previous[kButton]) {
+    pressed = true;
+    return;
+  }
+  pad.Press(kButton, 1);
+  d.pendingKickKind = kKickKind;
+}
+
+// Dribble and trap.
 
 bool PossessorDribbleAction::Evaluate(const AIBallPossessorData& d, const AIPadEmulater&, bool continuing) {
-  heading = d.dribbleTargetSet ? d.dribbleTargetHeading : d.approachHeading;
-  if (continuing) return true;
-  score = 0;
-  if (d.task != PTASK_DRIBBLE) return false;
-  score = d.targetKind == PLAN_DRIBBLE ? 0.6f : 0.3f;
-  return true;
+  if (!continuing) score = 0;
+  if (d.canAct || d.ballInAir) {
+    score = 0;
+    return false;
+  }
+  usesDribbleTarget = d.dribbleMode && d.dribbleTargetSet;
+  heading = usesDribbleTarget ? d.dribbleTargetHeading : d.approachHeading;
+  const float n = d.nearestOpponent ? d.nearestOpponentDistance : 4000.0f;
+  const float v = d.carrierSpeed;
+  const float ahead = PossessorClamp(PITCH_distanceToBoundaryAlong(&d.carrierPosition, heading, 0, 0), 0, 4000);
+  const float side = n;
+  const float reference = d.goalHeading;
+  const bool behindRef = MATH_absWrappedTurns(heading - reference) >= 0.30555556f;
+  const bool nearTouch = d.nextTouchKnown && d.nextTouchTick - MATCH_tick() < 160;
+  const bool turnAway = (nearTouch && v > 1.5f && n > 240 && !behindRef &&
+                         MATH_absWrappedTurns(heading - d.carrierFacing) > 0.19444445f) ||
+                        d.targetDistance < 16;
+  const bool fast = v > 7.25f;
+  const bool runFree = ahead > 816 && side > 960;
+  const float third = PITCH_constants().length / 6;
+  const bool ownZone = SIM_abs(d.carrierPosition.z - TEAM_getOffsideLine(d.side)) < 240 ||
+                       (d.ownGoalZ < 0 ? d.carrierPosition.z < -third : d.carrierPosition.z > third);
+  const bool skilled = d.carrier && AI_players()->Attribute(d.carrier, 6) * 0.01f >= 0.75f;
+  const bool shield = d.shieldAllowed && !behindRef && n > 240 && skilled && !ownZone;
+  magnitude = 1;
+  if (turnAway) {
+    mode = SHIELD;
+    magnitude = 0;
+  } else if (!runFree || usesDribbleTarget || (d.keepBall && ahead <= 800)) {
+    mode = shield ? SHIELD : PLAIN;
+  } else if (d.keepBall) {
+    mode = !d.sprintAllowed ? PLAIN : (fast || ahead > 800 ? SPRINT : PLAIN);
+  } else if (d.targetKind == PLAN_NONE && !usesDribbleTarget &&
+             MATH_absWrappedTurns(heading - d.carrierTravel) < 10.0f / 360 && ahead > 1120 && n > 1920) {
+    mode = KNOCK_ON;
+  } else if (d.depthFactor > 0.5f && ahead < 480 && n >= ahead) {
+    mode = STOP_AND_GO;
+  } else {
+    mode = fast || ahead > 800 ? SPRINT : PLAIN;
+  }
+  if (mode == SHIELD) {
+    if (MATH_absWrappedTurns(d.carrierFacing - d.goalHeading) > 0.25f) magnitude = 0;
+    COORD3 ahead16{};
+    AIMATH_offsetByHeading(&d.carrierPosition, 16 * v, d.carrierTravel, &ahead16);
+    if (magnitude == 0 && !PITCH_isOnPitch(&ahead16, 0)) magnitude = 0.8f;
+  }
+  if (mode == SPRINT && MATH_absWrappedTurns(heading - d.carrierTravel) > 0.069444446f) mode = PLAIN;
+  if (!continuing) {
+    if (d.actionKind == 2) score = 0.5f;
+    else if (d.targetKind != 0 && d.actionKind != 0 && d.targetKind != 1 && d.actionKind != 1) score = 0.3f;
+    else score = 1;
+  }
+  return !usesDribbleTarget;
 }
 
-void PossessorDribbleAction::Execute(AIBallPossessorData&, AIPadEmulater& pad) { pad.SetStick1(heading, 1); }
+void PossessorDribbleAction::SetupToExecute(const AIBallPossessorData& d, AIPadEmulater&) {
+  specialAllowed = d.specialDribbleFrequency >= float(SSRand::Next(kDribbleSetupTag, 0)) / 65535;
+}
+
+void PossessorDribbleAction::Execute(AIBallPossessorData&, AIPadEmulater& pad) {
+  playedMode = mode;
+  float m = magnitude;
+  if (!specialAllowed) {
+    if (mode == KNOCK_ON || mode == STOP_AND_GO) playedMode = SPRINT;
+    if (mode == SHIELD) {
+      playedMode = PLAIN;
+      m = 0.5f;
+    }
+  }
+  pad.SetStick1(heading, m);
+}
 
 bool PossessorTrapAction::Evaluate(const AIBallPossessorData& d, const AIPadEmulater&, bool continuing) {
-  heading = d.approachHeading;
-  if (continuing) return true;
-  score = 0;
-  if (d.task != PTASK_FIRST_TOUCH) return false;
-  score = 0.5f;
+  if (!continuing) {
+    score = 0;
+    if (!d.canAct) return false;
+  }
+  if (d.ballInAir) {
+    score = 0;
+    return false;
+  }
+  usesDribbleTarget = d.dribbleMode && d.dribbleTargetSet;
+  heading = usesDribbleTarget ? d.dribbleTargetHeading : d.approachHeading;
+  mode = PLAIN;
+  const BALL_STATE_DEF& b = BALL_state();
+  const float n = d.nearestOpponent ? d.nearestOpponentDistance : 4000.0f;
+  const bool soon = d.nextTouchKnown && d.nextTouchTick - MATCH_tick() <= 23;
+  if (!d.keepBall && d.task == PTASK_FIRST_TOUCH && !usesDribbleTarget && soon) {
+    const float ballSpeed = MATH_sqrtf(b.velocity.x * b.velocity.x + b.velocity.z * b.velocity.z);
+    const float ballHeading = MATH_atan2Turns(b.velocity.x, b.velocity.z);
+    const bool dribblePlan = d.targetKind <= 2;
+    const float offOpp = d.nearestOpponent ? MATH_absWrappedTurns(d.nearestOpponentHeading - heading) : 0.5f;
+    if (ballSpeed < 13.125f && dribblePlan && MATH_absWrappedTurns(ballHeading - heading) < 0.055555556f && n > 800) {
+      mode = LET_RUN;
+    } else if ((n > 960 || offOpp > 150.0f / 360 || (offOpp > 120.0f / 360 && n > 320)) &&
+               PITCH_distanceToBoundaryAlong(&d.carrierPosition, heading, 0, 0) > 1120 && n > 1600) {
+      mode = TURN;
+    }
+  }
+  magnitude = 1;
+  turnHeading = heading;
+  if (d.targetDistance < 16) {
+    mode = PLAIN;
+    magnitude = 0;
+  }
+  if (!continuing) {
+    if (d.targetKind == 2 || d.actionKind == 2) score = 1;
+    else score = AIManager::IsDeepMode(d.attackMode) ? 0.18f : 0.3f;
+  }
   return true;
 }
 
-void PossessorTrapAction::Execute(AIBallPossessorData&, AIPadEmulater& pad) { pad.SetStick1(heading, 0.5f); }
+void PossessorTrapAction::SetupToExecute(const AIBallPossessorData& d, AIPadEmulater&) {
+  specialAllowed = d.specialDribbleFrequency >= float(SSRand::Next(kTrapSetupTag, 0)) / 65535;
+}
+
+void PossessorTrapAction::Execute(AIBallPossessorData&, AIPadEmulater& pad) {
+  playedMode = specialAllowed ? mode : PLAIN;
+  pad.SetStick1(heading, magnitude);
+  if (playedMode == TURN) pad.SetStick2(turnHeading);
+}
 
 // ---------------------------------------------------------------- the AI
 
@@ -135,7 +565,20 @@ void BallPossessorAI::ResetForCarrier(const Player* p) {
   data = AIBallPossessorData{};
   data.side = side;
   data.carrier = p;
-  data.releaseTicks = kReleaseTicks;
+  // Difficulty values for the side; negative intervals count as 0.
+  auto ticks = [&](std::int32_t param, std::int32_t fallback) {
+    const std::int32_t v = AI_difficulty(param, side, fallback);
+    return v < 0 ? 0 : v;
+  };
+  auto share = [&](std::int32_t param, std::int32_t fallback) {
+    return PossessorClamp(float(AI_difficulty(param, side, fallback)) * 0.01f, 0, 1);
+  };
+  data.releaseTicks = ticks(AIDIFF_MIN_TIME_RELEASE_BALL, kReleaseTicks);
+  data.relayTicks = ticks(AIDIFF_MIN_TIME_UPDATING_RELAY_TACTIC, kDribbleTargetHold);
+  data.specialDribbleFrequency = share(AIDIFF_SPECIAL_DRIBBLE_FREQUENCY, 0);
+  data.actionErrorRate = share(AIDIFF_ACTION_ERROR_RATE, 0);
+  data.shotActionSkill = share(AIDIFF_SHOT_ACTION_SKILL, 100);
+  data.unmarkedLongShotTicks = ticks(AIDIFF_MIN_TIME_UNMARKED_LONG_SHOT, 0);
   lastUpdateTick = -1;
   for (AIBallPossessorActionBase* a : actions) a->Reset();
   // A button the last carrier held must not fire its release for the next.
@@ -179,33 +622,208 @@ void BallPossessorAI::UpdateSituation() {
     if (d < data.nearestOpponentDistance) data.nearestOpponentDistance = d;
   }
   data.approachHeading = data.goalHeading;
+  data.carrierFacing = players.Facing(data.carrier);
+  data.carrierTravel = players.MoveDirection(data.carrier);
+  data.carrierSpeed = players.Speed(data.carrier);
+  const float length = PITCH_constants().length;
+  data.depthFactor = 1 - PossessorClamp(SIM_abs(data.attackedGoalZ - at.z) / (length > 0 ? length : 1), 0, 1);
+  const FinalThirdZones* zones = AI_finalThirdZones(data.side);
+  data.inCrossZone = zones && zones->IsInCrossZone(&at);
+  data.inWideDeepZone = zones && zones->IsInWideDeepZone(&at);
+  // The nearest opponent within 960 and the opposing goalkeeper.
+  data.nearestOpponent = nullptr;
+  data.opponentKeeper = nullptr;
+  float nearest = 960;
+  for (int i = 0; i < 11; ++i) {
+    const Player* o = TEAM_listPlayer(1 - data.side, i);
+    if (!o || players.IsUnavailable(o)) continue;
+    const COORD3 q = players.Position(o);
+    float d = 0, h = 0;
+    AIMATH_distanceAndHeading(&at, &q, &d, &h);
+    if (players.FormationSlot(o) == 0 && !data.opponentKeeper) {
+      data.opponentKeeper = o;
+      data.keeperDistance = d;
+      data.keeperHeading = h;
+    }
+    if (d <= nearest) {
+      nearest = d;
+      data.nearestOpponent = o;
+      data.nearestOpponentHeading = h;
+    }
+  }
+  // Level with or past the opponents' deepest outfielder.
+  const TEAM_DEF_T& other = TEAM_getRecord(1 - data.side);
+  data.beyondDefence = players.IsGoalThreat(data.carrier);
+  if (other.lastLinePlayer) {
+    const float e = SIM_abs(players.Position(other.lastLinePlayer).z - data.attackedGoalZ) - SIM_abs(at.z - data.attackedGoalZ);
+    data.beyondDefence = data.beyondDefence || e > -48;
+  }
 }
 
-void BallPossessorAI::ChooseTarget() {
+void BallPossessorAI::ComputeGoalGaps() {
+  AiPlayers& players = *AI_players();
+  const COORD3 B = BALL_state().position;
+  data.goalGapsValid = false;
+  // Not from the carrier's own half.
+  if ((B.z < 0) == (data.ownGoalZ < 0)) return;
+  const float post = AiPosition::kPostX;
+  const float nearX = data.attackedGoalZ < 0 ? post : -post;
+  const COORD3 nearPost{nearX, 0, data.attackedGoalZ}, farPost{-nearX, 0, data.attackedGoalZ};
+  data.nearPostHeading = AIMATH_headingBetween(&B, &nearPost);
+  data.farPostHeading = AIMATH_headingBetween(&B, &farPost);
+  const COORD3 goal{0, 0, data.attackedGoalZ};
+  const float goalDistance = PossessorGround(B, goal);
+  const float F = MATH_wrapTurns(data.farPostHeading - data.nearPostHeading);
+  using Gap = AIBallPossessorData::GoalGap;
+  Gap blockers[11];
+  int n = 0;
+  for (int i = 0; i < 11; ++i) {
+    const Player* o = TEAM_listPlayer(1 - data.side, i);
+    if (!o || players.IsUnavailable(o)) continue;
+    const COORD3 q = players.Position(o);
+    float d = 0, h = 0;
+    AIMATH_distanceAndHeading(&B, &q, &d, &h);
+    const float rel = MATH_wrapTurns(h - data.nearPostHeading);
+    if (!(d < goalDistance) || rel < 0 || rel > F) continue;
+    const float half = MATH_atan2Turns(32, d > 0 ? d : 0.1f);
+    blockers[n++] = Gap{rel, rel - half, rel + half, 0, o, d};
+  }
+  AI_insertionSort(blockers, n, [](const Gap& a, const Gap& b) { return a.centre > b.centre ? 1 : 0; });
+  int count = 0;
+  for (int i = 0; i < n; ++i) data.gaps[count++] = blockers[i];
+  auto addFree = [&](float left, float right) {
+    if (count < AIBallPossessorData::kMaxGaps) data.gaps[count++] = Gap{left + (right - left) / 2, left, right, 0, nullptr, 0};
+  };
+  float w = 0;
+  int i = 0;
+  // The chain of blockers covering the near post.
+  if (n > 0 && blockers[0].left <= 0) {
+    w = blockers[0].right;
+    for (i = 1; i < n && blockers[i].left <= w; ++i)
+      if (blockers[i].right > w) w = blockers[i].right;
+  }
+  while (i < n && blockers[i].left < F) {
+    if (blockers[i].left > w) addFree(w, blockers[i].left);
+    float r = blockers[i].right;
+    for (++i; i < n && blockers[i].left <= r; ++i)
+      if (blockers[i].right > r) r = blockers[i].right;
+    if (r > w) w = r;
+  }
+  if (w < F) addFree(w, F);
+  for (int k = 0; k < count; ++k) {
+    Gap& g = data.gaps[k];
+    g.width = SIM_abs(MATH_wrapTurns(g.right - g.left));
+    g.centre = MATH_wrapTurns(g.centre + data.nearPostHeading);
+    g.left = MATH_wrapTurns(g.left + data.nearPostHeading);
+    g.right = MATH_wrapTurns(g.right + data.nearPostHeading);
+  }
+  data.gapCount = count;
+  data.goalGapsValid = true;
+}
+
+bool BallPossessorAI::SetupShotTarget(const AIManager::AIStrategyData* strategy) {
+  if (!data.goalGapsValid) return false;
+  int best = -1;
+  for (int i = 0; i < data.gapCount; ++i)
+    if (!data.gaps[i].blocker && (best < 0 || data.gaps[i].width > data.gaps[best].width)) best = i;
+  if (best < 0) return false;
+  const AIBallPossessorData::GoalGap& gap = data.gaps[best];
+  const float w = gap.width, D = data.goalDistance;
+  const float pressure = strategy ? strategy->pressure : 0;
+  float E = 0;
+  if (D < 576) {
+    E = w / (10.0f / 360);
+  } else if (D < 1152) {
+    E = 0.5f + 0.5f * (1 - PossessorClamp((D - 288) / 1152, 0, 1)) * PossessorClamp(w / (7.0f / 360), 0, 1);
+  } else if (D < 1536) {
+    const float E0 = w / (10.0f / 360);
+    const float attackDirection = data.ownGoalZ > 0 ? 0.5f : 0.0f;
+    const bool unmarked = !data.beyondDefence && MATH_absWrappedTurns(data.goalHeading - attackDirection) < 0.13888889f &&
+                          pressure < 0.3f && D < 1728 && strategy && strategy->possessionTicks > 30 &&
+                          (!data.nearestOpponent || data.nearestOpponentDistance > 320);
+    const float n = data.nearestOpponent ? PossessorClamp((data.nearestOpponentDistance - 80) / 240, 0, 1) : 1.0f;
+    const float marked =
+        pressure < 0.5f ? PossessorClamp(E0, 0, 1) * (1 - PossessorClamp((D - 288) / 1536, 0, 1)) * n * (1 - pressure) : 0.0f;
+    if (unmarked) {
+      ++data.unmarkedTicks;
+      E = data.unmarkedTicks > data.unmarkedLongShotTicks ? PossessorClamp(E0, 0, 1) : marked;
+    } else {
+      data.unmarkedTicks = 0;
+      E = marked;
+    }
+  }
+  const std::int32_t now = MATCH_tick();
+  const std::int32_t K = SIM_floatToInt(60 * E);
+  if (data.targetKind != PLAN_SHOT) {
+    if (now - data.shotTimerTick <= 60 - K) return false;
+    if (!(E > float(SSRand::Next(kShotTargetTag, 0)) / 65535)) return false;
+    data.shotTimerTick = now;
+  } else if (now - data.shotTimerTick >= K) {
+    return false;
+  }
+  // Aim at the gap's edge away from the keeper, else its centre.
+  float aim = gap.centre;
+  if (data.opponentKeeper)
+    aim = MATH_absWrappedTurns(gap.left - data.keeperHeading) > MATH_absWrappedTurns(gap.right - data.keeperHeading)
+              ? gap.left
+              : gap.right;
+  const COORD3 B = BALL_state().position;
+  COORD3 target{};
+  AIMATH_offsetByHeading(&B, PITCH_distanceToBoundaryAlong(&B, aim, 0, 0), aim, &target);
+  target.x = PossessorClamp(target.x, -(AiPosition::kPostX - 16), AiPosition::kPostX - 16);
+  target.z = data.attackedGoalZ;
+  target.y = 0;
+  data.gapIndex = best;
+  data.shotWeight = PossessorClamp(E, 0, 1);
+  data.targetPoint = target;
+  AIMATH_distanceAndHeading(&data.carrierPosition, &target, &data.targetDistance, &data.targetHeading);
+  data.targetKind = PLAN_SHOT;
+  return true;
+}
+
+void BallPossessorAI::ChooseTarget(const AIManager::AIStrategyData* strategy) {
   AiPlayers& players = *AI_players();
   const COORD3 at = data.carrierPosition;
   data.receiver = nullptr;
-  if (data.goalDistance < kShotRange) {
-    data.targetKind = PLAN_SHOT;
-    data.targetHeading = data.goalHeading;
-    data.targetDistance = data.goalDistance;
-    return;
+  const COORD3 goal{0, 0, data.attackedGoalZ};
+  auto aimAt = [&](const COORD3& q, std::int32_t kind) {
+    data.targetPoint = q;
+    AIMATH_distanceAndHeading(&at, &q, &data.targetDistance, &data.targetHeading);
+    data.targetKind = kind;
+  };
+  data.gapIndex = -1;
+  if (SetupShotTarget(strategy)) {
+  } else if (data.ballInAir && data.nearOwnGoal) {
+    aimAt(goal, PLAN_CLEARANCE);
+  } else if (data.inCrossZone || data.inWideDeepZone || CrossFromTheWing(at)) {
+    const float forward = data.attackedGoalZ < 0 ? -1.0f : 1.0f;
+    aimAt(COORD3{0, 0, data.attackedGoalZ - forward * 500}, PLAN_CROSS);
+    data.inCrossZone = data.inCrossZone || !data.inWideDeepZone;
+  } else {
+    ChoosePassOrDribble();
   }
-  if (data.ballInAir && data.nearOwnGoal) {
-    data.targetKind = PLAN_CLEARANCE;
-    data.targetHeading = data.goalHeading;
-    data.targetDistance = data.goalDistance;
-    return;
+  // The target's nearest opponent.
+  data.targetOccupantDistance = 4000;
+  for (int j = 0; j < 11; ++j) {
+    const Player* o = TEAM_listPlayer(1 - data.side, j);
+    if (!o || players.IsUnavailable(o)) continue;
+    const float od = PossessorGround(data.targetPoint, players.Position(o));
+    if (od < data.targetOccupantDistance) data.targetOccupantDistance = od;
   }
+}
+
+bool BallPossessorAI::CrossFromTheWing(const COORD3& at) const {
+  if (AI_finalThirdZones(data.side)) return false;
   const PitchConstants& k = PITCH_constants();
   const float toGoalLine = data.attackedGoalZ - at.z;
   const float forward = toGoalLine < 0 ? -1.0f : 1.0f;
-  if ((at.x < 0 ? -at.x : at.x) > k.halfWidth * 0.55f && toGoalLine * forward < 1200) {
-    const COORD3 spot{0, 0, data.attackedGoalZ - forward * 500};
-    AIMATH_distanceAndHeading(&at, &spot, &data.targetDistance, &data.targetHeading);
-    data.targetKind = PLAN_CROSS;
-    return;
-  }
+  return SIM_abs(at.x) > k.halfWidth * 0.55f && toGoalLine * forward < 1200;
+}
+
+void BallPossessorAI::ChoosePassOrDribble() {
+  AiPlayers& players = *AI_players();
+  const COORD3 at = data.carrierPosition;
+  const float forward = data.attackedGoalZ - at.z < 0 ? -1.0f : 1.0f;
   // The most forward free team mate in reach.
   const bool pressed = data.nearestOpponentDistance < kPressure;
   float bestGain = pressed ? -400.0f : 300.0f;
@@ -229,18 +847,88 @@ void BallPossessorAI::ChooseTarget() {
     data.receiver = m;
   }
   if (data.receiver) {
-    const COORD3 q = players.Position(data.receiver);
-    AIMATH_distanceAndHeading(&at, &q, &data.targetDistance, &data.targetHeading);
+    data.targetPoint = players.Position(data.receiver);
+    AIMATH_distanceAndHeading(&at, &data.targetPoint, &data.targetDistance, &data.targetHeading);
     data.targetKind = PLAN_PASS;
     return;
   }
+  data.targetPoint = COORD3{0, 0, data.attackedGoalZ};
   data.targetKind = PLAN_DRIBBLE;
   data.targetHeading = data.goalHeading;
   data.targetDistance = data.goalDistance;
 }
 
+void BallPossessorAI::UpdateContextWeights(const AIManager::AIStrategyData* strategy) {
+  const std::int32_t t = data.targetKind, a = data.actionKind;
+  const bool dribblePlan = t == PLAN_NONE || t == PLAN_DRIBBLE || t == 2;
+  // Lane: an opponent near the line to the target.
+  data.laneWeight = 1;
+  if (!dribblePlan && data.nearestOpponent && data.nearestOpponentDistance < 400) {
+    const float off = MATH_absWrappedTurns(data.nearestOpponentHeading - data.targetHeading);
+    if (off < 0.125f) data.laneWeight = 1 - 8 * off;
+  }
+  // Facing the target.
+  const float b = MATH_absWrappedTurns(data.targetHeading - data.carrierFacing);
+  const float pressure = strategy ? strategy->pressure : 0;
+  if (pressure > 0.5f) data.facingWeight = (0.5f - b) * 2;
+  else data.facingWeight = b > 0.30555556f ? 0.0f : (0.30555556f - b) / 0.30555556f;
+  // Ground or lofted: a crowded target takes neither well, a far one
+  // rather in the air.
+  data.groundWeight = data.loftWeight = 0;
+  if (t == PLAN_CROSS) {
+    data.groundWeight = data.targetOccupantDistance < 336 ? 0.0f : 1.0f;
+    data.loftWeight = data.targetOccupantDistance < 336 ? data.targetOccupantDistance / 336 : 0.0f;
+  } else if (!dribblePlan) {
+    if (data.targetOccupantDistance < 240) {
+      data.groundWeight = 0.4f;
+      data.loftWeight = 0.1f;
+    } else if (data.targetDistance > kLobMin) {
+      data.groundWeight = 0.2f;
+      data.loftWeight = 0.3f;
+    } else {
+      data.groundWeight = 1;
+    }
+  }
+  data.dribbleMode = false;
+  // Dribble flags.
+  const COORD3 ownGoal{0, 0, data.ownGoalZ};
+  float ownGoalDistance = 0, ownGoalHeading = 0;
+  AIMATH_distanceAndHeading(&data.carrierPosition, &ownGoal, &ownGoalDistance, &ownGoalHeading);
+  const float h = data.targetHeading;
+  const float r = MATH_absWrappedTurns(h - data.goalHeading);
+  const float q = MATH_absWrappedTurns(h - ownGoalHeading);
+  const float m = MATH_absWrappedTurns(data.carrierTravel - ownGoalHeading);
+  const bool danger = data.depthFactor < 0.1f && (q < 60.0f / 360 || m < 0.25f);
+  const bool advanced = (AI_players()->TargetLineKind(data.carrier) > 2 && data.depthFactor > 0.45f) ||
+                        data.depthFactor > 0.7f || (q > 0.25f && r < 60.0f / 360);
+  const bool nearOwnGoal = ownGoalDistance < 1.2f * AiPosition::kPostX;
+  if (t == 1 || a == 1) {
+    data.keepBall = true;
+    data.sprintAllowed = false;
+    data.shieldAllowed = true;
+  } else {
+    data.shieldAllowed = data.depthFactor > 0.4f;
+    const bool passKinds = (t == 3 || t == 4 || t == 6 || t == 7) && a != 5;
+    if (passKinds) {
+      if (strategy && strategy->attackBias < 0.4f) {
+        data.keepBall = false;
+        data.sprintAllowed = data.shieldAllowed = true;
+      } else {
+        data.keepBall = !advanced || danger;
+        data.sprintAllowed = false;
+        if (r >= 0.30555556f) data.shieldAllowed = false;
+      }
+    } else {
+      data.keepBall = !advanced || danger;
+      data.sprintAllowed = !(danger || (nearOwnGoal != danger));
+      data.shieldAllowed = false;
+    }
+  }
+  data.clearanceAllowed = (t == PLAN_CLEARANCE || a == PLAN_CLEARANCE) && data.depthFactor < 0.2f;
+}
+
 void BallPossessorAI::UpdateDribbleTarget() {
-  if (data.dribbleTargetSet && MATCH_tick() - data.dribbleTargetTick < kDribbleTargetHold) return;
+  if (data.dribbleTargetSet && MATCH_tick() - data.dribbleTargetTick < data.relayTicks) return;
   data.dribbleTargetSet = true;
   data.dribbleTargetTick = MATCH_tick();
   data.dribbleTargetHeading = data.goalHeading;
@@ -266,7 +954,7 @@ void BallPossessorAI::Update(Player* key, AIManager& manager) {
   Update(key, &manager.strategy);
 }
 
-void BallPossessorAI::Update(const Player* carrier, const AIManager::AIStrategyData*) {
+void BallPossessorAI::Update(const Player* carrier, const AIManager::AIStrategyData* strategy) {
   if (carrier != data.carrier) ResetForCarrier(carrier);
   if (!data.carrier || !pad) return;
   const auto& ball = BALL_state();
@@ -274,11 +962,14 @@ void BallPossessorAI::Update(const Player* carrier, const AIManager::AIStrategyD
   UpdateCarrierFlags();
   ++data.updateCount;
   UpdateSituation();
+  ComputeGoalGaps();
   const std::int32_t running = data.chosenAction;
   if (running == AIBallPossessorData::kNoAction || !PadBusy()) {
-    ChooseTarget();
+    ChooseTarget(strategy);
     UpdateDribbleTarget();
     data.actionKind = data.targetKind;
+    data.attackMode = strategy ? strategy->attackMode : 0;
+    UpdateContextWeights(strategy);
     bool refused[kActions];
     for (int i = 0; i < kActions; ++i) refused[i] = !actions[i]->Evaluate(data, *pad, false);
     std::int32_t best = PickBestAction();

@@ -6,6 +6,7 @@
 // virtual pad, holding its kick button until the pad's charge reaches the
 // wanted power. A running action keeps the pad until it is free again.
 #include <cstdint>
+#include <initializer_list>
 
 #include "engine/platform/util/engmath.h"
 #include "engine/sim/ai/aimanager.h"
@@ -60,6 +61,50 @@ struct AIBallPossessorData {
   float dribbleTargetHeading = 0;
   std::int32_t dribbleTargetTick = 0;
   std::int32_t releaseTicks = 0;
+  std::int32_t relayTicks = 0;
+  COORD3 targetPoint{};
+
+  // Context weights and flags the actions multiply into their scores.
+  float laneWeight = 1, facingWeight = 1, groundWeight = 1, loftWeight = 1;
+  bool dribbleMode = false;
+  bool keepBall = false, sprintAllowed = true, shieldAllowed = false, clearanceAllowed = false;
+  bool inCrossZone = false, inWideDeepZone = false, beyondDefence = false;
+  // 1 at the attacked goal line, 0 a pitch length away.
+  float depthFactor = 0;
+  std::int32_t attackMode = 0;
+  float carrierFacing = 0, carrierTravel = 0, carrierSpeed = 0;
+  // The nearest opponent within 960 (none: distance 4000) and the
+  // opposing goalkeeper (null when he is not found).
+  const Player* nearestOpponent = nullptr;
+  float nearestOpponentHeading = 0;
+  const Player* opponentKeeper = nullptr;
+  float keeperDistance = 0, keeperHeading = 0;
+  // The target's nearest opponent (distance 4000 when none).
+  float targetOccupantDistance = 4000;
+
+  // The goal mouth seen from the ball: blocked stretches (with their
+  // blocker) followed by the free ones, as headings.
+  struct GoalGap {
+    float centre, left, right, width;
+    const Player* blocker;
+    float blockerDistance;
+  };
+  static constexpr int kMaxGaps = 20;
+  bool goalGapsValid = false;
+  std::int32_t gapCount = 0;
+  GoalGap gaps[kMaxGaps]{};
+  float nearPostHeading = 0, farPostHeading = 0;
+  // The shot plan: its gap, its weight and the last accepted decision.
+  std::int32_t gapIndex = -1;
+  float shotWeight = 0;
+  std::int32_t shotTimerTick = -1;
+  std::int32_t unmarkedTicks = 0;
+  std::int32_t unmarkedLongShotTicks = 0;
+
+  // Difficulty values, read at every carrier reset (percentages x 0.01).
+  float specialDribbleFrequency = 0;
+  float actionErrorRate = 0;
+  float shotActionSkill = 1;
 };
 
 // One of the seven possessor actions.
@@ -74,45 +119,148 @@ class AIBallPossessorActionBase {
 };
 
 // A kick action: aims and holds the button of its variant until the pad's
-// charge reaches the wanted power, then releases it once.
+// charge reaches the wanted power (with its random error), then releases
+// it once. Variants name a pad button and the kick kind the kick request
+// must show before the button is pressed (14: no wait).
 class PossessorKickAction : public AIBallPossessorActionBase {
  public:
-  PossessorKickAction(std::int32_t planKind, std::int32_t button, std::int32_t kickKind)
-      : planKind(planKind), button(button), kickKind(kickKind) {}
+  static constexpr int kMaxVariants = 4;
+  static constexpr std::int32_t kNoWait = 14;
+  struct Variant {
+    std::int32_t button, kickKind;
+  };
+  PossessorKickAction(std::int32_t planKind, std::initializer_list<Variant> variants);
   void Reset() override;
   bool Evaluate(const AIBallPossessorData& data, const AIPadEmulater& pad, bool continuing) override;
   void SetupToExecute(const AIBallPossessorData& data, AIPadEmulater& pad) override;
   void Execute(AIBallPossessorData& data, AIPadEmulater& pad) override;
+  std::int32_t Button() const { return variants[variant].button; }
 
-  std::int32_t planKind, button, kickKind;
-  float kickHeading = 0, power = 0;
+  std::int32_t planKind;
+  Variant variants[kMaxVariants];
+  std::int32_t variantCount = 0;
+  std::int32_t variant = 0;
+  float waitHeading = 0, kickHeading = 0, power = 0;
+  float headingError = 0, powerError = 0;
   bool released = false;
   std::int32_t heldTicks = 0;
+  // The lead (ticks) within which the kick is struck, the error scales of
+  // SetupToExecute (heading in turns, power) and the wanted power's floor.
+  std::int32_t kickLead = 23;
+  float headingErrorScale = 0, powerErrorScale = 0.1f;
+  float minPower = 0.01f;
+
+ protected:
+  // The common gates of a full evaluation.
+  bool CommonGates(const AIBallPossessorData& d) const;
+  // The heading the kick goes to this tick.
+  virtual float KickHeading(const AIBallPossessorData&) const { return kickHeading + headingError; }
+  // The stick magnitude of the aim.
+  virtual float AimMagnitude() const { return 1; }
+  // Two draws: heading and power errors scaled by the action error rate.
+  void DrawErrors(const AIBallPossessorData& d, const char* tag);
+  // The kick button protocol.
+  void PlayButton(AIBallPossessorData& d, AIPadEmulater& pad, bool skipWait);
 };
 
-// Dribble on toward the dribble target (or the approach heading).
+// Shot: NORMAL, CHIP over a keeper in the way, FINESSE close in.
+class PossessorShotAction final : public PossessorKickAction {
+ public:
+  enum : std::int32_t { NORMAL = 0, CHIP = 1, FINESSE = 2 };
+  PossessorShotAction();
+  void Reset() override;
+  bool Evaluate(const AIBallPossessorData& data, const AIPadEmulater& pad, bool continuing) override;
+  void SetupToExecute(const AIBallPossessorData& data, AIPadEmulater& pad) override;
+  void Execute(AIBallPossessorData& data, AIPadEmulater& pad) override;
+  // A skilled shooter mostly gets an error rate below 0.1; at skill 1 the
+  // upper branch would divide 0 by 0, so that bound answers 0.1.
+  static float GetShotErrorRate(float skill);
+  // The rate for a draw u in [0, 1].
+  static float ShotErrorRateOf(float u, float skill);
+
+  float stickMagnitude = 1, shotHeading = 0, curlOffset = 0, curlFactor = 0, spinParam = 0, holdBias = 0;
+
+ protected:
+  float KickHeading(const AIBallPossessorData& d) const override;
+  float AimMagnitude() const override { return stickMagnitude; }
+};
+
+// Ground pass: NORMAL, THROUGH, PASSANDRUN and the one-two's return.
+class PossessorGroundPassAction final : public PossessorKickAction {
+ public:
+  enum : std::int32_t { NORMAL = 0, THROUGH = 1, PASSANDRUN = 2, ONETWO_RETURN = 3 };
+  PossessorGroundPassAction();
+  bool Evaluate(const AIBallPossessorData& data, const AIPadEmulater& pad, bool continuing) override;
+  void SetupToExecute(const AIBallPossessorData& data, AIPadEmulater& pad) override;
+  // A header with the ball in the air: to the team mate 384 to 960 away
+  // within a quarter turn of the ball whose nearest opponent is nearest,
+  // else the heading to the ball with a random turn of up to 1/8.
+  void ForceHeader(const AIBallPossessorData& data);
+};
+
+// Lob pass: NORMAL, THROUGH and PASSANDRUN (the one-two's lofted return);
+// a clearing lob when the clearance itself is not allowed.
+class PossessorLobPassAction final : public PossessorKickAction {
+ public:
+  enum : std::int32_t { NORMAL = 0, THROUGH = 1, PASSANDRUN = 2 };
+  PossessorLobPassAction();
+  bool Evaluate(const AIBallPossessorData& data, const AIPadEmulater& pad, bool continuing) override;
+  void SetupToExecute(const AIBallPossessorData& data, AIPadEmulater& pad) override;
+};
+
+// Cross: NORMAL, EARLY, GROUND and GROUNDEARLY.
+class PossessorCrossAction final : public PossessorKickAction {
+ public:
+  enum : std::int32_t { NORMAL = 0, EARLY = 1, GROUND = 2, GROUNDEARLY = 3 };
+  PossessorCrossAction();
+  bool Evaluate(const AIBallPossessorData& data, const AIPadEmulater& pad, bool continuing) override;
+  void SetupToExecute(const AIBallPossessorData& data, AIPadEmulater& pad) override;
+};
+
+// Clearance: button 15, pressed once per setup.
+class PossessorClearanceAction final : public AIBallPossessorActionBase {
+ public:
+  void Reset() override;
+  bool Evaluate(const AIBallPossessorData& data, const AIPadEmulater& pad, bool continuing) override;
+  void SetupToExecute(const AIBallPossessorData&, AIPadEmulater&) override { pressed = false; }
+  void Execute(AIBallPossessorData& data, AIPadEmulater& pad) override;
+  static constexpr std::int32_t kButton = 15, kKickKind = 10;
+  float approachHeading = 0, clearHeading = 0;
+  bool pressed = false;
+};
+
+// Dribble on: plain, sprint, knock-on, shield or stop and go (the special
+// modes only when drawn at setup).
 class PossessorDribbleAction : public AIBallPossessorActionBase {
  public:
+  enum : std::int32_t { PLAIN = 0, SPRINT = 1, KNOCK_ON = 2, SHIELD = 3, STOP_AND_GO = 5 };
   bool Evaluate(const AIBallPossessorData& data, const AIPadEmulater& pad, bool continuing) override;
-  void SetupToExecute(const AIBallPossessorData&, AIPadEmulater&) override {}
+  void SetupToExecute(const AIBallPossessorData& data, AIPadEmulater& pad) override;
   void Execute(AIBallPossessorData& data, AIPadEmulater& pad) override;
-  float heading = 0;
+  std::int32_t mode = PLAIN;
+  // The mode played this tick after the special-mode fallback.
+  std::int32_t playedMode = PLAIN;
+  float magnitude = 1, heading = 0;
+  bool usesDribbleTarget = false, specialAllowed = false;
 };
 
-// First touch: steer the trap toward the plan's heading.
+// First touch: plain, a turn with the touch, or letting the ball run on.
 class PossessorTrapAction : public AIBallPossessorActionBase {
  public:
+  enum : std::int32_t { PLAIN = 0, TURN = 2, LET_RUN = 3 };
   bool Evaluate(const AIBallPossessorData& data, const AIPadEmulater& pad, bool continuing) override;
-  void SetupToExecute(const AIBallPossessorData&, AIPadEmulater&) override {}
+  void SetupToExecute(const AIBallPossessorData& data, AIPadEmulater& pad) override;
   void Execute(AIBallPossessorData& data, AIPadEmulater& pad) override;
-  float heading = 0;
+  std::int32_t mode = PLAIN;
+  std::int32_t playedMode = PLAIN;
+  float magnitude = 1, heading = 0, turnHeading = 0;
+  bool usesDribbleTarget = false, specialAllowed = false;
 };
 
 class BallPossessorAI final : public AIBallPossessor {
  public:
   static constexpr int kActions = 7;
   // Distances (pitch units, 48 to a yard) the plan uses.
-  static constexpr float kShotRange = 1400;
   static constexpr float kOwnGoalClearance = 960;
   static constexpr float kPassMin = 240, kPassMax = 2400, kLobMin = 1600;
   static constexpr float kPressure = 150;
@@ -133,19 +281,25 @@ class BallPossessorAI final : public AIBallPossessor {
   std::int32_t lastUpdateTick = -1;
   AIPadEmulater* pad;
   AITacticsManager* tacticPrediction;
-  PossessorKickAction shot{PLAN_SHOT, 12, 0};
-  PossessorKickAction groundPass{PLAN_PASS, 0, 1};
-  PossessorKickAction lobPass{PLAN_PASS, 4, 8};
+  PossessorShotAction shot;
+  PossessorGroundPassAction groundPass;
+  PossessorLobPassAction lobPass;
   PossessorDribbleAction dribble;
   PossessorTrapAction trap;
-  PossessorKickAction cross{PLAN_CROSS, 8, 4};
-  PossessorKickAction clearance{PLAN_CLEARANCE, 15, 10};
+  PossessorCrossAction cross;
+  PossessorClearanceAction clearance;
   AIBallPossessorActionBase* actions[kActions];
 
  private:
   void UpdateCarrierFlags();
   void UpdateSituation();
-  void ChooseTarget();
+  void ChooseTarget(const AIManager::AIStrategyData* strategy);
   void UpdateDribbleTarget();
+  void UpdateContextWeights(const AIManager::AIStrategyData* strategy);
+  void ComputeGoalGaps();
+  bool SetupShotTarget(const AIManager::AIStrategyData* strategy);
+  void ChoosePassOrDribble();
+  // Without the side's final-third zones: the wide final stretch.
+  bool CrossFromTheWing(const COORD3& at) const;
   bool PadBusy() const;
 };

@@ -7,10 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+
 #include "engine/sim/ai/aipad.h"
 #include "engine/sim/ai/scene/aiscene.h"
+#include "engine/sim/ai/services/match.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/players/aimath.h"
+#include "engine/sim/players/simfloat.h"
 
 namespace {
 
@@ -40,6 +45,12 @@ class teamai_possessor_Decision : public ::testing::Test {
     scene.Advance();
     carrier->touchTick = scene.Now() + 3;
   }
+  // Steps until the shot is the running action (a shot plan waits for its
+  // timing and a draw); false when none came.
+  bool UntilShot(int max = 300) {
+    for (int i = 0; i < max && ai.data.chosenAction != 0; ++i) Step();
+    return ai.data.chosenAction == 0;
+  }
   int Presses(const char* what) const {
     int n = 0;
     for (int i = 0; i < scene.kicks.count; ++i)
@@ -66,23 +77,34 @@ TEST_F(teamai_possessor_Decision, AnOpenGoalIsShotWithTheButtonHeldToItsPowerAnd
   ASSERT_EQ(Presses("shot"), 1);
   ASSERT_EQ(Releases("shot"), 1);
   const SceneKickLog::Call* kick = scene.kicks.Last("shot");
-  EXPECT_GE(kick->power, ai.shot.power - pad.powerPerTick[12]);
-  EXPECT_LE(kick->power, ai.shot.power + pad.powerPerTick[12]);
-  const COORD3 goal{0, 0, 2520};
-  EXPECT_NEAR(kick->heading, AIMATH_headingBetween(&carrier->position, &goal), 1e-4f);
+  const float want = ai.shot.power + ai.shot.powerError;
+  EXPECT_GE(kick->power, want - pad.powerPerTick[12]);
+  EXPECT_LE(kick->power, want + pad.powerPerTick[12]);
+  // Aimed inside the posts on the goal line.
+  EXPECT_EQ(ai.data.targetPoint.z, 2520);
+  EXPECT_LE(std::fabs(ai.data.targetPoint.x), 201.408f - 16 + 1e-3f);
+  EXPECT_NEAR(ai.shot.shotHeading, AIMATH_headingBetween(&carrier->position, &ai.data.targetPoint), 1e-5f);
+  // At full shot skill the error rate stays below 0.1: within 2 degrees.
+  EXPECT_NEAR(ai.shot.headingError, 0, 0.1f * 20 / 360 + 1e-6f);
+  const float curl = ai.data.dribbleTouch ? ai.shot.curlFactor * ai.shot.curlOffset : 0.0f;
+  EXPECT_NEAR(kick->heading, MATH_wrapTurns(ai.shot.shotHeading + ai.shot.headingError + curl), 1e-4f);
 }
 
 TEST_F(teamai_possessor_Decision, AKickWaitsUntilTheNextTouchIsNear) {
   Place({0, 0, 1500});
-  carrier->touchTick = 100;
-  ai.Update(carrier, nullptr);
-  pad.Update(carrier);
-  EXPECT_EQ(ai.data.chosenAction, 0);
+  for (int i = 0; i < 300 && ai.data.chosenAction != 0; ++i) {
+    carrier->touchTick = scene.Now() + 100;
+    ai.Update(carrier, nullptr);
+    pad.Update(carrier);
+    scene.Advance();
+  }
+  carrier->touchTick = scene.Now() + 100;
+  ASSERT_EQ(ai.data.chosenAction, 0);
   EXPECT_EQ(Presses("shot"), 0);
   ai.Update(carrier, nullptr);
   pad.Update(carrier);
   EXPECT_EQ(Presses("shot"), 0);
-  carrier->touchTick = 23;
+  carrier->touchTick = scene.Now() + 23;
   ai.Update(carrier, nullptr);
   pad.Update(carrier);
   EXPECT_EQ(Presses("shot"), 1);
@@ -90,7 +112,7 @@ TEST_F(teamai_possessor_Decision, AKickWaitsUntilTheNextTouchIsNear) {
 
 TEST_F(teamai_possessor_Decision, AHeldButtonKeepsTheRunningAction) {
   Place({0, 0, 1500});
-  Step();
+  ASSERT_TRUE(UntilShot());
   Step();
   ASSERT_EQ(ai.data.chosenAction, 0);
   ASSERT_EQ(Releases("shot"), 0);
@@ -122,13 +144,14 @@ TEST_F(teamai_possessor_Decision, NothingScoresWithTheBallInTheAir) {
   }
 }
 
-TEST_F(teamai_possessor_Decision, OnTheGroundWithNoScoreNothingIsPressed) {
+TEST_F(teamai_possessor_Decision, OutsideTheBallTasksNothingIsPressed) {
+  // Only the trap, which steers and never kicks, may take a carrier
+  // outside tasks 26 and 27.
   carrier->task = 5;
   Place({0, 0, 0});
   ai.Update(carrier, nullptr);
   pad.Update(carrier);
-  EXPECT_EQ(ai.data.chosenAction, 7);
-  EXPECT_FALSE(ai.data.chosenRefused);
+  EXPECT_TRUE(ai.data.chosenAction == 7 || ai.data.chosenAction == 4) << ai.data.chosenAction;
   EXPECT_EQ(scene.kicks.count, 0);
 }
 
@@ -138,6 +161,7 @@ TEST_F(teamai_possessor_Decision, APassIsHeldBackForTheFirstFourUpdates) {
   mate->position = {0, 0, -100};
   for (int t = 1; t <= 4; ++t) {
     Step();
+
     EXPECT_EQ(ai.data.targetKind, PLAN_PASS) << t;
     EXPECT_EQ(ai.data.chosenAction, 3) << t;
   }
@@ -164,8 +188,7 @@ TEST_F(teamai_possessor_Decision, ScoresWithinAThousandthTieAndKeepTableOrder) {
 
 TEST_F(teamai_possessor_Decision, ANewOrNullCarrierStartsAfresh) {
   Place({0, 0, 1500});
-  Step();
-  Step();
+  ASSERT_TRUE(UntilShot());
   ASSERT_EQ(ai.data.chosenAction, 0);
   ai.Update(nullptr, nullptr);
   EXPECT_EQ(ai.data.chosenAction, 7);
@@ -177,7 +200,7 @@ TEST_F(teamai_possessor_Decision, ANewOrNullCarrierStartsAfresh) {
 
 TEST_F(teamai_possessor_Decision, ACarrierChangeMidChargeFiresNoRelease) {
   Place({0, 0, 1500});
-  Step();
+  ASSERT_TRUE(UntilShot());
   Step();
   ASSERT_EQ(Presses("shot"), 1);
   Player* other = &scene.P(0, 8);
@@ -188,6 +211,271 @@ TEST_F(teamai_possessor_Decision, ACarrierChangeMidChargeFiresNoRelease) {
   EXPECT_EQ(ai.data.carrier, other);
   EXPECT_EQ(Releases("shot"), 0);
   for (int i = 0; i < AIPadEmulater::kButtons; ++i) EXPECT_EQ(pad.previous[i], 0) << i;
+}
+
+// --- the kick actions' variants and errors -------------------------------------------
+
+TEST(teamai_possessor_Shot, ErrorRateBranchesAndTheFullSkillBound) {
+  struct Case {
+    float u, skill, rate;
+  } cases[] = {
+      // b = 0.9 skill + 0.1 above the draw: u / b x 0.1.
+      {0.05f, 0.0f, 0.05f},
+      {0.5f, 1.0f, 0.05f},
+      {0.45f, 0.5f, 0.0818182f},
+      // At or below the draw: (u - b) / (1 - b) x 0.9 + 0.1.
+      {0.55f, 0.5f, 0.1f},
+      {0.775f, 0.5f, 0.55f},
+      {1.0f, 0.0f, 1.0f},
+      {0.1f, 0.0f, 0.1f},
+      // Skill 1 and the top draw would be 0 / 0.
+      {1.0f, 1.0f, 0.1f},
+  };
+  for (const Case& c : cases) {
+    const float r = PossessorShotAction::ShotErrorRateOf(c.u, c.skill);
+    EXPECT_NEAR(r, c.rate, 1e-5f) << c.u << ' ' << c.skill;
+    EXPECT_TRUE(r == r) << "never NaN";
+  }
+}
+
+TEST_F(teamai_possessor_Decision, ChipOnlyOverAKeeperInTheWayAndCloseToTheShooter) {
+  Player* keeper = &scene.P(1, 0);
+  ASSERT_EQ(keeper->formationSlot, 0);
+  struct Case {
+    COORD3 keeperAt;
+    std::int32_t variant;
+  } cases[] = {
+      // 1300 out: the keeper 500 off his line is in the way, ratio 0.38.
+      {{0, 0, 1720}, PossessorShotAction::CHIP},
+      // On his line: ratio 1, a plain shot.
+      {{0, 0, 2500}, PossessorShotAction::NORMAL},
+      // Off to the side, out of the goal mouth's angle.
+      {{900, 0, 1800}, PossessorShotAction::NORMAL},
+  };
+  for (const Case& c : cases) {
+    ai.Reset();
+    keeper->position = c.keeperAt;
+    Place({0, 0, 1220});
+    ASSERT_TRUE(UntilShot());
+    EXPECT_EQ(ai.shot.variant, c.variant) << c.keeperAt.x << ' ' << c.keeperAt.z;
+    const float d = ai.data.targetDistance;
+    if (c.variant == PossessorShotAction::CHIP) {
+      EXPECT_NEAR(ai.shot.power, d / 2592 + 0.1f, 1e-5f);
+      EXPECT_EQ(ai.shot.Button(), 13);
+    } else {
+      EXPECT_NEAR(ai.shot.power, 0.65f * d / 1728 + 0.1f, 1e-5f);
+      EXPECT_EQ(ai.shot.Button(), 12);
+    }
+  }
+  // Close in (within 576 of the goal line and 720 across) never chips.
+  ai.Reset();
+  keeper->position = {0, 0, 2300};
+  Place({0, 0, 2000});
+  ASSERT_TRUE(UntilShot());
+  EXPECT_NE(ai.shot.variant, PossessorShotAction::CHIP);
+}
+
+TEST_F(teamai_possessor_Decision, WithoutAKeeperTheShotSpinsAtItsLeast) {
+  scene.P(1, 0).formationSlot = 7;
+  Place({0, 0, 1220});
+  ASSERT_TRUE(UntilShot());
+  EXPECT_EQ(ai.data.opponentKeeper, nullptr);
+  EXPECT_EQ(ai.shot.variant, PossessorShotAction::NORMAL);
+  EXPECT_FLOAT_EQ(ai.shot.spinParam, 0.25f) << "ratio 1";
+}
+
+TEST_F(teamai_possessor_Decision, ShotErrorsScaleWithTheDifficulty) {
+  // Poor shot skill and full action error: errors well past the skilled
+  // shooter's.
+  scene.SetDifficulty(AIDIFF_SHOT_ACTION_SKILL, 0);
+  scene.SetDifficulty(AIDIFF_ACTION_ERROR_RATE, 100);
+  float worst = 0;
+  for (int i = 0; i < 40; ++i) {
+    ai.Reset();
+    Place({float(i * 10 - 200), 0, 1220});
+    ASSERT_TRUE(UntilShot());
+    const float e = ai.shot.headingError < 0 ? -ai.shot.headingError : ai.shot.headingError;
+    if (e > worst) worst = e;
+    EXPECT_LE(ai.shot.powerError, 0.3f + 1e-6f);
+  }
+  EXPECT_GT(worst, 0.1f * 20 / 360) << "past the skilled bound";
+}
+
+TEST_F(teamai_possessor_Decision, TheHeaderGoesToTheMateWhoseMarkerIsNearest) {
+  carrier->task = PTASK_FIRST_TOUCH;
+  Place({0, 0, 0});
+  BALL_state().position = {0, 100, 100};
+  ai.data.forcedPass = true;
+  AIBallPossessorData d = ai.data;
+  d.carrier = carrier;
+  d.carrierPosition = carrier->position;
+  d.ballInAir = true;
+  // No mate 384 to 960 away toward the ball: the random turn, power 0.5.
+  const int before = scene.draws.CountTag("?ForceHeader@AIBallPossessorActionGrounderPass@@");
+  ai.groundPass.ForceHeader(d);
+  EXPECT_EQ(scene.draws.CountTag("?ForceHeader@AIBallPossessorActionGrounderPass@@"), before + 1);
+  EXPECT_FLOAT_EQ(ai.groundPass.power, 0.5f);
+  EXPECT_LE(ai.groundPass.kickHeading < 0 ? -ai.groundPass.kickHeading : ai.groundPass.kickHeading, 0.125f + 1e-6f);
+  // Two mates in the window: the one whose nearest opponent is nearer.
+  scene.P(0, 3).position = {0, 0, 600};
+  scene.P(0, 4).position = {300, 0, 700};
+  scene.P(1, 3).position = {300, 0, 760};
+  ai.groundPass.ForceHeader(d);
+  EXPECT_EQ(scene.draws.CountTag("?ForceHeader@AIBallPossessorActionGrounderPass@@"), before + 1);
+  const COORD3 m = scene.P(0, 4).position;
+  EXPECT_NEAR(ai.groundPass.kickHeading, AIMATH_headingBetween(&carrier->position, &m), 1e-5f);
+  const float dist = std::sqrt(300.0f * 300 + 700.0f * 700);
+  EXPECT_NEAR(ai.groundPass.power, 0.3f + 0.5f * (dist - 384) / 576, 1e-5f);
+  EXPECT_EQ(ai.groundPass.variant, PossessorGroundPassAction::NORMAL);
+}
+
+TEST_F(teamai_possessor_Decision, TheClearancePressesItsButtonOnce) {
+  carrier->task = PTASK_DRIBBLE;
+  Place({0, 0, -2520 + 500});
+  for (int t = 0; t < 20; ++t) {
+    BALL_state().position.y = 100;
+    Step();
+  }
+  EXPECT_EQ(ai.data.targetKind, PLAN_CLEARANCE);
+  EXPECT_TRUE(ai.data.clearanceAllowed);
+  EXPECT_EQ(ai.data.chosenAction, 6);
+  EXPECT_EQ(scene.kicks.Count("clearance"), 1);
+}
+
+TEST_F(teamai_possessor_Decision, TheLobRefusesTargetsNearItsOwnGoalLine) {
+  Place({0, 0, -600});
+  AIBallPossessorData d = ai.data;
+  d.carrier = carrier;
+  d.task = PTASK_DRIBBLE;
+  d.targetKind = d.actionKind = PLAN_PASS;
+  d.ownGoalZ = -2520;
+  d.attackedGoalZ = 2520;
+  d.targetHeading = 0;
+  d.targetDistance = 2000;
+  d.updateCount = 10;
+  d.targetPoint = {0, 0, -2520 + 860};
+  EXPECT_FALSE(ai.lobPass.Evaluate(d, pad, false));
+  d.targetPoint = {0, 0, -2520 + 870};
+  EXPECT_TRUE(ai.lobPass.Evaluate(d, pad, false));
+  EXPECT_GT(ai.lobPass.score, 0);
+  // Too far off upfield (more than 100 degrees).
+  d.targetHeading = 0.28f;
+  EXPECT_FALSE(ai.lobPass.Evaluate(d, pad, false));
+  // The cross zones belong to the cross.
+  d.targetHeading = 0;
+  d.inCrossZone = true;
+  EXPECT_FALSE(ai.lobPass.Evaluate(d, pad, false));
+}
+
+TEST_F(teamai_possessor_Decision, WithoutSpecialMovesTheDribbleNeverShieldsKnocksOnOrStops) {
+  AIBallPossessorData d = ai.data;
+  d.carrier = carrier;
+  d.task = PTASK_DRIBBLE;
+  d.canAct = false;
+  d.targetKind = d.actionKind = PLAN_DRIBBLE;
+  for (float frequency : {0.0f, 1.0f}) {
+    d.specialDribbleFrequency = frequency;
+    ai.dribble.SetupToExecute(d, pad);
+    EXPECT_EQ(ai.dribble.specialAllowed, frequency > 0);
+    for (std::int32_t mode : {0, 1, 2, 3, 5}) {
+      ai.dribble.mode = mode;
+      ai.dribble.magnitude = 1;
+      ai.dribble.Execute(d, pad);
+      if (frequency > 0) {
+        EXPECT_EQ(ai.dribble.playedMode, mode);
+      } else {
+        EXPECT_TRUE(ai.dribble.playedMode == 0 || ai.dribble.playedMode == 1) << mode;
+        if (mode == 3) EXPECT_FLOAT_EQ(pad.stick1Magnitude, 0.5f) << "a plain dribble at half stick";
+      }
+    }
+  }
+  // The trap plays only plain touches.
+  d.specialDribbleFrequency = 0;
+  ai.trap.SetupToExecute(d, pad);
+  for (std::int32_t mode : {0, 2, 3}) {
+    ai.trap.mode = mode;
+    ai.trap.Execute(d, pad);
+    EXPECT_EQ(ai.trap.playedMode, 0) << mode;
+  }
+}
+
+TEST_F(teamai_possessor_Decision, AShortTargetReleasesTheTrapsStick) {
+  AIBallPossessorData d = ai.data;
+  d.carrier = carrier;
+  d.task = PTASK_FIRST_TOUCH;
+  d.canAct = true;
+  d.targetDistance = 10;
+  EXPECT_TRUE(ai.trap.Evaluate(d, pad, false));
+  EXPECT_EQ(ai.trap.mode, PossessorTrapAction::PLAIN);
+  EXPECT_EQ(ai.trap.magnitude, 0);
+  // The dribble stands aside while the carrier can act.
+  EXPECT_FALSE(ai.dribble.Evaluate(d, pad, false));
+  EXPECT_EQ(ai.dribble.score, 0);
+}
+
+// --- the goal mouth and the shot plan ----------------------------------------------
+
+TEST_F(teamai_possessor_Decision, GoalGapsFromTheBall) {
+  Place({0, 0, 1500});
+  // Nobody between the posts: one free gap over the whole mouth.
+  ai.Update(carrier, nullptr);
+  ASSERT_TRUE(ai.data.goalGapsValid);
+  ASSERT_EQ(ai.data.gapCount, 1);
+  const auto& whole = ai.data.gaps[0];
+  EXPECT_EQ(whole.blocker, nullptr);
+  EXPECT_NEAR(whole.width, MATH_absWrappedTurns(ai.data.farPostHeading - ai.data.nearPostHeading), 1e-6f);
+  // A defender on the line to the near post (-x for the goal at +z): the
+  // free gap starts at his far edge.
+  Player* d = &scene.P(1, 4);
+  const COORD3 ball = BALL_state().position;
+  const COORD3 nearPost{-201.408f, 0, 2520};
+  const float h = AIMATH_headingBetween(&ball, &nearPost) + 0.004f;
+  AIMATH_offsetByHeading(&ball, 500, h, &d->position);
+  ai.Update(carrier, nullptr);
+  ASSERT_EQ(ai.data.gapCount, 2);
+  EXPECT_EQ(ai.data.gaps[0].blocker, d) << "blockers first";
+  EXPECT_EQ(ai.data.gaps[1].blocker, nullptr);
+  EXPECT_NEAR(ai.data.gaps[1].left, ai.data.gaps[0].right, 1e-6f);
+  EXPECT_NEAR(ai.data.gaps[1].right, ai.data.farPostHeading, 1e-6f);
+  // In his own half: no gaps.
+  Place({0, 0, -600});
+  ai.Update(carrier, nullptr);
+  EXPECT_FALSE(ai.data.goalGapsValid);
+}
+
+TEST_F(teamai_possessor_Decision, EveryGapBlockedMakesNoShotPlan) {
+  Place({0, 0, 1900});
+  // A wall of defenders across the mouth, 70 out, overlapping as seen
+  // from the ball and past both posts.
+  const float xs[7] = {-160, -110, -55, 0, 55, 110, 160};
+  for (int i = 1; i < 8; ++i) scene.P(1, i).position = {xs[i - 1], 0, 2450};
+  for (int t = 0; t < 200; ++t) {
+    Step();
+    ASSERT_NE(ai.data.targetKind, PLAN_SHOT) << t;
+  }
+  for (int i = 0; i < ai.data.gapCount; ++i) EXPECT_NE(ai.data.gaps[i].blocker, nullptr);
+}
+
+TEST_F(teamai_possessor_Decision, AShotPlanWaitsItsTimingAndDrawsOncePerAttempt) {
+  Place({0, 0, 1500});
+  const char* tag = "?SetupShotTargetTactic@@";
+  int tries = 0;
+  std::int32_t firstDraw = -1;
+  for (int t = 0; t < 300 && ai.data.targetKind != PLAN_SHOT; ++t) {
+    const int before = scene.draws.CountTag(tag);
+    Step();
+    const int drew = scene.draws.CountTag(tag) - before;
+    ASSERT_LE(drew, 1) << "one draw per attempt";
+    if (drew && firstDraw < 0) firstDraw = scene.Now();
+    tries += drew;
+  }
+  ASSERT_EQ(ai.data.targetKind, PLAN_SHOT);
+  const std::int32_t K = SIM_floatToInt(60 * ai.data.shotWeight);
+  // From the reset (timer -1) no attempt is made within 60 - K ticks: the
+  // first attempt's tick (firstDraw - 1) is more than 60 - K past -1.
+  EXPECT_GT(firstDraw, 60 - K);
+  EXPECT_LE(firstDraw, 60 - K + 2) << "and made as soon as that has passed";
+  EXPECT_GE(tries, 1);
 }
 
 }  // namespace

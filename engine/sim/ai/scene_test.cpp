@@ -16,10 +16,18 @@ namespace {
 constexpr const char* kModeTag = "?DecideAttackMode@AIStrategyData@AIManager@@AAEXPBVPlayer@@_N@Z";
 constexpr const char* kSortTag = "?SortFuncForSortedList@@YAHPBX0@Z";
 constexpr const char* kDpadCheckTag = "?CheckTurnOnTactics@CpuDpadTactics@@AAEXXZ";
+// The carriers' actions: their errors and special-move draws at setup, the
+// shot's error rates and finesse draw, the header's random turn.
+constexpr const char* kPossessorTags[] = {
+    "?SetupToExecute@AIBallPossessorActionShot@@", "?SetupToExecute@AIBallPossessorActionGrounderPass@@",
+    "?SetupToExecute@AIBallPossessorActionLobPass@@", "?SetupToExecute@AIBallPossessorActionCross@@",
+    "?SetupToExecute@AIBallPossessorActionDribble@@", "?SetupToExecute@AIBallPossessorActionTrap@@",
+    "?GetShotErrorRate@AIBallPossessorActionShot@@", "?Evaluate@AIBallPossessorActionShot@@",
+    "?ForceHeader@AIBallPossessorActionGrounderPass@@"};
 
 struct SceneRun {
   std::vector<std::uint64_t> draws;
-  int modeDraws = 0, sortDraws = 0, dpadDraws = 0;
+  int modeDraws = 0, sortDraws = 0, dpadDraws = 0, possessorDraws = 0;
   std::int32_t modes[2] = {};
   float urgency[2] = {};
 };
@@ -36,6 +44,7 @@ SceneRun PlayOnce(int ticks) {
   r.modeDraws = scene.draws.CountTag(kModeTag);
   r.sortDraws = scene.draws.CountTag(kSortTag);
   r.dpadDraws = scene.draws.CountTag(kDpadCheckTag);
+  for (const char* tag : kPossessorTags) r.possessorDraws += scene.draws.CountTag(tag);
   for (int s = 0; s < 2; ++s) {
     r.modes[s] = AI_manager(s)->strategy.attackMode;
     r.urgency[s] = AI_manager(s)->urgency;
@@ -50,7 +59,9 @@ TEST(teamai_foundation_Scene, ThreeThousandTicksTwiceDrawAlike) {
   EXPECT_GT(first.modeDraws, 10) << "both sides chose attack modes";
   EXPECT_GT(first.sortDraws, 0) << "equal distances were broken by draws";
   EXPECT_EQ(first.dpadDraws, 10) << "each side's first d-pad check, no tactic assigned";
-  EXPECT_EQ(int(first.draws.size()), first.modeDraws + first.sortDraws + first.dpadDraws) << "no other draw in the AI";
+  EXPECT_GT(first.possessorDraws, 0) << "the carriers chose actions";
+  EXPECT_EQ(int(first.draws.size()), first.modeDraws + first.sortDraws + first.dpadDraws + first.possessorDraws)
+      << "no other draw in the AI";
   ASSERT_EQ(first.draws.size(), second.draws.size());
   EXPECT_TRUE(first.draws == second.draws);
   for (int s = 0; s < 2; ++s) {

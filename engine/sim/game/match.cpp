@@ -194,6 +194,7 @@ void GAME_init() {
   } else if (g.practiceMode == 27) {
     g.practicePlayers = g.practicePlayersCpu = 11;
   }
+  PRACTICE_matchInit();
   g.matchFlags &= ~MF_PAUSED;                                            // 5
   g.focusTarget = 0;
   const bool lounge = s.GetInt("GUI/LOUNGE_HANDICAP_MODE") != 0;         // 6

@@ -3,6 +3,7 @@
 
 #include "engine/platform/settings/settings.h"
 #include "engine/sim/game/game.h"
+#include "engine/sim/game/subsystems.h"
 #include "engine/sim/game/teamdata.h"
 #include "engine/sim/match/cmdq.h"
 
@@ -43,16 +44,19 @@ void GameMatchRun::Start(std::int32_t homeTeamId, std::int32_t awayTeamId, std::
     CMDQ_allocate();
     CMDQ_setup();
   }
+  STOPPAGE_setPresentationRuns(presentation_ != nullptr);
   MATCH_setupTeams(homeTeamId, awayTeamId, 0);
   GAME_pushSeed(seed);
   CMDQ_push(kCmdTick, nullptr, 0);
   GAME_init();
+  if (presentation_) presentation_->start();
   GAME_startPeriod();
 }
 
 bool GameMatchRun::Step() {
   if (over_) return false;
-  GAME_frame(kOneTick, kSixtiethsPerTick);
+  if (presentation_) presentation_->tick();
+  if (!presentation_ || !presentation_->holdsSimulation()) GAME_frame(kOneTick, kSixtiethsPerTick);
   ++ticks_;
   if (GAME_matchOver()) over_ = true;
   else if (GAME_periodOver()) GAME_startPeriod();

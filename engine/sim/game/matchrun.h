@@ -7,8 +7,21 @@
 #include <cstdint>
 #include <vector>
 
+// What a run asks of the presentation that plays the match's sequences
+// (the choreography): its start for the match, between the match's
+// initialisation and the first period's start; its step once per tick
+// before the tick; and whether it holds the simulation (the tick then does
+// not run). Without one the rules answer the restart cues themselves.
+struct GameMatchPresentation {
+  void (*start)();
+  void (*tick)();
+  bool (*holdsSimulation)();
+};
+
 class GameMatchRun {
  public:
+  // Before Start; null for a run of the simulation alone.
+  void SetPresentation(const GameMatchPresentation* presentation) { presentation_ = presentation; }
   // Sets up both teams through the installed provider and starts the match
   // from the seed (pushed as seed command 29 ahead of the tick command).
   void Start(std::int32_t homeTeamId, std::int32_t awayTeamId, std::int32_t seed);
@@ -24,6 +37,7 @@ class GameMatchRun {
  private:
   bool over_ = false;
   std::int32_t ticks_ = 0;
+  const GameMatchPresentation* presentation_ = nullptr;
 };
 
 // The pitch of the headless runs, benchmarks and tests: 5040 by 3264 units,

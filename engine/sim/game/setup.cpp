@@ -123,5 +123,6 @@ std::int32_t GAME_setupEngine(const std::int32_t* rigs, std::int32_t rigCount, s
   EVENTBUS_register(45, 0, CLOCK_onPeriodTimeUp);
   RATING_registerListeners();
   RULES_registerListeners();
+  PRACTICE_registerListeners();
   return missing;
 }

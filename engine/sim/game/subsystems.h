@@ -106,6 +106,8 @@ void REFEREE_release();
 bool STOPPAGE_running();
 std::int32_t STOPPAGE_step();
 void STOPPAGE_runStep();
+// A presentation answers the restart cues of this match (rules/stoppage.h).
+void STOPPAGE_setPresentationRuns(bool runs);
 
 // --- Momentum, ratings, difficulty, managers, statistics -----------------------
 void MOMENTUM_start(bool enabled);
@@ -155,6 +157,11 @@ float KICKGAUGE_read(std::int32_t team);
 std::uint32_t KICKGAUGE_modeBits(std::int32_t team);
 void INDICATOR_step();
 void PRACTICE_scriptStep();
+// Practice mode and the tutorial: match initialisation, every start and
+// restart of play, and their listeners on the event bus.
+void PRACTICE_matchInit();
+void PRACTICE_startPlay();
+void PRACTICE_registerListeners();
 std::int32_t INDICATOR_displayId(const Player* p);
 
 // --- Engine set-up of the later subsystems ----------------------------------------

@@ -29,6 +29,6 @@ STUB void TEAM_runSubstitutions() {}
 STUB void SETPLAY_refreshCoordinator() {}
 STUB void TEAM_refreshRestartRoles() {}
 
-STUB void PRACTICE_scriptStep() {}
+STUB void STOPPAGE_setPresentationRuns(bool) {}
 
 STUB void SETPLAY_setupDefinitions() {}

@@ -6,6 +6,7 @@
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/util/rand.h"
 #include "engine/sim/ai/aiposition.h"
+#include "engine/sim/ai/services/match.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/game/teamdata.h"
@@ -70,8 +71,15 @@ int SceneEventLog::Count(int id) const {
   return n;
 }
 
+static std::int32_t SceneDifficulty(std::int32_t param, std::int32_t) { return g_scene ? g_scene->Difficulty(param) : 0; }
+
 AiScene::AiScene(std::int32_t seed) {
   g_scene = this;
+  savedDifficulty_ = AI_difficultyReader();
+  AI_connectDifficulty(&SceneDifficulty);
+  difficulty_[AIDIFF_MIN_TIME_RELEASE_BALL] = 4;
+  difficulty_[AIDIFF_MIN_TIME_UPDATING_RELAY_TACTIC] = 10;
+  difficulty_[AIDIFF_SHOT_ACTION_SKILL] = 100;
   const std::size_t bytes = Settings::BlockSize(Settings::kEngineEntries, Settings::kEngineArena);
   settingsBlock_.reset(new std::uint64_t[bytes / 8 + 1]());
   Settings::Instance().Init(Settings::kEngineEntries, settingsBlock_.get(), bytes, nullptr);
@@ -104,7 +112,13 @@ AiScene::AiScene(std::int32_t seed) {
   PlaceBall({0, 0, 0});
 }
 
+void AiScene::SetDifficulty(std::int32_t param, std::int32_t value) {
+  if (param >= 0 && param < 64) difficulty_[param] = value;
+}
+std::int32_t AiScene::Difficulty(std::int32_t param) const { return param >= 0 && param < 64 ? difficulty_[param] : 0; }
+
 AiScene::~AiScene() {
+  AI_connectDifficulty(savedDifficulty_);
   AI_connectPlayers(nullptr);
   AI_connectBallControl(nullptr);
   PITCH_connectPlayers(nullptr);

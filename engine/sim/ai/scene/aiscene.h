@@ -36,7 +36,9 @@ struct Player {
   std::int32_t task = 0;
   float attributes[40] = {};
   bool unavailable = false;
+  bool human = false;
   bool goalThreat = false;
+  std::int32_t cautions = 0;
   std::int32_t lineKind = -1;
   std::int32_t lineRole = -1;
   // The next touch claim (ball control).
@@ -115,6 +117,11 @@ class AiScene final : public AiPlayers, public AiBallControl, public PitchPlayer
   // Played seconds and the half's length in seconds.
   void SetClock(std::int32_t playedSeconds, std::int32_t halfSeconds);
   void SetMentality(int side, std::int32_t mentality);
+  // The difficulty's dynamic parameters the AI reads, the same for both
+  // sides: a ball release after 4 updates, a dribble target kept 10 ticks,
+  // full shot skill and everything else 0 until set.
+  void SetDifficulty(std::int32_t param, std::int32_t value);
+  std::int32_t Difficulty(std::int32_t param) const;
 
   // The ball at rest at the point, nobody in control.
   void PlaceBall(const COORD3& at);
@@ -164,7 +171,9 @@ class AiScene final : public AiPlayers, public AiBallControl, public PitchPlayer
   COORD3 Velocity(const Player* p) override { return p->velocity; }
   std::int32_t Task(const Player* p) override { return p->task; }
   bool IsUnavailable(const Player* p) override { return p->unavailable; }
+  bool IsHumanControlled(const Player* p) override { return p->human; }
   bool IsGoalThreat(const Player* p) override { return p->goalThreat; }
+  std::int32_t Cautions(const Player* p) override { return p->cautions; }
   float Attribute(const Player* p, std::int32_t i) override { return i >= 0 && i < 40 ? p->attributes[i] : 0; }
   std::int32_t TargetLineKind(const Player* p) override { return p->lineKind; }
   std::int32_t TargetLineRole(const Player* p) override { return p->lineRole; }
@@ -207,4 +216,6 @@ class AiScene final : public AiPlayers, public AiBallControl, public PitchPlayer
   Player* carrier_ = nullptr;
   Player* receiver_ = nullptr;
   std::unique_ptr<std::uint64_t[]> settingsBlock_;
+  std::int32_t difficulty_[64] = {};
+  std::int32_t (*savedDifficulty_)(std::int32_t, std::int32_t) = nullptr;
 };

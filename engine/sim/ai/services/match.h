@@ -48,3 +48,20 @@ Player* TEAM_findNearestAvailablePlayer(const COORD3& point, std::int32_t side, 
 Player* TEAM_listPlayer(std::int32_t side, std::int32_t i);
 // The side's "mentality" (0, 1 or 2).
 inline std::int32_t TEAM_mentality(std::int32_t side) { return TEAM_getData(side & 1).teamMentality; }
+
+// The difficulty's dynamic parameter for a side (the match management
+// connects its reader; without one every parameter reads the fallback).
+using AiDifficultyReader = std::int32_t (*)(std::int32_t param, std::int32_t side);
+void AI_connectDifficulty(AiDifficultyReader reader);
+AiDifficultyReader AI_difficultyReader();
+std::int32_t AI_difficulty(std::int32_t param, std::int32_t side, std::int32_t fallback = 0);
+// Difficulty parameters the team AI reads.
+enum : std::int32_t {
+  AIDIFF_BAD_MARKBALL_PERCENT = 5,
+  AIDIFF_MIN_TIME_UPDATING_RELAY_TACTIC = 14,
+  AIDIFF_MIN_TIME_RELEASE_BALL = 15,
+  AIDIFF_SPECIAL_DRIBBLE_FREQUENCY = 17,
+  AIDIFF_MIN_TIME_UNMARKED_LONG_SHOT = 19,
+  AIDIFF_ACTION_ERROR_RATE = 20,
+  AIDIFF_SHOT_ACTION_SKILL = 21,
+};

@@ -44,8 +44,12 @@ class AiPlayers {
   virtual std::int32_t Task(const Player* p) = 0;
   // Marked unavailable to the team searches (sent off, injured, leaving).
   virtual bool IsUnavailable(const Player* p) = 0;
+  // A human controller plays him.
+  virtual bool IsHumanControlled(const Player*) { return false; }
   // `PLAYER_isGoalThreat`.
   virtual bool IsGoalThreat(const Player* p) = 0;
+  // His caution count in the team data.
+  virtual std::int32_t Cautions(const Player*) { return 0; }
   // `Player::GetAttribute` (mode 0).
   virtual float Attribute(const Player* p, std::int32_t index) = 0;
   // The kind (0 to 5, -1 none) and role of the line the positioning gave

@@ -87,6 +87,9 @@ class LiveBallControl final : public AiBallControl {
     DRIBBLE_requestShot(p, d, power, final & 1, modA, modB, final != 0);
   }
   void Clearance(Player* p, float d) override { DRIBBLE_requestClearance(p, d); }
+  void LobToPoint(Player* p, const COORD3& target, std::int32_t ticks, float curl, float backSpin) override {
+    DRIBBLE_requestLobTargetTime(p, target, ticks, curl, backSpin);
+  }
   void OneTwoRequest(Player*, std::int32_t request) override { ONETWO_request(request); }
   // The dribble follows the stick of its own pad; a computer player's
   // heading reaches it through the steering.
@@ -99,6 +102,7 @@ class LiveBallControl final : public AiBallControl {
 LivePlayers g_livePlayers;
 LiveBallControl g_liveBallControl;
 AiPlayers* g_players = &g_livePlayers;
+AiDifficultyReader g_difficulty = nullptr;
 AiBallControl* g_ballControl = &g_liveBallControl;
 
 }  // namespace
@@ -107,6 +111,12 @@ AiPlayers* AI_players() { return g_players; }
 void AI_connectPlayers(AiPlayers* players) { g_players = players ? players : &g_livePlayers; }
 AiBallControl* AI_ballControl() { return g_ballControl; }
 void AI_connectBallControl(AiBallControl* control) { g_ballControl = control ? control : &g_liveBallControl; }
+
+void AI_connectDifficulty(AiDifficultyReader reader) { g_difficulty = reader; }
+AiDifficultyReader AI_difficultyReader() { return g_difficulty; }
+std::int32_t AI_difficulty(std::int32_t param, std::int32_t side, std::int32_t fallback) {
+  return g_difficulty ? g_difficulty(param, side & 1) : fallback;
+}
 
 std::int32_t AI_tickIncrement() {
   const std::int32_t n = GAME_flow().ticksThisStep;

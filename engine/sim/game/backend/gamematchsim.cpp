@@ -11,6 +11,7 @@
 #include "engine/platform/util/rand.h"
 #include "engine/presentation/camera/camerasystem.h"
 #include "engine/sim/game/backend/cameraview.h"
+#include "engine/sim/game/backend/choreoview.h"
 #include "engine/sim/game/backend/highlightsource.h"
 #include "engine/sim/game/backend/dbprovider.h"
 #include "engine/sim/game/backend/matchaudio.h"
@@ -106,6 +107,10 @@ void GameMatchSim::Init() {
   // The audio draws from its own generator, seeded from the match's seed
   // without taking a draw of the match's own.
   GAME_startMatchAudio(seed);
+  // The choreography plays this match's sequences and answers its restart
+  // cues from here on; its listeners must be in place before the first
+  // period starts.
+  GAME_startChoreography();
 }
 
 void GameMatchSim::Restart() {
@@ -119,8 +124,13 @@ void GameMatchSim::KickOff() {
 
 void GameMatchSim::Frame(std::int32_t step, std::int32_t time60) {
   if (resultsWritten_) return;
-  GAME_frame(step, time60);
-  GAME_itemSecondStep();
+  // The choreography's step comes first, as the back end's match step runs
+  // it before the match's ticks; a sequence may hold the simulation.
+  GAME_tickChoreography();
+  if (!GAME_choreographyHoldsSimulation()) {
+    GAME_frame(step, time60);
+    GAME_itemSecondStep();
+  }
   GAME_recordHighlights();
   ++ticks_;
   if (GAME_matchOver()) {

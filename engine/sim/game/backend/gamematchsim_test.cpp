@@ -85,8 +85,15 @@ TEST(GameMatchSim, PlaysTwoHalvesPassByPassAndWritesTheResults) {
   // his roll's contact (15) before the clock runs.
   constexpr int kEndOfPeriodTicks = 41 + 21;
   constexpr int kKickOffTicks = 250 + 15;
-  EXPECT_GE(sim.TicksRun(), 2 * (6 * 50 + kEndOfPeriodTicks + kKickOffTicks));
-  EXPECT_LE(sim.TicksRun(), 2 * (6 * 50 + kEndOfPeriodTicks + kKickOffTicks) + 4);
+  // The choreography adds its sequences' waits: the match's opening holds
+  // the simulation through its 30-tick wait (31 calls), and the final
+  // whistle's sequence resumes after its 150-tick wait (151 calls) where the
+  // stoppage alone would have ended 21 ticks after the whistle.
+  constexpr int kOpeningHold = 31;
+  constexpr int kFinalWhistleWait = 151 - 21;
+  constexpr int kBase = 2 * (6 * 50 + kEndOfPeriodTicks + kKickOffTicks) + kOpeningHold + kFinalWhistleWait;
+  EXPECT_GE(sim.TicksRun(), kBase);
+  EXPECT_LE(sim.TicksRun(), kBase + 4);
   EVENTBUS_clear();
 }
 

@@ -71,6 +71,9 @@ void GAME_startHighlights() {
 void GAME_recordHighlights() {
   HighlightBuffer* hb = HIGHLIGHTS_buffer();
   if (!hb || hb->Playing()) return;
+  // The choreography freezes recording while play stops (the frozen pair
+  // holds the picture); once the ball is in play again the ring records.
+  if (GAME_flow().gameState == GS_IN_PLAY) hb->SetFrozen(false);
   hb->Record();
   hb->EndTick();
 }

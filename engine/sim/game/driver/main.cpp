@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/platform/settings/settings.h"
+#include "engine/sim/game/backend/choreoview.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/matchrun.h"
 #include "engine/sim/game/periods.h"
@@ -84,6 +85,9 @@ int main(int argc, char** argv) {
   MATCH_setProvider(&provider);
   GAME_setupEngine(nullptr, 0, 0, 0, 0, 0, 1, "");
   GameMatchRun run;
+  // The match plays its choreography's sequences, which answer the restart
+  // cues, as in the engine.
+  run.SetPresentation(&GAME_choreographyPresentation());
   run.Start(kSampleTeamIds[0], kSampleTeamIds[1], kSeed);
 
   std::ostringstream out;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/platform/settings/settings.h"
+#include "engine/sim/ai/services/match.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/game/teamdata.h"
@@ -16,6 +17,8 @@
 namespace {
 
 DifficultyState g_difficulty;
+// The team AI reads its dynamic parameters through its own seam.
+[[maybe_unused]] const bool g_aiDifficultyConnected = (AI_connectDifficulty(&DIFFICULTY_getDynamic), true);
 
 constexpr const char* kPrefixes[kDifficultySets] = {"CPUBG", "CPUAM", "CPUPR", "CPUWC", "CPUPF",
                                                      "USERBG", "USERAM", "USERPR", "USERWC", "USERPF"};

@@ -2,6 +2,7 @@
 #include "engine/sim/match/manage/ratings.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "engine/platform/settings/settings.h"
 #include "engine/sim/ball/ball.h"
@@ -47,9 +48,12 @@ std::int32_t Goals(std::int32_t team) { return TEAM_getData(team & 1).stats[TS_N
 
 bool SameTeam(const Player* a, const Player* b) { return a && b && a->team == b->team; }
 
-const Player* PayloadPlayer(const void* payload) {
+// The player a payload starts with; none for an event whose payload is too
+// short to hold one (the kick-off's carries a 4-byte flag).
+const Player* PayloadPlayer(std::int32_t id, const void* payload) {
   const Player* p = nullptr;
-  if (payload) std::memcpy(&p, payload, sizeof p);
+  if (payload && id >= 0 && std::size_t(id) < std::size(kEventPayloadBytes) && kEventPayloadBytes[id] >= sizeof p)
+    std::memcpy(&p, payload, sizeof p);
   return p;
 }
 
@@ -139,7 +143,7 @@ void RATING_notePossession(const Player* p, bool gained) {
 
 void RATING_onEvent(std::int32_t id, const void* payload) {
   CommentaryState& c = g_commentary;
-  const Player* p = PayloadPlayer(payload);
+  const Player* p = PayloadPlayer(id, payload);
   switch (id) {
     case 25: RATING_notePossession(p, true); break;
     case 26:

@@ -124,7 +124,7 @@ void RULES_register() {
   for (std::int32_t id : {57, 49, 50, 48, 51, 53, 52, 55, 56})
     EVENTBUS_register(id, std::int32_t(kEventPayloadBytes[id]), RULES_onRefereeEvent);
   for (std::int32_t id : {43, 44, 46, 47, 15, 99}) EVENTBUS_register(id, std::int32_t(kEventPayloadBytes[id]), RULES_onClockEvent);
-  EVENTBUS_register(149, 0, STOPPAGE_onRestartReady);
+  EVENTBUS_register(149, 0, STOPPAGE_answerRestartReady);
 }
 
 void RULES_registerListeners() {
@@ -256,7 +256,10 @@ void RULES_announceGoal() {
       std::uint8_t(g_rules.ownGoalPlayer != nullptr),
       std::uint8_t(team >= 0 && TEAM_getRecord(team).humanControllers > 0), scorer ? scorer->id : 0, keeperTeam};
   EVENTBUS_send((g.gameState == GS_SHOOTOUT || g.gameState == 7) ? 36 : 35, &p, sizeof p);
-  EVENTBUS_send(130);
+  // The practice drills and the tutorial's shooting lesson read the goal's
+  // keeper, scorer and kind.
+  const RulesGoalFields goal{p.keeper, scorer, p.ownGoal, 1};
+  EVENTBUS_send(130, &goal, sizeof goal);
   EVENTBUS_send(team == 0 ? 131 : 132);
 }
 

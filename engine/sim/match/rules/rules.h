@@ -24,6 +24,15 @@ struct RulesDecisionPayload {
   std::int32_t value;
 };
 
+// Event 130: a goal, for the practice drills and the tutorial's shooting
+// lesson: the beaten keeper, the scorer, an own goal, and that it went in.
+struct RulesGoalFields {
+  const Player* keeper;
+  const Player* scorer;
+  std::uint8_t ownGoal;
+  std::uint8_t scored;
+};
+
 // Event 55: a foul reported by the player and ball code.
 struct RulesFoulPayload {
   const Player* fouler;

@@ -28,6 +28,7 @@
 namespace {
 
 StoppageState g_stop;
+bool g_presentationRuns = false;
 
 std::int32_t Ticks() { return CLOCK_state().stoppageTicks; }
 void End() { g_stop.step = 0; }
@@ -42,6 +43,9 @@ void RestartSetup() {
   GameFlow& g = GAME_flow();
   RulesState& r = RULES_state();
   if (g_stop.phase == 0) {
+    // Practice and the tutorial start their attempt (and the drill's ball
+    // spot) before the restart is set up.
+    PRACTICE_startPlay();
     RULES_releaseAllKeeperHolds();
     const std::int32_t k = g.restartKind;
     RULES_setRestartKind(k);
@@ -239,7 +243,12 @@ LEAST void STOPPAGE_runStep() {
   }
 }
 
-LEAST void STOPPAGE_onRestartReady(std::int32_t, const void*) { REFEREE_addStoppage(0); }
+void STOPPAGE_setPresentationRuns(bool runs) { g_presentationRuns = runs; }
+bool STOPPAGE_presentationRuns() { return g_presentationRuns; }
+
+void STOPPAGE_answerRestartReady(std::int32_t, const void*) {
+  if (!g_presentationRuns) REFEREE_addStoppage(0);
+}
 
 LEAST void STOPPAGE_periodStartCue() {
   const GameFlow& g = GAME_flow();
@@ -252,6 +261,9 @@ LEAST void STOPPAGE_periodStartCue() {
     RULES_endPeriod();
     return;
   }
+  // With a presentation the period's opening sequence starts the kick-off
+  // (its event 44).
+  if (g_presentationRuns) return;
   RULES_pendingAction() = 0;
   STOPPAGE_setStep(2);
 }

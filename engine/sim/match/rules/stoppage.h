@@ -13,9 +13,16 @@ struct StoppageState {
   bool indicatorShown;
 };
 StoppageState& STOPPAGE_state();
-// The presentation's answer to a finished stoppage (event 149): the restart
-// is ready, so the referee's stoppage total moves on (event 44).
-void STOPPAGE_onRestartReady(std::int32_t id, const void* payload);
+// Whether a presentation runs the match's sequences (the back end's
+// choreography). It answers the restart cues itself: the sequences it plays
+// for a stoppage, a goal, a period's end or a period's start end with event
+// 44, which sets up the restart. Without one (runs of the simulation alone)
+// the rules answer instead: a finished stoppage (event 149) at once with
+// event 44, and a period's first kick starts its restart set-up itself.
+void STOPPAGE_setPresentationRuns(bool runs);
+bool STOPPAGE_presentationRuns();
+// The rules' own answer to event 149 while no presentation runs.
+void STOPPAGE_answerRestartReady(std::int32_t id, const void* payload);
 // Every tick from the referee's step: a period's first kick that waits with
-// no sequence running starts the restart set-up.
+// no sequence running starts the restart set-up (without a presentation).
 void STOPPAGE_periodStartCue();

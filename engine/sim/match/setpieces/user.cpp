@@ -24,6 +24,7 @@
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/rules/charge.h"
 #include "engine/sim/match/rules/pad.h"
+#include "engine/sim/match/rules/ruleneighbours.h"
 #include "engine/sim/match/setpieces/indicators.h"
 #include "engine/sim/match/setpieces/layoff.h"
 #include "engine/sim/match/setpieces/takersel.h"
@@ -820,9 +821,8 @@ void PAD_update(std::int32_t index) {
   // 3. The direction event, in the tutorial's phases or its sprint step.
   const std::int32_t phase = GAME_flow().gameState;
   const bool phaseOk = phase == 30 || phase == 34;
-  // (The tutorial's sprint step, which sends it whatever the stick, has
-  // no lessons in this engine.)
-  if (phaseOk && magnitude != 0 && s.stickHeading != s.lastStickHeading) {
+  // The tutorial's sprint step (its state 6) sends it whatever the stick.
+  if (phaseOk && ((magnitude != 0 && s.stickHeading != s.lastStickHeading) || PRACTICE_stage() == 6)) {
     const bool sprint = UserActive(p, 11) && UserControl(p, 11) != 0 && PLAYER_getAnimMotion(p) >= kUserSprintSpeed;
     USER_services().DirectionEvent(p, PAD_directionIndex(x, y), sprint, UserControl(p, 13) != 0);
   }

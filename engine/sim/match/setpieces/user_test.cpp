@@ -27,6 +27,7 @@
 #include "engine/sim/players/onpitch/onpitch_testing.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/simfloat.h"
+#include "engine/sim/practice/tutorial.h"
 
 namespace {
 
@@ -256,6 +257,19 @@ TEST_F(pad_records_Update, TheDirectionEventFollowsAHeadingChangeInTheTutorialPh
   Tick();
   ASSERT_EQ(fake.Count("direction"), 3);
   EXPECT_EQ(fake.Last("direction")->a, 2) << "down";
+  GAME_flow().gameState = GS_IN_PLAY;
+}
+
+TEST_F(pad_records_Update, TheTutorialsSprintStepSendsTheDirectionEveryTick) {
+  GAME_flow().gameState = 30;
+  Tick(2);
+  const int before = fake.Count("direction");
+  TUTORIAL_state().state = 6;
+  Tick(3);
+  EXPECT_EQ(fake.Count("direction"), before + 3) << "whatever the stick";
+  TUTORIAL_state().state = 0;
+  Tick(2);
+  EXPECT_EQ(fake.Count("direction"), before + 3);
   GAME_flow().gameState = GS_IN_PLAY;
 }
 

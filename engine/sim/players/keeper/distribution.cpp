@@ -539,13 +539,7 @@ std::int32_t GOALIETASK_kick(Player* keeper) {
     COORD3 at = A;
     if (Player* found = PASS_findReceiverAt(keeper, &at, float(D), true)) q = found;
   }
-  const struct {
-    const Player* keeper;
-    std::int32_t code;
-    const Player* receiver;
-    std::int32_t flags;
-    std::int32_t ticks;
-  } announce{keeper, 99, q, flags, D};
+  const KickEventRecord announce{keeper, 99, q, flags, D};
   EVENTBUS_send(84, &announce, sizeof announce);
   EVENTBUS_send(87);
   // A kick at speed 0 (the speeds missing from the settings) still lets

@@ -237,6 +237,7 @@ void DRIBBLE_connectLive() {
   KICK_connectLive();
   PLAYER_setTaskRoutines(TASK_DRIBBLE, DribbleTask, nullptr);
   PLAYER_setTaskRoutines(TASK_FIRST_TOUCH, FirstTouchTask, nullptr);
+  ONETWO_installRunTask();
   ActorTurnHooks turns;
   turns.select = SelectTurn;
   turns.blendTime = TurnBlendTime;

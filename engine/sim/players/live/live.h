@@ -7,6 +7,11 @@ void DRIBBLE_connectLive();
 // The kick services of a match: the kick actions reach the shooting and
 // passing systems, and those the match's players, teams and flow.
 void KICK_connectLive();
+// The one-two's run (task 29) and the one-two's way of sending a runner.
+struct Player;
+struct COORD3;
+void ONETWO_installRunTask();
+void AIRUN_sendPlayerWallPassRun(Player* p, const COORD3* point);
 
 // What the live kick world asks of the goalkeepers at a shot: the shot
 // timing, the save check, the save decision and the delayed reaction. The

@@ -3,6 +3,7 @@
 // records and the match flow.
 #include "engine/sim/players/onpitch/bindings.h"
 
+#include "engine/sim/ai/aiposition.h"
 #include "engine/sim/ai/services/players.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/ballworld.h"
@@ -142,12 +143,17 @@ class LiveAiPlayers final : public AiPlayers {
   }
   std::int32_t Task(const Player* p) override { return p ? p->task : 0; }
   bool IsUnavailable(const Player* p) override { return p && p->unavailable; }
+  bool IsHumanControlled(const Player* p) override { return p && p->controller; }
   bool IsGoalThreat(const Player* p) override { return PLAYER_isGoalThreat(p); }
+  std::int32_t Cautions(const Player* p) override {
+    const PLAYER_DATA_T* e = p ? p->Data() : nullptr;
+    return e ? e->booked : 0;
+  }
   float Attribute(const Player* p, std::int32_t index) override {
     return p ? float(p->GetAttribute(index, false)) : 0.0f;
   }
-  std::int32_t TargetLineKind(const Player*) override { return -1; }
-  std::int32_t TargetLineRole(const Player*) override { return -1; }
+  std::int32_t TargetLineKind(const Player* p) override { return AIPOS_getLineKind(p); }
+  std::int32_t TargetLineRole(const Player* p) override { return AIPOS_getLineRole(p); }
 };
 
 LiveBallPlayers g_ballPlayers;

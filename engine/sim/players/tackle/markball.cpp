@@ -7,6 +7,7 @@
 // toward the point in front of the carrier at the approach speed of the
 // marking timing, facing the ball.
 #include "engine/platform/util/rand.h"
+#include "engine/sim/ai/aiposition.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/control/firsttouch.h"
 #include "engine/sim/game/game.h"
@@ -88,6 +89,11 @@ std::int32_t Decide(Player* p) {
     const std::int32_t outcome = balltackle_CheckReachSoon(p, c);
     if (outcome == TACKLE_CLEAR) return 1;
     if (outcome == TACKLE_NEXT_TOUCH && p->controller && Pad(p, kPadTackle)) return 1;
+    // A computer marker goes in on the next touch when the team AI agrees.
+    if (outcome == TACKLE_NEXT_TOUCH && !p->controller) {
+      AiPosition* ai = AiPosition::Get();
+      if (ai && ai->IsShouldDoTackle(p, c, true, TACKLE_NEXT_TOUCH)) return 1;
+    }
   }
   if (!b.possessor && !b.controller && p->GetDistanceToBall() < 48) return 3;
   return 0;

@@ -50,6 +50,8 @@ struct TacklePlayerFields {
   // lock counter.
   std::int32_t recoveryTick = -1000;
   std::int32_t postTackleCount = 0;
+  // Boundary lines: the tick until which a stumble may not repeat.
+  std::int32_t stunImmunityTick = -1000;
   Player* opponent = nullptr;
   TacklePlan plan;
 };

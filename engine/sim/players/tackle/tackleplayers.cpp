@@ -16,6 +16,7 @@
 #include "engine/sim/players/onpitch/player.h"
 #include "engine/sim/players/onpitch/tasks.h"
 #include "engine/sim/players/simfloat.h"
+#include "engine/sim/players/tackle/boundaries.h"
 #include "engine/sim/players/tackle/tackle.h"
 #include "engine/sim/players/tackle/tackleinternal.h"
 
@@ -83,6 +84,8 @@ void TACKLE_resetMatch() {
 
 void TACKLE_connect() {
   TACKLE_resetMatch();
+  COLLIDE_buildPitchLines();
+  COLLIDE_buildStadiumLines();
   balltackle_BuildAnimationTables();
   if (!PLAYER_taskEntry(kTaskFallen)->tick) PLAYER_setTaskRoutines(kTaskFallen, FallenTask, nullptr);
   if (!PLAYER_taskEntry(kTaskWait)->tick) PLAYER_setTaskRoutines(kTaskWait, WaitTask, nullptr);

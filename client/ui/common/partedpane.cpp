@@ -1,18 +1,13 @@
 // The full-screen base: its life cycle, fixed buttons and the searches of
 // the pane tree by class.
-#include "client/ui/panes/partedpane.h"
+#include "client/ui/common/partedpane.h"
 
 #include "client/core/app/services.h"
 #include "client/net/packet.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/controls/btnctrl.h"
 
-#include <array>
-
 namespace {
-
-IScreenServices* g_services = nullptr;
-std::array<PaneClassTest, static_cast<size_t>(EPaneClass::Count)> g_classTests {};
 
 template <class Test>
 CPane* FindFirst(CPane* from, bool visibleOnly, Test test)
@@ -60,28 +55,6 @@ auto ClassTest(EPaneClass kind)
 }
 
 } // namespace
-
-void SetScreenServices(IScreenServices* services)
-{
-    g_services = services;
-}
-
-IScreenServices& ScreenServices()
-{
-    static IScreenServices defaults;
-    return g_services ? *g_services : defaults;
-}
-
-void SetPaneClassTest(EPaneClass kind, PaneClassTest test)
-{
-    g_classTests[static_cast<size_t>(kind)] = test;
-}
-
-bool IsPaneOfClass(CPane const* pane, EPaneClass kind)
-{
-    PaneClassTest t = g_classTests[static_cast<size_t>(kind)];
-    return pane && t && t(pane);
-}
 
 COBDialog* CPane::FindDialog(bool visibleOnly)
 {

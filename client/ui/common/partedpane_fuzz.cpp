@@ -6,9 +6,9 @@
 #include "client/core/app/pack.h"
 #include "client/core/framework/zexception.h"
 #include "client/net/packet.h"
+#include "client/ui/common/partedpane.h"
 #include "client/ui/panes/fuzz_support.h"
 #include "client/ui/panes/paneman.h"
-#include "client/ui/panes/partedpane.h"
 #include "platform/base/utf.h"
 #include "platform/paths/paths.h"
 

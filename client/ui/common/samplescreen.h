@@ -7,8 +7,8 @@
 // data's players, and a right-click menu. It answers the server messages
 // every screen answers. Its line of rich text holds a user link that opens
 // the user menu.
+#include "client/ui/common/partedpane.h"
 #include "client/ui/controls/selctrl.h"
-#include "client/ui/panes/partedpane.h"
 
 #include <string>
 #include <vector>

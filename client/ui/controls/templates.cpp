@@ -1,5 +1,5 @@
 // Opening panes from their layouts, as the init templates ask.
-#include "client/ui/panes/templates.h"
+#include "client/ui/controls/templates.h"
 
 namespace {
 PaneOpener g_opener = nullptr;

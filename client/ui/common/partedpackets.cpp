@@ -3,7 +3,7 @@
 // expired items and game-master messages. Each handler reads all of its
 // fields before it acts, so a message cut short raises the reader's error
 // and neither shows nor sends anything.
-#include "client/ui/panes/partedpane.h"
+#include "client/ui/common/partedpane.h"
 
 #include "client/core/app/clientapp.h"
 #include "client/core/app/nation.h"

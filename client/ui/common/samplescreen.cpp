@@ -1,6 +1,6 @@
 // The sample screen: fills its list and sets its bar and stars once the
 // layout is loaded; the scroll bar follows the list's page.
-#include "client/ui/controls/samplescreen.h"
+#include "client/ui/common/samplescreen.h"
 
 #include "client/core/app/clientapp.h"
 #include "client/core/app/log.h"

@@ -5,8 +5,8 @@
 // request), closes the dialogs and hides the tooltips when it closes, and
 // answers the server messages that may arrive whatever screen is shown
 // (notices, room errors, invitations, 1:1 chat requests, automatic rooms).
+#include "client/ui/controls/templates.h"
 #include "client/ui/panes/screenservices.h"
-#include "client/ui/panes/templates.h"
 
 #include <cstdint>
 #include <list>
@@ -55,6 +55,7 @@ public:
     int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
     int OnInitialUpdate() override;
     int OnClose() override;
+    bool IsFullScreen() const override { return true; }
 
     virtual void SetScreenState(int state)
     {

@@ -4,7 +4,7 @@
 // readers. Boxes are answered by the headless responder (its text recorded)
 // or, where a box must stay open while more messages arrive, by a scripted
 // modal loop.
-#include "client/ui/panes/partedpane.h"
+#include "client/ui/common/partedpane.h"
 
 #include "client/core/app/options.h"
 #include "client/core/framework/zexception.h"
@@ -17,6 +17,7 @@
 #include "client/ui/common/obdialog.h"
 #include "client/ui/common/roommessages.h"
 #include "client/ui/controls/controls_test_support.h"
+#include "client/ui/controls/templates.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/panes/pane_test_support.h"
 #include "client/ui/panes/screensettings.h"

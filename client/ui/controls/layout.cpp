@@ -4,7 +4,7 @@
 #include "client/core/app/pack.h"
 #include "client/core/framework/zxml.h"
 #include "client/ui/controls/ctrl.h"
-#include "client/ui/panes/partedpane.h"
+#include "client/ui/controls/templates.h"
 #include "platform/base/utf.h"
 
 namespace {
@@ -72,7 +72,7 @@ int LoadLayoutText(CPane* pane, std::u16string const& text, std::u16string const
     }
     if (parent) {
         int width = XmlGetCoord(m, u"width"), height = XmlGetCoord(m, u"height");
-        if (dynamic_cast<CPartedPane*>(pane)) {
+        if (pane->IsFullScreen()) {
             if (width <= 1024)
                 width = 1024;
             if (height <= 708)

@@ -1,8 +1,9 @@
 #pragma once
-// Small behaviours added to a pane class T by templates: holding the mouse
-// from press to release, dragging inside the parent, centring on the
-// screen and swallowing every mouse event. Each overrides a few handlers
-// and leaves everything else to T.
+// Panes from layout files, and small behaviours added to a pane class T by
+// templates: holding the mouse from press to release, dragging inside the
+// parent, centring on the screen, swallowing every mouse event and opening
+// from a layout. Each overrides a few handlers and leaves everything else
+// to T.
 #include "client/ui/graphics/vector.h"
 #include "client/ui/panes/paneman.h"
 
@@ -208,6 +209,20 @@ public:
 private:
     ZRef<COBGraphVector> m_centre;
 };
+
+// A layout file from the packs ("xml\_<name>.xml"): the pane itself is
+// created from the root element under parent (when given), then one child
+// per direct child element. 0 when the file is missing, empty or does not
+// parse; nothing is created then.
+int LoadLayout(CPane* pane, std::u16string const& path, CPane* parent, int depth, int index, int top);
+// The same from a text already in hand (path only names it in the log).
+int LoadLayoutText(CPane* pane, std::u16string const& text, std::u16string const& path, CPane* parent, int depth,
+                   int index, int top);
+// One child from the current element of an open layout.
+int AddFromElement(CPane* pane, CMarkup& element);
+
+// Layouts nested inside layouts (inner containers) stop at this depth.
+constexpr int kMaxLayoutNesting = 16;
 
 // Opening a pane from its layout. The screen switcher installs its own
 // opening; until then the layout is loaded under the parent and the pane's

@@ -1,0 +1,149 @@
+// The client waiting on its first screen, with a display (DISPLAY set, for
+// example Xvfb at 1280 x 1024): its processor time over 5 s from 6 s after
+// start, as a share of one core (the aim: under 10 %), and the cost of one
+// idle frame's presentation, a 1024 x 768 back buffer put in a 1280 x 1024
+// window.
+#include "platform/window/window.h"
+
+#include <benchmark/benchmark.h>
+
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <fstream>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+// utime + stime of a process, in clock ticks; -1 when it is gone.
+long long ProcessTicks(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(in, line))
+        return -1;
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::string f;
+    long long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && fields >> f; ++i) {
+        if (i == 14)
+            utime = std::atoll(f.c_str());
+        if (i == 15)
+            stime = std::atoll(f.c_str());
+    }
+    return utime + stime;
+}
+
+pid_t ParentOf(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(in, line))
+        return 0;
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::string state;
+    pid_t parent = 0;
+    fields >> state >> parent;
+    return parent;
+}
+
+// The OB2Client process below `root`; 0 when there is none yet.
+pid_t ClientBelow(pid_t root)
+{
+    DIR* d = opendir("/proc");
+    pid_t found = 0;
+    while (dirent* e = d ? readdir(d) : nullptr) {
+        pid_t pid = std::atoi(e->d_name);
+        if (pid <= 0)
+            continue;
+        std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+        std::string name;
+        std::getline(comm, name);
+        if (name != "OB2Client")
+            continue;
+        for (pid_t p = pid; p > 1; p = ParentOf(p))
+            if (p == root)
+                found = pid;
+    }
+    if (d)
+        closedir(d);
+    return found;
+}
+
+// run.sh on the built folder, the client in a window on DISPLAY.
+void BM_IdleClientShareOfACore(benchmark::State& state)
+{
+    if (!std::getenv("DISPLAY")) {
+        state.SkipWithError("needs a display (DISPLAY)");
+        return;
+    }
+    setenv("OB2_SKIP_BUILD", "1", 1);
+    setenv("OB2_BUILD_DIR", OB2_BINARY_DIR, 1);
+    std::string script = std::string(OB2_SOURCE_DIR) + "/run.sh";
+    for (auto _ : state) {
+        posix_spawnattr_t attr;
+        posix_spawnattr_init(&attr);
+        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attr, 0);
+        char* argv[] = {script.data(), nullptr};
+        pid_t run = 0;
+        if (posix_spawn(&run, script.c_str(), nullptr, &attr, argv, environ) != 0) {
+            state.SkipWithError("run.sh did not start");
+            return;
+        }
+        posix_spawnattr_destroy(&attr);
+        pid_t client = 0;
+        for (int i = 0; i < 600 && !client; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            client = ClientBelow(run);
+        }
+        std::this_thread::sleep_for(std::chrono::seconds(6));
+        long long before = client ? ProcessTicks(client) : -1;
+        std::this_thread::sleep_for(std::chrono::seconds(5));
+        long long after = client ? ProcessTicks(client) : -1;
+        kill(-run, SIGTERM);
+        int status = 0;
+        waitpid(run, &status, 0);
+        if (before < 0 || after < 0) {
+            state.SkipWithError("the client ended before it was measured");
+            return;
+        }
+        state.counters["core_percent"] = 100.0 * double(after - before) / double(sysconf(_SC_CLK_TCK)) / 5.0;
+    }
+}
+BENCHMARK(BM_IdleClientShareOfACore)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// One presented frame: the back buffer's pixels put in the window, scaled.
+void BM_PresentFrame(benchmark::State& state)
+{
+    setenv("SDL_VIDEODRIVER", std::getenv("DISPLAY") ? "x11" : "offscreen", 0);
+    const int ww = static_cast<int>(state.range(0)), wh = static_cast<int>(state.range(1));
+    HWND window = CreateWindowExW(0, u"bench", 0, 0, 0, ww, wh, nullptr, nullptr, nullptr);
+    if (!window) {
+        state.SkipWithError("no window");
+        return;
+    }
+    ShowWindow(window, SW_SHOW);
+    std::vector<std::uint32_t> frame(1024 * 768);
+    std::uint32_t v = 1;
+    for (auto& p : frame)
+        p = 0xff000000u | (v = v * 1664525u + 1013904223u) >> 8;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PaintWindowPixels(window, frame.data(), 1024, 768));
+    DestroyWindow(window);
+}
+BENCHMARK(BM_PresentFrame)->Args({1024, 768})->Args({1280, 1024})->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,616 @@
+// The room's team management screen: lists, countdown, ready, bridge start
+// and the server's start sequence.
+#include "client/screens/lobby/roomteammgmt.h"
+
+#include "client/bridge/gamecontext.h"
+#include "client/bridge/gwcsystem.h"
+#include "client/core/app/clientapp.h"
+#include "client/core/app/log.h"
+#include "client/core/app/options.h"
+#include "client/core/framework/zexception.h"
+#include "client/data/managers/session.h"
+#include "client/data/static/permanentdata.h"
+#include "client/net/packet.h"
+#include "client/screens/lobby/connecting.h"
+#include "client/screens/lobby/lobbyhost.h"
+#include "client/screens/lobby/lobbytext.h"
+#include "client/screens/lobby/mainbar.h"
+#include "client/screens/lobby/matchstart.h"
+#include "client/screens/team/lineupcheck.h"
+#include "client/ui/common/obdialog.h"
+#include "client/ui/text/stylefont.h"
+#include "client/ui/controls/btnctrl.h"
+#include "client/ui/panes/paneman.h"
+#include "platform/base/clocks.h"
+#include "platform/base/sync.h"
+#include "platform/base/threads.h"
+
+#include <algorithm>
+
+namespace {
+
+std::uint32_t TmTickCount() { return static_cast<std::uint32_t>(GetTickCount()); }
+std::uint32_t (*g_tmClock)() = &TmTickCount;
+
+constexpr char16_t kTmBridgeFailed[] = u"상대방과 네트워크 연결이 좋지 않습니다.";
+constexpr char16_t kTmSecondsLeft[] = u"%d초 남았습니다.";
+
+// The live start wait: the client's bridge, frame pump and connection.
+class CTmStartWait final : public IStartWaitHost {
+public:
+    CTmStartWait(CPane& screen, CConnectingDialog* popup) : m_screen(screen), m_popup(popup) {}
+    int PollBridge() override
+    {
+        CGWCSystem* b = CGWCSystem::GetInstance();
+        if (!b)
+            return 0;
+        const int state = b->InitUpdate();
+        b->UpdateConnectionStatus();
+        return state;
+    }
+    void PumpFrame() override
+    {
+        if (m_popup)
+            m_popup->OnUpdate();
+        if (CClientApp* app = GetClientApp())
+            app->PumpFrame(FRAME_ALL);
+    }
+    void Sleep(int ms) override { ::Sleep(static_cast<DWORD>(ms)); }
+    int PopupSecondsLeft() override { return m_popup ? m_popup->SecondsLeft() : -1; }
+    bool ScreenOpen() override { return GetMainScreen() == &m_screen; }
+    bool Connected() override { return MatchStartHost().Connected(); }
+    bool QuitRequested() override
+    {
+        CClientApp* app = GetClientApp();
+        return app && app->QuitEvent() && WaitForSingleObject(app->QuitEvent(), 0) == WAIT_OBJECT_0;
+    }
+
+private:
+    CPane& m_screen;
+    CConnectingDialog* m_popup;
+};
+
+char16_t const* TmPositionName(std::uint16_t code)
+{
+    if (code == 0)
+        return u"GK";
+    if (code < 32)
+        return u"FP";
+    if (code == 32)
+        return u"SUB";
+    if (code <= 35)
+        return u"RES";
+    return u"-";
+}
+
+std::u16string TmListText(SUserTeamRecord const& team, bool starting)
+{
+    std::vector<OBMMPlayer const*> rows;
+    for (OBMMPlayer const& p : team.players) {
+        const std::uint16_t code = p.positions[0];
+        if (starting ? code < 32 : code >= 32 && code <= 35)
+            rows.push_back(&p);
+    }
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](OBMMPlayer const* a, OBMMPlayer const* b) { return a->positions[0] < b->positions[0]; });
+    std::u16string text;
+    for (OBMMPlayer const* p : rows) {
+        if (!text.empty())
+            text += u'\n';
+        text += TeamMgmtListLine(*p);
+    }
+    return text;
+}
+
+} // namespace
+
+// ---- countdown and bridge gate
+
+void CTeamMgmtCountdown::Start(std::uint32_t now)
+{
+    m_start = now;
+    m_lastAnnounced = -1;
+    m_running = true;
+    m_over = false;
+}
+
+CTeamMgmtCountdown::STick CTeamMgmtCountdown::Tick(std::uint32_t now)
+{
+    STick t;
+    if (!m_running)
+        return t;
+    // Unsigned: a clock that went back gives a huge elapsed time, and a
+    // remainder above 60 counts as 0.
+    const std::uint32_t left = static_cast<std::uint32_t>(kTeamMgmtCountdownSeconds) - (now - m_start) / 1000u;
+    const int l = left > static_cast<std::uint32_t>(kTeamMgmtCountdownSeconds) ? 0 : static_cast<int>(left);
+    if ((l % 10 == 0 || l < 10) && l != m_lastAnnounced) {
+        t.notice = l;
+        m_lastAnnounced = l;
+    }
+    if (l == 0) {
+        t.end = true;
+        m_running = false;
+        m_over = true;
+    }
+    return t;
+}
+
+bool CTeamMgmtBridgeGate::TryStart(std::uint32_t now)
+{
+    if (now < last)
+        last = 0;
+    if (now - last <= kTeamMgmtBridgeGapMs)
+        return false;
+    last = now;
+    return true;
+}
+
+CTeamMgmtBridgeGate& TeamMgmtBridgeGate()
+{
+    static CTeamMgmtBridgeGate gate;
+    return gate;
+}
+
+// ---- readers
+
+SSideTeamData ReadSideTeamData(CInPacket& in)
+{
+    SSideTeamData d;
+    d.usn = static_cast<std::int32_t>(in.ReadU32());
+    in.ReadU32();
+    ReadRoomUserTeam(in, d.team);
+    return d;
+}
+
+SMatchStartData ReadMatchStart(CInPacket& in)
+{
+    SMatchStartData d;
+    d.startValue = in.ReadU32();
+    d.b = in.ReadU32();
+    d.startBytes[0] = in.ReadU8();
+    d.startBytes[1] = in.ReadU8();
+    if (in.ReadU8() == 0) {
+        const std::uint32_t n = in.ReadU32();
+        if (n <= kMaxPeerDataBytes) {
+            d.peerData.resize(n);
+            if (n)
+                in.ReadBytes(d.peerData.data(), n);
+            d.peerDataRead = true;
+        }
+    }
+    return d;
+}
+
+EStartWaitEnd RunStartWait(IStartWaitHost& host)
+{
+    for (;;) {
+        if (!host.ScreenOpen() || !host.Connected() || host.QuitRequested())
+            return EStartWaitEnd::Left;
+        const int state = host.PollBridge();
+        host.PumpFrame();
+        host.Sleep(kStartWaitSliceMs);
+        if (state == 2)
+            return EStartWaitEnd::RunMatch;
+        if (state == 4)
+            return EStartWaitEnd::PeerFailed;
+        // Every region ends the wait when the connecting popup's countdown
+        // has run out.
+        if (host.PopupSecondsLeft() == 0)
+            return EStartWaitEnd::TimedOut;
+    }
+}
+
+// ---- list text
+
+std::u16string TeamMgmtListLine(OBMMPlayer const& p)
+{
+    ZXStringW name = p.displayName;
+    if (name.GetLength() == 0)
+        if (COBPermanentData* data = COBPermanentData::GetInstance())
+            name = data->MakePlayerName(static_cast<std::int32_t>(p.playerId));
+    if (name.GetLength() == 0)
+        name = ZXStringW(LobbyFormat(u"#%d", static_cast<int>(p.playerId)).c_str());
+    return LobbyFormat(u"%s  %s  %d", TmPositionName(p.positions[0]), EscapeMarkupText(name.c_str()).c_str(),
+                       static_cast<int>(p.status.condition));
+}
+
+std::u16string StartingListText(SUserTeamRecord const& team) { return TmListText(team, true); }
+std::u16string BenchListText(SUserTeamRecord const& team) { return TmListText(team, false); }
+
+// ---- the screen
+
+void CRoomTeamMgmtPane::SetClock(std::uint32_t (*clock)()) { g_tmClock = clock ? clock : &TmTickCount; }
+
+CRoomTeamMgmtPane::CRoomTeamMgmtPane(EMainScreen room)
+    : CTeamMgmtPane(kTeamMgmtLayout, kWaitingRoomActionMode, kWaitingRoomActionStyle), m_room(room)
+{
+}
+
+CRoomTeamMgmtPane::~CRoomTeamMgmtPane() = default;
+
+CPane* CRoomTeamMgmtPane::PaneAt(std::vector<int> const& path)
+{
+    CPane* p = this;
+    for (int i : path) {
+        p = p->GetChildByIndex(i);
+        if (!p)
+            return nullptr;
+    }
+    return p;
+}
+
+int CRoomTeamMgmtPane::OnInitialUpdate()
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    m_ready = m_ownSideDone = m_opponentSideDone = false;
+    {
+        const int group = ctx.GetOpponentGroup();
+        m_vsComputer = group != kNoGroup && ctx.IsCpuSlot(std::uint8_t(group * 5));
+    }
+    m_countdown.Stop();
+    if (!m_sides[0])
+        m_sides[0] = CMyInfo::GetInstance()->m_teamRecord;
+    for (int page : {kTmOpponent, kTmOwn, kTmChat})
+        if (CPane* p = GetChildByIndex(page))
+            p->Show(1, 0);
+    for (int mark : {kTmOwnReadyMark, kTmOpponentReadyMark})
+        if (CPane* p = GetChildByIndex(mark))
+            p->Show(0, 0);
+    RefreshOwnSide();
+    RefreshOpponentSide(false);
+    USERINFO* me = ctx.FindMyUser();
+    const bool leads = me && SlotPosition(me->slot) == 0;
+    if (ctx.gameType == 6)
+        BeginCountdown();
+    StartBridge();
+    SetTimer(kPingUpdateTimer, kPingUpdateMs, 0);
+    if (IClientConnection* c = GetClientConnection()) {
+        if (leads)
+            c->SendMessage(kTeamMgmtLeadMessage, nullptr, 0);
+        c->SendMessage(kTeamMgmtShownMessage, nullptr, 0);
+    }
+    LogInfo("[CTeamMgmtPane] room team management shown (lead %d)", leads ? 1 : 0);
+    const int r = CTeamMgmtPane::OnInitialUpdate();
+    if (CMainBar* bar = CMainBar::Published())
+        if (CPane* action = bar->GetChildByIndex(kBarAction))
+            action->Enable(1);
+    return r;
+}
+
+void CRoomTeamMgmtPane::BeginRoom(bool multiPlay)
+{
+    // The countdown runs in multi-play rooms against people (and in co-op,
+    // started by the initial update).
+    if (multiPlay && !m_vsComputer)
+        BeginCountdown();
+}
+
+void CRoomTeamMgmtPane::BeginCountdown()
+{
+    if (m_countdown.Running())
+        return;
+    m_countdown.Start(g_tmClock());
+    SetTimer(kTeamMgmtCountdownTimer, kTeamMgmtCountdownTickMs, 0);
+}
+
+void CRoomTeamMgmtPane::SetSideTeam(int side, SUserTeamRecord const& team)
+{
+    if (side != 0 && side != 1)
+        return;
+    m_sides[side] = team;
+    if (side == 0)
+        RefreshOwnSide();
+    else
+        RefreshOpponentSide(false);
+}
+
+SUserTeamRecord const* CRoomTeamMgmtPane::SideTeam(int side) const
+{
+    return (side == 0 || side == 1) && m_sides[side] ? &*m_sides[side] : nullptr;
+}
+
+void CRoomTeamMgmtPane::RefreshOwnSide()
+{
+    if (!m_sides[0])
+        return;
+    SUserTeamRecord const& t = *m_sides[0];
+    SetPaneText(PaneAt({kTmOwn, kTmOwnStarting, kTmStartingList}), StartingListText(t));
+    SetPaneText(PaneAt({kTmOwn, kTmOwnBench, kTmBenchList}), BenchListText(t));
+    CGameContext& ctx = *CGameContext::GetInstance();
+    if (USERINFO* me = ctx.FindMyUser())
+        SetPaneText(PaneAt({kTmOwn, kTmOwnStarting, kTmOwnName}), EscapeMarkupText(me->name.c_str()));
+}
+
+void CRoomTeamMgmtPane::RefreshOpponentSide(bool)
+{
+    if (!m_sides[1])
+        return;
+    SetPaneText(PaneAt({kTmOpponent, kTmOpponentList}), StartingListText(*m_sides[1]));
+    CGameContext& ctx = *CGameContext::GetInstance();
+    const int group = ctx.GetOpponentGroup();
+    USERINFO* lead = group == kNoGroup ? nullptr : ctx.FindUserBySlot(std::uint8_t(group * 5));
+    // The opposing manager's name is the user's own text: escaped.
+    if (lead)
+        SetPaneText(PaneAt({kTmOpponent, kTmOpponentName}), EscapeMarkupText(lead->name.c_str()));
+}
+
+void CRoomTeamMgmtPane::AddSystemLine(std::u16string const& markup)
+{
+    if (!m_systemLines.empty())
+        m_systemLines += u'\n';
+    m_systemLines += markup;
+    SetPaneText(PaneAt({kTmChat}), m_systemLines);
+}
+
+void CRoomTeamMgmtPane::StartBridge()
+{
+    if (!TeamMgmtBridgeGate().TryStart(g_tmClock()))
+        return;
+    CGWCSystem* b = CGWCSystem::GetInstance();
+    if (!b)
+        return;
+    b->ResetState();
+    LogInfo("[CTeamMgmtPane::OnInitialUpdate] InitParMatch");
+    if (b->OBInitializeMatchOnly()) {
+        b->InitUpdate();
+        LogInfo("[CTeamMgmtPane::InitParMatchUser] adduser start");
+        b->UpdateParMatchUser();
+        LogInfo("[CTeamMgmtPane::InitParMatchUser] adduser end usercount-%d", b->GetUserCount());
+        return;
+    }
+    LogError("OBInitializeMatch failed.");
+    ShowMessageBoxEx(Localized(kTmBridgeFailed));
+    b->OBUninitialize();
+    CSendPacket leave(kRoomLeaveMessage);
+    SendPacket(leave, kRoomLeaveReply, kRoomReplyTimeoutMs);
+}
+
+void CRoomTeamMgmtPane::ToggleReady(bool forced)
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    USERINFO* me = ctx.FindMyUser();
+    if (!me)
+        return;
+    if (!m_ready && !forced) {
+        if (CMyInfo* info = CMyInfo::GetInstance(); info && info->m_league) {
+            // The line-up is checked on the user's own league team.
+            const int code = ScreenServices().ValidateOwnLineup();
+            const std::u16string text = LineupRefusalText(code);
+            if (!text.empty()) {
+                ShowMessageBox(Localized(text), 1);
+                LogInfo("[CTeamMgmtPane] ready refused: line-up %d", code);
+                return;
+            }
+        }
+    }
+    m_ready = forced ? true : !m_ready;
+    me->ready = m_ready ? 1 : 0;
+    if (CPane* mark = GetChildByIndex(kTmOwnReadyMark))
+        mark->Show(m_ready ? 1 : 0, 0);
+    // Takers, local network information, then the ready request.
+    SendKickTakers();
+    CDynOptions::GetInstance()->SendControlSettings();
+    SendReady();
+    LogInfo("[CTeamMgmtPane] ready %d requested", m_ready ? 1 : 0);
+}
+
+void CRoomTeamMgmtPane::SendReady()
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    USERINFO* me = ctx.FindMyUser();
+    if (!me)
+        return;
+    CSendPacket p(kRoomReadyMessage);
+    WriteReadyRequest(p, *me, m_model.extras[ctx.LocalUsn()], false);
+    SendPacket(p, kRoomReadyReply, kRoomReplyTimeoutMs);
+}
+
+int CRoomTeamMgmtPane::OnAppEvent2049(std::uint32_t)
+{
+    SwitchToMainScreen(m_room);
+    return 1;
+}
+
+int CRoomTeamMgmtPane::OnAppEvent2050(std::uint32_t)
+{
+    if (!m_countdown.Over())
+        ToggleReady(false);
+    return 1;
+}
+
+void CRoomTeamMgmtPane::OnTimer(std::int32_t id, std::uint32_t value)
+{
+    if (id == kTeamMgmtCountdownTimer) {
+        const CTeamMgmtCountdown::STick t = m_countdown.Tick(g_tmClock());
+        if (t.notice >= 0)
+            AddSystemLine(LobbyFormat(Localized(kTmSecondsLeft).c_str(), t.notice));
+        if (t.end) {
+            KillTimer(kPingUpdateTimer);
+            KillTimer(kTeamMgmtCountdownTimer);
+            if (CMainBar* bar = CMainBar::Published())
+                if (CPane* action = bar->GetChildByIndex(kBarAction))
+                    action->Enable(0);
+            ToggleReady(true);
+        }
+        return;
+    }
+    if (id == kPingUpdateTimer) {
+        CGWCSystem* b = CGWCSystem::GetInstance();
+        const int state = b ? b->InitUpdate() : 0;
+        if (state > 0)
+            b->UpdateConnectionStatus();
+        if (m_prep.ShouldRequestMatchUsers(state, g_tmClock()))
+            if (IClientConnection* c = GetClientConnection())
+                c->SendMessage(kMatchUsersRequest, nullptr, 0);
+        return;
+    }
+    CTeamMgmtPane::OnTimer(id, value);
+}
+
+int CRoomTeamMgmtPane::OnClose()
+{
+    KillTimer(kPingUpdateTimer);
+    KillTimer(kTeamMgmtCountdownTimer);
+    if (m_connecting) {
+        m_connecting->Close();
+        m_connecting = nullptr;
+    }
+    return CTeamMgmtPane::OnClose();
+}
+
+void CRoomTeamMgmtPane::OnKickTakersReply(CInPacket& in)
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    const long usn = static_cast<std::int32_t>(in.ReadU32());
+    std::uint32_t takers[5];
+    for (std::uint32_t& t : takers)
+        t = in.ReadU32();
+    // Marker pairs end at a marker of 0 or after 22.
+    for (int i = 0; i < 22 && in.GetRemaining() >= 4; ++i) {
+        if (in.ReadU32() == 0)
+            break;
+        in.ReadU32();
+    }
+    USERINFO* u = ctx.FindUser(usn);
+    if (!u)
+        return;
+    const int side = SlotGroup(u->slot) == ctx.GetMyGroup() ? 0 : SlotGroup(u->slot) == ctx.GetOpponentGroup() ? 1 : 2;
+    if (side > 1 || !m_sides[side])
+        return;
+    SFormationSlots& set0 = m_sides[side]->tacticSets[0];
+    for (int i = 0; i < 5; ++i)
+        set0.roles[i] = takers[i];
+    LogInfo("When Receive TM_KICKTAKERMARKMAN : %d, %s", static_cast<int>(usn), side == 0 ? "own" : "opponent");
+}
+
+void CRoomTeamMgmtPane::OnSideTeamData(CInPacket& packet)
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    // Read whole, then applied.
+    SSideTeamData d = ReadSideTeamData(packet);
+    if (USERINFO* u = ctx.FindUser(d.usn)) {
+        const int group = SlotGroup(u->slot);
+        const int side = group == ctx.GetMyGroup() ? 0 : group == ctx.GetOpponentGroup() ? 1 : 2;
+        if (side <= 1) {
+            m_sides[side] = std::move(d.team);
+            (side == 0 ? m_ownSideDone : m_opponentSideDone) = true;
+            LogInfo("[CTeamMgmtPane] side %d team data of user %d", side, static_cast<int>(d.usn));
+            side == 0 ? RefreshOwnSide() : RefreshOpponentSide(false);
+        }
+    }
+    const int group = ctx.GetOpponentGroup();
+    const bool cpuLead = group != kNoGroup && ctx.IsCpuSlot(std::uint8_t(group * 5));
+    if (SidesReady(m_ownSideDone, m_opponentSideDone, cpuLead)) {
+        const std::uint8_t one = 1;
+        if (IClientConnection* c = GetClientConnection())
+            c->SendMessage(kSideTeamMessage, &one, 1);
+        LogInfo("[CTeamMgmtPane] both sides' team data: 66 sent");
+    }
+}
+
+void CRoomTeamMgmtPane::OnMatchStart(CInPacket& packet)
+{
+    const SMatchStartData d = ReadMatchStart(packet);
+    LogInfo("[CTeamMgmtPane] match start %u, peer data %d bytes", d.startValue,
+            d.peerDataRead ? static_cast<int>(d.peerData.size()) : -1);
+    // The screen stays alive through the nested pump.
+    ZRef<CPane> hold(this);
+    CTmStartWait host(*this, m_connecting.get());
+    switch (RunStartWait(host)) {
+    case EStartWaitEnd::RunMatch:
+        if (m_connecting) {
+            m_connecting->Close();
+            m_connecting = nullptr;
+        }
+        LogInfo("[CTeamMgmtPane] peers connected: the match runs");
+        StartMatch();
+        break;
+    case EStartWaitEnd::PeerFailed:
+    case EStartWaitEnd::TimedOut:
+        LogInfo("[CTeamMgmtPane] peer connection failed: 72");
+        if (IClientConnection* c = GetClientConnection())
+            c->SendMessage(kPeerConnectFailedMessage, nullptr, 0);
+        break;
+    case EStartWaitEnd::Left: LogInfo("[CTeamMgmtPane] start wait left"); break;
+    }
+}
+
+void CRoomTeamMgmtPane::OnMatchOver()
+{
+    if (CGWCSystem* b = CGWCSystem::GetInstance())
+        b->OBUninitialize();
+    LogInfo("[CTeamMgmtPane] match over: back to the room");
+    SwitchToMainScreen(m_room);
+}
+
+int CRoomTeamMgmtPane::OnPacket(int type, CInPacket& packet)
+{
+    const std::uint32_t start = packet.GetReadPos();
+    if (CTeamMgmtPane::OnPacket(type, packet))
+        return 1;
+    packet.SetReadPos(start);
+    CGameContext& ctx = *CGameContext::GetInstance();
+    try {
+        switch (type) {
+        case kRoomReadyReply: {
+            const long usn = m_model.ReadUserState(packet, ctx);
+            if (USERINFO* u = usn ? ctx.FindUser(usn) : nullptr) {
+                const bool own = SlotGroup(u->slot) == ctx.GetMyGroup();
+                if (CPane* mark = GetChildByIndex(own ? kTmOwnReadyMark : kTmOpponentReadyMark))
+                    mark->Show(u->ready ? 1 : 0, 0);
+                LogInfo("[CTeamMgmtPane] user %d ready %d", static_cast<int>(usn), u->ready);
+            }
+            return 1;
+        }
+        case kTeamEditReply: {
+            const std::uint8_t sub = packet.ReadU8();
+            if (sub == kKickTakersSubCode)
+                OnKickTakersReply(packet);
+            return 1;
+        }
+        case kTeamUploadMessage: {
+            m_connecting = new CConnectingDialog(CPaneMan::Published() ? CPaneMan::Published()->GetRoot() : this);
+            m_connecting->Create();
+            KillTimer(kTeamMgmtCountdownTimer);
+            m_countdown.Stop();
+            USERINFO* me = ctx.FindMyUser();
+            if (me && SlotPosition(me->slot) == 0 && m_sides[0]) {
+                CSendPacket up(kTeamUploadMessage);
+                WriteRoomUserTeam(up, *m_sides[0]);
+                SendPacket(up, 0, 0);
+                LogInfo("[CTeamMgmtPane] team upload (65)");
+            }
+            return 1;
+        }
+        case kSideTeamMessage: OnSideTeamData(packet); return 1;
+        case kMatchUsersChangedMessage: StartBridge(); return 0;
+        case kMatchStartMessage: OnMatchStart(packet); return 1;
+        case kRoomLeaveMessage: OnMatchOver(); return 1;
+        case kRoomLeaveReply:
+            if (CGWCSystem* b = CGWCSystem::GetInstance())
+                b->ResetState();
+            LogInfo("[CTeamMgmtPane] left the room");
+            SwitchToMainScreen(EMainScreen::LeaguePlay);
+            return 1;
+        default: return 0;
+        }
+    } catch (ZException const& e) {
+        LogError("[CTeamMgmtPane::OnPacket] message %d not read (%#x)", type, static_cast<unsigned>(e.GetCode()));
+        return 1;
+    }
+}
+
+void RegisterRoomTeamMgmtPanes()
+{
+    RegisterMainScreenSwitch(
+        EMainScreen::WaitingRoomTeamMgmt,
+        [](CPane const* p) { return dynamic_cast<TTeamMgmtPaneTemp<CWaitingRoomPane> const*>(p) != nullptr; },
+        []() -> CPane* {
+            auto* pane = new TTeamMgmtPaneTemp<CWaitingRoomPane>();
+            if (!pane->Create(0)) {
+                delete pane;
+                return nullptr;
+            }
+            return pane;
+        });
+}

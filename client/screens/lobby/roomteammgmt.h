@@ -1,0 +1,193 @@
+#pragma once
+// The team management screen of a match room (TTeamMgmtPaneTemp<X>): the
+// two sides' lists, the 60-second countdown, the ready toggle (set-piece
+// takers, 77, 58), the bridge start, and the server's start sequence (65
+// team upload, 66 side team data, 160 the wait for the peers, 54 and 44 the
+// way back). The pieces that need no pane (countdown, bridge gate, the
+// readers of 66 and 160, the start wait) stand apart so tests drive them
+// with a fake clock.
+#include "client/data/managers/userrecords.h"
+#include "client/screens/lobby/waitingroom.h"
+#include "client/screens/team/teammgmtpane.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+class CConnectingDialog;
+
+constexpr std::uint16_t kTeamEditReply = 64;
+constexpr std::uint16_t kTeamUploadMessage = 65, kSideTeamMessage = 66, kMatchUsersChangedMessage = 67;
+constexpr std::uint16_t kPeerConnectFailedMessage = 72, kMatchStartMessage = 160, kSoloGameStartMessage = 163;
+constexpr std::uint16_t kTeamMgmtLeadMessage = 108, kTeamMgmtShownMessage = 297;
+
+// The room's countdown: 'tmsp' every 100 ms, 60 seconds.
+constexpr std::int32_t kTeamMgmtCountdownTimer = 0x746D7370;
+constexpr int kTeamMgmtCountdownTickMs = 100;
+constexpr int kTeamMgmtCountdownSeconds = 60;
+// Bridge starts from team management at most once per this many ms.
+constexpr std::uint32_t kTeamMgmtBridgeGapMs = 3000;
+// Message 160's connection data above this size is not read.
+constexpr std::uint32_t kMaxPeerDataBytes = 6144;
+// One pass of the start wait sleeps this long.
+constexpr int kStartWaitSliceMs = 20;
+
+// Layout children of the room screen.
+constexpr int kTmOpponent = 2, kTmOpponentList = 8, kTmOpponentName = 12, kTmOpponentInfo = 13;
+constexpr int kTmOwn = 6, kTmOwnStarting = 0, kTmOwnBench = 1, kTmOwnName = 10, kTmOwnInfo = 11,
+              kTmStartingList = 12, kTmBenchList = 2;
+constexpr int kTmOwnReadyMark = 7, kTmOpponentReadyMark = 8;
+constexpr int kTmChat = 38;
+
+// The 60-second countdown. Remaining seconds are 60 - elapsed / 1000 in
+// unsigned arithmetic; more than 60 (a clock that stepped back) counts as 0.
+class CTeamMgmtCountdown {
+public:
+    struct STick {
+        int notice = -1; // "%d초 남았습니다." when 0 or more
+        bool end = false;
+    };
+    void Start(std::uint32_t now);
+    void Stop() { m_running = false; }
+    STick Tick(std::uint32_t now);
+    bool Running() const { return m_running; }
+    bool Over() const { return m_over; }
+
+private:
+    std::uint32_t m_start = 0;
+    int m_lastAnnounced = -1;
+    bool m_running = false, m_over = false;
+};
+
+// The program-wide time of the last bridge start from team management.
+class CTeamMgmtBridgeGate {
+public:
+    // True (and the time stored) when more than 3000 ms passed since the
+    // last start; a clock that went back resets the stored time to 0.
+    bool TryStart(std::uint32_t now);
+    std::uint32_t last = 0;
+};
+CTeamMgmtBridgeGate& TeamMgmtBridgeGate();
+
+// Message 66: u32 user serial, u32 (ignored), the side's team record. The
+// whole body is read before anything is applied; a short body throws the
+// packet reader's error.
+struct SSideTeamData {
+    long usn = 0;
+    SUserTeamRecord team;
+};
+SSideTeamData ReadSideTeamData(CInPacket& in);
+// Whether 66 {1} answers now: the own side arrived and the opposing side
+// arrived too or its leader is a computer user.
+inline bool SidesReady(bool ownDone, bool opponentDone, bool opposingLeaderCpu)
+{
+    return ownDone && (opponentDone || opposingLeaderCpu);
+}
+
+// Message 160: u32 a, u32 b, u8 c, u8 d, u8 e; when e is 0, u32 n and n
+// bytes of the peers' connection data, read only when n is 6144 or less.
+struct SMatchStartData {
+    std::uint32_t startValue = 0, b = 0;
+    std::uint8_t startBytes[2] = {};
+    bool peerDataRead = false;
+    std::vector<std::uint8_t> peerData;
+};
+SMatchStartData ReadMatchStart(CInPacket& in);
+
+// The wait for the peers after 160. Each pass polls the bridge, pumps one
+// frame and sleeps 20 ms.
+class IStartWaitHost {
+public:
+    virtual ~IStartWaitHost() = default;
+    virtual int PollBridge() = 0;
+    virtual void PumpFrame() = 0;
+    virtual void Sleep(int ms) = 0;
+    // The connecting popup's countdown (90 s); none: -1.
+    virtual int PopupSecondsLeft() = 0;
+    virtual bool ScreenOpen() = 0;
+    virtual bool Connected() = 0;
+    virtual bool QuitRequested() = 0;
+};
+enum class EStartWaitEnd {
+    RunMatch,   // the bridge reported 2
+    PeerFailed, // the bridge reported 4: send 72
+    TimedOut,   // the popup's countdown ran out: send 72
+    Left,       // the screen closed, the connection dropped or quit
+};
+EStartWaitEnd RunStartWait(IStartWaitHost& host);
+
+// One line of a team management list: the player's name, position and
+// condition.
+std::u16string TeamMgmtListLine(OBMMPlayer const& p);
+// The starting players (set-0 code below 32, by code), the bench (32 to
+// 35) as list text, one line each.
+std::u16string StartingListText(SUserTeamRecord const& team);
+std::u16string BenchListText(SUserTeamRecord const& team);
+
+// The room screen: IsStandalone is 0.
+class CRoomTeamMgmtPane : public CTeamMgmtPane {
+public:
+    explicit CRoomTeamMgmtPane(EMainScreen room);
+    ~CRoomTeamMgmtPane() override;
+    int OnInitialUpdate() override;
+    int OnPacket(int type, CInPacket& packet) override;
+    void OnTimer(std::int32_t id, std::uint32_t value) override;
+    int OnClose() override;
+    // The main bar's back (the room screen again) and action (ready).
+    int OnAppEvent2049(std::uint32_t value) override;
+    int OnAppEvent2050(std::uint32_t value) override;
+
+    // The side records the room hands over when it moves on.
+    void SetSideTeam(int side, SUserTeamRecord const& team);
+    // What the room knows of itself: a multi-play room starts the countdown.
+    void BeginRoom(bool multiPlay);
+    SUserTeamRecord const* SideTeam(int side) const;
+    void RefreshOwnSide();
+    void RefreshOpponentSide(bool bonus);
+    // Ready toggle: the line-up check, then takers (68/4), 77 and 58.
+    void ToggleReady(bool forced);
+    // The bridge's peer match for the room, at most once per 3000 ms.
+    void StartBridge();
+    bool IsReady() const { return m_ready; }
+    bool OwnSideDone() const { return m_ownSideDone; }
+    bool OpponentSideDone() const { return m_opponentSideDone; }
+    CTeamMgmtCountdown const& Countdown() const { return m_countdown; }
+
+    // The clock of every team management screen (tests put a fake one).
+    static void SetClock(std::uint32_t (*clock)());
+
+private:
+    void SendReady();
+    void BeginCountdown();
+    void OnSideTeamData(CInPacket& packet);
+    void OnMatchStart(CInPacket& packet);
+    void OnMatchOver();
+    void OnKickTakersReply(CInPacket& packet);
+    void AddSystemLine(std::u16string const& markup);
+    CPane* PaneAt(std::vector<int> const& path);
+
+    EMainScreen m_room;
+    std::optional<SUserTeamRecord> m_sides[2];
+    bool m_ready = false, m_ownSideDone = false, m_opponentSideDone = false, m_vsComputer = false;
+    CTeamMgmtCountdown m_countdown;
+    // The room's user records (52) and the bridge's match-user requests.
+    CWaitingRoomModel m_model;
+    CRoomMatchPrep m_prep;
+    ZRef<CConnectingDialog> m_connecting;
+    std::u16string m_systemLines;
+};
+
+// The room screen X's main screen.
+template <class X> struct SRoomScreenOf;
+template <> struct SRoomScreenOf<CWaitingRoomPane> {
+    static constexpr EMainScreen value = EMainScreen::WaitingRoom;
+};
+
+template <class X> class TTeamMgmtPaneTemp : public CRoomTeamMgmtPane {
+public:
+    TTeamMgmtPaneTemp() : CRoomTeamMgmtPane(SRoomScreenOf<X>::value) {}
+};
+
+// Registers the waiting room's team management screen.
+void RegisterRoomTeamMgmtPanes();

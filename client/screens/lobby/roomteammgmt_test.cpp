@@ -1,0 +1,327 @@
+// The room's team management screen: the countdown on a fake clock, the
+// bridge start gate, the readers of 66 and 160, the start wait, the list
+// text, and the screen on its sample layout fed by the test server's
+// writers (ready order, 66 both sides answered by 66 {1}).
+#include "client/screens/lobby/roomteammgmt.h"
+
+#include "client/bridge/gamecontext.h"
+#include "client/core/app/options.h"
+#include "client/core/framework/zexception.h"
+#include "client/screens/lobby/lobby_test_support.h"
+#include "tools/testserver/roomroad.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using ob2test::OutMessage;
+
+CInPacket TmIncoming(OutMessage const& m)
+{
+    CInPacket in = CInPacket::FromPayload(m.payload.data(), m.payload.size());
+    in.ReadU16();
+    return in;
+}
+
+TEST(teammgmt_Countdown, AnnouncesTensThenEverySecondOnceAndEndsAtZero)
+{
+    CTeamMgmtCountdown c;
+    const std::uint32_t start = 500000;
+    c.Start(start);
+    std::vector<int> notices;
+    bool ended = false;
+    for (std::uint32_t t = start; t <= start + 61000 && !ended; t += 100) {
+        const auto tick = c.Tick(t);
+        if (tick.notice >= 0)
+            notices.push_back(tick.notice);
+        if (tick.end) {
+            ended = true;
+            // The line for 0 comes in the tick that ends it, at 60 s.
+            EXPECT_EQ(t, start + 60000);
+            EXPECT_EQ(notices.back(), 0);
+        }
+    }
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(c.Over());
+    EXPECT_FALSE(c.Running());
+    const std::vector<int> want {60, 50, 40, 30, 20, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0};
+    EXPECT_EQ(notices, want);
+}
+
+TEST(teammgmt_Countdown, AClockThatStepsBackEndsItAtOnce)
+{
+    CTeamMgmtCountdown c;
+    c.Start(100000);
+    EXPECT_FALSE(c.Tick(100050).end);
+    const auto t = c.Tick(99000);
+    EXPECT_TRUE(t.end);
+    EXPECT_EQ(t.notice, 0);
+}
+
+TEST(roomstart_Bridge, StartsAtMostOncePer3000Ms)
+{
+    struct Case {
+        std::uint32_t gap;
+        bool second;
+    };
+    for (Case c : {Case {3000, false}, Case {3001, true}, Case {1, false}}) {
+        CTeamMgmtBridgeGate g;
+        ASSERT_TRUE(g.TryStart(50000));
+        EXPECT_EQ(g.TryStart(50000 + c.gap), c.second) << c.gap;
+    }
+    // A clock that went back resets the stored time.
+    CTeamMgmtBridgeGate g;
+    ASSERT_TRUE(g.TryStart(90000));
+    EXPECT_TRUE(g.TryStart(4000));
+    EXPECT_EQ(g.last, 4000u);
+}
+
+TEST(roomstart_Sides, AnswerWhenOwnSideAndOpponentOrComputerLead)
+{
+    EXPECT_FALSE(SidesReady(false, true, true));
+    EXPECT_FALSE(SidesReady(true, false, false));
+    EXPECT_TRUE(SidesReady(true, true, false));
+    EXPECT_TRUE(SidesReady(true, false, true));
+}
+
+TEST(roomstart_Sides, ReadsTheWholeBodyAndThrowsOnAShortOne)
+{
+    std::vector<ob2test::DeckPlayer> players(2);
+    players[0].id = 1043;
+    players[0].positions[0] = 0;
+    players[1].id = 1044;
+    players[1].positions[0] = 32;
+    const OutMessage m = ob2test::MakeSideTeamData(2002, 21, players);
+    CInPacket in = TmIncoming(m);
+    const SSideTeamData d = ReadSideTeamData(in);
+    EXPECT_EQ(d.usn, 2002);
+    EXPECT_EQ(d.team.profile.GetTeamId(), 21);
+    ASSERT_EQ(d.team.players.GetCount(), 2);
+    EXPECT_EQ(in.GetRemaining(), 0u);
+    for (std::size_t cut : {std::size_t(4), m.payload.size() / 2}) {
+        CInPacket shortIn = CInPacket::FromPayload(m.payload.data(), cut);
+        shortIn.ReadU16();
+        EXPECT_THROW(ReadSideTeamData(shortIn), ZException) << cut;
+    }
+}
+
+OutMessage MatchStart(std::uint8_t e, std::uint32_t n, std::size_t bytes)
+{
+    ob2test::Writer w;
+    w.U32(7).U32(8).U8(1).U8(2).U8(e);
+    if (e == 0) {
+        w.U32(n);
+        std::vector<std::uint8_t> data(bytes, 0x5A);
+        if (!data.empty())
+            w.Raw(data.data(), data.size());
+    }
+    return OutMessage::Make(160, w.bytes());
+}
+
+TEST(roomstart_MatchStart, PeerDataUpTo6144BytesIsRead)
+{
+    {
+        CInPacket in = TmIncoming(MatchStart(0, 6144, 6144));
+        const SMatchStartData d = ReadMatchStart(in);
+        EXPECT_EQ(d.startValue, 7u);
+        EXPECT_EQ(d.startBytes[0], 1);
+        EXPECT_EQ(d.startBytes[1], 2);
+        EXPECT_TRUE(d.peerDataRead);
+        EXPECT_EQ(d.peerData.size(), 6144u);
+    }
+    {
+        // Above the limit the data is left unread.
+        CInPacket in = TmIncoming(MatchStart(0, 6145, 6145));
+        const SMatchStartData d = ReadMatchStart(in);
+        EXPECT_FALSE(d.peerDataRead);
+        EXPECT_EQ(in.GetRemaining(), 6145u);
+    }
+    {
+        CInPacket in = TmIncoming(MatchStart(1, 0, 0));
+        EXPECT_FALSE(ReadMatchStart(in).peerDataRead);
+    }
+    {
+        // A count the body does not hold.
+        CInPacket in = TmIncoming(MatchStart(0, 100, 10));
+        EXPECT_THROW(ReadMatchStart(in), ZException);
+    }
+}
+
+// A bridge that reports `state` from the given pass on (1 before it), and a
+// popup whose countdown drops a second every 50 passes of 20 ms.
+struct CFakeStartWait : IStartWaitHost {
+    int PollBridge() override { return ++passes >= from ? state : 1; }
+    void PumpFrame() override { ++pumps; }
+    void Sleep(int ms) override { sleptMs += ms; }
+    int PopupSecondsLeft() override { return std::max(0, 90 - sleptMs / 1000); }
+    bool ScreenOpen() override { return open; }
+    bool Connected() override { return true; }
+    bool QuitRequested() override { return passes >= quitAfter; }
+    int state = 2, from = 3, passes = 0, pumps = 0, sleptMs = 0, quitAfter = 1 << 30;
+    bool open = true;
+};
+
+TEST(roomstart_Wait, EndsOnTheBridgeStatePopupCountdownOrQuit)
+{
+    CFakeStartWait ready;
+    EXPECT_EQ(RunStartWait(ready), EStartWaitEnd::RunMatch);
+    EXPECT_EQ(ready.passes, 3);
+    EXPECT_EQ(ready.pumps, 3);
+    EXPECT_EQ(ready.sleptMs, 3 * kStartWaitSliceMs);
+
+    CFakeStartWait failed;
+    failed.state = 4;
+    EXPECT_EQ(RunStartWait(failed), EStartWaitEnd::PeerFailed);
+
+    // Stuck at 1: the popup's 90 s end the wait.
+    CFakeStartWait stuck;
+    stuck.from = 1 << 30;
+    EXPECT_EQ(RunStartWait(stuck), EStartWaitEnd::TimedOut);
+    EXPECT_EQ(stuck.sleptMs, 90000);
+
+    CFakeStartWait quit;
+    quit.from = 1 << 30;
+    quit.quitAfter = 5;
+    EXPECT_EQ(RunStartWait(quit), EStartWaitEnd::Left);
+    EXPECT_EQ(quit.passes, 5);
+
+    CFakeStartWait closed;
+    closed.open = false;
+    EXPECT_EQ(RunStartWait(closed), EStartWaitEnd::Left);
+    EXPECT_EQ(closed.passes, 0);
+}
+
+TEST(teammgmt_Lists, StartingByCodeAndBenchApart)
+{
+    SUserTeamRecord t;
+    const std::pair<std::uint32_t, std::uint16_t> rows[] = {{3, 12}, {1, 0}, {5, 32}, {6, 36}, {4, 34}};
+    for (auto [id, code] : rows) {
+        OBMMPlayer p;
+        p.playerId = id;
+        p.displayName = ZXStringW(id == 1 ? u"<Kim>" : u"P");
+        p.positions[0] = code;
+        t.players.AddTail(p);
+    }
+    const std::u16string starting = StartingListText(t);
+    // The goalkeeper first, the name escaped.
+    EXPECT_EQ(starting.find(u"GK  &lt;Kim&gt;"), 0u) << std::string(starting.begin(), starting.end());
+    EXPECT_NE(starting.find(u"\nFP  P"), std::u16string::npos);
+    EXPECT_EQ(std::count(starting.begin(), starting.end(), u'\n'), 1);
+    const std::u16string bench = BenchListText(t);
+    EXPECT_EQ(bench.find(u"SUB"), 0u);
+    EXPECT_NE(bench.find(u"RES"), std::u16string::npos);
+    // The locker player is in neither list.
+    EXPECT_EQ(std::count(bench.begin(), bench.end(), u'\n'), 1);
+}
+
+std::uint32_t g_tmFakeNow = 1000000;
+std::uint32_t TmFakeClock() { return g_tmFakeNow; }
+
+class teammgmt_RoomPane : public LobbySuite {
+protected:
+    void SetUp() override
+    {
+        LobbySuite::SetUp();
+        SetHeadlessBoxAnswering(true);
+        CRoomTeamMgmtPane::SetClock(&TmFakeClock);
+        g_tmFakeNow += 10000;
+        CGameContext& ctx = *CGameContext::GetInstance();
+        ctx.RemoveAllUsers();
+        ctx.SetLocalUsn(1001);
+        USERINFO& me = ctx.AddUser(1001);
+        me.slot = 0;
+        me.csn = 5001;
+        me.name = ZXString<char16_t>(u"박감독");
+        USERINFO& host = ctx.AddUser(2002);
+        host.slot = 5;
+        host.csn = 5002;
+        host.name = ZXString<char16_t>(u"이<b>감독");
+        screen = new TTeamMgmtPaneTemp<CWaitingRoomPane>();
+        ASSERT_TRUE(screen->Create(0));
+        screen->Show(1, 0);
+        screen->OnInitialUpdate();
+    }
+    void TearDown() override
+    {
+        screen = nullptr;
+        CRoomTeamMgmtPane::SetClock(nullptr);
+        CGameContext::GetInstance()->RemoveAllUsers();
+        delete CDynOptions::Instance();
+        LobbySuite::TearDown();
+    }
+    void Feed(OutMessage const& m)
+    {
+        CInPacket in = TmIncoming(m);
+        screen->OnPacket(m.payload[0] | m.payload[1] << 8, in);
+    }
+    std::vector<WORD> SentIds() const
+    {
+        std::vector<WORD> ids;
+        for (auto const& s : connection.sent)
+            ids.push_back(s.id);
+        return ids;
+    }
+    ZRef<CRoomTeamMgmtPane> screen;
+};
+
+TEST_F(teammgmt_RoomPane, ShownSends108And297ThenReadySendsTakers77And58InOrder)
+{
+    EXPECT_EQ(Sent(kTeamMgmtLeadMessage), 1);
+    EXPECT_EQ(Sent(kTeamMgmtShownMessage), 1);
+    const std::size_t before = connection.sent.size();
+    screen->OnAppEvent2050(0);
+    EXPECT_TRUE(screen->IsReady());
+    std::vector<WORD> ids = SentIds();
+    ids.erase(ids.begin(), ids.begin() + static_cast<std::ptrdiff_t>(before));
+    const std::vector<WORD> want {kTeamEditMessage, kLocalNetworkMessage, kRoomReadyMessage};
+    EXPECT_EQ(ids, want);
+    const std::vector<std::uint8_t> takers = LastBody(kTeamEditMessage);
+    ASSERT_GE(takers.size(), 3u);
+    EXPECT_EQ(takers[1], 0); // apply: a room screen
+    EXPECT_EQ(takers[2], kKickTakersSubCode);
+    EXPECT_EQ(LastBody(kRoomReadyMessage).at(0), 1);
+}
+
+TEST_F(teammgmt_RoomPane, SideTeamDataOfBothSidesIsAnsweredOnce)
+{
+    std::vector<ob2test::DeckPlayer> players(1);
+    players[0].id = 1043;
+    players[0].positions[0] = 0;
+    Feed(ob2test::MakeSideTeamData(1001, 11, players));
+    EXPECT_TRUE(screen->OwnSideDone());
+    EXPECT_EQ(Sent(kSideTeamMessage), 0);
+    // A user not in the room changes nothing.
+    Feed(ob2test::MakeSideTeamData(3003, 12, players));
+    EXPECT_FALSE(screen->OpponentSideDone());
+    Feed(ob2test::MakeSideTeamData(2002, 21, players));
+    EXPECT_TRUE(screen->OpponentSideDone());
+    EXPECT_EQ(Sent(kSideTeamMessage), 1);
+    EXPECT_EQ(LastBody(kSideTeamMessage), std::vector<std::uint8_t> {1});
+    ASSERT_NE(screen->SideTeam(1), nullptr);
+    EXPECT_EQ(screen->SideTeam(1)->profile.GetTeamId(), 21);
+}
+
+TEST_F(teammgmt_RoomPane, AComputerLeadAnswersOnTheOwnSideAlone)
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    ctx.RemoveUser(2002);
+    USERINFO& cpu = ctx.AddUser(-1);
+    cpu.slot = 5;
+    Feed(ob2test::MakeSideTeamData(1001, 11, {}));
+    EXPECT_EQ(Sent(kSideTeamMessage), 1);
+}
+
+TEST_F(teammgmt_RoomPane, KickTakersReplyLandsInTheSidesSetZero)
+{
+    screen->SetSideTeam(1, SUserTeamRecord {});
+    ob2test::KickTakers t;
+    t.captain = 1043;
+    t.penalty = 1045;
+    t.markers = {{1043, 77}};
+    Feed(ob2test::MakeKickTakersReply(2002, t));
+    ASSERT_NE(screen->SideTeam(1), nullptr);
+    EXPECT_EQ(screen->SideTeam(1)->tacticSets[0].roles[0], 1043u);
+    EXPECT_EQ(screen->SideTeam(1)->tacticSets[0].roles[4], 1045u);
+}
+
+} // namespace

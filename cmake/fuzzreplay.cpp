@@ -1,0 +1,66 @@
+// The replay of a fuzz target in the ordinary build: every file of the
+// folders (or the files) named on the command line goes to the target's
+// entry once, in name order, so that a target that stops compiling, or
+// crashes on an input it once found, fails the tests at no fuzzing cost.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <system_error>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size);
+extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
+
+namespace {
+
+std::vector<std::filesystem::path> InputsOf(std::filesystem::path const& where)
+{
+    std::vector<std::filesystem::path> out;
+    std::error_code ec;
+    if (std::filesystem::is_directory(where, ec)) {
+        for (auto const& e : std::filesystem::directory_iterator(where, ec))
+            if (e.is_regular_file(ec))
+                out.push_back(e.path());
+        std::sort(out.begin(), out.end());
+    } else if (std::filesystem::is_regular_file(where, ec)) {
+        out.push_back(where);
+    }
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (LLVMFuzzerInitialize)
+        LLVMFuzzerInitialize(&argc, &argv);
+    std::vector<std::filesystem::path> inputs;
+    for (int i = 1; i < argc; ++i) {
+        auto more = InputsOf(argv[i]);
+        inputs.insert(inputs.end(), more.begin(), more.end());
+    }
+    // A target without seeds still runs once, on the empty input.
+    std::uint8_t const none = 0;
+    if (inputs.empty())
+        LLVMFuzzerTestOneInput(&none, 0);
+    for (auto const& path : inputs) {
+        std::ifstream in(path, std::ios::binary);
+        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!in.eof() && in.fail()) {
+            std::fprintf(stderr, "fuzzreplay: cannot read %s\n", path.c_str());
+            return 1;
+        }
+        std::fprintf(stderr, "fuzzreplay: %s (%zu bytes)\n", path.c_str(), bytes.size());
+        // A heap copy of exactly the input's size, as the fuzzer hands it,
+        // so that sanitizer builds see a read past its end.
+        std::vector<std::uint8_t> exact(bytes);
+        LLVMFuzzerTestOneInput(exact.empty() ? &none : exact.data(), exact.size());
+    }
+    std::printf("fuzzreplay: %zu inputs replayed\n", inputs.size());
+    return 0;
+}

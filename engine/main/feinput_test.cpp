@@ -1,0 +1,174 @@
+// The front end's input routing over a fake source and sink: the pointer's
+// mapping into movie space, the hidden pointer, the mouse switch, the
+// button, the sticks' rest and return, keys and the menu buttons' codes.
+#include "engine/main/feinput.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "engine/platform/settings/settings_testing.h"
+
+namespace {
+
+class FakeFeSource : public FeInputSource {
+ public:
+  std::int32_t c = 0, L = 0;
+  bool online = true, menuOpen = false, menuSecond = false, query8 = false;
+  std::int32_t kind = kFeDeviceMouseKeyboard, x = 0, y = 0;
+  bool button = false;
+  std::int32_t key[kFeUsers] = {kFeNoKey, kFeNoKey, kFeNoKey, kFeNoKey};
+  std::int32_t analog[kFeSlots][28] = {};
+  std::int32_t slotKind[kFeSlots] = {};
+  std::set<std::tuple<int, int, int>> pressed;
+  std::int32_t side[kFeUsers][kFeSlots];
+  FakeFeSource() {
+    for (auto& row : side)
+      for (auto& s : row) s = 2;
+  }
+
+  std::int32_t CurrentUser() override { return c; }
+  std::int32_t LocalPlayer() override { return L; }
+  bool ModeQuery8() override { return query8; }
+  bool OnlineMatch() override { return online; }
+  bool MenuOpen() override { return menuOpen; }
+  bool MenuSecondFlag() override { return menuSecond; }
+  std::int32_t PointerKind(std::int32_t) override { return kind; }
+  std::int32_t PointerX(std::int32_t) override { return x; }
+  std::int32_t PointerY(std::int32_t) override { return y; }
+  bool PointerButton(std::int32_t) override { return button; }
+  std::int32_t FirstNewKey(std::int32_t u) override { return key[u]; }
+  std::int32_t SlotDeviceKind(std::int32_t s) override { return slotKind[s]; }
+  std::int32_t AnalogValue(std::int32_t s, std::int32_t k) override { return analog[s][k]; }
+  bool ButtonPressed(std::int32_t s, std::int32_t u, std::int32_t b) override { return pressed.count({s, u, b}) > 0; }
+  std::int32_t Side(std::int32_t u, std::int32_t s) override { return side[u][s]; }
+};
+
+class FakeFeSink : public FeInputSink {
+ public:
+  std::vector<std::string> events;
+  void Pointer(std::int32_t x, std::int32_t y) override {
+    events.push_back("P" + std::to_string(x) + "," + std::to_string(y));
+  }
+  void Key(std::int32_t code, bool released, std::int32_t source) override {
+    events.push_back("K" + std::to_string(code) + (released ? "u" : "d") + std::to_string(source));
+  }
+  void Stick(const FeStick& s) override {
+    char b[64];
+    std::snprintf(b, sizeof b, "S%.3f,%.3f,%d,%d", s.x, s.y, s.slot, s.code);
+    events.push_back(b);
+  }
+  void ReleaseClip() override { events.push_back("release"); }
+  void ClipTo(std::int32_t, std::int32_t, std::int32_t, std::int32_t) override { events.push_back("clip"); }
+};
+
+class fe_input_Route : public ::testing::Test {
+ protected:
+  TestSettingsStore store;
+  FakeFeSource in;
+  FakeFeSink out;
+  void SetUp() override {
+    Settings::Instance().SetInt("WINDOWED", 1);
+    FEINPUT_reset();
+    FEINPUT_setSource(&in);
+    FEINPUT_setSink(&out);
+  }
+  void TearDown() override {
+    FEINPUT_setSource(nullptr);
+    FEINPUT_setSink(nullptr);
+    FEINPUT_reset();
+  }
+  std::int32_t Frame() {
+    out.events.clear();
+    return FEINPUT_routeFrame();
+  }
+};
+
+TEST_F(fe_input_Route, APointerIsMappedIntoMovieSpace) {
+  in.x = 400;
+  in.y = 300;
+  EXPECT_EQ(Frame(), 1);
+  EXPECT_EQ(out.events, std::vector<std::string>{"P800,600"});
+  EXPECT_EQ(Frame(), 0) << "an unchanged position is not sent again";
+  Settings::Instance().SetInt("OPTIONS/WIDESCREEN", 1);
+  Frame();
+  EXPECT_EQ(out.events, std::vector<std::string>{"P960,600"});
+}
+
+TEST_F(fe_input_Route, AHiddenPointerGoes5000ToTheRight) {
+  in.c = 1;
+  in.L = 0;
+  in.menuOpen = true;
+  in.x = 100;
+  in.y = 50;
+  Frame();
+  EXPECT_EQ(out.events, std::vector<std::string>{"P5200,100"}) << "no clip for a hidden pointer";
+  in.menuSecond = true;
+  in.x = 101;
+  Frame();
+  ASSERT_EQ(out.events.size(), 2u);
+  EXPECT_EQ(out.events[0], "P202,100");
+  EXPECT_EQ(out.events[1], "clip");
+  // The clip is released once the current user is the local player.
+  in.c = 0;
+  Frame();
+  EXPECT_EQ(out.events, std::vector<std::string>{"release"});
+}
+
+TEST_F(fe_input_Route, DisabledMouseSendsNoPointerButKeysStillFlow) {
+  Settings::Instance().SetInt("DISABLE_MOUSE", 1);
+  in.x = 400;
+  in.key[0] = 30;
+  in.key[2] = 31;
+  EXPECT_EQ(Frame(), 2);
+  EXPECT_EQ(out.events, (std::vector<std::string>{"K30d0", "K31d109"}));
+  Settings::Instance().SetInt("DISABLE_MOUSE", 0);
+  in.online = false;
+  Frame();
+  EXPECT_EQ(out.events.size(), 2u) << "no pointer outside an online match and the game-over flow";
+}
+
+TEST_F(fe_input_Route, TheButtonSendsKeyZeroFromTheMouse) {
+  in.x = 8;
+  Frame();
+  in.button = true;
+  EXPECT_EQ(Frame(), 1);
+  EXPECT_EQ(out.events, (std::vector<std::string>{"K0d1", "P16,0"}));
+  in.button = false;
+  Frame();
+  EXPECT_EQ(out.events, (std::vector<std::string>{"K0u1", "P16,0"}));
+}
+
+TEST_F(fe_input_Route, SticksRestLeaveAndReturn) {
+  in.kind = 0;
+  in.slotKind[3] = kFeDevicePad;
+  in.analog[3][20] = 0;
+  in.analog[3][21] = 10;  // x = 10 * 127 / 255 = 4: at rest
+  EXPECT_EQ(Frame(), 0);
+  in.analog[3][21] = 255;  // x = 127
+  EXPECT_EQ(Frame(), 1);
+  EXPECT_EQ(out.events, std::vector<std::string>{"S0.996,0.000,3,501"});
+  EXPECT_EQ(Frame(), 1) << "one event each frame away from rest";
+  in.analog[3][21] = 0;
+  EXPECT_EQ(Frame(), 1);
+  EXPECT_EQ(out.events, std::vector<std::string>{"S0.000,0.000,5,501"}) << "one reset event";
+  EXPECT_EQ(Frame(), 0);
+}
+
+TEST_F(fe_input_Route, MenuButtonsCarryTheirSources) {
+  in.kind = 0;
+  in.side[0][3] = 0;
+  in.pressed.insert({3, 0, 0});   // user 0, slot 3, button 0 -> 302
+  in.pressed.insert({4, 1, 21});  // user 1, slot 4, button 21 -> 2
+  Frame();
+  EXPECT_EQ(out.events, (std::vector<std::string>{"K302d106", "K302d103", "K302d105", "K302d3", "K2d5"}));
+  in.query8 = true;
+  Frame();
+  // Online: user 0's side code becomes 107 and the slot codes spread by 4.
+  EXPECT_EQ(out.events, (std::vector<std::string>{"K302d106", "K302d107", "K302d105", "K302d6", "K2d11"}));
+}
+
+}  // namespace

@@ -1,0 +1,14 @@
+#pragma once
+// The choreography's view of the running match, and its life in a match:
+// started between the match's initialisation and its first period, stepped
+// once per tick before the tick runs.
+struct GameMatchPresentation;
+
+// Installs the live view and starts the choreography for a new match.
+void GAME_startChoreography();
+// One tick of the choreography's runner.
+void GAME_tickChoreography();
+// A sequence holds the simulation (its PauseSimulation step).
+bool GAME_choreographyHoldsSimulation();
+// The three above for a headless run.
+const GameMatchPresentation& GAME_choreographyPresentation();

@@ -1,0 +1,110 @@
+// The one-two's run (player task 29): the runner heads for the one-two
+// controller's run target and slows down while the run winds down; a
+// player left on the task by a one-two that ended winds down on his own
+// countdown and goes back to positioning.
+#include "engine/sim/players/live/live.h"
+
+#include "engine/sim/ai/onetwo.h"
+#include "engine/sim/ball/ball.h"
+#include "engine/sim/ball/control/firsttouch.h"
+#include "engine/sim/game/game.h"
+#include "engine/sim/game/teams.h"
+#include "engine/sim/game/subsystems.h"
+#include "engine/sim/match/pitch.h"
+#include "engine/sim/players/anim/movegroup.h"
+#include "engine/sim/players/onpitch/neighbours.h"
+#include "engine/sim/players/onpitch/onpitch.h"
+#include "engine/sim/players/onpitch/orbaactor.h"
+#include "engine/sim/players/onpitch/player.h"
+#include "engine/sim/players/onpitch/tasks.h"
+#include "engine/sim/players/simfloat.h"
+
+namespace {
+
+constexpr std::int32_t kTaskOneTwoRun = 29;
+constexpr std::int32_t kRunCountdown = 150;
+constexpr std::int32_t kRunCutCountdown = 20;
+constexpr float kOffsideMargin = 32;
+
+// Each pool player's own wall-pass countdown (used once his one-two has
+// ended and he is still on the run).
+constexpr std::ptrdiff_t kRunPool = 22;
+std::int32_t g_wallPassCountdown[kRunPool] = {};
+std::int32_t g_spareCountdown = 0;
+
+std::int32_t& RunCountdown(const Player* p) {
+  const std::ptrdiff_t n = p ? p - PLAYERS_pool() : -1;
+  return n >= 0 && n < kRunPool ? g_wallPassCountdown[n] : g_spareCountdown;
+}
+
+bool RunBeyondOffside(const Player* p) {
+  const TEAM_DEF_T* other = p->team ? p->team->opponent : nullptr;
+  if (!other) return false;
+  const float attacked = p->GetAttackSign();
+  return (p->Position().z - other->offsideLine) * attacked > kOffsideMargin;
+}
+
+std::int32_t OneTwoRunTask(Player* p) {
+  ORBAActor* a = p->actor;
+  if (!a) return 0;
+  float s = PLAYER_getTopSpeed(p);
+  OneTwoPassController* c = OneTwoPassController::Get();
+  COORD3 aim = c ? c->runTarget : p->Position();
+  const BALL_STATE_DEF& ball = BALL_state();
+  if (c && c->runner == p) {
+    if (ball.passReceiver == p && (ball.status & BALLSTATUS_KICK_IN_FLIGHT)) {
+      DRIBBLE_enterTouchState(p, 0);
+      return 1;
+    }
+    if (c->state == OneTwoPassController::ENDED) {
+      PLAYER_setTask(p, PT_POSITION, false, 0, 0, nullptr);
+      return 1;
+    }
+    if (c->state == OneTwoPassController::WIND_DOWN) {
+      if (ball.passReceiver != p) {
+        if (c->countdown > kRunCutCountdown && RunBeyondOffside(p)) c->countdown = kRunCutCountdown;
+        s *= OneTwoPassController::SpeedFactor(c->countdown);
+      }
+      aim = ball.position;
+    }
+  } else {
+    std::int32_t& n = RunCountdown(p);
+    if (n == 0) {
+      n = 99;
+      return 0;
+    }
+    if (n == 1) {
+      n = 0;
+      PLAYER_setTask(p, PT_POSITION, false, 0, 0, nullptr);
+      return 1;
+    }
+    if (n > kRunCutCountdown && RunBeyondOffside(p)) n = kRunCutCountdown;
+    s *= OneTwoPassController::SpeedFactor(n);
+    aim = ball.position;
+    --n;
+  }
+  if (c) c->UpdateRunTarget();
+  a->FaceTowards(aim);
+  COORD3 target = c && c->runner == p ? c->runTarget : p->Position();
+  PITCH_clampToPitch(&target);
+  a->SetTargetPosition(target, 1);
+  a->SetSpeedLimit(a->maxSpeed < s ? a->maxSpeed : s);
+  return 0;
+}
+
+}  // namespace
+
+// In open play the player runs for the point on task 29 (not when he is
+// within 48 of it already).
+void AIRUN_sendPlayerWallPassRun(Player* p, const COORD3* point) {
+  if (!p || !point || GAME_flow().gameState != GS_IN_PLAY || p->task == kTaskOneTwoRun) return;
+  if (MATH_distanceXZ(p->Position(), *point) < 48) return;
+  RunCountdown(p) = kRunCountdown;
+  PLAYER_setTask(p, kTaskOneTwoRun, false, 0, 0, nullptr);
+}
+
+void ONETWO_installRunTask() {
+  for (std::int32_t& n : g_wallPassCountdown) n = 0;
+  PLAYER_setTaskRoutines(kTaskOneTwoRun, OneTwoRunTask, nullptr);
+  ONETWO_connectRunSender(&AIRUN_sendPlayerWallPassRun);
+}

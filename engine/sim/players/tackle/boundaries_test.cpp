@@ -1,0 +1,173 @@
+// Players against the goal nets, box lines and invisible walls: the line
+// tables, the push-out, who is stunned and how, and event 65 at a net.
+#include <gtest/gtest.h>
+
+#include "engine/platform/settings/settings.h"
+#include "engine/sim/game/game.h"
+#include "engine/sim/match/pitch.h"
+#include "engine/sim/players/anim/bank.h"
+#include "engine/sim/players/anim/canned.h"
+#include "engine/sim/players/anim/movegroup.h"
+#include "engine/sim/players/onpitch/onpitch_testing.h"
+#include "engine/sim/players/onpitch/orbaactor.h"
+#include "engine/sim/players/onpitch/tasks.h"
+#include "engine/sim/players/simfloat.h"
+#include "engine/sim/players/tackle/boundaries.h"
+#include "engine/sim/players/tackle/tackle.h"
+
+namespace {
+
+class BoundaryMatch : public pitchtest::PitchTest {
+ protected:
+  void SetUp() override {
+    pitchtest::PitchTest::SetUp();
+    StartMatch();
+    GAME_flow().gameState = GS_IN_PLAY;
+    p = P(0, 5);
+    PLAYER_setTask(p, 5, false, 0, 0, nullptr);
+    L = PITCH_constants().halfLength;
+  }
+  std::string BankText() const override {
+    return std::string(kPitchTestBank) +
+           "seq canned 7SP_0SP_TRANSITION\n  key clip=SPRINT_C end=19 limit=19\n"
+           "seq canned 3SP_0SP_TRANSITION\n  key clip=JOG_C end=25 limit=25\n"
+           "seq canned 0SP_STAND_90L\n  key clip=STAND_C end=30 limit=30\n"
+           "seq canned 0SP_STAND_90R\n  key clip=STAND_C end=30 limit=30\n"
+           "seq canned 0SP_STAND_180\n  key clip=STAND_C end=30 limit=30\n";
+  }
+  std::vector<std::int32_t> RecordedEvents() const override { return {65}; }
+  // The actor plays the run group at the speed (the motion value the stun
+  // reads), facing and travelling along the heading.
+  static void Place(Player* q, const COORD3& at, float facing, float speed) {
+    MOVERT::SeqInstPtr mg = MOVERT::MakeInstance<MOVERT::MoveGroupInstance>(
+        PLAYERS_group(speed < 2 ? PG_WALK : PG_PHASE_07), 0.0f, speed, 0.0f);
+    q->actor->PlaySequence(mg, facing, 0, nullptr, nullptr, 0, 0, 0);
+    q->actor->SetPosition(at);
+    q->actor->facing = q->actor->direction = facing;
+    q->actor->speed = speed;
+  }
+  static std::int32_t Count65() {
+    std::int32_t n = 0;
+    for (std::int32_t e : events()) n += e == 65;
+    return n;
+  }
+  Player* p = nullptr;
+  float L = 0;
+};
+
+TEST_F(BoundaryMatch, teamai_positioning_BoundaryLineTables) {
+  std::int32_t n = 0;
+  const ColLine* g0 = COLLIDE_pitchLines(0, &n);
+  ASSERT_EQ(n, 3);
+  EXPECT_FLOAT_EQ(g0[0].from.x, 201.408f);
+  EXPECT_FLOAT_EQ(g0[0].to.z, -L - 120);
+  EXPECT_EQ(g0[0].tag, 4);
+  EXPECT_EQ(g0[1].tag, 2);
+  EXPECT_EQ(g0[2].tag, 3);
+  const ColLine* g1 = COLLIDE_pitchLines(1, &n);
+  EXPECT_EQ(g1[1].tag, 3);
+  EXPECT_EQ(g1[2].tag, 2);
+  EXPECT_FLOAT_EQ(g1[2].from.z, L + 120);
+  const ColLine* b1 = COLLIDE_pitchLines(2, &n);
+  ASSERT_EQ(n, 4);
+  EXPECT_FLOAT_EQ(b1[2].from.z, L - 864);
+  EXPECT_FLOAT_EQ(b1[1].from.x, 1056);
+  const ColLine* b0 = COLLIDE_pitchLines(3, &n);
+  EXPECT_FLOAT_EQ(b0[2].from.z, -(L - 864));
+  // Walls only with the setting.
+  COLLIDE_pitchLines(4, &n);
+  EXPECT_EQ(n, 0);
+  Settings::Instance().SetInt("INVISIBLE_WALLS", 1);
+  COLLIDE_buildPitchLines();
+  const ColLine* w = COLLIDE_pitchLines(4, &n);
+  EXPECT_EQ(n, 4);
+  EXPECT_FLOAT_EQ(w[0].from.x, PITCH_constants().halfWidth);
+  Settings::Instance().SetInt("INVISIBLE_WALLS", 0);
+  COLLIDE_buildPitchLines();
+  EXPECT_EQ(COLLIDE_pitchLines(7, &n), nullptr);
+  EXPECT_EQ(n, 0);
+}
+
+TEST_F(BoundaryMatch, teamai_positioning_ClosestPointAndZones) {
+  const ColLine line{{0, 0, 0}, {100, 0, 0}, 0};
+  EXPECT_FLOAT_EQ(COLLINE_closestPoint(line, {50, 0, 30}).x, 50);
+  EXPECT_FLOAT_EQ(COLLINE_closestPoint(line, {-20, 0, 30}).x, 0);
+  EXPECT_FLOAT_EQ(COLLINE_closestPoint(line, {180, 0, 30}).x, 100);
+  const COORD3 inNet{0, 0, L + 60};
+  EXPECT_TRUE(COLLIDE_isInGoalZoneEnd1(&inNet, p));
+  EXPECT_FALSE(COLLIDE_isInGoalZoneEnd0(&inNet, p));
+  const COORD3 centre{0, 0, 0}, edge{0, 0, L - 40};
+  EXPECT_TRUE(COLLIDE_isWellInsidePitch(&centre, p));
+  EXPECT_FALSE(COLLIDE_isWellInsidePitch(&edge, p)) << "48 margin for outfield players";
+}
+
+TEST_F(BoundaryMatch, teamai_positioning_RunnerIntoTheBackOfTheNetStumbles) {
+  // Running at +z into the back of the net at end 1, away from the posts.
+  Place(p, {0, 0, L + 120 - 30}, 0, 8);
+  const std::int32_t now = SIM_now();
+  COLLIDE_playerWithPitchBoundaries(p);
+  EXPECT_NEAR(p->Position().z, L + 120 - 48, 1e-3) << "pushed out to a body's width";
+  EXPECT_EQ(p->task, 6) << "stunned";
+  EXPECT_EQ(COLLIDE_stunImmunityTick(p), now + 19) << "the sprint stumble's length";
+  EXPECT_EQ(Count65(), 1) << "a stumble at the net is reported";
+  // Immune until then: no second stun, no second report.
+  SIM_setNow(now + 1);
+  PLAYER_setTask(p, 5, false, 0, 0, nullptr);
+  Place(p, {0, 0, L + 120 - 30}, 0, 8);
+  COLLIDE_playerWithPitchBoundaries(p);
+  EXPECT_EQ(p->task, 5);
+  EXPECT_EQ(Count65(), 1);
+}
+
+TEST_F(BoundaryMatch, teamai_positioning_WhoIsNeverStunned) {
+  // A goalkeeper.
+  Player* k = P(1, 0);
+  ASSERT_EQ(k->slot, 0);
+  Place(k, {0, 0, L + 120 - 30}, 0, 8);
+  const std::int32_t before = k->task;
+  COLLIDE_playerWithPitchBoundaries(k);
+  EXPECT_EQ(k->task, before);
+  // A runner turned away from the net by more than 0.180556 turn.
+  Place(p, {0, 0, L + 120 - 30}, 0.25f, 8);
+  COLLIDE_playerWithPitchBoundaries(p);
+  EXPECT_EQ(p->task, 5);
+  EXPECT_NEAR(p->Position().z, L + 120 - 48, 1e-3) << "still pushed out";
+  // A walker on the pitch side of a post line: on the pitch, no stun.
+  Place(p, {201.408f + 30, 0, L - 10}, 0.25f, 0);
+  COLLIDE_playerWithPitchBoundaries(p);
+  EXPECT_EQ(p->task, 5);
+  EXPECT_EQ(Count65(), 0);
+}
+
+TEST_F(BoundaryMatch, teamai_positioning_WalkerOffThePitchTurnsOnTheSpot) {
+  // Walking into the side net from outside the pitch, facing it and within
+  // 48 of the contact: a turn of side type.
+  Place(p, {201.408f + 30, 0, L + 60}, 0.75f, 0);
+  COLLIDE_playerWithPitchBoundaries(p);
+  EXPECT_EQ(p->task, 6);
+  EXPECT_EQ(Count65(), 0) << "turns are not reported";
+  const float x = MATH_wrapTurns(0.75f - p->GetHeadingToCentre());
+  const int type = x > -1.0f / 3 && x < 0 ? 1 : (x > 0 && x < 1.0f / 3 ? 3 : 2);
+  EXPECT_EQ(STUN_getSideType(p), type);
+  // Walking the same way on the pitch: no stun.
+  PLAYER_setTask(p, 5, false, 0, 0, nullptr);
+  Place(p, {201.408f + 30, 0, L - 30}, 0.75f, 0);
+  COLLIDE_playerWithPitchBoundaries(p);
+  EXPECT_EQ(p->task, 5);
+}
+
+TEST_F(BoundaryMatch, teamai_positioning_InvisibleWallsPushBack) {
+  Settings::Instance().SetInt("INVISIBLE_WALLS", 1);
+  COLLIDE_buildPitchLines();
+  const float W = PITCH_constants().halfWidth;
+  Place(p, {W + 20, 0, 0}, 0.25f, 3);
+  COLLIDE_playerWithPitchBoundaries(p);
+  EXPECT_NEAR(p->Position().x, W + 48, 1e-3);
+  Settings::Instance().SetInt("INVISIBLE_WALLS", 0);
+  COLLIDE_buildPitchLines();
+  Place(p, {W + 20, 0, 0}, 0.25f, 3);
+  COLLIDE_playerWithPitchBoundaries(p);
+  EXPECT_NEAR(p->Position().x, W + 20, 1e-3) << "walls off";
+}
+
+}  // namespace

@@ -1,0 +1,166 @@
+#!/usr/bin/env bash
+# The main job's walk under a private X server, looked at as a user would:
+# the input script data/sample/input/login.txt, with a mark and a pause at
+# each screen it reaches; at each mark a screenshot of the display is kept
+# in the shot folder (NN-screen.png, with the walk's output in walk.log)
+# and read with Tesseract (grey, negated,
+# scaled 3x, Korean and English, sparse text; once more with only its
+# near-white pixels), and the texts this script
+# names for the screen (its title and longer labels) must be in what it
+# reads (spaces aside). Short labels ("OK") are left to the pack text
+# round trip. The run must end by itself with code 0.
+#   mainjob_screens.sh <repository> <build folder> <shot folder>
+set -uo pipefail
+top=$1
+build=$2
+shots=$3
+for tool in Xvfb import convert tesseract; do
+  command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/setup.sh installs it)"; exit 1; }
+done
+tesseract --list-langs 2>/dev/null | grep -qx kor || { echo "FAIL: Tesseract's Korean data is missing"; exit 1; }
+state=$(mktemp -d "${TMPDIR:-/tmp}/ob2screens.XXXXXX")
+xpid=
+jobpid=
+cleanup() {
+  [ -n "$jobpid" ] && kill -TERM -- "-$jobpid" 2>/dev/null && sleep 1 && kill -KILL -- "-$jobpid" 2>/dev/null
+  [ -n "$xpid" ] && kill -TERM "$xpid" 2>/dev/null && wait "$xpid" 2>/dev/null
+  rm -rf "$state" "/dev/shm/ob2-objects-$(id -u)-screens-$$"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; echo "--- output"; tail -n 60 "$state/out" 2>/dev/null; exit 1; }
+
+# The screens: name, the line of the walk's script before which it stands
+# (each looked for after the one before), the steps that follow the
+# screenshot in the display's walk, and the texts it must show, '|' apart.
+# A name with "@WxH+X+Y" has that part read once more on its own, larger
+# (a message box's small text). A name with '?' marks a screen the walk
+# may no longer reach (the notice
+# popup that the channel move's second team-selection update raises over
+# the lobby). The room's message box is modal under a display (headless
+# runs answer it by themselves): Enter closes it.
+screens=(
+  "account|key 13||online football manager"
+  "teamnotice|key 27||감독 선택|Item shop|PC room bonus"
+  "teamselect|click options 0||감독 선택|소속리그|서울 타이거즈|박감독"
+  "options|click options 1 1 2||배경음악|효과음|입력 장치|해상도"
+  "lobbynotice?|key 27||Item shop|PC room bonus"
+  "lobby|click bar 4||박감독|팬들의 기대가"
+  "guide|click top 1 0 10||리그 플레이|생겼습니다"
+  "roombox@340x90+342+330|sleep 3000|key 13|어웨이|서울 타이거즈|부산 웨이브스|팀으로 경기를 진행할 수|선택되었습니다"
+  "room|click bar 11||경기장|12승 4패|컴퓨터 난이도 2"
+  "leagueplay|quit||리그 플레이|상대 평가에 변동이 생겼습니다"
+)
+# The pause at a mark, and how long after it the picture is taken: slides
+# and fades have ended by then.
+hold_ms=4000
+settle=1.5
+
+# The walk with a mark and a pause before each screen's line; the screens
+# it reaches, in order, in $state/reached.
+printf '%s\n' "${screens[@]}" >"$state/screens"
+awk -v hold="$hold_ms" -v reached="$state/reached" '
+  FNR == NR { split($0, f, "|"); name[++n] = f[1]; anchor[n] = f[2]; after[n] = f[3]; next }
+  {
+    # An optional screen whose line does not come before the next
+    # screen'"'"'s is passed over.
+    while (i < n && name[i + 1] ~ /[?]$/ && $0 != anchor[i + 1] && i + 1 < n && $0 == anchor[i + 2]) ++i
+    if (i < n && $0 == anchor[i + 1]) {
+      ++i
+      sub(/[?]$/, "", name[i])
+      sub(/@.*$/, "", name[i])
+      print "mark shot " name[i]
+      print "sleep " hold
+      if (after[i] != "") print after[i]
+      print i > reached
+    }
+    print
+  }
+  END { if (i < n) { print "screen " name[i + 1] " has no line " anchor[i + 1] > "/dev/stderr"; exit 1 } }
+' "$state/screens" "$top/data/sample/input/login.txt" >"$state/walk.txt" || fail "the walk's script lacks a screen's line"
+
+exec 3> >(cat >"$state/displayfd")
+Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 >/dev/null 2>&1 &
+xpid=$!
+exec 3>&-
+for _ in $(seq 200); do
+  [ -s "$state/displayfd" ] && break
+  sleep 0.05
+done
+display=:$(head -n1 "$state/displayfd")
+[ "$display" != ":" ] || fail "Xvfb did not start"
+
+rm -rf "$shots"
+mkdir -p "$shots" || fail "cannot make $shots"
+: >"$state/out"
+env -u WAYLAND_DISPLAY DISPLAY="$display" OB2_INPUT_SCRIPT="$state/walk.txt" \
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+    OB2_SKIP_BUILD=1 OB2_BUILD_DIR="$build" OB2_TRACE=1 SDL_AUDIODRIVER=dummy \
+    OB2_SYSTEM_DIR="$state" OB2_REGISTRY_DIR="$state" XDG_CONFIG_HOME="$state" XDG_STATE_HOME="$state" \
+    OB2_DOCUMENTS_DIR="$state/docs" OB2_OBJECT_NAMESPACE="screens-$$" \
+    setsid "$top/run.sh" >"$state/out" 2>&1 </dev/null &
+jobpid=$!
+
+# Each screen in turn: its picture, then its reading in the background
+# while the walk goes on.
+ocr=()
+while read -r k <&4; do
+  entry=${screens[$((k - 1))]}
+  name=${entry%%|*}
+  name=${name%\?}
+  crop=
+  case "$name" in *@*) crop=${name#*@} name=${name%%@*} ;; esac
+  shot=$(printf '%s/%02d-%s.png' "$shots" "$k" "$name")
+  until grep -qF "[InputScript] mark shot $name" "$state/out"; do
+    kill -0 "$jobpid" 2>/dev/null || fail "the walk ended before the $name screen"
+    sleep 0.05
+  done
+  sleep "$settle"
+  DISPLAY="$display" import -window root "$shot" || fail "no screenshot of $name"
+  # Two readings: the picture as it is, and its near-white text alone
+  # (light labels on the green pitch read better without the pitch); a
+  # part read on its own is contrast-stretched, which keeps the 3D
+  # players' idle motion behind a box out of its text.
+  (convert "$shot" -colorspace Gray -negate -resize 300% "$state/$name-a.png" &&
+    convert "$shot" -fill black -fuzz 25% +opaque white -colorspace Gray -negate -resize 300% "$state/$name-b.png" &&
+    OMP_THREAD_LIMIT=1 tesseract "$state/$name-a.png" "$state/$name-a" -l kor+eng --psm 11 >/dev/null 2>&1 &&
+    OMP_THREAD_LIMIT=1 tesseract "$state/$name-b.png" "$state/$name-b" -l kor+eng --psm 11 >/dev/null 2>&1 &&
+    cat "$state/$name-a.txt" "$state/$name-b.txt" >"${shot%.png}.txt" &&
+    if [ -n "$crop" ]; then
+      convert "$shot" -crop "$crop" +repage -colorspace Gray -resize 400% -negate -level 20%,80% "$state/$name-c.png" &&
+        OMP_THREAD_LIMIT=1 tesseract "$state/$name-c.png" "$state/$name-c" -l kor --psm 4 >/dev/null 2>&1 &&
+        cat "$state/$name-c.txt" >>"${shot%.png}.txt"
+    fi) &
+  ocr+=($!)
+done 4<"$state/reached"
+for _ in $(seq 1200); do
+  kill -0 "$jobpid" 2>/dev/null || break
+  sleep 0.05
+done
+kill -0 "$jobpid" 2>/dev/null && fail "the walk did not end within a minute of its last screen"
+wait "$jobpid"
+code=$?
+jobpid=
+cp "$state/out" "$shots/walk.log"
+[ "$code" = 0 ] || fail "run.sh ended with code $code"
+for p in "${ocr[@]}"; do
+  wait "$p" || fail "Tesseract failed"
+done
+
+missing=
+count=0
+while read -r k <&4; do
+  IFS='|' read -r -a f <<<"${screens[$((k - 1))]}"
+  f[0]=${f[0]%\?}
+  f[0]=${f[0]%%@*}
+  count=$((count + 1))
+  read=$(printf '%s/%02d-%s.txt' "$shots" "$k" "${f[0]}")
+  flat=$(tr -d ' \n' <"$read")
+  for text in "${f[@]:3}"; do
+    case "$flat" in
+      *"${text// /}"*) ;;
+      *) missing="$missing\n  ${f[0]}: \"$text\"" ;;
+    esac
+  done
+done 4<"$state/reached"
+[ -z "$missing" ] || { printf 'FAIL: texts not read on the screens (pictures and readings in %s):%b\n' "$shots" "$missing"; exit 1; }
+echo "PASS: $count screens read, pictures in $shots"
