@@ -155,7 +155,7 @@ void Draw()
     } else {
         r.background.SetQuarterTurn(0);
     }
-    RadarDrawAt(r.background, "background", l.x0, y - kRadarBottomMargin);
+    RadarDrawAt(r.background, "radar", l.x0, y - kRadarBottomMargin);
     const std::int32_t localSide = LocalUserSide();
     const std::int32_t localUser = RadarLocalController();
     for (int t = 0; t < 2; ++t) {
