@@ -4,6 +4,7 @@
 #include "engine/hud/elements/hudobserve.h"
 #include "engine/hud/elements/matchmenu.h"
 #include "engine/hud/elements/penalties.h"
+#include "engine/hud/elements/playermarks.h"
 #include "engine/hud/elements/radar.h"
 #include "engine/hud/elements/scoreboard.h"
 #include "engine/hud/elements/screenspace.h"
@@ -146,7 +147,13 @@ class IndicatorsNode final : public GWLAB::SceneObjectNode {
 public:
     using SceneObjectNode::SceneObjectNode;
     void PostLoad() override { InitHUD(); }
-    void Render() override { RenderHUD(); }
+    void Render() override
+    {
+        // The HUD view (viewport, safe area, camera matrices) the on-field
+        // anchors project through, taken once a frame before the HUD draws.
+        HUD_beginFrame();
+        RenderHUD();
+    }
     void Release() override { ReleaseHUD(); }
 };
 
@@ -226,6 +233,7 @@ bool InitHUD()
     Scoreboard::Load();
     Penalties::Load();
     Radar::Load();
+    PlayerMarks::Load();
     if (!h.listening) {
         h.listening = true;
         EVENTBUS_register(177, 0, HudOnMenu);
@@ -284,6 +292,7 @@ std::int32_t RenderHUD()
         if (v.radar) Radar::Draw();
         if (v.penaltyBoard) Penalties::Draw();
         if (v.scoreboard) Scoreboard::Draw();
+        if (!HudAsk(h.sources.choreoActive)) PlayerMarks::Draw();
         if (indicators) {
             if (!nis) Scoreboard::UpdateAddedTime(v.addedTime != 0);
             HudDispatchIndicators(v);
@@ -315,6 +324,7 @@ std::int32_t RenderChatOverlay()
 void ReleaseHUD()
 {
     HudManagerState& h = Hud();
+    PlayerMarks::Release();
     Radar::Release();
     Penalties::Release();
     Scoreboard::Release();

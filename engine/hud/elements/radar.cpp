@@ -77,6 +77,7 @@ void RadarDrawAt(GWLAB::ImageSprite& s, const char* what, float x, float y)
 const Layout& CurrentLayout() { return RadarState().layout; }
 void SetLocalControllerSource(std::int32_t (*source)()) { RadarState().localController = source; }
 void SetVerticalSource(bool (*source)()) { RadarState().verticalSource = source; }
+std::int32_t LocalController() { return RadarLocalController(); }
 bool IsVerticalScheme(std::int32_t scheme) { return scheme == 2 || scheme == 11 || scheme == 12; }
 
 std::int32_t LocalUserSide()

@@ -32,6 +32,8 @@ void SetLocalControllerSource(std::int32_t (*source)());
 void SetVerticalSource(bool (*source)());
 bool IsVerticalScheme(std::int32_t scheme);
 
+// The local controller number (0 when no source is set).
+std::int32_t LocalController();
 // The local user's side from the controller table: 0, 1, or 2 for none.
 std::int32_t LocalUserSide();
 
