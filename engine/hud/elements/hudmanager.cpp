@@ -14,11 +14,13 @@
 #include "engine/render/frame/sgrview.h"
 #include "engine/render/scene/scenegraph.h"
 #include "engine/render/world/worlddef.h"
+#include "engine/sim/game/controllers.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/teamdata.h"
 #include "engine/sim/game/teams.h"
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/match/setpieces/indicators.h"
+#include "engine/sim/players/onpitch/player.h"
 
 #include <cstring>
 #include <new>
@@ -53,12 +55,6 @@ std::int32_t HudOption(const char* key, std::int32_t def)
     return s.IsInitialised() ? s.GetIntOr(key, def) : def;
 }
 
-bool HudIsoIs(const char* iso)
-{
-    const Settings& s = Settings::Instance();
-    const char* v = s.IsInitialised() ? s.GetStringOr("ISO_TYPE", "") : "";
-    return v && std::strcmp(v, iso) == 0;
-}
 
 void HudDispatched(const char* element, const Indicator& e)
 {
@@ -184,6 +180,30 @@ void HUD_reportDraw(const char* what, float x, float y)
     if (Hud().draw) Hud().draw(what, x, y);
 }
 
+bool HUD_isoIs(const char* iso)
+{
+    const Settings& s = Settings::Instance();
+    const char* v = s.IsInitialised() ? s.GetStringOr("ISO_TYPE", "") : "";
+    return v && std::strcmp(v, iso) == 0;
+}
+
+std::int32_t HUD_userOfController(const Player* p)
+{
+    for (int i = 0; i < 24; ++i)
+        if (&CONTROL_slot(i) == p->controller) return i / 6;
+    return 0;
+}
+
+std::int32_t HUD_userSide(std::int32_t user)
+{
+    if (user < 0 || user > 3) return 2;
+    for (int k = 0; k < 6; ++k) {
+        const std::int32_t side = CONTROL_slot(user * 6 + k).side;
+        if (side != 2) return side == 1 ? 1 : 0;
+    }
+    return 2;
+}
+
 bool IsRightSide(std::int32_t side)
 {
     const GameFlow& f = GAME_flow();
@@ -208,7 +228,7 @@ bool IsShownToLocalUser(std::int32_t side)
 
 void FitTeamNameSize(std::int32_t* size, std::int32_t* offset, const char16_t* text)
 {
-    const std::int32_t font = HudIsoIs("eng") && HudOption("LANG_UI", 0) == 0 ? 0 : 1;
+    const std::int32_t font = HUD_isoIs("eng") && HudOption("LANG_UI", 0) == 0 ? 0 : 1;
     const TextMeasure measure = Hud().measure ? Hud().measure : HudMeasureWithFonts;
     std::int32_t width = 0, height = 0;
     for (;;) {

@@ -7,7 +7,6 @@
 #include "engine/platform/util/engmath.h"
 #include "engine/render/textures/sprites.h"
 #include "engine/sim/ball/ball.h"
-#include "engine/sim/game/controllers.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/teamdata.h"
 #include "engine/sim/game/teams.h"
@@ -49,22 +48,6 @@ const HopTable& Hops()
 {
     static const HopTable table;
     return table;
-}
-
-std::int32_t MarksUserOf(const Player* p)
-{
-    for (int i = 0; i < 24; ++i)
-        if (&CONTROL_slot(i) == p->controller) return i / 6;
-    return 0;
-}
-
-std::int32_t MarksUserSide(std::int32_t user)
-{
-    for (int k = 0; k < 6; ++k) {
-        const std::int32_t side = CONTROL_slot(user * 6 + k).side;
-        if (side != 2) return side == 1 ? 1 : 0;
-    }
-    return 2;
 }
 
 void MarksDraw(GWLAB::TexturedSprite& s, const char* what, float x, float y)
@@ -200,8 +183,8 @@ void Draw()
             if (!p || !p->actor) continue;
             ControlSlot& s = m.slots[side * 11 + i];
             std::int32_t user = -1;
-            if (p->controller) user = MarksUserOf(p);
-            StepControl(s, user, localUser, user >= 0 ? MarksUserSide(user) : 2, localSide);
+            if (p->controller) user = RMHUD::HUD_userOfController(p);
+            StepControl(s, user, localUser, user >= 0 ? RMHUD::HUD_userSide(user) : 2, localSide);
             const PLAYER_DATA_T* d = MarksData(p, side);
             const bool injured = d && d->injuryValue != 0, yellow = d && d->booked != 0;
             if (s.state == -1 && !injured && !yellow) continue;

@@ -5,7 +5,6 @@
 #include "engine/hud/elements/screenspace.h"
 #include "engine/render/textures/sprites.h"
 #include "engine/sim/ball/ball.h"
-#include "engine/sim/game/controllers.h"
 #include "engine/sim/game/teams.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
@@ -56,15 +55,6 @@ void RadarComputeLayout(RadarSprites& r)
     l.halfDot = -r.teamDot[0].GetImageHeight() * kRadarSpriteScale * 0.5f;
 }
 
-// The user (0..3) driving a controlled player: his controller's place in
-// the 24-entry table / 6; 0 when it is not there.
-std::int32_t RadarUserOf(const Player* p)
-{
-    for (int i = 0; i < 24; ++i)
-        if (&CONTROL_slot(i) == p->controller) return i / 6;
-    return 0;
-}
-
 void RadarDrawAt(GWLAB::ImageSprite& s, const char* what, float x, float y)
 {
     s.SetPosition(x, y);
@@ -82,13 +72,7 @@ bool IsVerticalScheme(std::int32_t scheme) { return scheme == 2 || scheme == 11 
 
 std::int32_t LocalUserSide()
 {
-    const std::int32_t u = RadarLocalController();
-    if (u > 3 || u < 0) return 2;
-    for (int k = 0; k < 6; ++k) {
-        const std::int32_t side = CONTROL_slot(u * 6 + k).side;
-        if (side != 2) return side == 1 ? 1 : 0;
-    }
-    return 2;
+    return RMHUD::HUD_userSide(RadarLocalController());
 }
 
 void Load()
@@ -171,7 +155,7 @@ void Draw()
                 RadarDrawAt(r.teamDot[t], t == 0 ? "dot0" : "dot1", x, yy);
                 continue;
             }
-            const std::int32_t user = RadarUserOf(p);
+            const std::int32_t user = RMHUD::HUD_userOfController(p);
             if (t == localSide)
                 RadarDrawAt(r.controlledDot, "controlled", x, yy);
             else

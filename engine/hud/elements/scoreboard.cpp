@@ -3,6 +3,7 @@
 
 #include "engine/data/text/strops.h"
 #include "engine/hud/elements/hudmanager.h"
+#include "engine/hud/elements/hudobserve.h"
 #include "engine/hud/elements/screenspace.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/render/pitch/stadium.h"
@@ -139,18 +140,11 @@ std::u16string BoardWiden(const std::string& text)
     return wide;
 }
 
-bool BoardIsoIs(const char* iso)
-{
-    const Settings& s = Settings::Instance();
-    const char* v = s.IsInitialised() ? s.GetStringOr("ISO_TYPE", "") : "";
-    return v && std::string(v) == iso;
-}
-
 void DrawNames(ScoreboardState& b, const Frame& f)
 {
     // Chinese names are fitted once after a load (the box holds few of
     // their wide characters at 30 points).
-    if (b.refitNames && BoardIsoIs("chn")) {
+    if (b.refitNames && RMHUD::HUD_isoIs("chn")) {
         const std::string* texts[2] = {&f.homeName, &f.awayName};
         for (int side = 0; side < 2; ++side) {
             RMHUD::FitTeamNameSize(&b.nameSizes[side], &b.nameOffsets[side], BoardWiden(*texts[side]).c_str());
@@ -158,7 +152,7 @@ void DrawNames(ScoreboardState& b, const Frame& f)
         }
         b.refitNames = false;
     }
-    const std::int32_t font = BoardIsoIs("chn") || BoardIsoIs("jpn") ? 1 : 0;
+    const std::int32_t font = RMHUD::HUD_isoIs("chn") || RMHUD::HUD_isoIs("jpn") ? 1 : 0;
     const float xs[2] = {f.centreX - (b.shortLayout ? 121.0f : 151.25f), f.centreX + (b.shortLayout ? 53.0f : 83.75f)};
     const std::string* names[2] = {&f.homeName, &f.awayName};
     for (int side = 0; side < 2; ++side) {
