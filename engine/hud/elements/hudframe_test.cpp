@@ -4,6 +4,7 @@
 // OB2_HUD_SHOT set the frames are also written there (NAME-play.ppm,
 // NAME-shootout.ppm) to be looked at.
 #include "engine/hud/elements/hudmanager.h"
+#include "engine/hud/elements/matchmenu.h"
 #include "engine/hud/elements/radar.h"
 #include "engine/hud/elements/screenspace.h"
 #include "engine/render/frame/sgrview.h"
@@ -17,6 +18,9 @@
 #include "engine/render/world/worlddef.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/teamdata.h"
+#include "engine/sim/game/teams.h"
+#include "engine/sim/match/eventbus.h"
+#include "engine/sim/players/onpitch/player.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/rules/rules.h"
 #include "platform/testing/ftreference.h"
@@ -27,6 +31,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -102,10 +107,22 @@ protected:
         HudPutShape("data2/gui/hud/PK/ox_icon01.fsh", 32, 32, 0xff20c040u);
         HudPutShape("data2/gui/hud/PK/ox_icon02.fsh", 32, 32, 0xffc02020u);
         HudPutShape("data2/gui/hud/PK/logo_gw106.fsh", 130, 44, 0xffc0a040u);
+        for (int i = 1; i <= 6; ++i) {
+            const std::string file = "data2/gui/hud/KickTakerChooser/freekick_window_" + std::to_string(i) + ".fsh";
+            HudPutShape(file.c_str(), 173, 190, i <= 3 ? 0xff283848u : 0xff203040u);
+        }
+        HudPutShape("data2/gui/hud/KickTakerChooser/team_uparrow.fsh", 16, 12, 0xff808080u);
+        HudPutShape("data2/gui/hud/KickTakerChooser/team_uparrow02.fsh", 22, 18, 0xffffe040u);
+        HudPutShape("data2/gui/hud/KickTakerChooser/team_downarrow.fsh", 16, 12, 0xff808080u);
+        HudPutShape("data2/gui/hud/KickTakerChooser/team_downarrow02.fsh", 22, 18, 0xffffe040u);
+        HudPutShape("data2/gui/hud/KickTakerChooser/ability_icon.fsh", 14, 14, 0xffc0c0c0u);
+        HudPutShape("data2/gui/hud/KickTakerChooser/ability_icon02.fsh", 14, 14, 0xffffa000u);
         ASSERT_TRUE(screen_.Open(640, 480));
         font_ = platform::testing::ReadFileBytes("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+        bold_ = platform::testing::ReadFileBytes("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
         ASSERT_FALSE(font_.empty());
-        const FontTableEntry table[2] = {{font_.data(), font_.size()}, {font_.data(), font_.size()}};
+        ASSERT_FALSE(bold_.empty());
+        const FontTableEntry table[2] = {{font_.data(), font_.size()}, {bold_.data(), bold_.size()}};
         FontHostStart(table, 2);
         PITCH_setup(3200.0f, 5000.0f, 0, 0);
         TEAM_getData(0).teamName = InlineString("Riverside");
@@ -148,7 +165,7 @@ protected:
     }
     EngineDataFolder data_;
     TestScreen screen_;
-    std::vector<std::uint8_t> font_;
+    std::vector<std::uint8_t> font_, bold_;
 };
 
 TEST_F(HudFrameTest, PlayShowsTheScoreboardAndTheRadar)
@@ -183,6 +200,36 @@ TEST_F(HudFrameTest, TheShootoutBoardWithThreeGoalsAndTwoMisses)
     EXPECT_GT(green, 5 * 64);
     EXPECT_GT(red, 3 * 64);
     EXPECT_LT(red, green);
+}
+
+TEST_F(HudFrameTest, TheTakerChooserInTheTopRightCorner)
+{
+    std::unique_ptr<Player[]> players{new Player[4]()};
+    TEAM_DEF_T& team = TEAM_getRecord(0);
+    team.index = 0;
+    team.playerCount = 4;
+    for (int i = 0; i < 4; ++i) {
+        players[i].index = i;
+        players[i].team = &team;
+        team.players[i] = &players[i];
+        WV_world().player[i].jerseyNumber = 7 + i;
+        std::snprintf(WV_world().player[i].fullName, sizeof WV_world().player[i].fullName, "Taker %d", i);
+    }
+    Player* taker = &players[2];
+    EVENTBUS_send(202, &taker, sizeof taker);
+    EVENTBUS_send(204);
+    ASSERT_TRUE(KickTaker_window().visible);
+    const std::vector<std::uint32_t> px = Frame("hud-chooser");
+    EVENTBUS_send(203);
+    team.playerCount = 0;
+    for (auto& p : team.players) p = nullptr;
+    // The panel's first piece: virtual (rightEdge - 559, topEdge + 13).
+    const HudScreenBox& box = HUD_screenBox();
+    const int x = int((box.rightEdge - 559.0f + 20.0f) * 0.4f), y = int((box.topEdge + 13.0f + 60.0f) * 0.4f);
+    EXPECT_EQ(HudPixel(px, x, y), 0x283848u) << "the panel";
+    int lit = 0;
+    for (std::uint32_t c : px) lit += (c & 0xffffffu) == 0xffe040u;
+    EXPECT_GT(lit, 20) << "the stepped arrow is lit";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "engine/hud/elements/hudmanager.h"
 
 #include "engine/hud/elements/hudobserve.h"
+#include "engine/hud/elements/kicktaker.h"
 #include "engine/hud/elements/matchmenu.h"
 #include "engine/hud/elements/penalties.h"
 #include "engine/hud/elements/playermarks.h"
@@ -254,6 +255,7 @@ bool InitHUD()
     Penalties::Load();
     Radar::Load();
     PlayerMarks::Load();
+    KickTaker::Load();
     if (!h.listening) {
         h.listening = true;
         EVENTBUS_register(177, 0, HudOnMenu);
@@ -319,7 +321,7 @@ std::int32_t RenderHUD()
         }
     }
     v.kickTakerChooser = KickTaker_window().visible ? 1 : 0;
-    if (v.kickTakerChooser) HUD_reportDraw("kickTakerChooser", 0, 0);
+    if (v.kickTakerChooser) KickTaker::Draw();
     HUD_popTransform();
     if (mode != kSGRPixelProjection) {
         SGR_setProjectionMode(mode);
@@ -344,6 +346,7 @@ std::int32_t RenderChatOverlay()
 void ReleaseHUD()
 {
     HudManagerState& h = Hud();
+    KickTaker::Release();
     PlayerMarks::Release();
     Radar::Release();
     Penalties::Release();
