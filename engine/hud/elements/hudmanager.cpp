@@ -14,6 +14,7 @@
 #include "engine/platform/sys/timer.h"
 #include "engine/render/frame/sgrview.h"
 #include "engine/render/scene/scenegraph.h"
+#include "engine/render/textures/sprites.h"
 #include "engine/render/world/worlddef.h"
 #include "engine/sim/game/controllers.h"
 #include "engine/sim/game/game.h"
@@ -179,6 +180,13 @@ void SetHudDrawObserver(HudDrawObserver observer)
 void HUD_reportDraw(const char* what, float x, float y)
 {
     if (Hud().draw) Hud().draw(what, x, y);
+}
+
+void HUD_drawAt(GWLAB::TexturedSprite& sprite, const char* what, float x, float y)
+{
+    sprite.SetPosition(x, y);
+    sprite.Draw();
+    HUD_reportDraw(what, x, y);
 }
 
 bool HUD_isoIs(const char* iso)

@@ -6,12 +6,17 @@
 #include <cstdint>
 
 struct Player;
+namespace GWLAB {
+class TexturedSprite;
+}
 
 namespace RMHUD {
 
 using HudDrawObserver = void (*)(const char* what, float x, float y);
 void SetHudDrawObserver(HudDrawObserver observer);
 void HUD_reportDraw(const char* what, float x, float y);
+// Places a sprite, draws it and reports it.
+void HUD_drawAt(GWLAB::TexturedSprite& sprite, const char* what, float x, float y);
 
 // The setting "ISO_TYPE" equals the region code ("kor", "chn", "jpn", "eng").
 bool HUD_isoIs(const char* iso);

@@ -35,13 +35,6 @@ ChooserSprites& Chooser()
     return chooser;
 }
 
-void ChooserDraw(GWLAB::TexturedSprite& s, const char* what, float x, float y)
-{
-    s.SetPosition(x, y);
-    s.Draw();
-    RMHUD::HUD_reportDraw(what, x, y);
-}
-
 void ChooserLoadImage(GWLAB::ImageSprite& s, const char* file)
 {
     s.ReleaseTexture();
@@ -92,7 +85,7 @@ void ChooserChart(ChooserSprites& c, const Player& p, float cx, float cy, bool c
     for (int i : order) {
         const float x = float(static_cast<std::int32_t>(k.x[i] - icon.GetWidth() * 0.5f));
         const float y = float(static_cast<std::int32_t>(k.y[i] - icon.GetHeight() * 0.5f));
-        ChooserDraw(icon, current ? "cornerLit" : "corner", x, y);
+        RMHUD::HUD_drawAt(icon, current ? "cornerLit" : "corner", x, y);
     }
 }
 
@@ -159,31 +152,31 @@ void Draw()
     static const char* const kPieces[6] = {"window0", "window1", "window2", "window3", "window4", "window5"};
     for (int r = 0; r < 2; ++r)
         for (int col = 0; col < 3; ++col)
-            ChooserDraw(c.window[r * 3 + col], kPieces[r * 3 + col], x0 + float(static_cast<std::int32_t>(float(col) * pw)),
+            RMHUD::HUD_drawAt(c.window[r * 3 + col], kPieces[r * 3 + col], x0 + float(static_cast<std::int32_t>(float(col) * pw)),
                         y0 + float(static_cast<std::int32_t>(float(r) * ph)));
     if (w.flashCount < 1) {
-        ChooserDraw(c.upArrow, "up", x0 + 35.0f, y0 + 338.0f);
-        ChooserDraw(c.downArrow, "down", x0 + 35.0f, y0 + 354.0f);
+        RMHUD::HUD_drawAt(c.upArrow, "up", x0 + 35.0f, y0 + 338.0f);
+        RMHUD::HUD_drawAt(c.downArrow, "down", x0 + 35.0f, y0 + 354.0f);
     } else {
         --w.flashCount;
         if (w.direction == 0)
-            ChooserDraw(c.upArrowLit, "upLit", x0 + 32.0f, y0 + 335.0f);
+            RMHUD::HUD_drawAt(c.upArrowLit, "upLit", x0 + 32.0f, y0 + 335.0f);
         else
-            ChooserDraw(c.upArrow, "up", x0 + 35.0f, y0 + 338.0f);
+            RMHUD::HUD_drawAt(c.upArrow, "up", x0 + 35.0f, y0 + 338.0f);
         if (w.direction == 1)
-            ChooserDraw(c.downArrowLit, "downLit", x0 + 32.0f, y0 + 350.0f);
+            RMHUD::HUD_drawAt(c.downArrowLit, "downLit", x0 + 32.0f, y0 + 350.0f);
         else
-            ChooserDraw(c.downArrow, "down", x0 + 35.0f, y0 + 354.0f);
+            RMHUD::HUD_drawAt(c.downArrow, "down", x0 + 35.0f, y0 + 354.0f);
     }
     if (c.textsFor != w.shown) ChooserShowCandidate(c, w.shown);
-    ChooserDraw(c.labels[0], "labelTop", x0 + 201.0f, y0 + 16.0f);
-    ChooserDraw(c.labels[1], "labelLeft", x0 + 18.0f, y0 + 140.0f);
-    ChooserDraw(c.labels[3], "labelBottom", x0 + 201.0f, y0 + 293.0f);
-    ChooserDraw(c.labels[2], "labelRight", x0 + 386.0f, y0 + 140.0f);
+    RMHUD::HUD_drawAt(c.labels[0], "labelTop", x0 + 201.0f, y0 + 16.0f);
+    RMHUD::HUD_drawAt(c.labels[1], "labelLeft", x0 + 18.0f, y0 + 140.0f);
+    RMHUD::HUD_drawAt(c.labels[3], "labelBottom", x0 + 201.0f, y0 + 293.0f);
+    RMHUD::HUD_drawAt(c.labels[2], "labelRight", x0 + 386.0f, y0 + 140.0f);
     if (w.shown) {
-        ChooserDraw(c.numberText, "number", x0 + 80.0f, y0 + 341.0f);
-        ChooserDraw(c.nameText, "name", x0 + 121.0f, y0 + 341.0f);
-        ChooserDraw(c.footText, "foot", x0 + 59.0f, y0 + 342.0f);
+        RMHUD::HUD_drawAt(c.numberText, "number", x0 + 80.0f, y0 + 341.0f);
+        RMHUD::HUD_drawAt(c.nameText, "name", x0 + 121.0f, y0 + 341.0f);
+        RMHUD::HUD_drawAt(c.footText, "foot", x0 + 59.0f, y0 + 342.0f);
     }
     const bool away = t.browsed != t.currentTaker;
     if (const Player* current = TakerChoice_candidate(t.team, t.currentTaker))

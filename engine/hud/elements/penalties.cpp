@@ -32,13 +32,6 @@ BoardSprites& PkBoard()
     return board;
 }
 
-void PkDraw(GWLAB::TexturedSprite& sprite, const char* what, float x, float y)
-{
-    sprite.SetPosition(x, y);
-    sprite.Draw();
-    RMHUD::HUD_reportDraw(what, x, y);
-}
-
 void PkSetScore(GWLAB::StringSprite& s, std::int32_t goals)
 {
     char text[16];
@@ -53,10 +46,10 @@ std::int32_t PkDrawMarks(BoardSprites& b, const std::int32_t* kicks, float x, fl
     std::int32_t goals = 0;
     for (int k = 0; k < 5; ++k, x += step) {
         if (kicks[k] == 1) {
-            PkDraw(b.goalMark, "goalMark", x, y);
+            RMHUD::HUD_drawAt(b.goalMark, "goalMark", x, y);
             ++goals;
         } else if (kicks[k] == 2) {
-            PkDraw(b.missMark, "missMark", x, y);
+            RMHUD::HUD_drawAt(b.missMark, "missMark", x, y);
         }
     }
     return goals;
@@ -129,20 +122,20 @@ void DrawDisplay(const Display& d)
     const float y0 = box.midTop + 29.0f;
     const float w = b.footer[0].GetImageWidth();
     static const char* const kFooterNames[5] = {"footer0", "footer1", "footer2", "footer3", "footer4"};
-    for (int i = 0; i < 5; ++i) PkDraw(b.footer[i], kFooterNames[i], x0 + float(i) * w, y0);
+    for (int i = 0; i < 5; ++i) RMHUD::HUD_drawAt(b.footer[i], kFooterNames[i], x0 + float(i) * w, y0);
     const float homeNameX = x0 + 27.0f;
     if (!b.shortFooter) x0 += 80.0f;
-    PkDraw(b.logo, "logo", x0 + 472.0f, y0 + 17.0f);
-    PkDraw(b.resultBox, "homeBox", x0 + 114.0f, y0 + 10.0f);
-    PkDraw(b.homeName, "homeName", homeNameX, y0 + 15.0f);
+    RMHUD::HUD_drawAt(b.logo, "logo", x0 + 472.0f, y0 + 17.0f);
+    RMHUD::HUD_drawAt(b.resultBox, "homeBox", x0 + 114.0f, y0 + 10.0f);
+    RMHUD::HUD_drawAt(b.homeName, "homeName", homeNameX, y0 + 15.0f);
     b.shownGoals[0] = PkDrawMarks(b, d.kicks[0], x0 + 119.0f, y0 + 14.0f, 41.0f);
     PkSetScore(b.homeScore, b.shownGoals[0]);
-    PkDraw(b.homeScore, "homeScore", x0 + 317.0f, y0 + 14.0f);
-    PkDraw(b.resultBox, "awayBox", x0 + 718.0f, y0 + 10.0f);
-    PkDraw(b.awayName, "awayName", x0 + 925.0f, y0 + 15.0f);
+    RMHUD::HUD_drawAt(b.homeScore, "homeScore", x0 + 317.0f, y0 + 14.0f);
+    RMHUD::HUD_drawAt(b.resultBox, "awayBox", x0 + 718.0f, y0 + 10.0f);
+    RMHUD::HUD_drawAt(b.awayName, "awayName", x0 + 925.0f, y0 + 15.0f);
     b.shownGoals[1] = PkDrawMarks(b, d.kicks[1], x0 + 887.0f, y0 + 14.0f, -41.0f);
     PkSetScore(b.awayScore, b.shownGoals[1]);
-    PkDraw(b.awayScore, "awayScore", x0 + 674.0f, y0 + 14.0f);
+    RMHUD::HUD_drawAt(b.awayScore, "awayScore", x0 + 674.0f, y0 + 14.0f);
 }
 
 bool ShortFooter() { return PkBoard().shortFooter; }

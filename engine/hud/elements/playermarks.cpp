@@ -50,13 +50,6 @@ const HopTable& Hops()
     return table;
 }
 
-void MarksDraw(GWLAB::TexturedSprite& s, const char* what, float x, float y)
-{
-    s.SetPosition(x, y);
-    s.Draw();
-    RMHUD::HUD_reportDraw(what, x, y);
-}
-
 const PLAYER_DATA_T* MarksData(const Player* p, std::int32_t side)
 {
     if (!p || p->dataIndex < 0 || p->dataIndex >= kMaxSquad) return nullptr;
@@ -76,7 +69,7 @@ void MarksNameTag(MarksState& m, const Player* p, std::int32_t side, std::int32_
     GWLAB::StringSprite& s = m.names[side * 11 + index];
     s.SetNarrow(d->names[0].c_str(), 1, side == 0 ? 0x00ffffffu : 0x00ffff00u, 20, false, 0, 0, 0, 0, 0);
     const float markHeight = m.images[kControl1].GetHeight();
-    MarksDraw(s, side == 0 ? "name0" : "name1", sx - float(static_cast<std::int32_t>(s.GetWidth() * 0.5f)),
+    RMHUD::HUD_drawAt(s, side == 0 ? "name0" : "name1", sx - float(static_cast<std::int32_t>(s.GetWidth() * 0.5f)),
               sy - markHeight - float(static_cast<std::int32_t>(s.GetHeight())));
 }
 
@@ -196,14 +189,14 @@ void Draw()
                 mark.SetAlpha(p == ball.possessor || p == ball.lastPossessor ? 1.0f : 0.5f);
                 const float scale = s.state == 0 ? 1.0f : 0.8f;
                 mark.SetScale(scale, scale);
-                MarksDraw(mark, "controlMark", sx - mark.GetWidth() * 0.5f, sy - mark.GetHeight());
+                RMHUD::HUD_drawAt(mark, "controlMark", sx - mark.GetWidth() * 0.5f, sy - mark.GetHeight());
                 mark.SetScale(1.0f, 1.0f);
             }
             GWLAB::ImageSprite& first = m.images[kControl1];
             const float w = first.GetWidth(), h = first.GetHeight();
             if (yellow)
-                MarksDraw(m.images[kYellow], "yellowMark", sx - 0.5f * w - m.images[kYellow].GetWidth() - 5.0f, sy - h);
-            if (injured) MarksDraw(m.images[kInjury], "injuryMark", sx + 0.5f * w + 5.0f, sy - h);
+                RMHUD::HUD_drawAt(m.images[kYellow], "yellowMark", sx - 0.5f * w - m.images[kYellow].GetWidth() - 5.0f, sy - h);
+            if (injured) RMHUD::HUD_drawAt(m.images[kInjury], "injuryMark", sx + 0.5f * w + 5.0f, sy - h);
         }
 }
 

@@ -55,13 +55,6 @@ void RadarComputeLayout(RadarSprites& r)
     l.halfDot = -r.teamDot[0].GetImageHeight() * kRadarSpriteScale * 0.5f;
 }
 
-void RadarDrawAt(GWLAB::ImageSprite& s, const char* what, float x, float y)
-{
-    s.SetPosition(x, y);
-    s.Draw();
-    RMHUD::HUD_reportDraw(what, x, y);
-}
-
 }  // namespace
 
 const Layout& CurrentLayout() { return RadarState().layout; }
@@ -140,7 +133,7 @@ void Draw()
     } else {
         r.background.SetQuarterTurn(0);
     }
-    RadarDrawAt(r.background, "radar", l.x0, y - kRadarBottomMargin);
+    RMHUD::HUD_drawAt(r.background, "radar", l.x0, y - kRadarBottomMargin);
     const std::int32_t localSide = LocalUserSide();
     const std::int32_t localUser = RadarLocalController();
     for (int t = 0; t < 2; ++t) {
@@ -152,17 +145,17 @@ void Draw()
             float x = 0, yy = 0;
             DotPlace(at.x, at.z, l.halfDot, &x, &yy);
             if (!p->controller) {
-                RadarDrawAt(r.teamDot[t], t == 0 ? "dot0" : "dot1", x, yy);
+                RMHUD::HUD_drawAt(r.teamDot[t], t == 0 ? "dot0" : "dot1", x, yy);
                 continue;
             }
             const std::int32_t user = RMHUD::HUD_userOfController(p);
             if (t == localSide)
-                RadarDrawAt(r.controlledDot, "controlled", x, yy);
+                RMHUD::HUD_drawAt(r.controlledDot, "controlled", x, yy);
             else
-                RadarDrawAt(r.teamDot[t], t == 0 ? "dot0" : "dot1", x, yy);
+                RMHUD::HUD_drawAt(r.teamDot[t], t == 0 ? "dot0" : "dot1", x, yy);
             if (user == localUser) {
                 DotPlace(at.x, at.z, l.halfMarker, &x, &yy);
-                RadarDrawAt(r.userMarker, "userMarker", x, yy);
+                RMHUD::HUD_drawAt(r.userMarker, "userMarker", x, yy);
             }
         }
     }
@@ -176,10 +169,10 @@ void Draw()
           l.y0 + across < l.y0 + l.height))
         return;
     if (l.vertical)
-        RadarDrawAt(r.ball, "ball", l.marginY + l.halfBall + across + box.bottomCentreX - l.height * 0.5f,
+        RMHUD::HUD_drawAt(r.ball, "ball", l.marginY + l.halfBall + across + box.bottomCentreX - l.height * 0.5f,
                     box.bottomY - along - l.marginY + l.halfBall - kRadarBottomMargin);
     else
-        RadarDrawAt(r.ball, "ball", l.x0 + along + l.halfBall + l.marginX,
+        RMHUD::HUD_drawAt(r.ball, "ball", l.x0 + along + l.halfBall + l.marginX,
                     l.y0 + across + l.halfBall + l.marginY - kRadarBottomMargin);
 }
 
