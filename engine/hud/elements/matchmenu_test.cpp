@@ -2,6 +2,8 @@
 // change) and the taker choice: open, wrap 1 <-> count - 1, the lit arrow,
 // confirm and close, and a slot that is not a candidate refused.
 #include "engine/hud/elements/matchmenu.h"
+#include "engine/hud/elements/hudobserve.h"
+#include "engine/hud/elements/kicktaker.h"
 
 #include "engine/sim/game/teamdata.h"
 #include "engine/sim/game/teams.h"
@@ -12,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -180,6 +184,48 @@ TEST(MatchMenu, PositionCategories)
         std::int32_t slot, category;
     } cases[] = {{0, 0}, {1, 1}, {8, 1}, {9, 2}, {25, 2}, {26, 3}, {31, 3}, {32, 4}, {40, 4}};
     for (const Case& c : cases) EXPECT_EQ(POPUP_positionCategory(c.slot), c.category) << c.slot;
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> g_chooserDrawn;
+void RecordChooserDraw(const char* what, float, float) { g_chooserDrawn.emplace_back(what); }
+int ChooserCount(const char* what)
+{
+    int n = 0;
+    for (const std::string& s : g_chooserDrawn) n += s == what;
+    return n;
+}
+
+TEST_F(TakerChoiceTest, TheChooserLightsTheSteppedArrowFiveFramesAndKeepsTheTakersChart)
+{
+    KickTaker::Load();
+    RMHUD::SetHudDrawObserver(&RecordChooserDraw);
+    Open(&players[2]);
+    EVENTBUS_send(204);
+    for (int frame = 0; frame < 6; ++frame) {
+        g_chooserDrawn.clear();
+        KickTaker::Draw();
+        EXPECT_EQ(ChooserCount("upLit"), frame < 5 ? 1 : 0) << frame;
+        EXPECT_EQ(ChooserCount("up"), frame < 5 ? 0 : 1) << frame;
+        EXPECT_EQ(ChooserCount("down"), 1) << frame;
+        EXPECT_EQ(ChooserCount("window5"), 1);
+        // Browsed away: the taker's dim chart under the browsed one's.
+        EXPECT_EQ(ChooserCount("chartDim"), 1);
+        EXPECT_EQ(ChooserCount("chart"), 1);
+        EXPECT_EQ(ChooserCount("cornerLit"), 4);
+        EXPECT_EQ(ChooserCount("corner"), 4);
+    }
+    EVENTBUS_send(205);  // back to the taker
+    g_chooserDrawn.clear();
+    KickTaker::Draw();
+    EXPECT_EQ(ChooserCount("downLit"), 1);
+    EXPECT_EQ(ChooserCount("chartDim"), 0);
+    EXPECT_EQ(ChooserCount("chart"), 1) << "one bright chart";
+    RMHUD::SetHudDrawObserver(nullptr);
+    KickTaker::Release();
 }
 
 }  // namespace

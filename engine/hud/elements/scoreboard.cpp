@@ -1,6 +1,9 @@
 // The scoreboard and match clock.
 #include "engine/hud/elements/scoreboard.h"
 
+#include "engine/data/text/strops.h"
+#include "engine/hud/elements/hudmanager.h"
+#include "engine/hud/elements/hudobserve.h"
 #include "engine/hud/elements/screenspace.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/render/pitch/stadium.h"
@@ -43,6 +46,8 @@ struct ScoreboardState {
     GWLAB::StringSprite homeScore, awayScore, separator;
     GWLAB::StringSprite names[2];
     std::int32_t nameSizes[2] = {30, 30};
+    std::int32_t nameOffsets[2] = {0, 0};
+    bool refitNames = true;
     std::string teamNames[2];
     SubstitutionMark marks[2];
     MomentumIcon momentum[2];
@@ -123,13 +128,36 @@ void DrawScore(ScoreboardState& b, const Frame& f)
     Report("awayScore", f.centreX + 7.0f, f.midTop + 28.0f);
 }
 
+std::u16string BoardWiden(const std::string& text)
+{
+    std::u16string wide;
+    const auto* p = reinterpret_cast<const unsigned char*>(text.c_str());
+    while (*p) {
+        const std::uint32_t cp = EngineText::Utf8Decode(&p);
+        if (!cp) break;
+        wide += static_cast<char16_t>(cp);
+    }
+    return wide;
+}
+
 void DrawNames(ScoreboardState& b, const Frame& f)
 {
+    // Chinese names are fitted once after a load (the box holds few of
+    // their wide characters at 30 points).
+    if (b.refitNames && RMHUD::HUD_isoIs("chn")) {
+        const std::string* texts[2] = {&f.homeName, &f.awayName};
+        for (int side = 0; side < 2; ++side) {
+            RMHUD::FitTeamNameSize(&b.nameSizes[side], &b.nameOffsets[side], BoardWiden(*texts[side]).c_str());
+            if (b.nameSizes[side] > 30) b.nameSizes[side] = 30;
+        }
+        b.refitNames = false;
+    }
+    const std::int32_t font = RMHUD::HUD_isoIs("chn") || RMHUD::HUD_isoIs("jpn") ? 1 : 0;
     const float xs[2] = {f.centreX - (b.shortLayout ? 121.0f : 151.25f), f.centreX + (b.shortLayout ? 53.0f : 83.75f)};
     const std::string* names[2] = {&f.homeName, &f.awayName};
     for (int side = 0; side < 2; ++side) {
         GWLAB::StringSprite& s = b.names[side];
-        s.SetNarrow(names[side]->c_str(), 0, kNameGrey, b.nameSizes[side], false, 61, 0, 0, 1, 1);
+        s.SetNarrow(names[side]->c_str(), font, kNameGrey, b.nameSizes[side], false, 61, 0, 0, 1, 1);
         s.SetAlignX(2);
         s.SetPosition(xs[side], f.midTop + 25.0f);
         s.Draw();
@@ -299,6 +327,7 @@ std::int32_t RegulationMinutes()
 }
 
 void SetShortLayout(bool on) { Board().shortLayout = on; }
+std::int32_t NameSize(std::int32_t side) { return Board().nameSizes[side == 1 ? 1 : 0]; }
 SubstitutionMark& Mark(std::int32_t side) { return Board().marks[side == 1 ? 1 : 0]; }
 AddedTimeBox& AddedTime() { return Board().addedTime; }
 bool DigitsDark() { return Board().digits.dark; }
@@ -337,6 +366,8 @@ void Load()
     b.overlay.ReleaseTexture();
     b.overlay.SetImage("data2/gui/hud/scoreboard/score_clock02.fsh", nullptr);
     b.nameSizes[0] = b.nameSizes[1] = 30;
+    b.nameOffsets[0] = b.nameOffsets[1] = 0;
+    b.refitNames = true;
     b.separator.SetNarrow("-", 0, kScoreGold, 28, false, 0, 0, 0, 0, 0);
     for (SubstitutionMark& m : b.marks) {
         m.image.ReleaseTexture();

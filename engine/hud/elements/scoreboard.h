@@ -74,6 +74,8 @@ void SetTeamNames(const char* home, const char* away);
 void SetShortLayout(bool on);
 
 SubstitutionMark& Mark(std::int32_t side);
+// A team name's point size (30 from a load; Chinese names are fitted).
+std::int32_t NameSize(std::int32_t side);
 AddedTimeBox& AddedTime();
 // The clock digits' colour: dark in added time.
 bool DigitsDark();

@@ -3,6 +3,7 @@
 // either phase option, the substitution mark's unfold and fold, and the
 // added-time box's cap and pop-up length.
 #include "engine/hud/elements/scoreboard.h"
+#include "engine/hud/elements/hudmanager.h"
 
 #include "engine/platform/settings/settings_testing.h"
 #include "engine/sim/game/game.h"
@@ -201,6 +202,37 @@ TEST_F(ScoreboardTest, AddedTimeBoxCapsAtFourAndPopsUp)
     Scoreboard::UpdateAddedTime(false);
     EXPECT_FALSE(Scoreboard::AddedTime().Draw());
     GAME_flow().addedSeconds = 0;
+}
+
+}  // namespace
+
+namespace {
+
+void BoardFakeMeasure(std::int32_t, const char16_t* text, std::int32_t size, std::int32_t* w, std::int32_t* h)
+{
+    std::int32_t n = 0;
+    while (text[n]) ++n;
+    *w = n * size;
+    *h = size - 2;
+}
+
+TEST_F(ScoreboardTest, ChineseNamesAreFittedOnceAfterALoad)
+{
+    RMHUD::SetTextMeasure(&BoardFakeMeasure);
+    Scoreboard::Frame f = MatchFrame(600);
+    f.homeName = "\xe5\x8c\x97\xe4\xba\xac\xe5\x9b\xbd\xe5\xae\x89";  // four characters: 4 x 25 = 100 fits
+    f.awayName = "AB";                                                // 2 x 30 fits at once
+    Scoreboard::DrawFrame(f);
+    EXPECT_EQ(Scoreboard::NameSize(0), 30) << "not fitted outside the Chinese region";
+    Settings::Instance().SetString("ISO_TYPE", "chn");
+    Scoreboard::Load();
+    Scoreboard::DrawFrame(f);
+    EXPECT_EQ(Scoreboard::NameSize(0), 25);
+    EXPECT_EQ(Scoreboard::NameSize(1), 30) << "fits at once";
+    f.homeName = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    Scoreboard::DrawFrame(f);
+    EXPECT_EQ(Scoreboard::NameSize(0), 25) << "fitted once a load";
+    RMHUD::SetTextMeasure(nullptr);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "engine/render/lights/shadows.h"
 #include "engine/render/pitch/fingrass.h"
 #include "engine/render/pitch/stadium.h"
+#include "engine/hud/elements/hudmanager.h"
 #include "engine/render/post/looknodes.h"
 #include "engine/render/post/screenfx.h"
 #include "engine/render/post/weather.h"
@@ -236,6 +237,7 @@ void matchscene_init()
     // the skin and screen effects and the weather, before the scene's nodes
     // are made and set up.
     GWLAB::RegisterLookNodes();
+    RMHUD::RegisterHudNodes();
     GWLAB::fingrass_loadParameters();
     GWLAB::ReloadLighting();
     GWLAB::LoadShadowConfig();

@@ -6,6 +6,7 @@
 // the second frame is also written to that file (a BMP picture) and shown in
 // the window for a second.
 #include "engine/render/world/match/matchscene.h"
+#include "engine/hud/elements/hudmanager.h"
 #include "engine/render/pitch/fingrass.h"
 
 #include "engine/data/db/testdb.h"
@@ -263,8 +264,10 @@ TEST_F(MatchSceneTest, TheSampleMatchFromSetUpToShutdownTwice)
         GWLAB::SceneGraph& scene = GWLAB::TheSceneGraph();
         // Stadium, pitch, two goals, the ball and 25 people, and four nodes
         // of the look that draw nothing themselves (corner flags, the
-        // pitch's after-render node, screen effects, clock).
-        ASSERT_EQ(scene.nodes.size(), 34u) << run;
+        // pitch's after-render node, screen effects, clock), and the HUD's
+        // indicators node, which loads the HUD.
+        ASSERT_EQ(scene.nodes.size(), 35u) << run;
+        EXPECT_TRUE(RMHUD::HUDLoaded()) << run;
         int players = 0;
         for (GWLAB::SceneObjectNode* n : scene.nodes)
             if (auto* p = dynamic_cast<GWLAB::PlayerNode*>(n)) {
@@ -301,6 +304,7 @@ TEST_F(MatchSceneTest, TheSampleMatchFromSetUpToShutdownTwice)
         EXPECT_FLOAT_EQ(MatchScene().farClip, kMatchSceneDefaultFar);
         matchscene_shutdown();
         EXPECT_TRUE(scene.nodes.empty());
+        EXPECT_FALSE(RMHUD::HUDLoaded()) << "the node's unload releases the HUD";
         EXPECT_EQ(SGR_renderItemsInUse(), 0);
         EXPECT_EQ(GWLAB::NodeRegistry().size(), 0u);
     }

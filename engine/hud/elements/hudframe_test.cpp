@@ -1,0 +1,235 @@
+// The HUD drawn through the frame core on the stand-in device: fixture
+// pictures for the scoreboard, the radar and the shoot-out board, the real
+// font manager for their texts, a 640 x 480 frame read back. With
+// OB2_HUD_SHOT set the frames are also written there (NAME-play.ppm,
+// NAME-shootout.ppm) to be looked at.
+#include "engine/hud/elements/hudmanager.h"
+#include "engine/hud/elements/matchmenu.h"
+#include "engine/hud/elements/radar.h"
+#include "engine/hud/elements/screenspace.h"
+#include "engine/render/frame/sgrview.h"
+
+#include "engine/hud/font/fonthost.h"
+#include "engine/platform/data/datafolder_testing.h"
+#include "engine/render/frame/screen_testing.h"
+#include "engine/render/geometry/testdevice.h"
+#include "engine/render/pitch/stadium.h"
+#include "engine/render/textures/sprites.h"
+#include "engine/render/world/worlddef.h"
+#include "engine/sim/game/game.h"
+#include "engine/sim/game/teamdata.h"
+#include "engine/sim/game/teams.h"
+#include "engine/sim/match/eventbus.h"
+#include "engine/sim/players/onpitch/player.h"
+#include "engine/sim/match/pitch.h"
+#include "engine/sim/match/rules/rules.h"
+#include "platform/testing/ftreference.h"
+#include "tools/shapewriter/shapewriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A framed rectangle of one colour (ARGB), its border lighter.
+std::string HudFixtureShape(int w, int h, std::uint32_t argb, const char* name = "pict")
+{
+    FshImage im;
+    im.name = name;
+    im.type = 0x7D;
+    im.width = w;
+    im.height = h;
+    im.pixels.resize(std::size_t(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool edge = x < 2 || y < 2 || x >= w - 2 || y >= h - 2;
+            const std::uint32_t c = edge ? (argb | 0x00404040u) : argb;
+            std::uint8_t* p = &im.pixels[(std::size_t(y) * w + x) * 4];
+            p[0] = std::uint8_t(c), p[1] = std::uint8_t(c >> 8), p[2] = std::uint8_t(c >> 16), p[3] = std::uint8_t(c >> 24);
+        }
+    const std::vector<std::uint8_t> bytes = FSH_file({im});
+    return std::string(bytes.begin(), bytes.end());
+}
+
+std::string HudFooterShape()
+{
+    std::vector<FshImage> images;
+    for (int i = 0; i < 5; ++i) {
+        const std::string one = HudFixtureShape(240, 60, 0xff1a2a5au);
+        FshImage im;
+        char name[5];
+        std::snprintf(name, sizeof name, "%04d", i);
+        im.name = name;
+        im.type = 0x7D;
+        im.width = 240, im.height = 60;
+        im.pixels.assign(std::size_t(240) * 60 * 4, 0);
+        for (std::size_t p = 0; p < im.pixels.size(); p += 4)
+            im.pixels[p] = 0x5a, im.pixels[p + 1] = 0x2a, im.pixels[p + 2] = std::uint8_t(0x1a + 20 * i), im.pixels[p + 3] = 0xff;
+        images.push_back(im);
+    }
+    const std::vector<std::uint8_t> bytes = FSH_file(images);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+void HudSavePpm(const std::string& path, const std::vector<std::uint32_t>& px, int w, int h)
+{
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return;
+    std::fprintf(f, "P6\n%d %d\n255\n", w, h);
+    for (std::uint32_t c : px) {
+        const unsigned char rgb[3] = {std::uint8_t(c >> 16), std::uint8_t(c >> 8), std::uint8_t(c)};
+        std::fwrite(rgb, 1, 3, f);
+    }
+    std::fclose(f);
+}
+
+std::uint32_t HudPixel(const std::vector<std::uint32_t>& px, int x, int y) { return px[std::size_t(y) * 640 + x] & 0xffffffu; }
+
+class HudFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(data_.Open("ob2_hudframe_"));
+        HudPutShape("data2/gui/hud/scoreboard/score_clock_long.fsh", 444, 60, 0xff202830u);
+        HudPutShape("data2/gui/hud/scoreboard/logotype_clock_default.fsh", 90, 20, 0xff805010u);
+        HudPutShape("data2/gui/hud/radar/radar.fsh", 300, 200, 0xff1e7a32u);
+        HudPutShape("data2/gui/hud/radar/ball.fsh", 10, 10, 0xffffffffu);
+        HudPutShape("data2/gui/hud/radar/player05.fsh", 12, 12, 0xffd02020u);
+        HudPutShape("data2/gui/hud/radar/player04.fsh", 12, 12, 0xff2040e0u);
+        data_.Put("data2/gui/hud/PK/footer_long.fsh", HudFooterShape());
+        HudPutShape("data2/gui/hud/PK/result_box.fsh", 210, 40, 0xff101010u);
+        HudPutShape("data2/gui/hud/PK/ox_icon01.fsh", 32, 32, 0xff20c040u);
+        HudPutShape("data2/gui/hud/PK/ox_icon02.fsh", 32, 32, 0xffc02020u);
+        HudPutShape("data2/gui/hud/PK/logo_gw106.fsh", 130, 44, 0xffc0a040u);
+        for (int i = 1; i <= 6; ++i) {
+            const std::string file = "data2/gui/hud/KickTakerChooser/freekick_window_" + std::to_string(i) + ".fsh";
+            HudPutShape(file.c_str(), 173, 190, i <= 3 ? 0xff283848u : 0xff203040u);
+        }
+        HudPutShape("data2/gui/hud/KickTakerChooser/team_uparrow.fsh", 16, 12, 0xff808080u);
+        HudPutShape("data2/gui/hud/KickTakerChooser/team_uparrow02.fsh", 22, 18, 0xffffe040u);
+        HudPutShape("data2/gui/hud/KickTakerChooser/team_downarrow.fsh", 16, 12, 0xff808080u);
+        HudPutShape("data2/gui/hud/KickTakerChooser/team_downarrow02.fsh", 22, 18, 0xffffe040u);
+        HudPutShape("data2/gui/hud/KickTakerChooser/ability_icon.fsh", 14, 14, 0xffc0c0c0u);
+        HudPutShape("data2/gui/hud/KickTakerChooser/ability_icon02.fsh", 14, 14, 0xffffa000u);
+        ASSERT_TRUE(screen_.Open(640, 480));
+        font_ = platform::testing::ReadFileBytes("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+        bold_ = platform::testing::ReadFileBytes("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
+        ASSERT_FALSE(font_.empty());
+        ASSERT_FALSE(bold_.empty());
+        const FontTableEntry table[2] = {{font_.data(), font_.size()}, {bold_.data(), bold_.size()}};
+        FontHostStart(table, 2);
+        PITCH_setup(3200.0f, 5000.0f, 0, 0);
+        TEAM_getData(0).teamName = InlineString("Riverside");
+        TEAM_getData(1).teamName = InlineString("Harbour");
+        GWLAB::StadiumClock& clock = GWLAB::TheStadiumClock();
+        std::strcpy(clock.minutes, "63");
+        std::strcpy(clock.seconds, "27");
+        std::strcpy(clock.home, "2");
+        std::strcpy(clock.away, "1");
+        WV_world().bShowClock = 1;
+        WV_world().bShowRadarClock = 1;
+        GAME_flow().gameState = GS_IN_PLAY;
+        RULES_state().shootout = ShootoutRecord{};
+        RULES_state().shootoutFinished = 0;
+        ASSERT_TRUE(RMHUD::InitHUD());
+    }
+    void TearDown() override
+    {
+        RMHUD::ReleaseHUD();
+        FontHostStop();
+        GAME_flow().gameState = 0;
+        RULES_state().shootout = ShootoutRecord{};
+        screen_.Close();
+        data_.Close();
+    }
+    // Each picture named as its sprite asks: the file name's first four letters.
+    void HudPutShape(const char* path, int w, int h, std::uint32_t argb)
+    {
+        data_.Put(path, HudFixtureShape(w, h, argb, GWLAB::ImageSprite::ImageTagFromFile(path).c_str()));
+    }
+    std::vector<std::uint32_t> Frame(const char* name)
+    {
+        SGR_setClearColour(0.0f, 0.0f, 0.0f);
+        SGR_beginFrame(true);
+        RMHUD::RenderHUD();
+        std::vector<std::uint32_t> px = ReadBackBuffer();
+        SGR_endFrame();
+        if (const char* dir = std::getenv("OB2_HUD_SHOT")) HudSavePpm(std::string(dir) + "/" + name + ".ppm", px, 640, 480);
+        return px;
+    }
+    EngineDataFolder data_;
+    TestScreen screen_;
+    std::vector<std::uint8_t> font_, bold_;
+};
+
+TEST_F(HudFrameTest, PlayShowsTheScoreboardAndTheRadar)
+{
+    const std::vector<std::uint32_t> px = Frame("hud-play");
+    ASSERT_EQ(px.size(), 640u * 480u);
+    const HudScreenBox& box = HUD_screenBox();
+    // The scoreboard's box: virtual (centreX - 222, midTop + 19), 444 x 60.
+    const int sx = int((box.centreX - 200.0f) * 0.4f), sy = int((box.midTop + 19.0f + 5.0f) * 0.4f);
+    EXPECT_EQ(HudPixel(px, sx, sy), 0x202830u) << "the scoreboard's fill";
+    // The radar at the bottom centre.
+    const Radar::Layout& l = Radar::CurrentLayout();
+    const int rx = int((l.x0 + l.width * 0.5f) * 0.4f), ry = int((l.y0 + 10.0f - Radar::kRadarBottomMargin) * 0.4f);
+    EXPECT_EQ(HudPixel(px, rx, ry), 0x1e7a32u) << "the radar's fill";
+    EXPECT_EQ(HudPixel(px, 5, 240), 0u) << "nothing at the left edge";
+}
+
+TEST_F(HudFrameTest, TheShootoutBoardWithThreeGoalsAndTwoMisses)
+{
+    GAME_flow().gameState = GS_SHOOTOUT;
+    const std::int32_t home[5] = {2, 1, 2, 2, 1}, away[5] = {2, 2, 1, 0, 0};
+    for (int k = 0; k < 5; ++k) RULES_state().shootout.slots[0][k] = home[k], RULES_state().shootout.slots[1][k] = away[k];
+    const std::vector<std::uint32_t> px = Frame("hud-shootout");
+    int green = 0, red = 0;
+    for (std::uint32_t c : px) {
+        c &= 0xffffffu;
+        green += c == 0x20c040u;
+        red += c == 0xc02020u;
+    }
+    // 32-unit marks are 12.8 pixels: 5 goals and 3 misses of about 12 x 12
+    // pixels each, the inner fill without the border.
+    EXPECT_GT(green, 5 * 64);
+    EXPECT_GT(red, 3 * 64);
+    EXPECT_LT(red, green);
+}
+
+TEST_F(HudFrameTest, TheTakerChooserInTheTopRightCorner)
+{
+    std::unique_ptr<Player[]> players{new Player[4]()};
+    TEAM_DEF_T& team = TEAM_getRecord(0);
+    team.index = 0;
+    team.playerCount = 4;
+    for (int i = 0; i < 4; ++i) {
+        players[i].index = i;
+        players[i].team = &team;
+        team.players[i] = &players[i];
+        WV_world().player[i].jerseyNumber = 7 + i;
+        std::snprintf(WV_world().player[i].fullName, sizeof WV_world().player[i].fullName, "Taker %d", i);
+    }
+    Player* taker = &players[2];
+    EVENTBUS_send(202, &taker, sizeof taker);
+    EVENTBUS_send(204);
+    ASSERT_TRUE(KickTaker_window().visible);
+    const std::vector<std::uint32_t> px = Frame("hud-chooser");
+    EVENTBUS_send(203);
+    team.playerCount = 0;
+    for (auto& p : team.players) p = nullptr;
+    // The panel's first piece: virtual (rightEdge - 559, topEdge + 13).
+    const HudScreenBox& box = HUD_screenBox();
+    const int x = int((box.rightEdge - 559.0f + 20.0f) * 0.4f), y = int((box.topEdge + 13.0f + 60.0f) * 0.4f);
+    EXPECT_EQ(HudPixel(px, x, y), 0x283848u) << "the panel";
+    int lit = 0;
+    for (std::uint32_t c : px) lit += (c & 0xffffffu) == 0xffe040u;
+    EXPECT_GT(lit, 20) << "the stepped arrow is lit";
+}
+
+}  // namespace

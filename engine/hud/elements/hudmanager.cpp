@@ -1,0 +1,367 @@
+// The HUD manager and the indicators scene node.
+#include "engine/hud/elements/hudmanager.h"
+
+#include "engine/hud/elements/hudobserve.h"
+#include "engine/hud/elements/kicktaker.h"
+#include "engine/hud/elements/matchmenu.h"
+#include "engine/hud/elements/penalties.h"
+#include "engine/hud/elements/playermarks.h"
+#include "engine/hud/elements/radar.h"
+#include "engine/hud/elements/scoreboard.h"
+#include "engine/hud/elements/screenspace.h"
+#include "engine/hud/font/fontmanager.h"
+#include "engine/platform/settings/settings.h"
+#include "engine/platform/sys/timer.h"
+#include "engine/render/frame/sgrview.h"
+#include "engine/render/scene/scenegraph.h"
+#include "engine/render/textures/sprites.h"
+#include "engine/render/world/worlddef.h"
+#include "engine/sim/game/controllers.h"
+#include "engine/sim/game/game.h"
+#include "engine/sim/game/teamdata.h"
+#include "engine/sim/game/teams.h"
+#include "engine/sim/match/eventbus.h"
+#include "engine/sim/match/setpieces/indicators.h"
+#include "engine/sim/players/onpitch/player.h"
+
+#include <cstring>
+#include <new>
+
+namespace RMHUD {
+
+namespace {
+
+struct HudManagerState {
+    HUDVisibility visibility{};
+    HudSources sources;
+    float time = 0.0f;
+    bool loaded = false;
+    bool listening = false;
+    bool menuOpen = false;  // events 177 / 178
+    TextMeasure measure = nullptr;
+    DispatchObserver dispatch = nullptr;
+    HudDrawObserver draw = nullptr;
+};
+
+HudManagerState& Hud()
+{
+    static HudManagerState state;
+    return state;
+}
+
+bool HudAsk(bool (*source)()) { return source && source(); }
+
+std::int32_t HudOption(const char* key, std::int32_t def)
+{
+    const Settings& s = Settings::Instance();
+    return s.IsInitialised() ? s.GetIntOr(key, def) : def;
+}
+
+
+void HudDispatched(const char* element, const Indicator& e)
+{
+    if (Hud().dispatch) Hud().dispatch(element, e.type, e.slot);
+}
+
+void HudOnMenu(std::int32_t id, const void*) { Hud().menuOpen = id == 177; }
+
+void HudMeasureWithFonts(std::int32_t font, const char16_t* text, std::int32_t size, std::int32_t* width,
+                         std::int32_t* height)
+{
+    *width = *height = 0;
+    FontManager& fm = FontManager::Instance();
+    if (fm.Initialised()) fm.MeasureText(font, text, size, width, height, 0, 0, false, 0, 0, 1);
+}
+
+void HudSetTeamNames()
+{
+    Scoreboard::SetTeamNames(TEAM_getData(0).teamName.c_str(), TEAM_getData(1).teamName.c_str());
+}
+
+// Step 7.2: the flags the live indicators set.
+void HudScanIndicators(HUDVisibility& v, bool nis, std::int32_t playState)
+{
+    const bool tacticsShown = !nis && (playState == 0 || playState == 1 || playState == 2 || playState == 3 ||
+                                       playState == 5 || playState == 9);
+    INDICATOR_rewind();
+    while (const Indicator* e = INDICATOR_next()) {
+        switch (e->type) {
+        case 0:
+        case 1:
+            v.nameBars = 1;
+            v.nameBarPending[e->type] = 1;
+            break;
+        case 8: v.refAdvantage = !nis; break;
+        case 10: v.addedTime = 1; break;
+        case 11: v.keeperWatch = 1; break;
+        case 12: v.distanceToNet = 1; break;
+        case 13:
+        case 14: v.tacticsModeMenu = tacticsShown; break;
+        case 15:
+        case 16: v.tacticsPresetMenu = tacticsShown; break;
+        case 17:
+        case 18: v.tacticIcons = tacticsShown; break;
+        case 29: v.kickoffSkillMoves = tacticsShown; break;
+        default:
+            if (e->type >= 21 && e->type <= 28) v.skillMoves = tacticsShown;
+            break;
+        }
+    }
+}
+
+// Step 7.9: the indicator-driven elements. Elements not built in this HUD
+// are reported only.
+void HudDispatchIndicators(HUDVisibility& v)
+{
+    INDICATOR_rewind();
+    while (const Indicator* e = INDICATOR_next()) {
+        const std::int32_t t = e->type;
+        if (t == 0 || t == 1) {
+            if (v.nameBars && v.nameBarPending[t]) {
+                HudDispatched(t == 0 ? "nameBar0" : "nameBar1", *e);
+                v.nameBarPending[t] = 0;
+            }
+        } else if (t == 8) {
+            if (v.refAdvantage && !v.addedTime && !v.distanceToNet) HudDispatched("refAdvantage", *e);
+        } else if (t == 11) {
+            if (v.keeperWatch) HudDispatched("keeperWatch", *e);
+        } else if (t == 12) {
+            if (v.distanceToNet) HudDispatched("distanceToNet", *e);
+        } else if (t == 13 || t == 14) {
+            if (v.tacticsModeMenu) HudDispatched("tacticsModeMenu", *e);
+        } else if (t == 15 || t == 16) {
+            if (v.tacticsPresetMenu) HudDispatched("tacticsPresetMenu", *e);
+        } else if (t == 17 || t == 18) {
+            if (v.tacticIcons) HudDispatched("tacticIcons", *e);
+        } else if (t >= 21 && t <= 28) {
+            if (v.skillMoves && !v.kickoffSkillMoves) HudDispatched("skillMoves", *e);
+        } else if (t == 29) {
+            if (v.kickoffSkillMoves) HudDispatched("kickoffSkillMoves", *e);
+        }
+    }
+}
+
+class IndicatorsNode final : public GWLAB::SceneObjectNode {
+public:
+    using SceneObjectNode::SceneObjectNode;
+    void PostLoad() override { InitHUD(); }
+    void Render() override
+    {
+        // The HUD view (viewport, safe area, camera matrices) the on-field
+        // anchors project through, taken once a frame before the HUD draws.
+        HUD_beginFrame();
+        RenderHUD();
+    }
+    void Release() override { ReleaseHUD(); }
+};
+
+GWLAB::SceneObjectNode* MakeIndicatorsNode(const char* typeName)
+{
+    return new (std::nothrow) IndicatorsNode(typeName);
+}
+
+}  // namespace
+
+HUDVisibility& Visibility() { return Hud().visibility; }
+float HUDTime() { return Hud().time; }
+void SetHudSources(const HudSources& sources)
+{
+    Hud().sources = sources;
+    Radar::SetLocalControllerSource(sources.localController);
+}
+bool HUDLoaded() { return Hud().loaded; }
+void SetTextMeasure(TextMeasure measure) { Hud().measure = measure; }
+void SetDispatchObserver(DispatchObserver observer) { Hud().dispatch = observer; }
+void SetHudDrawObserver(HudDrawObserver observer)
+{
+    Hud().draw = observer;
+    Scoreboard::SetDrawObserver(observer);
+}
+void HUD_reportDraw(const char* what, float x, float y)
+{
+    if (Hud().draw) Hud().draw(what, x, y);
+}
+
+void HUD_drawAt(GWLAB::TexturedSprite& sprite, const char* what, float x, float y)
+{
+    sprite.SetPosition(x, y);
+    sprite.Draw();
+    HUD_reportDraw(what, x, y);
+}
+
+bool HUD_isoIs(const char* iso)
+{
+    const Settings& s = Settings::Instance();
+    const char* v = s.IsInitialised() ? s.GetStringOr("ISO_TYPE", "") : "";
+    return v && std::strcmp(v, iso) == 0;
+}
+
+std::int32_t HUD_userOfController(const Player* p)
+{
+    for (int i = 0; i < 24; ++i)
+        if (&CONTROL_slot(i) == p->controller) return i / 6;
+    return 0;
+}
+
+std::int32_t HUD_userSide(std::int32_t user)
+{
+    if (user < 0 || user > 3) return 2;
+    for (int k = 0; k < 6; ++k) {
+        const std::int32_t side = CONTROL_slot(user * 6 + k).side;
+        if (side != 2) return side == 1 ? 1 : 0;
+    }
+    return 2;
+}
+
+bool IsRightSide(std::int32_t side)
+{
+    const GameFlow& f = GAME_flow();
+    if (f.gameState == 6 || f.gameState == 7 || f.period == 4) return side == 1;
+    if (side != 0 && side != 1) return false;
+    return TEAM_getRecord(side).end != 1;
+}
+
+std::int32_t IsIndicatorOnRight(const Indicator& indicator)
+{
+    if (indicator.slot < 0) return -1;
+    return IsRightSide(indicator.slot / 11 == 1 ? 1 : 0) ? 1 : 0;
+}
+
+bool IsShownToLocalUser(std::int32_t side)
+{
+    const std::int32_t local = Radar::LocalUserSide();
+    if (local == 2) return true;
+    if (side == 2) side = GAME_flow().restartTeam;
+    return side == local;
+}
+
+void FitTeamNameSize(std::int32_t* size, std::int32_t* offset, const char16_t* text)
+{
+    const std::int32_t font = HUD_isoIs("eng") && HudOption("LANG_UI", 0) == 0 ? 0 : 1;
+    const TextMeasure measure = Hud().measure ? Hud().measure : HudMeasureWithFonts;
+    std::int32_t width = 0, height = 0;
+    for (;;) {
+        measure(font, text, *size, &width, &height);
+        if (width <= 102 && height <= 29) break;
+        if (*size - 1 < 2) {
+            *size = 1;
+            break;
+        }
+        --*size;
+    }
+    *offset = (29 - height) / 2;
+}
+
+bool InitHUD()
+{
+    HudManagerState& h = Hud();
+    HUD_updateLayout();
+    HUD_updateScreenBox();
+    h.visibility = HUDVisibility{};
+    HudSetTeamNames();
+    Scoreboard::Load();
+    Penalties::Load();
+    Radar::Load();
+    PlayerMarks::Load();
+    KickTaker::Load();
+    if (!h.listening) {
+        h.listening = true;
+        EVENTBUS_register(177, 0, HudOnMenu);
+        EVENTBUS_register(178, 0, HudOnMenu);
+        TakerChoice_createHolder();
+        TakerChoice_register();
+        TakerChoice_init();
+    }
+    h.loaded = true;
+    return true;
+}
+
+std::int32_t RenderHUD()
+{
+    HudManagerState& h = Hud();
+    if (!h.loaded) return 2;
+    const std::int32_t rate = TIMER_getrate();
+    h.time = rate > 0 ? float(TIMER_getcount()) / float(rate) : 0.0f;
+    HUD_updateLayout();
+    HUD_updateScreenBox();
+    HudSetTeamNames();
+    const std::int32_t mode = SGR_getProjectionMode();
+    if (mode != kSGRPixelProjection) SGR_setProjectionMode(kSGRPixelProjection);
+    HUD_pushVirtualTransform();
+
+    const bool replay = HudAsk(h.sources.replayShowing), paused = h.menuOpen;
+    const bool reel = HudAsk(h.sources.reelRunning), nis = HudAsk(h.sources.nisPlaying);
+    const std::int32_t playState = GAME_flow().gameState;
+    HUDVisibility& v = h.visibility;
+    const WV_WORLD_DEF& w = WV_world();
+    v.replayLogo = (replay && !paused) || reel;
+    v.penaltyBoard = Penalties::GatherDisplay().phase == 1;
+    v.scoreboard = w.bShowClock != 0;
+    v.radar = w.bShowRadarClock != 0;
+    v.infoText = 1;
+    if (HudOption("PLAYING_SAVED_HIGHLIGHTS", 0) != 0) {
+        if ((replay && !paused) || reel)
+            Scoreboard::Draw();
+        else
+            v.scoreboard = 0;
+    }
+    if (v.replayLogo) HUD_reportDraw("replayLogo", 0, 0);
+    const bool indicators = HudOption("OPTIONS/VISUALINDICATORS", 1) != 0;
+    if (!replay && !paused) {
+        const std::uint8_t keepPreset = v.tacticsPresetMenu, chooser = v.kickTakerChooser;
+        HUDVisibility cleared{};
+        cleared.replayLogo = v.replayLogo, cleared.penaltyBoard = v.penaltyBoard;
+        cleared.scoreboard = v.scoreboard, cleared.radar = v.radar, cleared.infoText = v.infoText;
+        cleared.tacticsPresetMenu = keepPreset;
+        cleared.kickTakerChooser = chooser;
+        v = cleared;
+        if (indicators) HudScanIndicators(v, nis, playState);
+        if (v.dazuriText) v.penaltyBoard = 0;
+        if (v.penaltyBoard) v.scoreboard = 0;
+        if (HudOption("OPTIONS/HOME_PLAYER_NAMEBAR", 1) == 0) v.nameBars = 0;
+        if (v.radar) Radar::Draw();
+        if (v.penaltyBoard) Penalties::Draw();
+        if (v.scoreboard) Scoreboard::Draw();
+        if (!HudAsk(h.sources.choreoActive)) PlayerMarks::Draw();
+        if (indicators) {
+            if (!nis) Scoreboard::UpdateAddedTime(v.addedTime != 0);
+            HudDispatchIndicators(v);
+        }
+    }
+    v.kickTakerChooser = KickTaker_window().visible ? 1 : 0;
+    if (v.kickTakerChooser) KickTaker::Draw();
+    HUD_popTransform();
+    if (mode != kSGRPixelProjection) {
+        SGR_setProjectionMode(mode);
+        return 0;
+    }
+    return 2;
+}
+
+std::int32_t RenderChatOverlay()
+{
+    const std::int32_t mode = SGR_getProjectionMode();
+    if (mode != kSGRPixelProjection) SGR_setProjectionMode(kSGRPixelProjection);
+    HUD_pushVirtualTransform();
+    HUD_popTransform();
+    if (mode != kSGRPixelProjection) {
+        SGR_setProjectionMode(mode);
+        return 0;
+    }
+    return 2;
+}
+
+void ReleaseHUD()
+{
+    HudManagerState& h = Hud();
+    KickTaker::Release();
+    PlayerMarks::Release();
+    Radar::Release();
+    Penalties::Release();
+    Scoreboard::Release();
+    h.loaded = false;
+}
+
+void RegisterHudNodes() { GWLAB::RegisterNodeMaker("IndicatorsNode", MakeIndicatorsNode); }
+
+}  // namespace RMHUD

@@ -1,0 +1,30 @@
+#pragma once
+// Small helpers the HUD elements share: the drawing observer (called with
+// every piece an element draws, its name and place on the 1600 x 1200
+// screen, for tests and screenshots), the region test and the users behind
+// the controller table.
+#include <cstdint>
+
+struct Player;
+namespace GWLAB {
+class TexturedSprite;
+}
+
+namespace RMHUD {
+
+using HudDrawObserver = void (*)(const char* what, float x, float y);
+void SetHudDrawObserver(HudDrawObserver observer);
+void HUD_reportDraw(const char* what, float x, float y);
+// Places a sprite, draws it and reports it.
+void HUD_drawAt(GWLAB::TexturedSprite& sprite, const char* what, float x, float y);
+
+// The setting "ISO_TYPE" equals the region code ("kor", "chn", "jpn", "eng").
+bool HUD_isoIs(const char* iso);
+// The user (0..3) driving a controlled player: his controller's place in
+// the 24-entry controller table / 6; 0 when it is not there.
+std::int32_t HUD_userOfController(const Player* p);
+// The side of a user's first controller of its six with a side (0 or 1);
+// 2 for none.
+std::int32_t HUD_userSide(std::int32_t user);
+
+}  // namespace RMHUD

@@ -1,0 +1,203 @@
+// Player marks and name tags.
+#include "engine/hud/elements/playermarks.h"
+
+#include "engine/hud/elements/hudobserve.h"
+#include "engine/hud/elements/radar.h"
+#include "engine/hud/elements/screenspace.h"
+#include "engine/platform/util/engmath.h"
+#include "engine/render/textures/sprites.h"
+#include "engine/sim/ball/ball.h"
+#include "engine/sim/game/game.h"
+#include "engine/sim/game/teamdata.h"
+#include "engine/sim/game/teams.h"
+#include "engine/sim/players/onpitch/orbaactor.h"
+#include "engine/sim/players/onpitch/player.h"
+
+namespace PlayerMarks {
+
+namespace {
+
+enum MarkImage { kControl1, kControl2, kControl3, kInjury, kYellow, kPressL, kPressR, kBallAim, kGloveAim, kMarkImages };
+
+struct MarksState {
+    GWLAB::ImageSprite images[kMarkImages];
+    GWLAB::StringSprite names[22];
+    ControlSlot slots[22];
+    std::int32_t mode = 4;
+};
+
+MarksState& Marks()
+{
+    static MarksState state;
+    return state;
+}
+
+// The hop table: truncate(float(sin(i / 10 * pi) * 1.5) * 10).
+struct HopTable {
+    std::int32_t v[kHopFrames + 1];
+    HopTable()
+    {
+        for (int i = 0; i <= kHopFrames; ++i) {
+            const float s = MATH_sinf(float(i) / 10.0f * 3.14159f) * 1.5f;
+            v[i] = static_cast<std::int32_t>(s * 10.0f);
+        }
+    }
+};
+
+const HopTable& Hops()
+{
+    static const HopTable table;
+    return table;
+}
+
+const PLAYER_DATA_T* MarksData(const Player* p, std::int32_t side)
+{
+    if (!p || p->dataIndex < 0 || p->dataIndex >= kMaxSquad) return nullptr;
+    return TEAM_getPlayerData(&TEAM_getData(side), p->dataIndex);
+}
+
+bool MarksAnchor(const Player* p, float* sx, float* sy)
+{
+    float angle = 0.0f;
+    return HUD_placeAnchor(p->actor->RootPosition(), sx, sy, &angle, 0.0f, p->heightScale);
+}
+
+void MarksNameTag(MarksState& m, const Player* p, std::int32_t side, std::int32_t index, float sx, float sy)
+{
+    const PLAYER_DATA_T* d = MarksData(p, side);
+    if (!d) return;
+    GWLAB::StringSprite& s = m.names[side * 11 + index];
+    s.SetNarrow(d->names[0].c_str(), 1, side == 0 ? 0x00ffffffu : 0x00ffff00u, 20, false, 0, 0, 0, 0, 0);
+    const float markHeight = m.images[kControl1].GetHeight();
+    RMHUD::HUD_drawAt(s, side == 0 ? "name0" : "name1", sx - float(static_cast<std::int32_t>(s.GetWidth() * 0.5f)),
+              sy - markHeight - float(static_cast<std::int32_t>(s.GetHeight())));
+}
+
+void MarksNameTags(MarksState& m)
+{
+    if (m.mode == 0 || m.mode == 3 || m.mode == 1) {
+        // Mode 3 needs the peer session's user names and mode 1 the shirt
+        // numbers; with neither here, mode 1 shows the names alone.
+        if (m.mode != 1) return;
+    }
+    const Player* possessor = BALL_state().possessor;
+    for (int side = 0; side < 2; ++side)
+        for (int i = 0; i < 11; ++i) {
+            const Player* p = TEAM_getRecord(side).players[i];
+            if (!p || !p->actor || p->unavailable) continue;
+            if (m.mode == 4 && p != possessor) continue;
+            float sx = 0, sy = 0;
+            if (MarksAnchor(p, &sx, &sy)) MarksNameTag(m, p, side, i, sx, sy);
+        }
+}
+
+}  // namespace
+
+std::int32_t HopOffset(std::int32_t countdown)
+{
+    return countdown > 0 && countdown <= kHopFrames ? Hops().v[countdown] : 0;
+}
+
+void StepControl(ControlSlot& s, std::int32_t user, std::int32_t localUser, std::int32_t userSide,
+                 std::int32_t localSide)
+{
+    if (user < 0) {
+        s.state = s.previous = -1;
+        s.countdown = 0;
+        return;
+    }
+    if (user == localUser) {
+        s.state = 0;
+        if (s.previous != 0) {
+            s.countdown = kHopFrames;
+            s.previous = 0;
+        }
+        return;
+    }
+    s.state = userSide == localSide ? 1 : 2;
+    if (s.state != s.previous) {
+        s.countdown = kHopFrames;
+        s.previous = s.state;
+    }
+}
+
+ControlSlot& Slot(std::int32_t side, std::int32_t player)
+{
+    const std::int32_t i = (side == 1 ? 11 : 0) + (player >= 0 && player < 11 ? player : 0);
+    return Marks().slots[i];
+}
+
+void ResetSlots()
+{
+    for (ControlSlot& s : Marks().slots) s = ControlSlot{};
+}
+
+void SetNameTagMode(std::int32_t mode) { Marks().mode = mode; }
+std::int32_t NameTagMode() { return Marks().mode; }
+void StepNameTagMode()
+{
+    MarksState& m = Marks();
+    m.mode = m.mode <= 0 ? 4 : m.mode - 1;
+}
+
+void Load()
+{
+    static const char* const kFiles[kMarkImages] = {
+        "data2/gui/hud/Indicator/control_mark01.fsh",   "data2/gui/hud/Indicator/control_mark02.fsh",
+        "data2/gui/hud/Indicator/control_mark03.fsh",   "data2/gui/hud/Indicator/injury_mark.fsh",
+        "data2/gui/hud/Indicator/yellow_card_mark.fsh", "data2/gui/hud/Indicator/pressingL_mark.fsh",
+        "data2/gui/hud/Indicator/pressingR_mark.fsh",   "data2/gui/hud/Indicator/soccer_ball.fsh",
+        "data2/gui/hud/Indicator/goalkeeper_glove.fsh"};
+    MarksState& m = Marks();
+    for (int i = 0; i < kMarkImages; ++i) {
+        m.images[i].ReleaseTexture();
+        m.images[i].SetImage(kFiles[i], nullptr);
+    }
+}
+
+void Release()
+{
+    MarksState& m = Marks();
+    for (auto& s : m.images) s.ReleaseTexture();
+    for (auto& s : m.names) s.ReleaseTexture();
+}
+
+void Draw()
+{
+    MarksState& m = Marks();
+    if (GAME_flow().gameState == 10) return;
+    MarksNameTags(m);
+    const std::int32_t localUser = Radar::LocalController();
+    const std::int32_t localSide = Radar::LocalUserSide();
+    const BALL_STATE_DEF& ball = BALL_state();
+    for (int side = 0; side < 2; ++side)
+        for (int i = 0; i < 11; ++i) {
+            const Player* p = TEAM_getRecord(side).players[i];
+            if (!p || !p->actor) continue;
+            ControlSlot& s = m.slots[side * 11 + i];
+            std::int32_t user = -1;
+            if (p->controller) user = RMHUD::HUD_userOfController(p);
+            StepControl(s, user, localUser, user >= 0 ? RMHUD::HUD_userSide(user) : 2, localSide);
+            const PLAYER_DATA_T* d = MarksData(p, side);
+            const bool injured = d && d->injuryValue != 0, yellow = d && d->booked != 0;
+            if (s.state == -1 && !injured && !yellow) continue;
+            float sx = 0, sy = 0;
+            if (!MarksAnchor(p, &sx, &sy)) continue;
+            if (s.countdown > 0) sy -= float(HopOffset(s.countdown--));
+            if (s.state != -1) {
+                GWLAB::ImageSprite& mark = m.images[kControl1 + s.state];
+                mark.SetAlpha(p == ball.possessor || p == ball.lastPossessor ? 1.0f : 0.5f);
+                const float scale = s.state == 0 ? 1.0f : 0.8f;
+                mark.SetScale(scale, scale);
+                RMHUD::HUD_drawAt(mark, "controlMark", sx - mark.GetWidth() * 0.5f, sy - mark.GetHeight());
+                mark.SetScale(1.0f, 1.0f);
+            }
+            GWLAB::ImageSprite& first = m.images[kControl1];
+            const float w = first.GetWidth(), h = first.GetHeight();
+            if (yellow)
+                RMHUD::HUD_drawAt(m.images[kYellow], "yellowMark", sx - 0.5f * w - m.images[kYellow].GetWidth() - 5.0f, sy - h);
+            if (injured) RMHUD::HUD_drawAt(m.images[kInjury], "injuryMark", sx + 0.5f * w + 5.0f, sy - h);
+        }
+}
+
+}  // namespace PlayerMarks
