@@ -10,6 +10,7 @@
 #include "engine/bridge/setup_testing.h"
 #include "engine/render/device/deviceholder.h"
 #include "engine/render/frame/sgr.h"
+#include "engine/render/methods/rendermethod.h"
 #include "engine/render/methods/screenservices.h"
 #include "platform/base/utf.h"
 #include "platform/d3d9/d3dx9.h"
@@ -49,6 +50,10 @@ protected:
     {
         GWC::DakRenderPlayer::Instance().ReleaseScene();
         GWC::DakRenderPlayer::Instance().ResetForTesting();
+        // The screen was opened without the renderer's start, so its
+        // shutdown, which frees the render methods the scene asked for
+        // before the device goes, is done here by hand.
+        GWLAB::DestroyRenderMethods();
         GWLAB::ScreenClose();
         if (host)
             DestroyWindow(host);

@@ -208,7 +208,7 @@ TEST(InstantPlayer, FromTheGameData)
         EXPECT_EQ(p.PositionCodes[0], c.position) << c.name;
         EXPECT_EQ(p.CardBonusResult, c.cardResult) << c.name;
         EXPECT_EQ(p.Age, 214 - (1985 & 0xFF)) << c.name;
-        EXPECT_EQ(p.Status.fatigue, 0) << c.name;
+        EXPECT_EQ(std::int16_t {p.Status.fatigue}, 0) << c.name;
         EXPECT_EQ(p.Status.condition, 2) << c.name;
         EXPECT_EQ(p.DeckResults[1].active, 0u) << c.name;
         // Rated before flag 2 sets the attributes.
@@ -247,7 +247,7 @@ TEST(InstantPlayer, FromTheSquadRecordWithEveryBonus)
     EXPECT_EQ(p.PositionRating, static_cast<std::uint32_t>(ComputeOverallRating(p.EffectiveStats)));
     EXPECT_EQ(p.GamesPlayed, 12u);
     EXPECT_EQ(p.SpecialKind, 3);
-    EXPECT_EQ(p.Status.fatigue, 33);
+    EXPECT_EQ(std::int16_t {p.Status.fatigue}, 33);
     EXPECT_EQ(p.Accessories[2], 9100u);
     EXPECT_EQ(p.AccessoryWord, 5u);
     EXPECT_EQ(p.Experience, 345u);

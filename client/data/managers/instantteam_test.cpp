@@ -68,7 +68,7 @@ TEST(SquadArrangement, EightPlayersWithoutMissingAllowed)
     AddPlayers(t, Starters(8));
     EXPECT_EQ(t.ArrangeSquad(false, 0, w.data.get()), 1);
     EXPECT_EQ(t.Order.GetCount(), 8);
-    EXPECT_EQ(t.TacticSets[0].formationId, 1u); // 0 clamped up to 1
+    EXPECT_EQ(std::uint32_t {t.TacticSets[0].formationId}, 1u); // 0 clamped up to 1
 
     INSTANTTEAM gap;
     AddPlayers(gap, {0, 3, 4, 7, 15, 16, 18, 19, 27}); // code 6 (index 3) missing
@@ -152,10 +152,10 @@ TEST(SquadArrangement, Validation)
     none.TacticSets[0].formationId = 2; // clamps to 2 = formations + 1, which does not exist
     EXPECT_EQ(none.ArrangeSquad(false, 0, w.data.get()), 0);
     EXPECT_FALSE(none.ValidateSet(0, w.data.get()));
-    EXPECT_EQ(none.TacticSets[0].formationId, 2u);
+    EXPECT_EQ(std::uint32_t {none.TacticSets[0].formationId}, 2u);
     none.TacticSets[0].formationId = 99;
     none.ValidateSet(0, w.data.get());
-    EXPECT_EQ(none.TacticSets[0].formationId, 2u);
+    EXPECT_EQ(std::uint32_t {none.TacticSets[0].formationId}, 2u);
 }
 
 TEST(SquadArrangement, SwapsAndReplacements)
@@ -173,7 +173,7 @@ TEST(SquadArrangement, SwapsAndReplacements)
     t.GetPlayer(2)->PositionCodes[1] = 3;
     t.SwapPlayers(3, 2, 1);
     // Player 2 plays in set 1 and 3 does not: the duties move to 3.
-    EXPECT_EQ(t.TacticSets[0].roles[2], 3u);
+    EXPECT_EQ(std::uint32_t {t.TacticSets[0].roles[2]}, 3u);
     EXPECT_EQ(t.GetPlayer(3)->SlotFlag, 7u);
     EXPECT_EQ(t.GetPlayer(2)->SlotFlag, 0u);
     EXPECT_EQ(t.GetPlayer(3)->PositionCodes[0], 3);
@@ -190,7 +190,7 @@ TEST(SquadArrangement, SwapsAndReplacements)
     EXPECT_EQ(t.GetPlayer(50)->PositionCodes[1], 38);
     n.PlayerId = 51;
     t.ReplacePlayer(3, 0, n); // a starter: duties and all four codes move
-    EXPECT_EQ(t.TacticSets[0].roles[2], 51u);
+    EXPECT_EQ(std::uint32_t {t.TacticSets[0].roles[2]}, 51u);
     EXPECT_EQ(t.GetPlayer(51)->SlotValue, 8u);
     EXPECT_EQ(t.GetPlayer(51)->PositionCodes[1], 3);
     EXPECT_TRUE(t.IsStarter(51));
@@ -258,7 +258,7 @@ TEST(SquadInstance, WriteThenReadReversesOnlyTheOrders)
     for (int i = 0; i < t.CodeOrder.GetCount(); ++i)
         EXPECT_EQ(r.CodeOrder[i], t.CodeOrder[t.CodeOrder.GetCount() - 1 - i]) << i;
     EXPECT_EQ(r.FindCards(0)->GetHeadPosition()->cardId, 4u);
-    EXPECT_EQ(r.TacticSets[3].roles[4], 12u);
+    EXPECT_EQ(std::uint32_t {r.TacticSets[3].roles[4]}, 12u);
     EXPECT_EQ(r.SkillItems.GetHeadPosition()->ItemCode(), 9u);
     EXPECT_EQ(r.Coop.values[2], 6u);
     EXPECT_EQ(r.FindCoopValue(3), 30u);

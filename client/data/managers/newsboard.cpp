@@ -76,6 +76,9 @@ int SumEffect(const ZArray<ZRef<CLeagueNews>>& news, std::int32_t playerId, Mark
     return std::clamp(sum, -limit, limit);
 }
 
+// field (player, change, limit) moves the player's field by the change
+// within 0 and the limit; it writes the field itself because the status
+// record is packed and its fields cannot be handed out by reference.
 template <class Marker, class Field>
 void ApplyEffect(const ZArray<ZRef<CLeagueNews>>& news, NewsTeamPlayers& players, Marker marker, bool fatigue,
                  int limit, Field field)
@@ -89,8 +92,7 @@ void ApplyEffect(const ZArray<ZRef<CLeagueNews>>& news, NewsTeamPlayers& players
         for (auto& pair : players) {
             if (!pair.value || !e.Covers(pair.key))
                 continue;
-            auto& v = field(pair.value->value);
-            v = static_cast<std::remove_reference_t<decltype(v)>>(std::clamp(v + e.value, 0, limit));
+            field(pair.value->value, e.value, limit);
         }
     }
 }
@@ -281,13 +283,17 @@ bool SLeagueNewsBoard::HasGrowthEffect(std::int32_t playerId) const
 void SLeagueNewsBoard::ApplyConditionEffects(NewsTeamPlayers& players) const
 {
     ApplyEffect(news, players, &CLeagueNews::condition, false, kConditionLimit,
-                [](INSTANTPLAYER& p) -> std::uint8_t& { return p.Status.condition; });
+                [](INSTANTPLAYER& p, int delta, int top) {
+                    p.Status.condition = static_cast<std::uint8_t>(std::clamp(p.Status.condition + delta, 0, top));
+                });
 }
 
 void SLeagueNewsBoard::ApplyFatigueEffects(NewsTeamPlayers& players) const
 {
     ApplyEffect(news, players, &CLeagueNews::fatigue, true, kFatigueLimit,
-                [](INSTANTPLAYER& p) -> std::int16_t& { return p.Status.fatigue; });
+                [](INSTANTPLAYER& p, int delta, int top) {
+                    p.Status.fatigue = static_cast<std::int16_t>(std::clamp(p.Status.fatigue + delta, 0, top));
+                });
 }
 
 std::vector<CLeagueNews::EID> SLeagueNewsBoard::PopupItems(int kind) const

@@ -213,7 +213,7 @@ TEST_F(NewsBoard, EffectsAppliedToATeamItemAfterItem)
     for (Want const& w : want) {
         INSTANTPLAYER const& p = (*team.Lookup(w.id))->value;
         EXPECT_EQ(p.Status.condition, w.condition) << w.id;
-        EXPECT_EQ(p.Status.fatigue, w.fatigue) << w.id;
+        EXPECT_EQ(std::int16_t {p.Status.fatigue}, w.fatigue) << w.id;
     }
 }
 

@@ -191,8 +191,8 @@ TEST(RoomUserTeams, ReadAndCopy)
         ASSERT_EQ(t.players.GetCount(), 2u);
         EXPECT_EQ(t.players.GetHeadPosition()->playerId, seed * 10);
         EXPECT_EQ(t.players.GetHeadPosition()->GetTrainingLevel(3), 5);
-        EXPECT_EQ(t.tacticSets[3].formationId, seed + 3);
-        EXPECT_EQ(t.tacticSets[4].formationId, 0u) << "only four tactic sets travel";
+        EXPECT_EQ(std::uint32_t {t.tacticSets[3].formationId}, seed + 3);
+        EXPECT_EQ(std::uint32_t {t.tacticSets[4].formationId}, 0u) << "only four tactic sets travel";
         ASSERT_NE(t.quests.Lookup(41), nullptr);
         EXPECT_EQ(U(t.quests.Lookup(41)->strArg), u"arg");
         ASSERT_NE(t.freeData.Lookup(7), nullptr);
@@ -205,8 +205,8 @@ TEST(RoomUserTeams, ReadAndCopy)
     CopyUserTeamRecord(SampleTeam(3), target);
     EXPECT_EQ(target.profile.lp, 3u);
     EXPECT_EQ(target.ids.GetCount(), 1u) << "nothing of the old target is left";
-    EXPECT_EQ(target.tacticSets[2].formationId, 5u);
-    EXPECT_EQ(target.tacticSets[11].formationId, 0u) << "what the wire does not carry stays cleared";
+    EXPECT_EQ(std::uint32_t {target.tacticSets[2].formationId}, 5u);
+    EXPECT_EQ(std::uint32_t {target.tacticSets[11].formationId}, 0u) << "what the wire does not carry stays cleared";
 }
 
 TEST(RoomUserTeams, CountsAndShortMessages)

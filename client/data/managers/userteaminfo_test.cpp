@@ -311,7 +311,7 @@ TEST(userteam_Local, FilledFromTheUsersOwnData)
     for (const OBMMPlayer& p : r.players)
         ids.push_back(p.playerId);
     EXPECT_EQ(ids, (std::vector<std::uint32_t> {1, 2, 6})); // SUB and the field only
-    EXPECT_EQ(r.tacticSets[11].formationId, 9u);
+    EXPECT_EQ(std::uint32_t {r.tacticSets[11].formationId}, 9u);
     ASSERT_NE(r.quests.Lookup(70), nullptr);
     EXPECT_EQ(CountFlaggedQuests(r), 1);
     EXPECT_NE(FindFreeData(10001, r), nullptr);

@@ -37,7 +37,7 @@ class CMakeTeamPanel : public CInrCtrl {
 public:
     CMakeTeamPanel()
     {
-        RegisterChildCreator(&Make<C3DPlayerCtrl>, SStaticID {kTeamPlayerView});
+        RegisterChildCreator(&Make<CMakeTeamPlayerView>, SStaticID {kTeamPlayerView});
         RegisterChildCreator(&Make<CInverseTxtCtrl>, SStaticID {kTeamPlayerName});
     }
 };
@@ -155,9 +155,9 @@ CMakeTeamPane::CMakeTeamPane()
     RegisterChildCreator(&Make<CMakeTeamPanel>, SStaticID {kMakeTeamPanel});
 }
 
-C3DPlayerCtrl* CMakeTeamPane::PlayerView()
+CMakeTeamPlayerView* CMakeTeamPane::PlayerView()
 {
-    return Panel() ? Panel()->GetChild<C3DPlayerCtrl>(kTeamPlayerView) : nullptr;
+    return Panel() ? Panel()->GetChild<CMakeTeamPlayerView>(kTeamPlayerView) : nullptr;
 }
 
 int CMakeTeamPane::OnInitialUpdate()
@@ -293,7 +293,7 @@ void CMakeTeamPane::OnUpdate()
                 SetPaneText(board->GetChildByIndex(6), W(team->name));
             }
         }
-        if (C3DPlayerCtrl* view = PlayerView()) {
+        if (CMakeTeamPlayerView* view = PlayerView()) {
             view->ResetView();
             if (m_current >= 0 && m_current < static_cast<int>(m_players.size())) {
                 SPlayerShown const& p = m_players[static_cast<std::size_t>(m_current)];

@@ -64,8 +64,11 @@ enum : int {
 // The league's region text of its nation code (translated).
 std::u16string GetLeagueRegionText(int nation);
 
-// The 3D player view: the player it shows and whether as captain.
-class C3DPlayerCtrl : public CInrCtrl {
+// The team panel's player view: its frame, the player it shows and whether
+// as captain. Its own name: the 3D control C3DPlayerCtrl is another class,
+// and two classes of one name break the program (each object would be
+// destroyed as the other).
+class CMakeTeamPlayerView : public CInrCtrl {
 public:
     void ResetView() { m_player = 0, m_captain = false; }
     void ShowPlayer(std::int32_t player, std::int32_t team, bool captain)
@@ -144,7 +147,7 @@ public:
     bool NewTeamBar() const { return m_newTeamBar; }
     std::vector<STeamItem> const& TeamItems() const { return m_items; }
     CPane* Panel() { return GetChildByIndex(kMakeTeamPanel); }
-    C3DPlayerCtrl* PlayerView();
+    CMakeTeamPlayerView* PlayerView();
 
 private:
     bool Dissolved();

@@ -167,7 +167,7 @@ int CWaitingRoomPane::OnInitialUpdate()
     if (m_ownSquadPasses || ownTeamsOnly) {
         SelectLeagueEntry(kOwnTeamsEntry);
     } else {
-        COBPermanentData* data = COBPermanentData::GetInstance();
+        COBPermanentData* data = COBPermanentData::Published();
         SelectLeagueEntry(data ? data->GetLeagueOfTeam(LobbyHost().TeamId()) : kOwnTeamsEntry);
         m_popularNotice = true;
     }
@@ -606,7 +606,7 @@ void CWaitingRoomPane::ShowSide(int side, std::uint8_t seat)
     brief.points = teamPlay ? -1 : 0;
     if (u) {
         SRoomUserExtra const& x = m_model.extras[ctx.GetUserKeyBySlot(seat)];
-        COBPermanentData* data = COBPermanentData::GetInstance();
+        COBPermanentData* data = COBPermanentData::Published();
         const bool worldCupOutside = i.gameType == 3 && !i.multiPlay;
         // A team of the static table (a league chosen) shows the table's
         // ratings; an own team its record's name.

@@ -153,7 +153,7 @@ void CWaitingRoomPane::FillSettingsCombos()
     const int panel = UsesMultiPanel() ? kWrSettingsPanel : kWrOtherPanel;
     SViewFields const& f = panel == kWrSettingsPanel ? kMultiFields : kOtherFields;
     const bool worldCupOutside = i.gameType == 3 && !i.multiPlay;
-    COBPermanentData* data = COBPermanentData::GetInstance();
+    COBPermanentData* data = COBPermanentData::Published();
     if (auto* stadium = dynamic_cast<CComboCtrl*>(PaneAt({kWrSettings, panel, f.stadium}))) {
         stadium->ResetContent();
         if (worldCupOutside || !data || data->m_stadiumsByName.GetCount() == 0) {
@@ -235,7 +235,7 @@ void CWaitingRoomPane::FillLeagueCombo()
     combo->ResetContent();
     if (m_computerMode != 2)
         combo->AddItem(Localized(u"내 캐릭터 팀"), kOwnTeamsEntry, 0, 0, u"");
-    if (COBPermanentData* data = COBPermanentData::GetInstance())
+    if (COBPermanentData* data = COBPermanentData::Published())
         for (auto const& l : data->m_leagues)
             if (l.key != kExcludedLeague)
                 combo->AddItem(ViewText(l.value.name), l.key, 0, 0, u"");
@@ -276,7 +276,7 @@ void CWaitingRoomPane::RefreshTeamList()
     } else {
         m_shownLeague = league;
         std::vector<TEAMITEM> teams;
-        if (COBPermanentData* data = COBPermanentData::GetInstance()) {
+        if (COBPermanentData* data = COBPermanentData::Published()) {
             ZArray<std::int32_t> ids;
             data->GetTeamIds(league, ids);
             for (std::int32_t id : ids) {
@@ -636,7 +636,7 @@ void CWaitingRoomPane::ChooseTeamFromList()
         in.squadResult = LobbyHost().SquadPassesForMatch() ? 1 : 0;
     }
     if (in.team.teamSerial == 0)
-        if (COBPermanentData* data = COBPermanentData::GetInstance())
+        if (COBPermanentData* data = COBPermanentData::Published())
             if (OBTeam* team = data->FindTeam(in.team.teamId))
                 in.teamCost = static_cast<float>(team->valueK);
     in.starPoints = static_cast<int>(LobbyHost().OwnedItemCount(kStarPointItem) < 0 ? 0
@@ -831,7 +831,7 @@ void CWaitingRoomPane::ChangeRoomInformation()
     if (dialog->Create() && dialog->DoModal() == kMakeRoomOk) {
         std::u16string refusal = RoomInfoRefusal(form.title, form.password);
         if (refusal.empty())
-            if (COBPermanentData* data = COBPermanentData::GetInstance())
+            if (COBPermanentData* data = COBPermanentData::Published())
                 for (std::u16string const* text : {&form.title, &form.password})
                     if (ZXStringW const* word = data->FindBannedWord(text->c_str())) {
                         refusal = LobbyFormat(u"[%s]은/는 사용할 수 없는 단어입니다.", word->c_str());
@@ -1002,7 +1002,7 @@ void CWaitingRoomPane::DrawSidePanels()
             ViewShow(panel->GetChildByIndex(kWrSideNextPlayer), ids.size() > 1);
         }
         if (CPane* cardPanel = panel ? panel->GetChildByIndex(kWrSideCard) : nullptr) {
-            COBPermanentData* data = COBPermanentData::GetInstance();
+            COBPermanentData* data = COBPermanentData::Published();
             SetPaneText(cardPanel->GetChildByIndex(kWrCardPlayerName),
                         m_featured[side] && data
                             ? ViewText(data->GetPlayerFullName(static_cast<std::int32_t>(m_featured[side])))
