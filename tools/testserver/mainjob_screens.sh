@@ -49,12 +49,12 @@ fail() { echo "FAIL: $*"; echo "--- output"; tail -n 60 "$state/out" 2>/dev/null
 # answers.
 screens=(
   "account|key 13||online football manager"
-  "teamnotice|key 27||감독 선택|Item shop|PC room bonus"
+  "teamnotice@640x420+192+174|key 27||감독 선택|Item shop|PC room bonus"
   "teamselect|click options 0||감독 선택|소속리그|서울 타이거즈|박감독|!Item shop|!PC room bonus"
   "options|click options 1 1 2||배경음악|효과음|입력 장치|해상도"
-  "lobbynotice?|key 27||Item shop|PC room bonus"
+  "lobbynotice@640x420+192+174?|key 27||Item shop|PC room bonus"
   "lobby|click bar 4||박감독|팬들의 기대가|!Item shop|!PC room bonus"
-  "guide|click top 1 0 10||리그 플레이|생겼습니다"
+  "guide@250x80+75+600|click top 1 0 10||리그 플레이|생겼습니다|시작됩니다"
   "roombox@340x90+342+330|sleep 3000|key 13|어웨이|서울 타이거즈|부산 웨이브스|팀으로 경기를 진행할 수|선택되었습니다"
   "room@340x90+342+330|click bar 12|quit|경기장|12승 4패|컴퓨터 난이도 2|!선택되었습니다"
 )
@@ -138,7 +138,7 @@ while read -r k <&4; do
     cat "$work/$name-a.txt" "$work/$name-b.txt" >"${shot%.png}.txt" &&
     if [ -n "$crop" ]; then
       convert "$shot" -crop "$crop" +repage -colorspace Gray -resize 400% -negate -level 20%,80% "$work/$name-c.png" &&
-        OMP_THREAD_LIMIT=1 tesseract "$work/$name-c.png" "$work/$name-c" -l kor --psm 4 >/dev/null 2>&1 &&
+        OMP_THREAD_LIMIT=1 tesseract "$work/$name-c.png" "$work/$name-c" -l kor+eng --psm 4 >/dev/null 2>&1 &&
         cat "$work/$name-c.txt" >>"${shot%.png}.txt"
     fi) &
   ocr+=($!)

@@ -566,7 +566,9 @@ int PGuideTalkRight::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 
 // ------------------------------------------------------------ the guide pane
 
-PGuideMain::PGuideMain() : TMainInitPane(kGuideLayout, 0)
+// The guide stands 66 pixels above the main bar's top and its balloons are
+// taller than that, so it lies over the bar (depth 4): one depth above it.
+PGuideMain::PGuideMain() : TMainInitPane(kGuideLayout, 5)
 {
     RegisterChildCreator(&NewPane<PGuideMsg>, SStaticID {0});
     RegisterChildCreator(&NewPane<PGuideTalk>, SStaticID {1});
