@@ -54,7 +54,7 @@ screens=(
   "options|click options 1 1 2||배경음악|효과음|입력 장치|해상도"
   "lobbynotice@640x420+192+174?|key 27||Item shop|PC room bonus"
   "lobby|click bar 4||박감독|팬들의 기대가|!Item shop|!PC room bonus"
-  "guide@250x80+75+600|click top 1 0 10||리그 플레이|생겼습니다|시작됩니다"
+  "guide@250x80+75+600|click top 1 0 10||리그 플레이|변동이 생겼습니|시작됩니다"
   "roombox@340x90+342+330|sleep 3000|key 13|어웨이|서울 타이거즈|부산 웨이브스|팀으로 경기를 진행할 수|선택되었습니다"
   "room@340x90+342+330|click bar 12|quit|경기장|12승 4패|컴퓨터 난이도 2|!선택되었습니다"
 )
