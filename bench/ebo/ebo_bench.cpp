@@ -78,4 +78,30 @@ void BM_RegisterUnregister(benchmark::State& state) {
 }
 BENCHMARK(BM_RegisterUnregister)->Unit(benchmark::kMicrosecond);
 
+// The same with the element-by-element walks, for the ratio between them.
+void BM_RegisterUnregisterPlainWalks(benchmark::State& state) {
+  Fixture& f = fixture();
+  EboSetPlainWalks(true);
+  for (auto _ : state) {
+    if (f.manager.Register(f.image, f.file.size()) != EBO_OK) state.SkipWithError("refused");
+    f.manager.Unregister(f.image);
+  }
+  EboSetPlainWalks(false);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.file.size()));
+}
+BENCHMARK(BM_RegisterUnregisterPlainWalks)->Unit(benchmark::kMicrosecond);
+
+// Registration alone (each image is unregistered outside the timing).
+void BM_Register(benchmark::State& state) {
+  Fixture& f = fixture();
+  for (auto _ : state) {
+    if (f.manager.Register(f.image, f.file.size()) != EBO_OK) state.SkipWithError("refused");
+    state.PauseTiming();
+    f.manager.Unregister(f.image);
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.file.size()));
+}
+BENCHMARK(BM_Register)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

@@ -103,6 +103,11 @@ class EboStructDefinition {
 struct EboImageState;
 struct EboVariable;
 
+// Registration walks the records of fixed-size types from a list of their
+// reference fields; `true` selects the element-by-element walk for every
+// type instead (the two give the same images; tests compare them).
+void EboSetPlainWalks(bool plain);
+
 class EboManager {
  public:
   EboManager();

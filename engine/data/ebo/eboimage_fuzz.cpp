@@ -1,6 +1,7 @@
 // Fuzz target: image registration on random and mutated images. A refused
 // image must be left byte for byte as it was; an accepted one must come
-// back from unregistration.
+// back from unregistration; the field-list walks and the element walks
+// must give the same answer and the same bytes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -21,14 +22,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     mm->SetRuleCallbacks("Slot", [](void*) {}, [](void*) {});
     return mm;
   }();
-  auto* img = static_cast<uint8_t*>(std::aligned_alloc(128, (size + 127) / 128 * 128 + 128));
-  if (size) std::memcpy(img, data, size);
-  int32_t rc = m->Register(img, size);
-  if (rc == EBO_OK) {
-    m->Unregister(img);
-  } else if (size && std::memcmp(img, data, size) != 0) {
-    std::abort();  // a refused image was changed
+  std::vector<uint8_t> back[2];
+  int32_t rc[2];
+  for (int plain = 0; plain < 2; plain++) {
+    EboSetPlainWalks(plain == 1);
+    auto* img = static_cast<uint8_t*>(std::aligned_alloc(128, (size + 127) / 128 * 128 + 128));
+    if (size) std::memcpy(img, data, size);
+    rc[plain] = m->Register(img, size);
+    if (rc[plain] == EBO_OK) {
+      m->Unregister(img);
+    } else if (size && std::memcmp(img, data, size) != 0) {
+      std::abort();  // a refused image was changed
+    }
+    back[plain].assign(img, img + size);
+    std::free(img);
   }
-  std::free(img);
+  EboSetPlainWalks(false);
+  if (rc[0] != rc[1] || back[0] != back[1]) std::abort();  // the two walks differ
   return 0;
 }

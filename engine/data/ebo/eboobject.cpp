@@ -76,6 +76,16 @@ class Claims {
   explicit Claims(uint32_t size) : bits_((size + 63) / 64) {}
   // Marks the range when none of it was marked before.
   bool Claim(uint64_t at, uint64_t n) {
+    // Most claims are one record or one field: a single word or two.
+    const uint64_t w = at / 64, b = at % 64;
+    if (n && b + n <= 128 && w + (b + n > 64) < bits_.size()) {
+      const uint64_t lo = LowMask(b, std::min<uint64_t>(n, 64 - b));
+      const uint64_t hi = b + n > 64 ? LowMask(0, b + n - 64) : 0;
+      if ((bits_[w] & lo) || (hi && (bits_[w + 1] & hi))) return false;
+      bits_[w] |= lo;
+      if (hi) bits_[w + 1] |= hi;
+      return true;
+    }
     if (!Free(at, n)) return false;
     Mark(at, n);
     return true;
@@ -86,15 +96,22 @@ class Claims {
     return free;
   }
   void Mark(uint64_t at, uint64_t n) {
+    const uint64_t w = at / 64, b = at % 64;
+    if (n && b + n <= 64) {
+      bits_[w] |= LowMask(b, n);
+      return;
+    }
     Each(at, n, [&](uint64_t w, uint64_t mask) { bits_[w] |= mask; });
   }
 
  private:
+  // `n` bits (1 to 64) from bit `b`.
+  static uint64_t LowMask(uint64_t b, uint64_t n) { return (n == 64 ? ~0ull : ((1ull << n) - 1)) << b; }
   template <typename Fn>
   static void Each(uint64_t at, uint64_t n, Fn fn) {
     for (uint64_t i = at; i < at + n;) {
       uint64_t b = i % 64, take = std::min<uint64_t>(64 - b, at + n - i);
-      fn(i / 64, (take == 64 ? ~0ull : ((1ull << take) - 1)) << b);
+      fn(i / 64, LowMask(b, take));
       i += take;
     }
   }
@@ -104,6 +121,119 @@ class Claims {
 inline bool Inside(uint64_t at, uint64_t n, uint32_t size) { return at <= size && n <= size - at; }
 
 uint64_t WalkBudget(uint32_t size) { return uint64_t{size} * 4 + 4096; }
+
+bool g_plainWalks = false;
+
+// A type whose instances all take one size (no counted elements) is walked
+// from the list of its reference fields, made once per image, instead of
+// element by element: the same fields in the same order, the same bounds
+// and the same walk budget, so both walks give one result on every image.
+struct FlatRef {
+  uint32_t offset;
+  uint32_t kind;
+};
+struct FlatLayout {
+  bool flat = false;
+  uint32_t size = 0;
+  uint64_t units = 0;  // struct instances the element walk of one record visits
+  std::vector<FlatRef> refs;
+};
+
+// Past these a type is left to the element walk (a layout stays small).
+constexpr size_t kMaxFlatRefs = size_t{1} << 16;
+constexpr uint64_t kMaxFlatUnits = uint64_t{1} << 20;
+constexpr int kMaxFlatDepth = 64;  // the element walk's nesting limit
+
+bool Flatten(const EboStructDefinition* d, uint64_t base, uint64_t n, int depth, FlatLayout* out) {
+  if (d->kind != EBO_KIND_STRUCT) {
+    if (d->kind == EBO_KIND_PTR || d->kind == EBO_KIND_STRING || d->kind == EBO_KIND_ASSETNAME) {
+      if (n > kMaxFlatRefs - out->refs.size()) return false;
+      for (uint64_t i = 0; i < n; i++) out->refs.push_back({static_cast<uint32_t>(base + 4 * i), d->kind});
+    }
+    return true;
+  }
+  if (d->size == 0 || depth >= kMaxFlatDepth) return false;
+  out->units += n;
+  if (out->units > kMaxFlatUnits) return false;
+  for (uint64_t i = 0; i < n; i++) {
+    uint64_t at = base + i * d->size;
+    for (const EboElement& e : d->elements) {
+      if (!Flatten(e.type, at, e.count, depth + 1, out)) return false;
+      at += uint64_t{e.type->size} * e.count;
+    }
+  }
+  return true;
+}
+
+// The layouts of an image's types, made when first asked for.
+class FlatLayouts {
+ public:
+  explicit FlatLayouts(const std::vector<EboStructDefinition*>& types)
+      : types_(types), made_(types.size()), state_(types.size(), 0) {}
+  // Null when the type is walked element by element.
+  const FlatLayout* Of(uint32_t type) {
+    if (g_plainWalks || type >= types_.size()) return nullptr;
+    if (state_[type] == 0) {
+      FlatLayout& l = made_[type];
+      const EboStructDefinition* d = types_[type];
+      l.size = d->size;
+      l.flat = d->size != 0 && Flatten(d, 0, 1, 0, &l);
+      if (!l.flat) l.refs = {};
+      state_[type] = l.flat ? 1 : 2;
+    }
+    return state_[type] == 1 ? &made_[type] : nullptr;
+  }
+
+ private:
+  const std::vector<EboStructDefinition*>& types_;
+  std::vector<FlatLayout> made_;
+  std::vector<uint8_t> state_;  // 0 not yet made, 1 flat, 2 element walk
+};
+
+// Open-addressed map of 32-bit keys (never 0) to a value and a count: a
+// string field's value per offset, or a handle's offset, found once per
+// distinct key instead of through the texts for every field.
+class WordMap {
+ public:
+  struct Slot {
+    uint32_t key = 0;
+    uint32_t value = 0;
+    uint32_t count = 0;
+    uint32_t deferred = 0;
+  };
+  Slot* Find(uint32_t key) {
+    if (slots_.empty()) return nullptr;
+    for (size_t i = Hash(key) & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+      if (slots_[i].key == key) return &slots_[i];
+      if (slots_[i].key == 0) return nullptr;
+    }
+  }
+  Slot* Put(uint32_t key, uint32_t value, uint32_t count) {
+    if (2 * (used_ + 1) > slots_.size()) Grow();
+    size_t i = Hash(key) & (slots_.size() - 1);
+    while (slots_[i].key != 0 && slots_[i].key != key) i = (i + 1) & (slots_.size() - 1);
+    if (slots_[i].key == 0) used_++;
+    slots_[i] = Slot{key, value, count, 0};
+    return &slots_[i];
+  }
+  template <typename Fn>
+  void ForEach(Fn fn) const {
+    for (const Slot& s : slots_)
+      if (s.key) fn(s);
+  }
+
+ private:
+  static size_t Hash(uint32_t k) { return static_cast<size_t>((k * 0x9E3779B1u) >> 7); }
+  void Grow() {
+    std::vector<Slot> old(std::max<size_t>(64, slots_.size() * 2));
+    old.swap(slots_);
+    used_ = 0;
+    for (const Slot& s : old)
+      if (s.key) *Put(s.key, s.value, s.count) = s;
+  }
+  std::vector<Slot> slots_;
+  size_t used_ = 0;
+};
 
 // Name and namespace key of an export or import; the key holds a reference
 // on its symbol while the caller keeps `nsSym`.
@@ -133,6 +263,7 @@ struct EboImageOps {
   EboWalk walk;
   const std::unordered_map<std::string_view, uint32_t>* offsets = nullptr;
   Claims* fixed = nullptr;  // Check: words that fix-ups or counts own
+  WordMap known;            // Fix: offset -> handle; Unfix: handle -> offset
 
   EboImageOps(Op o, uint8_t* image, uint32_t sz) : op(o), img(image), size(sz), strings(StringsOf(image, sz)) {
     walk.end = image + sz;
@@ -178,6 +309,87 @@ struct EboImageOps {
       auto it = offsets->find(s.Text());
       Wr32(p, it == offsets->end() ? 0 : it->second);
     }
+  }
+
+  // Check of one record of a flat type at `rec`: false where the element
+  // walk fails.
+  bool CheckFlat(const FlatLayout& l, uint8_t* rec) {
+    if (l.units > walk.budget) return false;
+    walk.budget -= l.units;
+    if (l.size > static_cast<uint64_t>(walk.end - rec)) return false;
+    for (const FlatRef& r : l.refs) {
+      if (fixed) fixed->Mark(static_cast<uint64_t>(rec - img) + r.offset, 4);
+      uint32_t v = Rd32(rec + r.offset);
+      if (walk.swap) v = __builtin_bswap32(v);
+      if (r.kind == EBO_KIND_PTR || v == 0 || (v & 1)) {
+        if (!CheckValue(r.kind, v)) return false;
+      } else if (!known.Find(v)) {
+        if (!CheckValue(r.kind, v)) return false;
+        known.Put(v, 1, 0);
+      }
+    }
+    return true;
+  }
+
+  void FixFlat(const FlatLayout& l, uint8_t* rec) {
+    for (const FlatRef& r : l.refs) {
+      uint8_t* p = rec + r.offset;
+      const uint32_t v = Rd32(p);
+      if (v == 0 || (r.kind != EBO_KIND_PTR && (v & 1))) continue;
+      if (r.kind == EBO_KIND_PTR) {
+        Wr32(p, EboLinkAdd(img + v));
+        continue;
+      }
+      if (WordMap::Slot* k = known.Find(v)) {
+        k->count++;  // taken at the end of the walk, all at once
+        Wr32(p, k->value);
+      } else {
+        FixValue(r.kind, p);
+        known.Put(v, Rd32(p), 0);
+      }
+    }
+  }
+
+  // The references the flat fix-ups counted.
+  void TakeCountedRefs() {
+    known.ForEach([](const WordMap::Slot& k) { EboSymbol::RetainHandle(k.value, k.count); });
+  }
+
+  // A string field's handle goes back to its offset, and its reference at
+  // the end of the walk, all at once. A handle counts as live for as many
+  // fields as it held references when first met (as one release per field
+  // would have it); past that it reads as the empty symbol.
+  void UnfixFlat(const FlatLayout& l, uint8_t* rec) {
+    for (const FlatRef& r : l.refs) {
+      uint8_t* p = rec + r.offset;
+      const uint32_t v = Rd32(p);
+      if (r.kind == EBO_KIND_PTR || v == 0 || (v & 1)) {
+        UnfixValue(r.kind, p);
+        continue;
+      }
+      WordMap::Slot* k = known.Find(v);
+      if (!k) {
+        const uint32_t refs = EboSymbol::HandleRefs(v);
+        UnfixValue(r.kind, p);
+        if (refs) known.Put(v, Rd32(p), refs - 1);
+      } else if (k->count == 0) {
+        Wr32(p, EmptySymbolOffset());
+      } else {
+        k->count--;
+        k->deferred++;
+        Wr32(p, k->value);
+      }
+    }
+  }
+
+  void GiveCountedRefs() {
+    known.ForEach([](const WordMap::Slot& k) { EboSymbol::ReleaseHandle(k.key, k.deferred); });
+  }
+
+  // Where a stale handle goes back to: the empty symbol's offset.
+  uint32_t EmptySymbolOffset() const {
+    auto it = offsets->find(std::string_view());
+    return it == offsets->end() ? 0 : it->second;
   }
 
   bool Base(const EboStructDefinition* d, uint8_t* at, uint64_t n, uint8_t** after) {
@@ -285,17 +497,30 @@ struct EboImageOps {
   }
 
   void WalkEntries(const std::vector<EboStructDefinition*>& types, bool skipFlagged) {
+    FlatLayouts layouts(types);
     ForEachEntry(img, [&](uint8_t blockFlags, uint8_t* ent) {
       if (skipFlagged && ((blockFlags & 1) || (ent[kEntFlags] & 1))) return;
-      const EboStructDefinition* d = types[Rd16(ent + kEntType)];
+      const uint32_t type = Rd16(ent + kEntType);
+      const EboStructDefinition* d = types[type];
       if ((op == Load || op == Unload) && d->noCallbacks) return;
       uint8_t* rec = ent + Rel(ent + kEntRecords);
       uint32_t stride = Rd32(ent + kEntStride);
-      for (uint32_t i = 0, n = Rd32(ent + kEntCount); i < n; i++, rec += stride) {
-        uint8_t* after;
-        Visit(d, rec, 1, &after);
+      const uint32_t n = Rd32(ent + kEntCount);
+      const FlatLayout* l = op == Fix || op == Unfix ? layouts.Of(type) : nullptr;
+      if (l && l->refs.empty()) return;
+      if (l && op == Fix) {
+        for (uint32_t i = 0; i < n; i++, rec += stride) FixFlat(*l, rec);
+      } else if (l) {
+        for (uint32_t i = 0; i < n; i++, rec += stride) UnfixFlat(*l, rec);
+      } else {
+        for (uint32_t i = 0; i < n; i++, rec += stride) {
+          uint8_t* after;
+          Visit(d, rec, 1, &after);
+        }
       }
     });
+    if (op == Fix) TakeCountedRefs();
+    if (op == Unfix) GiveCountedRefs();
   }
 };
 
@@ -369,6 +594,7 @@ int32_t CheckImage(uint8_t* img, uint32_t size, const std::vector<EboStructDefin
     auto* cm = static_cast<CountMarks*>(ctx);
     cm->fixed->Mark(static_cast<uint64_t>(at - cm->img), n);
   };
+  FlatLayouts layouts(types);
   uint64_t blocks = 0;
   for (uint32_t b = Rd32(img + kHdrFirstBlock); b < tn;) {
     if (!Inside(b, kBlkSize, size) || !table(b, kBlkSize) || ++blocks > size / kBlkSize)
@@ -384,12 +610,14 @@ int32_t CheckImage(uint8_t* img, uint32_t size, const std::vector<EboStructDefin
       if (count == 0) continue;
       int64_t first = static_cast<int64_t>(e) + Rel(ent + kEntRecords);
       if (first < 0 || !Inside(static_cast<uint64_t>(first), uint64_t{count - 1} * stride, size)) return EBO_ERR_BAD_IMAGE;
+      const FlatLayout* l = layouts.Of(type);
       for (uint64_t r = 0; r < count; r++) {
         if (check.walk.budget == 0) return EBO_ERR_BAD_IMAGE;
         check.walk.budget--;
         uint8_t* rec = img + first + r * stride;
-        uint8_t* after;
-        if (!check.Visit(types[type], rec, 1, &after) || !claims.Claim(rec - img, after - rec))
+        uint8_t* after = rec + (l ? l->size : 0);
+        if (!(l ? check.CheckFlat(*l, rec) : check.Visit(types[type], rec, 1, &after)) ||
+            !claims.Claim(rec - img, after - rec))
           return EBO_ERR_BAD_IMAGE;
       }
     }
@@ -435,6 +663,8 @@ int32_t CheckImage(uint8_t* img, uint32_t size, const std::vector<EboStructDefin
 }
 
 }  // namespace
+
+void EboSetPlainWalks(bool plain) { g_plainWalks = plain; }
 
 EboManager::EboManager() : selfLink_(EboLinkAdd(this)) {}
 

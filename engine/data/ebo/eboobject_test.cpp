@@ -388,4 +388,116 @@ TEST(EboImage, WriterFixturesRoundTrip) {
   }
 }
 
+// The walks from the fixed-size types' field lists against the element
+// walks, over one image of many records and over mutated images: the same
+// answer, the same fields, the same bytes back, the same references.
+struct PlainWalks {
+  explicit PlainWalks(bool on) { EboSetPlainWalks(on); }
+  ~PlainWalks() { EboSetPlainWalks(false); }
+};
+
+std::string ManyNodes(int n) {
+  std::string d = "type Node\nblock\nentry 0\n";
+  for (int i = 0; i < n; i++) {
+    d += "record @n" + std::to_string(i) + " i32=" + std::to_string(i) + " ptr=" +
+         (i % 7 == 0 ? std::string("0") : "@n" + std::to_string((i * 5 + 1) % n)) + " str=" +
+         (i % 11 == 0 ? std::string("-") : "name" + std::to_string(i % 13)) + " asset=" +
+         (i % 3 == 0 ? std::string("#0x1235") : "str=asset" + std::to_string(i % 4)) + " i16=1 i16=0\n";
+  }
+  return d;
+}
+
+// What the registered image's fields stand for: the record a pointer
+// reaches and the text of a string (or the hash it keeps).
+std::vector<std::string> Fields(const Image& img, int n) {
+  std::vector<std::string> out;
+  for (int i = 0; i < n; i++) {
+    const uint32_t at = kFirstRecord + 20 * i;
+    const void* to = EboLinkGet(img.Word(at + 4));
+    out.push_back(to ? std::to_string(static_cast<const uint8_t*>(to) - img.data) : "null");
+    for (uint32_t f : {at + 8, at + 12}) {
+      const uint32_t v = img.Word(f);
+      out.push_back((v & 1) ? "#" + std::to_string(v) : std::string(EboSymbol::FromHandle(v).Text()));
+    }
+  }
+  return out;
+}
+
+TEST(EboImage, FieldListWalksEqualTheElementWalks) {
+  const int n = 300;
+  const std::string desc = ManyNodes(n);
+  std::vector<std::string> fields[2];
+  std::vector<uint8_t> registered[2];
+  for (int plain = 0; plain < 2; plain++) {
+    SCOPED_TRACE(plain ? "element walks" : "field lists");
+    PlainWalks mode(plain == 1);
+    EboManager m;
+    Fresh(m);
+    Image img(desc);
+    const uint32_t links = EboLinkCount(), symbols = EboSymbol::LiveCount();
+    ASSERT_EQ(m.Register(img.data, img.size), 1);
+    fields[plain] = Fields(img, n);
+    ASSERT_EQ(m.Unregister(img.data), 1);
+    EXPECT_TRUE(img.Unchanged());
+    EXPECT_EQ(EboLinkCount(), links);
+    EXPECT_EQ(EboSymbol::LiveCount(), symbols);
+  }
+  EXPECT_EQ(fields[0], fields[1]);
+  EXPECT_EQ(fields[0][3], std::to_string(kFirstRecord + 20 * 6)) << "record 1 points at record (1*5+1)%n";
+}
+
+// A registered image whose string field was overwritten with another
+// field's handle: the second release finds the symbol gone, and both walks
+// write back the same offsets.
+TEST(EboImage, FieldListWalksAgreeOnATamperedImage) {
+  std::vector<uint8_t> back[2];
+  for (int plain = 0; plain < 2; plain++) {
+    PlainWalks mode(plain == 1);
+    EboManager m;
+    Fresh(m);
+    Image img(kNodes);
+    ASSERT_EQ(m.Register(img.data, img.size), 1);
+    const uint32_t a = kFirstRecord, b = kFirstRecord + 20;
+    const uint32_t beta = img.Word(b + 12);
+    Wr32(img.data + b + 12, img.Word(a + 8));  // "alpha" twice, "beta" left held
+    ASSERT_EQ(m.Unregister(img.data), 1);
+    back[plain].assign(img.data, img.data + img.size);
+    EboSymbol::ReleaseHandle(beta);
+  }
+  EXPECT_EQ(back[0], back[1]);
+}
+
+// Mutated fixture images through both walks: the same answer, and an
+// accepted image comes back as the same bytes with no link or symbol left.
+TEST(EboImage, FieldListWalksEqualTheElementWalksOnMutatedImages) {
+  const std::string desc = ManyNodes(40) + "type Var\nblock\nentry 1\nrecord i8=2 i16=1 i16=2 @x\nexport out Ns @x\n";
+  Image probe(desc);
+  std::srand(1234);
+  int accepted = 0;
+  for (int round = 0; round < 400; round++) {
+    std::vector<uint8_t> bytes = probe.file;
+    for (int k = 0, edits = 1 + std::rand() % 4; k < edits; k++)
+      bytes[static_cast<size_t>(std::rand()) % bytes.size()] = static_cast<uint8_t>(std::rand());
+    int32_t rc[2];
+    std::vector<uint8_t> back[2];
+    for (int plain = 0; plain < 2; plain++) {
+      PlainWalks mode(plain == 1);
+      EboManager m;
+      Fresh(m);
+      Image img(desc);
+      std::memcpy(img.data, bytes.data(), bytes.size());
+      const uint32_t links = EboLinkCount(), symbols = EboSymbol::LiveCount();
+      rc[plain] = m.Register(img.data, img.size);
+      if (rc[plain] == 1) ASSERT_EQ(m.Unregister(img.data), 1);
+      back[plain].assign(img.data, img.data + img.size);
+      EXPECT_EQ(EboLinkCount(), links);
+      EXPECT_EQ(EboSymbol::LiveCount(), symbols);
+    }
+    ASSERT_EQ(rc[0], rc[1]) << "round " << round;
+    ASSERT_EQ(back[0], back[1]) << "round " << round;
+    accepted += rc[0] == 1;
+  }
+  EXPECT_GT(accepted, 40) << "the mutations must leave images that register";
+}
+
 }  // namespace

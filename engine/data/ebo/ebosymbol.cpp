@@ -112,4 +112,24 @@ uint32_t EboSymbol::Retain() const {
   return Handle();
 }
 
+uint32_t EboSymbol::HandleRefs(uint32_t handle) {
+  const uint32_t i = handle / 2;
+  const Table& t = table();
+  return (handle & 1) || i == 0 || i >= t.slots.size() ? 0 : t.slots[i].refs;
+}
+
+void EboSymbol::RetainHandle(uint32_t handle, uint32_t count) {
+  if (HandleRefs(handle)) table().slots[handle / 2].refs += count;
+}
+
+void EboSymbol::ReleaseHandle(uint32_t handle, uint32_t count) {
+  const uint32_t refs = HandleRefs(handle);
+  if (count == 0 || refs == 0) return;
+  if (count > refs) count = refs;
+  // All but the last in place; the last one frees the entry as a single
+  // release would.
+  table().slots[handle / 2].refs -= count - 1;
+  Release(handle / 2);
+}
+
 uint32_t EboSymbol::LiveCount() { return table().live; }

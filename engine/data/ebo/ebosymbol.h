@@ -34,6 +34,14 @@ class EboSymbol {
   // Takes a reference that is kept by a string field (the field holds the
   // handle); returns the handle.
   uint32_t Retain() const;
+  // The references held on the live symbol behind a handle; 0 for 0, odd
+  // and stale handles.
+  static uint32_t HandleRefs(uint32_t handle);
+  // `count` more references on the live symbol behind a handle, as that
+  // many Retain calls would take; nothing for 0, odd or stale handles.
+  static void RetainHandle(uint32_t handle, uint32_t count);
+  // `count` ReleaseHandle calls at once (at most the references held).
+  static void ReleaseHandle(uint32_t handle, uint32_t count);
 
   // Number of live entries (for tests).
   static uint32_t LiveCount();
