@@ -5,12 +5,11 @@
 // pass. The comparators never answer "equal", so the pass (not a library
 // sort, which needs a strict weak order) decides where equal keys go: a
 // descending pass reverses their order, an ascending one keeps it.
+#include "client/data/managers/instantplayer.h"
 #include "client/ui/controls/selctrl.h"
 
 #include <cstdint>
 #include <vector>
-
-class INSTANTPLAYER;
 
 struct STmComparator {
     int column = 0;
@@ -76,6 +75,19 @@ using TmSurnameFn = ZXStringW (*)(std::uint32_t playerId);
 SSortKey TmSortKey(INSTANTPLAYER const& p, int column, ETmSortList list, TmSurnameFn surnameOf = nullptr);
 // The columns of each sort pane, in the order a click is tested.
 std::vector<int> TmSortColumns(ETmSortList list);
+
+// The records of the own and the opponent's starting lists: the player
+// with the deck flag of the fill that made him (2: no deck).
+class InstantPlayerAug : public CTRLDATA, public INSTANTPLAYER {
+public:
+    InstantPlayerAug() = default;
+    explicit InstantPlayerAug(INSTANTPLAYER const& p, int deck = 2) : INSTANTPLAYER(p), deckFlag(deck) {}
+    int deckFlag = 2;
+};
+class InstantYrPlayerAug : public InstantPlayerAug {
+public:
+    using InstantPlayerAug::InstantPlayerAug;
+};
 
 // A list of records sorted by the comparator list: the rows keep their
 // page (clamped to the last) and refresh with notification.
