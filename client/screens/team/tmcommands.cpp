@@ -135,6 +135,52 @@ std::vector<std::uint8_t> BuildFormationChange(INSTANTTEAM const& team, int delt
     return BuildSetFormationBody(gameKind, standalone ? 1 : 0, sent, 0, players);
 }
 
+namespace {
+
+void TmPutBlock(std::vector<std::uint8_t>& out, SFormationSlots const& block)
+{
+    auto const* bytes = reinterpret_cast<std::uint8_t const*>(&block);
+    out.insert(out.end(), bytes, bytes + sizeof block);
+}
+
+template <class F>
+void TmEachPlayer(INSTANTTEAM const& team, F const& f)
+{
+    for (auto const& e : team.Players)
+        if (e.value)
+            f(e.value->value);
+}
+
+} // namespace
+
+std::vector<std::uint8_t> BuildSaveTeamBody(INSTANTTEAM const& team, std::uint8_t gameKind)
+{
+    std::vector<std::uint8_t> b {gameKind, 1, kSaveTeamSubCode};
+    TmPutU16(b, static_cast<std::uint16_t>(std::min<std::uint32_t>(team.Players.GetCount(), 0xFFFF)));
+    TmEachPlayer(team, [&](INSTANTPLAYER const& p) {
+        TmPutU32(b, p.PlayerId);
+        TmPutU8(b, static_cast<std::uint8_t>(p.PositionCodes[0]));
+        for (std::int16_t c : p.PositionCodes)
+            TmPutU16(b, static_cast<std::uint16_t>(c));
+    });
+    TmPutBlock(b, team.TacticSets[0]);
+    return b;
+}
+
+std::vector<std::uint8_t> BuildRoomTacticsBody(INSTANTTEAM const& team)
+{
+    std::vector<std::uint8_t> b {0, 0, kRoomTacticsSubCode};
+    for (SFormationSlots const& set : team.TacticSets)
+        TmPutBlock(b, set);
+    TmPutU16(b, static_cast<std::uint16_t>(std::min<std::uint32_t>(team.Players.GetCount(), 0xFFFF)));
+    TmEachPlayer(team, [&](INSTANTPLAYER const& p) {
+        TmPutU32(b, p.PlayerId);
+        for (std::int16_t c : p.PositionCodes)
+            TmPutU16(b, static_cast<std::uint16_t>(c));
+    });
+    return b;
+}
+
 std::vector<STacticSetMenuEntry> TacticSetMenu(bool standalone, bool storedAEmpty, bool storedBEmpty)
 {
     std::vector<STacticSetMenuEntry> m;

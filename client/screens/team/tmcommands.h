@@ -77,6 +77,13 @@ std::vector<std::uint8_t> BuildSetFormationBody(std::uint8_t gameKind, std::uint
 std::vector<std::uint8_t> BuildFormationChange(INSTANTTEAM const& team, int delta, std::uint8_t gameKind,
                                                bool standalone);
 
+// 68/9 (stand-alone screens, reply 64): u16 n, n x (u32 player, u8 low
+// byte of the set-0 code, the four current u16 codes), then set 0's block.
+std::vector<std::uint8_t> BuildSaveTeamBody(INSTANTTEAM const& team, std::uint8_t gameKind);
+// 68/19 (rooms; game kind written as 0, apply 0): the four tactic blocks
+// (536 bytes), u16 n, n x (u32 player, the four current u16 codes).
+std::vector<std::uint8_t> BuildRoomTacticsBody(INSTANTTEAM const& team);
+
 // The tactic-set menu: stand-alone screens offer the two saves, every
 // screen the two loads (disabled while the stored set is empty).
 enum class ETacticSetCommand { SaveA, SaveB, LoadA, LoadB };

@@ -96,6 +96,16 @@ bool TmHasDigit(std::u16string const& s)
 
 } // namespace
 
+std::vector<std::uint8_t> BuildItemUseBody(std::uint32_t code, std::uint32_t serial, bool category70,
+                                           std::vector<std::uint8_t> const& appended)
+{
+    std::vector<std::uint8_t> b {static_cast<std::uint8_t>(category70 ? 15 : 7)};
+    TmPutU32(b, code);
+    TmPutU32(b, serial);
+    b.insert(b.end(), appended.begin(), appended.end());
+    return b;
+}
+
 bool IsCareerOnlyItem(std::uint32_t code)
 {
     return TmIsOneOf(code, {1100, 32000, 88000, 110100, 120100, 190100, 470100, 470110, 470120, 470200, 470300,

@@ -96,5 +96,11 @@ STmItemResult TmApplyItemResult(std::uint32_t code, CInPacket& packet, std::vect
 // 6 and more), and a step down gives that step's longest stay.
 int ReduceInjuryStep(int days);
 
+// 89: u8 use kind (7, or 15 for catalogue category 70), u32 item code,
+// u32 item serial, then what the screen appended.
+constexpr std::uint16_t kItemUseMessage = 89;
+std::vector<std::uint8_t> BuildItemUseBody(std::uint32_t code, std::uint32_t serial, bool category70,
+                                           std::vector<std::uint8_t> const& appended);
+
 // Codes only career teams may use.
 bool IsCareerOnlyItem(std::uint32_t code);
