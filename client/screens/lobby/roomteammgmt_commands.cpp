@@ -8,6 +8,7 @@
 #include "client/core/framework/zexception.h"
 #include "client/net/packet.h"
 #include "client/screens/lobby/lobbyhost.h"
+#include "client/screens/team/teameditreply.h"
 #include "client/screens/team/tmcommands.h"
 #include "client/screens/team/tmitems.h"
 #include "client/screens/team/tmtext.h"
@@ -53,31 +54,6 @@ void RtmSend(std::uint16_t id, std::vector<std::uint8_t> const& body)
 {
     if (IClientConnection* c = GetClientConnection())
         c->SendMessage(id, body.data(), body.size());
-}
-
-// Four tactic blocks, then per player its four current codes (u8 or u16
-// count as the sub-code has it).
-void RtmReadSets(CInPacket& in, SUserTeamRecord* team, bool byteCount)
-{
-    SFormationSlots sets[4];
-    in.ReadBytes(sets, sizeof sets);
-    const std::uint32_t n = byteCount ? in.ReadU8() : in.ReadU16();
-    std::vector<std::pair<std::uint32_t, std::array<std::uint16_t, 4>>> rows;
-    for (std::uint32_t i = 0; i < n; ++i) {
-        const std::uint32_t id = in.ReadU32();
-        std::array<std::uint16_t, 4> c {};
-        for (std::uint16_t& v : c)
-            v = in.ReadU16();
-        rows.emplace_back(id, c);
-    }
-    if (!team)
-        return;
-    for (int i = 0; i < 4; ++i)
-        team->tacticSets[i] = sets[i];
-    for (auto const& [id, c] : rows)
-        if (OBMMPlayer* p = RtmFindPlayer(*team, id))
-            for (int i = 0; i < 4; ++i)
-                p->positions[i] = c[static_cast<std::size_t>(i)];
 }
 
 // The room screen's answers for the item rules: its dialogs, and the facts
@@ -295,104 +271,32 @@ void CRoomTeamMgmtPane::OnItemPoolAnswer(CInPacket& in)
 void CRoomTeamMgmtPane::OnTeamEditReply(std::uint8_t sub, CInPacket& in)
 {
     CGameContext& ctx = *CGameContext::GetInstance();
-    switch (sub) {
-    case kSwapSubCode: {
-        const long usn = static_cast<std::int32_t>(in.ReadU32());
-        const std::uint32_t a = in.ReadU32(), b = in.ReadU32();
-        const std::uint8_t set = in.ReadU8();
-        in.ReadU32();
-        in.ReadU32();
-        const int side = SideOfUser(usn);
-        if (side > 1 || !m_sides[side] || set > 3)
-            break;
-        OBMMPlayer* A = RtmFindPlayer(*m_sides[side], a);
-        OBMMPlayer* B = RtmFindPlayer(*m_sides[side], b);
-        if (!A || !B) {
-            LogInfo("can't find user [%d/%d] to subs", static_cast<int>(a), static_cast<int>(b));
-            break;
-        }
-        std::swap(A->positions[set], B->positions[set]);
-        if (side == 0) {
-            Enable(1);
-            RefreshOwnSide();
-            USERINFO* u = ctx.FindUser(usn);
-            const std::u16string manager = u ? EscapeMarkupText(u->name.c_str()) : std::u16string();
-            AddSystemLine(TmText(u"%s님의 <font color='green'> %s</font>(이)가 %s님의 <font color='green'> "
-                                 u"%s</font>(으)로 변경되었습니다.",
-                                 "ssss", manager.c_str(), RtmPlayerName(A, a).c_str(), manager.c_str(),
-                                 RtmPlayerName(B, b).c_str()));
-        } else {
-            RefreshOpponentSide(false);
-        }
-        break;
+    SUserTeamRecord* const sides[2] = {m_sides[0] ? &*m_sides[0] : nullptr, m_sides[1] ? &*m_sides[1] : nullptr};
+    const STeamEditEffect e =
+        ApplyRoomTeamEdit(sub, in, [this](long usn) { return SideOfUser(usn); }, sides, ctx.LocalUsn());
+    if (e.missingPlayer)
+        LogInfo("can't find user [%d/%d] to subs", static_cast<int>(e.a), static_cast<int>(e.b));
+    if (sub == kLoadSetSubCode && e.loadRefused && e.side == 0 && LeadsGroup())
+        ShowMessageBox(TmText(u"<font color='blue'>전술세트 %c</font>를 불러올 수 없습니다.", "i",
+                              e.stored == 1 ? u'A' : u'B'),
+                       1);
+    if (!e.applied)
+        return;
+    if (e.side == 1) {
+        RefreshOpponentSide(false);
+        return;
     }
-    case kSetFormationSubCode: {
-        const long usn = static_cast<std::int32_t>(in.ReadU32());
-        const std::uint32_t formation = in.ReadU32();
-        const int side = SideOfUser(usn);
-        if (side > 1 || !m_sides[side])
-            break;
-        m_sides[side]->tacticSets[0].formationId = formation;
-        if (side == 0) {
-            Enable(1);
-            RefreshOwnSide();
-        } else {
-            RefreshOpponentSide(false);
-        }
-        break;
+    if (sub == kSwapSubCode || sub == kSetFormationSubCode)
+        Enable(1);
+    RefreshOwnSide();
+    if (sub == kSwapSubCode) {
+        USERINFO* u = ctx.FindUser(e.usn);
+        const std::u16string manager = u ? EscapeMarkupText(u->name.c_str()) : std::u16string();
+        SUserTeamRecord& own = *m_sides[0];
+        AddSystemLine(TmText(u"%s님의 <font color='green'> %s</font>(이)가 %s님의 <font color='green'> "
+                             u"%s</font>(으)로 변경되었습니다.",
+                             "ssss", manager.c_str(), RtmPlayerName(RtmFindPlayer(own, e.a), e.a).c_str(),
+                             manager.c_str(), RtmPlayerName(RtmFindPlayer(own, e.b), e.b).c_str()));
     }
-    case kRoomTacticsSubCode: {
-        const long usn = static_cast<std::int32_t>(in.ReadU32());
-        if (usn == ctx.LocalUsn())
-            break;
-        const int side = SideOfUser(usn);
-        RtmReadSets(in, side <= 1 && m_sides[side] ? &*m_sides[side] : nullptr, false);
-        side == 0 ? RefreshOwnSide() : RefreshOpponentSide(false);
-        break;
-    }
-    case kSwapTacticsSubCode: {
-        const std::uint8_t a = in.ReadU8(), b = in.ReadU8();
-        const std::uint16_t n = in.ReadU16();
-        std::vector<std::tuple<std::uint32_t, std::uint16_t, std::uint16_t>> rows;
-        for (std::uint16_t i = 0; i < n; ++i) {
-            const std::uint32_t id = in.ReadU32();
-            const std::uint16_t forB = in.ReadU16(), forA = in.ReadU16();
-            rows.emplace_back(id, forB, forA);
-        }
-        SFormationSlots blockA, blockB;
-        in.ReadBytes(&blockA, sizeof blockA);
-        in.ReadBytes(&blockB, sizeof blockB);
-        const long usn = static_cast<std::int32_t>(in.ReadU32());
-        const int side = SideOfUser(usn);
-        if (a > 3 || b > 3 || side > 1 || !m_sides[side])
-            break;
-        m_sides[side]->tacticSets[b] = blockA;
-        m_sides[side]->tacticSets[a] = blockB;
-        for (auto const& [id, forB, forA] : rows)
-            if (OBMMPlayer* p = RtmFindPlayer(*m_sides[side], id)) {
-                p->positions[b] = forB;
-                p->positions[a] = forA;
-            }
-        side == 0 ? RefreshOwnSide() : RefreshOpponentSide(false);
-        break;
-    }
-    case kLoadSetSubCode: {
-        const long usn = static_cast<std::int32_t>(in.ReadU32());
-        const std::uint8_t stored = in.ReadU8();
-        const std::uint8_t ok = in.ReadU8();
-        const int side = SideOfUser(usn);
-        if (!ok) {
-            if (side == 0 && LeadsGroup())
-                ShowMessageBox(TmText(u"<font color='blue'>전술세트 %c</font>를 불러올 수 없습니다.", "i",
-                                      stored == 1 ? u'A' : u'B'),
-                               1);
-            break;
-        }
-        RtmReadSets(in, side <= 1 && m_sides[side] ? &*m_sides[side] : nullptr, true);
-        side == 0 ? RefreshOwnSide() : RefreshOpponentSide(false);
-        LogInfo("[CTeamMgmtPane] stored tactic set %c loaded for side %d", stored == 1 ? 'A' : 'B', side);
-        break;
-    }
-    default: break;
-    }
+    LogInfo("[CTeamMgmtPane] team edit %d applied to side %d", sub, e.side);
 }

@@ -12,12 +12,6 @@ constexpr std::uint32_t kAccEventDefault = 380100;
 
 bool AccInRange(int slot) { return slot >= 0 && slot < kAccessorySlots; }
 
-std::u16string AccName(SAccessoryItem const& item, AccessoryLookup const& lookup)
-{
-    SAccessoryInfo const* info = lookup ? lookup(item.code) : nullptr;
-    return info ? info->name : std::u16string();
-}
-
 } // namespace
 
 void CAccessorySlots::Reset()
