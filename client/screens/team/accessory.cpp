@@ -12,6 +12,16 @@ constexpr std::uint32_t kAccEventDefault = 380100;
 
 bool AccInRange(int slot) { return slot >= 0 && slot < kAccessorySlots; }
 
+// 89 of the item pool: u8 kind, u32 code, u32 player, u32 serial.
+std::vector<std::uint8_t> AccPoolBody(std::uint8_t kind, SAccessoryItem const& item, std::uint32_t player)
+{
+    std::vector<std::uint8_t> b {kind};
+    TmPutU32(b, item.code);
+    TmPutU32(b, player);
+    TmPutU32(b, item.serial);
+    return b;
+}
+
 } // namespace
 
 void CAccessorySlots::Reset()
@@ -157,22 +167,14 @@ std::vector<std::uint8_t> BuildEquipBody(SAccessoryItem const& item, std::uint32
 {
     if (item.code == 0 || item.owner != 0 || item.serial == 0 || player == 0)
         return {};
-    std::vector<std::uint8_t> b {kItemPoolEquip};
-    TmPutU32(b, item.code);
-    TmPutU32(b, player);
-    TmPutU32(b, item.serial);
-    return b;
+    return AccPoolBody(kItemPoolEquip, item, player);
 }
 
 std::vector<std::uint8_t> BuildUnequipBody(SAccessoryItem const& item, std::uint32_t player)
 {
     if (item.code == 0 || player == 0 || item.owner != player || item.serial == 0)
         return {};
-    std::vector<std::uint8_t> b {kItemPoolUnequip};
-    TmPutU32(b, item.code);
-    TmPutU32(b, player);
-    TmPutU32(b, item.serial);
-    return b;
+    return AccPoolBody(kItemPoolUnequip, item, player);
 }
 
 std::u16string EquipFailedText(std::u16string const& name)

@@ -101,9 +101,7 @@ public:
         TmSortAll(v, m_order, [](ZRef<T> const& r, int c) { return TmSortKey(*r, c, L); });
         for (int i = 0; i < static_cast<int>(v.size()); ++i)
             this->m_items[i] = v[static_cast<std::size_t>(i)];
-        const int last = std::max(0, this->GetPageCount() - 1);
-        if (this->m_page > last)
-            this->m_page = last;
+        // The refresh keeps the page, clamped to the last.
         this->RefreshItems(1);
     }
     CTmSortOrder const& Order() const { return m_order; }
