@@ -187,6 +187,27 @@ std::u16string UnequipFailedText(std::u16string const& name)
     return TmText(u"<font color = 'blue'>%s</font> 아이템 해제 실패 하였습니다.", "s", name.c_str());
 }
 
+SEquipRequest EquipItem(SAccessoryItem const& item, std::vector<SAccessoryItem> const& worn,
+                        AccessoryLookup const& lookup, std::uint32_t player)
+{
+    const SEquipCheck check = CheckEquip(item, worn, lookup);
+    if (!check.ok)
+        return {{}, check.text};
+    SEquipRequest r {BuildEquipBody(item, player), {}};
+    if (r.body.empty()) {
+        SAccessoryInfo const* info = lookup(item.code);
+        r.text = EquipFailedText(info ? info->name : std::u16string());
+    }
+    return r;
+}
+
+EAccessorySlotClick AccessorySlotClick(SAccessoryItem const& slot)
+{
+    if (slot.state != kAccessoryPoolState)
+        return EAccessorySlotClick::Nothing;
+    return slot.owner != 0 && slot.usable ? EAccessorySlotClick::Unequip : EAccessorySlotClick::RemoveTried;
+}
+
 SPreviewRecord::SPreviewRecord()
 {
     for (int i = 0; i < kAccessorySlots; ++i) {
@@ -232,4 +253,13 @@ int SpecialItemMark(std::uint32_t code)
         if (kCodes[i] == code)
             return i;
     return -1;
+}
+
+int SpecialMarkChild(bool feature35, bool weeklyLeader, std::uint32_t value1013, bool holdsUsable)
+{
+    constexpr int kFirstMark = 15, kLeaderMark = 27;
+    if (feature35 && weeklyLeader)
+        return kLeaderMark;
+    const int n = holdsUsable ? SpecialItemMark(value1013) : -1;
+    return n < 0 ? -1 : kFirstMark + n;
 }

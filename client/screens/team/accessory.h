@@ -90,6 +90,20 @@ std::vector<std::uint8_t> BuildUnequipBody(SAccessoryItem const& item, std::uint
 std::u16string EquipFailedText(std::u16string const& name);
 std::u16string UnequipFailedText(std::u16string const& name);
 
+// EquipItem: the checks, then the request; `text` is the refusal or the
+// failure text when nothing may be sent.
+struct SEquipRequest {
+    std::vector<std::uint8_t> body;
+    std::u16string text;
+};
+SEquipRequest EquipItem(SAccessoryItem const& item, std::vector<SAccessoryItem> const& worn,
+                        AccessoryLookup const& lookup, std::uint32_t player);
+// A click on a slot: an item of the pool that is worn (has an owner) and
+// still usable is taken off; any other item of the pool (a tried-on copy)
+// goes back to the default look.
+enum class EAccessorySlotClick { Nothing, Unequip, RemoveTried };
+EAccessorySlotClick AccessorySlotClick(SAccessoryItem const& slot);
+
 // The 3D control's record.
 struct SPreviewRecord {
     std::int32_t models[kAccessorySlots];
@@ -105,3 +119,8 @@ SPreviewRecord BuildPreviewRecord(std::array<SAccessoryItem, kAccessorySlots> co
 
 // The mark index (0-11) of a special item code, -1 for others.
 int SpecialItemMark(std::uint32_t code);
+// The child that shows the special mark: 27 for the weekly leader board's
+// leading team while server feature 35 is on; otherwise 15 + the mark of
+// the code the league context names (server value 1013) when the user
+// holds a usable one; -1 for none.
+int SpecialMarkChild(bool feature35, bool weeklyLeader, std::uint32_t value1013, bool holdsUsable);

@@ -169,6 +169,25 @@ TEST(accessory_Requests, EquipAndUnequipBodies)
     EXPECT_NE(EquipFailedText(u"Cap").find(u"Cap"), std::u16string::npos);
 }
 
+TEST(accessory_Equip, EquipItemAndSlotClicks)
+{
+    const SEquipRequest ok = EquipItem(Item(500001, 7), {}, kLook, 9);
+    EXPECT_EQ(ok.body.size(), 13u);
+    EXPECT_TRUE(ok.text.empty());
+    const SEquipRequest worn = EquipItem(Item(500001, 7, 4), {}, kLook, 9);
+    EXPECT_TRUE(worn.body.empty());
+    EXPECT_NE(worn.text.find(u"Cap</font> 아이템 장착 실패"), std::u16string::npos);
+    const SEquipRequest unknown = EquipItem(Item(424242, 7), {}, kLook, 9);
+    EXPECT_TRUE(unknown.body.empty());
+    EXPECT_TRUE(unknown.text.empty());
+    EXPECT_EQ(AccessorySlotClick(Item(500001, 7, 9)), EAccessorySlotClick::Unequip);
+    SAccessoryItem expired = Item(500001, 7, 9);
+    expired.usable = false;
+    EXPECT_EQ(AccessorySlotClick(expired), EAccessorySlotClick::RemoveTried);
+    EXPECT_EQ(AccessorySlotClick(Item(500001, 7)), EAccessorySlotClick::RemoveTried);
+    EXPECT_EQ(AccessorySlotClick(SAccessoryItem {}), EAccessorySlotClick::Nothing);
+}
+
 TEST(accessory_Preview, RecordFromTheSlots)
 {
     CAccessorySlots s;
@@ -187,6 +206,11 @@ TEST(accessory_Preview, RecordFromTheSlots)
     } cases[] = {{390100, 0}, {390200, 1}, {390300, 2}, {390310, 3}, {390390, 11}, {390400, -1}, {0, -1}};
     for (Case const& c : cases)
         EXPECT_EQ(SpecialItemMark(c.code), c.mark) << c.code;
+    EXPECT_EQ(SpecialMarkChild(true, true, 390100, true), 27);
+    EXPECT_EQ(SpecialMarkChild(false, true, 390300, true), 17);
+    EXPECT_EQ(SpecialMarkChild(true, false, 390390, true), 26);
+    EXPECT_EQ(SpecialMarkChild(false, false, 390390, false), -1);
+    EXPECT_EQ(SpecialMarkChild(false, false, 123, true), -1);
 }
 
 } // namespace
