@@ -1,0 +1,290 @@
+// The off-the-ball tasks on the players of a real match (the pitch tests'
+// bank): waits, hand-overs, injuries, the keeper's charge rules and the
+// wall charge's timing.
+#include "engine/sim/players/offball/offball.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/platform/settings/settings.h"
+#include "engine/sim/ball/ball.h"
+#include "engine/sim/game/game.h"
+#include "engine/sim/match/eventbus.h"
+#include "engine/sim/match/pitch.h"
+#include "engine/sim/players/keeper/keepertasks.h"
+#include "engine/sim/players/onpitch/onpitch_testing.h"
+#include "engine/sim/players/onpitch/orbaactor.h"
+#include "engine/sim/players/onpitch/tasks.h"
+#include "engine/sim/players/simfloat.h"
+#include "engine/sim/players/ssrand.h"
+#include "engine/sim/players/tackle/tackle.h"
+
+namespace {
+
+class OffBall : public pitchtest::PitchTest {
+ protected:
+  void SetUp() override {
+    pitchtest::PitchTest::SetUp();
+    StartMatch();
+    OFFBALL_connect();
+    GAME_flow().gameState = GS_IN_PLAY;
+  }
+  std::vector<std::int32_t> RecordedEvents() const override { return {14}; }
+  // Runs the player's task once at the tick, as the task pass does.
+  static std::int32_t Tick(Player* p, std::int32_t now) {
+    SIM_setNow(now);
+    const std::int32_t r = p->taskTick ? p->taskTick(p) : 0;
+    ++p->taskTicks;
+    return r;
+  }
+};
+
+TEST_F(OffBall, FaceTheBallHandsOverToIdleAfterFiftyTicks) {
+  GAME_flow().gameState = GS_CORNER;
+  Player* p = P(0, 6);
+  SIM_setNow(1000);
+  PLAYER_setTask(p, PT_FACE_BALL, false, 0, 0, nullptr);
+  for (std::int32_t t = 1000; t < 1000 + 50; ++t) {
+    Tick(p, t);
+    ASSERT_EQ(p->task, PT_FACE_BALL) << "tick " << t - 1000;
+  }
+  Tick(p, 1000 + 50);
+  EXPECT_EQ(p->task, PT_IDLE);
+  // At a throw-in he goes to positioning at once.
+  GAME_flow().gameState = GS_THROWIN;
+  PLAYER_setTask(p, PT_FACE_BALL, false, 0, 0, nullptr);
+  Tick(p, 2000);
+  EXPECT_EQ(p->task, PT_POSITION);
+}
+
+TEST_F(OffBall, IdleAndRestartWaitGoToPositioningInPlay) {
+  Player* p = P(1, 4);
+  PLAYER_setTask(p, PT_IDLE, false, 0, 0, nullptr);
+  Tick(p, 10);
+  EXPECT_EQ(p->task, PT_POSITION);
+  PLAYER_setTask(p, PT_RESTART_RUN, false, 0, 0, nullptr);
+  Tick(p, 11);
+  EXPECT_EQ(p->task, PT_POSITION);
+}
+
+TEST_F(OffBall, RestartWaitCountsTowardZeroFromEitherSide) {
+  GAME_flow().gameState = GS_CORNER;
+  Player* p = P(0, 8);
+  PLAYER_startRestartWait(p, 450, 20, -3, p->Position());
+  for (int i = 0; i < 3; ++i) {
+    Tick(p, 100 + i);
+    EXPECT_EQ(p->actor->speedLimit, 0) << i;
+  }
+  EXPECT_EQ(p->taskCountdown, 0);
+  Tick(p, 103);
+  EXPECT_FLOAT_EQ(p->actor->speedLimit, 4.5f);
+  EXPECT_FLOAT_EQ(p->actor->accelUp, 0.2f);
+  PLAYER_startRestartWait(p, 300, 10, 2, p->Position());
+  Tick(p, 110);
+  EXPECT_EQ(p->taskCountdown, 1);
+}
+
+TEST_F(OffBall, StupidTeamFreezesBothSidesInIdle) {
+  Settings::Instance().SetInt("STUPID_TEAM", 3);
+  GAME_flow().gameState = GS_KICKOFF;
+  for (int team = 0; team < 2; ++team) {
+    Player* p = P(team, 3);
+    p->actor->SetSpeedLimit(5);
+    PLAYER_setTask(p, PT_IDLE, false, 0, 0, nullptr);
+    Tick(p, 50);
+    EXPECT_EQ(p->actor->speedLimit, 0) << team;
+    EXPECT_EQ(p->task, PT_IDLE);
+  }
+}
+
+TEST_F(OffBall, InjuriesOffNeverHurt) {
+  Settings::Instance().SetInt("OPTIONS/INJURIES", 0);
+  Player* p = P(0, 5);
+  EXPECT_EQ(INJURY_apply(INJURY_INJURED, p, 1, 2, 0, true), 0);
+  EXPECT_EQ(INJURY_typeOf(p), INJURY_NONE);
+  EXPECT_EQ(p->hampered, 0);
+}
+
+TEST_F(OffBall, AFourthInjuryOnlyWhenForced) {
+  Settings::Instance().SetInt("OPTIONS/INJURIES", 1);
+  for (int i = 1; i <= 3; ++i) INJURY_apply(INJURY_INJURED, P(1, i), 0, 1, 0, false);
+  EXPECT_EQ(INJURY_sideCount(1), 3);
+  Player* fourth = P(1, 9);
+  INJURY_apply(INJURY_INJURED, fourth, 0, 1, 0, false);
+  EXPECT_EQ(INJURY_typeOf(fourth), INJURY_NONE);
+  INJURY_apply(INJURY_INJURED, fourth, 0, 1, 0, true);
+  EXPECT_EQ(INJURY_typeOf(fourth), INJURY_INJURED);
+  EXPECT_EQ(fourth->hampered, 1);
+  EXPECT_EQ(INJURY_sideCount(1), 3 + 1);
+  EXPECT_TRUE(Saw(14));
+  // The other side is not touched, and a recovery gives the place back.
+  EXPECT_EQ(INJURY_sideCount(0), 0);
+  INJURY_recover(fourth);
+  EXPECT_EQ(fourth->hampered, 0);
+  EXPECT_EQ(INJURY_sideCount(1), 3);
+}
+
+TEST_F(OffBall, WindingLowersTheCeilingAndRecoveryRestoresIt) {
+  Settings::Instance().SetInt("OPTIONS/INJURIES", 1);
+  Player* p = P(0, 7);
+  p->staminaCap = 0.9f;
+  EXPECT_EQ(INJURY_apply(INJURY_WINDED, p, 0, 1, 0, false), 0);
+  EXPECT_FLOAT_EQ(p->staminaCap, 0.8f);
+  EXPECT_EQ(p->hampered, 0);
+  INJURY_recover(p);
+  EXPECT_FLOAT_EQ(p->staminaCap, 0.9f);
+}
+
+TEST_F(OffBall, EvaluationDrawsAndSparesTheKeeper) {
+  Settings::Instance().SetInt("INJURY_PERCENTAGE", 100);
+  Settings::Instance().SetInt("INJURY_CHANCE_OF_WINDING", 100);
+  const std::int32_t before = SSRand::DrawCount();
+  EXPECT_EQ(INJURY_evaluate(P(1, 4), P(0, 0), nullptr, nullptr), INJURY_NONE);
+  EXPECT_EQ(SSRand::DrawCount(), before) << "the keeper is never hurt and costs no draw";
+  bool serious = false;
+  std::int32_t severity = 0;
+  // A chance of 100 makes every hit a winding; four draws in all.
+  EXPECT_EQ(INJURY_evaluate(P(1, 4), P(0, 4), &serious, &severity), INJURY_WINDED);
+  EXPECT_EQ(SSRand::DrawCount(), before + 4);
+  EXPECT_GE(severity, 1);
+  EXPECT_LE(severity, 3);
+  Settings::Instance().SetInt("INJURY_PERCENTAGE", 0);
+  EXPECT_EQ(INJURY_evaluate(P(1, 4), P(0, 4), nullptr, nullptr), INJURY_NONE);
+  EXPECT_EQ(SSRand::DrawCount(), before + 5) << "a miss costs one draw";
+}
+
+TEST_F(OffBall, InjuredTaskWaitsItsCountdownThenPositions) {
+  Player* p = P(0, 6);
+  PLAYER_setTask(p, 6, false, 0, 10, nullptr);
+  Tick(p, 500);
+  for (int i = 0; i < 10; ++i) {
+    Tick(p, 501 + i);
+    ASSERT_EQ(p->task, 6) << i;
+  }
+  Tick(p, 511);
+  EXPECT_EQ(p->task, PT_POSITION);
+  // The goalkeeper leaves it at once.
+  Player* k = P(0, 0);
+  PLAYER_setTask(k, 6, true, 0, 40, nullptr);
+  EXPECT_EQ(k->task, PT_KEEPER);
+}
+
+TEST_F(OffBall, FollowThroughWithAHoldGoesToTheInjuredWait) {
+  Player* p = P(0, 9);
+  KICK_enterFollowThrough(p, false, nullptr, 0, 0, p->Position(), 0);
+  EXPECT_EQ(p->task, PT_AFTER_KICK);
+  p->taskCountdown = 30;
+  p->subState = 1;
+  Tick(p, 900);
+  EXPECT_EQ(p->task, 6);
+  KICK_enterFollowThrough(p, false, nullptr, 0, 0, p->Position(), 0);
+  p->subState = 1;
+  Tick(p, 901);
+  EXPECT_EQ(p->task, PT_POSITION);
+}
+
+TEST(GoalkeeperCharge, SpeedRules) {
+  struct Case {
+    const char* name;
+    bool threat, deeper;
+    float distance;
+    std::int32_t c;
+    float speed;
+    std::int32_t state;
+  } cases[] = {
+      {"beyond the full-speed range", true, true, 900, 5, 6.375f, 0},
+      {"within it", true, true, 300, 5, 4.75f, 4},
+      {"a committed charge", true, true, 300, 6, 8.75f, 4},
+      {"no threat player", false, true, 300, 5, 8.75f, 0},
+      {"the keeper ahead of the threat", true, false, 300, 5, 8.75f, 0},
+  };
+  for (const Case& c : cases) {
+    std::int32_t state = -1;
+    EXPECT_FLOAT_EQ(GKCHARGE_speed(c.threat, c.deeper, 4, c.distance, 480, c.c, &state), c.speed) << c.name;
+    EXPECT_EQ(state, c.state) << c.name;
+  }
+  std::int32_t state = 0;
+  EXPECT_FLOAT_EQ(GKCHARGE_speed(true, true, 1, 100, 480, 5, &state), 3) << "never below 3";
+}
+
+TEST(GoalkeeperCharge, CommitHoldsForTheCommitTime) {
+  for (std::int32_t hold : {0, 1, 3}) {
+    std::int32_t mark = 0, counter = 0;
+    EXPECT_EQ(GKCHARGE_commit(6, &mark, &counter, hold), 6);
+    std::int32_t held = 0;
+    for (int i = 0; i < 10; ++i)
+      if (GKCHARGE_commit(5, &mark, &counter, hold) == 6) ++held;
+    EXPECT_EQ(held, hold) << hold;
+  }
+  std::int32_t mark = 0, counter = 0;
+  EXPECT_EQ(GKCHARGE_commit(5, &mark, &counter, 5), 5) << "no mark, no hold";
+  EXPECT_EQ(counter, 0);
+}
+
+TEST(GoalkeeperCharge, MoveTargetStaysOffTheGoalLines) {
+  const float L = 2880;
+  for (float tz : {-2900.0f, -2870.0f, -2000.0f}) {
+    for (float tx : {0.0f, 300.0f, -900.0f}) {
+      const COORD3 t = GKCHARGE_moveTarget(COORD3{0, 0, -2850}, COORD3{tx, 0, tz}, -L, L, 402.816f, 50, 5, 0);
+      EXPECT_LE(t.z, L - 16) << tx << " " << tz;
+      EXPECT_GE(t.z, -(L - 16)) << tx << " " << tz;
+    }
+  }
+  // The step goes toward the goal: a threat far out is met nearer the line.
+  const COORD3 far = GKCHARGE_moveTarget(COORD3{0, 0, -2800}, COORD3{0, 0, -1500}, -L, L, 402.816f, 50, 5, 0);
+  EXPECT_LT(far.z, -1500);
+}
+
+TEST_F(OffBall, WallChargeWaitsItsDelayAndEndsAfterAHundredTicks) {
+  GAME_flow().gameState = GS_FREEKICK;
+  if (const Player* holder = BALL_state().possessor) BALL_releasePossessor(holder, false, false);
+  Player* p = P(1, 5);
+  BULLETMAN_enter(p);
+  ASSERT_EQ(p->task, PT_WALL_CHARGE);
+  WALL_setChargeTiming(p, 7, 0, 0);
+  EXPECT_EQ(p->subState, 2);
+  for (int i = 0; i < 7; ++i) {
+    Tick(p, 300 + i);
+    ASSERT_EQ(p->subState, 2) << i;
+  }
+  Tick(p, 307);
+  EXPECT_EQ(p->subState, 4);
+  // The tick that starts the charge counts as its first.
+  for (int i = 1; i < 100; ++i) {
+    Tick(p, 307 + i);
+    ASSERT_EQ(p->task, PT_WALL_CHARGE) << i;
+  }
+  Tick(p, 307 + 100);
+  EXPECT_EQ(p->task, PT_POSITION);
+  // His own side winning the ball ends it at once.
+  BULLETMAN_enter(p);
+  WALL_setChargeTiming(p, 0, 0, 0);
+  Tick(p, 600);
+  BALL_setPossessor(P(1, 7), 0);
+  Tick(p, 601);
+  EXPECT_EQ(p->task, PT_POSITION);
+}
+
+TEST_F(OffBall, AFallenPlayerIsNotKnockedDownAgain) {
+  Player* p = P(0, 5);
+  Player* t = P(1, 5);
+  PLAYER_startFall(p, t, 1, 0, 0, 0);
+  ASSERT_EQ(p->task, 33);
+  const std::int32_t lock = TACKLE_fields(p).avoidUntilTick;
+  SIM_setNow(SIM_now() + 3);
+  PLAYER_startFall(p, t, 2, 1, 0, 0);
+  EXPECT_EQ(TACKLE_fields(p).avoidUntilTick, lock) << "the second fall changed nothing";
+  // Without a fall animation he lies 20 ticks (after the avoid delay) and
+  // gets up when the ball is away.
+  BALL_placeAt(COORD3{1000, 0, 1000}, false);
+  std::int32_t now = SIM_now();
+  int ticks = 0;
+  while (p->task == 33 && ticks < 200) Tick(p, ++now), ++ticks;
+  EXPECT_EQ(p->task, PT_POSITION);
+  EXPECT_GE(ticks, 20);
+}
+
+TEST(AttackRun, CollisionCourseNeedsACarrier) {
+  EXPECT_FALSE(ATTACK_isOnCollisionCourse(nullptr));
+}
+
+}  // namespace
