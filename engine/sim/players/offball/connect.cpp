@@ -52,4 +52,5 @@ void OFFBALL_connect() {
   offball::InstallFollowThrough();
   offball::InstallFallTasks();
   offball::InstallKeeperCharge();
+  offball::InstallRouteTask();
 }

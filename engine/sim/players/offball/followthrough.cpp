@@ -33,7 +33,7 @@ struct FollowThrough {
   void* previousData;
 };
 static_assert(sizeof(FollowThrough) <= kTaskDataBytes, "the follow-through record outgrows the task data block");
-FollowThrough* Record(Player* p) { return reinterpret_cast<FollowThrough*>(p->taskData); }
+FollowThrough* FollowOf(Player* p) { return reinterpret_cast<FollowThrough*>(p->taskData); }
 
 constexpr float kDodgeSpeed = 6, kDodgeDistance = 48;
 
@@ -48,8 +48,8 @@ MOVERT::SeqInstPtrRet FollowThroughCallback(MOVERT::Actor* actor, const MOVERT::
   MOVERT::SequenceEndHandler previous = nullptr;
   void* previousData = nullptr;
   if (p && p->task == kTaskAfterKick) {
-    previous = Record(p)->previousHandler;
-    previousData = Record(p)->previousData;
+    previous = FollowOf(p)->previousHandler;
+    previousData = FollowOf(p)->previousData;
     p->subState = 1;
     p->taskTicks = 0;
   }
@@ -82,7 +82,7 @@ void KICK_enterFollowThrough(Player* p, bool canDodge, const MOVERT::CannedSeque
                              std::uint8_t noDodge, const COORD3& touchPoint, std::int32_t touchTick) {
   if (!p) return;
   PLAYER_setTask(p, kTaskAfterKick, false, 0, 0, nullptr);
-  FollowThrough* r = Record(p);
+  FollowThrough* r = FollowOf(p);
   r->touchFlag = touchFlag;
   r->touchPoint = touchPoint;
   r->touchTick = touchTick;
@@ -120,7 +120,7 @@ void KICK_enterFollowThrough(Player* p, bool canDodge, const MOVERT::CannedSeque
 
 std::int32_t PLAYERTASK_kickFollowThrough(Player* p) {
   if (!p) return 0;
-  FollowThrough* r = Record(p);
+  FollowThrough* r = FollowOf(p);
   ORBAActor* a = p->actor;
   // The hold counts down here: nothing else steps it while the kick plays.
   const bool holding = p->taskCountdown > 0;

@@ -103,6 +103,39 @@ void WALL_setChargeTiming(Player* member, std::int32_t delay, std::uint32_t flag
 // The charge runs this many ticks before the member goes back to positioning.
 constexpr std::int32_t kWallChargeTicks = 100;
 
+// --- route (task 38) --------------------------------------------------------------------
+// One waypoint of a set-play route (24 bytes).
+struct RouteWaypoint {
+  COORD3 point;
+  float speedLimit;
+  std::int32_t waitTicks;
+  std::int32_t spare;
+};
+struct RouteRecord {
+  const RouteWaypoint* points;
+  std::int32_t count;
+  // The index at which the run proper starts (negative: count - 2).
+  std::int32_t runStart;
+  const MOVERT::CannedSequence* finalRun;
+};
+// The set-play coordinator's route tables and partners, connected by it;
+// without them no route is found and runners stay in positioning.
+struct RouteSource {
+  const RouteRecord* (*getRoute)(std::int32_t side, std::int32_t slot) = nullptr;
+  Player* (*getPartner)(const Player* p) = nullptr;
+};
+void ROUTE_connectSetPlays(const RouteSource& source);
+// Sends the player on his route (false, and task 5, without one).
+bool ROUTE_enter(Player* p, bool layoffRoute, bool placeAlways);
+std::int32_t PLAYERTASK_route(Player* p);
+// The set-piece kick the route belongs to, written when it is taken.
+void ROUTE_setKickSerial(Player* p, std::int32_t serial);
+// The final runs' start ticks, set before the kick.
+void ROUTE_trigger(std::int32_t ticksToKick, const COORD3& point);
+bool ROUTE_shouldContinue(const Player* p);
+void ROUTE_blockForPartner(Player* p, const Player* partner);
+std::int32_t ROUTE_startDelay(const Player* p);
+
 // --- goalkeeper charge (task 19) ---------------------------------------------------------
 std::int32_t GOALIETASK_charge(Player* keeper);
 // The charge's pieces, for the task and its tests.

@@ -7,6 +7,7 @@
 
 #include "engine/platform/settings/settings.h"
 #include "engine/sim/ball/ball.h"
+#include "engine/sim/game/controllers.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/match/pitch.h"
@@ -281,6 +282,104 @@ TEST_F(OffBall, AFallenPlayerIsNotKnockedDownAgain) {
   while (p->task == 33 && ticks < 200) Tick(p, ++now), ++ticks;
   EXPECT_EQ(p->task, PT_POSITION);
   EXPECT_GE(ticks, 20);
+}
+
+// The set-play tables of the route tests: every outfield slot of side 0
+// has a three-point route; partners are paired by list index.
+RouteWaypoint g_points[3] = {{{0, 0, 1500}, 6, 0, 0}, {{100, 0, 1800}, 6, 5, 0}, {{200, 0, 2300}, 6, 0, 0}};
+RouteRecord g_route{g_points, 3, -1, nullptr};
+Player* g_partnerOf[22] = {};
+const RouteRecord* TestRoute(std::int32_t side, std::int32_t slot) { return side == 0 && slot != 0 ? &g_route : nullptr; }
+Player* TestPartner(const Player* p) { return g_partnerOf[p - PLAYERS_pool()]; }
+
+class RouteRun : public OffBall {
+ protected:
+  void SetUp() override {
+    OffBall::SetUp();
+    for (Player*& q : g_partnerOf) q = nullptr;
+    ROUTE_connectSetPlays(RouteSource{TestRoute, TestPartner});
+    GAME_flow().gameState = GS_CORNER;
+    GAME_flow().restartTeam = 0;
+  }
+  void TearDown() override {
+    ROUTE_connectSetPlays(RouteSource{});
+    OffBall::TearDown();
+  }
+};
+
+TEST_F(RouteRun, AMissingRouteLeavesThePlayerPositioning) {
+  Player* p = P(1, 6);
+  EXPECT_FALSE(ROUTE_enter(p, false, true));
+  EXPECT_EQ(p->task, PT_POSITION);
+  ROUTE_connectSetPlays(RouteSource{});
+  EXPECT_FALSE(ROUTE_enter(P(0, 6), false, true));
+}
+
+TEST_F(RouteRun, PartnersShareTheStartDelay) {
+  Player* a = P(0, 6);
+  Player* b = P(0, 7);
+  g_partnerOf[6] = b;
+  g_partnerOf[7] = a;
+  ASSERT_TRUE(ROUTE_enter(b, false, true));
+  ASSERT_TRUE(ROUTE_enter(a, false, true));
+  EXPECT_EQ(ROUTE_startDelay(a), ROUTE_startDelay(b));
+  EXPECT_GE(ROUTE_startDelay(a), 0);
+  EXPECT_LT(ROUTE_startDelay(a), 200);
+}
+
+TEST_F(RouteRun, TheFirstCallRunsTheWaypointsWhateverThePads) {
+  Player* p = P(0, 8);
+  p->controller = &CONTROL_slot(2);
+  ASSERT_TRUE(ROUTE_enter(p, false, true));
+  EXPECT_EQ(p->subState, 0);
+  EXPECT_EQ(p->actor->RootPosition().z, 1500) << "placed at the route's first point";
+  ++p->taskTicks;  // the task pass counts the call ROUTE_enter made
+  Tick(p, 10);
+  EXPECT_EQ(p->subState, 1) << "from the next tick the pad counts";
+  p->controller = nullptr;
+}
+
+TEST_F(RouteRun, TheFinalRunJogsAndDrawsUntilTheKick) {
+  Player* p = P(0, 9);
+  ASSERT_TRUE(ROUTE_enter(p, false, true));
+  ++p->taskTicks;
+  SIM_setNow(1000);
+  ROUTE_trigger(0, COORD3{0, 0, 0});
+  for (int i = 0; i < 5; ++i) {
+    const std::int32_t before = SSRand::DrawCount();
+    Tick(p, SIM_now() + 1);
+    ASSERT_EQ(p->subState, 4) << i;
+    EXPECT_EQ(SSRand::DrawCount(), before + 1) << "one draw a tick while the kick is not taken";
+    EXPECT_FLOAT_EQ(p->actor->speedLimit, 2);
+  }
+  ROUTE_setKickSerial(p, BALL_state().motionSerial);
+  const std::int32_t before = SSRand::DrawCount();
+  Tick(p, SIM_now() + 1);
+  EXPECT_EQ(SSRand::DrawCount(), before);
+}
+
+TEST_F(RouteRun, TheHoldEndsAfterAHundredAndTwentyTicks) {
+  Player* p = P(0, 5);
+  ASSERT_TRUE(ROUTE_enter(p, false, true));
+  ROUTE_setKickSerial(p, BALL_state().motionSerial);
+  p->actor->SetPosition(g_points[2].point);
+  ++p->taskTicks;
+  SIM_setNow(1000);
+  ROUTE_trigger(0, COORD3{0, 0, 0});
+  std::int32_t now = SIM_now();
+  Tick(p, ++now);
+  ASSERT_EQ(p->subState, 6) << "arrived: holding";
+  const COORD3 at = p->Position();
+  Tick(p, ++now);
+  // The hold point lies 96 to 191 from him toward the attacked goal.
+  const float d = MATH_distanceXZ(at, p->actor->targetPoint);
+  EXPECT_GE(d, 96);
+  EXPECT_LE(d, 192);
+  int ticks = 2;
+  while (p->task == 38 && ticks < 400) Tick(p, ++now), ++ticks;
+  EXPECT_EQ(p->task, PT_POSITION);
+  EXPECT_GT(ticks, 120);
+  EXPECT_LE(ticks, 124);
 }
 
 TEST(AttackRun, CollisionCourseNeedsACarrier) {

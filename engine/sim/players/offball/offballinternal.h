@@ -69,5 +69,6 @@ void InstallAttackTask();
 void InstallFollowThrough();
 void InstallFallTasks();
 void InstallKeeperCharge();
+void InstallRouteTask();
 
 }  // namespace offball
