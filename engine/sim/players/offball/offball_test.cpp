@@ -11,7 +11,9 @@
 #include "engine/sim/game/game.h"
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/match/pitch.h"
+#include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/players/keeper/keepertasks.h"
+#include "engine/sim/players/tackle/tackleinternal.h"
 #include "engine/sim/players/onpitch/onpitch_testing.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/onpitch/tasks.h"
@@ -20,6 +22,8 @@
 #include "engine/sim/players/tackle/tackle.h"
 
 namespace {
+
+using tackle::Along;
 
 class OffBall : public pitchtest::PitchTest {
  protected:
@@ -380,6 +384,29 @@ TEST_F(RouteRun, TheHoldEndsAfterAHundredAndTwentyTicks) {
   EXPECT_EQ(p->task, PT_POSITION);
   EXPECT_GT(ticks, 120);
   EXPECT_LE(ticks, 124);
+}
+
+TEST_F(OffBall, AKindSixRunEndsWhenTheTouchIsUnderFiveTicksAway) {
+  struct Case {
+    std::int32_t ticksAhead;
+    bool ends;
+  } cases[] = {{3, true}, {4, true}, {5, false}, {12, false}};
+  for (const Case& c : cases) {
+    Player* p = P(0, 8);
+    Player* toucher = P(0, 9);
+    BALL_state().lastPossessionSide = 0;
+    const std::int32_t now = 2000;
+    SIM_setNow(now);
+    NEXTTOUCH_reset();
+    NEXTTOUCH_claim(toucher, now + c.ticksAhead, toucher->Position(), 0);
+    PLAYER_setTask(p, 4, false, 0, 0, nullptr);
+    AttackRunFields& f = ATTACK_fields(p);
+    f.runKind = 6;
+    f.runTarget = Along(p->Position(), 500, 0);
+    Tick(p, now);
+    EXPECT_EQ(p->task, c.ends ? PT_POSITION : 4) << c.ticksAhead;
+    if (c.ends) EXPECT_EQ(f.runKind, 3);
+  }
 }
 
 TEST(AttackRun, CollisionCourseNeedsACarrier) {
