@@ -3,8 +3,10 @@
 // with the ball, pairs with a partner, holds near his spot and goes back to
 // positioning once the play is over.
 #include "engine/sim/ball/ball.h"
+#include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/ball/control/reach.h"
 #include "engine/sim/game/game.h"
+#include "engine/sim/game/teams.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/setpieces/setplay.h"
 #include "engine/sim/players/offball/offball.h"
