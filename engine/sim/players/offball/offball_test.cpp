@@ -12,6 +12,7 @@
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/ball/control/dribble.h"
+#include "engine/sim/players/anim/canned.h"
 #include "engine/sim/players/keeper/keepertasks.h"
 #include "engine/sim/players/tackle/tackleinternal.h"
 #include "engine/sim/players/onpitch/onpitch_testing.h"
@@ -185,6 +186,46 @@ TEST_F(OffBall, FollowThroughWithAHoldGoesToTheInjuredWait) {
   p->subState = 1;
   Tick(p, 901);
   EXPECT_EQ(p->task, PT_POSITION);
+}
+
+// Two kicks: one whose contact comes at tick 20, one at tick 32.
+class FollowThroughKicks : public OffBall {
+ protected:
+  std::string BankText() const override {
+    return std::string(kPitchTestBank) + R"(
+seq canned KICK_EARLY category=15
+  tag 27 20 1.5 2 3
+  key end=40 limit=40
+seq canned KICK_LATE category=15
+  tag 27 32 1.5 2 3
+  key end=50 limit=50
+)";
+  }
+  const MOVERT::CannedSequence* Kick(const char* name) {
+    const MOVERT::Sequence* s = bank_->Bank()->FindSequence(name);
+    return s && s->GetKind() == MOVERT::kKindCanned ? static_cast<const MOVERT::CannedSequence*>(s) : nullptr;
+  }
+};
+
+TEST_F(FollowThroughKicks, AnEarlyContactIsAbandonedWhenTheBallIsLaunchedAnew) {
+  struct Case {
+    const char* kick;
+    bool relaunch;
+    bool abandoned;
+  } cases[] = {{"KICK_EARLY", true, true}, {"KICK_EARLY", false, false}, {"KICK_LATE", true, false}};
+  for (const Case& c : cases) {
+    Player* p = P(0, 7);
+    const MOVERT::CannedSequence* kick = Kick(c.kick);
+    ASSERT_NE(kick, nullptr);
+    p->actor->PlayCannedSequence(kick, p->actor->facing, 0, 1, 0, false, nullptr, nullptr, 0, 0, 0);
+    KICK_enterFollowThrough(p, false, kick, 0, 0, p->Position(), 0);
+    ASSERT_EQ(p->task, PT_AFTER_KICK);
+    EXPECT_GE(p->taskCountdown, 40) << "held at least the sequence's remaining time";
+    if (c.relaunch) ++BALL_state().motionSerial;
+    Tick(p, 700);
+    EXPECT_EQ(p->task, c.abandoned ? PT_POSITION : PT_AFTER_KICK) << c.kick << " " << c.relaunch;
+    PLAYER_setTask(p, PT_POSITION, false, 0, 0, nullptr);
+  }
 }
 
 TEST(GoalkeeperCharge, SpeedRules) {
