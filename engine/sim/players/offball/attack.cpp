@@ -6,6 +6,7 @@
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/ball/control/firsttouch.h"
+#include "engine/sim/players/anim/canned.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/setup.h"
 #include "engine/sim/game/teams.h"
@@ -27,6 +28,41 @@ using namespace offball;
 namespace {
 
 AttackRunFields g_runs[kPool];
+const RunningContestTable* g_contests = nullptr;
+constexpr const char* kAttackTag = SSRAND_TAG(PLAYERTASK_attack);
+constexpr float kContestAlign = 0.11111111f;
+constexpr float kContestReach = 64;
+
+bool OnMoveGroup(const Player* p) { return p->actor && p->actor->IsCurrentMoveGroup(); }
+
+// Plays the contest pair on both; true when it started.
+bool StartContest(Player* p, Player* o) {
+  const float rel = MATH_wrapTurns(p->GetHeadingToPlayer(o) - p->actor->direction);
+  const std::int32_t n = g_contests->classCount;
+  if (n <= 0) return false;
+  std::int32_t cls = SIM_floatToInt((rel + 0.5f) * float(n));
+  cls = cls < 0 ? 0 : (cls >= n ? n - 1 : cls);
+  const std::int32_t count = g_contests->pairCounts[cls];
+  if (count <= 0) return false;
+  const RunningContestPair& pair =
+      g_contests->pairs[cls][SSRand::Next(kAttackTag, 677) % std::uint32_t(count)];
+  const std::int32_t now = SIM_now();
+  struct Side {
+    Player* who;
+    const MOVERT::CannedSequence* seq;
+    std::uint8_t mirror;
+  } sides[2] = {{p, pair.runner, pair.runnerMirror}, {o, pair.opponent, pair.opponentMirror}};
+  for (const Side& s : sides) {
+    AttackRunFields& f = ATTACK_fields(s.who);
+    f.lastContestTick = now;
+    if (!s.seq) continue;
+    s.who->actor->PlayCannedSequence(s.seq, s.who->actor->direction, 0, 1, 8, s.mirror != 0, nullptr, nullptr, 0, 0,
+                                     0);
+    f.contestWait = 1;
+    f.contestEndTick = now + SIM_floatToInt(s.seq->GetDuration());
+  }
+  return true;
+}
 AttackRunFields g_spareRun;
 
 // The run's tuning, bound to the engine's variables at start-up.
@@ -142,6 +178,24 @@ void InstallAttackTask() {
   PLAYER_setTaskRoutines(kTaskAttack, PLAYERTASK_attack, AttackExit);
 }
 }  // namespace offball
+
+void ATTACK_connectContestTable(const RunningContestTable* table) { g_contests = table; }
+
+bool ATTACK_contestDue(const Player* p, const Player* o) {
+  if (!g_contests || !p || !o || !p->actor || !o->actor) return false;
+  const std::int32_t now = SIM_now();
+  if (!OnMoveGroup(p) || p->Position().z * p->GetAttackSign() <= 0) return false;
+  if (now - ATTACK_fields(p).lastContestTick < kContestGapTicks) return false;
+  if (o->task != kTaskPosition || !OnMoveGroup(o) || now - ATTACK_fields(o).lastContestTick < kContestGapTicks)
+    return false;
+  if (GroundDistanceSq(p->Position(), o->Position()) > kContestReach * kContestReach) return false;
+  const ORBAActor* a = p->actor;
+  const ORBAActor* b = o->actor;
+  if (MATH_absWrappedTurns(a->direction - a->facing) > kContestAlign) return false;
+  if (MATH_absWrappedTurns(b->direction - b->facing) > kContestAlign) return false;
+  if (MATH_absWrappedTurns(a->direction - b->direction) > kContestAlign) return false;
+  return SSRand::Stable(3).value % 100 > kContestPercentAbove;
+}
 
 void PLAYER_markAttackRun(Player* p, const COORD3& target, std::int32_t kind) {
   if (!p) return;
@@ -303,14 +357,20 @@ std::int32_t PLAYERTASK_attack(Player* p) {
   const BALL_STATE_DEF& b = BALL_state();
   const std::int32_t now = SIM_now();
   const float line = OffsideLine(p);
+  if (f.contestWait && now >= f.contestEndTick) {
+    a->RestartLocomotion();
+    f.contestWait = 0;
+  }
   if (ChosenReceiver(p)) {
     DRIBBLE_enterTouchState(p, 0);
     return 1;
   }
+  if (f.contestWait) return 0;
   if (EndOfRun(p, f)) {
     ToPositioning(p, f);
     return 1;
   }
+  if (Player* o = PLAYER_findNearestOpponent(p); o && ATTACK_contestDue(p, o) && StartContest(p, o)) return 0;
   COORD3 T = f.runTarget;
   float accel = LOCO_getAcceleration(a->speed, p);
   float s = a->speedLimit;

@@ -64,6 +64,25 @@ void ATTACK_offsideLineSpot(const Player* p, COORD3* out);
 // The running contest's chance and spacing.
 constexpr std::int32_t kContestPercentAbove = 69;
 constexpr std::int32_t kContestGapTicks = 50;
+// The team AI's running-contest table: direction classes evenly spread
+// over the turn of the relative heading (class 0 starting at -0.5), each
+// with its canned pairs (the runner's and the opponent's sequence, each
+// with its mirror flag).
+struct RunningContestPair {
+  const MOVERT::CannedSequence* runner;
+  std::uint8_t runnerMirror;
+  const MOVERT::CannedSequence* opponent;
+  std::uint8_t opponentMirror;
+};
+struct RunningContestTable {
+  std::int32_t classCount;
+  const RunningContestPair* const* pairs;  // per class
+  const std::int32_t* pairCounts;          // per class
+};
+void ATTACK_connectContestTable(const RunningContestTable* table);
+// Whether the runner and the opponent beside him start a running contest
+// this tick (the draw of stable slot 3 included); false without a table.
+bool ATTACK_contestDue(const Player* p, const Player* opponent);
 // Per-player run fields.
 struct AttackRunFields {
   std::int32_t runLeg = 0;
@@ -73,6 +92,8 @@ struct AttackRunFields {
   std::int32_t runCounter = 0;
   std::int32_t runState = 0;
   std::int32_t lastContestTick = -100000;
+  std::uint8_t contestWait = 0;
+  std::int32_t contestEndTick = 0;
   std::uint8_t pendingRun = 0;
   COORD3 pendingTarget{0, 0, 0};
   std::int32_t pendingKind = 0;

@@ -450,6 +450,51 @@ TEST_F(OffBall, AKindSixRunEndsWhenTheTouchIsUnderFiveTicksAway) {
   }
 }
 
+TEST_F(OffBall, ARunningContestNeedsTheDrawAndFiftyTicksApart) {
+  const RunningContestPair none[1] = {{nullptr, 0, nullptr, 0}};
+  const RunningContestPair* classes[1] = {none};
+  const std::int32_t counts[1] = {1};
+  const RunningContestTable table{1, classes, counts};
+  Player* p = P(0, 8);
+  Player* o = P(1, 8);
+  Step(3);
+  ASSERT_TRUE(p->actor->IsCurrentMoveGroup());
+  ASSERT_TRUE(o->actor->IsCurrentMoveGroup());
+  const float sign = p->GetAttackSign();
+  struct Case {
+    const char* name;
+    std::int32_t stable;
+    std::int32_t sinceLast;
+    float gap;
+    bool opponentPositioning;
+    bool table;
+    bool due;
+  } cases[] = {
+      {"a draw of 70", 70, 1000, 40, true, true, true},
+      {"a draw of 69", 69, 1000, 40, true, true, false},
+      {"a draw of 199 (99 over a hundred)", 199, 1000, 40, true, true, true},
+      {"49 ticks after the last", 70, 49, 40, true, true, false},
+      {"50 ticks after the last", 70, 50, 40, true, true, true},
+      {"the opponent 65 away", 70, 1000, 65, true, true, false},
+      {"the opponent not positioning", 70, 1000, 40, false, true, false},
+      {"no contest table", 70, 1000, 40, true, false, false},
+  };
+  for (const Case& c : cases) {
+    const std::int32_t now = 5000;
+    SIM_setNow(now);
+    PLAYER_setTask(o, c.opponentPositioning ? PT_POSITION : PT_IDLE, false, 0, 0, nullptr);
+    ATTACK_connectContestTable(c.table ? &table : nullptr);
+    p->actor->SetPosition(COORD3{0, 0, 600 * sign});
+    o->actor->SetPosition(COORD3{c.gap, 0, 600 * sign});
+    for (Player* q : {p, o}) q->actor->direction = q->actor->facing = sign > 0 ? 0 : 0.5f;
+    ATTACK_fields(p).lastContestTick = now - c.sinceLast;
+    ATTACK_fields(o).lastContestTick = now - 1000;
+    SSRand::Stable(3).value = c.stable;
+    EXPECT_EQ(ATTACK_contestDue(p, o), c.due) << c.name;
+  }
+  ATTACK_connectContestTable(nullptr);
+}
+
 TEST(AttackRun, CollisionCourseNeedsACarrier) {
   EXPECT_FALSE(ATTACK_isOnCollisionCourse(nullptr));
 }
