@@ -280,6 +280,23 @@ TEST(GoalkeeperCharge, MoveTargetStaysOffTheGoalLines) {
   EXPECT_LT(far.z, -1500);
 }
 
+TEST_F(OffBall, TheChargeHandsBackOutsideItsMatchStates) {
+  Player* k = P(0, 0);
+  for (std::int32_t state : {GS_CORNER, GS_KICKOFF, GS_DEAD_BALL}) {
+    GAME_flow().gameState = state;
+    PLAYER_setTask(k, PT_KEEPER_CHARGE, false, 0, 5, nullptr);
+    EXPECT_EQ(Tick(k, 100), 1) << state;
+    EXPECT_EQ(k->task, PT_KEEPER) << state;
+  }
+  // In open play a charge with the ball far up the pitch is no charge
+  // decision: back to task 13 at once.
+  GAME_flow().gameState = GS_IN_PLAY;
+  BALL_placeAt(COORD3{0, 0, 0}, false);
+  PLAYER_setTask(k, PT_KEEPER_CHARGE, false, 0, 5, nullptr);
+  Tick(k, 101);
+  EXPECT_NE(k->task, PT_KEEPER_CHARGE);
+}
+
 TEST_F(OffBall, WallChargeWaitsItsDelayAndEndsAfterAHundredTicks) {
   GAME_flow().gameState = GS_FREEKICK;
   if (const Player* holder = BALL_state().possessor) BALL_releasePossessor(holder, false, false);
