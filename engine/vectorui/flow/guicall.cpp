@@ -90,19 +90,6 @@ void AppendEscaped(std::string& out, const char* text) {
   }
 }
 
-struct PopupIcon {
-  const char* name;
-  void (*draw)(float, float, float, float);
-};
-struct PopupIconTable {
-  PopupIcon icons[kGuiPopupIcons] = {};
-  int count = 0;
-};
-PopupIconTable& PopupIcons() {
-  static PopupIconTable table;
-  return table;
-}
-
 }  // namespace
 
 const std::string& GuiRequest::Value(std::size_t i) const {
@@ -284,16 +271,3 @@ char* GuiDispatchHostText(const char* request) {
   if (out) std::memcpy(out, answer.c_str(), answer.size() + 1);
   return out;
 }
-
-void GuiRegisterPopupIcon(const char* name, void (*draw)(float, float, float, float)) {
-  PopupIconTable& t = PopupIcons();
-  if (t.count < kGuiPopupIcons) t.icons[t.count++] = {name, draw};
-}
-
-void GuiDrawPopupIcons(const char* type, float left, float top, float right, float bottom) {
-  const PopupIconTable& t = PopupIcons();
-  for (int i = 0; i < t.count; ++i)
-    if (type && std::strcmp(t.icons[i].name, type) == 0) t.icons[i].draw(left, top, right, bottom);
-}
-
-int GuiPopupIconCount() { return PopupIcons().count; }

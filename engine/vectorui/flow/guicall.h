@@ -186,11 +186,3 @@ template <class R, class... A>
 void GuiRegister(const char* name, R (*handler)(A...)) {
   GuiRegisterFunction(name, &gui_detail::Adapter<R, A...>::Run, reinterpret_cast<GuiGenericHandler>(handler));
 }
-
-// The popup icons drawn by custom controls: {name, draw(left, top, right,
-// bottom)}; an eighth registration is dropped.
-constexpr int kGuiPopupIcons = 7;
-void GuiRegisterPopupIcon(const char* name, void (*draw)(float, float, float, float));
-// Calls every icon whose name equals the type (case-sensitive).
-void GuiDrawPopupIcons(const char* type, float left, float top, float right, float bottom);
-int GuiPopupIconCount();
