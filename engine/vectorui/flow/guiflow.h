@@ -77,6 +77,8 @@ struct GuiFlowServices {
   bool (*isFriendly)() = nullptr;
   std::string (*matchName)() = nullptr;
   std::int32_t (*practiceModeValue)() = nullptr;
+  // 2 after a match is set up, 1 while it runs, 3 after its results.
+  std::int32_t (*matchState)() = nullptr;
   std::int32_t (*teamValue)(std::int32_t side) = nullptr;
   GuiHighlightBuffer* (*highlights)() = nullptr;  // null: the match records none
   const GuiMatchFactsView* (*matchFacts)() = nullptr;
