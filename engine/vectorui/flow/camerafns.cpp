@@ -5,11 +5,13 @@
 
 #include "engine/platform/data/datafile.h"
 #include "engine/platform/settings/settings.h"
+#include "engine/platform/sys/devinput.h"
 #include "engine/platform/sys/print.h"
 #include "engine/sim/match/eventbus.h"
 #include "engine/vectorui/flow/fetext.h"
 #include "engine/vectorui/flow/guicall.h"
 #include "engine/vectorui/flow/guiflow.h"
+#include "engine/vectorui/runtime/kelruntime.h"
 
 namespace {
 
@@ -158,6 +160,51 @@ void FreeCameraKeys(const GuiFreeCameraInput& in) {
   const GuiFlowServices& v = GuiGetFlowServices();
   if (v.cameraMode && v.cameraMode() != 13 && v.setCamera) v.setCamera(13, -1, -1);
   if (v.moveFreeCamera) v.moveFreeCamera(yaw, pitch, zoom);
+}
+
+GuiFreeCameraInput GuiReadFreeCameraInput(std::int32_t width, std::int32_t height) {
+  GuiFreeCameraInput in;
+  in.width = width;
+  in.height = height;
+  if (const auto* m = static_cast<const MOUSE_State*>(MOUSE_getstate(6, nullptr))) {
+    in.x = m->x;
+    in.y = m->y;
+    in.first = m->buttons[0] != 0;
+    in.second = m->buttons[1] != 0;
+  }
+  if (const auto* keys = static_cast<const std::uint8_t*>(KEYBOARD_getstate(0))) {
+    // DirectInput scan codes: 13 "=", 78 keypad "+", 12 "-", 74 keypad
+    // "-", 30 A, 32 D, 17 W, 31 S (US layout).
+    auto down = [&](int dik) { return (keys[dik] & 0x80) != 0; };
+    in.keyPlus = down(13) || down(78);
+    in.keyMinus = down(12) || down(74);
+    in.keyA = down(30);
+    in.keyD = down(32);
+    in.keyW = down(17);
+    in.keyS = down(31);
+  }
+  return in;
+}
+
+void HighlightViewerUpdate(GuiHighlightViewer& v, bool escapeDown, const GuiFreeCameraInput& in) {
+  const GuiFlowServices& s = GuiGetFlowServices();
+  if (v.scrubbing && v.scrubSpeed != 0) {
+    const float next = v.position + float(v.scrubSpeed) / 65536.0f;
+    if (next < 0 || next > 100 || (s.highlightSeek && !s.highlightSeek(next))) {
+      v.position = 0;
+      v.scrubSpeed = 0;
+    } else {
+      v.position = next;
+    }
+  }
+  if (escapeDown) KelPostKey(301, 0, 0);
+  FreeCameraKeys(in);
+  if (s.updateCamera) s.updateCamera(1.0f / 60.0f);
+  const float p = v.position;
+  if ((v.state < 2 && p > -0.0001f && p < 0.0001f) || (v.state >= 3 && p > 99.9999f && p < 100.0001f)) {
+    v.scrubSpeed = 0;
+    v.state = 2;
+  }
 }
 
 bool IsHighlightsFile(const char* name) {

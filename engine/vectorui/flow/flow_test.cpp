@@ -544,6 +544,28 @@ TEST_F(Flow, FreeCameraKeys) {
   EXPECT_TRUE(fake.calls.empty());
 }
 
+TEST_F(Flow, HighlightViewerStopsAtTheEnds) {
+  GuiHighlightViewer v;
+  v.state = 3;
+  v.scrubbing = true;
+  v.position = 99.5f;
+  v.scrubSpeed = 65536 / 2;
+  GuiGetFlowServices().updateCamera = [](float s) { Note("update " + std::to_string(int(s * 600))); };
+  HighlightViewerUpdate(v, false, GuiFreeCameraInput());
+  EXPECT_FLOAT_EQ(v.position, 100.0f);
+  EXPECT_EQ(v.state, 2);
+  EXPECT_EQ(v.scrubSpeed, 0);
+  EXPECT_EQ(fake.calls, std::vector<std::string>{"update 10"});
+  // A move the highlight buffer refuses resets the clock.
+  GuiGetFlowServices().highlightSeek = [](float) { return false; };
+  v.state = 1;
+  v.position = 50;
+  v.scrubSpeed = 65536;
+  HighlightViewerUpdate(v, false, GuiFreeCameraInput());
+  EXPECT_EQ(v.position, 0);
+  EXPECT_EQ(v.state, 2);
+}
+
 std::string HighlightFile(std::uint8_t version, std::size_t size) {
   std::string data(size, '\0');
   const std::uint32_t magic = kGuiHighlightMagic;

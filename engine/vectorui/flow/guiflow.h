@@ -111,6 +111,8 @@ struct GuiFlowServices {
   void (*moveFreeCamera)(std::int32_t yaw, std::int32_t pitch, std::int32_t zoom) = nullptr;
   void (*updateCamera)(float seconds) = nullptr;
   void (*resetHighlightPlayer)() = nullptr;
+  // Moves the highlight playback to a replay position; false when refused.
+  bool (*highlightSeek)(float position) = nullptr;
   // Audio (state 1: running).
   std::int32_t (*audioState)() = nullptr;
   void (*setVolumeGroup)(int group, std::int32_t value) = nullptr;
@@ -207,6 +209,18 @@ struct GuiFreeCameraInput {
   bool keyA = false, keyD = false, keyW = false, keyS = false;
 };
 void FreeCameraKeys(const GuiFreeCameraInput& in);
+// The free camera's input from the engine's mouse and keyboard state.
+GuiFreeCameraInput GuiReadFreeCameraInput(std::int32_t width, std::int32_t height);
+// The highlight viewer's per-frame step: the scrubbing replay clock, Escape
+// as the runtime's input 301, the free camera and the camera's update, the
+// viewer state at either end of the replay.
+struct GuiHighlightViewer {
+  std::int32_t state = 0;
+  float position = 0;  // 0 to 100
+  bool scrubbing = false;
+  std::int32_t scrubSpeed = 0;  // 1/65536 per frame
+};
+void HighlightViewerUpdate(GuiHighlightViewer& viewer, bool escapeDown, const GuiFreeCameraInput& in);
 std::int32_t GuiLastCameraId();
 
 // --- Scenario ------------------------------------------------------------------

@@ -21,6 +21,7 @@
 #include "engine/vectorui/runtime/operators.h"
 #include "engine/vectorui/runtime/stage.h"
 #include "platform/base/sysinfo.h"
+#include "platform/window/window.h"
 
 namespace {
 
@@ -65,6 +66,8 @@ void NoCommand(const char*, const char*) {}
 
 void GuiLoadMovie(const char* name, const char* level) { KelLoadMovieInto(name, level); }
 
+bool g_cursorShown = false;
+
 // The default (asynchronous) loader stays reachable for the count-down.
 void (*g_defaultLoader)(const char*, MovieLoadHandle*) = nullptr;
 
@@ -80,6 +83,18 @@ std::uint32_t Rnd() { return KelRandomNext(); }
 }  // namespace
 
 KelGuiServices& KelGetGuiServices() { return g_guiServices; }
+
+void ShowMouseCursor(bool show) {
+  // The system keeps a display count: showing repeats until it is 0 or
+  // more, hiding until it is below 0 (bounded, should the count not move).
+  for (int i = 0; i < 64; ++i) {
+    const int count = ShowCursor(show ? TRUE : FALSE);
+    if (show ? count >= 0 : count < 0) break;
+  }
+  g_cursorShown = show;
+}
+
+bool MouseCursorShown() { return g_cursorShown; }
 bool& KelGuiLayerShown() { return g_gui.layerShown; }
 bool& KelGuiOnlineMouse() { return g_gui.onlineMouse; }
 bool KelGuiSavedHighlights() { return g_gui.savedHighlights; }
@@ -152,6 +167,7 @@ void KelGuiInitialize(int hideCursor) {
 
   GuiFlowServices& flow = GuiGetFlowServices();
   if (!flow.loadMovie) flow.loadMovie = GuiLoadMovie;
+  if (!flow.showCursor) flow.showCursor = ShowMouseCursor;
 
   KelInitialize(&KelGuiInitParameters());
   if (flow.showCursor) flow.showCursor(hideCursor == 0);

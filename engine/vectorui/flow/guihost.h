@@ -33,6 +33,10 @@ void KelGuiShutdown();
 void KelGuiFrame(int elapsedMs);
 void KelGuiDraw(int frontEndPass);
 void KelGuiShowDazuriMouse(int show);
+// The system cursor shown or hidden, with the system's display count; the
+// state last asked for.
+void ShowMouseCursor(bool show);
+bool MouseCursorShown();
 // The first entry without a name takes the font; 0 (with a log line) when
 // all 16 are named, which entry 0 also answers.
 int KelGuiAddFont(const char* name, int value);
