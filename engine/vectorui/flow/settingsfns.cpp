@@ -226,7 +226,6 @@ const char* OptionsSnapshotText(char* buffer) {
     std::memcpy(buffer + used + k + 1, value, v);
     buffer[used + k + 1 + v] = '&';
     used += k + v + 2;
-    buffer[used] = 0;
   }
   if (used) buffer[used - 1] = 0;
   return buffer;
