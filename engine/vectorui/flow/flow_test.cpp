@@ -199,20 +199,6 @@ TEST_F(Flow, DispatchFindsNamesWithoutCase) {
   EXPECT_EQ(Call("GuiGetString?k=A.B"), "dotted");
 }
 
-TEST_F(Flow, RegistersTheEngineFunctions) {
-  for (const char* name :
-       {"GuiGetControlMachineID", "GuiIsSinglePlayerMatch", "gLanguage", "gRegion", "gKeyboardLayout", "minChars",
-        "gPlatform", "gIsUILangViet", "gIsKorean", "gIsKoreanOrROA", "gIsROA", "gIsChinese", "gIsEnglish", "gIsThai",
-        "gIsVietnamese", "gIsIndonesian", "gIsJapanese", "gIsUsingUnifiedFont", "gIsUsingLocalizedString",
-        "gWidescreenMode", "GuiIsWorldCupMode", "GuiUseInGameAdvertisement", "gGameInBE", "GuiIsGameNewbieTutorial",
-        "GuiGetInt", "GuiGetFloat", "GuiGetMatchFacts", "GuiGetPracticeInfo",
-        "GuiGetDazuriPauseMenuInfo", "GuiMatchName", "GuiGetSubsQueue", "GuiPopulateCamera", "ComputeTeamFormation"}) {
-    // Every registered function answers something through the dispatch;
-    // an unknown one answers the empty text, so each must be non-empty.
-    EXPECT_NE(Call(name), "") << name;
-  }
-}
-
 // --- Settings-backed functions ---
 
 TEST_F(Flow, RegionTestsAreCached) {

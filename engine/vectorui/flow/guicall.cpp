@@ -243,6 +243,13 @@ void GuiRegisterFunction(const char* name, GuiAdapter adapter, GuiGenericHandler
 
 int GuiFunctionCount() { return LoadedTable().count; }
 
+bool GuiIsRegistered(const char* name) {
+  const GuiFunctionTable& t = LoadedTable();
+  for (int i = 0; i < t.count; ++i)
+    if (t.entries[i].handler && GuiCompareNames(t.entries[i].name, name) == 0) return true;
+  return false;
+}
+
 std::string GuiDispatch(const char* request) {
   std::string text = request ? request : "";
   if (text.find('?') == std::string::npos) {

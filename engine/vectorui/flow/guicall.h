@@ -102,6 +102,7 @@ constexpr int kGuiFunctionCapacity = 1000;
 // Registers a name; a registration past the table's capacity is dropped.
 void GuiRegisterFunction(const char* name, GuiAdapter adapter, GuiGenericHandler handler);
 int GuiFunctionCount();
+bool GuiIsRegistered(const char* name);
 // The answer of a request; an unknown name answers the empty text.
 std::string GuiDispatch(const char* request);
 // The answer as a C-heap text (the host's dispatch service).

@@ -55,6 +55,15 @@ std::int32_t LineOf(std::int32_t position) {
 
 Database* Db() { return CurrentDatabase(); }
 
+// The formation at a table index, or null when the table has none there
+// (past its count, or a per-match place no team filled).
+const FORMATION_DEF* FormationAt(std::int32_t index) {
+  const FormationTable* t = FORMATION_getTable();
+  if (!t || index < 0 || index >= t->count) return nullptr;
+  const FORMATION_DEF* f = FORMATION_getEntry(index);
+  return f && f->count > 0 ? f : nullptr;
+}
+
 std::int32_t TeamWriteInt(std::int32_t team, const char* column) {
   if (!Db()) return 0;
   QueryRef q = CreateQuery(Db(), "teamwrite");
@@ -89,7 +98,7 @@ std::int32_t NumSubs() { return Settings::Instance().GetInt("OPTIONS/NUM_SUBS");
 void GuiGetFormationList(GuiRecord& r) {
   const FormationTable* t = FORMATION_getTable();
   for (std::int32_t i = 0; t && i < t->count; ++i)
-    if (const FORMATION_DEF* f = FORMATION_getEntry(i)) r["formationName"][i].Set(f->name);
+    if (const FORMATION_DEF* f = FormationAt(i)) r["formationName"][i].Set(f->name);
 }
 
 void Formation(GuiRecord& r, std::int32_t team, std::int32_t side, bool starting) {
@@ -199,7 +208,7 @@ void MatchSheet(GuiRecord& r, std::int32_t side) {
 }
 
 void GuiGetFormationData(GuiRecord& r, std::int32_t team, std::int32_t side, std::int32_t index) {
-  const FORMATION_DEF* f = FORMATION_getEntry(index);
+  const FORMATION_DEF* f = FormationAt(index);
   if (!f) return;
   if (InMatch() || Settings::Instance().GetInt("VISUAL_SIM") != 0) {
     MatchSheet(r, side);

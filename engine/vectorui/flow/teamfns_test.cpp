@@ -2,6 +2,8 @@
 // match) and on the match's team data (during one).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -11,6 +13,7 @@
 #include "engine/data/db/testdb.h"
 #include "engine/platform/settings/settings_testing.h"
 #include "engine/sim/game/teamdata.h"
+#include "engine/sim/match/setpieces/formation.h"
 #include "engine/vectorui/flow/guicall.h"
 #include "engine/vectorui/flow/guiflow.h"
 #include "engine/vectorui/flow/teamfns.h"
@@ -99,6 +102,56 @@ TEST_F(TeamFunctions, TestLineupAndAccessories) {
   EXPECT_EQ(Column("teamwrite", "teamid", 1, "captain"), 90);
   EXPECT_EQ(Column("teamwrite", "teamid", 1, "kicktakerid"), 90);
   EXPECT_EQ(GuiJerseyNumber(1, 90), 1);
+}
+
+TEST_F(TeamFunctions, FormationsAndTheFrontEndSheet) {
+  FORMATION_DEF f{};
+  std::strcpy(f.name, "4-4-2");
+  f.id = 1;
+  f.count = 11;
+  const std::int32_t codes[11] = {0, 3, 5, 7, 4, 12, 14, 16, 13, 25, 27};
+  std::copy(codes, codes + 11, f.codes);
+  FORMATION_setDatabaseEntries(&f, 1);
+  EXPECT_EQ(Call("GuiGetFormationList"), "rtype=obj&formationName0=4-4-2&arr_names=formationName&arr_nelements=1");
+  EXPECT_EQ(Call("GuiGetFormation?t=1&s=0"), "rtype=obj&formation=0&mentality=0");
+  EXPECT_EQ(Call("GuiGetFormationData?t=1&s=0&i=27"), "");
+  EXPECT_EQ(Call("GuiGetFormationData?t=1&s=0&i=1"), "");  // a per-match place no team filled
+  const std::string sheet = Call("GuiGetFormationData?t=1&s=0&i=0");
+  // The keeper first (slot 0), then slot 5; the positions of 11 slots.
+  EXPECT_EQ(sheet.rfind("rtype=obj&playerid0=10&number0=1&pos0=0&prefpos0=0&linepos0=0&", 0), 0u) << sheet;
+  EXPECT_NE(sheet.find("&playerid1=11&"), std::string::npos);
+  EXPECT_NE(sheet.find("&offence10=0&defence10=0"), std::string::npos);
+  EXPECT_EQ(sheet.find("&x11="), std::string::npos);
+  // The current formation again: nothing is written.
+  Call("GuiSetFormation?t=1&x=0&i=0");
+  EXPECT_EQ(Column("teamwrite", "teamid", 1, "formationid"), 1);
+  FORMATION_freeTable();
+}
+
+TEST(GuiRegistry, EveryFlowFunctionIsRegistered) {
+  // 74 names in all; GuiCancelSub, GuiGetTeamSide, GuiSetMarkingAssignment,
+  // GuiSetPKShootoutKickers, GuiGetPopupData and GuiGetDazuriState are the
+  // HUD's and the online layer's.
+  const char* const names[] = {
+      "GuiGetControlMachineID", "GuiIsSinglePlayerMatch", "gLanguage", "gRegion", "gKeyboardLayout", "minChars",
+      "gPlatform", "gIsUILangViet", "gIsKorean", "gIsKoreanOrROA", "gIsROA", "gIsChinese", "gIsEnglish", "gIsThai",
+      "gIsVietnamese", "gIsIndonesian", "gIsJapanese", "gIsUsingUnifiedFont", "gIsUsingLocalizedString",
+      "gWidescreenMode", "GuiIsWorldCupMode", "GuiUseInGameAdvertisement", "gGameInBE", "GuiIsGameNewbieTutorial",
+      "GuiShowMouse", "GuiGetInt", "GuiGetFloat", "GuiGetString", "GuiGetLanguageString", "GuiSetInt",
+      "GuiSetFloat", "GuiSetString", "GuiAssertFailure", "GuiQuitGame", "GuiGetMatchFacts", "GuiGetPracticeInfo",
+      "GuiGetDazuriPauseMenuInfo", "GuiMatchName", "GuiGetSubsQueue", "GuiDebugChangeScreen",
+      "GuiAudioMusicFadeAndStop", "GuiQuitHighlightReplay", "GuiSetCamera", "GuiPlaySound", "GuiPopulateCamera",
+      "GuiResumePractice", "GuiSetPracticeMode", "GuiResumeGame", "GuiResumeHighlightReplay", "GuiGetFormationList",
+      "GuiGetFormation", "GuiGetDefaultFormation", "GuiGetSpecialTeamPlayerIds", "GuiGetKickerList",
+      "ComputeTeamFormation", "GuiGetFormationData", "GuiGetSubsLeft", "GuiGetPKShootoutKickers",
+      "GuiGetCompareInGameAttributes", "GuiSubPlayers", "GuiSetSpecialTeamPlayer", "GuiSetFormation",
+      "GuiBlameYourselfForDisconnection", "GuiBlameOtherPlayerForDisconnection", "GuiDisconnect", "GuiSetTeamQuit",
+      "GuiIsLocalMachineTheHost", "GuiSetOptionAndUpdate"};
+  static_assert(sizeof names / sizeof names[0] == 68);
+  for (const char* name : names) EXPECT_TRUE(GuiIsRegistered(name)) << name;
+  EXPECT_TRUE(GuiIsRegistered("guigetint"));
+  EXPECT_FALSE(GuiIsRegistered("GuiCancelSub"));
+  EXPECT_GE(GuiFunctionCount(), 68);
 }
 
 class MatchTeamFunctions : public TeamFunctions {
