@@ -18,6 +18,7 @@
 #include "engine/vectorui/flow/fetext.h"
 #include "engine/vectorui/flow/guicall.h"
 #include "engine/vectorui/flow/guiflow.h"
+#include "engine/vectorui/flow/guihost.h"
 #include "engine/platform/data/datafolder_testing.h"
 
 namespace {
@@ -364,6 +365,7 @@ TEST_F(Flow, PauseAndResumeRecordsAndFreeze) {
   const std::int32_t pause[5] = {0, 0, 0, 1, 9};
   EVENTBUS_send(177, pause, sizeof pause);
   EXPECT_TRUE(IsPauseMenuShown());
+  EXPECT_TRUE(KelGuiLayerShown());
   EXPECT_EQ(GuiMatchPaused(), 1);
   EXPECT_TRUE(h.frozen);
   EXPECT_EQ(h.saved[0][0], 7);
@@ -374,11 +376,13 @@ TEST_F(Flow, PauseAndResumeRecordsAndFreeze) {
   const std::int32_t resume[5] = {0, 0, 0, -1, 9};
   EVENTBUS_send(178, resume, sizeof resume);
   EXPECT_FALSE(IsPauseMenuShown());
+  EXPECT_FALSE(KelGuiLayerShown());
+  EXPECT_EQ(S().GetInt("DAZURI_SHOW_MOUSE_ON_CLIENT"), 0);
   EXPECT_FALSE(h.frozen);
   EXPECT_TRUE(h.changed);
   EXPECT_EQ(GuiTickAccumulator(), 50 * 65536);
   const std::vector<std::string> expected = {"buttons 2",     "call RestoreDazuriPauseMenu", "load '' _level0",
-                                             "load '' _level10", "cursor off",                 "cmd 3DE48ABB -1 0 -1 0"};
+                                             "load '' _level10", "cursor off", "cursor off", "cmd 3DE48ABB -1 0 -1 0"};
   EXPECT_EQ(fake.calls, expected);
 }
 

@@ -98,6 +98,7 @@ bool MouseCursorShown() { return g_cursorShown; }
 bool& KelGuiLayerShown() { return g_gui.layerShown; }
 bool& KelGuiOnlineMouse() { return g_gui.onlineMouse; }
 bool KelGuiSavedHighlights() { return g_gui.savedHighlights; }
+void KelGuiClearSavedHighlights() { g_gui.savedHighlights = false; }
 std::int32_t KelGuiGremlinPause() { return g_gui.gremlinPause; }
 int KelGuiExpectedCrcCount() { return int(g_gui.crcs.size()); }
 

@@ -52,6 +52,7 @@ KelGuiStageTransform KelGuiTransformFor(std::int32_t widescreen);
 bool& KelGuiLayerShown();
 bool& KelGuiOnlineMouse();
 bool KelGuiSavedHighlights();
+void KelGuiClearSavedHighlights();
 std::int32_t KelGuiGremlinPause();
 const KelInitParameters& KelGuiInitParameters();
 // The movie names whose archives have an expected checksum.

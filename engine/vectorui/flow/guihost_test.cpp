@@ -126,6 +126,23 @@ TEST_F(GuiHost, ARestartKeepsNothingOfTheMovies) {
   EXPECT_EQ(KelGuiExpectedCrcCount(), 26);
 }
 
+TEST_F(GuiHost, GremlinsWaitNinetyFramesAfterRealInput) {
+  Settings::Instance().SetInt("KEL_GREMLINS", 1);  // bound: the host sees it at once
+  static int posted = 0;
+  KelGetGuiServices().pollInput = [] { return posted; };
+  posted = 1;
+  KelGuiFrame(16);
+  // The poll set the pause, and the same frame's gremlin step used one.
+  EXPECT_EQ(KelGuiGremlinPause(), 89);
+  posted = 0;
+  for (int i = 0; i < 88; ++i) KelGuiFrame(16);
+  EXPECT_EQ(KelGuiGremlinPause(), 1);
+  KelGuiFrame(16);
+  EXPECT_EQ(KelGuiGremlinPause(), 0);
+  Settings::Instance().SetInt("KEL_GREMLINS", 0);
+  KelGetGuiServices() = KelGuiServices();
+}
+
 TEST(GuiHostParts, WidescreenTransforms) {
   struct Case {
     std::int32_t mode;

@@ -9,6 +9,7 @@
 #include "engine/vectorui/flow/fetext.h"
 #include "engine/vectorui/flow/guicall.h"
 #include "engine/vectorui/flow/guiflow.h"
+#include "engine/vectorui/flow/guihost.h"
 
 namespace {
 
@@ -71,6 +72,9 @@ void Pause(const std::int32_t* w) {
     g_pause.froze = true;
   }
   if (v.pausePresentation) v.pausePresentation();
+  KelGuiLayerShown() = true;
+  KelGuiOnlineMouse() = true;
+  KelGuiClearSavedHighlights();
   if (v.showCursor) v.showCursor(true);
   Settings::Instance().SetInt("DAZURI_SHOW_MOUSE_ON_CLIENT", 1);
   if (const char* screen = ReturnScreen(w[0])) Settings::Instance().SetString("GUI/BE_RETURN_SCREEN", screen);
@@ -89,8 +93,10 @@ void Resume(const std::int32_t* w) {
   if (v.requestRedraw) v.requestRedraw();
   LoadInto("", "_level0");
   LoadInto("", "_level10");
+  KelGuiLayerShown() = false;
   if (v.showCursor) v.showCursor(false);
-  Settings::Instance().SetInt("DAZURI_SHOW_MOUSE_ON_CLIENT", 0);
+  KelGuiClearSavedHighlights();
+  KelGuiShowDazuriMouse(0);
   g_pause.matchPaused = 0;
   GuiTickAccumulator() = (v.ticksPerSecond ? v.ticksPerSecond() : 0) * 65536;
   if (g_pause.froze) {
