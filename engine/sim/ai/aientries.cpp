@@ -5,6 +5,8 @@
 
 #include "engine/sim/ai/aimanager.h"
 #include "engine/sim/ai/aiposition.h"
+#include "engine/sim/ai/groundpass.h"
+#include "engine/sim/ai/lbe.h"
 #include "engine/sim/ai/onetwo.h"
 #include "engine/sim/ai/polarmap.h"
 #include "engine/sim/ai/possessor.h"
@@ -29,6 +31,8 @@ void AI_destroyTacticPredictor() { AITacticsManager::Destroy(); }
 // strategies start afresh.
 void AI_resetTeams() {
   AI_createGlobalMap();
+  GROUNDPASS_reset();
+  LBE::Init();
   if (AITacticsManager* t = AITacticsManager::Get()) t->Reset();
   for (int side = 0; side < 2; ++side) {
     if (!g_managers[side]) g_managers[side].reset(AI_newOrNull<AIManager>(side, AITacticsManager::Get()));

@@ -49,26 +49,26 @@ struct LbeState {
 };
 LbeState g_lbe;
 
-AiPlayers& Pl() { return *AI_players(); }
-COORD3 Ball() { return BALL_state().position; }
-float GroundSq(const COORD3& a, const COORD3& b) {
+AiPlayers& LbePl() { return *AI_players(); }
+COORD3 LbeBall() { return BALL_state().position; }
+float LbeGroundSq(const COORD3& a, const COORD3& b) {
   const float dx = a.x - b.x, dz = a.z - b.z;
   return dx * dx + dz * dz;
 }
-float Flight() { return float(BALL_state().ticksSinceLaunch); }
-std::int32_t Now() { return MATCH_tick(); }
-float Min(float a, float b) { return a < b ? a : b; }
-float Max(float a, float b) { return a > b ? a : b; }
+float LbeFlight() { return float(BALL_state().ticksSinceLaunch); }
+std::int32_t LbeNow() { return MATCH_tick(); }
+float LbeMin(float a, float b) { return a < b ? a : b; }
+float LbeMax(float a, float b) { return a > b ? a : b; }
 float LbeClamp(float x, float lo, float hi) { return x < lo ? lo : (x > hi ? hi : x); }
 
-bool InBallTask(const Player* p) {
-  const std::int32_t t = Pl().Task(p);
+bool LbeInBallTask(const Player* p) {
+  const std::int32_t t = LbePl().Task(p);
   return t == PTASK_DRIBBLE || t == PTASK_FIRST_TOUCH;
 }
 
 // The interception solver at the player's top speed (less the slowdown):
 // the time he needs and the tick the ball is there.
-bool Solve(const Player* p, float slowdown, std::int32_t extra, float* need, float* at, COORD3* point) {
+bool LbeSolve(const Player* p, float slowdown, std::int32_t extra, float* need, float* at, COORD3* point) {
   if (!p || !DRIBBLE_players()) return false;
   REACH_QUERY q = REACH_QUERY::Init(p, PLAYER_getMaxSpeed(p) - slowdown, LBE::kScanHeight, 0, true, 0);
   if (extra > 0) q.Advance(extra);
@@ -80,17 +80,17 @@ bool Solve(const Player* p, float slowdown, std::int32_t extra, float* need, flo
   return true;
 }
 
-bool LastPassTo(const Player* p) {
+bool LbeLastPassTo(const Player* p) {
   const BALL_STATE_DEF& b = BALL_state();
   return b.passReceiver == p && b.passSerial == b.motionSerial;
 }
 
-bool IsKeeper(const Player* p) { return Pl().FormationSlot(p) == 0; }
+bool LbeIsKeeper(const Player* p) { return LbePl().FormationSlot(p) == 0; }
 
-Player* SideKeeper(std::int32_t side) {
+Player* LbeSideKeeper(std::int32_t side) {
   for (std::int32_t i = 0; i < 11; ++i) {
     Player* q = TEAM_listPlayer(side, i);
-    if (q && IsKeeper(q)) return q;
+    if (q && LbeIsKeeper(q)) return q;
   }
   return nullptr;
 }
@@ -124,44 +124,44 @@ bool GetSideBallPlayerTicks(std::int32_t side, float* ticks) {
   const Player* p = TEAM_findBallPlayer(side & 1);
   std::int32_t tick = 0;
   if (!p || !AI_ballControl()->TouchClaim(p, &tick, nullptr)) return false;
-  if (ticks) *ticks = float(tick - Now());
+  if (ticks) *ticks = float(tick - LbeNow());
   return true;
 }
 
 std::int32_t GetReactionTicks(const Player* p) {
   if (!p) return 25;
   const BALL_STATE_DEF& b = BALL_state();
-  const COORD3 at = Pl().Position(p);
-  const COORD3 ball = Ball();
-  const float a = MATH_absWrappedTurns(AIMATH_headingBetween(&at, &ball) - Pl().Facing(p));
-  const float d = MATH_sqrtf(GroundSq(at, ball));
+  const COORD3 at = LbePl().Position(p);
+  const COORD3 ball = LbeBall();
+  const float a = MATH_absWrappedTurns(AIMATH_headingBetween(&at, &ball) - LbePl().Facing(p));
+  const float d = MATH_sqrtf(LbeGroundSq(at, ball));
   const float turn = a > 0.25f ? (a - 0.25f) * 20 / 0.25f : 0;
   const float run = d > 96 ? LbeClamp((d - 96) / 1344, 0, 1) * 20 : 0;
-  const float reactions = LbeClamp(Pl().Attribute(p, 32) * 0.01f, 0, 1);
+  const float reactions = LbeClamp(LbePl().Attribute(p, 32) * 0.01f, 0, 1);
   const float m = (1 - reactions) * 10 + turn + run;
   std::int32_t o = SIM_floatToInt(m) + 5;
   const Player* kicker = b.lastKicker;
-  if (kicker && Pl().Task(kicker) == kTaskCarry && !PITCH_isInPenaltyAreaOfEnd(Pl().Side(p) == 0 ? 0 : 1, &ball, 0)) {
+  if (kicker && LbePl().Task(kicker) == kTaskCarry && !PITCH_isInPenaltyAreaOfEnd(LbePl().Side(p) == 0 ? 0 : 1, &ball, 0)) {
     if (d > 288 && o < 15) o = 15;
     else if (d > 144 && d <= 288 && o < 12) o = 12;
   }
-  const bool passToMate = b.passSerial == b.motionSerial && b.passReceiver && Pl().Side(b.passReceiver) == Pl().Side(p);
+  const bool passToMate = b.passSerial == b.motionSerial && b.passReceiver && LbePl().Side(b.passReceiver) == LbePl().Side(p);
   if (!b.lastPossessor && (passToMate || b.passKind == 3) && o > 8) o = 8;
   return o < 25 ? o : 25;
 }
 
 bool GetTicksToBallPair(const Player* p, float* first, float* second) {
   if (!p) return false;
-  if (InBallTask(p)) {
+  if (LbeInBallTask(p)) {
     std::int32_t tick = 0;
     if (!AI_ballControl()->TouchClaim(p, &tick, nullptr)) return false;
-    const float t = float(tick - Now());
+    const float t = float(tick - LbeNow());
     if (first) *first = t;
     if (second) *second = t;
     return true;
   }
   float need = 0, at = 0;
-  if (!Solve(p, 0, 0, &need, &at, nullptr)) return false;
+  if (!LbeSolve(p, 0, 0, &need, &at, nullptr)) return false;
   if (first) *first = need;
   if (second) *second = at;
   return true;
@@ -169,23 +169,23 @@ bool GetTicksToBallPair(const Player* p, float* first, float* second) {
 
 float GetTicksToBall(const Player* p) {
   std::int32_t tick = 0;
-  if (p && InBallTask(p) && AI_ballControl()->TouchClaim(p, &tick, nullptr)) return float(tick - Now());
+  if (p && LbeInBallTask(p) && AI_ballControl()->TouchClaim(p, &tick, nullptr)) return float(tick - LbeNow());
   float need = kNoTicks, at = kNoTicks;
-  Solve(p, 0, 0, &need, &at, nullptr);
+  LbeSolve(p, 0, 0, &need, &at, nullptr);
   return at;
 }
 
 bool GetTicksToBallBothSides(const Player* p, float* own, const Player** rival, float* rivalTicks) {
   float a = 0, b = 0;
   if (!GetTicksToBallPair(p, &a, &b)) return false;
-  if (own) *own = Max(a, b);
-  const std::int32_t other = 1 - Pl().Side(p);
+  if (own) *own = LbeMax(a, b);
+  const std::int32_t other = 1 - LbePl().Side(p);
   const Player* r = TEAM_findBallPlayer(other);
   if (!r) r = TEAM_getRecord(other).activePlayer;
   float c = 0, d = 0;
   if (r && !GetTicksToBallPair(r, &c, &d)) r = nullptr;
   if (rival) *rival = r;
-  if (rivalTicks) *rivalTicks = r ? Max(c, d) : kNoTicks;
+  if (rivalTicks) *rivalTicks = r ? LbeMax(c, d) : kNoTicks;
   return true;
 }
 
@@ -198,17 +198,17 @@ std::int32_t CompareCandidates(const Candidate& a, const Candidate& b) {
 Player* FindFirstToBall(std::int32_t side, float maxTicks, float bonus, float* ticks, float* ticks2, COORD3* point,
                         bool fallbackToNearest) {
   side &= 1;
-  const float horizon = Min(maxTicks, kHorizon);
+  const float horizon = LbeMin(maxTicks, kHorizon);
   Candidate c[11];
   std::int32_t n = 0;
   std::int32_t onPitch = 0;
   for (std::int32_t i = 0; i < 11; ++i) {
     const Player* p = TEAM_listPlayer(side, i);
-    if (!p || Pl().IsUnavailable(p)) continue;
+    if (!p || LbePl().IsUnavailable(p)) continue;
     ++onPitch;
-    const std::int32_t task = Pl().Task(p);
+    const std::int32_t task = LbePl().Task(p);
     if (!GOALIEDATA_MustPlayWithFeet(p) || task == kTaskPlaceBall || task == kTaskNone) continue;
-    const COORD3 at = Pl().Position(p);
+    const COORD3 at = LbePl().Position(p);
     c[n++] = Candidate{p, at.x, at.z, kNoTicks, 0};
   }
   const std::int32_t wanted = onPitch < kWanted ? onPitch : kWanted;
@@ -235,21 +235,21 @@ Player* FindFirstToBall(std::int32_t side, float maxTicks, float bonus, float* t
     AI_insertionSort(c, n, CompareCandidates);
     const Player* best = nullptr;
     float bestT1 = 0, bestT2 = 0, bestD2 = 0;
-    COORD3 bestPoint = Ball();
+    COORD3 bestPoint = LbeBall();
     for (std::int32_t i = 0; i < n && i < wanted; ++i) {
       if (c[i].ticks == kNoTicks) continue;
       const Player* p = c[i].player;
-      const std::int32_t task = Pl().Task(p);
+      const std::int32_t task = LbePl().Task(p);
       float k = 0;
       if (task == PTASK_FIRST_TOUCH) k = bonus;
       const BALL_STATE_DEF& b = BALL_state();
       if (task == kTaskCarry && (b.lastPossessor == p || b.lastKicker == p)) k += 10;
-      if (LastPassTo(p)) k += 20;
+      if (LbeLastPassTo(p)) k += 20;
       float need = 0, at = 0;
       COORD3 pt;
-      if (!Solve(p, 0, 0, &need, &at, &pt)) continue;
+      if (!LbeSolve(p, 0, 0, &need, &at, &pt)) continue;
       const float t1 = need - k, t2 = at - k;
-      const float d2 = GroundSq(Pl().Position(p), pt);
+      const float d2 = LbeGroundSq(LbePl().Position(p), pt);
       const float gain = (bestT2 - t2) + (bestT1 - t1);
       if (!best || gain > 0 || (gain == 0 && d2 < bestD2)) {
         best = p;
@@ -267,12 +267,12 @@ Player* FindFirstToBall(std::int32_t side, float maxTicks, float bonus, float* t
     }
   }
   if (!fallbackToNearest || n == 0) return nullptr;
-  COORD3 P = Ball();
+  COORD3 P = LbeBall();
   BALL_forecastGetPosition(std::int32_t(kHorizon), true, &P, nullptr);
   std::int32_t nearest = 0;
-  float d = GroundSq({c[0].x, 0, c[0].z}, P);
+  float d = LbeGroundSq({c[0].x, 0, c[0].z}, P);
   for (std::int32_t i = 1; i < n; ++i) {
-    const float e = GroundSq({c[i].x, 0, c[i].z}, P);
+    const float e = LbeGroundSq({c[i].x, 0, c[i].z}, P);
     if (e < d) {
       d = e;
       nearest = i;
@@ -316,9 +316,9 @@ Player* FindFirstPlayer(bool* hasClaim, float* ticks, float* ticks2, COORD3* poi
     if (hasClaim) *hasClaim = true;
     if (ticks) *ticks = ahead;
     if (ticks2) *ticks2 = ahead;
-    COORD3 at = Ball();
+    COORD3 at = LbeBall();
     float t = 0;
-    if (point) *point = BALLPLAY_predictedTouch(toucher, &at, &t) ? at : Ball();
+    if (point) *point = BALLPLAY_predictedTouch(toucher, &at, &t) ? at : LbeBall();
     return toucher;
   }
   if (hasClaim) *hasClaim = false;
@@ -336,15 +336,15 @@ Player* FindFirstPlayer(bool* hasClaim, float* ticks, float* ticks2, COORD3* poi
   }
   if (ticks) *ticks = bestTicks;
   if (ticks2) *ticks2 = bestSecond;
-  if (point) *point = Ball();
+  if (point) *point = LbeBall();
   return best;
 }
 
 bool ShouldTeammateContest(const Player* p, float ticks, float otherTicks) {
   if (!p) return false;
-  if (Pl().Task(p) == PTASK_DRIBBLE && DRIBBLE_isHolding(p)) return false;
-  if (g_lbe.reaction > Flight() || ticks <= 30) return false;
-  if (LastPassTo(p)) ticks -= 120;
+  if (LbePl().Task(p) == PTASK_DRIBBLE && DRIBBLE_isHolding(p)) return false;
+  if (g_lbe.reaction > LbeFlight() || ticks <= 30) return false;
+  if (LbeLastPassTo(p)) ticks -= 120;
   const BALL_STATE_DEF& b = BALL_state();
   const float h = (b.passSerial == b.motionSerial && b.passKind == 4 && b.passReceiver == b.lastPossessor) ? 30 : 20;
   return ticks > otherTicks + h;
@@ -353,13 +353,13 @@ bool ShouldTeammateContest(const Player* p, float ticks, float otherTicks) {
 bool shouldClosestPlayerAttemptTrap(const Player* p, float a, float b, const Player* rival, float c,
                                     const COORD3& point) {
   if (!p || !rival) return true;
-  const COORD3 at = Pl().Position(p);
-  const COORD3 ball = Ball();
+  const COORD3 at = LbePl().Position(p);
+  const COORD3 ball = LbeBall();
   float r = g_lbe.reaction;
-  const float e = MATH_absWrappedTurns(Pl().Facing(p) - AIMATH_headingBetween(&at, &ball));
+  const float e = MATH_absWrappedTurns(LbePl().Facing(p) - AIMATH_headingBetween(&at, &ball));
   const std::int32_t draw = SSRand::NextInRange(0, 100, SSRAND_TAG(shouldClosestPlayerAttemptTrap@LBE), 1);
-  if (SIM_floatToInt(Pl().Attribute(p, 24) * 0.03f) == 3 && draw <= 10 && r > Flight() && e < 0.375f) r = 1;
-  if (r >= Flight()) return false;
+  if (SIM_floatToInt(LbePl().Attribute(p, 24) * 0.03f) == 3 && draw <= 10 && r > LbeFlight() && e < 0.375f) r = 1;
+  if (r >= LbeFlight()) return false;
   if (PITCH_isInAnyPenaltyArea(&point)) return true;
   if (BALL_getHeightMax() > kScanHeight) {
     if (c >= b && b - a > 15) return true;
@@ -367,15 +367,15 @@ bool shouldClosestPlayerAttemptTrap(const Player* p, float a, float b, const Pla
   }
   if (a > c) return false;
   float w = g_lbe.contest;
-  const COORD3 rat = Pl().Position(rival);
-  const float re = MATH_absWrappedTurns(Pl().Facing(rival) - AIMATH_headingBetween(&rat, &ball));
-  if (MATH_absWrappedTurns(Pl().Facing(rival) - AIMATH_headingBetween(&rat, &at)) > 0.25f &&
-      MATH_sqrtf(GroundSq(rat, ball)) * MATH_cosTurns(re) < 32)
+  const COORD3 rat = LbePl().Position(rival);
+  const float re = MATH_absWrappedTurns(LbePl().Facing(rival) - AIMATH_headingBetween(&rat, &ball));
+  if (MATH_absWrappedTurns(LbePl().Facing(rival) - AIMATH_headingBetween(&rat, &at)) > 0.25f &&
+      MATH_sqrtf(LbeGroundSq(rat, ball)) * MATH_cosTurns(re) < 32)
     w += 15;
   if (e > 0.375f) w += (e - 0.375f) * 40 + 5;
   std::int32_t goals0 = 0, goals1 = 0;
   MATCH_getScores(&goals0, &goals1);
-  const std::int32_t side = Pl().Side(p);
+  const std::int32_t side = LbePl().Side(p);
   const bool behind = side == 0 ? goals0 < goals1 : goals1 < goals0;
   if (behind && w > 0) w *= 0.5f;
   if (c >= a + w) return true;
@@ -387,27 +387,27 @@ Player* ChooseLooseBallPlayer(std::int32_t side) {
   side &= 1;
   bool hasClaim = false;
   float t = kNoTicks, t2 = kNoTicks;
-  COORD3 point = Ball();
+  COORD3 point = LbeBall();
   Player* first = FindFirstPlayer(&hasClaim, &t, &t2, &point);
-  const float limit = Min(t, kHorizon);
+  const float limit = LbeMin(t, kHorizon);
   float bt = 0, bt2 = 0;
   COORD3 bp;
   Player* best = FindFirstToBall(side, limit, 5, &bt, &bt2, &bp, false);
   g_lbe.searchedKick[side] = AI_kickCounter();
   if (!best) return nullptr;
   if (first && first != best) {
-    if (Pl().Side(first) == side) {
+    if (LbePl().Side(first) == side) {
       if (!ShouldTeammateContest(first, t, bt)) return nullptr;
     } else {
       if (hasClaim) {
         float need = 0, at = 0;
-        if (Solve(first, 1, 0, &need, &at, nullptr) && need < t) t = need;
+        if (LbeSolve(first, 1, 0, &need, &at, nullptr) && need < t) t = need;
       }
       if (!shouldClosestPlayerAttemptTrap(best, t2, bt, first, t, point)) return nullptr;
     }
   }
-  if (const Player* k = SideKeeper(side)) {
-    const std::int32_t ahead = GOALIEDATA_record(k).contactTick - Now();
+  if (const Player* k = LbeSideKeeper(side)) {
+    const std::int32_t ahead = GOALIEDATA_record(k).contactTick - LbeNow();
     if (ahead >= 1 && ahead <= 11) return nullptr;
   }
   return best;
@@ -415,17 +415,17 @@ Player* ChooseLooseBallPlayer(std::int32_t side) {
 
 void SendOpponentToBall(const Player* p) {
   if (!p) return;
-  const std::int32_t other = 1 - Pl().Side(p);
+  const std::int32_t other = 1 - LbePl().Side(p);
   if (SideSearched(other) || TEAM_findBallPlayer(other)) return;
   const float v = TEAM_getRecord(other).humanControllers > 0 ? 2.0f : 5.0f;
-  if (v + g_lbe.reaction > Flight()) return;
+  if (v + g_lbe.reaction > LbeFlight()) return;
   float m = kNoTicks;
   Player* toucher = nullptr;
   if (!BALLPLAY_nextTouch(&toucher, &m)) m = GetTicksToBall(p);
   if (m < 20) return;
   float ot = kNoTicks;
-  Player* o = FindFirstToBall(other, Min(m, kHorizon), 5, &ot, nullptr, nullptr, false);
-  if (!o || !(m > ot + 10) || (m < 40 && ot < 40 && Pl().Task(o) == 31) || Pl().Task(o) == kTaskCarry) return;
+  Player* o = FindFirstToBall(other, LbeMin(m, kHorizon), 5, &ot, nullptr, nullptr, false);
+  if (!o || !(m > ot + 10) || (m < 40 && ot < 40 && LbePl().Task(o) == 31) || LbePl().Task(o) == kTaskCarry) return;
   g_lbe.searchedKick[other] = AI_kickCounter();
   DRIBBLE_enterTouchState(o, 0);
 }
@@ -434,7 +434,7 @@ bool IsBallSafe(const Player* p, bool hurry) {
   if (!p) return false;
   const float t = GetTicksToBall(p);
   const float d = hurry ? 25.0f : 0.0f;
-  const std::int32_t side = Pl().Side(p);
+  const std::int32_t side = LbePl().Side(p);
   const Player* mine = TEAM_findBallPlayer(side);
   if (mine && mine != p) return false;
   const Player* theirs = TEAM_findBallPlayer(1 - side);
@@ -442,18 +442,18 @@ bool IsBallSafe(const Player* p, bool hurry) {
     float rt = kNoTicks;
     Player* r = FindFirstToBallAnySide(150, &rt, -1);
     if (!r || r == p || t <= rt + d + 15) return true;
-    if (Pl().Task(r) == 5 || Pl().Task(r) == 31) DRIBBLE_enterTouchState(r, 0);
+    if (LbePl().Task(r) == 5 || LbePl().Task(r) == 31) DRIBBLE_enterTouchState(r, 0);
     return false;
   }
   if (BALL_state().possessor) return false;
   std::int32_t tick = 0;
   if (!AI_ballControl()->TouchClaim(theirs, &tick, nullptr)) return true;
-  return t <= float(tick - Now()) + d + 10;
+  return t <= float(tick - LbeNow()) + d + 10;
 }
 
 Player* DesignatedTaker(std::int32_t side) {
   side &= 1;
-  const std::int32_t now = Now(), kick = AI_kickCounter();
+  const std::int32_t now = LbeNow(), kick = AI_kickCounter();
   if (g_lbe.takerTick[side] != now || g_lbe.takerKick[side] != kick) {
     g_lbe.takerTick[side] = now;
     g_lbe.takerKick[side] = kick;

@@ -1,11 +1,13 @@
 // The kick world of a match: what the shooting and passing systems ask of
 // the players, teams and match flow, answered from the pool's players and
-// their actors. The team AI's pass choices are not built yet: the receiver
-// of a pass is the team mate the pass points at (within an eighth of a
-// turn), his target where he stands (ahead of him for a through pass). The
-// keepers' shot timing, save check and decision are the goalkeeping's.
+// their actors. The ground passes' receivers and targets are the team AI's
+// ground-pass evaluation; for the lofted passes and crosses the receiver is
+// still the team mate the pass points at (within an eighth of a turn), his
+// target where he stands (ahead of him for a through pass). The keepers'
+// shot timing, save check and decision are the goalkeeping's.
 #include "engine/sim/players/live/live.h"
 
+#include "engine/sim/ai/groundpass.h"
 #include "engine/sim/ai/onetwo.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/control/dribble.h"
@@ -184,16 +186,14 @@ class LiveKickWorld final : public KickWorld {
     return m >= 30 && m <= 34;
   }
 
-  const Player* PickPassReceiver(PassingSys* pass, std::int32_t, std::int32_t, std::int32_t excluded,
+  const Player* PickPassReceiver(PassingSys* pass, std::int32_t first, std::int32_t second, std::int32_t excluded,
                                  const Player** secondCandidate) override {
     if (secondCandidate) *secondCandidate = nullptr;
-    return LiveReceiverAlong(pass, excluded);
+    return GROUNDPASS_findReceiver(pass, first != 0, second != 0, excluded);
   }
   const Player* PickLobReceiver(PassingSys* pass) override { return LiveReceiverAlong(pass, -1); }
-  std::int32_t GroundPassTarget(PassingSys* pass, COORD3* target, std::int32_t* ticks, bool) override {
-    *target = pass->receiver ? pass->receiver->Position() : Ahead(pass, 480);
-    *ticks = LiveTicksTo(pass->origin, *target);
-    return *ticks;
+  std::int32_t GroundPassTarget(PassingSys* pass, COORD3* target, std::int32_t* ticks, bool applyError) override {
+    return GROUNDPASS_calcTarget(pass, target, ticks, applyError);
   }
   std::int32_t ThroughPassTarget(PassingSys* pass, COORD3* target, std::int32_t* ticks, bool) override {
     const COORD3 from = pass->receiver ? pass->receiver->Position() : pass->origin;
