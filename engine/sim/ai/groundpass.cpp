@@ -319,7 +319,8 @@ bool GROUNDPASS_findLeadPoint(COORD3* point) {
   const bool down = forward >= 0;
   for (float L = down ? farL : nearL; down ? L >= nearL : L <= farL; L += down ? -step : step) {
     const COORD3 F = GpAlong(at, L, dir);
-    if (MATH_abs(AIMATH_turnBetween(&at, &g_gp.origin, &F)) > kLeadMaxAngle) continue;
+    // A standing receiver's own spot (L = 0) has no direction to test.
+    if (L > 0 && MATH_abs(AIMATH_turnBetween(&at, &g_gp.origin, &F)) > kLeadMaxAngle) continue;
     if (GpDist(g_gp.origin, F) < kGroundPassMinDistance) continue;
     const float arrival = GpMax(GROUNDPASS_arrivalTicks(r, F), float(GROUNDPASS_calcDuration(F, false)));
     const float mine = GROUNDPASS_arrivalTicks(r, F);
