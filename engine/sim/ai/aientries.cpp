@@ -7,6 +7,7 @@
 #include "engine/sim/ai/aiposition.h"
 #include "engine/sim/ai/groundpass.h"
 #include "engine/sim/ai/lbe.h"
+#include "engine/sim/ai/lobpass.h"
 #include "engine/sim/ai/onetwo.h"
 #include "engine/sim/ai/polarmap.h"
 #include "engine/sim/ai/possessor.h"
@@ -32,6 +33,8 @@ void AI_destroyTacticPredictor() { AITacticsManager::Destroy(); }
 void AI_resetTeams() {
   AI_createGlobalMap();
   GROUNDPASS_reset();
+  LOBPASS_reset();
+  LOBTHROUGH_reset();
   LBE::Init();
   if (AITacticsManager* t = AITacticsManager::Get()) t->Reset();
   for (int side = 0; side < 2; ++side) {
