@@ -12,20 +12,9 @@
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/game/teams.h"
 #include "engine/sim/match/pitch.h"
-#include "engine/sim/players/keeper/keeper.h"
 #include "engine/sim/players/loco/geom.h"
 #include "engine/sim/players/simfloat.h"
 #include "engine/sim/players/ssrand.h"
-
-#define LEAST __attribute__((weak))
-
-// Without the goalkeeper records linked (the team AI's own tests) every
-// player plays with his feet and no keeper is about to reach the ball.
-LEAST bool GOALIEDATA_MustPlayWithFeet(const Player* p) { return p && AI_players()->FormationSlot(p) != 0; }
-LEAST GOALIEDATA_DEF& GOALIEDATA_record(const Player*) {
-  static GOALIEDATA_DEF none{};
-  return none;
-}
 
 namespace {
 
@@ -48,6 +37,13 @@ struct LbeState {
   float userHeading = 0;
 };
 LbeState g_lbe;
+
+// Without the goalkeeping connected (the team AI's own tests) every player
+// plays with his feet and no keeper is about to reach the ball.
+bool LbeFeetByDefault(const Player* p) { return p && AI_players()->FormationSlot(p) != 0; }
+std::int32_t LbeNoContact(const Player*) { return 0; }
+bool (*g_mustPlayWithFeet)(const Player*) = LbeFeetByDefault;
+std::int32_t (*g_keeperContactTick)(const Player*) = LbeNoContact;
 
 AiPlayers& LbePl() { return *AI_players(); }
 COORD3 LbeBall() { return BALL_state().position; }
@@ -98,6 +94,11 @@ Player* LbeSideKeeper(std::int32_t side) {
 }  // namespace
 
 namespace LBE {
+
+void ConnectKeepers(bool (*mustPlayWithFeet)(const Player*), std::int32_t (*contactTick)(const Player*)) {
+  g_mustPlayWithFeet = mustPlayWithFeet ? mustPlayWithFeet : LbeFeetByDefault;
+  g_keeperContactTick = contactTick ? contactTick : LbeNoContact;
+}
 
 void Init() {
   g_lbe = LbeState{};
@@ -207,7 +208,7 @@ Player* FindFirstToBall(std::int32_t side, float maxTicks, float bonus, float* t
     if (!p || LbePl().IsUnavailable(p)) continue;
     ++onPitch;
     const std::int32_t task = LbePl().Task(p);
-    if (!GOALIEDATA_MustPlayWithFeet(p) || task == kTaskPlaceBall || task == kTaskNone) continue;
+    if (!g_mustPlayWithFeet(p) || task == kTaskPlaceBall || task == kTaskNone) continue;
     const COORD3 at = LbePl().Position(p);
     c[n++] = Candidate{p, at.x, at.z, kNoTicks, 0};
   }
@@ -407,7 +408,7 @@ Player* ChooseLooseBallPlayer(std::int32_t side) {
     }
   }
   if (const Player* k = LbeSideKeeper(side)) {
-    const std::int32_t ahead = GOALIEDATA_record(k).contactTick - LbeNow();
+    const std::int32_t ahead = g_keeperContactTick(k) - LbeNow();
     if (ahead >= 1 && ahead <= 11) return nullptr;
   }
   return best;

@@ -24,6 +24,11 @@ inline constexpr float kHorizon = 200;
 inline constexpr float kNoTicks = 3.4028235e38f;
 
 void Init();
+// The goalkeeping's answers: whether a player must play the ball with his
+// feet (outfield players and a keeper barred from handling) and a keeper's
+// planned contact tick. Null puts the defaults back (every outfield player,
+// no contact).
+void ConnectKeepers(bool (*mustPlayWithFeet)(const Player*), std::int32_t (*contactTick)(const Player*));
 void SetReactionMargin(std::int32_t level);
 void ResetReactionMargin();
 void SetContestMargin(std::int32_t level);
