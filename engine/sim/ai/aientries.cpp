@@ -13,6 +13,7 @@
 #include "engine/sim/ai/possessor.h"
 #include "engine/sim/ai/services/platform.h"
 #include "engine/sim/ai/tactics.h"
+#include "engine/sim/ai/userswitch.h"
 #include "engine/sim/game/subsystems.h"
 
 namespace {
@@ -36,6 +37,7 @@ void AI_resetTeams() {
   LOBPASS_reset();
   LOBTHROUGH_reset();
   LBE::Init();
+  SWITCH_resetControllers();
   if (AITacticsManager* t = AITacticsManager::Get()) t->Reset();
   for (int side = 0; side < 2; ++side) {
     if (!g_managers[side]) g_managers[side].reset(AI_newOrNull<AIManager>(side, AITacticsManager::Get()));
