@@ -3,6 +3,7 @@
 // the lane test and the heading bent past the opponents standing in it.
 #include "engine/sim/ai/groundpass.h"
 
+#include "engine/sim/ai/passevalmath.h"
 #include "engine/sim/ai/services/services.h"
 #include "engine/sim/ball/ballsolve.h"
 #include "engine/sim/ball/kickworld.h"
@@ -20,15 +21,10 @@ constexpr std::int32_t kPassAttribute = 11;
 constexpr std::int32_t kLongestRoll = 600;
 
 AiPlayers& GpPl() { return *AI_players(); }
-float GpMap(float x, float x0, float x1, float y0, float y1) { return AIMATH_mapRangeClamped(x, x0, x1, y0, y1); }
-float GpClamp(float x, float lo, float hi) { return x < lo ? lo : (x > hi ? hi : x); }
 float GpMin(float a, float b) { return a < b ? a : b; }
 float GpMax(float a, float b) { return a > b ? a : b; }
 float GpDist(const COORD3& a, const COORD3& b) { return MATH_distanceXZ(a, b); }
 float GpHeading(const COORD3& a, const COORD3& b) { return AIMATH_headingBetween(&a, &b); }
-COORD3 GpAlong(const COORD3& from, float d, float h) {
-  return COORD3{from.x + d * MATH_sinTurns(h), 0, from.z + d * MATH_cosTurns(h)};
-}
 // asin in turns, for |x| <= 1.
 float GpAsinTurns(float x) { return MATH_atan2Turns(x, MATH_sqrtf(GpMax(0, 1 - x * x))); }
 
@@ -69,7 +65,7 @@ void GpContextError(const COORD3& target, float* direction, float* speed) {
   *direction = *speed = 0;
   if (!g_gp.request || !g_gp.passer || !KICKSYS_world()) return;
   PassContextErrorInputData in{};
-  in.skill = GpClamp(GpPl().Attribute(g_gp.passer, kPassAttribute) * 0.01f, 0, 1);
+  in.skill = passeval::Clamp(GpPl().Attribute(g_gp.passer, kPassAttribute) * 0.01f, 0, 1);
   in.target = target;
   PassContextErrorOutputData out{};
   g_gp.request->GROUNDPASS_calcContextError(in, &out);
@@ -150,33 +146,30 @@ void GROUNDPASS_loadContext(PassingSys* request) {
   g_gp.aim = request->direction;
   g_gp.passer = request->passer;
   g_gp.receiver = request->receiver;
-  if (g_gp.passer) {
-    const COORD3 at = GpPl().Position(g_gp.passer);
-    g_gp.attackHeading = MATH_atan2Turns(0, TEAM_attackedGoalLineZ(GpSide(g_gp.passer)) - at.z);
-  }
+  if (g_gp.passer) g_gp.attackHeading = passeval::AttackHeading(g_gp.passer);
 }
 
 float GROUNDPASS_scoreAngle(float A, float D) {
   const float s16 = MATH_sinTurns(kSixteenth);
   if (A <= kSixteenth) {
-    const float L = MATH_sinTurns(A) * GpClamp(D, kGroundPassMinDistance, kGroundPassMaxDistance);
-    return GpMap(L, 0, s16 * kGroundPassMaxDistance, 1, 0.8f);
+    const float L = MATH_sinTurns(A) * passeval::Clamp(D, kGroundPassMinDistance, kGroundPassMaxDistance);
+    return passeval::Map(L, 0, s16 * kGroundPassMaxDistance, 1, 0.8f);
   }
   if (A > kQuarter) return 0;
-  const float g = GpMap(s16 * D, 0, s16 * kGroundPassMaxDistance, 1, 0.8f);
-  const float r = GpMap(A, kQuarter, kSixteenth, 0, g);
+  const float g = passeval::Map(s16 * D, 0, s16 * kGroundPassMaxDistance, 1, 0.8f);
+  const float r = passeval::Map(A, kQuarter, kSixteenth, 0, g);
   return r * r;
 }
 
 float GROUNDPASS_scoreDistance(float A, float D, float power) {
   const float lo = kGroundPassMinDistance, hi = kGroundPassMaxDistance;
-  const float t = GpMap(GpClamp(D, lo, hi), lo, hi, 0, 1);
-  float v = GpClamp(Settings::Instance().GetFloatOr("PASS_SHORT_PASS_BARRIER", 0.5f), 0, 1);
+  const float t = passeval::Map(passeval::Clamp(D, lo, hi), lo, hi, 0, 1);
+  float v = passeval::Clamp(Settings::Instance().GetFloatOr("PASS_SHORT_PASS_BARRIER", 0.5f), 0, 1);
   if (g_gp.passer && GpKeeperHoldsInHands(g_gp.passer)) v = kGroundPassKeeperBarrier;
   auto angleFactor = [&](float E) {
-    if (A > kSixteenth && A <= kEighth) return E * GpMap(A, kSixteenth, kEighth, 1, 0.8f);
+    if (A > kSixteenth && A <= kEighth) return E * passeval::Map(A, kSixteenth, kEighth, 1, 0.8f);
     if (A > kEighth) {
-      const float f = GpMap(GpClamp(A, kEighth, kQuarter), kEighth, kQuarter, 0.8f, 0);
+      const float f = passeval::Map(passeval::Clamp(A, kEighth, kQuarter), kEighth, kQuarter, 0.8f, 0);
       return E * f * f;
     }
     return E;
@@ -184,18 +177,18 @@ float GROUNDPASS_scoreDistance(float A, float D, float power) {
   float E;
   if (power < v) {
     E = t > 0.5f ? 2 * (1 - t) * (1 - t) : (MATH_powf(1 - 2 * t, 0.8f) + 1) / 2;
-    if (A <= kSixteenth && D > hi) E = GpMap(GpClamp(D - hi, 0, 936), 0, 936, 0, -0.5f);
+    if (A <= kSixteenth && D > hi) E = passeval::Map(passeval::Clamp(D - hi, 0, 936), 0, 936, 0, -0.5f);
     else E = angleFactor(E);
   } else if (power >= 1) {
     E = t > 0.8f ? (t - 0.8f) / 3 + 0.8f : t;
     if (A > kSixteenth) {
-      const float F = GpMap(A, kQuarter, kSixteenth, 0, 1) - 1;
+      const float F = passeval::Map(A, kQuarter, kSixteenth, 0, 1) - 1;
       E *= MATH_sqrtf(GpMax(0, 1 - F * F));
     } else if (D > hi) {
-      E -= GpMap(GpClamp(D - hi + lo, lo, hi), lo, hi, 0, 1);
+      E -= passeval::Map(passeval::Clamp(D - hi + lo, lo, hi), lo, hi, 0, 1);
     }
   } else {
-    const float F = GpMap(power, v, 1, GpMin(v, 0.35f), 0.9f);
+    const float F = passeval::Map(power, v, 1, GpMin(v, 0.35f), 0.9f);
     E = angleFactor(1 - MATH_abs(F - t));
   }
   return A > kQuarter ? E * 0.2f : E;
@@ -243,19 +236,19 @@ const Player* GROUNDPASS_findReceiver(PassingSys* request, bool penaliseShort, b
 std::int32_t GROUNDPASS_calcDuration(const COORD3& target, bool applyError) {
   const float D = GpDist(g_gp.origin, target);
   const bool raised = g_gp.origin.y > 16;
-  float speed = GpMap(D, kGroundPassMinDistance, kGroundPassMaxDistance, raised ? 18 : 16, raised ? 34 : 30);
+  float speed = passeval::Map(D, kGroundPassMinDistance, kGroundPassMaxDistance, raised ? 18 : 16, raised ? 34 : 30);
   if (applyError) {
     float e1 = 0, e2 = 0;
     GpContextError(g_gp.lastTarget, &e1, &e2);
     speed *= 1 + e2;
-    g_gp.errorPoint = GpAlong(g_gp.origin, D, GpHeading(g_gp.origin, target) + e1 * kErrorTurnsPerUnit);
+    g_gp.errorPoint = passeval::Along(g_gp.origin, D, GpHeading(g_gp.origin, target) + e1 * kErrorTurnsPerUnit);
   }
   return BALL_rollTicksForDistance(D, speed, kLongestRoll);
 }
 
 bool GROUNDPASS_isLaneBlocked(const COORD3& point) {
   const float D = GpDist(g_gp.origin, point), H = GpHeading(g_gp.origin, point);
-  const float B = GpMap(D, kGroundPassMinDistance, kGroundPassMaxDistance, 144, 384);
+  const float B = passeval::Map(D, kGroundPassMinDistance, kGroundPassMaxDistance, 144, 384);
   const float c = MATH_atan2Turns(B, D);
   const std::int32_t other = 1 - GpSide(g_gp.passer);
   for (std::int32_t i = 0; i < 11; ++i) {
@@ -281,7 +274,7 @@ float GROUNDPASS_headingPastBlocker(const COORD3& point, const Player* opponent,
   const float side = MATH_sinTurns(MATH_wrapTurns(K - H));
   if ((MATH_wrapTurns(move - H) > 0) != (MATH_wrapTurns(K - H) > 0)) {
     const float v = MATH_abs(GpPl().Speed(opponent) * side);
-    W = GpMap(GpMap(v, 0, 8.75f, 0, 1), 0, 1, W, 2 * W);
+    W = passeval::Map(passeval::Map(v, 0, 8.75f, 0, 1), 0, 1, W, 2 * W);
   }
   if (W < MATH_abs(side) * r) return H + s * c / 2;
   float t = GpMin(c, MATH_absWrappedTurns(H - s * c - K));
@@ -318,7 +311,7 @@ bool GROUNDPASS_findLeadPoint(COORD3* point) {
   const COORD3 ball = BALL_state().position;
   const bool down = forward >= 0;
   for (float L = down ? farL : nearL; down ? L >= nearL : L <= farL; L += down ? -step : step) {
-    const COORD3 F = GpAlong(at, L, dir);
+    const COORD3 F = passeval::Along(at, L, dir);
     // A standing receiver's own spot (L = 0) has no direction to test.
     if (L > 0 && MATH_abs(AIMATH_turnBetween(&at, &g_gp.origin, &F)) > kLeadMaxAngle) continue;
     if (GpDist(g_gp.origin, F) < kGroundPassMinDistance) continue;
@@ -340,7 +333,7 @@ bool GROUNDPASS_findLeadPoint(COORD3* point) {
       if (!(his < arrival)) continue;
       const float bq = GpDist(ball, Q);
       const float of = GpMax(GpDist(g_gp.origin, F), 1);
-      const float slack = bq > 720 ? GpMap(bq, 720, 2160, 2, 10) : 0;
+      const float slack = bq > 720 ? passeval::Map(bq, 720, 2160, 2, 10) : 0;
       if (bq / of * arrival + slack > his) rejected = true;
     }
     if (!rejected) {
@@ -355,7 +348,7 @@ bool GROUNDPASS_findLeadPoint(COORD3* point) {
 COORD3 GROUNDPASS_calcTargetPoint() {
   COORD3 T;
   if (!g_gp.receiver) {
-    T = GpAlong(g_gp.origin, GpMap(g_gp.power, 0, 1, kGroundPassMinDistance, kGroundPassMaxDistance), g_gp.aim);
+    T = passeval::Along(g_gp.origin, passeval::Map(g_gp.power, 0, 1, kGroundPassMinDistance, kGroundPassMaxDistance), g_gp.aim);
     g_gp.lastTarget = T;
     return T;
   }
@@ -371,7 +364,7 @@ COORD3 GROUNDPASS_calcTargetPoint() {
     return T;
   }
   const float D = GpDist(g_gp.origin, T), H = GpHeading(g_gp.origin, T);
-  const float B = GpMap(D, kGroundPassMinDistance, kGroundPassMaxDistance, 144, 384);
+  const float B = passeval::Map(D, kGroundPassMinDistance, kGroundPassMaxDistance, 144, 384);
   const float c = MATH_atan2Turns(B, D);
   const Player *P = nullptr, *J = nullptr, *K = nullptr, *Q = nullptr;
   GpFindLaneBlockers(T, MATH_wrapTurns(H + c), c, 2 * c, &P, &J);
@@ -380,18 +373,18 @@ COORD3 GROUNDPASS_calcTargetPoint() {
   if (J && K) {
     const float M = P ? AIMATH_headingMidway(GpHeadingTo(P), GpHeadingTo(J)) : GROUNDPASS_headingPastBlocker(T, J, c, true);
     const float N = Q ? AIMATH_headingMidway(GpHeadingTo(K), GpHeadingTo(Q)) : GROUNDPASS_headingPastBlocker(T, K, c, false);
-    const float cM = GpLaneClearance(GpAlong(g_gp.origin, D, M));
-    const float cN = GpLaneClearance(GpAlong(g_gp.origin, D, N));
+    const float cM = GpLaneClearance(passeval::Along(g_gp.origin, D, M));
+    const float cN = GpLaneClearance(passeval::Along(g_gp.origin, D, N));
     if (J == K) {
       heading = cN > cM ? N : M;
     } else {
       const float G = AIMATH_headingMidway(GpHeadingTo(J), GpHeadingTo(K));
-      const float cG = GpLaneClearance(GpAlong(g_gp.origin, D, G));
+      const float cG = GpLaneClearance(passeval::Along(g_gp.origin, D, G));
       if (cN < cM) heading = cM > cG ? M : G;
       else heading = cG < cN ? N : G;
     }
   }
-  T = GpAlong(g_gp.origin, D, heading);
+  T = passeval::Along(g_gp.origin, D, heading);
   g_gp.lastTarget = T;
   return T;
 }

@@ -4,6 +4,7 @@
 // receiver, lofted by the passer's skill.
 #include "engine/sim/ai/lobpass.h"
 
+#include "engine/sim/ai/passevalmath.h"
 #include "engine/sim/ai/services/services.h"
 #include "engine/sim/ball/kickworld.h"
 #include "engine/sim/ball/passing.h"
@@ -33,11 +34,6 @@ constexpr std::int32_t kLobApexCurve = 105;
 constexpr std::int32_t kLoftSkillAttribute = 8;
 
 AiPlayers& LobPl() { return *AI_players(); }
-float LobMap(float x, float x0, float x1, float y0, float y1) { return AIMATH_mapRangeClamped(x, x0, x1, y0, y1); }
-float LobClamp(float x, float lo, float hi) { return x < lo ? lo : (x > hi ? hi : x); }
-COORD3 LobAlong(const COORD3& from, float d, float h) {
-  return COORD3{from.x + d * MATH_sinTurns(h), 0, from.z + d * MATH_cosTurns(h)};
-}
 std::int32_t LobSide(const Player* p) { return LobPl().Side(p) & 1; }
 
 void LobLoad(PassingSys* request, bool groundOrigin) {
@@ -50,10 +46,7 @@ void LobLoad(PassingSys* request, bool groundOrigin) {
   g_lob.aim = request->direction;
   g_lob.passer = request->passer;
   g_lob.receiver = request->receiver;
-  if (g_lob.passer) {
-    const COORD3 at = LobPl().Position(g_lob.passer);
-    g_lob.attackHeading = MATH_atan2Turns(0, TEAM_attackedGoalLineZ(LobSide(g_lob.passer)) - at.z);
-  }
+  if (g_lob.passer) g_lob.attackHeading = passeval::AttackHeading(g_lob.passer);
 }
 
 // The distance to the nearest opponent of the player; far when none.
@@ -103,7 +96,7 @@ float LOBPASS_getMaxDistance() { return kLobMaxDistance; }
 
 void LOBPASS_loadContext(PassingSys* request) { LobLoad(request, true); }
 
-COORD3 LOBPASS_aimPoint() { return LobAlong(g_lob.origin, g_lob.power * kLobPowerSpan + kLobMinDistance, g_lob.aim); }
+COORD3 LOBPASS_aimPoint() { return passeval::Along(g_lob.origin, g_lob.power * kLobPowerSpan + kLobMinDistance, g_lob.aim); }
 
 const Player* LOBPASS_findReceiver(PassingSys* request) {
   LOBPASS_loadContext(request);
@@ -123,8 +116,8 @@ const Player* LOBPASS_findReceiver(PassingSys* request) {
     if (MATH_absWrappedTurns(AIMATH_headingBetween(&ball, &at) - g_lob.aim) >= kSixteenthTurn) continue;
     const float F = MATH_distanceXZ(g_lob.origin, at);
     if (F < lo || F > hi) continue;
-    const float score = 0.85f * LobMap(LobClamp(MATH_distanceXZ(at, A), 0, 720), 0, 720, 1, 0) +
-                        0.15f * LobMap(LobClamp(LobFreedom(s), 0, 480), 0, 480, 1, 0);
+    const float score = 0.85f * passeval::Map(passeval::Clamp(MATH_distanceXZ(at, A), 0, 720), 0, 720, 1, 0) +
+                        0.15f * passeval::Map(passeval::Clamp(LobFreedom(s), 0, 480), 0, 480, 1, 0);
     if (score > bestScore) {
       bestScore = score;
       best = s;
@@ -141,11 +134,11 @@ void LOBPASS_calcTarget(PassingSys* request, COORD3* outTarget, std::int32_t* ou
   COORD3 T = LOBPASS_aimPoint();
   if (g_lob.receiver) {
     const COORD3 ball = BALL_state().position, at = LobPl().Position(g_lob.receiver);
-    const float c = LobClamp(MATH_wrapTurns(AIMATH_headingBetween(&ball, &at) - g_lob.aim), -kLobMaxBend, kLobMaxBend);
+    const float c = passeval::Clamp(MATH_wrapTurns(AIMATH_headingBetween(&ball, &at) - g_lob.aim), -kLobMaxBend, kLobMaxBend);
     const float d = MATH_distanceXZ(g_lob.origin, T), r = MATH_distanceXZ(g_lob.origin, at);
     float pulled = d < r ? (r < (1 + kLobPull) * d ? r : (1 + kLobPull) * d) : (r > (1 - kLobPull) * d ? r : (1 - kLobPull) * d);
     if (pulled > kLobMaxDistance) pulled = kLobMaxDistance;
-    T = LobAlong(g_lob.origin, pulled, g_lob.aim + c);
+    T = passeval::Along(g_lob.origin, pulled, g_lob.aim + c);
   }
   float h = 0;
   if (applyError) LobError(&T, &h, e1, e2, g_lob.receiver != nullptr);
@@ -153,8 +146,8 @@ void LOBPASS_calcTarget(PassingSys* request, COORD3* outTarget, std::int32_t* ou
     if (e1) *e1 = 0;
     if (e2) *e2 = 0;
   }
-  const float L = LobClamp(MATH_distanceXZ(g_lob.origin, T), kLobMinDistance, kLobMaxDistance);
-  const float apex = CURVE_eval(kLobApexCurve, LobMap(L, kLobMinDistance, kLobMaxDistance, 0, 1)) * 48 * (1 + h);
+  const float L = passeval::Clamp(MATH_distanceXZ(g_lob.origin, T), kLobMinDistance, kLobMaxDistance);
+  const float apex = CURVE_eval(kLobApexCurve, passeval::Map(L, kLobMinDistance, kLobMaxDistance, 0, 1)) * 48 * (1 + h);
   if (outTicks) *outTicks = AI_ballControl()->LobFlightTicks(BALL_state().position, T, apex);
   if (outApex) *outApex = apex;
   if (outTarget) *outTarget = T;
@@ -165,7 +158,7 @@ void LOBTHROUGH_calcTarget(PassingSys* request, COORD3* outTarget, std::int32_t*
   LobLoad(request, false);
   COORD3 T;
   if (!g_lob.receiver) {
-    T = LobAlong(g_lob.origin, LobMap(g_lob.power, 0, 1, kLobMinDistance, 720), g_lob.aim);
+    T = passeval::Along(g_lob.origin, passeval::Map(g_lob.power, 0, 1, kLobMinDistance, 720), g_lob.aim);
   } else {
     // No space candidates are offered: the default point ahead of him,
     // toward the attacked goal, by his forward speed.
@@ -183,11 +176,11 @@ void LOBTHROUGH_calcTarget(PassingSys* request, COORD3* outTarget, std::int32_t*
     const float len = MATH_distanceXZ(r, goal);
     const float cosG = len > 0 ? (goal.z - r.z) / len : 0;
     const float m = ownHalf ? 480.0f : 720.0f;
-    const float run = LobMap(cosG * s > 0 ? cosG * s : 0, 0, 8.75f, m, g_lobThrough.runLimit);
-    T = LobAlong(r, run, dir);
+    const float run = passeval::Map(cosG * s > 0 ? cosG * s : 0, 0, 8.75f, m, g_lobThrough.runLimit);
+    T = passeval::Along(r, run, dir);
     const PitchConstants& k = PITCH_constants();
-    T.x = LobClamp(T.x, -(k.halfWidth - 48), k.halfWidth - 48);
-    T.z = LobClamp(T.z, -(k.halfLength - 48), k.halfLength - 48);
+    T.x = passeval::Clamp(T.x, -(k.halfWidth - 48), k.halfWidth - 48);
+    T.z = passeval::Clamp(T.z, -(k.halfLength - 48), k.halfLength - 48);
   }
   float h = 0;
   if (applyError) LobError(&T, &h, e1, e2, true);
@@ -195,11 +188,11 @@ void LOBTHROUGH_calcTarget(PassingSys* request, COORD3* outTarget, std::int32_t*
     if (e1) *e1 = 0;
     if (e2) *e2 = 0;
   }
-  const float f = LobMap(LobClamp(MATH_distanceXZ(g_lob.origin, T), kLobMinDistance, kLobMaxDistance), kLobMinDistance,
+  const float f = passeval::Map(passeval::Clamp(MATH_distanceXZ(g_lob.origin, T), kLobMinDistance, kLobMaxDistance), kLobMinDistance,
                          kLobMaxDistance, 0, 1);
   const float skill = g_lob.passer ? LobPl().Attribute(g_lob.passer, kLoftSkillAttribute) * 0.01f : 0;
-  const float k = PASS_noisySkill(LobClamp(skill, 0, 1));
-  const float apex = LobMap(k, 0, 1, LobMap(f, 0, 1, 2, 8), LobMap(f, 0, 1, 1.8f, 6)) * 48 * (1 + h);
+  const float k = PASS_noisySkill(passeval::Clamp(skill, 0, 1));
+  const float apex = passeval::Map(k, 0, 1, passeval::Map(f, 0, 1, 2, 8), passeval::Map(f, 0, 1, 1.8f, 6)) * 48 * (1 + h);
   const float ballHeight = BALL_state().position.y;
   if (outTarget) *outTarget = T;
   if (outApex) *outApex = apex + ballHeight;
