@@ -25,11 +25,6 @@
 
 namespace {
 
-// The reach of a touch without a trap animation: a low ball within a
-// stride of the player.
-constexpr float kBareTouchReach = 48;
-constexpr float kBareTouchHeight = 32;
-
 using namespace dribblecontrol;
 
 // The kick attempt's bits that mean a first-time kick was played, and the
@@ -236,29 +231,7 @@ void StateContest(DRIBBLE_INFO_DEF* info, Player* p) {
 
 // --- sub-states ---------------------------------------------------------------------------
 
-// A bank without the first-touch records (a simulation run headless, with
-// no animation data) leaves every trap unplayable: the receiver then takes
-// a low ball on his foot as soon as it is within his reach, so that the
-// ball does not lie untouched in front of him.
-bool TakeBallWithoutTrapRecords(DRIBBLE_INFO_DEF* info, Player* p) {
-  const TrapTables& t = trap_tables();
-  if (t.standingGround[0].sequence || t.closeTrap[0].sequence || t.deadBall.sequence ||
-      t.standingFoot[0][0].sequence || t.runningFoot[0][0].sequence)
-    return false;
-  const BALL_STATE_DEF& ball = BALL_state();
-  if (ball.possessor || ball.position.y > kBareTouchHeight ||
-      MATH_distanceXZ(Pos(p), ball.position) > kBareTouchReach)
-    return false;
-  ++info->touchCount;
-  info->ballSerial = ball.motionSerial;
-  BALL_setPossessor(p, 0);
-  trap_firstTouchEvent(p);
-  DRIBBLE_begin(p);
-  return true;
-}
-
 void StateApproach(DRIBBLE_INFO_DEF* info, Player* p, bool contested) {
-  if (TakeBallWithoutTrapRecords(info, p)) return;
   if (MOVERT::PlayerTargeting* run = TARGETING_of(p)) {
     const float toBall = run->GetTicksToTarget();
     if (toBall < 1e6f) {
