@@ -1,0 +1,292 @@
+// The presentation script engine's states and path playback, the match
+// tick hook and the sync check value.
+#include "engine/presentation/script/scriptengine.h"
+
+#include <cstring>
+
+#include "engine/platform/sys/print.h"
+#include "engine/sim/ball/ball.h"
+#include "engine/sim/players/simfloat.h"
+#include "engine/sim/players/ssrand.h"
+
+namespace {
+
+ScriptEngine* g_engine = nullptr;
+ScriptEngineHost g_defaultHost;
+
+// Ticks a released pack slot waits before it is freed.
+constexpr std::int32_t kEventScriptStopped = 20;
+constexpr std::int32_t kEventScriptStarted = 43;
+constexpr std::int32_t kEventCrowdMood = 150;
+
+}  // namespace
+
+std::int32_t ScriptEngineHost::MatchTick() const { return SIM_now(); }
+
+void ScriptEngine::Create(ScriptEngineHost* host) {
+    if (g_engine) return;
+    g_engine = new ScriptEngine(host ? host : &g_defaultHost);
+}
+
+void ScriptEngine::Destroy() {
+    if (!g_engine) return;
+    g_engine->End();
+    delete g_engine;
+    g_engine = nullptr;
+}
+
+ScriptEngine* ScriptEngine::Get() { return g_engine; }
+
+ScriptEngine::ScriptEngine(ScriptEngineHost* host) : host_(host) {}
+
+bool ScriptEngine::LoadScript(ScriptDescriptor* d) {
+    if (state_ != 0 || !d) return false;
+    descriptor_ = d;
+    state_ = 1;
+    PRINT_printf(PRINT_GENERAL, "/// LoadScript: %s\n", d->GetName());
+    return true;
+}
+
+bool ScriptEngine::StartScript(bool start) {
+    if (state_ != 3) return false;
+    PRINT_printf(PRINT_GENERAL, "/// StartScript: %s\n", descriptor_ ? descriptor_->GetName() : "");
+    host_->SetPlayingScript(true);
+    host_->SendEvent(kEventScriptStarted, nullptr, 0);
+    startRequested_ = start;
+    SetStateTo(4);
+    return true;
+}
+
+void ScriptEngine::Stop() {
+    const bool requested = startRequested_;
+    startRequested_ = false;
+    if (state_ == 0 || state_ == 5) {
+        if (requested) host_->SendEvent(kEventScriptStopped, nullptr, 0);
+        return;
+    }
+    state_ = 5;
+    if (!requested) host_->SendEvent(kEventScriptStopped, nullptr, 0);
+}
+
+void ScriptEngine::End() {
+    simRate_ = crowdRate_ = 1.0f;
+    ScriptTable::FreeScriptsFile();
+    tree_ = nullptr;
+}
+
+std::int32_t ScriptEngine::GetSituation() const { return IsPlaying() && descriptor_ ? descriptor_->situation : 0; }
+
+void ScriptEngine::GetRates(float* simulation, float* crowd) const {
+    if (simulation) *simulation = simRate_;
+    if (crowd) *crowd = crowdRate_;
+}
+
+void ScriptEngine::SetFeaturedPlayers(std::int32_t a, std::int32_t b) {
+    featured_[0] = a;
+    featured_[1] = b;
+    featuredIndex_ = 0;
+}
+
+std::int32_t ScriptEngine::FeaturedPlayerCount() const { return (featured_[0] >= 0) + (featured_[1] >= 0); }
+
+std::int32_t ScriptEngine::GetFeaturedPlayer() {
+    if (featured_[featuredIndex_] < 0) featuredIndex_ = 1 - featuredIndex_;
+    return featured_[featuredIndex_];
+}
+
+void ScriptEngine::Update() {
+    switch (state_) {
+        case 1:
+            if (Prepare()) Advance();
+            break;
+        case 2: Advance(); break;
+        case 3:
+            if (startRequested_) Advance();
+            break;
+        case 4:
+            if (PlayPath()) Advance();
+            break;
+        case 5: Advance(); break;
+        default: break;
+    }
+}
+
+void ScriptEngine::Advance() {
+    // The states fall through in one tick as long as each test passes.
+    for (;;) {
+        if (state_ == 5) {
+            state_ = 0;
+            Finish();
+            return;
+        }
+        SetStateTo(state_ + 1);
+        if (state_ == 2) continue;  // no packs stream here: the first slot is ready
+        if (state_ == 3 && startRequested_) continue;
+        if (state_ == 4 && PlayPath()) continue;
+        if (state_ == 5) continue;
+        return;
+    }
+}
+
+void ScriptEngine::SetStateTo(std::int32_t n) {
+    state_ = n;
+    if (n == 4) {
+        playIndex_ = 0;
+        current_ = nullptr;
+    }
+    if (n == 5 && !startRequested_) host_->SendEvent(kEventScriptStopped, nullptr, 0);
+}
+
+void ScriptEngine::Finish() {
+    host_->SetPlayingScript(false);
+    End();
+}
+
+bool ScriptEngine::Prepare() {
+    tree_ = descriptor_ ? ScriptTable::GetTree(descriptor_) : nullptr;
+    ScriptState s = scriptState_;
+    if (descriptor_) {
+        s.situation = descriptor_->situation;
+        s.key = descriptor_->key;
+    }
+    if (tree_) ScriptPaths::BuildPaths(tree_, s);
+    playIndex_ = 0;
+    current_ = nullptr;
+    return true;
+}
+
+bool ScriptEngine::PlayPath() {
+    const std::int32_t count = tree_ ? tree_->pathCount : 0;
+    while (playIndex_ < count) {
+        if (!current_) {
+            current_ = tree_->path[playIndex_];
+            StartItem(current_);
+        }
+        if (current_->shot) {
+            TickShot();
+            if (!shotFinished_) return false;
+        }
+        current_ = nullptr;
+        ++playIndex_;
+    }
+    return true;
+}
+
+void ScriptEngine::StartItem(ScriptItem* item) {
+    if (item->shot) {
+        StartShot(item);
+    } else if (item->transition) {
+        host_->StartTransition(item->Word(0), item->Word(1));
+    } else if (item->command) {
+        RunCommand(item->Word(0), item->Word(1), item->Word(2), item->Word(3));
+    }
+}
+
+void ScriptEngine::StartShot(ScriptItem* shot) {
+    firstFrame_ = shot->FirstFrame();
+    shotStart_ = host_->MatchTick();
+    shotEnd_ = shotStart_ + shot->LastFrame() - shot->FirstFrame();
+    if (fade_ == 7) {
+        host_->StartTransition(1, 45);
+        fade_ = kFadeInactive;
+    }
+    frame_ = firstFrame_;
+    lastFrame_ = firstFrame_ - 1;
+    shotFinished_ = false;
+}
+
+void ScriptEngine::TickShot() {
+    const std::int32_t now = host_->MatchTick();
+    const std::int32_t c = now - shotStart_ + firstFrame_;
+    if (host_->Frozen()) {
+        // A paused match moves the shot's window, so the shot never runs short.
+        const std::int32_t d = c - frame_;
+        shotStart_ += d;
+        shotEnd_ += d;
+        return;
+    }
+    frame_ = c;
+    if (lastFrame_ < c) {
+        if (pendingFocus_ >= 0 && --pendingFocusTicks_ <= 0) {
+            const std::int32_t v = pendingFocus_;
+            pendingFocus_ = -1;
+            RunFocusCommand(v);
+        }
+        if (fade_ < 5) {
+            ++fade_;
+        } else if (fade_ == 5) {
+            if (now == shotEnd_ - kEndFadeTicks || cutNow_) {
+                host_->StartTransition(2, 40);
+                fade_ = 6;
+                cutNow_ = false;
+                fadeTicks_ = 0;
+            }
+        } else if (fade_ == 6) {
+            if (fadeTicks_ == 39) host_->StartTransition(7, 30);
+            if (fadeTicks_ == 47) {
+                fade_ = 7;
+                shotFinished_ = true;
+            }
+            ++fadeTicks_;
+        }
+    }
+    lastFrame_ = c;
+    if (now >= shotEnd_) {
+        shotFinished_ = true;
+        if (fade_ <= 5) fade_ = 6;
+        else if (fade_ == 6) fade_ = 7;
+    }
+}
+
+void ScriptEngine::RunCommand(std::int32_t type, std::int32_t value, std::int32_t a, std::int32_t b) {
+    switch (type) {
+        case 1: host_->ScheduleOverlay(value, a, b * 5 / 6); break;
+        case 2: {
+            const std::int32_t mood = value >= 1 && value <= 3 ? value : 0;
+            host_->SendEvent(kEventCrowdMood, &mood, sizeof mood);
+            break;
+        }
+        case 8:
+            if (b > 0) {
+                pendingFocus_ = value;
+                pendingFocusTicks_ = b;
+            } else {
+                RunFocusCommand(value);
+            }
+            break;
+        case 9:
+            if (value == 0) {
+                simRate_ = float(a) / 100.0f;
+                crowdRate_ = float(b) / 100.0f;
+            }
+            break;
+        default: break;
+    }
+}
+
+void ScriptEngine::RunFocusCommand(std::int32_t value) {
+    if (value == 0) fade_ = 0;
+    if (value == 1) featuredIndex_ = featured_[0] >= 0 ? 0 : 1;
+    if (value == 2) featuredIndex_ = featured_[1] >= 0 ? 1 : 0;
+}
+
+bool NIS_isPlaying() { return g_engine && g_engine->IsPlaying(); }
+
+bool PRES_matchTickHook() {
+    if (!g_engine) return false;
+    g_engine->Update();
+    return NIS_isPlaying();
+}
+
+std::int32_t GAME_syncValueOf(float x, float y, float z, std::int32_t lastDraw) {
+    const std::uint32_t sum = std::uint32_t(SIM_floatToInt(x)) + std::uint32_t(SIM_floatToInt(y)) +
+                              std::uint32_t(SIM_floatToInt(z)) + std::uint32_t(lastDraw);
+    std::int32_t out;
+    std::memcpy(&out, &sum, sizeof out);
+    return out;
+}
+
+std::int32_t GAME_getSyncValue() {
+    const COORD3 b = BALL_state().position;
+    return GAME_syncValueOf(b.x, b.y, b.z, SSRand::LastValue());
+}

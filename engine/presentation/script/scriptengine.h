@@ -1,0 +1,100 @@
+#pragma once
+// The presentation script engine: one per match. It loads a chosen script,
+// builds its path from the decision tree, and plays the path item by item:
+// a shot runs from its first to its last frame (with the end fade), a
+// transition or a command finishes in the tick it starts. The match asks
+// NIS_isPlaying whether a script is on screen.
+#include <cstdint>
+
+#include "engine/presentation/script/scriptchoice.h"
+#include "engine/presentation/script/scriptfile.h"
+
+// What the engine asks of the rest of the presentation and of the match
+// while it plays. The default does nothing and counts the match tick from
+// the simulation's clock.
+struct ScriptEngineHost {
+    virtual ~ScriptEngineHost() = default;
+    virtual std::int32_t MatchTick() const;
+    virtual void SendEvent(std::int32_t /*id*/, const void* /*payload*/, std::size_t /*bytes*/) {}
+    virtual void StartTransition(std::int32_t /*kind*/, std::int32_t /*frames*/) {}
+    virtual void ScheduleOverlay(std::int32_t /*overlay*/, std::int32_t /*a*/, std::int32_t /*b*/) {}
+    // The animation runtime's global freeze (a paused match).
+    virtual bool Frozen() const { return false; }
+    virtual void SetPlayingScript(bool /*on*/) {}
+};
+
+class ScriptEngine {
+public:
+    static constexpr std::int32_t kFadeInactive = 8;
+    static constexpr std::int32_t kEndFadeTicks = 45;
+
+    static void Create(ScriptEngineHost* host = nullptr);
+    static void Destroy();
+    static ScriptEngine* Get();
+
+    bool LoadScript(ScriptDescriptor* d);
+    bool StartScript(bool start);
+    void Stop();
+    void End();
+    void Update();
+
+    std::int32_t GetState() const { return state_; }
+    bool IsPlaying() const { return state_ == 4 || state_ == 5; }
+    bool IsBusy() const { return state_ != 0; }
+    std::int32_t GetSituation() const;
+    // Simulation rate and crowd animation rate while a script plays.
+    void GetRates(float* simulation, float* crowd) const;
+    std::int32_t ScriptSide() const { return side_; }
+    void SetScriptSide(std::int32_t side) { side_ = side & 1; }
+    void SetState(const ScriptState& s) { scriptState_ = s; }
+    void SetFeaturedPlayers(std::int32_t a, std::int32_t b);
+    std::int32_t FeaturedPlayerCount() const;
+    std::int32_t GetFeaturedPlayer();
+    void ClearFeaturedPlayers() { SetFeaturedPlayers(-1, -1); }
+
+    // The path built for the loaded script and the item being played.
+    const ScriptTree* Tree() const { return tree_; }
+    std::int32_t PlayIndex() const { return playIndex_; }
+    std::int32_t ShotEndTick() const { return shotEnd_; }
+    std::int32_t FadeCounter() const { return fade_; }
+    void RunCommand(std::int32_t type, std::int32_t value, std::int32_t a, std::int32_t b);
+
+private:
+    explicit ScriptEngine(ScriptEngineHost* host);
+    bool Prepare();
+    void Advance();
+    void SetStateTo(std::int32_t n);
+    void Finish();
+    bool PlayPath();
+    void StartItem(ScriptItem* item);
+    void StartShot(ScriptItem* shot);
+    void TickShot();
+    void RunFocusCommand(std::int32_t value);
+
+    ScriptEngineHost* host_;
+    std::int32_t state_ = 0;
+    ScriptDescriptor* descriptor_ = nullptr;
+    ScriptTree* tree_ = nullptr;
+    ScriptState scriptState_;
+    std::int32_t playIndex_ = 0;
+    ScriptItem* current_ = nullptr;
+    bool startRequested_ = false;
+    float simRate_ = 1.0f, crowdRate_ = 1.0f;
+    std::int32_t fade_ = kFadeInactive, fadeTicks_ = 0;
+    std::int32_t shotStart_ = 0, shotEnd_ = 0, frame_ = 0, lastFrame_ = 0, firstFrame_ = 0;
+    bool shotFinished_ = false, cutNow_ = false;
+    std::int32_t featured_[2] = {-1, -1};
+    std::int32_t featuredIndex_ = 0;
+    std::int32_t pendingFocus_ = -1, pendingFocusTicks_ = 0;
+    std::int32_t side_ = 0;
+};
+
+bool NIS_isPlaying();
+// The first hook of the match tick: steps the script engine and tells the
+// tick whether a script plays (then the tick skips its ball step). False
+// when no engine exists.
+bool PRES_matchTickHook();
+// The sync check value: trunc(ball x) + trunc(ball y) + trunc(ball z) + the
+// generator's last draw, wrapping as a 32-bit integer.
+std::int32_t GAME_syncValueOf(float x, float y, float z, std::int32_t lastDraw);
+std::int32_t GAME_getSyncValue();
