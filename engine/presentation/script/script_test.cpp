@@ -11,6 +11,7 @@
 #include "engine/platform/settings/settings_testing.h"
 #include "engine/presentation/script/penaltychallenge.h"
 #include "engine/presentation/script/ratings.h"
+#include "engine/presentation/script/scriptcast.h"
 #include "engine/presentation/script/scriptchoice.h"
 #include "engine/presentation/script/scriptengine.h"
 #include "engine/presentation/script/scriptfile.h"
@@ -518,4 +519,86 @@ TEST_F(Challenge, AimClassThreeAndKicksPastTenAreIgnored) {
     Kick(0);
     PENALTYCHALLENGE_finishKick();
     EXPECT_EQ(PENALTYCHALLENGE_getKickIndex(), kPenaltyChallengeKicks);
+}
+
+// --- casting ---------------------------------------------------------------------
+
+namespace {
+struct CastView : ScriptCastView {
+    bool RolePlayer(std::int32_t role, std::int32_t* team, std::int32_t* index) const override {
+        if (role == 1 || role == 5) {
+            *team = 1;
+            *index = 7;
+            return true;
+        }
+        return false;
+    }
+    std::int32_t CaptainIndex(std::int32_t) const override { return 0; }
+    bool IsGoalkeeper(std::int32_t, std::int32_t index) const override { return index == 0; }
+};
+ScriptActorEntry Entry(std::int32_t rule, std::int32_t role, const char* key = "") {
+    ScriptActorEntry e;
+    e.teamRule = rule;
+    e.role = role;
+    std::snprintf(e.keyName, sizeof e.keyName, "%s", key);
+    return e;
+}
+}  // namespace
+
+TEST(Casting, SamePlayerTwiceKeySlotsAndRandomFill) {
+    SSRand::Seed(5);
+    CastView view;
+    ScriptActorEntry e[6] = {Entry(3, 1), Entry(3, 5), Entry(4, 2), Entry(1, 0, "KEYSLOT12"), Entry(1, 0, "KEYSLOT3"),
+                             Entry(1, 3)};
+    SCRIPT_resolveTeams(e, 6, 0, view);
+    EXPECT_EQ(e[0].team, 1) << "the scorer's team decides the reference side";
+    EXPECT_EQ(e[2].team, 0);
+    ScriptKeySlots slots;
+    SCRIPT_assignPlayers(e, 6, "07_GOAL_01", slots, view);
+    EXPECT_EQ(e[0].player, 7);
+    EXPECT_EQ(e[0].role, 1);
+    EXPECT_EQ(e[1].role, 0) << "the second entry naming the same player is unbound";
+    EXPECT_TRUE(e[1].assigned);
+    EXPECT_GE(e[1].player, 1);
+    EXPECT_NE(e[1].player, 7);
+    EXPECT_EQ(e[2].player, 0);
+    EXPECT_EQ(e[4].player, 3);
+    EXPECT_NE(e[3].player, 12) << "KEYSLOT12 is out of range: bound at random";
+    EXPECT_GE(e[3].player, 1);
+    EXPECT_NE(e[3].player, 3);
+    EXPECT_EQ(e[5].player, kCastReferee);
+
+    // The key name binds the same player in the script's next shot.
+    SCRIPT_recordKeySlots(e, 6, &slots);
+    ScriptActorEntry byName[1] = {Entry(2, 0, "HERO")};
+    std::snprintf(slots.names[1][9], sizeof slots.names[1][9], "%s", "HERO");
+    SCRIPT_assignPlayers(byName, 1, "07_GOAL_01", slots, view);
+    EXPECT_EQ(byName[0].team, 1);
+    EXPECT_EQ(byName[0].player, 9);
+    EXPECT_STREQ(slots.names[0][3], "KEYSLOT3");
+
+    // The same seed casts alike.
+    ScriptActorEntry a[3] = {Entry(1, 0), Entry(1, 0), Entry(2, 0)}, b[3] = {Entry(1, 0), Entry(1, 0), Entry(2, 0)};
+    a[0].team = a[1].team = b[0].team = b[1].team = 0;
+    a[2].team = b[2].team = 1;
+    SSRand::Seed(11);
+    SCRIPT_assignPlayers(a, 3, "X", ScriptKeySlots{}, view);
+    SSRand::Seed(11);
+    SCRIPT_assignPlayers(b, 3, "X", ScriptKeySlots{}, view);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(a[i].player, b[i].player);
+    EXPECT_NE(a[0].player, a[1].player);
+}
+
+TEST(Casting, ShootoutCaptainWhoKeepsGoalIsNotCast) {
+    CastView view;
+    ScriptActorEntry e[1] = {Entry(1, 6)};
+    e[0].team = 0;
+    SSRand::Seed(3);
+    SCRIPT_assignPlayers(e, 1, "07_PK_SO_02", ScriptKeySlots{}, view);
+    EXPECT_EQ(e[0].role, 0);
+    EXPECT_GE(e[0].player, 1);
+    ScriptActorEntry f[1] = {Entry(1, 6)};
+    f[0].team = 0;
+    SCRIPT_assignPlayers(f, 1, "07_OTHER", ScriptKeySlots{}, view);
+    EXPECT_EQ(f[0].player, 0);
 }
