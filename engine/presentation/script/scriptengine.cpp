@@ -2,8 +2,13 @@
 // tick hook and the sync check value.
 #include "engine/presentation/script/scriptengine.h"
 
+#include <cctype>
 #include <cstring>
 
+#include "engine/platform/settings/settings.h"
+#include "engine/platform/sys/archive.h"
+#include "engine/platform/sys/fileload.h"
+#include "engine/platform/sys/filesys.h"
 #include "engine/platform/sys/print.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/players/simfloat.h"
@@ -23,9 +28,22 @@ constexpr std::int32_t kEventCrowdMood = 150;
 
 std::int32_t ScriptEngineHost::MatchTick() const { return SIM_now(); }
 
+const ScriptCastView& ScriptEngineHost::CastView() const {
+    static const ScriptCastView none;
+    return none;
+}
+
 void ScriptEngine::Create(ScriptEngineHost* host) {
     if (g_engine) return;
     g_engine = new ScriptEngine(host ? host : &g_defaultHost);
+    // The packs of a match's first scripts, when the file is there.
+    if (FILESYS_initialised() && FILE_exists("plmotion.big")) {
+        std::uint64_t size = 0;
+        if (void* data = FILE_loadfileQuiet("plmotion.big", &size, 0)) {
+            g_engine->packs_.SetMemoryArchive(data, std::size_t(size));
+            FILE_free(data);
+        }
+    }
 }
 
 void ScriptEngine::Destroy() {
@@ -37,7 +55,17 @@ void ScriptEngine::Destroy() {
 
 ScriptEngine* ScriptEngine::Get() { return g_engine; }
 
-ScriptEngine::ScriptEngine(ScriptEngineHost* host) : host_(host) {}
+ScriptEngine::ScriptEngine(ScriptEngineHost* host) : host_(host) {
+    Settings& st = Settings::Instance();
+    if (st.IsInitialised()) {
+        st.GetFloatTo("LUMINOSITY_CUTOFF", &luminosity_.cutoff);
+        st.GetFloatTo("LUMINOSITY_MULTIPLIER", &luminosity_.multiplier);
+        st.GetFloatTo("LUMINOSITY_RED", &luminosity_.red);
+        st.GetFloatTo("LUMINOSITY_GREEN", &luminosity_.green);
+        st.GetFloatTo("LUMINOSITY_BLUE", &luminosity_.blue);
+        if (st.Exists("DATA_PATH/NIS")) packs_.SetPackFolder(st.GetString("DATA_PATH/NIS"));
+    }
+}
 
 bool ScriptEngine::LoadScript(ScriptDescriptor* d) {
     if (state_ != 0 || !d) return false;
@@ -70,6 +98,7 @@ void ScriptEngine::Stop() {
 
 void ScriptEngine::End() {
     simRate_ = crowdRate_ = 1.0f;
+    RestoreCounts();
     ScriptTable::FreeScriptsFile();
     tree_ = nullptr;
 }
@@ -95,11 +124,14 @@ std::int32_t ScriptEngine::GetFeaturedPlayer() {
 }
 
 void ScriptEngine::Update() {
+    packs_.Pump(false);
     switch (state_) {
         case 1:
             if (Prepare()) Advance();
             break;
-        case 2: Advance(); break;
+        case 2:
+            if (packs_.SlotCount() == 0 || packs_.Slot(0).loaded) Advance();
+            break;
         case 3:
             if (startRequested_) Advance();
             break;
@@ -120,7 +152,7 @@ void ScriptEngine::Advance() {
             return;
         }
         SetStateTo(state_ + 1);
-        if (state_ == 2) continue;  // no packs stream here: the first slot is ready
+        if (state_ == 2 && (packs_.SlotCount() == 0 || packs_.Slot(0).loaded)) continue;
         if (state_ == 3 && startRequested_) continue;
         if (state_ == 4 && PlayPath()) continue;
         if (state_ == 5) continue;
@@ -130,9 +162,12 @@ void ScriptEngine::Advance() {
 
 void ScriptEngine::SetStateTo(std::int32_t n) {
     state_ = n;
+    if (n == 2) LayOutPacks();
     if (n == 4) {
         playIndex_ = 0;
         current_ = nullptr;
+        keySlots_.Clear();
+        flip_ = SCRIPT_computeFlip(host_->FlipInputsFor(GetSituation()));
     }
     if (n == 5 && !startRequested_) host_->SendEvent(kEventScriptStopped, nullptr, 0);
 }
@@ -142,7 +177,27 @@ void ScriptEngine::Finish() {
     End();
 }
 
+void ScriptEngine::LayOutPacks() {
+    slotItems_.clear();
+    std::vector<std::string> names;
+    for (std::int32_t i = 0; tree_ && i < tree_->pathCount; ++i) {
+        ScriptItem* item = tree_->path[i];
+        if (!item->shot) continue;
+        const char* name = ScriptTable::GetName(item->ShotIndex());
+        slotItems_.push_back(item);
+        names.push_back(name ? name : "");
+    }
+    currentSlot_ = -1;
+    packs_.LayOut(names);
+}
+
 bool ScriptEngine::Prepare() {
+    if (currentSlot_ >= 0) {
+        packs_.ScheduleRelease(currentSlot_);
+        currentSlot_ = -1;
+    }
+    for (int i = 0; i < packs_.SlotCount(); ++i)
+        if (packs_.Slot(i).releaseCountdown > 0) return false;
     tree_ = descriptor_ ? ScriptTable::GetTree(descriptor_) : nullptr;
     ScriptState s = scriptState_;
     if (descriptor_) {
@@ -166,6 +221,7 @@ bool ScriptEngine::PlayPath() {
             TickShot();
             if (!shotFinished_) return false;
         }
+        RestoreCounts();
         current_ = nullptr;
         ++playIndex_;
     }
@@ -182,7 +238,84 @@ void ScriptEngine::StartItem(ScriptItem* item) {
     }
 }
 
+void ScriptEngine::RestoreCounts() {
+    if (!countsOverridden_) return;
+    host_->SetOnPitchCount(0, savedCounts_[0]);
+    host_->SetOnPitchCount(1, savedCounts_[1]);
+    countsOverridden_ = false;
+}
+
+void ScriptEngine::ApplyPackLists(const ScriptPackSlot& slot) {
+    std::vector<PcSetMember> lists;
+    const std::uint32_t n = ARCHIVE_count(slot.archive, slot.archiveSize);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        char name[128];
+        std::uint64_t size = 0;
+        if (!ARCHIVE_memberName(slot.archive, slot.archiveSize, i, name, sizeof name)) continue;
+        const std::size_t len = std::strlen(name);
+        if (len < 7 || std::strcmp(name + len - 7, ".pc.set") != 0) continue;
+        const std::uint8_t* data = ARCHIVE_memberByIndex(slot.archive, slot.archiveSize, i, &size);
+        if (!data) continue;
+        PcSetMember m{name, SCRIPT_parsePcSet(reinterpret_cast<const char*>(data), std::size_t(size))};
+        const char* dot = std::strchr(name, '.');
+        if (dot && std::strncmp(dot + 1, "lum", 3) == 0) {
+            Settings& st = Settings::Instance();
+            if (st.IsInitialised() && st.GetIntOr("SCRIPT_LUMINOSITY_SMOKE", 0) != 0) continue;
+            LuminosityBytes b{};
+            const std::int32_t key = host_->LightingIndex() + 10 * host_->Stadium();
+            if (SCRIPT_luminosity(m.numbers.data(), int(m.numbers.size()), key, luminosity_, &b)) host_->SetLuminosity(b);
+            // The renderer's switch has no enable here: the level and colour
+            // are set and the effect stays off.
+            host_->LuminosityOff();
+            continue;
+        }
+        lists.push_back(std::move(m));
+    }
+    for (int i : SCRIPT_chooseLightingSets(lists, host_->Night(), host_->LightingCondition(), host_->Stadium()))
+        host_->ApplyLightingSet(lists[std::size_t(i)].numbers, flip_.mirror, -flip_.halfTurn);
+}
+
 void ScriptEngine::StartShot(ScriptItem* shot) {
+    int slot = -1;
+    for (int i = 0; i < int(slotItems_.size()) && i < packs_.SlotCount(); ++i)
+        if (slotItems_[std::size_t(i)] == shot) slot = i;
+    if (currentSlot_ >= 0 && currentSlot_ != slot) packs_.ScheduleRelease(currentSlot_);
+    currentSlot_ = slot;
+    take_ = ScriptTake{};
+    if (slot >= 0) {
+        // The shot waits for its own pack; every pump finishes a read, so
+        // this ends after one pump per slot at most.
+        for (int guard = 0; !packs_.Slot(slot).loaded && guard <= kScriptPackSlots; ++guard) packs_.Pump(true);
+        const ScriptPackSlot& s = packs_.Slot(slot);
+        if (s.loaded && s.archive) {
+            ApplyPackLists(s);
+            const char* name = ScriptTable::GetName(shot->ShotIndex());
+            std::string upper = name ? name : "";
+            for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+            if (!host_->ReadTake(upper.c_str(), s.archive, s.archiveSize, &take_)) take_ = ScriptTake{};
+        }
+    }
+    // The entry table holds 25; further tracks are left out.
+    if (take_.entries.size() > std::size_t(kScriptActorEntries)) take_.entries.resize(std::size_t(kScriptActorEntries));
+    const ScriptCastView& view = host_->CastView();
+    const int count = int(take_.entries.size());
+    SCRIPT_resolveTeams(take_.entries.data(), count, side_, view);
+    const char* scriptName = descriptor_ ? descriptor_->GetName() : "";
+    SCRIPT_assignPlayers(take_.entries.data(), count, scriptName, keySlots_, view);
+    if (!countsOverridden_ && GetSituation() == 4) {
+        for (int t = 0; t < 2; ++t) {
+            savedCounts_[t] = host_->OnPitchCount(t);
+            host_->SetOnPitchCount(t, 11);
+        }
+        countsOverridden_ = true;
+    }
+    for (const ScriptActorEntry& e : take_.entries) {
+        float x = e.start[0], y = e.start[1], z = e.start[2], facing = e.facing;
+        bool mirrored = false;
+        SCRIPT_transformPlacement(flip_, &x, &y, &z, &facing, &mirrored, take_.sideOnly);
+        host_->PlaceActor(e, x, y, z, facing, mirrored);
+    }
+    SCRIPT_recordKeySlots(take_.entries.data(), count, &keySlots_);
     firstFrame_ = shot->FirstFrame();
     shotStart_ = host_->MatchTick();
     shotEnd_ = shotStart_ + shot->LastFrame() - shot->FirstFrame();

@@ -6,8 +6,23 @@
 // NIS_isPlaying whether a script is on screen.
 #include <cstdint>
 
+#include <string>
+#include <vector>
+
+#include "engine/presentation/script/scriptcast.h"
 #include "engine/presentation/script/scriptchoice.h"
 #include "engine/presentation/script/scriptfile.h"
+#include "engine/presentation/script/scriptpacks.h"
+#include "engine/presentation/script/staging.h"
+
+// The actor tracks of a shot as its pack's animation bank gives them: one
+// entry per track (team rule, role, binding and key name from its binding
+// event, start position and facing), and whether the take is placed by side
+// only.
+struct ScriptTake {
+    std::vector<ScriptActorEntry> entries;
+    bool sideOnly = false;
+};
 
 // What the engine asks of the rest of the presentation and of the match
 // while it plays. The default does nothing and counts the match tick from
@@ -21,6 +36,32 @@ struct ScriptEngineHost {
     // The animation runtime's global freeze (a paused match).
     virtual bool Frozen() const { return false; }
     virtual void SetPlayingScript(bool /*on*/) {}
+    // The take of a shot from its pack; false when the pack's bank lacks the
+    // shot's sequence (the shot then plays with no actors).
+    virtual bool ReadTake(const char* /*shotName*/, const std::uint8_t* /*pack*/, std::uint32_t /*size*/,
+                          ScriptTake* /*take*/) {
+        return false;
+    }
+    // Puts an entry's actor at its placed start and plays its track.
+    virtual void PlaceActor(const ScriptActorEntry& /*entry*/, float /*x*/, float /*y*/, float /*z*/, float /*facing*/,
+                            bool /*mirrored*/) {}
+    virtual FlipInputs FlipInputsFor(std::int32_t situation) const {
+        FlipInputs in;
+        in.situation = situation;
+        return in;
+    }
+    virtual const ScriptCastView& CastView() const;
+    virtual std::int32_t OnPitchCount(int /*team*/) const { return 11; }
+    virtual void SetOnPitchCount(int /*team*/, std::int32_t /*count*/) {}
+    // Lighting: the match's floodlight flag, lighting condition and index,
+    // and the stadium; the scene's lighting set and the luminosity state.
+    virtual bool Night() const { return false; }
+    virtual std::int32_t LightingCondition() const { return 1; }
+    virtual std::int32_t LightingIndex() const { return 0; }
+    virtual std::int32_t Stadium() const { return 0; }
+    virtual void ApplyLightingSet(const std::vector<float>& /*numbers*/, bool /*mirrored*/, float /*halfTurn*/) {}
+    virtual void SetLuminosity(const LuminosityBytes& /*bytes*/) {}
+    virtual void LuminosityOff() {}
 };
 
 class ScriptEngine {
@@ -57,6 +98,10 @@ public:
     std::int32_t PlayIndex() const { return playIndex_; }
     std::int32_t ShotEndTick() const { return shotEnd_; }
     std::int32_t FadeCounter() const { return fade_; }
+    const ScriptTake& Take() const { return take_; }
+    const ScriptFlip& Flip() const { return flip_; }
+    const ScriptPackLoader& Packs() const { return packs_; }
+    ScriptPackLoader& Packs() { return packs_; }
     void RunCommand(std::int32_t type, std::int32_t value, std::int32_t a, std::int32_t b);
 
 private:
@@ -70,6 +115,9 @@ private:
     void StartShot(ScriptItem* shot);
     void TickShot();
     void RunFocusCommand(std::int32_t value);
+    void LayOutPacks();
+    void ApplyPackLists(const ScriptPackSlot& slot);
+    void RestoreCounts();
 
     ScriptEngineHost* host_;
     std::int32_t state_ = 0;
@@ -87,6 +135,15 @@ private:
     std::int32_t featuredIndex_ = 0;
     std::int32_t pendingFocus_ = -1, pendingFocusTicks_ = 0;
     std::int32_t side_ = 0;
+    ScriptPackLoader packs_;
+    std::vector<ScriptItem*> slotItems_;
+    int currentSlot_ = -1;
+    ScriptKeySlots keySlots_;
+    ScriptFlip flip_;
+    ScriptTake take_;
+    bool countsOverridden_ = false;
+    std::int32_t savedCounts_[2] = {11, 11};
+    LuminositySettings luminosity_;
 };
 
 bool NIS_isPlaying();

@@ -6,9 +6,12 @@
 
 #include "engine/platform/sys/archive.h"
 #include "engine/platform/sys/fileload.h"
+#include "engine/platform/sys/filesys.h"
 #include "engine/platform/sys/print.h"
 
 namespace {
+// Without the file layer no pack can be read.
+bool PackFileExists(const std::string& path) { return FILESYS_initialised() && FILE_exists(path.c_str()); }
 constexpr std::uint32_t kPackGuard = 0x5AFE5AFEu;
 constexpr std::size_t kPackAlign = 128;
 }  // namespace
@@ -31,7 +34,7 @@ void ScriptPackLoader::SetMemoryArchive(const void* data, std::size_t size) {
 std::string ScriptPackLoader::PathOf(const std::string& fileName) const {
     if (!folder_.empty()) {
         const std::string inFolder = folder_ + fileName;
-        if (FILE_exists(inFolder.c_str())) return inFolder;
+        if (PackFileExists(inFolder)) return inFolder;
     }
     return fileName;
 }
@@ -98,7 +101,7 @@ void ScriptPackLoader::Pump(bool force) {
             const std::string path = PathOf(file);
             const std::uint32_t part = ReadSize();
             // A pack that does not fit its part would be cut short: refuse it.
-            const std::uint64_t size = FILE_exists(path.c_str()) ? FILE_getsizeQuiet(path.c_str()) : 0;
+            const std::uint64_t size = PackFileExists(path) ? FILE_getsizeQuiet(path.c_str()) : 0;
             if (size == 0 || size > part) {
                 PRINT_printf(PRINT_GENERAL, "/// pack %s (%llu bytes) does not fit its %u-byte buffer; no actors\n",
                              path.c_str(), static_cast<unsigned long long>(size), part);
