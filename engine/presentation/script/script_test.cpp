@@ -602,3 +602,40 @@ TEST(Casting, ShootoutCaptainWhoKeepsGoalIsNotCast) {
     SCRIPT_assignPlayers(f, 1, "07_OTHER", ScriptKeySlots{}, view);
     EXPECT_EQ(f[0].player, 0);
 }
+
+// Two runs of the same tree from the same seed draw alike (tag, value and
+// count in the trace) and build the same path: peers stay in lockstep.
+TEST_F(ScriptFiles, SameSeedSameTraceAndPath) {
+    using namespace scriptfixture;
+    std::vector<Words> shots;
+    for (int i = 1; i <= 6; ++i) shots.push_back(Shot(i, 0, 5, i));
+    auto run = [&](RandomTraceRings* rings) {
+        ScriptRecent::Clear();
+        ScriptTable::Destroy();
+        Make({Record{0, 0, 12, 0,
+                     {Selector(101, 0, {Selector(102, 0, shots), Selector(112, 0, shots), Selector(106, 0, shots)}),
+                      Selector(110, 0, {Shot(1, 0, 5, 0), Shot(2, 0, 5, 4)})}}},
+             {"S", "A", "B", "C", "D", "E", "F"});
+        SSRand::SetTrace(rings);
+        SSRand::Seed(77);
+        ScriptTree* t = ScriptTable::GetTree(ScriptTable::GetDescriptor(0));
+        std::vector<std::int16_t> paths;
+        for (int k = 0; k < 4; ++k) {
+            ScriptPaths::BuildPaths(t, ScriptState{12, 0, k % 2 == 1});
+            for (std::int16_t s : PathShots(t)) paths.push_back(s);
+            paths.push_back(0);
+        }
+        SSRand::SetTrace(nullptr);
+        return paths;
+    };
+    auto* a = new RandomTraceRings;
+    auto* b = new RandomTraceRings;
+    const std::vector<std::int16_t> pa = run(a), pb = run(b);
+    EXPECT_EQ(pa, pb);
+    ASSERT_GT(a->Position(0), 0) << "the walk drew";
+    EXPECT_EQ(a->Position(0), b->Position(0));
+    for (int ring = 0; ring < 3; ++ring)
+        for (int i = 0; i < a->Position(ring); ++i) ASSERT_EQ(a->Entry(ring, i), b->Entry(ring, i)) << ring << " " << i;
+    delete a;
+    delete b;
+}
