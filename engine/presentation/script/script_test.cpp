@@ -639,3 +639,66 @@ TEST_F(ScriptFiles, SameSeedSameTraceAndPath) {
     delete a;
     delete b;
 }
+
+TEST(ScriptAudio, ChannelCodes) {
+    const std::int32_t cases[][2] = {{0, 38}, {1, -1},  {2, 40},  {19, 57}, {20, 0},  {22, 2},  {23, 7},  {24, 14},
+                                     {47, 37}, {48, 8}, {53, 13}, {54, 61}, {59, 66}, {60, -1}, {67, -1}, {68, 3},
+                                     {69, 5},  {70, 6}, {71, -1}, {72, 4},  {73, 58}, {74, 59}, {75, 60}, {76, -1}};
+    for (const auto& c : cases) EXPECT_EQ(SCRIPT_audioCueCode(c[0], false), c[1]) << c[0];
+    EXPECT_EQ(SCRIPT_audioCueCode(0, true), 39);
+}
+
+namespace {
+struct PostFxHost : ScriptEngineHost {
+    void GetPostFxBlock(std::uint32_t b[kPostFxBlockWords]) const override {
+        for (int i = 0; i < kPostFxBlockWords; ++i) b[i] = block[i];
+    }
+    void SetPostFxTarget(const std::uint32_t b[kPostFxBlockWords]) override {
+        for (int i = 0; i < kPostFxBlockWords; ++i) target[i] = b[i];
+    }
+    void SetPostFxBlending(bool on) override { blending = on; }
+    void StartFlash(float, float, std::int32_t, float) override { ++flashes; }
+    void StopFlash() override { --flashes; }
+    std::int32_t Emotion(int side) const override { return side == 1 ? 5 : 0; }
+    void SendEvent(std::int32_t id, const void* payload, std::size_t) override {
+        if (id == 179) codes.push_back(static_cast<const std::int32_t*>(payload)[0]);
+    }
+    std::uint32_t block[kPostFxBlockWords] = {};
+    std::uint32_t target[kPostFxBlockWords] = {};
+    bool blending = false;
+    int flashes = 0;
+    std::vector<std::int32_t> codes;
+};
+}  // namespace
+
+TEST(ScriptPostFx, EmotionPresetKeepsTheBlocksColourWordsAndStopRestores) {
+    PostFxHost host;
+    for (int i = 0; i < kPostFxBlockWords; ++i) host.block[i] = 100 + std::uint32_t(i);
+    ScriptEngine::Create(&host);
+    ScriptEngine* e = ScriptEngine::Get();
+    std::string fx;
+    for (int p = 0; p < 7; ++p) fx += " 7 7 7 1 1 1\n 2 2 2 2\n " + std::string(p == 5 ? "1" : "0") + " 0.5 0.5 3 4\n";
+    const std::string flash = " 9 9 9 1 1 1\n 2 2 2 2\n 0 0 0 0 0\n 8 8 8 8 8 8 8\n";
+    e->LoadPostFx(fx.data(), fx.size(), flash.data(), flash.size());
+    e->SetScriptSide(1);
+    e->ApplyPostFX(false);
+    EXPECT_TRUE(host.blending);
+    EXPECT_EQ(host.target[0], 7u);
+    EXPECT_EQ(host.target[11], 111u) << "words 11 to 17 stay the block's";
+    EXPECT_EQ(host.target[18], 118u);
+    EXPECT_EQ(host.flashes, 1) << "preset 5 (achievement) flashes";
+    e->StopPostFX();
+    EXPECT_FALSE(host.blending);
+    EXPECT_EQ(host.flashes, 0);
+    EXPECT_EQ(host.target[0], 100u) << "the saved block is the target again";
+    e->ApplyPostFX(true);
+    float w11 = 0;
+    std::memcpy(&w11, &host.target[11], 4);
+    EXPECT_FLOAT_EQ(w11, 8.0f) << "the flashback preset brings its own words 11 to 17";
+    EXPECT_EQ(host.target[0], 9u);
+    // Audio channel 74 stops the script's post effects.
+    e->RunCommand(0, 74, 0, 0);
+    EXPECT_FALSE(host.blending);
+    EXPECT_EQ(host.codes, (std::vector<std::int32_t>{59}));
+    ScriptEngine::Destroy();
+}

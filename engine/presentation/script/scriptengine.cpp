@@ -82,6 +82,11 @@ bool ScriptEngine::StartScript(bool start) {
     host_->SendEvent(kEventScriptStarted, nullptr, 0);
     startRequested_ = start;
     SetStateTo(4);
+    const std::int32_t situation = descriptor_ ? descriptor_->situation : 0;
+    if (situation != 0 && situation != 2 && situation != 3) {
+        ApplyPostFX(false);
+        postFxChanged_ = true;
+    }
     return true;
 }
 
@@ -99,6 +104,8 @@ void ScriptEngine::Stop() {
 void ScriptEngine::End() {
     simRate_ = crowdRate_ = 1.0f;
     RestoreCounts();
+    if (postFxChanged_ || flashbackApplied_) StopPostFX();
+    postFxChanged_ = flashbackApplied_ = false;
     ScriptTable::FreeScriptsFile();
     tree_ = nullptr;
 }
@@ -232,6 +239,7 @@ void ScriptEngine::StartItem(ScriptItem* item) {
     if (item->shot) {
         StartShot(item);
     } else if (item->transition) {
+        if (item->Word(0) == 8) ApplyPostFX(true);
         host_->StartTransition(item->Word(0), item->Word(1));
     } else if (item->command) {
         RunCommand(item->Word(0), item->Word(1), item->Word(2), item->Word(3));
@@ -281,6 +289,11 @@ void ScriptEngine::StartShot(ScriptItem* shot) {
         if (slotItems_[std::size_t(i)] == shot) slot = i;
     if (currentSlot_ >= 0 && currentSlot_ != slot) packs_.ScheduleRelease(currentSlot_);
     currentSlot_ = slot;
+    // Each shot starts from a clean presentation: no scaling, no cues, no
+    // luminosity.
+    host_->SetPlayerScaling(false);
+    StopAudioCues();
+    host_->LuminosityOff();
     take_ = ScriptTake{};
     if (slot >= 0) {
         // The shot waits for its own pack; every pump finishes a read, so
@@ -373,7 +386,15 @@ void ScriptEngine::TickShot() {
 
 void ScriptEngine::RunCommand(std::int32_t type, std::int32_t value, std::int32_t a, std::int32_t b) {
     switch (type) {
-        case 1: host_->ScheduleOverlay(value, a, b * 5 / 6); break;
+        case 0: PlayAudioCue(value, a, b); break;
+        case 1: {
+            Settings& st = Settings::Instance();
+            const bool video = st.IsInitialised() && st.GetIntOr("VIDEO_MODE", 0) == 1;
+            if (video || host_->OnlineOverlayFlag()) a = a * 5 / 6;
+            host_->ScheduleOverlay(value, a, b * 5 / 6);
+            break;
+        }
+        case 3: host_->SetPlayerScaling(value == 1); break;
         case 2: {
             const std::int32_t mood = value >= 1 && value <= 3 ? value : 0;
             host_->SendEvent(kEventCrowdMood, &mood, sizeof mood);
@@ -401,6 +422,101 @@ void ScriptEngine::RunFocusCommand(std::int32_t value) {
     if (value == 0) fade_ = 0;
     if (value == 1) featuredIndex_ = featured_[0] >= 0 ? 0 : 1;
     if (value == 2) featuredIndex_ = featured_[1] >= 0 ? 1 : 0;
+}
+
+std::int32_t SCRIPT_audioCueCode(std::int32_t channel, bool penaltyKeeperIsHome) {
+    if (channel == 0) return penaltyKeeperIsHome ? 39 : 38;
+    if (channel >= 2 && channel <= 19) return channel + 38;
+    if (channel >= 20 && channel <= 22) return channel - 20;
+    if (channel == 23) return 7;
+    if (channel >= 24 && channel <= 47) return channel - 10;
+    if (channel >= 48 && channel <= 53) return channel - 40;
+    if (channel >= 54 && channel <= 59) return channel + 7;
+    switch (channel) {
+        case 68: return 3;
+        case 69: return 5;
+        case 70: return 6;
+        case 72: return 4;
+        case 73: return 58;
+        case 74: return 59;
+        case 75: return 60;
+        default: return -1;
+    }
+}
+
+void ScriptEngine::PlayAudioCue(std::int32_t channel, std::int32_t a, std::int32_t b) {
+    if (channel == 71) {
+        // The referee event: his position at offset 64, the rest zero.
+        std::uint8_t payload[76] = {};
+        float at[3];
+        host_->RefereePosition(at);
+        std::memcpy(payload + 64, at, sizeof at);
+        host_->SendEvent(111, payload, sizeof payload);
+        return;
+    }
+    const std::int32_t code = SCRIPT_audioCueCode(channel, host_->PenaltyKeeperIsHome());
+    if (code < 0) return;
+    const std::int32_t cue[3] = {code, a, b};
+    host_->SendEvent(179, cue, sizeof cue);
+    if (channel == 74) {
+        StopPostFX();
+        flashbackApplied_ = false;
+    }
+}
+
+void ScriptEngine::StopAudioCues() {
+    for (std::int32_t code = 41; code <= 55; code += 2) {
+        const std::int32_t cue[3] = {code, 0, 0};
+        host_->SendEvent(179, cue, sizeof cue);
+    }
+}
+
+void ScriptEngine::LoadPostFx(const char* text, std::size_t size, const char* flashback, std::size_t flashbackSize) {
+    std::uint32_t block[kPostFxBlockWords];
+    host_->GetPostFxBlock(block);
+    // Presets no line filled stay copies of the renderer's block.
+    for (PostFxPreset& p : emotionPresets_) {
+        std::memset(&p, 0, sizeof p);
+        std::memcpy(p.words, block, sizeof block);
+    }
+    std::memset(&flashbackPreset_, 0, sizeof flashbackPreset_);
+    std::memcpy(flashbackPreset_.words, block, sizeof block);
+    SCRIPT_readPostFx(text, size, false, block, emotionPresets_, kPostFxEmotionPresets);
+    SCRIPT_readPostFx(flashback, flashbackSize, true, block, &flashbackPreset_, 1);
+}
+
+void ScriptEngine::ApplyPostFX(bool flashback) {
+    host_->GetPostFxBlock(savedBlock_);
+    PostFxPreset p;
+    if (flashback) {
+        p = flashbackPreset_;
+        flashbackApplied_ = true;
+    } else {
+        std::int32_t e = host_->Emotion(side_);
+        if (e < 0 || e >= kPostFxEmotionPresets) e = 3;
+        p = emotionPresets_[e];
+        std::memcpy(&p.words[11], &savedBlock_[11], 7 * sizeof(std::uint32_t));
+    }
+    p.words[18] = savedBlock_[18];
+    host_->SetPostFxTarget(p.words);
+    if (p.words[19] != 0) {
+        float w20, w21;
+        std::int32_t w22, w23;
+        std::memcpy(&w20, &p.words[20], 4);
+        std::memcpy(&w21, &p.words[21], 4);
+        std::memcpy(&w22, &p.words[22], 4);
+        std::memcpy(&w23, &p.words[23], 4);
+        host_->StartFlash(w20, w21, w23, float(w22));
+        flashOn_ = true;
+    }
+    host_->SetPostFxBlending(true);
+}
+
+void ScriptEngine::StopPostFX() {
+    host_->SetPostFxBlending(false);
+    if (flashOn_) host_->StopFlash();
+    flashOn_ = false;
+    host_->SetPostFxTarget(savedBlock_);
 }
 
 bool NIS_isPlaying() { return g_engine && g_engine->IsPlaying(); }

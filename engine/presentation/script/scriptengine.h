@@ -62,7 +62,28 @@ struct ScriptEngineHost {
     virtual void ApplyLightingSet(const std::vector<float>& /*numbers*/, bool /*mirrored*/, float /*halfTurn*/) {}
     virtual void SetLuminosity(const LuminosityBytes& /*bytes*/) {}
     virtual void LuminosityOff() {}
+    // Audio cue 0 names the penalty's goalkeeper's side; cue 71 the
+    // referee's position.
+    virtual bool PenaltyKeeperIsHome() const { return false; }
+    virtual void RefereePosition(float out[3]) const { out[0] = out[1] = out[2] = 0.0f; }
+    virtual bool OnlineOverlayFlag() const { return false; }
+    virtual void SetPlayerScaling(bool /*on*/) {}
+    // The renderer's post-effect block (19 words): read, made the target,
+    // blended towards, and the flash effect.
+    virtual void GetPostFxBlock(std::uint32_t block[kPostFxBlockWords]) const {
+        for (int i = 0; i < kPostFxBlockWords; ++i) block[i] = 0;
+    }
+    virtual void SetPostFxTarget(const std::uint32_t /*block*/[kPostFxBlockWords]) {}
+    virtual void SetPostFxBlending(bool /*on*/) {}
+    virtual void StartFlash(float /*a*/, float /*b*/, std::int32_t /*c*/, float /*d*/) {}
+    virtual void StopFlash() {}
+    // The emotional state (0..6) of a side.
+    virtual std::int32_t Emotion(int /*side*/) const { return 3; }
 };
+
+// The event-179 code of a script audio channel; -1 for none (channel 71
+// sends the referee event instead).
+std::int32_t SCRIPT_audioCueCode(std::int32_t channel, bool penaltyKeeperIsHome);
 
 class ScriptEngine {
 public:
@@ -103,6 +124,14 @@ public:
     const ScriptPackLoader& Packs() const { return packs_; }
     ScriptPackLoader& Packs() { return packs_; }
     void RunCommand(std::int32_t type, std::int32_t value, std::int32_t a, std::int32_t b);
+    void PlayAudioCue(std::int32_t channel, std::int32_t a, std::int32_t b);
+    void StopAudioCues();
+    // Post-effect presets: the emotion presets of "NIS_PostFX" and the
+    // flashback preset, read from the two files' texts.
+    void LoadPostFx(const char* text, std::size_t size, const char* flashback, std::size_t flashbackSize);
+    void ApplyPostFX(bool flashback);
+    void StopPostFX();
+    bool PostFxChanged() const { return postFxChanged_ || flashbackApplied_; }
 
 private:
     explicit ScriptEngine(ScriptEngineHost* host);
@@ -144,6 +173,10 @@ private:
     bool countsOverridden_ = false;
     std::int32_t savedCounts_[2] = {11, 11};
     LuminositySettings luminosity_;
+    PostFxPreset emotionPresets_[kPostFxEmotionPresets] = {};
+    PostFxPreset flashbackPreset_ = {};
+    std::uint32_t savedBlock_[kPostFxBlockWords] = {};
+    bool postFxChanged_ = false, flashbackApplied_ = false, flashOn_ = false;
 };
 
 bool NIS_isPlaying();
