@@ -176,6 +176,32 @@ bool oop_chooseGenericPlayerReactions(std::int32_t p, OOP_REACTION_DEF* d, const
         }
         return OOP_addSlow(d, nullptr, 1, false, 0);
     }
+    if ((t >= 1 && t <= 3) || t == 10 || t == 11) {
+        // The team the stoppage goes against, when there is one.
+        std::int32_t q = -1;
+        const COORD3 spot = v.RestartSpot();
+        const auto deepInHalf = [&](std::int32_t tm) {
+            return v.TeamDirection(tm) == 0 ? spot.z < -800.0f : spot.z > 800.0f;
+        };
+        const std::int32_t keeper = v.DefendingGoalkeeper(), toucher = v.LastToucher();
+        if (t == 11 && keeper >= 0) q = v.Team(keeper);
+        if (t == 10 && keeper >= 0 && deepInHalf(v.Team(keeper))) q = v.Team(keeper);
+        if ((t == 2 || t == 3) && toucher >= 0) q = v.Team(toucher);
+        if (t == 1 && toucher >= 0 && deepInHalf(v.Team(toucher))) q = v.Team(toucher);
+        if (q >= 0) {
+            const float u = float(OopNext(kGenericTag, __LINE__)) / 65535.0f;
+            if (q == team && u < 0.4f) {
+                OOP_clear(d);
+                return OOP_addSlow(d, nullptr, 4, false, 0);
+            }
+            if (q == team && u < 0.9f) return OOP_addSlow(d, nullptr, 3, false, 0);
+            if (q != team && u < 0.2f) {
+                OOP_clear(d);
+                return OOP_addSlow(d, nullptr, 0, false, 0);
+            }
+            if (q != team && u < 0.6f) return OOP_addSlow(d, nullptr, 1, false, 0);
+        }
+    }
     // Default: a player about to run off the pitch stops his list there.
     const COORD3 ahead = OopProject(v, p, 30, v.AnimMoveSpeed(p));
     if (ahead.x > v.HalfX() || ahead.x < -v.HalfX() || ahead.z > v.HalfZ() || ahead.z < -v.HalfZ()) OOP_clear(d);
@@ -194,6 +220,41 @@ bool oop_chooseFocusPlayerReactions(std::int32_t p, OOP_REACTION_DEF* d, const O
         if (fouled >= 0 && v.IsGoalkeeper(p) && v.Team(p) != v.Team(fouled)) {
             OOP_clear(d);
             return OOP_addPlainReaction(d, credited == fouled ? 0x500000 : 0x480000);
+        }
+        return false;
+    }
+    const COORD3 centre{0, 0, 0};
+    if (t == 10) {
+        const std::int32_t keeper = v.DefendingGoalkeeper(), taker = v.PenaltyTaker();
+        bool added = false;
+        if (p == keeper) {
+            added = OopUnit(kFocusTag, __LINE__) >= 0.6f ? OOP_addPlainReaction(d, 0x600000)
+                                                          : OOP_addReaction(d, 0x820100F, &centre, 0);
+        }
+        const COORD3 keeperAt = keeper >= 0 ? v.Position(keeper) : centre;
+        if (p == taker) added = OOP_addReaction(d, 0x820001F, &keeperAt, 0) || added;
+        if (taker >= 0 && p == v.NearestTeamMate(taker) && OopGroundDistance2(v.Position(p), v.Position(taker)) < 480.0f * 480.0f)
+            added = (OopUnit(kFocusTag, __LINE__) >= 0.6f ? OOP_addPlainReaction(d, 0x600000)
+                                                         : OOP_addReaction(d, 0x820000F, &keeperAt, 0)) || added;
+        return added;
+    }
+    if (t == 11) {
+        const std::int32_t keeper = v.DefendingGoalkeeper();
+        if (p == keeper) {
+            const COORD3 at = v.Position(p);
+            COORD3 look = centre;
+            if (OopNext(kFocusTag, __LINE__) % 4u == 0) look = COORD3{at.z <= 0.0f ? -(v.HalfX() + 48.0f) : v.HalfX() + 48.0f, 0, at.z};
+            return OOP_addReaction(d, 0x820100F, &look, 0);
+        }
+        if (keeper >= 0 && v.IsGoalkeeper(p) && v.Team(p) != v.Team(keeper)) {
+            OOP_clear(d);
+            return OOP_addMove(d, v.Position(p), 2, 0.0f, true, 0);
+        }
+        if (v.Team(p) == v.AttackingTeam() && OopUnit(kFocusTag, __LINE__) < 0.4f && v.AppealAhead(p) &&
+            MATH_abs(v.Position(p).z - v.OffsideLine(v.Team(p))) <= 480.0f) {
+            OOP_clear(d);
+            if (OopUnit(kFocusTag, __LINE__) < 0.5f) OOP_addWait(d, SSRand::NextInRange(10, 30, kFocusTag, __LINE__));
+            return OOP_addReaction(d, 0x800000, &centre, 0);
         }
         return false;
     }

@@ -87,6 +87,13 @@ struct OopMatchView {
     virtual float HalfX() const { return 3360.0f; }
     virtual float HalfZ() const { return 5040.0f; }
     virtual COORD3 PenaltySpot(std::int32_t /*end*/) const { return COORD3{0, 0, 0}; }
+    virtual std::int32_t LastToucher() const { return -1; }
+    virtual COORD3 RestartSpot() const { return COORD3{0, 0, 0}; }
+    // Offside: the attacking team, its offside line's z, and whether the
+    // player's appeal tick is still ahead.
+    virtual std::int32_t AttackingTeam() const { return 0; }
+    virtual float OffsideLine(std::int32_t /*team*/) const { return 0.0f; }
+    virtual bool AppealAhead(std::int32_t /*p*/) const { return false; }
 };
 
 // The effective restart type the choosers go by.

@@ -116,3 +116,56 @@ TEST(OopLists, FoulReactions) {
     EXPECT_EQ(d.items[0].type, OOP_MOVE);
     EXPECT_FLOAT_EQ(d.items[0].speed, 6.0f);
 }
+
+TEST(OopLists, PenaltyAndOffsideFocusLists) {
+    struct View : GoalView {
+        std::int32_t DefendingGoalkeeper() const override { return 11; }
+        std::int32_t PenaltyTaker() const override { return 5; }
+        std::int32_t NearestTeamMate(std::int32_t p) const override { return p == 5 ? 6 : -1; }
+        std::int32_t AttackingTeam() const override { return 0; }
+        bool AppealAhead(std::int32_t) const override { return true; }
+        float OffsideLine(std::int32_t) const override { return 3000.0f; }
+    } v;
+    v.r = v.r0 = 10;
+    v.pos[11] = COORD3{0, 0, 5000};
+    v.pos[5] = COORD3{0, 0, 4000};
+    v.pos[6] = COORD3{300, 0, 3800};
+    SSRand::Seed(4);
+    OOP_REACTION_DEF d{};
+    ASSERT_TRUE(oop_chooseFocusPlayerReactions(5, &d, v));
+    EXPECT_EQ(d.items[0].flags, 0x820001F | 0x400000);
+    EXPECT_FLOAT_EQ(d.items[0].lookAt.z, 5000.0f) << "the taker looks at the goalkeeper";
+    OOP_clear(&d);
+    EXPECT_TRUE(oop_chooseFocusPlayerReactions(6, &d, v)) << "his team-mate within 480 units";
+    OOP_clear(&d);
+    EXPECT_FALSE(oop_chooseFocusPlayerReactions(7, &d, v));
+    // Offside: the defending goalkeeper's team-mates and the other keeper.
+    v.r = v.r0 = 11;
+    OOP_clear(&d);
+    ASSERT_TRUE(oop_chooseFocusPlayerReactions(0, &d, v));
+    EXPECT_EQ(d.items[0].type, OOP_MOVE);
+    EXPECT_FLOAT_EQ(d.items[0].speed, 0.0f);
+    EXPECT_EQ(d.items[0].celebrate, 1);
+}
+
+TEST(OopLists, BallOutAgainstTheTeamSlowsItDown) {
+    struct View : GoalView {
+        std::int32_t LastToucher() const override { return 3; }
+    } v;
+    v.r = v.r0 = 3;
+    int clearedOrSlowed = 0;
+    for (int seed = 1; seed <= 20; ++seed) {
+        SSRand::Seed(seed);
+        OOP_REACTION_DEF d{};
+        OOP_addWait(&d, 5);
+        ASSERT_TRUE(oop_chooseGenericPlayerReactions(4, &d, v));
+        const OOP_REACTION_ITEM& last = d.items[d.count - 1];
+        EXPECT_EQ(last.type, OOP_SLOW);
+        EXPECT_TRUE(last.slowMode == 4 || last.slowMode == 3 || last.slowMode == 2) << last.slowMode;
+        if (last.slowMode == 4) {
+            EXPECT_EQ(d.count, 1) << "mode 4 clears the list first";
+        }
+        clearedOrSlowed += last.slowMode != 2;
+    }
+    EXPECT_GT(clearedOrSlowed, 10);
+}
