@@ -702,3 +702,31 @@ TEST(ScriptPostFx, EmotionPresetKeepsTheBlocksColourWordsAndStopRestores) {
     EXPECT_EQ(host.codes, (std::vector<std::int32_t>{59}));
     ScriptEngine::Destroy();
 }
+
+TEST(ScriptSituation, SideAndFocusPlayer) {
+    ScriptSituationFacts f;
+    f.scorer = 17;
+    f.scorerTeam = 1;
+    EXPECT_EQ(SCRIPT_scriptSide(5, 0, f), 1);
+    EXPECT_EQ(SCRIPT_scriptSide(5, 2, f), 0) << "variant 2 inverts a goal's side";
+    f.ownGoal = true;
+    EXPECT_EQ(SCRIPT_scriptSide(5, 0, f), 0) << "an own goal counts for the other team";
+    f.lastToucher = 3;
+    f.lastToucherTeam = 0;
+    EXPECT_EQ(SCRIPT_scriptSide(10, 0, f), 1);
+    EXPECT_EQ(SCRIPT_scriptSide(13, 0, f), 0);
+    EXPECT_EQ(SCRIPT_scriptSide(4, 0, f), 0);
+    f.awayLeads = true;
+    EXPECT_EQ(SCRIPT_scriptSide(4, 0, f), 1);
+    f.penaltyDefenderTeam = 1;
+    EXPECT_EQ(SCRIPT_scriptSide(9, 0, f), 1) << "no taker: the penalty defender's team";
+    f.defendingKeeper = 11;
+    f.penaltyTaker = 8;
+    f.restartType = 11;
+    EXPECT_EQ(SCRIPT_focusPlayer(6, f), 11);
+    f.restartType = 3;
+    EXPECT_EQ(SCRIPT_focusPlayer(6, f), 8);
+    EXPECT_EQ(SCRIPT_focusPlayer(12, f), 3) << "no nearest player: the last toucher";
+    f.playerOfMatch = 21;
+    EXPECT_EQ(SCRIPT_focusPlayer(2, f), 21);
+}

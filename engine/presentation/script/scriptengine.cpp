@@ -205,11 +205,19 @@ bool ScriptEngine::Prepare() {
     }
     for (int i = 0; i < packs_.SlotCount(); ++i)
         if (packs_.Slot(i).releaseCountdown > 0) return false;
-    tree_ = descriptor_ ? ScriptTable::GetTree(descriptor_) : nullptr;
+    const ScriptSituationFacts facts = host_->SituationFacts();
     ScriptState s = scriptState_;
     if (descriptor_) {
         s.situation = descriptor_->situation;
         s.key = descriptor_->key;
+        s.night = host_->NightMatch();
+        s.focusPlayer = SCRIPT_focusPlayer(s.situation, facts);
+        s.playerOfMatch = facts.playerOfMatch;
+    }
+    tree_ = descriptor_ ? ScriptTable::GetTree(descriptor_) : nullptr;
+    if (tree_) {
+        const std::int32_t carried = host_->TakeSessionSide(tree_->situation);
+        side_ = carried != 2 ? carried & 1 : SCRIPT_scriptSide(tree_->situation, tree_->variant, facts);
     }
     if (tree_) ScriptPaths::BuildPaths(tree_, s);
     playIndex_ = 0;
@@ -422,6 +430,50 @@ void ScriptEngine::RunFocusCommand(std::int32_t value) {
     if (value == 0) fade_ = 0;
     if (value == 1) featuredIndex_ = featured_[0] >= 0 ? 0 : 1;
     if (value == 2) featuredIndex_ = featured_[1] >= 0 ? 1 : 0;
+}
+
+std::int32_t SCRIPT_scriptSide(std::int32_t situation, std::int32_t variant, const ScriptSituationFacts& f) {
+    std::int32_t side = 0;
+    switch (situation) {
+        case 1:
+        case 2: side = 0; break;
+        case 3:
+        case 8: side = f.setPieceTaker >= 0 ? f.setPieceTakerTeam : 0; break;
+        case 5: side = f.scorer >= 0 ? (f.ownGoal ? 1 - f.scorerTeam : f.scorerTeam) : 0; break;
+        case 6:
+        case 11: side = f.defendingKeeper >= 0 ? f.defendingKeeperTeam : 0; break;
+        case 7: side = f.featuredTeam; break;
+        case 9:
+            side = f.setPieceTaker >= 0 ? f.setPieceTakerTeam : f.penaltyDefenderTeam >= 0 ? f.penaltyDefenderTeam : 0;
+            break;
+        case 10: side = f.lastToucher >= 0 && f.lastToucherTeam == 0 ? 1 : 0; break;
+        case 12:
+        case 13: side = f.lastToucherTeam; break;
+        case 14: side = f.restartKicker >= 0 ? f.restartKickerTeam : 0; break;
+        default: side = f.awayLeads ? 1 : 0; break;
+    }
+    side &= 1;
+    if (situation == 5 && variant == 2) side = 1 - side;
+    return side;
+}
+
+std::int32_t SCRIPT_focusPlayer(std::int32_t situation, const ScriptSituationFacts& f) {
+    switch (situation) {
+        case 5: return f.scorer;
+        case 6:
+        case 11: return f.restartType == 11 ? f.defendingKeeper : f.penaltyTaker;
+        case 7: return f.featured;
+        case 8:
+        case 9:
+        case 10: return f.setPieceTaker;
+        case 12:
+        case 13:
+            if (f.nearestToBall >= 0) return f.nearestToBall;
+            if (f.lastToucher >= 0) return f.lastToucher;
+            return f.secondLastToucher >= 0 ? f.secondLastToucher : f.thirdLastToucher;
+        case 14: return f.restartKicker;
+        default: return f.playerOfMatch;
+    }
 }
 
 std::int32_t SCRIPT_audioCueCode(std::int32_t channel, bool penaltyKeeperIsHome) {

@@ -24,6 +24,28 @@ struct ScriptTake {
     bool sideOnly = false;
 };
 
+// What the script side and the focus player of a situation are chosen from.
+// Players are match ids, -1 none; teams 0 or 1.
+struct ScriptSituationFacts {
+    std::int32_t setPieceTaker = -1, setPieceTakerTeam = 0;
+    std::int32_t scorer = -1, scorerTeam = 0;
+    bool ownGoal = false;
+    std::int32_t defendingKeeper = -1, defendingKeeperTeam = 0;
+    std::int32_t penaltyTaker = -1;
+    std::int32_t featured = -1, featuredTeam = 0;
+    std::int32_t penaltyDefenderTeam = -1;
+    std::int32_t lastToucher = -1, lastToucherTeam = 0;
+    std::int32_t secondLastToucher = -1, thirdLastToucher = -1;
+    std::int32_t nearestToBall = -1;  // of the home-side record chosen by the ball's half
+    std::int32_t restartKicker = -1, restartKickerTeam = 0;
+    std::int32_t restartType = 0;
+    bool awayLeads = false;
+    std::int32_t playerOfMatch = -1;
+};
+// The script side of a situation (variant: the tree's reserved value).
+std::int32_t SCRIPT_scriptSide(std::int32_t situation, std::int32_t variant, const ScriptSituationFacts& f);
+std::int32_t SCRIPT_focusPlayer(std::int32_t situation, const ScriptSituationFacts& f);
+
 // What the engine asks of the rest of the presentation and of the match
 // while it plays. The default does nothing and counts the match tick from
 // the simulation's clock.
@@ -77,6 +99,11 @@ struct ScriptEngineHost {
     virtual void SetPostFxBlending(bool /*on*/) {}
     virtual void StartFlash(float /*a*/, float /*b*/, std::int32_t /*c*/, float /*d*/) {}
     virtual void StopFlash() {}
+    virtual ScriptSituationFacts SituationFacts() const { return {}; }
+    virtual bool NightMatch() const { return Night(); }
+    // An online session's side for a situation (2 none); the engine takes
+    // it and the session's value becomes 2.
+    virtual std::int32_t TakeSessionSide(std::int32_t /*situation*/) { return 2; }
     // The emotional state (0..6) of a side.
     virtual std::int32_t Emotion(int /*side*/) const { return 3; }
 };
