@@ -139,6 +139,7 @@ void GameMatchSim::Frame(std::int32_t step, std::int32_t time60) {
   if (GAME_matchOver()) {
     GAME_writeResults();
     GAME_shutdown();
+    GAME_endScripts();
     resultsWritten_ = true;
   }
 }
