@@ -12,6 +12,7 @@
 #include "client/data/managers/leaguesource.h"
 #include "client/data/managers/session.h"
 #include "client/data/static/permanentdata.h"
+#include "client/data/static/textrules.h"
 #include "client/net/packet.h"
 #include "client/screens/team/formationitems.h"
 #include "client/screens/team/lineupcheck.h"
@@ -26,6 +27,7 @@
 namespace {
 
 // Layout children of the screen that it writes into.
+constexpr int kFmFieldText = 6, kFmSubText = 7, kFmReserveText = 8;
 constexpr int kFmCaption = 20, kFmStartersWarning = 21, kFmGuide = 22;
 
 std::u16string FormationNumberText(long long v)
@@ -291,6 +293,24 @@ void CTeamFormationMain::ShowTexts()
 {
     if (CTxtCtrl* caption = FindById<CTxtCtrl>(SStaticID {kFmCaption}))
         caption->SetText(DescribeField(), 1);
+    // Layouts that give the field and the lists as texts get one line per
+    // player.
+    const int set = GetTacticSet();
+    auto lines = [set](std::vector<STeamFormationInfo> const& rows) {
+        std::u16string out;
+        for (STeamFormationInfo const& r : rows) {
+            if (!out.empty())
+                out += u"\n";
+            out += ToU16String(GetPositionName(r.PositionCodes[set], true)) + u" " + ToU16String(r.Name);
+        }
+        return out;
+    };
+    if (CTxtCtrl* field = FindById<CTxtCtrl>(SStaticID {kFmFieldText}))
+        field->SetText(lines(m_field), 1);
+    if (CTxtCtrl* subs = FindById<CTxtCtrl>(SStaticID {kFmSubText}))
+        subs->SetText(lines(m_subs), 1);
+    if (CTxtCtrl* reserve = FindById<CTxtCtrl>(SStaticID {kFmReserveText}))
+        reserve->SetText(lines(m_reserve), 1);
 }
 
 std::u16string CTeamFormationMain::DescribeField() const
@@ -461,6 +481,8 @@ void CTeamFormationMain::OnTimer(std::int32_t id, std::uint32_t value)
         } else {
             m_guideVisible = false;
             m_fadeTicks = 0;
+            if (CPane* strip = GetChildByIndex(kFmGuide))
+                strip->Show(0, 0);
         }
         return;
     default: CInrCtrl::OnTimer(id, value); return;
@@ -590,8 +612,10 @@ void CTeamFormationMain::ShowNextHint()
         return;
     m_hintShown = next.index;
     m_guideVisible = true;
-    if (CTxtCtrl* text = FindById<CTxtCtrl>(SStaticID {kFmGuide}))
+    if (CTxtCtrl* text = FindById<CTxtCtrl>(SStaticID {kFmGuide})) {
         text->SetText(FormationHintText(next.index), 1);
+        text->Show(1, 0);
+    }
     // The next visit starts with the following hint; the kept record is
     // left as it is.
     copy.arg3 = next.storedNext;
