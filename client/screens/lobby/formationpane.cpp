@@ -29,7 +29,7 @@ CPane* NewTeamFormationPane()
 
 } // namespace
 
-CTeamFormationPane::CTeamFormationPane() : CPartedPane(kTeamFormationLayout, kTeamFormationScreenFlags, 1, 0)
+CTeamFormationPane::CTeamFormationPane() : CPartedPane(kTeamFormationLayout, kTeamFormationScreenFlags, 0, 1)
 {
     RegisterChildCreator([]() -> CPane* { return new CTeamFormationMain(); }, SStaticID {1});
 }
@@ -107,8 +107,10 @@ int CTeamFormationPane::OnAppEvent2049(std::uint32_t)
         ChangeMainScreen(this, nullptr);
         CGameContext::GetInstance()->RemoveAllUsers();
         SwitchToMultiPlayPane();
+        LogInfo("[CTeamFormationPane] left for the multi-play lobby");
     } else {
         ChangeMainScreen(this, SlideInMainScreen);
+        LogInfo("[CTeamFormationPane] left for the screen before");
     }
     return 1;
 }

@@ -27,7 +27,7 @@
 namespace {
 
 // Layout children of the screen that it writes into.
-constexpr int kFmFieldText = 6, kFmSubText = 7, kFmReserveText = 8;
+constexpr int kFmField = 6, kFmFieldRows = 7, kFmSubText = 7, kFmReserveText = 8;
 constexpr int kFmCaption = 20, kFmStartersWarning = 21, kFmGuide = 22;
 
 std::u16string FormationNumberText(long long v)
@@ -59,7 +59,13 @@ OBMMPlayer* LeaguePlayer(COBLeagueContext* league, std::uint32_t id)
 SFormationWorld DefaultFormationWorld()
 {
     SFormationWorld w;
-    w.team = [] { return CGameContext::GetInstance()->ownTeam.get(); };
+    w.team = [] {
+        CGameContext* ctx = CGameContext::GetInstance();
+        if (!ctx->ownTeam)
+            if (std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext())
+                ctx->ownTeam = BuildFormationTeam(*league);
+        return ctx->ownTeam.get();
+    };
     w.league = [] { return GetMyLeagueContext().get(); };
     w.gameKind = [] { return CGameContext::GetInstance()->gameType; };
     w.worldTour = [] { return CGameContext::GetInstance()->roomMode != 0; };
@@ -105,7 +111,11 @@ int CTeamFormationMain::OnInitialUpdate()
     StartGuide(true);
     CSendPacket opened(kFormationOpenedMessage);
     FormationSend(this, opened);
-    return CInrCtrl::OnInitialUpdate();
+    const int r = CInrCtrl::OnInitialUpdate();
+    ShowTexts();
+    LogInfo("[CTeamFormationMain] shown: mode %d, %d starters, %d substitutes, %d reserves", m_mode,
+            static_cast<int>(m_field.size()), static_cast<int>(m_subs.size()), static_cast<int>(m_reserve.size()));
+    return r;
 }
 
 int CTeamFormationMain::ReleaseResources()
@@ -153,6 +163,28 @@ int CTeamFormationMain::OnMouseWheel(SInputEvent& e)
 {
     WheelOnField(e.x, e.y, e.wheelNotches);
     return CInrCtrl::OnMouseWheel(e);
+}
+
+int CTeamFormationMain::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
+{
+    if (CPaneID::MatchesStaticID(id, SStaticID {kFmField, 0})) {
+        SelectPlayer(0);
+        m_focus = 0;
+        return 1;
+    }
+    if (CPaneID::MatchesStaticID(id, SStaticID {kFmField, 2}) || CPaneID::MatchesStaticID(id, SStaticID {kFmField, 3})) {
+        ResetSlots(CPaneID::GetIndex(id, 1) == 3);
+        return 1;
+    }
+    if (CPaneID::MatchesStaticID(id, SStaticID {kFmField, 4})) {
+        BestPosition();
+        return 1;
+    }
+    if (CPaneID::MatchesStaticID(id, SStaticID {kFmField, 5})) {
+        SetDetailToggle(!m_toggle);
+        return 1;
+    }
+    return CInrCtrl::OnChildBtnClicked(id, param);
 }
 
 void CTeamFormationMain::SetDetailToggle(bool on)
@@ -305,7 +337,7 @@ void CTeamFormationMain::ShowTexts()
         }
         return out;
     };
-    if (CTxtCtrl* field = FindById<CTxtCtrl>(SStaticID {kFmFieldText}))
+    if (CTxtCtrl* field = FindById<CTxtCtrl>(SStaticID {kFmField, kFmFieldRows}))
         field->SetText(lines(m_field), 1);
     if (CTxtCtrl* subs = FindById<CTxtCtrl>(SStaticID {kFmSubText}))
         subs->SetText(lines(m_subs), 1);
@@ -697,6 +729,7 @@ void CTeamFormationMain::ApplyEditReply(CInPacket& in)
     INSTANTTEAM* team = Team();
     COBLeagueContext* league = League();
     const std::uint8_t sub = in.ReadU8();
+    LogInfo("[CTeamFormationMain] team-edit reply %d", sub);
     switch (sub) {
     case kTmSwap: {
         in.ReadU32();
@@ -855,6 +888,32 @@ void CTeamFormationMain::ApplyEditReply(CInPacket& in)
     }
     default: return;
     }
+}
+
+ZRef<INSTANTTEAM> BuildFormationTeam(COBLeagueContext const& league, COBPermanentData const* data)
+{
+    ZRef<INSTANTTEAM> team = new INSTANTTEAM();
+    COBPermanentData const* store = data ? data : COBPermanentData::Published();
+    for (OBMMPlayer const& m : league.m_squad) {
+        INSTANTPLAYER p;
+        p.PlayerId = m.playerId;
+        p.Name = m.displayName;
+        if (p.Name.IsEmpty() && store)
+            p.Name = store->GetPlayerDisplayName(static_cast<std::int32_t>(m.playerId));
+        p.BaseStats = p.EffectiveStats = m.baseStats;
+        p.Status = m.status;
+        p.LevelIndex = static_cast<std::int32_t>(m.levelIndex);
+        for (int set = 0; set < INSTANTTEAM::kSets; ++set)
+            p.PositionCodes[set] = m.GetPosition(set);
+        p.PositionCode = p.PositionCodes[0] & 0xFF;
+        auto* holder = new ZRefCountedDummy<INSTANTPLAYER>();
+        holder->value = p;
+        team->Players.SetAt(static_cast<std::int32_t>(m.playerId), ZRef<ZRefCountedDummy<INSTANTPLAYER>>(holder));
+        team->Order.Add(static_cast<std::int32_t>(m.playerId));
+    }
+    for (int set = 0; set < INSTANTTEAM::kSets; ++set)
+        team->TacticSets[set] = league.m_tactics[set];
+    return team;
 }
 
 CTeamFormationMain* FindTeamFormationMain(CPane* pane)

@@ -9,6 +9,7 @@
 // a swap or move waits for its reply, at most kItemsReenableMs.
 #include "client/screens/team/formationdisplay.h"
 #include "client/screens/team/formationrules.h"
+#include "client/core/framework/zref.h"
 #include "client/ui/controls/inrctrl.h"
 
 #include <cstdint>
@@ -78,6 +79,7 @@ public:
     int OnPacket(int type, CInPacket& packet) override;
     void OnTimer(std::int32_t id, std::uint32_t value) override;
     int OnMouseWheel(SInputEvent& e) override;
+    int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
     int ReleaseResources() override;
 
     int GetTacticSet() const { return m_tacticSet >= 0 && m_tacticSet <= 3 ? m_tacticSet : 0; }
@@ -172,6 +174,11 @@ private:
     int m_guideTicks = 0, m_fadeTicks = 0, m_hintShown = -1;
     bool m_guideVisible = false;
 };
+
+// A team instance for the screen from the user's league record when the
+// game context holds none: the squad in its order with its current codes,
+// stats and status, and the four current tactic blocks.
+ZRef<INSTANTTEAM> BuildFormationTeam(COBLeagueContext const& league, COBPermanentData const* data = nullptr);
 
 // Walks up from the pane's parent to the first formation screen; null when
 // there is none.
