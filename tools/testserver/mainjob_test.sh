@@ -202,8 +202,10 @@ if [ "$walk" = login ]; then
   grep -q '\[CWaitingRoomPane::OnPacket\] message' "$out" && fail "a room message was not read"
   # The league play screen opens the team formation screen (287), whose
   # offset reset (68/22, all slots) the server answers with 64; the bar's
-  # move button returns to the league play screen.
-  grep -q '\[CTeamFormationMain\] shown: mode 0, 11 starters, 2 substitutes, 1 reserves' "$out" ||
+  # move button returns to the league play screen. The sample squad of 14
+  # fails the starters check (16 needed): the screen opens in management
+  # mode.
+  grep -q '\[CTeamFormationMain\] shown: mode 2, 11 starters, 2 substitutes, 1 reserves' "$out" ||
     fail "no formation screen with the sample squad"
   grep -q '\[testserver\] \[formation\] screen opened (287)' "$out" || fail "no 287 from the formation screen"
   grep -q '\[testserver\] \[formation\] message 68: slot offset set 0 slot 11; 64 back' "$out" ||
