@@ -19,6 +19,7 @@
 #include "client/ui/common/matchhelpers.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/controls/txtctrl.h"
+#include "client/ui/text/stylefont.h"
 
 #include <algorithm>
 #include <cstring>
@@ -325,24 +326,51 @@ void CTeamFormationMain::ShowTexts()
 {
     if (CTxtCtrl* caption = FindById<CTxtCtrl>(SStaticID {kFmCaption}))
         caption->SetText(DescribeField(), 1);
-    // Layouts that give the field and the lists as texts get one line per
-    // player.
+    // Layouts that give the lists as texts get one line per player; the
+    // field list's rows stand on the pitch at their players' places.
     const int set = GetTacticSet();
-    auto lines = [set](std::vector<STeamFormationInfo> const& rows) {
+    auto label = [set](STeamFormationInfo const& r, char16_t const* gap) {
+        return ToU16String(GetPositionName(r.PositionCodes[set], true)) + gap + EscapeMarkupText(r.Name.c_str());
+    };
+    auto lines = [&](std::vector<STeamFormationInfo> const& rows) {
         std::u16string out;
         for (STeamFormationInfo const& r : rows) {
             if (!out.empty())
                 out += u"\n";
-            out += ToU16String(GetPositionName(r.PositionCodes[set], true)) + u" " + ToU16String(r.Name);
+            out += label(r, u" ");
         }
         return out;
     };
-    if (CTxtCtrl* field = FindById<CTxtCtrl>(SStaticID {kFmField, kFmFieldRows}))
-        field->SetText(lines(m_field), 1);
     if (CTxtCtrl* subs = FindById<CTxtCtrl>(SStaticID {kFmSubText}))
         subs->SetText(lines(m_subs), 1);
     if (CTxtCtrl* reserve = FindById<CTxtCtrl>(SStaticID {kFmReserveText}))
         reserve->SetText(lines(m_reserve), 1);
+    INSTANTTEAM const* team = Team();
+    for (int k = 0; k < 11; ++k) {
+        CTxtCtrl* item = FindById<CTxtCtrl>(SStaticID {kFmField, kFmFieldRows, k});
+        if (!item)
+            continue;
+        if (k >= static_cast<int>(m_field.size()) || !team) {
+            item->Show(0, 0);
+            continue;
+        }
+        STeamFormationInfo const& r = m_field[k];
+        SFormationSlots const& block = team->TacticSets[set];
+        const PANERECT rect = item->GetRect();
+        const int w = rect.right - rect.left, h = rect.bottom - rect.top;
+        SFieldPoint at = RowPlaceOnField(static_cast<int>(block.formationId), r.PositionCodes[set], w, h, m_world.data);
+        if (at == SFieldPoint {-1, -1}) {
+            item->Show(0, 0);
+            continue;
+        }
+        if (r.slotIndex < 11) {
+            at.x += static_cast<std::int32_t>(block.slots[r.slotIndex].a);
+            at.y += static_cast<std::int32_t>(block.slots[r.slotIndex].b);
+        }
+        item->SetPosition(at.x, at.y, 0);
+        item->SetText(label(r, u"\n"), 1);
+        item->Show(1, 0);
+    }
 }
 
 std::u16string CTeamFormationMain::DescribeField() const

@@ -83,8 +83,9 @@ struct SFieldPoint {
     bool operator==(SFieldPoint const&) const = default;
 };
 SFieldPoint CardPlaceInRow(SFormationSlots const& block, int slotIndex, int w, int h);
-// The row's top-left on the field for a position code; (-1, -1) off the
-// pitch (codes 32 and above) or a code the formation lacks.
+// The row's top-left on the field for a position code (the goalkeeper's
+// row may start left of the field); (-1, -1) off the pitch (codes 32 and
+// above) or a code the formation lacks.
 SFieldPoint RowPlaceOnField(int formationId, int code, int w, int h, COBPermanentData const* data = nullptr);
 
 // The wheel on the field: a negative delta the next mode, a positive one
