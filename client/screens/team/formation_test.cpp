@@ -883,3 +883,41 @@ TEST(formation_Screen, ItemResultsOnTheTeam)
     EXPECT_EQ(f.main->OnUseItem(kItemJersey, 0), 1);
     EXPECT_EQ(f.told.back(), u"선수가 선택되지 않았습니다.");
 }
+
+TEST(formation_Row, ReserveScrollsAfter500ThenEvery200)
+{
+    // A fake clock: timers fire when it reaches their due time.
+    int now = 0, due = -1, interval = 0;
+    std::vector<int> steps;
+    CReserveAutoScroll scroll({[&](std::int32_t id, int ms) {
+                                   EXPECT_EQ(id, kReserveScrollTimer);
+                                   interval = ms;
+                                   due = now + ms;
+                               },
+                               [&](std::int32_t) { due = -1; }, [&](int step) { steps.push_back(now); }});
+    auto advance = [&](int ms) {
+        for (int t = 0; t < ms; ++t) {
+            ++now;
+            if (due == now) {
+                due = -1;
+                scroll.OnTimer();
+            }
+        }
+    };
+    EXPECT_EQ(scroll.OnDrag(2, false), 0); // a middle row does not scroll
+    EXPECT_EQ(due, -1);
+    EXPECT_EQ(scroll.OnDrag(4, false), 1);
+    advance(100);
+    EXPECT_EQ(scroll.OnDrag(4, false), 1); // already running: not restarted
+    advance(399);
+    EXPECT_TRUE(steps.empty());
+    advance(1);
+    EXPECT_EQ(steps, (std::vector<int> {500}));
+    EXPECT_EQ(interval, 200);
+    advance(400);
+    EXPECT_EQ(steps, (std::vector<int> {500, 700, 900}));
+    scroll.OnLeave();
+    advance(1000);
+    EXPECT_EQ(steps.size(), 3u);
+    EXPECT_FALSE(scroll.Running());
+}

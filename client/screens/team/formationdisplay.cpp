@@ -228,6 +228,38 @@ std::u16string FormationHintText(int index)
     return Localized(hints[index]);
 }
 
+int CReserveAutoScroll::OnDrag(int row, bool drop)
+{
+    if (row != 0 && row != 4)
+        return 0;
+    m_step = row == 0 ? 1 : -1;
+    if (drop && m_running) {
+        m_host.killTimer(kReserveScrollTimer);
+        m_running = false;
+    }
+    if (!m_running) {
+        m_host.setTimer(kReserveScrollTimer, kReserveScrollFirstMs);
+        m_running = true;
+    }
+    return 1;
+}
+
+void CReserveAutoScroll::OnTimer()
+{
+    if (!m_running)
+        return;
+    m_host.wheel(m_step);
+    m_host.setTimer(kReserveScrollTimer, kReserveScrollStepMs);
+}
+
+void CReserveAutoScroll::OnLeave()
+{
+    if (!m_running)
+        return;
+    m_host.killTimer(kReserveScrollTimer);
+    m_running = false;
+}
+
 std::vector<int> MenuCommandGroup(int group)
 {
     switch (group) {

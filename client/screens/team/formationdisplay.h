@@ -9,6 +9,7 @@
 #include "platform/base/wintypes.h"
 
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -94,6 +95,33 @@ struct SNextHint {
 SNextHint PickNextHint(FreeData const* record);
 std::u16string FormationHintText(int index);
 constexpr int kFormationHintCount = 6;
+
+// The reserve list's scrolling while a player is dragged over its first
+// or last visible row: the first step after 500 ms, then one row every
+// 200 ms while the drag stays on the row. The host sets the row's timer
+// and hands the reserve pane its wheel step (+1 up, -1 down).
+constexpr std::int32_t kReserveScrollTimer = 0x646f736c;
+constexpr int kReserveScrollFirstMs = 500, kReserveScrollStepMs = 200;
+class CReserveAutoScroll {
+public:
+    struct SHost {
+        std::function<void(std::int32_t id, int ms)> setTimer;
+        std::function<void(std::int32_t id)> killTimer;
+        std::function<void(int step)> wheel;
+    };
+    explicit CReserveAutoScroll(SHost host) : m_host(std::move(host)) {}
+    // A formation drag over the row (row 0 the first, 4 the last visible);
+    // drop: the drag ended on it. The drag framework's answer.
+    int OnDrag(int row, bool drop);
+    void OnTimer();
+    void OnLeave();
+    bool Running() const { return m_running; }
+
+private:
+    SHost m_host;
+    int m_step = 0;
+    bool m_running = false;
+};
 
 // The management menus: command ids of a group button (0-2), each ending
 // with 23; and the side a ring opens on (0 left, 2 right, 1 a list row).
