@@ -26,6 +26,17 @@ struct FormationFieldReader {
     }
 };
 
+std::string FormationBodyHex(const Bytes& b)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (std::uint8_t v : b) {
+        out += digits[v >> 4];
+        out += digits[v & 15];
+    }
+    return out.empty() ? "-" : out;
+}
+
 }  // namespace
 
 std::optional<OutMessage> AnswerFormationEdit(const Bytes& fields, std::string& what)
@@ -105,6 +116,8 @@ std::optional<OutMessage> AnswerFormationEdit(const Bytes& fields, std::string& 
 Responder WithFormationMessages(Responder inner)
 {
     return [inner = std::move(inner)](const InMessage& m, const std::function<void(const std::string&)>& log) {
+        if (m.id == 287 || m.id == 284 || m.id == 68 || m.id == 179 || m.id == 286)
+            log("[formation] body " + std::to_string(m.id) + ": " + FormationBodyHex(m.fields));
         if (m.id == 287) {
             log("[formation] screen opened (287)");
             return std::vector<Answer> {};

@@ -212,6 +212,8 @@ if [ "$walk" = login ]; then
     fail "no offset reset (68/22) from the formation screen"
   grep -q '\[CTeamFormationMain\] team-edit reply 22' "$out" || fail "the formation screen did not read 64/22"
   grep -q '\[CTeamFormationPane\] left for the screen before' "$out" || fail "the formation screen did not return"
+  /usr/bin/python3 "$top/tools/testserver/check_formationbodies.py" "$out" >"$state/formationbodies.txt" 2>&1 ||
+    { cat "$state/formationbodies.txt"; fail "the formation screen's request bodies"; }
   # The room's requests decoded on their own with Python's struct.
   /usr/bin/python3 "$top/tools/testserver/check_roombodies.py" "$out" >"$state/roombodies.txt" 2>&1 ||
     { cat "$state/roombodies.txt"; fail "the room's request bodies"; }

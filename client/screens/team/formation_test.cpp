@@ -17,6 +17,11 @@
 #include "client/net/packet.h"
 #include "client/screens/team/lineupcheck.h"
 #include "client/ui/panes/timerman.h"
+#include "platform/testing/capture.h"
+#include "platform/testing/sourcedir.h"
+
+#include <filesystem>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -132,6 +137,17 @@ struct SentRecorder {
         return n;
     }
 };
+
+// A screen's world over the fixture store and squad.
+SFormationWorld SquadWorld(FormationStore& s, FormationSquad& q, std::uint8_t gameKind)
+{
+    SFormationWorld w;
+    w.team = [&q] { return q.team.get(); };
+    w.league = [&q] { return &q.league; };
+    w.data = s.d.get();
+    w.gameKind = [gameKind] { return gameKind; };
+    return w;
+}
 
 std::vector<std::uint8_t> PayloadOf(CSendPacket const& p)
 {
@@ -266,12 +282,7 @@ TEST(formation_Swap, ListDropsAndTheirRequests)
     FormationSquad q;
     Refusals r;
     SentRecorder rec;
-    SFormationWorld w;
-    w.team = [&] { return q.team.get(); };
-    w.league = [&] { return &q.league; };
-    w.data = s.d.get();
-    w.gameKind = [] { return std::uint8_t(9); };
-    CTeamFormationMain main(w);
+    CTeamFormationMain main(SquadWorld(s, q, 9));
     // A substitute on a substitute: refused silently, nothing sent.
     EXPECT_EQ(main.DropOnListMarker(13, false, 14, false), 0);
     EXPECT_TRUE(r.texts.empty());
@@ -294,12 +305,7 @@ TEST(formation_Swap, PitchSwapWaitsThenSendsAndItemsComeBack)
     FormationSquad q;
     Refusals r;
     SentRecorder rec;
-    SFormationWorld w;
-    w.team = [&] { return q.team.get(); };
-    w.league = [&] { return &q.league; };
-    w.data = s.d.get();
-    w.gameKind = [] { return std::uint8_t(3); };
-    CTeamFormationMain main(w);
+    CTeamFormationMain main(SquadWorld(s, q, 3));
     EXPECT_EQ(main.DropOnPitchMarker(2, true, 3, true), 1); // hover: nothing
     EXPECT_EQ(rec.Count(68), 0);
     EXPECT_EQ(main.DropOnPitchMarker(2, true, 3, false), 1);
@@ -372,12 +378,7 @@ TEST(formation_Move, DropStartsTheDelayedRequestWithTheDelta)
     s.d->LoadBoundaryBoxSizeTable();
     FormationSquad q;
     SentRecorder rec;
-    SFormationWorld w;
-    w.team = [&] { return q.team.get(); };
-    w.league = [&] { return &q.league; };
-    w.data = s.d.get();
-    w.gameKind = [] { return std::uint8_t(9); };
-    CTeamFormationMain main(w);
+    CTeamFormationMain main(SquadWorld(s, q, 9));
     EXPECT_EQ(main.DropOnMoveArea(4, true, -30, 5, true), 1);
     EXPECT_EQ(main.DropOnMoveArea(4, true, 0, 21, false), 0);
     EXPECT_EQ(main.DropOnMoveArea(4, false, 0, 21, false), 1); // not a pitch marker: nothing done
@@ -529,6 +530,24 @@ TEST(formation_Panels, AdaptabilityNeverAboveAHundred)
     std::memcpy(&p.PositionEntries[0].value, &bonus, 4);
     EXPECT_EQ(AdaptabilityPercent(mgr, p, 14), 100);
     EXPECT_LE(AdaptabilityPercent(mgr, p, 2), 100);
+}
+
+TEST(formation_Panels, ComparingWithABenchPlayer)
+{
+    FormationStore s;
+    CPositionAdaptabilityMgr mgr(s.d.get());
+    INSTANTPLAYER a = MakeFormationPlayer(1, 14, 14), bench = MakeFormationPlayer(2, 32, 26),
+                  starter = MakeFormationPlayer(3, 14, 14);
+    SAdaptabilityLine own = AdaptabilityLineOf(mgr, a, a, true, 0);
+    EXPECT_EQ(own.code, 14);
+    EXPECT_EQ(own.percent, u"100%");
+    EXPECT_EQ(own.iconX, 0);
+    SAdaptabilityLine onBench = AdaptabilityLineOf(mgr, a, bench, false, 0);
+    EXPECT_EQ(onBench.code, 26); // the bench player's natural position
+    EXPECT_TRUE(onBench.percent.empty());
+    EXPECT_EQ(onBench.iconX, 15);
+    EXPECT_EQ(onBench.nameX, 25);
+    EXPECT_EQ(AdaptabilityLineOf(mgr, a, starter, false, 0).percent, u"100%");
 }
 
 // ---------------------------------------------------------------- hints, menus
@@ -920,4 +939,72 @@ TEST(formation_Row, ReserveScrollsAfter500ThenEvery200)
     advance(1000);
     EXPECT_EQ(steps.size(), 3u);
     EXPECT_FALSE(scroll.Running());
+}
+
+TEST(formation_Screen, FatigueResetOfOneOrAll)
+{
+    FormationScreen f;
+    f.main->OnInitialUpdate();
+    f.q.P(3).Status.fatigue = 60;
+    f.q.P(4).Status.fatigue = 70;
+    std::vector<std::uint8_t> one;
+    PutFormationU32(one, 3);
+    CInPacket in = CInPacket::FromPayload(one.data(), one.size());
+    EXPECT_EQ(f.main->OnPacket(141, in), 0); // other panes see it too
+    EXPECT_EQ(f.q.P(3).Status.fatigue, 0);
+    EXPECT_EQ(f.q.P(4).Status.fatigue, 70);
+    EXPECT_EQ(f.rec.Count(16), 1);
+    EXPECT_EQ(f.rec.Count(68, kTmSaveTeam), 1);
+    std::vector<std::uint8_t> all(4, 0);
+    CInPacket everyone = CInPacket::FromPayload(all.data(), all.size());
+    f.main->OnPacket(141, everyone);
+    EXPECT_EQ(f.q.P(4).Status.fatigue, 0);
+}
+
+TEST(formation_Bodies, DecodedApartWithPythonStruct)
+{
+    FormationScreen f;
+    f.main->OnInitialUpdate();
+    f.rec.sent.clear();
+    f.main->DropOnListMarker(13, false, 17, false);          // 68/2, target first
+    f.main->DropOnPitchMarker(2, true, 3, false);            // 68/2, delayed
+    f.main->OnTimer(kSwapTimer, 0);
+    f.q.team->TacticSets[0].formationId = k352;
+    f.main->ChangeFormation(k442);                           // 68/3
+    f.main->ResetSlots(false);                               // 68/23, all slots
+    f.main->SendTeamSave();                                  // 68/9
+    f.main->ChooseTacticCombo(417);                          // 68/26
+    CSendPacket move(68);
+    WriteMarkerMove(move, 9, 1, 4, 5, -30, 12);              // 68/22, one slot
+    std::string lines;
+    auto hex = [](std::vector<std::uint8_t> const& b) {
+        static const char d[] = "0123456789abcdef";
+        std::string out;
+        for (std::size_t i = 2; i < b.size(); ++i)
+            out += {d[b[i] >> 4], d[b[i] & 15]};
+        return out.empty() ? std::string("-") : out;
+    };
+    std::vector<std::vector<std::uint8_t>> all;
+    for (auto const& sent : f.rec.sent)
+        all.push_back(sent.bytes);
+    all.push_back(PayloadOf(move));
+    for (auto const& b : all)
+        lines += "[testserver] [formation] body " + std::to_string(b[0] | b[1] << 8) + ": " + hex(b) + "\n";
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "ob2-formation-bodies.txt";
+    std::ofstream(file) << lines;
+    int status = -1;
+    const std::string out = CommandOutput("/usr/bin/python3 " +
+                                              (TestSourceDir() / "tools/testserver/check_formationbodies.py").string() +
+                                              " --bodies " + file.string(),
+                                          &status);
+    std::filesystem::remove(file);
+    ASSERT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("68 kind=9 apply=1 sub=2 a=17 b=13 set=0\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("68 kind=9 apply=1 sub=2 a=2 b=3 set=0 tail=(0, 0)\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("68 kind=9 apply=1 sub=3 formation=1 set=0 players=[(1, 0), (2, 2)"), std::string::npos) << out;
+    EXPECT_NE(out.find("68 kind=9 apply=1 sub=23 set=0 slot=11\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("68 kind=9 apply=1 sub=9 players=[(1, 0, 0, 0, 0, 0)"), std::string::npos) << out;
+    EXPECT_NE(out.find("68 kind=9 apply=1 sub=26 stored=1\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("68 kind=9 apply=1 sub=22 set=1 slot=4 values=(5, -30, 12)\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("284 key=10012 next=0 text=8\n"), std::string::npos) << out;
 }

@@ -167,6 +167,23 @@ int AdaptabilityPercent(CPositionAdaptabilityMgr const& mgr, INSTANTPLAYER const
     return percent > 100 ? 100 : percent;
 }
 
+SAdaptabilityLine AdaptabilityLineOf(CPositionAdaptabilityMgr const& mgr, INSTANTPLAYER const& a,
+                                     INSTANTPLAYER const& b, bool own, int set)
+{
+    SAdaptabilityLine line;
+    INSTANTPLAYER const& p = own ? a : b;
+    const int s = set & 3;
+    line.code = p.PositionCodes[s] >= 32 ? p.BaseStats.preferredPosition : p.PositionCodes[s];
+    if (b.PositionCodes[s] >= 32) {
+        line.iconX = 15;
+        line.nameX = 25;
+        return line;
+    }
+    line.percent = FormatDisplayInt(u"%d%%", AdaptabilityPercent(mgr, a, b.PositionCodes[s]));
+    line.percent = line.percent.substr(0, line.percent.size() - 1); // "%%" shows one sign
+    return line;
+}
+
 std::array<int, 5> PentagonGroups(std::int16_t const (&attr)[23])
 {
     static constexpr int axis0[] = {3, 4, 21}, axis1[] = {6, 5, 10, 1}, axis2[] = {18, 17, 19, 20},

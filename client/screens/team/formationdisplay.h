@@ -76,6 +76,17 @@ bool IsSystemTimeAfter(SYSTEMTIME const& a, SYSTEMTIME const& b);
 // The adaptability line's percentage: at most 100, truncated.
 int AdaptabilityPercent(CPositionAdaptabilityMgr const& mgr, INSTANTPLAYER const& a, int targetCode);
 
+// One adaptability line of a player panel: A at the place of B (own: A's
+// own place). A bench place (32 and above) shows the natural position;
+// with B on the bench no percentage, icon and name shifted right.
+struct SAdaptabilityLine {
+    int code = 38;
+    std::u16string percent;
+    int iconX = 0, nameX = 10;
+};
+SAdaptabilityLine AdaptabilityLineOf(CPositionAdaptabilityMgr const& mgr, INSTANTPLAYER const& a,
+                                     INSTANTPLAYER const& b, bool own, int set);
+
 // The pentagon: five group means of the 23 attributes, the scale and the
 // five vertices in pane coordinates.
 std::array<int, 5> PentagonGroups(std::int16_t const (&attr)[23]);

@@ -740,6 +740,42 @@ int CTeamFormationMain::OnPacket(int type, CInPacket& packet)
     const std::uint32_t start = packet.GetReadPos();
     const int handled = CInrCtrl::OnPacket(type, packet);
     packet.SetReadPos(start);
+    switch (type) {
+    case 116:
+    case 117:
+    case 136:
+    case 184:
+    case 223:
+        RefreshLists();
+        return 0;
+    case 141:
+        try {
+            // Fatigue reset by the server: one player, or all for 0.
+            const std::uint32_t id = packet.ReadU32();
+            if (INSTANTTEAM* team = Team())
+                for (auto& e : team->Players)
+                    if (e.value && (id == 0 || e.value->value.PlayerId == id))
+                        e.value->value.Status.fatigue = 0;
+            RefreshLists();
+            SendTeamSave();
+            CSendPacket after(kFatigueResetAnswer);
+            FormationSend(this, after);
+            RunStartersCheck();
+        } catch (ZException const&) {
+            LogError("[CTeamFormationMain::OnPacket] short message 141");
+        }
+        return 0;
+    case 241:
+        try {
+            const std::u16string text = ToU16String(packet.ReadString());
+            if (m_world.tell)
+                m_world.tell(text);
+        } catch (ZException const&) {
+            LogError("[CTeamFormationMain::OnPacket] short message 241");
+        }
+        return 1;
+    default: break;
+    }
     if (type != kFormationEditReply)
         return handled;
     try {

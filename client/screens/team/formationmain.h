@@ -34,6 +34,8 @@ constexpr int kItemsReenableMs = 10000;
 // Messages the screen sends besides 68.
 constexpr std::uint16_t kTrainingReturnMessage = 286, kFormationOpenedMessage = 287;
 constexpr std::uint16_t kFormationHintMessage = 284;
+// Sent after the server reset the players' fatigue (141).
+constexpr std::uint16_t kFatigueResetAnswer = 16;
 
 // Hint bits of the record 10012.
 enum : std::uint32_t {
