@@ -200,6 +200,20 @@ if [ "$walk" = login ]; then
   grep -q '\[CTeamMgmtPane::OnPacket\] message' "$out" && fail "a team management message was not read"
   grep -q '\[testserver\] \[room\] message 54: leave; answer 44' "$out" || fail "no leave request (54)"
   grep -q '\[CWaitingRoomPane::OnPacket\] message' "$out" && fail "a room message was not read"
+  # The league play screen opens the team formation screen (287), whose
+  # offset reset (68/22, all slots) the server answers with 64; the bar's
+  # move button returns to the league play screen. The sample squad of 14
+  # fails the starters check (16 needed): the screen opens in management
+  # mode.
+  grep -q '\[CTeamFormationMain\] shown: mode 2, 11 starters, 2 substitutes, 1 reserves' "$out" ||
+    fail "no formation screen with the sample squad"
+  grep -q '\[testserver\] \[formation\] screen opened (287)' "$out" || fail "no 287 from the formation screen"
+  grep -q '\[testserver\] \[formation\] message 68: slot offset set 0 slot 11; 64 back' "$out" ||
+    fail "no offset reset (68/22) from the formation screen"
+  grep -q '\[CTeamFormationMain\] team-edit reply 22' "$out" || fail "the formation screen did not read 64/22"
+  grep -q '\[CTeamFormationPane\] left for the screen before' "$out" || fail "the formation screen did not return"
+  /usr/bin/python3 "$top/tools/testserver/check_formationbodies.py" "$out" >"$state/formationbodies.txt" 2>&1 ||
+    { cat "$state/formationbodies.txt"; fail "the formation screen's request bodies"; }
   # The room's requests decoded on their own with Python's struct.
   /usr/bin/python3 "$top/tools/testserver/check_roombodies.py" "$out" >"$state/roombodies.txt" 2>&1 ||
     { cat "$state/roombodies.txt"; fail "the room's request bodies"; }

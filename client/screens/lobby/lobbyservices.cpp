@@ -1,6 +1,8 @@
 // The lobby's frame as the rest of the client reaches it.
 #include "client/screens/lobby/lobbyservices.h"
 
+#include "client/screens/lobby/formationpane.h"
+
 #include "client/bridge/gamecontext.h"
 #include "client/data/managers/instantteam.h"
 #include "client/screens/team/lineupcheck.h"
@@ -178,6 +180,15 @@ int CLeaguePlayPane::OnPacket(int type, CInPacket& packet)
     if (type == 134)
         OpenGuideGreeting(GetGuidePage(this));
     return CPartedPane::OnPacket(type, packet);
+}
+
+int CLeaguePlayPane::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
+{
+    if (CPaneID::IsDirect(id, kFormationChild)) {
+        OpenTeamFormationScreen();
+        return 1;
+    }
+    return CPartedPane::OnChildBtnClicked(id, param);
 }
 
 namespace {
