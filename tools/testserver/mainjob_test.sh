@@ -200,6 +200,14 @@ if [ "$walk" = login ]; then
   grep -q '\[CTeamMgmtPane::OnPacket\] message' "$out" && fail "a team management message was not read"
   grep -q '\[testserver\] \[room\] message 54: leave; answer 44' "$out" || fail "no leave request (54)"
   grep -q '\[CWaitingRoomPane::OnPacket\] message' "$out" && fail "a room message was not read"
+  # The play-mode menu's multi-play entry: the lobby's entry reaches the
+  # server (296, and 178 once per process) and the playlist is built.
+  grep -q '\[CMultiPlayPane\] shown' "$out" || fail "no switch to the multi-play lobby"
+  sed -n '/\[CMultiPlayPane\] shown/,$p' "$out" | grep '\[testserver\] \[lobby\] message 296: multi-play lobby entry' >/dev/null ||
+    fail "the multi-play lobby's entry (296) did not reach the server"
+  [ "$(grep -c '\[testserver\] \[lobby\] message 178$' "$out")" = 1 ] || fail "message 178 did not go out exactly once"
+  grep -q '\[testserver\] \[lobby\] message 95' "$out" && fail "a report (95) went out without a pending value"
+  grep -q '\[CMultiPlayPane\] playlist of [0-9]* tracks' "$out" || fail "the multi-play lobby built no playlist"
   # The room's requests decoded on their own with Python's struct.
   /usr/bin/python3 "$top/tools/testserver/check_roombodies.py" "$out" >"$state/roombodies.txt" 2>&1 ||
     { cat "$state/roombodies.txt"; fail "the room's request bodies"; }

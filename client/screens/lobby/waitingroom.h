@@ -637,3 +637,4 @@ void SetWaitingRoomClock(std::uint32_t (*now)());
 // Whether the ready wait took the user out of the last room (cleared by
 // the call).
 bool TakeRemovedForWaiting();
+void MarkRemovedForWaiting();

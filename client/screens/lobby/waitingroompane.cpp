@@ -439,7 +439,7 @@ void CWaitingRoomPane::OnTimer(std::int32_t id, std::uint32_t value)
         if (t.leave) {
             KillTimer(kReadyFinalTimer);
             // The lobby tells the user why on its return.
-            g_wrRemovedForWaiting = true;
+            MarkRemovedForWaiting();
             LogInfo("[CWaitingRoomPane] not ready in time: leaving");
             CSendPacket leave(kRoomLeaveMessage);
             SendPacket(leave, kRoomLeaveReply, kRoomReplyTimeoutMs);
@@ -881,6 +881,8 @@ bool TakeRemovedForWaiting()
     g_wrRemovedForWaiting = false;
     return was;
 }
+
+void MarkRemovedForWaiting() { g_wrRemovedForWaiting = true; }
 
 void SetWaitingRoomClock(std::uint32_t (*now)()) { g_wrClock = now ? now : &WrTickCount; }
 
