@@ -58,4 +58,37 @@ TEST(FontHost, RenderedTextTexturesShowTheText) {
   GWGL::GetDeviceHolder().ReleaseDirect3D();
 }
 
+// Each face of a two-font table draws its own text: face 1 (the Korean
+// face here) must not measure with one font and render with another.
+TEST(FontHost, BothFacesOfATwoFontTableDrawTheirText) {
+  D3D9TestSetAdapter({});
+  ASSERT_EQ(CreateWindowedTestDevice(64, 64), D3D_OK);
+  const auto latin = platform::testing::ReadFileBytes("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  const auto hangul = platform::testing::ReadFileBytes("/usr/share/fonts/truetype/nanum/NanumGothic.ttf");
+  const FontTableEntry table[2] = {{latin.data(), latin.size()}, {hangul.data(), hangul.size()}};
+  FontHostStart(table, 2);
+  {
+    GWLAB::TextureManager manager;
+    GWLAB::SetTextureManager(&manager);
+    struct Case {
+      const char16_t* text;
+      std::int32_t font;
+    };
+    for (const Case& c : {Case{u"Goal!", 0}, Case{u"Goal!", 1}, Case{u"\uACE8\uC778", 1}}) {
+      SCOPED_TRACE(c.font);
+      GWLAB::StringTexture* t = manager.GetStringTexture(c.text, c.font, 0xFFFFFFFFu, 20, 1, 1, false, 0, 0);
+      ASSERT_NE(t, nullptr);
+      EXPECT_EQ(t->renderResult, 1);
+      int ink = 0;
+      for (std::uint16_t px : t->pixels) ink += (px >> 12) >= 14 ? 1 : 0;
+      EXPECT_GT(ink, 20);
+    }
+    manager.DestroyAll();
+    GWLAB::SetTextureManager(nullptr);
+  }
+  FontHostStop();
+  GWGL::GetDeviceHolder().ReleaseDevice();
+  GWGL::GetDeviceHolder().ReleaseDirect3D();
+}
+
 }  // namespace
