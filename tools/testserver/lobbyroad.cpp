@@ -161,6 +161,12 @@ Responder WithLobbyMessages(Responder inner)
         // pending report.
         case 296: log(m.fields.empty() ? "[lobby] message 296: multi-play lobby entry" : "[lobby] message 296: malformed"); break;
         case 178: log(m.fields.empty() ? "[lobby] message 178" : "[lobby] message 178: malformed"); break;
+        // The multi-play lobby's own 89 {1}, on the channel connection (team
+        // selection's goes to the login road).
+        case 89:
+            log(m.fields.size() == 1 ? "[lobby] message 89: " + std::to_string(m.fields[0])
+                                     : std::string("[lobby] message 89: malformed"));
+            break;
         case 95: {
             Reader r(m.fields);
             std::uint32_t report = 0;

@@ -111,8 +111,11 @@ if [ "$walk" = login ]; then
   grep -q '\[CTeamSelectPane\] notice popup closed' "$out" || fail "the notice popup was not closed"
   # The channel move comes back to team selection while it is still the
   # main screen: no second arrival, so 89 goes out once (the channel road
-  # logs every message it gets) and one notice popup is posted.
-  [ "$(grep -c '\[testserver\] message 89 ' "$out")" = 1 ] || fail "message 89 was not sent exactly once"
+  # logs every message it gets) and one notice popup is posted. The
+  # multi-play lobby sends 89 of its own on its one entry, which the
+  # lobby road tags.
+  [ "$(grep -c '\[testserver\] \[lobby\] message 89: 1$' "$out")" = 1 ] || fail "the multi-play lobby's 89 was not sent once"
+  [ "$(grep -c '\[testserver\] message 89 ' "$out")" = 2 ] || fail "message 89 was not sent exactly once from team selection"
   [ "$(grep -c '\[CTeamSelectPane\] notice popup posted' "$out")" = 1 ] || fail "not exactly one notice popup"
   grep -q '\[CChannelMigration\] re-login result 0' "$out" || fail "the client did not read re-login result 0"
   grep -q '\[testserver\] channel road: lobby entry (message 11) sent' "$out" || fail "no message 11 from the server"

@@ -5,7 +5,7 @@
 // season (season end, cup result, roster updates), builds the music
 // playlist once per process and tells a user put out of a room why; the
 // main bar's action opens the mode menu.
-#include "client/ui/panes/partedpane.h"
+#include "client/ui/common/partedpane.h"
 
 #include <cstdint>
 #include <list>
