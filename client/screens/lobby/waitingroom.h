@@ -51,6 +51,8 @@ constexpr int kRoomReplyTimeoutMs = 600000;
 constexpr std::uint32_t kExtraRecordBytes = 28, kExtraRecordBytesLong = 36;
 constexpr std::uint32_t kRecordBlockBytes = 134, kMatchRecordBytes = 168, kOperatorBlessingBytes = 72;
 constexpr std::uint32_t kBallItemBytes = 44;
+// The difficulty gauge's pixels per level.
+constexpr int kDifficultyStepPx = 10;
 // The ball of an empty list, and the expedition region that means none.
 constexpr std::int32_t kDefaultBallItem = 270400;
 constexpr std::uint32_t kNoExpeditionRegion = 8;
@@ -467,7 +469,10 @@ enum : int {
     kWrOtherStadium = 7,
     kWrTeamSelect = 1,
     kWrLeagueCombo = 2,
-    kWrDifficultyText = 1,
+    // The difficulty gauge's markers (current, best) and its text.
+    kWrDifficultyCurrent = 1,
+    kWrDifficultyBest = 2,
+    kWrDifficultyText = 3,
     kWrSummary = 12,
     kWrPassword = 13,
     kWrTitle = 14,
@@ -552,6 +557,18 @@ public:
     void ShowUserInformation(std::uint8_t seat);
     // The host's room information change through the make-room dialog.
     void ChangeRoomInformation();
+    // The difficulty gauge: once per room the markers move right from their
+    // layout places by kDifficultyStepPx per level (current and best); later
+    // the current marker is placed against the best one.
+    void PlaceDifficultyMarkers();
+    void UpdateDifficultyMarker();
+    // The item framework's answer for an item used in the room: the
+    // difficulty-down item (270100) reads the old difficulty and says what
+    // it fell to. 1 when handled.
+    int OnItemUseResult(std::uint32_t code, CInPacket& reply);
+    // After the room's information or a user's state: the markers placed
+    // the first time, the current one updated after.
+    void RefreshDifficultyDisplay();
     CRoomTeamList const& TeamList() const { return m_teamList; }
     bool PopularTeamNoticeArmed() const { return m_popularNotice; }
     CRoomTimeSpan const& TimeSpan() const { return m_span; }
@@ -627,6 +644,13 @@ private:
     // The featured player of each side (0 none).
     std::uint32_t m_featured[2] = {};
     bool m_bracketShown = false;
+    bool m_difficultyPlaced = false;
+    // The gauge markers' layout x (current, best).
+    struct SMarkerHome {
+        bool known = false;
+        int x = 0;
+    };
+    SMarkerHome m_markerHome[2];
 };
 
 // The room switch and the room's handling of the join answer.

@@ -14,6 +14,7 @@
 #include "client/core/app/options.h"
 #include "client/core/framework/zexception.h"
 #include "client/data/managers/friendrecords.h"
+#include "client/data/managers/session.h"
 #include "client/data/static/permanentdata.h"
 #include "client/net/packet.h"
 #include "client/screens/lobby/lobbyhost.h"
@@ -153,6 +154,7 @@ int CWaitingRoomPane::OnInitialUpdate()
     m_hostLimit = false;
     m_teamManagement = false;
     m_picked = 0;
+    m_difficultyPlaced = false;
     m_localOperator = false;
     m_worldCupPvpState = ctx->IsWorldCupPVPRoom() ? 1 : 2;
     // The league combo: the own teams when the own squad may play (and
@@ -291,6 +293,7 @@ int CWaitingRoomPane::OnPacket(int type, CInPacket& packet)
                 AddSystemLine(Localized(u"60초 이내에 게임을 시작하여 주세요."));
                 SetTimer(kHostLimitTimer, kHostLimitTickMs, kHostLimitSeconds);
             }
+            RefreshDifficultyDisplay();
             OnUpdate();
             if (oldGameType != m_model.info.gameType) {
                 CSendPacket gameType(kGameTypeMessage);
@@ -316,6 +319,7 @@ int CWaitingRoomPane::OnPacket(int type, CInPacket& packet)
                 if (follow && follow->teamAttribute != 0)
                     SelectLeagueEntry(follow->teamAttribute);
                 ShowInGameChatNotice();
+                RefreshDifficultyDisplay();
                 OnUpdate();
                 if (m_popularNotice) {
                     m_popularNotice = false;
@@ -679,6 +683,80 @@ void CWaitingRoomPane::OnUpdate()
                 LobbyFormat(u"컴퓨터 난이도 %d", static_cast<int>(ctx.difficulty)));
     DrawSeatCards();
     DrawSidePanels();
+}
+
+namespace {
+
+// The best difficulty the gauge shows: the user's record, or in a room of
+// game type 1 outside the multi-play lobby the current difficulty itself.
+int GaugeBestDifficulty(CWaitingRoomModel const& model, int current)
+{
+    if (!model.info.multiPlay && model.info.gameType == 1)
+        return current;
+    CMyInfo* me = CMyInfo::GetInstance();
+    return me && me->m_user ? me->m_user->bestDifficulty : 0;
+}
+
+} // namespace
+
+void CWaitingRoomPane::RefreshDifficultyDisplay()
+{
+    if (m_difficultyPlaced)
+        UpdateDifficultyMarker();
+    else
+        PlaceDifficultyMarkers();
+}
+
+void CWaitingRoomPane::PlaceDifficultyMarkers()
+{
+    if (m_difficultyPlaced)
+        return;
+    m_difficultyPlaced = true;
+    const int current = CGameContext::GetInstance()->difficulty;
+    const int best = GaugeBestDifficulty(m_model, current);
+    const auto place = [this](int child, std::u16string tooltip, int level) {
+        CPane* marker = PaneAt({kWrSettings, kWrDifficulty, child});
+        if (!marker)
+            return;
+        marker->SetTooltipText(std::move(tooltip));
+        // The cached screen serves room after room: its layout place is
+        // kept from the first room.
+        SMarkerHome& home = m_markerHome[child == kWrDifficultyBest ? 1 : 0];
+        int x = 0, y = 0;
+        marker->GetPosition(x, y);
+        if (!home.known)
+            home = {true, x};
+        marker->SetPosition(home.x + kDifficultyStepPx * level, y, 0);
+    };
+    place(kWrDifficultyCurrent, LobbyFormat(u"현재 난이도 : %d", current), current);
+    place(kWrDifficultyBest, LobbyFormat(u"최고 난이도 기록 : %d", best), best);
+}
+
+void CWaitingRoomPane::UpdateDifficultyMarker()
+{
+    CPane* marker = PaneAt({kWrSettings, kWrDifficulty, kWrDifficultyCurrent});
+    CPane* bestMarker = PaneAt({kWrSettings, kWrDifficulty, kWrDifficultyBest});
+    if (!marker || !bestMarker)
+        return;
+    const int current = CGameContext::GetInstance()->difficulty;
+    const int best = GaugeBestDifficulty(m_model, current);
+    marker->SetTooltipText(LobbyFormat(u"현재 난이도 : %d", current));
+    int bx = 0, by = 0, x = 0, y = 0;
+    bestMarker->GetPosition(bx, by);
+    marker->GetPosition(x, y);
+    marker->SetPosition(bx + kDifficultyStepPx * (current - best), y, 0);
+}
+
+int CWaitingRoomPane::OnItemUseResult(std::uint32_t code, CInPacket& reply)
+{
+    if (code != static_cast<std::uint32_t>(kDifficultyDownItem))
+        return 0;
+    const auto v = static_cast<std::int32_t>(reply.ReadU32());
+    ShowMessageBox(LobbyFormat(u"<font color='blue'>현재 난이도</font>가  <font color='green'>%d</font>에서  "
+                               u"<font color='green'>%d</font>(으)로 하락하였습니다.",
+                               v, v - 1),
+                   1);
+    return 1;
 }
 
 int CWaitingRoomPane::OnAppEvent2049(std::uint32_t)

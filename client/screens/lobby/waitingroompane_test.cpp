@@ -5,6 +5,7 @@
 #include "client/screens/lobby/waitingroom.h"
 
 #include "client/core/app/options.h"
+#include "client/data/managers/session.h"
 #include "client/data/static/permanentdata.h"
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/lobby/waitingroomcontrols.h"
@@ -28,10 +29,10 @@ using ob2test::Writer;
 
 // 49: a room of the kind and set-up, in the multi-play lobby or not.
 OutMessage RoomOf(std::uint8_t kind, std::uint8_t setup, bool multiPlay, std::uint32_t host,
-                  std::uint32_t balls = 1, std::uint8_t worldTour = 0)
+                  std::uint32_t balls = 1, std::uint8_t worldTour = 0, std::uint32_t difficulty = 2)
 {
     Writer w;
-    w.U32(1201).U8(0).U8(kind).U8(setup).U8(1).Str(u"<b>방</b>").Str(u"").U32(host).U32(0).U32(108).U8(0).U32(2);
+    w.U32(1201).U8(0).U8(kind).U8(setup).U8(1).Str(u"<b>방</b>").Str(u"").U32(host).U32(0).U32(108).U8(0).U32(difficulty);
     w.U16(0).U8(77).U8(0).U8(multiPlay ? 1 : 0).U8(worldTour).U8(0).U8(0).U8(0).U8(0).U8(0).U32(8);
     w.U8(0).U16(0).U32(balls);
     for (std::uint32_t i = 0; i < balls; ++i) {
@@ -235,6 +236,57 @@ TEST_F(waitingroom_Pane, TheOtherRoomsHaveTheirPanelAndNoChanges)
     ASSERT_TRUE(weather);
     weather->SetCurSel(2, 1);
     EXPECT_EQ(Sent(59), 0) << "no settings change outside plain multi-play and team-play rooms";
+}
+
+TEST_F(waitingroom_Pane, TheDifficultyMarkersMoveOnceThenFollowTheBestRecord)
+{
+    CMyInfo* me = CMyInfo::GetInstance();
+    me->m_user = std::make_unique<SMyUserRecord>();
+    me->m_user->bestDifficulty = 5;
+    CPane* current = At({2, 2, kWrDifficultyCurrent});
+    CPane* best = At({2, 2, kWrDifficultyBest});
+    ASSERT_TRUE(current && best);
+    int cx = 0, cy = 0, bx = 0, by = 0;
+    current->GetPosition(cx, cy);
+    best->GetPosition(bx, by);
+    const auto x = [](CPane* p) {
+        int px = 0, py = 0;
+        p->GetPosition(px, py);
+        return px;
+    };
+    Feed(RoomOf(0, 0, false, 1001, 1, 0, 3));
+    EXPECT_EQ(x(current), cx + 30);
+    EXPECT_EQ(x(best), bx + 50);
+    EXPECT_EQ(current->GetTooltipText(), u"현재 난이도 : 3");
+    EXPECT_EQ(best->GetTooltipText(), u"최고 난이도 기록 : 5");
+    // The room's information again: the best marker stays, the current one
+    // is placed against it.
+    Feed(RoomOf(0, 0, false, 1001, 1, 0, 1));
+    EXPECT_EQ(x(best), bx + 50);
+    EXPECT_EQ(x(current), bx + 50 - 40);
+    EXPECT_EQ(current->GetTooltipText(), u"현재 난이도 : 1");
+    int unusedX = 0, y = 0;
+    current->GetPosition(unusedX, y);
+    EXPECT_EQ(y, cy);
+    // A next room on the cached screen starts from the layout places.
+    room->OnInitialUpdate();
+    Feed(RoomOf(0, 0, false, 1001, 1, 0, 2));
+    EXPECT_EQ(x(current), cx + 20);
+    EXPECT_EQ(x(best), bx + 50);
+    me->m_user.reset();
+}
+
+TEST_F(waitingroom_Pane, TheDifficultyItemSaysWhatTheDifficultyFellTo)
+{
+    Writer w;
+    w.U32(1);
+    CInPacket one = CInPacket::FromPayload(w.bytes().data(), w.bytes().size());
+    EXPECT_EQ(room->OnItemUseResult(kDifficultyDownItem, one), 1);
+    // The box shows the markup's text.
+    EXPECT_EQ(Count(u"현재 난이도가  1에서  0(으)로 하락하였습니다."), 1);
+    CInPacket other = CInPacket::FromPayload(w.bytes().data(), w.bytes().size());
+    EXPECT_EQ(room->OnItemUseResult(270101, other), 0);
+    EXPECT_EQ(boxes.size(), 1u);
 }
 
 TEST_F(waitingroom_Pane, PingsOnTheSeatCards)

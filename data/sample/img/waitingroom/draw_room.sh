@@ -11,6 +11,15 @@ frame room_card_home.bmp 470 250 '#14305a' '#5c8fd8'
 frame room_card_away.bmp 470 250 '#4a1c22' '#d86c5c'
 frame room_settings.bmp 580 180 '#182233' '#8090a8'
 frame room_chat.bmp 370 180 '#101820' '#607088'
+# The difficulty panel: the chat's frame with the gauge, 10 pixels a level
+# from x 25 (a tick every 5 levels), and its two markers: the current
+# difficulty's above it pointing down, the best record's below pointing up.
+convert -size 370x180 xc:'#101820' -fill none -stroke '#607088' -strokewidth 2 -draw "rectangle 1,1 368,178" \
+  -stroke none -fill '#304058' -draw "rectangle 25,72 335,80" -fill '#a0b0c8' \
+  -draw "$(for l in 0 5 10 15 20 25 30; do printf 'rectangle %d,70 %d,82 ' $((25 + l * 10)) $((26 + l * 10)); done)" \
+  -type TrueColor "BMP3:room_difficulty.bmp"
+convert -size 13x12 xc:none -fill '#f0d040' -stroke '#fff8d0' -draw "polygon 0,0 12,0 6,11" -type TrueColorAlpha "BMP:difficulty_now.tga.bmp"
+convert -size 13x12 xc:none -fill '#50c0f0' -stroke '#e0f4ff' -draw "polygon 6,0 12,11 0,11" -type TrueColorAlpha "BMP:difficulty_best.tga.bmp"
 # The seat cards' name buttons (normal, hovered, picked).
 frame seat_off.bmp 110 26 '#1c2a40' '#50607c'
 frame seat_over.bmp 110 26 '#28406a' '#8ab0e8'
