@@ -773,23 +773,13 @@ void CWaitingRoomPane::SendQueuedInvitations()
     ctx.invitees.RemoveAll();
     if (queue.empty())
         return;
-    const SInvitationOutcome out = SortInvitees(queue, static_cast<std::uint32_t>(ctx.LocalUsn()),
-                                                [](std::int32_t level) {
-                                                    const int range = LobbyHost().ChannelLevelRange();
-                                                    return range < 0 || CLevelRangeTable::GetInstance()->Contains(range, level);
-                                                });
+    const SInvitationOutcome out = SortInviteesForChannel(queue);
     if (out.askedSelf)
         ShowMessageBox(Localized(u"자신은 초대할 수 없습니다."), 1);
     const std::uint8_t kind = InvitationKind(m_model.info.gameType, m_model.info.gameType == 3 && !m_model.info.multiPlay,
                                              m_model.settings.kind);
-    for (SInviteUserListItem const& i : out.invite) {
-        CSendPacket p(kInvitationMessage);
-        p.WriteU32(i.usn);
-        p.WriteU32(i.csn);
-        PutString(p, ViewText(i.name));
-        p.WriteU8(kind);
-        SendDirectPacket(p);
-    }
+    for (SInviteUserListItem const& i : out.invite)
+        SendDirectPacket(InvitationMessage(i, kind));
     if (!out.refused.empty())
         ShowMessageBox(RefusedInvitationsText(out.refused), 1);
     if (!out.invited.empty())
