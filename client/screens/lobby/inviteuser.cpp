@@ -14,6 +14,10 @@
 void CInviteUser::SetMaxInvites(int places)
 {
     m_places = places < 0 ? 0 : places;
+    m_pickedNames.clear();
+    for (std::vector<SInviteCandidate>& tab : m_rows)
+        for (SInviteCandidate& r : tab)
+            r.selected = false;
     while (static_cast<int>(m_picked.size()) > m_places)
         m_picked.pop_back();
     CSendPacket p(kInviteCandidatesMessage);
@@ -149,4 +153,21 @@ bool CInviteUser::SendInvites(SInviteRoom const& room, bool const shownTabs[kInv
     if (!out.invited.empty())
         ShowMessageBox(SentInvitationsText(out.invited), 1);
     return true;
+}
+
+void CInviteUser::ShowTab(int tab)
+{
+    SetTab(tab);
+    for (int t = 0; t < kInviteTabs; ++t)
+        if (CPane* list = GetChildByIndex(kInviteFirstTab + t))
+            list->Show(t == m_tab ? 1 : 0, 0);
+}
+
+int CInviteUser::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
+{
+    if (id && CPaneID::Length(id) == 2 && CPaneID::GetIndex(id, 0) == kInviteTabSelector) {
+        ShowTab(CPaneID::GetIndex(id, 1));
+        return 1;
+    }
+    return CInrCtrl::OnChildBtnClicked(id, param);
 }

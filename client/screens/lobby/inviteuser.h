@@ -67,6 +67,10 @@ public:
     void StoreInvitees();
     // The tab the selector (child 8) shows: 0 friends to 3 club members.
     void SetTab(int tab) { m_tab = tab < 0 || tab > 3 ? 0 : tab; }
+    // Shows the tab's list (children 4 to 7) alone and remembers the tab.
+    void ShowTab(int tab);
+    // The tab selector's buttons (child 8's 0 to 3) choose the tab.
+    int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
     int Tab() const { return m_tab; }
 
     // The rows of a tab (0 friends, 1 fellowship, 2 channel, 3 club), none

@@ -5,6 +5,7 @@
 
 #include "client/bridge/gamecontext.h"
 #include "client/screens/lobby/lobby_test_support.h"
+#include "client/screens/lobby/roominvite.h"
 #include "platform/msgbox/msgbox.h"
 #include "tools/testserver/fieldreader.h"
 
@@ -127,6 +128,93 @@ TEST_F(inviteuser_Panel, RefusalsSelfAndTheRoomsState)
     EXPECT_EQ(boxes, (std::vector<std::u16string> {u"자신은 초대할 수 없습니다.", u"바쁜이는 초대할 수 없습니다.",
                                                    u"한가한이에게 초대 메시지를 보냈습니다."}));
     EXPECT_EQ(Invited(), (std::vector<std::pair<std::uint32_t, std::uint8_t>> {{602, 8}}));
+}
+
+class inviteuser_Popup : public inviteuser_Panel {
+protected:
+    ZRef<CRoomInvite> Open(SRoomInviteSetup const& setup)
+    {
+        ZRef<CRoomInvite> popup = new CRoomInvite(setup);
+        // Creating runs the initial update.
+        EXPECT_TRUE(popup->Create());
+        popup->SetCompletion([this] { ++ended; });
+        return popup;
+    }
+    static void Click(CPane* pane, std::initializer_list<int> path)
+    {
+        ZRef<CPaneID> id = CPaneID::Make(path);
+        pane->OnChildBtnClicked(id.get(), 0);
+    }
+    static std::vector<int> Offered(CRoomInvite& popup)
+    {
+        std::vector<int> out;
+        for (int t = 0; t < kInviteTabs; ++t)
+            if (popup.TabOffered(t))
+                out.push_back(t);
+        return out;
+    }
+    int ended = 0;
+};
+
+TEST_F(inviteuser_Popup, ThePanelTakesTheRoomsFreeSeatsAndItsTabs)
+{
+    // Kind 0, double play: four seats, three to invite; the channel tab only
+    // without the room's flag byte, the club tab only with clubs.
+    SRoomInviteSetup setup;
+    setup.capacity = 4;
+    const int asked = Sent(48);
+    ZRef<CRoomInvite> popup = Open(setup);
+    ASSERT_TRUE(popup->Panel());
+    EXPECT_EQ(popup->Panel()->MaxInvites(), 3);
+    EXPECT_EQ(Sent(48), asked + 1);
+    EXPECT_EQ(Offered(*popup), (std::vector<int> {0, 1, 2}));
+    setup.flagByte = 1;
+    setup.clubs = true;
+    EXPECT_EQ(Offered(*Open(setup)), (std::vector<int> {0, 1, 3}));
+}
+
+TEST_F(inviteuser_Popup, CoopAndClubLeagueTourRooms)
+{
+    SRoomInviteSetup setup;
+    setup.capacity = 4;
+    setup.room.gameType = 6;
+    const int asked = Sent(48);
+    ZRef<CRoomInvite> coop = Open(setup);
+    EXPECT_EQ(coop->Panel()->MaxInvites(), 2);
+    EXPECT_EQ(Sent(48), asked + 2) << "the panel is filled twice";
+    EXPECT_EQ(Offered(*coop), (std::vector<int> {0, 3}));
+    EXPECT_EQ(coop->Panel()->Tab(), 0);
+    CPane* tabs = coop->Panel()->GetChildByIndex(kInviteTabSelector);
+    int x1 = 0, x3 = 0, y = 0;
+    tabs->GetChildByIndex(1)->GetPosition(x1, y);
+    tabs->GetChildByIndex(3)->GetPosition(x3, y);
+    EXPECT_EQ(x3, x1);
+    // The club league tour offers the club tab alone (with clubs on).
+    setup.room.gameType = 5;
+    setup.clubs = true;
+    ZRef<CRoomInvite> tour = Open(setup);
+    EXPECT_EQ(Offered(*tour), (std::vector<int> {3}));
+    EXPECT_EQ(tour->Panel()->Tab(), 3);
+    EXPECT_TRUE(tour->Panel()->GetChildByIndex(kInviteFirstTab + 3)->IsVisible());
+    EXPECT_FALSE(tour->Panel()->GetChildByIndex(kInviteFirstTab)->IsVisible());
+}
+
+TEST_F(inviteuser_Popup, InviteClosesOnlyAfterSendingAndCancelCloses)
+{
+    SRoomInviteSetup setup;
+    setup.capacity = 2;
+    ZRef<CRoomInvite> popup = Open(setup);
+    Click(popup.get(), {kRoomInviteButtons, kRoomInviteSend});
+    EXPECT_EQ(boxes, (std::vector<std::u16string> {kInviteNobodyPicked}));
+    EXPECT_EQ(ended, 0) << "nothing picked: the popup stays";
+    popup->Panel()->SetTabRows(0, {Candidate(501, u"친구1")});
+    ASSERT_TRUE(popup->Panel()->TogglePick(0, 0));
+    Click(popup.get(), {kRoomInviteButtons, kRoomInviteSend});
+    EXPECT_EQ(Invited().size(), 1u);
+    EXPECT_EQ(ended, 1);
+    ZRef<CRoomInvite> other = Open(setup);
+    Click(other.get(), {kRoomInviteButtons, kRoomInviteCancel});
+    EXPECT_EQ(ended, 2);
 }
 
 } // namespace

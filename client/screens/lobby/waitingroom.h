@@ -493,6 +493,7 @@ std::u16string RoomTitleText(std::uint32_t roomNumber, int kind, std::u16string 
 std::u16string BallComboText(std::int32_t item, std::uint32_t gamesLeft);
 
 class IRoomPeers;
+struct SRoomInviteSetup;
 
 class CWaitingRoomPane : public CPartedPane {
 public:
@@ -557,6 +558,9 @@ public:
     void ShowUserInformation(std::uint8_t seat);
     // The host's room information change through the make-room dialog.
     void ChangeRoomInformation();
+    // The invitation popup over the room, and what it reads of the room.
+    void OpenRoomInvite();
+    SRoomInviteSetup RoomInviteSetup() const;
     // The difficulty gauge: once per room the markers move right from their
     // layout places by kDifficultyStepPx per level (current and best); later
     // the current marker is placed against the best one.

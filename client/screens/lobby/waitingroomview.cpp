@@ -10,6 +10,7 @@
 #include "client/data/static/levelrange.h"
 #include "client/data/static/permanentdata.h"
 #include "client/screens/lobby/makeroom.h"
+#include "client/screens/lobby/roominvite.h"
 #include "client/net/packet.h"
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/lobby/waitingroomcontrols.h"
@@ -451,7 +452,7 @@ int CWaitingRoomPane::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
     if (CPaneID::MatchesStaticID(id, SStaticID {kWrSettings, kWrSettingsPanel, kWrInviteButton}) ||
         CPaneID::MatchesStaticID(id, SStaticID {kWrSettings, kWrOtherPanel, kWrOtherInvite})) {
         LogInfo("[CWaitingRoomPane] invitation popup asked");
-        LobbyHost().OpenScreen("room invite");
+        OpenRoomInvite();
         return 1;
     }
     return CPartedPane::OnChildBtnClicked(id, param);
@@ -763,6 +764,28 @@ void CWaitingRoomPane::ShowUserInformation(std::uint8_t seat)
 }
 
 // ---- invitations
+
+SRoomInviteSetup CWaitingRoomPane::RoomInviteSetup() const
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    SRoomInviteSetup s;
+    s.room.full = ctx.IsRoomFull();
+    s.room.multiPlay = m_model.info.multiPlay != 0;
+    s.room.setup = m_model.settings.setup;
+    s.room.gameType = m_model.info.gameType;
+    s.room.roomKind = m_model.settings.kind;
+    s.capacity = RoomCapacity(m_model.settings.kind, m_model.settings.setup);
+    s.flagByte = m_model.settings.flag;
+    s.clubs = LobbyHost().IsFeatureOn(26);
+    return s;
+}
+
+void CWaitingRoomPane::OpenRoomInvite()
+{
+    ZRef<CRoomInvite> popup = new CRoomInvite(RoomInviteSetup());
+    if (popup->Create())
+        popup->DoModal();
+}
 
 void CWaitingRoomPane::SendQueuedInvitations()
 {
