@@ -4,6 +4,7 @@
 #include "client/screens/lobby/connecting.h"
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/lobby/makeroom.h"
+#include "client/screens/lobby/roominvite.h"
 #include "client/screens/lobby/maketeam.h"
 #include "client/screens/lobby/lpenvelope.h"
 #include "client/screens/lobby/exptrans.h"
@@ -114,6 +115,20 @@ TEST_F(lobbyshots_Screens, ShownInTheWindowForAScreenGrab)
     }
     Hold(3000);
     d->Close();
+
+    // The room's invitation popup of a double-play room, one friend picked.
+    SRoomInviteSetup invite;
+    invite.capacity = 4;
+    ZRef<CRoomInvite> popup = new CRoomInvite(invite);
+    ASSERT_TRUE(popup->Create());
+    SInviteCandidate friendRow;
+    friendRow.usn = 501;
+    friendRow.csn = 4501;
+    friendRow.name = u"김감독";
+    popup->Panel()->SetTabRows(0, {friendRow});
+    popup->Panel()->TogglePick(0, 0);
+    Hold(3000);
+    popup->Close();
 
     SPermanentDataSetup setup;
     setup.loadThreads = 1;
