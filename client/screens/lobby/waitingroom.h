@@ -555,6 +555,8 @@ public:
     long PickedUser() const { return m_picked; }
     // A user menu entry (untranslated) for the seat's user `usn`.
     void RunUserMenuEntry(std::uint8_t seat, long usn, std::u16string const& entry);
+    // The user menu of a seat's user (the cards and the bracket's slots).
+    void OpenUserMenu(std::uint8_t seat);
     void ShowUserInformation(std::uint8_t seat);
     // The host's room information change through the make-room dialog.
     void ChangeRoomInformation();
@@ -573,6 +575,10 @@ public:
     // After the room's information or a user's state: the markers placed
     // the first time, the current one updated after.
     void RefreshDifficultyDisplay();
+    // After the tournament results: the prize once, when the local team
+    // has won every round of a tournament of 4 or 8.
+    void CheckTournamentPrize();
+    bool PrizeShown() const { return m_prizeShown; }
     CRoomTeamList const& TeamList() const { return m_teamList; }
     bool PopularTeamNoticeArmed() const { return m_popularNotice; }
     CRoomTimeSpan const& TimeSpan() const { return m_span; }
@@ -606,7 +612,6 @@ private:
     void ChooseComputerKit(int variant);
     std::uint8_t MirrorSeat() const;
     void ChooseTeamFromList();
-    void OpenUserMenu(std::uint8_t seat);
     void SendQueuedInvitations();
     // After a state message in a multi-play room: whether a lead has the
     // in-game chat off, as a system line when it changed.
@@ -649,6 +654,7 @@ private:
     std::uint32_t m_featured[2] = {};
     bool m_bracketShown = false;
     bool m_difficultyPlaced = false;
+    bool m_prizeShown = false;
     // The gauge markers' layout x (current, best).
     struct SMarkerHome {
         bool known = false;

@@ -2,6 +2,7 @@
 // and leave commands, and the switch that makes it the main screen.
 #include "client/screens/lobby/waitingroom.h"
 
+#include "client/screens/lobby/bracket.h"
 #include "client/screens/lobby/roomteammgmt.h"
 #include "client/screens/lobby/waitingroomcontrols.h"
 #include "client/screens/lobby/waitingroomseats.h"
@@ -138,6 +139,7 @@ CWaitingRoomPane::CWaitingRoomPane()
     : CPartedPane(kWaitingRoomLayout, kWaitingRoomScreenFlags, kWaitingRoomActionMode, kWaitingRoomActionStyle)
 {
     RegisterChildCreator(&NewPane<PTeamSelect>, SStaticID {kWrSettings, kWrTeamChoice, kWrTeamSelect});
+    RegisterChildCreator(&NewPane<CTournamentPane>, SStaticID {kWrBracket});
     // The team panels' badge pictures have a second layer.
     for (int side = 0; side < 2; ++side)
         RegisterChildCreator(&NewPane<CImgDuoLayer>,
@@ -155,6 +157,7 @@ int CWaitingRoomPane::OnInitialUpdate()
     m_teamManagement = false;
     m_picked = 0;
     m_difficultyPlaced = false;
+    m_prizeShown = false;
     m_localOperator = false;
     m_worldCupPvpState = ctx->IsWorldCupPVPRoom() ? 1 : 2;
     // The league combo: the own teams when the own squad may play (and
@@ -251,6 +254,8 @@ int CWaitingRoomPane::OnPacket(int type, CInPacket& packet)
                             u ? u->csn : 0u, u ? platform::Utf16ToUtf8(WrText(u->name)).c_str() : "",
                             static_cast<int>(ctx.users.GetCount()));
                     InitParMatchUser(false);
+                    if (usn == ctx.LocalUsn())
+                        CheckTournamentPrize();
                 }
             } else if (kind == 2) {
                 ZXString<char16_t> leaver;
@@ -334,6 +339,7 @@ int CWaitingRoomPane::OnPacket(int type, CInPacket& packet)
         case 72:
             m_model.ReadResults(packet, ctx);
             OnUpdate();
+            CheckTournamentPrize();
             return 1;
         case 54: {
             // The co-op room lost too many users: back to the co-op screen.
@@ -683,6 +689,9 @@ void CWaitingRoomPane::OnUpdate()
                 LobbyFormat(u"컴퓨터 난이도 %d", static_cast<int>(ctx.difficulty)));
     DrawSeatCards();
     DrawSidePanels();
+    // The bracket's slots, lines and badges.
+    if (CPane* bracket = GetChildByIndex(kWrBracket); bracket && IsBracketKind(m_model.settings.kind))
+        bracket->UpdateAll();
 }
 
 namespace {
@@ -698,6 +707,24 @@ int GaugeBestDifficulty(CWaitingRoomModel const& model, int current)
 }
 
 } // namespace
+
+void CWaitingRoomPane::CheckTournamentPrize()
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    const int kind = m_model.settings.kind;
+    const int kindRounds = kind == 1 ? 2 : kind == 2 ? 3 : 0;
+    const std::uint8_t mine = ctx.GetMySlot();
+    if (m_prizeShown || kindRounds == 0 || mine == kNoSlot)
+        return;
+    const int rounds = MaxWins(ctx.bracket);
+    if (rounds == 0 || rounds != kindRounds || CountWins(ctx.bracket, mine / 5) != rounds)
+        return;
+    m_prizeShown = true;
+    LogInfo("[CWaitingRoomPane] tournament won");
+    ZRef<CTournamentPrizeDialog> prize = new CTournamentPrizeDialog();
+    if (prize->Create())
+        prize->DoModal();
+}
 
 void CWaitingRoomPane::RefreshDifficultyDisplay()
 {
