@@ -7,7 +7,7 @@
 CRoomInvite::CRoomInvite(SRoomInviteSetup setup)
     : Base(kRoomInviteLayout, kRoomInviteLayoutFlags), m_setup(setup)
 {
-    RegisterChildCreator(&Make<CInviteUser>, SStaticID {kRoomInvitePanel});
+    RegisterChildCreator(&NewPane<CInviteUser>, SStaticID {kRoomInvitePanel});
 }
 
 CPane* CRoomInvite::TabButton(int tab)
