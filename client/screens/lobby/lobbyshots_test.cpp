@@ -275,6 +275,17 @@ TEST_F(lobbyshots_Screens, TheWaitingRoomForAScreenGrab)
     // OB2_ROOM_SHOT names a file for the frame ("<name>.ppm").
     s_device->ShotIfAsked("OB2_ROOM_SHOT", s_device->ReadBack());
     Hold(3000);
+    // The same room as a tournament of 4: the bracket, entrant 0 through a
+    // 2:2 decided on penalties.
+    ob2test::Writer t;
+    t.U32(1201).U8(0).U8(1).U8(0).U8(1).Str(u"한판? 가시죠~").Str(u"").U32(1001).U32(0).U32(108).U8(0).U32(2);
+    t.U16(0).U8(77).U8(0).U8(1).U8(0).U8(0).U8(0).U8(0).U8(0).U8(0).U32(8).U8(0).U16(0).U32(1);
+    t.Raw(ball, sizeof ball);
+    feed(ob2test::OutMessage::Make(49, t.bytes()));
+    ob2test::Writer results;
+    results.U8(1).U8(1).U8(0).U8(0).U8(0).U32(0).U32(0).U32(2).U32(2).U32(3).U32(4).U32(0).U32(0);
+    feed(ob2test::OutMessage::Make(72, results.bytes()));
+    Hold(3000);
     room->Close();
     SetMessageBoxResponder(nullptr);
 }
