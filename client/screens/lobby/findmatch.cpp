@@ -6,6 +6,7 @@
 #include "client/core/app/log.h"
 #include "client/core/app/mainqueue.h"
 #include "client/core/app/options.h"
+#include "client/core/framework/zexception.h"
 #include "client/net/packet.h"
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/ui/panes/paneman.h"
@@ -319,6 +320,58 @@ void CFindMatchCoopInstanceGame::OnLeave()
 }
 
 // ------------------------------------------------- CChallengeMatchDialog
+
+// ---------------------------------------------------- PNewFindMatchDialog
+
+int PNewFindMatchDialog::OnInitialUpdate()
+{
+    FmStatus(this, m_mode == 0   ? u"클럽리그 상대를 찾고 있습니다..."
+                   : m_mode == 1 ? u"상대방의 클럽리그 대결 수락을 기다리고 있습니다..."
+                                 : u"");
+    return CSearchWaitDialog::OnInitialUpdate();
+}
+
+int PNewFindMatchDialog::OnWaitPacket(int type, CInPacket& packet)
+{
+    try {
+        if (type == 283) {
+            packet.ReadU32();
+            packet.ReadU32();
+            packet.ReadString();
+            const std::uint32_t status = packet.ReadU32();
+            const std::uint32_t end = packet.ReadU32();
+            const std::u16string text = FmText(packet.ReadString());
+            if (end != 0) {
+                m_ended = true;
+                Close();
+            } else if (status == 1) {
+                // The server's text as it comes; the withdrawal goes once.
+                FindMatchHost().ShowBox(text, 1);
+                FindMatchHost().Send(CSendPacket(kClubLeagueCancelMessage), 0, 0);
+                m_ended = true;
+                Close();
+            }
+        } else if (type == 323 && m_mode == 0) {
+            const std::uint32_t members = packet.ReadU32();
+            m_ended = true;
+            Close();
+            if (members == 0)
+                FindMatchHost().ShowBox(Localized(u"경기 가능한 멤버가 없습니다.\n\n접속한 멤버가 초대를 받을 수 없는 화면에 "
+                                                  u"있거나\n입장 불가능한 채널에 있을 경우 경기를 할 수 없습니다."),
+                                        1);
+        }
+    } catch (ZException const& e) {
+        LogError("[PNewFindMatchDialog] message %d not read (%#x)", type, static_cast<unsigned>(e.GetCode()));
+    }
+    // Other screens read these messages too.
+    return 0;
+}
+
+void PNewFindMatchDialog::OnLeave()
+{
+    if (!m_ended)
+        FindMatchHost().Send(CSendPacket(kClubLeagueCancelMessage), 0, 0);
+}
 
 CChallengeMatchDialog::CChallengeMatchDialog() = default;
 

@@ -135,6 +135,23 @@ private:
     bool m_host = false;
 };
 
+// The club-league wait: mode 0 searches an opponent club, 1 waits for the
+// challenged club's acceptance. The user's cancel withdraws it (233); the
+// server's end (283) or, searching, its member count (323) closes it.
+constexpr std::uint16_t kClubLeagueCancelMessage = 233;
+class PNewFindMatchDialog : public CSearchWaitDialog {
+public:
+    explicit PNewFindMatchDialog(int mode) : m_mode(mode) {}
+    int OnInitialUpdate() override;
+
+private:
+    int OnWaitPacket(int type, CInPacket& packet) override;
+    void OnLeave() override;
+    int m_mode;
+    // Set when the server ended the wait: the close withdraws nothing.
+    bool m_ended = false;
+};
+
 class CChallengeMatchDialog : public CSearchWaitDialog {
 public:
     CChallengeMatchDialog();

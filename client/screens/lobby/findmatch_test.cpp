@@ -248,3 +248,55 @@ TEST_F(findmatch_Dialogs, ChallengeIsWithdrawnAfterTheTimerAndNotAfterAnAnswer)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(findmatch_Dialogs, ClubLeagueWaitEndsOnTheServersWordOrWithdrawsOnCancel)
+{
+    // 283: u32, u32, name, u32 status, u32 end flag, text.
+    const auto progress = [&](std::uint32_t status, std::uint32_t end, std::u16string const& text) {
+        return Cat({U32(1), U32(2), Str(u"상대 클럽"), U32(status), U32(end), Str(text)});
+    };
+    {
+        // The user's cancel withdraws the wait once.
+        auto d = Open(new PNewFindMatchDialog(0));
+        EXPECT_EQ(dynamic_cast<CTxtCtrl*>(d->GetChildByIndex(kFindMatchStatusText))->GetText(),
+                  u"클럽리그 상대를 찾고 있습니다...");
+        d->Close();
+        EXPECT_EQ(Bodies(233), (std::vector<std::vector<std::uint8_t>> {{}}));
+    }
+    {
+        // Status 0 goes on; the end flag closes without a withdrawal.
+        auto d = Open(new PNewFindMatchDialog(1));
+        EXPECT_EQ(Feed(*d, 283, progress(0, 0, u"")), 0) << "never consumed";
+        EXPECT_TRUE(d->IsVisible());
+        EXPECT_EQ(Feed(*d, 283, progress(0, 1, u"")), 0);
+        EXPECT_EQ(Sent(233), 1);
+        EXPECT_TRUE(fm.boxes.empty());
+    }
+    {
+        // Status 1: the server's text, one withdrawal, closed.
+        auto d = Open(new PNewFindMatchDialog(1));
+        Feed(*d, 283, progress(1, 0, u"상대 클럽이 거절했습니다."));
+        EXPECT_EQ(fm.boxes, (std::vector<std::u16string> {u"상대 클럽이 거절했습니다."}));
+        EXPECT_EQ(Sent(233), 2);
+        // Waiting for an acceptance, the member count is not this dialog's.
+        auto w = Open(new PNewFindMatchDialog(1));
+        Feed(*w, 323, U32(0));
+        EXPECT_EQ(fm.boxes.size(), 1u);
+        w->Close();
+        EXPECT_EQ(Sent(233), 3);
+    }
+    {
+        // Searching, no member can play: closed with the notice, nothing
+        // withdrawn; a short body changes nothing.
+        auto d = Open(new PNewFindMatchDialog(0));
+        EXPECT_EQ(Feed(*d, 283, {1, 2, 3}), 0);
+        Feed(*d, 323, U32(0));
+        ASSERT_EQ(fm.boxes.size(), 2u);
+        EXPECT_EQ(fm.boxes[1].rfind(u"경기 가능한 멤버가 없습니다.", 0), 0u);
+        EXPECT_EQ(Sent(233), 3);
+    }
+}
+
+} // namespace
