@@ -400,6 +400,8 @@ enum : int {
     kWrTeamView = 1,
     kWrSettings = 2,
     kWrStatePicture = 3,
+    kWrWebPanelA = 4,
+    kWrWebPanelB = 5,
     kWrNotice = 6,
 };
 // In a side {1,s}: the side panel {1,s,1}; in it the team panel {1,s,1,0},
@@ -619,6 +621,8 @@ private:
     // The panels beside the cards: world tour rewards, operator blessings,
     // the seat badge, the world tour grade, the friend record.
     void DrawSidePanels();
+    // The web banner panels {4} and {5} by nation and room.
+    void ShowWebPanels();
     void ShowBracket(bool shown);
     void ViewShowChild(int index, bool shown);
     // The side's team record: the one message 56 gave, else the lead's own
@@ -650,6 +654,7 @@ private:
     int m_chatNotice = 0;
     CBlessingRequestWatch m_blessings;
     std::string m_sidePanels;
+    std::string m_webPanels;
     // The featured player of each side (0 none).
     std::uint32_t m_featured[2] = {};
     bool m_bracketShown = false;

@@ -299,6 +299,7 @@ int CWaitingRoomPane::OnPacket(int type, CInPacket& packet)
                 SetTimer(kHostLimitTimer, kHostLimitTickMs, kHostLimitSeconds);
             }
             RefreshDifficultyDisplay();
+            ShowWebPanels();
             OnUpdate();
             if (oldGameType != m_model.info.gameType) {
                 CSendPacket gameType(kGameTypeMessage);

@@ -5,12 +5,15 @@
 
 #include "client/core/app/clientapp.h"
 #include "client/core/app/log.h"
+#include "client/core/app/nation.h"
 #include "client/data/managers/friendlist.h"
 #include "client/data/managers/friendrecords.h"
+#include "client/data/managers/gmdata.h"
 #include "client/data/static/levelrange.h"
 #include "client/data/static/permanentdata.h"
 #include "client/screens/lobby/makeroom.h"
 #include "client/screens/lobby/roominvite.h"
+#include "client/screens/lobby/roompanels.h"
 #include "client/net/packet.h"
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/lobby/waitingroomcontrols.h"
@@ -942,6 +945,29 @@ int CWaitingRoomPane::OnRButtonUp(SInputEvent& e)
         return 1;
     }
     return CPartedPane::OnRButtonUp(e);
+}
+
+void CWaitingRoomPane::ShowWebPanels()
+{
+    const int nation = LobbyHost().Nation();
+    const SWebPanelChoice choice =
+        ChooseWebPanels(nation, m_model.info.multiPlay != 0, CGameContext::GetInstance()->IsCoopMatch());
+    // No embedded browser here: both panels stay hidden; the choice and its
+    // address are logged when they change.
+    ViewShowChild(kWrWebPanelA, false);
+    ViewShowChild(kWrWebPanelB, false);
+    std::string said = "none";
+    if (choice.panel > 0) {
+        ZXStringW address;
+        std::optional<std::string> url;
+        if (GMDataForClient::GetInstance()->FindWebBannerUrl(static_cast<std::uint8_t>(choice.banner), address))
+            url = BannerUrl(address, AnsiCodePageOfNation(nation));
+        said = "panel " + std::to_string(choice.panel) + (url ? " " + *url : std::string(" without an address"));
+    }
+    if (said != m_webPanels) {
+        m_webPanels = said;
+        LogInfo("[CWaitingRoomPane] web panel: %s", said.c_str());
+    }
 }
 
 void CWaitingRoomPane::DrawSidePanels()
