@@ -173,3 +173,11 @@ field sample/lp_envelope.bmp 110 146 154 24
 # Result screen: the formation board's pitch and its best-player marker.
 box sample/result_pitch.bmp 300 330 '#1f5a2a' '#d0f0d0'
 star sample/result_best.bmp 14 14 '#ffd040' '#1f5a2a'
+# The formation board's line icons: goalkeeper, defence, midfield, attack.
+box result/icon_g.tga.bmp 16 16 '#c08020' '#ffffff' 'G'
+box result/icon_d.tga.bmp 16 16 '#2060c0' '#ffffff' 'D'
+box result/icon_m.tga.bmp 16 16 '#20a040' '#ffffff' 'M'
+box result/icon_s.tga.bmp 16 16 '#c02020' '#ffffff' 'S'
+# The formation board's pitch, its share arrows' bar and marker.
+box sample/result_board.bmp 440 270 '#1f5a2a' '#d0f0d0'
+box sample/result_arrow.bmp 8 14 '#ffd040' '#101820'
