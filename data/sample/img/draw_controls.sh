@@ -181,3 +181,4 @@ box result/icon_s.tga.bmp 16 16 '#c02020' '#ffffff' 'S'
 # The formation board's pitch, its share arrows' bar and marker.
 box sample/result_board.bmp 440 270 '#1f5a2a' '#d0f0d0'
 box sample/result_arrow.bmp 8 14 '#ffd040' '#101820'
+box sample/result_share.bmp 40 14 '#203040' '#9cc2ff'
