@@ -182,3 +182,8 @@ box result/icon_s.tga.bmp 16 16 '#c02020' '#ffffff' 'S'
 box sample/result_board.bmp 440 270 '#1f5a2a' '#d0f0d0'
 box sample/result_arrow.bmp 8 14 '#ffd040' '#101820'
 box sample/result_share.bmp 40 14 '#203040' '#9cc2ff'
+# The ultimate match dialogs' frames and the trade screen's panels.
+box sample/ultimate_frame.bmp 520 300 '#e8ecf4' '#2d4f86'
+box sample/ultimate_result.bmp 360 200 '#e8ecf4' '#2d4f86'
+box sample/trade_info.bmp 200 180 '#18284a' '#9cc2ff'
+box sample/trade_graph.bmp 200 120 '#18284a' '#9cc2ff'
