@@ -39,6 +39,30 @@ CGameContext::CGameContext()
     battlePlayerInfos.SetLoadFactor(100);
 }
 
+void CGameContext::WriteTeam(bool rebuild, CSendPacket& out)
+{
+    (void)rebuild;
+    INSTANTTEAM* team = ownTeam.get();
+    if (!team) {
+        out.WriteU16(0);
+        const SFormationSlots empty;
+        out.WriteBytes(&empty, sizeof empty);
+        return;
+    }
+    team->ArrangeSquad(true, 0);
+    std::vector<INSTANTPLAYER const*> players;
+    for (std::int32_t id : team->Order)
+        if (INSTANTPLAYER const* p = team->GetPlayer(static_cast<std::uint32_t>(id)))
+            players.push_back(p);
+    out.WriteU16(static_cast<std::uint16_t>(players.size()));
+    for (INSTANTPLAYER const* p : players) {
+        out.WriteU32(p->PlayerId);
+        out.WriteU8(static_cast<std::uint8_t>(p->PositionCodes[0]));
+        for (std::int16_t code : p->PositionCodes) out.WriteU16(static_cast<std::uint16_t>(code));
+    }
+    out.WriteBytes(&team->TacticSets[0], sizeof team->TacticSets[0]);
+}
+
 void CGameContext::BuildLocalUser(bool rebuild, SLocalTeamData const& team)
 {
     if (gameType == 2 || IsPracticeRoom())

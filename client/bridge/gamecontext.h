@@ -194,6 +194,11 @@ public:
     // type 2 nor in practice rooms). With `rebuild`, or when the local user
     // is missing, the room keeps the local user alone, in seat 0.
     void BuildLocalUser(bool rebuild, SLocalTeamData const& team);
+    // The own team as the team re-send (message 18) carries it, tactic set
+    // 0 arranged first: u16 n, per player u32 id, u8 code in set 0 and the
+    // four codes (8 bytes), then set 0's 134-byte block. Without a team:
+    // a count of 0 and an empty block.
+    void WriteTeam(bool rebuild, CSendPacket& out);
     // An automatic private room for a direct match: the local user (when
     // seated) plays team `teamId` as a game-data team.
     void EnterAutoRoom(std::int32_t teamId, std::int32_t kind);

@@ -21,13 +21,16 @@ struct FRIEND
     bool operator==(const FRIEND&) const = default;
 };
 
-// The sum of the integer hash of each part.
+// The sum of the integer hash of each part, each taken as a signed value
+// (a part with its top bit set hashes as a negative key, 31 in its low
+// bits), wrapping in 32 bits.
 template <>
 struct ZMapHash<FRIEND>
 {
     static std::uint32_t Hash(const FRIEND& key) noexcept
     {
-        return ZMapHash<std::uint32_t>::Hash(key.first) + ZMapHash<std::uint32_t>::Hash(key.second);
+        return ZMapHash<std::int32_t>::Hash(static_cast<std::int32_t>(key.first)) +
+               ZMapHash<std::int32_t>::Hash(static_cast<std::int32_t>(key.second));
     }
 };
 

@@ -15,19 +15,6 @@ CPane* Make()
 
 } // namespace
 
-void PCardPlayer::SetCard(std::uint32_t player, int option1, int option2)
-{
-    if (player == m_player && option1 == m_option1 && option2 == m_option2)
-        return;
-    m_player = player;
-    m_option1 = option1;
-    m_option2 = option2;
-    COBPermanentData const* data = COBPermanentData::Published();
-    const ZXStringW name = data ? data->GetPlayerFullName(static_cast<std::int32_t>(player)) : ZXStringW();
-    SetPaneText(GetChildByIndex(1), std::u16string(name.c_str(), static_cast<std::size_t>(name.GetLength())));
-    UpdateAll();
-}
-
 CExpTransformationDlg::CExpTransformationDlg(std::uint32_t player, int number, std::u16string question)
     : Base(kExpTransformationLayout, 2), m_player(player), m_number(number), m_question(std::move(question))
 {

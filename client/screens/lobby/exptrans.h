@@ -3,6 +3,7 @@
 // confirmation (the player's card, a number and the caller's question;
 // 5 when confirmed) and the report that the player became a uniform card of
 // a grade (3 when confirmed).
+#include "client/ui/common/cardplayer.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/controls/closepane.h"
 #include "client/ui/controls/inrctrl.h"
@@ -23,20 +24,6 @@ enum : int {
     kExpCancel = 6,
     kExpResultText = 2,
     kExpResultConfirm = 3,
-};
-
-// The player card face: the player it shows with its two options; its
-// text child 1 carries the player's name.
-class PCardPlayer : public CInrCtrl {
-public:
-    void SetCard(std::uint32_t player, int option1, int option2);
-    std::uint32_t Player() const { return m_player; }
-    int Option1() const { return m_option1; }
-    int Option2() const { return m_option2; }
-
-private:
-    std::uint32_t m_player = 0;
-    int m_option1 = -1, m_option2 = -1;
 };
 
 class CExpTransformationDlg : public TPartedInitPane<TShadowPane<TClosePane<COBDialog>>> {

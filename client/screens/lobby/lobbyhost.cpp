@@ -91,6 +91,13 @@ bool ILobbyHost::HasLeague() { return League() != nullptr; }
 std::int32_t ILobbyHost::TeamId() { auto l = League(); return l ? l->GetTeamId() : 0; }
 std::uint32_t ILobbyHost::LP() { auto l = League(); return l ? l->m_teamBlock.lp : 0; }
 std::uint16_t ILobbyHost::StarPointsHalf() { auto l = League(); return l ? l->m_teamBlock.starPoints : 0; }
+
+int AvailableStarPoints()
+{
+    constexpr std::uint32_t kStarPointItemCode = 610100;
+    const std::int64_t owned = LobbyHost().OwnedItemCount(kStarPointItemCode);
+    return static_cast<int>(owned < 0 ? 0 : owned) + LobbyHost().StarPointsHalf();
+}
 std::uint32_t ILobbyHost::GP() { auto l = League(); return l ? l->m_teamBlock.gp : 0; }
 int ILobbyHost::ReturnedTrainees() { auto l = League(); return l ? l->CountReturnedTrainees(ServerTime()) : 0; }
 

@@ -112,6 +112,9 @@ public:
     virtual void OpenScreen(char const* what);
 };
 
+// The user's star points with the owned star-point items (code 610100).
+int AvailableStarPoints();
+
 // The installed host; the default when none is installed (null restores it).
 void SetLobbyHost(ILobbyHost* host);
 ILobbyHost& LobbyHost();

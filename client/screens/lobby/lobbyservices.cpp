@@ -17,6 +17,7 @@
 #include "client/net/packet.h"
 #include "client/screens/lobby/guide.h"
 #include "client/screens/lobby/lobbyhost.h"
+#include "client/screens/lobby/ultimatematch.h"
 #include "client/screens/lobby/mainbar.h"
 #include "client/screens/lobby/mainpane.h"
 #include "client/screens/lobby/memobox.h"
@@ -215,6 +216,8 @@ void RegisterLobbyMain()
     SetPaneClassTest(EPaneClass::GuideMain, &IsPaneOfClass<PGuideMain>);
     SetPaneClassTest(EPaneClass::GuideTalk, &IsPaneOfClass<PGuideTalkRight>);
     RegisterMainScreenSwitch(EMainScreen::LeaguePlay, &IsPaneOfClass<CLeaguePlayPane>, &NewLeaguePlay);
+    // Message 146 opens the ultimate match result through the world-cup handlers.
+    RegisterUltimateMatchPopup();
     static CLobbyEventUi ui;
     SetEventMessageUi(&ui);
     static CLobbyTeamUi teams;

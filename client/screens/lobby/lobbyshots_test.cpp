@@ -15,6 +15,8 @@
 #include "client/ui/notice/noticepanes.h"
 #include "client/screens/lobby/lobbyservices.h"
 #include "client/screens/lobby/roomteammgmt.h"
+#include "client/screens/lobby/tradepane.h"
+#include "client/screens/lobby/ultimatematch.h"
 #include "client/screens/lobby/waitingroom.h"
 #include "platform/msgbox/msgbox.h"
 #include "tools/testserver/roomroad.h"
@@ -52,7 +54,7 @@ protected:
                 files["xml/" + e.path().filename().string()] = ReadSampleLayout(e.path().filename().string().c_str());
         for (auto const& e : std::filesystem::directory_iterator(TestSourceDir() / "data/sample/img/sample"))
             files["img/sample/" + e.path().filename().string()] = SampleImage(e.path());
-        for (char const* folder : {"lobby", "waitingroom", "common"})
+        for (char const* folder : {"lobby", "waitingroom", "common", "result"})
             for (auto const& e : std::filesystem::directory_iterator(TestSourceDir() / "data/sample/img" / folder))
                 if (e.path().extension() == ".bmp")
                     files[std::string("img/") + folder + "/" + e.path().filename().string()] = SampleImage(e.path());
@@ -330,4 +332,57 @@ TEST_F(lobbyshots_Screens, TheRoomTeamManagementForAScreenGrab)
     screen->Close();
     ctx.RemoveAllUsers();
     SetMessageBoxResponder(nullptr);
+}
+
+// The trade screen with two offers, the first selected and the second
+// hovered for comparison; then the ultimate match entry and its result.
+TEST_F(lobbyshots_Screens, TheTradeScreenAndUltimateMatchForAScreenGrab)
+{
+    SPermanentDataSetup setup;
+    setup.loadThreads = 1;
+    auto data = std::make_unique<COBPermanentData>(std::move(setup));
+    OBFormation f;
+    f.name = ZXStringW(u"4-4-2");
+    data->m_formations.SetAt(3, f);
+    OBTeam team;
+    team.formationId = 3;
+    data->m_teams.SetAt(40, team);
+    char16_t const* names[] = {u"김민수", u"이준호"};
+    for (int i = 0; i < 2; ++i) {
+        OBPlayer p;
+        p.displayName = ZXStringW(names[i]);
+        OBPlayerVarAttrAndPosition b {};
+        for (auto& a : b.block.attr) a = static_cast<std::int16_t>(60 + 10 * i);
+        p.blocks.SetAt(40, b);
+        data->m_players.SetAt(801 + i, p);
+    }
+    STradeSeam seam;
+    seam.offers = [] {
+        std::vector<STradeListItem> offers(2);
+        offers[0].playerId = 801;
+        offers[0].teamId = 40;
+        offers[1].playerId = 802;
+        offers[1].teamId = 40;
+        return offers;
+    };
+    SetTradeSeam(seam);
+    ZRef<CTradePane> trade = new CTradePane();
+    ASSERT_TRUE(trade->Create(1));
+    CSendPacket list(kTradeReplyMessage);
+    list.WriteU8(1);
+    CInPacket in(list);
+    in.ReadU16();
+    trade->OnPacket(kTradeReplyMessage, in);
+    ZRef<CPaneID> row = CPaneID::Make({kTradeMarket, kTradeMarketList, 1});
+    trade->OnChildMouseEnter(row.get(), 0);
+    Hold(4000);
+    trade->Close();
+    SetTradeSeam({});
+
+    ZRef<CUltimateMatchMultiDialog> entry = new CUltimateMatchMultiDialog(kUltimateWorldCup);
+    ASSERT_TRUE(entry->Create());
+    Hold(4000);
+    entry->Close();
+    ASSERT_TRUE(OpenUltimateMatchResult(18000));
+    Hold(4000);
 }

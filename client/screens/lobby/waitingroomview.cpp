@@ -643,9 +643,7 @@ void CWaitingRoomPane::ChooseTeamFromList()
         if (COBPermanentData* data = COBPermanentData::Published())
             if (OBTeam* team = data->FindTeam(in.team.teamId))
                 in.teamCost = static_cast<float>(team->valueK);
-    in.starPoints = static_cast<int>(LobbyHost().OwnedItemCount(kStarPointItem) < 0 ? 0
-                                                                                     : LobbyHost().OwnedItemCount(kStarPointItem)) +
-                    LobbyHost().StarPointsHalf();
+    in.starPoints = AvailableStarPoints();
     in.paysStarPoints = !LobbyHost().IsPCRoom();
     ChooseTeam(in);
 }

@@ -25,125 +25,27 @@ constexpr int kFieldBattleRoomKind = 3;
 
 std::u16string FieldText(ZXStringW const& s) { return std::u16string(s.c_str(), static_cast<std::size_t>(s.GetLength())); }
 
-// Each position code's place across the field from the right touch line
-// (0) to the left (1). Each line has five lanes; wing backs and wide
-// midfielders share the outer lanes with the full backs and side
-// midfielders. The lines themselves are the formation boards' rows.
-constexpr float kFieldAcross[] = {
-    0.5f,                                            // GK
-    0.5f,                                            // SW
-    0.0f, 0.0f, 0.25f, 0.5f, 0.75f, 1.0f, 1.0f,      // RWB .. LWB
-    0.0f, 0.25f, 0.5f, 0.75f, 1.0f,                  // RDM .. LDM
-    0.0f, 0.0f, 0.25f, 0.5f, 0.75f, 1.0f, 1.0f,      // RWM .. LWM
-    0.0f, 0.25f, 0.5f, 0.75f, 1.0f,                  // RAM .. LAM
-    0.25f, 0.5f, 0.75f,                              // RF CF LF
-    0.25f, 0.5f, 0.75f,                              // RS ST LS
-};
-// The keeper, the sweeper and the six rows of the boards.
-constexpr int kFieldRows = 8;
-// The shares' line at the top of a board.
-constexpr int kBoardTop = 24;
+// The board's summary is the side's statistics 21 to 23; an empty list
+// shows nothing.
+void ShowFieldBoard(CFormationBoard& board, std::int32_t const (&stats)[kTeamStatValues],
+                    std::vector<SEvaluationPlayer> const& players, bool ownSide)
+{
+    if (players.empty())
+        return;
+    SFormationBoardSummary summary;
+    summary.first = static_cast<std::uint32_t>(stats[kFieldShareStat]);
+    summary.second = static_cast<std::uint32_t>(stats[kFieldShareStat + 1]);
+    summary.third = static_cast<std::uint32_t>(stats[kFieldShareStat + 2]);
+    std::vector<SFormationBoardEntry> entries;
+    for (SEvaluationPlayer const& p : players) entries.push_back({p.playerId, p.position, p.rating, p.best});
+    board.Show(summary, &entries, ownSide);
+}
 
 }  // namespace
 
 std::u16string RatingText(float rating)
 {
     return FieldText(FormatLocalized(kFieldRatingFormat, static_cast<double>(rating)));
-}
-
-SBoardShares BoardShares(std::int32_t const (&stats)[kTeamStatValues])
-{
-    const std::int64_t a = stats[kFieldShareStat], b = stats[kFieldShareStat + 1], c = stats[kFieldShareStat + 2];
-    const std::int64_t sum = a + b + c;
-    SBoardShares s;
-    if (sum == 0)
-        return s;
-    s.first = static_cast<int>(a * 100 / sum);
-    s.third = static_cast<int>(c * 100 / sum);
-    s.second = 100 - s.first - s.third;
-    return s;
-}
-
-bool BoardSpot(int positionCode, int width, int height, bool mirrored, int* x, int* y)
-{
-    const int code = positionCode & 0xFF;
-    if (code >= static_cast<int>(std::size(kFieldAcross)))
-        return false;
-    const int row = code == 0 ? 0 : code == 1 ? 1 : GetBoardRow(code) + 2;
-    // Seen from behind the own goal the right touch line is on the right.
-    const float across = mirrored ? kFieldAcross[code] : 1.0f - kFieldAcross[code];
-    *x = static_cast<int>(std::lround(across * static_cast<float>(width)));
-    *y = height - static_cast<int>(std::lround((static_cast<float>(row) + 0.5f) * static_cast<float>(height) / kFieldRows));
-    return true;
-}
-
-// ------------------------------------------------------------ board
-
-void CFormationBoard::SetEvaluation(std::int32_t const (&stats)[kTeamStatValues],
-                                    std::vector<SEvaluationPlayer> const& players, int viewMode)
-{
-    if (players.empty())
-        return;
-    const SBoardShares shares = BoardShares(stats);
-    const int values[kBoardShareChildren] = {shares.first, shares.second, shares.third};
-    for (int i = 0; i < kBoardShareChildren; ++i)
-        if (auto* t = GetChild<CTxtCtrl>(kBoardFirstShare + i))
-            t->SetText(FieldText(ZXStringW::Formatted(u"%d%%", values[i])), 1);
-
-    // The players stand on the board's pitch (its picture is child 0).
-    const PANERECT area {0, 0, kBoardPitchWidth, kBoardPitchHeight};
-    const int width = area.right - area.left, height = area.bottom - area.top;
-    m_bestItem = -1;
-    int item = 0;
-    for (auto const& p : players) {
-        if (item >= kBoardItems)
-            break;
-        auto* t = GetChild<CTxtCtrl>(kBoardFirstItem + item);
-        if (!t)
-            continue;
-        // Items stay whole on the board, below the shares' line.
-        const PANERECT r = t->GetRect();
-        const int w = r.right - r.left, h = r.bottom - r.top;
-        int x = 0, y = 0;
-        if (!BoardSpot(p.position, width - w, height - kBoardTop - h, viewMode == 0, &x, &y))
-            continue;
-        t->SetPosition(area.left + x, area.top + kBoardTop + y, 0);
-        const ZXStringW name = GetPlayerDisplayName(static_cast<int>(p.playerId));
-        const ZXStringW line = GetPositionName(p.position, true);
-        t->SetText(FieldText(name) + u"\n" + FieldText(line) + u" " + RatingText(p.rating), 1);
-        t->Show(1, 0);
-        if (p.best)
-            m_bestItem = item;
-        ++item;
-    }
-    for (int i = item; i < kBoardItems; ++i)
-        if (CPane* t = GetChildByIndex(kBoardFirstItem + i))
-            t->Show(0, 0);
-
-    CPane* marker = GetChildByIndex(kBoardMarker);
-    KillTimer(kTimerBoardFlash);
-    if (!marker)
-        return;
-    CPane* best = m_bestItem >= 0 ? GetChildByIndex(kBoardFirstItem + m_bestItem) : nullptr;
-    if (!best) {
-        marker->Show(0, 0);
-        return;
-    }
-    // Centred over the item's top edge.
-    const PANERECT r = best->GetRect(), m = marker->GetRect();
-    marker->SetPosition(r.left + (r.right - r.left - (m.right - m.left)) / 2, r.top - (m.bottom - m.top) / 2, 0);
-    marker->Show(1, 0);
-    m_bestShown = true;
-    SetTimer(kTimerBoardFlash, kBoardFlashMs, 0);
-}
-
-void CFormationBoard::OnTimer(std::int32_t id, std::uint32_t value)
-{
-    if (id != kTimerBoardFlash)
-        return CInrCtrl::OnTimer(id, value);
-    m_bestShown = !m_bestShown;
-    if (CPane* marker = GetChildByIndex(kBoardMarker))
-        marker->Show(m_bestShown ? 1 : 0, 0);
 }
 
 // ------------------------------------------------------------ crest
@@ -208,14 +110,14 @@ void CResultEvaluationField::OnUpdate()
                 t->SetText(AverageChangeText(m_data.average - m_data.previous), 1);
         }
         if (auto* board = GetChild<CFormationBoard>(kFieldMyBoard))
-            board->SetEvaluation(m_data.record.teams[0].stats, m_data.mine, m_viewMode);
+            ShowFieldBoard(*board, m_data.record.teams[0].stats, m_data.mine, true);
     } else {
         if (average)
             average->SetText(RatingText(m_data.opponent), 1);
         if (change)
             change->Show(0, 0);
         if (auto* board = GetChild<CFormationBoard>(kFieldTheirBoard))
-            board->SetEvaluation(m_data.record.teams[1].stats, m_data.theirs, m_viewMode);
+            ShowFieldBoard(*board, m_data.record.teams[1].stats, m_data.theirs, false);
     }
 
     bool theirs = false;

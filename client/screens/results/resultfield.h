@@ -2,9 +2,9 @@
 // CResultEvaluationField: the player ratings of the evaluation page (its
 // child 2): both formation boards with the view switch, the averages with
 // their change, the best player with crest and face, and the rewrite of the
-// engine record after an abnormal end. Also the two small panes it fills:
-// the formation board of an evaluation list and the crest-and-face panel.
+// engine record after an abnormal end. Also the crest-and-face panel.
 #include "client/screens/results/resultrecord.h"
+#include "client/screens/team/formationboard.h"
 #include "client/ui/controls/inrctrl.h"
 
 #include <string>
@@ -38,49 +38,6 @@ constexpr char16_t kFieldRatingFormat[] = u"%2.1f";
 // The rating text ("%2.1f").
 std::u16string RatingText(float rating);
 
-// The three shares a board shows of the team statistics 21, 22 and 23:
-// the first and third as v * 100 / sum, the second as 100 minus those two;
-// all 0 when the sum is 0.
-struct SBoardShares {
-    int first = 0, second = 0, third = 0;
-};
-SBoardShares BoardShares(std::int32_t const (&stats)[kTeamStatValues]);
-
-// Where a position code's player stands (the top left of his item) in a
-// width x height area, the goal at the bottom; the opponent's view mirrors
-// it left to right. Codes outside the field (substitutes and above) are
-// not placed (false).
-bool BoardSpot(int positionCode, int width, int height, bool mirrored, int* x, int* y);
-
-// A formation board filled with an evaluation list: child 0 the pitch,
-// children 1 to 3 the shares, then one text item per player (name,
-// position line and rating) placed at his spot, and the marker that
-// flashes on the best player's item.
-constexpr int kBoardPitchWidth = 300;
-constexpr int kBoardPitchHeight = 330;
-constexpr int kBoardFirstShare = 1;
-constexpr int kBoardShareChildren = 3;
-constexpr int kBoardFirstItem = 4;
-constexpr int kBoardItems = 18;
-constexpr int kBoardMarker = kBoardFirstItem + kBoardItems;
-constexpr int kBoardFlashMs = 1000;
-// 'evbf'
-constexpr std::int32_t kTimerBoardFlash = 0x66627665;
-
-class CFormationBoard : public CInrCtrl {
-public:
-    // Nothing happens for an empty list.
-    void SetEvaluation(std::int32_t const (&stats)[kTeamStatValues], std::vector<SEvaluationPlayer> const& players,
-                       int viewMode);
-    // The item of the best player (-1 when none is flagged).
-    int BestItem() const { return m_bestItem; }
-    void OnTimer(std::int32_t id, std::uint32_t value) override;
-
-private:
-    int m_bestItem = -1;
-    bool m_bestShown = true;
-};
-
 // The best player's team crest (child 0) and face (child 1).
 class PCrestPlayer : public CInrCtrl {
 public:
@@ -92,7 +49,7 @@ private:
     std::int32_t m_teamId = 0, m_playerId = 0;
 };
 
-class CResultEvaluationField : public CInrCtrl {
+class CResultEvaluationField : public CInrCtrl, public IFormationBoardOwner {
 public:
     CResultEvaluationField();
 
@@ -102,6 +59,8 @@ public:
     int OnPacket(int type, CInPacket& packet) override;
 
     int ViewMode() const { return m_viewMode; }
+    // The user's own team is shown.
+    bool IsOwnSideState() const override { return m_viewMode == 1; }
     SEvaluationData const& Data() const { return m_data; }
 
 private:

@@ -1067,45 +1067,6 @@ TEST_F(results_TabPages, EvaluationPageCoopLayoutAndMovieButton)
 
 // ------------------------------------------------------------ evaluation field
 
-TEST(results_Field, BoardSharesAndSpots)
-{
-    struct Case {
-        std::int32_t a, b, c;
-        int first, second, third;
-    };
-    const Case cases[] = {
-        {0, 0, 0, 0, 0, 0}, {1, 1, 1, 33, 34, 33}, {50, 30, 20, 50, 30, 20}, {0, 5, 0, 0, 100, 0}, {2, 0, 1, 66, 1, 33},
-    };
-    for (auto const& c : cases) {
-        std::int32_t stats[kTeamStatValues] = {};
-        stats[21] = c.a;
-        stats[22] = c.b;
-        stats[23] = c.c;
-        const SBoardShares s = BoardShares(stats);
-        EXPECT_EQ(s.first, c.first) << c.a << ' ' << c.b << ' ' << c.c;
-        EXPECT_EQ(s.second, c.second) << c.a << ' ' << c.b << ' ' << c.c;
-        EXPECT_EQ(s.third, c.third) << c.a << ' ' << c.b << ' ' << c.c;
-    }
-    // The keeper at the bottom centre, the strikers at the top; right backs
-    // on the right in our view and on the left in theirs.
-    int x = 0, y = 0, mx = 0, my = 0;
-    ASSERT_TRUE(BoardSpot(0, 200, 160, false, &x, &y));
-    EXPECT_EQ(x, 100);
-    EXPECT_EQ(y, 150);
-    ASSERT_TRUE(BoardSpot(30, 200, 160, false, &x, &y));
-    EXPECT_EQ(y, 10);
-    ASSERT_TRUE(BoardSpot(3, 200, 160, false, &x, &y));
-    ASSERT_TRUE(BoardSpot(3, 200, 160, true, &mx, &my));
-    EXPECT_GT(x, 100);
-    EXPECT_EQ(mx, 200 - x);
-    EXPECT_EQ(my, y);
-    // The high byte of a code is not the position; substitutes are not placed.
-    ASSERT_TRUE(BoardSpot(0x100 | 30, 200, 160, false, &mx, &my));
-    EXPECT_EQ(my, 10);
-    EXPECT_FALSE(BoardSpot(32, 200, 160, false, &x, &y));
-    EXPECT_FALSE(BoardSpot(36, 200, 160, false, &x, &y));
-}
-
 class results_FieldPage : public results_TabPages {
 protected:
     CResultEvaluationField* Field()
@@ -1122,9 +1083,14 @@ protected:
     {
         int n = 0;
         auto* b = Field()->GetChild<CFormationBoard>(board);
-        for (int i = 0; i < kBoardItems; ++i)
-            n += b->GetChildByIndex(kBoardFirstItem + i)->IsVisible() ? 1 : 0;
+        for (int i = 0; i < kBoardPositionCount; ++i)
+            n += b->GetChildByIndex(kBoardPositionFirst + i)->IsVisible() ? 1 : 0;
         return n;
+    }
+    static std::u16string ArrowText(CFormationBoard* b, int arrow, bool own)
+    {
+        auto* t = dynamic_cast<CTxtCtrl*>(b->GetChildByIndex(kBoardArrowFirst + arrow)->GetChildByIndex(own ? 1 : 5));
+        return t ? t->GetText() : u"<none>";
     }
     int Send328(ob2test::EvaluationRecord const& e)
     {
@@ -1177,22 +1143,21 @@ TEST_F(results_FieldPage, RatingsBoardsViewSwitchAndBestPlayer)
     EXPECT_EQ(Text(kFieldChange), u"(▲0.5)") << "the red up-arrow form";
     EXPECT_TRUE(Field()->GetChildByIndex(kFieldChange)->IsVisible());
     auto* board = Field()->GetChild<CFormationBoard>(kFieldMyBoard);
-    EXPECT_EQ(board->GetChild<CTxtCtrl>(kBoardFirstShare)->GetText(), u"50%");
-    EXPECT_EQ(board->GetChild<CTxtCtrl>(kBoardFirstShare + 1)->GetText(), u"30%");
-    EXPECT_EQ(board->GetChild<CTxtCtrl>(kBoardFirstShare + 2)->GetText(), u"20%");
-    EXPECT_EQ(ShownItems(kFieldMyBoard), 3) << "the substitute is not placed";
-    EXPECT_EQ(board->BestItem(), 1);
-    CPane* marker = board->GetChildByIndex(kBoardMarker);
+    // Statistics 21 to 23 are the board's counts: arrow 2 shows the third.
+    EXPECT_EQ(ArrowText(board, 0, true), u"50%");
+    EXPECT_EQ(ArrowText(board, 1, true), u"20%");
+    EXPECT_EQ(ArrowText(board, 2, true), u"30%");
+    EXPECT_EQ(ShownItems(kFieldMyBoard), 3) << "the substitute takes a control but is not placed";
+    EXPECT_FALSE(board->GetChildByIndex(kBoardPositionFirst + 3)->IsVisible());
+    EXPECT_EQ(board->Highlighted(), kBoardPositionFirst + 1);
+    CPane* marker = board->GetChildByIndex(kBoardHighlight);
     EXPECT_TRUE(marker->IsVisible());
-    const PANERECT item = board->GetChildByIndex(kBoardFirstItem + 1)->GetRect(), star = marker->GetRect();
-    EXPECT_EQ(star.left + star.right, item.left + item.right) << "centred over the best player's item";
-    // The keeper's item is below the striker's.
-    EXPECT_GT(board->GetChildByIndex(kBoardFirstItem)->GetRect().top,
-              board->GetChildByIndex(kBoardFirstItem + 2)->GetRect().top);
-    board->OnTimer(kTimerBoardFlash, 0);
-    EXPECT_FALSE(marker->IsVisible());
-    board->OnTimer(kTimerBoardFlash, 0);
-    EXPECT_TRUE(marker->IsVisible());
+    const PANERECT item = board->GetChildByIndex(kBoardPositionFirst + 1)->GetRect(), star = marker->GetRect();
+    EXPECT_EQ(star.left, item.left + 4);
+    EXPECT_EQ(star.top, item.top - 17);
+    // The keeper stands left of the striker on the own board.
+    EXPECT_LT(board->GetChildByIndex(kBoardPositionFirst)->GetRect().left,
+              board->GetChildByIndex(kBoardPositionFirst + 2)->GetRect().left);
     EXPECT_EQ(Text(kFieldBestRating), u"8.0");
     auto* crest = Field()->GetChild<PCrestPlayer>(kFieldBestCrest);
     EXPECT_EQ(crest->PlayerId(), 102);
@@ -1208,7 +1173,12 @@ TEST_F(results_FieldPage, RatingsBoardsViewSwitchAndBestPlayer)
     EXPECT_EQ(Text(kFieldAverage), u"5.5");
     EXPECT_FALSE(Field()->GetChildByIndex(kFieldChange)->IsVisible());
     EXPECT_EQ(ShownItems(kFieldTheirBoard), 2);
-    EXPECT_EQ(Field()->GetChild<CFormationBoard>(kFieldTheirBoard)->BestItem(), -1);
+    auto* their = Field()->GetChild<CFormationBoard>(kFieldTheirBoard);
+    EXPECT_EQ(their->Highlighted(), -1);
+    EXPECT_EQ(ArrowText(their, 0, false), u"100%");
+    // Mirrored: the keeper on the right.
+    EXPECT_GT(their->GetChildByIndex(kBoardPositionFirst)->GetRect().left,
+              their->GetChildByIndex(kBoardPositionFirst + 1)->GetRect().left);
     EXPECT_EQ(Field()->OnChildBtnClicked(sw.get(), 0), 1);
     EXPECT_EQ(button->GetText(), kFieldShowTheirsText);
     ZRef<CPaneID> other = CPaneID::Make({kFieldRewardInfo, 0});

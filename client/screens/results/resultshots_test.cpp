@@ -70,9 +70,10 @@ TEST_F(resultshots_Screen, ShownInTheWindowForAScreenGrab)
             files["xml/" + e.path().filename().string()] = ReadSampleLayout(e.path().filename().string().c_str());
     for (auto const& e : std::filesystem::directory_iterator(TestSourceDir() / "data/sample/img/sample"))
         files["img/sample/" + e.path().filename().string()] = ResultShotImage(e.path());
-    for (auto const& e : std::filesystem::directory_iterator(TestSourceDir() / "data/sample/img/lobby"))
-        if (e.path().extension() == ".bmp")
-            files["img/lobby/" + e.path().filename().string()] = ResultShotImage(e.path());
+    for (char const* folder : {"lobby", "result"})
+        for (auto const& e : std::filesystem::directory_iterator(TestSourceDir() / "data/sample/img" / folder))
+            if (e.path().extension() == ".bmp")
+                files["img/" + std::string(folder) + "/" + e.path().filename().string()] = ResultShotImage(e.path());
     auto region = std::make_unique<TextTestRegion>("korea", files);
     CTestLobbyHost host;
     CAllMessagesConnection connection;

@@ -31,5 +31,5 @@ void PWorldTourMainFormation::Refresh()
         m_record = FindById<PFormationWorldTourRecord>(SStaticID {1});
     }
     if (m_record)
-        m_record->Fill(records->m_maps, formation);
+        m_record->SetRecords(records->m_maps, formation);
 }

@@ -23,10 +23,12 @@ protected:
         folder = std::make_unique<TestProgramFolder>("wtformation");
         folder->Region("DAK", {
             {"cfg/nationality.xml", Nationality("korea")},
-            // Child 0 says txt and child 1 img: the panel decides both.
+            // Child 0 says txt and child 1 a nested layout of no children:
+            // the panel decides both classes.
             {"xml/_wtform.xml", "<pane><txt x=0 y=0 width=10 height=10 visible=1/>"
-                                "<img x=0 y=20 width=10 height=10 visible=1/>"
+                                "<inr sel=0 pane=_wtnone x=0 y=20 visible=1/>"
                                 "<txt x=0 y=40 width=10 height=10 visible=1/></pane>"},
+            {"xml/_wtnone.xml", "<pane width=10 height=10></pane>"},
             {"xml/_wtonly.xml", "<pane><img x=0 y=0 width=10 height=10 visible=1/></pane>"},
         });
         pm = CPaneMan::GetInstance();
@@ -85,13 +87,14 @@ TEST_F(WorldTourPanel, WithoutATeamRecordTheFormationIsMinusOne)
     panel->OnInitialUpdate();
     PFormationWorldTourRecord* pane = panel->RecordPane();
     ASSERT_NE(pane, nullptr);
-    ASSERT_EQ(pane->Rows().size(), 4u);
-    EXPECT_EQ(pane->Rows()[0].formation, -1);
-    EXPECT_EQ(pane->Rows()[0].total, 0u);
-    EXPECT_EQ(pane->Rows()[1].formation, 5);
-    EXPECT_EQ(pane->Rows()[1].total, 3u);
-    EXPECT_EQ(pane->Rows()[2].formation, -1);
-    EXPECT_TRUE(pane->Details().empty());
+    ASSERT_EQ(pane->Items().size(), 4u);
+    EXPECT_EQ(pane->Items()[0].id, -1);
+    EXPECT_EQ(pane->Items()[0].matches, 0);
+    EXPECT_EQ(pane->Items()[1].id, 5);
+    EXPECT_EQ(pane->Items()[1].matches, 3);
+    // Filler rows.
+    EXPECT_EQ(pane->Items()[2].id, 0);
+    EXPECT_EQ(pane->Items()[2].matches, 0);
 }
 
 TEST_F(WorldTourPanel, TwoRefreshesLookThePaneUpOnceAndFillItTwice)
@@ -120,17 +123,14 @@ TEST_F(WorldTourPanel, TheOwnTeamsFormationFirstThenTheMostPlayed)
     PWorldTourMainFormation* panel = Load(u"_wtform");
     ASSERT_NE(panel, nullptr);
     panel->Refresh();
-    std::vector<std::pair<int, std::uint32_t>> rows;
-    for (auto const& r : panel->RecordPane()->Rows()) rows.emplace_back(r.formation, r.total);
-    EXPECT_EQ(rows, (std::vector<std::pair<int, std::uint32_t>> {{3, 5}, {8, 10}, {1, 4}, {2, 4}}));
-    auto const& details = panel->RecordPane()->Details();
-    ASSERT_EQ(details.size(), 2u);
-    EXPECT_EQ(details[0].againstId, 4u);
-    EXPECT_EQ(details[1].againstId, 9u);
+    std::vector<std::pair<int, std::int32_t>> rows;
+    for (auto const& r : panel->RecordPane()->Items()) rows.emplace_back(r.id, r.matches);
+    EXPECT_EQ(rows, (std::vector<std::pair<int, std::int32_t>> {{3, 5}, {8, 10}, {1, 4}, {2, 4}}));
+    EXPECT_EQ(panel->RecordPane()->ShownFormation(), 3);
     // The records as they are at the refresh: nothing kept between.
     Record(3, 9, 10, 0);
     panel->Refresh();
-    EXPECT_EQ(panel->RecordPane()->Rows()[0].total, 14u);
+    EXPECT_EQ(panel->RecordPane()->Items()[0].matches, 14);
 }
 
 TEST_F(WorldTourPanel, ALayoutWithoutChildOneFillsNothing)

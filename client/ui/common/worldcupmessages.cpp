@@ -19,6 +19,8 @@
 #include "client/ui/common/screenswitch.h"
 #include "client/ui/panes/screensettings.h"
 
+#include <functional>
+#include <map>
 #include <vector>
 
 namespace {
@@ -138,6 +140,15 @@ SWorldTourOwnValues& WorldTourOwnValues()
     return values;
 }
 
+namespace {
+// The popups that screens built apart open for the default Do, by name.
+std::map<std::string, std::function<void(SDialogRequest const&)>>& WorldCupOpeners()
+{
+    static std::map<std::string, std::function<void(SDialogRequest const&)>> openers;
+    return openers;
+}
+} // namespace
+
 void IWorldCupUi::ShowMessage(const std::u16string& text) { ShowMessageBox(text, 1); }
 void IWorldCupUi::Send(const CSendPacket& packet) { CClientSocket::GetInstance()->SendPacket(packet); }
 bool IWorldCupUi::IsFeatureOn(int feature) { return ::IsFeatureOn(feature); }
@@ -161,8 +172,14 @@ void IWorldCupUi::Do(const SDialogRequest& request)
         SwitchToWorldTourLobby();
     else if (request.name == "SwitchToWorldCupPVPRoom")
         SwitchToWorldCupPVPRoom();
+    else if (auto it = WorldCupOpeners().find(request.name); it != WorldCupOpeners().end())
+        it->second(request);
     else
         LogInfo("[worldcup] %s with %zu values", request.name.c_str(), request.values.size());
+}
+void RegisterWorldCupOpener(std::string const& name, std::function<void(SDialogRequest const&)> open)
+{
+    WorldCupOpeners()[name] = std::move(open);
 }
 int IWorldCupUi::RunModal(const SDialogRequest& request)
 {

@@ -9,6 +9,7 @@
 #include "platform/base/wintypes.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -98,6 +99,10 @@ public:
 };
 // Null restores the default.
 void SetWorldCupUi(IWorldCupUi* ui);
+// The default Do opens a popup of that name through its registered opener
+// (the screens that own the popup register it); unregistered names are
+// logged.
+void RegisterWorldCupOpener(std::string const& name, std::function<void(SDialogRequest const&)> open);
 
 int OnUltimateMatchResult(CInPacket& in);
 int OnWorldCupPvpMatch(CInPacket& in);

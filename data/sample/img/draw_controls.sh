@@ -179,3 +179,17 @@ convert -size 540x363 xc:'#2f7a3a' -stroke '#e0f0e0' -fill none \
   -draw "rectangle 2,91 72,271" -draw "rectangle 467,91 537,271" \
   -draw "rectangle 2,146 22,216" -draw "rectangle 517,146 537,216" \
   -type TrueColor "BMP3:sample/formation_pitch.bmp"
+# The formation board's line icons: goalkeeper, defence, midfield, attack.
+box result/icon_g.tga.bmp 16 16 '#c08020' '#ffffff' 'G'
+box result/icon_d.tga.bmp 16 16 '#2060c0' '#ffffff' 'D'
+box result/icon_m.tga.bmp 16 16 '#20a040' '#ffffff' 'M'
+box result/icon_s.tga.bmp 16 16 '#c02020' '#ffffff' 'S'
+# The formation board's pitch, its share arrows' bar and marker.
+box sample/result_board.bmp 440 270 '#1f5a2a' '#d0f0d0'
+box sample/result_arrow.bmp 8 14 '#ffd040' '#101820'
+box sample/result_share.bmp 40 14 '#203040' '#9cc2ff'
+# The ultimate match dialogs' frames and the trade screen's panels.
+box sample/ultimate_frame.bmp 520 300 '#e8ecf4' '#2d4f86'
+box sample/ultimate_result.bmp 360 200 '#e8ecf4' '#2d4f86'
+box sample/trade_info.bmp 200 180 '#18284a' '#9cc2ff'
+box sample/trade_graph.bmp 200 120 '#18284a' '#9cc2ff'

@@ -1,0 +1,72 @@
+// The match simulation start: the flags' message 90, the voiding display,
+// the status texts and the tick count of the schedule's current round.
+#include "client/screens/lobby/matchsimulation.h"
+
+#include "client/data/managers/leaguecontext.h"
+#include "client/screens/lobby/lobby_test_support.h"
+#include "client/ui/controls/prgctrl.h"
+#include "client/ui/controls/txtctrl.h"
+
+#include <cstring>
+
+namespace {
+
+class simstart_Start : public LobbySuite {};
+
+TEST_F(simstart_Start, FlagsChooseTheMessageTextAndTimer)
+{
+    struct Case {
+        std::uint32_t flags;
+        bool sends;
+        std::vector<std::uint8_t> body;
+        char16_t const* text;
+        int ticksWhenVoid;
+    } const cases[] = {
+        {0x10, false, {}, kSimVoidText, kSimVoidTicks},
+        {0x1F, false, {}, kSimVoidText, kSimVoidTicks},
+        {0x23, false, {}, kSimOwnText, -1},
+        {0x09, true, {1, 0, 0, 8}, kSimOthersText, -1},
+        {0x03, true, {1, 2, 0, 0}, kSimOwnText, -1},
+        {0x0F, true, {1, 2, 4, 8}, kSimOwnText, -1},
+    };
+    for (auto const& c : cases) {
+        connection.sent.clear();
+        ZRef<CMatchSimulationPane> pane = new CMatchSimulationPane();
+        ASSERT_TRUE(pane->Create(1));
+        pane->StartSimulation(c.flags);
+        EXPECT_EQ(pane->Flags(), c.flags);
+        EXPECT_EQ(pane->NoRequest(), c.flags & 0x20);
+        EXPECT_EQ(Sent(kSimulationStartMessage), c.sends ? 1 : 0) << c.flags;
+        if (c.sends)
+            EXPECT_EQ(LastBody(kSimulationStartMessage), c.body) << c.flags;
+        EXPECT_EQ(pane->GetChild<CTxtCtrl>(kSimStatusChild)->GetText(), c.text) << c.flags;
+        if (c.ticksWhenVoid >= 0) {
+            EXPECT_EQ(pane->TickCount(), c.ticksWhenVoid);
+        } else {
+            auto* bar = pane->GetChild<CPrgCtrl>(kSimProgressChild);
+            ASSERT_NE(bar, nullptr);
+            EXPECT_EQ(bar->GetMax(), kSimProgressMax);
+        }
+        pane->Close();
+    }
+}
+
+TEST(simstart_Ticks, TheCurrentRoundClampedAndNoneForAnEmptySchedule)
+{
+    COBLeagueContext league;
+    EXPECT_EQ(SimulationTickCount(nullptr), 0);
+    EXPECT_EQ(SimulationTickCount(&league), 0);
+    const int matches[] = {3, 5, 7};
+    league.m_schedule.SetSize(3);
+    for (int r = 0; r < 3; ++r) league.m_schedule[r].matches.SetSize(matches[r]);
+    struct Case {
+        std::int16_t round;
+        int ticks;
+    } const cases[] = {{0, 3}, {1, 5}, {2, 7}, {3, 7}, {40, 7}, {-1, 3}};
+    for (auto const& c : cases) {
+        std::memcpy(league.m_teamBlock.block + COBLeagueContext::kRoundAt, &c.round, 2);
+        EXPECT_EQ(SimulationTickCount(&league), c.ticks) << c.round;
+    }
+}
+
+} // namespace

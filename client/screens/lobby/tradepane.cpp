@@ -1,0 +1,463 @@
+// The trade screen: offers, the comparison of two players and the trade
+// replies.
+#include "client/screens/lobby/tradepane.h"
+
+#include "client/bridge/gamecontext.h"
+#include "client/core/app/log.h"
+#include "client/data/managers/instantteam.h"
+#include "client/data/managers/leaguesource.h"
+#include "client/data/managers/names.h"
+#include "client/data/static/permanentdata.h"
+#include "client/data/static/statblock.h"
+#include "client/net/packet.h"
+#include "client/screens/lobby/lobbyhost.h"
+#include "client/ui/common/obdialog.h"
+#include "client/ui/controls/txtctrl.h"
+#include "client/ui/text/stylefont.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr std::uint8_t kTradeListRequest = 2;
+
+STradeSeam& TradeSeam()
+{
+    static STradeSeam seam;
+    return seam;
+}
+
+std::u16string TradeText(ZXStringW const& s) { return std::u16string(s.c_str(), static_cast<std::size_t>(s.GetLength())); }
+
+OBPlayerVarAttrAndPosition const* TradeTeamRecord(std::uint32_t playerId, std::uint32_t teamId)
+{
+    COBPermanentData const* data = COBPermanentData::Published();
+    OBPlayer const* player = data ? data->FindPlayer(static_cast<std::int32_t>(playerId)) : nullptr;
+    return player ? player->blocks.Lookup(static_cast<std::int32_t>(teamId)) : nullptr;
+}
+
+std::u16string TradeFormationName(std::int32_t formationId)
+{
+    if (formationId == 0)
+        return {};
+    COBPermanentData const* data = COBPermanentData::Published();
+    OBFormation const* f = data ? data->FindFormation(formationId) : nullptr;
+    return f ? TradeText(f->name) : std::u16string();
+}
+
+} // namespace
+
+void SetTradeSeam(STradeSeam seam) { TradeSeam() = std::move(seam); }
+
+std::vector<STradeListItem> TradeOffersFromRecord()
+{
+    std::vector<STradeListItem> offers;
+    auto* source = dynamic_cast<CLeagueContextSource*>(CMyInfo::GetInstance()->m_league);
+    std::shared_ptr<CTrader> trader = source ? source->GetTrader() : nullptr;
+    if (!trader)
+        return offers;
+    for (OBTradePlayer const& p : trader->players) {
+        STradeListItem item;
+        std::memcpy(&item.playerId, p.bytes, 4);
+        std::memcpy(&item.teamId, p.bytes + 4, 4);
+        std::memcpy(&item.value, p.bytes + 8, 4);
+        offers.push_back(item);
+    }
+    return offers;
+}
+
+// ------------------------------------------------------------ small panes
+
+void PPositionList::ShowFormation(std::int32_t formationId, std::uint32_t value, bool mirrored, bool small)
+{
+    (void)mirrored;
+    (void)small;
+    m_formation = formationId;
+    m_value = value;
+}
+
+PFormation::PFormation()
+{
+    RegisterChildCreator([]() -> CPane* { return new PPositionList(); }, SStaticID {4});
+}
+PFormation::~PFormation() = default;
+
+void PPlayerInfo2::ShowPlayer(std::uint32_t playerId)
+{
+    m_player = playerId;
+    SetPaneText(GetChildByIndex(0), playerId ? TradeText(GetPlayerDisplayName(static_cast<int>(playerId))) : u"");
+}
+
+void PPlayerAttrGraph::ShowLayer(int layer, PlayerStatBlock const& block, std::uint32_t colour)
+{
+    // Five axes over the attribute table's order: groups of 5, 5, 5, 4, 4.
+    static constexpr int kGroups[6] = {0, 5, 10, 15, 19, 23};
+    SLayer& l = m_layers[layer & 1];
+    l.shown = true;
+    l.colour = colour;
+    for (int a = 0; a < 5; ++a) {
+        int sum = 0;
+        for (int i = kGroups[a]; i < kGroups[a + 1]; ++i) sum += block.attr[i];
+        l.axes[a] = sum / (kGroups[a + 1] - kGroups[a]);
+    }
+    SetPaneText(GetChildByIndex(layer & 1), LobbyFormat(u"%d / %d / %d / %d / %d", l.axes[0], l.axes[1], l.axes[2],
+                                                        l.axes[3], l.axes[4]));
+}
+
+void PPlayerAttrGraph::ClearLayers()
+{
+    for (int i = 0; i < 2; ++i) {
+        m_layers[i] = SLayer {};
+        SetPaneText(GetChildByIndex(i), u"");
+    }
+}
+
+int PTradeRow::OnChildItemData(CPaneID* id, std::intptr_t param)
+{
+    if (id)
+        return CInrCtrl::OnChildItemData(id, param);
+    auto* record = reinterpret_cast<CTRLDATA*>(param);
+    std::uint32_t player = 0;
+    if (auto* offer = dynamic_cast<STradeListItem*>(record))
+        player = offer->playerId;
+    else if (auto* own = dynamic_cast<STradeOwnRow*>(record))
+        player = own->playerId;
+    SetPaneText(GetChildByIndex(1), player ? TradeText(GetPlayerDisplayName(static_cast<int>(player))) : u"");
+    return 1;
+}
+
+PTradeList::PTradeList()
+{
+    for (int r = 0; r < kTradeListRows; ++r)
+        RegisterChildCreator([]() -> CPane* { return new PTradeRow(); }, SStaticID {r});
+}
+
+PTradeOwnList::PTradeOwnList()
+{
+    for (int r = 0; r < kTradeListRows; ++r)
+        RegisterChildCreator([]() -> CPane* { return new PTradeRow(); }, SStaticID {r});
+}
+
+PTradeMarket::PTradeMarket()
+{
+    RegisterChildCreator([]() -> CPane* { return new PTradeList(); }, SStaticID {kTradeMarketList});
+}
+PTradeList* PTradeMarket::List() { return GetChild<PTradeList>(kTradeMarketList); }
+void PTradeMarket::Rebuild(std::vector<STradeListItem> const& offers)
+{
+    PTradeList* list = List();
+    if (!list)
+        return;
+    list->Items().RemoveAll();
+    for (STradeListItem const& o : offers) list->Items().Add(ZRef<STradeListItem>(new STradeListItem(o)));
+    list->SetPage(0);
+}
+
+PPlayerLeague::PPlayerLeague()
+{
+    RegisterChildCreator([]() -> CPane* { return new PTradeOwnList(); }, SStaticID {kTradeOwnList});
+}
+PTradeOwnList* PPlayerLeague::List() { return GetChild<PTradeOwnList>(kTradeOwnList); }
+void PPlayerLeague::Refresh()
+{
+    PTradeOwnList* list = List();
+    if (!list)
+        return;
+    list->Items().RemoveAll();
+    if (INSTANTTEAM* team = CGameContext::GetInstance()->ownTeam.get())
+        for (std::int32_t id : team->Order) {
+            ZRef<STradeOwnRow> row = new STradeOwnRow();
+            row->playerId = static_cast<std::uint32_t>(id);
+            list->Items().Add(row);
+        }
+    list->SetPage(0);
+}
+
+// ------------------------------------------------------------ screen
+
+CTradePane::CTradePane() : CPartedPane(kTradeLayout, SCREEN_SHOWS_MAIN_BAR)
+{
+    RegisterChildCreator([]() -> CPane* { return new PPlayerLeague(); }, SStaticID {kTradeOwnPlayers});
+    RegisterChildCreator([]() -> CPane* { return new PTradeMarket(); }, SStaticID {kTradeMarket});
+    RegisterChildCreator([]() -> CPane* { return new PPlayerInfo2(); }, SStaticID {kTradeInfo, 1});
+    RegisterChildCreator([]() -> CPane* { return new PPlayerAttrGraph(); }, SStaticID {kTradeGraph, 1});
+    RegisterChildCreator([]() -> CPane* { return new PFormation(); }, SStaticID {kTradeFormation});
+}
+
+int CTradePane::OnInitialUpdate()
+{
+    // The common initial update forgets the awaited replies: it runs first
+    // so that the list request's reply stays awaited.
+    const int r = CPartedPane::OnInitialUpdate();
+    CSendPacket p(kTradeRequestMessage);
+    p.WriteU8(kTradeListRequest);
+    SendPacket(p, kTradeReplyMessage, kTradeReplyTimeoutMs);
+    m_selected = 0;
+    if (auto* own = GetChild<PPlayerLeague>(kTradeOwnPlayers))
+        own->Refresh();
+    return r;
+}
+
+int CTradePane::OnPacket(int type, CInPacket& packet)
+{
+    const std::uint32_t at = packet.GetReadPos();
+    if (CPartedPane::OnPacket(type, packet))
+        return 1;
+    packet.SetReadPos(at);
+    if (type != kTradeReplyMessage)
+        return 0;
+    HandleTradeReply(packet);
+    return 1;
+}
+
+void CTradePane::HandleTradeReply(CInPacket& in)
+{
+    const std::uint8_t subtype = in.ReadU8();
+    switch (subtype) {
+    case 1:
+        RefreshOffers();
+        break;
+    case 13:
+        break;
+    case 15:
+        LobbyHost().ShowModelessMessage(TradeText(in.ReadString()));
+        break;
+    case 16: {
+        const ZXStringW text = in.ReadString();
+        const std::uint32_t player = in.ReadU32();
+        Recruited(TradeText(text), player);
+        break;
+    }
+    case 18:
+        if (TradeSeam().rebuildLocalUser)
+            TradeSeam().rebuildLocalUser();
+        else
+            CGameContext::GetInstance()->BuildLocalUser(false, SLocalTeamData {});
+        if (auto* own = GetChild<PPlayerLeague>(kTradeOwnPlayers))
+            own->Refresh();
+        break;
+    default:
+        LogError("invalid trade subtype [%d]\n", subtype);
+        break;
+    }
+}
+
+STradeListItem const* CTradePane::FindOffer(std::uint32_t playerId)
+{
+    auto* market = GetChild<PTradeMarket>(kTradeMarket);
+    PTradeList* list = market ? market->List() : nullptr;
+    if (!list)
+        return nullptr;
+    for (ZRef<STradeListItem> const& o : list->Items())
+        if (o->playerId == playerId)
+            return o.get();
+    return nullptr;
+}
+
+void CTradePane::RefreshOffers()
+{
+    auto* market = GetChild<PTradeMarket>(kTradeMarket);
+    if (!market)
+        return;
+    market->Rebuild(TradeSeam().offers ? TradeSeam().offers() : TradeOffersFromRecord());
+    market->UpdateAll();
+    PTradeList* list = market->List();
+    if (m_selected == 0 && list && list->ItemCount() > 0) {
+        m_selected = list->Items()[0]->playerId;
+        ShowOffer(*list->Items()[0]);
+    }
+    if (STradeListItem const* offer = FindOffer(m_selected))
+        ShowFocus(offer->playerId, offer->teamId);
+}
+
+void CTradePane::ShowOfferTeam(STradeListItem const& offer)
+{
+    COBPermanentData const* data = COBPermanentData::Published();
+    OBTeam const* team = data ? data->FindTeam(static_cast<std::int32_t>(offer.teamId)) : nullptr;
+    if (!TradeTeamRecord(offer.playerId, offer.teamId) || !team)
+        return;
+    CPane* formation = GetChildByIndex(kTradeFormation);
+    if (!formation)
+        return;
+    if (auto* positions = formation->GetChild<PPositionList>(4))
+        positions->ShowFormation(team->formationId, offer.value, false, false);
+    SetPaneText(formation->GetChildByIndex(2), TradeFormationName(team->formationId));
+    if (CPane* inner = formation->GetChildByIndex(3))
+        for (int b : {0, 1})
+            if (CPane* button = inner->GetChildByIndex(b))
+                button->Show(0, 0);
+}
+
+void CTradePane::ShowFocus(std::uint32_t playerId, std::uint32_t teamId)
+{
+    if (auto* info = FindById<PPlayerInfo2>(SStaticID {kTradeInfo, 1}))
+        info->ShowPlayer(playerId);
+    auto* graph = FindById<PPlayerAttrGraph>(SStaticID {kTradeGraph, 1});
+    if (!graph)
+        return;
+    if (OBPlayerVarAttrAndPosition const* record = TradeTeamRecord(playerId, teamId))
+        graph->ShowLayer(0, record->block, kTradeFocusColour);
+    else
+        graph->ClearLayers();
+}
+
+void CTradePane::ShowOffer(STradeListItem const& offer)
+{
+    ShowOfferTeam(offer);
+    ShowFocus(offer.playerId, offer.teamId);
+}
+
+void CTradePane::ShowOwnTeam(std::uint32_t markedPlayer)
+{
+    INSTANTTEAM* team = CGameContext::GetInstance()->ownTeam.get();
+    CPane* formation = GetChildByIndex(kTradeFormation);
+    if (!team || !formation)
+        return;
+    const std::int32_t id = static_cast<std::int32_t>(team->TacticSets[0].formationId);
+    if (auto* positions = formation->GetChild<PPositionList>(4))
+        positions->ShowFormation(id, markedPlayer, false, false);
+    SetPaneText(formation->GetChildByIndex(2), TradeFormationName(id));
+    if (CPane* inner = formation->GetChildByIndex(3))
+        for (int b : {0, 1})
+            if (CPane* button = inner->GetChildByIndex(b))
+                button->Show(0, 0);
+}
+
+void CTradePane::ClearFocus()
+{
+    if (auto* graph = FindById<PPlayerAttrGraph>(SStaticID {kTradeGraph, 1}))
+        graph->ClearLayers();
+    if (auto* info = FindById<PPlayerInfo2>(SStaticID {kTradeInfo, 1}))
+        info->Clear();
+}
+
+void CTradePane::Recruited(std::u16string const& text, std::uint32_t playerId)
+{
+    ILobbyHost& host = LobbyHost();
+    if (!text.empty()) {
+        host.ShowModelessMessage(text);
+    } else {
+        COBPermanentData const* data = COBPermanentData::Published();
+        OBPlayer const* player = data ? data->FindPlayer(static_cast<std::int32_t>(playerId)) : nullptr;
+        if (player) {
+            const std::u16string name = TradeText(GetPlayerNameWithIcon(static_cast<int>(playerId)));
+            const std::u16string success = LobbyFormat(kTradeSuccessText, name);
+            const std::u16string account = TradeSeam().portalAccount ? TradeSeam().portalAccount() : std::u16string();
+            if (host.IsFeatureOn(kTradeShareFeature) && !account.empty()) {
+                const std::u16string plain = TradeText(GetPlayerDisplayName(static_cast<int>(playerId)));
+                // The nickname is the user's own text: escaped into the
+                // share texts' markup.
+                const std::u16string nick = EscapeMarkupText(host.ManagerName());
+                OBPlayerVarAttrAndPosition const* base = player->blocks.Lookup(0);
+                const int total = base ? SumPlayerStats(base->block, false) : 0;
+                const std::u16string share = LobbyFormat(kTradeShareText, nick, plain);
+                const std::u16string shareStats = LobbyFormat(kTradeShareStatText, nick, plain, total);
+                if (TradeSeam().shareBox)
+                    TradeSeam().shareBox(share, shareStats, success);
+                else
+                    host.ShowMessage(success, 5);
+            } else {
+                host.ShowModelessMessage(success);
+            }
+        }
+    }
+    // Whatever the result: the selection goes and the team is sent again.
+    m_selected = 0;
+    ClearFocus();
+    CSendPacket resend(kTeamResendMessage);
+    CGameContext::GetInstance()->WriteTeam(false, resend);
+    host.Send(resend);
+    m_lastRequest = kTeamResendMessage;
+}
+
+int CTradePane::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
+{
+    if (CPaneID::Length(id) == 2 && CPaneID::GetIndex(id, 0) == kTradeShop && CPaneID::GetIndex(id, 1) == kTradeShopButton) {
+        if (TradeSeam().buyItem)
+            TradeSeam().buyItem(kTradeShopItem, 1);
+        else
+            LobbyHost().OpenScreen("buy 401200");
+        return 1;
+    }
+    return CPartedPane::OnChildBtnClicked(id, param);
+}
+
+int CTradePane::OnChildSelChanged(CPaneID* id, std::intptr_t param)
+{
+
+    auto* market = GetChild<PTradeMarket>(kTradeMarket);
+    PTradeList* list = market ? market->List() : nullptr;
+    const bool fromList = CPaneID::Length(id) >= 2 && CPaneID::GetIndex(id, 0) == kTradeMarket &&
+                          CPaneID::GetIndex(id, 1) == kTradeMarketList;
+    if (!list || !fromList)
+        return CPartedPane::OnChildSelChanged(id, param);
+    const int row = list->GetCurSel();
+    const int item = row < 0 ? -1 : list->GetFirstIndex() + row;
+    if (item < 0 || item >= list->ItemCount())
+        return 1;
+    STradeListItem const& offer = *list->Items()[item];
+    m_selected = offer.playerId;
+    if (auto* graph = FindById<PPlayerAttrGraph>(SStaticID {kTradeGraph, 1}))
+        graph->ClearLayers();
+    ShowOffer(offer);
+    return 1;
+}
+
+int CTradePane::OnChildCheckChanged(CPaneID* id, std::intptr_t param)
+{
+    auto* market = GetChild<PTradeMarket>(kTradeMarket);
+    PTradeList* list = market ? market->List() : nullptr;
+    if (!list || param != 0 || CPaneID::Length(id) < 3 || CPaneID::GetIndex(id, 0) != kTradeMarket ||
+        CPaneID::GetIndex(id, 1) != kTradeMarketList)
+        return CPartedPane::OnChildCheckChanged(id, param);
+    const int item = list->GetFirstIndex() + CPaneID::GetIndex(id, 2);
+    if (item < 0 || item >= list->ItemCount() || list->Items()[item]->playerId != m_selected || m_selected == 0)
+        return 1;
+    m_selected = 0;
+    ClearFocus();
+    list->SetSelection(nullptr, 0, 0);
+    return 1;
+}
+
+int CTradePane::OnChildMouseEnter(CPaneID* id, std::intptr_t param)
+{
+    if (CPaneID::Length(id) >= 3 && CPaneID::GetIndex(id, 0) == kTradeMarket &&
+        CPaneID::GetIndex(id, 1) == kTradeMarketList) {
+        auto* market = GetChild<PTradeMarket>(kTradeMarket);
+        PTradeList* list = market ? market->List() : nullptr;
+        const int item = list ? list->GetFirstIndex() + CPaneID::GetIndex(id, 2) : -1;
+        if (list && item >= 0 && item < list->ItemCount()) {
+            STradeListItem const& offer = *list->Items()[item];
+            if (m_selected != 0) {
+                if (auto* graph = FindById<PPlayerAttrGraph>(SStaticID {kTradeGraph, 1}))
+                    if (OBPlayerVarAttrAndPosition const* r = TradeTeamRecord(offer.playerId, offer.teamId))
+                        graph->ShowLayer(1, r->block, kTradeCompareColour);
+                ShowOfferTeam(offer);
+            } else {
+                ShowOffer(offer);
+            }
+        }
+    } else if (CPaneID::Length(id) >= 3 && CPaneID::GetIndex(id, 0) == kTradeOwnPlayers &&
+               CPaneID::GetIndex(id, 1) == kTradeOwnList) {
+        auto* own = GetChild<PPlayerLeague>(kTradeOwnPlayers);
+        PTradeOwnList* list = own ? own->List() : nullptr;
+        const int item = list ? list->GetFirstIndex() + CPaneID::GetIndex(id, 2) : -1;
+        INSTANTTEAM* team = CGameContext::GetInstance()->ownTeam.get();
+        INSTANTPLAYER* player =
+            team && list && item >= 0 && item < list->ItemCount() ? team->GetPlayer(list->Items()[item]->playerId) : nullptr;
+        if (player) {
+            auto* graph = FindById<PPlayerAttrGraph>(SStaticID {kTradeGraph, 1});
+            if (m_selected != 0) {
+                if (graph)
+                    graph->ShowLayer(1, player->BaseStats, kTradeCompareColour);
+            } else {
+                ShowOwnTeam(player->PlayerId);
+                if (auto* info = FindById<PPlayerInfo2>(SStaticID {kTradeInfo, 1}))
+                    info->ShowPlayer(player->PlayerId);
+                if (graph)
+                    graph->ShowLayer(0, player->BaseStats, kTradeFocusColour);
+            }
+        }
+    }
+    return CPartedPane::OnChildMouseEnter(id, param);
+}

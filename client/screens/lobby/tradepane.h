@@ -1,0 +1,170 @@
+#pragma once
+// The trade screen: the trade market's offers beside the own squad, the
+// comparison of two players on the attribute graph and the formation mini
+// pitch, and the server's trade replies (message 167) with the recruiting
+// result, its share box and the team re-send (message 18).
+#include "client/ui/common/partedpane.h"
+#include "client/ui/controls/inrctrl.h"
+#include "client/ui/controls/selctrl.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct PlayerStatBlock;
+
+constexpr char16_t kTradeLayout[] = u"xml\\_tradepane.xml";
+constexpr std::uint16_t kTradeRequestMessage = 147, kTradeReplyMessage = 167, kTeamResendMessage = 18;
+constexpr int kTradeReplyTimeoutMs = 600000;
+constexpr int kTradeListRows = 8;
+constexpr std::uint32_t kTradeShopItem = 401200;
+constexpr int kTradeShareFeature = 21;
+constexpr std::uint32_t kTradeFocusColour = 0xff00ffff, kTradeCompareColour = 0xffffff00;
+constexpr char16_t kTradeSuccessText[] = u"%s 선수와 성공적으로 계약을 맺고 영입했습니다.";
+constexpr char16_t kTradeShareText[] = u"%s 님이 %s 선수를 팀멤버로 영입했습니다.";
+constexpr char16_t kTradeShareStatText[] = u"%s 님이 %s 선수를 팀멤버로 영입했습니다. (총스탯-%d)";
+
+enum : int {
+    kTradeOwnPlayers = 1,
+    kTradeOwnList = 8,
+    kTradeMarket = 2,
+    kTradeMarketList = 7,
+    kTradeInfo = 3,
+    kTradeGraph = 4,
+    kTradeFormation = 5,
+    kTradeShop = 6,
+    kTradeShopButton = 5,
+};
+
+// A row of the trade list: the offered player, the team he comes from and
+// the value the formation display takes.
+struct STradeListItem : CTRLDATA {
+    std::uint32_t playerId = 0;
+    std::uint32_t teamId = 0;
+    std::uint32_t value = 0;
+};
+// A row of the own-player list.
+struct STradeOwnRow : CTRLDATA {
+    std::uint32_t playerId = 0;
+};
+
+// The formation mini pitch's position list: the formation it shows, the
+// value or marked player, and its look.
+class PPositionList : public CInrCtrl {
+public:
+    void ShowFormation(std::int32_t formationId, std::uint32_t value, bool mirrored, bool small);
+    std::int32_t Formation() const { return m_formation; }
+    std::uint32_t Value() const { return m_value; }
+
+private:
+    std::int32_t m_formation = -1;
+    std::uint32_t m_value = 0;
+};
+
+// The passive formation panel: images 0 and 1, text 2, inner pane 3 with
+// buttons 0 and 1, position list 4.
+class PFormation : public CInrCtrl {
+public:
+    PFormation();
+    ~PFormation() override;
+};
+
+// The player information body: the player shown (0 cleared).
+class PPlayerInfo2 : public CInrCtrl {
+public:
+    void ShowPlayer(std::uint32_t playerId);
+    void Clear() { ShowPlayer(0); }
+    std::uint32_t Shown() const { return m_player; }
+
+private:
+    std::uint32_t m_player = 0;
+};
+
+// The attribute graph of two layers: each shows a player's five axis
+// values in a colour.
+class PPlayerAttrGraph : public CInrCtrl {
+public:
+    struct SLayer {
+        bool shown = false;
+        std::uint32_t colour = 0;
+        int axes[5] = {};
+    };
+    void ShowLayer(int layer, PlayerStatBlock const& block, std::uint32_t colour);
+    void ClearLayers();
+    SLayer const& Layer(int i) const { return m_layers[i & 1]; }
+
+private:
+    SLayer m_layers[2];
+};
+
+// A row of either list: its button and the player's name.
+class PTradeRow : public CInrCtrl {
+public:
+    int OnChildItemData(CPaneID* id, std::intptr_t param) override;
+};
+class PTradeList : public TSelCtrl<STradeListItem> {
+public:
+    PTradeList();
+};
+class PTradeMarket : public CInrCtrl {
+public:
+    PTradeMarket();
+    void Rebuild(std::vector<STradeListItem> const& offers);
+    PTradeList* List();
+};
+class PTradeOwnList : public TSelCtrl<STradeOwnRow> {
+public:
+    PTradeOwnList();
+};
+class PPlayerLeague : public CInrCtrl {
+public:
+    PPlayerLeague();
+    // The own team's players (side record 0 of the game context).
+    void Refresh();
+    PTradeOwnList* List();
+};
+
+// What the screen reaches of subsystems built apart; the defaults read the
+// trade record's offers, know no portal account, open the shop's buy
+// dialog through the lobby host and rebuild the local user's room record.
+struct STradeSeam {
+    std::function<std::vector<STradeListItem>()> offers;
+    std::function<std::u16string()> portalAccount;
+    std::function<void(std::u16string const& share, std::u16string const& shareWithStats,
+                       std::u16string const& text)>
+        shareBox;
+    std::function<void(std::uint32_t item, int quantity)> buyItem;
+    std::function<void()> rebuildLocalUser;
+};
+void SetTradeSeam(STradeSeam seam);
+// The first three words of each 35-byte trade record.
+std::vector<STradeListItem> TradeOffersFromRecord();
+
+class CTradePane : public CPartedPane {
+public:
+    CTradePane();
+    int OnInitialUpdate() override;
+    int OnPacket(int type, CInPacket& packet) override;
+    int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
+    int OnChildCheckChanged(CPaneID* id, std::intptr_t param) override;
+    int OnChildSelChanged(CPaneID* id, std::intptr_t param) override;
+    int OnChildMouseEnter(CPaneID* id, std::intptr_t param) override;
+
+    std::uint32_t SelectedOffer() const { return m_selected; }
+    int LastRequest() const { return m_lastRequest; }
+
+private:
+    void HandleTradeReply(CInPacket& in);
+    void RefreshOffers();
+    void ShowOffer(STradeListItem const& offer);
+    void ShowOfferTeam(STradeListItem const& offer);
+    void ShowFocus(std::uint32_t playerId, std::uint32_t teamId);
+    void ShowOwnTeam(std::uint32_t markedPlayer);
+    void ClearFocus();
+    void Recruited(std::u16string const& text, std::uint32_t playerId);
+    STradeListItem const* FindOffer(std::uint32_t playerId);
+
+    std::uint32_t m_selected = 0;
+    int m_lastRequest = 0;
+};

@@ -1,0 +1,272 @@
+// The trade screen: the list request, the offers shown and compared, the
+// un-check rule, and the trade replies with the recruiting result and the
+// team re-send (checked with Python's struct).
+#include "client/screens/lobby/tradepane.h"
+
+#include "client/bridge/gamecontext.h"
+#include "client/data/static/permanentdata.h"
+#include "client/screens/lobby/lobby_test_support.h"
+#include "client/ui/controls/txtctrl.h"
+#include "platform/testing/capture.h"
+
+namespace {
+
+class trade_Screen : public LobbySuite {
+protected:
+    void SetUp() override
+    {
+        LobbySuite::SetUp();
+        SPermanentDataSetup setup;
+        setup.loadThreads = 1;
+        data = std::make_unique<COBPermanentData>(std::move(setup));
+        OBFormation f;
+        f.name = ZXStringW(u"4-4-2");
+        data->m_formations.SetAt(3, f);
+        for (std::int32_t t : {40, 41}) {
+            OBTeam team;
+            team.formationId = t == 40 ? 3 : 0;
+            data->m_teams.SetAt(t, team);
+        }
+        for (std::int32_t id : {801, 802}) {
+            OBPlayer p;
+            p.lastName = ZXStringW(id == 801 ? u"가" : u"나");
+            p.displayName = p.lastName;
+            OBPlayerVarAttrAndPosition b {};
+            for (auto& a : b.block.attr) a = static_cast<std::int16_t>(id == 801 ? 60 : 70);
+            p.blocks.SetAt(id == 801 ? 40 : 41, b);
+            p.blocks.SetAt(0, b);
+            data->m_players.SetAt(id, p);
+        }
+        ZRef<INSTANTTEAM> team = new INSTANTTEAM();
+        team->TacticSets[0].formationId = 3;
+        for (std::uint32_t id : {901u, 902u}) {
+            ZRef<ZRefCountedDummy<INSTANTPLAYER>> p = new ZRefCountedDummy<INSTANTPLAYER>();
+            p->value.PlayerId = id;
+            p->value.PositionCodes[0] = static_cast<std::int16_t>(id == 901 ? 0 : 32);
+            for (auto& a : p->value.BaseStats.attr) a = 50;
+            team->Players.SetAt(static_cast<std::int32_t>(id), p);
+            team->Order.InsertAt()[0] = static_cast<std::int32_t>(id);
+        }
+        CGameContext::GetInstance()->ownTeam = team;
+        STradeSeam seam;
+        seam.offers = [this] { return offers; };
+        seam.portalAccount = [this] { return account; };
+        seam.shareBox = [this](std::u16string const& a, std::u16string const& b, std::u16string const& t) {
+            shares.push_back({a, b, t});
+        };
+        seam.rebuildLocalUser = [this] { ++rebuilds; };
+        SetTradeSeam(seam);
+        offers = {Offer(801, 40, 7), Offer(802, 41, 9)};
+    }
+    void TearDown() override
+    {
+        SetTradeSeam({});
+        CGameContext::GetInstance()->ownTeam = nullptr;
+        data.reset();
+        LobbySuite::TearDown();
+    }
+    static STradeListItem Offer(std::uint32_t p, std::uint32_t t, std::uint32_t v)
+    {
+        STradeListItem o;
+        o.playerId = p;
+        o.teamId = t;
+        o.value = v;
+        return o;
+    }
+    CTradePane* Open()
+    {
+        screen = new CTradePane();
+        EXPECT_TRUE(screen->Create(1));
+        return screen.get();
+    }
+    void Reply(std::initializer_list<int> bytes, char16_t const* text = nullptr, std::uint32_t player = 0)
+    {
+        CSendPacket p(kTradeReplyMessage);
+        for (int b : bytes) p.WriteU8(static_cast<std::uint8_t>(b));
+        if (text) {
+            p.WriteString(ZXStringW(text));
+            p.WriteU32(player);
+        }
+        CInPacket in = Incoming(p);
+        EXPECT_EQ(screen->OnPacket(kTradeReplyMessage, in), 1);
+    }
+    PPlayerAttrGraph* Graph() { return screen->FindById<PPlayerAttrGraph>(SStaticID {kTradeGraph, 1}); }
+    PPlayerInfo2* Info() { return screen->FindById<PPlayerInfo2>(SStaticID {kTradeInfo, 1}); }
+    PTradeList* List() { return screen->GetChild<PTradeMarket>(kTradeMarket)->List(); }
+    PPositionList* Positions() { return screen->GetChildByIndex(kTradeFormation)->GetChild<PPositionList>(4); }
+    void Enter(std::initializer_list<int> path)
+    {
+        ZRef<CPaneID> id = CPaneID::Make(path);
+        screen->OnChildMouseEnter(id.get(), 0);
+    }
+
+    std::unique_ptr<COBPermanentData> data;
+    ZRef<CTradePane> screen;
+    std::vector<STradeListItem> offers;
+    std::u16string account;
+    struct Share {
+        std::u16string a, b, text;
+    };
+    std::vector<Share> shares;
+    int rebuilds = 0;
+};
+
+TEST_F(trade_Screen, AsksForTheListAndShowsTheFirstOffer)
+{
+    Open();
+    EXPECT_EQ(Sent(kTradeRequestMessage), 1);
+    EXPECT_EQ(LastBody(kTradeRequestMessage), std::vector<std::uint8_t>({2}));
+    EXPECT_TRUE(screen->IsAwaiting(kTradeReplyMessage));
+    EXPECT_EQ(screen->SelectedOffer(), 0u);
+    Reply({1});
+    EXPECT_EQ(List()->ItemCount(), 2);
+    EXPECT_EQ(screen->SelectedOffer(), 801u);
+    EXPECT_EQ(Info()->Shown(), 801u);
+    EXPECT_TRUE(Graph()->Layer(0).shown);
+    EXPECT_EQ(Graph()->Layer(0).colour, kTradeFocusColour);
+    EXPECT_EQ(Graph()->Layer(0).axes[0], 60);
+    EXPECT_FALSE(Graph()->Layer(1).shown);
+    EXPECT_EQ(Positions()->Formation(), 3);
+    EXPECT_EQ(Positions()->Value(), 7u);
+    auto* name = dynamic_cast<CTxtCtrl*>(screen->GetChildByIndex(kTradeFormation)->GetChildByIndex(2));
+    EXPECT_EQ(name->GetText(), u"4-4-2");
+    EXPECT_FALSE(screen->GetChildByIndex(kTradeFormation)->GetChildByIndex(3)->GetChildByIndex(0)->IsVisible());
+}
+
+TEST_F(trade_Screen, HoverComparesOnLayerOneOnlyWithAnOfferSelected)
+{
+    Open();
+    Reply({1});
+    // Un-checking the selected offer leaves none selected.
+    ZRef<CPaneID> first = CPaneID::Make({kTradeMarket, kTradeMarketList, 0, 0});
+    screen->OnChildCheckChanged(first.get(), 0);
+    ASSERT_EQ(screen->SelectedOffer(), 0u);
+    Enter({kTradeMarket, kTradeMarketList, 1});
+    EXPECT_FALSE(Graph()->Layer(1).shown) << "no offer selected: the hovered one is shown in full";
+    EXPECT_EQ(Info()->Shown(), 802u);
+    Enter({kTradeOwnPlayers, kTradeOwnList, 0});
+    EXPECT_FALSE(Graph()->Layer(1).shown);
+    EXPECT_EQ(Info()->Shown(), 901u);
+    EXPECT_EQ(Positions()->Value(), 901u) << "the own team with the hovered player marked";
+    List()->SelectItem(0, 1, 0);
+    ASSERT_EQ(screen->SelectedOffer(), 801u);
+    Enter({kTradeMarket, kTradeMarketList, 1});
+    EXPECT_TRUE(Graph()->Layer(1).shown);
+    EXPECT_EQ(Graph()->Layer(1).colour, kTradeCompareColour);
+    EXPECT_EQ(Graph()->Layer(1).axes[0], 70);
+    EXPECT_EQ(Info()->Shown(), 801u) << "the information stays on the selected offer";
+    Enter({kTradeOwnPlayers, kTradeOwnList, 1});
+    EXPECT_EQ(Graph()->Layer(1).axes[0], 50);
+}
+
+TEST_F(trade_Screen, SelectingAndUncheckingOffers)
+{
+    Open();
+    Reply({1});
+    List()->SelectItem(1, 1, 0);
+    EXPECT_EQ(screen->SelectedOffer(), 802u);
+    EXPECT_EQ(Info()->Shown(), 802u);
+    // Un-checking a row other than the selected offer's changes nothing.
+    ZRef<CPaneID> other = CPaneID::Make({kTradeMarket, kTradeMarketList, 0, 0});
+    screen->OnChildCheckChanged(other.get(), 0);
+    EXPECT_EQ(screen->SelectedOffer(), 802u);
+    EXPECT_TRUE(Graph()->Layer(0).shown);
+    ZRef<CPaneID> own = CPaneID::Make({kTradeMarket, kTradeMarketList, 1, 0});
+    screen->OnChildCheckChanged(own.get(), 1);
+    EXPECT_EQ(screen->SelectedOffer(), 802u) << "checking on is not an un-check";
+    screen->OnChildCheckChanged(own.get(), 0);
+    EXPECT_EQ(screen->SelectedOffer(), 0u);
+    EXPECT_FALSE(Graph()->Layer(0).shown);
+    EXPECT_EQ(Info()->Shown(), 0u);
+    EXPECT_EQ(List()->GetCurSel(), -1);
+}
+
+TEST_F(trade_Screen, RecruitingResultsAlwaysResendTheTeam)
+{
+    struct Case {
+        char16_t const* text;
+        std::uint32_t player;
+        bool share;
+        std::vector<std::u16string> boxes;
+        std::size_t shares;
+    } const cases[] = {
+        {u"영입할 수 없습니다.", 801, false, {u"영입할 수 없습니다."}, 0},
+        {u"", 777, false, {}, 0},
+        {u"", 801, false, {u"가 선수와 성공적으로 계약을 맺고 영입했습니다."}, 0},
+        {u"", 801, true, {}, 1},
+    };
+    for (auto const& c : cases) {
+        Open();
+        Reply({1});
+        host.boxes.clear();
+        shares.clear();
+        connection.sent.clear();
+        host.features[kTradeShareFeature] = c.share ? 1 : 0;
+        account = c.share ? u"portal-id" : u"";
+        Reply({16}, c.text, c.player);
+        EXPECT_EQ(host.boxes.size(), c.boxes.size()) << c.player;
+        for (std::size_t i = 0; i < c.boxes.size() && i < host.boxes.size(); ++i)
+            EXPECT_NE(host.boxes[i].find(c.boxes[i].substr(0, 10)), std::u16string::npos) << c.player;
+        EXPECT_EQ(shares.size(), c.shares);
+        if (!shares.empty()) {
+            EXPECT_EQ(shares[0].a, u"박감독 님이 가 선수를 팀멤버로 영입했습니다.");
+            EXPECT_EQ(shares[0].b, u"박감독 님이 가 선수를 팀멤버로 영입했습니다. (총스탯-1380)");
+        }
+        EXPECT_EQ(Sent(kTeamResendMessage), 1) << c.player;
+        EXPECT_EQ(screen->LastRequest(), kTeamResendMessage);
+        EXPECT_EQ(screen->SelectedOffer(), 0u);
+        EXPECT_FALSE(Graph()->Layer(0).shown);
+        screen->Close();
+    }
+}
+
+TEST_F(trade_Screen, OtherSubtypes)
+{
+    Open();
+    // 15 carries a text without a player.
+    CSendPacket p(kTradeReplyMessage);
+    p.WriteU8(15);
+    p.WriteString(ZXStringW(u"공지"));
+    CInPacket in = Incoming(p);
+    screen->OnPacket(kTradeReplyMessage, in);
+    ASSERT_FALSE(host.boxes.empty());
+    EXPECT_EQ(host.boxes.back(), u"공지");
+    const std::size_t boxes = host.boxes.size();
+    Reply({13});
+    Reply({99});
+    EXPECT_EQ(host.boxes.size(), boxes);
+    Reply({18});
+    EXPECT_EQ(rebuilds, 1);
+    EXPECT_EQ(Sent(kTeamResendMessage), 0);
+}
+
+TEST_F(trade_Screen, PythonStructDecodes147And18)
+{
+    Open();
+    Reply({16}, u"x", 1);
+    std::vector<std::uint8_t> resend = LastBody(kTeamResendMessage);
+    std::vector<std::uint8_t> request = LastBody(kTradeRequestMessage);
+    auto hex = [](std::vector<std::uint8_t> const& b) {
+        std::string s;
+        for (std::uint8_t c : b) {
+            s += "0123456789abcdef"[c >> 4];
+            s += "0123456789abcdef"[c & 15];
+        }
+        return s;
+    };
+    int status = -1;
+    const std::string out = CommandOutput(
+        "python3 -c \"import struct,sys; a=bytes.fromhex(sys.argv[1]); b=bytes.fromhex(sys.argv[2]); "
+        "n,=struct.unpack_from('<H',b); rows=[struct.unpack_from('<IB4h',b,2+i*13) for i in range(n)]; "
+        "f,=struct.unpack_from('<I',b,2+n*13); print(struct.unpack('<B',a), n, rows, f, len(b)-2-n*13)\" " +
+            hex(request) + " " + hex(resend),
+        &status);
+    if (status != 0)
+        GTEST_SKIP() << "python3 is not available";
+    // Arranged set 0: the keeper in place, the other on the bench (32).
+    EXPECT_EQ(out.substr(0, 8), "(2,) 2 [");
+    EXPECT_NE(out.find("(901, 0, 0"), std::string::npos) << out;
+    EXPECT_NE(out.find(" 134\n"), std::string::npos) << out;
+}
+
+} // namespace

@@ -1,0 +1,82 @@
+#pragma once
+// The ultimate match: the entry dialog (fee and reward by nation, the star
+// point check of the world-cup kind, opening the opponent search) and the
+// popup that reports the LP of a finished ultimate match (message 146).
+#include "client/ui/common/obdialog.h"
+#include "client/ui/controls/closepane.h"
+#include "client/ui/controls/templates.h"
+
+#include <cstdint>
+#include <functional>
+
+constexpr char16_t kUltimateEntryLayout[] = u"xml\\_ultimatematch_multi_dialog.xml";
+constexpr char16_t kUltimateResultLayout[] = u"xml\\_ultimatematch_result.xml";
+constexpr int kUltimateCareer = 0, kUltimateWorldCup = 1;
+// The opponent search's kinds of the two entry kinds.
+constexpr int kUltimateSearchCareer = 18, kUltimateSearchWorldCup = 19;
+constexpr int kUltimateWorldCupStarPoints = 10;
+// The nation that lays the dialog out for its longer texts.
+constexpr int kUltimateWideNation = 7;
+
+enum : int {
+    kUltimateOk = 1,
+    kUltimateCancel = 2,
+    kUltimateGreeting = 3,
+    kUltimateTitle = 4,
+    kUltimateDescription = 5,
+    kUltimateWarning = 6,
+    kUltimateQuestion = 7,
+    kUltimateResultClose = 1,
+    kUltimateResultTitle = 2,
+    kUltimateResultWord = 3,
+    kUltimateResultSentence = 4,
+    kUltimateResultAmount = 5,
+};
+
+struct SUltimateFees {
+    std::uint32_t fee = 0, reward = 0;
+};
+SUltimateFees UltimateFees(int nation);
+
+// The opponent search the dialog hands over to: whether one is open under
+// the current main screen, and opening one of a search kind. The defaults
+// look for nothing and log the opening; tests and the search dialog's
+// owner install their own.
+struct SFindMatchSeam {
+    std::function<bool()> isOpen;
+    std::function<void(int kind)> open;
+};
+void SetUltimateFindMatchSeam(SFindMatchSeam seam);
+
+class CUltimateMatchMultiDialog : public TPartedInitPane<TShadowPane<TClosePane<COBDialog>>> {
+    using Base = TPartedInitPane<TShadowPane<TClosePane<COBDialog>>>;
+
+public:
+    explicit CUltimateMatchMultiDialog(int kind);
+    int OnInitialUpdate() override;
+    int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
+    int Kind() const { return m_kind; }
+
+private:
+    void RunOk();
+    const int m_kind;
+};
+
+class CUltimateMatchResultPane : public TPartedInitPane<TShadowPane<TClosePane<CPane>>> {
+    using Base = TPartedInitPane<TShadowPane<TClosePane<CPane>>>;
+
+public:
+    explicit CUltimateMatchResultPane(std::uint32_t amount);
+    int OnInitialUpdate() override;
+    int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
+    std::uint32_t Amount() const { return m_amount; }
+
+private:
+    std::uint32_t m_amount;
+};
+
+// The result popup over the current screen; false when it did not open.
+bool OpenUltimateMatchResult(std::uint32_t amount);
+// Message 146's handler (the world-cup messages) opens the popup through
+// this registration.
+void RegisterUltimateMatchPopup();

@@ -1,0 +1,169 @@
+// The ultimate match dialogs: fees by nation, the entry texts, the star
+// point check and the search handed over, and the result popup's texts.
+#include "client/screens/lobby/ultimatematch.h"
+
+#include "client/screens/lobby/lobby_test_support.h"
+#include "client/ui/common/worldcupmessages.h"
+#include "client/ui/controls/btnctrl.h"
+#include "client/ui/controls/txtctrl.h"
+
+namespace {
+
+class ultimate_Dialogs : public LobbySuite {
+protected:
+    void SetUp() override
+    {
+        LobbySuite::SetUp();
+        RegisterUltimateMatchPopup();
+        SetUltimateFindMatchSeam({[this] { return searchOpen; }, [this](int kind) { opened.push_back(kind); }});
+    }
+    void TearDown() override
+    {
+        SetUltimateFindMatchSeam({});
+        LobbySuite::TearDown();
+    }
+    static void Click(CPane* d, int child)
+    {
+        ZRef<CPaneID> id = CPaneID::Make({child});
+        d->OnChildBtnClicked(id.get(), 0);
+    }
+    static std::u16string Text(CPane* d, int child)
+    {
+        CPane* c = d->GetChildByIndex(child);
+        if (auto* t = dynamic_cast<CTxtCtrl*>(c))
+            return t->GetText();
+        if (auto* b = dynamic_cast<CBtnCtrl*>(c))
+            return b->GetText();
+        return u"?";
+    }
+    bool searchOpen = false;
+    std::vector<int> opened;
+};
+
+TEST(ultimate_Fees, ByNation)
+{
+    struct Case {
+        int nation;
+        std::uint32_t fee, reward;
+    } const cases[] = {{1, 30000, 54000}, {4, 50000, 95000}, {0, 10000, 18000}, {3, 10000, 18000}, {-1, 10000, 18000}};
+    for (auto const& c : cases) {
+        EXPECT_EQ(UltimateFees(c.nation).fee, c.fee) << c.nation;
+        EXPECT_EQ(UltimateFees(c.nation).reward, c.reward) << c.nation;
+    }
+}
+
+TEST_F(ultimate_Dialogs, EntryTextsCarryTheKindAndTheFee)
+{
+    host.nation = 4;
+    ZRef<CUltimateMatchMultiDialog> d = new CUltimateMatchMultiDialog(kUltimateWorldCup);
+    ASSERT_TRUE(d->Create());
+    // The texts' markup is laid out: the plain text shows.
+    EXPECT_EQ(Text(d.get(), kUltimateTitle), u"Ultimate Match  (월드컵)");
+    EXPECT_EQ(Text(d.get(), kUltimateOk), u"확인(50000LP지불)");
+    EXPECT_NE(Text(d.get(), kUltimateQuestion).find(u"50000LP"), std::u16string::npos);
+    EXPECT_NE(Text(d.get(), kUltimateDescription).find(u"월드컵 팀"), std::u16string::npos);
+    d->Close();
+}
+
+TEST_F(ultimate_Dialogs, TheWideNationMovesTheGreeting)
+{
+    host.nation = kUltimateWideNation;
+    ZRef<CUltimateMatchMultiDialog> d = new CUltimateMatchMultiDialog(kUltimateWorldCup);
+    ASSERT_TRUE(d->Create());
+    PANERECT g = d->GetChildByIndex(kUltimateGreeting)->GetRect();
+    PANERECT w = d->GetChildByIndex(kUltimateWarning)->GetRect();
+    EXPECT_EQ(g.left, 182);
+    EXPECT_EQ(g.top, 40);
+    EXPECT_EQ(g.right, 400);
+    EXPECT_EQ(w.left, 182);
+    EXPECT_EQ(w.top, 187);
+    EXPECT_EQ(d->GetChild<CTxtCtrl>(kUltimateTitle)->GetFontSize(), 25);
+    d->Close();
+}
+
+TEST_F(ultimate_Dialogs, StarPointsGateOnlyTheWorldCupKind)
+{
+    struct Case {
+        int kind;
+        std::uint16_t stars;
+        std::int64_t items; // -1: not owned
+        bool proceeds;
+        int search;
+    } const cases[] = {
+        {kUltimateWorldCup, 10, -1, true, kUltimateSearchWorldCup},
+        {kUltimateWorldCup, 9, -1, false, 0},
+        {kUltimateWorldCup, 6, 3, false, 0},
+        {kUltimateWorldCup, 6, 4, true, kUltimateSearchWorldCup},
+        {kUltimateCareer, 0, -1, true, kUltimateSearchCareer},
+    };
+    for (auto const& c : cases) {
+        host.stars = c.stars;
+        host.owned.clear();
+        if (c.items >= 0)
+            host.owned[610100] = c.items;
+        host.boxes.clear();
+        opened.clear();
+        ZRef<CUltimateMatchMultiDialog> d = new CUltimateMatchMultiDialog(c.kind);
+        ASSERT_TRUE(d->Create());
+        int result = 0;
+        loop.Then([&] { Click(d.get(), kUltimateOk); });
+        if (!c.proceeds)
+            loop.Then([&] { Click(d.get(), kUltimateCancel); });
+        result = d->DoModal();
+        EXPECT_EQ(result, c.proceeds ? kUltimateOk : kUltimateCancel) << c.stars;
+        if (c.proceeds) {
+            EXPECT_TRUE(host.boxes.empty());
+            EXPECT_EQ(opened, std::vector<int>({c.search}));
+        } else {
+            ASSERT_EQ(host.boxes.size(), 1u);
+            EXPECT_EQ(host.boxes[0], u"울티메이트 매치(월드컵)에 참여하기 위한 스타포인트가 부족합니다.");
+            EXPECT_EQ(host.kinds.back(), 3);
+            EXPECT_TRUE(opened.empty());
+        }
+    }
+}
+
+TEST_F(ultimate_Dialogs, ASecondOkWhileASearchIsOpenOnlyCloses)
+{
+    searchOpen = true;
+    ZRef<CUltimateMatchMultiDialog> d = new CUltimateMatchMultiDialog(kUltimateCareer);
+    ASSERT_TRUE(d->Create());
+    loop.Then([&] { Click(d.get(), kUltimateOk); });
+    EXPECT_EQ(d->DoModal(), kUltimateOk);
+    EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(ultimate_Dialogs, ResultReadsAsWinVoidOrNeither)
+{
+    struct Case {
+        int nation;
+        std::uint32_t amount;
+        char16_t const* word;
+        char16_t const* sentence;
+    } const cases[] = {
+        {1, 54000, u"승리!", u"Ultimate match에서 승리하여 54000LP를 획득하셨습니다."},
+        {1, 30000, u"무효게임", u"Ultimate match가 무효화되어 30000LP를 획득하셨습니다."},
+        {0, 18000, u"승리!", u"Ultimate match에서 승리하여 18000LP를 획득하셨습니다."},
+        {0, 54000, u"결과", u""},
+    };
+    for (auto const& c : cases) {
+        host.nation = c.nation;
+        CSendPacket m(kUltimateMatchResultMessage);
+        m.WriteU32(c.amount);
+        CInPacket in = Incoming(m);
+        OnUltimateMatchResult(in);
+        CUltimateMatchResultPane* pane = nullptr;
+        pm->GetRoot()->WalkDepthFirst(false, [&](CPane* p) {
+            pane = dynamic_cast<CUltimateMatchResultPane*>(p);
+            return pane != nullptr;
+        });
+        ASSERT_NE(pane, nullptr);
+        EXPECT_EQ(pane->Amount(), c.amount);
+        EXPECT_EQ(Text(pane, kUltimateResultWord), c.word) << c.amount;
+        EXPECT_EQ(Text(pane, kUltimateResultSentence), c.sentence) << c.amount;
+        EXPECT_EQ(Text(pane, kUltimateResultAmount), u"+" + LobbyFormat(u"%d", static_cast<int>(c.amount)) + u"LP");
+        Click(pane, kUltimateResultClose);
+    }
+}
+
+} // namespace

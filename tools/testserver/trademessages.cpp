@@ -1,0 +1,127 @@
+// The server's side of the trade screen and its neighbours.
+#include "tools/testserver/trademessages.h"
+
+#include "tools/testserver/fieldreader.h"
+#include "tools/testserver/handlermessages.h"
+#include "tools/testserver/userrecords.h"
+
+namespace ob2test {
+
+namespace {
+
+constexpr std::size_t kTradeRecordBytes = 35;
+
+void PutWord(Bytes& b, std::size_t at, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+} // namespace
+
+OutMessage MakeTradeList(const std::vector<TradeOffer>& offers)
+{
+    Writer w;
+    w.U8(1).U16(static_cast<std::uint16_t>(offers.size()));
+    for (const TradeOffer& o : offers) {
+        Bytes record(kTradeRecordBytes, 0);
+        PutWord(record, 0, o.player);
+        PutWord(record, 4, o.team);
+        PutWord(record, 8, o.value);
+        w.Raw(record);
+    }
+    return OutMessage::Make(167, w.bytes());
+}
+
+OutMessage MakeRecruitResult(const std::u16string& text, std::uint32_t player)
+{
+    Writer w;
+    w.U8(16).Str(text).U32(player);
+    return OutMessage::Make(167, w.bytes());
+}
+
+OutMessage MakeUltimateMatchResult(std::uint32_t amount)
+{
+    Writer w;
+    w.U32(amount);
+    return OutMessage::Make(146, w.bytes());
+}
+
+OutMessage MakeTeamQueryAnswer(std::uint32_t team, const std::vector<std::uint32_t>& cardPlayers)
+{
+    UserTeamInfo u;
+    for (std::uint32_t id : cardPlayers) {
+        CardRecord c;
+        c.playerId = id;
+        c.kind = 3;
+        u.cards.push_back(c);
+    }
+    OutMessage m = MakeUserTeamInfo(u, false, false, false);
+    // After the id: two u32, the empty name, u8, ten u32, u16 and u32.
+    PutWord(m.payload, 2 + 8 + 2 + 1 + 40 + 2 + 4, team);
+    return m;
+}
+
+std::optional<TeamQuery> ReadTeamQuery(const Bytes& fields)
+{
+    Reader r(fields);
+    TeamQuery q;
+    std::uint8_t zero = 1;
+    if (!r.U32(q.user) || !r.U16(q.kind) || !r.U8(zero) || !r.U32(q.team) || !r.U8(q.last) || !r.AtEnd() || zero != 0)
+        return std::nullopt;
+    return q;
+}
+
+std::optional<std::array<std::uint8_t, 4>> ReadSimulationStart(const Bytes& fields)
+{
+    Reader r(fields);
+    std::array<std::uint8_t, 4> flags {};
+    for (std::uint8_t& f : flags)
+        if (!r.U8(f))
+            return std::nullopt;
+    if (!r.AtEnd())
+        return std::nullopt;
+    return flags;
+}
+
+Responder WithTradeMessages(Responder inner)
+{
+    return [inner = std::move(inner)](const InMessage& m, const std::function<void(const std::string&)>& log) {
+        std::vector<Answer> out;
+        switch (m.id) {
+        case 147:
+            if (m.fields.size() == 1) {
+                log("[trade] message 147: list request " + std::to_string(m.fields[0]));
+                out.push_back({MakeTradeList({{101, 20, 1}, {102, 20, 2}})});
+            } else {
+                log("[trade] message 147: malformed");
+            }
+            break;
+        case 18: log("[trade] message 18: team re-send of " + std::to_string(m.fields.size()) + " bytes"); break;
+        case 90:
+            if (auto f = ReadSimulationStart(m.fields))
+                log("[trade] message 90: simulation " + std::to_string((*f)[0]) + " " + std::to_string((*f)[1]) + " " +
+                    std::to_string((*f)[2]) + " " + std::to_string((*f)[3]));
+            else
+                log("[trade] message 90: malformed");
+            break;
+        case 20:
+            if (m.fields.size() == 8)
+                log("[trade] message 20: friend added");
+            break;
+        case 49:
+            if (auto q = ReadTeamQuery(m.fields); q && q->kind == 11 && q->last == 1) {
+                log("[trade] message 49: team query for team " + std::to_string(q->team));
+                out.push_back({MakeTeamQueryAnswer(q->team, {101, 102})});
+            }
+            break;
+        default: break;
+        }
+        if (inner) {
+            std::vector<Answer> more = inner(m, log);
+            out.insert(out.end(), more.begin(), more.end());
+        }
+        return out;
+    };
+}
+
+} // namespace ob2test

@@ -1,0 +1,45 @@
+#pragma once
+// The server's side of the trade screen, the ultimate match, the match
+// simulation, the card transfer views and the friend store: the trade list
+// and its replies (147 -> 167), the ultimate match result (146), the team
+// query (49 -> 41) and the logged requests 90, 20 and 18.
+#include "tools/testserver/testserver.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ob2test {
+
+// An offer of the trade list: the first three words of its 35-byte record.
+struct TradeOffer {
+    std::uint32_t player = 0, team = 0, value = 0;
+};
+// 167 sub-type 1: the trade record (u16 count, 35-byte records).
+OutMessage MakeTradeList(const std::vector<TradeOffer>& offers);
+// 167 sub-type 16: the recruiting result (text, player).
+OutMessage MakeRecruitResult(const std::u16string& text, std::uint32_t player);
+// (167 with a bare sub-type: MakeTradeSubtype of the lobby messages.)
+// 146: the LP of a finished ultimate match.
+OutMessage MakeUltimateMatchResult(std::uint32_t amount);
+// 41 for a team query: a user team record whose profile's first word is
+// the team's number.
+OutMessage MakeTeamQueryAnswer(std::uint32_t team, const std::vector<std::uint32_t>& cardPlayers);
+
+struct TeamQuery {
+    std::uint32_t user = 0;
+    std::uint16_t kind = 0;
+    std::uint32_t team = 0;
+    std::uint8_t last = 0;
+};
+// 49: u32, u16, u8 0, u32, u8.
+std::optional<TeamQuery> ReadTeamQuery(const Bytes& fields);
+// 90: the four bytes of the simulation flags.
+std::optional<std::array<std::uint8_t, 4>> ReadSimulationStart(const Bytes& fields);
+
+// Answers 147 with the sample offers, 49 with its team's record, and logs
+// 90, 20 and 18; the rest goes to inner.
+Responder WithTradeMessages(Responder inner);
+
+} // namespace ob2test

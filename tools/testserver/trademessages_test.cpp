@@ -1,0 +1,51 @@
+// The test server's trade, ultimate match, simulation and team query
+// messages.
+#include "tools/testserver/trademessages.h"
+
+#include "tools/testserver/fieldreader.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace ob2test;
+
+std::vector<Answer> TradeAnswer(std::uint16_t id, Bytes fields, std::vector<std::string>* logs)
+{
+    InMessage m;
+    m.id = id;
+    m.fields = std::move(fields);
+    return WithTradeMessages(nullptr)(m, [logs](const std::string& s) { logs->push_back(s); });
+}
+
+TEST(trade_Server, ListRequestTeamQueryAndLoggedMessages)
+{
+    std::vector<std::string> logs;
+    auto a = TradeAnswer(147, {2}, &logs);
+    ASSERT_EQ(a.size(), 1u);
+    const Bytes& list = a[0].message.payload;
+    ASSERT_EQ(list.size(), 2u + 1 + 2 + 2 * 35);
+    EXPECT_EQ(list[0], 167);
+    EXPECT_EQ(list[2], 1);
+    EXPECT_EQ(list[3], 2);
+    EXPECT_EQ(list[5], 101);
+    EXPECT_TRUE(TradeAnswer(147, {}, &logs).empty());
+
+    Writer q;
+    q.U32(7).U16(11).U8(0).U32(42).U8(1);
+    a = TradeAnswer(49, q.bytes(), &logs);
+    ASSERT_EQ(a.size(), 1u);
+    EXPECT_EQ(a[0].message.payload[0], 41);
+    EXPECT_EQ(a[0].message.payload[59], 42) << "the profile's first word is the team";
+    Writer friendQuery;
+    friendQuery.U32(7).U16(11).U8(0).U32(42).U8(2);
+    EXPECT_TRUE(TradeAnswer(49, friendQuery.bytes(), &logs).empty());
+
+    EXPECT_TRUE(TradeAnswer(90, {1, 0, 0, 8}, &logs).empty());
+    EXPECT_EQ(logs.back(), "[trade] message 90: simulation 1 0 0 8");
+    TradeAnswer(90, {1, 0}, &logs);
+    EXPECT_EQ(logs.back(), "[trade] message 90: malformed");
+    EXPECT_EQ(MakeUltimateMatchResult(54000).payload, (Bytes {146, 0, 0xF0, 0xD2, 0, 0}));
+}
+
+} // namespace
