@@ -17,6 +17,13 @@ struct HybridTables {
     float shortCos[12][6];   // cos(pi / 24 (2i + 1 + 6)(2k + 1))
     float windows[4][36];    // by block type; type 2 holds the 12-point window
     float aliasCs[8], aliasCa[8];
+    // The fast long transform's cosines by input: of its 36 outputs only
+    // 0-8 and 18-26 are computed (9-17 mirror 0-8 negated, 27-35 mirror
+    // 18-26), and two zero columns round the row to 20.
+    float longCosHalfT[18][20];
+    // The short cosine table transposed, for the fast short transform that
+    // adds one input's column to all outputs at once.
+    float shortCosT[6][12];
 };
 
 const HybridTables& Hybrid()
@@ -50,6 +57,12 @@ const HybridTables& Hybrid()
         }
         for (int i = 0; i < 12; ++i)
             h.windows[2][i] = static_cast<float>(std::sin(kPi / 12.0 * (i + 0.5)));
+        for (int u = 0; u < 18; ++u)
+            for (int k = 0; k < 18; ++k)
+                h.longCosHalfT[k][u] = h.longCos[u < 9 ? u : 9 + u][k];
+        for (int i = 0; i < 12; ++i)
+            for (int k = 0; k < 6; ++k)
+                h.shortCosT[k][i] = h.shortCos[i][k];
         static constexpr double kC[8] = {-0.6, -0.535, -0.33, -0.185, -0.095, -0.041, -0.0142, -0.0037};
         for (int i = 0; i < 8; ++i) {
             const double d = std::sqrt(1.0 + kC[i] * kC[i]);
@@ -72,6 +85,10 @@ struct SynthTables {
     float oddWindow[8][32];
     std::uint8_t evenIndex[32];
     std::uint8_t oddIndex[32];
+    // The fast matrixing's cosines by input: the even outputs' (m = 2i) and
+    // the odd outputs' (m = 2i + 1) of input k.
+    float dctEvenT[16][16];
+    float dctOddT[16][16];
 };
 
 // The standard's window D[i] on the 16-bit scale.
@@ -110,6 +127,11 @@ const SynthTables& Synth()
                 s.oddWindow[q][j] = static_cast<float>(oddSign * Window(64 * q + 32 + j));
             }
         }
+        for (int k = 0; k < 16; ++k)
+            for (int i = 0; i < 16; ++i) {
+                s.dctEvenT[k][i] = s.dct[2 * i][k];
+                s.dctOddT[k][i] = s.dct[2 * i + 1][k];
+            }
         return s;
     }();
     return t;
@@ -141,10 +163,96 @@ void Imdct12x3(const float* windows[3], float* out)
         }
 }
 
+// The fast twins of the two transforms: each input's column is added to
+// every output in turn, which the compiler turns into vector arithmetic.
+// The long one computes half its outputs: the cosine of output 17 - n is
+// minus that of n (0 <= n < 9), and that of 53 - n equals that of n
+// (18 <= n < 27); the table's rounding makes them differ from the plain
+// transform's in the last bits at most.
+void Imdct36Fast(const float* in, const float* window, float* out)
+{
+    const HybridTables& h = Hybrid();
+    float sum[20] = {};
+    for (int k = 0; k < 18; ++k) {
+        const float x = in[k];
+        const float* column = h.longCosHalfT[k];
+        for (int u = 0; u < 20; ++u)
+            sum[u] += x * column[u];
+    }
+    for (int n = 0; n < 9; ++n) {
+        out[n] = sum[n] * window[n];
+        out[17 - n] = -sum[n] * window[17 - n];
+        out[18 + n] = sum[9 + n] * window[18 + n];
+        out[35 - n] = sum[9 + n] * window[35 - n];
+    }
+}
+
+void Imdct12x3Fast(const float* windows[3], float* out)
+{
+    const HybridTables& h = Hybrid();
+    std::fill(out, out + 36, 0.0f);
+    for (int w = 0; w < 3; ++w) {
+        float sum[12] = {};
+        for (int k = 0; k < 6; ++k) {
+            const float x = windows[w][k];
+            const float* column = h.shortCosT[k];
+            for (int i = 0; i < 12; ++i)
+                sum[i] += x * column[i];
+        }
+        for (int i = 0; i < 12; ++i)
+            out[6 + 6 * w + i] += sum[i] * h.windows[2][i];
+    }
+}
+
+// The fast synthesis keeps each step's 32 values twice in its history
+// (64 floats a step): in the order the even window terms read them and in
+// the order the odd ones do, so that the windowing reads both straight
+// through instead of through the index tables.
+void PolyphaseFast(const float* subbands, SynthState& synth, float* out)
+{
+    const SynthTables& t = Synth();
+    synth.position = (synth.position + 15) & 15;
+    float sums[16], differences[16];
+    for (int k = 0; k < 16; ++k) {
+        sums[k] = subbands[k] + subbands[31 - k];
+        differences[k] = subbands[k] - subbands[31 - k];
+    }
+    float even[16] = {}, odd[16] = {};
+    for (int k = 0; k < 16; ++k) {
+        const float s = sums[k], d = differences[k];
+        for (int i = 0; i < 16; ++i) {
+            even[i] += t.dctEvenT[k][i] * s;
+            odd[i] += t.dctOddT[k][i] * d;
+        }
+    }
+    float c[32];
+    for (int i = 0; i < 16; ++i) {
+        c[2 * i] = even[i];
+        c[2 * i + 1] = odd[i];
+    }
+    float* step = synth.history + synth.position * 64;
+    for (int j = 0; j < 32; ++j) {
+        step[j] = c[t.evenIndex[j]];
+        step[32 + j] = c[t.oddIndex[j]];
+    }
+    float acc[32] = {};
+    for (int q = 0; q < 8; ++q) {
+        const float* e = synth.history + ((synth.position + 2 * q) & 15) * 64;
+        const float* o = synth.history + ((synth.position + 2 * q + 1) & 15) * 64 + 32;
+        for (int j = 0; j < 32; ++j)
+            acc[j] += t.evenWindow[q][j] * e[j] + t.oddWindow[q][j] * o[j];
+    }
+    std::memcpy(out, acc, sizeof acc);
+}
+
 }  // namespace
 
 void Polyphase(const float* subbands, SynthState& synth, float* out)
 {
+    if (!PlainPaths()) {
+        PolyphaseFast(subbands, synth, out);
+        return;
+    }
     const SynthTables& t = Synth();
     synth.position = (synth.position + 15) & 15;
     float* c = synth.history + synth.position * 32;
@@ -221,16 +329,17 @@ void HybridFilter(const Header& header, const ChannelSide& side, float* lines, f
         active = (bands[b + 1] + 5u) / 6;
     }
     float z[36];
+    const bool plain = PlainPaths();
     for (std::uint32_t sb = 0; sb < 32; ++sb) {
         if (sb >= active) {
             std::fill(z, z + 36, 0.0f);
         } else if (sb < longSubbands) {
             // Mixed blocks' long subbands take the normal window.
             const std::uint32_t type = isShort ? 0 : side.blockType;
-            Imdct36(lines + 18 * sb, h.windows[type == 2 ? 0 : type], z);
+            (plain ? Imdct36 : Imdct36Fast)(lines + 18 * sb, h.windows[type == 2 ? 0 : type], z);
         } else {
             const float* w[3] = {shortLines[0] + 6 * sb, shortLines[1] + 6 * sb, shortLines[2] + 6 * sb};
-            Imdct12x3(w, z);
+            (plain ? Imdct12x3 : Imdct12x3Fast)(w, z);
         }
         float* prev = overlap + 18 * sb;
         for (int i = 0; i < 18; ++i) {
