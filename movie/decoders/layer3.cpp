@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <vector>
 
@@ -448,16 +449,22 @@ std::uint32_t DecodeSpectrum(BitReader& bits, std::size_t end, const Header& hea
             }
             return;
         }
-        // The fast twin: the scale from a table, and zero lines, as |0|^(4/3)
-        // is zero, through the same product (0.0f either way).
+        // The fast twin: the scale from a table; lines above the decoded
+        // ones are zeros without a look-up; zero values, as |0|^(4/3) is
+        // zero, go through the same product (0.0f either way); the sign is
+        // the value's sign bit put on the magnitude (the plain path's
+        // negated factor gives the same bits).
         const std::int32_t step = quarters - kFirstQuarter;
         const float scale = step >= 0 && step < kQuarterSteps ? quarterPowers[static_cast<std::size_t>(step)]
                                                               : static_cast<float>(std::exp2(quarters * 0.25));
-        for (std::uint32_t k = from; k < to; ++k) {
+        const std::uint32_t last = std::min(to, std::max(from, decoded));
+        for (std::uint32_t k = from; k < last; ++k) {
             const std::int32_t v = values[k];
             const float magnitude = pow43[static_cast<std::size_t>(v < 0 ? -v : v)] * scale;
-            lines[k] = v < 0 ? -magnitude : magnitude;
+            lines[k] = std::bit_cast<float>(std::bit_cast<std::uint32_t>(magnitude) ^
+                                            (static_cast<std::uint32_t>(v) & 0x80000000u));
         }
+        std::fill(lines + last, lines + to, 0.0f);
     };
     std::uint32_t shortFrom = 0;
     std::uint32_t shortFirstBand = 0;
