@@ -163,22 +163,44 @@ void Imdct12x3(const float* windows[3], float* out)
         }
 }
 
+// Four floats in one register (the compiler's vector type): the fast
+// paths keep their accumulators in registers across their loops. Its
+// arithmetic is that of the four floats one by one.
+typedef float Float4 __attribute__((vector_size(16)));
+
+Float4 LoadFloat4(const float* p)
+{
+    Float4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+void StoreFloat4(float* p, Float4 v) { std::memcpy(p, &v, sizeof v); }
+
 // The fast twins of the two transforms: each input's column is added to
-// every output in turn, which the compiler turns into vector arithmetic.
-// The long one computes half its outputs: the cosine of output 17 - n is
-// minus that of n (0 <= n < 9), and that of 53 - n equals that of n
-// (18 <= n < 27); the table's rounding makes them differ from the plain
-// transform's in the last bits at most.
+// every output in turn, four outputs at a time. The long one computes half
+// its outputs: the cosine of output 17 - n is minus that of n (0 <= n < 9),
+// and that of 53 - n equals that of n (18 <= n < 27); the tables' rounding
+// could make them differ from the plain transform's in the last bits.
 void Imdct36Fast(const float* in, const float* window, float* out)
 {
     const HybridTables& h = Hybrid();
-    float sum[20] = {};
+    Float4 s0 = {}, s1 = {}, s2 = {}, s3 = {}, s4 = {};
     for (int k = 0; k < 18; ++k) {
-        const float x = in[k];
+        const Float4 x = {in[k], in[k], in[k], in[k]};
         const float* column = h.longCosHalfT[k];
-        for (int u = 0; u < 20; ++u)
-            sum[u] += x * column[u];
+        s0 += x * LoadFloat4(column);
+        s1 += x * LoadFloat4(column + 4);
+        s2 += x * LoadFloat4(column + 8);
+        s3 += x * LoadFloat4(column + 12);
+        s4 += x * LoadFloat4(column + 16);
     }
+    float sum[20];
+    StoreFloat4(sum, s0);
+    StoreFloat4(sum + 4, s1);
+    StoreFloat4(sum + 8, s2);
+    StoreFloat4(sum + 12, s3);
+    StoreFloat4(sum + 16, s4);
     for (int n = 0; n < 9; ++n) {
         out[n] = sum[n] * window[n];
         out[17 - n] = -sum[n] * window[17 - n];
@@ -192,13 +214,18 @@ void Imdct12x3Fast(const float* windows[3], float* out)
     const HybridTables& h = Hybrid();
     std::fill(out, out + 36, 0.0f);
     for (int w = 0; w < 3; ++w) {
-        float sum[12] = {};
+        Float4 s0 = {}, s1 = {}, s2 = {};
         for (int k = 0; k < 6; ++k) {
-            const float x = windows[w][k];
-            const float* column = h.shortCosT[k];
-            for (int i = 0; i < 12; ++i)
-                sum[i] += x * column[i];
+            const float v = windows[w][k];
+            const Float4 x = {v, v, v, v};
+            s0 += x * LoadFloat4(h.shortCosT[k]);
+            s1 += x * LoadFloat4(h.shortCosT[k] + 4);
+            s2 += x * LoadFloat4(h.shortCosT[k] + 8);
         }
+        float sum[12];
+        StoreFloat4(sum, s0);
+        StoreFloat4(sum + 4, s1);
+        StoreFloat4(sum + 8, s2);
         for (int i = 0; i < 12; ++i)
             out[6 + 6 * w + i] += sum[i] * h.windows[2][i];
     }
@@ -207,23 +234,25 @@ void Imdct12x3Fast(const float* windows[3], float* out)
 // The fast synthesis keeps each step's 32 values twice in its history
 // (64 floats a step): in the order the even window terms read them and in
 // the order the odd ones do, so that the windowing reads both straight
-// through instead of through the index tables.
+// through instead of through the index tables. Its sums are the plain
+// synthesis's, term by term in the same order.
 void PolyphaseFast(const float* subbands, SynthState& synth, float* out)
 {
     const SynthTables& t = Synth();
     synth.position = (synth.position + 15) & 15;
-    float sums[16], differences[16];
+    Float4 e[4] = {}, o[4] = {};
     for (int k = 0; k < 16; ++k) {
-        sums[k] = subbands[k] + subbands[31 - k];
-        differences[k] = subbands[k] - subbands[31 - k];
-    }
-    float even[16] = {}, odd[16] = {};
-    for (int k = 0; k < 16; ++k) {
-        const float s = sums[k], d = differences[k];
-        for (int i = 0; i < 16; ++i) {
-            even[i] += t.dctEvenT[k][i] * s;
-            odd[i] += t.dctOddT[k][i] * d;
+        const float sum = subbands[k] + subbands[31 - k], difference = subbands[k] - subbands[31 - k];
+        const Float4 s = {sum, sum, sum, sum}, d = {difference, difference, difference, difference};
+        for (int v = 0; v < 4; ++v) {
+            e[v] += LoadFloat4(t.dctEvenT[k] + 4 * v) * s;
+            o[v] += LoadFloat4(t.dctOddT[k] + 4 * v) * d;
         }
+    }
+    float even[16], odd[16];
+    for (int v = 0; v < 4; ++v) {
+        StoreFloat4(even + 4 * v, e[v]);
+        StoreFloat4(odd + 4 * v, o[v]);
     }
     float c[32];
     for (int i = 0; i < 16; ++i) {
@@ -235,14 +264,16 @@ void PolyphaseFast(const float* subbands, SynthState& synth, float* out)
         step[j] = c[t.evenIndex[j]];
         step[32 + j] = c[t.oddIndex[j]];
     }
-    float acc[32] = {};
+    Float4 acc[8] = {};
     for (int q = 0; q < 8; ++q) {
-        const float* e = synth.history + ((synth.position + 2 * q) & 15) * 64;
-        const float* o = synth.history + ((synth.position + 2 * q + 1) & 15) * 64 + 32;
-        for (int j = 0; j < 32; ++j)
-            acc[j] += t.evenWindow[q][j] * e[j] + t.oddWindow[q][j] * o[j];
+        const float* ev = synth.history + ((synth.position + 2 * q) & 15) * 64;
+        const float* od = synth.history + ((synth.position + 2 * q + 1) & 15) * 64 + 32;
+        for (int v = 0; v < 8; ++v)
+            acc[v] += LoadFloat4(t.evenWindow[q] + 4 * v) * LoadFloat4(ev + 4 * v) +
+                      LoadFloat4(t.oddWindow[q] + 4 * v) * LoadFloat4(od + 4 * v);
     }
-    std::memcpy(out, acc, sizeof acc);
+    for (int v = 0; v < 8; ++v)
+        StoreFloat4(out + 4 * v, acc[v]);
 }
 
 }  // namespace
