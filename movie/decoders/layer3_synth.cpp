@@ -231,6 +231,25 @@ void Imdct12x3Fast(const float* windows[3], float* out)
     }
 }
 
+// The overlap-add's fast twin: a subband's 18 new samples are its
+// transform's first half plus the overlap kept from the last granule, whose
+// place takes the second half; odd subbands' odd samples change sign (the
+// frequency inversion), as a product with -1, which gives the negation's
+// bits.
+void OverlapAddFast(const float* z, float* prev, float* out, bool odd)
+{
+    const Float4 sign = odd ? Float4{1.0f, -1.0f, 1.0f, -1.0f} : Float4{1.0f, 1.0f, 1.0f, 1.0f};
+#pragma GCC unroll 4
+    for (int i = 0; i < 16; i += 4) {
+        StoreFloat4(out + i, (LoadFloat4(z + i) + LoadFloat4(prev + i)) * sign);
+        StoreFloat4(prev + i, LoadFloat4(z + 18 + i));
+    }
+    out[16] = z[16] + prev[16];
+    out[17] = odd ? -(z[17] + prev[17]) : z[17] + prev[17];
+    prev[16] = z[34];
+    prev[17] = z[35];
+}
+
 // The fast synthesis keeps each step's 32 values twice in its history
 // (64 floats a step): in the order the even window terms read them and in
 // the order the odd ones do, so that the windowing reads both straight
@@ -244,6 +263,7 @@ void PolyphaseFast(const float* subbands, SynthState& synth, float* out)
     for (int k = 0; k < 16; ++k) {
         const float sum = subbands[k] + subbands[31 - k], difference = subbands[k] - subbands[31 - k];
         const Float4 s = {sum, sum, sum, sum}, d = {difference, difference, difference, difference};
+#pragma GCC unroll 4
         for (int v = 0; v < 4; ++v) {
             e[v] += LoadFloat4(t.dctEvenT[k] + 4 * v) * s;
             o[v] += LoadFloat4(t.dctOddT[k] + 4 * v) * d;
@@ -268,6 +288,7 @@ void PolyphaseFast(const float* subbands, SynthState& synth, float* out)
     for (int q = 0; q < 8; ++q) {
         const float* ev = synth.history + ((synth.position + 2 * q) & 15) * 64;
         const float* od = synth.history + ((synth.position + 2 * q + 1) & 15) * 64 + 32;
+#pragma GCC unroll 8
         for (int v = 0; v < 8; ++v)
             acc[v] += LoadFloat4(t.evenWindow[q] + 4 * v) * LoadFloat4(ev + 4 * v) +
                       LoadFloat4(t.oddWindow[q] + 4 * v) * LoadFloat4(od + 4 * v);
@@ -373,6 +394,10 @@ void HybridFilter(const Header& header, const ChannelSide& side, float* lines, f
             (plain ? Imdct12x3 : Imdct12x3Fast)(w, z);
         }
         float* prev = overlap + 18 * sb;
+        if (!plain) {
+            OverlapAddFast(z, prev, hybrid[sb], sb & 1);
+            continue;
+        }
         for (int i = 0; i < 18; ++i) {
             float v = z[i] + prev[i];
             prev[i] = z[18 + i];
