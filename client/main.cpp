@@ -10,6 +10,7 @@
 #include "client/core/app/nation.h"
 #include "client/core/app/movieman.h"
 #include "client/core/app/notice.h"
+#include "client/core/app/startupmarks.h"
 #include "client/ui/graphics/moviescreen.h"
 #include "client/data/managers/session.h"
 #include "client/core/app/versionini.h"
@@ -514,6 +515,7 @@ public:
             m_inputScript->Step(timeGetTime());
         if (m_frames++ != 0)
             return;
+        MarkStartupPhase("present");
         LogInfo("[RenderFrame] first frame");
         if (m_bridge && std::getenv("OB2_PLAY_OFFLINE_MATCH"))
             PlayOfflineMatch(*m_bridge);
@@ -671,6 +673,7 @@ private:
 
 int main(int argc, char** argv)
 {
+    MarkStartupPhase("main");
     SetProcessArguments(argc, argv);
     // The launcher's arguments may come in a file of the user's own instead
     // of the command line, where every user of the machine could read them.

@@ -2,12 +2,17 @@
 // 128 kbit/s (lame, joint stereo, no bit reservoir, repacked into GW
 // chunks) to floats, against `mpg123 -q -e f32 -s` on the MP3 it was repacked from
 // writing to /dev/null (processor time, less that of a one-frame file for
-// the process start).
+// the process start), and in this process against libmpg123 decoding the
+// same MP3 from memory to floats (its fastest decoder for this machine).
+// The GWL3 decode runs with its fast paths (0) and its plain twins (1).
 #include <benchmark/benchmark.h>
 
 #include "bench/run_then.h"
 
+#include <mpg123.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -18,6 +23,7 @@
 
 #include "movie/codec/allocator.h"
 #include "movie/decoders/gwl3.h"
+#include "movie/decoders/layer3.h"
 #include "movie/testing/chunk_stream.h"
 #include "movie/testing/support.h"
 #include "platform/testing/runfolder.h"
@@ -90,14 +96,89 @@ std::uint64_t DecodeAll()
 void BM_Gwl3Decode(benchmark::State& state)
 {
     Repacked();
+    jx::layer3::SetPlainPaths(state.range(0) != 0);
     std::uint64_t frames = 0;
     for (auto _ : state)
         frames = DecodeAll();
+    jx::layer3::SetPlainPaths(false);
     if (frames == 0)
         state.SkipWithError("nothing decoded");
     state.counters["frames"] = static_cast<double>(frames);
 }
-BENCHMARK(BM_Gwl3Decode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Gwl3Decode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The MP3 the GW file was repacked from, whole in memory.
+const std::vector<unsigned char>& Mp3Bytes()
+{
+    static const std::vector<unsigned char> bytes = [] {
+        Repacked();
+        std::ifstream in(Dir() / "sixty.mp3", std::ios::binary);
+        return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
+    }();
+    return bytes;
+}
+
+// libmpg123 fed the whole MP3, read out as 32-bit floats; the frames read.
+std::uint64_t Mpg123DecodeAll()
+{
+    const auto& mp3 = Mp3Bytes();
+    int error = 0;
+    mpg123_handle* h = mpg123_new(nullptr, &error);
+    if (!h)
+        return 0;
+    mpg123_param(h, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
+    mpg123_format_none(h);
+    mpg123_format(h, 44100, MPG123_STEREO, MPG123_ENC_FLOAT_32);
+    std::uint64_t frames = 0;
+    if (mpg123_open_feed(h) == MPG123_OK && mpg123_feed(h, mp3.data(), mp3.size()) == MPG123_OK) {
+        std::vector<unsigned char> out(2 * 4 * 4096);
+        for (;;) {
+            std::size_t done = 0;
+            const int r = mpg123_read(h, out.data(), out.size(), &done);
+            frames += done / 8;
+            if (r == MPG123_NEW_FORMAT)
+                continue;
+            if (r != MPG123_OK)
+                break;
+        }
+    }
+    mpg123_delete(h);
+    return frames;
+}
+
+void BM_Mpg123InProcess(benchmark::State& state)
+{
+    Mp3Bytes();
+    std::uint64_t frames = 0;
+    for (auto _ : state)
+        frames = Mpg123DecodeAll();
+    if (frames == 0)
+        state.SkipWithError("nothing decoded");
+    state.counters["frames"] = static_cast<double>(frames);
+}
+BENCHMARK(BM_Mpg123InProcess)->Unit(benchmark::kMillisecond);
+
+// Both in one loop, alternating, so that a loaded machine slows both alike:
+// the counter is GWL3's time over libmpg123's.
+void BM_Gwl3OverMpg123(benchmark::State& state)
+{
+    Repacked();
+    Mp3Bytes();
+    jx::layer3::SetPlainPaths(state.range(0) != 0);
+    double ours = 0, theirs = 0;
+    for (auto _ : state) {
+        const auto a = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(DecodeAll());
+        const auto b = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(Mpg123DecodeAll());
+        const auto c = std::chrono::steady_clock::now();
+        ours += std::chrono::duration<double>(b - a).count();
+        theirs += std::chrono::duration<double>(c - b).count();
+    }
+    jx::layer3::SetPlainPaths(false);
+    state.counters["gwl3_over_mpg123"] = theirs > 0 ? ours / theirs : 0;
+}
+BENCHMARK(BM_Gwl3OverMpg123)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 double OursSeconds()
 {

@@ -2,12 +2,23 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <bit>
 #include <cmath>
 #include <vector>
 
 #include "movie/decoders/layer3_tables.h"
 
 namespace jx::layer3 {
+
+namespace {
+
+std::atomic<bool> g_layer3PlainPaths {false};
+
+}  // namespace
+
+void SetPlainPaths(bool plain) { g_layer3PlainPaths.store(plain, std::memory_order_relaxed); }
+bool PlainPaths() { return g_layer3PlainPaths.load(std::memory_order_relaxed); }
 
 namespace {
 
@@ -107,15 +118,28 @@ const Lookups& GetLookups()
     return lookups;
 }
 
+// Wide: the bit reader's fast twins (the plain path reads byte by byte).
+template <bool Wide>
+std::uint32_t PeekBits(const BitReader& bits, std::uint32_t n)
+{
+    return Wide ? bits.PeekWide(n) : bits.Peek(n);
+}
+template <bool Wide>
+std::uint32_t ReadBits(BitReader& bits, std::uint32_t n)
+{
+    return Wide ? bits.ReadWide(n) : bits.Read(n);
+}
+
+template <bool Wide>
 std::uint32_t Decode(BitReader& bits, const Lookup& lookup)
 {
-    const Entry& root = lookup.entries[bits.Peek(kRootBits)];
+    const Entry& root = lookup.entries[PeekBits<Wide>(bits, kRootBits)];
     if (!root.subBits) {
         bits.Skip(root.length);
         return root.value;
     }
     bits.Skip(kRootBits);
-    const Entry& e = lookup.entries[root.subOffset + bits.Peek(root.subBits)];
+    const Entry& e = lookup.entries[root.subOffset + PeekBits<Wide>(bits, root.subBits)];
     bits.Skip(e.length);
     return e.value;
 }
@@ -130,6 +154,93 @@ const std::array<float, 8207>& Power43()
         return t;
     }();
     return table;
+}
+
+// 2^(q / 4) for the quarter steps requantisation meets, as the plain path
+// computes them; others are computed on the spot.
+constexpr std::int32_t kFirstQuarter = -512, kQuarterSteps = 640;
+const std::array<float, kQuarterSteps>& QuarterPowers()
+{
+    static const auto table = [] {
+        std::array<float, kQuarterSteps> t{};
+        for (std::int32_t i = 0; i < kQuarterSteps; ++i)
+            t[i] = static_cast<float>(std::exp2((kFirstQuarter + i) * 0.25));
+        return t;
+    }();
+    return table;
+}
+
+// ---------------------------------------------------------------- Huffman values
+
+// The Huffman values of a granule's channel from `bits` up to `end`: the big
+// values by region, then count-1 quadruples; the values past the returned
+// count stay as they are (zero).
+template <bool Wide>
+std::uint32_t ReadHuffmanValues(BitReader& bits, std::size_t end, const Header& header, const ChannelSide& side,
+                                std::int32_t* values)
+{
+    const Lookups& lookups = GetLookups();
+    const std::uint16_t* longBands = kLongBands[header.bandTable];
+    const std::uint16_t* shortBands = kShortBands[header.bandTable];
+    const std::uint32_t bigEnd = side.bigValues * 2;
+    std::uint32_t region1, region2;
+    if (side.windowSwitching) {
+        // Pure short blocks count region 0 in band-windows, three per short
+        // band; the rest of the granule is region 1.
+        region1 = (side.blockType == 2 && !side.mixed) ? shortBands[(side.region0Count + 1) / 3] * 3u
+                                                         : longBands[side.region0Count + 1];
+        region2 = kGranuleLines;
+    } else {
+        region1 = longBands[std::min<std::uint32_t>(side.region0Count + 1, 22)];
+        region2 = longBands[std::min<std::uint32_t>(side.region0Count + side.region1Count + 2, 22)];
+    }
+    std::uint32_t i = 0;
+    for (; i < bigEnd; i += 2) {
+        const std::uint32_t table = side.tables[i < region1 ? 0 : (i < region2 ? 1 : 2)];
+        const Lookup& lookup = lookups.big[table];
+        if (lookup.Empty()) {
+            // Table 0, and the reserved tables 4 and 14, give zeros.
+            values[i] = values[i + 1] = 0;
+            continue;
+        }
+        const std::uint32_t xy = Decode<Wide>(bits, lookup);
+        std::int32_t x = static_cast<std::int32_t>(xy >> 4), y = static_cast<std::int32_t>(xy & 15);
+        const std::uint32_t linbits = kLinbits[table];
+        if (x == 15 && linbits)
+            x += static_cast<std::int32_t>(ReadBits<Wide>(bits, linbits));
+        if (x && ReadBits<Wide>(bits, 1))
+            x = -x;
+        if (y == 15 && linbits)
+            y += static_cast<std::int32_t>(ReadBits<Wide>(bits, linbits));
+        if (y && ReadBits<Wide>(bits, 1))
+            y = -y;
+        if (bits.Position() > end) {
+            // Past part2_3_length: the read stops there.
+            bits.Seek(end);
+            break;
+        }
+        values[i] = x;
+        values[i + 1] = y;
+    }
+    if (i >= bigEnd) {
+        const Lookup& quad = lookups.count1[side.count1Table];
+        while (i + 4 <= kGranuleLines && bits.Position() < end) {
+            const std::uint32_t v = Decode<Wide>(bits, quad);
+            std::int32_t q[4];
+            for (std::uint32_t k = 0; k < 4; ++k) {
+                q[k] = static_cast<std::int32_t>(v >> (3 - k) & 1);
+                if (q[k] && ReadBits<Wide>(bits, 1))
+                    q[k] = -q[k];
+            }
+            // A quadruple that runs past part2_3_length is dropped.
+            if (bits.Position() > end)
+                break;
+            for (std::uint32_t k = 0; k < 4; ++k)
+                values[i + k] = q[k];
+            i += 4;
+        }
+    }
+    return std::min(i, kGranuleLines);
 }
 
 // ---------------------------------------------------------------- scale factors
@@ -316,81 +427,44 @@ std::uint32_t DecodeSpectrum(BitReader& bits, std::size_t end, const Header& hea
 
     // Huffman values into integers.
     std::int32_t values[kGranuleLines + 4] = {};
-    const Lookups& lookups = GetLookups();
+    const bool plain = PlainPaths();
+    const std::uint32_t decoded = plain ? ReadHuffmanValues<false>(bits, end, header, side, values)
+                                        : ReadHuffmanValues<true>(bits, end, header, side, values);
+    bits.Seek(end);
     const std::uint16_t* longBands = kLongBands[header.bandTable];
     const std::uint16_t* shortBands = kShortBands[header.bandTable];
-    const std::uint32_t bigEnd = side.bigValues * 2;
-    std::uint32_t region1, region2;
-    if (side.windowSwitching) {
-        // Pure short blocks count region 0 in band-windows, three per short
-        // band; the rest of the granule is region 1.
-        region1 = (side.blockType == 2 && !side.mixed) ? shortBands[(side.region0Count + 1) / 3] * 3u
-                                                         : longBands[side.region0Count + 1];
-        region2 = kGranuleLines;
-    } else {
-        region1 = longBands[std::min<std::uint32_t>(side.region0Count + 1, 22)];
-        region2 = longBands[std::min<std::uint32_t>(side.region0Count + side.region1Count + 2, 22)];
-    }
-    std::uint32_t i = 0;
-    for (; i < bigEnd; i += 2) {
-        const std::uint32_t table = side.tables[i < region1 ? 0 : (i < region2 ? 1 : 2)];
-        const Lookup& lookup = lookups.big[table];
-        if (lookup.Empty()) {
-            // Table 0, and the reserved tables 4 and 14, give zeros.
-            values[i] = values[i + 1] = 0;
-            continue;
-        }
-        const std::uint32_t xy = Decode(bits, lookup);
-        std::int32_t x = static_cast<std::int32_t>(xy >> 4), y = static_cast<std::int32_t>(xy & 15);
-        const std::uint32_t linbits = kLinbits[table];
-        if (x == 15 && linbits)
-            x += static_cast<std::int32_t>(bits.Read(linbits));
-        if (x && bits.Read(1))
-            x = -x;
-        if (y == 15 && linbits)
-            y += static_cast<std::int32_t>(bits.Read(linbits));
-        if (y && bits.Read(1))
-            y = -y;
-        if (bits.Position() > end) {
-            // Past part2_3_length: the read stops there.
-            bits.Seek(end);
-            break;
-        }
-        values[i] = x;
-        values[i + 1] = y;
-    }
-    if (i >= bigEnd) {
-        const Lookup& quad = lookups.count1[side.count1Table];
-        while (i + 4 <= kGranuleLines && bits.Position() < end) {
-            const std::uint32_t v = Decode(bits, quad);
-            std::int32_t q[4];
-            for (std::uint32_t k = 0; k < 4; ++k) {
-                q[k] = static_cast<std::int32_t>(v >> (3 - k) & 1);
-                if (q[k] && bits.Read(1))
-                    q[k] = -q[k];
-            }
-            // A quadruple that runs past part2_3_length is dropped.
-            if (bits.Position() > end)
-                break;
-            for (std::uint32_t k = 0; k < 4; ++k)
-                values[i + k] = q[k];
-            i += 4;
-        }
-    }
-    const std::uint32_t decoded = std::min(i, kGranuleLines);
-    bits.Seek(end);
 
     // Requantisation: sign(v) |v|^(4/3) 2^((global_gain - 210) / 4) times the
     // band's scale factor and subblock gain.
     const auto& pow43 = Power43();
     const std::int32_t multiplier = side.scalefacScale ? 4 : 2;
     const std::int32_t gain = static_cast<std::int32_t>(side.globalGain) - 210;
+    const auto& quarterPowers = QuarterPowers();
     auto requantise = [&](std::uint32_t from, std::uint32_t to, std::int32_t quarters) {
-        const float scale = static_cast<float>(std::exp2(quarters * 0.25));
-        for (std::uint32_t k = from; k < to; ++k) {
-            const std::int32_t v = values[k];
-            lines[k] = v == 0 ? 0.0f : (v > 0 ? pow43[v] * scale : -pow43[-v] * scale);
+        if (plain) {
+            const float scale = static_cast<float>(std::exp2(quarters * 0.25));
+            for (std::uint32_t k = from; k < to; ++k) {
+                const std::int32_t v = values[k];
+                lines[k] = v == 0 ? 0.0f : (v > 0 ? pow43[v] * scale : -pow43[-v] * scale);
+            }
+            return;
         }
+        // The fast twin: the scale from a table; lines above the decoded
+        // ones are zeros without a look-up; zero values, as |0|^(4/3) is
+        // zero, go through the same product (0.0f either way); the sign is
+        // the value's sign bit put on the magnitude (the plain path's
+        // negated factor gives the same bits).
+        const std::int32_t step = quarters - kFirstQuarter;
+        const float scale = step >= 0 && step < kQuarterSteps ? quarterPowers[static_cast<std::size_t>(step)]
+                                                              : static_cast<float>(std::exp2(quarters * 0.25));
+        const std::uint32_t last = std::min(to, std::max(from, decoded));
+        for (std::uint32_t k = from; k < last; ++k) {
+            const std::int32_t v = values[k];
+            const float magnitude = pow43[static_cast<std::size_t>(v < 0 ? -v : v)] * scale;
+            lines[k] = std::bit_cast<float>(std::bit_cast<std::uint32_t>(magnitude) ^
+                                            (static_cast<std::uint32_t>(v) & 0x80000000u));
+        }
+        std::fill(lines + last, lines + to, 0.0f);
     };
     std::uint32_t shortFrom = 0;
     std::uint32_t shortFirstBand = 0;

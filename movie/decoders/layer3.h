@@ -10,6 +10,12 @@ namespace jx::layer3 {
 
 constexpr std::uint32_t kGranuleLines = 576;
 
+// The Huffman decoding, requantisation, stereo, IMDCT and synthesis each
+// have a fast path and a plain twin; `true` selects the plain ones (tests
+// compare the two). Set between streams, not while one decodes.
+void SetPlainPaths(bool plain);
+bool PlainPaths();
+
 // The header byte: version (3 MPEG-1, 2 MPEG-2, 0 MPEG-2.5, 1 reserved),
 // rate index, channel mode and mode extension.
 struct Header {
@@ -48,6 +54,24 @@ public:
         for (std::size_t i = 0; i < 4; ++i)
             word = word << 8 | ((byte + i) * 8 < sizeBits_ ? data_[byte + i] : 0u);
         return (word << (position_ & 7)) >> (32 - bits);
+    }
+    // Peek and Read's fast twins: one 8-byte load where all eight bytes lie
+    // inside, Peek's byte-by-byte reading otherwise.
+    std::uint32_t PeekWide(std::uint32_t bits) const
+    {
+        const std::size_t byte = position_ >> 3;
+        if (bits == 0 || byte + 8 > (sizeBits_ >> 3))
+            return Peek(bits);
+        std::uint64_t word;
+        __builtin_memcpy(&word, data_ + byte, 8);
+        word = __builtin_bswap64(word);
+        return static_cast<std::uint32_t>((word << (position_ & 7)) >> (64 - bits));
+    }
+    std::uint32_t ReadWide(std::uint32_t bits)
+    {
+        const std::uint32_t v = PeekWide(bits);
+        position_ += bits;
+        return v;
     }
     void Skip(std::size_t bits) { position_ += bits; }
     std::size_t Position() const { return position_; }

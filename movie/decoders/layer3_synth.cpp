@@ -17,6 +17,13 @@ struct HybridTables {
     float shortCos[12][6];   // cos(pi / 24 (2i + 1 + 6)(2k + 1))
     float windows[4][36];    // by block type; type 2 holds the 12-point window
     float aliasCs[8], aliasCa[8];
+    // The fast long transform's cosines by input: of its 36 outputs only
+    // 0-8 and 18-26 are computed (9-17 mirror 0-8 negated, 27-35 mirror
+    // 18-26), and two zero columns round the row to 20.
+    float longCosHalfT[18][20];
+    // The short cosine table transposed, for the fast short transform that
+    // adds one input's column to all outputs at once.
+    float shortCosT[6][12];
 };
 
 const HybridTables& Hybrid()
@@ -50,6 +57,12 @@ const HybridTables& Hybrid()
         }
         for (int i = 0; i < 12; ++i)
             h.windows[2][i] = static_cast<float>(std::sin(kPi / 12.0 * (i + 0.5)));
+        for (int u = 0; u < 18; ++u)
+            for (int k = 0; k < 18; ++k)
+                h.longCosHalfT[k][u] = h.longCos[u < 9 ? u : 9 + u][k];
+        for (int i = 0; i < 12; ++i)
+            for (int k = 0; k < 6; ++k)
+                h.shortCosT[k][i] = h.shortCos[i][k];
         static constexpr double kC[8] = {-0.6, -0.535, -0.33, -0.185, -0.095, -0.041, -0.0142, -0.0037};
         for (int i = 0; i < 8; ++i) {
             const double d = std::sqrt(1.0 + kC[i] * kC[i]);
@@ -72,6 +85,10 @@ struct SynthTables {
     float oddWindow[8][32];
     std::uint8_t evenIndex[32];
     std::uint8_t oddIndex[32];
+    // The fast matrixing's cosines by input: the even outputs' (m = 2i) and
+    // the odd outputs' (m = 2i + 1) of input k.
+    float dctEvenT[16][16];
+    float dctOddT[16][16];
 };
 
 // The standard's window D[i] on the 16-bit scale.
@@ -110,6 +127,11 @@ const SynthTables& Synth()
                 s.oddWindow[q][j] = static_cast<float>(oddSign * Window(64 * q + 32 + j));
             }
         }
+        for (int k = 0; k < 16; ++k)
+            for (int i = 0; i < 16; ++i) {
+                s.dctEvenT[k][i] = s.dct[2 * i][k];
+                s.dctOddT[k][i] = s.dct[2 * i + 1][k];
+            }
         return s;
     }();
     return t;
@@ -141,10 +163,148 @@ void Imdct12x3(const float* windows[3], float* out)
         }
 }
 
+// Four floats in one register (the compiler's vector type): the fast
+// paths keep their accumulators in registers across their loops. Its
+// arithmetic is that of the four floats one by one.
+typedef float Float4 __attribute__((vector_size(16)));
+
+Float4 LoadFloat4(const float* p)
+{
+    Float4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+void StoreFloat4(float* p, Float4 v) { std::memcpy(p, &v, sizeof v); }
+
+// The fast twins of the two transforms: each input's column is added to
+// every output in turn, four outputs at a time. The long one computes half
+// its outputs: the cosine of output 17 - n is minus that of n (0 <= n < 9),
+// and that of 53 - n equals that of n (18 <= n < 27); the tables' rounding
+// could make them differ from the plain transform's in the last bits.
+void Imdct36Fast(const float* in, const float* window, float* out)
+{
+    const HybridTables& h = Hybrid();
+    Float4 s0 = {}, s1 = {}, s2 = {}, s3 = {}, s4 = {};
+    for (int k = 0; k < 18; ++k) {
+        const Float4 x = {in[k], in[k], in[k], in[k]};
+        const float* column = h.longCosHalfT[k];
+        s0 += x * LoadFloat4(column);
+        s1 += x * LoadFloat4(column + 4);
+        s2 += x * LoadFloat4(column + 8);
+        s3 += x * LoadFloat4(column + 12);
+        s4 += x * LoadFloat4(column + 16);
+    }
+    float sum[20];
+    StoreFloat4(sum, s0);
+    StoreFloat4(sum + 4, s1);
+    StoreFloat4(sum + 8, s2);
+    StoreFloat4(sum + 12, s3);
+    StoreFloat4(sum + 16, s4);
+    for (int n = 0; n < 9; ++n) {
+        out[n] = sum[n] * window[n];
+        out[17 - n] = -sum[n] * window[17 - n];
+        out[18 + n] = sum[9 + n] * window[18 + n];
+        out[35 - n] = sum[9 + n] * window[35 - n];
+    }
+}
+
+void Imdct12x3Fast(const float* windows[3], float* out)
+{
+    const HybridTables& h = Hybrid();
+    std::fill(out, out + 36, 0.0f);
+    for (int w = 0; w < 3; ++w) {
+        Float4 s0 = {}, s1 = {}, s2 = {};
+        for (int k = 0; k < 6; ++k) {
+            const float v = windows[w][k];
+            const Float4 x = {v, v, v, v};
+            s0 += x * LoadFloat4(h.shortCosT[k]);
+            s1 += x * LoadFloat4(h.shortCosT[k] + 4);
+            s2 += x * LoadFloat4(h.shortCosT[k] + 8);
+        }
+        float sum[12];
+        StoreFloat4(sum, s0);
+        StoreFloat4(sum + 4, s1);
+        StoreFloat4(sum + 8, s2);
+        for (int i = 0; i < 12; ++i)
+            out[6 + 6 * w + i] += sum[i] * h.windows[2][i];
+    }
+}
+
+// The overlap-add's fast twin: a subband's 18 new samples are its
+// transform's first half plus the overlap kept from the last granule, whose
+// place takes the second half; odd subbands' odd samples change sign (the
+// frequency inversion), as a product with -1, which gives the negation's
+// bits.
+void OverlapAddFast(const float* z, float* prev, float* out, bool odd)
+{
+    const Float4 sign = odd ? Float4{1.0f, -1.0f, 1.0f, -1.0f} : Float4{1.0f, 1.0f, 1.0f, 1.0f};
+#pragma GCC unroll 4
+    for (int i = 0; i < 16; i += 4) {
+        StoreFloat4(out + i, (LoadFloat4(z + i) + LoadFloat4(prev + i)) * sign);
+        StoreFloat4(prev + i, LoadFloat4(z + 18 + i));
+    }
+    out[16] = z[16] + prev[16];
+    out[17] = odd ? -(z[17] + prev[17]) : z[17] + prev[17];
+    prev[16] = z[34];
+    prev[17] = z[35];
+}
+
+// The fast synthesis keeps each step's 32 values twice in its history
+// (64 floats a step): in the order the even window terms read them and in
+// the order the odd ones do, so that the windowing reads both straight
+// through instead of through the index tables. Its sums are the plain
+// synthesis's, term by term in the same order.
+void PolyphaseFast(const float* subbands, SynthState& synth, float* out)
+{
+    const SynthTables& t = Synth();
+    synth.position = (synth.position + 15) & 15;
+    Float4 e[4] = {}, o[4] = {};
+    for (int k = 0; k < 16; ++k) {
+        const float sum = subbands[k] + subbands[31 - k], difference = subbands[k] - subbands[31 - k];
+        const Float4 s = {sum, sum, sum, sum}, d = {difference, difference, difference, difference};
+#pragma GCC unroll 4
+        for (int v = 0; v < 4; ++v) {
+            e[v] += LoadFloat4(t.dctEvenT[k] + 4 * v) * s;
+            o[v] += LoadFloat4(t.dctOddT[k] + 4 * v) * d;
+        }
+    }
+    float even[16], odd[16];
+    for (int v = 0; v < 4; ++v) {
+        StoreFloat4(even + 4 * v, e[v]);
+        StoreFloat4(odd + 4 * v, o[v]);
+    }
+    float c[32];
+    for (int i = 0; i < 16; ++i) {
+        c[2 * i] = even[i];
+        c[2 * i + 1] = odd[i];
+    }
+    float* step = synth.history + synth.position * 64;
+    for (int j = 0; j < 32; ++j) {
+        step[j] = c[t.evenIndex[j]];
+        step[32 + j] = c[t.oddIndex[j]];
+    }
+    Float4 acc[8] = {};
+    for (int q = 0; q < 8; ++q) {
+        const float* ev = synth.history + ((synth.position + 2 * q) & 15) * 64;
+        const float* od = synth.history + ((synth.position + 2 * q + 1) & 15) * 64 + 32;
+#pragma GCC unroll 8
+        for (int v = 0; v < 8; ++v)
+            acc[v] += LoadFloat4(t.evenWindow[q] + 4 * v) * LoadFloat4(ev + 4 * v) +
+                      LoadFloat4(t.oddWindow[q] + 4 * v) * LoadFloat4(od + 4 * v);
+    }
+    for (int v = 0; v < 8; ++v)
+        StoreFloat4(out + 4 * v, acc[v]);
+}
+
 }  // namespace
 
 void Polyphase(const float* subbands, SynthState& synth, float* out)
 {
+    if (!PlainPaths()) {
+        PolyphaseFast(subbands, synth, out);
+        return;
+    }
     const SynthTables& t = Synth();
     synth.position = (synth.position + 15) & 15;
     float* c = synth.history + synth.position * 32;
@@ -221,18 +381,23 @@ void HybridFilter(const Header& header, const ChannelSide& side, float* lines, f
         active = (bands[b + 1] + 5u) / 6;
     }
     float z[36];
+    const bool plain = PlainPaths();
     for (std::uint32_t sb = 0; sb < 32; ++sb) {
         if (sb >= active) {
             std::fill(z, z + 36, 0.0f);
         } else if (sb < longSubbands) {
             // Mixed blocks' long subbands take the normal window.
             const std::uint32_t type = isShort ? 0 : side.blockType;
-            Imdct36(lines + 18 * sb, h.windows[type == 2 ? 0 : type], z);
+            (plain ? Imdct36 : Imdct36Fast)(lines + 18 * sb, h.windows[type == 2 ? 0 : type], z);
         } else {
             const float* w[3] = {shortLines[0] + 6 * sb, shortLines[1] + 6 * sb, shortLines[2] + 6 * sb};
-            Imdct12x3(w, z);
+            (plain ? Imdct12x3 : Imdct12x3Fast)(w, z);
         }
         float* prev = overlap + 18 * sb;
+        if (!plain) {
+            OverlapAddFast(z, prev, hybrid[sb], sb & 1);
+            continue;
+        }
         for (int i = 0; i < 18; ++i) {
             float v = z[i] + prev[i];
             prev[i] = z[18 + i];

@@ -9,9 +9,9 @@
 
 namespace jx::layer3 {
 
-// Floats of synthesis history per channel (16 steps of 32 values, the rest
-// unused room).
-constexpr std::uint32_t kSynthHistoryFloats = 576;
+// Floats of synthesis history per channel: 16 steps of 64 values for the
+// fast path, 16 steps of 32 in the first half for the plain one.
+constexpr std::uint32_t kSynthHistoryFloats = 1024;
 // Floats of IMDCT overlap per channel (32 subbands x 18).
 constexpr std::uint32_t kOverlapFloats = 576;
 

@@ -66,6 +66,12 @@ void CpuId(DWORD leaf, DWORD subLeaf, DWORD out[4])
 ULONGLONG ReadTimeStampCounter() { return __rdtsc(); }
 
 void SetProcessorCountForTesting(DWORD count) { g_processorCountOverride.store(count); }
+
+namespace {
+std::atomic<int> g_ratedMhzOverride {-1};
+}  // namespace
+
+void SetProcessorRatedMhzForTesting(int mhz) { g_ratedMhzOverride.store(mhz); }
 void SetCpuIdForTesting(CpuIdFunction function) { g_cpuIdOverride.store(function); }
 
 }  // namespace platform
@@ -170,6 +176,28 @@ bool SystemMemoryKiB(std::uint64_t& total, std::uint64_t& available)
     total = t;
     available = a;
     return true;
+}
+
+bool GetProcessorRatedMhz(DWORD& mhz)
+{
+    if (const int forced = g_ratedMhzOverride.load(); forced >= 0) {
+        mhz = static_cast<DWORD>(forced);
+        return forced > 0;
+    }
+    std::error_code ec;
+    if (std::filesystem::exists("/sys/devices/system/cpu/cpu0/cpufreq", ec)) {
+        std::ifstream in("/sys/devices/system/cpu/cpu0/cpufreq/base_frequency");
+        unsigned long long khz = 0;
+        if (!(in >> khz) || khz < 1000 || khz / 1000 > 0xFFFFFFFFull)
+            return false;
+        mhz = static_cast<DWORD>((khz + 500) / 1000);
+        return true;
+    }
+    std::istringstream flags(FirstValue("/proc/cpuinfo", "flags"));
+    for (std::string flag; flags >> flag;)
+        if (flag == "aperfmperf")
+            return false;
+    return GetProcessorMhz(mhz);
 }
 
 bool GetProcessorMhz(DWORD& mhz)

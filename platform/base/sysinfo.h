@@ -68,11 +68,21 @@ ULONGLONG ReadTimeStampCounter();
 // The first processor's clock in MHz as the system reports it
 // (/proc/cpuinfo); false when it is not reported.
 bool GetProcessorMhz(DWORD& mhz);
+// The processor's constant clock in MHz as the system measured it when it
+// started (what the system registry's "~MHz" of the first processor holds
+// on the system this layer stands in for): cpufreq's base frequency where
+// the clock is scaled; otherwise /proc/cpuinfo's "cpu MHz", which is then
+// the kernel's own calibration unless the processor reports its running
+// clock (the aperfmperf flag). False when neither is known.
+bool GetProcessorRatedMhz(DWORD& mhz);
 
 // For tests: a processor count to report instead of the real one (0 = the
 // real one), and a stand-in for the identification instruction (null = the
 // real one).
 void SetProcessorCountForTesting(DWORD count);
+// A rated clock for GetProcessorRatedMhz to report instead of the system's:
+// -1 the system's, 0 none, otherwise this many MHz.
+void SetProcessorRatedMhzForTesting(int mhz);
 using CpuIdFunction = void (*)(DWORD leaf, DWORD subLeaf, DWORD out[4]);
 void SetCpuIdForTesting(CpuIdFunction function);
 

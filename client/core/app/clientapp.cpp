@@ -9,6 +9,7 @@
 #include "client/core/app/pack.h"
 #include "client/core/app/servertime.h"
 #include "client/core/app/splash.h"
+#include "client/core/app/startupmarks.h"
 #include "client/core/app/stringtable.h"
 #include "client/core/framework/zexception.h"
 #include "platform/base/clocks.h"
@@ -121,6 +122,7 @@ void CClientApp::StartUp(HINSTANCE instance)
     // 7.
     CheckDataFiles();
     LogInfo("File list checked");
+    MarkStartupPhase("file-check");
     // 8.
     s.CreateFriendMap();
     LogInfo("Friend list created");
@@ -134,6 +136,7 @@ void CClientApp::StartUp(HINSTANCE instance)
     // not create one window while another thread still tears its own down.
     StopSplashWindow();
     LogInfo("Splash window hided");
+    MarkStartupPhase("splash");
     // 11.
     if (!s.InitMatchBridge(instance)) {
         MessageBoxW(nullptr,
@@ -143,6 +146,7 @@ void CClientApp::StartUp(HINSTANCE instance)
     }
     m_mainWindow = s.GetMainWindow();
     LogInfo("GWC system initialized");
+    MarkStartupPhase("engine");
     // 12.
     s.CreateDxInput();
     LogInfo("DxInput created");
@@ -154,12 +158,15 @@ void CClientApp::StartUp(HINSTANCE instance)
     std::srand(timeGetTime());
     s.CreatePermanentData();
     LogInfo("Permanent data created");
+    MarkStartupPhase("static-data");
     // 15.
     InitGraph();
     LogInfo("Graph initialized");
+    MarkStartupPhase("graph");
     // 16.
     s.CreatePaneManager();
     LogInfo("Pane manager created");
+    MarkStartupPhase("panes");
     // 17.
     s.CreateTimerManager();
     LogInfo("Timer manager created");
@@ -186,6 +193,7 @@ void CClientApp::StartUp(HINSTANCE instance)
     // 23.
     s.OpenAccountPane();
     LogInfo("Cross over account pane");
+    MarkStartupPhase("screen");
     // 24.
     std::string host;
     if (GetComputerName(host)) {

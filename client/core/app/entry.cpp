@@ -1,5 +1,6 @@
 #include "client/core/app/apppath.h"
 #include "client/core/app/appsettings.h"
+#include "client/core/app/startupmarks.h"
 #include "client/core/app/clientapp.h"
 #include "client/core/app/crashhandler.h"
 #include "client/core/app/nation.h"
@@ -102,6 +103,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, char16_t const*, int)
     // 8.
     GetClientServices().LoadStringTable();
     GetClientServices().LoadRegionInfo();
+    MarkStartupPhase("texts");
     // 9.
     CSplashThread::GetInstance();
     // 10.

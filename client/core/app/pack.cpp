@@ -4,6 +4,7 @@
 #include "client/core/app/clientapp.h"
 #include "client/core/app/nation.h"
 #include "client/core/app/packformat.h"
+#include "client/core/app/startupmarks.h"
 #include "client/core/framework/crypto/scrambler.h"
 #include "client/core/framework/zfilter.h"
 #include "platform/base/codepage.h"
@@ -287,6 +288,7 @@ CPackMan::CPackMan(const ZXStringW& programFolder)
         if (!pack->Open(m_regionFolder + u"\\" + name))
             break;
     }
+    MarkStartupPhase("packs");
 }
 
 CPackMan::~CPackMan() = default;

@@ -66,7 +66,10 @@ void Detect(std::uint32_t clockMHz) {
     ApplyOverride("ISMOVNT", &g_flags.hasMovnt);
     if (highest >= 2) CPU_cpuid(2, r);
   }
-  // No registry value for the clock exists here unless a caller gives one.
+  // The system's recorded clock stands in for the registry value; the
+  // measurement (a second of busy waiting) only runs without one.
+  DWORD rated = 0;
+  if (!clockMHz && platform::GetProcessorRatedMhz(rated)) clockMHz = rated;
   g_flags.clockHz = clockMHz ? std::uint64_t(clockMHz) * 1000000u : CPU_measureClock();
   g_flags.clockHz32 = g_flags.clockHz > 0xFFFFFFFFu ? 0xFFFFFFFFu : std::uint32_t(g_flags.clockHz);
   g_flags.detected = true;

@@ -36,7 +36,8 @@ bool CPU_hasCpuid();
 bool CPU_isCyrix();
 
 // For tests: detection again from the current identification results and
-// environment, with a given clock in MHz (0 measures it).
+// environment, with a given clock in MHz (0: the system's recorded clock,
+// measured when there is none).
 void CPU_redetect(std::uint32_t clockMHz);
 // The name rules alone.
 const char* CPU_nameFor(const CPU_FLAGS& flags);

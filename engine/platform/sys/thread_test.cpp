@@ -11,6 +11,7 @@
 #include "engine/platform/sys/cpu.h"
 #include "engine/platform/sys/fatal_testing.h"
 #include "engine/platform/sys/thread.h"
+#include "platform/base/sysinfo.h"
 #include "engine/platform/sys/timer.h"
 #include "platform/base/clocks.h"
 #include "platform/base/threads.h"
@@ -197,6 +198,20 @@ TEST(Cpu, NamesAndClockClamp) {
   EXPECT_EQ(CPU_record().clockHz, 5000000000ull);
   EXPECT_EQ(std::strlen(CPU_flags().vendorText), 12u);
   EXPECT_TRUE(CPU_flags().hasSse2);  // every x86-64 processor
+}
+
+// The clock comes from the system's record when it has one; only without
+// one is it measured (cycles of a fifth of a second, five times).
+TEST(Cpu, ClockFromTheSystemsRecordElseMeasured) {
+  platform::SetProcessorRatedMhzForTesting(3100);
+  CPU_redetect(0);
+  EXPECT_EQ(CPU_flags().clockHz, 3100000000ull);
+  platform::SetProcessorRatedMhzForTesting(0);
+  CPU_redetect(0);
+  EXPECT_NE(CPU_flags().clockHz, 3100000000ull);
+  EXPECT_GT(CPU_flags().clockHz, 100000000ull);  // a measured rate, not the record
+  platform::SetProcessorRatedMhzForTesting(-1);
+  CPU_redetect(1000);
 }
 
 TEST(Cpu, EnvironmentOverridesChooseTheCopyPath) {
