@@ -139,7 +139,10 @@ TEST(Vp6Pipeline, DropLevelSkipsFramesAfterEveryCodedOne)
 
 TEST(Vp6Pipeline, SizesOutsideWholeMacroblocksArePadded)
 {
-    for (const auto& [w, h] : {std::pair{72, 40}, std::pair{100, 60}, std::pair{8, 8}}) {
+    for (const auto& size : {std::pair{72, 40}, std::pair{100, 60}, std::pair{8, 8}}) {
+        // Plain names: the lambda below captures them (clang before 16 does
+        // not capture structured bindings).
+        const int w = size.first, h = size.second;
         Recorder s(w, h);
         FramePipeline pipe;
         ASSERT_TRUE(pipe.Init(s.settings, s.parameters));
