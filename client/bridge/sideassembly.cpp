@@ -160,8 +160,8 @@ bool CGameContext::FillTeamFromRecord(INSTANTTEAM& team, std::int32_t baseTeamId
     team.TacticSets[0] = tactic;
     for (int k = 1; k < INSTANTTEAM::kSets; ++k)
         team.TacticSets[k] = fourBlocks ? record.tacticSets[k] : SFormationSlots {};
-    // The decks' raw form is the one the room user message carries; a side
-    // without them plays none.
+    // The users' 80-byte deck records have no reader into the side's decks
+    // yet: every side plays without decks for now.
     (void)decks;
     team.Order.RemoveAll();
     team.Players.RemoveAll();
