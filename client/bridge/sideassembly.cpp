@@ -107,9 +107,14 @@ bool CGameContext::BuildSideTeam(int side, USERINFO const& user)
     const bool caseA = c == 0 || directMatch || roomFlagA || gameType == 2 || IsPracticeRoom() || IsCoopMatch();
     if (caseA && d != 0) {
         if (c == 0 || !(gameType == 2 || IsPracticeRoom())) {
-            SUserTeamRecord const* record = c ? FindTeamRecord(c) : nullptr;
-            if (side == 1 && roomMode == 2 && record)
+            if (side == 1 && roomMode == 2) {
+                SUserTeamRecord const* record = c ? FindTeamRecord(c) : nullptr;
+                if (!record) {
+                    LogError("[CGameContext::BuildSideTeam] no team record %u for side %d", c, side);
+                    return false;
+                }
                 return FillTeamFromRecord(team, e, *record, record->tacticSets[0], true, &user, nullptr, 0);
+            }
             if (e != 0)
                 return FillStaticTeam(team, d, e, &user);
             team.Clear();

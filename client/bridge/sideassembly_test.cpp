@@ -148,6 +148,28 @@ TEST(SideAssembly, WhereASideComesFrom)
     }
 }
 
+TEST(SideAssembly, TheOpponentOfAModeTwoRoomPlaysItsRecord)
+{
+    // A direct match would play the static team; in a room of mode 2 the
+    // opponent plays the record of its serial, which must be there.
+    for (bool withRecord : {true, false}) {
+        SideRoom room;
+        room.ctx->directMatch = 1;
+        room.ctx->roomMode = 2;
+        USERINFO& other = room.Other();
+        other.csn = 9;
+        other.teamAttribute = 78;
+        other.baseTeamId = kStaticTeam;
+        if (withRecord)
+            other.teamRecords = {Record(9, 16, 1)};
+        EXPECT_EQ(room.ctx->BuildSideTeam(1, other), withRecord);
+        if (withRecord) {
+            EXPECT_EQ(room.ctx->SideTeam(1).OwnerId, 9u);
+            EXPECT_EQ(room.ctx->SideTeam(1).Players.GetCount(), 16);
+        }
+    }
+}
+
 TEST(SideAssembly, ARecordSideIsRepairedAndArranged)
 {
     SideRoom room;
