@@ -32,8 +32,12 @@ LeagueContextData AccountLeagueContext(const Account& a, int nation)
     for (std::uint32_t id : l.squad) {
         DeckPlayer p;
         p.id = id;
+        if (d.squad.size() < l.positions.size())
+            for (int set = 0; set < 4; ++set)
+                p.positions[set] = static_cast<std::uint16_t>(l.positions[d.squad.size()]);
         d.squad.push_back(p);
     }
+    d.formationOfSet[0] = l.formation;
     for (std::uint32_t id : l.comTeams)
         d.comTeams.push_back(ComTeam {id, {}});
     d.evaluation = l.evaluation;

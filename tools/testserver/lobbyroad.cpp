@@ -157,6 +157,23 @@ Responder WithLobbyMessages(Responder inner)
                 log("[lobby] message 136: malformed");
             break;
         case 14: log("[lobby] message 14: guide opened"); break;
+        // The multi-play lobby's entry: 296 and 178 carry nothing, 95 the
+        // pending report.
+        case 296: log(m.fields.empty() ? "[lobby] message 296: multi-play lobby entry" : "[lobby] message 296: malformed"); break;
+        case 178: log(m.fields.empty() ? "[lobby] message 178" : "[lobby] message 178: malformed"); break;
+        // The multi-play lobby's own 89 {1}, on the channel connection (team
+        // selection's goes to the login road).
+        case 89:
+            log(m.fields.size() == 1 ? "[lobby] message 89: " + std::to_string(m.fields[0])
+                                     : std::string("[lobby] message 89: malformed"));
+            break;
+        case 95: {
+            Reader r(m.fields);
+            std::uint32_t report = 0;
+            log(r.U32(report) && r.AtEnd() ? "[lobby] message 95: report " + std::to_string(report)
+                                           : std::string("[lobby] message 95: malformed"));
+            break;
+        }
         case 177:
             // The notice pane's card-auction request: two bytes, the list
             // and its page; the test server keeps no auctions to answer.

@@ -163,6 +163,9 @@ void ParseLobby(const Element& e, Account::Lobby& l, bool& ok)
             NumberList(x, "squad", l.league.squad, ok);
             NumberList(x, "comTeams", l.league.comTeams, ok);
             Numbers(x, "evaluation", l.league.evaluation);
+            NumberList(x, "positions", l.league.positions, ok);
+            if (x.Attr("formation"))
+                l.league.formation = static_cast<std::uint32_t>(Num(x, "formation", ok));
         } else if (x.name == "formation") {
             l.formations.emplace_back(static_cast<std::uint32_t>(Num(x, "id", ok)),
                                       static_cast<std::uint32_t>(Num(x, "against", ok)));

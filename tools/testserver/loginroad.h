@@ -104,6 +104,11 @@ struct Account {
             std::uint32_t team = 0;
             std::vector<std::uint32_t> squad, comTeams;
             std::array<std::uint8_t, 5> evaluation {};  // the relative-evaluation grades
+            // The squad's position codes in the current tactic sets, in
+            // squad order (38 for players past the list), and the main
+            // tactic's formation (0: none).
+            std::vector<std::uint32_t> positions;
+            std::uint32_t formation = 0;
         } league;
     } lobby;
     // The regional road's account (nations 1 and 4 to 7): its matrix card

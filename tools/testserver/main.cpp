@@ -30,6 +30,7 @@
 #include <thread>
 
 #include "tools/testserver/accountlobby.h"
+#include "tools/testserver/formationmessages.h"
 #include "tools/testserver/lobbyroad.h"
 #include "tools/testserver/roomroad.h"
 #include "tools/testserver/loginroad.h"
@@ -187,8 +188,9 @@ int main(int argc, char** argv)
         // The channel server seats the user in the sample room (as the first
         // manager) once the lobby's guide was opened a second time.
         const ob2test::ManagerSlot* first = account->managers.empty() ? nullptr : &account->managers.front();
-        ro.secondRespond = ob2test::WithSystemMessages(ob2test::WithLobbyMessages(ob2test::WithRoomRoad(
-            nullptr, account->userNumber, first ? first->managerName : u"", first ? first->teamId : 0)));
+        ro.secondRespond = ob2test::WithSystemMessages(ob2test::WithLobbyMessages(ob2test::WithFormationMessages(
+            ob2test::WithRoomRoad(nullptr, account->userNumber, first ? first->managerName : u"",
+                                  first ? first->teamId : 0))));
         channel = std::make_unique<ob2test::ChannelRoad>(std::move(ro));
         started = channel->Start();
     } else {

@@ -111,8 +111,11 @@ if [ "$walk" = login ]; then
   grep -q '\[CTeamSelectPane\] notice popup closed' "$out" || fail "the notice popup was not closed"
   # The channel move comes back to team selection while it is still the
   # main screen: no second arrival, so 89 goes out once (the channel road
-  # logs every message it gets) and one notice popup is posted.
-  [ "$(grep -c '\[testserver\] message 89 ' "$out")" = 1 ] || fail "message 89 was not sent exactly once"
+  # logs every message it gets) and one notice popup is posted. The
+  # multi-play lobby sends 89 of its own on its one entry, which the
+  # lobby road tags.
+  [ "$(grep -c '\[testserver\] \[lobby\] message 89: 1$' "$out")" = 1 ] || fail "the multi-play lobby's 89 was not sent once"
+  [ "$(grep -c '\[testserver\] message 89 ' "$out")" = 2 ] || fail "message 89 was not sent exactly once from team selection"
   [ "$(grep -c '\[CTeamSelectPane\] notice popup posted' "$out")" = 1 ] || fail "not exactly one notice popup"
   grep -q '\[CChannelMigration\] re-login result 0' "$out" || fail "the client did not read re-login result 0"
   grep -q '\[testserver\] channel road: lobby entry (message 11) sent' "$out" || fail "no message 11 from the server"
@@ -225,6 +228,28 @@ if [ "$walk" = login ]; then
   grep -q '\[CTeamMgmtPane::OnPacket\] message' "$out" && fail "a team management message was not read"
   grep -q '\[testserver\] \[room\] message 54: leave; answer 44' "$out" || fail "no leave request (54)"
   grep -q '\[CWaitingRoomPane::OnPacket\] message' "$out" && fail "a room message was not read"
+  # The league play screen opens the team formation screen (287), whose
+  # offset reset (68/22, all slots) the server answers with 64; the bar's
+  # move button returns to the league play screen. The sample squad of 14
+  # fails the starters check (16 needed): the screen opens in management
+  # mode.
+  grep -q '\[CTeamFormationMain\] shown: mode 2, 11 starters, 2 substitutes, 1 reserves' "$out" ||
+    fail "no formation screen with the sample squad"
+  grep -q '\[testserver\] \[formation\] screen opened (287)' "$out" || fail "no 287 from the formation screen"
+  grep -q '\[testserver\] \[formation\] message 68: slot offset set 0 slot 11; 64 back' "$out" ||
+    fail "no offset reset (68/22) from the formation screen"
+  grep -q '\[CTeamFormationMain\] team-edit reply 22' "$out" || fail "the formation screen did not read 64/22"
+  grep -q '\[CTeamFormationPane\] left for the screen before' "$out" || fail "the formation screen did not return"
+  /usr/bin/python3 "$top/tools/testserver/check_formationbodies.py" "$out" >"$state/formationbodies.txt" 2>&1 ||
+    { cat "$state/formationbodies.txt"; fail "the formation screen's request bodies"; }
+  # The play-mode menu's multi-play entry: the lobby's entry reaches the
+  # server (296, and 178 once per process) and the playlist is built.
+  grep -q '\[CMultiPlayPane\] shown' "$out" || fail "no switch to the multi-play lobby"
+  sed -n '/\[CMultiPlayPane\] shown/,$p' "$out" | grep '\[testserver\] \[lobby\] message 296: multi-play lobby entry' >/dev/null ||
+    fail "the multi-play lobby's entry (296) did not reach the server"
+  [ "$(grep -c '\[testserver\] \[lobby\] message 178$' "$out")" = 1 ] || fail "message 178 did not go out exactly once"
+  grep -q '\[testserver\] \[lobby\] message 95' "$out" && fail "a report (95) went out without a pending value"
+  grep -q '\[CMultiPlayPane\] playlist of [0-9]* tracks' "$out" || fail "the multi-play lobby built no playlist"
   # The room's requests decoded on their own with Python's struct.
   /usr/bin/python3 "$top/tools/testserver/check_roombodies.py" "$out" >"$state/roombodies.txt" 2>&1 ||
     { cat "$state/roombodies.txt"; fail "the room's request bodies"; }

@@ -5,6 +5,7 @@
 #include "tools/testserver/handlermessages.h"
 #include "tools/testserver/lobbyroad.h"
 #include "tools/testserver/loginroad.h"
+#include "tools/testserver/teammgmtroad.h"
 
 #include <atomic>
 #include <mutex>
@@ -353,8 +354,23 @@ Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string 
                 log("[room] message 68/4: captain " + std::to_string(t->captain) + ", " +
                     std::to_string(t->markers.size()) + " markers; 64/4 to the room");
                 out.push_back({MakeKickTakersReply(local.usn, *t)});
+            } else if (auto a = state->teamManagement ? AnswerTeamEdit(m.fields, local.usn) : std::nullopt) {
+                log("[room] message 68/" + std::to_string(m.fields[2]) + ": 64 to the room");
+                out.push_back({*a});
             } else {
                 log("[room] message 68: not read");
+            }
+            break;
+        case 135:
+        case 89:
+            // Item use elsewhere is another road's.
+            if (!state->teamManagement)
+                break;
+            if (auto a = m.id == 135 ? AnswerRecovery(m.fields) : AnswerItemPool(m.fields)) {
+                log("[room] team management: message " + std::to_string(m.id) + " answered");
+                out.push_back({*a});
+            } else {
+                log("[room] message " + std::to_string(m.id) + ": not read");
             }
             break;
         case 65:

@@ -24,21 +24,6 @@ SLocalizedText g_texts[] = {
 CLocalizedTextRelease g_textsRelease(g_texts);
 enum { kClubGrade1 = 0, kPlace0 = 4, kPlaceN = 8 };
 
-// The text's form in a code page (no default character: a code page without
-// the character gives its own replacement).
-std::string ToCodePage(const ZXStringW& text, UINT codePage)
-{
-    const int n = text.GetLength();
-    if (n == 0)
-        return {};
-    const int bytes = WideCharToMultiByte(codePage, 0, text.c_str(), n, nullptr, 0, nullptr, nullptr);
-    if (bytes <= 0)
-        return {};
-    std::string out(static_cast<std::size_t>(bytes), '\0');
-    WideCharToMultiByte(codePage, 0, text.c_str(), n, out.data(), bytes, nullptr, nullptr);
-    return out;
-}
-
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 // Every double-byte character of the form lies in rows 0xB0-last with
@@ -89,6 +74,19 @@ bool IsUnavailable(const OBMMPlayer& p, int counter)
 }
 
 } // namespace
+
+std::string ToCodePage(const ZXStringW& text, UINT codePage)
+{
+    const int n = text.GetLength();
+    if (n == 0)
+        return {};
+    const int bytes = WideCharToMultiByte(codePage, 0, text.c_str(), n, nullptr, 0, nullptr, nullptr);
+    if (bytes <= 0)
+        return {};
+    std::string out(static_cast<std::size_t>(bytes), '\0');
+    WideCharToMultiByte(codePage, 0, text.c_str(), n, out.data(), bytes, nullptr, nullptr);
+    return out;
+}
 
 ZXStringW GetOsInfoText()
 {

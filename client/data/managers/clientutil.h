@@ -4,10 +4,12 @@
 // placement texts, and small tables and tests over team, item, room and
 // player codes.
 #include "client/core/framework/zxstring.h"
+#include "platform/base/wintypes.h"
 #include "client/data/rules/squadplayer.h"
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 // "OS %d %d", "CPU C:%d T:%d S:%d", "RAM %d", "VIDEO %s"; a query that
 // fails leaves its text empty.
@@ -16,6 +18,9 @@ ZXStringW GetCpuInfoText();
 ZXStringW GetRamInfoText();
 ZXStringW GetVideoInfoText();
 
+// The text's form in a code page (no default character: a code page without
+// the character gives its own replacement).
+std::string ToCodePage(const ZXStringW& text, UINT codePage);
 bool IsAllDigits(const ZXStringW& text);
 bool IsAsciiLetter(char16_t ch);
 // A Hangul syllable whose form in the ANSI code page has only lead bytes

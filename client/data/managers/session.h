@@ -35,6 +35,8 @@ struct SMyUserRecord
     std::uint32_t userId = 0;
     char16_t nickname[kNicknameChars + 1] = {};
     std::int32_t managerExperience = 0;
+    // The user's best computer difficulty (the waiting room's gauge).
+    std::int16_t bestDifficulty = 0;
 };
 
 // The user's cup schedule: round id -> group id -> the group's days.

@@ -27,7 +27,7 @@ CConnectingDialog::CConnectingDialog(CPane* parent) : Base(kConnectingLayout, pa
 
 void CConnectingDialog::ShowCount()
 {
-    SetPaneText(GetChildByIndex(kConnectingText),
+    SetPaneText(GetChildByIndex(kConnectingTextChild),
                 LobbyFormat(kConnectingCountdownFormat, m_waitText.c_str(), m_secondsLeft));
 }
 
@@ -35,7 +35,7 @@ int CConnectingDialog::OnInitialUpdate()
 {
     EnableBar(0);
     CenterAndDim(this);
-    if (auto* text = GetChild<CTxtCtrl>(kConnectingText)) {
+    if (auto* text = GetChild<CTxtCtrl>(kConnectingTextChild)) {
         m_waitText = text->GetText() + u"\n";
         if (LobbyHost().Nation() == kConnectingCountdownNation) {
             ShowCount();
@@ -52,7 +52,7 @@ void CConnectingDialog::OnUpdate()
     Base::OnUpdate();
     if (LobbyHost().Nation() == kConnectingCountdownNation)
         return;
-    auto* text = GetChild<CTxtCtrl>(kConnectingText);
+    auto* text = GetChild<CTxtCtrl>(kConnectingTextChild);
     if (!text)
         return;
     int& c = DotCounter();

@@ -11,7 +11,7 @@
 
 constexpr char16_t kConnectingLayout[] = u"xml\\_popup_connecting.xml";
 constexpr int kConnectingLayoutFlags = 2;
-constexpr int kConnectingText = 1;
+constexpr int kConnectingTextChild = 1;
 constexpr int kConnectingCountdown = 90;
 constexpr int kConnectingDots = 6;
 constexpr std::int32_t kConnectingTimer = 0x746D6F74; // 'tmot'

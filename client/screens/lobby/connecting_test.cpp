@@ -18,7 +18,7 @@ protected:
         EXPECT_TRUE(d->Create());
         return d;
     }
-    static std::u16string Text(CConnectingDialog* d) { return d->GetChild<CTxtCtrl>(kConnectingText)->GetText(); }
+    static std::u16string Text(CConnectingDialog* d) { return d->GetChild<CTxtCtrl>(kConnectingTextChild)->GetText(); }
 };
 
 TEST_F(connecting_Dialog, DotsGrowFromOneToSixShowSixTwiceAndStartOver)

@@ -25,7 +25,6 @@ bool g_farewellDone = false;
 constexpr std::int32_t kMaxMenuEntries = 256;
 
 ZXStringW Z(std::u16string const& s) { return ZXStringW(s.data(), static_cast<int>(s.size())); }
-std::u16string U(ZXStringW const& s) { return std::u16string(s.c_str(), static_cast<size_t>(s.GetLength())); }
 
 bool PackScript(std::string& out)
 {
@@ -103,7 +102,7 @@ std::int32_t CGuideRun::GetNumber(char16_t const* key) const
 std::u16string CGuideRun::GetString(std::u16string const& key) const
 {
     ZXStringW v;
-    return m_strings.Lookup(Z(key), v) ? U(v) : std::u16string();
+    return m_strings.Lookup(Z(key), v) ? ToU16String(v) : std::u16string();
 }
 
 // ------------------------------------------------------------ the menu balloon
@@ -219,11 +218,11 @@ int PGuideMsg::ShowEventList(std::vector<SGuideListEntry> const& events)
             if (!events[i].flag)
                 continue;
             ZRef<SGuideData> d = new SGuideData();
-            d->title = LobbyFormat(u"%d. %s", ++n, U(events[i].title).c_str());
+            d->title = LobbyFormat(u"%d. %s", ++n, ToU16String(events[i].title).c_str());
             d->index = static_cast<int>(i) + 1;
             d->function = u"Detail";
             d->useFunction = 0;
-            d->detail = U(events[i].text);
+            d->detail = ToU16String(events[i].text);
             list->Items().Add(d);
         }
     RefreshFilled();

@@ -2,12 +2,22 @@
 #include "client/screens/lobby/inviteuser.h"
 
 #include "client/bridge/gamecontext.h"
+#include "client/core/app/clientapp.h"
 #include "client/net/packet.h"
 #include "client/screens/lobby/lobbyhost.h"
+#include "client/screens/lobby/waitingroomseats.h"
+#include "client/ui/common/obdialog.h"
+#include "client/ui/text/stylefont.h"
+
+#include <algorithm>
 
 void CInviteUser::SetMaxInvites(int places)
 {
     m_places = places < 0 ? 0 : places;
+    m_pickedNames.clear();
+    for (std::vector<SInviteCandidate>& tab : m_rows)
+        for (SInviteCandidate& r : tab)
+            r.selected = false;
     while (static_cast<int>(m_picked.size()) > m_places)
         m_picked.pop_back();
     CSendPacket p(kInviteCandidatesMessage);
@@ -41,4 +51,123 @@ void CInviteUser::StoreInvitees()
         item.level = p.level;
         ctx->invitees.AddTail(item);
     }
+}
+
+void CInviteUser::SetTabRows(int tab, std::vector<SInviteCandidate> rows)
+{
+    if (tab < 0 || tab >= kInviteTabs)
+        return;
+    for (SInviteCandidate& r : rows)
+        r.selected = false;
+    m_rows[tab] = std::move(rows);
+}
+
+std::vector<SInviteCandidate> const& CInviteUser::TabRows(int tab) const
+{
+    static const std::vector<SInviteCandidate> kNone;
+    return tab >= 0 && tab < kInviteTabs ? m_rows[tab] : kNone;
+}
+
+bool CInviteUser::TogglePick(int tab, std::size_t row)
+{
+    if (tab < 0 || tab >= kInviteTabs || row >= m_rows[tab].size())
+        return false;
+    SInviteCandidate& r = m_rows[tab][row];
+    const auto named = std::find(m_pickedNames.begin(), m_pickedNames.end(), r.name);
+    if (named != m_pickedNames.end()) {
+        r.selected = !r.selected;
+        if (r.selected)
+            m_pickedNames.push_back(r.name);
+        else
+            m_pickedNames.erase(named);
+    } else {
+        std::vector<std::u16string> distinct;
+        for (std::u16string const& n : m_pickedNames)
+            if (std::find(distinct.begin(), distinct.end(), n) == distinct.end())
+                distinct.push_back(n);
+        if (static_cast<int>(distinct.size()) >= m_places)
+            return false;
+        r.selected = !r.selected;
+        m_pickedNames.push_back(r.name);
+    }
+    SetPaneText(GetChildByIndex(kInvitePickedText), EscapeMarkupText(PickedNamesText()));
+    return true;
+}
+
+std::u16string CInviteUser::PickedNamesText() const
+{
+    std::u16string text;
+    for (std::size_t i = 0; i < m_pickedNames.size(); ++i)
+        if (std::find(m_pickedNames.begin() + static_cast<std::ptrdiff_t>(i) + 1, m_pickedNames.end(),
+                      m_pickedNames[i]) == m_pickedNames.end())
+            text += m_pickedNames[i] + u" ";
+    return text;
+}
+
+std::vector<SInviteCandidate> CInviteUser::CollectPicks(bool const shownTabs[kInviteTabs]) const
+{
+    std::vector<SInviteCandidate> out;
+    for (int tab = 0; tab < kInviteTabs; ++tab) {
+        if (!shownTabs[tab])
+            continue;
+        for (SInviteCandidate const& r : m_rows[tab])
+            if (r.selected && std::none_of(out.begin(), out.end(), [&](SInviteCandidate const& o) { return o.csn == r.csn; }))
+                out.push_back(r);
+    }
+    return out;
+}
+
+bool CInviteUser::SendInvites(SInviteRoom const& room, bool const shownTabs[kInviteTabs])
+{
+    if (room.full && (room.multiPlay || room.setup == 1)) {
+        ShowMessageBox(Localized(kInviteNoFreeSeat), 1);
+        return true;
+    }
+    const std::vector<SInviteCandidate> picks = CollectPicks(shownTabs);
+    if (picks.empty()) {
+        ShowMessageBox(Localized(kInviteNobodyPicked), 1);
+        return false;
+    }
+    std::vector<SInviteUserListItem> queue;
+    for (SInviteCandidate const& c : picks) {
+        SInviteUserListItem i;
+        i.usn = c.usn;
+        i.csn = c.csn;
+        i.name = ZXString<char16_t>(c.name.c_str());
+        i.level = c.level;
+        i.inMatch = c.status == Localized(u"게임중");
+        queue.push_back(i);
+    }
+    SInvitationOutcome out = SortInviteesForChannel(queue);
+    if (out.askedSelf)
+        ShowMessageBox(Localized(u"자신은 초대할 수 없습니다."), 1);
+    const std::uint8_t kind =
+        InvitationKind(room.gameType, room.gameType == 3 && !room.multiPlay, room.roomKind);
+    for (SInviteUserListItem const& i : out.invite)
+        SendPacket(InvitationMessage(i, kind), 0, 0);
+    // The boxes name the users newest first.
+    std::reverse(out.refused.begin(), out.refused.end());
+    std::reverse(out.invited.begin(), out.invited.end());
+    if (!out.refused.empty())
+        ShowMessageBox(RefusedInvitationsText(out.refused), 1);
+    if (!out.invited.empty())
+        ShowMessageBox(SentInvitationsText(out.invited), 1);
+    return true;
+}
+
+void CInviteUser::ShowTab(int tab)
+{
+    SetTab(tab);
+    for (int t = 0; t < kInviteTabs; ++t)
+        if (CPane* list = GetChildByIndex(kInviteFirstTab + t))
+            list->Show(t == m_tab ? 1 : 0, 0);
+}
+
+int CInviteUser::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
+{
+    if (id && CPaneID::Length(id) == 2 && CPaneID::GetIndex(id, 0) == kInviteTabSelector) {
+        ShowTab(CPaneID::GetIndex(id, 1));
+        return 1;
+    }
+    return CInrCtrl::OnChildBtnClicked(id, param);
 }

@@ -21,6 +21,31 @@ enum : int {
     kInviteTabSelector = 8,
 };
 
+struct SInviteUserListItem;
+
+// A candidate row of one of the panel's tabs, with its check state.
+struct SInviteCandidate {
+    std::uint32_t usn = 0, csn = 0;
+    std::u16string name;
+    // Where the user is ("게임중": in a match).
+    std::u16string status;
+    std::int32_t level = 0;
+    bool selected = false;
+};
+
+// What the sending reads of the room the panel invites into.
+struct SInviteRoom {
+    bool full = false;
+    bool multiPlay = false;
+    int setup = 0;
+    int gameType = 0;
+    int roomKind = 0;
+};
+
+constexpr int kInviteTabs = 4;
+constexpr char16_t kInviteNobodyPicked[] = u"초대할 사용자를 선택해주세요.";
+constexpr char16_t kInviteNoFreeSeat[] = u"빈 슬롯이 없어 초대할 수 없습니다.";
+
 struct SPickedInvitee {
     std::uint32_t usn = 0;
     std::u16string name;
@@ -42,9 +67,34 @@ public:
     void StoreInvitees();
     // The tab the selector (child 8) shows: 0 friends to 3 club members.
     void SetTab(int tab) { m_tab = tab < 0 || tab > 3 ? 0 : tab; }
+    // Shows the tab's list (children 4 to 7) alone and remembers the tab.
+    void ShowTab(int tab);
+    // The tab selector's buttons (child 8's 0 to 3) choose the tab.
+    int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
     int Tab() const { return m_tab; }
 
+    // The rows of a tab (0 friends, 1 fellowship, 2 channel, 3 club), none
+    // checked.
+    void SetTabRows(int tab, std::vector<SInviteCandidate> rows);
+    std::vector<SInviteCandidate> const& TabRows(int tab) const;
+    // A row's check button: a name already picked toggles again (picked once
+    // more or dropped), a new name is picked while fewer distinct names than
+    // the place count are; false when the limit undoes the check.
+    bool TogglePick(int tab, std::size_t row);
+    // Each distinct picked name followed by " ", a name picked twice at its
+    // last place.
+    std::u16string PickedNamesText() const;
+    // The checked rows of the shown tabs in tab order; a team serial taken
+    // from an earlier tab is not taken again.
+    std::vector<SInviteCandidate> CollectPicks(bool const shownTabs[kInviteTabs]) const;
+    // Sends message 33 to each pick the room may take and says who was
+    // refused and who was invited; true when the owner may close (sent, or
+    // no free seat), false when nothing was picked.
+    bool SendInvites(SInviteRoom const& room, bool const shownTabs[kInviteTabs]);
+
 private:
+    std::vector<SInviteCandidate> m_rows[kInviteTabs];
+    std::vector<std::u16string> m_pickedNames;
     int m_places = 0;
     int m_tab = 0;
     std::vector<SPickedInvitee> m_picked;

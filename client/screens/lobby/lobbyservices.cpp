@@ -1,6 +1,8 @@
 // The lobby's frame as the rest of the client reaches it.
 #include "client/screens/lobby/lobbyservices.h"
 
+#include "client/screens/lobby/formationpane.h"
+
 #include "client/bridge/gamecontext.h"
 #include "client/data/managers/instantteam.h"
 #include "client/screens/team/lineupcheck.h"
@@ -41,7 +43,6 @@ CPane* NewLeaguePlay()
     return pane.get();
 }
 
-std::u16string U(ZXStringW const& s) { return std::u16string(s.c_str(), static_cast<size_t>(s.GetLength())); }
 
 std::vector<SBarProduct> ShopProducts()
 {
@@ -63,12 +64,12 @@ std::vector<SBarProduct> ShopBarProducts(CShop const& shop)
         p.code = static_cast<std::uint32_t>(info.itemCode);
         p.saleHidden = info.saleState != u'O';
         p.kind = info.kind;
-        p.listA = U(info.placeOfUse);
+        p.listA = ToU16String(info.placeOfUse);
         p.stampSeconds = static_cast<std::int64_t>(info.saleStart.wYear) * 32140800 + info.saleStart.wMonth * 2678400 +
                          info.saleStart.wDay * 86400 + info.saleStart.wHour * 3600 + info.saleStart.wMinute * 60 +
                          info.saleStart.wSecond;
-        p.name = U(info.name);
-        p.description = U(info.GetTextSlot(1));
+        p.name = ToU16String(info.name);
+        p.description = ToU16String(info.GetTextSlot(1));
         out.push_back(std::move(p));
     }
     return out;
@@ -89,7 +90,7 @@ std::vector<SBarOwned> OwnedItems()
         OBItemInfo const* info = shop ? shop->FindItemInfoByCode(static_cast<std::int32_t>(o.code)) : nullptr;
         o.isBox = info && info->boxItem;
         if (o.isBox)
-            o.boxListA = U(info->placeOfUse);
+            o.boxListA = ToU16String(info->placeOfUse);
         out.push_back(o);
     }
     return out;
@@ -178,6 +179,15 @@ int CLeaguePlayPane::OnPacket(int type, CInPacket& packet)
     if (type == 134)
         OpenGuideGreeting(GetGuidePage(this));
     return CPartedPane::OnPacket(type, packet);
+}
+
+int CLeaguePlayPane::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
+{
+    if (CPaneID::IsDirect(id, kFormationChild)) {
+        OpenTeamFormationScreen();
+        return 1;
+    }
+    return CPartedPane::OnChildBtnClicked(id, param);
 }
 
 namespace {

@@ -52,9 +52,12 @@ class CLeaguePlayPane : public CPartedPane {
 public:
     // The notice pane's place among the screen's children.
     static constexpr int kNoticeChild = 1;
+    // The button that opens the team formation screen.
+    static constexpr int kFormationChild = 2;
     CLeaguePlayPane();
     // Message 134 opens the guide's greeting for the screen.
     int OnPacket(int type, CInPacket& packet) override;
+    int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
 };
 
 // The pane-class tests, the switch of the league play screen, the guide

@@ -4,6 +4,7 @@
 #include "client/screens/lobby/connecting.h"
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/lobby/makeroom.h"
+#include "client/screens/lobby/roominvite.h"
 #include "client/screens/lobby/maketeam.h"
 #include "client/screens/lobby/lpenvelope.h"
 #include "client/screens/lobby/exptrans.h"
@@ -114,6 +115,20 @@ TEST_F(lobbyshots_Screens, ShownInTheWindowForAScreenGrab)
     }
     Hold(3000);
     d->Close();
+
+    // The room's invitation popup of a double-play room, one friend picked.
+    SRoomInviteSetup invite;
+    invite.capacity = 4;
+    ZRef<CRoomInvite> popup = new CRoomInvite(invite);
+    ASSERT_TRUE(popup->Create());
+    SInviteCandidate friendRow;
+    friendRow.usn = 501;
+    friendRow.csn = 4501;
+    friendRow.name = u"김감독";
+    popup->Panel()->SetTabRows(0, {friendRow});
+    popup->Panel()->TogglePick(0, 0);
+    Hold(3000);
+    popup->Close();
 
     SPermanentDataSetup setup;
     setup.loadThreads = 1;
@@ -259,6 +274,17 @@ TEST_F(lobbyshots_Screens, TheWaitingRoomForAScreenGrab)
     COBGraph::Instance()->Render();
     // OB2_ROOM_SHOT names a file for the frame ("<name>.ppm").
     s_device->ShotIfAsked("OB2_ROOM_SHOT", s_device->ReadBack());
+    Hold(3000);
+    // The same room as a tournament of 4: the bracket, entrant 0 through a
+    // 2:2 decided on penalties.
+    ob2test::Writer t;
+    t.U32(1201).U8(0).U8(1).U8(0).U8(1).Str(u"한판? 가시죠~").Str(u"").U32(1001).U32(0).U32(108).U8(0).U32(2);
+    t.U16(0).U8(77).U8(0).U8(1).U8(0).U8(0).U8(0).U8(0).U8(0).U8(0).U32(8).U8(0).U16(0).U32(1);
+    t.Raw(ball, sizeof ball);
+    feed(ob2test::OutMessage::Make(49, t.bytes()));
+    ob2test::Writer results;
+    results.U8(1).U8(1).U8(0).U8(0).U8(0).U32(0).U32(0).U32(2).U32(2).U32(3).U32(4).U32(0).U32(0);
+    feed(ob2test::OutMessage::Make(72, results.bytes()));
     Hold(3000);
     room->Close();
     SetMessageBoxResponder(nullptr);

@@ -68,10 +68,6 @@ constexpr char16_t kLPTip[] = u"아이템샵 및 유니폼 카드 경매장,\n�
 constexpr char16_t kGPTip[] = u"명예의 전당을 통하여\nGP를 사용할 수 있습니다.";
 constexpr char16_t kTestServerTip[] = u"테스트 서버에서 이용할 수 없는 기능입니다.";
 constexpr char16_t kPreparing[] = u"준비 중 입니다.";
-constexpr char16_t kGoalkeeperWarning[] =
-    u"정상적인 게임 진행을 위해선\n<font color='green'>골키퍼</font>를 영입해야 합니다.\n<font "
-    u"color='green'>이적 시장</font>을 통해서 선수를 영입하거나\n원하는 선수의  <font color='green'>유니폼 "
-    u"카드</font>를 구입해서\n선수로 전환하시기 바랍니다.";
 constexpr char16_t kPlayTimeWarning[] = u"게임을 이용한 지 %d 시간 %d 분이 경과했습니다. 과도한 게임 이용은 "
                                         u"정상적인 일상생활에 지장을 줄 수 있습니다.";
 constexpr std::uint16_t kClubRequestMessage = 234;

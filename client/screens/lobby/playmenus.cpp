@@ -28,10 +28,6 @@ constexpr char16_t kCoopTitle[] = u"협동플레이";
 constexpr char16_t kServicePreparing[] = u"서비스 준비중 입니다.";
 constexpr char16_t kServicePreparing2[] = u"서비스 준비중입니다.";
 constexpr char16_t kNoTrainingFromCoop[] = u"협동플레이 화면에서는 개인훈련으로 이동할 수 없습니다.";
-constexpr char16_t kGoalkeeperWarning[] =
-    u"정상적인 게임 진행을 위해선\n<font color='green'>골키퍼</font>를 영입해야 합니다.\n<font "
-    u"color='green'>이적 시장</font>을 통해서 선수를 영입하거나\n원하는 선수의  <font color='green'>유니폼 "
-    u"카드</font>를 구입해서\n선수로 전환하시기 바랍니다.";
 constexpr char16_t kTraineesBack[] = u"훈련 복귀 선수가 있습니다.";
 constexpr char16_t kCupSimulationAsk[] = u"<font color='blue'>컵 시뮬레이션</font> 아이템을 사용합니다.";
 constexpr char16_t kLeagueSimulationAsk[] = u"<font color='blue'>리그 플레이 시뮬레이션</font> 아이템을 사용합니다.";

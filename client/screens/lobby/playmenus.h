@@ -25,6 +25,11 @@ constexpr std::uint32_t kLeagueSimulationItem = 280100;
 constexpr std::uint32_t kCupSimulationItem = 280200;
 constexpr std::int32_t kPlaymodeAnimTimer = 0x74636E70;  // 'tcnp'
 constexpr int kPlaymodeAnimMs = 1500;
+// Shown when the team has no goalkeeper, by the play menu and the main pane.
+constexpr char16_t kGoalkeeperWarning[] =
+    u"정상적인 게임 진행을 위해선\n<font color='green'>골키퍼</font>를 영입해야 합니다.\n<font "
+    u"color='green'>이적 시장</font>을 통해서 선수를 영입하거나\n원하는 선수의  <font color='green'>유니폼 "
+    u"카드</font>를 구입해서\n선수로 전환하시기 바랍니다.";
 
 class CLobbyMenu : public CRolloutSuicidePane {
 public:

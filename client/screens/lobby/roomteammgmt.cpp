@@ -17,6 +17,8 @@
 #include "client/screens/lobby/mainbar.h"
 #include "client/screens/lobby/matchstart.h"
 #include "client/screens/team/lineupcheck.h"
+#include "client/screens/team/tmcommands.h"
+#include "client/screens/team/tmitems.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/text/stylefont.h"
 #include "client/ui/controls/btnctrl.h"
@@ -460,7 +462,6 @@ int CRoomTeamMgmtPane::OnClose()
 
 void CRoomTeamMgmtPane::OnKickTakersReply(CInPacket& in)
 {
-    CGameContext& ctx = *CGameContext::GetInstance();
     const long usn = static_cast<std::int32_t>(in.ReadU32());
     std::uint32_t takers[5];
     for (std::uint32_t& t : takers)
@@ -471,10 +472,7 @@ void CRoomTeamMgmtPane::OnKickTakersReply(CInPacket& in)
             break;
         in.ReadU32();
     }
-    USERINFO* u = ctx.FindUser(usn);
-    if (!u)
-        return;
-    const int side = SlotGroup(u->slot) == ctx.GetMyGroup() ? 0 : SlotGroup(u->slot) == ctx.GetOpponentGroup() ? 1 : 2;
+    const int side = SideOfUser(usn);
     if (side > 1 || !m_sides[side])
         return;
     SFormationSlots& set0 = m_sides[side]->tacticSets[0];
@@ -566,8 +564,12 @@ int CRoomTeamMgmtPane::OnPacket(int type, CInPacket& packet)
             const std::uint8_t sub = packet.ReadU8();
             if (sub == kKickTakersSubCode)
                 OnKickTakersReply(packet);
+            else
+                OnTeamEditReply(sub, packet);
             return 1;
         }
+        case kRecoveryReply: OnRecoveryDone(packet); return 0;
+        case kItemUseMessage: OnItemPoolAnswer(packet); return 0;
         case kTeamUploadMessage: {
             m_connecting = new CConnectingDialog(CPaneMan::Published() ? CPaneMan::Published()->GetRoot() : this);
             m_connecting->Create();

@@ -154,6 +154,19 @@ public:
     bool OpponentSideDone() const { return m_opponentSideDone; }
     CTeamMgmtCountdown const& Countdown() const { return m_countdown; }
 
+    // Commands of the lists (roomteammgmt_commands.cpp). The selection is
+    // cleared before the swap's rules run; a refusal is a message box and
+    // sends nothing.
+    void SelectPlayer(std::uint32_t player) { m_selectedPlayer = player; }
+    std::uint32_t SelectedPlayer() const { return m_selectedPlayer; }
+    bool TrySwap(std::uint32_t target);
+    // Recovery of one player (0: all) with LP: 135 after the confirmation.
+    bool RecoverPlayers(std::uint32_t player);
+    // A stored tactic set made current (68/27) after the confirmation.
+    bool LoadTacticSet(bool setA);
+    // An item used on the screen: 89 unless its checks refuse it.
+    bool UseTeamItem(std::uint32_t code, std::uint32_t serial, bool category70);
+
     // The clock of every team management screen (tests put a fake one).
     static void SetClock(std::uint32_t (*clock)());
 
@@ -166,6 +179,13 @@ private:
     void OnKickTakersReply(CInPacket& packet);
     void AddSystemLine(std::u16string const& markup);
     CPane* PaneAt(std::vector<int> const& path);
+    bool LeadsGroup() const;
+    // 0 the own side, 1 the opponent, 2 neither.
+    int SideOfUser(long usn) const;
+    // Team-edit replies beyond the takers, 141 and the item pool's 89.
+    void OnTeamEditReply(std::uint8_t sub, CInPacket& packet);
+    void OnRecoveryDone(CInPacket& packet);
+    void OnItemPoolAnswer(CInPacket& packet);
 
     EMainScreen m_room;
     std::optional<SUserTeamRecord> m_sides[2];
@@ -176,6 +196,7 @@ private:
     CRoomMatchPrep m_prep;
     ZRef<CConnectingDialog> m_connecting;
     std::u16string m_systemLines;
+    std::uint32_t m_selectedPlayer = 0;
 };
 
 // The room screen X's main screen.

@@ -1,14 +1,19 @@
 // The room's team management screen: the countdown on a fake clock, the
 // bridge start gate, the readers of 66 and 160, the start wait, the list
 // text, and the screen on its sample layout fed by the test server's
-// writers (ready order, 66 both sides answered by 66 {1}).
+// writers (ready order, 66 both sides answered by 66 {1}; the swap,
+// recovery, stored tactic set and item use answered by the server).
 #include "client/screens/lobby/roomteammgmt.h"
 
 #include "client/bridge/gamecontext.h"
 #include "client/core/app/options.h"
 #include "client/core/framework/zexception.h"
 #include "client/screens/lobby/lobby_test_support.h"
+#include "client/screens/team/tmcommands.h"
+#include "client/screens/team/tmitems.h"
+#include "platform/msgbox/msgbox.h"
 #include "tools/testserver/roomroad.h"
+#include "tools/testserver/teammgmtroad.h"
 
 #include <gtest/gtest.h>
 
@@ -322,6 +327,111 @@ TEST_F(teammgmt_RoomPane, KickTakersReplyLandsInTheSidesSetZero)
     ASSERT_NE(screen->SideTeam(1), nullptr);
     EXPECT_EQ(screen->SideTeam(1)->tacticSets[0].roles[0], 1043u);
     EXPECT_EQ(screen->SideTeam(1)->tacticSets[0].roles[4], 1045u);
+}
+
+SUserTeamRecord TmOwnSide()
+{
+    SUserTeamRecord t;
+    struct Row {
+        std::uint32_t id;
+        std::uint16_t code, preferred;
+    } rows[] = {{1043, 0, 0}, {1044, 12, 5}, {1045, 32, 5}};
+    for (Row const& r : rows) {
+        OBMMPlayer p;
+        p.playerId = r.id;
+        p.baseStats.preferredPosition = r.preferred;
+        for (int i = 0; i < 4; ++i)
+            p.positions[i] = r.code;
+        t.players.AddTail(p);
+    }
+    return t;
+}
+
+OBMMPlayer const* TmSidePlayer(CRoomTeamMgmtPane const& s, std::uint32_t id)
+{
+    for (OBMMPlayer const& p : s.SideTeam(0)->players)
+        if (p.playerId == id)
+            return &p;
+    return nullptr;
+}
+
+TEST_F(teammgmt_RoomPane, SwapGoesOutAndTheRoomsAnswerExchangesTheCodes)
+{
+    screen->SetSideTeam(0, TmOwnSide());
+    // A keeper in goal with a field player: refused, nothing sent, the
+    // selection cleared.
+    screen->SelectPlayer(1043);
+    EXPECT_FALSE(screen->TrySwap(1044));
+    EXPECT_EQ(screen->SelectedPlayer(), 0u);
+    EXPECT_EQ(Sent(kTeamEditMessage), 0);
+    screen->SelectPlayer(1044);
+    ASSERT_TRUE(screen->TrySwap(1045));
+    const std::vector<std::uint8_t> body = LastBody(kTeamEditMessage);
+    ASSERT_EQ(body.size(), 20u);
+    EXPECT_EQ(body[2], kSwapSubCode);
+    auto answer = ob2test::AnswerTeamEdit(body, 1001);
+    ASSERT_TRUE(answer);
+    Feed(*answer);
+    EXPECT_EQ(TmSidePlayer(*screen, 1044)->positions[0], 32);
+    EXPECT_EQ(TmSidePlayer(*screen, 1045)->positions[0], 12);
+    EXPECT_EQ(TmSidePlayer(*screen, 1045)->positions[1], 32);
+    // A guest's clicks start no swap.
+    CGameContext::GetInstance()->FindMyUser()->slot = 1;
+    screen->SelectPlayer(1044);
+    EXPECT_FALSE(screen->TrySwap(1045));
+    EXPECT_EQ(Sent(kTeamEditMessage), 1);
+}
+
+TEST_F(teammgmt_RoomPane, RecoveryTacticSetAndItemAnswersApply)
+{
+    SUserTeamRecord own = TmOwnSide();
+    for (OBMMPlayer& p : own.players)
+        if (p.playerId == 1044)
+            p.status.fatigue = 11;
+    screen->SetSideTeam(0, own);
+    // The confirmations are answered OK.
+    SetMessageBoxResponder([](std::u16string_view, std::u16string_view, UINT) { return IDOK; });
+    struct ResetResponder {
+        ~ResetResponder() { SetMessageBoxResponder(nullptr); }
+    } reset;
+    ASSERT_TRUE(screen->RecoverPlayers(0));
+    const std::vector<std::uint8_t> rq = LastBody(kRecoveryMessage);
+    ASSERT_EQ(rq.size(), 14u);
+    EXPECT_EQ(rq[6], 0); // all players
+    auto done = ob2test::AnswerRecovery(rq);
+    ASSERT_TRUE(done);
+    Feed(*done);
+    EXPECT_EQ(TmSidePlayer(*screen, 1044)->status.fatigue, 0);
+    EXPECT_EQ(Sent(16), 1);
+    // Nothing left to recover: no second request.
+    EXPECT_FALSE(screen->RecoverPlayers(0));
+    EXPECT_EQ(Sent(kRecoveryMessage), 1);
+
+    ASSERT_TRUE(screen->LoadTacticSet(false));
+    const std::vector<std::uint8_t> load = LastBody(kTeamEditMessage);
+    EXPECT_EQ(load, (std::vector<std::uint8_t> {CGameContext::GetInstance()->gameType, 0, 27, 2}));
+    auto loaded = ob2test::AnswerTeamEdit(load, 1001);
+    ASSERT_TRUE(loaded);
+    Feed(*loaded);
+    EXPECT_EQ(screen->SideTeam(0)->tacticSets[0].formationId, ob2test::SampleSetFormation(0) + 10);
+    EXPECT_EQ(screen->SideTeam(0)->tacticSets[3].formationId, ob2test::SampleSetFormation(3) + 10);
+
+    // The game context's team record takes the item's answer.
+    CGameContext& ctx = *CGameContext::GetInstance();
+    ctx.ownTeam = new INSTANTTEAM();
+    INSTANTPLAYER tired;
+    tired.PlayerId = 1044;
+    tired.Status.fatigue = 40;
+    ctx.ownTeam->Players.SetAt(1044, ZRef<ZRefCountedDummy<INSTANTPLAYER>>(new ZRefCountedDummy<INSTANTPLAYER>(tired)));
+    ASSERT_TRUE(screen->UseTeamItem(610500, 80, false));
+    auto rest = ob2test::AnswerItemPool(LastBody(kItemUseMessage));
+    ASSERT_TRUE(rest);
+    Feed(*rest);
+    EXPECT_EQ(ctx.ownTeam->GetPlayer(1044)->Status.fatigue, 0);
+    // A rested squad refuses the item: nothing more is sent.
+    EXPECT_FALSE(screen->UseTeamItem(610500, 81, false));
+    EXPECT_EQ(Sent(kItemUseMessage), 1);
+    ctx.ownTeam = nullptr;
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "client/screens/lobby/lobbyservices.h"
 #include "client/screens/lobby/maketeam.h"
 #include "client/screens/lobby/modeteammgmt.h"
+#include "client/screens/lobby/multiplay.h"
 #include "client/screens/lobby/roomteammgmt.h"
 #include "client/screens/lobby/waitingroom.h"
 #include "client/screens/login/developpane.h"
@@ -85,6 +86,7 @@ void RegisterLobbyScreens()
     RegisterModeTeamMgmtPanes();
     RegisterRoomTeamMgmtPanes();
     RegisterWaitingRoom();
+    RegisterMultiPlay();
     SetOptionMusicPageCreator(&NewMusicPage);
     RegisterOptionScreen();
 }

@@ -51,6 +51,8 @@ constexpr int kRoomReplyTimeoutMs = 600000;
 constexpr std::uint32_t kExtraRecordBytes = 28, kExtraRecordBytesLong = 36;
 constexpr std::uint32_t kRecordBlockBytes = 134, kMatchRecordBytes = 168, kOperatorBlessingBytes = 72;
 constexpr std::uint32_t kBallItemBytes = 44;
+// The difficulty gauge's pixels per level.
+constexpr int kDifficultyStepPx = 10;
 // The ball of an empty list, and the expedition region that means none.
 constexpr std::int32_t kDefaultBallItem = 270400;
 constexpr std::uint32_t kNoExpeditionRegion = 8;
@@ -398,6 +400,8 @@ enum : int {
     kWrTeamView = 1,
     kWrSettings = 2,
     kWrStatePicture = 3,
+    kWrWebPanelA = 4,
+    kWrWebPanelB = 5,
     kWrNotice = 6,
 };
 // In a side {1,s}: the side panel {1,s,1}; in it the team panel {1,s,1,0},
@@ -467,7 +471,10 @@ enum : int {
     kWrOtherStadium = 7,
     kWrTeamSelect = 1,
     kWrLeagueCombo = 2,
-    kWrDifficultyText = 1,
+    // The difficulty gauge's markers (current, best) and its text.
+    kWrDifficultyCurrent = 1,
+    kWrDifficultyBest = 2,
+    kWrDifficultyText = 3,
     kWrSummary = 12,
     kWrPassword = 13,
     kWrTitle = 14,
@@ -488,6 +495,7 @@ std::u16string RoomTitleText(std::uint32_t roomNumber, int kind, std::u16string 
 std::u16string BallComboText(std::int32_t item, std::uint32_t gamesLeft);
 
 class IRoomPeers;
+struct SRoomInviteSetup;
 
 class CWaitingRoomPane : public CPartedPane {
 public:
@@ -549,9 +557,30 @@ public:
     long PickedUser() const { return m_picked; }
     // A user menu entry (untranslated) for the seat's user `usn`.
     void RunUserMenuEntry(std::uint8_t seat, long usn, std::u16string const& entry);
+    // The user menu of a seat's user (the cards and the bracket's slots).
+    void OpenUserMenu(std::uint8_t seat);
     void ShowUserInformation(std::uint8_t seat);
     // The host's room information change through the make-room dialog.
     void ChangeRoomInformation();
+    // The invitation popup over the room, and what it reads of the room.
+    void OpenRoomInvite();
+    SRoomInviteSetup RoomInviteSetup() const;
+    // The difficulty gauge: once per room the markers move right from their
+    // layout places by kDifficultyStepPx per level (current and best); later
+    // the current marker is placed against the best one.
+    void PlaceDifficultyMarkers();
+    void UpdateDifficultyMarker();
+    // The item framework's answer for an item used in the room: the
+    // difficulty-down item (270100) reads the old difficulty and says what
+    // it fell to. 1 when handled.
+    int OnItemUseResult(std::uint32_t code, CInPacket& reply);
+    // After the room's information or a user's state: the markers placed
+    // the first time, the current one updated after.
+    void RefreshDifficultyDisplay();
+    // After the tournament results: the prize once, when the local team
+    // has won every round of a tournament of 4 or 8.
+    void CheckTournamentPrize();
+    bool PrizeShown() const { return m_prizeShown; }
     CRoomTeamList const& TeamList() const { return m_teamList; }
     bool PopularTeamNoticeArmed() const { return m_popularNotice; }
     CRoomTimeSpan const& TimeSpan() const { return m_span; }
@@ -585,7 +614,6 @@ private:
     void ChooseComputerKit(int variant);
     std::uint8_t MirrorSeat() const;
     void ChooseTeamFromList();
-    void OpenUserMenu(std::uint8_t seat);
     void SendQueuedInvitations();
     // After a state message in a multi-play room: whether a lead has the
     // in-game chat off, as a system line when it changed.
@@ -593,6 +621,8 @@ private:
     // The panels beside the cards: world tour rewards, operator blessings,
     // the seat badge, the world tour grade, the friend record.
     void DrawSidePanels();
+    // The web banner panels {4} and {5} by nation and room.
+    void ShowWebPanels();
     void ShowBracket(bool shown);
     void ViewShowChild(int index, bool shown);
     // The side's team record: the one message 56 gave, else the lead's own
@@ -624,9 +654,18 @@ private:
     int m_chatNotice = 0;
     CBlessingRequestWatch m_blessings;
     std::string m_sidePanels;
+    std::string m_webPanels;
     // The featured player of each side (0 none).
     std::uint32_t m_featured[2] = {};
     bool m_bracketShown = false;
+    bool m_difficultyPlaced = false;
+    bool m_prizeShown = false;
+    // The gauge markers' layout x (current, best).
+    struct SMarkerHome {
+        bool known = false;
+        int x = 0;
+    };
+    SMarkerHome m_markerHome[2];
 };
 
 // The room switch and the room's handling of the join answer.
@@ -637,3 +676,4 @@ void SetWaitingRoomClock(std::uint32_t (*now)());
 // Whether the ready wait took the user out of the last room (cleared by
 // the call).
 bool TakeRemovedForWaiting();
+void MarkRemovedForWaiting();

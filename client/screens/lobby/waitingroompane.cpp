@@ -2,6 +2,7 @@
 // and leave commands, and the switch that makes it the main screen.
 #include "client/screens/lobby/waitingroom.h"
 
+#include "client/screens/lobby/bracket.h"
 #include "client/screens/lobby/roomteammgmt.h"
 #include "client/screens/lobby/waitingroomcontrols.h"
 #include "client/screens/lobby/waitingroomseats.h"
@@ -14,6 +15,7 @@
 #include "client/core/app/options.h"
 #include "client/core/framework/zexception.h"
 #include "client/data/managers/friendrecords.h"
+#include "client/data/managers/session.h"
 #include "client/data/static/permanentdata.h"
 #include "client/net/packet.h"
 #include "client/screens/lobby/lobbyhost.h"
@@ -137,6 +139,7 @@ CWaitingRoomPane::CWaitingRoomPane()
     : CPartedPane(kWaitingRoomLayout, kWaitingRoomScreenFlags, kWaitingRoomActionMode, kWaitingRoomActionStyle)
 {
     RegisterChildCreator(&NewPane<PTeamSelect>, SStaticID {kWrSettings, kWrTeamChoice, kWrTeamSelect});
+    RegisterChildCreator(&NewPane<CTournamentPane>, SStaticID {kWrBracket});
     // The team panels' badge pictures have a second layer.
     for (int side = 0; side < 2; ++side)
         RegisterChildCreator(&NewPane<CImgDuoLayer>,
@@ -153,6 +156,8 @@ int CWaitingRoomPane::OnInitialUpdate()
     m_hostLimit = false;
     m_teamManagement = false;
     m_picked = 0;
+    m_difficultyPlaced = false;
+    m_prizeShown = false;
     m_localOperator = false;
     m_worldCupPvpState = ctx->IsWorldCupPVPRoom() ? 1 : 2;
     // The league combo: the own teams when the own squad may play (and
@@ -249,6 +254,8 @@ int CWaitingRoomPane::OnPacket(int type, CInPacket& packet)
                             u ? u->csn : 0u, u ? platform::Utf16ToUtf8(WrText(u->name)).c_str() : "",
                             static_cast<int>(ctx.users.GetCount()));
                     InitParMatchUser(false);
+                    if (usn == ctx.LocalUsn())
+                        CheckTournamentPrize();
                 }
             } else if (kind == 2) {
                 ZXString<char16_t> leaver;
@@ -291,6 +298,8 @@ int CWaitingRoomPane::OnPacket(int type, CInPacket& packet)
                 AddSystemLine(Localized(u"60초 이내에 게임을 시작하여 주세요."));
                 SetTimer(kHostLimitTimer, kHostLimitTickMs, kHostLimitSeconds);
             }
+            RefreshDifficultyDisplay();
+            ShowWebPanels();
             OnUpdate();
             if (oldGameType != m_model.info.gameType) {
                 CSendPacket gameType(kGameTypeMessage);
@@ -316,6 +325,7 @@ int CWaitingRoomPane::OnPacket(int type, CInPacket& packet)
                 if (follow && follow->teamAttribute != 0)
                     SelectLeagueEntry(follow->teamAttribute);
                 ShowInGameChatNotice();
+                RefreshDifficultyDisplay();
                 OnUpdate();
                 if (m_popularNotice) {
                     m_popularNotice = false;
@@ -330,6 +340,7 @@ int CWaitingRoomPane::OnPacket(int type, CInPacket& packet)
         case 72:
             m_model.ReadResults(packet, ctx);
             OnUpdate();
+            CheckTournamentPrize();
             return 1;
         case 54: {
             // The co-op room lost too many users: back to the co-op screen.
@@ -439,7 +450,7 @@ void CWaitingRoomPane::OnTimer(std::int32_t id, std::uint32_t value)
         if (t.leave) {
             KillTimer(kReadyFinalTimer);
             // The lobby tells the user why on its return.
-            g_wrRemovedForWaiting = true;
+            MarkRemovedForWaiting();
             LogInfo("[CWaitingRoomPane] not ready in time: leaving");
             CSendPacket leave(kRoomLeaveMessage);
             SendPacket(leave, kRoomLeaveReply, kRoomReplyTimeoutMs);
@@ -679,6 +690,101 @@ void CWaitingRoomPane::OnUpdate()
                 LobbyFormat(u"컴퓨터 난이도 %d", static_cast<int>(ctx.difficulty)));
     DrawSeatCards();
     DrawSidePanels();
+    // The bracket's slots, lines and badges.
+    if (CPane* bracket = GetChildByIndex(kWrBracket); bracket && IsBracketKind(m_model.settings.kind))
+        bracket->UpdateAll();
+}
+
+namespace {
+
+// The best difficulty the gauge shows: the user's record, or in a room of
+// game type 1 outside the multi-play lobby the current difficulty itself.
+int GaugeBestDifficulty(CWaitingRoomModel const& model, int current)
+{
+    if (!model.info.multiPlay && model.info.gameType == 1)
+        return current;
+    CMyInfo* me = CMyInfo::GetInstance();
+    return me && me->m_user ? me->m_user->bestDifficulty : 0;
+}
+
+} // namespace
+
+void CWaitingRoomPane::CheckTournamentPrize()
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    const int kind = m_model.settings.kind;
+    const int kindRounds = kind == 1 ? 2 : kind == 2 ? 3 : 0;
+    const std::uint8_t mine = ctx.GetMySlot();
+    if (m_prizeShown || kindRounds == 0 || mine == kNoSlot)
+        return;
+    const int rounds = MaxWins(ctx.bracket);
+    if (rounds == 0 || rounds != kindRounds || CountWins(ctx.bracket, mine / 5) != rounds)
+        return;
+    m_prizeShown = true;
+    LogInfo("[CWaitingRoomPane] tournament won");
+    ZRef<CTournamentPrizeDialog> prize = new CTournamentPrizeDialog();
+    if (prize->Create())
+        prize->DoModal();
+}
+
+void CWaitingRoomPane::RefreshDifficultyDisplay()
+{
+    if (m_difficultyPlaced)
+        UpdateDifficultyMarker();
+    else
+        PlaceDifficultyMarkers();
+}
+
+void CWaitingRoomPane::PlaceDifficultyMarkers()
+{
+    if (m_difficultyPlaced)
+        return;
+    m_difficultyPlaced = true;
+    const int current = CGameContext::GetInstance()->difficulty;
+    const int best = GaugeBestDifficulty(m_model, current);
+    const auto place = [this](int child, std::u16string tooltip, int level) {
+        CPane* marker = PaneAt({kWrSettings, kWrDifficulty, child});
+        if (!marker)
+            return;
+        marker->SetTooltipText(std::move(tooltip));
+        // The cached screen serves room after room: its layout place is
+        // kept from the first room.
+        SMarkerHome& home = m_markerHome[child == kWrDifficultyBest ? 1 : 0];
+        int x = 0, y = 0;
+        marker->GetPosition(x, y);
+        if (!home.known)
+            home = {true, x};
+        marker->SetPosition(home.x + kDifficultyStepPx * level, y, 0);
+    };
+    place(kWrDifficultyCurrent, LobbyFormat(u"현재 난이도 : %d", current), current);
+    place(kWrDifficultyBest, LobbyFormat(u"최고 난이도 기록 : %d", best), best);
+}
+
+void CWaitingRoomPane::UpdateDifficultyMarker()
+{
+    CPane* marker = PaneAt({kWrSettings, kWrDifficulty, kWrDifficultyCurrent});
+    CPane* bestMarker = PaneAt({kWrSettings, kWrDifficulty, kWrDifficultyBest});
+    if (!marker || !bestMarker)
+        return;
+    const int current = CGameContext::GetInstance()->difficulty;
+    const int best = GaugeBestDifficulty(m_model, current);
+    marker->SetTooltipText(LobbyFormat(u"현재 난이도 : %d", current));
+    int bx = 0, by = 0, x = 0, y = 0;
+    bestMarker->GetPosition(bx, by);
+    marker->GetPosition(x, y);
+    marker->SetPosition(bx + kDifficultyStepPx * (current - best), y, 0);
+}
+
+int CWaitingRoomPane::OnItemUseResult(std::uint32_t code, CInPacket& reply)
+{
+    if (code != static_cast<std::uint32_t>(kDifficultyDownItem))
+        return 0;
+    const auto v = static_cast<std::int32_t>(reply.ReadU32());
+    ShowMessageBox(LobbyFormat(u"<font color='blue'>현재 난이도</font>가  <font color='green'>%d</font>에서  "
+                               u"<font color='green'>%d</font>(으)로 하락하였습니다.",
+                               v, v - 1),
+                   1);
+    return 1;
 }
 
 int CWaitingRoomPane::OnAppEvent2049(std::uint32_t)
@@ -881,6 +987,8 @@ bool TakeRemovedForWaiting()
     g_wrRemovedForWaiting = false;
     return was;
 }
+
+void MarkRemovedForWaiting() { g_wrRemovedForWaiting = true; }
 
 void SetWaitingRoomClock(std::uint32_t (*now)()) { g_wrClock = now ? now : &WrTickCount; }
 

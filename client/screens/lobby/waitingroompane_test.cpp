@@ -5,7 +5,9 @@
 #include "client/screens/lobby/waitingroom.h"
 
 #include "client/core/app/options.h"
+#include "client/data/managers/session.h"
 #include "client/data/static/permanentdata.h"
+#include "client/screens/lobby/bracket.h"
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/lobby/waitingroomcontrols.h"
 #include "client/screens/lobby/waitingroomseats.h"
@@ -16,9 +18,12 @@
 #include "client/data/managers/friendlist.h"
 #include "client/ui/controls/fontctrl.h"
 #include "client/ui/controls/imgctrl.h"
+#include "client/ui/controls/txtctrl.h"
 #include "client/ui/controls/prgctrl.h"
 #include "platform/testing/memory.h"
 #include "tools/testserver/roomroad.h"
+
+#include <array>
 
 namespace {
 
@@ -28,10 +33,10 @@ using ob2test::Writer;
 
 // 49: a room of the kind and set-up, in the multi-play lobby or not.
 OutMessage RoomOf(std::uint8_t kind, std::uint8_t setup, bool multiPlay, std::uint32_t host,
-                  std::uint32_t balls = 1, std::uint8_t worldTour = 0)
+                  std::uint32_t balls = 1, std::uint8_t worldTour = 0, std::uint32_t difficulty = 2)
 {
     Writer w;
-    w.U32(1201).U8(0).U8(kind).U8(setup).U8(1).Str(u"<b>방</b>").Str(u"").U32(host).U32(0).U32(108).U8(0).U32(2);
+    w.U32(1201).U8(0).U8(kind).U8(setup).U8(1).Str(u"<b>방</b>").Str(u"").U32(host).U32(0).U32(108).U8(0).U32(difficulty);
     w.U16(0).U8(77).U8(0).U8(multiPlay ? 1 : 0).U8(worldTour).U8(0).U8(0).U8(0).U8(0).U8(0).U32(8);
     w.U8(0).U16(0).U32(balls);
     for (std::uint32_t i = 0; i < balls; ++i) {
@@ -235,6 +240,133 @@ TEST_F(waitingroom_Pane, TheOtherRoomsHaveTheirPanelAndNoChanges)
     ASSERT_TRUE(weather);
     weather->SetCurSel(2, 1);
     EXPECT_EQ(Sent(59), 0) << "no settings change outside plain multi-play and team-play rooms";
+}
+
+TEST_F(waitingroom_Pane, TheDifficultyMarkersMoveOnceThenFollowTheBestRecord)
+{
+    CMyInfo* me = CMyInfo::GetInstance();
+    me->m_user = std::make_unique<SMyUserRecord>();
+    me->m_user->bestDifficulty = 5;
+    CPane* current = At({2, 2, kWrDifficultyCurrent});
+    CPane* best = At({2, 2, kWrDifficultyBest});
+    ASSERT_TRUE(current && best);
+    int cx = 0, cy = 0, bx = 0, by = 0;
+    current->GetPosition(cx, cy);
+    best->GetPosition(bx, by);
+    const auto x = [](CPane* p) {
+        int px = 0, py = 0;
+        p->GetPosition(px, py);
+        return px;
+    };
+    Feed(RoomOf(0, 0, false, 1001, 1, 0, 3));
+    EXPECT_EQ(x(current), cx + 30);
+    EXPECT_EQ(x(best), bx + 50);
+    EXPECT_EQ(current->GetTooltipText(), u"현재 난이도 : 3");
+    EXPECT_EQ(best->GetTooltipText(), u"최고 난이도 기록 : 5");
+    // The room's information again: the best marker stays, the current one
+    // is placed against it.
+    Feed(RoomOf(0, 0, false, 1001, 1, 0, 1));
+    EXPECT_EQ(x(best), bx + 50);
+    EXPECT_EQ(x(current), bx + 50 - 40);
+    EXPECT_EQ(current->GetTooltipText(), u"현재 난이도 : 1");
+    int unusedX = 0, y = 0;
+    current->GetPosition(unusedX, y);
+    EXPECT_EQ(y, cy);
+    // A next room on the cached screen starts from the layout places.
+    room->OnInitialUpdate();
+    Feed(RoomOf(0, 0, false, 1001, 1, 0, 2));
+    EXPECT_EQ(x(current), cx + 20);
+    EXPECT_EQ(x(best), bx + 50);
+    me->m_user.reset();
+}
+
+TEST_F(waitingroom_Pane, TheDifficultyItemSaysWhatTheDifficultyFellTo)
+{
+    Writer w;
+    w.U32(1);
+    CInPacket one = CInPacket::FromPayload(w.bytes().data(), w.bytes().size());
+    EXPECT_EQ(room->OnItemUseResult(kDifficultyDownItem, one), 1);
+    // The box shows the markup's text.
+    EXPECT_EQ(Count(u"현재 난이도가  1에서  0(으)로 하락하였습니다."), 1);
+    CInPacket other = CInPacket::FromPayload(w.bytes().data(), w.bytes().size());
+    EXPECT_EQ(room->OnItemUseResult(270101, other), 0);
+    EXPECT_EQ(boxes.size(), 1u);
+}
+
+// 72: the tournament's match records {A, B, winner, goals A, goals B,
+// shoot-out A, shoot-out B}.
+OutMessage ResultsOf(std::vector<std::array<int, 7>> const& records)
+{
+    Writer w;
+    w.U8(static_cast<std::uint8_t>(records.size()));
+    for (auto const& r : records) {
+        w.U8(static_cast<std::uint8_t>(r[0])).U8(static_cast<std::uint8_t>(r[1])).U8(static_cast<std::uint8_t>(r[2])).U8(0);
+        w.U32(0).U32(0);
+        for (int i = 3; i < 7; ++i)
+            w.U32(static_cast<std::uint32_t>(r[i]));
+        w.U32(0).U32(0);
+    }
+    return OutMessage::Make(72, w.bytes());
+}
+
+TEST_F(waitingroom_Pane, TheBracketOfATournamentOfFour)
+{
+    CGameContext::GetInstance()->SetLocalUsn(1001);
+    Feed(RoomOf(1, 0, true, 2002));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(0, 1001, u"박감독")));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(5, 2002, u"이<b>감독")));
+    CPane* bracket = At({0});
+    ASSERT_TRUE(dynamic_cast<CTournamentPane*>(bracket));
+    EXPECT_TRUE(bracket->IsVisible()) << "a tournament kind brings the bracket up";
+    // Slots 4 to 7 stay closed in a tournament of 4, even when a record
+    // names them.
+    Feed(ResultsOf({{1, 0, 0, 2, 2, 3, 4}, {5, 4, 5, 1, 0, 0, 0}}));
+    for (int e = 0; e < 8; ++e)
+        EXPECT_EQ(At({0, e, kSlotClosed})->IsVisible(), e >= 4) << "slot " << e;
+    EXPECT_TRUE(At({0, 0, kSlotOwn})->IsVisible());
+    EXPECT_FALSE(At({0, 0, kSlotHost})->IsVisible());
+    EXPECT_TRUE(At({0, 1, kSlotOther})->IsVisible());
+    EXPECT_EQ(ButtonText({0, 1, kSlotOther}), u"이<b>감독") << "the name as typed, not markup";
+    EXPECT_TRUE(At({0, 1, kSlotHost})->IsVisible());
+    EXPECT_TRUE(At({0, 2, kSlotEmpty})->IsVisible());
+    // The 2:2 match of entrants 1 and 0 went to penalties: entrant 0's
+    // shoot-out goals first, with the mark; entrant 0's lines lit.
+    CPane* badge = At({0, kBracketFirstBadge});
+    ASSERT_TRUE(badge->IsVisible());
+    EXPECT_EQ(dynamic_cast<CTxtCtrl*>(At({0, kBracketFirstBadge, kScoreFirst}))->GetText(), u"4");
+    EXPECT_EQ(dynamic_cast<CTxtCtrl*>(At({0, kBracketFirstBadge, kScoreSecond}))->GetText(), u"3");
+    EXPECT_TRUE(At({0, kBracketFirstBadge, kScorePenaltyMark})->IsVisible());
+    EXPECT_TRUE(At({0, kBracketFirstLine})->IsVisible());
+    EXPECT_TRUE(At({0, kBracketFirstLit})->IsVisible());
+    EXPECT_FALSE(At({0, kBracketFirstLine + 5})->IsVisible()) << "entrant 5 is outside a tournament of 4";
+    EXPECT_FALSE(At({0, kBracketFirstBadge + 2})->IsVisible());
+    EXPECT_FALSE(room->PrizeShown());
+    CGameContext::GetInstance()->SetLocalUsn(0);
+}
+
+TEST_F(waitingroom_Pane, ThePrizeOpensOnceWhenTheLocalTeamWonEveryRound)
+{
+    CGameContext::GetInstance()->SetLocalUsn(1001);
+    Feed(RoomOf(1, 0, true, 1001));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(0, 1001, u"박감독")));
+    int opened = 0;
+    loop.Then([&] {
+        auto* prize = pm->GetRoot()->GetNthDescendant<CTournamentPrizeDialog>(0, true);
+        ASSERT_NE(prize, nullptr);
+        ++opened;
+        EXPECT_EQ(dynamic_cast<CTxtCtrl*>(prize->GetChildByIndex(kPrizeTitle))->GetText(), u"축하합니다!");
+        ZRef<CPaneID> close = CPaneID::Make({kPrizeClose});
+        prize->OnChildBtnClicked(close.get(), 0);
+    });
+    // One round of two decided: no prize yet.
+    Feed(ResultsOf({{0, 1, 0, 2, 1, 0, 0}}));
+    EXPECT_EQ(opened, 0);
+    Feed(ResultsOf({{0, 1, 0, 2, 1, 0, 0}, {2, 3, 2, 1, 0, 0, 0}, {0, 2, 0, 3, 0, 0, 0}}));
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(room->PrizeShown());
+    Feed(ResultsOf({{0, 1, 0, 2, 1, 0, 0}, {2, 3, 2, 1, 0, 0, 0}, {0, 2, 0, 3, 0, 0, 0}}));
+    EXPECT_EQ(opened, 1) << "once";
+    CGameContext::GetInstance()->SetLocalUsn(0);
 }
 
 TEST_F(waitingroom_Pane, PingsOnTheSeatCards)

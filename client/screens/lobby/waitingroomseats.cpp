@@ -3,6 +3,9 @@
 #include "client/screens/lobby/waitingroomseats.h"
 
 #include "client/core/app/clientapp.h"
+#include "client/data/static/levelrange.h"
+#include "client/net/packet.h"
+#include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/lobby/waitingroom.h"
 #include "client/ui/text/stylefont.h"
 #include "platform/base/utf.h"
@@ -262,6 +265,25 @@ std::u16string RefusedInvitationsText(std::vector<std::u16string> const& names)
 std::u16string SentInvitationsText(std::vector<std::u16string> const& names)
 {
     return names.empty() ? std::u16string() : SeatsFormat(u"%s에게 초대 메시지를 보냈습니다.", SeatsJoined(names));
+}
+
+SInvitationOutcome SortInviteesForChannel(std::vector<SInviteUserListItem> const& queue)
+{
+    return SortInvitees(queue, static_cast<std::uint32_t>(CGameContext::GetInstance()->LocalUsn()),
+                        [](std::int32_t level) {
+                            const int range = LobbyHost().ChannelLevelRange();
+                            return range < 0 || CLevelRangeTable::GetInstance()->Contains(range, level);
+                        });
+}
+
+CSendPacket InvitationMessage(SInviteUserListItem const& invitee, std::uint8_t kind)
+{
+    CSendPacket p(kInvitationMessage);
+    p.WriteU32(invitee.usn);
+    p.WriteU32(invitee.csn);
+    PutString(p, std::u16string(invitee.name.c_str(), static_cast<std::size_t>(invitee.name.GetLength())));
+    p.WriteU8(kind);
+    return p;
 }
 
 std::uint8_t InvitationKind(int gameType, bool worldCupOutsideLobby, int roomKind)

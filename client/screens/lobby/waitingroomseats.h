@@ -119,6 +119,11 @@ SInvitationOutcome SortInvitees(std::vector<SInviteUserListItem> const& queue, s
 std::u16string RefusedInvitationsText(std::vector<std::u16string> const& names);
 std::u16string SentInvitationsText(std::vector<std::u16string> const& names);
 constexpr std::uint16_t kInvitationMessage = 33;
+// The queue sorted against the local user and the level range of the
+// user's current channel.
+SInvitationOutcome SortInviteesForChannel(std::vector<SInviteUserListItem> const& queue);
+// Message 33 to an invitee with the kind byte.
+CSendPacket InvitationMessage(SInviteUserListItem const& invitee, std::uint8_t kind);
 // The kind byte of message 33.
 std::uint8_t InvitationKind(int gameType, bool worldCupOutsideLobby, int roomKind);
 

@@ -5,11 +5,15 @@
 
 #include "client/core/app/clientapp.h"
 #include "client/core/app/log.h"
+#include "client/core/app/nation.h"
 #include "client/data/managers/friendlist.h"
 #include "client/data/managers/friendrecords.h"
+#include "client/data/managers/gmdata.h"
 #include "client/data/static/levelrange.h"
 #include "client/data/static/permanentdata.h"
 #include "client/screens/lobby/makeroom.h"
+#include "client/screens/lobby/roominvite.h"
+#include "client/screens/lobby/roompanels.h"
 #include "client/net/packet.h"
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/lobby/waitingroomcontrols.h"
@@ -451,7 +455,7 @@ int CWaitingRoomPane::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
     if (CPaneID::MatchesStaticID(id, SStaticID {kWrSettings, kWrSettingsPanel, kWrInviteButton}) ||
         CPaneID::MatchesStaticID(id, SStaticID {kWrSettings, kWrOtherPanel, kWrOtherInvite})) {
         LogInfo("[CWaitingRoomPane] invitation popup asked");
-        LobbyHost().OpenScreen("room invite");
+        OpenRoomInvite();
         return 1;
     }
     return CPartedPane::OnChildBtnClicked(id, param);
@@ -764,6 +768,28 @@ void CWaitingRoomPane::ShowUserInformation(std::uint8_t seat)
 
 // ---- invitations
 
+SRoomInviteSetup CWaitingRoomPane::RoomInviteSetup() const
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    SRoomInviteSetup s;
+    s.room.full = ctx.IsRoomFull();
+    s.room.multiPlay = m_model.info.multiPlay != 0;
+    s.room.setup = m_model.settings.setup;
+    s.room.gameType = m_model.info.gameType;
+    s.room.roomKind = m_model.settings.kind;
+    s.capacity = RoomCapacity(m_model.settings.kind, m_model.settings.setup);
+    s.flagByte = m_model.settings.flag;
+    s.clubs = LobbyHost().IsFeatureOn(26);
+    return s;
+}
+
+void CWaitingRoomPane::OpenRoomInvite()
+{
+    ZRef<CRoomInvite> popup = new CRoomInvite(RoomInviteSetup());
+    if (popup->Create())
+        popup->DoModal();
+}
+
 void CWaitingRoomPane::SendQueuedInvitations()
 {
     CGameContext& ctx = *CGameContext::GetInstance();
@@ -773,23 +799,13 @@ void CWaitingRoomPane::SendQueuedInvitations()
     ctx.invitees.RemoveAll();
     if (queue.empty())
         return;
-    const SInvitationOutcome out = SortInvitees(queue, static_cast<std::uint32_t>(ctx.LocalUsn()),
-                                                [](std::int32_t level) {
-                                                    const int range = LobbyHost().ChannelLevelRange();
-                                                    return range < 0 || CLevelRangeTable::GetInstance()->Contains(range, level);
-                                                });
+    const SInvitationOutcome out = SortInviteesForChannel(queue);
     if (out.askedSelf)
         ShowMessageBox(Localized(u"자신은 초대할 수 없습니다."), 1);
     const std::uint8_t kind = InvitationKind(m_model.info.gameType, m_model.info.gameType == 3 && !m_model.info.multiPlay,
                                              m_model.settings.kind);
-    for (SInviteUserListItem const& i : out.invite) {
-        CSendPacket p(kInvitationMessage);
-        p.WriteU32(i.usn);
-        p.WriteU32(i.csn);
-        PutString(p, ViewText(i.name));
-        p.WriteU8(kind);
-        SendDirectPacket(p);
-    }
+    for (SInviteUserListItem const& i : out.invite)
+        SendDirectPacket(InvitationMessage(i, kind));
     if (!out.refused.empty())
         ShowMessageBox(RefusedInvitationsText(out.refused), 1);
     if (!out.invited.empty())
@@ -929,6 +945,29 @@ int CWaitingRoomPane::OnRButtonUp(SInputEvent& e)
         return 1;
     }
     return CPartedPane::OnRButtonUp(e);
+}
+
+void CWaitingRoomPane::ShowWebPanels()
+{
+    const int nation = LobbyHost().Nation();
+    const SWebPanelChoice choice =
+        ChooseWebPanels(nation, m_model.info.multiPlay != 0, CGameContext::GetInstance()->IsCoopMatch());
+    // No embedded browser here: both panels stay hidden; the choice and its
+    // address are logged when they change.
+    ViewShowChild(kWrWebPanelA, false);
+    ViewShowChild(kWrWebPanelB, false);
+    std::string said = "none";
+    if (choice.panel > 0) {
+        ZXStringW address;
+        std::optional<std::string> url;
+        if (GMDataForClient::GetInstance()->FindWebBannerUrl(static_cast<std::uint8_t>(choice.banner), address))
+            url = BannerUrl(address, AnsiCodePageOfNation(nation));
+        said = "panel " + std::to_string(choice.panel) + (url ? " " + *url : std::string(" without an address"));
+    }
+    if (said != m_webPanels) {
+        m_webPanels = said;
+        LogInfo("[CWaitingRoomPane] web panel: %s", said.c_str());
+    }
 }
 
 void CWaitingRoomPane::DrawSidePanels()

@@ -126,8 +126,8 @@ std::optional<std::vector<SInputStep>> ParseInputScript(std::string const& text,
             s.kind = word == "key" ? SInputStep::Kind::Key : SInputStep::Kind::Sleep;
             if (!ParseNumber(rest, s.value))
                 return fail("a decimal number is needed");
-        } else if (word == "click") {
-            s.kind = SInputStep::Kind::Click;
+        } else if (word == "click" || word == "point") {
+            s.kind = word == "click" ? SInputStep::Kind::Click : SInputStep::Kind::Point;
             const std::size_t sp = rest.find(' ');
             const std::string first = rest.substr(0, sp);
             if (!first.empty() && (first[0] < '0' || first[0] > '9')) {
@@ -190,6 +190,7 @@ std::string DescribeInputStep(SInputStep const& s)
     case SInputStep::Kind::WaitScreen: return "wait screen " + s.text;
     case SInputStep::Kind::Key: return "key " + std::to_string(s.value);
     case SInputStep::Kind::Click: return "click " + (s.finder.empty() ? path : s.finder + " " + s.text);
+    case SInputStep::Kind::Point: return "point " + (s.finder.empty() ? path : s.finder + " " + s.text);
     case SInputStep::Kind::Sleep: return "sleep " + std::to_string(s.value);
     case SInputStep::Kind::Type: return "type (" + std::to_string(platform::Utf8ToUtf16(s.text).size()) + " characters)";
     case SInputStep::Kind::Quit: return "quit";
@@ -275,6 +276,7 @@ bool CInputScript::RunStep(SInputStep const& s, std::uint32_t nowMs)
         PostMessageW(window, WM_KEYDOWN, s.value, 0);
         PostMessageW(window, WM_KEYUP, s.value, 0);
         return true;
+    case SInputStep::Kind::Point:
     case SInputStep::Kind::Click: {
         CPane* pane = nullptr;
         if (s.finder.empty()) {
@@ -293,8 +295,13 @@ bool CInputScript::RunStep(SInputStep const& s, std::uint32_t nowMs)
         int x = 0, y = 0;
         if (!TakesInput(pane) || !PaneCentre(pane, x, y))
             return false; // not there yet, or not taking presses yet
-        LogInfo("[InputScript] click at %d,%d", x, y);
+        const bool press = s.kind == SInputStep::Kind::Click;
+        LogInfo("[InputScript] %s at %d,%d", press ? "click" : "point", x, y);
         const LPARAM at = static_cast<LPARAM>((y & 0xFFFF) << 16 | (x & 0xFFFF));
+        if (!press) {
+            PostMessageW(window, WM_MOUSEMOVE, 0, at);
+            return true;
+        }
         // The pointer moves there first, as a hand's would: a button takes
         // a press only where the mouse is over it.
         PostMessageW(window, WM_MOUSEMOVE, 0, at);

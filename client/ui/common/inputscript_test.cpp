@@ -24,6 +24,8 @@ TEST(InputScript, StepsParse)
         {"click top 5", K::Click, "5", {5}, "top"},
         {"click top 4 11", K::Click, "4 11", {4, 11}, "top"},
         {"click digit 7", K::Click, "7", {}, "digit"},
+        {"point lobby 21", K::Point, "21", {}, "lobby"},
+        {"point 2 1", K::Point, "", {2, 1}, ""},
         // The text stands as written, inner spaces and all; only the line's
         // ends are trimmed.
         {"type  Secret-77 ", K::Type, "Secret-77", {}, ""},

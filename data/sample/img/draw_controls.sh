@@ -173,3 +173,9 @@ field sample/lp_envelope.bmp 110 146 154 24
 # Result screen: the formation board's pitch and its best-player marker.
 box sample/result_pitch.bmp 300 330 '#1f5a2a' '#d0f0d0'
 star sample/result_best.bmp 14 14 '#ffd040' '#1f5a2a'
+# The formation field: the pitch drawn sideways, the own goal on the left.
+convert -size 540x363 xc:'#2f7a3a' -stroke '#e0f0e0' -fill none \
+  -draw "rectangle 2,2 537,360" -draw "line 270,2 270,360" -draw "circle 270,181 270,136" \
+  -draw "rectangle 2,91 72,271" -draw "rectangle 467,91 537,271" \
+  -draw "rectangle 2,146 22,216" -draw "rectangle 517,146 537,216" \
+  -type TrueColor "BMP3:sample/formation_pitch.bmp"

@@ -23,6 +23,9 @@ PLAYER_DATA_T* GuiSetMarkingAssignment(const std::string& team, const std::strin
 // "GuiSetPKShootoutKickers": sets the order's first entries from the list;
 // a list longer than the order or holding a non-numeric item is refused.
 bool GuiSetPKShootoutKickers(const std::string& team, const std::vector<std::string>& kickers);
+// Registers the four functions above in the front end's script-function
+// registry (once; the engine library does it as it loads).
+void HUD_registerMenuFunctions();
 
 // The taker choice and the chooser window's state it drives.
 struct TakerChoiceState {

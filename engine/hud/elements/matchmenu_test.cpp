@@ -9,6 +9,7 @@
 #include "engine/sim/game/teams.h"
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/match/rules/subs.h"
+#include "engine/vectorui/flow/guicall.h"
 #include "engine/sim/players/onpitch/player.h"
 
 #include <gtest/gtest.h>
@@ -229,3 +230,15 @@ TEST_F(TakerChoiceTest, TheChooserLightsTheSteppedArrowFiveFramesAndKeepsTheTake
 }
 
 }  // namespace
+
+TEST(MatchMenu, ScriptFunctionsAreRegistered)
+{
+    HUD_registerMenuFunctions();
+    for (const char* name : {"GuiCancelSub", "GuiGetTeamSide", "GuiSetMarkingAssignment", "GuiSetPKShootoutKickers"})
+        EXPECT_TRUE(GuiIsRegistered(name)) << name;
+    TEAM_getRecord(0).end = 1;
+    TEAM_getRecord(1).end = 0;
+    EXPECT_EQ(GuiDispatch("GuiGetTeamSide?team=0"), "1");
+    EXPECT_EQ(GuiDispatch("GuiGetTeamSide?team=7"), "0");
+    TEAM_getRecord(0).end = 0;
+}

@@ -11,6 +11,8 @@
 #include "engine/presentation/choreo/replaycontrol.h"
 #include "engine/presentation/replay/highlightbuffer.h"
 #include "engine/presentation/replay/replaylibrary.h"
+#include "engine/presentation/script/scriptchoice.h"
+#include "engine/presentation/script/scriptengine.h"
 #include "engine/sim/match/eventbus.h"
 
 namespace Choreo {
@@ -217,10 +219,15 @@ std::int32_t StepResetShootoutCamera(StepState&, std::int32_t, std::int32_t, std
     return 1;
 }
 
-// Without a presentation script engine the script steps have nothing to
-// load or play: they report no script (event 154) and finish, so the
-// sequences around them still run their fades, waits and camera set-ups.
+// The script steps drive the match's presentation script engine. Without
+// one (or with no script to choose) they report no script (event 154) and
+// finish, so the sequences around them still run their fades, waits and
+// camera set-ups.
 std::int32_t StepEndScript(StepState&, std::int32_t, std::int32_t, std::int32_t) {
+    if (ScriptEngine* e = ScriptEngine::Get()) {
+        e->Stop();
+        e->End();
+    }
     Overlay::ClearAll();
     return 1;
 }
@@ -230,16 +237,82 @@ std::int32_t StepClearOverlays(StepState&, std::int32_t, std::int32_t, std::int3
     return 1;
 }
 
-std::int32_t StepPlayScript(StepState&, std::int32_t, std::int32_t, std::int32_t) {
+std::int32_t StepPlayScript(StepState& s, std::int32_t a, std::int32_t, std::int32_t skip) {
     FreezeHighlightBuffer();
-    g_flags.scriptDone = 0;
-    return 1;
+    ScriptEngine* e = ScriptEngine::Get();
+    if (!e) {
+        g_flags.scriptDone = 0;
+        return 1;
+    }
+    const std::int32_t flow = g_match->FlowState();
+    if ((flow == 11 || flow == 27) && a != 1) {
+        EVENTBUS_send(154);
+        Overlay::ClearAll();
+        e->Stop();
+        g_flags.scriptDone = 0;
+        RenderManager::RMTransitions::Start(4, 45, false);
+        return 1;
+    }
+    if (e->GetSituation() == 1 && s.elapsed < 100) skip = 0;
+    if (skip) {
+        g_flags.sceneHidden = false;
+        if (s.subState == 0) {
+            EVENTBUS_send(154);
+            Overlay::ClearAll();
+            e->Stop();
+            s.subState = 1;
+        }
+        g_flags.scriptDone = 0;
+        return e->IsBusy() ? 0 : 1;
+    }
+    if (g_flags.scriptDone) {
+        g_flags.scriptDone = 0;
+        return 1;
+    }
+    if (e->GetState() == 3) {
+        e->StartScript(a != 0);
+        g_flags.sceneHidden = false;
+        return 0;
+    }
+    return e->IsBusy() ? 0 : 1;
 }
 
-std::int32_t StepLoadScript(StepState&, std::int32_t, std::int32_t, std::int32_t) {
+std::int32_t StepLoadScript(StepState& s, std::int32_t a, std::int32_t b, std::int32_t skip) {
     g_flags.scriptDone = 0;
-    EVENTBUS_send(154);
-    return 1;
+    ScriptEngine* e = ScriptEngine::Get();
+    if (!e) {
+        EVENTBUS_send(154);
+        return 1;
+    }
+    if (a == 1 && s.elapsed < 100) skip = 0;
+    if (skip) {
+        if (s.subState == 0) return 0;
+        EVENTBUS_send(154);
+        Overlay::ClearAll();
+        e->Stop();
+        return 1;
+    }
+    if (s.subState == 0) {
+        if (e->IsBusy()) return 0;
+        ScriptDescriptor* d = nullptr;
+        if (!_CHOREO_chooseUnusedScript(a, b, &d)) {
+            EVENTBUS_send(154);
+            e->Stop();
+            return 1;
+        }
+        if (!e->LoadScript(d)) {
+            e->Stop();
+            return 1;
+        }
+        s.subState = 1;
+    }
+    if (b > 0 && s.elapsed > b) {
+        e->Stop();
+        return 1;
+    }
+    // Loaded (preparing or waiting for its start) or idle: finished; packs
+    // still streaming: not yet.
+    return e->GetState() == 2 ? 0 : 1;
 }
 
 std::int32_t StepNextPeriod(StepState&, std::int32_t, std::int32_t, std::int32_t) {

@@ -4,6 +4,7 @@
 #include "engine/platform/util/rand.h"
 #include "engine/render/world/dbrows.h"
 #include "engine/render/world/worldsetup.h"
+#include "engine/render/world/wvroutines.h"
 #include "engine/sim/players/ssrand.h"
 
 #include <cstdio>
@@ -68,37 +69,6 @@ void CopyHeadFromDb(WV_PLAYER_DEF* p)
         p->head[7 + i] = p->dbFace[i];
 }
 
-void SetSockFlags(WV_PLAYER_DEF* p)
-{
-    p->bSSocks = p->bHiSocks = p->bLoSocks = p->bSSocks_Slim = p->bHSocks_Slim = p->bLoSocks_Slim = 0;
-    switch (p->sockType) {
-    case 1: p->bLoSocks_Slim = 1; break;
-    case 2: p->bSSocks_Slim = 1; break;
-    case 3: p->bHSocks_Slim = 1; break;
-    case 4: p->bLoSocks = 1; break;
-    case 5: p->bSSocks = 1; break;
-    case 6: p->bHiSocks = 1; break;
-    default: break;
-    }
-}
-
-void SetCollarFlags(WV_PLAYER_DEF* p)
-{
-    p->bVCollar = p->bPCollar = p->bSCollar = p->collarSpare0 = p->bRCollar = p->collarSpare1 = p->collarSpare2 =
-        p->bACollar = p->bTCollar = p->bNCollar = p->bNPCollar = 0;
-    switch (p->collarType) {
-    case 1:
-    case 2: p->bTCollar = 1; break;
-    case 3: p->bACollar = 1; break;
-    case 4: p->bNCollar = 1; break;
-    case 5: p->bNPCollar = 1; break;
-    case 6: p->bPCollar = 1; break;
-    case 7: p->bVCollar = 1; break;
-    case 8: p->bSCollar = 1; break;
-    default: p->bRCollar = 1; break;
-    }
-}
-
 // A bounded, terminated copy of a name.
 void CopyName(char (&out)[64], char const* text)
 {
@@ -106,25 +76,6 @@ void CopyName(char (&out)[64], char const* text)
     for (; text && text[n] && n + 1 < sizeof out; ++n)
         out[n] = text[n];
     out[n] = 0;
-}
-
-void SetAccessory(WV_PLAYER_DEF* p, std::int32_t kind, std::int32_t value)
-{
-    switch (kind) {
-    case 2: p->nAccsBraceletLColourAndEnable = value; break;
-    case 3: p->nAccsBraceletRColourAndEnable = value; break;
-    case 4: p->nAccsAnklesockColourAndEnable = value; break;
-    case 5: p->nAccsKneesockLColourAndEnable = value; break;
-    case 6: p->nAccsKneesockRColourAndEnable = value; break;
-    case 7: p->nAccsWristtapeLColourAndEnable = value; break;
-    case 8: p->nAccsWristtapeRColourAndEnable = value; break;
-    case 9: p->nAccsFingertapeLColourAndEnable = value; break;
-    case 10: p->nAccsFingertapeRColourAndEnable = value; break;
-    case 19: p->nAccsHeadbandColourAndEnable = value; break;
-    case 20: p->nAccsNecklaceColourAndEnable = value; break;
-    case 21: p->nAccsGogglesColourAndEnable = value; break;
-    default: break;
-    }
 }
 
 std::int32_t* Accessories(WV_PLAYER_DEF* p)
@@ -187,13 +138,7 @@ void wv_setGoalieGenericKit(WV_KIT_DEF* kit, WV_KIT_DEF const* reference)
     kit->shortNumberPlacement = reference->shortNumberPlacement;
     kit->numberColour = kit->nameColour = kit->shortNumberColour = 1;
     if (rows.Count() > 0) {
-        // The 22-wide colour blocks that jersey number colour ids come in.
-        static constexpr std::int32_t kBlocks[] = {1,   23,  45,  67,  89,  111, 133, 155, 177, 199, 221, 247,
-                                                   269, 701, 723, 745, 767, 789, 811, 833, 855, 877, 899, 921};
-        std::int32_t b = 0;
-        for (std::int32_t start : kBlocks)
-            if (reference->jerseyNumberColorID >= start && reference->jerseyNumberColorID < start + 22)
-                b = start;
+        std::int32_t const b = WV_numberColourBank(reference->jerseyNumberColorID);
         kit->jerseyNumberColorID = b + (rows.Int(0, "jerseynumbercolorid") - 1) % 22;
         kit->shortsNumberColorID = (b < 878 ? b : 1) + (rows.Int(0, "shortsnumbercolorid") - 1) % 22;
         kit->nameColour = rows.Int(0, "namecolor");
@@ -355,8 +300,8 @@ void wv_setPlayerInfo(WV_PLAYER_DEF* p, bool refreshScene, std::int32_t playerKe
         p->iCleatID = -1;
         p->collarType = 0;
         p->sockType = 1;
-        SetSockFlags(p);
-        SetCollarFlags(p);
+        WV_setSockStyle(p, p->sockType);
+        WV_setCollarStyle(p, p->collarType);
         // The appearance row: the referee's by his head id, a linesman's
         // drawn from the table. The draw is made whatever the table holds
         // (the synchronised stream must not change), and taken modulo the
@@ -408,7 +353,7 @@ void wv_setPlayerInfo(WV_PLAYER_DEF* p, bool refreshScene, std::int32_t playerKe
             for (int i = 0; i < 12; ++i)
                 accs[i] = 0;
             for (auto const& a : lp.accessories)
-                SetAccessory(p, a[0], a[1]);
+                WV_setAccessory(a[1], p, a[0]);
             p->nEyeColor = lp.eyeColour - 1;
             p->nEyeBrowCode = lp.eyeBrow;
             p->nLODHair = lp.lodHair;
@@ -487,8 +432,8 @@ void wv_setPlayerInfo(WV_PLAYER_DEF* p, bool refreshScene, std::int32_t playerKe
             p->sockType = S().GetInt("FORCE_SOCKTYPE");
         if (S().Exists("FORCE_COLLARTYPE"))
             p->collarType = S().GetInt("FORCE_COLLARTYPE");
-        SetSockFlags(p);
-        SetCollarFlags(p);
+        WV_setSockStyle(p, p->sockType);
+        WV_setCollarStyle(p, p->collarType);
         p->nDBID = playerKey;
         wv_setFontPlacement(p);
         wv_setPlayerScale(p);

@@ -11,6 +11,7 @@
 #include "engine/render/textures/texturemanager.h"
 #include "engine/render/world/dbrows.h"
 #include "engine/render/world/worldvars.h"
+#include "engine/render/world/wvroutines.h"
 #include "engine/sim/players/ssrand.h"
 
 #include <cmath>
@@ -285,10 +286,9 @@ void WV_requestSceneRefresh()
 
 std::int32_t WV_lightTypeOf(std::int32_t weather, std::int32_t index)
 {
-    static constexpr std::int32_t kTable[14] = {0, 1, 0, 3, 4, 3, 6, 2, 1, 2, 5, 4, 5, 6};
     if (weather < 0 || weather > 1 || index < 0 || index > 6)
         return 0;
-    return kTable[index + 7 * weather];
+    return WV_lightTypeForWeather(weather, index);
 }
 
 void wv_readProductId()
@@ -758,6 +758,9 @@ void WV_update()
     w.ballPosition[2] = ball[2];
     QuaternionMatrix(quaternion, w.ballPosition, w.ballMatrix);
     wv_updateHighlightFlags();
+    // The crowd stands still while the ball is out for a restart of type 9.
+    if (sv.RestartType() != 9)
+        WV_updateCrowdFrames();
     std::int32_t const phase = sv.MatchPhase();
     if (sv.GameType() != 9 || phase == 11 || phase == 12 || phase == 27 || sv.PracticeModes30To34())
         SyncPlayerDefs();

@@ -59,6 +59,7 @@ public:
     virtual std::int32_t GameType() { return 0; }
     virtual std::int32_t GameMode() { return 0; }
     virtual std::int32_t MatchPhase() { return 0; }
+    virtual std::int32_t RestartType() { return 0; }
     // One of the practice modes 30 to 34 runs.
     virtual bool PracticeModes30To34() { return false; }
     virtual std::int32_t PresentationState() { return 0; }

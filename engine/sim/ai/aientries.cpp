@@ -5,11 +5,15 @@
 
 #include "engine/sim/ai/aimanager.h"
 #include "engine/sim/ai/aiposition.h"
+#include "engine/sim/ai/groundpass.h"
+#include "engine/sim/ai/lbe.h"
+#include "engine/sim/ai/lobpass.h"
 #include "engine/sim/ai/onetwo.h"
 #include "engine/sim/ai/polarmap.h"
 #include "engine/sim/ai/possessor.h"
 #include "engine/sim/ai/services/platform.h"
 #include "engine/sim/ai/tactics.h"
+#include "engine/sim/ai/userswitch.h"
 #include "engine/sim/game/subsystems.h"
 
 namespace {
@@ -29,6 +33,11 @@ void AI_destroyTacticPredictor() { AITacticsManager::Destroy(); }
 // strategies start afresh.
 void AI_resetTeams() {
   AI_createGlobalMap();
+  GROUNDPASS_reset();
+  LOBPASS_reset();
+  LOBTHROUGH_reset();
+  LBE::Init();
+  SWITCH_resetControllers();
   if (AITacticsManager* t = AITacticsManager::Get()) t->Reset();
   for (int side = 0; side < 2; ++side) {
     if (!g_managers[side]) g_managers[side].reset(AI_newOrNull<AIManager>(side, AITacticsManager::Get()));

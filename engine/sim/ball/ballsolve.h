@@ -34,6 +34,10 @@ float BALL_verticalSpeedForHeight(float y0, float y1, float t);
 bool BALL_timesAtHeight(float y0, float y1, float u, float* first, float* second);
 float BALL_riseTimeToApex(float y0, float h);
 float BALL_rollSpeedForDistance(float d, float t, float s);
+// The whole ticks a ground ball started at the speed needs to roll the
+// distance (the first tick whose needed start speed is at most the speed);
+// the limit when it does not get there within it.
+int BALL_rollTicksForDistance(float d, float speed, int limit);
 float BALL_squareSpeedForDistance(float d, float t);
 float BALL_squareArrivalSpeed(float d, float t);
 float BALL_squareSpeedAtTime(float u, float t);

@@ -252,6 +252,16 @@ float BALL_rollSpeedForDistance(float d, float t, float s) {
   return Finite(r) ? r : 15;
 }
 
+int BALL_rollTicksForDistance(float d, float speed, int limit) {
+  if (!(d > 0)) return 0;
+  if (limit < 1) return 1;
+  // The first tick by which a ball started at the speed has rolled the
+  // distance: the first whose needed start speed is no more than it.
+  for (int t = 1; t < limit; ++t)
+    if (BALL_rollSpeedForDistance(d, float(t), 0) <= speed) return t;
+  return limit;
+}
+
 float BALL_squareSpeedForDistance(float d, float t) {
   if (!(t > 0)) return 15;
   float den = sc.cq * t;

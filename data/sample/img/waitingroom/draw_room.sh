@@ -11,6 +11,15 @@ frame room_card_home.bmp 470 250 '#14305a' '#5c8fd8'
 frame room_card_away.bmp 470 250 '#4a1c22' '#d86c5c'
 frame room_settings.bmp 580 180 '#182233' '#8090a8'
 frame room_chat.bmp 370 180 '#101820' '#607088'
+# The difficulty panel: the chat's frame with the gauge, 10 pixels a level
+# from x 25 (a tick every 5 levels), and its two markers: the current
+# difficulty's above it pointing down, the best record's below pointing up.
+convert -size 370x180 xc:'#101820' -fill none -stroke '#607088' -strokewidth 2 -draw "rectangle 1,1 368,178" \
+  -stroke none -fill '#304058' -draw "rectangle 25,72 335,80" -fill '#a0b0c8' \
+  -draw "$(for l in 0 5 10 15 20 25 30; do printf 'rectangle %d,70 %d,82 ' $((25 + l * 10)) $((26 + l * 10)); done)" \
+  -type TrueColor "BMP3:room_difficulty.bmp"
+convert -size 13x12 xc:none -fill '#f0d040' -stroke '#fff8d0' -draw "polygon 0,0 12,0 6,11" -type TrueColorAlpha "BMP:difficulty_now.tga.bmp"
+convert -size 13x12 xc:none -fill '#50c0f0' -stroke '#e0f4ff' -draw "polygon 6,0 12,11 0,11" -type TrueColorAlpha "BMP:difficulty_best.tga.bmp"
 # The seat cards' name buttons (normal, hovered, picked).
 frame seat_off.bmp 110 26 '#1c2a40' '#50607c'
 frame seat_over.bmp 110 26 '#28406a' '#8ab0e8'
@@ -77,3 +86,31 @@ arrow player_next_over.bmp '#28406a' "8,4 8,15 16,10"
 # The team panel's rating gauges: the ground and the bar.
 convert -size 84x10 xc:'#0c1420' -fill none -stroke '#50607c' -draw "rectangle 0,0 83,9" -type TrueColor "BMP3:rating_bg.bmp"
 convert -size 80x6 xc:'#ffc040' -type TrueColor "BMP3:rating_bar.bmp"
+# The bracket: a slot closed and empty, the first- and second-round lines
+# (an L from the entrant up to its match, left and right, plain and lit),
+# the score badge's ground, its penalty mark and the ready mark's two
+# states.
+convert -size 110x52 xc:'#202428' -stroke '#505860' -strokewidth 2 -draw "line 8,8 102,44" -draw "line 102,8 8,44" \
+  -type TrueColor "BMP3:slot_closed.bmp"
+convert -size 110x52 xc:'#14202c' -fill none -stroke '#50607c' -strokewidth 1 -draw "rectangle 0,0 109,51" \
+  -type TrueColor "BMP3:slot_empty.bmp"
+bracket_line() { # file width colour mirrored
+  local w=$2 v="rectangle 0,0 3,51"
+  [ "$4" = 1 ] && v="rectangle $(($2 - 4)),0 $(($2 - 1)),51"
+  convert -size "${w}x52" xc:none -fill "$3" -stroke none -draw "$v" -draw "rectangle 0,0 $(($2 - 1)),3" \
+    -type TrueColorAlpha "BMP:$1"
+}
+bracket_line bracket_l1.tga.bmp 64 '#8090a8' 0
+bracket_line bracket_r1.tga.bmp 64 '#8090a8' 1
+bracket_line bracket_l2.tga.bmp 124 '#8090a8' 0
+bracket_line bracket_r2.tga.bmp 124 '#8090a8' 1
+bracket_line bracket_l1_on.tga.bmp 64 '#ffd040' 0
+bracket_line bracket_r1_on.tga.bmp 64 '#ffd040' 1
+bracket_line bracket_l2_on.tga.bmp 124 '#ffd040' 0
+bracket_line bracket_r2_on.tga.bmp 124 '#ffd040' 1
+convert -size 50x22 xc:'#182233' -fill none -stroke '#a0b0c8' -draw "rectangle 0,0 49,21" -type TrueColor "BMP3:score_bg.bmp"
+convert -size 7x7 xc:none -fill '#f04030' -stroke none -draw "circle 3,3 3,0" -type TrueColorAlpha "BMP:penalty_mark.tga.bmp"
+convert -size 12x12 xc:none -fill '#40e040' -stroke '#ffffff' -draw "circle 6,6 6,1" -type TrueColorAlpha "BMP:ready_0.tga.bmp"
+convert -size 12x12 xc:none -fill '#606870' -stroke '#ffffff' -draw "circle 6,6 6,1" -type TrueColorAlpha "BMP:ready_1.tga.bmp"
+convert -size 400x180 xc:'#1c2440' -fill none -stroke '#ffd040' -strokewidth 2 -draw "rectangle 1,1 398,178" \
+  -type TrueColor "BMP3:prize_bg.bmp"

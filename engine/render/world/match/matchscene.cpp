@@ -25,6 +25,8 @@
 #include "engine/render/scene/scenegraph.h"
 #include "engine/render/shapetex/texturepages.h"
 #include "engine/render/world/worldsetup.h"
+#include "engine/render/world/wvroutines.h"
+#include "engine/presentation/script/scriptengine.h"
 #include "engine/sim/game/weather.h"
 #include "engine/sim/match/eventbus.h"
 
@@ -202,6 +204,15 @@ GWLAB::WeatherInputs MatchSceneWeather()
     return in;
 }
 
+// The crowd animates at the script's crowd rate while a script plays.
+float MatchSceneCrowdSpeed()
+{
+    float crowd = 1.0f;
+    if (NIS_isPlaying())
+        ScriptEngine::Get()->GetRates(nullptr, &crowd);
+    return crowd;
+}
+
 }  // namespace
 
 void matchscene_init()
@@ -213,6 +224,8 @@ void matchscene_init()
     EVENTBUS_register(178, 0, OnSuppress);
     EVENTBUS_register(182, 0, OnParticles);
     EVENTBUS_register(183, 0, OnParticles);
+    WV_registerCrowdListeners();
+    WV_setCrowdSpeedSource(&MatchSceneCrowdSpeed);
     g_state.sceneFile = "data2/bescene.cs.xml";
     g_state.userScenePause = false;
     // A local setting naming the scene to open: opening it is its purpose.

@@ -564,6 +564,8 @@ void CONTROL_setupBallControl() {
     records = CONTACT_registerRecords();
     trap_initTables();
     StarAnim::Init();
+  } else {
+    trap_clearTables();
   }
   // The contact-point records choose the kicks at a moving ball; a bank
   // without any keeps the dribble's own choice.

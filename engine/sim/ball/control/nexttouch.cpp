@@ -435,9 +435,14 @@ __attribute__((weak)) void DRIBBLE_connectLive() {}
 void TACKLE_connect();
 __attribute__((weak)) void TACKLE_connect() {}
 
+// Nor the off-the-ball tasks.
+void OFFBALL_connect();
+__attribute__((weak)) void OFFBALL_connect() {}
+
 void BALLPLAY_setupTouches() {
   DRIBBLE_connectLive();
   TACKLE_connect();
+  OFFBALL_connect();
   NEXTTOUCH_reset();
   DRIBBLE_resetBreakaway();
   DRIBBLE_registerHooks();

@@ -52,6 +52,8 @@ float DirectionLimit(float v, bool variant, bool holding) {
 
 // --- tables -------------------------------------------------------------------------------
 
+void trap_clearTables() { g_tables = TrapTables{}; }
+
 std::int32_t trap_initTables() {
   g_tables = TrapTables{};
   TrapTables& t = g_tables;

@@ -67,6 +67,9 @@ static_assert(sizeof(TrapTables) == kTrapSlots * sizeof(AnimData), "the trap tab
 // names are noted as missing), then the jostle tables. The number of slots
 // built.
 std::int32_t trap_initTables();
+// Empties the tables: a set-up without a bank keeps no record of an
+// earlier bank (whose sequences are gone).
+void trap_clearTables();
 const TrapTables& trap_tables();
 
 // MISS_DRIBBLE_HEADER_BLIP_RATIO, read once; the reset reads it again.

@@ -17,6 +17,7 @@
 #include "engine/sim/game/backend/matchaudio.h"
 #include "engine/sim/game/backend/matchitems.h"
 #include "engine/sim/game/backend/presentationview.h"
+#include "engine/sim/game/backend/matchscripts.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/matchrun.h"
 #include "engine/sim/game/periods.h"
@@ -111,6 +112,8 @@ void GameMatchSim::Init() {
   // cues from here on; its listeners must be in place before the first
   // period starts.
   GAME_startChoreography();
+  // The presentation scripts of this match.
+  GAME_startScripts();
 }
 
 void GameMatchSim::Restart() {
@@ -136,6 +139,7 @@ void GameMatchSim::Frame(std::int32_t step, std::int32_t time60) {
   if (GAME_matchOver()) {
     GAME_writeResults();
     GAME_shutdown();
+    GAME_endScripts();
     resultsWritten_ = true;
   }
 }

@@ -13,6 +13,7 @@
 #include "engine/main/commentary.h"
 #include "engine/audio/sfx.h"
 #include "engine/platform/util/engmath.h"
+#include "engine/presentation/script/scriptengine.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/subsystems.h"
@@ -103,7 +104,9 @@ void GAME_setMatchAudioDatabase(Tabrin::Database::Database* db) { g_setupDatabas
 void GAME_startMatchAudio(std::uint32_t matchSeed) {
   AUDIO_seedRandom(matchSeed);
   SFX_setMatchHooks(SfxMatchHooks{&BallInPlay, &InShootout, &HomeAttackOn});
-  GAME_setHooks(nullptr, &GAME_matchAudioTick, GAME_playerSlotHook());
+  // The presentation tick hook runs first in every tick; while a script
+  // plays the tick leaves the ball to it.
+  GAME_setHooks(&PRES_matchTickHook, &GAME_matchAudioTick, GAME_playerSlotHook());
   AUDIOSETUP_setProvider(&SetupSource);
   AUDIOSETUP_build();
   GiveSquads();

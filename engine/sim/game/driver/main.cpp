@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/platform/settings/settings.h"
+#include "engine/sim/ball/ball.h"
 #include "engine/sim/game/backend/choreoview.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/matchrun.h"
@@ -25,6 +26,7 @@
 #include "engine/sim/game/sampleteams.h"
 #include "engine/sim/game/setup.h"
 #include "engine/sim/game/statehash.h"
+#include "engine/sim/game/subsystems.h"
 #include "engine/sim/game/teamdata.h"
 #include "engine/sim/match/cmdq.h"
 #include "engine/sim/match/eventbus.h"
@@ -93,6 +95,10 @@ int main(int argc, char** argv) {
   std::ostringstream out;
   std::uint64_t digest = 0xCBF29CE484222325ull;
   int shootoutTicks = 0;
+  // Each change of the ball's possessor is a line "P tick side index x z"
+  // (side -1: loose), so that the golden shows the ball going from player to
+  // player.
+  const Player* lastHolder = nullptr;
   for (int tick = 1; tick <= kTickLimit; ++tick) {
     if (scenario == "recorded") {
       const std::vector<std::uint8_t> command = RecordedCommand(tick);
@@ -102,6 +108,13 @@ int main(int argc, char** argv) {
     const std::uint64_t h = GAME_stateHash();
     digest = Fold(digest, h);
     if (tick % every == 0) out << "T " << tick << ' ' << std::hex << h << std::dec << '\n';
+    const BALL_STATE_DEF& ball = BALL_state();
+    if (ball.possessor != lastHolder) {
+      lastHolder = ball.possessor;
+      out << "P " << tick << ' ' << (lastHolder ? PLAYER_team(lastHolder) : -1) << ' '
+          << (lastHolder ? PLAYER_index(lastHolder) : -1) << ' ' << int(ball.position.x) << ' '
+          << int(ball.position.z) << '\n';
+    }
     if (!goesOn) break;
     if (GAME_flow().periodKind == PK_SHOOTOUT && ++shootoutTicks >= kShootoutTicks) break;
   }

@@ -220,6 +220,35 @@ void USER_resetButtonEntries(ButtonEntry* entries, int count) {
   }
 }
 
+void USER_cancelButtonEntry(ButtonEntry* e) { USER_resetButtonEntries(e, 1); }
+
+bool CTRLHANDLER_fireOnce(ButtonEntry* e, std::int32_t) {
+  if (e && e->action1) e->action1(e->player, nullptr);
+  return true;
+}
+
+bool CTRLHANDLER_tapOnly(ButtonEntry* e, std::int32_t value) {
+  if (!e) return true;
+  if (e->ticksHeld == 0) e->phase = 1;
+  if (e->phase != 1) return false;
+  if (value == 0) {
+    if (e->action1) e->action1(e->player, nullptr);
+    e->phase = 0;
+    return true;
+  }
+  if (e->ticksHeld <= kTapOnlyTicks) return false;
+  e->phase = 0;
+  return true;
+}
+
+bool CTRLHANDLER_pressAndRelease(ButtonEntry* e, std::int32_t value) {
+  if (!e) return true;
+  if (e->ticksHeld == 0 && e->action1) e->action1(e->player, nullptr);
+  if (value != 0) return false;
+  if (e->action2) e->action2(e->player, nullptr);
+  return true;
+}
+
 void USER_bindEntry(ButtonEntry* e, ButtonUpdate update, Player* p, ButtonAction a1, ButtonAction a2, ButtonAction a3,
                     ButtonAction a4) {
   if (!e) return;

@@ -41,6 +41,19 @@ using ButtonBinder = void (*)(ButtonEntry* e, Player* p, void* context);
 void USER_dispatchEntries(ButtonEntry* entries, int count, const std::int32_t* previous, const std::int32_t* current,
                           std::int32_t inc, ButtonBinder binder, Player* p, void* context);
 
+// Sets skip and clears the update of one entry: the next dispatch neither
+// binds nor advances it.
+void USER_cancelButtonEntry(ButtonEntry* e);
+
+// The generic updates for any binding. fireOnce calls action1 (player, 0)
+// and is done; tapOnly calls action1 when the button is released within
+// 10 ticks of the press, and ends without firing once it is held longer;
+// pressAndRelease calls action1 at the press and action2 at the release.
+inline constexpr std::int32_t kTapOnlyTicks = 10;
+bool CTRLHANDLER_fireOnce(ButtonEntry* e, std::int32_t value);
+bool CTRLHANDLER_tapOnly(ButtonEntry* e, std::int32_t value);
+bool CTRLHANDLER_pressAndRelease(ButtonEntry* e, std::int32_t value);
+
 // The button handler lists, one per controller slot (25), each with the
 // eight entries. Registering a pad's list resets both gauges and the
 // charge states; a reset sets skip on every entry.

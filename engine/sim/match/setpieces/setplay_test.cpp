@@ -65,6 +65,19 @@ TEST_F(SetPlayZones, TypesMirrorWithTheSideAndTheRestartTeamsEnd) {
   EXPECT_EQ(SETPLAY_getZoneType(COORD3{-100, 0, HL - 900}), 19);
 }
 
+TEST_F(SetPlayZones, BordersGoToTheEarlierZoneAndTheReversedLookupTurnsZ) {
+  const float HL = K().halfLength, HW = K().halfWidth;
+  // z = c - 432 is the border of zones 0 and 1: the earlier zone holds it.
+  EXPECT_EQ(SETPLAY_findZone(COORD3{HW - 10, 0, HL - 432})->index, 0);
+  EXPECT_EQ(SETPLAY_findZone(COORD3{HW - 10, 0, HL - 433})->index, 1);
+  // Attacking towards -z: -(c - 100) is looked up at c - 100 (zone 0), and
+  // c - 100 at -(c - 100), in zone 17 or 18 by x.
+  TEAM_getRecord(0).end = 1;
+  EXPECT_EQ(SETPLAY_findZone(COORD3{1056, 0, -(HL - 100)})->index, 0);
+  EXPECT_EQ(SETPLAY_findZone(COORD3{HW - 10, 0, HL - 100})->index, 17);
+  EXPECT_EQ(SETPLAY_findZone(COORD3{-10, 0, HL - 100})->index, 18);
+}
+
 TEST_F(SetPlayZones, BoundsOfATypeAndItsMirror) {
   const float HL = K().halfLength;
   float x0, x1, z0, z1;

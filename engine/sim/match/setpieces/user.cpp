@@ -861,7 +861,14 @@ void PAD_updateAll() {
     if (CONTROL_slot(i).player) PAD_update(i);
 }
 
-void CONTROL_updateHumanPlayers() { PAD_updateAll(); }
+// The users' tactic buttons (their module's; nothing without it).
+void TACTICS_checkAllControllers();
+__attribute__((weak)) void TACTICS_checkAllControllers() {}
+
+void CONTROL_updateHumanPlayers() {
+  PAD_updateAll();
+  TACTICS_checkAllControllers();
+}
 
 // --- contexts --------------------------------------------------------------------------
 

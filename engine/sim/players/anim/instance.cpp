@@ -152,12 +152,14 @@ void FreeSequenceInstance(void* object) { SequenceInstancePool::Free(object); }
 #include "engine/sim/players/anim/canned.h"
 #include "engine/sim/players/anim/movegroup.h"
 #include "engine/sim/players/anim/contacts.h"
+#include "engine/sim/players/anim/compositeinst.h"
 
 namespace MOVERT {
 namespace {
 void RegisterModuleClasses() {
   for (std::uint32_t size : {sizeof(SequenceChannel), sizeof(CannedSequenceInstance), sizeof(MoveGroupInstance),
-                             sizeof(ContactPoleInstance), sizeof(BranchingTouch)})
+                             sizeof(ContactPoleInstance), sizeof(BranchingTouch), sizeof(BlendedContactInstance),
+                             sizeof(CompositeSequenceInstance)})
     SequenceInstancePool::RegisterObjectSize(size);
 }
 }  // namespace

@@ -10,6 +10,7 @@
 #include "engine/sim/players/anim/bank.h"
 #include "engine/sim/players/anim/canned.h"
 #include "engine/sim/players/anim/channel.h"
+#include "engine/sim/players/anim/compositeinst.h"
 #include "engine/sim/players/anim/contacts.h"
 #include "engine/sim/players/anim/graph.h"
 #include "engine/sim/players/anim/movegroup.h"
@@ -612,6 +613,88 @@ TEST(CompositeSequence, ClampsAndPolesChoose) {
   EXPECT_EQ(inst->GetChosenComposite(), co);
   inst->Start({0, 0, 0}, 0);
   EXPECT_FLOAT_EQ(inst->GetRemainingTime(), 30) << "the chosen composite's first member's duration";
+}
+
+TEST(BlendedContactInstance, ClampsChoosesAndTimesTheBlend) {
+  Runtime rt;
+  auto image = MakeBank(kContacts);
+  AnimBank bank(image.data(), image.size(), nullptr);
+  auto* bc = static_cast<const BlendedContact*>(bank.At(2));
+  const CannedSequence* low = bank.GetCanned(0);
+  const CannedSequence* high = bank.GetCanned(1);
+  struct Case {
+    float parameter, clamped;
+    const CannedSequence* chosen;
+    std::int32_t duration;
+  } cases[] = {
+      {25, 20, high, 40},   // beyond the range: the nearest end
+      {5, 10, low, 30},     // below it
+      {15, 15, low, 35},    // a weight of exactly 0.5 takes the second (lower) member
+      {17.5f, 17.5f, high, 37},
+  };
+  for (const Case& c : cases) {
+    auto inst = MakeInstance<BlendedContactInstance>(bc, c.parameter, false);
+    ASSERT_TRUE(inst);
+    EXPECT_FLOAT_EQ(inst->Parameter(), c.clamped) << c.parameter;
+    EXPECT_EQ(inst->Chosen(), c.chosen) << c.parameter;
+    EXPECT_EQ(inst->Duration(), c.duration) << c.parameter;
+    inst->Start({0, 0, 0}, 0);
+    EXPECT_FLOAT_EQ(inst->GetRemainingTime(), float(c.duration));
+  }
+  auto inst = MakeInstance<BlendedContactInstance>(bc, 12.0f, false);
+  EXPECT_EQ(inst->GetTypeHash(), TypeHashOf("BlendedContactInstance"));
+  EXPECT_EQ(inst->GetSequenceKind(), 4);
+  // Without a follow-on the chosen member plays on from its start.
+  inst->Start({0, 0, 0}, 0);
+  SeqInstPtr next = inst->NextInstance();
+  ASSERT_TRUE(next);
+  EXPECT_EQ(next->GetSequence(), inst->Chosen());
+  EXPECT_EQ(next->GetTime(), 0);
+}
+
+TEST(BlendedContactInstance, OneMemberMovesLikeItsCannedInstance) {
+  Runtime rt;
+  auto image = MakeBank(kContacts);
+  AnimBank bank(image.data(), image.size(), nullptr);
+  auto* bc = static_cast<const BlendedContact*>(bank.At(2));
+  auto blended = MakeInstance<BlendedContactInstance>(bc, 10.0f, false);
+  auto canned = MakeInstance<CannedSequenceInstance>(bank.GetCanned(0), 1.0f, 0.0f, false);
+  blended->Start({5, 0, 5}, 0.25f);
+  canned->Start({5, 0, 5}, 0.25f);
+  for (int i = 0; i < 12; ++i) {
+    blended->Advance(1);
+    canned->Advance(1);
+  }
+  EXPECT_NEAR(blended->GetRootPosition()->x, canned->GetRootPosition()->x, 1e-3f);
+  EXPECT_NEAR(blended->GetRootPosition()->z, canned->GetRootPosition()->z, 1e-3f);
+  EXPECT_GT(blended->GetRootPosition()->x, 5.5f) << "it moved along its facing";
+  EXPECT_NEAR(blended->GetSpeed(), canned->GetSpeed(), 1e-3f);
+  EXPECT_NEAR(blended->GetFacing(), canned->GetFacing(), 1e-5f);
+}
+
+TEST(CompositeSequenceInstance, StartTimeClampsAndRepeats) {
+  Runtime rt;
+  auto image = MakeBank(kContacts);
+  AnimBank bank(image.data(), image.size(), nullptr);
+  auto* co = static_cast<const CompositeSequence*>(bank.At(3));
+  // At 8 the nearest member is HIGH (40 ticks).
+  auto late = MakeInstance<CompositeSequenceInstance>(co, 8.0f, 1.0f, 999.0f, false);
+  ASSERT_TRUE(late);
+  EXPECT_FLOAT_EQ(late->StartTime(), 40) << "started past its length: at its end";
+  late->Start({0, 0, 0}, 0);
+  EXPECT_FLOAT_EQ(late->GetRemainingTime(), 0);
+  auto early = MakeInstance<CompositeSequenceInstance>(co, 8.0f, 2.0f, -5.0f, false);
+  EXPECT_FLOAT_EQ(early->StartTime(), 0);
+  early->Start({0, 0, 0}, 0);
+  EXPECT_FLOAT_EQ(early->GetRemainingTime(), 20) << "(length - time) / rate";
+  EXPECT_EQ(early->GetTypeHash(), TypeHashOf("CompositeSequenceInstance"));
+  EXPECT_EQ(early->GetSequenceKind(), kKindCanned);
+  early->Advance(3);
+  EXPECT_FLOAT_EQ(early->GetTime(), 6);
+  SeqInstPtr again = early->NextInstance();
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->GetSequence(), co) << "without a follow-on the composite repeats";
+  EXPECT_EQ(again->GetTime(), 0);
 }
 
 TEST(CameraSequencePlayer, KeysCacheAndEvents) {

@@ -6,6 +6,7 @@
 
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/util/rand.h"
+#include "engine/sim/ai/lbe.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/game/subsystems.h"
@@ -58,7 +59,16 @@ void GK_resetRecords() {
 }
 
 // The engine set-up: the save table is built once.
-void GK_setupData() { GGETSAVE_table(); }
+namespace {
+std::int32_t GoalieContactTick(const Player* keeper) { return GOALIEDATA_record(keeper).contactTick; }
+}  // namespace
+
+// The engine's start: the save table, and the loose-ball search asks the
+// keeper records who plays with his feet and when a keeper meets the ball.
+void GK_setupData() {
+  GGETSAVE_table();
+  LBE::ConnectKeepers(GOALIEDATA_MustPlayWithFeet, GoalieContactTick);
+}
 
 // The keeper's per-tick front, on the ticks his update is due.
 void GK_refreshRecords(Player* keeper) { GOALIEDATA_KeeperTick(keeper); }

@@ -1,11 +1,13 @@
 // The kick world of a match: what the shooting and passing systems ask of
 // the players, teams and match flow, answered from the pool's players and
-// their actors. The team AI's pass choices are not built yet: the receiver
-// of a pass is the team mate the pass points at (within an eighth of a
-// turn), his target where he stands (ahead of him for a through pass). The
-// keepers' shot timing, save check and decision are the goalkeeping's.
+// their actors. The ground and lofted passes' receivers and targets are the
+// team AI's pass evaluation; a cross is aimed at its receiver where he
+// stands, else ahead along the aim. The keepers' shot timing, save check
+// and decision are the goalkeeping's.
 #include "engine/sim/players/live/live.h"
 
+#include "engine/sim/ai/groundpass.h"
+#include "engine/sim/ai/lobpass.h"
 #include "engine/sim/ai/onetwo.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/control/dribble.h"
@@ -33,32 +35,11 @@ namespace {
 constexpr float kLivePassSpeed = 15.0f;
 // A through pass is aimed this far ahead of its receiver.
 constexpr float kLiveThroughLead = 240.0f;
-// The receiver a pass points at lies within this angle of its direction.
-constexpr float kLiveReceiverCone = 0.125f;
 
 ORBAActor* LiveActor(const Player* p) { return p ? p->actor : nullptr; }
 
 std::int32_t LiveTicksTo(const COORD3& from, const COORD3& to) {
   return SIM_floatToInt(MATH_distanceXZ(from, to) / kLivePassSpeed) + 1;
-}
-
-// The team mate of the passer nearest to the pass's direction, within the
-// cone; null when nobody stands there.
-const Player* LiveReceiverAlong(const PassingSys* pass, std::int32_t excludedIndex) {
-  if (!pass || !pass->passer) return nullptr;
-  const TEAM_DEF_T& team = TEAM_getRecord(pass->passer->Side() & 1);
-  const Player* best = nullptr;
-  float bestOff = kLiveReceiverCone;
-  for (std::int32_t i = 0; i < team.playerCount && i < 11; ++i) {
-    const Player* q = team.players[i];
-    if (!q || q == pass->passer || i == excludedIndex || !q->actor) continue;
-    const float off = MATH_absWrappedTurns(LOCO_headingTo(pass->origin, q->Position()) - pass->direction);
-    if (off < bestOff) {
-      bestOff = off;
-      best = q;
-    }
-  }
-  return best;
 }
 
 class LiveKickWorld final : public KickWorld {
@@ -184,16 +165,14 @@ class LiveKickWorld final : public KickWorld {
     return m >= 30 && m <= 34;
   }
 
-  const Player* PickPassReceiver(PassingSys* pass, std::int32_t, std::int32_t, std::int32_t excluded,
+  const Player* PickPassReceiver(PassingSys* pass, std::int32_t first, std::int32_t second, std::int32_t excluded,
                                  const Player** secondCandidate) override {
     if (secondCandidate) *secondCandidate = nullptr;
-    return LiveReceiverAlong(pass, excluded);
+    return GROUNDPASS_findReceiver(pass, first != 0, second != 0, excluded);
   }
-  const Player* PickLobReceiver(PassingSys* pass) override { return LiveReceiverAlong(pass, -1); }
-  std::int32_t GroundPassTarget(PassingSys* pass, COORD3* target, std::int32_t* ticks, bool) override {
-    *target = pass->receiver ? pass->receiver->Position() : Ahead(pass, 480);
-    *ticks = LiveTicksTo(pass->origin, *target);
-    return *ticks;
+  const Player* PickLobReceiver(PassingSys* pass) override { return LOBPASS_findReceiver(pass); }
+  std::int32_t GroundPassTarget(PassingSys* pass, COORD3* target, std::int32_t* ticks, bool applyError) override {
+    return GROUNDPASS_calcTarget(pass, target, ticks, applyError);
   }
   std::int32_t ThroughPassTarget(PassingSys* pass, COORD3* target, std::int32_t* ticks, bool) override {
     const COORD3 from = pass->receiver ? pass->receiver->Position() : pass->origin;
@@ -208,10 +187,10 @@ class LiveKickWorld final : public KickWorld {
     out->second = out->target;
     out->ticks = LiveTicksTo(pass->origin, out->target);
   }
-  void LobTarget(PassingSys* pass, bool, bool, LobTargetAnswer* out) override {
+  void LobTarget(PassingSys* pass, bool through, bool applyError, LobTargetAnswer* out) override {
     *out = LobTargetAnswer{};
-    out->target = pass->receiver ? pass->receiver->Position() : Ahead(pass, 960);
-    out->ticks = LiveTicksTo(pass->origin, out->target);
+    if (through) LOBTHROUGH_calcTarget(pass, &out->target, &out->ticks, &out->c, &out->a, &out->b, applyError);
+    else LOBPASS_calcTarget(pass, &out->target, &out->ticks, &out->c, &out->a, &out->b, applyError);
   }
   bool OneTwo(OneTwoInfo* out) override {
     std::uint32_t state = 0;

@@ -24,6 +24,7 @@
 #include "engine/sim/players/loco/turn.h"
 #include "engine/sim/players/loco/locoplayers.h"
 #include "engine/sim/players/onpitch/neighbours.h"
+#include "engine/sim/players/offball/offball.h"
 #include "engine/sim/players/onpitch/onpitch.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/onpitch/player.h"
@@ -176,7 +177,9 @@ class LiveDribblePlayers final : public DribblePlayers {
     if (p && ticks > 0) STATS_addHoldTime(p->Side(), p->id, ticks);
   }
   bool OneTwoPasserTurn(const Player* p) override { return ONETWO_isPasserTurn(p); }
-  void StartAttackRun(const Player*, const COORD3&, std::int32_t) override {}
+  void StartAttackRun(const Player* receiver, const COORD3& target, std::int32_t) override {
+    ATTACK_startRun(const_cast<Player*>(receiver), target, 0, 1);
+  }
   void CountClearance(const Player*, bool) override {}
   bool LeftFooted(const Player* p) override { return p && p->GetFootFlag() != 0; }
   float AttributeFraction(const Player* p, std::int32_t index) override {
@@ -185,12 +188,9 @@ class LiveDribblePlayers final : public DribblePlayers {
   std::int32_t AttributeGrade(const Player* p, std::int32_t index) override {
     return p ? p->GetAttributeGrade(index) : 0;
   }
-  void EnterFollowThrough(Player* p, const MOVERT::CannedSequence*, bool, std::int32_t claimTick,
+  void EnterFollowThrough(Player* p, const MOVERT::CannedSequence* sequence, bool kickPending, std::int32_t claimTick,
                           const COORD3& touchPoint) override {
-    if (!p) return;
-    PLAYER_setTask(p, PT_AFTER_KICK, false, 0, 0, nullptr);
-    p->afterKickTouch.point = touchPoint;
-    p->afterKickTouch.tick = claimTick;
+    if (p) KICK_enterFollowThrough(p, true, sequence, kickPending ? 1 : 0, 0, touchPoint, claimTick);
   }
   std::int32_t Situation() override { return GAME_flow().gameState; }
   void RecordShot(const Player* p) override {

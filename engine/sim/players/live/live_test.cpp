@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/sim/ai/aimanager.h"
+#include "engine/sim/ai/groundpass.h"
 #include "engine/sim/ai/services/ballcontrol.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/kick.h"
@@ -268,7 +269,10 @@ TEST_F(LiveKick, APassFromTheRunReachesTheTeamMateItPointsAt) {
   const BALL_STATE_DEF& b = BALL_state();
   EXPECT_EQ(b.passReceiver, mate) << "the passing system chose the mate it points at";
   EXPECT_LE(MATH_sqrtf(b.velocity.x * b.velocity.x + b.velocity.z * b.velocity.z), 40.0f + 1e-3f);
-  EXPECT_LT(MATH_distanceXZ(b.passTarget, spot), 96.0f);
+  // The target is the ground-pass evaluation's: on the lane to him, led
+  // along his run.
+  EXPECT_LT(MATH_distanceXZ(b.passTarget, GROUNDPASS_state().lastTarget), 1.0f);
+  EXPECT_LT(MATH_distanceXZ(b.passTarget, spot), MATH_distanceXZ(b.position, spot));
   EXPECT_NE(dribbler->task, TASK_DRIBBLE) << "the dribble ends with the kick";
   // The loop's ball step carries it to him (he may have walked off his
   // spot meanwhile, and the ball stops at his body).

@@ -7,7 +7,10 @@
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/util/rand.h"
 #include "engine/sim/ai/aiposition.h"
+#include "engine/sim/ai/lbe.h"
 #include "engine/sim/ball/ball.h"
+#include "engine/sim/ball/control/dribble.h"
+#include "engine/sim/ball/control/firsttouch.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/teams.h"
 #include "engine/sim/match/pitch.h"
@@ -129,6 +132,25 @@ void FollowOrder(Player* p, const PositionOrder& order) {
   a->faceBall = 0;
 }
 
+// The touch decision: the side's designated taker of a loose ball goes for
+// it once he has had his reaction ticks, unless a team-mate's pass is still
+// coming toward him before its first bounce or a team-mate already plays
+// the ball.
+bool ShouldTouchLooseBall(Player* p) {
+  const std::int32_t side = p->team ? p->team->index : 0;
+  if (LBE::DesignatedTaker(side) != p) return false;
+  const BALL_STATE_DEF& ball = BALL_state();
+  if (ball.ticksSinceLaunch < LBE::GetReactionTicks(p)) return false;
+  const Player* kicker = ball.lastKickerOfMotion;
+  if ((ball.status & BALLSTATUS_KICK_IN_FLIGHT) && kicker && kicker != p && !IsOpponent(kicker, p) &&
+      ball.bouncesPlayed == 0) {
+    const COORD3 at = p->Position();
+    const float toward = (at.x - ball.position.x) * ball.velocity.x + (at.z - ball.position.z) * ball.velocity.z;
+    if (toward > 0) return false;
+  }
+  return TEAM_findBallPlayer(side) == nullptr;
+}
+
 void PositionExit(Player* p) {
   if (p && p->actor) p->actor->faceBall = 1;
 }
@@ -201,6 +223,10 @@ std::int32_t PLAYERTASK_position(Player* p) {
     const Player* c2 = ball.controller;
     if (!keeperHolds && ai && ai->presser == p && c2 && IsOpponent(c2, p) && !p->controller) {
       markball_restart(p);
+      return 1;
+    }
+    if (!keeperHolds && ShouldTouchLooseBall(p)) {
+      DRIBBLE_enterTouchState(p, 0);
       return 1;
     }
     if (balltackle_PlayBlock(p, balltackle_ChooseBlockAnimation(p))) return 1;

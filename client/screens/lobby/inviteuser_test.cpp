@@ -1,0 +1,220 @@
+// The invitation panel's picks (the limit by distinct names, a name picked
+// twice), the picks collected across the shown tabs and the sending with
+// its refusals and result boxes.
+#include "client/screens/lobby/inviteuser.h"
+
+#include "client/bridge/gamecontext.h"
+#include "client/screens/lobby/lobby_test_support.h"
+#include "client/screens/lobby/roominvite.h"
+#include "platform/msgbox/msgbox.h"
+#include "tools/testserver/fieldreader.h"
+
+namespace {
+
+SInviteCandidate Candidate(std::uint32_t usn, char16_t const* name, char16_t const* status = u"로비")
+{
+    SInviteCandidate c;
+    c.usn = usn;
+    c.csn = usn + 4000;
+    c.name = name;
+    c.status = status;
+    c.level = 3;
+    return c;
+}
+
+class inviteuser_Panel : public LobbySuite {
+protected:
+    void SetUp() override
+    {
+        LobbySuite::SetUp();
+        SetHeadlessBoxAnswering(true);
+        SetMessageBoxResponder([this](std::u16string_view text, std::u16string_view, UINT) {
+            boxes.emplace_back(text);
+            return IDOK;
+        });
+        CGameContext::GetInstance()->SetLocalUsn(1001);
+        panel = new CInviteUser();
+        panel->SetMaxInvites(2);
+    }
+    void TearDown() override
+    {
+        panel = nullptr;
+        CGameContext::GetInstance()->SetLocalUsn(0);
+        SetMessageBoxResponder(nullptr);
+        SetHeadlessBoxAnswering(IsHeadless());
+        LobbySuite::TearDown();
+    }
+    // The users message 33 went to, in order, with the kind bytes.
+    std::vector<std::pair<std::uint32_t, std::uint8_t>> Invited() const
+    {
+        std::vector<std::pair<std::uint32_t, std::uint8_t>> out;
+        for (auto const& m : connection.sent) {
+            if (m.id != 33)
+                continue;
+            ob2test::Reader r(m.fields);
+            std::uint32_t usn = 0, csn = 0;
+            std::u16string name;
+            std::uint8_t kind = 0;
+            EXPECT_TRUE(r.U32(usn) && r.U32(csn) && r.Str(name) && r.U8(kind) && r.AtEnd());
+            out.emplace_back(usn, kind);
+        }
+        return out;
+    }
+    ZRef<CInviteUser> panel;
+    std::vector<std::u16string> boxes;
+    bool allTabs[kInviteTabs] = {true, true, true, true};
+};
+
+TEST_F(inviteuser_Panel, TheLimitCountsDistinctNamesAndUndoesTheCheckPastIt)
+{
+    panel->SetMaxInvites(1);
+    panel->SetTabRows(0, {Candidate(501, u"친구1"), Candidate(502, u"친구2")});
+    panel->SetTabRows(1, {Candidate(501, u"친구1")});
+    EXPECT_TRUE(panel->TogglePick(0, 0));
+    EXPECT_FALSE(panel->TogglePick(0, 1)) << "limit 1";
+    EXPECT_FALSE(panel->TabRows(0)[1].selected);
+    // The same name on another tab is not a second user.
+    EXPECT_TRUE(panel->TogglePick(1, 0));
+    EXPECT_EQ(panel->PickedNamesText(), u"친구1 ");
+    // Unchecking drops one of the two picks of the name; both go, then the
+    // other user fits.
+    EXPECT_TRUE(panel->TogglePick(0, 0));
+    EXPECT_TRUE(panel->TogglePick(1, 0));
+    EXPECT_EQ(panel->PickedNamesText(), u"");
+    EXPECT_TRUE(panel->TogglePick(0, 1));
+    EXPECT_EQ(panel->PickedNamesText(), u"친구2 ");
+}
+
+TEST_F(inviteuser_Panel, TheSameFriendOnTwoTabsIsInvitedOnce)
+{
+    panel->SetTabRows(0, {Candidate(501, u"친구1")});
+    panel->SetTabRows(3, {Candidate(501, u"친구1"), Candidate(503, u"클럽원")});
+    ASSERT_TRUE(panel->TogglePick(0, 0));
+    ASSERT_TRUE(panel->TogglePick(3, 0));
+    ASSERT_TRUE(panel->TogglePick(3, 1));
+    EXPECT_TRUE(panel->SendInvites(SInviteRoom {}, allTabs));
+    EXPECT_EQ(Invited(), (std::vector<std::pair<std::uint32_t, std::uint8_t>> {{501, 0}, {503, 0}}));
+    // Names newest first.
+    EXPECT_EQ(boxes, (std::vector<std::u16string> {u"클럽원, 친구1에게 초대 메시지를 보냈습니다."}));
+    // A hidden tab's picks are not collected.
+    bool noClub[kInviteTabs] = {true, true, true, false};
+    EXPECT_EQ(panel->CollectPicks(noClub).size(), 1u);
+}
+
+TEST_F(inviteuser_Panel, RefusalsSelfAndTheRoomsState)
+{
+    panel->SetMaxInvites(3);
+    panel->SetTabRows(2, {Candidate(1001, u"박감독"), Candidate(601, u"바쁜이", u"게임중"), Candidate(602, u"한가한이")});
+    // Nothing picked: the panel stays.
+    EXPECT_FALSE(panel->SendInvites(SInviteRoom {}, allTabs));
+    EXPECT_EQ(boxes, (std::vector<std::u16string> {kInviteNobodyPicked}));
+    boxes.clear();
+    for (std::size_t i = 0; i < 3; ++i)
+        ASSERT_TRUE(panel->TogglePick(2, i));
+    // A full room of double play (or of the multi-play lobby) takes nobody,
+    // and the owner closes.
+    SInviteRoom full;
+    full.full = true;
+    full.setup = 1;
+    EXPECT_TRUE(panel->SendInvites(full, allTabs));
+    EXPECT_EQ(boxes, (std::vector<std::u16string> {kInviteNoFreeSeat}));
+    EXPECT_EQ(Sent(33), 0);
+    boxes.clear();
+    // Co-op: kind 8.
+    SInviteRoom coop;
+    coop.gameType = 6;
+    coop.full = true; // a full single-play room outside the lobby still sends
+    EXPECT_TRUE(panel->SendInvites(coop, allTabs));
+    EXPECT_EQ(boxes, (std::vector<std::u16string> {u"자신은 초대할 수 없습니다.", u"바쁜이는 초대할 수 없습니다.",
+                                                   u"한가한이에게 초대 메시지를 보냈습니다."}));
+    EXPECT_EQ(Invited(), (std::vector<std::pair<std::uint32_t, std::uint8_t>> {{602, 8}}));
+}
+
+class inviteuser_Popup : public inviteuser_Panel {
+protected:
+    ZRef<CRoomInvite> Open(SRoomInviteSetup const& setup)
+    {
+        ZRef<CRoomInvite> popup = new CRoomInvite(setup);
+        // Creating runs the initial update.
+        EXPECT_TRUE(popup->Create());
+        popup->SetCompletion([this] { ++ended; });
+        return popup;
+    }
+    static void Click(CPane* pane, std::initializer_list<int> path)
+    {
+        ZRef<CPaneID> id = CPaneID::Make(path);
+        pane->OnChildBtnClicked(id.get(), 0);
+    }
+    static std::vector<int> Offered(CRoomInvite& popup)
+    {
+        std::vector<int> out;
+        for (int t = 0; t < kInviteTabs; ++t)
+            if (popup.TabOffered(t))
+                out.push_back(t);
+        return out;
+    }
+    int ended = 0;
+};
+
+TEST_F(inviteuser_Popup, ThePanelTakesTheRoomsFreeSeatsAndItsTabs)
+{
+    // Kind 0, double play: four seats, three to invite; the channel tab only
+    // without the room's flag byte, the club tab only with clubs.
+    SRoomInviteSetup setup;
+    setup.capacity = 4;
+    const int asked = Sent(48);
+    ZRef<CRoomInvite> popup = Open(setup);
+    ASSERT_TRUE(popup->Panel());
+    EXPECT_EQ(popup->Panel()->MaxInvites(), 3);
+    EXPECT_EQ(Sent(48), asked + 1);
+    EXPECT_EQ(Offered(*popup), (std::vector<int> {0, 1, 2}));
+    setup.flagByte = 1;
+    setup.clubs = true;
+    EXPECT_EQ(Offered(*Open(setup)), (std::vector<int> {0, 1, 3}));
+}
+
+TEST_F(inviteuser_Popup, CoopAndClubLeagueTourRooms)
+{
+    SRoomInviteSetup setup;
+    setup.capacity = 4;
+    setup.room.gameType = 6;
+    const int asked = Sent(48);
+    ZRef<CRoomInvite> coop = Open(setup);
+    EXPECT_EQ(coop->Panel()->MaxInvites(), 2);
+    EXPECT_EQ(Sent(48), asked + 2) << "the panel is filled twice";
+    EXPECT_EQ(Offered(*coop), (std::vector<int> {0, 3}));
+    EXPECT_EQ(coop->Panel()->Tab(), 0);
+    CPane* tabs = coop->Panel()->GetChildByIndex(kInviteTabSelector);
+    int x1 = 0, x3 = 0, y = 0;
+    tabs->GetChildByIndex(1)->GetPosition(x1, y);
+    tabs->GetChildByIndex(3)->GetPosition(x3, y);
+    EXPECT_EQ(x3, x1);
+    // The club league tour offers the club tab alone (with clubs on).
+    setup.room.gameType = 5;
+    setup.clubs = true;
+    ZRef<CRoomInvite> tour = Open(setup);
+    EXPECT_EQ(Offered(*tour), (std::vector<int> {3}));
+    EXPECT_EQ(tour->Panel()->Tab(), 3);
+    EXPECT_TRUE(tour->Panel()->GetChildByIndex(kInviteFirstTab + 3)->IsVisible());
+    EXPECT_FALSE(tour->Panel()->GetChildByIndex(kInviteFirstTab)->IsVisible());
+}
+
+TEST_F(inviteuser_Popup, InviteClosesOnlyAfterSendingAndCancelCloses)
+{
+    SRoomInviteSetup setup;
+    setup.capacity = 2;
+    ZRef<CRoomInvite> popup = Open(setup);
+    Click(popup.get(), {kRoomInviteButtons, kRoomInviteSend});
+    EXPECT_EQ(boxes, (std::vector<std::u16string> {kInviteNobodyPicked}));
+    EXPECT_EQ(ended, 0) << "nothing picked: the popup stays";
+    popup->Panel()->SetTabRows(0, {Candidate(501, u"친구1")});
+    ASSERT_TRUE(popup->Panel()->TogglePick(0, 0));
+    Click(popup.get(), {kRoomInviteButtons, kRoomInviteSend});
+    EXPECT_EQ(Invited().size(), 1u);
+    EXPECT_EQ(ended, 1);
+    ZRef<CRoomInvite> other = Open(setup);
+    Click(other.get(), {kRoomInviteButtons, kRoomInviteCancel});
+    EXPECT_EQ(ended, 2);
+}
+
+} // namespace

@@ -1,0 +1,291 @@
+// The multi-play lobby on its sample layout: the entry's messages in order
+// (95 only for a report of 0 or more, 178 only once), the season and cup
+// flow, the roster-update paths, the music playlist table and the removal
+// notice of the 'chpp' timer.
+#include "client/screens/lobby/multiplay.h"
+
+#include "client/core/app/nation.h"
+#include "client/screens/lobby/lobby_test_support.h"
+#include "client/screens/lobby/waitingroom.h"
+#include "platform/registry/registry.h"
+#include "platform/testing/scopedenv.h"
+
+#include <filesystem>
+
+namespace {
+
+class CTestMultiPlayHost : public IMultiPlayHost {
+public:
+    bool HasLeague() override { return league; }
+    bool SeasonOver() override { return seasonOver; }
+    int CupKind() override { return cupKind; }
+    int CupStage() override { return cupStage; }
+    int CupState() override { return cupState; }
+    int CupResultShown() override { return cupShown; }
+    int SquadSize() override { return 17; }
+    bool SuperLeagueStart() override { return superLeague; }
+    int GameType() override { return 0; }
+    void ResetGameContext() override { ++resets; }
+    void Open(char const* what) override { opened.push_back(what); }
+    bool ShowRosterRecords() override
+    {
+        ++rosterShows;
+        return true;
+    }
+    bool ReadLeagueData(CInPacket&) override { return leagueDataGood; }
+    void CommitLobbyOptions() override { ++commits; }
+    std::vector<std::u16string> MusicTitles() override { return {u"a", u"b", u"c"}; }
+    std::u16string FeaturedTrack() override { return u"c"; }
+    void SetPlaylist(std::list<std::u16string> const& files) override { playlist = files; }
+    CStateRegistry* Registry() override { return &registry; }
+
+    bool league = true, seasonOver = false, superLeague = false, leagueDataGood = true;
+    int cupKind = 0, cupStage = 0, cupState = 0, cupShown = 0;
+    int resets = 0, rosterShows = 0, commits = 0;
+    std::vector<std::string> opened;
+    std::list<std::u16string> playlist;
+    CStateRegistry registry;
+};
+
+class multiplay_Lobby : public LobbySuite {
+protected:
+    void SetUp() override
+    {
+        LobbySuite::SetUp();
+        state = MultiPlayState();
+        MultiPlayState() = SMultiPlayState {};
+        mp = std::make_unique<CTestMultiPlayHost>();
+        SetMultiPlayHost(mp.get());
+        RegisterMainScreenSwitch(EMainScreen::LeaguePlay, nullptr, nullptr);
+    }
+    void TearDown() override
+    {
+        pane = nullptr;
+        SetMultiPlayHost(nullptr);
+        mp.reset();
+        MultiPlayState() = state;
+        TakeRemovedForWaiting();
+        LobbySuite::TearDown();
+    }
+    void Enter()
+    {
+        if (!pane) {
+            pane = new CMultiPlayPane();
+            ASSERT_TRUE(pane->Create(0));
+            pane->Show(1, 0);
+        }
+        pane->OnInitialUpdate();
+    }
+    std::vector<WORD> Ids() const
+    {
+        std::vector<WORD> ids;
+        for (auto const& s : connection.sent)
+            ids.push_back(s.id);
+        return ids;
+    }
+    // The ids sent, in order, of the given set only.
+    std::vector<WORD> IdsOf(std::set<WORD> const& which) const
+    {
+        std::vector<WORD> ids;
+        for (WORD id : Ids())
+            if (which.count(id))
+                ids.push_back(id);
+        return ids;
+    }
+    int Feed(WORD id, std::vector<std::uint8_t> const& body = {})
+    {
+        CSendPacket p(id);
+        if (!body.empty())
+            p.WriteBytes(body.data(), static_cast<std::uint32_t>(body.size()));
+        CInPacket in = Incoming(p);
+        return pane->OnPacket(id, in);
+    }
+
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("ob2mp." + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "." +
+                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    ScopedEnv registryDir {"OB2_REGISTRY_DIR", dir.string()};
+    SMultiPlayState state;
+    std::unique_ptr<CTestMultiPlayHost> mp;
+    ZRef<CMultiPlayPane> pane;
+};
+
+const std::set<WORD> kEntryIds {95, 89, 83, 105, 106, 122, 148, 178, 296};
+
+TEST_F(multiplay_Lobby, EntryReportsInOrderWith95ForZeroAnd178Once)
+{
+    MultiPlayState().pendingReport = 0;
+    host.features[11] = 1;
+    Enter();
+    EXPECT_EQ(IdsOf(kEntryIds), (std::vector<WORD> {95, 89, 148, 83, 122, 178, 296}));
+    EXPECT_EQ(LastBody(95), (std::vector<std::uint8_t> {0, 0, 0, 0}));
+    EXPECT_EQ(LastBody(89), (std::vector<std::uint8_t> {1}));
+    EXPECT_EQ(LastBody(148), (std::vector<std::uint8_t> {14}));
+    EXPECT_EQ(LastBody(122), (std::vector<std::uint8_t> {4}));
+    EXPECT_EQ(MultiPlayState().pendingReport, -1);
+    EXPECT_EQ(mp->commits, 1);
+    EXPECT_EQ(mp->resets, 1);
+    // The second entry: no report (-1) and no 178; the rest again.
+    connection.sent.clear();
+    host.features.erase(11);
+    Enter();
+    EXPECT_EQ(IdsOf(kEntryIds), (std::vector<WORD> {89, 148, 83, 296}));
+    EXPECT_EQ(mp->commits, 2);
+}
+
+TEST_F(multiplay_Lobby, SeasonAndCupQueriesAndTheirReplies)
+{
+    mp->seasonOver = true;
+    Enter();
+    EXPECT_EQ(IdsOf(kEntryIds), (std::vector<WORD> {89, 105, 83, 178, 296}));
+    // The season end asks for the next season (109, awaiting 120).
+    EXPECT_EQ(Feed(121), 1);
+    EXPECT_EQ(mp->opened, (std::vector<std::string> {"CLeagueFinishDialog"}));
+    EXPECT_EQ(Sent(109), 1);
+    // A super-league start league goes to the team invitation instead.
+    mp->superLeague = true;
+    Feed(121);
+    EXPECT_EQ(Sent(109), 1);
+    EXPECT_EQ(mp->opened.back(), "PSuperLeagueInvite");
+
+    // The cup at its last stage without a shown result asks for it.
+    struct SCupCase {
+        int kind, stage, state, shown;
+        bool asks;
+    } cases[] = {{1, 5, 2, 0, true}, {2, 3, 2, 0, true}, {1, 4, 2, 0, false}, {2, 5, 2, 0, false},
+                 {1, 5, 1, 0, false}, {1, 5, 2, 1, false}};
+    for (SCupCase c : cases) {
+        connection.sent.clear();
+        mp->seasonOver = mp->superLeague = false;
+        mp->cupKind = c.kind;
+        mp->cupStage = c.stage;
+        mp->cupState = c.state;
+        mp->cupShown = c.shown;
+        Enter();
+        EXPECT_EQ(Sent(106), c.asks ? 1 : 0) << c.kind << " " << c.stage << " " << c.state << " " << c.shown;
+        EXPECT_EQ(Sent(148), 1);
+    }
+    // A won cup shows the victory and leaves (44); a lost one nothing.
+    EXPECT_EQ(Feed(122, {0, 0, 0, 0, 0}), 1);
+    EXPECT_EQ(Sent(44), 0);
+    EXPECT_EQ(Feed(122, {1, 0, 0, 0, 0}), 1);
+    EXPECT_EQ(Sent(44), 1);
+    EXPECT_EQ(mp->opened.back(), "CCupVictoryDialog");
+}
+
+TEST_F(multiplay_Lobby, RejectedLeagueDataKeepsTheLobbyWithABox)
+{
+    Enter();
+    const int entries = Sent(89);
+    mp->leagueDataGood = false;
+    EXPECT_EQ(Feed(120, {1}), 1);
+    EXPECT_EQ(Sent(89), entries);
+    ASSERT_FALSE(host.boxes.empty());
+    EXPECT_EQ(host.boxes.back(), u"리그 정보를 받지 못했습니다.");
+    // Accepted data re-runs the entry and opens the cup-begin dialog.
+    mp->leagueDataGood = true;
+    EXPECT_EQ(Feed(120, {1}), 1);
+    EXPECT_EQ(Sent(89), entries + 1);
+    EXPECT_EQ(mp->opened.back(), "CCupBeginDialog");
+    // An empty body reads nothing.
+    EXPECT_EQ(Feed(120), 1);
+    EXPECT_EQ(Sent(89), entries + 1);
+}
+
+TEST_F(multiplay_Lobby, RosterUpdateTakesTheDeletedTeamPathAfterTheSquadNotice)
+{
+    Enter();
+    MultiPlayState().rosterBits = kRosterTeamDeleted | kRosterLeagueChanged | kRosterSquadReduced;
+    host.boxes.clear();
+    EXPECT_EQ(Feed(124), 1);
+    ASSERT_EQ(host.boxes.size(), 3u);
+    EXPECT_EQ(host.boxes[0], u"로스터업데이트와 함께 삭제된 선수로 인해\n 선수단 숫자가 17명입니다.\n");
+    EXPECT_EQ(host.boxes[1], u"로스터업데이트와 함께 삭제된 팀입니다.\n다른 팀으로 리그점프 후 게임을 진행할 수 있습니다.");
+    EXPECT_EQ(host.boxes[2], u"리그점프를 진행합니다.");
+    EXPECT_EQ(Sent(107), 1);
+    EXPECT_EQ(mp->opened, (std::vector<std::string> {"league jump screen"}));
+
+    MultiPlayState().rosterBits = kRosterLeagueChanged;
+    host.boxes.clear();
+    Feed(124);
+    ASSERT_EQ(host.boxes.size(), 2u);
+    EXPECT_EQ(host.boxes[0], u"로스터업데이트와 함께 팀의 소속 리그가 변했습니다.\n");
+    EXPECT_EQ(Sent(107), 2);
+    EXPECT_EQ(mp->opened.back(), "league jump");
+
+    EXPECT_EQ(Feed(336), 1);
+    EXPECT_EQ(mp->rosterShows, 1);
+    // Not the lobby's: passed on.
+    EXPECT_EQ(Feed(116), 0);
+}
+
+TEST_F(multiplay_Lobby, RemovalNoticeShowsOnceAndStopsTheTimer)
+{
+    Enter();
+    host.boxes.clear();
+    pane->OnTimer(kMultiPlayNoticeTimer, 0);
+    EXPECT_TRUE(host.boxes.empty());
+    MarkRemovedForWaiting();
+    pane->OnTimer(kMultiPlayNoticeTimer, 0);
+    EXPECT_EQ(host.boxes, (std::vector<std::u16string> {u"대기 시간이 초과하여 방에서 강제퇴장 되었습니다."}));
+    EXPECT_FALSE(TakeRemovedForWaiting());
+}
+
+TEST(multiplay_Playlist, SelectionTable)
+{
+    struct SCase {
+        std::u16string stored;
+        int count;
+        std::vector<int> tracks;
+    } cases[] = {
+        {u"", 3, {0, 1, 2}},
+        {u"000003007", 40, {0, 3, 7}},
+        // "003007" holds 30 at offset 1: not an index.
+        {u"003007", 40, {3, 7}},
+        {u"000", 40, {0}},
+        {u"|003|007", 40, {3, 7}},
+        {u"|0030|007", 40, {7}},
+        {u"NONE", 5, {}},
+        {u"009", 5, {}},
+        {u"00a003", 5, {3}},
+        {u"0000", 5, {0}},
+    };
+    for (SCase const& c : cases)
+        EXPECT_EQ(SelectMusicTracks(c.stored, c.count), c.tracks) << std::string(c.stored.begin(), c.stored.end());
+}
+
+TEST_F(multiplay_Lobby, PlaylistRepairsTheStoredCountAndPutsTheFeaturedTrackFirst)
+{
+    CStateRegistry& r = mp->registry;
+    std::vector<std::u16string> titles {u"a", u"b", u"c", u"d"};
+    // A missing count: N written, the selection reset to track 0.
+    RegDeleteValueW(r.Key(), u"MP3ListDefaultCnt");
+    WriteRegistryText(&r, u"MP3List", u"001002");
+    EXPECT_EQ(BuildMusicPlaylist(&r, titles, u"", 0), (std::list<std::u16string> {u"mp3\\a.mp3"}));
+    EXPECT_EQ(ReadRegistryDword(&r, u"MP3ListDefaultCnt", 99), 4u);
+    EXPECT_EQ(ReadRegistryText(&r, u"MP3List", u"x"), u"000");
+    // A count of 0: N written, the selection kept.
+    WriteRegistryDword(&r, u"MP3ListDefaultCnt", 0);
+    WriteRegistryText(&r, u"MP3List", u"001003");
+    EXPECT_EQ(BuildMusicPlaylist(&r, titles, u"d", 0), (std::list<std::u16string> {u"mp3\\d.mp3", u"mp3\\b.mp3"}));
+    EXPECT_EQ(ReadRegistryDword(&r, u"MP3ListDefaultCnt", 99), 4u);
+    EXPECT_EQ(ReadRegistryText(&r, u"MP3List", u"x"), u"001003");
+    // Nation 1 keeps the featured track in its place.
+    EXPECT_EQ(BuildMusicPlaylist(&r, titles, u"d", 1), (std::list<std::u16string> {u"mp3\\b.mp3", u"mp3\\d.mp3"}));
+    // A count stored as text reads as missing.
+    WriteRegistryText(&r, u"MP3ListDefaultCnt", u"4");
+    WriteRegistryText(&r, u"MP3List", u"");
+    BuildMusicPlaylist(&r, titles, u"", 0);
+    EXPECT_EQ(ReadRegistryText(&r, u"MP3List", u"x"), u"000");
+
+    // The lobby builds it once per process.
+    WriteRegistryDword(&r, u"MP3ListDefaultCnt", 3);
+    WriteRegistryText(&r, u"MP3List", u"");
+    Enter();
+    EXPECT_EQ(mp->playlist, (std::list<std::u16string> {u"mp3\\c.mp3", u"mp3\\a.mp3", u"mp3\\b.mp3"}));
+    mp->playlist.clear();
+    Enter();
+    EXPECT_TRUE(mp->playlist.empty());
+}
+
+} // namespace

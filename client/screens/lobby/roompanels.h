@@ -1,0 +1,40 @@
+#pragma once
+// The waiting room's side panels that only some rooms show: the web banner
+// panels (which panel, and the banner's address as it is navigated) and
+// the club-league-tour progress marker.
+#include "client/core/framework/zxstring.h"
+#include "platform/base/wintypes.h"
+
+#include <optional>
+#include <string>
+
+// Addresses longer than this are not navigated.
+constexpr std::size_t kBannerAddressMax = 2084;
+
+// The banner address in the code page, percent-encoded: bytes outside the
+// address characters (letters, digits, "-._~" and the reserved
+// ":/?#[]@!$&'()*+,;=") become %XX. Nothing for an empty address, one that
+// is not http or https, or one longer than kBannerAddressMax once encoded.
+std::optional<std::string> BannerUrl(ZXStringW const& address, UINT codePage);
+
+// Which web panel a room shows: only for nation codes 4 to 7; panel 5 with
+// banner 1 in a multi-play room or a co-op match, else panel 4 with banner 2.
+struct SWebPanelChoice {
+    int panel = -1; // -1: both hidden
+    int banner = 0;
+    bool operator==(SWebPanelChoice const&) const = default;
+};
+SWebPanelChoice ChooseWebPanels(int nation, bool multiPlay, bool coopMatch);
+
+// The tour panel's marker along its bar: left-hand below 50 %, right-hand
+// from 50 %. A step total of 0 hides the panel.
+struct STourMarker {
+    bool shown = false;
+    int percent = 0;
+    int state = 0;
+    int markerX = 0;
+    // The progress count's alignment code (2 below 50 %, else 0).
+    int countAlign = 0;
+    bool operator==(STourMarker const&) const = default;
+};
+STourMarker PlaceTourMarker(int progress, int total, int barLeft, int barWidth, int markerWidth);

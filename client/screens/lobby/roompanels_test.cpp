@@ -1,0 +1,93 @@
+// The web banner panels against Python's codecs and urllib, and the tour
+// marker's two placements.
+#include "client/screens/lobby/roompanels.h"
+
+#include "platform/testing/capture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Python's bytes of the text in the codec, percent-encoded by urllib with
+// the address characters kept.
+std::optional<std::string> PythonUrl(char const* codec, std::u16string const& text)
+{
+    std::string hex;
+    for (char16_t c : text) {
+        char b[8];
+        std::snprintf(b, sizeof b, "%04x", static_cast<unsigned>(c));
+        hex += b;
+    }
+    int status = -1;
+    std::string out = CommandOutput(std::string("python3 -c \"import sys, urllib.parse; t = bytes.fromhex('") + hex +
+                                        "').decode('utf-16-be'); sys.stdout.write(urllib.parse.quote(t.encode('" + codec +
+                                        "'), safe=':/?#[]@!\\$&\\'()*+,;=~'))\"",
+                                    &status);
+    return status == 0 ? std::optional<std::string>(out) : std::nullopt;
+}
+
+TEST(roompanels_Banner, TheAddressInTheCodePageAsUrllibQuotesIt)
+{
+    struct SCase {
+        char const* codec;
+        UINT page;
+        std::u16string address;
+    };
+    const SCase cases[] = {
+        {"cp874", 874, u"http://banner.example/ตัวอย่าง?q=ไทย&n=1"},
+        // Vietnamese with the code page's combining tone marks.
+        {"cp1258", 1258, u"https://banner.example/ti\u00EA\u0301ng \u0111\u01B0\u0300\u01A1ng/100%"},
+        {"cp1258", 1258, u"HTTP://banner.example/a b\"c<d>"},
+    };
+    int status = -1;
+    CommandOutput("python3 -c pass", &status);
+    if (status != 0)
+        GTEST_SKIP() << "python3 is not available";
+    for (SCase const& c : cases) {
+        const auto want = PythonUrl(c.codec, c.address);
+        ASSERT_TRUE(want) << c.codec << ": Python could not encode the case";
+        const auto got = BannerUrl(ZXStringW(c.address.c_str()), c.page);
+        ASSERT_TRUE(got) << c.codec;
+        EXPECT_EQ(*got, *want) << c.codec;
+    }
+}
+
+TEST(roompanels_Banner, OnlyHttpAddressesOfTheLengthAreNavigated)
+{
+    EXPECT_FALSE(BannerUrl(ZXStringW(u""), 874));
+    EXPECT_FALSE(BannerUrl(ZXStringW(u"javascript:alert(1)"), 874));
+    EXPECT_FALSE(BannerUrl(ZXStringW(u"file:///etc/passwd"), 874));
+    const std::u16string base = u"http://b.example/";
+    std::u16string fits = base + std::u16string(kBannerAddressMax - base.size(), u'a');
+    EXPECT_EQ(BannerUrl(ZXStringW(fits.c_str()), 874)->size(), kBannerAddressMax);
+    // One more byte, or a space that becomes three: too long, not cut.
+    EXPECT_FALSE(BannerUrl(ZXStringW((fits + u"a").c_str()), 874));
+    fits.back() = u' ';
+    EXPECT_FALSE(BannerUrl(ZXStringW(fits.c_str()), 874));
+}
+
+TEST(roompanels_Banner, WhichPanelByNationAndRoom)
+{
+    struct SCase {
+        int nation;
+        bool multiPlay, coop;
+        SWebPanelChoice want;
+    };
+    const SCase cases[] = {
+        {4, false, false, {4, 2}}, {7, false, false, {4, 2}}, {5, true, false, {5, 1}},
+        {6, false, true, {5, 1}},  {3, true, false, {}},      {8, false, false, {}},
+        {0, false, false, {}},
+    };
+    for (SCase const& c : cases)
+        EXPECT_EQ(ChooseWebPanels(c.nation, c.multiPlay, c.coop), c.want) << c.nation;
+}
+
+TEST(roompanels_Tour, PlacementAt49And50Of100AndAnEmptyTour)
+{
+    // Bar from x 20, 200 wide; marker 30 wide.
+    EXPECT_EQ(PlaceTourMarker(49, 100, 20, 200, 30), (STourMarker {true, 49, 0, 20 + 98 - 9, 2}));
+    EXPECT_EQ(PlaceTourMarker(50, 100, 20, 200, 30), (STourMarker {true, 50, 1, 20 + 100 - 30 + 9, 0}));
+    EXPECT_FALSE(PlaceTourMarker(3, 0, 20, 200, 30).shown);
+}
+
+} // namespace

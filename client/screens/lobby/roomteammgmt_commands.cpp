@@ -1,0 +1,302 @@
+// The room team management screen's commands: the player swap, recovery
+// with LP, loading a stored tactic set and item use, and the server's
+// answers to them (64 sub-codes 2, 3, 19, 24 and 27, 141, 89).
+#include "client/screens/lobby/roomteammgmt.h"
+
+#include "client/bridge/gamecontext.h"
+#include "client/core/app/log.h"
+#include "client/core/framework/zexception.h"
+#include "client/net/packet.h"
+#include "client/screens/lobby/lobbyhost.h"
+#include "client/screens/team/teameditreply.h"
+#include "client/screens/team/tmcommands.h"
+#include "client/screens/team/tmitems.h"
+#include "client/screens/team/tmtext.h"
+#include "client/ui/common/editdlg.h"
+#include "client/ui/common/obdialog.h"
+#include "client/ui/text/stylefont.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr std::uint16_t kRtmFatigueResetMessage = 16;
+
+OBMMPlayer* RtmFindPlayer(SUserTeamRecord& team, std::uint32_t id)
+{
+    for (OBMMPlayer& p : team.players)
+        if (p.playerId == id)
+            return &p;
+    return nullptr;
+}
+
+SLineupCheckPlayer RtmCheckView(OBMMPlayer const& p)
+{
+    SLineupCheckPlayer c;
+    c.preferredPosition = p.baseStats.preferredPosition;
+    for (int i = 0; i < 4; ++i)
+        c.codes[i] = static_cast<std::int16_t>(p.positions[i]);
+    c.warnings = p.status.counters[4];
+    c.worldTourWarnings = p.status.counters[5];
+    c.injuryDays = p.status.injury;
+    c.fatigue = p.status.fatigue;
+    return c;
+}
+
+std::u16string RtmPlayerName(OBMMPlayer const* p, std::uint32_t id)
+{
+    if (p && p->displayName.GetLength())
+        return EscapeMarkupText(p->displayName.c_str());
+    return LobbyFormat(u"#%d", static_cast<int>(id));
+}
+
+void RtmSend(std::uint16_t id, std::vector<std::uint8_t> const& body)
+{
+    if (IClientConnection* c = GetClientConnection())
+        c->SendMessage(id, body.data(), body.size());
+}
+
+// The room screen's answers for the item rules: its dialogs, and the facts
+// a room knows (the league team's players and owned items are the
+// stand-alone screen's; the items that need them are refused in rooms).
+class CRoomItemHost final : public ITmItemHost {
+public:
+    void Message(std::u16string const& text) override { ShowMessageBox(text, 1); }
+    bool Confirm(std::u16string const& text) override { return ShowMessageBox(text, 3); }
+    bool ConfirmForPlayer(std::u16string const& text, std::uint32_t) override { return Confirm(text); }
+    std::optional<std::u16string> EditText(std::u16string const& prompt, int maxChars) override
+    {
+        std::u16string text;
+        if (!ShowEditDialog(prompt, text, 1, maxChars * 2, 0xFF000000u, 0))
+            return std::nullopt;
+        return text;
+    }
+    int ChoosePreferredPosition(std::uint32_t) override { return 38; }
+    bool AskGradeDown(std::u16string const& text) override
+    {
+        // The first button closes; the second asks for the grade change.
+        const std::u16string close = Localized(u"닫기"), grade = Localized(u"등급조절");
+        return !ShowMessageBox(text, 3, nullptr, &close, &grade);
+    }
+    void OpenGradeDown() override { LogInfo("[CTeamMgmtPane] league grade-down popup asked for"); }
+    std::optional<STmItemPlayer> LeaguePlayer(std::uint32_t) override { return std::nullopt; }
+    std::optional<int> OwnedItemValue(std::uint32_t) override { return std::nullopt; }
+    int OwnedItemCount(std::uint32_t) override { return 0; }
+    std::u16string ItemName(std::uint32_t code) override { return LobbyFormat(u"%d", static_cast<int>(code)); }
+    bool FixedAmountItem(std::uint32_t) override { return false; }
+    int UniformCardLimit() override { return 0; }
+    int ExperienceForStatTotal(int) override { return 0; }
+    std::u16string BannedWord(std::u16string const&) override { return {}; }
+    bool IsKoreanName(std::u16string const& text) override
+    {
+        for (char16_t c : text)
+            if (c < 0xAC00 || c > 0xD7A3)
+                return false;
+        return !text.empty();
+    }
+};
+
+} // namespace
+
+bool CRoomTeamMgmtPane::LeadsGroup() const
+{
+    USERINFO* me = CGameContext::GetInstance()->FindMyUser();
+    return me && SlotPosition(me->slot) == 0;
+}
+
+int CRoomTeamMgmtPane::SideOfUser(long usn) const
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    USERINFO* u = ctx.FindUser(usn);
+    if (!u)
+        return 2;
+    const int group = SlotGroup(u->slot);
+    return group == ctx.GetMyGroup() ? 0 : group == ctx.GetOpponentGroup() ? 1 : 2;
+}
+
+bool CRoomTeamMgmtPane::TrySwap(std::uint32_t target)
+{
+    if (m_ready || !LeadsGroup() || m_selectedPlayer == 0 || !m_sides[0])
+        return false;
+    OBMMPlayer* s = RtmFindPlayer(*m_sides[0], m_selectedPlayer);
+    OBMMPlayer* o = RtmFindPlayer(*m_sides[0], target);
+    if (!s || !o || s == o)
+        return false;
+    const std::uint32_t selected = m_selectedPlayer;
+    m_selectedPlayer = 0;
+    CGameContext& ctx = *CGameContext::GetInstance();
+    // The game context keeps no world-tour mark for rooms: the ordinary
+    // card rule applies.
+    const std::u16string refusal = SwapRefusal(RtmCheckView(*s), RtmCheckView(*o), false, true);
+    if (!refusal.empty()) {
+        ShowMessageBox(refusal, 1);
+        LogInfo("[CTeamMgmtPane] swap %u/%u refused", selected, target);
+        return false;
+    }
+    RtmSend(kTeamEditMessage, BuildSwapBody(ctx.gameType, 0, selected, target, 0, 0));
+    Enable(0);
+    LogInfo("[CTeamMgmtPane] swap %u/%u requested (68/2)", selected, target);
+    return true;
+}
+
+bool CRoomTeamMgmtPane::RecoverPlayers(std::uint32_t player)
+{
+    if (!RecoveryAllowed(LeadsGroup(), false, false)) {
+        ShowMessageBox(Localized(kTmOwnTeamOnlyRecover), 1);
+        return false;
+    }
+    if (!m_sides[0])
+        return false;
+    int cost = 0;
+    for (OBMMPlayer const& p : m_sides[0]->players)
+        if (player == 0 || p.playerId == player)
+            cost += RecoveryCost(p.status.fatigue);
+    if (cost == 0) {
+        ShowMessageBox(Localized(kTmNothingToRecover), 1);
+        return false;
+    }
+    if (!ShowMessageBox(RecoveryQuestion(cost, player == 0), 3))
+        return false;
+    CGameContext& ctx = *CGameContext::GetInstance();
+    USERINFO* me = ctx.FindMyUser();
+    const bool preset = me && me->teamAttribute != 0;
+    const std::uint32_t serial = RecoveryTeamSerial(preset, ctx.gameType, me ? me->csn : 0);
+    RtmSend(kRecoveryMessage, BuildRecoveryBody(ctx.gameType, false, serial, player,
+                                                static_cast<std::uint32_t>(m_sides[0]->profile.GetTeamId())));
+    LogInfo("[CTeamMgmtPane] recovery of %u for %d LP (135)", player, cost);
+    return true;
+}
+
+bool CRoomTeamMgmtPane::LoadTacticSet(bool setA)
+{
+    if (!LeadsGroup()) {
+        ShowMessageBox(Localized(kTmOwnTeamOnlyPosition), 1);
+        return false;
+    }
+    if (m_ready || !m_sides[0])
+        return false;
+    if (!ShowMessageBox(LoadSetQuestion(setA), 3))
+        return false;
+    const std::vector<std::uint8_t> body = BuildLoadSetBody(CGameContext::GetInstance()->gameType, setA,
+                                                            m_countdown.Over());
+    if (body.empty())
+        return false;
+    CSendPacket p(kTeamEditMessage);
+    p.WriteBytes(body.data(), static_cast<std::uint32_t>(body.size()));
+    SendPacket(p, kTeamEditReply, kRoomReplyTimeoutMs);
+    LogInfo("[CTeamMgmtPane] stored tactic set %c requested (68/27)", setA ? 'A' : 'B');
+    return true;
+}
+
+bool CRoomTeamMgmtPane::UseTeamItem(std::uint32_t code, std::uint32_t serial, bool category70)
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    USERINFO* me = ctx.FindMyUser();
+    STmItemContext c;
+    c.roomRecord = me != nullptr;
+    c.presetTeam = me && me->teamAttribute != 0;
+    c.coopMatch = ctx.IsCoopMatch();
+    c.gameType = ctx.gameType;
+    c.standalone = false;
+    c.selected = m_selectedPlayer;
+    c.side0 = ctx.ownTeam.get();
+    c.guestMember = me && SlotPosition(me->slot) != 0;
+    c.aiDifficulty = ctx.difficulty;
+    CRoomItemHost host;
+    const STmItemUse use = TmUseItem(code, c, host);
+    if (use.result && use.cleared) {
+        LogInfo("[CTeamMgmtPane] item %u not used", code);
+        return false;
+    }
+    RtmSend(kItemUseMessage, BuildItemUseBody(code, serial, category70, use.appended));
+    LogInfo("[CTeamMgmtPane] item %u used (89)", code);
+    return true;
+}
+
+void CRoomTeamMgmtPane::OnRecoveryDone(CInPacket& in)
+{
+    const std::uint32_t player = in.ReadU32();
+    if (m_sides[0])
+        for (OBMMPlayer& p : m_sides[0]->players)
+            if (player == 0 || p.playerId == player)
+                p.status.fatigue = 0;
+    RefreshOwnSide();
+    RtmSend(kRtmFatigueResetMessage, {});
+    LogInfo("[CTeamMgmtPane] recovery done for %u", player);
+}
+
+void CRoomTeamMgmtPane::OnItemPoolAnswer(CInPacket& in)
+{
+    std::uint8_t state[16];
+    in.ReadBytes(state, sizeof state);
+    const std::uint8_t kind = in.ReadU8();
+    switch (kind) {
+    case 5:
+    case 6: {
+        in.ReadU32();
+        const std::uint32_t player = in.ReadU32();
+        in.ReadU8();
+        LogInfo("recv ITEMPOOL_ACTIVATE_PLAYER_ITEM");
+        m_selectedPlayer = player;
+        RefreshOwnSide();
+        break;
+    }
+    case 7:
+    case 15: {
+        const std::uint32_t code = in.ReadU32();
+        CGameContext& ctx = *CGameContext::GetInstance();
+        CRoomItemHost host;
+        std::vector<INSTANTTEAM*> copies;
+        if (ctx.ownTeam)
+            copies.push_back(ctx.ownTeam.get());
+        const STmItemResult r = TmApplyItemResult(code, in, copies, host);
+        if (!r.message.empty())
+            ShowMessageBox(r.message, 1);
+        if (r.clearSelection)
+            m_selectedPlayer = 0;
+        if (r.refreshOwn)
+            RefreshOwnSide();
+        LogInfo("[CTeamMgmtPane] item %u answered (%d)", code, r.result);
+        break;
+    }
+    case 11: {
+        std::uint8_t dropped[64];
+        in.ReadBytes(dropped, sizeof dropped);
+        break;
+    }
+    default: break;
+    }
+}
+
+void CRoomTeamMgmtPane::OnTeamEditReply(std::uint8_t sub, CInPacket& in)
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    SUserTeamRecord* const sides[2] = {m_sides[0] ? &*m_sides[0] : nullptr, m_sides[1] ? &*m_sides[1] : nullptr};
+    const STeamEditEffect e =
+        ApplyRoomTeamEdit(sub, in, [this](long usn) { return SideOfUser(usn); }, sides, ctx.LocalUsn());
+    if (e.missingPlayer)
+        LogInfo("can't find user [%d/%d] to subs", static_cast<int>(e.a), static_cast<int>(e.b));
+    if (sub == kLoadSetSubCode && e.loadRefused && e.side == 0 && LeadsGroup())
+        ShowMessageBox(TmText(u"<font color='blue'>전술세트 %c</font>를 불러올 수 없습니다.", "i",
+                              e.stored == 1 ? u'A' : u'B'),
+                       1);
+    if (!e.applied)
+        return;
+    if (e.side == 1) {
+        RefreshOpponentSide(false);
+        return;
+    }
+    if (sub == kSwapSubCode || sub == kSetFormationSubCode)
+        Enable(1);
+    RefreshOwnSide();
+    if (sub == kSwapSubCode) {
+        USERINFO* u = ctx.FindUser(e.usn);
+        const std::u16string manager = u ? EscapeMarkupText(u->name.c_str()) : std::u16string();
+        SUserTeamRecord& own = *m_sides[0];
+        AddSystemLine(TmText(u"%s님의 <font color='green'> %s</font>(이)가 %s님의 <font color='green'> "
+                             u"%s</font>(으)로 변경되었습니다.",
+                             "ssss", manager.c_str(), RtmPlayerName(RtmFindPlayer(own, e.a), e.a).c_str(),
+                             manager.c_str(), RtmPlayerName(RtmFindPlayer(own, e.b), e.b).c_str()));
+    }
+    LogInfo("[CTeamMgmtPane] team edit %d applied to side %d", sub, e.side);
+}

@@ -1,0 +1,1010 @@
+// The formation screen: field coordinates over a 4-4-2 and a 3-5-2, the
+// wheel, the swap and marker-move rules, the card and row display, the
+// pentagon, hints and menus, the item checks, and the screen body's start,
+// formation change, stored sets and team-edit replies.
+#include "client/screens/team/formationdisplay.h"
+#include "client/screens/team/formationitems.h"
+#include "client/screens/team/formationmain.h"
+#include "client/screens/team/formationrules.h"
+
+#include "client/core/app/timeutil.h"
+#include "client/data/managers/formationboard.h"
+#include "client/data/managers/freedata.h"
+#include "client/data/managers/instantteam.h"
+#include "client/data/managers/leaguecontext.h"
+#include "client/data/managers/positionadaptability.h"
+#include "client/data/static/staticdata_test.h"
+#include "client/net/packet.h"
+#include "client/screens/team/lineupcheck.h"
+#include "client/ui/panes/timerman.h"
+#include "platform/testing/capture.h"
+#include "platform/testing/sourcedir.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <initializer_list>
+
+namespace {
+
+constexpr int k442 = 1, k352 = 2;
+// Position codes of the two fixture formations, goalkeeper first.
+constexpr std::int16_t kCodes442[11] = {0, 2, 4, 6, 8, 14, 16, 18, 20, 26, 28};
+constexpr std::int16_t kCodes352[11] = {0, 3, 5, 7, 14, 15, 17, 19, 20, 26, 28};
+
+void AddFixtureFormation(COBPermanentData& d, int id, char16_t const* name, std::int16_t const (&codes)[11])
+{
+    OBFormation& f = d.m_formations.GetOrAdd(id);
+    for (std::int16_t& c : f.positions)
+        c = 38;
+    std::copy(codes, codes + 11, f.positions);
+    f.name = ZXStringW(name);
+}
+
+struct FormationStore {
+    TestWorld w;
+    std::unique_ptr<COBPermanentData> d;
+    FormationStore()
+    {
+        // Ranges of 4-4-2's code 6: 40 left, 30 up, 16 right, 10 down.
+        w.Set(u"BoundaryBoxSize.db", u"1|6|40|16|30|10~");
+        d = w.Make();
+        AddFormation();
+        d->LoadBoundaryBoxSizeTable();
+    }
+    void AddFormation()
+    {
+        AddFixtureFormation(*d, k442, u"4-4-2", kCodes442);
+        AddFixtureFormation(*d, k352, u"3-5-2", kCodes352);
+    }
+};
+
+INSTANTPLAYER MakeFormationPlayer(std::uint32_t id, std::int16_t code, int natural = 1)
+{
+    INSTANTPLAYER p;
+    p.PlayerId = id;
+    for (std::int16_t& c : p.PositionCodes)
+        c = code;
+    p.BaseStats.preferredPosition = static_cast<std::uint16_t>(natural);
+    return p;
+}
+
+void AddToTeam(INSTANTTEAM& team, INSTANTPLAYER const& p)
+{
+    auto* holder = new ZRefCountedDummy<INSTANTPLAYER>();
+    holder->value = p;
+    team.Players.SetAt(static_cast<std::int32_t>(p.PlayerId), ZRef<ZRefCountedDummy<INSTANTPLAYER>>(holder));
+    team.Order.Add(static_cast<std::int32_t>(p.PlayerId));
+}
+
+// A full squad on the 4-4-2: players 1-11 starting (1 the goalkeeper),
+// 12-16 substitutes, 17-18 reserves; the league record alike.
+struct FormationSquad {
+    ZRef<INSTANTTEAM> team = new INSTANTTEAM();
+    COBLeagueContext league;
+    FormationSquad(int formation = k442)
+    {
+        for (int set = 0; set < 4; ++set)
+            team->TacticSets[set].formationId = static_cast<std::uint32_t>(formation);
+        league.m_tactics[0].formationId = static_cast<std::uint32_t>(formation);
+        std::int16_t const* codes = formation == k442 ? kCodes442 : kCodes352;
+        for (std::uint32_t id = 1; id <= 18; ++id) {
+            const std::int16_t code = id <= 11 ? codes[id - 1] : id <= 16 ? std::int16_t(32) : std::int16_t(33);
+            Add(MakeFormationPlayer(id, code, id == 1 || id == 12 ? 0 : 1));
+        }
+    }
+    void Add(INSTANTPLAYER const& p)
+    {
+        AddToTeam(*team, p);
+        OBMMPlayer m;
+        m.playerId = p.PlayerId;
+        for (int i = 0; i < 12; ++i)
+            m.positions[i] = static_cast<std::uint16_t>(p.PositionCodes[i & 3]);
+        m.baseStats.preferredPosition = p.BaseStats.preferredPosition;
+        league.m_squad.AddTail(m);
+    }
+    INSTANTPLAYER& P(std::uint32_t id) { return *team->GetPlayer(id); }
+};
+
+struct Refusals {
+    std::vector<std::u16string> texts;
+    Refusals() { SetFormationRefusalSink([this](std::u16string const& t) { texts.push_back(t); }); }
+    ~Refusals() { SetFormationRefusalSink(nullptr); }
+};
+
+struct SentRecorder {
+    struct SSent {
+        std::vector<std::uint8_t> bytes; // id (2 bytes) and body
+        int replyId = 0;
+        std::uint16_t Id() const { return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8); }
+    };
+    std::vector<SSent> sent;
+    SentRecorder()
+    {
+        SetFormationSendSink([this](CPane*, CSendPacket const& p, int reply, int) {
+            sent.push_back({std::vector<std::uint8_t>(p.GetPayload(), p.GetPayload() + p.GetLength()), reply});
+        });
+    }
+    ~SentRecorder() { SetFormationSendSink(nullptr); }
+    int Count(std::uint16_t id, int sub = -1) const
+    {
+        int n = 0;
+        for (SSent const& s : sent)
+            n += s.Id() == id && (sub < 0 || (s.bytes.size() > 4 && s.bytes[4] == sub));
+        return n;
+    }
+};
+
+// A screen's world over the fixture store and squad.
+SFormationWorld SquadWorld(FormationStore& s, FormationSquad& q, std::uint8_t gameKind)
+{
+    SFormationWorld w;
+    w.team = [&q] { return q.team.get(); };
+    w.league = [&q] { return &q.league; };
+    w.data = s.d.get();
+    w.gameKind = [gameKind] { return gameKind; };
+    return w;
+}
+
+std::vector<std::uint8_t> PayloadOf(CSendPacket const& p)
+{
+    return std::vector<std::uint8_t>(p.GetPayload(), p.GetPayload() + p.GetLength());
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- field
+
+TEST(formation_Field, CoordinatesOfTheTwoFormations)
+{
+    FormationStore s;
+    // Expected values from the row rule computed apart (single-precision
+    // products, cut toward zero).
+    struct Case {
+        int formation, code, x, y;
+    } cases[] = {
+        {k442, 0, 34, 181},  {k442, 1, 101, 181}, {k442, 2, 168, 271}, {k442, 4, 168, 211}, {k442, 8, 168, 91},
+        {k442, 14, 302, 289}, {k442, 16, 302, 211}, {k442, 20, 302, 72}, {k442, 26, 436, 259}, {k442, 28, 436, 103},
+        {k352, 3, 168, 241}, {k352, 7, 168, 121}, {k352, 14, 302, 301}, {k352, 17, 302, 181}, {k352, 20, 302, 61},
+        {k442, 32, -1, -1},  {k442, 37, -1, -1},  {k442, 9, 235, -1},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.formation << "/" << c.code);
+        EXPECT_EQ(GetBoardY(c.code), c.x);
+        EXPECT_EQ(GetBoardX(c.formation, c.code, s.d.get()), c.y);
+    }
+    // A row is centred on its point; off the pitch it has none.
+    EXPECT_EQ(RowPlaceOnField(k442, 0, 120, 101, s.d.get()), (SFieldPoint {34 - 60, 181 - 50}));
+    EXPECT_EQ(RowPlaceOnField(k442, 32, 120, 100, s.d.get()), (SFieldPoint {-1, -1}));
+}
+
+TEST(formation_Field, RowsSlotsAndCardOffsets)
+{
+    FormationStore s;
+    FormationSquad q;
+    q.team->Order.InsertAt(3, 99); // an id without a player is skipped
+    q.P(5).PositionCodes[0] = 9;   // a starter whose code 4-4-2 lacks
+    std::vector<STeamFormationInfo> rows = BuildFieldRows(*q.team, 0, 0, 1, 1, 0, s.d.get());
+    ASSERT_EQ(rows.size(), 11u);
+    EXPECT_EQ(rows[0].PlayerId, 1u);
+    EXPECT_EQ(rows[0].slotIndex, 0);
+    EXPECT_EQ(rows[1].slotIndex, 1);
+    // Player 5 stands fifth in the order (index 5 with the missing id).
+    EXPECT_EQ(rows[4].PlayerId, 5u);
+    EXPECT_EQ(rows[4].slotIndex, 5);
+    EXPECT_EQ(rows[0].displayMode, 1);
+    EXPECT_EQ(rows[0].deckSlot, 0);
+    EXPECT_EQ(BuildSideRows(*q.team, 0, false, 0, 0, 2).size(), 5u);
+    q.P(18).PositionCodes[0] = ePOS_TRA;
+    q.P(17).PositionCodes[0] = ePOS_LOCK;
+    std::vector<STeamFormationInfo> reserve = BuildSideRows(*q.team, 0, true, 0, 0, 2);
+    ASSERT_EQ(reserve.size(), 1u);
+    EXPECT_EQ(reserve[0].PlayerId, 18u);
+
+    SFormationSlots block;
+    block.slots[3].a = static_cast<std::uint32_t>(-7);
+    block.slots[3].b = 5;
+    EXPECT_EQ(CardPlaceInRow(block, 3, 120, 100), (SFieldPoint {60 - 56 - 7, 50 - 47 + 5}));
+    // Slot 11 has no entry in the block: no offset.
+    EXPECT_EQ(CardPlaceInRow(block, 11, 120, 100), (SFieldPoint {4, 3}));
+    // Equality leaves out the mode and toggle.
+    STeamFormationInfo a = rows[0], b = rows[0];
+    b.displayMode = 2;
+    b.detailToggle = 1;
+    EXPECT_TRUE(a == b);
+    b.listTag = 1;
+    EXPECT_FALSE(a == b);
+}
+
+TEST(formation_Field, WheelClampsAndStaysInsideTheArea)
+{
+    EXPECT_EQ(WheelDisplayMode(0, -1), 1);
+    EXPECT_EQ(WheelDisplayMode(2, -1), 2);
+    EXPECT_EQ(WheelDisplayMode(0, 1), 0);
+    EXPECT_EQ(WheelDisplayMode(2, 1), 1);
+    EXPECT_TRUE(PointInRect(0, 0, 0, 0, 10, 10));
+    EXPECT_FALSE(PointInRect(10, 5, 0, 0, 10, 10));
+    EXPECT_FALSE(PointInRect(5, 10, 0, 0, 10, 10));
+}
+
+// ---------------------------------------------------------------- swaps
+
+TEST(formation_Swap, Rules)
+{
+    FormationSquad q;
+    Refusals r;
+    auto swap = [&](std::uint32_t a, std::uint32_t b, bool wt = false) {
+        r.texts.clear();
+        return CanSwapPlayers(0, &q.P(a), &q.P(b), wt);
+    };
+    // Natural goalkeepers: 1 (starting) and 12 (substitute).
+    EXPECT_TRUE(swap(1, 12));
+    EXPECT_FALSE(swap(12, 2));
+    EXPECT_EQ(r.texts.at(0), u"골키퍼와 필드플레이어는 교체할 수없습니다.");
+    EXPECT_FALSE(swap(3, 1));
+    // Two bench places swap even with a natural goalkeeper among them.
+    EXPECT_TRUE(swap(12, 17));
+    // Warnings: exactly 2 bars a starting or substitute place.
+    q.P(13).Status.counters[4] = 2;
+    EXPECT_FALSE(swap(2, 13));
+    EXPECT_EQ(r.texts.at(0), u"경고 누적으로 경기에 참여할 수 없습니다.");
+    EXPECT_TRUE(swap(2, 13, true)); // world tour counts its own warnings
+    q.P(13).Status.counters[5] = 2;
+    EXPECT_FALSE(swap(2, 13, true));
+    EXPECT_EQ(r.texts.at(0), u"월드투어 경고 누적으로 경기에 참여할 수 없습니다.");
+    // Fatigue 79 passes, 80 is refused.
+    q.P(14).Status.fatigue = 79;
+    EXPECT_TRUE(swap(3, 14));
+    q.P(14).Status.fatigue = 80;
+    EXPECT_FALSE(swap(3, 14));
+    EXPECT_EQ(r.texts.at(0), u"체력을 소진해 경기에 참여할 수 없습니다.");
+    EXPECT_TRUE(swap(14, 17)); // the reserve place is not playing
+    // Locker and training first.
+    q.P(17).PositionCodes[0] = ePOS_LOCK;
+    EXPECT_FALSE(swap(3, 17));
+    EXPECT_EQ(r.texts.at(0), u"보관중인 선수는 교체할 수 없습니다.");
+    q.P(18).PositionCodes[0] = ePOS_TRA;
+    EXPECT_FALSE(swap(3, 18));
+    EXPECT_EQ(r.texts.at(0), u"훈련중인 선수는 교체할 수 없습니다.");
+    // A set out of range or no target: refused without a box.
+    r.texts.clear();
+    EXPECT_FALSE(CanSwapPlayers(4, &q.P(2), &q.P(3), false));
+    EXPECT_FALSE(CanSwapPlayers(0, &q.P(2), nullptr, false));
+    EXPECT_TRUE(r.texts.empty());
+}
+
+TEST(formation_Swap, ListDropsAndTheirRequests)
+{
+    FormationStore s;
+    FormationSquad q;
+    Refusals r;
+    SentRecorder rec;
+    CTeamFormationMain main(SquadWorld(s, q, 9));
+    // A substitute on a substitute: refused silently, nothing sent.
+    EXPECT_EQ(main.DropOnListMarker(13, false, 14, false), 0);
+    EXPECT_TRUE(r.texts.empty());
+    // A substitute on a reserve player: sent at once, target first.
+    EXPECT_EQ(main.DropOnListMarker(13, false, 17, false), 1);
+    ASSERT_EQ(rec.Count(68, kTmSwap), 1);
+    CSendPacket expect(68);
+    WriteTargetFirstSwap(expect, 9, 13, 17, 0);
+    auto it = std::find_if(rec.sent.begin(), rec.sent.end(), [](auto const& x) { return x.Id() == 68; });
+    EXPECT_EQ(it->bytes, PayloadOf(expect));
+    EXPECT_EQ(it->replyId, 0);
+    // A player in training takes no drop.
+    q.P(18).PositionCodes[0] = ePOS_TRA;
+    EXPECT_EQ(main.DropOnListMarker(2, true, 18, true), 0);
+}
+
+TEST(formation_Swap, PitchSwapWaitsThenSendsAndItemsComeBack)
+{
+    FormationStore s;
+    FormationSquad q;
+    Refusals r;
+    SentRecorder rec;
+    CTeamFormationMain main(SquadWorld(s, q, 3));
+    EXPECT_EQ(main.DropOnPitchMarker(2, true, 3, true), 1); // hover: nothing
+    EXPECT_EQ(rec.Count(68), 0);
+    EXPECT_EQ(main.DropOnPitchMarker(2, true, 3, false), 1);
+    EXPECT_FALSE(main.PlayerItemsEnabled());
+    EXPECT_TRUE(CTimerMan::GetInstance()->HasTimer(&main, kSwapTimer));
+    EXPECT_EQ(rec.Count(68, kTmSwap), 0);
+    main.OnTimer(kSwapTimer, 0);
+    ASSERT_EQ(rec.Count(68, kTmSwap), 1);
+    CSendPacket expect(68);
+    WriteDelayedSwap(expect, 3, 2, 3, 0);
+    auto it = std::find_if(rec.sent.begin(), rec.sent.end(), [](auto const& x) { return x.Id() == 68; });
+    EXPECT_EQ(it->bytes, PayloadOf(expect));
+    // No reply within the bound: the items work again.
+    EXPECT_TRUE(CTimerMan::GetInstance()->HasTimer(&main, kItemsReenableTimer));
+    main.OnTimer(kItemsReenableTimer, 0);
+    EXPECT_TRUE(main.PlayerItemsEnabled());
+    // The hint bit 8 went to the server once (284).
+    EXPECT_EQ(rec.Count(284), 1);
+    // A refused pitch drop still answers 1 and sends nothing.
+    rec.sent.clear();
+    EXPECT_EQ(main.DropOnPitchMarker(12, true, 2, false), 1);
+    EXPECT_FALSE(CTimerMan::GetInstance()->HasTimer(&main, kSwapTimer));
+    EXPECT_EQ(rec.Count(68), 0);
+    delete CTimerMan::Published();
+}
+
+// ---------------------------------------------------------------- moves
+
+TEST(formation_Move, RangeEdgesAndTeammates)
+{
+    FormationStore s;
+    FormationSquad q;
+    COBPermanentData const* d = s.d.get();
+    // Player 4 plays code 6 (168, 151): range left 40, up 30, right 16,
+    // down 10; so x from -24 to 0, y from -14 to 0.
+    EXPECT_TRUE(IsMarkerOffsetInRange(&q.league, q.team.get(), 0, 4, -24, 0, d));
+    EXPECT_FALSE(IsMarkerOffsetInRange(&q.league, q.team.get(), 0, 4, -25, 0, d));
+    EXPECT_TRUE(IsMarkerOffsetInRange(&q.league, q.team.get(), 0, 4, 0, -14, d));
+    EXPECT_FALSE(IsMarkerOffsetInRange(&q.league, q.team.get(), 0, 4, 0, -15, d));
+    // Ranges of 16 or less allow nothing beyond the base point.
+    EXPECT_FALSE(IsMarkerOffsetInRange(&q.league, q.team.get(), 0, 4, 1, 0, d));
+    EXPECT_FALSE(IsMarkerOffsetInRange(&q.league, q.team.get(), 0, 4, 0, 1, d));
+    // The current offset counts.
+    q.league.m_tactics[0].slots[3].a = static_cast<std::uint32_t>(-20);
+    EXPECT_TRUE(IsMarkerOffsetInRange(&q.league, q.team.get(), 0, 4, -4, 0, d));
+    EXPECT_FALSE(IsMarkerOffsetInRange(&q.league, q.team.get(), 0, 4, -5, 0, d));
+    q.league.m_tactics[0].slots[3].a = 0;
+    EXPECT_FALSE(IsMarkerOffsetInRange(nullptr, q.team.get(), 0, 4, 0, 0, d));
+    EXPECT_FALSE(IsMarkerOffsetInRange(&q.league, q.team.get(), 0, 99, 0, 0, d));
+
+    // Teammates: player 3 (code 4) stands at (168, 211), 60 below. Moving
+    // player 4 by (0, 21) leaves 39 pixels, by (0, 20) 40.
+    FormationStore wide;
+    wide.w.Set(u"BoundaryBoxSize.db", u"1|6|100|100|100|100~");
+    wide.d = wide.w.Make();
+    wide.AddFormation();
+    wide.d->LoadBoundaryBoxSizeTable();
+    EXPECT_FALSE(CanMoveMarker(&q.league, q.team.get(), 0, 4, 0, 21, wide.d.get()));
+    EXPECT_TRUE(CanMoveMarker(&q.league, q.team.get(), 0, 4, 0, 20, wide.d.get()));
+    // The goalkeeper at (34, 181) never blocks.
+    EXPECT_TRUE(CanMoveMarker(&q.league, q.team.get(), 0, 4, -84, 0, wide.d.get()));
+}
+
+TEST(formation_Move, DropStartsTheDelayedRequestWithTheDelta)
+{
+    FormationStore s;
+    s.w.Set(u"BoundaryBoxSize.db", u"1|6|100|100|100|100~");
+    s.d = s.w.Make();
+    s.AddFormation();
+    s.d->LoadBoundaryBoxSizeTable();
+    FormationSquad q;
+    SentRecorder rec;
+    CTeamFormationMain main(SquadWorld(s, q, 9));
+    EXPECT_EQ(main.DropOnMoveArea(4, true, -30, 5, true), 1);
+    EXPECT_EQ(main.DropOnMoveArea(4, true, 0, 21, false), 0);
+    EXPECT_EQ(main.DropOnMoveArea(4, false, 0, 21, false), 1); // not a pitch marker: nothing done
+    rec.sent.clear();
+    EXPECT_EQ(main.DropOnMoveArea(4, true, -30, 5, false), 1);
+    main.OnTimer(kMoveTimer, 0);
+    CSendPacket expect(68);
+    WriteMarkerMove(expect, 9, 0, 3, 4, -30, 5);
+    ASSERT_EQ(rec.Count(68, kTmSlotOffset), 1);
+    auto it = std::find_if(rec.sent.begin(), rec.sent.end(), [](auto const& x) { return x.Id() == 68; });
+    EXPECT_EQ(it->bytes, PayloadOf(expect));
+    delete CTimerMan::Published();
+}
+
+// ---------------------------------------------------------------- cards
+
+TEST(formation_Card, ElementsByMode)
+{
+    SCardElements basic = CardElementsFor(0, true, false, 5);
+    EXPECT_TRUE(basic.overall && basic.uniformCard && basic.statusStrip && basic.attributeMark);
+    EXPECT_FALSE(basic.arrow || basic.stamina || basic.setPieceMark);
+    EXPECT_FALSE(CardElementsFor(0, false, false, 5).overall);
+    SCardElements tactics = CardElementsFor(1, true, false, 5);
+    EXPECT_TRUE(tactics.arrow && tactics.setPieceMark && tactics.statusStrip);
+    EXPECT_FALSE(tactics.overall || tactics.uniformCard || tactics.rentalByRule);
+    EXPECT_FALSE(CardElementsFor(1, true, false, 0).arrow); // the goalkeeper has none
+    EXPECT_FALSE(CardElementsFor(1, true, true, 5).setPieceMark);
+    SCardElements manage = CardElementsFor(2, false, false, 5);
+    EXPECT_TRUE(manage.stamina && manage.condition && manage.warningsByCount && manage.injuryByDays &&
+                manage.contractByRule);
+    EXPECT_FALSE(manage.statusStrip || manage.uniformCard);
+}
+
+TEST(formation_Card, StatusStripCyclesWithTheTimer)
+{
+    INSTANTPLAYER p = MakeFormationPlayer(1, 2);
+    EXPECT_TRUE(BuildStatusList(p).empty());
+    p.Status.counters[4] = 2;
+    p.Status.fatigue = 80;
+    p.Status.injury = 3;
+    EXPECT_EQ(BuildStatusList(p), (std::vector<int> {kStatusRedLeague, kStatusExhausted, kStatusInjured}));
+    p.Status.counters[5] = 3;
+    p.Status.fatigue = 79;
+    EXPECT_EQ(BuildStatusList(p), (std::vector<int> {kStatusRedBoth, kStatusInjured}));
+
+    CStatusCycle c;
+    c.Start({kStatusRedLeague, kStatusExhausted, kStatusInjured});
+    EXPECT_EQ(c.Timer(), kStatusCycleTimer);
+    EXPECT_EQ(c.IntervalMs(), 0); // the first tick at once
+    EXPECT_EQ(c.Alpha(0), -255);
+    c.Tick();
+    EXPECT_EQ(c.IntervalMs(), 2500);
+    EXPECT_EQ((std::vector<int> {c.Alpha(0), c.Alpha(1), c.Alpha(2)}), (std::vector<int> {0, -255, -255}));
+    c.Tick();
+    EXPECT_EQ((std::vector<int> {c.Alpha(0), c.Alpha(1), c.Alpha(2)}), (std::vector<int> {-255, 0, -255}));
+    c.Tick();
+    c.Tick(); // wraps to the first
+    EXPECT_EQ((std::vector<int> {c.Alpha(0), c.Alpha(1), c.Alpha(2)}), (std::vector<int> {0, -255, -255}));
+    CStatusCycle one;
+    one.Start({kStatusInjured});
+    EXPECT_EQ(one.Timer(), kStatusOneTimer);
+    one.Tick();
+    EXPECT_EQ(one.Alpha(0), 0);
+    CStatusCycle none;
+    none.Start({});
+    EXPECT_EQ(none.Timer(), 0);
+}
+
+TEST(formation_Card, StaminaConditionAndTexts)
+{
+    EXPECT_EQ(StaminaOf(79, 0), 20);
+    EXPECT_EQ(StaminaBarState(20), 3);
+    EXPECT_EQ(StaminaBarState(40), 2);
+    EXPECT_EQ(StaminaBarState(70), 1);
+    EXPECT_EQ(StaminaOf(0, 0), 99);
+    EXPECT_EQ(StaminaOf(1, 0), 98);
+    EXPECT_EQ(StaminaOf(120, 0), 0);
+    EXPECT_EQ(ConditionOf(7, 0), 4);
+    EXPECT_EQ(ConditionTitle(ConditionOf(7, 0)), u"컨디션 최고");
+    EXPECT_EQ(ConditionOf(1, -3), 0);
+    INSTANTPLAYER p = MakeFormationPlayer(1, 2);
+    p.Status.counters[4] = 2;
+    EXPECT_EQ(UnavailableText(p), u"경고 누적(리그)\n");
+    p.Status.counters[4] = 3;
+    p.Status.injury = 4;
+    p.Status.fatigue = 80;
+    EXPECT_EQ(UnavailableText(p), u"부상(4일 남음)\n퇴장(리그)\n체력 소진\n");
+}
+
+TEST(formation_Row, TrainingTexts)
+{
+    SYSTEMTIME now {};
+    now.wYear = 2024;
+    now.wMonth = 2;
+    now.wDay = 28;
+    now.wHour = 23;
+    now.wMinute = 30;
+    auto at = [&](std::int64_t seconds) {
+        SYSTEMTIME t = now;
+        ShiftSystemTime(t, seconds);
+        return t;
+    };
+    EXPECT_EQ(TrainingText(false, 3, now, now), u"훈련중 (3경기)");
+    EXPECT_EQ(TrainingText(true, 0, at(3599), now), u"훈련중 (59분)");
+    EXPECT_EQ(TrainingText(true, 0, at(3600), now), u"훈련중 (1시간)");
+    // Over the leap day: 26 hours and a minute.
+    EXPECT_EQ(TrainingText(true, 0, at(26 * 3600 + 60), now), u"훈련중 (26시간)");
+    EXPECT_EQ(TrainingText(true, 0, at(59), now), u"훈련중 (0분)");
+    EXPECT_EQ(TrainingText(true, 0, now, now), u"훈련 완료");
+    EXPECT_EQ(TrainingText(true, 0, at(-86400), now), u"훈련 완료");
+    // An end far in the future stays a number of hours.
+    SYSTEMTIME far = now;
+    far.wYear = 9000;
+    EXPECT_EQ(TrainingText(true, 0, far, now).substr(0, 4), u"훈련중 ");
+}
+
+// ---------------------------------------------------------------- panels
+
+TEST(formation_Panels, PentagonScaleAndPoints)
+{
+    struct Case {
+        int mean, scale;
+    } cases[] = {{0, 0}, {50, 42}, {99, 84}, {100, 84}, {120, 94}, {130, 99}, {131, 100}, {200, 100}, {-1, 34}};
+    for (Case const& c : cases)
+        EXPECT_EQ(PentagonScale(c.mean), c.scale) << c.mean;
+    std::int16_t attr[23] = {};
+    for (int i = 0; i < 23; ++i)
+        attr[i] = static_cast<std::int16_t>(i);
+    // Means by the axis groups: (3+4+21)/3, (6+5+10+1)/4, ...
+    EXPECT_EQ(PentagonGroups(attr), (std::array<int, 5> {9, 5, 18, 10, 11}));
+    const std::array<SPentagonPoint, 5> full = PentagonVertices({131, 131, 131, 131, 131});
+    EXPECT_EQ(full[0], (SPentagonPoint {70, 20}));
+    EXPECT_EQ(full[2], (SPentagonPoint {92, 91}));
+    const std::array<SPentagonPoint, 5> none = PentagonVertices({0, 0, 0, 0, 0});
+    EXPECT_EQ(none[4], (SPentagonPoint {70, 60}));
+    // 84 of 100 toward (107, 47): 37 x 84 / 100 = 31, -13 x 84 / 100 = -10.
+    EXPECT_EQ(PentagonVertices({99, 99, 99, 99, 99})[1], (SPentagonPoint {101, 50}));
+}
+
+TEST(formation_Panels, AdaptabilityNeverAboveAHundred)
+{
+    FormationStore s;
+    CPositionAdaptabilityMgr mgr(s.d.get());
+    INSTANTPLAYER p = MakeFormationPlayer(1, 14, 14);
+    EXPECT_EQ(AdaptabilityPercent(mgr, p, 14), 100);
+    // A bonus on his own position still shows 100.
+    p.PositionEntries[0].code = 14;
+    const float bonus = 25.0f;
+    std::memcpy(&p.PositionEntries[0].value, &bonus, 4);
+    EXPECT_EQ(AdaptabilityPercent(mgr, p, 14), 100);
+    EXPECT_LE(AdaptabilityPercent(mgr, p, 2), 100);
+}
+
+TEST(formation_Panels, ComparingWithABenchPlayer)
+{
+    FormationStore s;
+    CPositionAdaptabilityMgr mgr(s.d.get());
+    INSTANTPLAYER a = MakeFormationPlayer(1, 14, 14), bench = MakeFormationPlayer(2, 32, 26),
+                  starter = MakeFormationPlayer(3, 14, 14);
+    SAdaptabilityLine own = AdaptabilityLineOf(mgr, a, a, true, 0);
+    EXPECT_EQ(own.code, 14);
+    EXPECT_EQ(own.percent, u"100%");
+    EXPECT_EQ(own.iconX, 0);
+    SAdaptabilityLine onBench = AdaptabilityLineOf(mgr, a, bench, false, 0);
+    EXPECT_EQ(onBench.code, 26); // the bench player's natural position
+    EXPECT_TRUE(onBench.percent.empty());
+    EXPECT_EQ(onBench.iconX, 15);
+    EXPECT_EQ(onBench.nameX, 25);
+    EXPECT_EQ(AdaptabilityLineOf(mgr, a, starter, false, 0).percent, u"100%");
+}
+
+// ---------------------------------------------------------------- hints, menus
+
+TEST(formation_Hints, NextHintFromBitsAndIndex)
+{
+    FreeData r;
+    r.id = 10012;
+    r.text = ZXStringW(u"3");
+    r.arg3 = 0;
+    SNextHint h = PickNextHint(&r);
+    EXPECT_EQ(h.index, 2);
+    EXPECT_EQ(h.storedNext, 3);
+    r.text = ZXStringW(u"0");
+    r.arg3 = 9;
+    EXPECT_EQ(PickNextHint(&r).index, 0);
+    r.arg3 = 5;
+    r.text = ZXStringW(u"32");
+    EXPECT_EQ(PickNextHint(&r).index, 0); // wraps past the done last hint
+    r.text = ZXStringW(u"63");
+    EXPECT_EQ(PickNextHint(&r).index, -1);
+    // Missing record or a text that is no number: nothing done.
+    EXPECT_EQ(PickNextHint(nullptr).index, 0);
+    r.text = ZXStringW(u"x63");
+    r.arg3 = 4;
+    EXPECT_EQ(PickNextHint(&r).index, 4);
+    EXPECT_EQ(FormationHintText(2), u"전술세트전환 버튼을 눌러 전술세트 A, B 슬롯에 저장하거나 불러올 수 있습니다.");
+}
+
+TEST(formation_Hints, StripSendsTheNextIndexOrStaysHidden)
+{
+    FormationSquad q;
+    SentRecorder rec;
+    FreeData record;
+    record.id = 10012;
+    record.text = ZXStringW(u"3");
+    SFormationWorld w;
+    w.team = [&] { return q.team.get(); };
+    w.league = [&] { return &q.league; };
+    w.hintRecord = [&] { return &record; };
+    CTeamFormationMain main(w);
+    main.StartGuide(true);
+    EXPECT_FALSE(main.GuideVisible());
+    main.OnTimer(kGuideDelayTimer, 0);
+    EXPECT_EQ(main.ShownHint(), -1); // one tick of two
+    main.OnTimer(kGuideDelayTimer, 0);
+    EXPECT_EQ(main.ShownHint(), 2);
+    EXPECT_TRUE(main.GuideVisible());
+    ASSERT_EQ(rec.Count(284), 1);
+    CInPacket in = CInPacket::FromPayload(rec.sent[0].bytes.data() + 2, rec.sent[0].bytes.size() - 2);
+    FreeData sent;
+    sent.Read(in);
+    EXPECT_EQ(sent.arg3, 3);
+    EXPECT_EQ(record.arg3, 0); // the kept record stays
+    main.OnTimer(kGuideFadeTimer, 0);
+    main.OnTimer(kGuideFadeTimer, 0);
+    EXPECT_FALSE(main.GuideVisible());
+
+    record.text = ZXStringW(u"63");
+    rec.sent.clear();
+    main.StartGuide(false);
+    main.ShowNextHint();
+    EXPECT_EQ(rec.Count(284), 0);
+    delete CTimerMan::Published();
+}
+
+TEST(formation_Menus, GroupsAndRingSides)
+{
+    EXPECT_EQ(MenuCommandGroup(0), (std::vector<int> {0, 10, 18, 23}));
+    EXPECT_EQ(MenuCommandGroup(1).back(), 23);
+    EXPECT_EQ(MenuCommandGroup(2).size(), 9u);
+    EXPECT_EQ(FieldMenuRingSide(0, false), 2);
+    EXPECT_EQ(FieldMenuRingSide(1, false), 0);
+    EXPECT_EQ(FieldMenuRingSide(2, false), 2);
+    for (int g = 0; g < 3; ++g)
+        EXPECT_EQ(FieldMenuRingSide(g, true), 0);
+}
+
+// ---------------------------------------------------------------- items
+
+TEST(formation_Items, ChecksAndResults)
+{
+    std::uint16_t n = 0;
+    for (char16_t const* bad : {u"0", u"00", u"", u"100", u"a"})
+        EXPECT_EQ(CheckJerseyNumber(bad, &n), u"1 부터 99까지의 숫자를 입력하세요.") << ToU16String(ZXStringW(bad)).size();
+    EXPECT_TRUE(CheckJerseyNumber(u"07", &n).empty());
+    EXPECT_EQ(n, 7);
+    EXPECT_TRUE(CheckJerseyNumber(u"99", &n).empty());
+
+    EXPECT_EQ(LockerCapacity(false, 1), 3);
+    EXPECT_EQ(LockerCapacity(true, 1), 6);
+    EXPECT_EQ(LockerCapacity(true, 2), 3);
+    EXPECT_EQ(CheckLocker(3, 3, false, false, 2), u"라커에는 총 3명의 선수를 보관 할 수 있습니다.");
+    EXPECT_EQ(CheckLocker(3, 0, true, false, 2), u"이미 선수 보관 포지션으로 설정되어 있습니다.");
+    EXPECT_EQ(CheckLocker(3, 0, false, true, 1), u"골키퍼는 반드시 <font color='red'>1명</font>이상 필요합니다.");
+    EXPECT_TRUE(CheckLocker(3, 0, false, true, 2).empty());
+
+    bool silent = false;
+    EXPECT_EQ(CheckPreferredPosition(true, 0, 5, 3, &silent), u"주전 골키퍼는 사용할 수 없습니다.");
+    EXPECT_EQ(CheckPreferredPosition(false, 5, 5, 3, &silent), u"이미 그 포지션으로 설정되어 있습니다.");
+    EXPECT_EQ(CheckPreferredPosition(false, 0, 5, 2, &silent), u"골키퍼는 2명이상 필요합니다.");
+    EXPECT_TRUE(CheckPreferredPosition(false, 0, 5, 3, &silent).empty());
+    EXPECT_TRUE(CheckPreferredPosition(false, 4, 38, 1, &silent).empty());
+    EXPECT_TRUE(silent);
+
+    EXPECT_TRUE(IsDifficultyAtGradeFloor(2, 16));
+    EXPECT_FALSE(IsDifficultyAtGradeFloor(2, 17));
+    EXPECT_FALSE(IsDifficultyAtGradeFloor(1, 14));
+    EXPECT_TRUE(IsDifficultyAtGradeFloor(1, 13));
+    EXPECT_TRUE(IsDifficultyAtGradeFloor(3, 19));
+
+    EXPECT_EQ(UniformCardGrade(99), 0u);
+    EXPECT_EQ(UniformCardGrade(119), 1u);
+    EXPECT_EQ(UniformCardGrade(180), 4u);
+    EXPECT_EQ(UniformCardGrade(250), 4u);
+
+    EXPECT_EQ(InjuryDaysAfterCure(7), 5);
+    EXPECT_EQ(InjuryDaysAfterCure(4), 2);
+    EXPECT_EQ(InjuryDaysAfterCure(2), 0);
+    EXPECT_EQ(InjuryDaysAfterCure(0), 0);
+
+    EXPECT_TRUE(IsHangulOnly(u"가힣"));
+    EXPECT_FALSE(IsHangulOnly(u"가a"));
+    EXPECT_FALSE(IsHangulOnly(u""));
+}
+
+// ---------------------------------------------------------------- screen
+
+namespace {
+
+struct FormationScreen {
+    FormationStore s;
+    FormationSquad q;
+    SentRecorder rec;
+    Refusals refusals;
+    std::vector<std::u16string> told, asked;
+    bool answer = true;
+    FreeData hints;
+    std::unique_ptr<CTeamFormationMain> main;
+    FormationScreen()
+    {
+        hints.id = 10012;
+        SFormationWorld w;
+        w.team = [this] { return q.team.get(); };
+        w.league = [this] { return &q.league; };
+        w.data = s.d.get();
+        w.gameKind = [] { return std::uint8_t(9); };
+        w.ask = [this](std::u16string const& t) {
+            asked.push_back(t);
+            return answer;
+        };
+        w.tell = [this](std::u16string const& t) { told.push_back(t); };
+        w.hintRecord = [this] { return &hints; };
+        w.storeHintRecord = [this](FreeData const& r) { hints = r; };
+        main = std::make_unique<CTeamFormationMain>(w);
+    }
+    ~FormationScreen()
+    {
+        main.reset();
+        delete CTimerMan::Published();
+    }
+    void Reply(std::vector<std::uint8_t> const& body)
+    {
+        CInPacket in = CInPacket::FromPayload(body.data(), body.size());
+        main->OnPacket(kFormationEditReply, in);
+    }
+};
+
+void PutFormationU32(std::vector<std::uint8_t>& b, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
+} // namespace
+
+TEST(formation_Screen, StartModeFollowsTheStartersCheck)
+{
+    {
+        FormationScreen f;
+        ASSERT_EQ(ValidateTeamInstance(*f.q.team), kLineupValid);
+        f.main->OnInitialUpdate();
+        EXPECT_EQ(f.main->DisplayMode(), 0);
+        EXPECT_EQ(f.main->FieldRows().size(), 11u);
+        EXPECT_EQ(f.main->SubRows().size(), 5u);
+        EXPECT_EQ(f.rec.Count(287), 1);
+        EXPECT_TRUE(f.main->Initialised());
+    }
+    FormationScreen f;
+    f.q.P(1).Status.injury = 3; // the only goalkeeper on the sheet cannot play
+    f.q.P(12).Status.injury = 3;
+    f.main->OnInitialUpdate();
+    EXPECT_NE(f.main->LastStartersCheck(), kLineupValid);
+    EXPECT_EQ(f.main->DisplayMode(), 2);
+}
+
+TEST(formation_Screen, FormationChangeSendsOnlyForAnotherId)
+{
+    FormationScreen f;
+    f.main->ChangeFormation(k352); // not initialised yet
+    EXPECT_EQ(f.rec.Count(68), 0);
+    f.main->OnInitialUpdate();
+    f.main->ChangeFormation(k442); // the formation in use
+    EXPECT_EQ(f.rec.Count(68), 0);
+    f.q.team->TacticSets[0].formationId = k352;
+    f.main->ChangeFormation(0); // sent as 1
+    ASSERT_EQ(f.rec.Count(68, kTmSetFormation), 1);
+    auto const& b = f.rec.sent.back().bytes;
+    EXPECT_EQ(b[5] | b[6] << 8 | b[7] << 16 | b[8] << 24, 1);
+    EXPECT_EQ(b[9], 0);   // set 0
+    EXPECT_EQ(b[10], 18); // every player
+    // The team keeps its formation until the reply.
+    EXPECT_EQ(f.q.team->TacticSets[0].formationId, std::uint32_t(k352));
+    // Past the last record: held to the number of records.
+    f.main->ChangeFormation(99);
+    auto const& c = f.rec.sent.back().bytes;
+    EXPECT_EQ(c[5], 2);
+    EXPECT_EQ(f.main->FormationEntries().size(), 2u);
+}
+
+TEST(formation_Screen, StoredSetsAndTheirReplies)
+{
+    FormationScreen f;
+    f.main->OnInitialUpdate();
+    std::vector<STacticComboEntry> e = f.main->TacticComboEntries();
+    ASSERT_EQ(e.size(), 4u);
+    EXPECT_FALSE(e[2].enabled);
+    EXPECT_EQ(e[2].text, u"<font color=lightgray>세트 A 불러오기</font>");
+    f.main->ChooseTacticCombo(433); // grey: nothing
+    EXPECT_EQ(f.rec.Count(68), 0);
+    f.main->ChooseTacticCombo(418); // store B
+    ASSERT_EQ(f.rec.Count(68, kTmStoreSet), 1);
+    auto storeSent = std::find_if(f.rec.sent.begin(), f.rec.sent.end(), [](auto const& x) { return x.Id() == 68; });
+    EXPECT_EQ(storeSent->replyId, 64);
+    EXPECT_EQ(f.rec.Count(284), 1); // the first switch sets hint bit 4
+
+    // Store reply for B: stored blocks and codes; no team save.
+    std::vector<std::uint8_t> store {kTmStoreSet, 2};
+    SFormationSlots blocks[4];
+    blocks[0].formationId = k352;
+    store.insert(store.end(), reinterpret_cast<std::uint8_t*>(blocks), reinterpret_cast<std::uint8_t*>(blocks) + 536);
+    store.push_back(1);
+    PutFormationU32(store, 2);
+    for (std::uint16_t c : {14, 14, 14, 14}) {
+        store.push_back(static_cast<std::uint8_t>(c));
+        store.push_back(0);
+    }
+    const int saves = f.rec.Count(68, kTmSaveTeam);
+    f.Reply(store);
+    EXPECT_EQ(f.rec.Count(68, kTmSaveTeam), saves);
+    EXPECT_EQ(f.told.back(), u"<font color='blue'>전술 세트 B</font>에 저장 되었습니다.");
+    EXPECT_TRUE(f.main->TacticComboEntries()[3].enabled);
+    EXPECT_EQ(f.main->TacticComboEntries()[3].text, u"<font color=4284440415>세트 B 불러오기</font>");
+
+    // Load asks first; no on the question sends nothing.
+    f.answer = false;
+    const int before = f.rec.Count(68);
+    f.main->ChooseTacticCombo(434);
+    EXPECT_EQ(f.asked.back(), u"<font color='blue'>전술 세트 B</font>를 불러오시겠습니까?");
+    EXPECT_EQ(f.rec.Count(68), before);
+    f.answer = true;
+    f.main->ChooseTacticCombo(434);
+    EXPECT_EQ(f.rec.Count(68, kTmLoadSet), 1);
+
+    // The load reply makes the set current and saves the team.
+    std::vector<std::uint8_t> load {kTmLoadSet, 1};
+    load.insert(load.end(), store.begin() + 1, store.end());
+    f.Reply(load);
+    EXPECT_EQ(f.rec.Count(68, kTmSaveTeam), saves + 1);
+    EXPECT_EQ(f.q.team->TacticSets[0].formationId, std::uint32_t(k352));
+    EXPECT_EQ(f.q.P(2).PositionCodes[0], 14);
+    // ok 0: the refusal text, nothing else.
+    f.Reply({kTmLoadSet, 0});
+    EXPECT_EQ(f.told.back(), u"포메이션을 불러올 수 없습니다.");
+    EXPECT_EQ(f.rec.Count(68, kTmSaveTeam), saves + 1);
+}
+
+TEST(formation_Screen, RepliesOutOfRangeOnlyRecheck)
+{
+    FormationScreen f;
+    f.main->OnInitialUpdate();
+    f.q.P(1).Status.injury = 3;
+    f.q.P(12).Status.injury = 3;
+    f.q.league.m_tactics[0].slots[2].a = 5;
+    f.Reply({kTmSlotOffset, 4, 2, 1, 0, 0, 0, 1, 0, 0, 0}); // set 4
+    f.Reply({kTmSlotOffset, 0, 12});                          // slot 12
+    f.Reply({kTmSwap, 0, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 7}); // set 7
+    f.Reply({kTmSetFormation, 0, 0, 0, 0, 77, 0, 0, 0});        // unknown formation
+    f.Reply({kTmSwap, 1});                                      // short
+    EXPECT_EQ(f.q.league.m_tactics[0].slots[2].a, 5u);
+    EXPECT_EQ(f.q.P(2).PositionCodes[0], 2);
+    EXPECT_EQ(f.q.team->TacticSets[0].formationId, std::uint32_t(k442));
+    // The check ran after them.
+    EXPECT_NE(f.main->LastStartersCheck(), kLineupValid);
+    // Slot 11 clears every slot of the set.
+    f.Reply({kTmSlotOffset, 0, 11});
+    EXPECT_EQ(f.q.league.m_tactics[0].slots[2].a, 0u);
+}
+
+TEST(formation_Screen, SwapReplyAppliesToBothCopiesAndReenables)
+{
+    FormationScreen f;
+    f.main->OnInitialUpdate();
+    f.main->DropOnPitchMarker(2, true, 3, false);
+    EXPECT_FALSE(f.main->PlayerItemsEnabled());
+    std::vector<std::uint8_t> b {kTmSwap};
+    PutFormationU32(b, 0);
+    PutFormationU32(b, 2);
+    PutFormationU32(b, 3);
+    b.push_back(0);
+    f.Reply(b);
+    EXPECT_EQ(f.q.P(2).PositionCodes[0], 4);
+    EXPECT_EQ(f.q.league.FindPlayer(2)->positions[0], 4);
+    EXPECT_TRUE(f.main->PlayerItemsEnabled());
+    EXPECT_GE(f.rec.Count(68, kTmSaveTeam), 1);
+}
+
+TEST(formation_Screen, WheelOnFieldAndHintBitOnce)
+{
+    FormationScreen f;
+    f.main->OnInitialUpdate();
+    f.main->SetWheelArea(0, 0, 100, 100);
+    f.rec.sent.clear();
+    EXPECT_FALSE(f.main->WheelOnField(100, 50, -1));
+    EXPECT_EQ(f.main->DisplayMode(), 0);
+    EXPECT_TRUE(f.main->WheelOnField(0, 0, -1));
+    EXPECT_EQ(f.main->DisplayMode(), 1);
+    EXPECT_EQ(f.main->FieldRows().at(0).displayMode, 1);
+    f.main->WheelOnField(5, 5, -1);
+    f.main->WheelOnField(5, 5, -1);
+    EXPECT_EQ(f.main->DisplayMode(), 2);
+    EXPECT_EQ(f.rec.Count(284), 1); // bit 32 set once
+    EXPECT_TRUE(f.main->IsHintDone(kHintWheelUsed));
+}
+
+TEST(formation_Screen, ItemResultsOnTheTeam)
+{
+    FormationScreen f;
+    f.main->OnInitialUpdate();
+    f.q.P(3).Status.injury = 7;
+    std::vector<std::uint8_t> b;
+    PutFormationU32(b, 3);
+    CInPacket in = CInPacket::FromPayload(b.data(), b.size());
+    EXPECT_EQ(f.main->ApplyItemResult(kItemInjuryCure, in), 1);
+    EXPECT_EQ(f.q.P(3).Status.injury, 5);
+    f.q.P(4).Status.fatigue = 50;
+    CInPacket none = CInPacket::FromPayload(b.data(), 0);
+    EXPECT_EQ(f.main->ApplyItemResult(kItemStaminaAll, none), 1);
+    EXPECT_EQ(f.q.P(4).Status.fatigue, 0);
+    EXPECT_EQ(f.main->ApplyItemResult(32000, none), 0);
+    // Items on nobody are refused with the text.
+    EXPECT_EQ(f.main->OnUseItem(kItemJersey, 0), 1);
+    EXPECT_EQ(f.told.back(), u"선수가 선택되지 않았습니다.");
+}
+
+TEST(formation_Row, ReserveScrollsAfter500ThenEvery200)
+{
+    // A fake clock: timers fire when it reaches their due time.
+    int now = 0, due = -1, interval = 0;
+    std::vector<int> steps;
+    CReserveAutoScroll scroll({[&](std::int32_t id, int ms) {
+                                   EXPECT_EQ(id, kReserveScrollTimer);
+                                   interval = ms;
+                                   due = now + ms;
+                               },
+                               [&](std::int32_t) { due = -1; }, [&](int step) { steps.push_back(now); }});
+    auto advance = [&](int ms) {
+        for (int t = 0; t < ms; ++t) {
+            ++now;
+            if (due == now) {
+                due = -1;
+                scroll.OnTimer();
+            }
+        }
+    };
+    EXPECT_EQ(scroll.OnDrag(2, false), 0); // a middle row does not scroll
+    EXPECT_EQ(due, -1);
+    EXPECT_EQ(scroll.OnDrag(4, false), 1);
+    advance(100);
+    EXPECT_EQ(scroll.OnDrag(4, false), 1); // already running: not restarted
+    advance(399);
+    EXPECT_TRUE(steps.empty());
+    advance(1);
+    EXPECT_EQ(steps, (std::vector<int> {500}));
+    EXPECT_EQ(interval, 200);
+    advance(400);
+    EXPECT_EQ(steps, (std::vector<int> {500, 700, 900}));
+    scroll.OnLeave();
+    advance(1000);
+    EXPECT_EQ(steps.size(), 3u);
+    EXPECT_FALSE(scroll.Running());
+}
+
+TEST(formation_Screen, FatigueResetOfOneOrAll)
+{
+    FormationScreen f;
+    f.main->OnInitialUpdate();
+    f.q.P(3).Status.fatigue = 60;
+    f.q.P(4).Status.fatigue = 70;
+    std::vector<std::uint8_t> one;
+    PutFormationU32(one, 3);
+    CInPacket in = CInPacket::FromPayload(one.data(), one.size());
+    EXPECT_EQ(f.main->OnPacket(141, in), 0); // other panes see it too
+    EXPECT_EQ(f.q.P(3).Status.fatigue, 0);
+    EXPECT_EQ(f.q.P(4).Status.fatigue, 70);
+    EXPECT_EQ(f.rec.Count(16), 1);
+    EXPECT_EQ(f.rec.Count(68, kTmSaveTeam), 1);
+    std::vector<std::uint8_t> all(4, 0);
+    CInPacket everyone = CInPacket::FromPayload(all.data(), all.size());
+    f.main->OnPacket(141, everyone);
+    EXPECT_EQ(f.q.P(4).Status.fatigue, 0);
+}
+
+TEST(formation_Bodies, DecodedApartWithPythonStruct)
+{
+    FormationScreen f;
+    f.main->OnInitialUpdate();
+    f.rec.sent.clear();
+    f.main->DropOnListMarker(13, false, 17, false);          // 68/2, target first
+    f.main->DropOnPitchMarker(2, true, 3, false);            // 68/2, delayed
+    f.main->OnTimer(kSwapTimer, 0);
+    f.q.team->TacticSets[0].formationId = k352;
+    f.main->ChangeFormation(k442);                           // 68/3
+    f.main->ResetSlots(false);                               // 68/23, all slots
+    f.main->SendTeamSave();                                  // 68/9
+    f.main->ChooseTacticCombo(417);                          // 68/26
+    CSendPacket move(68);
+    WriteMarkerMove(move, 9, 1, 4, 5, -30, 12);              // 68/22, one slot
+    std::string lines;
+    auto hex = [](std::vector<std::uint8_t> const& b) {
+        static const char d[] = "0123456789abcdef";
+        std::string out;
+        for (std::size_t i = 2; i < b.size(); ++i)
+            out += {d[b[i] >> 4], d[b[i] & 15]};
+        return out.empty() ? std::string("-") : out;
+    };
+    std::vector<std::vector<std::uint8_t>> all;
+    for (auto const& sent : f.rec.sent)
+        all.push_back(sent.bytes);
+    all.push_back(PayloadOf(move));
+    for (auto const& b : all)
+        lines += "[testserver] [formation] body " + std::to_string(b[0] | b[1] << 8) + ": " + hex(b) + "\n";
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "ob2-formation-bodies.txt";
+    std::ofstream(file) << lines;
+    int status = -1;
+    const std::string out = CommandOutput("/usr/bin/python3 " +
+                                              (TestSourceDir() / "tools/testserver/check_formationbodies.py").string() +
+                                              " --bodies " + file.string(),
+                                          &status);
+    std::filesystem::remove(file);
+    ASSERT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("68 kind=9 apply=1 sub=2 a=17 b=13 set=0\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("68 kind=9 apply=1 sub=2 a=2 b=3 set=0 tail=(0, 0)\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("68 kind=9 apply=1 sub=3 formation=1 set=0 players=[(1, 0), (2, 2)"), std::string::npos) << out;
+    EXPECT_NE(out.find("68 kind=9 apply=1 sub=23 set=0 slot=11\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("68 kind=9 apply=1 sub=9 players=[(1, 0, 0, 0, 0, 0)"), std::string::npos) << out;
+    EXPECT_NE(out.find("68 kind=9 apply=1 sub=26 stored=1\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("68 kind=9 apply=1 sub=22 set=1 slot=4 values=(5, -30, 12)\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("284 key=10012 next=0 text=8\n"), std::string::npos) << out;
+}

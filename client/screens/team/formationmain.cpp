@@ -1,0 +1,989 @@
+// The team formation screen's body: fills, modes, formation and stored
+// sets, drops with their delayed requests, hints and the team-edit replies.
+#include "client/screens/team/formationmain.h"
+
+#include "client/bridge/gamecontext.h"
+#include "client/core/app/clientapp.h"
+#include "client/core/app/log.h"
+#include "client/core/framework/zexception.h"
+#include "client/data/managers/freedata.h"
+#include "client/data/managers/instantteam.h"
+#include "client/data/managers/leaguecontext.h"
+#include "client/data/managers/leaguesource.h"
+#include "client/data/managers/session.h"
+#include "client/data/static/permanentdata.h"
+#include "client/data/static/textrules.h"
+#include "client/net/packet.h"
+#include "client/screens/team/formationitems.h"
+#include "client/screens/team/lineupcheck.h"
+#include "client/ui/common/matchhelpers.h"
+#include "client/ui/common/obdialog.h"
+#include "client/ui/controls/txtctrl.h"
+#include "client/ui/text/stylefont.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// Layout children of the screen that it writes into.
+constexpr int kFmField = 6, kFmFieldRows = 7, kFmSubText = 7, kFmReserveText = 8;
+constexpr int kFmCaption = 20, kFmStartersWarning = 21, kFmGuide = 22;
+
+std::u16string FormationNumberText(long long v)
+{
+    const std::string s = std::to_string(v);
+    return std::u16string(s.begin(), s.end());
+}
+
+std::u16string ReplaceFirst(std::u16string text, std::u16string_view what, std::u16string const& with)
+{
+    const std::size_t at = text.find(what);
+    if (at != std::u16string::npos)
+        text.replace(at, what.size(), with);
+    return text;
+}
+
+OBMMPlayer* LeaguePlayer(COBLeagueContext* league, std::uint32_t id)
+{
+    if (!league)
+        return nullptr;
+    for (OBMMPlayer& p : league->m_squad)
+        if (p.playerId == id)
+            return &p;
+    return nullptr;
+}
+
+} // namespace
+
+SFormationWorld DefaultFormationWorld()
+{
+    SFormationWorld w;
+    w.team = [] {
+        CGameContext* ctx = CGameContext::GetInstance();
+        if (!ctx->ownTeam)
+            if (std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext())
+                ctx->ownTeam = BuildFormationTeam(*league);
+        return ctx->ownTeam.get();
+    };
+    w.league = [] { return GetMyLeagueContext().get(); };
+    w.gameKind = [] { return CGameContext::GetInstance()->gameType; };
+    w.worldTour = [] { return CGameContext::GetInstance()->roomMode != 0; };
+    w.ask = [](std::u16string const& text) { return ShowMessageBox(text, 3); };
+    w.tell = [](std::u16string const& text) { ShowMessageBox(text, 1); };
+    w.hintRecord = [] { return CMyInfo::GetInstance()->FindFreeData(kFormationMarksFreeData); };
+    w.storeHintRecord = [](FreeData const& r) { CMyInfo::GetInstance()->SetFreeData(r); };
+    return w;
+}
+
+CTeamFormationMain::CTeamFormationMain() : CTeamFormationMain(DefaultFormationWorld()) {}
+
+CTeamFormationMain::CTeamFormationMain(SFormationWorld world) : m_world(std::move(world))
+{
+    RegisterChildCreator([]() -> CPane* { return new CTxtCtrl(); }, SStaticID {kFmCaption});
+}
+
+CTeamFormationMain::~CTeamFormationMain() = default;
+
+INSTANTTEAM* CTeamFormationMain::Team() const { return m_world.team ? m_world.team() : nullptr; }
+COBLeagueContext* CTeamFormationMain::League() const { return m_world.league ? m_world.league() : nullptr; }
+std::uint8_t CTeamFormationMain::GameKind() const { return m_world.gameKind ? m_world.gameKind() : 0; }
+
+void CTeamFormationMain::SendEdit(CSendPacket const& packet, bool awaited)
+{
+    if (awaited)
+        FormationSend(this, packet, kFormationEditReply, kFormationReplyTimeoutMs);
+    else
+        FormationSend(this, packet);
+}
+
+int CTeamFormationMain::OnInitialUpdate()
+{
+    m_initialised = false;
+    m_tacticSet = 0;
+    m_selected = m_focus = 0;
+    m_itemsEnabled = true;
+    m_mode = RunStartersCheck() == kLineupValid ? kFormationModeBasic : kFormationModeManage;
+    FillTacticSlots(0);
+    m_initialised = true;
+    RefreshLists();
+    // The guide waits about a second before its first hint.
+    StartGuide(true);
+    CSendPacket opened(kFormationOpenedMessage);
+    FormationSend(this, opened);
+    const int r = CInrCtrl::OnInitialUpdate();
+    ShowTexts();
+    LogInfo("[CTeamFormationMain] shown: mode %d, %d starters, %d substitutes, %d reserves", m_mode,
+            static_cast<int>(m_field.size()), static_cast<int>(m_subs.size()), static_cast<int>(m_reserve.size()));
+    return r;
+}
+
+int CTeamFormationMain::ReleaseResources()
+{
+    m_guideVisible = false;
+    return CInrCtrl::ReleaseResources();
+}
+
+void CTeamFormationMain::FillTacticSlots(int set) { SelectTacticSet(set); }
+
+void CTeamFormationMain::SelectTacticSet(int set)
+{
+    m_tacticSet = (set >= 0 && set <= 3) ? set : 0;
+    if (m_initialised)
+        RefreshLists();
+}
+
+void CTeamFormationMain::SetDisplayMode(int mode)
+{
+    if (!IsHintDone(kHintWheelUsed) && mode != m_mode)
+        SetHintDone(kHintWheelUsed);
+    m_mode = std::clamp(mode, 0, 2);
+    RefreshLists();
+}
+
+void CTeamFormationMain::SetWheelArea(int left, int top, int right, int bottom)
+{
+    m_wheelArea[0] = left;
+    m_wheelArea[1] = top;
+    m_wheelArea[2] = right;
+    m_wheelArea[3] = bottom;
+}
+
+bool CTeamFormationMain::WheelOnField(int x, int y, int delta)
+{
+    if (!PointInRect(x, y, m_wheelArea[0], m_wheelArea[1], m_wheelArea[2], m_wheelArea[3]))
+        return false;
+    const int mode = WheelDisplayMode(m_mode, delta);
+    if (mode != m_mode)
+        SetDisplayMode(mode);
+    return true;
+}
+
+int CTeamFormationMain::OnMouseWheel(SInputEvent& e)
+{
+    WheelOnField(e.x, e.y, e.wheelNotches);
+    return CInrCtrl::OnMouseWheel(e);
+}
+
+int CTeamFormationMain::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
+{
+    if (CPaneID::MatchesStaticID(id, SStaticID {kFmField, 0})) {
+        SelectPlayer(0);
+        m_focus = 0;
+        return 1;
+    }
+    if (CPaneID::MatchesStaticID(id, SStaticID {kFmField, 2}) || CPaneID::MatchesStaticID(id, SStaticID {kFmField, 3})) {
+        ResetSlots(CPaneID::GetIndex(id, 1) == 3);
+        return 1;
+    }
+    if (CPaneID::MatchesStaticID(id, SStaticID {kFmField, 4})) {
+        BestPosition();
+        return 1;
+    }
+    if (CPaneID::MatchesStaticID(id, SStaticID {kFmField, 5})) {
+        SetDetailToggle(!m_toggle);
+        return 1;
+    }
+    return CInrCtrl::OnChildBtnClicked(id, param);
+}
+
+void CTeamFormationMain::SetDetailToggle(bool on)
+{
+    m_toggle = on;
+    RefreshLists();
+}
+
+std::vector<std::pair<int, std::u16string>> CTeamFormationMain::FormationEntries() const
+{
+    std::vector<std::pair<int, std::u16string>> out;
+    COBPermanentData const* store = m_world.data ? m_world.data : COBPermanentData::Published();
+    if (!store)
+        return out;
+    const int n = static_cast<int>(store->m_formations.GetCount());
+    for (int id = 1; id <= n; ++id) {
+        OBFormation const* f = store->m_formations.Lookup(id);
+        if (!f)
+            break;
+        out.emplace_back(id, ToU16String(f->name));
+    }
+    return out;
+}
+
+void CTeamFormationMain::ChangeFormation(int formationId)
+{
+    INSTANTTEAM* team = Team();
+    if (!m_initialised || !team)
+        return;
+    const int set = GetTacticSet();
+    if (static_cast<std::uint32_t>(formationId) == team->TacticSets[set].formationId)
+        return;
+    COBPermanentData const* store = m_world.data ? m_world.data : COBPermanentData::Published();
+    const int count = store ? static_cast<int>(store->m_formations.GetCount()) : 0;
+    // Held to the formations there are: an id past the last names none.
+    const int id = std::clamp(formationId, 1, std::max(count, 1));
+    if (store && !store->m_formations.Lookup(id))
+        return;
+    CSendPacket out(kFormationEditMessage);
+    WriteEditHeader(out, GameKind(), 1, kTmSetFormation);
+    out.WriteU32(static_cast<std::uint32_t>(id));
+    out.WriteU8(static_cast<std::uint8_t>(set));
+    // The codes the players would take, from a trial copy; the team itself
+    // changes when the reply comes.
+    const std::uint32_t old = team->TacticSets[set].formationId;
+    team->TacticSets[set].formationId = static_cast<std::uint32_t>(id);
+    team->ApplyFormationPositions(set, store);
+    std::vector<std::pair<std::uint32_t, std::uint8_t>> codes;
+    for (std::int32_t pid : team->Order)
+        if (INSTANTPLAYER const* p = team->GetPlayer(static_cast<std::uint32_t>(pid)))
+            codes.emplace_back(p->PlayerId, static_cast<std::uint8_t>(p->PositionCodes[set]));
+    team->TacticSets[set].formationId = old;
+    team->ApplyFormationPositions(set, store);
+    out.WriteU8(static_cast<std::uint8_t>(std::min<std::size_t>(codes.size(), 255)));
+    for (std::size_t i = 0; i < codes.size() && i < 255; ++i) {
+        out.WriteU32(codes[i].first);
+        out.WriteU8(codes[i].second);
+    }
+    SendEdit(out, false);
+    // The whole screen waits for the formation reply.
+    m_enabled = false;
+}
+
+std::vector<STacticComboEntry> CTeamFormationMain::TacticComboEntries() const
+{
+    COBLeagueContext const* league = League();
+    auto stored = [&](int which) { return league && league->m_tactics[4 * which].formationId != 0; };
+    std::vector<STacticComboEntry> out;
+    out.push_back({Localized(u"세트 A 저장하기"), 417, true});
+    out.push_back({Localized(u"세트 B 저장하기"), 418, true});
+    for (int which = 1; which <= 2; ++which) {
+        const bool on = stored(which);
+        std::u16string text = Localized(which == 1 ? u"<font color=%s>세트 A 불러오기</font>"
+                                                   : u"<font color=%s>세트 B 불러오기</font>");
+        text = ReplaceFirst(text, u"%s", on ? u"4284440415" : u"lightgray");
+        out.push_back({text, 432 + which, on});
+    }
+    return out;
+}
+
+void CTeamFormationMain::ChooseTacticCombo(int itemData)
+{
+    const int sub = itemData / 16, which = itemData % 16;
+    if ((sub != kTmStoreSet && sub != kTmLoadSet) || (which != 1 && which != 2))
+        return;
+    for (STacticComboEntry const& e : TacticComboEntries())
+        if (e.data == itemData && !e.enabled)
+            return;
+    if (sub == kTmLoadSet) {
+        std::u16string q = Localized(u"<font color='blue'>전술 세트 %c</font>를 불러오시겠습니까?");
+        q = ReplaceFirst(q, u"%c", which == 1 ? u"A" : u"B");
+        if (!m_world.ask || !m_world.ask(q))
+            return;
+    }
+    CSendPacket out(kFormationEditMessage);
+    WriteEditHeader(out, GameKind(), 1, static_cast<std::uint8_t>(sub));
+    out.WriteU8(static_cast<std::uint8_t>(which));
+    SendEdit(out, true);
+    if (!IsHintDone(kHintSetSwitched))
+        SetHintDone(kHintSetSwitched);
+    SetTimer(sub == kTmStoreSet ? kStoreAnimTimer : kLoadAnimTimer, sub == kTmStoreSet ? kStoreAnimMs : kLoadAnimMs,
+             0);
+}
+
+void CTeamFormationMain::RefreshLists()
+{
+    INSTANTTEAM* team = Team();
+    if (!team) {
+        m_field.clear();
+        m_subs.clear();
+        m_reserve.clear();
+        ShowTexts();
+        return;
+    }
+    const int set = GetTacticSet();
+    m_field = BuildFieldRows(*team, set, set, m_mode, m_toggle, 2, m_world.data);
+    m_subs = BuildSideRows(*team, set, false, m_mode, m_toggle, 2);
+    m_reserve = BuildSideRows(*team, set, true, m_mode, m_toggle, 2);
+    // Players in training carry their record's timing.
+    if (COBLeagueContext* league = League())
+        for (STeamFormationInfo& row : m_reserve)
+            if (row.PositionCodes[0] == ePOS_TRA)
+                if (OBMMPlayer const* p = league->FindPlayer(row.PlayerId); p && !p->training.IsEmpty())
+                    row.training = p->training.begin()->value;
+    auto listed = [&](std::uint32_t id) {
+        for (auto const* rows : {&m_field, &m_subs, &m_reserve})
+            for (STeamFormationInfo const& r : *rows)
+                if (r.PlayerId == id)
+                    return true;
+        return false;
+    };
+    if (m_selected && !listed(m_selected))
+        m_selected = 0;
+    ShowTexts();
+}
+
+void CTeamFormationMain::ShowTexts()
+{
+    if (CTxtCtrl* caption = FindById<CTxtCtrl>(SStaticID {kFmCaption}))
+        caption->SetText(DescribeField(), 1);
+    // Layouts that give the lists as texts get one line per player; the
+    // field list's rows stand on the pitch at their players' places.
+    const int set = GetTacticSet();
+    auto label = [set](STeamFormationInfo const& r, char16_t const* gap) {
+        return ToU16String(GetPositionName(r.PositionCodes[set], true)) + gap + EscapeMarkupText(r.Name.c_str());
+    };
+    auto lines = [&](std::vector<STeamFormationInfo> const& rows) {
+        std::u16string out;
+        for (STeamFormationInfo const& r : rows) {
+            if (!out.empty())
+                out += u"\n";
+            out += label(r, u" ");
+        }
+        return out;
+    };
+    if (CTxtCtrl* subs = FindById<CTxtCtrl>(SStaticID {kFmSubText}))
+        subs->SetText(lines(m_subs), 1);
+    if (CTxtCtrl* reserve = FindById<CTxtCtrl>(SStaticID {kFmReserveText}))
+        reserve->SetText(lines(m_reserve), 1);
+    INSTANTTEAM const* team = Team();
+    for (int k = 0; k < 11; ++k) {
+        CTxtCtrl* item = FindById<CTxtCtrl>(SStaticID {kFmField, kFmFieldRows, k});
+        if (!item)
+            continue;
+        if (k >= static_cast<int>(m_field.size()) || !team) {
+            item->Show(0, 0);
+            continue;
+        }
+        STeamFormationInfo const& r = m_field[k];
+        SFormationSlots const& block = team->TacticSets[set];
+        const PANERECT rect = item->GetRect();
+        const int w = rect.right - rect.left, h = rect.bottom - rect.top;
+        SFieldPoint at = RowPlaceOnField(static_cast<int>(block.formationId), r.PositionCodes[set], w, h, m_world.data);
+        if (at == SFieldPoint {-1, -1}) {
+            item->Show(0, 0);
+            continue;
+        }
+        if (r.slotIndex < 11) {
+            at.x += static_cast<std::int32_t>(block.slots[r.slotIndex].a);
+            at.y += static_cast<std::int32_t>(block.slots[r.slotIndex].b);
+        }
+        item->SetPosition(at.x, at.y, 0);
+        item->SetText(label(r, u"\n"), 1);
+        item->Show(1, 0);
+    }
+}
+
+std::u16string CTeamFormationMain::DescribeField() const
+{
+    static char16_t const* const modes[] = {u"기본", u"전술", u"관리"};
+    std::u16string out = Localized(modes[std::clamp(m_mode, 0, 2)]);
+    INSTANTTEAM const* team = Team();
+    COBPermanentData const* store = m_world.data ? m_world.data : COBPermanentData::Published();
+    if (team && store)
+        if (OBFormation const* f = store->m_formations.Lookup(
+                static_cast<std::int32_t>(team->TacticSets[GetTacticSet()].formationId)))
+            out += u" " + ToU16String(f->name);
+    out += u" (" + FormationNumberText(m_field.size()) + u"/" + FormationNumberText(m_subs.size()) + u"/" +
+           FormationNumberText(m_reserve.size()) + u")";
+    return out;
+}
+
+void CTeamFormationMain::ClearSelection()
+{
+    m_selected = 0;
+    m_focus = 0;
+}
+
+void CTeamFormationMain::SelectPlayer(std::uint32_t id) { m_selected = id; }
+
+void CTeamFormationMain::SetFocusPlayer(std::uint32_t id)
+{
+    if (id == m_focus)
+        return;
+    m_focus = id;
+    if (id && id != m_selected)
+        m_selected = id;
+}
+
+void CTeamFormationMain::EnablePlayerItems(bool on)
+{
+    m_itemsEnabled = on;
+    if (on)
+        KillTimer(kItemsReenableTimer);
+    else
+        SetTimer(kItemsReenableTimer, kItemsReenableMs, 0);
+}
+
+int CTeamFormationMain::DropOnPitchMarker(std::uint32_t source, bool sourceOnPitch, std::uint32_t target, bool query)
+{
+    INSTANTTEAM* team = Team();
+    const int t = GetTacticSet();
+    if (!query) {
+        if (!IsHintDone(kHintPlayersSwapped))
+            SetHintDone(kHintPlayersSwapped);
+        INSTANTPLAYER const* S = team ? team->GetPlayer(source) : nullptr;
+        INSTANTPLAYER const* T = team ? team->GetPlayer(target) : nullptr;
+        const bool wt = m_world.worldTour && m_world.worldTour();
+        if (!S || !CanSwapPlayers(t, S, T, wt))
+            return 1;
+        if (sourceOnPitch) {
+            EnablePlayerItems(false);
+            m_swapSource = source;
+            m_swapTarget = target;
+            SetTimer(kSwapTimer, kSwapDelayMs, 0);
+        } else {
+            CSendPacket out(kFormationEditMessage);
+            WriteTargetFirstSwap(out, GameKind(), source, target, static_cast<std::uint8_t>(t));
+            SendEdit(out, false);
+        }
+    }
+    return 1;
+}
+
+int CTeamFormationMain::DropOnListMarker(std::uint32_t source, bool sourceOnPitch, std::uint32_t target, bool query)
+{
+    INSTANTTEAM* team = Team();
+    const int t = GetTacticSet();
+    INSTANTPLAYER const* S = team ? team->GetPlayer(source) : nullptr;
+    INSTANTPLAYER const* T = team ? team->GetPlayer(target) : nullptr;
+    if (T && T->PositionCodes[t] == ePOS_TRA)
+        return 0;
+    if (!sourceOnPitch && S && T) {
+        const int a = S->PositionCodes[t], b = T->PositionCodes[t];
+        if (a >= ePOS_SUB && a <= 35 && b >= ePOS_SUB && b <= 35 && a == b)
+            return 0;
+    }
+    if (!query) {
+        if (!IsHintDone(kHintPlayersSwapped))
+            SetHintDone(kHintPlayersSwapped);
+        const bool wt = m_world.worldTour && m_world.worldTour();
+        if (S && CanSwapPlayers(t, S, T, wt)) {
+            CSendPacket out(kFormationEditMessage);
+            WriteTargetFirstSwap(out, GameKind(), source, target, static_cast<std::uint8_t>(t));
+            SendEdit(out, false);
+        }
+    }
+    return 1;
+}
+
+int CTeamFormationMain::DropOnMoveArea(std::uint32_t source, bool sourceOnPitch, int dx, int dy, bool query)
+{
+    if (!sourceOnPitch)
+        return 1;
+    if (!query && !IsHintDone(kHintMarkerMoved))
+        SetHintDone(kHintMarkerMoved);
+    const int t = GetTacticSet();
+    if (!CanMoveMarker(League(), Team(), t, source, dx, dy, m_world.data))
+        return 0;
+    if (query)
+        return 1;
+    EnablePlayerItems(false);
+    m_movePlayer = source;
+    m_moveDx = dx;
+    m_moveDy = dy;
+    SetTimer(kMoveTimer, kSwapDelayMs, 0);
+    return 1;
+}
+
+void CTeamFormationMain::OnTimer(std::int32_t id, std::uint32_t value)
+{
+    switch (id) {
+    case kSwapTimer: {
+        KillTimer(kSwapTimer);
+        INSTANTTEAM* team = Team();
+        if (team && team->GetPlayer(m_swapSource) && team->GetPlayer(m_swapTarget)) {
+            CSendPacket out(kFormationEditMessage);
+            WriteDelayedSwap(out, GameKind(), m_swapSource, m_swapTarget, static_cast<std::uint8_t>(GetTacticSet()));
+            SendEdit(out, false);
+        }
+        m_swapSource = m_swapTarget = 0;
+        SelectPlayer(0);
+        return;
+    }
+    case kMoveTimer: {
+        KillTimer(kMoveTimer);
+        COBLeagueContext* league = League();
+        const int t = GetTacticSet();
+        if (league && league->FindPlayer(m_movePlayer)) {
+            const int slot = std::max(0, league->GetTacticSlotIndex(m_movePlayer, t, m_world.data));
+            CSendPacket out(kFormationEditMessage);
+            WriteMarkerMove(out, GameKind(), static_cast<std::uint8_t>(t), static_cast<std::uint8_t>(slot),
+                            m_movePlayer, m_moveDx, m_moveDy);
+            SendEdit(out, false);
+        }
+        m_movePlayer = 0;
+        return;
+    }
+    case kItemsReenableTimer:
+        // No reply came for the swap or move: the items work again.
+        LogInfo("[CTeamFormationMain::OnTimer] no team-edit reply, player items enabled again");
+        EnablePlayerItems(true);
+        RefreshLists();
+        return;
+    case kStoreAnimTimer:
+    case kLoadAnimEndTimer: KillTimer(id); return;
+    case kLoadAnimTimer:
+        KillTimer(id);
+        SetTimer(kLoadAnimEndTimer, kLoadAnimEndMs, 0);
+        FillTacticSlots(0);
+        return;
+    case kGuideDelayTimer:
+        KillTimer(id);
+        if (++m_guideTicks < 2)
+            SetTimer(kGuideDelayTimer, kGuideDelayMs, 0);
+        else
+            ShowNextHint();
+        return;
+    case kGuideFadeTimer:
+        KillTimer(id);
+        if (++m_fadeTicks < 2) {
+            SetTimer(kGuideFadeTimer, kGuideFadeMs, 0);
+        } else {
+            m_guideVisible = false;
+            m_fadeTicks = 0;
+            if (CPane* strip = GetChildByIndex(kFmGuide))
+                strip->Show(0, 0);
+        }
+        return;
+    default: CInrCtrl::OnTimer(id, value); return;
+    }
+}
+
+void CTeamFormationMain::BestPosition()
+{
+    INSTANTTEAM* team = Team();
+    if (!team)
+        return;
+    const int set = GetTacticSet();
+    int subs = 0;
+    for (auto const& e : team->Players)
+        if (e.value && e.value->value.PositionCodes[set] == ePOS_SUB)
+            ++subs;
+    if (subs < INSTANTTEAM::kMaxSubstitutes) {
+        if (m_world.tell)
+            m_world.tell(Localized(u"교체선수가 부족하여 베스트포지션을 실행할 수 없습니다."));
+        return;
+    }
+    if (team->ArrangeSquad(true, set, m_world.data)) {
+        SendTeamSave();
+        CSendPacket takers(kFormationEditMessage);
+        WriteEditHeader(takers, GameKind(), 1, kTmKickTakers);
+        SFormationSlots const& s = team->TacticSets[0];
+        // captain, left, right, free kick, penalty as the block holds them
+        for (int role : {0, 3, 4, 2, 1})
+            takers.WriteU32(s.roles[role]);
+        for (std::int32_t pid : team->Order)
+            if (INSTANTPLAYER const* p = team->GetPlayer(static_cast<std::uint32_t>(pid));
+                p && p->PositionCodes[0] < ePOS_SUB) {
+                takers.WriteU32(p->PlayerId);
+                takers.WriteU32(p->SlotValue);
+            }
+        takers.WriteU32(0);
+        SendEdit(takers, false);
+    }
+}
+
+void CTeamFormationMain::ResetSlots(bool offsets)
+{
+    CSendPacket out(kFormationEditMessage);
+    WriteEditHeader(out, GameKind(), 1, offsets ? kTmSlotOffset : kTmSlotInstruction);
+    out.WriteU8(static_cast<std::uint8_t>(GetTacticSet()));
+    out.WriteU8(kAllSlots);
+    SendEdit(out, false);
+}
+
+void CTeamFormationMain::SendTeamSave()
+{
+    INSTANTTEAM* team = Team();
+    if (!team)
+        return;
+    CSendPacket out(kFormationEditMessage);
+    WriteEditHeader(out, GameKind(), 1, kTmSaveTeam);
+    std::vector<INSTANTPLAYER const*> players;
+    for (auto const& e : team->Players)
+        if (e.value)
+            players.push_back(&e.value->value);
+    out.WriteU16(static_cast<std::uint16_t>(std::min<std::size_t>(players.size(), 0xFFFF)));
+    for (std::size_t i = 0; i < players.size() && i < 0xFFFF; ++i) {
+        out.WriteU32(players[i]->PlayerId);
+        out.WriteU8(static_cast<std::uint8_t>(players[i]->PositionCodes[0] & 0xFF));
+        for (std::int16_t c : players[i]->PositionCodes)
+            out.WriteU16(static_cast<std::uint16_t>(c));
+    }
+    out.WriteBytes(&team->TacticSets[0], sizeof(SFormationSlots));
+    SendEdit(out, true);
+}
+
+int CTeamFormationMain::RunStartersCheck()
+{
+    INSTANTTEAM* team = Team();
+    // Without a team there is nothing to warn about.
+    m_startersCheck = team ? ValidateTeamInstance(*team) : kLineupValid;
+    if (CPane* warning = GetChildByIndex(kFmStartersWarning))
+        warning->Show(m_startersCheck == kLineupValid ? 0 : 1, 0);
+    return m_startersCheck;
+}
+
+bool CTeamFormationMain::IsHintDone(std::uint32_t bit) const
+{
+    FreeData const* r = m_world.hintRecord ? m_world.hintRecord() : nullptr;
+    // Without a league context the hints read as not done.
+    if (!League())
+        return false;
+    return HasFormationMark(r, bit);
+}
+
+void CTeamFormationMain::SetHintDone(std::uint32_t bit)
+{
+    FreeData const* r = m_world.hintRecord ? m_world.hintRecord() : nullptr;
+    const FreeData next = WithFormationMarks(r, bit);
+    if (m_world.storeHintRecord)
+        m_world.storeHintRecord(next);
+    CSendPacket out(kFormationHintMessage);
+    next.Write(out);
+    FormationSend(this, out);
+}
+
+void CTeamFormationMain::StartGuide(bool firstStart)
+{
+    m_guideTicks = 0;
+    FreeData const* r = m_world.hintRecord ? m_world.hintRecord() : nullptr;
+    if (League() && HasAllFormationMarks(r)) {
+        m_guideVisible = false;
+        return;
+    }
+    if (firstStart) {
+        m_guideVisible = false;
+        SetTimer(kGuideDelayTimer, kGuideDelayMs, 0);
+    } else {
+        ShowNextHint();
+    }
+}
+
+void CTeamFormationMain::ShowNextHint()
+{
+    FreeData const* r = m_world.hintRecord ? m_world.hintRecord() : nullptr;
+    FreeData copy;
+    if (r)
+        copy = *r;
+    copy.id = kFormationMarksFreeData;
+    const SNextHint next = PickNextHint(r ? &copy : nullptr);
+    if (next.index < 0)
+        return;
+    m_hintShown = next.index;
+    m_guideVisible = true;
+    if (CTxtCtrl* text = FindById<CTxtCtrl>(SStaticID {kFmGuide})) {
+        text->SetText(FormationHintText(next.index), 1);
+        text->Show(1, 0);
+    }
+    // The next visit starts with the following hint; the kept record is
+    // left as it is.
+    copy.arg3 = next.storedNext;
+    CSendPacket out(kFormationHintMessage);
+    copy.Write(out);
+    FormationSend(this, out);
+    m_fadeTicks = 0;
+    SetTimer(kGuideFadeTimer, kGuideFadeMs, 0);
+}
+
+int CTeamFormationMain::OnUseItem(int itemCode, int)
+{
+    switch (itemCode) {
+    case kItemInjuryCure:
+    case kItemJersey:
+    case kItemLocker:
+    case kItemPreferredPosition:
+        if (!m_selected) {
+            if (m_world.tell)
+                m_world.tell(Localized(u"선수가 선택되지 않았습니다."));
+            return 1;
+        }
+        return 1;
+    default: return 0;
+    }
+}
+
+int CTeamFormationMain::ApplyItemResult(int itemCode, CInPacket& reply)
+{
+    INSTANTTEAM* team = Team();
+    try {
+        switch (itemCode) {
+        case kItemInjuryCure: {
+            const std::uint32_t id = reply.ReadU32();
+            if (INSTANTPLAYER* p = team ? team->GetPlayer(id) : nullptr; p && p->Status.injury > 0)
+                p->Status.injury = static_cast<std::int16_t>(InjuryDaysAfterCure(p->Status.injury));
+            RefreshLists();
+            return 1;
+        }
+        case kItemStaminaAll:
+        case kItemConditionAll:
+            if (team)
+                for (auto& e : team->Players)
+                    if (e.value) {
+                        if (itemCode == kItemStaminaAll)
+                            e.value->value.Status.fatigue = 0;
+                        else
+                            e.value->value.Status.condition = 4;
+                    }
+            RefreshLists();
+            return 1;
+        default: return 0;
+        }
+    } catch (ZException const&) {
+        LogError("[CTeamFormationMain::OnItemUseResult] short reply for item %d", itemCode);
+        return 1;
+    }
+}
+
+int CTeamFormationMain::OnPacket(int type, CInPacket& packet)
+{
+    const std::uint32_t start = packet.GetReadPos();
+    const int handled = CInrCtrl::OnPacket(type, packet);
+    packet.SetReadPos(start);
+    switch (type) {
+    case 116:
+    case 117:
+    case 136:
+    case 184:
+    case 223:
+        RefreshLists();
+        return 0;
+    case 141:
+        try {
+            // Fatigue reset by the server: one player, or all for 0.
+            const std::uint32_t id = packet.ReadU32();
+            if (INSTANTTEAM* team = Team())
+                for (auto& e : team->Players)
+                    if (e.value && (id == 0 || e.value->value.PlayerId == id))
+                        e.value->value.Status.fatigue = 0;
+            RefreshLists();
+            SendTeamSave();
+            CSendPacket after(kFatigueResetAnswer);
+            FormationSend(this, after);
+            RunStartersCheck();
+        } catch (ZException const&) {
+            LogError("[CTeamFormationMain::OnPacket] short message 141");
+        }
+        return 0;
+    case 241:
+        try {
+            const std::u16string text = ToU16String(packet.ReadString());
+            if (m_world.tell)
+                m_world.tell(text);
+        } catch (ZException const&) {
+            LogError("[CTeamFormationMain::OnPacket] short message 241");
+        }
+        return 1;
+    default: break;
+    }
+    if (type != kFormationEditReply)
+        return handled;
+    try {
+        ApplyEditReply(packet);
+    } catch (ZException const&) {
+        LogError("[CTeamFormationMain::OnPacket] short team-edit reply");
+    }
+    // Whatever the reply was, the starters check runs again.
+    RunStartersCheck();
+    return 1;
+}
+
+void CTeamFormationMain::ApplyEditReply(CInPacket& in)
+{
+    INSTANTTEAM* team = Team();
+    COBLeagueContext* league = League();
+    const std::uint8_t sub = in.ReadU8();
+    LogInfo("[CTeamFormationMain] team-edit reply %d", sub);
+    switch (sub) {
+    case kTmSwap: {
+        in.ReadU32();
+        const std::uint32_t a = in.ReadU32(), b = in.ReadU32();
+        const std::uint8_t set = in.ReadU8();
+        if (set > 3)
+            return;
+        OBMMPlayer* A = LeaguePlayer(league, a);
+        OBMMPlayer* B = LeaguePlayer(league, b);
+        if (!A || !B) {
+            LogInfo("can't find user [%d/%d] to subs", static_cast<int>(a), static_cast<int>(b));
+            return;
+        }
+        if (team)
+            team->SwapPlayers(a, b, set);
+        if (A->positions[set] < 32 && B->positions[set] < 32) {
+            std::swap(A->positions[set], B->positions[set]);
+        } else {
+            for (int i = 0; i < 4; ++i)
+                std::swap(A->positions[i], B->positions[i]);
+        }
+        RefreshLists();
+        SendTeamSave();
+        SelectPlayer(0);
+        EnablePlayerItems(true);
+        return;
+    }
+    case kTmSetFormation: {
+        in.ReadU32();
+        const std::uint32_t id = in.ReadU32();
+        COBPermanentData const* store = m_world.data ? m_world.data : COBPermanentData::Published();
+        if (store && !store->m_formations.Lookup(static_cast<std::int32_t>(id))) {
+            m_enabled = true;
+            return;
+        }
+        const int set = GetTacticSet();
+        for (SFormationSlots* block : {team ? &team->TacticSets[set] : nullptr, league ? &league->m_tactics[set] : nullptr})
+            if (block) {
+                block->formationId = id;
+                for (SFormationSlots::SSlot& s : block->slots)
+                    s = SFormationSlots::SSlot {};
+            }
+        if (team)
+            team->ApplyFormationPositions(set, store);
+        m_enabled = true;
+        FillTacticSlots(set);
+        RefreshLists();
+        return;
+    }
+    case kTmSlotOffset:
+    case kTmSlotInstruction: {
+        const std::uint8_t set = in.ReadU8(), slot = in.ReadU8();
+        if (set > 3 || slot > kAllSlots)
+            return;
+        std::int32_t x = 0, y = 0;
+        std::int8_t ia = 0, ib = 0;
+        if (slot != kAllSlots) {
+            if (sub == kTmSlotOffset) {
+                x = static_cast<std::int32_t>(in.ReadU32());
+                y = static_cast<std::int32_t>(in.ReadU32());
+            } else {
+                ia = static_cast<std::int8_t>(in.ReadU8());
+                ib = static_cast<std::int8_t>(in.ReadU8());
+            }
+        }
+        for (SFormationSlots* block : {team ? &team->TacticSets[set] : nullptr, league ? &league->m_tactics[set] : nullptr}) {
+            if (!block)
+                continue;
+            for (int k = 0; k < 11; ++k) {
+                if (slot != kAllSlots && k != slot)
+                    continue;
+                if (sub == kTmSlotOffset) {
+                    block->slots[k].a = static_cast<std::uint32_t>(x);
+                    block->slots[k].b = static_cast<std::uint32_t>(y);
+                } else {
+                    block->slots[k].c = static_cast<std::uint8_t>(ia);
+                    block->slots[k].d = static_cast<std::uint8_t>(ib);
+                }
+            }
+        }
+        EnablePlayerItems(true);
+        RefreshLists();
+        return;
+    }
+    case kTmStoreSet:
+    case kTmLoadSet: {
+        if (sub == kTmLoadSet && in.ReadU8() == 0) {
+            if (m_world.tell)
+                m_world.tell(Localized(u"포메이션을 불러올 수 없습니다."));
+            return;
+        }
+        const std::uint8_t which = in.ReadU8();
+        SFormationSlots blocks[4];
+        in.ReadBytes(blocks, sizeof blocks);
+        const std::uint32_t n = in.ReadBoundedCount(1, 12);
+        struct SCodes {
+            std::uint32_t id;
+            std::uint16_t codes[4];
+        };
+        std::vector<SCodes> codes(n);
+        for (SCodes& c : codes) {
+            c.id = in.ReadU32();
+            for (std::uint16_t& v : c.codes)
+                v = in.ReadU16();
+        }
+        if (which != 1 && which != 2)
+            return;
+        if (league)
+            std::memcpy(&league->m_tactics[4 * which], blocks, sizeof blocks);
+        for (SCodes const& c : codes)
+            if (OBMMPlayer* p = LeaguePlayer(league, c.id))
+                for (int i = 0; i < 4; ++i)
+                    p->positions[4 * which + i] = c.codes[i];
+        if (sub == kTmStoreSet) {
+            if (m_world.tell)
+                m_world.tell(ReplaceFirst(Localized(u"<font color='blue'>전술 세트 %c</font>에 저장 되었습니다."),
+                                          u"%c", which == 1 ? u"A" : u"B"));
+            return;
+        }
+        if (league)
+            std::memcpy(&league->m_tactics[0], blocks, sizeof blocks);
+        for (SCodes const& c : codes) {
+            if (OBMMPlayer* p = LeaguePlayer(league, c.id))
+                for (int i = 0; i < 4; ++i)
+                    p->positions[i] = c.codes[i];
+            if (INSTANTPLAYER* p = team ? team->GetPlayer(c.id) : nullptr)
+                for (int i = 0; i < 4; ++i)
+                    p->PositionCodes[i] = static_cast<std::int16_t>(c.codes[i]);
+        }
+        if (team)
+            std::memcpy(team->TacticSets, blocks, sizeof blocks);
+        FillTacticSlots(0);
+        RefreshLists();
+        SendTeamSave();
+        return;
+    }
+    case kTmSaveTeam: {
+        const std::uint32_t n = in.ReadBoundedCount(2, 13);
+        for (std::uint32_t i = 0; i < n; ++i) {
+            const std::uint32_t id = in.ReadU32();
+            in.ReadU8();
+            std::uint16_t c[4];
+            for (std::uint16_t& v : c)
+                v = in.ReadU16();
+            if (OBMMPlayer* p = LeaguePlayer(league, id))
+                std::copy(c, c + 4, p->positions);
+        }
+        SFormationSlots block;
+        in.ReadBytes(&block, sizeof block);
+        if (league)
+            league->m_tactics[0] = block;
+        if (team)
+            team->TacticSets[0] = block;
+        RefreshLists();
+        return;
+    }
+    default: return;
+    }
+}
+
+ZRef<INSTANTTEAM> BuildFormationTeam(COBLeagueContext const& league, COBPermanentData const* data)
+{
+    ZRef<INSTANTTEAM> team = new INSTANTTEAM();
+    COBPermanentData const* store = data ? data : COBPermanentData::Published();
+    for (OBMMPlayer const& m : league.m_squad) {
+        INSTANTPLAYER p;
+        p.PlayerId = m.playerId;
+        p.Name = m.displayName;
+        if (p.Name.IsEmpty() && store)
+            p.Name = store->GetPlayerDisplayName(static_cast<std::int32_t>(m.playerId));
+        p.BaseStats = p.EffectiveStats = m.baseStats;
+        p.Status = m.status;
+        p.LevelIndex = static_cast<std::int32_t>(m.levelIndex);
+        for (int set = 0; set < INSTANTTEAM::kSets; ++set)
+            p.PositionCodes[set] = m.GetPosition(set);
+        p.PositionCode = p.PositionCodes[0] & 0xFF;
+        auto* holder = new ZRefCountedDummy<INSTANTPLAYER>();
+        holder->value = p;
+        team->Players.SetAt(static_cast<std::int32_t>(m.playerId), ZRef<ZRefCountedDummy<INSTANTPLAYER>>(holder));
+        team->Order.Add(static_cast<std::int32_t>(m.playerId));
+    }
+    for (int set = 0; set < INSTANTTEAM::kSets; ++set)
+        team->TacticSets[set] = league.m_tactics[set];
+    return team;
+}
+
+CTeamFormationMain* FindTeamFormationMain(CPane* pane)
+{
+    for (CPane* p = pane ? pane->GetParent() : nullptr; p; p = p->GetParent())
+        if (auto* main = dynamic_cast<CTeamFormationMain*>(p))
+            return main;
+    return nullptr;
+}

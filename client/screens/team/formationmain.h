@@ -1,0 +1,187 @@
+#pragma once
+// The team formation screen's body (CTeamFormationMain): the field of the
+// starting eleven and the substitute and reserve lists for the current
+// tactic set, the display modes (also by the wheel on the field), the
+// formation combo, the stored sets A and B, best position, slot resets, the
+// swaps and marker moves of the field with their delayed requests, the hint
+// strip, and the team-edit replies (64) applied to both copies of the team,
+// each followed by the starters check. The player items stay disabled while
+// a swap or move waits for its reply, at most kItemsReenableMs.
+#include "client/screens/team/formationdisplay.h"
+#include "client/screens/team/formationrules.h"
+#include "client/core/framework/zref.h"
+#include "client/ui/controls/inrctrl.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class COBLeagueContext;
+class COBPermanentData;
+class INSTANTTEAM;
+
+// Timers of the screen, its field and the hint strip.
+constexpr std::int32_t kStoreAnimTimer = 0x73737661, kLoadAnimTimer = 0x736C6261, kLoadAnimEndTimer = 0x736C6161;
+constexpr std::int32_t kSwapTimer = 0x74637375, kMoveTimer = 0x7463706d;
+constexpr std::int32_t kGuideDelayTimer = 0x64796764, kGuideFadeTimer = 0x6764666f;
+constexpr std::int32_t kItemsReenableTimer = 0x74636965;
+constexpr int kStoreAnimMs = 700, kLoadAnimMs = 300, kLoadAnimEndMs = 400, kSwapDelayMs = 400;
+constexpr int kGuideDelayMs = 500, kGuideFadeMs = 1000;
+// How long the player items wait for the reply of a swap or move.
+constexpr int kItemsReenableMs = 10000;
+// Messages the screen sends besides 68.
+constexpr std::uint16_t kTrainingReturnMessage = 286, kFormationOpenedMessage = 287;
+constexpr std::uint16_t kFormationHintMessage = 284;
+// Sent after the server reset the players' fatigue (141).
+constexpr std::uint16_t kFatigueResetAnswer = 16;
+
+// Hint bits of the record 10012.
+enum : std::uint32_t {
+    kHintMarkerMoved = 1,
+    kHintMenuOpened = 2,
+    kHintSetSwitched = 4,
+    kHintPlayersSwapped = 8,
+    kHintSpareTactic = 16,
+    kHintWheelUsed = 32,
+};
+
+// One entry of the tactic-set combo.
+struct STacticComboEntry {
+    std::u16string text;
+    int data = 0;
+    bool enabled = true;
+};
+
+// What the screen reads and asks outside itself; tests give their own.
+struct SFormationWorld {
+    std::function<INSTANTTEAM*()> team;
+    std::function<COBLeagueContext*()> league;
+    COBPermanentData const* data = nullptr;
+    std::function<std::uint8_t()> gameKind;
+    std::function<bool()> worldTour;
+    // A yes/no question; true for yes.
+    std::function<bool(std::u16string const&)> ask;
+    // A plain message box.
+    std::function<void(std::u16string const&)> tell;
+    // The record 10012 (null when missing) and its store.
+    std::function<FreeData const*()> hintRecord;
+    std::function<void(FreeData const&)> storeHintRecord;
+};
+SFormationWorld DefaultFormationWorld();
+
+class CTeamFormationMain : public CInrCtrl {
+public:
+    CTeamFormationMain();
+    explicit CTeamFormationMain(SFormationWorld world);
+    ~CTeamFormationMain() override;
+
+    int OnInitialUpdate() override;
+    int OnPacket(int type, CInPacket& packet) override;
+    void OnTimer(std::int32_t id, std::uint32_t value) override;
+    int OnMouseWheel(SInputEvent& e) override;
+    int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
+    int ReleaseResources() override;
+
+    int GetTacticSet() const { return m_tacticSet >= 0 && m_tacticSet <= 3 ? m_tacticSet : 0; }
+    void SelectTacticSet(int set);
+    int DisplayMode() const { return m_mode; }
+    // The display-mode selector's change: stores the mode and refills.
+    void SetDisplayMode(int mode);
+    // The wheel over the field; the area is the field's child 0 (pane
+    // coordinates). False when the point is outside it.
+    bool WheelOnField(int x, int y, int delta);
+    void SetWheelArea(int left, int top, int right, int bottom);
+    bool DetailToggle() const { return m_toggle; }
+    void SetDetailToggle(bool on);
+
+    // Formation combo: the formations of the static data, id 1 up.
+    std::vector<std::pair<int, std::u16string>> FormationEntries() const;
+    void ChangeFormation(int formationId);
+    bool Initialised() const { return m_initialised; }
+    std::vector<STacticComboEntry> TacticComboEntries() const;
+    void ChooseTacticCombo(int itemData);
+
+    void RefreshLists();
+    std::vector<STeamFormationInfo> const& FieldRows() const { return m_field; }
+    std::vector<STeamFormationInfo> const& SubRows() const { return m_subs; }
+    std::vector<STeamFormationInfo> const& ReserveRows() const { return m_reserve; }
+
+    void SelectPlayer(std::uint32_t id);
+    std::uint32_t SelectedPlayer() const { return m_selected; }
+    void SetFocusPlayer(std::uint32_t id);
+    std::uint32_t FocusPlayer() const { return m_focus; }
+    void EnablePlayerItems(bool on);
+    bool PlayerItemsEnabled() const { return m_itemsEnabled; }
+
+    // Drops on the field: a marker of the pitch (sourceOnPitch) or of a list
+    // dropped on a pitch marker, a list marker or the drop area. query: the
+    // drag only hovers. The answer is the drag framework's (1 accepted).
+    int DropOnPitchMarker(std::uint32_t source, bool sourceOnPitch, std::uint32_t target, bool query);
+    int DropOnListMarker(std::uint32_t source, bool sourceOnPitch, std::uint32_t target, bool query);
+    int DropOnMoveArea(std::uint32_t source, bool sourceOnPitch, int dx, int dy, bool query);
+
+    void BestPosition();
+    void ResetSlots(bool offsets);
+    void SendTeamSave();
+    // The starters check (the warning mark shown when it fails); its code.
+    int RunStartersCheck();
+    int LastStartersCheck() const { return m_startersCheck; }
+
+    // Hints: the strip's next showing; the hint shown (-1 none) and
+    // whether the strip is visible.
+    void StartGuide(bool firstStart);
+    void ShowNextHint();
+    int ShownHint() const { return m_hintShown; }
+    bool GuideVisible() const { return m_guideVisible; }
+    // Sets a hint bit once: stores the record and sends it (284).
+    void SetHintDone(std::uint32_t bit);
+    bool IsHintDone(std::uint32_t bit) const;
+
+    // Items used on the selected player; 0 for codes not handled here.
+    int OnUseItem(int itemCode, int request) override;
+    int ApplyItemResult(int itemCode, CInPacket& reply);
+
+    // Text of the screen as it stands (the field, lists and captions), for
+    // the layout's text children and for tests.
+    std::u16string DescribeField() const;
+
+private:
+    void ApplyEditReply(CInPacket& packet);
+    void FillTacticSlots(int set);
+    void ClearSelection();
+    void SendEdit(CSendPacket const& packet, bool awaited);
+    void ShowTexts();
+    INSTANTTEAM* Team() const;
+    COBLeagueContext* League() const;
+    std::uint8_t GameKind() const;
+
+    SFormationWorld m_world;
+    int m_tacticSet = 0;
+    int m_mode = 0;
+    bool m_toggle = false;
+    bool m_initialised = false;
+    bool m_itemsEnabled = true;
+    bool m_enabled = true;
+    int m_startersCheck = 1;
+    std::uint32_t m_selected = 0, m_focus = 0;
+    int m_wheelArea[4] = {0, 0, 0, 0};
+    std::vector<STeamFormationInfo> m_field, m_subs, m_reserve;
+    // The pending delayed swap and marker move.
+    std::uint32_t m_swapSource = 0, m_swapTarget = 0;
+    std::uint32_t m_movePlayer = 0;
+    int m_moveDx = 0, m_moveDy = 0;
+    // The hint strip.
+    int m_guideTicks = 0, m_fadeTicks = 0, m_hintShown = -1;
+    bool m_guideVisible = false;
+};
+
+// A team instance for the screen from the user's league record when the
+// game context holds none: the squad in its order with its current codes,
+// stats and status, and the four current tactic blocks.
+ZRef<INSTANTTEAM> BuildFormationTeam(COBLeagueContext const& league, COBPermanentData const* data = nullptr);
+
+// Walks up from the pane's parent to the first formation screen; null when
+// there is none.
+CTeamFormationMain* FindTeamFormationMain(CPane* pane);

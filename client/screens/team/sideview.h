@@ -1,0 +1,47 @@
+#pragma once
+// What the team management screen's side views show: which of the own
+// lists a player goes to (starting, bench, locker) under the player filter,
+// when the filter is dropped, the deck flag of a fill, the effective
+// attributes of a shown player and the opponent header's record text.
+#include "client/data/static/statblock.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class INSTANTTEAM;
+class INSTANTPLAYER;
+
+enum class ETmOwnList { Starting, Bench, Locker, None };
+// Below 32 the starting list, 32 to 35 the bench, 36 the locker.
+ETmOwnList OwnListOfCode(int code);
+
+struct STmOwnLists {
+    std::vector<std::uint32_t> starting, bench, locker;
+    // Both the starting list and the bench came out empty: the screen
+    // drops its filter and resets the focus views.
+    bool dropFilter = false;
+};
+// The own lists from the team's order and set-0 codes; a null filter
+// takes every player.
+STmOwnLists SplitOwnLists(INSTANTTEAM const& team, std::function<bool(INSTANTPLAYER const&)> const& filter = {});
+
+// The deck flag of a fill: 2 on stand-alone screens, without a deck, or
+// without the tactic-set page or a deck list; otherwise the index of the
+// deck selected in the side's deck list (-1: its entry holds no deck, 2).
+int ActiveDeckIndex(bool standalone, bool sideHasDeck, bool deckPagesPresent, int selectedDeck);
+
+// Steps 4 of the effective attributes: +1 on each of the 23 attributes
+// when the side's bonus flag is set.
+void AddSideBonus(PlayerStatBlock& stats, bool bonus);
+
+// "%d위 <font color='blue'> (%d-%d-%d)</font>".
+std::u16string OpponentRecordText(int rank, int wins, int draws, int losses);
+
+// The formation page's previous and next buttons: previous from formation
+// 2, next below the number of formations, neither while ready.
+struct STmFormationButtons {
+    bool previous = false, next = false;
+};
+STmFormationButtons FormationButtons(int formationId, int formations, bool ready);

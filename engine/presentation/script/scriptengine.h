@@ -1,0 +1,217 @@
+#pragma once
+// The presentation script engine: one per match. It loads a chosen script,
+// builds its path from the decision tree, and plays the path item by item:
+// a shot runs from its first to its last frame (with the end fade), a
+// transition or a command finishes in the tick it starts. The match asks
+// NIS_isPlaying whether a script is on screen.
+#include <cstdint>
+
+#include <string>
+#include <vector>
+
+#include "engine/presentation/script/scriptcast.h"
+#include "engine/presentation/script/scriptchoice.h"
+#include "engine/presentation/script/scriptfile.h"
+#include "engine/presentation/script/scriptpacks.h"
+#include "engine/presentation/script/staging.h"
+
+// The actor tracks of a shot as its pack's animation bank gives them: one
+// entry per track (team rule, role, binding and key name from its binding
+// event, start position and facing), and whether the take is placed by side
+// only.
+struct ScriptTake {
+    std::vector<ScriptActorEntry> entries;
+    bool sideOnly = false;
+};
+
+// What the script side and the focus player of a situation are chosen from.
+// Players are match ids, -1 none; teams 0 or 1.
+struct ScriptSituationFacts {
+    std::int32_t setPieceTaker = -1, setPieceTakerTeam = 0;
+    std::int32_t scorer = -1, scorerTeam = 0;
+    bool ownGoal = false;
+    std::int32_t defendingKeeper = -1, defendingKeeperTeam = 0;
+    std::int32_t penaltyTaker = -1;
+    std::int32_t featured = -1, featuredTeam = 0;
+    std::int32_t penaltyDefenderTeam = -1;
+    std::int32_t lastToucher = -1, lastToucherTeam = 0;
+    std::int32_t secondLastToucher = -1, thirdLastToucher = -1;
+    std::int32_t nearestToBall = -1;  // of the home-side record chosen by the ball's half
+    std::int32_t restartKicker = -1, restartKickerTeam = 0;
+    std::int32_t restartType = 0;
+    bool awayLeads = false;
+    std::int32_t playerOfMatch = -1;
+};
+// The script side of a situation (variant: the tree's reserved value).
+std::int32_t SCRIPT_scriptSide(std::int32_t situation, std::int32_t variant, const ScriptSituationFacts& f);
+std::int32_t SCRIPT_focusPlayer(std::int32_t situation, const ScriptSituationFacts& f);
+
+// What the engine asks of the rest of the presentation and of the match
+// while it plays. The default does nothing and counts the match tick from
+// the simulation's clock.
+struct ScriptEngineHost {
+    virtual ~ScriptEngineHost() = default;
+    virtual std::int32_t MatchTick() const;
+    virtual void SendEvent(std::int32_t /*id*/, const void* /*payload*/, std::size_t /*bytes*/) {}
+    virtual void StartTransition(std::int32_t /*kind*/, std::int32_t /*frames*/) {}
+    virtual void ScheduleOverlay(std::int32_t /*overlay*/, std::int32_t /*a*/, std::int32_t /*b*/) {}
+    // The animation runtime's global freeze (a paused match).
+    virtual bool Frozen() const { return false; }
+    virtual void SetPlayingScript(bool /*on*/) {}
+    // The take of a shot from its pack; false when the pack's bank lacks the
+    // shot's sequence (the shot then plays with no actors).
+    virtual bool ReadTake(const char* /*shotName*/, const std::uint8_t* /*pack*/, std::uint32_t /*size*/,
+                          ScriptTake* /*take*/) {
+        return false;
+    }
+    // Puts an entry's actor at its placed start and plays its track.
+    virtual void PlaceActor(const ScriptActorEntry& /*entry*/, float /*x*/, float /*y*/, float /*z*/, float /*facing*/,
+                            bool /*mirrored*/) {}
+    virtual FlipInputs FlipInputsFor(std::int32_t situation) const {
+        FlipInputs in;
+        in.situation = situation;
+        return in;
+    }
+    virtual const ScriptCastView& CastView() const;
+    virtual std::int32_t OnPitchCount(int /*team*/) const { return 11; }
+    virtual void SetOnPitchCount(int /*team*/, std::int32_t /*count*/) {}
+    // Lighting: the match's floodlight flag, lighting condition and index,
+    // and the stadium; the scene's lighting set and the luminosity state.
+    virtual bool Night() const { return false; }
+    virtual std::int32_t LightingCondition() const { return 1; }
+    virtual std::int32_t LightingIndex() const { return 0; }
+    virtual std::int32_t Stadium() const { return 0; }
+    virtual void ApplyLightingSet(const std::vector<float>& /*numbers*/, bool /*mirrored*/, float /*halfTurn*/) {}
+    virtual void SetLuminosity(const LuminosityBytes& /*bytes*/) {}
+    virtual void LuminosityOff() {}
+    // Audio cue 0 names the penalty's goalkeeper's side; cue 71 the
+    // referee's position.
+    virtual bool PenaltyKeeperIsHome() const { return false; }
+    virtual void RefereePosition(float out[3]) const { out[0] = out[1] = out[2] = 0.0f; }
+    virtual bool OnlineOverlayFlag() const { return false; }
+    virtual void SetPlayerScaling(bool /*on*/) {}
+    // The renderer's post-effect block (19 words): read, made the target,
+    // blended towards, and the flash effect.
+    virtual void GetPostFxBlock(std::uint32_t block[kPostFxBlockWords]) const {
+        for (int i = 0; i < kPostFxBlockWords; ++i) block[i] = 0;
+    }
+    virtual void SetPostFxTarget(const std::uint32_t /*block*/[kPostFxBlockWords]) {}
+    virtual void SetPostFxBlending(bool /*on*/) {}
+    virtual void StartFlash(float /*a*/, float /*b*/, std::int32_t /*c*/, float /*d*/) {}
+    virtual void StopFlash() {}
+    virtual ScriptSituationFacts SituationFacts() const { return {}; }
+    virtual bool NightMatch() const { return Night(); }
+    // An online session's side for a situation (2 none); the engine takes
+    // it and the session's value becomes 2.
+    virtual std::int32_t TakeSessionSide(std::int32_t /*situation*/) { return 2; }
+    // The emotional state (0..6) of a side.
+    virtual std::int32_t Emotion(int /*side*/) const { return 3; }
+};
+
+// The event-179 code of a script audio channel; -1 for none (channel 71
+// sends the referee event instead).
+std::int32_t SCRIPT_audioCueCode(std::int32_t channel, bool penaltyKeeperIsHome);
+
+class ScriptEngine {
+public:
+    static constexpr std::int32_t kFadeInactive = 8;
+    static constexpr std::int32_t kEndFadeTicks = 45;
+
+    static void Create(ScriptEngineHost* host = nullptr);
+    static void Destroy();
+    static ScriptEngine* Get();
+
+    bool LoadScript(ScriptDescriptor* d);
+    bool StartScript(bool start);
+    void Stop();
+    void End();
+    void Update();
+
+    std::int32_t GetState() const { return state_; }
+    bool IsPlaying() const { return state_ == 4 || state_ == 5; }
+    bool IsBusy() const { return state_ != 0; }
+    std::int32_t GetSituation() const;
+    // Simulation rate and crowd animation rate while a script plays.
+    void GetRates(float* simulation, float* crowd) const;
+    std::int32_t ScriptSide() const { return side_; }
+    void SetScriptSide(std::int32_t side) { side_ = side & 1; }
+    void SetState(const ScriptState& s) { scriptState_ = s; }
+    void SetFeaturedPlayers(std::int32_t a, std::int32_t b);
+    std::int32_t FeaturedPlayerCount() const;
+    std::int32_t GetFeaturedPlayer();
+    void ClearFeaturedPlayers() { SetFeaturedPlayers(-1, -1); }
+
+    // The path built for the loaded script and the item being played.
+    const ScriptTree* Tree() const { return tree_; }
+    std::int32_t PlayIndex() const { return playIndex_; }
+    std::int32_t ShotEndTick() const { return shotEnd_; }
+    std::int32_t FadeCounter() const { return fade_; }
+    const ScriptTake& Take() const { return take_; }
+    const ScriptFlip& Flip() const { return flip_; }
+    const ScriptPackLoader& Packs() const { return packs_; }
+    ScriptPackLoader& Packs() { return packs_; }
+    void RunCommand(std::int32_t type, std::int32_t value, std::int32_t a, std::int32_t b);
+    void PlayAudioCue(std::int32_t channel, std::int32_t a, std::int32_t b);
+    void StopAudioCues();
+    // Post-effect presets: the emotion presets of "NIS_PostFX" and the
+    // flashback preset, read from the two files' texts.
+    void LoadPostFx(const char* text, std::size_t size, const char* flashback, std::size_t flashbackSize);
+    void ApplyPostFX(bool flashback);
+    void StopPostFX();
+    bool PostFxChanged() const { return postFxChanged_ || flashbackApplied_; }
+
+private:
+    explicit ScriptEngine(ScriptEngineHost* host);
+    bool Prepare();
+    void Advance();
+    void SetStateTo(std::int32_t n);
+    void Finish();
+    bool PlayPath();
+    void StartItem(ScriptItem* item);
+    void StartShot(ScriptItem* shot);
+    void TickShot();
+    void RunFocusCommand(std::int32_t value);
+    void LayOutPacks();
+    void ApplyPackLists(const ScriptPackSlot& slot);
+    void RestoreCounts();
+
+    ScriptEngineHost* host_;
+    std::int32_t state_ = 0;
+    ScriptDescriptor* descriptor_ = nullptr;
+    ScriptTree* tree_ = nullptr;
+    ScriptState scriptState_;
+    std::int32_t playIndex_ = 0;
+    ScriptItem* current_ = nullptr;
+    bool startRequested_ = false;
+    float simRate_ = 1.0f, crowdRate_ = 1.0f;
+    std::int32_t fade_ = kFadeInactive, fadeTicks_ = 0;
+    std::int32_t shotStart_ = 0, shotEnd_ = 0, frame_ = 0, lastFrame_ = 0, firstFrame_ = 0;
+    bool shotFinished_ = false, cutNow_ = false;
+    std::int32_t featured_[2] = {-1, -1};
+    std::int32_t featuredIndex_ = 0;
+    std::int32_t pendingFocus_ = -1, pendingFocusTicks_ = 0;
+    std::int32_t side_ = 0;
+    ScriptPackLoader packs_;
+    std::vector<ScriptItem*> slotItems_;
+    int currentSlot_ = -1;
+    ScriptKeySlots keySlots_;
+    ScriptFlip flip_;
+    ScriptTake take_;
+    bool countsOverridden_ = false;
+    std::int32_t savedCounts_[2] = {11, 11};
+    LuminositySettings luminosity_;
+    PostFxPreset emotionPresets_[kPostFxEmotionPresets] = {};
+    PostFxPreset flashbackPreset_ = {};
+    std::uint32_t savedBlock_[kPostFxBlockWords] = {};
+    bool postFxChanged_ = false, flashbackApplied_ = false, flashOn_ = false;
+};
+
+bool NIS_isPlaying();
+// The first hook of the match tick: steps the script engine and tells the
+// tick whether a script plays (then the tick skips its ball step). False
+// when no engine exists.
+bool PRES_matchTickHook();
+// The sync check value: trunc(ball x) + trunc(ball y) + trunc(ball z) + the
+// generator's last draw, wrapping as a 32-bit integer.
+std::int32_t GAME_syncValueOf(float x, float y, float z, std::int32_t lastDraw);
+std::int32_t GAME_getSyncValue();

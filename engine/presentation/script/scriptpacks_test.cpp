@@ -1,0 +1,263 @@
+// The pack slots: whole buffer or alternating halves, the in-memory archive
+// for the first slot, refused packs that do not fit, delayed releases.
+#include "engine/presentation/script/scriptpacks.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "engine/platform/sys/archive.h"
+#include "engine/platform/sys/filesys.h"
+#include "tools/archive/archivewriter.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Packs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("ob2_scriptpacks_" + std::to_string(std::random_device{}()));
+        fs::create_directories(dir_);
+        FILESYS_init(0, 0, 0);
+        ASYNCFILE_init(8, 0);
+    }
+    void TearDown() override {
+        ASYNCFILE_shutdown();
+        FILESYS_shutdown();
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    // A pack with one member of the given size.
+    std::string Write(const std::string& shot, std::size_t bytes) {
+        const archivewriter::Bytes big = archivewriter::WriteBig({{shot + ".bnk", archivewriter::Bytes(bytes, 7)}});
+        const fs::path p = dir_ / (shot + ".viv");
+        std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(big.data()), std::streamsize(big.size()));
+        return p.string();
+    }
+    std::string Folder() const { return dir_.string() + "/"; }
+    fs::path dir_;
+};
+
+bool HasMember(const ScriptPackSlot& s, const char* name) {
+    return s.archive && ARCHIVE_memberByName(s.archive, s.archiveSize, name) != nullptr;
+}
+
+}  // namespace
+
+TEST_F(Packs, OneShotUsesTheWholeBufferTwoShotsAlternateHalves) {
+    Write("A", 200000);
+    Write("B", 1000);
+    Write("C", 1000);
+    ScriptPackLoader loader;
+    loader.SetPackFolder(Folder());
+    loader.LayOut({"A"});
+    EXPECT_EQ(loader.ReadSize(), kScriptPackBuffer);
+    ASSERT_TRUE(loader.Slot(0).loaded);
+    EXPECT_FALSE(loader.Slot(0).refused) << "200000 bytes fit the whole buffer";
+    EXPECT_TRUE(HasMember(loader.Slot(0), "A.bnk"));
+
+    loader.LayOut({"B", "C"});
+    EXPECT_EQ(loader.ReadSize(), kScriptPackHalf);
+    ASSERT_TRUE(loader.Slot(0).loaded);
+    EXPECT_EQ(loader.Slot(0).half, 0);
+    EXPECT_EQ(loader.Slot(0).archive, loader.Part(0));
+    EXPECT_FALSE(loader.Slot(1).loaded) << "one read at a time";
+    loader.Pump(true);
+    ASSERT_TRUE(loader.Slot(1).loaded);
+    EXPECT_EQ(loader.Slot(1).half, 1) << "the next pack reads into the other half";
+    EXPECT_EQ(loader.Slot(1).archive, loader.Part(1));
+    EXPECT_TRUE(HasMember(loader.Slot(1), "C.bnk"));
+}
+
+TEST_F(Packs, APackLargerThanItsPartIsRefused) {
+    Write("BIG", 200000);
+    Write("D", 1000);
+    ScriptPackLoader loader;
+    loader.SetPackFolder(Folder());
+    loader.LayOut({"BIG", "D"});
+    EXPECT_TRUE(loader.Slot(0).loaded);
+    EXPECT_TRUE(loader.Slot(0).refused) << "two shots give each pack 169984 bytes";
+    EXPECT_EQ(loader.Slot(0).archive, nullptr);
+    loader.LayOut({"MISSING"});
+    EXPECT_TRUE(loader.Slot(0).refused);
+}
+
+TEST_F(Packs, TheFirstSlotComesFromTheMemoryArchive) {
+    const archivewriter::Bytes inner = archivewriter::WriteBig({{"M.bnk", archivewriter::Bytes(64, 1)}});
+    const archivewriter::Bytes plmotion = archivewriter::WriteBig({{"M.viv", inner}, {"N.viv", inner}});
+    ScriptPackLoader loader;
+    loader.SetPackFolder(Folder());
+    loader.SetMemoryArchive(plmotion.data(), plmotion.size());
+    Write("N", 500);
+    loader.LayOut({"M", "N"});
+    ASSERT_TRUE(loader.Slot(0).loaded);
+    EXPECT_TRUE(loader.Slot(0).fromMemory);
+    EXPECT_EQ(loader.Slot(0).handle, -1);
+    EXPECT_TRUE(HasMember(loader.Slot(0), "M.bnk"));
+    loader.Pump(true);
+    EXPECT_FALSE(loader.Slot(1).fromMemory) << "only the first slot is taken from memory";
+    EXPECT_TRUE(loader.Slot(1).loaded);
+    // The release waits 20 pumps; then the memory archive is freed.
+    loader.ScheduleRelease(0);
+    for (int i = 0; i < kScriptPackReleaseDelay - 1; ++i) loader.Pump(false);
+    EXPECT_TRUE(loader.Slot(0).wanted);
+    loader.Pump(false);
+    EXPECT_FALSE(loader.Slot(0).wanted);
+    EXPECT_FALSE(loader.HasMemoryArchive());
+}
+
+// --- the engine over packs: cast, placement, lighting ----------------------------
+
+#include "engine/platform/settings/settings.h"
+#include "engine/platform/settings/settings_testing.h"
+#include "engine/presentation/script/scriptengine.h"
+#include "engine/presentation/script/scriptfixture_testing.h"
+#include "engine/sim/players/ssrand.h"
+
+namespace {
+
+struct TakeHost : ScriptEngineHost {
+    std::int32_t MatchTick() const override { return tick; }
+    bool ReadTake(const char* shotName, const std::uint8_t*, std::uint32_t, ScriptTake* take) override {
+        names.push_back(shotName);
+        ScriptActorEntry a;
+        a.teamRule = 1;
+        a.role = 2;
+        a.start[0] = 30;
+        a.start[2] = 40;
+        a.facing = 0.1f;
+        take->entries.assign(30, ScriptActorEntry{});
+        take->entries[0] = a;
+        for (std::size_t i = 1; i < take->entries.size(); ++i) take->entries[i].teamRule = 2;
+        return true;
+    }
+    void PlaceActor(const ScriptActorEntry& e, float x, float, float z, float facing, bool mirrored) override {
+        placed.push_back({e.team, e.player, x, z, facing, mirrored});
+        countsDuringShot[0] = counts[0];
+    }
+    FlipInputs FlipInputsFor(std::int32_t situation) const override {
+        FlipInputs in;
+        in.situation = situation;
+        in.restartSpotZ = -5;  // a corner at the -z end: half a turn
+        in.pitchHalfX = 3360;
+        in.pitchHalfZ = 5040;
+        return in;
+    }
+    std::int32_t OnPitchCount(int team) const override { return counts[team]; }
+    void SetOnPitchCount(int team, std::int32_t n) override { counts[team] = n; }
+    bool Night() const override { return true; }
+    std::int32_t Stadium() const override { return 7; }
+    std::int32_t LightingIndex() const override { return 1; }
+    void ApplyLightingSet(const std::vector<float>& n, bool, float halfTurn) override {
+        lighting.push_back(int(n.size()));
+        lightingTurn = halfTurn;
+    }
+    void SetLuminosity(const LuminosityBytes& b) override { luminosity.push_back(b.level); }
+    struct Placed {
+        std::int32_t team, player;
+        float x, z, facing;
+        bool mirrored;
+    };
+    std::int32_t tick = 0;
+    std::int32_t counts[2] = {9, 10};
+    std::int32_t countsDuringShot[2] = {0, 0};
+    std::vector<std::string> names;
+    std::vector<Placed> placed;
+    std::vector<int> lighting;
+    std::vector<std::int32_t> luminosity;
+    float lightingTurn = 0;
+};
+
+std::string Numbers(int n, float first) {
+    std::string t = std::to_string(first);
+    for (int i = 1; i < n; ++i) t += " 1";
+    return t;
+}
+
+}  // namespace
+
+class EnginePacks : public Packs {
+protected:
+    void WriteCornerPack() {
+        auto text = [](const std::string& s) { return archivewriter::Bytes(s.begin(), s.end()); };
+        const archivewriter::Bytes big = archivewriter::WriteBig({
+            {"corner_a.bnk", archivewriter::Bytes(16, 0)},
+            {"corner_a.nl.pc.set", text(Numbers(40, 1))},
+            {"corner_a.nl7.pc.set", text(Numbers(41, 1))},
+            {"corner_a.nl.pc.set", text(Numbers(42, 1))},
+            {"corner_a.lum.pc.set", text("71 50")},
+        });
+        std::ofstream(dir_ / "corner_a.viv", std::ios::binary)
+            .write(reinterpret_cast<const char*>(big.data()), std::streamsize(big.size()));
+    }
+    void Run(TakeHost& host, std::int16_t situation) {
+        using namespace scriptfixture;
+        const archivewriter::Bytes packed =
+            Packed({Record{0, 0, situation, 0, {Shot(1, 0, 60, 1), Transition(4, 45)}}}, {"SCRIPT", "corner_a"});
+        ScriptTable::Destroy();
+        ScriptTable::Create(packed.data(), packed.size());
+        Settings::Instance().SetString("DATA_PATH/NIS", Folder().c_str());
+        ScriptEngine::Create(&host);
+        ScriptEngine* e = ScriptEngine::Get();
+        ASSERT_TRUE(e->LoadScript(ScriptTable::GetDescriptor(0)));
+        e->Update();
+        ASSERT_EQ(e->GetState(), 3);
+        ASSERT_TRUE(e->StartScript(true));
+        while (e->GetState() != 0 && host.tick < 200) {
+            e->Update();
+            ++host.tick;
+        }
+        ScriptEngine::Destroy();
+        ScriptTable::Destroy();
+    }
+    TestSettingsStore settings;
+};
+
+TEST_F(EnginePacks, ASituationFourShotIsCastPlacedAndLit) {
+    WriteCornerPack();
+    SSRand::Seed(21);
+    TakeHost host;
+    Run(host, 4);
+    ASSERT_EQ(host.names, (std::vector<std::string>{"CORNER_A"}));
+    ASSERT_EQ(host.placed.size(), std::size_t(kScriptActorEntries)) << "tracks beyond 25 are left out";
+    // The goalkeeper's track: home index 0; situation 4 places takes as
+    // they are.
+    EXPECT_EQ(host.placed[0].team, 0);
+    EXPECT_EQ(host.placed[0].player, 0);
+    EXPECT_FLOAT_EQ(host.placed[0].x, 30);
+    EXPECT_FLOAT_EQ(host.placed[0].z, 40);
+    EXPECT_FALSE(host.placed[0].mirrored);
+    // Eleven away players are on the pitch for the shot: ten outfield
+    // players are cast, the rest of the 24 away tracks keep no player.
+    int away = 0;
+    for (const auto& p : host.placed) away += p.team == 1 && p.player >= 1;
+    EXPECT_EQ(away, 10);
+    EXPECT_EQ(host.countsDuringShot[0], 11);
+    EXPECT_EQ(host.counts[0], 9) << "the counts come back after the item";
+    EXPECT_EQ(host.counts[1], 10);
+    // The generic night set, then the stadium's set; the second generic one
+    // comes after it and is skipped.
+    EXPECT_EQ(host.lighting, (std::vector<int>{40, 41}));
+    EXPECT_FLOAT_EQ(host.lightingTurn, 0.0f);
+    EXPECT_EQ(host.luminosity, (std::vector<std::int32_t>{30}));
+}
+
+TEST_F(EnginePacks, LuminositySmokeSwitchesTablesOff) {
+    WriteCornerPack();
+    Settings::Instance().SetInt("SCRIPT_LUMINOSITY_SMOKE", 1);
+    TakeHost host;
+    Run(host, 3);
+    EXPECT_TRUE(host.luminosity.empty());
+    EXPECT_EQ(host.countsDuringShot[0], 9) << "only situation 4 forces eleven";
+    // A corner at the -z end: the take turns half a turn about the origin.
+    ASSERT_FALSE(host.placed.empty());
+    EXPECT_FLOAT_EQ(host.placed[0].x, -30);
+    EXPECT_FLOAT_EQ(host.placed[0].z, -40);
+    EXPECT_FLOAT_EQ(host.placed[0].facing, 0.6f);
+    EXPECT_FALSE(host.placed[0].mirrored);
+    EXPECT_FLOAT_EQ(host.lightingTurn, -0.5f);
+}

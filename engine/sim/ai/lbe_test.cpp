@@ -1,0 +1,101 @@
+// Loose-ball evaluation in the AI scene: the difficulty margins, the
+// reaction ticks, the contest within a side and the candidate order.
+#include "engine/sim/ai/lbe.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/sim/ai/scene/aiscene.h"
+#include "engine/sim/ball/ball.h"
+
+namespace {
+
+class teamai_services_Lbe : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    scene.LineUp();
+    LBE::Init();
+    scene.PlaceBall({0, 0, 0});
+  }
+  void SetFlight(std::int32_t ticks) { BALL_state().ticksSinceLaunch = ticks; }
+  AiScene scene;
+};
+
+TEST_F(teamai_services_Lbe, MarginsFollowTheDifficultyTable) {
+  EXPECT_EQ(LBE::ReactionMargin(), 7);
+  EXPECT_EQ(LBE::ContestMargin(), 5);
+  const struct {
+    std::int32_t level;
+    float reaction, contest;
+  } table[] = {{0, 4, 0}, {1, 7, 5}, {2, 12, 10}, {3, 15, 15}};
+  for (const auto& row : table) {
+    LBE::SetReactionMargin(row.level);
+    LBE::SetContestMargin(row.level);
+    EXPECT_EQ(LBE::ReactionMargin(), row.reaction) << row.level;
+    EXPECT_EQ(LBE::ContestMargin(), row.contest) << row.level;
+  }
+  LBE::ResetReactionMargin();
+  LBE::ResetContestMargin();
+  EXPECT_EQ(LBE::ReactionMargin(), 7);
+  EXPECT_EQ(LBE::ContestMargin(), 5);
+}
+
+TEST_F(teamai_services_Lbe, ReactionTicksGrowWithTurnAndDistance) {
+  Player& p = scene.P(0, 5);
+  p.attributes[32] = 100;
+  // Facing the ball from 96 away: only the base of 5.
+  p.position = {0, 0, -96};
+  p.facing = 0;
+  EXPECT_EQ(LBE::GetReactionTicks(&p), 5);
+  // No reactions at all add 10.
+  p.attributes[32] = 0;
+  EXPECT_EQ(LBE::GetReactionTicks(&p), 15);
+  // Half a turn away adds the full 20 of the turn; the sum is capped at 25.
+  p.facing = 0.5f;
+  EXPECT_EQ(LBE::GetReactionTicks(&p), 25);
+  // 96 + 672 away at full reactions: half the run's 20.
+  p.attributes[32] = 100;
+  p.facing = 0;
+  p.position = {0, 0, -768};
+  EXPECT_EQ(LBE::GetReactionTicks(&p), 15);
+}
+
+TEST_F(teamai_services_Lbe, ATeamMateContestsOnlyWhenClearlyQuicker) {
+  Player& p = scene.P(0, 5);
+  SetFlight(20);
+  // h = 20: a player needing 31 ticks goes only when the mate needs fewer
+  // than 11.
+  EXPECT_TRUE(LBE::ShouldTeammateContest(&p, 31, 10.5f));
+  EXPECT_FALSE(LBE::ShouldTeammateContest(&p, 31, 11));
+  // 30 ticks or fewer never.
+  EXPECT_FALSE(LBE::ShouldTeammateContest(&p, 30, 0));
+  // Before the reaction margin has passed since the kick nobody contests;
+  // level 0 lets him react three ticks earlier than the default.
+  SetFlight(5);
+  EXPECT_FALSE(LBE::ShouldTeammateContest(&p, 60, 0));
+  LBE::SetReactionMargin(0);
+  EXPECT_TRUE(LBE::ShouldTeammateContest(&p, 60, 0));
+}
+
+TEST_F(teamai_services_Lbe, CandidatesSortByTicksThenDistance) {
+  const LBE::Candidate a{nullptr, 0, 0, 10, 400}, b{nullptr, 0, 0, 10, 900}, c{nullptr, 0, 0, 4, 9000};
+  EXPECT_EQ(LBE::CompareCandidates(a, b), -1);
+  EXPECT_EQ(LBE::CompareCandidates(b, a), 1);
+  EXPECT_EQ(LBE::CompareCandidates(c, a), -1);
+  EXPECT_EQ(LBE::CompareCandidates(a, a), 0);
+}
+
+TEST_F(teamai_services_Lbe, TheNearestIsTheFallbackWhenNobodyIsPlaced) {
+  // Without the interception solver's players bound nobody is refined; the
+  // fallback answers the player nearest to the ball's resting point.
+  for (int i = 0; i < 11; ++i) scene.P(1, i).position = {float(1000 + 100 * i), 0, 0};
+  scene.P(1, 7).position = {30, 0, 40};
+  float ticks = 0;
+  EXPECT_EQ(LBE::FindFirstToBall(1, 150, 5, &ticks, nullptr, nullptr, true), &scene.P(1, 7));
+  EXPECT_EQ(LBE::FindFirstToBall(1, 150, 5, &ticks, nullptr, nullptr, false), nullptr);
+  EXPECT_FALSE(LBE::SideSearched(1));
+  LBE::FindFirstToBallMarked(150, &ticks, 1);
+  EXPECT_TRUE(LBE::SideSearched(1));
+  EXPECT_FALSE(LBE::SideSearched(0));
+}
+
+}  // namespace

@@ -1,0 +1,174 @@
+#pragma once
+// The players' off-the-ball tasks of the task table: idle, stand, face the
+// ball and the restart wait (tasks 0 to 3 and 40), the attack run (4), the
+// injured tasks (6, 7) with the injury service, the kick's follow-through
+// (28), the fall after a tackle (33), the wall charge (39) and the
+// goalkeeper's charge (19).
+#include <cstdint>
+
+#include "engine/platform/util/engmath.h"
+
+struct Player;
+namespace MOVERT {
+class CannedSequence;
+}
+
+// Installs the tasks' routines in the task table and clears the per-match
+// records (the ball play's set-up calls it after the contests'; a test may
+// call it itself).
+void OFFBALL_connect();
+
+// --- stand and wait (tasks 0, 1, 2, 3, 40) -------------------------------------
+std::int32_t PLAYERTASK_idle(Player* p);
+std::int32_t PLAYERTASK_stand(Player* p);
+std::int32_t PLAYERTASK_faceBall(Player* p);
+std::int32_t PLAYERTASK_restartWait(Player* p);
+// Task 3 hands over to task 0 after this many ticks.
+constexpr std::int32_t kFaceBallTicks = 50;
+// The restart code's start of task 40: speed and acceleration in
+// hundredths, the wait countdown (either sign) and the target.
+void PLAYER_startRestartWait(Player* p, std::int32_t speedHundredths, std::int32_t accelerationHundredths,
+                             std::int32_t countdown, const COORD3& target);
+
+// --- injuries (tasks 6 and 7) -----------------------------------------------------
+enum INJURY_TYPE : std::int32_t { INJURY_NONE = 0, INJURY_WINDED = 1, INJURY_INJURED = 2 };
+// A side takes no fourth injury unless it is forced.
+constexpr std::int32_t kInjuriesPerSide = 3;
+// Whether a challenge hurts the victim (four draws in every case but the
+// first refusal); serious and severity may be null.
+INJURY_TYPE INJURY_evaluate(const Player* tackler, const Player* victim, bool* serious, std::int32_t* severity);
+// Winds or injures the player; answers what the injury report answers (0
+// for a winding, the option's value when injuries are off or he already is).
+std::int32_t INJURY_apply(std::int32_t type, Player* p, std::int32_t kind, std::int32_t severity,
+                          std::int32_t report, bool force);
+std::int32_t INJURY_applyTimed(std::int32_t type, Player* p, std::int32_t kind, std::int32_t severity);
+void INJURY_recover(Player* p);
+// The player's injury type and the side's count of injured players.
+std::int32_t INJURY_typeOf(const Player* p);
+std::int32_t INJURY_sideCount(std::int32_t side);
+// The player's injury kind and severity as recorded.
+std::int32_t INJURY_kindOf(const Player* p);
+std::int32_t PLAYERTASK_injured(Player* p);
+// A computer player marked for an attack run starts it once his injured
+// wait allows (the after-kick and fall code set the mark).
+void PLAYER_markAttackRun(Player* p, const COORD3& target, std::int32_t kind);
+
+// --- attack run (task 4) ------------------------------------------------------------
+std::int32_t PLAYERTASK_attack(Player* p);
+void ATTACK_startRun(Player* p, const COORD3& point, std::int32_t kindHint, std::int32_t percent);
+bool ATTACK_isOnCollisionCourse(const Player* p);
+// The middle of the widest free gap around the heading from the point;
+// 0 (out untouched) when nobody stands in the window.
+std::int32_t ATTACK_findFreeDirection(const Player* p, const COORD3& point, float heading, float* out);
+void ATTACK_offsideLineSpot(const Player* p, COORD3* out);
+// The running contest's chance and spacing.
+constexpr std::int32_t kContestPercentAbove = 69;
+constexpr std::int32_t kContestGapTicks = 50;
+// The team AI's running-contest table: direction classes evenly spread
+// over the turn of the relative heading (class 0 starting at -0.5), each
+// with its canned pairs (the runner's and the opponent's sequence, each
+// with its mirror flag).
+struct RunningContestPair {
+  const MOVERT::CannedSequence* runner;
+  std::uint8_t runnerMirror;
+  const MOVERT::CannedSequence* opponent;
+  std::uint8_t opponentMirror;
+};
+struct RunningContestTable {
+  std::int32_t classCount;
+  const RunningContestPair* const* pairs;  // per class
+  const std::int32_t* pairCounts;          // per class
+};
+void ATTACK_connectContestTable(const RunningContestTable* table);
+// Whether the runner and the opponent beside him start a running contest
+// this tick (the draw of stable slot 3 included); false without a table.
+bool ATTACK_contestDue(const Player* p, const Player* opponent);
+// Per-player run fields.
+struct AttackRunFields {
+  std::int32_t runLeg = 0;
+  std::int32_t runActive = 0;
+  COORD3 runTarget{0, 0, 0};
+  std::int32_t runKind = 0;
+  std::int32_t runCounter = 0;
+  std::int32_t runState = 0;
+  std::int32_t lastContestTick = -100000;
+  std::uint8_t contestWait = 0;
+  std::int32_t contestEndTick = 0;
+  std::uint8_t pendingRun = 0;
+  COORD3 pendingTarget{0, 0, 0};
+  std::int32_t pendingKind = 0;
+};
+AttackRunFields& ATTACK_fields(const Player* p);
+
+// --- kick follow-through (task 28) ---------------------------------------------------
+void KICK_enterFollowThrough(Player* p, bool canDodge, const MOVERT::CannedSequence* sequence,
+                             std::uint8_t touchFlag, std::uint8_t noDodge, const COORD3& touchPoint,
+                             std::int32_t touchTick);
+std::int32_t PLAYERTASK_kickFollowThrough(Player* p);
+// A contact this early in its sequence is abandoned when the ball is
+// launched anew before it.
+constexpr std::int32_t kEarlyContactTicks = 32;
+
+// --- fall (task 33) and wall charge (task 39) -----------------------------------------
+void PLAYER_startFallAnimation(Player* p);
+const MOVERT::CannedSequence* posttackle_ChooseTackleContactAnimation(Player* p);
+const MOVERT::CannedSequence* PLAYER_findFallAnimation(std::int32_t column, const Player* p, float direction,
+                                                       std::uint32_t mask);
+std::int32_t WALL_getChargeSide();
+std::int32_t PLAYER_getAvoidDelay(const Player* p);
+bool PLAYER_shouldGetUp(const Player* p);
+std::int32_t PLAYERTASK_fallen(Player* p);
+void BULLETMAN_enter(Player* p);
+std::int32_t PLAYERTASK_wallCharge(Player* p);
+void WALL_setChargeTiming(Player* member, std::int32_t delay, std::uint32_t flags, std::int32_t value);
+// The charge runs this many ticks before the member goes back to positioning.
+constexpr std::int32_t kWallChargeTicks = 100;
+
+// --- route (task 38) --------------------------------------------------------------------
+// One waypoint of a set-play route (24 bytes).
+struct RouteWaypoint {
+  COORD3 point;
+  float speedLimit;
+  std::int32_t waitTicks;
+  std::int32_t spare;
+};
+struct RouteRecord {
+  const RouteWaypoint* points;
+  std::int32_t count;
+  // The index at which the run proper starts (negative: count - 2).
+  std::int32_t runStart;
+  const MOVERT::CannedSequence* finalRun;
+};
+// The set-play coordinator's route tables and partners, connected by it;
+// without them no route is found and runners stay in positioning.
+struct RouteSource {
+  const RouteRecord* (*getRoute)(std::int32_t side, std::int32_t slot) = nullptr;
+  Player* (*getPartner)(const Player* p) = nullptr;
+};
+void ROUTE_connectSetPlays(const RouteSource& source);
+// Sends the player on his route (false, and task 5, without one).
+bool ROUTE_enter(Player* p, bool layoffRoute, bool placeAlways);
+std::int32_t PLAYERTASK_route(Player* p);
+// The set-piece kick the route belongs to, written when it is taken.
+void ROUTE_setKickSerial(Player* p, std::int32_t serial);
+// The final runs' start ticks, set before the kick.
+void ROUTE_trigger(std::int32_t ticksToKick, const COORD3& point);
+bool ROUTE_shouldContinue(const Player* p);
+void ROUTE_blockForPartner(Player* p, const Player* partner);
+std::int32_t ROUTE_startDelay(const Player* p);
+
+// --- goalkeeper charge (task 19) ---------------------------------------------------------
+std::int32_t GOALIETASK_charge(Player* keeper);
+// The charge's pieces, for the task and its tests.
+// The commit: c after the hold of "CHARGE_COMMIT_TIME" (mark and counter
+// are the task's value and other words).
+std::int32_t GKCHARGE_commit(std::int32_t c, std::int32_t* mark, std::int32_t* counter, std::int32_t commitTime);
+// The run speed toward the target: the threat's speed s, the target's
+// distance, the full-speed range in units; keeper state out.
+float GKCHARGE_speed(bool threatPlayer, bool keeperDeeper, float s, float targetDistance, float fullSpeedRange,
+                     std::int32_t c, std::int32_t* keeperState);
+// The move target from the threat point on the line to the cover point of
+// the goal line at goalZ.
+COORD3 GKCHARGE_moveTarget(const COORD3& keeper, const COORD3& target, float goalZ, float halfLength,
+                           float goalWidth, float keeperAngle, std::int32_t c, std::int32_t chargeCounter);
+constexpr float kChargeTopSpeed = 8.75f;

@@ -1,0 +1,519 @@
+// The off-the-ball tasks on the players of a real match (the pitch tests'
+// bank): waits, hand-overs, injuries, the keeper's charge rules and the
+// wall charge's timing.
+#include "engine/sim/players/offball/offball.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/platform/settings/settings.h"
+#include "engine/sim/ball/ball.h"
+#include "engine/sim/game/controllers.h"
+#include "engine/sim/game/game.h"
+#include "engine/sim/match/eventbus.h"
+#include "engine/sim/match/pitch.h"
+#include "engine/sim/ball/control/dribble.h"
+#include "engine/sim/players/anim/canned.h"
+#include "engine/sim/players/keeper/keepertasks.h"
+#include "engine/sim/players/tackle/tackleinternal.h"
+#include "engine/sim/players/onpitch/onpitch_testing.h"
+#include "engine/sim/players/onpitch/orbaactor.h"
+#include "engine/sim/players/onpitch/tasks.h"
+#include "engine/sim/players/simfloat.h"
+#include "engine/sim/players/ssrand.h"
+#include "engine/sim/players/tackle/tackle.h"
+
+namespace {
+
+using tackle::Along;
+
+class OffBall : public pitchtest::PitchTest {
+ protected:
+  void SetUp() override {
+    pitchtest::PitchTest::SetUp();
+    StartMatch();
+    OFFBALL_connect();
+    GAME_flow().gameState = GS_IN_PLAY;
+  }
+  std::vector<std::int32_t> RecordedEvents() const override { return {14}; }
+  // Runs the player's task once at the tick, as the task pass does.
+  static std::int32_t Tick(Player* p, std::int32_t now) {
+    SIM_setNow(now);
+    const std::int32_t r = p->taskTick ? p->taskTick(p) : 0;
+    ++p->taskTicks;
+    return r;
+  }
+};
+
+TEST_F(OffBall, FaceTheBallHandsOverToIdleAfterFiftyTicks) {
+  GAME_flow().gameState = GS_CORNER;
+  Player* p = P(0, 6);
+  SIM_setNow(1000);
+  PLAYER_setTask(p, PT_FACE_BALL, false, 0, 0, nullptr);
+  for (std::int32_t t = 1000; t < 1000 + 50; ++t) {
+    Tick(p, t);
+    ASSERT_EQ(p->task, PT_FACE_BALL) << "tick " << t - 1000;
+  }
+  Tick(p, 1000 + 50);
+  EXPECT_EQ(p->task, PT_IDLE);
+  // At a throw-in he goes to positioning at once.
+  GAME_flow().gameState = GS_THROWIN;
+  PLAYER_setTask(p, PT_FACE_BALL, false, 0, 0, nullptr);
+  Tick(p, 2000);
+  EXPECT_EQ(p->task, PT_POSITION);
+}
+
+TEST_F(OffBall, IdleAndRestartWaitGoToPositioningInPlay) {
+  Player* p = P(1, 4);
+  PLAYER_setTask(p, PT_IDLE, false, 0, 0, nullptr);
+  Tick(p, 10);
+  EXPECT_EQ(p->task, PT_POSITION);
+  PLAYER_setTask(p, PT_RESTART_RUN, false, 0, 0, nullptr);
+  Tick(p, 11);
+  EXPECT_EQ(p->task, PT_POSITION);
+}
+
+TEST_F(OffBall, RestartWaitCountsTowardZeroFromEitherSide) {
+  GAME_flow().gameState = GS_CORNER;
+  Player* p = P(0, 8);
+  PLAYER_startRestartWait(p, 450, 20, -3, p->Position());
+  for (int i = 0; i < 3; ++i) {
+    Tick(p, 100 + i);
+    EXPECT_EQ(p->actor->speedLimit, 0) << i;
+  }
+  EXPECT_EQ(p->taskCountdown, 0);
+  Tick(p, 103);
+  EXPECT_FLOAT_EQ(p->actor->speedLimit, 4.5f);
+  EXPECT_FLOAT_EQ(p->actor->accelUp, 0.2f);
+  PLAYER_startRestartWait(p, 300, 10, 2, p->Position());
+  Tick(p, 110);
+  EXPECT_EQ(p->taskCountdown, 1);
+}
+
+TEST_F(OffBall, StupidTeamFreezesBothSidesInIdle) {
+  Settings::Instance().SetInt("STUPID_TEAM", 3);
+  GAME_flow().gameState = GS_KICKOFF;
+  for (int team = 0; team < 2; ++team) {
+    Player* p = P(team, 3);
+    p->actor->SetSpeedLimit(5);
+    PLAYER_setTask(p, PT_IDLE, false, 0, 0, nullptr);
+    Tick(p, 50);
+    EXPECT_EQ(p->actor->speedLimit, 0) << team;
+    EXPECT_EQ(p->task, PT_IDLE);
+  }
+}
+
+TEST_F(OffBall, InjuriesOffNeverHurt) {
+  Settings::Instance().SetInt("OPTIONS/INJURIES", 0);
+  Player* p = P(0, 5);
+  EXPECT_EQ(INJURY_apply(INJURY_INJURED, p, 1, 2, 0, true), 0);
+  EXPECT_EQ(INJURY_typeOf(p), INJURY_NONE);
+  EXPECT_EQ(p->hampered, 0);
+}
+
+TEST_F(OffBall, AFourthInjuryOnlyWhenForced) {
+  Settings::Instance().SetInt("OPTIONS/INJURIES", 1);
+  for (int i = 1; i <= 3; ++i) INJURY_apply(INJURY_INJURED, P(1, i), 0, 1, 0, false);
+  EXPECT_EQ(INJURY_sideCount(1), 3);
+  Player* fourth = P(1, 9);
+  INJURY_apply(INJURY_INJURED, fourth, 0, 1, 0, false);
+  EXPECT_EQ(INJURY_typeOf(fourth), INJURY_NONE);
+  INJURY_apply(INJURY_INJURED, fourth, 0, 1, 0, true);
+  EXPECT_EQ(INJURY_typeOf(fourth), INJURY_INJURED);
+  EXPECT_EQ(fourth->hampered, 1);
+  EXPECT_EQ(INJURY_sideCount(1), 3 + 1);
+  EXPECT_TRUE(Saw(14));
+  // The other side is not touched, and a recovery gives the place back.
+  EXPECT_EQ(INJURY_sideCount(0), 0);
+  INJURY_recover(fourth);
+  EXPECT_EQ(fourth->hampered, 0);
+  EXPECT_EQ(INJURY_sideCount(1), 3);
+}
+
+TEST_F(OffBall, WindingLowersTheCeilingAndRecoveryRestoresIt) {
+  Settings::Instance().SetInt("OPTIONS/INJURIES", 1);
+  Player* p = P(0, 7);
+  p->staminaCap = 0.9f;
+  EXPECT_EQ(INJURY_apply(INJURY_WINDED, p, 0, 1, 0, false), 0);
+  EXPECT_FLOAT_EQ(p->staminaCap, 0.8f);
+  EXPECT_EQ(p->hampered, 0);
+  INJURY_recover(p);
+  EXPECT_FLOAT_EQ(p->staminaCap, 0.9f);
+}
+
+TEST_F(OffBall, EvaluationDrawsAndSparesTheKeeper) {
+  Settings::Instance().SetInt("INJURY_PERCENTAGE", 100);
+  Settings::Instance().SetInt("INJURY_CHANCE_OF_WINDING", 100);
+  const std::int32_t before = SSRand::DrawCount();
+  EXPECT_EQ(INJURY_evaluate(P(1, 4), P(0, 0), nullptr, nullptr), INJURY_NONE);
+  EXPECT_EQ(SSRand::DrawCount(), before) << "the keeper is never hurt and costs no draw";
+  bool serious = false;
+  std::int32_t severity = 0;
+  // A chance of 100 makes every hit a winding; four draws in all.
+  EXPECT_EQ(INJURY_evaluate(P(1, 4), P(0, 4), &serious, &severity), INJURY_WINDED);
+  EXPECT_EQ(SSRand::DrawCount(), before + 4);
+  EXPECT_GE(severity, 1);
+  EXPECT_LE(severity, 3);
+  Settings::Instance().SetInt("INJURY_PERCENTAGE", 0);
+  EXPECT_EQ(INJURY_evaluate(P(1, 4), P(0, 4), nullptr, nullptr), INJURY_NONE);
+  EXPECT_EQ(SSRand::DrawCount(), before + 5) << "a miss costs one draw";
+}
+
+TEST_F(OffBall, InjuredTaskWaitsItsCountdownThenPositions) {
+  Player* p = P(0, 6);
+  PLAYER_setTask(p, 6, false, 0, 10, nullptr);
+  Tick(p, 500);
+  for (int i = 0; i < 10; ++i) {
+    Tick(p, 501 + i);
+    ASSERT_EQ(p->task, 6) << i;
+  }
+  Tick(p, 511);
+  EXPECT_EQ(p->task, PT_POSITION);
+  // The goalkeeper leaves it at once.
+  Player* k = P(0, 0);
+  PLAYER_setTask(k, 6, true, 0, 40, nullptr);
+  EXPECT_EQ(k->task, PT_KEEPER);
+}
+
+TEST_F(OffBall, FollowThroughWithAHoldGoesToTheInjuredWait) {
+  Player* p = P(0, 9);
+  KICK_enterFollowThrough(p, false, nullptr, 0, 0, p->Position(), 0);
+  EXPECT_EQ(p->task, PT_AFTER_KICK);
+  p->taskCountdown = 30;
+  p->subState = 1;
+  Tick(p, 900);
+  EXPECT_EQ(p->task, 6);
+  KICK_enterFollowThrough(p, false, nullptr, 0, 0, p->Position(), 0);
+  p->subState = 1;
+  Tick(p, 901);
+  EXPECT_EQ(p->task, PT_POSITION);
+}
+
+// Two kicks: one whose contact comes at tick 20, one at tick 32.
+class FollowThroughKicks : public OffBall {
+ protected:
+  std::string BankText() const override {
+    return std::string(kPitchTestBank) + R"(
+seq canned KICK_EARLY category=15
+  tag 27 20 1.5 2 3
+  key end=40 limit=40
+seq canned KICK_LATE category=15
+  tag 27 32 1.5 2 3
+  key end=50 limit=50
+)";
+  }
+  const MOVERT::CannedSequence* Kick(const char* name) {
+    const MOVERT::Sequence* s = bank_->Bank()->FindSequence(name);
+    return s && s->GetKind() == MOVERT::kKindCanned ? static_cast<const MOVERT::CannedSequence*>(s) : nullptr;
+  }
+};
+
+TEST_F(FollowThroughKicks, AnEarlyContactIsAbandonedWhenTheBallIsLaunchedAnew) {
+  struct Case {
+    const char* kick;
+    bool relaunch;
+    bool abandoned;
+  } cases[] = {{"KICK_EARLY", true, true}, {"KICK_EARLY", false, false}, {"KICK_LATE", true, false}};
+  for (const Case& c : cases) {
+    Player* p = P(0, 7);
+    const MOVERT::CannedSequence* kick = Kick(c.kick);
+    ASSERT_NE(kick, nullptr);
+    p->actor->PlayCannedSequence(kick, p->actor->facing, 0, 1, 0, false, nullptr, nullptr, 0, 0, 0);
+    KICK_enterFollowThrough(p, false, kick, 0, 0, p->Position(), 0);
+    ASSERT_EQ(p->task, PT_AFTER_KICK);
+    EXPECT_GE(p->taskCountdown, 40) << "held at least the sequence's remaining time";
+    if (c.relaunch) ++BALL_state().motionSerial;
+    Tick(p, 700);
+    EXPECT_EQ(p->task, c.abandoned ? PT_POSITION : PT_AFTER_KICK) << c.kick << " " << c.relaunch;
+    PLAYER_setTask(p, PT_POSITION, false, 0, 0, nullptr);
+  }
+}
+
+TEST(GoalkeeperCharge, SpeedRules) {
+  struct Case {
+    const char* name;
+    bool threat, deeper;
+    float distance;
+    std::int32_t c;
+    float speed;
+    std::int32_t state;
+  } cases[] = {
+      {"beyond the full-speed range", true, true, 900, 5, 6.375f, 0},
+      {"within it", true, true, 300, 5, 4.75f, 4},
+      {"a committed charge", true, true, 300, 6, 8.75f, 4},
+      {"no threat player", false, true, 300, 5, 8.75f, 0},
+      {"the keeper ahead of the threat", true, false, 300, 5, 8.75f, 0},
+  };
+  for (const Case& c : cases) {
+    std::int32_t state = -1;
+    EXPECT_FLOAT_EQ(GKCHARGE_speed(c.threat, c.deeper, 4, c.distance, 480, c.c, &state), c.speed) << c.name;
+    EXPECT_EQ(state, c.state) << c.name;
+  }
+  std::int32_t state = 0;
+  EXPECT_FLOAT_EQ(GKCHARGE_speed(true, true, 1, 100, 480, 5, &state), 3) << "never below 3";
+}
+
+TEST(GoalkeeperCharge, CommitHoldsForTheCommitTime) {
+  for (std::int32_t hold : {0, 1, 3}) {
+    std::int32_t mark = 0, counter = 0;
+    EXPECT_EQ(GKCHARGE_commit(6, &mark, &counter, hold), 6);
+    std::int32_t held = 0;
+    for (int i = 0; i < 10; ++i)
+      if (GKCHARGE_commit(5, &mark, &counter, hold) == 6) ++held;
+    EXPECT_EQ(held, hold) << hold;
+  }
+  std::int32_t mark = 0, counter = 0;
+  EXPECT_EQ(GKCHARGE_commit(5, &mark, &counter, 5), 5) << "no mark, no hold";
+  EXPECT_EQ(counter, 0);
+}
+
+TEST(GoalkeeperCharge, MoveTargetStaysOffTheGoalLines) {
+  const float L = 2880;
+  for (float tz : {-2900.0f, -2870.0f, -2000.0f}) {
+    for (float tx : {0.0f, 300.0f, -900.0f}) {
+      const COORD3 t = GKCHARGE_moveTarget(COORD3{0, 0, -2850}, COORD3{tx, 0, tz}, -L, L, 402.816f, 50, 5, 0);
+      EXPECT_LE(t.z, L - 16) << tx << " " << tz;
+      EXPECT_GE(t.z, -(L - 16)) << tx << " " << tz;
+    }
+  }
+  // The step goes toward the goal: a threat far out is met nearer the line.
+  const COORD3 far = GKCHARGE_moveTarget(COORD3{0, 0, -2800}, COORD3{0, 0, -1500}, -L, L, 402.816f, 50, 5, 0);
+  EXPECT_LT(far.z, -1500);
+}
+
+TEST_F(OffBall, TheChargeHandsBackOutsideItsMatchStates) {
+  Player* k = P(0, 0);
+  for (std::int32_t state : {GS_CORNER, GS_KICKOFF, GS_DEAD_BALL}) {
+    GAME_flow().gameState = state;
+    PLAYER_setTask(k, PT_KEEPER_CHARGE, false, 0, 5, nullptr);
+    EXPECT_EQ(Tick(k, 100), 1) << state;
+    EXPECT_EQ(k->task, PT_KEEPER) << state;
+  }
+  // In open play a charge with the ball far up the pitch is no charge
+  // decision: back to task 13 at once.
+  GAME_flow().gameState = GS_IN_PLAY;
+  BALL_placeAt(COORD3{0, 0, 0}, false);
+  PLAYER_setTask(k, PT_KEEPER_CHARGE, false, 0, 5, nullptr);
+  Tick(k, 101);
+  EXPECT_NE(k->task, PT_KEEPER_CHARGE);
+}
+
+TEST_F(OffBall, WallChargeWaitsItsDelayAndEndsAfterAHundredTicks) {
+  GAME_flow().gameState = GS_FREEKICK;
+  if (const Player* holder = BALL_state().possessor) BALL_releasePossessor(holder, false, false);
+  Player* p = P(1, 5);
+  BULLETMAN_enter(p);
+  ASSERT_EQ(p->task, PT_WALL_CHARGE);
+  WALL_setChargeTiming(p, 7, 0, 0);
+  EXPECT_EQ(p->subState, 2);
+  for (int i = 0; i < 7; ++i) {
+    Tick(p, 300 + i);
+    ASSERT_EQ(p->subState, 2) << i;
+  }
+  Tick(p, 307);
+  EXPECT_EQ(p->subState, 4);
+  // The tick that starts the charge counts as its first.
+  for (int i = 1; i < 100; ++i) {
+    Tick(p, 307 + i);
+    ASSERT_EQ(p->task, PT_WALL_CHARGE) << i;
+  }
+  Tick(p, 307 + 100);
+  EXPECT_EQ(p->task, PT_POSITION);
+  // His own side winning the ball ends it at once.
+  BULLETMAN_enter(p);
+  WALL_setChargeTiming(p, 0, 0, 0);
+  Tick(p, 600);
+  BALL_setPossessor(P(1, 7), 0);
+  Tick(p, 601);
+  EXPECT_EQ(p->task, PT_POSITION);
+}
+
+TEST_F(OffBall, AFallenPlayerIsNotKnockedDownAgain) {
+  Player* p = P(0, 5);
+  Player* t = P(1, 5);
+  PLAYER_startFall(p, t, 1, 0, 0, 0);
+  ASSERT_EQ(p->task, 33);
+  const std::int32_t lock = TACKLE_fields(p).avoidUntilTick;
+  SIM_setNow(SIM_now() + 3);
+  PLAYER_startFall(p, t, 2, 1, 0, 0);
+  EXPECT_EQ(TACKLE_fields(p).avoidUntilTick, lock) << "the second fall changed nothing";
+  // Without a fall animation he lies 20 ticks (after the avoid delay) and
+  // gets up when the ball is away.
+  BALL_placeAt(COORD3{1000, 0, 1000}, false);
+  std::int32_t now = SIM_now();
+  int ticks = 0;
+  while (p->task == 33 && ticks < 200) Tick(p, ++now), ++ticks;
+  EXPECT_EQ(p->task, PT_POSITION);
+  EXPECT_GE(ticks, 20);
+}
+
+// The set-play tables of the route tests: every outfield slot of side 0
+// has a three-point route; partners are paired by list index.
+RouteWaypoint g_points[3] = {{{0, 0, 1500}, 6, 0, 0}, {{100, 0, 1800}, 6, 5, 0}, {{200, 0, 2300}, 6, 0, 0}};
+RouteRecord g_route{g_points, 3, -1, nullptr};
+Player* g_partnerOf[22] = {};
+const RouteRecord* TestRoute(std::int32_t side, std::int32_t slot) { return side == 0 && slot != 0 ? &g_route : nullptr; }
+Player* TestPartner(const Player* p) { return g_partnerOf[p - PLAYERS_pool()]; }
+
+class RouteRun : public OffBall {
+ protected:
+  void SetUp() override {
+    OffBall::SetUp();
+    for (Player*& q : g_partnerOf) q = nullptr;
+    ROUTE_connectSetPlays(RouteSource{TestRoute, TestPartner});
+    GAME_flow().gameState = GS_CORNER;
+    GAME_flow().restartTeam = 0;
+  }
+  void TearDown() override {
+    ROUTE_connectSetPlays(RouteSource{});
+    OffBall::TearDown();
+  }
+};
+
+TEST_F(RouteRun, AMissingRouteLeavesThePlayerPositioning) {
+  Player* p = P(1, 6);
+  EXPECT_FALSE(ROUTE_enter(p, false, true));
+  EXPECT_EQ(p->task, PT_POSITION);
+  ROUTE_connectSetPlays(RouteSource{});
+  EXPECT_FALSE(ROUTE_enter(P(0, 6), false, true));
+}
+
+TEST_F(RouteRun, PartnersShareTheStartDelay) {
+  Player* a = P(0, 6);
+  Player* b = P(0, 7);
+  g_partnerOf[6] = b;
+  g_partnerOf[7] = a;
+  ASSERT_TRUE(ROUTE_enter(b, false, true));
+  ASSERT_TRUE(ROUTE_enter(a, false, true));
+  EXPECT_EQ(ROUTE_startDelay(a), ROUTE_startDelay(b));
+  EXPECT_GE(ROUTE_startDelay(a), 0);
+  EXPECT_LT(ROUTE_startDelay(a), 200);
+}
+
+TEST_F(RouteRun, TheFirstCallRunsTheWaypointsWhateverThePads) {
+  Player* p = P(0, 8);
+  p->controller = &CONTROL_slot(2);
+  ASSERT_TRUE(ROUTE_enter(p, false, true));
+  EXPECT_EQ(p->subState, 0);
+  EXPECT_EQ(p->actor->RootPosition().z, 1500) << "placed at the route's first point";
+  ++p->taskTicks;  // the task pass counts the call ROUTE_enter made
+  Tick(p, 10);
+  EXPECT_EQ(p->subState, 1) << "from the next tick the pad counts";
+  p->controller = nullptr;
+}
+
+TEST_F(RouteRun, TheFinalRunJogsAndDrawsUntilTheKick) {
+  Player* p = P(0, 9);
+  ASSERT_TRUE(ROUTE_enter(p, false, true));
+  ++p->taskTicks;
+  SIM_setNow(1000);
+  ROUTE_trigger(0, COORD3{0, 0, 0});
+  for (int i = 0; i < 5; ++i) {
+    const std::int32_t before = SSRand::DrawCount();
+    Tick(p, SIM_now() + 1);
+    ASSERT_EQ(p->subState, 4) << i;
+    EXPECT_EQ(SSRand::DrawCount(), before + 1) << "one draw a tick while the kick is not taken";
+    EXPECT_FLOAT_EQ(p->actor->speedLimit, 2);
+  }
+  ROUTE_setKickSerial(p, BALL_state().motionSerial);
+  const std::int32_t before = SSRand::DrawCount();
+  Tick(p, SIM_now() + 1);
+  EXPECT_EQ(SSRand::DrawCount(), before);
+}
+
+TEST_F(RouteRun, TheHoldEndsAfterAHundredAndTwentyTicks) {
+  Player* p = P(0, 5);
+  ASSERT_TRUE(ROUTE_enter(p, false, true));
+  ROUTE_setKickSerial(p, BALL_state().motionSerial);
+  p->actor->SetPosition(g_points[2].point);
+  ++p->taskTicks;
+  SIM_setNow(1000);
+  ROUTE_trigger(0, COORD3{0, 0, 0});
+  std::int32_t now = SIM_now();
+  Tick(p, ++now);
+  ASSERT_EQ(p->subState, 6) << "arrived: holding";
+  const COORD3 at = p->Position();
+  Tick(p, ++now);
+  // The hold point lies 96 to 191 from him toward the attacked goal.
+  const float d = MATH_distanceXZ(at, p->actor->targetPoint);
+  EXPECT_GE(d, 96);
+  EXPECT_LE(d, 192);
+  int ticks = 2;
+  while (p->task == 38 && ticks < 400) Tick(p, ++now), ++ticks;
+  EXPECT_EQ(p->task, PT_POSITION);
+  EXPECT_GT(ticks, 120);
+  EXPECT_LE(ticks, 124);
+}
+
+TEST_F(OffBall, AKindSixRunEndsWhenTheTouchIsUnderFiveTicksAway) {
+  struct Case {
+    std::int32_t ticksAhead;
+    bool ends;
+  } cases[] = {{3, true}, {4, true}, {5, false}, {12, false}};
+  for (const Case& c : cases) {
+    Player* p = P(0, 8);
+    Player* toucher = P(0, 9);
+    BALL_state().lastPossessionSide = 0;
+    const std::int32_t now = 2000;
+    SIM_setNow(now);
+    NEXTTOUCH_reset();
+    NEXTTOUCH_claim(toucher, now + c.ticksAhead, toucher->Position(), 0);
+    PLAYER_setTask(p, 4, false, 0, 0, nullptr);
+    AttackRunFields& f = ATTACK_fields(p);
+    f.runKind = 6;
+    f.runTarget = Along(p->Position(), 500, 0);
+    Tick(p, now);
+    EXPECT_EQ(p->task, c.ends ? PT_POSITION : 4) << c.ticksAhead;
+    if (c.ends) EXPECT_EQ(f.runKind, 3);
+  }
+}
+
+TEST_F(OffBall, ARunningContestNeedsTheDrawAndFiftyTicksApart) {
+  const RunningContestPair none[1] = {{nullptr, 0, nullptr, 0}};
+  const RunningContestPair* classes[1] = {none};
+  const std::int32_t counts[1] = {1};
+  const RunningContestTable table{1, classes, counts};
+  Player* p = P(0, 8);
+  Player* o = P(1, 8);
+  Step(3);
+  ASSERT_TRUE(p->actor->IsCurrentMoveGroup());
+  ASSERT_TRUE(o->actor->IsCurrentMoveGroup());
+  const float sign = p->GetAttackSign();
+  struct Case {
+    const char* name;
+    std::int32_t stable;
+    std::int32_t sinceLast;
+    float gap;
+    bool opponentPositioning;
+    bool table;
+    bool due;
+  } cases[] = {
+      {"a draw of 70", 70, 1000, 40, true, true, true},
+      {"a draw of 69", 69, 1000, 40, true, true, false},
+      {"a draw of 199 (99 over a hundred)", 199, 1000, 40, true, true, true},
+      {"49 ticks after the last", 70, 49, 40, true, true, false},
+      {"50 ticks after the last", 70, 50, 40, true, true, true},
+      {"the opponent 65 away", 70, 1000, 65, true, true, false},
+      {"the opponent not positioning", 70, 1000, 40, false, true, false},
+      {"no contest table", 70, 1000, 40, true, false, false},
+  };
+  for (const Case& c : cases) {
+    const std::int32_t now = 5000;
+    SIM_setNow(now);
+    PLAYER_setTask(o, c.opponentPositioning ? PT_POSITION : PT_IDLE, false, 0, 0, nullptr);
+    ATTACK_connectContestTable(c.table ? &table : nullptr);
+    p->actor->SetPosition(COORD3{0, 0, 600 * sign});
+    o->actor->SetPosition(COORD3{c.gap, 0, 600 * sign});
+    for (Player* q : {p, o}) q->actor->direction = q->actor->facing = sign > 0 ? 0 : 0.5f;
+    ATTACK_fields(p).lastContestTick = now - c.sinceLast;
+    ATTACK_fields(o).lastContestTick = now - 1000;
+    SSRand::Stable(3).value = c.stable;
+    EXPECT_EQ(ATTACK_contestDue(p, o), c.due) << c.name;
+  }
+  ATTACK_connectContestTable(nullptr);
+}
+
+TEST(AttackRun, CollisionCourseNeedsACarrier) {
+  EXPECT_FALSE(ATTACK_isOnCollisionCourse(nullptr));
+}
+
+}  // namespace

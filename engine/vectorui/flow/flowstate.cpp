@@ -1,0 +1,49 @@
+// The front-end flow's engine-wide state: the services table, the online
+// status block, the loop words and the list of registered script functions.
+#include <string>
+
+#include "engine/vectorui/flow/guiflow.h"
+
+void GuiRegisterSettingsFunctions();
+void GuiRegisterPauseFunctions();
+void GuiRegisterCameraFunctions();
+void GuiRegisterScenarioFunctions();
+void GuiRegisterTeamFunctions();
+
+GuiFlowServices& GuiGetFlowServices() {
+  static GuiFlowServices services;
+  return services;
+}
+
+bool GuiPauseOwnerHere() {
+  const GuiFlowServices& s = GuiGetFlowServices();
+  return s.localMachineIndex && s.pauseOwnerMachine && s.localMachineIndex() == s.pauseOwnerMachine();
+}
+
+GuiDazuriFlags& GuiDazuri() {
+  static GuiDazuriFlags flags;
+  return flags;
+}
+
+std::int32_t& GuiEngineLoopState() {
+  static std::int32_t state = 0;
+  return state;
+}
+
+std::int32_t& GuiTickAccumulator() {
+  static std::int32_t rate = 0;
+  return rate;
+}
+
+std::string& GuiSavedHighlightsBuffer() {
+  static std::string data;
+  return data;
+}
+
+void GuiRegisterFlowFunctions() {
+  GuiRegisterSettingsFunctions();
+  GuiRegisterPauseFunctions();
+  GuiRegisterCameraFunctions();
+  GuiRegisterScenarioFunctions();
+  GuiRegisterTeamFunctions();
+}

@@ -1,0 +1,194 @@
+// The GUI host in the engine's runtime: the pause event loads the project's
+// own test pause movie into _level0 through the movie host, the movie's
+// calls reach the script functions, and the resume unloads it; the
+// widescreen transforms, the font table, the gremlin pause and the
+// deferred loads.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/platform/settings/settings_testing.h"
+#include "engine/platform/sys/asyncfile.h"
+#include "engine/platform/sys/filesys.h"
+#include "engine/sim/match/eventbus.h"
+#include "engine/vectorui/flow/guiflow.h"
+#include "engine/vectorui/flow/guihost.h"
+#include "engine/vectorui/runtime/kelruntime.h"
+#include "engine/vectorui/runtime/movies.h"
+#include "engine/vectorui/runtime/stage.h"
+#include "tools/archive/archivewriter.h"
+#include "tools/kelasm/kelasm.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+archivewriter::Bytes Assemble(const std::string& name, const std::string& source) {
+  kelasm::Output out;
+  std::string error;
+  EXPECT_TRUE(kelasm::Assemble(source, &out, &error)) << error;
+  return archivewriter::WriteBig({{name + ".kel", out.kel}, {name + ".const", out.constants}});
+}
+
+// The test pause movie: on its first frame it tells the engine which
+// screen it shows and asks for the practice screen, both through extern.
+const char* const kMainBE =
+    "movie duration 40\n"
+    "frame\n"
+    "actions\n"
+    "  Push \"extern\"\n"
+    "  GetVariable\n"
+    "  Push \"GuiSetPracticeMode\" 3\n"
+    "  SetMember\n"
+    "  Push \"extern\"\n"
+    "  GetVariable\n"
+    "  Push \"GuiShowMouse\" 1\n"
+    "  SetMember\n"
+    "  Stop\n"
+    "end\n";
+
+int g_cursorShows = 0;
+
+class GuiHost : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("ob2_guihost_" + std::to_string(std::random_device{}()));
+    fs::create_directories(dir_ / "fe" / "gui_new");
+    fe_ = (dir_ / "fe").string() + "/";
+    Settings::Instance().SetString("FE_DIR", fe_.c_str());
+    Settings::Instance().SetInt("AUDIO", 0);
+    FILESYS_init(0, 0, 0);
+    ASYNCFILE_init(64, 0);
+    Write("gui_new/mainBE.big", Assemble("mainBE", kMainBE));
+    Write("gui_new/notfound.big", Assemble("notfound", "movie duration 40\nframe\n"));
+    EVENTBUS_clear();
+    GuiGetFlowServices() = GuiFlowServices();
+    GuiGetFlowServices().showCursor = [](bool show) { g_cursorShows += show ? 1 : 0; };
+    GuiResetPauseState();
+    g_cursorShows = 0;
+    KelGuiPreload();
+    KelGuiInitialize(0);
+    GuiRegisterMatchListeners();
+  }
+  void TearDown() override {
+    KelGuiShutdown();
+    EVENTBUS_clear();
+    GuiGetFlowServices() = GuiFlowServices();
+    ASYNCFILE_shutdown();
+    FILESYS_shutdown();
+    fs::remove_all(dir_);
+  }
+  void Write(const std::string& name, const archivewriter::Bytes& bytes) {
+    std::ofstream(fe_ + name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  TestSettingsStore store_;
+  fs::path dir_;
+  std::string fe_;
+};
+
+TEST_F(GuiHost, PauseLoadsMainBEAndItsCallsReachTheHandlers) {
+  EXPECT_EQ(g_cursorShows, 1);  // shown at start (hideCursor 0)
+  ASSERT_EQ(KelFindMovie("gui_new/mainBE", false), nullptr);
+  const std::int32_t pause[5] = {0, 0, 0, 0, 1};
+  EVENTBUS_send(177, pause, sizeof pause);
+  for (int i = 0; i < 3; ++i) KelGuiFrame(-1);
+  MovieLoadHandle* shown = KelFindMovie("gui_new/mainBE", true);
+  ASSERT_NE(shown, nullptr);
+  const std::int32_t refsShown = shown->refs;
+  EXPECT_STREQ(Settings::Instance().GetString("GUI/BE_RETURN_SCREEN"), "MAINPAUSE");
+  // extern.GuiSetPracticeMode = 3 and extern.GuiShowMouse = 1 from the
+  // movie's first frame.
+  EXPECT_EQ(Settings::Instance().GetInt("PRACTICE_MODE"), 29);
+  EXPECT_GE(g_cursorShows, 3);  // the pause and the movie's own call
+  const std::int32_t resume[5] = {0, 0, 0, 0, 1};
+  EVENTBUS_send(178, resume, sizeof resume);
+  for (int i = 0; i < 3; ++i) KelGuiFrame(-1);
+  // _level0 lets go of the movie; only the runtime's own entry holds it.
+  MovieLoadHandle* after = KelFindMovie("gui_new/mainBE", false);
+  ASSERT_NE(after, nullptr);
+  EXPECT_LT(after->refs, refsShown);
+  EXPECT_EQ(after->refs, 1);
+}
+
+TEST_F(GuiHost, ARestartKeepsNothingOfTheMovies) {
+  const std::int32_t pause[5] = {0, 0, 0, 0, 1};
+  EVENTBUS_send(177, pause, sizeof pause);
+  KelGuiFrame(-1);
+  ASSERT_NE(KelFindMovie("gui_new/mainBE", true), nullptr);
+  KelGuiShutdown();
+  KelGuiInitialize(1);
+  EXPECT_EQ(KelMovieCount(), 0);
+  EXPECT_EQ(KelGuiExpectedCrcCount(), 26);
+}
+
+TEST_F(GuiHost, GremlinsWaitNinetyFramesAfterRealInput) {
+  Settings::Instance().SetInt("KEL_GREMLINS", 1);  // bound: the host sees it at once
+  static int posted = 0;
+  KelGetGuiServices().pollInput = [] { return posted; };
+  posted = 1;
+  KelGuiFrame(16);
+  // The poll set the pause, and the same frame's gremlin step used one.
+  EXPECT_EQ(KelGuiGremlinPause(), 89);
+  posted = 0;
+  for (int i = 0; i < 88; ++i) KelGuiFrame(16);
+  EXPECT_EQ(KelGuiGremlinPause(), 1);
+  KelGuiFrame(16);
+  EXPECT_EQ(KelGuiGremlinPause(), 0);
+  Settings::Instance().SetInt("KEL_GREMLINS", 0);
+  KelGetGuiServices() = KelGuiServices();
+}
+
+TEST(GuiHostParts, WidescreenTransforms) {
+  struct Case {
+    std::int32_t mode;
+    float width, offset;
+  } cases[] = {{0, 1600, -160}, {1, 1920, 0}, {2, 1920, -160}};
+  for (const Case& c : cases) {
+    const KelGuiStageTransform t = KelGuiTransformFor(c.mode);
+    EXPECT_EQ(t.stageWidth, c.width) << c.mode;
+    EXPECT_EQ(t.offsetX, c.offset) << c.mode;
+    // Stage x from -offset to -offset + width fills the screen.
+    EXPECT_EQ(-t.offsetX + t.stageWidth, c.mode == 1 ? 1920 : c.mode == 0 ? 1760 : 2080);
+  }
+  EXPECT_EQ(KelGuiInitParameters().newInstances, 560);
+  EXPECT_EQ(KelGuiInitParameters().pendingValues, 16384);
+}
+
+TEST(GuiHostParts, FontTable) {
+  KelGuiResetFonts();
+  EXPECT_EQ(KelGuiAddFont("a", 1), 0);
+  EXPECT_EQ(KelGuiAddFont("b", 2), 1);
+  for (int i = 2; i < kKelGuiFonts; ++i) EXPECT_EQ(KelGuiAddFont("x", i), i);
+  EXPECT_EQ(KelGuiAddFont("full", 99), 0);
+  KelGuiResetFonts();
+}
+
+
+TEST(GuiHostParts, CountDownExpiresAfterItsFrames) {
+  struct Probe : CountDown<AsyncMetaData> {
+    std::vector<std::string> expired;
+    void OnExpired(AsyncMetaData& m) override { expired.emplace_back(m.name); }
+  } c;
+  AsyncMetaData a, b;
+  std::strcpy(a.name, "zero");
+  std::strcpy(b.name, "three");
+  EXPECT_TRUE(c.Add(a, 0));
+  EXPECT_TRUE(c.Add(b, 3));
+  c.Tick();
+  EXPECT_EQ(c.expired, std::vector<std::string>{"zero"});
+  c.Tick();
+  c.Tick();
+  EXPECT_EQ(c.expired.size(), 1u);
+  c.Tick();
+  EXPECT_EQ(c.expired, (std::vector<std::string>{"zero", "three"}));
+  for (int i = 0; i < 32; ++i) EXPECT_TRUE(c.Add(a, 5));
+  EXPECT_FALSE(c.Add(a, 5));
+  EXPECT_FALSE(KelGuiDeferLoad(std::string(256, 'n').c_str(), nullptr, 1));
+}
+
+}  // namespace

@@ -1,0 +1,12 @@
+#pragma once
+// The team-management functions' engine-side entries: a player's shirt
+// number in the game database and the test line-up writers.
+#include <cstdint>
+
+// The number of the player in the team's "teamplayerlinks" row, 0 without one.
+std::int32_t GuiJerseyNumber(std::int32_t team, std::int32_t player);
+// Puts the player into line-up slot i of the team's formation (i = 1 also
+// makes him every taker and the captain).
+void SetTestLineupPlayer(std::int32_t player, std::int32_t team, std::int32_t i);
+// Gives the player five accessories from i mod 11.
+void SetTestAccessories(std::int32_t player, std::int32_t i);

@@ -1,0 +1,150 @@
+#!/usr/bin/python3
+"""Decodes the team formation screen's requests as the test server got them.
+
+The main job's output holds one line per request of the screen's kinds
+("[testserver] [formation] body ID: HEX", "-" for an empty body): the
+team-edit request (68) in each form the screen writes, the hint record
+(284), the screen's opening (287), the uniform-card report (179) and the
+training return (286). Each body is decoded with struct and codecs alone,
+sharing nothing with the client's writers or the server's readers, and the
+walk's requests are checked: one opening without a body, hint records under
+key 10012 holding a decimal number, and the offset reset of set 0 for all
+slots.
+
+Usage: check_formationbodies.py OUTPUT_FILE
+       check_formationbodies.py --bodies FILE   (each body decoded, one a line)
+"""
+import codecs
+import re
+import struct
+import sys
+
+LINE = re.compile(r"\[testserver\] \[formation\] body (\d+): ([0-9a-f]+|-)$")
+BLOCK = 134
+
+
+def fail(why):
+    raise SystemExit("check_formationbodies: " + why)
+
+
+class Body:
+    def __init__(self, data):
+        self.data, self.at = data, 0
+
+    def take(self, fmt):
+        size = struct.calcsize(fmt)
+        if self.at + size > len(self.data):
+            fail(f"body ends at {len(self.data)} bytes, {fmt} wanted at {self.at}")
+        values = struct.unpack_from(fmt, self.data, self.at)
+        self.at += size
+        return values if len(values) > 1 else values[0]
+
+    def text(self):
+        units = self.take("<H")
+        raw = self.data[self.at:self.at + 2 * units]
+        if len(raw) != 2 * units:
+            fail("a string runs past the body")
+        self.at += 2 * units
+        return codecs.decode(raw, "utf-16-le")
+
+    def left(self):
+        return len(self.data) - self.at
+
+
+def decode_edit(b):
+    kind, apply_, sub = b.take("<BBB")
+    out = {"kind": kind, "apply": apply_, "sub": sub}
+    if sub == 2:
+        out["a"], out["b"], out["set"] = b.take("<IIB")
+        if b.left() == 8:  # the field's delayed form
+            out["tail"] = b.take("<II")
+    elif sub == 3:
+        out["formation"], out["set"], n = b.take("<IBB")
+        out["players"] = [b.take("<IB") for _ in range(n)]
+    elif sub == 9:
+        n = b.take("<H")
+        out["players"] = [b.take("<IB4H") for _ in range(n)]
+        out["block"] = b.take(f"<{BLOCK}s")
+    elif sub in (22, 23):
+        out["set"], out["slot"] = b.take("<BB")
+        if out["slot"] != 11:
+            out["values"] = b.take("<Iii" if sub == 22 else "<bb")
+    elif sub in (26, 27):
+        out["stored"] = b.take("<B")
+    elif sub == 4:
+        out["takers"] = b.take("<5I")
+        pairs = []
+        while True:
+            player = b.take("<I")
+            if player == 0:
+                break
+            pairs.append((player, b.take("<I")))
+        out["pairs"] = pairs
+    else:
+        fail(f"68: sub-code {sub} is not the formation screen's")
+    return out
+
+
+def decode(id_, data):
+    b = Body(data)
+    if id_ == 68:
+        out = decode_edit(b)
+    elif id_ == 284:
+        key, a1, a2, a3 = b.take("<iiii")
+        out = {"key": key, "args": (a1, a2, a3), "text": b.text(), "flag": b.take("<B")}
+    elif id_ == 286:
+        out = {"player": b.take("<I")}
+    elif id_ in (179, 287):
+        out = {}
+    else:
+        fail(f"unexpected message {id_}")
+    if b.left():
+        fail(f"message {id_}: {b.left()} bytes left over")
+    return out
+
+
+def main(path):
+    bodies = []
+    with open(path, encoding="utf-8", errors="replace") as f:
+        for line in f:
+            m = LINE.search(line.rstrip("\n"))
+            if m:
+                data = b"" if m.group(2) == "-" else bytes.fromhex(m.group(2))
+                bodies.append((int(m.group(1)), decode(int(m.group(1)), data)))
+    opened = [d for i, d in bodies if i == 287]
+    if len(opened) != 1:
+        fail(f"{len(opened)} openings (287), one wanted")
+    hints = [d for i, d in bodies if i == 284]
+    if not hints:
+        fail("no hint record (284)")
+    for h in hints:
+        if h["key"] != 10012 or not (h["text"] == "" or h["text"].isdigit()):
+            fail(f"hint record {h}")
+        if not 0 <= h["args"][2] <= 6:
+            fail(f"hint index {h['args'][2]}")
+    edits = [d for i, d in bodies if i == 68]
+    resets = [d for d in edits if d["sub"] == 22 and d["slot"] == 11]
+    if len(resets) != 1 or resets[0]["set"] != 0 or resets[0]["apply"] != 1:
+        fail(f"offset resets {resets}")
+    print(f"check_formationbodies: {len(bodies)} bodies decoded: {len(edits)} team edits, {len(hints)} hint records")
+
+
+def show(id_, d):
+    if id_ == 68:
+        keys = [k for k in d if k not in ("block",)]
+        return "68 " + " ".join(f"{k}={d[k]}" for k in keys)
+    if id_ == 284:
+        return f"284 key={d['key']} next={d['args'][2]} text={d['text']}"
+    return str(id_)
+
+
+if __name__ == "__main__":
+    if sys.argv[1] == "--bodies":
+        with open(sys.argv[2], encoding="utf-8") as f:
+            for line in f:
+                m = LINE.search(line.rstrip("\n"))
+                if m:
+                    data = b"" if m.group(2) == "-" else bytes.fromhex(m.group(2))
+                    print(show(int(m.group(1)), decode(int(m.group(1)), data)))
+    else:
+        main(sys.argv[1])

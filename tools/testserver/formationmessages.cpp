@@ -1,0 +1,137 @@
+// The team formation screen's requests and the server's replies.
+#include "tools/testserver/formationmessages.h"
+
+#include <string>
+
+namespace ob2test {
+
+namespace {
+
+constexpr std::size_t kFormationBlockBytes = 134;
+
+struct FormationFieldReader {
+    const Bytes& b;
+    std::size_t at = 0;
+    bool ok = true;
+    std::uint32_t Take(int n)
+    {
+        if (at + static_cast<std::size_t>(n) > b.size()) {
+            ok = false;
+            return 0;
+        }
+        std::uint32_t v = 0;
+        for (int i = 0; i < n; ++i) v |= std::uint32_t(b[at + i]) << (8 * i);
+        at += static_cast<std::size_t>(n);
+        return v;
+    }
+};
+
+std::string FormationBodyHex(const Bytes& b)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (std::uint8_t v : b) {
+        out += digits[v >> 4];
+        out += digits[v & 15];
+    }
+    return out.empty() ? "-" : out;
+}
+
+}  // namespace
+
+std::optional<OutMessage> AnswerFormationEdit(const Bytes& fields, std::string& what)
+{
+    FormationFieldReader r {fields};
+    r.Take(1);  // game kind
+    r.Take(1);  // apply
+    const std::uint32_t sub = r.Take(1);
+    if (!r.ok) return std::nullopt;
+    Writer w;
+    w.U8(static_cast<std::uint8_t>(sub));
+    switch (sub) {
+    case 2: {  // swap: a, b, set (the field adds two zero words)
+        const std::uint32_t a = r.Take(4), b = r.Take(4), set = r.Take(1);
+        if (!r.ok) return std::nullopt;
+        w.U32(0).U32(a).U32(b).U8(static_cast<std::uint8_t>(set));
+        what = "swap " + std::to_string(a) + " " + std::to_string(b) + " in set " + std::to_string(set);
+        break;
+    }
+    case 3: {  // formation: id, set, n x (player, code)
+        const std::uint32_t id = r.Take(4);
+        r.Take(1);
+        const std::uint32_t n = r.Take(1);
+        for (std::uint32_t i = 0; i < n && r.ok; ++i) r.Take(5);
+        if (!r.ok) return std::nullopt;
+        w.U32(0).U32(id);
+        what = "formation " + std::to_string(id);
+        break;
+    }
+    case 9: {  // team save: echoed as the server's record of it
+        const std::uint32_t n = r.Take(2);
+        const std::size_t from = r.at;
+        for (std::uint32_t i = 0; i < n && r.ok; ++i) r.Take(4), r.Take(1), r.Take(4), r.Take(4);
+        if (!r.ok || r.at + kFormationBlockBytes > fields.size()) return std::nullopt;
+        w.U16(static_cast<std::uint16_t>(n)).Raw(fields.data() + from, r.at - from + kFormationBlockBytes);
+        what = "team save of " + std::to_string(n) + " players";
+        break;
+    }
+    case 22:
+    case 23: {  // slot offset or instruction: set, slot, then the values
+        const std::uint32_t set = r.Take(1), slot = r.Take(1);
+        if (!r.ok) return std::nullopt;
+        w.U8(static_cast<std::uint8_t>(set)).U8(static_cast<std::uint8_t>(slot));
+        if (slot != 11) {
+            if (sub == 22) {
+                r.Take(4);  // the player
+                const std::uint32_t dx = r.Take(4), dy = r.Take(4);
+                w.U32(dx).U32(dy);
+            } else {
+                const std::uint32_t a = r.Take(1), b = r.Take(1);
+                w.U8(static_cast<std::uint8_t>(a)).U8(static_cast<std::uint8_t>(b));
+            }
+            if (!r.ok) return std::nullopt;
+        }
+        what = std::string(sub == 22 ? "slot offset" : "slot instruction") + " set " + std::to_string(set) + " slot " +
+               std::to_string(slot);
+        break;
+    }
+    case 26: {  // store: the stored set, empty blocks and no codes
+        const std::uint32_t which = r.Take(1);
+        if (!r.ok) return std::nullopt;
+        w.U8(static_cast<std::uint8_t>(which)).Raw(Bytes(4 * kFormationBlockBytes, 0)).U8(0);
+        what = "store set " + std::to_string(which);
+        break;
+    }
+    case 27:  // load: this server keeps no stored sets
+        r.Take(1);
+        if (!r.ok) return std::nullopt;
+        w.U8(0);
+        what = "load refused";
+        break;
+    default: return std::nullopt;
+    }
+    return OutMessage::Make(64, w.bytes());
+}
+
+Responder WithFormationMessages(Responder inner)
+{
+    return [inner = std::move(inner)](const InMessage& m, const std::function<void(const std::string&)>& log) {
+        if (m.id == 287 || m.id == 284 || m.id == 68 || m.id == 179 || m.id == 286)
+            log("[formation] body " + std::to_string(m.id) + ": " + FormationBodyHex(m.fields));
+        if (m.id == 287) {
+            log("[formation] screen opened (287)");
+            return std::vector<Answer> {};
+        }
+        if (m.id == 284) log("[formation] hint record (284): " + std::to_string(m.fields.size()) + " bytes");
+        if (m.id == 68) {
+            std::string what;
+            if (auto reply = AnswerFormationEdit(m.fields, what)) {
+                log("[formation] message 68: " + what + "; 64 back");
+                return std::vector<Answer> {{*reply}};
+            }
+        }
+        return inner ? inner(m, log) : std::vector<Answer> {};
+    };
+}
+
+}  // namespace ob2test

@@ -1,0 +1,24 @@
+#pragma once
+// The server's side of the room team management commands: the team-edit
+// requests (68 sub-codes 2, 3, 19, 24, 27) answered by the room's team-edit
+// reply (64), the recovery request (135) by 141, and the item pool's
+// requests (89 kinds 5, 6, 7, 11, 15) by 89. Each reader takes the body
+// field by field apart from the client's writers; a body that does not
+// read whole is not answered.
+#include <cstdint>
+#include <optional>
+
+#include "tools/testserver/testserver.h"
+#include "tools/testserver/wire.h"
+
+namespace ob2test {
+
+// The formation id the room holds for tactic set s after a load or swap.
+inline std::uint32_t SampleSetFormation(int s) { return 101 + static_cast<std::uint32_t>(s); }
+
+std::optional<OutMessage> AnswerTeamEdit(const Bytes& fields, std::uint32_t usn);
+// 135: u8 game kind, u8 stand-alone, u32 team serial, u32 player, u32 team.
+std::optional<OutMessage> AnswerRecovery(const Bytes& fields);
+std::optional<OutMessage> AnswerItemPool(const Bytes& fields);
+
+}  // namespace ob2test
