@@ -3,6 +3,7 @@
 // and runs the client's entry.
 #include "client/bridge/gamecontext.h"
 #include "client/bridge/gwcsystem.h"
+#include "client/bridge/sideservices.h"
 #include "client/core/app/clientapp.h"
 #include "client/core/app/dxinput.h"
 #include "client/core/app/options.h"
@@ -93,6 +94,12 @@ namespace {
 class CAppBridgeHost : public IBridgeHost {
 public:
     IClientConnection* Connection() override { return GetClientConnection(); }
+    // The room match's sides from the game context's side assembly.
+    IMatchServices& MatchServices() override
+    {
+        static CSideMatchServices services(*CGameContext::GetInstance());
+        return services;
+    }
     // Windowed or full-screen start, from the user's options file.
     int ScreenOption() override
     {

@@ -116,17 +116,17 @@ TEST(GameContextRooms, TeamRecordsBySerial)
     ctx->RemoveAllUsers();
     EXPECT_EQ(ctx->FindTeamRecord(7), nullptr);
     auto record = [](std::uint32_t serial, std::uint8_t mark) {
-        STeamRecord r;
-        for (int i = 0; i < 4; ++i) r.bytes[i] = std::uint8_t(serial >> (8 * i));
-        r.bytes[2995] = mark;
+        SUserTeamRecord r;
+        r.profile.SetU32(0, serial);
+        r.tail[23] = mark;
         return r;
     };
     ctx->AddUser(1).teamRecords = {record(5, 1), record(0x01020304u, 2)};
     ctx->AddUser(2).teamRecords = {record(9, 3)};
     ASSERT_NE(ctx->FindTeamRecord(0x01020304u), nullptr);
-    EXPECT_EQ(ctx->FindTeamRecord(0x01020304u)->bytes[2995], 2);
+    EXPECT_EQ(ctx->FindTeamRecord(0x01020304u)->tail[23], 2);
     ASSERT_NE(ctx->FindTeamRecord(9), nullptr);
-    EXPECT_EQ(ctx->FindTeamRecord(9)->bytes[2995], 3);
+    EXPECT_EQ(ctx->FindTeamRecord(9)->tail[23], 3);
     EXPECT_EQ(ctx->FindTeamRecord(4), nullptr);
     ctx->RemoveAllUsers();
 }
@@ -145,7 +145,7 @@ TEST(GameContextRooms, LocalUserFromTheOwnTeam)
     team.managerLevel = 3;
     team.serial = 42;
     team.records.resize(2);
-    team.records[1].bytes[0] = 42;
+    team.records[1].profile.SetU32(0, 42);
     team.baseTeamIds = {10, 20};
     team.managerValue = 99;
     team.decks.resize(4);

@@ -80,7 +80,7 @@ void CGameContext::BuildLocalUser(bool rebuild, SLocalTeamData const& team)
     me->teamRecords = team.records;
     std::size_t found = team.records.size();
     for (std::size_t i = 0; i < team.records.size() && found == team.records.size(); ++i)
-        if (team.records[i].Serial() == me->csn)
+        if (TeamRecordSerial(team.records[i]) == me->csn)
             found = i;
     if (found == team.records.size())
         return;
@@ -117,11 +117,11 @@ USERINFO* CGameContext::FindUserByName(ZXString<char16_t> const& name) const
     return nullptr;
 }
 
-STeamRecord const* CGameContext::FindTeamRecord(std::uint32_t serial) const
+SUserTeamRecord const* CGameContext::FindTeamRecord(std::uint32_t serial) const
 {
     for (auto& p : users)
-        for (STeamRecord const& r : p.value.teamRecords)
-            if (r.Serial() == serial)
+        for (SUserTeamRecord const& r : p.value.teamRecords)
+            if (TeamRecordSerial(r) == serial)
                 return &r;
     return nullptr;
 }

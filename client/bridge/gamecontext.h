@@ -12,6 +12,7 @@
 #include "client/data/managers/friendrecords.h"
 #include "client/data/managers/instantteam.h"
 #include "client/data/managers/roomrecord.h"
+#include "client/data/managers/userrecords.h"
 
 #include <cstdint>
 #include <vector>
@@ -30,16 +31,12 @@ constexpr int kNoMatchUser = 255;
 int SlotGroup(std::uint8_t slot);
 inline int SlotPosition(std::uint8_t slot) { return slot % 5; }
 
-// One of a user's teams as the room user message lists it: 2996 bytes, the
-// team serial first.
-struct STeamRecord {
-    std::uint8_t bytes[2996] = {};
-    std::uint32_t Serial() const
-    {
-        return std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 | std::uint32_t(bytes[2]) << 16 |
-               std::uint32_t(bytes[3]) << 24;
-    }
-};
+class COBPermanentData;
+class CSendPacket;
+
+// The team serial of one of a user's team records: the first word of its
+// profile block.
+inline std::uint32_t TeamRecordSerial(SUserTeamRecord const& r) { return r.profile.U32(0); }
 
 struct USERINFO {
     std::uint8_t slot = kNoSlot;
@@ -56,7 +53,7 @@ struct USERINFO {
     std::int32_t baseTeamId = 0;
     std::uint32_t teamValue = 0;
     std::uint8_t teamByte = 0;
-    std::vector<STeamRecord> teamRecords;
+    std::vector<SUserTeamRecord> teamRecords;
     std::int32_t flagged = 0;
     std::uint8_t roomByteA = 0, roomByteB = 0;
     std::uint8_t status = 0;
@@ -100,7 +97,7 @@ struct SLocalTeamData {
     ZXString<char16_t> name;
     std::int32_t managerLevel = -1; // from the manager's experience
     std::uint32_t serial = 0;       // the active team's serial
-    std::vector<STeamRecord> records;
+    std::vector<SUserTeamRecord> records;
     std::vector<std::int32_t> baseTeamIds; // per record
     std::uint32_t managerValue = 0;
     // The deck system's decks in its order, with their active marks.
@@ -136,7 +133,7 @@ public:
     long NextCpuUserKey() const;
     USERINFO& AddUser(long usn) { return users.GetOrAdd(usn); }
     // The first team record of any user (in map order) with that serial.
-    STeamRecord const* FindTeamRecord(std::uint32_t serial) const;
+    SUserTeamRecord const* FindTeamRecord(std::uint32_t serial) const;
     bool RemoveUser(long usn) { return users.RemoveKey(usn); }
     void RemoveAllUsers();
     void Reset();
@@ -202,6 +199,39 @@ public:
     // An automatic private room for a direct match: the local user (when
     // seated) plays team `teamId` as a game-data team.
     void EnterAutoRoom(std::int32_t teamId, std::int32_t kind);
+
+    // Side assembly: the two side instances of the match (0 the own group,
+    // 1 the opponent group) from the room's users, their team records and
+    // the static data (null: the process's).
+    // Both sides; false when one cannot be built.
+    bool BuildMatchTeams();
+    // One side from a user's fields; false when the user's team record or
+    // the static team is missing, or the line-up cannot be made whole.
+    bool BuildSideTeam(int side, USERINFO const& user);
+    // A side from a team record: identity, tactic sets (`tactic` as set 0,
+    // with `fourBlocks` sets 1 to 3 from the record), decks when given,
+    // the record's players; with a base team the line-up of set 0 repaired
+    // and the squad arranged.
+    bool FillTeamFromRecord(INSTANTTEAM& team, std::int32_t baseTeamId, SUserTeamRecord const& record,
+                            SFormationSlots const& tactic, bool fourBlocks, USERINFO const* user,
+                            std::uint8_t const (*decks)[80], std::uint32_t flags);
+    // A side with a team of the static data; false without such a team.
+    bool FillStaticTeam(INSTANTTEAM& team, std::int32_t teamAttribute, std::int32_t staticTeamId,
+                        USERINFO const* user);
+    // The players of a record by their stat sums: at least 1500, and in
+    // the 1400s; with `countLocked` players coded 36 count in both too.
+    void CountRatedPlayers(SUserTeamRecord const& record, int& atLeast1500, int& in1400s,
+                           bool countLocked = false) const;
+    // The own side to the server: the active tactic index (u16), per
+    // player id (u32), set-0 code (u8) and the four codes (8 bytes), then
+    // tactic set 0 (134 bytes).
+    void WriteLocalTeam(bool rebuild, SLocalTeamData const& team, CSendPacket& out);
+    INSTANTTEAM& SideTeam(int side);
+    // The static data side assembly reads; null for the process's.
+    COBPermanentData const* sideData = nullptr;
+    // Whether the local user's side plays a chosen team (set by side 0's
+    // assembly).
+    bool playsChosenTeam = false;
 
     UserMap users;
     // The own team record the screens set up; null while no team is set.
@@ -290,6 +320,7 @@ public:
 
 private:
     long m_localUsn = 0;
+    ZRef<INSTANTTEAM> m_sides[2];
 };
 
 // Whether the game context singleton sets up a co-op match.

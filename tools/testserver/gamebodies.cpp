@@ -5,8 +5,17 @@ namespace ob2test {
 void WriteShortPlayer(Writer& w, const DeckPlayer& p)
 {
     const Bytes block(68, 0);
+    Bytes base = block;
+    if (p.stat != 0) {
+        for (int i = 0; i < 23; ++i) {
+            base[2 * i] = static_cast<std::uint8_t>(p.stat);
+            base[2 * i + 1] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(p.stat) >> 8);
+        }
+        base[54] = static_cast<std::uint8_t>(p.positions[0]);  // main position (after 23 + 4 words)
+        base[55] = static_cast<std::uint8_t>(p.positions[0] >> 8);
+    }
     w.U32(p.id).U32(p.levelIndex).U32(0);  // id, level index, experience
-    w.Raw(block).Raw(block);               // base and bonus attributes
+    w.Raw(base).Raw(block);                // base and bonus attributes
     Bytes status(15, 0);
     status[6] = 2;  // condition
     w.Raw(status);

@@ -17,6 +17,9 @@ struct DeckPlayer {
     std::uint32_t levelIndex = 0;
     std::u16string displayName;
     std::uint16_t positions[12] = {38, 38, 38, 38, 38, 38, 38, 38, 38, 38, 38, 38};
+    // Every attribute of the base block, whose main position is then the
+    // first position code; 0 leaves the block zero.
+    std::int16_t stat = 0;
 };
 
 // Message 352: u32 count, then each player's long form.

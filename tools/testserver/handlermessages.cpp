@@ -177,8 +177,10 @@ void WriteFormationRecords(Writer& w, const std::vector<FormationRecordFields>& 
 void WriteProfile(Writer& w, const ProfileFields& profile)
 {
     Bytes block(1236, 0);
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
+        block[i] = static_cast<std::uint8_t>(profile.serial >> (8 * i));
         block[38 + i] = static_cast<std::uint8_t>(profile.teamId >> (8 * i));
+    }
     w.Raw(block).U16(profile.first).U32(profile.lp).U32(profile.teamPoints).U16(profile.counter).U32(profile.gp);
 }
 
@@ -192,14 +194,14 @@ OutMessage MakeFormationRecords(const std::vector<FormationRecordFields>& record
 }
 
 void PutRoomUserTeam(Writer& w, const ProfileFields& profile, const std::vector<DeckPlayer>& players,
-                     const std::vector<FreeDataFields>& freeData)
+                     const std::vector<FreeDataFields>& freeData, std::uint32_t formation)
 {
     w.Raw(Bytes(24, 0));
     WriteProfile(w, profile);
     w.U8(static_cast<std::uint8_t>(players.size()));
     for (const DeckPlayer& p : players)
         WriteShortPlayer(w, p);
-    w.Raw(Bytes(4 * 134, 0)).U32(0);
+    w.U32(formation).Raw(Bytes(4 * 134 - 4, 0)).U32(0);
     w.U32(static_cast<std::uint32_t>(freeData.size()));
     for (const FreeDataFields& f : freeData)
         WriteFreeData(w, f);

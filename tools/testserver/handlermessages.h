@@ -82,6 +82,7 @@ OutMessage MakeFormationRecords(const std::vector<FormationRecordFields>& record
 // The user profile block: 1236 bytes, zero but the team id at byte 38,
 // then its five values.
 struct ProfileFields {
+    std::uint32_t serial = 0;  // the block's first word: the team serial
     std::uint32_t teamId = 0;
     std::uint16_t first = 0;
     std::uint32_t lp = 0, teamPoints = 0;
@@ -90,9 +91,10 @@ struct ProfileFields {
 };
 // A room user's team record (messages 48 and 56): a 24-byte tail, the
 // profile, the players (short form), the four 134-byte tactic sets, no
-// quests, the free data and no ids.
+// quests, the free data and no ids; `formation` is the first tactic set's
+// formation id (the sets are zero otherwise).
 void PutRoomUserTeam(Writer& w, const ProfileFields& profile, const std::vector<DeckPlayer>& players,
-                     const std::vector<FreeDataFields>& freeData);
+                     const std::vector<FreeDataFields>& freeData, std::uint32_t formation = 0);
 // 136: the own profile and squad (players in their short form).
 OutMessage MakeMyTeamUpdate(const ProfileFields& profile, const std::vector<DeckPlayer>& players);
 // 170: the profile's counter (its second u16 value).

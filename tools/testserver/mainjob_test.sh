@@ -172,7 +172,7 @@ if [ "$walk" = login ]; then
   # host's operator blessings and the seat badge of 6 wins (state 1).
   grep -q '\[CWaitingRoomPane\] side 1 team record replaced: team 21, reward 150' "$out" ||
     fail "the side team update (56) was not read"
-  grep -q '\[CWaitingRoomPane\] side panels: home reward 0 blessing 0 badge -1 player 0, away reward 150 blessing 1 badge 1 player 1043, friend record 0' "$out" ||
+  grep -q '\[CWaitingRoomPane\] side panels: home reward 0 blessing 0 badge -1 player 1029, away reward 150 blessing 1 badge 1 player 1043, friend record 0' "$out" ||
     fail "the away side's reward, blessing, seat badge and featured player were not shown"
   # From two users with teams on, the room has the bridge build its match.
   grep -q '\[CWaitingRoomPane::InitParMatchUser\] userCount-2, ' "$out" || fail "the second user did not count for the bridge"
@@ -189,17 +189,42 @@ if [ "$walk" = login ]; then
   # With every user ready the server moves the room on (63).
   grep -q '\[testserver\] \[room\] all ready: team management (63)' "$out" || fail "the server did not send 63"
   grep -q '\[CWaitingRoomPane\] to team management (game type 0)' "$out" || fail "63 did not move the room to team management"
-  # The room's team management screen: 108 and 297 on entry; the bridge
-  # cannot build the sample room's match, so the screen tells so and
-  # leaves (54), and the leave answer (44) returns to the league play
-  # screen.
+  # The room's team management screen: 108 and 297 on entry. The bridge
+  # builds the room's match from both users' team records (the sides of
+  # team 20 and team 21) and the engine's match session starts. The ready
+  # button sends the takers (68), 77 and 58; the start preparation (65)
+  # has the leader upload the team and both sides' team data (66) come;
+  # with no peers to connect the server calls the match off (54), the
+  # screen goes back to the waiting room, and its move button leaves (54,
+  # 44) for the league play screen.
   grep -q '\[CTeamMgmtPane\] room team management shown (lead 1)' "$out" || fail "no room team management screen"
   grep -q '\[testserver\] \[room\] team management: message 108' "$out" || fail "no 108 from team management"
   grep -q '\[testserver\] \[room\] team management: message 297' "$out" || fail "no 297 from team management"
   grep -q '\[CTeamMgmtPane::OnInitialUpdate\] InitParMatch' "$out" || fail "team management did not start the bridge"
-  grep -q 'MessageBox.*상대방과 네트워크 연결이 좋지 않습니다' "$out" || fail "no bridge failure box"
-  sed -n '/\[CTeamMgmtPane\] left the room/,$p' "$out" | grep '\[CLeaguePlayPane\] shown' >/dev/null ||
-    fail "team management's leave answer (44) did not return to the league play screen"
+  [ "$(grep -c '\[CGWCSystem::OBInitializeMatchOnly\] FillParMatch result-1' "$out")" -ge 2 ] ||
+    fail "the room's match was not built in the waiting room and in team management"
+  grep -q 'FillParMatch result-0' "$out" && fail "a room match could not be built"
+  grep -q '\[CGWCSystem::FillParMatch\] SetPvPMatch home .*, 박감독, 2, away .*, 이감독, 2' "$out" ||
+    fail "the match's two sides are not the room's leaders"
+  grep -q 'MessageBox.*상대방과 네트워크 연결이 좋지 않습니다' "$out" && fail "the bridge failure box showed"
+  grep -q '\[CTeamMgmtPane::InitParMatchUser\] adduser end usercount-2' "$out" || fail "the match session did not take both users"
+  # The engine's session takes the record as a match of the local user
+  # alone (ready, 2); with the host added it waits for the peer session
+  # (connecting, 1), which the engine does not have yet.
+  sed -n '/\[CTeamMgmtPane::OnInitialUpdate\] InitParMatch/,$p' "$out" | grep '\[CGWCSystem::InitUpdate\] state-' |
+    sed -n 1p | grep 'state-2' >/dev/null || fail "the engine's session did not take the match record"
+  sed -n '/\[CTeamMgmtPane\] room team management shown/,$p' "$out" | grep '\[CGWCSystem::InitUpdate\] state-1' >/dev/null ||
+    fail "the engine's session did not wait for the host's peer"
+  grep -q '\[testserver\] \[room\] team management: all ready, start preparation (65)' "$out" ||
+    fail "the ready request in team management got no start preparation"
+  grep -q '\[CTeamMgmtPane\] team upload (65)' "$out" || fail "the leader did not upload the team (65)"
+  grep -q '\[CTeamMgmtPane\] both sides. team data: 66 sent' "$out" || fail "both sides' team data (66) were not read"
+  grep -q '\[testserver\] \[room\] message 66 {1}: both sides received; match cancelled (54)' "$out" ||
+    fail "the server did not call the match off"
+  sed -n '/\[CTeamMgmtPane\] match over: back to the room/,$p' "$out" | grep '\[CWaitingRoomPane\] shown' >/dev/null ||
+    fail "the called-off match did not return to the waiting room"
+  sed -n '/\[CTeamMgmtPane\] match over: back to the room/,$p' "$out" | grep '\[CLeaguePlayPane\] shown' >/dev/null ||
+    fail "the waiting room's leave answer (44) did not return to the league play screen"
   grep -q '\[CTeamMgmtPane::OnPacket\] message' "$out" && fail "a team management message was not read"
   grep -q '\[testserver\] \[room\] message 54: leave; answer 44' "$out" || fail "no leave request (54)"
   grep -q '\[CWaitingRoomPane::OnPacket\] message' "$out" && fail "a room message was not read"

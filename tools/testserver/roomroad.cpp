@@ -119,7 +119,15 @@ OutMessage MakeRoomUserAdd(const RoomUser& u)
     w.U8(1).U8(u.seat).U32(u.usn).U32(u.csn).U32(u.league).U32(u.teamId).Str(u.name);
     w.U32(0).U32(3).U32(0).U32(0).U8(0).U8(0).U8(0);
     w.Raw(Bytes(134, 0));
-    w.U8(0);  // no own teams
+    if (u.squad.empty()) {
+        w.U8(0);  // no own teams
+    } else {
+        w.U8(1);
+        ProfileFields profile;
+        profile.serial = u.csn;
+        profile.teamId = u.teamId;
+        PutRoomUserTeam(w, profile, u.squad, {}, u.formation);
+    }
     w.U8(1);
     // The world tour record: wins (word 0), losses (word 2).
     Bytes record(168, 0);
@@ -154,6 +162,21 @@ OutMessage MakeRoomUserAdd(const RoomUser& u)
         w.U32(1).U8(1).U32(100 + d).U8(0).U32(0).U32(0).U32(0).U32(5).U8(0).U8(1);
     }
     return OutMessage::Make(48, w.bytes());
+}
+
+std::vector<DeckPlayer> SampleRoomSquad(std::uint32_t firstPlayer, const std::uint16_t (&codes)[11], std::int16_t stat)
+{
+    std::vector<DeckPlayer> squad;
+    for (std::uint32_t i = 0; i < 14; ++i) {
+        DeckPlayer p;
+        p.id = firstPlayer + i;
+        p.stat = stat;
+        const std::uint16_t code = i < 11 ? codes[i] : i < 13 ? 32 : 33;
+        for (int k = 0; k < 4; ++k)
+            p.positions[k] = code;
+        squad.push_back(p);
+    }
+    return squad;
 }
 
 OutMessage MakeRoomUserRemove(std::uint32_t usn)
@@ -240,7 +263,14 @@ Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string 
     // 3 games, cards cleared.
     host.blessing = 1;
     host.operatorBlessings = {{2, 3}, {7, 0}};
-    const RoomUser local {0, localUser, localUser, 78, localTeam, localName, 12, 4};
+    RoomUser local {0, localUser, localUser, 78, localTeam, localName, 12, 4};
+    // Both users' own teams, as the sample data's team table lines them up:
+    // team 20 (players 1029 on) in formation 1 (4-4-2), team 21 (1043 on)
+    // in formation 3 (3-5-2).
+    local.squad = SampleRoomSquad(1029, {0, 3, 4, 6, 7, 15, 16, 18, 19, 27, 30}, 60);
+    local.formation = 1;
+    host.squad = SampleRoomSquad(1043, {0, 4, 5, 6, 15, 16, 17, 18, 19, 29, 31}, 62);
+    host.formation = 3;
     return [inner = std::move(inner), state, host, local](const InMessage& m,
                                                           const std::function<void(const std::string&)>& log) {
         std::vector<Answer> out;

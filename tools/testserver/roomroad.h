@@ -49,7 +49,15 @@ struct RoomUser {
     // operator blessings as {entry 1 to 8, value}.
     std::uint32_t blessing = 0;
     std::vector<std::pair<int, std::uint32_t>> operatorBlessings;
+    // The user's own team (serial csn) in the first tactic set's formation;
+    // none without players.
+    std::vector<DeckPlayer> squad;
+    std::uint32_t formation = 0;
 };
+// A sample team's squad: fourteen players from `firstPlayer` on, the first
+// eleven on the formation's positions (`codes`, the goalkeeper's first),
+// two substitutes and one in reserve, every attribute `stat`.
+std::vector<DeckPlayer> SampleRoomSquad(std::uint32_t firstPlayer, const std::uint16_t (&codes)[11], std::int16_t stat);
 // 73: an automatic match found on this server.
 OutMessage MakeAutoMatch(std::uint32_t roomKey);
 // 46: the user is in the room.

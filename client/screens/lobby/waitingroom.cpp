@@ -252,6 +252,8 @@ long CWaitingRoomModel::ReadUserAdd(CInPacket& in, CGameContext& ctx)
         x.ownTeamItems.push_back(item);
     }
     x.teams.assign(teams.begin(), teams.end());
+    // Side assembly reads the user's team records from the context.
+    u.teamRecords.assign(teams.begin(), teams.end());
     // A user already here keeps the values the message does not carry.
     if (USERINFO* old = ctx.FindUser(usn)) {
         u.ready = old->ready;

@@ -1,0 +1,280 @@
+// Side assembly: the game context's two side instances of a match, built
+// from the room's users, their team records and the static data, with the
+// line-up rules making the eleven and the bench whole.
+#include "client/bridge/gamecontext.h"
+
+#include "client/bridge/lineup.h"
+#include "client/core/app/log.h"
+#include "client/data/static/permanentdata.h"
+#include "client/net/packet.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+COBPermanentData const* SideDataOf(COBPermanentData const* data) { return data ? data : GetPermanentData(); }
+
+// What the line-up rules read of the static data.
+SLineupData SideLineupData(COBPermanentData const* data)
+{
+    SLineupData d;
+    d.line = [](int code) { return GetPositidaZuri(code); };
+    d.fitness = [data](int kind, int position) {
+        const auto k = static_cast<std::int16_t>(kind), p = static_cast<std::int16_t>(position);
+        return PositionFitOfDistances(data->GetHorizonalDist(k, p), data->GetVerticalDist(k, p));
+    };
+    d.formation = [data](int id, int (&codes)[11]) {
+        OBFormation const* f = data->FindFormation(id);
+        if (!f)
+            return false;
+        for (int i = 0; i < 11; ++i) codes[i] = f->positions[i] & 0xFF;
+        return true;
+    };
+    return d;
+}
+
+// The side's players as the line-up rules read them, in map order.
+std::vector<SLineupPlayer> SideLineupPlayers(INSTANTTEAM const& team)
+{
+    std::vector<SLineupPlayer> out;
+    for (auto const& e : team.Players) {
+        INSTANTPLAYER const& ip = e.value->value;
+        SLineupPlayer p;
+        p.id = e.key;
+        p.basePlayerId = static_cast<std::int32_t>(ip.PlayerId);
+        std::copy(std::begin(ip.PositionCodes), std::end(ip.PositionCodes), p.codes);
+        p.mainPosition = static_cast<std::int16_t>(ip.EffectiveStats.preferredPosition);
+        // The main position stands for the kind: 0 a goalkeeper, and the
+        // position grid gives its fitness for another position.
+        p.kind = p.mainPosition;
+        // The squad player's availability rule on the instance's copy.
+        const bool fit = ip.Status.injury == 0 && ip.Status.fatigue < 80 &&
+                         (ip.SpecialKind == 0 || ip.BaseStats.termWord != 0);
+        p.availableA = fit && ip.Status.counters[4] < 2;
+        p.availableB = fit && ip.Status.counters[5] < 2;
+        p.rating = static_cast<int>(ip.PositionRating);
+        p.stat9 = ip.EffectiveStats.attr[9];
+        p.stat14 = ip.EffectiveStats.attr[14];
+        p.stat22 = ip.EffectiveStats.attr[22];
+        p.statSum = SumPlayerStats(ip.EffectiveStats, false);
+        out.push_back(p);
+    }
+    return out;
+}
+
+void CopySideCodesBack(INSTANTTEAM& team, std::vector<SLineupPlayer> const& players)
+{
+    for (SLineupPlayer const& p : players)
+        if (INSTANTPLAYER* ip = team.GetPlayer(static_cast<std::uint32_t>(p.id)))
+            std::copy(std::begin(p.codes), std::end(p.codes), ip->PositionCodes);
+}
+
+} // namespace
+
+INSTANTTEAM& CGameContext::SideTeam(int side)
+{
+    ZRef<INSTANTTEAM>& t = m_sides[side == 1 ? 1 : 0];
+    if (!t)
+        t = new INSTANTTEAM();
+    return *t;
+}
+
+bool CGameContext::BuildMatchTeams()
+{
+    const int group = GetMyGroup();
+    if (group == kNoGroup)
+        return false;
+    USERINFO const* leader = FindUserBySlot(std::uint8_t(group * 5));
+    const std::uint8_t opponentSlot = GetOpponentSlot();
+    USERINFO const* opponent =
+        opponentSlot == kNoSlot ? nullptr : FindUserBySlot(std::uint8_t(SlotGroup(opponentSlot) * 5));
+    if (leader && !BuildSideTeam(0, *leader))
+        return false;
+    return !opponent || BuildSideTeam(1, *opponent);
+}
+
+bool CGameContext::BuildSideTeam(int side, USERINFO const& user)
+{
+    INSTANTTEAM& team = SideTeam(side);
+    const std::uint32_t c = user.csn;
+    const std::int32_t d = user.teamAttribute, e = user.baseTeamId;
+    if (side == 0)
+        playsChosenTeam = d != 0 && (IsCoopMatch() || (directMatch == 1 && roomMode == 0 && !IsAutoRoom()));
+    SFormationSlots userTactic;
+    std::memcpy(&userTactic, user.tactics, sizeof userTactic);
+    const bool caseA = c == 0 || directMatch || roomFlagA || gameType == 2 || IsPracticeRoom() || IsCoopMatch();
+    if (caseA && d != 0) {
+        if (c == 0 || !(gameType == 2 || IsPracticeRoom())) {
+            if (side == 1 && roomMode == 2) {
+                SUserTeamRecord const* record = c ? FindTeamRecord(c) : nullptr;
+                if (!record) {
+                    LogError("[CGameContext::BuildSideTeam] no team record %u for side %d", c, side);
+                    return false;
+                }
+                return FillTeamFromRecord(team, e, *record, record->tacticSets[0], true, &user, nullptr, 0);
+            }
+            if (e != 0)
+                return FillStaticTeam(team, d, e, &user);
+            team.Clear();
+            return true;
+        }
+        SUserTeamRecord const* record = FindTeamRecord(c);
+        if (!record) {
+            LogError("[CGameContext::BuildSideTeam] no team record %u for side %d", c, side);
+            return false;
+        }
+        return FillTeamFromRecord(team, e, *record, userTactic, false, &user, nullptr, 0);
+    }
+    SUserTeamRecord const* record = c ? FindTeamRecord(c) : nullptr;
+    if (!record) {
+        LogError("[CGameContext::BuildSideTeam] no team record %u for side %d", c, side);
+        return false;
+    }
+    if (!FillTeamFromRecord(team, e, *record, record->tacticSets[0], true, &user, user.decks, 0))
+        return false;
+    if (side == 0 || directMatch)
+        team.ArrangeSquad(true, 0, sideData);
+    return true;
+}
+
+bool CGameContext::FillTeamFromRecord(INSTANTTEAM& team, std::int32_t baseTeamId, SUserTeamRecord const& record,
+                                      SFormationSlots const& tactic, bool fourBlocks, USERINFO const* user,
+                                      std::uint8_t const (*decks)[80], std::uint32_t flags)
+{
+    COBPermanentData const* data = SideDataOf(sideData);
+    team.Clear();
+    // Identity: the record's serial, base team and kit, the user's team
+    // value and mark.
+    team.OwnerId = TeamRecordSerial(record);
+    team.TeamId = static_cast<std::uint32_t>(baseTeamId);
+    team.SquadKind = user ? static_cast<std::uint32_t>(user->teamAttribute) : 0;
+    team.TeamByte = record.profile.U32(SUserBaseInfo::kOwnCrestAt);
+    team.TeamName = record.profile.GetOwnTeamName();
+    if (team.TeamName.IsEmpty() && data)
+        if (OBTeam const* t = data->FindTeam(baseTeamId))
+            team.TeamName = t->name;
+    team.TeamWord = user ? user->teamValue : 0;
+    team.ModeByte = user ? static_cast<std::uint32_t>(user->flagged) : 0;
+    // A team of the user's own making carries its two custom-team words.
+    if (baseTeamId == -1) {
+        team.LinkA = record.profile.U32(SUserBaseInfo::kTeamIdAt + 4);
+        team.LinkB = record.profile.U32(SUserBaseInfo::kTeamIdAt + 8);
+    }
+    team.TacticSets[0] = tactic;
+    for (int k = 1; k < INSTANTTEAM::kSets; ++k)
+        team.TacticSets[k] = fourBlocks ? record.tacticSets[k] : SFormationSlots {};
+    // The users' 80-byte deck records have no reader into the side's decks
+    // yet: every side plays without decks for now.
+    (void)decks;
+    team.Order.RemoveAll();
+    team.Players.RemoveAll();
+    for (OBMMPlayer const& mp : record.players) {
+        ZRef<ZRefCountedDummy<INSTANTPLAYER>> p = new ZRefCountedDummy<INSTANTPLAYER>();
+        SInstantPlayerSources sources;
+        sources.data = data;
+        p->value.Fill(mp, false, nullptr, 0, true, flags, sources);
+        // The record names the player even where the static data lack him.
+        p->value.PlayerId = mp.playerId;
+        team.Players.SetAt(static_cast<std::int32_t>(mp.playerId), p);
+    }
+    if (baseTeamId != 0 && data) {
+        std::vector<SLineupPlayer> players = SideLineupPlayers(team);
+        std::int32_t takers[5];
+        for (int i = 0; i < 5; ++i) takers[i] = static_cast<std::int32_t>(team.TacticSets[0].roles[i]);
+        if (!RepairLineup(players, takers, static_cast<int>(team.TacticSets[0].formationId), 0, SideLineupData(data),
+                          roomMode != 0)) {
+            LogError("[CGameContext::FillTeamFromRecord] no formation %u for team %u",
+                     team.TacticSets[0].formationId, team.OwnerId);
+            return false;
+        }
+        CopySideCodesBack(team, players);
+        for (int i = 0; i < 5; ++i) team.TacticSets[0].roles[i] = static_cast<std::uint32_t>(takers[i]);
+        if (!team.ArrangeSquad(false, 0, data)) {
+            LogError("[CGameContext::FillTeamFromRecord] the squad of team %u cannot be arranged", team.OwnerId);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CGameContext::FillStaticTeam(INSTANTTEAM& team, std::int32_t teamAttribute, std::int32_t staticTeamId,
+                                  USERINFO const* user)
+{
+    COBPermanentData const* data = SideDataOf(sideData);
+    OBTeam const* st = data ? data->FindTeam(staticTeamId) : nullptr;
+    if (!st) {
+        LogError("[CGameContext::FillStaticTeam] no static team %d", staticTeamId);
+        return false;
+    }
+    (void)user;
+    team.Clear();
+    team.SquadKind = static_cast<std::uint32_t>(teamAttribute);
+    team.OwnerId = 0;
+    team.TeamId = static_cast<std::uint32_t>(staticTeamId);
+    team.TeamName = staticTeamId < 0 ? ZXStringW() : st->name;
+    team.TacticSets[0].formationId = static_cast<std::uint32_t>(st->formationId);
+    team.TeamWord = static_cast<std::uint16_t>(st->valueC);
+    const bool battle = !battlePlayerInfos.IsEmpty();
+    std::vector<std::int32_t> order;
+    for (int i = st->squad.GetCount() - 1; i >= 0; --i) {
+        const std::int32_t id = st->squad[i];
+        ZRef<ZRefCountedDummy<INSTANTPLAYER>> p = new ZRefCountedDummy<INSTANTPLAYER>();
+        SInstantPlayerSources sources;
+        sources.data = data;
+        p->value.FillFromGameData(id, 0, 0, staticTeamId, sources);
+        if (battle) {
+            INSTANTPLAYER& ip = p->value;
+            for (PlayerStatBlock* b : {&ip.BaseStats, &ip.EffectiveStats})
+                for (std::int16_t& a : b->attr) a = static_cast<std::int16_t>(a * 85 / 100);
+        }
+        team.Players.SetAt(id, p);
+        order.push_back(id);
+    }
+    // The order follows the team's own list.
+    for (auto it = order.rbegin(); it != order.rend(); ++it) team.Order.Add(*it);
+    team.ApplyFormationPositions(0, data);
+    if (!team.ArrangeSquad(true, 0, data))
+        return false;
+    for (std::uint32_t& taker : team.TacticSets[0].roles)
+        if (taker && !team.GetPlayer(taker) && team.Order.GetCount() > 10)
+            taker = static_cast<std::uint32_t>(team.Order[10]);
+    return true;
+}
+
+void CGameContext::CountRatedPlayers(SUserTeamRecord const& record, int& atLeast1500, int& in1400s,
+                                     bool countLocked) const
+{
+    atLeast1500 = in1400s = 0;
+    SInstantPlayerSources sources;
+    sources.data = SideDataOf(sideData);
+    for (OBMMPlayer const& mp : record.players) {
+        INSTANTPLAYER p;
+        p.Fill(mp, false, nullptr, 0, false, 0, sources);
+        if (p.PositionCodes[0] == kPositionLocked && !countLocked)
+            continue;
+        const int sum = SumPlayerStats(p.EffectiveStats, false);
+        if (sum >= 1500)
+            ++atLeast1500;
+        else if (sum >= 1400)
+            ++in1400s;
+    }
+}
+
+void CGameContext::WriteLocalTeam(bool rebuild, SLocalTeamData const& own, CSendPacket& out)
+{
+    if (rebuild)
+        BuildLocalUser(true, own);
+    INSTANTTEAM& team = SideTeam(0);
+    team.ArrangeSquad(true, 0, sideData);
+    USERINFO const* me = FindMyUser();
+    out.WriteU16(static_cast<std::uint16_t>(me && me->tacticIndex > 0 ? me->tacticIndex : 0));
+    for (auto const& e : team.Players) {
+        INSTANTPLAYER const& p = e.value->value;
+        out.WriteU32(static_cast<std::uint32_t>(e.key));
+        out.WriteU8(static_cast<std::uint8_t>(p.PositionCodes[0]));
+        out.WriteBytes(p.PositionCodes, sizeof p.PositionCodes);
+    }
+    out.WriteBytes(&team.TacticSets[0], sizeof(SFormationSlots));
+}

@@ -1,0 +1,355 @@
+// Side assembly: where each side's team comes from, the line-up made
+// whole, the static team's battle cut, the own side's wire form, and the
+// match services that hand the sides to the team builder.
+#include "client/bridge/gamecontext.h"
+#include "client/bridge/sideservices.h"
+
+#include "client/data/static/permanentdata.h"
+#include "client/net/packet.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr std::int16_t kSideCodes[11] = {0, 3, 4, 6, 7, 15, 16, 18, 19, 27, 30};
+constexpr std::int32_t kStaticTeam = 20, kFirstStatic = 101;
+
+// The static data: formation 1, team 20 of fourteen players (101 to 114:
+// eleven on the formation, two substitutes, one in reserve), every
+// attribute 70.
+struct SideWorld {
+    std::unique_ptr<COBPermanentData> data;
+    SideWorld()
+    {
+        SPermanentDataSetup setup;
+        setup.loadThreads = 1;
+        data = std::make_unique<COBPermanentData>(std::move(setup));
+        OBFormation f;
+        for (int i = 0; i < 11; ++i) f.positions[i] = kSideCodes[i];
+        data->m_formations.SetAt(1, f);
+        OBTeam t;
+        t.name = u"Static";
+        t.formationId = 1;
+        for (int i = 0; i < 14; ++i) {
+            const std::int32_t id = kFirstStatic + i;
+            t.squad.Add(id);
+            OBPlayer p;
+            p.lastName = u"P";
+            p.height = 180;
+            p.weight = 75;
+            OBPlayerVarAttrAndPosition block;
+            for (std::int16_t& a : block.block.attr) a = 70;
+            block.position = i < 11 ? kSideCodes[i] : i < 13 ? 32 : 33;
+            block.block.preferredPosition = std::uint16_t(block.position);
+            p.blocks.SetAt(kStaticTeam, block);
+            data->m_players.SetAt(id, p);
+        }
+        data->m_teams.SetAt(kStaticTeam, t);
+    }
+};
+
+// A user's team record of `n` players (ids from `first`): the first
+// eleven on formation `formation`'s positions, the rest substitutes; a
+// player's attributes are `stat`.
+SUserTeamRecord Record(std::uint32_t serial, int n, std::uint32_t formation, std::uint32_t first = 201,
+                       std::int16_t stat = 60)
+{
+    SUserTeamRecord r;
+    r.profile.SetU32(0, serial);
+    r.tacticSets[0].formationId = formation;
+    for (int i = 0; i < n; ++i) {
+        OBMMPlayer p;
+        p.playerId = first + std::uint32_t(i);
+        const std::uint16_t code = i < 11 ? std::uint16_t(kSideCodes[i]) : 32;
+        for (int k = 0; k < 4; ++k) p.positions[k] = code;
+        for (std::int16_t& a : p.baseStats.attr) a = stat;
+        p.baseStats.preferredPosition = code;
+        r.players.AddTail(p);
+    }
+    return r;
+}
+
+// The room: the local user (usn 1) in seat 0, a second user (usn 2) in
+// seat 5, the static data above.
+struct SideRoom {
+    SideWorld world;
+    CGameContext* ctx = CGameContext::GetInstance();
+    SideRoom()
+    {
+        ctx->Reset();
+        ctx->RemoveAllUsers();
+        ctx->gameType = 0;
+        ctx->sideData = world.data.get();
+        ctx->SetLocalUsn(1);
+        ctx->AddUser(1).slot = 0;
+        ctx->AddUser(2).slot = 5;
+    }
+    ~SideRoom()
+    {
+        ctx->sideData = nullptr;
+        ctx->battlePlayerInfos.RemoveAll();
+        ctx->RemoveAllUsers();
+        ctx->Reset();
+    }
+    USERINFO& Me() { return *ctx->FindUser(1); }
+    USERINFO& Other() { return *ctx->FindUser(2); }
+};
+
+std::vector<std::int32_t> OrderOf(INSTANTTEAM const& t)
+{
+    return std::vector<std::int32_t>(t.Order.begin(), t.Order.end());
+}
+
+} // namespace
+
+TEST(SideAssembly, WhereASideComesFrom)
+{
+    // serial, team attribute, base team id, record players (0: none),
+    // record formation, direct match -> built, players on the side.
+    struct Case {
+        std::uint32_t csn;
+        std::int32_t attribute, baseTeam;
+        int recordPlayers;
+        std::uint32_t formation;
+        int direct;
+        bool built;
+        int players;
+    };
+    const Case cases[] = {
+        {0, 78, 0, 0, 0, 0, true, 0},             // no serial, no base team: an empty side
+        {0, 78, kStaticTeam, 0, 0, 0, true, 14},  // no serial: the static team
+        {0, 78, 99, 0, 0, 0, false, 0},           // a static team the data lack
+        {7, 78, kStaticTeam, 16, 1, 0, true, 16}, // the user's own record
+        {7, 78, kStaticTeam, 0, 1, 0, false, 0},  // a serial without a record
+        {7, 78, kStaticTeam, 16, 5, 0, false, 16}, // a formation the data lack
+        {7, 78, kStaticTeam, 16, 1, 1, true, 14}, // a direct match plays the static team
+        {7, 0, kStaticTeam, 16, 1, 1, false, 0},  // no attribute: the record of the serial, which is missing
+    };
+    for (Case const& c : cases) {
+        SideRoom room;
+        room.ctx->directMatch = c.direct;
+        USERINFO& me = room.Me();
+        me.csn = c.csn;
+        me.teamAttribute = c.attribute;
+        me.baseTeamId = c.baseTeam;
+        if (c.recordPlayers)
+            me.teamRecords = {Record(c.csn == 0 ? 1 : (c.attribute == 0 ? c.csn + 1 : c.csn), c.recordPlayers,
+                                     c.formation)};
+        const bool built = room.ctx->BuildSideTeam(0, me);
+        SCOPED_TRACE(testing::Message() << "csn " << c.csn << " base " << c.baseTeam << " formation " << c.formation
+                                        << " direct " << c.direct);
+        EXPECT_EQ(built, c.built);
+        if (c.built)
+            EXPECT_EQ(room.ctx->SideTeam(0).Players.GetCount(), c.players);
+    }
+}
+
+TEST(SideAssembly, TheOpponentOfAModeTwoRoomPlaysItsRecord)
+{
+    // A direct match would play the static team; in a room of mode 2 the
+    // opponent plays the record of its serial, which must be there.
+    for (bool withRecord : {true, false}) {
+        SideRoom room;
+        room.ctx->directMatch = 1;
+        room.ctx->roomMode = 2;
+        USERINFO& other = room.Other();
+        other.csn = 9;
+        other.teamAttribute = 78;
+        other.baseTeamId = kStaticTeam;
+        if (withRecord)
+            other.teamRecords = {Record(9, 16, 1)};
+        EXPECT_EQ(room.ctx->BuildSideTeam(1, other), withRecord);
+        if (withRecord) {
+            EXPECT_EQ(room.ctx->SideTeam(1).OwnerId, 9u);
+            EXPECT_EQ(room.ctx->SideTeam(1).Players.GetCount(), 16);
+        }
+    }
+}
+
+TEST(SideAssembly, ARecordSideIsRepairedAndArranged)
+{
+    SideRoom room;
+    USERINFO& me = room.Me();
+    me.csn = 7;
+    me.teamAttribute = 78;
+    me.baseTeamId = kStaticTeam;
+    me.teamValue = 1234;
+    SUserTeamRecord r = Record(7, 17, 1);
+    // Player 201 (the goalkeeper) stands on a field position and player
+    // 202 in goal: both go to the bench, and the open places are filled.
+    auto it = r.players.begin();
+    for (int k = 0; k < 4; ++k) it->positions[k] = 3;
+    ++it;
+    for (int k = 0; k < 4; ++k) it->positions[k] = 0;
+    me.teamRecords = {r};
+    ASSERT_TRUE(room.ctx->BuildSideTeam(0, me));
+    INSTANTTEAM const& t = room.ctx->SideTeam(0);
+    EXPECT_EQ(t.OwnerId, 7u);
+    EXPECT_EQ(t.TeamId, std::uint32_t(kStaticTeam));
+    EXPECT_EQ(t.TeamWord, 1234u);
+    EXPECT_TRUE(t.TeamName == ZXStringW(u"Static")); // the record has no name of its own
+    ASSERT_GE(t.Order.GetCount(), 16);
+    // One goalkeeper in goal, the eleven on the formation's positions.
+    int keepers = 0;
+    for (int i = 0; i < 11; ++i) {
+        INSTANTPLAYER const* p = t.GetPlayer(std::uint32_t(t.Order[i]));
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->PositionCodes[0], kSideCodes[i]);
+        keepers += p->EffectiveStats.preferredPosition == 0 && p->PositionCodes[0] == 0;
+    }
+    EXPECT_EQ(keepers, 1);
+    // Five substitutes at most; the rest in reserve.
+    int subs = 0, reserve = 0;
+    for (auto const& e : t.Players) {
+        subs += e.value->value.PositionCodes[0] == 32;
+        reserve += e.value->value.PositionCodes[0] == 33;
+    }
+    EXPECT_EQ(subs, 5);
+    EXPECT_EQ(reserve, 1);
+}
+
+TEST(SideAssembly, AStaticTeamInABattleRoomPlaysAt85Percent)
+{
+    for (bool battle : {false, true}) {
+        SideRoom room;
+        if (battle)
+            room.ctx->battlePlayerInfos.SetAt(999, SBattlePlayerStats {});
+        USERINFO& me = room.Me();
+        me.teamAttribute = 78;
+        me.baseTeamId = kStaticTeam;
+        ASSERT_TRUE(room.ctx->BuildSideTeam(0, me));
+        INSTANTTEAM const& t = room.ctx->SideTeam(0);
+        EXPECT_EQ(t.OwnerId, 0u);
+        EXPECT_EQ(t.TeamId, std::uint32_t(kStaticTeam));
+        // The order follows the team's list, the goalkeeper first.
+        ASSERT_GE(t.Order.GetCount(), 11);
+        EXPECT_EQ(t.Order[0], kFirstStatic);
+        EXPECT_EQ(t.Order[10], kFirstStatic + 10);
+        INSTANTPLAYER const* p = t.GetPlayer(kFirstStatic + 3);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->EffectiveStats.attr[5], battle ? 59 : 70); // 70 x 85 / 100
+        EXPECT_EQ(p->BaseStats.attr[22], battle ? 59 : 70);
+    }
+}
+
+TEST(SideAssembly, BothSidesAndTheServicesHandThemToTheTeamBuilder)
+{
+    SideRoom room;
+    room.Me().csn = 7;
+    room.Me().teamAttribute = 78;
+    room.Me().baseTeamId = kStaticTeam;
+    room.Me().teamRecords = {Record(7, 16, 1)};
+    room.Other().csn = 9;
+    room.Other().teamAttribute = 78;
+    room.Other().baseTeamId = kStaticTeam;
+    room.Other().teamRecords = {Record(9, 16, 1, kFirstStatic, 90)};
+    ASSERT_TRUE(room.ctx->BuildMatchTeams());
+    EXPECT_EQ(room.ctx->SideTeam(0).OwnerId, 7u);
+    EXPECT_EQ(room.ctx->SideTeam(1).OwnerId, 9u);
+
+    CSideMatchServices services(*room.ctx, room.world.data.get());
+    SMatchTeam lower, higher;
+    ASSERT_TRUE(services.SideTeam(0, lower));
+    ASSERT_TRUE(services.SideTeam(1, higher));
+    EXPECT_EQ(lower.team.teamId, kStaticTeam);
+    EXPECT_EQ(lower.team.leagueId, 78);
+    EXPECT_TRUE(lower.team.userTeam);
+    EXPECT_EQ(lower.team.formationId, 1);
+    ASSERT_EQ(lower.team.tacticBlocks.size(), 4u * 134u);
+    EXPECT_EQ(lower.team.tacticBlocks[0], 1); // set 0's formation id
+    EXPECT_EQ(lower.players, OrderOf(room.ctx->SideTeam(0)));
+    EXPECT_EQ(higher.players.front(), kFirstStatic);
+
+    // The team builder's look-up: home (1) reads the lower group's side.
+    SPlayerSetupArgs p;
+    p.side = 0;
+    p.playerId = kFirstStatic;
+    ASSERT_TRUE(services.FillPlayer(p));
+    EXPECT_TRUE(p.staticFound);
+    EXPECT_EQ(p.cardValues[0], 90);
+    EXPECT_EQ(p.cardValues[3], 50);
+    EXPECT_EQ(p.positions[0], 0);
+    EXPECT_EQ(p.height, 180);
+    EXPECT_EQ(p.weight, 75);
+    // Not a player of that side, or one the static data lack.
+    for (auto [side, id] : {std::pair {1, kFirstStatic}, std::pair {0, kFirstStatic + 15}}) {
+        SPlayerSetupArgs missing;
+        missing.side = side;
+        missing.playerId = id;
+        EXPECT_FALSE(services.FillPlayer(missing)) << side << " " << id;
+    }
+    // A side without players is none.
+    room.ctx->RemoveUser(2);
+    room.ctx->SideTeam(1).Clear();
+    EXPECT_FALSE(services.SideTeam(1, higher));
+}
+
+TEST(SideAssembly, CardValuesKeepTheirConstantEntries)
+{
+    PlayerStatBlock b;
+    for (int i = 0; i < 23; ++i) b.attr[i] = std::int16_t(10 + i);
+    std::int32_t v[37];
+    CardAttributeValues(b, v);
+    for (int n : {3, 18, 21, 22, 23, 24, 25, 26, 28}) EXPECT_EQ(v[n], 50) << n;
+    EXPECT_EQ(v[0], 10);
+    EXPECT_EQ(v[2], 12);
+    EXPECT_EQ(v[4], 13); // entry 3 is skipped
+    EXPECT_EQ(v[19], 27);
+    EXPECT_EQ(v[27], 29);
+    EXPECT_EQ(v[29], 30);
+    EXPECT_EQ(v[31], 32); // the last attribute
+    for (int n = 32; n < 37; ++n) EXPECT_EQ(v[n], 21) << n; // the attributes' mean
+}
+
+TEST(SideAssembly, RatedPlayersByStatSum)
+{
+    SideRoom room;
+    SUserTeamRecord r;
+    // Stat sums of 23 x a: 1518 (66), 1495 (65), 1403 (61), 1380 (60).
+    const std::int16_t stats[] = {66, 65, 61, 60, 66};
+    for (int i = 0; i < 5; ++i) {
+        OBMMPlayer p;
+        p.playerId = std::uint32_t(400 + i);
+        for (std::int16_t& a : p.baseStats.attr) a = stats[i];
+        const std::uint16_t code = i == 4 ? 36 : 32;
+        for (int k = 0; k < 4; ++k) p.positions[k] = code;
+        r.players.AddTail(p);
+    }
+    int high = -1, mid = -1;
+    room.ctx->CountRatedPlayers(r, high, mid);
+    EXPECT_EQ(high, 1);
+    EXPECT_EQ(mid, 2);
+    room.ctx->CountRatedPlayers(r, high, mid, true);
+    EXPECT_EQ(high, 2);
+    EXPECT_EQ(mid, 2);
+}
+
+TEST(SideAssembly, TheOwnSideOnTheWire)
+{
+    SideRoom room;
+    room.Me().teamAttribute = 78;
+    room.Me().baseTeamId = kStaticTeam;
+    room.Me().tacticIndex = 2;
+    ASSERT_TRUE(room.ctx->BuildSideTeam(0, room.Me()));
+    CSendPacket out(1);
+    room.ctx->WriteLocalTeam(false, SLocalTeamData {}, out);
+    // The payload opens with the message id.
+    std::vector<std::uint8_t> const bytes(out.GetPayload() + 2, out.GetPayload() + out.GetLength());
+    ASSERT_EQ(bytes.size(), 2u + 14u * 13u + 134u);
+    EXPECT_EQ(bytes[0] | bytes[1] << 8, 2);
+    // The first player of the map: id, set-0 code, its four codes.
+    auto const& first = *room.ctx->SideTeam(0).Players.begin();
+    std::uint32_t id;
+    std::memcpy(&id, &bytes[2], 4);
+    EXPECT_EQ(id, std::uint32_t(first.key));
+    EXPECT_EQ(bytes[6], std::uint8_t(first.value->value.PositionCodes[0]));
+    std::int16_t codes[4];
+    std::memcpy(codes, &bytes[7], 8);
+    EXPECT_EQ(codes[0], first.value->value.PositionCodes[0]);
+    // Tactic set 0 last, its formation id first.
+    EXPECT_EQ(bytes[2 + 14 * 13], 1);
+}
