@@ -133,7 +133,6 @@ struct FlatRef {
   uint32_t kind;
 };
 struct FlatLayout {
-  bool flat = false;
   uint32_t size = 0;
   uint64_t units = 0;  // struct instances the element walk of one record visits
   std::vector<FlatRef> refs;
@@ -177,9 +176,9 @@ class FlatLayouts {
       FlatLayout& l = made_[type];
       const EboStructDefinition* d = types_[type];
       l.size = d->size;
-      l.flat = d->size != 0 && Flatten(d, 0, 1, 0, &l);
-      if (!l.flat) l.refs = {};
-      state_[type] = l.flat ? 1 : 2;
+      const bool flat = d->size != 0 && Flatten(d, 0, 1, 0, &l);
+      if (!flat) l.refs = {};
+      state_[type] = flat ? 1 : 2;
     }
     return state_[type] == 1 ? &made_[type] : nullptr;
   }
