@@ -4,6 +4,7 @@
 // formation change, stored sets and team-edit replies.
 #include "client/screens/team/formationdisplay.h"
 #include "client/screens/team/formationitems.h"
+#include "client/screens/team/tmitems.h"
 #include "client/screens/team/formationmain.h"
 #include "client/screens/team/formationrules.h"
 
@@ -664,10 +665,10 @@ TEST(formation_Items, ChecksAndResults)
     EXPECT_EQ(UniformCardGrade(180), 4u);
     EXPECT_EQ(UniformCardGrade(250), 4u);
 
-    EXPECT_EQ(InjuryDaysAfterCure(7), 5);
-    EXPECT_EQ(InjuryDaysAfterCure(4), 2);
-    EXPECT_EQ(InjuryDaysAfterCure(2), 0);
-    EXPECT_EQ(InjuryDaysAfterCure(0), 0);
+    EXPECT_EQ(ReduceInjuryStep(7), 5);
+    EXPECT_EQ(ReduceInjuryStep(4), 2);
+    EXPECT_EQ(ReduceInjuryStep(2), 0);
+    EXPECT_EQ(ReduceInjuryStep(0), 0);
 
     EXPECT_TRUE(IsHangulOnly(u"가힣"));
     EXPECT_FALSE(IsHangulOnly(u"가a"));

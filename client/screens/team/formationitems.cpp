@@ -78,15 +78,6 @@ std::uint32_t UniformCardGrade(std::uint32_t storedLevel)
     return level < 99 ? 0 : (level - 99) / 20;
 }
 
-int InjuryDaysAfterCure(int days)
-{
-    if (days <= 0)
-        return days;
-    const int level = days <= 2 ? 1 : days <= 5 ? 2 : 3;
-    static constexpr int daysOfLevel[] = {0, 2, 5, 10};
-    return daysOfLevel[level - 1];
-}
-
 bool IsHangulOnly(std::u16string const& name)
 {
     return !name.empty() && std::all_of(name.begin(), name.end(), [](char16_t c) { return c >= 0xAC00 && c <= 0xD7A3; });

@@ -31,7 +31,5 @@ std::u16string CheckPreferredPosition(bool startingGoalkeeper, int current, int 
 bool IsDifficultyAtGradeFloor(int grade, int difficulty);
 // The uniform card's grade from the stored level.
 std::uint32_t UniformCardGrade(std::uint32_t storedLevel);
-// Injury days after one treatment.
-int InjuryDaysAfterCure(int days);
 // A rename: Hangul syllables only.
 bool IsHangulOnly(std::u16string const& name);

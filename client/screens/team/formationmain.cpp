@@ -15,6 +15,7 @@
 #include "client/data/static/textrules.h"
 #include "client/net/packet.h"
 #include "client/screens/team/formationitems.h"
+#include "client/screens/team/tmitems.h"
 #include "client/screens/team/lineupcheck.h"
 #include "client/ui/common/matchhelpers.h"
 #include "client/ui/common/obdialog.h"
@@ -711,7 +712,7 @@ int CTeamFormationMain::ApplyItemResult(int itemCode, CInPacket& reply)
         case kItemInjuryCure: {
             const std::uint32_t id = reply.ReadU32();
             if (INSTANTPLAYER* p = team ? team->GetPlayer(id) : nullptr; p && p->Status.injury > 0)
-                p->Status.injury = static_cast<std::int16_t>(InjuryDaysAfterCure(p->Status.injury));
+                p->Status.injury = static_cast<std::int16_t>(ReduceInjuryStep(p->Status.injury));
             RefreshLists();
             return 1;
         }
