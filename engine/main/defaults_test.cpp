@@ -85,6 +85,8 @@ TEST_F(DefaultsTest, TellingValues) {
       {"THROW_IN_MAX", 35},                         {"MED_THROW_IN_DELAY", 20},
       {"LONG_THROW_IN_DELAY", 30},                  {"INAIR_ENABLED", 1},
       {"STATIC_JOSTLE_SEPARATION_MIN_TIME", 40},
+      {"OPTIONS/INJURIES", 1},                      {"INJURY_PERCENTAGE", 5},
+      {"INJURY_CHANCE_OF_WINDING", 60},
       {"BALL_GRAVITY", RawBits(-0.3f)},             // an integer read of a float gives its raw word
   };
   for (const IntRow& r : ints) EXPECT_EQ(s.GetInt(r.key), r.value) << r.key;
