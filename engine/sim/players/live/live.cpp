@@ -249,6 +249,10 @@ std::int32_t FirstTouchTask(Player* p) {
 
 }  // namespace
 
+// A player on the ball lets it go when play stops: his ball task's release
+// byte, which ends his dribble before his next touch.
+void BALL_requestRelease(Player* p) { DRIBBLE_requestExit(p); }
+
 void DRIBBLE_connectLive() {
   for (PerPlayer& e : g_per) e = PerPlayer{};
   LOCO_connect(&g_loco);
