@@ -1,8 +1,7 @@
 // The out-of-play task (25) as far as it is built: the restarts that send
-// the players straight back to positioning do so, and open play does too;
-// for the others the player stands where he is until the restart's set-up
-// hands him his task. The reaction lists (waits, runs, celebrations,
-// appeals) are not built.
+// the players straight back to positioning do so; for the others the
+// player carries on as he was until the restart's set-up hands him his task. The reaction lists (the slow-down, waits, runs,
+// celebrations, appeals) are not built.
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/notbuilt.h"
 #include "engine/sim/players/offball/offball.h"
@@ -31,12 +30,7 @@ bool OutOfPlayGoesToPosition(std::int32_t restartKind) {
 
 std::int32_t PLAYERTASK_oopReact(Player* p) {
   if (!p) return 0;
-  const GameFlow& g = GAME_flow();
-  if (OutOfPlayGoesToPosition(g.restartKind) || g.gameState == GS_IN_PLAY) {
-    PLAYER_setTask(p, offball::kTaskPosition, false, 0, 0, nullptr);
-    return 0;
-  }
-  offball::HoldStill(p);
+  if (OutOfPlayGoesToPosition(GAME_flow().restartKind)) PLAYER_setTask(p, offball::kTaskPosition, false, 0, 0, nullptr);
   return 0;
 }
 
