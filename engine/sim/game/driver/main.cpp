@@ -11,6 +11,7 @@
 // --golden compares the output with FILE and fails on any difference;
 // --update-golden rewrites FILE (the only way the golden files change).
 // The players play the sample animation bank the build makes, or FILE.
+// The subsystems the match found not built are listed on stderr.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +27,7 @@
 #include "engine/sim/game/backend/choreoview.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/matchrun.h"
+#include "engine/sim/game/notbuilt.h"
 #include "engine/sim/game/periods.h"
 #include "engine/sim/game/sampleteams.h"
 #include "engine/sim/game/setup.h"
@@ -151,6 +153,8 @@ int main(int argc, char** argv) {
       << GAME_flow().period << " ticks " << run.TicksRun() << " digest " << std::hex << digest << std::dec << '\n';
   const std::string text = out.str();
   std::fwrite(text.data(), 1, text.size(), stdout);
+  // What the match called and found not built, apart from the hash stream.
+  for (const char* name : SIM_notBuiltNames()) std::fprintf(stderr, "SIM: %s: not yet built\n", name);
 
   if (update) {
     std::ofstream f(update, std::ios::binary);
