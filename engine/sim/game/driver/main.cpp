@@ -41,6 +41,8 @@
 namespace {
 
 constexpr std::int32_t kSeed = 20260611;
+// The shoot-out scenario's own seed: one whose two halves end level.
+constexpr std::int32_t kShootoutSeed = 3;
 constexpr int kShootoutTicks = 500;
 constexpr int kTickLimit = 200000;
 
@@ -117,7 +119,7 @@ int main(int argc, char** argv) {
   // The match plays its choreography's sequences, which answer the restart
   // cues, as in the engine.
   run.SetPresentation(&GAME_choreographyPresentation());
-  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], kSeed);
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], scenario == "shootout" ? kShootoutSeed : kSeed);
 
   std::ostringstream out;
   std::uint64_t digest = 0xCBF29CE484222325ull;
