@@ -11,6 +11,7 @@
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/game/teamdata.h"
 #include "engine/sim/game/teams.h"
+#include "engine/sim/game/tickprofile.h"
 #include "engine/sim/game/weather.h"
 #include "engine/sim/match/cmdq.h"
 #include "engine/sim/match/eventbus.h"
@@ -255,6 +256,15 @@ void GAME_frame(std::int32_t step, std::int32_t sixtiethsPerTick) {
   GAME_tick(whole, sixtiethsPerTick);
 }
 
+namespace {
+TickProfiler g_tickProfiler = nullptr;
+inline void TickSectionStarts(TickSection section) {
+  if (g_tickProfiler) g_tickProfiler(section);
+}
+}  // namespace
+
+void GAME_setTickProfiler(TickProfiler profiler) { g_tickProfiler = profiler; }
+
 void GAME_tick(std::int32_t step, std::int32_t sixtiethsPerTick) {
   GameFlow& g = g_flow;
   SIM_setFloatMode();                                                     // 1
@@ -266,7 +276,9 @@ void GAME_tick(std::int32_t step, std::int32_t sixtiethsPerTick) {
   g.tickAccumulator &= 0xFFFF;
   g.sixtiethAccumulator &= 0xFFFF;
   g.ticksThisStep = n;
+  TickSectionStarts(TICK_SECTION_ANIMATION);
   AdvanceActors(n);                                                       // 4
+  TickSectionStarts(TICK_SECTION_SIMULATION);
   g.tick += n;                                                            // 5
   SIM_setNow(g.tick);
   if (g.restartDelay > 0) g.restartDelay = g.restartDelay - n < 0 ? 0 : g.restartDelay - n;
@@ -279,29 +291,38 @@ void GAME_tick(std::int32_t step, std::int32_t sixtiethsPerTick) {
     weather.lastUpdateTick = g.tick;
     WEATHER_update(g.tick);
   }
+  TickSectionStarts(TICK_SECTION_BALL);
   if (!hookMovedBall) BALLPLAY_tick();                                    // 10
+  TickSectionStarts(TICK_SECTION_SIMULATION);
   CLOCK_tickStep();                                                       // 11
   MOMENTUM_update();                                                      // 12
   LINESMEN_update();                                                      // 13
   PossessionTiming(n);                                                    // 14
   PredictReceiver();                                                      // 15
+  TickSectionStarts(TICK_SECTION_AI);
   if (g.tacticPrediction) AI_updateTacticPrediction(1);                   // 16
+  TickSectionStarts(TICK_SECTION_SIMULATION);
   ONETWO_update();                                                        // 17
   DIFFICULTY_update();                                                    // 18
   if (FREEKICK_isCurrentKick()) CONTROL_setPieceUpdate();                 // 19
+  TickSectionStarts(TICK_SECTION_AI);
   TEAM_update(0);                                                         // 20
   TEAM_update(1);
   if ((g.gameState >= GS_KICKOFF && g.gameState <= GS_FREEKICK) || g.gameState == GS_IN_PLAY) {  // 21
     AI_updateDefensivePositioning();
     if (g.gameState == GS_IN_PLAY) AI_updateSupportPositions();
   }
+  TickSectionStarts(TICK_SECTION_ANIMATION);
   for (int t = 0; t < 2; ++t) TEAM_animatePlayers(t);                     // 22
+  TickSectionStarts(TICK_SECTION_SIMULATION);
   for (int t = 0; t < 2; ++t) TEAM_runPlayerTasks(t);
   for (int t = 0; t < 2; ++t) TEAM_snapshotTouches(t);
   for (int t = 0; t < 2; ++t) TEAM_collidePlayers(t);
   CheckNextTouch();                                                       // 23
   PRACTICE_scriptStep();                                                  // 24
+  TickSectionStarts(TICK_SECTION_BALL);
   if (!hookMovedBall) BALLPLAY_secondTick();                              // 25
+  TickSectionStarts(TICK_SECTION_SIMULATION);
   TEAM_runSubstitutions();                                                // 26
   FORMATION_update();                                                     // 27
   BALLPLAY_kickActions();                                                 // 28
@@ -317,4 +338,5 @@ void GAME_tick(std::int32_t step, std::int32_t sixtiethsPerTick) {
   if (g_hooks.postStep) g_hooks.postStep();                               // 33
   GAME_updateFocusPoint();                                                // 34
   GAME_updateKickPowerBars();                                             // 35
+  TickSectionStarts(TICK_SECTION_END);
 }

@@ -6,29 +6,37 @@
 #include <cstdint>
 
 #include "engine/sim/game/game.h"
+#include "engine/sim/game/notbuilt.h"
 #include "engine/sim/game/periods.h"
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/game/teamdata.h"
 #include "engine/sim/match/eventbus.h"
 
 #define STUB __attribute__((weak))
+// A stand-in names its entry the first time it runs.
+#define NOT_BUILT(name)                   \
+  do {                                    \
+    static bool noted = false;            \
+    if (!noted) SIM_notBuilt(name);       \
+    noted = true;                         \
+  } while (0)
 
-STUB void BALLPLAY_kickActions() {}
-STUB void BALLPLAY_resetPeriod() {}
-STUB std::int32_t BALLPLAY_forecastElapsed() { return 0; }
-STUB void BALLPLAY_releaseForSetPiece(Player*) {}
-STUB void BALLPLAY_placeSetPieceBall() {}
-STUB bool BALLPLAY_forecastPredictsEvent() { return false; }
-STUB std::int32_t BALLPLAY_forecastBaseIndex() { return 0; }
-STUB void BALLPLAY_releaseContactData() {}
+STUB void BALLPLAY_kickActions() { NOT_BUILT("BALLPLAY_kickActions"); }
+STUB void BALLPLAY_resetPeriod() { NOT_BUILT("BALLPLAY_resetPeriod"); }
+STUB std::int32_t BALLPLAY_forecastElapsed() { NOT_BUILT("BALLPLAY_forecastElapsed"); return 0; }
+STUB void BALLPLAY_releaseForSetPiece(Player*) { NOT_BUILT("BALLPLAY_releaseForSetPiece"); }
+STUB void BALLPLAY_placeSetPieceBall() { NOT_BUILT("BALLPLAY_placeSetPieceBall"); }
+STUB bool BALLPLAY_forecastPredictsEvent() { NOT_BUILT("BALLPLAY_forecastPredictsEvent"); return false; }
+STUB std::int32_t BALLPLAY_forecastBaseIndex() { NOT_BUILT("BALLPLAY_forecastBaseIndex"); return 0; }
+STUB void BALLPLAY_releaseContactData() { NOT_BUILT("BALLPLAY_releaseContactData"); }
 
-STUB void AI_predictorSetReceiver(const COORD3&, float, float, std::int32_t, const Player*) {}
-STUB void SETPLAY_resetManager() {}
+STUB void AI_predictorSetReceiver(const COORD3&, float, float, std::int32_t, const Player*) { NOT_BUILT("AI_predictorSetReceiver"); }
+STUB void SETPLAY_resetManager() { NOT_BUILT("SETPLAY_resetManager"); }
 
-STUB void TEAM_runSubstitutions() {}
-STUB void SETPLAY_refreshCoordinator() {}
-STUB void TEAM_refreshRestartRoles() {}
+STUB void TEAM_runSubstitutions() { NOT_BUILT("TEAM_runSubstitutions"); }
+STUB void SETPLAY_refreshCoordinator() { NOT_BUILT("SETPLAY_refreshCoordinator"); }
+STUB void TEAM_refreshRestartRoles() { NOT_BUILT("TEAM_refreshRestartRoles"); }
 
 STUB void STOPPAGE_setPresentationRuns(bool) {}
 
-STUB void SETPLAY_setupDefinitions() {}
+STUB void SETPLAY_setupDefinitions() { NOT_BUILT("SETPLAY_setupDefinitions"); }

@@ -455,7 +455,12 @@ void DRIBBLE_update(Player* p) {
     DRIBBLE_exit(p, info->ballSerial == -2);
     return;
   }
-  if (info->exitRequested && info->forcedExitTick == 0 && NEXTTOUCH_isNotImminent(p)) info->forcedExitTick = SIM_now();
+  // A release asked for while play is stopped ends the dribble before its
+  // next touch, imminent or not: a touch of the dead ball would count as a
+  // kick and take the restart from its taker.
+  const bool playStopped = g_players->Situation() != 9;
+  if (info->exitRequested && info->forcedExitTick == 0 && (playStopped || NEXTTOUCH_isNotImminent(p)))
+    info->forcedExitTick = SIM_now();
   DRIBBLE_scheduleForcedExit(p);
   if (dribble_checkForcedExit(p)) return;
   if (!dribble_arbitrate(p)) return;

@@ -3,25 +3,31 @@
 // determinism checks.
 //
 //   ob2_matchdriver SCENARIO [--every N] [--golden FILE] [--update-golden FILE]
+//                            [--bank FILE]
 //
 // Scenarios: "halves" (two 30-second halves), "shootout" (two level 5-second
 // halves with tie mode 2, into the shoot-out), "recorded" (two 5-second
 // halves with a recorded stream of controller states for the home side).
 // --golden compares the output with FILE and fails on any difference;
 // --update-golden rewrites FILE (the only way the golden files change).
+// The players play the sample animation bank the build makes, or FILE.
+// The subsystems the match found not built are listed on stderr.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/main/defaults.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/game/backend/choreoview.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/matchrun.h"
+#include "engine/sim/game/notbuilt.h"
 #include "engine/sim/game/periods.h"
 #include "engine/sim/game/sampleteams.h"
 #include "engine/sim/game/setup.h"
@@ -30,10 +36,13 @@
 #include "engine/sim/game/teamdata.h"
 #include "engine/sim/match/cmdq.h"
 #include "engine/sim/match/eventbus.h"
+#include "engine/sim/players/loco/animlist.h"
 
 namespace {
 
 constexpr std::int32_t kSeed = 20260611;
+// The shoot-out scenario's own seed: one whose two halves end level.
+constexpr std::int32_t kShootoutSeed = 3;
 constexpr int kShootoutTicks = 500;
 constexpr int kTickLimit = 200000;
 
@@ -58,8 +67,14 @@ std::uint64_t Fold(std::uint64_t digest, std::uint64_t h) {
   return digest;
 }
 
+bool ReadBank(const char* path, std::vector<char>* bytes) {
+  std::ifstream f(path, std::ios::binary);
+  bytes->assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  return f.good() || f.eof();
+}
+
 int Usage() {
-  std::fprintf(stderr, "usage: ob2_matchdriver halves|shootout|recorded [--every N] [--golden FILE] [--update-golden FILE]\n");
+  std::fprintf(stderr, "usage: ob2_matchdriver halves|shootout|recorded [--every N] [--golden FILE] [--update-golden FILE] [--bank FILE]\n");
   return 2;
 }
 
@@ -71,17 +86,31 @@ int main(int argc, char** argv) {
   int every = 50;
   const char* golden = nullptr;
   const char* update = nullptr;
+  const char* bankPath = OB2_SAMPLE_ANIMBANK;
   for (int i = 2; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--every") && i + 1 < argc) every = std::atoi(argv[++i]);
     else if (!std::strcmp(argv[i], "--golden") && i + 1 < argc) golden = argv[++i];
     else if (!std::strcmp(argv[i], "--update-golden") && i + 1 < argc) update = argv[++i];
+    else if (!std::strcmp(argv[i], "--bank") && i + 1 < argc) bankPath = argv[++i];
     else return Usage();
   }
   if (every < 1 || (scenario != "halves" && scenario != "shootout" && scenario != "recorded")) return Usage();
 
   HeadlessSettings settings(scenario == "halves" ? 30 : 5);
   Settings& s = Settings::Instance();
+  // The engine's built-in values first, as its start-up writes them; the
+  // headless pitch and the scenario's half length over them.
+  for (const DefaultSet& set : kDefaultSets) MAIN_writeDefaults(set);
+  HEADLESS_setPitch();
+  s.SetInt("OPTIONS/HALF_LENGTH", scenario == "halves" ? 30 : 5);
   if (scenario == "shootout") s.SetInt("TIEMODE", 2);
+
+  std::vector<char> bank;
+  if (!ReadBank(bankPath, &bank) || bank.empty()) {
+    std::fprintf(stderr, "ob2_matchdriver: cannot read the animation bank %s\n", bankPath);
+    return 1;
+  }
+  ANIM_setHeadlessBank(bank.data(), bank.size());
 
   SampleTeamProvider provider;
   MATCH_setProvider(&provider);
@@ -90,7 +119,7 @@ int main(int argc, char** argv) {
   // The match plays its choreography's sequences, which answer the restart
   // cues, as in the engine.
   run.SetPresentation(&GAME_choreographyPresentation());
-  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], kSeed);
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], scenario == "shootout" ? kShootoutSeed : kSeed);
 
   std::ostringstream out;
   std::uint64_t digest = 0xCBF29CE484222325ull;
@@ -126,6 +155,8 @@ int main(int argc, char** argv) {
       << GAME_flow().period << " ticks " << run.TicksRun() << " digest " << std::hex << digest << std::dec << '\n';
   const std::string text = out.str();
   std::fwrite(text.data(), 1, text.size(), stdout);
+  // What the match called and found not built, apart from the hash stream.
+  for (const char* name : SIM_notBuiltNames()) std::fprintf(stderr, "SIM: %s: not yet built\n", name);
 
   if (update) {
     std::ofstream f(update, std::ios::binary);

@@ -383,6 +383,11 @@ std::int32_t PLAYERTASK_throw_in(Player* p) {
       const float goalLine = TakerAttackedGoalZ(p);
       const bool nearGoal = attackingHalf && (goalLine > 0 ? goalLine - ball.z : ball.z - goalLine) < kBoxDepth;
       if (p->actor) p->actor->SetFacing(p->GetHeadingTo(target));
+      // The throw animation carries the ball over the touchline before it
+      // leaves the hands; without it the ball would start wholly out of
+      // play behind the taker and be called out at once.
+      COORD3& held = BALL_state().position;
+      held.x = held.x < -half ? -half : (held.x > half ? half : held.x);
       BALL_launchToTarget(p, target, THROWIN_throwTicks(d, nearGoal, n), 0, 0, 0, false, false);
       BALL_state().passReceiver = in->receiver;
       TakerRelease(p, kThrowTouchKind);

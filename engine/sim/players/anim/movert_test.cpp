@@ -208,7 +208,11 @@ TEST(AnimBank, ReloadRebuildsInPlaceAndKeepsIdAndNames) {
   EXPECT_EQ(static_cast<const CannedSequence*>(before)->GetEndTime(), 20);
 }
 
-// The sample data's bank is written by the bank tool from its description.
+// The sample data's bank is written by the bank tool from its description
+// and holds what the players' choosers look up: the walk and dribble move
+// groups, the turn table's flagged turns, dribble touches and ground traps
+// with their ball contacts, and a pass and a shot kick for the default
+// contact choice (category 15, flag 0x4, shots 0x400).
 TEST(AnimBank, TheSampleBankLoads) {
   Runtime rt;
   std::ifstream in(TestSourceDir() / "data/sample/engine/archive/animlist.txt");
@@ -216,15 +220,26 @@ TEST(AnimBank, TheSampleBankLoads) {
   text << in.rdbuf();
   auto image = MakeBank(text.str());
   AnimBank bank(image.data(), image.size(), nullptr);
-  ASSERT_EQ(bank.SequenceCount(), 9);
-  const Sequence* loco = bank.FindSequence("PLAYER_LOCO_MG");
-  ASSERT_NE(loco, nullptr);
-  EXPECT_EQ(loco->GetKind(), kKindMoveGroup);
-  EXPECT_FLOAT_EQ(bank.GetMoveGroup(loco->index)->GetMaxSpeed(0), 6);
-  const Sequence* kick = bank.FindSequence("KICK");
-  ASSERT_NE(kick, nullptr);
-  EXPECT_EQ(kick->GetFollowOnCanned(), bank.FindSequence("IDLE"));
-  EXPECT_EQ(bank.FindFirst(kKindCanned, 1, -1, false), bank.FindSequence("WALK_F"));
+  ASSERT_GT(bank.SequenceCount(), 0);
+  for (const char* group : {"PLAYER_WALK_MG", "DRIBBLE_MOVEGROUP_VARIATION1", "PHASE_MOVEGROUP_07"}) {
+    const Sequence* s = bank.FindSequence(group);
+    ASSERT_NE(s, nullptr) << group;
+    EXPECT_EQ(s->GetKind(), kKindMoveGroup) << group;
+  }
+  EXPECT_FLOAT_EQ(bank.GetMoveGroup(bank.FindSequence("DRIBBLE_MOVEGROUP_VARIATION1")->index)->GetMaxSpeed(0), 9);
+  EXPECT_NE(bank.FindFirst(kKindCanned, 1, 1 << 20, true), nullptr) << "the turn table's turns";
+  for (const char* contact : {"6SP_DRIBBLE_TOUCH", "8SP_DRIBBLE_TOUCH", "0SP_FOOT_TRAPG", "3SP_FOOT_TRAPG_BI_CHASE",
+                              "7SP_FOOT_TRAPG_BI_CHASE", "PASS_KICK", "SHOT_KICK"}) {
+    const Sequence* s = bank.FindSequence(contact);
+    ASSERT_NE(s, nullptr) << contact;
+    EXPECT_NE(s->FindContactTag(), nullptr) << contact;
+  }
+  const auto* pass = static_cast<const CannedSequence*>(bank.FindSequence("PASS_KICK"));
+  const auto* shot = static_cast<const CannedSequence*>(bank.FindSequence("SHOT_KICK"));
+  EXPECT_EQ(pass->category, 15);
+  EXPECT_EQ(pass->flags & 0x404, 0x4u);
+  EXPECT_EQ(shot->flags & 0x404, 0x404u);
+  EXPECT_NE(bank.FindSequence("DEFAULT_IDLE"), nullptr);
 }
 
 TEST(AnimBank, MirroredMoveGroupRecordAdvancesItsPhase) {

@@ -471,10 +471,11 @@ std::int32_t GOALIETASK_kick(Player* keeper) {
   if (!keeper || !keeper->actor) return 0;
   GOALIEDATA_DEF& r = GOALIEDATA_record(keeper);
   const BALL_STATE_DEF& ball = BALL_state();
+  // The restart's goal kick keeps its own taker, whatever the keeper plays
+  // while he walks to the ball (an idle is a canned sequence too).
+  if (PlayState() == GS_GOALKICK && g_restartKick) return g_restartKick(keeper);
   const MOVERT::Sequence* s = keeper->actor->GetCurrentSequence();
   if (!s || s->GetKind() != MOVERT::kKindCanned) {
-    // The restart's goal kick keeps its own taker.
-    if (PlayState() == GS_GOALKICK && g_restartKick) return g_restartKick(keeper);
     PLAYER_setTask(keeper, PT_KEEPER, false, 0, 0, nullptr);
     return 0;
   }

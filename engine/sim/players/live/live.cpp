@@ -11,6 +11,8 @@
 // notices) is not built yet: those answer "nobody" and do nothing.
 #include "engine/sim/players/live/live.h"
 
+#include "engine/sim/ai/aimanager.h"
+#include "engine/sim/ai/aipad.h"
 #include "engine/sim/ai/onetwo.h"
 #include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/ball/control/firsttouch.h"
@@ -123,6 +125,17 @@ class LiveLocoPlayers final : public LocoPlayers {
   HeadingStabilityTracker g_tracker{};
 };
 
+// A computer side plays its ball carrier through its virtual pad: the pad
+// of the side's manager while the player is its key player, the side has no
+// human controller and he has no pad of his own.
+const AIPadEmulater* LiveComputerPad(const Player* p) {
+  if (!p || p->controller) return nullptr;
+  const std::int32_t side = p->Side();
+  if (TEAM_getRecord(side & 1).humanControllers > 0) return nullptr;
+  const AIManager* m = AI_manager(side);
+  return m && m->pad && m->keyPlayer == p ? m->pad.get() : nullptr;
+}
+
 class LiveDribblePlayers final : public DribblePlayers {
  public:
   DRIBBLE_INFO_DEF* Info(const Player* p) override {
@@ -141,9 +154,15 @@ class LiveDribblePlayers final : public DribblePlayers {
   }
   bool TeamInPhaseZero(std::int32_t) override { return false; }
   bool StickDirection(const Player* p, float* heading) override {
+    if (const AIPadEmulater* pad = LiveComputerPad(p)) {
+      if (pad->stick1Out <= 0) return false;
+      *heading = pad->stick1OutAngle;
+      return true;
+    }
     return p && p->controller && PAD_getStickDirection(p->controller, heading);
   }
   float StickMagnitude(const Player* p) override {
+    if (const AIPadEmulater* pad = LiveComputerPad(p)) return pad->stick1Out;
     return p && p->controller ? PAD_getStickDeflection(p->controller) : 0.0f;
   }
   float KickPowerGauge(const Player* p) override { return GAME_kickPowerBar(p ? p->Side() : 0).power; }
@@ -229,6 +248,10 @@ std::int32_t FirstTouchTask(Player* p) {
 }
 
 }  // namespace
+
+// A player on the ball lets it go when play stops: his ball task's release
+// byte, which ends his dribble before his next touch.
+void BALL_requestRelease(Player* p) { DRIBBLE_requestExit(p); }
 
 void DRIBBLE_connectLive() {
   for (PerPlayer& e : g_per) e = PerPlayer{};

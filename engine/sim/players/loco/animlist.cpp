@@ -3,6 +3,7 @@
 #include "engine/sim/players/loco/animlist.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -33,6 +34,8 @@ std::vector<TurnTableEntry> g_turnTable;
 std::vector<const char*> g_missing;
 // The match set-up read for the bank and found none it could use.
 bool g_bankFailed = false;
+// The image a set-up without the file system loads (ANIM_setHeadlessBank).
+std::vector<std::uint8_t> g_headlessBank;
 
 constexpr const char* kFrontEndFile = "fe_anims.bin";
 constexpr const char* kAnimListKey = "motion.big|animlist.bin";
@@ -263,6 +266,12 @@ bool ANIM_setupStructure(const std::int32_t* rigs, std::int32_t rigCount) {
 
 const std::int32_t* ANIM_firstRig() { return g_rig; }
 
+void ANIM_setHeadlessBank(const void* data, std::size_t size) {
+  const auto* bytes = static_cast<const std::uint8_t*>(data);
+  if (bytes && size) g_headlessBank.assign(bytes, bytes + size);
+  else g_headlessBank.clear();
+}
+
 void ANIM_setup(const std::int32_t* rigs, std::int32_t rigCount, const char* animSource) {
   // The actors of an earlier set-up may still hold instances of the pool
   // until they are made again: a pool in use is kept and only the bank is
@@ -282,7 +291,13 @@ void ANIM_setup(const std::int32_t* rigs, std::int32_t rigCount, const char* ani
   // Headless simulations run without the file system: no bank to read, but
   // the pool is there for the instances the players make.
   g_bankFailed = false;
-  if (!FILESYS_initialised()) {
+  if (!FILESYS_initialised() && !g_headlessBank.empty()) {
+    // The load takes its copy over and frees it.
+    void* copy = std::malloc(g_headlessBank.size());
+    std::memcpy(copy, g_headlessBank.data(), g_headlessBank.size());
+    if (ANIM_loadAnimList(copy, g_headlessBank.size(), nullptr, false)) LOCO_initTurnRecords();
+    else g_bankFailed = true;
+  } else if (!FILESYS_initialised()) {
     PRINT_printf(PRINT_GENERAL, "Animation bank %s not read: the file system is not started\n", name.c_str());
   } else {
     // The bank is the configured member of the motion archive; a data set

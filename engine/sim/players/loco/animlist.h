@@ -41,6 +41,10 @@ void* ANIM_preloadAnimList(std::size_t* size);
 // is kept. Once per data-object system. False when the configured rules
 // cannot be read or stop at an error (logged; the built-in ones still hold).
 bool ANIM_setupStructure(const std::int32_t* rigs, std::int32_t rigCount);
+// The match bank image of a set-up that runs without the file system (the
+// headless match driver and benchmark): each later ANIM_setup without the
+// file system loads a copy of it. Null (or size 0) forgets it.
+void ANIM_setHeadlessBank(const void* data, std::size_t size);
 const std::int32_t* ANIM_firstRig();
 // Whether the global bank is live and was built from a sound image.
 bool ANIM_isBankLoaded();

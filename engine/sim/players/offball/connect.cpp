@@ -53,4 +53,5 @@ void OFFBALL_connect() {
   offball::InstallFallTasks();
   offball::InstallKeeperCharge();
   offball::InstallRouteTask();
+  offball::InstallOutOfPlayTask();
 }

@@ -3,6 +3,7 @@
 // the injured task's wait.
 #include "engine/sim/ai/onetwo.h"
 #include "engine/sim/ball/ball.h"
+#include "engine/sim/ball/control/targeting.h"
 #include "engine/sim/players/anim/bank.h"
 #include "engine/sim/players/anim/canned.h"
 #include "engine/sim/players/offball/offball.h"
@@ -140,7 +141,10 @@ std::int32_t PLAYERTASK_kickFollowThrough(Player* p) {
     return PLAYER_setTask(p, kTaskPosition, true, 0, 0, nullptr);
   }
   if (holding && a) a->SetTargetPosition(a->RootPosition(), 1);
-  if (a && a->IsCurrentMoveGroup()) {
+  // Back in a move group, or still on the approach run of a first touch
+  // that ended without a kick (the run has no end to wait for).
+  if (a && (a->IsCurrentMoveGroup() || (a->CurrentInstance() && a->CurrentInstance()->GetTypeHash() ==
+                                                                     MOVERT::PlayerTargeting::TypeHash()))) {
     p->subState = 1;
     p->taskTicks = 0;
   }

@@ -1,9 +1,9 @@
 #pragma once
 // The players' off-the-ball tasks of the task table: idle, stand, face the
-// ball and the restart wait (tasks 0 to 3 and 40), the attack run (4), the
-// injured tasks (6, 7) with the injury service, the kick's follow-through
-// (28), the fall after a tackle (33), the wall charge (39) and the
-// goalkeeper's charge (19).
+// ball and the restart wait (tasks 0 to 3 and 40), the out-of-play task
+// (25, in part), the attack run (4), the injured tasks (6, 7) with the
+// injury service, the kick's follow-through (28), the fall after a tackle
+// (33), the wall charge (39) and the goalkeeper's charge (19).
 #include <cstdint>
 
 #include "engine/platform/util/engmath.h"
@@ -23,6 +23,8 @@ std::int32_t PLAYERTASK_idle(Player* p);
 std::int32_t PLAYERTASK_stand(Player* p);
 std::int32_t PLAYERTASK_faceBall(Player* p);
 std::int32_t PLAYERTASK_restartWait(Player* p);
+// Task 25, the out-of-play task (its reaction lists are not built).
+std::int32_t PLAYERTASK_oopReact(Player* p);
 // Task 3 hands over to task 0 after this many ticks.
 constexpr std::int32_t kFaceBallTicks = 50;
 // The restart code's start of task 40: speed and acceleration in

@@ -70,5 +70,6 @@ void InstallFollowThrough();
 void InstallFallTasks();
 void InstallKeeperCharge();
 void InstallRouteTask();
+void InstallOutOfPlayTask();
 
 }  // namespace offball
