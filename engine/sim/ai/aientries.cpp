@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/sim/ai/aimanager.h"
+#include "engine/sim/ai/cross.h"
 #include "engine/sim/ai/aiposition.h"
 #include "engine/sim/ai/groundpass.h"
 #include "engine/sim/ai/lbe.h"
@@ -13,6 +14,7 @@
 #include "engine/sim/ai/possessor.h"
 #include "engine/sim/ai/services/platform.h"
 #include "engine/sim/ai/tactics.h"
+#include "engine/sim/ai/throughpass.h"
 #include "engine/sim/ai/userswitch.h"
 #include "engine/sim/game/subsystems.h"
 
@@ -36,6 +38,8 @@ void AI_resetTeams() {
   GROUNDPASS_reset();
   LOBPASS_reset();
   LOBTHROUGH_reset();
+  THROUGHPASS_reset();
+  CROSS_reset();
   LBE::Init();
   SWITCH_resetControllers();
   if (AITacticsManager* t = AITacticsManager::Get()) t->Reset();
