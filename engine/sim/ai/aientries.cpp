@@ -12,6 +12,7 @@
 #include "engine/sim/ai/onetwo.h"
 #include "engine/sim/ai/polarmap.h"
 #include "engine/sim/ai/possessor.h"
+#include "engine/sim/ai/setplays.h"
 #include "engine/sim/ai/services/platform.h"
 #include "engine/sim/ai/tactics.h"
 #include "engine/sim/ai/throughpass.h"
@@ -71,4 +72,5 @@ void AI_releaseTeams() {
   AiPosition::Destroy();
   OneTwoPassController::Destroy();
   AI_destroyGlobalMap();
+  SETPLAY_freeDefinitions();
 }

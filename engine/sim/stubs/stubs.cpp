@@ -31,4 +31,3 @@ STUB void TEAM_refreshRestartRoles() {}
 
 STUB void STOPPAGE_setPresentationRuns(bool) {}
 
-STUB void SETPLAY_setupDefinitions() {}
