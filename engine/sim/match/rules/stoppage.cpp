@@ -135,12 +135,21 @@ void EndOfPeriod() {
   }
 }
 
+// The goal watch after a kick at goal: it ends with event 50 once the
+// ball is well beyond a goal line, well wide of the posts or at rest, once
+// a player of the other side holds it, or once a player other than the
+// taker last played it wide of the goal mouth; else after 95 ticks.
 void GoalWatch() {
   const BALL_STATE_DEF& b = BALL_state();
   const PitchConstants& k = PITCH_constants();
-  const bool out = SIM_abs(b.position.z) > k.halfLength + 48 || SIM_abs(b.position.x) > k.goalHalfWidth + 48 ||
-                   (b.tickFlags & BALLFC_AT_REST);
-  if (out || Ticks() > 95) {
+  bool over = SIM_abs(b.position.z) > k.halfLength + 48 || SIM_abs(b.position.x) > k.goalHalfWidth + 48 ||
+              (b.tickFlags & BALLFC_AT_REST);
+  if (!over && b.possessor) {
+    over = TeamOf(b.possessor) != GAME_flow().restartTeam;
+  } else if (!over && b.lastPossessor && b.lastPossessor != RULES_currentRestartTaker()) {
+    over = BALL_isOutWide() && !BALL_isInGoalMouth();
+  }
+  if (over || Ticks() > 95) {
     End();
     EVENTBUS_send(50);
   }
@@ -173,6 +182,24 @@ LEAST void STOPPAGE_setStep(std::int32_t step) {
   g_stop.phase = 0;
   CLOCK_state().stoppageTicks = 0;
   STOPPAGE_runStep();
+}
+
+std::int32_t STOPPAGE_start(std::int32_t id) {
+  STOPPAGE_setStep(id);
+  return STOPPAGE_running() ? 1 : 0;
+}
+
+bool BALL_isOutWide() {
+  const BALL_STATE_DEF& b = BALL_state();
+  const PitchConstants& k = PITCH_constants();
+  return SIM_abs(b.position.x) > k.goalHalfWidth + 16 || SIM_abs(b.position.z) > k.halfLength + 48 ||
+         b.velocity.z * b.position.z < 0;
+}
+
+bool BALL_isInGoalMouth() {
+  const BALL_STATE_DEF& b = BALL_state();
+  const PitchConstants& k = PITCH_constants();
+  return SIM_abs(b.position.z) >= k.halfLength - 72 && SIM_abs(b.position.x) <= k.goalHalfWidth + 16;
 }
 
 LEAST bool STOPPAGE_running() { return g_stop.step != 0; }
