@@ -167,6 +167,16 @@ COORD3 CrApplyGroundError(const COORD3& point) {
   return passeval::Along(g_cr.origin, (1 + e3) * D, MATH_wrapTurns(h + angle));
 }
 
+// A request without passer (or none at all) plays nothing: the origin in
+// no ticks.
+bool CrWithoutPasser(COORD3* outTarget, std::int32_t* outTicks, std::int32_t* outZero) {
+  if (g_cr.passer && g_cr.request) return false;
+  if (outTarget) *outTarget = g_cr.origin;
+  if (outTicks) *outTicks = 0;
+  if (outZero) *outZero = 0;
+  return true;
+}
+
 }  // namespace
 
 CrossState& CROSS_state() { return g_cr; }
@@ -178,7 +188,10 @@ float CROSS_getArcDepth() { return CrArcEdge(); }
 void CROSS_loadContext(PassingSys* request) {
   g_cr.request = request;
   g_cr.curve = g_cr.vertical = 0;
-  if (!request) return;
+  if (!request) {
+    g_cr.passer = g_cr.receiver = nullptr;
+    return;
+  }
   g_cr.origin = request->origin;
   g_cr.power = request->power;
   g_cr.aim = request->direction;
@@ -359,12 +372,7 @@ COORD3 GROUNDCROSS_secondTarget(const Player* receiver) {
 void CROSS_calcTarget(PassingSys* request, COORD3* outTarget, std::int32_t* outTicks, std::int32_t* outZero,
                       float* outCurve, float* outVertical, bool applyError) {
   CROSS_loadContext(request);
-  if (!g_cr.passer) {
-    if (outTarget) *outTarget = g_cr.origin;
-    if (outTicks) *outTicks = 0;
-    if (outZero) *outZero = 0;
-    return;
-  }
+  if (CrWithoutPasser(outTarget, outTicks, outZero)) return;
   g_cr.aimClass = CROSS_classifyAim();
   g_cr.defaultTarget = CROSS_targetPoint(g_cr.aimClass);
   const Player* receiver = CROSS_findReceiver();
@@ -392,12 +400,7 @@ void GROUNDCROSS_calcTarget(PassingSys* request, COORD3* outTarget, std::int32_t
                             float* outCurve, float* outVertical, bool* outCurled, bool applyError) {
   CROSS_loadContext(request);
   if (outCurled) *outCurled = false;
-  if (!g_cr.passer) {
-    if (outTarget) *outTarget = g_cr.origin;
-    if (outTicks) *outTicks = 0;
-    if (outZero) *outZero = 0;
-    return;
-  }
+  if (CrWithoutPasser(outTarget, outTicks, outZero)) return;
   g_cr.aimClass = CROSS_classifyAim();
   const Player* receiver =
       g_cr.kind == PASS_GROUND_EARLY_CROSS ? CROSS_findForwardTeamMate() : GROUNDCROSS_findReceiver(g_cr.aimClass);

@@ -176,4 +176,21 @@ TEST_F(teamai_services_Cross, AGroundEarlyCrossGoesToTheFurthestForwardMateInRan
   EXPECT_GE(t.z, L() - 1104);
 }
 
+TEST_F(teamai_services_Cross, NoRequestOrNoPasserPlaysNothing) {
+  CROSS_calcTarget(pass, nullptr, nullptr, nullptr, nullptr, nullptr, false);  // a passer loaded first
+  COORD3 t{};
+  std::int32_t ticks = 7;
+  bool curled = true;
+  CROSS_calcTarget(nullptr, &t, &ticks, nullptr, nullptr, nullptr, true);
+  EXPECT_EQ(ticks, 0);
+  ticks = 7;
+  GROUNDCROSS_calcTarget(nullptr, &t, &ticks, nullptr, nullptr, nullptr, &curled, true);
+  EXPECT_EQ(ticks, 0);
+  EXPECT_FALSE(curled);
+  pass->passer = nullptr;
+  ticks = 7;
+  CROSS_calcTarget(pass, &t, &ticks, nullptr, nullptr, nullptr, true);
+  EXPECT_EQ(ticks, 0);
+}
+
 }  // namespace

@@ -129,7 +129,10 @@ float GROUNDPASS_getMaxDistance() { return kGroundPassMaxDistance; }
 
 void GROUNDPASS_loadContext(PassingSys* request) {
   g_gp.request = request;
-  if (!request) return;
+  if (!request) {
+    g_gp.passer = g_gp.receiver = nullptr;
+    return;
+  }
   g_gp.origin = request->origin;
   g_gp.power = request->power;
   g_gp.aim = request->direction;

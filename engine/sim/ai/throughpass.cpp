@@ -68,7 +68,10 @@ void THROUGHPASS_reset() { g_tp = ThroughPassState{}; }
 
 void THROUGHPASS_loadContext(PassingSys* request) {
   g_tp.request = request;
-  if (!request) return;
+  if (!request) {
+    g_tp.passer = g_tp.receiver = nullptr;
+    return;
+  }
   g_tp.origin = request->origin;
   g_tp.power = request->power;
   g_tp.aim = request->direction;

@@ -220,4 +220,15 @@ TEST_F(teamai_services_ThroughPass, TheTicksAreRaisedToTheArrivalPlusTwoAndAHalf
   EXPECT_EQ(ticks, f);
 }
 
+TEST_F(teamai_services_ThroughPass, NoRequestOrNoPasserPlaysNothing) {
+  THROUGHPASS_calcTarget(pass, nullptr, nullptr, false);  // a passer loaded first
+  COORD3 t{1, 1, 1};
+  std::int32_t ticks = 7;
+  EXPECT_EQ(THROUGHPASS_calcTarget(nullptr, &t, &ticks, true), 0);
+  EXPECT_EQ(ticks, 0);
+  pass->passer = nullptr;
+  EXPECT_EQ(THROUGHPASS_calcTarget(pass, &t, &ticks, true), 0);
+  EXPECT_EQ(GROUNDPASS_findReceiver(nullptr, true, false, -1), nullptr);
+}
+
 }  // namespace
