@@ -102,15 +102,33 @@ void GROUNDPASS_contextError(PassingSys* request, const Player* passer, const CO
 }
 
 float GROUNDPASS_laneClearance(const COORD3& from, const COORD3& to, std::int32_t team) {
-  const float D = GpDist(from, to), H = GpHeading(from, to);
-  float best = D;
+  PassBearings b;
+  GROUNDPASS_bearings(from, team, false, &b);
+  return GROUNDPASS_laneClearanceOf(b, to);
+}
+
+void GROUNDPASS_bearings(const COORD3& from, std::int32_t team, bool predicted, PassBearings* out) {
+  out->from = from;
+  out->count = 0;
   for (std::int32_t i = 0; i < 11; ++i) {
     const Player* o = TEAM_listPlayer(team & 1, i);
     if (!o) continue;
-    const COORD3 at = GpPl().Position(o);
-    if (!(GpDist(from, at) < D) || !(MATH_absWrappedTurns(GpHeading(from, at) - H) < 0.1111111f)) continue;
-    const COORD3 c = AIMATH_closestPointOnSegment(&from, &to, &at);
-    best = GpMin(best, GpDist(at, c));
+    PassBearings::Entry& e = out->entries[out->count++];
+    e.player = o;
+    e.at = predicted ? passeval::Predicted(o, 8) : GpPl().Position(o);
+    e.distance = GpDist(from, e.at);
+    e.heading = GpHeading(from, e.at);
+  }
+}
+
+float GROUNDPASS_laneClearanceOf(const PassBearings& b, const COORD3& to) {
+  const float D = GpDist(b.from, to), H = GpHeading(b.from, to);
+  float best = D;
+  for (std::int32_t i = 0; i < b.count; ++i) {
+    const PassBearings::Entry& e = b.entries[i];
+    if (!(e.distance < D) || !(MATH_absWrappedTurns(e.heading - H) < 0.1111111f)) continue;
+    const COORD3 c = AIMATH_closestPointOnSegment(&b.from, &to, &e.at);
+    best = GpMin(best, GpDist(e.at, c));
   }
   return best;
 }

@@ -58,5 +58,21 @@ void GROUNDPASS_contextError(PassingSys* request, const Player* passer, const CO
 // and within 40 degrees of it; a lane nobody stands in is as clear as it is
 // long (a clear lane must not rate as the most blocked one).
 float GROUNDPASS_laneClearance(const COORD3& from, const COORD3& to, std::int32_t team);
+// The team's players as seen from a point (their positions, or those 8
+// ticks ahead, with distance and heading), for searches that test many
+// lanes from one point.
+struct PassBearings {
+  struct Entry {
+    const Player* player;
+    COORD3 at;
+    float distance, heading;
+  };
+  COORD3 from{0, 0, 0};
+  Entry entries[11];
+  std::int32_t count = 0;
+};
+void GROUNDPASS_bearings(const COORD3& from, std::int32_t team, bool predicted, PassBearings* out);
+// GROUNDPASS_laneClearance from the bearings' point.
+float GROUNDPASS_laneClearanceOf(const PassBearings& b, const COORD3& to);
 // Whole ticks a player needs to reach the point from his motion now.
 float GROUNDPASS_arrivalTicks(const Player* p, const COORD3& point);

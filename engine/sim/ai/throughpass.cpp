@@ -16,6 +16,10 @@
 namespace {
 
 ThroughPassState g_tp;
+// The opponents seen from the passer's predicted point, now and 8 ticks
+// ahead: the lanes of every candidate start there.
+PassBearings g_tpNow, g_tpAhead;
+bool g_tpBearings = false;
 
 constexpr float kTpSixteenth = 0.0625f, kTpEighth = 0.125f, kTpQuarter = 0.25f;
 constexpr float kTpTwentyFourth = 1.0f / 24, kTpTwelfth = 1.0f / 12, kTpThirtySixth = 1.0f / 36;
@@ -49,10 +53,14 @@ bool TpIsAheadOf(const COORD3& a, const COORD3& b) { return (a.z - b.z) * TpAtta
 
 // The lane clearance of a bent point, counted only when it leads the
 // receiver forward or lies in the attacked box.
+float TpLaneClearance(const COORD3& to) {
+  return g_tpBearings ? GROUNDPASS_laneClearanceOf(g_tpNow, to) : GROUNDPASS_laneClearance(g_tp.passerPoint, to, TpOther());
+}
+
 float TpBentClearance(const COORD3& P) {
   const bool useful = TpIsAheadOf(P, g_tp.receiverPoint) ||
                       PITCH_isInPenaltyAreaOfEnd(TpAttackedEnd(), &P, 0);
-  return useful ? GROUNDPASS_laneClearance(g_tp.passerPoint, P, TpOther()) : 0;
+  return useful ? TpLaneClearance(P) : 0;
 }
 
 float TpBendTurn(float facing, float side) {
@@ -70,6 +78,7 @@ void THROUGHPASS_loadContext(PassingSys* request) {
   g_tp.request = request;
   if (!request) {
     g_tp.passer = g_tp.receiver = nullptr;
+    g_tpBearings = false;
     return;
   }
   g_tp.origin = request->origin;
@@ -82,6 +91,11 @@ void THROUGHPASS_loadContext(PassingSys* request) {
     g_tp.passerPoint = passeval::Predicted(g_tp.passer, 8);
   }
   if (g_tp.receiver) g_tp.receiverPoint = passeval::Predicted(g_tp.receiver, 8);
+  g_tpBearings = g_tp.passer != nullptr;
+  if (g_tpBearings) {
+    GROUNDPASS_bearings(g_tp.passerPoint, TpOther(), false, &g_tpNow);
+    GROUNDPASS_bearings(g_tp.passerPoint, TpOther(), true, &g_tpAhead);
+  }
 }
 
 std::int32_t THROUGHPASS_calcDuration(const COORD3& point, bool applyError) {
@@ -129,21 +143,24 @@ bool THROUGHPASS_isNearLine(const COORD3& point, const COORD3& from, const COORD
 }
 
 bool THROUGHPASS_findBlockers(const COORD3& point, const COORD3& from, float* outFacing) {
+  PassBearings local;
+  const PassBearings* b = &g_tpAhead;
+  if (!g_tpBearings || from.x != g_tpAhead.from.x || from.z != g_tpAhead.from.z) {
+    GROUNDPASS_bearings(from, TpOther(), true, &local);
+    b = &local;
+  }
   const float D = TpDist(from, point), H = TpHeading(from, point);
   std::int32_t count = 0;
   float facing = -10;
-  for (std::int32_t i = 0; i < 11; ++i) {
-    const Player* o = TEAM_listPlayer(TpOther(), i);
-    if (!o) continue;
-    const COORD3 Q = passeval::Predicted(o, 8);
-    const float r = TpDist(from, Q);
-    if (!(r < D)) continue;
-    const float J = TpHeading(from, Q);
-    const float diff = MATH_absWrappedTurns(J - H);
-    const bool inArc = AIMATH_isAngleBetween(J, MATH_wrapTurns(H + kTpTwentyFourth), MATH_wrapTurns(H - kTpTwentyFourth));
-    if (inArc || (diff < kTpTwelfth && r * MATH_sinTurns(diff) < 120)) {
+  for (std::int32_t i = 0; i < b->count; ++i) {
+    const PassBearings::Entry& e = b->entries[i];
+    if (!(e.distance < D)) continue;
+    const float diff = MATH_absWrappedTurns(e.heading - H);
+    const bool inArc =
+        AIMATH_isAngleBetween(e.heading, MATH_wrapTurns(H + kTpTwentyFourth), MATH_wrapTurns(H - kTpTwentyFourth));
+    if (inArc || (diff < kTpTwelfth && e.distance * MATH_sinTurns(diff) < 120)) {
       ++count;
-      facing = TpPl().Facing(o);
+      facing = TpPl().Facing(e.player);
     }
   }
   if (outFacing) *outFacing = count == 1 ? facing : -10;
@@ -180,7 +197,7 @@ float THROUGHPASS_evaluateCandidate(const COORD3& candidate, COORD3* outPoint) {
   float facing = -10;
   if (!passeval::PlayingBall(g_tp.receiver) && THROUGHPASS_findBlockers(C, Pp, &facing)) {
     const float A = TpHeading(Pp, C), d = TpDist(Pp, C);
-    const float c0 = GROUNDPASS_laneClearance(Pp, C, TpOther());
+    const float c0 = TpLaneClearance(C);
     const float a1 = TpBendTurn(facing, A + kTpQuarter);
     const COORD3 P1 = TpKeptInside(passeval::Along(Pp, d, MATH_wrapTurns(A + a1)));
     const float c1 = TpBentClearance(P1);
