@@ -558,15 +558,11 @@ TEST_F(RulesTest, BallOutWideAndInTheGoalMouth) {
   }
 }
 
-TEST_F(RulesTest, TheGoalWatchEndsWhenTheOtherSideHoldsTheBallOrAfterNinetyFiveTicks) {
+TEST_F(RulesTest, TheGoalWatchEndsAfterNinetyFiveTicksAndBadIdsClear) {
   InPlay();
-  GameFlow& g = GAME_flow();
-  g.restartTeam = 0;
   const float hl = K().halfLength;
   auto watch = [&] {
     events().clear();
-    BALL_state().possessor = nullptr;
-    BALL_state().lastPossessor = nullptr;
     BALL_state().tickFlags &= ~BALLFC_AT_REST;
     BALL_state().position = {0, 40, AttackedSign(0) * (hl - 300)};
     BALL_state().velocity = {0, 0, AttackedSign(0) * 10};
@@ -578,31 +574,18 @@ TEST_F(RulesTest, TheGoalWatchEndsWhenTheOtherSideHoldsTheBallOrAfterNinetyFiveT
     CLOCK_state().stoppageTicks = t;
     STOPPAGE_runStep();
   }
-  EXPECT_TRUE(STOPPAGE_running());
+  EXPECT_EQ(STOPPAGE_step(), 11);
   EXPECT_FALSE(Saw(50));
   CLOCK_state().stoppageTicks = 96;
   STOPPAGE_runStep();
   // Event 50's own listener may start the next sequence.
   EXPECT_NE(STOPPAGE_step(), 11);
   EXPECT_TRUE(Saw(50));
-  // Held by the restarting side: on; by the other side: over.
+  // Well wide of the posts: over at once.
   watch();
-  BALL_state().possessor = P(0, 9);
-  STOPPAGE_runStep();
-  EXPECT_EQ(STOPPAGE_step(), 11);
-  EXPECT_FALSE(Saw(50));
-  BALL_state().possessor = P(1, 0);
+  BALL_state().position.x = K().goalHalfWidth + 49;
   STOPPAGE_runStep();
   EXPECT_NE(STOPPAGE_step(), 11);
-  EXPECT_TRUE(Saw(50));
-  // Last played by someone other than the taker and rolling back out of
-  // the goal mouth: over.
-  watch();
-  BALL_state().lastPossessor = P(1, 4);
-  BALL_state().velocity = {0, 0, -AttackedSign(0) * 10};
-  STOPPAGE_runStep();
-  EXPECT_NE(STOPPAGE_step(), 11);
-  EXPECT_TRUE(Saw(50));
   // An id outside the table clears the running sequence.
   watch();
   EXPECT_EQ(STOPPAGE_start(18), 0);

@@ -135,21 +135,12 @@ void EndOfPeriod() {
   }
 }
 
-// The goal watch after a kick at goal: it ends with event 50 once the
-// ball is well beyond a goal line, well wide of the posts or at rest, once
-// a player of the other side holds it, or once a player other than the
-// taker last played it wide of the goal mouth; else after 95 ticks.
 void GoalWatch() {
   const BALL_STATE_DEF& b = BALL_state();
   const PitchConstants& k = PITCH_constants();
-  bool over = SIM_abs(b.position.z) > k.halfLength + 48 || SIM_abs(b.position.x) > k.goalHalfWidth + 48 ||
-              (b.tickFlags & BALLFC_AT_REST);
-  if (!over && b.possessor) {
-    over = TeamOf(b.possessor) != GAME_flow().restartTeam;
-  } else if (!over && b.lastPossessor && b.lastPossessor != RULES_currentRestartTaker()) {
-    over = BALL_isOutWide() && !BALL_isInGoalMouth();
-  }
-  if (over || Ticks() > 95) {
+  const bool out = SIM_abs(b.position.z) > k.halfLength + 48 || SIM_abs(b.position.x) > k.goalHalfWidth + 48 ||
+                   (b.tickFlags & BALLFC_AT_REST);
+  if (out || Ticks() > 95) {
     End();
     EVENTBUS_send(50);
   }
