@@ -29,6 +29,8 @@ class teamai_services_ThroughPass : public ::testing::Test {
     BALL_bindPhysics();
     BALL_init();
     THROUGHPASS_reset();
+    // The scene's team records outlive a test: no offside line from the last.
+    TEAM_getRecord(0).offsideLine = TEAM_getRecord(1).offsideLine = 0;
     // Everybody out of the way unless a test places him: side 0 deep in
     // its own corner, side 1 likewise (side 0 attacks +z).
     for (int s = 0; s < 2; ++s)
@@ -208,6 +210,7 @@ TEST_F(teamai_services_ThroughPass, TheTicksAreRaisedToTheArrivalPlusTwoAndAHalf
   // A slow receiver far from the target; every defender next to the ball,
   // so none limits the slower pass.
   Run(receiver(), {1500, 0, -1300}, 0.25f, 0);
+  receiver().maxSpeed = 3;
   pass->receiver = &receiver();
   pass->direction = 0.25f;
   for (int i = 0; i < 11; ++i) scene.P(1, i).position = {float(i % 3) * 50 - 50, 0, -1200 - float(i / 3) * 50};
