@@ -27,6 +27,7 @@
 #include "engine/platform/sys/filesys.h"
 #include "engine/platform/sys/print.h"
 #include "engine/platform/sys/timer.h"
+#include "engine/platform/sys/datablocks.h"
 #include "engine/platform/util/allocator.h"
 #include "engine/platform/util/rand.h"
 #include "engine/platform/xml/config.h"
@@ -358,12 +359,24 @@ bool MainPitchRead(const char*, const char* name, std::vector<std::uint8_t>* out
   return true;
 }
 
+// Start-up's data blocks by logical name, for the readers below it.
+bool MainDataBlock(const char* name, const void** data, std::size_t* size) {
+  for (const MAIN_DataFile& f : g_mainDataFiles)
+    if (std::strcmp(f.logicalName, name) == 0 && f.buffer) {
+      *data = f.buffer;
+      *size = std::size_t(f.size);
+      return true;
+    }
+  return false;
+}
+
 }  // namespace
 
 void MAIN_loadIniFiles() {
   Settings& s = Settings::Instance();
   GWLAB::Config::Initialize(GWLAB::Config::Instance());
   PITCH_connect(MainPitchConfig, MainPitchRead);
+  STARTUP_connectDataBlocks(MainDataBlock);
   s.SetString("DATA_PATH/NIS", "data\\cmn\\be\\");
   MAIN_setPlayerDefaults();
   s.LoadFile("situation.ini", nullptr);

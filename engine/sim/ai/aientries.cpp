@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/sim/ai/aimanager.h"
+#include "engine/sim/ai/cross.h"
 #include "engine/sim/ai/aiposition.h"
 #include "engine/sim/ai/groundpass.h"
 #include "engine/sim/ai/lbe.h"
@@ -11,8 +12,10 @@
 #include "engine/sim/ai/onetwo.h"
 #include "engine/sim/ai/polarmap.h"
 #include "engine/sim/ai/possessor.h"
+#include "engine/sim/ai/setplays.h"
 #include "engine/sim/ai/services/platform.h"
 #include "engine/sim/ai/tactics.h"
+#include "engine/sim/ai/throughpass.h"
 #include "engine/sim/ai/userswitch.h"
 #include "engine/sim/game/subsystems.h"
 
@@ -36,6 +39,8 @@ void AI_resetTeams() {
   GROUNDPASS_reset();
   LOBPASS_reset();
   LOBTHROUGH_reset();
+  THROUGHPASS_reset();
+  CROSS_reset();
   LBE::Init();
   SWITCH_resetControllers();
   if (AITacticsManager* t = AITacticsManager::Get()) t->Reset();
@@ -67,4 +72,5 @@ void AI_releaseTeams() {
   AiPosition::Destroy();
   OneTwoPassController::Destroy();
   AI_destroyGlobalMap();
+  SETPLAY_freeDefinitions();
 }

@@ -2,6 +2,7 @@
 // both sides' line positioners and the positioning orders; and the attack
 // support view.
 #include "engine/sim/ai/aiposition.h"
+#include "engine/sim/ai/userswitch.h"
 
 #include <cstring>
 
@@ -923,4 +924,6 @@ const PositionOrder* AIPOS_getOrder(const Player* p) {
 // The match loop's entry: both sides positioned once a tick.
 void AI_updateDefensivePositioning() {
   if (AiPosition* a = AiPosition::Get()) a->Update();
+  // In open play the users' automatic switch follows the positioning.
+  if (MATCH_playState() == GS_IN_PLAY) AI_autoSwitchTick();
 }

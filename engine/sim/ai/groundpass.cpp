@@ -46,50 +46,12 @@ bool GpKeeperHoldsInHands(const Player* p) {
   return GpIsKeeper(p) && b.possessor == p && (b.status & BALLSTATUS_IN_HANDS);
 }
 
-COORD3 GpPredicted(const Player* p, float ticks) {
-  COORD3 at = GpPl().Position(p);
-  const COORD3 v = GpPl().Velocity(p);
-  at.x += v.x * ticks;
-  at.z += v.z * ticks;
-  at.y = 0;
-  return at;
-}
-
-bool GpPlayingBall(const Player* p) {
-  const std::int32_t t = GpPl().Task(p);
-  return t == PTASK_DRIBBLE || t == PTASK_FIRST_TOUCH;
-}
-
-// The context error of the passer for the target: direction and speed.
 void GpContextError(const COORD3& target, float* direction, float* speed) {
-  *direction = *speed = 0;
-  if (!g_gp.request || !g_gp.passer || !KICKSYS_world()) return;
-  PassContextErrorInputData in{};
-  in.skill = passeval::Clamp(GpPl().Attribute(g_gp.passer, kPassAttribute) * 0.01f, 0, 1);
-  in.target = target;
-  PassContextErrorOutputData out{};
-  g_gp.request->GROUNDPASS_calcContextError(in, &out);
-  *direction = out.direction;
-  *speed = out.length;
+  GROUNDPASS_contextError(g_gp.request, g_gp.passer, target, direction, speed);
 }
 
-// The nearest perpendicular distance of an opponent to the lane from the
-// origin to the point, among those nearer to the origin than the point and
-// within 40 degrees of it; a lane nobody stands in is as clear as it is
-// long.
 float GpLaneClearance(const COORD3& point) {
-  const float D = GpDist(g_gp.origin, point), H = GpHeading(g_gp.origin, point);
-  float best = D;
-  const std::int32_t other = 1 - GpSide(g_gp.passer);
-  for (std::int32_t i = 0; i < 11; ++i) {
-    const Player* o = TEAM_listPlayer(other, i);
-    if (!o) continue;
-    const COORD3 at = GpPl().Position(o);
-    if (!(GpDist(g_gp.origin, at) < D) || !(MATH_absWrappedTurns(GpHeading(g_gp.origin, at) - H) < 0.1111111f)) continue;
-    const COORD3 c = AIMATH_closestPointOnSegment(&g_gp.origin, &point, &at);
-    best = GpMin(best, GpDist(at, c));
-  }
-  return best;
+  return GROUNDPASS_laneClearance(g_gp.origin, point, 1 - GpSide(g_gp.passer));
 }
 
 // The opponents nearest in angle to the centre on either side of it, among
@@ -126,6 +88,51 @@ float GpHeadingTo(const Player* p) { return GpHeading(g_gp.origin, GpPl().Positi
 
 GroundPassState& GROUNDPASS_state() { return g_gp; }
 
+void GROUNDPASS_contextError(PassingSys* request, const Player* passer, const COORD3& target, float* direction,
+                             float* speed) {
+  *direction = *speed = 0;
+  if (!request || !passer || !KICKSYS_world()) return;
+  PassContextErrorInputData in{};
+  in.skill = passeval::Clamp(GpPl().Attribute(passer, kPassAttribute) * 0.01f, 0, 1);
+  in.target = target;
+  PassContextErrorOutputData out{};
+  request->GROUNDPASS_calcContextError(in, &out);
+  *direction = out.direction;
+  *speed = out.length;
+}
+
+float GROUNDPASS_laneClearance(const COORD3& from, const COORD3& to, std::int32_t team) {
+  PassBearings b;
+  GROUNDPASS_bearings(from, team, false, &b);
+  return GROUNDPASS_laneClearanceOf(b, to);
+}
+
+void GROUNDPASS_bearings(const COORD3& from, std::int32_t team, bool predicted, PassBearings* out) {
+  out->from = from;
+  out->count = 0;
+  for (std::int32_t i = 0; i < 11; ++i) {
+    const Player* o = TEAM_listPlayer(team & 1, i);
+    if (!o) continue;
+    PassBearings::Entry& e = out->entries[out->count++];
+    e.player = o;
+    e.at = predicted ? passeval::Predicted(o, 8) : GpPl().Position(o);
+    e.distance = GpDist(from, e.at);
+    e.heading = GpHeading(from, e.at);
+  }
+}
+
+float GROUNDPASS_laneClearanceOf(const PassBearings& b, const COORD3& to) {
+  const float D = GpDist(b.from, to), H = GpHeading(b.from, to);
+  float best = D;
+  for (std::int32_t i = 0; i < b.count; ++i) {
+    const PassBearings::Entry& e = b.entries[i];
+    if (!(e.distance < D) || !(MATH_absWrappedTurns(e.heading - H) < 0.1111111f)) continue;
+    const COORD3 c = AIMATH_closestPointOnSegment(&b.from, &to, &e.at);
+    best = GpMin(best, GpDist(e.at, c));
+  }
+  return best;
+}
+
 void GROUNDPASS_reset() {
   const float ratio = g_gp.scoringRatio;
   const bool read = g_gp.ratioRead;
@@ -140,7 +147,10 @@ float GROUNDPASS_getMaxDistance() { return kGroundPassMaxDistance; }
 
 void GROUNDPASS_loadContext(PassingSys* request) {
   g_gp.request = request;
-  if (!request) return;
+  if (!request) {
+    g_gp.passer = g_gp.receiver = nullptr;
+    return;
+  }
   g_gp.origin = request->origin;
   g_gp.power = request->power;
   g_gp.aim = request->direction;
@@ -358,8 +368,8 @@ COORD3 GROUNDPASS_calcTargetPoint() {
     g_gp.lastTarget = T;
     return T;
   }
-  T = GpPredicted(g_gp.receiver, 8);
-  if (GpPlayingBall(g_gp.receiver) || !GROUNDPASS_isLaneBlocked(T)) {
+  T = passeval::Predicted(g_gp.receiver, 8);
+  if (passeval::PlayingBall(g_gp.receiver) || !GROUNDPASS_isLaneBlocked(T)) {
     g_gp.lastTarget = T;
     return T;
   }

@@ -49,5 +49,30 @@ bool GROUNDPASS_isLaneBlocked(const COORD3& point);
 bool GROUNDPASS_findLeadPoint(COORD3* point);
 float GROUNDPASS_headingPastBlocker(const COORD3& point, const Player* opponent, float c, bool towardGreater);
 COORD3 GROUNDPASS_calcTargetPoint();
+// The passer's pass error for the target (his attribute 11): the direction
+// error and the speed error; both 0 outside a match's kick world.
+void GROUNDPASS_contextError(PassingSys* request, const Player* passer, const COORD3& target, float* direction,
+                             float* speed);
+// The nearest perpendicular distance of a player of the team to the lane
+// from one point to another, among those nearer to its start than its end
+// and within 40 degrees of it; a lane nobody stands in is as clear as it is
+// long (a clear lane must not rate as the most blocked one).
+float GROUNDPASS_laneClearance(const COORD3& from, const COORD3& to, std::int32_t team);
+// The team's players as seen from a point (their positions, or those 8
+// ticks ahead, with distance and heading), for searches that test many
+// lanes from one point.
+struct PassBearings {
+  struct Entry {
+    const Player* player;
+    COORD3 at;
+    float distance, heading;
+  };
+  COORD3 from{0, 0, 0};
+  Entry entries[11];
+  std::int32_t count = 0;
+};
+void GROUNDPASS_bearings(const COORD3& from, std::int32_t team, bool predicted, PassBearings* out);
+// GROUNDPASS_laneClearance from the bearings' point.
+float GROUNDPASS_laneClearanceOf(const PassBearings& b, const COORD3& to);
 // Whole ticks a player needs to reach the point from his motion now.
 float GROUNDPASS_arrivalTicks(const Player* p, const COORD3& point);

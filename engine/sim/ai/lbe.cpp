@@ -3,7 +3,9 @@
 // opponent sent to the ball and ball safety.
 #include "engine/sim/ai/lbe.h"
 
+#include "engine/platform/settings/settings.h"
 #include "engine/sim/ai/aisort.h"
+#include "engine/sim/ai/onetwo.h"
 #include "engine/sim/ai/services/services.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/control/dribble.h"
@@ -22,7 +24,10 @@ constexpr float kReactionByLevel[4] = {4, 7, 12, 15};
 constexpr float kContestByLevel[4] = {0, 5, 10, 15};
 constexpr float kDefaultReaction = 7, kDefaultContest = 5;
 constexpr std::int32_t kWanted = 3;
-constexpr std::int32_t kTaskCarry = 32, kTaskPlaceBall = 37, kTaskNone = 1;
+constexpr std::int32_t kTaskCarry = 32, kTaskPlaceBall = 37, kTaskNone = 1, kTaskChallenge = 31;
+constexpr std::int32_t kKickKindSeenAtOnce = 256;
+// The one-two's state in which its runner waits for the return.
+constexpr std::uint32_t kOneTwoReturned = 4;
 
 struct LbeState {
   float reaction = kDefaultReaction;
@@ -132,6 +137,10 @@ bool GetSideBallPlayerTicks(std::int32_t side, float* ticks) {
 std::int32_t GetReactionTicks(const Player* p) {
   if (!p) return 25;
   const BALL_STATE_DEF& b = BALL_state();
+  // A team-mate's kick of kind 256 is seen at once.
+  if (b.lastTouchKind == kKickKindSeenAtOnce && b.lastKicker && b.lastKicker != p &&
+      LbePl().Side(b.lastKicker) == LbePl().Side(p))
+    return 0;
   const COORD3 at = LbePl().Position(p);
   const COORD3 ball = LbeBall();
   const float a = MATH_absWrappedTurns(AIMATH_headingBetween(&at, &ball) - LbePl().Facing(p));
@@ -345,6 +354,10 @@ bool ShouldTeammateContest(const Player* p, float ticks, float otherTicks) {
   if (!p) return false;
   if (LbePl().Task(p) == PTASK_DRIBBLE && DRIBBLE_isHolding(p)) return false;
   if (g_lbe.reaction > LbeFlight() || ticks <= 30) return false;
+  // The one-two's runner awaiting the return counts its remaining time off.
+  if (const OneTwoPassController* o = OneTwoPassController::Get();
+      o && o->state == kOneTwoReturned && o->runner == p)
+    ticks -= o->timeout - (float(LbeNow()) - o->stateTick);
   if (LbeLastPassTo(p)) ticks -= 120;
   const BALL_STATE_DEF& b = BALL_state();
   const float h = (b.passSerial == b.motionSerial && b.passKind == 4 && b.passReceiver == b.lastPossessor) ? 30 : 20;
@@ -356,7 +369,8 @@ bool shouldClosestPlayerAttemptTrap(const Player* p, float a, float b, const Pla
   if (!p || !rival) return true;
   const COORD3 at = LbePl().Position(p);
   const COORD3 ball = LbeBall();
-  float r = g_lbe.reaction;
+  const float condition = LbePl().Condition(p);
+  float r = (condition < 0.25f ? 6.0f : (condition < 0.5f ? 3.0f : 0.0f)) + g_lbe.reaction;
   const float e = MATH_absWrappedTurns(LbePl().Facing(p) - AIMATH_headingBetween(&at, &ball));
   const std::int32_t draw = SSRand::NextInRange(0, 100, SSRAND_TAG(shouldClosestPlayerAttemptTrap@LBE), 1);
   if (SIM_floatToInt(LbePl().Attribute(p, 24) * 0.03f) == 3 && draw <= 10 && r > LbeFlight() && e < 0.375f) r = 1;
@@ -374,6 +388,18 @@ bool shouldClosestPlayerAttemptTrap(const Player* p, float a, float b, const Pla
       MATH_sqrtf(LbeGroundSq(rat, ball)) * MATH_cosTurns(re) < 32)
     w += 15;
   if (e > 0.375f) w += (e - 0.375f) * 40 + 5;
+  const BALL_STATE_DEF& bs = BALL_state();
+  const std::int32_t rivalSide = LbePl().Side(rival) & 1;
+  const float rivalOwnZ = TEAM_ownGoalLineZ(rivalSide);
+  const float sixth = PITCH_constants().length / 6;
+  // "Beyond his end's sixth line": farther than a sixth of the pitch from
+  // his own goal line.
+  const bool rivalBeyondSixth = MATH_abs(rat.z - rivalOwnZ) > sixth;
+  // The current kick's pass record: a pass of kind 2 or a kick of kind 4.
+  const bool raisedKick = bs.passSerial == bs.motionSerial && (bs.passKind == 2 || bs.passKind == 4);
+  if (raisedKick && !rivalBeyondSixth) w += 5;
+  const float ownZ = TEAM_ownGoalLineZ(LbePl().Side(p) & 1);
+  if (MATH_abs(at.z - ownZ) < sixth && MATH_abs(rat.z - ownZ) < MATH_abs(at.z - ownZ) && w < 5) w = 5;
   std::int32_t goals0 = 0, goals1 = 0;
   MATCH_getScores(&goals0, &goals1);
   const std::int32_t side = LbePl().Side(p);
@@ -381,6 +407,17 @@ bool shouldClosestPlayerAttemptTrap(const Player* p, float a, float b, const Pla
   if (behind && w > 0) w *= 0.5f;
   if (c >= a + w) return true;
   if (a > 20 || ball.y >= 32) return false;
+  // A player already in the ball's path: where his own motion takes him
+  // meets the forecast sooner than the planned point.
+  const float speed = LbePl().Speed(p), dir = LbePl().MoveDirection(p);
+  const float pointToBall = LbeGroundSq(point, ball);
+  for (std::int32_t i = 2; i <= 18; i += 2) {
+    COORD3 f;
+    if (!BALL_forecastGetPosition(i, true, &f, nullptr)) break;
+    COORD3 moved;
+    AIMATH_offsetByHeading(&at, float(i) * speed, dir, &moved);
+    if (LbeGroundSq(moved, f) < kScanReach * kScanReach && LbeGroundSq(f, ball) < pointToBall) return true;
+  }
   return false;
 }
 
@@ -418,7 +455,11 @@ void SendOpponentToBall(const Player* p) {
   if (!p) return;
   const std::int32_t other = 1 - LbePl().Side(p);
   if (SideSearched(other) || TEAM_findBallPlayer(other)) return;
-  const float v = TEAM_getRecord(other).humanControllers > 0 ? 2.0f : 5.0f;
+  float v = 2;
+  if (TEAM_getRecord(other).humanControllers == 0) {
+    const std::int32_t level = Settings::Instance().GetIntOr("OPTIONS/DIFFICULTY_LEVEL", 0);
+    v = level <= 1 ? 5.0f : (level == 2 ? 4.0f : 2.0f);
+  }
   if (v + g_lbe.reaction > LbeFlight()) return;
   float m = kNoTicks;
   Player* toucher = nullptr;
@@ -426,7 +467,8 @@ void SendOpponentToBall(const Player* p) {
   if (m < 20) return;
   float ot = kNoTicks;
   Player* o = FindFirstToBall(other, LbeMin(m, kHorizon), 5, &ot, nullptr, nullptr, false);
-  if (!o || !(m > ot + 10) || (m < 40 && ot < 40 && LbePl().Task(o) == 31) || LbePl().Task(o) == kTaskCarry) return;
+  if (!o || !(m > ot + 10) || (m < 40 && ot < 40 && LbePl().Task(o) == kTaskChallenge) || LbePl().Task(o) == kTaskCarry)
+    return;
   g_lbe.searchedKick[other] = AI_kickCounter();
   DRIBBLE_enterTouchState(o, 0);
 }

@@ -1,5 +1,6 @@
 // Loose-ball evaluation in the AI scene: the difficulty margins, the
-// reaction ticks, the contest within a side and the candidate order.
+// reaction ticks with a team-mate's kick of kind 256, the contest within a
+// side, a tired player's later trap and the candidate order.
 #include "engine/sim/ai/lbe.h"
 
 #include <gtest/gtest.h>
@@ -57,6 +58,45 @@ TEST_F(teamai_services_Lbe, ReactionTicksGrowWithTurnAndDistance) {
   p.facing = 0;
   p.position = {0, 0, -768};
   EXPECT_EQ(LBE::GetReactionTicks(&p), 15);
+}
+
+TEST_F(teamai_services_Lbe, ATeamMatesKickOfKind256IsSeenAtOnce) {
+  Player& p = scene.P(0, 5);
+  p.attributes[32] = 0;
+  p.position = {0, 0, -96};
+  BALL_STATE_DEF& b = BALL_state();
+  b.lastTouchKind = 256;
+  b.lastKicker = &scene.P(0, 6);
+  EXPECT_EQ(LBE::GetReactionTicks(&p), 0);
+  // The other side's kick of that kind, or a team-mate's of another kind,
+  // is reacted to as usual.
+  b.lastKicker = &scene.P(1, 6);
+  EXPECT_EQ(LBE::GetReactionTicks(&p), 15);
+  b.lastKicker = &scene.P(0, 6);
+  b.lastTouchKind = 30;
+  EXPECT_EQ(LBE::GetReactionTicks(&p), 15);
+  b.lastKicker = nullptr;
+}
+
+TEST_F(teamai_services_Lbe, ATiredPlayerWaitsLongerBeforeHeTraps) {
+  // The rival far slower: the trap is on once the ball has flown past the
+  // reaction margin, plus 3 or 6 ticks for a tired player.
+  Player& p = scene.P(0, 5);
+  Player& rival = scene.P(1, 5);
+  p.position = {0, 0, -200};
+  rival.position = {0, 0, 2000};
+  const COORD3 point{0, 0, 0};
+  const struct {
+    float condition;
+    std::int32_t firstFlight;
+  } cases[] = {{1, 8}, {0.49f, 11}, {0.24f, 14}};
+  for (const auto& c : cases) {
+    p.condition = c.condition;
+    SetFlight(c.firstFlight - 1);
+    EXPECT_FALSE(LBE::shouldClosestPlayerAttemptTrap(&p, 10, 12, &rival, 200, point)) << c.condition;
+    SetFlight(c.firstFlight);
+    EXPECT_TRUE(LBE::shouldClosestPlayerAttemptTrap(&p, 10, 12, &rival, 200, point)) << c.condition;
+  }
 }
 
 TEST_F(teamai_services_Lbe, ATeamMateContestsOnlyWhenClearlyQuicker) {

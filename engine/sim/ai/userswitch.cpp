@@ -7,7 +7,9 @@
 #include "engine/sim/match/curves.h"
 
 namespace {
-constexpr std::int32_t kSwitchCostCurve = 264;
+constexpr std::int32_t kSwitchCostCurve = 264, kSwitchFarAngleCurve = 265, kSwitchFarLevelCurve = 266,
+                       kSwitchWideCurve = 267, kSwitchAutoCostCurve = 268;
+float SwitchUnit(float x) { return x < 0 ? 0 : (x > 1 ? 1 : x); }
 SwitchControllerRecord g_switchControllers[kSwitchControllers];
 constexpr std::int32_t kSwitchNever = -100000;
 std::int32_t g_switchLeft[22][kSwitchControllers];
@@ -87,3 +89,25 @@ const Player* SWITCH_lowestCost(const PolarOccupancyMap& map, std::int32_t side,
   }
   return best;
 }
+
+bool SWITCH_tooWide(float relHeading, float x) { return CURVE_eval(kSwitchWideCurve, x) < MATH_abs(relHeading); }
+
+bool SWITCH_tooFar(float relHeading, float distance, float x) {
+  return CURVE_eval(kSwitchFarAngleCurve, SwitchUnit(MATH_abs(relHeading) / 0.5f)) *
+             CURVE_eval(kSwitchFarLevelCurve, x) <
+         distance;
+}
+
+bool SWITCH_autoPrefers(const PolarOccupancyMap::Record& c, const PolarOccupancyMap::Record& candidate, float costC,
+                        float costCandidate, float x, bool ballCarried, bool centreInWideCrossZone) {
+  if (ballCarried) {
+    if (centreInWideCrossZone) return false;
+    if (!SWITCH_tooWide(c.relHeading, x) && !SWITCH_tooFar(c.relHeading, c.distance, x)) return false;
+  }
+  if (SWITCH_tooWide(candidate.relHeading, x) || SWITCH_tooFar(candidate.relHeading, candidate.distance, x))
+    return false;
+  return costCandidate < CURVE_eval(kSwitchAutoCostCurve, x) * costC;
+}
+
+// Without the match's players bound there is nobody to switch.
+__attribute__((weak)) void AI_autoSwitchTick() {}

@@ -9,9 +9,9 @@
 #include <cstdint>
 
 #include "engine/platform/util/engmath.h"
+#include "engine/sim/ai/polarmap.h"
 
 struct Player;
-class PolarOccupancyMap;
 
 inline constexpr std::int32_t kSwitchAutoAfterManual = 75;
 inline constexpr std::int32_t kSwitchAutoAfterAny = 20;
@@ -58,3 +58,24 @@ float SWITCH_polarCost(const PolarOccupancyMap& map, const Player* p);
 // listed.
 const Player* SWITCH_lowestCost(const PolarOccupancyMap& map, std::int32_t side, bool (*filter)(const Player*, void*),
                                 void* data);
+
+// A record's angle from the map's orientation is too wide (curve 267 at the
+// sensitivity x below it), or its distance too far (curve 265 at the angle
+// times curve 266 at x below it).
+bool SWITCH_tooWide(float relHeading, float x);
+bool SWITCH_tooFar(float relHeading, float distance, float x);
+// The automatic switch's measure of the controlled player c against the
+// candidate: while the ball is carried (a possession of a tick or more) not
+// with the map's centre in the carrier side's wide cross zone, nor while c
+// himself stands neither too wide nor too far; never to a candidate too
+// wide or too far; then only to one whose cost is below curve 268 at x
+// times c's.
+bool SWITCH_autoPrefers(const PolarOccupancyMap::Record& c, const PolarOccupancyMap::Record& candidate, float costC,
+                        float costCandidate, float x, bool ballCarried, bool centreInWideCrossZone);
+
+// Once a tick in open play: the automatic switch of the first human-
+// controlled player of the side without the ball, by his user's
+// auto-switch level less 0.1 (off at 0.1 and below), unless a free kick's
+// ball is on its way or the user holds the switch button. The match's
+// players bind it.
+void AI_autoSwitchTick();

@@ -1,8 +1,11 @@
-// The user switch's cycle index, the locks between switches and the
-// freshness of a switch.
+// The user switch's cycle index, the locks between switches, the freshness
+// of a switch and the automatic switch's measure of the controlled player
+// against the candidate.
 #include "engine/sim/ai/userswitch.h"
 
 #include <gtest/gtest.h>
+
+#include "engine/sim/match/curves.h"
 
 namespace {
 
@@ -60,6 +63,35 @@ TEST(teamai_services_UserSwitch, FreshnessFollowsTheStick) {
   EXPECT_FALSE(SWITCH_isFresh(210, false, 0));
   SWITCH_resetStamp();
   EXPECT_EQ(SWITCH_lastTick(), 0);
+}
+
+TEST(teamai_services_UserSwitch, TheAutomaticSwitchTakesOnlyAClearlyBetterMateInReach) {
+  PolarOccupancyMap::Record far{}, near{};
+  far.relHeading = 0.45f;
+  far.distance = 1e6f;
+  const float x = 0.5f;
+  // In reach: half the distance limit straight ahead (the limit comes from
+  // the tuning curves).
+  const float limit = CURVE_eval(265, 0) * CURVE_eval(266, x);
+  ASSERT_GT(limit, 0);
+  near.relHeading = 0;
+  near.distance = limit / 2;
+  ASSERT_TRUE(SWITCH_tooFar(far.relHeading, far.distance, x));
+  ASSERT_FALSE(SWITCH_tooFar(near.relHeading, near.distance, x));
+  // The cost bound is curve 268 at the sensitivity times c's cost, strictly.
+  const float ratio = CURVE_eval(268, x);
+  ASSERT_GT(ratio, 0);
+  const float costC = 1000;
+  EXPECT_TRUE(SWITCH_autoPrefers(far, near, costC, ratio * costC * 0.99f, x, false, false));
+  EXPECT_FALSE(SWITCH_autoPrefers(far, near, costC, ratio * costC, x, false, false));
+  // Never to a candidate out of reach.
+  EXPECT_FALSE(SWITCH_autoPrefers(near, far, costC, 0, x, false, false));
+  // While the ball is carried: not with the centre in the wide cross zone,
+  // not while the controlled player himself stands within reach.
+  EXPECT_TRUE(SWITCH_autoPrefers(far, near, costC, 0, x, true, false));
+  EXPECT_FALSE(SWITCH_autoPrefers(far, near, costC, 0, x, true, true));
+  EXPECT_FALSE(SWITCH_autoPrefers(near, near, costC, 0, x, true, false));
+  EXPECT_TRUE(SWITCH_autoPrefers(near, near, costC, 0, x, false, false));
 }
 
 }  // namespace

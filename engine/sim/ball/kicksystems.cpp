@@ -74,6 +74,8 @@ PassPlan KickSystems::PassPlanFor(const Player* p, std::int32_t passKind) {
       COORD3 second;
       std::int32_t flag = 0;
       s.ComputeCrossTarget(&plan.target, &second, &plan.ticks, &plan.curl, &plan.backSpin, &flag, false);
+      // The cross evaluation picks its receiver with the target.
+      plan.receiver = s.receiver;
       plan.groundCross = flag != 0;
       plan.word = flag;
       break;

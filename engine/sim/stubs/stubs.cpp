@@ -39,4 +39,3 @@ STUB void TEAM_refreshRestartRoles() { NOT_BUILT("TEAM_refreshRestartRoles"); }
 
 STUB void STOPPAGE_setPresentationRuns(bool) {}
 
-STUB void SETPLAY_setupDefinitions() { NOT_BUILT("SETPLAY_setupDefinitions"); }

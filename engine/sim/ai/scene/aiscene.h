@@ -39,6 +39,7 @@ struct Player {
   bool human = false;
   bool goalThreat = false;
   std::int32_t cautions = 0;
+  float condition = 1;
   std::int32_t lineKind = -1;
   std::int32_t lineRole = -1;
   // The next touch claim (ball control).
@@ -174,6 +175,7 @@ class AiScene final : public AiPlayers, public AiBallControl, public PitchPlayer
   bool IsHumanControlled(const Player* p) override { return p->human; }
   bool IsGoalThreat(const Player* p) override { return p->goalThreat; }
   std::int32_t Cautions(const Player* p) override { return p->cautions; }
+  float Condition(const Player* p) override { return p->condition; }
   float Attribute(const Player* p, std::int32_t i) override { return i >= 0 && i < 40 ? p->attributes[i] : 0; }
   std::int32_t TargetLineKind(const Player* p) override { return p->lineKind; }
   std::int32_t TargetLineRole(const Player* p) override { return p->lineRole; }

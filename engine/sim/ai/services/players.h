@@ -48,6 +48,8 @@ class AiPlayers {
   virtual bool IsHumanControlled(const Player*) { return false; }
   // `PLAYER_isGoalThreat`.
   virtual bool IsGoalThreat(const Player* p) = 0;
+  // His condition: 1 fresh, falling toward 0 as he tires.
+  virtual float Condition(const Player*) { return 1; }
   // His caution count in the team data.
   virtual std::int32_t Cautions(const Player*) { return 0; }
   // `Player::GetAttribute` (mode 0).

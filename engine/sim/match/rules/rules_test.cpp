@@ -540,6 +540,61 @@ TEST_F(RulesTest, RefereeClearsThePlayersNearHim) {
   }
 }
 
+TEST_F(RulesTest, BallOutWideAndInTheGoalMouth) {
+  const float hl = K().halfLength;
+  const struct {
+    float x, z, vz;
+    bool wide, mouth;
+  } cases[] = {
+      {0, hl - 10, 5, false, true},       {217, hl - 10, 5, false, true},  {218, hl - 10, 5, true, false},
+      {0, hl - 73, 5, false, false},      {0, hl + 49, 5, true, true},     {0, hl - 10, -5, true, true},
+      {0, -(hl - 10), -5, false, true},   {0, -(hl - 10), 5, true, true},
+  };
+  for (const auto& c : cases) {
+    BALL_state().position = {c.x, 0, c.z};
+    BALL_state().velocity = {0, 0, c.vz};
+    EXPECT_EQ(BALL_isOutWide(), c.wide) << c.x << " " << c.z << " " << c.vz;
+    EXPECT_EQ(BALL_isInGoalMouth(), c.mouth) << c.x << " " << c.z << " " << c.vz;
+  }
+}
+
+TEST_F(RulesTest, TheGoalWatchEndsAfterNinetyFiveTicksAndBadIdsClear) {
+  InPlay();
+  const float hl = K().halfLength;
+  auto watch = [&] {
+    events().clear();
+    BALL_state().tickFlags &= ~BALLFC_AT_REST;
+    BALL_state().position = {0, 40, AttackedSign(0) * (hl - 300)};
+    BALL_state().velocity = {0, 0, AttackedSign(0) * 10};
+    EXPECT_EQ(STOPPAGE_start(11), 1);
+  };
+  // The ball on its way at goal: the watch runs on, then ends at 96 ticks.
+  watch();
+  for (int t = 1; t <= 95; ++t) {
+    CLOCK_state().stoppageTicks = t;
+    STOPPAGE_runStep();
+  }
+  EXPECT_EQ(STOPPAGE_step(), 11);
+  EXPECT_FALSE(Saw(50));
+  CLOCK_state().stoppageTicks = 96;
+  STOPPAGE_runStep();
+  // Event 50's own listener may start the next sequence.
+  EXPECT_NE(STOPPAGE_step(), 11);
+  EXPECT_TRUE(Saw(50));
+  // Well wide of the posts: over at once.
+  watch();
+  BALL_state().position.x = K().goalHalfWidth + 49;
+  STOPPAGE_runStep();
+  EXPECT_NE(STOPPAGE_step(), 11);
+  // An id outside the table clears the running sequence.
+  watch();
+  EXPECT_EQ(STOPPAGE_start(18), 0);
+  EXPECT_FALSE(STOPPAGE_running());
+  watch();
+  EXPECT_EQ(STOPPAGE_start(-1), 0);
+  EXPECT_FALSE(STOPPAGE_running());
+}
+
 TEST_F(RulesTest, TrapPushWeightsAndTicks) {
   StartMatch();
   struct Case {

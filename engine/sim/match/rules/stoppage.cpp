@@ -175,6 +175,24 @@ LEAST void STOPPAGE_setStep(std::int32_t step) {
   STOPPAGE_runStep();
 }
 
+std::int32_t STOPPAGE_start(std::int32_t id) {
+  STOPPAGE_setStep(id);
+  return STOPPAGE_running() ? 1 : 0;
+}
+
+bool BALL_isOutWide() {
+  const BALL_STATE_DEF& b = BALL_state();
+  const PitchConstants& k = PITCH_constants();
+  return SIM_abs(b.position.x) > k.goalHalfWidth + 16 || SIM_abs(b.position.z) > k.halfLength + 48 ||
+         b.velocity.z * b.position.z < 0;
+}
+
+bool BALL_isInGoalMouth() {
+  const BALL_STATE_DEF& b = BALL_state();
+  const PitchConstants& k = PITCH_constants();
+  return SIM_abs(b.position.z) >= k.halfLength - 72 && SIM_abs(b.position.x) <= k.goalHalfWidth + 16;
+}
+
 LEAST bool STOPPAGE_running() { return g_stop.step != 0; }
 LEAST std::int32_t STOPPAGE_step() { return g_stop.step; }
 

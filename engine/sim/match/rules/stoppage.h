@@ -13,6 +13,15 @@ struct StoppageState {
   bool indicatorShown;
 };
 StoppageState& STOPPAGE_state();
+// Starts sequence id (0..17; any other id clears the running one) and runs
+// its first step at once: 1 while it still runs after that step, else 0.
+std::int32_t STOPPAGE_start(std::int32_t id);
+// The ball is more than 217.408 (the goal's half width and 16) off the
+// pitch's long axis, more than 48 beyond a goal line, or rolling back
+// toward the halfway line.
+bool BALL_isOutWide();
+// The ball is within 72 of a goal line and within 217.408 of the long axis.
+bool BALL_isInGoalMouth();
 // Whether a presentation runs the match's sequences (the back end's
 // choreography). It answers the restart cues itself: the sequences it plays
 // for a stoppage, a goal, a period's end or a period's start end with event

@@ -1,14 +1,15 @@
 // The kick world of a match: what the shooting and passing systems ask of
 // the players, teams and match flow, answered from the pool's players and
-// their actors. The ground and lofted passes' receivers and targets are the
-// team AI's pass evaluation; a cross is aimed at its receiver where he
-// stands, else ahead along the aim. The keepers' shot timing, save check
-// and decision are the goalkeeping's.
+// their actors. The receivers and targets of every pass kind (ground,
+// through, lofted, crosses) are the team AI's pass evaluation. The keepers'
+// shot timing, save check and decision are the goalkeeping's.
 #include "engine/sim/players/live/live.h"
 
+#include "engine/sim/ai/cross.h"
 #include "engine/sim/ai/groundpass.h"
 #include "engine/sim/ai/lobpass.h"
 #include "engine/sim/ai/onetwo.h"
+#include "engine/sim/ai/throughpass.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/ball/kicksystems.h"
@@ -30,17 +31,7 @@
 
 namespace {
 
-// A pass reaches a receiver at this many units a tick, as the target ticks
-// are counted for the pass solvers.
-constexpr float kLivePassSpeed = 15.0f;
-// A through pass is aimed this far ahead of its receiver.
-constexpr float kLiveThroughLead = 240.0f;
-
 ORBAActor* LiveActor(const Player* p) { return p ? p->actor : nullptr; }
-
-std::int32_t LiveTicksTo(const COORD3& from, const COORD3& to) {
-  return SIM_floatToInt(MATH_distanceXZ(from, to) / kLivePassSpeed) + 1;
-}
 
 class LiveKickWorld final : public KickWorld {
  public:
@@ -174,18 +165,20 @@ class LiveKickWorld final : public KickWorld {
   std::int32_t GroundPassTarget(PassingSys* pass, COORD3* target, std::int32_t* ticks, bool applyError) override {
     return GROUNDPASS_calcTarget(pass, target, ticks, applyError);
   }
-  std::int32_t ThroughPassTarget(PassingSys* pass, COORD3* target, std::int32_t* ticks, bool) override {
-    const COORD3 from = pass->receiver ? pass->receiver->Position() : pass->origin;
-    *target = LOCO_along(from, kLiveThroughLead, pass->direction);
-    target->y = 0;
-    *ticks = LiveTicksTo(pass->origin, *target);
-    return *ticks;
+  std::int32_t ThroughPassTarget(PassingSys* pass, COORD3* target, std::int32_t* ticks, bool applyError) override {
+    return THROUGHPASS_calcTarget(pass, target, ticks, applyError);
   }
-  void CrossTarget(PassingSys* pass, bool, bool, CrossTargetAnswer* out) override {
+  void CrossTarget(PassingSys* pass, bool ground, bool applyError, CrossTargetAnswer* out) override {
     *out = CrossTargetAnswer{};
-    out->target = pass->receiver ? pass->receiver->Position() : Ahead(pass, 960);
+    std::int32_t zero = 0;
+    if (ground) {
+      bool curled = false;
+      GROUNDCROSS_calcTarget(pass, &out->target, &out->ticks, &zero, &out->a, &out->b, &curled, applyError);
+      out->flag = curled ? 1 : 0;
+    } else {
+      CROSS_calcTarget(pass, &out->target, &out->ticks, &zero, &out->a, &out->b, applyError);
+    }
     out->second = out->target;
-    out->ticks = LiveTicksTo(pass->origin, out->target);
   }
   void LobTarget(PassingSys* pass, bool through, bool applyError, LobTargetAnswer* out) override {
     *out = LobTargetAnswer{};
@@ -238,12 +231,6 @@ class LiveKickWorld final : public KickWorld {
   void ClearActionPlan(const Player*) override {}
   void SetAlertSerial(const Player*, std::int32_t) override {}
 
- private:
-  static COORD3 Ahead(const PassingSys* pass, float distance) {
-    COORD3 at = LOCO_along(pass->origin, distance, pass->direction);
-    at.y = 0;
-    return at;
-  }
 };
 
 LiveKickWorld g_kickWorld;
