@@ -6,10 +6,12 @@
 #include <string>
 
 #include "engine/audio/aiscore.h"
+#include "engine/audio/aisit.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_parts.h"
 #include "engine/audio/excite.h"
 #include "engine/audio/matchview.h"
+#include "engine/platform/settings/settings.h"
 #include "engine/platform/util/rand.h"
 
 TeamCommentaryCounters g_teamCommentary[2] = {};
@@ -241,6 +243,24 @@ std::int32_t AiAUDIO_teamShotTotal(int team) {
   return n;
 }
 
+// The match statistics the view carries at the first kick-off: the
+// players' goals and the players on the pitch; the substitutions made from
+// the situation mode's settings.
+void AiAUDIO_fillTeamCounters(int team) {
+  if (team < 0 || team > 1) return;
+  const AudioMatchView& v = AUDIO_matchView();
+  TeamCommentaryCounters& t = g_teamCommentary[team];
+  t = TeamCommentaryCounters{};
+  Settings& s = Settings::Instance();
+  if (s.GetInt("OPTIONS/AIS_SITUATION_MODE") == 1)
+    t.subsMade = 3 - s.GetInt(team == 0 ? "OPTIONS/AIS_HOME_SUBSLEFT" : "OPTIONS/AIS_AWAY_SUBSLEFT");
+  t.playersOnPitch = v.play.onPitch[team];
+  t.keeperCount = v.play.numSaves[team];
+  for (const AudioPlayerView& p : v.players[team])
+    if (p.key != 0 && p.formationSlot >= 0 && p.formationSlot < AIAUDIO_TEAM_PLAYERS)
+      t.players[p.formationSlot].goals = p.goals;
+}
+
 // ---- life cycle ---------------------------------------------------------------------
 
 void AiAUDIO_rotateLineStamps(std::int32_t tick) {
@@ -255,6 +275,7 @@ void AiAUDIO_resetMemory() {
   std::memset(g_commentaryLineStamps, 0, sizeof g_commentaryLineStamps);
   AiAUDIO_resetFollowUpState();
   AiAUDIO_resetScoreMemory();
+  AiAUDIO_resetSituations();
 }
 
 void AiAUDIO_init() {
@@ -272,4 +293,27 @@ void AiAUDIO_update() {
 void AiAUDIO_resetForKickOff() {
   AiAUDIO_resetDeferred();
   AiAUDIO_resetFollowUpState();
+  // The closing-line flags, the late-pressure stamp, the run-of-play slots
+  // and stamps, the substitution record and the card state; the goal since
+  // the last kick-off.
+  AiSituationMemory& m = g_aiSit;
+  m.closing[0] = m.closing[1] = false;
+  m.missStamps[5] = 0;
+  for (std::int32_t& slot : m.slot) slot = 0;
+  m.saveStreak = 0;
+  m.keeperRemark = false;
+  m.subPending = false;
+  m.subKey = 0;
+  m.subSide = 2;
+  m.decisionPending = m.advantagePending = false;
+  m.challenger = m.challenged = 0;
+  m.decisionKind = 4;
+  m.spellKey = m.spellPrevious = 0;
+  m.possessor = m.previousPossessor = 0;
+  m.goalRepeat = false;
+  g_aiScore.goal.scoringTeam = 2;
+  if (AUDIO_matchView().tick == 0) {
+    AiAUDIO_fillTeamCounters(0);
+    AiAUDIO_fillTeamCounters(1);
+  }
 }

@@ -67,6 +67,7 @@ struct TeamCommentaryCounters {
 extern TeamCommentaryCounters g_teamCommentary[2];
 // A player is named by his key in the audio's match view; a player the view
 // lacks, or a slot outside the team, changes nothing.
+void AiAUDIO_fillTeamCounters(int team);
 void AiAUDIO_countGoal(std::int32_t key, bool ownGoal);
 void AiAUDIO_countShotWide(std::int32_t key);
 void AiAUDIO_countShotOnTarget(std::int32_t key);
