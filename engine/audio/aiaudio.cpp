@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/audio/aiplay.h"
 #include "engine/audio/aiscore.h"
 #include "engine/audio/aisit.h"
 #include "engine/audio/audio.h"
@@ -140,6 +141,7 @@ void AiAUDIO_armFollowUp(AiAudioTask task, std::int32_t interval) {
 
 void AiAUDIO_runFollowUp() {
   AiAUDIO_sayScoreAfterGoal();
+  AiAUDIO_sayPeriodEnding();
   AiAUDIO_sayScoreReminder();
   const std::int32_t now = AiNow();
   if (!g_aiFollowUp.callback || now - g_aiFollowUp.lastAttempt < g_aiFollowUp.interval) return;
@@ -286,8 +288,10 @@ void AiAUDIO_init() {
 
 void AiAUDIO_update() {
   if (!g_audioSystem || !g_audioSystem->paused) AUDIOSTATE_tick();
+  AiAUDIO_watchGoalMouth();
   AiAUDIO_runFollowUp();
   AiAUDIO_runDeferred();
+  AiAUDIO_trackPossession();
 }
 
 void AiAUDIO_resetForKickOff() {

@@ -5,6 +5,7 @@
 
 #include "engine/audio/matchsetup.h"
 #include "engine/audio/aiaudio.h"
+#include "engine/audio/aisit.h"
 #include "engine/audio/matchview.h"
 #include "engine/platform/util/rand.h"
 

@@ -342,7 +342,7 @@ std::uint32_t AiAUDIO_scorerPlace(std::int32_t key) {
 
 void AiAUDIO_buildGoalContext(bool homeFlag, bool ownGoal, std::int32_t key) {
   const AudioMatchView& v = AUDIO_matchView();
-  const CommentaryContext& ctx = g_commentaryContext;
+  const CommentaryContext& ctx = AiAUDIO_context();
   std::int32_t* w = g_aiSit.goalContext;
   for (int i = 0; i <= 30; ++i) w[i] = 0;
   const AudioPlayerView* P = AiAUDIO_player(key);

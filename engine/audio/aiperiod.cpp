@@ -42,8 +42,8 @@ std::int32_t AiPeriodPossession(int s) {
   const std::int32_t* p = AUDIO_matchView().play.possessionTime[s & 1];
   return p[0] + p[1] + p[2];
 }
-std::uint32_t AiPeriodCupStage() { return AiAUDIO_descCupStage(g_commentaryContext, AiAUDIO_focusSide()); }
-bool AiPeriodCupSecondLeg() { return g_commentaryContext.matchType == 2 && g_commentaryContext.matchLeg == 2; }
+std::uint32_t AiPeriodCupStage() { return AiAUDIO_descCupStage(AiAUDIO_context(), AiAUDIO_focusSide()); }
+bool AiPeriodCupSecondLeg() { return AiAUDIO_context().matchType == 2 && AiAUDIO_context().matchLeg == 2; }
 
 void AiPeriodStoryLine(std::int32_t event, std::int32_t first) {
   std::uint32_t st[3];
@@ -60,7 +60,7 @@ void AiPeriodMarginLine() {
 
 // The cup result line (event 69); true when it spoke.
 bool AiPeriodCupResultLine() {
-  const std::int32_t t = g_commentaryContext.cupType;
+  const std::int32_t t = AiAUDIO_context().cupType;
   const bool own = g_aiScore.goal.ownGoal;
   const std::int32_t margin = std::int32_t(AiAUDIO_descResultMargin());
   if (t == 2) return false;
@@ -99,7 +99,7 @@ void AiPeriodFullTime() {
   const bool wasSaid = g_aiSit.resultSaid;
   bool spoke = false;
   const AudioPlayFacts& f = AUDIO_matchView().play;
-  if (f.userControllers[0] && f.userControllers[1] && g_commentaryContext.matchType == 2)
+  if (f.userControllers[0] && f.userControllers[1] && AiAUDIO_context().matchType == 2)
     spoke = AiPeriodCupResultLine();
   if (!spoke) AiPeriodMarginLine();
   if (AiPeriodVerdict() && !wasSaid) AiAUDIO_closingLine();
@@ -114,8 +114,8 @@ void AiPeriodExtraTimeDecision() {
     else AiAUDIO_say(3, {1, n == 3 ? 4 : 8, 0, cs, 0});
     return;
   }
-  if (g_commentaryContext.gameMode == 0) AiAUDIO_say(71, {1, 0});
-  else if (g_commentaryContext.matchType == 2 && AiAUDIO_tieWinner() != 2) AiAUDIO_say(3, {8, 0, 0x1000000, cs, 0});
+  if (AiAUDIO_context().gameMode == 0) AiAUDIO_say(71, {1, 0});
+  else if (AiAUDIO_context().matchType == 2 && AiAUDIO_tieWinner() != 2) AiAUDIO_say(3, {8, 0, 0x1000000, cs, 0});
   else AiAUDIO_say(3, {1, 8, 0, cs, 0});
 }
 
@@ -293,7 +293,7 @@ std::uint32_t AiAUDIO_descMatchSummary() {
   if (offs == 1) word |= 0x200;
   else if (offs > 1) word |= 0x40;
   if (AiPeriodCupSecondLeg()) {
-    const CommentaryContext& c = g_commentaryContext;
+    const CommentaryContext& c = AiAUDIO_context();
     if (v.score[0] + c.aggregateHomeScore == v.score[1] + c.aggregateAwayScore)
       word |= v.score[1] == c.aggregateHomeScore ? 0x200000 : 0x100000;
   }
@@ -315,7 +315,7 @@ void AiAUDIO_onPeriodEnd(std::int32_t period) {
   // 1. A forfeit.
   if (v.play.forfeited[0] || v.play.forfeited[1]) {
     m.summarySaid = true;
-    if (!(g_commentaryContext.matchType == 2 && AiPeriodCupResultLine())) AiPeriodResultLine();
+    if (!(AiAUDIO_context().matchType == 2 && AiPeriodCupResultLine())) AiPeriodResultLine();
     if (m.resultSaid) {
       AiAUDIO_say(77, {1, 0, 0});
     } else {
@@ -332,7 +332,7 @@ void AiAUDIO_onPeriodEnd(std::int32_t period) {
   if (v.matchPhase == 4 || period > 3) {
     if (m.shootoutSummary) return;
     m.shootoutSummary = m.summarySaid = true;
-    if (!(g_commentaryContext.matchType == 2 && AiPeriodCupResultLine())) AiPeriodShootoutResultLine();
+    if (!(AiAUDIO_context().matchType == 2 && AiPeriodCupResultLine())) AiPeriodShootoutResultLine();
     if (m.resultSaid) AiAUDIO_say(77, {1, 0, 0});
     else if (AiPeriodShootoutEndLine()) AiAUDIO_closingLine();
     return;
@@ -369,7 +369,7 @@ void AiAUDIO_onPeriodEnd(std::int32_t period) {
 void AiAUDIO_goldenGoalEnding() {
   AiSituationMemory& m = g_aiSit;
   m.summarySaid = true;
-  if (!(g_commentaryContext.matchType == 2 && AiPeriodCupResultLine())) {
+  if (!(AiAUDIO_context().matchType == 2 && AiPeriodCupResultLine())) {
     const bool own = g_aiScore.goal.ownGoal;
     const std::int32_t x = AiPeriodFocusWon() ? (own ? 0x80000 : 0x40000) : (own ? 0x200 : 0x100);
     AiAUDIO_say(71, {x, 0});
@@ -437,7 +437,7 @@ bool AiAUDIO_onPeriodStart() {
 // ---- the introduction -----------------------------------------------------------------
 
 void AiAUDIO_computeIntro() {
-  const CommentaryContext& c = g_commentaryContext;
+  const CommentaryContext& c = AiAUDIO_context();
   const AudioMatchView& v = AUDIO_matchView();
   const AudioPlayFacts& f = v.play;
   std::int32_t* w = g_aiSit.intro;
@@ -549,7 +549,7 @@ std::uint32_t AiAUDIO_descSubstitutionCount() {
   }
   std::uint32_t w = 0;
   const AudioPlayerView* p = AiAUDIO_player(m.subKey);
-  if (g_commentaryContext.gameMode == 1 && p && p->star) w |= 2048;
+  if (AiAUDIO_context().gameMode == 1 && p && p->star) w |= 2048;
   bool any = false;
   if (m.subKeeper) w |= 0x10, any = true;
   if (m.subReason != 0) w |= 8, any = true;

@@ -57,7 +57,7 @@ bool AiSaveWideChance(const AudioPlayerView* A, float x, const AudioPlayerView* 
 void AiAUDIO_onSave(std::int32_t keeper, std::int32_t t, std::int32_t b, bool bit13) {
   AudioMatchView& v = AUDIO_matchView();
   const AudioPlayFacts& f = v.play;
-  const CommentaryContext& ctx = g_commentaryContext;
+  const CommentaryContext& ctx = AiAUDIO_context();
   AiSituationMemory& m = g_aiSit;
   const AudioPlayerView* K = AiAUDIO_player(keeper);
   const int ks = K ? K->side & 1 : 0;

@@ -431,7 +431,7 @@ void AiAUDIO_onNetHit(std::int32_t tick, float v, bool lastShooter) {
 void AiAUDIO_addShooterContext(std::int32_t player) {
   const AudioMatchView& v = AUDIO_matchView();
   const AudioPlayFacts& f = v.play;
-  const CommentaryContext& ctx = g_commentaryContext;
+  const CommentaryContext& ctx = AiAUDIO_context();
   AiSituationMemory& m = g_aiSit;
   const AudioPlayerView* P = AiAUDIO_player(player);
   if (!P) return;

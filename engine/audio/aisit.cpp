@@ -14,6 +14,16 @@
 AiMatchHooks g_aiMatchHooks{};
 AiSituationMemory g_aiSit{};
 std::int32_t g_aiRememberedSaveTally = 0;
+
+namespace {
+const CommentaryContext* g_aiContext = nullptr;
+}  // namespace
+
+const CommentaryContext& AiAUDIO_context() {
+  static const CommentaryContext kNone{};
+  return g_aiContext ? *g_aiContext : kNone;
+}
+void AiAUDIO_setContext(const CommentaryContext* context) { g_aiContext = context; }
 bool g_aiLooseBallMark = false;
 
 void AiAUDIO_say(std::int32_t event, std::initializer_list<std::int32_t> words) {
@@ -118,7 +128,7 @@ void AiAUDIO_tieTotals(std::int32_t* home, std::int32_t* away) {
   *home = v.score[0];
   *away = v.score[1];
   if (Settings::Instance().GetInt("TIEMODE") == 4) {
-    const CommentaryContext& c = g_commentaryContext;
+    const CommentaryContext& c = AiAUDIO_context();
     const std::int32_t h = *home + c.aggregateHomeScore, a = *away + c.aggregateAwayScore;
     if (h == a) {
       *home = c.aggregateHomeScore;
@@ -145,7 +155,7 @@ std::int32_t AiAUDIO_tieResult(std::int32_t home, std::int32_t away) {
 }
 
 std::int32_t AiAUDIO_tieWinner() {
-  const CommentaryContext& c = g_commentaryContext;
+  const CommentaryContext& c = AiAUDIO_context();
   if (c.matchLeg == 1) return 2;
   std::int32_t h = 0, a = 0;
   AiAUDIO_tieTotals(&h, &a);
@@ -159,14 +169,14 @@ std::int32_t AiAUDIO_focusSide() {
   if (home != away) return home ? 0 : 1;
   if (f.userFlag[0]) return 0;
   if (f.userFlag[1]) return 1;
-  const CommentaryContext& c = g_commentaryContext;
+  const CommentaryContext& c = AiAUDIO_context();
   if (c.matchType == 2) return c.matchLeg == 1 ? 2 : AiAUDIO_tieWinner();
   const std::int32_t w = AiAUDIO_descWinner();
   return w != 2 ? w : 0;
 }
 
 std::int32_t AiAUDIO_goalsNeeded(int side) {
-  const CommentaryContext& c = g_commentaryContext;
+  const CommentaryContext& c = AiAUDIO_context();
   if (c.matchType != 2 || c.cupType == 6 || c.cupType == 7 || (side != 0 && side != 1)) return -1;
   const AudioMatchView& v = AUDIO_matchView();
   const std::int32_t o = v.score[side ^ 1];

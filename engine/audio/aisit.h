@@ -115,6 +115,14 @@ struct AiSituationMemory {
   std::int32_t foulF, foulE, foulB, foulR, offender, fouled;
   bool remarkArmed;
   std::int32_t remarkValue;
+  std::int32_t goalNotedKey;
+  std::int32_t bookingStamp;  // the tick of the last captured booking, plus 1
+  std::int32_t kickOffTick;
+  bool latePressureSaid, watchSaid;
+  std::int32_t watchKey;
+  std::int32_t lastSlideKeeper, lastSlideOutfield;
+  std::int32_t possessionLostKey;
+  std::uint32_t possessionLostFlags;
   // Reaction stamps of the run of play.
   std::int32_t reaction[8];
 };
@@ -123,6 +131,12 @@ void AiAUDIO_resetSituations();
 // Match-long values that carry from one match to the next.
 extern std::int32_t g_aiRememberedSaveTally;
 extern bool g_aiLooseBallMark;
+
+// The competition record the commentary reads; the match side points it
+// at its commentary context (a zeroed record until then).
+struct CommentaryContext;
+const CommentaryContext& AiAUDIO_context();
+void AiAUDIO_setContext(const CommentaryContext* context);
 
 // The side the commentary speaks about (0, 1 or 2).
 std::int32_t AiAUDIO_focusSide();

@@ -104,6 +104,7 @@ struct AudioPlayFacts {
   std::int32_t relegationPlaces;
   bool relegationOff;
   std::int32_t tieThreshold[4];  // -1 unset
+  std::int32_t teamAiSideState[2];  // the team AI's per-side value (negative: holding back)
 };
 constexpr int AUDIO_VIEW_PLAYERS = 11;
 
