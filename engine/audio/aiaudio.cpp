@@ -182,7 +182,7 @@ bool AiAUDIO_postCandidate(int category) {
       ties[tieCount++] = i;
     }
   }
-  const AiCandidate& chosen = list[ties[RAND_next() % std::uint32_t(tieCount)]];
+  const AiCandidate& chosen = list[ties[AUDIO_random() % std::uint32_t(tieCount)]];
   g_aiPool.lastKey = chosen.usageKey;
   ++g_aiPool.usage[chosen.usageKey];
   g_aiPool.lastTick = AiNow();

@@ -5,6 +5,7 @@
 
 #include "engine/audio/matchsetup.h"
 #include "engine/audio/aiaudio.h"
+#include "engine/audio/audio.h"
 #include "engine/audio/aisit.h"
 #include "engine/audio/matchview.h"
 #include "engine/platform/util/rand.h"
@@ -326,7 +327,7 @@ std::uint32_t AiAUDIO_descEqualiserHope(int side, bool lastGoalOwn) {
   const int s = side & 1;
   const std::int32_t d = AiDescDiff(s);
   if (lastGoalOwn || (d != 1 && d != -1) || v.moodLevel[s] <= 1 || !(AiDescGoals(s) == 1 || v.period >= 1)) return 0;
-  return RAND_next() % 100u < 50u ? 1 : 2;
+  return AUDIO_random() % 100u < 50u ? 1 : 2;
 }
 
 std::uint32_t AiAUDIO_descMatchKind(const CommentaryContext& c, int side) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/audio/aiaudio.h"
+#include "engine/audio/audio.h"
 #include "engine/audio/aidesc.h"
 #include "engine/audio/aiplay.h"
 #include "engine/audio/aiscore.h"
@@ -168,7 +169,7 @@ bool AiAUDIO_sayChallenge() {
   }
   // 12.
   if (j == 0 && k == 4 && m.holder && close) {
-    if (RAND_next() % 100u < 60u) AiFoulCandidate(67, 12, {1, AiBit(5)});
+    if (AUDIO_random() % 100u < 60u) AiFoulCandidate(67, 12, {1, AiBit(5)});
     if (AiAUDIO_categoryCount(1) > 0) m.lastChallengeLineTick = v.tick;
     AiAUDIO_postCandidates();
     return true;
@@ -312,7 +313,7 @@ void AiAUDIO_sayDecisionFollowUp() {
       h = b | (std::fabs(m.foulZ) > f.alongLg - 160.0f ? AiBit(0) : 0);
     } else {
       h = b;
-      if (m.outcome == 0 && j >= 2 && (m.booking || RAND_next() % 100u <= 32u)) h |= AiBit(9);
+      if (m.outcome == 0 && j >= 2 && (m.booking || AUDIO_random() % 100u <= 32u)) h |= AiBit(9);
     }
   } else if (r >= 2 && r <= 4) {
     a = 2;

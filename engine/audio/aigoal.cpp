@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "engine/audio/aiaudio.h"
+#include "engine/audio/audio.h"
 #include "engine/audio/aidesc.h"
 #include "engine/audio/aiperiod.h"
 #include "engine/audio/aiscore.h"
@@ -46,7 +47,7 @@ std::int32_t AiGoalFormWord(std::int32_t key, std::int32_t assister) {
   const AudioPlayerView* a = AiAUDIO_player(assister);
   const std::int32_t o = p ? std::int32_t(AiAUDIO_descPlayerForm(p->form, p->formKind)) : 0;
   const std::int32_t t = a ? std::int32_t(AiAUDIO_descPlayerForm(a->form, a->formKind)) : 0;
-  if (o && t) return RAND_next() % 100u >= 50u ? o : t;
+  if (o && t) return AUDIO_random() % 100u >= 50u ? o : t;
   return o ? o : t;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/audio/aiaudio.h"
+#include "engine/audio/audio.h"
 #include "engine/audio/aidesc.h"
 #include "engine/audio/aiscore.h"
 #include "engine/audio/aisit.h"
@@ -21,7 +22,7 @@
 namespace {
 
 std::int32_t AiPlayNow() { return AUDIO_matchView().tick; }
-bool AiPlayChance(std::uint32_t c) { return RAND_next() % 100u < c; }
+bool AiPlayChance(std::uint32_t c) { return AUDIO_random() % 100u < c; }
 bool AiPlaySince(std::int32_t stamp, std::int32_t ticks) { return stamp == 0 || AiPlayNow() - stamp >= ticks; }
 bool AiPlayMates(const AudioPlayerView* a, const AudioPlayerView* b) { return a && b && a->side == b->side; }
 bool AiPlayInMiddleThird(const AudioPlayerView* p) {

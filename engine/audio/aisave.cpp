@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/audio/aiaudio.h"
+#include "engine/audio/audio.h"
 #include "engine/audio/aidesc.h"
 #include "engine/audio/aiscore.h"
 #include "engine/audio/aishot.h"
@@ -281,7 +282,7 @@ void AiAUDIO_onSave(std::int32_t keeper, std::int32_t t, std::int32_t b, bool bi
     if (m.followMarks & 0x2u) l |= 0x1000000;
     if (m.followMarks & 0x10u) l |= 0x8000;
     if (f.secondEndLinePredicted && keeper != f.possessor && !someone && (t == 0 || t == 1 || t == 3) && v.minute > 15 &&
-        RAND_next() % 100u < 70u) {
+        AUDIO_random() % 100u < 70u) {
       l |= 0x10;
       m.keeperRemark = true;
     }
@@ -402,7 +403,7 @@ void AiAUDIO_onSave(std::int32_t keeper, std::int32_t t, std::int32_t b, bool bi
         }
       }
     }
-    if (c1 != 0 || RAND_next() % 100u < 50u) {
+    if (c1 != 0 || AUDIO_random() % 100u < 50u) {
       const bool late = AiAUDIO_isLateSecondHalf() || v.period == 2 || v.period == 3;
       if (!late) {
         if (!AiAUDIO_isEarlyFirstHalf() && SK >= 3)

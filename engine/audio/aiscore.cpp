@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "engine/audio/aiaudio.h"
+#include "engine/audio/audio.h"
 #include "engine/audio/aidesc.h"
 #include "engine/audio/aisit.h"
 #include "engine/main/commentary.h"
@@ -97,7 +98,7 @@ void AiAUDIO_scheduleScoreLine() {
     g_aiScore.scoreLineTick = 0;
     return;
   }
-  g_aiScore.scoreLineTick = v.tick + 200 + 50 * std::int32_t(RAND_next() % 3u);
+  g_aiScore.scoreLineTick = v.tick + 200 + 50 * std::int32_t(AUDIO_random() % 3u);
 }
 
 void AiAUDIO_sayScoreAfterGoal() {

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/audio/aiaudio.h"
+#include "engine/audio/audio.h"
 #include "engine/audio/aidesc.h"
 #include "engine/audio/aiperiod.h"
 #include "engine/audio/aiscore.h"
@@ -25,7 +26,7 @@ constexpr float kAiPostX = 201.0f;   // the goal's half width, 201.408 truncated
 constexpr float kAiBarY = 136.0f;    // the crossbar, 136.96 truncated
 
 std::int32_t AiShotNow() { return AUDIO_matchView().tick; }
-bool AiShotChance(std::uint32_t c) { return RAND_next() % 100u < c; }
+bool AiShotChance(std::uint32_t c) { return AUDIO_random() % 100u < c; }
 bool AiShotRaining() { return g_excitement && g_excitement->rain.raining; }
 
 // The side whose own half holds the point (the half of the goal it defends).
@@ -533,7 +534,7 @@ void AiAUDIO_addShooterContext(std::int32_t player) {
     }
   }
   // 6.
-  if (AiAUDIO_categoryCount(5) == 0 && RAND_next() % 100u < 50u) return;
+  if (AiAUDIO_categoryCount(5) == 0 && AUDIO_random() % 100u < 50u) return;
   // 7.
   if (v.period == 1) {
     if (v.minute >= 80 || g_aiScore.addedTime) {

@@ -264,7 +264,7 @@ void AUDIOEVT_listen(std::int32_t id, const void* payload) {
       break;
     case 144:
       if (v.playState == 9 && (g_aiSit.reaction[3] == 0 || v.tick - g_aiSit.reaction[3] > 1000) &&
-          RAND_next() % 100u < 30u) {
+          AUDIO_random() % 100u < 30u) {
         AiAUDIO_say(12, {1, 0x20});
         g_aiSit.reaction[3] = v.tick;
       }
