@@ -167,11 +167,22 @@ bool AiAUDIO_sayChallenge() {
       else line(157, 24);
     }
   }
+  auto remark = [&] {
+    if (!m.remarkArmed || !m.holder) return;
+    m.remarkArmed = false;
+    m.remarkValue = k == 6 ? 5 : k == 5 ? 3 : 1;
+    g_speechFollowUp.pending = true;
+    g_speechFollowUp.value = m.remarkValue;
+    m.possessionLostKey = D->key;
+    m.possessionLostFlags = std::uint32_t(m.remarkValue) & 7u;
+    AiAUDIO_schedule(&AiAUDIO_possessionLost, 25);
+  };
   // 12.
   if (j == 0 && k == 4 && m.holder && close) {
     if (AUDIO_random() % 100u < 60u) AiFoulCandidate(67, 12, {1, AiBit(5)});
     if (AiAUDIO_categoryCount(1) > 0) m.lastChallengeLineTick = v.tick;
     AiAUDIO_postCandidates();
+    remark();
     return true;
   }
   // 13.
@@ -181,15 +192,7 @@ bool AiAUDIO_sayChallenge() {
     else if (m.holder && close) line(145, 10);
     else if (m.holder && near) line(146, 11);
   }
-  if (m.remarkArmed && m.holder) {
-    m.remarkArmed = false;
-    m.remarkValue = k == 6 ? 5 : k == 5 ? 3 : 1;
-    g_speechFollowUp.pending = true;
-    g_speechFollowUp.value = m.remarkValue;
-    m.possessionLostKey = D->key;
-    m.possessionLostFlags = std::uint32_t(m.remarkValue) & 7u;
-    AiAUDIO_schedule(&AiAUDIO_possessionLost, 25);
-  }
+  remark();
   if (AiAUDIO_categoryCount(1) > 0) m.lastChallengeLineTick = v.tick;
   AiAUDIO_postCandidates();
   return true;

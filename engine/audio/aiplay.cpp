@@ -176,7 +176,8 @@ void AiAUDIO_onPossessionChange(std::int32_t player, std::uint32_t kind) {
 // centre line (960 beyond it from a change in a penalty area: bit 2; 720
 // beyond it: bit 1); a bounce in the opposing penalty area is a run into
 // the box (event 7). Step 5 measures the bounce's across value against
-// the pitch's half width plus 320.
+// the pitch's half width plus 320, and takes the 2400 from the goal line
+// the possessor attacks.
 bool AiAUDIO_sayPossessionFollowUp() {
   const AudioMatchView& v = AUDIO_matchView();
   const AudioPlayFacts& f = v.play;
@@ -248,7 +249,7 @@ bool AiAUDIO_sayPossessionFollowUp() {
     std::int32_t d;
     if (v.goalPredicted && bz > v.halfLength) d = 2;
     else if (bx > bz) d = 4;
-    else if (v.halfLength - bz <= 2400.0f) d = bx > wideLine ? 160 : 33;
+    else if (std::fabs(goalZ - f.bounceZ) <= 2400.0f) d = bx > wideLine ? 160 : 33;
     else if (bz > 960.0f) d = bx > wideLine ? 288 : 40;
     else d = bx > wideLine ? 96 : 32;
     AiAUDIO_say(14, {4, d, 0, 0});
