@@ -85,12 +85,268 @@ bool AiPeriodCupResultLine() {
   return true;
 }
 
+// The table facts of the focus side for the result that stands: A and B
+// its worst and best final position, WD its worst after a defeat, BW its
+// best after a win (1 first place); n teams, t a third of them; G games
+// played and N in the season.
+struct AiPeriodTable {
+  std::int32_t A, B, WD, BW, n, t, G, N;
+  bool won, lost, level;
+};
+AiPeriodTable AiPeriodTableFacts() {
+  const CommentaryContext& c = AiAUDIO_context();
+  const AudioMatchView& v = AUDIO_matchView();
+  const AiPeriodSides s = AiPeriodFocus();
+  const AudioTableReach& r = v.play.reach[s.f];
+  AiPeriodTable t{};
+  t.won = AiPeriodFocusWon();
+  t.lost = AiPeriodFocusLost();
+  t.level = !t.won && !t.lost;
+  t.A = (t.won ? r.worstWin : t.lost ? r.worstLoss : r.worstDraw) + 1;
+  t.B = (t.won ? r.bestWin : t.lost ? r.bestLoss : r.bestDraw) + 1;
+  t.WD = r.worstLoss + 1;
+  t.BW = r.bestWin + 1;
+  t.n = c.leagueTeams;
+  t.t = c.leagueTeams / 3;
+  t.G = s.f == 1 ? c.currentAwayGame : c.currentHomeGame;
+  t.N = c.leagueGames;
+  return t;
+}
+std::int32_t AiPeriodPlanWord(bool afterFullTime) {
+  const AiPeriodSides s = AiPeriodFocus();
+  const std::int32_t p = AUDIO_matchView().play.matchPlan[s.f];
+  if (!afterFullTime) return p == 0 ? 2 : p == 2 ? 1 : 0;
+  return p == 0 ? 8 : p == 2 ? 4 : 0;
+}
+std::int32_t AiPeriodStreak() {
+  const AiPeriodSides s = AiPeriodFocus();
+  return std::int32_t(AiAUDIO_descStreak(AiAUDIO_context(), s.f, true, AiAUDIO_descWinner()));
+}
+void AiPeriodTableEvent(std::int32_t first, std::int32_t standing) {
+  std::uint32_t st[3];
+  AiAUDIO_descMatchStory(st);
+  const AiPeriodSides s = AiPeriodFocus();
+  AiAUDIO_say(79, {first, standing, std::int32_t(AiAUDIO_descSeasonProgress(AiAUDIO_context(), s.f)), 0,
+                   AiPeriodStreak(), AiPeriodPlanWord(true), std::int32_t(st[0]), std::int32_t(st[1]),
+                   std::int32_t(st[2])});
+}
+
+bool AiPeriodLeagueSettled() {
+  const AiPeriodTable t = AiPeriodTableFacts();
+  const AudioTableReach& r = AUDIO_matchView().play.reach[AiPeriodFocus().f];
+  return t.WD != 1 && ((t.won && r.worstWin + 1 == 1) || (AUDIO_matchView().matchPhase != 4 && t.level && r.worstDraw + 1 == 1));
+}
+
+// The league table line (event 79 with the games left); true when it spoke.
+bool AiPeriodLeagueTableLine() {
+  const AiPeriodTable t = AiPeriodTableFacts();
+  const std::int32_t k = t.N - t.G - 1, s3 = t.N / 3;
+  std::int32_t left;
+  if (k <= 0) return false;
+  if (k <= 3) left = 0x100000 << (k - 1);
+  else if (k <= s3) left = 0x800000;
+  else if (k < 2 * s3) return false;
+  else left = t.won ? 0x4000000 : t.level ? 0x2000000 : 0x1000000;
+  AiPeriodTableEvent(left, t.won ? 1 : t.level ? 4 : 2);
+  return true;
+}
+
+// The second league table line (event 79 with the position word).
+bool AiPeriodSecondLeagueTableLine() {
+  const AiPeriodTable T = AiPeriodTableFacts();
+  const AudioPlayFacts& f = AUDIO_matchView().play;
+  const std::int32_t A = T.A, B = T.B, WD = T.WD, BW = T.BW, n = T.n, t = T.t;
+  std::int32_t pos = 0;
+  if (AiPeriodLeagueSettled()) {
+    if (T.G < T.N - 1) AiPeriodTableEvent(0x8000000, T.won ? 1 : T.level ? 4 : 2);
+    return T.G < T.N - 1;
+  }
+  if (T.G == T.N - 1) {
+    pos = A == 1 ? 0x2000 : A <= t ? 0x8000 : B > 2 * t ? 0x4000 : 0x2000;
+  } else if (n > 5) {
+    if (WD > 1 && A == 1) return false;
+    if (WD >= 3 && A <= 2) pos = 4;
+    else if (WD > 3 && A < 4) pos = 8;
+    else if (WD > t && A <= t) pos = 0x20;
+    else if (B > t && A <= 2 * t && (WD > 2 * t || BW <= t)) pos = 0x400;
+    else if (WD > 2 * t && A <= 2 * t) pos = 0x10;
+    else if (BW < n && B == n) pos = 2;
+    else if (BW <= 2 * t && B > 2 * t) pos = 0x100;
+    else if (BW <= t && B > t) pos = 0x200;
+    else if (BW < 4 && B > 3) pos = 0x80;
+    else if (BW < 3 && B > 2) pos = 0x40;
+    const std::int32_t r = f.relegationPlaces, z = n - r + 1;
+    if (r != 0 && !f.relegationOff) {
+      if (BW < z && z <= B) pos += 0x800;
+      if (A < z && z <= WD) pos += 0x1000;
+    }
+  }
+  const std::int32_t streak = AiPeriodStreak();
+  const std::uint32_t progress = AiAUDIO_descSeasonProgress(AiAUDIO_context(), AiPeriodFocus().f);
+  const std::int32_t plan = AiPeriodPlanWord(true);
+  if (pos == 0 && !((streak == 4 || streak == 8) && (progress & 4u)) && !(T.lost && plan == 8) && !(T.won && plan == 4))
+    return false;
+  AiPeriodTableEvent(pos, T.won ? 1 : T.level ? 4 : 2);
+  return true;
+}
+
+// The tie line (event 78); true when it spoke.
+bool AiPeriodTieLine() {
+  const CommentaryContext& c = AiAUDIO_context();
+  const AiPeriodSides s = AiPeriodFocus();
+  const AiPeriodTable T = AiPeriodTableFacts();
+  const std::int32_t tieWinner = AiAUDIO_tieWinner();
+  std::int32_t x = 0;
+  if (c.cupType == 1 || c.cupType == 2) {
+    if (T.G != T.N - 1) return false;
+    const std::int32_t q = AUDIO_matchView().play.qualifyingPosition;
+    if (q == 255) {
+      if (g_aiSit.resultSaid) return false;
+      x = 1;
+    } else {
+      x = T.A <= q ? 4 : T.B > q ? 2 : 1;
+    }
+  } else {
+    const bool second = c.matchLeg == 2;
+    const std::int32_t Af = s.f == 0 ? c.aggregateHomeScore : c.aggregateAwayScore;
+    const std::int32_t Ao = s.f == 0 ? c.aggregateAwayScore : c.aggregateHomeScore;
+    const std::int32_t F = s.gf + (second ? Af : 0), O = s.go + (second ? Ao : 0);
+    const int L = second && Af != Ao ? (Af > Ao ? s.f : s.o) : 2;
+    if (tieWinner == s.o) {
+      if (c.cupType == 5) x = 0x40;
+      else if (c.cupType == 4) x = 0x20;
+      else if (second && F == O) x = 0x400;
+      else if (L == s.f || s.go <= s.gf + 3) x = std::abs(F - O) <= 1 ? 0x80 : 0;
+      else x = 0x200;
+    } else if (tieWinner == s.f) {
+      if (c.cupType == 5) x = 0x8000;
+      else if (c.cupType == 4) x = 0x10000;
+      else if (second && F == O) x = 0x4000;
+      else if (L == s.o || s.gf <= s.go + 3) x = std::abs(F - O) <= 1 ? 0x800 : 0;
+      else x = 0x2000;
+    }
+    if (x == 0) return false;
+  }
+  AiPeriodStoryLine(78, x);
+  return true;
+}
+
 // The full-time verdict; true when it spoke.
 bool AiPeriodVerdict() {
+  const CommentaryContext& c = AiAUDIO_context();
+  if (c.matchType == 2) {
+    if (c.cupType == 6 && AiAUDIO_tieWinner() != 2) {
+      g_aiSit.resultSaid = true;
+      return false;
+    }
+    if (c.cupType != 6 && c.cupType != 7 && AiPeriodTieLine()) return true;
+  } else if (c.matchType == 1) {
+    const bool second = AiPeriodSecondLeagueTableLine();
+    if (AiPeriodLeagueSettled()) {
+      g_aiSit.resultSaid = true;
+      AiAUDIO_postCandidates();
+      return false;
+    }
+    if (second || AiPeriodLeagueTableLine()) return true;
+  }
   std::uint32_t st[3];
   AiAUDIO_descMatchStory(st);
   if (st[0] == 0 && st[1] == 0 && st[2] == 0) AiAUDIO_say(77, {1, 0, 0});
   else AiAUDIO_say(77, {std::int32_t(st[0]), std::int32_t(st[1]), std::int32_t(st[2])});
+  return true;
+}
+
+// The league totals summary (event 72 or 73); true when it spoke.
+bool AiPeriodLeagueTotals() {
+  const AiPeriodTable T = AiPeriodTableFacts();
+  const std::int32_t A = T.A, B = T.B, n = T.n, t = T.t;
+  const bool last = T.G == T.N - 1, none = T.G == 0;
+  std::int32_t word = 0;
+  auto lastGame = [&](std::int32_t a, std::int32_t b, std::int32_t cc, std::int32_t d, std::int32_t e) {
+    if (A == 2 && B == 2) return a;
+    if (A <= t) return b;
+    if (B == n) return cc;
+    if (B > 2 * t) return d;
+    if (B > t && A <= 2 * t) return e;
+    return 0;
+  };
+  if (T.won) {
+    if (A == 1) {
+      const bool alsoFirst = T.WD == 1;
+      word = alsoFirst ? 0x8000 : 0x4000;
+      if (!alsoFirst) g_aiSit.resultSaid = true;
+    } else if (last) {
+      const std::int32_t w73 = lastGame(0x800000, 0x1000000, 0x100000, 0x200000, 0x400000);
+      if (w73 != 0) return AiAUDIO_say(73, {w73}), true;
+    } else if (none) {
+      word = 0x10000;
+    } else if ((AiPeriodFocus().f == 1 ? AiAUDIO_context().awayRank : AiAUDIO_context().homeRank) == 1) {
+      word = 0x40000;
+    }
+  } else if (T.lost) {
+    if (A == 1) word = 8;
+    else if (last) word = lastGame(0x100, 0x200, 0x20, 0x40, 0x80);
+    else if (none) word = 0x10;
+  } else {
+    if (A == 1) word = 0x100;
+    else if (last) word = lastGame(0x2000, 0x4000, 0x400, 0x800, 0x1000);
+    else if (none) word = 0x200;
+  }
+  const std::int32_t streak = AiPeriodStreak();
+  if (word == 0 && streak == 0) return false;
+  if (streak != 0) word += 0x100000;
+  const AiPeriodSides s = AiPeriodFocus();
+  AiAUDIO_say(72, {word, streak, s.f == 0 ? 1 : 2, std::int32_t(AiAUDIO_descResultMargin()),
+                   std::int32_t(AiAUDIO_descScorePair())});
+  return true;
+}
+
+// The cup tie summary (event 69); true when it spoke.
+bool AiPeriodCupTieSummary() {
+  const CommentaryContext& c = AiAUDIO_context();
+  const AiPeriodSides s = AiPeriodFocus();
+  const AiPeriodTable T = AiPeriodTableFacts();
+  const std::int32_t tw = AiAUDIO_tieWinner(), t = c.cupType, margin = std::int32_t(AiAUDIO_descResultMargin());
+  const int who = tw == s.f ? 0 : tw == s.o ? 1 : 2;  // f through, o through, undecided
+  std::int32_t w1 = 8, w2 = 0, w3 = 0, w4 = 0;
+  if (t == 2) {
+    const std::int32_t q = AUDIO_matchView().play.qualifyingPosition;
+    if (q == 255) return false;
+    w1 = 2;
+    if (T.A <= q) w4 = T.won ? (T.WD <= q ? 0x200000 : 0x20000000) : T.lost ? (T.WD <= q ? 0x80 : 0x8000) : (T.WD <= q ? 0x10000 : 0x100000);
+    else if (T.B > q) w4 = T.won ? (T.BW > q ? 0x10000000 : 0x400000) : T.lost ? (T.BW > q ? 0x4000 : 0x100) : (T.BW > q ? 0x80000 : 0x20000);
+    else if (T.G >= T.N - 2) w4 = T.won ? 0x800000 : T.lost ? 0x200 : 0x40000;
+    else return false;
+  } else if (T.won) {
+    static constexpr std::int32_t kC[3] = {0x400, 0x40, 0x20};
+    if (t == 1) w1 = 0x40, w3 = kC[who];
+    else if (t == 5) w1 = who == 2 ? 0x10 : 0x20, w3 = kC[who];
+    else if (t == 6 || t == 7) {
+      w1 = t == 6 ? 0x10 : 4;
+      if (who == 0) w2 = 0x200, g_aiSit.resultSaid = true;
+      else if (who == 1) w3 = 0x40, g_aiSit.resultSaid = true;
+      else w3 = 0x20;
+    } else {
+      w3 = kC[who];
+    }
+  } else {
+    const bool lost = T.lost;
+    const std::int32_t kD[3] = {lost ? 0x10000000 : std::int32_t(0x80000000u), lost ? 0x1000000 : 0x40000000,
+                                lost ? 0x800000 : 0x20000000};
+    if (t == 1) w1 = 0x40, w2 = kD[who];
+    else if (t == 5) {
+      if (who == 0) w1 = 0x20, w2 = kD[0];
+      else w2 = kD[who];
+    } else if (t == 6 || t == 7) {
+      w1 = t == 6 ? 0x10 : 4;
+      if (who == 0) w2 = 0x200, g_aiSit.resultSaid = true;
+      else if (who == 1) w2 = 1, g_aiSit.resultSaid = true;
+      else w2 = lost ? 0x800000 : 0x20000000;
+    } else {
+      w2 = kD[who];
+    }
+  }
+  AiAUDIO_say(69, {w1, w2, w3, w4, margin});
   return true;
 }
 
@@ -99,8 +355,10 @@ void AiPeriodFullTime() {
   const bool wasSaid = g_aiSit.resultSaid;
   bool spoke = false;
   const AudioPlayFacts& f = AUDIO_matchView().play;
-  if (f.userControllers[0] && f.userControllers[1] && AiAUDIO_context().matchType == 2)
-    spoke = AiPeriodCupResultLine();
+  if (f.userControllers[0] && f.userControllers[1]) {
+    if (AiAUDIO_context().matchType == 2) spoke = AiPeriodCupTieSummary();
+    else if (AiAUDIO_context().matchType == 1) spoke = AiPeriodLeagueTotals();
+  }
   if (!spoke) AiPeriodMarginLine();
   if (AiPeriodVerdict() && !wasSaid) AiAUDIO_closingLine();
 }
