@@ -223,16 +223,16 @@ std::int32_t AiAUDIO_lastPostTick() { return g_aiPool.lastTick; }
 
 void AiAUDIO_countGoal(std::int32_t key, bool ownGoal) {
   if (ownGoal) return;
-  if (AiAudioPlayerCounters* p = AiPlayerCounters(key)) ++p->goals;
+  if (AiAudioPlayerCounters* p = AiPlayerCounters(key)) AiAUDIO_bump(p->goals);
 }
 void AiAUDIO_countShotWide(std::int32_t key) {
   AUDIO_record("AiAUDIO_countShotWide " + std::to_string(key));
   if (AUDIO_matchView().goalPredicted) return;
-  if (AiAudioPlayerCounters* p = AiPlayerCounters(key)) ++p->shotsWide;
+  if (AiAudioPlayerCounters* p = AiPlayerCounters(key)) AiAUDIO_bump(p->shotsWide);
 }
 void AiAUDIO_countShotOnTarget(std::int32_t key) {
   if (AUDIO_matchView().goalPredicted) return;
-  if (AiAudioPlayerCounters* p = AiPlayerCounters(key)) ++p->shotsOnTarget;
+  if (AiAudioPlayerCounters* p = AiPlayerCounters(key)) AiAUDIO_bump(p->shotsOnTarget);
 }
 std::int32_t AiAUDIO_playerShotTotal(std::int32_t key) {
   const AiAudioPlayerCounters* p = AiPlayerCounters(key);

@@ -236,15 +236,15 @@ void AiAUDIO_sayRefereeDecision(std::int32_t r) {
   AiAUDIO_addPerformance(m.foulB ? -25 : (r >= 1 && r <= 4 ? kPoints[r] : 0), 1, C->key);
   g_aiScore.scoreLineTick = 0;
   TeamCommentaryCounters& t = g_teamCommentary[C->side & 1];
-  if (r == 4) ++t.sendingsOff, ++t.straightReds;
-  if (r == 3) ++t.sendingsOff, ++t.yellowCards;
-  if (r == 2) ++t.yellowCards;
+  if (r == 4) AiAUDIO_bump(t.sendingsOff), AiAUDIO_bump(t.straightReds);
+  if (r == 3) AiAUDIO_bump(t.sendingsOff), AiAUDIO_bump(t.yellowCards);
+  if (r == 2) AiAUDIO_bump(t.yellowCards);
   // 5.
   std::int32_t a;
   const char* lang = SPEECH_getLanguage();
   const bool english = lang && (std::string(lang) == "eng" || std::string(lang) == "mex");
   if (m.penalty) {
-    ++t.fouls;
+    AiAUDIO_bump(t.fouls);
     if (r == 1) a = AiBit(9);
     else a = AiBit(7), m.decisionPending = true;
   } else if (g_speechOn && english && m.foulR == 6) {

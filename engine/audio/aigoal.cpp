@@ -11,6 +11,7 @@
 #include "engine/audio/aiperiod.h"
 #include "engine/audio/aiscore.h"
 #include "engine/audio/aisit.h"
+#include "engine/audio/audio_parts.h"
 #include "engine/audio/audioevt.h"
 #include "engine/main/commentary.h"
 #include "engine/platform/util/rand.h"
@@ -107,14 +108,14 @@ void AiAUDIO_recordGoal(std::int32_t conceding, std::int32_t scorer, const AiGoa
   const bool extraTime = v.period == 2 || v.period == 3;
   // 6.
   if (v.matchPhase == 4) {
-    ++g_teamCommentary[side].penaltyGoals;
+    AiAUDIO_bump(g_teamCommentary[side].penaltyGoals);
     if (!extraTime) AiAUDIO_sayGoalDescription(conceding, scorer, c);
     return;
   }
   // 7.
   if (c.shooter) {
     if (d == 1) m.shotLeadGoal = side;
-    ++g_teamCommentary[side].penaltyGoals;
+    AiAUDIO_bump(g_teamCommentary[side].penaltyGoals);
     if (!extraTime) AiAUDIO_sayGoalDescription(conceding, scorer, c);
     return;
   }

@@ -370,3 +370,95 @@ TEST_F(AiGoalTest, AddedTimeIsAnnouncedFromOneMinute) {
 }
 
 }  // namespace
+
+namespace {
+
+class AiFullTimeTest : public AiGoalTest {
+ protected:
+  // Both sides played by users, the home side flagged as the user's.
+  void SetUp() override {
+    AiGoalTest::SetUp();
+    AudioMatchView& v = AUDIO_matchView();
+    v.period = 1;
+    v.play.userControllers[0] = v.play.userControllers[1] = 1;
+    v.play.userFlag[0] = true;
+    v.score[0] = 1;
+    context_.matchType = 1;
+    context_.leagueTeams = 10;
+    context_.leagueGames = 18;
+  }
+};
+
+TEST_F(AiFullTimeTest, WinningTheLastGameToFinishCertainSecond) {
+  context_.currentHomeGame = 17;
+  AudioTableReach& r = AUDIO_matchView().play.reach[0];
+  r.worstWin = r.bestWin = 1;
+  r.worstLoss = 3;
+  AiAUDIO_onPeriodEnd(1);
+  const std::vector<std::string> said = Said();
+  ASSERT_GE(said.size(), 2u);
+  EXPECT_EQ(said[0], "73 " + std::to_string(0x800000));
+  EXPECT_EQ(said[1].substr(0, 3 + std::to_string(0x8000).size()), "79 " + std::to_string(0x8000));
+  EXPECT_EQ(said.back(), "74 1");
+}
+
+TEST_F(AiFullTimeTest, TheGamesLeftWordOfTheLeagueTableLine) {
+  AudioTableReach& r = AUDIO_matchView().play.reach[0];
+  r.worstWin = 5;
+  r.bestWin = 4;
+  r.worstLoss = 5;
+  r.bestLoss = 4;
+  // Six teams or more and nothing decided: no position word; the games
+  // left after this one decide the table line.
+  struct {
+    int played;
+    std::int32_t first;
+  } rows[] = {{16, 0x100000}, {14, 0x400000}, {12, 0x800000}, {9, 0}, {2, 0x4000000}};
+  for (const auto& row : rows) {
+    Clear();
+    g_aiSit = AiSituationMemory{};
+    AiAUDIO_resetSituations();
+    context_.currentHomeGame = row.played;
+    AiAUDIO_onPeriodEnd(1);
+    bool found = false;
+    for (const std::string& s : Said())
+      if (s.rfind("79 ", 0) == 0) {
+        found = true;
+        EXPECT_EQ(s.substr(0, 3 + std::to_string(row.first).size()), "79 " + std::to_string(row.first)) << row.played;
+      }
+    EXPECT_EQ(found, row.first != 0) << row.played;
+  }
+}
+
+TEST_F(AiFullTimeTest, ACupTieWonOnAggregateSaysTheTieLine) {
+  context_.matchType = 2;
+  context_.cupType = 3;
+  context_.matchLeg = 2;
+  context_.aggregateHomeScore = 1;
+  context_.aggregateAwayScore = 1;
+  AudioMatchView& v = AUDIO_matchView();
+  v.play.userControllers[1] = 0;
+  v.play.tieThreshold[0] = v.play.tieThreshold[1] = 0;
+  AiAUDIO_onPeriodEnd(1);
+  const std::vector<std::string> said = Said();
+  ASSERT_GE(said.size(), 2u);
+  // Through by one in all, the first leg level: 0x800.
+  EXPECT_EQ(said[1].substr(0, 3 + std::to_string(0x800).size()), "78 " + std::to_string(0x800));
+}
+
+TEST_F(AiFullTimeTest, WithNoFocusSideTheResultWordsAreThoseOfASideThatDidNotWin) {
+  context_.matchType = 2;
+  context_.cupType = 1;
+  context_.matchLeg = 1;
+  AudioMatchView& v = AUDIO_matchView();
+  v.play.userControllers[0] = v.play.userControllers[1] = 0;
+  v.play.userFlag[0] = false;
+  v.score[0] = 2;
+  EXPECT_EQ(AiAUDIO_focusSide(), 2);
+  EXPECT_NE(AiAUDIO_descResultMargin() & 0x3f0000u, 0x10000u);
+  AiAUDIO_onPeriodEnd(1);
+  ASSERT_FALSE(Said().empty());
+  EXPECT_EQ(Said()[0].substr(0, 3), "71 ");
+}
+
+}  // namespace

@@ -755,8 +755,8 @@ void AiAUDIO_onPresentationCue(std::int32_t kind) {
 void AiAUDIO_onSubstitution(std::int32_t key, std::int32_t side) {
   if (side != 0 && side != 1) return;
   TeamCommentaryCounters& t = g_teamCommentary[side];
-  if (t.subsMade < 0x7fff) ++t.subsMade;
-  if (t.subsPending < 0x7fff) ++t.subsPending;
+  AiAUDIO_bump(t.subsMade);
+  AiAUDIO_bump(t.subsPending);
   AiSituationMemory& m = g_aiSit;
   if (m.subPending) return;
   m.subPending = true;

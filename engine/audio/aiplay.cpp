@@ -620,7 +620,9 @@ void AiAUDIO_trackPossession() {
     m.spellFlags = 0;
     m.watchSaid = false;
     for (int i = 1; i <= 4; ++i) m.slot[i] = 0;
+    m.lastLooseTicks = m.looseTicks;
     m.looseTicks = 0;
+    m.postedWord = m.postedZ = 0;
     return;
   }
   if (p->formationSlot == 0) return;
@@ -643,9 +645,34 @@ void AiAUDIO_trackPossession() {
     m.latePressureSaid = true;
     m.missStamps[5] = v.tick;
   }
+  const float W = v.halfWidth, B = 1056.0f, L = v.halfLength;
+  const bool attacking = AiAUDIO_inAttackingThird(p), inBox = AiAUDIO_inPenaltyArea(p->x, p->z);
+  const bool running = p->speed > 4.0f;
+  const float covered = std::fabs(p->z - m.spellStartZ);
+  std::int32_t word = 0, z = 0;
+  // 4. The counter-attack (the kind taken at the change of possession).
+  if (attacking && m.spellTime > 100.0f && std::fabs(p->x) < W / 2.0f && !(m.spellFlags & 0x40u) && m.slot[4] == 0) {
+    const std::int32_t k = m.counterKind;
+    if (m.slot[3] == 0 && (k == 4 || k == 5 || k == 6)) {
+      word |= k == 4 ? 1 : k == 5 ? 0x2001 : 0x101;
+      m.slot[3] = p->key;
+    } else if (k == 9) {
+      word |= 0x200;
+      m.slot[4] = p->key;
+    } else if (k == 10) {
+      word |= 0x300;
+      m.slot[4] = p->key;
+      m.spellFlags |= 0x40u;
+    }
+  }
+  // 6. Cutting inside from the touchline.
+  if (std::fabs(p->x) > W - 48.0f) m.spellFlags |= 0x1u;
+  if ((m.spellFlags & 0x1u) && std::fabs(p->x) < W - 96.0f) {
+    word |= 0x10000;
+    m.spellFlags &= ~0x1u;
+  }
   // 7. Box entry, once per spell.
-  if (!(m.spellFlags & 0x20u) && AiAUDIO_inAttackingThird(p) && m.spellTime > 50.0f &&
-      std::fabs(p->z) > 0.75f * v.halfLength && std::fabs(p->x) > 1056.0f) {
+  if (!(m.spellFlags & 0x20u) && attacking && m.spellTime > 50.0f && std::fabs(p->z) > 0.75f * L && std::fabs(p->x) > B) {
     for (const AudioPlayerView& q : v.players[p->side & 1])
       if (q.key != 0 && q.key != p->key && AiAUDIO_inAttackingThird(&q) && AiAUDIO_inPenaltyArea(q.x, q.z)) {
         AiAUDIO_say(99, {});
@@ -653,13 +680,137 @@ void AiAUDIO_trackPossession() {
         break;
       }
   }
-  // 16. A goal threat in the attacking third, first time in the spell.
-  if (m.spellTime >= 51.0f && !(m.spellFlags & 0x100u) && AiAUDIO_inAttackingThird(p) && !closeOpponent &&
-      AiAUDIO_distanceToAttackedGoal(p) < 1440.0f) {
+  // 8. Running at a defender.
+  if (m.spellTime > 99.0f && !attacking && running && closeOpponent && !inBox && !(m.spellFlags & 0x8u)) word |= 0x80000;
+  // 9. Long runs.
+  if (m.spellTime > 149.0f && !inBox && running && !(m.spellFlags & 0x2u) && m.slot[1] == 0) {
+    if (closeOpponent) {
+      if (attacking && AiPlayChance(15)) word |= 0x200000, m.spellFlags |= 0x2u;
+    } else if (attacking && covered > 1120.0f) {
+      word |= 0x20000;
+      m.spellFlags |= 0x2u;
+    } else if (covered > 1120.0f && m.spellTime >= 200.0f && m.attackKey == 0) {
+      word |= 0x10;
+      m.spellFlags |= 0x2u;
+    } else if (covered < 1920.0f && covered > 480.0f) {
+      int mates = 0;
+      for (const AudioPlayerView& q : v.players[p->side & 1]) mates += q.key != 0 && AiAUDIO_inAttackingThird(&q);
+      word |= mates > 5 ? 0x80 : 0x40;
+      m.slot[2] = p->key;
+      m.spellFlags |= 0x2u;
+    }
+  }
+  // 10. Patient build-up and holding the ball up.
+  if (m.spellTime > 750.0f && attacking && m.slowTime < 250.0f && !closeOpponent && !(m.spellFlags & 0x4u)) {
+    word |= 0x400;
+    m.spellFlags |= 0x4u;
+  } else if (m.slowTime > 751.0f && m.slowTime < 999.0f && !(m.spellFlags & 0x4u)) {
+    word |= 0x1000;
+    m.slowTime = 20.0f;
+    m.spellFlags |= 0x4u;
+  }
+  // 11. Deep in his own third.
+  if (m.spellTime > 399.0f && AiAUDIO_inDefensiveThird(p) && m.slowTime < 100.0f && !closeOpponent &&
+      !(m.spellFlags & 0x8u)) {
+    word |= 8;
+    m.spellFlags |= 0x8u;
+  }
+  // 12. The player's feature, once per match.
+  if (p->featureFlag && m.spellTime > 49.0f && !inBox && attacking && p->formationSlot >= 0 &&
+      p->formationSlot < AIAUDIO_TEAM_PLAYERS && !g_teamCommentary[p->side & 1].players[p->formationSlot].featureSaid) {
+    word |= 0x20;
+    g_teamCommentary[p->side & 1].players[p->formationSlot].featureSaid = true;
+  }
+  // 13. The second word.
+  if (m.spellTime > 151.0f && m.spellTime < 199.0f && !closeOpponent) z = !attacking ? 1 : (m.spellFlags & 0x8u) ? 2 : 4;
+  // 14. Through on goal.
+  if (p->formationSlot != 0 && inBox && m.spellPrevious != 0 && m.lastLooseTicks < 151 && !(m.spellFlags & 0x10u) &&
+      m.slot[1] == 0 && attacking) {
+    if (m.spellTime < 25.0f) {
+      if (AiAUDIO_throughBall(p->key)) m.spellFlags |= 0x10u;
+    } else if (std::fabs(L - std::fabs(p->z)) > 288.0f && std::fabs(p->x) < B - 288.0f) {
+      AiAUDIO_say(115, {});
+      word = z = 0;
+      m.spellFlags |= 0x10u;
+    }
+  }
+  // 16. Posting.
+  if (m.spellTime < 51.0f) {
+    if ((word != 0 || z != 0) && (word != m.postedWord || z != m.postedZ)) {
+      AiAUDIO_say(102, {word, z});
+      m.postedWord = word;
+      m.postedZ = z;
+    }
+  } else if (!(m.spellFlags & 0x100u) && attacking && !closeOpponent && AiAUDIO_distanceToAttackedGoal(p) < 1440.0f) {
     AiAUDIO_say(102, {0x100, 0});
     m.slot[1] = p->key;
     m.spellFlags |= 0x100u;
+  } else if (word != 0 && (word != m.postedWord || z != m.postedZ)) {
+    AiAUDIO_say(102, {word, z});
+    m.postedWord = word;
+    m.postedZ = z;
   }
+}
+
+// The build-up hook for a player who has kept the ball for S ticks (z0 the
+// along position where his spell began). The searches by heading of the
+// support steps need the players' headings, which the view does not carry:
+// the hook runs its keeper and forward-run steps.
+void AiAUDIO_watchBuildUp(std::int32_t key, std::int32_t S, float z0) {
+  const AudioMatchView& v = AUDIO_matchView();
+  AiSituationMemory& m = g_aiSit;
+  const AudioPlayerView* Q = AiAUDIO_player(key);
+  // 1. and 2.
+  if (!Q || m.goalBlock) return;
+  for (int c = 1; c <= 8; ++c) AiAUDIO_clearCategory(c);
+  const bool keeper = Q->formationSlot == 0;
+  if (!keeper) m.keeperRun = false;
+  const bool inBox = AiAUDIO_inPenaltyArea(Q->x, Q->z);
+  // 7. A keeper's run out of his area.
+  if (!m.keeperRun && !(v.play.ballStateFlags & 0x20u) && keeper && !inBox && S > 100 &&
+      std::fabs(z0) > v.play.alongLg && std::fabs(Q->z) < v.play.alongLg - 320.0f) {
+    AiAUDIO_say(7, {1, AiBit(12)});
+    AiAUDIO_postCandidates();
+    m.buildUpPlayer = 0;
+    m.keeperRun = true;
+    return;
+  }
+  // 8. A keeper in the other half.
+  if (keeper && AiAUDIO_inAttackingHalf(Q) && S > 200) {
+    AiAUDIO_setActionContext(6);
+    if (m.buildUpPlayer != key) {
+      m.buildUpPlayer = key;
+      m.buildUpAlong = 0.0f;
+      AiAUDIO_say(7, {1, AiBit(3)});
+      AiAUDIO_postCandidates();
+    }
+    return;
+  }
+  // 9. A player with a special code out of the areas.
+  if (!inBox && Q->codeByte != 0 && !keeper && !AiAUDIO_inDefensiveThird(Q) && S > 75) {
+    if (m.buildUpPlayer != key) {
+      m.buildUpPlayer = key;
+      m.buildUpAlong = 0.0f;
+      AiAUDIO_postCandidates();
+    }
+    return;
+  }
+  // 10. A forward run of 800 or more.
+  const float dz = Q->z - z0;
+  const bool forwards = v.attackedGoalZ[Q->side & 1] >= 0.0f ? dz >= 800.0f : dz <= -800.0f;
+  if (!forwards) return;
+  if (keeper || !AiAUDIO_inAttackingHalf(Q)) {
+    m.buildUpPlayer = 0;
+    return;
+  }
+  if (S <= 150 || !AiAUDIO_inAttackingThird(Q) || AiAUDIO_distanceToAttackedGoal(Q) < 1680.0f) return;
+  if (S > 200 && m.buildUpPlayer != key) {
+    AiAUDIO_setActionContext(6);
+    AiAUDIO_addPerformance(2, 0, key);
+    m.buildUpPlayer = key;
+    m.buildUpAlong = Q->z;
+  }
+  AiAUDIO_lineOfShot(key);
 }
 
 void AiAUDIO_watchGoalMouth() {
@@ -674,8 +825,12 @@ void AiAUDIO_watchGoalMouth() {
   if (key != m.watchKey) {
     m.watchKey = key;
     m.watchSaid = false;
+    m.watchTicks = 0;
+    const AudioPlayerView* p = AiAUDIO_player(key);
+    m.watchStartZ = p ? p->z : 0.0f;
     return;
   }
+  if (++m.watchTicks > 50) AiAUDIO_watchBuildUp(key, m.watchTicks, m.watchStartZ);
   if (m.watchSaid) return;
   m.watchSaid = true;
   if (!AiAUDIO_claimRunOfPlay(key)) AiAUDIO_lineOfShot(key);
@@ -837,4 +992,55 @@ bool AiAUDIO_attackDirection() {
   const std::int32_t g = (v.play.shotX > 0.0f && side == 1) || (v.play.shotX < 0.0f && side == 0) ? 1 : 2;
   AiAUDIO_say(100, {v.ballY > 32.0f ? 1 : 2, side == 0 ? 1 : 2, g, 4});
   return true;
+}
+
+// ---- the deferred reactions of events 115 and 140 ---------------------------------------
+
+namespace {
+
+struct AiPlayReactionRecord {
+  std::int32_t key, tick;
+  bool flag;
+};
+AiPlayReactionRecord g_aiRecord115{}, g_aiRecord140{};
+
+bool AiPlaySay115() {
+  const AudioMatchView& v = AUDIO_matchView();
+  AiSituationMemory& m = g_aiSit;
+  if (v.playState == 9 && g_aiRecord115.key != 0 && g_aiRecord115.flag && AiPlaySince(m.reaction[1], 501)) {
+    AiAUDIO_say(15, {1, 0x2000, 0});
+    m.reaction[1] = v.tick;
+  }
+  return true;
+}
+
+bool AiPlaySay140() {
+  const AudioMatchView& v = AUDIO_matchView();
+  AiSituationMemory& m = g_aiSit;
+  const AudioPlayerView* r = AiAUDIO_player(g_aiRecord140.key);
+  if (v.playState == 9 && r && !AiAUDIO_inAttackingThird(r) && r->pressure <= 0.0f && AiPlaySince(m.reaction[2], 3001) &&
+      AUDIO_random() % 100u <= 85u) {
+    if (!g_aiRecord140.flag) AiAUDIO_say(111, {2});
+    else if (v.play.possessor == r->key) AiAUDIO_say(111, {1});
+    m.reaction[2] = g_aiRecord140.tick;
+  }
+  return true;
+}
+
+}  // namespace
+
+void AiAUDIO_onEvent115(std::int32_t key, bool flag) {
+  const AudioMatchView& v = AUDIO_matchView();
+  const AudioPlayerView* holder = AiAUDIO_player(v.play.possessor);
+  if (!holder || AiAUDIO_inDefensiveThird(holder) || AiPlayInAttackedBox(holder) || v.play.onPitch[holder->side & 1] == 0)
+    return;
+  g_aiRecord115 = AiPlayReactionRecord{key, v.tick, flag};
+  AiAUDIO_schedule(&AiPlaySay115, 37);
+}
+
+void AiAUDIO_onEvent140(std::int32_t key, std::int32_t side, bool flag) {
+  const AudioMatchView& v = AUDIO_matchView();
+  if ((side != 0 && side != 1) || v.play.onPitch[side] == 0) return;
+  g_aiRecord140 = AiPlayReactionRecord{key, v.tick, flag};
+  AiAUDIO_schedule(&AiPlaySay140, 12);
 }

@@ -26,6 +26,8 @@ void AiAUDIO_nameCallPlayed();
 void AiAUDIO_trackPossession();
 // The goal-mouth watcher: the name call once per spell unless claimed.
 void AiAUDIO_watchGoalMouth();
+// The build-up hook: Q has kept the ball for S ticks from the along position z0.
+void AiAUDIO_watchBuildUp(std::int32_t key, std::int32_t S, float z0);
 bool AiAUDIO_throughBall(std::int32_t p);
 
 // Reactions to match events in open play (the event's record words).
@@ -34,6 +36,9 @@ bool AiAUDIO_onShotReaction();
 void AiAUDIO_onBallReached(std::int32_t key, std::int32_t kindCode, bool recordByte);
 void AiAUDIO_onPlayEvent(std::int32_t kindCode, std::int32_t key);
 bool AiAUDIO_possessionLost();
+// Events 115 and 140: the record's player and flag; their lines follow 37 and 12 ticks later.
+void AiAUDIO_onEvent115(std::int32_t key, bool flag);
+void AiAUDIO_onEvent140(std::int32_t key, std::int32_t side, bool flag);
 bool AiAUDIO_attackDirection();
 
 // Challenges and fouls.

@@ -358,3 +358,54 @@ TEST_F(AiPlayTest, TheInjuryOptionLowersTheLevel) {
 }
 
 }  // namespace
+
+namespace {
+
+class AiBuildUpTest : public AiSituationFixture {};
+
+TEST_F(AiBuildUpTest, AKeepersRunOutOfHisAreaIsSaidOnce) {
+  AudioPlayerView& k = Put(0, 0, 0, -1200);
+  AiAUDIO_watchBuildUp(k.key, 101, -2300.0f);
+  EXPECT_EQ(Said(), std::vector<std::string>{"7 1 " + Bit(12)});
+  Clear();
+  AiAUDIO_watchBuildUp(k.key, 150, -2300.0f);
+  EXPECT_TRUE(Said().empty());
+  AiAUDIO_watchBuildUp(k.key, 100, -2300.0f);
+  EXPECT_TRUE(Said().empty());
+}
+
+TEST_F(AiBuildUpTest, AForwardRunIntoTheAttackingThirdMakesTheBuildUpPlayer) {
+  AudioPlayerView& p = Put(0, 9, 900, 1000);
+  p.callName = 3;
+  p.callNameAlt = 4;
+  g_aiSit.attackKey = Key(0, 10);
+  AiAUDIO_watchBuildUp(p.key, 150, 0.0f);
+  EXPECT_EQ(g_aiSit.buildUpPlayer, 0) << "not long enough";
+  AiAUDIO_watchBuildUp(p.key, 201, 0.0f);
+  EXPECT_EQ(g_aiSit.buildUpPlayer, p.key);
+  EXPECT_EQ(AUDIO_matchView().play.actionContext, 6);
+  EXPECT_EQ(Points(), std::vector<std::string>{"2 0 10"});
+  EXPECT_EQ(Said(), std::vector<std::string>{"83 4 1"});
+}
+
+TEST_F(AiBuildUpTest, TheTrackerSaysTheBoxEntryOncePerSpell) {
+  AudioMatchView& v = AUDIO_matchView();
+  AudioPlayerView& p = Put(0, 9, 1200, 2000);
+  Put(0, 8, 0, 2100);
+  v.play.possessor = p.key;
+  for (int i = 0; i < 120; ++i) AiAUDIO_trackPossession();
+  int entries = 0;
+  for (const std::string& s : Said()) entries += s == "99";
+  EXPECT_EQ(entries, 1);
+}
+
+TEST_F(AiBuildUpTest, ASpellShorterThan51NeverEntersTheBox) {
+  AudioMatchView& v = AUDIO_matchView();
+  AudioPlayerView& p = Put(0, 9, 1200, 2000);
+  Put(0, 8, 0, 2100);
+  v.play.possessor = p.key;
+  for (int i = 0; i < 51; ++i) AiAUDIO_trackPossession();
+  for (const std::string& s : Said()) EXPECT_NE(s, "99");
+}
+
+}  // namespace

@@ -72,7 +72,7 @@ void AiAUDIO_onSave(std::int32_t keeper, std::int32_t t, std::int32_t b, bool bi
   m.record[3].tick = 0;
   // 2.
   if (!K) return;
-  if (g_teamCommentary[ks].keeperCount < 0x7fff) ++g_teamCommentary[ks].keeperCount;
+  AiAUDIO_bump(g_teamCommentary[ks].keeperCount);
   // 3.
   if (g_aiScore.goal.scoringTeam != 2 || (v.playState != 9 && v.playState != 7) || m.booking) return;
   if (m.lastShotLineTick != 0 && v.tick - m.lastShotLineTick < 150) return;

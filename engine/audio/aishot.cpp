@@ -56,7 +56,7 @@ void AiAUDIO_onBallOverGoalLine(bool frameHit) {
   AiSituationMemory& m = g_aiSit;
   // The side whose goal line the ball crossed.
   const int side = v.ballZ >= 0.0f ? (v.attackedGoalZ[0] >= 0.0f ? 1 : 0) : (v.attackedGoalZ[0] >= 0.0f ? 0 : 1);
-  if (g_teamCommentary[side].keeperCount < 0x7fff) ++g_teamCommentary[side].keeperCount;
+  AiAUDIO_bump(g_teamCommentary[side].keeperCount);
   if (m.goalMouthPending && std::fabs(v.play.crossX) < kAiPostX) {
     AiAUDIO_say(2, {16, 0x100000});
     m.goalMouthPending = false;

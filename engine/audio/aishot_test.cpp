@@ -360,3 +360,21 @@ TEST_F(AiSaveTest, ATeamMatesBallGatheredInTheBoxIsRemarked) {
 }
 
 }  // namespace
+
+namespace {
+
+class AiCounterTest : public AiSituationFixture {};
+
+TEST_F(AiCounterTest, CountersSaturateInsteadOfWrapping) {
+  Put(0, 9, 0, 0);
+  g_teamCommentary[0].players[9].shotsWide = 0x7ffe;
+  AiAUDIO_countShotWide(Key(0, 9));
+  AiAUDIO_countShotWide(Key(0, 9));
+  EXPECT_EQ(g_teamCommentary[0].players[9].shotsWide, 0x7fff);
+  g_teamCommentary[1].keeperCount = 0x7fff;
+  AUDIO_matchView().ballZ = 2520.0f;
+  AiAUDIO_onBallOverGoalLine();
+  EXPECT_EQ(g_teamCommentary[1].keeperCount, 0x7fff);
+}
+
+}  // namespace

@@ -101,7 +101,7 @@ struct AiSituationMemory {
   std::int32_t spellKey, spellPrevious;
   float spellTime, slowTime, spellStartZ;
   std::uint32_t spellFlags;
-  std::int32_t looseTicks;
+  std::int32_t looseTicks, lastLooseTicks, counterKind, postedWord, postedZ;
   // The name-call record.
   std::int32_t lastCall, lastCallTick, pendingCall, oneTwo;
   bool lastCallDangerous, pendingDangerous;
@@ -119,7 +119,9 @@ struct AiSituationMemory {
   std::int32_t bookingStamp;  // the tick of the last captured booking, plus 1
   std::int32_t kickOffTick;
   bool latePressureSaid, watchSaid;
-  std::int32_t watchKey;
+  std::int32_t watchKey, watchTicks;
+  float watchStartZ;
+  bool keeperRun;
   std::int32_t lastSlideKeeper, lastSlideOutfield;
   std::int32_t possessionLostKey;
   std::uint32_t possessionLostFlags;

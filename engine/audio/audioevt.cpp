@@ -269,6 +269,12 @@ void AUDIOEVT_listen(std::int32_t id, const void* payload) {
         g_aiSit.reaction[3] = v.tick;
       }
       break;
+    case 115:
+      AiAUDIO_onEvent115(r->words[0], r->words[1] != 0);
+      break;
+    case 140:
+      AiAUDIO_onEvent140(r->words[0], r->words[1], r->words[2] != 0 && r->words[3] != 0);
+      break;
     case 171:
       Trace("AiAUDIO_onPlayEvent");
       AiAUDIO_onPlayEvent(r->words[0], r->words[1]);
