@@ -383,3 +383,48 @@ std::int32_t AiAUDIO_roleClass(std::int32_t v) {
   if (v <= 31) return 3;
   return v == 32 ? 4 : 5;
 }
+
+namespace {
+const MatchAudioSetupTeam& AiDescCareerTeam(int side) {
+  return side == 1 ? g_matchAudioSetup.away : g_matchAudioSetup.home;
+}
+bool AiDescCareerOn() { return g_matchAudioSetup.gameMode == 1; }
+std::int32_t AiDescCareerWord(int n) { return AUDIO_matchView().play.careerWords[n]; }
+}  // namespace
+
+std::uint32_t AiAUDIO_descCareerA(int side) {
+  if (!AiDescCareerOn()) return 0;
+  const MatchAudioSetupTeam& t = AiDescCareerTeam(side);
+  const std::int32_t c = t.currentGame, third = t.seasonGames / 3;
+  if (c != third && c != 2 * third) return 0;
+  const std::int32_t w = AiDescCareerWord(4);
+  return w >= 0 && w <= 3 ? 1u << w : 0;
+}
+
+std::uint32_t AiAUDIO_descCareerB(int side) {
+  if (!AiDescCareerOn()) return 0;
+  const std::int32_t w = AiDescCareerWord(5), c = AiDescCareerTeam(side).currentGame;
+  if (w == 0) return 8;
+  if (c > 10 && c % 6 == 0 && AUDIO_random() % 100u < 50u) return w == 3 ? 1 : w == 2 ? 2 : w == 1 ? 4 : 0;
+  return 0;
+}
+
+std::uint32_t AiAUDIO_descCareerC(int side) {
+  if (!AiDescCareerOn() || AUDIO_random() % 100u >= 50u) return 0;
+  const bool away = side == 1;
+  switch (AiDescCareerWord(6)) {
+    case 0: return away ? 8 : 2;
+    case 2: return away ? 4 : 1;
+    case 1: return AUDIO_matchView().period >= 1 ? 0 : 0x10;
+    default: return 0;
+  }
+}
+
+std::uint32_t AiAUDIO_descCareerD(int side) {
+  if (!AiDescCareerOn()) return 0;
+  if (!(AiDescCareerWord(2) > 1 || AiDescCareerTeam(side).currentGame > 9) || AUDIO_random() % 100u >= 30u) return 0;
+  const std::int32_t w = AiDescCareerWord(3);
+  if (w == 2) return 1;
+  if (w == 0) return AiDescCareerWord(5) < 2 ? 6 : 2;
+  return 0;
+}

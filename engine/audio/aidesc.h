@@ -65,3 +65,9 @@ std::uint32_t AiAUDIO_descWeather(bool raining, std::int32_t weatherWord, std::i
 std::uint32_t AiAUDIO_descLighting(std::int32_t lightingSetting);
 // The player's role class from his role value.
 std::int32_t AiAUDIO_roleClass(std::int32_t roleValue);
+// The career words (the set-up record's mode word 1 only): the side's
+// record count against its total, the match's career state words.
+std::uint32_t AiAUDIO_descCareerA(int side);
+std::uint32_t AiAUDIO_descCareerB(int side);
+std::uint32_t AiAUDIO_descCareerC(int side);
+std::uint32_t AiAUDIO_descCareerD(int side);

@@ -350,6 +350,97 @@ bool AiPeriodCupTieSummary() {
   return true;
 }
 
+// The league result line of a forfeit (event 72 or 73); true when it spoke.
+bool AiPeriodLeagueResultLine() {
+  const AiPeriodTable T = AiPeriodTableFacts();
+  const AiPeriodSides s = AiPeriodFocus();
+  const std::int32_t side = s.f == 0 ? 1 : 2, margin = std::int32_t(AiAUDIO_descResultMargin()),
+                     pair = std::int32_t(AiAUDIO_descScorePair());
+  const bool last = T.G == T.N - 1;
+  auto lastWord = [&](std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d, std::int32_t e) {
+    if (T.A == 2 && T.B == 2) return a;
+    if (T.A <= T.t) return b;
+    if (T.B == T.n) return c;
+    if (T.B > 2 * T.t) return d;
+    if (T.B > T.t && T.A <= 2 * T.t) return e;
+    return 0;
+  };
+  if (T.won) {
+    if (T.A == 1) {
+      if (T.WD == 1) {
+        AiAUDIO_say(72, {0x2000, 0, side, margin, pair});
+      } else {
+        AiAUDIO_say(72, {0x1000, 0, side, margin, pair});
+        g_aiSit.resultSaid = true;
+      }
+      return true;
+    }
+    const std::int32_t w = last ? lastWord(0x40000, 0x80000, 0x8000, 0x10000, 0x20000) : 0;
+    if (w == 0) return false;
+    AiAUDIO_say(73, {w});
+    return true;
+  }
+  if (T.A == 1) {
+    if (T.WD == 1) {
+      AiAUDIO_say(72, {2, 0, side, margin, pair});
+    } else {
+      AiAUDIO_say(72, {1, 0, side, margin, pair});
+      g_aiSit.resultSaid = true;
+    }
+    return true;
+  }
+  const std::int32_t w = last ? lastWord(8, 16, 1, 2, 4) : 0;
+  if (w == 0) return false;
+  AiAUDIO_say(73, {w});
+  return true;
+}
+
+// The cup forfeit summary (event 69); true when it spoke.
+bool AiPeriodCupForfeitSummary() {
+  const CommentaryContext& c = AiAUDIO_context();
+  const AiPeriodSides s = AiPeriodFocus();
+  const AiPeriodTable T = AiPeriodTableFacts();
+  const std::int32_t tw = AiAUDIO_tieWinner(), t = c.cupType, margin = std::int32_t(AiAUDIO_descResultMargin());
+  const int who = tw == s.f ? 0 : tw == s.o ? 1 : 2;
+  std::int32_t w1 = 8, w2 = 0, w3 = 0, w4 = 0;
+  if (t == 2) {
+    const std::int32_t q = AUDIO_matchView().play.qualifyingPosition;
+    if (q == 255) return false;
+    w1 = 2;
+    if (T.A <= q) w4 = T.won ? (T.WD <= q ? 0x1000000 : 0x8000000) : (T.WD <= q ? 0x400 : 0x2000);
+    else if (T.B > q) w4 = T.won ? (T.BW > q ? 0x4000000 : 0x400000) : (T.BW > q ? 0x1000 : 0x800);
+    else return false;
+  } else if (T.won) {
+    static constexpr std::int32_t kC[3] = {0x10, 8, 4};
+    if (t == 1) w1 = 0x40, w3 = kC[who];
+    else if (t == 5) w1 = 0x20, w3 = kC[who];
+    else if (t == 6 || t == 7) {
+      w1 = t == 6 ? 0x10 : 4;
+      if (who == 0) w2 = 0x100000, g_aiSit.resultSaid = true;
+      else if (who == 1) w3 = 8, g_aiSit.resultSaid = true;
+      else w3 = 4;
+    } else {
+      w3 = kC[who];
+    }
+  } else {
+    static constexpr std::int32_t kD[3] = {0x400000, 0x200000, 0x100000};
+    if (t == 1) w1 = 0x40, w2 = kD[who];
+    else if (t == 5) {
+      if (who == 0) w1 = 0x20, w2 = kD[0];
+      else w2 = kD[who];
+    } else if (t == 6 || t == 7) {
+      w1 = t == 6 ? 0x10 : 4;
+      if (who == 0) w2 = 0x200, g_aiSit.resultSaid = true;
+      else if (who == 1) w2 = 8, g_aiSit.resultSaid = true;
+      else w2 = 0x100000;
+    } else {
+      w2 = kD[who];
+    }
+  }
+  AiAUDIO_say(69, {w1, w2, w3, w4, margin});
+  return true;
+}
+
 void AiPeriodFullTime() {
   g_aiSit.summarySaid = true;
   const bool wasSaid = g_aiSit.resultSaid;
@@ -573,7 +664,9 @@ void AiAUDIO_onPeriodEnd(std::int32_t period) {
   // 1. A forfeit.
   if (v.play.forfeited[0] || v.play.forfeited[1]) {
     m.summarySaid = true;
-    if (!(AiAUDIO_context().matchType == 2 && AiPeriodCupResultLine())) AiPeriodResultLine();
+    const std::int32_t type = AiAUDIO_context().matchType;
+    const bool spoke = type == 2 ? AiPeriodCupForfeitSummary() : type == 1 ? AiPeriodLeagueResultLine() : false;
+    if (!spoke) AiPeriodResultLine();
     if (m.resultSaid) {
       AiAUDIO_say(77, {1, 0, 0});
     } else {
@@ -713,8 +806,12 @@ void AiAUDIO_computeIntro() {
   w[16] = std::int32_t(AiAUDIO_descWeather(g_excitement && g_excitement->rain.raining, f.weatherWord, f.weatherKind));
   w[17] = std::int32_t(AiAUDIO_descLighting(Settings::Instance().GetInt("LIGHTING")));
   w[18] = focus == 0 ? 1 : focus == 1 ? 2 : 0;
+  w[19] = std::int32_t(AiAUDIO_descCareerD(focus));
   w[20] = std::int32_t(AiAUDIO_descRivalry1(c.homeTeamId, c.awayTeamId));
   w[21] = std::int32_t(AiAUDIO_descRivalry2(c.homeTeamId, c.awayTeamId));
+  w[22] = std::int32_t(AiAUDIO_descCareerB(focus));
+  w[23] = std::int32_t(AiAUDIO_descCareerC(focus));
+  w[24] = std::int32_t(AiAUDIO_descCareerA(focus));
 }
 
 std::int32_t AiAUDIO_introWord(int n) { return n >= 1 && n <= 24 ? g_aiSit.intro[n] : 0; }

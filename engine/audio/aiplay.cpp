@@ -1044,3 +1044,49 @@ void AiAUDIO_onEvent140(std::int32_t key, std::int32_t side, bool flag) {
   g_aiRecord140 = AiPlayReactionRecord{key, v.tick, flag};
   AiAUDIO_schedule(&AiPlaySay140, 12);
 }
+
+// ---- event 143 -------------------------------------------------------------------------
+
+namespace {
+
+struct AiPlay143 {
+  std::int32_t key, tick, repeats;
+  bool flag, second;
+};
+AiPlay143 g_aiRecord143{};
+
+bool AiPlaySay143() {
+  const AudioMatchView& v = AUDIO_matchView();
+  const AiPlay143& r = g_aiRecord143;
+  const AudioPlayerView* p = AiAUDIO_player(r.key);
+  if (!p) return true;
+  const AudioPlayerView* holder = AiAUDIO_player(v.play.possessor);
+  const std::int32_t n = AiAUDIO_playerCallName(holder);
+  if (r.flag && n == r.key) {
+    const float t = v.attackedGoalZ[p->side & 1] >= 0.0f ? p->z : -p->z;  // toward his attacked goal
+    const std::int32_t z = AiAUDIO_inAttackingThird(p) && !AiAUDIO_inPenaltyArea(p->x, p->z) ? 4
+                           : AiAUDIO_inDefensiveThird(p)                                      ? 1
+                           : t < 0.0f                                                         ? 2
+                                                                                              : 0;
+    if (v.playState == 9) AiAUDIO_say(102, {r.second ? 0x48000 : 0x8000, z});
+  } else if (v.playState == 9 && holder && holder->side != p->side) {
+    AiAUDIO_say(1, {1, 0x400000, n, 0, 0});
+  }
+  return true;
+}
+
+}  // namespace
+
+void AiAUDIO_onEvent143(std::int32_t key, bool flag, bool second) {
+  const AudioPlayerView* p = AiAUDIO_player(key);
+  if (!p || !(p->pressure > 0.3f) || p->hurt || !(p->speed > 0.0f)) return;
+  AiPlay143& r = g_aiRecord143;
+  r.repeats = r.key == key && flag && r.flag ? r.repeats + 1 : 0;
+  r.key = key;
+  r.flag = flag;
+  r.second = second;
+  r.tick = AUDIO_matchView().tick;
+  AiAUDIO_schedule(&AiPlaySay143, 12);
+}
+
+std::int32_t AiAUDIO_event143Repeats() { return g_aiRecord143.repeats; }

@@ -39,6 +39,9 @@ bool AiAUDIO_possessionLost();
 // Events 115 and 140: the record's player and flag; their lines follow 37 and 12 ticks later.
 void AiAUDIO_onEvent115(std::int32_t key, bool flag);
 void AiAUDIO_onEvent140(std::int32_t key, std::int32_t side, bool flag);
+// Event 143: the player under pressure, the record byte and the second flag.
+void AiAUDIO_onEvent143(std::int32_t key, bool flag, bool second);
+std::int32_t AiAUDIO_event143Repeats();
 bool AiAUDIO_attackDirection();
 
 // Challenges and fouls.

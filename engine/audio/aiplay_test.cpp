@@ -409,3 +409,36 @@ TEST_F(AiBuildUpTest, ASpellShorterThan51NeverEntersTheBox) {
 }
 
 }  // namespace
+
+namespace {
+
+class AiEvent143Test : public AiSituationFixture {};
+
+TEST_F(AiEvent143Test, TheRepeatCountGrowsForTheSamePlayerWithItsByteSet) {
+  AudioPlayerView& p = Put(0, 7, 0, 0);
+  p.pressure = 0.5f;
+  Put(1, 7, 0, 0).pressure = 0.5f;
+  AiAUDIO_onEvent143(p.key, true, false);
+  EXPECT_EQ(AiAUDIO_event143Repeats(), 0);
+  AiAUDIO_onEvent143(p.key, true, false);
+  AiAUDIO_onEvent143(p.key, true, false);
+  EXPECT_EQ(AiAUDIO_event143Repeats(), 2);
+  AiAUDIO_onEvent143(Key(1, 7), true, false);
+  EXPECT_EQ(AiAUDIO_event143Repeats(), 0);
+}
+
+TEST_F(AiEvent143Test, ALostBallUnderPressureIsSaidTwelveTicksLater) {
+  AudioMatchView& v = AUDIO_matchView();
+  AudioPlayerView& p = Put(0, 7, 0, 0);
+  p.pressure = 0.5f;
+  AudioPlayerView& o = Put(1, 5, 0, 50);
+  o.callName = 9;
+  v.play.possessor = o.key;
+  AiAUDIO_onEvent143(p.key, false, false);
+  Ticks(11);
+  EXPECT_TRUE(Said().empty());
+  Ticks(1);
+  EXPECT_EQ(Said(), std::vector<std::string>{"1 1 " + std::to_string(0x400000) + " 9 0 0"});
+}
+
+}  // namespace

@@ -415,6 +415,7 @@ void AUDIOEVT_listen(std::int32_t id, const void* payload) {
     case 143:
       Trace("CROWDREACT_onEvent143");
       CROWDREACT_onEvent143(r->words[0], r->side, (r->words[2] & 0xff) != 0);
+      AiAUDIO_onEvent143(r->words[0], (r->words[2] & 0xff) != 0, r->words[3] == 1);
       break;
     case 154:
       Trace("SFX_event");

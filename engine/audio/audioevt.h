@@ -51,7 +51,7 @@
 //   119: word 0 the foul's decision word (bit 0 flag F, bit 4 second booking, bits 8-9 value E, bits 16-23 value R)
 //   122: word 0 the tackler's key, word 1 his side, word 2 the tackled player's key, word 3 the outcome,
 //        word 4 the outcome's last value
-//   143: word 0 key, word 1 side, word 2 the success flag
+//   143: word 0 key, word 1 side, word 2 the success flag, word 3 the second flag
 //   130: word 0 the first player's key, word 1 the scorer's side, word 2 home flag, word 3 own-goal flag
 //   142: word 1 side, word 2 reach kind
 //   175: word 0 the flag
