@@ -9,6 +9,7 @@
 #include "engine/audio/aiscore.h"
 #include "engine/audio/aisit.h"
 #include "engine/audio/audio.h"
+#include "engine/audio/choreo.h"
 #include "engine/audio/audio_parts.h"
 #include "engine/audio/excite.h"
 #include "engine/audio/matchview.h"
@@ -281,6 +282,7 @@ void AiAUDIO_resetMemory() {
 }
 
 void AiAUDIO_init() {
+  CHOREO_resetMatch();
   AiAUDIO_resetDeferred();
   AiAUDIO_resetMemory();
   AiAUDIO_resetCandidates();

@@ -1685,7 +1685,7 @@ TEST(Choreography, VariantsByKind) {
       {8, {0, 0, 0, 0, -3.0f}, true, 2},
       {8, {0, 0, 0, 0, 3.0f}, true, 3},
       {11, {0, 1, 0, 0, 0}, true, 1},
-      {4, {}, false, 0},
+      {4, {}, true, 0},
   };
   for (const Case& c : cases) {
     CHOREO_setFacts(c.facts);
@@ -1701,10 +1701,51 @@ TEST(Choreography, VariantsByKind) {
   CHOREO_setFacts(ChoreoFacts{0, 1, 0, 0, 0});
   EXPECT_TRUE(CHOREO_chooseScript(-1, &d, 11));
   EXPECT_EQ(d.variant, 1);
-  EXPECT_FALSE(CHOREO_chooseScript(-1, &d, 5));
-  EXPECT_EQ(d.index, 0) << "cleared first";
-  EXPECT_TRUE(CHOREO_chooseScript(3, &d, 5)) << "a given variant needs no computing";
   CHOREO_setPicker(nullptr);
+  EXPECT_FALSE(CHOREO_chooseScript(-1, &d, 5)) << "no picker";
+  EXPECT_EQ(d.index, 0) << "cleared first";
+}
+
+// The documented reading of kinds 1, 4 and 5.
+TEST(Choreography, TheEndOfMatchTheOnlineAndTheLateComebackVariants) {
+  CHOREO_resetMatch();
+  ChoreoFacts f{};
+  std::int32_t v = -1;
+  struct {
+    std::int32_t winner;
+    bool level;
+    std::int32_t variant;
+  } ends[] = {{0, false, 1}, {1, false, 2}, {2, true, 4}, {2, false, 6}};
+  for (const auto& e : ends) {
+    f.shootoutWinner = e.winner;
+    f.levelAtEnd = e.level;
+    CHOREO_setFacts(f);
+    EXPECT_TRUE(CHOREO_computeVariant(1, &v));
+    EXPECT_EQ(v, e.variant);
+  }
+  f.onlineVariant = 7;
+  CHOREO_setFacts(f);
+  EXPECT_TRUE(CHOREO_computeVariant(4, &v));
+  EXPECT_EQ(v, 7);
+  f.onlineVariant = -1;
+  f.minute = 95;
+  CHOREO_setFacts(f);
+  CHOREO_computeVariant(4, &v);
+  EXPECT_EQ(v, 9);
+  f.minute = 70;
+  f.lastEventSideOneShort = true;
+  CHOREO_setFacts(f);
+  CHOREO_computeVariant(5, &v);
+  EXPECT_EQ(v, 2) << "not after minute 70 yet";
+  f.minute = 71;
+  CHOREO_setFacts(f);
+  CHOREO_computeVariant(5, &v);
+  EXPECT_EQ(v, 4);
+  CHOREO_computeVariant(5, &v);
+  EXPECT_EQ(v, 2) << "once a match";
+  CHOREO_resetMatch();
+  CHOREO_computeVariant(5, &v);
+  EXPECT_EQ(v, 4);
 }
 
 }  // namespace
