@@ -189,6 +189,10 @@ void GAME_matchAudioTick() {
   for (int side = 0; side < 2; ++side)
     f.lastPlayedBy[side] = b.lastKickerBySide[side] ? AudioKey(b.lastKickerBySide[side]) : 0;
   f.groundSpeed = b.groundSpeed;
+  if (f.restartKind != g.restartKind) f.previousRestartKind = f.restartKind;
+  f.restartKind = g.restartKind;
+  f.restartSide = g.restartTeam;
+  f.looseBallTicks = g.looseBallTicks;
   f.boxLine = pitch.boxLine;
   f.alongLg = pitch.boxLine;
   f.acrossWb = pitch.boxHalfWidth;
