@@ -15,6 +15,7 @@
 #include "engine/audio/aisit.h"
 #include "engine/audio/audio_parts.h"
 #include "engine/audio/audioevt.h"
+#include "engine/audio/excite.h"
 #include "engine/main/commentary.h"
 #include "engine/platform/util/engmath.h"
 #include "engine/platform/util/rand.h"
@@ -79,6 +80,9 @@ bool AiPlayPostCategory1() {
 void AiPlayAdd(std::uint16_t key, std::int32_t event, std::initializer_list<std::int32_t> words) {
   AiAUDIO_addCandidate(1, key, event, int(words.size()), words.begin());
 }
+// The minute-mark and weather lines of the tracker (below).
+void AiPlayMinuteMarks();
+void AiPlayWeather();
 
 }  // namespace
 
@@ -606,6 +610,9 @@ void AiAUDIO_trackPossession() {
   const AudioMatchView& v = AUDIO_matchView();
   AiSituationMemory& m = g_aiSit;
   if (v.playState != 9) return;
+  // 17. and 18.
+  AiPlayMinuteMarks();
+  AiPlayWeather();
   const AudioPlayerView* p = AiAUDIO_player(v.play.possessor);
   // 1.
   if (!p) {
@@ -812,6 +819,101 @@ void AiAUDIO_watchBuildUp(std::int32_t key, std::int32_t S, float z0) {
   }
   AiAUDIO_lineOfShot(key);
 }
+
+void AiAUDIO_drawMinuteMarks() {
+  const AudioMatchView& v = AUDIO_matchView();
+  AiSituationMemory& m = g_aiSit;
+  m.quiet = 0.0f;
+  if (v.period != 0) return;
+  if (v.periodLength <= 2 * 60 * 50) {
+    m.markMode = -1;
+    m.markSaid = m.rainStartBarred = m.rainStopBarred = true;
+    return;
+  }
+  const std::uint32_t r = AUDIO_random() % 100u;
+  m.markMode = r < 30 ? 0 : r < 60 ? 1 : -1;
+  m.markSaid = m.markMode == -1;
+  if (m.markMode != -1) {
+    m.marks[0] = 18 + std::int32_t(AUDIO_random() % 8u);
+    m.marks[1] = 36 + std::int32_t(AUDIO_random() % 6u);
+    m.marks[2] = 52 + std::int32_t(AUDIO_random() % 8u);
+    m.marks[3] = 74 + std::int32_t(AUDIO_random() % 6u);
+  }
+  m.rainStartBarred = AUDIO_random() % 100u >= 70u;
+  m.rainStopBarred = AUDIO_random() % 100u >= 70u;
+}
+
+std::int32_t AiAUDIO_sideCode(int side) { return side == 0 ? 1 : side == 1 ? 2 : 0; }
+
+namespace {
+
+// A side drawn for the minute and weather lines: the focus side three
+// times in four. It goes on only with a possessor of that side more than
+// 320 from the ball's next target (the forecast bounce).
+int AiPlayDrawnSide() {
+  const AudioMatchView& v = AUDIO_matchView();
+  const std::int32_t focus = AiAUDIO_focusSide() == 1 ? 1 : 0;
+  const int side = AUDIO_random() % 100u < 75u ? focus : focus ^ 1;
+  const AudioPlayerView* holder = AiAUDIO_player(v.play.possessor);
+  if (!holder || holder->side != side) return -1;
+  if (v.play.bounce && std::hypot(holder->x - v.play.bounceX, holder->z - v.play.bounceZ) <= 320.0f) return -1;
+  return side;
+}
+
+void AiPlayMinuteMarks() {
+  const AudioMatchView& v = AUDIO_matchView();
+  AiSituationMemory& m = g_aiSit;
+  if ((v.period != 0 && v.period != 1) || m.markMode == -1 || m.markSaid) return;
+  if (std::fabs(v.ballX) < v.halfWidth / 3.0f) m.quiet += 1.0f;
+  else m.quiet = 0.0f;
+  if (!(m.quiet > 750.0f) || (g_excitement && g_excitement->level >= 0.4f)) return;
+  const std::int32_t minute = v.minute;
+  bool speak = false;
+  if (m.markMode == 0) {
+    if (v.period == 1) m.markMode = 1;
+    else if (minute > m.marks[1]) m.markMode = 1;
+    else speak = minute >= m.marks[0];
+  }
+  if (!speak && m.markMode == 1) speak = v.period == 1 && minute >= m.marks[2] && minute < m.marks[3];
+  if (speak) {
+    const int side = AiPlayDrawnSide();
+    if (side >= 0) {
+      const std::int32_t mine = v.moodLevel[side], theirs = v.moodLevel[side ^ 1];
+      const std::int32_t mood = mine == 3 && theirs == 3 ? 4 : mine == 3 ? 0 : AiAUDIO_sideCode(side);
+      const std::int32_t desc = std::int32_t(AiAUDIO_descMood(side, mine));
+      if (mood != 0 && desc != 0) {
+        AiAUDIO_say(108, {0x40, 0, 0, mood, 0, 0, desc});
+        m.markSaid = true;
+      }
+    }
+  }
+  m.quiet = 0.0f;
+}
+
+void AiPlayWeather() {
+  const AudioMatchView& v = AUDIO_matchView();
+  AiSituationMemory& m = g_aiSit;
+  if (!g_excitement) return;
+  AudioRainState& rain = g_excitement->rain;
+  if (!((rain.raining && !m.rainStartBarred) || (!rain.raining && !m.rainStopBarred))) return;
+  const std::int32_t since = v.tick - rain.changeTick;
+  if (m.quiet > 150.0f && rain.changeTick >= 251 && since >= 151 && since <= 499 && v.minute >= 10 && v.minute <= 69) {
+    const int side = AiPlayDrawnSide();
+    if (side >= 0) {
+      const std::int32_t mood = std::int32_t(AiAUDIO_descMood(side, v.moodLevel[side]));
+      if (rain.raining && v.minute > 20 && !rain.earlyRain) {
+        AiAUDIO_say(126, {1, AiAUDIO_sideCode(side), mood});
+        m.rainStartBarred = m.rainStopBarred = true;
+      } else if (!rain.raining && rain.earlyRain) {
+        AiAUDIO_say(126, {2, AiAUDIO_sideCode(side), mood});
+        m.rainStartBarred = m.rainStopBarred = true;
+      }
+    }
+  }
+  m.quiet = 0.0f;
+}
+
+}  // namespace
 
 void AiAUDIO_watchGoalMouth() {
   const AudioMatchView& v = AUDIO_matchView();

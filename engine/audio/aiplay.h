@@ -24,6 +24,11 @@ void AiAUDIO_lineOfShot(std::int32_t player);
 // The speech front's note that the pending name call was played.
 void AiAUDIO_nameCallPlayed();
 void AiAUDIO_trackPossession();
+// The kick-off of a period: the quiet counter restarts; in the first period
+// the minute marks are drawn.
+void AiAUDIO_drawMinuteMarks();
+// A side's code for the minute and weather lines: 1 home, 2 away.
+std::int32_t AiAUDIO_sideCode(int side);
 // The goal-mouth watcher: the name call once per spell unless claimed.
 void AiAUDIO_watchGoalMouth();
 // The build-up hook: Q has kept the ball for S ticks from the along position z0.

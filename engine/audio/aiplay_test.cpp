@@ -442,3 +442,53 @@ TEST_F(AiEvent143Test, ALostBallUnderPressureIsSaidTwelveTicksLater) {
 }
 
 }  // namespace
+
+namespace {
+
+class AiMinuteMarkTest : public AiSituationFixture {};
+
+TEST_F(AiMinuteMarkTest, MarksAreDrawnInTheirWindowsAtTheFirstKickOff) {
+  AudioMatchView& v = AUDIO_matchView();
+  v.period = 0;
+  for (int i = 0; i < 50; ++i) {
+    AiAUDIO_drawMinuteMarks();
+    const AiSituationMemory& m = g_aiSit;
+    EXPECT_TRUE(m.markMode >= -1 && m.markMode <= 1);
+    EXPECT_EQ(m.markSaid, m.markMode == -1);
+    if (m.markMode != -1) {
+      EXPECT_TRUE(m.marks[0] >= 18 && m.marks[0] <= 25) << m.marks[0];
+      EXPECT_TRUE(m.marks[1] >= 36 && m.marks[1] <= 41) << m.marks[1];
+      EXPECT_TRUE(m.marks[2] >= 52 && m.marks[2] <= 59) << m.marks[2];
+      EXPECT_TRUE(m.marks[3] >= 74 && m.marks[3] <= 79) << m.marks[3];
+    }
+  }
+  v.periodLength = 2 * 60 * 50;
+  AiAUDIO_drawMinuteMarks();
+  EXPECT_EQ(g_aiSit.markMode, -1);
+  EXPECT_TRUE(g_aiSit.markSaid && g_aiSit.rainStartBarred && g_aiSit.rainStopBarred);
+}
+
+TEST_F(AiMinuteMarkTest, AQuietSpellAfterTheFirstMarkSpeaksOfTheMood) {
+  AudioMatchView& v = AUDIO_matchView();
+  AiSituationMemory& m = g_aiSit;
+  m.markMode = 0;
+  m.markSaid = false;
+  m.marks[0] = 20;
+  m.marks[1] = 38;
+  v.minute = 21;
+  v.moodLevel[0] = 2;  // level: the mood word 4
+  v.play.userControllers[0] = 1;
+  Put(0, 6, 0, 0);
+  v.play.possessor = Key(0, 6);
+  bool said = false;
+  for (int i = 0; i < 4000 && !said; ++i) {
+    AiAUDIO_trackPossession();
+    for (const std::string& s : Said()) said = said || s.rfind("108 ", 0) == 0;
+  }
+  ASSERT_TRUE(said);
+  for (const std::string& s : Said())
+    if (s.rfind("108 ", 0) == 0) EXPECT_EQ(s, "108 64 0 0 1 0 0 4");
+  EXPECT_TRUE(m.markSaid);
+}
+
+}  // namespace

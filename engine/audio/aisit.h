@@ -125,6 +125,10 @@ struct AiSituationMemory {
   std::int32_t lastSlideKeeper, lastSlideOutfield;
   std::int32_t possessionLostKey;
   std::uint32_t possessionLostFlags;
+  // The minute marks, their flags and the quiet counter.
+  std::int32_t markMode, marks[4];
+  bool markSaid, rainStartBarred, rainStopBarred;
+  float quiet;
   // Reaction stamps of the run of play.
   std::int32_t reaction[8];
 };

@@ -303,6 +303,7 @@ void AUDIOEVT_listen(std::int32_t id, const void* payload) {
       AiAUDIO_resetForKickOff();
       g_aiSit.kickOffTick = v.tick;
       g_aiSit.latePressureSaid = false;
+      AiAUDIO_drawMinuteMarks();
       if (v.periodElapsed == 0) AiAUDIO_schedule(&AiAUDIO_onPeriodStart, 50);
       break;
     case 27:
