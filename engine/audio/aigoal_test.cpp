@@ -462,3 +462,31 @@ TEST_F(AiFullTimeTest, WithNoFocusSideTheResultWordsAreThoseOfASideThatDidNotWin
 }
 
 }  // namespace
+
+namespace {
+
+class AiForfeitTest : public AiFullTimeTest {};
+
+TEST_F(AiForfeitTest, ALeagueForfeitCertainOfFirstPlaceSaysTheLeagueResultLine) {
+  AudioMatchView& v = AUDIO_matchView();
+  v.play.forfeited[1] = true;
+  AudioTableReach& r = v.play.reach[0];
+  r.worstWin = r.bestWin = 0;
+  r.worstLoss = 0;
+  AiAUDIO_onPeriodEnd(1);
+  const std::vector<std::string> said = Said();
+  ASSERT_EQ(said.size(), 3u);
+  EXPECT_EQ(said[0].substr(0, 3 + std::to_string(0x2000).size() + 5), "72 " + std::to_string(0x2000) + " 0 1 ");
+  EXPECT_EQ(said[1], "77 0 0 16");
+  EXPECT_EQ(said[2], "74 1");
+  Clear();
+  // Not first after a defeat: the other word, and the result counts as said.
+  AiAUDIO_resetSituations();
+  r.worstLoss = 3;
+  AiAUDIO_onPeriodEnd(1);
+  ASSERT_EQ(Said().size(), 2u);
+  EXPECT_EQ(Said()[0].substr(0, 3 + std::to_string(0x1000).size()), "72 " + std::to_string(0x1000));
+  EXPECT_EQ(Said()[1], "77 1 0 0");
+}
+
+}  // namespace

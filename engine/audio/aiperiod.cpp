@@ -256,6 +256,19 @@ bool AiPeriodVerdict() {
   return true;
 }
 
+// The word of the season's last game by the first test that holds: level
+// second place both ways, a top third finish, last place, the bottom
+// third, the middle third.
+std::int32_t AiPeriodLastGameWord(const AiPeriodTable& T, std::int32_t a, std::int32_t b, std::int32_t c,
+                                  std::int32_t d, std::int32_t e) {
+  if (T.A == 2 && T.B == 2) return a;
+  if (T.A <= T.t) return b;
+  if (T.B == T.n) return c;
+  if (T.B > 2 * T.t) return d;
+  if (T.B > T.t && T.A <= 2 * T.t) return e;
+  return 0;
+}
+
 // The league totals summary (event 72 or 73); true when it spoke.
 bool AiPeriodLeagueTotals() {
   const AiPeriodTable T = AiPeriodTableFacts();
@@ -263,12 +276,7 @@ bool AiPeriodLeagueTotals() {
   const bool last = T.G == T.N - 1, none = T.G == 0;
   std::int32_t word = 0;
   auto lastGame = [&](std::int32_t a, std::int32_t b, std::int32_t cc, std::int32_t d, std::int32_t e) {
-    if (A == 2 && B == 2) return a;
-    if (A <= t) return b;
-    if (B == n) return cc;
-    if (B > 2 * t) return d;
-    if (B > t && A <= 2 * t) return e;
-    return 0;
+    return AiPeriodLastGameWord(T, a, b, cc, d, e);
   };
   if (T.won) {
     if (A == 1) {
@@ -357,39 +365,16 @@ bool AiPeriodLeagueResultLine() {
   const std::int32_t side = s.f == 0 ? 1 : 2, margin = std::int32_t(AiAUDIO_descResultMargin()),
                      pair = std::int32_t(AiAUDIO_descScorePair());
   const bool last = T.G == T.N - 1;
-  auto lastWord = [&](std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d, std::int32_t e) {
-    if (T.A == 2 && T.B == 2) return a;
-    if (T.A <= T.t) return b;
-    if (T.B == T.n) return c;
-    if (T.B > 2 * T.t) return d;
-    if (T.B > T.t && T.A <= 2 * T.t) return e;
-    return 0;
-  };
-  if (T.won) {
-    if (T.A == 1) {
-      if (T.WD == 1) {
-        AiAUDIO_say(72, {0x2000, 0, side, margin, pair});
-      } else {
-        AiAUDIO_say(72, {0x1000, 0, side, margin, pair});
-        g_aiSit.resultSaid = true;
-      }
-      return true;
-    }
-    const std::int32_t w = last ? lastWord(0x40000, 0x80000, 0x8000, 0x10000, 0x20000) : 0;
-    if (w == 0) return false;
-    AiAUDIO_say(73, {w});
-    return true;
-  }
+  // Certain first: the words for a side that is also first after a defeat
+  // and for one that is not (the result is then said).
   if (T.A == 1) {
-    if (T.WD == 1) {
-      AiAUDIO_say(72, {2, 0, side, margin, pair});
-    } else {
-      AiAUDIO_say(72, {1, 0, side, margin, pair});
-      g_aiSit.resultSaid = true;
-    }
+    const bool alsoFirst = T.WD == 1;
+    AiAUDIO_say(72, {T.won ? (alsoFirst ? 0x2000 : 0x1000) : (alsoFirst ? 2 : 1), 0, side, margin, pair});
+    if (!alsoFirst) g_aiSit.resultSaid = true;
     return true;
   }
-  const std::int32_t w = last ? lastWord(8, 16, 1, 2, 4) : 0;
+  const std::int32_t w = !last ? 0 : T.won ? AiPeriodLastGameWord(T, 0x40000, 0x80000, 0x8000, 0x10000, 0x20000)
+                                           : AiPeriodLastGameWord(T, 8, 16, 1, 2, 4);
   if (w == 0) return false;
   AiAUDIO_say(73, {w});
   return true;
