@@ -16,7 +16,7 @@ PKGS=(
   fonts-thai-tlwg libharfbuzz-dev libharfbuzz-bin libfontconfig-dev
   libcurl4-openssl-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev
-  ffmpeg sox lame mpg123
+  ffmpeg sox lame mpg123 espeak-ng
   iproute2 iptables conntrack xvfb xauth x11-xkb-utils python3 xdotool x11-xserver-utils xclip
   ibus ibus-hangul
   imagemagick libpixman-1-dev tesseract-ocr tesseract-ocr-kor
@@ -33,7 +33,7 @@ PKGS=(
 # reference, far from the cause: setup stops first and names it.
 TOOLS=(
   curl:curl fc-query:fontconfig
-  sox:sox ffmpeg:ffmpeg ffprobe:ffmpeg lame:lame mpg123:mpg123
+  sox:sox ffmpeg:ffmpeg ffprobe:ffmpeg lame:lame mpg123:mpg123 espeak-ng:espeak-ng
   lua5.1:lua5.1 openssl:openssl python3:python3 sqlite3:sqlite3
   convert:imagemagick identify:imagemagick import:imagemagick
   cjpeg:libjpeg-turbo-progs djpeg:libjpeg-turbo-progs

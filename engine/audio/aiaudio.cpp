@@ -5,11 +5,15 @@
 #include <cstring>
 #include <string>
 
+#include "engine/audio/aiplay.h"
 #include "engine/audio/aiscore.h"
+#include "engine/audio/aisit.h"
 #include "engine/audio/audio.h"
+#include "engine/audio/choreo.h"
 #include "engine/audio/audio_parts.h"
 #include "engine/audio/excite.h"
 #include "engine/audio/matchview.h"
+#include "engine/platform/settings/settings.h"
 #include "engine/platform/util/rand.h"
 
 TeamCommentaryCounters g_teamCommentary[2] = {};
@@ -138,6 +142,7 @@ void AiAUDIO_armFollowUp(AiAudioTask task, std::int32_t interval) {
 
 void AiAUDIO_runFollowUp() {
   AiAUDIO_sayScoreAfterGoal();
+  AiAUDIO_sayPeriodEnding();
   AiAUDIO_sayScoreReminder();
   const std::int32_t now = AiNow();
   if (!g_aiFollowUp.callback || now - g_aiFollowUp.lastAttempt < g_aiFollowUp.interval) return;
@@ -178,7 +183,7 @@ bool AiAUDIO_postCandidate(int category) {
       ties[tieCount++] = i;
     }
   }
-  const AiCandidate& chosen = list[ties[RAND_next() % std::uint32_t(tieCount)]];
+  const AiCandidate& chosen = list[ties[AUDIO_random() % std::uint32_t(tieCount)]];
   g_aiPool.lastKey = chosen.usageKey;
   ++g_aiPool.usage[chosen.usageKey];
   g_aiPool.lastTick = AiNow();
@@ -219,16 +224,16 @@ std::int32_t AiAUDIO_lastPostTick() { return g_aiPool.lastTick; }
 
 void AiAUDIO_countGoal(std::int32_t key, bool ownGoal) {
   if (ownGoal) return;
-  if (AiAudioPlayerCounters* p = AiPlayerCounters(key)) ++p->goals;
+  if (AiAudioPlayerCounters* p = AiPlayerCounters(key)) AiAUDIO_bump(p->goals);
 }
 void AiAUDIO_countShotWide(std::int32_t key) {
   AUDIO_record("AiAUDIO_countShotWide " + std::to_string(key));
   if (AUDIO_matchView().goalPredicted) return;
-  if (AiAudioPlayerCounters* p = AiPlayerCounters(key)) ++p->shotsWide;
+  if (AiAudioPlayerCounters* p = AiPlayerCounters(key)) AiAUDIO_bump(p->shotsWide);
 }
 void AiAUDIO_countShotOnTarget(std::int32_t key) {
   if (AUDIO_matchView().goalPredicted) return;
-  if (AiAudioPlayerCounters* p = AiPlayerCounters(key)) ++p->shotsOnTarget;
+  if (AiAudioPlayerCounters* p = AiPlayerCounters(key)) AiAUDIO_bump(p->shotsOnTarget);
 }
 std::int32_t AiAUDIO_playerShotTotal(std::int32_t key) {
   const AiAudioPlayerCounters* p = AiPlayerCounters(key);
@@ -239,6 +244,24 @@ std::int32_t AiAUDIO_teamShotTotal(int team) {
   std::int32_t n = 0;
   for (const AiAudioPlayerCounters& p : g_teamCommentary[team].players) n += p.goals + p.shotsWide + p.shotsOnTarget;
   return n;
+}
+
+// The match statistics the view carries at the first kick-off: the
+// players' goals and the players on the pitch; the substitutions made from
+// the situation mode's settings.
+void AiAUDIO_fillTeamCounters(int team) {
+  if (team < 0 || team > 1) return;
+  const AudioMatchView& v = AUDIO_matchView();
+  TeamCommentaryCounters& t = g_teamCommentary[team];
+  t = TeamCommentaryCounters{};
+  Settings& s = Settings::Instance();
+  if (s.GetInt("OPTIONS/AIS_SITUATION_MODE") == 1)
+    t.subsMade = 3 - s.GetInt(team == 0 ? "OPTIONS/AIS_HOME_SUBSLEFT" : "OPTIONS/AIS_AWAY_SUBSLEFT");
+  t.playersOnPitch = v.play.onPitch[team];
+  t.keeperCount = v.play.numSaves[team];
+  for (const AudioPlayerView& p : v.players[team])
+    if (p.key != 0 && p.formationSlot >= 0 && p.formationSlot < AIAUDIO_TEAM_PLAYERS)
+      t.players[p.formationSlot].goals = p.goals;
 }
 
 // ---- life cycle ---------------------------------------------------------------------
@@ -255,9 +278,11 @@ void AiAUDIO_resetMemory() {
   std::memset(g_commentaryLineStamps, 0, sizeof g_commentaryLineStamps);
   AiAUDIO_resetFollowUpState();
   AiAUDIO_resetScoreMemory();
+  AiAUDIO_resetSituations();
 }
 
 void AiAUDIO_init() {
+  CHOREO_resetMatch();
   AiAUDIO_resetDeferred();
   AiAUDIO_resetMemory();
   AiAUDIO_resetCandidates();
@@ -265,11 +290,36 @@ void AiAUDIO_init() {
 
 void AiAUDIO_update() {
   if (!g_audioSystem || !g_audioSystem->paused) AUDIOSTATE_tick();
+  AiAUDIO_watchGoalMouth();
   AiAUDIO_runFollowUp();
   AiAUDIO_runDeferred();
+  AiAUDIO_trackPossession();
 }
 
 void AiAUDIO_resetForKickOff() {
   AiAUDIO_resetDeferred();
   AiAUDIO_resetFollowUpState();
+  // The closing-line flags, the late-pressure stamp, the run-of-play slots
+  // and stamps, the substitution record and the card state; the goal since
+  // the last kick-off.
+  AiSituationMemory& m = g_aiSit;
+  m.closing[0] = m.closing[1] = false;
+  m.missStamps[5] = 0;
+  for (std::int32_t& slot : m.slot) slot = 0;
+  m.saveStreak = 0;
+  m.keeperRemark = false;
+  m.subPending = false;
+  m.subKey = 0;
+  m.subSide = 2;
+  m.decisionPending = m.advantagePending = false;
+  m.challenger = m.challenged = 0;
+  m.decisionKind = 4;
+  m.spellKey = m.spellPrevious = 0;
+  m.possessor = m.previousPossessor = 0;
+  m.goalRepeat = false;
+  g_aiScore.goal.scoringTeam = 2;
+  if (AUDIO_matchView().tick == 0) {
+    AiAUDIO_fillTeamCounters(0);
+    AiAUDIO_fillTeamCounters(1);
+  }
 }

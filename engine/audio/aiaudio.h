@@ -65,8 +65,13 @@ struct TeamCommentaryCounters {
   AiAudioPlayerCounters players[AIAUDIO_TEAM_PLAYERS];
 };
 extern TeamCommentaryCounters g_teamCommentary[2];
+// The counters are 16-bit: one more, saturating at 32767 instead of wrapping.
+inline void AiAUDIO_bump(std::int32_t& counter) {
+  if (counter < 0x7fff) ++counter;
+}
 // A player is named by his key in the audio's match view; a player the view
 // lacks, or a slot outside the team, changes nothing.
+void AiAUDIO_fillTeamCounters(int team);
 void AiAUDIO_countGoal(std::int32_t key, bool ownGoal);
 void AiAUDIO_countShotWide(std::int32_t key);
 void AiAUDIO_countShotOnTarget(std::int32_t key);

@@ -4,7 +4,11 @@
 #include <cstdlib>
 
 #include "engine/audio/matchsetup.h"
+#include "engine/audio/aiaudio.h"
+#include "engine/audio/audio.h"
+#include "engine/audio/aisit.h"
 #include "engine/audio/matchview.h"
+#include "engine/platform/util/rand.h"
 
 namespace {
 
@@ -298,4 +302,129 @@ void AiAUDIO_orderedScores(std::int32_t* lo, std::int32_t* hi) {
   const std::int32_t h = AiDescGoals(0), a = AiDescGoals(1);
   *lo = h < a ? h : a;
   *hi = h < a ? a : h;
+}
+
+std::uint32_t AiAUDIO_descShotTotals(int side) {
+  const int s = side & 1;
+  const std::int32_t t = AiAUDIO_teamShotTotal(s), o = AiAUDIO_teamShotTotal(s ^ 1);
+  std::uint32_t w = 0;
+  if (t >= 16) w |= 0x10000;
+  if (t > 2) w |= 0x20000;
+  if (t == 0) {
+    w |= 1;
+  } else if (t == 1) {
+    w |= o == 0 ? 0x40002 : 2;
+  } else if (t <= 15) {
+    w |= 1u << t;
+  }
+  if (t != 1 && 2 * t >= 3 * o) w |= 0x80000;
+  if (AUDIO_matchView().play.numSaves[s ^ 1] < 2 * AiDescGoals(s)) w |= 0x100000;
+  return w;
+}
+
+std::uint32_t AiAUDIO_descEqualiserHope(int side, bool lastGoalOwn) {
+  const AudioMatchView& v = AUDIO_matchView();
+  const int s = side & 1;
+  const std::int32_t d = AiDescDiff(s);
+  if (lastGoalOwn || (d != 1 && d != -1) || v.moodLevel[s] <= 1 || !(AiDescGoals(s) == 1 || v.period >= 1)) return 0;
+  return AUDIO_random() % 100u < 50u ? 1 : 2;
+}
+
+std::uint32_t AiAUDIO_descMatchKind(const CommentaryContext& c, int side) {
+  const MatchAudioSetupTeam& t = side == 1 ? g_matchAudioSetup.away : g_matchAudioSetup.home;
+  std::uint32_t w;
+  switch (c.matchType) {
+    case 0: w = 1; break;
+    case 1: w = t.specialTeam && t.currentGame == 0 && AUDIO_matchView().play.careerWords[1] == 1 ? 0x80 : 2; break;
+    case 2: w = 4; break;
+    case 3: w = 0; break;
+    default: w = 8; break;
+  }
+  return c.derby ? w + 0x10 : w;
+}
+
+std::uint32_t AiAUDIO_descPlayerMilestone(const CommentaryContext& c, const AudioPlayerView* p) {
+  if (!p || c.gameMode != 1) return 0;
+  if (c.matchType == 1) {
+    switch (p->seasonGoals + p->goals) {
+      case 1: return 1;
+      case 5: return 4;
+      case 10: return 8;
+      case 20: return 32;
+      case 30: return 64;
+      default: return 0;
+    }
+  }
+  return c.matchType == 2 && p->cupGoals + p->goals == 1 ? 1 : 0;
+}
+
+std::uint32_t AiAUDIO_descPlayerStar(const CommentaryContext& c, const AudioPlayerView* p) {
+  return p && c.gameMode == 1 && p->star ? 128 : 0;
+}
+std::int32_t AiAUDIO_playerCallName(const AudioPlayerView* p) { return p ? p->callName : 0; }
+std::int32_t AiAUDIO_playerCallNameAlt(const AudioPlayerView* p) { return p ? p->callNameAlt : 0; }
+
+std::uint32_t AiAUDIO_descCrowdSize(const CommentaryContext& c, std::int32_t crowdClass) {
+  if (c.matchType == 1) return 0;
+  return crowdClass <= 1 ? 2 : crowdClass <= 4 && crowdClass >= 3 ? 4 : 1;
+}
+
+std::uint32_t AiAUDIO_descWeather(bool raining, std::int32_t weatherWord, std::int32_t kind) {
+  if (raining) return 1;
+  if (weatherWord == 1) return 0;
+  return kind == 0 ? 0 : kind == 3 ? 8 : 2;
+}
+std::uint32_t AiAUDIO_descLighting(std::int32_t lightingSetting) { return lightingSetting == 2 ? 4 : 1; }
+
+std::int32_t AiAUDIO_roleClass(std::int32_t v) {
+  if (v <= 0) return 0;
+  if (v <= 8) return 1;
+  if (v <= 25) return 2;
+  if (v <= 31) return 3;
+  return v == 32 ? 4 : 5;
+}
+
+namespace {
+const MatchAudioSetupTeam& AiDescCareerTeam(int side) {
+  return side == 1 ? g_matchAudioSetup.away : g_matchAudioSetup.home;
+}
+bool AiDescCareerOn() { return g_matchAudioSetup.gameMode == 1; }
+std::int32_t AiDescCareerWord(int n) { return AUDIO_matchView().play.careerWords[n]; }
+}  // namespace
+
+std::uint32_t AiAUDIO_descCareerA(int side) {
+  if (!AiDescCareerOn()) return 0;
+  const MatchAudioSetupTeam& t = AiDescCareerTeam(side);
+  const std::int32_t c = t.currentGame, third = t.seasonGames / 3;
+  if (c != third && c != 2 * third) return 0;
+  const std::int32_t w = AiDescCareerWord(4);
+  return w >= 0 && w <= 3 ? 1u << w : 0;
+}
+
+std::uint32_t AiAUDIO_descCareerB(int side) {
+  if (!AiDescCareerOn()) return 0;
+  const std::int32_t w = AiDescCareerWord(5), c = AiDescCareerTeam(side).currentGame;
+  if (w == 0) return 8;
+  if (c > 10 && c % 6 == 0 && AUDIO_random() % 100u < 50u) return w == 3 ? 1 : w == 2 ? 2 : w == 1 ? 4 : 0;
+  return 0;
+}
+
+std::uint32_t AiAUDIO_descCareerC(int side) {
+  if (!AiDescCareerOn() || AUDIO_random() % 100u >= 50u) return 0;
+  const bool away = side == 1;
+  switch (AiDescCareerWord(6)) {
+    case 0: return away ? 8 : 2;
+    case 2: return away ? 4 : 1;
+    case 1: return AUDIO_matchView().period >= 1 ? 0 : 0x10;
+    default: return 0;
+  }
+}
+
+std::uint32_t AiAUDIO_descCareerD(int side) {
+  if (!AiDescCareerOn()) return 0;
+  if (!(AiDescCareerWord(2) > 1 || AiDescCareerTeam(side).currentGame > 9) || AUDIO_random() % 100u >= 30u) return 0;
+  const std::int32_t w = AiDescCareerWord(3);
+  if (w == 2) return 1;
+  if (w == 0) return AiDescCareerWord(5) < 2 ? 6 : 2;
+  return 0;
 }

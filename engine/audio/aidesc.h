@@ -47,3 +47,27 @@ std::uint32_t AiAUDIO_descPlayerPositionClass(std::int32_t positionCode);
 
 // The smaller and the larger of the two scores.
 void AiAUDIO_orderedScores(std::int32_t* lo, std::int32_t* hi);
+
+// The descriptors the situations add: t, o the sides' shots in the team
+// counters, and the other side's saves in its team statistics.
+std::uint32_t AiAUDIO_descShotTotals(int side);
+std::uint32_t AiAUDIO_descEqualiserHope(int side, bool lastGoalOwn);
+std::uint32_t AiAUDIO_descMatchKind(const CommentaryContext& c, int side);
+// Player words over his view entry (null: 0).
+struct AudioPlayerView;
+std::uint32_t AiAUDIO_descPlayerMilestone(const CommentaryContext& c, const AudioPlayerView* p);
+std::uint32_t AiAUDIO_descPlayerStar(const CommentaryContext& c, const AudioPlayerView* p);
+std::int32_t AiAUDIO_playerCallName(const AudioPlayerView* p);
+std::int32_t AiAUDIO_playerCallNameAlt(const AudioPlayerView* p);
+std::uint32_t AiAUDIO_descCrowdSize(const CommentaryContext& c, std::int32_t crowdClass);
+// raining: the audio's rain state; weatherWord, kind: the weather record.
+std::uint32_t AiAUDIO_descWeather(bool raining, std::int32_t weatherWord, std::int32_t kind);
+std::uint32_t AiAUDIO_descLighting(std::int32_t lightingSetting);
+// The player's role class from his role value.
+std::int32_t AiAUDIO_roleClass(std::int32_t roleValue);
+// The career words (the set-up record's mode word 1 only): the side's
+// record count against its total, the match's career state words.
+std::uint32_t AiAUDIO_descCareerA(int side);
+std::uint32_t AiAUDIO_descCareerB(int side);
+std::uint32_t AiAUDIO_descCareerC(int side);
+std::uint32_t AiAUDIO_descCareerD(int side);

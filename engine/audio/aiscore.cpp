@@ -5,6 +5,10 @@
 #include <cstdlib>
 
 #include "engine/audio/aiaudio.h"
+#include "engine/audio/audio.h"
+#include "engine/audio/aidesc.h"
+#include "engine/audio/aisit.h"
+#include "engine/main/commentary.h"
 #include "engine/audio/audio_parts.h"
 #include "engine/audio/matchview.h"
 #include "engine/platform/util/rand.h"
@@ -94,7 +98,7 @@ void AiAUDIO_scheduleScoreLine() {
     g_aiScore.scoreLineTick = 0;
     return;
   }
-  g_aiScore.scoreLineTick = v.tick + 200 + 50 * std::int32_t(RAND_next() % 3u);
+  g_aiScore.scoreLineTick = v.tick + 200 + 50 * std::int32_t(AUDIO_random() % 3u);
 }
 
 void AiAUDIO_sayScoreAfterGoal() {
@@ -151,6 +155,47 @@ void AiAUDIO_sayScoreAfterGoal() {
     AiScoreSay(105, {m.goal.scorer});
   }
   m.scoreLineTick = 0;
+}
+
+void AiAUDIO_sayPeriodEnding() {
+  AiScoreMemory& m = g_aiScore;
+  const AudioMatchView& v = AUDIO_matchView();
+  if (v.period < 0 || v.period > 3 || v.matchPhase == 4) return;
+  // Once per period: a tick of this period's ending line is newer than the period's start.
+  if (m.periodEndingTick != 0 && m.periodEndingTick >= v.tick - v.periodElapsed) return;
+  const std::int32_t secs = AiAUDIO_gameSeconds();
+  const bool halves = v.period < 2;
+  if (std::abs(v.ballZ) > v.halfLength / 2.0f || v.playState != 9) return;
+  if (halves ? (secs < 2520 || secs > 2580) : (secs < 720 || secs > 780)) return;
+  if (m.lastClockTick != 0 && v.tick - m.lastClockTick < 1500) return;
+  const int h = v.score[0], a = v.score[1];
+  const int hi = h > a ? h : a, lo = h > a ? a : h;
+  const CommentaryContext& c = AiAUDIO_context();
+  const bool secondLeg = c.matchType == 2 && c.matchLeg == 2;
+  std::int32_t b = 0, first = 1;
+  const bool oneGoal = hi - lo == 1, lopsided = lo > 0 && hi > 2 * lo + 1;
+  switch (v.period) {
+    case 0: b = hi == 0 ? ScoreBit(18) : h == a ? ScoreBit(15) : lopsided ? ScoreBit(17) : oneGoal ? ScoreBit(14) : 0; break;
+    case 1:
+      if (secondLeg) {
+        if (h + c.aggregateHomeScore == a + c.aggregateAwayScore) {
+          b = a != c.aggregateHomeScore ? ScoreBit(25) : ScoreBit(24);
+          first = 9;
+        }
+      } else {
+        b = hi == 0 ? ScoreBit(13) : h == a ? ScoreBit(8) : lopsided ? ScoreBit(12) : oneGoal ? ScoreBit(7) : 0;
+      }
+      break;
+    case 2: b = h == a ? ScoreBit(5) : 0; break;
+    case 3: b = h == a ? ScoreBit(6) : 0; break;
+    default: break;
+  }
+  if (b == 0) return;
+  const std::int32_t focus = AiAUDIO_focusSide();
+  AiScoreSay(3, {first, 0, b, std::int32_t(AiAUDIO_descCupStage(c, focus)),
+                 std::int32_t(AiAUDIO_descScoreLine(focus == 1 ? 1 : 0))});
+  m.periodEndingTick = v.tick;
+  AiScoreNoteClock();
 }
 
 void AiAUDIO_sayScoreReminder() {

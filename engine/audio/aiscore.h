@@ -41,6 +41,7 @@ bool AiAUDIO_isLateSecondHalf();
 void AiAUDIO_scheduleScoreLine();
 // The per-tick steps, in this order.
 void AiAUDIO_sayScoreAfterGoal();
+void AiAUDIO_sayPeriodEnding();
 void AiAUDIO_sayScoreReminder();
 
 struct AiShootOutRecord {

@@ -32,7 +32,4 @@ void AUDIO_record(const std::string& call) {
 // ---- the rest -----------------------------------------------------------------------
 
 void BE_fillAudioContext() { AUDIO_record("BE_fillAudioContext"); }
-bool AiAUDIO_sayShotEnd() {
-  AUDIO_record("AiAUDIO_sayShotEnd");
-  return true;
-}
+

@@ -6,6 +6,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/audio/aigoal.h"
+#include "engine/audio/aiperiod.h"
+#include "engine/audio/aiplay.h"
+#include "engine/audio/aishot.h"
+#include "engine/audio/aisit.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_parts.h"
 #include "engine/audio/chants.h"
@@ -15,6 +20,7 @@
 #include "engine/audio/music.h"
 #include "engine/audio/sfx.h"
 #include "engine/audio/tuning.h"
+#include "engine/platform/util/rand.h"
 #include "engine/sim/match/eventbus.h"
 
 AudioEventMemory g_audioEventMemory{};
@@ -224,6 +230,54 @@ void AUDIOEVT_listen(std::int32_t id, const void* payload) {
       EXCITE_onPeriodEnd(r->words[3] != 0);
       Trace("CHANT_fadeOutBoth");
       CHANT_fadeOutBoth(-1);
+      Trace("AiAUDIO_onPeriodEnd");
+      AiAUDIO_resetFollowUpState();
+      AiAUDIO_onPeriodEnd(r->period);
+      break;
+    case 5: g_aiSit.event5Word = r->words[0]; break;
+    case 16:
+      if (v.play.pitchFlags & 0x20u) {
+        if (g_aiSit.shootoutMarker == 0) g_aiSit.shootoutMarker = 3;
+        Trace("AiAUDIO_onShootOutEnd");
+        AiAUDIO_onShootOutEnd();
+      } else if (v.play.sideWord != 1 && v.play.sideWord != 2) {
+        const AudioEventRecord* out = RecordOf(60);
+        if (!out || out->tick == 0 || v.tick - out->tick >= 150) {
+          Trace("AiAUDIO_onBallOverGoalLine");
+          AiAUDIO_onBallOverGoalLine();
+        }
+      }
+      break;
+    case 25:
+      Trace("AiAUDIO_watchGoalMouth");
+      AiAUDIO_watchGoalMouth();
+      AiAUDIO_trackPossession();
+      break;
+    case 118:
+      g_aiSit.advantage = r->words[1] != 0;
+      Trace("AiAUDIO_onChallengeEnd");
+      AiAUDIO_onChallengeEnd(r->words[0]);
+      break;
+    case 120:
+      Trace("AiAUDIO_onChallengeStart");
+      AiAUDIO_onChallengeStart(r->words[0], r->words[1], r->words[2]);
+      break;
+    case 144:
+      if (v.playState == 9 && (g_aiSit.reaction[3] == 0 || v.tick - g_aiSit.reaction[3] > 1000) &&
+          AUDIO_random() % 100u < 30u) {
+        AiAUDIO_say(12, {1, 0x20});
+        g_aiSit.reaction[3] = v.tick;
+      }
+      break;
+    case 115:
+      AiAUDIO_onEvent115(r->words[0], r->words[1] != 0);
+      break;
+    case 140:
+      AiAUDIO_onEvent140(r->words[0], r->words[1], r->words[2] != 0 && r->words[3] != 0);
+      break;
+    case 171:
+      Trace("AiAUDIO_onPlayEvent");
+      AiAUDIO_onPlayEvent(r->words[0], r->words[1]);
       break;
     case 19: {
       const std::int32_t across = r->words[2], high = r->words[3];
@@ -245,6 +299,12 @@ void AUDIOEVT_listen(std::int32_t id, const void* payload) {
       CROWDREACT_onKickOff(r->words[0]);
       Trace("EXCITE_onKickOff");
       EXCITE_onKickOff(r->words[0]);
+      Trace("AiAUDIO_resetForKickOff");
+      AiAUDIO_resetForKickOff();
+      g_aiSit.kickOffTick = v.tick;
+      g_aiSit.latePressureSaid = false;
+      AiAUDIO_drawMinuteMarks();
+      if (v.periodElapsed == 0) AiAUDIO_schedule(&AiAUDIO_onPeriodStart, 50);
       break;
     case 27:
       Trace("CHANT_yieldToCrowd");
@@ -257,6 +317,8 @@ void AUDIOEVT_listen(std::int32_t id, const void* payload) {
     case 6:
       Trace("CROWDREACT_onEvent6");
       CROWDREACT_onEvent6(r->side, r->words[1]);
+      Trace("AiAUDIO_onSubstitution");
+      AiAUDIO_onSubstitution(r->words[1], r->side);
       break;
     case 22:
       Trace("SFX_event");
@@ -273,6 +335,8 @@ void AUDIOEVT_listen(std::int32_t id, const void* payload) {
     case 58:
       Trace("CROWDREACT_onWhistle");
       CROWDREACT_onWhistle(F(*r, 0), F(*r, 2));
+      Trace("AiAUDIO_deadBallCue");
+      AiAUDIO_deadBallCue(r->words[5]);
       break;
     case 64:
       if (r->words[0] != 0) {
@@ -308,14 +372,33 @@ void AUDIOEVT_listen(std::int32_t id, const void* payload) {
         const SfxPosition p = SFX_soundPosition(float(v.placementX), float(v.placementZ));
         SFX_queueDelayed(0.25f, 27, p.azimuth, p.distance);
       }
+      Trace("AiAUDIO_restartCue");
+      AiAUDIO_restartCue();
       break;
     case 119:
       Trace("CROWDREACT_onFoul");
       CROWDREACT_onFoul(r->words[0]);
+      {
+        // The decision word: bit 0 the flag F, bits 8-9 the value E, bit 4
+        // the second booking B, bits 16-23 the value R.
+        AiSituationMemory& c = g_aiSit;
+        const std::uint32_t d = std::uint32_t(r->words[0]);
+        c.foulF = d & 1u;
+        c.foulE = std::int32_t((d >> 8) & 3u);
+        c.foulB = (d >> 4) & 1u;
+        c.foulR = std::int32_t((d >> 16) & 0xffu);
+        c.foulX = v.ballX;
+        c.foulZ = v.ballZ;
+        if (c.bookingStamp != v.tick + 1) {
+          Trace("AiAUDIO_sayRefereeDecision");
+          AiAUDIO_sayRefereeDecision(1);
+        }
+      }
       break;
     case 122:
       Trace("CROWDREACT_onTackle");
       CROWDREACT_onTackle(r->words[0], r->side, r->words[3]);
+      AiAUDIO_onTackleOutcome(r->words[2], r->words[3], r->words[4]);
       break;
     case 129:
       if (const AudioPlayerView* p = AUDIO_findPlayer(r->words[0])) {
@@ -333,10 +416,17 @@ void AUDIOEVT_listen(std::int32_t id, const void* payload) {
     case 143:
       Trace("CROWDREACT_onEvent143");
       CROWDREACT_onEvent143(r->words[0], r->side, (r->words[2] & 0xff) != 0);
+      AiAUDIO_onEvent143(r->words[0], (r->words[2] & 0xff) != 0, r->words[3] == 1);
       break;
     case 154:
       Trace("SFX_event");
       SFX_event(51, g_audioTuning.SFX_NIS_FILTER_RAMP_SHORT, 0, 0, 0);
+      if (v.playState == 10 && g_aiSit.decisionKind != 1) AiAUDIO_sayRestartAfterFoulAlt();
+      if (g_aiSit.restartCuePending) {
+        AiAUDIO_restartCue();
+        g_aiSit.restartCuePending = false;
+      }
+      if (g_aiSit.subPending) AiAUDIO_saySubstitution();
       break;
     case 59:
       Trace("CROWDREACT_onWhistle");
@@ -347,6 +437,8 @@ void AUDIOEVT_listen(std::int32_t id, const void* payload) {
     case 60:
       Trace("CROWDREACT_onEvent60");
       CROWDREACT_onEvent60(F(*r, 0), F(*r, 2), r->words[3], r->words[5]);
+      Trace("AiAUDIO_onBallOverGoalLine");
+      AiAUDIO_onBallOverGoalLine(r->words[6] != 0);
       m.lastShooter = 0;
       break;
     case 61:
@@ -354,6 +446,13 @@ void AUDIOEVT_listen(std::int32_t id, const void* payload) {
     case 66:
       Trace("CROWDREACT_onNetOrPost");
       CROWDREACT_onNetOrPost(F(*r, 1), F(*r, 3), id == 66, std::int32_t(F(*r, 0)), r->words[4] != 0);
+      if (id == 61 && v.play.possessor == 0) {
+        Trace("AiAUDIO_onFrameHit");
+        AiAUDIO_onFrameHit(r->tick, F(*r, 0), m.lastShooter != 0);
+      } else if (id == 62) {
+        Trace("AiAUDIO_onNetHit");
+        AiAUDIO_onNetHit(r->tick, F(*r, 0), m.lastShooter != 0);
+      }
       m.lastShooter = 0;
       break;
     case 80:
@@ -361,6 +460,7 @@ void AUDIOEVT_listen(std::int32_t id, const void* payload) {
       Trace("CROWDREACT_onFirstTouch");
       CROWDREACT_onFirstTouch(F(*r, 0), F(*r, 2), id == 80, std::int32_t(F(*r, 3)));
       CROWDREACT_onTouchCrowd(r->words[5], (r->words[6] & 0x2) != 0, (r->words[6] & 0x8) != 0);
+      AiAUDIO_onFirstTouch(id == 80, r->words[5], F(*r, 1), F(*r, 3), r->tick);
       break;
     case 84:
       Trace("CROWDREACT_onKick");
@@ -368,6 +468,23 @@ void AUDIOEVT_listen(std::int32_t id, const void* payload) {
                                   (r->words[4] & 0x300) != 0 || (r->words[4] & 0x2) != 0, (r->words[4] & 0x1) != 0,
                                   (r->words[4] & 0x4) != 0, r->words[5], F(*r, 6), r->words[9] != 0, r->words[10],
                                   m.kick.firstFlagByte});
+      {
+        // The commentary's tail: the kicker's change of possession, the
+        // shooter records and the shot reaction 5 ticks later.
+        AiSituationMemory& c = g_aiSit;
+        Trace("AiAUDIO_onPossessionChange");
+        AiAUDIO_onPossessionChange(m.kick.kicker, m.kick.flags);
+        if (m.kick.shot || m.kick.header) {
+          c.shooter[2] = c.shooter[1], c.shooterTick[2] = c.shooterTick[1];
+          c.shooter[1] = c.shooter[0], c.shooterTick[1] = c.shooterTick[0];
+          c.shooter[0] = m.kick.kicker, c.shooterTick[0] = v.tick;
+        }
+        if (m.kick.shot) {
+          c.attackKey = m.kick.kicker;
+          c.lastShotStamp = v.tick;
+          AiAUDIO_schedule(&AiAUDIO_onShotReaction, 5);
+        }
+      }
       break;
     case 85:
       Trace("CROWDREACT_onSave");
@@ -380,17 +497,25 @@ void AUDIOEVT_listen(std::int32_t id, const void* payload) {
       }
       Trace("EXCITE_onKeeperEvent");
       EXCITE_onKeeperEvent(r->side);
+      Trace("AiAUDIO_onSave");
+      AiAUDIO_onSave(r->words[0], r->words[5], r->words[7], (r->words[8] & 0x2000) != 0);
       m.lastShooter = 0;
       break;
     case 88:
       Trace("CROWDREACT_onKickOffTaken");
       CROWDREACT_onKickOffTaken(r->words[0] == 1 ? 1 : 0);
+      Trace("AiAUDIO_onKickOff");
+      AiAUDIO_onKickOff();
+      g_aiSit.attackKey = 0;
+      g_aiSit.goalNotedKey = 0;
       break;
     case 89:
       Trace("CROWDREACT_onGoalEvent89");
       CROWDREACT_onGoalEvent89(r->side, F(*r, 0), F(*r, 2));
       Trace("EXCITE_onGoalEvent89");
       EXCITE_onGoalEvent89(r->side);
+      g_aiSit.afterGoalPending = true;
+      AiAUDIO_schedule(&AiAUDIO_afterGoalCue, 100);
       break;
     case 91:
       Trace("CROWDREACT_onPossessionChange");
@@ -413,6 +538,16 @@ void AUDIOEVT_listen(std::int32_t id, const void* payload) {
                            r->words[3] != 0, r->words[4] != 0, F(*r, 5), F(*r, 7));
       Trace("EXCITE_onBooking");
       EXCITE_onBooking(r->words[0] == 1 || r->words[0] == 2 ? r->words[0] : 0, r->side);
+      if (r->words[0] == 1 || r->words[0] == 2) {
+        AiSituationMemory& c = g_aiSit;
+        c.booking = true;
+        c.bookingStamp = v.tick + 1;
+        c.penalty = r->words[2] != 0;
+        c.foulX = F(*r, 5);
+        c.foulZ = F(*r, 7);
+        Trace("AiAUDIO_sayRefereeDecision");
+        AiAUDIO_sayRefereeDecision(r->words[0] == 1 ? 2 : (r->words[3] != 0 ? 3 : 4));
+      }
       break;
     case 130: {
       const bool forHome = r->words[2] != 0, own = r->words[3] != 0;
@@ -423,6 +558,21 @@ void AUDIOEVT_listen(std::int32_t id, const void* payload) {
       CROWDREACT_onGoal(homeScorer, own);
       Trace("EXCITE_onGoal");
       EXCITE_onGoal(forHome);
+      {
+        // The goal record, then the goal commentary. The goal player is
+        // word 0; the conceding player the keeper of the side he scored against.
+        const std::int32_t key = r->words[0];
+        const int scorerSide = homeScorer ? 0 : 1;
+        std::int32_t conceding = 0;
+        for (const AudioPlayerView& p : v.players[scorerSide ^ 1])
+          if (p.key != 0 && p.formationSlot == 0) conceding = p.key;
+        const bool repeat = key != 0 && key == g_aiSit.goalNotedKey;
+        g_aiSit.goalNotedKey = key;
+        Trace("AiAUDIO_recordGoal");
+        if (!repeat) AiAUDIO_recordGoal(conceding, key, AiAUDIO_captureGoal(own, conceding));
+        Trace("AiAUDIO_onGoal");
+        AiAUDIO_onGoal(homeScorer, own, key, repeat);
+      }
       m.lastShooter = 0;
       break;
     }
@@ -431,6 +581,7 @@ void AUDIOEVT_listen(std::int32_t id, const void* payload) {
       CROWDREACT_onBallReached(r->words[0], r->side, r->words[2]);
       Trace("EXCITE_onBallReached");
       EXCITE_onBallReached(r->side, r->words[2]);
+      AiAUDIO_onBallReached(r->words[0], r->words[2], r->words[3] != 0);
       break;
     case 175:
       if (r->words[0] == 1 && g_sfxOn && g_pitchSound) {
@@ -453,6 +604,9 @@ void AUDIOEVT_listen(std::int32_t id, const void* payload) {
       CROWDREACT_onPresentationCue(r->words[0], r->words[1]);
       Trace("EXCITE_onCardShown");
       EXCITE_onCardShown(r->words[0]);
+      Trace("AiAUDIO_onPresentationCue");
+      if (r->words[0] == 1 || r->words[0] == 2) AiAUDIO_sayRestartAfterFoul();
+      else AiAUDIO_onPresentationCue(r->words[0]);
       break;
     case 184:
     case 185:

@@ -8,6 +8,13 @@
 // The payload words the listeners read (32-bit words; positions are three
 // floats x, y, z):
 //   2: words 0..2 position, word 3 the offender's key, word 4 his side
+//   5: word 0 the substitution's event word
+//   16: (the shoot-out end or the ball out over the end line)
+//   25: (the change of possession; the view carries the new possessor)
+//   118: word 0 the challenge kind 0..6, word 1 the advantage flag
+//   120: word 0 the incident value, word 1 the challenger's key, word 2 the challenged player's
+//   171: word 0 the kind code 17..37, word 1 the player's key
+//   115: word 0 the player's key, word 1 the flag; 140: word 0 key, word 1 side, words 2 and 3 the two bytes
 //   3: words 0..2 the referee's position, word 3 the flag
 //   4: word 3 the flag
 //   6: word 0 the side, word 1 the key of the player going off, word 2 of the player coming on
@@ -20,7 +27,7 @@
 //   57: word 0 key of the last player to touch the ball, word 1 his side, word 2 the event flag
 //   58, 59: words 0..2 position, word 3 the possessor's side, word 4 the side given the restart,
 //       word 5 the possessor's key (or the last possessor's)
-//   60: words 0..2 position, word 3 the shoot-out kicker's side, word 5 as for 58
+//   60: words 0..2 position, word 3 the shoot-out kicker's side, word 5 as for 58, word 6 the frame-hit flag
 //   61, 62, 66: word 0 the value (float), words 1..3 position, word 4 the in-goal flag
 //   64: word 0 the flag, words 1..3 position, word 4 the ball's value (float)
 //   75, 135, 136, 137: word 0 key, word 1 side, word 2 the contact flags, word 3 the ball's value (float)
@@ -41,9 +48,10 @@
 //   116: word 0 the decision kind (1 yellow, 2 red or second yellow), word 1 the offender's side,
 //        word 2 the penalty flag, word 3 the foul's second flag, word 4 the foul lay near the box
 //        the offender's side defends, words 5..7 the referee's position
-//   119: word 0 the foul's decision word
-//   122: word 0 the tackler's key, word 1 his side, word 2 the tackled player's key, word 3 the outcome
-//   143: word 0 key, word 1 side, word 2 the success flag
+//   119: word 0 the foul's decision word (bit 0 flag F, bit 4 second booking, bits 8-9 value E, bits 16-23 value R)
+//   122: word 0 the tackler's key, word 1 his side, word 2 the tackled player's key, word 3 the outcome,
+//        word 4 the outcome's last value
+//   143: word 0 key, word 1 side, word 2 the success flag, word 3 the second flag
 //   130: word 0 the first player's key, word 1 the scorer's side, word 2 home flag, word 3 own-goal flag
 //   142: word 1 side, word 2 reach kind
 //   175: word 0 the flag

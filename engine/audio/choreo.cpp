@@ -5,11 +5,13 @@ namespace {
 
 ChoreoFacts g_choreoFacts{};
 ChoreoPicker g_choreoPicker = nullptr;
+bool g_choreoShortFlag = false;
 
 }  // namespace
 
 void CHOREO_setFacts(const ChoreoFacts& facts) { g_choreoFacts = facts; }
 void CHOREO_setPicker(ChoreoPicker picker) { g_choreoPicker = picker; }
+void CHOREO_resetMatch() { g_choreoShortFlag = false; }
 
 bool CHOREO_computeVariant(std::int32_t kind, std::int32_t* variant) {
   if (!variant) return false;
@@ -30,8 +32,20 @@ bool CHOREO_computeVariant(std::int32_t kind, std::int32_t* variant) {
     case 8: *variant = f.lastGoalX < 0.0f ? 2 : 3; return true;
     case 11: *variant = f.secondBooking != 0 ? 1 : 0; return true;
     case 1:
+      *variant = f.shootoutWinner == 0 ? 1 : f.shootoutWinner == 1 ? 2 : f.levelAtEnd ? 4 : 6;
+      return true;
     case 4:
-    case 5: return false;
+      if (f.onlineVariant >= 0 && f.onlineVariant <= 9) *variant = f.onlineVariant;
+      else *variant = f.minute < 0 ? 0 : f.minute / 10 > 9 ? 9 : f.minute / 10;
+      return true;
+    case 5:
+      if (f.minute > 70 && f.lastEventSideOneShort && !g_choreoShortFlag) {
+        g_choreoShortFlag = true;
+        *variant = 4;
+      } else {
+        *variant = 2;
+      }
+      return true;
     default: return true;
   }
 }

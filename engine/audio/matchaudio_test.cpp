@@ -1370,27 +1370,27 @@ TEST_F(MatchAudioTest, ReactionsRunInTheirOrder) {
     Words payload;
     const char* reactions;
   } cases[] = {
-      {130, Words{}.I(2, 1), "CROWDREACT_onGoal EXCITE_onGoal"},
-      {24, Words{}, "CROWDREACT_onKickOff EXCITE_onKickOff"},
-      {85, Words{}, "CROWDREACT_onSave EXCITE_onKeeperEvent"},
+      {130, Words{}.I(2, 1), "CROWDREACT_onGoal EXCITE_onGoal AiAUDIO_recordGoal AiAUDIO_onGoal"},
+      {24, Words{}, "CROWDREACT_onKickOff EXCITE_onKickOff AiAUDIO_resetForKickOff"},
+      {85, Words{}, "CROWDREACT_onSave EXCITE_onKeeperEvent AiAUDIO_onSave"},
       {89, Words{}, "CROWDREACT_onGoalEvent89 EXCITE_onGoalEvent89"},
-      {4, Words{}, "EXCITE_onPeriodEnd CHANT_fadeOutBoth"},
+      {4, Words{}, "EXCITE_onPeriodEnd CHANT_fadeOutBoth AiAUDIO_onPeriodEnd"},
       {3, Words{}.I(3, 1), "CROWDREACT_onEvent3 CHANT_fadeOutAway"},
       {184, Words{}, "MUSIC_onSpeech CHANT_duck"},
       {185, Words{}, "MUSIC_onSpeech CHANT_unduck"},
       {187, Words{}, "CROWDREACT_onMatchEnd EXCITE_onMatchEnd"},
       {59, Words{}, "CROWDREACT_onWhistle EXCITE_onRestartWhistle"},
-      {58, Words{}, "CROWDREACT_onWhistle"},
-      {116, Words{}, "CROWDREACT_onBooking EXCITE_onBooking"},
+      {58, Words{}, "CROWDREACT_onWhistle AiAUDIO_deadBallCue"},
+      {116, Words{}.I(0, 1), "CROWDREACT_onBooking EXCITE_onBooking AiAUDIO_sayRefereeDecision"},
       {142, Words{}, "CROWDREACT_onBallReached EXCITE_onBallReached"},
-      {179, Words{}, "CROWDREACT_onPresentationCue EXCITE_onCardShown"},
+      {179, Words{}, "CROWDREACT_onPresentationCue EXCITE_onCardShown AiAUDIO_onPresentationCue"},
       {135, Words{}, "CROWDREACT_onCollision AUDIOEVT_contactStep"},
       {80, Words{}, "CROWDREACT_onFirstTouch"},
       {2, Words{}, "CROWDREACT_onEvent2"},
-      {6, Words{}, "CROWDREACT_onEvent6"},
+      {6, Words{}, "CROWDREACT_onEvent6 AiAUDIO_onSubstitution"},
       {55, Words{}, "CROWDREACT_onOffence"},
       {57, Words{}, "CROWDREACT_onEvent57"},
-      {119, Words{}, "CROWDREACT_onFoul"},
+      {119, Words{}, "CROWDREACT_onFoul"},  // the booking of the same tick spoke
       {122, Words{}, "CROWDREACT_onTackle"},
       {143, Words{}, "CROWDREACT_onEvent143"},
   };
@@ -1685,7 +1685,7 @@ TEST(Choreography, VariantsByKind) {
       {8, {0, 0, 0, 0, -3.0f}, true, 2},
       {8, {0, 0, 0, 0, 3.0f}, true, 3},
       {11, {0, 1, 0, 0, 0}, true, 1},
-      {4, {}, false, 0},
+      {4, {}, true, 0},
   };
   for (const Case& c : cases) {
     CHOREO_setFacts(c.facts);
@@ -1701,10 +1701,51 @@ TEST(Choreography, VariantsByKind) {
   CHOREO_setFacts(ChoreoFacts{0, 1, 0, 0, 0});
   EXPECT_TRUE(CHOREO_chooseScript(-1, &d, 11));
   EXPECT_EQ(d.variant, 1);
-  EXPECT_FALSE(CHOREO_chooseScript(-1, &d, 5));
-  EXPECT_EQ(d.index, 0) << "cleared first";
-  EXPECT_TRUE(CHOREO_chooseScript(3, &d, 5)) << "a given variant needs no computing";
   CHOREO_setPicker(nullptr);
+  EXPECT_FALSE(CHOREO_chooseScript(-1, &d, 5)) << "no picker";
+  EXPECT_EQ(d.index, 0) << "cleared first";
+}
+
+// The documented reading of kinds 1, 4 and 5.
+TEST(Choreography, TheEndOfMatchTheOnlineAndTheLateComebackVariants) {
+  CHOREO_resetMatch();
+  ChoreoFacts f{};
+  std::int32_t v = -1;
+  struct {
+    std::int32_t winner;
+    bool level;
+    std::int32_t variant;
+  } ends[] = {{0, false, 1}, {1, false, 2}, {2, true, 4}, {2, false, 6}};
+  for (const auto& e : ends) {
+    f.shootoutWinner = e.winner;
+    f.levelAtEnd = e.level;
+    CHOREO_setFacts(f);
+    EXPECT_TRUE(CHOREO_computeVariant(1, &v));
+    EXPECT_EQ(v, e.variant);
+  }
+  f.onlineVariant = 7;
+  CHOREO_setFacts(f);
+  EXPECT_TRUE(CHOREO_computeVariant(4, &v));
+  EXPECT_EQ(v, 7);
+  f.onlineVariant = -1;
+  f.minute = 95;
+  CHOREO_setFacts(f);
+  CHOREO_computeVariant(4, &v);
+  EXPECT_EQ(v, 9);
+  f.minute = 70;
+  f.lastEventSideOneShort = true;
+  CHOREO_setFacts(f);
+  CHOREO_computeVariant(5, &v);
+  EXPECT_EQ(v, 2) << "not after minute 70 yet";
+  f.minute = 71;
+  CHOREO_setFacts(f);
+  CHOREO_computeVariant(5, &v);
+  EXPECT_EQ(v, 4);
+  CHOREO_computeVariant(5, &v);
+  EXPECT_EQ(v, 2) << "once a match";
+  CHOREO_resetMatch();
+  CHOREO_computeVariant(5, &v);
+  EXPECT_EQ(v, 4);
 }
 
 }  // namespace

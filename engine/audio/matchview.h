@@ -33,6 +33,78 @@ struct AudioPlayerView {
   std::int32_t netGoals;   // goals scored less goals given away
   bool shotFlagAndAttribute;  // his side's shooting flag set and the shot attribute fraction below 3
   bool wideFacingAcross;      // wide of the box and facing across the pitch
+  // What the commentary reads of him (his match data and his actor).
+  float y;
+  std::int32_t callName, callNameAlt;  // name-call numbers, 0 without a recorded name
+  bool nameCallFlag;                   // the speech data holds his name call
+  std::int32_t form, formKind, positionCode, roleValue;
+  bool star, marked, featureFlag, lastMinuteFlag, hurt;
+  float balance, speed;
+  std::int32_t codeByte;  // the record's code byte (a substitution's reason code)
+  std::int32_t goals, ownGoals, seasonGoals, cupGoals;  // his match and season tallies
+  bool valueB, valueD;  // his match data's two substitution flags
+  float valueC;         // the actor value below 0.25 for a tired player
+};
+constexpr int AUDIO_VIEW_HIGHLIGHTS = 8;
+// One entry of the highlight recorder: its class mask, tick and player.
+struct AudioHighlightView {
+  std::uint32_t classMask;
+  std::int32_t tick, key;
+};
+// The league table's reach for one side: the best and the worst final
+// position (0 first) after a win, a draw and a defeat.
+struct AudioTableReach {
+  std::int32_t bestWin, bestDraw, bestLoss, worstWin, worstDraw, worstLoss;
+};
+// The match state the commentary situations read beyond the crowd's view:
+// the ball's players and forecast, restarts, the action context, the last
+// shot, the pitch record, team tables, the shoot-out and the competition's
+// table positions. Players are named by their keys (0 nobody).
+struct AudioPlayFacts {
+  std::int32_t possessor, lastPossessor, possessorBeforeLast, lastToucher, lastKicker;
+  std::int32_t lastPlayedBy[2];  // per side the last player of that side to play the ball
+  bool deflectedByOther;
+  float crossX, crossY;  // where the ball last crossed a goal line (across, up)
+  float groundSpeed;     // the ball's ground speed where it crossed
+  float ballValue;       // the ball state's value the contact record copies
+  float heightMax;       // BALL_getHeightMax
+  std::int32_t goalKind;
+  std::uint32_t ballStateFlags;
+  bool secondEndLinePredicted, thirdEventPredicted;
+  bool bounce;  // a first bounce is forecast at (bounceX, bounceZ)
+  float bounceX, bounceZ;
+  std::int32_t restartKind, previousRestartKind, leadRestartKind, restartSide;
+  std::int32_t actionContext, previousActionContext;
+  bool chanceFlag;
+  // The last shot: the shooter, his position at the shot, its distance
+  // value and peak height, the shooting code's long-range value.
+  std::int32_t shotKey;
+  float shotX, shotZ, shotDistance, shotPeak, longRange;
+  std::uint32_t shotFlags;
+  bool shotSecondFlagByte;
+  // The pitch record: the penalty-area line's distance from the centre
+  // line (B), a second along value (Lg), the across values, the goal.
+  float boxLine, alongLg, acrossWb, acrossWg, acrossWt, goalHeight, goalHalfWidth, goalAreaHalfWidth;
+  std::int32_t onPitch[2], userControllers[2], saveTally[2], currentPlayer[2];
+  std::int32_t teamValue[2], teamValueAtStart[2], numSaves[2], numCorners[2], numFouls[2], matchPlan[2];
+  std::int32_t possessionTime[2][3];  // defence, attack, midfield
+  bool userFlag[2], forfeited[2];
+  std::int32_t teamId[2];
+  // The shoot-out: goals per side, kick counts, flags (bits 1, 2, 5), the
+  // pitch state flags (0x20 a shoot-out, 0x4) and the current kicker.
+  std::int32_t shootGoals[2], shootKicks, shootPreviousKicks, shootKicker;
+  std::uint32_t shootFlags, pitchFlags;
+  bool substitutionWaiting, highlightsSaved, anotherPeriodFollows, ownGoalScorerSet;
+  std::int32_t rainTicks, eventListCount, looseBallTicks, addedSeconds;
+  std::int32_t weatherKind, weatherWord, timeOfDay, lighting, sideWord;
+  std::int32_t careerWords[7];
+  AudioHighlightView highlights[2][AUDIO_VIEW_HIGHLIGHTS];  // newest first
+  AudioTableReach reach[2];
+  std::int32_t qualifyingPosition;  // 255 none
+  std::int32_t relegationPlaces;
+  bool relegationOff;
+  std::int32_t tieThreshold[4];  // -1 unset
+  std::int32_t teamAiSideState[2];  // the team AI's per-side value (negative: holding back)
 };
 constexpr int AUDIO_VIEW_PLAYERS = 11;
 
@@ -76,6 +148,7 @@ struct AudioMatchView {
   std::int32_t practiceSubMode;
   // The current period's elapsed and nominal length in match ticks.
   std::int32_t periodElapsed, periodLength;
+  AudioPlayFacts play;
 };
 
 // The player with that key, or null (key 0 or nobody on the pitch has it).

@@ -2,6 +2,7 @@
 #include "engine/sim/game/backend/matchaudio.h"
 
 #include "engine/audio/aiaudio.h"
+#include "engine/audio/aisit.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/chants.h"
 #include "engine/audio/excite.h"
@@ -108,6 +109,7 @@ void GAME_startMatchAudio(std::uint32_t matchSeed) {
   // plays the tick leaves the ball to it.
   GAME_setHooks(&PRES_matchTickHook, &GAME_matchAudioTick, GAME_playerSlotHook());
   AUDIOSETUP_setProvider(&SetupSource);
+  AiAUDIO_setContext(&g_commentaryContext);
   AUDIOSETUP_build();
   GiveSquads();
 }
@@ -174,8 +176,35 @@ void GAME_matchAudioTick() {
         const float across = MATH_abs(facing);
         pv.wideFacingAcross = MATH_abs(at.x) > 1056.0f && across > 0.125f && across < 0.375f;
         pv.pressure = PLAYER_getPressure(p, 2, nullptr, nullptr);
+        pv.y = at.y;
       }
     }
+  // What the commentary situations read of the ball and the pitch.
+  AudioPlayFacts& f = v.play;
+  f.possessor = b.possessor ? AudioKey(b.possessor) : 0;
+  f.lastPossessor = b.lastPossessor ? AudioKey(b.lastPossessor) : 0;
+  f.possessorBeforeLast = b.priorPossessor ? AudioKey(b.priorPossessor) : 0;
+  f.lastKicker = b.lastKicker ? AudioKey(b.lastKicker) : 0;
+  f.lastToucher = f.lastKicker;
+  for (int side = 0; side < 2; ++side)
+    f.lastPlayedBy[side] = b.lastKickerBySide[side] ? AudioKey(b.lastKickerBySide[side]) : 0;
+  f.groundSpeed = b.groundSpeed;
+  if (f.restartKind != g.restartKind) f.previousRestartKind = f.restartKind;
+  f.restartKind = g.restartKind;
+  f.restartSide = g.restartTeam;
+  f.looseBallTicks = g.looseBallTicks;
+  f.boxLine = pitch.boxLine;
+  f.alongLg = pitch.boxLine;
+  f.acrossWb = pitch.boxHalfWidth;
+  f.acrossWg = pitch.goalAreaHalfWidth;
+  f.acrossWt = pitch.goalHalfWidth;
+  f.goalHeight = pitch.goalHeight;
+  f.goalHalfWidth = pitch.goalHalfWidth;
+  f.goalAreaHalfWidth = pitch.goalAreaHalfWidth;
+  for (int side = 0; side < 2; ++side) {
+    f.onPitch[side] = 0;
+    for (int i = 0; i < AUDIO_VIEW_PLAYERS; ++i) f.onPitch[side] += v.players[side][i].key != 0 ? 1 : 0;
+  }
   // The listener stands where the broadcast camera looks from: the
   // touchline's middle, level with the ball.
   SFX_setListener(-pitch.halfWidth - 480.0f, b.position.z);

@@ -1,0 +1,312 @@
+// The test commentary: its rules cover every event number the situations
+// post, and a scripted match (goals, misses, saves, fouls, substitutions
+// and a shoot-out) rendered through the rule engine with the espeak-ng
+// phrases gives one segment per line as sox measures it.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <list>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "engine/audio/aigoal.h"
+#include "engine/audio/aiperiod.h"
+#include "engine/audio/aiplay.h"
+#include "engine/audio/aiscore.h"
+#include "engine/audio/aishot.h"
+#include "engine/audio/aisit_testing.h"
+#include "engine/audio/spch.h"
+#include <filesystem>
+
+#include "tools/spkbank/spkbank.h"
+
+namespace {
+
+// Every event number the commentary situations post.
+constexpr int kAiPostedEvents[] = {1,  2,  3,  6,  7,  10, 11, 12, 14, 15, 16, 19, 21, 22, 23, 24,
+                                   25, 26, 28, 29, 34, 37, 39, 41, 45, 47, 50, 51, 69, 71, 74, 76,
+                                   77, 78, 80, 83, 84, 85, 86, 88, 91, 93, 99, 100, 102, 103, 105, 108, 111, 115, 126, 129};
+
+std::string AiReadText(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
+std::string AiSource(const std::string& rel) {
+  const char* s = std::getenv("OB2_SOURCE_DIR");
+  return std::string(s ? s : ".") + "/" + rel;
+}
+std::string AiBinary(const std::string& rel) {
+  const char* b = std::getenv("OB2_BINARY_DIR");
+  return std::string(b ? b : ".") + "/" + rel;
+}
+
+struct AiParsedLine {
+  std::int32_t event;
+  std::vector<std::int32_t> words;
+};
+AiParsedLine AiParse(const std::string& said) {
+  std::istringstream in(said);
+  AiParsedLine l{};
+  in >> l.event;
+  long long w;
+  while (in >> w) l.words.push_back(std::int32_t(w));
+  return l;
+}
+
+class AiCommentaryTest : public AiSituationFixture {
+ protected:
+  // A scripted match through the situations; the lines said, in order.
+  std::vector<std::string> ScriptedMatch() {
+    AudioMatchView& v = AUDIO_matchView();
+    std::vector<std::string> all;
+    auto take = [&] {
+      for (const std::string& s : Said()) all.push_back(s);
+      Clear();
+    };
+    Put(0, 0, 0, -2400);
+    Put(1, 0, 0, 2400);
+    AudioPlayerView& striker = Put(0, 9, 100, 1900);
+    striker.positionCode = 30;
+    striker.callName = 3;
+    striker.callNameAlt = 4;
+    Put(0, 6, 200, 100).callName = 5;
+    Put(1, 8, 250, 150);
+    Put(1, 4, 900, 900);
+    v.play.currentPlayer[1] = Key(1, 0);
+    v.play.userControllers[0] = 1;
+    // The introduction.
+    AiAUDIO_onPresentationCue(0);
+    Ticks(100);
+    if (g_speechIdleHook) g_speechIdleHook();
+    g_speechIdleHook = nullptr;
+    // The kick-off.
+    v.periodElapsed = 10;
+    AiAUDIO_onKickOff();
+    AiAUDIO_onPeriodStart();
+    take();
+    // A possession change and a through ball played on.
+    AiAUDIO_onPossessionChange(Key(0, 9), 1u << 4);
+    g_aiSit.attackKey = Key(0, 10);
+    AiAUDIO_lineOfShot(Key(0, 9));
+    take();
+    // A miss wide, then the restart.
+    v.periodElapsed = 1000 * 50;
+    AudioKickRecord& k = g_audioEventMemory.kick;
+    k = AudioKickRecord{};
+    k.kicker = Key(0, 9);
+    k.shot = true;
+    k.x = 600;
+    k.z = 1800;
+    v.play.crossX = 251;
+    AiAUDIO_describeShotMiss(Key(0, 9));
+    AiAUDIO_restartCue();
+    take();
+    // A save held by the keeper.
+    v.tick += 200;
+    v.play.lastPossessor = Key(0, 9);
+    v.play.possessor = Key(1, 0);
+    g_aiSit.changeKind = 0x4;
+    AiAUDIO_onSave(Key(1, 0), 2, 3, false);
+    v.play.possessor = 0;
+    take();
+    // A foul and a booking, the restart after it.
+    v.tick += 200;
+    v.play.possessor = Key(1, 8);
+    AiAUDIO_onChallengeStart(0, Key(0, 6), Key(1, 8));
+    g_aiSit.challengeKind = 6;
+    AiAUDIO_sayChallenge();
+    g_aiSit.booking = true;
+    AiAUDIO_sayRefereeDecision(2);
+    AiAUDIO_sayRestartAfterFoul();
+    v.play.possessor = 0;
+    take();
+    // A goal struck and its reflection.
+    v.tick += 400;
+    v.score[0] = 1;
+    striker.goals = 1;
+    AiGoalCapture c{};
+    c.shooter = true;
+    c.x = 150;
+    c.y = 30;
+    c.speed = 25;
+    AiAUDIO_recordGoal(Key(1, 0), Key(0, 9), c);
+    AiAUDIO_onGoal(true, false, Key(0, 9), false);
+    Ticks(300);
+    v.playState = 9;
+    for (int i = 0; i < 300; ++i) {
+      ++v.tick;
+      AiAUDIO_runFollowUp();
+    }
+    take();
+    // Half time; a substitution; the second half's start.
+    AiAUDIO_onPeriodEnd(0);
+    v.period = 1;
+    v.minute = 60;
+    v.periodElapsed = 100;
+    AiAUDIO_onSubstitution(Key(1, 4), 1);
+    AiAUDIO_saySubstitution();
+    AiAUDIO_onPeriodStart();
+    take();
+    // An own goal levels it late on.
+    v.tick += 1000;
+    v.score[1] = 1;
+    AiAUDIO_onGoal(true, true, Key(0, 6), false);
+    Ticks(300);
+    take();
+    // Extra time, then the shoot-out: a miss, a save, the end.
+    v.period = 1;
+    v.playState = 14;
+    AiAUDIO_onPeriodEnd(1);
+    v.matchPhase = 4;
+    v.period = 4;
+    v.playState = 9;
+    v.play.crossX = 300;
+    v.play.crossY = 20;
+    AiAUDIO_shootoutMissCue();
+    v.tick += 100;
+    AiAUDIO_saySaveOutcome(Key(1, 0), 5, 0);
+    AiShootOutRecord so;
+    so.goals[0] = 3;
+    so.goals[1] = 2;
+    so.kicks = 5;
+    so.kicker = 0;
+    AiAUDIO_sayShootOutScore(so);
+    v.play.shootGoals[0] = 4;
+    v.play.shootGoals[1] = 3;
+    AiAUDIO_onShootOutEnd();
+    take();
+    return all;
+  }
+};
+
+TEST_F(AiCommentaryTest, TheTestRulesHoldOneEventPerPostedNumberWithItsWords) {
+  spkbank::RuleFile rules;
+  std::string error;
+  ASSERT_TRUE(spkbank::ParseEvents(AiReadText(AiSource("data/sample/engine/audio/speech/test/pbp_test.txt")), &rules,
+                                   &error))
+      << error;
+  std::set<int> numbers;
+  for (const spkbank::Event& e : rules.events) EXPECT_TRUE(numbers.insert(e.number).second) << e.number;
+  for (int n : kAiPostedEvents) EXPECT_TRUE(numbers.count(n)) << "no rule for event " << n;
+  EXPECT_EQ(numbers.size(), std::size(kAiPostedEvents));
+  // The built rule file is the description's.
+  spkbank::Bytes built;
+  ASSERT_TRUE(spkbank::WriteEvents(rules, &built, &error)) << error;
+  const std::string made = AiReadText(AiBinary("data2/audio/speechtest/pbp_test.evt"));
+  EXPECT_EQ(made, std::string(built.begin(), built.end()));
+}
+
+TEST_F(AiCommentaryTest, EveryLineOfTheScriptedMatchIsAPostedNumberWithItsWordCount) {
+  spkbank::RuleFile rules;
+  std::string error;
+  ASSERT_TRUE(spkbank::ParseEvents(AiReadText(AiSource("data/sample/engine/audio/speech/test/pbp_test.txt")), &rules,
+                                   &error));
+  std::map<int, int> wordCount;
+  for (const spkbank::Event& e : rules.events) wordCount[e.number] = e.na;
+  const std::vector<std::string> lines = ScriptedMatch();
+  std::set<int> seen;
+  for (const std::string& s : lines) {
+    const AiParsedLine l = AiParse(s);
+    ASSERT_TRUE(wordCount.count(l.event)) << s;
+    EXPECT_EQ(int(l.words.size()), wordCount[l.event]) << s;
+    seen.insert(l.event);
+  }
+  for (int n : {84, 85, 86, 88, 91, 93, 10, 39, 14, 21, 2, 34, 3, 6, 26, 50, 16, 41, 129}) EXPECT_TRUE(seen.count(n)) << n;
+}
+
+// The rule engine's play records, with the raw samples of the bank each names.
+std::map<std::int32_t, const spkbank::Bytes*> g_aiRenderData;
+std::vector<std::int16_t> g_aiRendered;
+int g_aiRenderSegments = 0;
+
+void AiRenderPlay(const SpchPlayRecord* r) {
+  const auto it = g_aiRenderData.find(r->bankHandle);
+  if (it == g_aiRenderData.end()) return;
+  const spkbank::Bytes& d = *it->second;
+  ++g_aiRenderSegments;
+  for (std::uint32_t i = r->byteOffset; i + 1 < r->byteOffset + r->byteSize && i + 1 < d.size(); i += 2)
+    g_aiRendered.push_back(std::int16_t(d[i] | (d[i + 1] << 8)));
+}
+void AiWriteWav(const std::string& path, const std::vector<std::int16_t>& pcm) {
+  std::ofstream f(path, std::ios::binary);
+  auto u32 = [&](std::uint32_t v) { for (int i = 0; i < 4; ++i) f.put(char(v >> (8 * i))); };
+  auto u16 = [&](std::uint16_t v) { f.put(char(v)), f.put(char(v >> 8)); };
+  const std::uint32_t bytes = std::uint32_t(pcm.size() * 2);
+  f.write("RIFF", 4), u32(36 + bytes), f.write("WAVEfmt ", 8), u32(16), u16(1), u16(1), u32(22050), u32(44100),
+      u16(2), u16(16), f.write("data", 4), u32(bytes);
+  for (std::int16_t v : pcm) u16(std::uint16_t(v));
+}
+std::uint32_t g_aiRenderClock = 0;
+std::uint32_t AiRenderClock() { return g_aiRenderClock; }
+void* AiRenderAlloc(std::size_t n) { return std::malloc(n); }
+void AiRenderFree(void* p) { std::free(p); }
+
+TEST_F(AiCommentaryTest, AScriptedMatchRendersOneMeasuredSegmentPerLine) {
+  if (std::system("sox --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "sox missing";
+  std::string error;
+  spkbank::RuleFile rules;
+  ASSERT_TRUE(spkbank::ParseEvents(AiReadText(AiSource("data/sample/engine/audio/speech/test/pbp_test.txt")), &rules,
+                                   &error));
+  std::vector<spkbank::Bank> banks;
+  ASSERT_TRUE(spkbank::ParseBanks(AiReadText(AiSource("data/sample/engine/audio/speech/test/banks_test.txt")),
+                                  AiBinary("data2/audio/speechtest"), &banks, &error))
+      << error;
+  SPCH_setMemFuncs(&AiRenderAlloc, &AiRenderFree);
+  SPCH_getHostServices()->clock = &AiRenderClock;
+  ASSERT_EQ(SPCH_init(&AiRenderPlay, 7, SPCH_bytesPer100ms(22050, 16, 1)), 1);
+  static SpchBankEntry table[64];
+  SPCH_setBankTable(64, table);
+  std::list<spkbank::Bytes> headers, data;
+  g_aiRenderData.clear();
+  for (spkbank::Bank& b : banks) {
+    b.streamItems = false;
+    headers.emplace_back();
+    data.emplace_back();
+    ASSERT_TRUE(spkbank::WriteBank(b, &headers.back(), &data.back(), &error)) << error;
+    const std::int32_t h = SPCH_registerBank(headers.back().data(), headers.back().size());
+    ASSERT_GE(h, 0) << b.name;
+    g_aiRenderData[h] = &data.back();
+  }
+  spkbank::Bytes image;
+  ASSERT_TRUE(spkbank::WriteEvents(rules, &image, &error)) << error;
+  ASSERT_EQ(SPCH_registerEvents(image.data(), image.size(), 0), 1);
+  // Each line in turn, with 400 ms of quiet after it.
+  const std::vector<std::string> lines = ScriptedMatch();
+  ASSERT_GE(lines.size(), 20u);
+  g_aiRendered.assign(22050 / 2, 0);
+  g_aiRenderSegments = 0;
+  for (const std::string& s : lines) {
+    const AiParsedLine l = AiParse(s);
+    const int before = g_aiRenderSegments;
+    ASSERT_EQ(SPCH_request(SPCH_eventWord(0x54, 0x53, std::uint16_t(l.event)), int(l.words.size()), l.words.data()), 1)
+        << s;
+    g_aiRenderClock += 100;
+    SPCH_update(0);
+    EXPECT_EQ(g_aiRenderSegments, before + 1) << s;
+    g_aiRendered.insert(g_aiRendered.end(), 22050 * 4 / 10, 0);
+    g_aiRenderClock += 3000;
+  }
+  SPCH_shutdown();
+  // The render stays in the build folder to be listened to.
+  const std::string folder = AiBinary("data2/audio/speechtest/render");
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  AiWriteWav(folder + "/match.wav", g_aiRendered);
+  // sox splits the render at each 300 ms of quiet: one file per spoken line.
+  const std::string cmd = "cd '" + folder + "' && sox match.wav seg.wav silence 1 0.01 0.5% 1 0.3 0.5% : newfile : restart 2>/dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  int segments = 0;
+  for (int i = 1; i < 1000; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/seg%03d.wav", i);
+    std::ifstream f(folder + name, std::ios::binary);
+    if (!f) break;
+    f.seekg(0, std::ios::end);
+    if (f.tellg() > 44 + 2 * 2205) ++segments;  // longer than 100 ms
+  }
+  EXPECT_EQ(segments, int(lines.size()));
+}
+
+}  // namespace

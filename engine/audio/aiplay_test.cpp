@@ -1,0 +1,494 @@
+// Run-of-play, possession and challenge commentary over a scripted match,
+// and the listeners handing their events to the commentary.
+#include "engine/audio/aiplay.h"
+
+#include "engine/audio/aigoal.h"
+#include "engine/audio/aiscore.h"
+#include "engine/audio/aisit_testing.h"
+#include "engine/platform/settings/settings_testing.h"
+
+namespace {
+
+class AiPlayTest : public AiSituationFixture {};
+
+// ---- challenges and fouls -------------------------------------------------------------
+
+class AiChallengeTest : public AiPlayTest {
+ protected:
+  // Home 6 challenges away 8 in midfield; away 8 holds the ball.
+  void SetUp() override {
+    AiPlayTest::SetUp();
+    Put(0, 6, 200, 100);
+    Put(1, 8, 250, 150);
+    Put(1, 0, 0, 2400);
+    Put(0, 0, 0, -2400);
+    AUDIO_matchView().play.possessor = Key(1, 8);
+    AiAUDIO_onChallengeStart(0, Key(0, 6), Key(1, 8));
+  }
+};
+
+// (kind, injury level, outcome) -> what the challenge line says.
+struct AiChallengeCase {
+  const char* name;
+  std::int32_t kind, injury, outcome;
+  std::vector<std::string> said;
+};
+
+TEST_F(AiChallengeTest, ChallengeLinesByKindInjuryAndOutcome) {
+  const AiChallengeCase cases[] = {
+      {"an injury on a fit player", 4, 3, 0, {"28 1 " + std::to_string(1 << 16) + " 0"}},
+      {"a slide (the documented key 139)", 5, 0, 0, {"28 1 " + std::to_string(1 << 4) + " 0"}},
+      {"a slide from behind (key 141)", 6, 0, 0, {"28 1 " + std::to_string(1 << 6) + " 0"}},
+      {"a hard tackle on the holder with an outcome", 4, 2, 1, {"28 1 " + std::to_string(1 << 25) + " 0"}},
+      {"a hard tackle on the holder without one", 4, 2, 0, {"47 " + std::to_string(1 << 5)}},
+      {"a hard slide on the holder", 5, 2, 0, {"28 1 " + std::to_string(1 << 8) + " 0"}},
+  };
+  for (const AiChallengeCase& c : cases) {
+    SetUp();
+    g_aiSit.challengeKind = c.kind;
+    g_aiSit.injuryLevel = c.injury;
+    g_aiSit.outcome = c.outcome;
+    AiAUDIO_sayChallenge();
+    EXPECT_EQ(Said(), c.said) << c.name;
+  }
+}
+
+TEST_F(AiChallengeTest, AChallengeInTheBoxWithoutInjuryIsSilent) {
+  AudioMatchView& v = AUDIO_matchView();
+  v.players[1][8].z = 2000;
+  v.players[0][6].z = 1950;
+  g_aiSit.challengeKind = 4;
+  AiAUDIO_sayChallenge();
+  EXPECT_TRUE(Said().empty());
+}
+
+// The remark value of the documented choice: 1 for a standing challenge,
+// 3 for a slide, 5 for a slide from behind; the possession-lost remark 25
+// ticks later names the flags of that value.
+TEST_F(AiChallengeTest, TheArmedRemarkFollowsALostBall) {
+  struct {
+    std::int32_t kind, value, word;
+  } rows[] = {{4, 1, 0x10}, {5, 3, 0x10 + 0x20000}, {6, 5, 0x10 + 0x4000000}};
+  for (const auto& r : rows) {
+    SetUp();
+    g_aiSit.challengeKind = r.kind;
+    g_aiSit.remarkArmed = true;
+    AiAUDIO_sayChallenge();
+    EXPECT_EQ(g_aiSit.remarkValue, r.value);
+    EXPECT_FALSE(g_aiSit.remarkArmed);
+    Clear();
+    AUDIO_matchView().play.possessor = Key(0, 6);  // the challenger's side has it
+    Ticks(25);
+    EXPECT_EQ(Said(), std::vector<std::string>{"28 1 " + std::to_string(r.word) + " 0"}) << r.kind;
+  }
+  // Kept by a team mate: nothing.
+  SetUp();
+  g_aiSit.challengeKind = 4;
+  g_aiSit.remarkArmed = true;
+  AiAUDIO_sayChallenge();
+  Clear();
+  Put(1, 5, 0, 0);
+  AUDIO_matchView().play.possessor = Key(1, 5);
+  Ticks(25);
+  EXPECT_TRUE(Said().empty());
+}
+
+TEST_F(AiChallengeTest, AdvantageIsCalledOnceInTwoHundredTicks) {
+  g_aiSit.advantage = true;
+  g_aiSit.challengeTick = 1000;
+  AiAUDIO_sayChallenge();
+  g_aiSit.challengeTick = 1100;
+  AiAUDIO_sayChallenge();
+  EXPECT_EQ(Said(), std::vector<std::string>{"2 " + Bit(5) + " " + Bit(15)});
+  EXPECT_TRUE(g_aiSit.advantagePending);
+  EXPECT_EQ(g_aiSit.advantageSide, 1);
+}
+
+TEST_F(AiChallengeTest, ABookingCountsTheCardAndSaysTheDecisionWithItsFollowUpLater) {
+  g_aiSit.booking = true;
+  AiAUDIO_sayRefereeDecision(2);
+  EXPECT_EQ(Said(), std::vector<std::string>{"2 " + Bit(1) + " " + std::to_string(4 | (1 << 6))});
+  EXPECT_EQ(Points(), std::vector<std::string>{"-8 1 7"});
+  EXPECT_EQ(g_teamCommentary[0].yellowCards, 1);
+  EXPECT_TRUE(g_aiSit.decisionPending);
+  Clear();
+  AiAUDIO_sayRestartAfterFoul();
+  const std::vector<std::string> said = Said();
+  ASSERT_EQ(said.size(), 2u);
+  EXPECT_EQ(said[0], "2 " + Bit(3) + " " + std::to_string((1 << 2) | (1 << 6)));
+  EXPECT_EQ(said[1].substr(0, 5), "34 2 ");
+  EXPECT_TRUE(g_aiSit.decisionPending);
+}
+
+TEST_F(AiChallengeTest, AFreeKickSaysItsFollowUpAtOnce) {
+  AiAUDIO_sayRefereeDecision(1);
+  EXPECT_EQ(Said(), (std::vector<std::string>{"2 " + Bit(5) + " 4", "34 4 0 0"}));
+  EXPECT_EQ(Points(), std::vector<std::string>{"-4 1 7"});
+  EXPECT_FALSE(g_aiSit.decisionPending);
+}
+
+TEST_F(AiChallengeTest, ASendingOffCountsForTheChallengersSide) {
+  AiAUDIO_sayRefereeDecision(4);
+  EXPECT_EQ(g_teamCommentary[0].sendingsOff, 1);
+  EXPECT_EQ(g_teamCommentary[0].straightReds, 1);
+  EXPECT_EQ(Points(), std::vector<std::string>{"-50 1 7"});
+  Clear();
+  // A second yellow: the restart line clears the pending decision.
+  AiAUDIO_sayRefereeDecision(3);
+  Clear();
+  AiAUDIO_sayRestartAfterFoulAlt();
+  ASSERT_FALSE(Said().empty());
+  EXPECT_EQ(Said()[0], "2 " + Bit(2) + " " + Bit(4));
+  EXPECT_FALSE(g_aiSit.decisionPending);
+}
+
+TEST_F(AiChallengeTest, ADecisionWithoutEitherPlayerSaysNothing) {
+  g_aiSit.challenger = g_aiSit.challenged = 0;
+  AiAUDIO_sayRefereeDecision(2);
+  EXPECT_TRUE(Said().empty());
+  g_aiSit.offender = Key(0, 6);
+  g_aiSit.fouled = Key(1, 8);
+  AiAUDIO_sayRefereeDecision(2);
+  EXPECT_FALSE(Said().empty());
+}
+
+// ---- possession -------------------------------------------------------------------------
+
+TEST_F(AiPlayTest, ImmediatePossessionLines) {
+  Put(0, 9, 100, 600);
+  AiAUDIO_onPossessionChange(Key(0, 9), 1u << 4);
+  AiAUDIO_onPossessionChange(Key(0, 9), 1u << 5);
+  AiAUDIO_onPossessionChange(Key(0, 9), 1u << 11);
+  EXPECT_EQ(Said(), (std::vector<std::string>{"12 1 " + Bit(13), "12 1 " + Bit(15), "12 1 " + Bit(4)}));
+  EXPECT_EQ(AUDIO_matchView().play.actionContext, 1);
+  EXPECT_EQ(g_aiSit.changeKind, 1u << 3);
+}
+
+// The follow-up's destination line: the documented geometry measures the
+// forecast bounce against the goal line, the centre line and the pitch's
+// half width plus 320.
+TEST_F(AiPlayTest, TheFollowUpSaysWhereTheBallIsGoing) {
+  struct {
+    float bx, bz;
+    std::int32_t d;
+  } rows[] = {{0, 2000, 33}, {1960, 2100, 160}, {0, -1200, 40}, {1960, -2000, 288}, {0, 50, 32}, {2000, 800, 4}};
+  for (const auto& r : rows) {
+    SetUp();
+    AudioMatchView& v = AUDIO_matchView();
+    Put(0, 7, 100, 0);
+    AiAUDIO_onPossessionChange(Key(0, 7), 1u);  // a plain change in midfield
+    v.play.possessor = 0;
+    v.play.bounce = true;
+    v.play.bounceX = r.bx;
+    v.play.bounceZ = r.bz;
+    for (int i = 0; i < 37; ++i) {
+      ++v.tick;
+      AiAUDIO_runFollowUp();
+    }
+    EXPECT_EQ(Said(), std::vector<std::string>{"14 4 " + std::to_string(r.d) + " 0 0"}) << r.bx << "," << r.bz;
+  }
+}
+
+// From deep in his own end: a change in the penalty area with the bounce
+// 960 past the centre line is bit 2, outside it 720 past is bit 1.
+TEST_F(AiPlayTest, ALongBallFromDeepInHisOwnEnd) {
+  struct {
+    float z;
+    int bit;
+  } rows[] = {{-2000, 2}, {-1500, 1}};
+  for (const auto& r : rows) {
+    SetUp();
+    AudioMatchView& v = AUDIO_matchView();
+    Put(0, 5, 100, r.z);
+    Put(1, 3, 100, r.z + 100);  // the opponents' reference close to the ball
+    v.ballX = 100;
+    v.ballZ = r.z + 50;
+    AiAUDIO_onPossessionChange(Key(0, 5), 0);
+    v.play.possessor = 0;
+    v.play.bounce = true;
+    v.play.bounceZ = 1000;
+    v.ballY = 200;
+    for (int i = 0; i < 37; ++i) {
+      ++v.tick;
+      AiAUDIO_runFollowUp();
+    }
+    EXPECT_EQ(Said(), std::vector<std::string>{"1 1 " + Bit(r.bit) + " 0 0 0"}) << r.z;
+    EXPECT_EQ(Points(), std::vector<std::string>{"2 1 6"});
+    EXPECT_EQ(v.play.actionContext, 7);
+  }
+}
+
+// ---- the claim -------------------------------------------------------------------------
+
+TEST_F(AiPlayTest, ALongPassIntoSpaceIsClaimed) {
+  AudioMatchView& v = AUDIO_matchView();
+  Put(0, 6, 0, -300);
+  Put(0, 9, 100, 900);
+  Put(1, 4, 900, 900);
+  AiAUDIO_onPossessionChange(Key(0, 6), 0);
+  v.play.lastPossessor = Key(0, 6);
+  EXPECT_TRUE(AiAUDIO_claimRunOfPlay(Key(0, 9)));
+  EXPECT_EQ(Said(), std::vector<std::string>{"15 1 " + Bit(11) + " 0"});
+}
+
+TEST_F(AiPlayTest, NoClaimOutOfPlayOrAfterADeadBall) {
+  AudioMatchView& v = AUDIO_matchView();
+  Put(0, 6, 0, -300);
+  Put(0, 9, 100, 900);
+  AiAUDIO_onPossessionChange(Key(0, 6), 0);
+  v.play.lastPossessor = Key(0, 6);
+  v.playState = 8;
+  EXPECT_FALSE(AiAUDIO_claimRunOfPlay(Key(0, 9)));
+  v.playState = 9;
+  v.play.previousActionContext = 7;
+  EXPECT_FALSE(AiAUDIO_claimRunOfPlay(Key(0, 9)));
+  EXPECT_TRUE(Said().empty());
+}
+
+TEST_F(AiPlayTest, AnInterceptionInMidfieldIsATurnoverLine) {
+  AudioMatchView& v = AUDIO_matchView();
+  Put(0, 6, 0, -300);
+  AudioPlayerView& p = Put(1, 7, 300, 200);
+  p.callName = 42;
+  AiAUDIO_onPossessionChange(Key(0, 6), 0);
+  v.play.lastPossessor = Key(0, 6);
+  v.minute = 30;
+  EXPECT_TRUE(AiAUDIO_claimRunOfPlay(Key(1, 7)));
+  // Outside both thirds: only the interception in the open field, keys 57 and 54.
+  const std::vector<std::string> said = Said();
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_TRUE(said[0] == "1 1 " + std::to_string((1 << 14) | (1 << 18)) + " 42 0 0" ||
+              said[0] == "1 1 " + Bit(14) + " 42 0 0")
+      << said[0];
+  EXPECT_EQ(Points(), (std::vector<std::string>{"2 1 19", "-1 0 7"}));
+}
+
+// ---- name calls and the tracker --------------------------------------------------------
+
+TEST_F(AiPlayTest, NameCallsAreSpacedAndDangerousOnesUseTheSecondForm) {
+  AudioMatchView& v = AUDIO_matchView();
+  AudioPlayerView& p = Put(0, 9, 100, 1500);
+  p.callName = 5;
+  p.callNameAlt = 6;
+  g_aiSit.attackKey = Key(0, 10);
+  AiAUDIO_lineOfShot(p.key);
+  EXPECT_EQ(Said(), std::vector<std::string>{"83 6 2"});
+  AiAUDIO_nameCallPlayed();
+  Clear();
+  v.tick += 999;
+  AiAUDIO_lineOfShot(p.key);
+  EXPECT_TRUE(Said().empty());
+  v.tick += 1;
+  AiAUDIO_lineOfShot(p.key);
+  EXPECT_EQ(Said(), std::vector<std::string>{"83 6 2"});
+  Clear();
+  // In his own box in his defensive third: never.
+  p.z = -2200;
+  v.tick += 2000;
+  AiAUDIO_lineOfShot(p.key);
+  EXPECT_TRUE(Said().empty());
+}
+
+TEST_F(AiPlayTest, LatePressureOnlyBetweenMinutes75And84OncePerKickOff) {
+  AudioMatchView& v = AUDIO_matchView();
+  AudioPlayerView& p = Put(0, 6, 0, 0);
+  p.speed = 3.0f;
+  v.play.teamId[0] = 9;
+  v.period = 1;
+  v.tick = 20000;
+  v.play.possessor = p.key;
+  struct {
+    int minute;
+    bool said;
+  } rows[] = {{74, false}, {85, false}, {75, true}};
+  for (const auto& r : rows) {
+    g_aiSit.spellKey = 0;
+    v.minute = r.minute;
+    for (int i = 0; i < 60; ++i) AiAUDIO_trackPossession();
+    EXPECT_EQ(!Said().empty(), r.said) << r.minute;
+  }
+  EXPECT_EQ(Said(), std::vector<std::string>{"29 8 " + std::to_string(0x4000) + " 0 0"});
+  Clear();
+  g_aiSit.spellKey = 0;
+  for (int i = 0; i < 60; ++i) AiAUDIO_trackPossession();
+  EXPECT_TRUE(Said().empty());
+}
+
+// ---- the listeners ----------------------------------------------------------------------
+
+TEST_F(AiPlayTest, TheGoalListenerRecordsTheGoalAndCallsIt) {
+  AudioMatchView& v = AUDIO_matchView();
+  Put(0, 9, 0, 2300).positionCode = 30;
+  Put(1, 0, 0, 2450);
+  v.score[0] = 1;
+  AUDIOEVT_listen(130, AudioEventWords{}.I(0, Key(0, 9)).I(1, 0).I(2, 1).w);
+  const std::vector<std::string> said = Said();
+  ASSERT_FALSE(said.empty());
+  EXPECT_EQ(said.back().substr(0, 3), "84 ");
+  EXPECT_EQ(g_aiScore.goal.scoringTeam, 0);
+  EXPECT_EQ(g_aiScore.goal.scorer, Key(0, 9));
+  // The same goal reported again is a repeat: no second call.
+  Clear();
+  AUDIOEVT_listen(130, AudioEventWords{}.I(0, Key(0, 9)).I(1, 0).I(2, 1).w);
+  EXPECT_TRUE(Said().empty());
+}
+
+TEST_F(AiPlayTest, TheSaveListenerHandsTheSaveOn) {
+  AudioMatchView& v = AUDIO_matchView();
+  Put(1, 0, 0, 2400);
+  AUDIOEVT_listen(85, AudioEventWords{}.I(0, Key(1, 0)).I(4, 1).I(5, 2).w);
+  EXPECT_EQ(g_teamCommentary[1].keeperCount, 1);
+  (void)v;
+}
+
+TEST_F(AiPlayTest, TheInjuryOptionLowersTheLevel) {
+  Put(0, 6, 200, 100);
+  Put(1, 8, 250, 150);
+  AiAUDIO_onChallengeStart(0, Key(0, 6), Key(1, 8));
+  AiAUDIO_onTackleOutcome(Key(0, 3), 3, 0);
+  EXPECT_EQ(g_aiSit.injuryLevel, 0);  // another player: nothing
+  AiAUDIO_onTackleOutcome(Key(1, 8), 3, 0);
+  EXPECT_EQ(g_aiSit.injuryLevel, 2);
+  TestSettingsStore store;
+  Settings::Instance().SetInt("OPTIONS/INJURIES", 1);
+  AiAUDIO_onTackleOutcome(Key(1, 8), 3, 0);
+  EXPECT_EQ(g_aiSit.injuryLevel, 3);
+  AiAUDIO_onTackleOutcome(Key(1, 8), 3, 1);
+  EXPECT_EQ(g_aiSit.injuryLevel, 2);
+}
+
+}  // namespace
+
+namespace {
+
+class AiBuildUpTest : public AiSituationFixture {};
+
+TEST_F(AiBuildUpTest, AKeepersRunOutOfHisAreaIsSaidOnce) {
+  AudioPlayerView& k = Put(0, 0, 0, -1200);
+  AiAUDIO_watchBuildUp(k.key, 101, -2300.0f);
+  EXPECT_EQ(Said(), std::vector<std::string>{"7 1 " + Bit(12)});
+  Clear();
+  AiAUDIO_watchBuildUp(k.key, 150, -2300.0f);
+  EXPECT_TRUE(Said().empty());
+  AiAUDIO_watchBuildUp(k.key, 100, -2300.0f);
+  EXPECT_TRUE(Said().empty());
+}
+
+TEST_F(AiBuildUpTest, AForwardRunIntoTheAttackingThirdMakesTheBuildUpPlayer) {
+  AudioPlayerView& p = Put(0, 9, 900, 1000);
+  p.callName = 3;
+  p.callNameAlt = 4;
+  g_aiSit.attackKey = Key(0, 10);
+  AiAUDIO_watchBuildUp(p.key, 150, 0.0f);
+  EXPECT_EQ(g_aiSit.buildUpPlayer, 0) << "not long enough";
+  AiAUDIO_watchBuildUp(p.key, 201, 0.0f);
+  EXPECT_EQ(g_aiSit.buildUpPlayer, p.key);
+  EXPECT_EQ(AUDIO_matchView().play.actionContext, 6);
+  EXPECT_EQ(Points(), std::vector<std::string>{"2 0 10"});
+  EXPECT_EQ(Said(), std::vector<std::string>{"83 4 1"});
+}
+
+TEST_F(AiBuildUpTest, TheTrackerSaysTheBoxEntryOncePerSpell) {
+  AudioMatchView& v = AUDIO_matchView();
+  AudioPlayerView& p = Put(0, 9, 1200, 2000);
+  Put(0, 8, 0, 2100);
+  v.play.possessor = p.key;
+  for (int i = 0; i < 120; ++i) AiAUDIO_trackPossession();
+  int entries = 0;
+  for (const std::string& s : Said()) entries += s == "99";
+  EXPECT_EQ(entries, 1);
+}
+
+TEST_F(AiBuildUpTest, ASpellShorterThan51NeverEntersTheBox) {
+  AudioMatchView& v = AUDIO_matchView();
+  AudioPlayerView& p = Put(0, 9, 1200, 2000);
+  Put(0, 8, 0, 2100);
+  v.play.possessor = p.key;
+  for (int i = 0; i < 51; ++i) AiAUDIO_trackPossession();
+  for (const std::string& s : Said()) EXPECT_NE(s, "99");
+}
+
+}  // namespace
+
+namespace {
+
+class AiEvent143Test : public AiSituationFixture {};
+
+TEST_F(AiEvent143Test, TheRepeatCountGrowsForTheSamePlayerWithItsByteSet) {
+  AudioPlayerView& p = Put(0, 7, 0, 0);
+  p.pressure = 0.5f;
+  Put(1, 7, 0, 0).pressure = 0.5f;
+  AiAUDIO_onEvent143(p.key, true, false);
+  EXPECT_EQ(AiAUDIO_event143Repeats(), 0);
+  AiAUDIO_onEvent143(p.key, true, false);
+  AiAUDIO_onEvent143(p.key, true, false);
+  EXPECT_EQ(AiAUDIO_event143Repeats(), 2);
+  AiAUDIO_onEvent143(Key(1, 7), true, false);
+  EXPECT_EQ(AiAUDIO_event143Repeats(), 0);
+}
+
+TEST_F(AiEvent143Test, ALostBallUnderPressureIsSaidTwelveTicksLater) {
+  AudioMatchView& v = AUDIO_matchView();
+  AudioPlayerView& p = Put(0, 7, 0, 0);
+  p.pressure = 0.5f;
+  AudioPlayerView& o = Put(1, 5, 0, 50);
+  o.callName = 9;
+  v.play.possessor = o.key;
+  AiAUDIO_onEvent143(p.key, false, false);
+  Ticks(11);
+  EXPECT_TRUE(Said().empty());
+  Ticks(1);
+  EXPECT_EQ(Said(), std::vector<std::string>{"1 1 " + std::to_string(0x400000) + " 9 0 0"});
+}
+
+}  // namespace
+
+namespace {
+
+class AiMinuteMarkTest : public AiSituationFixture {};
+
+TEST_F(AiMinuteMarkTest, MarksAreDrawnInTheirWindowsAtTheFirstKickOff) {
+  AudioMatchView& v = AUDIO_matchView();
+  v.period = 0;
+  for (int i = 0; i < 50; ++i) {
+    AiAUDIO_drawMinuteMarks();
+    const AiSituationMemory& m = g_aiSit;
+    EXPECT_TRUE(m.markMode >= -1 && m.markMode <= 1);
+    EXPECT_EQ(m.markSaid, m.markMode == -1);
+    if (m.markMode != -1) {
+      EXPECT_TRUE(m.marks[0] >= 18 && m.marks[0] <= 25) << m.marks[0];
+      EXPECT_TRUE(m.marks[1] >= 36 && m.marks[1] <= 41) << m.marks[1];
+      EXPECT_TRUE(m.marks[2] >= 52 && m.marks[2] <= 59) << m.marks[2];
+      EXPECT_TRUE(m.marks[3] >= 74 && m.marks[3] <= 79) << m.marks[3];
+    }
+  }
+  v.periodLength = 2 * 60 * 50;
+  AiAUDIO_drawMinuteMarks();
+  EXPECT_EQ(g_aiSit.markMode, -1);
+  EXPECT_TRUE(g_aiSit.markSaid && g_aiSit.rainStartBarred && g_aiSit.rainStopBarred);
+}
+
+TEST_F(AiMinuteMarkTest, AQuietSpellAfterTheFirstMarkSpeaksOfTheMood) {
+  AudioMatchView& v = AUDIO_matchView();
+  AiSituationMemory& m = g_aiSit;
+  m.markMode = 0;
+  m.markSaid = false;
+  m.marks[0] = 20;
+  m.marks[1] = 38;
+  v.minute = 21;
+  v.moodLevel[0] = 2;  // level: the mood word 4
+  v.play.userControllers[0] = 1;
+  Put(0, 6, 0, 0);
+  v.play.possessor = Key(0, 6);
+  bool said = false;
+  for (int i = 0; i < 4000 && !said; ++i) {
+    AiAUDIO_trackPossession();
+    for (const std::string& s : Said()) said = said || s.rfind("108 ", 0) == 0;
+  }
+  ASSERT_TRUE(said);
+  for (const std::string& s : Said())
+    if (s.rfind("108 ", 0) == 0) EXPECT_EQ(s, "108 64 0 0 1 0 0 4");
+  EXPECT_TRUE(m.markSaid);
+}
+
+}  // namespace

@@ -1,0 +1,197 @@
+// What the commentary situations share: posting, pitch tests, the
+// situations' memory, the focus side and the tie tests.
+#include "engine/audio/aisit.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "engine/audio/aiaudio.h"
+#include "engine/audio/audio_parts.h"
+#include "engine/main/commentary.h"
+#include "engine/platform/settings/settings.h"
+
+AiMatchHooks g_aiMatchHooks{};
+AiSituationMemory g_aiSit{};
+std::int32_t g_aiRememberedSaveTally = 0;
+
+namespace {
+const CommentaryContext* g_aiContext = nullptr;
+}  // namespace
+
+const CommentaryContext& AiAUDIO_context() {
+  static const CommentaryContext kNone{};
+  return g_aiContext ? *g_aiContext : kNone;
+}
+void AiAUDIO_setContext(const CommentaryContext* context) { g_aiContext = context; }
+bool g_aiLooseBallMark = false;
+
+void AiAUDIO_say(std::int32_t event, std::initializer_list<std::int32_t> words) {
+  SPEECH_request(event, int(words.size()), words.begin());
+}
+
+void AiAUDIO_addPerformance(std::int32_t points, std::int32_t kind, std::int32_t key) {
+  if (key == 0) return;
+  AUDIO_record("PLAYER_addPerformance " + std::to_string(points) + " " + std::to_string(kind) + " " +
+               std::to_string(key));
+  if (g_aiMatchHooks.addPerformance) g_aiMatchHooks.addPerformance(points, kind, key);
+}
+
+std::int32_t AiAUDIO_setActionContext(std::int32_t value) {
+  AudioPlayFacts& f = AUDIO_matchView().play;
+  const std::int32_t old = f.actionContext;
+  f.previousActionContext = old;
+  f.actionContext = value;
+  f.chanceFlag = false;
+  AUDIO_record("MATCH_setActionContext " + std::to_string(value));
+  if (g_aiMatchHooks.setActionContext) g_aiMatchHooks.setActionContext(value);
+  return old;
+}
+
+void AiAUDIO_markChance() {
+  AUDIO_matchView().play.chanceFlag = true;
+  AUDIO_record("MATCH_markChance");
+  if (g_aiMatchHooks.markChance) g_aiMatchHooks.markChance();
+}
+
+const AudioPlayerView* AiAUDIO_player(std::int32_t key) { return AUDIO_findPlayer(key); }
+bool AiAUDIO_isKeeper(std::int32_t key) {
+  const AudioPlayerView* p = AUDIO_findPlayer(key);
+  return p && p->formationSlot == 0;
+}
+std::int32_t AiAUDIO_sideOf(std::int32_t key) {
+  const AudioPlayerView* p = AUDIO_findPlayer(key);
+  return p && (p->side == 0 || p->side == 1) ? p->side : 2;
+}
+bool AiAUDIO_inAttackingThird(const AudioPlayerView* p) { return p && AUDIO_thirdOf(p->side, p->z) == 1; }
+bool AiAUDIO_inDefensiveThird(const AudioPlayerView* p) { return p && AUDIO_thirdOf(p->side, p->z) == -1; }
+bool AiAUDIO_inAttackingHalf(const AudioPlayerView* p) {
+  return p && (AUDIO_matchView().attackedGoalZ[p->side & 1] >= 0.0f ? p->z >= 0.0f : p->z < 0.0f);
+}
+bool AiAUDIO_inPenaltyArea(float x, float z) {
+  const AudioMatchView& v = AUDIO_matchView();
+  return std::fabs(x) < 1056.0f && std::fabs(z) > v.halfLength - 864.0f;
+}
+bool AiAUDIO_inGoalArea(float x, float z) {
+  const AudioMatchView& v = AUDIO_matchView();
+  const float half = v.play.goalAreaHalfWidth > 0.0f ? v.play.goalAreaHalfWidth : 480.0f;
+  return std::fabs(x) <= half && std::fabs(z) >= v.halfLength - 288.0f && std::fabs(z) <= v.halfLength;
+}
+float AiAUDIO_approxLength(float dx, float dz) {
+  const float a = std::fabs(dx), b = std::fabs(dz);
+  return a > b ? a + b / 2.0f : b + a / 2.0f;
+}
+float AiAUDIO_distanceToAttackedGoal(const AudioPlayerView* p) {
+  if (!p) return 1e9f;
+  return AiAUDIO_approxLength(p->x, AUDIO_matchView().attackedGoalZ[p->side & 1] - p->z);
+}
+float AiAUDIO_distanceXZ(const AudioPlayerView* a, const AudioPlayerView* b) {
+  if (!a || !b) return 1e9f;
+  const float dx = a->x - b->x, dz = a->z - b->z;
+  return std::sqrt(dx * dx + dz * dz);
+}
+
+void AiAUDIO_resetSituations() {
+  std::memset(&g_aiSit, 0, sizeof g_aiSit);
+  AiSituationMemory& m = g_aiSit;
+  m.earlyOpener = m.lateLeadGoal = m.shortHandedLead = m.extraPlayerLead = m.shotLeadGoal = m.ownGoalLead =
+      m.repeatLead = 2;
+  m.rout = 2;
+  m.shootoutLeader = 2;
+  m.missSide = 2;
+  m.restartSide = 2;
+  m.subSide = 2;
+}
+
+// ---- the focus side and the ties ------------------------------------------------------
+
+std::int32_t AiAUDIO_descWinner() {
+  const AudioMatchView& v = AUDIO_matchView();
+  const AudioPlayFacts& f = v.play;
+  auto down = [&](int s) {
+    return f.forfeited[s] || g_teamCommentary[s].playersOnPitch - g_teamCommentary[s].sendingsOff == 6;
+  };
+  if (down(0)) return 1;
+  if (down(1)) return 0;
+  if (v.matchPhase == 4) return f.shootGoals[0] == f.shootGoals[1] ? 2 : (f.shootGoals[0] > f.shootGoals[1] ? 0 : 1);
+  if (v.matchPhase == 3) return g_aiSit.shootoutLeader;
+  return v.score[0] == v.score[1] ? 2 : (v.score[0] > v.score[1] ? 0 : 1);
+}
+
+void AiAUDIO_tieTotals(std::int32_t* home, std::int32_t* away) {
+  const AudioMatchView& v = AUDIO_matchView();
+  if (v.play.forfeited[0] || v.play.forfeited[1]) {
+    *home = v.play.forfeited[0] ? 0 : 2;
+    *away = v.play.forfeited[0] ? 2 : 0;
+    return;
+  }
+  *home = v.score[0];
+  *away = v.score[1];
+  if (Settings::Instance().GetInt("TIEMODE") == 4) {
+    const CommentaryContext& c = AiAUDIO_context();
+    const std::int32_t h = *home + c.aggregateHomeScore, a = *away + c.aggregateAwayScore;
+    if (h == a) {
+      *home = c.aggregateHomeScore;
+    } else {
+      *home = h;
+      *away = a;
+    }
+  }
+}
+
+std::int32_t AiAUDIO_tieResult(std::int32_t home, std::int32_t away) {
+  const std::int32_t* t = AUDIO_matchView().play.tieThreshold;
+  auto reached = [&](int side, std::int32_t goals) { return t[side] >= 0 && goals >= t[side]; };
+  if (home == away) {
+    if (reached(0, home)) return 0;
+    if (reached(1, away)) return 1;
+    return 2;
+  }
+  const int more = home > away ? 0 : 1;
+  const std::int32_t goals[2] = {home, away};
+  if (reached(more, goals[more])) return more;
+  if (reached(more ^ 1, goals[more ^ 1])) return more ^ 1;
+  return 2;
+}
+
+std::int32_t AiAUDIO_tieWinner() {
+  const CommentaryContext& c = AiAUDIO_context();
+  if (c.matchLeg == 1) return 2;
+  std::int32_t h = 0, a = 0;
+  AiAUDIO_tieTotals(&h, &a);
+  const std::int32_t r = AiAUDIO_tieResult(h, a);
+  return r == 2 && c.matchLeg == 2 ? AiAUDIO_descWinner() : r;
+}
+
+std::int32_t AiAUDIO_focusSide() {
+  const AudioPlayFacts& f = AUDIO_matchView().play;
+  const bool home = f.userControllers[0] != 0, away = f.userControllers[1] != 0;
+  if (home != away) return home ? 0 : 1;
+  if (f.userFlag[0]) return 0;
+  if (f.userFlag[1]) return 1;
+  const CommentaryContext& c = AiAUDIO_context();
+  if (c.matchType == 2) return c.matchLeg == 1 ? 2 : AiAUDIO_tieWinner();
+  const std::int32_t w = AiAUDIO_descWinner();
+  return w != 2 ? w : 0;
+}
+
+std::int32_t AiAUDIO_goalsNeeded(int side) {
+  const CommentaryContext& c = AiAUDIO_context();
+  if (c.matchType != 2 || c.cupType == 6 || c.cupType == 7 || (side != 0 && side != 1)) return -1;
+  const AudioMatchView& v = AUDIO_matchView();
+  const std::int32_t o = v.score[side ^ 1];
+  switch (c.matchLeg) {
+    case 0: return o + 1;
+    case 1: return -1;
+    case 2: {
+      const std::int32_t As = side == 0 ? c.aggregateHomeScore : c.aggregateAwayScore;
+      const std::int32_t Ao = side == 0 ? c.aggregateAwayScore : c.aggregateHomeScore;
+      const std::int32_t f = Ao + o - As;
+      if (f < 0) return 0;
+      // One more goal when f alone would not lead on away goals.
+      if (side == 0) return f + 2 * As <= Ao + 2 * o ? f + 1 : f;
+      return As + 2 * f <= o + 2 * Ao ? f + 1 : f;
+    }
+    default: return -1;
+  }
+}
