@@ -8,6 +8,7 @@
 #include "engine/platform/util/rand.h"
 #include "engine/sim/ai/aiposition.h"
 #include "engine/sim/ai/aisort.h"
+#include "engine/sim/ai/linepos.h"
 #include "engine/sim/ai/polarmap.h"
 #include "engine/sim/ai/services/ballcontrol.h"
 #include "engine/sim/ai/services/match.h"
@@ -17,6 +18,8 @@
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/game/teams.h"
 #include "engine/sim/match/pitch.h"
+#include "engine/sim/match/rules/rules.h"
+#include "engine/sim/game/game.h"
 
 namespace {
 
@@ -93,6 +96,9 @@ void AiAttackSupport::Init() {
   distToGoal = FLT_MAX;
   clearRadius = kClearRadius;
   lastKickTick = -1;
+  const std::int32_t now = MATCH_tick();
+  crossStartTick = crossEndTick = crossPrevStartTick = now;
+  crossState = 2;
   ResetPhase();
   const PitchConstants& pc = PITCH_constants();
   BuildTriggerZones(pc.halfWidth, pc.halfLength);
@@ -118,6 +124,13 @@ void AiAttackSupport::ResetPhase() {
   mainRunTarget = {0, 0, 0};
   for (const Player*& c : crossRunners) c = nullptr;
   overlapRunners = OverlapList{};
+  earlyRelease = earlyReleaseUsed = false;
+  crossActive = crossHold = false;
+  tacticSlot2 = false;
+  supportCount = 0;
+  angleItemCount = validItemCount = 0;
+  spaceInfo.count = 0;
+  spaceInfo.maxAngularWidth = spaceInfo.maxScore = 0;
 }
 
 void AiAttackSupport::OnKick(std::int32_t flags) {
@@ -153,6 +166,16 @@ void AiAttackSupport::Prepare() {
     controlChanged = true;
     playerInControl = p;
   }
+  BuildAngleItems();
+  BuildSpaceInfo();
+  const std::int32_t side = AI_players()->Side(p);
+  const TEAM_DATA_T& d = TEAM_getData(side & 1);
+  tacticSlot1 = d.tactics[1] == 1;
+  tacticSlot2 = d.tactics[2] == 1;
+  tacticSlot3 = d.tactics[3] == 1;
+  const AiLinePositioning* offense = AIPOS_linePositioner(side, true);
+  const LinePositioning* first = offense && offense->lineCount > 0 ? offense->lines[0] : nullptr;
+  earlyRelease = (first && first->target.count > 3) || tacticSlot1;
 }
 
 void AiAttackSupport::Update() {
@@ -178,10 +201,47 @@ void AiAttackSupport::Update() {
   const bool afterKickOff =
       MATCH_previousPlayState() == GS_KICKOFF && MATCH_tick() - MATCH_playStateTick() <= kKickOffQuietTicks;
   if (afterKickOff || ticksInPhase < kPhaseQuietTicks) return;
-  CountRunners();
-  // Of the modes only the side attack starts runs so far.
-  if (SideAttackTest()) mode = 1;
-  if (mode == 1) StartSideAttack();
+  const std::int32_t runners = CountRunners();
+  UpdateCrossPhase();
+  if (!crossActive) {
+    if (controlChanged && WideReleaseTest()) mode = 2;
+    else if (SwitchReleaseTest()) mode = 6;
+    else if (LayoffReleaseTest()) mode = 4;
+    else if (OverlapTest()) mode = 5;
+    else if (SideAttackTest()) mode = 1;
+  } else if (!crossRunners[2]) {
+    mode = 3;
+  }
+  const AiLinePositioning* pos = AIPOS_linePositioner(side, true);
+  const bool crowded = pos && static_cast<const AiOffense*>(pos)->fewDefendersBehind;
+  if (crowded) {
+    supportCount = 0;
+  } else {
+    std::int32_t humans = 0;
+    for (int i = 0; i < 11; ++i)
+      if (const Player* q = TEAM_listPlayer(side, i); q && players->IsHumanControlled(q)) ++humans;
+    const std::int32_t open = SIM_floatToInt((openness - pressure) * 3 + hesitation);
+    const std::int32_t g = (open > 0 ? open : 0) - (humans > 1 ? humans : 1) - runners + 2;
+    supportCount = g < 0 ? 0 : (g > 3 ? 3 : g);
+  }
+  const std::int32_t now = MATCH_tick();
+  if (lastPlacementTick == -1 || now - lastPlacementTick > kPlacementTicks - 1) {
+    PlaceSupports();
+    lastPlacementTick = now;
+  }
+  switch (mode) {
+    case 1: StartSideAttack(); break;
+    case 2: StartWideRelease(); break;
+    case 3: StartCrossRun(); break;
+    case 4: StartLayoffRelease(); break;
+    case 5:
+      if (PRACTICE_inModes30To34(GAME_flow().practiceMode)) break;
+      if (SideAttackTest()) StartSideAttack();
+      StartOverlap();
+      break;
+    case 6: StartSwitchRelease(); break;
+    default: break;
+  }
 }
 
 bool AiAttackSupport::SideAttackTest() {
@@ -345,12 +405,14 @@ bool AiAttackSupport::AssignRun(const Player* p, std::uint32_t kind, const COORD
   AiPosition* a = AiPosition::Get();
   AiPlayerBlock* b = a ? a->Block(p) : nullptr;
   if (!b || AI_players()->Task(p) != SupportAttack::kRunTask) return false;
-  // The plain support and the side attack are built so far.
-  if (kind > 1) return false;
+  if (kind > 11) return false;
   if (b->run) b->run->~SupportAttack();
   b->run = nullptr;
-  SupportAttack* run = kind == 0 ? static_cast<SupportAttack*>(new (b->runStorage) SupportAttackSupport())
-                                 : static_cast<SupportAttack*>(new (b->runStorage) SupportAttackSideAttack());
+  SupportAttack* run = nullptr;
+  if (kind == 0) run = new (b->runStorage) SupportAttackSupport();
+  else if (kind == 1) run = new (b->runStorage) SupportAttackSideAttack();
+  else if (kind <= 6) run = new (b->runStorage) SupportAttackCross();
+  else run = new (b->runStorage) SupportAttack3rdManRelease();
   run->Init(p, std::int32_t(kind));
   run->Start(target, playerInControl);
   b->run = run;

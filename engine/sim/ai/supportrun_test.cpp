@@ -105,8 +105,8 @@ TEST_F(SupportRunTest, teamai_positioning_RunStartsOnlyOnThePositioningTask) {
   EXPECT_FALSE(support->AssignRun(&runner, 0, {-600, 0, 900}));
   EXPECT_EQ(Run(), nullptr);
   runner.task = SupportAttack::kRunTask;
-  // Kinds without a run of their own yet are refused.
-  EXPECT_FALSE(support->AssignRun(&runner, 11, {-600, 0, 900}));
+  // Only kinds 0 to 11 exist.
+  EXPECT_FALSE(support->AssignRun(&runner, 12, {-600, 0, 900}));
   ASSERT_TRUE(support->AssignRun(&runner, 0, {-600, 0, 900}));
   SupportAttackSupport* r = Run();
   ASSERT_NE(r, nullptr);
