@@ -10,12 +10,9 @@
 #include "engine/sim/ai/polarmap.h"
 #include "engine/sim/ai/services/services.h"
 #include "engine/sim/ai/supportrun.h"
-#include "engine/sim/ball/kick.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/teams.h"
 #include "engine/sim/match/pitch.h"
-#include "engine/sim/players/onpitch/player.h"
-#include "engine/sim/players/onpitch/tasks.h"
 
 namespace {
 
@@ -79,11 +76,6 @@ bool MdWaitedSinceMainRun(AiAttackSupport& s) {
     return true;
   }
   return false;
-}
-
-void AI_setPositioningTask(const Player* p) {
-  // The task switch works on the team's own player record.
-  PLAYER_setTask(const_cast<Player*>(p), kMdRunTask, false, 0, 0, nullptr);
 }
 
 }  // namespace
@@ -276,7 +268,7 @@ bool AiAttackSupport::StartCrossRun() {
   if (!p) return false;
   AiPlayers& players = *AI_players();
   // A player on the attack-run task is taken back to positioning first.
-  if (players.Task(p) == kMdStrictTask) AI_setPositioningTask(p);
+  if (players.Task(p) == kMdStrictTask) players.SetPositioningTask(p);
   if (!AssignRun(p, 4, {0, 0, 0})) return false;
   crossRunners[2] = p;
   return true;
@@ -286,8 +278,7 @@ bool AiAttackSupport::StartLayoffRelease() {
   const Player* P = playerInControl;
   const Player* Q = MdPreviousMate(P);
   if (!Q) return false;
-  const KickRequestSlot* slot = KICKREQ_getSlot(Q);
-  if (!slot || slot->kickType != kMdLoftedKickRequest) return false;
+  if (AI_players()->LastKickRequestKind(Q) != kMdLoftedKickRequest) return false;
   const PolarOccupancyMap* map = AI_globalMap();
   if (!map) return false;
   AiPlayers& players = *AI_players();
