@@ -7,6 +7,8 @@
 // made, through the replaced global operator new.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <memory>
@@ -143,6 +145,48 @@ void BM_Positioning(benchmark::State& state) {
   Report(state, g_allocations.load() - before, kPositioningBudgetSeconds);
 }
 BENCHMARK(BM_Positioning);
+
+// The same with the support play after it (its placement every 11 ticks),
+// as the match tick runs them in open play; "worst_share" is the slowest
+// tick's thread time (a shared machine's preemption left out) over its own
+// budget of 150 us.
+constexpr double kPositioningWorstSeconds = 150e-6;
+
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+void BM_PositioningWithSupport(benchmark::State& state) {
+  AiScene& scene = *TheWorld().scene;
+  AiPosition* position = AiPosition::Get();
+  if (!position) {
+    state.SkipWithError("no positioning manager");
+    return;
+  }
+  position->ResetForMatch();
+  // Everybody on the positioning task, so that the runs can start.
+  for (int s = 0; s < 2; ++s)
+    for (int i = 1; i < 11; ++i) scene.P(s, i).task = 5;
+  double worst = 0;
+  // The first tick reads the settings and touches cold memory.
+  scene.Advance();
+  AI_updateDefensivePositioning();
+  AI_updateSupportPositions();
+  const long before = g_allocations.load();
+  for (auto _ : state) {
+    const double start = ThreadSeconds();
+    scene.Advance();
+    AI_updateDefensivePositioning();
+    AI_updateSupportPositions();
+    const double took = ThreadSeconds() - start;
+    if (took > worst) worst = took;
+  }
+  Report(state, g_allocations.load() - before, kPositioningBudgetSeconds);
+  state.counters["worst_share"] = benchmark::Counter(worst / kPositioningWorstSeconds);
+}
+BENCHMARK(BM_PositioningWithSupport);
 
 // One possessor update with a fresh decision every tick (the pad is free
 // again before each), against its own budget of 20 us.
