@@ -660,6 +660,77 @@ void BallPossessorAI::UpdateSituation() {
   }
 }
 
+void BallPossessorAI::UpdateTacticInfo(const AIManager::AIStrategyData* strategy) {
+  AiPlayers& players = *AI_players();
+  SupportEvalInfo& I = data.tactic;
+  I.carrier = data.carrier;
+  I.side = data.side;
+  I.depthFactor = data.depthFactor;
+  I.offsideLineZ = TEAM_getOffsideLine(data.side);
+  I.attackedGoalZ = data.attackedGoalZ;
+  COORD3 touch = data.carrierPosition;
+  std::int32_t tick = 0;
+  if (data.nextTouchKnown) AI_ballControl()->TouchClaim(data.carrier, &tick, &touch);
+  I.nextTouchPoint = touch;
+  I.beyondDefence = data.beyondDefence;
+  I.attackMode = strategy ? strategy->attackMode : 0;
+  I.pressure = strategy ? strategy->pressure : 0;
+  I.goalDistance = data.goalDistance;
+  const PolarOccupancyMap* map = AI_globalMap();
+  I.map = map;
+  // Free runs, searched again once the difficulty's interval has passed.
+  const std::int32_t now = MATCH_tick();
+  std::int32_t interval = AI_difficulty(AIDIFF_MIN_TIME_UPDATING_FREEDIR, data.side, 0);
+  if (interval < 0) interval = 0;
+  if (map && (data.freeRunsTick == -1 || now - data.freeRunsTick > interval)) {
+    static constexpr float kRadiusCurve[11] = {1, 1, 0.98f, 0.95f, 0.9f, 0.83f, 0.74f, 0.62f, 0.45f, 0.25f, 0};
+    const float radius = 96 + 96 * AIMATH_interpolateTable(data.depthFactor, kRadiusCurve, 11);
+    data.freeRunCount = map->sectorCount <= kFreeRunMaxSectors
+                            ? FREERUN_listUncovered(data.freeRuns, data.side, 640, radius, map)
+                            : 0;
+    data.freeRunsTick = now;
+  }
+  if (!map) data.freeRunCount = 0;
+  I.freeRuns = data.freeRuns;
+  I.freeRunCount = data.freeRunCount;
+  // A long free run straight ahead with nobody near it.
+  I.openAhead = false;
+  if (map && map->sectorCount > 0) {
+    const int middle = map->HeadingToSector(map->orientation);
+    if (const FreeRun* run = FREERUN_findContaining(middle, data.freeRuns, data.freeRunCount)) {
+      bool near = false;
+      for (int k = -4; k <= 4 && !near; ++k) {
+        const PolarOccupancyMap::Sector& s = map->SectorAt(middle + k);
+        near = s.state == PolarOccupancyMap::OPPONENT && s.opponentDistance <= 800;
+      }
+      I.openAhead = run->length > 12 && !near;
+    }
+    if (players.IsGoalThreat(data.carrier)) I.openAhead = true;
+  }
+  // Both sides by their z distance from the attacked goal line.
+  I.depthOrderCount = 0;
+  for (int s = 0; s < 2; ++s)
+    for (int i = 0; i < 11 && I.depthOrderCount < SupportEvalInfo::kDepthEntries; ++i) {
+      const Player* q = TEAM_listPlayer(s, i);
+      if (!q || players.IsUnavailable(q)) continue;
+      I.depthOrder[I.depthOrderCount++] = {SIM_abs(players.Position(q).z - data.attackedGoalZ), q};
+    }
+  AI_insertionSort(I.depthOrder, I.depthOrderCount,
+                   [](const SupportEvalDepthEntry& a, const SupportEvalDepthEntry& b) { return a.key > b.key ? 1 : 0; });
+  // The side's predictions, once most of the short-range drivers have run.
+  data.predictionCount = 0;
+  if (tacticPrediction && tacticPrediction->ShortRange().StartedRatio() >= kRankedRatio)
+    data.predictionCount = SUPPORTEVAL_rankForMode(data.predictions, tacticPrediction, I);
+}
+
+const ScoredSlot* BallPossessorAI::FirstPrediction() const {
+  for (int i = 0; i < data.predictionCount; ++i) {
+    const ScoredSlot& e = data.predictions[i];
+    if (e.slot && e.slot->info.team == data.side) return e.score > 0 ? &e : nullptr;
+  }
+  return nullptr;
+}
+
 void BallPossessorAI::ComputeGoalGaps() {
   AiPlayers& players = *AI_players();
   const COORD3 B = BALL_state().position;
@@ -823,6 +894,22 @@ bool BallPossessorAI::CrossFromTheWing(const COORD3& at) const {
 void BallPossessorAI::ChoosePassOrDribble() {
   AiPlayers& players = *AI_players();
   const COORD3 at = data.carrierPosition;
+  data.fromPrediction = false;
+  // The side's best ranked prediction is the plan: a pass to its receiver,
+  // or the carrier's own run into its point.
+  if (const ScoredSlot* p = FirstPrediction()) {
+    const TacticPredictionInfo& info = p->slot->info;
+    data.fromPrediction = true;
+    data.targetPoint = info.target;
+    AIMATH_distanceAndHeading(&at, &data.targetPoint, &data.targetDistance, &data.targetHeading);
+    if (info.receiver && info.receiver != data.carrier) {
+      data.receiver = info.receiver;
+      data.targetKind = PLAN_PASS;
+    } else {
+      data.targetKind = PLAN_NONE;
+    }
+    return;
+  }
   const float forward = data.attackedGoalZ - at.z < 0 ? -1.0f : 1.0f;
   // The most forward free team mate in reach.
   const bool pressed = data.nearestOpponentDistance < kPressure;
@@ -962,6 +1049,7 @@ void BallPossessorAI::Update(const Player* carrier, const AIManager::AIStrategyD
   UpdateCarrierFlags();
   ++data.updateCount;
   UpdateSituation();
+  UpdateTacticInfo(strategy);
   ComputeGoalGaps();
   const std::int32_t running = data.chosenAction;
   if (running == AIBallPossessorData::kNoAction || !PadBusy()) {

@@ -58,6 +58,7 @@ std::int32_t AI_difficulty(std::int32_t param, std::int32_t side, std::int32_t f
 // Difficulty parameters the team AI reads.
 enum : std::int32_t {
   AIDIFF_BAD_MARKBALL_PERCENT = 5,
+  AIDIFF_MIN_TIME_UPDATING_FREEDIR = 12,
   AIDIFF_MIN_TIME_UPDATING_RELAY_TACTIC = 14,
   AIDIFF_MIN_TIME_RELEASE_BALL = 15,
   AIDIFF_SPECIAL_DRIBBLE_FREQUENCY = 17,
