@@ -1019,6 +1019,30 @@ void BallPossessorAI::UpdateDribbleTarget() {
   data.dribbleTargetSet = true;
   data.dribbleTargetTick = MATCH_tick();
   data.dribbleTargetHeading = data.goalHeading;
+  // The plan as the support evaluation measures it.
+  SupportEvalInfo& I = data.tactic;
+  I.targetKind = data.targetKind;
+  I.actionKind = data.actionKind;
+  I.fromPrediction = data.fromPrediction;
+  I.planReceiver = data.fromPrediction ? data.receiver : nullptr;
+  I.planHeading = data.targetHeading;
+  const PolarOccupancyMap* map = I.map;
+  if (!map || map->sectorCount <= 0) return;
+  const COORD3 at = data.carrierPosition;
+  // The best dribble prediction, else the target's way when it is free,
+  // else the nearest free run.
+  float heading = data.targetHeading;
+  if (const ScoredSlot* best = SUPPORTEVAL_bestDribble(I, data.predictions, data.predictionCount))
+    heading = AIMATH_headingBetween(&at, &best->slot->info.target);
+  const int sector = map->HeadingToSector(heading);
+  if (!FREERUN_findContaining(sector, data.freeRuns, data.freeRunCount)) {
+    int edge = sector;
+    if (FREERUN_findNearest(sector, map, data.freeRuns, data.freeRunCount, &edge))
+      heading = map->SectorToHeading(float(edge));
+    else if (!data.predictionCount)
+      heading = data.goalHeading;
+  }
+  data.dribbleTargetHeading = heading;
 }
 
 std::int32_t BallPossessorAI::PickBestAction() const {

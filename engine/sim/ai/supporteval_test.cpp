@@ -8,7 +8,9 @@
 #include <memory>
 
 #include "engine/sim/ai/candidates.h"
+#include "engine/sim/ai/aipad.h"
 #include "engine/sim/ai/onetwo.h"
+#include "engine/sim/ai/possessor.h"
 #include "engine/sim/ai/polarmap.h"
 #include "engine/sim/ai/scene/aiscene.h"
 #include "engine/sim/ai/services/services.h"
@@ -205,6 +207,66 @@ TEST_F(SupportEvalTest, teamai_possessor_PlainEvaluatorTakesTacticTypesOneToThre
     if (taken) EXPECT_GT(SUPPORTEVAL_evaluatePlain(s, info), 0) << code;
     else EXPECT_FLOAT_EQ(SUPPORTEVAL_evaluatePlain(s, info), 0) << code;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(teamai_possessor_Ranked, APlanAdoptsTheSidesBestRankedPrediction) {
+  AI_createTacticPredictor();
+  {
+    AiScene scene(20261219);
+    constexpr std::int32_t k442[11] = {0, 2, 4, 6, 8, 14, 16, 18, 20, 29, 31};
+    for (int s = 0; s < 2; ++s)
+      for (int i = 0; i < 11; ++i) scene.P(s, i).positionCode = k442[i];
+    AI_resetTeams();
+    scene.SetClock(600, 300);
+    scene.PlayScript(600);
+    AITacticsManager* tactics = AITacticsManager::Get();
+    ASSERT_NE(tactics, nullptr);
+    for (int i = 0; i < 100; ++i) {
+      scene.Advance();
+      AI_updateTacticPrediction(1);
+    }
+    ASSERT_GE(tactics->ShortRange().StartedRatio(), BallPossessorAI::kRankedRatio);
+    // The side the predictions are about (the side in possession).
+    int counts[2] = {0, 0};
+    for (const TacticPredictionScheduler::ActiveNode* a = tactics->Scheduler().ActiveHead(); a; a = a->next)
+      ++counts[tactics->Scheduler().Slot(a->slotIndex).info.team & 1];
+    const int side = counts[1] > counts[0] ? 1 : 0;
+    AIPadEmulater pad;
+    AIManager::AIStrategyData strategy{};
+    BallPossessorAI ai(side, tactics, &pad);
+    Player* carrier = &scene.P(side, 9);
+    carrier->task = PTASK_DRIBBLE;
+    carrier->position = {200, 0, 600};
+    scene.GiveBall(carrier);
+    ai.Update(carrier, &strategy);
+    ASSERT_GT(ai.data.predictionCount, 0);
+    // Ranked highest first, by the mode's evaluator.
+    for (int i = 1; i < ai.data.predictionCount; ++i)
+      EXPECT_LE(SUPPORTEVAL_compareScores(ai.data.predictions[i - 1], ai.data.predictions[i]), 0) << i;
+    const ScoredSlot* first = nullptr;
+    for (int i = 0; i < ai.data.predictionCount && !first; ++i)
+      if (ai.data.predictions[i].slot->info.team == side) first = &ai.data.predictions[i];
+    ASSERT_NE(first, nullptr);
+    ASSERT_GT(first->score, 0);
+    ASSERT_TRUE(ai.data.targetKind == PLAN_PASS || ai.data.targetKind == PLAN_NONE) << ai.data.targetKind;
+    {
+      EXPECT_TRUE(ai.data.fromPrediction);
+      EXPECT_FLOAT_EQ(ai.data.targetPoint.x, first->slot->info.target.x);
+      EXPECT_FLOAT_EQ(ai.data.targetPoint.z, first->slot->info.target.z);
+      if (first->slot->info.receiver != carrier) EXPECT_EQ(ai.data.receiver, first->slot->info.receiver);
+    }
+    // Without the manager nothing is ranked.
+    BallPossessorAI plain(side, nullptr, &pad);
+    plain.Update(carrier, &strategy);
+    EXPECT_EQ(plain.data.predictionCount, 0);
+    EXPECT_FALSE(plain.data.fromPrediction);
+    AI_releaseTeams();
+  }
+  AI_destroyTacticPredictor();
 }
 
 }  // namespace
