@@ -579,6 +579,7 @@ void BallPossessorAI::ResetForCarrier(const Player* p) {
   data.actionErrorRate = share(AIDIFF_ACTION_ERROR_RATE, 0);
   data.shotActionSkill = share(AIDIFF_SHOT_ACTION_SKILL, 100);
   data.unmarkedLongShotTicks = ticks(AIDIFF_MIN_TIME_UNMARKED_LONG_SHOT, 0);
+  data.markedRatingLimit = share(AIDIFF_LIMIT_MARKED_RATING_TO_CLEARANCE, 100);
   lastUpdateTick = -1;
   for (AIBallPossessorActionBase* a : actions) a->Reset();
   // A button the last carrier held must not fire its release for the next.
@@ -870,7 +871,7 @@ void BallPossessorAI::ChooseTarget(const AIManager::AIStrategyData* strategy) {
     const float forward = data.attackedGoalZ < 0 ? -1.0f : 1.0f;
     aimAt(COORD3{0, 0, data.attackedGoalZ - forward * 500}, PLAN_CROSS);
     data.inCrossZone = data.inCrossZone || !data.inWideDeepZone;
-  } else {
+  } else if (!SetupClearanceTarget(strategy)) {
     ChoosePassOrDribble();
   }
   // The target's nearest opponent.
@@ -881,6 +882,45 @@ void BallPossessorAI::ChooseTarget(const AIManager::AIStrategyData* strategy) {
     const float od = PossessorGround(data.targetPoint, players.Position(o));
     if (od < data.targetOccupantDistance) data.targetOccupantDistance = od;
   }
+}
+
+bool BallPossessorAI::SetupClearanceTarget(const AIManager::AIStrategyData* strategy) {
+  AiPlayers& players = *AI_players();
+  const COORD3 P = data.carrierPosition;
+  const float L = PITCH_constants().length;
+  const std::int32_t kind = players.TargetLineKind(data.carrier);
+  const std::int32_t role = players.TargetLineRole(data.carrier);
+  float zt = L / 2 - L / 5;
+  if (kind == 0) zt = role >= 2 && role <= 4 ? L / 2 - L / 3 : L / 2 - (L / 5 + L / 3) / 2;
+  const bool ownHalf = (P.z < 0) == (data.ownGoalZ < 0);
+  if (!ownHalf || SIM_abs(P.z) < zt || L / 2 <= zt) return false;
+  const float f = 1 - (SIM_abs(P.z) - zt) / (L / 2 - zt);
+  const bool inLane = SIM_abs(P.z - data.ownGoalZ) < 864 && SIM_abs(P.x) < 480;
+  const float nd = data.nearestOpponent ? data.nearestOpponentDistance : 4000;
+  const float pressure = strategy ? strategy->pressure : 0;
+  // Urgent with the kick's bit 17, a keeper pressed in his lane, or a
+  // marked carrier beyond the difficulty's limit; otherwise no clearance
+  // while no target is held.
+  const bool urgent = (BALL_state().kickFlags & 0x20000) != 0 ||
+                      (inLane && players.FormationSlot(data.carrier) == 0 && nd < 800) ||
+                      f * pressure > data.markedRatingLimit;
+  if (!urgent) return false;
+  const PolarOccupancyMap* map = data.tactic.map;
+  if (!map || map->sectorCount <= 0 || data.freeRunCount <= 0) return false;
+  int sector = map->HeadingToSector(map->orientation);
+  if (!FREERUN_findContaining(sector, data.freeRuns, data.freeRunCount)) {
+    int edge = sector;
+    if (!FREERUN_findNearest(sector, map, data.freeRuns, data.freeRunCount, &edge)) return false;
+    sector = edge;
+  }
+  COORD3 target;
+  AIMATH_offsetByHeading(&P, SIM_abs(P.z) + 960, map->SectorToHeading(float(sector)), &target);
+  target.y = 0;
+  data.targetPoint = target;
+  AIMATH_distanceAndHeading(&P, &target, &data.targetDistance, &data.targetHeading);
+  data.targetKind = PLAN_CLEARANCE;
+  data.fromPrediction = false;
+  return true;
 }
 
 bool BallPossessorAI::CrossFromTheWing(const COORD3& at) const {

@@ -119,6 +119,7 @@ struct AIBallPossessorData {
   float specialDribbleFrequency = 0;
   float actionErrorRate = 0;
   float shotActionSkill = 1;
+  float markedRatingLimit = 0;
 };
 
 // One of the seven possessor actions.
@@ -319,6 +320,9 @@ class BallPossessorAI final : public AIBallPossessor {
   void UpdateContextWeights(const AIManager::AIStrategyData* strategy);
   void ComputeGoalGaps();
   bool SetupShotTarget(const AIManager::AIStrategyData* strategy);
+  // An urgent clearance away from the own goal along the free way
+  // nearest the map's reference direction.
+  bool SetupClearanceTarget(const AIManager::AIStrategyData* strategy);
   void ChoosePassOrDribble();
   // Without the side's final-third zones: the wide final stretch.
   bool CrossFromTheWing(const COORD3& at) const;
