@@ -99,6 +99,7 @@ void AiAttackSupport::Init() {
   const std::int32_t now = MATCH_tick();
   crossStartTick = crossEndTick = crossPrevStartTick = now;
   crossState = 2;
+  ResetSettings();
   ResetPhase();
   const PitchConstants& pc = PITCH_constants();
   BuildTriggerZones(pc.halfWidth, pc.halfLength);

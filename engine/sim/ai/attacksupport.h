@@ -134,9 +134,14 @@ class AiAttackSupport {
   bool AssignSupport(const Player* p, const AngleItem& item);
   bool FitsLane(const Player* p, const AngleItem& item, std::int32_t placed) const;
   bool IsAllowedArea(const Player* p, const AngleItem& item) const;
+  // What a player heads for: his run's target, else his order's target,
+  // else where he stands.
+  static COORD3 HeadsFor(const Player* p);
   // No other team mate already heads for a point near s, nearer to it.
   bool IsSpotUnclaimed(const Player* candidate, const COORD3& s) const;
   // The gaps of the opponents' last line.
+  // The space settings are read again at their next use (each match).
+  static void ResetSettings();
   void BuildSpaceInfo();
 
   // --- The cross phase and the modes ------------------------------------------

@@ -77,8 +77,12 @@ TEST_F(BoxRunTest, teamai_positioning_EveryRunKindIsBuiltByItsClass) {
     const SupportAttack* r = support->RunOf(&runner);
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->kind, std::int32_t(kind));
-    if (kind >= 2 && kind <= 6) EXPECT_NE(dynamic_cast<const SupportAttackCross*>(r), nullptr) << kind;
-    if (kind >= 7) EXPECT_NE(dynamic_cast<const SupportAttack3rdManRelease*>(r), nullptr) << kind;
+    if (kind >= 2 && kind <= 6) {
+      EXPECT_NE(dynamic_cast<const SupportAttackCross*>(r), nullptr) << kind;
+    }
+    if (kind >= 7) {
+      EXPECT_NE(dynamic_cast<const SupportAttack3rdManRelease*>(r), nullptr) << kind;
+    }
   }
   EXPECT_FALSE(support->AssignRun(&runner, 12, {0, 0, 0}));
 }
@@ -280,7 +284,9 @@ TEST_F(BoxRunTest, teamai_positioning_PlacementStartsPlainSupportsAndEndsUnconfi
   support->PlaceSupports();
   EXPECT_EQ(support->validItemCount, 0);
   for (int i = 1; i < 11; ++i)
-    if (const SupportAttack* run = support->RunOf(&scene.P(0, i))) EXPECT_EQ(run->state, SupportAttack::kStateOver);
+    if (const SupportAttack* run = support->RunOf(&scene.P(0, i))) {
+      EXPECT_EQ(run->state, SupportAttack::kStateOver);
+    }
 }
 
 TEST_F(BoxRunTest, teamai_positioning_NoPlacementWhileTheCarrierDribbles) {

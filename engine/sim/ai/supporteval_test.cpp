@@ -204,8 +204,11 @@ TEST_F(SupportEvalTest, teamai_possessor_PlainEvaluatorTakesTacticTypesOneToThre
     s.info.team = code >= 1000 ? 1 : 0;
     info.side = s.info.team;
     const bool taken = code % 1000 >= 1 && code % 1000 <= 3;
-    if (taken) EXPECT_GT(SUPPORTEVAL_evaluatePlain(s, info), 0) << code;
-    else EXPECT_FLOAT_EQ(SUPPORTEVAL_evaluatePlain(s, info), 0) << code;
+    if (taken) {
+      EXPECT_GT(SUPPORTEVAL_evaluatePlain(s, info), 0) << code;
+    } else {
+      EXPECT_FLOAT_EQ(SUPPORTEVAL_evaluatePlain(s, info), 0) << code;
+    }
   }
 }
 
@@ -257,7 +260,9 @@ TEST(teamai_possessor_Ranked, APlanAdoptsTheSidesBestRankedPrediction) {
       EXPECT_TRUE(ai.data.fromPrediction);
       EXPECT_FLOAT_EQ(ai.data.targetPoint.x, first->slot->info.target.x);
       EXPECT_FLOAT_EQ(ai.data.targetPoint.z, first->slot->info.target.z);
-      if (first->slot->info.receiver != carrier) EXPECT_EQ(ai.data.receiver, first->slot->info.receiver);
+      if (first->slot->info.receiver != carrier) {
+        EXPECT_EQ(ai.data.receiver, first->slot->info.receiver);
+      }
     }
     // Without the manager nothing is ranked.
     BallPossessorAI plain(side, nullptr, &pad);

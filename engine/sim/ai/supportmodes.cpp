@@ -41,32 +41,6 @@ const Player* MdPreviousMate(const Player* c) {
   return q;
 }
 
-bool MdKeeperHolds() {
-  const BALL_STATE_DEF& ball = BALL_state();
-  const Player* c = ball.controller;
-  return c && AI_players()->FormationSlot(c) == 0 && ball.handHolder == c;
-}
-
-// A team mate free to be sent on a run of his own: not the player in
-// control, onside, computer-controlled, the ball not in the keeper's hands,
-// on the positioning task with no run or a plain support.
-bool MdFreeForRun(const AiAttackSupport& s, const Player* p) {
-  if (!p || p == s.playerInControl) return false;
-  AiPlayers& players = *AI_players();
-  if (SUPPORT_isBeyondOffsideLine(p) || players.IsHumanControlled(p) || MdKeeperHolds()) return false;
-  if (players.Task(p) != kMdRunTask) return false;
-  const SupportAttack* run = s.RunOf(p);
-  return !run || run->kind == 0;
-}
-
-COORD3 MdHeadsFor(const Player* p) {
-  AiPosition* a = AiPosition::Get();
-  const AiPlayerBlock* b = a ? a->Block(p) : nullptr;
-  if (!b) return AI_players()->Position(p);
-  if (b->supportRun == 1 && b->run) return b->run->target;
-  return b->order.valid ? b->order.target : AI_players()->Position(p);
-}
-
 bool MdWaitedSinceMainRun(AiAttackSupport& s) {
   const std::int32_t level = s.momentumLevel < 0 ? 0 : (s.momentumLevel > 2 ? 2 : s.momentumLevel);
   const std::int32_t waited = MATCH_tick() - s.mainRunTick;
@@ -250,7 +224,7 @@ const Player* AiAttackSupport::ChooseCrossRunner() const {
     const Player* p = TEAM_listPlayer(side, i);
     if (!p || players.FormationSlot(p) == 0 || players.TargetLineKind(p) == 0) continue;
     const COORD3 at = players.Position(p);
-    const COORD3 aim = players.Task(p) == kMdRunTask ? MdHeadsFor(p) : at;
+    const COORD3 aim = players.Task(p) == kMdRunTask ? HeadsFor(p) : at;
     if (SIM_abs(Zg - at.z) < SIM_abs(Zg - G.z) || SIM_abs(Zg - aim.z) < SIM_abs(Zg - G.z)) continue;
     if (!tacticSlot3) {
       if (at.x * MdSign(cp.x) < -480) continue;
@@ -397,7 +371,7 @@ bool AiAttackSupport::StartOverlap() {
     float cheapest = 1344;
     for (int i = 0; i < 11; ++i) {
       const Player* m = TEAM_listPlayer(side, i);
-      if (!m || players.FormationSlot(m) == 0 || overlapRunners.Contains(m) || !MdFreeForRun(*this, m)) continue;
+      if (!m || players.FormationSlot(m) == 0 || overlapRunners.Contains(m) || !IsAvailable(m, false)) continue;
       const PolarOccupancyMap::Record* r = map->GetPlayerRecord(m);
       if (!r || r->distance >= 2880) continue;
       const COORD3 at = players.Position(m);
@@ -438,6 +412,6 @@ bool AiAttackSupport::StartSwitchRelease() {
     if (out <= SIM_abs(cp.x)) continue;
     if (!best || out > widest) best = p, widest = out;
   }
-  if (!MdFreeForRun(*this, best)) return false;
+  if (!IsAvailable(best, false)) return false;
   return AssignRun(best, 10, ReleaseTarget(best));
 }

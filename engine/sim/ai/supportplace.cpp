@@ -62,18 +62,6 @@ float SpMidHeading(float a, float b) { return MATH_wrapTurns(a + MATH_wrapTurns(
 
 AiLinePositioning* SpOffense(const Player* p) { return AIPOS_linePositioner(AI_players()->Side(p), true); }
 
-// The run driving p, else null.
-const SupportAttack* SpRunOf(const AiAttackSupport& s, const Player* p) { return s.RunOf(p); }
-
-// What a player heads for: his run's target, else his order's.
-COORD3 SpHeadsFor(const Player* p) {
-  AiPosition* a = AiPosition::Get();
-  const AiPlayerBlock* b = a ? a->Block(p) : nullptr;
-  if (!b) return AI_players()->Position(p);
-  if (b->supportRun == 1 && b->run) return b->run->target;
-  return b->order.valid ? b->order.target : AI_players()->Position(p);
-}
-
 struct SpSettings {
   bool read = false;
   float maxAngle = 80.0f / 360.0f;
@@ -95,7 +83,15 @@ const SpSettings& SpaceSettings() {
 
 }  // namespace
 
-void AI_resetSpaceInfoSettings() { g_spSettings = SpSettings{}; }
+void AiAttackSupport::ResetSettings() { g_spSettings = SpSettings{}; }
+
+COORD3 AiAttackSupport::HeadsFor(const Player* p) {
+  AiPosition* a = AiPosition::Get();
+  const AiPlayerBlock* b = a ? a->Block(p) : nullptr;
+  if (!b) return AI_players()->Position(p);
+  if (b->supportRun == 1 && b->run) return b->run->target;
+  return b->order.valid ? b->order.target : AI_players()->Position(p);
+}
 
 // --- Open angles ------------------------------------------------------------------
 
@@ -273,7 +269,7 @@ bool AiAttackSupport::IsSpotUnclaimed(const Player* c, const COORD3& s) const {
   for (int i = 0; i < 11; ++i) {
     const Player* q = TEAM_listPlayer(side, i);
     if (!q || q == c || q == holder) continue;
-    const COORD3 P = SpHeadsFor(q);
+    const COORD3 P = AiAttackSupport::HeadsFor(q);
     if (SIM_abs(P.z - s.z) > 576 || SIM_abs(P.x - s.x) > xReach) continue;
     const float d = SpDist(players.Position(q), P);
     if (d <= 480 && d < mine) return false;
@@ -306,7 +302,7 @@ void AiAttackSupport::PlaceSupports() {
     if (SpDist(bp, at) > kClearingRange) continue;
     bool crossing = false;
     if (players.Task(B) == kSpPlacementTask && !RunOf(B)) {
-      const COORD3 aim = SpHeadsFor(B);
+      const COORD3 aim = AiAttackSupport::HeadsFor(B);
       const COORD3 ahead = SpAlong(bp, kSpProjectTicks * players.Speed(B), SpHeading(bp, aim));
       crossing = IsLaneBlocked(bp, ahead, Q, kClearingLaneRadius);
     }
@@ -486,7 +482,7 @@ bool AiAttackSupport::OverlapList::Conflicts(const Player* p, const COORD3& s) c
   for (int i = 0; i < count; ++i) {
     const Player* q = runners[i];
     if (!q || q == p) continue;
-    const COORD3 t = SpHeadsFor(q);
+    const COORD3 t = AiAttackSupport::HeadsFor(q);
     if (SpDist(t, s) <= 768 && SpDist(players.Position(q), t) < mine) return true;
   }
   return false;
