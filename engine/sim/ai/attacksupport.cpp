@@ -60,6 +60,9 @@ constexpr std::int32_t kKickOffQuietTicks = 300;
 constexpr std::int32_t kPhaseQuietTicks = 20;
 // Ticks to wait after a main run, by momentum level.
 constexpr std::int32_t kMainRunWait[3] = {300, 240, 180};
+// The early release's wait and its touchline band.
+constexpr std::int32_t kEarlyReleaseWait = 60;
+constexpr float kEarlyTouchline = 288;
 // The side attack: the holder's room to the touchline, the reach to the
 // last line (deeper with tactic 1), the eligible runners' width and reach.
 constexpr float kSideTouchlineRoom = 480;
@@ -256,8 +259,7 @@ bool AiAttackSupport::SideAttackTest() {
   const float D = tacticSlot1 ? kSideReachDeep : kSideReach;
   const float e = SIM_abs(TEAM_getOffsideLine(players.Side(c)) - at.z);
   if (e > D) return false;
-  const std::int32_t level = momentumLevel < 0 ? 0 : (momentumLevel > 2 ? 2 : momentumLevel);
-  if (MATCH_tick() - mainRunTick <= kMainRunWait[level]) return false;
+  if (!WaitedSinceMainRun()) return false;
   attackSide = ChooseAttackSide();
   sideRunScore = attackSide == 2 ? 0 : (openness + hesitation) / 2;
   const float l = AIMATH_mapRangeClamped(e, 480, D, tacticSlot1 ? 0.15f : 0.05f, tacticSlot1 ? 0.15f : 0.5f);
@@ -265,9 +267,32 @@ bool AiAttackSupport::SideAttackTest() {
   return AIMATH_mapRangeClamped(SIM_abs(at.x), 672, 1200, l, m) < sideRunScore;
 }
 
+bool AiAttackSupport::WaitedSinceMainRun() {
+  const std::int32_t level = momentumLevel < 0 ? 0 : (momentumLevel > 2 ? 2 : momentumLevel);
+  const std::int32_t waited = MATCH_tick() - mainRunTick;
+  if (waited > kMainRunWait[level]) return true;
+  if (earlyRelease && waited > kEarlyReleaseWait) {
+    earlyReleaseUsed = true;
+    return true;
+  }
+  return false;
+}
+
 bool AiAttackSupport::IsEligibleForSideRun(const Player* p, float xLimit, bool matchSide) const {
   if (!p || p == playerInControl) return false;
   AiPlayers& players = *AI_players();
+  // After an early release only back-line players on the outside go,
+  // unless the ball player is one himself or the mate hugs the touchline.
+  if (earlyReleaseUsed && playerInControl) {
+    const AiLinePositioning* pos = AIPOS_linePositioner(players.Side(p), true);
+    const std::int32_t cRole = pos ? pos->GetCurrentRole(playerInControl) : -1;
+    const bool outerBack = pos && pos->GetCurrentLineKind(playerInControl) == 0 && (cRole <= 1 || cRole >= 5);
+    const bool touchline = PITCH_constants().halfWidth - SIM_abs(players.Position(p).x) <= kEarlyTouchline;
+    if (!outerBack && !touchline && pos) {
+      const std::int32_t r = pos->GetCurrentRole(p);
+      if (pos->GetCurrentLineKind(p) != 0 || (r >= 2 && r <= 4)) return false;
+    }
+  }
   const std::int32_t role = players.TargetLineRole(p);
   if (role < 0 || role > 6) return false;
   const SideRunRow& row = kSideRuns[role];

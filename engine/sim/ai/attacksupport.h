@@ -90,6 +90,9 @@ class AiAttackSupport {
   // the wing (kind 1).
   bool StartSideAttack();
   bool IsEligibleForSideRun(const Player* p, float xLimit, bool matchSide) const;
+  // The wait since the last main run is over (by momentum; with the early
+  // release after 61 ticks, which marks earlyReleaseUsed).
+  bool WaitedSinceMainRun();
 
   // --- The runs -------------------------------------------------------------
   // Builds a run of the kind in the player's block and starts it toward the

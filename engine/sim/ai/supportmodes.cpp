@@ -23,8 +23,6 @@ constexpr float kMdNearGoal = 672;
 constexpr float kMdCrossWide = 816, kMdCrossCentral = 1056, kMdCrossCentralDepth = 432;
 constexpr float kMdCrossPoint = 864;
 constexpr float kMdCrossHeading = 0.30555556f;  // 110 degrees
-constexpr std::int32_t kMdMainRunWait[3] = {300, 240, 180};
-constexpr std::int32_t kMdEarlyWait = 60;
 constexpr float kMdFrontCone = 0.7f;
 constexpr std::int32_t kMdLoftedKickRequest = 1;
 
@@ -39,17 +37,6 @@ const Player* MdPreviousMate(const Player* c) {
   const Player* q = BALL_state().lastPossessor;
   if (!c || !q || q == c || AI_players()->Side(q) != AI_players()->Side(c)) return nullptr;
   return q;
-}
-
-bool MdWaitedSinceMainRun(AiAttackSupport& s) {
-  const std::int32_t level = s.momentumLevel < 0 ? 0 : (s.momentumLevel > 2 ? 2 : s.momentumLevel);
-  const std::int32_t waited = MATCH_tick() - s.mainRunTick;
-  if (waited > kMdMainRunWait[level]) return true;
-  if (s.earlyRelease && waited > kMdEarlyWait) {
-    s.earlyReleaseUsed = true;
-    return true;
-  }
-  return false;
 }
 
 }  // namespace
@@ -108,7 +95,7 @@ void AiAttackSupport::SetCrossRunner(std::int32_t index, const Player* p) {
 
 bool AiAttackSupport::WideReleaseTest() {
   if (mainRunActive || releaseActive) return false;
-  if (!MdWaitedSinceMainRun(*this)) return false;
+  if (!WaitedSinceMainRun()) return false;
   const Player* q = MdPreviousMate(playerInControl);
   if (!q) return false;
   AiPlayers& players = *AI_players();
