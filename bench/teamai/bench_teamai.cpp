@@ -7,6 +7,8 @@
 // made, through the replaced global operator new.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <memory>
@@ -144,6 +146,48 @@ void BM_Positioning(benchmark::State& state) {
 }
 BENCHMARK(BM_Positioning);
 
+// The same with the support play after it (its placement every 11 ticks),
+// as the match tick runs them in open play; "worst_share" is the slowest
+// tick's thread time (a shared machine's preemption left out) over its own
+// budget of 150 us.
+constexpr double kPositioningWorstSeconds = 150e-6;
+
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+void BM_PositioningWithSupport(benchmark::State& state) {
+  AiScene& scene = *TheWorld().scene;
+  AiPosition* position = AiPosition::Get();
+  if (!position) {
+    state.SkipWithError("no positioning manager");
+    return;
+  }
+  position->ResetForMatch();
+  // Everybody on the positioning task, so that the runs can start.
+  for (int s = 0; s < 2; ++s)
+    for (int i = 1; i < 11; ++i) scene.P(s, i).task = 5;
+  double worst = 0;
+  // The first tick reads the settings and touches cold memory.
+  scene.Advance();
+  AI_updateDefensivePositioning();
+  AI_updateSupportPositions();
+  const long before = g_allocations.load();
+  for (auto _ : state) {
+    const double start = ThreadSeconds();
+    scene.Advance();
+    AI_updateDefensivePositioning();
+    AI_updateSupportPositions();
+    const double took = ThreadSeconds() - start;
+    if (took > worst) worst = took;
+  }
+  Report(state, g_allocations.load() - before, kPositioningBudgetSeconds);
+  state.counters["worst_share"] = benchmark::Counter(worst / kPositioningWorstSeconds);
+}
+BENCHMARK(BM_PositioningWithSupport);
+
 // One possessor update with a fresh decision every tick (the pad is free
 // again before each), against its own budget of 20 us.
 constexpr double kPossessorBudgetSeconds = 20e-6;
@@ -170,5 +214,59 @@ void BM_PossessorUpdate(benchmark::State& state) {
   Report(state, g_allocations.load() - before, kPossessorBudgetSeconds);
 }
 BENCHMARK(BM_PossessorUpdate);
+
+// The same with the side's tactic predictions ranked by its attack mode in
+// every update (the prediction manager of the scripted play), and the
+// slowest update's thread time against its own budget of 60 us.
+constexpr double kPossessorWorstSeconds = 60e-6;
+
+void BM_PossessorRankedUpdate(benchmark::State& state) {
+  AiScene& scene = *TheWorld().scene;
+  AITacticsManager* tactics = AITacticsManager::Get();
+  if (!tactics) {
+    state.SkipWithError("no tactic prediction manager");
+    return;
+  }
+  // The pool filled with more standard tactics of the side (copies under
+  // codes of their own), and every driver run at least once.
+  static TPDriverCommonBase extra[TacticPredictionScheduler::kSlots];
+  for (int i = 0; i < TacticPredictionScheduler::kSlots; ++i) {
+    extra[i].side = 0;
+    extra[i].tacticType = i % 13;
+    if (!tactics->AddDriver(3000 + i, &extra[i])) break;
+  }
+  for (int i = 0; i < 4 * TacticPredictionScheduler::kSlots; ++i) {
+    scene.Advance();
+    AI_updateTacticPrediction(1);
+  }
+  AIPadEmulater pad;
+  AIManager::AIStrategyData strategy{};
+  BallPossessorAI ai(0, tactics, &pad);
+  Player* carrier = &scene.P(0, 9);
+  carrier->task = PTASK_DRIBBLE;
+  carrier->position = {200, 0, 600};
+  scene.GiveBall(carrier);
+  carrier->hasTouch = true;
+  ai.Update(carrier, &strategy);  // the new carrier's first update
+  double worst = 0, ranked = 0;
+  const long before = g_allocations.load();
+  for (auto _ : state) {
+    scene.Advance();
+    carrier->touchTick = scene.Now() + 30;
+    carrier->touchPoint = carrier->position;
+    ai.data.chosenAction = AIBallPossessorData::kNoAction;
+    pad.Init();
+    const double start = ThreadSeconds();
+    ai.Update(carrier, &strategy);
+    benchmark::DoNotOptimize(ai.data.targetKind);
+    const double took = ThreadSeconds() - start;
+    if (took > worst) worst = took;
+    ranked += ai.data.predictionCount;
+  }
+  Report(state, g_allocations.load() - before, kPossessorBudgetSeconds);
+  state.counters["worst_share"] = benchmark::Counter(worst / kPossessorWorstSeconds);
+  state.counters["ranked"] = benchmark::Counter(ranked / double(state.iterations()));
+}
+BENCHMARK(BM_PossessorRankedUpdate);
 
 }  // namespace

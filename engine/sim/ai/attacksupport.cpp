@@ -8,6 +8,7 @@
 #include "engine/platform/util/rand.h"
 #include "engine/sim/ai/aiposition.h"
 #include "engine/sim/ai/aisort.h"
+#include "engine/sim/ai/linepos.h"
 #include "engine/sim/ai/polarmap.h"
 #include "engine/sim/ai/services/ballcontrol.h"
 #include "engine/sim/ai/services/match.h"
@@ -17,6 +18,8 @@
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/game/teams.h"
 #include "engine/sim/match/pitch.h"
+#include "engine/sim/match/rules/rules.h"
+#include "engine/sim/game/game.h"
 
 namespace {
 
@@ -57,6 +60,9 @@ constexpr std::int32_t kKickOffQuietTicks = 300;
 constexpr std::int32_t kPhaseQuietTicks = 20;
 // Ticks to wait after a main run, by momentum level.
 constexpr std::int32_t kMainRunWait[3] = {300, 240, 180};
+// The early release's wait and its touchline band.
+constexpr std::int32_t kEarlyReleaseWait = 60;
+constexpr float kEarlyTouchline = 288;
 // The side attack: the holder's room to the touchline, the reach to the
 // last line (deeper with tactic 1), the eligible runners' width and reach.
 constexpr float kSideTouchlineRoom = 480;
@@ -93,6 +99,10 @@ void AiAttackSupport::Init() {
   distToGoal = FLT_MAX;
   clearRadius = kClearRadius;
   lastKickTick = -1;
+  const std::int32_t now = MATCH_tick();
+  crossStartTick = crossEndTick = crossPrevStartTick = now;
+  crossState = 2;
+  ResetSettings();
   ResetPhase();
   const PitchConstants& pc = PITCH_constants();
   BuildTriggerZones(pc.halfWidth, pc.halfLength);
@@ -118,6 +128,13 @@ void AiAttackSupport::ResetPhase() {
   mainRunTarget = {0, 0, 0};
   for (const Player*& c : crossRunners) c = nullptr;
   overlapRunners = OverlapList{};
+  earlyRelease = earlyReleaseUsed = false;
+  crossActive = crossHold = false;
+  tacticSlot2 = false;
+  supportCount = 0;
+  angleItemCount = validItemCount = 0;
+  spaceInfo.count = 0;
+  spaceInfo.maxAngularWidth = spaceInfo.maxScore = 0;
 }
 
 void AiAttackSupport::OnKick(std::int32_t flags) {
@@ -153,6 +170,16 @@ void AiAttackSupport::Prepare() {
     controlChanged = true;
     playerInControl = p;
   }
+  BuildAngleItems();
+  BuildSpaceInfo();
+  const std::int32_t side = AI_players()->Side(p);
+  const TEAM_DATA_T& d = TEAM_getData(side & 1);
+  tacticSlot1 = d.tactics[1] == 1;
+  tacticSlot2 = d.tactics[2] == 1;
+  tacticSlot3 = d.tactics[3] == 1;
+  const AiLinePositioning* offense = AIPOS_linePositioner(side, true);
+  const LinePositioning* first = offense && offense->lineCount > 0 ? offense->lines[0] : nullptr;
+  earlyRelease = (first && first->target.count > 3) || tacticSlot1;
 }
 
 void AiAttackSupport::Update() {
@@ -178,10 +205,47 @@ void AiAttackSupport::Update() {
   const bool afterKickOff =
       MATCH_previousPlayState() == GS_KICKOFF && MATCH_tick() - MATCH_playStateTick() <= kKickOffQuietTicks;
   if (afterKickOff || ticksInPhase < kPhaseQuietTicks) return;
-  CountRunners();
-  // Of the modes only the side attack starts runs so far.
-  if (SideAttackTest()) mode = 1;
-  if (mode == 1) StartSideAttack();
+  const std::int32_t runners = CountRunners();
+  UpdateCrossPhase();
+  if (!crossActive) {
+    if (controlChanged && WideReleaseTest()) mode = 2;
+    else if (SwitchReleaseTest()) mode = 6;
+    else if (LayoffReleaseTest()) mode = 4;
+    else if (OverlapTest()) mode = 5;
+    else if (SideAttackTest()) mode = 1;
+  } else if (!crossRunners[2]) {
+    mode = 3;
+  }
+  const AiLinePositioning* pos = AIPOS_linePositioner(side, true);
+  const bool crowded = pos && static_cast<const AiOffense*>(pos)->fewDefendersBehind;
+  if (crowded) {
+    supportCount = 0;
+  } else {
+    std::int32_t humans = 0;
+    for (int i = 0; i < 11; ++i)
+      if (const Player* q = TEAM_listPlayer(side, i); q && players->IsHumanControlled(q)) ++humans;
+    const std::int32_t open = SIM_floatToInt((openness - pressure) * 3 + hesitation);
+    const std::int32_t g = (open > 0 ? open : 0) - (humans > 1 ? humans : 1) - runners + 2;
+    supportCount = g < 0 ? 0 : (g > 3 ? 3 : g);
+  }
+  const std::int32_t now = MATCH_tick();
+  if (lastPlacementTick == -1 || now - lastPlacementTick > kPlacementTicks - 1) {
+    PlaceSupports();
+    lastPlacementTick = now;
+  }
+  switch (mode) {
+    case 1: StartSideAttack(); break;
+    case 2: StartWideRelease(); break;
+    case 3: StartCrossRun(); break;
+    case 4: StartLayoffRelease(); break;
+    case 5:
+      if (PRACTICE_inModes30To34(GAME_flow().practiceMode)) break;
+      if (SideAttackTest()) StartSideAttack();
+      StartOverlap();
+      break;
+    case 6: StartSwitchRelease(); break;
+    default: break;
+  }
 }
 
 bool AiAttackSupport::SideAttackTest() {
@@ -195,8 +259,7 @@ bool AiAttackSupport::SideAttackTest() {
   const float D = tacticSlot1 ? kSideReachDeep : kSideReach;
   const float e = SIM_abs(TEAM_getOffsideLine(players.Side(c)) - at.z);
   if (e > D) return false;
-  const std::int32_t level = momentumLevel < 0 ? 0 : (momentumLevel > 2 ? 2 : momentumLevel);
-  if (MATCH_tick() - mainRunTick <= kMainRunWait[level]) return false;
+  if (!WaitedSinceMainRun()) return false;
   attackSide = ChooseAttackSide();
   sideRunScore = attackSide == 2 ? 0 : (openness + hesitation) / 2;
   const float l = AIMATH_mapRangeClamped(e, 480, D, tacticSlot1 ? 0.15f : 0.05f, tacticSlot1 ? 0.15f : 0.5f);
@@ -204,9 +267,32 @@ bool AiAttackSupport::SideAttackTest() {
   return AIMATH_mapRangeClamped(SIM_abs(at.x), 672, 1200, l, m) < sideRunScore;
 }
 
+bool AiAttackSupport::WaitedSinceMainRun() {
+  const std::int32_t level = momentumLevel < 0 ? 0 : (momentumLevel > 2 ? 2 : momentumLevel);
+  const std::int32_t waited = MATCH_tick() - mainRunTick;
+  if (waited > kMainRunWait[level]) return true;
+  if (earlyRelease && waited > kEarlyReleaseWait) {
+    earlyReleaseUsed = true;
+    return true;
+  }
+  return false;
+}
+
 bool AiAttackSupport::IsEligibleForSideRun(const Player* p, float xLimit, bool matchSide) const {
   if (!p || p == playerInControl) return false;
   AiPlayers& players = *AI_players();
+  // After an early release only back-line players on the outside go,
+  // unless the ball player is one himself or the mate hugs the touchline.
+  if (earlyReleaseUsed && playerInControl) {
+    const AiLinePositioning* pos = AIPOS_linePositioner(players.Side(p), true);
+    const std::int32_t cRole = pos ? pos->GetCurrentRole(playerInControl) : -1;
+    const bool outerBack = pos && pos->GetCurrentLineKind(playerInControl) == 0 && (cRole <= 1 || cRole >= 5);
+    const bool touchline = PITCH_constants().halfWidth - SIM_abs(players.Position(p).x) <= kEarlyTouchline;
+    if (!outerBack && !touchline && pos) {
+      const std::int32_t r = pos->GetCurrentRole(p);
+      if (pos->GetCurrentLineKind(p) != 0 || (r >= 2 && r <= 4)) return false;
+    }
+  }
   const std::int32_t role = players.TargetLineRole(p);
   if (role < 0 || role > 6) return false;
   const SideRunRow& row = kSideRuns[role];
@@ -345,12 +431,14 @@ bool AiAttackSupport::AssignRun(const Player* p, std::uint32_t kind, const COORD
   AiPosition* a = AiPosition::Get();
   AiPlayerBlock* b = a ? a->Block(p) : nullptr;
   if (!b || AI_players()->Task(p) != SupportAttack::kRunTask) return false;
-  // The plain support and the side attack are built so far.
-  if (kind > 1) return false;
+  if (kind > 11) return false;
   if (b->run) b->run->~SupportAttack();
   b->run = nullptr;
-  SupportAttack* run = kind == 0 ? static_cast<SupportAttack*>(new (b->runStorage) SupportAttackSupport())
-                                 : static_cast<SupportAttack*>(new (b->runStorage) SupportAttackSideAttack());
+  SupportAttack* run = nullptr;
+  if (kind == 0) run = new (b->runStorage) SupportAttackSupport();
+  else if (kind == 1) run = new (b->runStorage) SupportAttackSideAttack();
+  else if (kind <= 6) run = new (b->runStorage) SupportAttackCross();
+  else run = new (b->runStorage) SupportAttack3rdManRelease();
   run->Init(p, std::int32_t(kind));
   run->Start(target, playerInControl);
   b->run = run;

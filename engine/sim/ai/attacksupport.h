@@ -3,7 +3,9 @@
 // in control of the ball (his smoothed movement, how far forward he is, how
 // long he dawdles, which wing he is heading for) and the geometric tests the
 // runs share, what the kicks tell it, and the runs in progress (started,
-// counted and ordered here). No mode starts a run yet: the mode stays 0.
+// counted and ordered here), the open angles around him where the plain
+// supports are placed, the gaps of the opponents' last line, the cross
+// phase and the choice of the mode that starts the runs.
 #include <cstdint>
 
 #include "engine/platform/util/engmath.h"
@@ -19,8 +21,38 @@ struct TriggerZone {
   bool Contains(const COORD3& p) const;
 };
 
+// One open angular piece around the player in control.
+struct AngleItem {
+  std::int32_t firstSector, lastSector, width;
+  bool active;
+  COORD3 target;
+  COORD3 edgePoints[2];
+  float firstEdgeHeading, lastEdgeHeading;
+  float firstRelHeading, lastRelHeading, midRelHeading;
+  float reach;
+  float cost;
+};
+
+// The gaps of the opponents' last line seen from the player in control.
+struct SpaceEntry {
+  COORD3 point;
+  float gapWidth, score, angularWidth, blockerDistance, blockerAngle;
+  bool taken;
+};
+struct SpaceInfo {
+  static constexpr int kEntries = 11;
+  std::int32_t count;
+  float maxAngularWidth, maxScore;
+  SpaceEntry entries[kEntries];
+};
+
 class AiAttackSupport {
  public:
+  // Room for one item per sector of the global map.
+  static constexpr int kMaxAngleItems = 64;
+  // Plain supports are placed this often.
+  static constexpr std::int32_t kPlacementTicks = 11;
+
   // Smoothed speed at which the holder counts as running flat out.
   static constexpr float kFullSpeed = 8.75f;
   static constexpr float kClearRadius = 1008;
@@ -58,6 +90,9 @@ class AiAttackSupport {
   // the wing (kind 1).
   bool StartSideAttack();
   bool IsEligibleForSideRun(const Player* p, float xLimit, bool matchSide) const;
+  // The wait since the last main run is over (by momentum; with the early
+  // release after 61 ticks, which marks earlyReleaseUsed).
+  bool WaitedSinceMainRun();
 
   // --- The runs -------------------------------------------------------------
   // Builds a run of the kind in the player's block and starts it toward the
@@ -86,7 +121,47 @@ class AiAttackSupport {
   struct OverlapList {
     const Player* runners[2];
     std::int32_t lastSeenTick, lastStartTick, count;
+    void Add(const Player* p);
+    bool Contains(const Player* p) const;
+    // Another listed runner aims within 768 of s and is nearer his target
+    // than p is to s.
+    bool Conflicts(const Player* p, const COORD3& s) const;
   };
+
+  // --- Open angles and plain supports ----------------------------------------
+  void BuildAngleItems();
+  void RateAngleItem(AngleItem& item) const;
+  void FilterAngleItems();
+  // Every 11 ticks: plain supports (kind 0) into the cheapest open angles.
+  void PlaceSupports();
+  bool AssignSupport(const Player* p, const AngleItem& item);
+  bool FitsLane(const Player* p, const AngleItem& item, std::int32_t placed) const;
+  bool IsAllowedArea(const Player* p, const AngleItem& item) const;
+  // What a player heads for: his run's target, else his order's target,
+  // else where he stands.
+  static COORD3 HeadsFor(const Player* p);
+  // No other team mate already heads for a point near s, nearer to it.
+  bool IsSpotUnclaimed(const Player* candidate, const COORD3& s) const;
+  // The gaps of the opponents' last line.
+  // The space settings are read again at their next use (each match).
+  static void ResetSettings();
+  void BuildSpaceInfo();
+
+  // --- The cross phase and the modes ------------------------------------------
+  void UpdateCrossPhase();
+  bool IsInCrossingArea() const;
+  bool WideReleaseTest();
+  bool SwitchReleaseTest();
+  bool LayoffReleaseTest();
+  bool OverlapTest() const;
+  bool StartWideRelease();
+  bool StartCrossRun();
+  bool StartLayoffRelease();
+  bool StartOverlap();
+  bool StartSwitchRelease();
+  COORD3 ReleaseTarget(const Player* p) const;
+  const Player* ChooseCrossRunner() const;
+  void SetCrossRunner(std::int32_t index, const Player* p);
 
   TriggerZone triggerZones[2][2]{};
   const Player* playerInControl = nullptr;
@@ -135,6 +210,16 @@ class AiAttackSupport {
   bool releaseActive = false;
   OverlapList overlapRunners{};
   std::int32_t lastPlacementTick = -1;
+  // The mode tests passed only through the early release (61 ticks).
+  bool earlyRelease = false, earlyReleaseUsed = false;
+  bool crossActive = false, crossHold = false;
+  std::int32_t crossStartTick = 0, crossEndTick = 0, crossPrevStartTick = 0;
+  std::int32_t crossState = 2;
+  bool tacticSlot2 = false;
+  std::int32_t supportCount = 0;
+  AngleItem angleItems[kMaxAngleItems]{};
+  std::int32_t angleItemCount = 0, validItemCount = 0;
+  SpaceInfo spaceInfo{};
 
  private:
   struct RunRequest {

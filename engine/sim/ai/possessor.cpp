@@ -579,6 +579,7 @@ void BallPossessorAI::ResetForCarrier(const Player* p) {
   data.actionErrorRate = share(AIDIFF_ACTION_ERROR_RATE, 0);
   data.shotActionSkill = share(AIDIFF_SHOT_ACTION_SKILL, 100);
   data.unmarkedLongShotTicks = ticks(AIDIFF_MIN_TIME_UNMARKED_LONG_SHOT, 0);
+  data.markedRatingLimit = share(AIDIFF_LIMIT_MARKED_RATING_TO_CLEARANCE, 100);
   lastUpdateTick = -1;
   for (AIBallPossessorActionBase* a : actions) a->Reset();
   // A button the last carrier held must not fire its release for the next.
@@ -658,6 +659,77 @@ void BallPossessorAI::UpdateSituation() {
     const float e = SIM_abs(players.Position(other.lastLinePlayer).z - data.attackedGoalZ) - SIM_abs(at.z - data.attackedGoalZ);
     data.beyondDefence = data.beyondDefence || e > -48;
   }
+}
+
+void BallPossessorAI::UpdateTacticInfo(const AIManager::AIStrategyData* strategy) {
+  AiPlayers& players = *AI_players();
+  SupportEvalInfo& I = data.tactic;
+  I.carrier = data.carrier;
+  I.side = data.side;
+  I.depthFactor = data.depthFactor;
+  I.offsideLineZ = TEAM_getOffsideLine(data.side);
+  I.attackedGoalZ = data.attackedGoalZ;
+  COORD3 touch = data.carrierPosition;
+  std::int32_t tick = 0;
+  if (data.nextTouchKnown) AI_ballControl()->TouchClaim(data.carrier, &tick, &touch);
+  I.nextTouchPoint = touch;
+  I.beyondDefence = data.beyondDefence;
+  I.attackMode = strategy ? strategy->attackMode : 0;
+  I.pressure = strategy ? strategy->pressure : 0;
+  I.goalDistance = data.goalDistance;
+  const PolarOccupancyMap* map = AI_globalMap();
+  I.map = map;
+  // Free runs, searched again once the difficulty's interval has passed.
+  const std::int32_t now = MATCH_tick();
+  std::int32_t interval = AI_difficulty(AIDIFF_MIN_TIME_UPDATING_FREEDIR, data.side, 0);
+  if (interval < 0) interval = 0;
+  if (map && (data.freeRunsTick == -1 || now - data.freeRunsTick > interval)) {
+    static constexpr float kRadiusCurve[11] = {1, 1, 0.98f, 0.95f, 0.9f, 0.83f, 0.74f, 0.62f, 0.45f, 0.25f, 0};
+    const float radius = 96 + 96 * AIMATH_interpolateTable(data.depthFactor, kRadiusCurve, 11);
+    data.freeRunCount = map->sectorCount <= kFreeRunMaxSectors
+                            ? FREERUN_listUncovered(data.freeRuns, data.side, 640, radius, map)
+                            : 0;
+    data.freeRunsTick = now;
+  }
+  if (!map) data.freeRunCount = 0;
+  I.freeRuns = data.freeRuns;
+  I.freeRunCount = data.freeRunCount;
+  // A long free run straight ahead with nobody near it.
+  I.openAhead = false;
+  if (map && map->sectorCount > 0) {
+    const int middle = map->HeadingToSector(map->orientation);
+    if (const FreeRun* run = FREERUN_findContaining(middle, data.freeRuns, data.freeRunCount)) {
+      bool near = false;
+      for (int k = -4; k <= 4 && !near; ++k) {
+        const PolarOccupancyMap::Sector& s = map->SectorAt(middle + k);
+        near = s.state == PolarOccupancyMap::OPPONENT && s.opponentDistance <= 800;
+      }
+      I.openAhead = run->length > 12 && !near;
+    }
+    if (players.IsGoalThreat(data.carrier)) I.openAhead = true;
+  }
+  // Both sides by their z distance from the attacked goal line.
+  I.depthOrderCount = 0;
+  for (int s = 0; s < 2; ++s)
+    for (int i = 0; i < 11 && I.depthOrderCount < SupportEvalInfo::kDepthEntries; ++i) {
+      const Player* q = TEAM_listPlayer(s, i);
+      if (!q || players.IsUnavailable(q)) continue;
+      I.depthOrder[I.depthOrderCount++] = {SIM_abs(players.Position(q).z - data.attackedGoalZ), q};
+    }
+  AI_insertionSort(I.depthOrder, I.depthOrderCount,
+                   [](const SupportEvalDepthEntry& a, const SupportEvalDepthEntry& b) { return a.key > b.key ? 1 : 0; });
+  // The side's predictions, once most of the short-range drivers have run.
+  data.predictionCount = 0;
+  if (tacticPrediction && tacticPrediction->ShortRange().StartedRatio() >= kRankedRatio)
+    data.predictionCount = SUPPORTEVAL_rankForMode(data.predictions, tacticPrediction, I);
+}
+
+const ScoredSlot* BallPossessorAI::FirstPrediction() const {
+  for (int i = 0; i < data.predictionCount; ++i) {
+    const ScoredSlot& e = data.predictions[i];
+    if (e.slot && e.slot->info.team == data.side) return e.score > 0 ? &e : nullptr;
+  }
+  return nullptr;
 }
 
 void BallPossessorAI::ComputeGoalGaps() {
@@ -799,7 +871,7 @@ void BallPossessorAI::ChooseTarget(const AIManager::AIStrategyData* strategy) {
     const float forward = data.attackedGoalZ < 0 ? -1.0f : 1.0f;
     aimAt(COORD3{0, 0, data.attackedGoalZ - forward * 500}, PLAN_CROSS);
     data.inCrossZone = data.inCrossZone || !data.inWideDeepZone;
-  } else {
+  } else if (!SetupClearanceTarget(strategy)) {
     ChoosePassOrDribble();
   }
   // The target's nearest opponent.
@@ -810,6 +882,45 @@ void BallPossessorAI::ChooseTarget(const AIManager::AIStrategyData* strategy) {
     const float od = PossessorGround(data.targetPoint, players.Position(o));
     if (od < data.targetOccupantDistance) data.targetOccupantDistance = od;
   }
+}
+
+bool BallPossessorAI::SetupClearanceTarget(const AIManager::AIStrategyData* strategy) {
+  AiPlayers& players = *AI_players();
+  const COORD3 P = data.carrierPosition;
+  const float L = PITCH_constants().length;
+  const std::int32_t kind = players.TargetLineKind(data.carrier);
+  const std::int32_t role = players.TargetLineRole(data.carrier);
+  float zt = L / 2 - L / 5;
+  if (kind == 0) zt = role >= 2 && role <= 4 ? L / 2 - L / 3 : L / 2 - (L / 5 + L / 3) / 2;
+  const bool ownHalf = (P.z < 0) == (data.ownGoalZ < 0);
+  if (!ownHalf || SIM_abs(P.z) < zt || L / 2 <= zt) return false;
+  const float f = 1 - (SIM_abs(P.z) - zt) / (L / 2 - zt);
+  const bool inLane = SIM_abs(P.z - data.ownGoalZ) < 864 && SIM_abs(P.x) < 480;
+  const float nd = data.nearestOpponent ? data.nearestOpponentDistance : 4000;
+  const float pressure = strategy ? strategy->pressure : 0;
+  // Urgent with the kick's bit 17, a keeper pressed in his lane, or a
+  // marked carrier beyond the difficulty's limit; otherwise no clearance
+  // while no target is held.
+  const bool urgent = (BALL_state().kickFlags & 0x20000) != 0 ||
+                      (inLane && players.FormationSlot(data.carrier) == 0 && nd < 800) ||
+                      f * pressure > data.markedRatingLimit;
+  if (!urgent) return false;
+  const PolarOccupancyMap* map = data.tactic.map;
+  if (!map || map->sectorCount <= 0 || data.freeRunCount <= 0) return false;
+  int sector = map->HeadingToSector(map->orientation);
+  if (!FREERUN_findContaining(sector, data.freeRuns, data.freeRunCount)) {
+    int edge = sector;
+    if (!FREERUN_findNearest(sector, map, data.freeRuns, data.freeRunCount, &edge)) return false;
+    sector = edge;
+  }
+  COORD3 target;
+  AIMATH_offsetByHeading(&P, SIM_abs(P.z) + 960, map->SectorToHeading(float(sector)), &target);
+  target.y = 0;
+  data.targetPoint = target;
+  AIMATH_distanceAndHeading(&P, &target, &data.targetDistance, &data.targetHeading);
+  data.targetKind = PLAN_CLEARANCE;
+  data.fromPrediction = false;
+  return true;
 }
 
 bool BallPossessorAI::CrossFromTheWing(const COORD3& at) const {
@@ -823,6 +934,22 @@ bool BallPossessorAI::CrossFromTheWing(const COORD3& at) const {
 void BallPossessorAI::ChoosePassOrDribble() {
   AiPlayers& players = *AI_players();
   const COORD3 at = data.carrierPosition;
+  data.fromPrediction = false;
+  // The side's best ranked prediction is the plan: a pass to its receiver,
+  // or the carrier's own run into its point.
+  if (const ScoredSlot* p = FirstPrediction()) {
+    const TacticPredictionInfo& info = p->slot->info;
+    data.fromPrediction = true;
+    data.targetPoint = info.target;
+    AIMATH_distanceAndHeading(&at, &data.targetPoint, &data.targetDistance, &data.targetHeading);
+    if (info.receiver && info.receiver != data.carrier) {
+      data.receiver = info.receiver;
+      data.targetKind = PLAN_PASS;
+    } else {
+      data.targetKind = PLAN_NONE;
+    }
+    return;
+  }
   const float forward = data.attackedGoalZ - at.z < 0 ? -1.0f : 1.0f;
   // The most forward free team mate in reach.
   const bool pressed = data.nearestOpponentDistance < kPressure;
@@ -932,6 +1059,30 @@ void BallPossessorAI::UpdateDribbleTarget() {
   data.dribbleTargetSet = true;
   data.dribbleTargetTick = MATCH_tick();
   data.dribbleTargetHeading = data.goalHeading;
+  // The plan as the support evaluation measures it.
+  SupportEvalInfo& I = data.tactic;
+  I.targetKind = data.targetKind;
+  I.actionKind = data.actionKind;
+  I.fromPrediction = data.fromPrediction;
+  I.planReceiver = data.fromPrediction ? data.receiver : nullptr;
+  I.planHeading = data.targetHeading;
+  const PolarOccupancyMap* map = I.map;
+  if (!map || map->sectorCount <= 0) return;
+  const COORD3 at = data.carrierPosition;
+  // The best dribble prediction, else the target's way when it is free,
+  // else the nearest free run.
+  float heading = data.targetHeading;
+  if (const ScoredSlot* best = SUPPORTEVAL_bestDribble(I, data.predictions, data.predictionCount))
+    heading = AIMATH_headingBetween(&at, &best->slot->info.target);
+  const int sector = map->HeadingToSector(heading);
+  if (!FREERUN_findContaining(sector, data.freeRuns, data.freeRunCount)) {
+    int edge = sector;
+    if (FREERUN_findNearest(sector, map, data.freeRuns, data.freeRunCount, &edge))
+      heading = map->SectorToHeading(float(edge));
+    else if (!data.predictionCount)
+      heading = data.goalHeading;
+  }
+  data.dribbleTargetHeading = heading;
 }
 
 std::int32_t BallPossessorAI::PickBestAction() const {
@@ -962,6 +1113,7 @@ void BallPossessorAI::Update(const Player* carrier, const AIManager::AIStrategyD
   UpdateCarrierFlags();
   ++data.updateCount;
   UpdateSituation();
+  UpdateTacticInfo(strategy);
   ComputeGoalGaps();
   const std::int32_t running = data.chosenAction;
   if (running == AIBallPossessorData::kNoAction || !PadBusy()) {

@@ -10,6 +10,9 @@
 
 #include "engine/platform/util/engmath.h"
 #include "engine/sim/ai/aimanager.h"
+#include "engine/sim/ai/candidates.h"
+#include "engine/sim/ai/supporteval.h"
+#include "engine/sim/ai/tactics.h"
 
 struct Player;
 class AIPadEmulater;
@@ -101,10 +104,22 @@ struct AIBallPossessorData {
   std::int32_t unmarkedTicks = 0;
   std::int32_t unmarkedLongShotTicks = 0;
 
+  // The support evaluation's view of the situation and plan, the free runs
+  // around the ball and the side's predictions ranked by its attack mode.
+  SupportEvalInfo tactic;
+  std::int32_t freeRunsTick = -1;
+  std::int32_t freeRunCount = 0;
+  FreeRun freeRuns[kFreeRunMaxSectors]{};
+  std::int32_t predictionCount = 0;
+  ScoredSlot predictions[TacticPredictionScheduler::kSlots]{};
+  // The plan was adopted from a prediction (its receiver is the plan's).
+  bool fromPrediction = false;
+
   // Difficulty values, read at every carrier reset (percentages x 0.01).
   float specialDribbleFrequency = 0;
   float actionErrorRate = 0;
   float shotActionSkill = 1;
+  float markedRatingLimit = 0;
 };
 
 // One of the seven possessor actions.
@@ -268,6 +283,9 @@ class BallPossessorAI final : public AIBallPossessor {
   static constexpr std::int32_t kReleaseTicks = 4;
   // Ticks a dribble target is kept before it is chosen again.
   static constexpr std::int32_t kDribbleTargetHold = 10;
+  // The share of short-range drivers that must have run before the
+  // predictions are ranked.
+  static constexpr float kRankedRatio = 0.6f;
 
   BallPossessorAI(std::int32_t side, AITacticsManager* tactics, AIPadEmulater* pad);
   void Reset() override;
@@ -293,11 +311,18 @@ class BallPossessorAI final : public AIBallPossessor {
  private:
   void UpdateCarrierFlags();
   void UpdateSituation();
+  // The free runs, the depth order and the ranked predictions.
+  void UpdateTacticInfo(const AIManager::AIStrategyData* strategy);
+  // The first prediction of the carrier's side with a score above 0.
+  const ScoredSlot* FirstPrediction() const;
   void ChooseTarget(const AIManager::AIStrategyData* strategy);
   void UpdateDribbleTarget();
   void UpdateContextWeights(const AIManager::AIStrategyData* strategy);
   void ComputeGoalGaps();
   bool SetupShotTarget(const AIManager::AIStrategyData* strategy);
+  // An urgent clearance away from the own goal along the free way
+  // nearest the map's reference direction.
+  bool SetupClearanceTarget(const AIManager::AIStrategyData* strategy);
   void ChoosePassOrDribble();
   // Without the side's final-third zones: the wide final stretch.
   bool CrossFromTheWing(const COORD3& at) const;

@@ -11,6 +11,8 @@
 #include <cstring>
 
 #include "engine/sim/ai/aipad.h"
+#include "engine/sim/ai/polarmap.h"
+#include "engine/sim/match/pitch.h"
 #include "engine/sim/ai/scene/aiscene.h"
 #include "engine/sim/ai/services/match.h"
 #include "engine/sim/game/game.h"
@@ -476,6 +478,38 @@ TEST_F(teamai_possessor_Decision, AShotPlanWaitsItsTimingAndDrawsOncePerAttempt)
   EXPECT_GT(firstDraw, 60 - K);
   EXPECT_LE(firstDraw, 60 - K + 2) << "and made as soon as that has passed";
   EXPECT_GE(tries, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(teamai_possessor_Decision, AnUrgentClearanceFollowsTheFreeWayOutOfItsHalf) {
+  AI_destroyGlobalMap();
+  AI_createGlobalMap();
+  // Deep in his own half (side 0 defends -z), a back-line centre.
+  carrier->lineKind = 0;
+  carrier->lineRole = 3;
+  Place({300, 0, -2000});
+  ai.Update(carrier, nullptr);
+  EXPECT_NE(ai.data.targetKind, PLAN_CLEARANCE) << "nothing urgent: no clearance";
+  // The last kick marked near its goal: urgent.
+  BALL_state().kickFlags |= 0x20000;
+  ai.Reset();
+  ai.Update(carrier, nullptr);
+  ASSERT_EQ(ai.data.targetKind, PLAN_CLEARANCE);
+  EXPECT_NEAR(ai.data.targetDistance, 2000 + 960, 1.0f);
+  // Away from his own goal.
+  EXPECT_GT(ai.data.targetPoint.z, carrier->position.z);
+  // Short of the threshold (L/2 - L/3 from the centre for a central back)
+  // there is none.
+  const float L = PITCH_constants().length;
+  ai.Reset();
+  Place({300, 0, -(L / 2 - L / 3) + 10});
+  ai.Update(carrier, nullptr);
+  EXPECT_NE(ai.data.targetKind, PLAN_CLEARANCE);
+  BALL_state().kickFlags = 0;
+  AI_destroyGlobalMap();
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 // of the positioning manager. Every tick the manager asks the run for the
 // runner's positioning order; the run decides by itself when it is over
 // (state 7). Here: the base, the plain support at an open angle (kind 0),
-// the side attack down the wing (kind 1) and the run speed tables.
+// the side attack down the wing (kind 1), the cross runs into the box
+// (kinds 2 to 6), the release runs behind the defence (kinds 7 to 11) and
+// the run speed tables.
 #include <cstddef>
 #include <cstdint>
 
@@ -119,7 +121,65 @@ class SupportAttackSideAttack final : public SupportAttack {
   void Order(COORD3* orderTarget, COORD3* lookTarget, float* speed, bool* valid);
 };
 
+// Kinds 2 to 6: a run into the box while the side is in its cross phase;
+// the kind minus 2 is the runner's cross slot.
+class SupportAttackCross final : public SupportAttack {
+ public:
+  static constexpr std::int32_t kPrepareCurve = 118;
+  static constexpr std::int32_t kHoldCurve = 122;
+  // The hold state offsets its target at counter 0 and then this often.
+  static constexpr std::int32_t kOffsetEvery = 45;
+  static constexpr float kNearPostZ = 2960;
+
+  bool GetOrder(COORD3* orderTarget, COORD3* lookTarget, float* speed, bool* valid) override;
+  void RefreshSlotTarget();
+  void NearPostTarget();
+  // One draw of nine: no offset, or 144 along one of eight headings; the
+  // target is kept within the near-post depth.
+  void OffsetRandomizedCoordinates(COORD3* t) const;
+  // Draws once on every call; swaps two settled runners' slots.
+  bool CheckCanSwitch();
+  bool Allowed() const;
+  bool NearPostCase() const;
+
+  bool settled = false;
+
+ private:
+  std::int32_t Prepare();
+  std::int32_t GoToSlot();
+  std::int32_t Approach();
+  std::int32_t Hold();
+  std::int32_t SwitchWait();
+  std::int32_t WaitInSlot();
+  void Order(COORD3* orderTarget, COORD3* lookTarget, float* speed, bool* valid);
+};
+
+// Kinds 7 to 11: a run behind the defence into a gap of the last line.
+class SupportAttack3rdManRelease final : public SupportAttack {
+ public:
+  static constexpr std::int32_t kWaitCurve = 119;
+  static constexpr std::int32_t kHoldCurve = 123;
+  static constexpr std::int32_t kRunTicks = 180;
+
+  SupportAttack3rdManRelease();
+  bool GetOrder(COORD3* orderTarget, COORD3* lookTarget, float* speed, bool* valid) override;
+  bool ShouldAbort() const;
+  bool IsRunAligned() const;
+  // Looks for space at most every 10 ticks; false when the run must end.
+  bool FindSpace();
+
+  std::int32_t lastSearchTick = 0;
+
+ private:
+  std::int32_t Wait();
+  std::int32_t Run();
+  std::int32_t Hold();
+  void Order(COORD3* orderTarget, COORD3* lookTarget, float* speed, bool* valid);
+};
+
 // Room in a runner's block for the largest run.
 inline constexpr std::size_t kSupportRunBytes = 160;
 static_assert(sizeof(SupportAttackSupport) <= kSupportRunBytes, "the run storage must hold every run");
 static_assert(sizeof(SupportAttackSideAttack) <= kSupportRunBytes, "the run storage must hold every run");
+static_assert(sizeof(SupportAttackCross) <= kSupportRunBytes, "the run storage must hold every run");
+static_assert(sizeof(SupportAttack3rdManRelease) <= kSupportRunBytes, "the run storage must hold every run");

@@ -12,6 +12,7 @@
 #include "engine/sim/ai/services/services.h"
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/match/curves.h"
+#include "engine/sim/match/pitch.h"
 
 namespace {
 
@@ -105,8 +106,8 @@ TEST_F(SupportRunTest, teamai_positioning_RunStartsOnlyOnThePositioningTask) {
   EXPECT_FALSE(support->AssignRun(&runner, 0, {-600, 0, 900}));
   EXPECT_EQ(Run(), nullptr);
   runner.task = SupportAttack::kRunTask;
-  // Kinds without a run of their own yet are refused.
-  EXPECT_FALSE(support->AssignRun(&runner, 11, {-600, 0, 900}));
+  // Only kinds 0 to 11 exist.
+  EXPECT_FALSE(support->AssignRun(&runner, 12, {-600, 0, 900}));
   ASSERT_TRUE(support->AssignRun(&runner, 0, {-600, 0, 900}));
   SupportAttackSupport* r = Run();
   ASSERT_NE(r, nullptr);
@@ -352,7 +353,16 @@ TEST_F(SideAttackTest, teamai_positioning_SideAttackTestThresholds) {
     void (*arrange)(SideAttackTest&);
   } cases[] = {
       {"score below the threshold", [](SideAttackTest& f) { f.support->openness = f.support->hesitation = 0.33f; }},
-      {"240 ticks since the main run", [](SideAttackTest& f) { f.support->mainRunTick = SIM_now() - 240; }},
+      {"240 ticks since the main run",
+       [](SideAttackTest& f) {
+         f.support->mainRunTick = SIM_now() - 240;
+         f.support->earlyRelease = false;
+       }},
+      {"60 ticks since the main run with the early release",
+       [](SideAttackTest& f) {
+         f.support->mainRunTick = SIM_now() - 60;
+         f.support->earlyRelease = true;
+       }},
       {"a main run", [](SideAttackTest& f) { f.support->mainRunActive = true; }},
       {"a release run", [](SideAttackTest& f) { f.support->releaseActive = true; }},
       {"480 from the touchline", [](SideAttackTest& f) { f.carrier.position.x = 1200; }},
@@ -417,6 +427,31 @@ TEST_F(SideAttackTest, teamai_positioning_SideAttackSendsTheMostAdvancedWideMate
   EXPECT_FALSE(support->IsEligibleForSideRun(&deep, 640, true));
   deep.position = {640, 0, 300};
   EXPECT_FALSE(support->IsEligibleForSideRun(&deep, 640, true));
+}
+
+TEST_F(SideAttackTest, teamai_positioning_EarlyReleaseWaitsAndNarrowsTheRunners) {
+  // The wait: 240 at momentum level 1, 61 ticks with the early release.
+  support->mainRunTick = SIM_now() - 61;
+  support->earlyRelease = false;
+  EXPECT_FALSE(support->WaitedSinceMainRun());
+  support->earlyRelease = true;
+  EXPECT_TRUE(support->WaitedSinceMainRun());
+  EXPECT_TRUE(support->earlyReleaseUsed);
+  support->mainRunTick = SIM_now() - 60;
+  support->earlyReleaseUsed = false;
+  EXPECT_FALSE(support->WaitedSinceMainRun());
+  EXPECT_FALSE(support->earlyReleaseUsed);
+  // After it, a mate off the back line goes only from the touchline band.
+  Player& mate = scene.P(0, 6);
+  mate.task = SupportAttack::kRunTask;
+  mate.lineRole = 5;
+  mate.position = {1300, 0, 300};
+  support->attackSide = 1;
+  ASSERT_TRUE(support->IsEligibleForSideRun(&mate, 640, true));
+  support->earlyReleaseUsed = true;
+  EXPECT_FALSE(support->IsEligibleForSideRun(&mate, 640, true));
+  mate.position = {PITCH_constants().halfWidth - 288, 0, 300};
+  EXPECT_TRUE(support->IsEligibleForSideRun(&mate, 640, true));
 }
 
 TEST_F(SideAttackTest, teamai_positioning_SideAttackRunOverlapsThenHolds) {

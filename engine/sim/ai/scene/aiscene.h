@@ -42,6 +42,8 @@ struct Player {
   float condition = 1;
   std::int32_t lineKind = -1;
   std::int32_t lineRole = -1;
+  // The kind of his last kick request.
+  std::int32_t kickRequestKind = 0;
   // The next touch claim (ball control).
   bool hasTouch = false;
   std::int32_t touchTick = 0;
@@ -179,6 +181,8 @@ class AiScene final : public AiPlayers, public AiBallControl, public PitchPlayer
   float Attribute(const Player* p, std::int32_t i) override { return i >= 0 && i < 40 ? p->attributes[i] : 0; }
   std::int32_t TargetLineKind(const Player* p) override { return p->lineKind; }
   std::int32_t TargetLineRole(const Player* p) override { return p->lineRole; }
+  std::int32_t LastKickRequestKind(const Player* p) override { return p->kickRequestKind; }
+  void SetPositioningTask(const Player* p) override { const_cast<Player*>(p)->task = 5; }
 
   // AiBallControl.
   bool TouchClaim(const Player* p, std::int32_t* tick, COORD3* point) override;

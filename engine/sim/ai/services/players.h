@@ -63,6 +63,10 @@ class AiPlayers {
   virtual float Acceleration(const Player*, float speed) {
     return speed < 5.4f ? 0.3f : (speed < 7.03f ? 0.06f : 0.014f);
   }
+  // The kind of the player's last kick request (`KICKREQ_getSlot`), 0 none.
+  virtual std::int32_t LastKickRequestKind(const Player*) { return 0; }
+  // Puts the player on the positioning task (task 5) without running it.
+  virtual void SetPositioningTask(const Player*) {}
 };
 
 // The binding in force: the live one unless a scene connected its own.

@@ -7,6 +7,7 @@
 #include "engine/sim/ai/services/players.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/ballworld.h"
+#include "engine/sim/ball/kick.h"
 #include "engine/sim/game/controllers.h"
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/game/teamdata.h"
@@ -19,6 +20,7 @@
 #include "engine/sim/match/rules/stats.h"
 #include "engine/sim/players/onpitch/onpitch.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
+#include "engine/sim/players/onpitch/tasks.h"
 
 namespace {
 
@@ -155,6 +157,13 @@ class LiveAiPlayers final : public AiPlayers {
   }
   std::int32_t TargetLineKind(const Player* p) override { return AIPOS_getLineKind(p); }
   std::int32_t TargetLineRole(const Player* p) override { return AIPOS_getLineRole(p); }
+  std::int32_t LastKickRequestKind(const Player* p) override {
+    const KickRequestSlot* s = KICKREQ_getSlot(p);
+    return s ? s->kickType : 0;
+  }
+  void SetPositioningTask(const Player* p) override {
+    if (p) PLAYER_setTask(Mutable(p), PT_POSITION, false, 0, 0, nullptr);
+  }
 };
 
 LiveBallPlayers g_ballPlayers;
