@@ -10,6 +10,7 @@
 #include "engine/hud/elements/scoreboard.h"
 #include "engine/hud/elements/screenspace.h"
 #include "engine/hud/font/fontmanager.h"
+#include "engine/hud/popup/popup.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/sys/timer.h"
 #include "engine/render/frame/sgrview.h"
@@ -264,6 +265,7 @@ bool InitHUD()
     Radar::Load();
     PlayerMarks::Load();
     KickTaker::Load();
+    POPUP_loadImages();
     if (!h.listening) {
         h.listening = true;
         EVENTBUS_register(177, 0, HudOnMenu);
@@ -354,6 +356,8 @@ std::int32_t RenderChatOverlay()
 void ReleaseHUD()
 {
     HudManagerState& h = Hud();
+    POPUP_releaseImages();
+    POPUP_clearCallbacks();
     KickTaker::Release();
     PlayerMarks::Release();
     Radar::Release();
