@@ -1,6 +1,7 @@
 // The HUD manager and the indicators scene node.
 #include "engine/hud/elements/hudmanager.h"
 
+#include "engine/hud/elements/dekeicons.h"
 #include "engine/hud/elements/hudobserve.h"
 #include "engine/hud/elements/kicktaker.h"
 #include "engine/hud/elements/matchmenu.h"
@@ -9,6 +10,7 @@
 #include "engine/hud/elements/radar.h"
 #include "engine/hud/elements/scoreboard.h"
 #include "engine/hud/elements/screenspace.h"
+#include "engine/hud/elements/tactics.h"
 #include "engine/hud/font/fontmanager.h"
 #include "engine/hud/popup/popup.h"
 #include "engine/platform/settings/settings.h"
@@ -123,21 +125,32 @@ void HudDispatchIndicators(HUDVisibility& v)
                 v.nameBarPending[t] = 0;
             }
         } else if (t == 8) {
-            if (v.refAdvantage && !v.addedTime && !v.distanceToNet) HudDispatched("refAdvantage", *e);
+            if (v.refAdvantage && !v.addedTime && !v.distanceToNet) {
+                HudDispatched("refAdvantage", *e);
+                TacticsHud::DrawAdvantage(*e);
+            }
         } else if (t == 11) {
             if (v.keeperWatch) HudDispatched("keeperWatch", *e);
         } else if (t == 12) {
             if (v.distanceToNet) HudDispatched("distanceToNet", *e);
         } else if (t == 13 || t == 14) {
-            if (v.tacticsModeMenu) HudDispatched("tacticsModeMenu", *e);
+            if (v.tacticsModeMenu) HudDispatched("tacticsModeMenu", *e), TacticsHud::DrawIndicator(*e);
         } else if (t == 15 || t == 16) {
-            if (v.tacticsPresetMenu) HudDispatched("tacticsPresetMenu", *e);
+            if (v.tacticsPresetMenu) HudDispatched("tacticsPresetMenu", *e), TacticsHud::DrawIndicator(*e);
         } else if (t == 17 || t == 18) {
-            if (v.tacticIcons) HudDispatched("tacticIcons", *e);
+            if (v.tacticIcons) HudDispatched("tacticIcons", *e), TacticsHud::DrawIndicator(*e);
         } else if (t >= 21 && t <= 28) {
-            if (v.skillMoves && !v.kickoffSkillMoves) HudDispatched("skillMoves", *e);
+            if (v.skillMoves && !v.kickoffSkillMoves) {
+                HudDispatched("skillMoves", *e);
+                DekeIcons::SetFrames(*e);
+                DekeIcons::Draw(*e);
+            }
         } else if (t == 29) {
-            if (v.kickoffSkillMoves) HudDispatched("kickoffSkillMoves", *e);
+            if (v.kickoffSkillMoves) {
+                HudDispatched("kickoffSkillMoves", *e);
+                DekeIcons::SetFrames(*e);
+                DekeIcons::Draw(*e);
+            }
         }
     }
 }
@@ -266,6 +279,8 @@ bool InitHUD()
     PlayerMarks::Load();
     KickTaker::Load();
     POPUP_loadImages();
+    TacticsHud::Load();
+    DekeIcons::Load();
     if (!h.listening) {
         h.listening = true;
         EVENTBUS_register(177, 0, HudOnMenu);
@@ -358,6 +373,8 @@ void ReleaseHUD()
     HudManagerState& h = Hud();
     POPUP_releaseImages();
     POPUP_clearCallbacks();
+    DekeIcons::Release();
+    TacticsHud::Release();
     KickTaker::Release();
     PlayerMarks::Release();
     Radar::Release();
