@@ -1,6 +1,7 @@
 // The HUD manager and the indicators scene node.
 #include "engine/hud/elements/hudmanager.h"
 
+#include "engine/hud/elements/dazuri.h"
 #include "engine/hud/elements/dekeicons.h"
 #include "engine/hud/elements/hudobserve.h"
 #include "engine/hud/elements/kicktaker.h"
@@ -281,6 +282,7 @@ bool InitHUD()
     POPUP_loadImages();
     TacticsHud::Load();
     DekeIcons::Load();
+    DazuriHud::Load();
     if (!h.listening) {
         h.listening = true;
         EVENTBUS_register(177, 0, HudOnMenu);
@@ -345,6 +347,7 @@ std::int32_t RenderHUD()
             HudDispatchIndicators(v);
         }
     }
+    DazuriHud::Draw(paused);
     v.kickTakerChooser = KickTaker_window().visible ? 1 : 0;
     if (v.kickTakerChooser) KickTaker::Draw();
     HUD_popTransform();
@@ -360,6 +363,7 @@ std::int32_t RenderChatOverlay()
     const std::int32_t mode = SGR_getProjectionMode();
     if (mode != kSGRPixelProjection) SGR_setProjectionMode(kSGRPixelProjection);
     HUD_pushVirtualTransform();
+    DazuriHud::DrawChat();
     HUD_popTransform();
     if (mode != kSGRPixelProjection) {
         SGR_setProjectionMode(mode);
@@ -373,6 +377,7 @@ void ReleaseHUD()
     HudManagerState& h = Hud();
     POPUP_releaseImages();
     POPUP_clearCallbacks();
+    DazuriHud::Release();
     DekeIcons::Release();
     TacticsHud::Release();
     KickTaker::Release();
