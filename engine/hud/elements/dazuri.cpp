@@ -53,12 +53,6 @@ void DazuriImage(GWLAB::ImageSprite& s, const char* file) {
   s.SetImage(file, nullptr);
 }
 
-void DazuriDraw(GWLAB::TexturedSprite& s, const char* what, float x, float y) {
-  s.SetPosition(x, y);
-  s.Draw();
-  RMHUD::HUD_reportDraw(what, x, y);
-}
-
 std::string DazuriLangText(std::int32_t id) {
   const InlineString s = Tabrin::Database::LangDB::Instance().GetString(id);
   return std::string(s.c_str(), std::size_t(s.size()));
@@ -202,7 +196,7 @@ void DrawPingMeter() {
     ++drawnOfSide[side];
     firstOfSide[side] = false;
     if (ping >= 0) {
-      DazuriDraw(s.balls[PingBall(ping) - 1], "pingBall", at.ball, 1168);
+      RMHUD::HUD_drawAt(s.balls[PingBall(ping) - 1], "pingBall", at.ball, 1168);
       const std::int32_t type = p.connectionType ? p.connectionType(j) : 0;
       if (p.connectionDetail && p.connectionDetail() && (type == 1 || type == 2)) {
         char text[24];
@@ -210,7 +204,7 @@ void DrawPingMeter() {
         s.pings[j].SetNarrow(text, 0, kDazuriWhite, 14, false, 34, 0, 0, 0, 0);
         s.pings[j].SetAlignX(1);
         s.pings[j].SetAlpha(0.6f);
-        DazuriDraw(s.pings[j], "pingText", at.ping, 1174);
+        RMHUD::HUD_drawAt(s.pings[j], "pingText", at.ping, 1174);
       }
     }
     const std::int32_t box = users >= 3 ? 5 : 0;
@@ -219,7 +213,7 @@ void DrawPingMeter() {
       s.names[j].SetNarrow(s.nameTexts[j].c_str(), 1, kDazuriWhite, 14, false, box, 0, 0, 0, 0);
       s.names[j].SetAlpha(0.55f);
     }
-    DazuriDraw(s.names[j], "pingName", at.name, 1173);
+    RMHUD::HUD_drawAt(s.names[j], "pingName", at.name, 1173);
   }
 }
 
@@ -248,7 +242,7 @@ void DrawChat() {
       GWLAB::StringSprite& t = s.chat[i];
       t.Set(1, line.text.c_str(), line.colour, 20, true, 433, 0, 0, 1, 1);
       t.SetAlpha(float(alpha) / 255.0f);
-      DazuriDraw(t, "chatLine", x, float(y));
+      RMHUD::HUD_drawAt(t, "chatLine", x, float(y));
     }
     // The view's lock is left here, when the last copy goes.
   }
@@ -260,10 +254,10 @@ void DrawAnnouncements(bool paused) {
   const HudScreenBox& b = HUD_screenBox();
   if (const NoticeSlot* top = board.CurrentA()) {
     if (top->first.size()) {
-      if (top->image == 1) DazuriDraw(s.noticeBox, "noticeBox", 549, 0);
+      if (top->image == 1) RMHUD::HUD_drawAt(s.noticeBox, "noticeBox", 549, 0);
       s.top.Set(0, DazuriWide(top->first).c_str(), kDazuriWhite, 12, false, 349, 0, 0, 0, 0);
       s.top.SetAlignX(2);
-      DazuriDraw(s.top, "topNotice", 607, 2);
+      RMHUD::HUD_drawAt(s.top, "topNotice", 607, 2);
     }
   }
   if (paused) return;
@@ -273,7 +267,7 @@ void DrawAnnouncements(bool paused) {
       const float w = s.centre.GetWidth() + 8.0f;
       const float x = float(std::int32_t((b.rightEdge2 - w) * 0.5f)), y = float(std::int32_t(b.bottomEdge2 * 0.25f));
       DazuriQuad(s.centreQuad, x, y, x + w, y + s.centre.GetHeight() + 8.0f);
-      DazuriDraw(s.centre, "centreMessage", x + 4, y + 4);
+      RMHUD::HUD_drawAt(s.centre, "centreMessage", x + 4, y + 4);
     }
   }
   if (const NoticeSlot* t = board.CurrentD()) {
@@ -293,8 +287,8 @@ void DrawAnnouncements(bool paused) {
       DazuriQuad(s.tickerQuad, left, 20, 578, s.tickerMessage.GetHeight() + 28.0f);
       s.tickerMessage.SetTexCoords(pp, 0, q, 1);
       s.tickerMessage.SetScale(q - pp, 1);
-      DazuriDraw(s.tickerName, "tickerName", left + 4, 24);
-      DazuriDraw(s.tickerMessage, "tickerMessage", left + nameWidth + 8, 24);
+      RMHUD::HUD_drawAt(s.tickerName, "tickerName", left + 4, 24);
+      RMHUD::HUD_drawAt(s.tickerMessage, "tickerMessage", left + nameWidth + 8, 24);
     }
   }
 }
@@ -309,8 +303,8 @@ void DrawExitHint(bool paused) {
     const float y = b.bottomY - s.exitKey.GetHeight() - 3.0f;
     s.exitKey.SetAlignX(1);
     s.exitWord.SetAlignX(0);
-    DazuriDraw(s.exitKey, "exitKey", b.bottomCentreX - 60.0f, y);
-    DazuriDraw(s.exitWord, "exitWord", b.bottomCentreX + 4.0f, y);
+    RMHUD::HUD_drawAt(s.exitKey, "exitKey", b.bottomCentreX - 60.0f, y);
+    RMHUD::HUD_drawAt(s.exitWord, "exitWord", b.bottomCentreX + 4.0f, y);
   };
   if ((p.earlyExitTime && exitAt < now) || s.blink > 0) {
     if (now - exitAt < 5000u) {
@@ -337,13 +331,13 @@ void DrawWaitBox() {
   const HudScreenBox& b = HUD_screenBox();
   ++s.waitCounter;
   const float x = b.centreX - 403.0f, y = b.midTop + 177.0f;
-  DazuriDraw(s.waitBox, "waitBox", x, y);
-  DazuriDraw(s.waitText, "waitText", x + 30, y + 11);
+  RMHUD::HUD_drawAt(s.waitBox, "waitBox", x, y);
+  RMHUD::HUD_drawAt(s.waitText, "waitText", x + 30, y + 11);
   if (s.waitCounter >= 45) {
     s.waitBall = s.waitBall % 4 + 1;
     s.waitCounter = 0;
   }
-  DazuriDraw(s.waitBalls[s.waitBall - 1], "waitBall", x + 329, y + 40);
+  RMHUD::HUD_drawAt(s.waitBalls[s.waitBall - 1], "waitBall", x + 329, y + 40);
 }
 
 void Draw(bool paused) {

@@ -11,6 +11,7 @@
 #include "engine/hud/elements/radar.h"
 #include "engine/hud/elements/scoreboard.h"
 #include "engine/hud/elements/screenspace.h"
+#include "engine/hud/elements/smallboxes.h"
 #include "engine/hud/elements/tactics.h"
 #include "engine/hud/font/fontmanager.h"
 #include "engine/hud/popup/popup.h"
@@ -20,6 +21,7 @@
 #include "engine/render/scene/scenegraph.h"
 #include "engine/render/textures/sprites.h"
 #include "engine/render/world/worlddef.h"
+#include "engine/render/world/worldsetup.h"
 #include "engine/sim/game/controllers.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/teamdata.h"
@@ -131,9 +133,9 @@ void HudDispatchIndicators(HUDVisibility& v)
                 TacticsHud::DrawAdvantage(*e);
             }
         } else if (t == 11) {
-            if (v.keeperWatch) HudDispatched("keeperWatch", *e);
+            if (v.keeperWatch) HudDispatched("keeperWatch", *e), SmallBoxes::Watch().Draw(*e);
         } else if (t == 12) {
-            if (v.distanceToNet) HudDispatched("distanceToNet", *e);
+            if (v.distanceToNet) HudDispatched("distanceToNet", *e), SmallBoxes::Distance().Draw(*e);
         } else if (t == 13 || t == 14) {
             if (v.tacticsModeMenu) HudDispatched("tacticsModeMenu", *e), TacticsHud::DrawIndicator(*e);
         } else if (t == 15 || t == 16) {
@@ -283,6 +285,7 @@ bool InitHUD()
     TacticsHud::Load();
     DekeIcons::Load();
     DazuriHud::Load();
+    SmallBoxes::Load();
     if (!h.listening) {
         h.listening = true;
         EVENTBUS_register(177, 0, HudOnMenu);
@@ -341,10 +344,17 @@ std::int32_t RenderHUD()
         if (v.radar) Radar::Draw();
         if (v.penaltyBoard) Penalties::Draw();
         if (v.scoreboard) Scoreboard::Draw();
+        if (WV_services().GameMode() == 1 && !v.penaltyBoard) SmallBoxes::Logo().Draw();
         if (!HudAsk(h.sources.choreoActive)) PlayerMarks::Draw();
         if (indicators) {
             if (!nis) Scoreboard::UpdateAddedTime(v.addedTime != 0);
             HudDispatchIndicators(v);
+            INDICATOR_rewind();
+            while (const Indicator* e = INDICATOR_next())
+                if (e->type == 0 || e->type == 1) {
+                    SmallBoxes::Abilities().SetIndicator(*e);
+                    SmallBoxes::Abilities().Draw();
+                }
         }
     }
     DazuriHud::Draw(paused);
@@ -377,6 +387,7 @@ void ReleaseHUD()
     HudManagerState& h = Hud();
     POPUP_releaseImages();
     POPUP_clearCallbacks();
+    SmallBoxes::Release();
     DazuriHud::Release();
     DekeIcons::Release();
     TacticsHud::Release();
