@@ -4,6 +4,7 @@
 #include "engine/hud/elements/dazuri.h"
 #include "engine/hud/elements/dekeicons.h"
 #include "engine/hud/elements/hudobserve.h"
+#include "engine/hud/elements/itemnotices.h"
 #include "engine/hud/elements/kicktaker.h"
 #include "engine/hud/elements/matchmenu.h"
 #include "engine/hud/elements/penalties.h"
@@ -286,6 +287,7 @@ bool InitHUD()
     DekeIcons::Load();
     DazuriHud::Load();
     SmallBoxes::Load();
+    ItemNotices::HudLoad(Radar::LocalUserSide());
     if (!h.listening) {
         h.listening = true;
         EVENTBUS_register(177, 0, HudOnMenu);
@@ -343,7 +345,7 @@ std::int32_t RenderHUD()
         if (HudOption("OPTIONS/HOME_PLAYER_NAMEBAR", 1) == 0) v.nameBars = 0;
         if (v.radar) Radar::Draw();
         if (v.penaltyBoard) Penalties::Draw();
-        if (v.scoreboard) Scoreboard::Draw();
+        if (v.scoreboard) Scoreboard::Draw(), ItemNotices::HudFrame();
         if (WV_services().GameMode() == 1 && !v.penaltyBoard) SmallBoxes::Logo().Draw();
         if (!HudAsk(h.sources.choreoActive)) PlayerMarks::Draw();
         if (indicators) {
@@ -387,6 +389,7 @@ void ReleaseHUD()
     HudManagerState& h = Hud();
     POPUP_releaseImages();
     POPUP_clearCallbacks();
+    ItemNotices::Free();
     SmallBoxes::Release();
     DazuriHud::Release();
     DekeIcons::Release();
