@@ -14,9 +14,11 @@
 #include "engine/hud/elements/screenspace.h"
 #include "engine/hud/elements/smallboxes.h"
 #include "engine/hud/elements/tactics.h"
+#include "engine/hud/elements/watermark.h"
 #include "engine/hud/font/fontmanager.h"
 #include "engine/hud/popup/popup.h"
 #include "engine/platform/settings/settings.h"
+#include "engine/presentation/choreo/choreo.h"
 #include "engine/platform/sys/timer.h"
 #include "engine/render/frame/sgrview.h"
 #include "engine/render/scene/scenegraph.h"
@@ -288,6 +290,9 @@ bool InitHUD()
     DazuriHud::Load();
     SmallBoxes::Load();
     ItemNotices::HudLoad(Radar::LocalUserSide());
+    Watermark::Load();
+    DazuriText::Reset(false);
+    TelemetryOverlay::SetFontSize(18);
     if (!h.listening) {
         h.listening = true;
         EVENTBUS_register(177, 0, HudOnMenu);
@@ -329,7 +334,8 @@ std::int32_t RenderHUD()
         else
             v.scoreboard = 0;
     }
-    if (v.replayLogo) HUD_reportDraw("replayLogo", 0, 0);
+    if (v.replayLogo) HUD_reportDraw("replayLogo", 0, 0), Watermark::Draw();
+    DazuriText::Frame();
     const bool indicators = HudOption("OPTIONS/VISUALINDICATORS", 1) != 0;
     if (!replay && !paused) {
         const std::uint8_t keepPreset = v.tacticsPresetMenu, chooser = v.kickTakerChooser;
@@ -340,6 +346,7 @@ std::int32_t RenderHUD()
         cleared.kickTakerChooser = chooser;
         v = cleared;
         if (indicators) HudScanIndicators(v, nis, playState);
+        if (v.infoText) TelemetryOverlay::Draw();
         if (v.dazuriText) v.penaltyBoard = 0;
         if (v.penaltyBoard) v.scoreboard = 0;
         if (HudOption("OPTIONS/HOME_PLAYER_NAMEBAR", 1) == 0) v.nameBars = 0;
@@ -390,6 +397,9 @@ void ReleaseHUD()
     POPUP_releaseImages();
     POPUP_clearCallbacks();
     ItemNotices::Free();
+    TelemetryOverlay::Release();
+    DazuriText::Release();
+    Watermark::Release();
     SmallBoxes::Release();
     DazuriHud::Release();
     DekeIcons::Release();
