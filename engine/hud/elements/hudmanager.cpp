@@ -14,6 +14,7 @@
 #include "engine/hud/elements/screenspace.h"
 #include "engine/hud/elements/smallboxes.h"
 #include "engine/hud/elements/tactics.h"
+#include "engine/hud/elements/tutorialhelp.h"
 #include "engine/hud/elements/watermark.h"
 #include "engine/hud/font/fontmanager.h"
 #include "engine/hud/popup/popup.h"
@@ -202,6 +203,24 @@ void HUD_reportDraw(const char* what, float x, float y)
     if (Hud().draw) Hud().draw(what, x, y);
 }
 
+namespace {
+ClientSpriteDraw g_clientSprites = nullptr;
+}  // namespace
+
+void HUD_setClientSpriteDraw(ClientSpriteDraw draw) { g_clientSprites = draw; }
+
+void HUD_drawClientSprite(std::int32_t item, std::int32_t group, float x, float y, float alpha, std::int32_t count)
+{
+    if (g_clientSprites) g_clientSprites(item, group, x, y, alpha, count);
+    // The tutorial panel keeps the clock beside its right end: the panel
+    // spans 1144 units from its left edge.
+    if (group == 1 && item == 1) {
+        TutorialHud::TimerText().anchorX = x + 1144.0f;
+        TutorialHud::TimerText().anchorY = y + 8.0f;
+    }
+    HUD_reportDraw(group == 1 ? "clientPanel" : "clientSprite", x, y);
+}
+
 void HUD_drawAt(GWLAB::TexturedSprite& sprite, const char* what, float x, float y)
 {
     sprite.SetPosition(x, y);
@@ -293,6 +312,7 @@ bool InitHUD()
     Watermark::Load();
     DazuriText::Reset(false);
     TelemetryOverlay::SetFontSize(18);
+    TutorialHud::Load();
     if (!h.listening) {
         h.listening = true;
         EVENTBUS_register(177, 0, HudOnMenu);
@@ -367,6 +387,9 @@ std::int32_t RenderHUD()
         }
     }
     DazuriHud::Draw(paused);
+    TutorialHud::BasicControlDraw();
+    TutorialHud::TimerDraw();
+    TutorialHud::BeginnerFrame();
     v.kickTakerChooser = KickTaker_window().visible ? 1 : 0;
     if (v.kickTakerChooser) KickTaker::Draw();
     HUD_popTransform();
@@ -383,6 +406,7 @@ std::int32_t RenderChatOverlay()
     if (mode != kSGRPixelProjection) SGR_setProjectionMode(kSGRPixelProjection);
     HUD_pushVirtualTransform();
     DazuriHud::DrawChat();
+    if (!Hud().menuOpen) TutorialHud::HelpDraw();
     HUD_popTransform();
     if (mode != kSGRPixelProjection) {
         SGR_setProjectionMode(mode);
@@ -397,6 +421,7 @@ void ReleaseHUD()
     POPUP_releaseImages();
     POPUP_clearCallbacks();
     ItemNotices::Free();
+    TutorialHud::Release();
     TelemetryOverlay::Release();
     DazuriText::Release();
     Watermark::Release();

@@ -18,6 +18,14 @@ void HUD_reportDraw(const char* what, float x, float y);
 // Places a sprite, draws it and reports it.
 void HUD_drawAt(GWLAB::TexturedSprite& sprite, const char* what, float x, float y);
 
+// The client's sprite groups (the bridge installs the drawing): in group 1
+// item 1 is the tutorial panel of `count` middle rows and items from 13 on
+// are help pages; in other groups an item is one sprite at (x, y).
+using ClientSpriteDraw = void (*)(std::int32_t item, std::int32_t group, float x, float y, float alpha,
+                                  std::int32_t count);
+void HUD_setClientSpriteDraw(ClientSpriteDraw draw);
+void HUD_drawClientSprite(std::int32_t item, std::int32_t group, float x, float y, float alpha, std::int32_t count);
+
 // The setting "ISO_TYPE" equals the region code ("kor", "chn", "jpn", "eng").
 bool HUD_isoIs(const char* iso);
 // The user (0..3) driving a controlled player: his controller's place in

@@ -171,8 +171,7 @@ void AbilityIcons::Draw() {
   std::int32_t n = s.abilities(team, slot % 11, ids, 8);
   if (n > 5) n = 5;
   for (std::int32_t i = 0; i < n; ++i) {
-    if (s.drawClientSprite) s.drawClientSprite(ids[i], 0, x, y, 1.0f, -1);
-    RMHUD::HUD_reportDraw("abilityIcon", x, y);
+    RMHUD::HUD_drawClientSprite(ids[i], 0, x, y, 1.0f, -1);
     x += right ? -22.0f : 22.0f;
   }
 }

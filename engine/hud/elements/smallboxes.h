@@ -85,8 +85,6 @@ AbilityIcons& Abilities();
 struct Services {
   bool (*worldEleven)(std::int32_t playerIndex) = nullptr;
   std::int32_t (*abilities)(std::int32_t team, std::int32_t slot, std::int32_t* ids, std::int32_t max) = nullptr;
-  void (*drawClientSprite)(std::int32_t item, std::int32_t group, float x, float y, float alpha, std::int32_t count) =
-      nullptr;
   // Language texts (the language database when null).
   std::string (*text)(std::int32_t id) = nullptr;
 };

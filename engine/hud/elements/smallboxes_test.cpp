@@ -34,12 +34,13 @@ struct SmallBoxesTest : ::testing::Test {
     SmallBoxes::Services& s = SmallBoxes::BoxServices();
     s = SmallBoxes::Services();
     s.text = [](std::int32_t id) -> std::string { return id == 5426 ? "{0}.{1}" : id == 10029 ? " m" : ""; };
-    s.drawClientSprite = [](std::int32_t item, std::int32_t, float, float, float, std::int32_t) {
+    RMHUD::HUD_setClientSpriteDraw([](std::int32_t item, std::int32_t, float, float, float, std::int32_t) {
       g_clientItems.push_back(item);
-    };
+    });
   }
   void TearDown() override {
     RMHUD::SetHudDrawObserver(nullptr);
+    RMHUD::HUD_setClientSpriteDraw(nullptr);
     SmallBoxes::BoxServices() = SmallBoxes::Services();
     SmallBoxes::Release();
   }
@@ -108,6 +109,7 @@ TEST_F(SmallBoxesTest, AtMostFiveAbilityIconsRunningAwayFromTheSideEdge) {
   ASSERT_EQ(g_clientItems.size(), 5u);
   EXPECT_EQ(g_clientItems[4], 104);
   ASSERT_EQ(g_boxes.size(), 5u);
+  EXPECT_EQ(g_boxes[0].what, "clientSprite");
   EXPECT_FLOAT_EQ(g_boxes[1].x - g_boxes[0].x, 22.0f);
   g_boxes.clear();
   a.SetIndicator(BoxIndicator(1, 0.5f, 14));
