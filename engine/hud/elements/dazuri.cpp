@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/data/db/langdb.h"
 #include "engine/hud/elements/hudmanager.h"
 #include "engine/hud/elements/hudobserve.h"
 #include "engine/hud/elements/screenspace.h"
@@ -51,11 +50,6 @@ std::uint32_t DazuriNow() {
 void DazuriImage(GWLAB::ImageSprite& s, const char* file) {
   s.ReleaseTexture();
   s.SetImage(file, nullptr);
-}
-
-std::string DazuriLangText(std::int32_t id) {
-  const InlineString s = Tabrin::Database::LangDB::Instance().GetString(id);
-  return std::string(s.c_str(), std::size_t(s.size()));
 }
 
 std::u16string DazuriWide(const InlineWString& w) { return std::u16string(w.c_str(), std::size_t(w.size())); }
@@ -148,7 +142,7 @@ void Load() {
     std::snprintf(file, sizeof file, "data2/gui/hud/WaitResponse/network_ping_ball%02d.fsh", i + 1);
     DazuriImage(s.waitBalls[i], file);
   }
-  const std::string wait = DazuriLangText(5000009) + " " + DazuriLangText(5000010) + " " + DazuriLangText(115);
+  const std::string wait = RMHUD::HUD_languageText(5000009) + " " + RMHUD::HUD_languageText(5000010) + " " + RMHUD::HUD_languageText(115);
   s.waitText.SetNarrow(wait.c_str(), 1, kDazuriWhite, 22, false, 751, 0, 0, 0, 0);
   s.waitText.SetAlignX(2);
   s.waitCounter = 0, s.waitBall = 1;

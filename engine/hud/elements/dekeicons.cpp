@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/data/db/langdb.h"
+#include "engine/hud/elements/hudobserve.h"
 #include "engine/hud/elements/hudmanager.h"
 #include "engine/hud/elements/radar.h"
 #include "engine/hud/elements/screenspace.h"
@@ -59,7 +59,7 @@ void SkillMoveGroup::Load(std::int32_t s) {
     numbers[k].x = 50.0f, numbers[k].y = float(58 + 37 * k);
     names[k].Setup(nullptr, 0.0f, 0.0f, 255, 0, 100);
     names[k].Finish();
-    const InlineString name = Tabrin::Database::LangDB::Instance().GetString(id);
+    const std::string name = RMHUD::HUD_languageText(id);
     names[k].text.SetNarrow(name.c_str(), 1, 0x00ffffffu, 20, false, 194, 15, 0, 0, 0);
     names[k].text.SetAlignX(0);
     names[k].x = 93.0f, names[k].y = float(58 + 37 * k);

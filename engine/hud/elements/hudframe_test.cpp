@@ -85,12 +85,7 @@ protected:
         HudPutShape("data2/gui/hud/KickTakerChooser/ability_icon.fsh", 14, 14, 0xffc0c0c0u);
         HudPutShape("data2/gui/hud/KickTakerChooser/ability_icon02.fsh", 14, 14, 0xffffa000u);
         ASSERT_TRUE(screen_.Open(640, 480));
-        font_ = platform::testing::ReadFileBytes("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
-        bold_ = platform::testing::ReadFileBytes("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
-        ASSERT_FALSE(font_.empty());
-        ASSERT_FALSE(bold_.empty());
-        const FontTableEntry table[2] = {{font_.data(), font_.size()}, {bold_.data(), bold_.size()}};
-        FontHostStart(table, 2);
+        ASSERT_TRUE(HudStartTestFonts(font_, bold_));
         PITCH_setup(3200.0f, 5000.0f, 0, 0);
         TEAM_getData(0).teamName = InlineString("Riverside");
         TEAM_getData(1).teamName = InlineString("Harbour");
@@ -120,16 +115,7 @@ protected:
     {
         data_.Put(path, HudFixtureShape(w, h, argb, GWLAB::ImageSprite::ImageTagFromFile(path).c_str()));
     }
-    std::vector<std::uint32_t> Frame(const char* name)
-    {
-        SGR_setClearColour(0.0f, 0.0f, 0.0f);
-        SGR_beginFrame(true);
-        RMHUD::RenderHUD();
-        std::vector<std::uint32_t> px = ReadBackBuffer();
-        SGR_endFrame();
-        if (const char* dir = std::getenv("OB2_HUD_SHOT")) HudSavePpm(std::string(dir) + "/" + name + ".ppm", px, 640, 480);
-        return px;
-    }
+    std::vector<std::uint32_t> Frame(const char* name) { return HudRenderFrame(name); }
     EngineDataFolder data_;
     TestScreen screen_;
     std::vector<std::uint8_t> font_, bold_;

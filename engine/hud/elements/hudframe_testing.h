@@ -6,6 +6,13 @@
 #include <string>
 #include <vector>
 
+#include <cstdlib>
+
+#include "engine/hud/elements/hudmanager.h"
+#include "engine/hud/font/fonthost.h"
+#include "engine/render/frame/sgrview.h"
+#include "engine/render/geometry/testdevice.h"
+#include "platform/testing/ftreference.h"
 #include "tools/shapewriter/shapewriter.h"
 
 // A framed rectangle of one colour (ARGB), its border lighter.
@@ -42,3 +49,29 @@ inline void HudSavePpm(const std::string& path, const std::vector<std::uint32_t>
 
 inline std::uint32_t HudPixel(const std::vector<std::uint32_t>& px, int x, int y) { return px[std::size_t(y) * 640 + x] & 0xffffffu; }
 
+
+// The font manager over Debian's regular and bold sans faces (the byte
+// buffers must outlive it); false when a face is missing.
+inline bool HudStartTestFonts(std::vector<std::uint8_t>& regular, std::vector<std::uint8_t>& bold)
+{
+    regular = platform::testing::ReadFileBytes("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    bold = platform::testing::ReadFileBytes("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
+    if (regular.empty() || bold.empty()) return false;
+    const FontTableEntry table[2] = {{regular.data(), regular.size()}, {bold.data(), bold.size()}};
+    FontHostStart(table, 2);
+    return true;
+}
+
+// One HUD frame (and the chat overlay when asked) on a black screen, read
+// back; written as NAME.ppm when OB2_HUD_SHOT names a folder.
+inline std::vector<std::uint32_t> HudRenderFrame(const char* name, bool chatOverlay = false)
+{
+    SGR_setClearColour(0.0f, 0.0f, 0.0f);
+    SGR_beginFrame(true);
+    RMHUD::RenderHUD();
+    if (chatOverlay) RMHUD::RenderChatOverlay();
+    std::vector<std::uint32_t> px = ReadBackBuffer();
+    SGR_endFrame();
+    if (const char* dir = std::getenv("OB2_HUD_SHOT")) HudSavePpm(std::string(dir) + "/" + name + ".ppm", px, 640, 480);
+    return px;
+}

@@ -1,6 +1,8 @@
 // The HUD manager and the indicators scene node.
 #include "engine/hud/elements/hudmanager.h"
 
+#include "engine/data/db/langdb.h"
+
 #include "engine/hud/elements/dazuri.h"
 #include "engine/hud/elements/dekeicons.h"
 #include "engine/hud/elements/hudobserve.h"
@@ -205,7 +207,17 @@ void HUD_reportDraw(const char* what, float x, float y)
 
 namespace {
 ClientSpriteDraw g_clientSprites = nullptr;
+HudTextSource g_hudText = nullptr;
 }  // namespace
+
+void HUD_setLanguageText(HudTextSource source) { g_hudText = source; }
+
+std::string HUD_languageText(std::int32_t id)
+{
+    if (g_hudText) return g_hudText(id);
+    const InlineString s = Tabrin::Database::LangDB::Instance().GetString(id);
+    return std::string(s.c_str(), std::size_t(s.size()));
+}
 
 void HUD_setClientSpriteDraw(ClientSpriteDraw draw) { g_clientSprites = draw; }
 

@@ -4,6 +4,7 @@
 // screen, for tests and screenshots), the region test and the users behind
 // the controller table.
 #include <cstdint>
+#include <string>
 
 struct Player;
 namespace GWLAB {
@@ -25,6 +26,12 @@ using ClientSpriteDraw = void (*)(std::int32_t item, std::int32_t group, float x
                                   std::int32_t count);
 void HUD_setClientSpriteDraw(ClientSpriteDraw draw);
 void HUD_drawClientSprite(std::int32_t item, std::int32_t group, float x, float y, float alpha, std::int32_t count);
+
+// The language text of an id as UTF-8 (the language database unless a test
+// sets a source; null restores it).
+using HudTextSource = std::string (*)(std::int32_t id);
+void HUD_setLanguageText(HudTextSource source);
+std::string HUD_languageText(std::int32_t id);
 
 // The setting "ISO_TYPE" equals the region code ("kor", "chn", "jpn", "eng").
 bool HUD_isoIs(const char* iso);

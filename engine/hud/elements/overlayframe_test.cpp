@@ -86,11 +86,7 @@ protected:
         Put("data2/gui/hud/items/item0.fsh", 40, 40, 0xffa0ff40u);
         Put("data2/gui/hud/items/item1.fsh", 40, 40, 0xff40a0ffu);
         ASSERT_TRUE(screen_.Open(640, 480));
-        font_ = platform::testing::ReadFileBytes("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
-        bold_ = platform::testing::ReadFileBytes("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
-        ASSERT_FALSE(font_.empty());
-        const FontTableEntry table[2] = {{font_.data(), font_.size()}, {bold_.data(), bold_.size()}};
-        FontHostStart(table, 2);
+        ASSERT_TRUE(HudStartTestFonts(font_, bold_));
         PITCH_setup(3200.0f, 5000.0f, 0, 0);
         TEAM_getRecord(0).end = 1;
         TEAM_getRecord(1).end = 0;
@@ -128,17 +124,7 @@ protected:
     {
         data_.Put(path, HudFixtureShape(w, h, argb, GWLAB::ImageSprite::ImageTagFromFile(path).c_str()));
     }
-    std::vector<std::uint32_t> Frame(const char* name, bool chat = false)
-    {
-        SGR_setClearColour(0.0f, 0.0f, 0.0f);
-        SGR_beginFrame(true);
-        RMHUD::RenderHUD();
-        if (chat) RMHUD::RenderChatOverlay();
-        std::vector<std::uint32_t> px = ReadBackBuffer();
-        SGR_endFrame();
-        if (const char* dir = std::getenv("OB2_HUD_SHOT")) HudSavePpm(std::string(dir) + "/" + name + ".ppm", px, 640, 480);
-        return px;
-    }
+    std::vector<std::uint32_t> Frame(const char* name, bool chat = false) { return HudRenderFrame(name, chat); }
     EngineDataFolder data_;
     TestScreen screen_;
     std::vector<std::uint8_t> font_, bold_;

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/data/db/langdb.h"
 #include "engine/data/text/textutil.h"
 #include "engine/hud/elements/hudmanager.h"
 #include "engine/hud/elements/hudobserve.h"
@@ -29,10 +28,7 @@ void BoxImage(GWLAB::ImageSprite& s, const char* file) {
   s.SetImage(file, nullptr);
 }
 
-InlineString BoxLangText(std::int32_t id) {
-  if (BoxServices().text) return InlineString(BoxServices().text(id).c_str());
-  return Tabrin::Database::LangDB::Instance().GetString(id);
-}
+InlineString BoxLangText(std::int32_t id) { return InlineString(RMHUD::HUD_languageText(id).c_str()); }
 
 }  // namespace
 

@@ -85,8 +85,6 @@ AbilityIcons& Abilities();
 struct Services {
   bool (*worldEleven)(std::int32_t playerIndex) = nullptr;
   std::int32_t (*abilities)(std::int32_t team, std::int32_t slot, std::int32_t* ids, std::int32_t max) = nullptr;
-  // Language texts (the language database when null).
-  std::string (*text)(std::int32_t id) = nullptr;
 };
 Services& BoxServices();
 

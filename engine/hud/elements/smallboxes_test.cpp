@@ -33,7 +33,7 @@ struct SmallBoxesTest : ::testing::Test {
     RMHUD::SetHudDrawObserver([](const char* what, float x, float y) { g_boxes.push_back({what, x, y}); });
     SmallBoxes::Services& s = SmallBoxes::BoxServices();
     s = SmallBoxes::Services();
-    s.text = [](std::int32_t id) -> std::string { return id == 5426 ? "{0}.{1}" : id == 10029 ? " m" : ""; };
+    RMHUD::HUD_setLanguageText([](std::int32_t id) -> std::string { return id == 5426 ? "{0}.{1}" : id == 10029 ? " m" : ""; });
     RMHUD::HUD_setClientSpriteDraw([](std::int32_t item, std::int32_t, float, float, float, std::int32_t) {
       g_clientItems.push_back(item);
     });
@@ -41,6 +41,7 @@ struct SmallBoxesTest : ::testing::Test {
   void TearDown() override {
     RMHUD::SetHudDrawObserver(nullptr);
     RMHUD::HUD_setClientSpriteDraw(nullptr);
+    RMHUD::HUD_setLanguageText(nullptr);
     SmallBoxes::BoxServices() = SmallBoxes::Services();
     SmallBoxes::Release();
   }

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "engine/data/db/langdb.h"
+#include "engine/hud/elements/hudobserve.h"
 #include "engine/hud/elements/hudmanager.h"
 #include "engine/hud/elements/screenspace.h"
 #include "engine/hud/icons/tacticmenu.h"
@@ -26,11 +26,6 @@ constexpr std::int32_t kTextDy[4] = {-100, 11, -26, -63};
 constexpr std::int32_t kCommandNames[2][4] = {{10038, 10041, 10040, 10039}, {10043, 10042, 10045, 10044}};
 constexpr const char* kKeyLabels[2][4] = {{"8", "2", "4", "6"}, {"Q+8", "Q+2", "Q+4", "Q+6"}};
 constexpr std::int32_t kModeNames[3] = {5000037, 5000036, 5000035};
-
-std::string TacticsText(std::int32_t id) {
-  const InlineString s = Tabrin::Database::LangDB::Instance().GetString(id);
-  return std::string(s.c_str(), std::size_t(s.size()));
-}
 
 void TacticsLabel(Icon& icon, const char* text, bool boxed) {
   icon.text.SetNarrow(text, 1, 0x00ffffffu, 20, false, boxed ? 50 : 0, boxed ? 18 : 0, 0, 0, 0);
@@ -68,7 +63,7 @@ void LoadIconsGroup(TacticIconsGroup& g) {
       TacticsSetUp(g.labels[set][k], nullptr, 37.0f, float(kTextY[k]), kDimPeak, kTacticsTotal);
       TacticsLabel(g.labels[set][k], kKeyLabels[set][k], true);
       TacticsSetUp(g.names[set][k], nullptr, 97.0f, float(kTextY[k]), kDimPeak, kTacticsTotal);
-      TacticsLabel(g.names[set][k], TacticsText(kCommandNames[set][k]).c_str(), false);
+      TacticsLabel(g.names[set][k], RMHUD::HUD_languageText(kCommandNames[set][k]).c_str(), false);
     }
   }
 }
@@ -80,7 +75,7 @@ void LoadModeMenu(TacticalMenu& m) {
   TacticsLabel(*m.icons[1], "5", true);
   for (int s = 0; s < 3; ++s) {
     TacticsSetUp(*m.icons[2 + s], nullptr, 97.0f, 918.0f, s == 0 ? 168 : 224, kMenuTotal);
-    TacticsLabel(*m.icons[2 + s], TacticsText(kModeNames[s]).c_str(), false);
+    TacticsLabel(*m.icons[2 + s], RMHUD::HUD_languageText(kModeNames[s]).c_str(), false);
   }
   m.mode = 0;
   m.setupWords[0] = m.setupWords[1] = 0;

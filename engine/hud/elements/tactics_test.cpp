@@ -43,7 +43,6 @@ struct TacticsHudTest : ::testing::Test {
   void SetUp() override {
     g_tacticsDrawn.clear();
     RenderManager::RMHUD::SetIconDrawObserver(&TacticsRecord);
-    EVENTBUS_clear();
     TEAM_getRecord(0).end = 1;  // side 0 on the left
     TEAM_getRecord(1).end = 0;
     HUD_updateScreenBox();
@@ -57,7 +56,6 @@ struct TacticsHudTest : ::testing::Test {
     TacticsHud::Release();
     RMHUD::SetHudSources(RMHUD::HudSources());
     RenderManager::RMHUD::SetIconDrawObserver(nullptr);
-    EVENTBUS_clear();
   }
   TestSettingsStore settings_;
 };

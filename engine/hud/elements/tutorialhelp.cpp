@@ -30,12 +30,7 @@ TutorialSprites& TS() {
   return s;
 }
 
-std::string TutorialText(std::int32_t id) {
-  if (id < 0) return std::string();
-  if (TutorialServices().text) return TutorialServices().text(id);
-  const InlineString s = Tabrin::Database::LangDB::Instance().GetString(id);
-  return std::string(s.c_str(), std::size_t(s.size()));
-}
+std::string TutorialText(std::int32_t id) { return id < 0 ? std::string() : RMHUD::HUD_languageText(id); }
 
 std::int32_t TutorialPracticeMode() {
   const Services& s = TutorialServices();

@@ -55,7 +55,6 @@ struct Services {
   bool (*mouseMode)() = nullptr;
   bool (*mouseButton)(std::int32_t button) = nullptr;
   bool (*keyHeld)(std::int32_t code) = nullptr;
-  std::string (*text)(std::int32_t id) = nullptr;  // the language database when null
 };
 Services& TutorialServices();
 

@@ -47,7 +47,7 @@ struct TutorialHelpTest : ::testing::Test {
     Services& s = TutorialServices();
     s = Services();
     s.practiceMode = [] { return g_mode; };
-    s.text = [](std::int32_t id) { return "T" + std::to_string(id); };
+    RMHUD::HUD_setLanguageText([](std::int32_t id) { return "T" + std::to_string(id); });
     s.beginnerHelp = [] { return true; };
     s.localTeam = [] { return std::int32_t(0); };
     s.playState = [] { return g_play; };
@@ -66,6 +66,7 @@ struct TutorialHelpTest : ::testing::Test {
     TutorialServices() = Services();
     RMHUD::SetHudDrawObserver(nullptr);
     RMHUD::HUD_setClientSpriteDraw(nullptr);
+    RMHUD::HUD_setLanguageText(nullptr);
   }
 };
 

@@ -3,7 +3,6 @@
 
 #include <cstdio>
 
-#include "engine/data/db/langdb.h"
 #include "engine/data/text/textutil.h"
 #include "engine/hud/elements/hudobserve.h"
 #include "engine/hud/elements/screenspace.h"
@@ -16,13 +15,6 @@
 
 namespace {
 
-std::string (*g_overlayText)(std::int32_t) = nullptr;
-
-std::string OverlayText(std::int32_t id) {
-  if (g_overlayText) return g_overlayText(id);
-  const InlineString s = Tabrin::Database::LangDB::Instance().GetString(id);
-  return std::string(s.c_str(), std::size_t(s.size()));
-}
 
 constexpr std::uint32_t kMarkBlack = 0x00000000u;
 
@@ -62,10 +54,6 @@ TelemetrySprites& TL() {
 
 }  // namespace
 
-namespace OverlayTexts {
-void SetTextSource(std::string (*text)(std::int32_t id)) { g_overlayText = text; }
-}  // namespace OverlayTexts
-
 namespace Watermark {
 
 std::int32_t MinuteIndex(std::int32_t t) {
@@ -88,8 +76,8 @@ void Load() {
   }
   w.replayIcon.ReleaseTexture();
   w.replayIcon.SetImage("data2/gui/hud/watermark/replay_c.fsh", nullptr);
-  w.replayLabel.SetNarrow(OverlayText(784).c_str(), 1, kMarkBlack, 20, false, 0, 0, 0, 0, 0);
-  w.highlightLabel.SetNarrow(OverlayText(5756).c_str(), 1, kMarkBlack, 20, false, 0, 0, 0, 0, 0);
+  w.replayLabel.SetNarrow(RMHUD::HUD_languageText(784).c_str(), 1, kMarkBlack, 20, false, 0, 0, 0, 0, 0);
+  w.highlightLabel.SetNarrow(RMHUD::HUD_languageText(5756).c_str(), 1, kMarkBlack, 20, false, 0, 0, 0, 0, 0);
   w.replayLabel.SetAlpha(0.55f);
   w.highlightLabel.SetAlpha(0.55f);
   w.blinkPeriod = std::int32_t(float(TIMER_getrate()) * 1.5f);
@@ -116,8 +104,8 @@ void Draw() {
   }
   const HighlightSlot* slot = hb->Slot(hb->CurrentIndex());
   const std::int32_t minute = MinuteIndex(slot ? slot->clockSeconds : 0);
-  const InlineString line = FormatWithArg(InlineString(OverlayText(10221).c_str()),
-                                          InlineString(OverlayText(10101 + minute).c_str()));
+  const InlineString line = FormatWithArg(InlineString(RMHUD::HUD_languageText(10221).c_str()),
+                                          InlineString(RMHUD::HUD_languageText(10101 + minute).c_str()));
   w.minuteText.SetNarrow(line.c_str(), 1, kMarkBlack, 20, false, 0, 0, 0, 0, 0);
   RMHUD::HUD_drawAt(w.minuteText, "replayMinute", labelX + 3.0f, T + 95.0f);
 }

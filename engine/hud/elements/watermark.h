@@ -57,8 +57,3 @@ void Draw();
 void Release();
 
 }  // namespace TelemetryOverlay
-
-namespace OverlayTexts {
-// The language texts the three read (the language database when null).
-void SetTextSource(std::string (*text)(std::int32_t id));
-}  // namespace OverlayTexts
