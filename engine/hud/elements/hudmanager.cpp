@@ -325,12 +325,14 @@ bool InitHUD()
     DazuriText::Reset(false);
     TelemetryOverlay::SetFontSize(18);
     TutorialHud::Load();
+    // The listeners at every load: the bus may have been cleared since (a
+    // new match), and a listener already there is not added twice.
+    EVENTBUS_register(177, 0, HudOnMenu);
+    EVENTBUS_register(178, 0, HudOnMenu);
+    TakerChoice_register();
     if (!h.listening) {
         h.listening = true;
-        EVENTBUS_register(177, 0, HudOnMenu);
-        EVENTBUS_register(178, 0, HudOnMenu);
         TakerChoice_createHolder();
-        TakerChoice_register();
         TakerChoice_init();
     }
     h.loaded = true;

@@ -9,6 +9,7 @@
 #include "engine/hud/elements/hudframe_testing.h"
 #include "engine/hud/elements/hudmanager.h"
 #include "engine/hud/elements/itemnotices.h"
+#include "engine/hud/elements/matchmenu.h"
 #include "engine/hud/elements/screenspace.h"
 #include "engine/hud/elements/smallboxes.h"
 #include "engine/hud/elements/tactics.h"
@@ -94,6 +95,8 @@ protected:
         WV_world().bShowClock = 0;
         WV_world().bShowRadarClock = 0;
         INDICATOR_table() = IndicatorTable{};
+        // No taker chooser left open by an earlier test over players gone.
+        KickTaker_window() = KickTakerWindow{};
         RMHUD::HudSources sources;
         sources.localController = [] { return std::int32_t(-1); };
         sources.replayShowing = [] { return g_frameReplay; };
