@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/data/db/update.h"
+#include "engine/platform/sys/print.h"
 
 namespace Tabrin::Database {
 namespace {
@@ -87,6 +88,15 @@ void NewRowKey::Clear() {
 
 void KeyFromRow(const TableDescriptor& desc, NewRowKey& key, std::uint32_t row) {
   key.Clear();
+  // A key has three slots: a table with more leading int columns keys on
+  // its first three.
+  if (desc.NumInt() > 3) {
+    static std::uint32_t reported = kNoTable;
+    if (reported != desc.Handle()) {
+      reported = desc.Handle();
+      PRINT_printf(PRINT_GENERAL, "KeyFromRow: %d key columns, the first 3 read\n", int(desc.NumInt()));
+    }
+  }
   for (std::int32_t k = 0; k < desc.NumInt() && k < 3; ++k) {
     key.given[k] = 1;
     key.value[k] = ReadSigned(row + 4 * std::uint32_t(k));

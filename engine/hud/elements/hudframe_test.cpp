@@ -9,6 +9,7 @@
 #include "engine/hud/elements/screenspace.h"
 #include "engine/render/frame/sgrview.h"
 
+#include "engine/hud/elements/hudframe_testing.h"
 #include "engine/hud/font/fonthost.h"
 #include "engine/platform/data/datafolder_testing.h"
 #include "engine/render/frame/screen_testing.h"
@@ -37,26 +38,6 @@
 
 namespace {
 
-// A framed rectangle of one colour (ARGB), its border lighter.
-std::string HudFixtureShape(int w, int h, std::uint32_t argb, const char* name = "pict")
-{
-    FshImage im;
-    im.name = name;
-    im.type = 0x7D;
-    im.width = w;
-    im.height = h;
-    im.pixels.resize(std::size_t(w) * h * 4);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const bool edge = x < 2 || y < 2 || x >= w - 2 || y >= h - 2;
-            const std::uint32_t c = edge ? (argb | 0x00404040u) : argb;
-            std::uint8_t* p = &im.pixels[(std::size_t(y) * w + x) * 4];
-            p[0] = std::uint8_t(c), p[1] = std::uint8_t(c >> 8), p[2] = std::uint8_t(c >> 16), p[3] = std::uint8_t(c >> 24);
-        }
-    const std::vector<std::uint8_t> bytes = FSH_file({im});
-    return std::string(bytes.begin(), bytes.end());
-}
-
 std::string HudFooterShape()
 {
     std::vector<FshImage> images;
@@ -76,20 +57,6 @@ std::string HudFooterShape()
     const std::vector<std::uint8_t> bytes = FSH_file(images);
     return std::string(bytes.begin(), bytes.end());
 }
-
-void HudSavePpm(const std::string& path, const std::vector<std::uint32_t>& px, int w, int h)
-{
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return;
-    std::fprintf(f, "P6\n%d %d\n255\n", w, h);
-    for (std::uint32_t c : px) {
-        const unsigned char rgb[3] = {std::uint8_t(c >> 16), std::uint8_t(c >> 8), std::uint8_t(c)};
-        std::fwrite(rgb, 1, 3, f);
-    }
-    std::fclose(f);
-}
-
-std::uint32_t HudPixel(const std::vector<std::uint32_t>& px, int x, int y) { return px[std::size_t(y) * 640 + x] & 0xffffffu; }
 
 class HudFrameTest : public ::testing::Test {
 protected:
@@ -118,12 +85,7 @@ protected:
         HudPutShape("data2/gui/hud/KickTakerChooser/ability_icon.fsh", 14, 14, 0xffc0c0c0u);
         HudPutShape("data2/gui/hud/KickTakerChooser/ability_icon02.fsh", 14, 14, 0xffffa000u);
         ASSERT_TRUE(screen_.Open(640, 480));
-        font_ = platform::testing::ReadFileBytes("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
-        bold_ = platform::testing::ReadFileBytes("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
-        ASSERT_FALSE(font_.empty());
-        ASSERT_FALSE(bold_.empty());
-        const FontTableEntry table[2] = {{font_.data(), font_.size()}, {bold_.data(), bold_.size()}};
-        FontHostStart(table, 2);
+        ASSERT_TRUE(HudStartTestFonts(font_, bold_));
         PITCH_setup(3200.0f, 5000.0f, 0, 0);
         TEAM_getData(0).teamName = InlineString("Riverside");
         TEAM_getData(1).teamName = InlineString("Harbour");
@@ -153,16 +115,7 @@ protected:
     {
         data_.Put(path, HudFixtureShape(w, h, argb, GWLAB::ImageSprite::ImageTagFromFile(path).c_str()));
     }
-    std::vector<std::uint32_t> Frame(const char* name)
-    {
-        SGR_setClearColour(0.0f, 0.0f, 0.0f);
-        SGR_beginFrame(true);
-        RMHUD::RenderHUD();
-        std::vector<std::uint32_t> px = ReadBackBuffer();
-        SGR_endFrame();
-        if (const char* dir = std::getenv("OB2_HUD_SHOT")) HudSavePpm(std::string(dir) + "/" + name + ".ppm", px, 640, 480);
-        return px;
-    }
+    std::vector<std::uint32_t> Frame(const char* name) { return HudRenderFrame(name); }
     EngineDataFolder data_;
     TestScreen screen_;
     std::vector<std::uint8_t> font_, bold_;

@@ -1,7 +1,12 @@
 // The HUD manager and the indicators scene node.
 #include "engine/hud/elements/hudmanager.h"
 
+#include "engine/data/db/langdb.h"
+
+#include "engine/hud/elements/dazuri.h"
+#include "engine/hud/elements/dekeicons.h"
 #include "engine/hud/elements/hudobserve.h"
+#include "engine/hud/elements/itemnotices.h"
 #include "engine/hud/elements/kicktaker.h"
 #include "engine/hud/elements/matchmenu.h"
 #include "engine/hud/elements/penalties.h"
@@ -9,13 +14,20 @@
 #include "engine/hud/elements/radar.h"
 #include "engine/hud/elements/scoreboard.h"
 #include "engine/hud/elements/screenspace.h"
+#include "engine/hud/elements/smallboxes.h"
+#include "engine/hud/elements/tactics.h"
+#include "engine/hud/elements/tutorialhelp.h"
+#include "engine/hud/elements/watermark.h"
 #include "engine/hud/font/fontmanager.h"
+#include "engine/hud/popup/popup.h"
 #include "engine/platform/settings/settings.h"
+#include "engine/presentation/choreo/choreo.h"
 #include "engine/platform/sys/timer.h"
 #include "engine/render/frame/sgrview.h"
 #include "engine/render/scene/scenegraph.h"
 #include "engine/render/textures/sprites.h"
 #include "engine/render/world/worlddef.h"
+#include "engine/render/world/worldsetup.h"
 #include "engine/sim/game/controllers.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/teamdata.h"
@@ -122,21 +134,32 @@ void HudDispatchIndicators(HUDVisibility& v)
                 v.nameBarPending[t] = 0;
             }
         } else if (t == 8) {
-            if (v.refAdvantage && !v.addedTime && !v.distanceToNet) HudDispatched("refAdvantage", *e);
+            if (v.refAdvantage && !v.addedTime && !v.distanceToNet) {
+                HudDispatched("refAdvantage", *e);
+                TacticsHud::DrawAdvantage(*e);
+            }
         } else if (t == 11) {
-            if (v.keeperWatch) HudDispatched("keeperWatch", *e);
+            if (v.keeperWatch) HudDispatched("keeperWatch", *e), SmallBoxes::Watch().Draw(*e);
         } else if (t == 12) {
-            if (v.distanceToNet) HudDispatched("distanceToNet", *e);
+            if (v.distanceToNet) HudDispatched("distanceToNet", *e), SmallBoxes::Distance().Draw(*e);
         } else if (t == 13 || t == 14) {
-            if (v.tacticsModeMenu) HudDispatched("tacticsModeMenu", *e);
+            if (v.tacticsModeMenu) HudDispatched("tacticsModeMenu", *e), TacticsHud::DrawIndicator(*e);
         } else if (t == 15 || t == 16) {
-            if (v.tacticsPresetMenu) HudDispatched("tacticsPresetMenu", *e);
+            if (v.tacticsPresetMenu) HudDispatched("tacticsPresetMenu", *e), TacticsHud::DrawIndicator(*e);
         } else if (t == 17 || t == 18) {
-            if (v.tacticIcons) HudDispatched("tacticIcons", *e);
+            if (v.tacticIcons) HudDispatched("tacticIcons", *e), TacticsHud::DrawIndicator(*e);
         } else if (t >= 21 && t <= 28) {
-            if (v.skillMoves && !v.kickoffSkillMoves) HudDispatched("skillMoves", *e);
+            if (v.skillMoves && !v.kickoffSkillMoves) {
+                HudDispatched("skillMoves", *e);
+                DekeIcons::SetFrames(*e);
+                DekeIcons::Draw(*e);
+            }
         } else if (t == 29) {
-            if (v.kickoffSkillMoves) HudDispatched("kickoffSkillMoves", *e);
+            if (v.kickoffSkillMoves) {
+                HudDispatched("kickoffSkillMoves", *e);
+                DekeIcons::SetFrames(*e);
+                DekeIcons::Draw(*e);
+            }
         }
     }
 }
@@ -180,6 +203,34 @@ void SetHudDrawObserver(HudDrawObserver observer)
 void HUD_reportDraw(const char* what, float x, float y)
 {
     if (Hud().draw) Hud().draw(what, x, y);
+}
+
+namespace {
+ClientSpriteDraw g_clientSprites = nullptr;
+HudTextSource g_hudText = nullptr;
+}  // namespace
+
+void HUD_setLanguageText(HudTextSource source) { g_hudText = source; }
+
+std::string HUD_languageText(std::int32_t id)
+{
+    if (g_hudText) return g_hudText(id);
+    const InlineString s = Tabrin::Database::LangDB::Instance().GetString(id);
+    return std::string(s.c_str(), std::size_t(s.size()));
+}
+
+void HUD_setClientSpriteDraw(ClientSpriteDraw draw) { g_clientSprites = draw; }
+
+void HUD_drawClientSprite(std::int32_t item, std::int32_t group, float x, float y, float alpha, std::int32_t count)
+{
+    if (g_clientSprites) g_clientSprites(item, group, x, y, alpha, count);
+    // The tutorial panel keeps the clock beside its right end: the panel
+    // spans 1144 units from its left edge.
+    if (group == 1 && item == 1) {
+        TutorialHud::TimerText().anchorX = x + 1144.0f;
+        TutorialHud::TimerText().anchorY = y + 8.0f;
+    }
+    HUD_reportDraw(group == 1 ? "clientPanel" : "clientSprite", x, y);
 }
 
 void HUD_drawAt(GWLAB::TexturedSprite& sprite, const char* what, float x, float y)
@@ -264,12 +315,24 @@ bool InitHUD()
     Radar::Load();
     PlayerMarks::Load();
     KickTaker::Load();
+    POPUP_loadImages();
+    TacticsHud::Load();
+    DekeIcons::Load();
+    DazuriHud::Load();
+    SmallBoxes::Load();
+    ItemNotices::HudLoad(Radar::LocalUserSide());
+    Watermark::Load();
+    DazuriText::Reset(false);
+    TelemetryOverlay::SetFontSize(18);
+    TutorialHud::Load();
+    // The listeners at every load: the bus may have been cleared since (a
+    // new match), and a listener already there is not added twice.
+    EVENTBUS_register(177, 0, HudOnMenu);
+    EVENTBUS_register(178, 0, HudOnMenu);
+    TakerChoice_register();
     if (!h.listening) {
         h.listening = true;
-        EVENTBUS_register(177, 0, HudOnMenu);
-        EVENTBUS_register(178, 0, HudOnMenu);
         TakerChoice_createHolder();
-        TakerChoice_register();
         TakerChoice_init();
     }
     h.loaded = true;
@@ -305,7 +368,8 @@ std::int32_t RenderHUD()
         else
             v.scoreboard = 0;
     }
-    if (v.replayLogo) HUD_reportDraw("replayLogo", 0, 0);
+    if (v.replayLogo) HUD_reportDraw("replayLogo", 0, 0), Watermark::Draw();
+    DazuriText::Frame();
     const bool indicators = HudOption("OPTIONS/VISUALINDICATORS", 1) != 0;
     if (!replay && !paused) {
         const std::uint8_t keepPreset = v.tacticsPresetMenu, chooser = v.kickTakerChooser;
@@ -316,18 +380,30 @@ std::int32_t RenderHUD()
         cleared.kickTakerChooser = chooser;
         v = cleared;
         if (indicators) HudScanIndicators(v, nis, playState);
+        if (v.infoText) TelemetryOverlay::Draw();
         if (v.dazuriText) v.penaltyBoard = 0;
         if (v.penaltyBoard) v.scoreboard = 0;
         if (HudOption("OPTIONS/HOME_PLAYER_NAMEBAR", 1) == 0) v.nameBars = 0;
         if (v.radar) Radar::Draw();
         if (v.penaltyBoard) Penalties::Draw();
-        if (v.scoreboard) Scoreboard::Draw();
+        if (v.scoreboard) Scoreboard::Draw(), ItemNotices::HudFrame();
+        if (WV_services().GameMode() == 1 && !v.penaltyBoard) SmallBoxes::Logo().Draw();
         if (!HudAsk(h.sources.choreoActive)) PlayerMarks::Draw();
         if (indicators) {
             if (!nis) Scoreboard::UpdateAddedTime(v.addedTime != 0);
             HudDispatchIndicators(v);
+            INDICATOR_rewind();
+            while (const Indicator* e = INDICATOR_next())
+                if (e->type == 0 || e->type == 1) {
+                    SmallBoxes::Abilities().SetIndicator(*e);
+                    SmallBoxes::Abilities().Draw();
+                }
         }
     }
+    DazuriHud::Draw(paused);
+    TutorialHud::BasicControlDraw();
+    TutorialHud::TimerDraw();
+    TutorialHud::BeginnerFrame();
     v.kickTakerChooser = KickTaker_window().visible ? 1 : 0;
     if (v.kickTakerChooser) KickTaker::Draw();
     HUD_popTransform();
@@ -343,6 +419,8 @@ std::int32_t RenderChatOverlay()
     const std::int32_t mode = SGR_getProjectionMode();
     if (mode != kSGRPixelProjection) SGR_setProjectionMode(kSGRPixelProjection);
     HUD_pushVirtualTransform();
+    DazuriHud::DrawChat();
+    if (!Hud().menuOpen) TutorialHud::HelpDraw();
     HUD_popTransform();
     if (mode != kSGRPixelProjection) {
         SGR_setProjectionMode(mode);
@@ -354,6 +432,17 @@ std::int32_t RenderChatOverlay()
 void ReleaseHUD()
 {
     HudManagerState& h = Hud();
+    POPUP_releaseImages();
+    POPUP_clearCallbacks();
+    ItemNotices::Free();
+    TutorialHud::Release();
+    TelemetryOverlay::Release();
+    DazuriText::Release();
+    Watermark::Release();
+    SmallBoxes::Release();
+    DazuriHud::Release();
+    DekeIcons::Release();
+    TacticsHud::Release();
     KickTaker::Release();
     PlayerMarks::Release();
     Radar::Release();

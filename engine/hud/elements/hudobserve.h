@@ -4,6 +4,7 @@
 // screen, for tests and screenshots), the region test and the users behind
 // the controller table.
 #include <cstdint>
+#include <string>
 
 struct Player;
 namespace GWLAB {
@@ -17,6 +18,20 @@ void SetHudDrawObserver(HudDrawObserver observer);
 void HUD_reportDraw(const char* what, float x, float y);
 // Places a sprite, draws it and reports it.
 void HUD_drawAt(GWLAB::TexturedSprite& sprite, const char* what, float x, float y);
+
+// The client's sprite groups (the bridge installs the drawing): in group 1
+// item 1 is the tutorial panel of `count` middle rows and items from 13 on
+// are help pages; in other groups an item is one sprite at (x, y).
+using ClientSpriteDraw = void (*)(std::int32_t item, std::int32_t group, float x, float y, float alpha,
+                                  std::int32_t count);
+void HUD_setClientSpriteDraw(ClientSpriteDraw draw);
+void HUD_drawClientSprite(std::int32_t item, std::int32_t group, float x, float y, float alpha, std::int32_t count);
+
+// The language text of an id as UTF-8 (the language database unless a test
+// sets a source; null restores it).
+using HudTextSource = std::string (*)(std::int32_t id);
+void HUD_setLanguageText(HudTextSource source);
+std::string HUD_languageText(std::int32_t id);
 
 // The setting "ISO_TYPE" equals the region code ("kor", "chn", "jpn", "eng").
 bool HUD_isoIs(const char* iso);

@@ -16,16 +16,7 @@ void MenuMarking(InlineString team, InlineString player, InlineString value) {
 // The kicker list is the second argument, its items split at ","; the
 // third argument is not read.
 void MenuKickers(InlineString team, InlineString list, InlineString) {
-  std::vector<std::string> items;
-  const std::string text = list.c_str();
-  std::size_t from = 0;
-  while (items.size() < 256) {
-    const std::size_t comma = text.find(',', from);
-    items.push_back(text.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
-    if (comma == std::string::npos) break;
-    from = comma + 1;
-  }
-  GuiSetPKShootoutKickers(team.c_str(), items);
+  GuiSetPKShootoutKickers(team.c_str(), GuiSplitList(list.c_str()));
 }
 
 [[maybe_unused]] const bool g_menuFunctionsRegistered = (HUD_registerMenuFunctions(), true);

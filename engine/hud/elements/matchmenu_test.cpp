@@ -53,6 +53,9 @@ struct TakerChoiceTest : ::testing::Test {
     {
         TEAM_getRecord(1).playerCount = 0;
         for (auto& p : TEAM_getRecord(1).players) p = nullptr;
+        // The choice and its window would still hold this test's players.
+        TakerChoice_state().active = false;
+        KickTaker_window() = KickTakerWindow{};
         EVENTBUS_clear();
     }
     void Open(Player* taker) { EVENTBUS_send(202, &taker, sizeof taker); }

@@ -40,12 +40,12 @@ class NoticeBoard {
   // sets its own; null restores it).
   using Clock = std::uint32_t (*)();
   void SetClock(Clock clock);
+  std::uint32_t Now() const;
   // Empties every slot (a new match, tests).
   void Clear();
 
  private:
   NoticeBoard() = default;
-  std::uint32_t Now() const;
   bool IsCurrent(const NoticeSlot& s) const;
   NoticeSlot a_, b_, c_, d_;
   Clock clock_ = nullptr;

@@ -63,7 +63,7 @@ bool IsLower(int c) { return (c >= 'a' && c <= 'z') || (c >= 224 && c <= 246) ||
 
 // Walks a text as the layout does, calling visit(glyph, x, y) per glyph.
 template <typename Ch, typename Visit>
-void Layout(const void* fontRecord, float x, float y, const Ch* text, Visit visit) {
+void GlyphLayout(const void* fontRecord, float x, float y, const Ch* text, Visit visit) {
   Font f(fontRecord);
   float startX = x;
   int previous = 0;
@@ -95,7 +95,7 @@ template <typename Ch>
 void DrawText(const void* font, float x, float y, const Ch* text) {
   if (!font || !text) return;
   if (g_hooks->beginText) g_hooks->beginText(font);
-  Layout(font, x, y, text, [&](const Font&, const u8* g, float px, float py) { g_hooks->drawGlyph(font, g, px, py); });
+  GlyphLayout(font, x, y, text, [&](const Font&, const u8* g, float px, float py) { g_hooks->drawGlyph(font, g, px, py); });
   if (g_hooks->endText) g_hooks->endText(font);
 }
 
@@ -144,7 +144,7 @@ void GLYPH_measureTextW(const void* font, const char16_t* text, float* outLeft, 
   float left = 0, top = 0, right = 0, bottom = 0;
   bool any = false;
   if (font && text) {
-    Layout(font, 0.0f, 0.0f, text, [&](const Font& f, const u8* g, float px, float py) {
+    GlyphLayout(font, 0.0f, 0.0f, text, [&](const Font& f, const u8* g, float px, float py) {
       float l = px + float(std::int8_t(g[9])) * f.hscale, t = py + float(std::int8_t(g[10])) * f.vscale;
       float r = l + float(g[2]) * f.hscale, b = t + float(g[3]) * f.vscale;
       if (!any) left = l, top = t, right = r, bottom = b;

@@ -49,6 +49,7 @@ struct PLAYER_DATA_T {
   std::uint8_t footFlag;     // 1: left-footed
   std::uint8_t injuredPart;  // 0 lower body, 1 upper body
   std::int32_t stats[kPlayerStatCount];
+  std::int32_t shirtNumber;
 };
 
 struct TEAM_DATA_T {

@@ -168,15 +168,21 @@ float GuiParseFloat(const std::string& text) {
   return negative ? -v : v;
 }
 
-std::vector<std::int32_t> GuiParseIntList(const std::string& text) {
-  std::vector<std::int32_t> items;
+std::vector<std::string> GuiSplitList(const std::string& text) {
+  std::vector<std::string> items;
   std::size_t from = 0;
-  while (items.size() < 256) {
-    const std::size_t comma = text.find(',', from);
-    items.push_back(GuiParseDecimal(text.substr(from, comma == std::string::npos ? std::string::npos : comma - from)));
+  for (;;) {
+    const std::size_t comma = items.size() + 1 < kGuiListItems ? text.find(',', from) : std::string::npos;
+    items.push_back(text.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
     if (comma == std::string::npos) break;
     from = comma + 1;
   }
+  return items;
+}
+
+std::vector<std::int32_t> GuiParseIntList(const std::string& text) {
+  std::vector<std::int32_t> items;
+  for (const std::string& item : GuiSplitList(text)) items.push_back(GuiParseDecimal(item));
   return items;
 }
 

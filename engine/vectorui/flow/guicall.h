@@ -31,6 +31,10 @@ GuiRequest GuiParseRequest(const char* text);
 std::int32_t GuiParseDecimal(const std::string& text);
 float GuiParseFloat(const std::string& text);
 std::vector<std::int32_t> GuiParseIntList(const std::string& text);
+// A list argument split at ",": at most 256 items, the 256th keeping the
+// rest of the text, commas included.
+constexpr std::size_t kGuiListItems = 256;
+std::vector<std::string> GuiSplitList(const std::string& text);
 
 // Whether two names are equal when ASCII letters are compared without case.
 bool GuiNamesEqual(const char* a, const char* b);

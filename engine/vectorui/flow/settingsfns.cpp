@@ -236,8 +236,13 @@ void ApplyOptionsText(const char* text) {
   Settings& s = Settings::Instance();
   for (const auto& [rawName, value] : r.arguments) {
     char name[256];
+    // A key longer than the key buffer would be cut into another key.
+    if (rawName.size() >= sizeof name) {
+      KelTrace("ApplyOptionsText: a key of %u characters is too long; ignored\n", unsigned(rawName.size()));
+      continue;
+    }
     std::size_t n = 0;
-    for (; n < rawName.size() && n < sizeof name - 1; ++n) {
+    for (; n < rawName.size(); ++n) {
       const char c = rawName[n];
       name[n] = c >= 'a' && c <= 'z' ? char(c - 32) : c;
     }

@@ -70,6 +70,7 @@ void DatabaseTeamProvider::FillTeam(TEAM_DATA_T* block, std::int32_t teamId, boo
     e.names[0].Append(last.c_str(), last.c_str() + last.size());
     e.names[1] = r.GetString("koreanname");
     e.slot = positions[order[i]];
+    e.shirtNumber = r.GetInt("jerseynumber");
     e.preferredPosition = r.GetInt("preferredposition1");
     e.starter = e.slot < kSlotSubstitute;
     e.height = r.GetInt("height");

@@ -1,0 +1,77 @@
+#pragma once
+// For the HUD's frame tests: fixture pictures made as shape files, the
+// frame written as a PPM to be looked at, and a pixel of a 640 x 480 frame.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <cstdlib>
+
+#include "engine/hud/elements/hudmanager.h"
+#include "engine/hud/font/fonthost.h"
+#include "engine/render/frame/sgrview.h"
+#include "engine/render/geometry/testdevice.h"
+#include "platform/testing/ftreference.h"
+#include "tools/shapewriter/shapewriter.h"
+
+// A framed rectangle of one colour (ARGB), its border lighter.
+inline std::string HudFixtureShape(int w, int h, std::uint32_t argb, const char* name = "pict")
+{
+    FshImage im;
+    im.name = name;
+    im.type = 0x7D;
+    im.width = w;
+    im.height = h;
+    im.pixels.resize(std::size_t(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool edge = x < 2 || y < 2 || x >= w - 2 || y >= h - 2;
+            const std::uint32_t c = edge ? (argb | 0x00404040u) : argb;
+            std::uint8_t* p = &im.pixels[(std::size_t(y) * w + x) * 4];
+            p[0] = std::uint8_t(c), p[1] = std::uint8_t(c >> 8), p[2] = std::uint8_t(c >> 16), p[3] = std::uint8_t(c >> 24);
+        }
+    const std::vector<std::uint8_t> bytes = FSH_file({im});
+    return std::string(bytes.begin(), bytes.end());
+}
+
+inline void HudSavePpm(const std::string& path, const std::vector<std::uint32_t>& px, int w, int h)
+{
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return;
+    std::fprintf(f, "P6\n%d %d\n255\n", w, h);
+    for (std::uint32_t c : px) {
+        const unsigned char rgb[3] = {std::uint8_t(c >> 16), std::uint8_t(c >> 8), std::uint8_t(c)};
+        std::fwrite(rgb, 1, 3, f);
+    }
+    std::fclose(f);
+}
+
+inline std::uint32_t HudPixel(const std::vector<std::uint32_t>& px, int x, int y) { return px[std::size_t(y) * 640 + x] & 0xffffffu; }
+
+
+// The font manager over Debian's regular and bold sans faces (the byte
+// buffers must outlive it); false when a face is missing.
+inline bool HudStartTestFonts(std::vector<std::uint8_t>& regular, std::vector<std::uint8_t>& bold)
+{
+    regular = platform::testing::ReadFileBytes("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    bold = platform::testing::ReadFileBytes("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
+    if (regular.empty() || bold.empty()) return false;
+    const FontTableEntry table[2] = {{regular.data(), regular.size()}, {bold.data(), bold.size()}};
+    FontHostStart(table, 2);
+    return true;
+}
+
+// One HUD frame (and the chat overlay when asked) on a black screen, read
+// back; written as NAME.ppm when OB2_HUD_SHOT names a folder.
+inline std::vector<std::uint32_t> HudRenderFrame(const char* name, bool chatOverlay = false)
+{
+    SGR_setClearColour(0.0f, 0.0f, 0.0f);
+    SGR_beginFrame(true);
+    RMHUD::RenderHUD();
+    if (chatOverlay) RMHUD::RenderChatOverlay();
+    std::vector<std::uint32_t> px = ReadBackBuffer();
+    SGR_endFrame();
+    if (const char* dir = std::getenv("OB2_HUD_SHOT")) HudSavePpm(std::string(dir) + "/" + name + ".ppm", px, 640, 480);
+    return px;
+}

@@ -1,0 +1,228 @@
+// The HUD's overlays drawn through the frame core on the stand-in device:
+// the tactics displays, the skill-move list, the advantage mark and the
+// distance box from their indicators; the online overlays of a scripted
+// session with chat lines, notices, the wait box and the online message;
+// the replay mark and the item notices. With OB2_HUD_SHOT set the frames
+// are written there (NAME.ppm) to be looked at.
+#include "engine/hud/elements/dazuri.h"
+#include "engine/hud/elements/dekeicons.h"
+#include "engine/hud/elements/hudframe_testing.h"
+#include "engine/hud/elements/hudmanager.h"
+#include "engine/hud/elements/itemnotices.h"
+#include "engine/hud/elements/matchmenu.h"
+#include "engine/hud/elements/screenspace.h"
+#include "engine/hud/elements/smallboxes.h"
+#include "engine/hud/elements/tactics.h"
+#include "engine/hud/font/fonthost.h"
+#include "engine/platform/data/datafolder_testing.h"
+#include "engine/platform/notice/chatlists.h"
+#include "engine/platform/notice/noticeboard.h"
+#include "engine/presentation/choreo/choreo.h"
+#include "engine/render/frame/screen_testing.h"
+#include "engine/render/frame/sgrview.h"
+#include "engine/render/geometry/testdevice.h"
+#include "engine/sim/match/eventbus.h"
+#include "engine/render/textures/sprites.h"
+#include "engine/render/world/worlddef.h"
+#include "engine/sim/game/controllers.h"
+#include "engine/sim/game/game.h"
+#include "engine/sim/game/teamdata.h"
+#include "engine/sim/game/teams.h"
+#include "engine/sim/match/manage/items.h"
+#include "engine/sim/match/pitch.h"
+#include "engine/sim/match/setpieces/indicators.h"
+#include "platform/testing/ftreference.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<DazuriHud::PeerEntry> g_frameEntries;
+bool g_frameReplay = false;
+
+int CountColour(const std::vector<std::uint32_t>& px, std::uint32_t rgb, int x0 = 0, int y0 = 0, int x1 = 640,
+                int y1 = 480)
+{
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) n += HudPixel(px, x, y) == rgb;
+    return n;
+}
+
+int CountBright(const std::vector<std::uint32_t>& px, int x0, int y0, int x1, int y1)
+{
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const std::uint32_t c = HudPixel(px, x, y);
+            n += ((c >> 16) & 255) > 160 && ((c >> 8) & 255) > 160 && (c & 255) > 160;
+        }
+    return n;
+}
+
+class OverlayFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(data_.Open("ob2_overlayframe_"));
+        Put("data2/gui/hud/TacticalMenu/tactical_menu01.fsh", 56, 34, 0xff304060u);
+        Put("data2/gui/hud/TacticalMenu/tactical_menu02.fsh", 56, 34, 0xff30a0e0u);
+        Put("data2/gui/hud/Deke/skill_menu01.fsh", 260, 34, 0xff2a8040u);
+        Put("data2/gui/hud/RefAdvantage/continued.fsh", 120, 40, 0xffe0c020u);
+        Put("data2/gui/hud/DistanceToNet/distance.fsh", 300, 80, 0xff603080u);
+        Put("data2/gui/hud/PingMeter/state_ball01.fsh", 20, 20, 0xff20e020u);
+        Put("data2/gui/hud/PingMeter/state_ball02.fsh", 20, 20, 0xffe0e020u);
+        Put("data2/gui/hud/PingMeter/state_ball03.fsh", 20, 20, 0xffe02020u);
+        Put("data2/gui/hud/Announcement/ingame_textbox_top.fsh", 500, 40, 0xff203050u);
+        Put("data2/gui/hud/WaitResponse/common_msg.fsh", 806, 100, 0xff282828u);
+        for (int i = 1; i <= 4; ++i)
+            Put(("data2/gui/hud/WaitResponse/network_ping_ball0" + std::to_string(i) + ".fsh").c_str(), 24, 24,
+                0xff40c0ffu);
+        Put("data2/gui/hud/watermark/replay_gw.fsh", 160, 50, 0xffc06010u);
+        Put("data2/gui/hud/watermark/replay_c.fsh", 30, 30, 0xffff2050u);
+        Put("data2/gui/hud/items/item0.fsh", 40, 40, 0xffa0ff40u);
+        Put("data2/gui/hud/items/item1.fsh", 40, 40, 0xff40a0ffu);
+        ASSERT_TRUE(screen_.Open(640, 480));
+        ASSERT_TRUE(HudStartTestFonts(font_, bold_));
+        PITCH_setup(3200.0f, 5000.0f, 0, 0);
+        TEAM_getRecord(0).end = 1;
+        TEAM_getRecord(1).end = 0;
+        GAME_flow().gameState = GS_IN_PLAY;
+        WV_world().bShowClock = 0;
+        WV_world().bShowRadarClock = 0;
+        INDICATOR_table() = IndicatorTable{};
+        // No taker chooser left open by an earlier test over players gone.
+        KickTaker_window() = KickTakerWindow{};
+        RMHUD::HudSources sources;
+        sources.localController = [] { return std::int32_t(-1); };
+        sources.replayShowing = [] { return g_frameReplay; };
+        RMHUD::SetHudSources(sources);
+        DekeIcons::SetSlotIdSource([](std::int32_t side, std::int32_t slot) {
+            return side == 0 && slot != 2 ? std::int32_t(5000038 + slot) : std::int32_t(0);
+        });
+    }
+    void TearDown() override
+    {
+        RMHUD::ReleaseHUD();
+        DekeIcons::SetSlotIdSource(nullptr);
+        RMHUD::SetHudSources(RMHUD::HudSources());
+        DazuriHud::Peer() = DazuriHud::PeerServices();
+        ItemNotices::SetImageNameSource(nullptr);
+        ITEM_clearAll();
+        ChatLists::Get().Clear();
+        NoticeBoard::Get().Clear();
+        Choreo::Message() = Choreo::OnlineMessage();
+        INDICATOR_table() = IndicatorTable{};
+        g_frameReplay = false;
+        FontHostStop();
+        GAME_flow().gameState = 0;
+        screen_.Close();
+        data_.Close();
+    }
+    void Put(const char* path, int w, int h, std::uint32_t argb)
+    {
+        data_.Put(path, HudFixtureShape(w, h, argb, GWLAB::ImageSprite::ImageTagFromFile(path).c_str()));
+    }
+    std::vector<std::uint32_t> Frame(const char* name, bool chat = false) { return HudRenderFrame(name, chat); }
+    EngineDataFolder data_;
+    TestScreen screen_;
+    std::vector<std::uint8_t> font_, bold_;
+};
+
+TEST_F(OverlayFrameTest, TacticsSkillMovesAndTheAdvantageMark)
+{
+    ASSERT_TRUE(RMHUD::InitHUD());
+    ASSERT_TRUE(INDICATOR_add(nullptr, 17, 120, 0.0f, 0, 0, 0));   // tactic icons, side 0
+    ASSERT_TRUE(INDICATOR_add(nullptr, 13, 100, 1.0f, 0, 0, 0));   // mode menu, side 1
+    ASSERT_TRUE(INDICATOR_add(nullptr, 22, 100, 0.0f, 0, 0, 0));   // skill slot 1, side 0
+    ASSERT_TRUE(INDICATOR_add(nullptr, 8, 120, 30.0f, 30.0f, 0, 0));  // advantage
+    for (int i = 0; i < 40; ++i) INDICATOR_tick();
+    std::uint8_t keys[12] = {};
+    keys[5] = keys[8] = 1;  // keys 8 and 4 apply
+    EVENTBUS_send(190, keys, sizeof keys);
+    const std::vector<std::uint32_t> px = Frame("hud-tactics");
+    const HudScreenBox& b = HUD_screenBox();
+    // Two lit tiles and two dim ones in the lower left corner.
+    const int lowerLeft = int(b.bottom * 0.4f) - 140;
+    EXPECT_GT(CountColour(px, 0x30a0e0u, 0, lowerLeft, 200, 480), 2 * 150);
+    EXPECT_GT(CountColour(px, 0x304060u, 0, lowerLeft, 200, 480), 2 * 150);
+    // The skill bar in the top left corner, 60 of its 100 ticks left.
+    EXPECT_GT(CountColour(px, 0x2a8040u, 0, 0, 200, 60), 300);
+    // The mode menu's dim tile on the right side.
+    EXPECT_GT(CountColour(px, 0x304060u, 400, lowerLeft - 60, 640, 480), 150);
+    // The advantage mark at (20, 194).
+    EXPECT_GT(CountColour(px, 0xe0c020u, 0, 70, 70, 100), 200);
+}
+
+TEST_F(OverlayFrameTest, OnlineOverlaysOfASession)
+{
+    g_frameEntries = {{"Ahn", 0, true, 120, true}, {"Bae", 0, true, 260, false}, {"Choi", 1, true, 450, false}};
+    DazuriHud::PeerServices& p = DazuriHud::Peer();
+    p.exists = [] { return true; };
+    p.entryCount = [] { return std::int32_t(g_frameEntries.size()); };
+    p.entry = [](std::int32_t i, DazuriHud::PeerEntry* out) {
+        *out = g_frameEntries[std::size_t(i)];
+        return true;
+    };
+    p.setupMode = [] { return std::int32_t(1); };
+    p.connectionType = [](std::int32_t) { return std::int32_t(1); };
+    p.connectionDetail = [] { return true; };
+    p.waitingForPeer = [] { return true; };
+    ASSERT_TRUE(RMHUD::InitHUD());
+    ChatLists::Get().Post(0, u"Ahn: good pass!", 0xffff80);
+    ChatLists::Get().Post(1, u"Choi: watch the left", 0x80ffff);
+    for (int i = 0; i < 20; ++i) ChatLists::Get().Age();
+    NoticeBoard::Get().SetMessage("Server notice", -1, 0);
+    NoticeBoard::Get().SetTwoLine("Referee", "The match resumes shortly");
+    Choreo::Message().waiting = true;
+    Choreo::Message().line1 = "Waiting for the other player";
+    const std::vector<std::uint32_t> px = Frame("hud-online", true);
+    // Ping balls along the bottom: 260 ms yellow, 450 ms red; the local
+    // user's own ping is not shown.
+    EXPECT_GT(CountColour(px, 0xe0e020u, 0, 440, 640, 480), 15);
+    EXPECT_GT(CountColour(px, 0xe02020u, 0, 440, 640, 480), 15);
+    EXPECT_EQ(CountColour(px, 0x20e020u, 0, 440, 640, 480), 0);
+    // The wait box in the middle with its ball.
+    const HudScreenBox& b = HUD_screenBox();
+    const int boxTop = int((b.midTop + 177.0f) * 0.4f);
+    EXPECT_GT(CountColour(px, 0x282828u, 0, boxTop, 640, boxTop + 40), 5000);
+    EXPECT_GT(CountColour(px, 0x40c0ffu, 0, boxTop, 640, boxTop + 40), 40);
+    // The top notice's text at the top.
+    EXPECT_GT(CountBright(px, 240, 0, 400, 8), 5);
+}
+
+TEST_F(OverlayFrameTest, ItemNoticesAndTheReplayMark)
+{
+    const std::int32_t savedSide = CONTROL_slot(0).side;
+    CONTROL_slot(0).side = 0;
+    RMHUD::HudSources sources;
+    sources.localController = [] { return std::int32_t(0); };
+    sources.replayShowing = [] { return g_frameReplay; };
+    RMHUD::SetHudSources(sources);
+    ItemRecord* items = ITEM_list(0);
+    items[0].state = ITEM_READY, items[0].type = 0;
+    items[1].state = ITEM_READY, items[1].type = 1;
+    ItemNotices::SetImageNameSource(
+        [](const ItemRecord& r) { return std::string("data2/gui/hud/items/item") + char('0' + r.type); });
+    WV_world().bShowClock = 1;
+    ASSERT_TRUE(RMHUD::InitHUD());
+    Frame("hud-items-waiting");
+    items[1].state = ITEM_ACTIVE;
+    for (int i = 0; i < 12; ++i) ItemNotices::Update(true);
+    const std::vector<std::uint32_t> px = Frame("hud-items");
+    // The waiting item in the top-left row, the triggered one sliding right.
+    EXPECT_GT(CountColour(px, 0xa0ff40u, 0, 0, 60, 30), 50);
+    EXPECT_GT(CountColour(px, 0x40a0ffu, 60, 0, 640, 60), 50);
+    g_frameReplay = true;
+    const std::vector<std::uint32_t> replay = Frame("hud-replay");
+    CONTROL_slot(0).side = savedSide;
+    // The replay logo in the top right corner; no item notices in a replay.
+    EXPECT_GT(CountColour(replay, 0xc06010u, 400, 0, 640, 60), 300);
+    EXPECT_EQ(CountColour(replay, 0xa0ff40u), 0);
+}
+
+}  // namespace

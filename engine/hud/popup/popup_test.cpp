@@ -1,0 +1,367 @@
+// The popup request, record, movies and rules against facts set by the
+// test, language texts named by their ids and the match's seeded generator.
+#include "engine/hud/popup/popup.h"
+#include "engine/hud/popup/popuprules.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/platform/settings/settings_testing.h"
+#include "engine/sim/match/eventbus.h"
+#include "engine/sim/players/ssrand.h"
+#include "engine/vectorui/flow/guicall.h"
+
+namespace {
+
+PopupFacts g_testFacts;
+std::vector<std::string> g_movies;
+std::vector<std::string> g_calls;
+int g_shownEvents = 0;
+std::string g_rootVariable;
+
+void TestFacts(PopupFacts& out) { out = g_testFacts; }
+std::string TestText(std::int32_t id) {
+  switch (id) {
+    case 127: return "%d%%";
+    case 1041: return "PK %d-%d";
+    case 23026: return "";
+    default: return "T" + std::to_string(id);
+  }
+}
+void OnShown(std::int32_t, const void*) { ++g_shownEvents; }
+
+PopupPlayer MakePlayer(std::int32_t side, std::int32_t key, const char* name) {
+  PopupPlayer p;
+  p.valid = true;
+  p.side = side;
+  p.key = key;
+  p.number = key % 100;
+  p.name = name;
+  p.displayName = name;
+  return p;
+}
+
+class PopupTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_testFacts = PopupFacts();
+    g_testFacts.teams[0].name = "HOM";
+    g_testFacts.teams[1].name = "AWY";
+    g_testFacts.teams[0].longName = "Home Town";
+    g_testFacts.teams[1].longName = "Away City";
+    g_testFacts.teams[0].id = 11;
+    g_testFacts.teams[1].id = 22;
+    g_movies.clear();
+    g_calls.clear();
+    g_shownEvents = 0;
+    POPUP_setFactsSource(&TestFacts);
+    POPUP_setTextSource(&TestText);
+    PopupMovieServices& m = POPUP_movieServices();
+    m = PopupMovieServices();
+    m.loadMovie = [](const char* name, const char* level) { g_movies.push_back(std::string(name) + "@" + level); };
+    m.readRootVariable = [](const char*, char* buffer, int size) {
+      if (g_rootVariable.empty()) return false;
+      std::snprintf(buffer, std::size_t(size), "%s", g_rootVariable.c_str());
+      return true;
+    };
+    m.callRootFunction = [](const char* name) { g_calls.push_back(name); };
+    m.teamId = [](std::int32_t side) { return side == 0 ? 11 : 22; };
+    EVENTBUS_clear();
+    EVENTBUS_register(kPopupShownEvent, 8, &OnShown);
+    SSRand::Seed(1234);
+    POPUP_resetRules();
+    POPUP_init();
+    POPUP_setCallbacks();
+  }
+  void TearDown() override {
+    POPUP_clearCallbacks();
+    POPUP_setFactsSource(nullptr);
+    POPUP_setTextSource(nullptr);
+    POPUP_movieServices() = PopupMovieServices();
+    EVENTBUS_clear();
+  }
+  static std::string Data() {
+    GuiRecord r;
+    POPUP_getData(r);
+    return r.Serialize();
+  }
+  TestSettingsStore settings_;
+};
+
+TEST_F(PopupTest, ChooserTypeReachesTheMovieAsPopupTypeWithTheDurationInMilliseconds) {
+  // Type 46 tries 28 first: an offender with enough fouls accepts it.
+  g_testFacts.offender = MakePlayer(0, 7, "Offender");
+  g_testFacts.offender.foulsCommitted = 4;
+  g_testFacts.teams[0].fouls = 9;
+  POPUP_show(46, 300);
+  const PopupRecord& r = POPUP_record();
+  EXPECT_EQ(r.popupType, 28);
+  EXPECT_TRUE(g_movies.empty());  // type 46 has no movie
+  EXPECT_EQ(g_shownEvents, 1);
+  const std::string data = Data();
+  EXPECT_NE(data.find("&popupType=28"), std::string::npos) << data;
+  EXPECT_NE(data.find("&duration=5000"), std::string::npos) << data;
+  EXPECT_NE(data.find("&home_id=11&away_id=22"), std::string::npos) << data;
+  EXPECT_NE(data.find("&string1=T8355&string2=9&string3=Home Town&string4=4&string5=Offender"), std::string::npos)
+      << data;
+}
+
+TEST_F(PopupTest, BreakTimeMovieIsLeftOutAtTheEndOfExtraTimeWithoutShootoutGoals) {
+  struct Case {
+    std::int32_t clock, shootoutHome;
+    bool movie;
+  } const cases[] = {{7200, 0, false}, {7199, 0, true}, {7200, 1, true}};
+  for (const Case& c : cases) {
+    g_movies.clear();
+    g_testFacts.clockSeconds = c.clock;
+    g_testFacts.shootoutGoals[0] = c.shootoutHome;
+    POPUP_show(14, 600);
+    EXPECT_EQ(g_movies.size(), c.movie ? 1u : 0u) << c.clock << " " << c.shootoutHome;
+    if (c.movie && !g_movies.empty()) {
+      EXPECT_EQ(g_movies[0], "gui_new/popups/breaktime@_level0");
+    }
+    EXPECT_EQ(POPUP_record().Get(3), "HOM");  // the record is filled either way
+  }
+}
+
+TEST_F(PopupTest, InterruptLeavesOnlyStopUntilTheNextShow) {
+  POPUP_show(0, 60);
+  g_rootVariable = "[function]";
+  POPUP_interrupt();
+  EXPECT_EQ(Data(), "rtype=obj&stop=1");
+  ASSERT_EQ(g_calls.size(), 1u);
+  EXPECT_EQ(g_calls[0], "DoInterrupt");
+  // A native function is not called.
+  g_rootVariable = "[native function 0x00001234]";
+  POPUP_interrupt();
+  EXPECT_EQ(g_calls.size(), 1u);
+  POPUP_show(0, 60);
+  EXPECT_NE(Data().find("stop=0&popupType=0"), std::string::npos);
+}
+
+TEST_F(PopupTest, RequestsBeforeSetUpIgnoredTypesAndTypesOutsideTheTablesShowNothing) {
+  POPUP_clearCallbacks();
+  POPUP_show(0, 60);
+  EXPECT_EQ(g_shownEvents, 0);
+  POPUP_setCallbacks();
+  for (std::int32_t type : {2, 3, 4, 5, 8, 10, 11, -1, 47, 1000}) {
+    POPUP_show(type, 60);
+    EXPECT_EQ(g_shownEvents, 0) << type;
+  }
+  POPUP_show(0, 60);
+  EXPECT_EQ(g_shownEvents, 1);
+}
+
+TEST_F(PopupTest, CornerThresholdFirstDrawThenGrowsByAStep) {
+  Settings& s = Settings::Instance();
+  s.SetInt("POPUP/FIRST_MIN_TEAM_CORNERS", 4);
+  s.SetInt("POPUP/FIRST_MAX_TEAM_CORNERS", 4);
+  const std::int32_t draws = SSRand::DrawCount();
+  g_testFacts.teams[0].corners = 2;
+  g_testFacts.teams[1].corners = 1;
+  POPUP_show(29, 60);
+  EXPECT_EQ(g_shownEvents, 0);
+  EXPECT_EQ(SSRand::DrawCount(), draws);  // equal bounds draw nothing
+  g_testFacts.teams[1].corners = 2;
+  POPUP_show(29, 60);
+  EXPECT_EQ(g_shownEvents, 1);
+  EXPECT_EQ(POPUP_record().Get(1), "T762");
+  EXPECT_EQ(POPUP_record().Get(2), "2");
+  const std::int32_t thr = POPUP_ruleState().thrTeamCorners;
+  EXPECT_TRUE(thr == 6 || thr == 7) << thr;
+  EXPECT_EQ(SSRand::DrawCount(), draws + 1);
+  g_testFacts.teams[1].corners = 3;
+  POPUP_show(29, 60);
+  EXPECT_EQ(g_shownEvents, 1);
+}
+
+TEST_F(PopupTest, ThresholdBoundsSetTheWrongWayRoundAreSwapped) {
+  Settings& s = Settings::Instance();
+  s.SetInt("POPUP/FIRST_MIN_TEAM_SHOTS", 9);
+  s.SetInt("POPUP/FIRST_MAX_TEAM_SHOTS", 7);
+  for (int i = 0; i < 20; ++i) {
+    POPUP_resetRules();
+    POPUP_show(22, 60);
+    const std::int32_t thr = POPUP_ruleState().thrTeamShots;
+    EXPECT_GE(thr, 7);
+    EXPECT_LE(thr, 9);
+  }
+}
+
+TEST_F(PopupTest, RandomInRangeTakesTheDrawModuloTheSpan) {
+  SSRand::Seed(77);
+  const std::uint32_t raw = SSRand::Next("x", 0);
+  SSRand::Seed(77);
+  EXPECT_EQ(RandomInRange(3, 8), std::int32_t(3 + raw % 6u));
+  EXPECT_EQ(RandomInRange(5, 5), 5);
+}
+
+TEST_F(PopupTest, TeamAndPlayerFoulsShowAtMostElevenTimesWithTheDefaultTen) {
+  g_testFacts.offender = MakePlayer(1, 9, "Nine");
+  g_testFacts.offender.foulsCommitted = 4;
+  g_testFacts.teams[1].fouls = 9;
+  for (int i = 0; i < 15; ++i) POPUP_show(28, 60);
+  EXPECT_EQ(g_shownEvents, 11);
+}
+
+TEST_F(PopupTest, PossessionNeedsItsMinuteAndSplitsEvenWithoutTerms) {
+  g_testFacts.clockSeconds = 2099;
+  POPUP_show(21, 60);
+  EXPECT_EQ(g_shownEvents, 0);
+  g_testFacts.clockSeconds = 2100;
+  POPUP_show(21, 60);
+  EXPECT_EQ(g_shownEvents, 1);
+  EXPECT_EQ(POPUP_record().Get(2), "50%");
+  EXPECT_EQ(POPUP_record().Get(4), "50%");
+  g_testFacts.teams[0].possessionTerm = 2;
+  g_testFacts.teams[1].possessionTerm = 1;
+  POPUP_show(21, 60);
+  EXPECT_EQ(POPUP_record().Get(2), "66%");
+  EXPECT_EQ(POPUP_record().Get(4), "34%");
+}
+
+TEST_F(PopupTest, BreakTimePeriodTextsByTheClock) {
+  struct Case {
+    std::int32_t clock;
+    const char* text;
+  } const cases[] = {{2700, "T8590"}, {2701, "T8591"}, {5400, "T8591"}, {5401, "T8592"},
+                     {6300, "T8592"}, {7200, "T8593"}, {7201, ""}};
+  for (const Case& c : cases) {
+    g_testFacts.clockSeconds = c.clock;
+    POPUP_show(14, 60);
+    EXPECT_EQ(POPUP_record().Get(22), c.text) << c.clock;
+    EXPECT_EQ(POPUP_record().Get(2), "");
+  }
+  g_testFacts.shootoutGoals[0] = 4;
+  g_testFacts.shootoutGoals[1] = 3;
+  POPUP_show(14, 60);
+  EXPECT_EQ(POPUP_record().Get(2), "PK 4-3");
+  EXPECT_EQ(POPUP_record().Get(22), "T8751");
+}
+
+TEST_F(PopupTest, PlayerFoulThresholdsAreKeptPerPlayerAndTheThirtyThirdSharesTheFirst) {
+  Settings& s = Settings::Instance();
+  s.SetInt("POPUP/FIRST_MIN_PLAYER_FOULS", 2);
+  s.SetInt("POPUP/FIRST_MAX_PLAYER_FOULS", 2);
+  s.SetInt("POPUP/NEXT_MIN_PLAYER_FOULS", 5);
+  s.SetInt("POPUP/NEXT_MAX_PLAYER_FOULS", 5);
+  for (int k = 0; k < 32; ++k) {
+    g_testFacts.fouled = MakePlayer(0, 100 + k, "P");
+    g_testFacts.fouled.foulsSuffered = 2;
+    POPUP_show(27, 60);
+  }
+  EXPECT_EQ(g_shownEvents, 32);
+  EXPECT_EQ(POPUP_ruleState().playerFoulThresholds[0].threshold, 7);
+  g_testFacts.fouled = MakePlayer(0, 999, "Late");
+  g_testFacts.fouled.foulsSuffered = 2;
+  POPUP_show(27, 60);  // shares the first entry's threshold of 7
+  EXPECT_EQ(g_shownEvents, 32);
+  // With an actor of role 4 in the playing script the offender is taken.
+  g_testFacts.scriptBindsRole4 = true;
+  POPUP_show(27, 60);
+  EXPECT_EQ(g_shownEvents, 32);
+}
+
+TEST_F(PopupTest, SubstitutionSlotsFillPerSideAndEmptySlotsShowAZeroNumber) {
+  g_testFacts.subs[0] = {true, 0, MakePlayer(0, 14, "Off1"), MakePlayer(0, 15, "On1")};
+  g_testFacts.subs[3] = {true, 0, MakePlayer(0, 16, "Off2"), MakePlayer(0, 17, "On2")};
+  POPUP_show(12, 60);
+  const PopupRecord& r = POPUP_record();
+  const std::vector<std::string> want = {"On1", "15", "Off1", "14", "On2", "17", "Off2", "16"};
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(r.Get(2 + i), want[i]) << i;
+  for (int n : {11, 15, 19, 23}) EXPECT_EQ(r.Get(n), "0") << n;
+  EXPECT_EQ(r.Get(10), "");
+  EXPECT_EQ(g_movies.size(), 1u);
+  POPUP_record().strings[1].clear();
+  g_testFacts.subs[0].active = g_testFacts.subs[3].active = false;
+  POPUP_show(12, 60);
+  EXPECT_EQ(g_shownEvents, 1);
+}
+
+TEST_F(PopupTest, FoulChooserWithNothingToSayRefusesWithTheLastCandidateLeft) {
+  POPUP_show(46, 60);
+  EXPECT_EQ(g_shownEvents, 0);
+  EXPECT_EQ(POPUP_record().popupType, 26);
+}
+
+TEST_F(PopupTest, LeadingSideLineUpIsRefusedWhenLevel) {
+  g_testFacts.leader = 2;
+  POPUP_show(45, 60);
+  EXPECT_EQ(g_shownEvents, 0);
+  g_testFacts.leader = 1;
+  g_testFacts.teams[1].lineup[0] = MakePlayer(1, 1, "Keeper");
+  g_testFacts.teams[1].formationX[0] = 15;
+  g_testFacts.teams[1].formationY[0] = 40;
+  g_testFacts.teams[1].links[0][0] = 1;
+  g_testFacts.teams[1].links[0][1] = 3;
+  g_testFacts.teams[1].links[1][0] = 4;
+  g_testFacts.teams[1].links[1][1] = 4;
+  g_testFacts.teams[1].links[2][0] = 5;
+  g_testFacts.teams[1].links[2][1] = 8;
+  POPUP_show(45, 60);
+  EXPECT_EQ(g_shownEvents, 1);
+  const PopupRecord& r = POPUP_record();
+  EXPECT_EQ(r.Get(14), "Keeper");
+  EXPECT_EQ(r.Get(25).rfind("16,40,0,0,", 0), 0u) << r.Get(25);
+  EXPECT_EQ(r.Get(27), "1");  // the side number
+  EXPECT_EQ(r.Get(26), "T10031");
+}
+
+TEST_F(PopupTest, GoalTextsWithClockAndAssister) {
+  g_testFacts.scorer = MakePlayer(1, 10, "Scorer");
+  g_testFacts.scorer.goals = 1;
+  g_testFacts.assister = MakePlayer(1, 8, "Helper");
+  g_testFacts.hasGoalEvent = true;
+  g_testFacts.goalEventTime = 754;
+  POPUP_show(6, 60);
+  const PopupRecord& r = POPUP_record();
+  EXPECT_EQ(r.popupType, 6);
+  EXPECT_EQ(r.Get(1), "T8362");
+  EXPECT_EQ(r.Get(2), "10");
+  EXPECT_EQ(r.Get(4), "AWY");
+  EXPECT_EQ(r.Get(5), "12:34");
+  EXPECT_EQ(r.Get(6), "T35000308");
+  EXPECT_EQ(r.Get(8), "Helper");
+  EXPECT_EQ(r.Get(9), "1");
+  EXPECT_EQ(r.imageKind[2], 3);
+  ASSERT_EQ(g_movies.size(), 1u);
+  EXPECT_EQ(g_movies[0], "gui_new/popups/goal@_level0");
+}
+
+TEST_F(PopupTest, ClockTextDigitsAndSeparator) {
+  EXPECT_EQ(POPUP_clockText(59), "0:59");
+  EXPECT_EQ(POPUP_clockText(600), "10:00");
+  EXPECT_EQ(POPUP_clockText(6000), "100:00");
+  EXPECT_EQ(POPUP_clockText(60 * 1234 + 5), "234:05");
+}
+
+TEST_F(PopupTest, LongTextsAreCutAtACharacterBoundary) {
+  PopupRecord r;
+  std::string text(62, 'a');
+  text += "\xc3\xa9\xc3\xa9";  // two two-byte characters from byte 62 on
+  r.Set(1, text);
+  EXPECT_EQ(r.Get(1), std::string(62, 'a'));
+  r.Set(2, std::string(80, 'b'));
+  EXPECT_EQ(r.Get(2).size(), 63u);
+}
+
+TEST_F(PopupTest, AdvertImageKindDrawsNothingWithAdvertsOff) {
+  static int drawn = 0;
+  drawn = 0;
+  POPUP_setIconObserver([](std::int32_t, float, float, float, float) { ++drawn; });
+  Settings::Instance().SetInt("USE_INGAME_AD", 0);
+  POPUP_show(22, 60);  // image kinds 1, 2, 3
+  POPUP_drawIcon(2, 0, 0, 10, 10);
+  EXPECT_EQ(drawn, 0);
+  POPUP_setIconObserver(nullptr);
+}
+
+TEST(PopupAdFolder, OnlyOnePlainFolderName) {
+  EXPECT_TRUE(POPUP_adFolderValid("default"));
+  EXPECT_TRUE(POPUP_adFolderValid("sponsor_2-b"));
+  for (const char* bad : {"", "..", "a/b", "../x", "a b", "/abs"}) EXPECT_FALSE(POPUP_adFolderValid(bad)) << bad;
+}
+
+}  // namespace
