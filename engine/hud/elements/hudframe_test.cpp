@@ -230,6 +230,14 @@ TEST_F(HudFrameTest, TheTakerChooserInTheTopRightCorner)
     int lit = 0;
     for (std::uint32_t c : px) lit += (c & 0xffffffu) == 0xffe040u;
     EXPECT_GT(lit, 20) << "the stepped arrow is lit";
+    // The browsed taker's name, in the second font (of the first's family):
+    // white ink right of the number, virtual (x0 + 121, y0 + 341).
+    int ink = 0;
+    const float nx = box.rightEdge - 559.0f + 121.0f, ny = box.topEdge + 13.0f + 341.0f;
+    for (int yy = int(ny * 0.4f) - 2; yy < int(ny * 0.4f) + 12; ++yy)
+        for (int xx = int(nx * 0.4f); xx < int(nx * 0.4f) + 40 && xx < 640; ++xx)
+            ink += (HudPixel(px, xx, yy) & 0xff) > 0xa0;
+    EXPECT_GT(ink, 15) << "the taker's name";
 }
 
 }  // namespace
