@@ -181,6 +181,17 @@ TEST_F(HudFrameTest, PlayShowsTheScoreboardAndTheRadar)
     const int rx = int((l.x0 + l.width * 0.5f) * 0.4f), ry = int((l.y0 + 10.0f - Radar::kRadarBottomMargin) * 0.4f);
     EXPECT_EQ(HudPixel(px, rx, ry), 0x1e7a32u) << "the radar's fill";
     EXPECT_EQ(HudPixel(px, 5, 240), 0u) << "nothing at the left edge";
+    // The home name's grey ink ends before the home score's box
+    // (virtual centreX - 39).
+    int last = -1;
+    for (int y = int((box.midTop + 22.0f) * 0.4f); y < int((box.midTop + 50.0f) * 0.4f); ++y)
+        for (int x = int((box.centreX - 222.0f) * 0.4f); x < int(box.centreX * 0.4f); ++x) {
+            const std::uint32_t c = HudPixel(px, x, y);
+            const int r = int(c >> 16), g = int((c >> 8) & 255), b = int(c & 255);
+            if (r > 0x90 && std::abs(r - g) < 12 && std::abs(g - b) < 12 && x > last) last = x;
+        }
+    EXPECT_GT(last, 0) << "the home name";
+    EXPECT_LT(last, int((box.centreX - 39.0f) * 0.4f)) << "the home name runs into the score";
 }
 
 TEST_F(HudFrameTest, TheShootoutBoardWithThreeGoalsAndTwoMisses)
