@@ -19,6 +19,8 @@
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/teamdata.h"
 #include "engine/sim/game/teams.h"
+#include "engine/sim/ai/kickgauge.h"
+#include "engine/sim/match/setpieces/indicators.h"
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/players/onpitch/player.h"
 #include "engine/sim/match/pitch.h"
@@ -117,6 +119,15 @@ protected:
         HudPutShape("data2/gui/hud/KickTakerChooser/team_downarrow02.fsh", 22, 18, 0xffffe040u);
         HudPutShape("data2/gui/hud/KickTakerChooser/ability_icon.fsh", 14, 14, 0xffc0c0c0u);
         HudPutShape("data2/gui/hud/KickTakerChooser/ability_icon02.fsh", 14, 14, 0xffffa000u);
+        HudPutShape("data2/gui/hud/namebar/bg_left.fsh", 454, 90, 0xff303a48u);
+        HudPutShape("data2/gui/hud/namebar/bg_right.fsh", 454, 90, 0xff483a30u);
+        HudPutShape("data2/gui/hud/namebar/power_bar_bg.fsh", 300, 10, 0xff101010u);
+        HudPutShape("data2/gui/hud/namebar/power_bar.fsh", 298, 8, 0xffe0c020u);
+        HudPutShape("data2/gui/hud/namebar/stamina_bar.fsh", 280, 12, 0xff20d060u);
+        HudPutShape("data2/gui/hud/namebar/star.fsh", 30, 30, 0xfff0f040u);
+        HudPutShape("data2/gui/hud/namebar/f_wd11.fsh", 30, 30, 0xff40f0f0u);
+        data_.Put("data2/teams/emblems/t122__100.fsh", HudFixtureShape(150, 150, 0xffc03030u, "logo"));
+        data_.Put("data2/teams/emblems/t122__101.fsh", HudFixtureShape(150, 150, 0xff3050c0u, "logo"));
         ASSERT_TRUE(screen_.Open(640, 480));
         font_ = platform::testing::ReadFileBytes("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
         bold_ = platform::testing::ReadFileBytes("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
@@ -249,6 +260,64 @@ TEST_F(HudFrameTest, TheTakerChooserInTheTopRightCorner)
         for (int xx = int(nx * 0.4f); xx < int(nx * 0.4f) + 40 && xx < 640; ++xx)
             ink += (HudPixel(px, xx, yy) & 0xff) > 0xa0;
     EXPECT_GT(ink, 15) << "the taker's name";
+}
+
+TEST_F(HudFrameTest, NameBarsWithCrestFatiguePowerNameAndBadge)
+{
+    RMHUD::ReleaseHUD();
+    for (int t = 0; t < 2; ++t) {
+        TEAM_DATA_T& d = TEAM_getData(t);
+        d.teamId = 100 + t;
+        d.playerCount = 11;
+        for (int i = 0; i < 11; ++i) {
+            PLAYER_DATA_T& p = d.players[i];
+            p.slot = i;
+            p.names[0] = InlineString(t == 0 ? "Arno Vidal" : "Kim.Minjun");
+            p.names[2] = InlineString();
+            p.cardKind = t == 0 ? 3 : 4;
+            p.twoLineName = t == 1;
+            p.nameParts[0] = InlineString(t == 1 ? "Kim." : "");
+            p.nameParts[1] = InlineString(t == 1 ? "Minjun" : "");
+        }
+    }
+    ASSERT_TRUE(RMHUD::InitHUD());
+    INDICATOR_resetForRestart();
+    GAUGE_set(0, 0.5f);
+    INDICATOR_write(0, 4, 0, 60, 0.5f, 0, 0, 0);
+    INDICATOR_write(1, 11 + 7, 1, 60, 1.0f, 0, 0, 0);
+    const std::vector<std::uint32_t> px = Frame("hud-namebars");
+    INDICATOR_resetForRestart();
+    GAUGE_resetAll();
+    for (int t = 0; t < 2; ++t) TEAM_getData(t).playerCount = 0;
+    const HudScreenBox& box = HUD_screenBox();
+    const float lx = box.leftEdge2 + 19.0f, y = box.bottom - 111.0f, rx = box.rightEdge2 - 19.0f - 454.0f;
+    auto at = [&](float vx, float vy) { return HudPixel(px, int(vx * 0.4f), int(vy * 0.4f)); };
+    EXPECT_EQ(at(lx + 250.0f, y + 80.0f), 0x303a48u) << "the left plate";
+    EXPECT_EQ(at(rx + 200.0f, y + 80.0f), 0x483a30u) << "the right plate";
+    // Crests at scale 0.5 and alpha 0.6 over the plate: red on the left,
+    // blue on the right.
+    const std::uint32_t lc = at(lx + 33.0f + 37.0f, y + 7.0f + 37.0f), rc = at(rx + 366.0f + 37.0f, y + 7.0f + 37.0f);
+    EXPECT_GT(lc >> 16, (lc >> 8) & 255) << std::hex << lc;
+    EXPECT_GT(rc & 255, rc >> 16) << std::hex << rc;
+    // The fatigue bar: half of 280 on the left, whole on the right.
+    EXPECT_EQ(at(lx + 137.0f + 100.0f, y + 55.0f + 6.0f), 0x20d060u);
+    EXPECT_NE(at(lx + 137.0f + 180.0f, y + 55.0f + 6.0f), 0x20d060u) << "cut at half";
+    EXPECT_EQ(at(rx + 28.0f + 250.0f, y + 55.0f + 6.0f), 0x20d060u);
+    // The home power bar at half, none on the right (no gauge shown).
+    EXPECT_EQ(at(lx + 7.0f + 1.0f + 100.0f, y - 8.0f + 5.0f), 0xe0c020u);
+    EXPECT_NE(at(lx + 7.0f + 1.0f + 200.0f, y - 8.0f + 5.0f), 0xe0c020u);
+    EXPECT_NE(at(rx + 8.0f + 1.0f + 100.0f, y - 8.0f + 5.0f), 0xe0c020u);
+    // The legendary star on the left, the world-eleven badge on the right.
+    EXPECT_EQ(at(lx + 406.0f + 15.0f, y + 24.0f + 15.0f), 0xf0f040u);
+    EXPECT_EQ(at(rx + 297.0f + 15.0f, y + 24.0f + 15.0f), 0x40f0f0u);
+    // Name ink: grey on the left, white parts on the right.
+    int grey = 0, white = 0;
+    for (int yy = int((y + 22.0f) * 0.4f); yy < int((y + 48.0f) * 0.4f); ++yy) {
+        for (int xx = int((lx + 146.0f) * 0.4f); xx < int((lx + 400.0f) * 0.4f); ++xx) grey += (HudPixel(px, xx, yy) & 0xff) > 0xa0;
+        for (int xx = int((rx + 37.0f) * 0.4f); xx < int((rx + 290.0f) * 0.4f); ++xx) white += (HudPixel(px, xx, yy) & 0xff) > 0xa0;
+    }
+    EXPECT_GT(grey, 20) << "the home player's name";
+    EXPECT_GT(white, 20) << "the away player's two name parts";
 }
 
 }  // namespace

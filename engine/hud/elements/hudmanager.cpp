@@ -4,12 +4,15 @@
 #include "engine/hud/elements/hudobserve.h"
 #include "engine/hud/elements/kicktaker.h"
 #include "engine/hud/elements/matchmenu.h"
+#include "engine/hud/elements/namebar.h"
 #include "engine/hud/elements/penalties.h"
 #include "engine/hud/elements/playermarks.h"
+#include "engine/hud/elements/playertexts.h"
 #include "engine/hud/elements/radar.h"
 #include "engine/hud/elements/scoreboard.h"
 #include "engine/hud/elements/screenspace.h"
 #include "engine/hud/font/fontmanager.h"
+#include "engine/hud/overlay/textshapes.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/sys/timer.h"
 #include "engine/render/frame/sgrview.h"
@@ -119,6 +122,8 @@ void HudDispatchIndicators(HUDVisibility& v)
         if (t == 0 || t == 1) {
             if (v.nameBars && v.nameBarPending[t]) {
                 HudDispatched(t == 0 ? "nameBar0" : "nameBar1", *e);
+                NameBar::SetPlayer(*e, t);
+                NameBar::Draw(t);
                 v.nameBarPending[t] = 0;
             }
         } else if (t == 8) {
@@ -259,7 +264,13 @@ bool InitHUD()
     HUD_updateScreenBox();
     h.visibility = HUDVisibility{};
     HudSetTeamNames();
+    RenderManager::TextShapes_init();
+    InitPlayerBadges();
+    HudText_init();
+    HudText_buildPlayerTexts();
     Scoreboard::Load();
+    NameBar::Load(0);
+    NameBar::Load(1);
     Penalties::Load();
     Radar::Load();
     PlayerMarks::Load();
@@ -285,6 +296,7 @@ std::int32_t RenderHUD()
     HUD_updateLayout();
     HUD_updateScreenBox();
     HudSetTeamNames();
+    HudText_setScoreboardNames();
     const std::int32_t mode = SGR_getProjectionMode();
     if (mode != kSGRPixelProjection) SGR_setProjectionMode(kSGRPixelProjection);
     HUD_pushVirtualTransform();
@@ -331,6 +343,8 @@ std::int32_t RenderHUD()
     v.kickTakerChooser = KickTaker_window().visible ? 1 : 0;
     if (v.kickTakerChooser) KickTaker::Draw();
     HUD_popTransform();
+    HudText_drawQueued();
+    RenderManager::TextShapes_endFrame();
     if (mode != kSGRPixelProjection) {
         SGR_setProjectionMode(mode);
         return 0;
@@ -344,6 +358,7 @@ std::int32_t RenderChatOverlay()
     if (mode != kSGRPixelProjection) SGR_setProjectionMode(kSGRPixelProjection);
     HUD_pushVirtualTransform();
     HUD_popTransform();
+    HudText_drawQueued();
     if (mode != kSGRPixelProjection) {
         SGR_setProjectionMode(mode);
         return 0;
@@ -357,8 +372,13 @@ void ReleaseHUD()
     KickTaker::Release();
     PlayerMarks::Release();
     Radar::Release();
+    NameBar::Release(0);
+    NameBar::Release(1);
     Penalties::Release();
     Scoreboard::Release();
+    HudText_release();
+    RenderManager::TextShapes_release();
+    ReleasePlayerBadges();
     h.loaded = false;
 }
 
