@@ -5,6 +5,7 @@
 #include "engine/hud/elements/kicktaker.h"
 #include "engine/hud/elements/matchmenu.h"
 #include "engine/hud/elements/namebar.h"
+#include "engine/hud/elements/onfield.h"
 #include "engine/hud/elements/penalties.h"
 #include "engine/hud/elements/playermarks.h"
 #include "engine/hud/elements/playertexts.h"
@@ -149,15 +150,23 @@ void HudDispatchIndicators(HUDVisibility& v)
 class IndicatorsNode final : public GWLAB::SceneObjectNode {
 public:
     using SceneObjectNode::SceneObjectNode;
-    void PostLoad() override { InitHUD(); }
+    void PostLoad() override
+    {
+        HUD_createGroundMarker();
+        InitHUD();
+    }
     void Render() override
     {
-        // The HUD view (viewport, safe area, camera matrices) the on-field
-        // anchors project through, taken once a frame before the HUD draws.
-        HUD_beginFrame();
+        // Begins the frame's HUD view (viewport, safe area, camera
+        // matrices) that the anchors project through, before the HUD draws.
+        HUD_drawSceneIndicators();
         RenderHUD();
     }
-    void Release() override { ReleaseHUD(); }
+    void Release() override
+    {
+        ReleaseHUD();
+        HUD_clearGroundMarker();
+    }
 };
 
 GWLAB::SceneObjectNode* MakeIndicatorsNode(const char* typeName)
@@ -382,6 +391,10 @@ void ReleaseHUD()
     h.loaded = false;
 }
 
-void RegisterHudNodes() { GWLAB::RegisterNodeMaker("IndicatorsNode", MakeIndicatorsNode); }
+void RegisterHudNodes()
+{
+    GWLAB::RegisterNodeMaker("IndicatorsNode", MakeIndicatorsNode);
+    RegisterOnfieldNode();
+}
 
 }  // namespace RMHUD

@@ -2,6 +2,7 @@
 #include "engine/hud/elements/playermarks.h"
 
 #include "engine/hud/elements/hudobserve.h"
+#include "engine/hud/elements/onfield.h"
 #include "engine/hud/elements/radar.h"
 #include "engine/hud/elements/screenspace.h"
 #include "engine/platform/util/engmath.h"
@@ -183,7 +184,7 @@ void Draw()
             if (s.state == -1 && !injured && !yellow) continue;
             float sx = 0, sy = 0;
             if (!MarksAnchor(p, &sx, &sy)) continue;
-            if (s.countdown > 0) sy -= float(HopOffset(s.countdown--));
+            if (s.countdown > 0 && HUD_anchorSlotsEnabled()) sy -= float(HopOffset(s.countdown--));
             if (s.state != -1) {
                 GWLAB::ImageSprite& mark = m.images[kControl1 + s.state];
                 mark.SetAlpha(p == ball.possessor || p == ball.lastPossessor ? 1.0f : 0.5f);
