@@ -15,6 +15,7 @@
 #include "engine/render/geometry/testdevice.h"
 #include "engine/render/pitch/stadium.h"
 #include "engine/render/textures/sprites.h"
+#include "engine/render/textures/texturemanager.h"
 #include "engine/render/world/worlddef.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/teamdata.h"
@@ -267,6 +268,10 @@ TEST_F(HudFrameTest, NameBarsWithCrestFatiguePowerNameAndBadge)
     INDICATOR_write(0, 4, 0, 60, 0.5f, 0, 0, 0);
     INDICATOR_write(1, 11 + 7, 1, 60, 1.0f, 0, 0, 0);
     const std::vector<std::uint32_t> px = Frame("hud-namebars");
+    // Steady play: a second frame with nothing changed renders no text.
+    const std::uint64_t builds = GWLAB::GetTextureManager()->StringBuilds();
+    Frame("hud-namebars-again");
+    EXPECT_EQ(GWLAB::GetTextureManager()->StringBuilds(), builds) << "text re-rendered in steady play";
     INDICATOR_resetForRestart();
     GAUGE_resetAll();
     for (int t = 0; t < 2; ++t) TEAM_getData(t).playerCount = 0;

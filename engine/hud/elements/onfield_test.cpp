@@ -10,6 +10,9 @@
 #include "engine/render/frame/screen_testing.h"
 #include "engine/render/frame/sgrview.h"
 #include "engine/hud/elements/hudobserve.h"
+#include "engine/hud/elements/playermarks.h"
+#include "engine/hud/elements/screenspace.h"
+#include "engine/render/world/worlddef.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/game/controllers.h"
 #include "engine/sim/game/game.h"
@@ -286,6 +289,40 @@ TEST_F(OnFieldTest, TheAnchorSlotsToggle)
     EXPECT_FALSE(HUD_anchorSlotsEnabled());
     HUD_toggleAnchorSlots();
     EXPECT_TRUE(HUD_anchorSlotsEnabled());
+}
+
+TEST_F(OnFieldTest, NameTagsOfModeOneAddTheShirtNumberAndModeThreeShowsNone)
+{
+    // A camera that keeps points where they are: the pitch point (0, 0, 0)
+    // lands in the middle of the HUD screen.
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    HudFrameInputs in{{0, 0, 640, 480}, {0, 0, 640, 480}, identity, identity, 0, 60, false};
+    HUD_fillView(HUD_view(), in);
+    HUD_updateScreenBox();
+    for (int t = 0; t < 2; ++t)
+        for (int i = 0; i < 11; ++i) {
+            Place(t, i, 0.0f, 0.0f);
+            WV_world().player[t * 11 + i].bVisible = t == 0 && i == 3;
+        }
+    auto tags = [](const char* what) {
+        g_reported.clear();
+        PlayerMarks::Draw();
+        int n = 0;
+        for (const std::string& s : g_reported) n += s == what;
+        return n;
+    };
+    PlayerMarks::SetNameTagMode(1);
+    EXPECT_EQ(tags("name0"), 1) << "only the visible player";
+    EXPECT_EQ(tags("number0"), 1);
+    PlayerMarks::SetNameTagMode(2);
+    EXPECT_EQ(tags("name0"), 1);
+    EXPECT_EQ(tags("number0"), 0);
+    PlayerMarks::SetNameTagMode(3);
+    EXPECT_EQ(tags("name0"), 0);
+    PlayerMarks::SetNameTagMode(4);
+    EXPECT_EQ(tags("name0"), 0) << "nobody holds the ball";
+    for (int t = 0; t < 2; ++t)
+        for (int i = 0; i < 11; ++i) WV_world().player[t * 11 + i].bVisible = 0;
 }
 
 }  // namespace

@@ -7,12 +7,15 @@
 #include "engine/hud/elements/screenspace.h"
 #include "engine/platform/util/engmath.h"
 #include "engine/render/textures/sprites.h"
+#include "engine/render/world/worlddef.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/teamdata.h"
 #include "engine/sim/game/teams.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/onpitch/player.h"
+
+#include <cstdio>
 
 namespace PlayerMarks {
 
@@ -23,6 +26,7 @@ enum MarkImage { kControl1, kControl2, kControl3, kInjury, kYellow, kPressL, kPr
 struct MarksState {
     GWLAB::ImageSprite images[kMarkImages];
     GWLAB::StringSprite names[22];
+    GWLAB::StringSprite numbers[22];
     ControlSlot slots[22];
     std::int32_t mode = 4;
 };
@@ -70,22 +74,33 @@ void MarksNameTag(MarksState& m, const Player* p, std::int32_t side, std::int32_
     GWLAB::StringSprite& s = m.names[side * 11 + index];
     s.SetNarrow(d->names[0].c_str(), 1, side == 0 ? 0x00ffffffu : 0x00ffff00u, 20, false, 0, 0, 0, 0, 0);
     const float markHeight = m.images[kControl1].GetHeight();
-    RMHUD::HUD_drawAt(s, side == 0 ? "name0" : "name1", sx - float(static_cast<std::int32_t>(s.GetWidth() * 0.5f)),
-              sy - markHeight - float(static_cast<std::int32_t>(s.GetHeight())));
+    if (m.mode != 1) {
+        RMHUD::HUD_drawAt(s, side == 0 ? "name0" : "name1", sx - float(static_cast<std::int32_t>(s.GetWidth() * 0.5f)),
+                          sy - markHeight - float(static_cast<std::int32_t>(s.GetHeight())));
+        return;
+    }
+    // Mode 1: the name and " %d" of the shirt number after it, centred
+    // together.
+    GWLAB::StringSprite& n = m.numbers[side * 11 + index];
+    char number[16];
+    std::snprintf(number, sizeof number, " %d", WV_world().player[side * 11 + index].jerseyNumber);
+    n.SetNarrow(number, 1, 0x00ff820au, 20, false, 0, 0, 0, 0, 0);
+    const float x = float(static_cast<std::int32_t>(sx - (s.GetWidth() + n.GetWidth()) * 0.5f));
+    const float y = float(static_cast<std::int32_t>(sy - markHeight - s.GetHeight()));
+    RMHUD::HUD_drawAt(s, side == 0 ? "name0" : "name1", x, y);
+    RMHUD::HUD_drawAt(n, side == 0 ? "number0" : "number1", x + s.GetWidth(), y);
 }
 
 void MarksNameTags(MarksState& m)
 {
-    if (m.mode == 0 || m.mode == 3 || m.mode == 1) {
-        // Mode 3 needs the peer session's user names and mode 1 the shirt
-        // numbers; with neither here, mode 1 shows the names alone.
-        if (m.mode != 1) return;
-    }
+    // Mode 3 (the users' names) needs the peer session's user table, which
+    // this HUD is not given: it shows no tags.
+    if (m.mode == 0 || m.mode == 3) return;
     const Player* possessor = BALL_state().possessor;
     for (int side = 0; side < 2; ++side)
         for (int i = 0; i < 11; ++i) {
             const Player* p = TEAM_getRecord(side).players[i];
-            if (!p || !p->actor || p->unavailable) continue;
+            if (!p || !p->actor || p->unavailable || !WV_world().player[side * 11 + i].bVisible) continue;
             if (m.mode == 4 && p != possessor) continue;
             float sx = 0, sy = 0;
             if (MarksAnchor(p, &sx, &sy)) MarksNameTag(m, p, side, i, sx, sy);
@@ -161,6 +176,7 @@ void Release()
     MarksState& m = Marks();
     for (auto& s : m.images) s.ReleaseTexture();
     for (auto& s : m.names) s.ReleaseTexture();
+    for (auto& s : m.numbers) s.ReleaseTexture();
 }
 
 void Draw()
