@@ -5,6 +5,10 @@
 // NAME-shootout.ppm) to be looked at.
 #include "engine/hud/elements/hudmanager.h"
 #include "engine/hud/elements/matchmenu.h"
+#include "engine/hud/elements/onfield.h"
+#include "engine/render/device/view.h"
+#include "engine/render/frame/immediate.h"
+#include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/hud/elements/radar.h"
 #include "engine/hud/elements/screenspace.h"
 #include "engine/render/frame/sgrview.h"
@@ -304,6 +308,68 @@ TEST_F(HudFrameTest, NameBarsWithCrestFatiguePowerNameAndBadge)
     }
     EXPECT_GT(grey, 20) << "the home player's name";
     EXPECT_GT(white, 20) << "the away player's two name parts";
+}
+
+// The pitch seen from straight above (x right, z down the screen): the two
+// offside lines across the pitch and a landing spot, drawn in the pitch
+// pass.
+TEST_F(HudFrameTest, OffsideLinesAndALandingSpotFromAbove)
+{
+    std::vector<std::unique_ptr<ORBAActor>> actors;
+    std::unique_ptr<Player[]> players{new Player[22]()};
+    for (int t = 0; t < 2; ++t) {
+        TEAM_DEF_T& team = TEAM_getRecord(t);
+        team.index = t;
+        team.end = t;  // team 1 defends the goal at +z
+        for (int i = 0; i < 11; ++i) {
+            Player& p = players[t * 11 + i];
+            p.index = i, p.team = &team;
+            actors.push_back(std::make_unique<ORBAActor>(nullptr));
+            p.actor = actors.back().get();
+            p.actor->SetPosition(COORD3{0.0f, 0.0f, t == 1 ? 2000.0f - 150.0f * float(i) : -300.0f});
+            team.players[i] = &p;
+        }
+    }
+    players[5].actor->SetPosition(COORD3{0.0f, 0.0f, 1200.0f});  // the attacker, team 0
+    INDICATOR_resetForRestart();
+    OnField::ResetOffside();
+    INDICATOR_write(0, 5, 5, 60, 10.0f, 0, 0, 1.0f);
+    INDICATOR_write(1, -1, 19, 60, -600.0f, -900.0f, 0, 0);
+    // Eye 6000 above the centre spot looking down.
+    const float view[16] = {1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, -6000, 1};
+    std::vector<std::uint32_t> px;
+    for (int frame = 0; frame < 50; ++frame) {
+        SGR_setClearColour(0.0f, 0.0f, 0.0f);
+        SGR_setProjectionMode(kSGRPerspectiveProjection);
+        SGR_setPerspective(60.0f, 10.0f, 30000.0f);
+        SGR_setViewMatrix(view);
+        SGR_beginFrame(true);
+        SGR_currentView()->SetViewMatrix(view);
+        SGR_currentView()->UpdateViewProjection();
+        HUD_drawOnfieldIndicators();
+        px = ReadBackBuffer();
+        SGR_endFrame();
+    }
+    if (const char* dir = std::getenv("OB2_HUD_SHOT")) HudSavePpm(std::string(dir) + "/hud-offside.ppm", px, 640, 480);
+    INDICATOR_resetForRestart();
+    for (int t = 0; t < 2; ++t)
+        for (auto& p : TEAM_getRecord(t).players) p = nullptr;
+    // Each line: the colour over black at its ramp's alpha, in one band of
+    // rows across the pitch: the defender's orange (z 1842, the second
+    // last of team 1) below the attacker's red (z 1192).
+    int redRow = -1, orangeRow = -1, spot = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            const std::uint32_t c = HudPixel(px, x, y);
+            const int r = int(c >> 16), g = int((c >> 8) & 255), b = int(c & 255);
+            if (x == 320 && r > 60 && g < r / 2 && b < r / 2 && redRow < 0) redRow = y;
+            if (x == 320 && r > 60 && g > r / 2 && b < 20 && orangeRow < 0) orangeRow = y;
+            if (x < 320 && y < 240 && r > 30 && g > r / 2 && b < 20) ++spot;
+        }
+    EXPECT_GE(redRow, 0) << "the attacker's line";
+    EXPECT_GE(orangeRow, 0) << "the defender's line";
+    EXPECT_GT(orangeRow, redRow) << "the defender's line is nearer the +z goal";
+    EXPECT_GT(spot, 0) << "the landing spot";
 }
 
 }  // namespace
