@@ -7,6 +7,7 @@
 #include "engine/hud/elements/radar.h"
 #include "engine/hud/elements/screenspace.h"
 #include "engine/platform/settings/settings.h"
+#include "engine/platform/sys/devinput.h"
 #include "engine/platform/util/rand.h"
 #include "engine/render/frame/immediate.h"
 #include "engine/render/frame/sgrview.h"
@@ -155,10 +156,7 @@ bool FieldAimShown()
     // Only while the restart's taker and the local user's player in it are
     // different players.
     const Player* taker = RULES_state().restartTaker;
-    const std::int32_t user = Radar::LocalController();
-    const Player* mine = nullptr;
-    if (user >= 0 && user <= 3)
-        for (int k = 0; k < 6 && !mine; ++k) mine = CONTROL_slot(user * 6 + k).player;
+    const Player* mine = HUD_localUserPlayer();
     return taker && mine && taker != mine;
 }
 
@@ -311,6 +309,40 @@ void HUD_drawOnfieldIndicators()
             OnField::FieldLandingSpot(*e, 0x33ffc104u);
     }
     OnField::FieldAimedTargets();
+}
+
+const Player* HUD_localUserPlayer()
+{
+    const std::int32_t user = Radar::LocalController();
+    if (user < 0 || user > 3) return nullptr;
+    for (int k = 0; k < 6; ++k)
+        if (const Player* p = CONTROL_slot(user * 6 + k).player) return p;
+    return nullptr;
+}
+
+bool HUD_mouseAims() { return OnField::FieldAsk(Field().sources.mouseControl); }
+
+void HUD_drawPenaltyAimCursor(GWLAB::ImageSprite& kickerAim, GWLAB::ImageSprite& keeperAim)
+{
+    const auto* mouse = static_cast<const MOUSE_State*>(MOUSE_getstate(6, nullptr));
+    if (!mouse) return;
+    float point[3] = {float(mouse->x), float(mouse->y), 0.0f};
+    SGR_screenToPitch(point, 1);
+    const float x = point[0] < -205.0f ? -205.0f : point[0] > 205.0f ? 205.0f : point[0];
+    const float y = point[1] < 0.0f ? 0.0f : point[1] > 139.2f ? 139.2f : point[1];
+    float ax = 0, ay = 0, angle = 0;
+    HUD_placeAnchor(COORD3{x, y, point[2]}, &ax, &ay, &angle, 0.0f);
+    const Player* mine = HUD_localUserPlayer();
+    if (!mine || !mine->team) return;
+    GWLAB::ImageSprite* image = nullptr;
+    if (TEAM_getGoalkeeper(mine->team) == mine && mine->task == 24)
+        image = &keeperAim;
+    else if (RULES_state().restartTaker == mine)
+        image = &kickerAim;
+    if (!image) return;
+    image->SetScale(1.0f, 1.0f);
+    RMHUD::HUD_drawAt(*image, image == &keeperAim ? "keeperAim" : "kickerAim", ax - image->GetWidth() * 0.5f,
+                      ay - image->GetHeight() * 0.5f);
 }
 
 float HUD_offsideLineZ(std::int32_t team)

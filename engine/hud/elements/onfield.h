@@ -38,6 +38,8 @@ struct Sources {
     // The model the ground marker is made of (the scene's marker resource).
     GWLAB::ModelInstance* (*makeGroundMarker)() = nullptr;
     float minimumAimLength = 0.0f;  // screen units below which no aim line is drawn
+    // The local user's controlled player aims with the mouse.
+    bool (*mouseControl)() = nullptr;
 };
 void SetSources(const Sources& sources);
 
@@ -70,6 +72,18 @@ void HUD_drawOnfieldIndicators();
 // The defending team's offside line: its second-last player's z or the
 // ball's, whichever is nearer the goal it defends.
 float HUD_offsideLineZ(std::int32_t team);
+// The local user's player: the first player of the local user's six
+// controllers; none for a watcher.
+const Player* HUD_localUserPlayer();
+// The penalty aim cursor: the mouse point carried onto the goal plane,
+// clamped to the goal's face and placed on the HUD screen, drawn with the
+// keeper's image when the local user's player is his team's goalkeeper
+// facing the kick, with the kicker's when he takes it.
+namespace GWLAB {
+class ImageSprite;
+}
+void HUD_drawPenaltyAimCursor(GWLAB::ImageSprite& kickerAim, GWLAB::ImageSprite& keeperAim);
+bool HUD_mouseAims();
 void HUD_drawDashedLine(const COORD3& start, const COORD3& end, float dash, float gap, float width, std::uint32_t colour);
 
 // The anchor slots (the player marks' previous states and hop countdowns).

@@ -18,6 +18,7 @@
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/teams.h"
 #include "engine/sim/match/pitch.h"
+#include "engine/sim/match/rules/rules.h"
 #include "engine/sim/match/setpieces/indicators.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/onpitch/player.h"
@@ -323,6 +324,40 @@ TEST_F(OnFieldTest, NameTagsOfModeOneAddTheShirtNumberAndModeThreeShowsNone)
     EXPECT_EQ(tags("name0"), 0) << "nobody holds the ball";
     for (int t = 0; t < 2; ++t)
         for (int i = 0; i < 11; ++i) WV_world().player[t * 11 + i].bVisible = 0;
+}
+
+bool MouseOn() { return true; }
+
+TEST_F(OnFieldTest, ThePenaltyAimCursorShowsTheKeepersOrTheKickersImage)
+{
+    OnField::Sources s;
+    s.mouseControl = &MouseOn;
+    OnField::SetSources(s);
+    GAME_flow().gameState = 4;
+    CONTROL_slot(0).player = &P(0, 0);
+    TEAM_getRecord(0).goalkeeper = &P(0, 0);
+    auto drawn = [](const char* what) {
+        g_reported.clear();
+        PlayerMarks::Draw();
+        int n = 0;
+        for (const std::string& r : g_reported) n += r == what;
+        return n;
+    };
+    P(0, 0).task = 24;
+    EXPECT_EQ(drawn("keeperAim"), 1);
+    EXPECT_EQ(drawn("kickerAim"), 0);
+    P(0, 0).task = 0;
+    EXPECT_EQ(drawn("keeperAim"), 0) << "a keeper not facing the kick";
+    RULES_state().restartTaker = &P(0, 0);
+    EXPECT_EQ(drawn("kickerAim"), 1);
+    GAME_flow().gameState = 9;
+    EXPECT_EQ(drawn("kickerAim"), 0) << "only in play states 4 and 6";
+    GAME_flow().gameState = 6;
+    OnField::SetSources({});
+    EXPECT_EQ(drawn("kickerAim"), 0) << "only with mouse control";
+    RULES_state().restartTaker = nullptr;
+    TEAM_getRecord(0).goalkeeper = nullptr;
+    CONTROL_slot(0).player = nullptr;
 }
 
 }  // namespace

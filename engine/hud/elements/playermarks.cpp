@@ -184,6 +184,8 @@ void Draw()
     MarksState& m = Marks();
     if (GAME_flow().gameState == 10) return;
     MarksNameTags(m);
+    const std::int32_t state = GAME_flow().gameState;
+    if (HUD_mouseAims() && (state == 4 || state == 6)) HUD_drawPenaltyAimCursor(m.images[kBallAim], m.images[kGloveAim]);
     const std::int32_t localUser = Radar::LocalController();
     const std::int32_t localSide = Radar::LocalUserSide();
     const BALL_STATE_DEF& ball = BALL_state();
