@@ -196,7 +196,7 @@ void FieldAimedTargets()
             if (RMHUD::HUD_userOfController(p) != localUser) continue;
             COORD3 target{};
             if (!f.sources.aimTarget(p, &target)) continue;
-            if (f.sources.action7Active && f.sources.action7Active(p)) {
+            if (HUD_action7Active(p)) {
                 const bool allowed = !holder || p == holder || p == ball.lastPossessor || (holder->team == p->team);
                 if (!allowed) continue;
             }
@@ -321,6 +321,7 @@ const Player* HUD_localUserPlayer()
 }
 
 bool HUD_mouseAims() { return OnField::FieldAsk(Field().sources.mouseControl); }
+bool HUD_action7Active(const Player* p) { return Field().sources.action7Active && Field().sources.action7Active(p); }
 
 void HUD_drawPenaltyAimCursor(GWLAB::ImageSprite& kickerAim, GWLAB::ImageSprite& keeperAim)
 {

@@ -84,6 +84,8 @@ class ImageSprite;
 }
 void HUD_drawPenaltyAimCursor(GWLAB::ImageSprite& kickerAim, GWLAB::ImageSprite& keeperAim);
 bool HUD_mouseAims();
+// Control 7 of a player's pad is held (false without a source).
+bool HUD_action7Active(const Player* player);
 void HUD_drawDashedLine(const COORD3& start, const COORD3& end, float dash, float gap, float width, std::uint32_t colour);
 
 // The anchor slots (the player marks' previous states and hop countdowns).

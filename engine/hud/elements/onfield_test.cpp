@@ -360,4 +360,48 @@ TEST_F(OnFieldTest, ThePenaltyAimCursorShowsTheKeepersOrTheKickersImage)
     CONTROL_slot(0).player = nullptr;
 }
 
+bool PressingHeld(const Player*) { return true; }
+
+TEST_F(OnFieldTest, TeamMatesPressingTheBallCarrierShowThePressingMarks)
+{
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    HudFrameInputs in{{0, 0, 640, 480}, {0, 0, 640, 480}, identity, identity, 0, 60, false};
+    HUD_fillView(HUD_view(), in);
+    HUD_updateScreenBox();
+    for (int t = 0; t < 2; ++t)
+        for (int i = 0; i < 11; ++i) Place(t, i, 0.0f, 0.0f);
+    OnField::Sources s;
+    s.mouseControl = &MouseOn;
+    s.action7Active = &PressingHeld;
+    OnField::SetSources(s);
+    PlayerMarks::SetNameTagMode(0);
+    GAME_flow().gameState = 9;
+    CONTROL_slot(0).player = &P(0, 0);
+    P(0, 0).controller = &CONTROL_slot(0);
+    P(0, 4).controller = &CONTROL_slot(6);  // a team-mate user
+    BALL_state().possessor = &P(1, 2);
+    auto drawn = [](const char* what) {
+        g_reported.clear();
+        PlayerMarks::Draw();
+        int n = 0;
+        for (const std::string& r : g_reported) n += r == what;
+        return n;
+    };
+    EXPECT_EQ(drawn("pressLeft"), 2) << "the local user's player and his team-mate user";
+    EXPECT_EQ(drawn("pressRight"), 2);
+    EXPECT_EQ(drawn("controlMark"), 2);
+    BALL_state().lastPossessor = &P(0, 4);
+    EXPECT_EQ(drawn("pressLeft"), 1) << "not the last possessor";
+    BALL_state().lastPossessor = nullptr;
+    BALL_state().possessor = &P(0, 7);
+    EXPECT_EQ(drawn("pressLeft"), 0) << "the ball with his own team";
+    BALL_state().possessor = &P(1, 2);
+    GAME_flow().gameState = 1;
+    EXPECT_EQ(drawn("pressLeft"), 0) << "only in play state 9";
+    BALL_state().possessor = nullptr;
+    P(0, 0).controller = P(0, 4).controller = nullptr;
+    CONTROL_slot(0).player = nullptr;
+    PlayerMarks::SetNameTagMode(4);
+}
+
 }  // namespace

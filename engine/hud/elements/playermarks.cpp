@@ -211,6 +211,21 @@ void Draw()
                 RMHUD::HUD_drawAt(mark, "controlMark", sx - mark.GetWidth() * 0.5f, sy - mark.GetHeight());
                 mark.SetScale(1.0f, 1.0f);
             }
+            // Team-mates of the local user's player pressing the opponent
+            // on the ball: the two pressing marks in place of the card and
+            // injury marks.
+            const Player* mine = HUD_localUserPlayer();
+            if (mine && HUD_mouseAims() && GAME_flow().gameState == 9 && HUD_action7Active(p) && ball.possessor &&
+                ball.possessor != p && mine->team != ball.possessor->team && p->team == mine->team &&
+                p != ball.lastPossessor) {
+                GWLAB::ImageSprite& mark = m.images[kControl1 + (s.state >= 0 ? s.state : 0)];
+                const float w = mark.GetWidth(), h = mark.GetHeight();
+                m.images[kPressL].SetScale(1.0f, 1.0f);
+                m.images[kPressR].SetScale(1.0f, 1.0f);
+                RMHUD::HUD_drawAt(m.images[kPressL], "pressLeft", sx - 1.5f * w, sy - h);
+                RMHUD::HUD_drawAt(m.images[kPressR], "pressRight", sx + 0.5f * w, sy - h);
+                continue;
+            }
             GWLAB::ImageSprite& first = m.images[kControl1];
             const float w = first.GetWidth(), h = first.GetHeight();
             if (yellow)
