@@ -404,4 +404,50 @@ TEST_F(OnFieldTest, TeamMatesPressingTheBallCarrierShowThePressingMarks)
     PlayerMarks::SetNameTagMode(4);
 }
 
+bool g_entryActive[3] = {true, true, true};
+const char* const kUserNamesSeen[3] = {"Ann", "Bo", "A name of forty characters, and beyond"};
+std::int32_t ThreeUsers() { return 3; }
+const char* UserNamed(std::int32_t u) { return u >= 0 && u < 3 ? kUserNamesSeen[u] : nullptr; }
+bool EntryActive(std::int32_t e) { return e >= 0 && e < 3 && g_entryActive[e]; }
+
+TEST_F(OnFieldTest, ModeThreeTagsTheControllingUsersByName)
+{
+    PlayerMarks::UserNameSource users;
+    users.userCount = &ThreeUsers;
+    users.userName = &UserNamed;
+    users.sessionEntries = &ThreeUsers;
+    users.entryActive = &EntryActive;
+    PlayerMarks::SetUserNameSource(users);
+    PlayerMarks::Load();
+    EXPECT_STREQ(PlayerMarks::UserNameEntry(0), "Ann");
+    EXPECT_STREQ(PlayerMarks::UserNameEntry(2), "A name of forty characters, and ") << "32 characters";
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    HudFrameInputs in{{0, 0, 640, 480}, {0, 0, 640, 480}, identity, identity, 0, 60, false};
+    HUD_fillView(HUD_view(), in);
+    HUD_updateScreenBox();
+    for (int t = 0; t < 2; ++t)
+        for (int i = 0; i < 11; ++i) Place(t, i, 0.0f, 0.0f);
+    P(0, 3).controller = &CONTROL_slot(0);   // user 0
+    P(1, 8).controller = &CONTROL_slot(12);  // user 2
+    PlayerMarks::SetNameTagMode(3);
+    auto drawn = [](const char* what) {
+        g_reported.clear();
+        PlayerMarks::Draw();
+        int n = 0;
+        for (const std::string& r : g_reported) n += r == what;
+        return n;
+    };
+    EXPECT_EQ(drawn("user0"), 1);
+    EXPECT_EQ(drawn("user1"), 1);
+    // Entry 1 leaves: the table is rebuilt from the active entries.
+    g_entryActive[1] = false;
+    PlayerMarks::Draw();
+    EXPECT_STREQ(PlayerMarks::UserNameEntry(1), "A name of forty characters, and ");
+    EXPECT_STREQ(PlayerMarks::UserNameEntry(2), "");
+    g_entryActive[1] = true;
+    P(0, 3).controller = P(1, 8).controller = nullptr;
+    PlayerMarks::SetUserNameSource({});
+    PlayerMarks::SetNameTagMode(4);
+}
+
 }  // namespace

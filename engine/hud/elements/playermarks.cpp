@@ -16,6 +16,7 @@
 #include "engine/sim/players/onpitch/player.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace PlayerMarks {
 
@@ -29,6 +30,9 @@ struct MarksState {
     GWLAB::StringSprite numbers[22];
     ControlSlot slots[22];
     std::int32_t mode = 4;
+    UserNameSource users;
+    char userNames[kUserNames][kUserNameChars + 1] = {};
+    std::int32_t builtFor = -1;  // the session-entry count the table was built for
 };
 
 MarksState& Marks()
@@ -91,11 +95,57 @@ void MarksNameTag(MarksState& m, const Player* p, std::int32_t side, std::int32_
     RMHUD::HUD_drawAt(n, side == 0 ? "number0" : "number1", x + s.GetWidth(), y);
 }
 
+void MarksCopyUserName(MarksState& m, std::int32_t slot, std::int32_t user)
+{
+    const char* name = m.users.userName ? m.users.userName(user) : nullptr;
+    std::strncpy(m.userNames[slot], name ? name : "", kUserNameChars);
+    m.userNames[slot][kUserNameChars] = 0;
+}
+
+std::int32_t MarksActiveEntries(const MarksState& m)
+{
+    const std::int32_t entries = m.users.sessionEntries ? m.users.sessionEntries() : 0;
+    std::int32_t active = 0;
+    for (std::int32_t e = 0; e < entries; ++e) active += m.users.entryActive && m.users.entryActive(e);
+    return active;
+}
+
+// Mode 3: the controlling users' names, the table rebuilt from the active
+// session entries when their number changed.
+void MarksUserTags(MarksState& m)
+{
+    const std::int32_t userCount = m.users.userCount ? m.users.userCount() : 0;
+    const std::int32_t active = MarksActiveEntries(m);
+    if (active != m.builtFor) {
+        std::memset(m.userNames, 0, sizeof m.userNames);
+        const std::int32_t entries = m.users.sessionEntries ? m.users.sessionEntries() : 0;
+        std::int32_t slot = 0;
+        for (std::int32_t e = 0; e < entries && slot < kUserNames; ++e)
+            if (m.users.entryActive && m.users.entryActive(e) && e < userCount) MarksCopyUserName(m, slot++, e);
+        m.builtFor = active;
+    }
+    for (int side = 0; side < 2; ++side)
+        for (int i = 0; i < 11; ++i) {
+            const Player* p = TEAM_getRecord(side).players[i];
+            if (!p || !p->actor || !p->controller) continue;
+            const std::int32_t id = RMHUD::HUD_userOfController(p);
+            if (id >= userCount || id >= kUserNames) continue;
+            float sx = 0, sy = 0;
+            if (!MarksAnchor(p, &sx, &sy)) continue;
+            GWLAB::StringSprite& s = m.names[side * 11 + i];
+            s.SetNarrow(m.userNames[id], 1, side == 0 ? 0x00ffffffu : 0x00ffff00u, 20, false, 0, 0, 0, 0, 0);
+            RMHUD::HUD_drawAt(s, side == 0 ? "user0" : "user1", sx - float(static_cast<std::int32_t>(s.GetWidth() * 0.5f)),
+                              sy - m.images[kControl1].GetHeight() - float(static_cast<std::int32_t>(s.GetHeight())));
+        }
+}
+
 void MarksNameTags(MarksState& m)
 {
-    // Mode 3 (the users' names) needs the peer session's user table, which
-    // this HUD is not given: it shows no tags.
-    if (m.mode == 0 || m.mode == 3) return;
+    if (m.mode == 0) return;
+    if (m.mode == 3) {
+        MarksUserTags(m);
+        return;
+    }
     const Player* possessor = BALL_state().possessor;
     for (int side = 0; side < 2; ++side)
         for (int i = 0; i < 11; ++i) {
@@ -148,6 +198,9 @@ void ResetSlots()
     for (ControlSlot& s : Marks().slots) s = ControlSlot{};
 }
 
+void SetUserNameSource(const UserNameSource& source) { Marks().users = source; }
+const char* UserNameEntry(std::int32_t i) { return i >= 0 && i < kUserNames ? Marks().userNames[i] : ""; }
+
 void SetNameTagMode(std::int32_t mode) { Marks().mode = mode; }
 std::int32_t NameTagMode() { return Marks().mode; }
 void StepNameTagMode()
@@ -169,6 +222,10 @@ void Load()
         m.images[i].ReleaseTexture();
         m.images[i].SetImage(kFiles[i], nullptr);
     }
+    const std::int32_t count = m.users.sessionEntries ? m.users.sessionEntries() : 0;
+    std::memset(m.userNames, 0, sizeof m.userNames);
+    for (std::int32_t u = 0; u < count && u < kUserNames; ++u) MarksCopyUserName(m, u, u);
+    m.builtFor = count;
 }
 
 void Release()
