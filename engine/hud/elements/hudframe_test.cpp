@@ -109,7 +109,7 @@ protected:
         HudPutShape("data2/gui/hud/namebar/bg_right.fsh", 454, 90, 0xff483a30u);
         HudPutShape("data2/gui/hud/namebar/power_bar_bg.fsh", 300, 10, 0xff101010u);
         HudPutShape("data2/gui/hud/namebar/power_bar.fsh", 298, 8, 0xffe0c020u);
-        HudPutShape("data2/gui/hud/namebar/stamina_bar.fsh", 280, 12, 0xff20d060u);
+        HudPutShape("data2/gui/hud/namebar/stamina_bar.fsh", 250, 12, 0xff20d060u);
         HudPutShape("data2/gui/hud/namebar/star.fsh", 30, 30, 0xfff0f040u);
         HudPutShape("data2/gui/hud/namebar/f_wd11.fsh", 30, 30, 0xff40f0f0u);
         data_.Put("data2/teams/emblems/t122__100.fsh", HudFixtureShape(150, 150, 0xffc03030u, "logo"));
@@ -248,9 +248,8 @@ TEST_F(HudFrameTest, TheTakerChooserInTheTopRightCorner)
     EXPECT_GT(ink, 15) << "the taker's name";
 }
 
-TEST_F(HudFrameTest, NameBarsWithCrestFatiguePowerNameAndBadge)
+void HudFillNameBarTeams()
 {
-    RMHUD::ReleaseHUD();
     for (int t = 0; t < 2; ++t) {
         TEAM_DATA_T& d = TEAM_getData(t);
         d.teamId = 100 + t;
@@ -266,6 +265,12 @@ TEST_F(HudFrameTest, NameBarsWithCrestFatiguePowerNameAndBadge)
             p.nameParts[1] = InlineString(t == 1 ? "Minjun" : "");
         }
     }
+}
+
+TEST_F(HudFrameTest, NameBarsWithCrestFatiguePowerNameAndBadge)
+{
+    RMHUD::ReleaseHUD();
+    HudFillNameBarTeams();
     ASSERT_TRUE(RMHUD::InitHUD());
     INDICATOR_resetForRestart();
     GAUGE_set(0, 0.5f);
@@ -289,10 +294,10 @@ TEST_F(HudFrameTest, NameBarsWithCrestFatiguePowerNameAndBadge)
     const std::uint32_t lc = at(lx + 33.0f + 37.0f, y + 7.0f + 37.0f), rc = at(rx + 366.0f + 37.0f, y + 7.0f + 37.0f);
     EXPECT_GT(lc >> 16, (lc >> 8) & 255) << std::hex << lc;
     EXPECT_GT(rc & 255, rc >> 16) << std::hex << rc;
-    // The fatigue bar: half of 280 on the left, whole on the right.
+    // The fatigue bar: half of 250 on the left, whole on the right.
     EXPECT_EQ(at(lx + 137.0f + 100.0f, y + 55.0f + 6.0f), 0x20d060u);
-    EXPECT_NE(at(lx + 137.0f + 180.0f, y + 55.0f + 6.0f), 0x20d060u) << "cut at half";
-    EXPECT_EQ(at(rx + 28.0f + 250.0f, y + 55.0f + 6.0f), 0x20d060u);
+    EXPECT_NE(at(lx + 137.0f + 160.0f, y + 55.0f + 6.0f), 0x20d060u) << "cut at half";
+    EXPECT_EQ(at(rx + 28.0f + 230.0f, y + 55.0f + 6.0f), 0x20d060u);
     // The home power bar at half, none on the right (no gauge shown).
     EXPECT_EQ(at(lx + 7.0f + 1.0f + 100.0f, y - 8.0f + 5.0f), 0xe0c020u);
     EXPECT_NE(at(lx + 7.0f + 1.0f + 200.0f, y - 8.0f + 5.0f), 0xe0c020u);
@@ -370,6 +375,52 @@ TEST_F(HudFrameTest, OffsideLinesAndALandingSpotFromAbove)
     EXPECT_GE(orangeRow, 0) << "the defender's line";
     EXPECT_GT(orangeRow, redRow) << "the defender's line is nearer the +z goal";
     EXPECT_GT(spot, 0) << "the landing spot";
+}
+
+// The two wider screens: the HUD's 1200 units high map to the screen's
+// height, the screen box widens (1280 x 720) or narrows (1280 x 1024), and
+// the bars keep to the corners.
+TEST_F(HudFrameTest, NameBarsAndScoreboardAt1280x720And1280x1024)
+{
+    struct Size {
+        int w, h;
+        const char* name;
+    } sizes[] = {{1280, 720, "hud-1280x720"}, {1280, 1024, "hud-1280x1024"}};
+    for (const Size& z : sizes) {
+        RMHUD::ReleaseHUD();
+        screen_.Close();
+        ASSERT_TRUE(screen_.Open(float(z.w), float(z.h)));
+        HudFillNameBarTeams();
+        ASSERT_TRUE(RMHUD::InitHUD());
+        INDICATOR_resetForRestart();
+        INDICATOR_write(0, 4, 0, 60, 0.5f, 0, 0, 0);
+        INDICATOR_write(1, 11 + 7, 1, 60, 1.0f, 0, 0, 0);
+        SGR_setClearColour(0.0f, 0.0f, 0.0f);
+        SGR_beginFrame(true);
+        RMHUD::RenderHUD();
+        const std::vector<std::uint32_t> px = ReadBackBuffer();
+        SGR_endFrame();
+        ASSERT_EQ(px.size(), std::size_t(z.w) * z.h) << z.name;
+        if (const char* dir = std::getenv("OB2_HUD_SHOT")) HudSavePpm(std::string(dir) + "/" + z.name + ".ppm", px, z.w, z.h);
+        INDICATOR_resetForRestart();
+        const float f = float(z.h) / 1200.0f;
+        const HudScreenBox& box = HUD_screenBox();
+        auto at = [&](float vx, float vy) {
+            const int x = int(vx * f), y = int(vy * f);
+            return x >= 0 && x < z.w && y >= 0 && y < z.h ? px[std::size_t(y) * z.w + x] & 0xffffffu : 0xdeadu;
+        };
+        const float y = box.bottom - 111.0f, lx = box.leftEdge2 + 19.0f, rx = box.rightEdge2 - 19.0f - 454.0f;
+        EXPECT_EQ(at(lx + 250.0f, y + 80.0f), 0x303a48u) << z.name << ": the left plate";
+        EXPECT_EQ(at(rx + 200.0f, y + 80.0f), 0x483a30u) << z.name << ": the right plate";
+        EXPECT_EQ(at(rx + 454.0f + 10.0f, y + 80.0f), 0u) << z.name << ": nothing right of the right plate";
+        EXPECT_NEAR((rx + 454.0f + 19.0f) * f, float(z.w), 1.0f) << z.name << ": the right bar keeps 19 from the edge";
+        EXPECT_EQ(at(box.centreX - 200.0f, box.midTop + 24.0f), 0x202830u) << z.name << ": the scoreboard";
+    }
+    for (int t = 0; t < 2; ++t) TEAM_getData(t).playerCount = 0;
+    RMHUD::ReleaseHUD();
+    screen_.Close();
+    ASSERT_TRUE(screen_.Open(640, 480));
+    ASSERT_TRUE(RMHUD::InitHUD());
 }
 
 }  // namespace
