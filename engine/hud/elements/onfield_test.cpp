@@ -107,6 +107,12 @@ struct OnFieldTest : ::testing::Test {
         BALL_state().position = COORD3{0, 0, 0};
         BALL_state().possessor = nullptr;
         g_clock = 0.0f, g_replay = false, g_aimer = nullptr;
+        // A camera that keeps points where they are: the pitch point (0, 0,
+        // 0) lands in the middle of the HUD screen.
+        const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        HudFrameInputs in{{0, 0, 640, 480}, {0, 0, 640, 480}, identity, identity, 0, 60, false};
+        HUD_fillView(HUD_view(), in);
+        HUD_updateScreenBox();
     }
     void TearDown() override
     {
@@ -294,12 +300,6 @@ TEST_F(OnFieldTest, TheAnchorSlotsToggle)
 
 TEST_F(OnFieldTest, NameTagsOfModeOneAddTheShirtNumberAndModeThreeShowsNone)
 {
-    // A camera that keeps points where they are: the pitch point (0, 0, 0)
-    // lands in the middle of the HUD screen.
-    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    HudFrameInputs in{{0, 0, 640, 480}, {0, 0, 640, 480}, identity, identity, 0, 60, false};
-    HUD_fillView(HUD_view(), in);
-    HUD_updateScreenBox();
     for (int t = 0; t < 2; ++t)
         for (int i = 0; i < 11; ++i) {
             Place(t, i, 0.0f, 0.0f);
@@ -364,10 +364,6 @@ bool PressingHeld(const Player*) { return true; }
 
 TEST_F(OnFieldTest, TeamMatesPressingTheBallCarrierShowThePressingMarks)
 {
-    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    HudFrameInputs in{{0, 0, 640, 480}, {0, 0, 640, 480}, identity, identity, 0, 60, false};
-    HUD_fillView(HUD_view(), in);
-    HUD_updateScreenBox();
     for (int t = 0; t < 2; ++t)
         for (int i = 0; i < 11; ++i) Place(t, i, 0.0f, 0.0f);
     OnField::Sources s;
@@ -421,10 +417,6 @@ TEST_F(OnFieldTest, ModeThreeTagsTheControllingUsersByName)
     PlayerMarks::Load();
     EXPECT_STREQ(PlayerMarks::UserNameEntry(0), "Ann");
     EXPECT_STREQ(PlayerMarks::UserNameEntry(2), "A name of forty characters, and ") << "32 characters";
-    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    HudFrameInputs in{{0, 0, 640, 480}, {0, 0, 640, 480}, identity, identity, 0, 60, false};
-    HUD_fillView(HUD_view(), in);
-    HUD_updateScreenBox();
     for (int t = 0; t < 2; ++t)
         for (int i = 0; i < 11; ++i) Place(t, i, 0.0f, 0.0f);
     P(0, 3).controller = &CONTROL_slot(0);   // user 0
