@@ -178,10 +178,19 @@ GWLAB::SceneObjectNode* MakeIndicatorsNode(const char* typeName)
 
 HUDVisibility& Visibility() { return Hud().visibility; }
 float HUDTime() { return Hud().time; }
+namespace {
+bool HudMenuOpen() { return Hud().menuOpen; }
+}  // namespace
+
 void SetHudSources(const HudSources& sources)
 {
     Hud().sources = sources;
     Radar::SetLocalControllerSource(sources.localController);
+    // The scene markers stop for the same replay and pause as the HUD.
+    OnField::Sources field = OnField::CurrentSources();
+    field.replayPlaying = sources.replayShowing;
+    field.paused = &HudMenuOpen;
+    OnField::SetSources(field);
 }
 bool HUDLoaded() { return Hud().loaded; }
 void SetTextMeasure(TextMeasure measure) { Hud().measure = measure; }

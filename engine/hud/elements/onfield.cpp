@@ -235,6 +235,7 @@ GWLAB::SceneObjectNode* MakeOnfieldIndicatorsNode(const char* typeName)
 }  // namespace
 
 void SetSources(const Sources& sources) { Field().sources = sources; }
+const Sources& CurrentSources() { return Field().sources; }
 const OffsideState& Offside() { return Field().offside; }
 void ResetOffside() { Field().offside = OffsideState{}; }
 void SetGroundObserver(GroundObserver observer) { Field().observer = observer; }

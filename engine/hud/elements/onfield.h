@@ -42,6 +42,7 @@ struct Sources {
     bool (*mouseControl)() = nullptr;
 };
 void SetSources(const Sources& sources);
+const Sources& CurrentSources();
 
 // The offside lines' state, for tests.
 struct OffsideState {

@@ -9,6 +9,7 @@
 #include "engine/platform/settings/settings_testing.h"
 #include "engine/render/frame/screen_testing.h"
 #include "engine/render/frame/sgrview.h"
+#include "engine/hud/elements/hudmanager.h"
 #include "engine/hud/elements/hudobserve.h"
 #include "engine/hud/elements/playermarks.h"
 #include "engine/hud/elements/screenspace.h"
@@ -237,6 +238,15 @@ TEST_F(OnFieldTest, TheGroundMarkerIsGatedByReplayOptionAndSide)
     EXPECT_EQ(scene(), 1);
     CONTROL_slot(0).side = 2;
     GAME_flow().restartTeam = 0;
+    // The HUD's replay source stops it too.
+    RMHUD::HudSources hud;
+    hud.replayShowing = &Replaying;
+    RMHUD::SetHudSources(hud);
+    g_replay = true;
+    EXPECT_EQ(scene(), 0);
+    g_replay = false;
+    EXPECT_EQ(scene(), 1);
+    RMHUD::SetHudSources({});
 }
 
 TEST_F(OnFieldTest, AnAimedTargetDrawsItsLineCrossAndTheNearestPlayersCircle)
