@@ -506,6 +506,10 @@ void ParvelTarnCallback::ApplyPlayers(std::int32_t slot, std::int32_t side, std:
         e.names[0] = InlineString(p.names[0].c_str(), std::int32_t(p.names[0].size()));
         e.names[1] = InlineString(p.names[1].c_str(), std::int32_t(p.names[1].size()));
         e.names[2] = InlineString(p.names[2].c_str(), std::int32_t(p.names[2].size()));
+        e.twoLineName = p.split ? 1 : 0;
+        for (int k = 0; k < 2; ++k)
+            e.nameParts[k] = p.split ? InlineString(p.splitNames[k].c_str(), std::int32_t(p.splitNames[k].size()))
+                                     : InlineString();
         e.key = p.dbId;
         e.slot = p.position;
         e.preferredPosition = p.preferredPosition;

@@ -5,6 +5,10 @@
 // NAME-shootout.ppm) to be looked at.
 #include "engine/hud/elements/hudmanager.h"
 #include "engine/hud/elements/matchmenu.h"
+#include "engine/hud/elements/onfield.h"
+#include "engine/render/device/view.h"
+#include "engine/render/frame/immediate.h"
+#include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/hud/elements/radar.h"
 #include "engine/hud/elements/screenspace.h"
 #include "engine/render/frame/sgrview.h"
@@ -16,15 +20,19 @@
 #include "engine/render/geometry/testdevice.h"
 #include "engine/render/pitch/stadium.h"
 #include "engine/render/textures/sprites.h"
+#include "engine/render/textures/texturemanager.h"
 #include "engine/render/world/worlddef.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/teamdata.h"
 #include "engine/sim/game/teams.h"
+#include "engine/sim/ai/kickgauge.h"
+#include "engine/sim/match/setpieces/indicators.h"
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/players/onpitch/player.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/rules/rules.h"
 #include "platform/testing/ftreference.h"
+#include "engine/hud/elements/hudshapes_testing.h"
 #include "tools/shapewriter/shapewriter.h"
 
 #include <gtest/gtest.h>
@@ -84,6 +92,15 @@ protected:
         HudPutShape("data2/gui/hud/KickTakerChooser/team_downarrow02.fsh", 22, 18, 0xffffe040u);
         HudPutShape("data2/gui/hud/KickTakerChooser/ability_icon.fsh", 14, 14, 0xffc0c0c0u);
         HudPutShape("data2/gui/hud/KickTakerChooser/ability_icon02.fsh", 14, 14, 0xffffa000u);
+        HudPutShape("data2/gui/hud/namebar/bg_left.fsh", 454, 90, 0xff303a48u);
+        HudPutShape("data2/gui/hud/namebar/bg_right.fsh", 454, 90, 0xff483a30u);
+        HudPutShape("data2/gui/hud/namebar/power_bar_bg.fsh", 300, 10, 0xff101010u);
+        HudPutShape("data2/gui/hud/namebar/power_bar.fsh", 298, 8, 0xffe0c020u);
+        HudPutShape("data2/gui/hud/namebar/stamina_bar.fsh", 250, 12, 0xff20d060u);
+        HudPutShape("data2/gui/hud/namebar/star.fsh", 30, 30, 0xfff0f040u);
+        HudPutShape("data2/gui/hud/namebar/f_wd11.fsh", 30, 30, 0xff40f0f0u);
+        data_.Put("data2/teams/emblems/t122__100.fsh", HudFixtureShape(150, 150, 0xffc03030u, "logo"));
+        data_.Put("data2/teams/emblems/t122__101.fsh", HudFixtureShape(150, 150, 0xff3050c0u, "logo"));
         ASSERT_TRUE(screen_.Open(640, 480));
         ASSERT_TRUE(HudStartTestFonts(font_, bold_));
         PITCH_setup(3200.0f, 5000.0f, 0, 0);
@@ -134,6 +151,17 @@ TEST_F(HudFrameTest, PlayShowsTheScoreboardAndTheRadar)
     const int rx = int((l.x0 + l.width * 0.5f) * 0.4f), ry = int((l.y0 + 10.0f - Radar::kRadarBottomMargin) * 0.4f);
     EXPECT_EQ(HudPixel(px, rx, ry), 0x1e7a32u) << "the radar's fill";
     EXPECT_EQ(HudPixel(px, 5, 240), 0u) << "nothing at the left edge";
+    // The home name's grey ink ends before the home score's box
+    // (virtual centreX - 39).
+    int last = -1;
+    for (int y = int((box.midTop + 22.0f) * 0.4f); y < int((box.midTop + 50.0f) * 0.4f); ++y)
+        for (int x = int((box.centreX - 222.0f) * 0.4f); x < int(box.centreX * 0.4f); ++x) {
+            const std::uint32_t c = HudPixel(px, x, y);
+            const int r = int(c >> 16), g = int((c >> 8) & 255), b = int(c & 255);
+            if (r > 0x90 && std::abs(r - g) < 12 && std::abs(g - b) < 12 && x > last) last = x;
+        }
+    EXPECT_GT(last, 0) << "the home name";
+    EXPECT_LT(last, int((box.centreX - 39.0f) * 0.4f)) << "the home name runs into the score";
 }
 
 TEST_F(HudFrameTest, TheShootoutBoardWithThreeGoalsAndTwoMisses)
@@ -183,6 +211,189 @@ TEST_F(HudFrameTest, TheTakerChooserInTheTopRightCorner)
     int lit = 0;
     for (std::uint32_t c : px) lit += (c & 0xffffffu) == 0xffe040u;
     EXPECT_GT(lit, 20) << "the stepped arrow is lit";
+    // The browsed taker's name, in the second font (of the first's family):
+    // white ink right of the number, virtual (x0 + 121, y0 + 341).
+    int ink = 0;
+    const float nx = box.rightEdge - 559.0f + 121.0f, ny = box.topEdge + 13.0f + 341.0f;
+    for (int yy = int(ny * 0.4f) - 2; yy < int(ny * 0.4f) + 12; ++yy)
+        for (int xx = int(nx * 0.4f); xx < int(nx * 0.4f) + 40 && xx < 640; ++xx)
+            ink += (HudPixel(px, xx, yy) & 0xff) > 0xa0;
+    EXPECT_GT(ink, 15) << "the taker's name";
+}
+
+void HudFillNameBarTeams()
+{
+    for (int t = 0; t < 2; ++t) {
+        TEAM_DATA_T& d = TEAM_getData(t);
+        d.teamId = 100 + t;
+        d.playerCount = 11;
+        for (int i = 0; i < 11; ++i) {
+            PLAYER_DATA_T& p = d.players[i];
+            p.slot = i;
+            p.names[0] = InlineString(t == 0 ? "Arno Vidal" : "Kim.Minjun");
+            p.names[2] = InlineString();
+            p.cardKind = t == 0 ? 3 : 4;
+            p.twoLineName = t == 1;
+            p.nameParts[0] = InlineString(t == 1 ? "Kim." : "");
+            p.nameParts[1] = InlineString(t == 1 ? "Minjun" : "");
+        }
+    }
+}
+
+TEST_F(HudFrameTest, NameBarsWithCrestFatiguePowerNameAndBadge)
+{
+    RMHUD::ReleaseHUD();
+    HudFillNameBarTeams();
+    ASSERT_TRUE(RMHUD::InitHUD());
+    INDICATOR_resetForRestart();
+    GAUGE_set(0, 0.5f);
+    INDICATOR_write(0, 4, 0, 60, 0.5f, 0, 0, 0);
+    INDICATOR_write(1, 11 + 7, 1, 60, 1.0f, 0, 0, 0);
+    const std::vector<std::uint32_t> px = Frame("hud-namebars");
+    // Steady play: a second frame with nothing changed renders no text.
+    const std::uint64_t builds = GWLAB::GetTextureManager()->StringBuilds();
+    Frame("hud-namebars-again");
+    EXPECT_EQ(GWLAB::GetTextureManager()->StringBuilds(), builds) << "text re-rendered in steady play";
+    INDICATOR_resetForRestart();
+    GAUGE_resetAll();
+    for (int t = 0; t < 2; ++t) TEAM_getData(t).playerCount = 0;
+    const HudScreenBox& box = HUD_screenBox();
+    const float lx = box.leftEdge2 + 19.0f, y = box.bottom - 111.0f, rx = box.rightEdge2 - 19.0f - 454.0f;
+    auto at = [&](float vx, float vy) { return HudPixel(px, int(vx * 0.4f), int(vy * 0.4f)); };
+    EXPECT_EQ(at(lx + 250.0f, y + 80.0f), 0x303a48u) << "the left plate";
+    EXPECT_EQ(at(rx + 200.0f, y + 80.0f), 0x483a30u) << "the right plate";
+    // Crests at scale 0.5 and alpha 0.6 over the plate: red on the left,
+    // blue on the right.
+    const std::uint32_t lc = at(lx + 33.0f + 37.0f, y + 7.0f + 37.0f), rc = at(rx + 366.0f + 37.0f, y + 7.0f + 37.0f);
+    EXPECT_GT(lc >> 16, (lc >> 8) & 255) << std::hex << lc;
+    EXPECT_GT(rc & 255, rc >> 16) << std::hex << rc;
+    // The fatigue bar: half of 250 on the left, whole on the right.
+    EXPECT_EQ(at(lx + 137.0f + 100.0f, y + 55.0f + 6.0f), 0x20d060u);
+    EXPECT_NE(at(lx + 137.0f + 160.0f, y + 55.0f + 6.0f), 0x20d060u) << "cut at half";
+    EXPECT_EQ(at(rx + 28.0f + 230.0f, y + 55.0f + 6.0f), 0x20d060u);
+    // The home power bar at half, none on the right (no gauge shown).
+    EXPECT_EQ(at(lx + 7.0f + 1.0f + 100.0f, y - 8.0f + 5.0f), 0xe0c020u);
+    EXPECT_NE(at(lx + 7.0f + 1.0f + 200.0f, y - 8.0f + 5.0f), 0xe0c020u);
+    EXPECT_NE(at(rx + 8.0f + 1.0f + 100.0f, y - 8.0f + 5.0f), 0xe0c020u);
+    // The legendary star on the left, the world-eleven badge on the right.
+    EXPECT_EQ(at(lx + 406.0f + 15.0f, y + 24.0f + 15.0f), 0xf0f040u);
+    EXPECT_EQ(at(rx + 297.0f + 15.0f, y + 24.0f + 15.0f), 0x40f0f0u);
+    // Name ink: grey on the left, white parts on the right.
+    int grey = 0, white = 0;
+    for (int yy = int((y + 22.0f) * 0.4f); yy < int((y + 48.0f) * 0.4f); ++yy) {
+        for (int xx = int((lx + 146.0f) * 0.4f); xx < int((lx + 400.0f) * 0.4f); ++xx) grey += (HudPixel(px, xx, yy) & 0xff) > 0xa0;
+        for (int xx = int((rx + 37.0f) * 0.4f); xx < int((rx + 290.0f) * 0.4f); ++xx) white += (HudPixel(px, xx, yy) & 0xff) > 0xa0;
+    }
+    EXPECT_GT(grey, 20) << "the home player's name";
+    EXPECT_GT(white, 20) << "the away player's two name parts";
+}
+
+// The pitch seen from straight above (x right, z down the screen): the two
+// offside lines across the pitch and a landing spot, drawn in the pitch
+// pass.
+TEST_F(HudFrameTest, OffsideLinesAndALandingSpotFromAbove)
+{
+    std::vector<std::unique_ptr<ORBAActor>> actors;
+    std::unique_ptr<Player[]> players{new Player[22]()};
+    for (int t = 0; t < 2; ++t) {
+        TEAM_DEF_T& team = TEAM_getRecord(t);
+        team.index = t;
+        team.end = t;  // team 1 defends the goal at +z
+        for (int i = 0; i < 11; ++i) {
+            Player& p = players[t * 11 + i];
+            p.index = i, p.team = &team;
+            actors.push_back(std::make_unique<ORBAActor>(nullptr));
+            p.actor = actors.back().get();
+            p.actor->SetPosition(COORD3{0.0f, 0.0f, t == 1 ? 2000.0f - 150.0f * float(i) : -300.0f});
+            team.players[i] = &p;
+        }
+    }
+    players[5].actor->SetPosition(COORD3{0.0f, 0.0f, 1200.0f});  // the attacker, team 0
+    INDICATOR_resetForRestart();
+    OnField::ResetOffside();
+    INDICATOR_write(0, 5, 5, 60, 10.0f, 0, 0, 1.0f);
+    INDICATOR_write(1, -1, 19, 60, -600.0f, -900.0f, 0, 0);
+    // Eye 6000 above the centre spot looking down.
+    const float view[16] = {1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, -6000, 1};
+    std::vector<std::uint32_t> px;
+    for (int frame = 0; frame < 50; ++frame) {
+        SGR_setClearColour(0.0f, 0.0f, 0.0f);
+        SGR_setProjectionMode(kSGRPerspectiveProjection);
+        SGR_setPerspective(60.0f, 10.0f, 30000.0f);
+        SGR_setViewMatrix(view);
+        SGR_beginFrame(true);
+        SGR_currentView()->SetViewMatrix(view);
+        SGR_currentView()->UpdateViewProjection();
+        HUD_drawOnfieldIndicators();
+        px = ReadBackBuffer();
+        SGR_endFrame();
+    }
+    if (const char* dir = std::getenv("OB2_HUD_SHOT")) HudSavePpm(std::string(dir) + "/hud-offside.ppm", px, 640, 480);
+    INDICATOR_resetForRestart();
+    for (int t = 0; t < 2; ++t)
+        for (auto& p : TEAM_getRecord(t).players) p = nullptr;
+    // Each line: the colour over black at its ramp's alpha, in one band of
+    // rows across the pitch: the defender's orange (z 1842, the second
+    // last of team 1) below the attacker's red (z 1192).
+    int redRow = -1, orangeRow = -1, spot = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            const std::uint32_t c = HudPixel(px, x, y);
+            const int r = int(c >> 16), g = int((c >> 8) & 255), b = int(c & 255);
+            if (x == 320 && r > 60 && g < r / 2 && b < r / 2 && redRow < 0) redRow = y;
+            if (x == 320 && r > 60 && g > r / 2 && b < 20 && orangeRow < 0) orangeRow = y;
+            if (x < 320 && y < 240 && r > 30 && g > r / 2 && b < 20) ++spot;
+        }
+    EXPECT_GE(redRow, 0) << "the attacker's line";
+    EXPECT_GE(orangeRow, 0) << "the defender's line";
+    EXPECT_GT(orangeRow, redRow) << "the defender's line is nearer the +z goal";
+    EXPECT_GT(spot, 0) << "the landing spot";
+}
+
+// The two wider screens: the HUD's 1200 units high map to the screen's
+// height, the screen box widens (1280 x 720) or narrows (1280 x 1024), and
+// the bars keep to the corners.
+TEST_F(HudFrameTest, NameBarsAndScoreboardAt1280x720And1280x1024)
+{
+    struct Size {
+        int w, h;
+        const char* name;
+    } sizes[] = {{1280, 720, "hud-1280x720"}, {1280, 1024, "hud-1280x1024"}};
+    for (const Size& z : sizes) {
+        RMHUD::ReleaseHUD();
+        screen_.Close();
+        ASSERT_TRUE(screen_.Open(float(z.w), float(z.h)));
+        HudFillNameBarTeams();
+        ASSERT_TRUE(RMHUD::InitHUD());
+        INDICATOR_resetForRestart();
+        INDICATOR_write(0, 4, 0, 60, 0.5f, 0, 0, 0);
+        INDICATOR_write(1, 11 + 7, 1, 60, 1.0f, 0, 0, 0);
+        SGR_setClearColour(0.0f, 0.0f, 0.0f);
+        SGR_beginFrame(true);
+        RMHUD::RenderHUD();
+        const std::vector<std::uint32_t> px = ReadBackBuffer();
+        SGR_endFrame();
+        ASSERT_EQ(px.size(), std::size_t(z.w) * z.h) << z.name;
+        if (const char* dir = std::getenv("OB2_HUD_SHOT")) HudSavePpm(std::string(dir) + "/" + z.name + ".ppm", px, z.w, z.h);
+        INDICATOR_resetForRestart();
+        const float f = float(z.h) / 1200.0f;
+        const HudScreenBox& box = HUD_screenBox();
+        auto at = [&](float vx, float vy) {
+            const int x = int(vx * f), y = int(vy * f);
+            return x >= 0 && x < z.w && y >= 0 && y < z.h ? px[std::size_t(y) * z.w + x] & 0xffffffu : 0xdeadu;
+        };
+        const float y = box.bottom - 111.0f, lx = box.leftEdge2 + 19.0f, rx = box.rightEdge2 - 19.0f - 454.0f;
+        EXPECT_EQ(at(lx + 250.0f, y + 80.0f), 0x303a48u) << z.name << ": the left plate";
+        EXPECT_EQ(at(rx + 200.0f, y + 80.0f), 0x483a30u) << z.name << ": the right plate";
+        EXPECT_EQ(at(rx + 454.0f + 10.0f, y + 80.0f), 0u) << z.name << ": nothing right of the right plate";
+        EXPECT_NEAR((rx + 454.0f + 19.0f) * f, float(z.w), 1.0f) << z.name << ": the right bar keeps 19 from the edge";
+        EXPECT_EQ(at(box.centreX - 200.0f, box.midTop + 24.0f), 0x202830u) << z.name << ": the scoreboard";
+    }
+    for (int t = 0; t < 2; ++t) TEAM_getData(t).playerCount = 0;
+    RMHUD::ReleaseHUD();
+    screen_.Close();
+    ASSERT_TRUE(screen_.Open(640, 480));
+    ASSERT_TRUE(RMHUD::InitHUD());
 }
 
 }  // namespace

@@ -9,8 +9,11 @@
 #include "engine/hud/elements/itemnotices.h"
 #include "engine/hud/elements/kicktaker.h"
 #include "engine/hud/elements/matchmenu.h"
+#include "engine/hud/elements/namebar.h"
+#include "engine/hud/elements/onfield.h"
 #include "engine/hud/elements/penalties.h"
 #include "engine/hud/elements/playermarks.h"
+#include "engine/hud/elements/playertexts.h"
 #include "engine/hud/elements/radar.h"
 #include "engine/hud/elements/scoreboard.h"
 #include "engine/hud/elements/screenspace.h"
@@ -20,6 +23,7 @@
 #include "engine/hud/elements/watermark.h"
 #include "engine/hud/font/fontmanager.h"
 #include "engine/hud/popup/popup.h"
+#include "engine/hud/overlay/textshapes.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/presentation/choreo/choreo.h"
 #include "engine/platform/sys/timer.h"
@@ -131,6 +135,8 @@ void HudDispatchIndicators(HUDVisibility& v)
         if (t == 0 || t == 1) {
             if (v.nameBars && v.nameBarPending[t]) {
                 HudDispatched(t == 0 ? "nameBar0" : "nameBar1", *e);
+                NameBar::SetPlayer(*e, t);
+                NameBar::Draw(t);
                 v.nameBarPending[t] = 0;
             }
         } else if (t == 8) {
@@ -167,15 +173,23 @@ void HudDispatchIndicators(HUDVisibility& v)
 class IndicatorsNode final : public GWLAB::SceneObjectNode {
 public:
     using SceneObjectNode::SceneObjectNode;
-    void PostLoad() override { InitHUD(); }
+    void PostLoad() override
+    {
+        HUD_createGroundMarker();
+        InitHUD();
+    }
     void Render() override
     {
-        // The HUD view (viewport, safe area, camera matrices) the on-field
-        // anchors project through, taken once a frame before the HUD draws.
-        HUD_beginFrame();
+        // Begins the frame's HUD view (viewport, safe area, camera
+        // matrices) that the anchors project through, before the HUD draws.
+        HUD_drawSceneIndicators();
         RenderHUD();
     }
-    void Release() override { ReleaseHUD(); }
+    void Release() override
+    {
+        ReleaseHUD();
+        HUD_clearGroundMarker();
+    }
 };
 
 GWLAB::SceneObjectNode* MakeIndicatorsNode(const char* typeName)
@@ -187,10 +201,19 @@ GWLAB::SceneObjectNode* MakeIndicatorsNode(const char* typeName)
 
 HUDVisibility& Visibility() { return Hud().visibility; }
 float HUDTime() { return Hud().time; }
+namespace {
+bool HudMenuOpen() { return Hud().menuOpen; }
+}  // namespace
+
 void SetHudSources(const HudSources& sources)
 {
     Hud().sources = sources;
     Radar::SetLocalControllerSource(sources.localController);
+    // The scene markers stop for the same replay and pause as the HUD.
+    OnField::Sources field = OnField::CurrentSources();
+    field.replayPlaying = sources.replayShowing;
+    field.paused = &HudMenuOpen;
+    OnField::SetSources(field);
 }
 bool HUDLoaded() { return Hud().loaded; }
 void SetTextMeasure(TextMeasure measure) { Hud().measure = measure; }
@@ -310,7 +333,13 @@ bool InitHUD()
     HUD_updateScreenBox();
     h.visibility = HUDVisibility{};
     HudSetTeamNames();
+    RenderManager::TextShapes_init();
+    InitPlayerBadges();
+    HudText_init();
+    HudText_buildPlayerTexts();
     Scoreboard::Load();
+    NameBar::Load(0);
+    NameBar::Load(1);
     Penalties::Load();
     Radar::Load();
     PlayerMarks::Load();
@@ -348,6 +377,7 @@ std::int32_t RenderHUD()
     HUD_updateLayout();
     HUD_updateScreenBox();
     HudSetTeamNames();
+    HudText_setScoreboardNames();
     const std::int32_t mode = SGR_getProjectionMode();
     if (mode != kSGRPixelProjection) SGR_setProjectionMode(kSGRPixelProjection);
     HUD_pushVirtualTransform();
@@ -407,6 +437,8 @@ std::int32_t RenderHUD()
     v.kickTakerChooser = KickTaker_window().visible ? 1 : 0;
     if (v.kickTakerChooser) KickTaker::Draw();
     HUD_popTransform();
+    HudText_drawQueued();
+    RenderManager::TextShapes_endFrame();
     if (mode != kSGRPixelProjection) {
         SGR_setProjectionMode(mode);
         return 0;
@@ -422,6 +454,7 @@ std::int32_t RenderChatOverlay()
     DazuriHud::DrawChat();
     if (!Hud().menuOpen) TutorialHud::HelpDraw();
     HUD_popTransform();
+    HudText_drawQueued();
     if (mode != kSGRPixelProjection) {
         SGR_setProjectionMode(mode);
         return 0;
@@ -446,11 +479,20 @@ void ReleaseHUD()
     KickTaker::Release();
     PlayerMarks::Release();
     Radar::Release();
+    NameBar::Release(0);
+    NameBar::Release(1);
     Penalties::Release();
     Scoreboard::Release();
+    HudText_release();
+    RenderManager::TextShapes_release();
+    ReleasePlayerBadges();
     h.loaded = false;
 }
 
-void RegisterHudNodes() { GWLAB::RegisterNodeMaker("IndicatorsNode", MakeIndicatorsNode); }
+void RegisterHudNodes()
+{
+    GWLAB::RegisterNodeMaker("IndicatorsNode", MakeIndicatorsNode);
+    RegisterOnfieldNode();
+}
 
 }  // namespace RMHUD

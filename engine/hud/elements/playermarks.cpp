@@ -2,16 +2,21 @@
 #include "engine/hud/elements/playermarks.h"
 
 #include "engine/hud/elements/hudobserve.h"
+#include "engine/hud/elements/onfield.h"
 #include "engine/hud/elements/radar.h"
 #include "engine/hud/elements/screenspace.h"
 #include "engine/platform/util/engmath.h"
 #include "engine/render/textures/sprites.h"
+#include "engine/render/world/worlddef.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/teamdata.h"
 #include "engine/sim/game/teams.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/onpitch/player.h"
+
+#include <cstdio>
+#include <cstring>
 
 namespace PlayerMarks {
 
@@ -22,8 +27,12 @@ enum MarkImage { kControl1, kControl2, kControl3, kInjury, kYellow, kPressL, kPr
 struct MarksState {
     GWLAB::ImageSprite images[kMarkImages];
     GWLAB::StringSprite names[22];
+    GWLAB::StringSprite numbers[22];
     ControlSlot slots[22];
     std::int32_t mode = 4;
+    UserNameSource users;
+    char userNames[kUserNames][kUserNameChars + 1] = {};
+    std::int32_t builtFor = -1;  // the session-entry count the table was built for
 };
 
 MarksState& Marks()
@@ -69,22 +78,79 @@ void MarksNameTag(MarksState& m, const Player* p, std::int32_t side, std::int32_
     GWLAB::StringSprite& s = m.names[side * 11 + index];
     s.SetNarrow(d->names[0].c_str(), 1, side == 0 ? 0x00ffffffu : 0x00ffff00u, 20, false, 0, 0, 0, 0, 0);
     const float markHeight = m.images[kControl1].GetHeight();
-    RMHUD::HUD_drawAt(s, side == 0 ? "name0" : "name1", sx - float(static_cast<std::int32_t>(s.GetWidth() * 0.5f)),
-              sy - markHeight - float(static_cast<std::int32_t>(s.GetHeight())));
+    if (m.mode != 1) {
+        RMHUD::HUD_drawAt(s, side == 0 ? "name0" : "name1", sx - float(static_cast<std::int32_t>(s.GetWidth() * 0.5f)),
+                          sy - markHeight - float(static_cast<std::int32_t>(s.GetHeight())));
+        return;
+    }
+    // Mode 1: the name and " %d" of the shirt number after it, centred
+    // together.
+    GWLAB::StringSprite& n = m.numbers[side * 11 + index];
+    char number[16];
+    std::snprintf(number, sizeof number, " %d", WV_world().player[side * 11 + index].jerseyNumber);
+    n.SetNarrow(number, 1, 0x00ff820au, 20, false, 0, 0, 0, 0, 0);
+    const float x = float(static_cast<std::int32_t>(sx - (s.GetWidth() + n.GetWidth()) * 0.5f));
+    const float y = float(static_cast<std::int32_t>(sy - markHeight - s.GetHeight()));
+    RMHUD::HUD_drawAt(s, side == 0 ? "name0" : "name1", x, y);
+    RMHUD::HUD_drawAt(n, side == 0 ? "number0" : "number1", x + s.GetWidth(), y);
+}
+
+void MarksCopyUserName(MarksState& m, std::int32_t slot, std::int32_t user)
+{
+    const char* name = m.users.userName ? m.users.userName(user) : nullptr;
+    std::strncpy(m.userNames[slot], name ? name : "", kUserNameChars);
+    m.userNames[slot][kUserNameChars] = 0;
+}
+
+std::int32_t MarksActiveEntries(const MarksState& m)
+{
+    const std::int32_t entries = m.users.sessionEntries ? m.users.sessionEntries() : 0;
+    std::int32_t active = 0;
+    for (std::int32_t e = 0; e < entries; ++e) active += m.users.entryActive && m.users.entryActive(e);
+    return active;
+}
+
+// Mode 3: the controlling users' names, the table rebuilt from the active
+// session entries when their number changed.
+void MarksUserTags(MarksState& m)
+{
+    const std::int32_t userCount = m.users.userCount ? m.users.userCount() : 0;
+    const std::int32_t active = MarksActiveEntries(m);
+    if (active != m.builtFor) {
+        std::memset(m.userNames, 0, sizeof m.userNames);
+        const std::int32_t entries = m.users.sessionEntries ? m.users.sessionEntries() : 0;
+        std::int32_t slot = 0;
+        for (std::int32_t e = 0; e < entries && slot < kUserNames; ++e)
+            if (m.users.entryActive && m.users.entryActive(e) && e < userCount) MarksCopyUserName(m, slot++, e);
+        m.builtFor = active;
+    }
+    for (int side = 0; side < 2; ++side)
+        for (int i = 0; i < 11; ++i) {
+            const Player* p = TEAM_getRecord(side).players[i];
+            if (!p || !p->actor || !p->controller) continue;
+            const std::int32_t id = RMHUD::HUD_userOfController(p);
+            if (id >= userCount || id >= kUserNames) continue;
+            float sx = 0, sy = 0;
+            if (!MarksAnchor(p, &sx, &sy)) continue;
+            GWLAB::StringSprite& s = m.names[side * 11 + i];
+            s.SetNarrow(m.userNames[id], 1, side == 0 ? 0x00ffffffu : 0x00ffff00u, 20, false, 0, 0, 0, 0, 0);
+            RMHUD::HUD_drawAt(s, side == 0 ? "user0" : "user1", sx - float(static_cast<std::int32_t>(s.GetWidth() * 0.5f)),
+                              sy - m.images[kControl1].GetHeight() - float(static_cast<std::int32_t>(s.GetHeight())));
+        }
 }
 
 void MarksNameTags(MarksState& m)
 {
-    if (m.mode == 0 || m.mode == 3 || m.mode == 1) {
-        // Mode 3 needs the peer session's user names and mode 1 the shirt
-        // numbers; with neither here, mode 1 shows the names alone.
-        if (m.mode != 1) return;
+    if (m.mode == 0) return;
+    if (m.mode == 3) {
+        MarksUserTags(m);
+        return;
     }
     const Player* possessor = BALL_state().possessor;
     for (int side = 0; side < 2; ++side)
         for (int i = 0; i < 11; ++i) {
             const Player* p = TEAM_getRecord(side).players[i];
-            if (!p || !p->actor || p->unavailable) continue;
+            if (!p || !p->actor || p->unavailable || !WV_world().player[side * 11 + i].bVisible) continue;
             if (m.mode == 4 && p != possessor) continue;
             float sx = 0, sy = 0;
             if (MarksAnchor(p, &sx, &sy)) MarksNameTag(m, p, side, i, sx, sy);
@@ -132,6 +198,9 @@ void ResetSlots()
     for (ControlSlot& s : Marks().slots) s = ControlSlot{};
 }
 
+void SetUserNameSource(const UserNameSource& source) { Marks().users = source; }
+const char* UserNameEntry(std::int32_t i) { return i >= 0 && i < kUserNames ? Marks().userNames[i] : ""; }
+
 void SetNameTagMode(std::int32_t mode) { Marks().mode = mode; }
 std::int32_t NameTagMode() { return Marks().mode; }
 void StepNameTagMode()
@@ -153,6 +222,10 @@ void Load()
         m.images[i].ReleaseTexture();
         m.images[i].SetImage(kFiles[i], nullptr);
     }
+    const std::int32_t count = m.users.sessionEntries ? m.users.sessionEntries() : 0;
+    std::memset(m.userNames, 0, sizeof m.userNames);
+    for (std::int32_t u = 0; u < count && u < kUserNames; ++u) MarksCopyUserName(m, u, u);
+    m.builtFor = count;
 }
 
 void Release()
@@ -160,6 +233,7 @@ void Release()
     MarksState& m = Marks();
     for (auto& s : m.images) s.ReleaseTexture();
     for (auto& s : m.names) s.ReleaseTexture();
+    for (auto& s : m.numbers) s.ReleaseTexture();
 }
 
 void Draw()
@@ -167,6 +241,8 @@ void Draw()
     MarksState& m = Marks();
     if (GAME_flow().gameState == 10) return;
     MarksNameTags(m);
+    const std::int32_t state = GAME_flow().gameState;
+    if (HUD_mouseAims() && (state == 4 || state == 6)) HUD_drawPenaltyAimCursor(m.images[kBallAim], m.images[kGloveAim]);
     const std::int32_t localUser = Radar::LocalController();
     const std::int32_t localSide = Radar::LocalUserSide();
     const BALL_STATE_DEF& ball = BALL_state();
@@ -183,7 +259,7 @@ void Draw()
             if (s.state == -1 && !injured && !yellow) continue;
             float sx = 0, sy = 0;
             if (!MarksAnchor(p, &sx, &sy)) continue;
-            if (s.countdown > 0) sy -= float(HopOffset(s.countdown--));
+            if (s.countdown > 0 && HUD_anchorSlotsEnabled()) sy -= float(HopOffset(s.countdown--));
             if (s.state != -1) {
                 GWLAB::ImageSprite& mark = m.images[kControl1 + s.state];
                 mark.SetAlpha(p == ball.possessor || p == ball.lastPossessor ? 1.0f : 0.5f);
@@ -191,6 +267,21 @@ void Draw()
                 mark.SetScale(scale, scale);
                 RMHUD::HUD_drawAt(mark, "controlMark", sx - mark.GetWidth() * 0.5f, sy - mark.GetHeight());
                 mark.SetScale(1.0f, 1.0f);
+            }
+            // Team-mates of the local user's player pressing the opponent
+            // on the ball: the two pressing marks in place of the card and
+            // injury marks.
+            const Player* mine = HUD_localUserPlayer();
+            if (mine && HUD_mouseAims() && GAME_flow().gameState == 9 && HUD_action7Active(p) && ball.possessor &&
+                ball.possessor != p && mine->team != ball.possessor->team && p->team == mine->team &&
+                p != ball.lastPossessor) {
+                GWLAB::ImageSprite& mark = m.images[kControl1 + (s.state >= 0 ? s.state : 0)];
+                const float w = mark.GetWidth(), h = mark.GetHeight();
+                m.images[kPressL].SetScale(1.0f, 1.0f);
+                m.images[kPressR].SetScale(1.0f, 1.0f);
+                RMHUD::HUD_drawAt(m.images[kPressL], "pressLeft", sx - 1.5f * w, sy - h);
+                RMHUD::HUD_drawAt(m.images[kPressR], "pressRight", sx + 0.5f * w, sy - h);
+                continue;
             }
             GWLAB::ImageSprite& first = m.images[kControl1];
             const float w = first.GetWidth(), h = first.GetHeight();

@@ -30,6 +30,20 @@ std::int32_t NameTagMode();
 // The hotkey: one down, from 0 back to 4.
 void StepNameTagMode();
 
+// Where mode 3's user names come from: the match record's users and the
+// peer session's entries; unset: no user names.
+struct UserNameSource {
+    std::int32_t (*userCount)() = nullptr;
+    const char* (*userName)(std::int32_t user) = nullptr;
+    std::int32_t (*sessionEntries)() = nullptr;
+    bool (*entryActive)(std::int32_t entry) = nullptr;
+};
+void SetUserNameSource(const UserNameSource& source);
+constexpr std::int32_t kUserNames = 4;
+constexpr std::int32_t kUserNameChars = 32;
+// The user-name table as built (entry i, empty when none).
+const char* UserNameEntry(std::int32_t i);
+
 void Load();
 void Release();
 void Draw();

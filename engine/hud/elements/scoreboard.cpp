@@ -49,6 +49,7 @@ struct ScoreboardState {
     std::int32_t nameOffsets[2] = {0, 0};
     bool refitNames = true;
     std::string teamNames[2];
+    std::string fittedNames[2];  // the names the sizes were fitted for
     SubstitutionMark marks[2];
     MomentumIcon momentum[2];
     AddedTimeBox addedTime;
@@ -142,26 +143,28 @@ std::u16string BoardWiden(const std::string& text)
 
 void DrawNames(ScoreboardState& b, const Frame& f)
 {
-    // Chinese names are fitted once after a load (the box holds few of
-    // their wide characters at 30 points).
-    if (b.refitNames && RMHUD::HUD_isoIs("chn")) {
-        const std::string* texts[2] = {&f.homeName, &f.awayName};
-        for (int side = 0; side < 2; ++side) {
-            RMHUD::FitTeamNameSize(&b.nameSizes[side], &b.nameOffsets[side], BoardWiden(*texts[side]).c_str());
-            if (b.nameSizes[side] > 30) b.nameSizes[side] = 30;
-        }
-        b.refitNames = false;
+    // The names are fitted into their 102 x 29 slot once after a load and
+    // again when a name changes, in every region: at 30 points a full
+    // Latin name runs over the score as surely as a Chinese one.
+    const std::string* names[2] = {&f.homeName, &f.awayName};
+    for (int side = 0; side < 2; ++side) {
+        if (!b.refitNames && b.fittedNames[side] == *names[side]) continue;
+        b.nameSizes[side] = 30;
+        RMHUD::FitTeamNameSize(&b.nameSizes[side], &b.nameOffsets[side], BoardWiden(*names[side]).c_str());
+        if (b.nameSizes[side] > 30) b.nameSizes[side] = 30;
+        b.fittedNames[side] = *names[side];
     }
+    b.refitNames = false;
     const std::int32_t font = RMHUD::HUD_isoIs("chn") || RMHUD::HUD_isoIs("jpn") ? 1 : 0;
     const float xs[2] = {f.centreX - (b.shortLayout ? 121.0f : 151.25f), f.centreX + (b.shortLayout ? 53.0f : 83.75f)};
-    const std::string* names[2] = {&f.homeName, &f.awayName};
     for (int side = 0; side < 2; ++side) {
         GWLAB::StringSprite& s = b.names[side];
         s.SetNarrow(names[side]->c_str(), font, kNameGrey, b.nameSizes[side], false, 61, 0, 0, 1, 1);
         s.SetAlignX(2);
-        s.SetPosition(xs[side], f.midTop + 25.0f);
+        const float y = f.midTop + 25.0f + float(b.nameOffsets[side]);
+        s.SetPosition(xs[side], y);
         s.Draw();
-        Report(side == 0 ? "homeName" : "awayName", xs[side], f.midTop + 25.0f);
+        Report(side == 0 ? "homeName" : "awayName", xs[side], y);
     }
 }
 

@@ -216,22 +216,25 @@ void BoardFakeMeasure(std::int32_t, const char16_t* text, std::int32_t size, std
     *h = size - 2;
 }
 
-TEST_F(ScoreboardTest, ChineseNamesAreFittedOnceAfterALoad)
+TEST_F(ScoreboardTest, NamesAreFittedAfterALoadAndWhenTheyChange)
 {
     RMHUD::SetTextMeasure(&BoardFakeMeasure);
+    Scoreboard::Load();
     Scoreboard::Frame f = MatchFrame(600);
     f.homeName = "\xe5\x8c\x97\xe4\xba\xac\xe5\x9b\xbd\xe5\xae\x89";  // four characters: 4 x 25 = 100 fits
     f.awayName = "AB";                                                // 2 x 30 fits at once
     Scoreboard::DrawFrame(f);
-    EXPECT_EQ(Scoreboard::NameSize(0), 30) << "not fitted outside the Chinese region";
-    Settings::Instance().SetString("ISO_TYPE", "chn");
-    Scoreboard::Load();
-    Scoreboard::DrawFrame(f);
     EXPECT_EQ(Scoreboard::NameSize(0), 25);
     EXPECT_EQ(Scoreboard::NameSize(1), 30) << "fits at once";
-    f.homeName = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    f.homeName = "Riverside";  // 9 x 11 = 99
     Scoreboard::DrawFrame(f);
-    EXPECT_EQ(Scoreboard::NameSize(0), 25) << "fitted once a load";
+    EXPECT_EQ(Scoreboard::NameSize(0), 11) << "a new name is fitted from 30";
+    EXPECT_EQ(Scoreboard::NameSize(1), 30);
+    Settings::Instance().SetString("ISO_TYPE", "chn");
+    f.homeName = "AB";
+    Scoreboard::Load();
+    Scoreboard::DrawFrame(f);
+    EXPECT_EQ(Scoreboard::NameSize(0), 30) << "a load starts again at 30";
     RMHUD::SetTextMeasure(nullptr);
 }
 

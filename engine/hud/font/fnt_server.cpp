@@ -211,6 +211,18 @@ void FNT_addFontFile(FNT_Server* s, FNT_Stream* stream, std::int32_t value, std:
   }
 }
 
+std::int32_t FNT_familyOfFile(const FNT_Server* s, std::int32_t fileIndex) {
+  if (!s || fileIndex < 0 || fileIndex >= s->fileCount) return -1;
+  for (std::int32_t f = 0; f < s->familyCount; ++f) {
+    const FNT_Family& fam = s->families[f];
+    for (std::int32_t m = 0; m < fam.memberCount; ++m) {
+      const FNT_FaceRecord& face = s->faces[fam.members[m]];
+      if (face.file == fileIndex && face.faceIndex == 0) return f;
+    }
+  }
+  return -1;
+}
+
 std::uint16_t FNT_createFamilyHandle(FNT_Server* s, std::int32_t familyIndex, std::int32_t* outWrapped,
                                      const FNT_Fixed* transform, const std::int32_t* extra, std::int32_t* outError) {
   if (outError) *outError = 0;

@@ -68,6 +68,10 @@ FNT_Server* FNT_newServer(std::int32_t* outError);
 void FNT_setNameQuery(FNT_Server* server, std::int32_t platform, std::int32_t encoding, std::int32_t language,
                       std::int32_t nameId);
 void FNT_addFontFile(FNT_Server* server, FNT_Stream* stream, std::int32_t value, std::int32_t* outError);
+// The family holding the first face of registered file fileIndex; -1 when
+// the file is not registered. Files whose faces share a family name join
+// one family, so a file's family index can be below the file's own.
+std::int32_t FNT_familyOfFile(const FNT_Server* server, std::int32_t fileIndex);
 std::uint16_t FNT_createFamilyHandle(FNT_Server* server, std::int32_t familyIndex, std::int32_t* outWrapped,
                                      const FNT_Fixed* transform, const std::int32_t* extra, std::int32_t* outError);
 FNT_Scaler* FNT_activateFamily(FNT_Server* server, std::uint16_t handle, std::int32_t* outError);

@@ -44,9 +44,16 @@ void FontManager::Init(std::int32_t fontCount, const void* const* fontData, cons
     if (!r.context || !server_) continue;
     r.stream = FNT_openMemoryStream(fontData[i], r.context, fontSizes[i], &e);
     if (!r.stream) continue;
+    const std::int32_t filesBefore = server_->fileCount;
     FNT_addFontFile(server_, r.stream, 0, &e);
+    // Font i is the family its file's faces joined: a file whose family
+    // name an earlier file already has adds no family of its own, and
+    // counting families by font number would leave it without a handle
+    // and hand every later font its neighbour's family.
+    const std::int32_t family = server_->fileCount > filesBefore ? FNT_familyOfFile(server_, filesBefore) : -1;
+    if (family < 0) continue;
     std::int32_t wrapped = 0;
-    r.handle = FNT_createFamilyHandle(server_, i, &wrapped, twelve, nullptr, &e);
+    r.handle = FNT_createFamilyHandle(server_, family, &wrapped, twelve, nullptr, &e);
     if (wrapped) FNT_flushCache(cache_, &e);
     FNT_setCacheKey(cache_, 0, nullptr, nullptr);
   }

@@ -261,6 +261,25 @@ TEST_F(Manager, AFileThatIsNoFontLeavesTheOtherFaceWorking) {
   EXPECT_EQ(none.Sum(), 0);
 }
 
+// DejaVu Sans and DejaVu Sans Bold share a family name and form one family:
+// the second font is that family too, and the third (Hangul) its own.
+TEST_F(Manager, AFontOfAnEarlierFontsFamilyDrawsAndLaterFontsKeepTheirOwn) {
+  FontHostStop();
+  Start({platform::testing::ReadFileBytes(kLatin),
+         platform::testing::ReadFileBytes("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"),
+         platform::testing::ReadFileBytes(kHangul)});
+  ASSERT_TRUE(m().FaceAvailable(1));
+  ASSERT_TRUE(m().FaceAvailable(2));
+  EXPECT_EQ(std::u16string(FontHostFamilyName(1)), u"DejaVu Sans");
+  EXPECT_EQ(std::u16string(FontHostFamilyName(2)), u"NanumGothic");
+  Image latin(200, 60), hangul(200, 60);
+  Draw(latin, u"Taker 2", 24, false, 0, 0, 0, -1, 1, 1);
+  EXPECT_GT(latin.Sum(), 0);
+  Draw(hangul, u"\uD55C\uAD6D", 24, false, 0, 0, 0, -1, 2, 1);
+  EXPECT_GT(hangul.Sum(), 0);
+  EXPECT_EQ(m().ActiveFace(), 2);
+}
+
 // The picture of a few kinds of text, for review (OB2_FONT_SHOT=path.pgm).
 TEST_F(Manager, ShotOfDrawnText) {
   const char* out = std::getenv("OB2_FONT_SHOT");

@@ -3,8 +3,10 @@
 #include "engine/render/pitch/draw2d.h"
 
 #include "engine/render/device/rendercontext.h"
+#include "engine/render/device/view.h"
 #include "engine/render/frame/immediate.h"
 #include "engine/render/frame/sgr.h"
+#include "engine/render/frame/sgrview.h"
 
 #include <cmath>
 #include <cstring>
@@ -300,6 +302,32 @@ void texanim_update(std::int32_t t, int presentationMode, bool resetRequested)
     }
 }
 
+namespace {
+
+// The immediate batches draw in screen pixels; a ground point reaches them
+// through a world matrix that takes it by the current view's camera to
+// clip space and back into the batches' pixels.
+void GroundWorldMatrix()
+{
+    GWGL::View* v = SGR_currentView();
+    if (!v)
+        return;
+    float const w = v->viewport.width > 0 ? float(v->viewport.width) : 640.0f;
+    float const h = v->viewport.height > 0 ? float(v->viewport.height) : 480.0f;
+    float const toPixels[16] = {w / 2, 0, 0, 0, 0, -h / 2, 0, 0, 0, 0, -1000.0f, 0, w / 2 + 0.5f, h / 2 + 0.5f, 0, 1};
+    float m[16];
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) {
+            float sum = 0;
+            for (int k = 0; k < 4; ++k)
+                sum += v->viewProjection[r * 4 + k] * toPixels[k * 4 + c];
+            m[r * 4 + c] = sum;
+        }
+    SGR_setWorldMatrix(m);
+}
+
+}  // namespace
+
 void groundquad_begin()
 {
     if (g_groundOpen && g_groundPending == 0)
@@ -307,6 +335,7 @@ void groundquad_begin()
     if (g_groundOpen)
         SGR_endPrimitive();
     g_groundPending = 0;
+    GroundWorldMatrix();
     SGR_beginPrimitive(2);
     g_groundOpen = true;
 }
@@ -316,6 +345,7 @@ void groundquad_end()
     if (g_groundOpen) {
         SGR_endPrimitive();
         g_groundOpen = false;
+        SGR_resetWorldMatrix();
     }
     if (GWGL::RenderContext* screen = SGR_getScreenContext())
         if (!screen->GetDepthWrite())
@@ -362,6 +392,7 @@ void groundquad_rotated(TextureBase* texture, float x, float z, float width, flo
     if (texture && SGR_findTexture(texture) < 0)
         SGR_addTexture(texture);
     SGR_setTexture(texture);
+    GroundWorldMatrix();
     SGR_beginPrimitive(2);
     static constexpr int kOrder[6] = {0, 1, 2, 1, 2, 3};
     static constexpr float kUv[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
@@ -372,6 +403,7 @@ void groundquad_rotated(TextureBase* texture, float x, float z, float width, flo
     }
     SGR_endPrimitive();
     SGR_setTexture(nullptr);
+    SGR_resetWorldMatrix();
 }
 
 }  // namespace GWLAB

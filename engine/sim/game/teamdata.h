@@ -50,6 +50,12 @@ struct PLAYER_DATA_T {
   std::uint8_t injuredPart;  // 0 lower body, 1 upper body
   std::int32_t stats[kPlayerStatCount];
   std::int32_t shirtNumber;
+  // The special card the player is fielded on (2 world cup, 3 legendary,
+  // 4 world eleven, 10 and 11 the two season cards; 0 none), and his name
+  // split in two parts where the language writes it with a dot.
+  std::int32_t cardKind = 0;
+  std::uint8_t twoLineName = 0;
+  InlineString nameParts[2];
 };
 
 struct TEAM_DATA_T {
