@@ -32,7 +32,6 @@
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/rules/rules.h"
 #include "platform/testing/ftreference.h"
-#include "engine/hud/elements/hudshapes_testing.h"
 #include "tools/shapewriter/shapewriter.h"
 
 #include <gtest/gtest.h>
