@@ -72,38 +72,6 @@ private:
     CConnectingDialog* m_popup;
 };
 
-char16_t const* TmPositionName(std::uint16_t code)
-{
-    if (code == 0)
-        return u"GK";
-    if (code < 32)
-        return u"FP";
-    if (code == 32)
-        return u"SUB";
-    if (code <= 35)
-        return u"RES";
-    return u"-";
-}
-
-std::u16string TmListText(SUserTeamRecord const& team, bool starting)
-{
-    std::vector<OBMMPlayer const*> rows;
-    for (OBMMPlayer const& p : team.players) {
-        const std::uint16_t code = p.positions[0];
-        if (starting ? code < 32 : code >= 32 && code <= 35)
-            rows.push_back(&p);
-    }
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](OBMMPlayer const* a, OBMMPlayer const* b) { return a->positions[0] < b->positions[0]; });
-    std::u16string text;
-    for (OBMMPlayer const* p : rows) {
-        if (!text.empty())
-            text += u'\n';
-        text += TeamMgmtListLine(*p);
-    }
-    return text;
-}
-
 } // namespace
 
 // ---- countdown and bridge gate
@@ -202,23 +170,6 @@ EStartWaitEnd RunStartWait(IStartWaitHost& host)
     }
 }
 
-// ---- list text
-
-std::u16string TeamMgmtListLine(OBMMPlayer const& p)
-{
-    ZXStringW name = p.displayName;
-    if (name.GetLength() == 0)
-        if (COBPermanentData* data = COBPermanentData::GetInstance())
-            name = data->MakePlayerName(static_cast<std::int32_t>(p.playerId));
-    if (name.GetLength() == 0)
-        name = ZXStringW(LobbyFormat(u"#%d", static_cast<int>(p.playerId)).c_str());
-    return LobbyFormat(u"%s  %s  %d", TmPositionName(p.positions[0]), EscapeMarkupText(name.c_str()).c_str(),
-                       static_cast<int>(p.status.condition));
-}
-
-std::u16string StartingListText(SUserTeamRecord const& team) { return TmListText(team, true); }
-std::u16string BenchListText(SUserTeamRecord const& team) { return TmListText(team, false); }
-
 // ---- the screen
 
 void CRoomTeamMgmtPane::SetClock(std::uint32_t (*clock)()) { g_tmClock = clock ? clock : &TmTickCount; }
@@ -226,6 +177,8 @@ void CRoomTeamMgmtPane::SetClock(std::uint32_t (*clock)()) { g_tmClock = clock ?
 CRoomTeamMgmtPane::CRoomTeamMgmtPane(EMainScreen room)
     : CTeamMgmtPane(kTeamMgmtLayout, kWaitingRoomActionMode, kWaitingRoomActionStyle), m_room(room)
 {
+    RegisterChildCreator(&NewPane<_PYrStarting>, SStaticID {kTmOpponent});
+    RegisterChildCreator(&NewPane<_PMyPlayer>, SStaticID {kTmOwn});
 }
 
 CRoomTeamMgmtPane::~CRoomTeamMgmtPane() = default;
@@ -250,6 +203,8 @@ int CRoomTeamMgmtPane::OnInitialUpdate()
         m_vsComputer = group != kNoGroup && ctx.IsCpuSlot(std::uint8_t(group * 5));
     }
     m_countdown.Stop();
+    m_selectedPlayer = m_focusPlayer = 0;
+    m_ownBonus = m_opponentBonus = false;
     if (!m_sides[0])
         m_sides[0] = CMyInfo::GetInstance()->m_teamRecord;
     for (int page : {kTmOpponent, kTmOwn, kTmChat})
@@ -259,7 +214,7 @@ int CRoomTeamMgmtPane::OnInitialUpdate()
         if (CPane* p = GetChildByIndex(mark))
             p->Show(0, 0);
     RefreshOwnSide();
-    RefreshOpponentSide(false);
+    RefreshOpponentSide(m_opponentBonus);
     USERINFO* me = ctx.FindMyUser();
     const bool leads = me && SlotPosition(me->slot) == 0;
     if (ctx.gameType == 6)
@@ -315,19 +270,17 @@ void CRoomTeamMgmtPane::RefreshOwnSide()
 {
     if (!m_sides[0])
         return;
-    SUserTeamRecord const& t = *m_sides[0];
-    SetPaneText(PaneAt({kTmOwn, kTmOwnStarting, kTmStartingList}), StartingListText(t));
-    SetPaneText(PaneAt({kTmOwn, kTmOwnBench, kTmBenchList}), BenchListText(t));
+    FillOwnLists();
     CGameContext& ctx = *CGameContext::GetInstance();
     if (USERINFO* me = ctx.FindMyUser())
         SetPaneText(PaneAt({kTmOwn, kTmOwnStarting, kTmOwnName}), EscapeMarkupText(me->name.c_str()));
 }
 
-void CRoomTeamMgmtPane::RefreshOpponentSide(bool)
+void CRoomTeamMgmtPane::RefreshOpponentSide(bool bonus)
 {
     if (!m_sides[1])
         return;
-    SetPaneText(PaneAt({kTmOpponent, kTmOpponentList}), StartingListText(*m_sides[1]));
+    FillOpponentList(bonus);
     CGameContext& ctx = *CGameContext::GetInstance();
     const int group = ctx.GetOpponentGroup();
     USERINFO* lead = group == kNoGroup ? nullptr : ctx.FindUserBySlot(std::uint8_t(group * 5));

@@ -7,6 +7,7 @@
 // readers of 66 and 160, the start wait) stand apart so tests drive them
 // with a fake clock.
 #include "client/data/managers/userrecords.h"
+#include "client/screens/lobby/roomteamlists.h"
 #include "client/screens/lobby/waitingroom.h"
 #include "client/screens/team/teammgmtpane.h"
 
@@ -34,9 +35,8 @@ constexpr std::uint32_t kMaxPeerDataBytes = 6144;
 constexpr int kStartWaitSliceMs = 20;
 
 // Layout children of the room screen.
-constexpr int kTmOpponent = 2, kTmOpponentList = 8, kTmOpponentName = 12, kTmOpponentInfo = 13;
-constexpr int kTmOwn = 6, kTmOwnStarting = 0, kTmOwnBench = 1, kTmOwnName = 10, kTmOwnInfo = 11,
-              kTmStartingList = 12, kTmBenchList = 2;
+constexpr int kTmOpponent = 2, kTmOpponentName = 12, kTmOpponentInfo = 13;
+constexpr int kTmOwn = 6, kTmOwnStarting = 0, kTmOwnBench = 1, kTmOwnName = 10, kTmOwnInfo = 11;
 constexpr int kTmOwnReadyMark = 7, kTmOpponentReadyMark = 8;
 constexpr int kTmChat = 38;
 
@@ -117,16 +117,8 @@ enum class EStartWaitEnd {
 };
 EStartWaitEnd RunStartWait(IStartWaitHost& host);
 
-// One line of a team management list: the player's name, position and
-// condition.
-std::u16string TeamMgmtListLine(OBMMPlayer const& p);
-// The starting players (set-0 code below 32, by code), the bench (32 to
-// 35) as list text, one line each.
-std::u16string StartingListText(SUserTeamRecord const& team);
-std::u16string BenchListText(SUserTeamRecord const& team);
-
 // The room screen: IsStandalone is 0.
-class CRoomTeamMgmtPane : public CTeamMgmtPane {
+class CRoomTeamMgmtPane : public CTeamMgmtPane, private ITmListHost {
 public:
     explicit CRoomTeamMgmtPane(EMainScreen room);
     ~CRoomTeamMgmtPane() override;
@@ -157,8 +149,21 @@ public:
     // Commands of the lists (roomteammgmt_commands.cpp). The selection is
     // cleared before the swap's rules run; a refusal is a message box and
     // sends nothing.
-    void SelectPlayer(std::uint32_t player) { m_selectedPlayer = player; }
+    // Picks the player (0: none) and selects him in the list that holds
+    // him, clearing the other lists (roomteammgmt_lists.cpp).
+    void SelectPlayer(std::uint32_t player);
     std::uint32_t SelectedPlayer() const { return m_selectedPlayer; }
+    std::uint32_t FocusPlayer() const { return m_focusPlayer; }
+    // The lists (null when the layout lacks them).
+    _PMyPlayerList* OwnStartingList();
+    _PMyPlayerList* OwnBenchList();
+    _PYrPlayerList* OpponentList();
+    // The list notifications: a selection picks the player, the swap
+    // marker of another item swaps him in, hovering an item focuses it.
+    int OnChildSelChanged(CPaneID* id, std::intptr_t param) override;
+    int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
+    int OnChildCheckChanged(CPaneID* id, std::intptr_t param) override;
+    int OnChildMouseEnter(CPaneID* id, std::intptr_t param) override;
     bool TrySwap(std::uint32_t target);
     // Recovery of one player (0: all) with LP: 135 after the confirmation.
     bool RecoverPlayers(std::uint32_t player);
@@ -182,6 +187,19 @@ private:
     bool LeadsGroup() const;
     // 0 the own side, 1 the opponent, 2 neither.
     int SideOfUser(long usn) const;
+    // The own lists and the opponent's, from the side records with their
+    // effective attributes (roomteammgmt_lists.cpp).
+    void FillOwnLists();
+    void FillOpponentList(bool bonus);
+    void SetFocus(std::uint32_t player, int side);
+    // The player an own or opponent list item at `id` (below the screen)
+    // shows; 0 when none. `side` gets 0 or 1.
+    std::uint32_t PlayerAt(CPaneID* id, int& side);
+    // ITmListHost
+    std::uint32_t PendingPick() const override { return m_selectedPlayer; }
+    bool HoldsLeadSlot() const override;
+    bool LeaderBlocks() const override { return false; }
+    INSTANTTEAM const* TeamRecord0() const override;
     // Team-edit replies beyond the takers, 141 and the item pool's 89.
     void OnTeamEditReply(std::uint8_t sub, CInPacket& packet);
     void OnRecoveryDone(CInPacket& packet);
@@ -196,7 +214,8 @@ private:
     CRoomMatchPrep m_prep;
     ZRef<CConnectingDialog> m_connecting;
     std::u16string m_systemLines;
-    std::uint32_t m_selectedPlayer = 0;
+    std::uint32_t m_selectedPlayer = 0, m_focusPlayer = 0;
+    bool m_ownBonus = false, m_opponentBonus = false;
 };
 
 // The room screen X's main screen.

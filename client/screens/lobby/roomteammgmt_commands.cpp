@@ -123,7 +123,8 @@ bool CRoomTeamMgmtPane::TrySwap(std::uint32_t target)
     if (!s || !o || s == o)
         return false;
     const std::uint32_t selected = m_selectedPlayer;
-    m_selectedPlayer = 0;
+    // The lists lose the pick before the rules run.
+    SelectPlayer(0);
     CGameContext& ctx = *CGameContext::GetInstance();
     // The game context keeps no world-tour mark for rooms: the ordinary
     // card rule applies.
