@@ -205,8 +205,12 @@ int CRoomTeamMgmtPane::OnInitialUpdate()
     m_countdown.Stop();
     m_selectedPlayer = m_focusPlayer = 0;
     m_ownBonus = m_opponentBonus = false;
-    if (!m_sides[0])
-        m_sides[0] = CMyInfo::GetInstance()->m_teamRecord;
+    if (!m_sides[0]) {
+        // The local user's record of the room, else the own league team.
+        USERINFO* me = ctx.FindMyUser();
+        SUserTeamRecord const* own = me ? ctx.FindTeamRecord(me->csn) : nullptr;
+        m_sides[0] = own ? *own : CMyInfo::GetInstance()->m_teamRecord;
+    }
     for (int page : {kTmOpponent, kTmOwn, kTmChat})
         if (CPane* p = GetChildByIndex(page))
             p->Show(1, 0);

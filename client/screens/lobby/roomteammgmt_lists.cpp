@@ -85,6 +85,8 @@ void CRoomTeamMgmtPane::FillOwnLists()
     // The bench keeps its page.
     if (_PMyPlayerList* list = OwnBenchList())
         TmFillList(*list, bench, true);
+    LogInfo("[CTeamMgmtPane] own lists: %d starting (first %u), %d bench", static_cast<int>(starting.size()),
+            starting.empty() ? 0u : starting.front().PlayerId, static_cast<int>(bench.size()));
     // Both lists empty: the focus views are reset.
     if (starting.empty() && bench.empty()) {
         m_focusPlayer = 0;
