@@ -9,7 +9,6 @@
 #include "client/core/app/options.h"
 #include "client/core/framework/zexception.h"
 #include "client/data/managers/session.h"
-#include "client/data/static/permanentdata.h"
 #include "client/net/packet.h"
 #include "client/screens/lobby/connecting.h"
 #include "client/screens/lobby/lobbyhost.h"

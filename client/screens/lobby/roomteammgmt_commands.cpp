@@ -6,6 +6,7 @@
 #include "client/bridge/gamecontext.h"
 #include "client/core/app/log.h"
 #include "client/core/framework/zexception.h"
+#include "client/data/static/permanentdata.h"
 #include "client/net/packet.h"
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/team/teameditreply.h"
@@ -45,8 +46,12 @@ SLineupCheckPlayer RtmCheckView(OBMMPlayer const& p)
 
 std::u16string RtmPlayerName(OBMMPlayer const* p, std::uint32_t id)
 {
-    if (p && p->displayName.GetLength())
-        return EscapeMarkupText(p->displayName.c_str());
+    ZXStringW name = p ? p->displayName : ZXStringW();
+    if (name.GetLength() == 0)
+        if (COBPermanentData* data = COBPermanentData::GetInstance())
+            name = data->MakePlayerName(static_cast<std::int32_t>(id));
+    if (name.GetLength())
+        return EscapeMarkupText(name.c_str());
     return LobbyFormat(u"#%d", static_cast<int>(id));
 }
 

@@ -134,6 +134,11 @@ box sample/tmrow_over.bmp 450 22 '#243656' '#6080b0'
 box sample/tmrow_on.bmp 450 22 '#406020' '#a0e060'
 box sample/tmswap.bmp 56 18 '#a06010' '#ffd040'
 box sample/tmswap_over.bmp 56 18 '#c08020' '#ffffff'
+# Their column heads (sort buttons) by width.
+for w in 40 50 180; do
+  box sample/tmhead_$w.bmp $w 20 '#101828' '#304060'
+  box sample/tmhead_${w}_over.bmp $w 20 '#243656' '#6080b0'
+done
 # The line under the credits' title.
 convert -size 1024x2 xc:'#6080b0' -type TrueColor BMP3:sample/develop_frame.bmp
 # The mouse play pictures: a pitch with the player, the cursor's rings and
