@@ -31,19 +31,6 @@ OBMMPlayer* RtmFindPlayer(SUserTeamRecord& team, std::uint32_t id)
     return nullptr;
 }
 
-SLineupCheckPlayer RtmCheckView(OBMMPlayer const& p)
-{
-    SLineupCheckPlayer c;
-    c.preferredPosition = p.baseStats.preferredPosition;
-    for (int i = 0; i < 4; ++i)
-        c.codes[i] = static_cast<std::int16_t>(p.positions[i]);
-    c.warnings = p.status.counters[4];
-    c.worldTourWarnings = p.status.counters[5];
-    c.injuryDays = p.status.injury;
-    c.fatigue = p.status.fatigue;
-    return c;
-}
-
 std::u16string RtmPlayerName(OBMMPlayer const* p, std::uint32_t id)
 {
     ZXStringW name = p ? p->displayName : ZXStringW();
@@ -133,7 +120,7 @@ bool CRoomTeamMgmtPane::TrySwap(std::uint32_t target)
     CGameContext& ctx = *CGameContext::GetInstance();
     // The game context keeps no world-tour mark for rooms: the ordinary
     // card rule applies.
-    const std::u16string refusal = SwapRefusal(RtmCheckView(*s), RtmCheckView(*o), false, true);
+    const std::u16string refusal = SwapRefusal(LineupCheckPlayerOf(*s), LineupCheckPlayerOf(*o), false, true);
     if (!refusal.empty()) {
         ShowMessageBox(refusal, 1);
         LogInfo("[CTeamMgmtPane] swap %u/%u refused", selected, target);
