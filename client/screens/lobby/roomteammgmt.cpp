@@ -218,6 +218,7 @@ int CRoomTeamMgmtPane::OnInitialUpdate()
             p->Show(0, 0);
     RefreshOwnSide();
     RefreshOpponentSide(m_opponentBonus);
+    ShowSquadButtons();
     USERINFO* me = ctx.FindMyUser();
     const bool leads = me && SlotPosition(me->slot) == 0;
     if (ctx.gameType == 6)

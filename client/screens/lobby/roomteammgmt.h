@@ -10,6 +10,7 @@
 #include "client/screens/lobby/roomteamlists.h"
 #include "client/screens/lobby/waitingroom.h"
 #include "client/screens/team/teammgmtpane.h"
+#include "client/screens/team/tmcommands.h"
 
 #include <cstdint>
 #include <optional>
@@ -169,6 +170,20 @@ public:
     bool RecoverPlayers(std::uint32_t player);
     // A stored tactic set made current (68/27) after the confirmation.
     bool LoadTacticSet(bool setA);
+    // Best position of the own team ([6/1/4]): the squad arranged for set
+    // 0, then the formation (68/3), the room's tactics (68/19) and the
+    // takers (68/4) (roomteammgmt_entry.cpp).
+    bool BestPosition();
+    // The tactic-set button ([6/1/5]): the menu's entries, or empty when
+    // it is refused; RunTacticSetEntry runs the one chosen.
+    std::vector<STacticSetMenuEntry> TacticSetMenuEntries();
+    bool RunTacticSetEntry(ETacticSetCommand command);
+    // Called by the tactic-slot list after a swap of tactic sets: the own
+    // side refreshed, then the formation, the room's tactics and the takers.
+    void OnTacticSetChanged();
+    // A guest sees no best-position button; the tactic-set button shows
+    // only over the user's own league team.
+    void ShowSquadButtons();
     // An item used on the screen: 89 unless its checks refuse it.
     bool UseTeamItem(std::uint32_t code, std::uint32_t serial, bool category70);
 

@@ -9,6 +9,7 @@
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/team/matchentry.h"
 #include "client/screens/team/sideview.h"
+#include "client/ui/common/popupmenu.h"
 #include "client/ui/text/stylefont.h"
 
 #include <algorithm>
@@ -196,6 +197,29 @@ int CRoomTeamMgmtPane::OnChildCheckChanged(CPaneID* id, std::intptr_t checked)
 
 int CRoomTeamMgmtPane::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 {
+    if (CPaneID::Length(id) == 3 && CPaneID::GetIndex(id, 0) == kTmOwn && CPaneID::GetIndex(id, 1) == kTmOwnBench) {
+        const int button = CPaneID::GetIndex(id, 2);
+        if (button == kTmBestPosition) {
+            BestPosition();
+            return 1;
+        }
+        if (button == kTmTacticSetButton) {
+            const std::vector<STacticSetMenuEntry> entries = TacticSetMenuEntries();
+            if (entries.empty())
+                return 1;
+            std::vector<std::u16string> texts;
+            std::vector<std::uint32_t> disabled;
+            for (STacticSetMenuEntry const& e : entries) {
+                texts.push_back(e.text);
+                disabled.push_back(e.enabled ? 0u : 1u);
+            }
+            const int chosen =
+                CFixedSizePopupMenu::Popup(PaneAt({kTmOwn, kTmOwnBench, kTmTacticSetButton}), 120, texts, disabled);
+            if (chosen >= 0 && chosen < static_cast<int>(entries.size()))
+                RunTacticSetEntry(entries[static_cast<std::size_t>(chosen)].command);
+            return 1;
+        }
+    }
     int side = 0;
     // The swap marker of an own item swaps the pick with its player.
     if (CPaneID::GetIndex(id, 0) == kTmOwn && CPaneID::Length(id) == 5 &&

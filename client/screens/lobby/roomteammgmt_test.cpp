@@ -6,6 +6,7 @@
 #include "client/screens/lobby/roomteammgmt.h"
 
 #include "client/bridge/gamecontext.h"
+#include "client/core/app/clientapp.h"
 #include "client/core/app/options.h"
 #include "client/core/framework/zexception.h"
 #include "client/screens/lobby/lobby_test_support.h"
@@ -507,6 +508,58 @@ TEST_F(teammgmt_RoomPane, TheOpponentListShowsEffectiveAttributesWithTheSideBonu
     EXPECT_EQ(attrOf(1045), -1);
     screen->RefreshOpponentSide(true);
     EXPECT_EQ(attrOf(1046), 51);
+}
+
+TEST_F(teammgmt_RoomPane, BestPositionAsksAFullBenchAndOnlyTheLeader)
+{
+    std::vector<std::u16string> shown;
+    SetMessageBoxResponder([&](std::u16string_view text, std::u16string_view, UINT) {
+        shown.emplace_back(text);
+        return IDOK;
+    });
+    struct ResetResponder {
+        ~ResetResponder() { SetMessageBoxResponder(nullptr); }
+    } reset;
+    CGameContext& ctx = *CGameContext::GetInstance();
+    ctx.ownTeam = new INSTANTTEAM();
+    auto add = [&](std::uint32_t id, std::int16_t code) {
+        INSTANTPLAYER p;
+        p.PlayerId = id;
+        for (std::int16_t& c : p.PositionCodes)
+            c = code;
+        ctx.ownTeam->Players.SetAt(id, ZRef<ZRefCountedDummy<INSTANTPLAYER>>(new ZRefCountedDummy<INSTANTPLAYER>(p)));
+    };
+    for (std::uint32_t i = 0; i < 11; ++i)
+        add(2000 + i, static_cast<std::int16_t>(i));
+    // Four substitutes are one too few: refused, nothing sent.
+    for (std::uint32_t i = 0; i < 4; ++i)
+        add(2100 + i, 32);
+    EXPECT_FALSE(HasSubstitutesFor(*ctx.ownTeam, 0));
+    EXPECT_FALSE(screen->BestPosition());
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), Localized(kTmTooFewSubstitutes));
+    add(2104, 32);
+    EXPECT_TRUE(HasSubstitutesFor(*ctx.ownTeam, 0));
+    // A guest is told the own team only.
+    ctx.FindMyUser()->slot = 1;
+    EXPECT_FALSE(screen->BestPosition());
+    EXPECT_EQ(shown.back(), Localized(kTmOwnTeamOnlyPosition));
+    EXPECT_TRUE(screen->TacticSetMenuEntries().empty());
+    EXPECT_EQ(Sent(kTeamEditMessage), 0);
+    ctx.ownTeam = nullptr;
+}
+
+TEST_F(teammgmt_RoomPane, TheTacticSetMenuLoadsAStoredSetAndNeverSaves)
+{
+    screen->SetSideTeam(0, TmListSide());
+    SetMessageBoxResponder([](std::u16string_view, std::u16string_view, UINT) { return IDOK; });
+    struct ResetResponder {
+        ~ResetResponder() { SetMessageBoxResponder(nullptr); }
+    } reset;
+    EXPECT_FALSE(screen->RunTacticSetEntry(ETacticSetCommand::SaveA));
+    EXPECT_EQ(Sent(kTeamEditMessage), 0);
+    ASSERT_TRUE(screen->RunTacticSetEntry(ETacticSetCommand::LoadA));
+    EXPECT_EQ(LastBody(kTeamEditMessage), (std::vector<std::uint8_t> {CGameContext::GetInstance()->gameType, 0, 27, 1}));
 }
 
 } // namespace

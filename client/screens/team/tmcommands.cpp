@@ -181,6 +181,15 @@ std::vector<std::uint8_t> BuildSaveTeamBody(INSTANTTEAM const& team, std::uint8_
     return b;
 }
 
+bool HasSubstitutesFor(INSTANTTEAM const& team, int set)
+{
+    int subs = 0;
+    for (auto const& e : team.Players)
+        if (e.value && e.value->value.PositionCodes[set & 3] == ePOS_SUB)
+            ++subs;
+    return subs >= INSTANTTEAM::kMaxSubstitutes;
+}
+
 std::vector<std::uint8_t> BuildRoomTacticsBody(INSTANTTEAM const& team)
 {
     std::vector<std::uint8_t> b {0, 0, kRoomTacticsSubCode};

@@ -95,6 +95,10 @@ std::vector<std::uint8_t> BuildSaveTeamBody(INSTANTTEAM const& team, std::uint8_
 // (536 bytes), u16 n, n x (u32 player, the four current u16 codes).
 std::vector<std::uint8_t> BuildRoomTacticsBody(INSTANTTEAM const& team);
 
+// Best position needs a full bench: at least five substitutes (code 32)
+// in the tactic set.
+bool HasSubstitutesFor(INSTANTTEAM const& team, int set);
+
 // The tactic-set menu: stand-alone screens offer the two saves, every
 // screen the two loads (disabled while the stored set is empty).
 enum class ETacticSetCommand { SaveA, SaveB, LoadA, LoadB };
