@@ -240,6 +240,7 @@ int CRoomTeamMgmtPane::OnInitialUpdate()
 
 void CRoomTeamMgmtPane::BeginRoom(bool multiPlay)
 {
+    m_multiPlay = multiPlay;
     // The countdown runs in multi-play rooms against people (and in co-op,
     // started by the initial update).
     if (multiPlay && !m_vsComputer)
@@ -549,7 +550,8 @@ int CRoomTeamMgmtPane::OnPacket(int type, CInPacket& packet)
             if (CGWCSystem* b = CGWCSystem::GetInstance())
                 b->ResetState();
             LogInfo("[CTeamMgmtPane] left the room");
-            SwitchToMainScreen(EMainScreen::LeaguePlay);
+            // The game context keeps no world-tour mark for rooms.
+            SwitchToMainScreen(TeamMgmtLeaveScreen(false, ctx.fellowshipIndex, m_multiPlay));
             return 1;
         default: return 0;
         }

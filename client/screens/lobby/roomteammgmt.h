@@ -118,6 +118,12 @@ enum class EStartWaitEnd {
 };
 EStartWaitEnd RunStartWait(IStartWaitHost& host);
 
+// Where a room screen goes on the leave answer (44): the world tour's
+// lobby after a world-tour match; else, with an expedition region (0 to
+// 7), the fellowship screen; else the multi-play lobby from a multi-play
+// room, or the league screen.
+EMainScreen TeamMgmtLeaveScreen(bool worldTourMatch, std::uint32_t expeditionRegion, bool multiPlay);
+
 // The room screen: IsStandalone is 0.
 class CRoomTeamMgmtPane : public CTeamMgmtPane, private ITmListHost {
 public:
@@ -230,7 +236,7 @@ private:
     ZRef<CConnectingDialog> m_connecting;
     std::u16string m_systemLines;
     std::uint32_t m_selectedPlayer = 0, m_focusPlayer = 0;
-    bool m_ownBonus = false, m_opponentBonus = false;
+    bool m_ownBonus = false, m_opponentBonus = false, m_multiPlay = false;
 };
 
 // The room screen X's main screen.

@@ -29,6 +29,15 @@ bool RteStoredEmpty(SUserTeamRecord const& team, int first)
 
 } // namespace
 
+EMainScreen TeamMgmtLeaveScreen(bool worldTourMatch, std::uint32_t expeditionRegion, bool multiPlay)
+{
+    if (worldTourMatch)
+        return EMainScreen::WorldTourLobby;
+    if (expeditionRegion <= 7)
+        return EMainScreen::Fellowship;
+    return multiPlay ? EMainScreen::MultiPlay : EMainScreen::LeaguePlay;
+}
+
 bool CRoomTeamMgmtPane::BestPosition()
 {
     if (!LeadsGroup()) {

@@ -562,4 +562,20 @@ TEST_F(teammgmt_RoomPane, TheTacticSetMenuLoadsAStoredSetAndNeverSaves)
     EXPECT_EQ(LastBody(kTeamEditMessage), (std::vector<std::uint8_t> {CGameContext::GetInstance()->gameType, 0, 27, 1}));
 }
 
+TEST(roomstart_Leave, TheLeaveAnswerGoesBackToTheLobbyTheRoomCameFrom)
+{
+    struct Case {
+        bool worldTour;
+        std::uint32_t region;
+        bool multiPlay;
+        EMainScreen want;
+    } cases[] = {
+        {true, 3, true, EMainScreen::WorldTourLobby},   {false, 7, true, EMainScreen::Fellowship},
+        {false, 0, false, EMainScreen::Fellowship},     {false, 8, true, EMainScreen::MultiPlay},
+        {false, 8, false, EMainScreen::LeaguePlay},
+    };
+    for (Case const& c : cases)
+        EXPECT_EQ(TeamMgmtLeaveScreen(c.worldTour, c.region, c.multiPlay), c.want) << c.region << c.multiPlay;
+}
+
 } // namespace
