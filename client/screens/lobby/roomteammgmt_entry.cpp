@@ -3,7 +3,9 @@
 #include "client/screens/lobby/roomteammgmt.h"
 
 #include "client/bridge/gamecontext.h"
+#include "client/core/app/clientapp.h"
 #include "client/core/app/log.h"
+#include "client/core/app/services.h"
 #include "client/data/managers/instantteam.h"
 #include "client/data/managers/session.h"
 #include "client/screens/lobby/lobbyhost.h"
