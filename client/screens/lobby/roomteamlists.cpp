@@ -3,11 +3,15 @@
 
 #include "client/data/static/statblock.h"
 #include "client/data/static/textrules.h"
+#include "client/core/app/clientapp.h"
+#include "client/data/managers/instantteam.h"
+#include "client/data/rules/squadplayer.h"
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/team/matchentry.h"
 #include "client/screens/lobby/lobbytext.h"
 #include "client/ui/text/stylefont.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -64,6 +68,23 @@ void TmlShowLine(CPane* item, INSTANTPLAYER const& r)
 
 } // namespace
 
+STmItemMarks TmItemMarks(INSTANTPLAYER const& r)
+{
+    STmItemMarks m;
+    // The remaining contract matches are the effective block's last word.
+    const std::int32_t contract = static_cast<std::int32_t>(r.EffectiveStats.termWord);
+    m.contractWarning = r.PositionCodes[0] != ePOS_LOCK && contract <= kTmContractWarningMatches;
+    const int days = r.Status.injury;
+    m.injury = !m.contractWarning && days != 0;
+    m.injuryState = GetInjuryIconState(days);
+    m.injuryTooltip = m.injury ? LobbyFormat(Localized(u"부상(%d일 남음)").c_str(), days) : std::u16string();
+    m.condition = std::min<int>(r.Status.condition, 4);
+    static char16_t const* const kConditions[] = {u"컨디션 최악", u"컨디션 안좋음", u"컨디션 보통", u"컨디션 좋음",
+                                                  u"컨디션 최고"};
+    m.conditionTooltip = Localized(kConditions[m.condition]);
+    return m;
+}
+
 bool TmSwapMarkerShown(ITmListHost const& host, int buttonState, std::uint32_t shown)
 {
     const std::uint32_t pick = host.PendingPick();
@@ -114,7 +135,17 @@ void _PMyPlayerList::FillItem(CPane* item, InstantPlayerAug const& r)
     SetPaneText(item->GetChildByIndex(kTmItemStamina), TmlNumber(99 - r.Status.fatigue));
     SetPaneText(item->GetChildByIndex(kTmItemTotal),
                 TmlNumber(static_cast<std::int16_t>(SumPlayerStats(r.EffectiveStats, false))));
-    SetPaneText(item->GetChildByIndex(kTmItemCondition), TmlNumber(r.Status.condition));
+    const STmItemMarks marks = TmItemMarks(r);
+    if (CPane* condition = item->GetChildByIndex(kTmItemCondition)) {
+        SetPaneText(condition, TmlNumber(marks.condition));
+        condition->SetTooltipText(marks.conditionTooltip);
+    }
+    if (CPane* contract = item->GetChildByIndex(kTmItemContract))
+        contract->Show(marks.contractWarning ? 1 : 0, 0);
+    if (CPane* injury = item->GetChildByIndex(kTmItemInjury)) {
+        injury->Show(marks.injury ? 1 : 0, 0);
+        injury->SetTooltipText(marks.injuryTooltip);
+    }
     if (CPane* marker = item->GetChildByIndex(kTmItemSwapMarker))
         marker->Show(0, 0);
 }

@@ -40,6 +40,7 @@ enum : int {
     kTmItemTotal = 11,
     kTmItemCondition = 19,
     kTmItemRecover = 20,
+    kTmItemContract = 22,
     kTmItemSwapMarker = 23,
     kTmItemInjury = 24,
 };
@@ -59,6 +60,22 @@ constexpr int kTmListItems = 11;
 
 // The position text of an item: the position code's name.
 std::u16string TmPositionText(int code);
+
+// The contract warning of an item shows at this many remaining matches or
+// fewer.
+constexpr int kTmContractWarningMatches = 10;
+// The marks of an own item from its record: the contract warning (not for
+// the locker), the injury mark when the warning is not shown, and the
+// condition's state (0 worst to 4 best) with their tooltips.
+struct STmItemMarks {
+    bool contractWarning = false;
+    bool injury = false;
+    int injuryState = 0;
+    std::u16string injuryTooltip;
+    int condition = 0;
+    std::u16string conditionTooltip;
+};
+STmItemMarks TmItemMarks(INSTANTPLAYER const& r);
 
 // What the own lists ask the screen: the player picked for a swap (0:
 // none), whether the local user's seat leads its group, and whether the
