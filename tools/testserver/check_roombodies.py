@@ -72,8 +72,13 @@ def decode(id_, data):
         out = {}
     elif id_ == 68:
         out = dict(zip(("kind", "apply", "sub"), b.take("<BBB")))
+        if out["sub"] == 2:
+            # The swap the walk clicks in team management.
+            out.update(zip(("selected", "target", "set", "selectedOwner", "targetOwner"), b.take("<IIBII")))
+            b.end(id_)
+            return out
         if out["sub"] != 4:
-            fail(f"68 with sub-code {out['sub']}, the walk sends only the takers (4)")
+            fail(f"68 with sub-code {out['sub']}, the walk sends only the swap (2) and the takers (4)")
         out.update(zip(("captain", "left", "right", "free", "penalty"), b.take("<IIIII")))
         pairs = []
         while True:
@@ -154,11 +159,16 @@ def main(path):
     # apply 0: a room screen), 77 and 58, and 66 {1} once both sides came.
     if 297 in ids:
         at = ids.index(297)
-        tail = [i for i in ids[at:] if i in (68, 77, 58)][:3]
+        tail = [i for i, f in seen[at:] if i in (77, 58) or (i == 68 and f["sub"] != 2)][:3]
         if tail and tail != [68, 77, 58]:
             fail(f"team management's ready went out as {tail}, wanted 68, 77, 58")
         if any(f["apply"] != 0 for i, f in seen if i == 68):
             fail("a room screen's 68 applies at once")
+        swaps = [f for i, f in seen[at:] if i == 68 and f["sub"] == 2]
+        want = {"kind": 0, "apply": 0, "sub": 2, "selected": 1030, "target": 1031, "set": 0, "selectedOwner": 0,
+                "targetOwner": 0}
+        if swaps != [want]:
+            fail(f"team management's swaps {swaps}, wanted {[want]}")
         if ids.count(66) > 1 or 108 not in ids[:at]:
             fail(f"team management's 108 is missing or 66 went out twice: {ids}")
     if ids.count(54) != 1 or ids[-1] != 54:

@@ -123,7 +123,9 @@ Responder WithFormationMessages(Responder inner)
             return std::vector<Answer> {};
         }
         if (m.id == 284) log("[formation] hint record (284): " + std::to_string(m.fields.size()) + " bytes");
-        if (m.id == 68) {
+        // The formation screen's edits apply at once (1); a room's (0) are
+        // the room road's.
+        if (m.id == 68 && m.fields.size() >= 2 && m.fields[1] != 0) {
             std::string what;
             if (auto reply = AnswerFormationEdit(m.fields, what)) {
                 log("[formation] message 68: " + what + "; 64 back");

@@ -200,6 +200,11 @@ if [ "$walk" = login ]; then
   grep -q '\[CTeamMgmtPane\] room team management shown (lead 1)' "$out" || fail "no room team management screen"
   grep -q '\[testserver\] \[room\] team management: message 108' "$out" || fail "no 108 from team management"
   grep -q '\[testserver\] \[room\] team management: message 297' "$out" || fail "no 297 from team management"
+  # The walk swaps two players by clicking the own starting list: 68/2,
+  # answered by 64/2 to the room.
+  grep -q '\[CTeamMgmtPane\] swap 1030/1031 requested (68/2)' "$out" || fail "the list clicks sent no swap (68/2)"
+  grep -q '\[testserver\] \[room\] message 68/2: 64 to the room' "$out" || fail "the server did not answer the swap"
+  grep -q '\[CTeamMgmtPane\] team edit 2 applied to side 0' "$out" || fail "the swap's answer (64/2) was not applied"
   grep -q '\[CTeamMgmtPane::OnInitialUpdate\] InitParMatch' "$out" || fail "team management did not start the bridge"
   [ "$(grep -c '\[CGWCSystem::OBInitializeMatchOnly\] FillParMatch result-1' "$out")" -ge 2 ] ||
     fail "the room's match was not built in the waiting room and in team management"

@@ -85,6 +85,8 @@ void INSTANTPLAYER::Fill(const OBMMPlayer& player, bool doubleCard, CCardPool* p
 {
     const std::int32_t id = static_cast<std::int32_t>(player.playerId);
     FillFromGameData(id, 1, 0, 0, sources);
+    // A player the static data lack is still this player.
+    PlayerId = player.playerId;
     if (!player.displayName.IsEmpty())
         Name = player.displayName;
     BaseStats = EffectiveStats = player.baseStats;
@@ -98,15 +100,8 @@ void INSTANTPLAYER::Fill(const OBMMPlayer& player, bool doubleCard, CCardPool* p
         Age = static_cast<std::int16_t>(age);
     GamesPlayed = player.baseStats.gamesPlayed;
     SpecialKind = player.specialKind;
-    if (!skipBonus) {
-        GetDataServices().AddAccessoryBonusStats(EffectiveStats, Accessories, id, BaseStats);
-        for (int i = 0; i < 23; ++i)
-            EffectiveStats.attr[i] = static_cast<std::int16_t>(EffectiveStats.attr[i] + BonusStats.attr[i]);
-        const PlayerStatBlock withItems = EffectiveStats;
-        CardBonusResult = ApplyCardStatBonus(pool, &EffectiveStats, &Card, player.playerId, &withItems, doubleCard);
-        TrainingBonus = AddTrainingBonusStats(EffectiveStats, EffectiveStats, id, sources.offline);
-        PositionRating = static_cast<std::uint16_t>(ComputeOverallRating(EffectiveStats));
-    }
+    if (!skipBonus)
+        AddBonusSteps(pool, doubleCard, false, sources.offline);
     Experience = player.experience;
     LevelIndex = static_cast<std::int32_t>(player.levelIndex);
     for (int i = 0; i < 4; ++i) {
@@ -121,6 +116,27 @@ void INSTANTPLAYER::Fill(const OBMMPlayer& player, bool doubleCard, CCardPool* p
         SetAttributes(BaseStats, kFlaggedAttribute);
         SetAttributes(EffectiveStats, kFlaggedAttribute);
     }
+}
+
+void AddSideBonus(PlayerStatBlock& stats, bool bonus)
+{
+    if (!bonus)
+        return;
+    for (std::int16_t& a : stats.attr)
+        a = static_cast<std::int16_t>(a + 1);
+}
+
+void INSTANTPLAYER::AddBonusSteps(CCardPool* pool, bool doubleCard, bool sideBonus, COfflineGameResultMgr* offline)
+{
+    const std::int32_t id = static_cast<std::int32_t>(PlayerId);
+    GetDataServices().AddAccessoryBonusStats(EffectiveStats, Accessories, id, BaseStats);
+    for (int i = 0; i < 23; ++i)
+        EffectiveStats.attr[i] = static_cast<std::int16_t>(EffectiveStats.attr[i] + BonusStats.attr[i]);
+    const PlayerStatBlock withItems = EffectiveStats;
+    CardBonusResult = ApplyCardStatBonus(pool, &EffectiveStats, &Card, PlayerId, &withItems, doubleCard);
+    AddSideBonus(EffectiveStats, sideBonus);
+    TrainingBonus = AddTrainingBonusStats(EffectiveStats, EffectiveStats, id, offline);
+    PositionRating = static_cast<std::uint16_t>(ComputeOverallRating(EffectiveStats));
 }
 
 void INSTANTPLAYER::Read(CInPacket& in, CAuctionStdPrice* prices)

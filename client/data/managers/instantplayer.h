@@ -53,6 +53,11 @@ public:
     // result, bit 1 sets the 23 attributes of both stat blocks to 95.
     void Fill(const OBMMPlayer& player, bool doubleCard, CCardPool* pool, std::uint32_t value, bool skipBonus,
               std::uint32_t flags, const SInstantPlayerSources& sources = {});
+    // The bonuses on the effective stats, in this order: the equipped
+    // accessories, the bonus block, the best card's grade (which sets Card
+    // and CardBonusResult), +1 on each of the 23 attributes with
+    // `sideBonus`, and the training region's; then the position rating.
+    void AddBonusSteps(CCardPool* pool, bool doubleCard, bool sideBonus, COfflineGameResultMgr* offline);
     // From the static data alone: the stat block under statKey in the
     // player's record, or his team block for key. Nothing changes for a
     // player without one.
@@ -97,6 +102,9 @@ public:
     SPositionExtra PositionEntries[4];
     SDeckResult DeckResults[2];
 };
+
+// A side's bonus: +1 on each of the 23 attributes when it is set.
+void AddSideBonus(PlayerStatBlock& stats, bool bonus);
 
 // For sorting rows by the sum of the base stats, larger first: b's sum
 // minus a's.

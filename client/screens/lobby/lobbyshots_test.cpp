@@ -317,6 +317,8 @@ TEST_F(lobbyshots_Screens, TheRoomTeamManagementForAScreenGrab)
             p.playerId = id++;
             p.displayName = ZXStringW(name);
             p.positions[0] = code;
+            // The natural position picks the item's line look.
+            p.baseStats.preferredPosition = code < 32 ? code : 12;
             p.status.condition = 3;
             t.players.AddTail(p);
         }

@@ -9,7 +9,6 @@
 #include "client/core/app/options.h"
 #include "client/core/framework/zexception.h"
 #include "client/data/managers/session.h"
-#include "client/data/static/permanentdata.h"
 #include "client/net/packet.h"
 #include "client/screens/lobby/connecting.h"
 #include "client/screens/lobby/lobbyhost.h"
@@ -71,38 +70,6 @@ private:
     CPane& m_screen;
     CConnectingDialog* m_popup;
 };
-
-char16_t const* TmPositionName(std::uint16_t code)
-{
-    if (code == 0)
-        return u"GK";
-    if (code < 32)
-        return u"FP";
-    if (code == 32)
-        return u"SUB";
-    if (code <= 35)
-        return u"RES";
-    return u"-";
-}
-
-std::u16string TmListText(SUserTeamRecord const& team, bool starting)
-{
-    std::vector<OBMMPlayer const*> rows;
-    for (OBMMPlayer const& p : team.players) {
-        const std::uint16_t code = p.positions[0];
-        if (starting ? code < 32 : code >= 32 && code <= 35)
-            rows.push_back(&p);
-    }
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](OBMMPlayer const* a, OBMMPlayer const* b) { return a->positions[0] < b->positions[0]; });
-    std::u16string text;
-    for (OBMMPlayer const* p : rows) {
-        if (!text.empty())
-            text += u'\n';
-        text += TeamMgmtListLine(*p);
-    }
-    return text;
-}
 
 } // namespace
 
@@ -202,23 +169,6 @@ EStartWaitEnd RunStartWait(IStartWaitHost& host)
     }
 }
 
-// ---- list text
-
-std::u16string TeamMgmtListLine(OBMMPlayer const& p)
-{
-    ZXStringW name = p.displayName;
-    if (name.GetLength() == 0)
-        if (COBPermanentData* data = COBPermanentData::GetInstance())
-            name = data->MakePlayerName(static_cast<std::int32_t>(p.playerId));
-    if (name.GetLength() == 0)
-        name = ZXStringW(LobbyFormat(u"#%d", static_cast<int>(p.playerId)).c_str());
-    return LobbyFormat(u"%s  %s  %d", TmPositionName(p.positions[0]), EscapeMarkupText(name.c_str()).c_str(),
-                       static_cast<int>(p.status.condition));
-}
-
-std::u16string StartingListText(SUserTeamRecord const& team) { return TmListText(team, true); }
-std::u16string BenchListText(SUserTeamRecord const& team) { return TmListText(team, false); }
-
 // ---- the screen
 
 void CRoomTeamMgmtPane::SetClock(std::uint32_t (*clock)()) { g_tmClock = clock ? clock : &TmTickCount; }
@@ -226,6 +176,8 @@ void CRoomTeamMgmtPane::SetClock(std::uint32_t (*clock)()) { g_tmClock = clock ?
 CRoomTeamMgmtPane::CRoomTeamMgmtPane(EMainScreen room)
     : CTeamMgmtPane(kTeamMgmtLayout, kWaitingRoomActionMode, kWaitingRoomActionStyle), m_room(room)
 {
+    RegisterChildCreator(&NewPane<_PYrStarting>, SStaticID {kTmOpponent});
+    RegisterChildCreator(&NewPane<_PMyPlayer>, SStaticID {kTmOwn});
 }
 
 CRoomTeamMgmtPane::~CRoomTeamMgmtPane() = default;
@@ -250,8 +202,14 @@ int CRoomTeamMgmtPane::OnInitialUpdate()
         m_vsComputer = group != kNoGroup && ctx.IsCpuSlot(std::uint8_t(group * 5));
     }
     m_countdown.Stop();
-    if (!m_sides[0])
-        m_sides[0] = CMyInfo::GetInstance()->m_teamRecord;
+    m_selectedPlayer = m_focusPlayer = 0;
+    m_ownBonus = m_opponentBonus = false;
+    if (!m_sides[0]) {
+        // The local user's record of the room, else the own league team.
+        USERINFO* me = ctx.FindMyUser();
+        SUserTeamRecord const* own = me ? ctx.FindTeamRecord(me->csn) : nullptr;
+        m_sides[0] = own ? *own : CMyInfo::GetInstance()->m_teamRecord;
+    }
     for (int page : {kTmOpponent, kTmOwn, kTmChat})
         if (CPane* p = GetChildByIndex(page))
             p->Show(1, 0);
@@ -259,7 +217,8 @@ int CRoomTeamMgmtPane::OnInitialUpdate()
         if (CPane* p = GetChildByIndex(mark))
             p->Show(0, 0);
     RefreshOwnSide();
-    RefreshOpponentSide(false);
+    RefreshOpponentSide(m_opponentBonus);
+    ShowSquadButtons();
     USERINFO* me = ctx.FindMyUser();
     const bool leads = me && SlotPosition(me->slot) == 0;
     if (ctx.gameType == 6)
@@ -281,6 +240,7 @@ int CRoomTeamMgmtPane::OnInitialUpdate()
 
 void CRoomTeamMgmtPane::BeginRoom(bool multiPlay)
 {
+    m_multiPlay = multiPlay;
     // The countdown runs in multi-play rooms against people (and in co-op,
     // started by the initial update).
     if (multiPlay && !m_vsComputer)
@@ -315,19 +275,17 @@ void CRoomTeamMgmtPane::RefreshOwnSide()
 {
     if (!m_sides[0])
         return;
-    SUserTeamRecord const& t = *m_sides[0];
-    SetPaneText(PaneAt({kTmOwn, kTmOwnStarting, kTmStartingList}), StartingListText(t));
-    SetPaneText(PaneAt({kTmOwn, kTmOwnBench, kTmBenchList}), BenchListText(t));
+    FillOwnLists();
     CGameContext& ctx = *CGameContext::GetInstance();
     if (USERINFO* me = ctx.FindMyUser())
         SetPaneText(PaneAt({kTmOwn, kTmOwnStarting, kTmOwnName}), EscapeMarkupText(me->name.c_str()));
 }
 
-void CRoomTeamMgmtPane::RefreshOpponentSide(bool)
+void CRoomTeamMgmtPane::RefreshOpponentSide(bool bonus)
 {
     if (!m_sides[1])
         return;
-    SetPaneText(PaneAt({kTmOpponent, kTmOpponentList}), StartingListText(*m_sides[1]));
+    FillOpponentList(bonus);
     CGameContext& ctx = *CGameContext::GetInstance();
     const int group = ctx.GetOpponentGroup();
     USERINFO* lead = group == kNoGroup ? nullptr : ctx.FindUserBySlot(std::uint8_t(group * 5));
@@ -592,7 +550,8 @@ int CRoomTeamMgmtPane::OnPacket(int type, CInPacket& packet)
             if (CGWCSystem* b = CGWCSystem::GetInstance())
                 b->ResetState();
             LogInfo("[CTeamMgmtPane] left the room");
-            SwitchToMainScreen(EMainScreen::LeaguePlay);
+            // The game context keeps no world-tour mark for rooms.
+            SwitchToMainScreen(TeamMgmtLeaveScreen(false, ctx.fellowshipIndex, m_multiPlay));
             return 1;
         default: return 0;
         }

@@ -7,8 +7,10 @@
 // readers of 66 and 160, the start wait) stand apart so tests drive them
 // with a fake clock.
 #include "client/data/managers/userrecords.h"
+#include "client/screens/lobby/roomteamlists.h"
 #include "client/screens/lobby/waitingroom.h"
 #include "client/screens/team/teammgmtpane.h"
+#include "client/screens/team/tmcommands.h"
 
 #include <cstdint>
 #include <optional>
@@ -34,9 +36,8 @@ constexpr std::uint32_t kMaxPeerDataBytes = 6144;
 constexpr int kStartWaitSliceMs = 20;
 
 // Layout children of the room screen.
-constexpr int kTmOpponent = 2, kTmOpponentList = 8, kTmOpponentName = 12, kTmOpponentInfo = 13;
-constexpr int kTmOwn = 6, kTmOwnStarting = 0, kTmOwnBench = 1, kTmOwnName = 10, kTmOwnInfo = 11,
-              kTmStartingList = 12, kTmBenchList = 2;
+constexpr int kTmOpponent = 2, kTmOpponentName = 12, kTmOpponentInfo = 13;
+constexpr int kTmOwn = 6, kTmOwnStarting = 0, kTmOwnBench = 1, kTmOwnName = 10, kTmOwnInfo = 11;
 constexpr int kTmOwnReadyMark = 7, kTmOpponentReadyMark = 8;
 constexpr int kTmChat = 38;
 
@@ -117,16 +118,14 @@ enum class EStartWaitEnd {
 };
 EStartWaitEnd RunStartWait(IStartWaitHost& host);
 
-// One line of a team management list: the player's name, position and
-// condition.
-std::u16string TeamMgmtListLine(OBMMPlayer const& p);
-// The starting players (set-0 code below 32, by code), the bench (32 to
-// 35) as list text, one line each.
-std::u16string StartingListText(SUserTeamRecord const& team);
-std::u16string BenchListText(SUserTeamRecord const& team);
+// Where a room screen goes on the leave answer (44): the world tour's
+// lobby after a world-tour match; else, with an expedition region (0 to
+// 7), the fellowship screen; else the multi-play lobby from a multi-play
+// room, or the league screen.
+EMainScreen TeamMgmtLeaveScreen(bool worldTourMatch, std::uint32_t expeditionRegion, bool multiPlay);
 
 // The room screen: IsStandalone is 0.
-class CRoomTeamMgmtPane : public CTeamMgmtPane {
+class CRoomTeamMgmtPane : public CTeamMgmtPane, private ITmListHost {
 public:
     explicit CRoomTeamMgmtPane(EMainScreen room);
     ~CRoomTeamMgmtPane() override;
@@ -157,13 +156,40 @@ public:
     // Commands of the lists (roomteammgmt_commands.cpp). The selection is
     // cleared before the swap's rules run; a refusal is a message box and
     // sends nothing.
-    void SelectPlayer(std::uint32_t player) { m_selectedPlayer = player; }
+    // Picks the player (0: none) and selects him in the list that holds
+    // him, clearing the other lists (roomteammgmt_lists.cpp).
+    void SelectPlayer(std::uint32_t player);
     std::uint32_t SelectedPlayer() const { return m_selectedPlayer; }
+    std::uint32_t FocusPlayer() const { return m_focusPlayer; }
+    // The lists (null when the layout lacks them).
+    _PMyPlayerList* OwnStartingList();
+    _PMyPlayerList* OwnBenchList();
+    _PYrPlayerList* OpponentList();
+    // The list notifications: a selection picks the player, the swap
+    // marker of another item swaps him in, hovering an item focuses it.
+    int OnChildSelChanged(CPaneID* id, std::intptr_t param) override;
+    int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
+    int OnChildCheckChanged(CPaneID* id, std::intptr_t param) override;
+    int OnChildMouseEnter(CPaneID* id, std::intptr_t param) override;
     bool TrySwap(std::uint32_t target);
     // Recovery of one player (0: all) with LP: 135 after the confirmation.
     bool RecoverPlayers(std::uint32_t player);
     // A stored tactic set made current (68/27) after the confirmation.
     bool LoadTacticSet(bool setA);
+    // Best position of the own team ([6/1/4]): the squad arranged for set
+    // 0, then the formation (68/3), the room's tactics (68/19) and the
+    // takers (68/4) (roomteammgmt_entry.cpp).
+    bool BestPosition();
+    // The tactic-set button ([6/1/5]): the menu's entries, or empty when
+    // it is refused; RunTacticSetEntry runs the one chosen.
+    std::vector<STacticSetMenuEntry> TacticSetMenuEntries();
+    bool RunTacticSetEntry(ETacticSetCommand command);
+    // Called by the tactic-slot list after a swap of tactic sets: the own
+    // side refreshed, then the formation, the room's tactics and the takers.
+    void OnTacticSetChanged();
+    // A guest sees no best-position button; the tactic-set button shows
+    // only over the user's own league team.
+    void ShowSquadButtons();
     // An item used on the screen: 89 unless its checks refuse it.
     bool UseTeamItem(std::uint32_t code, std::uint32_t serial, bool category70);
 
@@ -182,6 +208,19 @@ private:
     bool LeadsGroup() const;
     // 0 the own side, 1 the opponent, 2 neither.
     int SideOfUser(long usn) const;
+    // The own lists and the opponent's, from the side records with their
+    // effective attributes (roomteammgmt_lists.cpp).
+    void FillOwnLists();
+    void FillOpponentList(bool bonus);
+    void SetFocus(std::uint32_t player, int side);
+    // The player an own or opponent list item at `id` (below the screen)
+    // shows; 0 when none. `side` gets 0 or 1.
+    std::uint32_t PlayerAt(CPaneID* id, int& side);
+    // ITmListHost
+    std::uint32_t PendingPick() const override { return m_selectedPlayer; }
+    bool HoldsLeadSlot() const override;
+    bool LeaderBlocks() const override { return false; }
+    INSTANTTEAM const* TeamRecord0() const override;
     // Team-edit replies beyond the takers, 141 and the item pool's 89.
     void OnTeamEditReply(std::uint8_t sub, CInPacket& packet);
     void OnRecoveryDone(CInPacket& packet);
@@ -196,7 +235,8 @@ private:
     CRoomMatchPrep m_prep;
     ZRef<CConnectingDialog> m_connecting;
     std::u16string m_systemLines;
-    std::uint32_t m_selectedPlayer = 0;
+    std::uint32_t m_selectedPlayer = 0, m_focusPlayer = 0;
+    bool m_ownBonus = false, m_opponentBonus = false, m_multiPlay = false;
 };
 
 // The room screen X's main screen.

@@ -6,6 +6,7 @@
 #include "client/bridge/gamecontext.h"
 #include "client/core/app/log.h"
 #include "client/core/framework/zexception.h"
+#include "client/data/static/permanentdata.h"
 #include "client/net/packet.h"
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/team/teameditreply.h"
@@ -30,23 +31,14 @@ OBMMPlayer* RtmFindPlayer(SUserTeamRecord& team, std::uint32_t id)
     return nullptr;
 }
 
-SLineupCheckPlayer RtmCheckView(OBMMPlayer const& p)
-{
-    SLineupCheckPlayer c;
-    c.preferredPosition = p.baseStats.preferredPosition;
-    for (int i = 0; i < 4; ++i)
-        c.codes[i] = static_cast<std::int16_t>(p.positions[i]);
-    c.warnings = p.status.counters[4];
-    c.worldTourWarnings = p.status.counters[5];
-    c.injuryDays = p.status.injury;
-    c.fatigue = p.status.fatigue;
-    return c;
-}
-
 std::u16string RtmPlayerName(OBMMPlayer const* p, std::uint32_t id)
 {
-    if (p && p->displayName.GetLength())
-        return EscapeMarkupText(p->displayName.c_str());
+    ZXStringW name = p ? p->displayName : ZXStringW();
+    if (name.GetLength() == 0)
+        if (COBPermanentData* data = COBPermanentData::GetInstance())
+            name = data->MakePlayerName(static_cast<std::int32_t>(id));
+    if (name.GetLength())
+        return EscapeMarkupText(name.c_str());
     return LobbyFormat(u"#%d", static_cast<int>(id));
 }
 
@@ -123,11 +115,12 @@ bool CRoomTeamMgmtPane::TrySwap(std::uint32_t target)
     if (!s || !o || s == o)
         return false;
     const std::uint32_t selected = m_selectedPlayer;
-    m_selectedPlayer = 0;
+    // The lists lose the pick before the rules run.
+    SelectPlayer(0);
     CGameContext& ctx = *CGameContext::GetInstance();
     // The game context keeps no world-tour mark for rooms: the ordinary
     // card rule applies.
-    const std::u16string refusal = SwapRefusal(RtmCheckView(*s), RtmCheckView(*o), false, true);
+    const std::u16string refusal = SwapRefusal(LineupCheckPlayerOf(*s), LineupCheckPlayerOf(*o), false, true);
     if (!refusal.empty()) {
         ShowMessageBox(refusal, 1);
         LogInfo("[CTeamMgmtPane] swap %u/%u refused", selected, target);

@@ -6,6 +6,7 @@
 #include "client/screens/lobby/roomteammgmt.h"
 
 #include "client/bridge/gamecontext.h"
+#include "client/core/app/clientapp.h"
 #include "client/core/app/options.h"
 #include "client/core/framework/zexception.h"
 #include "client/screens/lobby/lobby_test_support.h"
@@ -194,29 +195,6 @@ TEST(roomstart_Wait, EndsOnTheBridgeStatePopupCountdownOrQuit)
     closed.open = false;
     EXPECT_EQ(RunStartWait(closed), EStartWaitEnd::Left);
     EXPECT_EQ(closed.passes, 0);
-}
-
-TEST(teammgmt_Lists, StartingByCodeAndBenchApart)
-{
-    SUserTeamRecord t;
-    const std::pair<std::uint32_t, std::uint16_t> rows[] = {{3, 12}, {1, 0}, {5, 32}, {6, 36}, {4, 34}};
-    for (auto [id, code] : rows) {
-        OBMMPlayer p;
-        p.playerId = id;
-        p.displayName = ZXStringW(id == 1 ? u"<Kim>" : u"P");
-        p.positions[0] = code;
-        t.players.AddTail(p);
-    }
-    const std::u16string starting = StartingListText(t);
-    // The goalkeeper first, the name escaped.
-    EXPECT_EQ(starting.find(u"GK  &lt;Kim&gt;"), 0u) << std::string(starting.begin(), starting.end());
-    EXPECT_NE(starting.find(u"\nFP  P"), std::u16string::npos);
-    EXPECT_EQ(std::count(starting.begin(), starting.end(), u'\n'), 1);
-    const std::u16string bench = BenchListText(t);
-    EXPECT_EQ(bench.find(u"SUB"), 0u);
-    EXPECT_NE(bench.find(u"RES"), std::u16string::npos);
-    // The locker player is in neither list.
-    EXPECT_EQ(std::count(bench.begin(), bench.end(), u'\n'), 1);
 }
 
 std::uint32_t g_tmFakeNow = 1000000;
@@ -432,6 +410,172 @@ TEST_F(teammgmt_RoomPane, RecoveryTacticSetAndItemAnswersApply)
     EXPECT_FALSE(screen->UseTeamItem(610500, 81, false));
     EXPECT_EQ(Sent(kItemUseMessage), 1);
     ctx.ownTeam = nullptr;
+}
+
+// The sample squad with a second field starter.
+SUserTeamRecord TmListSide()
+{
+    SUserTeamRecord t = TmOwnSide();
+    OBMMPlayer p;
+    p.playerId = 1046;
+    p.baseStats.preferredPosition = 5;
+    p.baseStats.attr[0] = 50;
+    for (int i = 0; i < 4; ++i)
+        p.positions[i] = 14;
+    t.players.AddTail(p);
+    return t;
+}
+
+std::vector<std::uint32_t> TmListIds(_PMyPlayerList& list)
+{
+    std::vector<std::uint32_t> ids;
+    for (int i = 0; i < list.Rows(); ++i)
+        if (InstantPlayerAug const* r = list.ItemRecord(i))
+            ids.push_back(r->PlayerId);
+    return ids;
+}
+
+CRawBtnCtrl* TmLineButton(_PMyPlayerList& list, int item) { return RowButton(list.GetChildByIndex(item)); }
+
+TEST_F(teammgmt_RoomPane, ListsHoldTheSidesAndAPickSwapsByTheMarkerOfAnotherItem)
+{
+    screen->SetSideTeam(0, TmListSide());
+    _PMyPlayerList* starting = screen->OwnStartingList();
+    _PMyPlayerList* bench = screen->OwnBenchList();
+    ASSERT_TRUE(starting && bench);
+    EXPECT_EQ(TmListIds(*starting), (std::vector<std::uint32_t> {1043, 1044, 1046}));
+    EXPECT_EQ(TmListIds(*bench), (std::vector<std::uint32_t> {1045}));
+    // Clicking an item's line button picks its player.
+    CRawBtnCtrl* pick = TmLineButton(*starting, 1);
+    ASSERT_NE(pick, nullptr);
+    pick->SetCheck(1, 1);
+    EXPECT_EQ(starting->GetCurSel(), 1);
+    EXPECT_EQ(screen->SelectedPlayer(), 1044u);
+    CPane* ownMarker = starting->GetChildByIndex(1)->GetChildByIndex(kTmItemSwapMarker);
+    CPane* marker = starting->GetChildByIndex(2)->GetChildByIndex(kTmItemSwapMarker);
+    // The picked player's own item shows no marker; another item's does.
+    pick->SetBtnState(BTN_STATE_CHECKOVER);
+    EXPECT_FALSE(ownMarker->IsVisible());
+    TmLineButton(*starting, 2)->SetBtnState(BTN_STATE_ROLLOVER);
+    EXPECT_TRUE(marker->IsVisible());
+    ASSERT_EQ(Sent(kTeamEditMessage), 0);
+    ZRef<CPaneID> click = CPaneID::Make({kTmOwn, kTmOwnStarting, kTmStartingList, 2, kTmItemSwapMarker});
+    screen->OnChildBtnClicked(click.get(), 0);
+    ASSERT_EQ(Sent(kTeamEditMessage), 1);
+    const std::vector<std::uint8_t> body = LastBody(kTeamEditMessage);
+    EXPECT_EQ(body, BuildSwapBody(CGameContext::GetInstance()->gameType, 0, 1044, 1046, 0, 0));
+    // The pick is gone from the lists before the answer.
+    EXPECT_EQ(starting->GetCurSel(), -1);
+    EXPECT_EQ(screen->SelectedPlayer(), 0u);
+    auto answer = ob2test::AnswerTeamEdit(body, 1001);
+    ASSERT_TRUE(answer);
+    Feed(*answer);
+    EXPECT_EQ(TmListIds(*starting), (std::vector<std::uint32_t> {1043, 1046, 1044}));
+    // A guest's hover shows no marker.
+    CGameContext::GetInstance()->FindMyUser()->slot = 1;
+    TmLineButton(*starting, 2)->SetCheck(1, 1);
+    TmLineButton(*starting, 1)->SetBtnState(BTN_STATE_ROLLOVER);
+    EXPECT_FALSE(starting->GetChildByIndex(1)->GetChildByIndex(kTmItemSwapMarker)->IsVisible());
+}
+
+TEST_F(teammgmt_RoomPane, SortButtonsReorderTheStartingListByTheComparatorList)
+{
+    screen->SetSideTeam(0, TmListSide());
+    _PMyPlayerList* starting = screen->OwnStartingList();
+    ASSERT_NE(starting, nullptr);
+    CPane* header = screen->GetChildByIndex(kTmOwn)->GetChildByIndex(kTmOwnStarting);
+    ZRef<CPaneID> code = CPaneID::Make({3});
+    // Column 3 (the code): descending first, then ascending.
+    header->OnChildBtnClicked(code.get(), 0);
+    EXPECT_EQ(TmListIds(*starting), (std::vector<std::uint32_t> {1046, 1044, 1043}));
+    header->OnChildBtnClicked(code.get(), 0);
+    EXPECT_EQ(TmListIds(*starting), (std::vector<std::uint32_t> {1043, 1044, 1046}));
+}
+
+TEST_F(teammgmt_RoomPane, TheOpponentListShowsEffectiveAttributesWithTheSideBonus)
+{
+    screen->SetSideTeam(1, TmListSide());
+    _PYrPlayerList* list = screen->OpponentList();
+    ASSERT_NE(list, nullptr);
+    auto attrOf = [&](std::uint32_t id) {
+        for (int i = 0; i < list->Rows(); ++i)
+            if (InstantYrPlayerAug const* r = list->ItemRecord(i); r && r->PlayerId == id)
+                return static_cast<int>(r->EffectiveStats.attr[0]);
+        return -1;
+    };
+    EXPECT_EQ(attrOf(1046), 50);
+    // Only the starters are listed.
+    EXPECT_EQ(attrOf(1045), -1);
+    screen->RefreshOpponentSide(true);
+    EXPECT_EQ(attrOf(1046), 51);
+}
+
+TEST_F(teammgmt_RoomPane, BestPositionAsksAFullBenchAndOnlyTheLeader)
+{
+    std::vector<std::u16string> shown;
+    SetMessageBoxResponder([&](std::u16string_view text, std::u16string_view, UINT) {
+        shown.emplace_back(text);
+        return IDOK;
+    });
+    struct ResetResponder {
+        ~ResetResponder() { SetMessageBoxResponder(nullptr); }
+    } reset;
+    CGameContext& ctx = *CGameContext::GetInstance();
+    ctx.ownTeam = new INSTANTTEAM();
+    auto add = [&](std::uint32_t id, std::int16_t code) {
+        INSTANTPLAYER p;
+        p.PlayerId = id;
+        for (std::int16_t& c : p.PositionCodes)
+            c = code;
+        ctx.ownTeam->Players.SetAt(id, ZRef<ZRefCountedDummy<INSTANTPLAYER>>(new ZRefCountedDummy<INSTANTPLAYER>(p)));
+    };
+    for (std::uint32_t i = 0; i < 11; ++i)
+        add(2000 + i, static_cast<std::int16_t>(i));
+    // Four substitutes are one too few: refused, nothing sent.
+    for (std::uint32_t i = 0; i < 4; ++i)
+        add(2100 + i, 32);
+    EXPECT_FALSE(HasSubstitutesFor(*ctx.ownTeam, 0));
+    EXPECT_FALSE(screen->BestPosition());
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), Localized(kTmTooFewSubstitutes));
+    add(2104, 32);
+    EXPECT_TRUE(HasSubstitutesFor(*ctx.ownTeam, 0));
+    // A guest is told the own team only.
+    ctx.FindMyUser()->slot = 1;
+    EXPECT_FALSE(screen->BestPosition());
+    EXPECT_EQ(shown.back(), Localized(kTmOwnTeamOnlyPosition));
+    EXPECT_TRUE(screen->TacticSetMenuEntries().empty());
+    EXPECT_EQ(Sent(kTeamEditMessage), 0);
+    ctx.ownTeam = nullptr;
+}
+
+TEST_F(teammgmt_RoomPane, TheTacticSetMenuLoadsAStoredSetAndNeverSaves)
+{
+    screen->SetSideTeam(0, TmListSide());
+    SetMessageBoxResponder([](std::u16string_view, std::u16string_view, UINT) { return IDOK; });
+    struct ResetResponder {
+        ~ResetResponder() { SetMessageBoxResponder(nullptr); }
+    } reset;
+    EXPECT_FALSE(screen->RunTacticSetEntry(ETacticSetCommand::SaveA));
+    EXPECT_EQ(Sent(kTeamEditMessage), 0);
+    ASSERT_TRUE(screen->RunTacticSetEntry(ETacticSetCommand::LoadA));
+    EXPECT_EQ(LastBody(kTeamEditMessage), (std::vector<std::uint8_t> {CGameContext::GetInstance()->gameType, 0, 27, 1}));
+}
+
+TEST(roomstart_Leave, TheLeaveAnswerGoesBackToTheLobbyTheRoomCameFrom)
+{
+    struct Case {
+        bool worldTour;
+        std::uint32_t region;
+        bool multiPlay;
+        EMainScreen want;
+    } cases[] = {
+        {true, 3, true, EMainScreen::WorldTourLobby},   {false, 7, true, EMainScreen::Fellowship},
+        {false, 0, false, EMainScreen::Fellowship},     {false, 8, true, EMainScreen::MultiPlay},
+        {false, 8, false, EMainScreen::LeaguePlay},
+    };
+    for (Case const& c : cases)
+        EXPECT_EQ(TeamMgmtLeaveScreen(c.worldTour, c.region, c.multiPlay), c.want) << c.region << c.multiPlay;
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "client/screens/team/formationitems.h"
 #include "client/screens/team/tmitems.h"
 #include "client/screens/team/lineupcheck.h"
+#include "client/screens/team/tmcommands.h"
 #include "client/ui/common/matchhelpers.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/controls/txtctrl.h"
@@ -556,13 +557,9 @@ void CTeamFormationMain::BestPosition()
     if (!team)
         return;
     const int set = GetTacticSet();
-    int subs = 0;
-    for (auto const& e : team->Players)
-        if (e.value && e.value->value.PositionCodes[set] == ePOS_SUB)
-            ++subs;
-    if (subs < INSTANTTEAM::kMaxSubstitutes) {
+    if (!HasSubstitutesFor(*team, set)) {
         if (m_world.tell)
-            m_world.tell(Localized(u"교체선수가 부족하여 베스트포지션을 실행할 수 없습니다."));
+            m_world.tell(Localized(kTmTooFewSubstitutes));
         return;
     }
     if (team->ArrangeSquad(true, set, m_world.data)) {

@@ -8,6 +8,7 @@
 #include "client/data/managers/leaguecontext.h"
 #include "client/data/static/permanentdata.h"
 #include "client/net/packet.h"
+#include "client/screens/team/tmcommands.h"
 #include "client/ui/common/handlerseams.h"
 #include "client/ui/common/obdialog.h"
 
@@ -133,31 +134,10 @@ bool CanSwapPlayers(int set, INSTANTPLAYER const* A, INSTANTPLAYER const* B, boo
 {
     if (set < 0 || set > 3 || !B || !A)
         return false;
-    const int a = CodeIn(*A, set), b = CodeIn(*B, set);
-    const int natA = A->BaseStats.preferredPosition, natB = B->BaseStats.preferredPosition;
-    if (a == ePOS_LOCK || b == ePOS_LOCK) {
-        ShowFormationRefusal(Localized(u"보관중인 선수는 교체할 수 없습니다."));
-        return false;
-    }
-    if (a == ePOS_TRA || b == ePOS_TRA) {
-        ShowFormationRefusal(Localized(u"훈련중인 선수는 교체할 수 없습니다."));
-        return false;
-    }
-    const bool keepers = (((a != 0 && natA != 0) || natB == 0) && ((b != 0 && natB != 0) || natA == 0)) ||
-                         (a >= ePOS_SUB && b >= ePOS_SUB);
-    if (!keepers) {
-        ShowFormationRefusal(Localized(u"골키퍼와 필드플레이어는 교체할 수없습니다."));
-        return false;
-    }
-    const int wA = worldTour ? A->Status.counters[5] : A->Status.counters[4];
-    const int wB = worldTour ? B->Status.counters[5] : B->Status.counters[4];
-    if ((a <= ePOS_SUB && wB >= 2) || (wA >= 2 && b <= ePOS_SUB)) {
-        ShowFormationRefusal(worldTour ? Localized(u"월드투어 경고 누적으로 경기에 참여할 수 없습니다.")
-                                       : Localized(u"경고 누적으로 경기에 참여할 수 없습니다."));
-        return false;
-    }
-    if ((a <= ePOS_SUB && B->Status.fatigue >= 80) || (A->Status.fatigue >= 80 && b <= ePOS_SUB)) {
-        ShowFormationRefusal(Localized(u"체력을 소진해 경기에 참여할 수 없습니다."));
+    const std::u16string refusal = SwapRefusal(LineupCheckPlayerOf(*A), LineupCheckPlayerOf(*B), worldTour, false,
+                                               ESwapRules::Formation, set);
+    if (!refusal.empty()) {
+        ShowFormationRefusal(refusal);
         return false;
     }
     return true;

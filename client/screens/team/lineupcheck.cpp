@@ -3,6 +3,7 @@
 
 #include "client/core/app/clientapp.h"
 #include "client/data/managers/instantteam.h"
+#include "client/data/rules/squadplayer.h"
 
 #include <set>
 
@@ -111,18 +112,38 @@ std::vector<SLineupCheckPlayer> LineupCheckPlayersOf(INSTANTTEAM const& team)
     for (auto const& entry : team.Players) {
         if (!entry.value)
             continue;
-        INSTANTPLAYER const& p = entry.value->value;
-        SLineupCheckPlayer c;
-        c.preferredPosition = p.BaseStats.preferredPosition;
-        for (int set = 0; set < INSTANTTEAM::kSets; ++set)
-            c.codes[set] = p.PositionCodes[set];
-        c.warnings = p.Status.counters[4];
-        c.worldTourWarnings = p.Status.counters[5];
-        c.injuryDays = p.Status.injury;
-        c.fatigue = p.Status.fatigue;
-        out.push_back(c);
+        out.push_back(LineupCheckPlayerOf(entry.value->value));
     }
     return out;
+}
+
+namespace {
+
+template <class Block, class Status, class Code>
+// `codes` holds the four tactic sets' codes first.
+SLineupCheckPlayer LineupViewOf(Block const& base, Status const& status, Code const* codes)
+{
+    SLineupCheckPlayer c;
+    c.preferredPosition = base.preferredPosition;
+    for (int set = 0; set < 4; ++set)
+        c.codes[set] = static_cast<std::int16_t>(codes[set]);
+    c.warnings = status.counters[4];
+    c.worldTourWarnings = status.counters[5];
+    c.injuryDays = status.injury;
+    c.fatigue = status.fatigue;
+    return c;
+}
+
+} // namespace
+
+SLineupCheckPlayer LineupCheckPlayerOf(INSTANTPLAYER const& p)
+{
+    return LineupViewOf(p.BaseStats, p.Status, p.PositionCodes);
+}
+
+SLineupCheckPlayer LineupCheckPlayerOf(OBMMPlayer const& p)
+{
+    return LineupViewOf(p.baseStats, p.status, p.positions);
 }
 
 int ValidateTeamInstance(INSTANTTEAM const& team, std::optional<std::int32_t> freeData197)

@@ -49,10 +49,16 @@ int ValidateTeamLineup(std::vector<SLineupCheckPlayer> const& players, int const
                        std::optional<std::int32_t> freeData197 = std::nullopt);
 
 class INSTANTTEAM;
+class INSTANTPLAYER;
+class OBMMPlayer;
 // The check's view of a team instance's players (contract matches and the
 // flag byte, which only the free-data rule reads, stay at their defaults)
 // and its four tactic sets' formation ids.
 std::vector<SLineupCheckPlayer> LineupCheckPlayersOf(INSTANTTEAM const& team);
+// One player's view: his preferred position, four codes, both warning
+// counts, injury and fatigue.
+SLineupCheckPlayer LineupCheckPlayerOf(INSTANTPLAYER const& p);
+SLineupCheckPlayer LineupCheckPlayerOf(OBMMPlayer const& p);
 int ValidateTeamInstance(INSTANTTEAM const& team, std::optional<std::int32_t> freeData197 = std::nullopt);
 
 // The text the team management screen's ready button shows for a code;

@@ -40,14 +40,6 @@ int ActiveDeckIndex(bool standalone, bool sideHasDeck, bool deckPagesPresent, in
     return selectedDeck == 0 || selectedDeck == 1 ? selectedDeck : 2;
 }
 
-void AddSideBonus(PlayerStatBlock& stats, bool bonus)
-{
-    if (!bonus)
-        return;
-    for (std::int16_t& a : stats.attr)
-        a = static_cast<std::int16_t>(a + 1);
-}
-
 std::u16string OpponentRecordText(int rank, int wins, int draws, int losses)
 {
     return TmText(u"%d위 <font color='blue'> (%d-%d-%d)</font>", "iiii", rank, wins, draws, losses);

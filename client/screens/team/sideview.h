@@ -3,6 +3,7 @@
 // lists a player goes to (starting, bench, locker) under the player filter,
 // when the filter is dropped, the deck flag of a fill, the effective
 // attributes of a shown player and the opponent header's record text.
+#include "client/data/managers/instantplayer.h"
 #include "client/data/static/statblock.h"
 
 #include <cstdint>
@@ -32,9 +33,8 @@ STmOwnLists SplitOwnLists(INSTANTTEAM const& team, std::function<bool(INSTANTPLA
 // deck selected in the side's deck list (-1: its entry holds no deck, 2).
 int ActiveDeckIndex(bool standalone, bool sideHasDeck, bool deckPagesPresent, int selectedDeck);
 
-// Steps 4 of the effective attributes: +1 on each of the 23 attributes
-// when the side's bonus flag is set.
-void AddSideBonus(PlayerStatBlock& stats, bool bonus);
+// The side's bonus step of the effective attributes is the shown player's
+// own (AddSideBonus beside INSTANTPLAYER).
 
 // "%d위 <font color='blue'> (%d-%d-%d)</font>".
 std::u16string OpponentRecordText(int rank, int wins, int draws, int losses);

@@ -26,25 +26,39 @@ bool TmBarredPairRefused(bool sBarred, bool oBarred, int sPos, int oPos)
 } // namespace
 
 std::u16string SwapRefusal(SLineupCheckPlayer const& s, SLineupCheckPlayer const& o, bool worldTourMatch,
-                           bool roomScreen)
+                           bool roomScreen, ESwapRules rules, int set)
 {
-    const int sPos = s.codes[0], oPos = o.codes[0];
+    const bool formation = rules == ESwapRules::Formation;
+    const int sPos = s.codes[set & 3], oPos = o.codes[set & 3];
+    auto refused = [&](bool sBarred, bool oBarred) {
+        return formation ? (oBarred && sPos <= ePOS_SUB) || (sBarred && oPos <= ePOS_SUB)
+                         : TmBarredPairRefused(sBarred, oBarred, sPos, oPos);
+    };
+    const bool locker = sPos == ePOS_LOCK || oPos == ePOS_LOCK;
+    if (formation && locker)
+        return Localized(u"보관중인 선수는 교체할 수 없습니다.");
+    if (formation && (sPos == ePOS_TRA || oPos == ePOS_TRA))
+        return Localized(u"훈련중인 선수는 교체할 수 없습니다.");
     const bool sKeeper = s.preferredPosition == 0, oKeeper = o.preferredPosition == 0;
     // A field player standing in goal counts like a keeper here: his code
     // 0 keeps him out of every swap with a player on the pitch.
     const bool keeperRule = (sKeeper != oKeeper) || (!sKeeper && !oKeeper && (sPos == 0 || oPos == 0));
-    if (keeperRule && (sPos < 32 || oPos < 32))
+    if (keeperRule && (sPos < ePOS_SUB || oPos < ePOS_SUB))
         return Localized(u"골키퍼와 필드플레이어는 교체할 수없습니다.");
-    if (sPos == ePOS_LOCK || oPos == ePOS_LOCK)
+    if (locker)
         return Localized(u"보관중인 선수는 교체할 수 없습니다.");
-    if (!worldTourMatch && TmBarredPairRefused(s.warnings >= 2, o.warnings >= 2, sPos, oPos))
-        return Localized(u"경고 누적으로 경기에 참여할 수 없습니다.");
-    if (worldTourMatch && roomScreen &&
-        TmBarredPairRefused(s.worldTourWarnings >= 2, o.worldTourWarnings >= 2, sPos, oPos))
-        return Localized(u"월드투어 경고 누적으로 경기에 참여할 수 없습니다.");
-    if (TmBarredPairRefused(s.injuryDays != 0, o.injuryDays != 0, sPos, oPos))
+    // The formation screen counts the world tour's cards in a world-tour
+    // match; team management only on room screens.
+    if (formation || !worldTourMatch || roomScreen) {
+        const bool s2 = (worldTourMatch ? s.worldTourWarnings : s.warnings) >= 2;
+        const bool o2 = (worldTourMatch ? o.worldTourWarnings : o.warnings) >= 2;
+        if (refused(s2, o2))
+            return worldTourMatch ? Localized(u"월드투어 경고 누적으로 경기에 참여할 수 없습니다.")
+                                  : Localized(u"경고 누적으로 경기에 참여할 수 없습니다.");
+    }
+    if (!formation && refused(s.injuryDays != 0, o.injuryDays != 0))
         return Localized(u"부상으로 경기에 참여할 수 없습니다.");
-    if (TmBarredPairRefused(s.fatigue >= kSwapExhaustedFatigue, o.fatigue >= kSwapExhaustedFatigue, sPos, oPos))
+    if (refused(s.fatigue >= kSwapExhaustedFatigue, o.fatigue >= kSwapExhaustedFatigue))
         return Localized(u"체력을 소진해 경기에 참여할 수 없습니다.");
     return {};
 }
@@ -165,6 +179,15 @@ std::vector<std::uint8_t> BuildSaveTeamBody(INSTANTTEAM const& team, std::uint8_
     });
     TmPutBlock(b, team.TacticSets[0]);
     return b;
+}
+
+bool HasSubstitutesFor(INSTANTTEAM const& team, int set)
+{
+    int subs = 0;
+    for (auto const& e : team.Players)
+        if (e.value && e.value->value.PositionCodes[set & 3] == ePOS_SUB)
+            ++subs;
+    return subs >= INSTANTTEAM::kMaxSubstitutes;
 }
 
 std::vector<std::uint8_t> BuildRoomTacticsBody(INSTANTTEAM const& team)

@@ -21,12 +21,23 @@ constexpr int kSwapExhaustedFatigue = kLineupExhaustedFatigue;
 // LP per started ten points of fatigue.
 constexpr int kRecoveryLpPerStep = 100;
 
-// The refusal text of swapping s (the selected player) with o (the
-// clicked one), checked on their set-0 codes; empty when the swap may go.
-// `worldTourMatch` switches the ordinary card rule for the world tour's
-// (which only room screens check).
+// Whose rules a swap follows. Both refuse a goalkeeper with a field player
+// on the pitch (or a field player standing in goal), a player in the
+// locker, and a suspended or exhausted player coming onto the sheet:
+//   TeamManagement: keeper, locker, cards, injury, exhaustion; a barred
+//     player is refused when both are barred, or when he would move from
+//     32 or above to 32 or below (or the other from 32 or below to 32 or
+//     above), the comparisons inclusive;
+//   Formation: locker, training, keeper, cards, exhaustion; a barred
+//     player is refused when the other stands at 32 or below.
+enum class ESwapRules { TeamManagement, Formation };
+// The refusal text of swapping s (the selected or dragged player) with o
+// (the clicked or target one), checked on their codes in tactic set `set`;
+// empty when the swap may go. `worldTourMatch` switches the ordinary card
+// rule for the world tour's, which team management checks only on room
+// screens.
 std::u16string SwapRefusal(SLineupCheckPlayer const& s, SLineupCheckPlayer const& o, bool worldTourMatch,
-                           bool roomScreen);
+                           bool roomScreen, ESwapRules rules = ESwapRules::TeamManagement, int set = 0);
 
 // Whether a click on a list item starts a swap at all: not while ready,
 // only for the group's leader, and with a player selected.
@@ -83,6 +94,10 @@ std::vector<std::uint8_t> BuildSaveTeamBody(INSTANTTEAM const& team, std::uint8_
 // 68/19 (rooms; game kind written as 0, apply 0): the four tactic blocks
 // (536 bytes), u16 n, n x (u32 player, the four current u16 codes).
 std::vector<std::uint8_t> BuildRoomTacticsBody(INSTANTTEAM const& team);
+
+// Best position needs a full bench: at least five substitutes (code 32)
+// in the tactic set.
+bool HasSubstitutesFor(INSTANTTEAM const& team, int set);
 
 // The tactic-set menu: stand-alone screens offer the two saves, every
 // screen the two loads (disabled while the stored set is empty).

@@ -5,6 +5,7 @@
 #include "client/data/managers/instantteam.h"
 #include "client/data/rules/squadplayer.h"
 #include "client/net/packet.h"
+#include "client/screens/team/formationitems.h"
 #include "client/screens/team/tmtext.h"
 
 #include <algorithm>
@@ -319,12 +320,11 @@ STmItemUse TmUseItem(std::uint32_t code, STmItemContext const& ctx, ITmItemHost&
         for (auto const& e : ctx.side0->Players)
             if (e.value && e.value->value.PositionCodes[0] == ePOS_LOCK)
                 ++stored;
-        if (sel->PositionCodes[0] == ePOS_LOCK)
-            return u.Refuse(Localized(u"이미 선수 보관 포지션으로 설정되어 있습니다.")).use;
-        if (stored >= capacity)
-            return u.Refuse(TmText(u"라커에는 총 %d명의 선수를 보관 할 수 있습니다.", "i", capacity)).use;
-        if (sel->BaseStats.preferredPosition == 0 && TmKeepers(ctx.side0) < 2)
-            return u.Refuse(Localized(u"골키퍼는 반드시 <font color='red'>1명</font>이상 필요합니다.")).use;
+        // The formation screen's locker rule.
+        if (const std::u16string r = CheckLocker(capacity, stored, sel->PositionCodes[0] == ePOS_LOCK,
+                                                 sel->BaseStats.preferredPosition == 0, TmKeepers(ctx.side0));
+            !r.empty())
+            return u.Refuse(r).use;
         return u.Take().U32(ctx.selected).U16(ePOS_LOCK).use;
     }
     case 120100: {
@@ -333,15 +333,11 @@ STmItemUse TmUseItem(std::uint32_t code, STmItemContext const& ctx, ITmItemHost&
         const auto text = host.EditText(Localized(u"새 등번호를 지정해주세요."), kNumberChars);
         if (!text)
             return u.Refuse({}).use;
-        int number = 0;
-        const bool numeric = !text->empty() && static_cast<int>(text->size()) <= kNumberChars &&
-                             std::all_of(text->begin(), text->end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
-        if (numeric)
-            for (char16_t c : *text)
-                number = number * 10 + (c - u'0');
-        if (!numeric || number == 0)
-            return u.Refuse(Localized(u"1 부터 99까지의 숫자를 입력하세요.")).use;
-        return u.Take().U32(ctx.selected).U16(static_cast<std::uint16_t>(number)).use;
+        // The formation screen's jersey rule: one or two digits, 1 to 99.
+        std::uint16_t number = 0;
+        if (const std::u16string r = CheckJerseyNumber(*text, &number); !r.empty())
+            return u.Refuse(r).use;
+        return u.Take().U32(ctx.selected).U16(number).use;
     }
     default: return u.use;
     }

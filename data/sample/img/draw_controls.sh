@@ -128,6 +128,17 @@ convert -size 12x16 gradient:'#80ff80'-'#208020' -type TrueColor BMP3:sample/gau
 box sample/song_off.bmp 320 26 '#18243a' '#304060'
 box sample/song_over.bmp 320 26 '#243656' '#6080b0'
 box sample/tick.bmp 16 16 '#40a040' '#ffffff' 'v'
+# Team management list rows: off, hovered, picked; the swap marker.
+box sample/tmrow_off.bmp 450 22 '#18243a' '#304060'
+box sample/tmrow_over.bmp 450 22 '#243656' '#6080b0'
+box sample/tmrow_on.bmp 450 22 '#406020' '#a0e060'
+box sample/tmswap.bmp 56 18 '#a06010' '#ffd040'
+box sample/tmswap_over.bmp 56 18 '#c08020' '#ffffff'
+# Their column heads (sort buttons) by width.
+for w in 40 50 180; do
+  box sample/tmhead_$w.bmp $w 20 '#101828' '#304060'
+  box sample/tmhead_${w}_over.bmp $w 20 '#243656' '#6080b0'
+done
 # The line under the credits' title.
 convert -size 1024x2 xc:'#6080b0' -type TrueColor BMP3:sample/develop_frame.bmp
 # The mouse play pictures: a pitch with the player, the cursor's rings and

@@ -1,0 +1,267 @@
+// The room team management screen's player lists and the panes around them.
+#include "client/screens/lobby/roomteamlists.h"
+
+#include "client/data/static/statblock.h"
+#include "client/data/static/textrules.h"
+#include "client/core/app/clientapp.h"
+#include "client/data/managers/instantteam.h"
+#include "client/data/rules/squadplayer.h"
+#include "client/screens/lobby/lobbyhost.h"
+#include "client/screens/team/matchentry.h"
+#include "client/screens/lobby/lobbytext.h"
+#include "client/ui/text/stylefont.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+std::u16string TmlNumber(long long n)
+{
+    const std::string s = std::to_string(n);
+    return std::u16string(s.begin(), s.end());
+}
+
+// The item (direct child) a notification's id names below a list.
+int TmlItemIndex(CPaneID const* id) { return id ? id->Index() : -1; }
+
+template <class Record>
+Record const* TmlRecordOf(CPane* item)
+{
+    auto* ctrl = dynamic_cast<CCtrl*>(item);
+    return ctrl ? dynamic_cast<Record const*>(ctrl->m_itemData.get()) : nullptr;
+}
+
+template <class List>
+void TmlRegisterItems(List& list, CPane* (*make)())
+{
+    for (int i = 0; i < kTmListItems; ++i)
+        list.RegisterChildCreator(make, SStaticID {i});
+}
+
+std::u16string TmlName(INSTANTPLAYER const& p)
+{
+    if (!p.Name.IsEmpty())
+        return EscapeMarkupText(p.Name.c_str());
+    return LobbyFormat(u"#%d", static_cast<int>(p.PlayerId));
+}
+
+} // namespace
+
+std::u16string TmPositionText(int code)
+{
+    const ZXStringW name = GetPositionName(code, false);
+    return std::u16string(name.c_str(), static_cast<std::size_t>(name.GetLength()));
+}
+
+namespace {
+
+// Button k of the line backgrounds shows exactly for the player's own line
+// (-1: none).
+void TmlShowLine(CPane* item, INSTANTPLAYER const& r)
+{
+    const int line = GetPositidaZuri(r.EffectiveStats.preferredPosition);
+    for (int b = kTmItemLineFirst; b <= kTmItemLineLast; ++b)
+        if (CPane* button = item->GetChildByIndex(b))
+            button->Show(b == line ? 1 : 0, 0);
+}
+
+} // namespace
+
+STmItemMarks TmItemMarks(INSTANTPLAYER const& r)
+{
+    STmItemMarks m;
+    // The remaining contract matches are the effective block's last word.
+    const std::int32_t contract = static_cast<std::int32_t>(r.EffectiveStats.termWord);
+    m.contractWarning = r.PositionCodes[0] != ePOS_LOCK && contract <= kTmContractWarningMatches;
+    const int days = r.Status.injury;
+    m.injury = !m.contractWarning && days != 0;
+    m.injuryState = GetInjuryIconState(days);
+    m.injuryTooltip = m.injury ? LobbyFormat(Localized(u"부상(%d일 남음)").c_str(), days) : std::u16string();
+    m.condition = std::min<int>(r.Status.condition, 4);
+    static char16_t const* const kConditions[] = {u"컨디션 최악", u"컨디션 안좋음", u"컨디션 보통", u"컨디션 좋음",
+                                                  u"컨디션 최고"};
+    m.conditionTooltip = Localized(kConditions[m.condition]);
+    return m;
+}
+
+bool TmSwapMarkerShown(ITmListHost const& host, int buttonState, std::uint32_t shown)
+{
+    const std::uint32_t pick = host.PendingPick();
+    if (buttonState != BTN_STATE_ROLLOVER || pick == shown)
+        return false;
+    // The candidate rule of match entry: a leader, a pick not in team
+    // record 0's locker, an unblocked leader record.
+    return CandidateSwapShown(host.HoldsLeadSlot(), pick, host.TeamRecord0(), host.LeaderBlocks() ? 1u : 0u, false);
+}
+
+// ---- own lists
+
+_PMyPlayerList::_PMyPlayerList()
+{
+    TmlRegisterItems(*this, &NewPane<_PMyPlayerListItem>);
+}
+
+int _PMyPlayerList::LoadFromXml(CMarkup& element, CPane* parent)
+{
+    if (!TTmSortedList::LoadFromXml(element, parent))
+        return 0;
+    // The four line buttons of every item report their looks here.
+    for (int i = 0; i < Rows(); ++i)
+        if (CPane* item = GetChildByIndex(i))
+            for (int b = kTmItemLineFirst; b <= kTmItemLineLast; ++b)
+                if (auto* button = dynamic_cast<CRawBtnCtrl*>(item->GetChildByIndex(b)))
+                    AddTrigger(button, false);
+    return 1;
+}
+
+int _PMyPlayerList::OnChildItemData(CPaneID* id, std::intptr_t param)
+{
+    if (!id || id->Next())
+        return 1;
+    CPane* item = GetChildByIndex(id->Index());
+    auto const* record = reinterpret_cast<InstantPlayerAug const*>(param);
+    if (item && record && record->PlayerId != 0)
+        FillItem(item, *record);
+    return 1;
+}
+
+void _PMyPlayerList::FillItem(CPane* item, InstantPlayerAug const& r)
+{
+    TmlShowLine(item, r);
+    SetPaneText(item->GetChildByIndex(kTmItemPosition), TmPositionText(r.PositionCodes[0]));
+    SetPaneText(item->GetChildByIndex(kTmItemName), TmlName(r));
+    // Stamina shown is 99 - fatigue.
+    SetPaneText(item->GetChildByIndex(kTmItemStamina), TmlNumber(99 - r.Status.fatigue));
+    SetPaneText(item->GetChildByIndex(kTmItemTotal),
+                TmlNumber(static_cast<std::int16_t>(SumPlayerStats(r.EffectiveStats, false))));
+    const STmItemMarks marks = TmItemMarks(r);
+    if (CPane* condition = item->GetChildByIndex(kTmItemCondition)) {
+        SetPaneText(condition, TmlNumber(marks.condition));
+        condition->SetTooltipText(marks.conditionTooltip);
+    }
+    if (CPane* contract = item->GetChildByIndex(kTmItemContract))
+        contract->Show(marks.contractWarning ? 1 : 0, 0);
+    if (CPane* injury = item->GetChildByIndex(kTmItemInjury)) {
+        injury->Show(marks.injury ? 1 : 0, 0);
+        injury->SetTooltipText(marks.injuryTooltip);
+    }
+    if (CPane* marker = item->GetChildByIndex(kTmItemSwapMarker))
+        marker->Show(0, 0);
+}
+
+void _PMyPlayerList::RefillItems()
+{
+    for (int i = 0; i < Rows(); ++i)
+        if (CPane* item = GetChildByIndex(i)) {
+            InstantPlayerAug const* own = TmlRecordOf<InstantPlayerAug>(item);
+            const InstantPlayerAug copy = own ? *own : InstantPlayerAug();
+            if (copy.PlayerId != 0)
+                FillItem(item, copy);
+        }
+}
+
+InstantPlayerAug const* _PMyPlayerList::ItemRecord(int i)
+{
+    CPane* item = GetChildByIndex(i);
+    InstantPlayerAug const* r = item && item->IsVisible() ? TmlRecordOf<InstantPlayerAug>(item) : nullptr;
+    return r && r->PlayerId ? r : nullptr;
+}
+
+int _PMyPlayerList::ItemOfPlayer(std::uint32_t playerId)
+{
+    for (int i = 0; i < Rows(); ++i)
+        if (InstantPlayerAug const* r = ItemRecord(i); r && r->PlayerId == playerId)
+            return i;
+    return -1;
+}
+
+void _PMyPlayerList::OnStateChanged(TStateTrigger<BTN_STATE>* trigger, BTN_STATE state)
+{
+    auto* button = dynamic_cast<CRawBtnCtrl*>(trigger);
+    CPane* item = button ? ChildOnPath(this, button) : nullptr;
+    if (!item)
+        return;
+    InstantPlayerAug const* r = TmlRecordOf<InstantPlayerAug>(item);
+    if (!r || r->PlayerId == 0)
+        return;
+    const bool highlighted = state >= BTN_STATE_CHECKOVER && state <= BTN_STATE_CHECKED;
+    if (CPane* lineMark = item->GetChildByIndex(kTmItemLineMark))
+        lineMark->Show(highlighted ? 0 : 1, 0);
+    // Back to normal leaves the marker: the pointer moved onto it, and
+    // leaving the item hides it.
+    if (state == BTN_STATE_NORMAL)
+        return;
+    if (CPane* marker = item->GetChildByIndex(kTmItemSwapMarker))
+        marker->Show(m_host && TmSwapMarkerShown(*m_host, state, r->PlayerId) ? 1 : 0, 0);
+}
+
+int _PMyPlayerList::OnChildMouseLeave(CPaneID* id, std::intptr_t param)
+{
+    if (!id) {
+        if (!m_host || m_host->PendingPick() == 0)
+            return 1;
+    } else if (!id->Next()) {
+        // Leaving the item itself (not a control inside it).
+        if (CPane* item = GetChildByIndex(TmlItemIndex(id)))
+            if (CPane* marker = item->GetChildByIndex(kTmItemSwapMarker))
+                marker->Show(0, 0);
+    }
+    return TTmSortedList::OnChildMouseLeave(id, param);
+}
+
+// ---- opponent list
+
+_PYrPlayerList::_PYrPlayerList()
+{
+    TmlRegisterItems(*this, &NewPane<_PyrPlayerListItem>);
+}
+
+int _PYrPlayerList::OnChildItemData(CPaneID* id, std::intptr_t param)
+{
+    if (!id || id->Next())
+        return 1;
+    CPane* item = GetChildByIndex(id->Index());
+    auto const* r = reinterpret_cast<InstantYrPlayerAug const*>(param);
+    if (!item || !r || r->PlayerId == 0)
+        return 1;
+    TmlShowLine(item, *r);
+    SetPaneText(item->GetChildByIndex(kTmItemPosition), TmPositionText(r->PositionCodes[0]));
+    SetPaneText(item->GetChildByIndex(kTmYrItemName), TmlName(*r));
+    SetPaneText(item->GetChildByIndex(kTmYrItemStamina), TmlNumber(99 - r->Status.fatigue));
+    SetPaneText(item->GetChildByIndex(kTmYrItemTotal),
+                TmlNumber(static_cast<std::int16_t>(SumPlayerStats(r->BaseStats, false))));
+    SetPaneText(item->GetChildByIndex(kTmYrItemCondition), TmlNumber(r->Status.condition));
+    return 1;
+}
+
+InstantYrPlayerAug const* _PYrPlayerList::ItemRecord(int i)
+{
+    CPane* item = GetChildByIndex(i);
+    InstantYrPlayerAug const* r = item && item->IsVisible() ? TmlRecordOf<InstantYrPlayerAug>(item) : nullptr;
+    return r && r->PlayerId ? r : nullptr;
+}
+
+// ---- panes around the lists
+
+_PMyStarting::_PMyStarting()
+{
+    RegisterChildCreator(&NewPane<_PMyPlayerList>, SStaticID {kTmStartingList});
+}
+
+_PYrStarting::_PYrStarting()
+{
+    RegisterChildCreator(&NewPane<_PYrPlayerList>, SStaticID {kTmOpponentList});
+}
+
+_PMyBenchPane::_PMyBenchPane()
+{
+    RegisterChildCreator(&NewPane<_PMyPlayerList>, SStaticID {kTmBenchList});
+    RegisterChildCreator(&NewPane<PPrevNext>, SStaticID {kTmBenchPager});
+}
+
+_PMyPlayer::_PMyPlayer()
+{
+    RegisterChildCreator(&NewPane<_PMyStarting>, SStaticID {0});
+    RegisterChildCreator(&NewPane<_PMyBenchPane>, SStaticID {1});
+}

@@ -1,0 +1,169 @@
+#pragma once
+// The player lists of the room's team management screen: the own starting
+// and bench lists (_PMyPlayerList, with the co-op swap marker of an item's
+// line buttons), the opponent's starting list (_PYrPlayerList), their item
+// panes, and the panes around them: the own side's header with its sort
+// buttons (_PMyStarting), the bench page with its pager (_PMyBenchPane) and
+// the opponent header with its sort buttons (_PYrStarting). The sorting is
+// the comparator list of the team management lists (one insertion pass per
+// comparator), the paging the list framework's.
+#include "client/screens/team/tmsort.h"
+#include "client/ui/controls/inrctrl.h"
+#include "client/ui/controls/selctrl.h"
+#include "client/ui/controls/statemachine.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class INSTANTTEAM;
+
+// A refill selects again the item that shows the same player.
+inline bool SameRecord(InstantPlayerAug const& a, InstantPlayerAug const& b)
+{
+    return a.PlayerId != 0 && a.IsSame(b);
+}
+inline bool SameRecord(InstantYrPlayerAug const& a, InstantYrPlayerAug const& b)
+{
+    return a.PlayerId != 0 && a.IsSame(b) && a.deckFlag == b.deckFlag;
+}
+
+// Children of an own list item.
+enum : int {
+    kTmItemLineFirst = 0, // 0-3: goalkeeper, defence, midfield, attack backgrounds
+    kTmItemLineLast = 3,
+    kTmItemBuffMark = 4,
+    kTmItemLineMark = 5,
+    kTmItemPosition = 6,
+    kTmItemName = 7,
+    kTmItemStamina = 10,
+    kTmItemTotal = 11,
+    kTmItemCondition = 19,
+    kTmItemRecover = 20,
+    kTmItemContract = 22,
+    kTmItemSwapMarker = 23,
+    kTmItemInjury = 24,
+};
+// Children of an opponent list item.
+enum : int { kTmYrItemName = 9, kTmYrItemStamina = 12, kTmYrItemTotal = 13, kTmYrItemCondition = 21 };
+// Children of the panes around the lists.
+enum : int {
+    kTmStartingList = 12,
+    kTmBenchList = 2,
+    kTmBenchPager = 3,
+    kTmBestPosition = 4,
+    kTmTacticSetButton = 5,
+    kTmOpponentList = 8,
+};
+// The items a list registers a creator for.
+constexpr int kTmListItems = 11;
+
+// The position text of an item: the position code's name.
+std::u16string TmPositionText(int code);
+
+// The contract warning of an item shows at this many remaining matches or
+// fewer.
+constexpr int kTmContractWarningMatches = 10;
+// The marks of an own item from its record: the contract warning (not for
+// the locker), the injury mark when the warning is not shown, and the
+// condition's state (0 worst to 4 best) with their tooltips.
+struct STmItemMarks {
+    bool contractWarning = false;
+    bool injury = false;
+    int injuryState = 0;
+    std::u16string injuryTooltip;
+    int condition = 0;
+    std::u16string conditionTooltip;
+};
+STmItemMarks TmItemMarks(INSTANTPLAYER const& r);
+
+// What the own lists ask the screen: the player picked for a swap (0:
+// none), whether the local user's seat leads its group, and whether the
+// group leader's record blocks changes.
+class ITmListHost {
+public:
+    virtual ~ITmListHost() = default;
+    virtual std::uint32_t PendingPick() const = 0;
+    virtual bool HoldsLeadSlot() const = 0;
+    virtual bool LeaderBlocks() const = 0;
+    // The game context's team record 0 (null: none).
+    virtual INSTANTTEAM const* TeamRecord0() const = 0;
+};
+
+// Whether the swap marker of an item showing `shown` appears for the line
+// button state.
+bool TmSwapMarkerShown(ITmListHost const& host, int buttonState, std::uint32_t shown);
+
+class _PMyPlayerListItem : public CInrCtrl {
+};
+class _PyrPlayerListItem : public CInrCtrl {
+};
+
+// The own starting and bench lists.
+class _PMyPlayerList : public TTmSortedList<InstantPlayerAug, ETmSortList::OwnStarting>,
+                       public TStateMachine<BTN_STATE> {
+public:
+    _PMyPlayerList();
+    int LoadFromXml(CMarkup& element, CPane* parent) override;
+    int OnChildItemData(CPaneID* id, std::intptr_t param) override;
+    int OnChildMouseLeave(CPaneID* id, std::intptr_t param) override;
+    // The line buttons' states: colours and the swap marker.
+    void OnStateChanged(TStateTrigger<BTN_STATE>* trigger, BTN_STATE state) override;
+    virtual void FillItem(CPane* item, InstantPlayerAug const& record);
+    // Fills every item again from its record (data the records do not
+    // compare changed).
+    void RefillItems();
+    // The record shown by item i of the page; null when none.
+    InstantPlayerAug const* ItemRecord(int i);
+    // The item showing the player; -1 when he is not on the page.
+    int ItemOfPlayer(std::uint32_t playerId);
+    void SetHost(ITmListHost* host) { m_host = host; }
+
+private:
+    ITmListHost* m_host = nullptr;
+};
+
+class _PYrPlayerList : public TTmSortedList<InstantYrPlayerAug, ETmSortList::OpponentStarting> {
+public:
+    _PYrPlayerList();
+    int OnChildItemData(CPaneID* id, std::intptr_t param) override;
+    InstantYrPlayerAug const* ItemRecord(int i);
+};
+
+// The own header with the starting list at 12 and its sort buttons 3-7.
+class _PMyStarting : public TAutoSortCtrl<_PMyPlayerList, CInrCtrl, 3, 4, 5, 6, 7> {
+public:
+    _PMyStarting();
+    _PMyPlayerList* List() { return GetChild<_PMyPlayerList>(kTmStartingList); }
+};
+// The opponent header with its list at 8 and its sort buttons 7 to 3.
+class _PYrStarting : public TAutoSortCtrl<_PYrPlayerList, CInrCtrl, 7, 6, 5, 4, 3> {
+public:
+    _PYrStarting();
+    _PYrPlayerList* List() { return GetChild<_PYrPlayerList>(kTmOpponentList); }
+};
+// The bench page: the list at 2, its pager at 3.
+class _PMyBenchPane : public TAutoPrevNextCtrl<_PMyPlayerList, CInrCtrl> {
+public:
+    _PMyBenchPane();
+    _PMyPlayerList* List() { return GetChild<_PMyPlayerList>(kTmBenchList); }
+};
+class _PMyPlayer : public CInrCtrl {
+public:
+    _PMyPlayer();
+};
+
+// A list's records replaced by these (in order) and refreshed; `keepPage`
+// returns the list to the page it showed.
+template <class List, class Record>
+void TmFillList(List& list, std::vector<Record> const& records, bool keepPage)
+{
+    const int page = list.GetPage();
+    list.Items().RemoveAll();
+    for (Record const& r : records)
+        list.Items().Add(ZRef<Record>(new Record(r)));
+    if (keepPage)
+        list.SetPage(page);
+    else
+        list.RefreshItems(1);
+}

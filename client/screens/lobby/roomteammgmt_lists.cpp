@@ -1,0 +1,240 @@
+// The room team management screen's lists: filling them from the side
+// records with the shown players' effective attributes, the pick and the
+// swap by the items' swap markers, and the focus of a hovered item.
+#include "client/screens/lobby/roomteammgmt.h"
+
+#include "client/bridge/gamecontext.h"
+#include "client/core/app/log.h"
+#include "client/data/rules/card.h"
+#include "client/screens/lobby/lobbyhost.h"
+#include "client/screens/team/matchentry.h"
+#include "client/screens/team/sideview.h"
+#include "client/ui/common/popupmenu.h"
+#include "client/ui/text/stylefont.h"
+
+#include <algorithm>
+
+namespace {
+
+// A shown player: the record's fields and the effective attributes under
+// the side's bonus flag (the own side's cards from the own card pool).
+template <class Record>
+Record RtlShownPlayer(OBMMPlayer const& p, CCardPool* pool, bool sideBonus, int deck)
+{
+    INSTANTPLAYER shown;
+    shown.Fill(p, false, pool, 0, true, 0);
+    shown.AddBonusSteps(pool, false, sideBonus, nullptr);
+    return Record(shown, deck);
+}
+
+// The side's players in team order, starters by their code first.
+std::vector<OBMMPlayer const*> RtlTeamOrder(SUserTeamRecord const& team)
+{
+    std::vector<OBMMPlayer const*> rows;
+    for (OBMMPlayer const& p : team.players)
+        rows.push_back(&p);
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](OBMMPlayer const* a, OBMMPlayer const* b) { return a->positions[0] < b->positions[0]; });
+    return rows;
+}
+
+} // namespace
+
+_PMyPlayerList* CRoomTeamMgmtPane::OwnStartingList()
+{
+    return dynamic_cast<_PMyPlayerList*>(PaneAt({kTmOwn, kTmOwnStarting, kTmStartingList}));
+}
+
+_PMyPlayerList* CRoomTeamMgmtPane::OwnBenchList()
+{
+    return dynamic_cast<_PMyPlayerList*>(PaneAt({kTmOwn, kTmOwnBench, kTmBenchList}));
+}
+
+_PYrPlayerList* CRoomTeamMgmtPane::OpponentList()
+{
+    return dynamic_cast<_PYrPlayerList*>(PaneAt({kTmOpponent, kTmOpponentList}));
+}
+
+bool CRoomTeamMgmtPane::HoldsLeadSlot() const
+{
+    USERINFO* me = CGameContext::GetInstance()->FindMyUser();
+    return me && IsTeamLeadSlot(me->slot);
+}
+
+INSTANTTEAM const* CRoomTeamMgmtPane::TeamRecord0() const { return CGameContext::GetInstance()->ownTeam.get(); }
+
+void CRoomTeamMgmtPane::FillOwnLists()
+{
+    if (!m_sides[0])
+        return;
+    // Rooms show no decks: every record carries 2.
+    const int deck = ActiveDeckIndex(false, false, false, -1);
+    std::vector<InstantPlayerAug> starting, bench;
+    for (OBMMPlayer const* p : RtlTeamOrder(*m_sides[0])) {
+        const int code = p->positions[0];
+        const ETmOwnList where = OwnListOfCode(code);
+        if (where == ETmOwnList::Starting)
+            starting.push_back(RtlShownPlayer<InstantPlayerAug>(*p, CMyCardPool::GetInstance(), m_ownBonus, deck));
+        else if (where == ETmOwnList::Bench)
+            bench.push_back(RtlShownPlayer<InstantPlayerAug>(*p, CMyCardPool::GetInstance(), m_ownBonus, deck));
+    }
+    for (_PMyPlayerList* list : {OwnStartingList(), OwnBenchList()})
+        if (list)
+            list->SetHost(this);
+    if (_PMyPlayerList* list = OwnStartingList())
+        TmFillList(*list, starting, false);
+    // The bench keeps its page.
+    if (_PMyPlayerList* list = OwnBenchList())
+        TmFillList(*list, bench, true);
+    LogInfo("[CTeamMgmtPane] own lists: %d starting (first %u), %d bench", static_cast<int>(starting.size()),
+            starting.empty() ? 0u : starting.front().PlayerId, static_cast<int>(bench.size()));
+    // Both lists empty: the focus views are reset.
+    if (starting.empty() && bench.empty()) {
+        m_focusPlayer = 0;
+        SetPaneText(PaneAt({kTmOwn, kTmOwnStarting, kTmOwnInfo}), u"");
+    }
+    // The pick stays selected in the list that holds him now.
+    const std::uint32_t pick = m_selectedPlayer;
+    m_selectedPlayer = 0;
+    SelectPlayer(pick);
+}
+
+void CRoomTeamMgmtPane::FillOpponentList(bool bonus)
+{
+    m_opponentBonus = bonus;
+    _PYrPlayerList* list = OpponentList();
+    if (!list || !m_sides[1])
+        return;
+    const int deck = ActiveDeckIndex(false, false, false, -1);
+    std::vector<InstantYrPlayerAug> rows;
+    for (OBMMPlayer const* p : RtlTeamOrder(*m_sides[1]))
+        if (OwnListOfCode(p->positions[0]) == ETmOwnList::Starting)
+            rows.push_back(RtlShownPlayer<InstantYrPlayerAug>(*p, nullptr, bonus, deck));
+    TmFillList(*list, rows, false);
+}
+
+void CRoomTeamMgmtPane::SelectPlayer(std::uint32_t player)
+{
+    m_selectedPlayer = player;
+    // Selected in the list that shows him; the others lose their selection.
+    for (_PMyPlayerList* list : {OwnStartingList(), OwnBenchList()}) {
+        if (!list)
+            continue;
+        const int item = player ? list->ItemOfPlayer(player) : -1;
+        if (list->GetCurSel() != item)
+            list->SelectItem(item, 0, 0);
+    }
+}
+
+std::uint32_t CRoomTeamMgmtPane::PlayerAt(CPaneID* id, int& side)
+{
+    // [6/0/12/i/..], [6/1/2/i/..] or [2/8/i/..].
+    const int n = CPaneID::Length(id);
+    const int top = CPaneID::GetIndex(id, 0);
+    if (top == kTmOwn && n >= 4) {
+        const int page = CPaneID::GetIndex(id, 1);
+        _PMyPlayerList* list = page == kTmOwnStarting && CPaneID::GetIndex(id, 2) == kTmStartingList ? OwnStartingList()
+                               : page == kTmOwnBench && CPaneID::GetIndex(id, 2) == kTmBenchList  ? OwnBenchList()
+                                                                                                  : nullptr;
+        InstantPlayerAug const* r = list ? list->ItemRecord(CPaneID::GetIndex(id, 3)) : nullptr;
+        side = 0;
+        return r ? r->PlayerId : 0;
+    }
+    if (top == kTmOpponent && n >= 3 && CPaneID::GetIndex(id, 1) == kTmOpponentList) {
+        _PYrPlayerList* list = OpponentList();
+        InstantYrPlayerAug const* r = list ? list->ItemRecord(CPaneID::GetIndex(id, 2)) : nullptr;
+        side = 1;
+        return r ? r->PlayerId : 0;
+    }
+    return 0;
+}
+
+void CRoomTeamMgmtPane::SetFocus(std::uint32_t player, int side)
+{
+    if (player == m_focusPlayer || !m_sides[side])
+        return;
+    m_focusPlayer = player;
+    // The own header names the focused player of the own side.
+    if (side == 0)
+        for (OBMMPlayer const& p : m_sides[0]->players)
+            if (p.playerId == player)
+                SetPaneText(PaneAt({kTmOwn, kTmOwnStarting, kTmOwnInfo}),
+                            EscapeMarkupText(p.displayName.c_str()));
+}
+
+int CRoomTeamMgmtPane::OnChildSelChanged(CPaneID* id, std::intptr_t param)
+{
+    const int n = CPaneID::Length(id);
+    if (n == 3 && CPaneID::GetIndex(id, 0) == kTmOwn) {
+        const int page = CPaneID::GetIndex(id, 1);
+        _PMyPlayerList* list = page == kTmOwnStarting ? OwnStartingList() : page == kTmOwnBench ? OwnBenchList() : nullptr;
+        const bool allowed = list && LeadsGroup() && !(page == kTmOwnBench && m_ready);
+        if (allowed) {
+            const int item = list->GetCurSel();
+            InstantPlayerAug const* r = item >= 0 ? list->ItemRecord(item) : nullptr;
+            if (r) {
+                // The pick for a swap; the other own list loses its
+                // selection.
+                SelectPlayer(r->PlayerId);
+                SetFocus(r->PlayerId, 0);
+                LogInfo("[CTeamMgmtPane] player %u picked", r->PlayerId);
+            }
+        }
+        return 1;
+    }
+    return CTeamMgmtPane::OnChildSelChanged(id, param);
+}
+
+int CRoomTeamMgmtPane::OnChildCheckChanged(CPaneID* id, std::intptr_t checked)
+{
+    // An own item unchecked while it holds the pick clears it.
+    int side = 0;
+    if (!checked && CPaneID::GetIndex(id, 0) == kTmOwn)
+        if (const std::uint32_t player = PlayerAt(id, side); player && player == m_selectedPlayer)
+            m_selectedPlayer = 0;
+    return CTeamMgmtPane::OnChildCheckChanged(id, checked);
+}
+
+int CRoomTeamMgmtPane::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
+{
+    if (CPaneID::Length(id) == 3 && CPaneID::GetIndex(id, 0) == kTmOwn && CPaneID::GetIndex(id, 1) == kTmOwnBench) {
+        const int button = CPaneID::GetIndex(id, 2);
+        if (button == kTmBestPosition) {
+            BestPosition();
+            return 1;
+        }
+        if (button == kTmTacticSetButton) {
+            const std::vector<STacticSetMenuEntry> entries = TacticSetMenuEntries();
+            if (entries.empty())
+                return 1;
+            std::vector<std::u16string> texts;
+            std::vector<std::uint32_t> disabled;
+            for (STacticSetMenuEntry const& e : entries) {
+                texts.push_back(e.text);
+                disabled.push_back(e.enabled ? 0u : 1u);
+            }
+            const int chosen =
+                CFixedSizePopupMenu::Popup(PaneAt({kTmOwn, kTmOwnBench, kTmTacticSetButton}), 120, texts, disabled);
+            if (chosen >= 0 && chosen < static_cast<int>(entries.size()))
+                RunTacticSetEntry(entries[static_cast<std::size_t>(chosen)].command);
+            return 1;
+        }
+    }
+    int side = 0;
+    // The swap marker of an own item swaps the pick with its player.
+    if (CPaneID::GetIndex(id, 0) == kTmOwn && CPaneID::Length(id) == 5 &&
+        CPaneID::GetIndex(id, 4) == kTmItemSwapMarker)
+        if (const std::uint32_t player = PlayerAt(id, side); player && SwapClickCounts(m_ready, LeadsGroup(), m_selectedPlayer)) {
+            TrySwap(player);
+            return 1;
+        }
+    return CTeamMgmtPane::OnChildBtnClicked(id, param);
+}
+
+int CRoomTeamMgmtPane::OnChildMouseEnter(CPaneID* id, std::intptr_t param)
+{
+    int side = 0;
+    if (const std::uint32_t player = PlayerAt(id, side))
+        SetFocus(player, side);
+    return CTeamMgmtPane::OnChildMouseEnter(id, param);
+}
