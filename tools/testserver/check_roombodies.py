@@ -66,6 +66,10 @@ def decode(id_, data):
         out = {"type": b.take("<B")}
     elif id_ == 80:
         out = dict(zip(("kind", "flag"), b.take("<BB")))
+        # After a match the report's result record follows; the server's
+        # own reader checks it.
+        out["record"] = len(data) - b.at
+        b.at = len(data)
     elif id_ == 57:
         out = {"zero": b.take("<I")}
     elif id_ in (54, 69, 108, 297):

@@ -231,10 +231,10 @@ if [ "$walk" = login ]; then
   grep -q '\[CWaitingRoomPane::OnPacket\] message' "$out" && fail "a room message was not read"
   # The league play screen opens the team formation screen (287), whose
   # offset reset (68/22, all slots) the server answers with 64; the bar's
-  # move button returns to the league play screen. The sample squad of 14
-  # fails the starters check (16 needed): the screen opens in management
+  # move button returns to the league play screen. The sample squad of 16
+  # has 13 on the team sheet (16 needed): the screen opens in management
   # mode.
-  grep -q '\[CTeamFormationMain\] shown: mode 2, 11 starters, 2 substitutes, 1 reserves' "$out" ||
+  grep -q '\[CTeamFormationMain\] shown: mode 2, 11 starters, 2 substitutes, 3 reserves' "$out" ||
     fail "no formation screen with the sample squad"
   grep -q '\[testserver\] \[formation\] screen opened (287)' "$out" || fail "no 287 from the formation screen"
   grep -q '\[testserver\] \[formation\] message 68: slot offset set 0 slot 11; 64 back' "$out" ||
@@ -279,9 +279,24 @@ if [ "$walk" = login ]; then
   grep -q '^difficulty\[3\]' <<<"$room2" || fail "the match did not take the room's difficulty"
   grep -q '\[CTeamMgmtPane::InitParMatchUser\] adduser end usercount-1' <<<"$room2" || fail "the engine's session holds more than the user"
   grep '\[CGWCSystem::InitUpdate\] state-' <<<"$room2" | grep -vq 'state-2' && fail "the engine's session left the ready state"
-  # The sample squad of 14 has fewer than the 16 players a match needs:
-  # the line-up check refuses the ready request.
-  grep -q '\[CTeamMgmtPane\] ready refused: line-up' <<<"$room2" || fail "the line-up check did not run"
+  # The line-up check passes on the squad's 16 players; the start
+  # preparation (65) has the user upload the team, the server sends the
+  # user's side's data (66) alone, the client answers 66 {1} at once (the
+  # computer side needs none) and the server starts the match (160). With
+  # nobody to connect the bridge is ready: the match runs on the engine
+  # the client loaded, headless, both halves.
+  grep -q '\[CTeamMgmtPane\] ready refused' <<<"$room2" && fail "the line-up check refused the squad"
+  grep -q '\[testserver\] \[room\] team management: all ready, start preparation (65)' <<<"$room2" ||
+    fail "no start preparation (65) in the computer room"
+  grep -q '\[testserver\] \[room\] team upload (65): .* bytes; 66 for the user.s side' <<<"$room2" ||
+    fail "the server did not send the user's side alone"
+  grep -q '\[CTeamMgmtPane\] both sides. team data: 66 sent' <<<"$room2" || fail "66 {1} did not go out against the computer"
+  grep -q '\[testserver\] \[room\] message 66 {1}: the user.s side received; match start (160)' <<<"$room2" ||
+    fail "the server did not start the match (160)"
+  grep -q '\[CTeamMgmtPane\] match start 5001, peer data -1 bytes' <<<"$room2" || fail "the client did not read 160"
+  grep -q '\[CTeamMgmtPane\] peers connected: the match runs' <<<"$room2" || fail "the bridge did not reach the ready state"
+  grep -q '\[CGWCSystem::OBStartMatch\]' <<<"$room2" || fail "the match was not started"
+  grep -q '^BE: match played: 2 passes, [0-9]* engine ticks' <<<"$room2" || fail "the engine did not play the match"
   # The room's requests decoded on their own with Python's struct.
   /usr/bin/python3 "$top/tools/testserver/check_roombodies.py" "$out" >"$state/roombodies.txt" 2>&1 ||
     { cat "$state/roombodies.txt"; fail "the room's request bodies"; }
