@@ -2,6 +2,11 @@
 #include "tools/testserver/computerroom.h"
 
 #include "tools/testserver/fieldreader.h"
+#include "engine/interface/parmatch.h"
+
+#include <cstddef>
+#include <cstring>
+#include <cstdio>
 
 namespace ob2test {
 
@@ -65,6 +70,49 @@ OutMessage MakeRoomListPage(std::uint16_t page)
         w.U32(kSampleHostUser).U32(kSampleHostUser).U8(0).U8(0).U8(0).U8(0);
     }
     return OutMessage::Make(45, w.bytes());
+}
+
+std::optional<MatchRecordSummary> ReadMatchRecordSummary(const Bytes& record)
+{
+    using Tarn::CParMatch;
+    if (record.size() != sizeof(CParMatch))
+        return std::nullopt;
+    auto i32At = [&](std::size_t at) {
+        std::int32_t v;
+        std::memcpy(&v, record.data() + at, sizeof v);
+        return v;
+    };
+    MatchRecordSummary s;
+    s.endHash = static_cast<std::uint32_t>(i32At(offsetof(CParMatch, resultHash)));
+    s.seed = static_cast<std::uint32_t>(i32At(offsetof(CParMatch, simEngineRandomSeed)));
+    for (int side = 0; side < 2; ++side) {
+        const std::size_t team = offsetof(CParMatch, teams) + side * sizeof(Tarn::STeam);
+        s.teams[side] = i32At(team + offsetof(Tarn::STeam, dbId));
+        s.goals[side] = i32At(team + offsetof(Tarn::STeam, teamStats) + offsetof(Tarn::STeamStats, numGoals));
+        const std::int32_t players = i32At(team + offsetof(Tarn::STeam, numPlayers));
+        if (players < 0 || players > 30)
+            return std::nullopt;
+        for (std::int32_t k = 0; k < players; ++k) {
+            const std::size_t p = team + offsetof(Tarn::STeam, players) + k * sizeof(Tarn::SPlayer);
+            const std::int32_t goals = i32At(p + offsetof(Tarn::SPlayer, playerStats) + offsetof(Tarn::SPlayerStats, numGoals));
+            if (goals > 0)
+                s.scorers.push_back({side, i32At(p + offsetof(Tarn::SPlayer, dbId)), goals});
+        }
+    }
+    return s;
+}
+
+std::string MatchRecordLine(const MatchRecordSummary& s)
+{
+    std::string line = "teams " + std::to_string(s.teams[0]) + " and " + std::to_string(s.teams[1]) + ", score " +
+                       std::to_string(s.goals[0]) + ":" + std::to_string(s.goals[1]) + ", scorers";
+    if (s.scorers.empty())
+        line += " none";
+    for (const auto& sc : s.scorers)
+        line += " " + std::to_string(sc.side) + "/" + std::to_string(sc.player) + "x" + std::to_string(sc.goals);
+    char hash[16];
+    std::snprintf(hash, sizeof hash, "%08x", s.endHash);
+    return line + ", end hash " + hash + ", seed " + std::to_string(s.seed);
 }
 
 OutMessage MakeMatchStart(std::uint32_t startValue)

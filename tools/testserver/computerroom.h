@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tools/testserver/roomroad.h"
 #include "tools/testserver/wire.h"
@@ -36,6 +37,21 @@ std::optional<RoomListRequest> ReadRoomListRequest(const Bytes& fields);
 // 45: one page of the channel's open rooms: the sample host's room, one
 // user in it, waiting.
 OutMessage MakeRoomListPage(std::uint16_t page);
+// What the after-match report's record (82, inflated) says of the match:
+// each side's team and goals, the players who scored, the engine's end
+// hash and the record's seed. Null when the record is not a match record
+// of this engine's size.
+struct MatchRecordSummary {
+    std::int32_t teams[2] = {}, goals[2] = {};
+    struct Scorer {
+        int side = 0;
+        std::int32_t player = 0, goals = 0;
+    };
+    std::vector<Scorer> scorers;
+    std::uint32_t endHash = 0, seed = 0;
+};
+std::optional<MatchRecordSummary> ReadMatchRecordSummary(const Bytes& record);
+std::string MatchRecordLine(const MatchRecordSummary& s);
 // 160: u32 start value, u32 0, the two start bytes, u8 1 (no peer data:
 // nobody to connect).
 OutMessage MakeMatchStart(std::uint32_t startValue);

@@ -37,7 +37,7 @@ sample=
 [ "$walk" = sample ] && sample=1
 fault=
 [ "$walk" = unfinished ] && fault=cut:0
-env -u DISPLAY -u WAYLAND_DISPLAY ${sample:+OB2_SAMPLE_SCREEN=1} ${fault:+OB2_LOGIN_FAULT=$fault} ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" OB2_SKIP_BUILD=1 OB2_BUILD_DIR="$build" OB2_OBJECT_NAMESPACE="mainjob-$walk-$$" OB2_TRACE=1 \
+env -u DISPLAY -u WAYLAND_DISPLAY ${sample:+OB2_SAMPLE_SCREEN=1} ${fault:+OB2_LOGIN_FAULT=$fault} ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" OB2_SKIP_BUILD=1 OB2_BUILD_DIR="$build" OB2_OBJECT_NAMESPACE="mainjob-$walk-$$" OB2_TRACE=1 OB2_MATCH_SEED=11 \
     OB2_SYSTEM_DIR="$state" OB2_REGISTRY_DIR="$state" XDG_CONFIG_HOME="$state" XDG_STATE_HOME="$state" \
     timeout -k 5 300 setsid --wait bash -c 'echo $$ >"$0"; exec "$1"' "$sidfile" "$top/run.sh" >"$out" 2>&1 </dev/null
 code=$?
@@ -297,6 +297,11 @@ if [ "$walk" = login ]; then
   grep -q '\[CTeamMgmtPane\] peers connected: the match runs' <<<"$room2" || fail "the bridge did not reach the ready state"
   grep -q '\[CGWCSystem::OBStartMatch\]' <<<"$room2" || fail "the match was not started"
   grep -q '^BE: match played: 2 passes, [0-9]* engine ticks' <<<"$room2" || fail "the engine did not play the match"
+  # The after-match report (82) carries the played record: the server
+  # reads the sides, the score, the scorers, the engine's end hash and the
+  # seed, which OB2_MATCH_SEED fixed through the record's seed.
+  grep -q '\[testserver\] \[room\] after-match report (82): teams 20 and 21, score [0-9]*:[0-9]*, scorers .*, end hash [0-9a-f]\{8\}, seed 11$' <<<"$room2" ||
+    fail "the after-match report (82) is not the match's record with the fixed seed"
   # The room's requests decoded on their own with Python's struct.
   /usr/bin/python3 "$top/tools/testserver/check_roombodies.py" "$out" >"$state/roombodies.txt" 2>&1 ||
     { cat "$state/roombodies.txt"; fail "the room's request bodies"; }

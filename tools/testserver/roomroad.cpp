@@ -459,6 +459,15 @@ Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string 
                 log("[room] message 54: malformed or not in a room");
             }
             break;
+        case 82:
+            // The after-match report of the room's match: recorded.
+            if (state->computer) {
+                auto report = ReadAfterGameReport(m.fields);
+                auto summary = report ? ReadMatchRecordSummary(report->record) : std::nullopt;
+                log(summary ? "[room] after-match report (82): " + MatchRecordLine(*summary)
+                            : std::string("[room] after-match report (82): not a match record"));
+            }
+            break;
         case 83: {
             Reader r(m.fields);
             std::uint8_t type = 0;
