@@ -26,6 +26,7 @@
 #include <fstream>
 #include <iterator>
 #include <cstring>
+#include <cstdlib>
 #include <ctime>
 #include <thread>
 
@@ -70,6 +71,8 @@ SMatchSetupEnv IBridgeHost::SetupEnv()
     const std::time_t t = std::time(nullptr);
     localtime_r(&t, &env.now);
     env.milliseconds = GetTickCount();
+    if (char const* seed = std::getenv("OB2_MATCH_SEED"))
+        env.matchSeed = static_cast<std::uint32_t>(std::strtoul(seed, nullptr, 10));
     env.localize = [this](std::u16string_view text) {
         return platform::Utf16ToUtf8(Localize(std::u16string(text)));
     };

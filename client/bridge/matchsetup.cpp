@@ -145,6 +145,11 @@ bool SetupMatch(Tarn::CParMatch& m, SMatchSetupEnv const& env, int gameType, int
         break;
     default: break;
     }
+    // A fixed seed takes the record's seed field, where the simulated
+    // match kind puts its own: the engine seeds every draw of the match
+    // from it.
+    if (env.matchSeed)
+        m.simEngineRandomSeed = env.matchSeed;
     m.tieMode = tieMode;
     m.matchDateMonth = 1;
     m.mUseAwayGoalRule = 0;

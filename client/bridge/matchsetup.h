@@ -28,6 +28,9 @@ struct SMatchSetupEnv {
     std::string screenshotFolder = "Screen Shots";
     std::tm now {};
     std::uint32_t milliseconds = 0; // the system's millisecond timer
+    // A fixed seed for the match record (OB2_MATCH_SEED); 0 leaves the
+    // record's seed as the match kind sets it.
+    std::uint32_t matchSeed = 0;
     // The client's translation of a fixed text, as 8-bit record text.
     std::function<std::string(std::u16string_view)> localize;
     // Client options.

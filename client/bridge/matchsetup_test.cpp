@@ -125,6 +125,21 @@ TEST_F(Setup, SetupMatchWritesTheMatchDefaults)
     EXPECT_FALSE(SetupMatch(*m, env, 0, 999, 0, 0));
 }
 
+// A fixed seed takes the record's seed in every match kind, the simulated
+// one's timer seed included; without one a played match keeps the record's.
+TEST_F(Setup, FixedSeedTakesTheRecordsSeed)
+{
+    for (int kind : {0, 1, 4}) {
+        m->simEngineRandomSeed = 5;
+        env.matchSeed = 0;
+        ASSERT_TRUE(SetupMatch(*m, env, kind, 108, 0, 0));
+        EXPECT_EQ(m->simEngineRandomSeed, kind == 4 ? 777u : 5u) << kind;
+        env.matchSeed = 424242;
+        ASSERT_TRUE(SetupMatch(*m, env, kind, 108, 0, 0));
+        EXPECT_EQ(m->simEngineRandomSeed, 424242u) << kind;
+    }
+}
+
 TEST_F(Setup, SetMatchTakesDifficultyOptionsAndRoom)
 {
     CGameContext* ctx = CGameContext::GetInstance();

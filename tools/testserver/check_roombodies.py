@@ -66,6 +66,10 @@ def decode(id_, data):
         out = {"type": b.take("<B")}
     elif id_ == 80:
         out = dict(zip(("kind", "flag"), b.take("<BB")))
+        # After a match the report's result record follows; the server's
+        # own reader checks it.
+        out["record"] = len(data) - b.at
+        b.at = len(data)
     elif id_ == 57:
         out = {"zero": b.take("<I")}
     elif id_ in (54, 69, 108, 297):
@@ -124,9 +128,23 @@ def main(path):
                 id_ = int(m.group(1))
                 data = b"" if m.group(2) == "-" else bytes.fromhex(m.group(2))
                 seen.append((id_, decode(id_, data)))
-    ids = [i for i, _ in seen]
     for id_, fields in seen:
         print(id_, fields)
+    # The walk sits in two rooms: the league's automatic match, which it
+    # leaves (54), then the room it makes against the computer, which it
+    # does not leave.
+    ids = [i for i, _ in seen]
+    if 54 not in ids:
+        fail(f"the walk never left a room: {ids}")
+    cut = ids.index(54) + 1
+    check_room(seen[:cut], left=True)
+    if cut < len(seen):
+        check_room(seen[cut:], left=False)
+    print(f"check_roombodies: {len(seen)} bodies decoded")
+
+
+def check_room(seen, left):
+    ids = [i for i, _ in seen]
     # A room that is no world tour room asks for no blessings (216), and
     # the walk opens no menu, invitation or seat move.
     stray = sorted(set(ids) - {77, 58, 59, 83, 80, 57, 54, 69, 68, 66, 108, 297})
@@ -171,9 +189,10 @@ def main(path):
             fail(f"team management's swaps {swaps}, wanted {[want]}")
         if ids.count(66) > 1 or 108 not in ids[:at]:
             fail(f"team management's 108 is missing or 66 went out twice: {ids}")
-    if ids.count(54) != 1 or ids[-1] != 54:
+    if left and (ids.count(54) != 1 or ids[-1] != 54):
         fail(f"the leave (54) is not the room's last request: {ids}")
-    print(f"check_roombodies: {len(seen)} bodies decoded")
+    if not left and 54 in ids:
+        fail(f"the room against the computer was left: {ids}")
 
 
 if __name__ == "__main__":

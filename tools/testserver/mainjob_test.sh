@@ -37,7 +37,7 @@ sample=
 [ "$walk" = sample ] && sample=1
 fault=
 [ "$walk" = unfinished ] && fault=cut:0
-env -u DISPLAY -u WAYLAND_DISPLAY ${sample:+OB2_SAMPLE_SCREEN=1} ${fault:+OB2_LOGIN_FAULT=$fault} ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" OB2_SKIP_BUILD=1 OB2_BUILD_DIR="$build" OB2_OBJECT_NAMESPACE="mainjob-$walk-$$" OB2_TRACE=1 \
+env -u DISPLAY -u WAYLAND_DISPLAY ${sample:+OB2_SAMPLE_SCREEN=1} ${fault:+OB2_LOGIN_FAULT=$fault} ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" OB2_SKIP_BUILD=1 OB2_BUILD_DIR="$build" OB2_OBJECT_NAMESPACE="mainjob-$walk-$$" OB2_TRACE=1 OB2_MATCH_SEED=11 \
     OB2_SYSTEM_DIR="$state" OB2_REGISTRY_DIR="$state" XDG_CONFIG_HOME="$state" XDG_STATE_HOME="$state" \
     timeout -k 5 300 setsid --wait bash -c 'echo $$ >"$0"; exec "$1"' "$sidfile" "$top/run.sh" >"$out" 2>&1 </dev/null
 code=$?
@@ -165,7 +165,8 @@ if [ "$walk" = login ]; then
   grep -q '\[CWaitingRoomPane\] user 2002 ready, team 21 of league 78' "$out" || fail "the host's state (52) was not read"
   # The sample user's own line-up is not checked valid: the room chose the
   # own team's league and says so once, with the first state message.
-  [ "$(grep -c '\[MessageBox\] : 내 캐릭터 팀으로 경기를 진행할 수 없어' "$out")" -eq 1 ] ||
+  # (The room against the computer below says it once more.)
+  [ "$(sed '/\[CWaitingRoomPane\] room 1301/,$d' "$out" | grep -c '\[MessageBox\] : 내 캐릭터 팀으로 경기를 진행할 수 없어')" -eq 1 ] ||
     fail "the popular-team notice did not show exactly once"
   # The host's side: its team record from the side team update (56) with
   # the world tour reward and the first of its players featured, the
@@ -235,10 +236,10 @@ if [ "$walk" = login ]; then
   grep -q '\[CWaitingRoomPane::OnPacket\] message' "$out" && fail "a room message was not read"
   # The league play screen opens the team formation screen (287), whose
   # offset reset (68/22, all slots) the server answers with 64; the bar's
-  # move button returns to the league play screen. The sample squad of 14
-  # fails the starters check (16 needed): the screen opens in management
+  # move button returns to the league play screen. The sample squad of 16
+  # has 13 on the team sheet (16 needed): the screen opens in management
   # mode.
-  grep -q '\[CTeamFormationMain\] shown: mode 2, 11 starters, 2 substitutes, 1 reserves' "$out" ||
+  grep -q '\[CTeamFormationMain\] shown: mode 2, 11 starters, 2 substitutes, 3 reserves' "$out" ||
     fail "no formation screen with the sample squad"
   grep -q '\[testserver\] \[formation\] screen opened (287)' "$out" || fail "no 287 from the formation screen"
   grep -q '\[testserver\] \[formation\] message 68: slot offset set 0 slot 11; 64 back' "$out" ||
@@ -255,6 +256,57 @@ if [ "$walk" = login ]; then
   [ "$(grep -c '\[testserver\] \[lobby\] message 178$' "$out")" = 1 ] || fail "message 178 did not go out exactly once"
   grep -q '\[testserver\] \[lobby\] message 95' "$out" && fail "a report (95) went out without a pending value"
   grep -q '\[CMultiPlayPane\] playlist of [0-9]* tracks' "$out" || fail "the multi-play lobby built no playlist"
+  # The multi-play lobby's room list asks for its first page (51) and
+  # shows the server's one room (45).
+  grep -q '\[testserver\] \[room\] room list (51): page 0, filter 0, tab 0; 45 back' "$out" || fail "no room list request (51)"
+  grep -q '\[PRoom\] page 1 of 1: 1 rooms' "$out" || fail "the room list did not show the server's page (45)"
+  # A room against the computer: the make-room dialog's OK sends 52 (a
+  # single room of the dialog's play time); the server opens it with the
+  # user as host and the computer (a negative user serial) on the other
+  # lead seat with the account's league computer team 21. The room's gauge
+  # shows the room's computer difficulty, which the match takes.
+  grep -q '\[PRoom\] make-room dialog opened' "$out" || fail "the make-room dialog did not open"
+  grep -q '\[PRoom\] make room: kind 0, count 0, play time 0 (52)' "$out" || fail "no make-room request (52)"
+  grep -q '\[testserver\] \[lobby\] message 52: room ".*", mode 0, kind 9' "$out" || fail "the server did not read 52"
+  grep -q '\[testserver\] \[room\] room 1301 made against the computer: 46, 49 (difficulty 3), 48 for users 1001 and -1 (team 21), 52' "$out" ||
+    fail "the server did not open the room against the computer"
+  grep -q '\[CWaitingRoomPane\] room 1301, kind 0, set-up 0, host 1001, 1 balls' "$out" || fail "the computer room's information (49)"
+  grep -q '\[CWaitingRoomPane::OnRoomUserUpdate\] RUSR_ADD usn--1, csn-0, name-COM, usercount-2' "$out" ||
+    fail "the computer user was not seated"
+  grep -q '\[CWaitingRoomPane\] user -1 not ready, team 21 of league 78' "$out" || fail "the computer side's team"
+  room2=$(sed -n '/\[CWaitingRoomPane\] room 1301/,$p' "$out")
+  grep -q '\[CWaitingRoomPane\] to team management (game type 0)' <<<"$room2" || fail "the computer room did not move to team management"
+  # The bridge takes the match of the user alone against the computer, at
+  # the room's difficulty: one user in the engine's session, which stays
+  # ready (2).
+  grep -q '\[CGWCSystem::FillParMatch\] SetPvPMatch home .*, 박감독, 2, away 0, COM, 2 (PvC)' <<<"$room2" ||
+    fail "the bridge did not set up the match against the computer"
+  grep -q '^difficulty\[3\]' <<<"$room2" || fail "the match did not take the room's difficulty"
+  grep -q '\[CTeamMgmtPane::InitParMatchUser\] adduser end usercount-1' <<<"$room2" || fail "the engine's session holds more than the user"
+  grep '\[CGWCSystem::InitUpdate\] state-' <<<"$room2" | grep -vq 'state-2' && fail "the engine's session left the ready state"
+  # The line-up check passes on the squad's 16 players; the start
+  # preparation (65) has the user upload the team, the server sends the
+  # user's side's data (66) alone, the client answers 66 {1} at once (the
+  # computer side needs none) and the server starts the match (160). With
+  # nobody to connect the bridge is ready: the match runs on the engine
+  # the client loaded, headless, both halves.
+  grep -q '\[CTeamMgmtPane\] ready refused' <<<"$room2" && fail "the line-up check refused the squad"
+  grep -q '\[testserver\] \[room\] team management: all ready, start preparation (65)' <<<"$room2" ||
+    fail "no start preparation (65) in the computer room"
+  grep -q '\[testserver\] \[room\] team upload (65): .* bytes; 66 for the user.s side' <<<"$room2" ||
+    fail "the server did not send the user's side alone"
+  grep -q '\[CTeamMgmtPane\] both sides. team data: 66 sent' <<<"$room2" || fail "66 {1} did not go out against the computer"
+  grep -q '\[testserver\] \[room\] message 66 {1}: the user.s side received; match start (160)' <<<"$room2" ||
+    fail "the server did not start the match (160)"
+  grep -q '\[CTeamMgmtPane\] match start 5001, peer data -1 bytes' <<<"$room2" || fail "the client did not read 160"
+  grep -q '\[CTeamMgmtPane\] peers connected: the match runs' <<<"$room2" || fail "the bridge did not reach the ready state"
+  grep -q '\[CGWCSystem::OBStartMatch\]' <<<"$room2" || fail "the match was not started"
+  grep -q '^BE: match played: 2 passes, [0-9]* engine ticks' <<<"$room2" || fail "the engine did not play the match"
+  # The after-match report (82) carries the played record: the server
+  # reads the sides, the score, the scorers, the engine's end hash and the
+  # seed, which OB2_MATCH_SEED fixed through the record's seed.
+  grep -q '\[testserver\] \[room\] after-match report (82): teams 20 and 21, score [0-9]*:[0-9]*, scorers .*, end hash [0-9a-f]\{8\}, seed 11$' <<<"$room2" ||
+    fail "the after-match report (82) is not the match's record with the fixed seed"
   # The room's requests decoded on their own with Python's struct.
   /usr/bin/python3 "$top/tools/testserver/check_roombodies.py" "$out" >"$state/roombodies.txt" 2>&1 ||
     { cat "$state/roombodies.txt"; fail "the room's request bodies"; }

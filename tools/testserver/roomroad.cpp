@@ -1,9 +1,11 @@
 // The server's side of the waiting room.
 #include "tools/testserver/roomroad.h"
 
+#include "tools/testserver/computerroom.h"
 #include "tools/testserver/fieldreader.h"
 #include "tools/testserver/handlermessages.h"
 #include "tools/testserver/lobbyroad.h"
+#include "tools/testserver/matchroad.h"
 #include "tools/testserver/loginroad.h"
 #include "tools/testserver/teammgmtroad.h"
 
@@ -186,10 +188,10 @@ OutMessage MakeRoomUserRemove(std::uint32_t usn)
     return OutMessage::Make(48, w.bytes());
 }
 
-OutMessage MakeUserState(const RoomUser& u, bool ready)
+OutMessage MakeUserState(const RoomUser& u, bool ready, std::uint32_t difficulty)
 {
     Writer w;
-    w.U32(u.usn).U8(ready ? 1 : 0).U32(u.csn).U32(u.league).U32(u.teamId).U32(1).U8(0).U32(0).U8(0).U32(2).U16(0).U32(0);
+    w.U32(u.usn).U8(ready ? 1 : 0).U32(u.csn).U32(u.league).U32(u.teamId).U32(1).U8(0).U32(0).U8(0).U32(difficulty).U16(0).U32(0);
     return OutMessage::Make(52, w.bytes());
 }
 
@@ -256,6 +258,8 @@ Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string 
         bool seated = false;
         // Moved on to team management (63 sent), and the sides uploaded.
         bool teamManagement = false;
+        // The room was made by the user against the computer (52).
+        bool computer = false;
     };
     auto state = std::make_shared<State>();
     RoomUser host {5, kSampleHostUser, 5002, 78, 21, u"이감독", 7, 3};
@@ -271,7 +275,9 @@ Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string 
     local.formation = 1;
     host.squad = SampleRoomSquad(1043, {0, 4, 5, 6, 15, 16, 17, 18, 19, 29, 31}, 62);
     host.formation = 3;
-    return [inner = std::move(inner), state, host, local](const InMessage& m,
+    // The computer side plays the account's league computer team 21.
+    const RoomUser computer = ComputerRoomUser(21, 78);
+    return [inner = std::move(inner), state, host, local, computer](const InMessage& m,
                                                           const std::function<void(const std::string&)>& log) {
         std::vector<Answer> out;
         std::lock_guard<std::mutex> hold(state->lock);
@@ -302,6 +308,33 @@ Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string 
                     ", reward " + std::to_string(kSampleSideReward) + ")");
             }
             break;
+        case 51:
+            if (auto q = ReadRoomListRequest(m.fields)) {
+                log("[room] room list (51): page " + std::to_string(q->page) + ", filter " + std::to_string(q->filter) +
+                    ", tab " + std::to_string(q->tab) + "; 45 back");
+                out.push_back({MakeRoomListPage(q->page)});
+            } else {
+                log("[room] message 51: malformed");
+            }
+            break;
+        case 52:
+            if (auto c = ReadCreateRoom(m.fields); c && !state->seated) {
+                // The user hosts the room it made; the computer takes the
+                // other lead seat.
+                state->seated = true;
+                state->computer = true;
+                RoomUser me = local;
+                out.push_back({MakeJoinRoomResult(kComputerRoomNumber)});
+                out.push_back({MakeComputerRoomInfo(kComputerRoomNumber, c->title, me.usn, c->d)});
+                out.push_back({MakeRoomUserAdd(me)});
+                out.push_back({MakeRoomUserAdd(computer)});
+                out.push_back({MakeUserState(computer, false, kComputerRoomDifficulty)});
+                log("[room] room " + std::to_string(kComputerRoomNumber) + " made against the computer: 46, 49 (difficulty " +
+                    std::to_string(kComputerRoomDifficulty) + "), 48 for users " + std::to_string(me.usn) + " and " +
+                    std::to_string(static_cast<std::int32_t>(computer.usn)) + " (team " + std::to_string(computer.teamId) +
+                    "), 52");
+            }
+            break;
         case 77:
             if (auto q = ReadLocalNetInfo(m.fields))
                 log("[room] message 77: port " + std::to_string(q->port) + ", controller " +
@@ -322,18 +355,19 @@ Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string 
         }
         case 58:
             if (auto q = ReadReadyRequest(m.fields)) {
+                const std::uint32_t difficulty = state->computer ? kComputerRoomDifficulty : 2;
                 log("[room] message 58: ready " + std::to_string(q->ready) + ", team " + std::to_string(q->teamId) +
                     " of league " + std::to_string(q->league));
                 if (state->seated && state->teamManagement) {
                     // In team management both sides ready: the start
                     // preparation (65) follows the user's state.
-                    out.push_back({MakeUserState(local, q->ready != 0)});
+                    out.push_back({MakeUserState(local, q->ready != 0, difficulty)});
                     if (q->ready) {
                         out.push_back({MakeStartPreparation()});
                         log("[room] team management: all ready, start preparation (65)");
                     }
                 } else if (state->seated) {
-                    out.push_back({MakeUserState(local, q->ready != 0)});
+                    out.push_back({MakeUserState(local, q->ready != 0, difficulty)});
                     // Both users ready: the room goes on to team management.
                     if (q->ready) {
                         state->teamManagement = true;
@@ -374,7 +408,12 @@ Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string 
             }
             break;
         case 65:
-            if (state->teamManagement) {
+            if (state->teamManagement && state->computer) {
+                // The computer side has no team data to send: only the
+                // user's own comes back.
+                log("[room] team upload (65): " + std::to_string(m.fields.size()) + " bytes; 66 for the user's side");
+                out.push_back({MakeSideTeamData(local.usn, local.teamId, local.squad)});
+            } else if (state->teamManagement) {
                 log("[room] team upload (65): " + std::to_string(m.fields.size()) + " bytes; 66 for both sides");
                 // The local user's and the host's teams as the room holds them.
                 std::vector<DeckPlayer> mine(3), theirs(3);
@@ -393,7 +432,12 @@ Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string 
         case 66: {
             Reader r(m.fields);
             std::uint8_t one = 0;
-            if (state->teamManagement && r.U8(one) && one == 1 && r.AtEnd()) {
+            const bool sidesIn = state->teamManagement && r.U8(one) && one == 1 && r.AtEnd();
+            if (sidesIn && state->computer) {
+                // Nobody to connect: the match starts.
+                log("[room] message 66 {1}: the user's side received; match start (160)");
+                out.push_back({MakeMatchStart(kMatchStartValue)});
+            } else if (sidesIn) {
                 // No peers to connect here: the match is called off and
                 // the room goes on.
                 state->teamManagement = false;
@@ -408,10 +452,20 @@ Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string 
             if (m.fields.empty() && state->seated) {
                 state->seated = false;
                 state->teamManagement = false;
+                state->computer = false;
                 log("[room] message 54: leave; answer 44");
                 out.push_back({MakeLeaveAnswer()});
             } else {
                 log("[room] message 54: malformed or not in a room");
+            }
+            break;
+        case 82:
+            // The after-match report of the room's match: recorded.
+            if (state->computer) {
+                auto report = ReadAfterGameReport(m.fields);
+                auto summary = report ? ReadMatchRecordSummary(report->record) : std::nullopt;
+                log(summary ? "[room] after-match report (82): " + MatchRecordLine(*summary)
+                            : std::string("[room] after-match report (82): not a match record"));
             }
             break;
         case 83: {

@@ -72,8 +72,9 @@ OutMessage MakeRoomInfo(std::uint32_t room, const std::u16string& title, std::ui
 OutMessage MakeRoomUserAdd(const RoomUser& u);
 // 48 kind 2: a user leaves.
 OutMessage MakeRoomUserRemove(std::uint32_t usn);
-// 52: a user's ready state and team, no cards.
-OutMessage MakeUserState(const RoomUser& u, bool ready);
+// 52: a user's ready state and team, no cards, and the room's computer
+// difficulty.
+OutMessage MakeUserState(const RoomUser& u, bool ready, std::uint32_t difficulty = 2);
 // 56: a side's team record: the team index, then a room user's team record
 // of that team with the players and its world tour reward (free data 197).
 constexpr std::uint32_t kSampleSideReward = 150;

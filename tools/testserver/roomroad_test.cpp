@@ -5,7 +5,13 @@
 
 #include <algorithm>
 
+#include "engine/interface/parmatch.h"
+#include "tools/testserver/computerroom.h"
+
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
 
 namespace ob2test {
 namespace {
@@ -83,3 +89,30 @@ TEST(RoomRoad, SeatsTheUserOnlyAfterTheSecondGuideOpeningAndTheRoomRequest)
 
 }  // namespace
 }  // namespace ob2test
+
+// The after-match record's summary: sides, score, scorers, end hash and
+// seed at their places in the record; a record of another size is none.
+TEST(ComputerRoom, MatchRecordSummary)
+{
+    auto record = std::make_unique<Tarn::CParMatch>();
+    std::memset(record.get(), 0, sizeof *record);
+    record->resultHash = 0xA1B2C3D4u;
+    record->simEngineRandomSeed = 11;
+    record->teams[0].dbId = 20;
+    record->teams[1].dbId = 21;
+    record->teams[0].numPlayers = 2;
+    record->teams[1].numPlayers = 1;
+    record->teams[0].teamStats.numGoals = 2;
+    record->teams[0].players[1].dbId = 1033;
+    record->teams[0].players[1].playerStats.numGoals = 2;
+    record->teams[1].players[0].dbId = 1043;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(record.get());
+    const ob2test::Bytes whole(bytes, bytes + sizeof *record);
+    auto s = ob2test::ReadMatchRecordSummary(whole);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(ob2test::MatchRecordLine(*s), "teams 20 and 21, score 2:0, scorers 0/1033x2, end hash a1b2c3d4, seed 11");
+    EXPECT_FALSE(ob2test::ReadMatchRecordSummary(ob2test::Bytes(whole.begin(), whole.end() - 1)));
+    record->teams[1].numPlayers = 31;
+    const ob2test::Bytes bad(bytes, bytes + sizeof *record);
+    EXPECT_FALSE(ob2test::ReadMatchRecordSummary(bad));
+}

@@ -18,6 +18,7 @@
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/lobby/mainbar.h"
 #include "client/screens/lobby/playmenus.h"
+#include "client/screens/lobby/roomlist.h"
 #include "client/screens/lobby/waitingroom.h"
 #include "client/ui/common/inputscript.h"
 #include "client/ui/common/screens.h"
@@ -214,7 +215,14 @@ std::list<std::u16string> BuildMusicPlaylist(CStateRegistry* registry, std::vect
 
 // ---------------------------------------------------------------- screen
 
-CMultiPlayPane::CMultiPlayPane() : CPartedPane(kMultiPlayLayout, SCREEN_SHOWS_MAIN_BAR | SCREEN_MESSENGER_VISIBLE, 2, 1) {}
+namespace {
+CPane* NewMultiPlayRoomList() { return new PRoom(); }
+} // namespace
+
+CMultiPlayPane::CMultiPlayPane() : CPartedPane(kMultiPlayLayout, SCREEN_SHOWS_MAIN_BAR | SCREEN_MESSENGER_VISIBLE, 2, 1)
+{
+    RegisterChildCreator(&NewMultiPlayRoomList, SStaticID {kMultiPlayRoomList});
+}
 
 void CMultiPlayPane::BuildPlaylistOnce()
 {
@@ -424,6 +432,7 @@ bool IsOwnTeamRemoved()
 void RegisterMultiPlay()
 {
     RegisterMainScreenSwitch(EMainScreen::MultiPlay, &IsPaneOfClass<CMultiPlayPane>, &NewMultiPlay);
+    RegisterRoomList();
     // Input scripts reach the lobby's own buttons (the play-mode button
     // among them) by their child path under the root.
     RegisterInputScriptFinder("lobby", [](std::string const& argument) -> CPane* {

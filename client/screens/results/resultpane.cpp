@@ -338,6 +338,8 @@ void CResultPane::FillBadges(bool manager, CPane* pcRoom, CPane* premium, CPane*
         beginner->Show(1, 0);
         list.push_back(beginner);
     }
+    for (CPane* badge : list)
+        m_badgeHolds.emplace_back(badge);
     StackBadges(list, manager ? m_mainBarBadgesStacked : m_screenBadgesStacked);
 }
 

@@ -211,6 +211,9 @@ private:
     std::uint32_t m_worldTourReward = 0;
     std::vector<std::uint8_t> m_coopBlock;
     std::vector<CPane*> m_screenBadges, m_mainBarBadges;
+    // The badges stay alive while listed: the main bar may close before
+    // this screen at shutdown, and the close puts its badges back.
+    std::vector<ZRef<CPane>> m_badgeHolds;
     bool m_mainBarBadgesStacked = false, m_screenBadgesStacked = false, m_premiumBadgeShifted = false;
     std::vector<std::pair<CPane*, std::u16string>> m_badgeImages;
 };

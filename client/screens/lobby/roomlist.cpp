@@ -1,0 +1,407 @@
+// The multi-play lobby's room list panel: pages of open rooms, their rows,
+// the filter and the make-room road.
+#include "client/screens/lobby/roomlist.h"
+
+#include "client/core/app/log.h"
+#include "client/core/app/options.h"
+#include "client/data/managers/clubmanager.h"
+#include "client/data/managers/friendlist.h"
+#include "client/data/static/permanentdata.h"
+#include "client/net/packet.h"
+#include "client/screens/lobby/lobbyhost.h"
+#include "client/screens/lobby/makeroom.h"
+#include "client/screens/lobby/waitingroom.h"
+#include "client/ui/common/inputscript.h"
+#include "client/ui/common/obdialog.h"
+#include "client/ui/controls/comboctrl.h"
+#include "client/ui/controls/fontctrl.h"
+#include "client/ui/panes/paneid.h"
+#include "client/ui/panes/paneman.h"
+
+#include <functional>
+#include <sstream>
+#include <utility>
+
+namespace {
+
+// Mode names and capacities by [game type][size index].
+char16_t const* const kRoomModeNames[8][5] = {
+    {u"싱글", u"더블", u"", u"", u""},
+    {u"토4", u"토4", u"", u"", u""},
+    {u"토8", u"토8", u"", u"", u""},
+    {u"시뮬레이션매치", u"시뮬레이션매치", u"", u"", u""},
+    {u"결선월드컵매치", u"결선월드컵매치", u"", u"", u""},
+    {u"", u"", u"", u"", u""},
+    {u"클럽리그투어", u"클럽리그투어", u"클럽리그투어", u"클럽리그투어", u"클럽리그투어"},
+    {u"협동플레이", u"협동플레이", u"협동플레이", u"협동플레이", u"협동플레이"},
+};
+char16_t const* const kRoomTimeTexts[4] = {u"2.5", u"5", u"9", u"12"};
+constexpr std::uint8_t kRoomInPlay = 7;
+constexpr std::uint32_t kRoomTextWhite = 0xFFFFFFFF, kRoomTextDark = 0xFF333333;
+
+bool RoomListPath(CPaneID* id, int a, int b = -1)
+{
+    const int n = CPaneID::Length(id);
+    if (n < 1 || CPaneID::GetIndex(id, 0) != a)
+        return false;
+    return b < 0 ? n == 1 : n >= 2 && CPaneID::GetIndex(id, 1) == b;
+}
+
+void RoomListShow(CPane* parent, int index, int show)
+{
+    if (CPane* c = parent ? parent->GetChildByIndex(index) : nullptr)
+        c->Show(show, 0);
+}
+
+
+bool RoomOwnerIsFriend(SRoomListItem const& r)
+{
+    if (CFriendList* friends = CFriendList::Published())
+        if (FindMyFriend(friends->m_friends, r.ownerKeyA, r.ownerKeyB))
+            return true;
+    if (CClubManager_Client* club = CClubManager_Client::Published())
+        if (club->FindMember(r.ownerKeyB))
+            return true;
+    return false;
+}
+
+bool HasAngleBracket(std::u16string const& s) { return s.find_first_of(u"<>") != std::u16string::npos; }
+
+} // namespace
+
+// ------------------------------------------------------------------ records
+
+std::uint32_t RoomListLastPage(std::uint32_t total)
+{
+    return total == 0 ? 0 : static_cast<std::uint32_t>((static_cast<std::int64_t>(total) - 1) / kRoomListRows);
+}
+
+char16_t const* RoomModeName(int gameType, int sizeIndex)
+{
+    return gameType >= 0 && gameType < 8 && sizeIndex >= 0 && sizeIndex < 5 ? kRoomModeNames[gameType][sizeIndex] : u"";
+}
+
+SRoomListPage ReadRoomListPage(CInPacket& in)
+{
+    SRoomListPage page;
+    page.total = in.ReadU32();
+    page.page = in.ReadU16();
+    const int count = in.ReadU8();
+    for (int i = 0; i < count; ++i) {
+        SRoomListItem r;
+        r.number = in.ReadU16();
+        r.title = in.ReadString().c_str();
+        r.hasPassword = in.ReadU8();
+        r.friendsOnly = in.ReadU8();
+        r.gameType = in.ReadU8();
+        r.sizeIndex = in.ReadU8();
+        r.timeIndex = in.ReadU8();
+        r.roomState = in.ReadU8();
+        r.userCount = in.ReadU8();
+        r.ownerKeyA = in.ReadU32();
+        r.ownerKeyB = in.ReadU32();
+        r.extraByte = in.ReadU8();
+        r.rankMarker = in.ReadU8();
+        r.extraFlag = in.ReadU8();
+        r.operatorRoom = in.ReadU8();
+        if (r.extraFlag) {
+            const int n = in.ReadU8();
+            std::uint8_t skip[13];
+            for (int k = 0; k < n; ++k)
+                in.ReadBytes(skip, sizeof skip);
+            continue;
+        }
+        // The list has five rows: a longer page is cut.
+        if (static_cast<int>(page.rooms.size()) < kRoomListRows)
+            page.rooms.push_back(std::move(r));
+    }
+    // The exchange pass the list has always used: smaller rank markers first.
+    for (std::size_t i = 0; i < page.rooms.size(); ++i)
+        for (std::size_t j = i + 1; j < page.rooms.size(); ++j)
+            if (page.rooms[i].rankMarker > page.rooms[j].rankMarker)
+                std::swap(page.rooms[i], page.rooms[j]);
+    return page;
+}
+
+void WriteCreateRoom(CSendPacket& p, SCreateRoomRequest const& r, std::uint32_t address)
+{
+    p.WriteString(r.title.c_str(), r.title.size());
+    p.WriteString(r.password.c_str(), r.password.size());
+    p.WriteU8(r.k[3]);
+    p.WriteU8(r.k[0]);
+    p.WriteU8(r.k[1]);
+    p.WriteU8(r.k[2]);
+    p.WriteU32(address);
+    p.WriteU8(0);
+    p.WriteU16(r.flags);
+    p.WriteU8(9);
+}
+
+// ------------------------------------------------------------------ panel
+
+PRoom::PRoom() = default;
+
+int PRoom::OnInitialUpdate()
+{
+    ILobbyHost& host = LobbyHost();
+    for (int i = 0; i < kRoomListChildren; ++i)
+        if (CPane* c = GetChildByIndex(i)) {
+            const PANERECT r = c->GetRect();
+            m_layoutX[i] = r.left;
+            m_layoutY[i] = r.top;
+        }
+    if (CPane* pager = GetChildByIndex(kRoomListPager)) {
+        if (CPane* prev = pager->GetChildByIndex(0))
+            prev->Enable(0);
+        if (CPane* next = pager->GetChildByIndex(1))
+            next->Enable(0);
+    }
+    RoomListShow(this, kRoomListWorldTour, 1);
+    if (CPane* tabs = GetChildByIndex(kRoomListTabs))
+        for (int i = 1; i <= 4; ++i)
+            RoomListShow(tabs, i, 1);
+    if (CComboCtrl* filter = dynamic_cast<CComboCtrl*>(GetChildByIndex(kRoomListFilter))) {
+        filter->ResetContent();
+        filter->AddItem(host.Localize(u"전체방 "), 0, 0, 0, {});
+        filter->AddItem(host.Localize(u"대기방 "), 1, 0, 0, {});
+        filter->AddItem(host.Localize(u"친구방"), 2, 0, 0, {});
+        filter->SelectByData(static_cast<std::int32_t>(m_filter), 0);
+    }
+    if (CPane* tabs = GetChildByIndex(kRoomListTabs)) {
+        if (host.IsFeatureOn(5)) {
+            CPane* t3 = tabs->GetChildByIndex(3);
+            CPane* t4 = tabs->GetChildByIndex(4);
+            if (t3 && t4) {
+                const PANERECT r3 = t3->GetRect();
+                t4->SetPosition(r3.left, r3.top, 0);
+                if (CPane* marker = GetChildByIndex(kRoomListTabMarker))
+                    marker->SetPosition(r3.left + 55, marker->GetRect().top, 0);
+            }
+        }
+        if (host.IsFeatureOn(6))
+            RoomListShow(tabs, 3, 0);
+        if (host.IsFeatureOn(8)) {
+            RoomListShow(tabs, 4, 0);
+            RoomListShow(this, kRoomListTabMarker, 0);
+        }
+    }
+    RequestRoomList();
+    return CInrCtrl::OnInitialUpdate();
+}
+
+void PRoom::OnUpdate()
+{
+    // No e-Sports grade reaches this client: the e-Sports button stays
+    // hidden and the join-by-number button shown.
+    RoomListShow(this, kRoomListESports, 0);
+    RoomListShow(this, kRoomListWorldTour, 0);
+    RoomListShow(this, kRoomListJoinByNumber, 1);
+    for (int child : {kRoomListMakeRoom, kRoomListJoinByNumber, kRoomListQuickJoin})
+        if (CPane* c = GetChildByIndex(child))
+            c->SetPosition(m_layoutX[child] + 60, m_layoutY[child], 0);
+    if (CPane* pager = GetChildByIndex(kRoomListPager))
+        if (CPane* text = pager->GetChildByIndex(2)) {
+            SetPaneText(text, LobbyFormat(u"<font color='red'>%d</font>/%d", static_cast<int>(m_page + 1),
+                                          static_cast<int>(m_lastPage + 1)));
+            text->Show(m_lastPage >= 2 ? 1 : 0, 0);
+        }
+    ShowRows();
+}
+
+void PRoom::RequestRoomList()
+{
+    CSendPacket p(kRoomListRequest);
+    p.WriteU8(1);
+    p.WriteU16(static_cast<std::uint16_t>(m_page));
+    p.WriteU8(static_cast<std::uint8_t>(m_filter < 2 ? m_filter : 0));
+    p.WriteU8(static_cast<std::uint8_t>(m_tab < 0 ? 255 : m_tab));
+    SendPacket(p, kRoomListAnswer, kRoomListTimeoutMs);
+}
+
+void PRoom::OnRoomList(CInPacket& packet)
+{
+    SRoomListPage page = ReadRoomListPage(packet);
+    m_page = page.page;
+    m_lastPage = RoomListLastPage(page.total);
+    m_rooms.clear();
+    for (SRoomListItem& r : page.rooms)
+        if (m_filter != 2 || RoomOwnerIsFriend(r))
+            m_rooms.push_back(std::move(r));
+    if (CPane* pager = GetChildByIndex(kRoomListPager)) {
+        if (CPane* prev = pager->GetChildByIndex(0))
+            prev->Enable(m_page > 0 ? 1 : 0);
+        if (CPane* next = pager->GetChildByIndex(1))
+            next->Enable(m_page < m_lastPage ? 1 : 0);
+    }
+    LogInfo("[PRoom] page %u of %u: %d rooms", m_page + 1, m_lastPage + 1, static_cast<int>(m_rooms.size()));
+    UpdateAll();
+}
+
+void PRoom::ShowRows()
+{
+    CPane* list = GetChildByIndex(kRoomListControl);
+    if (!list)
+        return;
+    for (int i = 0; i < kRoomListRows; ++i) {
+        CPane* row = list->GetChildByIndex(i);
+        if (!row)
+            continue;
+        if (i >= static_cast<int>(m_rooms.size()) || m_rooms[i].number == 0) {
+            row->Show(0, 0);
+            continue;
+        }
+        SRoomListItem const& r = m_rooms[i];
+        row->Show(1, 0);
+        ILobbyHost& host = LobbyHost();
+        SetPaneText(row->GetChildByIndex(3), LobbyFormat(u"%d", static_cast<int>(r.number)));
+        SetPaneText(row->GetChildByIndex(4), r.title);
+        SetPaneText(row->GetChildByIndex(5), host.Localize(RoomModeName(r.gameType, r.sizeIndex)));
+        SetPaneText(row->GetChildByIndex(6), r.timeIndex < 4 ? std::u16string(kRoomTimeTexts[r.timeIndex]) : u"");
+        SetPaneText(row->GetChildByIndex(7),
+                    r.roomState == kRoomInPlay
+                        ? host.Localize(u"게임중")
+                        : LobbyFormat(u"%d/%d", static_cast<int>(r.userCount), RoomCapacity(r.gameType, r.sizeIndex)));
+        RoomListShow(row, 9, r.friendsOnly ? 1 : 0);
+        RoomListShow(row, 8, !r.friendsOnly && r.hasPassword ? 1 : 0);
+        RoomListShow(row, 2, r.operatorRoom ? 1 : 0);
+        for (int t = 3; t <= 7; ++t)
+            if (CFontCtrl* text = dynamic_cast<CFontCtrl*>(row->GetChildByIndex(t)))
+                text->SetFontColor(r.operatorRoom ? kRoomTextWhite : kRoomTextDark);
+    }
+}
+
+bool PRoom::MakeRoom()
+{
+    ILobbyHost& host = LobbyHost();
+    const int channel = host.ChannelKind();
+    // No channel of this client lets rooms be made in a tournament channel.
+    if (channel == 5 || channel == 6) {
+        ShowMessageBox(host.Localize(u"대회 채널에서는 방을 만들 수 없습니다."), 3);
+        return false;
+    }
+    if (host.IsFeatureOn(38) && !host.SquadPassesForMatch()) {
+        host.OpenScreen("PQuickStartPopup");
+        return false;
+    }
+    if (!host.CheckPendingInvites(0))
+        return false;
+    SMakeRoomSettings form;
+    ZRef<CMakeRoomDialog> dialog = new CMakeRoomDialog(&form, 0);
+    if (!dialog->Create())
+        return false;
+    LogInfo("[PRoom] make-room dialog opened");
+    if (dialog->DoModal() != kMakeRoomOk)
+        return false;
+    if (HasAngleBracket(form.title) || HasAngleBracket(form.password)) {
+        ShowMessageBox(host.Localize(u"사용할 수 없는 문자가 포함되어 있습니다."), 1);
+        return false;
+    }
+    if (COBPermanentData* data = COBPermanentData::Published())
+        if (ZXStringW const* word = data->FindCurseWord(form.title.c_str())) {
+            ShowMessageBox(LobbyFormat(u"[%s]은/는 사용할 수 없는 단어입니다.", word->c_str()), 1);
+            return false;
+        }
+    SCreateRoomRequest r;
+    r.title = form.title;
+    r.password = form.password;
+    r.k[0] = form.mode;
+    r.k[1] = form.count;
+    r.k[2] = form.playTime;
+    r.k[3] = form.friendsOnly;
+    r.k[4] = form.coop;
+    if (r.k[0] == 5) {
+        ZRef<CMakeRoomFlagDialog> flags = new CMakeRoomFlagDialog(&r.flags);
+        if (!flags->Create() || flags->DoModal() != kMakeRoomFlagOk)
+            return false;
+    }
+    const int contracts = host.CheckExpiringContracts(this);
+    if (contracts == 0 || contracts == 4)
+        return false;
+    // The battle simulation kind is not offered while its feature is on.
+    if (r.k[1] == 3 && host.IsFeatureOn(8))
+        return false;
+    CSendPacket p(kCreateRoomRequest);
+    WriteCreateRoom(p, r, static_cast<std::uint32_t>(GetLocalIPv4()));
+    host.Send(p);
+    LogInfo("[PRoom] make room: kind %d, count %d, play time %d (52)", r.k[0], r.k[1], r.k[2]);
+    return true;
+}
+
+int PRoom::OnPacket(int type, CInPacket& packet)
+{
+    switch (type) {
+    case kRoomListAnswer: OnRoomList(packet); return 1;
+    // The join answer belongs to the connection's handler.
+    case 46: return 0;
+    default: return CInrCtrl::OnPacket(type, packet);
+    }
+}
+
+int PRoom::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
+{
+    if (RoomListPath(id, kRoomListMakeRoom)) {
+        MakeRoom();
+        return 1;
+    }
+    if (RoomListPath(id, kRoomListPager, 0) && m_page > 0) {
+        --m_page;
+        RequestRoomList();
+        return 1;
+    }
+    if (RoomListPath(id, kRoomListPager, 1) && m_page < m_lastPage) {
+        ++m_page;
+        RequestRoomList();
+        return 1;
+    }
+    if (CPaneID::Length(id) == 2 && CPaneID::GetIndex(id, 0) == kRoomListTabs) {
+        m_tab = CPaneID::GetIndex(id, 1);
+        m_page = 0;
+        RequestRoomList();
+        return 1;
+    }
+    for (int child : {kRoomListWorldTour, kRoomListESports, kRoomListJoinByNumber, kRoomListQuickJoin})
+        if (RoomListPath(id, child)) {
+            LogInfo("[PRoom] not yet built: room list button %d", child);
+            return 1;
+        }
+    return CInrCtrl::OnChildBtnClicked(id, param);
+}
+
+int PRoom::OnChildSelChanged(CPaneID* id, std::intptr_t param)
+{
+    if (RoomListPath(id, kRoomListFilter)) {
+        if (CComboCtrl* filter = dynamic_cast<CComboCtrl*>(GetChildByIndex(kRoomListFilter))) {
+            const int sel = filter->GetCurSel();
+            if (sel >= 0 && sel < static_cast<int>(filter->Items().size()))
+                m_filter = static_cast<std::uint32_t>(filter->Items()[sel].data);
+        }
+        RequestRoomList();
+        OnUpdate();
+        return 1;
+    }
+    return CInrCtrl::OnChildSelChanged(id, param);
+}
+
+void RegisterRoomList()
+{
+    RegisterInputScriptFinder("rooms", [](std::string const& argument) -> CPane* {
+        CPane* root = CPaneMan::PublishedRoot();
+        CPane* p = nullptr;
+        // The panel of the lobby's main screen, then the path below it.
+        std::function<CPane*(CPane*)> find = [&](CPane* at) -> CPane* {
+            if (!at)
+                return nullptr;
+            if (dynamic_cast<PRoom*>(at))
+                return at;
+            for (int i = 0; CPane* c = at->GetNthChild(i); ++i)
+                if (CPane* f = find(c))
+                    return f;
+            return nullptr;
+        };
+        p = find(root);
+        std::istringstream in(argument);
+        for (int i; p && in >> i;)
+            p = p->GetChildByIndex(i);
+        return p && p->IsVisible() ? p : nullptr;
+    });
+}

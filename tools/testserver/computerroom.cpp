@@ -1,0 +1,125 @@
+// The server's side of a room made against the computer.
+#include "tools/testserver/computerroom.h"
+
+#include "tools/testserver/fieldreader.h"
+#include "engine/interface/parmatch.h"
+
+#include <cstddef>
+#include <cstring>
+#include <cstdio>
+
+namespace ob2test {
+
+OutMessage MakeComputerRoomInfo(std::uint32_t room, const std::u16string& title, std::uint32_t host,
+                                std::uint8_t playTime)
+{
+    Writer w;
+    w.U32(room).U8(0).U8(0).U8(0).U8(playTime).Str(title).Str(u"").U32(host);
+    // Ball index 0, stadium 1, clear weather, the computer difficulty.
+    w.U32(0).U32(1).U8(0).U32(kComputerRoomDifficulty);
+    // No seat badge.
+    w.U16(0).U8(77).U8(0);
+    // Made in the multi-play lobby; no world tour, flags C to F clear, no
+    // club league matching, no expedition region.
+    w.U8(1).U8(0).U8(0).U8(0).U8(0).U8(0).U8(0).U32(8);
+    // Game type 0, no world-cup fields; one ball (item 270200, 3 games).
+    w.U8(0).U16(0);
+    w.U32(1);
+    std::uint8_t ball[44] = {};
+    ball[0] = 1;
+    const std::uint32_t item = 270200;
+    for (int i = 0; i < 4; ++i)
+        ball[4 + i] = static_cast<std::uint8_t>(item >> (8 * i));
+    ball[40] = 3;
+    w.Raw(ball, sizeof ball);
+    return OutMessage::Make(49, w.bytes());
+}
+
+RoomUser ComputerRoomUser(std::uint32_t teamId, std::uint32_t league)
+{
+    RoomUser u;
+    u.seat = 5;
+    u.usn = static_cast<std::uint32_t>(kComputerUser);
+    u.csn = 0;
+    u.league = league;
+    u.teamId = teamId;
+    u.name = u"COM";
+    return u;
+}
+
+std::optional<RoomListRequest> ReadRoomListRequest(const Bytes& fields)
+{
+    Reader r(fields);
+    RoomListRequest q;
+    std::uint8_t one = 0;
+    if (!r.U8(one) || one != 1 || !r.U16(q.page) || !r.U8(q.filter) || !r.U8(q.tab) || !r.AtEnd())
+        return std::nullopt;
+    return q;
+}
+
+OutMessage MakeRoomListPage(std::uint16_t page)
+{
+    Writer w;
+    w.U32(1).U16(page).U8(page == 0 ? 1 : 0);
+    if (page == 0) {
+        // Number, title, no password, open to all, single (0, 0), 5
+        // minutes, waiting, one user; the owner's keys; no rank marker,
+        // no extra block, no operator.
+        w.U16(static_cast<std::uint16_t>(kSampleRoomNumber)).Str(u"리그 경기 한 판 어때요?").U8(0).U8(0);
+        w.U8(0).U8(0).U8(1).U8(0).U8(1);
+        w.U32(kSampleHostUser).U32(kSampleHostUser).U8(0).U8(0).U8(0).U8(0);
+    }
+    return OutMessage::Make(45, w.bytes());
+}
+
+std::optional<MatchRecordSummary> ReadMatchRecordSummary(const Bytes& record)
+{
+    using Tarn::CParMatch;
+    if (record.size() != sizeof(CParMatch))
+        return std::nullopt;
+    auto i32At = [&](std::size_t at) {
+        std::int32_t v;
+        std::memcpy(&v, record.data() + at, sizeof v);
+        return v;
+    };
+    MatchRecordSummary s;
+    s.endHash = static_cast<std::uint32_t>(i32At(offsetof(CParMatch, resultHash)));
+    s.seed = static_cast<std::uint32_t>(i32At(offsetof(CParMatch, simEngineRandomSeed)));
+    for (int side = 0; side < 2; ++side) {
+        const std::size_t team = offsetof(CParMatch, teams) + side * sizeof(Tarn::STeam);
+        s.teams[side] = i32At(team + offsetof(Tarn::STeam, dbId));
+        s.goals[side] = i32At(team + offsetof(Tarn::STeam, teamStats) + offsetof(Tarn::STeamStats, numGoals));
+        const std::int32_t players = i32At(team + offsetof(Tarn::STeam, numPlayers));
+        if (players < 0 || players > 30)
+            return std::nullopt;
+        for (std::int32_t k = 0; k < players; ++k) {
+            const std::size_t p = team + offsetof(Tarn::STeam, players) + k * sizeof(Tarn::SPlayer);
+            const std::int32_t goals = i32At(p + offsetof(Tarn::SPlayer, playerStats) + offsetof(Tarn::SPlayerStats, numGoals));
+            if (goals > 0)
+                s.scorers.push_back({side, i32At(p + offsetof(Tarn::SPlayer, dbId)), goals});
+        }
+    }
+    return s;
+}
+
+std::string MatchRecordLine(const MatchRecordSummary& s)
+{
+    std::string line = "teams " + std::to_string(s.teams[0]) + " and " + std::to_string(s.teams[1]) + ", score " +
+                       std::to_string(s.goals[0]) + ":" + std::to_string(s.goals[1]) + ", scorers";
+    if (s.scorers.empty())
+        line += " none";
+    for (const auto& sc : s.scorers)
+        line += " " + std::to_string(sc.side) + "/" + std::to_string(sc.player) + "x" + std::to_string(sc.goals);
+    char hash[16];
+    std::snprintf(hash, sizeof hash, "%08x", s.endHash);
+    return line + ", end hash " + hash + ", seed " + std::to_string(s.seed);
+}
+
+OutMessage MakeMatchStart(std::uint32_t startValue)
+{
+    Writer w;
+    w.U32(startValue).U32(0).U8(0).U8(0).U8(1);
+    return OutMessage::Make(160, w.bytes());
+}
+
+}  // namespace ob2test

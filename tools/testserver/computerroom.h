@@ -1,0 +1,59 @@
+#pragma once
+// The server's side of a room made against the computer: the room it opens
+// for the make-room request (52) with the user as its host and a computer
+// user (a negative user serial) on the other lead seat, whose team is one of
+// the account's league computer teams, and the match start (160) once both
+// sides' team data are in.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/testserver/roomroad.h"
+#include "tools/testserver/wire.h"
+
+namespace ob2test {
+
+constexpr std::uint32_t kComputerRoomNumber = 1301;
+// The computer user's serial (negative on the wire) and the room's
+// computer difficulty, which the room's gauge shows.
+constexpr std::int32_t kComputerUser = -1;
+constexpr std::uint32_t kComputerRoomDifficulty = 3;
+// 160's start value and its two start bytes.
+constexpr std::uint32_t kMatchStartValue = 5001;
+
+// 49: a plain multi-play room of kind 0, set-up 0 made by `host`, with the
+// play time the request chose, the computer difficulty and one ball.
+OutMessage MakeComputerRoomInfo(std::uint32_t room, const std::u16string& title, std::uint32_t host,
+                                std::uint8_t playTime);
+// The computer user at seat 5 with a team of the account's league.
+RoomUser ComputerRoomUser(std::uint32_t teamId, std::uint32_t league);
+// 51: u8 1, u16 page, u8 filter, u8 tab.
+struct RoomListRequest {
+    std::uint16_t page = 0;
+    std::uint8_t filter = 0, tab = 0;
+};
+std::optional<RoomListRequest> ReadRoomListRequest(const Bytes& fields);
+// 45: one page of the channel's open rooms: the sample host's room, one
+// user in it, waiting.
+OutMessage MakeRoomListPage(std::uint16_t page);
+// What the after-match report's record (82, inflated) says of the match:
+// each side's team and goals, the players who scored, the engine's end
+// hash and the record's seed. Null when the record is not a match record
+// of this engine's size.
+struct MatchRecordSummary {
+    std::int32_t teams[2] = {}, goals[2] = {};
+    struct Scorer {
+        int side = 0;
+        std::int32_t player = 0, goals = 0;
+    };
+    std::vector<Scorer> scorers;
+    std::uint32_t endHash = 0, seed = 0;
+};
+std::optional<MatchRecordSummary> ReadMatchRecordSummary(const Bytes& record);
+std::string MatchRecordLine(const MatchRecordSummary& s);
+// 160: u32 start value, u32 0, the two start bytes, u8 1 (no peer data:
+// nobody to connect).
+OutMessage MakeMatchStart(std::uint32_t startValue);
+
+}  // namespace ob2test
