@@ -207,3 +207,20 @@ TEST_F(BallTest, APlayerLeavingTheMatchIsForgotten) {
 }
 
 }  // namespace
+
+// Another player's kick ends the restart taker's hold only in open play: a
+// dead ball knocked beyond the line, or touched before the restart is taken,
+// keeps its taker.
+TEST_F(BallTest, OnlyAKickInOpenPlayClearsTheRestartTaker) {
+  struct Case {
+    int situation;
+    bool byTaker, cleared;
+  } cases[] = {{9, false, true}, {9, true, false}, {8, false, false}, {1, false, false}};
+  for (const Case& c : cases) {
+    sandbox.flow.situation = c.situation;
+    sandbox.flow.restartTaker = P(0, 4);
+    BALL_registerKick(c.byTaker ? P(0, 4) : P(1, 6), 0);
+    EXPECT_EQ(sandbox.flow.restartTaker == nullptr, c.cleared) << c.situation << ' ' << c.byTaker;
+  }
+  sandbox.flow.situation = 9;
+}
