@@ -1,6 +1,7 @@
-// Possession changes, placing and the state queries.
+// Posession changes, placing and the state queries.
 #include "engine/sim/ball/balltest.h"
 #include "engine/sim/ball/ballevents.h"
+#include "engine/sim/game/subsystems.h"
 #include "engine/sim/players/simfloat.h"
 
 namespace {
@@ -223,4 +224,19 @@ TEST_F(BallTest, OnlyAKickInOpenPlayClearsTheRestartTaker) {
     EXPECT_EQ(sandbox.flow.restartTaker == nullptr, c.cleared) << c.situation << ' ' << c.byTaker;
   }
   sandbox.flow.situation = 9;
+}
+
+// The set-piece ball rests on the restart's spot, wherever the ball was.
+TEST_F(BallTest, TheSetPieceBallRestsOnTheRestartSpot) {
+  BALL_placeAt({300, 0, 900}, false);
+  BALL_STATE_DEF& b = BALL_state();
+  b.velocity = {4, 2, -3};
+  b.groundSpeed = 5;
+  b.restartSpot = {-464, 0, 2264};
+  BALLPLAY_placeSetPieceBall();
+  EXPECT_FLOAT_EQ(b.position.x, -464);
+  EXPECT_FLOAT_EQ(b.position.z, 2264);
+  EXPECT_FLOAT_EQ(b.velocity.x, 0);
+  EXPECT_FLOAT_EQ(b.groundSpeed, 0);
+  EXPECT_TRUE(b.status & BALLSTATUS_PLACED);
 }
