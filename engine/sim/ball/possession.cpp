@@ -5,6 +5,7 @@
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/ballevents.h"
 #include "engine/sim/ball/ballworld.h"
+#include "engine/sim/game/subsystems.h"
 #include "engine/sim/match/matrix4.h"
 #include "engine/sim/players/simfloat.h"
 
@@ -157,6 +158,9 @@ void BALL_placeAt(const COORD3& point, bool keepMotionMarks) {
   ball.travelHeading = 0;
   BALL_forecastInitiateMotion(&ball.forecast, 0, 0, 0, 0, 0, -1, 0);
 }
+
+// A restart's set-piece ball: at rest on the restart's spot.
+void BALLPLAY_placeSetPieceBall() { BALL_placeAt(ball.restartSpot, false); }
 
 void BALL_resetForRestart() {
   ball.possessor = ball.lastPossessor = ball.priorPossessor = nullptr;

@@ -1,6 +1,7 @@
-// Possession changes, placing and the state queries.
+// Posession changes, placing and the state queries.
 #include "engine/sim/ball/balltest.h"
 #include "engine/sim/ball/ballevents.h"
+#include "engine/sim/game/subsystems.h"
 #include "engine/sim/players/simfloat.h"
 
 namespace {
@@ -207,3 +208,35 @@ TEST_F(BallTest, APlayerLeavingTheMatchIsForgotten) {
 }
 
 }  // namespace
+
+// Another player's kick ends the restart taker's hold only in open play: a
+// dead ball knocked beyond the line, or touched before the restart is taken,
+// keeps its taker.
+TEST_F(BallTest, OnlyAKickInOpenPlayClearsTheRestartTaker) {
+  struct Case {
+    int situation;
+    bool byTaker, cleared;
+  } cases[] = {{9, false, true}, {9, true, false}, {8, false, false}, {1, false, false}};
+  for (const Case& c : cases) {
+    sandbox.flow.situation = c.situation;
+    sandbox.flow.restartTaker = P(0, 4);
+    BALL_registerKick(c.byTaker ? P(0, 4) : P(1, 6), 0);
+    EXPECT_EQ(sandbox.flow.restartTaker == nullptr, c.cleared) << c.situation << ' ' << c.byTaker;
+  }
+  sandbox.flow.situation = 9;
+}
+
+// The set-piece ball rests on the restart's spot, wherever the ball was.
+TEST_F(BallTest, TheSetPieceBallRestsOnTheRestartSpot) {
+  BALL_placeAt({300, 0, 900}, false);
+  BALL_STATE_DEF& b = BALL_state();
+  b.velocity = {4, 2, -3};
+  b.groundSpeed = 5;
+  b.restartSpot = {-464, 0, 2264};
+  BALLPLAY_placeSetPieceBall();
+  EXPECT_FLOAT_EQ(b.position.x, -464);
+  EXPECT_FLOAT_EQ(b.position.z, 2264);
+  EXPECT_FLOAT_EQ(b.velocity.x, 0);
+  EXPECT_FLOAT_EQ(b.groundSpeed, 0);
+  EXPECT_TRUE(b.status & BALLSTATUS_PLACED);
+}

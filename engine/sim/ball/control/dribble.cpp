@@ -68,6 +68,7 @@ bool HookHold(const Player* p) {
   const DRIBBLE_INFO_DEF* info = Info(p);
   return info && info->holdActive;
 }
+bool HookPlayStopped() { return g_players && g_players->Situation() != 9; }
 bool DribbleDirection(const Player* p, float* heading) { return g_players && g_players->StickDirection(p, heading); }
 
 }  // namespace
@@ -82,6 +83,7 @@ void DRIBBLE_registerHooks() {
   h.isDribblingHolder = HookHolder;
   h.kickWaiting = HookKickWaiting;
   h.holdActive = HookHold;
+  h.playStopped = HookPlayStopped;
   DRIBBLE_setHooks(h);
   LOCO_setDribbleDirectionSource(DribbleDirection);
 }

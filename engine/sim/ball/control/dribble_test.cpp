@@ -160,6 +160,21 @@ TEST_F(Dribble, RunsWithTheBallAlongTheStickAndClaimsItsTouches) {
   EXPECT_GT(scene.announcedTouches, 0);
 }
 
+// Once the ball is out his due touches leave the dead ball alone: a touch
+// would count as a kick and take the restart from its taker.
+TEST_F(Dribble, NoTouchOfTheBallOncePlayStopped) {
+  ASSERT_NE(StartDribble(), nullptr);
+  for (int t = 0; t < 40; ++t) scene.MatchTick();
+  const std::int32_t touches = scene.I(dribbler).touchCount;
+  ASSERT_GE(touches, 1);
+  scene.situation = 8;
+  const std::int32_t serial = BALL_state().motionSerial;
+  for (int t = 0; t < 100; ++t) scene.MatchTick();
+  EXPECT_EQ(BALL_state().motionSerial, serial);
+  EXPECT_EQ(scene.I(dribbler).touchCount, touches);
+  scene.situation = 9;
+}
+
 TEST_F(Dribble, ReleasedStickSlowsToAStop) {
   StartDribble(5);
   scene.Stick(dribbler, 0, 0.2f);

@@ -128,6 +128,24 @@ TEST_F(TrapFirstTouch, ABallTouchedByAnotherPlayerIsNotTouched) {
   EXPECT_EQ(scene.announcedTouches, 0);
 }
 
+// A trap begun in play whose contact comes after the ball went out leaves
+// the dead ball where it is: its touch would take the restart.
+TEST_F(TrapFirstTouch, AContactAfterPlayStoppedLeavesTheDeadBallAlone) {
+  scene.situation = 8;
+  scene.Place(p, {0, 0, 0}, 0, 0);
+  BALL_placeAt({0, 0, 18}, false);
+  DRIBBLE_enterTouchState(p, 0);
+  const std::int32_t serial = BALL_state().motionSerial;
+  auto trap = Make(0, false);
+  trap->Start({0, 0, 0}, 0);
+  for (int i = 0; i < 3; ++i) trap->Advance(1);
+  EXPECT_TRUE(trap->Touched());
+  EXPECT_EQ(BALL_state().motionSerial, serial);
+  EXPECT_NE(BALL_state().possessor, p);
+  EXPECT_EQ(scene.announcedTouches, 0);
+  scene.situation = 9;
+}
+
 TEST_F(TrapFirstTouch, TheTouchStateStartsTheTaskAtSubStateFiveAndEndsTeamMatesTraps) {
   Player* mate = scene.P(0, 5);
   scene.Place(p, {0, 0, 0}, 0, 0);

@@ -3,7 +3,7 @@
 // determinism checks.
 //
 //   ob2_matchdriver SCENARIO [--every N] [--golden FILE] [--update-golden FILE]
-//                            [--bank FILE]
+//                            [--bank FILE] [--seed N]
 //
 // Scenarios: "halves" (two 30-second halves), "shootout" (two level 5-second
 // halves with tie mode 2, into the shoot-out), "recorded" (two 5-second
@@ -11,6 +11,7 @@
 // --golden compares the output with FILE and fails on any difference;
 // --update-golden rewrites FILE (the only way the golden files change).
 // The players play the sample animation bank the build makes, or FILE.
+// --seed plays the scenario on seed N in place of its own.
 // The subsystems the match found not built are listed on stderr.
 #include <cstdio>
 #include <cstdlib>
@@ -74,7 +75,7 @@ bool ReadBank(const char* path, std::vector<char>* bytes) {
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: ob2_matchdriver halves|shootout|recorded [--every N] [--golden FILE] [--update-golden FILE] [--bank FILE]\n");
+  std::fprintf(stderr, "usage: ob2_matchdriver halves|shootout|recorded [--every N] [--golden FILE] [--update-golden FILE] [--bank FILE] [--seed N]\n");
   return 2;
 }
 
@@ -87,11 +88,13 @@ int main(int argc, char** argv) {
   const char* golden = nullptr;
   const char* update = nullptr;
   const char* bankPath = OB2_SAMPLE_ANIMBANK;
+  const char* seedText = nullptr;
   for (int i = 2; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--every") && i + 1 < argc) every = std::atoi(argv[++i]);
     else if (!std::strcmp(argv[i], "--golden") && i + 1 < argc) golden = argv[++i];
     else if (!std::strcmp(argv[i], "--update-golden") && i + 1 < argc) update = argv[++i];
     else if (!std::strcmp(argv[i], "--bank") && i + 1 < argc) bankPath = argv[++i];
+    else if (!std::strcmp(argv[i], "--seed") && i + 1 < argc) seedText = argv[++i];
     else return Usage();
   }
   if (every < 1 || (scenario != "halves" && scenario != "shootout" && scenario != "recorded")) return Usage();
@@ -119,7 +122,9 @@ int main(int argc, char** argv) {
   // The match plays its choreography's sequences, which answer the restart
   // cues, as in the engine.
   run.SetPresentation(&GAME_choreographyPresentation());
-  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], scenario == "shootout" ? kShootoutSeed : kSeed);
+  std::int32_t seed = scenario == "shootout" ? kShootoutSeed : kSeed;
+  if (seedText) seed = std::int32_t(std::strtol(seedText, nullptr, 10));
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], seed);
 
   std::ostringstream out;
   std::uint64_t digest = 0xCBF29CE484222325ull;

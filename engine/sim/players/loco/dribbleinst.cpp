@@ -435,6 +435,12 @@ void DribbleInstance::ExecuteContact() {
   DRIBBLE_computeKickTarget(this);
   touchTimer = kIdle;
   if (g_hooks.releaseAtContact) g_hooks.releaseAtContact(player);
+  // A touch due after the ball went out leaves the dead ball alone: as a
+  // kick it would take the restart from its taker.
+  if (g_hooks.playStopped && g_hooks.playStopped()) {
+    reevaluate = 1;
+    return;
+  }
   BALL_STATE_DEF& ball = BALL_state();
   ball.touchNote.player = nullptr;
   ball.attachedPlayer = nullptr;

@@ -133,8 +133,8 @@ class DribbleInstance : public SequenceInstance {
 // What the dribble instance calls in the dribbling code and the player:
 // the task's per-tick hook, the ball-release step at a contact, whether the
 // player is the dribbling ball holder, a category-15 move started, a burst
-// (consumed) and a kick waiting to be struck. Set by the dribbling code at
-// start-up; unset hooks do nothing and answer false.
+// (consumed), a kick waiting to be struck and whether play is stopped. Set
+// by the dribbling code at start-up; unset hooks do nothing and answer false.
 struct DribbleHooks {
   void (*perTick)(Player* player) = nullptr;
   void (*releaseAtContact)(Player* player) = nullptr;
@@ -143,6 +143,7 @@ struct DribbleHooks {
   bool (*consumeBurst)(Player* player) = nullptr;
   bool (*kickWaiting)(const Player* player) = nullptr;
   bool (*holdActive)(const Player* player) = nullptr;
+  bool (*playStopped)() = nullptr;
 };
 void DRIBBLE_setHooks(const DribbleHooks& hooks);
 const DribbleHooks& DRIBBLE_hooks();
