@@ -182,11 +182,13 @@ def check_room(seen, left):
             fail(f"team management's ready went out as {tail}, wanted 68, 77, 58")
         if any(f["apply"] != 0 for i, f in seen if i == 68):
             fail("a room screen's 68 applies at once")
+        # The walk swaps two defenders in the first room only.
         swaps = [f for i, f in seen[at:] if i == 68 and f["sub"] == 2]
         want = {"kind": 0, "apply": 0, "sub": 2, "selected": 1030, "target": 1031, "set": 0, "selectedOwner": 0,
                 "targetOwner": 0}
-        if swaps != [want]:
-            fail(f"team management's swaps {swaps}, wanted {[want]}")
+        wanted = [want] if left else []
+        if swaps != wanted:
+            fail(f"team management's swaps {swaps}, wanted {wanted}")
         if ids.count(66) > 1 or 108 not in ids[:at]:
             fail(f"team management's 108 is missing or 66 went out twice: {ids}")
     if left and (ids.count(54) != 1 or ids[-1] != 54):
