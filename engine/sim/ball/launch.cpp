@@ -13,8 +13,8 @@ namespace {
 constexpr std::uint32_t kKeepKindTouch = 0x2000;
 constexpr std::uint32_t kNoSecondTouchReport = 0x1d0100;
 constexpr float kOpponentCloseDistance = 80;
-// The match state of open play.
-constexpr int kKickInPlayState = 9;
+// The match state while the ball is out, before its restart is set up.
+constexpr int kKickDeadBallState = 8;
 
 float FacingOf(const Player* kicker) { return kicker ? BALL_players()->Facing(kicker) : 0; }
 }  // namespace
@@ -24,9 +24,9 @@ void BALL_registerKick(const Player* kicker, std::uint32_t flags) {
   BallPlayers* players = BALL_players();
   BallMatchFlow* flow = BALL_flow();
   if (!kicker) return;
-  // Only a kick in play ends the restart taker's hold: a dead ball knocked by
-  // a body beyond the line keeps its taker, or the restart had none.
-  if (flow->RestartTaker() != kicker && flow->Situation() == kKickInPlayState) flow->ClearRestartTaker();
+  // A dead ball knocked by a body beyond the line keeps its restart's taker,
+  // or the restart would have none.
+  if (flow->RestartTaker() != kicker && flow->Situation() != kKickDeadBallState) flow->ClearRestartTaker();
   if (!(flags & kNoSecondTouchReport)) flow->SecondTouchReport(kicker);
   int side = players->Side(kicker);
   b.lastKicker = kicker;

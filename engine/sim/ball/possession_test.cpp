@@ -209,14 +209,13 @@ TEST_F(BallTest, APlayerLeavingTheMatchIsForgotten) {
 
 }  // namespace
 
-// Another player's kick ends the restart taker's hold only in open play: a
-// dead ball knocked beyond the line, or touched before the restart is taken,
-// keeps its taker.
-TEST_F(BallTest, OnlyAKickInOpenPlayClearsTheRestartTaker) {
+// Another player's kick ends the restart taker's hold, but not while the
+// ball is dead: a ball knocked beyond the line keeps its restart's taker.
+TEST_F(BallTest, AKnockOfTheDeadBallKeepsTheRestartTaker) {
   struct Case {
     int situation;
     bool byTaker, cleared;
-  } cases[] = {{9, false, true}, {9, true, false}, {8, false, false}, {1, false, false}};
+  } cases[] = {{9, false, true}, {9, true, false}, {8, false, false}, {1, false, true}};
   for (const Case& c : cases) {
     sandbox.flow.situation = c.situation;
     sandbox.flow.restartTaker = P(0, 4);

@@ -68,7 +68,7 @@ bool HookHold(const Player* p) {
   const DRIBBLE_INFO_DEF* info = Info(p);
   return info && info->holdActive;
 }
-bool HookPlayStopped() { return g_players && g_players->Situation() != 9; }
+bool HookPlayStopped() { return g_players && g_players->Situation() == 8; }
 bool DribbleDirection(const Player* p, float* heading) { return g_players && g_players->StickDirection(p, heading); }
 
 }  // namespace

@@ -240,7 +240,7 @@ void TrapInstance::Touch() {
   // A trap begun while the ball was live that reaches its contact after play
   // stopped leaves the dead ball alone: the touch would make him its
   // possessor and, as a kick, take the restart from its taker.
-  if (DRIBBLE_players() && DRIBBLE_players()->Situation() != 9) return;
+  if (DRIBBLE_players() && DRIBBLE_players()->Situation() == 8) return;
   const float v = PlanTouch();
   const BALL_STATE_DEF& ball = BALL_state();
   if (ball.status & 0x20003u) BALL_setPossessor(player_, 0);
