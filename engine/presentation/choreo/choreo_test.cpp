@@ -53,6 +53,7 @@ struct ScriptedChoreoMatch final : MatchView {
         REPLAY_liveHistory().Write(facts->events);
         return true;
     }
+    std::int32_t PeriodKind() const override { return periodKind; }
     std::int32_t PenaltyState() const override { return penaltyState; }
     bool DuelEnded() const override { return duelEnded; }
     bool ShootoutBoardShown() const override { return board; }
@@ -65,7 +66,7 @@ struct ScriptedChoreoMatch final : MatchView {
         *x = lastInPlay[0];
         *z = lastInPlay[1];
     }
-    std::int32_t penaltyState = 0, keeperDirection = 0, penaltyTaker = 0, takerRole = -1;
+    std::int32_t periodKind = 0, penaltyState = 0, keeperDirection = 0, penaltyTaker = 0, takerRole = -1;
     bool duelEnded = false, board = false, forfeited = false;
     float spotZ = 0.0f, lastInPlay[2] = {0.0f, 0.0f};
     std::int32_t restartType = 0, flowState = 0, period = 0, minute = 30, tick = 0, goalClass = 1;
@@ -607,4 +608,24 @@ TEST_F(Choreography, APenaltyFromTheDefendingThirdGoesToTheDesignatedTaker) {
         ++n;
     }
     EXPECT_EQ(n, 5);
+}
+
+TEST_F(Choreography, EveryMatchPeriodEndResumesTheMatchFlow) {
+    // The end of a period the match's rules end it with (the golden goal's),
+    // of a level half and of a decided second half: each answers the match
+    // flow once, so the match goes on or ends.
+    struct Case {
+        std::int32_t periodKind, period, sequence;
+    } const cases[] = {{3, 3, 38}, {0, 1, 62}, {0, 2, 62}};
+    for (const Case& c : cases) {
+        match.flags = 0x10;
+        match.periodKind = c.periodKind;
+        match.period = c.period;
+        g_trace.clear();
+        EVENTBUS_send(4);
+        ASSERT_EQ(HeadSequence(0), c.sequence);
+        for (int i = 0; i < 2000 && AnyQueueActive(); ++i) Ticks(1);
+        EXPECT_FALSE(AnyQueueActive()) << c.sequence;
+        EXPECT_EQ(Count(44), 1) << c.sequence;
+    }
 }
