@@ -292,6 +292,10 @@ TEST(GameMatchSim, TheCameraFollowsTheBallTickByTick) {
   s.SetInt("HALF_SECONDS", 20);
   s.SetInt("OPTIONS/DISABLE_PLAYER_INJURY_TIME", 1);
   EVENTBUS_clear();
+  // The match sim sets its engine up once per process; the event bus was
+  // just emptied, so set the engine (and its rules' listeners) up again
+  // rather than depend on which test ran first.
+  GAME_setupEngine(nullptr, 0, 0, 0, 0, 0, 1, "");
   CameraSystem* cameras = CameraSystem::Create();
   ASSERT_NE(cameras, nullptr);
   MAIN_MatchSim& sim = MAIN_matchSim();
