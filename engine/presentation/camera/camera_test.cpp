@@ -1085,3 +1085,40 @@ TEST(CameraAccessorsTest, DepthOfFieldFocusNeedsTheSystem) {
   EXPECT_EQ(sets, 0);
   CAMERA_setDepthOfFieldHooks({});
 }
+
+namespace {
+bool CamTestReplayBall(float out[3]) {
+  out[0] = 11, out[1] = 22, out[2] = 33;
+  return true;
+}
+bool CamTestReplayTarget(float out[3]) {
+  out[0] = -7, out[1] = 8, out[2] = -9;
+  return true;
+}
+}  // namespace
+
+TEST_F(CameraSystemTest, ReplayFocusAndTargetFollowTheReplay) {
+  CameraController* c = system_->Current();
+  system_->SetMode(30, 0);
+  match_.ball[0] = 500, match_.ball[2] = 600;
+  struct Case {
+    int kind;
+    int replayFocus;  // mode parameter 0
+    float x;
+  } const cases[] = {{19, 0, 500}, {19, 1, 11}, {16, 1, 11}, {23, 1, 11}, {21, 0, -7}, {21, 1, -7}, {2, 1, 0}};
+  CameraReplayHooks hooks;
+  hooks.focus = &CamTestReplayBall;
+  hooks.target = &CamTestReplayTarget;
+  CAMERA_setReplayHooks(hooks);
+  for (const Case& k : cases) {
+    c->SetFocus(k.kind, 0, 0, 0);
+    system_->SetModeParameter(0, k.replayFocus);
+    Run(1);
+    EXPECT_FLOAT_EQ(c->focus[0], k.x) << k.kind << " " << k.replayFocus;
+  }
+  // Without the replay's points kind 21 stays on the ball.
+  CAMERA_setReplayHooks({});
+  c->SetFocus(21, 0, 0, 0);
+  Run(1);
+  EXPECT_FLOAT_EQ(c->focus[0], 500);
+}

@@ -96,9 +96,11 @@ float g_cameraDofPoint[3] = {0.0f, 0.0f, 0.0f};
 
 namespace {
 CameraDepthOfFieldHooks g_cameraDof;
+CameraReplayHooks g_cameraReplay;
 }  // namespace
 
 void CAMERA_setDepthOfFieldHooks(const CameraDepthOfFieldHooks& hooks) { g_cameraDof = hooks; }
+void CAMERA_setReplayHooks(const CameraReplayHooks& hooks) { g_cameraReplay = hooks; }
 
 void CAMERA_depthOfFieldFocus() {
   if (!g_system || !g_cameraDof.focusAt || !g_cameraDof.set) return;
@@ -690,6 +692,20 @@ void CameraController::ComputeFocus() {
     }
     kind = spot[2] > 0.0f ? (spot[0] > 0.0f ? 5 : 4) : (spot[0] > 0.0f ? 7 : 6);
   }
+  // The replay check: with the current level's replay focus on, the kinds
+  // that follow play follow the replayed ball.
+  bool const followsPlay = (kind >= 16 && kind <= 20) || kind == 22 || kind == 23;
+  CameraSystem* const sys = CAMERA_system();
+  const CameraController* const level = sys ? sys->Current() : this;
+  if (followsPlay && level->modeParameters[0] != 0 && g_cameraReplay.focus && g_cameraReplay.focus(out)) {
+    for (int a = 0; a < 3; ++a) focus[a] = out[a];
+    return;
+  }
+  if (kind == 21) {
+    if (!g_cameraReplay.target || !g_cameraReplay.target(out)) {
+      for (int a = 0; a < 3; ++a) out[a] = ball[a];
+    }
+  }
   switch (kind) {
     case 0:
     case 1:
@@ -767,8 +783,7 @@ void CameraController::ComputeFocus() {
       break;
     }
     default:
-      // 16, 21 and 24: the ball until the replay frame and the focus
-      // player exist; a missing player falls back to the ball.
+      // 16 and 24: the ball (no focus player yet); 21 was aimed above.
       break;
   }
   if (modeParameters[26] != 0) {

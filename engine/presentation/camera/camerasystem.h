@@ -236,6 +236,17 @@ extern float g_cameraDofPoint[3];
 // Focuses the depth of field on the point; only while the system exists.
 void CAMERA_depthOfFieldFocus();
 
+// The replay's points the focus takes while a replay runs; the replay
+// library installs these (the camera does not link it). Each gives false
+// when it has no point (no highlight buffer).
+struct CameraReplayHooks {
+  // The replayed ball: the replay check of the focus kinds that follow play.
+  bool (*focus)(float out[3]) = nullptr;
+  // Where the replay camera looks (focus kind 21).
+  bool (*target)(float out[3]) = nullptr;
+};
+void CAMERA_setReplayHooks(const CameraReplayHooks& hooks);
+
 // The debug view settings: the fixed camera of "CAMERA/..." or the top-down
 // pitch view, applied each time the match scene is configured.
 void CAMERA_applyOverrides();

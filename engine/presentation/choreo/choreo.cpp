@@ -392,7 +392,7 @@ constexpr ChoreoStep kSteps[] = {
     /* 35 */ {&StepWait, 0, 75, 0}, {&StepTransition, 0, 4, 45}, {&StepCameraMode, 0, 0, 0}, {&StepResumePlay, 0, 0, 0},
     /* 36 */ {&StepWait, 0, 90, 0}, {&StepSaveHighlight, 0, 1, 0}, {&StepLoadScript, 0, 5, -1}, {&StepWait, 0, 65, 0}, {&StepPitchScaling, 0, 1, 0}, {&StepPlayScript, 1, 0, 0}, {&StepShowScene, 0, 0, 0}, {&StepEndScript, 0, 0, 0}, {&StepPitchScaling, 0, 0, 0}, {&StepShowScene, 0, 1, 0}, {&StepInstantReplay, 1, 0, 0}, {&StepPitchScaling, 0, 1, 0}, {&StepShowScene, 0, 1, 0}, {&StepTransitionOrSubstitution, 0, 4, 45}, {&StepPitchScaling, 0, 0, 0}, {&StepShowScene, 0, 1, 0}, {&StepCameraMode, 0, 0, 0}, {&StepResumePlay, 0, 0, 0},
     /* 37 */ {&StepLoadScript, 0, 5, -1}, {&StepWait, 0, 90, 0}, {&StepSaveHighlight, 0, 1, 0}, {&StepPitchScaling, 0, 1, 0}, {&StepPlayScript, 1, 0, 0}, {&StepShowScene, 0, 0, 0}, {&StepEndScript, 0, 0, 0}, {&StepPitchScaling, 0, 0, 0}, {&StepTransition, 0, 4, 45}, {&StepShowScene, 0, 1, 0}, {&StepInstantReplay, 1, 0, 0}, {&StepResumePlay, 0, 0, 0},
-    /* 38 */ {&StepLoadScript, 0, 4, -1}, {&StepPitchScaling, 0, 1, 0}, {&StepPlayScript, 1, 0, 0}, {&StepShowScene, 0, 0, 0}, {&StepEndScript, 0, 0, 0}, {&StepPitchScaling, 0, 0, 0}, {&StepShowScene, 0, 1, 0}, {&StepNextPeriod, 0, 0, 0},
+    /* 38 */ {&StepLoadScript, 0, 4, -1}, {&StepPitchScaling, 0, 1, 0}, {&StepPlayScript, 1, 0, 0}, {&StepShowScene, 0, 0, 0}, {&StepEndScript, 0, 0, 0}, {&StepPitchScaling, 0, 0, 0}, {&StepShowScene, 0, 1, 0}, {&StepNextPeriod, 0, 0, 0}, {&StepResumePlay, 0, 0, 0},
     /* 39 */ {&StepLoadScript, 0, 6, -1}, {&StepWait, 0, 75, 0}, {&StepPitchScaling, 0, 1, 0}, {&StepPlayScript, 1, 0, 0}, {&StepShowScene, 0, 0, 0}, {&StepEndScript, 0, 0, 0}, {&StepPitchScaling, 0, 0, 0}, {&StepShowScene, 0, 1, 0}, {&StepInstantReplay, 1, 0, 0}, {&StepTransition, 0, 4, 45},
     /* 40 */ {&StepLoadScript, 0, 11, -1}, {&StepWait, 0, 75, 0}, {&StepPitchScaling, 0, 1, 0}, {&StepPlayScript, 1, 0, 0}, {&StepShowScene, 0, 0, 0}, {&StepEndScript, 0, 0, 0}, {&StepPitchScaling, 0, 0, 0}, {&StepShowScene, 0, 1, 0}, {&StepTransition, 0, 4, 45},
     /* 41 */ {&StepLoadScript, 0, 6, -1}, {&StepWait, 0, 75, 0}, {&StepPitchScaling, 0, 1, 0}, {&StepPlayScript, 1, 0, 0}, {&StepTransition, 0, 7, 45}, {&StepShowScene, 0, 0, 0}, {&StepEndScript, 0, 0, 0}, {&StepLoadScript, 1, 9, -1}, {&StepPlayScript, 1, 0, 0}, {&StepShowScene, 0, 0, 0}, {&StepEndScript, 0, 0, 0}, {&StepPitchScaling, 0, 0, 0}, {&StepShowScene, 0, 1, 0}, {&StepTransition, 0, 4, 45}, {&StepResumePlay, 0, 0, 0}, {&StepCameraForRestart, 0, 0, 0},
@@ -433,7 +433,7 @@ constexpr ChoreoStep kSteps[] = {
 constexpr std::int32_t kStepCounts[kSequenceCount] = {
     1, 5, 5, 3, 4, 11, 10, 11, 4, 11, 5, 6, 5, 4, 4,
     4, 4, 9, 16, 10, 2, 2, 4, 4, 2, 2, 2, 1, 1, 3,
-    3, 3, 2, 4, 6, 4, 18, 12, 8, 10, 9, 16, 16, 5, 14,
+    3, 3, 2, 4, 6, 4, 18, 12, 9, 10, 9, 16, 16, 5, 14,
     6, 20, 8, 9, 2, 2, 8, 3, 2, 6, 1, 4, 4, 14, 1,
     2, 11, 12, 3, 1, 1, 1, 1, 4, 4, 2, 1, 8, 11, 31,
 };
@@ -449,7 +449,7 @@ struct SequenceTable {
     }
 };
 constexpr SequenceTable kSequences;
-static_assert(sizeof kSteps / sizeof kSteps[0] == 468, "every step of the 75 sequences");
+static_assert(sizeof kSteps / sizeof kSteps[0] == 469, "every step of the 75 sequences");
 
 }  // namespace
 

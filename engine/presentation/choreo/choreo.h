@@ -145,11 +145,27 @@ struct MatchView {
     virtual bool DirectFreeKick() const { return false; }
     virtual std::int32_t SetPieceType() const { return 0; }
     // Penalty state 0 (none yet), 1, 2; a retake; the match's
-    // presentation-off case; the designated taker with the duel still open.
+    // presentation-off case.
     virtual std::int32_t PenaltyState() const { return 0; }
     virtual bool PenaltyRetake() const { return false; }
     virtual bool PresentationOff() const { return false; }
-    virtual bool DesignatedTakerDuelOpen() const { return false; }
+    // The end flag of the kick-at-goal duel record.
+    virtual bool DuelEnded() const { return false; }
+    // The taker of a penalty about to be taken: the shoot-out board is up;
+    // a team has forfeited; the defending goalkeeper's team direction value,
+    // the penalty spot's z and the pitch's z half-extent.
+    virtual bool ShootoutBoardShown() const { return false; }
+    virtual bool TeamForfeited() const { return false; }
+    virtual std::int32_t DefendingKeeperDirection() const { return 0; }
+    virtual float PenaltySpotZ() const { return 0.0f; }
+    virtual float PitchHalfLength() const { return 2520.0f; }
+    // The penalty taker becomes the kicking team's designated penalty taker
+    // (true) or its player nearest the restart spot (false).
+    virtual void SetPenaltyTaker(bool designated) { (void)designated; }
+    // The restart's taker becomes the restart team's player of the role (0,
+    // 1); the ball's last point in play (x, z) picks the role.
+    virtual void SetRestartTakerRole(std::int32_t role) { (void)role; }
+    virtual void BallLastInPlay(float* x, float* z) const { *x = *z = 0.0f; }
     // The goal class of the stoppage's second team value (event 27).
     virtual std::int32_t StoppageGoalClass() const { return 0; }
     // The restart team (events 29, 38).

@@ -53,6 +53,22 @@ struct ScriptedChoreoMatch final : MatchView {
         REPLAY_liveHistory().Write(facts->events);
         return true;
     }
+    std::int32_t PeriodKind() const override { return periodKind; }
+    std::int32_t PenaltyState() const override { return penaltyState; }
+    bool DuelEnded() const override { return duelEnded; }
+    bool ShootoutBoardShown() const override { return board; }
+    bool TeamForfeited() const override { return forfeited; }
+    std::int32_t DefendingKeeperDirection() const override { return keeperDirection; }
+    float PenaltySpotZ() const override { return spotZ; }
+    void SetPenaltyTaker(bool designated) override { penaltyTaker = designated ? 2 : 1; }
+    void SetRestartTakerRole(std::int32_t role) override { takerRole = role; }
+    void BallLastInPlay(float* x, float* z) const override {
+        *x = lastInPlay[0];
+        *z = lastInPlay[1];
+    }
+    std::int32_t periodKind = 0, penaltyState = 0, keeperDirection = 0, penaltyTaker = 0, takerRole = -1;
+    bool duelEnded = false, board = false, forfeited = false;
+    float spotZ = 0.0f, lastInPlay[2] = {0.0f, 0.0f};
     std::int32_t restartType = 0, flowState = 0, period = 0, minute = 30, tick = 0, goalClass = 1;
     std::int32_t goals[2] = {0, 0};
     bool shootout = false, hasSituation = false, online = false, sessionPausesLeft = true;
@@ -538,3 +554,78 @@ TEST_F(Choreography, TheReelSkipsAHighlightWithoutASequence) {
 }
 
 }  // namespace
+
+TEST_F(Choreography, RestartEventsSetUpTheTakerByTheBallsLastPoint) {
+    struct Case {
+        std::int32_t event;
+        float x, z;
+        std::int32_t role;
+    } const cases[] = {{29, 100, 200, 0}, {29, -100, 200, 1}, {30, 100, -200, 1}, {30, -100, -200, 0}};
+    for (const Case& c : cases) {
+        match.takerRole = -1;
+        match.lastInPlay[0] = c.x, match.lastInPlay[1] = c.z;
+        EVENTBUS_send(c.event);
+        EXPECT_EQ(match.takerRole, c.role) << c.event << " " << c.x << " " << c.z;
+        while (HeadSequence(0) >= 0) Pop(0);
+    }
+}
+
+TEST_F(Choreography, APenaltyFromTheDefendingThirdGoesToTheDesignatedTaker) {
+    // The pitch's z half-extent is 2520: its thirds meet at -840 and 840.
+    struct Case {
+        std::int32_t direction;
+        float z;
+        bool forfeited, board;
+        std::int32_t taker;  // 0: none set, 1: the nearest, 2: the designated
+        std::int32_t sequences;
+    } const cases[] = {{0, -841, false, false, 2, 3}, {0, -840, false, false, 1, 5}, {1, 840, false, false, 2, 3},
+                       {1, 839, false, false, 1, 5},  {0, -2000, true, false, 1, 5}, {0, -2000, false, true, 0, 5}};
+    match.penaltyState = 1;
+    for (const Case& c : cases) {
+        match.penaltyTaker = 0;
+        match.keeperDirection = c.direction;
+        match.spotZ = c.z;
+        match.forfeited = c.forfeited;
+        match.board = c.board;
+        EVENTBUS_send(160);
+        EXPECT_EQ(match.penaltyTaker, c.taker) << c.direction << " " << c.z;
+        int n = 0;
+        while (HeadSequence(0) >= 0) {
+            Pop(0);
+            ++n;
+        }
+        EXPECT_EQ(n, c.sequences) << c.direction << " " << c.z;
+    }
+    // Once the duel has ended the designated taker's penalty is followed on.
+    match.duelEnded = true;
+    match.keeperDirection = 0;
+    match.spotZ = -2000;
+    match.forfeited = match.board = false;
+    EVENTBUS_send(160);
+    int n = 0;
+    while (HeadSequence(0) >= 0) {
+        Pop(0);
+        ++n;
+    }
+    EXPECT_EQ(n, 5);
+}
+
+TEST_F(Choreography, EveryMatchPeriodEndResumesTheMatchFlow) {
+    // The end of a period the match's rules end it with (the golden goal's),
+    // of a level half and of a decided second half: each answers the match
+    // flow once, so the match goes on or ends.
+    struct Case {
+        std::int32_t periodKind, period, sequence;
+    } const cases[] = {{3, 3, 38}, {0, 1, 62}, {0, 2, 62}};
+    for (const Case& c : cases) {
+        match.flags = 0x10;
+        match.periodKind = c.periodKind;
+        match.period = c.period;
+        g_trace.clear();
+        EVENTBUS_send(4);
+        ASSERT_EQ(HeadSequence(0), c.sequence);
+        for (int i = 0; i < 2000 && AnyQueueActive(); ++i) Ticks(1);
+        EXPECT_FALSE(AnyQueueActive()) << c.sequence;
+        EXPECT_EQ(Count(44), 1) << c.sequence;
+    }
+}

@@ -167,6 +167,16 @@ void OnPenaltyAboutToBeTaken() {
         Push(4);
         return;
     }
+    // The designated taker takes a penalty from the third of the pitch in
+    // front of the defending goal; anywhere else the nearest player does.
+    bool designated = false;
+    if (!m.ShootoutBoardShown()) {
+        const float third = m.PitchHalfLength() / 3.0f;
+        const float z = m.PenaltySpotZ();
+        const std::int32_t direction = m.DefendingKeeperDirection();
+        designated = !m.TeamForfeited() && ((direction == 0 && z < -third) || (direction == 1 && z >= third));
+        m.SetPenaltyTaker(designated);
+    }
     if (m.PresentationOff()) {
         Push(43);
     } else if (m.PenaltyState() == 0) {
@@ -180,7 +190,7 @@ void OnPenaltyAboutToBeTaken() {
         Push(39);
         Push(65);
         Push(27);
-        if (m.DesignatedTakerDuelOpen()) return;
+        if (designated && !m.DuelEnded()) return;
     }
     Push(65);
     Push(27);
@@ -213,6 +223,7 @@ std::int32_t Init() {
     Overlay::ClearAll();
     REPLAY_liveHistory().Clear();
     REPLAY_registerIntake();
+    REPLAY_installCameraHooks();
     RegisterListeners();
     const char* path = Settings::Instance().GetStringOr("DATA_PATH/REPLAYS_BIN", "data/cmn/be/replays.bin");
     if (!REPLAY_manager().Load(path)) PRINT_printf(PRINT_GENERAL, "CHOREO: no replay library; replays end at once\n");
@@ -433,6 +444,14 @@ void OnRestartEvent(std::int32_t id, const void*) {
     }
 }
 
+// Role 1 takes the restart when the ball left play with x and z of
+// different signs, role 0 otherwise.
+void SetUpRestartTaker(MatchView& m) {
+    float x = 0.0f, z = 0.0f;
+    m.BallLastInPlay(&x, &z);
+    m.SetRestartTakerRole(((x < 0.0f && z > 0.0f) || (x > 0.0f && z < 0.0f)) ? 1 : 0);
+}
+
 void OnStoppageEvent(std::int32_t id, const void* payload) {
     MatchView& m = M();
     const std::int32_t state = m.FlowState();
@@ -470,6 +489,7 @@ void OnStoppageEvent(std::int32_t id, const void* payload) {
             break;
         }
         case 29: {
+            SetUpRestartTaker(m);
             std::int32_t importance;
             switch (m.GoalClass(m.RestartTeam())) {
                 case 1: Push(56); return;
@@ -483,7 +503,10 @@ void OnStoppageEvent(std::int32_t id, const void* payload) {
             Push(54);
             break;
         }
-        case 30: Push(m.SubstitutionPending() ? 4 : m.PitchFlag() ? 65 : 9); break;
+        case 30:
+            SetUpRestartTaker(m);
+            Push(m.SubstitutionPending() ? 4 : m.PitchFlag() ? 65 : 9);
+            break;
         case 33: Push(m.SubstitutionPending() ? 4 : m.OutNearGoal() && state <= 10 ? 7 : 8); break;
         case 34: Push(m.SubstitutionPending() ? 4 : 5); break;
         case 28:

@@ -6,6 +6,9 @@
 #include <cstring>
 
 #include "engine/platform/sys/fileload.h"
+#include "engine/presentation/camera/cameramatch.h"
+#include "engine/presentation/camera/camerasystem.h"
+#include "engine/presentation/replay/highlightbuffer.h"
 #include "engine/platform/sys/filesys.h"
 #include "engine/platform/sys/print.h"
 #include "engine/sim/players/ssrand.h"
@@ -21,6 +24,7 @@ std::uint32_t ZeroLastTick() { return 0; }
 std::uint32_t (*g_replayLastTick)() = &ZeroLastTick;
 
 ReplayEventHistory g_liveHistory;
+const ReplayPlayerLookup* g_replayPlayers = nullptr;
 ReplaySequenceManager g_replayManager;
 
 constexpr std::size_t kHeaderBytes = 16;
@@ -331,6 +335,7 @@ bool ReplaySequenceManager::BeginView(int kind) {
 }
 
 void ReplaySequenceManager::RestartProgram() {
+    haveInPlay_ = ballLeftPitch_ = false;
     commandIndex_ = 0;
     cursor_ = -1;
     ended_ = 0;
@@ -349,6 +354,75 @@ void ReplaySequenceManager::EndPlayback() {
     RestartProgram();
     rate_ = 1.0f;
     active_ = false;
+}
+
+// ---- the camera's target --------------------------------------------------
+
+void REPLAY_setPlayerLookup(const ReplayPlayerLookup* lookup) { g_replayPlayers = lookup; }
+
+void ReplaySequenceManager::CameraTarget(const InterpolatedFrame& frame, float halfWidth, float halfLength,
+                                         float out[3]) {
+    for (int a = 0; a < 3; ++a) out[a] = frame.ball[a];
+    const int mode = targetMode_;
+    if (mode == 1) {
+        // The plain half sizes: the ball leaves the picture's point of
+        // interest once it is off the pitch.
+        if (!ballLeftPitch_) {
+            const float x = frame.ball[0], z = frame.ball[2];
+            if (x > halfWidth || x < -halfWidth || z > halfLength || z < -halfLength) {
+                ballLeftPitch_ = haveInPlay_;
+            } else {
+                for (int a = 0; a < 3; ++a) lastInPlay_[a] = frame.ball[a];
+                haveInPlay_ = true;
+            }
+        }
+        if (ballLeftPitch_)
+            for (int a = 0; a < 3; ++a) out[a] = lastInPlay_[a];
+        return;
+    }
+    if (mode < 2 || mode > 10 || !haveCurrentEvent_ || !g_replayPlayers) return;
+    const ReplayEvent& e = currentEvent_;
+    const int team = e.team & 1;
+    int blockTeam = team, slot = -1;
+    if (mode <= 4) {
+        slot = g_replayPlayers->Slot(team, e.playerId);
+    } else if (mode <= 7) {
+        blockTeam = team ^ 1;
+        slot = g_replayPlayers->Slot(blockTeam, e.otherPlayerId);
+    } else {
+        if (g_replayPlayers->Slot(team, e.playerId) < 0) return;
+        blockTeam = (team == 1) == g_replayPlayers->Flagged(team, e.playerId) ? 0 : 1;
+        slot = 0;
+    }
+    if (slot < 0 || slot > 10) return;
+    const float* p = frame.players[blockTeam * 11 + slot];
+    const int lift = (mode - 2) % 3;  // 0: the player, 1: + 72, 2: + 48
+    out[0] = p[0];
+    out[1] = p[1] + (lift == 1 ? 72.0f : lift == 2 ? 48.0f : 0.0f);
+    out[2] = p[2];
+}
+
+namespace {
+bool ReplayCameraFocus(float out[3]) {
+    const InterpolatedFrame* f = HIGHLIGHTS_getFrame();
+    if (!f) return false;
+    for (int a = 0; a < 3; ++a) out[a] = f->ball[a];
+    return true;
+}
+bool ReplayCameraTarget(float out[3]) {
+    const InterpolatedFrame* f = HIGHLIGHTS_getFrame();
+    if (!f) return false;
+    const CameraMatchView* v = CAMERA_matchView();
+    REPLAY_manager().CameraTarget(*f, v ? v->PitchHalfWidth() : 1632.0f, v ? v->PitchHalfLength() : 2520.0f, out);
+    return true;
+}
+}  // namespace
+
+void REPLAY_installCameraHooks() {
+    CameraReplayHooks hooks;
+    hooks.focus = &ReplayCameraFocus;
+    hooks.target = &ReplayCameraTarget;
+    CAMERA_setReplayHooks(hooks);
 }
 
 // ---- commands ---------------------------------------------------------------

@@ -103,6 +103,23 @@ struct ReplayClock {
     virtual bool Step(float ticks) = 0;
 };
 
+struct InterpolatedFrame;
+
+// Who an event's players are in a replayed frame (the match installs its
+// own; without one the camera targets fall back to the ball).
+struct ReplayPlayerLookup {
+    virtual ~ReplayPlayerLookup() = default;
+    // The player's slot 0..10 in his team's block; -1 when he is not on the
+    // pitch.
+    virtual int Slot(int team, std::int32_t playerId) const = 0;
+    // The flag word of the player's record is non-zero.
+    virtual bool Flagged(int team, std::int32_t playerId) const {
+        (void)team, (void)playerId;
+        return false;
+    }
+};
+void REPLAY_setPlayerLookup(const ReplayPlayerLookup* lookup);
+
 class ReplaySequenceManager {
 public:
     // Reads a replays.bin image. Refused (false, library emptied) when the
@@ -135,6 +152,10 @@ public:
     bool Ended() const { return ended_ != 0; }
     std::int32_t CommandIndex() const { return commandIndex_; }
     const ReplayEvent* CurrentEvent() const { return haveCurrentEvent_ ? &currentEvent_ : nullptr; }
+    // Where the replay camera looks in the frame for the target mode, on a
+    // pitch of the given half sizes. Mode 1 keeps the ball's last point in
+    // play once the ball has left the pitch, for the rest of the view.
+    void CameraTarget(const InterpolatedFrame& frame, float halfWidth, float halfLength, float out[3]);
     // Resets the command state for a fresh start of the current view.
     void RestartProgram();
     // A view starts playing: rate 1, the program from its first command.
@@ -165,8 +186,15 @@ private:
     std::int32_t team_ = 0;
     bool mirrorOff_ = false;
     std::int32_t ended_ = 0;
+    // Target mode 1: the ball's last point in play and whether it has left.
+    float lastInPlay_[3] = {};
+    bool haveInPlay_ = false, ballLeftPitch_ = false;
     // Op 9's ramp.
     float rampStartRate_ = 1.0f, rampTargetRate_ = 1.0f, rampStart_ = 0.0f, rampEnd_ = 0.0f, rampSlope_ = 0.0f;
 };
 
 ReplaySequenceManager& REPLAY_manager();
+
+// Hands the camera the replayed ball and the replay camera's target while
+// the highlight buffer exists.
+void REPLAY_installCameraHooks();

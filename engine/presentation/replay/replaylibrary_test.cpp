@@ -8,6 +8,7 @@
 #include <set>
 #include <vector>
 
+#include "engine/presentation/replay/highlightbuffer.h"
 #include "engine/presentation/replay/replayfile_testing.h"
 #include "engine/presentation/replay/replayintake.h"
 #include "engine/sim/match/eventbus.h"
@@ -435,3 +436,97 @@ TEST(ReplayIntake, BusEventsBecomeReplayEvents) {
 }
 
 }  // namespace
+
+namespace {
+struct TableLookup final : ReplayPlayerLookup {
+    int Slot(int team, std::int32_t playerId) const override {
+        if (team == 1 && playerId == 7) return 4;
+        if (team == 0 && playerId == 3) return 2;
+        return -1;
+    }
+    bool Flagged(int, std::int32_t) const override { return flagged; }
+    bool flagged = false;
+};
+}  // namespace
+
+TEST_F(ReplayLibrary, CameraTargetAimsAtTheEventsPlayersByMode) {
+    InterpolatedFrame f{};
+    for (int k = 0; k < 22; ++k) {
+        f.players[k][0] = 10.0f * k;
+        f.players[k][1] = float(k);
+        f.players[k][2] = -10.0f * k;
+    }
+    f.ball[0] = 100, f.ball[1] = 5, f.ball[2] = 200;
+    TableLookup lookup;
+    REPLAY_setPlayerLookup(&lookup);
+    struct Case {
+        int mode;
+        bool flagged;
+        int slot;  // -1: the ball
+        float lift;
+    } const cases[] = {{2, false, 15, 0},  {3, false, 15, 72}, {4, false, 15, 48}, {5, false, 2, 0},
+                       {6, false, 2, 72},  {7, false, 2, 48},  {8, false, 11, 0},  {8, true, 0, 0},
+                       {9, true, 0, 72},   {10, false, 11, 48}, {0, false, -1, 0}, {11, false, -1, 0}};
+    for (const Case& c : cases) {
+        ReplayFileWriter w;
+        ReplayFileWriter::Record r;
+        r.patterns = {{1u << 0, ~0u}};
+        r.commands = {{1, 1 << 0, 0}, {7, c.mode, 0}, {5, 0, 0}};
+        w.records.push_back(r);
+        Load(w);
+        ReplayEventHistory h;
+        h.Clear();
+        ReplayEvent e = MakeEvent(0, 990, ~0u, 1);
+        e.playerId = 7;
+        e.otherPlayerId = 3;
+        h.Add(e);
+        manager.SetSelection(h, 1, true);
+        ASSERT_TRUE(manager.BeginView(0));
+        manager.BeginPlayback();
+        ScriptedReplayClock clock;
+        clock.clock = 995;
+        RecordingReplayHost host;
+        EXPECT_EQ(manager.RunCommands(clock, host), 0);
+        lookup.flagged = c.flagged;
+        float out[3];
+        manager.CameraTarget(f, 1632, 2520, out);
+        const float* want = c.slot < 0 ? f.ball : f.players[c.slot];
+        EXPECT_FLOAT_EQ(out[0], want[0]) << c.mode;
+        EXPECT_FLOAT_EQ(out[1], want[1] + c.lift) << c.mode;
+        EXPECT_FLOAT_EQ(out[2], want[2]) << c.mode;
+    }
+    // A player no longer on the pitch leaves the camera on the ball.
+    lookup.flagged = false;
+    REPLAY_setPlayerLookup(nullptr);
+    float out[3];
+    manager.CameraTarget(f, 1632, 2520, out);
+    EXPECT_FLOAT_EQ(out[0], f.ball[0]);
+}
+
+TEST_F(ReplayLibrary, CameraTargetModeOneHoldsTheLastPointInPlayForTheView) {
+    ReplayFileWriter w;
+    ReplayFileWriter::Record r;
+    r.patterns = {{1u << 0, ~0u}};
+    r.commands = {{7, 1, 0}, {5, 0, 0}};
+    w.records.push_back(r);
+    Load(w);
+    BeginOnAGoal();
+    ScriptedReplayClock clock;
+    RecordingReplayHost host;
+    EXPECT_EQ(manager.RunCommands(clock, host), 0);
+    InterpolatedFrame f{};
+    float out[3];
+    // The plain half sizes: exactly on the touch line is still in play.
+    const float path[][2] = {{1000, 2000}, {1632, 2520}, {1633, 0}, {0, 0}};
+    const float want[][2] = {{1000, 2000}, {1632, 2520}, {1632, 2520}, {1632, 2520}};
+    for (int i = 0; i < 4; ++i) {
+        f.ball[0] = path[i][0], f.ball[2] = path[i][1];
+        manager.CameraTarget(f, 1632, 2520, out);
+        EXPECT_FLOAT_EQ(out[0], want[i][0]) << i;
+        EXPECT_FLOAT_EQ(out[2], want[i][1]) << i;
+    }
+    manager.BeginPlayback();  // a fresh view follows the ball again
+    f.ball[0] = 5, f.ball[2] = 6;
+    manager.CameraTarget(f, 1632, 2520, out);
+    EXPECT_FLOAT_EQ(out[0], 5);
+}

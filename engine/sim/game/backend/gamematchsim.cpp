@@ -129,7 +129,11 @@ void GameMatchSim::Frame(std::int32_t step, std::int32_t time60) {
   if (resultsWritten_) return;
   // The choreography's step comes first, as the back end's match step runs
   // it before the match's ticks; a sequence may hold the simulation.
+  const bool wasHeld = GAME_choreographyHoldsSimulation();
   GAME_tickChoreography();
+  // Released by the choreography, the loop runs at the game speed's rate
+  // again.
+  if (wasHeld && !GAME_choreographyHoldsSimulation()) g_backEnd.matchRate = GAME_getTicksPerSecond() * 65536;
   if (!GAME_choreographyHoldsSimulation()) {
     GAME_frame(step, time60);
     GAME_itemSecondStep();

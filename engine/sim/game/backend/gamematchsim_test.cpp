@@ -23,6 +23,7 @@
 #include "engine/platform/settings/settings_testing.h"
 #include "engine/sim/game/backend/gamematchsim.h"
 #include "engine/presentation/choreo/emotion.h"
+#include "engine/sim/game/backend/choreoview.h"
 #include "engine/sim/match/rules/rules.h"
 #include "engine/sim/game/clock.h"
 #include "engine/sim/game/game.h"
@@ -292,6 +293,10 @@ TEST(GameMatchSim, TheCameraFollowsTheBallTickByTick) {
   s.SetInt("HALF_SECONDS", 20);
   s.SetInt("OPTIONS/DISABLE_PLAYER_INJURY_TIME", 1);
   EVENTBUS_clear();
+  // The match sim sets its engine up once per process; the event bus was
+  // just emptied, so set the engine (and its rules' listeners) up again
+  // rather than depend on which test ran first.
+  GAME_setupEngine(nullptr, 0, 0, 0, 0, 0, 1, "");
   CameraSystem* cameras = CameraSystem::Create();
   ASSERT_NE(cameras, nullptr);
   MAIN_MatchSim& sim = MAIN_matchSim();
@@ -313,8 +318,16 @@ TEST(GameMatchSim, TheCameraFollowsTheBallTickByTick) {
     float x, z;
   };
   const Spot spots[] = {{0, -1500}, {900, 200}, {-700, 1600}, {0, 0}};
-  GAME_setHooks(CameraTestCarryBall, nullptr, nullptr);
   const std::int32_t ticksBefore = sim.TicksRun();
+  // The opening sequence holds the simulation, then its release restores
+  // the loop's tick rate.
+  g_backEnd.matchRate = GAME_getTicksPerSecond() * 65536 / 2;
+  for (int frame = 0; frame < 200 && !GAME_choreographyHoldsSimulation(); ++frame) MAIN_stepPlay();
+  ASSERT_TRUE(GAME_choreographyHoldsSimulation());
+  for (int frame = 0; frame < 400 && GAME_choreographyHoldsSimulation(); ++frame) MAIN_stepPlay();
+  ASSERT_FALSE(GAME_choreographyHoldsSimulation());
+  EXPECT_EQ(g_backEnd.matchRate, GAME_getTicksPerSecond() * 65536);
+  GAME_setHooks(CameraTestCarryBall, nullptr, nullptr);
   float previous[3] = {out.target[0], out.target[1], out.target[2]};
   for (const Spot& spot : spots) {
     g_cameraTestSpot = COORD3{spot.x, 0, spot.z};
