@@ -4,8 +4,6 @@
 // tick, as with it off; and the audio's view follows the match.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -202,6 +200,9 @@ TEST(MatchAudioCommentary, ARealMatchFillsTheViewAndTakesTheCommentarysWrites) {
   for (int ticks = 0; ticks < 30000 && run.Step(); ++ticks) {
     AUDIO_update(false);
     const AudioMatchView& v = AUDIO_matchView();
+    // Ticks the presentation's script takes over, and the frames before
+    // the first kick-off, refresh nothing.
+    if (v.tick != GAME_flow().tick || v.tick == 0) continue;
     for (int side = 0; side < 2; ++side) {
       const TEAM_DATA_T& block = TEAM_getData(side);
       ASSERT_EQ(v.play.numSaves[side], block.stats[TS_SAVES]);
