@@ -246,6 +246,10 @@ void GAME_matchAudioTick() {
   f.goalHalfWidth = pitch.goalHalfWidth;
   f.goalAreaHalfWidth = pitch.goalAreaHalfWidth;
   f.addedSeconds = g.addedSeconds;
+  // The match carries no competition table and no tie thresholds: none
+  // known (a zero would read as a threshold of no goals and first place).
+  f.qualifyingPosition = 255;
+  for (std::int32_t& t : f.tieThreshold) t = -1;
   f.actionContext = g_audioMatchWrites.actionContext;
   f.previousActionContext = g_audioMatchWrites.previousActionContext;
   f.chanceFlag = g_audioMatchWrites.chanceFlag;

@@ -213,6 +213,9 @@ TEST(MatchAudioCommentary, ARealMatchFillsTheViewAndTakesTheCommentarysWrites) {
       ASSERT_EQ(v.play.userControllers[side], TEAM_getRecord(side).humanControllers);
       ASSERT_EQ(v.cardCount[side][0], block.stats[TS_YELLOW_CARDS]);
     }
+    // No table or tie thresholds known: a level score decides no tie.
+    ASSERT_EQ(v.play.qualifyingPosition, 255);
+    ASSERT_EQ(AiAUDIO_tieResult(v.score[0], v.score[0]), 2);
     // The period's kind and added time change at its restart, after the
     // tick's refresh; in play they stand.
     if (v.playState == GS_IN_PLAY && GAME_flow().gameState == GS_IN_PLAY) {
