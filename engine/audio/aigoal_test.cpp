@@ -369,6 +369,23 @@ TEST_F(AiGoalTest, AddedTimeIsAnnouncedFromOneMinute) {
   EXPECT_TRUE(Said().empty());
 }
 
+// The match's time-up event announces the second half's added time from
+// the view and marks the added time; in the first half it does neither.
+TEST_F(AiGoalTest, TheTimeUpEventAnnouncesTheSecondHalfsAddedTime) {
+  AudioMatchView& v = AUDIO_matchView();
+  v.periodElapsed = v.periodLength;
+  v.play.addedSeconds = 180;
+  v.period = 0;
+  g_aiScore.addedTime = false;
+  AUDIOEVT_listen(110, AudioEventWords{}.w);
+  EXPECT_TRUE(Said().empty());
+  EXPECT_FALSE(g_aiScore.addedTime);
+  v.period = 1;
+  AUDIOEVT_listen(110, AudioEventWords{}.w);
+  EXPECT_EQ(Said(), std::vector<std::string>{"3 1 " + Bit(8) + " 0 0 0"});
+  EXPECT_TRUE(g_aiScore.addedTime);
+}
+
 }  // namespace
 
 namespace {

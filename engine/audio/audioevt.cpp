@@ -9,6 +9,7 @@
 #include "engine/audio/aigoal.h"
 #include "engine/audio/aiperiod.h"
 #include "engine/audio/aiplay.h"
+#include "engine/audio/aiscore.h"
 #include "engine/audio/aishot.h"
 #include "engine/audio/aisit.h"
 #include "engine/audio/audio.h"
@@ -523,6 +524,14 @@ void AUDIOEVT_listen(std::int32_t id, const void* payload) {
                                     r->words[5] != 0);
       Trace("EXCITE_onPossessionChange");
       EXCITE_onPossessionChange(r->side, r->words[1] != 0, r->words[2] != 0);
+      break;
+    case 110:
+      // The second half's nominal time is up: from here the added time runs.
+      if (v.period == 1) {
+        g_aiScore.addedTime = true;
+        Trace("AiAUDIO_sayAddedTime");
+        AiAUDIO_sayAddedTime(v.play.addedSeconds);
+      }
       break;
     case 111:
       Trace("CROWDREACT_onRestartWhistle");

@@ -22,6 +22,7 @@
 #include "engine/sim/game/teams.h"
 #include "engine/sim/game/weather.h"
 #include "engine/sim/match/pitch.h"
+#include "engine/sim/match/rules/stats.h"
 #include "engine/sim/players/onpitch/onpitch.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/onpitch/player.h"
@@ -98,7 +99,46 @@ bool HomeAttackOn() {
   return b.possessor && PLAYER_team(b.possessor) == 0 && GAME_flow().possessionTicks < 0;
 }
 
+// The commentary's writes to the match: the players' two running
+// performance counts, the action contexts and their chance flag.
+struct AudioMatchWrites {
+  std::int32_t performance[2 * AUDIO_VIEW_PLAYERS + 1][2];
+  std::int32_t actionContext, previousActionContext;
+  bool chanceFlag;
+};
+AudioMatchWrites g_audioMatchWrites{};
+
+void AddPerformanceHook(std::int32_t points, std::int32_t kind, std::int32_t key) {
+  if (key <= 0 || key > 2 * AUDIO_VIEW_PLAYERS) return;
+  g_audioMatchWrites.performance[key][kind & 1] += points;
+}
+void SetActionContextHook(std::int32_t value) {
+  g_audioMatchWrites.previousActionContext = g_audioMatchWrites.actionContext;
+  g_audioMatchWrites.actionContext = value;
+  g_audioMatchWrites.chanceFlag = false;
+}
+void MarkChanceHook() { g_audioMatchWrites.chanceFlag = true; }
+// The save's points by its kind (0..8, above 8 as 8): the harder the save
+// the more the keeper earns; the shooter who made him work earns a point
+// for the kinds from 4 up.
+void RateSaveHook(std::int32_t kind, std::int32_t keeper, std::int32_t shooter, std::int32_t) {
+  static constexpr std::int32_t kKeeperPoints[9] = {1, 1, 2, 2, 3, 3, 4, 4, 5};
+  const std::int32_t k = kind < 0 ? 0 : kind > 8 ? 8 : kind;
+  AddPerformanceHook(kKeeperPoints[k], 0, keeper);
+  if (k >= 4) AddPerformanceHook(1, 1, shooter);
+}
+// A goal conceded costs the keeper a point of kind 1; the scorer earns 5.
+void AssessGoalHook(std::int32_t conceding, std::int32_t scorer) {
+  AddPerformanceHook(-1, 1, conceding);
+  AddPerformanceHook(5, 0, scorer);
+}
+
 }  // namespace
+
+std::int32_t GAME_commentaryPerformance(std::int32_t key, std::int32_t kind) {
+  if (key <= 0 || key > 2 * AUDIO_VIEW_PLAYERS) return 0;
+  return g_audioMatchWrites.performance[key][kind & 1];
+}
 
 void GAME_setMatchAudioDatabase(Tabrin::Database::Database* db) { g_setupDatabase = db; }
 
@@ -112,6 +152,9 @@ void GAME_startMatchAudio(std::uint32_t matchSeed) {
   AiAUDIO_setContext(&g_commentaryContext);
   AUDIOSETUP_build();
   GiveSquads();
+  g_audioMatchWrites = AudioMatchWrites{};
+  g_aiMatchHooks = AiMatchHooks{&AddPerformanceHook, &SetActionContextHook, &MarkChanceHook, &RateSaveHook,
+                                &AssessGoalHook};
 }
 
 void GAME_matchAudioTick() {
@@ -127,6 +170,7 @@ void GAME_matchAudioTick() {
   v.periodLength = g.periodLength * 50;
   v.practiceMode = g.practiceMode;
   v.matchFlags = g.matchFlags;
+  v.matchPhase = g.periodKind;
   for (int side = 0; side < 2; ++side) v.score[side] = TEAM_getData(side).stats[TS_GOALS];
   const PitchConstants& pitch = PITCH_constants();
   v.halfLength = pitch.halfLength;
@@ -201,6 +245,32 @@ void GAME_matchAudioTick() {
   f.goalHeight = pitch.goalHeight;
   f.goalHalfWidth = pitch.goalHalfWidth;
   f.goalAreaHalfWidth = pitch.goalAreaHalfWidth;
+  f.addedSeconds = g.addedSeconds;
+  // The match carries no competition table and no tie thresholds: none
+  // known (a zero would read as a threshold of no goals and first place).
+  f.qualifyingPosition = 255;
+  for (std::int32_t& t : f.tieThreshold) t = -1;
+  f.actionContext = g_audioMatchWrites.actionContext;
+  f.previousActionContext = g_audioMatchWrites.previousActionContext;
+  f.chanceFlag = g_audioMatchWrites.chanceFlag;
+  for (int side = 0; side < 2; ++side) {
+    const TEAM_DATA_T& block = TEAM_getData(side);
+    const TEAM_DEF_T& team = TEAM_getRecord(side);
+    f.numSaves[side] = block.stats[TS_SAVES];
+    f.saveTally[side] = block.stats[TS_SAVES];
+    f.numCorners[side] = block.stats[TS_CORNERS];
+    f.numFouls[side] = block.stats[TS_FOULS];
+    f.possessionTime[side][0] = block.stats[TS_DEF_POSS];
+    f.possessionTime[side][1] = block.stats[TS_ATT_POSS];
+    f.possessionTime[side][2] = block.stats[TS_MID_POSS];
+    f.teamId[side] = block.teamId;
+    f.userControllers[side] = team.humanControllers;
+    f.userFlag[side] = team.humanControllers > 0;
+    f.forfeited[side] = block.forfeited != 0;
+    f.currentPlayer[side] = team.activePlayer ? AudioKey(team.activePlayer) : 0;
+    v.cardCount[side][0] = block.stats[TS_YELLOW_CARDS];
+    v.cardCount[side][1] = block.stats[TS_RED_CARDS];
+  }
   for (int side = 0; side < 2; ++side) {
     f.onPitch[side] = 0;
     for (int i = 0; i < AUDIO_VIEW_PLAYERS; ++i) f.onPitch[side] += v.players[side][i].key != 0 ? 1 : 0;

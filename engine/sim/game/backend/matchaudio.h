@@ -21,3 +21,7 @@ void GAME_setMatchAudioDatabase(Tabrin::Database::Database* db);
 // Fills the audio's view from the match flow, the ball, the teams and the
 // weather, then runs the audio's per-tick trackers.
 void GAME_matchAudioTick();
+
+// The commentary's running performance count (kind 0 or 1) of the player
+// the audio names by that key; the commentary's writes land here.
+std::int32_t GAME_commentaryPerformance(std::int32_t key, std::int32_t kind);

@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <vector>
 
 #include "engine/audio/aiscore.h"
+#include "engine/audio/aisit.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_parts.h"
 #include "engine/audio/audioevt.h"
@@ -18,10 +21,16 @@
 #include "engine/data/db/testdb.h"
 #include "engine/main/commentary.h"
 #include "engine/audio/music.h"
+#include "engine/main/defaults.h"
+#include "engine/sim/game/backend/choreoview.h"
 #include "engine/sim/game/backend/matchaudio.h"
+#include "engine/sim/game/setup.h"
+#include "engine/sim/players/loco/animlist.h"
 #include "engine/sim/game/gametest.h"
 #include "engine/sim/game/statehash.h"
 #include "engine/sim/game/teamdata.h"
+#include "engine/sim/game/teams.h"
+#include "engine/sim/match/rules/stats.h"
 
 namespace {
 
@@ -158,3 +167,102 @@ TEST_F(MatchAudioBeside, TheSetUpReadsTheClubsRowsAndTheContext) {
 }
 
 }  // namespace
+
+// A real simulated match with the audio on: the view carries the match's
+// team statistics, controllers, added time and period kind, the
+// commentary speaks, and its writes to the match (performance points, the
+// action context, the save rating, the goal assessment) land on the match
+// side.
+TEST(MatchAudioCommentary, ARealMatchFillsTheViewAndTakesTheCommentarysWrites) {
+  HeadlessSettings half(30);
+  for (const DefaultSet& set : kDefaultSets) MAIN_writeDefaults(set);
+  HEADLESS_setPitch();
+  Settings::Instance().SetInt("OPTIONS/HALF_LENGTH", 30);
+  static const std::vector<char> bank = [] {
+    std::ifstream f(OB2_SAMPLE_ANIMBANK, std::ios::binary);
+    return std::vector<char>{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+  }();
+  ASSERT_FALSE(bank.empty()) << OB2_SAMPLE_ANIMBANK;
+  ANIM_setHeadlessBank(bank.data(), bank.size());
+  SampleTeamProvider provider;
+  MATCH_setProvider(&provider);
+  EVENTBUS_clear();
+  GAME_setupEngine(nullptr, 0, 0, 0, 0, 0, 1, "");
+  AUDIO_create();
+  g_audioOn = 1;
+  AUDIO_beginMatchPlay();
+  AUDIO_recordedCalls().clear();
+  GameMatchRun run;
+  run.SetPresentation(&GAME_choreographyPresentation());
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 7);
+  GAME_startMatchAudio(7);
+  bool sawSecondHalf = false;
+  for (int ticks = 0; ticks < 30000 && run.Step(); ++ticks) {
+    AUDIO_update(false);
+    const AudioMatchView& v = AUDIO_matchView();
+    // Ticks the presentation's script takes over, and the frames before
+    // the first kick-off, refresh nothing.
+    if (v.tick != GAME_flow().tick || v.tick == 0) continue;
+    for (int side = 0; side < 2; ++side) {
+      const TEAM_DATA_T& block = TEAM_getData(side);
+      ASSERT_EQ(v.play.numSaves[side], block.stats[TS_SAVES]);
+      ASSERT_EQ(v.play.numCorners[side], block.stats[TS_CORNERS]);
+      ASSERT_EQ(v.play.numFouls[side], block.stats[TS_FOULS]);
+      ASSERT_EQ(v.play.possessionTime[side][1], block.stats[TS_ATT_POSS]);
+      ASSERT_EQ(v.play.teamId[side], block.teamId);
+      ASSERT_EQ(v.play.userControllers[side], TEAM_getRecord(side).humanControllers);
+      ASSERT_EQ(v.cardCount[side][0], block.stats[TS_YELLOW_CARDS]);
+    }
+    // No table or tie thresholds known: a level score decides no tie.
+    ASSERT_EQ(v.play.qualifyingPosition, 255);
+    ASSERT_EQ(AiAUDIO_tieResult(v.score[0], v.score[0]), 2);
+    // The period's kind and added time change at its restart, after the
+    // tick's refresh; in play they stand.
+    if (v.playState == GS_IN_PLAY && GAME_flow().gameState == GS_IN_PLAY) {
+      ASSERT_EQ(v.matchPhase, GAME_flow().periodKind);
+      ASSERT_EQ(v.play.addedSeconds, GAME_flow().addedSeconds);
+    }
+    sawSecondHalf = sawSecondHalf || v.period == 1;
+  }
+  EXPECT_TRUE(sawSecondHalf);
+  std::int32_t possession = 0;
+  for (int side = 0; side < 2; ++side)
+    for (int k = 0; k < 3; ++k) possession += AUDIO_matchView().play.possessionTime[side][k];
+  EXPECT_GT(possession, 0);
+  // The commentary spoke over the match.
+  int lines = 0;
+  for (const std::string& c : AUDIO_recordedCalls()) lines += c.rfind("SPEECH_request ", 0) == 0 ? 1 : 0;
+  EXPECT_GT(lines, 0);
+  // Its writes reach the match side through the hooks the match start set.
+  const std::int32_t keeper = AUDIO_matchView().players[1][0].key, scorer = AUDIO_matchView().players[0][9].key;
+  ASSERT_NE(keeper, 0);
+  AiAUDIO_addPerformance(-3, 1, scorer);
+  EXPECT_EQ(GAME_commentaryPerformance(scorer, 1), -3);
+  g_aiMatchHooks.assessGoal(keeper, scorer);
+  EXPECT_EQ(GAME_commentaryPerformance(keeper, 1), -1);
+  EXPECT_EQ(GAME_commentaryPerformance(scorer, 0), 5);
+  g_aiMatchHooks.rateSave(6, keeper, scorer, 0);
+  EXPECT_EQ(GAME_commentaryPerformance(keeper, 0), 4);
+  EXPECT_EQ(GAME_commentaryPerformance(scorer, 1), -2);
+  g_aiMatchHooks.rateSave(12, keeper, scorer, 0);  // above 8 rates as 8
+  EXPECT_EQ(GAME_commentaryPerformance(keeper, 0), 9);
+  AiAUDIO_addPerformance(7, 0, 0);  // nobody: nothing
+  EXPECT_EQ(GAME_commentaryPerformance(0, 0), 0);
+  // The action context the commentary sets is the match's on the next tick.
+  AiAUDIO_setActionContext(7);
+  AiAUDIO_markChance();
+  GAME_matchAudioTick();
+  EXPECT_EQ(AUDIO_matchView().play.actionContext, 7);
+  EXPECT_TRUE(AUDIO_matchView().play.chanceFlag);
+  AiAUDIO_setActionContext(3);
+  GAME_matchAudioTick();
+  EXPECT_EQ(AUDIO_matchView().play.actionContext, 3);
+  EXPECT_EQ(AUDIO_matchView().play.previousActionContext, 7);
+  EXPECT_FALSE(AUDIO_matchView().play.chanceFlag);
+  run.Finish();
+  AUDIO_destroy();
+  g_audioOn = 0;
+  GAME_setHooks(nullptr, nullptr, GAME_playerSlotHook());
+  MATCH_setProvider(nullptr);
+  EVENTBUS_clear();
+}
