@@ -292,8 +292,10 @@ KelValue* MSwapDepths(KelValue* self, int argc) {
       KelNativeHash* vars = c->parent->GetHash();
       other = vars ? ClipOf(vars->Get(s->GetText())) : nullptr;
     } else if (byDepth) {
-      // Script depths, as getDepth gives them.
-      other = KelChildAtDepth(c->parent, ToInteger(a) + kKelScriptDepth);
+      // The number is a display-list depth, with no script offset: the same
+      // depth the move below takes, so the instance never lands on a
+      // sibling's depth beside it.
+      other = KelChildAtDepth(c->parent, ToInteger(a));
     }
   }
   // Only a live sibling swaps; another parent's instance is refused.

@@ -172,10 +172,18 @@ TEST_F(Clip, AttachMovieDepthsSwapsAndBounds) {
   ASSERT_EQ(made, kel_test::StageTest::Clip("a.b")) << "found by its export name, letter case aside";
   KelCIH* b = kel_test::StageTest::Clip("a.b");
   EXPECT_EQ(ToInteger(Call(b, "getDepth", {})), 3);
-  Call(b, "swapDepths", {KelInteger::Create(-16383)});  // the timeline shape at depth 1
+  // A number is a display-list depth as it stands: the timeline shape at depth 1.
+  Call(b, "swapDepths", {KelInteger::Create(1)});
   EXPECT_EQ(b->Depth(), 1);
   EXPECT_EQ(a->Children()->first, b) << "relinked in depth order";
   EXPECT_EQ(a->Children()->first->next->Depth(), 16387);
+  EXPECT_EQ(a->Children()->first->next->next, nullptr) << "swapped, not stacked on one depth";
+  // No instance at the depth: b moves there, again with no script offset.
+  Call(b, "swapDepths", {KelInteger::Create(7)});
+  EXPECT_EQ(b->Depth(), 7);
+  Call(b, "swapDepths", {KelInteger::Create(16387)});
+  EXPECT_EQ(b->Depth(), 16387) << "back over the shape, which took 7";
+  EXPECT_EQ(a->Children()->first->Depth(), 7);
   // Bounds of b (its shape 0..20 at the origin) in a's space, less b's place.
   b->matrix[4] = 5;
   KelValue* bounds = Call(b, "getBounds", {});
