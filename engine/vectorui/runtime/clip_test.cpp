@@ -26,6 +26,8 @@ frame
 label "second"
 sprite 11
 frame
+font 30 "First Face"
+font 31 "Second Face"
 )";
 
 class Clip : public kel_test::StageTest {
@@ -273,6 +275,25 @@ TEST_F(Clip, ScriptMadeTextFields) {
   EXPECT_EQ(Get(t, "backgroundColor"), static_cast<float>(0xffffff));
   EXPECT_EQ(Get(t, "border"), 0.0f);
   EXPECT_EQ(Text(t, "text"), "");
+  // No font index of its own: the field lays out in its movie's first font.
+  KelValue* format = Call(t, "getTextFormat", {});
+  ASSERT_TRUE(format->HasHash());
+  GWStringC font;
+  ToString(format->GetBuiltinMember(format, GWStringC("font")), font);
+  EXPECT_STREQ(font.c_str(), "First Face");
+  static std::string s_requested;
+  s_requested = "none";
+  g_KelUserFunctions.createTextSprite = [](KelTextSpriteRequest* r) -> void* {
+    s_requested = r->fontName ? r->fontName : "null";
+    return nullptr;
+  };
+  KelValue* hello = KelString::Create(GWStringC("hello"));
+  hello->AddRef();
+  EXPECT_TRUE(t->SetBuiltinMember(t, GWStringC("text"), hello));
+  hello->Release();
+  KelRenderStage();
+  g_KelUserFunctions.createTextSprite = nullptr;
+  EXPECT_EQ(s_requested, "First Face");
 }
 
 }  // namespace
