@@ -39,6 +39,7 @@ struct Slot {
   // The movie's image file, looked up and checked at the first image asked.
   bool fshLooked = false;
   SHAPE* fsh = nullptr;
+  std::size_t fshSize = 0;
   // A copy of the movie file when its member was not 16-aligned.
   std::uint8_t* kelCopy = nullptr;
   std::size_t kelCopySize = 0;
@@ -286,8 +287,10 @@ void* GetImage(int slot, int character) {
     s.fshLooked = true;
     std::uint64_t size = 0;
     const std::uint8_t* fsh = Member(s, ".fsh", &size);
-    if (fsh && SHAPE_checkfsh(fsh, static_cast<std::size_t>(size)))
+    if (fsh && SHAPE_checkfsh(fsh, static_cast<std::size_t>(size))) {
       s.fsh = const_cast<SHAPE*>(fsh);
+      s.fshSize = static_cast<std::size_t>(size);
+    }
     else if (fsh)
       KelTrace("KelHost: the image file of '%s' is damaged\n", s.name);
   }
@@ -320,7 +323,15 @@ void BindImage(int slot, int character, void* image) {
   if (!g_services.findTexture) return;
   int w = SHAPE_width(shape), h = SHAPE_height(shape);
   std::size_t size = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * static_cast<std::size_t>(bits / 8);
-  void* texture = g_services.findTexture(w, h, bits, SHAPE_pixels(shape), size, KelHostImageKey(s.name, character));
+  // The pixels the texture reads must lie inside the image file (an image
+  // may keep them at an offset of its own).
+  const SHAPE* pixels = SHAPE_pixels(shape);
+  if (SHAPE_isswizzled(shape) || pixels < s.fsh || static_cast<std::size_t>(pixels - s.fsh) > s.fshSize ||
+      size > s.fshSize - static_cast<std::size_t>(pixels - s.fsh)) {
+    KelTrace("KelHost: image %d of '%s' does not fit its file, not bound\n", character, s.name);
+    return;
+  }
+  void* texture = g_services.findTexture(w, h, bits, pixels, size, KelHostImageKey(s.name, character));
   if (!texture) return;
   char material[16];
   std::snprintf(material, sizeof material, "%d", character);

@@ -368,9 +368,18 @@ TEST_F(Host, ImageCharactersBindTheirTextureToTheMeshes) {
   kelasm::Output out;
   std::string error;
   ASSERT_TRUE(kelasm::Assemble(source, &out, &error)) << error;
-  FshImage argb{"12  ", 0x7D, 2, 1};
+  FshImage argb;
+  argb.name = "12  ";
+  argb.type = 0x7D;
+  argb.width = 2;
+  argb.height = 1;
   argb.pixels = {1, 2, 3, 4, 5, 6, 7, 8};
-  FshImage indexed{"13  ", 0x7B, 2, 1};  // 8-bit palette indices: not a texture the host can make
+  // 8-bit palette indices: not a texture the host can make.
+  FshImage indexed;
+  indexed.name = "13  ";
+  indexed.type = 0x7B;
+  indexed.width = 2;
+  indexed.height = 1;
   indexed.pixels = {0, 1};
   indexed.paletteCode = 0x2A;
   indexed.palette = {0, 0, 0, 255, 255, 255, 255, 255};
@@ -405,7 +414,11 @@ TEST_F(Host, ADamagedImageFileBindsNothing) {
   kelasm::Output out;
   std::string error;
   ASSERT_TRUE(kelasm::Assemble(source, &out, &error)) << error;
-  FshImage argb{"12  ", 0x7D, 64, 64};
+  FshImage argb;
+  argb.name = "12  ";
+  argb.type = 0x7D;
+  argb.width = 64;
+  argb.height = 64;
   argb.pixels.assign(64 * 64 * 4, 9);
   archivewriter::Bytes fsh = FSH_file({argb});
   fsh.resize(fsh.size() / 2);  // the pixels run past the end
