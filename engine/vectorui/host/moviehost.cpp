@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/platform/settings/settings.h"
+#include "engine/platform/shape/shape.h"
 #include "engine/platform/sys/archive.h"
 #include "engine/platform/sys/asyncfile.h"
 #include "engine/platform/sys/fileload.h"
@@ -35,6 +36,10 @@ struct Slot {
   std::uint32_t lutCount = 0;
   std::uint8_t* lut = nullptr;  // 12-byte entries {bank, sound id, sample}
   std::vector<Shape> shapes;
+  // The movie's image file, looked up and checked at the first image asked.
+  bool fshLooked = false;
+  SHAPE* fsh = nullptr;
+  std::size_t fshSize = 0;
   // A copy of the movie file when its member was not 16-aligned.
   std::uint8_t* kelCopy = nullptr;
   std::size_t kelCopySize = 0;
@@ -111,15 +116,17 @@ bool RequestName(const char* name, char* out, std::size_t room) {
   return true;
 }
 
-std::uint32_t MeshHash(const char* movie, const char* entry) {
+// Texture and mesh names: h = h * 65599 + byte (bytes signed), folded.
+std::uint32_t NameHash(const char* text) {
   std::uint32_t h = 0;
-  auto feed = [&](const char* s) {
-    for (; *s; ++s) h = h * 65599u + static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<signed char>(*s)));
-  };
-  feed(movie);
-  feed("\\");
-  feed(entry);
+  for (; *text; ++text)
+    h = h * 65599u + static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<signed char>(*text)));
   return h ^ (h >> 16);
+}
+
+std::uint32_t MeshHash(const char* movie, const char* entry) {
+  std::string name = std::string(movie) + "\\" + entry;
+  return NameHash(name.c_str());
 }
 
 void FreeBlock(void* block) { FILE_free(block); }
@@ -270,9 +277,69 @@ void* GetSound(int slot, int character, const char*) {
   return nullptr;
 }
 
-void* GetImage(int, int) { return nullptr; }
+// Slot 26: the image record of the movie's ".fsh" member whose entry name,
+// read as a decimal number, is the character index.
+void* GetImage(int slot, int character) {
+  if (!g_host || slot < 0 || slot >= kKelHostSlots) return nullptr;
+  Slot& s = g_host->slots[slot];
+  if (!s.inUse) return nullptr;
+  if (!s.fshLooked) {
+    s.fshLooked = true;
+    std::uint64_t size = 0;
+    const std::uint8_t* fsh = Member(s, ".fsh", &size);
+    if (fsh && SHAPE_checkfsh(fsh, static_cast<std::size_t>(size))) {
+      s.fsh = const_cast<SHAPE*>(fsh);
+      s.fshSize = static_cast<std::size_t>(size);
+    }
+    else if (fsh)
+      KelTrace("KelHost: the image file of '%s' is damaged\n", s.name);
+  }
+  for (int i = 0; i < SHAPE_fshentrycount(s.fsh); ++i) {
+    std::uint32_t word = 0;
+    if (!SHAPE_fshentryname(s.fsh, i, &word)) continue;
+    char name[5];
+    std::memcpy(name, &word, 4);
+    name[4] = 0;
+    if (std::atoi(name) == character) {
+      SHAPE* image = SHAPE_fshentry(s.fsh, i);
+      return image && SHAPE_isimage(SHAPE_code(image)) ? image : nullptr;
+    }
+  }
+  return nullptr;
+}
+
+// Slot 28: the image's texture goes into every mesh of the slot in place of
+// the material named by the character index.
+void BindImage(int slot, int character, void* image) {
+  if (!g_host || !image || slot < 0 || slot >= kKelHostSlots) return;
+  Slot& s = g_host->slots[slot];
+  const auto* shape = static_cast<const SHAPE*>(image);
+  int bits = SHAPE_bits(shape);
+  // The texture takes plain 16- or 32-bit pixels only.
+  if (bits != 16 && bits != 32) {
+    KelTrace("KelHost: image %d of '%s' has %d-bit pixels, not bound\n", character, s.name, bits);
+    return;
+  }
+  if (!g_services.findTexture) return;
+  int w = SHAPE_width(shape), h = SHAPE_height(shape);
+  std::size_t size = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * static_cast<std::size_t>(bits / 8);
+  // The pixels the texture reads must lie inside the image file (an image
+  // may keep them at an offset of its own).
+  const SHAPE* pixels = SHAPE_pixels(shape);
+  if (SHAPE_isswizzled(shape) || pixels < s.fsh || static_cast<std::size_t>(pixels - s.fsh) > s.fshSize ||
+      size > s.fshSize - static_cast<std::size_t>(pixels - s.fsh)) {
+    KelTrace("KelHost: image %d of '%s' does not fit its file, not bound\n", character, s.name);
+    return;
+  }
+  void* texture = g_services.findTexture(w, h, bits, pixels, size, KelHostImageKey(s.name, character));
+  if (!texture) return;
+  char material[16];
+  std::snprintf(material, sizeof material, "%d", character);
+  if (g_services.replaceTexture)
+    for (const Shape& mesh : s.shapes) g_services.replaceTexture(mesh.object, material, texture);
+  if (g_services.releaseTexture) g_services.releaseTexture(texture);
+}
 void ReleaseNothing(void*) {}
-void BindNothing(int, int, void*) {}
 void NoCommand(const char*, const char*) {}
 void NoLink(void*) {}
 
@@ -330,6 +397,12 @@ int BytesLoaded(const char* url, int kind) {
 
 KelHostServices& KelGetHostServices() { return g_services; }
 
+std::uint32_t KelHostImageKey(const char* movieName, int character) {
+  char name[kKelNameRoom + 16];
+  std::snprintf(name, sizeof name, "%s/%d", movieName, character);
+  return NameHash(name);
+}
+
 bool KelHostArchivePath(const char* name, char* path, std::size_t room) {
   char request[kKelNameRoom];
   if (!RequestName(name, request, sizeof request)) {
@@ -362,7 +435,7 @@ void KelHostStart(bool audio) {
   f.releaseSound = ReleaseNothing;
   f.getImage = GetImage;
   f.releaseImage = ReleaseNothing;
-  f.bindImage = BindNothing;
+  f.bindImage = BindImage;
   f.getShape = GetShape;
   f.releaseShape = ReleaseNothing;
   f.getBytesTotal = BytesTotal;

@@ -12,6 +12,13 @@
 struct KelHostServices {
   void* (*createRenderObject)(const void* mesh, std::size_t size, std::uint32_t hash) = nullptr;
   void (*destroyRenderObject)(void* object) = nullptr;
+  // An image character's texture: found in the renderer's texture manager
+  // by key or made from the image (A8R8G8B8 pixels of width x height at
+  // bits per pixel), given one reference; put into a render object in place
+  // of the texture named material; the reference dropped.
+  void* (*findTexture)(int width, int height, int bits, const void* pixels, std::size_t size, std::uint32_t key) = nullptr;
+  void (*replaceTexture)(void* object, const char* material, void* texture) = nullptr;
+  void (*releaseTexture)(void* texture) = nullptr;
   int (*registerBank)(const void* bank, std::size_t size) = nullptr;
   void (*unregisterBank)(int bank) = nullptr;
   // Ends the running match with a reason (the loader uses 1).
@@ -49,6 +56,10 @@ void KelHostReleaseSlot(int slot);
 // "$BBPath" expanded. False (and a trace) for a name that is absolute,
 // escapes with "..", or does not fit the 255-character buffers.
 bool KelHostArchivePath(const char* name, char* path, std::size_t room);
+
+// The texture key of an image character: "%s/%d" of the movie name and the
+// character index, hashed as the meshes' names are.
+std::uint32_t KelHostImageKey(const char* movieName, int character);
 
 // For tests: slots and pending reads in use, blocks waiting to be freed.
 int KelHostSlotsInUse();

@@ -36,6 +36,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     KelGetHostServices().destroyRenderObject = [](void* p) { std::free(p); };
     KelGetHostServices().registerBank = [](const void*, std::size_t) { return 7; };
     KelGetHostServices().unregisterBank = [](int) {};
+    // Every pixel an image hands over is read, so one past its file shows.
+    KelGetHostServices().findTexture = [](int, int, int, const void* pixels, std::size_t size,
+                                          std::uint32_t) -> void* {
+      static volatile std::uint8_t sink;
+      for (std::size_t i = 0; i < size; ++i) sink = sink + static_cast<const std::uint8_t*>(pixels)[i];
+      return nullptr;
+    };
     return s;
   }();
   (void)settings;

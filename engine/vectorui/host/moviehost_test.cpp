@@ -25,6 +25,7 @@
 #include "engine/vectorui/runtime/stage.h"
 #include "tools/archive/archivewriter.h"
 #include "tools/kelasm/kelasm.h"
+#include "tools/shapewriter/shapewriter.h"
 
 namespace fs = std::filesystem;
 
@@ -331,6 +332,99 @@ TEST_F(Host, FullTablesRefuseTheLoad) {
   Frame();
   EXPECT_EQ(KelHostSlotsInUse(), kKelHostSlots);
   EXPECT_TRUE(Traced("movie slots are in use"));
+}
+
+// Image characters: the image of the movie's ".fsh" entry named by the
+// index is found or made as a texture under the hash of "menu/12", put into
+// every mesh for the material "12", and the lookup's reference dropped.
+struct TextureCall {
+  int width, height, bits;
+  std::vector<std::uint8_t> pixels;
+  std::uint32_t key;
+};
+std::vector<TextureCall> g_textures;
+std::vector<std::string> g_replaced;
+int g_textureRefs = 0;
+
+TEST_F(Host, ImageCharactersBindTheirTextureToTheMeshes) {
+  g_textures.clear();
+  g_replaced.clear();
+  g_textureRefs = 0;
+  KelHostServices& s = KelGetHostServices();
+  s.findTexture = [](int w, int h, int bits, const void* pixels, std::size_t size, std::uint32_t key) -> void* {
+    auto* p = static_cast<const std::uint8_t*>(pixels);
+    g_textures.push_back({w, h, bits, std::vector<std::uint8_t>(p, p + size), key});
+    ++g_textureRefs;
+    return &g_textureRefs;
+  };
+  s.replaceTexture = [](void* object, const char* material, void* texture) {
+    EXPECT_EQ(object, &g_meshes);
+    EXPECT_EQ(texture, &g_textureRefs);
+    g_replaced.emplace_back(material);
+  };
+  s.releaseTexture = [](void*) { --g_textureRefs; };
+
+  std::string source = "movie duration 40\nframe\nactions\n  Stop\nend\nimage 12\nimage 13\nimage 14\n";
+  kelasm::Output out;
+  std::string error;
+  ASSERT_TRUE(kelasm::Assemble(source, &out, &error)) << error;
+  FshImage argb;
+  argb.name = "12  ";
+  argb.type = 0x7D;
+  argb.width = 2;
+  argb.height = 1;
+  argb.pixels = {1, 2, 3, 4, 5, 6, 7, 8};
+  // 8-bit palette indices: not a texture the host can make.
+  FshImage indexed;
+  indexed.name = "13  ";
+  indexed.type = 0x7B;
+  indexed.width = 2;
+  indexed.height = 1;
+  indexed.pixels = {0, 1};
+  indexed.paletteCode = 0x2A;
+  indexed.palette = {0, 0, 0, 255, 255, 255, 255, 255};
+  indexed.paletteEntries = 2;
+  std::vector<archivewriter::Member> members = {{"menu.kel", out.kel},
+                                                {"menu.const", out.constants},
+                                                {"7.em", archivewriter::Bytes(12, 1)},
+                                                {"9.em", archivewriter::Bytes(12, 2)},
+                                                {"menu.fsh", FSH_file({argb, indexed})}};
+  Write("menu.big", archivewriter::WriteBig(members));
+  Load("menu");
+  ASSERT_EQ(g_textures.size(), 1u) << "only the 32-bit image makes a texture; 14 has no entry";
+  EXPECT_EQ(g_textures[0].width, 2);
+  EXPECT_EQ(g_textures[0].height, 1);
+  EXPECT_EQ(g_textures[0].bits, 32);
+  EXPECT_EQ(g_textures[0].pixels, (std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+  std::uint32_t h = 0;
+  for (char c : std::string("menu/12")) h = h * 65599u + static_cast<std::uint32_t>(static_cast<signed char>(c));
+  EXPECT_EQ(g_textures[0].key, h ^ (h >> 16));
+  EXPECT_EQ(KelHostImageKey("menu", 12), h ^ (h >> 16));
+  EXPECT_EQ(g_replaced, (std::vector<std::string>{"12", "12"})) << "both meshes";
+  EXPECT_EQ(g_textureRefs, 0) << "the lookup's reference is dropped";
+  EXPECT_TRUE(Traced("image 13 of 'menu' has 8-bit pixels"));
+}
+
+TEST_F(Host, ADamagedImageFileBindsNothing) {
+  KelGetHostServices().findTexture = [](int, int, int, const void*, std::size_t, std::uint32_t) -> void* {
+    ADD_FAILURE() << "no texture from a damaged file";
+    return nullptr;
+  };
+  std::string source = "movie duration 40\nframe\nactions\n  Stop\nend\nimage 12\n";
+  kelasm::Output out;
+  std::string error;
+  ASSERT_TRUE(kelasm::Assemble(source, &out, &error)) << error;
+  FshImage argb;
+  argb.name = "12  ";
+  argb.type = 0x7D;
+  argb.width = 64;
+  argb.height = 64;
+  argb.pixels.assign(64 * 64 * 4, 9);
+  archivewriter::Bytes fsh = FSH_file({argb});
+  fsh.resize(fsh.size() / 2);  // the pixels run past the end
+  Write("menu.big", archivewriter::WriteBig({{"menu.kel", out.kel}, {"menu.const", out.constants}, {"menu.fsh", fsh}}));
+  Load("menu");
+  EXPECT_TRUE(Traced("the image file of 'menu' is damaged"));
 }
 
 }  // namespace

@@ -450,6 +450,15 @@ void KelConstructByName(KelActionInterpreter& in, KelValue* ctor, const GWString
     o->Set__Proto__(proto);
   }
   int type = ctor->GetType();
+  // The constructor's interfaces go with the object, so instanceof an
+  // interface holds for what it builds.
+  if (type == KEL_TYPE_OBJECT || type == KEL_TYPE_SCRIPT_FUNCTION) {
+    auto* from = static_cast<KelObject*>(ctor);
+    if (int n = from->GetInterfaceCount(); n > 0) {
+      if (KelValue* list = from->Lookup(GWStringC("__INTERFACES__"))) o->Set(GWStringC("__INTERFACEs__"), list);
+      o->SetInterfaceCount(n);
+    }
+  }
   if (type == KEL_TYPE_SCRIPT_FUNCTION || type == KEL_TYPE_NATIVE_FUNCTION) {
     KelCallFunctionValue(ctor, o, argc);
     in.stackPop();  // the constructor's result

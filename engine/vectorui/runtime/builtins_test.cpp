@@ -113,6 +113,38 @@ TEST_F(Builtins, AScriptClassRunsWithTheNewObjectAndItsArguments) {
   EXPECT_EQ(t, (Texts{"3", "true"}));
 }
 
+// What a constructor implements, its objects implement: the list and its
+// count go with each new object, and instanceof reads them.
+TEST_F(Builtins, ObjectsOfAClassImplementItsInterfaces) {
+  Texts t = Script(R"(  DefineFunction2 "Foo" flags=0 regs=1
+  EndFunction
+  DefineFunction2 "Face" flags=0 regs=1
+  EndFunction
+  DefineFunction2 "Other" flags=0 regs=1
+  EndFunction
+  Push "Face"
+  GetVariable
+  Push 1 "Foo"
+  GetVariable
+  ImplementsOp
+  Push 0 "Foo"
+  NewObject
+  StoreRegister 1
+  Pop
+  Push "Face"
+  GetVariable
+  Push r:1
+  InstanceOf
+  Trace
+  Push "Other"
+  GetVariable
+  Push r:1
+  InstanceOf
+  Trace
+)");
+  EXPECT_EQ(t, (Texts{"true", "false"}));
+}
+
 TEST_F(Builtins, MathRoundsHalvesAwayFromZeroAndKeepsItsKinds) {
   KelValue* math = KelGetBuiltins().math;
   struct Case {

@@ -292,8 +292,10 @@ KelValue* MSwapDepths(KelValue* self, int argc) {
       KelNativeHash* vars = c->parent->GetHash();
       other = vars ? ClipOf(vars->Get(s->GetText())) : nullptr;
     } else if (byDepth) {
-      // Script depths, as getDepth gives them.
-      other = KelChildAtDepth(c->parent, ToInteger(a) + kKelScriptDepth);
+      // The number is a display-list depth, with no script offset: the same
+      // depth the move below takes, so the instance never lands on a
+      // sibling's depth beside it.
+      other = KelChildAtDepth(c->parent, ToInteger(a));
     }
   }
   // Only a live sibling swaps; another parent's instance is refused.
@@ -402,7 +404,8 @@ KelValue* MCreateTextField(KelValue* self, int argc) {
   float size = 12.0f;
   std::memcpy(&record[4], &w, 4);
   std::memcpy(&record[5], &h, 4);
-  // The made character is no part of the movie: it names no font of it.
+  // The made character is no part of the movie: it names no font index;
+  // the movie's first font is kept by name below.
   record[6] = 0xffffffffu;
   std::memcpy(&record[9], &size, 4);
   KelCIH* made = PlaceOwned(c, record, 15, name, depth);
@@ -411,6 +414,13 @@ KelValue* MCreateTextField(KelValue* self, int argc) {
   f->borderColour = 0xff000000u;
   f->backgroundColour = 0xffffffffu;
   f->options = (f->options & KelCharacterTextInst::kWheel) | KelCharacterTextInst::kOwnsCharacter;
+  if (KelMovieImage* m = c->instance->character.movie)
+    for (int i = 0; i < m->CharacterCount(); ++i) {
+      std::uint32_t at = m->CharacterOffset(i);
+      if (!at || m->U32(at) != KEL_CHAR_FONT) continue;
+      if (std::uint32_t text = m->U32(at + 8)) f->fontName = GWStringC(reinterpret_cast<const char*>(m->Bytes() + text));
+      break;
+    }
   made->matrix[4] = x;
   made->matrix[5] = y;
   made->state &= ~KelCIH::kScriptTransform;

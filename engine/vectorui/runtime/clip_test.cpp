@@ -26,6 +26,8 @@ frame
 label "second"
 sprite 11
 frame
+font 30 "First Face"
+font 31 "Second Face"
 )";
 
 class Clip : public kel_test::StageTest {
@@ -172,10 +174,18 @@ TEST_F(Clip, AttachMovieDepthsSwapsAndBounds) {
   ASSERT_EQ(made, kel_test::StageTest::Clip("a.b")) << "found by its export name, letter case aside";
   KelCIH* b = kel_test::StageTest::Clip("a.b");
   EXPECT_EQ(ToInteger(Call(b, "getDepth", {})), 3);
-  Call(b, "swapDepths", {KelInteger::Create(-16383)});  // the timeline shape at depth 1
+  // A number is a display-list depth as it stands: the timeline shape at depth 1.
+  Call(b, "swapDepths", {KelInteger::Create(1)});
   EXPECT_EQ(b->Depth(), 1);
   EXPECT_EQ(a->Children()->first, b) << "relinked in depth order";
   EXPECT_EQ(a->Children()->first->next->Depth(), 16387);
+  EXPECT_EQ(a->Children()->first->next->next, nullptr) << "swapped, not stacked on one depth";
+  // No instance at the depth: b moves there, again with no script offset.
+  Call(b, "swapDepths", {KelInteger::Create(7)});
+  EXPECT_EQ(b->Depth(), 7);
+  Call(b, "swapDepths", {KelInteger::Create(16387)});
+  EXPECT_EQ(b->Depth(), 16387) << "back over the shape, which took 7";
+  EXPECT_EQ(a->Children()->first->Depth(), 7);
   // Bounds of b (its shape 0..20 at the origin) in a's space, less b's place.
   b->matrix[4] = 5;
   KelValue* bounds = Call(b, "getBounds", {});
@@ -265,6 +275,25 @@ TEST_F(Clip, ScriptMadeTextFields) {
   EXPECT_EQ(Get(t, "backgroundColor"), static_cast<float>(0xffffff));
   EXPECT_EQ(Get(t, "border"), 0.0f);
   EXPECT_EQ(Text(t, "text"), "");
+  // No font index of its own: the field lays out in its movie's first font.
+  KelValue* format = Call(t, "getTextFormat", {});
+  ASSERT_TRUE(format->HasHash());
+  GWStringC font;
+  ToString(format->GetBuiltinMember(format, GWStringC("font")), font);
+  EXPECT_STREQ(font.c_str(), "First Face");
+  static std::string s_requested;
+  s_requested = "none";
+  g_KelUserFunctions.createTextSprite = [](KelTextSpriteRequest* r) -> void* {
+    s_requested = r->fontName ? r->fontName : "null";
+    return nullptr;
+  };
+  KelValue* hello = KelString::Create(GWStringC("hello"));
+  hello->AddRef();
+  EXPECT_TRUE(t->SetBuiltinMember(t, GWStringC("text"), hello));
+  hello->Release();
+  KelRenderStage();
+  g_KelUserFunctions.createTextSprite = nullptr;
+  EXPECT_EQ(s_requested, "First Face");
 }
 
 }  // namespace

@@ -511,6 +511,17 @@ void Listeners(const Word& w) {
   KelAnimationPoolData& p = PoolData();
   if (w.type == kTypeWheelForward || w.type == kTypeWheelBack) {
     CallListeners(p.mouseListeners, SC_onMouseWheel, true);
+    // A text field under the mouse scrolls: the word's count is written to
+    // its scroll property (which clamps it), negated for the back turn.
+    KelCIH* hit = LiveInstance(p.hit) ? AsInstance(p.hit) : nullptr;
+    if (hit && hit->GetType() == KEL_TYPE_CIH_TEXT_FIELD) {
+      // Not static: the runtime's strings go with its heap at shutdown.
+      const GWStringC scroll("scroll");
+      KelValue* lines = KelInteger::Create(w.type == kTypeWheelBack ? -w.key : w.key);
+      lines->AddRef();
+      hit->SetBuiltinMember(hit, scroll, lines);
+      lines->Release();
+    }
     return;
   }
   bool primaryMouse = w.device == kMouseDevice && !w.position && w.key == kKeyActivate;

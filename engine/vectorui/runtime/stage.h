@@ -88,6 +88,9 @@ class KelCharacterTextInst : public KelCharacterInst {
   float bounds[4] = {0, 0, 0, 0};
   float size = 12;
   int fontIndex = -1;
+  // A script-made field's font: the name of the first font its maker's
+  // movie defines (its own character is in no movie to look it up in).
+  GWStringC fontName;
   // The format setTextFormat gave it, or null.
   struct KelTextFormatRecord* format = nullptr;
   std::uint32_t changeFlags = kTextChanged | kLayoutNeeded;

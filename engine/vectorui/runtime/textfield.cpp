@@ -112,6 +112,8 @@ void Layout(KelCIH* c, Field* f) {
   KelTextSpriteRequest r;
   if (f->format && f->format->font.Size()) {
     r.fontName = f->format->font.c_str();
+  } else if (f->fontName.Size()) {
+    r.fontName = f->fontName.c_str();
   } else if (f->fontIndex >= 0) {
     KelMovieImage* fm = nullptr;
     int fi = -1;

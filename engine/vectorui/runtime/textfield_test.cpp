@@ -101,4 +101,41 @@ TEST_F(TextField, ANewLayoutReleasesTheOldAndRemovalReleasesTheLast) {
   EXPECT_EQ(g_released, 2);
 }
 
+// With wheel scrolling on by default, a field under the mouse takes the
+// wheel word's count as its scroll (the back turn negated, clamped as any
+// write); a field the mouse is not over keeps its scroll.
+TEST_F(TextField, TheWheelScrollsTheFieldUnderTheMouse) {
+  KelShutdown();
+  KelInitParameters params;
+  params.textFieldOption3 = true;
+  KelInitialize(&params);
+  Play(R"(movie duration 40
+frame
+place 1 2 "a" at 100 0
+place 2 3 "b"
+actions
+  Stop
+end
+edittext 2 0 0 100 20 text "hello"
+edittext 3 0 0 50 20 text "other"
+)");
+  KelRenderStage();
+  auto wheel = [](int x, int count, int type) {
+    KelPostMouse(x, 10);
+    KelPostKey(count, type, 1);
+    KelUpdate(40);
+    KelRenderStage();
+  };
+  wheel(150, 2, 3);
+  EXPECT_EQ(Get("a", "scroll"), 2);
+  EXPECT_EQ(Get("b", "scroll"), 1);
+  wheel(150, 1, 4);
+  EXPECT_EQ(Get("a", "scroll"), 1) << "back: -1, clamped to the first line";
+  wheel(150, 9, 3);
+  EXPECT_EQ(Get("a", "scroll"), 3) << "clamped to the maximum";
+  wheel(20, 2, 3);
+  EXPECT_EQ(Get("a", "scroll"), 3) << "the mouse is over b";
+  EXPECT_EQ(Get("b", "scroll"), 2);
+}
+
 }  // namespace

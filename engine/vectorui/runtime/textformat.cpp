@@ -51,6 +51,7 @@ KelCharacterTextInst* FieldOfThis(KelValue* self) {
 }
 
 GWStringC FontNameOf(KelCharacterTextInst* f) {
+  if (f->fontName.Size()) return f->fontName;
   KelMovieImage* fm = nullptr;
   int fi = -1;
   if (f->fontIndex < 0 || !f->character.movie->Resolve(f->fontIndex, &fm, &fi)) return GWStringC();
