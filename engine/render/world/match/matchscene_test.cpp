@@ -6,6 +6,7 @@
 // the second frame is also written to that file (a BMP picture) and shown in
 // the window for a second.
 #include "engine/render/world/match/matchscene.h"
+#include "engine/render/effects/goalnet.h"
 #include "engine/hud/elements/hudmanager.h"
 #include "engine/render/pitch/fingrass.h"
 
@@ -265,8 +266,13 @@ TEST_F(MatchSceneTest, TheSampleMatchFromSetUpToShutdownTwice)
         // Stadium, pitch, two goals, the ball and 25 people, and four nodes
         // of the look that draw nothing themselves (corner flags, the
         // pitch's after-render node, screen effects, clock), and the HUD's
-        // indicators node, which loads the HUD.
-        ASSERT_EQ(scene.nodes.size(), 35u) << run;
+        // indicators node, which loads the HUD, and the net-backing node and
+        // the two effect-list nodes.
+        ASSERT_EQ(scene.nodes.size(), 38u) << run;
+        EXPECT_TRUE(RenderManager::Effects::Net().live) << "the net-backing node sets up the cloth";
+        EXPECT_EQ(RenderManager::Effects::Net().mesh.vertexCount, 319);
+        EXPECT_EQ(EVENTBUS_listenerCount(65), 1) << "a ball hitting the net shakes it";
+        EXPECT_EQ(EVENTBUS_listenerCount(81), 1) << "the players' dirt follows the match";
         EXPECT_TRUE(RMHUD::HUDLoaded()) << run;
         int players = 0;
         for (GWLAB::SceneObjectNode* n : scene.nodes)
@@ -304,6 +310,7 @@ TEST_F(MatchSceneTest, TheSampleMatchFromSetUpToShutdownTwice)
         EXPECT_FLOAT_EQ(MatchScene().farClip, kMatchSceneDefaultFar);
         matchscene_shutdown();
         EXPECT_TRUE(scene.nodes.empty());
+        EXPECT_FALSE(RenderManager::Effects::Net().live) << "the net-backing node frees the cloth";
         EXPECT_FALSE(RMHUD::HUDLoaded()) << "the node's unload releases the HUD";
         EXPECT_EQ(SGR_renderItemsInUse(), 0);
         EXPECT_EQ(GWLAB::NodeRegistry().size(), 0u);
