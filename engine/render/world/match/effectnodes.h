@@ -7,4 +7,8 @@ namespace GWLAB {
 // makers (before the scene file is loaded).
 void RegisterEffectNodes();
 
+// Points the effects and the net at the running match (the world set-up, the
+// match clock, the ball, the cut-scenes); with false, back to their defaults.
+void ConnectEffectsToMatch(bool on);
+
 }  // namespace GWLAB

@@ -256,6 +256,7 @@ void matchscene_init()
     // are made and set up.
     GWLAB::RegisterLookNodes();
     GWLAB::RegisterEffectNodes();
+    GWLAB::ConnectEffectsToMatch(true);
     RMHUD::RegisterHudNodes();
     GWLAB::fingrass_loadParameters();
     GWLAB::ReloadLighting();
@@ -374,6 +375,7 @@ void matchscene_shutdown()
     SGR_clearTextures();
     GWLAB::DestroyAllNodes();
     GWLAB::ClearSceneGraph(&GWLAB::TheSceneGraph());
+    GWLAB::ConnectEffectsToMatch(false);
     GWLAB::SetWeatherSource(nullptr);
     GWLAB::DestroyWeatherRecord();
     GWLAB::FreeCoverageMaps();

@@ -16,6 +16,7 @@
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/sys/cpu.h"
 #include "engine/platform/sys/print.h"
+#include "engine/sim/game/game.h"
 #include "engine/sim/match/eventbus.h"
 #include "engine/render/device/devicecaps.h"
 #include "engine/render/device/deviceholder.h"
@@ -66,6 +67,13 @@ public:
     {
         *c = camera;
         WV_aimCamera(c);
+    }
+    // The sample pitch: its goal lines at z = +-2880.
+    WV_PitchRecord Pitch() override
+    {
+        WV_PitchRecord p;
+        p.width = 3840.0f, p.length = 5760.0f, p.halfLength = 2880.0f, p.margin = 0.0f;
+        return p;
     }
     void FramePositions(float (*people)[3], float* ball, float* q) override
     {
@@ -661,4 +669,30 @@ TEST_F(MatchSceneTest, TheMatchCameraFramesCornerFreeKickAndPenalty)
         }
     CAMERA_setMatchView(nullptr);
     CameraSystem::Destroy();
+}
+
+// A ball striking the net shakes the cloth: the net-backing node steps it by
+// the match clock and draws it at both goals until the shake ends.
+TEST_F(MatchSceneTest, ANetHitShakesAndDrawsTheNet)
+{
+    Start();
+    RenderManager::Effects::NetState const& net = RenderManager::Effects::Net();
+    ASSERT_TRUE(net.live);
+    Frame();
+    EXPECT_EQ(net.draws, 0) << "at rest the static goal models stand in";
+    std::uint8_t hit[28] = {};
+    std::int32_t const type = 1;
+    std::memcpy(hit + 24, &type, sizeof type);
+    EVENTBUS_send(65, hit, sizeof hit);
+    EXPECT_FLOAT_EQ(net.shakeTimer, 5.0f);
+    match_.camera = WV_CAMERA {{700.0f, 420.0f, -3500.0f}, {-150.0f, 60.0f, -1900.0f}, {0, 0, 0}, 0.9f, 10.0f, 30000.0f};
+    int const start = GAME_flow().tick;
+    for (int f = 1; f <= 3; ++f) {
+        GAME_flow().tick = start + 6 * f;
+        Frame();
+    }
+    EXPECT_GE(net.draws, 1) << "the shaking net is drawn";
+    EXPECT_LT(net.shakeTimer, 5.0f) << "the match clock steps the shake";
+    if (char const* shot = std::getenv("OB2_SCENE_NET_SHOT"))
+        SaveShot(shot);
 }
