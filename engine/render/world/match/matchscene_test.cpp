@@ -7,6 +7,7 @@
 // the window for a second.
 #include "engine/render/world/match/matchscene.h"
 #include "engine/render/effects/goalnet.h"
+#include "engine/render/prim/directaccess.h"
 #include "engine/hud/elements/hudmanager.h"
 #include "engine/render/pitch/fingrass.h"
 
@@ -678,6 +679,9 @@ TEST_F(MatchSceneTest, ANetHitShakesAndDrawsTheNet)
     Start();
     RenderManager::Effects::NetState const& net = RenderManager::Effects::Net();
     ASSERT_TRUE(net.live);
+    EXPECT_NE(net.draw.texture, nullptr) << "the sample net cloth";
+    ASSERT_NE(net.draw.object, nullptr);
+    EXPECT_NE(net.draw.object->daPrim.texture, nullptr);
     Frame();
     EXPECT_EQ(net.draws, 0) << "at rest the static goal models stand in";
     std::uint8_t hit[28] = {};
