@@ -51,6 +51,17 @@ public:
     void SetTransitionFade(float level) override { SGR_setFade(level); }
 };
 SceneTransitionNeighbours g_noNeighbours;
+// The players' shadows follow the active render configuration: its listener
+// re-applies the shadow configuration on every change.
+class MatchPlayerSetup final : public RenderManager::PlayerSetupNeighbours {
+public:
+    void ApplyShadowConfiguration() override
+    {
+        GWLAB::activeconfig_addListener(&GWLAB::ApplyShadowConfig);
+        GWLAB::ApplyShadowConfig();
+    }
+};
+MatchPlayerSetup g_playerSetup;
 MatchSceneNeighbours* g_neighbours = &g_noNeighbours;
 GWLAB::ModelLoader* g_ownLoader = nullptr;
 std::int32_t g_pitchDetailSwitch = 0;
@@ -272,6 +283,7 @@ void matchscene_init()
     RenderManager::Effects::LoadEffectParameters();
     RenderManager::Effects::ResetEffects();
     GWLAB::InstallPlayerTextures();
+    RenderManager::SetPlayerSetupNeighbours(&g_playerSetup);
     RenderManager::InitPlayerRendering(false);
     RenderManager::InitPlayerDirt();
     GWLAB::LoadScene(g_state.sceneFile, &GWLAB::TheSceneGraph());
@@ -376,6 +388,7 @@ void matchscene_shutdown()
     GWLAB::DestroyAllNodes();
     GWLAB::ClearSceneGraph(&GWLAB::TheSceneGraph());
     GWLAB::ConnectEffectsToMatch(false);
+    RenderManager::SetPlayerSetupNeighbours(nullptr);
     GWLAB::SetWeatherSource(nullptr);
     GWLAB::DestroyWeatherRecord();
     GWLAB::FreeCoverageMaps();

@@ -8,6 +8,8 @@
 #include "engine/render/world/match/matchscene.h"
 #include "engine/render/effects/goalnet.h"
 #include "engine/render/prim/directaccess.h"
+#include "engine/render/lights/shadows.h"
+#include "engine/render/pitch/stadium.h"
 #include "engine/hud/elements/hudmanager.h"
 #include "engine/render/pitch/fingrass.h"
 
@@ -699,4 +701,16 @@ TEST_F(MatchSceneTest, ANetHitShakesAndDrawsTheNet)
     EXPECT_LT(net.shakeTimer, 5.0f) << "the match clock steps the shake";
     if (char const* shot = std::getenv("OB2_SCENE_NET_SHOT"))
         SaveShot(shot);
+}
+
+// A change of the active render configuration re-applies the players'
+// shadow configuration.
+TEST_F(MatchSceneTest, ARenderConfigurationChangeReappliesThePlayerShadows)
+{
+    Start();
+    GWLAB::ShadowState& shadows = GWLAB::TheShadows();
+    float const configured = shadows.config.lightPos[0][0];
+    shadows.lights[0][0] = configured + 1234.0f;
+    GWLAB::activeconfig_notify();
+    EXPECT_FLOAT_EQ(shadows.lights[0][0], configured);
 }
