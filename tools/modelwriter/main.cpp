@@ -171,6 +171,19 @@ std::uint32_t Hex(std::string const& s)
 
 // Mow stripes across the length and the white lines of the markings, over
 // the pitch and its surround (the pitch model's first coordinates).
+// The goal net's cloth: white threads on a see-through ground, a mesh of
+// `cells` squares across the picture.
+std::vector<std::uint8_t> NetTexture(int cells)
+{
+    int const n = 64;
+    int const step = cells > 0 && cells <= n / 2 ? n / cells : 8;
+    std::vector<std::uint32_t> px(std::size_t(n * n));
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x)
+            px[std::size_t(y * n + x)] = (x % step == 0 || y % step == 0) ? 0xFFF4F4F4u : 0x00F4F4F4u;
+    return GWLAB::TargaFile(n, n, px);
+}
+
 std::vector<std::uint8_t> PitchTexture(float length, float width)
 {
     int const n = 256;
@@ -282,6 +295,8 @@ int main(int argc, char** argv)
             bytes = GWLAB::KitTextureFile(Hex(rest[0]), Hex(rest[1]), Hex(rest[2]));
         } else if (verb == "jersey" && rest.size() == 1) {
             bytes = Jersey(Hex(rest[0]));
+        } else if (verb == "nettexture" && rest.size() == 1) {
+            bytes = NetTexture(int(num(0)));
         } else if (verb == "pitchtexture" && rest.size() == 2) {
             bytes = PitchTexture(num(0), num(1));
         } else if (verb == "copy" && rest.size() == 1) {

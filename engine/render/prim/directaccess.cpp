@@ -3,6 +3,7 @@
 #include "engine/render/prim/directaccess.h"
 
 #include "engine/platform/sys/print.h"
+#include "engine/render/device/deviceholder.h"
 #include "engine/render/device/devicestate.h"
 #include "engine/render/prim/framematrices.h"
 #include "engine/platform/math/vecmath.h"
@@ -78,7 +79,12 @@ class RMDATexture final : public RenderMethod {
   void Apply(GeoPrim& prim) override {
     auto* p = dynamic_cast<GeoPrim_DATexture*>(&prim);
     if (!p) return;
-    if (p->texture) p->texture->SetOnStage(0);
+    // Without a texture of its own the primitive must not pick up whatever
+    // the previous draw left on stage 0.
+    if (p->texture)
+      p->texture->SetOnStage(0);
+    else
+      GWGL::GetDeviceHolder().SetTexture(0, nullptr);
     GWGL::ResetStreamCache();
     FrameMatrices const& m = CurrentMatrices();
     VertexBuffer* const streams[] = {p->positions, p->colours, p->texCoords};

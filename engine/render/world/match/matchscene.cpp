@@ -1,5 +1,6 @@
 // The match scene's lifecycle, its render switches and its frame.
 #include "engine/render/world/match/matchscene.h"
+#include "engine/render/world/match/effectnodes.h"
 
 #include "engine/platform/math/quatmath.h"
 #include "engine/platform/settings/settings.h"
@@ -11,6 +12,7 @@
 #include "engine/render/frame/immediate.h"
 #include "engine/render/frame/overlay.h"
 #include "engine/render/frame/sgrview.h"
+#include "engine/render/effects/effects.h"
 #include "engine/render/lights/lighting.h"
 #include "engine/render/lights/shadows.h"
 #include "engine/render/pitch/fingrass.h"
@@ -18,6 +20,9 @@
 #include "engine/hud/elements/hudmanager.h"
 #include "engine/render/post/looknodes.h"
 #include "engine/render/post/screenfx.h"
+#include "engine/render/players/playerdirt.h"
+#include "engine/render/players/playersetup.h"
+#include "engine/render/players/playertextures.h"
 #include "engine/render/post/weather.h"
 #include "engine/render/prim/catalogue.h"
 #include "engine/render/scene/modelfile.h"
@@ -46,6 +51,17 @@ public:
     void SetTransitionFade(float level) override { SGR_setFade(level); }
 };
 SceneTransitionNeighbours g_noNeighbours;
+// The players' shadows follow the active render configuration: its listener
+// re-applies the shadow configuration on every change.
+class MatchPlayerSetup final : public RenderManager::PlayerSetupNeighbours {
+public:
+    void ApplyShadowConfiguration() override
+    {
+        GWLAB::activeconfig_addListener(&GWLAB::ApplyShadowConfig);
+        GWLAB::ApplyShadowConfig();
+    }
+};
+MatchPlayerSetup g_playerSetup;
 MatchSceneNeighbours* g_neighbours = &g_noNeighbours;
 GWLAB::ModelLoader* g_ownLoader = nullptr;
 std::int32_t g_pitchDetailSwitch = 0;
@@ -250,6 +266,8 @@ void matchscene_init()
     // the skin and screen effects and the weather, before the scene's nodes
     // are made and set up.
     GWLAB::RegisterLookNodes();
+    GWLAB::RegisterEffectNodes();
+    GWLAB::ConnectEffectsToMatch(true);
     RMHUD::RegisterHudNodes();
     GWLAB::fingrass_loadParameters();
     GWLAB::ReloadLighting();
@@ -258,7 +276,18 @@ void matchscene_init()
         GWLAB::CreateWeatherRecord()->rainOn = WV_world().nWeather == 1 && !WV_world().hasRetractableRoof;
     GWLAB::SetWeatherSource(MatchSceneWeather);
     GWLAB::LoadSkinAndScreenFx();
+    // The effects' tuning and slot groups before the Effects0 node loads
+    // them; the player rendering and its dynamic textures before the player
+    // nodes are made; the dirt listens to the match from here on.
+    RenderManager::Effects::InitEffects();
+    RenderManager::Effects::LoadEffectParameters();
+    RenderManager::Effects::ResetEffects();
+    GWLAB::InstallPlayerTextures();
+    RenderManager::SetPlayerSetupNeighbours(&g_playerSetup);
+    RenderManager::InitPlayerRendering(false);
+    RenderManager::InitPlayerDirt();
     GWLAB::LoadScene(g_state.sceneFile, &GWLAB::TheSceneGraph());
+    RenderManager::Effects::LoadLocations();
     g_state.running = true;
     g_state.frames = 0;
     g_state.guardBandRead = false;
@@ -353,10 +382,13 @@ void matchscene_shutdown()
     if (!g_state.running)
         return;
     SGR_endFrame();
+    RenderManager::Effects::FreeLocations();
     g_neighbours->SetTransitionFade(0.0f);
     SGR_clearTextures();
     GWLAB::DestroyAllNodes();
     GWLAB::ClearSceneGraph(&GWLAB::TheSceneGraph());
+    GWLAB::ConnectEffectsToMatch(false);
+    RenderManager::SetPlayerSetupNeighbours(nullptr);
     GWLAB::SetWeatherSource(nullptr);
     GWLAB::DestroyWeatherRecord();
     GWLAB::FreeCoverageMaps();

@@ -6,6 +6,10 @@
 // the second frame is also written to that file (a BMP picture) and shown in
 // the window for a second.
 #include "engine/render/world/match/matchscene.h"
+#include "engine/render/effects/goalnet.h"
+#include "engine/render/prim/directaccess.h"
+#include "engine/render/lights/shadows.h"
+#include "engine/render/pitch/stadium.h"
 #include "engine/hud/elements/hudmanager.h"
 #include "engine/render/pitch/fingrass.h"
 
@@ -15,6 +19,7 @@
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/sys/cpu.h"
 #include "engine/platform/sys/print.h"
+#include "engine/sim/game/game.h"
 #include "engine/sim/match/eventbus.h"
 #include "engine/render/device/devicecaps.h"
 #include "engine/render/device/deviceholder.h"
@@ -65,6 +70,13 @@ public:
     {
         *c = camera;
         WV_aimCamera(c);
+    }
+    // The sample pitch: its goal lines at z = +-2880.
+    WV_PitchRecord Pitch() override
+    {
+        WV_PitchRecord p;
+        p.width = 3840.0f, p.length = 5760.0f, p.halfLength = 2880.0f, p.margin = 0.0f;
+        return p;
     }
     void FramePositions(float (*people)[3], float* ball, float* q) override
     {
@@ -265,8 +277,13 @@ TEST_F(MatchSceneTest, TheSampleMatchFromSetUpToShutdownTwice)
         // Stadium, pitch, two goals, the ball and 25 people, and four nodes
         // of the look that draw nothing themselves (corner flags, the
         // pitch's after-render node, screen effects, clock), and the HUD's
-        // indicators node, which loads the HUD.
-        ASSERT_EQ(scene.nodes.size(), 35u) << run;
+        // indicators node, which loads the HUD, and the net-backing node and
+        // the two effect-list nodes.
+        ASSERT_EQ(scene.nodes.size(), 38u) << run;
+        EXPECT_TRUE(RenderManager::Effects::Net().live) << "the net-backing node sets up the cloth";
+        EXPECT_EQ(RenderManager::Effects::Net().mesh.vertexCount, 319);
+        EXPECT_EQ(EVENTBUS_listenerCount(65), 1) << "a ball hitting the net shakes it";
+        EXPECT_EQ(EVENTBUS_listenerCount(81), 1) << "the players' dirt follows the match";
         EXPECT_TRUE(RMHUD::HUDLoaded()) << run;
         int players = 0;
         for (GWLAB::SceneObjectNode* n : scene.nodes)
@@ -304,6 +321,7 @@ TEST_F(MatchSceneTest, TheSampleMatchFromSetUpToShutdownTwice)
         EXPECT_FLOAT_EQ(MatchScene().farClip, kMatchSceneDefaultFar);
         matchscene_shutdown();
         EXPECT_TRUE(scene.nodes.empty());
+        EXPECT_FALSE(RenderManager::Effects::Net().live) << "the net-backing node frees the cloth";
         EXPECT_FALSE(RMHUD::HUDLoaded()) << "the node's unload releases the HUD";
         EXPECT_EQ(SGR_renderItemsInUse(), 0);
         EXPECT_EQ(GWLAB::NodeRegistry().size(), 0u);
@@ -654,4 +672,45 @@ TEST_F(MatchSceneTest, TheMatchCameraFramesCornerFreeKickAndPenalty)
         }
     CAMERA_setMatchView(nullptr);
     CameraSystem::Destroy();
+}
+
+// A ball striking the net shakes the cloth: the net-backing node steps it by
+// the match clock and draws it at both goals until the shake ends.
+TEST_F(MatchSceneTest, ANetHitShakesAndDrawsTheNet)
+{
+    Start();
+    RenderManager::Effects::NetState const& net = RenderManager::Effects::Net();
+    ASSERT_TRUE(net.live);
+    EXPECT_NE(net.draw.texture, nullptr) << "the sample net cloth";
+    ASSERT_NE(net.draw.object, nullptr);
+    EXPECT_NE(net.draw.object->daPrim.texture, nullptr);
+    Frame();
+    EXPECT_EQ(net.draws, 0) << "at rest the static goal models stand in";
+    std::uint8_t hit[28] = {};
+    std::int32_t const type = 1;
+    std::memcpy(hit + 24, &type, sizeof type);
+    EVENTBUS_send(65, hit, sizeof hit);
+    EXPECT_FLOAT_EQ(net.shakeTimer, 5.0f);
+    match_.camera = WV_CAMERA {{700.0f, 420.0f, -3500.0f}, {-150.0f, 60.0f, -1900.0f}, {0, 0, 0}, 0.9f, 10.0f, 30000.0f};
+    int const start = GAME_flow().tick;
+    for (int f = 1; f <= 3; ++f) {
+        GAME_flow().tick = start + 6 * f;
+        Frame();
+    }
+    EXPECT_GE(net.draws, 1) << "the shaking net is drawn";
+    EXPECT_LT(net.shakeTimer, 5.0f) << "the match clock steps the shake";
+    if (char const* shot = std::getenv("OB2_SCENE_NET_SHOT"))
+        SaveShot(shot);
+}
+
+// A change of the active render configuration re-applies the players'
+// shadow configuration.
+TEST_F(MatchSceneTest, ARenderConfigurationChangeReappliesThePlayerShadows)
+{
+    Start();
+    GWLAB::ShadowState& shadows = GWLAB::TheShadows();
+    float const configured = shadows.config.lightPos[0][0];
+    shadows.lights[0][0] = configured + 1234.0f;
+    GWLAB::activeconfig_notify();
+    EXPECT_FLOAT_EQ(shadows.lights[0][0], configured);
 }

@@ -1,0 +1,106 @@
+// The effect-list nodes and the net-backing node of the match scene.
+#include "engine/render/world/match/effectnodes.h"
+
+#include "engine/render/effects/effects.h"
+#include "engine/render/effects/goalnet.h"
+#include "engine/render/effects/stadiumeffects.h"
+#include "engine/render/scene/scenegraph.h"
+#include "engine/render/world/worldsetup.h"
+#include "engine/render/world/worlddef.h"
+#include "engine/presentation/script/scriptengine.h"
+#include "engine/sim/game/game.h"
+
+#include <new>
+
+namespace GWLAB {
+
+namespace {
+
+// Draws the first effect list after setting up the effects. The per-child
+// triangle copies the scene file offers are read by nothing, so they are not
+// kept.
+class Effects0Node final : public SceneObjectNode {
+public:
+    using SceneObjectNode::SceneObjectNode;
+    void PostLoad() override
+    {
+        RenderManager::Effects::InitEffects();
+        RenderManager::Effects::LoadEffects();
+    }
+    void Render() override { RenderManager::Effects::RenderEffects0Node(); }
+    void Release() override { RenderManager::Effects::UnloadEffects(); }
+};
+
+class Effects1Node final : public SceneObjectNode {
+public:
+    using SceneObjectNode::SceneObjectNode;
+    void Render() override { RenderManager::Effects::RenderEffects1Node(); }
+};
+
+// One simulated net serves both goals; this node steps and draws it.
+class Net_BackingNode final : public SceneObjectNode {
+public:
+    using SceneObjectNode::SceneObjectNode;
+    void PostLoad() override { RenderManager::Effects::SetupNet(); }
+    void Render() override { RenderManager::Effects::UpdateNet(); }
+    void Release() override { RenderManager::Effects::FreeNet(); }
+};
+
+// The match clock in ticks (50 a second).
+float MatchTicks()
+{
+    return float(GAME_flow().tick);
+}
+
+class MatchEffectNeighbours final : public RenderManager::Effects::EffectNeighbours {
+public:
+    // The effects count their intervals in seconds.
+    float MatchClock() override { return MatchTicks() / 50.0f; }
+    bool TunnelEnabled() override { return wv_tunnelEnabled(); }
+    bool Rain() override { return WV_world().nWeather == 1; }
+    bool RetractableRoof() override { return WV_world().hasRetractableRoof != 0; }
+    std::int32_t Stadium() override { return WV_world().nStadiumID; }
+    std::int32_t LightType() override { return WV_world().nLightType; }
+    std::int32_t LightingCondition() override { return WV_world().nLightType; }
+};
+
+class MatchNetNeighbours final : public RenderManager::Effects::NetNeighbours {
+public:
+    float MatchClock() override { return MatchTicks(); }
+    bool CutScenePlaying() override { return NIS_isPlaying(); }
+    void BallPosition(float out[3]) override
+    {
+        for (int i = 0; i < 3; ++i)
+            out[i] = WV_world().ballPosition[i];
+    }
+    float PitchLength() override { return WV_services().Pitch().halfLength; }
+    float GoalDepthOffset() override { return WV_services().Pitch().margin; }
+    float GoalZ() override { return WV_world().net[WV_TEAM_HOME].matrix[14]; }
+    std::int32_t NetColour() override { return WV_world().nNettingColor; }
+};
+
+MatchEffectNeighbours g_matchEffectNeighbours;
+MatchNetNeighbours g_matchNetNeighbours;
+
+template <class Node>
+SceneObjectNode* MakeEffectNode(char const* typeName)
+{
+    return new (std::nothrow) Node(typeName);
+}
+
+}  // namespace
+
+void RegisterEffectNodes()
+{
+    RegisterNodeMaker("Effects0Node", MakeEffectNode<Effects0Node>);
+    RegisterNodeMaker("Effects1Node", MakeEffectNode<Effects1Node>);
+    RegisterNodeMaker("Net_BackingNode", MakeEffectNode<Net_BackingNode>);
+}
+
+void ConnectEffectsToMatch(bool on)
+{
+    RenderManager::Effects::SetEffectNeighbours(on ? &g_matchEffectNeighbours : nullptr);
+    RenderManager::Effects::SetNetNeighbours(on ? &g_matchNetNeighbours : nullptr);
+}
+
+}  // namespace GWLAB
