@@ -8,6 +8,7 @@
 #include "engine/sim/ai/services/match.h"
 #include "engine/sim/ai/services/platform.h"
 #include "engine/sim/ai/services/players.h"
+#include "engine/sim/game/subsystems.h"
 
 namespace {
 
@@ -333,4 +334,12 @@ PolarOccupancyMap* AI_globalMap() {
   const float orientation = AIMATH_headingBetween(&centre, &goal);
   g_global.Update(&centre, orientation, ticks, side, c);
   return &g_global;
+}
+
+// The pass receiver's meeting with the ball centres the global map for this
+// tick (the centring on the player in control does not run over it).
+void AI_predictorSetReceiver(const COORD3& point, float heading, float ticks, std::int32_t team, const Player* player) {
+  if (g_global.sectorCount == 0) return;
+  g_global.Update(&point, heading, SIM_floatToInt(ticks), team, player);
+  g_globalTick = MATCH_tick();
 }

@@ -12,6 +12,7 @@
 #include "engine/platform/util/rand.h"
 #include "engine/sim/ai/polarmap.h"
 #include "engine/sim/ai/scene/aiscene.h"
+#include "engine/sim/game/subsystems.h"
 #include "engine/sim/game/teams.h"
 #include "platform/testing/capture.h"
 
@@ -249,6 +250,32 @@ TEST_F(teamai_foundation_PolarMap, GlobalMapFollowsThePlayerInControl) {
   scene.Advance();
   EXPECT_EQ(AI_globalMap()->centre.x, 150);
   AI_destroyGlobalMap();
+  EXPECT_EQ(AI_globalMap(), nullptr);
+}
+
+// The match loop's pass-receiver prediction centres the global map for its
+// tick; the next tick the player in control centres it again.
+TEST_F(teamai_foundation_PolarMap, PassReceiverCentresTheGlobalMapForItsTick) {
+  AI_createGlobalMap();
+  Player& c = scene.P(0, 9);
+  c.position = {100, 0, 200};
+  scene.GiveBall(&c);
+  scene.Advance();
+  Player& r = scene.P(0, 7);
+  AI_predictorSetReceiver(COORD3{-300, 0, 900}, 0.125f, 11.6f, 0, &r);
+  PolarOccupancyMap* g = AI_globalMap();
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->focus, &r);
+  EXPECT_EQ(g->centre.x, -300);
+  EXPECT_EQ(g->centre.z, 900);
+  EXPECT_FLOAT_EQ(g->orientation, 0.125f);
+  EXPECT_EQ(g->predictTicks, 11);
+  scene.Advance();
+  EXPECT_EQ(AI_globalMap()->focus, &c);
+  EXPECT_EQ(AI_globalMap()->centre.x, 100);
+  AI_destroyGlobalMap();
+  // Without the map nothing is centred (and nothing breaks).
+  AI_predictorSetReceiver(COORD3{0, 0, 0}, 0, 1, 0, &r);
   EXPECT_EQ(AI_globalMap(), nullptr);
 }
 

@@ -4,6 +4,7 @@
 #include "engine/platform/settings/settings.h"
 #include "engine/sim/ball/ballevents.h"
 #include "engine/sim/ball/balltest.h"
+#include "engine/sim/game/subsystems.h"
 #include "engine/sim/players/simfloat.h"
 
 namespace {
@@ -374,6 +375,35 @@ TEST_F(BallTest, TheBallTurnsWhileItRollsAndNotInTheHands) {
   float q[4] = {ball().orientation[0], ball().orientation[1], ball().orientation[2], ball().orientation[3]};
   Ticks(3);
   for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(ball().orientation[i], q[i]) << i;
+}
+
+}  // namespace
+
+namespace {
+
+// The match loop's forecast queries: elapsed ticks and base index follow the
+// played ticks; the event test holds while a goal, net or frame tick lies
+// ahead within the forecast and stops once it is played.
+TEST_F(BallTest, MatchLoopForecastQueriesFollowThePlayedTicks) {
+  BALL_launch(P(0, 4), {3, 6, 8}, 0, 0, 0, 0);
+  Ticks(7);
+  EXPECT_EQ(BALLPLAY_forecastElapsed(), 7);
+  EXPECT_EQ(BALLPLAY_forecastBaseIndex(), 7);
+  BALL_FORECAST_DEF& fc = ball().forecast;
+  for (int slot : {FCTICK_GOAL, FCTICK_GOAL_EVENT2, FCTICK_GOAL_EVENT3}) {
+    fc.eventTicks[FCTICK_GOAL] = fc.eventTicks[FCTICK_GOAL_EVENT2] = fc.eventTicks[FCTICK_GOAL_EVENT3] = -1;
+    EXPECT_FALSE(BALLPLAY_forecastPredictsEvent()) << slot;
+    fc.eventTicks[slot] = 12;
+    EXPECT_TRUE(BALLPLAY_forecastPredictsEvent()) << slot;
+    fc.eventTicks[slot] = 5;  // already played
+    EXPECT_FALSE(BALLPLAY_forecastPredictsEvent()) << slot;
+    fc.eventTicks[slot] = static_cast<std::int16_t>(fc.length + 3);  // beyond what is computed
+    EXPECT_FALSE(BALLPLAY_forecastPredictsEvent()) << slot;
+  }
+  // Other one-off events do not hold the period end.
+  fc.eventTicks[FCTICK_GOAL] = fc.eventTicks[FCTICK_GOAL_EVENT2] = fc.eventTicks[FCTICK_GOAL_EVENT3] = -1;
+  fc.eventTicks[FCTICK_GOAL_LINE] = 12;
+  EXPECT_FALSE(BALLPLAY_forecastPredictsEvent());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "engine/sim/ball/ballaim.h"
 #include "engine/sim/ball/balltest.h"
 #include "engine/sim/ball/kick.h"
+#include "engine/sim/game/subsystems.h"
 #include "engine/sim/players/simfloat.h"
 #include "engine/sim/players/ssrand.h"
 
@@ -136,6 +137,25 @@ TEST_F(AimKick, RefreshRunsAtMostEverySecondTick) {
     Slot().Refresh();
   }
   EXPECT_EQ(K().prepares - prepares, 3);
+}
+
+// The match loop's kick action update refreshes held requests at the slot's
+// pace, and none whose player has left the tasks that may kick.
+TEST_F(AimKick, KickActionUpdateRefreshesHeldRequestsOfKickingPlayers) {
+  ASSERT_TRUE(Slot().Request(KICK_SHOT, Input(KICK_SHOT), kicker));
+  int prepares = K().prepares;
+  for (int t = 0; t < 6; ++t) {
+    SIM_setNow(SIM_now() + 1);
+    BALLPLAY_kickActions();
+  }
+  EXPECT_EQ(K().prepares - prepares, 3);
+  kicker->task = 5;
+  prepares = K().prepares;
+  for (int t = 0; t < 4; ++t) {
+    SIM_setNow(SIM_now() + 1);
+    BALLPLAY_kickActions();
+  }
+  EXPECT_EQ(K().prepares, prepares);
 }
 
 TEST_F(AimKick, AdjustFollowsTheStickUntilTheKickStarts) {

@@ -52,6 +52,17 @@ void KICKREQ_resetAll() {
 
 void BALLPLAY_resetKickRequests() { KICKREQ_resetAll(); }
 
+// The per-tick kick action update: every held request of a player still in a
+// task that may kick follows its input and the receivers' runs (at most every
+// second tick, by the slot's own pace).
+void BALLPLAY_kickActions() {
+  BallPlayers* players = BALL_players();
+  if (!players || !services) return;
+  for (auto& side : slots)
+    for (KickRequestSlot& s : side)
+      if (s.active && s.action && s.player && KickTask(players->TaskId(s.player))) s.Refresh();
+}
+
 void KickRequestSlot::Reset() {
   if (action) action->~KickBallAction();
   action = nullptr;

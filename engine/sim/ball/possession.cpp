@@ -223,11 +223,30 @@ int BALL_getLastTouchKind() { return ball.lastTouchKind; }
 
 float BALL_getHeightMax() { return ball.nextApexHeight > ball.position.y ? ball.nextApexHeight : ball.position.y; }
 
-bool BALL_isGoalPredicted() {
-  int t = ball.forecast.eventTicks[FCTICK_GOAL];
+namespace {
+// The forecast's one-off event of the slot lies ahead of the ball and within
+// what the forecast has computed.
+bool ForecastEventAhead(int slot) {
+  int t = ball.forecast.eventTicks[slot];
   if (t < 0) return false;
   return BALL_forecastGetIndex(&ball.forecast, t - ball.ticksSinceLaunch) >= 0;
 }
+}  // namespace
+
+bool BALL_isGoalPredicted() { return ForecastEventAhead(FCTICK_GOAL); }
+
+// The period end waits for a predicted goal, net contact or hit of the frame.
+bool BALLPLAY_forecastPredictsEvent() {
+  return ForecastEventAhead(FCTICK_GOAL) || ForecastEventAhead(FCTICK_GOAL_EVENT2) ||
+         ForecastEventAhead(FCTICK_GOAL_EVENT3);
+}
+
+// Ticks the ball has travelled since its last launch.
+std::int32_t BALLPLAY_forecastElapsed() { return ball.ticksSinceLaunch; }
+
+// The ring index of the entry being played: ticks since the launch, back to
+// 0 when the ring empties (a ball at rest).
+std::int32_t BALLPLAY_forecastBaseIndex() { return ball.forecast.playIndex; }
 
 float BALL_getHeadingTo(const COORD3& point) {
   float dx = point.x - ball.position.x, dz = point.z - ball.position.z;

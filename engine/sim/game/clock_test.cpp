@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/sim/ball/ball.h"
 #include "engine/sim/game/clock.h"
 #include "engine/sim/game/gametest.h"
 #include "engine/sim/game/periods.h"
@@ -25,6 +26,8 @@ class Clock : public GameTest {
     g.periodLength = seconds;
     g.periodSecond = g.periodTicks = g.gameSecond = 0;
     g.flowFlags = 0;
+    // A ball whose forecast predicts no goal, net or frame contact.
+    for (std::int16_t& t : BALL_state().forecast.eventTicks) t = -1;
     recorded().clear();
   }
   static int Count(std::int32_t id) { return int(std::count(recorded().begin(), recorded().end(), id)); }
@@ -137,6 +140,19 @@ TEST_F(Clock, PeriodEndIsHeldAfterASetPieceAndOutsideOpenPlay) {
     g.gameState = c.state;
     EXPECT_EQ(CLOCK_shouldPlayOn(), c.hold) << c.name;
   }
+  // Long after a throw-in a shot still heading for the frame holds the end.
+  g.previousGameState = GS_THROWIN;
+  g.stateTick = g.tick - 900;
+  g.gameState = GS_IN_PLAY;
+  BALL_STATE_DEF& ball = BALL_state();
+  ball.ticksSinceLaunch = 0;
+  ball.forecast.available = 20;
+  ball.forecast.eventTicks[FCTICK_GOAL_EVENT3] = 12;
+  EXPECT_TRUE(CLOCK_shouldPlayOn()) << "a frame hit ahead";
+  ball.forecast.eventTicks[FCTICK_GOAL_EVENT3] = 25;
+  EXPECT_FALSE(CLOCK_shouldPlayOn()) << "a frame hit beyond the forecast";
+  ball.forecast.eventTicks[FCTICK_GOAL_EVENT3] = -1;
+  ball.forecast.available = 0;
   g.previousGameState = GS_IN_PLAY;
   g.gameState = GS_IN_PLAY;
   g.periodSecond = 25;

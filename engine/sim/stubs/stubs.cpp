@@ -21,15 +21,9 @@
     noted = true;                         \
   } while (0)
 
-STUB void BALLPLAY_kickActions() { NOT_BUILT("BALLPLAY_kickActions"); }
 STUB void BALLPLAY_resetPeriod() { NOT_BUILT("BALLPLAY_resetPeriod"); }
-STUB std::int32_t BALLPLAY_forecastElapsed() { NOT_BUILT("BALLPLAY_forecastElapsed"); return 0; }
 STUB void BALLPLAY_releaseForSetPiece(Player*) { NOT_BUILT("BALLPLAY_releaseForSetPiece"); }
-STUB bool BALLPLAY_forecastPredictsEvent() { NOT_BUILT("BALLPLAY_forecastPredictsEvent"); return false; }
-STUB std::int32_t BALLPLAY_forecastBaseIndex() { NOT_BUILT("BALLPLAY_forecastBaseIndex"); return 0; }
-STUB void BALLPLAY_releaseContactData() { NOT_BUILT("BALLPLAY_releaseContactData"); }
 
-STUB void AI_predictorSetReceiver(const COORD3&, float, float, std::int32_t, const Player*) { NOT_BUILT("AI_predictorSetReceiver"); }
 STUB void SETPLAY_resetManager() { NOT_BUILT("SETPLAY_resetManager"); }
 
 STUB void TEAM_runSubstitutions() { NOT_BUILT("TEAM_runSubstitutions"); }

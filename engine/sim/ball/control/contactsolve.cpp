@@ -14,6 +14,7 @@
 #include "engine/sim/ball/kickworld.h"
 #include "engine/sim/ball/passing.h"
 #include "engine/sim/ball/shooting.h"
+#include "engine/sim/game/subsystems.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/players/anim/bank.h"
 #include "engine/sim/players/anim/canned.h"
@@ -554,6 +555,15 @@ bool dribble_solveKickContactList(Player* p, KickContactSolution* out) {
   const std::uint32_t result = CONTACT_solve(&list, p, r->heading, &solved, &best);
   if (!(result & CONTACT_MEETS)) return false;
   return CONTACT_toKickSolution(p, solved, out);
+}
+
+// Engine shutdown: the contact-point records and the trap tables point into
+// the animation bank released after them; the kick contacts go back to the
+// dribble's own choice.
+void BALLPLAY_releaseContactData() {
+  for (AnimData& r : g_records) r = AnimData{};
+  trap_clearTables();
+  DRIBBLE_setKickContactSolver(nullptr);
 }
 
 void CONTROL_setupBallControl() {

@@ -12,6 +12,7 @@
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/control/control_testing.h"
 #include "engine/sim/ball/kick.h"
+#include "engine/sim/game/subsystems.h"
 #include "engine/sim/players/anim/bank.h"
 #include "engine/sim/players/loco/animlist.h"
 #include "engine/sim/players/simfloat.h"
@@ -81,6 +82,16 @@ TEST_F(Contact, ScoresAndPriorityFirst) {
   EXPECT_EQ(list.candidates[0].record, &c);
   EXPECT_EQ(list.candidates[1].record, &b);
   EXPECT_EQ(list.candidates[2].record, &a);
+}
+
+// Engine shutdown lets go of the records (they point into the bank released
+// after them); the next set-up builds them again.
+TEST_F(Contact, ShutdownReleasesTheRecordsAndSetUpBuildsThemAgain) {
+  ASSERT_NE(CONTACT_record("0SP_CLOSE_VOLLEY_SHOT_CP"), nullptr);
+  BALLPLAY_releaseContactData();
+  EXPECT_EQ(CONTACT_record("0SP_CLOSE_VOLLEY_SHOT_CP"), nullptr);
+  CONTROL_setupBallControl();
+  EXPECT_NE(CONTACT_record("0SP_CLOSE_VOLLEY_SHOT_CP"), nullptr);
 }
 
 TEST_F(Contact, AlternativeOnlyWhenItsWindowHoldsTheAngle) {
