@@ -15,7 +15,10 @@
 #include "engine/sim/game/teams.h"
 #include "engine/sim/match/rules/rules.h"
 #include "engine/sim/match/setpieces/coordinator.h"
+#include "engine/sim/match/setpieces/setplay.h"
+#include "engine/sim/match/pitch.h"
 #include "engine/sim/players/onpitch/onpitch.h"
+#include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/ssrand.h"
 
 namespace {
@@ -307,6 +310,62 @@ TEST_F(MatchLoop, KickPowerBarFollowsTheSetPlayAndTheShownShotBar) {
   GAME_updateKickPowerBars();
   EXPECT_EQ(ShootingSys::Get(0).barShown, 0);
   SETPLAY_coordinator().tmpl = nullptr;
+}
+
+// Every restart set-up takes the line players and the offside line from
+// where the players stand now and drops the previous set play.
+TEST_F(MatchLoop, RestartSetUpsRefreshTheLinesAndDropTheSetPlay) {
+  StartMatch();
+  const float hl = PITCH_constants().halfLength;
+  struct Case {
+    const char* name;
+    void (*setUp)();
+    std::int32_t state;
+  } const cases[] = {
+      {"kick-off", [] { GAME_setupKickOff(); }, GS_KICKOFF},
+      {"throw-in", [] { GAME_setupThrowIn(0, COORD3{-1200, 0, 300}); }, GS_THROWIN},
+      {"corner", [] { GAME_setupCorner(1, 1); }, GS_CORNER},
+      {"goal kick", [] { GAME_setupGoalKick(0); }, GS_GOALKICK},
+      {"penalty", [] { GAME_setupPenalty(1); }, GS_PENALTY},
+      {"free kick", [] { GAME_setupFreeKick(0, COORD3{300, 0, -900}); }, GS_FREEKICK},
+  };
+  SetPlayTemplate play{};
+  for (const Case& c : cases) {
+    // Behind the keeper, team t's player 3 stands deepest at its own goal
+    // (the second deepest of all: its offside line), player 6 behind him
+    // and player 9 furthest up.
+    for (int t = 0; t < 2; ++t) {
+      TEAM_DEF_T& rec = TEAM_getRecord(t);
+      const float own = rec.end == 1 ? 1.0f : -1.0f;
+      for (int i = 0; i < 11; ++i) rec.players[i]->actor->SetPosition(COORD3{float(i) * 40, 0, own * 100});
+      rec.players[0]->actor->SetPosition(COORD3{0, 0, own * (hl - 50)});
+      rec.players[3]->actor->SetPosition(COORD3{0, 0, own * (hl - 400)});
+      rec.players[6]->actor->SetPosition(COORD3{0, 0, own * (hl - 700)});
+      rec.players[9]->actor->SetPosition(COORD3{0, 0, -own * (hl - 300)});
+      rec.lastLinePlayer = rec.frontLinePlayer = nullptr;
+      rec.offsideLine = 12345;
+    }
+    BALL_state().position = COORD3{0, 0, 0};
+    SETPLAY_coordinator().tmpl = &play;
+    SETPLAY_coordinator().slotCount[0] = 10;
+    SETPLAY_coordinator().chosenTick = 77;
+    FREEKICK_setKickNumber(5);
+    c.setUp();
+    EXPECT_EQ(GAME_flow().gameState, c.state) << c.name;
+    for (int t = 0; t < 2; ++t) {
+      const TEAM_DEF_T& rec = TEAM_getRecord(t);
+      const float own = rec.end == 1 ? 1.0f : -1.0f;
+      EXPECT_EQ(rec.lastLinePlayer, rec.players[3]) << c.name << " team " << t;
+      EXPECT_EQ(rec.frontLinePlayer, rec.players[9]) << c.name << " team " << t;
+      const float ballLine = own * BALL_state().position.z;
+      const float expected = ballLine > hl - 400 ? BALL_state().position.z : own * (hl - 400);
+      EXPECT_FLOAT_EQ(rec.offsideLine, expected) << c.name << " team " << t;
+    }
+    EXPECT_EQ(SETPLAY_coordinator().tmpl, nullptr) << c.name;
+    EXPECT_EQ(SETPLAY_coordinator().slotCount[0], 0) << c.name;
+    EXPECT_EQ(SETPLAY_coordinator().chosenTick, -1) << c.name;
+    EXPECT_EQ(FREEKICK_getKickNumber(), -1) << c.name;
+  }
 }
 
 }  // namespace

@@ -142,6 +142,17 @@ float TEAM_touchTimeLead(int team) {
   return t.nextTouchTick - t.opponent->nextTouchTick;
 }
 
+// At a restart set-up the line players and the offside line are taken from
+// where the players stand now, not from the last tick that searched them
+// (the teams take turns at that search).
+void TEAM_refreshRestartRoles() {
+  for (TEAM_DEF_T& t : g_teams) {
+    if (t.playerCount == 0) continue;
+    UpdateLines(t, Positions(t));
+    t.offsideLine = TEAM_computeOffsideLine(t.index);
+  }
+}
+
 float TEAM_computeOffsideLine(int team) {
   const TEAM_DEF_T& t = g_teams[team & 1];
   const float c = t.end == 1 ? 1.0f : -1.0f;

@@ -27,8 +27,6 @@ STUB void BALLPLAY_releaseForSetPiece(Player*) { NOT_BUILT("BALLPLAY_releaseForS
 STUB void SETPLAY_resetManager() { NOT_BUILT("SETPLAY_resetManager"); }
 
 STUB void TEAM_runSubstitutions() { NOT_BUILT("TEAM_runSubstitutions"); }
-STUB void SETPLAY_refreshCoordinator() { NOT_BUILT("SETPLAY_refreshCoordinator"); }
-STUB void TEAM_refreshRestartRoles() { NOT_BUILT("TEAM_refreshRestartRoles"); }
 
 STUB void STOPPAGE_setPresentationRuns(bool) {}
 

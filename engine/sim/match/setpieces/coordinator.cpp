@@ -6,6 +6,7 @@
 #include "engine/platform/util/rand.h"
 #include "engine/sim/ai/aisort.h"
 #include "engine/sim/game/game.h"
+#include "engine/sim/game/subsystems.h"
 #include "engine/sim/game/teamdata.h"
 #include "engine/sim/game/teams.h"
 #include "engine/sim/match/pitch.h"
@@ -50,6 +51,10 @@ void SetPlayCoordinator::Reset() {
   chosenTick = -1;
   FREEKICK_clearKickNumber();
 }
+
+// A restart set-up drops the previous set play: its template, slots, pairs
+// and kick number belong to a restart that is over.
+void SETPLAY_refreshCoordinator() { g_coordinator.Reset(); }
 
 void SetPlayCoordinator::LoadTemplate(const SetPlayTemplate* t, const COORD3& spot) {
   tmpl = t;
