@@ -95,8 +95,13 @@ std::optional<MatchRecordSummary> ReadMatchRecordSummary(const Bytes& record)
         for (std::int32_t k = 0; k < players; ++k) {
             const std::size_t p = team + offsetof(Tarn::STeam, players) + k * sizeof(Tarn::SPlayer);
             const std::int32_t goals = i32At(p + offsetof(Tarn::SPlayer, playerStats) + offsetof(Tarn::SPlayerStats, numGoals));
+            const std::size_t stats = p + offsetof(Tarn::SPlayer, playerStats);
             if (goals > 0)
                 s.scorers.push_back({side, i32At(p + offsetof(Tarn::SPlayer, dbId)), goals});
+            if (k < 11 || i32At(stats + offsetof(Tarn::SPlayerStats, numMinutesPlayed)) > 0)
+                s.players.push_back({side, i32At(p + offsetof(Tarn::SPlayer, dbId)), goals,
+                                     i32At(stats + offsetof(Tarn::SPlayerStats, numAssists)),
+                                     i32At(stats + offsetof(Tarn::SPlayerStats, numShotsOnGoal))});
         }
     }
     return s;

@@ -48,6 +48,13 @@ struct MatchRecordSummary {
         std::int32_t player = 0, goals = 0;
     };
     std::vector<Scorer> scorers;
+    // The players who took part (the starting eleven and anyone with
+    // minutes), with what the server rates them on.
+    struct Player {
+        int side = 0;
+        std::int32_t id = 0, goals = 0, assists = 0, shotsOnGoal = 0;
+    };
+    std::vector<Player> players;
     std::uint32_t endHash = 0, seed = 0;
 };
 std::optional<MatchRecordSummary> ReadMatchRecordSummary(const Bytes& record);

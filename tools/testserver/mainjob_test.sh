@@ -307,6 +307,16 @@ if [ "$walk" = login ]; then
   # seed, which OB2_MATCH_SEED fixed through the record's seed.
   grep -q '\[testserver\] \[room\] after-match report (82): teams 20 and 21, score [0-9]*:[0-9]*, scorers .*, end hash [0-9a-f]\{8\}, seed 11$' <<<"$room2" ||
     fail "the after-match report (82) is not the match's record with the fixed seed"
+  # The result screen's report (80) is answered with the evaluation (328)
+  # of the reported match: the page shows the 82 report's score and the
+  # server's ratings of its players.
+  score82=$(sed -n 's/.*\[room\] after-match report (82): .*, score \([0-9]*:[0-9]*\), .*/\1/p' <<<"$room2" | tail -n1)
+  served=$(sed -n 's/.*\[room\] result report (80): evaluation (328), //p' <<<"$room2" | tail -n1)
+  shown=$(sed -n 's/.*\[CResultEvaluationField\] shown: //p' <<<"$room2" | tail -n1)
+  [ -n "$served" ] || fail "the result screen's report (80) got no evaluation (328)"
+  [[ "$served" == "score $score82, ratings "* ]] || fail "the evaluation ($served) is not the 82 report's score $score82"
+  [ "$(wc -w <<<"${served#*ratings}")" -ge 22 ] || fail "the evaluation does not rate both elevens"
+  [ "$shown" = "$served" ] || fail "the result screen shows \"$shown\", the server sent \"$served\""
   # The room's requests decoded on their own with Python's struct.
   /usr/bin/python3 "$top/tools/testserver/check_roombodies.py" "$out" >"$state/roombodies.txt" 2>&1 ||
     { cat "$state/roombodies.txt"; fail "the room's request bodies"; }

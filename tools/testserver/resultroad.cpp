@@ -1,6 +1,8 @@
 // The result screen's messages from the server's side.
 #include "tools/testserver/resultroad.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -85,6 +87,45 @@ Bytes EvaluationBody(const EvaluationRecord& r)
         }
     }
     return b;
+}
+
+EvaluationRecord EvaluationFromMatch(const MatchRecordSummary& s)
+{
+    EvaluationRecord r;
+    for (int side = 0; side < 2; ++side) {
+        r.teamIds[side] = static_cast<std::uint32_t>(s.teams[side]);
+        r.stats[side][4] = s.goals[side];
+    }
+    const std::int64_t goals = std::int64_t(std::max(s.goals[0], 0)) + std::max(s.goals[1], 0);
+    r.goals = static_cast<std::uint8_t>(std::min<std::int64_t>(goals, 255));
+    std::uint16_t position[2] = {};
+    for (const MatchRecordSummary::Player& p : s.players) {
+        auto& list = p.side == 0 ? r.mine : r.theirs;
+        if (list.size() >= 255)
+            continue;
+        const double rating = 6.0 + std::max(p.goals, 0) + 0.5 * std::max(p.assists, 0) + 0.25 * std::max(p.shotsOnGoal, 0);
+        EvaluationEntry e;
+        e.playerId = static_cast<std::uint32_t>(p.id);
+        e.position = position[p.side != 0]++;
+        e.rating = static_cast<float>(std::min(rating, 10.0));
+        list.push_back(e);
+    }
+    return r;
+}
+
+std::string EvaluationLine(const EvaluationRecord& r)
+{
+    std::string line = "score " + std::to_string(r.stats[0][4]) + ":" + std::to_string(r.stats[1][4]) + ", ratings";
+    int side = 0;
+    for (const auto* list : {&r.mine, &r.theirs}) {
+        for (const EvaluationEntry& e : *list) {
+            char one[48];
+            std::snprintf(one, sizeof one, " %d/%u=%.1f", side, e.playerId, double(e.rating));
+            line += one;
+        }
+        ++side;
+    }
+    return line;
 }
 
 OutMessage MakeEvaluation(const EvaluationRecord& r) { return OutMessage::Make(328, EvaluationBody(r)); }

@@ -5,8 +5,10 @@
 // bonus of 152; a responder that answers a readable match report (80) with
 // 328 and the leave requests with 44.
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "tools/testserver/computerroom.h"
 #include "tools/testserver/testserver.h"
 #include "tools/testserver/wire.h"
 
@@ -29,6 +31,14 @@ struct EvaluationRecord {
     std::vector<EvaluationEntry> mine, theirs;
 };
 Bytes EvaluationBody(const EvaluationRecord& r);
+// The evaluation a game server gives the played match of an after-match
+// report: both teams, the score, and a rating for every player who took
+// part (6.0, one point a goal, half an assist, a quarter a shot on goal,
+// at most 10), the user's side (the report's first) as "mine".
+EvaluationRecord EvaluationFromMatch(const MatchRecordSummary& s);
+// "score 2:1, ratings 0/1029=7.0 ... 1/1043=6.2 ...", as the client's
+// result screen logs what it shows.
+std::string EvaluationLine(const EvaluationRecord& r);
 OutMessage MakeEvaluation(const EvaluationRecord& r);
 // 57: u8 A, u8 B, u8 state, u8 row count and rows of 5 u32 and a u8, u8
 // value count and u32 values.

@@ -6,6 +6,7 @@
 #include "tools/testserver/handlermessages.h"
 #include "tools/testserver/lobbyroad.h"
 #include "tools/testserver/matchroad.h"
+#include "tools/testserver/resultroad.h"
 #include "tools/testserver/loginroad.h"
 #include "tools/testserver/teammgmtroad.h"
 
@@ -260,6 +261,9 @@ Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string 
         bool teamManagement = false;
         // The room was made by the user against the computer (52).
         bool computer = false;
+        // The last after-match report of the room against the computer,
+        // which the result screen's report (80) is answered from.
+        std::optional<MatchRecordSummary> played;
     };
     auto state = std::make_shared<State>();
     RoomUser host {5, kSampleHostUser, 5002, 78, 21, u"이감독", 7, 3};
@@ -466,6 +470,18 @@ Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string 
                 auto summary = report ? ReadMatchRecordSummary(report->record) : std::nullopt;
                 log(summary ? "[room] after-match report (82): " + MatchRecordLine(*summary)
                             : std::string("[room] after-match report (82): not a match record"));
+                state->played = summary;
+            }
+            break;
+        case 80:
+            // The result screen's report: the evaluation of the played
+            // match (328), as the after-match report recorded it.
+            if (state->computer && state->played && ReadMatchReport(m.fields)) {
+                const EvaluationRecord evaluation = EvaluationFromMatch(*state->played);
+                log("[room] result report (80): evaluation (328), " + EvaluationLine(evaluation));
+                out.push_back({MakeEvaluation(evaluation)});
+            } else if (state->computer) {
+                log("[room] result report (80): malformed or no match played");
             }
             break;
         case 83: {

@@ -7,6 +7,7 @@
 
 #include "engine/interface/parmatch.h"
 #include "tools/testserver/computerroom.h"
+#include "tools/testserver/resultroad.h"
 
 #include <gtest/gtest.h>
 
@@ -115,4 +116,48 @@ TEST(ComputerRoom, MatchRecordSummary)
     record->teams[1].numPlayers = 31;
     const ob2test::Bytes bad(bytes, bytes + sizeof *record);
     EXPECT_FALSE(ob2test::ReadMatchRecordSummary(bad));
+}
+
+// The evaluation the result screen's report is answered with: the
+// reported score, and every player of the starting elevens (and anyone
+// else with minutes) rated 6.0, a point a goal, half an assist and a
+// quarter a shot on goal, at most 10; the user's side first.
+TEST(ComputerRoom, EvaluationOfTheReportedMatch)
+{
+    auto record = std::make_unique<Tarn::CParMatch>();
+    std::memset(record.get(), 0, sizeof *record);
+    for (int side = 0; side < 2; ++side) {
+        record->teams[side].dbId = 20 + side;
+        record->teams[side].numPlayers = 12;
+        for (int k = 0; k < 12; ++k)
+            record->teams[side].players[k].dbId = 1000 + 100 * side + k;
+    }
+    record->teams[0].teamStats.numGoals = 5;
+    record->teams[1].teamStats.numGoals = 1;
+    auto& scorer = record->teams[0].players[2].playerStats;
+    scorer.numGoals = 1;
+    scorer.numAssists = 1;
+    scorer.numShotsOnGoal = 2;
+    record->teams[0].players[3].playerStats.numGoals = 4;
+    record->teams[0].players[3].playerStats.numShotsOnGoal = 9;
+    // The twelfth of side 1 came on; side 0's stayed on the bench.
+    record->teams[1].players[11].playerStats.numMinutesPlayed = 20;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(record.get());
+    auto s = ob2test::ReadMatchRecordSummary(ob2test::Bytes(bytes, bytes + sizeof *record));
+    ASSERT_TRUE(s);
+    const ob2test::EvaluationRecord e = ob2test::EvaluationFromMatch(*s);
+    EXPECT_EQ(e.teamIds[0], 20u);
+    EXPECT_EQ(e.teamIds[1], 21u);
+    EXPECT_EQ(e.goals, 6);
+    ASSERT_EQ(e.mine.size(), 11u);
+    ASSERT_EQ(e.theirs.size(), 12u);
+    EXPECT_EQ(e.theirs[11].playerId, 1111u);
+    EXPECT_EQ(e.theirs[11].position, 11);
+    EXPECT_FLOAT_EQ(e.mine[2].rating, 8.0f);
+    EXPECT_FLOAT_EQ(e.mine[3].rating, 10.0f) << "capped";
+    EXPECT_FLOAT_EQ(e.mine[0].rating, 6.0f);
+    const std::string line = ob2test::EvaluationLine(e);
+    EXPECT_EQ(line.substr(0, 52), "score 5:1, ratings 0/1000=6.0 0/1001=6.0 0/1002=8.0 ");
+    EXPECT_NE(line.find(" 0/1003=10.0 0/1004=6.0"), std::string::npos);
+    EXPECT_NE(line.find(" 1/1111=6.0"), std::string::npos);
 }

@@ -3,6 +3,7 @@
 #include "client/screens/results/resultfield.h"
 
 #include "client/core/app/localizedtext.h"
+#include "client/core/app/log.h"
 #include "client/data/managers/formationboard.h"
 #include "client/data/managers/names.h"
 #include "client/data/static/textrules.h"
@@ -15,6 +16,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 namespace {
 
@@ -171,5 +174,19 @@ int CResultEvaluationField::OnPacket(int type, CInPacket& packet)
     // player twice); a short body throws and leaves it as it was.
     ReadEvaluationData(packet, m_data);
     UpdateAll();
+    // What the page now shows: the score and every rated player, side by
+    // side (the user's side first).
+    std::string line;
+    int side = 0;
+    for (auto const* list : {&m_data.mine, &m_data.theirs}) {
+        for (SEvaluationPlayer const& e : *list) {
+            char one[48];
+            std::snprintf(one, sizeof one, " %d/%u=%.1f", side, e.playerId, double(e.rating));
+            line += one;
+        }
+        ++side;
+    }
+    LogInfo("[CResultEvaluationField] shown: score %d:%d, ratings%s", m_data.record.teams[0].stats[kStatGoals],
+            m_data.record.teams[1].stats[kStatGoals], line.c_str());
     return 0;
 }
