@@ -43,6 +43,12 @@ env -u DISPLAY -u WAYLAND_DISPLAY ${sample:+OB2_SAMPLE_SCREEN=1} ${fault:+OB2_LO
 code=$?
 sid=$(cat "$sidfile" 2>/dev/null)
 [ -n "$sid" ] || fail "no session"
+# A run past its time leaves the client and the server behind in the
+# session (the time limit ends only its first process): end them all.
+if [ "$code" = 124 ] || [ "$code" = 137 ]; then
+  pkill -KILL -s "$sid" 2>/dev/null
+  fail "run.sh did not end within 300 s"
+fi
 if [ "$walk" = unfinished ]; then
   [ "$code" = 4 ] || fail "exit code $code, not 4"
   # The cut reply never shows the team-selection screen: the walk stops at
