@@ -86,7 +86,8 @@ SRoomListPage ReadRoomListPage(CInPacket& in)
     SRoomListPage page;
     page.total = in.ReadU32();
     page.page = in.ReadU16();
-    const int count = in.ReadU8();
+    // A room is at least 21 bytes besides its title.
+    const int count = static_cast<int>(in.ReadBoundedCount(1, 21));
     for (int i = 0; i < count; ++i) {
         SRoomListItem r;
         r.number = in.ReadU16();
@@ -105,7 +106,7 @@ SRoomListPage ReadRoomListPage(CInPacket& in)
         r.extraFlag = in.ReadU8();
         r.operatorRoom = in.ReadU8();
         if (r.extraFlag) {
-            const int n = in.ReadU8();
+            const int n = static_cast<int>(in.ReadBoundedCount(1, 13));
             std::uint8_t skip[13];
             for (int k = 0; k < n; ++k)
                 in.ReadBytes(skip, sizeof skip);
