@@ -3,13 +3,16 @@
 // matrices, bone queries, look and lean.
 #include "engine/sim/players/anim/graph.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
 #include "engine/data/ebo/ebodefs.h"
+#include "engine/data/ebo/eboinstancetree.h"
 #include "engine/platform/math/quatmath.h"
 #include "engine/platform/math/vecmath.h"
+#include "engine/platform/sys/print.h"
 #include "engine/platform/util/rand.h"
 #include "engine/sim/players/anim/animdata.h"
 #include "engine/sim/players/anim/gwgl_eval.h"
@@ -53,7 +56,11 @@ float ANIM_wrapTurns(float angle) { return MATH_wrapTurns(angle); }
 // the graph's pose.
 struct AnimGraph::Layers {
   GwglAnim::DofMap poseMap;  // from the loaded data's "Pose"
-  std::unique_ptr<GwglAnim::EvaluatorObject> evaluators[4];
+  // The evaluators that sample each layer: the graph's own, or those the
+  // evaluator data provides (secondary evaluators of face and hands).
+  GwglAnim::EvaluatorObject* evaluators[4] = {};
+  std::unique_ptr<GwglAnim::EvaluatorObject> builtIn[4];
+  std::unique_ptr<GwglAnim::EvaluatorObject> secondary[4];
   GwglAnim::AnimRef animation[4];
   float time = 0;
   std::uint8_t mirror = 0;
@@ -61,11 +68,25 @@ struct AnimGraph::Layers {
   // The clip-sample slots of the body: each evaluator keeps the key cache of
   // the one clip sample that holds it.
   struct ClipSlot {
-    std::unique_ptr<GwglAnim::EvaluatorObject> evaluator;
+    GwglAnim::EvaluatorObject* evaluator = nullptr;
+    std::unique_ptr<GwglAnim::EvaluatorObject> builtIn;
+    std::unique_ptr<GwglAnim::EvaluatorObject> fromData;
     GwglAnim::AnimRef animation;
   };
   std::vector<ClipSlot> bodySlots;
   std::vector<std::int16_t> freeSlots;
+  // The evaluator data's objects: the instance tree whose values the
+  // data-built evaluators bind to by type and name, the pose-to-matrices
+  // evaluator and the matrices object it writes.
+  EboInstanceTree* tree = nullptr;
+  std::vector<EboInstance*> instances;
+  std::unique_ptr<GwglAnim::EvaluatorObject> toMatrices;
+  alignas(16) float matrices[kPoseBones][16];
+  GwglAnim::MatrixArray matricesObject;
+  GwglAnim::Skeleton skeleton;
+  std::int32_t transformMode = 1;  // concatenated down the hierarchy
+  std::int32_t evaluatorData[3] = {0, 0, 0};
+  std::uint32_t missing = 0;
 };
 
 namespace {
@@ -101,7 +122,7 @@ bool AnimGraph::SampleBodySlot(std::int16_t slot, const AnimClip* clip, float ti
       static_cast<std::size_t>(slot) >= layers_->bodySlots.size())
     return SampleLayer(0, clip, time, mirror);
   Layers::ClipSlot& s = layers_->bodySlots[static_cast<std::size_t>(slot)];
-  if (!s.animation.record.p) return false;
+  if (!s.animation.record.p || !s.evaluator) return false;
   layers_->time = time;
   layers_->mirror = mirror ? 1 : 0;
   layers_->pose.floats = poseFloats_;
@@ -116,7 +137,8 @@ bool AnimGraph::SampleWithLayers(void* context, int layer, const AnimClip* clip,
   l->mirror = mirror ? 1 : 0;
   l->animation[layer] = ClipInput(clip);
   l->pose.floats = floats;
-  GwglAnim::EvaluatorObject* e = l->evaluators[layer].get();
+  GwglAnim::EvaluatorObject* e = l->evaluators[layer];
+  if (!e) return false;
   e->Run();
   return true;
 }
@@ -147,8 +169,9 @@ AnimGraph* AnimGraph::Create(const AnimGraphConfig& config) {
   g->layers_ = new Layers;
   g->layers_->pose = {g->poseFloats_, kPoseFloats, nullptr};
   for (int i = 0; i < 4; ++i) {
-    auto& e = g->layers_->evaluators[i];
+    auto& e = g->layers_->builtIn[i];
     e = GwglAnim::MakeEvaluator("GwglAnim::SkelDeltaAnimEval_0");
+    g->layers_->evaluators[i] = e.get();
     GwglAnim::SetValue(e.get(), GwglAnim::kSdTime, &g->layers_->time);
     GwglAnim::SetValue(e.get(), GwglAnim::kSdPose, &g->layers_->pose);
     GwglAnim::SetValue(e.get(), GwglAnim::kSdAnimation, &g->layers_->animation[i]);
@@ -157,11 +180,12 @@ AnimGraph* AnimGraph::Create(const AnimGraphConfig& config) {
   g->layers_->bodySlots.resize(kBodyEvaluators);
   for (int i = kBodyEvaluators; i-- > 0;) {
     auto& slot = g->layers_->bodySlots[static_cast<std::size_t>(i)];
-    slot.evaluator = GwglAnim::MakeEvaluator("GwglAnim::SkelDeltaAnimEval_0");
-    GwglAnim::SetValue(slot.evaluator.get(), GwglAnim::kSdTime, &g->layers_->time);
-    GwglAnim::SetValue(slot.evaluator.get(), GwglAnim::kSdPose, &g->layers_->pose);
-    GwglAnim::SetValue(slot.evaluator.get(), GwglAnim::kSdAnimation, &slot.animation);
-    GwglAnim::SetValue(slot.evaluator.get(), GwglAnim::kSdMirror, &g->layers_->mirror);
+    slot.builtIn = GwglAnim::MakeEvaluator("GwglAnim::SkelDeltaAnimEval_0");
+    slot.evaluator = slot.builtIn.get();
+    GwglAnim::SetValue(slot.evaluator, GwglAnim::kSdTime, &g->layers_->time);
+    GwglAnim::SetValue(slot.evaluator, GwglAnim::kSdPose, &g->layers_->pose);
+    GwglAnim::SetValue(slot.evaluator, GwglAnim::kSdAnimation, &slot.animation);
+    GwglAnim::SetValue(slot.evaluator, GwglAnim::kSdMirror, &g->layers_->mirror);
     g->layers_->freeSlots.push_back(static_cast<std::int16_t>(i));
   }
   g->sampler_ = SampleWithLayers;
@@ -173,6 +197,7 @@ AnimGraph* AnimGraph::Create(const AnimGraphConfig& config) {
 
 void AnimGraph::Destroy() {
   if (!g_graph) return;
+  g_graph->DropDataEvaluators();
   std::free(g_graph->matrices_);
   delete g_graph->layers_;
   delete g_graph;
@@ -230,11 +255,162 @@ std::int32_t AnimGraph::LoadData(EboManager& manager, std::uint8_t* image, std::
   }
   const std::uint8_t* pose = GwglAnim::FindExport(image, size, GwglAnim::kObjectNamespace, "Pose");
   if (pose && GwglAnim::ResolveDofMap(img, img.Deref(img.At(pose), 12), &layers_->poseMap)) SetPoseMap(&layers_->poseMap);
+  if (s && GwglAnim::ResolveSkeleton(img, img.At(s), &layers_->skeleton)) layers_->skeleton.poseMap = layers_->pose.map;
+  if (config_.matricesNodes) BuildDataEvaluators(img);
   return code;
 }
 
+namespace {
+
+// The slot a parameter name labels, or -1.
+int SlotNamed(const GwglAnim::EvaluatorObject* e, std::string_view name) {
+  for (std::uint32_t i = 0; i < e->NumSlots(); ++i)
+    if (EboSymbol::FromHandle(e->Slot(i)->mName).Equals(name)) return static_cast<int>(i);
+  return -1;
+}
+
+}  // namespace
+
+void AnimGraph::RegisterEvaluatorData(const std::int32_t handles[3]) {
+  for (int i = 0; i < 3; ++i) layers_->evaluatorData[i] = handles ? handles[i] : 0;
+}
+
+std::int32_t AnimGraph::EvaluatorData(int i) const { return i >= 0 && i < 3 ? layers_->evaluatorData[i] : 0; }
+
+bool AnimGraph::EvaluatorsFromData() const { return layers_->tree != nullptr; }
+std::uint32_t AnimGraph::MissingEvaluatorObjects() const { return layers_->missing; }
+
+std::int32_t AnimGraph::BuildDataEvaluators(const GwglAnim::Image& img) {
+  Layers& l = *layers_;
+  auto find = [&](std::string_view name) {
+    return GwglAnim::ObjectInfo{img.At(GwglAnim::FindExport(img.base, img.size, GwglAnim::kObjectNamespace, name))};
+  };
+  // Without the node graph's object the data carries no evaluator graphs:
+  // the graph keeps sampling with its own evaluators.
+  if (!GwglAnim::FindExport(img.base, img.size, GwglAnim::kObjectNamespace, "AnimNodeCg")) {
+    PRINT_printf(PRINT_GENERAL, "Animation data: no AnimNodeCg (%d); the graph's own evaluators sample\n",
+                 GwglAnim::kErrNoObject);
+    return GwglAnim::kErrNoObject;
+  }
+  if (ClipSlotsInUse() > 0) {
+    PRINT_printf(PRINT_GENERAL, "Animation data: clip samples are live; the evaluators stay as they are\n");
+    return 0;
+  }
+  DropDataEvaluators();
+  CreateInstanceTree(&l.tree);
+  EboFolder* root = l.tree->root.get();
+  // The values the evaluator graphs bind to by type and name: the graph's
+  // pose, sample time and mirror flag, the skeleton, the matrices object
+  // and its transform mode.
+  for (int b = 0; b < kPoseBones; ++b) {
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    std::memcpy(l.matrices[b], identity, sizeof identity);
+  }
+  l.matricesObject = {l.matrices, kPoseBones};
+  struct Value {
+    const char* type;
+    const char* name;
+    void* data;
+    std::uint16_t size;
+  };
+  const Value values[] = {
+      {"float", "time", &l.time, 4},
+      {"bool", "mirror", &l.mirror, 1},
+      {"GwglAnim::Pose_0", "pose", &l.pose, sizeof l.pose},
+      {"GwglAnim::Skeleton_0", "skeleton", &l.skeleton, sizeof l.skeleton},
+      {"GW::Math::Matrix44", "poseMatrices", &l.matricesObject, 64},
+      {"GwglAnim::PoseTrasformMode", "poseTransformMode", &l.transformMode, 4},
+  };
+  for (const Value& v : values) {
+    EboInstance* i = nullptr;
+    if (root->CreateInstance(EboSymbol(v.type), EboSymbol(v.name), 0, v.data, v.size, 1, EBO_VALUE, nullptr, &i) > 0)
+      l.instances.push_back(i);
+  }
+  auto make = [&](std::string_view name) -> std::unique_ptr<GwglAnim::EvaluatorObject> {
+    std::int32_t code = GwglAnim::kErrNoObject;
+    std::unique_ptr<GwglAnim::EvaluatorObject> e;
+    GwglAnim::ObjectInfo info = find(name);
+    if (info.bytes.p) e = GwglAnim::MakeEvaluatorFromData(img, info, &code);
+    if (!e) {
+      ++l.missing;
+      return nullptr;
+    }
+    // The evaluator is a referring instance: the tree binds its slots.
+    EboInstance* i = nullptr;
+    if (root->CreateInstance(EboSymbol("GwglAnim::Evaluator_0"), EboSymbol(name), 0, e->Block(), 0, 1, EBO_REFERRING,
+                             nullptr, &i) > 0)
+      l.instances.push_back(i);
+    return e;
+  };
+  // Face, first hand (bones 41-45, layer index 3), second hand (46-50, index 2).
+  const std::pair<const char*, int> secondary[] = {{"secondaryevalf", 1}, {"secondaryevalhl", 3}, {"secondaryevalhr", 2}};
+  for (const auto& [name, layer] : secondary) l.secondary[layer] = make(name);
+  l.toMatrices = make("ToMatricesNode");
+  l.freeSlots.clear();
+  char name[16];
+  for (int i = 0; i < kBodyEvaluators; ++i) {
+    std::snprintf(name, sizeof name, "Eval%d\n", i);
+    l.bodySlots[static_cast<std::size_t>(i)].fromData = make(name);
+  }
+  l.tree->ResolvePending();
+  // The clip inputs are the graph's: each evaluator's animation slot.
+  for (int layer = 1; layer < 4; ++layer) {
+    GwglAnim::EvaluatorObject* e = l.secondary[layer].get();
+    if (!e) continue;
+    int a = SlotNamed(e, "animation");
+    if (a >= 0) GwglAnim::SetValue(e, static_cast<std::uint32_t>(a), &l.animation[layer]);
+    l.evaluators[layer] = e;
+  }
+  for (int i = kBodyEvaluators; i-- > 0;) {
+    Layers::ClipSlot& slot = l.bodySlots[static_cast<std::size_t>(i)];
+    slot.evaluator = slot.fromData.get();
+    if (!slot.evaluator) continue;  // left out: the slot is never handed out
+    int a = SlotNamed(slot.evaluator, "animation");
+    if (a >= 0) GwglAnim::SetValue(slot.evaluator, static_cast<std::uint32_t>(a), &slot.animation);
+    l.freeSlots.push_back(static_cast<std::int16_t>(i));
+  }
+  if (l.missing)
+    PRINT_printf(PRINT_GENERAL, "Animation data: %u evaluator objects not found (%d), left out\n", l.missing,
+                 GwglAnim::kErrNoObject);
+  return GwglAnim::kOk;
+}
+
+void AnimGraph::DropDataEvaluators() {
+  Layers& l = *layers_;
+  if (!l.tree) return;
+  // The instances go first: each unbinds the slots bound to it.
+  for (auto it = l.instances.rbegin(); it != l.instances.rend(); ++it) DestroyInstance(*it);
+  l.instances.clear();
+  for (int layer = 0; layer < 4; ++layer) {
+    l.secondary[layer].reset();
+    l.evaluators[layer] = l.builtIn[layer].get();
+  }
+  l.toMatrices.reset();
+  l.freeSlots.clear();
+  for (int i = kBodyEvaluators; i-- > 0;) {
+    Layers::ClipSlot& slot = l.bodySlots[static_cast<std::size_t>(i)];
+    slot.fromData.reset();
+    slot.evaluator = slot.builtIn.get();
+    l.freeSlots.push_back(static_cast<std::int16_t>(i));
+  }
+  DestroyInstanceTree(l.tree);
+  l.tree = nullptr;
+  l.missing = 0;
+}
+
+const float (*AnimGraph::PoseMatrices())[16] {
+  Layers& l = *layers_;
+  if (!l.toMatrices) return nullptr;
+  l.toMatrices->Run();
+  return l.matrices;
+}
+
+int AnimGraph::BodyEvaluatorsAvailable() const { return static_cast<int>(layers_->freeSlots.size()); }
+
 void AnimGraph::UnloadData(EboManager& manager) {
   clips_.clear();
+  // The data-built evaluators are instantiated from the images that go.
+  if (layers_ && ClipSlotsInUse() == 0) DropDataEvaluators();
   // The slots' inputs point into the images that go.
   if (layers_)
     for (auto& slot : layers_->bodySlots) slot.animation = GwglAnim::AnimRef{};

@@ -22,6 +22,7 @@
 class EboManager;
 namespace GwglAnim {
 struct DofMap;
+struct Image;
 }  // namespace GwglAnim
 
 inline constexpr int kPoseBones = 51;
@@ -210,6 +211,24 @@ class AnimGraph {
   // caches; a body clip node holds one while it lives.
   static constexpr int kBodyEvaluators = 175;
 
+  // Evaluator data: an image that exports "AnimNodeCg" provides the
+  // evaluators (the face and hand evaluators "secondaryevalf",
+  // "secondaryevalhl", "secondaryevalhr", the pose-to-matrices evaluator
+  // "ToMatricesNode" and the body evaluators "Eval0\n" .. "Eval174\n"),
+  // instantiated from its templates when the image is loaded and bound to
+  // the graph's values by the slots' types and names. An object the data
+  // lacks is left out (a body slot without its evaluator is never handed
+  // out). Without it the graph's own evaluators sample.
+  bool EvaluatorsFromData() const;
+  std::uint32_t MissingEvaluatorObjects() const;
+  int BodyEvaluatorsAvailable() const;
+  // The engine set-up's first rig: the three handles of the evaluator data.
+  void RegisterEvaluatorData(const std::int32_t handles[3]);
+  std::int32_t EvaluatorData(int i) const;
+  // The graph's pose turned into global matrices by "ToMatricesNode" (51
+  // matrices), or null without it.
+  const float (*PoseMatrices())[16];
+
   // Pool use, for tests and the performance report.
   std::uint32_t ClipSlotsInUse() const;
   std::uint32_t TreesInUse() const;
@@ -249,6 +268,8 @@ class AnimGraph {
   void* samplerContext_ = nullptr;
   struct Layers;
   Layers* layers_ = nullptr;
+  std::int32_t BuildDataEvaluators(const GwglAnim::Image& image);
+  void DropDataEvaluators();
   static bool SampleWithLayers(void* context, int layer, const AnimClip* clip, float time, bool mirror,
                                float* floats);
   std::vector<std::pair<std::uint8_t*, std::uint32_t>> images_;

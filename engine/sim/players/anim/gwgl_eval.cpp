@@ -651,66 +651,53 @@ std::uint64_t DecodedKeyCount() { return g_decodedKeys; }
 
 void* GetValue(const Evaluator* node, std::uint32_t slot, std::int32_t* code) {
   const EvaluatorObject* o = Obj(node);
-  void* v = slot < o->slotRecords.size() ? EboLinkGet(o->slotRecords[slot].mData) : nullptr;
+  void* v = slot < o->NumSlots() ? EboLinkGet(o->Slot(slot)->mData) : nullptr;
   if (code) *code = v ? kOk : kErrNotConnected;
   return v;
 }
 
 namespace {
 
-// Takes the slot off its source's listeners.
-void DetachSlot(EvaluatorObject* o, std::uint32_t slot) {
-  EvaluatorObject* source = o->slotSources[slot];
-  if (!source) return;
-  auto& l = source->listeners;
-  for (std::size_t i = 0; i < l.size(); ++i)
-    if (l[i].first == o && l[i].second == slot) {
-      l.erase(l.begin() + static_cast<std::ptrdiff_t>(i));
-      break;
-    }
-  o->slotSources[slot] = nullptr;
-}
-
-void StoreValue(EvaluatorObject* o, EboExternalVariable& r, void* value) {
-  if (EboLinkGet(r.mData) == value) return;
-  std::uint32_t link = EboLinkAdd(value);
-  // The slot's own links are given back with the evaluator.
-  if (link) o->ownedLinks.push_back(link);
-  r.mData = link;
+// mData holds a link of the slot's own while bit 1 of mVariable is set (a
+// record fresh from its file holds neither); the old one is given back.
+void StoreSlotData(EboExternalVariable* r, void* value, std::uint32_t variable) {
+  if (r->mVariable & 2) EboLinkRelease(r->mData);
+  r->mData = EboLinkAdd(value);
+  r->mVariable = variable;
 }
 
 }  // namespace
 
 std::int32_t SetValue(Evaluator* node, std::uint32_t slot, void* value) {
   EvaluatorObject* o = Obj(node);
-  if (slot >= o->slotRecords.size()) return kErrNotConnected;
-  EboExternalVariable& r = o->slotRecords[slot];
-  if (EboLinkGet(r.mData) == value) return kOk;
-  DetachSlot(o, slot);
-  StoreValue(o, r, value);
-  r.mVariable = 2;
+  if (slot >= o->NumSlots()) return kErrNotConnected;
+  EboExternalVariable* r = o->Slot(slot);
+  if (EboLinkGet(r->mData) == value) return kOk;
+  // Off its source's listeners first (mVariable above 3 names one).
+  EboInstanceTree::DetachRecord(r);
+  StoreSlotData(r, value, 2);
   return kOk;
 }
 
-std::int32_t Connect(Evaluator* node, std::uint32_t slot, Evaluator* source, std::uint32_t output) {
+std::int32_t Connect(Evaluator* node, std::uint32_t slot, EboInstance* source) {
   EvaluatorObject* o = Obj(node);
-  if (slot >= o->slotRecords.size()) return kErrNotConnected;
-  EboExternalVariable& r = o->slotRecords[slot];
-  EvaluatorObject* from = source ? Obj(source) : nullptr;
-  if (o->slotSources[slot] != from) DetachSlot(o, slot);
-  if (!from) {
-    r.mData = 0;
-    r.mVariable = 2;
+  if (slot >= o->NumSlots()) return kErrNotConnected;
+  EboExternalVariable* r = o->Slot(slot);
+  if (!source || !source->folder || !source->folder->tree) {
+    EboInstanceTree::DetachRecord(r);
+    StoreSlotData(r, nullptr, 2);
     return kOk;
   }
-  StoreValue(o, r, GetValue(source, output));
-  if (o->slotSources[slot] != from) {
-    from->listeners.emplace_back(o, slot);
-    o->slotSources[slot] = from;
-  }
-  const std::uint32_t link = EboLinkAdd(from);
-  if (link) o->ownedLinks.push_back(link);
-  r.mVariable = (link << 2) | 2u | (from->listeners.size() >= 2 ? 1u : 0u);
+  // The tree's binding is the connection: the source's data becomes mData,
+  // mVariable names the source (bit 0 when it is shared), and the slot
+  // joins the source's listeners.
+  source->folder->tree->Bind(r, source, nullptr);
+  return kOk;
+}
+
+std::int32_t Disconnect(Evaluator* node) {
+  EvaluatorObject* o = Obj(node);
+  for (std::uint32_t i = 0; i < o->NumSlots(); ++i) Connect(node, i, nullptr);
   return kOk;
 }
 
@@ -724,13 +711,11 @@ const LoaderTableEntry* FindEntry(const LoaderTable* table, const EboExternalVar
 namespace {
 std::int32_t BindSlotFromTable(Evaluator* node, std::uint32_t slot, const LoaderTable* table, bool detach) {
   EvaluatorObject* o = Obj(node);
-  if (slot >= o->slotRecords.size()) return kErrNotConnected;
-  if (detach) DetachSlot(o, slot);
-  EboExternalVariable& r = o->slotRecords[slot];
-  const LoaderTableEntry* e = FindEntry(table, r);
-  if (e && e->value) StoreValue(o, r, e->value);
-  else r.mData = 0;
-  r.mVariable = 2;
+  if (slot >= o->NumSlots()) return kErrNotConnected;
+  EboExternalVariable* r = o->Slot(slot);
+  if (detach) EboInstanceTree::DetachRecord(r);
+  const LoaderTableEntry* e = FindEntry(table, *r);
+  StoreSlotData(r, e ? e->value : nullptr, 2);
   return kOk;
 }
 }  // namespace
@@ -777,12 +762,16 @@ bool EvaluatorSwitch(const Input* cached, const Input* next, Evaluator* node) {
   return Evaluator::RebindInput(cached, next, node);
 }
 
-EvaluatorObject::EvaluatorObject(const EvalPlugin* p, std::vector<std::pair<std::string, const EvalPlugin*>> entries)
-    : plugin(p), slotRecords(p->numParams, EboExternalVariable{0, 0, 0, 0, 0}), slotSources(p->numParams, nullptr) {
+namespace {
+constexpr std::uint32_t kEvaluatorHeader = 24;
+constexpr std::uint32_t kSlotBytes = 20;
+}  // namespace
+
+void EvaluatorObject::BuildSwitches(std::vector<std::pair<EboSymbol, const EvalPlugin*>> entries) {
   switches.reserve(entries.size());
   for (auto& e : entries) {
     SwitchEntry s;
-    s.type = EboSymbol(e.first);
+    s.type = std::move(e.first);
     s.handler = {0, &e.second->ops};
     switches.push_back(std::move(s));
   }
@@ -794,28 +783,58 @@ EvaluatorObject::EvaluatorObject(const EvalPlugin* p, std::vector<std::pair<std:
   for (std::size_t i = 0; i < switches.size(); ++i)
     table->Entries()[i] = {switches[i].type.Handle(), &switches[i].handler};
   descriptor = reinterpret_cast<const EvaluatorDescriptor*>(descriptorBytes.data());
+}
+
+EvaluatorObject::EvaluatorObject(const EvalPlugin* p, std::vector<std::pair<std::string, const EvalPlugin*>> entries)
+    : plugin(p) {
+  std::vector<std::pair<EboSymbol, const EvalPlugin*>> typed;
+  for (auto& e : entries) typed.emplace_back(EboSymbol(e.first), e.second);
+  BuildSwitches(std::move(typed));
   evaluate = p->ops.evaluate;
-  // Each slot carries its parameter's interned type and name.
-  for (std::uint32_t i = 0; i < p->numParams && p->params; ++i) {
-    slotRecords[i].mType = EboSymbol(p->params[2 * i]).Retain();
-    slotRecords[i].mName = EboSymbol(p->params[2 * i + 1]).Retain();
+  // The same layout as an evaluator made from data: a reference table's
+  // header (the slot count and the published accessor) and the slots,
+  // each with its parameter's interned type and name.
+  const std::uint32_t n = p->params ? p->numParams : 0;
+  blockSize_ = kEvaluatorHeader + kSlotBytes * n;
+  block_ = static_cast<std::uint8_t*>(std::aligned_alloc(16, (blockSize_ + 15) & ~15u));
+  std::memset(block_, 0, blockSize_);
+  EboReferenceTable* t = Table();
+  t->count = n;
+  t->accessor = EboLinkAdd(const_cast<EboReferenceAccessor*>(&kReferenceAccessors[0]));
+  t->reserved2[0] = EboLinkAdd(const_cast<void (**)(Evaluator*)>(&p->ops.evaluate));
+  for (std::uint32_t i = 0; i < n; ++i) {
+    Slot(i)->mType = EboSymbol(p->params[2 * i]).Retain();
+    Slot(i)->mName = EboSymbol(p->params[2 * i + 1]).Retain();
   }
 }
 
+EvaluatorObject::EvaluatorObject(const EvalPlugin* p, std::vector<std::pair<EboSymbol, const EvalPlugin*>> entries,
+                                 std::uint8_t* block, std::uint32_t blockSize, const Image& image, ObjectInfo info)
+    : plugin(p), block_(block), blockSize_(blockSize), fromData_(true), image_(image), info_(info) {
+  BuildSwitches(std::move(entries));
+  evaluate = p->ops.evaluate;
+}
+
 EvaluatorObject::~EvaluatorObject() {
-  // Slots connected here lose their value rather than keep a pointer into
-  // this evaluator; this one's slots leave their sources' lists.
-  for (auto& [listener, slot] : listeners) {
-    listener->slotRecords[slot].mData = 0;
-    listener->slotRecords[slot].mVariable = 2;
-    listener->slotSources[slot] = nullptr;
+  // Each slot leaves its source's listeners and gives its value back.
+  for (std::uint32_t i = 0; i < NumSlots(); ++i) EboInstanceTree::UnbindRecord(Slot(i));
+  if (fromData_) {
+    ReleaseInstantiated(image_, info_, block_);
+  } else {
+    for (std::uint32_t i = 0; i < NumSlots(); ++i) {
+      EboSymbol::ReleaseHandle(Slot(i)->mType);
+      EboSymbol::ReleaseHandle(Slot(i)->mName);
+    }
+    EboLinkRelease(Table()->accessor);
+    EboLinkRelease(Table()->reserved2[0]);
   }
-  for (std::uint32_t i = 0; i < slotSources.size(); ++i) DetachSlot(this, i);
-  for (EboExternalVariable& r : slotRecords) {
-    EboSymbol::ReleaseHandle(r.mType);
-    EboSymbol::ReleaseHandle(r.mName);
-  }
-  for (std::uint32_t l : ownedLinks) EboLinkRelease(l);
+  std::free(block_);
+}
+
+EboReferenceTable* EvaluatorObject::Table() const { return reinterpret_cast<EboReferenceTable*>(block_); }
+
+EboExternalVariable* EvaluatorObject::Slot(std::uint32_t i) const {
+  return Evaluator::GetExternalVariable(Table(), i);
 }
 
 void EvaluatorObject::Run() {
@@ -833,6 +852,67 @@ std::unique_ptr<EvaluatorObject> MakeEvaluator(std::string_view pluginType, std:
   for (std::string& t : animationTypes)
     if (const EvalPlugin* q = PluginForAnimation(t)) entries.emplace_back(std::move(t), q);
   return std::make_unique<EvaluatorObject>(p, std::move(entries));
+}
+
+namespace {
+
+const EvalPlugin* RegisteredPlugin(const void* p) {
+  for (const EvalPlugin* q : Registry())
+    if (q == p) return q;
+  return nullptr;
+}
+
+const EvalPlugin* PluginOfEvaluateEntry(const void* entry) {
+  for (const EvalPlugin* q : Registry())
+    if (&q->ops.evaluate == entry) return q;
+  return nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<EvaluatorObject> MakeEvaluatorFromData(const Image& image, ObjectInfo info, std::int32_t* code) {
+  *code = kErrNoObject;
+  std::uint32_t size = 0;
+  if (InstanceSize(info, &size) != 1 || size < kEvaluatorHeader || !info.bytes.Has(0, 24)) return nullptr;
+  const std::uint32_t objectSize = info.bytes.U16(16);
+  auto* block = static_cast<std::uint8_t*>(std::aligned_alloc(16, (size + 15) & ~15u));
+  std::memset(block, 0, size);
+  std::uint32_t used = 0;
+  if (InstantiateObject(image, info, block, size, &used) != 1) {
+    std::free(block);
+    return nullptr;
+  }
+  // The header names the published accessor and the plug-in's evaluate
+  // function; the slots must fit the object.
+  auto* table = reinterpret_cast<EboReferenceTable*>(block);
+  const EvalPlugin* plugin = PluginOfEvaluateEntry(EboLinkGet(table->reserved2[0]));
+  bool sound = plugin && EboReferenceTableAccessor(table) == kReferenceAccessors[0] &&
+               table->count == plugin->numParams &&
+               std::uint64_t{kEvaluatorHeader} + std::uint64_t{kSlotBytes} * table->count <= objectSize;
+  // The switch table: (animation type, init record) pairs; the init
+  // record's second word names the plug-in that plays the type.
+  std::vector<std::pair<EboSymbol, const EvalPlugin*>> entries;
+  Bytes switches = SwitchTable(info);
+  const std::uint32_t n = switches.Has(0, 4) ? switches.U32(0) : 0;
+  for (std::uint32_t i = 0; sound && i < n; ++i) {
+    if (!switches.Has(4 + 8 * i, 8)) {
+      sound = false;
+      break;
+    }
+    Bytes init = image.Deref(switches, 8 + 8 * i);
+    const EvalPlugin* q = init.Has(0, 8) ? RegisteredPlugin(EboLinkGet(init.U32(4))) : nullptr;
+    if (q) entries.emplace_back(EboSymbol::FromHandle(switches.U32(4 + 8 * i)), q);
+  }
+  if (!sound) {
+    for (std::uint32_t i = 0; i < table->count && kEvaluatorHeader + kSlotBytes * i + kSlotBytes <= objectSize; ++i)
+      EboInstanceTree::UnbindRecord(Evaluator::GetExternalVariable(table, i));
+    ReleaseInstantiated(image, info, block);
+    std::free(block);
+    *code = 0;
+    return nullptr;
+  }
+  *code = kOk;
+  return std::make_unique<EvaluatorObject>(plugin, std::move(entries), block, size, image, info);
 }
 
 // --- object templates ---------------------------------------------------------
@@ -881,8 +961,14 @@ InfoLayout LayoutOf(Bytes b) {
   return l;
 }
 
+// A dry run checks every size and offset; writing places the object;
+// releasing gives back what writing took (names, links).
+enum class InstantiateMode { kCheck, kWrite, kRelease };
+
 bool Instantiate(const Image& image, Bytes info, std::uint8_t* out, std::uint32_t size, std::uint32_t* used,
-                 std::uint32_t* infoUsed, int depth, bool write) {
+                 std::uint32_t* infoUsed, int depth, InstantiateMode mode) {
+  const bool write = mode == InstantiateMode::kWrite;
+  const bool release = mode == InstantiateMode::kRelease;
   if (depth > 16 || !info.Has(0, 32) || !(info.U16(0) & 1)) return false;
   InfoLayout l = LayoutOf(info);
   if (!l.ok) return false;
@@ -925,16 +1011,32 @@ bool Instantiate(const Image& image, Bytes info, std::uint8_t* out, std::uint32_
       std::memcpy(out + tableEntry(1, i), &link, 4);
     }
   }
+  if (release) {
+    for (std::uint32_t i = 0; i < l.tables[0]; ++i) {
+      std::uint32_t h;
+      std::memcpy(&h, out + tableEntry(0, i), 4);
+      EboSymbol::ReleaseHandle(h);
+    }
+    for (std::uint32_t i = 0; i < l.tables[1]; ++i) {
+      std::uint32_t link;
+      std::memcpy(&link, out + tableEntry(1, i), 4);
+      EboLinkRelease(link);
+    }
+  }
   std::uint32_t at = objectSize;
   Bytes child = info.From(l.afterUser);
   for (std::uint16_t k = 0; k < children; ++k) {
     std::uint32_t childUsed = 0, childInfo = 0;
     if (at > size) return false;
-    if (!Instantiate(image, child, out + at, size - at, &childUsed, &childInfo, depth + 1, write)) return false;
+    if (!Instantiate(image, child, out + at, size - at, &childUsed, &childInfo, depth + 1, mode)) return false;
     std::uint16_t off = k < l.tables[3] ? tableEntry(3, k) : 0xFFFF;
     if (write && off != 0xFFFF) {
       std::uint32_t link = EboLinkAdd(out + at);
       std::memcpy(out + off, &link, 4);
+    } else if (release && off != 0xFFFF) {
+      std::uint32_t link;
+      std::memcpy(&link, out + off, 4);
+      EboLinkRelease(link);
     }
     at += childUsed;
     child = child.From(childInfo);
@@ -942,6 +1044,10 @@ bool Instantiate(const Image& image, Bytes info, std::uint8_t* out, std::uint32_
   if (write) {
     std::uint32_t infoLink = EboLinkAdd(const_cast<std::uint8_t*>(info.p));
     std::memcpy(out + 4, &infoLink, 4);
+  } else if (release) {
+    std::uint32_t infoLink;
+    std::memcpy(&infoLink, out + 4, 4);
+    EboLinkRelease(infoLink);
   }
   *used = at;
   // The template's bytes end after its children's.
@@ -956,8 +1062,8 @@ std::int32_t InstantiateObject(const Image& image, ObjectInfo info, std::uint8_t
   std::uint32_t n = 0, infoUsed = 0;
   *used = 0;
   // A dry run first, so that a damaged template writes nothing.
-  if (!out || !Instantiate(image, info.bytes, out, size, &n, &infoUsed, 0, false)) return 0;
-  Instantiate(image, info.bytes, out, size, &n, &infoUsed, 0, true);
+  if (!out || !Instantiate(image, info.bytes, out, size, &n, &infoUsed, 0, InstantiateMode::kCheck)) return 0;
+  Instantiate(image, info.bytes, out, size, &n, &infoUsed, 0, InstantiateMode::kWrite);
   *used = n;
   return 1;
 }
@@ -967,6 +1073,19 @@ std::int32_t InstanceSize(ObjectInfo info, std::uint32_t* size) {
   if (!info.bytes.Has(0, 16) || !(info.Flags() & 1)) return 0;
   *size = info.bytes.U32(12);
   return 1;
+}
+
+void ReleaseInstantiated(const Image& image, ObjectInfo info, std::uint8_t* object) {
+  std::uint32_t n = 0, infoUsed = 0, size = 0;
+  if (!object || InstanceSize(info, &size) != 1) return;
+  Instantiate(image, info.bytes, object, size, &n, &infoUsed, 0, InstantiateMode::kRelease);
+}
+
+Bytes SwitchTable(ObjectInfo info) {
+  if (!(info.Flags() & 2)) return {};
+  InfoLayout l = LayoutOf(info.bytes);
+  if (!l.ok) return {};
+  return info.bytes.From((l.afterTables + 3) & ~3u);
 }
 
 Bytes UserAttributeBlock(ObjectInfo info) {

@@ -71,12 +71,15 @@ struct BonePosQuery {
 void* GetValue(const Evaluator* node, std::uint32_t slot, std::int32_t* code = nullptr);
 // Points slot i at value (a link is taken for it).
 std::int32_t SetValue(Evaluator* node, std::uint32_t slot, void* value);
-// Points slot i at another evaluator's output (its slot `output`): the slot
-// listens to the source (mVariable: the source's link << 2, bit 1 connected,
-// bit 0 when the source has two or more listeners) until it is set or
+// Connects slot i to a source object (a value of the instance tree): the
+// slot takes the source's data, mVariable names the source (bit 1
+// connected, bit 0 when the source's count is 2 or more) and the slot is
+// one of the source's listeners (its references) until it is set, bound or
 // connected elsewhere, or the source goes, which leaves it unconnected. A
 // null source disconnects the slot.
-std::int32_t Connect(Evaluator* node, std::uint32_t slot, Evaluator* source, std::uint32_t output);
+std::int32_t Connect(Evaluator* node, std::uint32_t slot, EboInstance* source);
+// Connects every slot of the evaluator to nothing.
+std::int32_t Disconnect(Evaluator* node);
 
 // A loader table: the values freshly loaded data binds its slots to, one
 // entry per slot name (an interned handle) with the value's address.
@@ -114,31 +117,51 @@ void RegisterPlugin(const EvalPlugin* plugin);
 // attaches the slots' unbind-on-unload to each defined evaluator type.
 void PublishPlugins(EboManager& manager);
 
-// An evaluator made in memory for a plug-in, with its slots and instance
-// memory; the handler table switches animation records by type name
-// (entries as given). Freed with its owner.
+// Object templates.
+struct ObjectInfo {
+  Bytes bytes;
+  std::uint16_t Flags() const { return bytes.Has(0, 2) ? bytes.U16(0) : 0; }
+};
+
+// An evaluator: its block is laid out as the data lays evaluators out (a
+// reference table's header: the slot count at byte 8, the published slot
+// accessor at 12, the evaluate function's entry at 16; the 20-byte slots
+// from byte 24), so that the instance tree can bind its slots by name. It
+// is made in memory for a plug-in (MakeEvaluator) or instantiated from an
+// evaluator template of the loaded data (MakeEvaluatorFromData). The
+// handler table switches animation records by type name.
 struct EvaluatorObject : Evaluator {
   struct SwitchEntry {
     EboSymbol type;
     InputTypeHandler handler;
-    std::uint16_t initCounts[4] = {};
   };
   EvaluatorObject(const EvalPlugin* plugin, std::vector<std::pair<std::string, const EvalPlugin*>> switches);
+  // Over a block instantiated from a template, which it owns from here on.
+  EvaluatorObject(const EvalPlugin* plugin, std::vector<std::pair<EboSymbol, const EvalPlugin*>> switches,
+                  std::uint8_t* block, std::uint32_t blockSize, const Image& image, ObjectInfo info);
   ~EvaluatorObject();
   EvaluatorObject(const EvaluatorObject&) = delete;
   EvaluatorObject& operator=(const EvaluatorObject&) = delete;
   // Runs the current evaluate function (after a switch when the animation's
   // type changed).
   void Run();
+  EboReferenceTable* Table() const;
+  std::uint32_t NumSlots() const { return Table()->count; }
+  EboExternalVariable* Slot(std::uint32_t i) const;
+  std::uint8_t* Block() const { return block_; }
+  bool FromData() const { return fromData_; }
   const EvalPlugin* plugin;
-  std::vector<EboExternalVariable> slotRecords;
-  std::vector<std::uint32_t> ownedLinks;
-  // The evaluator each slot is connected to, and the slots listening here.
-  std::vector<EvaluatorObject*> slotSources;
-  std::vector<std::pair<EvaluatorObject*, std::uint32_t>> listeners;
   std::vector<SwitchEntry> switches;
   std::vector<std::uint8_t> descriptorBytes;  // flag word + handler table
   std::shared_ptr<void> state;  // the plug-in's caches
+
+ private:
+  void BuildSwitches(std::vector<std::pair<EboSymbol, const EvalPlugin*>> entries);
+  std::uint8_t* block_ = nullptr;
+  std::uint32_t blockSize_ = 0;
+  bool fromData_ = false;
+  Image image_;
+  ObjectInfo info_;
 };
 std::unique_ptr<EvaluatorObject> MakeEvaluator(std::string_view pluginType,
                                                std::vector<std::string> animationTypes = {});
@@ -148,17 +171,22 @@ std::unique_ptr<EvaluatorObject> MakeEvaluator(std::string_view pluginType,
 // evaluated and the evaluator stays as it was).
 bool EvaluatorSwitch(const Input* cached, const Input* next, Evaluator* node);
 
-// Object templates.
-struct ObjectInfo {
-  Bytes bytes;
-  std::uint16_t Flags() const { return bytes.Has(0, 2) ? bytes.U16(0) : 0; }
-};
+// Instantiates an evaluator from its template: code 1, or -294 when the
+// template makes no object, or 0 when the object is not an evaluator of a
+// registered plug-in (its accessor, evaluate function or slot count do not
+// fit); nothing is kept then.
+std::unique_ptr<EvaluatorObject> MakeEvaluatorFromData(const Image& image, ObjectInfo info, std::int32_t* code);
 // Instantiates the object and its children into out (size bytes); answers
 // 1, or 0 when the template has no block or its sizes and offsets leave
 // the template or the output (nothing is written then).
 std::int32_t InstantiateObject(const Image& image, ObjectInfo info, std::uint8_t* out, std::uint32_t size,
                                std::uint32_t* used);
 std::int32_t InstanceSize(ObjectInfo info, std::uint32_t* size);
+// Gives back the names and links an instantiation took (the object's
+// bytes stay the caller's).
+void ReleaseInstantiated(const Image& image, ObjectInfo info, std::uint8_t* object);
+// The plug-in switch table of a template (a count and the entries), or empty.
+Bytes SwitchTable(ObjectInfo info);
 // The user-attribute block of a template, or empty.
 Bytes UserAttributeBlock(ObjectInfo info);
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/data/ebo/eboinstancetree.h"
 #include "engine/data/ebo/ebolinks.h"
 #include "engine/data/ebo/ebosymbol.h"
 #include "engine/sim/players/anim/anim_testing.h"
@@ -399,44 +400,68 @@ TEST(Plugins, UserDeltaAndUserAttributes) {
   EXPECT_NE(other.map, nullptr);
 }
 
-// A slot connected to another evaluator listens to it: its mVariable names
-// the source with the connected bit, the shared bit once a second slot
-// listens, and the slot loses its value, not keeps a dangling one, when the
-// source goes or when it is set to a value of its own.
+// A slot connected to a source object is one of its listeners (the
+// source's references in the instance tree): its mVariable names the
+// source with the connected bit, and the shared bit when the source holds
+// two or more values; setting a value of its own or connecting to nothing
+// takes it off the list, and the source going leaves it unconnected.
 TEST(Evaluators, ConnectedSlotsListenToTheirSource) {
-  auto source = MakeEvaluator("GwglAnim::RawAnimEval_0");
+  EboInstanceTree* tree = nullptr;
+  ASSERT_EQ(CreateInstanceTree(&tree), 1);
+  float time = 2;
+  float times[2] = {3, 4};
+  EboInstance* one = nullptr;
+  EboInstance* shared = nullptr;
+  ASSERT_EQ(tree->root->CreateInstance(EboSymbol("float"), EboSymbol("time"), 0, &time, 4, 1, EBO_VALUE, nullptr, &one), 1);
+  ASSERT_EQ(tree->root->CreateInstance(EboSymbol("float"), EboSymbol("times"), 0, times, 4, 2, EBO_VALUE, nullptr, &shared),
+            1);
   auto a = MakeEvaluator("GwglAnim::RawAnimEval_0");
   auto b = MakeEvaluator("GwglAnim::RawAnimEval_0");
-  ASSERT_TRUE(source && a && b);
-  float time = 2;
-  ASSERT_EQ(SetValue(source.get(), 0, &time), kOk);
-  ASSERT_EQ(Connect(a.get(), 0, source.get(), 0), kOk);
+  ASSERT_TRUE(a && b);
+  ASSERT_EQ(Connect(a.get(), 0, one), kOk);
   EXPECT_EQ(GetValue(a.get(), 0), &time) << "the source's value";
-  const std::uint32_t first = a->slotRecords[0].mVariable;
-  EXPECT_EQ(first & 3u, 2u) << "connected, one listener";
-  EXPECT_EQ(EboLinkGet(first >> 2), source.get());
-  ASSERT_EQ(Connect(b.get(), 0, source.get(), 0), kOk);
-  EXPECT_EQ(b->slotRecords[0].mVariable & 3u, 3u) << "a second listener shares the source";
-  EXPECT_EQ(source->listeners.size(), 2u);
+  EXPECT_EQ(a->Slot(0)->mVariable & 3u, 2u) << "connected, a single value";
+  EXPECT_EQ(EboLinkGet(a->Slot(0)->mVariable >> 2), one);
+  ASSERT_EQ(Connect(b.get(), 0, one), kOk);
+  ASSERT_EQ(one->references.size(), 2u);
+  EXPECT_EQ(one->references[0].first, a->Slot(0));
+  EXPECT_EQ(one->references[1].first, b->Slot(0));
+  ASSERT_EQ(Connect(b.get(), 1, shared), kOk);
+  EXPECT_EQ(b->Slot(1)->mVariable & 3u, 3u) << "a source of two values sets the shared bit";
   // Setting a value of its own detaches the slot.
   float own = 5;
   ASSERT_EQ(SetValue(b.get(), 0, &own), kOk);
-  EXPECT_EQ(b->slotRecords[0].mVariable, 2u);
-  EXPECT_EQ(source->listeners.size(), 1u);
-  // The source goes: the listening slot is left unconnected.
-  source.reset();
+  EXPECT_EQ(b->Slot(0)->mVariable, 2u);
+  EXPECT_EQ(one->references.size(), 1u);
+  // Connecting elsewhere moves the slot from one list to the other.
+  ASSERT_EQ(Connect(a.get(), 0, shared), kOk);
+  EXPECT_TRUE(one->references.empty());
+  EXPECT_EQ(shared->references.size(), 2u);
+  EXPECT_EQ(GetValue(a.get(), 0), times);
+  // The source goes: its listening slots are left unconnected.
+  ASSERT_EQ(DestroyInstance(shared), 1);
   std::int32_t code = 0;
   EXPECT_EQ(GetValue(a.get(), 0, &code), nullptr);
   EXPECT_EQ(code, kErrNotConnected);
-  EXPECT_EQ(a->slotRecords[0].mVariable, 2u);
+  EXPECT_EQ(a->Slot(0)->mVariable, 2u);
   EXPECT_EQ(GetValue(b.get(), 0), &own);
-  // Connecting to nothing disconnects.
-  auto c = MakeEvaluator("GwglAnim::RawAnimEval_0");
-  ASSERT_EQ(SetValue(c.get(), 0, &time), kOk);
-  ASSERT_EQ(Connect(a.get(), 0, c.get(), 0), kOk);
-  ASSERT_EQ(Connect(a.get(), 0, nullptr, 0), kOk);
+  // Connecting to nothing disconnects; an evaluator that goes leaves its
+  // sources' lists.
+  ASSERT_EQ(Connect(a.get(), 0, one), kOk);
+  ASSERT_EQ(Connect(a.get(), 0, nullptr), kOk);
   EXPECT_EQ(GetValue(a.get(), 0), nullptr);
-  EXPECT_TRUE(c->listeners.empty());
+  EXPECT_TRUE(one->references.empty());
+  ASSERT_EQ(Connect(b.get(), 2, one), kOk);
+  b.reset();
+  EXPECT_TRUE(one->references.empty());
+  // Disconnect-all empties every slot.
+  ASSERT_EQ(Connect(a.get(), 0, one), kOk);
+  ASSERT_EQ(SetValue(a.get(), 1, &own), kOk);
+  ASSERT_EQ(Disconnect(a.get()), kOk);
+  EXPECT_EQ(GetValue(a.get(), 0), nullptr);
+  EXPECT_EQ(GetValue(a.get(), 1), nullptr);
+  EXPECT_TRUE(one->references.empty());
+  DestroyInstanceTree(tree);
 }
 
 // Slots carry their parameter's type and name, by which a loader table
@@ -444,30 +469,61 @@ TEST(Evaluators, ConnectedSlotsListenToTheirSource) {
 // connected slot from its source.
 TEST(Evaluators, SlotsBindFromALoaderTableByName) {
   auto e = MakeEvaluator("GwglAnim::RootFacingEval_0");
-  auto source = MakeEvaluator("GwglAnim::RootFacingEval_0");
-  ASSERT_TRUE(e && source);
-  EXPECT_EQ(EboSymbol::FromHandle(e->slotRecords[0].mName).Text(), "time");
-  EXPECT_EQ(EboSymbol::FromHandle(e->slotRecords[0].mType).Text(), "float");
+  ASSERT_TRUE(e);
+  EXPECT_EQ(EboSymbol::FromHandle(e->Slot(0)->mName).Text(), "time");
+  EXPECT_EQ(EboSymbol::FromHandle(e->Slot(0)->mType).Text(), "float");
   float t = 1.5f;
   const EboSymbol time("time");
   const LoaderTableEntry entries[] = {{EboSymbol("mirror").Handle(), nullptr}, {time.Handle(), &t}};
   const LoaderTable table{entries, 2};
-  EXPECT_EQ(FindEntry(&table, e->slotRecords[0]), &entries[1]);
-  EXPECT_EQ(FindEntry(&table, e->slotRecords[1]), nullptr) << "no entry for the animation";
-  EXPECT_EQ(FindEntry(nullptr, e->slotRecords[0]), nullptr);
+  EXPECT_EQ(FindEntry(&table, *e->Slot(0)), &entries[1]);
+  EXPECT_EQ(FindEntry(&table, *e->Slot(1)), nullptr) << "no entry for the animation";
+  EXPECT_EQ(FindEntry(nullptr, *e->Slot(0)), nullptr);
+  EboInstanceTree* tree = nullptr;
+  ASSERT_EQ(CreateInstanceTree(&tree), 1);
   float other = 9;
-  ASSERT_EQ(SetValue(source.get(), 0, &other), kOk);
-  ASSERT_EQ(Connect(e.get(), 0, source.get(), 0), kOk);
-  ASSERT_EQ(source->listeners.size(), 1u);
+  EboInstance* source = nullptr;
+  ASSERT_EQ(tree->root->CreateInstance(EboSymbol("float"), time, 0, &other, 4, 1, EBO_VALUE, nullptr, &source), 1);
+  ASSERT_EQ(Connect(e.get(), 0, source), kOk);
+  ASSERT_EQ(source->references.size(), 1u);
   ASSERT_EQ(BindFromTable(e.get(), 0, &table), kOk);
   EXPECT_EQ(GetValue(e.get(), 0), &t);
-  EXPECT_EQ(e->slotRecords[0].mVariable, 2u);
-  EXPECT_TRUE(source->listeners.empty()) << "detached from the source first";
+  EXPECT_EQ(e->Slot(0)->mVariable, 2u);
+  EXPECT_TRUE(source->references.empty()) << "detached from the source first";
   ASSERT_EQ(SetValue(e.get(), 1, &other), kOk);
   ASSERT_EQ(BindFreshFromTable(e.get(), 1, &table), kOk);
   EXPECT_EQ(GetValue(e.get(), 1), nullptr) << "the table has no value for it";
   ASSERT_EQ(BindFromTable(e.get(), 0, nullptr), kOk);
   EXPECT_EQ(GetValue(e.get(), 0), nullptr) << "no table: unset";
+  DestroyInstanceTree(tree);
+}
+
+// An evaluator's block is a reference table the instance tree can walk:
+// registered as a referring instance, its slots bind to the values of the
+// same type and name.
+TEST(Evaluators, TheInstanceTreeBindsAnEvaluatorsSlotsByName) {
+  auto e = MakeEvaluator("GwglAnim::RootFacingEval_0");
+  ASSERT_TRUE(e);
+  EboInstanceTree* tree = nullptr;
+  ASSERT_EQ(CreateInstanceTree(&tree), 1);
+  float time = 0.25f, facing = 7;
+  EboInstance* i = nullptr;
+  ASSERT_EQ(tree->root->CreateInstance(EboSymbol("float"), EboSymbol("time"), 0, &time, 4, 1, EBO_VALUE, nullptr, &i), 1);
+  ASSERT_EQ(tree->root->CreateInstance(EboSymbol("float"), EboSymbol("rootFacing"), 0, &facing, 4, 1, EBO_VALUE, nullptr,
+                                       &i),
+            1);
+  EboInstance* owner = nullptr;
+  ASSERT_EQ(tree->root->CreateInstance(EboSymbol("GwglAnim::Evaluator_0"), EboSymbol("facing"), 0, e->Block(), 0, 1,
+                                       EBO_REFERRING, nullptr, &owner),
+            1);
+  const auto& unresolved = tree->ResolvePending();
+  EXPECT_EQ(unresolved.size(), 2u) << "the animation and the mirror flag have no value";
+  EXPECT_EQ(GetValue(e.get(), 0), &time);
+  EXPECT_EQ(GetValue(e.get(), 3), &facing);
+  EXPECT_EQ(GetValue(e.get(), 1), nullptr);
+  ASSERT_EQ(DestroyInstance(owner), 1);
+  EXPECT_EQ(GetValue(e.get(), 0), nullptr) << "the owner's references are unbound with it";
+  DestroyInstanceTree(tree);
 }
 
 TEST(ObjectInfo, InstantiatesChildrenAndSkipsUnstoredOffsets) {
