@@ -11,7 +11,28 @@ namespace {
 
 // Type indexes of the description's type table, in the order the
 // description lists them.
-enum : int { kBytes = 0, kTrack = 1, kDelta = 2, kSkeleton = 3, kPose = 4, kDofMap = 5 };
+enum : int {
+  kBytes = 0,
+  kTrack = 1,
+  kDelta = 2,
+  kSkeleton = 3,
+  kPose = 4,
+  kDofMap = 5,
+  kEvaluatorData = 6,
+  kObjectInfo = 7,
+  kEvalInit = 8,
+  kNodeGraph = 9
+};
+
+// A text of the description: blanks and line feeds escaped.
+std::string Text(const std::string& t) {
+  std::string out;
+  for (char c : t) out += c == ' ' ? "\\s" : c == '\n' ? "\\n" : c == '\\' ? "\\\\" : std::string(1, c);
+  return out;
+}
+
+constexpr std::uint32_t kEvaluatorHeaderBytes = 24;
+constexpr std::uint32_t kSlotBytes = 20;
 
 std::vector<std::uint8_t> U16s(const std::vector<std::uint16_t>& v) {
   std::vector<std::uint8_t> b;
@@ -111,12 +132,73 @@ void AnimDataWriter::AddPose(const std::vector<std::uint16_t>& mirrorTable) {
   exports_.push_back("export Pose GwglAnim::Object @" + id + "\n");
 }
 
+void AnimDataWriter::Import(const std::string& nameAndNs, const std::string& label) {
+  for (auto& [key, labels] : imports_)
+    if (key == nameAndNs) {
+      labels.push_back(label);
+      return;
+    }
+  imports_.push_back({nameAndNs, {label}});
+}
+
+void AnimDataWriter::AddEvaluatorGraph(const EvaluatorGraph& g) {
+  const std::string id = "g" + std::to_string(next_++);
+  const auto n = static_cast<std::uint32_t>(g.params.size());
+  const std::uint32_t size = kEvaluatorHeaderBytes + kSlotBytes * n + ((g.instanceBytes + 3) & ~3u);
+  std::ostringstream d;
+  d << "entry " << kEvaluatorData << "\nrecord @" << id << "_d i32=0 ptr=0 i32=" << n << " @" << id
+    << "_gp i32=0 @" << id << "_ev i32=0 i32=0";
+  for (const auto& [type, name] : g.params) d << " str=" << Text(type) << " str=" << Text(name) << " str=- i32=0 i32=0";
+  if (size > kEvaluatorHeaderBytes + kSlotBytes * n) d << " pad=" << size - kEvaluatorHeaderBytes - kSlotBytes * n;
+  d << "\n";
+  entries_.push_back(d.str());
+  Import("ptr GwglAnim::Evaluator::GetExternalVariable", id + "_gp");
+  Import("ptr " + Text(g.pluginType + "_Evaluate"), id + "_ev");
+  // The template: the block present, a switch table when there are
+  // entries; the slots' type and name fields are its String fields (an
+  // even count, so the switch table follows the offset tables at once).
+  std::ostringstream t;
+  t << "entry " << kObjectInfo << "\nrecord @" << id << " i16=" << (g.switches.empty() ? 1 : 3) << " i16=0 ptr=@" << id
+    << "_d i32=0 i32=" << size << " i16=" << size << " i16=" << size << " i16=0 i16=0 i16=" << 2 * n
+    << " i16=0 i16=0 i16=0";
+  for (std::uint32_t i = 0; i < n; ++i)
+    t << " i16=" << kEvaluatorHeaderBytes + kSlotBytes * i << " i16=" << kEvaluatorHeaderBytes + kSlotBytes * i + 4;
+  t << " i32=" << g.switches.size();
+  for (std::size_t k = 0; k < g.switches.size(); ++k)
+    t << " str=" << Text(g.switches[k].animationType) << " ptr=@" << id << "_i" << k;
+  t << "\n";
+  entries_.push_back(t.str());
+  for (std::size_t k = 0; k < g.switches.size(); ++k) {
+    const auto& c = g.switches[k].counts;
+    std::ostringstream r;
+    r << "entry " << kEvalInit << "\nrecord @" << id << "_i" << k << " i32=0 @" << id << "_ip" << k << " i32=0 i16="
+      << c[0] << " i16=" << c[1] << " i16=" << c[2] << " i16=" << c[3] << "\n";
+    entries_.push_back(r.str());
+    Import("GwglAnim::EvalPlugin_0 " + Text(g.switches[k].pluginType), id + "_ip" + std::to_string(k));
+  }
+  exports_.push_back("export " + Text(g.name) + " GwglAnim::Object @" + id + "\n");
+}
+
+void AnimDataWriter::AddNodeGraph(std::uint32_t bodyEvaluators) {
+  const std::string id = "n" + std::to_string(next_++);
+  entries_.push_back("entry " + std::to_string(kNodeGraph) + "\nrecord @" + id + " i32=" +
+                     std::to_string(bodyEvaluators) + "\n");
+  exports_.push_back("export AnimNodeCg GwglAnim::Object @" + id + "\n");
+}
+
 std::string AnimDataWriter::Description() const {
   std::ostringstream o;
   o << "type GwglAnim::Bytes_0\ntype GwglAnim::Track_0\ntype GwglAnim::DeltaAnimation_0\n"
-       "type GwglAnim::Skeleton_0\ntype GwglAnim::Pose_0\ntype GwglAnim::PoseDofMap_0\nblock\n";
+       "type GwglAnim::Skeleton_0\ntype GwglAnim::Pose_0\ntype GwglAnim::PoseDofMap_0\n"
+       "type GwglAnim::EvaluatorData_0\ntype GwglAnim::ObjectInfo_0\ntype GwglAnim::EvalInitData_0\n"
+       "type GwglAnim::AnimNodeCg_0\nblock\n";
   for (const std::string& e : entries_) o << e;
   for (const std::string& x : exports_) o << x;
+  for (const auto& [key, labels] : imports_) {
+    o << "import " << key;
+    for (const std::string& l : labels) o << " @" << l;
+    o << "\n";
+  }
   return o.str();
 }
 

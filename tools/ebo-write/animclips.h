@@ -24,8 +24,32 @@ struct DeltaClip {
   std::vector<std::pair<std::uint16_t, std::vector<float>>> floats;
 };
 
+// An evaluator graph: the template of one evaluator of a plug-in, exported
+// by name in the object namespace. Its object is the evaluator's block (a
+// cleared loader word, the template link, the slot count, the slot
+// accessor and the plug-in's evaluate function as imports of their
+// published names, the flags, one ExternalVariable per parameter with its
+// type and name, and instanceBytes of instance memory); its switch table
+// names, per animation type, the plug-in that plays it and its init counts.
+struct EvaluatorGraph {
+  std::string name;
+  std::string pluginType;
+  std::vector<std::pair<std::string, std::string>> params;  // (type, name) in slot order
+  struct Switch {
+    std::string animationType;
+    std::string pluginType;
+    std::array<std::uint16_t, 4> counts{};
+  };
+  std::vector<Switch> switches;
+  std::uint32_t instanceBytes = 0;
+};
+
 class AnimDataWriter {
  public:
+  void AddEvaluatorGraph(const EvaluatorGraph& graph);
+  // The node graph's object "AnimNodeCg": its presence says the data
+  // provides the graph's evaluators.
+  void AddNodeGraph(std::uint32_t bodyEvaluators);
   void AddDeltaClip(const DeltaClip& clip);
   // A root-motion track exported under name (conventionally clip + ".root").
   void AddRootClip(const std::string& name, const std::vector<std::uint8_t>& track);
@@ -42,6 +66,9 @@ class AnimDataWriter {
                    const std::string& link) const;
   std::vector<std::string> entries_;  // "entry" blocks of the description
   std::vector<std::string> exports_;
+  // Imports by (name, namespace): the patch words of each.
+  std::vector<std::pair<std::string, std::vector<std::string>>> imports_;
+  void Import(const std::string& nameAndNs, const std::string& label);
   int next_ = 0;
 };
 

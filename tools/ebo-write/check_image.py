@@ -11,6 +11,19 @@ import sys
 SIZES = {'i8': 1, 'i16': 2, 'i32': 4, 'i64': 8, 'f32': 4, 'ptr': 4, 'str': 4, 'asset': 4}
 
 
+def unescape(t):
+    """Texts of a description: \\s a blank, \\n a line feed, \\\\ a backslash."""
+    out, i = [], 0
+    while i < len(t):
+        if t[i] == '\\' and i + 1 < len(t):
+            out.append({'s': ' ', 'n': '\n'}.get(t[i + 1], t[i + 1]))
+            i += 2
+        else:
+            out.append(t[i])
+            i += 1
+    return ''.join(out)
+
+
 def parse(text):
     d = {'swap': False, 'external': None, 'types': [], 'blocks': [], 'exports': [], 'imports': []}
     for line in text.splitlines():
@@ -37,10 +50,11 @@ def parse(text):
                     fields.append(('label', f[1:]))
                 else:
                     kind, value = f.split('=', 1)
-                    fields.append(('str' if kind == 'asset' else kind, value))
+                    kind = 'str' if kind == 'asset' else kind
+                    fields.append((kind, unescape(value) if kind == 'str' else value))
             d['blocks'][-1]['entries'][-1]['records'].append(fields)
         elif k in ('export', 'import'):
-            d[k + 's'].append((t[1], t[2], [x[1:] for x in t[3:]]))
+            d[k + 's'].append((unescape(t[1]), unescape(t[2]), [x[1:] for x in t[3:]]))
         else:
             raise ValueError('unknown directive ' + k)
     return d

@@ -87,6 +87,21 @@ void Put(std::vector<uint8_t>& b, uint32_t at, uint64_t v, int width, bool swap)
   }
 }
 
+// Texts hold no blanks: "\s" stands for a blank, "\n" for a line feed and
+// "\\" for a backslash.
+std::string Unescape(const std::string& t) {
+  std::string out;
+  for (size_t i = 0; i < t.size(); i++) {
+    if (t[i] == '\\' && i + 1 < t.size()) {
+      char c = t[++i];
+      out += c == 'n' ? '\n' : c == 's' ? ' ' : c;
+    } else {
+      out += t[i];
+    }
+  }
+  return out;
+}
+
 bool ParseDesc(const std::string& text, Desc* d, std::string* error) {
   std::istringstream in(text);
   std::string line;
@@ -142,6 +157,7 @@ bool ParseDesc(const std::string& text, Desc* d, std::string* error) {
           f.kind = t[i].substr(0, eq);
           f.value = t[i].substr(eq + 1);
           if (f.kind == "asset") f.kind = "str";
+          if (f.kind == "str") f.value = Unescape(f.value);
           static const char* const kinds[] = {"i8", "i16", "i32", "i64", "f32", "pad", "ptr", "str"};
           bool known = false;
           for (const char* kk : kinds) known |= f.kind == kk;
@@ -151,7 +167,7 @@ bool ParseDesc(const std::string& text, Desc* d, std::string* error) {
       }
       d->blocks.back().entries.back().records.push_back(r);
     } else if ((k == "export" && t.size() == 4) || (k == "import" && t.size() >= 3)) {
-      Var v{t[1], t[2], {}, n};
+      Var v{Unescape(t[1]), Unescape(t[2]), {}, n};
       for (size_t i = 3; i < t.size(); i++) {
         if (t[i][0] != '@') return fail("expected a label: " + t[i]);
         v.labels.push_back(t[i].substr(1));

@@ -11,6 +11,8 @@
 //   record FIELD...          one record of the current entry
 //   export NAME NS @LABEL    NS is a text or #HASH (odd)
 //   import NAME NS @LABEL... the labels are the patch words
+// Texts (names, namespaces, str= values) write a blank as \s, a line feed
+// as \n and a backslash as \\.
 // Record fields: i8=V i16=V i32=V i64=V f32=V pad=N (N zero bytes),
 // ptr=0 ptr=@LABEL ptr=#RAW, str=TEXT str=#RAW str=- (0; also asset=...),
 // and @LABEL (names the position, takes no bytes).

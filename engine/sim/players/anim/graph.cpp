@@ -355,11 +355,12 @@ std::int32_t AnimGraph::BuildDataEvaluators(const GwglAnim::Image& img) {
   l.tree->ResolvePending();
   // The clip inputs are the graph's: each evaluator's animation slot.
   for (int layer = 1; layer < 4; ++layer) {
+    // A layer whose evaluator the data lacks samples nothing.
     GwglAnim::EvaluatorObject* e = l.secondary[layer].get();
+    l.evaluators[layer] = e;
     if (!e) continue;
     int a = SlotNamed(e, "animation");
     if (a >= 0) GwglAnim::SetValue(e, static_cast<std::uint32_t>(a), &l.animation[layer]);
-    l.evaluators[layer] = e;
   }
   for (int i = kBodyEvaluators; i-- > 0;) {
     Layers::ClipSlot& slot = l.bodySlots[static_cast<std::size_t>(i)];

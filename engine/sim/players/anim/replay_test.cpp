@@ -73,12 +73,44 @@ seq move LOCO
   mgmember FORWARD
 )";
 
+// The evaluator data of the graph, written as evaluator graphs: the body
+// evaluators Eval0\n .. Eval<body - 1>\n, the face and hand evaluators
+// and the pose-to-matrices evaluator, from the plug-ins' own parameter lists.
+struct EvaluatorData {
+  int body = 0;
+  bool secondary = true;
+  bool toMatrices = true;
+};
+
+ebowrite::EvaluatorGraph Graph(const std::string& name, const char* plugin, bool animations) {
+  ebowrite::EvaluatorGraph g;
+  g.name = name;
+  g.pluginType = plugin;
+  const GwglAnim::EvalPlugin* p = GwglAnim::FindPlugin(plugin);
+  for (std::uint32_t i = 0; p && i < p->numParams; ++i) g.params.emplace_back(p->params[2 * i], p->params[2 * i + 1]);
+  if (animations) {
+    g.switches.push_back({GwglAnim::kSkelDeltaAnimationType, "GwglAnim::SkelDeltaAnimEval_0", {0, 26, 3, 0}});
+    g.switches.push_back({GwglAnim::kRawAnimationType, "GwglAnim::RawAnimEval_0", {}});
+  }
+  return g;
+}
+
+void AddEvaluatorData(ebowrite::AnimDataWriter& w, const EvaluatorData& d) {
+  w.AddNodeGraph(static_cast<std::uint32_t>(d.body));
+  for (int i = 0; i < d.body; ++i)
+    w.AddEvaluatorGraph(Graph("Eval" + std::to_string(i) + "\n", "GwglAnim::SkelDeltaAnimEval_0", true));
+  if (d.secondary)
+    for (const char* name : {"secondaryevalf", "secondaryevalhl", "secondaryevalhr"})
+      w.AddEvaluatorGraph(Graph(name, "GwglAnim::SkelDeltaAnimEval_0", true));
+  if (d.toMatrices) w.AddEvaluatorGraph(Graph("ToMatricesNode", "GwglAnim::PoseToMatricesEval_0", false));
+}
+
 struct World {
   EboManager manager;
   std::uint8_t* image = nullptr;
   std::vector<std::uint8_t> bank;
   std::unique_ptr<AnimBank> animBank;
-  World() {
+  explicit World(const EvaluatorData* evaluators = nullptr) {
     AnimGraph* g = AnimGraph::Create(AnimGraphConfig{});
     SequenceInstancePool::Create(SequenceInstancePool::kSlotCount);
     ebowrite::AnimDataWriter w;
@@ -101,6 +133,7 @@ struct World {
     w.AddDeltaClip(BodyClip("RUNF", 0.9f, 0.1f));
     w.AddRootClip("WALKF.root", ForwardRoot(4));
     w.AddRootClip("RUNF.root", ForwardRoot(12));
+    if (evaluators) AddEvaluatorData(w, *evaluators);
     ebowrite::Output out;
     std::string error;
     EXPECT_TRUE(ebowrite::BuildAnimationData(w, &out, &error)) << error;
@@ -109,6 +142,8 @@ struct World {
     std::memcpy(image, out.image.data(), out.image.size());
     manager.AddBuiltInRules();
     GwglAnim::AddAnimationDataRules(manager);
+    // The evaluator graphs import the plug-ins' published names.
+    GwglAnim::PublishPlugins(manager);
     EXPECT_EQ(g->LoadData(manager, image, static_cast<std::uint32_t>(out.image.size())), 1);
     EXPECT_TRUE(animbank::Build(kBank, &bank, &error)) << error;
     animBank = std::make_unique<AnimBank>(bank.data(), bank.size(), nullptr);
@@ -199,6 +234,83 @@ TEST(AnimGraph, MirroredAndUnknownAnimationsEvaluateSafely) {
   std::memcpy(before, AnimGraph::Instance()->PoseFloats(), sizeof before);
   AnimGraph::Instance()->SampleLayer(0, clip, 3, false);
   EXPECT_EQ(std::memcmp(before, AnimGraph::Instance()->PoseFloats(), sizeof before), 0);
+}
+
+// A walk and a cross-fade into a run: the actor's matrices tick by tick.
+std::vector<MatricesNode> WalkThenRun(World& w) {
+  Actor actor(AnimGraph::Instance(), 1);
+  actor.PlaySequence(MakeInstance<CannedSequenceInstance>(w.animBank->GetCanned(0), 1.0f, 0.0f, false), 0, 0, nullptr,
+                     nullptr, 0, 0, 0);
+  std::vector<MatricesNode> poses;
+  for (int tick = 0; tick < 30; ++tick) {
+    if (tick == 10)
+      actor.PlaySequence(MakeInstance<CannedSequenceInstance>(w.animBank->GetCanned(1), 1.0f, 0.0f, true), 0.1f, 8,
+                         nullptr, nullptr, 0, kCurveCosine, 0);
+    actor.Step(1);
+    poses.push_back(*actor.EvaluateMatrices(0));
+  }
+  return poses;
+}
+
+// Evaluators built from the data's evaluator graphs sample as the graph's
+// own: the same clips give the same poses, mirrored and blended.
+TEST(AnimGraph, EvaluatorsFromTheDataPoseTheActorAsTheGraphsOwn) {
+  std::vector<MatricesNode> own, fromData;
+  {
+    World w;
+    EXPECT_FALSE(AnimGraph::Instance()->EvaluatorsFromData()) << "no AnimNodeCg";
+    own = WalkThenRun(w);
+  }
+  const EvaluatorData data{AnimGraph::kBodyEvaluators, true, true};
+  World w(&data);
+  AnimGraph* g = AnimGraph::Instance();
+  ASSERT_TRUE(g->EvaluatorsFromData());
+  EXPECT_EQ(g->MissingEvaluatorObjects(), 0u);
+  EXPECT_EQ(g->BodyEvaluatorsAvailable(), AnimGraph::kBodyEvaluators);
+  fromData = WalkThenRun(w);
+  ASSERT_EQ(own.size(), fromData.size());
+  for (std::size_t i = 0; i < own.size(); ++i) EXPECT_LT(MaxDifference(own[i], fromData[i]), 1e-6) << "tick " << i;
+  EXPECT_GT(MaxDifference(fromData[2], fromData[20]), 0.01) << "the clips animate the bones";
+  EXPECT_EQ(g->ClipSlotsInUse(), 0u) << "every clip-sample slot went back";
+}
+
+// The pose-to-matrices evaluator of the data writes the graph's matrices
+// object: its pose, matrices, skeleton and transform-mode slots are bound
+// to the graph's objects by type and name (a pose without runs leaves the
+// local matrices as they are; mode 1 concatenates them down the skeleton).
+TEST(AnimGraph, TheDataPoseToMatricesEvaluatorWritesTheMatricesObject) {
+  const EvaluatorData data{2, false, true};
+  World w(&data);
+  AnimGraph* g = AnimGraph::Instance();
+  const float(*m)[16] = g->PoseMatrices();
+  ASSERT_NE(m, nullptr);
+  auto* local = const_cast<float(*)[16]>(m);
+  for (int b = 0; b < kPoseBones; ++b) local[b][13] = 1;
+  m = g->PoseMatrices();
+  EXPECT_FLOAT_EQ(m[0][13], 1);
+  EXPECT_FLOAT_EQ(m[7][13], 8) << "bone 7 hangs below six bones of the chain";
+  EXPECT_FLOAT_EQ(m[30][13], 7) << "a face bone hangs below bone 5";
+}
+
+// Objects the evaluator data lacks are left out: three body evaluators give
+// three clip-sample slots, and the fourth body clip node cannot be made; the
+// layers without a secondary evaluator sample nothing.
+TEST(AnimGraph, EvaluatorObjectsTheDataLacksAreLeftOut) {
+  const EvaluatorData data{3, false, false};
+  World w(&data);
+  AnimGraph* g = AnimGraph::Instance();
+  ASSERT_TRUE(g->EvaluatorsFromData());
+  EXPECT_EQ(g->MissingEvaluatorObjects(), static_cast<std::uint32_t>(AnimGraph::kBodyEvaluators - 3 + 4));
+  EXPECT_EQ(g->BodyEvaluatorsAvailable(), 3);
+  EXPECT_EQ(g->PoseMatrices(), nullptr);
+  ClipKey walk = AnimGraph::FindClip("WALKF", true);
+  PoseNode* nodes[4];
+  for (PoseNode*& n : nodes) n = PoseNode::CreateClipNode(1, walk, 0);
+  EXPECT_NE(nodes[2], nullptr);
+  EXPECT_EQ(nodes[3], nullptr) << "no fourth clip-sample slot";
+  for (PoseNode* n : nodes) PoseNode::Release(n);
+  EXPECT_FALSE(g->SampleLayer(1, walk.clip, 3, false)) << "no face evaluator";
+  EXPECT_TRUE(g->SampleLayer(0, walk.clip, 3, false)) << "the body layer keeps the graph's own";
 }
 
 TEST(PoseState, ReplayRecordsRebuildTheLiveMatrices) {
