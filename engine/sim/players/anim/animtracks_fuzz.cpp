@@ -92,8 +92,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 5: {
       std::vector<uint8_t> out(2048);
       uint32_t used;
-      InstantiateObject(image, ObjectInfo{rec}, out.data(), static_cast<uint32_t>(out.size()), &used);
+      InstantiatedRefs taken;
+      InstantiateObject(image, ObjectInfo{rec}, out.data(), static_cast<uint32_t>(out.size()), &used, &taken);
+      ReleaseInstantiated(&taken);
       UserAttributeBlock(ObjectInfo{rec});
+      // An evaluator made from the template, run on nothing it is bound to.
+      int32_t code = 0;
+      if (auto e = MakeEvaluatorFromData(image, ObjectInfo{rec}, &code)) e->Run();
       break;
     }
     case 6: {

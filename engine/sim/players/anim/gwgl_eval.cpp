@@ -809,8 +809,8 @@ EvaluatorObject::EvaluatorObject(const EvalPlugin* p, std::vector<std::pair<std:
 }
 
 EvaluatorObject::EvaluatorObject(const EvalPlugin* p, std::vector<std::pair<EboSymbol, const EvalPlugin*>> entries,
-                                 std::uint8_t* block, std::uint32_t blockSize, const Image& image, ObjectInfo info)
-    : plugin(p), block_(block), blockSize_(blockSize), fromData_(true), image_(image), info_(info) {
+                                 std::uint8_t* block, std::uint32_t blockSize, InstantiatedRefs taken)
+    : plugin(p), block_(block), blockSize_(blockSize), fromData_(true), taken_(std::move(taken)) {
   BuildSwitches(std::move(entries));
   evaluate = p->ops.evaluate;
 }
@@ -819,7 +819,7 @@ EvaluatorObject::~EvaluatorObject() {
   // Each slot leaves its source's listeners and gives its value back.
   for (std::uint32_t i = 0; i < NumSlots(); ++i) EboInstanceTree::UnbindRecord(Slot(i));
   if (fromData_) {
-    ReleaseInstantiated(image_, info_, block_);
+    ReleaseInstantiated(&taken_);
   } else {
     for (std::uint32_t i = 0; i < NumSlots(); ++i) {
       EboSymbol::ReleaseHandle(Slot(i)->mType);
@@ -873,12 +873,17 @@ const EvalPlugin* PluginOfEvaluateEntry(const void* entry) {
 std::unique_ptr<EvaluatorObject> MakeEvaluatorFromData(const Image& image, ObjectInfo info, std::int32_t* code) {
   *code = kErrNoObject;
   std::uint32_t size = 0;
-  if (InstanceSize(info, &size) != 1 || size < kEvaluatorHeader || !info.bytes.Has(0, 24)) return nullptr;
+  // An object's own part is at most 64 KiB; its children make it no more
+  // than a few of those.
+  constexpr std::uint32_t kMaxEvaluatorBytes = 1u << 20;
+  if (InstanceSize(info, &size) != 1 || size < kEvaluatorHeader || size > kMaxEvaluatorBytes || !info.bytes.Has(0, 24))
+    return nullptr;
   const std::uint32_t objectSize = info.bytes.U16(16);
   auto* block = static_cast<std::uint8_t*>(std::aligned_alloc(16, (size + 15) & ~15u));
   std::memset(block, 0, size);
   std::uint32_t used = 0;
-  if (InstantiateObject(image, info, block, size, &used) != 1) {
+  InstantiatedRefs taken;
+  if (InstantiateObject(image, info, block, size, &used, &taken) != 1) {
     std::free(block);
     return nullptr;
   }
@@ -886,9 +891,14 @@ std::unique_ptr<EvaluatorObject> MakeEvaluatorFromData(const Image& image, Objec
   // function; the slots must fit the object.
   auto* table = reinterpret_cast<EboReferenceTable*>(block);
   const EvalPlugin* plugin = PluginOfEvaluateEntry(EboLinkGet(table->reserved2[0]));
-  bool sound = plugin && EboReferenceTableAccessor(table) == kReferenceAccessors[0] &&
-               table->count == plugin->numParams &&
+  bool sound = plugin && EboLinkGet(table->accessor) == &kReferenceAccessors[0] && table->count == plugin->numParams &&
                std::uint64_t{kEvaluatorHeader} + std::uint64_t{kSlotBytes} * table->count <= objectSize;
+  // Fresh slots hold no connection: what the template's words hold are no
+  // links of ours.
+  for (std::uint32_t i = 0; sound && i < table->count; ++i) {
+    Evaluator::GetExternalVariable(table, i)->mData = 0;
+    Evaluator::GetExternalVariable(table, i)->mVariable = 0;
+  }
   // The switch table: (animation type, init record) pairs; the init
   // record's second word names the plug-in that plays the type.
   std::vector<std::pair<EboSymbol, const EvalPlugin*>> entries;
@@ -904,15 +914,13 @@ std::unique_ptr<EvaluatorObject> MakeEvaluatorFromData(const Image& image, Objec
     if (q) entries.emplace_back(EboSymbol::FromHandle(switches.U32(4 + 8 * i)), q);
   }
   if (!sound) {
-    for (std::uint32_t i = 0; i < table->count && kEvaluatorHeader + kSlotBytes * i + kSlotBytes <= objectSize; ++i)
-      EboInstanceTree::UnbindRecord(Evaluator::GetExternalVariable(table, i));
-    ReleaseInstantiated(image, info, block);
+    ReleaseInstantiated(&taken);
     std::free(block);
     *code = 0;
     return nullptr;
   }
   *code = kOk;
-  return std::make_unique<EvaluatorObject>(plugin, std::move(entries), block, size, image, info);
+  return std::make_unique<EvaluatorObject>(plugin, std::move(entries), block, size, std::move(taken));
 }
 
 // --- object templates ---------------------------------------------------------
@@ -961,14 +969,11 @@ InfoLayout LayoutOf(Bytes b) {
   return l;
 }
 
-// A dry run checks every size and offset; writing places the object;
-// releasing gives back what writing took (names, links).
-enum class InstantiateMode { kCheck, kWrite, kRelease };
-
+// A dry run (taken null) checks every size and offset; writing places the
+// object and records the names and links it took.
 bool Instantiate(const Image& image, Bytes info, std::uint8_t* out, std::uint32_t size, std::uint32_t* used,
-                 std::uint32_t* infoUsed, int depth, InstantiateMode mode) {
-  const bool write = mode == InstantiateMode::kWrite;
-  const bool release = mode == InstantiateMode::kRelease;
+                 std::uint32_t* infoUsed, int depth, InstantiatedRefs* taken) {
+  const bool write = taken != nullptr;
   if (depth > 16 || !info.Has(0, 32) || !(info.U16(0) & 1)) return false;
   InfoLayout l = LayoutOf(info);
   if (!l.ok) return false;
@@ -1003,24 +1008,15 @@ bool Instantiate(const Image& image, Bytes info, std::uint8_t* out, std::uint32_
     for (std::uint32_t i = 0; i < l.tables[0]; ++i) {
       std::uint32_t h;
       std::memcpy(&h, out + tableEntry(0, i), 4);
-      EboSymbol::FromHandle(h).Retain();
+      // What the name takes is what its release gives back, whatever the
+      // field holds by then.
+      taken->names.push_back(EboSymbol::FromHandle(h).Retain());
     }
     for (std::uint32_t i = 0; i < l.tables[1]; ++i) {
       // Self-pointer fields hold links in this layout: a link to themselves.
       std::uint32_t link = EboLinkAdd(out + tableEntry(1, i));
+      taken->links.push_back(link);
       std::memcpy(out + tableEntry(1, i), &link, 4);
-    }
-  }
-  if (release) {
-    for (std::uint32_t i = 0; i < l.tables[0]; ++i) {
-      std::uint32_t h;
-      std::memcpy(&h, out + tableEntry(0, i), 4);
-      EboSymbol::ReleaseHandle(h);
-    }
-    for (std::uint32_t i = 0; i < l.tables[1]; ++i) {
-      std::uint32_t link;
-      std::memcpy(&link, out + tableEntry(1, i), 4);
-      EboLinkRelease(link);
     }
   }
   std::uint32_t at = objectSize;
@@ -1028,26 +1024,20 @@ bool Instantiate(const Image& image, Bytes info, std::uint8_t* out, std::uint32_
   for (std::uint16_t k = 0; k < children; ++k) {
     std::uint32_t childUsed = 0, childInfo = 0;
     if (at > size) return false;
-    if (!Instantiate(image, child, out + at, size - at, &childUsed, &childInfo, depth + 1, mode)) return false;
+    if (!Instantiate(image, child, out + at, size - at, &childUsed, &childInfo, depth + 1, taken)) return false;
     std::uint16_t off = k < l.tables[3] ? tableEntry(3, k) : 0xFFFF;
     if (write && off != 0xFFFF) {
       std::uint32_t link = EboLinkAdd(out + at);
+      taken->links.push_back(link);
       std::memcpy(out + off, &link, 4);
-    } else if (release && off != 0xFFFF) {
-      std::uint32_t link;
-      std::memcpy(&link, out + off, 4);
-      EboLinkRelease(link);
     }
     at += childUsed;
     child = child.From(childInfo);
   }
   if (write) {
     std::uint32_t infoLink = EboLinkAdd(const_cast<std::uint8_t*>(info.p));
+    taken->links.push_back(infoLink);
     std::memcpy(out + 4, &infoLink, 4);
-  } else if (release) {
-    std::uint32_t infoLink;
-    std::memcpy(&infoLink, out + 4, 4);
-    EboLinkRelease(infoLink);
   }
   *used = at;
   // The template's bytes end after its children's.
@@ -1058,12 +1048,14 @@ bool Instantiate(const Image& image, Bytes info, std::uint8_t* out, std::uint32_
 }  // namespace
 
 std::int32_t InstantiateObject(const Image& image, ObjectInfo info, std::uint8_t* out, std::uint32_t size,
-                               std::uint32_t* used) {
+                               std::uint32_t* used, InstantiatedRefs* taken) {
   std::uint32_t n = 0, infoUsed = 0;
   *used = 0;
   // A dry run first, so that a damaged template writes nothing.
-  if (!out || !Instantiate(image, info.bytes, out, size, &n, &infoUsed, 0, InstantiateMode::kCheck)) return 0;
-  Instantiate(image, info.bytes, out, size, &n, &infoUsed, 0, InstantiateMode::kWrite);
+  if (!out || !Instantiate(image, info.bytes, out, size, &n, &infoUsed, 0, nullptr)) return 0;
+  InstantiatedRefs local;
+  Instantiate(image, info.bytes, out, size, &n, &infoUsed, 0, taken ? taken : &local);
+  // Without a record of them the object keeps what it took for good.
   *used = n;
   return 1;
 }
@@ -1075,10 +1067,11 @@ std::int32_t InstanceSize(ObjectInfo info, std::uint32_t* size) {
   return 1;
 }
 
-void ReleaseInstantiated(const Image& image, ObjectInfo info, std::uint8_t* object) {
-  std::uint32_t n = 0, infoUsed = 0, size = 0;
-  if (!object || InstanceSize(info, &size) != 1) return;
-  Instantiate(image, info.bytes, object, size, &n, &infoUsed, 0, InstantiateMode::kRelease);
+void ReleaseInstantiated(InstantiatedRefs* taken) {
+  for (std::uint32_t h : taken->names) EboSymbol::ReleaseHandle(h);
+  for (std::uint32_t l : taken->links) EboLinkRelease(l);
+  taken->names.clear();
+  taken->links.clear();
 }
 
 Bytes SwitchTable(ObjectInfo info) {

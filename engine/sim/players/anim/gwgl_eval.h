@@ -122,6 +122,12 @@ struct ObjectInfo {
   Bytes bytes;
   std::uint16_t Flags() const { return bytes.Has(0, 2) ? bytes.U16(0) : 0; }
 };
+// The names and links an instantiation took, given back together.
+struct InstantiatedRefs {
+  std::vector<std::uint32_t> names;
+  std::vector<std::uint32_t> links;
+};
+void ReleaseInstantiated(InstantiatedRefs* taken);
 
 // An evaluator: its block is laid out as the data lays evaluators out (a
 // reference table's header: the slot count at byte 8, the published slot
@@ -138,7 +144,7 @@ struct EvaluatorObject : Evaluator {
   EvaluatorObject(const EvalPlugin* plugin, std::vector<std::pair<std::string, const EvalPlugin*>> switches);
   // Over a block instantiated from a template, which it owns from here on.
   EvaluatorObject(const EvalPlugin* plugin, std::vector<std::pair<EboSymbol, const EvalPlugin*>> switches,
-                  std::uint8_t* block, std::uint32_t blockSize, const Image& image, ObjectInfo info);
+                  std::uint8_t* block, std::uint32_t blockSize, InstantiatedRefs taken);
   ~EvaluatorObject();
   EvaluatorObject(const EvaluatorObject&) = delete;
   EvaluatorObject& operator=(const EvaluatorObject&) = delete;
@@ -160,8 +166,7 @@ struct EvaluatorObject : Evaluator {
   std::uint8_t* block_ = nullptr;
   std::uint32_t blockSize_ = 0;
   bool fromData_ = false;
-  Image image_;
-  ObjectInfo info_;
+  InstantiatedRefs taken_;
 };
 std::unique_ptr<EvaluatorObject> MakeEvaluator(std::string_view pluginType,
                                                std::vector<std::string> animationTypes = {});
@@ -178,13 +183,12 @@ bool EvaluatorSwitch(const Input* cached, const Input* next, Evaluator* node);
 std::unique_ptr<EvaluatorObject> MakeEvaluatorFromData(const Image& image, ObjectInfo info, std::int32_t* code);
 // Instantiates the object and its children into out (size bytes); answers
 // 1, or 0 when the template has no block or its sizes and offsets leave
-// the template or the output (nothing is written then).
+// the template or the output (nothing is written then). The names and
+// links it takes are recorded in taken when one is given (and kept for
+// good otherwise).
 std::int32_t InstantiateObject(const Image& image, ObjectInfo info, std::uint8_t* out, std::uint32_t size,
-                               std::uint32_t* used);
+                               std::uint32_t* used, InstantiatedRefs* taken = nullptr);
 std::int32_t InstanceSize(ObjectInfo info, std::uint32_t* size);
-// Gives back the names and links an instantiation took (the object's
-// bytes stay the caller's).
-void ReleaseInstantiated(const Image& image, ObjectInfo info, std::uint8_t* object);
 // The plug-in switch table of a template (a count and the entries), or empty.
 Bytes SwitchTable(ObjectInfo info);
 // The user-attribute block of a template, or empty.

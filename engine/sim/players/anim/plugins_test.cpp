@@ -572,3 +572,80 @@ TEST(ObjectInfo, InstantiatesChildrenAndSkipsUnstoredOffsets) {
 }
 
 }  // namespace
+
+namespace {
+
+// An evaluator template of the root-facing plug-in (four slots) made by
+// hand, with its header words as the loader would leave them.
+struct FacingTemplate {
+  Fixture fx;
+  std::uint32_t info = 0;
+  std::vector<std::uint32_t> links;
+  FacingTemplate(std::uint16_t flags, std::uint32_t count, bool accessor, std::uint32_t instanceSize) {
+    const std::uint32_t object = 24 + 20 * 4;
+    std::vector<std::uint8_t> d(object, 0);
+    Put32(d, 8, count);
+    links.push_back(EboLinkAdd(const_cast<EboReferenceAccessor*>(accessor ? &kReferenceAccessors[0] : nullptr)));
+    links.push_back(EboLinkAdd(const_cast<void (**)(Evaluator*)>(&FindPlugin("GwglAnim::RootFacingEval_0")->ops.evaluate)));
+    Put32(d, 12, links[0]);
+    Put32(d, 16, links[1]);
+    // A stale connection in the template's slot words is no link of ours.
+    Put32(d, 24 + 12, 0xDEAD);
+    Put32(d, 24 + 16, 0xBEEF);
+    std::uint32_t defaults = fx.AddVector(d);
+    std::vector<std::uint8_t> t(32, 0);
+    Put16(t, 0, flags);
+    Put32(t, 12, instanceSize);
+    Put16(t, 16, static_cast<std::uint16_t>(object));
+    Put16(t, 18, static_cast<std::uint16_t>(object));
+    info = fx.AddVector(t);
+    fx.Link(info + 4, defaults);
+  }
+  ~FacingTemplate() {
+    for (std::uint32_t l : links) EboLinkRelease(l);
+  }
+};
+
+}  // namespace
+
+// A template makes an evaluator only when it is one of a registered
+// plug-in: its accessor, its evaluate function and its slot count; the
+// slots start unconnected; the names and links it took go back with it.
+TEST(ObjectInfo, EvaluatorsFromTemplatesAreCheckedBeforeUse) {
+  struct Case {
+    const char* what;
+    std::uint16_t flags;
+    std::uint32_t count;
+    bool accessor;
+    std::uint32_t instanceSize;
+    std::int32_t code;
+  } cases[] = {
+      {"sound", 1, 4, true, 104, kOk},
+      {"another slot count", 1, 5, true, 104, 0},
+      {"no published accessor", 1, 4, false, 104, 0},
+      {"no template block", 0, 4, true, 104, kErrNoObject},
+      {"an instance size beyond any object", 1, 4, true, 0x40000000u, kErrNoObject},
+  };
+  for (const Case& c : cases) {
+    const std::uint32_t linksBefore = EboLinkCount();
+    {
+      FacingTemplate t(c.flags, c.count, c.accessor, c.instanceSize);
+      std::int32_t code = 99;
+      auto e = MakeEvaluatorFromData(t.fx.image(), ObjectInfo{t.fx.At(t.info)}, &code);
+      EXPECT_EQ(code, c.code) << c.what;
+      EXPECT_EQ(e != nullptr, c.code == kOk) << c.what;
+      if (e) {
+        EXPECT_TRUE(e->FromData());
+        EXPECT_EQ(e->plugin, FindPlugin("GwglAnim::RootFacingEval_0"));
+        EXPECT_EQ(e->Slot(0)->mVariable, 0u);
+        EXPECT_EQ(GetValue(e.get(), 0), nullptr);
+        float time = 0.5f, facing = 3;
+        ASSERT_EQ(SetValue(e.get(), 0, &time), kOk);
+        ASSERT_EQ(SetValue(e.get(), 3, &facing), kOk);
+        e->Run();  // no animation: nothing written
+        EXPECT_EQ(facing, 3);
+      }
+    }
+    EXPECT_EQ(EboLinkCount(), linksBefore) << c.what << ": every link given back";
+  }
+}
