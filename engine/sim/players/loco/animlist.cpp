@@ -233,6 +233,8 @@ void* ANIM_preloadAnimList(std::size_t* size) {
 
 bool ANIM_setupStructure(const std::int32_t* rigs, std::int32_t rigCount) {
   for (int i = 0; i < 3; ++i) g_rig[i] = rigs && rigCount > 0 ? rigs[i] : 0;
+  // The first rig's words are the handles of the graph's evaluator data.
+  if (AnimGraph* graph = AnimGraph::Instance()) graph->RegisterEvaluatorData(g_rig);
   GwglAnim::CreateDataObjectSystem();
   EboManager* manager = GwglAnim::GetLoader();
   if (!manager) return false;

@@ -38,7 +38,8 @@ void* ANIM_preloadAnimList(std::size_t* size);
 // rules text the path table configures as "motion.big|anmstruc.txt" given to
 // its loader, the animation record definitions the data leaves undefined and
 // the evaluator plug-ins published; the first of the rigs (three words each)
-// is kept. Once per data-object system. False when the configured rules
+// is kept and registered with the graph, when there is one, as the handles
+// of its evaluator data. Once per data-object system. False when the configured rules
 // cannot be read or stop at an error (logged; the built-in ones still hold).
 bool ANIM_setupStructure(const std::int32_t* rigs, std::int32_t rigCount);
 // The match bank image of a set-up that runs without the file system (the

@@ -13,6 +13,7 @@
 #include "engine/platform/xml/config.h"
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/players/anim/canned.h"
+#include "engine/sim/players/anim/graph.h"
 #include "engine/sim/players/anim/gwgl_eval.h"
 #include "engine/sim/players/anim/gwgl_names.h"
 #include "engine/sim/players/anim/anim.h"
@@ -242,6 +243,8 @@ TEST(AnimList, TheStructureSetUpAddsTheConfiguredRules) {
       {"rules of an unknown type", "GwglAnim::SkelAnimCacheEval_0 { NoSuchType a; }\n", false, false},
   };
   const std::int32_t rig[3] = {7, 8, 9};
+  const bool ownGraph = AnimGraph::Instance() == nullptr;
+  AnimGraph* graph = AnimGraph::Create(AnimGraphConfig{});
   for (const Row& r : rows) {
     data.WriteMotionArchive({{"anmstruc.txt", std::vector<std::uint8_t>(r.rules.begin(), r.rules.end())}});
     const int mount = SHELL_mountResolved("data2/motion.big");
@@ -249,6 +252,8 @@ TEST(AnimList, TheStructureSetUpAddsTheConfiguredRules) {
     GwglAnim::DestroyDataObjectSystem();
     EXPECT_EQ(ANIM_setupStructure(rig, 1), r.sound) << r.what;
     EXPECT_EQ(ANIM_firstRig()[2], 9);
+    EXPECT_EQ(graph->EvaluatorData(0), 7) << "the first rig holds the graph's evaluator data handles";
+    EXPECT_EQ(graph->EvaluatorData(2), 9);
     EboManager* manager = GwglAnim::GetLoader();
     ASSERT_NE(manager, nullptr);
     EXPECT_NE(manager->FindStructDefinition("GwglAnim::Bytes_0"), nullptr) << r.what << ": the engine's records";
@@ -261,6 +266,7 @@ TEST(AnimList, TheStructureSetUpAddsTheConfiguredRules) {
     FILE_unmountWait(mount, 100);
   }
   GwglAnim::DestroyDataObjectSystem();
+  if (ownGraph) AnimGraph::Destroy();
 }
 
 // --- the type registry ------------------------------------------------------------
