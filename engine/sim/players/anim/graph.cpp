@@ -72,6 +72,7 @@ struct AnimGraph::Layers {
     std::unique_ptr<GwglAnim::EvaluatorObject> builtIn;
     std::unique_ptr<GwglAnim::EvaluatorObject> fromData;
     GwglAnim::AnimRef animation;
+    bool taken = false;
   };
   std::vector<ClipSlot> bodySlots;
   std::vector<std::int16_t> freeSlots;
@@ -103,17 +104,23 @@ std::int16_t AnimGraph::TakeClipSlot(const AnimClip* clip) {
   const std::int16_t slot = layers_->freeSlots.back();
   layers_->freeSlots.pop_back();
   layers_->bodySlots[static_cast<std::size_t>(slot)].animation = ClipInput(clip);
+  layers_->bodySlots[static_cast<std::size_t>(slot)].taken = true;
   return slot;
 }
 
 void AnimGraph::ReturnClipSlot(std::int16_t slot) {
   if (!layers_ || slot < 0 || static_cast<std::size_t>(slot) >= layers_->bodySlots.size()) return;
+  if (!layers_->bodySlots[static_cast<std::size_t>(slot)].taken) return;
   layers_->bodySlots[static_cast<std::size_t>(slot)].animation = GwglAnim::AnimRef{};
+  layers_->bodySlots[static_cast<std::size_t>(slot)].taken = false;
   layers_->freeSlots.push_back(slot);
 }
 
 std::uint32_t AnimGraph::ClipSlotsInUse() const {
-  return layers_ ? static_cast<std::uint32_t>(layers_->bodySlots.size() - layers_->freeSlots.size()) : 0;
+  std::uint32_t n = 0;
+  if (layers_)
+    for (const Layers::ClipSlot& s : layers_->bodySlots) n += s.taken ? 1 : 0;
+  return n;
 }
 
 bool AnimGraph::SampleBodySlot(std::int16_t slot, const AnimClip* clip, float time, bool mirror) {
@@ -387,12 +394,14 @@ void AnimGraph::DropDataEvaluators() {
     l.evaluators[layer] = l.builtIn[layer].get();
   }
   l.toMatrices.reset();
+  // Slots held by clip samples stay theirs, sampled by the graph's own
+  // evaluators from here on.
   l.freeSlots.clear();
   for (int i = kBodyEvaluators; i-- > 0;) {
     Layers::ClipSlot& slot = l.bodySlots[static_cast<std::size_t>(i)];
     slot.fromData.reset();
     slot.evaluator = slot.builtIn.get();
-    l.freeSlots.push_back(static_cast<std::int16_t>(i));
+    if (!slot.taken) l.freeSlots.push_back(static_cast<std::int16_t>(i));
   }
   DestroyInstanceTree(l.tree);
   l.tree = nullptr;
@@ -411,7 +420,7 @@ int AnimGraph::BodyEvaluatorsAvailable() const { return static_cast<int>(layers_
 void AnimGraph::UnloadData(EboManager& manager) {
   clips_.clear();
   // The data-built evaluators are instantiated from the images that go.
-  if (layers_ && ClipSlotsInUse() == 0) DropDataEvaluators();
+  if (layers_) DropDataEvaluators();
   // The slots' inputs point into the images that go.
   if (layers_)
     for (auto& slot : layers_->bodySlots) slot.animation = GwglAnim::AnimRef{};

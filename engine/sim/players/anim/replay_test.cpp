@@ -313,6 +313,26 @@ TEST(AnimGraph, EvaluatorObjectsTheDataLacksAreLeftOut) {
   EXPECT_TRUE(g->SampleLayer(0, walk.clip, 3, false)) << "the body layer keeps the graph's own";
 }
 
+// Unloading the evaluator data takes its evaluators with it, also while a
+// clip sample holds a slot: that slot stays the sample's, sampled by the
+// graph's own evaluator, and is free again once the sample goes.
+TEST(AnimGraph, UnloadingTheEvaluatorDataKeepsTheSlotsInUse) {
+  const EvaluatorData data{4, true, true};
+  World w(&data);
+  AnimGraph* g = AnimGraph::Instance();
+  PoseNode* held = PoseNode::CreateClipNode(1, AnimGraph::FindClip("WALKF", true), 0);
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(g->BodyEvaluatorsAvailable(), 3);
+  EXPECT_EQ(g->ClipSlotsInUse(), 1u) << "the slots the data lacks are not in use";
+  g->UnloadData(w.manager);
+  EXPECT_FALSE(g->EvaluatorsFromData());
+  EXPECT_EQ(g->BodyEvaluatorsAvailable(), AnimGraph::kBodyEvaluators - 1) << "the held slot is not handed out";
+  EXPECT_EQ(g->ClipSlotsInUse(), 1u);
+  PoseNode::Release(held);
+  EXPECT_EQ(g->BodyEvaluatorsAvailable(), AnimGraph::kBodyEvaluators);
+  EXPECT_EQ(g->ClipSlotsInUse(), 0u);
+}
+
 TEST(PoseState, ReplayRecordsRebuildTheLiveMatrices) {
   World w;
   Actor actor(AnimGraph::Instance(), 1);
