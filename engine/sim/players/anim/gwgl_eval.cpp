@@ -486,6 +486,16 @@ struct BonePosState {
   float time = 0;
 };
 
+// An inner evaluator's slot takes the source of an outer slot: connected to
+// the same source object when the outer slot is connected to one, else set
+// to its value.
+void TakeSourceOf(Evaluator* inner, std::uint32_t innerSlot, Evaluator* outer, std::uint32_t outerSlot) {
+  if (EboInstance* source = EboInstanceTree::TargetOf(Obj(outer)->Slot(outerSlot)))
+    Connect(inner, innerSlot, source);
+  else
+    SetValue(inner, innerSlot, GetValue(outer, outerSlot));
+}
+
 void BonePosInit(const InputTypeHandler*, Evaluator* node) { State<BonePosState>(node)->cachedQuery = nullptr; }
 
 void BonePosEvaluate(Evaluator* node) {
@@ -518,20 +528,20 @@ void BonePosEvaluate(Evaluator* node) {
     EvaluatorObject* a = s->animEval.get();
     SetValue(a, kSdTime, &s->cachedRefTime);
     SetValue(a, kSdPose, &s->pose);
-    if (full) {
-      SetValue(a, kSdAnimation, anim);
-      if (void* mirror = GetValue(node, 7)) SetValue(a, kSdMirror, mirror);
-    }
     EvaluatorObject* m = s->matricesEval.get();
+    if (full) {
+      TakeSourceOf(a, kSdAnimation, node, 1);
+      TakeSourceOf(a, kSdMirror, node, 7);
+      TakeSourceOf(m, kPmSkeleton, node, 0);
+    }
     SetValue(m, kPmPose, &s->pose);
     SetValue(m, kPmMatrices, &s->array);
-    SetValue(m, kPmSkeleton, skeleton);
     SetValue(m, kPmMode, &s->mode);
     a->Run();
     m->Run();
     int ref = query->referenceBone;
     if (ref >= 0 && static_cast<std::uint32_t>(ref) < bones) MAT4_inverse(s->array.m[ref], s->inverseRef);
-    SetValue(a, kSdTime, time);
+    TakeSourceOf(a, kSdTime, node, 3);
   }
   s->animEval->Run();
   s->matricesEval->Run();
@@ -795,9 +805,9 @@ EvaluatorObject::EvaluatorObject(const EvalPlugin* p, std::vector<std::pair<std:
   // header (the slot count and the published accessor) and the slots,
   // each with its parameter's interned type and name.
   const std::uint32_t n = p->params ? p->numParams : 0;
-  blockSize_ = kEvaluatorHeader + kSlotBytes * n;
-  block_ = static_cast<std::uint8_t*>(std::aligned_alloc(16, (blockSize_ + 15) & ~15u));
-  std::memset(block_, 0, blockSize_);
+  const std::uint32_t bytes = kEvaluatorHeader + kSlotBytes * n;
+  block_ = static_cast<std::uint8_t*>(std::aligned_alloc(16, (bytes + 15) & ~15u));
+  std::memset(block_, 0, bytes);
   EboReferenceTable* t = Table();
   t->count = n;
   t->accessor = EboLinkAdd(const_cast<EboReferenceAccessor*>(&kReferenceAccessors[0]));
@@ -809,8 +819,8 @@ EvaluatorObject::EvaluatorObject(const EvalPlugin* p, std::vector<std::pair<std:
 }
 
 EvaluatorObject::EvaluatorObject(const EvalPlugin* p, std::vector<std::pair<EboSymbol, const EvalPlugin*>> entries,
-                                 std::uint8_t* block, std::uint32_t blockSize, InstantiatedRefs taken)
-    : plugin(p), block_(block), blockSize_(blockSize), fromData_(true), taken_(std::move(taken)) {
+                                 std::uint8_t* block, InstantiatedRefs taken)
+    : plugin(p), block_(block), fromData_(true), taken_(std::move(taken)) {
   BuildSwitches(std::move(entries));
   evaluate = p->ops.evaluate;
 }
@@ -920,7 +930,7 @@ std::unique_ptr<EvaluatorObject> MakeEvaluatorFromData(const Image& image, Objec
     return nullptr;
   }
   *code = kOk;
-  return std::make_unique<EvaluatorObject>(plugin, std::move(entries), block, size, std::move(taken));
+  return std::make_unique<EvaluatorObject>(plugin, std::move(entries), block, std::move(taken));
 }
 
 // --- object templates ---------------------------------------------------------

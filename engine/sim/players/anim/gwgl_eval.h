@@ -10,7 +10,8 @@
 // record stays inside the image the view names.
 //
 // Entry points for the graph and the players:
-//   RegisterPlugins / PublishPlugins, MakeEvaluator, SetSlot, EvaluateNow,
+//   RegisterPlugin / PublishPlugins, MakeEvaluator, MakeEvaluatorFromData,
+//   GetValue / SetValue / Connect / BindFromTable, EvaluatorSwitch,
 //   and the plug-in type names below.
 #include <cstdint>
 #include <memory>
@@ -144,7 +145,7 @@ struct EvaluatorObject : Evaluator {
   EvaluatorObject(const EvalPlugin* plugin, std::vector<std::pair<std::string, const EvalPlugin*>> switches);
   // Over a block instantiated from a template, which it owns from here on.
   EvaluatorObject(const EvalPlugin* plugin, std::vector<std::pair<EboSymbol, const EvalPlugin*>> switches,
-                  std::uint8_t* block, std::uint32_t blockSize, InstantiatedRefs taken);
+                  std::uint8_t* block, InstantiatedRefs taken);
   ~EvaluatorObject();
   EvaluatorObject(const EvaluatorObject&) = delete;
   EvaluatorObject& operator=(const EvaluatorObject&) = delete;
@@ -164,7 +165,6 @@ struct EvaluatorObject : Evaluator {
  private:
   void BuildSwitches(std::vector<std::pair<EboSymbol, const EvalPlugin*>> entries);
   std::uint8_t* block_ = nullptr;
-  std::uint32_t blockSize_ = 0;
   bool fromData_ = false;
   InstantiatedRefs taken_;
 };

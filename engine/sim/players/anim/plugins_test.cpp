@@ -286,6 +286,21 @@ TEST(Plugins, BonePositionsRelativeToTheReferenceBone) {
   e->Run();
   EXPECT_NEAR(out[0].rotation[2], 0, 1e-3f);
   EXPECT_NEAR(out[0].rotation[3], 1, 1e-3f);
+  // A time connected to a source object: the inner animation evaluator
+  // listens to the same source (its slot joins the source's references).
+  EboInstanceTree* tree = nullptr;
+  ASSERT_EQ(CreateInstanceTree(&tree), 1);
+  EboInstance* source = nullptr;
+  ASSERT_EQ(tree->root->CreateInstance(EboSymbol("float"), EboSymbol("time"), 0, &time, 4, 1, EBO_VALUE, nullptr, &source),
+            1);
+  ASSERT_EQ(Connect(e.get(), 3, source), kOk);
+  refTime = 0.001f;  // the reference moves: the inner evaluators are set up again
+  e->Run();
+  EXPECT_EQ(source->references.size(), 2u) << "this evaluator's slot and its inner evaluator's";
+  time = 5;
+  e->Run();
+  EXPECT_NEAR(out[0].rotation[2], std::sin(angle / 2), 2e-2f) << "the inner evaluator reads the source's value";
+  DestroyInstanceTree(tree);
 }
 
 TEST(Plugins, RootTracksAndMorphWeights) {
