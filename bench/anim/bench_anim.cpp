@@ -17,6 +17,7 @@
 #include "engine/sim/players/anim/canned.h"
 #include "engine/sim/players/anim/channel.h"
 #include "engine/sim/players/anim/graph.h"
+#include "engine/sim/players/anim/gwgl_eval.h"
 #include "engine/sim/players/anim/gwgl_tracks.h"
 #include "engine/sim/players/anim/movegroup.h"
 #include "tools/animbank-build/animbank.h"
@@ -46,13 +47,31 @@ std::uint16_t Body(int b) { return static_cast<std::uint16_t>(b == 0 ? 0 : 8 + 4
 std::uint16_t Face(int b) { return static_cast<std::uint16_t>(b == 40 ? 164 : 108 + 4 * (b - 26)); }
 std::uint16_t Hand(int b) { return static_cast<std::uint16_t>(b <= 45 ? 228 + 4 * (b - 41) : 248 + 4 * (b - 46)); }
 
+// The graph's evaluators from evaluator graphs of the data: the 175 body
+// evaluators and the face and hand evaluators, from the plug-ins' lists.
+void AddEvaluatorGraphs(ebowrite::AnimDataWriter& w) {
+  auto graph = [](const std::string& name) {
+    ebowrite::EvaluatorGraph g;
+    g.name = name;
+    g.pluginType = "GwglAnim::SkelDeltaAnimEval_0";
+    const GwglAnim::EvalPlugin* p = GwglAnim::FindPlugin(g.pluginType);
+    for (std::uint32_t i = 0; i < p->numParams; ++i) g.params.emplace_back(p->params[2 * i], p->params[2 * i + 1]);
+    g.switches.push_back({GwglAnim::kSkelDeltaAnimationType, g.pluginType, {0, 26, 0, 0}});
+    return g;
+  };
+  w.AddNodeGraph(AnimGraph::kBodyEvaluators);
+  for (int i = 0; i < AnimGraph::kBodyEvaluators; ++i) w.AddEvaluatorGraph(graph("Eval" + std::to_string(i) + "\n"));
+  for (const char* name : {"secondaryevalf", "secondaryevalhl", "secondaryevalhr"}) w.AddEvaluatorGraph(graph(name));
+}
+
 struct Scene {
   EboManager manager;
   std::uint8_t* image = nullptr;
   std::vector<std::uint8_t> bankImage;
   std::unique_ptr<AnimBank> bank;
   std::vector<std::unique_ptr<Actor>> actors;
-  Scene() {
+  bool fromData;
+  explicit Scene(bool evaluatorsFromData) : fromData(evaluatorsFromData) {
     AnimGraph* g = AnimGraph::Create(AnimGraphConfig{});
     SequenceInstancePool::Create(SequenceInstancePool::kSlotCount);
     ebowrite::AnimDataWriter w;
@@ -68,6 +87,7 @@ struct Scene {
     }
     w.AddRootClip("WALKF.root", trackenc::Root(1, 0.01f, x, z, f));
     w.AddRootClip("RUNF.root", trackenc::Root(1, 0.01f, x, z, f));
+    if (fromData) AddEvaluatorGraphs(w);
     ebowrite::Output out;
     std::string error;
     ebowrite::BuildAnimationData(w, &out, &error);
@@ -75,6 +95,7 @@ struct Scene {
     std::memcpy(image, out.image.data(), out.image.size());
     manager.AddBuiltInRules();
     GwglAnim::AddAnimationDataRules(manager);
+    GwglAnim::PublishPlugins(manager);
     g->LoadData(manager, image, static_cast<std::uint32_t>(out.image.size()));
     animbank::Build(R"(
 seq canned WALK
@@ -105,15 +126,29 @@ seq move LOCO
       actors.back()->Step(3);
     }
   }
+  ~Scene() {
+    actors.clear();
+    bank.reset();
+    AnimGraph::Instance()->UnloadData(manager);
+    std::free(image);
+    SequenceInstancePool::Destroy();
+    AnimGraph::Destroy();
+  }
 };
 
-Scene& TheScene() {
-  static Scene s;
-  return s;
+// One scene at a time (the graph is one per process): asking for the other
+// kind makes it afresh.
+Scene& TheScene(bool evaluatorsFromData = false) {
+  static std::unique_ptr<Scene> s;
+  if (!s || s->fromData != evaluatorsFromData) {
+    s.reset();
+    s = std::make_unique<Scene>(evaluatorsFromData);
+  }
+  return *s;
 }
 
-void BM_PoseEvaluation25Actors(benchmark::State& state) {
-  Scene& s = TheScene();
+void PoseEvaluation25Actors(benchmark::State& state, bool evaluatorsFromData) {
+  Scene& s = TheScene(evaluatorsFromData);
   for (auto _ : state) {
     for (auto& a : s.actors) {
       a->Step(1);
@@ -126,7 +161,11 @@ void BM_PoseEvaluation25Actors(benchmark::State& state) {
   state.counters["ratio_to_1.5ms"] = benchmark::Counter(static_cast<double>(state.iterations()) * 1.5e-3,
                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+void BM_PoseEvaluation25Actors(benchmark::State& state) { PoseEvaluation25Actors(state, false); }
+// The same with the evaluators the evaluator data provides.
+void BM_PoseEvaluation25ActorsDataEvaluators(benchmark::State& state) { PoseEvaluation25Actors(state, true); }
 BENCHMARK(BM_PoseEvaluation25Actors)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PoseEvaluation25ActorsDataEvaluators)->Unit(benchmark::kMicrosecond);
 
 struct Track {
   std::vector<std::uint8_t> bytes;
