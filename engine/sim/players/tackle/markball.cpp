@@ -38,9 +38,6 @@ constexpr std::int32_t kPressHoldTicks = 30;
 constexpr float kCoverDistance = 220;
 // The carrier's distance within which a pressing marker jockeys.
 constexpr float kJockeyRange = 144;
-// The engine keeps no computer difficulty level: the reaction delays of the
-// top level.
-constexpr std::int32_t kMarkingLevel = 4;
 constexpr const char* kJostleTag = SSRAND_TAG(markball_updateJostling);
 constexpr const char* kResolveTag = SSRAND_TAG(markball_resolveJostling);
 
@@ -310,7 +307,7 @@ void markball_restart(Player* p) {
   if (c && IsOpponent(c, p)) {
     m->man = const_cast<Player*>(BALL_state().possessor);
     MARKING_setMarkedPlayer(&m->marking, p, m->man);
-    MARKING_reactToBallEvent(&m->marking, p, false, Travel(c), kMarkingLevel);
+    MARKING_reactToBallEvent(&m->marking, p, false, Travel(c), CpuLevel());
   }
   MarkBallUpdate(p);
 }
@@ -333,7 +330,7 @@ void markball_announceMove(std::int32_t ticks, bool force) {
   const Player* c = BALL_state().controller;
   if (!c) return;
   const float direction = Travel(c);
-  ForEachMarker([&](Player* q, MarkingState& st) { MARKING_reactToBallEvent(&st, q, force, direction, kMarkingLevel); });
+  ForEachMarker([&](Player* q, MarkingState& st) { MARKING_reactToBallEvent(&st, q, force, direction, CpuLevel()); });
 }
 
 const MarkingState* markball_marking(const Player* p) {

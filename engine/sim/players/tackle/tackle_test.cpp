@@ -22,6 +22,7 @@
 #include "engine/sim/ai/aiposition.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/players/anim/bank.h"
+#include "engine/sim/players/anim/compositeinst.h"
 #include "engine/sim/players/onpitch/tasks.h"
 #include "engine/sim/players/aimath.h"
 #include "engine/sim/players/simfloat.h"
@@ -592,6 +593,15 @@ TEST_F(ContestTackleTask, AWonTackleReleasesTheCarrierAndReportsTheOutcome) {
   events().clear();
   ASSERT_TRUE(balltackle_Start(a, true));
   ASSERT_EQ(a->task, 32);
+  // The plan's blended contact plays, chosen at the contact frame still to
+  // come: frame 4 of the members at 4 and 8 is the first member itself.
+  const MOVERT::SeqInstPtr cur = a->actor->GetCurrentInstance();
+  ASSERT_TRUE(cur);
+  ASSERT_EQ(cur->GetTypeHash(), MOVERT::BlendedContactInstance::TypeHash());
+  auto* bc = static_cast<MOVERT::BlendedContactInstance*>(cur.get());
+  EXPECT_EQ(bc->GetSequence(), a->actor->Bank()->FindSequence("TK_STAND"));
+  EXPECT_FLOAT_EQ(bc->Parameter(), 4);
+  EXPECT_EQ(bc->Chosen(), TACKLE_fields(a).plan.member);
   EXPECT_EQ(TACKLE_fields(a).opponent, b);
   EXPECT_EQ(Count(120), 1) << "the attempt";
   EXPECT_EQ(Count(121), 1);
@@ -837,6 +847,22 @@ TEST_F(ContestMatch, ReactionDelaysByLevel) {
   EXPECT_EQ(MARK_reactionDelay(a, dribbler, false, 0), 30);
 }
 
+TEST_F(ContestMatch, TheMarkersLevelAndRatingsComeFromTheOptionsAndTheTeamAi) {
+  const struct {
+    std::int32_t option, level;
+  } levels[] = {{-3, 0}, {0, 0}, {2, 2}, {4, 4}, {9, 4}};
+  for (const auto& l : levels) {
+    Settings::Instance().SetInt("OPTIONS/DIFFICULTY_LEVEL", l.option);
+    EXPECT_EQ(tackle::CpuLevel(), l.level) << l.option;
+  }
+  AiPlayerBlock* block = AiPosition::Get()->Block(b);
+  ASSERT_NE(block, nullptr);
+  block->threat = 0.75f;
+  block->coverWeight = 0.25f;
+  EXPECT_FLOAT_EQ(tackle::ThreatRating(b), 0.75f);
+  EXPECT_FLOAT_EQ(tackle::CoverRating(b), 0.25f);
+  EXPECT_FLOAT_EQ(tackle::ThreatRating(nullptr), 0);
+}
 
 // --- the marking record -------------------------------------------------------------------
 

@@ -4,6 +4,8 @@
 // ball, lies for 20 ticks and goes back to positioning.
 #include <cstring>
 
+#include "engine/platform/settings/settings.h"
+#include "engine/sim/ai/aiposition.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/teams.h"
@@ -58,6 +60,25 @@ void SendTackleEvent(std::int32_t id, const Player* player, const Player* other,
 
 bool IsOpponent(const Player* a, const Player* b) { return a && b && a->team && b->team && a->team != b->team; }
 float Speed(const Player* p) { return p && p->actor ? p->actor->speed : 0.0f; }
+
+std::int32_t CpuLevel() {
+  // The engine's default table holds level 1; a level outside the table
+  // takes the nearest row.
+  const std::int32_t level = Settings::Instance().GetIntOr("OPTIONS/DIFFICULTY_LEVEL", 1);
+  return level < 0 ? 0 : (level > 4 ? 4 : level);
+}
+
+float ThreatRating(const Player* p) {
+  AiPosition* ai = p ? AiPosition::Get() : nullptr;
+  const AiPlayerBlock* b = ai ? ai->Block(p) : nullptr;
+  return b ? b->threat : 0.0f;
+}
+
+float CoverRating(const Player* p) {
+  AiPosition* ai = p ? AiPosition::Get() : nullptr;
+  const AiPlayerBlock* b = ai ? ai->Block(p) : nullptr;
+  return b ? b->coverWeight : 0.0f;
+}
 float Travel(const Player* p) { return p && p->actor ? p->actor->direction : 0.0f; }
 float Facing(const Player* p) { return p && p->actor ? p->actor->facing : 0.0f; }
 std::int32_t ControlValue(const Player* p) { return p ? static_cast<std::int8_t>(p->controlValue) : 0; }
