@@ -157,6 +157,10 @@ void ROUTE_setKickSerial(Player* p, std::int32_t serial);
 void ROUTE_trigger(std::int32_t ticksToKick, const COORD3& point);
 bool ROUTE_shouldContinue(const Player* p);
 void ROUTE_blockForPartner(Player* p, const Player* partner);
+// The forecast's goal falls within 48 across of the player, a goal threat.
+bool ROUTE_goalThreatNear(const Player* p);
+// The actor plays the route's marking move group.
+bool ROUTE_isOnRunInstance(const Player* p);
 std::int32_t ROUTE_startDelay(const Player* p);
 
 // --- goalkeeper charge (task 19) ---------------------------------------------------------

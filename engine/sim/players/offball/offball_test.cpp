@@ -12,6 +12,7 @@
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/ball/control/dribble.h"
+#include "engine/sim/ai/jostle.h"
 #include "engine/sim/players/anim/canned.h"
 #include "engine/sim/players/keeper/keepertasks.h"
 #include "engine/sim/players/tackle/tackleinternal.h"
@@ -356,6 +357,22 @@ Player* TestPartner(const Player* p) { return g_partnerOf[p - PLAYERS_pool()]; }
 
 class RouteRun : public OffBall {
  protected:
+  // The marking group the defending partner shadows on and the four jostle
+  // groups partners push on.
+  std::string BankText() const override {
+    return std::string(kPitchTestBank) + R"(
+seq move PHASE_MARKING_07
+  mgmember RUN_P
+seq move SLOW_MARKING_JOSTLE_FWD_MG
+  mgmember WALK_P
+seq move SLOW_MARKING_JOSTLE_LEFT_MG
+  mgmember WALK_P
+seq move SLOW_MARKING_JOSTLE_BACK_MG
+  mgmember WALK_P
+seq move SLOW_MARKING_JOSTLE_RIGHT_MG
+  mgmember WALK_P
+)";
+  }
   void SetUp() override {
     OffBall::SetUp();
     for (Player*& q : g_partnerOf) q = nullptr;
@@ -399,6 +416,65 @@ TEST_F(RouteRun, TheFirstCallRunsTheWaypointsWhateverThePads) {
   Tick(p, 10);
   EXPECT_EQ(p->subState, 1) << "from the next tick the pad counts";
   p->controller = nullptr;
+}
+
+TEST_F(RouteRun, PartnersWhoMeetStandingJostleAndTheDefenderShadowsOnTheMarkingGroup) {
+  Player* a = P(0, 6);
+  Player* d = P(1, 6);
+  g_partnerOf[6] = d;
+  g_partnerOf[11 + 6] = a;
+  ASSERT_TRUE(ROUTE_enter(a, false, true));
+  ++a->taskTicks;
+  EXPECT_FALSE(ROUTE_isOnRunInstance(a)) << "an attacker keeps his own locomotion";
+  // Both stand 30 apart at the attacker's first point.
+  d->actor->SetPosition(COORD3{0, 0, 1530});
+  Tick(a, 10);
+  ASSERT_EQ(a->subState, 3) << "they met standing";
+  const MOVERT::SeqInstPtr cur = a->actor->GetCurrentInstance();
+  ASSERT_TRUE(cur);
+  EXPECT_EQ(cur->GetTypeHash(), MOVERT::JostleInstance::TypeHash());
+  EXPECT_EQ(cur->GetSequence(), a->actor->Bank()->FindSequence("SLOW_MARKING_JOSTLE_BACK_MG"))
+      << "the ball behind him, the partner ahead: his back group";
+  // 35.2 apart they part: back on his own locomotion, sub-state 0.
+  d->actor->SetPosition(COORD3{0, 0, 1536});
+  Tick(a, 11);
+  EXPECT_EQ(a->subState, 0);
+  EXPECT_EQ(ROUTE_startDelay(a), 0) << "the contact clears the start delay";
+  EXPECT_NE(a->actor->GetCurrentInstance()->GetTypeHash(), MOVERT::JostleInstance::TypeHash());
+  // A runner of the defending side with a partner shadows on the marking
+  // group from the start.
+  GAME_flow().restartTeam = 1;
+  Player* m = P(0, 8);
+  g_partnerOf[8] = P(1, 9);
+  ASSERT_TRUE(ROUTE_enter(m, false, true));
+  EXPECT_TRUE(ROUTE_isOnRunInstance(m));
+  EXPECT_EQ(m->actor->CurrentMoveGroup(), PLAYERS_group(PG_MARKING_07));
+}
+
+TEST_F(RouteRun, AGoalThreatNearNeedsTheForecastGoalWithin48Across) {
+  Player* p = P(0, 9);
+  // A goal threat: in the attacked half, well inside the goal cover.
+  const float L = PITCH_constants().halfLength;
+  const float attacked = p->team->end == 0 ? L : -L;
+  p->actor->SetPosition(COORD3{30, 0, attacked * 0.9f});
+  p->team->opponent->ownGoalCover = 10000;
+  ASSERT_TRUE(PLAYER_isGoalThreat(p));
+  BALL_STATE_DEF& b = BALL_state();
+  b.ticksSinceLaunch = 0;
+  b.forecast.length = 60;
+  b.forecast.eventTicks[FCTICK_GOAL] = -1;
+  EXPECT_FALSE(ROUTE_goalThreatNear(p)) << "no goal in the forecast";
+  b.forecast.eventTicks[FCTICK_GOAL] = 20;
+  const struct {
+    float x;
+    bool near;
+  } cases[] = {{30, true}, {78, true}, {-18, true}, {78.5f, false}, {-20, false}};
+  for (const auto& c : cases) {
+    b.forecast.entries[20].x = c.x;
+    EXPECT_EQ(ROUTE_goalThreatNear(p), c.near) << c.x;
+  }
+  p->team->opponent->ownGoalCover = 0;
+  EXPECT_FALSE(ROUTE_goalThreatNear(p)) << "no longer a goal threat";
 }
 
 TEST_F(RouteRun, TheFinalRunJogsAndDrawsUntilTheKick) {
