@@ -59,6 +59,12 @@ void PLAYER_markAttackRun(Player* p, const COORD3& target, std::int32_t kind);
 std::int32_t PLAYERTASK_attack(Player* p);
 void ATTACK_startRun(Player* p, const COORD3& point, std::int32_t kindHint, std::int32_t percent);
 bool ATTACK_isOnCollisionCourse(const Player* p);
+// The runner calls for the ball: his locomotion goes on the arm-up group at
+// once and back on his own group after `ticks`.
+void ATTACK_armUp(Player* p, std::int32_t ticks);
+// The call made after `ticks`, while he still runs on a move group and does
+// not dribble, held for 30 ticks.
+void ATTACK_scheduleArmUp(Player* p, std::int32_t ticks);
 // The middle of the widest free gap around the heading from the point;
 // 0 (out untouched) when nobody stands in the window.
 std::int32_t ATTACK_findFreeDirection(const Player* p, const COORD3& point, float heading, float* out);

@@ -520,6 +520,45 @@ TEST_F(RouteRun, TheHoldEndsAfterAHundredAndTwentyTicks) {
   EXPECT_LE(ticks, 124);
 }
 
+class ArmUp : public OffBall {
+ protected:
+  std::string BankText() const override {
+    return std::string(kPitchTestBank) + "seq move PLAYER_ARM_UP_MG\n  mgmember RUN_P\n";
+  }
+};
+
+TEST_F(ArmUp, TheCallGoesUpAtOnceOrAfterItsDelayAndComesDownOnTime) {
+  Player* p = P(0, 6);
+  const MOVERT::MoveGroup* arm = PLAYERS_group(PG_ARM_UP);
+  ASSERT_NE(arm, nullptr);
+  ASSERT_TRUE(p->actor->IsCurrentMoveGroup());
+  const MOVERT::MoveGroup* own = p->actor->CurrentMoveGroup();
+  ASSERT_NE(own, arm);
+  SIM_setNow(100);
+  ATTACK_armUp(p, 12);
+  EXPECT_EQ(p->actor->CurrentMoveGroup(), arm);
+  EXPECT_EQ(p->timedCallbackTick, 112);
+  ASSERT_NE(p->timedCallback, nullptr);
+  p->timedCallback(p);
+  EXPECT_NE(p->actor->CurrentMoveGroup(), arm) << "the end lowers the arm";
+  // The delayed call raises it when it falls due and holds it 30 ticks.
+  ATTACK_scheduleArmUp(p, 7);
+  EXPECT_EQ(p->timedCallbackTick, 107);
+  EXPECT_NE(p->actor->CurrentMoveGroup(), arm) << "not before its time";
+  SIM_setNow(107);
+  p->timedCallback(p);
+  EXPECT_EQ(p->actor->CurrentMoveGroup(), arm);
+  EXPECT_EQ(p->timedCallbackTick, 137);
+  // Off a move group (a canned animation) the delayed call does nothing.
+  p->timedCallback(p);
+  p->actor->PlayCannedSequence(
+      static_cast<const MOVERT::CannedSequence*>(p->actor->Bank()->FindSequence("IDLE_A")), 0, 0, 1, 0, false,
+      nullptr, nullptr, 0, 0, 0);
+  ATTACK_scheduleArmUp(p, 1);
+  p->timedCallback(p);
+  EXPECT_EQ(p->actor->CurrentMoveGroup(), nullptr);
+}
+
 TEST_F(OffBall, AKindSixRunEndsWhenTheTouchIsUnderFiveTicksAway) {
   struct Case {
     std::int32_t ticksAhead;
