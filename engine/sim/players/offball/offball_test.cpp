@@ -477,6 +477,66 @@ TEST_F(RouteRun, AGoalThreatNearNeedsTheForecastGoalWithin48Across) {
   EXPECT_FALSE(ROUTE_goalThreatNear(p)) << "no longer a goal threat";
 }
 
+TEST_F(RouteRun, AFreeKickWithARouteRunnerAndAChargingKeeperPlaysToItsEnd) {
+  Player* runner = P(0, 9);
+  Player* kicker = P(0, 5);
+  Player* keeper = P(1, 0);
+  // The route of the other tests, turned toward the goal side 0 attacks.
+  const float z = runner->team->end == 0 ? 1.0f : -1.0f;
+  static RouteWaypoint points[3];
+  static RouteRecord route;
+  for (int i = 0; i < 3; ++i) {
+    points[i] = g_points[i];
+    points[i].point.z *= z;
+  }
+  route = RouteRecord{points, 3, -1, nullptr};
+  ROUTE_connectSetPlays(RouteSource{[](std::int32_t side, std::int32_t slot) -> const RouteRecord* {
+                                      return side == 0 && slot == 9 ? &route : nullptr;
+                                    },
+                                    TestPartner});
+  Step(2);
+  GAME_flow().gameState = GS_IN_PLAY;
+  ASSERT_TRUE(ROUTE_enter(runner, false, true));
+  // He walks his waypoints while the kick is set up.
+  for (int i = 0; i < 200; ++i) {
+    Step(1);
+    ASSERT_EQ(runner->task, 38) << i;
+    ASSERT_EQ(runner->subState, 0) << i;
+  }
+  const COORD3 spot{0, 0, 1000 * z};
+  if (BALL_state().possessor) BALL_releasePossessor(BALL_state().possessor, false, false);
+  kicker->actor->SetPosition(COORD3{0, 0, 960 * z});
+  BALL_placeAt(spot, false);
+  BALL_state().previousPosition = spot;
+  ROUTE_trigger(20, spot);
+  bool ranFinal = false;
+  for (int i = 0; i < 20; ++i) {
+    Step(1);
+    ASSERT_EQ(runner->task, 38) << i;
+    ranFinal = ranFinal || runner->subState == 4;
+  }
+  // The kick: a lofted ball toward the runner's spot; the keeper charges.
+  const COORD3 last = points[2].point;
+  const float flight = 45;
+  BALL_launch(kicker, COORD3{(last.x - spot.x) / flight, 0.5f * 0.45f * flight, (last.z - spot.z) / flight}, 0, 0, 0,
+              0);
+  ROUTE_setKickSerial(runner, BALL_state().motionSerial);
+  PLAYER_setTask(keeper, 19, false, 0, 0, nullptr);
+  const COORD3 runnerAtKick = runner->Position();
+  int charged = 0, ticks = 0;
+  for (; ticks < 400 && (runner->task == 38 || keeper->task == 19); ++ticks) {
+    if (keeper->task == 19) ++charged;
+    ranFinal = ranFinal || runner->subState == 4;
+    Step(1);
+  }
+  EXPECT_TRUE(ranFinal) << "the runner made his timed final run";
+  EXPECT_NE(runner->task, 38) << "the play over, he left his route";
+  EXPECT_NE(keeper->task, 19) << "the charge handed back";
+  EXPECT_GE(charged, 1);
+  EXPECT_LT(ticks, 400) << "the play ended";
+  EXPECT_GT(MATH_distanceXZ(runnerAtKick, runner->Position()), 48) << "he ran";
+}
+
 TEST_F(RouteRun, TheFinalRunJogsAndDrawsUntilTheKick) {
   Player* p = P(0, 9);
   ASSERT_TRUE(ROUTE_enter(p, false, true));
