@@ -21,6 +21,7 @@
 #include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/ai/aiposition.h"
 #include "engine/sim/match/pitch.h"
+#include "engine/sim/match/rules/pad.h"
 #include "engine/sim/players/anim/bank.h"
 #include "engine/sim/players/anim/compositeinst.h"
 #include "engine/sim/players/onpitch/tasks.h"
@@ -728,6 +729,60 @@ TEST_F(ContestTackleTask, AComputerDefenderClosesDownAndTacklesTheCarrier) {
   EXPECT_EQ(Count(120), 1) << "the attempt reported";
   for (int i = 0; i < 40 && a->task == 32; ++i) Step(1);
   EXPECT_TRUE(Count(122) >= 1) << "and its outcome";
+}
+
+// The carrier b stands with the ball 400 out from a's goal; a 250 from it.
+class CarrierMarking : public ContestMatch {
+ protected:
+  void SetUp() override {
+    ContestMatch::SetUp();
+    goalZ = a->GetOwnGoalLineZ();
+    out = goalZ > 0 ? -1.0f : 1.0f;
+    PLAYER_setTask(b, 1, false, 0, 0, nullptr);
+    Place(b, {0, 0, goalZ + out * 430}, 0, 0);
+    BALL_placeAt(COORD3{0, 0, goalZ + out * 400}, false);
+    BALL_state().previousPosition = BALL_state().position;
+    BALL_setPossessor(b, 0);
+    a->team->attacking = 0;
+  }
+  float goalZ = 0, out = 1;
+};
+
+TEST_F(CarrierMarking, AComputerMarkerOfTheAttackingSideLeavesTheCarrier) {
+  Place(a, {0, 0, goalZ + out * 150}, 0, 0);
+  markball_restart(a);
+  ASSERT_EQ(a->task, 31);
+  a->team->attacking = 1;
+  SIM_setNow(SIM_now() + 1);
+  a->taskTick(a);
+  EXPECT_EQ(a->task, 5);
+}
+
+TEST_F(CarrierMarking, AUserMarkerWhoSteeredLatelyPressesOnceTheCarrierIsGoalSide) {
+  a->controller = &CONTROL_slot(0);
+  PadState* pad = PAD_state(a->controller);
+  ASSERT_NE(pad, nullptr);
+  const struct {
+    const char* what;
+    float z;  // out from the goal line
+    std::int32_t stickAge;
+    bool press;
+  } cases[] = {
+      {"goal-side of the carrier", 150, 0, false},
+      {"beaten, steering", 700, 0, true},
+      {"beaten, the stick 14 ticks old", 700, 14, true},
+      {"beaten, the stick 15 ticks old", 700, 15, false},
+  };
+  for (const auto& c : cases) {
+    PLAYER_setTask(a, 5, false, 0, 0, nullptr);
+    Place(a, {200, 0, goalZ + out * c.z}, 0, 0);
+    pad->ticksWithoutStick = c.stickAge;
+    markball_restart(a);
+    ASSERT_EQ(a->task, 31) << c.what;
+    ASSERT_NE(markball_marking(a), nullptr);
+    EXPECT_EQ(markball_marking(a)->urgent, c.press) << c.what;
+  }
+  a->controller = nullptr;
 }
 
 // --- blocks ------------------------------------------------------------------------------
