@@ -20,6 +20,7 @@
 #include "engine/sim/players/onpitch/neighbours.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/ai/aiposition.h"
+#include "engine/sim/ai/jostle.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/rules/pad.h"
 #include "engine/sim/players/anim/bank.h"
@@ -666,6 +667,46 @@ TEST_F(ContestMatch, TheFreeKickWanderChangesNoSoonerThan121Ticks) {
   const COORD3 spot = FORMATION_spawnPosition(a, 8);
   const float d = std::sqrt((first.x - spot.x) * (first.x - spot.x) + (first.z - spot.z) * (first.z - spot.z));
   EXPECT_TRUE(std::fabs(d - 96) < 0.05f || std::fabs(d - 144) < 0.05f || std::fabs(d - 192) < 0.05f) << d;
+}
+
+class ForeignGroups : public ContestMatch {
+ protected:
+  std::string BankText() const override {
+    return std::string(kPitchTestBank) + R"(
+seq move FOREIGN_MG
+  mgmember WALK_P
+seq move PLAYER_ARM_UP_MG
+  mgmember RUN_P
+seq move SLOW_MARKING_JOSTLE_FWD_MG
+  mgmember WALK_P
+)";
+  }
+};
+
+TEST_F(ForeignGroups, PositioningPutsAPlayerBackOnHisOwnLocomotion) {
+  const MOVERT::AnimBank* bank = a->actor->Bank();
+  const auto* foreign = static_cast<const MOVERT::MoveGroup*>(bank->FindSequence("FOREIGN_MG"));
+  ASSERT_NE(foreign, nullptr);
+  const MOVERT::MoveGroup* own = a->actor->CurrentMoveGroup();
+  ASSERT_NE(own, nullptr);
+  // A group of another task's goes; a standard one (the arm up) stays.
+  a->actor->StartMoveGroup(foreign, 0);
+  ASSERT_EQ(a->actor->CurrentMoveGroup(), foreign);
+  PLAYERTASK_position(a);
+  EXPECT_NE(a->actor->CurrentMoveGroup(), foreign);
+  const MOVERT::MoveGroup* arm = PLAYERS_group(PG_ARM_UP);
+  ASSERT_NE(arm, nullptr);
+  a->actor->StartMoveGroup(arm, 0);
+  PLAYERTASK_position(a);
+  EXPECT_EQ(a->actor->CurrentMoveGroup(), arm);
+  // So does a jostle left over from a contest.
+  MOVERT::SeqInstPtr j =
+      JOSTLE_create(bank, "SLOW_MARKING_JOSTLE_FWD_MG", nullptr, a->actor, 0, 0, 2.5f, 0);
+  ASSERT_TRUE(j);
+  a->actor->PlaySequence(j, 0, 0, nullptr, nullptr, 0, 0, 0);
+  PLAYERTASK_position(a);
+  EXPECT_NE(a->actor->GetCurrentInstance()->GetTypeHash(), MOVERT::JostleInstance::TypeHash());
+  EXPECT_NE(a->actor->CurrentMoveGroup(), nullptr);
 }
 
 // --- the strip tackle -------------------------------------------------------------------
