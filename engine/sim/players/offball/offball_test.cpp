@@ -10,6 +10,7 @@
 #include "engine/sim/game/controllers.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/match/eventbus.h"
+#include "engine/sim/match/manage/scenario.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/ai/jostle.h"
@@ -345,6 +346,32 @@ TEST_F(OffBall, AFallenPlayerIsNotKnockedDownAgain) {
   while (p->task == 33 && ticks < 200) Tick(p, ++now), ++ticks;
   EXPECT_EQ(p->task, PT_POSITION);
   EXPECT_GE(ticks, 20);
+}
+
+TEST_F(OffBall, AScenarioInjuryDueWhenAFallenPlayerGetsUpIsThatFallsInjury) {
+  Settings::Instance().SetInt("OPTIONS/INJURIES", 1);
+  Settings::Instance().SetInt("OPTIONS/AIS_SITUATION_MODE", 1);
+  SCENARIO_description().present = 1;
+  Situation::Create();
+  Situation* s = Situation::Get();
+  ASSERT_NE(s, nullptr);
+  Player* p = P(0, 5);
+  Player* q = P(0, 6);
+  FutureInjury due{3, 1, 0, 0, 0, 0};
+  s->schedule[0][p->index] = &due;
+  BALL_placeAt(COORD3{1000, 0, 1000}, false);
+  for (Player* who : {p, q}) {
+    PLAYER_startFall(who, P(1, 5), 1, 0, 0, 0);
+    ASSERT_EQ(who->task, 33);
+    std::int32_t now = SIM_now();
+    for (int ticks = 0; who->task == 33 && ticks < 200; ++ticks) Tick(who, ++now);
+    EXPECT_EQ(who->task, PT_POSITION);
+  }
+  EXPECT_EQ(INJURY_typeOf(p), INJURY_INJURED) << "his scheduled injury";
+  EXPECT_EQ(due.done, 1);
+  EXPECT_EQ(INJURY_typeOf(q), INJURY_NONE) << "nothing was scheduled for him";
+  Situation::Destroy();
+  SCENARIO_description().present = 0;
 }
 
 // The set-play tables of the route tests: every outfield slot of side 0
