@@ -357,4 +357,14 @@ const MarkingState* markball_marking(const Player* p) {
   return p && p->task == kTaskMarkBall ? &Mark(const_cast<Player*>(p))->marking : nullptr;
 }
 
-void markball_install() { PLAYER_setTaskRoutines(kTaskMarkBall, MarkBallUpdate, nullptr); }
+namespace {
+// Leaving the task ends the body contact the man's dribble knows of.
+void MarkBallExit(Player* p) {
+  if (!p) return;
+  MarkingState& st = Mark(p)->marking;
+  if (st.live && st.inContact) TellDribbleOfContact(st.man, false);
+  st.inContact = false;
+}
+}  // namespace
+
+void markball_install() { PLAYER_setTaskRoutines(kTaskMarkBall, MarkBallUpdate, MarkBallExit); }

@@ -27,6 +27,7 @@
 #include "engine/sim/players/anim/compositeinst.h"
 #include "engine/sim/players/onpitch/tasks.h"
 #include "engine/sim/players/aimath.h"
+#include "engine/sim/players/loco/dribbleinst.h"
 #include "engine/sim/players/simfloat.h"
 #include "engine/sim/players/ssrand.h"
 #include "engine/sim/players/tackle/mark.h"
@@ -1013,6 +1014,24 @@ TEST_F(ContestMatch, ContactBeginsAt48AndHoldsToTheContactDistance) {
   Place(b, {0, 0, 77}, 0, 0);
   MARKING_updateContact(&s, a);
   EXPECT_FALSE(s.inContact);
+}
+
+TEST_F(CarrierMarking, LeavingTheMarkingEndsTheContactTheMansDribbleKnowsOf) {
+  Place(a, {0, 0, goalZ + out * 150}, 0, 0);
+  auto d = MOVERT::MakeInstance<MOVERT::DribbleInstance>(0.0f, 0.0f, 0.0f, nullptr, nullptr, b,
+                                                         const_cast<MOVERT::AnimBank*>(b->actor->Bank()), nullptr);
+  ASSERT_TRUE(d);
+  b->actor->PlaySequence(MOVERT::SeqInstPtr(d), 0, 0, nullptr, nullptr, 0, 0, 0);
+  ASSERT_TRUE(b->actor->GetDribbleInstance());
+  markball_restart(a);
+  ASSERT_EQ(a->task, 31);
+  auto* st = const_cast<MarkingState*>(markball_marking(a));
+  ASSERT_NE(st, nullptr);
+  st->man = b;
+  st->inContact = true;
+  d->inContact = 1;
+  PLAYER_setTask(a, 5, false, 0, 0, nullptr);
+  EXPECT_EQ(d->inContact, 0);
 }
 
 TEST_F(ContestMatch, RestartBuildsTheMarkersRecord) {
