@@ -4,12 +4,12 @@
 // ball, lies for 20 ticks and goes back to positioning.
 #include <cstring>
 
-#include "engine/platform/settings/settings.h"
 #include "engine/sim/ai/aiposition.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/teams.h"
 #include "engine/sim/match/eventbus.h"
+#include "engine/sim/match/manage/difficulty.h"
 #include "engine/sim/match/rules/rules.h"
 #include "engine/sim/match/rules/stats.h"
 #include "engine/sim/players/onpitch/neighbours.h"
@@ -61,12 +61,8 @@ void SendTackleEvent(std::int32_t id, const Player* player, const Player* other,
 bool IsOpponent(const Player* a, const Player* b) { return a && b && a->team && b->team && a->team != b->team; }
 float Speed(const Player* p) { return p && p->actor ? p->actor->speed : 0.0f; }
 
-std::int32_t CpuLevel() {
-  // The engine's default table holds level 1; a level outside the table
-  // takes the nearest row.
-  const std::int32_t level = Settings::Instance().GetIntOr("OPTIONS/DIFFICULTY_LEVEL", 1);
-  return level < 0 ? 0 : (level > 4 ? 4 : level);
-}
+// The sets between two human teams follow the five against the computer.
+std::int32_t CpuLevel() { return DIFFICULTY_effectiveSet() % (kDifficultySets / 2); }
 
 float ThreatRating(const Player* p) {
   AiPosition* ai = p ? AiPosition::Get() : nullptr;
