@@ -533,6 +533,7 @@ seq contact TK_OTHER category=17 flags=0x1000
 seq canned STRIP_STAND_0 category=25 flags=0x24
   tag 27 2 0.0 30 0
   tag 27 8 0.0 30 0
+  tag 45 3 9
   key end=20 limit=20
 )";
 }
@@ -722,6 +723,13 @@ TEST_F(ContestTackleTask, StripPlaysTheAnimationForItsSpeedAndBearing) {
   EXPECT_EQ(a->actor->GetCurrentSequence(), strip) << "standing, the ball dead ahead: flags 4 and 32";
   EXPECT_EQ(strip_getAnimationEnd(a), SIM_now() + 20);
   EXPECT_TRUE(strip_isJustStarted(a));
+  // Just started until 5 ticks past the body window's last frame, 9.
+  const std::int32_t start = SIM_now();
+  SIM_setNow(start + 14);
+  EXPECT_TRUE(strip_isJustStarted(a));
+  SIM_setNow(start + 15);
+  EXPECT_FALSE(strip_isJustStarted(a));
+  SIM_setNow(start);
   EXPECT_EQ(Count(129), 1) << "a strip's attempt is reported with value 0";
   // It ends at the animation's end in the position task, a miss reported.
   for (int i = 0; i < 21 && a->task == 34; ++i) {
