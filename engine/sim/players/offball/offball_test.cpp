@@ -476,6 +476,10 @@ TEST_F(RouteRun, PartnersWhoMeetStandingJostleAndTheDefenderShadowsOnTheMarkingG
   ASSERT_TRUE(ROUTE_enter(m, false, true));
   EXPECT_TRUE(ROUTE_isOnRunInstance(m));
   EXPECT_EQ(m->actor->CurrentMoveGroup(), PLAYERS_group(PG_MARKING_07));
+  // Leaving the route he goes back on his own locomotion.
+  PLAYER_setTask(m, PT_POSITION, false, 0, 0, nullptr);
+  EXPECT_FALSE(ROUTE_isOnRunInstance(m));
+  EXPECT_NE(m->actor->CurrentMoveGroup(), nullptr);
 }
 
 TEST_F(RouteRun, AGoalThreatNearNeedsTheForecastGoalWithin48Across) {

@@ -199,7 +199,10 @@ void Hold(Player* p, RouteTask* r) {
 }
 
 void RouteExit(Player* p) {
-  if (p->actor && p->actor->CurrentMoveGroup() == nullptr && p->actor->IsBlending()) p->actor->RestartLocomotion();
+  if (!p->actor) return;
+  if (p->actor->CurrentMoveGroup() == nullptr && p->actor->IsBlending()) p->actor->RestartLocomotion();
+  // Off the route he stops shadowing on the marking group.
+  if (ROUTE_isOnRunInstance(p)) StartStandingGroup(p);
 }
 
 }  // namespace
