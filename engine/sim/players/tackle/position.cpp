@@ -177,6 +177,26 @@ void RepairLocomotion(Player* p) {
   a->StartMoveGroup(own, 8);
 }
 
+// Near the ball while the other side has it a player moves on the marking
+// group; with his side on the ball, or farther than his marking radius
+// (and a margin), back on his own.
+void SwitchMarkingGroup(Player* p) {
+  ORBAActor* a = p->actor;
+  const MOVERT::MoveGroup* marking = PLAYERS_group(PG_MARKING_07);
+  const MOVERT::MoveGroup* own = OwnGroup(p);
+  if (!marking || !own || own == marking || a->IsBlending()) return;
+  AiPosition* ai = AiPosition::Get();
+  const AiPlayerBlock* b = ai ? ai->Block(p) : nullptr;
+  const float radius = b ? b->markDistance : 0.0f;
+  const bool sideHasBall = p->team && p->team->possessionSide == 1;
+  const float d = p->GetDistanceToBall();
+  if (a->CurrentMoveGroup() == marking) {
+    if (sideHasBall || d > radius + 96) a->StartMoveGroup(own, 8);
+  } else if (!a->playingBodyAnim && !sideHasBall && d < radius) {
+    a->StartMoveGroup(marking, 8);
+  }
+}
+
 // The runner of a live one-two keeps to the one-two's run.
 bool IsOneTwoRunner(const Player* p) {
   std::uint32_t state = OneTwoPassController::ENDED;
@@ -220,6 +240,7 @@ std::int32_t PLAYERTASK_position(Player* p) {
     if (now < r->waitUntilTick) return 0;
     r->waitFlag = 0;
   }
+  SwitchMarkingGroup(p);
   RepairLocomotion(p);
   const GameFlow& g = GAME_flow();
   const std::int32_t state = g.gameState;

@@ -681,9 +681,45 @@ seq move PLAYER_ARM_UP_MG
   mgmember RUN_P
 seq move SLOW_MARKING_JOSTLE_FWD_MG
   mgmember WALK_P
+seq move PHASE_MARKING_07
+  mgmember RUN_P
 )";
   }
 };
+
+TEST_F(ForeignGroups, NearTheBallTheOtherSideHoldsAPlayerMovesOnTheMarkingGroup) {
+  const MOVERT::MoveGroup* marking = PLAYERS_group(PG_MARKING_07);
+  ASSERT_NE(marking, nullptr);
+  const MOVERT::MoveGroup* own = a->actor->CurrentMoveGroup();
+  ASSERT_NE(own, marking);
+  AiPlayerBlock* block = AiPosition::Get()->Block(a);
+  ASSERT_NE(block, nullptr);
+  block->markDistance = 200;
+  Place(a, {0, 0, 0}, 0, 0);
+  const struct {
+    const char* what;
+    float ballZ;
+    std::int32_t possession;
+    bool marking;
+  } cases[] = {
+      {"inside his radius, the other side on the ball", 150, 2, true},
+      {"within the margin he stays on it", 290, 2, true},
+      {"beyond radius + 96", 300, 2, false},
+      {"inside again", 150, 0, true},
+      {"his side on the ball", 150, 1, false},
+      {"his side on the ball, inside: stays on his own", 150, 1, false},
+  };
+  for (const auto& c : cases) {
+    BALL_placeAt(COORD3{0, 0, c.ballZ}, false);
+    a->team->possessionSide = c.possession;
+    PLAYERTASK_position(a);
+    EXPECT_EQ(a->actor->CurrentMoveGroup() == marking, c.marking) << c.what;
+    // The switch blends over 8 ticks; nothing switches while it does.
+    for (int i = 0; i < 10; ++i) a->actor->Update(1, false);
+    ASSERT_FALSE(a->actor->IsBlending()) << c.what;
+    Place(a, {0, 0, 0}, 0, 0);
+  }
+}
 
 TEST_F(ForeignGroups, PositioningPutsAPlayerBackOnHisOwnLocomotion) {
   const MOVERT::AnimBank* bank = a->actor->Bank();
