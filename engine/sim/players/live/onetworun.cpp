@@ -12,12 +12,14 @@
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/players/anim/movegroup.h"
+#include "engine/sim/players/offball/offball.h"
 #include "engine/sim/players/onpitch/neighbours.h"
 #include "engine/sim/players/onpitch/onpitch.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/onpitch/player.h"
 #include "engine/sim/players/onpitch/tasks.h"
 #include "engine/sim/players/simfloat.h"
+#include "engine/sim/players/ssrand.h"
 
 namespace {
 
@@ -99,6 +101,10 @@ std::int32_t OneTwoRunTask(Player* p) {
 void AIRUN_sendPlayerWallPassRun(Player* p, const COORD3* point) {
   if (!p || !point || GAME_flow().gameState != GS_IN_PLAY || p->task == kTaskOneTwoRun) return;
   if (MATH_distanceXZ(p->Position(), *point) < 48) return;
+  // He calls for the ball from a team-mate a moment into the run.
+  const Player* carrier = BALL_state().possessor;
+  if (carrier && carrier != p && carrier->team == p->team)
+    ATTACK_scheduleArmUp(p, 5 + std::int32_t(SSRand::Next(SSRAND_TAG(AIRUN_sendPlayerWallPassRun), 143) % 30u));
   RunCountdown(p) = kRunCountdown;
   PLAYER_setTask(p, kTaskOneTwoRun, false, 0, 0, nullptr);
 }

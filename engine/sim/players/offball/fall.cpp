@@ -3,6 +3,7 @@
 // member who charges out at the free kick.
 #include "engine/platform/settings/settings.h"
 #include "engine/sim/ball/ball.h"
+#include "engine/sim/match/manage/scenario.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/setpieces/wall.h"
@@ -223,6 +224,13 @@ std::int32_t PLAYERTASK_fallen(Player* p) {
       if (a) a->FaceTowards(BALL_state().position);
       return 0;
     default:
+      // A scenario's injury that has fallen due is this fall's.
+      if (Situation* s = Situation::Get()) {
+        if (const std::int32_t severity = s->TakeDueInjury(p, false)) {
+          r->kind = 4;
+          INJURY_apply(INJURY_INJURED, p, 0, severity, 1, false);
+        }
+      }
       return PLAYER_setTask(p, p->slot == 0 ? kTaskKeeper : kTaskPosition, false, 0, 0, nullptr);
   }
 }

@@ -59,6 +59,12 @@ void PLAYER_markAttackRun(Player* p, const COORD3& target, std::int32_t kind);
 std::int32_t PLAYERTASK_attack(Player* p);
 void ATTACK_startRun(Player* p, const COORD3& point, std::int32_t kindHint, std::int32_t percent);
 bool ATTACK_isOnCollisionCourse(const Player* p);
+// The runner calls for the ball: his locomotion goes on the arm-up group at
+// once and back on his own group after `ticks`.
+void ATTACK_armUp(Player* p, std::int32_t ticks);
+// The call made after `ticks`, while he still runs on a move group and does
+// not dribble, held for 30 ticks.
+void ATTACK_scheduleArmUp(Player* p, std::int32_t ticks);
 // The middle of the widest free gap around the heading from the point;
 // 0 (out untouched) when nobody stands in the window.
 std::int32_t ATTACK_findFreeDirection(const Player* p, const COORD3& point, float heading, float* out);
@@ -157,6 +163,10 @@ void ROUTE_setKickSerial(Player* p, std::int32_t serial);
 void ROUTE_trigger(std::int32_t ticksToKick, const COORD3& point);
 bool ROUTE_shouldContinue(const Player* p);
 void ROUTE_blockForPartner(Player* p, const Player* partner);
+// The forecast's goal falls within 48 across of the player, a goal threat.
+bool ROUTE_goalThreatNear(const Player* p);
+// The actor plays the route's marking move group.
+bool ROUTE_isOnRunInstance(const Player* p);
 std::int32_t ROUTE_startDelay(const Player* p);
 
 // --- goalkeeper charge (task 19) ---------------------------------------------------------

@@ -10,8 +10,10 @@
 #include "engine/sim/game/controllers.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/match/eventbus.h"
+#include "engine/sim/match/manage/scenario.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/ball/control/dribble.h"
+#include "engine/sim/ai/jostle.h"
 #include "engine/sim/players/anim/canned.h"
 #include "engine/sim/players/keeper/keepertasks.h"
 #include "engine/sim/players/tackle/tackleinternal.h"
@@ -346,6 +348,32 @@ TEST_F(OffBall, AFallenPlayerIsNotKnockedDownAgain) {
   EXPECT_GE(ticks, 20);
 }
 
+TEST_F(OffBall, AScenarioInjuryDueWhenAFallenPlayerGetsUpIsThatFallsInjury) {
+  Settings::Instance().SetInt("OPTIONS/INJURIES", 1);
+  Settings::Instance().SetInt("OPTIONS/AIS_SITUATION_MODE", 1);
+  SCENARIO_description().present = 1;
+  Situation::Create();
+  Situation* s = Situation::Get();
+  ASSERT_NE(s, nullptr);
+  Player* p = P(0, 5);
+  Player* q = P(0, 6);
+  FutureInjury due{3, 1, 0, 0, 0, 0};
+  s->schedule[0][p->index] = &due;
+  BALL_placeAt(COORD3{1000, 0, 1000}, false);
+  for (Player* who : {p, q}) {
+    PLAYER_startFall(who, P(1, 5), 1, 0, 0, 0);
+    ASSERT_EQ(who->task, 33);
+    std::int32_t now = SIM_now();
+    for (int ticks = 0; who->task == 33 && ticks < 200; ++ticks) Tick(who, ++now);
+    EXPECT_EQ(who->task, PT_POSITION);
+  }
+  EXPECT_EQ(INJURY_typeOf(p), INJURY_INJURED) << "his scheduled injury";
+  EXPECT_EQ(due.done, 1);
+  EXPECT_EQ(INJURY_typeOf(q), INJURY_NONE) << "nothing was scheduled for him";
+  Situation::Destroy();
+  SCENARIO_description().present = 0;
+}
+
 // The set-play tables of the route tests: every outfield slot of side 0
 // has a three-point route; partners are paired by list index.
 RouteWaypoint g_points[3] = {{{0, 0, 1500}, 6, 0, 0}, {{100, 0, 1800}, 6, 5, 0}, {{200, 0, 2300}, 6, 0, 0}};
@@ -356,6 +384,22 @@ Player* TestPartner(const Player* p) { return g_partnerOf[p - PLAYERS_pool()]; }
 
 class RouteRun : public OffBall {
  protected:
+  // The marking group the defending partner shadows on and the four jostle
+  // groups partners push on.
+  std::string BankText() const override {
+    return std::string(kPitchTestBank) + R"(
+seq move PHASE_MARKING_07
+  mgmember RUN_P
+seq move SLOW_MARKING_JOSTLE_FWD_MG
+  mgmember WALK_P
+seq move SLOW_MARKING_JOSTLE_LEFT_MG
+  mgmember WALK_P
+seq move SLOW_MARKING_JOSTLE_BACK_MG
+  mgmember WALK_P
+seq move SLOW_MARKING_JOSTLE_RIGHT_MG
+  mgmember WALK_P
+)";
+  }
   void SetUp() override {
     OffBall::SetUp();
     for (Player*& q : g_partnerOf) q = nullptr;
@@ -401,6 +445,129 @@ TEST_F(RouteRun, TheFirstCallRunsTheWaypointsWhateverThePads) {
   p->controller = nullptr;
 }
 
+TEST_F(RouteRun, PartnersWhoMeetStandingJostleAndTheDefenderShadowsOnTheMarkingGroup) {
+  Player* a = P(0, 6);
+  Player* d = P(1, 6);
+  g_partnerOf[6] = d;
+  g_partnerOf[11 + 6] = a;
+  ASSERT_TRUE(ROUTE_enter(a, false, true));
+  ++a->taskTicks;
+  EXPECT_FALSE(ROUTE_isOnRunInstance(a)) << "an attacker keeps his own locomotion";
+  // Both stand 30 apart at the attacker's first point.
+  d->actor->SetPosition(COORD3{0, 0, 1530});
+  Tick(a, 10);
+  ASSERT_EQ(a->subState, 3) << "they met standing";
+  const MOVERT::SeqInstPtr cur = a->actor->GetCurrentInstance();
+  ASSERT_TRUE(cur);
+  EXPECT_EQ(cur->GetTypeHash(), MOVERT::JostleInstance::TypeHash());
+  EXPECT_EQ(cur->GetSequence(), a->actor->Bank()->FindSequence("SLOW_MARKING_JOSTLE_BACK_MG"))
+      << "the ball behind him, the partner ahead: his back group";
+  // 35.2 apart they part: back on his own locomotion, sub-state 0.
+  d->actor->SetPosition(COORD3{0, 0, 1536});
+  Tick(a, 11);
+  EXPECT_EQ(a->subState, 0);
+  EXPECT_EQ(ROUTE_startDelay(a), 0) << "the contact clears the start delay";
+  EXPECT_NE(a->actor->GetCurrentInstance()->GetTypeHash(), MOVERT::JostleInstance::TypeHash());
+  // A runner of the defending side with a partner shadows on the marking
+  // group from the start.
+  GAME_flow().restartTeam = 1;
+  Player* m = P(0, 8);
+  g_partnerOf[8] = P(1, 9);
+  ASSERT_TRUE(ROUTE_enter(m, false, true));
+  EXPECT_TRUE(ROUTE_isOnRunInstance(m));
+  EXPECT_EQ(m->actor->CurrentMoveGroup(), PLAYERS_group(PG_MARKING_07));
+  // Leaving the route he goes back on his own locomotion.
+  PLAYER_setTask(m, PT_POSITION, false, 0, 0, nullptr);
+  EXPECT_FALSE(ROUTE_isOnRunInstance(m));
+  EXPECT_NE(m->actor->CurrentMoveGroup(), nullptr);
+}
+
+TEST_F(RouteRun, AGoalThreatNearNeedsTheForecastGoalWithin48Across) {
+  Player* p = P(0, 9);
+  // A goal threat: in the attacked half, well inside the goal cover.
+  const float L = PITCH_constants().halfLength;
+  const float attacked = p->team->end == 0 ? L : -L;
+  p->actor->SetPosition(COORD3{30, 0, attacked * 0.9f});
+  p->team->opponent->ownGoalCover = 10000;
+  ASSERT_TRUE(PLAYER_isGoalThreat(p));
+  BALL_STATE_DEF& b = BALL_state();
+  b.ticksSinceLaunch = 0;
+  b.forecast.length = 60;
+  b.forecast.eventTicks[FCTICK_GOAL] = -1;
+  EXPECT_FALSE(ROUTE_goalThreatNear(p)) << "no goal in the forecast";
+  b.forecast.eventTicks[FCTICK_GOAL] = 20;
+  const struct {
+    float x;
+    bool near;
+  } cases[] = {{30, true}, {78, true}, {-18, true}, {78.5f, false}, {-20, false}};
+  for (const auto& c : cases) {
+    b.forecast.entries[20].x = c.x;
+    EXPECT_EQ(ROUTE_goalThreatNear(p), c.near) << c.x;
+  }
+  p->team->opponent->ownGoalCover = 0;
+  EXPECT_FALSE(ROUTE_goalThreatNear(p)) << "no longer a goal threat";
+}
+
+TEST_F(RouteRun, AFreeKickWithARouteRunnerAndAChargingKeeperPlaysToItsEnd) {
+  Player* runner = P(0, 9);
+  Player* kicker = P(0, 5);
+  Player* keeper = P(1, 0);
+  // The route of the other tests, turned toward the goal side 0 attacks.
+  const float z = runner->team->end == 0 ? 1.0f : -1.0f;
+  static RouteWaypoint points[3];
+  static RouteRecord route;
+  for (int i = 0; i < 3; ++i) {
+    points[i] = g_points[i];
+    points[i].point.z *= z;
+  }
+  route = RouteRecord{points, 3, -1, nullptr};
+  ROUTE_connectSetPlays(RouteSource{[](std::int32_t side, std::int32_t slot) -> const RouteRecord* {
+                                      return side == 0 && slot == 9 ? &route : nullptr;
+                                    },
+                                    TestPartner});
+  Step(2);
+  GAME_flow().gameState = GS_IN_PLAY;
+  ASSERT_TRUE(ROUTE_enter(runner, false, true));
+  // He walks his waypoints while the kick is set up.
+  for (int i = 0; i < 200; ++i) {
+    Step(1);
+    ASSERT_EQ(runner->task, 38) << i;
+    ASSERT_EQ(runner->subState, 0) << i;
+  }
+  const COORD3 spot{0, 0, 1000 * z};
+  if (BALL_state().possessor) BALL_releasePossessor(BALL_state().possessor, false, false);
+  kicker->actor->SetPosition(COORD3{0, 0, 960 * z});
+  BALL_placeAt(spot, false);
+  BALL_state().previousPosition = spot;
+  ROUTE_trigger(20, spot);
+  bool ranFinal = false;
+  for (int i = 0; i < 20; ++i) {
+    Step(1);
+    ASSERT_EQ(runner->task, 38) << i;
+    ranFinal = ranFinal || runner->subState == 4;
+  }
+  // The kick: a lofted ball toward the runner's spot; the keeper charges.
+  const COORD3 last = points[2].point;
+  const float flight = 45;
+  BALL_launch(kicker, COORD3{(last.x - spot.x) / flight, 0.5f * 0.45f * flight, (last.z - spot.z) / flight}, 0, 0, 0,
+              0);
+  ROUTE_setKickSerial(runner, BALL_state().motionSerial);
+  PLAYER_setTask(keeper, 19, false, 0, 0, nullptr);
+  const COORD3 runnerAtKick = runner->Position();
+  int charged = 0, ticks = 0;
+  for (; ticks < 400 && (runner->task == 38 || keeper->task == 19); ++ticks) {
+    if (keeper->task == 19) ++charged;
+    ranFinal = ranFinal || runner->subState == 4;
+    Step(1);
+  }
+  EXPECT_TRUE(ranFinal) << "the runner made his timed final run";
+  EXPECT_NE(runner->task, 38) << "the play over, he left his route";
+  EXPECT_NE(keeper->task, 19) << "the charge handed back";
+  EXPECT_GE(charged, 1);
+  EXPECT_LT(ticks, 400) << "the play ended";
+  EXPECT_GT(MATH_distanceXZ(runnerAtKick, runner->Position()), 48) << "he ran";
+}
+
 TEST_F(RouteRun, TheFinalRunJogsAndDrawsUntilTheKick) {
   Player* p = P(0, 9);
   ASSERT_TRUE(ROUTE_enter(p, false, true));
@@ -442,6 +609,45 @@ TEST_F(RouteRun, TheHoldEndsAfterAHundredAndTwentyTicks) {
   EXPECT_EQ(p->task, PT_POSITION);
   EXPECT_GT(ticks, 120);
   EXPECT_LE(ticks, 124);
+}
+
+class ArmUp : public OffBall {
+ protected:
+  std::string BankText() const override {
+    return std::string(kPitchTestBank) + "seq move PLAYER_ARM_UP_MG\n  mgmember RUN_P\n";
+  }
+};
+
+TEST_F(ArmUp, TheCallGoesUpAtOnceOrAfterItsDelayAndComesDownOnTime) {
+  Player* p = P(0, 6);
+  const MOVERT::MoveGroup* arm = PLAYERS_group(PG_ARM_UP);
+  ASSERT_NE(arm, nullptr);
+  ASSERT_TRUE(p->actor->IsCurrentMoveGroup());
+  const MOVERT::MoveGroup* own = p->actor->CurrentMoveGroup();
+  ASSERT_NE(own, arm);
+  SIM_setNow(100);
+  ATTACK_armUp(p, 12);
+  EXPECT_EQ(p->actor->CurrentMoveGroup(), arm);
+  EXPECT_EQ(p->timedCallbackTick, 112);
+  ASSERT_NE(p->timedCallback, nullptr);
+  p->timedCallback(p);
+  EXPECT_NE(p->actor->CurrentMoveGroup(), arm) << "the end lowers the arm";
+  // The delayed call raises it when it falls due and holds it 30 ticks.
+  ATTACK_scheduleArmUp(p, 7);
+  EXPECT_EQ(p->timedCallbackTick, 107);
+  EXPECT_NE(p->actor->CurrentMoveGroup(), arm) << "not before its time";
+  SIM_setNow(107);
+  p->timedCallback(p);
+  EXPECT_EQ(p->actor->CurrentMoveGroup(), arm);
+  EXPECT_EQ(p->timedCallbackTick, 137);
+  // Off a move group (a canned animation) the delayed call does nothing.
+  p->timedCallback(p);
+  p->actor->PlayCannedSequence(
+      static_cast<const MOVERT::CannedSequence*>(p->actor->Bank()->FindSequence("IDLE_A")), 0, 0, 1, 0, false,
+      nullptr, nullptr, 0, 0, 0);
+  ATTACK_scheduleArmUp(p, 1);
+  p->timedCallback(p);
+  EXPECT_EQ(p->actor->CurrentMoveGroup(), nullptr);
 }
 
 TEST_F(OffBall, AKindSixRunEndsWhenTheTouchIsUnderFiveTicksAway) {

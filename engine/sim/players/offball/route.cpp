@@ -2,6 +2,7 @@
 // gave him (waypoints with waits), times his final run so that he arrives
 // with the ball, pairs with a partner, holds near his spot and goes back to
 // positioning once the play is over.
+#include "engine/sim/ai/jostle.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/ball/control/reach.h"
@@ -29,6 +30,10 @@ constexpr const char* kRouteTag = SSRAND_TAG(PLAYERTASK_route);
 constexpr const char* kTriggerTag = SSRAND_TAG(ROUTE_trigger);
 constexpr float kArrive = 16, kFinalArrive = 32;
 constexpr std::int32_t kHoldTicks = 120;
+// Partners closer than this who both stand nearly still start jostling;
+// the contact ends beyond the second distance.
+constexpr float kJostleStart = 32, kJostleEnd = 35.2f;
+constexpr float kJostleStrengthDefending = 7.5f, kJostleStrengthAttacking = 2.5f;
 
 RouteSource g_source{};
 
@@ -70,6 +75,43 @@ bool ToPositioningIfOver(Player* p) {
   return true;
 }
 
+bool IsJostling(const ORBAActor* a) {
+  const MOVERT::SeqInstPtr cur = a->GetCurrentInstance();
+  return cur && cur->GetTypeHash() == MOVERT::JostleInstance::TypeHash();
+}
+
+// The defending partner shadows his man on the marking move group.
+void StartMarkingGroup(Player* p) {
+  if (const MOVERT::MoveGroup* g = PLAYERS_group(PG_MARKING_07)) p->actor->StartMoveGroup(g, 4);
+}
+
+// Back on his own locomotion, turned toward the ball.
+void StartStandingGroup(Player* p) {
+  ORBAActor* a = p->actor;
+  const MOVERT::MoveGroup* g = p->baseMoveGroup ? p->baseMoveGroup : a->moveGroup;
+  a->FaceTowards(BALL_state().position);
+  if (g) a->StartMoveGroup(g, 10);
+}
+
+// Two partners who meet standing push shoulder to shoulder: the defender
+// harder than the attacker.
+bool StartJostle(Player* p, RouteTask* r) {
+  ORBAActor* a = p->actor;
+  const Player* q = r->partner;
+  if (!q || !q->actor || GroundDistanceSq(a->RootPosition(), q->actor->RootPosition()) >= kJostleStart * kJostleStart)
+    return false;
+  if (!(PLAYER_getAnimMotion(p) < 1) || !(PLAYER_getAnimMotion(q) < 1)) return false;
+  const float toPartner = p->GetHeadingToPlayer(q);
+  const float facing = p->GetHeadingToBall();
+  const float strength = r->defending ? kJostleStrengthDefending : kJostleStrengthAttacking;
+  MOVERT::SeqInstPtr j = JOSTLE_create(a->Bank(), JOSTLE_moveGroupName(facing - toPartner), nullptr, a, facing,
+                                       toPartner, strength, a->speed);
+  if (!j) return false;
+  a->PlaySequence(j, facing, 8, nullptr, nullptr, 0, 0, 0);
+  SetSub(p, 3);
+  return true;
+}
+
 void RunToWaypoint(Player* p, RouteTask* r) {
   ORBAActor* a = p->actor;
   a->SetTargetPosition(r->target, 1);
@@ -105,10 +147,12 @@ void RunToWaypoint(Player* p, RouteTask* r) {
 void FinalRun(Player* p, RouteTask* r) {
   ORBAActor* a = p->actor;
   const BALL_STATE_DEF& b = BALL_state();
+  if (r->layoffRoute && ROUTE_goalThreatNear(p)) return;
   if (r->partner && (r->partner->task == kTaskDribble || r->partner->task == kTaskFirstTouch)) {
     SetSub(p, 5);
     return;
   }
+  if (IsJostling(a)) StartStandingGroup(p);
   a->SetTargetPosition(r->last, 1);
   a->FaceTowards(r->last);
   a->LookAt(b.position, false, 0.25f, 0.25f);
@@ -130,6 +174,7 @@ void FinalRun(Player* p, RouteTask* r) {
 
 void Hold(Player* p, RouteTask* r) {
   if (ToPositioningIfOver(p)) return;
+  if (r->layoffRoute && ROUTE_goalThreatNear(p)) return;
   ORBAActor* a = p->actor;
   const BALL_STATE_DEF& b = BALL_state();
   const std::int32_t now = SIM_now();
@@ -154,7 +199,10 @@ void Hold(Player* p, RouteTask* r) {
 }
 
 void RouteExit(Player* p) {
-  if (p->actor && p->actor->CurrentMoveGroup() == nullptr && p->actor->IsBlending()) p->actor->RestartLocomotion();
+  if (!p->actor) return;
+  if (p->actor->CurrentMoveGroup() == nullptr && p->actor->IsBlending()) p->actor->RestartLocomotion();
+  // Off the route he stops shadowing on the marking group.
+  if (ROUTE_isOnRunInstance(p)) StartStandingGroup(p);
 }
 
 }  // namespace
@@ -190,6 +238,7 @@ bool ROUTE_enter(Player* p, bool layoffRoute, bool placeAlways) {
     r->startDelay = std::int32_t(SSRand::Next(kEnterTag, 2) % 200u);
     // Partners running the same play start together.
     if (r->partner->task == kTaskRoute) RouteOf(r->partner)->startDelay = r->startDelay;
+    if (r->defending) StartMarkingGroup(p);
     r->finalSpeed = (SSRand::Next(kEnterTag, 3) & 1) ? 1.5f : 3.0f;
   }
   if (layoffRoute) {
@@ -294,10 +343,12 @@ std::int32_t PLAYERTASK_route(Player* p) {
   } else if (r->defending && r->partner && r->partner->controller && r->partner->task == kTaskRoute) {
     SetSub(p, 2);
   }
+  if (r->defending && r->partner && p->subState == 0 && !ROUTE_isOnRunInstance(p)) StartMarkingGroup(p);
   switch (p->subState) {
     case 0:
       RunToWaypoint(p, r);
       a->LookAt(b.position, false, 0.25f, 0.25f);
+      StartJostle(p, r);
       break;
     case 1:
       if (!p->controller) {
@@ -320,7 +371,12 @@ std::int32_t PLAYERTASK_route(Player* p) {
       break;
     case 3:
       r->startDelay = 0;
-      SetSub(p, 0);
+      if (!r->partner || !r->partner->actor ||
+          GroundDistanceSq(a->RootPosition(), r->partner->actor->RootPosition()) > kJostleEnd * kJostleEnd ||
+          PLAYER_getAnimMotion(p) < 2 || PLAYER_getAnimMotion(r->partner) < 2) {
+        StartStandingGroup(p);
+        SetSub(p, 0);
+      }
       break;
     case 4:
       FinalRun(p, r);
@@ -342,6 +398,18 @@ std::int32_t PLAYERTASK_route(Player* p) {
       PLAYER_setTask(p, kTaskPosition, false, 0, 0, nullptr);
   }
   return 0;
+}
+
+bool ROUTE_goalThreatNear(const Player* p) {
+  if (!p) return false;
+  COORD3 at{0, 0, 0};
+  if (!BALL_forecastGetEntry(BALL_state().forecast.eventTicks[FCTICK_GOAL], &at, nullptr, nullptr)) return false;
+  return Abs(at.x - p->Position().x) <= 48 && PLAYER_isGoalThreat(p);
+}
+
+bool ROUTE_isOnRunInstance(const Player* p) {
+  const MOVERT::MoveGroup* g = PLAYERS_group(PG_MARKING_07);
+  return p && p->actor && g && p->actor->CurrentMoveGroup() == g;
 }
 
 void ROUTE_blockForPartner(Player* p, const Player* partner) {

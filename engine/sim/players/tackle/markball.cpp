@@ -34,13 +34,12 @@ constexpr std::int32_t kPadPress = 11;
 constexpr std::int32_t kPadBlock = 13;
 // The computer marker's press decision holds for the task's first ticks.
 constexpr std::int32_t kPressHoldTicks = 30;
+// A user's stick pushed this recently counts as steering the marker.
+constexpr std::int32_t kRecentStickTicks = 15;
 // The cover point's distance from the man.
 constexpr float kCoverDistance = 220;
 // The carrier's distance within which a pressing marker jockeys.
 constexpr float kJockeyRange = 144;
-// The engine keeps no computer difficulty level: the reaction delays of the
-// top level.
-constexpr std::int32_t kMarkingLevel = 4;
 constexpr const char* kJostleTag = SSRAND_TAG(markball_updateJostling);
 constexpr const char* kResolveTag = SSRAND_TAG(markball_resolveJostling);
 
@@ -62,6 +61,17 @@ bool Pad(const Player* p, std::int32_t control) {
   return p->controller && PAD_getControl(p->controller, control) != 0;
 }
 
+// Whether the marker stands goal-side of the carrier (the possessor, else
+// the controller): seen from the carrier, within a quarter turn of the
+// goal the carrier attacks.
+bool IsGoalSideOf(const Player* marker) {
+  const BALL_STATE_DEF& b = BALL_state();
+  const Player* c = b.possessor ? b.possessor : b.controller;
+  if (!c || c == marker) return true;
+  const COORD3 goal{0, 0, marker->GetOwnGoalLineZ()};
+  return MATH_absWrappedTurns(c->GetHeadingToPlayer(marker) - c->GetHeadingTo(goal)) <= 0.25f;
+}
+
 bool Check(Player* p) {
   if (p->task != kTaskMarkBall) return false;
   const BALL_STATE_DEF& b = BALL_state();
@@ -70,8 +80,15 @@ bool Check(Player* p) {
   m->man = const_cast<Player*>(b.possessor);
   if (p->controller) {
     m->press = Pad(p, kPadPress) ? 1 : 0;
+    // A user marker who has steered lately presses when the carrier has
+    // got goal-side of him.
+    const PadState* pad = PAD_state(p->controller);
+    if (!m->press && pad && pad->ticksWithoutStick < kRecentStickTicks) m->press = IsGoalSideOf(p) ? 0 : 1;
     return TACKLE_isAllowed(p) && !m->committed;
   }
+  // A computer marker of the side the match counts as attacking leaves the
+  // carrier to positioning.
+  if (p->team && TEAM_isAttacking(p->team->index)) return false;
   m->committed = m->press = 0;
   const bool keep = p->taskTicks < kPressHoldTicks || m->markingState == 1 || m->markingState == 2 ||
                     (!b.possessor && b.ticksSinceLaunch < 5);
@@ -310,7 +327,7 @@ void markball_restart(Player* p) {
   if (c && IsOpponent(c, p)) {
     m->man = const_cast<Player*>(BALL_state().possessor);
     MARKING_setMarkedPlayer(&m->marking, p, m->man);
-    MARKING_reactToBallEvent(&m->marking, p, false, Travel(c), kMarkingLevel);
+    MARKING_reactToBallEvent(&m->marking, p, false, Travel(c), CpuLevel());
   }
   MarkBallUpdate(p);
 }
@@ -333,11 +350,21 @@ void markball_announceMove(std::int32_t ticks, bool force) {
   const Player* c = BALL_state().controller;
   if (!c) return;
   const float direction = Travel(c);
-  ForEachMarker([&](Player* q, MarkingState& st) { MARKING_reactToBallEvent(&st, q, force, direction, kMarkingLevel); });
+  ForEachMarker([&](Player* q, MarkingState& st) { MARKING_reactToBallEvent(&st, q, force, direction, CpuLevel()); });
 }
 
 const MarkingState* markball_marking(const Player* p) {
   return p && p->task == kTaskMarkBall ? &Mark(const_cast<Player*>(p))->marking : nullptr;
 }
 
-void markball_install() { PLAYER_setTaskRoutines(kTaskMarkBall, MarkBallUpdate, nullptr); }
+namespace {
+// Leaving the task ends the body contact the man's dribble knows of.
+void MarkBallExit(Player* p) {
+  if (!p) return;
+  MarkingState& st = Mark(p)->marking;
+  if (st.live && st.inContact) TellDribbleOfContact(st.man, false);
+  st.inContact = false;
+}
+}  // namespace
+
+void markball_install() { PLAYER_setTaskRoutines(kTaskMarkBall, MarkBallUpdate, MarkBallExit); }

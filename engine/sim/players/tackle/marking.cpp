@@ -262,8 +262,7 @@ bool MARKING_pressRule(const Player* marker) {
   const BALL_STATE_DEF& b = BALL_state();
   const Player* c = b.controller;
   if (!c || !marker->team) return false;
-  // The side AI keeps no threat or cover ratings yet: both read 0.
-  const float v = 0, u = 0;
+  const float v = ThreatRating(c), u = CoverRating(marker);
   const float m = GroundDistanceSq(c->Position(), marker->Position());
   if (v >= MarkingDifficulty(marker, kMinThreatPressIndex) / 100 && (u >= 0.5f || m <= 9216)) {
     const COORD3 goal = OwnGoalPoint(marker);

@@ -155,9 +155,9 @@ float MARK_approachSpeed(const Player* marker, const COORD3& from, const COORD3&
   const float a = MATH_sqrt(GroundDistanceSq(from, to));
   const float vMax = marker->actor ? marker->actor->maxSpeed : 7.25f;
   const Player* ctl = BALL_state().controller;
-  // The side AI's threat rating of the controller is not kept yet: 0.
-  const float c = ctl && ctl != marker ? MATH_sqrt(GroundDistanceSq(ctl->Position(), to)) : 0.0f;
-  const float r = 0;
+  const bool other = ctl && ctl != marker;
+  const float c = other ? MATH_sqrt(GroundDistanceSq(ctl->Position(), to)) : 0.0f;
+  const float r = other ? ThreatRating(ctl) : 0.0f;
   const float g = AIMATH_mapRangeClamped(c - a > 0 ? c - a : 0.0f, 144, 480, vMax, 1.5f);
   const float h = a < 16 ? 0.0f : AIMATH_mapRangeClamped(a, 33.6f, 192, 1.5f, g);
   float l = AIMATH_mapRangeClamped(r, 0, 0.4f, 0.9f, 1) * h;

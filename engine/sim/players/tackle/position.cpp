@@ -7,6 +7,8 @@
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/util/rand.h"
 #include "engine/sim/ai/aiposition.h"
+#include "engine/sim/ai/jostle.h"
+#include "engine/sim/ai/onetwo.h"
 #include "engine/sim/ai/lbe.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/control/dribble.h"
@@ -151,6 +153,57 @@ bool ShouldTouchLooseBall(Player* p) {
   return TEAM_findBallPlayer(side) == nullptr;
 }
 
+const MOVERT::MoveGroup* OwnGroup(const Player* p) {
+  return p->baseMoveGroup ? p->baseMoveGroup : p->actor->moveGroup;
+}
+
+// A player left on a group of some other task's (or still jostling) goes
+// back on his own locomotion.
+void RepairLocomotion(Player* p) {
+  ORBAActor* a = p->actor;
+  const MOVERT::MoveGroup* own = OwnGroup(p);
+  if (!own || a->IsBlending()) return;
+  const MOVERT::SeqInstPtr cur = a->GetCurrentInstance();
+  if (cur && cur->GetTypeHash() == MOVERT::JostleInstance::TypeHash()) {
+    a->StartMoveGroup(own, 8);
+    return;
+  }
+  const MOVERT::MoveGroup* g = a->CurrentMoveGroup();
+  if (!g || g == own) return;
+  static constexpr PlayerGroup kStandard[] = {PG_PHASE_07, PG_ARM_UP, PG_WALK, PG_INJURY_LOWER, PG_INJURY_UPPER,
+                                              PG_MARKING_07};
+  for (PlayerGroup s : kStandard)
+    if (g == PLAYERS_group(s)) return;
+  a->StartMoveGroup(own, 8);
+}
+
+// Near the ball while the other side has it a player moves on the marking
+// group; with his side on the ball, or farther than his marking radius
+// (and a margin), back on his own.
+void SwitchMarkingGroup(Player* p) {
+  ORBAActor* a = p->actor;
+  const MOVERT::MoveGroup* marking = PLAYERS_group(PG_MARKING_07);
+  const MOVERT::MoveGroup* own = OwnGroup(p);
+  if (!marking || !own || own == marking || a->IsBlending()) return;
+  AiPosition* ai = AiPosition::Get();
+  const AiPlayerBlock* b = ai ? ai->Block(p) : nullptr;
+  const float radius = b ? b->markDistance : 0.0f;
+  const bool sideHasBall = p->team && p->team->possessionSide == 1;
+  const float d = p->GetDistanceToBall();
+  if (a->CurrentMoveGroup() == marking) {
+    if (sideHasBall || d > radius + 96) a->StartMoveGroup(own, 8);
+  } else if (!a->playingBodyAnim && !sideHasBall && d < radius) {
+    a->StartMoveGroup(marking, 8);
+  }
+}
+
+// The runner of a live one-two keeps to the one-two's run.
+bool IsOneTwoRunner(const Player* p) {
+  std::uint32_t state = OneTwoPassController::ENDED;
+  const Player* runner = nullptr;
+  return ONETWO_current(&state, &runner, nullptr, nullptr) && state != OneTwoPassController::ENDED && runner == p;
+}
+
 void PositionExit(Player* p) {
   if (p && p->actor) p->actor->faceBall = 1;
 }
@@ -187,6 +240,8 @@ std::int32_t PLAYERTASK_position(Player* p) {
     if (now < r->waitUntilTick) return 0;
     r->waitFlag = 0;
   }
+  SwitchMarkingGroup(p);
+  RepairLocomotion(p);
   const GameFlow& g = GAME_flow();
   const std::int32_t state = g.gameState;
   const PitchConstants& k = PITCH_constants();
@@ -212,12 +267,15 @@ std::int32_t PLAYERTASK_position(Player* p) {
     if (c && IsOpponent(c, p) && p->GetDistanceToBall() <= 96 && AutoTackleEnabled() && ReadyToTackle(p) &&
         balltackle_IsClearToTackle(p, c) && balltackle_Start(p, true))
       return 1;
+    if (IsOneTwoRunner(p)) return 0;
     const bool keeperHolds = (ball.status & BALLSTATUS_IN_HANDS) && ball.possessor &&
                              (ball.possessor->task == 16 || ball.possessor->task == 17 ||
                               ball.possessor->task == 18 || ball.possessor->task == 20);
     const MOVERT::Sequence* current = a->GetCurrentSequence();
     const bool canned = current && current->GetKind() != MOVERT::kKindMoveGroup;
     if (POSITION_shouldJumpOver(p) && !canned) PlayJump(p);
+    // An idle of his own is cut short once the ball is in play.
+    if (a->playingIdle && OwnGroup(p)) a->StartMoveGroup(OwnGroup(p), 10);
     // The side's first defender closes the controller down.
     const AiPosition* ai = AiPosition::Get();
     const Player* c2 = ball.controller;

@@ -90,6 +90,15 @@ const MOVERT::CannedSequence* ChooseNormal(const Player* p, float x) {
   return firstFound;
 }
 
+// The first tag of a kind among the sequence's tags, null when none.
+const MOVERT::SequenceTag* strip_findTag(const MOVERT::Sequence* s, std::uint16_t kind) {
+  for (int i = 0; s && i < s->tagCount; ++i)
+    if (s->tags[i].id() == kind) return &s->tags[i];
+  return nullptr;
+}
+
+constexpr std::uint16_t kBodyWindowTag = 45;
+
 bool IsFootRow(std::int32_t row) { return row == 9 || row == 12 || row == 13 || row == 14; }
 
 void StripWin(Player* p, StripTask* s) {
@@ -196,8 +205,15 @@ std::int32_t StripUpdate(Player* p) {
     a->PlayCannedSequence(anim, s->startFacing, 0, 1, 8, s->mirror < 0, nullptr, nullptr, 0, 0, 0);
     s->ballTouched = s->bodyContact = s->foul = s->foulReported = 0;
     s->foulAllowed = 1;
-    s->bodyFirst = now;
-    s->bodyLast = s->animationEnd;
+    // The body can hit the target inside the animation's body window (its
+    // whole length without one).
+    if (const MOVERT::SequenceTag* body = strip_findTag(anim, kBodyWindowTag)) {
+      s->bodyFirst = now + std::int16_t(body->U16(2));
+      s->bodyLast = now + std::int16_t(body->U16(4));
+    } else {
+      s->bodyFirst = now;
+      s->bodyLast = s->animationEnd;
+    }
     TACKLE_reportAttempt(p, s->target, 0);
     p->subState = 1;
     p->taskCountdown = 0;

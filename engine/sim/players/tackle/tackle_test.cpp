@@ -20,10 +20,14 @@
 #include "engine/sim/players/onpitch/neighbours.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/ai/aiposition.h"
+#include "engine/sim/ai/jostle.h"
 #include "engine/sim/match/pitch.h"
+#include "engine/sim/match/rules/pad.h"
 #include "engine/sim/players/anim/bank.h"
+#include "engine/sim/players/anim/compositeinst.h"
 #include "engine/sim/players/onpitch/tasks.h"
 #include "engine/sim/players/aimath.h"
+#include "engine/sim/players/loco/dribbleinst.h"
 #include "engine/sim/players/simfloat.h"
 #include "engine/sim/players/ssrand.h"
 #include "engine/sim/players/tackle/mark.h"
@@ -529,6 +533,7 @@ seq contact TK_OTHER category=17 flags=0x1000
 seq canned STRIP_STAND_0 category=25 flags=0x24
   tag 27 2 0.0 30 0
   tag 27 8 0.0 30 0
+  tag 45 3 9
   key end=20 limit=20
 )";
 }
@@ -592,6 +597,15 @@ TEST_F(ContestTackleTask, AWonTackleReleasesTheCarrierAndReportsTheOutcome) {
   events().clear();
   ASSERT_TRUE(balltackle_Start(a, true));
   ASSERT_EQ(a->task, 32);
+  // The plan's blended contact plays, chosen at the contact frame still to
+  // come: frame 4 of the members at 4 and 8 is the first member itself.
+  const MOVERT::SeqInstPtr cur = a->actor->GetCurrentInstance();
+  ASSERT_TRUE(cur);
+  ASSERT_EQ(cur->GetTypeHash(), MOVERT::BlendedContactInstance::TypeHash());
+  auto* bc = static_cast<MOVERT::BlendedContactInstance*>(cur.get());
+  EXPECT_EQ(bc->GetSequence(), a->actor->Bank()->FindSequence("TK_STAND"));
+  EXPECT_FLOAT_EQ(bc->Parameter(), 4);
+  EXPECT_EQ(bc->Chosen(), TACKLE_fields(a).plan.member);
   EXPECT_EQ(TACKLE_fields(a).opponent, b);
   EXPECT_EQ(Count(120), 1) << "the attempt";
   EXPECT_EQ(Count(121), 1);
@@ -657,6 +671,82 @@ TEST_F(ContestMatch, TheFreeKickWanderChangesNoSoonerThan121Ticks) {
   EXPECT_TRUE(std::fabs(d - 96) < 0.05f || std::fabs(d - 144) < 0.05f || std::fabs(d - 192) < 0.05f) << d;
 }
 
+class ForeignGroups : public ContestMatch {
+ protected:
+  std::string BankText() const override {
+    return std::string(kPitchTestBank) + R"(
+seq move FOREIGN_MG
+  mgmember WALK_P
+seq move PLAYER_ARM_UP_MG
+  mgmember RUN_P
+seq move SLOW_MARKING_JOSTLE_FWD_MG
+  mgmember WALK_P
+seq move PHASE_MARKING_07
+  mgmember RUN_P
+)";
+  }
+};
+
+TEST_F(ForeignGroups, NearTheBallTheOtherSideHoldsAPlayerMovesOnTheMarkingGroup) {
+  const MOVERT::MoveGroup* marking = PLAYERS_group(PG_MARKING_07);
+  ASSERT_NE(marking, nullptr);
+  const MOVERT::MoveGroup* own = a->actor->CurrentMoveGroup();
+  ASSERT_NE(own, marking);
+  AiPlayerBlock* block = AiPosition::Get()->Block(a);
+  ASSERT_NE(block, nullptr);
+  block->markDistance = 200;
+  Place(a, {0, 0, 0}, 0, 0);
+  const struct {
+    const char* what;
+    float ballZ;
+    std::int32_t possession;
+    bool marking;
+  } cases[] = {
+      {"inside his radius, the other side on the ball", 150, 2, true},
+      {"within the margin he stays on it", 290, 2, true},
+      {"beyond radius + 96", 300, 2, false},
+      {"inside again", 150, 0, true},
+      {"his side on the ball", 150, 1, false},
+      {"his side on the ball, inside: stays on his own", 150, 1, false},
+  };
+  for (const auto& c : cases) {
+    BALL_placeAt(COORD3{0, 0, c.ballZ}, false);
+    a->team->possessionSide = c.possession;
+    PLAYERTASK_position(a);
+    EXPECT_EQ(a->actor->CurrentMoveGroup() == marking, c.marking) << c.what;
+    // The switch blends over 8 ticks; nothing switches while it does.
+    for (int i = 0; i < 10; ++i) a->actor->Update(1, false);
+    ASSERT_FALSE(a->actor->IsBlending()) << c.what;
+    Place(a, {0, 0, 0}, 0, 0);
+  }
+}
+
+TEST_F(ForeignGroups, PositioningPutsAPlayerBackOnHisOwnLocomotion) {
+  const MOVERT::AnimBank* bank = a->actor->Bank();
+  const auto* foreign = static_cast<const MOVERT::MoveGroup*>(bank->FindSequence("FOREIGN_MG"));
+  ASSERT_NE(foreign, nullptr);
+  const MOVERT::MoveGroup* own = a->actor->CurrentMoveGroup();
+  ASSERT_NE(own, nullptr);
+  // A group of another task's goes; a standard one (the arm up) stays.
+  a->actor->StartMoveGroup(foreign, 0);
+  ASSERT_EQ(a->actor->CurrentMoveGroup(), foreign);
+  PLAYERTASK_position(a);
+  EXPECT_NE(a->actor->CurrentMoveGroup(), foreign);
+  const MOVERT::MoveGroup* arm = PLAYERS_group(PG_ARM_UP);
+  ASSERT_NE(arm, nullptr);
+  a->actor->StartMoveGroup(arm, 0);
+  PLAYERTASK_position(a);
+  EXPECT_EQ(a->actor->CurrentMoveGroup(), arm);
+  // So does a jostle left over from a contest.
+  MOVERT::SeqInstPtr j =
+      JOSTLE_create(bank, "SLOW_MARKING_JOSTLE_FWD_MG", nullptr, a->actor, 0, 0, 2.5f, 0);
+  ASSERT_TRUE(j);
+  a->actor->PlaySequence(j, 0, 0, nullptr, nullptr, 0, 0, 0);
+  PLAYERTASK_position(a);
+  EXPECT_NE(a->actor->GetCurrentInstance()->GetTypeHash(), MOVERT::JostleInstance::TypeHash());
+  EXPECT_NE(a->actor->CurrentMoveGroup(), nullptr);
+}
+
 // --- the strip tackle -------------------------------------------------------------------
 
 TEST_F(ContestTackleTask, StripPlaysTheAnimationForItsSpeedAndBearing) {
@@ -669,6 +759,13 @@ TEST_F(ContestTackleTask, StripPlaysTheAnimationForItsSpeedAndBearing) {
   EXPECT_EQ(a->actor->GetCurrentSequence(), strip) << "standing, the ball dead ahead: flags 4 and 32";
   EXPECT_EQ(strip_getAnimationEnd(a), SIM_now() + 20);
   EXPECT_TRUE(strip_isJustStarted(a));
+  // Just started until 5 ticks past the body window's last frame, 9.
+  const std::int32_t start = SIM_now();
+  SIM_setNow(start + 14);
+  EXPECT_TRUE(strip_isJustStarted(a));
+  SIM_setNow(start + 15);
+  EXPECT_FALSE(strip_isJustStarted(a));
+  SIM_setNow(start);
   EXPECT_EQ(Count(129), 1) << "a strip's attempt is reported with value 0";
   // It ends at the animation's end in the position task, a miss reported.
   for (int i = 0; i < 21 && a->task == 34; ++i) {
@@ -718,6 +815,60 @@ TEST_F(ContestTackleTask, AComputerDefenderClosesDownAndTacklesTheCarrier) {
   EXPECT_EQ(Count(120), 1) << "the attempt reported";
   for (int i = 0; i < 40 && a->task == 32; ++i) Step(1);
   EXPECT_TRUE(Count(122) >= 1) << "and its outcome";
+}
+
+// The carrier b stands with the ball 400 out from a's goal; a 250 from it.
+class CarrierMarking : public ContestMatch {
+ protected:
+  void SetUp() override {
+    ContestMatch::SetUp();
+    goalZ = a->GetOwnGoalLineZ();
+    out = goalZ > 0 ? -1.0f : 1.0f;
+    PLAYER_setTask(b, 1, false, 0, 0, nullptr);
+    Place(b, {0, 0, goalZ + out * 430}, 0, 0);
+    BALL_placeAt(COORD3{0, 0, goalZ + out * 400}, false);
+    BALL_state().previousPosition = BALL_state().position;
+    BALL_setPossessor(b, 0);
+    a->team->attacking = 0;
+  }
+  float goalZ = 0, out = 1;
+};
+
+TEST_F(CarrierMarking, AComputerMarkerOfTheAttackingSideLeavesTheCarrier) {
+  Place(a, {0, 0, goalZ + out * 150}, 0, 0);
+  markball_restart(a);
+  ASSERT_EQ(a->task, 31);
+  a->team->attacking = 1;
+  SIM_setNow(SIM_now() + 1);
+  a->taskTick(a);
+  EXPECT_EQ(a->task, 5);
+}
+
+TEST_F(CarrierMarking, AUserMarkerWhoSteeredLatelyPressesOnceTheCarrierIsGoalSide) {
+  a->controller = &CONTROL_slot(0);
+  PadState* pad = PAD_state(a->controller);
+  ASSERT_NE(pad, nullptr);
+  const struct {
+    const char* what;
+    float z;  // out from the goal line
+    std::int32_t stickAge;
+    bool press;
+  } cases[] = {
+      {"goal-side of the carrier", 150, 0, false},
+      {"beaten, steering", 700, 0, true},
+      {"beaten, the stick 14 ticks old", 700, 14, true},
+      {"beaten, the stick 15 ticks old", 700, 15, false},
+  };
+  for (const auto& c : cases) {
+    PLAYER_setTask(a, 5, false, 0, 0, nullptr);
+    Place(a, {200, 0, goalZ + out * c.z}, 0, 0);
+    pad->ticksWithoutStick = c.stickAge;
+    markball_restart(a);
+    ASSERT_EQ(a->task, 31) << c.what;
+    ASSERT_NE(markball_marking(a), nullptr);
+    EXPECT_EQ(markball_marking(a)->urgent, c.press) << c.what;
+  }
+  a->controller = nullptr;
 }
 
 // --- blocks ------------------------------------------------------------------------------
@@ -837,6 +988,22 @@ TEST_F(ContestMatch, ReactionDelaysByLevel) {
   EXPECT_EQ(MARK_reactionDelay(a, dribbler, false, 0), 30);
 }
 
+TEST_F(ContestMatch, TheMarkersLevelAndRatingsComeFromTheOptionsAndTheTeamAi) {
+  const struct {
+    std::int32_t option, level;
+  } levels[] = {{-3, 0}, {0, 0}, {2, 2}, {4, 4}, {9, 4}};
+  for (const auto& l : levels) {
+    Settings::Instance().SetInt("OPTIONS/DIFFICULTY_LEVEL", l.option);
+    EXPECT_EQ(tackle::CpuLevel(), l.level) << l.option;
+  }
+  AiPlayerBlock* block = AiPosition::Get()->Block(b);
+  ASSERT_NE(block, nullptr);
+  block->threat = 0.75f;
+  block->coverWeight = 0.25f;
+  EXPECT_FLOAT_EQ(tackle::ThreatRating(b), 0.75f);
+  EXPECT_FLOAT_EQ(tackle::CoverRating(b), 0.25f);
+  EXPECT_FLOAT_EQ(tackle::ThreatRating(nullptr), 0);
+}
 
 // --- the marking record -------------------------------------------------------------------
 
@@ -891,6 +1058,24 @@ TEST_F(ContestMatch, ContactBeginsAt48AndHoldsToTheContactDistance) {
   Place(b, {0, 0, 77}, 0, 0);
   MARKING_updateContact(&s, a);
   EXPECT_FALSE(s.inContact);
+}
+
+TEST_F(CarrierMarking, LeavingTheMarkingEndsTheContactTheMansDribbleKnowsOf) {
+  Place(a, {0, 0, goalZ + out * 150}, 0, 0);
+  auto d = MOVERT::MakeInstance<MOVERT::DribbleInstance>(0.0f, 0.0f, 0.0f, nullptr, nullptr, b,
+                                                         const_cast<MOVERT::AnimBank*>(b->actor->Bank()), nullptr);
+  ASSERT_TRUE(d);
+  b->actor->PlaySequence(MOVERT::SeqInstPtr(d), 0, 0, nullptr, nullptr, 0, 0, 0);
+  ASSERT_TRUE(b->actor->GetDribbleInstance());
+  markball_restart(a);
+  ASSERT_EQ(a->task, 31);
+  auto* st = const_cast<MarkingState*>(markball_marking(a));
+  ASSERT_NE(st, nullptr);
+  st->man = b;
+  st->inContact = true;
+  d->inContact = 1;
+  PLAYER_setTask(a, 5, false, 0, 0, nullptr);
+  EXPECT_EQ(d->inContact, 0);
 }
 
 TEST_F(ContestMatch, RestartBuildsTheMarkersRecord) {

@@ -58,6 +58,13 @@ float Facing(const Player* p);
 // The player's signed control value (-1: contesting the ball).
 std::int32_t ControlValue(const Player* p);
 void SetControlValue(Player* p, std::int32_t v);
+// The computer's difficulty level (0 to 4) that picks a computer marker's
+// row of reaction delays.
+std::int32_t CpuLevel();
+// The team AI's threat and cover ratings of a player, 0 to 1 (0 while the
+// AI holds no record of him).
+float ThreatRating(const Player* p);
+float CoverRating(const Player* p);
 
 }  // namespace tackle
 

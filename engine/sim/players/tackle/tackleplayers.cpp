@@ -4,10 +4,12 @@
 // ball, lies for 20 ticks and goes back to positioning.
 #include <cstring>
 
+#include "engine/sim/ai/aiposition.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/teams.h"
 #include "engine/sim/match/eventbus.h"
+#include "engine/sim/match/manage/difficulty.h"
 #include "engine/sim/match/rules/rules.h"
 #include "engine/sim/match/rules/stats.h"
 #include "engine/sim/players/onpitch/neighbours.h"
@@ -58,6 +60,21 @@ void SendTackleEvent(std::int32_t id, const Player* player, const Player* other,
 
 bool IsOpponent(const Player* a, const Player* b) { return a && b && a->team && b->team && a->team != b->team; }
 float Speed(const Player* p) { return p && p->actor ? p->actor->speed : 0.0f; }
+
+// The sets between two human teams follow the five against the computer.
+std::int32_t CpuLevel() { return DIFFICULTY_effectiveSet() % (kDifficultySets / 2); }
+
+float ThreatRating(const Player* p) {
+  AiPosition* ai = p ? AiPosition::Get() : nullptr;
+  const AiPlayerBlock* b = ai ? ai->Block(p) : nullptr;
+  return b ? b->threat : 0.0f;
+}
+
+float CoverRating(const Player* p) {
+  AiPosition* ai = p ? AiPosition::Get() : nullptr;
+  const AiPlayerBlock* b = ai ? ai->Block(p) : nullptr;
+  return b ? b->coverWeight : 0.0f;
+}
 float Travel(const Player* p) { return p && p->actor ? p->actor->direction : 0.0f; }
 float Facing(const Player* p) { return p && p->actor ? p->actor->facing : 0.0f; }
 std::int32_t ControlValue(const Player* p) { return p ? static_cast<std::int8_t>(p->controlValue) : 0; }

@@ -10,6 +10,7 @@
 #include "engine/sim/players/aimath.h"
 #include "engine/sim/players/anim/bank.h"
 #include "engine/sim/players/anim/canned.h"
+#include "engine/sim/players/anim/compositeinst.h"
 #include "engine/sim/players/anim/contacts.h"
 #include "engine/sim/players/anim/movegroup.h"
 #include "engine/sim/players/loco/animlist.h"
@@ -65,6 +66,7 @@ struct BallTackleTask {
   std::int32_t counters[2];
   COORD3 origin, ballPoint, contactRoot;
   std::uint8_t blockTackle, touched, playerContact, contactReported, attemptPending;
+  const MOVERT::BlendedContact* sequence;
   const MOVERT::CannedSequence* member;
   float facing, travel, speed;
   std::int32_t planTick;
@@ -95,6 +97,18 @@ void WinInTask(Player* p) {
     t->attemptPending = 0;
   }
   t->touched = 1;
+}
+
+// The plan's blended contact, the two members around the contact frame
+// still to come played as one; false when the pool has no slot for it (the
+// caller falls back on the nearest member).
+bool PlayTackleAnimation(Player* p, BallTackleTask* t, std::int32_t now) {
+  if (!t->sequence) return false;
+  auto inst = MOVERT::MakeInstance<MOVERT::BlendedContactInstance>(t->sequence, float(t->contactTick - now), false);
+  if (!inst) return false;
+  p->actor->PlaySequence(MOVERT::SeqInstPtr(inst), t->facing, SEQ_getBlendTimeOf(t->sequence), &OnAnimationEnd, p, 0, 0,
+                         0);
+  return true;
 }
 
 void LeaveTackle(Player* p) {
@@ -244,6 +258,7 @@ bool balltackle_Start(Player* tackler, bool autoTackle) {
   t->counters[0] = t->counters[1] = 0;
   t->attemptPending = 1;
   t->opponent = const_cast<Player*>(ball.possessor);
+  t->sequence = plan.sequence;
   t->member = plan.member;
   t->facing = plan.facing;
   t->travel = plan.travel;
@@ -278,10 +293,10 @@ std::int32_t PLAYERTASK_balltackle(Player* p) {
         actor->SetSpeedLimit(t->speed);
         return 0;
       }
-      if (t->member)
+      const std::int32_t remaining = t->endTick - now;
+      if (!PlayTackleAnimation(p, t, now) && t->member)
         actor->PlayCannedSequence(t->member, t->facing, 0, 1, SEQ_getBlendTimeOf(t->member), false, &OnAnimationEnd, p, 0,
                                   0, 0);
-      const std::int32_t remaining = t->endTick - now;
       f.recoveryTick = now + remaining + (100 - p->GetAttribute(17, false)) / 2;
       TACKLE_reportAttempt(p, BALL_state().controller, 4);
       p->subState = 1;
