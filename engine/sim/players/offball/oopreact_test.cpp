@@ -1,6 +1,6 @@
 // Out-of-play reaction lists: room for six items and the closing wait, the
 // effective restart type, and the goal and foul choices.
-#include "engine/presentation/choreo/oopreact.h"
+#include "engine/sim/players/offball/oopreact.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Out-of-play reaction lists and their choosers.
-#include "engine/presentation/choreo/oopreact.h"
+#include "engine/sim/players/offball/oopreact.h"
 
 #include <cstring>
 
@@ -25,25 +25,27 @@ float OopGroundDistance2(const COORD3& a, const COORD3& b) {
 float OopUnit(const char* tag, int line) { return SSRand::NextUnit(tag, line); }
 std::uint32_t OopNext(const char* tag, int line) { return SSRand::Next(tag, line); }
 
-// The point the player reaches along his move direction in n ticks while
-// his speed moves by 0.2 a tick towards `target`.
 COORD3 OopProject(const OopMatchView& v, std::int32_t p, int ticks, float target) {
-    COORD3 at = v.Position(p);
-    float s = v.MoveSpeed(p), d = 0.0f;
-    for (int i = 0; i < ticks; ++i) {
-        s = s < target ? (s + 0.2f > target ? target : s + 0.2f) : (s - 0.2f < target ? target : s - 0.2f);
-        d += s;
-    }
-    const float h = v.MoveDirection(p) * MATH_radiansPerTurn;
-    at.x += MATH_sinf(h) * d;
-    at.z += MATH_cosf(h) * d;
-    return at;
+    return OOP_projectAlong(v.Position(p), v.MoveSpeed(p), v.MoveDirection(p), ticks, target);
 }
 
 constexpr const char* kGenericTag = "oop_chooseGenericPlayerReactions";
 constexpr const char* kFocusTag = "oop_chooseFocusPlayerReactions";
 
 }  // namespace
+
+COORD3 OOP_projectAlong(const COORD3& from, float speed, float direction, int ticks, float target) {
+    COORD3 at = from;
+    float s = speed, d = 0.0f;
+    for (int i = 0; i < ticks; ++i) {
+        s = s < target ? (s + 0.2f > target ? target : s + 0.2f) : (s - 0.2f < target ? target : s - 0.2f);
+        d += s;
+    }
+    const float h = direction * MATH_radiansPerTurn;
+    at.x += MATH_sinf(h) * d;
+    at.z += MATH_cosf(h) * d;
+    return at;
+}
 
 void OOP_clear(OOP_REACTION_DEF* d) {
     if (!d) return;
