@@ -121,6 +121,12 @@ struct OopMatchView {
     // The goalkeeper state that says a keeper will be at the ball: true
     // when it reads 1 with its tick at most 119 ticks ahead.
     virtual bool KeeperDueAtBall(std::int32_t /*keeper*/) const { return false; }
+    // The player of a team nearest to a point, skipping one, -1 none.
+    virtual std::int32_t NearestOfTeam(std::int32_t /*team*/, const COORD3& /*at*/, std::int32_t /*except*/) const {
+        return -1;
+    }
+    virtual float GoalHalfWidth() const { return 201.408f; }
+    virtual float CrossbarHeight() const { return 136.96f; }
     // The player's previous task.
     virtual std::int32_t PreviousTask(std::int32_t /*p*/) const { return -1; }
 };

@@ -87,6 +87,16 @@ struct LiveOopView final : OopMatchView {
     const Player* q = OopViewPlayer(p);
     return q && q->appealEndTick > SIM_now();
   }
+  std::int32_t SecondLastToucher() const override { return OopViewHandle(BALL_state().priorPossessor); }
+  std::int32_t BallOutTick() const override { return GAME_flow().stateTick; }
+  std::int32_t RestartDueTick() const override { return GAME_flow().tick + GAME_flow().restartDelay; }
+  std::int32_t NearestOfTeam(std::int32_t team, const COORD3& at, std::int32_t except) const override {
+    if (team < 0 || team > 1) return -1;
+    const Player* skip = OopViewPlayer(except);
+    return OopViewHandle(TEAM_findNearestPlayer(&TEAM_getRecord(team), at, skip ? skip->slot : -1, nullptr));
+  }
+  float GoalHalfWidth() const override { return PITCH_constants().goalHalfWidth; }
+  float CrossbarHeight() const override { return PITCH_constants().goalHeight; }
   std::int32_t RestartingTeam() const override { return GAME_flow().restartTeam & 1; }
   std::int32_t PreviousTask(std::int32_t p) const override {
     const Player* q = OopViewPlayer(p);
