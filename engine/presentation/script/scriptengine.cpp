@@ -564,6 +564,18 @@ void ScriptEngine::ApplyPostFX(bool flashback) {
     host_->SetPostFxBlending(true);
 }
 
+void ScriptEngine::SetPitchScaling(bool oldScaling) {
+    Settings& st = Settings::Instance();
+    const std::int32_t value = oldScaling ? 1 : 2;
+    if (st.GetIntOr("WV/OLD_PITCH_SIZE_SCALING", 0) == value || st.GetIntOr("PITCH_SIZE_SCALING", 0) == 2) return;
+    if (oldScaling) {
+        host_->ApplyOldPitchSize();
+        st.SetInt("WV/OLD_PITCH_SIZE_SCALING", 1);
+    } else {
+        st.SetInt("PITCH_SIZE_SCALING", 2);
+    }
+}
+
 void ScriptEngine::StopPostFX() {
     host_->SetPostFxBlending(false);
     if (flashOn_) host_->StopFlash();

@@ -99,6 +99,8 @@ struct ScriptEngineHost {
     virtual void SetPostFxBlending(bool /*on*/) {}
     virtual void StartFlash(float /*a*/, float /*b*/, std::int32_t /*c*/, float /*d*/) {}
     virtual void StopFlash() {}
+    // The world takes the old pitch size (the scene's rebuild).
+    virtual void ApplyOldPitchSize() {}
     virtual ScriptSituationFacts SituationFacts() const { return {}; }
     virtual bool NightMatch() const { return Night(); }
     // An online session's side for a situation (2 none); the engine takes
@@ -159,6 +161,12 @@ public:
     void ApplyPostFX(bool flashback);
     void StopPostFX();
     bool PostFxChanged() const { return postFxChanged_ || flashbackApplied_; }
+    // The match's lighting condition, as the host tells it.
+    std::int32_t LightingCondition() const { return host_->LightingCondition(); }
+    // Replays and scripts switch between the old and the new pitch-size
+    // scaling: the old one is applied to the world at once, the new one
+    // is left to the back end's next frame ("PITCH_SIZE_SCALING" 2).
+    void SetPitchScaling(bool oldScaling);
 
 private:
     explicit ScriptEngine(ScriptEngineHost* host);
@@ -211,6 +219,11 @@ bool NIS_isPlaying();
 // tick whether a script plays (then the tick skips its ball step). False
 // when no engine exists.
 bool PRES_matchTickHook();
+// The post-effect files' variant for a lighting condition (0 reads as 1, 3
+// as 5), and the load of both files into the engine's presets (nothing
+// without an engine).
+std::int32_t PRES_postFxCondition(std::int32_t lightingCondition);
+void PRES_loadPostFXScripts(std::int32_t lightingCondition);
 // The sync check value: trunc(ball x) + trunc(ball y) + trunc(ball z) + the
 // generator's last draw, wrapping as a 32-bit integer.
 std::int32_t GAME_syncValueOf(float x, float y, float z, std::int32_t lastDraw);

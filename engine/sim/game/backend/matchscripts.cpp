@@ -19,6 +19,7 @@ void GAME_startScripts() {
     ScriptTable::Create(blob, blob ? std::size_t(size) : 0);
     if (blob) FILE_free(blob);
     ScriptEngine::Create();
+    if (ScriptEngine* engine = ScriptEngine::Get()) PRES_loadPostFXScripts(engine->LightingCondition());
     PENALTYCHALLENGE_registerListeners();
     ANIMTEST_installTask();
 }
