@@ -103,6 +103,7 @@ void ScriptEngine::Stop() {
 
 void ScriptEngine::End() {
     simRate_ = crowdRate_ = 1.0f;
+    ClearHighlight();
     RestoreCounts();
     if (postFxChanged_ || flashbackApplied_) StopPostFX();
     postFxChanged_ = flashbackApplied_ = false;
@@ -300,6 +301,7 @@ void ScriptEngine::StartShot(ScriptItem* shot) {
     // Each shot starts from a clean presentation: no scaling, no cues, no
     // luminosity.
     host_->SetPlayerScaling(false);
+    ClearHighlight();
     StopAudioCues();
     host_->LuminosityOff();
     take_ = ScriptTake{};
@@ -338,6 +340,7 @@ void ScriptEngine::StartShot(ScriptItem* shot) {
     }
     SCRIPT_recordKeySlots(take_.entries.data(), count, &keySlots_);
     firstFrame_ = shot->FirstFrame();
+    for (const ScriptActorEntry& e : take_.entries) RunActorEvents(e, 0, firstFrame_);
     shotStart_ = host_->MatchTick();
     shotEnd_ = shotStart_ + shot->LastFrame() - shot->FirstFrame();
     if (fade_ == 7) {
@@ -361,6 +364,7 @@ void ScriptEngine::TickShot() {
     }
     frame_ = c;
     if (lastFrame_ < c) {
+        for (const ScriptActorEntry& e : take_.entries) RunActorEvents(e, lastFrame_ + 1, c + 1);
         if (pendingFocus_ >= 0 && --pendingFocusTicks_ <= 0) {
             const std::int32_t v = pendingFocus_;
             pendingFocus_ = -1;
@@ -384,6 +388,7 @@ void ScriptEngine::TickShot() {
             ++fadeTicks_;
         }
     }
+    if (highlighted_ >= 0 && --highlightTicks_ < 0) ClearHighlight();
     lastFrame_ = c;
     if (now >= shotEnd_) {
         shotFinished_ = true;
@@ -562,6 +567,38 @@ void ScriptEngine::ApplyPostFX(bool flashback) {
         flashOn_ = true;
     }
     host_->SetPostFxBlending(true);
+}
+
+void ScriptEngine::ClearHighlight() {
+    if (highlighted_ >= 0)
+        for (std::int32_t f = 0; f < 4; ++f) host_->SetActorPresentationFlag(highlighted_, f, false);
+    highlighted_ = -1;
+    highlightTicks_ = 0;
+}
+
+void ScriptEngine::HighlightActor(const ScriptActorEntry& e, std::int32_t duration, std::int32_t sideValue,
+                                  std::int32_t flag) {
+    ClearHighlight();
+    std::int32_t index = -1;
+    if (e.role == 3) index = 22;
+    else if (e.role == 8) index = 23;
+    else if (e.role == 9) index = 24;
+    else if (e.team >= 0 && e.team < 2 && e.player >= 0 && e.player < 11) index = e.team * 11 + e.player;
+    if (index < 0) return;
+    highlighted_ = index;
+    highlightTicks_ = duration;
+    const bool mirrored = (flag != 0) != flip_.mirror;
+    if (sideValue == 0) host_->SetActorPresentationFlag(index, mirrored ? 1 : 0, true);
+    else if (sideValue == 1) host_->SetActorPresentationFlag(index, mirrored ? 3 : 2, true);
+}
+
+void ScriptEngine::RunActorEvents(const ScriptActorEntry& e, std::int32_t from, std::int32_t to) {
+    for (const ScriptActorEvent& ev : e.actorEvents) {
+        if (ev.frame < from || ev.frame >= to) continue;
+        // A script with a variant shows the highlight by the penalty's state.
+        const std::int32_t flag = tree_ && tree_->variant != 0 ? (host_->PenaltyState() != 2 ? 1 : 0) : ev.flag;
+        HighlightActor(e, ev.endFrame - ev.frame, ev.sideValue, flag);
+    }
 }
 
 void ScriptEngine::SetPitchScaling(bool oldScaling) {

@@ -99,6 +99,11 @@ struct ScriptEngineHost {
     virtual void SetPostFxBlending(bool /*on*/) {}
     virtual void StartFlash(float /*a*/, float /*b*/, std::int32_t /*c*/, float /*d*/) {}
     virtual void StopFlash() {}
+    // The four presentation flags of an actor (0..21 the players as team x
+    // 11 + index, 22 the referee, 23 and 24 the linesmen), and the current
+    // penalty state (0, 1, 2).
+    virtual void SetActorPresentationFlag(std::int32_t /*actor*/, std::int32_t /*flag*/, bool /*on*/) {}
+    virtual std::int32_t PenaltyState() const { return 0; }
     // The world takes the old pitch size (the scene's rebuild).
     virtual void ApplyOldPitchSize() {}
     virtual ScriptSituationFacts SituationFacts() const { return {}; }
@@ -167,6 +172,12 @@ public:
     // scaling: the old one is applied to the world at once, the new one
     // is left to the back end's next frame ("PITCH_SIZE_SCALING" 2).
     void SetPitchScaling(bool oldScaling);
+    // Highlights an entry's actor for a number of ticks on a side value
+    // (see ScriptActorEvent); the highlight in place is cleared first.
+    void HighlightActor(const ScriptActorEntry& entry, std::int32_t duration, std::int32_t sideValue, std::int32_t flag);
+    void ClearHighlight();
+    std::int32_t HighlightedActor() const { return highlighted_; }
+    std::int32_t HighlightTicks() const { return highlightTicks_; }
 
 private:
     explicit ScriptEngine(ScriptEngineHost* host);
@@ -206,6 +217,9 @@ private:
     ScriptFlip flip_;
     ScriptTake take_;
     bool countsOverridden_ = false;
+    std::int32_t highlighted_ = -1, highlightTicks_ = 0;
+    // Runs an entry's actor events whose frame lies in [from, to).
+    void RunActorEvents(const ScriptActorEntry& entry, std::int32_t from, std::int32_t to);
     std::int32_t savedCounts_[2] = {11, 11};
     LuminositySettings luminosity_;
     PostFxPreset emotionPresets_[kPostFxEmotionPresets] = {};
