@@ -99,6 +99,30 @@ struct ScriptEngineHost {
     virtual void SetPostFxBlending(bool /*on*/) {}
     virtual void StartFlash(float /*a*/, float /*b*/, std::int32_t /*c*/, float /*d*/) {}
     virtual void StopFlash() {}
+    // What a script disturbs of the match and puts back afterwards: the
+    // current restart type; a player's position (his restart-formation spot
+    // when asked) and placing his actor; the presentation bytes of a player
+    // and of his actor; the player scaling switch; four match-presentation
+    // words; the restart spot and placing the ball; the scene's lighting
+    // override.
+    virtual std::int32_t RestartType() const { return 0; }
+    virtual void PlayerPosition(int /*team*/, int /*index*/, bool /*restartFormation*/, float out[3]) const {
+        out[0] = out[1] = out[2] = 0.0f;
+    }
+    virtual void SetPlayerActorPosition(int /*team*/, int /*index*/, const float /*at*/[3]) {}
+    virtual std::uint8_t PlayerPresentationByte(int /*team*/, int /*index*/, bool /*actor*/) const { return 0; }
+    virtual void SetPlayerPresentationByte(int /*team*/, int /*index*/, bool /*actor*/, std::uint8_t /*value*/) {}
+    virtual bool PlayerScaling() const { return false; }
+    virtual std::int32_t MatchPresentationWord(int /*i*/) const { return 0; }
+    virtual void SetMatchPresentationWord(int /*i*/, std::int32_t /*value*/) {}
+    virtual void RestartSpot(float out[3]) const { out[0] = out[1] = out[2] = 0.0f; }
+    virtual void PlaceBall(const float /*at*/[3]) {}
+    virtual void ClearSceneOverride() {}
+    // An actor (numbered as for the presentation flags) plays "M_STAND"
+    // where he is, or first goes to `away` when given; the camera cuts and
+    // the highlight recording notes a discontinuity.
+    virtual void ResetActor(std::int32_t /*actor*/, const float* /*away*/) {}
+    virtual void MarkCut() {}
     // The four presentation flags of an actor (0..21 the players as team x
     // 11 + index, 22 the referee, 23 and 24 the linesmen), and the current
     // penalty state (0, 1, 2).
@@ -176,6 +200,12 @@ public:
     // (see ScriptActorEvent); the highlight in place is cleared first.
     void HighlightActor(const ScriptActorEntry& entry, std::int32_t duration, std::int32_t sideValue, std::int32_t flag);
     void ClearHighlight();
+    // Keeps what a script disturbs (once until restored) and puts it back.
+    void SaveMatchState();
+    // Every actor stands (moved off the pitch, with the ball, when asked).
+    void ResetActors(bool moveAway);
+    void RestoreMatchState();
+    bool IsMatchLive() const { return !saved_.saved; }
     std::int32_t HighlightedActor() const { return highlighted_; }
     std::int32_t HighlightTicks() const { return highlightTicks_; }
 
@@ -218,6 +248,16 @@ private:
     ScriptTake take_;
     bool countsOverridden_ = false;
     std::int32_t highlighted_ = -1, highlightTicks_ = 0;
+    struct SavedMatch {
+        bool saved = false;
+        // Positions are put back only once some were stored.
+        bool positionsStored = false;
+        float positions[2][11][3] = {};
+        std::uint8_t playerBytes[2][11] = {}, actorBytes[2][11] = {};
+        bool scaling = false;
+        std::int32_t words[4] = {};
+        float restartSpot[3] = {};
+    } saved_;
     // Runs an entry's actor events whose frame lies in [from, to).
     void RunActorEvents(const ScriptActorEntry& entry, std::int32_t from, std::int32_t to);
     std::int32_t savedCounts_[2] = {11, 11};
