@@ -95,9 +95,12 @@ std::int32_t StepWait(StepState& s, std::int32_t a, std::int32_t, std::int32_t s
     return skip || s.elapsed > a ? 1 : 0;
 }
 
-// The script engine's pitch-size scaling; without a script engine there is
-// nothing to scale.
-std::int32_t StepPitchScaling(StepState&, std::int32_t, std::int32_t, std::int32_t) { return 1; }
+// The script engine's pitch-size scaling (a non-zero: the old scaling);
+// without a script engine there is nothing to scale.
+std::int32_t StepPitchScaling(StepState&, std::int32_t a, std::int32_t, std::int32_t) {
+    if (ScriptEngine* e = ScriptEngine::Get()) e->SetPitchScaling(a != 0);
+    return 1;
+}
 
 std::int32_t StepFreezeHighlights(StepState&, std::int32_t, std::int32_t, std::int32_t) {
     FreezeHighlightBuffer();

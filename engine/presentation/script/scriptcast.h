@@ -5,12 +5,19 @@
 // name ("KEYSLOT%i" or a name a track of an earlier shot used), by role, and
 // the rest at random among the outfield players not yet used.
 #include <cstdint>
+#include <vector>
 
 constexpr int kScriptActorEntries = 25;
 constexpr int kScriptKeyNameChars = 31;
 
 // Player indexes of the officials.
 enum : std::int32_t { kCastSecondLinesman = -2, kCastFirstLinesman = -3, kCastReferee = -4 };
+
+// An actor event of a track: its actor is highlighted from frame to end
+// frame on side value 0 or 1 (other values set no flag), mirrored by flag.
+struct ScriptActorEvent {
+    std::int32_t frame = 0, endFrame = 0, sideValue = 0, flag = 0;
+};
 
 struct ScriptActorEntry {
     std::int32_t teamRule = 0;  // 0 random, 1 home, 2 away, 3 script side, 4 other side
@@ -22,6 +29,7 @@ struct ScriptActorEntry {
     char keyName[kScriptKeyNameChars + 1] = {};
     float start[3] = {0, 0, 0};
     float facing = 0.0f;
+    std::vector<ScriptActorEvent> actorEvents;
 };
 
 // The key-slot names of a script: the key name each bound player carried.

@@ -98,11 +98,17 @@ void ScriptEngine::Stop() {
         return;
     }
     state_ = 5;
-    if (!requested) host_->SendEvent(kEventScriptStopped, nullptr, 0);
+    if (requested) ResetActors(false);
+    else host_->SendEvent(kEventScriptStopped, nullptr, 0);
 }
 
 void ScriptEngine::End() {
     simRate_ = crowdRate_ = 1.0f;
+    ClearHighlight();
+    // Only a script that played moved the actors: one that never got on
+    // screen leaves the players and the ball where the match has them.
+    if (saved_.saved) ResetActors(true);
+    RestoreMatchState();
     RestoreCounts();
     if (postFxChanged_ || flashbackApplied_) StopPostFX();
     postFxChanged_ = flashbackApplied_ = false;
@@ -173,10 +179,14 @@ void ScriptEngine::SetStateTo(std::int32_t n) {
     if (n == 4) {
         playIndex_ = 0;
         current_ = nullptr;
+        SaveMatchState();
         keySlots_.Clear();
         flip_ = SCRIPT_computeFlip(host_->FlipInputsFor(GetSituation()));
     }
-    if (n == 5 && !startRequested_) host_->SendEvent(kEventScriptStopped, nullptr, 0);
+    if (n == 5) {
+        if (startRequested_) ResetActors(true);
+        else host_->SendEvent(kEventScriptStopped, nullptr, 0);
+    }
 }
 
 void ScriptEngine::Finish() {
@@ -300,6 +310,7 @@ void ScriptEngine::StartShot(ScriptItem* shot) {
     // Each shot starts from a clean presentation: no scaling, no cues, no
     // luminosity.
     host_->SetPlayerScaling(false);
+    ClearHighlight();
     StopAudioCues();
     host_->LuminosityOff();
     take_ = ScriptTake{};
@@ -338,6 +349,7 @@ void ScriptEngine::StartShot(ScriptItem* shot) {
     }
     SCRIPT_recordKeySlots(take_.entries.data(), count, &keySlots_);
     firstFrame_ = shot->FirstFrame();
+    for (const ScriptActorEntry& e : take_.entries) RunActorEvents(e, 0, firstFrame_);
     shotStart_ = host_->MatchTick();
     shotEnd_ = shotStart_ + shot->LastFrame() - shot->FirstFrame();
     if (fade_ == 7) {
@@ -361,6 +373,7 @@ void ScriptEngine::TickShot() {
     }
     frame_ = c;
     if (lastFrame_ < c) {
+        for (const ScriptActorEntry& e : take_.entries) RunActorEvents(e, lastFrame_ + 1, c + 1);
         if (pendingFocus_ >= 0 && --pendingFocusTicks_ <= 0) {
             const std::int32_t v = pendingFocus_;
             pendingFocus_ = -1;
@@ -384,6 +397,7 @@ void ScriptEngine::TickShot() {
             ++fadeTicks_;
         }
     }
+    if (highlighted_ >= 0 && --highlightTicks_ < 0) ClearHighlight();
     lastFrame_ = c;
     if (now >= shotEnd_) {
         shotFinished_ = true;
@@ -562,6 +576,118 @@ void ScriptEngine::ApplyPostFX(bool flashback) {
         flashOn_ = true;
     }
     host_->SetPostFxBlending(true);
+}
+
+void ScriptEngine::ClearHighlight() {
+    if (highlighted_ >= 0)
+        for (std::int32_t f = 0; f < 4; ++f) host_->SetActorPresentationFlag(highlighted_, f, false);
+    highlighted_ = -1;
+    highlightTicks_ = 0;
+}
+
+void ScriptEngine::HighlightActor(const ScriptActorEntry& e, std::int32_t duration, std::int32_t sideValue,
+                                  std::int32_t flag) {
+    ClearHighlight();
+    std::int32_t index = -1;
+    if (e.role == 3) index = 22;
+    else if (e.role == 8) index = 23;
+    else if (e.role == 9) index = 24;
+    else if (e.team >= 0 && e.team < 2 && e.player >= 0 && e.player < 11) index = e.team * 11 + e.player;
+    if (index < 0) return;
+    highlighted_ = index;
+    highlightTicks_ = duration;
+    const bool mirrored = (flag != 0) != flip_.mirror;
+    if (sideValue == 0) host_->SetActorPresentationFlag(index, mirrored ? 1 : 0, true);
+    else if (sideValue == 1) host_->SetActorPresentationFlag(index, mirrored ? 3 : 2, true);
+}
+
+void ScriptEngine::RunActorEvents(const ScriptActorEntry& e, std::int32_t from, std::int32_t to) {
+    for (const ScriptActorEvent& ev : e.actorEvents) {
+        if (ev.frame < from || ev.frame >= to) continue;
+        // A script with a variant shows the highlight by the penalty's state.
+        const std::int32_t flag = tree_ && tree_->variant != 0 ? (host_->PenaltyState() != 2 ? 1 : 0) : ev.flag;
+        HighlightActor(e, ev.endFrame - ev.frame, ev.sideValue, flag);
+    }
+}
+
+namespace {
+// The restart whose players are put back where they stood.
+constexpr std::int32_t kScriptRestoreRestart = 3;
+}  // namespace
+
+void ScriptEngine::ResetActors(bool moveAway) {
+    // Off the pitch, out of every camera's sight.
+    static constexpr float kAway[3] = {14000.0f, 0.0f, 14000.0f};
+    for (std::int32_t a = 0; a < kScriptActorEntries; ++a) host_->ResetActor(a, moveAway ? kAway : nullptr);
+    if (moveAway) host_->PlaceBall(kAway);
+    host_->MarkCut();
+}
+
+void ScriptEngine::SaveMatchState() {
+    if (saved_.saved) return;
+    if (host_->RestartType() == kScriptRestoreRestart) {
+        const std::int32_t situation = GetSituation();
+        const bool formation = situation == 6 || situation == 7;
+        for (int t = 0; t < 2; ++t)
+            for (int i = 0; i < 11 && i < host_->OnPitchCount(t); ++i)
+                host_->PlayerPosition(t, i, formation, saved_.positions[t][i]);
+        saved_.positionsStored = true;
+    }
+    for (int t = 0; t < 2; ++t)
+        for (int i = 0; i < 11; ++i) {
+            saved_.playerBytes[t][i] = host_->PlayerPresentationByte(t, i, false);
+            saved_.actorBytes[t][i] = host_->PlayerPresentationByte(t, i, true);
+            host_->SetPlayerPresentationByte(t, i, false, 0);
+            host_->SetPlayerPresentationByte(t, i, true, 0);
+        }
+    saved_.scaling = host_->PlayerScaling();
+    for (int w = 0; w < 4; ++w) {
+        saved_.words[w] = host_->MatchPresentationWord(w);
+        host_->SetMatchPresentationWord(w, 0);
+    }
+    host_->RestartSpot(saved_.restartSpot);
+    saved_.saved = true;
+    host_->SetPlayerScaling(false);
+    ClearHighlight();
+    StopAudioCues();
+    host_->ClearSceneOverride();
+    host_->LuminosityOff();
+}
+
+void ScriptEngine::RestoreMatchState() {
+    if (saved_.saved) {
+        host_->SetPlayerScaling(false);
+        ClearHighlight();
+        StopAudioCues();
+        host_->ClearSceneOverride();
+        host_->LuminosityOff();
+        simRate_ = crowdRate_ = 1.0f;
+        for (int t = 0; t < 2; ++t)
+            for (int i = 0; i < 11; ++i) {
+                host_->SetPlayerPresentationByte(t, i, false, saved_.playerBytes[t][i]);
+                host_->SetPlayerPresentationByte(t, i, true, saved_.actorBytes[t][i] ? 1 : 0);
+            }
+        for (int w = 0; w < 4; ++w) host_->SetMatchPresentationWord(w, saved_.words[w]);
+        host_->SetPlayerScaling(saved_.scaling);
+        host_->PlaceBall(saved_.restartSpot);
+        saved_.saved = false;
+    }
+    if (saved_.positionsStored && host_->RestartType() == kScriptRestoreRestart)
+        for (int t = 0; t < 2; ++t)
+            for (int i = 0; i < 11 && i < host_->OnPitchCount(t); ++i)
+                host_->SetPlayerActorPosition(t, i, saved_.positions[t][i]);
+}
+
+void ScriptEngine::SetPitchScaling(bool oldScaling) {
+    Settings& st = Settings::Instance();
+    const std::int32_t value = oldScaling ? 1 : 2;
+    if (st.GetIntOr("WV/OLD_PITCH_SIZE_SCALING", 0) == value || st.GetIntOr("PITCH_SIZE_SCALING", 0) == 2) return;
+    if (oldScaling) {
+        host_->ApplyOldPitchSize();
+        st.SetInt("WV/OLD_PITCH_SIZE_SCALING", 1);
+    } else {
+        st.SetInt("PITCH_SIZE_SCALING", 2);
+    }
 }
 
 void ScriptEngine::StopPostFX() {

@@ -99,6 +99,37 @@ struct ScriptEngineHost {
     virtual void SetPostFxBlending(bool /*on*/) {}
     virtual void StartFlash(float /*a*/, float /*b*/, std::int32_t /*c*/, float /*d*/) {}
     virtual void StopFlash() {}
+    // What a script disturbs of the match and puts back afterwards: the
+    // current restart type; a player's position (his restart-formation spot
+    // when asked) and placing his actor; the presentation bytes of a player
+    // and of his actor; the player scaling switch; four match-presentation
+    // words; the restart spot and placing the ball; the scene's lighting
+    // override.
+    virtual std::int32_t RestartType() const { return 0; }
+    virtual void PlayerPosition(int /*team*/, int /*index*/, bool /*restartFormation*/, float out[3]) const {
+        out[0] = out[1] = out[2] = 0.0f;
+    }
+    virtual void SetPlayerActorPosition(int /*team*/, int /*index*/, const float /*at*/[3]) {}
+    virtual std::uint8_t PlayerPresentationByte(int /*team*/, int /*index*/, bool /*actor*/) const { return 0; }
+    virtual void SetPlayerPresentationByte(int /*team*/, int /*index*/, bool /*actor*/, std::uint8_t /*value*/) {}
+    virtual bool PlayerScaling() const { return false; }
+    virtual std::int32_t MatchPresentationWord(int /*i*/) const { return 0; }
+    virtual void SetMatchPresentationWord(int /*i*/, std::int32_t /*value*/) {}
+    virtual void RestartSpot(float out[3]) const { out[0] = out[1] = out[2] = 0.0f; }
+    virtual void PlaceBall(const float /*at*/[3]) {}
+    virtual void ClearSceneOverride() {}
+    // An actor (numbered as for the presentation flags) plays "M_STAND"
+    // where he is, or first goes to `away` when given; the camera cuts and
+    // the highlight recording notes a discontinuity.
+    virtual void ResetActor(std::int32_t /*actor*/, const float* /*away*/) {}
+    virtual void MarkCut() {}
+    // The four presentation flags of an actor (0..21 the players as team x
+    // 11 + index, 22 the referee, 23 and 24 the linesmen), and the current
+    // penalty state (0, 1, 2).
+    virtual void SetActorPresentationFlag(std::int32_t /*actor*/, std::int32_t /*flag*/, bool /*on*/) {}
+    virtual std::int32_t PenaltyState() const { return 0; }
+    // The world takes the old pitch size (the scene's rebuild).
+    virtual void ApplyOldPitchSize() {}
     virtual ScriptSituationFacts SituationFacts() const { return {}; }
     virtual bool NightMatch() const { return Night(); }
     // An online session's side for a situation (2 none); the engine takes
@@ -159,6 +190,24 @@ public:
     void ApplyPostFX(bool flashback);
     void StopPostFX();
     bool PostFxChanged() const { return postFxChanged_ || flashbackApplied_; }
+    // The match's lighting condition, as the host tells it.
+    std::int32_t LightingCondition() const { return host_->LightingCondition(); }
+    // Replays and scripts switch between the old and the new pitch-size
+    // scaling: the old one is applied to the world at once, the new one
+    // is left to the back end's next frame ("PITCH_SIZE_SCALING" 2).
+    void SetPitchScaling(bool oldScaling);
+    // Highlights an entry's actor for a number of ticks on a side value
+    // (see ScriptActorEvent); the highlight in place is cleared first.
+    void HighlightActor(const ScriptActorEntry& entry, std::int32_t duration, std::int32_t sideValue, std::int32_t flag);
+    void ClearHighlight();
+    // Keeps what a script disturbs (once until restored) and puts it back.
+    void SaveMatchState();
+    // Every actor stands (moved off the pitch, with the ball, when asked).
+    void ResetActors(bool moveAway);
+    void RestoreMatchState();
+    bool IsMatchLive() const { return !saved_.saved; }
+    std::int32_t HighlightedActor() const { return highlighted_; }
+    std::int32_t HighlightTicks() const { return highlightTicks_; }
 
 private:
     explicit ScriptEngine(ScriptEngineHost* host);
@@ -198,6 +247,19 @@ private:
     ScriptFlip flip_;
     ScriptTake take_;
     bool countsOverridden_ = false;
+    std::int32_t highlighted_ = -1, highlightTicks_ = 0;
+    struct SavedMatch {
+        bool saved = false;
+        // Positions are put back only once some were stored.
+        bool positionsStored = false;
+        float positions[2][11][3] = {};
+        std::uint8_t playerBytes[2][11] = {}, actorBytes[2][11] = {};
+        bool scaling = false;
+        std::int32_t words[4] = {};
+        float restartSpot[3] = {};
+    } saved_;
+    // Runs an entry's actor events whose frame lies in [from, to).
+    void RunActorEvents(const ScriptActorEntry& entry, std::int32_t from, std::int32_t to);
     std::int32_t savedCounts_[2] = {11, 11};
     LuminositySettings luminosity_;
     PostFxPreset emotionPresets_[kPostFxEmotionPresets] = {};
@@ -211,6 +273,11 @@ bool NIS_isPlaying();
 // tick whether a script plays (then the tick skips its ball step). False
 // when no engine exists.
 bool PRES_matchTickHook();
+// The post-effect files' variant for a lighting condition (0 reads as 1, 3
+// as 5), and the load of both files into the engine's presets (nothing
+// without an engine).
+std::int32_t PRES_postFxCondition(std::int32_t lightingCondition);
+void PRES_loadPostFXScripts(std::int32_t lightingCondition);
 // The sync check value: trunc(ball x) + trunc(ball y) + trunc(ball z) + the
 // generator's last draw, wrapping as a 32-bit integer.
 std::int32_t GAME_syncValueOf(float x, float y, float z, std::int32_t lastDraw);

@@ -241,6 +241,7 @@ void GAME_init() {
   MANAGER_reset(0);
   MANAGER_reset(1);
   AI_resetTeams();
+  SETPLAY_resetManager();
   MOMENTUM_start(s.GetInt("MOMENTUM_ENABLED") == 1);                     // 11
   CONTROL_resetDefaults();                                               // 12
   TEAM_getRecord(0).maySubstitute = TEAM_getRecord(1).maySubstitute = 1;

@@ -21,12 +21,7 @@
     noted = true;                         \
   } while (0)
 
-STUB void BALLPLAY_resetPeriod() { NOT_BUILT("BALLPLAY_resetPeriod"); }
 STUB void BALLPLAY_releaseForSetPiece(Player*) { NOT_BUILT("BALLPLAY_releaseForSetPiece"); }
-
-STUB void SETPLAY_resetManager() { NOT_BUILT("SETPLAY_resetManager"); }
-
-STUB void TEAM_runSubstitutions() { NOT_BUILT("TEAM_runSubstitutions"); }
 
 STUB void STOPPAGE_setPresentationRuns(bool) {}
 

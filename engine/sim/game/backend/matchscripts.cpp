@@ -9,6 +9,7 @@
 #include "engine/presentation/script/penaltychallenge.h"
 #include "engine/presentation/script/scriptengine.h"
 #include "engine/presentation/script/scriptfile.h"
+#include "engine/sim/match/rules/rules.h"
 
 void GAME_startScripts() {
     GAME_endScripts();
@@ -19,11 +20,15 @@ void GAME_startScripts() {
     ScriptTable::Create(blob, blob ? std::size_t(size) : 0);
     if (blob) FILE_free(blob);
     ScriptEngine::Create();
+    if (ScriptEngine* engine = ScriptEngine::Get()) PRES_loadPostFXScripts(engine->LightingCondition());
     PENALTYCHALLENGE_registerListeners();
+    // The shoot-out closes each kick of the penalty challenge.
+    RULES_setShootoutKickHook(&PENALTYCHALLENGE_finishKick);
     ANIMTEST_installTask();
 }
 
 void GAME_endScripts() {
+    RULES_setShootoutKickHook(nullptr);
     ScriptEngine::Destroy();
     ScriptTable::Destroy();
 }

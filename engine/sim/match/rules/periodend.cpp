@@ -253,6 +253,15 @@ std::int32_t RULES_scoreShootoutKick(bool scored) {
   return winner;
 }
 
+namespace {
+RulesShootoutKickHook g_shootoutKickHook = nullptr;
+void ShootoutKickClosed() {
+  if (g_shootoutKickHook) g_shootoutKickHook();
+}
+}  // namespace
+
+void RULES_setShootoutKickHook(RulesShootoutKickHook hook) { g_shootoutKickHook = hook; }
+
 void RULES_onShootoutGoal(std::int32_t scoringTeam) {
   GameFlow& g = GAME_flow();
   RulesState& r = RULES_state();
@@ -277,6 +286,7 @@ void RULES_onShootoutGoal(std::int32_t scoringTeam) {
     StoppageAtReference();
     RULES_endMatch(d);
   }
+  ShootoutKickClosed();
 }
 
 void RULES_onShootoutMiss(std::int32_t) {
@@ -308,6 +318,7 @@ void RULES_onShootoutMiss(std::int32_t) {
     RULES_endMatch(d);
   }
   EVENTBUS_send(37);
+  ShootoutKickClosed();
 }
 
 void RULES_awardForfeit(std::int32_t team) {

@@ -56,6 +56,9 @@ void SetPlayCoordinator::Reset() {
 // and kick number belong to a restart that is over.
 void SETPLAY_refreshCoordinator() { g_coordinator.Reset(); }
 
+// The set-play manager starts each match and each period with no set play.
+void SETPLAY_resetManager() { g_coordinator.Reset(); }
+
 void SetPlayCoordinator::LoadTemplate(const SetPlayTemplate* t, const COORD3& spot) {
   tmpl = t;
   mirrorX = spot.x < 0;

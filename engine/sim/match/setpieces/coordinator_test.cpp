@@ -9,6 +9,7 @@
 
 #include <set>
 
+#include "engine/sim/game/subsystems.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/setpieces/restartpos.h"
 #include "engine/sim/players/aimath.h"
@@ -194,3 +195,25 @@ TEST_F(SetPlayWallTest, KeeperTakesDeepOwnHalfKicksAndStepsOut) {
 }
 
 }  // namespace
+
+TEST_F(Coordinator, EachMatchAndPeriodStartsWithNoSetPlay) {
+  SetPlayCoordinator& c = SETPLAY_coordinator();
+  c.LoadTemplate(&tmpl, COORD3{PITCH_constants().halfWidth, 0, PITCH_constants().halfLength});
+  c.chosenTick = 700;
+  c.team = 1;
+  c.templateId = 9;
+  ASSERT_GT(c.slotCount[0], 0);
+  SETPLAY_resetManager();
+  EXPECT_EQ(c.tmpl, nullptr);
+  EXPECT_EQ(c.chosenTick, -1);
+  EXPECT_EQ(c.team, 0);
+  EXPECT_EQ(c.templateId, 0);
+  EXPECT_EQ(c.slotCount[0], 0);
+  EXPECT_EQ(c.pairCount[0], 0);
+  // A new match resets it too.
+  c.chosenTick = 700;
+  c.tmpl = &tmpl;
+  StartMatch();
+  EXPECT_EQ(c.chosenTick, -1);
+  EXPECT_EQ(c.tmpl, nullptr);
+}

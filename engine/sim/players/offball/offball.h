@@ -23,8 +23,28 @@ std::int32_t PLAYERTASK_idle(Player* p);
 std::int32_t PLAYERTASK_stand(Player* p);
 std::int32_t PLAYERTASK_faceBall(Player* p);
 std::int32_t PLAYERTASK_restartWait(Player* p);
-// Task 25, the out-of-play task (its reaction lists are not built).
+// Task 25, the out-of-play reactions: a list of reaction items built on
+// the task's first tick and run one item at a time.
 std::int32_t PLAYERTASK_oopReact(Player* p);
+// The reaction sequence of the bank's reactions (canned, category 9) with
+// the flags, none of the excluded ones, nearest the player's entry speed;
+// the flag groups are relaxed one at a time until one fits. Null: none.
+const MOVERT::CannedSequence* oop_chooseReactionSequence(std::int32_t flags, Player* p, const COORD3* lookAt,
+                                                         std::int32_t excluded);
+// Switches a moving player's running style to celebration group 0..2 (a
+// timed return follows when one was drawn); retried every 10 ticks while
+// he is not in a move group.
+void oop_playCelebrationMG(Player* p, std::int32_t group);
+// A move's celebration: a return is drawn for all but the goalkeeper, then
+// the group, and the switch follows 20 to 29 ticks later.
+void OOP_scheduleCelebration(Player* p);
+// The player's reaction list (the task builds it on its first tick).
+struct OOP_REACTION_DEF;
+OOP_REACTION_DEF* OOP_reactionDef(const Player* p);
+// The out-of-play task's turn bias, and whether the item he runs is a move
+// with a celebration.
+float OOP_turnBias(const Player* p);
+bool OOP_isCelebrationRun(const Player* p);
 // Task 3 hands over to task 0 after this many ticks.
 constexpr std::int32_t kFaceBallTicks = 50;
 // The restart code's start of task 40: speed and acceleration in

@@ -681,6 +681,8 @@ TEST_F(OffBall, ARunningContestNeedsTheDrawAndFiftyTicksApart) {
   Player* p = P(0, 8);
   Player* o = P(1, 8);
   Step(3);
+  // Before the kick-off the players react (an idle may play): both run.
+  for (Player* q : {p, o}) q->actor->StartMoveGroup(q->actor->runGroup, 0);
   ASSERT_TRUE(p->actor->IsCurrentMoveGroup());
   ASSERT_TRUE(o->actor->IsCurrentMoveGroup());
   const float sign = p->GetAttackSign();

@@ -8,6 +8,7 @@
 #include "engine/sim/players/tackle/tackleinternal.h"
 
 struct Player;
+struct OopMatchView;
 
 namespace offball {
 
@@ -71,5 +72,10 @@ void InstallFallTasks();
 void InstallKeeperCharge();
 void InstallRouteTask();
 void InstallOutOfPlayTask();
+
+// The out-of-play choosers' players are the pool's indices (team x 11 +
+// index), -1 none; their view of the live match.
+std::int32_t OopHandle(const Player* p);
+const OopMatchView& OopLiveView();
 
 }  // namespace offball

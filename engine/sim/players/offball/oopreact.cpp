@@ -1,5 +1,5 @@
 // Out-of-play reaction lists and their choosers.
-#include "engine/presentation/choreo/oopreact.h"
+#include "engine/sim/players/offball/oopreact.h"
 
 #include <cstring>
 
@@ -25,25 +25,41 @@ float OopGroundDistance2(const COORD3& a, const COORD3& b) {
 float OopUnit(const char* tag, int line) { return SSRand::NextUnit(tag, line); }
 std::uint32_t OopNext(const char* tag, int line) { return SSRand::Next(tag, line); }
 
-// The point the player reaches along his move direction in n ticks while
-// his speed moves by 0.2 a tick towards `target`.
 COORD3 OopProject(const OopMatchView& v, std::int32_t p, int ticks, float target) {
-    COORD3 at = v.Position(p);
-    float s = v.MoveSpeed(p), d = 0.0f;
-    for (int i = 0; i < ticks; ++i) {
-        s = s < target ? (s + 0.2f > target ? target : s + 0.2f) : (s - 0.2f < target ? target : s - 0.2f);
-        d += s;
-    }
-    const float h = v.MoveDirection(p) * MATH_radiansPerTurn;
-    at.x += MATH_sinf(h) * d;
-    at.z += MATH_cosf(h) * d;
-    return at;
+    return OOP_projectAlong(v.Position(p), v.MoveSpeed(p), v.MoveDirection(p), ticks, target);
+}
+
+// A point moved to at least 80 units inside the pitch lines.
+COORD3 OopClamped(const OopMatchView& v, const COORD3& at) {
+    const float hx = v.HalfX() - 80.0f, hz = v.HalfZ() - 80.0f;
+    return COORD3{at.x < -hx ? -hx : at.x > hx ? hx : at.x, at.y, at.z < -hz ? -hz : at.z > hz ? hz : at.z};
+}
+
+// The look-at point lies within a sixth of a turn of the way to the centre spot.
+bool OopTowardsCentre(const OopMatchView& v, std::int32_t p, const COORD3& look) {
+    const COORD3 at = v.Position(p);
+    const float h = MATH_atan2Turns(look.x - at.x, look.z - at.z);
+    const float c = MATH_atan2Turns(-at.x, -at.z);
+    return MATH_absWrappedTurns(h - c) <= 1.0f / 6;
 }
 
 constexpr const char* kGenericTag = "oop_chooseGenericPlayerReactions";
 constexpr const char* kFocusTag = "oop_chooseFocusPlayerReactions";
 
 }  // namespace
+
+COORD3 OOP_projectAlong(const COORD3& from, float speed, float direction, int ticks, float target) {
+    COORD3 at = from;
+    float s = speed, d = 0.0f;
+    for (int i = 0; i < ticks; ++i) {
+        s = s < target ? (s + 0.2f > target ? target : s + 0.2f) : (s - 0.2f < target ? target : s - 0.2f);
+        d += s;
+    }
+    const float h = direction * MATH_radiansPerTurn;
+    at.x += MATH_sinf(h) * d;
+    at.z += MATH_cosf(h) * d;
+    return at;
+}
 
 void OOP_clear(OOP_REACTION_DEF* d) {
     if (!d) return;
@@ -121,6 +137,106 @@ void OOP_close(OOP_REACTION_DEF* d) {
     it->watched = -1;
     d->count = at + 1;
 }
+
+namespace {
+
+// The ball-out focus list: the toucher, the goalkeeper at a shot that went
+// out or otherwise, the appeal to the restart, the incident watchers and
+// the last toucher of a throw-in or corner; the first step that decides
+// ends the choice.
+bool OopBallOutFocus(std::int32_t p, OOP_REACTION_DEF* d, const OopMatchView& v, std::int32_t t) {
+    const std::int32_t last = v.LastToucher(), before = v.SecondLastToucher();
+    const std::int32_t team = v.Team(p);
+    const std::int32_t previousTask = v.PreviousTask(p);
+    if ((t == 3 && p == last) ||
+        (t == 2 && last >= 0 && v.IsGoalkeeper(last) && p == before && v.KeeperDueAtBall(last))) {
+        OOP_clear(d);
+        if (previousTask == 11) return OOP_addWait(d, 0);
+        return OOP_addPlainReaction(d, OopUnit(kFocusTag, __LINE__) < 0.8f ? 0x420100 : 0x500000);
+    }
+    const bool keeper = v.IsGoalkeeper(p) && last >= 0;
+    bool shotOut = false;
+    if (keeper && t == 3 && (v.StoppageBits() & 0x10u) && v.Team(last) != team) {
+        const COORD3 o = v.OutPoint();
+        if (MATH_abs(o.x) > v.GoalHalfWidth() + 96.0f || o.y > v.CrossbarHeight() + 64.0f) return false;
+        shotOut = true;
+    }
+    if (keeper && t == 2 && team != v.RestartingTeam() && (!v.StoppageFlag() || v.KeeperDueAtBall(p))) shotOut = true;
+    if (shotOut) {
+        std::int32_t x = last;
+        const bool lateOrTheirs =
+            before >= 0 && (v.Team(before) != team || v.RestartDueTick() - v.BallOutTick() < 40);
+        if (p == last) x = lateOrTheirs ? before : -1;
+        if (x < 0) {
+            OOP_clear(d);
+            return OOP_addPlainReaction(d, 0x500000);
+        }
+        if (v.Team(x) == team) {
+            const COORD3 look = OopClamped(v, v.Position(x));
+            OOP_clear(d);
+            if (previousTask == 23) return OOP_addPlainReaction(d, 0x2480000);
+            if (OopUnit(kFocusTag, __LINE__) < 0.7f && OopTowardsCentre(v, p, look))
+                return OOP_addReaction(d, 0x920000F, &look, 0);
+            return OOP_addPlainReaction(d, OopUnit(kFocusTag, __LINE__) >= 0.5f ? 0x500000 : 0x600000);
+        }
+        const std::int32_t n = v.NearestOfTeam(team, v.Position(x), p);
+        if (n < 0 || OopGroundDistance2(v.Position(p), v.Position(n)) < 160.0f * 160.0f) return false;
+        const COORD3 look = OopClamped(v, v.Position(n));
+        OOP_clear(d);
+        if (previousTask == 23) return OOP_addPlainReaction(d, 0x2480000);
+        if (OopUnit(kFocusTag, __LINE__) < 0.6f && OopTowardsCentre(v, p, look))
+            return OOP_addReaction(d, 0x920000F, &look, 0);
+        return OOP_addPlainReaction(d, 0x600000);
+    }
+    if (keeper && v.StoppageFlag() && ((t == 3 && v.Team(last) != team) || (t == 2 && team != v.RestartingTeam()))) {
+        const std::int32_t y = p == last ? before : last;
+        if (y < 0) return false;
+        if (v.Team(y) != team) {
+            const std::int32_t n = v.NearestOfTeam(team, v.Position(y), p);
+            if (n < 0 || OopGroundDistance2(v.Position(p), v.Position(n)) < 160.0f * 160.0f) return false;
+            const COORD3 look = OopClamped(v, v.Position(n));
+            OOP_clear(d);
+            return OOP_addReaction(d, 0x880000F, &look, 0);
+        }
+        if (y == p) return false;
+        const COORD3 look = OopClamped(v, v.Position(y));
+        OOP_clear(d);
+        if (OopUnit(kFocusTag, __LINE__) < 0.4f) return OOP_addReaction(d, 0x880000F, &look, 0);
+        return OOP_addPlainReaction(d, 0x600000);
+    }
+    const COORD3 out = v.OutPoint();
+    if (last >= 0 && (v.StoppageBits() & 0x6u)) {
+        // The appeal comes from his own third.
+        const float line = v.HalfZ() / 3.0f;
+        const float z = v.Position(p).z;
+        const bool side = v.TeamDirection(team) == 0 ? z < -line : z > line;
+        const std::int32_t named = v.NamedPlayer();
+        const bool appealer = named >= 0 ? p == named : p == v.NearestOfTeam(v.Team(last), out, -1);
+        if (side && appealer) {
+            if (OopGroundDistance2(v.Position(p), v.Position(last)) < 640.0f * 640.0f ||
+                OopGroundDistance2(v.Position(p), v.SecondPoint()) >= 640.0f * 640.0f)
+                return false;
+            const COORD3 look = v.Position(last);
+            return OOP_addReaction(d, 0x800000, &look, 0);
+        }
+    }
+    if (v.StoppageFlag() && OopNext(kFocusTag, __LINE__) % 10u < 7u) {
+        if (p != v.NearestOfTeam(team, v.RestartSpot(), -1)) {
+            if (OopGroundDistance2(v.Position(p), out) >= 640.0f * 640.0f) return false;
+            if (!(OopNext(kFocusTag, __LINE__) & 1u)) return false;
+        }
+        // A look-at point at the origin: the slow-down faces the incident.
+        const COORD3 origin{0, 0, 0};
+        return OOP_addSlow(d, &origin, 2, true, 0);
+    }
+    if ((t == 1 || t == 2) && p == last) {
+        OOP_clear(d);
+        return OOP_addPlainReaction(d, 0x500000);
+    }
+    return false;
+}
+
+}  // namespace
 
 std::int32_t OOP_effectiveRestartType(const OopMatchView& v) {
     const std::int32_t r = v.RestartType(), r0 = v.RestartTypeAtSetUp();
@@ -223,6 +339,7 @@ bool oop_chooseFocusPlayerReactions(std::int32_t p, OOP_REACTION_DEF* d, const O
         }
         return false;
     }
+    if (t >= 1 && t <= 3) return OopBallOutFocus(p, d, v, t);
     const COORD3 centre{0, 0, 0};
     if (t == 10) {
         const std::int32_t keeper = v.DefendingGoalkeeper(), taker = v.PenaltyTaker();

@@ -9,6 +9,10 @@
 
 #include "engine/platform/util/engmath.h"
 
+namespace MOVERT {
+class CannedSequence;
+}
+
 enum : std::int32_t { OOP_WAIT = 0, OOP_MOVE = 1, OOP_REACTION = 2, OOP_SLOW = 3, OOP_WATCH = 4 };
 constexpr std::uint32_t kOopReactionBit = 0x400000;
 
@@ -26,6 +30,13 @@ struct OOP_REACTION_ITEM {
     std::int32_t slowMode;
     std::uint8_t slowFlag;
     bool hasLookAt;
+    // Set while the item runs: its reaction sequence with that sequence's
+    // entry speed, the tick a slow item's reaction ends, a move's turn
+    // offset.
+    const MOVERT::CannedSequence* sequence;
+    float entrySpeed;
+    std::int32_t endTick;
+    float turnOffset;
 };
 
 // Six items and the closing wait that follows the last of them.
@@ -94,7 +105,35 @@ struct OopMatchView {
     virtual std::int32_t AttackingTeam() const { return 0; }
     virtual float OffsideLine(std::int32_t /*team*/) const { return 0.0f; }
     virtual bool AppealAhead(std::int32_t /*p*/) const { return false; }
+    // The ball-out stoppage: the second-last toucher, the team restarting,
+    // the tick the ball went out and the tick the restart is due, the
+    // point where it left the pitch, the record's second point, the player
+    // it names, its flag and bit set.
+    virtual std::int32_t SecondLastToucher() const { return -1; }
+    virtual std::int32_t RestartingTeam() const { return -1; }
+    virtual std::int32_t BallOutTick() const { return 0; }
+    virtual std::int32_t RestartDueTick() const { return 0; }
+    virtual COORD3 OutPoint() const { return RestartSpot(); }
+    virtual COORD3 SecondPoint() const { return RestartSpot(); }
+    virtual std::int32_t NamedPlayer() const { return -1; }
+    virtual bool StoppageFlag() const { return false; }
+    virtual std::uint32_t StoppageBits() const { return 0; }
+    // The goalkeeper state that says a keeper will be at the ball: true
+    // when it reads 1 with its tick at most 119 ticks ahead.
+    virtual bool KeeperDueAtBall(std::int32_t /*keeper*/) const { return false; }
+    // The player of a team nearest to a point, skipping one, -1 none.
+    virtual std::int32_t NearestOfTeam(std::int32_t /*team*/, const COORD3& /*at*/, std::int32_t /*except*/) const {
+        return -1;
+    }
+    virtual float GoalHalfWidth() const { return 201.408f; }
+    virtual float CrossbarHeight() const { return 136.96f; }
+    // The player's previous task.
+    virtual std::int32_t PreviousTask(std::int32_t /*p*/) const { return -1; }
 };
+
+// The point reached from `at` along heading `direction` (turns) in `ticks`
+// ticks while the speed moves by 0.2 a tick from `speed` towards `target`.
+COORD3 OOP_projectAlong(const COORD3& at, float speed, float direction, int ticks, float target);
 
 // The effective restart type the choosers go by.
 std::int32_t OOP_effectiveRestartType(const OopMatchView& v);

@@ -1,6 +1,6 @@
 // Out-of-play reaction lists: room for six items and the closing wait, the
 // effective restart type, and the goal and foul choices.
-#include "engine/presentation/choreo/oopreact.h"
+#include "engine/sim/players/offball/oopreact.h"
 
 #include <gtest/gtest.h>
 
@@ -168,4 +168,127 @@ TEST(OopLists, BallOutAgainstTheTeamSlowsItDown) {
         clearedOrSlowed += last.slowMode != 2;
     }
     EXPECT_GT(clearedOrSlowed, 10);
+}
+
+namespace {
+
+struct BallOutView : GoalView {
+    std::int32_t LastToucher() const override { return last; }
+    std::int32_t SecondLastToucher() const override { return before; }
+    std::int32_t RestartingTeam() const override { return restarting; }
+    std::int32_t PreviousTask(std::int32_t) const override { return previousTask; }
+    bool StoppageFlag() const override { return flag; }
+    std::uint32_t StoppageBits() const override { return bits; }
+    COORD3 OutPoint() const override { return out; }
+    std::int32_t NearestOfTeam(std::int32_t team, const COORD3& at, std::int32_t except) const override {
+        std::int32_t best = -1;
+        float bd = 0;
+        for (std::int32_t i = team * 11; i < team * 11 + 11; ++i) {
+            if (i == except) continue;
+            const float dx = pos[i].x - at.x, dz = pos[i].z - at.z, d = dx * dx + dz * dz;
+            if (best < 0 || d < bd) best = i, bd = d;
+        }
+        return best;
+    }
+    std::int32_t last = -1, before = -1, restarting = 0, previousTask = 5;
+    bool flag = false;
+    std::uint32_t bits = 0;
+    COORD3 out{0, 0, 0};
+};
+
+}  // namespace
+
+TEST(OopLists, BallOutFocusOnTheToucher) {
+    BallOutView v;
+    v.r = v.r0 = 3;
+    v.last = 4;
+    SSRand::Seed(2);
+    OOP_REACTION_DEF d{};
+    OOP_addWait(&d, 9);
+    ASSERT_TRUE(oop_chooseFocusPlayerReactions(4, &d, v));
+    ASSERT_EQ(d.count, 1) << "the list is cleared first";
+    EXPECT_TRUE(d.items[0].flags == 0x420100 || d.items[0].flags == 0x500000) << std::hex << d.items[0].flags;
+    // Coming from a penalty kick he only waits.
+    v.previousTask = 11;
+    OOP_clear(&d);
+    ASSERT_TRUE(oop_chooseFocusPlayerReactions(4, &d, v));
+    EXPECT_EQ(d.items[0].type, OOP_WAIT);
+    EXPECT_EQ(d.items[0].duration, 0);
+    // A throw-in's last toucher hangs his head; anyone else gets nothing.
+    v.previousTask = 5;
+    v.r = v.r0 = 1;
+    OOP_clear(&d);
+    ASSERT_TRUE(oop_chooseFocusPlayerReactions(4, &d, v));
+    EXPECT_EQ(d.items[0].flags, 0x500000);
+    OOP_clear(&d);
+    EXPECT_FALSE(oop_chooseFocusPlayerReactions(5, &d, v));
+}
+
+TEST(OopLists, BallOutFocusOfTheGoalkeeperAtACorner) {
+    BallOutView v;
+    v.r = v.r0 = 2;
+    v.restarting = 1;  // the keeper's side concedes the corner
+    v.last = 14;       // an opponent put it out
+    v.pos[0] = COORD3{0, 0, -5000};
+    v.pos[14] = COORD3{3400, 0, -5200};  // off the pitch: the look-at point is clamped
+    v.pos[3] = COORD3{2000, 0, -4000};   // the keeper's team-mate nearest to the toucher
+    for (int i = 1; i < 11; ++i)
+        if (i != 3) v.pos[i] = COORD3{-3000, 0, 4000};
+    SSRand::Seed(6);
+    OOP_REACTION_DEF d{};
+    ASSERT_TRUE(oop_chooseFocusPlayerReactions(0, &d, v));
+    ASSERT_EQ(d.count, 1);
+    const OOP_REACTION_ITEM& it = d.items[0];
+    if (it.flags == (0x920000F | 0x400000)) {
+        EXPECT_FLOAT_EQ(it.lookAt.x, 2000.0f);
+    } else {
+        EXPECT_EQ(it.flags, 0x600000);
+    }
+    // A team-mate within 160 units of him: no focus list.
+    v.pos[3] = COORD3{100, 0, -4950};
+    OOP_clear(&d);
+    EXPECT_FALSE(oop_chooseFocusPlayerReactions(0, &d, v));
+    // The team-mate put it out: he looks at that team-mate's clamped spot.
+    v.last = 3;
+    v.pos[3] = COORD3{3400, 0, -500};  // beyond the touch line, towards the centre
+    bool looked = false;
+    for (int i = 0; i < 12 && !looked; ++i) {
+        OOP_clear(&d);
+        ASSERT_TRUE(oop_chooseFocusPlayerReactions(0, &d, v));
+        if (d.items[0].flags == (0x920000F | 0x400000)) {
+            looked = true;
+            EXPECT_FLOAT_EQ(d.items[0].lookAt.x, v.HalfX() - 80.0f);
+            EXPECT_FLOAT_EQ(d.items[0].lookAt.z, -500.0f);
+        }
+    }
+    EXPECT_TRUE(looked);
+}
+
+TEST(OopLists, BallOutWatchersFaceTheIncident) {
+    BallOutView v;
+    v.r = v.r0 = 1;
+    v.last = 14;
+    v.flag = true;
+    v.out = COORD3{3300, 0, 0};
+    for (int i = 0; i < 22; ++i) v.pos[i] = COORD3{-3000, 0, float(i) * 10};
+    v.pos[6] = COORD3{3000, 0, 100};  // within 640 of the out point
+    int slowed = 0;
+    SSRand::Seed(8);
+    for (int i = 0; i < 40; ++i) {
+        OOP_REACTION_DEF d{};
+        if (!oop_chooseFocusPlayerReactions(6, &d, v)) continue;
+        ASSERT_EQ(d.items[0].type, OOP_SLOW);
+        EXPECT_EQ(d.items[0].slowMode, 2);
+        EXPECT_EQ(d.items[0].slowFlag, 1);
+        EXPECT_FLOAT_EQ(d.items[0].lookAt.x, 0.0f);
+        ++slowed;
+    }
+    EXPECT_GT(slowed, 5);
+    EXPECT_LT(slowed, 35) << "seven in ten, then one in two";
+    // Far from the out point (and not the nearest to the restart) he takes no part.
+    v.pos[6] = COORD3{-3000, 0, 60};
+    for (int i = 0; i < 10; ++i) {
+        OOP_REACTION_DEF d{};
+        EXPECT_FALSE(oop_chooseFocusPlayerReactions(6, &d, v));
+    }
 }

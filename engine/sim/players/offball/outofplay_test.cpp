@@ -1,0 +1,207 @@
+// The out-of-play task on the players of a real match: the restarts that
+// send them back to positioning, the run of a list to its closing wait,
+// the reaction search with its relaxations, and the celebration run.
+#include <gtest/gtest.h>
+
+#include "engine/sim/game/game.h"
+#include "engine/sim/players/anim/canned.h"
+#include "engine/sim/players/anim/movegroup.h"
+#include "engine/sim/players/loco/animlist.h"
+#include "engine/sim/players/offball/offball.h"
+#include "engine/sim/players/offball/oopreact.h"
+#include "engine/sim/players/onpitch/onpitch_testing.h"
+#include "engine/sim/players/onpitch/orbaactor.h"
+#include "engine/sim/players/onpitch/tasks.h"
+#include "engine/sim/players/simfloat.h"
+#include "engine/sim/players/ssrand.h"
+
+namespace {
+
+// The pitch bank with reactions (canned, category 9) and the arm-up group.
+std::string OutOfPlayBank() {
+  return std::string(kPitchTestBank) + R"(
+seq move PLAYER_ARM_UP_MG
+  mgmember RUN_P
+seq canned REACT_PLAIN category=9 flags=0x400000
+  tag 39 0 0
+  key end=30 limit=30
+seq canned REACT_DIR1 category=9 flags=0x400001
+  tag 39 0 0
+  key end=30 limit=30
+seq canned REACT_DIR2 category=9 flags=0x400002
+  tag 39 0 0
+  key end=30 limit=30
+)";
+}
+
+class OutOfPlayTask : public pitchtest::PitchTest {
+ protected:
+  void SetUp() override {
+    pitchtest::PitchTest::SetUp();
+    StartMatch();
+    OFFBALL_connect();
+    GAME_flow().gameState = GS_DEAD_BALL;
+  }
+  std::string BankText() const override { return OutOfPlayBank(); }
+  std::vector<std::int32_t> RecordedEvents() const override { return {}; }
+  // The task and then the player's timed callback, as the task pass runs them.
+  static void Tick(Player* p, std::int32_t now) {
+    SIM_setNow(now);
+    if (p->taskTick) p->taskTick(p);
+    ++p->taskTicks;
+    if (p->timedCallback && p->timedCallbackTick <= now) {
+      PlayerCallback fn = p->timedCallback;
+      p->timedCallback = nullptr;
+      p->timedCallbackTick = -1;
+      fn(p);
+    }
+  }
+  const MOVERT::CannedSequence* Named(const char* name) {
+    return SEQ_asCanned(bank_->Bank()->FindSequence(name));
+  }
+};
+
+TEST_F(OutOfPlayTask, RestartsThatWantThePlayersBackSendThemToPositioning) {
+  struct Case {
+    std::int32_t state;
+    bool back;
+  } const cases[] = {{GS_THROWIN, true}, {GS_CORNER, true},     {GS_GOALKICK, true}, {GS_FREEKICK, true},
+                     {GS_SHOOTOUT, true}, {GS_IN_PLAY, true},   {GS_KICKOFF, false}, {GS_PENALTY, false},
+                     {GS_DEAD_BALL, false}, {13, false},         {GS_PERIOD_OVER, false}};
+  Player* p = P(0, 7);
+  for (const Case& c : cases) {
+    GAME_flow().gameState = c.state;
+    PLAYER_setTask(p, PT_OUT_OF_PLAY, false, 0, 0, nullptr);
+    Tick(p, 100);
+    EXPECT_EQ(p->task, c.back ? PT_POSITION : PT_OUT_OF_PLAY) << "state " << c.state;
+  }
+}
+
+TEST_F(OutOfPlayTask, ARunOutListEndsInAWaitThatHoldsUntilTheTaskChanges) {
+  Player* p = P(1, 4);
+  SSRand::Seed(5);
+  PLAYER_setTask(p, PT_OUT_OF_PLAY, false, 0, 0, nullptr);
+  Tick(p, 200);
+  OOP_REACTION_DEF* d = OOP_reactionDef(p);
+  ASSERT_NE(d, nullptr);
+  EXPECT_GE(d->count, 2) << "the run point's wait or jog and the final move at least";
+  // Replace what was built by one short wait.
+  OOP_clear(d);
+  OOP_addWait(d, 3);
+  for (std::int32_t t = 201; t < 204; ++t) Tick(p, t);
+  EXPECT_EQ(d->current, 0) << "three ticks of the wait have run";
+  Tick(p, 204);
+  ASSERT_EQ(d->current, 1);
+  ASSERT_EQ(d->count, 2);
+  EXPECT_EQ(d->items[1].type, OOP_WAIT);
+  EXPECT_EQ(d->items[1].duration, 0);
+  for (std::int32_t t = 205; t < 400; ++t) Tick(p, t);
+  EXPECT_EQ(p->task, PT_OUT_OF_PLAY);
+  EXPECT_EQ(d->current, 1);
+  EXPECT_EQ(d->count, 2) << "the closing wait is added once";
+}
+
+TEST_F(OutOfPlayTask, AFullListStillClosesWithItsWait) {
+  Player* p = P(0, 3);
+  PLAYER_setTask(p, PT_OUT_OF_PLAY, false, 0, 0, nullptr);
+  Tick(p, 10);
+  OOP_REACTION_DEF* d = OOP_reactionDef(p);
+  OOP_clear(d);
+  for (int i = 0; i < kOopListItems + 2; ++i) OOP_addWait(d, 1);
+  ASSERT_EQ(d->count, kOopListItems);
+  for (std::int32_t t = 11; t < 11 + 2 * kOopListItems; ++t) Tick(p, t);
+  EXPECT_EQ(d->current, kOopListItems);
+  EXPECT_EQ(d->count, kOopListItems + 1);
+  EXPECT_EQ(d->items[kOopListItems].duration, 0);
+}
+
+TEST_F(OutOfPlayTask, ReactionSearchRelaxesOneFlagGroupAtATime) {
+  Player* p = P(0, 5);
+  ORBAActor* a = p->actor;
+  ASSERT_NE(a, nullptr);
+  a->speed = 0;
+  a->facing = a->direction = 0;
+  SSRand::Seed(3);
+  // 0x20000 goes with group 0x20E80, then the reaction bit alone fits.
+  EXPECT_EQ(oop_chooseReactionSequence(0x420000, p, nullptr, 0), Named("REACT_PLAIN"));
+  // 0x100 is in no group: nothing fits once the others are dropped.
+  EXPECT_EQ(oop_chooseReactionSequence(0x420100, p, nullptr, 0), nullptr);
+  // An undirected search never takes a directed reaction.
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(oop_chooseReactionSequence(0x400000, p, nullptr, 0), Named("REACT_PLAIN"));
+  // The excluded flags are never taken.
+  EXPECT_EQ(oop_chooseReactionSequence(0x400000, p, nullptr, 0x400000), nullptr);
+}
+
+TEST_F(OutOfPlayTask, AllDirectionBitsBecomeTheOneTowardsTheLookAtPoint) {
+  Player* p = P(0, 5);
+  ORBAActor* a = p->actor;
+  a->speed = 0;
+  a->facing = a->direction = 0;
+  const COORD3 at = p->Position();
+  // A quarter turn each way of the facing (heading 0 is +z).
+  const COORD3 plus{at.x + 500, 0, at.z}, minus{at.x - 500, 0, at.z};
+  const float hp = MATH_wrapTurns(p->GetHeadingTo(plus)), hm = MATH_wrapTurns(p->GetHeadingTo(minus));
+  ASSERT_GT(hp, 0.125f);
+  ASSERT_LT(hm, -0.125f);
+  EXPECT_EQ(oop_chooseReactionSequence(0x840000F, p, &plus, 0), Named("REACT_DIR1"));
+  EXPECT_EQ(oop_chooseReactionSequence(0x840000F, p, &minus, 0), Named("REACT_DIR2"));
+}
+
+TEST_F(OutOfPlayTask, NoReactionWhileRunningAcrossHisFacing) {
+  Player* p = P(0, 5);
+  ORBAActor* a = p->actor;
+  a->facing = 0;
+  a->direction = 0.2f;
+  a->speed = 1.5f;
+  EXPECT_EQ(oop_chooseReactionSequence(0x400000, p, nullptr, 0), nullptr);
+  a->speed = 0.9f;
+  EXPECT_NE(oop_chooseReactionSequence(0x400000, p, nullptr, 0), nullptr) << "slower than 1 he may";
+}
+
+TEST_F(OutOfPlayTask, ACelebrationRunsInTheArmUpGroupAndReturns) {
+  const MOVERT::MoveGroup* armUp = PLAYERS_group(PG_ARM_UP);
+  ASSERT_NE(armUp, nullptr);
+  Player* p = P(0, 9);
+  ORBAActor* a = p->actor;
+  int returned = 0, checked = 0;
+  SSRand::Seed(7);
+  for (int round = 0; round < 30; ++round) {
+    a->StartMoveGroup(a->runGroup, 0);
+    ASSERT_TRUE(a->IsCurrentMoveGroup());
+    const std::int32_t start = 1000;
+    SIM_setNow(start);
+    OOP_scheduleCelebration(p);
+    const std::int32_t switchAt = p->timedCallbackTick;
+    EXPECT_GE(switchAt - start, 20);
+    EXPECT_LE(switchAt - start, 29);
+    for (std::int32_t t = start + 1; t <= switchAt; ++t) Tick(p, t);
+    ASSERT_EQ(a->CurrentMoveGroup(), armUp) << "round " << round;
+    ++checked;
+    if (!p->timedCallback) continue;  // no return drawn
+    const std::int32_t back = p->timedCallbackTick - switchAt;
+    EXPECT_GE(back, 30);
+    EXPECT_LE(back, 49);
+    for (std::int32_t t = switchAt + 1; t <= switchAt + back; ++t) Tick(p, t);
+    EXPECT_NE(a->CurrentMoveGroup(), armUp);
+    ++returned;
+  }
+  EXPECT_EQ(checked, 30);
+  EXPECT_GT(returned, 15) << "four in five return";
+  EXPECT_LT(returned, 30);
+}
+
+TEST_F(OutOfPlayTask, AGoalkeepersCelebrationNeverReturns) {
+  Player* k = P(1, 0);
+  ASSERT_EQ(k->slot, 0);
+  SSRand::Seed(7);
+  for (int round = 0; round < 10; ++round) {
+    k->actor->StartMoveGroup(k->actor->runGroup, 0);
+    SIM_setNow(500);
+    OOP_scheduleCelebration(k);
+    const std::int32_t at = k->timedCallbackTick;
+    for (std::int32_t t = 501; t <= at; ++t) Tick(k, t);
+    EXPECT_EQ(k->timedCallback, nullptr) << "round " << round;
+  }
+}
+
+}  // namespace
