@@ -31,6 +31,21 @@ seq canned 0SP_JUMP_FWD_POWER_HEADER_CP category=15
 seq canned 0SP_HEADER_MISS_H category=15
   tag 27 0 0.0 18 120
   key clip=TURNL end=10 limit=10
+seq canned KICK_SHORT_STANDING category=15 flags=0x102
+  tag 39 0 0
+  tag 21 0 0.0 0.0625 0.0625
+  tag 27 0 0.0 18 0
+  key clip=TURNL end=10 limit=10
+seq canned KICK_LONG_STANDING category=15 flags=0x82
+  tag 39 0 0
+  tag 21 0 0.0 0.0625 0.0625
+  tag 27 0 0.0 18 0
+  key clip=TURNL end=10 limit=10
+seq canned KICK_SHORT_LEFT category=15 flags=0x102
+  tag 39 0 0
+  tag 21 0 0.25 0.0625 0.0625
+  tag 27 0 0.0 18 0
+  key clip=TURNL end=10 limit=10
 )";
 }
 
@@ -173,6 +188,57 @@ TEST_F(Contact, FirstTimeShotMeetsTheBallWithTheCloseVolley) {
   // The ball out of reach: nothing meets it.
   BALL_placeAt({0, 0, 60}, false);
   EXPECT_FALSE(dribble_solveKickContact(p, &solution));
+  slot->active = 0;
+}
+
+// A first-time pass of the ball at the feet takes the keyed kick of its
+// length (under 20 the short kick, beyond 28 the long one) in the
+// direction's octant; a length with no keyed kick leaves the plain pass
+// kick, which meets the ball too.
+TEST_F(Contact, FirstTimeGroundPassTakesTheKeyedKickOfItsLength) {
+  scene.Place(p, {0, 0, 0}, 0, 0);
+  BALL_placeAt({0, 0, 18}, false);
+  KickRequestSlot* slot = KICKREQ_getSlot(p);
+  ASSERT_NE(slot, nullptr);
+  slot->active = 1;
+  slot->request.launchMethod = 0;
+  slot->request.animClass = 0;
+  struct Case {
+    float speed, heading;
+    const char* kick;
+  } cases[] = {{15, 0, "KICK_SHORT_STANDING"},
+               {35, 0, "KICK_LONG_STANDING"},
+               {15, 0.25f, "KICK_SHORT_LEFT"},
+               {24, 0, "PASS_KICK"}};
+  for (const Case& c : cases) {
+    slot->request.speed = c.speed;
+    slot->request.heading = c.heading;
+    KickContactSolution solution;
+    ASSERT_TRUE(dribble_solveKickContact(p, &solution)) << c.kick;
+    EXPECT_EQ(solution.sequence, MOVERT::MatchBank()->FindSequence(c.kick)) << c.speed << ' ' << c.heading;
+  }
+  slot->active = 0;
+}
+
+// A ball out of every candidate's reach: no first-time kick, unless the
+// ball is the kicker's own (his dribble keeps its plain kick).
+TEST_F(Contact, DribblersOwnBallOutOfReachKeepsThePlainKick) {
+  scene.Place(p, {0, 0, 0}, 0, 0);
+  BALL_placeAt({0, 0, 90}, false);
+  KickRequestSlot* slot = KICKREQ_getSlot(p);
+  ASSERT_NE(slot, nullptr);
+  slot->active = 1;
+  slot->request.kind = KICKKIND_SHOT;
+  slot->request.launchMethod = 1;
+  slot->request.speed = 30;
+  slot->request.heading = 0;
+  slot->request.animClass = 0;
+  KickContactSolution solution;
+  EXPECT_FALSE(dribble_solveKickContact(p, &solution));
+  BALL_setPossessor(p, false);
+  ASSERT_TRUE(dribble_solveKickContact(p, &solution));
+  EXPECT_EQ(solution.sequence, MOVERT::MatchBank()->FindSequence("SHOT_KICK"));
+  BALL_releasePossessor(p, false, false);
   slot->active = 0;
 }
 

@@ -447,6 +447,10 @@ using KickContactSolver = bool (*)(Player* p, KickContactSolution* out);
 // flags and category.
 ShotContact dribble_shotContact(const Player* p, const DRIBBLE_INFO_DEF* info);
 void DRIBBLE_setKickContactSolver(KickContactSolver solver);
+// The dribble's own contact choice (a bank without contact records): the
+// bank's first pass or shot kick of category 15 for the request's kind.
+const MOVERT::CannedSequence* dribble_defaultKickSequence(const Player* p);
+bool dribble_defaultKickContact(Player* p, KickContactSolution* out);
 bool dribble_solveKickContact(Player* p, KickContactSolution* out);
 bool dribble_playContact(Player* p, const KickContactSolution& solution, bool checkClaims);
 
