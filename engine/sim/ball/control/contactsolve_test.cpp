@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "engine/platform/settings/settings.h"
@@ -16,6 +18,7 @@
 #include "engine/sim/players/anim/bank.h"
 #include "engine/sim/players/loco/animlist.h"
 #include "engine/sim/players/simfloat.h"
+#include "platform/testing/sourcedir.h"
 
 namespace {
 
@@ -189,6 +192,33 @@ TEST_F(Contact, FirstTimeShotMeetsTheBallWithTheCloseVolley) {
   BALL_placeAt({0, 0, 60}, false);
   EXPECT_FALSE(dribble_solveKickContact(p, &solution));
   slot->active = 0;
+}
+
+// The sample match bank holds every record the ball control looks up: the
+// 48 contact-point records, the 68 trap slots, the jostles and the skill
+// and star moves, nothing noted missing; its headers meet the ball from 96
+// to head height, its ground traps from the grass up.
+TEST(ContactSampleBank, HoldsEveryRecordTheBallControlLooksUp) {
+  std::ifstream in(TestSourceDir() / "data/sample/engine/archive/animlist.txt");
+  std::stringstream text;
+  text << in.rdbuf();
+  ASSERT_FALSE(text.str().empty());
+  ASSERT_TRUE(locotest::LoadBank(text.str()));
+  EXPECT_EQ(CONTACT_registerRecords(), kContactRecordCount);
+  EXPECT_EQ(trap_initTables(), kTrapSlots);
+  CONTROL_setupBallControl();
+  for (const char* name : ANIM_missingNames()) ADD_FAILURE() << name << " is missing";
+  const AnimData* header = CONTACT_headerShotA();
+  ASSERT_NE(header, nullptr);
+  EXPECT_FLOAT_EQ(header->minHeight, 96);
+  EXPECT_GE(header->maxHeight, 136);
+  EXPECT_NE(header->contactTag, nullptr);
+  EXPECT_EQ(header->animKind, ANIMKIND_COMPOSITE_LIST);
+  const AnimData& ground = trap_tables().standingGround[0];
+  ASSERT_NE(ground.sequence, nullptr);
+  EXPECT_FLOAT_EQ(ground.minHeight, -1.6f);
+  EXPECT_FLOAT_EQ(ground.maxHeight, 8);
+  DRIBBLE_setKickContactSolver(nullptr);
 }
 
 // A first-time pass of the ball at the feet takes the keyed kick of its
