@@ -206,6 +206,11 @@ struct DribblePlayerFields {
   std::uint8_t possessionMark = 0;
   std::int32_t jumpEndTick = 0;
   std::int32_t lastKickTick = 0;
+  // The last first touch: its tick, the facing the trap started from and
+  // the turn from it to the direction the ball left along.
+  std::int32_t trapTouchTick = 0;
+  float trapStartFacing = 0;
+  float trapTurn = 0;
   // The team-play partner.
   Player* teamPartner = nullptr;
   std::uint8_t goalRunMark = 0;
