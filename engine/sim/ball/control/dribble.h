@@ -315,6 +315,10 @@ void DRIBBLE_exit(Player* p, bool releaseClaim);
 bool DRIBBLE_hasBall(const Player* p);
 void DRIBBLE_scheduleForcedExit(Player* p);
 bool dribble_checkForcedExit(Player* p);
+// The exit timer both ball tasks run each tick: a release asked for starts
+// it, a trajectory event schedules it; true when it ran out and the task
+// ended.
+bool dribble_runExitTimer(Player* p);
 void DRIBBLE_requestExit(Player* p);
 void DRIBBLE_cancelExit(Player* p);
 bool DRIBBLE_isExitRequested(const Player* p);

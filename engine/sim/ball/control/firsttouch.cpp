@@ -368,6 +368,7 @@ void trap_update(Player* p) {
     else DRIBBLE_exit(p, true);
     return;
   }
+  if (dribble_runExitTimer(p)) return;
   if (info->holdActive) info->direction = info->holdDirection;
   else {
     float heading = 0;

@@ -317,4 +317,19 @@ TEST_F(TrapFirstTouch, ARegisteredPassTouchIsReportedAndTheTouchRecorded) {
   EVENTBUS_clear();
 }
 
+// The first touch runs the ball tasks' exit timer: a release asked for with
+// no touch imminent ends the task at its next update; without one the
+// player stays.
+TEST_F(TrapFirstTouch, AReleaseAskedForEndsTheFirstTouchByTheExitTimer) {
+  for (bool release : {false, true}) {
+    scene.Place(p, {0, 0, 0}, 0, 0);
+    BALL_placeAt({0, 0, 300}, false);
+    DRIBBLE_enterTouchState(p, 0);
+    ASSERT_EQ(p->task, TASK_FIRST_TOUCH);
+    if (release) DRIBBLE_requestExit(p);
+    trap_update(p);
+    EXPECT_EQ(p->task == TASK_FIRST_TOUCH, !release) << release;
+  }
+}
+
 }  // namespace
