@@ -648,6 +648,20 @@ bool dribble_tryMissHeader(Player* p, ContactSolution* solution, float reach) {
   return (r & (CONTACT_MEETS | CONTACT_FALLBACK)) != 0;
 }
 
+bool dribble_tryHeaderAt(Player* p, float reach) {
+  ContactSolution s;
+  if (!dribble_tryMissHeader(p, &s, reach)) return false;
+  const float scale = DRIBBLE_players() ? DRIBBLE_players()->HeightScale(p) : 1.0f;
+  COORD3 at = BALL_state().position;
+  BALL_forecastGetPosition(ANIMDATA_contact(s.record).ticks, true, &at, nullptr);
+  if (at.y > 144 * scale || at.y < 80) return false;
+  KickContactSolution k;
+  if (!CONTACT_toKickSolution(p, s, &k) || !DRIBBLE_begin(p)) return false;
+  if (dribble_playContact(p, k, true)) return true;
+  DRIBBLE_exit(p, false);
+  return false;
+}
+
 // --- the kick's contact selection -----------------------------------------------------------------
 
 bool CONTACT_toKickSolution(const Player* p, const ContactSolution& solved, KickContactSolution* out) {

@@ -84,6 +84,10 @@ bool dribble_mayFlickVolley(const Player* p, float distance, float pressure, std
 // A header at a ball flying past within reach (8 ticks ahead, at least 96
 // high): the miss and jump headers tried in order, then the header list.
 bool dribble_tryMissHeader(Player* p, ContactSolution* solution, float reach);
+// The run and position tasks' header attempt: a miss header that meets the
+// ball between 80 and 144 (scaled) high enters the dribble and plays its
+// contact; false (the dribble left again) when it cannot.
+bool dribble_tryHeaderAt(Player* p, float reach);
 
 // The kick's contact selection of the dribbling code: the candidates of the
 // player's request solved against the forecast ball; the solution the

@@ -173,6 +173,28 @@ TEST_F(Contact, MissHeaderAtAHighBallFlyingPast) {
   EXPECT_FALSE(t.header);
 }
 
+// The header attempt of the running players: a ball flying past at head
+// height is headed (the dribble entered, its contact played); at 60 high
+// nothing starts and the player stays in his task.
+TEST_F(Contact, HeaderAttemptEntersTheDribbleAndPlaysTheHeader) {
+  for (float height : {120.0f, 60.0f}) {
+    scene.SetTask(p, TASK_POSITION, 0, false);
+    scene.Place(p, {0, 0, 0}, 0, 0);
+    BALL_placeAt({0, height, 18}, false);
+    BALL_launch(nullptr, {0, 0, -1}, 0, 0, 0, 0);
+    BALL_placeAt({0, height, 18}, true);
+    BALL_state().travelHeading = 0.5f;
+    const bool headed = dribble_tryHeaderAt(p, 100);
+    EXPECT_EQ(headed, height > 100) << height;
+    if (headed) {
+      EXPECT_EQ(p->task, TASK_DRIBBLE);
+      EXPECT_EQ(scene.I(p).kickSequence, MOVERT::MatchBank()->FindSequence("0SP_HEADER_MISS_H"));
+    } else {
+      EXPECT_EQ(p->task, TASK_POSITION);
+    }
+  }
+}
+
 TEST_F(Contact, FirstTimeShotMeetsTheBallWithTheCloseVolley) {
   scene.Place(p, {0, 0, 0}, 0, 0);
   BALL_placeAt({0, 0, 18}, false);
