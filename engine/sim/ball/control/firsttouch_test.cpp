@@ -14,6 +14,7 @@
 #include "engine/sim/ball/control/control_testing.h"
 #include "engine/sim/ball/control/trap.h"
 #include "engine/sim/ball/control/trapinstance.h"
+#include "engine/sim/ball/kick.h"
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/players/anim/bank.h"
@@ -330,6 +331,25 @@ TEST_F(TrapFirstTouch, AReleaseAskedForEndsTheFirstTouchByTheExitTimer) {
     trap_update(p);
     EXPECT_EQ(p->task == TASK_FIRST_TOUCH, !release) << release;
   }
+}
+
+// A player who kicked before keeps his slot locked by that kick until he
+// takes a ball again: the first touch from another task empties it, so his
+// requests at the new ball are taken.
+TEST_F(TrapFirstTouch, TheFirstTouchEmptiesTheLastKicksLockedRequest) {
+  scene.SetTask(p, TASK_POSITION, 0, false);
+  scene.Place(p, {0, 0, 0}, 0, 0);
+  BALL_placeAt({0, 0, 300}, false);
+  KickRequestSlot* slot = KICKREQ_getSlot(p);
+  ASSERT_NE(slot, nullptr);
+  slot->active = 1;
+  slot->kickStarted = 1;
+  DRIBBLE_enterTouchState(p, 0);
+  ASSERT_EQ(p->task, TASK_FIRST_TOUCH);
+  EXPECT_EQ(slot->kickStarted, 0);
+  EXPECT_TRUE(DRIBBLE_requestShot(p, 0, 0.5f, 1, 0, 0, false));
+  EXPECT_TRUE(slot->active);
+  slot->Reset();
 }
 
 }  // namespace
