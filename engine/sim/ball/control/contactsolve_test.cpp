@@ -68,6 +68,17 @@ class Contact : public ::testing::Test {
     trap_resetBlipRatio();
     DRIBBLE_setKickContactSolver(nullptr);
   }
+  // The player's request: its launch method, length and heading.
+  KickRequestSlot* FileKick(std::int32_t launchMethod, float speed, float heading) {
+    KickRequestSlot* slot = KICKREQ_getSlot(p);
+    if (!slot) return nullptr;
+    slot->active = 1;
+    slot->request.launchMethod = launchMethod;
+    slot->request.speed = speed;
+    slot->request.heading = heading;
+    slot->request.animClass = 0;
+    return slot;
+  }
   controltest::DribbleScene scene;
   Player* p = nullptr;
 };
@@ -198,13 +209,8 @@ TEST_F(Contact, HeaderAttemptEntersTheDribbleAndPlaysTheHeader) {
 TEST_F(Contact, FirstTimeShotMeetsTheBallWithTheCloseVolley) {
   scene.Place(p, {0, 0, 0}, 0, 0);
   BALL_placeAt({0, 0, 18}, false);
-  KickRequestSlot* slot = KICKREQ_getSlot(p);
+  KickRequestSlot* slot = FileKick(2, 30, 0);
   ASSERT_NE(slot, nullptr);
-  slot->active = 1;
-  slot->request.launchMethod = 2;
-  slot->request.speed = 30;
-  slot->request.heading = 0;
-  slot->request.animClass = 0;
   KickContactSolution solution;
   ASSERT_TRUE(dribble_solveKickContact(p, &solution));
   EXPECT_EQ(solution.sequence, MOVERT::MatchBank()->FindSequence("0SP_CLOSE_VOLLEY_SHOT_CP"));
@@ -250,11 +256,8 @@ TEST(ContactSampleBank, HoldsEveryRecordTheBallControlLooksUp) {
 TEST_F(Contact, FirstTimeGroundPassTakesTheKeyedKickOfItsLength) {
   scene.Place(p, {0, 0, 0}, 0, 0);
   BALL_placeAt({0, 0, 18}, false);
-  KickRequestSlot* slot = KICKREQ_getSlot(p);
+  KickRequestSlot* slot = FileKick(0, 0, 0);
   ASSERT_NE(slot, nullptr);
-  slot->active = 1;
-  slot->request.launchMethod = 0;
-  slot->request.animClass = 0;
   struct Case {
     float speed, heading;
     const char* kick;
@@ -277,14 +280,9 @@ TEST_F(Contact, FirstTimeGroundPassTakesTheKeyedKickOfItsLength) {
 TEST_F(Contact, DribblersOwnBallOutOfReachKeepsThePlainKick) {
   scene.Place(p, {0, 0, 0}, 0, 0);
   BALL_placeAt({0, 0, 90}, false);
-  KickRequestSlot* slot = KICKREQ_getSlot(p);
+  KickRequestSlot* slot = FileKick(1, 30, 0);
   ASSERT_NE(slot, nullptr);
-  slot->active = 1;
   slot->request.kind = KICKKIND_SHOT;
-  slot->request.launchMethod = 1;
-  slot->request.speed = 30;
-  slot->request.heading = 0;
-  slot->request.animClass = 0;
   KickContactSolution solution;
   EXPECT_FALSE(dribble_solveKickContact(p, &solution));
   BALL_setPossessor(p, false);
