@@ -33,6 +33,7 @@ struct Sequence {
   std::uint32_t params[4] = {0, 0, 0, 0};
   std::string paired;
   std::uint32_t camParams[2] = {0, 0};
+  std::vector<std::string> aliases;
 };
 
 struct Desc {
@@ -114,6 +115,55 @@ std::vector<std::string> Split(const std::string& s, char sep) {
   return out;
 }
 
+std::string Text(const Fields& f, const char* key, const char* fallback) {
+  auto it = f.find(key);
+  return it == f.end() || it->second.empty() ? fallback : it->second;
+}
+
+// A contact set (written members first): the list NAME of one composite
+// NAME__CO (with the contact tag of the low member) whose members
+// NAME__LO and NAME__HI make the ball contact at the low and the high
+// height (the two ends of the height window), each with the direction
+// window centre -below..+above and phase 0 and 1.
+void AddContactSet(Desc* d, const std::string& name, const Fields& f) {
+  const std::string category = Text(f, "category", "0");
+  Sequence list;
+  list.kind = 7;
+  list.name = name;
+  list.f["category"] = category;
+  if (f.count("end")) list.f["end"] = f.at("end");
+  list.memberNames = {name + "__CO"};
+  list.members.resize(1);
+  Sequence co;
+  co.kind = 3;
+  co.name = name + "__CO";
+  co.f["category"] = category;
+  co.memberNames = {name + "__LO", name + "__HI"};
+  co.members.resize(2);
+  // The composite carries the contact as well (at the low height): a
+  // record built from the list reads it there.
+  co.tags.push_back({"27", Text(f, "frame", "10"), Text(f, "heading", "0.0"), Text(f, "distance", "20"),
+                     Text(f, "low", "0")});
+  const std::string length = Text(f, "length", "26");
+  for (int hi = 0; hi < 2; ++hi) {
+    Sequence m;
+    m.kind = 1;
+    m.name = name + (hi ? "__HI" : "__LO");
+    m.f = {{"category", category}};
+    if (f.count("entry")) m.f["entry"] = f.at("entry");
+    if (f.count("end")) m.f["end"] = f.at("end");
+    m.tags.push_back({"27", Text(f, "frame", "10"), Text(f, "heading", "0.0"), Text(f, "distance", "20"),
+                      Text(f, hi ? "high" : "low", "0")});
+    m.tags.push_back({"42", "0", hi ? "1.0" : "0.0"});
+    m.tags.push_back({"21", "0", Text(f, "centre", "0.0"), Text(f, "below", "0.3"), Text(f, "above", "0.3")});
+    m.keys.push_back({{"clip", Text(f, "clip", "WALK")}, {"end", length}, {"limit", length}});
+    d->sequences.push_back(m);
+  }
+  // The bank builds its sequences in order: members come first.
+  d->sequences.push_back(co);
+  d->sequences.push_back(list);
+}
+
 bool Parse(const std::string& text, Desc* d, std::string* error) {
   std::istringstream in(text);
   std::string line;
@@ -154,8 +204,17 @@ bool Parse(const std::string& text, Desc* d, std::string* error) {
         cur->kind = KindOf(kind);
         cur->name = name;
         cur->f = ParseFields(ls);
+      } else if (k == "contact") {
+        std::string name;
+        ls >> name;
+        if (name.empty()) return fail("contact needs a name");
+        AddContactSet(d, name, ParseFields(ls));
+        cur = nullptr;
       } else if (!cur) {
         return fail("'" + k + "' outside a sequence");
+      } else if (k == "alias") {
+        for (std::string w; ls >> w;)
+          for (const std::string& a : Split(w, ',')) cur->aliases.push_back(a);
       } else if (k == "follow") {
         Fields f = ParseFields(ls);
         cur->follow = {f["target"], f};
@@ -195,6 +254,18 @@ bool Parse(const std::string& text, Desc* d, std::string* error) {
       }
     } catch (const std::exception&) {
       return fail("bad number");
+    }
+  }
+  // Aliases are copies of their sequence under other names, placed after
+  // every written sequence (a copy leads its own variant group).
+  const std::size_t written = d->sequences.size();
+  for (std::size_t i = 0; i < written; ++i) {
+    for (const std::string& a : d->sequences[i].aliases) {
+      Sequence copy = d->sequences[i];
+      copy.name = a;
+      copy.aliases.clear();
+      copy.f.erase("variant");
+      d->sequences.push_back(copy);
     }
   }
   return true;

@@ -12,8 +12,17 @@
 //   seq KIND NAME [category=] [flags=] [entry=RECORD] [variant=LEADER]
 //          [end=x,y,z] [endfacing=]     KIND: canned ball composite contact
 //                                       phase move list camera, or a number
+//   contact NAME [category=] [entry=RECORD] [end=x,y,z] frame= heading=
+//          distance= low= high= centre= below= above= [clip=] [length=]
+//                                       a contact set: the list NAME of the
+//                                       composite NAME__CO of the canned
+//                                       NAME__LO and NAME__HI, which meet the
+//                                       ball at heights low and high (tag 27)
+//                                       in the direction window (tag 21)
 // and inside a sequence:
 //   follow target=SEQ ...                the follow-on (fields as for record)
+//   alias NAME[,NAME...]                 copies of the sequence under these
+//                                        names, written after all others
 //   branches REC[,REC...]                one branch group of bank records
 //   tag ID V...                          field values after the id, in layout
 //                                        order (a value with '.' is a float)

@@ -8,6 +8,7 @@
 
 #include "engine/platform/settings/settings.h"
 #include "engine/sim/ball/ball.h"
+#include "engine/sim/ball/ballworld.h"
 #include "engine/sim/ball/control/controlinternal.h"
 #include "engine/sim/ball/control/skillmoves.h"
 #include "engine/sim/ball/kick.h"
@@ -20,7 +21,9 @@
 #include "engine/sim/players/anim/canned.h"
 #include "engine/sim/players/anim/contacts.h"
 #include "engine/sim/players/loco/animlist.h"
+#include "engine/sim/players/loco/dribbleinst.h"
 #include "engine/sim/players/loco/dribbletouch.h"
+#include "engine/sim/players/loco/loco.h"
 #include "engine/sim/players/loco/locoplayers.h"
 #include "engine/sim/players/simfloat.h"
 
@@ -468,6 +471,137 @@ void dribble_addVolleyShots(Player* p, KickContactSolution* solution, CONTACT_LI
     dribble_addHeaders(p, c, KickClass(p), list, false);
 }
 
+// --- permissions ---------------------------------------------------------------------------------
+
+namespace {
+
+bool ForecastOffPitch(std::int32_t ticks) {
+  COORD3 at = BALL_state().position;
+  BALL_forecastGetPosition(ticks, true, &at, nullptr);
+  return !PITCH_isOnPitch(&at, 0);
+}
+
+bool FirstTouchRace(const Player* p) {
+  return Task(p) == TASK_FIRST_TOUCH && DRIBBLE_players() &&
+         DRIBBLE_players()->BallRaceMargin(DRIBBLE_players()->Side(p)) >= -1;
+}
+
+// The side the nearest opponent presses from, by the player's facing: 0
+// ahead, 1 to 3 either side, 4 behind; -1 with nobody near.
+std::int32_t PressureSector(const Player* p) {
+  if (!BALL_players() || !DRIBBLE_players()) return -1;
+  float distance = 0;
+  const COORD3 pos = Pos(p);
+  const Player* q = BALL_players()->NearestOutfield(1 - DRIBBLE_players()->Side(p), pos, &distance);
+  if (!q) return -1;
+  const std::int32_t sector = DRIBBLE_getTurnSector(LOCO_headingTo(pos, Pos(q)) - Facing(p));
+  return sector > 4 ? 8 - sector : sector;
+}
+
+}  // namespace
+
+bool dribble_mayVolleyShot(const Player* p, float pressure, std::uint32_t flags) {
+  if (PassType(p) != 11) return false;
+  if (FirstTouchRace(p)) return true;
+  if ((flags & 0x100) && NoTouches(p) && pressure > 0.3f) return true;
+  return ForecastOffPitch(10);
+}
+
+bool dribble_mayVolleyPass(const Player* p, const COORD3& target, float pressure, std::int32_t sector) {
+  if (FirstTouchRace(p)) return true;
+  if (ForecastOffPitch(20)) return true;
+  return pressure > 0.5f && sector == 2 && MATH_distanceXZ(BALL_state().position, target) < 480;
+}
+
+bool dribble_mayFlickVolley(const Player* p, float distance, float pressure, std::int32_t sector) {
+  if (FirstTouchRace(p)) return true;
+  const std::int32_t type = PassType(p);
+  if (type < 5 || type > 8) return false;
+  if (ForecastOffPitch(10)) return true;
+  if (ForecastOffPitch(20) && distance < 30) return true;
+  if (DRIBBLE_isShielding(p)) return true;
+  return pressure > 0.6f && sector != 3;
+}
+
+// --- first-time ground kicks -------------------------------------------------------------------------
+
+void dribble_addKickAnimation(Player* p, std::uint32_t flags, float angle, CONTACT_LIST* list, std::int32_t foot) {
+  DribblePlayers* w = DRIBBLE_players();
+  if (!w) return;
+  // The kicking foot (1 the left): the given one, else by the turn's
+  // sector (a turn to the left is struck with the right foot), the
+  // preferred foot straight ahead and the angle's sign behind.
+  std::int32_t left = 0;
+  if (foot == 1 || foot == 2) {
+    left = foot - 1;
+  } else {
+    const int sector = DRIBBLE_getTurnSector(angle);
+    if (sector == 0) left = w->LeftFooted(p) ? 1 : 0;
+    else if (sector == 4) left = angle < 0 ? 1 : 0;
+    else left = sector > 4 ? 1 : 0;
+  }
+  const float v = ActorSpeed(p);
+  float speedClass = 0;
+  if (flags & 0x02) speedClass = v < 2 || (flags & 0x10) ? 0.0f : 6.0f;
+  else if (flags & 0x04) speedClass = v < 2 ? 0.0f : v < 7 ? 6.0f : 9.0f;
+  const MOVERT::CannedSequence* kick = DRIBBLE_findBestKeyedMove(flags, speedClass, angle, left, 0, 0);
+  if ((flags & 0x06) && !(flags & 0x80)) {
+    // Both feet: the one whose gait phase is nearer the runner's.
+    const MOVERT::CannedSequence* other = DRIBBLE_findBestKeyedMove(flags, speedClass, angle, 1 - left, 0, 0);
+    const LocoActorState* st = LOCO_players() ? LOCO_players()->ActorState(p) : nullptr;
+    const float phase = st ? st->gaitPhase : 0.0f;
+    auto distance = [&](const MOVERT::CannedSequence* s) {
+      const float d = LOCO_halfCyclePhaseDistance(SEQ_getMotion(s).phase, phase) - 0.05f;
+      return d < 0 ? 0.0f : d;
+    };
+    if (other && (!kick || distance(other) < distance(kick))) kick = other;
+  }
+  if (!kick) return;
+  StarAnim::TryStarSeq(p, &kick);
+  list->addSequence(kick, -1, false);
+}
+
+void dribble_addGroundKicks(Player* p, KickContactSolution* solution, CONTACT_LIST* list, std::uint32_t flags) {
+  const KICK_REQUEST_DEF* r = Request(p);
+  if (!r || !DRIBBLE_players()) return;
+  const int before = list->count;
+  const float d = r->speed;
+  const float angle = MATH_wrapTurns(r->heading - trap_headingFor(p, ActorSpeed(p) < 3));
+  solution->angleOffset = angle;
+  OneTwoInfo oneTwo{};
+  if (KICKSYS_world() && KICKSYS_world()->OneTwo(&oneTwo) && oneTwo.state == 1 && oneTwo.passer == p)
+    dribble_addKickAnimation(p, flags, MATH_wrapTurns(LOCO_headingTo(Pos(p), oneTwo.target) -
+                                                      trap_headingFor(p, ActorSpeed(p) < 3)),
+                             list, 0);
+  const float pressure = Pressure(p);
+  const std::int32_t sector = PressureSector(p);
+  if (flags & 0x02) {
+    const float g = BALL_state().groundSpeed;
+    if (d < 20) dribble_addKickAnimation(p, flags | 0x100, angle, list, 0);
+    if (d > 18 && d < 30) dribble_addKickAnimation(p, flags, angle, list, 0);
+    if (d > 28) dribble_addKickAnimation(p, flags | 0x80, angle, list, 0);
+    if (d < 20 && NoTouches(p) && ((g > 0 && d / g < 1.375f) || d < 12.5f) &&
+        MATH_absWrappedTurns(Facing(p) - BALL_state().travelHeading) > 0.25f)
+      dribble_addKickAnimation(p, flags | 0x500, angle, list, 0);
+    if (d < 20) flags |= 0x100;
+    if (((flags & 0x100) || (!(flags & 0x80) && d < 24)) && PassType(p) == 5) {
+      dribble_addKickAnimation(p, flags | 0x10, angle, list, 0);
+      if (dribble_mayVolleyPass(p, r->target, pressure, sector)) dribble_addKickAnimation(p, flags | 0x1010, angle, list, 0);
+    }
+  } else if (flags & 0x04) {
+    const std::uint32_t w = d < 25 ? flags | 0x100 : flags | 0x80;
+    dribble_addKickAnimation(p, w, angle, list, 0);
+    dribble_addKickAnimation(p, w | 0x20, angle, list, 0);
+    if (PassType(p) == 5) {
+      if (dribble_mayFlickVolley(p, MATH_distanceXZ(Pos(p), r->target), pressure, sector))
+        dribble_addKickAnimation(p, w | 0x110, angle, list, 0);
+      if (dribble_mayVolleyShot(p, pressure, flags)) dribble_addKickAnimation(p, 0x1118, angle, list, 0);
+    }
+  }
+  // A bank without keyed kicks for the request offers its plain kick.
+  if (list->count == before) list->addSequence(dribble_defaultKickSequence(p), -1, false);
+}
+
 // --- miss headers ------------------------------------------------------------------------------
 
 bool dribble_isHeaderMiss(const ContactSolution& s) {
@@ -514,6 +648,20 @@ bool dribble_tryMissHeader(Player* p, ContactSolution* solution, float reach) {
   return (r & (CONTACT_MEETS | CONTACT_FALLBACK)) != 0;
 }
 
+bool dribble_tryHeaderAt(Player* p, float reach) {
+  ContactSolution s;
+  if (!dribble_tryMissHeader(p, &s, reach)) return false;
+  const float scale = DRIBBLE_players() ? DRIBBLE_players()->HeightScale(p) : 1.0f;
+  COORD3 at = BALL_state().position;
+  BALL_forecastGetPosition(ANIMDATA_contact(s.record).ticks, true, &at, nullptr);
+  if (at.y > 144 * scale || at.y < 80) return false;
+  KickContactSolution k;
+  if (!CONTACT_toKickSolution(p, s, &k) || !DRIBBLE_begin(p)) return false;
+  if (dribble_playContact(p, k, true)) return true;
+  DRIBBLE_exit(p, false);
+  return false;
+}
+
 // --- the kick's contact selection -----------------------------------------------------------------
 
 bool CONTACT_toKickSolution(const Player* p, const ContactSolution& solved, KickContactSolution* out) {
@@ -536,6 +684,8 @@ bool CONTACT_toKickSolution(const Player* p, const ContactSolution& solved, Kick
 bool dribble_solveKickContactList(Player* p, KickContactSolution* out) {
   const KICK_REQUEST_DEF* r = Request(p);
   if (!r) return false;
+  // A dribbler strikes only with his touch due.
+  if (const MOVERT::DribbleInstance* d = DRIBBLE_getInstance(p); d && !d->IsTouchDue()) return false;
   std::uint32_t flags = 0x02;
   if (r->launchMethod == 1) flags = 0x04;
   if (r->launchMethod == 2) flags = 0x08;
@@ -546,15 +696,36 @@ bool dribble_solveKickContactList(Player* p, KickContactSolution* out) {
   list.wantedOffset = static_cast<float>(KickClass(p));
   if (flags == 0x08) {
     dribble_addVolleyShots(p, out, &list);
-  } else if (flags == 0x02) {
-    dribble_addPassVolleys(p, &list);
   } else {
-    dribble_addShotVolleys(p, &list);
+    dribble_addGroundKicks(p, out, &list, flags);
+    if (flags == 0x02) dribble_addPassVolleys(p, &list);
+    else dribble_addShotVolleys(p, &list);
   }
   ContactSolution solved, best;
-  const std::uint32_t result = CONTACT_solve(&list, p, r->heading, &solved, &best);
-  if (!(result & CONTACT_MEETS)) return false;
-  return CONTACT_toKickSolution(p, solved, out);
+  std::uint32_t result = CONTACT_solve(&list, p, r->heading, &solved, &best);
+  if (!(result & CONTACT_MEETS) && best.result != CONTACT_NOTHING &&
+      (dribble_isHeaderMiss(best) || (result == CONTACT_OUTSIDE_WINDOW && best.header))) {
+    // A near miss with the head: its record once more, its angle window
+    // open below, into a fresh solution.
+    ContactSolution fresh, freshBest;
+    fresh.header = best.header;
+    const std::uint32_t again =
+        dribble_tryContactRecord(p, r->heading, &best.record, &fresh, &freshBest, nullptr, true, false);
+    if (again & CONTACT_MEETS) {
+      solved = fresh;
+      result = CONTACT_MEETS;
+    } else if (freshBest.result != CONTACT_NOTHING && best.missValue() <= freshBest.missValue() &&
+               result == CONTACT_OUTSIDE_WINDOW && best.header) {
+      solved = freshBest;
+      solved.fallback = false;
+      result = CONTACT_MEETS;
+    }
+  }
+  if (result & CONTACT_MEETS) return CONTACT_toKickSolution(p, solved, out);
+  // The dribbler's own ball that no candidate meets keeps the dribble's
+  // plain kick (a bank whose keyed kicks do not fit his touches would
+  // otherwise leave him unable to pass or shoot).
+  return BALL_state().possessor == p && dribble_defaultKickContact(p, out);
 }
 
 // Engine shutdown: the contact-point records and the trap tables point into

@@ -71,9 +71,23 @@ void dribble_addShotVolleys(Player* p, CONTACT_LIST* list);
 void dribble_addVolleyShots(Player* p, KickContactSolution* solution, CONTACT_LIST* list);
 bool dribble_mayBicycleKick(const Player* p);
 bool dribble_isHeaderMiss(const ContactSolution& solution);
+// First-time kicks of the ball at the feet: keyed kick animations by the
+// request's kick flags and launch speed (Algorithms of the ground kicks).
+void dribble_addGroundKicks(Player* p, KickContactSolution* solution, CONTACT_LIST* list, std::uint32_t flags);
+// The keyed kick for flags and angle (foot 1 right, 2 left, 0 chosen by the
+// angle), passed through the star table and added with no reach.
+void dribble_addKickAnimation(Player* p, std::uint32_t flags, float angle, CONTACT_LIST* list, std::int32_t foot);
+// The special kicks' permissions.
+bool dribble_mayVolleyShot(const Player* p, float pressure, std::uint32_t flags);
+bool dribble_mayVolleyPass(const Player* p, const COORD3& target, float pressure, std::int32_t sector);
+bool dribble_mayFlickVolley(const Player* p, float distance, float pressure, std::int32_t sector);
 // A header at a ball flying past within reach (8 ticks ahead, at least 96
 // high): the miss and jump headers tried in order, then the header list.
 bool dribble_tryMissHeader(Player* p, ContactSolution* solution, float reach);
+// The run and position tasks' header attempt: a miss header that meets the
+// ball between 80 and 144 (scaled) high enters the dribble and plays its
+// contact; false (the dribble left again) when it cannot.
+bool dribble_tryHeaderAt(Player* p, float reach);
 
 // The kick's contact selection of the dribbling code: the candidates of the
 // player's request solved against the forecast ball; the solution the

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "engine/platform/settings/settings.h"
@@ -16,6 +18,7 @@
 #include "engine/sim/players/anim/bank.h"
 #include "engine/sim/players/loco/animlist.h"
 #include "engine/sim/players/simfloat.h"
+#include "platform/testing/sourcedir.h"
 
 namespace {
 
@@ -30,6 +33,21 @@ seq canned 0SP_JUMP_FWD_POWER_HEADER_CP category=15
   key clip=TURNL end=10 limit=10
 seq canned 0SP_HEADER_MISS_H category=15
   tag 27 0 0.0 18 120
+  key clip=TURNL end=10 limit=10
+seq canned KICK_SHORT_STANDING category=15 flags=0x102
+  tag 39 0 0
+  tag 21 0 0.0 0.0625 0.0625
+  tag 27 0 0.0 18 0
+  key clip=TURNL end=10 limit=10
+seq canned KICK_LONG_STANDING category=15 flags=0x82
+  tag 39 0 0
+  tag 21 0 0.0 0.0625 0.0625
+  tag 27 0 0.0 18 0
+  key clip=TURNL end=10 limit=10
+seq canned KICK_SHORT_LEFT category=15 flags=0x102
+  tag 39 0 0
+  tag 21 0 0.25 0.0625 0.0625
+  tag 27 0 0.0 18 0
   key clip=TURNL end=10 limit=10
 )";
 }
@@ -49,6 +67,17 @@ class Contact : public ::testing::Test {
     Settings::Instance().SetFloat("MISS_DRIBBLE_HEADER_BLIP_RATIO", 0);
     trap_resetBlipRatio();
     DRIBBLE_setKickContactSolver(nullptr);
+  }
+  // The player's request: its launch method, length and heading.
+  KickRequestSlot* FileKick(std::int32_t launchMethod, float speed, float heading) {
+    KickRequestSlot* slot = KICKREQ_getSlot(p);
+    if (!slot) return nullptr;
+    slot->active = 1;
+    slot->request.launchMethod = launchMethod;
+    slot->request.speed = speed;
+    slot->request.heading = heading;
+    slot->request.animClass = 0;
+    return slot;
   }
   controltest::DribbleScene scene;
   Player* p = nullptr;
@@ -155,16 +184,33 @@ TEST_F(Contact, MissHeaderAtAHighBallFlyingPast) {
   EXPECT_FALSE(t.header);
 }
 
+// The header attempt of the running players: a ball flying past at head
+// height is headed (the dribble entered, its contact played); at 60 high
+// nothing starts and the player stays in his task.
+TEST_F(Contact, HeaderAttemptEntersTheDribbleAndPlaysTheHeader) {
+  for (float height : {120.0f, 60.0f}) {
+    scene.SetTask(p, TASK_POSITION, 0, false);
+    scene.Place(p, {0, 0, 0}, 0, 0);
+    BALL_placeAt({0, height, 18}, false);
+    BALL_launch(nullptr, {0, 0, -1}, 0, 0, 0, 0);
+    BALL_placeAt({0, height, 18}, true);
+    BALL_state().travelHeading = 0.5f;
+    const bool headed = dribble_tryHeaderAt(p, 100);
+    EXPECT_EQ(headed, height > 100) << height;
+    if (headed) {
+      EXPECT_EQ(p->task, TASK_DRIBBLE);
+      EXPECT_EQ(scene.I(p).kickSequence, MOVERT::MatchBank()->FindSequence("0SP_HEADER_MISS_H"));
+    } else {
+      EXPECT_EQ(p->task, TASK_POSITION);
+    }
+  }
+}
+
 TEST_F(Contact, FirstTimeShotMeetsTheBallWithTheCloseVolley) {
   scene.Place(p, {0, 0, 0}, 0, 0);
   BALL_placeAt({0, 0, 18}, false);
-  KickRequestSlot* slot = KICKREQ_getSlot(p);
+  KickRequestSlot* slot = FileKick(2, 30, 0);
   ASSERT_NE(slot, nullptr);
-  slot->active = 1;
-  slot->request.launchMethod = 2;
-  slot->request.speed = 30;
-  slot->request.heading = 0;
-  slot->request.animClass = 0;
   KickContactSolution solution;
   ASSERT_TRUE(dribble_solveKickContact(p, &solution));
   EXPECT_EQ(solution.sequence, MOVERT::MatchBank()->FindSequence("0SP_CLOSE_VOLLEY_SHOT_CP"));
@@ -173,6 +219,76 @@ TEST_F(Contact, FirstTimeShotMeetsTheBallWithTheCloseVolley) {
   // The ball out of reach: nothing meets it.
   BALL_placeAt({0, 0, 60}, false);
   EXPECT_FALSE(dribble_solveKickContact(p, &solution));
+  slot->active = 0;
+}
+
+// The sample match bank holds every record the ball control looks up: the
+// 48 contact-point records, the 68 trap slots, the jostles and the skill
+// and star moves, nothing noted missing; its headers meet the ball from 96
+// to head height, its ground traps from the grass up.
+TEST(ContactSampleBank, HoldsEveryRecordTheBallControlLooksUp) {
+  std::ifstream in(TestSourceDir() / "data/sample/engine/archive/animlist.txt");
+  std::stringstream text;
+  text << in.rdbuf();
+  ASSERT_FALSE(text.str().empty());
+  ASSERT_TRUE(locotest::LoadBank(text.str()));
+  EXPECT_EQ(CONTACT_registerRecords(), kContactRecordCount);
+  EXPECT_EQ(trap_initTables(), kTrapSlots);
+  CONTROL_setupBallControl();
+  for (const char* name : ANIM_missingNames()) ADD_FAILURE() << name << " is missing";
+  const AnimData* header = CONTACT_headerShotA();
+  ASSERT_NE(header, nullptr);
+  EXPECT_FLOAT_EQ(header->minHeight, 96);
+  EXPECT_GE(header->maxHeight, 136);
+  EXPECT_NE(header->contactTag, nullptr);
+  EXPECT_EQ(header->animKind, ANIMKIND_COMPOSITE_LIST);
+  const AnimData& ground = trap_tables().standingGround[0];
+  ASSERT_NE(ground.sequence, nullptr);
+  EXPECT_FLOAT_EQ(ground.minHeight, -1.6f);
+  EXPECT_FLOAT_EQ(ground.maxHeight, 8);
+  DRIBBLE_setKickContactSolver(nullptr);
+}
+
+// A first-time pass of the ball at the feet takes the keyed kick of its
+// length (under 20 the short kick, beyond 28 the long one) in the
+// direction's octant; a length with no keyed kick leaves the plain pass
+// kick, which meets the ball too.
+TEST_F(Contact, FirstTimeGroundPassTakesTheKeyedKickOfItsLength) {
+  scene.Place(p, {0, 0, 0}, 0, 0);
+  BALL_placeAt({0, 0, 18}, false);
+  KickRequestSlot* slot = FileKick(0, 0, 0);
+  ASSERT_NE(slot, nullptr);
+  struct Case {
+    float speed, heading;
+    const char* kick;
+  } cases[] = {{15, 0, "KICK_SHORT_STANDING"},
+               {35, 0, "KICK_LONG_STANDING"},
+               {15, 0.25f, "KICK_SHORT_LEFT"},
+               {24, 0, "PASS_KICK"}};
+  for (const Case& c : cases) {
+    slot->request.speed = c.speed;
+    slot->request.heading = c.heading;
+    KickContactSolution solution;
+    ASSERT_TRUE(dribble_solveKickContact(p, &solution)) << c.kick;
+    EXPECT_EQ(solution.sequence, MOVERT::MatchBank()->FindSequence(c.kick)) << c.speed << ' ' << c.heading;
+  }
+  slot->active = 0;
+}
+
+// A ball out of every candidate's reach: no first-time kick, unless the
+// ball is the kicker's own (his dribble keeps its plain kick).
+TEST_F(Contact, DribblersOwnBallOutOfReachKeepsThePlainKick) {
+  scene.Place(p, {0, 0, 0}, 0, 0);
+  BALL_placeAt({0, 0, 90}, false);
+  KickRequestSlot* slot = FileKick(1, 30, 0);
+  ASSERT_NE(slot, nullptr);
+  slot->request.kind = KICKKIND_SHOT;
+  KickContactSolution solution;
+  EXPECT_FALSE(dribble_solveKickContact(p, &solution));
+  BALL_setPossessor(p, false);
+  ASSERT_TRUE(dribble_solveKickContact(p, &solution));
+  EXPECT_EQ(solution.sequence, MOVERT::MatchBank()->FindSequence("SHOT_KICK"));
+  BALL_releasePossessor(p, false, false);
   slot->active = 0;
 }
 

@@ -156,6 +156,19 @@ bool dribble_checkForcedExit(Player* p) {
   return true;
 }
 
+bool dribble_runExitTimer(Player* p) {
+  DRIBBLE_INFO_DEF* info = Info(p);
+  if (!info || !g_players) return false;
+  // A release asked for while play is stopped ends the dribble before its
+  // next touch, imminent or not: a touch of the dead ball would count as a
+  // kick and take the restart from its taker.
+  const bool playStopped = g_players->Situation() != 9;
+  if (info->exitRequested && info->forcedExitTick == 0 && (playStopped || NEXTTOUCH_isNotImminent(p)))
+    info->forcedExitTick = SIM_now();
+  DRIBBLE_scheduleForcedExit(p);
+  return dribble_checkForcedExit(p);
+}
+
 void DRIBBLE_requestExit(Player* p) {
   if (InBallTask(p)) Info(p)->exitRequested = 1;
 }
@@ -457,14 +470,7 @@ void DRIBBLE_update(Player* p) {
     DRIBBLE_exit(p, info->ballSerial == -2);
     return;
   }
-  // A release asked for while play is stopped ends the dribble before its
-  // next touch, imminent or not: a touch of the dead ball would count as a
-  // kick and take the restart from its taker.
-  const bool playStopped = g_players->Situation() != 9;
-  if (info->exitRequested && info->forcedExitTick == 0 && (playStopped || NEXTTOUCH_isNotImminent(p)))
-    info->forcedExitTick = SIM_now();
-  DRIBBLE_scheduleForcedExit(p);
-  if (dribble_checkForcedExit(p)) return;
+  if (dribble_runExitTimer(p)) return;
   if (!dribble_arbitrate(p)) return;
   switch (f->subState) {
     case DRIBBLE_SUB_RUN: dribble_stateRun(info, p); break;

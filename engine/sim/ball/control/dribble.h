@@ -206,6 +206,11 @@ struct DribblePlayerFields {
   std::uint8_t possessionMark = 0;
   std::int32_t jumpEndTick = 0;
   std::int32_t lastKickTick = 0;
+  // The last first touch: its tick, the facing the trap started from and
+  // the turn from it to the direction the ball left along.
+  std::int32_t trapTouchTick = 0;
+  float trapStartFacing = 0;
+  float trapTurn = 0;
   // The team-play partner.
   Player* teamPartner = nullptr;
   std::uint8_t goalRunMark = 0;
@@ -310,6 +315,10 @@ void DRIBBLE_exit(Player* p, bool releaseClaim);
 bool DRIBBLE_hasBall(const Player* p);
 void DRIBBLE_scheduleForcedExit(Player* p);
 bool dribble_checkForcedExit(Player* p);
+// The exit timer both ball tasks run each tick: a release asked for starts
+// it, a trajectory event schedules it; true when it ran out and the task
+// ended.
+bool dribble_runExitTimer(Player* p);
 void DRIBBLE_requestExit(Player* p);
 void DRIBBLE_cancelExit(Player* p);
 bool DRIBBLE_isExitRequested(const Player* p);
@@ -447,6 +456,10 @@ using KickContactSolver = bool (*)(Player* p, KickContactSolution* out);
 // flags and category.
 ShotContact dribble_shotContact(const Player* p, const DRIBBLE_INFO_DEF* info);
 void DRIBBLE_setKickContactSolver(KickContactSolver solver);
+// The dribble's own contact choice (a bank without contact records): the
+// bank's first pass or shot kick of category 15 for the request's kind.
+const MOVERT::CannedSequence* dribble_defaultKickSequence(const Player* p);
+bool dribble_defaultKickContact(Player* p, KickContactSolution* out);
 bool dribble_solveKickContact(Player* p, KickContactSolution* out);
 bool dribble_playContact(Player* p, const KickContactSolution& solution, bool checkClaims);
 

@@ -521,6 +521,7 @@ TEST_F(Dribble, AShotFromTheRunIsStruckAtItsContact) {
   EXPECT_TRUE(BALL_state().status & BALLSTATUS_KICK_IN_FLIGHT);
   EXPECT_EQ(Count(84), 1);
   EXPECT_EQ(static_cast<const DribbleKickFields*>(Last(84))->power, 80);
+  EXPECT_GT(scene.sandbox.world.alertedFlagSets, 0) << "the keeper who must react hears of the shot";
 }
 
 }  // namespace

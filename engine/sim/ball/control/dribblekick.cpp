@@ -13,6 +13,7 @@
 #include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/ball/control/dribbleevents.h"
 #include "engine/sim/ball/kick.h"
+#include "engine/sim/ball/shooting.h"
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/players/anim/canned.h"
@@ -114,39 +115,46 @@ const MOVERT::SequenceTag* NthContact(const MOVERT::Sequence* s, int n) {
   return nullptr;
 }
 
-// The default contact selection: the first category-15 canned sequence of
-// the bank that has a ball contact and, for shots, the shot flag 0x10 set
-// or clear as the request wants (no flag wanted for passes).
-bool DefaultSolver(Player* p, KickContactSolution* out) {
+}  // namespace
+
+// The default kick: the first category-15 canned sequence of the bank that
+// has a ball contact and the shot flag 0x400 set or clear as the request is
+// a shot or not.
+const MOVERT::CannedSequence* dribble_defaultKickSequence(const Player* p) {
   MOVERT::AnimBank* bank = MOVERT::MatchBank();
-  KickRequestSlot* slot = KICKREQ_getSlot(p);
-  if (!bank || !slot) return false;
+  KickRequestSlot* slot = KICKREQ_getSlot(const_cast<Player*>(p));
+  if (!bank || !slot) return nullptr;
   const std::int32_t kind = slot->request.kind;
   for (std::int32_t i = 0; i < bank->SequenceCount(); ++i) {
     const MOVERT::CannedSequence* c = SEQ_asCanned(bank->At(i));
     if (!c || c->category != 15 || !(c->flags & 0x4)) continue;
     const bool shotAnim = (c->flags & 0x400) != 0;
     if (shotAnim != (kind == KICKKIND_SHOT)) continue;
-    const MOVERT::SequenceTag* t = c->FindContactTag();
-    if (!t) continue;
-    out->sequence = c;
-    out->contactFrame = static_cast<std::int16_t>(t->U16(2));
-    out->tagHeading = t->F32(4);
-    out->tagDistance = static_cast<float>(t->U16(8));
-    MOVERT::Actor* a = ActorOf(p);
-    out->referenceHeading = a ? a->GetFacing() : 0.0f;
-    out->stepLimit = 0;
-    out->fixedContact = false;
-    return true;
+    if (c->FindContactTag()) return c;
   }
-  return false;
+  return nullptr;
 }
 
-}  // namespace
+// The default contact selection: the default kick, its contact about the
+// actor's facing.
+bool dribble_defaultKickContact(Player* p, KickContactSolution* out) {
+  const MOVERT::CannedSequence* c = dribble_defaultKickSequence(p);
+  if (!c) return false;
+  const MOVERT::SequenceTag* t = c->FindContactTag();
+  out->sequence = c;
+  out->contactFrame = static_cast<std::int16_t>(t->U16(2));
+  out->tagHeading = t->F32(4);
+  out->tagDistance = static_cast<float>(t->U16(8));
+  MOVERT::Actor* a = ActorOf(p);
+  out->referenceHeading = a ? a->GetFacing() : 0.0f;
+  out->stepLimit = 0;
+  out->fixedContact = false;
+  return true;
+}
 
 void DRIBBLE_setKickContactSolver(KickContactSolver solver) { g_solver = solver; }
 bool dribble_solveKickContact(Player* p, KickContactSolution* out) {
-  return g_solver ? g_solver(p, out) : DefaultSolver(p, out);
+  return g_solver ? g_solver(p, out) : dribble_defaultKickContact(p, out);
 }
 
 std::int32_t DRIBBLE_ballStayClass(const MOVERT::Sequence* kick, std::int32_t task) {
@@ -556,6 +564,10 @@ void dribble_launchKick(Player* p, DRIBBLE_INFO_DEF* info) {
     }
     default: break;
   }
+  // The keeper who must react hears of the flight as it starts (he may have
+  // the kick re-aimed at his save).
+  if (r.kind >= KICKKIND_PASS && r.kind <= KICKKIND_SHOT)
+    BALL_alertGoalkeeper(p, ball.curl, ball.backSpin, static_cast<std::int32_t>(F), 1);
   if (r.kind >= KICKKIND_PASS && r.kind <= KICKKIND_CROSS) {
     ball.passKind = slot->GetKickCode();
     ball.passSerial = ball.motionSerial;

@@ -13,6 +13,7 @@
 #include "engine/sim/ball/control/targeting.h"
 #include "engine/sim/ball/control/trap.h"
 #include "engine/sim/ball/control/trapinstance.h"
+#include "engine/sim/ball/kick.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/players/anim/bank.h"
 #include "engine/sim/players/anim/canned.h"
@@ -318,6 +319,9 @@ void trap_enterTask(Player* p) {
     w->SetTask(p, TASK_FIRST_TOUCH, 0, false);
     info->exitRequested = 0;
     info->deke.lastStickDirection = -50.0f;
+    // His last kick's request (started, so locked) must not refuse the
+    // kicks he asks for at this ball.
+    if (KickRequestSlot* slot = KICKREQ_getSlot(p)) slot->Reset();
   }
   info->startTick = SIM_now();
   if (!BALL_state().controller) BALL_setController(p);
@@ -368,6 +372,7 @@ void trap_update(Player* p) {
     else DRIBBLE_exit(p, true);
     return;
   }
+  if (dribble_runExitTimer(p)) return;
   if (info->holdActive) info->direction = info->holdDirection;
   else {
     float heading = 0;

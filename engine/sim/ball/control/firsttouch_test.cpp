@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "engine/platform/settings/settings.h"
@@ -13,6 +14,8 @@
 #include "engine/sim/ball/control/control_testing.h"
 #include "engine/sim/ball/control/trap.h"
 #include "engine/sim/ball/control/trapinstance.h"
+#include "engine/sim/ball/kick.h"
+#include "engine/sim/match/eventbus.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/players/anim/bank.h"
 #include "engine/sim/players/loco/animlist.h"
@@ -264,6 +267,89 @@ TEST_F(TrapFirstTouch, ATouchNearTheLineByItsMargin) {
     NEXTTOUCH_claim(p, SIM_now() + 20, COORD3{c.x, 0, 0}, 0);
     EXPECT_EQ(trap_nearTouchline(p, c.wide), c.near) << c.x << " " << c.wide;
   }
+}
+
+// Event 82's fields: the registered receiver, the unflagged byte, whether
+// the toucher is he, the registration's first byte and whether the
+// toucher is on his side.
+struct PassTouch {
+  const Player* receiver;
+  std::uint8_t unflagged, samePlayer, first, sameSide;
+};
+int g_passTouches = 0;
+PassTouch g_passTouch{};
+void RecordPassTouch(std::int32_t, const void* payload) {
+  ++g_passTouches;
+  std::memcpy(&g_passTouch, payload, sizeof g_passTouch);
+}
+
+// The touch of a registered pass is reported with event 82, and the player
+// keeps the record of his touch: its tick, the facing it started from and
+// the turn the ball left along. A ball moved on since the registration
+// reports nothing.
+TEST_F(TrapFirstTouch, ARegisteredPassTouchIsReportedAndTheTouchRecorded) {
+  ASSERT_TRUE(EVENTBUS_register(82, kEventPayloadBytes[82], RecordPassTouch));
+  for (bool registered : {true, false}) {
+    g_passTouches = 0;
+    scene.Place(p, {0, 0, 0}, 0.1f, 0);
+    BALL_placeAt({0, 0, 18}, false);
+    DRIBBLE_enterTouchState(p, 0);
+    Player* meant = scene.P(0, 5);
+    BALL_setTouchNote(BallTouchNote{BALL_state().motionSerial + (registered ? 0 : 1), 0, 7, 0, meant});
+    auto trap = Make(0, false);
+    ASSERT_TRUE(trap);
+    trap->Start({0, 0, 0}, 0.1f);
+    for (int i = 0; i < 3; ++i) trap->Advance(1);
+    ASSERT_TRUE(trap->Touched());
+    if (!registered) {
+      EXPECT_EQ(g_passTouches, 0);
+      continue;
+    }
+    ASSERT_EQ(g_passTouches, 1);
+    EXPECT_EQ(g_passTouch.receiver, meant);
+    EXPECT_EQ(g_passTouch.unflagged, 1);
+    EXPECT_EQ(g_passTouch.samePlayer, 0) << "a teammate took it";
+    EXPECT_EQ(g_passTouch.first, 7);
+    EXPECT_EQ(g_passTouch.sameSide, 1);
+    EXPECT_EQ(scene.F(p).trapTouchTick, SIM_now());
+    EXPECT_FLOAT_EQ(scene.F(p).trapStartFacing, 0.1f);
+    EXPECT_NEAR(scene.F(p).trapTurn, MATH_wrapTurns(trap->OutDirection() - 0.1f), 1e-6f);
+  }
+  EVENTBUS_clear();
+}
+
+// The first touch runs the ball tasks' exit timer: a release asked for with
+// no touch imminent ends the task at its next update; without one the
+// player stays.
+TEST_F(TrapFirstTouch, AReleaseAskedForEndsTheFirstTouchByTheExitTimer) {
+  for (bool release : {false, true}) {
+    scene.Place(p, {0, 0, 0}, 0, 0);
+    BALL_placeAt({0, 0, 300}, false);
+    DRIBBLE_enterTouchState(p, 0);
+    ASSERT_EQ(p->task, TASK_FIRST_TOUCH);
+    if (release) DRIBBLE_requestExit(p);
+    trap_update(p);
+    EXPECT_EQ(p->task == TASK_FIRST_TOUCH, !release) << release;
+  }
+}
+
+// A player who kicked before keeps his slot locked by that kick until he
+// takes a ball again: the first touch from another task empties it, so his
+// requests at the new ball are taken.
+TEST_F(TrapFirstTouch, TheFirstTouchEmptiesTheLastKicksLockedRequest) {
+  scene.SetTask(p, TASK_POSITION, 0, false);
+  scene.Place(p, {0, 0, 0}, 0, 0);
+  BALL_placeAt({0, 0, 300}, false);
+  KickRequestSlot* slot = KICKREQ_getSlot(p);
+  ASSERT_NE(slot, nullptr);
+  slot->active = 1;
+  slot->kickStarted = 1;
+  DRIBBLE_enterTouchState(p, 0);
+  ASSERT_EQ(p->task, TASK_FIRST_TOUCH);
+  EXPECT_EQ(slot->kickStarted, 0);
+  EXPECT_TRUE(DRIBBLE_requestShot(p, 0, 0.5f, 1, 0, 0, false));
+  EXPECT_TRUE(slot->active);
+  slot->Reset();
 }
 
 }  // namespace

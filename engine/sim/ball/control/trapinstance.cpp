@@ -41,6 +41,14 @@ struct TrapTouchFields {  // 80 and 81
   COORD3 positionAgain;
 };
 
+struct TrapPassTouchFields {  // 82
+  const Player* receiver;
+  std::uint8_t unflagged;
+  std::uint8_t samePlayer;
+  std::uint8_t first;
+  std::uint8_t sameSide;
+};
+
 bool IsJuggle(const MOVERT::Sequence* s) { return s && s->category == 6 && (s->flags & 0x100); }
 
 float TrapCurve(int curve, float x) {
@@ -243,7 +251,18 @@ void TrapInstance::Touch() {
   if (DRIBBLE_players() && DRIBBLE_players()->Situation() == 8) return;
   const float v = PlanTouch();
   const BALL_STATE_DEF& ball = BALL_state();
+  dribble_sendPossessionEvent(player_);
+  dribble_sendReceiveEvent(player_);
   if (ball.status & 0x20003u) BALL_setPossessor(player_, 0);
+  // The touch of a registered pass: who was meant to take it and whether
+  // the toucher is he or his teammate.
+  if (ball.motionSerial == ball.touchNote.motionSerial) {
+    const Player* meant = ball.touchNote.player;
+    const bool sameSide = meant == player_ || (meant && DRIBBLE_players() &&
+                                               DRIBBLE_players()->Side(meant) == DRIBBLE_players()->Side(player_));
+    BALL_sendEvent<82>(TrapPassTouchFields{meant, std::uint8_t(ball.touchNote.b == 0),
+                                           std::uint8_t(meant == player_), ball.touchNote.a, std::uint8_t(sameSide)});
+  }
   if (velocitySolved_) {
     BALL_launch(player_, touchVelocity_, 0, 0.01f, 0, 0);
   } else if (IsJuggle(sequence_)) {
@@ -255,6 +274,13 @@ void TrapInstance::Touch() {
   if (onTouch_) onTouch_(this, player_);
   trap_firstTouchEvent(player_);
   if (DRIBBLE_players()) DRIBBLE_players()->AnnounceTouch(player_, touchTicks_, touchTarget_);
+  // The player's record of his first touch: when, from which facing, and
+  // the turn the ball left along.
+  if (DribblePlayerFields* f = Fields(player_)) {
+    f->trapTouchTick = SIM_now();
+    f->trapStartFacing = startFacing_;
+    f->trapTurn = MATH_wrapTurns(outDirection_ - startFacing_);
+  }
 }
 
 void TrapInstance::Advance(float dt) {

@@ -12,7 +12,9 @@
 // --update-golden rewrites FILE (the only way the golden files change).
 // The players play the sample animation bank the build makes, or FILE.
 // --seed plays the scenario on seed N in place of its own.
-// The subsystems the match found not built are listed on stderr.
+// The subsystems the match found not built, the animation names the bank
+// lacks and a tally of the match's play (kicks by the ball's height, traps,
+// shots, saves, goals) are listed on stderr.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,7 +38,9 @@
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/game/teamdata.h"
 #include "engine/sim/match/cmdq.h"
+#include "engine/sim/ball/control/dribbleevents.h"
 #include "engine/sim/match/eventbus.h"
+#include "engine/sim/match/rules/stats.h"
 #include "engine/sim/players/loco/animlist.h"
 
 namespace {
@@ -72,6 +76,35 @@ bool ReadBank(const char* path, std::vector<char>* bytes) {
   std::ifstream f(path, std::ios::binary);
   bytes->assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
   return f.good() || f.eof();
+}
+
+// What the match's events tell of its play, apart from the hash stream.
+struct PlayTally {
+  int kicks = 0, lofted = 0, passes = 0, shotKicks = 0, volleys = 0, headers = 0, highTraps = 0, lowTraps = 0, keeperSaves = 0;
+};
+PlayTally g_tally;
+
+void TallyEvent(std::int32_t id, const void* payload) {
+  if (id == 84) {
+    // The keepers' announcements share the id with a record of their own
+    // whose kick code 99 lies where the outfield record's report word lies;
+    // only the outfield record carries the ball point.
+    DribbleKickFields k;
+    std::memcpy(&k, payload, sizeof k);
+    if (!k.player || k.report == 99) return;
+    ++g_tally.kicks;
+    if (k.flags & 1) ++g_tally.lofted;
+    if (k.flags & 2) ++g_tally.passes;
+    if (k.flags & 4) ++g_tally.shotKicks;
+    if (k.position.y >= 96) ++g_tally.headers;
+    else if (k.position.y >= 20) ++g_tally.volleys;
+  } else if (id == 80) {
+    ++g_tally.highTraps;
+  } else if (id == 81) {
+    ++g_tally.lowTraps;
+  } else if (id == 135) {
+    ++g_tally.keeperSaves;
+  }
 }
 
 int Usage() {
@@ -114,6 +147,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   ANIM_setHeadlessBank(bank.data(), bank.size());
+
+  for (std::int32_t id : {80, 81, 84, 135}) EVENTBUS_register(id, kEventPayloadBytes[id], TallyEvent);
 
   SampleTeamProvider provider;
   MATCH_setProvider(&provider);
@@ -162,6 +197,13 @@ int main(int argc, char** argv) {
   std::fwrite(text.data(), 1, text.size(), stdout);
   // What the match called and found not built, apart from the hash stream.
   for (const char* name : SIM_notBuiltNames()) std::fprintf(stderr, "SIM: %s: not yet built\n", name);
+  for (const char* name : ANIM_missingNames()) std::fprintf(stderr, "BANK: %s: missing\n", name);
+  std::fprintf(stderr,
+               "PLAY: shots %d-%d on target %d-%d saves %d-%d (keeper save events %d) kicks %d (lofted %d passes %d "
+               "shots %d) volleys %d headers %d traps high %d low %d\n",
+               home.stats[TS_SHOT_ATTEMPTS], away.stats[TS_SHOT_ATTEMPTS], home.stats[TS_SHOTS_ON_GOAL],
+               away.stats[TS_SHOTS_ON_GOAL], home.stats[TS_SAVES], away.stats[TS_SAVES], g_tally.keeperSaves,
+               g_tally.kicks, g_tally.lofted, g_tally.passes, g_tally.shotKicks, g_tally.volleys, g_tally.headers, g_tally.highTraps, g_tally.lowTraps);
 
   if (update) {
     std::ofstream f(update, std::ios::binary);

@@ -242,6 +242,53 @@ TEST(AnimBank, TheSampleBankLoads) {
   EXPECT_NE(bank.FindSequence("DEFAULT_IDLE"), nullptr);
 }
 
+// The bank tool's shorthands: a sequence's aliases are copies under other
+// names; a contact set is a list of one composite whose two members meet
+// the ball at the low and the high end of the height window, inside the
+// direction window, with the set's travel.
+TEST(AnimBank, BankToolAliasesAndContactSets) {
+  Runtime rt;
+  auto image = MakeBank(R"(
+seq canned SAVE_A
+  tag 28 12 0.0 30.0 60.0 4 1
+  key clip=WALK end=40 limit=40
+  alias SAVE_B,SAVE_C
+contact HEAD category=6 frame=12 distance=12 low=96 high=136 centre=0.1 below=0.2 above=0.3 end=0,0,60
+)");
+  AnimBank bank(image.data(), image.size(), nullptr);
+  ASSERT_EQ(bank.SequenceCount(), 7);
+  for (const char* name : {"SAVE_A", "SAVE_B", "SAVE_C"}) {
+    const Sequence* s = bank.FindSequence(name);
+    ASSERT_NE(s, nullptr) << name;
+    EXPECT_EQ(s->GetKind(), kKindCanned) << name;
+    EXPECT_EQ(s->tagCount, 1) << name;
+    EXPECT_EQ(s->tags[0].id(), 28) << name;
+  }
+  const Sequence* head = bank.FindSequence("HEAD");
+  ASSERT_NE(head, nullptr);
+  ASSERT_EQ(head->GetKind(), kKindList);
+  EXPECT_FLOAT_EQ(head->GetEndOffset().z, 60);
+  EXPECT_EQ(head->category, 6);
+  const auto* list = static_cast<const SequenceList*>(head);
+  ASSERT_EQ(list->memberCount, 1);
+  ASSERT_EQ(list->members[0]->GetKind(), kKindComposite);
+  const auto* co = static_cast<const CompositeSequence*>(list->members[0]);
+  ASSERT_EQ(co->memberCount, 2);
+  EXPECT_NEAR(co->windowLow, -0.1f, 1e-6f);
+  EXPECT_NEAR(co->windowHigh, 0.4f, 1e-6f);
+  const int heights[2] = {96, 136};
+  for (int i = 0; i < 2; ++i) {
+    const SequenceTag* t = co->members[i]->FindContactTag();
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->U16(2), 12);
+    EXPECT_EQ(t->U16(8), 12);
+    EXPECT_EQ(t->U16(10), heights[i]);
+  }
+  std::vector<std::uint8_t> out;
+  std::string error;
+  EXPECT_FALSE(animbank::Build("contact\n", &out, &error));
+}
+
 TEST(AnimBank, MirroredMoveGroupRecordAdvancesItsPhase) {
   Runtime rt;
   auto image = MakeBank(R"(
