@@ -4,6 +4,7 @@
 #include "client/screens/lobby/connecting.h"
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/lobby/makeroom.h"
+#include "client/screens/lobby/matchinvite.h"
 #include "client/screens/lobby/roominvite.h"
 #include "client/screens/lobby/maketeam.h"
 #include "client/screens/lobby/lpenvelope.h"
@@ -202,6 +203,20 @@ TEST_F(lobbyshots_Screens, ShownInTheWindowForAScreenGrab)
 
 // The league play screen's notice pane with line-up, PC-room and
 // evaluation notices, the second row selected.
+TEST_F(lobbyshots_Screens, TheMatchInvitationForAScreenGrab)
+{
+    SMatchInvitation i;
+    i.inviterUsn = 501;
+    i.inviterCsn = 4501;
+    i.inviterName = u"김감독";
+    i.roomKindText = 1;
+    i.setup = 1;
+    ZRef<CMatchInviteDialog> d = new CMatchInviteDialog(i);
+    ASSERT_TRUE(d->Create());
+    Hold(3000);
+    d->Close();
+}
+
 TEST_F(lobbyshots_Screens, TheNoticePaneForAScreenGrab)
 {
     struct Host : INoticeHost {
