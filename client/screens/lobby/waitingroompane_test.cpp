@@ -293,6 +293,25 @@ TEST_F(waitingroom_Pane, TheDifficultyItemSaysWhatTheDifficultyFellTo)
     EXPECT_EQ(boxes.size(), 1u);
 }
 
+// The item framework's answer (89, item used) reaches the room's result:
+// a failed use (negative result) and other subtypes show nothing.
+TEST_F(waitingroom_Pane, TheItemUseAnswerReachesTheDifficultyResult)
+{
+    const auto answer = [this](std::uint8_t subtype, std::int32_t result) {
+        Writer w;
+        w.U16(89).Raw(ob2test::Bytes(16, 0)).U8(subtype).U32(kDifficultyDownItem).U32(1);
+        w.U32(static_cast<std::uint32_t>(result)).U32(5);
+        CInPacket in = CInPacket::FromPayload(w.bytes().data(), w.bytes().size());
+        in.ReadU16();
+        return room->OnPacket(89, in);
+    };
+    EXPECT_EQ(answer(7, 0), 1);
+    EXPECT_EQ(Count(u"현재 난이도가  5에서  4(으)로 하락하였습니다."), 1);
+    EXPECT_EQ(answer(7, -1), 0);
+    EXPECT_EQ(answer(15, 0), 0);
+    EXPECT_EQ(boxes.size(), 1u);
+}
+
 // 72: the tournament's match records {A, B, winner, goals A, goals B,
 // shoot-out A, shoot-out B}.
 OutMessage ResultsOf(std::vector<std::array<int, 7>> const& records)
