@@ -1,6 +1,7 @@
 // The lobby's frame as the rest of the client reaches it.
 #include "client/screens/lobby/lobbyservices.h"
 
+#include "client/screens/lobby/findmatch.h"
 #include "client/screens/lobby/formationpane.h"
 
 #include "client/bridge/gamecontext.h"
@@ -216,6 +217,7 @@ void RegisterLobbyMain()
     SetPaneClassTest(EPaneClass::MainBar, &IsPaneOfClass<CMainBar>);
     SetPaneClassTest(EPaneClass::GuideMain, &IsPaneOfClass<PGuideMain>);
     SetPaneClassTest(EPaneClass::GuideTalk, &IsPaneOfClass<PGuideTalkRight>);
+    RegisterMatchSearchDialogs();
     RegisterMainScreenSwitch(EMainScreen::LeaguePlay, &IsPaneOfClass<CLeaguePlayPane>, &NewLeaguePlay);
     // Message 146 opens the ultimate match result through the world-cup handlers.
     RegisterUltimateMatchPopup();
