@@ -3,6 +3,7 @@
 #include "client/screens/lobby/waitingroom.h"
 
 #include "client/screens/lobby/bracket.h"
+#include "client/screens/lobby/roompanels.h"
 #include "client/screens/lobby/roomteammgmt.h"
 #include "client/screens/lobby/waitingroomcontrols.h"
 #include "client/screens/lobby/waitingroomseats.h"
@@ -383,7 +384,12 @@ int CWaitingRoomPane::OnPacket(int type, CInPacket& packet)
             }
             return 1;
         }
-        case 57: return 0;
+        case 57:
+            // Kept whole or not at all; the co-op screens read it too.
+            ctx.coopInfo = ReadCoopInfo(packet);
+            LogInfo("[CWaitingRoomPane::OnCoopInfo] league %d, entry %d of %d", ctx.coopInfo.league,
+                    ctx.coopInfo.current, static_cast<int>(ctx.coopInfo.entries.size()));
+            return 0;
         case 89: {
             // The item framework's answer: the last-operation record, the
             // subtype; an item used (7) carries code, count and result,

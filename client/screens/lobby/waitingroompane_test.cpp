@@ -293,6 +293,31 @@ TEST_F(waitingroom_Pane, TheDifficultyItemSaysWhatTheDifficultyFellTo)
     EXPECT_EQ(boxes.size(), 1u);
 }
 
+// The co-op information (57) is kept by the game context whole; a body its
+// counts overrun keeps the one held.
+TEST_F(waitingroom_Pane, CoopInformationIsKeptWholeOrNotAtAll)
+{
+    const auto feed = [this](ob2test::Bytes const& fields) {
+        Writer w;
+        w.U16(57).Raw(fields);
+        CInPacket in = CInPacket::FromPayload(w.bytes().data(), w.bytes().size());
+        in.ReadU16();
+        return room->OnPacket(57, in);
+    };
+    Writer good;
+    good.U8(4).U8(0).U8(0).U8(1).U32(1001).U32(0).U32(0).U32(0).U32(0).U8(0).U8(0);
+    EXPECT_EQ(feed(good.bytes()), 0) << "the co-op screens read it too";
+    CGameContext& ctx = *CGameContext::GetInstance();
+    EXPECT_EQ(ctx.coopInfo.league, 4);
+    ASSERT_EQ(ctx.coopInfo.entries.size(), 1u);
+    Writer bad;
+    bad.U8(5).U8(0).U8(0).U8(3).U32(1002);
+    feed(bad.bytes());
+    EXPECT_EQ(ctx.coopInfo.league, 4);
+    EXPECT_EQ(ctx.coopInfo.entries.size(), 1u);
+    ctx.coopInfo = {};
+}
+
 // The item framework's answer (89, item used) reaches the room's result:
 // a failed use (negative result) and other subtypes show nothing.
 TEST_F(waitingroom_Pane, TheItemUseAnswerReachesTheDifficultyResult)
