@@ -29,12 +29,6 @@ constexpr char16_t kInfoPoints[] = u"<font color = 'blue'>%d</font> 점";
 
 CTxtCtrl* InfoText(CPane* pane, int child) { return pane->GetChild<CTxtCtrl>(child); }
 
-void InfoSetText(CPane* pane, int child, std::u16string const& text)
-{
-    if (CTxtCtrl* t = InfoText(pane, child))
-        t->SetText(text, 1);
-}
-
 void InfoMoveX(CPane* pane, int child, int x)
 {
     if (CPane* c = pane->GetChildByIndex(child)) {
@@ -104,7 +98,8 @@ IInfoPaneHost& InfoPaneHost()
 
 void PInfoPane::ShowIntro(SManagerInfo const& info)
 {
-    InfoSetText(this, kInfoIntro, info.intro.empty() ? Localized(kInfoIntroPrompt) : EscapeMarkupText(info.intro));
+    SetPaneText(GetChildByIndex(kInfoIntro),
+                info.intro.empty() ? Localized(kInfoIntroPrompt) : EscapeMarkupText(info.intro));
 }
 
 void PInfoPane::PlaceBadges(int badge, int panel, int fellowship)
@@ -152,13 +147,13 @@ void PInfoPane::OnUpdate()
         return;
     if (CTxtCtrl* t = InfoText(this, kInfoFirstValue + 2))
         t->SetFontColor(kInfoGreyColour);
-    InfoSetText(this, kInfoLeagueName, info.leagueName);
+    SetPaneText(GetChildByIndex(kInfoLeagueName), info.leagueName);
     InfoShow(this, kInfoGradeEmblem, m_leagueScreen);
     InfoShow(this, kInfoGradeButton, m_leagueScreen && info.leagueGrade > 0);
     const std::u16string points = LobbyFormat(u"<font color='red'>%g</font> 점", static_cast<double>(info.teamPoints));
     const auto line = [this](int n, char16_t const* label, std::u16string const& value) {
-        InfoSetText(this, kInfoFirstLabel + 1 + n, Localized(label));
-        InfoSetText(this, kInfoFirstValue + n, value);
+        SetPaneText(GetChildByIndex(kInfoFirstLabel + 1 + n), Localized(label));
+        SetPaneText(GetChildByIndex(kInfoFirstValue + n), value);
     };
     // The starting stats' value child: 16 on the league screen, else 15.
     const int statsChild = kInfoFirstValue + (m_leagueScreen ? 2 : 1);
@@ -183,7 +178,7 @@ void PInfoPane::OnUpdate()
     if (info.startingStats >= kInfoStrongStats)
         if (CTxtCtrl* t = InfoText(this, statsChild))
             t->SetFontColor(kInfoStrongColour);
-    InfoSetText(this, kInfoManagerName, Localized(info.managerName));
+    SetPaneText(GetChildByIndex(kInfoManagerName), Localized(info.managerName));
     if (CPane* name = GetChildByIndex(kInfoManagerName))
         name->SetTooltipText(Localized(info.managerName));
     if (info.seasonOver)
