@@ -76,6 +76,7 @@ SManagerInfo IInfoPaneHost::Info()
         return info;
     info.hasLeague = true;
     info.teamSerial = league->GetCsn();
+    info.teamName = ToU16String(league->m_teamBlock.GetTeamName());
     info.teamPoints = static_cast<float>(league->GetTeamValue());
     info.clubs = h.IsFeatureOn(26);
     return info;

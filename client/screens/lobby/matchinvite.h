@@ -79,8 +79,8 @@ public:
     // The game context's own team record: its second and first keys.
     virtual bool OwnTeamKeys(std::uint32_t& second, std::uint32_t& first);
     virtual std::uint32_t OwnTeamSerial();
-    // Stores the lobby's match settings (game type 0, four zeros, byte 2)
-    // and clears the user's state flag a join may leave set.
+    // Stores the lobby's match settings (game type 0, four zeros, byte 2).
+    // The session keeps no state flag that a join could leave set.
     virtual void PrepareJoin();
     virtual std::uint8_t GameType();
     virtual void Send(CSendPacket const& packet);
