@@ -80,6 +80,19 @@ struct SBattlePlayerStats {
     std::int32_t values[5] = {};
 };
 
+// The co-op league's information of a co-op room (message 57): the league,
+// its current entry, the entries (a team id first) and further values.
+struct SCoopInfo {
+    struct Entry {
+        std::uint32_t teamId = 0;
+        std::uint32_t values[4] = {};
+        std::uint8_t flag = 0;
+    };
+    std::uint8_t league = 0, current = 0, third = 0;
+    std::vector<Entry> entries;
+    std::vector<std::uint32_t> values;
+};
+
 // A user offered in the invitation list.
 struct SInviteUserListItem {
     std::uint32_t usn = 0;
@@ -296,6 +309,7 @@ public:
     std::uint8_t roomBlock[44] = {};
     ZMap<long, SBattlePlayerStats, long> battlePlayerInfos;
     ZList<SInviteUserListItem> invitees;
+    SCoopInfo coopInfo;
     ZMap<long, long, long> seenUsers;
     std::vector<std::int32_t> seenValuesA, seenValuesB;
     STwoLegRecord twoLeg;

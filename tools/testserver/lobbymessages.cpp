@@ -352,4 +352,27 @@ OutMessage MakeCardConvertResult(std::uint8_t a, std::uint8_t b, const CardField
     return OutMessage::Make(247, w.bytes());
 }
 
+void WriteUserListRow(Writer& w, const ChannelUser& u)
+{
+    w.U32(u.serial).U32(u.userNo).U32(u.experience).Str(u.name).Str(u.location).U32(0);
+    w.U8(0).U8(0).U8(0).U32(0);                // PC room, premium, reserved, world-tour rank
+    w.U32(0).U32(0).U32(0).Str(u"");           // badge code, background, emblem, text
+    w.U32(0).U32(0).U8(0).U32(0);              // extra value and limit, friend state, menu value
+    w.U32(0xFFFFFFFFu).U32(0).U8(0).U32(0);    // world-tour tier -1, reserved, extra flag, grace level
+    w.Str(u"");                                // profile
+    w.Raw(Bytes(196, 0));                      // head-to-head: four counters, five entries
+    w.U8(u.operatorByte);
+    w.Raw(Bytes(72, 0));                       // grace buffs
+}
+
+OutMessage MakeChannelUserPage(std::uint32_t total, std::uint16_t page, const std::vector<ChannelUser>& users)
+{
+    Writer w;
+    w.U32(total).U16(0).U16(page).U8(static_cast<std::uint8_t>(users.size()));
+    for (const ChannelUser& u : users)
+        WriteUserListRow(w, u);
+    w.U8(0);
+    return OutMessage::Make(40, w.bytes());
+}
+
 } // namespace ob2test

@@ -19,6 +19,18 @@ OutMessage MakeUserNotice(std::uint32_t unused, std::int32_t sender, const std::
 // 164: the shared text list.
 OutMessage MakeTextList(const std::vector<std::u16string>& texts);
 
+// 40: a page of the channel's users, each a user-list row (the names,
+// experience, place and operator byte set, the rest default: no world-tour
+// tier, zero head-to-head and grace blocks), then u8 0.
+struct ChannelUser {
+    std::uint32_t serial = 0, userNo = 0, experience = 0;
+    std::u16string name, location;
+    std::uint8_t operatorByte = 0;
+};
+OutMessage MakeChannelUserPage(std::uint32_t total, std::uint16_t page, const std::vector<ChannelUser>& users);
+// A user-list row as 40 and the other user lists carry it.
+void WriteUserListRow(Writer& w, const ChannelUser& u);
+
 // 148: a coupon, mission or ticket-event answer.
 OutMessage MakeCouponMissionResult(std::uint32_t kind, std::int32_t amount, std::int32_t result);
 // 151: the guide and event list.

@@ -2,6 +2,7 @@
 #include "tools/testserver/lobbyroad.h"
 
 #include "tools/testserver/fieldreader.h"
+#include "tools/testserver/lobbymessages.h"
 #include "tools/testserver/matchroad.h"
 #include "tools/testserver/loginroad.h"
 
@@ -157,6 +158,22 @@ Responder WithLobbyMessages(Responder inner)
                 log("[lobby] message 136: malformed");
             break;
         case 14: log("[lobby] message 14: guide opened"); break;
+        // The invitation panel's channel users: one in the lobby, one in a
+        // match and the local user's own row, which the panel leaves out.
+        case 48:
+            out.push_back({MakeChannelUserPage(3, 0,
+                                               {{2002, 5002, 400, u"이감독", u"로비", 0},
+                                                {2003, 5003, 900, u"최감독", u"게임중", 0},
+                                                {1001, 1001, 250, u"박감독", u"로비", 0}})});
+            log("[lobby] message 48: channel users sent (40)");
+            break;
+        // A user-information request (u32 user, u16 kind, u8 0, u32 team,
+        // u8), the manager information panel's for the user's own record
+        // among them.
+        case 49:
+            log(m.fields.size() == 12 ? "[lobby] message 49: user information request"
+                                      : "[lobby] message 49: malformed");
+            break;
         // The multi-play lobby's entry: 296 and 178 carry nothing, 95 the
         // pending report.
         case 296: log(m.fields.empty() ? "[lobby] message 296: multi-play lobby entry" : "[lobby] message 296: malformed"); break;

@@ -262,6 +262,9 @@ if [ "$walk" = login ]; then
   [ "$(grep -c '\[testserver\] \[lobby\] message 178$' "$out")" = 1 ] || fail "message 178 did not go out exactly once"
   grep -q '\[testserver\] \[lobby\] message 95' "$out" && fail "a report (95) went out without a pending value"
   grep -q '\[CMultiPlayPane\] playlist of [0-9]* tracks' "$out" || fail "the multi-play lobby built no playlist"
+  # Its manager information panel asks for the user's own record (49).
+  sed -n '/\[CMultiPlayPane\] shown/,$p' "$out" | grep '\[testserver\] \[lobby\] message 49: user information request' >/dev/null ||
+    fail "the multi-play lobby's information panel asked for no user record (49)"
   # The multi-play lobby's room list asks for its first page (51) and
   # shows the server's one room (45).
   grep -q '\[testserver\] \[room\] room list (51): page 0, filter 0, tab 0; 45 back' "$out" || fail "no room list request (51)"
@@ -272,6 +275,10 @@ if [ "$walk" = login ]; then
   # lead seat with the account's league computer team 21. The room's gauge
   # shows the room's computer difficulty, which the match takes.
   grep -q '\[PRoom\] make-room dialog opened' "$out" || fail "the make-room dialog did not open"
+  # Its invitation panel asks for the channel's users (48), which the
+  # server sends (40).
+  grep -q '\[testserver\] \[lobby\] message 48: channel users sent (40)' "$out" ||
+    fail "the make-room dialog's invitation panel asked for no channel users (48)"
   grep -q '\[PRoom\] make room: kind 0, count 0, play time 0 (52)' "$out" || fail "no make-room request (52)"
   grep -q '\[testserver\] \[lobby\] message 52: room ".*", mode 0, kind 9' "$out" || fail "the server did not read 52"
   grep -q '\[testserver\] \[room\] room 1301 made against the computer: 46, 49 (difficulty 3), 48 for users 1001 and -1 (team 21), 52' "$out" ||

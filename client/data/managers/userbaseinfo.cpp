@@ -31,6 +31,13 @@ SUserBaseInfo::SUserBaseInfo()
     SetU32(kStateBlockAt + kStateValueAt, kStateValueMin);
 }
 
+std::int16_t SUserBaseInfo::GetBestDifficulty() const
+{
+    std::int16_t v;
+    std::memcpy(&v, block + kBestDifficultyAt, sizeof v);
+    return v;
+}
+
 std::uint32_t SUserBaseInfo::U32(int at) const
 {
     std::uint32_t v;

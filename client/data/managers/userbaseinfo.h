@@ -26,6 +26,7 @@ struct SUserBaseInfo
     static constexpr int kText1166At = 1166;
     static constexpr int kText1166Chars = 35; // a terminator included
     static constexpr int kClearMarkAt = 503;
+    static constexpr int kBestDifficultyAt = 516;
 
     SUserBaseInfo();
 
@@ -68,5 +69,7 @@ struct SUserBaseInfo
 
     std::uint32_t U32(int at) const;
     void SetU32(int at, std::uint32_t v);
+    // The user's best computer difficulty (i16 at byte 516).
+    std::int16_t GetBestDifficulty() const;
 };
 

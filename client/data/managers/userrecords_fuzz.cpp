@@ -1,8 +1,10 @@
-// The friend, request, tally, chat member set and match incident readers on
-// arbitrary message bytes, and the bracket questions on whatever list was
-// read: each reads or throws ZException, never past the message.
+// The friend, request, tally, chat member set, user-list row and match
+// incident readers on arbitrary message bytes, and the bracket questions on
+// whatever list was read: each reads or throws ZException, never past the
+// message.
 #include "client/core/framework/zexception.h"
 #include "client/data/managers/friendrecords.h"
+#include "client/data/managers/userlistitem.h"
 #include "client/net/packet.h"
 
 #include <cstdint>
@@ -14,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
     CInPacket in = CInPacket::FromPayload(data + 1, size - 1);
     ZList<SMatchIncident> list;
     try {
-        switch (data[0] % 5) {
+        switch (data[0] % 6) {
         case 0: {
             OBMyFriend f;
             f.Read(in);
@@ -35,6 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
             SIMMemberSet s;
             s.stamp = data[0];
             s.Read(in);
+            break;
+        }
+        case 4: {
+            SUserListItem row;
+            row.Read(in);
             break;
         }
         default:

@@ -59,6 +59,18 @@ TEST(UserBaseInfo, InitialStateAndText1166)
         ASSERT_EQ(u.block[i], 0) << i;
 }
 
+TEST(UserBaseInfo, BestDifficultyAtByte516)
+{
+    SUserBaseInfo u;
+    u.block[516] = 0xFE;
+    u.block[517] = 0xFF;
+    u.block[518] = 7;
+    EXPECT_EQ(u.GetBestDifficulty(), -2);
+    u.block[516] = 12;
+    u.block[517] = 0;
+    EXPECT_EQ(u.GetBestDifficulty(), 12);
+}
+
 TEST(UserBaseInfo, ClearKeepsItsStretches)
 {
     SUserBaseInfo u = Patterned();

@@ -9,7 +9,10 @@
 #include "client/core/framework/zexception.h"
 #include "client/net/packet.h"
 #include "client/screens/lobby/lobbyhost.h"
+#include "client/ui/common/screens.h"
+#include "client/ui/common/usermenu.h"
 #include "client/ui/panes/paneman.h"
+#include "client/ui/panes/screenservices.h"
 #include "client/ui/text/stylefont.h"
 
 namespace {
@@ -455,4 +458,43 @@ void CChallengeMatchDialog::OnLeave()
     if (!m_answered)
         SendChallenge(0);
     SetInvitationBusy(false);
+}
+
+// ------------------------------------------------------------- openers
+
+CChallengeMatchDialog* OpenChallengeDialog(CPane* pane, std::uint32_t user, std::uint32_t team,
+                                           std::u16string const& name)
+{
+    CPane* under = pane ? pane : CPaneMan::PublishedRoot();
+    if (under && under->FindPaneOfClass(EPaneClass::ChallengeMatchDialog, true))
+        return nullptr;
+    ZRef<CChallengeMatchDialog> dialog = new CChallengeMatchDialog();
+    dialog->StartChallenge(user, team, name);
+    if (!dialog->Create()) {
+        // No dialog to withdraw it: the challenge is withdrawn at once.
+        dialog->Close();
+        return nullptr;
+    }
+    return dialog.get();
+}
+
+PNewFindMatchDialog* OpenClubLeagueWait(CPane* screen)
+{
+    CPane* under = screen ? screen : CPaneMan::PublishedRoot();
+    if (under && under->FindPaneOfClass(EPaneClass::NewFindMatchDialog, true))
+        return nullptr;
+    ZRef<PNewFindMatchDialog> dialog = new PNewFindMatchDialog(1);
+    return dialog->Create() ? dialog.get() : nullptr;
+}
+
+void RegisterMatchSearchDialogs()
+{
+    SetPaneClassTest(EPaneClass::ChallengeMatchDialog, &IsPaneOfClass<CChallengeMatchDialog>);
+    SetPaneClassTest(EPaneClass::FindMatchDialog, &IsPaneOfClass<CFindMatchDialog>);
+    SetPaneClassTest(EPaneClass::CoopMatchDialog, &IsPaneOfClass<CFindMatchCoopInstanceGame>);
+    SetPaneClassTest(EPaneClass::NewFindMatchDialog, &IsPaneOfClass<PNewFindMatchDialog>);
+    SUserMenuServices& menu = UserMenuServices();
+    menu.openChallengeDialog = [](CPane* pane, std::uint32_t user, std::uint32_t team, std::u16string const& name,
+                                  std::uint32_t) { OpenChallengeDialog(pane, user, team, name); };
+    menu.openClubLeagueWait = [](CPane* screen) { OpenClubLeagueWait(screen); };
 }

@@ -169,3 +169,14 @@ private:
     std::u16string m_name;
     bool m_answered = false;
 };
+
+// Opens the 1:1 challenge to a user (31 {1}) unless the pane shows one;
+// null when not opened.
+CChallengeMatchDialog* OpenChallengeDialog(CPane* pane, std::uint32_t user, std::uint32_t team,
+                                           std::u16string const& name);
+// Opens the club-league wait for the challenged club's answer (mode 1)
+// unless the screen shows one; null when not opened.
+PNewFindMatchDialog* OpenClubLeagueWait(CPane* screen);
+// The search dialogs as the pane searches find them and as the user menu
+// opens them.
+void RegisterMatchSearchDialogs();

@@ -4,6 +4,9 @@
 #include "client/screens/lobby/findmatch.h"
 
 #include "client/screens/lobby/lobby_test_support.h"
+#include "client/ui/common/usermenu.h"
+#include "client/ui/controls/txtctrl.h"
+#include "client/ui/panes/screenservices.h"
 
 namespace {
 
@@ -297,6 +300,42 @@ TEST_F(findmatch_Dialogs, ClubLeagueWaitEndsOnTheServersWordOrWithdrawsOnCancel)
         EXPECT_EQ(fm.boxes[1].rfind(u"경기 가능한 멤버가 없습니다.", 0), 0u);
         EXPECT_EQ(Sent(233), 3);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The user menu's openers: one wait or challenge at a time under the root,
+// installed for the menu with the dialogs' class tests.
+TEST_F(findmatch_Dialogs, TheMenusOpenersOpenOneDialogAtATime)
+{
+    const SUserMenuServices saved = UserMenuServices();
+    RegisterMatchSearchDialogs();
+    UserMenuServices().openClubLeagueWait(nullptr);
+    ZRef<PNewFindMatchDialog> wait = dynamic_cast<PNewFindMatchDialog*>(
+        pm->GetRoot()->FindPaneOfClass(EPaneClass::NewFindMatchDialog, true));
+    ASSERT_TRUE(wait);
+    EXPECT_EQ(dynamic_cast<CTxtCtrl*>(wait->GetChildByIndex(kFindMatchStatusText))->GetText(),
+              u"상대방의 클럽리그 대결 수락을 기다리고 있습니다...");
+    EXPECT_EQ(OpenClubLeagueWait(nullptr), nullptr) << "one is shown already";
+    wait->Close();
+    EXPECT_EQ(Bodies(kClubLeagueCancelMessage).size(), 1u);
+
+    UserMenuServices().openChallengeDialog(nullptr, 6, 10, u"상대", 0);
+    ZRef<CChallengeMatchDialog> challenge = dynamic_cast<CChallengeMatchDialog*>(
+        pm->GetRoot()->FindPaneOfClass(EPaneClass::ChallengeMatchDialog, true));
+    ASSERT_TRUE(challenge);
+    EXPECT_TRUE(IsInvitationBusy());
+    EXPECT_EQ(OpenChallengeDialog(nullptr, 7, 11, u"둘째"), nullptr);
+    EXPECT_EQ(Bodies(kChallengeMessage), (std::vector<std::vector<std::uint8_t>> {
+                                             Cat({U32(6), U32(10), Str(u"상대"), {1}})}));
+    challenge->Close();
+    EXPECT_FALSE(IsInvitationBusy());
+    UserMenuServices() = saved;
+    for (EPaneClass kind : {EPaneClass::ChallengeMatchDialog, EPaneClass::FindMatchDialog, EPaneClass::CoopMatchDialog,
+                            EPaneClass::NewFindMatchDialog})
+        SetPaneClassTest(kind, nullptr);
 }
 
 } // namespace

@@ -3,6 +3,12 @@
 
 #include "client/bridge/gamecontext.h"
 #include "client/core/app/clientapp.h"
+#include "client/core/app/log.h"
+#include "client/core/framework/zexception.h"
+#include "client/data/managers/leaguecontext.h"
+#include "client/data/managers/leaguesource.h"
+#include "client/data/managers/userlistitem.h"
+#include "client/data/static/permanentdata.h"
 #include "client/net/packet.h"
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/lobby/waitingroomseats.h"
@@ -170,4 +176,51 @@ int CInviteUser::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
         return 1;
     }
     return CInrCtrl::OnChildBtnClicked(id, param);
+}
+
+void CInviteUser::OnLayoutLoaded()
+{
+    m_ready = true;
+    if (auto league = GetMyLeagueContext())
+        m_local.csn = league->GetCsn();
+    CInrCtrl::OnLayoutLoaded();
+}
+
+int CInviteUser::OnPacket(int type, CInPacket& packet)
+{
+    const std::uint32_t body = packet.GetReadPos();
+    CInrCtrl::OnPacket(type, packet);
+    packet.SetReadPos(body);
+    if (type != kInviteCandidatesReply || !m_ready)
+        return 0;
+    try {
+        SInviteChannelPage page;
+        page.total = packet.ReadU32();
+        packet.ReadU16();
+        page.page = packet.ReadU16();
+        page.pageCount = (page.total + 3) / 4;
+        const std::uint8_t n = packet.ReadU8();
+        COBPermanentData const* data = COBPermanentData::Published();
+        std::vector<SInviteCandidate> rows;
+        for (int i = 0; i < n; ++i) {
+            SUserListItem item;
+            item.Read(packet);
+            if (item.userNo == m_local.csn || (item.isOperator && !m_local.isOperator))
+                continue;
+            SInviteCandidate c;
+            c.usn = item.serial;
+            c.csn = item.userNo;
+            c.name = item.name;
+            c.status = item.location;
+            c.level = data ? data->GetManagerLevel(static_cast<std::int32_t>(item.managerExp)) : 0;
+            rows.push_back(std::move(c));
+        }
+        packet.ReadU8();
+        m_channelPage = page;
+        SetTabRows(kInviteChannelTab, std::move(rows));
+    } catch (ZException const& e) {
+        LogError("[CInviteUser] channel page not read (%#x)", static_cast<unsigned>(e.GetCode()));
+    }
+    packet.SetReadPos(body);
+    return 0;
 }

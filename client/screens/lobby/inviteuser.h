@@ -19,9 +19,20 @@ enum : int {
     kInvitePickedText = 3,
     kInviteFirstTab = 4,
     kInviteTabSelector = 8,
+    kInviteChannelTab = 2,
 };
 
 struct SInviteUserListItem;
+class CInPacket;
+
+// The channel page (message 40) as the panel reads it: u32 total, u16 (not
+// used), u16 page, u8 n, n user rows, u8 (not used).
+struct SInviteChannelPage {
+    std::uint32_t total = 0;
+    std::uint16_t page = 0;
+    // (total + 3) / 4: four users a page.
+    std::uint32_t pageCount = 0;
+};
 
 // A candidate row of one of the panel's tabs, with its check state.
 struct SInviteCandidate {
@@ -31,6 +42,13 @@ struct SInviteCandidate {
     std::u16string status;
     std::int32_t level = 0;
     bool selected = false;
+};
+
+// Who the channel tab leaves out: the local user's own team, and users
+// whose block byte is set unless the local user is an operator.
+struct SInviteLocalUser {
+    std::uint32_t csn = 0;
+    bool isOperator = false;
 };
 
 // What the sending reads of the room the panel invites into.
@@ -72,6 +90,14 @@ public:
     // The tab selector's buttons (child 8's 0 to 3) choose the tab.
     int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
     int Tab() const { return m_tab; }
+    // The panel takes channel pages once its layout is loaded.
+    void OnLayoutLoaded() override;
+    bool Ready() const { return m_ready; }
+    // Message 40 fills the channel tab; never consumed (other user lists
+    // read the page too). A short page keeps the rows held.
+    int OnPacket(int type, CInPacket& packet) override;
+    void SetLocalUser(SInviteLocalUser local) { m_local = local; }
+    SInviteChannelPage const& ChannelPage() const { return m_channelPage; }
 
     // The rows of a tab (0 friends, 1 fellowship, 2 channel, 3 club), none
     // checked.
@@ -98,4 +124,7 @@ private:
     int m_places = 0;
     int m_tab = 0;
     std::vector<SPickedInvitee> m_picked;
+    bool m_ready = false;
+    SInviteLocalUser m_local;
+    SInviteChannelPage m_channelPage;
 };

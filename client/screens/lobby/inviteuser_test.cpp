@@ -8,6 +8,7 @@
 #include "client/screens/lobby/roominvite.h"
 #include "platform/msgbox/msgbox.h"
 #include "tools/testserver/fieldreader.h"
+#include "tools/testserver/lobbymessages.h"
 
 namespace {
 
@@ -128,6 +129,51 @@ TEST_F(inviteuser_Panel, RefusalsSelfAndTheRoomsState)
     EXPECT_EQ(boxes, (std::vector<std::u16string> {u"자신은 초대할 수 없습니다.", u"바쁜이는 초대할 수 없습니다.",
                                                    u"한가한이에게 초대 메시지를 보냈습니다."}));
     EXPECT_EQ(Invited(), (std::vector<std::pair<std::uint32_t, std::uint8_t>> {{602, 8}}));
+}
+
+// The channel page (40): its rows in the user-list form, the own team and
+// the users with the block byte left out (listed for an operator), the
+// page count by four; a page before the layout or a short one changes
+// nothing.
+TEST_F(inviteuser_Panel, ChannelPageFillsTheChannelTab)
+{
+    const auto feed = [](CInviteUser& p, ob2test::OutMessage const& m) {
+        CInPacket in = CInPacket::FromPayload(m.payload.data(), m.payload.size());
+        in.ReadU16();
+        EXPECT_EQ(p.OnPacket(kInviteCandidatesReply, in), 0) << "other user lists read the page too";
+    };
+    const std::vector<ob2test::ChannelUser> users = {
+        {2002, 5002, 400, u"이감독", u"로비", 0},
+        {2003, 5003, 900, u"최감독", u"게임중", 0},
+        {2004, 5004, 100, u"운영자", u"로비", 1},
+        {1001, 7001, 250, u"박감독", u"로비", 0},
+    };
+    ZRef<CInviteUser> fresh = new CInviteUser();
+    feed(*fresh, ob2test::MakeChannelUserPage(5, 1, users));
+    EXPECT_TRUE(fresh->TabRows(kInviteChannelTab).empty()) << "no layout yet";
+    panel->OnLayoutLoaded();
+    panel->SetLocalUser({7001, false});
+    feed(*panel, ob2test::MakeChannelUserPage(5, 1, users));
+    std::vector<std::u16string> names;
+    for (SInviteCandidate const& r : panel->TabRows(kInviteChannelTab))
+        names.push_back(r.name);
+    EXPECT_EQ(names, (std::vector<std::u16string> {u"이감독", u"최감독"}));
+    ASSERT_EQ(panel->TabRows(kInviteChannelTab).size(), 2u);
+    EXPECT_EQ(panel->TabRows(kInviteChannelTab)[1].usn, 2003u);
+    EXPECT_EQ(panel->TabRows(kInviteChannelTab)[1].csn, 5003u);
+    EXPECT_EQ(panel->TabRows(kInviteChannelTab)[1].status, u"게임중");
+    EXPECT_EQ(panel->ChannelPage().pageCount, 2u);
+    EXPECT_EQ(panel->ChannelPage().page, 1);
+    panel->SetLocalUser({7001, true});
+    feed(*panel, ob2test::MakeChannelUserPage(0, 0, users));
+    EXPECT_EQ(panel->TabRows(kInviteChannelTab).size(), 3u) << "an operator sees blocked users";
+    EXPECT_EQ(panel->ChannelPage().pageCount, 0u);
+    // A page cut inside its last row keeps what was held.
+    ob2test::OutMessage cut = ob2test::MakeChannelUserPage(5, 1, {users[0]});
+    cut.payload.resize(cut.payload.size() - 40);
+    feed(*panel, cut);
+    EXPECT_EQ(panel->TabRows(kInviteChannelTab).size(), 3u);
+    EXPECT_EQ(panel->ChannelPage().pageCount, 0u);
 }
 
 class inviteuser_Popup : public inviteuser_Panel {

@@ -1,6 +1,7 @@
 // The lobby's frame as the rest of the client reaches it.
 #include "client/screens/lobby/lobbyservices.h"
 
+#include "client/screens/lobby/findmatch.h"
 #include "client/screens/lobby/formationpane.h"
 
 #include "client/bridge/gamecontext.h"
@@ -20,6 +21,7 @@
 #include "client/screens/lobby/ultimatematch.h"
 #include "client/screens/lobby/mainbar.h"
 #include "client/screens/lobby/mainpane.h"
+#include "client/screens/lobby/matchinvite.h"
 #include "client/screens/lobby/memobox.h"
 #include "client/ui/common/eventmessages.h"
 #include "client/ui/common/inputscript.h"
@@ -215,6 +217,7 @@ void RegisterLobbyMain()
     SetPaneClassTest(EPaneClass::MainBar, &IsPaneOfClass<CMainBar>);
     SetPaneClassTest(EPaneClass::GuideMain, &IsPaneOfClass<PGuideMain>);
     SetPaneClassTest(EPaneClass::GuideTalk, &IsPaneOfClass<PGuideTalkRight>);
+    RegisterMatchSearchDialogs();
     RegisterMainScreenSwitch(EMainScreen::LeaguePlay, &IsPaneOfClass<CLeaguePlayPane>, &NewLeaguePlay);
     // Message 146 opens the ultimate match result through the world-cup handlers.
     RegisterUltimateMatchPopup();
@@ -261,6 +264,13 @@ int CLobbyScreenServices::ValidateOwnLineup()
 {
     INSTANTTEAM const* team = CGameContext::GetInstance()->ownTeam.get();
     return team ? ValidateTeamInstance(*team) : -1;
+}
+
+void CLobbyScreenServices::OpenMatchInvite(std::uint32_t number, std::uint32_t key, std::u16string const& name,
+                                           std::uint32_t p1, std::uint32_t p2, std::uint32_t p3, std::uint8_t q1,
+                                           std::uint8_t q2, std::uint8_t q3, int kind)
+{
+    OpenMatchInviteDialog({number, key, name, p1, p2, p3, q1, q2, q3, static_cast<std::uint32_t>(kind)});
 }
 
 std::u16string CLobbyScreenServices::MyNickname() { return LobbyHost().ManagerName(); }

@@ -26,6 +26,11 @@ public:
     void SlideOutMainBar() override;
     void RefillMainBarItems() override;
     CPane* NewGuideTalk() override;
+    // The match invitation dialog (channel, room value, room number, room
+    // kind, set-up, room-kind text flag, kind).
+    void OpenMatchInvite(std::uint32_t number, std::uint32_t key, std::u16string const& name, std::uint32_t p1,
+                         std::uint32_t p2, std::uint32_t p3, std::uint8_t q1, std::uint8_t q2, std::uint8_t q3,
+                         int kind) override;
     // The main pane's announcement bar; false when the root is no main pane.
     bool AnnounceOnMainPane(std::u16string const& text, int passes, int pauseMs);
 };

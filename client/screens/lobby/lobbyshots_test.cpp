@@ -4,6 +4,9 @@
 #include "client/screens/lobby/connecting.h"
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/lobby/makeroom.h"
+#include "client/screens/lobby/matchinvite.h"
+#include "client/screens/lobby/infopane.h"
+#include "client/screens/lobby/multiplay.h"
 #include "client/screens/lobby/roominvite.h"
 #include "client/screens/lobby/maketeam.h"
 #include "client/screens/lobby/lpenvelope.h"
@@ -54,7 +57,7 @@ protected:
                 files["xml/" + e.path().filename().string()] = ReadSampleLayout(e.path().filename().string().c_str());
         for (auto const& e : std::filesystem::directory_iterator(TestSourceDir() / "data/sample/img/sample"))
             files["img/sample/" + e.path().filename().string()] = SampleImage(e.path());
-        for (char const* folder : {"lobby", "waitingroom", "common", "result"})
+        for (char const* folder : {"lobby", "waitingroom", "common", "result", "career_lobby/new"})
             for (auto const& e : std::filesystem::directory_iterator(TestSourceDir() / "data/sample/img" / folder))
                 if (e.path().extension() == ".bmp")
                     files[std::string("img/") + folder + "/" + e.path().filename().string()] = SampleImage(e.path());
@@ -202,6 +205,58 @@ TEST_F(lobbyshots_Screens, ShownInTheWindowForAScreenGrab)
 
 // The league play screen's notice pane with line-up, PC-room and
 // evaluation notices, the second row selected.
+TEST_F(lobbyshots_Screens, TheMatchInvitationForAScreenGrab)
+{
+    SMatchInvitation i;
+    i.inviterUsn = 501;
+    i.inviterCsn = 4501;
+    i.inviterName = u"김감독";
+    i.roomKindText = 1;
+    i.setup = 1;
+    ZRef<CMatchInviteDialog> d = new CMatchInviteDialog(i);
+    ASSERT_TRUE(d->Create());
+    Hold(3000);
+    d->Close();
+}
+
+// The multi-play lobby's frame with the manager information panel filled.
+class CShotInfoHost : public IInfoPaneHost {
+public:
+    SManagerInfo Info() override
+    {
+        SManagerInfo i;
+        i.hasLeague = true;
+        i.managerName = u"박감독";
+        i.intro = u"<안녕하세요> 잘 부탁합니다";
+        i.leagueName = u"테스트 리그";
+        i.teamName = u"서울 타이거즈";
+        i.startingStats = 14120;
+        i.teamPoints = 1520;
+        i.multiWins = 12;
+        i.tour.active = 1;
+        i.tour.stage = 2;
+        i.tour.matches[0] = 1;
+        i.tour.matches[2] = 2;
+        return i;
+    }
+    bool OnLeagueScreen(CPane*) override { return false; }
+};
+
+TEST_F(lobbyshots_Screens, TheMultiPlayLobbyForAScreenGrab)
+{
+    CShotInfoHost info;
+    SetInfoPaneHost(&info);
+    ZRef<CMultiPlayPane> pane = new CMultiPlayPane();
+    ASSERT_TRUE(pane->Create(0));
+    pane->Show(1, 0);
+    PInfoPane* panel = pane->GetChild<PInfoPane>(kMultiPlayInfoPane);
+    ASSERT_TRUE(panel);
+    panel->OnInitialUpdate();
+    panel->UpdateAll();
+    Hold(3000);
+    SetInfoPaneHost(nullptr);
+}
+
 TEST_F(lobbyshots_Screens, TheNoticePaneForAScreenGrab)
 {
     struct Host : INoticeHost {

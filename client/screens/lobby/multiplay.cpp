@@ -15,6 +15,7 @@
 #include "client/data/managers/leaguesource.h"
 #include "client/data/static/permanentdata.h"
 #include "client/net/packet.h"
+#include "client/screens/lobby/infopane.h"
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/lobby/mainbar.h"
 #include "client/screens/lobby/playmenus.h"
@@ -23,6 +24,7 @@
 #include "client/ui/common/inputscript.h"
 #include "client/ui/common/screens.h"
 #include "client/ui/common/screenswitch.h"
+#include "client/ui/controls/imgctrl.h"
 #include "client/ui/panes/paneman.h"
 
 #include <cstdio>
@@ -217,11 +219,18 @@ std::list<std::u16string> BuildMusicPlaylist(CStateRegistry* registry, std::vect
 
 namespace {
 CPane* NewMultiPlayRoomList() { return new PRoom(); }
+CPane* NewMultiPlayInfoPane() { return new PInfoPane(); }
+CPane* NewMultiPlayDuoImage() { return new CImgDuoLayer(); }
 } // namespace
 
 CMultiPlayPane::CMultiPlayPane() : CPartedPane(kMultiPlayLayout, SCREEN_SHOWS_MAIN_BAR | SCREEN_MESSENGER_VISIBLE, 2, 1)
 {
     RegisterChildCreator(&NewMultiPlayRoomList, SStaticID {kMultiPlayRoomList});
+    RegisterChildCreator(&NewMultiPlayInfoPane, SStaticID {kMultiPlayInfoPane});
+    // The information panel's badge, club and fellowship marks have a
+    // second layer.
+    for (int mark : {kInfoBadgeImage, kInfoClubMark, kInfoFellowshipMark})
+        RegisterChildCreator(&NewMultiPlayDuoImage, SStaticID {kMultiPlayInfoPane, mark});
 }
 
 void CMultiPlayPane::BuildPlaylistOnce()

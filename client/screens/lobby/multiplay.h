@@ -22,7 +22,8 @@ constexpr int kMultiPlayNoticeTickMs = 100;
 constexpr int kMultiPlayReplyTimeoutMs = 600000;
 // The main bar's mode button.
 constexpr int kMultiPlayModeButton = 12;
-// The room list panel.
+// The manager information and the room list panels.
+constexpr int kMultiPlayInfoPane = 1;
 constexpr int kMultiPlayRoomList = 2;
 // The ultimate match entry panel and the server feature that shows it.
 constexpr int kMultiPlayUltimateChild = 5;

@@ -1,6 +1,8 @@
 // The web banner panels' choice and addresses, and the tour marker.
 #include "client/screens/lobby/roompanels.h"
 
+#include "client/net/packet.h"
+
 #include "client/data/managers/clientutil.h"
 
 #include <cstring>
@@ -80,4 +82,25 @@ STourMarker PlaceTourMarker(int progress, int total, int barLeft, int barWidth, 
         m.countAlign = 0;
     }
     return m;
+}
+
+SCoopInfo ReadCoopInfo(CInPacket& in)
+{
+    SCoopInfo info;
+    info.league = in.ReadU8();
+    info.current = in.ReadU8();
+    info.third = in.ReadU8();
+    const std::uint32_t count = in.ReadBoundedCount(1, kCoopEntryBytes);
+    info.entries.resize(count);
+    for (SCoopInfo::Entry& e : info.entries) {
+        e.teamId = in.ReadU32();
+        for (std::uint32_t& v : e.values)
+            v = in.ReadU32();
+        e.flag = in.ReadU8();
+    }
+    const std::uint32_t n = in.ReadBoundedCount(1, 4);
+    info.values.resize(n);
+    for (std::uint32_t& v : info.values)
+        v = in.ReadU32();
+    return info;
 }

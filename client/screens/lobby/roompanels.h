@@ -2,11 +2,21 @@
 // The waiting room's side panels that only some rooms show: the web banner
 // panels (which panel, and the banner's address as it is navigated) and
 // the club-league-tour progress marker.
+#include "client/bridge/gamecontext.h"
 #include "client/core/framework/zxstring.h"
 #include "platform/base/wintypes.h"
 
 #include <optional>
 #include <string>
+
+class CInPacket;
+
+// Message 57's body: u8 league, u8 current, u8 third, u8 count, count x
+// {u32 team id, 4 x u32, u8}, u8 n, n x u32. Counts the bytes cannot hold
+// throw the packet's read error before anything is kept.
+SCoopInfo ReadCoopInfo(CInPacket& in);
+// Bytes of one entry of the co-op information.
+constexpr std::uint32_t kCoopEntryBytes = 21;
 
 // Addresses longer than this are not navigated.
 constexpr std::size_t kBannerAddressMax = 2084;

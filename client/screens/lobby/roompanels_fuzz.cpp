@@ -1,8 +1,12 @@
 // The banner address of the operator's data on arbitrary text in four code
 // pages: what comes out is an http or https address of address characters
 // and %XX escapes within the length, or nothing; and the tour marker on
-// arbitrary progress and totals.
+// arbitrary progress and totals; the co-op information (57) read from the
+// same bytes keeps no more entries than the bytes hold.
 #include "client/screens/lobby/roompanels.h"
+
+#include "client/core/framework/zexception.h"
+#include "client/net/packet.h"
 
 #include <cctype>
 #include <cstddef>
@@ -34,6 +38,13 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
                              !std::isxdigit(static_cast<unsigned char>((*url)[i + 2]))))
                 std::abort();
         }
+    }
+    try {
+        CInPacket in = CInPacket::FromPayload(data, size);
+        const SCoopInfo info = ReadCoopInfo(in);
+        if (info.entries.size() * kCoopEntryBytes + info.values.size() * 4 + 5 > size)
+            std::abort();
+    } catch (ZException const&) {
     }
     if (size >= 1 + sizeof(int) * 4) {
         int v[4];

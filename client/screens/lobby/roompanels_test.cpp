@@ -3,6 +3,9 @@
 #include "client/screens/lobby/roompanels.h"
 
 #include "platform/testing/capture.h"
+#include "client/core/framework/zexception.h"
+#include "client/net/packet.h"
+#include "tools/testserver/wire.h"
 
 #include <gtest/gtest.h>
 
@@ -91,3 +94,39 @@ TEST(roompanels_Tour, PlacementAt49And50Of100AndAnEmptyTour)
 }
 
 } // namespace
+
+// Message 57: the entries and values by their counts; a count the bytes
+// cannot hold throws before anything is kept.
+TEST(roompanels_Coop, InformationReadByItsCounts)
+{
+    ob2test::Writer w;
+    w.U8(3).U8(1).U8(9).U8(2);
+    w.U32(1001).U32(1).U32(2).U32(3).U32(4).U8(5);
+    w.U32(1002).U32(6).U32(7).U32(8).U32(9).U8(1);
+    w.U8(2).U32(70).U32(80);
+    CInPacket in = CInPacket::FromPayload(w.bytes().data(), w.bytes().size());
+    const SCoopInfo info = ReadCoopInfo(in);
+    EXPECT_EQ(in.GetRemaining(), 0u);
+    EXPECT_EQ(info.league, 3);
+    EXPECT_EQ(info.current, 1);
+    EXPECT_EQ(info.third, 9);
+    ASSERT_EQ(info.entries.size(), 2u);
+    EXPECT_EQ(info.entries[1].teamId, 1002u);
+    EXPECT_EQ(info.entries[1].values[3], 9u);
+    EXPECT_EQ(info.entries[0].flag, 5);
+    EXPECT_EQ(info.values, (std::vector<std::uint32_t> {70, 80}));
+    // An empty list, and counts past the bytes.
+    ob2test::Writer empty;
+    empty.U8(1).U8(0).U8(0).U8(0).U8(0);
+    CInPacket e = CInPacket::FromPayload(empty.bytes().data(), empty.bytes().size());
+    EXPECT_TRUE(ReadCoopInfo(e).entries.empty());
+    for (std::size_t cut : {std::size_t(5), std::size_t(30), w.bytes().size() - 1}) {
+        ob2test::Bytes b(w.bytes().begin(), w.bytes().begin() + static_cast<std::ptrdiff_t>(cut));
+        CInPacket c = CInPacket::FromPayload(b.data(), b.size());
+        EXPECT_THROW(ReadCoopInfo(c), ZException) << cut;
+    }
+    ob2test::Writer huge;
+    huge.U8(1).U8(0).U8(0).U8(200).U32(1);
+    CInPacket h = CInPacket::FromPayload(huge.bytes().data(), huge.bytes().size());
+    EXPECT_THROW(ReadCoopInfo(h), ZException);
+}

@@ -3,6 +3,7 @@
 #include "client/screens/lobby/waitingroom.h"
 
 #include "client/screens/lobby/bracket.h"
+#include "client/screens/lobby/roompanels.h"
 #include "client/screens/lobby/roomteammgmt.h"
 #include "client/screens/lobby/waitingroomcontrols.h"
 #include "client/screens/lobby/waitingroomseats.h"
@@ -15,6 +16,8 @@
 #include "client/core/app/options.h"
 #include "client/core/framework/zexception.h"
 #include "client/data/managers/friendrecords.h"
+#include "client/data/managers/leaguecontext.h"
+#include "client/data/managers/leaguesource.h"
 #include "client/data/managers/session.h"
 #include "client/data/static/permanentdata.h"
 #include "client/net/packet.h"
@@ -381,7 +384,25 @@ int CWaitingRoomPane::OnPacket(int type, CInPacket& packet)
             }
             return 1;
         }
-        case 57: return 0;
+        case 57:
+            // Kept whole or not at all; the co-op screens read it too.
+            ctx.coopInfo = ReadCoopInfo(packet);
+            LogInfo("[CWaitingRoomPane::OnCoopInfo] league %d, entry %d of %d", ctx.coopInfo.league,
+                    ctx.coopInfo.current, static_cast<int>(ctx.coopInfo.entries.size()));
+            return 0;
+        case 89: {
+            // The item framework's answer: the last-operation record, the
+            // subtype; an item used (7) carries code, count and result,
+            // then what the item's screen reads.
+            std::uint8_t operation[16];
+            packet.ReadBytes(operation, sizeof operation);
+            if (packet.ReadU8() != 7)
+                return 0;
+            const std::uint32_t code = packet.ReadU32();
+            packet.ReadU32();
+            const auto result = static_cast<std::int32_t>(packet.ReadU32());
+            return result >= 0 ? OnItemUseResult(code, packet) : 0;
+        }
         case 63: return 1; // read by the common handler, which moves the room
         case 67: InitParMatchUser(false); return 0;
         default: return 0;
@@ -703,6 +724,10 @@ int GaugeBestDifficulty(CWaitingRoomModel const& model, int current)
 {
     if (!model.info.multiPlay && model.info.gameType == 1)
         return current;
+    // The login data's user record holds it; the session's user record
+    // stands in before one was read.
+    if (auto league = GetMyLeagueContext())
+        return league->m_teamBlock.GetBestDifficulty();
     CMyInfo* me = CMyInfo::GetInstance();
     return me && me->m_user ? me->m_user->bestDifficulty : 0;
 }

@@ -293,6 +293,50 @@ TEST_F(waitingroom_Pane, TheDifficultyItemSaysWhatTheDifficultyFellTo)
     EXPECT_EQ(boxes.size(), 1u);
 }
 
+// The co-op information (57) is kept by the game context whole; a body its
+// counts overrun keeps the one held.
+TEST_F(waitingroom_Pane, CoopInformationIsKeptWholeOrNotAtAll)
+{
+    const auto feed = [this](ob2test::Bytes const& fields) {
+        Writer w;
+        w.U16(57).Raw(fields);
+        CInPacket in = CInPacket::FromPayload(w.bytes().data(), w.bytes().size());
+        in.ReadU16();
+        return room->OnPacket(57, in);
+    };
+    Writer good;
+    good.U8(4).U8(0).U8(0).U8(1).U32(1001).U32(0).U32(0).U32(0).U32(0).U8(0).U8(0);
+    EXPECT_EQ(feed(good.bytes()), 0) << "the co-op screens read it too";
+    CGameContext& ctx = *CGameContext::GetInstance();
+    EXPECT_EQ(ctx.coopInfo.league, 4);
+    ASSERT_EQ(ctx.coopInfo.entries.size(), 1u);
+    Writer bad;
+    bad.U8(5).U8(0).U8(0).U8(3).U32(1002);
+    feed(bad.bytes());
+    EXPECT_EQ(ctx.coopInfo.league, 4);
+    EXPECT_EQ(ctx.coopInfo.entries.size(), 1u);
+    ctx.coopInfo = {};
+}
+
+// The item framework's answer (89, item used) reaches the room's result:
+// a failed use (negative result) and other subtypes show nothing.
+TEST_F(waitingroom_Pane, TheItemUseAnswerReachesTheDifficultyResult)
+{
+    const auto answer = [this](std::uint8_t subtype, std::int32_t result) {
+        Writer w;
+        w.U16(89).Raw(ob2test::Bytes(16, 0)).U8(subtype).U32(kDifficultyDownItem).U32(1);
+        w.U32(static_cast<std::uint32_t>(result)).U32(5);
+        CInPacket in = CInPacket::FromPayload(w.bytes().data(), w.bytes().size());
+        in.ReadU16();
+        return room->OnPacket(89, in);
+    };
+    EXPECT_EQ(answer(7, 0), 1);
+    EXPECT_EQ(Count(u"현재 난이도가  5에서  4(으)로 하락하였습니다."), 1);
+    EXPECT_EQ(answer(7, -1), 0);
+    EXPECT_EQ(answer(15, 0), 0);
+    EXPECT_EQ(boxes.size(), 1u);
+}
+
 // 72: the tournament's match records {A, B, winner, goals A, goals B,
 // shoot-out A, shoot-out B}.
 OutMessage ResultsOf(std::vector<std::array<int, 7>> const& records)

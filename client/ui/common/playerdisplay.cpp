@@ -70,7 +70,18 @@ const OBPlayer* FindProfilePlayer(std::int32_t playerId, const COBPermanentData*
 
 int Clamp(int index, int top) { return index < 0 ? 0 : index > top ? top : index; }
 
-// The team card's badge: the quest badge of the code, a club's mark (code
+// The direct child whose index is 15 when it is a two-layer image.
+CImgDuoLayer* FindImgDuoLayer(CPane* panel) { return panel->GetChild<CImgDuoLayer>(15); }
+
+void SetChildText(CPane* panel, int index, const ZXStringW& text)
+{
+    if (CTxtCtrl* t = panel->GetChild<CTxtCtrl>(index))
+        t->SetText(ToU16String(text), 1);
+}
+
+} // namespace
+
+// A badge picture: the quest badge of the code, a club's mark (code
 // 1000, with its background and emblem), no badge (0) or nothing (-1).
 void ShowTeamCardBadge(const std::int32_t (&badge)[3], CImgDuoLayer* image)
 {
@@ -101,17 +112,6 @@ void ShowTeamCardBadge(const std::int32_t (&badge)[3], CImgDuoLayer* image)
     }
     image->SetTooltipDesc(u"");
 }
-
-// The direct child whose index is 15 when it is a two-layer image.
-CImgDuoLayer* FindImgDuoLayer(CPane* panel) { return panel->GetChild<CImgDuoLayer>(15); }
-
-void SetChildText(CPane* panel, int index, const ZXStringW& text)
-{
-    if (CTxtCtrl* t = panel->GetChild<CTxtCtrl>(index))
-        t->SetText(ToU16String(text), 1);
-}
-
-} // namespace
 
 std::int32_t GetPlayerFaceNumber(const OBPlayer& player) { return player.valueX; }
 

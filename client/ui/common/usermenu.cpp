@@ -4,6 +4,7 @@
 
 #include "client/core/app/clientapp.h"
 #include "client/core/app/log.h"
+#include "client/data/managers/clubmanager.h"
 #include "client/net/clientsocket.h"
 #include "client/net/packet.h"
 #include "client/ui/common/editdlg.h"
@@ -97,6 +98,11 @@ SUserMenuServices& UserMenuServices()
         d.canEnterChannel = [](std::uint32_t, std::uint32_t) { return true; };
         d.openChallengeDialog = [](CPane*, std::uint32_t, std::uint32_t, const std::u16string&, std::uint32_t) {
             LogInfo("[UserMenu] the challenge match dialog is not built yet");
+        };
+        d.openClubLeagueWait = [](CPane*) { LogInfo("[UserMenu] the club-league wait is not installed"); };
+        d.isClubMember = [](std::uint32_t, std::uint32_t number) {
+            CClubManager_Client* club = CClubManager_Client::Published();
+            return club && club->FindMember(number) != nullptr;
         };
         d.send = [](CPane* pane, const CSendPacket& packet) {
             if (pane)
@@ -379,6 +385,32 @@ namespace {
 bool g_messageOnceSent = false;
 }
 
+void AskClubLeagueMatch(CPane* source, std::uint32_t userKey, std::uint32_t userNumber, const std::u16string& name)
+{
+    SUserMenuServices& s = UserMenuServices();
+    switch (ScreenServices().CheckExpiringContracts(source)) {
+    case 2:
+    case 3: break;
+    case 1:
+        if (!s.showBox(Format1(u"<font color='blue'>%s</font> 님을  <font color='red'>클럽리그에 초대</font>하시겠습니까?",
+                               EscapeMarkupText(name)),
+                       3, nullptr))
+            return;
+        break;
+    default: // 0 and 4: the contracts' own dialog took over
+        return;
+    }
+    s.openClubLeagueWait(GetMainScreen());
+    if (!s.isClubMember(userKey, userNumber))
+        return;
+    CSendPacket p(231);
+    p.WriteU32(userKey);
+    p.WriteU32(userNumber);
+    p.WriteString(name.c_str(), name.size());
+    p.WriteU32(1);
+    s.send(source, p);
+}
+
 void SendMessageOnce()
 {
     if (g_messageOnceSent)
@@ -412,6 +444,8 @@ void RunUserMenuEntry(const std::u16string& entry, CPane* source, const SUserMen
         OpenUserChat(source, t, s);
     } else if (entry == u"1:1 대결") {
         AskMatchInvite(GetMainScreen(), t.userKey, t.userNumber, t.name, t.region);
+    } else if (entry == u"클럽리그 대결") {
+        AskClubLeagueMatch(source, t.userKey, t.userNumber, t.name);
     } else if (entry == u"친구등록") {
         AskAddFriend(t.name);
     } else if (entry == u"친구삭제") {

@@ -89,6 +89,11 @@ struct SUserMenuServices
     std::function<void(CPane* pane, std::uint32_t key, std::uint32_t number, const std::u16string& name,
                        std::uint32_t region)>
         openChallengeDialog;
+    // The club-league challenge: the wait for the challenged club's answer
+    // (the lobby opens it unless the main screen shows one) and whether the
+    // target is a member of the local user's club.
+    std::function<void(CPane* screen)> openClubLeagueWait;
+    std::function<bool(std::uint32_t key, std::uint32_t number)> isClubMember;
     // Where the messages go.
     std::function<void(CPane* pane, const CSendPacket& packet)> send;
 };
@@ -105,6 +110,9 @@ void AskDeleteFriend(CPane* pane, std::uint32_t userKey, std::uint32_t userNumbe
 // notice instead of the challenge dialog.
 void AskMatchInvite(CPane* pane, std::uint32_t userKey, std::uint32_t userNumber, const std::u16string& name,
                     std::uint32_t region);
+// The club-league challenge: expiring contracts may stop it or ask; then
+// the wait opens and a member of the local user's club gets message 231.
+void AskClubLeagueMatch(CPane* source, std::uint32_t userKey, std::uint32_t userNumber, const std::u16string& name);
 // The 1:1 chat entry: in nation 1 a manager below level 2 may whisper only
 // to friends.
 void OpenUserChat(CPane* source, const SUserMenuTarget& target, const SUserMenuState& state);

@@ -362,3 +362,41 @@ TEST_F(UserMenu, MatchInvitationByContractsAndChannel)
     EXPECT_EQ(opened, 0);
     SetScreenServices(nullptr);
 }
+
+TEST_F(UserMenu, ClubLeagueChallengeByContractsAndMembership)
+{
+    struct Case {
+        const char* what;
+        int contracts;
+        std::deque<bool> answers;
+        bool member;
+        bool opens, sends;
+    } const cases[] = {
+        {"contracts 0 stop", 0, {}, true, false, false},
+        {"contracts 4 stop", 4, {}, true, false, false},
+        {"contracts 2 go on", 2, {}, true, true, true},
+        {"contracts 1 ask, yes", 1, {true}, true, true, true},
+        {"contracts 1 ask, no", 1, {false}, true, false, false},
+        {"another club's user: the wait alone", 3, {}, false, true, false},
+    };
+    ContractServices services;
+    SetScreenServices(&services);
+    for (const Case& c : cases) {
+        int opened = 0;
+        UserMenuServices().openClubLeagueWait = [&](CPane*) { ++opened; };
+        UserMenuServices().isClubMember = [&](std::uint32_t, std::uint32_t number) { return c.member && number == 10; };
+        services.result = c.contracts;
+        answers = c.answers;
+        boxes.clear();
+        sent.clear();
+        RunUserMenuEntry(u"클럽리그 대결", nullptr, SUserMenuTarget {6, 10, 0, u"<you>"}, SUserMenuState {});
+        EXPECT_EQ(opened, c.opens ? 1 : 0) << c.what;
+        EXPECT_EQ(boxes.size(), c.contracts == 1 ? 1u : 0u) << c.what;
+        if (c.contracts == 1) {
+            EXPECT_EQ(boxes[0], u"<font color='blue'>&lt;you&gt;</font> 님을  <font color='red'>클럽리그에 초대</font>하시겠습니까?");
+        }
+        const ob2test::Bytes expected = Msg(231, [](ob2test::Writer& w) { w.U32(6).U32(10).Str(u"<you>").U32(1); });
+        EXPECT_EQ(sent, c.sends ? std::vector<ob2test::Bytes> {expected} : std::vector<ob2test::Bytes> {}) << c.what;
+    }
+    SetScreenServices(nullptr);
+}

@@ -204,3 +204,7 @@ box sample/ultimate_frame.bmp 520 300 '#e8ecf4' '#2d4f86'
 box sample/ultimate_result.bmp 360 200 '#e8ecf4' '#2d4f86'
 box sample/trade_info.bmp 200 180 '#18284a' '#9cc2ff'
 box sample/trade_graph.bmp 200 120 '#18284a' '#9cc2ff'
+# The manager information panel's backgrounds: without and with the club
+# mark's place.
+box career_lobby/new/_information_bg2.tga.bmp 300 280 '#162238' '#6080b0'
+box career_lobby/new/_information_bg4.tga.bmp 300 280 '#1a2a40' '#9cc2ff'

@@ -1,0 +1,233 @@
+// The manager information panel: its request for the user's information,
+// its lines by screen, the starting stats' colour, the world-tour line and
+// the badge, club and fellowship marks.
+#include "client/screens/lobby/infopane.h"
+
+#include "client/core/app/clientapp.h"
+#include "client/data/managers/leaguecontext.h"
+#include "client/data/managers/leaguesource.h"
+#include "client/data/managers/session.h"
+#include "client/net/packet.h"
+#include "client/screens/lobby/lobbyhost.h"
+#include "client/screens/lobby/lobbyservices.h"
+#include "client/ui/common/playerdisplay.h"
+#include "client/ui/common/screens.h"
+#include "client/ui/controls/imgctrl.h"
+#include "client/ui/controls/txtctrl.h"
+#include "client/ui/text/stylefont.h"
+
+#include <cstdio>
+
+namespace {
+
+IInfoPaneHost* g_infoHost = nullptr;
+
+constexpr char16_t kInfoIntroPrompt[] = u"<font color='lightgray'>설정을 눌러 감독 소개글을 올려주세요</font>";
+constexpr char16_t kInfoPlainBackground[] = u"career_lobby\\new\\_information_bg2.tga";
+constexpr char16_t kInfoClubBackground[] = u"career_lobby\\new\\_information_bg4.tga";
+constexpr char16_t kInfoPoints[] = u"<font color = 'blue'>%d</font> 점";
+
+CTxtCtrl* InfoText(CPane* pane, int child) { return pane->GetChild<CTxtCtrl>(child); }
+
+void InfoMoveX(CPane* pane, int child, int x)
+{
+    if (CPane* c = pane->GetChildByIndex(child)) {
+        int cx = 0, cy = 0;
+        c->GetPosition(cx, cy);
+        c->SetPosition(x, cy, 0);
+    }
+}
+
+void InfoShow(CPane* pane, int child, bool shown)
+{
+    if (CPane* c = pane->GetChildByIndex(child))
+        c->Show(shown ? 1 : 0, 0);
+}
+
+std::u16string InfoNumber(std::uint32_t n) { return LobbyFormat(u"%d", static_cast<int>(n)); }
+
+} // namespace
+
+std::u16string WorldTourProgressText(SManagerInfo const& info)
+{
+    if (info.tour.active != 0 && info.tour.points == 0) {
+        const std::uint32_t n = info.tour.matches[0] + info.tour.matches[1] + info.tour.matches[2];
+        if (info.tour.stage == 2)
+            return LobbyFormat(u"<font color = 'blue'>입문자</font>(<font color='red'>%d</font>/%d)", static_cast<int>(n),
+                               kInfoTourBeginnerMatches);
+        if (info.tour.stage == 1)
+            return LobbyFormat(kInfoPoints, static_cast<int>(n));
+        return {};
+    }
+    // A finished or scored record shows its points.
+    return LobbyFormat(kInfoPoints, static_cast<int>(info.tour.points));
+}
+
+// ------------------------------------------------------------------ host
+
+SManagerInfo IInfoPaneHost::Info()
+{
+    SManagerInfo info;
+    ILobbyHost& h = LobbyHost();
+    info.managerName = h.ManagerName();
+    info.userSerial = h.MyUserNumber();
+    std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext();
+    if (!league)
+        return info;
+    info.hasLeague = true;
+    info.teamSerial = league->GetCsn();
+    info.teamName = ToU16String(league->m_teamBlock.GetTeamName());
+    info.teamPoints = static_cast<float>(league->GetTeamValue());
+    info.clubs = h.IsFeatureOn(26);
+    return info;
+}
+bool IInfoPaneHost::OnLeagueScreen(CPane* pane)
+{
+    return dynamic_cast<CLeaguePlayPane*>(GetMainScreen(pane)) != nullptr;
+}
+int IInfoPaneHost::Nation() { return LobbyHost().Nation(); }
+void IInfoPaneHost::RequestFellowshipRecord() {}
+
+void SetInfoPaneHost(IInfoPaneHost* host) { g_infoHost = host; }
+IInfoPaneHost& InfoPaneHost()
+{
+    static IInfoPaneHost fallback;
+    return g_infoHost ? *g_infoHost : fallback;
+}
+
+// ------------------------------------------------------------- PInfoPane
+
+void PInfoPane::ShowIntro(SManagerInfo const& info)
+{
+    SetPaneText(GetChildByIndex(kInfoIntro),
+                info.intro.empty() ? Localized(kInfoIntroPrompt) : EscapeMarkupText(info.intro));
+}
+
+void PInfoPane::PlaceBadges(int badge, int panel, int fellowship)
+{
+    InfoMoveX(this, kInfoBadgeImage, badge);
+    InfoMoveX(this, kInfoBadgePanel, panel);
+    InfoMoveX(this, kInfoFellowshipMark, fellowship);
+}
+
+int PInfoPane::OnInitialUpdate()
+{
+    IInfoPaneHost& h = InfoPaneHost();
+    m_leagueScreen = h.OnLeagueScreen(this);
+    const SManagerInfo info = h.Info();
+    CSendPacket ask(kOwnInfoRequestMessage);
+    ask.WriteU32(info.userSerial);
+    ask.WriteU16(11);
+    ask.WriteU8(0);
+    ask.WriteU32(info.hasLeague ? info.teamSerial : 0);
+    ask.WriteU8(1);
+    LobbyHost().Send(ask);
+    if (m_leagueScreen) {
+        InfoShow(this, kInfoLeagueButton, true);
+    } else {
+        InfoShow(this, kInfoLeagueButton, false);
+        InfoMoveX(this, kInfoOtherButton, 77);
+    }
+    if (info.fellowshipReady && !info.fellowshipRecord)
+        h.RequestFellowshipRecord();
+    ShowIntro(info);
+    if (!(info.clubs && info.clubData)) {
+        if (CPane* bg = GetChildByIndex(kInfoBackground))
+            bg->SetBkImage(kInfoPlainBackground, 0, 0);
+        PlaceBadges(145, 137, 87);
+        InfoShow(this, kInfoClubMark, false);
+    }
+    UpdateAll();
+    return CInrCtrl::OnInitialUpdate();
+}
+
+void PInfoPane::OnUpdate()
+{
+    const SManagerInfo info = InfoPaneHost().Info();
+    if (!info.hasLeague)
+        return;
+    if (CTxtCtrl* t = InfoText(this, kInfoFirstValue + 2))
+        t->SetFontColor(kInfoGreyColour);
+    SetPaneText(GetChildByIndex(kInfoLeagueName), info.leagueName);
+    InfoShow(this, kInfoGradeEmblem, m_leagueScreen);
+    InfoShow(this, kInfoGradeButton, m_leagueScreen && info.leagueGrade > 0);
+    const std::u16string points = LobbyFormat(u"<font color='red'>%g</font> 점", static_cast<double>(info.teamPoints));
+    const auto line = [this](int n, char16_t const* label, std::u16string const& value) {
+        SetPaneText(GetChildByIndex(kInfoFirstLabel + 1 + n), Localized(label));
+        SetPaneText(GetChildByIndex(kInfoFirstValue + n), value);
+    };
+    // The starting stats' value child: 16 on the league screen, else 15.
+    const int statsChild = kInfoFirstValue + (m_leagueScreen ? 2 : 1);
+    if (m_leagueScreen) {
+        line(0, u"컵모드", info.cupName);
+        line(1, u"팀명", info.teamName);
+        line(2, u"주전스탯", InfoNumber(info.startingStats));
+        line(3, u"팀포인트", points);
+        line(4, u"리그등급", LobbyFormat(u"%d 단계", info.leagueGrade + 1));
+        if (CImgCtrl* emblem = GetChild<CImgCtrl>(kInfoGradeEmblem))
+            emblem->SetState(info.leagueGrade);
+    } else {
+        line(0, u"팀명", info.teamName);
+        line(1, u"주전스탯", InfoNumber(info.startingStats));
+        line(2, u"팀포인트", points);
+        if (info.channelIndex != 5)
+            line(3, u"멀티전적", LobbyFormat(u"%d 승", static_cast<int>(info.multiWins)));
+        line(4, u"월드투어", WorldTourProgressText(info));
+    }
+    // Nothing turns the total back from red: the league screen's grey above
+    // does on its child.
+    if (info.startingStats >= kInfoStrongStats)
+        if (CTxtCtrl* t = InfoText(this, statsChild))
+            t->SetFontColor(kInfoStrongColour);
+    SetPaneText(GetChildByIndex(kInfoManagerName), Localized(info.managerName));
+    if (CPane* name = GetChildByIndex(kInfoManagerName))
+        name->SetTooltipText(Localized(info.managerName));
+    if (info.seasonOver)
+        return;
+    if (CPane* logo = GetChildByIndex(kInfoLeagueLogo))
+        logo->SetBkImage(info.leagueLogo, 0, 0);
+    if (info.hasBadge)
+        if (auto* badge = GetChild<CImgDuoLayer>(kInfoBadgeImage)) {
+            ShowTeamCardBadge(info.badge, badge);
+            badge->SetTooltipText(info.badgeText);
+        }
+    auto* club = GetChild<CImgDuoLayer>(kInfoClubMark);
+    if (info.clubs && info.clubData) {
+        if (CPane* bg = GetChildByIndex(kInfoBackground))
+            bg->SetBkImage(kInfoClubBackground, 0, 0);
+        PlaceBadges(80, 72, 166);
+        if (club) {
+            club->Show(1, 0);
+            club->SetBkImage(u"", 0, 0);
+            club->SetOverlayImage(u"");
+            club->SetTooltipText(Localized(u"클럽 가입 정보가 없습니다. 클럽에 가입해주세요."));
+            if (info.clubMember) {
+                club->SetBkImage(LobbyFormat(u"club\\new\\mark\\club_mark_bg%d_s.tga", info.clubMarkBack + 1), 0, 0);
+                club->SetOverlayImage(LobbyFormat(u"club\\new\\mark\\club_mark%d_s.tga", info.clubMark + 1));
+                club->SetTooltipText(info.clubName);
+            }
+        }
+    } else {
+        if (CPane* bg = GetChildByIndex(kInfoBackground))
+            bg->SetBkImage(kInfoPlainBackground, 0, 0);
+        PlaceBadges(145, 137, 87);
+        InfoShow(this, kInfoClubMark, false);
+    }
+    if (auto* mark = GetChild<CImgDuoLayer>(kInfoFellowshipMark)) {
+        if (info.fellowshipRecord) {
+            mark->SetBkImage(u"fellowship\\_mark_b_35_" + info.fellowshipMarkBack + u".tga", 0, 0);
+            mark->SetOverlayImage(u"fellowship\\_mark_f_35_" + info.fellowshipMarkFront + u".tga");
+            mark->SetTooltipText(info.fellowshipName);
+        } else {
+            mark->SetBkImage(u"quest\\badge\\_no_badge.tga", 0, 0);
+            mark->SetOverlayImage(u"");
+            mark->SetTooltipText(Localized(u"원정대 가입 정보가 없습니다. 원정대에 가입해주세요."));
+        }
+    }
+    const int nation = InfoPaneHost().Nation();
+    if (nation >= 4 && nation <= 7)
+        for (int c = kInfoFirstLabel; c <= kInfoLastLabel; ++c)
+            if (CTxtCtrl* t = InfoText(this, c))
+                t->SetAlign(0);
+    ShowIntro(info);
+}
