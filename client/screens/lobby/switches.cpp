@@ -11,6 +11,7 @@
 #include "client/screens/lobby/modeteammgmt.h"
 #include "client/screens/lobby/multiplay.h"
 #include "client/screens/lobby/roomteammgmt.h"
+#include "client/screens/lobby/tradepane.h"
 #include "client/screens/lobby/waitingroom.h"
 #include "client/screens/login/developpane.h"
 #include "client/screens/login/exitdialog.h"
@@ -87,6 +88,7 @@ void RegisterLobbyScreens()
     RegisterRoomTeamMgmtPanes();
     RegisterWaitingRoom();
     RegisterMultiPlay();
+    RegisterTradeScreen();
     SetOptionMusicPageCreator(&NewMusicPage);
     RegisterOptionScreen();
 }

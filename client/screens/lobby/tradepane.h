@@ -6,13 +6,16 @@
 #include "client/ui/common/partedpane.h"
 #include "client/ui/controls/inrctrl.h"
 #include "client/ui/controls/selctrl.h"
+#include "client/screens/squad/attrgraph.h"
+#include "client/screens/squad/playerinfo.h"
+#include "client/screens/squad/playerlist.h"
+#include "client/screens/squad/positionlist.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
-struct PlayerStatBlock;
 
 constexpr char16_t kTradeLayout[] = u"xml\\_tradepane.xml";
 constexpr std::uint16_t kTradeRequestMessage = 147, kTradeReplyMessage = 167, kTeamResendMessage = 18;
@@ -27,7 +30,7 @@ constexpr char16_t kTradeShareStatText[] = u"%s 님이 %s 선수를 팀멤버로
 
 enum : int {
     kTradeOwnPlayers = 1,
-    kTradeOwnList = 8,
+    kTradeOwnList = kLeagueFirstList,
     kTradeMarket = 2,
     kTradeMarketList = 7,
     kTradeInfo = 3,
@@ -44,23 +47,6 @@ struct STradeListItem : CTRLDATA {
     std::uint32_t teamId = 0;
     std::uint32_t value = 0;
 };
-// A row of the own-player list.
-struct STradeOwnRow : CTRLDATA {
-    std::uint32_t playerId = 0;
-};
-
-// The formation mini pitch's position list: the formation it shows, the
-// value or marked player, and its look.
-class PPositionList : public CInrCtrl {
-public:
-    void ShowFormation(std::int32_t formationId, std::uint32_t value, bool mirrored, bool small);
-    std::int32_t Formation() const { return m_formation; }
-    std::uint32_t Value() const { return m_value; }
-
-private:
-    std::int32_t m_formation = -1;
-    std::uint32_t m_value = 0;
-};
 
 // The passive formation panel: images 0 and 1, text 2, inner pane 3 with
 // buttons 0 and 1, position list 4.
@@ -70,35 +56,8 @@ public:
     ~PFormation() override;
 };
 
-// The player information body: the player shown (0 cleared).
-class PPlayerInfo2 : public CInrCtrl {
-public:
-    void ShowPlayer(std::uint32_t playerId);
-    void Clear() { ShowPlayer(0); }
-    std::uint32_t Shown() const { return m_player; }
-
-private:
-    std::uint32_t m_player = 0;
-};
-
-// The attribute graph of two layers: each shows a player's five axis
-// values in a colour.
-class PPlayerAttrGraph : public CInrCtrl {
-public:
-    struct SLayer {
-        bool shown = false;
-        std::uint32_t colour = 0;
-        int axes[5] = {};
-    };
-    void ShowLayer(int layer, PlayerStatBlock const& block, std::uint32_t colour);
-    void ClearLayers();
-    SLayer const& Layer(int i) const { return m_layers[i & 1]; }
-
-private:
-    SLayer m_layers[2];
-};
-
-// A row of either list: its button and the player's name.
+// A row of the trade list: its button, the player's name and the team he
+// comes from.
 class PTradeRow : public CInrCtrl {
 public:
     int OnChildItemData(CPaneID* id, std::intptr_t param) override;
@@ -112,17 +71,6 @@ public:
     PTradeMarket();
     void Rebuild(std::vector<STradeListItem> const& offers);
     PTradeList* List();
-};
-class PTradeOwnList : public TSelCtrl<STradeOwnRow> {
-public:
-    PTradeOwnList();
-};
-class PPlayerLeague : public CInrCtrl {
-public:
-    PPlayerLeague();
-    // The own team's players (side record 0 of the game context).
-    void Refresh();
-    PTradeOwnList* List();
 };
 
 // What the screen reaches of subsystems built apart; the defaults read the
@@ -138,6 +86,8 @@ struct STradeSeam {
     std::function<void()> rebuildLocalUser;
 };
 void SetTradeSeam(STradeSeam seam);
+// The trade screen's main-screen switch.
+void RegisterTradeScreen();
 // The first three words of each 35-byte trade record.
 std::vector<STradeListItem> TradeOffersFromRecord();
 
@@ -153,6 +103,9 @@ public:
 
     std::uint32_t SelectedOffer() const { return m_selected; }
     int LastRequest() const { return m_lastRequest; }
+    PPlayerAttrGraph* Graph();
+    PPlayerInfo2* Info();
+    PPositionList* Positions();
 
 private:
     void HandleTradeReply(CInPacket& in);
