@@ -11,6 +11,7 @@
 #include "client/data/static/statblock.h"
 #include "client/net/packet.h"
 #include "client/screens/lobby/lobbyhost.h"
+#include "client/screens/team/formationmain.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/common/screenswitch.h"
 #include "client/ui/controls/txtctrl.h"
@@ -139,6 +140,12 @@ CTradePane::CTradePane() : CPartedPane(kTradeLayout, SCREEN_SHOWS_MAIN_BAR)
 
 int CTradePane::OnInitialUpdate()
 {
+    // The own players are the game context's team instance: the first
+    // screen that shows it builds it from the league squad.
+    CGameContext* ctx = CGameContext::GetInstance();
+    if (!ctx->ownTeam)
+        if (std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext())
+            ctx->ownTeam = BuildFormationTeam(*league);
     // The common initial update forgets the awaited replies: it runs first
     // so that the list request's reply stays awaited.
     const int r = CPartedPane::OnInitialUpdate();
@@ -378,6 +385,7 @@ int CTradePane::OnChildSelChanged(CPaneID* id, std::intptr_t param)
     if (PPlayerAttrGraph* graph = Graph())
         graph->Clear();
     ShowOffer(offer);
+    LogInfo("[CTradePane] offer %u selected", offer.playerId);
     return 1;
 }
 
@@ -411,6 +419,7 @@ int CTradePane::OnChildMouseEnter(CPaneID* id, std::intptr_t param)
                     if (OBPlayerVarAttrAndPosition const* r = TradeTeamRecord(offer.playerId, offer.teamId))
                         graph->SetStats(1, r->block, kTradeCompareColour);
                 ShowOfferTeam(offer);
+                LogInfo("[CTradePane] offer %u compared", offer.playerId);
             } else {
                 ShowOffer(offer);
             }
@@ -425,6 +434,7 @@ int CTradePane::OnChildMouseEnter(CPaneID* id, std::intptr_t param)
                                     ? team->GetPlayer(list->Items()[item]->player.PlayerId)
                                     : nullptr;
         if (player) {
+            LogInfo("[CTradePane] own player %u shown", player->PlayerId);
             PPlayerAttrGraph* graph = Graph();
             if (m_selected != 0) {
                 if (graph)

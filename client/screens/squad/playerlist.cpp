@@ -3,6 +3,7 @@
 
 #include "client/bridge/gamecontext.h"
 #include "client/core/app/localizedtext.h"
+#include "client/core/app/log.h"
 #include "client/data/managers/instantteam.h"
 #include "client/data/managers/leaguecontext.h"
 #include "client/data/managers/leaguesource.h"
@@ -81,7 +82,7 @@ int PPlayerListItem::OnChildItemData(CPaneID* id, std::intptr_t param)
             position->SetTooltipText(GetLongPositionName(p.PositionCodes[0]));
         }
         RowSetText(GetChildByIndex(5), RowText(GetPlayerNameWithIcon(static_cast<int>(p.PlayerId))));
-        RowSetText(GetChildByIndex(6), RowText(FormatLocalized(u"%d", static_cast<int>(SumPlayerStats(p.EffectiveStats, false)))));
+        RowSetText(GetChildByIndex(6), RowText(FormatLocalized(u"%d", static_cast<int>(SumPlayerStats(p.BaseStats, false)))));
     }
     return CInrCtrl::OnChildItemData(id, param);
 }
@@ -136,6 +137,7 @@ void PPlayerList::Refresh()
         });
         for (ZRef<SPlayerRow> const& r : rows) m_items.Add(r);
     }
+    LogInfo("[PPlayerList] %d of %d players listed", m_items.GetCount(), team ? team->Order.GetCount() : 0);
     RefreshItems(1);
     UpdateAll();
     if (!PlayerListOffLeague()) {

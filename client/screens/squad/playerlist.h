@@ -23,7 +23,8 @@ constexpr std::uint16_t kPlayerChangedMessage = 116, kPlayerChangedMessage2 = 11
 
 // One row: 3 the position line (state line + 1), 4 the position's short
 // name (the long one as tooltip), 5 the name with its card-kind icon, 6 the
-// attribute sum. A record with player id 0 hides the row.
+// attribute sum (own block, with the unspent points). A record with player
+// id 0 hides the row.
 class PPlayerListItem : public CInrCtrl {
 public:
     int OnChildItemData(CPaneID* id, std::intptr_t param) override;

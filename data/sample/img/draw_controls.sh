@@ -203,7 +203,7 @@ box sample/result_share.bmp 40 14 '#203040' '#9cc2ff'
 box sample/ultimate_frame.bmp 520 300 '#e8ecf4' '#2d4f86'
 box sample/ultimate_result.bmp 360 200 '#e8ecf4' '#2d4f86'
 box sample/trade_info.bmp 230 260 '#18284a' '#9cc2ff'
-box sample/trade_list.bmp 190 300 '#101c30' '#406090'
+box sample/trade_list.bmp 170 300 '#101c30' '#406090'
 # The attribute graph's frame with its pentagon at 100 and 50 (a 150 x 150
 # graph at (40, 36)) and the axis names' places below.
 convert -size 230x230 xc:'#18284a' -fill none -stroke '#9cc2ff' -draw 'rectangle 0,0 229,229' \
