@@ -4,6 +4,7 @@
 
 #include "client/bridge/gamecontext.h"
 #include "client/core/app/log.h"
+#include "client/core/framework/zexception.h"
 #include "client/data/managers/instantteam.h"
 #include "client/data/managers/leaguesource.h"
 #include "client/data/managers/names.h"
@@ -171,24 +172,40 @@ int CTradePane::OnPacket(int type, CInPacket& packet)
     return 1;
 }
 
+std::optional<STradeReply> ReadTradeReply(CInPacket& in)
+{
+    try {
+        STradeReply r;
+        r.subtype = in.ReadU8();
+        if (r.subtype == 15 || r.subtype == 16)
+            r.text = TradeText(in.ReadString());
+        if (r.subtype == 16)
+            r.player = in.ReadU32();
+        return r;
+    } catch (ZException const&) {
+        return std::nullopt;
+    }
+}
+
 void CTradePane::HandleTradeReply(CInPacket& in)
 {
-    const std::uint8_t subtype = in.ReadU8();
-    switch (subtype) {
+    const std::optional<STradeReply> reply = ReadTradeReply(in);
+    if (!reply) {
+        LogError("trade reply cut short\n");
+        return;
+    }
+    switch (reply->subtype) {
     case 1:
         RefreshOffers();
         break;
     case 13:
         break;
     case 15:
-        LobbyHost().ShowModelessMessage(TradeText(in.ReadString()));
+        LobbyHost().ShowModelessMessage(reply->text);
         break;
-    case 16: {
-        const ZXStringW text = in.ReadString();
-        const std::uint32_t player = in.ReadU32();
-        Recruited(TradeText(text), player);
+    case 16:
+        Recruited(reply->text, reply->player);
         break;
-    }
     case 18:
         if (TradeSeam().rebuildLocalUser)
             TradeSeam().rebuildLocalUser();
@@ -198,7 +215,7 @@ void CTradePane::HandleTradeReply(CInPacket& in)
             own->Refresh();
         break;
     default:
-        LogError("invalid trade subtype [%d]\n", subtype);
+        LogError("invalid trade subtype [%d]\n", reply->subtype);
         break;
     }
 }

@@ -13,8 +13,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
+
+class CInPacket;
 
 
 constexpr char16_t kTradeLayout[] = u"xml\\_tradepane.xml";
@@ -72,6 +75,16 @@ public:
     void Rebuild(std::vector<STradeListItem> const& offers);
     PTradeList* List();
 };
+
+// A trade reply (167) as the screen takes it: the sub-type, and for 15 and
+// 16 the text, for 16 the player too.
+struct STradeReply {
+    std::uint8_t subtype = 0;
+    std::u16string text;
+    std::uint32_t player = 0;
+};
+// Null when the fields end before the sub-type's body does.
+std::optional<STradeReply> ReadTradeReply(CInPacket& in);
 
 // What the screen reaches of subsystems built apart; the defaults read the
 // trade record's offers, know no portal account, open the shop's buy

@@ -273,6 +273,17 @@ TEST_F(trade_Screen, OtherSubtypes)
     Reply({18});
     EXPECT_EQ(rebuilds, 1);
     EXPECT_EQ(Sent(kTeamResendMessage), 0);
+    // A recruiting result cut short (no player after its text) is no
+    // result: nothing is shown and the team is not sent again.
+    CSendPacket cut(kTradeReplyMessage);
+    cut.WriteU8(16);
+    cut.WriteString(ZXStringW(u"x"));
+    CInPacket cutIn = Incoming(cut);
+    EXPECT_EQ(screen->OnPacket(kTradeReplyMessage, cutIn), 1);
+    EXPECT_EQ(Sent(kTeamResendMessage), 0);
+    EXPECT_EQ(host.boxes.size(), boxes);
+    CInPacket again = Incoming(cut);
+    EXPECT_FALSE(ReadTradeReply(again).has_value());
 }
 
 TEST_F(trade_Screen, PythonStructDecodes147And18)
