@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
     const std::optional<STradeReply> reply = ReadTradeReply(in);
     if (!reply)
         return 0;
-    if (in.GetReadPos() > size)
+    if (in.GetRemaining() > size)
         std::abort();
     CSendPacket out(167);
     out.WriteU8(reply->subtype);

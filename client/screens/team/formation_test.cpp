@@ -6,6 +6,7 @@
 #include "client/screens/team/formationitems.h"
 #include "client/screens/team/tmitems.h"
 #include "client/screens/team/formationmain.h"
+#include "client/screens/team/formationpentagon.h"
 #include "client/screens/team/formationrules.h"
 
 #include "client/core/app/timeutil.h"
@@ -517,6 +518,34 @@ TEST(formation_Panels, PentagonScaleAndPoints)
     EXPECT_EQ(none[4], (SPentagonPoint {70, 60}));
     // 84 of 100 toward (107, 47): 37 x 84 / 100 = 31, -13 x 84 / 100 = -10.
     EXPECT_EQ(PentagonVertices({99, 99, 99, 99, 99})[1], (SPentagonPoint {101, 50}));
+}
+
+TEST(formation_Panels, PentagonComparesOnlyAnotherPlayerOfTheLeague)
+{
+    std::map<std::uint32_t, OBMMPlayer> league;
+    for (std::uint32_t id : {1u, 2u}) league[id].playerId = id;
+    PTeamFormationMainPentagon pentagon([&](std::uint32_t id) -> OBMMPlayer const* {
+        auto it = league.find(id);
+        return it == league.end() ? nullptr : &it->second;
+    });
+    pentagon.SetPlayer(1);
+    EXPECT_EQ(pentagon.Drawn(), (std::vector<std::uint32_t> {1}));
+    struct Case {
+        std::uint32_t compared;
+        std::vector<std::uint32_t> drawn;
+    } const cases[] = {
+        {2, {1, 2}},
+        {1, {1, 2}},  // the own player himself: nothing happens
+        {0, {1}},
+        {99, {1}},  // not a player of the league record
+    };
+    for (Case const& c : cases) {
+        pentagon.Compare(c.compared);
+        EXPECT_EQ(pentagon.Drawn(), c.drawn) << c.compared;
+    }
+    pentagon.SetPlayer(0);
+    EXPECT_TRUE(pentagon.Drawn().empty());
+    EXPECT_EQ(kPentagonOwnColour, 0xff71f0ffu);
 }
 
 TEST(formation_Panels, AdaptabilityNeverAboveAHundred)

@@ -1,6 +1,7 @@
 // The team formation screen's body: fills, modes, formation and stored
 // sets, drops with their delayed requests, hints and the team-edit replies.
 #include "client/screens/team/formationmain.h"
+#include "client/screens/team/formationpentagon.h"
 
 #include "client/bridge/gamecontext.h"
 #include "client/core/app/clientapp.h"
@@ -84,6 +85,7 @@ CTeamFormationMain::CTeamFormationMain() : CTeamFormationMain(DefaultFormationWo
 CTeamFormationMain::CTeamFormationMain(SFormationWorld world) : m_world(std::move(world))
 {
     RegisterChildCreator([]() -> CPane* { return new CTxtCtrl(); }, SStaticID {kFmCaption});
+    RegisterChildCreator([]() -> CPane* { return new PTeamFormationMainPentagon(); }, SStaticID {kFmPentagon});
 }
 
 CTeamFormationMain::~CTeamFormationMain() = default;
@@ -105,6 +107,12 @@ int CTeamFormationMain::OnInitialUpdate()
     m_initialised = false;
     m_tacticSet = 0;
     m_selected = m_focus = 0;
+    // The pentagon reads the players of the screen's league record.
+    if (auto* pentagon = GetChild<PTeamFormationMainPentagon>(kFmPentagon))
+        pentagon->SetLookup([this](std::uint32_t id) -> OBMMPlayer const* {
+            COBLeagueContext* league = League();
+            return league ? league->FindPlayer(id) : nullptr;
+        });
     m_itemsEnabled = true;
     m_mode = RunStartersCheck() == kLineupValid ? kFormationModeBasic : kFormationModeManage;
     FillTacticSlots(0);
@@ -396,13 +404,22 @@ void CTeamFormationMain::ClearSelection()
     m_focus = 0;
 }
 
-void CTeamFormationMain::SelectPlayer(std::uint32_t id) { m_selected = id; }
+void CTeamFormationMain::SelectPlayer(std::uint32_t id)
+{
+    m_selected = id;
+    if (auto* pentagon = GetChild<PTeamFormationMainPentagon>(kFmPentagon))
+        pentagon->SetPlayer(id);
+}
 
 void CTeamFormationMain::SetFocusPlayer(std::uint32_t id)
 {
     if (id == m_focus)
         return;
     m_focus = id;
+    // The pointed-at player is compared with the selected one on the
+    // pentagon.
+    if (auto* pentagon = GetChild<PTeamFormationMainPentagon>(kFmPentagon))
+        pentagon->Compare(id);
     if (id && id != m_selected)
         m_selected = id;
 }
