@@ -8,6 +8,7 @@
 #include "client/data/static/permanentdata.h"
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/squad/polygongraph.h"
+#include "client/screens/squad/squad_test_support.h"
 #include "client/ui/controls/txtctrl.h"
 #include "platform/testing/capture.h"
 
@@ -21,11 +22,7 @@ protected:
         SPermanentDataSetup setup;
         setup.loadThreads = 1;
         data = std::make_unique<COBPermanentData>(std::move(setup));
-        OBFormation f;
-        f.name = ZXStringW(u"4-4-2");
-        const std::int16_t codes[11] = {0, 3, 4, 6, 7, 15, 16, 18, 19, 27, 30};
-        std::copy(std::begin(codes), std::end(codes), f.positions);
-        data->m_formations.SetAt(3, f);
+        data->m_formations.SetAt(3, SquadTest442());
         for (std::int32_t t : {40, 41}) {
             OBTeam team;
             team.formationId = t == 40 ? 3 : 0;

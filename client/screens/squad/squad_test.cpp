@@ -6,6 +6,7 @@
 #include "client/screens/squad/playerlist.h"
 #include "client/screens/squad/polygongraph.h"
 #include "client/screens/squad/positionlist.h"
+#include "client/screens/squad/squad_test_support.h"
 
 #include "client/bridge/gamecontext.h"
 #include "client/core/app/services.h"
@@ -14,6 +15,7 @@
 #include "client/data/rules/squadplayer.h"
 #include "client/data/static/permanentdata.h"
 #include "client/net/packet.h"
+#include "client/screens/login/login_test_support.h"
 #include "client/ui/controls/prgctrl.h"
 #include "client/ui/controls/templates.h"
 #include "client/ui/controls/txtctrl.h"
@@ -64,18 +66,14 @@ struct SSquadRow {
     std::int16_t points;
 };
 
-class CSquadConnection : public IClientConnection {
+// What the panes send, by message id.
+class CSquadConnection : public CRecordingConnection {
 public:
-    ws::SOCKET GetSocket() const override { return ws::SOCKET(~0ull); }
-    ws::WSAEVENT GetNetworkEvent() const override { return nullptr; }
-    void OnReceive(int) override {}
-    void FlushSendQueue() override {}
-    void Disconnect() override {}
-    void ProcessReceived(int) override {}
-    int Close() override { return 0; }
-    void SendMessage(WORD id, void const*, size_t) override { sent.push_back(id); }
-    int Count(WORD id) const { return static_cast<int>(std::count(sent.begin(), sent.end(), id)); }
-    std::vector<WORD> sent;
+    int Count(WORD id) const
+    {
+        const std::vector<WORD> ids = Ids();
+        return static_cast<int>(std::count(ids.begin(), ids.end(), id));
+    }
 };
 
 class squad_Panes : public GraphSuite {
@@ -117,11 +115,7 @@ protected:
         SPermanentDataSetup setup;
         setup.loadThreads = 1;
         data = std::make_unique<COBPermanentData>(std::move(setup));
-        OBFormation f;
-        f.name = ZXStringW(u"4-4-2");
-        const std::int16_t codes[11] = {0, 3, 4, 6, 7, 15, 16, 18, 19, 27, 30};
-        std::copy(std::begin(codes), std::end(codes), f.positions);
-        data->m_formations.SetAt(1, f);
+        data->m_formations.SetAt(1, SquadTest442());
         pm = CPaneMan::GetInstance();
         ASSERT_TRUE(pm->CreateRoot());
         owner = new CPane();
