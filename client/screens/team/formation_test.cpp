@@ -774,14 +774,50 @@ TEST(formation_Screen, StartModeFollowsTheStartersCheck)
     EXPECT_EQ(f.main->DisplayMode(), 2);
 }
 
+TEST(formation_Screen, OpeningReturnsFinishedTraineesInOneSave)
+{
+    FormationScreen f;
+    // 17 has no training running, 18 is still training, 16 is in training
+    // only on the team's side.
+    for (std::uint32_t id : {16u, 17u, 18u})
+        for (std::int16_t& c : f.q.P(id).PositionCodes) c = 37;
+    for (OBMMPlayer& m : f.q.league.m_squad)
+        if (m.playerId == 17 || m.playerId == 18)
+            for (auto& c : m.positions) c = 37;
+    for (OBMMPlayer& m : f.q.league.m_squad)
+        if (m.playerId == 18) {
+            OBTrainingRecord running {};
+            running.bytes[2] = 0;  // counted in matches: three left
+            running.bytes[3] = 3;
+            m.carried4 = 5;
+            m.training.SetAt(5, running);
+        }
+    f.main->OnInitialUpdate();
+    EXPECT_EQ(f.q.P(17).PositionCodes[0], 33);
+    EXPECT_EQ(f.q.P(17).PositionCodes[3], 33);
+    EXPECT_EQ(f.q.P(18).PositionCodes[0], 37);
+    EXPECT_EQ(f.q.P(16).PositionCodes[0], 37);
+    ASSERT_EQ(f.rec.Count(68, kTmSaveTeam), 1);
+    auto save = std::find_if(f.rec.sent.begin(), f.rec.sent.end(),
+                             [](auto const& x) { return x.Id() == 68 && x.bytes[4] == kTmSaveTeam; });
+    // Header (id, kind, 1, 9), one player, then his id and codes, then set 0.
+    ASSERT_EQ(save->bytes.size(), 5u + 2 + 13 + sizeof(SFormationSlots));
+    EXPECT_EQ(save->bytes[5] | save->bytes[6] << 8, 1);
+    EXPECT_EQ(save->bytes[7], 17);
+    // The opening message follows the save.
+    EXPECT_EQ(f.rec.sent.back().Id(), kFormationOpenedMessage);
+}
+
 TEST(formation_Screen, FormationChangeSendsOnlyForAnotherId)
 {
     FormationScreen f;
     f.main->ChangeFormation(k352); // not initialised yet
     EXPECT_EQ(f.rec.Count(68), 0);
     f.main->OnInitialUpdate();
+    const int opened = f.rec.Count(68);
+    EXPECT_EQ(opened, f.rec.Count(68, kTmSaveTeam)) << "only the opening save";
     f.main->ChangeFormation(k442); // the formation in use
-    EXPECT_EQ(f.rec.Count(68), 0);
+    EXPECT_EQ(f.rec.Count(68), opened);
     f.q.team->TacticSets[0].formationId = k352;
     f.main->ChangeFormation(0); // sent as 1
     ASSERT_EQ(f.rec.Count(68, kTmSetFormation), 1);
@@ -806,11 +842,13 @@ TEST(formation_Screen, StoredSetsAndTheirReplies)
     ASSERT_EQ(e.size(), 4u);
     EXPECT_FALSE(e[2].enabled);
     EXPECT_EQ(e[2].text, u"<font color=lightgray>세트 A 불러오기</font>");
+    const int opened = f.rec.Count(68);
     f.main->ChooseTacticCombo(433); // grey: nothing
-    EXPECT_EQ(f.rec.Count(68), 0);
+    EXPECT_EQ(f.rec.Count(68), opened);
     f.main->ChooseTacticCombo(418); // store B
     ASSERT_EQ(f.rec.Count(68, kTmStoreSet), 1);
-    auto storeSent = std::find_if(f.rec.sent.begin(), f.rec.sent.end(), [](auto const& x) { return x.Id() == 68; });
+    auto storeSent = std::find_if(f.rec.sent.begin(), f.rec.sent.end(),
+                                  [](auto const& x) { return x.Id() == 68 && x.bytes[4] == kTmStoreSet; });
     EXPECT_EQ(storeSent->replyId, 64);
     EXPECT_EQ(f.rec.Count(284), 1); // the first switch sets hint bit 4
 
@@ -984,7 +1022,7 @@ TEST(formation_Screen, FatigueResetOfOneOrAll)
     EXPECT_EQ(f.q.P(3).Status.fatigue, 0);
     EXPECT_EQ(f.q.P(4).Status.fatigue, 70);
     EXPECT_EQ(f.rec.Count(16), 1);
-    EXPECT_EQ(f.rec.Count(68, kTmSaveTeam), 1);
+    EXPECT_EQ(f.rec.Count(68, kTmSaveTeam), 2) << "the opening save and the reset's";
     std::vector<std::uint8_t> all(4, 0);
     CInPacket everyone = CInPacket::FromPayload(all.data(), all.size());
     f.main->OnPacket(141, everyone);

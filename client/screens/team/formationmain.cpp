@@ -9,6 +9,7 @@
 #include "client/core/framework/zexception.h"
 #include "client/data/managers/freedata.h"
 #include "client/data/managers/instantteam.h"
+#include "client/core/app/servertime.h"
 #include "client/data/managers/leaguecontext.h"
 #include "client/data/managers/leaguesource.h"
 #include "client/data/managers/session.h"
@@ -120,6 +121,9 @@ int CTeamFormationMain::OnInitialUpdate()
     RefreshLists();
     // The guide waits about a second before its first hint.
     StartGuide(true);
+    const std::vector<std::uint32_t> back = ReturnFinishedTrainees();
+    if (!back.empty())
+        RefreshLists();
     CSendPacket opened(kFormationOpenedMessage);
     FormationSend(this, opened);
     const int r = CInrCtrl::OnInitialUpdate();
@@ -612,12 +616,52 @@ void CTeamFormationMain::SendTeamSave()
     INSTANTTEAM* team = Team();
     if (!team)
         return;
-    CSendPacket out(kFormationEditMessage);
-    WriteEditHeader(out, GameKind(), 1, kTmSaveTeam);
     std::vector<INSTANTPLAYER const*> players;
     for (auto const& e : team->Players)
         if (e.value)
             players.push_back(&e.value->value);
+    SendTeamSave(players, true);
+}
+
+std::vector<std::uint32_t> CTeamFormationMain::ReturnFinishedTrainees()
+{
+    std::vector<std::uint32_t> back;
+    INSTANTTEAM* team = Team();
+    COBLeagueContext* league = League();
+    if (!team || !league)
+        return back;
+    SYSTEMTIME now {};
+    GetServerTime(now);
+    std::vector<INSTANTPLAYER const*> players;
+    for (auto const& e : team->Players) {
+        if (!e.value)
+            continue;
+        INSTANTPLAYER& p = e.value->value;
+        OBMMPlayer const* record = league->FindPlayer(p.PlayerId);
+        if (p.PositionCodes[0] != ePOS_TRA || !record || record->GetPosition(0) != ePOS_TRA)
+            continue;
+        // In training on both sides, with no training running any more.
+        OBTrainingRecord const* training = FindCurrentTraining(*record);
+        if (training && !STrainingProgress(*training).IsOver(now))
+            continue;
+        for (std::int16_t& c : p.PositionCodes) c = ePOS_RES;
+        p.PositionCode = ePOS_RES;
+        players.push_back(&p);
+        back.push_back(p.PlayerId);
+    }
+    // Sent also when nobody came back: the server takes it as the screen's
+    // opening save.
+    SendTeamSave(players, false);
+    return back;
+}
+
+void CTeamFormationMain::SendTeamSave(std::vector<INSTANTPLAYER const*> const& players, bool awaited)
+{
+    INSTANTTEAM* team = Team();
+    if (!team)
+        return;
+    CSendPacket out(kFormationEditMessage);
+    WriteEditHeader(out, GameKind(), 1, kTmSaveTeam);
     out.WriteU16(static_cast<std::uint16_t>(std::min<std::size_t>(players.size(), 0xFFFF)));
     for (std::size_t i = 0; i < players.size() && i < 0xFFFF; ++i) {
         out.WriteU32(players[i]->PlayerId);
@@ -626,7 +670,7 @@ void CTeamFormationMain::SendTeamSave()
             out.WriteU16(static_cast<std::uint16_t>(c));
     }
     out.WriteBytes(&team->TacticSets[0], sizeof(SFormationSlots));
-    SendEdit(out, true);
+    SendEdit(out, awaited);
 }
 
 int CTeamFormationMain::RunStartersCheck()

@@ -125,6 +125,11 @@ public:
     void BestPosition();
     void ResetSlots(bool offsets);
     void SendTeamSave();
+    // Players whose training has ended (in training on the team and in the
+    // league record, with no training running) go back to the reserve (33)
+    // in all four sets; a team save of only them (possibly none) with set
+    // 0's block is sent. Their ids.
+    std::vector<std::uint32_t> ReturnFinishedTrainees();
     // The starters check (the warning mark shown when it fails); its code.
     int RunStartersCheck();
     int LastStartersCheck() const { return m_startersCheck; }
@@ -151,6 +156,7 @@ private:
     void ApplyEditReply(CInPacket& packet);
     void FillTacticSlots(int set);
     void ClearSelection();
+    void SendTeamSave(std::vector<INSTANTPLAYER const*> const& players, bool awaited);
     void SendEdit(CSendPacket const& packet, bool awaited);
     void ShowTexts();
     INSTANTTEAM* Team() const;
