@@ -6,6 +6,8 @@
 #include "client/ui/notice/levelupreward.h"
 
 #include "client/screens/lobby/bgmdialog.h"
+#include "client/screens/lobby/exptrans.h"
+#include "client/screens/team/formationmain.h"
 #include "client/screens/lobby/lobbyservices.h"
 #include "client/screens/lobby/maketeam.h"
 #include "client/screens/lobby/modeteammgmt.h"
@@ -89,6 +91,12 @@ void RegisterLobbyScreens()
     RegisterWaitingRoom();
     RegisterMultiPlay();
     RegisterTradeScreen();
+    // The formation screen's uniform-card result opens the lobby's dialog.
+    SetUniformCardResultOpener([](std::uint32_t player, std::uint32_t value) {
+        ZRef<CExpTransformationResultDlg> d = new CExpTransformationResultDlg(player, static_cast<int>(value));
+        if (d->Create())
+            d->DoModal();
+    });
     SetOptionMusicPageCreator(&NewMusicPage);
     RegisterOptionScreen();
 }

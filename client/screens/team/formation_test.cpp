@@ -716,6 +716,7 @@ struct FormationScreen {
     std::vector<std::u16string> told, asked;
     bool answer = true;
     FreeData hints;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> uniformResults;
     std::unique_ptr<CTeamFormationMain> main;
     FormationScreen()
     {
@@ -732,6 +733,7 @@ struct FormationScreen {
         w.tell = [this](std::u16string const& t) { told.push_back(t); };
         w.hintRecord = [this] { return &hints; };
         w.storeHintRecord = [this](FreeData const& r) { hints = r; };
+        w.uniformCardResult = [this](std::uint32_t p, std::uint32_t v) { uniformResults.push_back({p, v}); };
         main = std::make_unique<CTeamFormationMain>(w);
     }
     ~FormationScreen()
@@ -966,6 +968,24 @@ TEST(formation_Screen, ItemResultsOnTheTeam)
     EXPECT_EQ(f.main->ApplyItemResult(kItemStaminaAll, none), 1);
     EXPECT_EQ(f.q.P(4).Status.fatigue, 0);
     EXPECT_EQ(f.main->ApplyItemResult(32000, none), 0);
+    // The uniform card: 179 goes out, the result dialog opens for the
+    // player and the value, and the selection goes.
+    f.main->SelectPlayer(5);
+    std::vector<std::uint8_t> card;
+    PutFormationU32(card, 5);
+    PutFormationU32(card, 3);
+    CInPacket cardIn = CInPacket::FromPayload(card.data(), card.size());
+    const int reports = f.rec.Count(kUniformCardReportMessage);
+    EXPECT_EQ(f.main->ApplyItemResult(kItemUniformCard, cardIn), 1);
+    EXPECT_EQ(f.rec.Count(kUniformCardReportMessage), reports + 1);
+    EXPECT_EQ(f.rec.sent.back().bytes.size(), 2u) << "179 has no body";
+    EXPECT_EQ(f.uniformResults, (std::vector<std::pair<std::uint32_t, std::uint32_t>> {{5, 3}}));
+    EXPECT_EQ(f.main->SelectedPlayer(), 0u);
+    // Cut short: nothing is reported.
+    CInPacket shortIn = CInPacket::FromPayload(card.data(), 4);
+    EXPECT_EQ(f.main->ApplyItemResult(kItemUniformCard, shortIn), 1);
+    EXPECT_EQ(f.rec.Count(kUniformCardReportMessage), reports + 1);
+    EXPECT_EQ(f.uniformResults.size(), 1u);
     // Items on nobody are refused with the text.
     EXPECT_EQ(f.main->OnUseItem(kItemJersey, 0), 1);
     EXPECT_EQ(f.told.back(), u"선수가 선택되지 않았습니다.");

@@ -61,9 +61,28 @@ OBMMPlayer* LeaguePlayer(COBLeagueContext* league, std::uint32_t id)
 
 } // namespace
 
+namespace {
+
+std::function<void(std::uint32_t, std::uint32_t)>& UniformCardOpener()
+{
+    static std::function<void(std::uint32_t, std::uint32_t)> opener;
+    return opener;
+}
+
+} // namespace
+
+void SetUniformCardResultOpener(std::function<void(std::uint32_t player, std::uint32_t value)> opener)
+{
+    UniformCardOpener() = std::move(opener);
+}
+
 SFormationWorld DefaultFormationWorld()
 {
     SFormationWorld w;
+    w.uniformCardResult = [](std::uint32_t player, std::uint32_t value) {
+        if (UniformCardOpener())
+            UniformCardOpener()(player, value);
+    };
     w.team = [] {
         CGameContext* ctx = CGameContext::GetInstance();
         if (!ctx->ownTeam)
@@ -772,6 +791,17 @@ int CTeamFormationMain::ApplyItemResult(int itemCode, CInPacket& reply)
             if (INSTANTPLAYER* p = team ? team->GetPlayer(id) : nullptr; p && p->Status.injury > 0)
                 p->Status.injury = static_cast<std::int16_t>(ReduceInjuryStep(p->Status.injury));
             RefreshLists();
+            return 1;
+        }
+        case kItemUniformCard: {
+            const std::uint32_t player = reply.ReadU32();
+            const std::uint32_t value = reply.ReadU32();
+            CSendPacket report(kUniformCardReportMessage);
+            FormationSend(this, report);
+            if (m_world.uniformCardResult)
+                m_world.uniformCardResult(player, value);
+            RefreshLists();
+            ClearSelection();
             return 1;
         }
         case kItemStaminaAll:
