@@ -91,7 +91,8 @@ Responder WithTradeMessages(Responder inner)
         case 147:
             if (m.fields.size() == 1) {
                 log("[trade] message 147: list request " + std::to_string(m.fields[0]));
-                out.push_back({MakeTradeList({{101, 20, 1}, {102, 20, 2}})});
+                // Two players of the sample team 21, each offered for his own place.
+                out.push_back({MakeTradeList({{1047, 21, 15}, {1052, 21, 29}})});
             } else {
                 log("[trade] message 147: malformed");
             }

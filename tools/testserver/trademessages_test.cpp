@@ -28,7 +28,8 @@ TEST(trade_Server, ListRequestTeamQueryAndLoggedMessages)
     EXPECT_EQ(list[0], 167);
     EXPECT_EQ(list[2], 1);
     EXPECT_EQ(list[3], 2);
-    EXPECT_EQ(list[5], 101);
+    EXPECT_EQ(list[5] | list[6] << 8, 1047);
+    EXPECT_EQ(list[9], 21);
     EXPECT_TRUE(TradeAnswer(147, {}, &logs).empty());
 
     Writer q;

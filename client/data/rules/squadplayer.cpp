@@ -86,11 +86,13 @@ std::uint8_t OBMMPlayer::GetTrainingLevel(std::uint8_t kind) const
     return r ? r->Level() : 0;
 }
 
-int OBMMPlayer::GetMaxExperience() const
+int MaxExperienceOfStats(const PlayerStatBlock& block)
 {
-    const int v = (8 * SumPlayerStats(baseStats, false) - 3000) / 5;
+    const int v = (8 * SumPlayerStats(block, false) - 3000) / 5;
     return std::clamp(v, 100, 3000);
 }
+
+int OBMMPlayer::GetMaxExperience() const { return MaxExperienceOfStats(baseStats); }
 
 int OBMMPlayer::GetPriceValue(int a, int b) const
 {

@@ -46,6 +46,10 @@ static_assert(sizeof(SPositionExtra) == 6);
 
 constexpr std::uint16_t kNoPosition = 38;
 
+// (8 x stat sum - 3000) / 5 of the block's unscaled sum, within 100 to
+// 3000: the experience a level takes.
+int MaxExperienceOfStats(const PlayerStatBlock& block);
+
 class OBMMPlayer
 {
 public:

@@ -6,11 +6,14 @@
 #include "client/ui/notice/levelupreward.h"
 
 #include "client/screens/lobby/bgmdialog.h"
+#include "client/screens/lobby/exptrans.h"
+#include "client/screens/team/formationmain.h"
 #include "client/screens/lobby/lobbyservices.h"
 #include "client/screens/lobby/maketeam.h"
 #include "client/screens/lobby/modeteammgmt.h"
 #include "client/screens/lobby/multiplay.h"
 #include "client/screens/lobby/roomteammgmt.h"
+#include "client/screens/lobby/tradepane.h"
 #include "client/screens/lobby/waitingroom.h"
 #include "client/screens/login/developpane.h"
 #include "client/screens/login/exitdialog.h"
@@ -87,6 +90,13 @@ void RegisterLobbyScreens()
     RegisterRoomTeamMgmtPanes();
     RegisterWaitingRoom();
     RegisterMultiPlay();
+    RegisterTradeScreen();
+    // The formation screen's uniform-card result opens the lobby's dialog.
+    SetUniformCardResultOpener([](std::uint32_t player, std::uint32_t value) {
+        ZRef<CExpTransformationResultDlg> d = new CExpTransformationResultDlg(player, static_cast<int>(value));
+        if (d->Create())
+            d->DoModal();
+    });
     SetOptionMusicPageCreator(&NewMusicPage);
     RegisterOptionScreen();
 }

@@ -4,6 +4,7 @@
 
 #include "client/bridge/gamecontext.h"
 #include "client/core/app/log.h"
+#include "client/core/framework/zexception.h"
 #include "client/data/managers/instantteam.h"
 #include "client/data/managers/leaguesource.h"
 #include "client/data/managers/names.h"
@@ -11,7 +12,9 @@
 #include "client/data/static/statblock.h"
 #include "client/net/packet.h"
 #include "client/screens/lobby/lobbyhost.h"
+#include "client/screens/team/formationmain.h"
 #include "client/ui/common/obdialog.h"
+#include "client/ui/common/screenswitch.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/text/stylefont.h"
 
@@ -45,9 +48,23 @@ std::u16string TradeFormationName(std::int32_t formationId)
     return f ? TradeText(f->name) : std::u16string();
 }
 
+
+CPane* NewTradePane()
+{
+    ZRef<CTradePane> pane = new CTradePane();
+    if (!pane->Create(0))
+        return nullptr;
+    return pane.get();
+}
+
 } // namespace
 
 void SetTradeSeam(STradeSeam seam) { TradeSeam() = std::move(seam); }
+
+void RegisterTradeScreen()
+{
+    RegisterMainScreenSwitch(EMainScreen::Trade, &IsPaneOfClass<CTradePane>, &NewTradePane);
+}
 
 std::vector<STradeListItem> TradeOffersFromRecord()
 {
@@ -68,71 +85,29 @@ std::vector<STradeListItem> TradeOffersFromRecord()
 
 // ------------------------------------------------------------ small panes
 
-void PPositionList::ShowFormation(std::int32_t formationId, std::uint32_t value, bool mirrored, bool small)
-{
-    (void)mirrored;
-    (void)small;
-    m_formation = formationId;
-    m_value = value;
-}
-
 PFormation::PFormation()
 {
     RegisterChildCreator([]() -> CPane* { return new PPositionList(); }, SStaticID {4});
 }
 PFormation::~PFormation() = default;
 
-void PPlayerInfo2::ShowPlayer(std::uint32_t playerId)
-{
-    m_player = playerId;
-    SetPaneText(GetChildByIndex(0), playerId ? TradeText(GetPlayerDisplayName(static_cast<int>(playerId))) : u"");
-}
-
-void PPlayerAttrGraph::ShowLayer(int layer, PlayerStatBlock const& block, std::uint32_t colour)
-{
-    // Five axes over the attribute table's order: groups of 5, 5, 5, 4, 4.
-    static constexpr int kGroups[6] = {0, 5, 10, 15, 19, 23};
-    SLayer& l = m_layers[layer & 1];
-    l.shown = true;
-    l.colour = colour;
-    for (int a = 0; a < 5; ++a) {
-        int sum = 0;
-        for (int i = kGroups[a]; i < kGroups[a + 1]; ++i) sum += block.attr[i];
-        l.axes[a] = sum / (kGroups[a + 1] - kGroups[a]);
-    }
-    SetPaneText(GetChildByIndex(layer & 1), LobbyFormat(u"%d / %d / %d / %d / %d", l.axes[0], l.axes[1], l.axes[2],
-                                                        l.axes[3], l.axes[4]));
-}
-
-void PPlayerAttrGraph::ClearLayers()
-{
-    for (int i = 0; i < 2; ++i) {
-        m_layers[i] = SLayer {};
-        SetPaneText(GetChildByIndex(i), u"");
-    }
-}
-
 int PTradeRow::OnChildItemData(CPaneID* id, std::intptr_t param)
 {
     if (id)
         return CInrCtrl::OnChildItemData(id, param);
-    auto* record = reinterpret_cast<CTRLDATA*>(param);
-    std::uint32_t player = 0;
-    if (auto* offer = dynamic_cast<STradeListItem*>(record))
-        player = offer->playerId;
-    else if (auto* own = dynamic_cast<STradeOwnRow*>(record))
-        player = own->playerId;
-    SetPaneText(GetChildByIndex(1), player ? TradeText(GetPlayerDisplayName(static_cast<int>(player))) : u"");
+    auto* offer = dynamic_cast<STradeListItem*>(reinterpret_cast<CTRLDATA*>(param));
+    if (!offer)
+        return CInrCtrl::OnChildItemData(id, param);
+    Show(offer->playerId != 0 ? 1 : 0, 0);
+    SetPaneText(GetChildByIndex(1),
+                offer->playerId ? TradeText(GetPlayerNameWithIcon(static_cast<int>(offer->playerId))) : u"");
+    COBPermanentData const* data = COBPermanentData::Published();
+    OBTeam const* team = data ? data->FindTeam(static_cast<std::int32_t>(offer->teamId)) : nullptr;
+    SetPaneText(GetChildByIndex(2), team ? TradeText(team->name) : u"");
     return 1;
 }
 
 PTradeList::PTradeList()
-{
-    for (int r = 0; r < kTradeListRows; ++r)
-        RegisterChildCreator([]() -> CPane* { return new PTradeRow(); }, SStaticID {r});
-}
-
-PTradeOwnList::PTradeOwnList()
 {
     for (int r = 0; r < kTradeListRows; ++r)
         RegisterChildCreator([]() -> CPane* { return new PTradeRow(); }, SStaticID {r});
@@ -153,39 +128,25 @@ void PTradeMarket::Rebuild(std::vector<STradeListItem> const& offers)
     list->SetPage(0);
 }
 
-PPlayerLeague::PPlayerLeague()
-{
-    RegisterChildCreator([]() -> CPane* { return new PTradeOwnList(); }, SStaticID {kTradeOwnList});
-}
-PTradeOwnList* PPlayerLeague::List() { return GetChild<PTradeOwnList>(kTradeOwnList); }
-void PPlayerLeague::Refresh()
-{
-    PTradeOwnList* list = List();
-    if (!list)
-        return;
-    list->Items().RemoveAll();
-    if (INSTANTTEAM* team = CGameContext::GetInstance()->ownTeam.get())
-        for (std::int32_t id : team->Order) {
-            ZRef<STradeOwnRow> row = new STradeOwnRow();
-            row->playerId = static_cast<std::uint32_t>(id);
-            list->Items().Add(row);
-        }
-    list->SetPage(0);
-}
-
 // ------------------------------------------------------------ screen
 
 CTradePane::CTradePane() : CPartedPane(kTradeLayout, SCREEN_SHOWS_MAIN_BAR)
 {
     RegisterChildCreator([]() -> CPane* { return new PPlayerLeague(); }, SStaticID {kTradeOwnPlayers});
     RegisterChildCreator([]() -> CPane* { return new PTradeMarket(); }, SStaticID {kTradeMarket});
-    RegisterChildCreator([]() -> CPane* { return new PPlayerInfo2(); }, SStaticID {kTradeInfo, 1});
-    RegisterChildCreator([]() -> CPane* { return new PPlayerAttrGraph(); }, SStaticID {kTradeGraph, 1});
+    RegisterChildCreator([]() -> CPane* { return new PPlayerInfoPane(); }, SStaticID {kTradeInfo});
+    RegisterChildCreator([]() -> CPane* { return new PPlayerAttrGraphPane(); }, SStaticID {kTradeGraph});
     RegisterChildCreator([]() -> CPane* { return new PFormation(); }, SStaticID {kTradeFormation});
 }
 
 int CTradePane::OnInitialUpdate()
 {
+    // The own players are the game context's team instance: the first
+    // screen that shows it builds it from the league squad.
+    CGameContext* ctx = CGameContext::GetInstance();
+    if (!ctx->ownTeam)
+        if (std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext())
+            ctx->ownTeam = BuildFormationTeam(*league);
     // The common initial update forgets the awaited replies: it runs first
     // so that the list request's reply stays awaited.
     const int r = CPartedPane::OnInitialUpdate();
@@ -195,6 +156,7 @@ int CTradePane::OnInitialUpdate()
     m_selected = 0;
     if (auto* own = GetChild<PPlayerLeague>(kTradeOwnPlayers))
         own->Refresh();
+    LogInfo("[CTradePane] shown");
     return r;
 }
 
@@ -210,24 +172,40 @@ int CTradePane::OnPacket(int type, CInPacket& packet)
     return 1;
 }
 
+std::optional<STradeReply> ReadTradeReply(CInPacket& in)
+{
+    try {
+        STradeReply r;
+        r.subtype = in.ReadU8();
+        if (r.subtype == 15 || r.subtype == 16)
+            r.text = TradeText(in.ReadString());
+        if (r.subtype == 16)
+            r.player = in.ReadU32();
+        return r;
+    } catch (ZException const&) {
+        return std::nullopt;
+    }
+}
+
 void CTradePane::HandleTradeReply(CInPacket& in)
 {
-    const std::uint8_t subtype = in.ReadU8();
-    switch (subtype) {
+    const std::optional<STradeReply> reply = ReadTradeReply(in);
+    if (!reply) {
+        LogError("trade reply cut short\n");
+        return;
+    }
+    switch (reply->subtype) {
     case 1:
         RefreshOffers();
         break;
     case 13:
         break;
     case 15:
-        LobbyHost().ShowModelessMessage(TradeText(in.ReadString()));
+        LobbyHost().ShowModelessMessage(reply->text);
         break;
-    case 16: {
-        const ZXStringW text = in.ReadString();
-        const std::uint32_t player = in.ReadU32();
-        Recruited(TradeText(text), player);
+    case 16:
+        Recruited(reply->text, reply->player);
         break;
-    }
     case 18:
         if (TradeSeam().rebuildLocalUser)
             TradeSeam().rebuildLocalUser();
@@ -237,7 +215,7 @@ void CTradePane::HandleTradeReply(CInPacket& in)
             own->Refresh();
         break;
     default:
-        LogError("invalid trade subtype [%d]\n", subtype);
+        LogError("invalid trade subtype [%d]\n", reply->subtype);
         break;
     }
 }
@@ -268,6 +246,7 @@ void CTradePane::RefreshOffers()
     }
     if (STradeListItem const* offer = FindOffer(m_selected))
         ShowFocus(offer->playerId, offer->teamId);
+    LogInfo("[CTradePane] %d offers listed, offer %u selected", list ? list->ItemCount() : 0, m_selected);
 }
 
 void CTradePane::ShowOfferTeam(STradeListItem const& offer)
@@ -279,8 +258,9 @@ void CTradePane::ShowOfferTeam(STradeListItem const& offer)
     CPane* formation = GetChildByIndex(kTradeFormation);
     if (!formation)
         return;
-    if (auto* positions = formation->GetChild<PPositionList>(4))
-        positions->ShowFormation(team->formationId, offer.value, false, false);
+    // The offer's third value is the position it is made for.
+    if (PPositionList* positions = Positions())
+        positions->ShowFormationTemplate(team->formationId, static_cast<int>(offer.value), false);
     SetPaneText(formation->GetChildByIndex(2), TradeFormationName(team->formationId));
     if (CPane* inner = formation->GetChildByIndex(3))
         for (int b : {0, 1})
@@ -290,15 +270,19 @@ void CTradePane::ShowOfferTeam(STradeListItem const& offer)
 
 void CTradePane::ShowFocus(std::uint32_t playerId, std::uint32_t teamId)
 {
-    if (auto* info = FindById<PPlayerInfo2>(SStaticID {kTradeInfo, 1}))
-        info->ShowPlayer(playerId);
-    auto* graph = FindById<PPlayerAttrGraph>(SStaticID {kTradeGraph, 1});
+    if (PPlayerInfo2* info = Info()) {
+        if (playerId)
+            info->SetPlayerById(playerId);
+        else
+            info->Clear();
+    }
+    PPlayerAttrGraph* graph = Graph();
     if (!graph)
         return;
     if (OBPlayerVarAttrAndPosition const* record = TradeTeamRecord(playerId, teamId))
-        graph->ShowLayer(0, record->block, kTradeFocusColour);
+        graph->SetStats(0, record->block, kTradeFocusColour);
     else
-        graph->ClearLayers();
+        graph->Clear();
 }
 
 void CTradePane::ShowOffer(STradeListItem const& offer)
@@ -314,8 +298,8 @@ void CTradePane::ShowOwnTeam(std::uint32_t markedPlayer)
     if (!team || !formation)
         return;
     const std::int32_t id = static_cast<std::int32_t>(team->TacticSets[0].formationId);
-    if (auto* positions = formation->GetChild<PPositionList>(4))
-        positions->ShowFormation(id, markedPlayer, false, false);
+    if (PPositionList* positions = Positions())
+        positions->ShowFormation(team, markedPlayer, false);
     SetPaneText(formation->GetChildByIndex(2), TradeFormationName(id));
     if (CPane* inner = formation->GetChildByIndex(3))
         for (int b : {0, 1})
@@ -323,11 +307,29 @@ void CTradePane::ShowOwnTeam(std::uint32_t markedPlayer)
                 button->Show(0, 0);
 }
 
+PPlayerAttrGraph* CTradePane::Graph()
+{
+    auto* frame = GetChild<PPlayerAttrGraphPane>(kTradeGraph);
+    return frame ? frame->GetChild<PPlayerAttrGraph>(1) : nullptr;
+}
+
+PPlayerInfo2* CTradePane::Info()
+{
+    auto* frame = GetChild<PPlayerInfoPane>(kTradeInfo);
+    return frame ? frame->Body() : nullptr;
+}
+
+PPositionList* CTradePane::Positions()
+{
+    CPane* formation = GetChildByIndex(kTradeFormation);
+    return formation ? formation->GetChild<PPositionList>(4) : nullptr;
+}
+
 void CTradePane::ClearFocus()
 {
-    if (auto* graph = FindById<PPlayerAttrGraph>(SStaticID {kTradeGraph, 1}))
-        graph->ClearLayers();
-    if (auto* info = FindById<PPlayerInfo2>(SStaticID {kTradeInfo, 1}))
+    if (PPlayerAttrGraph* graph = Graph())
+        graph->Clear();
+    if (PPlayerInfo2* info = Info())
         info->Clear();
 }
 
@@ -397,9 +399,10 @@ int CTradePane::OnChildSelChanged(CPaneID* id, std::intptr_t param)
         return 1;
     STradeListItem const& offer = *list->Items()[item];
     m_selected = offer.playerId;
-    if (auto* graph = FindById<PPlayerAttrGraph>(SStaticID {kTradeGraph, 1}))
-        graph->ClearLayers();
+    if (PPlayerAttrGraph* graph = Graph())
+        graph->Clear();
     ShowOffer(offer);
+    LogInfo("[CTradePane] offer %u selected", offer.playerId);
     return 1;
 }
 
@@ -429,10 +432,11 @@ int CTradePane::OnChildMouseEnter(CPaneID* id, std::intptr_t param)
         if (list && item >= 0 && item < list->ItemCount()) {
             STradeListItem const& offer = *list->Items()[item];
             if (m_selected != 0) {
-                if (auto* graph = FindById<PPlayerAttrGraph>(SStaticID {kTradeGraph, 1}))
+                if (PPlayerAttrGraph* graph = Graph())
                     if (OBPlayerVarAttrAndPosition const* r = TradeTeamRecord(offer.playerId, offer.teamId))
-                        graph->ShowLayer(1, r->block, kTradeCompareColour);
+                        graph->SetStats(1, r->block, kTradeCompareColour);
                 ShowOfferTeam(offer);
+                LogInfo("[CTradePane] offer %u compared", offer.playerId);
             } else {
                 ShowOffer(offer);
             }
@@ -440,22 +444,24 @@ int CTradePane::OnChildMouseEnter(CPaneID* id, std::intptr_t param)
     } else if (CPaneID::Length(id) >= 3 && CPaneID::GetIndex(id, 0) == kTradeOwnPlayers &&
                CPaneID::GetIndex(id, 1) == kTradeOwnList) {
         auto* own = GetChild<PPlayerLeague>(kTradeOwnPlayers);
-        PTradeOwnList* list = own ? own->List() : nullptr;
+        PPlayerList* list = own ? own->List() : nullptr;
         const int item = list ? list->GetFirstIndex() + CPaneID::GetIndex(id, 2) : -1;
         INSTANTTEAM* team = CGameContext::GetInstance()->ownTeam.get();
-        INSTANTPLAYER* player =
-            team && list && item >= 0 && item < list->ItemCount() ? team->GetPlayer(list->Items()[item]->playerId) : nullptr;
+        INSTANTPLAYER* player = team && list && item >= 0 && item < list->ItemCount()
+                                    ? team->GetPlayer(list->Items()[item]->player.PlayerId)
+                                    : nullptr;
         if (player) {
-            auto* graph = FindById<PPlayerAttrGraph>(SStaticID {kTradeGraph, 1});
+            LogInfo("[CTradePane] own player %u shown", player->PlayerId);
+            PPlayerAttrGraph* graph = Graph();
             if (m_selected != 0) {
                 if (graph)
-                    graph->ShowLayer(1, player->BaseStats, kTradeCompareColour);
+                    graph->SetStats(1, player->BaseStats, kTradeCompareColour);
             } else {
                 ShowOwnTeam(player->PlayerId);
-                if (auto* info = FindById<PPlayerInfo2>(SStaticID {kTradeInfo, 1}))
-                    info->ShowPlayer(player->PlayerId);
+                if (PPlayerInfo2* info = Info())
+                    info->SetInstantPlayer(0, player, false);
                 if (graph)
-                    graph->ShowLayer(0, player->BaseStats, kTradeFocusColour);
+                    graph->SetStats(0, player->BaseStats, kTradeFocusColour);
             }
         }
     }

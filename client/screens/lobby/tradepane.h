@@ -6,13 +6,19 @@
 #include "client/ui/common/partedpane.h"
 #include "client/ui/controls/inrctrl.h"
 #include "client/ui/controls/selctrl.h"
+#include "client/screens/squad/attrgraph.h"
+#include "client/screens/squad/playerinfo.h"
+#include "client/screens/squad/playerlist.h"
+#include "client/screens/squad/positionlist.h"
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
-struct PlayerStatBlock;
+class CInPacket;
+
 
 constexpr char16_t kTradeLayout[] = u"xml\\_tradepane.xml";
 constexpr std::uint16_t kTradeRequestMessage = 147, kTradeReplyMessage = 167, kTeamResendMessage = 18;
@@ -27,7 +33,7 @@ constexpr char16_t kTradeShareStatText[] = u"%s 님이 %s 선수를 팀멤버로
 
 enum : int {
     kTradeOwnPlayers = 1,
-    kTradeOwnList = 8,
+    kTradeOwnList = kLeagueFirstList,
     kTradeMarket = 2,
     kTradeMarketList = 7,
     kTradeInfo = 3,
@@ -44,23 +50,6 @@ struct STradeListItem : CTRLDATA {
     std::uint32_t teamId = 0;
     std::uint32_t value = 0;
 };
-// A row of the own-player list.
-struct STradeOwnRow : CTRLDATA {
-    std::uint32_t playerId = 0;
-};
-
-// The formation mini pitch's position list: the formation it shows, the
-// value or marked player, and its look.
-class PPositionList : public CInrCtrl {
-public:
-    void ShowFormation(std::int32_t formationId, std::uint32_t value, bool mirrored, bool small);
-    std::int32_t Formation() const { return m_formation; }
-    std::uint32_t Value() const { return m_value; }
-
-private:
-    std::int32_t m_formation = -1;
-    std::uint32_t m_value = 0;
-};
 
 // The passive formation panel: images 0 and 1, text 2, inner pane 3 with
 // buttons 0 and 1, position list 4.
@@ -70,35 +59,8 @@ public:
     ~PFormation() override;
 };
 
-// The player information body: the player shown (0 cleared).
-class PPlayerInfo2 : public CInrCtrl {
-public:
-    void ShowPlayer(std::uint32_t playerId);
-    void Clear() { ShowPlayer(0); }
-    std::uint32_t Shown() const { return m_player; }
-
-private:
-    std::uint32_t m_player = 0;
-};
-
-// The attribute graph of two layers: each shows a player's five axis
-// values in a colour.
-class PPlayerAttrGraph : public CInrCtrl {
-public:
-    struct SLayer {
-        bool shown = false;
-        std::uint32_t colour = 0;
-        int axes[5] = {};
-    };
-    void ShowLayer(int layer, PlayerStatBlock const& block, std::uint32_t colour);
-    void ClearLayers();
-    SLayer const& Layer(int i) const { return m_layers[i & 1]; }
-
-private:
-    SLayer m_layers[2];
-};
-
-// A row of either list: its button and the player's name.
+// A row of the trade list: its button, the player's name and the team he
+// comes from.
 class PTradeRow : public CInrCtrl {
 public:
     int OnChildItemData(CPaneID* id, std::intptr_t param) override;
@@ -113,17 +75,16 @@ public:
     void Rebuild(std::vector<STradeListItem> const& offers);
     PTradeList* List();
 };
-class PTradeOwnList : public TSelCtrl<STradeOwnRow> {
-public:
-    PTradeOwnList();
+
+// A trade reply (167) as the screen takes it: the sub-type, and for 15 and
+// 16 the text, for 16 the player too.
+struct STradeReply {
+    std::uint8_t subtype = 0;
+    std::u16string text;
+    std::uint32_t player = 0;
 };
-class PPlayerLeague : public CInrCtrl {
-public:
-    PPlayerLeague();
-    // The own team's players (side record 0 of the game context).
-    void Refresh();
-    PTradeOwnList* List();
-};
+// Null when the fields end before the sub-type's body does.
+std::optional<STradeReply> ReadTradeReply(CInPacket& in);
 
 // What the screen reaches of subsystems built apart; the defaults read the
 // trade record's offers, know no portal account, open the shop's buy
@@ -138,6 +99,8 @@ struct STradeSeam {
     std::function<void()> rebuildLocalUser;
 };
 void SetTradeSeam(STradeSeam seam);
+// The trade screen's main-screen switch.
+void RegisterTradeScreen();
 // The first three words of each 35-byte trade record.
 std::vector<STradeListItem> TradeOffersFromRecord();
 
@@ -153,6 +116,9 @@ public:
 
     std::uint32_t SelectedOffer() const { return m_selected; }
     int LastRequest() const { return m_lastRequest; }
+    PPlayerAttrGraph* Graph();
+    PPlayerInfo2* Info();
+    PPositionList* Positions();
 
 private:
     void HandleTradeReply(CInPacket& in);

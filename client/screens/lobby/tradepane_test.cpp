@@ -4,8 +4,11 @@
 #include "client/screens/lobby/tradepane.h"
 
 #include "client/bridge/gamecontext.h"
+#include "client/data/rules/squadplayer.h"
 #include "client/data/static/permanentdata.h"
 #include "client/screens/lobby/lobby_test_support.h"
+#include "client/screens/squad/polygongraph.h"
+#include "client/screens/squad/squad_test_support.h"
 #include "client/ui/controls/txtctrl.h"
 #include "platform/testing/capture.h"
 
@@ -19,9 +22,7 @@ protected:
         SPermanentDataSetup setup;
         setup.loadThreads = 1;
         data = std::make_unique<COBPermanentData>(std::move(setup));
-        OBFormation f;
-        f.name = ZXStringW(u"4-4-2");
-        data->m_formations.SetAt(3, f);
+        data->m_formations.SetAt(3, SquadTest442());
         for (std::int32_t t : {40, 41}) {
             OBTeam team;
             team.formationId = t == 40 ? 3 : 0;
@@ -48,6 +49,14 @@ protected:
             team->Order.InsertAt()[0] = static_cast<std::int32_t>(id);
         }
         CGameContext::GetInstance()->ownTeam = team;
+        for (std::uint32_t id : {901u, 902u}) {
+            squad[id].playerId = id;
+            squad[id].experience = id == 901 ? 50 : 10;
+        }
+        SetSquadEntryLookup([this](std::uint32_t id) -> OBMMPlayer const* {
+            auto it = squad.find(id);
+            return it == squad.end() ? nullptr : &it->second;
+        });
         STradeSeam seam;
         seam.offers = [this] { return offers; };
         seam.portalAccount = [this] { return account; };
@@ -61,6 +70,7 @@ protected:
     void TearDown() override
     {
         SetTradeSeam({});
+        SetSquadEntryLookup({});
         CGameContext::GetInstance()->ownTeam = nullptr;
         data.reset();
         LobbySuite::TearDown();
@@ -90,10 +100,19 @@ protected:
         CInPacket in = Incoming(p);
         EXPECT_EQ(screen->OnPacket(kTradeReplyMessage, in), 1);
     }
-    PPlayerAttrGraph* Graph() { return screen->FindById<PPlayerAttrGraph>(SStaticID {kTradeGraph, 1}); }
-    PPlayerInfo2* Info() { return screen->FindById<PPlayerInfo2>(SStaticID {kTradeInfo, 1}); }
+    PPlayerAttrGraph* Graph() { return screen->Graph(); }
+    // The graph's series of a layer (0 the player in focus, 1 the one
+    // compared), null when it shows none.
+    CPolygonGraph::SSeries const* Layer(int key)
+    {
+        CPolygonGraph* g = Graph() ? Graph()->Graph() : nullptr;
+        auto it = g ? g->Series().find(key) : std::map<std::int32_t, CPolygonGraph::SSeries>::const_iterator();
+        return g && it != g->Series().end() ? &it->second : nullptr;
+    }
+    PPlayerInfo2* Info() { return screen->Info(); }
     PTradeList* List() { return screen->GetChild<PTradeMarket>(kTradeMarket)->List(); }
-    PPositionList* Positions() { return screen->GetChildByIndex(kTradeFormation)->GetChild<PPositionList>(4); }
+    PPositionList* Positions() { return screen->Positions(); }
+    CPane* Marker(int i) { return Positions()->GetChildByIndex(i); }
     void Enter(std::initializer_list<int> path)
     {
         ZRef<CPaneID> id = CPaneID::Make(path);
@@ -101,6 +120,7 @@ protected:
     }
 
     std::unique_ptr<COBPermanentData> data;
+    std::map<std::uint32_t, OBMMPlayer> squad;
     ZRef<CTradePane> screen;
     std::vector<STradeListItem> offers;
     std::u16string account;
@@ -122,12 +142,20 @@ TEST_F(trade_Screen, AsksForTheListAndShowsTheFirstOffer)
     EXPECT_EQ(List()->ItemCount(), 2);
     EXPECT_EQ(screen->SelectedOffer(), 801u);
     EXPECT_EQ(Info()->Shown(), 801u);
-    EXPECT_TRUE(Graph()->Layer(0).shown);
-    EXPECT_EQ(Graph()->Layer(0).colour, kTradeFocusColour);
-    EXPECT_EQ(Graph()->Layer(0).axes[0], 60);
-    EXPECT_FALSE(Graph()->Layer(1).shown);
-    EXPECT_EQ(Positions()->Formation(), 3);
-    EXPECT_EQ(Positions()->Value(), 7u);
+    ASSERT_NE(Layer(0), nullptr);
+    EXPECT_EQ(Layer(0)->colour, kTradeFocusColour);
+    EXPECT_EQ(Layer(0)->values, (std::vector<std::int32_t> {60, 60, 60, 60, 60}));
+    EXPECT_EQ(Layer(1), nullptr);
+    // The offer's team formation: the keeper first, the offer's position
+    // (code 7, the left back) highlighted.
+    EXPECT_TRUE(Marker(0)->IsVisible());
+    EXPECT_EQ(Marker(0)->GetRect().left, 4);
+    EXPECT_EQ(Marker(0)->GetRect().top, 46);
+    EXPECT_EQ(Marker(4)->GetRect().left, 36);
+    EXPECT_EQ(Marker(4)->GetRect().top, 78);
+    EXPECT_TRUE(Marker(kPositionHighlight)->IsVisible());
+    EXPECT_EQ(Marker(kPositionHighlight)->GetRect().left, 33);
+    EXPECT_EQ(Marker(kPositionHighlight)->GetRect().top, 75);
     auto* name = dynamic_cast<CTxtCtrl*>(screen->GetChildByIndex(kTradeFormation)->GetChildByIndex(2));
     EXPECT_EQ(name->GetText(), u"4-4-2");
     EXPECT_FALSE(screen->GetChildByIndex(kTradeFormation)->GetChildByIndex(3)->GetChildByIndex(0)->IsVisible());
@@ -142,21 +170,25 @@ TEST_F(trade_Screen, HoverComparesOnLayerOneOnlyWithAnOfferSelected)
     screen->OnChildCheckChanged(first.get(), 0);
     ASSERT_EQ(screen->SelectedOffer(), 0u);
     Enter({kTradeMarket, kTradeMarketList, 1});
-    EXPECT_FALSE(Graph()->Layer(1).shown) << "no offer selected: the hovered one is shown in full";
+    EXPECT_EQ(Layer(1), nullptr) << "no offer selected: the hovered one is shown in full";
     EXPECT_EQ(Info()->Shown(), 802u);
+    EXPECT_FALSE(Marker(kPositionHighlight)->IsVisible()) << "team 41 has no formation";
     Enter({kTradeOwnPlayers, kTradeOwnList, 0});
-    EXPECT_FALSE(Graph()->Layer(1).shown);
+    EXPECT_EQ(Layer(1), nullptr);
     EXPECT_EQ(Info()->Shown(), 901u);
-    EXPECT_EQ(Positions()->Value(), 901u) << "the own team with the hovered player marked";
+    EXPECT_TRUE(Marker(0)->IsVisible()) << "the own keeper on the pitch";
+    EXPECT_FALSE(Marker(1)->IsVisible()) << "the substitute is not";
+    EXPECT_TRUE(Marker(kPositionHighlight)->IsVisible()) << "the own team with the hovered player marked";
     List()->SelectItem(0, 1, 0);
     ASSERT_EQ(screen->SelectedOffer(), 801u);
     Enter({kTradeMarket, kTradeMarketList, 1});
-    EXPECT_TRUE(Graph()->Layer(1).shown);
-    EXPECT_EQ(Graph()->Layer(1).colour, kTradeCompareColour);
-    EXPECT_EQ(Graph()->Layer(1).axes[0], 70);
+    ASSERT_NE(Layer(1), nullptr);
+    EXPECT_EQ(Layer(1)->colour, kTradeCompareColour);
+    EXPECT_EQ(Layer(1)->values[0], 70);
+    EXPECT_EQ(Layer(0)->values[0], 60) << "the selected offer stays on layer 0";
     EXPECT_EQ(Info()->Shown(), 801u) << "the information stays on the selected offer";
     Enter({kTradeOwnPlayers, kTradeOwnList, 1});
-    EXPECT_EQ(Graph()->Layer(1).axes[0], 50);
+    EXPECT_EQ(Layer(1)->values[0], 50);
 }
 
 TEST_F(trade_Screen, SelectingAndUncheckingOffers)
@@ -170,13 +202,13 @@ TEST_F(trade_Screen, SelectingAndUncheckingOffers)
     ZRef<CPaneID> other = CPaneID::Make({kTradeMarket, kTradeMarketList, 0, 0});
     screen->OnChildCheckChanged(other.get(), 0);
     EXPECT_EQ(screen->SelectedOffer(), 802u);
-    EXPECT_TRUE(Graph()->Layer(0).shown);
+    EXPECT_NE(Layer(0), nullptr);
     ZRef<CPaneID> own = CPaneID::Make({kTradeMarket, kTradeMarketList, 1, 0});
     screen->OnChildCheckChanged(own.get(), 1);
     EXPECT_EQ(screen->SelectedOffer(), 802u) << "checking on is not an un-check";
     screen->OnChildCheckChanged(own.get(), 0);
     EXPECT_EQ(screen->SelectedOffer(), 0u);
-    EXPECT_FALSE(Graph()->Layer(0).shown);
+    EXPECT_EQ(Layer(0), nullptr);
     EXPECT_EQ(Info()->Shown(), 0u);
     EXPECT_EQ(List()->GetCurSel(), -1);
 }
@@ -215,7 +247,7 @@ TEST_F(trade_Screen, RecruitingResultsAlwaysResendTheTeam)
         EXPECT_EQ(Sent(kTeamResendMessage), 1) << c.player;
         EXPECT_EQ(screen->LastRequest(), kTeamResendMessage);
         EXPECT_EQ(screen->SelectedOffer(), 0u);
-        EXPECT_FALSE(Graph()->Layer(0).shown);
+        EXPECT_EQ(Layer(0), nullptr);
         screen->Close();
     }
 }
@@ -238,6 +270,17 @@ TEST_F(trade_Screen, OtherSubtypes)
     Reply({18});
     EXPECT_EQ(rebuilds, 1);
     EXPECT_EQ(Sent(kTeamResendMessage), 0);
+    // A recruiting result cut short (no player after its text) is no
+    // result: nothing is shown and the team is not sent again.
+    CSendPacket cut(kTradeReplyMessage);
+    cut.WriteU8(16);
+    cut.WriteString(ZXStringW(u"x"));
+    CInPacket cutIn = Incoming(cut);
+    EXPECT_EQ(screen->OnPacket(kTradeReplyMessage, cutIn), 1);
+    EXPECT_EQ(Sent(kTeamResendMessage), 0);
+    EXPECT_EQ(host.boxes.size(), boxes);
+    CInPacket again = Incoming(cut);
+    EXPECT_FALSE(ReadTradeReply(again).has_value());
 }
 
 TEST_F(trade_Screen, PythonStructDecodes147And18)

@@ -6,6 +6,7 @@
 #include "client/screens/team/formationitems.h"
 #include "client/screens/team/tmitems.h"
 #include "client/screens/team/formationmain.h"
+#include "client/screens/team/formationpentagon.h"
 #include "client/screens/team/formationrules.h"
 
 #include "client/core/app/timeutil.h"
@@ -519,6 +520,34 @@ TEST(formation_Panels, PentagonScaleAndPoints)
     EXPECT_EQ(PentagonVertices({99, 99, 99, 99, 99})[1], (SPentagonPoint {101, 50}));
 }
 
+TEST(formation_Panels, PentagonComparesOnlyAnotherPlayerOfTheLeague)
+{
+    std::map<std::uint32_t, OBMMPlayer> league;
+    for (std::uint32_t id : {1u, 2u}) league[id].playerId = id;
+    PTeamFormationMainPentagon pentagon([&](std::uint32_t id) -> OBMMPlayer const* {
+        auto it = league.find(id);
+        return it == league.end() ? nullptr : &it->second;
+    });
+    pentagon.SetPlayer(1);
+    EXPECT_EQ(pentagon.Drawn(), (std::vector<std::uint32_t> {1}));
+    struct Case {
+        std::uint32_t compared;
+        std::vector<std::uint32_t> drawn;
+    } const cases[] = {
+        {2, {1, 2}},
+        {1, {1, 2}},  // the own player himself: nothing happens
+        {0, {1}},
+        {99, {1}},  // not a player of the league record
+    };
+    for (Case const& c : cases) {
+        pentagon.Compare(c.compared);
+        EXPECT_EQ(pentagon.Drawn(), c.drawn) << c.compared;
+    }
+    pentagon.SetPlayer(0);
+    EXPECT_TRUE(pentagon.Drawn().empty());
+    EXPECT_EQ(kPentagonOwnColour, 0xff71f0ffu);
+}
+
 TEST(formation_Panels, AdaptabilityNeverAboveAHundred)
 {
     FormationStore s;
@@ -687,6 +716,7 @@ struct FormationScreen {
     std::vector<std::u16string> told, asked;
     bool answer = true;
     FreeData hints;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> uniformResults;
     std::unique_ptr<CTeamFormationMain> main;
     FormationScreen()
     {
@@ -703,6 +733,7 @@ struct FormationScreen {
         w.tell = [this](std::u16string const& t) { told.push_back(t); };
         w.hintRecord = [this] { return &hints; };
         w.storeHintRecord = [this](FreeData const& r) { hints = r; };
+        w.uniformCardResult = [this](std::uint32_t p, std::uint32_t v) { uniformResults.push_back({p, v}); };
         main = std::make_unique<CTeamFormationMain>(w);
     }
     ~FormationScreen()
@@ -745,14 +776,50 @@ TEST(formation_Screen, StartModeFollowsTheStartersCheck)
     EXPECT_EQ(f.main->DisplayMode(), 2);
 }
 
+TEST(formation_Screen, OpeningReturnsFinishedTraineesInOneSave)
+{
+    FormationScreen f;
+    // 17 has no training running, 18 is still training, 16 is in training
+    // only on the team's side.
+    for (std::uint32_t id : {16u, 17u, 18u})
+        for (std::int16_t& c : f.q.P(id).PositionCodes) c = 37;
+    for (OBMMPlayer& m : f.q.league.m_squad)
+        if (m.playerId == 17 || m.playerId == 18)
+            for (auto& c : m.positions) c = 37;
+    for (OBMMPlayer& m : f.q.league.m_squad)
+        if (m.playerId == 18) {
+            OBTrainingRecord running {};
+            running.bytes[2] = 0;  // counted in matches: three left
+            running.bytes[3] = 3;
+            m.carried4 = 5;
+            m.training.SetAt(5, running);
+        }
+    f.main->OnInitialUpdate();
+    EXPECT_EQ(f.q.P(17).PositionCodes[0], 33);
+    EXPECT_EQ(f.q.P(17).PositionCodes[3], 33);
+    EXPECT_EQ(f.q.P(18).PositionCodes[0], 37);
+    EXPECT_EQ(f.q.P(16).PositionCodes[0], 37);
+    ASSERT_EQ(f.rec.Count(68, kTmSaveTeam), 1);
+    auto save = std::find_if(f.rec.sent.begin(), f.rec.sent.end(),
+                             [](auto const& x) { return x.Id() == 68 && x.bytes[4] == kTmSaveTeam; });
+    // Header (id, kind, 1, 9), one player, then his id and codes, then set 0.
+    ASSERT_EQ(save->bytes.size(), 5u + 2 + 13 + sizeof(SFormationSlots));
+    EXPECT_EQ(save->bytes[5] | save->bytes[6] << 8, 1);
+    EXPECT_EQ(save->bytes[7], 17);
+    // The opening message follows the save.
+    EXPECT_EQ(f.rec.sent.back().Id(), kFormationOpenedMessage);
+}
+
 TEST(formation_Screen, FormationChangeSendsOnlyForAnotherId)
 {
     FormationScreen f;
     f.main->ChangeFormation(k352); // not initialised yet
     EXPECT_EQ(f.rec.Count(68), 0);
     f.main->OnInitialUpdate();
+    const int opened = f.rec.Count(68);
+    EXPECT_EQ(opened, f.rec.Count(68, kTmSaveTeam)) << "only the opening save";
     f.main->ChangeFormation(k442); // the formation in use
-    EXPECT_EQ(f.rec.Count(68), 0);
+    EXPECT_EQ(f.rec.Count(68), opened);
     f.q.team->TacticSets[0].formationId = k352;
     f.main->ChangeFormation(0); // sent as 1
     ASSERT_EQ(f.rec.Count(68, kTmSetFormation), 1);
@@ -777,11 +844,13 @@ TEST(formation_Screen, StoredSetsAndTheirReplies)
     ASSERT_EQ(e.size(), 4u);
     EXPECT_FALSE(e[2].enabled);
     EXPECT_EQ(e[2].text, u"<font color=lightgray>세트 A 불러오기</font>");
+    const int opened = f.rec.Count(68);
     f.main->ChooseTacticCombo(433); // grey: nothing
-    EXPECT_EQ(f.rec.Count(68), 0);
+    EXPECT_EQ(f.rec.Count(68), opened);
     f.main->ChooseTacticCombo(418); // store B
     ASSERT_EQ(f.rec.Count(68, kTmStoreSet), 1);
-    auto storeSent = std::find_if(f.rec.sent.begin(), f.rec.sent.end(), [](auto const& x) { return x.Id() == 68; });
+    auto storeSent = std::find_if(f.rec.sent.begin(), f.rec.sent.end(),
+                                  [](auto const& x) { return x.Id() == 68 && x.bytes[4] == kTmStoreSet; });
     EXPECT_EQ(storeSent->replyId, 64);
     EXPECT_EQ(f.rec.Count(284), 1); // the first switch sets hint bit 4
 
@@ -899,6 +968,24 @@ TEST(formation_Screen, ItemResultsOnTheTeam)
     EXPECT_EQ(f.main->ApplyItemResult(kItemStaminaAll, none), 1);
     EXPECT_EQ(f.q.P(4).Status.fatigue, 0);
     EXPECT_EQ(f.main->ApplyItemResult(32000, none), 0);
+    // The uniform card: 179 goes out, the result dialog opens for the
+    // player and the value, and the selection goes.
+    f.main->SelectPlayer(5);
+    std::vector<std::uint8_t> card;
+    PutFormationU32(card, 5);
+    PutFormationU32(card, 3);
+    CInPacket cardIn = CInPacket::FromPayload(card.data(), card.size());
+    const int reports = f.rec.Count(kUniformCardReportMessage);
+    EXPECT_EQ(f.main->ApplyItemResult(kItemUniformCard, cardIn), 1);
+    EXPECT_EQ(f.rec.Count(kUniformCardReportMessage), reports + 1);
+    EXPECT_EQ(f.rec.sent.back().bytes.size(), 2u) << "179 has no body";
+    EXPECT_EQ(f.uniformResults, (std::vector<std::pair<std::uint32_t, std::uint32_t>> {{5, 3}}));
+    EXPECT_EQ(f.main->SelectedPlayer(), 0u);
+    // Cut short: nothing is reported.
+    CInPacket shortIn = CInPacket::FromPayload(card.data(), 4);
+    EXPECT_EQ(f.main->ApplyItemResult(kItemUniformCard, shortIn), 1);
+    EXPECT_EQ(f.rec.Count(kUniformCardReportMessage), reports + 1);
+    EXPECT_EQ(f.uniformResults.size(), 1u);
     // Items on nobody are refused with the text.
     EXPECT_EQ(f.main->OnUseItem(kItemJersey, 0), 1);
     EXPECT_EQ(f.told.back(), u"선수가 선택되지 않았습니다.");
@@ -955,7 +1042,7 @@ TEST(formation_Screen, FatigueResetOfOneOrAll)
     EXPECT_EQ(f.q.P(3).Status.fatigue, 0);
     EXPECT_EQ(f.q.P(4).Status.fatigue, 70);
     EXPECT_EQ(f.rec.Count(16), 1);
-    EXPECT_EQ(f.rec.Count(68, kTmSaveTeam), 1);
+    EXPECT_EQ(f.rec.Count(68, kTmSaveTeam), 2) << "the opening save and the reset's";
     std::vector<std::uint8_t> all(4, 0);
     CInPacket everyone = CInPacket::FromPayload(all.data(), all.size());
     f.main->OnPacket(141, everyone);

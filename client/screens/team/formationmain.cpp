@@ -1,6 +1,7 @@
 // The team formation screen's body: fills, modes, formation and stored
 // sets, drops with their delayed requests, hints and the team-edit replies.
 #include "client/screens/team/formationmain.h"
+#include "client/screens/team/formationpentagon.h"
 
 #include "client/bridge/gamecontext.h"
 #include "client/core/app/clientapp.h"
@@ -8,6 +9,7 @@
 #include "client/core/framework/zexception.h"
 #include "client/data/managers/freedata.h"
 #include "client/data/managers/instantteam.h"
+#include "client/core/app/servertime.h"
 #include "client/data/managers/leaguecontext.h"
 #include "client/data/managers/leaguesource.h"
 #include "client/data/managers/session.h"
@@ -59,9 +61,28 @@ OBMMPlayer* LeaguePlayer(COBLeagueContext* league, std::uint32_t id)
 
 } // namespace
 
+namespace {
+
+std::function<void(std::uint32_t, std::uint32_t)>& UniformCardOpener()
+{
+    static std::function<void(std::uint32_t, std::uint32_t)> opener;
+    return opener;
+}
+
+} // namespace
+
+void SetUniformCardResultOpener(std::function<void(std::uint32_t player, std::uint32_t value)> opener)
+{
+    UniformCardOpener() = std::move(opener);
+}
+
 SFormationWorld DefaultFormationWorld()
 {
     SFormationWorld w;
+    w.uniformCardResult = [](std::uint32_t player, std::uint32_t value) {
+        if (UniformCardOpener())
+            UniformCardOpener()(player, value);
+    };
     w.team = [] {
         CGameContext* ctx = CGameContext::GetInstance();
         if (!ctx->ownTeam)
@@ -84,6 +105,7 @@ CTeamFormationMain::CTeamFormationMain() : CTeamFormationMain(DefaultFormationWo
 CTeamFormationMain::CTeamFormationMain(SFormationWorld world) : m_world(std::move(world))
 {
     RegisterChildCreator([]() -> CPane* { return new CTxtCtrl(); }, SStaticID {kFmCaption});
+    RegisterChildCreator([]() -> CPane* { return new PTeamFormationMainPentagon(); }, SStaticID {kFmPentagon});
 }
 
 CTeamFormationMain::~CTeamFormationMain() = default;
@@ -105,6 +127,12 @@ int CTeamFormationMain::OnInitialUpdate()
     m_initialised = false;
     m_tacticSet = 0;
     m_selected = m_focus = 0;
+    // The pentagon reads the players of the screen's league record.
+    if (auto* pentagon = GetChild<PTeamFormationMainPentagon>(kFmPentagon))
+        pentagon->SetLookup([this](std::uint32_t id) -> OBMMPlayer const* {
+            COBLeagueContext* league = League();
+            return league ? league->FindPlayer(id) : nullptr;
+        });
     m_itemsEnabled = true;
     m_mode = RunStartersCheck() == kLineupValid ? kFormationModeBasic : kFormationModeManage;
     FillTacticSlots(0);
@@ -112,6 +140,9 @@ int CTeamFormationMain::OnInitialUpdate()
     RefreshLists();
     // The guide waits about a second before its first hint.
     StartGuide(true);
+    const std::vector<std::uint32_t> back = ReturnFinishedTrainees();
+    if (!back.empty())
+        RefreshLists();
     CSendPacket opened(kFormationOpenedMessage);
     FormationSend(this, opened);
     const int r = CInrCtrl::OnInitialUpdate();
@@ -396,13 +427,22 @@ void CTeamFormationMain::ClearSelection()
     m_focus = 0;
 }
 
-void CTeamFormationMain::SelectPlayer(std::uint32_t id) { m_selected = id; }
+void CTeamFormationMain::SelectPlayer(std::uint32_t id)
+{
+    m_selected = id;
+    if (auto* pentagon = GetChild<PTeamFormationMainPentagon>(kFmPentagon))
+        pentagon->SetPlayer(id);
+}
 
 void CTeamFormationMain::SetFocusPlayer(std::uint32_t id)
 {
     if (id == m_focus)
         return;
     m_focus = id;
+    // The pointed-at player is compared with the selected one on the
+    // pentagon.
+    if (auto* pentagon = GetChild<PTeamFormationMainPentagon>(kFmPentagon))
+        pentagon->Compare(id);
     if (id && id != m_selected)
         m_selected = id;
 }
@@ -595,12 +635,52 @@ void CTeamFormationMain::SendTeamSave()
     INSTANTTEAM* team = Team();
     if (!team)
         return;
-    CSendPacket out(kFormationEditMessage);
-    WriteEditHeader(out, GameKind(), 1, kTmSaveTeam);
     std::vector<INSTANTPLAYER const*> players;
     for (auto const& e : team->Players)
         if (e.value)
             players.push_back(&e.value->value);
+    SendTeamSave(players, true);
+}
+
+std::vector<std::uint32_t> CTeamFormationMain::ReturnFinishedTrainees()
+{
+    std::vector<std::uint32_t> back;
+    INSTANTTEAM* team = Team();
+    COBLeagueContext* league = League();
+    if (!team || !league)
+        return back;
+    SYSTEMTIME now {};
+    GetServerTime(now);
+    std::vector<INSTANTPLAYER const*> players;
+    for (auto const& e : team->Players) {
+        if (!e.value)
+            continue;
+        INSTANTPLAYER& p = e.value->value;
+        OBMMPlayer const* record = league->FindPlayer(p.PlayerId);
+        if (p.PositionCodes[0] != ePOS_TRA || !record || record->GetPosition(0) != ePOS_TRA)
+            continue;
+        // In training on both sides, with no training running any more.
+        OBTrainingRecord const* training = FindCurrentTraining(*record);
+        if (training && !STrainingProgress(*training).IsOver(now))
+            continue;
+        for (std::int16_t& c : p.PositionCodes) c = ePOS_RES;
+        p.PositionCode = ePOS_RES;
+        players.push_back(&p);
+        back.push_back(p.PlayerId);
+    }
+    // Sent also when nobody came back: the server takes it as the screen's
+    // opening save.
+    SendTeamSave(players, false);
+    return back;
+}
+
+void CTeamFormationMain::SendTeamSave(std::vector<INSTANTPLAYER const*> const& players, bool awaited)
+{
+    INSTANTTEAM* team = Team();
+    if (!team)
+        return;
+    CSendPacket out(kFormationEditMessage);
+    WriteEditHeader(out, GameKind(), 1, kTmSaveTeam);
     out.WriteU16(static_cast<std::uint16_t>(std::min<std::size_t>(players.size(), 0xFFFF)));
     for (std::size_t i = 0; i < players.size() && i < 0xFFFF; ++i) {
         out.WriteU32(players[i]->PlayerId);
@@ -609,7 +689,7 @@ void CTeamFormationMain::SendTeamSave()
             out.WriteU16(static_cast<std::uint16_t>(c));
     }
     out.WriteBytes(&team->TacticSets[0], sizeof(SFormationSlots));
-    SendEdit(out, true);
+    SendEdit(out, awaited);
 }
 
 int CTeamFormationMain::RunStartersCheck()
@@ -711,6 +791,17 @@ int CTeamFormationMain::ApplyItemResult(int itemCode, CInPacket& reply)
             if (INSTANTPLAYER* p = team ? team->GetPlayer(id) : nullptr; p && p->Status.injury > 0)
                 p->Status.injury = static_cast<std::int16_t>(ReduceInjuryStep(p->Status.injury));
             RefreshLists();
+            return 1;
+        }
+        case kItemUniformCard: {
+            const std::uint32_t player = reply.ReadU32();
+            const std::uint32_t value = reply.ReadU32();
+            CSendPacket report(kUniformCardReportMessage);
+            FormationSend(this, report);
+            if (m_world.uniformCardResult)
+                m_world.uniformCardResult(player, value);
+            RefreshLists();
+            ClearSelection();
             return 1;
         }
         case kItemStaminaAll:

@@ -34,6 +34,8 @@ constexpr int kItemsReenableMs = 10000;
 // Messages the screen sends besides 68.
 constexpr std::uint16_t kTrainingReturnMessage = 286, kFormationOpenedMessage = 287;
 constexpr std::uint16_t kFormationHintMessage = 284;
+// The report that a uniform-card conversion's result was shown (no body).
+constexpr std::uint16_t kUniformCardReportMessage = 179;
 // Sent after the server reset the players' fatigue (141).
 constexpr std::uint16_t kFatigueResetAnswer = 16;
 
@@ -68,7 +70,13 @@ struct SFormationWorld {
     // The record 10012 (null when missing) and its store.
     std::function<FreeData const*()> hintRecord;
     std::function<void(FreeData const&)> storeHintRecord;
+    // The uniform-card result dialog (modal) for the player and the card
+    // value; none: nothing opens.
+    std::function<void(std::uint32_t player, std::uint32_t value)> uniformCardResult;
 };
+// The dialog the default world opens after a uniform-card conversion; the
+// lobby, which owns the dialog, sets it.
+void SetUniformCardResultOpener(std::function<void(std::uint32_t player, std::uint32_t value)> opener);
 SFormationWorld DefaultFormationWorld();
 
 class CTeamFormationMain : public CInrCtrl {
@@ -125,6 +133,11 @@ public:
     void BestPosition();
     void ResetSlots(bool offsets);
     void SendTeamSave();
+    // Players whose training has ended (in training on the team and in the
+    // league record, with no training running) go back to the reserve (33)
+    // in all four sets; a team save of only them (possibly none) with set
+    // 0's block is sent. Their ids.
+    std::vector<std::uint32_t> ReturnFinishedTrainees();
     // The starters check (the warning mark shown when it fails); its code.
     int RunStartersCheck();
     int LastStartersCheck() const { return m_startersCheck; }
@@ -151,6 +164,7 @@ private:
     void ApplyEditReply(CInPacket& packet);
     void FillTacticSlots(int set);
     void ClearSelection();
+    void SendTeamSave(std::vector<INSTANTPLAYER const*> const& players, bool awaited);
     void SendEdit(CSendPacket const& packet, bool awaited);
     void ShowTexts();
     INSTANTTEAM* Team() const;

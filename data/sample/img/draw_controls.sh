@@ -202,8 +202,27 @@ box sample/result_share.bmp 40 14 '#203040' '#9cc2ff'
 # The ultimate match dialogs' frames and the trade screen's panels.
 box sample/ultimate_frame.bmp 520 300 '#e8ecf4' '#2d4f86'
 box sample/ultimate_result.bmp 360 200 '#e8ecf4' '#2d4f86'
-box sample/trade_info.bmp 200 180 '#18284a' '#9cc2ff'
-box sample/trade_graph.bmp 200 120 '#18284a' '#9cc2ff'
+box sample/trade_info.bmp 230 260 '#18284a' '#9cc2ff'
+box sample/trade_list.bmp 170 300 '#101c30' '#406090'
+# The attribute graph's frame with its pentagon at 100 and 50 (a 150 x 150
+# graph at (40, 36)) and the axis names' places below.
+convert -size 230x230 xc:'#18284a' -fill none -stroke '#9cc2ff' -draw 'rectangle 0,0 229,229' \
+  -stroke '#51688c' -draw 'polygon 115,36 186,88 159,172 71,172 44,88' \
+  -draw 'polygon 115,73 151,99 137,141 93,141 79,99' \
+  -draw 'line 115,111 115,36' -draw 'line 115,111 186,88' -draw 'line 115,111 159,172' \
+  -draw 'line 115,111 71,172' -draw 'line 115,111 44,88' -type TrueColor BMP3:sample/trade_graph.bmp
+# The formation mini pitch (sideways, own goal on the left) and its
+# markers by line: normal, highlight ring, small.
+convert -size 150x104 xc:'#1f5a2a' -fill none -stroke '#d0f0d0' -draw 'rectangle 1,1 148,102' \
+  -draw 'line 75,1 75,102' -draw 'circle 75,52 75,66' -draw 'rectangle 1,30 18,74' \
+  -draw 'rectangle 131,30 148,74' -type TrueColor BMP3:sample/trade_pitch.bmp
+for line in g:#f0c020 d:#2060c0 m:#20a040 s:#c02020; do
+  l=${line%%:*}; c=${line#*:}
+  box "teammanagement/_playericon_$l.tga.bmp" 8 8 "$c" '#ffffff'
+  convert -size 14x14 xc:'#ffff40' -fill "$c" -stroke '#ffffff' -draw 'rectangle 3,3 10,10' \
+    -type TrueColor "BMP3:teammanagement/_playericon_${l}1.tga.bmp"
+  box "teammanagement/_playericon_${l}2.tga.bmp" 5 5 "$c" "$c"
+done
 # The manager information panel's backgrounds: without and with the club
 # mark's place.
 box career_lobby/new/_information_bg2.tga.bmp 300 280 '#162238' '#6080b0'

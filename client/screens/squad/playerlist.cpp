@@ -1,0 +1,200 @@
+// The squad player list's rows, refresh and messages, and its frame.
+#include "client/screens/squad/playerlist.h"
+
+#include "client/bridge/gamecontext.h"
+#include "client/core/app/localizedtext.h"
+#include "client/core/app/log.h"
+#include "client/data/managers/instantteam.h"
+#include "client/data/managers/leaguecontext.h"
+#include "client/data/managers/leaguesource.h"
+#include "client/data/managers/names.h"
+#include "client/data/static/textrules.h"
+#include "client/net/packet.h"
+#include "client/screens/squad/playerinfo.h"
+#include "client/ui/controls/imgctrl.h"
+#include "client/ui/controls/txtctrl.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+std::u16string RowText(ZXStringW const& s) { return std::u16string(s.c_str(), static_cast<std::size_t>(s.GetLength())); }
+
+void RowSetText(CPane* pane, std::u16string const& text)
+{
+    if (auto* t = dynamic_cast<CTxtCtrl*>(pane))
+        t->SetText(text, 1);
+}
+
+// Game type 2, or world-cup play (game type 3 with the first kind byte 0):
+// the squad is not the league's.
+bool PlayerListOffLeague()
+{
+    CGameContext const* g = CGameContext::GetInstance();
+    return g->gameType == 2 || (g->gameType == 3 && g->roomFlagA == 0);
+}
+
+SquadEntryLookup& SquadLookup()
+{
+    static SquadEntryLookup lookup;
+    return lookup;
+}
+
+OBMMPlayer const* FindSquadEntry(std::uint32_t playerId)
+{
+    if (SquadLookup())
+        return SquadLookup()(playerId);
+    std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext();
+    return league ? league->FindPlayer(playerId) : nullptr;
+}
+
+} // namespace
+
+void SetSquadEntryLookup(SquadEntryLookup lookup) { SquadLookup() = std::move(lookup); }
+
+bool& SquadNewsFlag()
+{
+    static bool news = false;
+    return news;
+}
+
+SSortKey GetSortKey(SPlayerRow const& row, int column)
+{
+    const SListValue v = row.player.GetSortKey(column);
+    return v.isText ? SSortKey(v.text) : SSortKey(v.number);
+}
+
+int PPlayerListItem::OnChildItemData(CPaneID* id, std::intptr_t param)
+{
+    if (id)
+        return CInrCtrl::OnChildItemData(id, param);
+    auto* row = dynamic_cast<SPlayerRow*>(reinterpret_cast<CTRLDATA*>(param));
+    if (!row)
+        return CInrCtrl::OnChildItemData(id, param);
+    INSTANTPLAYER const& p = row->player;
+    Show(p.PlayerId != 0 ? 1 : 0, 0);
+    if (p.PlayerId != 0) {
+        if (auto* line = dynamic_cast<CImgCtrl*>(GetChildByIndex(3)))
+            line->TStateTrigger<int>::SetState(GetPositidaZuri(p.BaseStats.preferredPosition) + 1);
+        if (CPane* position = GetChildByIndex(4)) {
+            RowSetText(position, RowText(GetPositionName(p.PositionCodes[0], false)));
+            position->SetTooltipText(GetLongPositionName(p.PositionCodes[0]));
+        }
+        RowSetText(GetChildByIndex(5), RowText(GetPlayerNameWithIcon(static_cast<int>(p.PlayerId))));
+        RowSetText(GetChildByIndex(6), RowText(FormatLocalized(u"%d", static_cast<int>(SumPlayerStats(p.BaseStats, false)))));
+    }
+    return CInrCtrl::OnChildItemData(id, param);
+}
+
+PPlayerList::PPlayerList()
+{
+    for (int r = 0; r < kPlayerListRows; ++r)
+        RegisterChildCreator([]() -> CPane* { return new PPlayerListItem(); }, SStaticID {r});
+}
+
+int PPlayerList::OnInitialUpdate()
+{
+    const int r = TSelCtrl<SPlayerRow>::OnInitialUpdate();
+    Refresh();
+    return r;
+}
+
+void PPlayerList::Refresh()
+{
+    CGameContext* g = CGameContext::GetInstance();
+    m_items.RemoveAll();
+    INSTANTTEAM* team = g->ownTeam.get();
+    if (team) {
+        team->ArrangeSquad(true, 0);
+        std::vector<ZRef<SPlayerRow>> rows;
+        for (std::int32_t id : team->Order) {
+            INSTANTPLAYER const* p = team->GetPlayer(static_cast<std::uint32_t>(id));
+            if (!p)
+                continue;
+            // Off the league the team instance is the squad; in the league
+            // the entry of the league's squad gives the experience.
+            std::uint32_t experience = p->Experience;
+            if (!PlayerListOffLeague()) {
+                OBMMPlayer const* entry = FindSquadEntry(p->PlayerId);
+                if (!entry)
+                    continue;
+                experience = entry->experience;
+            }
+            if (p->PositionCodes[0] == ePOS_TRA)
+                continue;
+            ZRef<SPlayerRow> row = new SPlayerRow();
+            row->player = *p;
+            row->player.Experience = experience;
+            rows.push_back(row);
+        }
+        // The last sort is the primary order, the first breaks its ties.
+        std::stable_sort(rows.begin(), rows.end(), [](ZRef<SPlayerRow> const& a, ZRef<SPlayerRow> const& b) {
+            return a->player.Experience > b->player.Experience;
+        });
+        std::stable_sort(rows.begin(), rows.end(), [](ZRef<SPlayerRow> const& a, ZRef<SPlayerRow> const& b) {
+            return a->player.EffectiveStats.bonusPoints > b->player.EffectiveStats.bonusPoints;
+        });
+        for (ZRef<SPlayerRow> const& r : rows) m_items.Add(r);
+    }
+    LogInfo("[PPlayerList] %d of %d players listed", m_items.GetCount(), team ? team->Order.GetCount() : 0);
+    RefreshItems(1);
+    UpdateAll();
+    if (!PlayerListOffLeague()) {
+        if (!SquadNewsFlag()) {
+            CSendPacket p(kSquadRequestMessage);
+            SendPacket(p, 0, 0);
+            m_lastRequest = kSquadRequestMessage;
+        }
+        SquadNewsFlag() = false;
+    }
+}
+
+int PPlayerList::OnPacket(int type, CInPacket& packet)
+{
+    if (type == kPlayerChangedMessage || type == kPlayerChangedMessage2) {
+        SquadNewsFlag() = true;
+        if (!PlayerListOffLeague()) {
+            CGameContext* g = CGameContext::GetInstance();
+            if (!g->IsCoopMatch())
+                g->BuildLocalUser(false, SLocalTeamData {});
+            Refresh();
+        }
+    } else if (type == kSquadRefreshMessage) {
+        Refresh();
+    }
+    TSelCtrl<SPlayerRow>::OnPacket(type, packet);
+    // Every pane of the screen hears these messages too.
+    return 0;
+}
+
+PPlayerLeague::PPlayerLeague()
+{
+    for (int l : {kLeagueFirstList, kLeagueSecondList})
+        RegisterChildCreator([]() -> CPane* { return new PPlayerList(); }, SStaticID {l});
+    RegisterChildCreator([]() -> CPane* { return new PPrevNext(); }, SStaticID {kLeaguePager});
+}
+
+void PPlayerLeague::ShowList()
+{
+    const bool first = m_mode == 0;
+    for (auto [index, shown] : {std::pair {kLeagueFirstList, first}, std::pair {kLeagueFirstImage, first},
+                                std::pair {kLeagueSecondList, !first}, std::pair {kLeagueSecondImage, !first}})
+        if (CPane* c = GetChildByIndex(index))
+            c->Show(shown ? 1 : 0, 0);
+    if (PPlayerList* list = List())
+        list->Refresh();
+}
+
+int PPlayerLeague::OnInitialUpdate()
+{
+    ShowList();
+    if (CPane* pager = GetChildByIndex(kLeaguePager))
+        if (CPane* text = pager->GetChildByIndex(2))
+            text->SetPosition(130, 1, 0);
+    // The league record's state image is not shown on the trade screen,
+    // the list's only host here.
+    if (CPane* state = GetChildByIndex(kLeagueStateImage))
+        state->Show(0, 0);
+    return TSelCtrlAutomatable<PPlayerList, CInrCtrl, 3, 4, 5>::OnInitialUpdate();
+}

@@ -1,0 +1,78 @@
+#pragma once
+// The squad player list: the own team instance's players as list rows,
+// most experienced first, then most unspent stat points; and the trade
+// screen's paged frame around two such lists.
+#include "client/data/managers/instantplayer.h"
+#include "client/ui/controls/selctrl.h"
+
+#include <cstdint>
+#include <functional>
+
+class OBMMPlayer;
+
+// A row's record: a copy of one match instance.
+struct SPlayerRow : CTRLDATA {
+    INSTANTPLAYER player;
+};
+// Column 3 the position code, 4 the family name, 5 the base stats' sum.
+SSortKey GetSortKey(SPlayerRow const& row, int column);
+
+constexpr int kPlayerListRows = 11;
+constexpr std::uint16_t kSquadRequestMessage = 108;
+constexpr std::uint16_t kPlayerChangedMessage = 116, kPlayerChangedMessage2 = 117, kSquadRefreshMessage = 223;
+
+// One row: 3 the position line (state line + 1), 4 the position's short
+// name (the long one as tooltip), 5 the name with its card-kind icon, 6 the
+// attribute sum (own block, with the unspent points). A record with player
+// id 0 hides the row.
+class PPlayerListItem : public CInrCtrl {
+public:
+    int OnChildItemData(CPaneID* id, std::intptr_t param) override;
+};
+
+class PPlayerList : public TSelCtrl<SPlayerRow> {
+public:
+    PPlayerList();
+    int OnInitialUpdate() override;
+    int OnPacket(int type, CInPacket& packet) override;
+    // Rebuilds the rows from the game context's own team instance; asks for
+    // the squad (108) unless a player change was heard since the last ask.
+    void Refresh();
+    int LastRequest() const { return m_lastRequest; }
+
+private:
+    int m_lastRequest = 0;
+};
+
+enum : int {
+    kLeagueFirstImage = 1,
+    kLeagueSecondImage = 2,
+    kLeagueStateImage = 6,
+    kLeagueFirstList = 8,
+    kLeagueSecondList = 9,
+    kLeaguePager = 10,
+};
+
+class PPlayerLeague : public TSelCtrlAutomatable<PPlayerList, CInrCtrl, 3, 4, 5> {
+public:
+    PPlayerLeague();
+    int OnInitialUpdate() override;
+    // Mode 0 shows list 8 with image 1, another list 9 with image 2; the
+    // shown list is refreshed.
+    void ShowList();
+    void SetMode(int mode) { m_mode = mode; }
+    void Refresh() { ShowList(); }
+    PPlayerList* List() { return GetChild<PPlayerList>(m_mode == 0 ? kLeagueFirstList : kLeagueSecondList); }
+
+private:
+    int m_mode = 0;
+};
+
+// Where the list finds a player's entry in the user's league squad; the
+// default asks the session's league context (null: no entry).
+using SquadEntryLookup = std::function<OBMMPlayer const*(std::uint32_t playerId)>;
+void SetSquadEntryLookup(SquadEntryLookup lookup);
+
+// The squad-news flag that the list's player-changed messages set and
+// its next refresh consumes (shared by every list).
+bool& SquadNewsFlag();

@@ -1,0 +1,411 @@
+// The player and squad panes: the polygon graph's corners and drawing, the
+// attribute graph's values, the mini pitch's two drawings, the player
+// information fill and the squad list's refresh, order and squad request.
+#include "client/screens/squad/attrgraph.h"
+#include "client/screens/squad/playerinfo.h"
+#include "client/screens/squad/playerlist.h"
+#include "client/screens/squad/polygongraph.h"
+#include "client/screens/squad/positionlist.h"
+#include "client/screens/squad/squad_test_support.h"
+
+#include "client/bridge/gamecontext.h"
+#include "client/core/app/services.h"
+#include "client/core/app/testsupport_test.h"
+#include "client/data/managers/instantteam.h"
+#include "client/data/rules/squadplayer.h"
+#include "client/data/static/permanentdata.h"
+#include "client/net/packet.h"
+#include "client/screens/login/login_test_support.h"
+#include "client/ui/controls/prgctrl.h"
+#include "client/ui/controls/templates.h"
+#include "client/ui/controls/txtctrl.h"
+#include "client/ui/graphics/canvas.h"
+#include "client/ui/graphics/layer.h"
+#include "client/ui/panes/pane_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+
+namespace {
+
+TEST(squad_PolygonGraph, CornersClockwiseFromTheTop)
+{
+    const std::vector<SPolygonPoint> full = PolygonGraphCorners({100, 100, 100, 100, 100}, 100, 100);
+    ASSERT_EQ(full.size(), 5u);
+    EXPECT_EQ(full[0], (SPolygonPoint {50, 0}));
+    EXPECT_EQ(full[1], (SPolygonPoint {98, 35}));
+    EXPECT_EQ(full[4], (SPolygonPoint {2, 35}));
+    EXPECT_EQ(PolygonGraphCorners({0, 0, 0}, 100, 100)[2], (SPolygonPoint {50, 50}));
+    EXPECT_EQ(PolygonGraphCorners({40}, 100, 60).size(), 1u);
+    EXPECT_TRUE(PolygonGraphCorners({}, 100, 100).empty());
+}
+
+TEST(squad_AttrGraph, GroupAveragesInAxisOrderCappedAt99)
+{
+    PlayerStatBlock b;
+    // Common 3, 4, 21; attack 13, 14, 15, 22, 2, 0; pass 8, 12, 9, 11, 16, 7;
+    // defence 6, 5, 10, 1; goalkeeping 18, 17, 19, 20.
+    for (int a : {3, 4, 21}) b.attr[a] = 31;
+    for (int a : {13, 14, 15, 22, 2, 0}) b.attr[a] = 61;
+    for (int a : {8, 12, 9, 11, 16, 7}) b.attr[a] = 71;
+    for (int a : {6, 5, 10, 1}) b.attr[a] = 41;
+    for (int a : {18, 17, 19, 20}) b.attr[a] = 120;
+    b.attr[4] = 32;
+    EXPECT_EQ(AttrGraphValues(b), (std::array<int, 5> {31, 41, 99, 71, 61}));
+}
+
+// A squad member: id, set-0 code, preferred position, experience, unspent
+// points.
+struct SSquadRow {
+    std::uint32_t id;
+    std::int16_t code;
+    std::uint16_t preferred;
+    std::uint32_t experience;
+    std::int16_t points;
+};
+
+// What the panes send, by message id.
+class CSquadConnection : public CRecordingConnection {
+public:
+    int Count(WORD id) const
+    {
+        const std::vector<WORD> ids = Ids();
+        return static_cast<int>(std::count(ids.begin(), ids.end(), id));
+    }
+};
+
+class squad_Panes : public GraphSuite {
+protected:
+    void SetUp() override
+    {
+        std::string marks = "<pane width=150 height=104>";
+        for (int i = 0; i < 11; ++i) marks += "<img x=0 y=0 width=8 height=8 visible=0/>";
+        marks += "<img x=0 y=0 width=14 height=14 visible=0/></pane>";
+        std::string info = "<pane width=210 height=240><img visible=0/><img visible=0/>";
+        for (int i = 2; i <= 16; ++i)
+            info += "<txt x=0 y=" + std::to_string(10 * i) + " width=100 height=16 visible=1 font_size=11/>";
+        info += "<prg x=0 y=200 width=164 height=20 visible=1 bar_width=160 bar_height=12 max=100/>";
+        for (int i = 18; i <= 21; ++i) info += "<txt x=0 y=0 width=20 height=10 visible=1/>";
+        info += "<btn x=0 y=0 width=10 height=10 visible=0/></pane>";
+        std::string rows = "<pane width=170 height=220>";
+        for (int i = 0; i < 11; ++i) rows += "<inr sel=0 pane=_sqrow x=0 y=" + std::to_string(20 * i) + " visible=1/>";
+        rows += "</pane>";
+        folder = std::make_unique<TestProgramFolder>("squad");
+        folder->Region("DAK", {
+            {"cfg/nationality.xml", Nationality("korea")},
+            {"xml/_sqmarks.xml", marks},
+            {"xml/_sqinfo.xml", info},
+            {"xml/_sqgraph.xml", "<pane width=120 height=120><txt x=0 y=0 width=100 height=16 visible=1/>"
+                                 "<img x=10 y=10 width=100 height=100 visible=1/></pane>"},
+            {"xml/_sqrow.xml", "<pane width=170 height=18><img visible=0/><btn x=0 y=0 width=170 height=18 "
+                               "visible=1 checkbox=1/><img visible=0/><img visible=0/><txt x=4 y=2 width=36 "
+                               "height=14 visible=1/><txt x=40 y=1 width=96 height=16 visible=1/><txt x=136 "
+                               "y=2 width=30 height=14 visible=1/></pane>"},
+            {"xml/_sqrows.xml", rows},
+            {"xml/_sqpager.xml", "<pane><btn x=0 y=0 width=20 height=18 visible=1/><btn x=24 y=0 width=20 "
+                                 "height=18 visible=1/><txt x=50 y=2 width=40 height=16 visible=1/></pane>"},
+            {"xml/_sqleague.xml", "<pane width=190 height=300><img visible=1/><txt visible=1/><txt visible=1/>"
+                                  "<btn visible=1/><btn visible=1/><btn visible=1/><img visible=0/><img "
+                                  "visible=0/><inr sel=0 pane=_sqrows x=10 y=46 visible=1/><inr sel=0 "
+                                  "pane=_sqrows x=10 y=46 visible=0/><inr sel=0 pane=_sqpager x=70 y=274 "
+                                  "visible=1/></pane>"},
+        });
+        SPermanentDataSetup setup;
+        setup.loadThreads = 1;
+        data = std::make_unique<COBPermanentData>(std::move(setup));
+        data->m_formations.SetAt(1, SquadTest442());
+        pm = CPaneMan::GetInstance();
+        ASSERT_TRUE(pm->CreateRoot());
+        owner = new CPane();
+        owner->RegisterChildCreator([]() -> CPane* { return new PPositionList(); }, SStaticID {0});
+        owner->RegisterChildCreator([]() -> CPane* { return new PPlayerInfo2(); }, SStaticID {1});
+        owner->RegisterChildCreator([]() -> CPane* { return new PPlayerAttrGraph(); }, SStaticID {2});
+        owner->RegisterChildCreator([]() -> CPane* { return new PPlayerLeague(); }, SStaticID {3});
+        SetClientConnectionForTesting(&connection);
+        SetSquadEntryLookup([this](std::uint32_t id) -> OBMMPlayer const* {
+            auto it = entries.find(id);
+            return it == entries.end() ? nullptr : &it->second;
+        });
+        SquadNewsFlag() = false;
+        CGameContext::GetInstance()->gameType = 9;
+    }
+    void Load(bool withLeague)
+    {
+        std::u16string root = u"<p><inr sel=0 pane=_sqmarks visible=1/><inr sel=0 pane=_sqinfo visible=1/>"
+                              u"<inr sel=0 pane=_sqgraph visible=1/>";
+        if (withLeague)
+            root += u"<inr sel=0 pane=_sqleague visible=1/>";
+        ASSERT_EQ(LoadLayoutText(owner.get(), root + u"</p>", u"t", pm->GetRoot(), 0, -1, 0), 1);
+        owner->InitialUpdateAll();
+    }
+    void TearDown() override
+    {
+        SetClientConnectionForTesting(nullptr);
+        SetSquadEntryLookup({});
+        CGameContext::GetInstance()->ownTeam = nullptr;
+        CGameContext::GetInstance()->gameType = 9;
+        owner = nullptr;
+        DeletePaneSingletons();
+        data.reset();
+        folder.reset();
+    }
+    ZRef<INSTANTTEAM> Team(std::vector<SSquadRow> const& rows, std::uint32_t formation = 1)
+    {
+        ZRef<INSTANTTEAM> t = new INSTANTTEAM();
+        t->TacticSets[0].formationId = formation;
+        for (SSquadRow const& r : rows) {
+            ZRef<ZRefCountedDummy<INSTANTPLAYER>> p = new ZRefCountedDummy<INSTANTPLAYER>();
+            p->value.PlayerId = r.id;
+            for (std::int16_t& c : p->value.PositionCodes) c = r.code;
+            p->value.BaseStats.preferredPosition = p->value.EffectiveStats.preferredPosition = r.preferred;
+            p->value.EffectiveStats.bonusPoints = r.points;
+            t->Players.SetAt(static_cast<std::int32_t>(r.id), p);
+            t->Order.Add(static_cast<std::int32_t>(r.id));
+            entries[r.id].playerId = r.id;
+            entries[r.id].experience = r.experience;
+        }
+        return t;
+    }
+    PPositionList* Pitch() { return owner->GetChild<PPositionList>(0); }
+    CPane* Marker(int i) { return Pitch()->GetChildByIndex(i); }
+    std::pair<int, int> At(int i) { return {Marker(i)->GetRect().left, Marker(i)->GetRect().top}; }
+    PPlayerInfo2* Info() { return owner->GetChild<PPlayerInfo2>(1); }
+    std::u16string InfoText(int i) { return dynamic_cast<CTxtCtrl*>(Info()->GetChildByIndex(i))->GetText(); }
+    PPlayerAttrGraph* Graph() { return owner->GetChild<PPlayerAttrGraph>(2); }
+    PPlayerLeague* League() { return owner->GetChild<PPlayerLeague>(3); }
+    std::vector<std::uint32_t> ListedIds()
+    {
+        std::vector<std::uint32_t> out;
+        for (ZRef<SPlayerRow> const& r : League()->List()->Items()) out.push_back(r->player.PlayerId);
+        return out;
+    }
+
+    std::unique_ptr<TestProgramFolder> folder;
+    std::unique_ptr<COBPermanentData> data;
+    CPaneMan* pm = nullptr;
+    ZRef<CPane> owner;
+    CSquadConnection connection;
+    std::map<std::uint32_t, OBMMPlayer> entries;
+};
+
+TEST_F(squad_Panes, FormationTemplateNormalMirroredAndSmall)
+{
+    Load(false);
+    struct Case {
+        bool mirrored, small;
+        std::pair<int, int> keeper, striker, highlight;
+    } const cases[] = {
+        {false, false, {4, 46}, {127, 46}, {124, 43}},
+        {true, false, {135, 46}, {12, 46}, {9, 43}},
+        // The highlight is not scaled.
+        {false, true, {2, 25}, {69, 25}, {124, 43}},
+    };
+    for (Case const& c : cases) {
+        Pitch()->SetSmall(c.small);
+        Pitch()->ShowFormationTemplate(1, 30, c.mirrored);
+        EXPECT_TRUE(Pitch()->IsVisible());
+        EXPECT_EQ(At(0), c.keeper) << c.mirrored << c.small;
+        EXPECT_EQ(At(10), c.striker) << c.mirrored << c.small;
+        ASSERT_TRUE(Marker(kPositionHighlight)->IsVisible());
+        EXPECT_EQ(At(kPositionHighlight), c.highlight) << c.mirrored << c.small;
+    }
+    Pitch()->SetSmall(false);
+    for (int chosen : {255, 38}) {
+        Pitch()->ShowFormationTemplate(1, chosen, false);
+        EXPECT_FALSE(Marker(kPositionHighlight)->IsVisible()) << chosen;
+        EXPECT_TRUE(Marker(10)->IsVisible());
+    }
+    Pitch()->ShowFormationTemplate(99, 0, false);
+    EXPECT_FALSE(Marker(0)->IsVisible()) << "an unknown formation shows no marker";
+    EXPECT_EQ(PositionMarkerImage(0, false, false), u"teammanagement\\_playericon_g.tga");
+    EXPECT_EQ(PositionMarkerImage(3, true, false), u"teammanagement\\_playericon_s1.tga");
+    EXPECT_EQ(PositionMarkerImage(1, true, true), u"teammanagement\\_playericon_d2.tga");
+    EXPECT_EQ(PositionMarkerImage(4, false, false), u"");
+}
+
+TEST_F(squad_Panes, FormationOfATeamInstance)
+{
+    Load(false);
+    std::vector<SSquadRow> rows;
+    const std::int16_t codes[9] = {0, 3, 4, 6, 32, 15, 16, 18, 19};
+    for (int i = 0; i < 9; ++i)
+        rows.push_back({static_cast<std::uint32_t>(100 + i), codes[i], static_cast<std::uint16_t>(codes[i] % 32), 0, 0});
+    ZRef<INSTANTTEAM> team = Team(rows);
+    // The keeper's slot offsets move him 8 along and 4 across.
+    team->TacticSets[0].slots[0].a = 8;
+    team->TacticSets[0].slots[0].b = 4;
+    Pitch()->ShowFormation(team.get(), 100, false);
+    int shown = 0;
+    for (int i = 0; i < kPositionMarkers; ++i) shown += Marker(i)->IsVisible() ? 1 : 0;
+    EXPECT_EQ(shown, 8) << "nine ordered players, one on the bench; slots 9 and 10 stay hidden";
+    EXPECT_FALSE(Marker(4)->IsVisible());
+    // Along 34 + 8, across 181 + 4: (42 / 4 - 2, 185 / 4 - 2).
+    EXPECT_EQ(At(0), (std::pair<int, int> {8, 44}));
+    EXPECT_EQ(At(kPositionHighlight), (std::pair<int, int> {5, 41}));
+    Pitch()->ShowFormation(team.get(), 100, true);
+    EXPECT_EQ(At(0), (std::pair<int, int> {135 - 10, 94 - 46}));
+    // Without a team the markers keep their state.
+    Pitch()->ShowFormation(nullptr, 0, false);
+    EXPECT_TRUE(Marker(0)->IsVisible());
+}
+
+TEST_F(squad_Panes, PolygonGraphDrawsTwoSeriesAndClears)
+{
+    Load(false);
+    PlayerStatBlock low, high;
+    for (auto& a : low.attr) a = 50;
+    for (auto& a : high.attr) a = 99;
+    Graph()->SetStats(0, low, 0xff00ffffu);
+    Graph()->SetStats(1, high, 0xffffff00u);
+    CPolygonGraph* g = Graph()->Graph();
+    ASSERT_NE(g, nullptr);
+    ASSERT_EQ(g->Series().size(), 2u);
+    EXPECT_EQ(g->Series().at(1).values, (std::vector<std::int32_t> {99, 99, 99, 99, 99}));
+    Graph()->SetStats(1, low, 0xffffff00u);
+    EXPECT_EQ(g->Series().size(), 2u) << "the same key replaces its series";
+    EXPECT_EQ(g->Series().at(1).values[0], 50);
+    // The top corner of the 50 % polygon on the 100 x 100 canvas: (50, 25).
+    COBGraphCanvas* canvas = g->GetLayer() ? g->GetLayer()->GetCanvas() : nullptr;
+    ASSERT_NE(canvas, nullptr);
+    auto pixel = [canvas](int x, int y) {
+        COBGraphRawCanvas* tile = canvas->GetTile(x, y);
+        int pitch = 0;
+        std::uint8_t* px = tile->Lock(&pitch);
+        std::uint32_t v = 0;
+        std::memcpy(&v, px + (y % canvas->GetTileHeight()) * pitch + (x % canvas->GetTileWidth()) * 4, 4);
+        tile->Unlock(nullptr);
+        return v;
+    };
+    EXPECT_GT(pixel(50, 25) >> 24, 0x80u);
+    EXPECT_EQ(pixel(50, 50) >> 24, 0u) << "the centre stays clear";
+    Graph()->Clear();
+    EXPECT_TRUE(g->Series().empty());
+    EXPECT_EQ(pixel(50, 25) >> 24, 0u);
+}
+
+TEST_F(squad_Panes, InformationFromAnInstanceAndFromTheStaticData)
+{
+    Load(false);
+    OBPlayer p;
+    p.displayName = ZXStringW(u"김민수");
+    p.height = 181;
+    p.weight = 74;
+    p.preferredFoot = 1;
+    p.birthDate.wYear = 1990;
+    p.birthDate.wMonth = 3;
+    p.birthDate.wDay = 7;
+    OBPlayerVarAttrAndPosition b {};
+    b.block.preferredPosition = 30;
+    // The static data's block is the one of the player's team.
+    data->m_teams.SetAt(40, OBTeam {});
+    p.blocks.SetAt(40, b);
+    data->m_players.SetAt(501, p);
+    INSTANTPLAYER one;
+    one.PlayerId = 501;
+    one.BaseStats.preferredPosition = 30;
+    for (auto& a : one.BaseStats.attr) a = 100;
+    one.Experience = 700;
+    struct Case {
+        std::int32_t level;
+        std::u16string text;
+        int size;
+    } const levels[] = {{998, u"999", 28}, {999, u"1000", 22}};
+    for (Case const& c : levels) {
+        one.LevelIndex = c.level;
+        Info()->SetInstantPlayer(0, &one, false);
+        EXPECT_EQ(InfoText(kInfoLevel), c.text);
+        EXPECT_EQ(dynamic_cast<CTxtCtrl*>(Info()->GetChildByIndex(kInfoLevel))->GetFontSize(), c.size);
+    }
+    EXPECT_EQ(InfoText(kInfoBirth), u"1990.3.7");
+    EXPECT_EQ(InfoText(kInfoHeight), u"181 cm");
+    EXPECT_EQ(InfoText(kInfoFoot), u"왼발");
+    EXPECT_EQ(InfoText(kInfoWeight), u"74 kg");
+    EXPECT_EQ(InfoText(kInfoPosition), u"ST");
+    EXPECT_EQ(Info()->GetChildByIndex(kInfoPosition)->GetTooltipText(), u"중앙 스트라이커 (Striker)");
+    EXPECT_TRUE(Info()->GetChildByIndex(kInfoName)->IsVisible());
+    EXPECT_FALSE(Info()->GetChildByIndex(kInfoValue)->IsVisible());
+    // 23 attributes of 100: (18400 - 3000) / 5 = 3080, held to 3000.
+    auto* bar = dynamic_cast<CPrgCtrl*>(Info()->GetChildByIndex(kInfoExperience));
+    EXPECT_TRUE(bar->IsVisible());
+    EXPECT_EQ(bar->GetMax(), 3000);
+    EXPECT_EQ(bar->GetTooltipText(), u"700 / 3000");
+    one.Experience = 0;
+    Info()->SetInstantPlayer(0, &one, true);
+    EXPECT_FALSE(bar->IsVisible()) << "no experience: no bar";
+    EXPECT_FALSE(Info()->GetChildByIndex(kInfoName)->IsVisible());
+    EXPECT_TRUE(Info()->GetChildByIndex(kInfoValue)->IsVisible());
+    Info()->SetPlayerById(777);
+    EXPECT_EQ(Info()->Shown(), 501u) << "a player the static data lack leaves the pane unchanged";
+    Info()->SetPlayerById(501);
+    EXPECT_EQ(Info()->Shown(), 501u);
+    EXPECT_FALSE(Info()->GetChildByIndex(kInfoLevel)->IsVisible());
+    Info()->Clear();
+    EXPECT_EQ(Info()->Shown(), 0u);
+    EXPECT_EQ(InfoText(kInfoBirth), u"");
+    EXPECT_EQ(GetLongPositionName(3), u"오른쪽 전담 수비수 (Right Back) ");
+    EXPECT_EQ(GetLongPositionName(37), u"훈련중");
+    EXPECT_EQ(GetLongPositionName(38), u"");
+}
+
+TEST_F(squad_Panes, ExperienceRangeHeldTo100And3000)
+{
+    struct Case {
+        int perAttribute, points, range;
+    } const cases[] = {{17, 9, 100}, {86, 22, 2600}, {97, 19, 3000}, {0, 0, 100}};
+    for (Case const& c : cases) {
+        PlayerStatBlock b;
+        for (auto& a : b.attr) a = static_cast<std::int16_t>(c.perAttribute);
+        b.bonusPoints = static_cast<std::int16_t>(c.points);
+        EXPECT_EQ(MaxExperienceOfStats(b), c.range) << c.perAttribute;
+    }
+}
+
+TEST_F(squad_Panes, SquadListOrderAndItsRequest)
+{
+    CGameContext::GetInstance()->ownTeam = Team({
+        {201, 0, 0, 10, 0},
+        {202, 3, 3, 30, 2},
+        {203, 37, 4, 90, 9},  // in training: never listed
+        {204, 4, 4, 20, 2},
+        {205, 6, 6, 20, 2},
+        {206, 7, 7, 40, 0},
+    });
+    entries.erase(206);  // no league squad entry: not listed
+    Load(true);
+    // Points first (2, 2, 2, 0), experience within (30, 20, 20), the team's
+    // order last.
+    EXPECT_EQ(ListedIds(), (std::vector<std::uint32_t> {202, 204, 205, 201}));
+    auto* row = League()->List()->GetChildByIndex(0);
+    EXPECT_EQ(dynamic_cast<CTxtCtrl*>(row->GetChildByIndex(4))->GetText(), u"RB");
+    EXPECT_EQ(row->GetChildByIndex(4)->GetTooltipText(), u"오른쪽 전담 수비수 (Right Back) ");
+    EXPECT_FALSE(League()->List()->GetChildByIndex(4)->IsVisible()) << "rows past the squad are hidden";
+    const int asked = connection.Count(kSquadRequestMessage);
+    EXPECT_GE(asked, 1) << "no news: the squad is asked for";
+    EXPECT_EQ(League()->List()->LastRequest(), kSquadRequestMessage);
+    SquadNewsFlag() = true;
+    League()->Refresh();
+    EXPECT_EQ(connection.Count(kSquadRequestMessage), asked) << "a refresh right after news asks for nothing";
+    EXPECT_FALSE(SquadNewsFlag()) << "the refresh consumed the news";
+    League()->Refresh();
+    EXPECT_EQ(connection.Count(kSquadRequestMessage), asked + 1);
+}
+
+TEST_F(squad_Panes, OffTheLeagueNoRequestAndNoRebuild)
+{
+    CGameContext::GetInstance()->gameType = 2;
+    CGameContext::GetInstance()->ownTeam = Team({{201, 0, 0, 10, 0}, {202, 3, 3, 30, 2}});
+    entries.clear();
+    Load(true);
+    EXPECT_EQ(ListedIds().size(), 2u) << "off the league the team instance is the squad";
+    EXPECT_EQ(connection.Count(kSquadRequestMessage), 0);
+    CSendPacket news(kPlayerChangedMessage);
+    CInPacket in(news);
+    in.ReadU16();
+    League()->List()->OnPacket(kPlayerChangedMessage, in);
+    EXPECT_EQ(connection.Count(kSquadRequestMessage), 0);
+    EXPECT_TRUE(SquadNewsFlag()) << "the flag keeps its value off the league";
+}
+
+} // namespace

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# The trade screen's walk as run.sh runs it, headless, in a session of its
+# own: the input script data/sample/input/trade.txt logs in, opens the
+# trade screen from the lobby's transfer button, and compares and selects
+# the server's offers. The run must end by itself with code 0, the screen
+# must have shown the list the server sent for its request (147 -> 167),
+# and no process of the session may be left behind.
+#   mainjob_trade.sh <repository> <build folder>
+set -uo pipefail
+top=$1
+build=$2
+out=$(mktemp "${TMPDIR:-/tmp}/ob2trade.XXXXXX")
+state=$(mktemp -d "${TMPDIR:-/tmp}/ob2trade-state.XXXXXX")
+segment=/dev/shm/ob2-objects-$(id -u)-mainjob-trade-$$
+trap 'rm -rf "$out" "$state" "$segment"' EXIT
+fail() { echo "FAIL: $*"; echo "--- output"; cat "$out"; exit 1; }
+
+sidfile="$state/sid"
+env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" OB2_SKIP_BUILD=1 \
+    OB2_BUILD_DIR="$build" OB2_OBJECT_NAMESPACE="mainjob-trade-$$" OB2_TRACE=1 \
+    OB2_INPUT_SCRIPT="$top/data/sample/input/trade.txt" \
+    OB2_SYSTEM_DIR="$state" OB2_REGISTRY_DIR="$state" XDG_CONFIG_HOME="$state" XDG_STATE_HOME="$state" \
+    timeout -k 5 300 setsid --wait bash -c 'echo $$ >"$0"; exec "$1"' "$sidfile" "$top/run.sh" >"$out" 2>&1 </dev/null
+code=$?
+sid=$(cat "$sidfile" 2>/dev/null)
+[ -n "$sid" ] || fail "no session"
+if [ "$code" = 124 ] || [ "$code" = 137 ]; then
+  pkill -KILL -s "$sid" 2>/dev/null
+  fail "run.sh did not end within 300 s"
+fi
+[ "$code" = 0 ] || fail "exit code $code"
+expect() { grep -qF -- "$1" "$out" || fail "no line: $1"; }
+expect '[CTradePane] shown'
+expect '[testserver] [trade] message 147: list request 2'
+# The server's two offers of team 21; the first is selected and shown.
+expect '[CTradePane] 2 offers listed, offer 1047 selected'
+# The own squad of 16 from the league context, asked for again (108).
+expect '[PPlayerList] 16 of 16 players listed'
+expect '[testserver] message 108 (0 bytes)'
+expect '[CTradePane] offer 1052 compared'
+expect '[CTradePane] own player 1029 shown'
+expect '[CTradePane] offer 1052 selected'
+grep -q 'OB2Client: the input script' "$out" && fail "the input script did not reach its end"
+sleep 1
+if pgrep -s "$sid" >/dev/null 2>&1; then
+  pkill -KILL -s "$sid" 2>/dev/null
+  fail "processes of the session were left running"
+fi
+echo "PASS"
