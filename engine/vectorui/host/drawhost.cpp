@@ -160,6 +160,7 @@ void* CreateTextSprite(KelTextSpriteRequest* r) {
                      ? g_drawServices.createSprite(platform::Utf8ToUtf16(text), font, r->colour | 0xff000000u, r->size,
                                                    r->wordWrap != 0, r->right - r->left, r->bottom - r->top, r->layout)
                      : nullptr;
+  if (sprite && g_drawServices.placeSprite) g_drawServices.placeSprite(sprite, r->left, r->top);
   if (sprite && g_drawServices.setSpriteOpacity)
     g_drawServices.setSpriteOpacity(sprite, static_cast<float>(r->colour >> 24) / 255.0f);
   entry->inUse = true;

@@ -1,0 +1,180 @@
+// The vector-UI host's render services on the stand-in device: a movie with
+// filled, transformed, colour-transformed, textured and masked rectangles,
+// a text field in DejaVu Sans and a button, assembled with its meshes and
+// image by the movie tools, loaded through the GUI host, drawn by its GUI
+// pass and read back; an independent Pillow raster of the same scene
+// checks each widescreen mode, and a click on the button checks the frame
+// after it. With OB2_KEL_SHOT naming a folder the frames are kept there as
+// PNG pictures (device beside reference).
+#include "engine/vectorui/device/kelrender.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/hud/font/fonthost.h"
+#include "engine/platform/settings/settings_testing.h"
+#include "engine/platform/sys/asyncfile.h"
+#include "engine/platform/sys/filesys.h"
+#include "engine/render/frame/screen_testing.h"
+#include "engine/render/frame/sgrview.h"
+#include "engine/render/geometry/testdevice.h"
+#include "engine/vectorui/flow/guiflow.h"
+#include "engine/vectorui/flow/guihost.h"
+#include "engine/vectorui/host/drawhost.h"
+#include "engine/vectorui/host/moviehost.h"
+#include "engine/vectorui/runtime/kelruntime.h"
+#include "engine/vectorui/runtime/movies.h"
+#include "engine/vectorui/runtime/stage.h"
+#include "platform/testing/ftreference.h"
+#include "platform/testing/runfolder.h"
+#include "platform/testing/sourcedir.h"
+#include "tools/kelasm/kelarchive.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kWidth = 480, kHeight = 300;
+
+class KelRenderFrame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = TemporaryFolderUntilExit("ob2_kelrender_");
+    ASSERT_FALSE(dir_.empty());
+    fs::create_directories(fs::path(dir_) / "fe");
+    fe_ = dir_ + "/fe/";
+    Settings::Instance().SetString("FE_DIR", fe_.c_str());
+    Settings::Instance().SetInt("AUDIO", 0);
+    FILESYS_init(0, 0, 0);
+    ASYNCFILE_init(64, 0);
+    ASSERT_TRUE(screen_.Open(kWidth, kHeight));
+    regular_ = platform::testing::ReadFileBytes("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    ASSERT_FALSE(regular_.empty());
+    const FontTableEntry table[1] = {{regular_.data(), regular_.size()}};
+    FontHostStart(table, 1);
+    // The source movie, assembled with its meshes and image.
+    std::ifstream in(TestSourceDir() / "engine/vectorui/device/testdata/scene.kas", std::ios::binary);
+    std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    kelasm::Output out;
+    std::string error;
+    ASSERT_TRUE(kelasm::Assemble(source, &out, &error)) << error;
+    ASSERT_EQ(out.meshes.size(), 8u);
+    const archivewriter::Bytes big = kelasm::MovieArchive("scene", out);
+    std::ofstream(fe_ + "scene.big", std::ios::binary)
+        .write(reinterpret_cast<const char*>(big.data()), static_cast<std::streamsize>(big.size()));
+    GuiGetFlowServices() = GuiFlowServices();
+    GuiGetFlowServices().showCursor = [](bool) {};
+    KelGuiResetFonts();
+    KelGuiAddFont("DejaVu Sans", 0);
+    KelRenderInstall();
+    KelGuiPreload();
+    KelGuiInitialize(0);
+  }
+  void TearDown() override {
+    KelGuiShutdown();
+    KelRenderRemove();
+    KelGuiResetFonts();
+    FontHostStop();
+    GuiGetFlowServices() = GuiFlowServices();
+    screen_.Close();
+    ASYNCFILE_shutdown();
+    FILESYS_shutdown();
+  }
+  void Load() {
+    KelLoadMovieInto("scene", "_level0");
+    for (int i = 0; i < 3; ++i) KelGuiFrame(16);
+    ASSERT_NE(KelLevel(0), nullptr);
+  }
+  std::vector<std::uint32_t> Draw(int widescreen) {
+    Settings::Instance().SetInt("OPTIONS/WIDESCREEN", widescreen);
+    SGR_setClearColour(0, 0, 0);
+    SGR_beginFrame(true);
+    KelRenderResetCounters();
+    KelGuiDraw(1);
+    std::vector<std::uint32_t> px = ReadBackBuffer();
+    SGR_endFrame();
+    return px;
+  }
+  // Runs the Pillow check on a frame; its answer and report.
+  void Check(const std::vector<std::uint32_t>& px, int widescreen, bool clicked, const char* name) {
+    ASSERT_EQ(px.size(), std::size_t(kWidth) * kHeight);
+    std::string rgba;
+    for (std::uint32_t p : px) {
+      rgba += char(p >> 16 & 255);
+      rgba += char(p >> 8 & 255);
+      rgba += char(p & 255);
+      rgba += char(255);
+    }
+    const std::string frame = dir_ + "/" + name + ".rgba";
+    std::ofstream(frame, std::ios::binary) << rgba;
+    const char* shots = std::getenv("OB2_KEL_SHOT");
+    const std::string png = std::string(shots ? shots : dir_.c_str()) + "/" + name + ".png";
+    const std::string script = (TestSourceDir() / "engine/vectorui/device/testdata/check_frame.py").string();
+    const std::string cmd = "/usr/bin/python3 '" + script + "' '" + frame + "' " + std::to_string(kWidth) + " " +
+                            std::to_string(kHeight) + " " + std::to_string(widescreen) + " " + (clicked ? "1" : "0") +
+                            " '" + png + "'";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << name;
+  }
+  TestSettingsStore store_;
+  TestScreen screen_;
+  std::vector<std::uint8_t> regular_;
+  std::string dir_, fe_;
+};
+
+TEST_F(KelRenderFrame, TheSceneMatchesAPillowRasterInEachWidescreenMode) {
+  Load();
+  const KelRenderCounters& loaded = KelRenderCount();
+  EXPECT_EQ(loaded.liveObjects, 8) << "one model instance per meshed shape";
+  for (int wide = 0; wide <= 2; ++wide) {
+    const std::vector<std::uint32_t> px = Draw(wide);
+    const KelRenderCounters& c = KelRenderCount();
+    // Seven fills, the picture, the button's up state and the mask's own
+    // write; the text field's one sprite.
+    EXPECT_EQ(c.meshDraws, 10) << wide;
+    EXPECT_EQ(c.maskWrites, 1) << wide;
+    EXPECT_EQ(c.spriteDraws, 1) << wide;
+    EXPECT_EQ(c.liveSprites, 1) << wide;
+    Check(px, wide, false, ("scene" + std::to_string(wide)).c_str());
+  }
+}
+
+TEST_F(KelRenderFrame, AClickOnTheButtonHidesTheRedRectangle) {
+  Load();
+  // The drawing walk lists the buttons the input hits, so each step is
+  // drawn before the next. Stage units: the button lies at (1450, 100),
+  // 300 by 200; key 0 of device 1 is the primary button (0 down, 1 up).
+  (void)Draw(1);
+  KelPostMouse(1500, 150);
+  KelGuiFrame(16);
+  (void)Draw(1);
+  KelPostKey(0, 0, 1);
+  KelGuiFrame(16);
+  (void)Draw(1);
+  KelPostKey(0, 1, 1);
+  KelGuiFrame(16);
+  KelGuiFrame(16);
+  Check(Draw(1), 1, true, "clicked");
+}
+
+TEST_F(KelRenderFrame, RemovingTheServicesFreesWhatTheyHold) {
+  Load();
+  (void)Draw(1);
+  EXPECT_EQ(KelRenderCount().liveSprites, 1);
+  KelGuiShutdown();
+  EXPECT_EQ(KelRenderCount().liveObjects, 0) << "the host's stop destroyed every shape";
+  EXPECT_EQ(KelRenderCount().liveSprites, 0) << "and every text sprite";
+  KelRenderRemove();
+  EXPECT_FALSE(KelRenderInstalled());
+  EXPECT_EQ(KelGetDrawServices().drawMesh, nullptr);
+  EXPECT_EQ(KelGetHostServices().createRenderObject, nullptr);
+  KelRenderInstall();  // for the fixture's own stop
+}
+
+}  // namespace
