@@ -8,6 +8,10 @@
 // PNG pictures (device beside reference).
 #include "engine/vectorui/device/kelrender.h"
 
+#include "engine/main/services.h"
+#include "engine/main/startup.h"
+#include "engine/vectorui/device/kelengine.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -92,12 +96,12 @@ class KelRenderFrame : public ::testing::Test {
     for (int i = 0; i < 3; ++i) KelGuiFrame(16);
     ASSERT_NE(KelLevel(0), nullptr);
   }
-  std::vector<std::uint32_t> Draw(int widescreen) {
+  std::vector<std::uint32_t> Draw(int widescreen, int frontEndPass = 1) {
     Settings::Instance().SetInt("OPTIONS/WIDESCREEN", widescreen);
     SGR_setClearColour(0, 0, 0);
     SGR_beginFrame(true);
     KelRenderResetCounters();
-    KelGuiDraw(1);
+    KelGuiDraw(frontEndPass);
     std::vector<std::uint32_t> px = ReadBackBuffer();
     SGR_endFrame();
     return px;
@@ -175,6 +179,53 @@ TEST_F(KelRenderFrame, RemovingTheServicesFreesWhatTheyHold) {
   EXPECT_EQ(KelGetDrawServices().drawMesh, nullptr);
   EXPECT_EQ(KelGetHostServices().createRenderObject, nullptr);
   KelRenderInstall();  // for the fixture's own stop
+}
+
+// The engine's seams start and stop the GUI on the render services; the
+// match tick's flow step runs GUI frames; the frame entries do nothing
+// once the GUI has stopped.
+class KelEngineSeams : public KelRenderFrame {
+ protected:
+  void SetUp() override {
+    KelRenderFrame::SetUp();
+    KelGuiShutdown();
+    KelRenderRemove();
+    KelEngineInstall();
+  }
+  void TearDown() override {
+    MAIN_callSeam("vector-UI flow shutdown");
+    MAIN_setVectorUi(nullptr);
+    KelRenderInstall();
+    KelGuiInitialize(0);
+    KelRenderFrame::TearDown();
+  }
+};
+
+TEST_F(KelEngineSeams, TheStartSeamRunsTheGuiAndTheMatchTickPlaysIt) {
+  EXPECT_FALSE(KelEngineGuiRunning());
+  MAIN_callSeam("vector-UI front end");
+  ASSERT_TRUE(KelEngineGuiRunning());
+  EXPECT_TRUE(KelRenderInstalled());
+  EXPECT_NE(GuiGetFlowServices().setCamera, nullptr) << "the flow reaches the camera system";
+  EXPECT_NE(GuiGetFlowServices().setVolumeGroup, nullptr) << "and the audio";
+  KelLoadMovieInto("scene", "_level0");
+  for (int i = 0; i < 3; ++i) MAIN_vectorUi().UpdateFlow();
+  ASSERT_NE(KelLevel(0), nullptr);
+  EXPECT_EQ(KelRenderCount().liveObjects, 8);
+  // The in-match pass draws the stage only while the layer shows.
+  EXPECT_FALSE(MAIN_vectorUi().OverlayOpen());
+  (void)Draw(1, 0);
+  EXPECT_EQ(KelRenderCount().meshDraws, 0);
+  KelGuiLayerShown() = true;
+  EXPECT_TRUE(MAIN_vectorUi().OverlayOpen());
+  (void)Draw(1, 0);
+  EXPECT_EQ(KelRenderCount().meshDraws, 10);
+  MAIN_callSeam("vector-UI flow shutdown");
+  EXPECT_FALSE(KelEngineGuiRunning());
+  EXPECT_FALSE(KelRenderInstalled());
+  EXPECT_FALSE(MAIN_vectorUi().OverlayOpen());
+  MAIN_vectorUi().UpdateFlow();  // nothing runs on the stopped runtime
+  KelGuiDraw(0);
 }
 
 }  // namespace

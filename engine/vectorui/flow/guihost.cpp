@@ -229,6 +229,8 @@ void KelGuiGremlinStep() {
 }
 
 void KelGuiFrame(int elapsedMs) {
+  // The loops may tick before the GUI starts or after it stopped.
+  if (!g_gui.started) return;
   if (!g_guiServices.tickDue || g_guiServices.tickDue()) {
     const int posted = g_guiServices.pollInput ? g_guiServices.pollInput() : 0;
     if (g_gui.gremlins && posted > 0) g_gui.gremlinPause = kKelGremlinPause;
@@ -247,7 +249,7 @@ void KelGuiDraw(int frontEndPass) {
   if (g_guiServices.setWorldTransform && g_guiServices.backBufferWidth && g_guiServices.backBufferHeight)
     g_guiServices.setWorldTransform(t.offsetX, t.offsetY, -5, g_guiServices.backBufferWidth() / t.stageWidth,
                                     g_guiServices.backBufferHeight() / 1200.0f);
-  if (frontEndPass != 1 && !g_gui.layerShown && !g_gui.savedHighlights) return;
+  if (!g_gui.started || (frontEndPass != 1 && !g_gui.layerShown && !g_gui.savedHighlights)) return;
   KelRenderStage();
 }
 
