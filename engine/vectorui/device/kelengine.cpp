@@ -2,6 +2,8 @@
 #include "engine/vectorui/device/kelengine.h"
 
 #include "engine/audio/audio.h"
+#include "engine/audio/bank.h"
+#include "engine/audio/voice.h"
 #include "engine/data/db/langdb.h"
 #include "engine/main/feinput.h"
 #include "engine/main/matchstep.h"
@@ -24,12 +26,36 @@ bool g_kelEngineRunning = false;
 
 std::string KelEngineText(std::int32_t id) { return Tabrin::Database::LangDB::Instance().GetString(id).c_str(); }
 
+// Movie sound banks go into the audio engine's bank slots while their
+// movies are open; their samples play at the menu effects' volume.
+int KelEngineRegisterBank(const void* bank, std::size_t size) {
+  int slot = -1;
+  return BANK_add(&slot, bank, size) == 8 ? slot : -1;
+}
+
+void KelEngineUnregisterBank(int bank) {
+  if (bank >= 0) BANK_remove(bank);
+}
+
+void KelEnginePlaySample(int bank, int sample, int volume) {
+  if (bank < 0) return;
+  // The bank's play takes the audio engine's lock itself.
+  SndPlayParams p;
+  SND_initPlayParams(&p);
+  p.volume = static_cast<std::uint8_t>(volume * 127 / 100);
+  BANK_play(bank, sample, &p);
+}
+
 void KelEngineStart() {
   if (g_kelEngineRunning) return;
   KelEngineFillFlowServices();
   KelRenderInstall();
   KelGetDrawServices().languageText = [](int id) { return KelEngineText(id); };
   KelGetGuiServices().pollInput = [] { return static_cast<int>(FEINPUT_routeFrame()); };
+  KelHostServices& h = KelGetHostServices();
+  h.registerBank = KelEngineRegisterBank;
+  h.unregisterBank = KelEngineUnregisterBank;
+  h.playSample = KelEnginePlaySample;
   KelGuiPreload();
   KelGuiInitialize(0);
   GuiRegisterMatchListeners();
@@ -41,6 +67,10 @@ void KelEngineStop() {
   KelGuiShutdown();
   KelRenderRemove();
   KelGetGuiServices().pollInput = nullptr;
+  KelHostServices& h = KelGetHostServices();
+  h.registerBank = nullptr;
+  h.unregisterBank = nullptr;
+  h.playSample = nullptr;
   g_kelEngineRunning = false;
 }
 

@@ -66,6 +66,17 @@ void NoCommand(const char*, const char*) {}
 
 void GuiLoadMovie(const char* name, const char* level) { KelLoadMovieInto(name, level); }
 
+// Slot 24: the sample that the lookup entry names ({bank handle, sound id,
+// sample index}), at the menu effects' volume.
+void GuiStartSound(void* sound, int) {
+  const KelHostServices& h = KelGetHostServices();
+  if (!sound || !h.playSample) return;
+  std::int32_t entry[3];
+  std::memcpy(entry, sound, sizeof entry);
+  const std::int32_t volume = Settings::Instance().GetIntOr("OPTIONS/MENUSFXVOLUME", 100);
+  h.playSample(entry[0], entry[2], volume < 0 ? 0 : volume > 100 ? 100 : volume);
+}
+
 bool g_cursorShown = false;
 
 // The default (asynchronous) loader stays reachable for the count-down.
@@ -160,6 +171,8 @@ void KelGuiInitialize(int hideCursor) {
   if (g_gui.preload) KelHostSetPreload(g_gui.preload, std::size_t(g_gui.preloadSize));
   for (const auto& [name, crc] : g_gui.crcs)
     if (crc) KelHostExpectCrc(name.c_str(), crc);
+  // Without audio the host's sound lookup answers none, so nothing starts.
+  if (audio) f.startSound = GuiStartSound;
   g_defaultLoader = KelHostLoadMovieAsync;
   f.loadMovie = KelHostLoadMovie;
   f.fsCommand = NoCommand;

@@ -49,7 +49,8 @@ void KelDrawHostStop();
 
 // The fonts registered at GUI start: face names compared as UTF-16.
 void KelDrawHostSetFonts(int count, const std::u16string* faceNames);
-// The popup icon table of custom controls: {name, draw(left, top, right, bottom)}.
+// The popup icon table of custom controls: {name, draw(left, top, right,
+// bottom)}; kept across the host's stops and starts (null empties it).
 struct KelPopupIcon {
   const char* name;
   void (*draw)(float left, float top, float right, float bottom);
