@@ -39,6 +39,8 @@ struct KelRenderState {
   // Stencil: masks written since the last clear; whether the draws test it.
   int maskLevel = 0;
   bool stencilOn = false;
+  // State mode 6: colours taken as already multiplied by their alpha.
+  bool alternativeBlend = false;
   // The text quad: four corners of position and texture coordinates, drawn
   // as a strip.
   GWLAB::VertexBuffer* quadVertices = nullptr;
@@ -53,13 +55,13 @@ KelRenderState* g_kelRender = nullptr;
 // The GUI's drawing state on every primitive: blended, no depth test or
 // write (the movies lie over the scene in their own stacking order), both
 // faces (a mirrored clip flips its triangles).
-void KelGuiStates(GWLAB::RenderStates& b) {
+void KelGuiStates(GWLAB::RenderStates& b, bool alternative) {
   b.zEnable = 0;
   b.zFunc = D3DCMP_ALWAYS;
   b.zWriteEnable = 0;
   b.cullEnable = 0;
   b.alphaBlendEnable = 1;
-  b.srcBlend = D3DBLEND_SRCALPHA;
+  b.srcBlend = alternative ? D3DBLEND_ONE : D3DBLEND_SRCALPHA;
   b.destBlend = D3DBLEND_INVSRCALPHA;
   b.blendOp = D3DBLENDOP_ADD;
 }
@@ -153,7 +155,7 @@ void KelMakeQuad() {
   e.primitiveCount = 2;
   g_kelRender->quadPrim = std::make_unique<GWLAB::GeoPrim>("TextureKel");
   g_kelRender->quadPrim->model = &e;
-  KelGuiStates(g_kelRender->quadPrim->renderState);
+  KelGuiStates(g_kelRender->quadPrim->renderState, false);
 }
 
 // --- The movie host's entries ------------------------------------------------
@@ -163,7 +165,7 @@ void* KelCreateObject(const void* mesh, std::size_t size, std::uint32_t hash) {
   ModelInstance* instance = g_kelRender->loader.ParseModelFile(mesh, size, hash, true, nullptr, nullptr);
   if (!instance) return nullptr;
   for (GWLAB::MeshPrimitives* g : instance->groups)
-    for (auto& p : g->primitives) KelGuiStates(p->renderState);
+    for (auto& p : g->primitives) KelGuiStates(p->renderState, false);
   g_kelRender->objects.insert(instance);
   return instance;
 }
@@ -208,6 +210,8 @@ void KelDrawMesh(void* object, const float* world, const float* multiply, const 
   float m[16];
   KelCompose(world, m);
   KelProjectionScope projection;
+  for (GWLAB::MeshPrimitives* g : instance->groups)
+    for (auto& p : g->primitives) KelGuiStates(p->renderState, g_kelRender->alternativeBlend);
   instance->world = m;
   instance->Render();
   instance->world = nullptr;
@@ -235,6 +239,7 @@ void KelDrawSprite(void* sprite, const float* world, bool maskWrite) {
   KelCompose(world, m);
   KelProjectionScope projection;
   GWLAB::GeoPrim& prim = *g_kelRender->quadPrim;
+  KelGuiStates(prim.renderState, g_kelRender->alternativeBlend);
   prim.stages[0] = t;
   // The method reads the model-view-projection rows of the column form.
   float mvp[16];
@@ -248,6 +253,7 @@ void KelDrawSprite(void* sprite, const float* world, bool maskWrite) {
 
 void KelSetStateMode(int mode) {
   if (!g_kelRender) return;
+  if (mode == 6) g_kelRender->alternativeBlend = true;
   // Mode 2, normal drawing: no mask is open any more.
   if (mode == 2) {
     g_kelRender->stencilOn = false;
@@ -319,6 +325,27 @@ void KelMeshBounds(void* object, float* box) {
 float KelBackBufferWidth() { return KelViewport(false); }
 float KelBackBufferHeight() { return KelViewport(true); }
 
+// The pass's states: every colour channel written, no stencil test, the
+// normal blend unless the draw asks for the other; the same put back after,
+// so the draws that follow the GUI find the device as they expect it.
+void KelResetPassStates() {
+  g_kelRender->maskLevel = 0;
+  g_kelRender->stencilOn = false;
+  g_kelRender->alternativeBlend = false;
+  if (GWGL::DeviceHolder* d = KelDevice()) {
+    d->SetRenderState(D3DRS_COLORWRITEENABLE, 15);
+    d->SetRenderState(D3DRS_STENCILENABLE, FALSE);
+  }
+}
+
+void KelBeginDraw(int) {
+  if (g_kelRender) KelResetPassStates();
+}
+
+void KelEndDraw(int) {
+  if (g_kelRender) KelResetPassStates();
+}
+
 void KelSetGuiWorld(float tx, float ty, float tz, float sx, float sy) {
   if (!g_kelRender) return;
   float* w = g_kelRender->guiWorld;
@@ -356,6 +383,8 @@ void KelRenderInstall() {
   g.backBufferWidth = KelBackBufferWidth;
   g.backBufferHeight = KelBackBufferHeight;
   g.setWorldTransform = KelSetGuiWorld;
+  g.beginDraw = KelBeginDraw;
+  g.endDraw = KelEndDraw;
 }
 
 void KelRenderRemove() {
@@ -373,6 +402,7 @@ void KelRenderRemove() {
   KelGuiServices& g = KelGetGuiServices();
   g.backBufferWidth = g.backBufferHeight = nullptr;
   g.setWorldTransform = nullptr;
+  g.beginDraw = g.endDraw = nullptr;
   for (KelTextQuad* q : std::set<KelTextQuad*>(g_kelRender->sprites)) KelDestroySprite(q);
   for (ModelInstance* o : g_kelRender->objects) delete o;
   g_kelRender->objects.clear();

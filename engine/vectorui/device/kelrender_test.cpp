@@ -167,6 +167,22 @@ TEST_F(KelRenderFrame, AClickOnTheButtonHidesTheRedRectangle) {
   Check(Draw(1), 1, true, "clicked");
 }
 
+TEST_F(KelRenderFrame, TheAlternativeBlendTakesColoursAsMultipliedAndThePassLeavesNoStateBehind) {
+  Load();
+  // The half-transparent green square, at (1500, 800) in stage units.
+  auto green = [](const std::vector<std::uint32_t>& px) { return int(px[std::size_t(225) * kWidth + 400] >> 8 & 255); };
+  EXPECT_NEAR(green(Draw(1)), 128, 3) << "normal: the colour times its alpha over black";
+  KelGetGuiServices().alternativeBlend = [] { return true; };
+  EXPECT_NEAR(green(Draw(1)), 255, 3) << "alternative: the colour as it stands over black";
+  KelGetGuiServices().alternativeBlend = nullptr;
+  EXPECT_NEAR(green(Draw(1)), 128, 3) << "each draw chooses again";
+  DWORD stencil = 1, writes = 0;
+  GWGL::GetDeviceHolder().GetRenderState(D3DRS_STENCILENABLE, &stencil);
+  GWGL::GetDeviceHolder().GetRenderState(D3DRS_COLORWRITEENABLE, &writes);
+  EXPECT_EQ(stencil, DWORD(FALSE)) << "the mask's stencil test ends with the pass";
+  EXPECT_EQ(writes, 15u);
+}
+
 TEST_F(KelRenderFrame, RemovingTheServicesFreesWhatTheyHold) {
   Load();
   (void)Draw(1);

@@ -263,7 +263,12 @@ void KelGuiDraw(int frontEndPass) {
     g_guiServices.setWorldTransform(t.offsetX, t.offsetY, -5, g_guiServices.backBufferWidth() / t.stageWidth,
                                     g_guiServices.backBufferHeight() / 1200.0f);
   if (!g_gui.started || (frontEndPass != 1 && !g_gui.layerShown && !g_gui.savedHighlights)) return;
+  if (g_guiServices.beginDraw) g_guiServices.beginDraw(frontEndPass);
+  const KelDrawServices& draw = KelGetDrawServices();
+  const bool alternative = g_guiServices.alternativeBlend && g_guiServices.alternativeBlend();
+  if (draw.setStateMode) draw.setStateMode(alternative ? 6 : 2);
   KelRenderStage();
+  if (g_guiServices.endDraw) g_guiServices.endDraw(frontEndPass);
 }
 
 void KelGuiShowDazuriMouse(int show) {
