@@ -26,6 +26,7 @@
 #include "engine/platform/settings/settings_testing.h"
 #include "engine/platform/sys/asyncfile.h"
 #include "engine/platform/sys/filesys.h"
+#include "engine/sim/match/eventbus.h"
 #include "engine/render/frame/screen_testing.h"
 #include "engine/render/frame/sgrview.h"
 #include "engine/render/geometry/testdevice.h"
@@ -242,6 +243,50 @@ TEST_F(KelEngineSeams, TheStartSeamRunsTheGuiAndTheMatchTickPlaysIt) {
   EXPECT_FALSE(MAIN_vectorUi().OverlayOpen());
   MAIN_vectorUi().UpdateFlow();  // nothing runs on the stopped runtime
   KelGuiDraw(0);
+}
+
+// The engine's pause with the sample pause menu: event 177 loads
+// "gui_new/mainBE" into _level0 and shows the GUI layer, the movie's frame
+// asks the engine for the match facts and shows the teams and the score;
+// event 178 takes it away again.
+TEST_F(KelEngineSeams, ThePauseShowsTheSamplePauseMenuWithTheMatchFacts) {
+  Settings::Instance().SetString("FE_DIR", OB2_SAMPLE_GUI);
+  EVENTBUS_clear();
+  MAIN_callSeam("vector-UI front end");
+  ASSERT_TRUE(KelEngineGuiRunning());
+  static GuiMatchFactsView facts;
+  facts.teamName[0] = "Reds";
+  facts.teamName[1] = "Blues";
+  facts.stats[0][4] = 2;
+  facts.stats[1][4] = 1;
+  GuiGetFlowServices().matchFacts = []() -> const GuiMatchFactsView* { return &facts; };
+  const std::int32_t pause[5] = {0, 0, 0, 0, 1};
+  EVENTBUS_send(177, pause, sizeof pause);
+  for (int i = 0; i < 3; ++i) MAIN_vectorUi().UpdateFlow();
+  ASSERT_NE(KelFindMovie("gui_new/mainBE", true), nullptr);
+  EXPECT_TRUE(MAIN_vectorUi().OverlayOpen());
+  const std::vector<std::uint32_t> px = Draw(1, 0);
+  const KelRenderCounters& c = KelRenderCount();
+  EXPECT_EQ(c.meshDraws, 3) << "panel, bar, button";
+  EXPECT_EQ(c.spriteDraws, 5) << "title, the teams, the score, the button's label";
+  ASSERT_EQ(px.size(), std::size_t(kWidth) * kHeight);
+  // The panel's colour at 7/8 opacity over black, away from its texts.
+  const std::uint32_t panel = px[std::size_t(200) * kWidth + 140] & 0xffffff;
+  EXPECT_NEAR(int(panel >> 16 & 255), 0x10 * 7 / 8, 2);
+  EXPECT_NEAR(int(panel & 255), 0x28 * 7 / 8, 2);
+  if (const char* shots = std::getenv("OB2_KEL_SHOT")) {
+    std::ofstream ppm(std::string(shots) + "/pause.ppm", std::ios::binary);
+    ppm << "P6\n" << kWidth << " " << kHeight << "\n255\n";
+    for (std::uint32_t p : px) ppm << char(p >> 16 & 255) << char(p >> 8 & 255) << char(p & 255);
+  }
+  const std::int32_t resume[5] = {0, 0, 0, 0, 1};
+  EVENTBUS_send(178, resume, sizeof resume);
+  for (int i = 0; i < 3; ++i) MAIN_vectorUi().UpdateFlow();
+  EXPECT_FALSE(MAIN_vectorUi().OverlayOpen());
+  (void)Draw(1, 0);
+  EXPECT_EQ(KelRenderCount().meshDraws, 0);
+  EVENTBUS_clear();
+  GuiResetPauseState();
 }
 
 }  // namespace
