@@ -1,10 +1,15 @@
 // The vector-UI GUI in the engine's loops.
 #include "engine/vectorui/device/kelengine.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "engine/audio/audio.h"
 #include "engine/audio/bank.h"
 #include "engine/audio/voice.h"
 #include "engine/data/db/langdb.h"
+#include "engine/interface/parmatch.h"
+#include "engine/main/gameloop.h"
 #include "engine/main/feinput.h"
 #include "engine/main/matchstep.h"
 #include "engine/main/services.h"
@@ -21,7 +26,6 @@
 
 namespace {
 
-bool g_kelEngineInstalled = false;
 bool g_kelEngineRunning = false;
 
 std::string KelEngineText(std::int32_t id) { return Tabrin::Database::LangDB::Instance().GetString(id).c_str(); }
@@ -44,6 +48,32 @@ void KelEnginePlaySample(int bank, int sample, int volume) {
   SND_initPlayParams(&p);
   p.volume = static_cast<std::uint8_t>(volume * 127 / 100);
   BANK_play(bank, sample, &p);
+}
+
+// The match facts of the running match's record: the teams' names and
+// database ids and their statistics counters (corners first, possession
+// last, in the record's order).
+const GuiMatchFactsView* KelEngineMatchFacts() {
+  static GuiMatchFactsView facts;
+  const Tarn::CParMatch* record = MAIN_matchRecord();
+  if (!record) return nullptr;
+  facts = GuiMatchFactsView();
+  for (int side = 0; side < 2; ++side) {
+    const Tarn::STeam& t = record->teams[side];
+    const Tarn::STeamStats& st = t.teamStats;
+    const std::int32_t counters[kGuiStatCount] = {
+        st.numCorners,     st.numOffsides,      st.numShotAttempts, st.numShotsOnGoal, st.numGoals,
+        st.numPassAttempts, st.numPasses,       st.numFouls,        st.numYellowCards, st.numRedCards,
+        st.numTackleAttempts, st.numTackles,    st.numPenaltyGoals, st.numSaves,       st.numGoalsConceded,
+        st.numGoalKick,    st.shootOutScore,    st.possessionPercentage};
+    std::copy(counters, counters + kGuiStatCount, facts.stats[side]);
+    facts.passing[side] = st.numPassAttempts > 0 ? st.numPasses * 100 / st.numPassAttempts : 0;
+    facts.computedPossession[side] = st.possessionPercentage;
+    const char* name = t.displayName[0] ? t.displayName : t.teamName;
+    facts.teamName[side].assign(name, strnlen(name, sizeof t.teamName));
+    facts.teamId[side] = t.dbId;
+  }
+  return &facts;
 }
 
 void KelEngineStart() {
@@ -124,11 +154,10 @@ void KelEngineFillFlowServices() {
   s.languageText = [](std::int32_t id) { return KelEngineText(id); };
   s.ticksPerSecond = [] { return GAME_getTicksPerSecond(); };
   s.frontEndActive = [] { return g_mainFrontEnd != 0; };
+  s.matchFacts = KelEngineMatchFacts;
 }
 
 void KelEngineInstall() {
-  if (g_kelEngineInstalled) return;
-  g_kelEngineInstalled = true;
   MAIN_setVectorUi(&g_kelEngineUi);
   MAIN_setSeam("vector-UI front end", KelEngineStart);
   MAIN_setSeam("vector-UI flow shutdown", KelEngineStop);

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 // Installs the seams and the loop's vector-UI interface; before the
-// engine's start-up. A second call does nothing.
+// engine's start-up. Calling it again installs the same again.
 void KelEngineInstall();
 // Whether the GUI host runs (between the start-up and the shutdown seam).
 bool KelEngineGuiRunning();

@@ -8,6 +8,8 @@
 // PNG pictures (device beside reference).
 #include "engine/vectorui/device/kelrender.h"
 
+#include "engine/interface/parmatch.h"
+#include "engine/main/gameloop.h"
 #include "engine/main/services.h"
 #include "engine/main/startup.h"
 #include "engine/vectorui/device/kelengine.h"
@@ -15,11 +17,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/hud/font/fonthost.h"
@@ -247,23 +252,31 @@ TEST_F(KelEngineSeams, TheStartSeamRunsTheGuiAndTheMatchTickPlaysIt) {
 
 // The engine's pause with the sample pause menu: event 177 loads
 // "gui_new/mainBE" into _level0 and shows the GUI layer, the movie's frame
-// asks the engine for the match facts and shows the teams and the score;
+// asks the engine for the match facts and shows the teams and the score of
+// the match's record;
 // event 178 takes it away again.
 TEST_F(KelEngineSeams, ThePauseShowsTheSamplePauseMenuWithTheMatchFacts) {
   Settings::Instance().SetString("FE_DIR", OB2_SAMPLE_GUI);
   EVENTBUS_clear();
   MAIN_callSeam("vector-UI front end");
   ASSERT_TRUE(KelEngineGuiRunning());
-  static GuiMatchFactsView facts;
-  facts.teamName[0] = "Reds";
-  facts.teamName[1] = "Blues";
-  facts.stats[0][4] = 2;
-  facts.stats[1][4] = 1;
-  GuiGetFlowServices().matchFacts = []() -> const GuiMatchFactsView* { return &facts; };
+  // The running match's record gives the facts.
+  auto record = std::make_unique<Tarn::CParMatch>();
+  std::strcpy(record->teams[0].teamName, "Reds");
+  std::strcpy(record->teams[1].teamName, "Blues");
+  record->teams[0].teamStats.numGoals = 2;
+  record->teams[1].teamStats.numGoals = 1;
+  MAIN_setMatchRecord(record.get());
   const std::int32_t pause[5] = {0, 0, 0, 0, 1};
   EVENTBUS_send(177, pause, sizeof pause);
-  for (int i = 0; i < 3; ++i) MAIN_vectorUi().UpdateFlow();
+  // The archive is read on the file layer's threads; the GUI frames poll
+  // until it is delivered.
+  for (long i = 0; i < 1000000 && (KelHostPendingReads() || !KelFindMovie("gui_new/mainBE", true)); ++i) {
+    MAIN_vectorUi().UpdateFlow();
+    std::this_thread::yield();
+  }
   ASSERT_NE(KelFindMovie("gui_new/mainBE", true), nullptr);
+  MAIN_vectorUi().UpdateFlow();
   EXPECT_TRUE(MAIN_vectorUi().OverlayOpen());
   const std::vector<std::uint32_t> px = Draw(1, 0);
   const KelRenderCounters& c = KelRenderCount();
@@ -287,6 +300,7 @@ TEST_F(KelEngineSeams, ThePauseShowsTheSamplePauseMenuWithTheMatchFacts) {
   EXPECT_EQ(KelRenderCount().meshDraws, 0);
   EVENTBUS_clear();
   GuiResetPauseState();
+  MAIN_setMatchRecord(nullptr);
 }
 
 }  // namespace
