@@ -29,6 +29,7 @@
 
 #include "engine/hud/font/fonthost.h"
 #include "engine/platform/settings/settings_testing.h"
+#include "engine/platform/sys/archive.h"
 #include "engine/platform/sys/asyncfile.h"
 #include "engine/platform/sys/filesys.h"
 #include "engine/sim/match/eventbus.h"
@@ -52,6 +53,45 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kWidth = 480, kHeight = 300;
+
+// The movie tools' meshed shapes and listed images: what they refuse, and
+// the archive members a movie ships with.
+TEST(KelMovieArchive, ShapesWithAFillOrAnImageShipTheirMeshesAndTheImagesTheirFile) {
+  struct Case {
+    const char* body;
+    const char* error;  // null: assembles
+  };
+  const Case cases[] = {
+      {"shape 2 0 0 10 10 fill 0xFF00FF00\nimage 3 1 1 0xFFFFFFFF\nshape 4 0 0 5 5 image 3\n", nullptr},
+      {"shape 2 0 0 10 10 fill\n", "usage: shape"},
+      {"shape 2 0 0 10 10 stroke 0xFF000000\n", "usage: shape"},
+      {"image 3 2 2 0xFFFFFFFF\n", "an image lists WIDTH x HEIGHT pixels"},
+      {"image 3 0 1\n", "width"},
+      {"shape 2 0 0 10 10\nshape 4 0 0 5 5 image 2\n", "which is no image character"},
+  };
+  for (const Case& c : cases) {
+    kelasm::Output out;
+    std::string error;
+    const bool ok = kelasm::Assemble(std::string("movie\nframe\n") + c.body, &out, &error);
+    if (!c.error) {
+      ASSERT_TRUE(ok) << error;
+      ASSERT_EQ(out.meshes.size(), 2u);
+      EXPECT_EQ(out.meshes[0].fill, 0xFF00FF00u);
+      EXPECT_EQ(out.meshes[1].image, 3);
+      const archivewriter::Bytes big = kelasm::MovieArchive("m", out);
+      std::vector<std::string> names;
+      for (std::uint32_t i = 0; i < ARCHIVE_count(big.data(), big.size()); ++i) {
+        char name[64];
+        ASSERT_TRUE(ARCHIVE_memberName(big.data(), big.size(), i, name, sizeof name));
+        names.emplace_back(name);
+      }
+      EXPECT_EQ(names, (std::vector<std::string>{"m.kel", "m.const", "2.em", "4.em", "m.fsh"}));
+    } else {
+      EXPECT_FALSE(ok) << c.body;
+      EXPECT_NE(error.find(c.error), std::string::npos) << c.body << " gave: " << error;
+    }
+  }
+}
 
 class KelRenderFrame : public ::testing::Test {
  protected:
