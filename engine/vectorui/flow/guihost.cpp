@@ -3,6 +3,7 @@
 // the deferred movie loads.
 #include "engine/vectorui/flow/guihost.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -177,7 +178,9 @@ void KelGuiInitialize(int hideCursor) {
   f.loadMovie = KelHostLoadMovie;
   f.fsCommand = NoCommand;
   KelGetHostServices().dispatch = GuiDispatchHostText;
-  PRINT_printf(0, "Str %s\n", s.GetStringOr("FE_DIR", ""));
+  // The movie folder, on the standard output as the start-up's other lines.
+  std::printf("Str %s\n", s.GetStringOr("FE_DIR", ""));
+  std::fflush(stdout);
 
   GuiFlowServices& flow = GuiGetFlowServices();
   if (!flow.loadMovie) flow.loadMovie = GuiLoadMovie;
