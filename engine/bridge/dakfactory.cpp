@@ -23,6 +23,7 @@
 #include "platform/msgbox/msgbox.h"
 #include "platform/window/monitors.h"
 #include "platform/window/shellwin.h"
+#include "engine/vectorui/device/kelengine.h"
 #include "platform/window/window.h"
 
 #include <algorithm>
@@ -161,6 +162,8 @@ bool DakFactory::Initialize(DakInitParams const* params, DakInitHandles* out, bo
     // The engine's start-up, ending with the hand-over to the client.
     MAIN_setInitRecord({m_init.windowed, m_init.language, m_init.region});
     MAIN_setSeam("front-end hand-over", &DakFactory::GoToFrontEnd);
+    // The vector-UI GUI starts with the engine's front end.
+    KelEngineInstall();
     MAIN_setSeam("scene renderer", &DakFactory::StartRenderer);
     MAIN_start();
     SETTINGS_setInt("WINDOWED", m_init.windowed ? 1 : 0);

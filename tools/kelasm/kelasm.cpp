@@ -1,5 +1,6 @@
 #include "tools/kelasm/kelasm.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -579,6 +580,10 @@ class Assembler {
   Character* timeline_ = nullptr;
   Character* open_ = nullptr;  // the static text or button that records go to
   Block* block_ = nullptr;
+
+ public:
+  std::vector<ShapeMesh> meshes_;
+  std::vector<ImagePixels> images_;
 };
 
 void Assembler::Options(const std::vector<Token>& t, std::size_t i, Placement* p, const char* usage) {
@@ -649,13 +654,48 @@ void Assembler::Line(const std::vector<Token>& t, int number) {
     timeline_ = &Define(Index(t[1]), 5, number);
     open_ = nullptr;
   } else if (head == "shape") {
-    Count(t, 6, "shape N LEFT TOP RIGHT BOTTOM");
+    static const char kUsage[] = "usage: shape N LEFT TOP RIGHT BOTTOM [fill 0xAARRGGBB] [image M]";
+    if (t.size() < 6) throw Failure{kUsage};
     Character& c = Define(Index(t[1]), 1, number);
     for (int i = 0; i < 4; ++i) c.bounds[i] = Float(WordOf(t[2 + i], "a number"));
+    ShapeMesh mesh;
+    bool meshed = false;
+    for (std::size_t i = 6; i < t.size(); i += 2) {
+      if (i + 1 >= t.size()) throw Failure{kUsage};
+      const std::string& k = WordOf(t[i], "fill or image");
+      if (k == "fill")
+        mesh.fill = static_cast<std::uint32_t>(Integer(WordOf(t[i + 1], "a colour"), 0, UINT32_MAX, "colour"));
+      else if (k == "image")
+        mesh.image = Index(t[i + 1]);
+      else
+        throw Failure{kUsage};
+      meshed = true;
+    }
+    if (meshed) {
+      mesh.character = Index(t[1]);
+      std::copy(c.bounds, c.bounds + 4, mesh.bounds);
+      meshes_.push_back(mesh);
+    }
     timeline_ = open_ = nullptr;
-  } else if (head == "sound" || head == "image") {
-    Count(t, 2, (head + " N").c_str());
-    Define(Index(t[1]), head == "sound" ? 6 : 7, number);
+  } else if (head == "sound") {
+    Count(t, 2, "sound N");
+    Define(Index(t[1]), 6, number);
+    timeline_ = open_ = nullptr;
+  } else if (head == "image") {
+    static const char kUsage[] = "usage: image N [WIDTH HEIGHT 0xAARRGGBB...]";
+    if (t.size() != 2 && t.size() < 4) throw Failure{kUsage};
+    Define(Index(t[1]), 7, number);
+    if (t.size() > 2) {
+      ImagePixels image;
+      image.character = Index(t[1]);
+      image.width = static_cast<int>(Integer(WordOf(t[2], "a width"), 1, 1024, "width"));
+      image.height = static_cast<int>(Integer(WordOf(t[3], "a height"), 1, 1024, "height"));
+      if (t.size() - 4 != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height))
+        throw Failure{"an image lists WIDTH x HEIGHT pixels"};
+      for (std::size_t i = 4; i < t.size(); ++i)
+        image.pixels.push_back(static_cast<std::uint32_t>(Integer(WordOf(t[i], "a colour"), 0, UINT32_MAX, "colour")));
+      images_.push_back(std::move(image));
+    }
     timeline_ = open_ = nullptr;
   } else if (head == "export") {
     Count(t, 3, "export \"Symbol\" N");
@@ -1081,6 +1121,15 @@ bool Assemble(std::string_view source, Output* out, std::string* error) {
     }
     assembler.Finish();
     Emit(assembler.Result(), constants, out);
+    for (const ShapeMesh& m : assembler.meshes_)
+      if (m.image >= 0) {
+        auto it = assembler.Result().characters.find(m.image);
+        if (it == assembler.Result().characters.end() || it->second.type != 7)
+          throw Failure{"shape " + std::to_string(m.character) + " names image " + std::to_string(m.image) +
+                        ", which is no image character"};
+      }
+    out->meshes = assembler.meshes_;
+    out->images = assembler.images_;
   } catch (const Failure& f) {
     *error = "line " + std::to_string(number) + ": " + f.what;
     return false;

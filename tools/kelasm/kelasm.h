@@ -7,8 +7,13 @@
 //
 //   movie [version D] [duration MS]   first; opens character 0's timeline
 //   sprite N                          opens sprite character N's timeline
-//   shape N LEFT TOP RIGHT BOTTOM     a shape with its bounds
-//   sound N | image N                 host-owned characters
+//   shape N LEFT TOP RIGHT BOTTOM [fill 0xAARRGGBB] [image M]
+//                                     a shape with its bounds; with fill or
+//                                     image its mesh is a rectangle over the
+//                                     bounds, in one colour or textured with
+//                                     image character M (corner to corner)
+//   sound N | image N [W H 0xAARRGGBB...]   host-owned characters; an image
+//                                     with its W x H pixels, row by row
 //   export "Symbol" N                 import "Movie" "Symbol" N
 //   frame                             starts the open timeline's next frame
 //   label "Name" | background 0xAARRGGBB | remove DEPTH
@@ -49,9 +54,26 @@
 
 namespace kelasm {
 
+// What a shape's mesh is to be: a rectangle over its bounds, filled with a
+// colour or textured with an image character.
+struct ShapeMesh {
+  int character = 0;
+  float bounds[4] = {0, 0, 0, 0};  // left, top, right, bottom
+  std::uint32_t fill = 0xffffffffu;
+  int image = -1;  // -1: the fill colour
+};
+// An image character's pixels (0xAARRGGBB, row by row).
+struct ImagePixels {
+  int character = 0;
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> pixels;
+};
+
 struct Output {
   std::vector<std::uint8_t> kel;
   std::vector<std::uint8_t> constants;
+  std::vector<ShapeMesh> meshes;
+  std::vector<ImagePixels> images;
 };
 
 // On failure answers false and "line N: what" in *error.

@@ -1,13 +1,14 @@
 // kelasm: assembles a movie source into NAME.kel and NAME.const.
 //   kelasm SOURCE OUT_BASE [--big OUT.big NAME]
 // With --big the two files also go into a .big archive as NAME.kel and
-// NAME.const (the form a movie is shipped in).
+// NAME.const (the form a movie is shipped in), with the shapes' meshes and
+// the images' file.
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
 
-#include "tools/archive/archivewriter.h"
+#include "tools/kelasm/kelarchive.h"
 #include "tools/kelasm/kelasm.h"
 
 namespace {
@@ -48,8 +49,7 @@ int main(int argc, char** argv) {
   if (!Write(base + ".kel", out.kel) || !Write(base + ".const", out.constants)) return 1;
   if (argc == 6) {
     std::string name = argv[5];
-    archivewriter::Bytes big = archivewriter::WriteBig({{name + ".kel", out.kel}, {name + ".const", out.constants}});
-    if (!Write(argv[4], big)) return 1;
+    if (!Write(argv[4], kelasm::MovieArchive(name, out))) return 1;
   }
   return 0;
 }

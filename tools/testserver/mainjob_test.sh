@@ -76,6 +76,8 @@ grep -q 'BE: back end ready' "$out" || fail "the engine's back end"
 grep -q 'BE: controller configuration .*input_user.ini, 2 sections' "$out" || fail "the controller configuration"
 grep -q 'BE: 7 of 7 data files loaded, motion archive open' "$out" || fail "the engine's data files"
 grep -q 'BE: Going to FE!' "$out" || fail "no hand-over to the client"
+# The vector-UI GUI starts with the engine's front end, its movies in FE_DIR.
+grep -q '^Str data2/gui/$' "$out" || fail "the vector-UI GUI did not start"
 # The engine's audio on the sample audio archive and its tuning.
 grep -q '^Audio: mixing at 44100 Hz, 2 channels, heap 1048576 bytes$' "$out" || fail "the engine's audio line"
 grep -q '\[RenderFrame\] first frame' "$out" || fail "no first frame"

@@ -39,6 +39,7 @@
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/match/setpieces/indicators.h"
 #include "engine/sim/players/onpitch/player.h"
+#include "engine/vectorui/flow/guihost.h"
 
 #include <cstring>
 #include <new>
@@ -439,6 +440,8 @@ std::int32_t RenderHUD()
     HUD_popTransform();
     HudText_drawQueued();
     RenderManager::TextShapes_endFrame();
+    // The pause and overlay movies lie over everything the HUD drew.
+    KelGuiDraw(0);
     if (mode != kSGRPixelProjection) {
         SGR_setProjectionMode(mode);
         return 0;

@@ -111,7 +111,8 @@ class GeoPrim {
   GeoPrim(const GeoPrim&) = delete;
   GeoPrim& operator=(const GeoPrim&) = delete;
 
-  std::map<int, Texture*> stages;
+  // Any texture kind binds by stage: files, sprites, vector-UI images.
+  std::map<int, TextureBase*> stages;
   std::vector<TextureSwitch> switches;
   float transform[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   RenderStates renderState;

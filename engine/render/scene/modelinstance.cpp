@@ -106,7 +106,7 @@ void ModelInstance::SetMipLodBias(float bias)
             p->SetTextureLodBias(bias);
 }
 
-void ModelInstance::ReplaceTexture(char const* name, Texture* texture)
+void ModelInstance::ReplaceTexture(char const* name, TextureBase* texture)
 {
     if (!name || !texture)
         return;

@@ -33,7 +33,9 @@ public:
     ModelInstance& operator=(ModelInstance const&) = delete;
 
     void SetMipLodBias(float bias);
-    void ReplaceTexture(char const* name, Texture* texture);
+    // Puts the texture on stage 0 of the primitives whose names list name;
+    // the instance takes no reference.
+    void ReplaceTexture(char const* name, TextureBase* texture);
     void SetRenderState(RenderStates const& block, char const* name);
     MeshPrimitives* FindGroup(char const* name);
     void SetBonePalette(float const* palette, std::uint32_t maskLow, std::uint32_t maskHigh);

@@ -332,6 +332,21 @@ TEST_F(Flow, OptionAndUpdate) {
   EXPECT_EQ(Call("GuiIsLocalMachineTheHost"), "0");
 }
 
+TEST_F(Flow, DazuriStateNamesTheOnlineModeTheHostAndTheControl) {
+  GuiDazuri().pcLan = true;
+  fake.core = true;
+  fake.host = true;
+  fake.local = 1;
+  fake.owner = 1;
+  EXPECT_EQ(Call("GuiGetDazuriState"),
+            "rtype=obj&pconline=0&pclangame=1&pcdirectip=0&pcfakelan=0&ps2dazuri=0&xboxonline=0&dazuri=1&test=0&"
+            "host=1&control=1");
+  fake.core = false;  // no network core: neither host nor in control
+  EXPECT_EQ(Call("GuiGetDazuriState"),
+            "rtype=obj&pconline=0&pclangame=1&pcdirectip=0&pcfakelan=0&ps2dazuri=0&xboxonline=0&dazuri=1&test=0&"
+            "host=0&control=0");
+}
+
 // --- Pause and resume ---
 
 TEST_F(Flow, PauseReturnScreens) {

@@ -3,6 +3,7 @@
 // the deferred movie loads.
 #include "engine/vectorui/flow/guihost.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -65,6 +66,17 @@ void NoTrace(const char*, ...) {}
 void NoCommand(const char*, const char*) {}
 
 void GuiLoadMovie(const char* name, const char* level) { KelLoadMovieInto(name, level); }
+
+// Slot 24: the sample that the lookup entry names ({bank handle, sound id,
+// sample index}), at the menu effects' volume.
+void GuiStartSound(void* sound, int) {
+  const KelHostServices& h = KelGetHostServices();
+  if (!sound || !h.playSample) return;
+  std::int32_t entry[3];
+  std::memcpy(entry, sound, sizeof entry);
+  const std::int32_t volume = Settings::Instance().GetIntOr("OPTIONS/MENUSFXVOLUME", 100);
+  h.playSample(entry[0], entry[2], volume < 0 ? 0 : volume > 100 ? 100 : volume);
+}
 
 bool g_cursorShown = false;
 
@@ -160,11 +172,15 @@ void KelGuiInitialize(int hideCursor) {
   if (g_gui.preload) KelHostSetPreload(g_gui.preload, std::size_t(g_gui.preloadSize));
   for (const auto& [name, crc] : g_gui.crcs)
     if (crc) KelHostExpectCrc(name.c_str(), crc);
+  // Without audio the host's sound lookup answers none, so nothing starts.
+  if (audio) f.startSound = GuiStartSound;
   g_defaultLoader = KelHostLoadMovieAsync;
   f.loadMovie = KelHostLoadMovie;
   f.fsCommand = NoCommand;
   KelGetHostServices().dispatch = GuiDispatchHostText;
-  PRINT_printf(0, "Str %s\n", s.GetStringOr("FE_DIR", ""));
+  // The movie folder, on the standard output as the start-up's other lines.
+  std::printf("Str %s\n", s.GetStringOr("FE_DIR", ""));
+  std::fflush(stdout);
 
   GuiFlowServices& flow = GuiGetFlowServices();
   if (!flow.loadMovie) flow.loadMovie = GuiLoadMovie;
@@ -229,6 +245,8 @@ void KelGuiGremlinStep() {
 }
 
 void KelGuiFrame(int elapsedMs) {
+  // The loops may tick before the GUI starts or after it stopped.
+  if (!g_gui.started) return;
   if (!g_guiServices.tickDue || g_guiServices.tickDue()) {
     const int posted = g_guiServices.pollInput ? g_guiServices.pollInput() : 0;
     if (g_gui.gremlins && posted > 0) g_gui.gremlinPause = kKelGremlinPause;
@@ -247,8 +265,13 @@ void KelGuiDraw(int frontEndPass) {
   if (g_guiServices.setWorldTransform && g_guiServices.backBufferWidth && g_guiServices.backBufferHeight)
     g_guiServices.setWorldTransform(t.offsetX, t.offsetY, -5, g_guiServices.backBufferWidth() / t.stageWidth,
                                     g_guiServices.backBufferHeight() / 1200.0f);
-  if (frontEndPass != 1 && !g_gui.layerShown && !g_gui.savedHighlights) return;
+  if (!g_gui.started || (frontEndPass != 1 && !g_gui.layerShown && !g_gui.savedHighlights)) return;
+  if (g_guiServices.beginDraw) g_guiServices.beginDraw(frontEndPass);
+  const KelDrawServices& draw = KelGetDrawServices();
+  const bool alternative = g_guiServices.alternativeBlend && g_guiServices.alternativeBlend();
+  if (draw.setStateMode) draw.setStateMode(alternative ? 6 : 2);
   KelRenderStage();
+  if (g_guiServices.endDraw) g_guiServices.endDraw(frontEndPass);
 }
 
 void KelGuiShowDazuriMouse(int show) {

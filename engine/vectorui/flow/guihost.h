@@ -20,6 +20,13 @@ struct KelGuiServices {
   int (*pollInput)() = nullptr;
   // Whether a front-end tick is due this frame.
   bool (*tickDue)() = nullptr;
+  // Around a stage draw that draws: the renderer's 2D state set up for the
+  // pass (1 the front end's, 0 the match's HUD pass) and put back after.
+  void (*beginDraw)(int frontEndPass) = nullptr;
+  void (*endDraw)(int frontEndPass) = nullptr;
+  // Whether the renderer draws the GUI with its alternative blend (state
+  // mode 6) rather than the normal one (2).
+  bool (*alternativeBlend)() = nullptr;
 };
 KelGuiServices& KelGetGuiServices();
 

@@ -17,6 +17,7 @@
 #include "engine/sim/match/eventbus.h"
 #include "engine/vectorui/flow/guiflow.h"
 #include "engine/vectorui/flow/guihost.h"
+#include "engine/vectorui/host/moviehost.h"
 #include "engine/vectorui/runtime/kelruntime.h"
 #include "engine/vectorui/runtime/movies.h"
 #include "engine/vectorui/runtime/stage.h"
@@ -113,6 +114,28 @@ TEST_F(GuiHost, PauseLoadsMainBEAndItsCallsReachTheHandlers) {
   ASSERT_NE(after, nullptr);
   EXPECT_LT(after->refs, refsShown);
   EXPECT_EQ(after->refs, 1);
+}
+
+std::vector<std::int32_t> g_played;
+
+TEST_F(GuiHost, SoundsPlayTheirLookupEntrysSampleAtTheMenuEffectsVolume) {
+  EXPECT_EQ(g_KelUserFunctions.startSound, nullptr) << "without audio nothing starts";
+  KelGuiShutdown();
+  Settings::Instance().SetInt("AUDIO", 1);
+  Settings::Instance().SetInt("OPTIONS/MENUSFXVOLUME", 40);
+  KelGuiInitialize(0);
+  ASSERT_NE(g_KelUserFunctions.startSound, nullptr);
+  g_played.clear();
+  KelGetHostServices().playSample = [](int bank, int sample, int volume) {
+    g_played.insert(g_played.end(), {bank, sample, volume});
+  };
+  const std::int32_t entry[3] = {7, 31, 4};  // bank handle, sound id, sample index
+  g_KelUserFunctions.startSound(const_cast<std::int32_t*>(entry), 1);
+  Settings::Instance().SetInt("OPTIONS/MENUSFXVOLUME", 250);
+  g_KelUserFunctions.startSound(const_cast<std::int32_t*>(entry), 0);
+  g_KelUserFunctions.startSound(nullptr, 0);
+  EXPECT_EQ(g_played, (std::vector<std::int32_t>{7, 4, 40, 7, 4, 100}));
+  KelGetHostServices().playSample = nullptr;
 }
 
 TEST_F(GuiHost, ARestartKeepsNothingOfTheMovies) {

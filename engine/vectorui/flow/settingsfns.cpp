@@ -172,6 +172,26 @@ std::int32_t GuiIsLocalMachineTheHost() {
   return v.networkCore && v.networkCore() && v.isHost && v.isHost() ? 1 : 0;
 }
 
+// The online modes as the movies test them: this build plays online, on a
+// LAN or by direct address, never on the console services.
+void GuiGetDazuriState(GuiRecord& r) {
+  const GuiDazuriFlags& d = GuiDazuri();
+  const GuiFlowServices& v = GuiGetFlowServices();
+  const bool core = v.networkCore && v.networkCore();
+  r["pconline"].Set(std::int32_t(d.pcOnline ? 1 : 0));
+  r["pclangame"].Set(std::int32_t(d.pcLan ? 1 : 0));
+  r["pcdirectip"].Set(std::int32_t(d.pcDirectIp ? 1 : 0));
+  r["pcfakelan"].Set(std::int32_t(0));
+  r["ps2dazuri"].Set(std::int32_t(0));
+  r["xboxonline"].Set(std::int32_t(0));
+  r["dazuri"].Set(std::int32_t(1));
+  r["test"].Set(std::int32_t(0));
+  r["host"].Set(GuiIsLocalMachineTheHost());
+  const bool control = core && v.localMachineIndex && v.pauseOwnerMachine &&
+                       v.localMachineIndex() == v.pauseOwnerMachine();
+  r["control"].Set(std::int32_t(control ? 1 : 0));
+}
+
 bool StartsNumber(const char* t) {
   if (t[0] == '-') ++t;
   return t[0] >= '0' && t[0] <= '9';
@@ -308,4 +328,5 @@ void GuiRegisterSettingsFunctions() {
   GuiRegister("GuiBlameOtherPlayerForDisconnection", &GuiBlameOtherPlayerForDisconnection);
   GuiRegister("GuiBlameYourselfForDisconnection", &GuiBlameYourselfForDisconnection);
   GuiRegister("GuiIsLocalMachineTheHost", &GuiIsLocalMachineTheHost);
+  GuiRegister("GuiGetDazuriState", &GuiGetDazuriState);
 }

@@ -32,12 +32,14 @@ struct DrawHost {
   std::uint32_t colourMaskWord = 0xffff00ffu;
   std::vector<std::u16string> fonts;
   SpriteEntry sprites[kKelTextSprites];
-  std::vector<KelPopupIcon> icons;
   float offsetX = 0, offsetY = 0;
 };
 
 DrawHost* g_drawHost = nullptr;
 KelDrawServices g_drawServices;
+// The popup icon table is the front-end flow's, registered once: it
+// outlives the host's starts and stops.
+std::vector<KelPopupIcon> g_popupIcons;
 
 void SetTransform(const float* m) {
   float* w = g_drawHost->world;
@@ -160,6 +162,7 @@ void* CreateTextSprite(KelTextSpriteRequest* r) {
                      ? g_drawServices.createSprite(platform::Utf8ToUtf16(text), font, r->colour | 0xff000000u, r->size,
                                                    r->wordWrap != 0, r->right - r->left, r->bottom - r->top, r->layout)
                      : nullptr;
+  if (sprite && g_drawServices.placeSprite) g_drawServices.placeSprite(sprite, r->left, r->top);
   if (sprite && g_drawServices.setSpriteOpacity)
     g_drawServices.setSpriteOpacity(sprite, static_cast<float>(r->colour >> 24) / 255.0f);
   entry->inUse = true;
@@ -178,7 +181,7 @@ void DestroyTextSprite(void* handle, int) {
 }
 
 void CustomControlRender(const char* type, const char*, void* object, const char*) {
-  for (const KelPopupIcon& icon : g_drawHost->icons) {
+  for (const KelPopupIcon& icon : g_popupIcons) {
     if (std::strcmp(icon.name, type) != 0) continue;
     float box[6] = {0, 0, 0, 0, 0, 0};
     if (object && g_drawServices.meshBounds) g_drawServices.meshBounds(object, box);
@@ -229,8 +232,8 @@ void KelDrawHostSetFonts(int count, const std::u16string* faceNames) {
 }
 
 void KelDrawHostSetPopupIcons(const KelPopupIcon* icons, int count) {
-  if (!g_drawHost) return;
-  g_drawHost->icons.assign(icons, icons + (count > kKelPopupIcons ? kKelPopupIcons : count < 0 ? 0 : count));
+  if (!icons) count = 0;
+  g_popupIcons.assign(icons, icons + (count > kKelPopupIcons ? kKelPopupIcons : count < 0 ? 0 : count));
 }
 
 void KelDrawHostSetScreenOffset(float x, float y) {

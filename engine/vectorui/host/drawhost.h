@@ -28,6 +28,8 @@ struct KelDrawServices {
   // colour (alpha 255), size, wrap, box and layout word; opacity; gone.
   void* (*createSprite)(const std::u16string& text, int font, std::uint32_t colour, float size, bool wrap,
                         float boxWidth, float boxHeight, std::uint32_t layout) = nullptr;
+  // The sprite's place: its box's left and top in stage units.
+  void (*placeSprite)(void* sprite, float left, float top) = nullptr;
   void (*setSpriteOpacity)(void* sprite, float opacity) = nullptr;
   void (*destroySprite)(void* sprite) = nullptr;
   // The language database's text of an id (UTF-8; empty when it has none).
@@ -47,7 +49,8 @@ void KelDrawHostStop();
 
 // The fonts registered at GUI start: face names compared as UTF-16.
 void KelDrawHostSetFonts(int count, const std::u16string* faceNames);
-// The popup icon table of custom controls: {name, draw(left, top, right, bottom)}.
+// The popup icon table of custom controls: {name, draw(left, top, right,
+// bottom)}; kept across the host's stops and starts (null empties it).
 struct KelPopupIcon {
   const char* name;
   void (*draw)(float left, float top, float right, float bottom);

@@ -183,7 +183,10 @@ void Icon(float l, float t, float r, float b) {
 
 TEST_F(DrawHost, CustomControlsDrawTheirPopupIconOverTheMeshBox) {
   const KelPopupIcon icons[] = {{"POPUP_ICON_0", Icon}};
+  // The flow registers its table once, whether or not the host runs.
+  KelDrawHostStop();
   KelDrawHostSetPopupIcons(icons, 1);
+  KelDrawHostStart();
   KelDrawHostSetScreenOffset(100, 0);
   const float m[6] = {2, 0, 0, 2, 10, 20};
   g_KelUserFunctions.setTransform(m);
@@ -196,6 +199,7 @@ TEST_F(DrawHost, CustomControlsDrawTheirPopupIconOverTheMeshBox) {
   EXPECT_EQ(g_icon[1], 20.0f);
   EXPECT_EQ(g_icon[2], 150.0f);
   EXPECT_EQ(g_icon[3], 40.0f);
+  KelDrawHostSetPopupIcons(nullptr, 0);
 }
 
 }  // namespace

@@ -21,6 +21,8 @@ struct KelHostServices {
   void (*releaseTexture)(void* texture) = nullptr;
   int (*registerBank)(const void* bank, std::size_t size) = nullptr;
   void (*unregisterBank)(int bank) = nullptr;
+  // Plays a registered bank's sample at a volume of 0 to 100.
+  void (*playSample)(int bank, int sample, int volume) = nullptr;
   // Ends the running match with a reason (the loader uses 1).
   void (*endMatch)(int reason) = nullptr;
   // Answers a script-function request text (the registry); a C-heap text or null.

@@ -1,0 +1,166 @@
+// The vector-UI GUI in the engine's loops.
+#include "engine/vectorui/device/kelengine.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/audio/audio.h"
+#include "engine/audio/bank.h"
+#include "engine/audio/voice.h"
+#include "engine/data/db/langdb.h"
+#include "engine/interface/parmatch.h"
+#include "engine/main/gameloop.h"
+#include "engine/main/feinput.h"
+#include "engine/main/matchstep.h"
+#include "engine/main/services.h"
+#include "engine/main/startup.h"
+#include "engine/platform/settings/settings.h"
+#include "engine/platform/shell/shell.h"
+#include "engine/presentation/camera/camerasystem.h"
+#include "engine/vectorui/device/kelrender.h"
+#include "engine/vectorui/flow/guiflow.h"
+#include "engine/vectorui/flow/guihost.h"
+#include "engine/vectorui/host/drawhost.h"
+#include "engine/vectorui/host/moviehost.h"
+#include "engine/vectorui/runtime/kelruntime.h"
+
+namespace {
+
+bool g_kelEngineRunning = false;
+
+std::string KelEngineText(std::int32_t id) { return Tabrin::Database::LangDB::Instance().GetString(id).c_str(); }
+
+// Movie sound banks go into the audio engine's bank slots while their
+// movies are open; their samples play at the menu effects' volume.
+int KelEngineRegisterBank(const void* bank, std::size_t size) {
+  int slot = -1;
+  return BANK_add(&slot, bank, size) == 8 ? slot : -1;
+}
+
+void KelEngineUnregisterBank(int bank) {
+  if (bank >= 0) BANK_remove(bank);
+}
+
+void KelEnginePlaySample(int bank, int sample, int volume) {
+  if (bank < 0) return;
+  // The bank's play takes the audio engine's lock itself.
+  SndPlayParams p;
+  SND_initPlayParams(&p);
+  p.volume = static_cast<std::uint8_t>(volume * 127 / 100);
+  BANK_play(bank, sample, &p);
+}
+
+// The match facts of the running match's record: the teams' names and
+// database ids and their statistics counters (corners first, possession
+// last, in the record's order).
+const GuiMatchFactsView* KelEngineMatchFacts() {
+  static GuiMatchFactsView facts;
+  const Tarn::CParMatch* record = MAIN_matchRecord();
+  if (!record) return nullptr;
+  facts = GuiMatchFactsView();
+  for (int side = 0; side < 2; ++side) {
+    const Tarn::STeam& t = record->teams[side];
+    const Tarn::STeamStats& st = t.teamStats;
+    const std::int32_t counters[kGuiStatCount] = {
+        st.numCorners,     st.numOffsides,      st.numShotAttempts, st.numShotsOnGoal, st.numGoals,
+        st.numPassAttempts, st.numPasses,       st.numFouls,        st.numYellowCards, st.numRedCards,
+        st.numTackleAttempts, st.numTackles,    st.numPenaltyGoals, st.numSaves,       st.numGoalsConceded,
+        st.numGoalKick,    st.shootOutScore,    st.possessionPercentage};
+    std::copy(counters, counters + kGuiStatCount, facts.stats[side]);
+    facts.passing[side] = st.numPassAttempts > 0 ? st.numPasses * 100 / st.numPassAttempts : 0;
+    facts.computedPossession[side] = st.possessionPercentage;
+    const char* name = t.displayName[0] ? t.displayName : t.teamName;
+    facts.teamName[side].assign(name, strnlen(name, sizeof t.teamName));
+    facts.teamId[side] = t.dbId;
+  }
+  return &facts;
+}
+
+void KelEngineStart() {
+  if (g_kelEngineRunning) return;
+  KelEngineFillFlowServices();
+  KelRenderInstall();
+  KelGetDrawServices().languageText = [](int id) { return KelEngineText(id); };
+  KelGetGuiServices().pollInput = [] { return static_cast<int>(FEINPUT_routeFrame()); };
+  KelHostServices& h = KelGetHostServices();
+  h.registerBank = KelEngineRegisterBank;
+  h.unregisterBank = KelEngineUnregisterBank;
+  h.playSample = KelEnginePlaySample;
+  KelGuiPreload();
+  KelGuiInitialize(0);
+  GuiRegisterMatchListeners();
+  g_kelEngineRunning = true;
+}
+
+void KelEngineStop() {
+  if (!g_kelEngineRunning) return;
+  KelGuiShutdown();
+  KelRenderRemove();
+  KelGetGuiServices().pollInput = nullptr;
+  KelHostServices& h = KelGetHostServices();
+  h.registerBank = nullptr;
+  h.unregisterBank = nullptr;
+  h.playSample = nullptr;
+  g_kelEngineRunning = false;
+}
+
+// The loop's view of the GUI: the match tick runs a GUI frame, and while a
+// saved highlight plays the front-end ticks run the front end's frame
+// steps (the loop has routed the input already).
+class KelEngineUi : public MAIN_VectorUi {
+ public:
+  void UpdateFlow() override {
+    if (g_kelEngineRunning) KelGuiFrame(-1);
+    MAIN_VectorUi::UpdateFlow();
+  }
+  bool OverlayOpen() override { return g_kelEngineRunning && KelGuiLayerShown(); }
+  bool ReplayScreenShown() override { return g_kelEngineRunning && KelGuiSavedHighlights(); }
+  void FrontEndTick(std::int32_t) override {
+    if (!g_kelEngineRunning) return;
+    KelHostPollLoads();
+    KelHostFlushFrees();
+    KelUpdate(32);
+  }
+};
+
+KelEngineUi g_kelEngineUi;
+
+}  // namespace
+
+void KelEngineFillFlowServices() {
+  GuiFlowServices& s = GuiGetFlowServices();
+  s.cameraExists = [] { return CAMERA_system() != nullptr; };
+  s.cameraMode = [] { return std::int32_t(CAMERA_mode()); };
+  s.setCamera = [](std::int32_t mode, std::int32_t height, std::int32_t zoom) {
+    CameraSystem* c = CAMERA_system();
+    if (!c) return;
+    c->SetMode(mode, 0);
+    if (height >= 0) c->SetHeight(height);
+    if (zoom >= 0) c->SetZoom(zoom);
+  };
+  s.moveFreeCamera = [](std::int32_t yaw, std::int32_t pitch, std::int32_t zoom) {
+    if (CameraSystem* c = CAMERA_system()) c->AdjustOrbit(yaw, pitch, zoom);
+  };
+  s.updateCamera = [](float seconds) {
+    if (CameraSystem* c = CAMERA_system()) c->Update(seconds);
+  };
+  // The audio layer answers for itself whether it runs; the flow asks only
+  // whether sound is switched on.
+  s.audioState = [] { return std::int32_t(Settings::Instance().GetIntOr("AUDIO", 1) != 0 ? 1 : 0); };
+  s.setVolumeGroup = [](int group, std::int32_t value) { AUDIO_setVolume(group, value); };
+  s.playFrontEndSound = [](int sound) { AUDIO_playMenuSound(sound); };
+  s.playMatchSound = [](int sound) { AUDIO_playMenuSound(sound); };
+  s.fadeOutMusic = [](int) { AUDIO_fadeOutMusicAndChants(); };
+  s.languageText = [](std::int32_t id) { return KelEngineText(id); };
+  s.ticksPerSecond = [] { return GAME_getTicksPerSecond(); };
+  s.frontEndActive = [] { return g_mainFrontEnd != 0; };
+  s.matchFacts = KelEngineMatchFacts;
+}
+
+void KelEngineInstall() {
+  MAIN_setVectorUi(&g_kelEngineUi);
+  MAIN_setSeam("vector-UI front end", KelEngineStart);
+  MAIN_setSeam("vector-UI flow shutdown", KelEngineStop);
+}
+
+bool KelEngineGuiRunning() { return g_kelEngineRunning; }

@@ -1,0 +1,346 @@
+// The vector-UI host's render services on the stand-in device: a movie with
+// filled, transformed, colour-transformed, textured and masked rectangles,
+// a text field in DejaVu Sans and a button, assembled with its meshes and
+// image by the movie tools, loaded through the GUI host, drawn by its GUI
+// pass and read back; an independent Pillow raster of the same scene
+// checks each widescreen mode, and a click on the button checks the frame
+// after it. With OB2_KEL_SHOT naming a folder the frames are kept there as
+// PNG pictures (device beside reference).
+#include "engine/vectorui/device/kelrender.h"
+
+#include "engine/interface/parmatch.h"
+#include "engine/main/gameloop.h"
+#include "engine/main/services.h"
+#include "engine/main/startup.h"
+#include "engine/vectorui/device/kelengine.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/hud/font/fonthost.h"
+#include "engine/platform/settings/settings_testing.h"
+#include "engine/platform/sys/archive.h"
+#include "engine/platform/sys/asyncfile.h"
+#include "engine/platform/sys/filesys.h"
+#include "engine/sim/match/eventbus.h"
+#include "engine/render/frame/screen_testing.h"
+#include "engine/render/frame/sgrview.h"
+#include "engine/render/geometry/testdevice.h"
+#include "engine/vectorui/flow/guiflow.h"
+#include "engine/vectorui/flow/guihost.h"
+#include "engine/vectorui/host/drawhost.h"
+#include "engine/vectorui/host/moviehost.h"
+#include "engine/vectorui/runtime/kelruntime.h"
+#include "engine/vectorui/runtime/movies.h"
+#include "engine/vectorui/runtime/stage.h"
+#include "platform/testing/ftreference.h"
+#include "platform/testing/runfolder.h"
+#include "platform/testing/sourcedir.h"
+#include "tools/kelasm/kelarchive.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kWidth = 480, kHeight = 300;
+
+// The movie tools' meshed shapes and listed images: what they refuse, and
+// the archive members a movie ships with.
+TEST(KelMovieArchive, ShapesWithAFillOrAnImageShipTheirMeshesAndTheImagesTheirFile) {
+  struct Case {
+    const char* body;
+    const char* error;  // null: assembles
+  };
+  const Case cases[] = {
+      {"shape 2 0 0 10 10 fill 0xFF00FF00\nimage 3 1 1 0xFFFFFFFF\nshape 4 0 0 5 5 image 3\n", nullptr},
+      {"shape 2 0 0 10 10 fill\n", "usage: shape"},
+      {"shape 2 0 0 10 10 stroke 0xFF000000\n", "usage: shape"},
+      {"image 3 2 2 0xFFFFFFFF\n", "an image lists WIDTH x HEIGHT pixels"},
+      {"image 3 0 1\n", "width"},
+      {"shape 2 0 0 10 10\nshape 4 0 0 5 5 image 2\n", "which is no image character"},
+  };
+  for (const Case& c : cases) {
+    kelasm::Output out;
+    std::string error;
+    const bool ok = kelasm::Assemble(std::string("movie\nframe\n") + c.body, &out, &error);
+    if (!c.error) {
+      ASSERT_TRUE(ok) << error;
+      ASSERT_EQ(out.meshes.size(), 2u);
+      EXPECT_EQ(out.meshes[0].fill, 0xFF00FF00u);
+      EXPECT_EQ(out.meshes[1].image, 3);
+      const archivewriter::Bytes big = kelasm::MovieArchive("m", out);
+      std::vector<std::string> names;
+      for (std::uint32_t i = 0; i < ARCHIVE_count(big.data(), big.size()); ++i) {
+        char name[64];
+        ASSERT_TRUE(ARCHIVE_memberName(big.data(), big.size(), i, name, sizeof name));
+        names.emplace_back(name);
+      }
+      EXPECT_EQ(names, (std::vector<std::string>{"m.kel", "m.const", "2.em", "4.em", "m.fsh"}));
+    } else {
+      EXPECT_FALSE(ok) << c.body;
+      EXPECT_NE(error.find(c.error), std::string::npos) << c.body << " gave: " << error;
+    }
+  }
+}
+
+class KelRenderFrame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = TemporaryFolderUntilExit("ob2_kelrender_");
+    ASSERT_FALSE(dir_.empty());
+    fs::create_directories(fs::path(dir_) / "fe");
+    fe_ = dir_ + "/fe/";
+    Settings::Instance().SetString("FE_DIR", fe_.c_str());
+    Settings::Instance().SetInt("AUDIO", 0);
+    FILESYS_init(0, 0, 0);
+    ASYNCFILE_init(64, 0);
+    ASSERT_TRUE(screen_.Open(kWidth, kHeight));
+    regular_ = platform::testing::ReadFileBytes("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    ASSERT_FALSE(regular_.empty());
+    const FontTableEntry table[1] = {{regular_.data(), regular_.size()}};
+    FontHostStart(table, 1);
+    // The source movie, assembled with its meshes and image.
+    std::ifstream in(TestSourceDir() / "engine/vectorui/device/testdata/scene.kas", std::ios::binary);
+    std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    kelasm::Output out;
+    std::string error;
+    ASSERT_TRUE(kelasm::Assemble(source, &out, &error)) << error;
+    ASSERT_EQ(out.meshes.size(), 8u);
+    const archivewriter::Bytes big = kelasm::MovieArchive("scene", out);
+    std::ofstream(fe_ + "scene.big", std::ios::binary)
+        .write(reinterpret_cast<const char*>(big.data()), static_cast<std::streamsize>(big.size()));
+    GuiGetFlowServices() = GuiFlowServices();
+    GuiGetFlowServices().showCursor = [](bool) {};
+    KelGuiResetFonts();
+    KelGuiAddFont("DejaVu Sans", 0);
+    KelRenderInstall();
+    KelGuiPreload();
+    KelGuiInitialize(0);
+  }
+  void TearDown() override {
+    KelGuiShutdown();
+    KelRenderRemove();
+    KelGuiResetFonts();
+    FontHostStop();
+    GuiGetFlowServices() = GuiFlowServices();
+    screen_.Close();
+    ASYNCFILE_shutdown();
+    FILESYS_shutdown();
+  }
+  void Load() {
+    KelLoadMovieInto("scene", "_level0");
+    for (int i = 0; i < 3; ++i) KelGuiFrame(16);
+    ASSERT_NE(KelLevel(0), nullptr);
+  }
+  std::vector<std::uint32_t> Draw(int widescreen, int frontEndPass = 1) {
+    Settings::Instance().SetInt("OPTIONS/WIDESCREEN", widescreen);
+    SGR_setClearColour(0, 0, 0);
+    SGR_beginFrame(true);
+    KelRenderResetCounters();
+    KelGuiDraw(frontEndPass);
+    std::vector<std::uint32_t> px = ReadBackBuffer();
+    SGR_endFrame();
+    return px;
+  }
+  // Runs the Pillow check on a frame; its answer and report.
+  void Check(const std::vector<std::uint32_t>& px, int widescreen, bool clicked, const char* name) {
+    ASSERT_EQ(px.size(), std::size_t(kWidth) * kHeight);
+    std::string rgba;
+    for (std::uint32_t p : px) {
+      rgba += char(p >> 16 & 255);
+      rgba += char(p >> 8 & 255);
+      rgba += char(p & 255);
+      rgba += char(255);
+    }
+    const std::string frame = dir_ + "/" + name + ".rgba";
+    std::ofstream(frame, std::ios::binary) << rgba;
+    const char* shots = std::getenv("OB2_KEL_SHOT");
+    const std::string png = std::string(shots ? shots : dir_.c_str()) + "/" + name + ".png";
+    const std::string script = (TestSourceDir() / "engine/vectorui/device/testdata/check_frame.py").string();
+    const std::string cmd = "/usr/bin/python3 '" + script + "' '" + frame + "' " + std::to_string(kWidth) + " " +
+                            std::to_string(kHeight) + " " + std::to_string(widescreen) + " " + (clicked ? "1" : "0") +
+                            " '" + png + "'";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << name;
+  }
+  TestSettingsStore store_;
+  TestScreen screen_;
+  std::vector<std::uint8_t> regular_;
+  std::string dir_, fe_;
+};
+
+TEST_F(KelRenderFrame, TheSceneMatchesAPillowRasterInEachWidescreenMode) {
+  Load();
+  const KelRenderCounters& loaded = KelRenderCount();
+  EXPECT_EQ(loaded.liveObjects, 8) << "one model instance per meshed shape";
+  for (int wide = 0; wide <= 2; ++wide) {
+    const std::vector<std::uint32_t> px = Draw(wide);
+    const KelRenderCounters& c = KelRenderCount();
+    // Seven fills, the picture, the button's up state and the mask's own
+    // write; the text field's one sprite.
+    EXPECT_EQ(c.meshDraws, 10) << wide;
+    EXPECT_EQ(c.maskWrites, 1) << wide;
+    EXPECT_EQ(c.spriteDraws, 1) << wide;
+    EXPECT_EQ(c.liveSprites, 1) << wide;
+    Check(px, wide, false, ("scene" + std::to_string(wide)).c_str());
+  }
+}
+
+TEST_F(KelRenderFrame, AClickOnTheButtonHidesTheRedRectangle) {
+  Load();
+  // The drawing walk lists the buttons the input hits, so each step is
+  // drawn before the next. Stage units: the button lies at (1450, 100),
+  // 300 by 200; key 0 of device 1 is the primary button (0 down, 1 up).
+  (void)Draw(1);
+  KelPostMouse(1500, 150);
+  KelGuiFrame(16);
+  (void)Draw(1);
+  KelPostKey(0, 0, 1);
+  KelGuiFrame(16);
+  (void)Draw(1);
+  KelPostKey(0, 1, 1);
+  KelGuiFrame(16);
+  KelGuiFrame(16);
+  Check(Draw(1), 1, true, "clicked");
+}
+
+TEST_F(KelRenderFrame, TheAlternativeBlendTakesColoursAsMultipliedAndThePassLeavesNoStateBehind) {
+  Load();
+  // The half-transparent green square, at (1500, 800) in stage units.
+  auto green = [](const std::vector<std::uint32_t>& px) { return int(px[std::size_t(225) * kWidth + 400] >> 8 & 255); };
+  EXPECT_NEAR(green(Draw(1)), 128, 3) << "normal: the colour times its alpha over black";
+  KelGetGuiServices().alternativeBlend = [] { return true; };
+  EXPECT_NEAR(green(Draw(1)), 255, 3) << "alternative: the colour as it stands over black";
+  KelGetGuiServices().alternativeBlend = nullptr;
+  EXPECT_NEAR(green(Draw(1)), 128, 3) << "each draw chooses again";
+  DWORD stencil = 1, writes = 0;
+  GWGL::GetDeviceHolder().GetRenderState(D3DRS_STENCILENABLE, &stencil);
+  GWGL::GetDeviceHolder().GetRenderState(D3DRS_COLORWRITEENABLE, &writes);
+  EXPECT_EQ(stencil, DWORD(FALSE)) << "the mask's stencil test ends with the pass";
+  EXPECT_EQ(writes, 15u);
+}
+
+TEST_F(KelRenderFrame, RemovingTheServicesFreesWhatTheyHold) {
+  Load();
+  (void)Draw(1);
+  EXPECT_EQ(KelRenderCount().liveSprites, 1);
+  KelGuiShutdown();
+  EXPECT_EQ(KelRenderCount().liveObjects, 0) << "the host's stop destroyed every shape";
+  EXPECT_EQ(KelRenderCount().liveSprites, 0) << "and every text sprite";
+  KelRenderRemove();
+  EXPECT_FALSE(KelRenderInstalled());
+  EXPECT_EQ(KelGetDrawServices().drawMesh, nullptr);
+  EXPECT_EQ(KelGetHostServices().createRenderObject, nullptr);
+  KelRenderInstall();  // for the fixture's own stop
+}
+
+// The engine's seams start and stop the GUI on the render services; the
+// match tick's flow step runs GUI frames; the frame entries do nothing
+// once the GUI has stopped.
+class KelEngineSeams : public KelRenderFrame {
+ protected:
+  void SetUp() override {
+    KelRenderFrame::SetUp();
+    KelGuiShutdown();
+    KelRenderRemove();
+    KelEngineInstall();
+  }
+  void TearDown() override {
+    MAIN_callSeam("vector-UI flow shutdown");
+    MAIN_setVectorUi(nullptr);
+    KelRenderInstall();
+    KelGuiInitialize(0);
+    KelRenderFrame::TearDown();
+  }
+};
+
+TEST_F(KelEngineSeams, TheStartSeamRunsTheGuiAndTheMatchTickPlaysIt) {
+  EXPECT_FALSE(KelEngineGuiRunning());
+  MAIN_callSeam("vector-UI front end");
+  ASSERT_TRUE(KelEngineGuiRunning());
+  EXPECT_TRUE(KelRenderInstalled());
+  EXPECT_NE(GuiGetFlowServices().setCamera, nullptr) << "the flow reaches the camera system";
+  EXPECT_NE(GuiGetFlowServices().setVolumeGroup, nullptr) << "and the audio";
+  KelLoadMovieInto("scene", "_level0");
+  for (int i = 0; i < 3; ++i) MAIN_vectorUi().UpdateFlow();
+  ASSERT_NE(KelLevel(0), nullptr);
+  EXPECT_EQ(KelRenderCount().liveObjects, 8);
+  // The in-match pass draws the stage only while the layer shows.
+  EXPECT_FALSE(MAIN_vectorUi().OverlayOpen());
+  (void)Draw(1, 0);
+  EXPECT_EQ(KelRenderCount().meshDraws, 0);
+  KelGuiLayerShown() = true;
+  EXPECT_TRUE(MAIN_vectorUi().OverlayOpen());
+  (void)Draw(1, 0);
+  EXPECT_EQ(KelRenderCount().meshDraws, 10);
+  MAIN_callSeam("vector-UI flow shutdown");
+  EXPECT_FALSE(KelEngineGuiRunning());
+  EXPECT_FALSE(KelRenderInstalled());
+  EXPECT_FALSE(MAIN_vectorUi().OverlayOpen());
+  MAIN_vectorUi().UpdateFlow();  // nothing runs on the stopped runtime
+  KelGuiDraw(0);
+}
+
+// The engine's pause with the sample pause menu: event 177 loads
+// "gui_new/mainBE" into _level0 and shows the GUI layer, the movie's frame
+// asks the engine for the match facts and shows the teams and the score of
+// the match's record;
+// event 178 takes it away again.
+TEST_F(KelEngineSeams, ThePauseShowsTheSamplePauseMenuWithTheMatchFacts) {
+  Settings::Instance().SetString("FE_DIR", OB2_SAMPLE_GUI);
+  EVENTBUS_clear();
+  MAIN_callSeam("vector-UI front end");
+  ASSERT_TRUE(KelEngineGuiRunning());
+  // The running match's record gives the facts.
+  auto record = std::make_unique<Tarn::CParMatch>();
+  std::strcpy(record->teams[0].teamName, "Reds");
+  std::strcpy(record->teams[1].teamName, "Blues");
+  record->teams[0].teamStats.numGoals = 2;
+  record->teams[1].teamStats.numGoals = 1;
+  MAIN_setMatchRecord(record.get());
+  const std::int32_t pause[5] = {0, 0, 0, 0, 1};
+  EVENTBUS_send(177, pause, sizeof pause);
+  // The archive is read on the file layer's threads; the GUI frames poll
+  // until it is delivered.
+  for (long i = 0; i < 1000000 && (KelHostPendingReads() || !KelFindMovie("gui_new/mainBE", true)); ++i) {
+    MAIN_vectorUi().UpdateFlow();
+    std::this_thread::yield();
+  }
+  ASSERT_NE(KelFindMovie("gui_new/mainBE", true), nullptr);
+  MAIN_vectorUi().UpdateFlow();
+  EXPECT_TRUE(MAIN_vectorUi().OverlayOpen());
+  const std::vector<std::uint32_t> px = Draw(1, 0);
+  const KelRenderCounters& c = KelRenderCount();
+  EXPECT_EQ(c.meshDraws, 3) << "panel, bar, button";
+  EXPECT_EQ(c.spriteDraws, 5) << "title, the teams, the score, the button's label";
+  ASSERT_EQ(px.size(), std::size_t(kWidth) * kHeight);
+  // The panel's colour at 7/8 opacity over black, away from its texts.
+  const std::uint32_t panel = px[std::size_t(200) * kWidth + 140] & 0xffffff;
+  EXPECT_NEAR(int(panel >> 16 & 255), 0x10 * 7 / 8, 2);
+  EXPECT_NEAR(int(panel & 255), 0x28 * 7 / 8, 2);
+  if (const char* shots = std::getenv("OB2_KEL_SHOT")) {
+    std::ofstream ppm(std::string(shots) + "/pause.ppm", std::ios::binary);
+    ppm << "P6\n" << kWidth << " " << kHeight << "\n255\n";
+    for (std::uint32_t p : px) ppm << char(p >> 16 & 255) << char(p >> 8 & 255) << char(p & 255);
+  }
+  const std::int32_t resume[5] = {0, 0, 0, 0, 1};
+  EVENTBUS_send(178, resume, sizeof resume);
+  for (int i = 0; i < 3; ++i) MAIN_vectorUi().UpdateFlow();
+  EXPECT_FALSE(MAIN_vectorUi().OverlayOpen());
+  (void)Draw(1, 0);
+  EXPECT_EQ(KelRenderCount().meshDraws, 0);
+  EVENTBUS_clear();
+  GuiResetPauseState();
+  MAIN_setMatchRecord(nullptr);
+}
+
+}  // namespace
