@@ -10,6 +10,15 @@
 
 namespace ob2test {
 
+RoomEntry ComputerRoomEntry(std::uint32_t room)
+{
+    RoomEntry e;
+    e.room = room;
+    e.options[0] = 1;
+    e.options[1] = 1;
+    return e;
+}
+
 OutMessage MakeComputerRoomInfo(std::uint32_t room, const std::u16string& title, std::uint32_t host,
                                 std::uint8_t playTime)
 {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/testserver/lobbymessages.h"
 #include "tools/testserver/roomroad.h"
 #include "tools/testserver/wire.h"
 
@@ -22,6 +23,11 @@ constexpr std::uint32_t kComputerRoomDifficulty = 3;
 // 160's start value and its two start bytes.
 constexpr std::uint32_t kMatchStartValue = 5001;
 
+// 46: the user is in the room it made: an online room (its match is
+// reported to this server, the computer's like any other) of the
+// multi-play lobby, whose 49 marks it made there, which the room takes as
+// a direct match; room kind 0, no further flags.
+RoomEntry ComputerRoomEntry(std::uint32_t room);
 // 49: a plain multi-play room of kind 0, set-up 0 made by `host`, with the
 // play time the request chose, the computer difficulty and one ball.
 OutMessage MakeComputerRoomInfo(std::uint32_t room, const std::u16string& title, std::uint32_t host,
