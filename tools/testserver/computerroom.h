@@ -49,9 +49,12 @@ OutMessage MakeRoomListPage(std::uint16_t page);
 // of this engine's size.
 struct MatchRecordSummary {
     std::int32_t teams[2] = {}, goals[2] = {};
+    // A player's goals for `side`, the side credited: own goals count for
+    // the other side than the player's.
     struct Scorer {
         int side = 0;
         std::int32_t player = 0, goals = 0;
+        bool own = false;
     };
     std::vector<Scorer> scorers;
     // The players who took part (the starting eleven and anyone with

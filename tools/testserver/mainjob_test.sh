@@ -37,7 +37,7 @@ sample=
 [ "$walk" = sample ] && sample=1
 fault=
 [ "$walk" = unfinished ] && fault=cut:0
-env -u DISPLAY -u WAYLAND_DISPLAY ${sample:+OB2_SAMPLE_SCREEN=1} ${fault:+OB2_LOGIN_FAULT=$fault} ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" OB2_SKIP_BUILD=1 OB2_BUILD_DIR="$build" OB2_OBJECT_NAMESPACE="mainjob-$walk-$$" OB2_TRACE=1 OB2_MATCH_SEED=11 \
+env -u DISPLAY -u WAYLAND_DISPLAY ${sample:+OB2_SAMPLE_SCREEN=1} ${fault:+OB2_LOGIN_FAULT=$fault} ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" OB2_SKIP_BUILD=1 OB2_BUILD_DIR="$build" OB2_OBJECT_NAMESPACE="mainjob-$walk-$$" OB2_TRACE=1 OB2_MATCH_SEED=12 \
     OB2_SYSTEM_DIR="$state" OB2_REGISTRY_DIR="$state" XDG_CONFIG_HOME="$state" XDG_STATE_HOME="$state" \
     timeout -k 5 300 setsid --wait bash -c 'echo $$ >"$0"; exec "$1"' "$sidfile" "$top/run.sh" >"$out" 2>&1 </dev/null
 code=$?
@@ -312,8 +312,15 @@ if [ "$walk" = login ]; then
   # The after-match report (82) carries the played record: the server
   # reads the sides, the score, the scorers, the engine's end hash and the
   # seed, which OB2_MATCH_SEED fixed through the record's seed.
-  grep -q '\[testserver\] \[room\] after-match report (82): teams 20 and 21, score [0-9]*:[0-9]*, scorers .*, end hash [0-9a-f]\{8\}, seed 11$' <<<"$room2" ||
+  grep -q '\[testserver\] \[room\] after-match report (82): teams 20 and 21, score [0-9]*:[0-9]*, scorers .*, end hash [0-9a-f]\{8\}, seed 12$' <<<"$room2" ||
     fail "the after-match report (82) is not the match's record with the fixed seed"
+  # Its scorers are the record's players with goals (an own goal counts for
+  # the other side): per side they add up to the score.
+  report82=$(sed -n 's/.*\[room\] after-match report (82): //p' <<<"$room2" | tail -n1)
+  sums=$(sed 's/.*, scorers \(.*\), end hash.*/\1/' <<<"$report82" | tr ' ' '\n' |
+    awk -F'[/x]' '$0 ~ /^[01]\// { n[$1] += $3 } END { printf "%d:%d", n[0], n[1] }')
+  [ "$sums" = "$(sed 's/.*, score \([0-9]*:[0-9]*\),.*/\1/' <<<"$report82")" ] ||
+    fail "the report's scorers ($report82) do not add up to its score"
   # The result screen's report (80) is answered with the evaluation (328)
   # of the reported match: the page shows the 82 report's score and the
   # server's ratings of its players.
@@ -371,8 +378,8 @@ if [ "$walk" = login ]; then
   fi
   # ---- Determinism: the match's hash stream (every tick's state hash
   # folded in, which the end hash of the report covers) is the seed's
-  # alone: the walk once more with seed 11 gives the same stream and the
-  # same report, with seed 12 another stream. ----
+  # alone: the walk once more with seed 12 gives the same stream and the
+  # same report, with seed 11 another stream. ----
   stream_of() { grep '^BE: match hash stream: ' "$1"; }
   report_of() { sed -n 's/.*\[room\] after-match report (82): //p' "$1"; }
   first_stream=$(stream_of "$out")
@@ -380,7 +387,7 @@ if [ "$walk" = login ]; then
   [ -n "$first_stream" ] || fail "the match logged no hash stream"
   [[ "$first_stream" == *", end hash $(sed -n 's/.*end hash \([0-9a-f]*\), seed.*/\1/p' <<<"$first_report")" ]] ||
     fail "the report's end hash ($first_report) is not the hash stream's ($first_stream)"
-  for seed in 11 12; do
+  for seed in 12 11; do
     again="$state/walk-$seed.txt"
     env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" OB2_SKIP_BUILD=1 OB2_BUILD_DIR="$build" \
         OB2_OBJECT_NAMESPACE="mainjob-$walk-$$-$seed" OB2_TRACE=1 OB2_MATCH_SEED=$seed \
@@ -391,12 +398,12 @@ if [ "$walk" = login ]; then
     stream=$(stream_of "$again")
     report=$(report_of "$again")
     [ -n "$stream" ] || fail "the walk with seed $seed logged no hash stream"
-    if [ "$seed" = 11 ]; then
-      [ "$stream" = "$first_stream" ] || fail "seed 11 twice: \"$first_stream\", then \"$stream\""
-      [ "$report" = "$first_report" ] || fail "seed 11 twice: the report \"$first_report\", then \"$report\""
+    if [ "$seed" = 12 ]; then
+      [ "$stream" = "$first_stream" ] || fail "seed 12 twice: \"$first_stream\", then \"$stream\""
+      [ "$report" = "$first_report" ] || fail "seed 12 twice: the report \"$first_report\", then \"$report\""
     else
       [ "${stream%%, end hash*}" != "${first_stream%%, end hash*}" ] || fail "seeds 11 and 12 gave one hash stream ($stream)"
-      [[ "$report" == *", seed 12" ]] || fail "the report of the walk with seed 12 ($report)"
+      [[ "$report" == *", seed 11" ]] || fail "the report of the walk with seed 11 ($report)"
     fi
   done
   # ---- The same walk under a display, looked at (mainjob_screens.sh): a

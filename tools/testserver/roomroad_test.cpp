@@ -112,6 +112,13 @@ TEST(ComputerRoom, MatchRecordSummary)
     auto s = ob2test::ReadMatchRecordSummary(whole);
     ASSERT_TRUE(s);
     EXPECT_EQ(ob2test::MatchRecordLine(*s), "teams 20 and 21, score 2:0, scorers 0/1033x2, end hash a1b2c3d4, seed 11");
+    // An own goal of the away side's player counts for the home side.
+    record->teams[0].teamStats.numGoals = 3;
+    record->teams[1].players[0].playerStats.numOwnGoals = 1;
+    s = ob2test::ReadMatchRecordSummary(ob2test::Bytes(bytes, bytes + sizeof *record));
+    ASSERT_TRUE(s);
+    EXPECT_EQ(ob2test::MatchRecordLine(*s),
+              "teams 20 and 21, score 3:0, scorers 0/1033x2 0/1043x1 own, end hash a1b2c3d4, seed 11");
     EXPECT_FALSE(ob2test::ReadMatchRecordSummary(ob2test::Bytes(whole.begin(), whole.end() - 1)));
     record->teams[1].numPlayers = 31;
     const ob2test::Bytes bad(bytes, bytes + sizeof *record);
