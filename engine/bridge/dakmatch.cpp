@@ -414,8 +414,15 @@ bool DakMatchFactory::RunBody()
     MAIN_setMatchHost(nullptr);
     std::fprintf(stderr, "BE: match played: %d passes, %d engine ticks, %d frames\n", g_mainBackEndCounts.passes,
                  g_mainBackEndCounts.ticks, g_mainBackEndCounts.frames);
-    if (m_endReason == 3)
+    // How the match ended, as the session records it: the client's end
+    // request (3), else a match that ran to its end (0, "game over"); the
+    // running value (6) stays on a match left otherwise.
+    if (m_endReason == 3) {
         m.mGameSetup.sessionAborted = 1;
+        m.eState = 3;
+    } else if (m.eState == 6 && GAME_backEndSim().ResultsWritten()) {
+        m.eState = 0;
+    }
     factory.SetMatchDisplay(false);
     // The back end has ended: the match's images go.
     HudImages_Clear();
