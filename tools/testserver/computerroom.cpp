@@ -114,7 +114,8 @@ std::optional<MatchRecordSummary> ReadMatchRecordSummary(const Bytes& record)
             if (k < 11 || i32At(stats + offsetof(Tarn::SPlayerStats, numMinutesPlayed)) > 0)
                 s.players.push_back({side, i32At(p + offsetof(Tarn::SPlayer, dbId)), goals,
                                      i32At(stats + offsetof(Tarn::SPlayerStats, numAssists)),
-                                     i32At(stats + offsetof(Tarn::SPlayerStats, numShotsOnGoal))});
+                                     i32At(stats + offsetof(Tarn::SPlayerStats, numShotsOnGoal)),
+                                     i32At(p + offsetof(Tarn::SPlayer, mDbPosition))});
         }
     }
     return s;

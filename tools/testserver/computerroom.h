@@ -62,6 +62,8 @@ struct MatchRecordSummary {
     struct Player {
         int side = 0;
         std::int32_t id = 0, goals = 0, assists = 0, shotsOnGoal = 0;
+        // The formation position the record gives him.
+        std::int32_t position = 0;
     };
     std::vector<Player> players;
     std::uint32_t endHash = 0, seed = 0;

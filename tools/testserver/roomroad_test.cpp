@@ -128,7 +128,8 @@ TEST(ComputerRoom, MatchRecordSummary)
 // The evaluation the result screen's report is answered with: the
 // reported score, and every player of the starting elevens (and anyone
 // else with minutes) rated 6.0, a point a goal, half an assist and a
-// quarter a shot on goal, at most 10; the user's side first.
+// quarter a shot on goal, at most 10; the user's side first; each at the
+// record's formation position.
 TEST(ComputerRoom, EvaluationOfTheReportedMatch)
 {
     auto record = std::make_unique<Tarn::CParMatch>();
@@ -136,8 +137,10 @@ TEST(ComputerRoom, EvaluationOfTheReportedMatch)
     for (int side = 0; side < 2; ++side) {
         record->teams[side].dbId = 20 + side;
         record->teams[side].numPlayers = 12;
-        for (int k = 0; k < 12; ++k)
+        for (int k = 0; k < 12; ++k) {
             record->teams[side].players[k].dbId = 1000 + 100 * side + k;
+            record->teams[side].players[k].mDbPosition = k < 11 ? 3 * k : 32;
+        }
     }
     record->teams[0].teamStats.numGoals = 5;
     record->teams[1].teamStats.numGoals = 1;
@@ -159,10 +162,22 @@ TEST(ComputerRoom, EvaluationOfTheReportedMatch)
     ASSERT_EQ(e.mine.size(), 11u);
     ASSERT_EQ(e.theirs.size(), 12u);
     EXPECT_EQ(e.theirs[11].playerId, 1111u);
-    EXPECT_EQ(e.theirs[11].position, 11);
+    // Each on the board at the record's position, the substitute's too.
+    EXPECT_EQ(e.mine[4].position, 12);
+    EXPECT_EQ(e.theirs[11].position, 32);
     EXPECT_FLOAT_EQ(e.mine[2].rating, 8.0f);
     EXPECT_FLOAT_EQ(e.mine[3].rating, 10.0f) << "capped";
     EXPECT_FLOAT_EQ(e.mine[0].rating, 6.0f);
+    // The averages (the previous one the same) and the one best player.
+    EXPECT_FLOAT_EQ(e.averages[0], (6.0f * 9 + 8.0f + 10.0f) / 11);
+    EXPECT_FLOAT_EQ(e.averages[1], e.averages[0]);
+    EXPECT_FLOAT_EQ(e.averages[2], 6.0f);
+    int bests = 0;
+    for (const auto* list : {&e.mine, &e.theirs})
+        for (const auto& p : *list)
+            bests += p.best ? 1 : 0;
+    EXPECT_EQ(bests, 1);
+    EXPECT_EQ(e.mine[3].best, 1u);
     const std::string line = ob2test::EvaluationLine(e);
     EXPECT_EQ(line.substr(0, 52), "score 5:1, ratings 0/1000=6.0 0/1001=6.0 0/1002=8.0 ");
     EXPECT_NE(line.find(" 0/1003=10.0 0/1004=6.0"), std::string::npos);
