@@ -300,12 +300,8 @@ public:
     std::int32_t worldCupPvpValues[2] = {};
     std::uint32_t fellowshipIndex = 8;
     std::uint16_t roomCode16 = 0;
-    // What the answer to entering a room sets: the room before it, the
-    // eight room options (the third a number, the others flags) and the
-    // two side values.
+    // The room before the one the answer to entering a room names.
     std::uint32_t previousRoomNumber = 0;
-    std::uint8_t roomOptions[8] = {};
-    std::int32_t sideValues[2] = {};
     std::uint8_t roomBlock[44] = {};
     ZMap<long, SBattlePlayerStats, long> battlePlayerInfos;
     ZList<SInviteUserListItem> invitees;

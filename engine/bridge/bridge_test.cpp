@@ -421,7 +421,8 @@ TEST_F(EngineHost, OfflineMatchPlaysToStatusZeroAndFillsTheResults)
     EXPECT_EQ(match->RunMatch(), 0);
     match->Uninitialize();
     EXPECT_EQ(m->status, 0);
-    EXPECT_EQ(m->eState, 6);
+    // The match reached its end: "game over".
+    EXPECT_EQ(m->eState, 0);
     EXPECT_EQ(m->mGameSetup.sessionAborted, 0);
     EXPECT_EQ(m->mHalfLengthInSeconds, 300);
     EXPECT_GE(m->mGameTimeInSeconds, 600);
@@ -471,6 +472,7 @@ TEST_F(EngineHost, EndRequestEndsTheMatchAtItsFirstFrame)
     EXPECT_EQ(match->RunMatch(), 0);
     match->Uninitialize();
     EXPECT_EQ(m->mGameSetup.sessionAborted, 1);
+    EXPECT_EQ(m->eState, 3);
     EXPECT_LT(m->mGameTimeInSeconds, 10);
 }
 

@@ -16,6 +16,7 @@
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/shell/displaymodes.h"
 #include "engine/platform/shell/shell.h"
+#include "engine/sim/game/backend/gamematchsim.h"
 #include "platform/base/clocks.h"
 #include "platform/base/paths.h"
 #include "platform/base/utf.h"
@@ -35,7 +36,9 @@ bool Terminated(char const* field, std::size_t capacity)
     return std::memchr(field, 0, capacity) != nullptr;
 }
 
-// FNV-1a over the values the run registered.
+// FNV-1a over the values the run registered and the match's hash stream
+// (every tick's state), so that the end hash the client reports tells two
+// runs of one match apart the moment they went different ways.
 std::uint32_t HashResults(Tarn::CParMatch const& m)
 {
     std::uint32_t h = 2166136261u;
@@ -49,6 +52,10 @@ std::uint32_t HashResults(Tarn::CParMatch const& m)
     add(m.resultValue);
     add(m.teams[0].matchResult);
     add(m.teams[1].matchResult);
+    GameMatchSim const& sim = GAME_backEndSim();
+    add(std::int32_t(sim.StateStream() & 0xFFFFFFFFu));
+    add(std::int32_t(sim.StateStream() >> 32));
+    add(sim.StreamTicks());
     return h;
 }
 
@@ -86,7 +93,13 @@ public:
             callbacks->OnMatchEventReport(e);
         TheMatchEventQueue().Push(e);
     }
-    void MatchFinished(Tarn::CParMatch& m) override { m.resultHash = HashResults(m); }
+    void MatchFinished(Tarn::CParMatch& m) override
+    {
+        m.resultHash = HashResults(m);
+        GameMatchSim const& sim = GAME_backEndSim();
+        std::fprintf(stderr, "BE: match hash stream: %d ticks, digest %016llx, end hash %08x\n", sim.StreamTicks(),
+                     static_cast<unsigned long long>(sim.StateStream()), m.resultHash);
+    }
 };
 
 BridgeMatchHost g_host;
@@ -401,8 +414,15 @@ bool DakMatchFactory::RunBody()
     MAIN_setMatchHost(nullptr);
     std::fprintf(stderr, "BE: match played: %d passes, %d engine ticks, %d frames\n", g_mainBackEndCounts.passes,
                  g_mainBackEndCounts.ticks, g_mainBackEndCounts.frames);
-    if (m_endReason == 3)
+    // How the match ended, as the session records it: the client's end
+    // request (3), else a match that ran to its end (0, "game over"); the
+    // running value (6) stays on a match left otherwise.
+    if (m_endReason == 3) {
         m.mGameSetup.sessionAborted = 1;
+        m.eState = 3;
+    } else if (m.eState == 6 && GAME_backEndSim().ResultsWritten()) {
+        m.eState = 0;
+    }
     factory.SetMatchDisplay(false);
     // The back end has ended: the match's images go.
     HudImages_Clear();

@@ -11,6 +11,7 @@
 #include "engine/platform/settings/settings.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/periods.h"
+#include "engine/sim/match/rules/stats.h"
 
 #include <cstddef>
 #include <cstring>
@@ -73,6 +74,26 @@ void HandOverInputRecord(Tarn::CParMatch& m)
 }
 
 } // namespace
+
+void CopyPlayerStatistics(PLAYER_DATA_T const& e, Tarn::SPlayerStats& out)
+{
+    out.numMinutesPlayed = e.minutesPlayed;
+    out.numShotAttempts = e.stats[PS_SHOTS];
+    out.numShotsOnGoal = e.stats[PS_SHOTS_ON_TARGET];
+    out.numGoals = e.stats[PS_GOALS];
+    out.numOwnGoals = e.stats[PS_OWN_GOALS];
+    out.numAssists = e.stats[PS_ASSISTS];
+    out.numPassAttempts = e.stats[PS_PASS_ATTEMPTS];
+    out.numPasses = e.stats[PS_PASSES];
+    out.numFouls = e.stats[PS_FOULS];
+    out.numFoulsAgainst = e.stats[PS_FOULED];
+    out.numYellowCards = e.booked > 0 ? 1 : 0;
+    out.numRedCards = e.sentOff ? 1 : 0;
+    out.numTackleAttempts = e.stats[PS_TACKLE_ATTEMPTS];
+    out.numTackles = e.stats[PS_TACKLES];
+    out.numSaves = e.stats[PS_SAVES];
+    out.numGoalsConceded = e.stats[PS_CONCEDED_AS_KEEPER];
+}
 
 std::int32_t MostUsedFormation(std::int32_t const counters[4])
 {
@@ -206,7 +227,7 @@ void CollectMatchResults(MatchResultsState& out)
             p.ejected = e.sentOff ? 1 : 0;
             p.injured = e.injuryFlag;
             p.fatigue = e.condition;
-            p.stats.numMinutesPlayed = e.minutesPlayed;
+            CopyPlayerStatistics(e, p.stats);
         }
     }
 }

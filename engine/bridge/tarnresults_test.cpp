@@ -6,6 +6,8 @@
 #include "engine/bridge/dakfactory.h"
 #include "engine/bridge/matchtextures.h"
 #include "engine/bridge/setup_testing.h"
+#include "engine/bridge/tarnsetup.h"
+#include "engine/sim/match/rules/stats.h"
 
 #include <string>
 #include <vector>
@@ -114,6 +116,49 @@ TEST_F(SetupResults, PlayersAreFoundByTheirDatabaseId)
     EXPECT_EQ(slots[2].playerStats.numGoals, 3);
     EXPECT_EQ(slots[2].morale, 70);
     EXPECT_EQ(record->teams[0].teamStats.numGoals, 2);
+}
+
+// The match flow's player entries reach the record through the engine
+// players: each statistic into its own field of the slot.
+TEST_F(SetupResults, ThePlayersMatchStatisticsReachTheirSlots)
+{
+    Squad(0, 2);
+    Callback().ApplySetup(1, 2);
+    TEAM_DATA_T block {};
+    Callback().ApplyKits(&block, 0, 0);
+    PLAYER_DATA_T e {};
+    e.minutesPlayed = 90;
+    e.booked = 1;
+    const struct {
+        int stat;
+        std::int32_t value;
+        std::int32_t Tarn::SPlayerStats::*field;
+    } cases[] = {
+        {PS_SHOTS, 5, &Tarn::SPlayerStats::numShotAttempts},
+        {PS_SHOTS_ON_TARGET, 4, &Tarn::SPlayerStats::numShotsOnGoal},
+        {PS_GOALS, 2, &Tarn::SPlayerStats::numGoals},
+        {PS_OWN_GOALS, 1, &Tarn::SPlayerStats::numOwnGoals},
+        {PS_ASSISTS, 3, &Tarn::SPlayerStats::numAssists},
+        {PS_PASS_ATTEMPTS, 40, &Tarn::SPlayerStats::numPassAttempts},
+        {PS_PASSES, 31, &Tarn::SPlayerStats::numPasses},
+        {PS_FOULS, 6, &Tarn::SPlayerStats::numFouls},
+        {PS_FOULED, 7, &Tarn::SPlayerStats::numFoulsAgainst},
+        {PS_TACKLE_ATTEMPTS, 11, &Tarn::SPlayerStats::numTackleAttempts},
+        {PS_TACKLES, 8, &Tarn::SPlayerStats::numTackles},
+        {PS_SAVES, 9, &Tarn::SPlayerStats::numSaves},
+        {PS_CONCEDED_AS_KEEPER, 12, &Tarn::SPlayerStats::numGoalsConceded},
+    };
+    for (auto const& c : cases)
+        e.stats[c.stat] = c.value;
+    GWC::CopyPlayerStatistics(e, GWC::TheMatchSetup().players[0][1].stats);
+    Callback().MatchFinished(results);
+    Tarn::SPlayerStats const& got = record->teams[0].players[1].playerStats;
+    for (auto const& c : cases)
+        EXPECT_EQ(got.*c.field, c.value) << "statistic " << c.stat;
+    EXPECT_EQ(got.numMinutesPlayed, 90);
+    EXPECT_EQ(got.numYellowCards, 1);
+    EXPECT_EQ(got.numRedCards, 0);
+    EXPECT_EQ(record->teams[0].players[0].playerStats.numGoals, 0);
 }
 
 TEST_F(SetupResults, TheInputRecordsFourRoads)

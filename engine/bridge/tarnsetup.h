@@ -178,5 +178,9 @@ private:
 
 // The match flow's state at the end of a match, as the results copy it.
 void CollectMatchResults(MatchResultsState& out);
+// A player entry's match statistics in the record's order: minutes, shots,
+// goals, own goals, assists, passes, fouls, cards, tackles, saves and the
+// goals conceded in goal.
+void CopyPlayerStatistics(PLAYER_DATA_T const& entry, Tarn::SPlayerStats& out);
 
 } // namespace GWC

@@ -131,16 +131,42 @@ def main(path):
     for id_, fields in seen:
         print(id_, fields)
     # The walk sits in two rooms: the league's automatic match, which it
-    # leaves (54), then the room it makes against the computer, which it
-    # does not leave.
+    # leaves (54), then the room it makes against the computer, where it
+    # plays the match; the result screen's leave (54, after the report 80)
+    # seats it in that room again, which it then leaves (54).
     ids = [i for i, _ in seen]
     if 54 not in ids:
         fail(f"the walk never left a room: {ids}")
     cut = ids.index(54) + 1
     check_room(seen[:cut], left=True)
-    if cut < len(seen):
-        check_room(seen[cut:], left=False)
+    rest = seen[cut:]
+    rest_ids = [i for i, _ in rest]
+    if 80 in rest_ids:
+        report = rest_ids.index(80)
+        if 54 not in rest_ids[report:]:
+            fail(f"the result screen did not leave (54): {rest_ids}")
+        end = rest_ids.index(54, report)
+        check_room(rest[:end], left=False)
+        check_return(rest[end + 1:])
+    elif rest:
+        check_room(rest, left=False)
     print(f"check_roombodies: {len(seen)} bodies decoded")
+
+
+def check_return(seen):
+    """The room again after the result screen: entered (77, 57, 83) and
+    left (54) without getting ready."""
+    ids = [i for i, _ in seen]
+    stray = sorted(set(ids) - {77, 57, 83, 54})
+    if stray:
+        fail(f"messages {stray} went out in the room after the match")
+    if not any(i == 77 for i in ids):
+        fail(f"no local network information (77) on the room's second entry: {ids}")
+    types = [f["type"] for i, f in seen if i == 83]
+    if types != [0]:
+        fail(f"game types {types} on the room's second entry, wanted one 83 with game type 0")
+    if ids.count(54) != 1 or ids[-1] != 54:
+        fail(f"the leave (54) is not the last request of the room's second entry: {ids}")
 
 
 def check_room(seen, left):

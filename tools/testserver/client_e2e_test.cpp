@@ -400,7 +400,7 @@ TEST_F(ClientEndToEnd, OfflineMatchReportInflatesToTheCompletedRecord)
                (std::uint32_t(f[o + 3]) << 24);
     };
     EXPECT_EQ(f[0], 1);  // the last record
-    EXPECT_EQ(u32(1), 6u); // its eState as the state
+    EXPECT_EQ(u32(1), 0u); // its eState as the state: the match ran to its end
     EXPECT_EQ(u32(5), 0u);
     const std::uint32_t packed = u32(9);
     ASSERT_EQ(f.size(), 13u + packed + 8u);
@@ -412,7 +412,7 @@ TEST_F(ClientEndToEnd, OfflineMatchReportInflatesToTheCompletedRecord)
         "i=lambda o: struct.unpack_from('<i',d,o)[0]\n"
         "assert len(d)==175752, len(d)\n"
         "assert i(0)==0 and i(4)==0, 'status'\n"
-        "assert i(149072)==6, 'eState'\n"
+        "assert i(149072)==0, 'eState'\n"
         "h=i(16+73224+16); a=i(74520+73224+16)\n"
         "assert i(16+73224+56)==a and i(74520+73224+56)==h, 'conceded'\n"
         "assert i(16+74500)==(1 if h>a else 2 if h==a else 0), 'result'\n"

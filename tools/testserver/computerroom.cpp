@@ -10,6 +10,15 @@
 
 namespace ob2test {
 
+RoomEntry ComputerRoomEntry(std::uint32_t room)
+{
+    RoomEntry e;
+    e.room = room;
+    e.options[0] = 1;
+    e.options[1] = 1;
+    return e;
+}
+
 OutMessage MakeComputerRoomInfo(std::uint32_t room, const std::u16string& title, std::uint32_t host,
                                 std::uint8_t playTime)
 {
@@ -96,12 +105,17 @@ std::optional<MatchRecordSummary> ReadMatchRecordSummary(const Bytes& record)
             const std::size_t p = team + offsetof(Tarn::STeam, players) + k * sizeof(Tarn::SPlayer);
             const std::int32_t goals = i32At(p + offsetof(Tarn::SPlayer, playerStats) + offsetof(Tarn::SPlayerStats, numGoals));
             const std::size_t stats = p + offsetof(Tarn::SPlayer, playerStats);
+            const std::int32_t ownGoals =
+                i32At(p + offsetof(Tarn::SPlayer, playerStats) + offsetof(Tarn::SPlayerStats, numOwnGoals));
             if (goals > 0)
                 s.scorers.push_back({side, i32At(p + offsetof(Tarn::SPlayer, dbId)), goals});
+            if (ownGoals > 0)
+                s.scorers.push_back({1 - side, i32At(p + offsetof(Tarn::SPlayer, dbId)), ownGoals, true});
             if (k < 11 || i32At(stats + offsetof(Tarn::SPlayerStats, numMinutesPlayed)) > 0)
                 s.players.push_back({side, i32At(p + offsetof(Tarn::SPlayer, dbId)), goals,
                                      i32At(stats + offsetof(Tarn::SPlayerStats, numAssists)),
-                                     i32At(stats + offsetof(Tarn::SPlayerStats, numShotsOnGoal))});
+                                     i32At(stats + offsetof(Tarn::SPlayerStats, numShotsOnGoal)),
+                                     i32At(p + offsetof(Tarn::SPlayer, mDbPosition))});
         }
     }
     return s;
@@ -114,7 +128,8 @@ std::string MatchRecordLine(const MatchRecordSummary& s)
     if (s.scorers.empty())
         line += " none";
     for (const auto& sc : s.scorers)
-        line += " " + std::to_string(sc.side) + "/" + std::to_string(sc.player) + "x" + std::to_string(sc.goals);
+        line += " " + std::to_string(sc.side) + "/" + std::to_string(sc.player) + "x" + std::to_string(sc.goals) +
+                (sc.own ? " own" : "");
     char hash[16];
     std::snprintf(hash, sizeof hash, "%08x", s.endHash);
     return line + ", end hash " + hash + ", seed " + std::to_string(s.seed);

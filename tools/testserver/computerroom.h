@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/testserver/lobbymessages.h"
 #include "tools/testserver/roomroad.h"
 #include "tools/testserver/wire.h"
 
@@ -22,6 +23,11 @@ constexpr std::uint32_t kComputerRoomDifficulty = 3;
 // 160's start value and its two start bytes.
 constexpr std::uint32_t kMatchStartValue = 5001;
 
+// 46: the user is in the room it made: an online room (its match is
+// reported to this server, the computer's like any other) of the
+// multi-play lobby, whose 49 marks it made there, which the room takes as
+// a direct match; room kind 0, no further flags.
+RoomEntry ComputerRoomEntry(std::uint32_t room);
 // 49: a plain multi-play room of kind 0, set-up 0 made by `host`, with the
 // play time the request chose, the computer difficulty and one ball.
 OutMessage MakeComputerRoomInfo(std::uint32_t room, const std::u16string& title, std::uint32_t host,
@@ -43,9 +49,12 @@ OutMessage MakeRoomListPage(std::uint16_t page);
 // of this engine's size.
 struct MatchRecordSummary {
     std::int32_t teams[2] = {}, goals[2] = {};
+    // A player's goals for `side`, the side credited: own goals count for
+    // the other side than the player's.
     struct Scorer {
         int side = 0;
         std::int32_t player = 0, goals = 0;
+        bool own = false;
     };
     std::vector<Scorer> scorers;
     // The players who took part (the starting eleven and anyone with
@@ -53,6 +62,8 @@ struct MatchRecordSummary {
     struct Player {
         int side = 0;
         std::int32_t id = 0, goals = 0, assists = 0, shotsOnGoal = 0;
+        // The formation position the record gives him.
+        std::int32_t position = 0;
     };
     std::vector<Player> players;
     std::uint32_t endHash = 0, seed = 0;

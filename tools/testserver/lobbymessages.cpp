@@ -103,7 +103,7 @@ OutMessage MakeJoinRoomEntered(const RoomEntry& e)
     w.U8(1).U32(e.room);
     for (std::uint8_t o : e.options)
         w.U8(o);
-    w.U8(e.mode).U32(e.sideKind).U32(e.second);
+    w.U8(e.kind).U32(e.resultCode).U32(e.second);
     return OutMessage::Make(46, w.bytes());
 }
 

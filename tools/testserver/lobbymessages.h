@@ -80,13 +80,14 @@ struct UserSummary {
 OutMessage MakeUserPresence(bool present, bool add, std::uint32_t a, std::uint32_t b, const UserSummary& s);
 // 23: a result of a user (nine u32).
 OutMessage MakeUserResult(std::uint32_t a, std::uint32_t b, const std::array<std::uint32_t, 9>& words);
-// 46: entered (room number, eight options, mode, side kind, second value)
-// or refused with a code.
+// 46: entered (room number; eight options: the online flag, the direct
+// match flag, the room mode and five more flags; the room kind, the result
+// code and a second value) or refused with a code.
 struct RoomEntry {
     std::uint32_t room = 0;
     std::array<std::uint8_t, 8> options {};
-    std::uint8_t mode = 0;
-    std::uint32_t sideKind = 0, second = 0;
+    std::uint8_t kind = 0;
+    std::uint32_t resultCode = 2, second = 0;
 };
 OutMessage MakeJoinRoomEntered(const RoomEntry& e);
 OutMessage MakeJoinRoomRefused(std::uint32_t code);

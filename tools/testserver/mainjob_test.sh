@@ -37,7 +37,7 @@ sample=
 [ "$walk" = sample ] && sample=1
 fault=
 [ "$walk" = unfinished ] && fault=cut:0
-env -u DISPLAY -u WAYLAND_DISPLAY ${sample:+OB2_SAMPLE_SCREEN=1} ${fault:+OB2_LOGIN_FAULT=$fault} ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" OB2_SKIP_BUILD=1 OB2_BUILD_DIR="$build" OB2_OBJECT_NAMESPACE="mainjob-$walk-$$" OB2_TRACE=1 OB2_MATCH_SEED=11 \
+env -u DISPLAY -u WAYLAND_DISPLAY ${sample:+OB2_SAMPLE_SCREEN=1} ${fault:+OB2_LOGIN_FAULT=$fault} ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" OB2_SKIP_BUILD=1 OB2_BUILD_DIR="$build" OB2_OBJECT_NAMESPACE="mainjob-$walk-$$" OB2_TRACE=1 OB2_MATCH_SEED=12 \
     OB2_SYSTEM_DIR="$state" OB2_REGISTRY_DIR="$state" XDG_CONFIG_HOME="$state" XDG_STATE_HOME="$state" \
     timeout -k 5 300 setsid --wait bash -c 'echo $$ >"$0"; exec "$1"' "$sidfile" "$top/run.sh" >"$out" 2>&1 </dev/null
 code=$?
@@ -120,10 +120,11 @@ if [ "$walk" = login ]; then
   # The channel move comes back to team selection while it is still the
   # main screen: no second arrival, so 89 goes out once (the channel road
   # logs every message it gets) and one notice popup is posted. The
-  # multi-play lobby sends 89 of its own on its one entry, which the
-  # lobby road tags.
-  [ "$(grep -c '\[testserver\] \[lobby\] message 89: 1$' "$out")" = 1 ] || fail "the multi-play lobby's 89 was not sent once"
-  [ "$(grep -c '\[testserver\] message 89 ' "$out")" = 2 ] || fail "message 89 was not sent exactly once from team selection"
+  # multi-play lobby sends 89 of its own on each of its two entries (the
+  # second back from the room against the computer), which the lobby road
+  # tags.
+  [ "$(grep -c '\[testserver\] \[lobby\] message 89: 1$' "$out")" = 2 ] || fail "the multi-play lobby's 89 was not sent on each entry"
+  [ "$(grep -c '\[testserver\] message 89 ' "$out")" = 3 ] || fail "message 89 was not sent exactly once from team selection"
   [ "$(grep -c '\[CTeamSelectPane\] notice popup posted' "$out")" = 1 ] || fail "not exactly one notice popup"
   grep -q '\[CChannelMigration\] re-login result 0' "$out" || fail "the client did not read re-login result 0"
   grep -q '\[testserver\] channel road: lobby entry (message 11) sent' "$out" || fail "no message 11 from the server"
@@ -320,8 +321,15 @@ if [ "$walk" = login ]; then
   # The after-match report (82) carries the played record: the server
   # reads the sides, the score, the scorers, the engine's end hash and the
   # seed, which OB2_MATCH_SEED fixed through the record's seed.
-  grep -q '\[testserver\] \[room\] after-match report (82): teams 20 and 21, score [0-9]*:[0-9]*, scorers .*, end hash [0-9a-f]\{8\}, seed 11$' <<<"$room2" ||
+  grep -q '\[testserver\] \[room\] after-match report (82): teams 20 and 21, score [0-9]*:[0-9]*, scorers .*, end hash [0-9a-f]\{8\}, seed 12$' <<<"$room2" ||
     fail "the after-match report (82) is not the match's record with the fixed seed"
+  # Its scorers are the record's players with goals (an own goal counts for
+  # the other side): per side they add up to the score.
+  report82=$(sed -n 's/.*\[room\] after-match report (82): //p' <<<"$room2" | tail -n1)
+  sums=$(sed 's/.*, scorers \(.*\), end hash.*/\1/' <<<"$report82" | tr ' ' '\n' |
+    awk -F'[/x]' '$0 ~ /^[01]\// { n[$1] += $3 } END { printf "%d:%d", n[0], n[1] }')
+  [ "$sums" = "$(sed 's/.*, score \([0-9]*:[0-9]*\),.*/\1/' <<<"$report82")" ] ||
+    fail "the report's scorers ($report82) do not add up to its score"
   # The result screen's report (80) is answered with the evaluation (328)
   # of the reported match: the page shows the 82 report's score and the
   # server's ratings of its players.
@@ -332,6 +340,32 @@ if [ "$walk" = login ]; then
   [[ "$served" == "score $score82, ratings "* ]] || fail "the evaluation ($served) is not the 82 report's score $score82"
   [ "$(wc -w <<<"${served#*ratings}")" -ge 22 ] || fail "the evaluation does not rate both elevens"
   [ "$shown" = "$served" ] || fail "the result screen shows \"$shown\", the server sent \"$served\""
+  # The room answer (46) marks the room against the computer online and a
+  # direct match (its 49 says it was made in the multi-play lobby), the
+  # automatic match's room neither; so the result screen's report carries
+  # the online series block.
+  grep -q '\[CClientSocket::OnJoinRoomResult\] room 1201, online 0, direct 0, mode 0, kind 0$' "$out" ||
+    fail "the automatic match's room answer (46) was not read"
+  grep -q '\[CClientSocket::OnJoinRoomResult\] room 1301, online 1, direct 1, mode 0, kind 0$' "$out" ||
+    fail "the computer room's answer (46) did not mark it online"
+  grep -q '\[testserver\] \[room\] result report (80) of an online match: the series block came' <<<"$room2" ||
+    fail "the online match's report (80) had no series block"
+  # Back to the lobby: the result screen's action button leaves (54: the
+  # opposing lead seat is the computer's); the server answers (44) and
+  # seats the user in the room again (54 kind 0, 49, 48, 52); the room's
+  # move button leaves it (54, 44) for the multi-play lobby.
+  after=$(sed -n '/\[CResultEvaluationField\] shown/,$p' <<<"$room2")
+  grep -q '\[testserver\] \[room\] message 54 from the result screen: 44, back to room 1301 (54 kind 0), 49, 48, 52' <<<"$after" ||
+    fail "the result screen's leave (54) was not answered with the room"
+  sed -n '/message 54 from the result screen/,$p' <<<"$after" | grep -q '\[testserver\] \[room\] message 54: leave; answer 44' ||
+    fail "the room was not left after the result screen"
+  back=$(sed -n '/\[CResultEvaluationField\] shown/,/\[InputScript\] quit/p' <<<"$room2" | grep -v testserver)
+  grep -q '\[CWaitingRoomPane\] shown' <<<"$back" || fail "the result screen did not return to the room"
+  grep -q '\[CWaitingRoomPane\] room 1301, kind 0, set-up 0, host 1001, 1 balls' <<<"$back" || fail "the room's information (49) was not read again"
+  grep -q '\[CWaitingRoomPane\] user -1 not ready, team 21 of league 78' <<<"$back" || fail "the computer was not seated again"
+  sed -n '/\[CWaitingRoomPane\] left the room/,$p' <<<"$back" | grep -q '\[CMultiPlayPane\] shown' ||
+    fail "the room's leave did not return to the multi-play lobby"
+  grep -q 'screen is registered; the switch is not made\|\[CResultPane\] no screen' <<<"$back" && fail "the result screen routed to a screen not built"
   # The room's requests decoded on their own with Python's struct.
   /usr/bin/python3 "$top/tools/testserver/check_roombodies.py" "$out" >"$state/roombodies.txt" 2>&1 ||
     { cat "$state/roombodies.txt"; fail "the room's request bodies"; }
@@ -351,6 +385,36 @@ if [ "$walk" = login ]; then
     ps -eo pid,sid,args | awk -v s="$sid" '$2 == s'
     fail "processes of the session outlived run.sh"
   fi
+  # ---- Determinism: the match's hash stream (every tick's state hash
+  # folded in, which the end hash of the report covers) is the seed's
+  # alone: the walk once more with seed 12 gives the same stream and the
+  # same report, with seed 11 another stream. ----
+  stream_of() { grep '^BE: match hash stream: ' "$1"; }
+  report_of() { sed -n 's/.*\[room\] after-match report (82): //p' "$1"; }
+  first_stream=$(stream_of "$out")
+  first_report=$(report_of "$out")
+  [ -n "$first_stream" ] || fail "the match logged no hash stream"
+  [[ "$first_stream" == *", end hash $(sed -n 's/.*end hash \([0-9a-f]*\), seed.*/\1/p' <<<"$first_report")" ]] ||
+    fail "the report's end hash ($first_report) is not the hash stream's ($first_stream)"
+  for seed in 12 11; do
+    again="$state/walk-$seed.txt"
+    env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" OB2_SKIP_BUILD=1 OB2_BUILD_DIR="$build" \
+        OB2_OBJECT_NAMESPACE="mainjob-$walk-$$-$seed" OB2_TRACE=1 OB2_MATCH_SEED=$seed \
+        OB2_SYSTEM_DIR="$state/s$seed" OB2_REGISTRY_DIR="$state/s$seed" XDG_CONFIG_HOME="$state/s$seed" XDG_STATE_HOME="$state/s$seed" \
+        timeout -k 5 300 setsid --wait "$top/run.sh" >"$again" 2>&1 </dev/null ||
+      { cat "$again"; fail "the walk with seed $seed ended with code $?"; }
+    rm -f "/dev/shm/ob2-objects-$(id -u)-mainjob-$walk-$$-$seed"
+    stream=$(stream_of "$again")
+    report=$(report_of "$again")
+    [ -n "$stream" ] || fail "the walk with seed $seed logged no hash stream"
+    if [ "$seed" = 12 ]; then
+      [ "$stream" = "$first_stream" ] || fail "seed 12 twice: \"$first_stream\", then \"$stream\""
+      [ "$report" = "$first_report" ] || fail "seed 12 twice: the report \"$first_report\", then \"$report\""
+    else
+      [ "${stream%%, end hash*}" != "${first_stream%%, end hash*}" ] || fail "seeds 11 and 12 gave one hash stream ($stream)"
+      [[ "$report" == *", seed 11" ]] || fail "the report of the walk with seed 11 ($report)"
+    fi
+  done
   # ---- The same walk under a display, looked at (mainjob_screens.sh): a
   # screenshot of each screen it reaches, kept with the test's artefacts
   # (OB2_SHOT_DIR, else the build folder's test-artefacts), each read with

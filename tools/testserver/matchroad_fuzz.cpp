@@ -1,5 +1,8 @@
 // The test server's readers of the create-room request and the match
-// reports on arbitrary bytes.
+// reports on arbitrary bytes, and the match record's summary on a record
+// tiled with them.
+#include "engine/interface/parmatch.h"
+#include "tools/testserver/computerroom.h"
 #include "tools/testserver/matchroad.h"
 
 #include <cstdint>
@@ -12,5 +15,12 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
         if (a->record.size() > ob2test::kMatchRecordBytes)
             __builtin_trap();
     ob2test::ReadTutorialReport(b);
+    if (size > 0) {
+        ob2test::Bytes record(sizeof(Tarn::CParMatch));
+        for (std::size_t i = 0; i < record.size(); ++i)
+            record[i] = data[i % size];
+        if (auto s = ob2test::ReadMatchRecordSummary(record))
+            ob2test::MatchRecordLine(*s);
+    }
     return 0;
 }

@@ -98,7 +98,6 @@ EvaluationRecord EvaluationFromMatch(const MatchRecordSummary& s)
     }
     const std::int64_t goals = std::int64_t(std::max(s.goals[0], 0)) + std::max(s.goals[1], 0);
     r.goals = static_cast<std::uint8_t>(std::min<std::int64_t>(goals, 255));
-    std::uint16_t position[2] = {};
     for (const MatchRecordSummary::Player& p : s.players) {
         auto& list = p.side == 0 ? r.mine : r.theirs;
         if (list.size() >= 255)
@@ -106,10 +105,29 @@ EvaluationRecord EvaluationFromMatch(const MatchRecordSummary& s)
         const double rating = 6.0 + std::max(p.goals, 0) + 0.5 * std::max(p.assists, 0) + 0.25 * std::max(p.shotsOnGoal, 0);
         EvaluationEntry e;
         e.playerId = static_cast<std::uint32_t>(p.id);
-        e.position = position[p.side != 0]++;
+        // Placed on the result's formation board by the record's position.
+        e.position = static_cast<std::uint16_t>(std::clamp(p.position, 0, 0xFFFF));
         e.rating = static_cast<float>(std::min(rating, 10.0));
         list.push_back(e);
     }
+    // The sides' average ratings (the user's previous average taken as the
+    // same: this server keeps no history) and the match's best player, the
+    // first of the highest rating.
+    auto mean = [](const std::vector<EvaluationEntry>& list) {
+        double sum = 0;
+        for (const EvaluationEntry& e : list)
+            sum += e.rating;
+        return list.empty() ? 0.0f : static_cast<float>(sum / double(list.size()));
+    };
+    r.averages[0] = r.averages[1] = mean(r.mine);
+    r.averages[2] = mean(r.theirs);
+    EvaluationEntry* best = nullptr;
+    for (auto* list : {&r.mine, &r.theirs})
+        for (EvaluationEntry& e : *list)
+            if (!best || e.rating > best->rating)
+                best = &e;
+    if (best)
+        best->best = 1;
     return r;
 }
 

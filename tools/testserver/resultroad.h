@@ -34,7 +34,8 @@ Bytes EvaluationBody(const EvaluationRecord& r);
 // The evaluation a game server gives the played match of an after-match
 // report: both teams, the score, and a rating for every player who took
 // part (6.0, one point a goal, half an assist, a quarter a shot on goal,
-// at most 10), the user's side (the report's first) as "mine".
+// at most 10), the user's side (the report's first) as "mine", each side's
+// average and the best player (the first of the highest rating).
 EvaluationRecord EvaluationFromMatch(const MatchRecordSummary& s);
 // "score 2:1, ratings 0/1029=7.0 ... 1/1043=6.2 ...", as the client's
 // result screen logs what it shows.

@@ -87,17 +87,6 @@ OutMessage MakeAutoMatch(std::uint32_t roomKey)
     return OutMessage::Make(73, w.bytes());
 }
 
-OutMessage MakeJoinRoomResult(std::uint32_t room)
-{
-    Writer w;
-    w.U8(1).U32(room);
-    for (int i = 0; i < 8; ++i)
-        w.U8(0);
-    // Room mode 0 (not co-op), side kind 0, a second value.
-    w.U8(0).U32(0).U32(0);
-    return OutMessage::Make(46, w.bytes());
-}
-
 OutMessage MakeRoomInfo(std::uint32_t room, const std::u16string& title, std::uint32_t host)
 {
     Writer w;
@@ -264,6 +253,11 @@ Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string 
         // The last after-match report of the room against the computer,
         // which the result screen's report (80) is answered from.
         std::optional<MatchRecordSummary> played;
+        // The result screen is up (its report came) and the room it made,
+        // for the messages that seat the user in it again.
+        bool resultShown = false;
+        std::u16string title;
+        std::uint8_t playTime = 0;
     };
     auto state = std::make_shared<State>();
     RoomUser host {5, kSampleHostUser, 5002, 78, 21, u"이감독", 7, 3};
@@ -299,7 +293,10 @@ Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string 
         case 53:
             if (auto q = ReadQuickJoin(m.fields); q && q->room == kSampleRoomKey && !state->seated) {
                 state->seated = true;
-                out.push_back({MakeJoinRoomResult(kSampleRoomNumber)});
+                // The league's automatic match: no option set.
+                RoomEntry entry;
+                entry.room = kSampleRoomNumber;
+                out.push_back({MakeJoinRoomEntered(entry)});
                 out.push_back({MakeRoomInfo(kSampleRoomNumber, u"리그 경기 한 판 어때요?", kSampleHostUser)});
                 out.push_back({MakeRoomUserAdd(host)});
                 out.push_back({MakeRoomUserAdd(local)});
@@ -327,8 +324,11 @@ Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string 
                 // other lead seat.
                 state->seated = true;
                 state->computer = true;
+                state->resultShown = false;
+                state->title = c->title;
+                state->playTime = c->d;
                 RoomUser me = local;
-                out.push_back({MakeJoinRoomResult(kComputerRoomNumber)});
+                out.push_back({MakeJoinRoomEntered(ComputerRoomEntry(kComputerRoomNumber))});
                 out.push_back({MakeComputerRoomInfo(kComputerRoomNumber, c->title, me.usn, c->d)});
                 out.push_back({MakeRoomUserAdd(me)});
                 out.push_back({MakeRoomUserAdd(computer)});
@@ -453,7 +453,23 @@ Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string 
             break;
         }
         case 54:
-            if (m.fields.empty() && state->seated) {
+            if (m.fields.empty() && state->seated && state->computer && state->resultShown) {
+                // The result screen's leave: answered, and the room goes on
+                // with the user back in it (54 kind 0) and its messages
+                // once more, the computer not ready.
+                state->resultShown = false;
+                state->teamManagement = false;
+                out.push_back({MakeLeaveAnswer()});
+                Writer back;
+                back.U8(0).U8(0);
+                out.push_back({OutMessage::Make(54, back.bytes())});
+                out.push_back({MakeComputerRoomInfo(kComputerRoomNumber, state->title, local.usn, state->playTime)});
+                out.push_back({MakeRoomUserAdd(local)});
+                out.push_back({MakeRoomUserAdd(computer)});
+                out.push_back({MakeUserState(computer, false, kComputerRoomDifficulty)});
+                log("[room] message 54 from the result screen: 44, back to room " + std::to_string(kComputerRoomNumber) +
+                    " (54 kind 0), 49, 48, 52");
+            } else if (m.fields.empty() && state->seated) {
                 state->seated = false;
                 state->teamManagement = false;
                 state->computer = false;
@@ -478,6 +494,9 @@ Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string 
             // match (328), as the after-match report recorded it.
             if (state->computer && state->played && ReadMatchReport(m.fields)) {
                 const EvaluationRecord evaluation = EvaluationFromMatch(*state->played);
+                state->resultShown = true;
+                if (ReadMatchReport(m.fields)->series)
+                    log("[room] result report (80) of an online match: the series block came");
                 log("[room] result report (80): evaluation (328), " + EvaluationLine(evaluation));
                 out.push_back({MakeEvaluation(evaluation)});
             } else if (state->computer) {

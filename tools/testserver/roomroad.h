@@ -60,8 +60,6 @@ struct RoomUser {
 std::vector<DeckPlayer> SampleRoomSquad(std::uint32_t firstPlayer, const std::uint16_t (&codes)[11], std::int16_t stat);
 // 73: an automatic match found on this server.
 OutMessage MakeAutoMatch(std::uint32_t roomKey);
-// 46: the user is in the room.
-OutMessage MakeJoinRoomResult(std::uint32_t room);
 // 49: a room of kind 0, set-up 0 outside the multi-play lobby (the league
 // screen is where its leave answer returns), its host and one ball
 // (item 270200 with 3 games left); the seat badge names the host's seat 5

@@ -112,6 +112,13 @@ TEST(ComputerRoom, MatchRecordSummary)
     auto s = ob2test::ReadMatchRecordSummary(whole);
     ASSERT_TRUE(s);
     EXPECT_EQ(ob2test::MatchRecordLine(*s), "teams 20 and 21, score 2:0, scorers 0/1033x2, end hash a1b2c3d4, seed 11");
+    // An own goal of the away side's player counts for the home side.
+    record->teams[0].teamStats.numGoals = 3;
+    record->teams[1].players[0].playerStats.numOwnGoals = 1;
+    s = ob2test::ReadMatchRecordSummary(ob2test::Bytes(bytes, bytes + sizeof *record));
+    ASSERT_TRUE(s);
+    EXPECT_EQ(ob2test::MatchRecordLine(*s),
+              "teams 20 and 21, score 3:0, scorers 0/1033x2 0/1043x1 own, end hash a1b2c3d4, seed 11");
     EXPECT_FALSE(ob2test::ReadMatchRecordSummary(ob2test::Bytes(whole.begin(), whole.end() - 1)));
     record->teams[1].numPlayers = 31;
     const ob2test::Bytes bad(bytes, bytes + sizeof *record);
@@ -121,7 +128,8 @@ TEST(ComputerRoom, MatchRecordSummary)
 // The evaluation the result screen's report is answered with: the
 // reported score, and every player of the starting elevens (and anyone
 // else with minutes) rated 6.0, a point a goal, half an assist and a
-// quarter a shot on goal, at most 10; the user's side first.
+// quarter a shot on goal, at most 10; the user's side first; each at the
+// record's formation position.
 TEST(ComputerRoom, EvaluationOfTheReportedMatch)
 {
     auto record = std::make_unique<Tarn::CParMatch>();
@@ -129,8 +137,10 @@ TEST(ComputerRoom, EvaluationOfTheReportedMatch)
     for (int side = 0; side < 2; ++side) {
         record->teams[side].dbId = 20 + side;
         record->teams[side].numPlayers = 12;
-        for (int k = 0; k < 12; ++k)
+        for (int k = 0; k < 12; ++k) {
             record->teams[side].players[k].dbId = 1000 + 100 * side + k;
+            record->teams[side].players[k].mDbPosition = k < 11 ? 3 * k : 32;
+        }
     }
     record->teams[0].teamStats.numGoals = 5;
     record->teams[1].teamStats.numGoals = 1;
@@ -152,10 +162,22 @@ TEST(ComputerRoom, EvaluationOfTheReportedMatch)
     ASSERT_EQ(e.mine.size(), 11u);
     ASSERT_EQ(e.theirs.size(), 12u);
     EXPECT_EQ(e.theirs[11].playerId, 1111u);
-    EXPECT_EQ(e.theirs[11].position, 11);
+    // Each on the board at the record's position, the substitute's too.
+    EXPECT_EQ(e.mine[4].position, 12);
+    EXPECT_EQ(e.theirs[11].position, 32);
     EXPECT_FLOAT_EQ(e.mine[2].rating, 8.0f);
     EXPECT_FLOAT_EQ(e.mine[3].rating, 10.0f) << "capped";
     EXPECT_FLOAT_EQ(e.mine[0].rating, 6.0f);
+    // The averages (the previous one the same) and the one best player.
+    EXPECT_FLOAT_EQ(e.averages[0], (6.0f * 9 + 8.0f + 10.0f) / 11);
+    EXPECT_FLOAT_EQ(e.averages[1], e.averages[0]);
+    EXPECT_FLOAT_EQ(e.averages[2], 6.0f);
+    int bests = 0;
+    for (const auto* list : {&e.mine, &e.theirs})
+        for (const auto& p : *list)
+            bests += p.best ? 1 : 0;
+    EXPECT_EQ(bests, 1);
+    EXPECT_EQ(e.mine[3].best, 1u);
     const std::string line = ob2test::EvaluationLine(e);
     EXPECT_EQ(line.substr(0, 52), "score 5:1, ratings 0/1000=6.0 0/1001=6.0 0/1002=8.0 ");
     EXPECT_NE(line.find(" 0/1003=10.0 0/1004=6.0"), std::string::npos);

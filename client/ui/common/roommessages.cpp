@@ -179,18 +179,30 @@ int OnJoinRoomResult(CInPacket& in)
     }
     const std::uint32_t room = in.ReadU32();
     ctx->previousRoomNumber = ctx->roomNumber;
-    in.ReadBytes(ctx->roomOptions, sizeof ctx->roomOptions);
-    const std::uint8_t mode = in.ReadU8();
-    const std::uint32_t sideKind = in.ReadU32();
+    // Eight option bytes, the third a number, the others flags; the room
+    // screens' own room information (49) comes after and sets several of
+    // them again.
+    ctx->roomFlagA = in.ReadU8() != 0;
+    ctx->directMatch = in.ReadU8() != 0;
+    ctx->roomMode = in.ReadU8();
+    ctx->roomFlagB = in.ReadU8() != 0;
+    ctx->autoRoom = in.ReadU8() != 0;
+    ctx->roomFlagC = in.ReadU8() != 0;
+    ctx->tieFlag = in.ReadU8() != 0;
+    ctx->roomFlagE = in.ReadU8() != 0;
+    const std::uint8_t kind = in.ReadU8();
+    ctx->roomKind = kind;
+    const std::uint32_t resultCode = in.ReadU32();
     const std::uint32_t second = in.ReadU32();
-    ctx->roomMode = mode;
-    if (sideKind == 2) {
-        ctx->sideValues[0] = 0;
-        ctx->sideValues[1] = 2;
-    } else if (sideKind == 0 || sideKind == 1) {
-        ctx->sideValues[0] = 1;
-        ctx->sideValues[1] = static_cast<std::int32_t>(sideKind);
+    if (resultCode == 2) {
+        ctx->roomFlagD = 0;
+        ctx->resultCode = 2;
+    } else if (resultCode == 0 || resultCode == 1) {
+        ctx->roomFlagD = 1;
+        ctx->resultCode = static_cast<std::int32_t>(resultCode);
     }
+    LogInfo("[CClientSocket::OnJoinRoomResult] room %u, online %d, direct %d, mode %d, kind %d", room, ctx->roomFlagA,
+            ctx->directMatch, ctx->roomMode, kind);
     ctx->roomNumber = room;
 
     if (const int invitation = g_roomUi->PendingPvpInvitation()) {
@@ -208,7 +220,7 @@ int OnJoinRoomResult(CInPacket& in)
         if (g_roomUi->SpecialEventFlag())
             g_roomUi->Do({"SpecialEventManager", {2, second}, {}});
     } else if (g_roomUi->IsQuickStartActive()) {
-    } else if (mode == kCoopRoomMode) {
+    } else if (kind == kCoopRoomKind) {
         if (room != ctx->previousRoomNumber) {
             ctx->RemoveAllUsers();
             g_roomUi->Do({"CCoopPane", {}, {}});

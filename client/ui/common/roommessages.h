@@ -54,8 +54,8 @@ void SetRoomUi(IRoomUi* ui);
 std::u16string JoinRoomErrorText(std::uint32_t code);
 // The code that is a world-cup conflict rather than an error.
 constexpr std::uint32_t kWorldCupConflictCode = 14;
-// The room mode of co-op rooms.
-constexpr std::uint8_t kCoopRoomMode = 7;
+// The room kind of the co-op rooms that the room answer switches to.
+constexpr std::uint8_t kCoopRoomKind = 7;
 // The dialog answers that act: 6 accepts the invitation shown for code 14,
 // 10 leaves the room after the opponent left.
 constexpr int kAcceptInvitation = 6, kLeaveAfterOpponent = 10;

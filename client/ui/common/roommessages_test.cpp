@@ -235,37 +235,60 @@ TEST_F(RoomMessages, EnteringARoomStoresItAndTakesTheFirstFollowUp)
         ob2test::RoomEntry e;
         e.room = c.room;
         e.options = {1, 0, 5, 1, 0, 0, 1, 1};
-        e.mode = c.mode;
-        e.sideKind = 2;
+        e.kind = c.mode;
+        e.resultCode = 2;
         e.second = 6;
         Receive(ob2test::MakeJoinRoomEntered(e), OnJoinRoomResult);
         EXPECT_EQ(ui.done, c.done);
         EXPECT_EQ(ctx->roomNumber, c.room);
         EXPECT_EQ(ctx->previousRoomNumber, 30u);
-        EXPECT_EQ(ctx->roomMode, c.mode);
-        EXPECT_EQ(ctx->roomOptions[2], 5);
-        EXPECT_EQ(ctx->sideValues[0], 0);
-        EXPECT_EQ(ctx->sideValues[1], 2);
+        EXPECT_EQ(ctx->roomKind, c.mode);
+        EXPECT_EQ(ctx->roomMode, 5);
+        EXPECT_EQ(ctx->roomFlagD, 0);
+        EXPECT_EQ(ctx->resultCode, 2);
         // Entering another co-op room starts with no users.
         EXPECT_EQ(ctx->FindUser(77) == nullptr, c.done == std::vector<std::string> {"CCoopPane"});
     }
 }
 
-TEST_F(RoomMessages, SideKinds)
+TEST_F(RoomMessages, ResultCodes)
 {
     struct Case {
-        std::uint32_t kind;
-        std::int32_t a, b;
+        std::uint32_t code;
+        std::int32_t flagD, result;
     } cases[] = {{2, 0, 2}, {0, 1, 0}, {1, 1, 1}, {3, 9, 9}};
     CGameContext* ctx = CGameContext::GetInstance();
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.kind);
-        ctx->sideValues[0] = ctx->sideValues[1] = 9;
+        SCOPED_TRACE(c.code);
+        ctx->roomFlagD = ctx->resultCode = 9;
         ob2test::RoomEntry e;
-        e.sideKind = c.kind;
+        e.resultCode = c.code;
         Receive(ob2test::MakeJoinRoomEntered(e), OnJoinRoomResult);
-        EXPECT_EQ(ctx->sideValues[0], c.a);
-        EXPECT_EQ(ctx->sideValues[1], c.b);
+        EXPECT_EQ(ctx->roomFlagD, c.flagD);
+        EXPECT_EQ(ctx->resultCode, c.result);
+    }
+}
+
+// Each option byte lands in its own field: a byte set alone sets that
+// field and no other.
+TEST_F(RoomMessages, OptionBytesFillTheirFields)
+{
+    CGameContext* ctx = CGameContext::GetInstance();
+    std::int32_t CGameContext::*const fields[8] = {&CGameContext::roomFlagA, &CGameContext::directMatch,
+                                                   &CGameContext::roomMode,  &CGameContext::roomFlagB,
+                                                   &CGameContext::autoRoom,  &CGameContext::roomFlagC,
+                                                   &CGameContext::tieFlag,   &CGameContext::roomFlagE};
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(i);
+        for (auto f : fields)
+            ctx->*f = 9;
+        ob2test::RoomEntry e;
+        e.options[i] = i == 2 ? 4 : 1;
+        e.kind = 3;
+        Receive(ob2test::MakeJoinRoomEntered(e), OnJoinRoomResult);
+        for (int k = 0; k < 8; ++k)
+            EXPECT_EQ(ctx->*fields[k], k == i ? (i == 2 ? 4 : 1) : 0) << "field " << k;
+        EXPECT_EQ(ctx->roomKind, 3);
     }
 }
 

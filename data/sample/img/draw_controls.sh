@@ -163,6 +163,17 @@ box sample/makeroom.bmp 400 250 '#1c2433' '#9cc2ff'
 field sample/makeroom.bmp 94 40 288 24
 field sample/makeroom.bmp 94 70 154 24
 box sample/makeroom_panel.bmp 400 120 '#16202c' '#9cc2ff'
+# The multi-play lobby's room list: its rows (off, hovered, selected;
+# light, under the dark text of rooms that no operator opened), its buttons
+# and its filter, each at its control's size.
+box sample/roomrow_off.bmp 608 30 '#d8e0ec' '#6080b0'
+box sample/roomrow_over.bmp 608 30 '#eef4ff' '#3d6fc0'
+box sample/roomrow_on.bmp 608 30 '#c8e8a0' '#406020'
+box sample/roomlist_bt_normal.bmp 96 28 '#2d4f86' '#9cc2ff'
+box sample/roomlist_bt_over.bmp 96 28 '#3d6fc0' '#ffffff'
+box sample/roomlist_bt_pressed.bmp 96 28 '#1a2f52' '#9cc2ff'
+box sample/roomlist_bt_disabled.bmp 96 28 '#505050' '#808080'
+box sample/roomlist_combo.bmp 136 20 '#0e1420' '#6080b0'
 box sample/makeroom_row.bmp 400 40 '#1c2433' '#9cc2ff'
 # The make-team screen: its frame, the rating board and the player view.
 box sample/maketeam_frame.bmp 984 560 '#141c28' '#9cc2ff'

@@ -136,6 +136,14 @@ void HashGenerators(Fnv& h) {
 
 }  // namespace
 
+std::uint64_t GAME_foldStateHash(std::uint64_t digest, std::uint64_t tickHash) {
+  for (int i = 0; i < 8; ++i) {
+    digest ^= (tickHash >> (8 * i)) & 0xFF;
+    digest *= 0x100000001B3ull;
+  }
+  return digest;
+}
+
 std::uint64_t GAME_stateHash() {
   Fnv h;
   HashFlow(h);

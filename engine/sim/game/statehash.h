@@ -7,6 +7,11 @@
 
 std::uint64_t GAME_stateHash();
 
+// The hash stream of a match: each tick's state hash folded into a running
+// digest (FNV-1a over its eight bytes, lowest first), from this start.
+constexpr std::uint64_t kStateStreamStart = 0xCBF29CE484222325ull;
+std::uint64_t GAME_foldStateHash(std::uint64_t digest, std::uint64_t tickHash);
+
 class GameSnapshot {
  public:
   GameSnapshot();

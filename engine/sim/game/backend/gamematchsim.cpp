@@ -23,6 +23,7 @@
 #include "engine/sim/game/periods.h"
 #include "engine/sim/game/sampleteams.h"
 #include "engine/sim/game/setup.h"
+#include "engine/sim/game/statehash.h"
 #include "engine/sim/match/cmdq.h"
 #include "engine/sim/match/manage/quickresult.h"
 #include "engine/sim/match/rules/stats.h"
@@ -87,6 +88,8 @@ void GameMatchSim::Init() {
   EnsureEngine();
   ticks_ = 0;
   resultsWritten_ = false;
+  stateStream_ = kStateStreamStart;
+  streamTicks_ = 0;
   if (!CMDQ_isSetUp()) {
     CMDQ_allocate();
     CMDQ_setup();
@@ -140,6 +143,8 @@ void GameMatchSim::Frame(std::int32_t step, std::int32_t time60) {
   }
   GAME_recordHighlights();
   ++ticks_;
+  stateStream_ = GAME_foldStateHash(stateStream_, GAME_stateHash());
+  ++streamTicks_;
   if (GAME_matchOver()) {
     GAME_writeResults();
     GAME_shutdown();

@@ -25,11 +25,17 @@ class GameMatchSim : public MAIN_MatchSim {
   // while it runs, then the results.
   bool QuickResult(Tarn::CParMatch& record) override;
   bool ResultsWritten() const { return resultsWritten_; }
+  // The match's hash stream so far: every tick's state hash folded in, and
+  // the ticks folded.
+  std::uint64_t StateStream() const { return stateStream_; }
+  std::int32_t StreamTicks() const { return streamTicks_; }
 
  private:
   void EnsureEngine();
   bool engineSetUp_ = false;
   bool resultsWritten_ = false;
+  std::uint64_t stateStream_ = 0;
+  std::int32_t streamTicks_ = 0;
 };
 
 // The simulation the back end uses once this module is linked.

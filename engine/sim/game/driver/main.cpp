@@ -64,14 +64,6 @@ std::vector<std::uint8_t> RecordedCommand(int tick) {
   return bytes;
 }
 
-std::uint64_t Fold(std::uint64_t digest, std::uint64_t h) {
-  for (int i = 0; i < 8; ++i) {
-    digest ^= (h >> (8 * i)) & 0xFF;
-    digest *= 0x100000001B3ull;
-  }
-  return digest;
-}
-
 bool ReadBank(const char* path, std::vector<char>* bytes) {
   std::ifstream f(path, std::ios::binary);
   bytes->assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
@@ -162,7 +154,7 @@ int main(int argc, char** argv) {
   run.Start(kSampleTeamIds[0], kSampleTeamIds[1], seed);
 
   std::ostringstream out;
-  std::uint64_t digest = 0xCBF29CE484222325ull;
+  std::uint64_t digest = kStateStreamStart;
   int shootoutTicks = 0;
   // Each change of the ball's possessor is a line "P tick side index x z"
   // (side -1: loose), so that the golden shows the ball going from player to
@@ -175,7 +167,7 @@ int main(int argc, char** argv) {
     }
     const bool goesOn = run.Step();
     const std::uint64_t h = GAME_stateHash();
-    digest = Fold(digest, h);
+    digest = GAME_foldStateHash(digest, h);
     if (tick % every == 0) out << "T " << tick << ' ' << std::hex << h << std::dec << '\n';
     const BALL_STATE_DEF& ball = BALL_state();
     if (ball.possessor != lastHolder) {
