@@ -165,9 +165,18 @@ TEST(StartUp, SampleDataReachesTheHandOver) {
       f += Expect(aligned == (d.alignment == 128), std::string(d.logicalName) + " has the wrong alignment");
       if (d.buffer && aligned)
         f += Expect(reinterpret_cast<std::uintptr_t>(d.buffer) % 128 == 0, std::string(d.logicalName) + " not aligned");
-      if (d.buffer)
+      const bool setPlays = !std::strncmp(d.logicalName, "setplays_", 9);
+      if (d.buffer && !setPlays)
         f += Expect(std::memcmp(d.buffer, "OB2 sample placeholder", 22) == 0,
                     std::string(d.logicalName) + " holds other bytes");
+      // The set-play catalogue is built from its routines: an index whose
+      // count fills it, an archive with its directory.
+      std::int32_t count = -1;
+      if (d.buffer && d.size >= 4) std::memcpy(&count, d.buffer, 4);
+      if (d.buffer && !std::strcmp(d.logicalName, "setplays_index"))
+        f += Expect(count > 0 && d.size == 4 + 12 * std::size_t(count), "the set-play index does not hold its count");
+      if (d.buffer && !std::strcmp(d.logicalName, "setplays_big"))
+        f += Expect(d.size > 16 && std::memcmp(d.buffer, "BIGF", 4) == 0, "the set-play archive is no archive");
     }
     f += Expect(g_mainMotionArchive != 0, "motion archive not open");
     // The match bank is the configured member of that archive: it resolves

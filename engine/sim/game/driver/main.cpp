@@ -41,6 +41,10 @@
 #include "engine/sim/ball/control/dribbleevents.h"
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/match/rules/stats.h"
+#include "engine/sim/match/setpieces/coordinator.h"
+#include "engine/platform/sys/datablocks.h"
+#include "engine/sim/players/onpitch/onpitch.h"
+#include "engine/sim/players/onpitch/player.h"
 #include "engine/sim/players/loco/animlist.h"
 
 namespace {
@@ -68,6 +72,20 @@ bool ReadBank(const char* path, std::vector<char>* bytes) {
   std::ifstream f(path, std::ios::binary);
   bytes->assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
   return f.good() || f.eof();
+}
+
+// The sample set-play catalogue, given to the engine as start-up's data
+// blocks.
+std::vector<char> g_setPlayIndex, g_setPlayArchive;
+
+bool SetPlayBlocks(const char* name, const void** data, std::size_t* size) {
+  const std::vector<char>* b = !std::strcmp(name, "setplays_index") ? &g_setPlayIndex
+                               : !std::strcmp(name, "setplays_big") ? &g_setPlayArchive
+                                                                     : nullptr;
+  if (!b || b->empty()) return false;
+  *data = b->data();
+  *size = b->size();
+  return true;
 }
 
 // What the match's events tell of its play, apart from the hash stream.
@@ -140,6 +158,10 @@ int main(int argc, char** argv) {
   }
   ANIM_setHeadlessBank(bank.data(), bank.size());
 
+  if (!ReadBank(OB2_SAMPLE_SETPLAYS_INDEX, &g_setPlayIndex) || !ReadBank(OB2_SAMPLE_SETPLAYS_ARCHIVE, &g_setPlayArchive))
+    std::fprintf(stderr, "ob2_matchdriver: cannot read the set-play catalogue\n");
+  STARTUP_connectDataBlocks(SetPlayBlocks);
+
   for (std::int32_t id : {80, 81, 84, 135}) EVENTBUS_register(id, kEventPayloadBytes[id], TallyEvent);
 
   SampleTeamProvider provider;
@@ -160,6 +182,9 @@ int main(int argc, char** argv) {
   // (side -1: loose), so that the golden shows the ball going from player to
   // player.
   const Player* lastHolder = nullptr;
+  // The set plays the coordinator set up, and the most route runners seen
+  // at once.
+  int setPlays = 0, mostRunners = 0, lastChosen = -1;
   for (int tick = 1; tick <= kTickLimit; ++tick) {
     if (scenario == "recorded") {
       const std::vector<std::uint8_t> command = RecordedCommand(tick);
@@ -176,6 +201,12 @@ int main(int argc, char** argv) {
           << (lastHolder ? PLAYER_index(lastHolder) : -1) << ' ' << int(ball.position.x) << ' '
           << int(ball.position.z) << '\n';
     }
+    const SetPlayCoordinator& co = SETPLAY_coordinator();
+    if (co.tmpl && co.chosenTick != lastChosen) ++setPlays;
+    lastChosen = co.tmpl ? co.chosenTick : -1;
+    int runners = 0;
+    for (int n = 0; n < 22; ++n) runners += PLAYERS_pool()[n].task == PT_ROUTE ? 1 : 0;
+    if (runners > mostRunners) mostRunners = runners;
     if (!goesOn) break;
     if (GAME_flow().periodKind == PK_SHOOTOUT && ++shootoutTicks >= kShootoutTicks) break;
   }
@@ -196,6 +227,8 @@ int main(int argc, char** argv) {
                home.stats[TS_SHOT_ATTEMPTS], away.stats[TS_SHOT_ATTEMPTS], home.stats[TS_SHOTS_ON_GOAL],
                away.stats[TS_SHOTS_ON_GOAL], home.stats[TS_SAVES], away.stats[TS_SAVES], g_tally.keeperSaves,
                g_tally.kicks, g_tally.lofted, g_tally.passes, g_tally.shotKicks, g_tally.volleys, g_tally.headers, g_tally.highTraps, g_tally.lowTraps);
+
+  std::fprintf(stderr, "SETPLAY: set plays %d, most route runners at once %d\n", setPlays, mostRunners);
 
   if (update) {
     std::ofstream f(update, std::ios::binary);

@@ -10,6 +10,7 @@
 #include "engine/sim/game/teamdata.h"
 #include "engine/sim/game/teams.h"
 #include "engine/sim/match/pitch.h"
+#include "engine/sim/match/rules/rules.h"
 #include "engine/sim/match/setpieces/restartpos.h"
 #include "engine/sim/match/setpieces/setplay.h"
 #include "engine/sim/players/onpitch/onpitch.h"
@@ -24,6 +25,8 @@ SetPlayCoordinator g_coordinator;
 
 constexpr std::int32_t kLapCap = 100000;
 constexpr std::int32_t kSecondTakerSlotPenalty = 2000;
+// The variant and option draws belong to the team's task set-up.
+constexpr const char* kSetTaskTag = "?TEAM_settask@@YAHHHPAUPlayer@@@Z";
 
 COORD3 Place(const SetPlayGroup& g, const float* point, bool mirrorX, bool mirrorZ) {
   float x = point[0], z = point[2];
@@ -59,6 +62,28 @@ void SETPLAY_refreshCoordinator() { g_coordinator.Reset(); }
 // The set-play manager starts each match and each period with no set play.
 void SETPLAY_resetManager() { g_coordinator.Reset(); }
 
+std::int32_t SETPLAY_setUpRestart(std::int32_t team, Player* taker) {
+  const GameFlow& g = GAME_flow();
+  const COORD3 spot = RULES_state().restartSpot;
+  if (g.gameState == GS_FREEKICK) {
+    if (TEAM_hasForfeited(0) || TEAM_hasForfeited(1) || !SETPLAY_isInZone(spot)) return -1;
+    // Attacking free kicks go to the team's free-kick taker.
+    if (SETPLAY_getZoneClass(spot) == 1) taker = TEAM_getRolePlayer(&TEAM_getRecord(team), 2);
+  } else if (g.gameState != GS_CORNER) {
+    return -1;
+  }
+  if (g_coordinator.tmpl) {
+    g_coordinator.ReloadTemplate(spot);
+  } else {
+    const std::int32_t variant = std::int32_t(SSRand::Next(kSetTaskTag, 0) & 3u);
+    const std::int32_t option = std::int32_t(SSRand::Next(kSetTaskTag, 0) & 1u);
+    g_coordinator.LoadTemplate(g_coordinator.ChooseTemplate(variant, option), spot);
+  }
+  if (!g_coordinator.tmpl) return 0;
+  g_coordinator.AssignSlots(team, taker);
+  return g_coordinator.SetPlayerTasks(false) ? 1 : 0;
+}
+
 void SetPlayCoordinator::LoadTemplate(const SetPlayTemplate* t, const COORD3& spot) {
   tmpl = t;
   mirrorX = spot.x < 0;
@@ -80,6 +105,8 @@ void SetPlayCoordinator::LoadTemplate(const SetPlayTemplate* t, const COORD3& sp
       s.def = &d;
       s.group = &g;
       s.indexInGroup = si;
+      s.routeCount = n;
+      for (int k = 0; k < n; ++k) s.route[k] = Place(g, d.points[k], mirrorX, mirrorZ);
     }
   }
   for (int side = 0; side < 2; ++side)

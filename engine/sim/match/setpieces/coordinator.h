@@ -17,7 +17,12 @@ struct SetPlaySlotDef {
   std::int32_t side;  // 0 the restart team, 1 the other team
   std::int32_t orderKey;
   std::int32_t pointCount;
-  float points[kSetPlayMaxPoints][6];  // the first three: the position
+  // The first three: the position; then the route's speed limit and wait
+  // ticks at the point.
+  float points[kSetPlayMaxPoints][6];
+  // The route point the run proper starts from (negative: the one before
+  // the last).
+  std::int32_t runStart;
 };
 
 enum : std::int32_t { SPG_WALL = 1, SPG_TAKER = 2, SPG_SPECIAL_ROUTE = 7 };
@@ -44,6 +49,9 @@ struct SetPlaySlot {
   const SetPlaySlotDef* def;
   const SetPlayGroup* group;
   std::int32_t indexInGroup;
+  // Every route point after placement (the first is `position`).
+  std::int32_t routeCount;
+  COORD3 route[kSetPlayMaxPoints];
 };
 
 struct SetPlayPair {
@@ -57,6 +65,12 @@ class SetPlayCoordinator {
   void LoadTemplate(const SetPlayTemplate* t, const COORD3& spot);
   void ReloadTemplate(const COORD3& spot) { LoadTemplate(tmpl, spot); }
   void AssignSlots(std::int32_t restartTeam, const Player* preferredTaker);
+  // The restart's template from the set-play catalogue for the team's
+  // variant and option (null: no routine for the restart).
+  const SetPlayTemplate* ChooseTemplate(std::int32_t variant, std::int32_t option);
+  // Hands out the set-play tasks (the restart team alone when
+  // restartTeamOnly); false when the restart team has no taker.
+  bool SetPlayerTasks(bool restartTeamOnly);
   SetPlayPair* GetPlayerSlot(const Player* p);
   Player* GetSlotOpponent(const Player* p);
 
@@ -70,9 +84,35 @@ class SetPlayCoordinator {
   std::int32_t team;
   std::int32_t templateId;
   std::int32_t zoneIndex;
+  Player* taker;
 };
 
 SetPlayCoordinator& SETPLAY_coordinator();
+
+// The route task the runners enter (the off-the-ball tasks connect it):
+// player, runs a lay-off route, placed at his start whatever the restart.
+// The kick's serial is written into the runners once it is taken.
+using SetPlayRouteEntry = bool (*)(Player* p, bool layoffRoute, bool placeAlways);
+using SetPlayRouteKickSerial = void (*)(Player* p, std::int32_t serial);
+// Times the runners' final runs (ticks to the kick, the kick's point).
+using SetPlayRouteTrigger = void (*)(std::int32_t ticksToKick, const COORD3& point);
+void SETPLAY_connectRouteTask(SetPlayRouteEntry enter, SetPlayRouteKickSerial setKickSerial,
+                              SetPlayRouteTrigger trigger);
+// Gives the set-piece kick's serial to every route runner of both teams
+// and starts their final runs.
+void SETPLAY_noteKickOnRoutes(std::int32_t serial);
+
+// The template of a catalogue definition for a restart at the spot: each
+// player entry one slot (its flag the side, its value the order key), its
+// first step's words the group type, the group number and the anchor (0
+// pitch positions, 1 offsets from the spot, 2 offsets from the spot turned
+// toward the attacked goal) and where the run starts; the route is the
+// start position and the steps' points, all in the restart team's
+// attacking frame with the spot at x >= 0, kept on the pitch. False for a
+// definition without a slot.
+struct SetPlay;
+bool SETPLAY_buildTemplate(const SetPlay& play, std::int32_t id, const COORD3& spot, bool mirrorX, bool mirrorZ,
+                           SetPlayTemplate* out);
 
 // A wall slot kept at least 480 from the restart spot along its heading.
 COORD3 SETPLAY_wallSlotClear(const COORD3& spot, const COORD3& slot);

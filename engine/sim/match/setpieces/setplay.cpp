@@ -1,6 +1,8 @@
 // The set-play zones, the template-id table and the set-piece kick number.
 #include "engine/sim/match/setpieces/setplay.h"
 
+#include "engine/sim/match/setpieces/coordinator.h"
+
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/teams.h"
@@ -171,6 +173,9 @@ std::int32_t SETPLAY_templateId(std::int32_t zoneType, std::int32_t variant, std
 // The set-play tasks read the number from here while their kick is on its
 // way.
 bool FREEKICK_isCurrentKick() { return g_kickNumber >= 0 && BALL_state().motionSerial == g_kickNumber; }
-void FREEKICK_setKickNumber(std::int32_t n) { g_kickNumber = n; }
+void FREEKICK_setKickNumber(std::int32_t n) {
+  g_kickNumber = n;
+  SETPLAY_noteKickOnRoutes(n);
+}
 std::int32_t FREEKICK_getKickNumber() { return g_kickNumber; }
 void FREEKICK_clearKickNumber() { g_kickNumber = -1; }

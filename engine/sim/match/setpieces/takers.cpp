@@ -20,6 +20,7 @@
 #include "engine/sim/match/setpieces/penalty.h"
 #include "engine/sim/match/setpieces/restarttasks.h"
 #include "engine/sim/match/setpieces/restartpos.h"
+#include "engine/sim/match/setpieces/setplay.h"
 #include "engine/sim/players/onpitch/onpitch.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/onpitch/player.h"
@@ -433,6 +434,8 @@ std::int32_t PLAYERTASK_setPieceKick(Player* p) {
   }
   EVENTBUS_send(DIRECTFK_kickEventId());
   TakerRelease(p, 0);
+  // The set play's runners follow this kick.
+  FREEKICK_setKickNumber(BALL_state().motionSerial);
   TakerDone(p);
   return 1;
 }

@@ -53,5 +53,6 @@ void OFFBALL_connect() {
   offball::InstallFallTasks();
   offball::InstallKeeperCharge();
   offball::InstallRouteTask();
+  offball::ConnectSetPlayRoutes();
   offball::InstallOutOfPlayTask();
 }

@@ -71,6 +71,7 @@ void InstallFollowThrough();
 void InstallFallTasks();
 void InstallKeeperCharge();
 void InstallRouteTask();
+void ConnectSetPlayRoutes();
 void InstallOutOfPlayTask();
 
 // The out-of-play choosers' players are the pool's indices (team x 11 +

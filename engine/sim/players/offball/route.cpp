@@ -2,6 +2,7 @@
 // gave him (waypoints with waits), times his final run so that he arrives
 // with the ball, pairs with a partner, holds near his spot and goes back to
 // positioning once the play is over.
+#include "engine/sim/ai/aiposition.h"
 #include "engine/sim/ai/jostle.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/control/dribble.h"
@@ -291,6 +292,8 @@ bool ROUTE_shouldContinue(const Player* p) {
   const std::int32_t now = SIM_now();
   if (b.possessor && (b.status & BALLSTATUS_IN_HANDS)) return false;
   if (r->holdStartTick && now - r->holdStartTick > kHoldTicks) return false;
+  // The positioning sends him after a loose ball near him.
+  if (AiPosition* ai = AiPosition::Get(); ai && ai->ShouldChaseLooseBall(p)) return false;
   const PitchConstants& k = PITCH_constants();
   // The defending side of the play: the opponents for an attacker.
   const std::int32_t defendingSide = r->defending ? p->Side() : 1 - p->Side();

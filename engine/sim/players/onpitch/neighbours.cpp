@@ -205,3 +205,6 @@ LEAST bool FORMATION_pickKickOffPair(std::int32_t team, Player* start, Player** 
   *partner = best;
   return true;
 }
+
+// Without the coordinator no set play is set up.
+LEAST std::int32_t SETPLAY_setUpRestart(std::int32_t, Player*) { return -1; }

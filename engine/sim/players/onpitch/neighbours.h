@@ -70,3 +70,8 @@ Player* SETPIECE_getCurrentTaker();
 float SETPIECE_getTakerAim(const Player* p);
 // The indicators over the players (kind, one tick, four values).
 void INDICATOR_set(const Player* p, std::int32_t kind, std::int32_t ticks, float a, float b, float c, float d);
+// The set-play coordinator sets up a corner or a free kick in a set-play
+// zone for the restart team (taker: the given or nearest player): 1 when it
+// handed out the tasks, 0 when it drew its variant but found no routine,
+// -1 when it did nothing (the least form, or a free kick it does not take).
+std::int32_t SETPLAY_setUpRestart(std::int32_t team, Player* taker);

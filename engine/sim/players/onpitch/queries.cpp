@@ -641,8 +641,12 @@ void TEAM_settask(std::int32_t team, std::int32_t state, Player* player) {
     case GS_CORNER:
       if (restartTeam) {
         // The coordinator's variant and side draws, then its task hand-out.
-        SSRand::Next(kSetTaskTag, 0);
-        SSRand::Next(kSetTaskTag, 0);
+        const std::int32_t setUp = SETPLAY_setUpRestart(team, player);
+        if (setUp > 0) break;
+        if (setUp < 0) {
+          SSRand::Next(kSetTaskTag, 0);
+          SSRand::Next(kSetTaskTag, 0);
+        }
         Player* taker = player ? player : RULES_currentRestartTakerMutable();
         if (taker && taker->team == &t) PLAYER_setTask(taker, PT_FREEKICK_TAKER, false, 0, 0, nullptr);
       }
@@ -662,9 +666,10 @@ void TEAM_settask(std::int32_t team, std::int32_t state, Player* player) {
       break;
     case GS_FREEKICK:
       if (restartTeam) {
-        // Without the set-play zones every free kick is a direct one: both
+        // A free kick the coordinator does not play is a direct one: both
         // teams stand, the goalkeepers restart, the nearest player takes it.
         Player* taker = TEAM_findNearestPlayer(&t, BALL_state().restartSpot, -1, nullptr);
+        if (SETPLAY_setUpRestart(team, taker) > 0) break;
         TEAM_setTaskAll(0, PT_IDLE, -1, -1);
         TEAM_setTaskAll(1, PT_IDLE, -1, -1);
         for (int side = 0; side < 2; ++side)
