@@ -854,7 +854,7 @@ bool BallPossessorAI::SetupShotTarget(const AIManager::AIStrategyData* strategy)
       E = marked;
     }
   }
-  if (PassBeatsShot(E)) return false;
+  if (PassBeatsShot(FirstPrediction(), data.carrier, data.goalDistance, E)) return false;
   const std::int32_t now = MATCH_tick();
   const std::int32_t K = SIM_floatToInt(60 * E);
   if (data.targetKind != PLAN_SHOT) {
@@ -1076,11 +1076,10 @@ bool BallPossessorAI::ShouldRetarget() const {
   return false;
 }
 
-bool BallPossessorAI::PassBeatsShot(float E) const {
-  const ScoredSlot* p = FirstPrediction();
-  if (!p || E >= 0.5f) return false;
+bool BallPossessorAI::PassBeatsShot(const ScoredSlot* p, const Player* carrier, float goalDistance, float E) {
+  if (!p || !p->slot || E >= 0.5f) return false;
   const TacticPredictionInfo& info = p->slot->info;
-  return info.receiver != data.carrier && info.originDistance <= 800 && data.goalDistance <= 1120 && p->score > 0.7f;
+  return info.receiver != carrier && info.originDistance <= 800 && goalDistance <= 1120 && p->score > 0.7f;
 }
 
 void BallPossessorAI::SetupPassTarget() {

@@ -323,6 +323,13 @@ class BallPossessorAI final : public AIBallPossessor {
   void Update(const Player* carrier, const AIManager::AIStrategyData* strategy);
   void ResetForCarrier(const Player* p);
   std::int32_t PickBestAction() const;
+  // A carrier who cannot play the ball yet leaves his plan for the best
+  // pass: near the goal under refusal pressure, or for a far target once
+  // the ground weights have held up.
+  bool ShouldRetarget() const;
+  // The first prediction is a short pass that promises more than a weak
+  // shot (E below 0.5).
+  static bool PassBeatsShot(const ScoredSlot* first, const Player* carrier, float goalDistance, float E);
 
   AIBallPossessorData data;
   std::int32_t lastUpdateTick = -1;
@@ -362,10 +369,6 @@ class BallPossessorAI final : public AIBallPossessor {
   const ScoredSlot* AdoptedEntry() const;
   bool RefreshTargetFromPrediction();
   bool IsTargetStale(const ScoredSlot* p) const;
-  bool ShouldRetarget() const;
-  // The first prediction is a short pass that promises more than a weak
-  // shot (E below 0.5).
-  bool PassBeatsShot(float E) const;
   // Not urgent: a held target that is no pass to make.
   bool ClearanceForHeldTarget() const;
   void UpdateJostle();
