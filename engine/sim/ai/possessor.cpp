@@ -67,6 +67,7 @@ void PossessorKickAction::Reset() {
   headingError = powerError = 0;
   released = false;
   heldTicks = 0;
+  releasedForTick = 0;
 }
 
 bool PossessorKickAction::CommonGates(const AIBallPossessorData& d) const {
@@ -111,6 +112,7 @@ void PossessorKickAction::PlayButton(AIBallPossessorData& d, AIPadEmulater& pad,
   // A button without a charge fires at its press: one press is the kick.
   if (heldTicks > 0 && (charge > want - pad.powerPerTick[v.button] || pad.powerPerTick[v.button] <= 0 || charge >= 1)) {
     released = true;
+    releasedForTick = d.nextTouchKnown ? d.nextTouchTick : MATCH_tick();
     return;
   }
   pad.Press(v.button, 1);
@@ -612,6 +614,10 @@ void BallPossessorAI::UpdateCarrierFlags() {
   data.touchPending = data.nextTouchKnown;
   data.canAct = !inTask || !data.touchPending;
   data.dribbleTouch = data.touchPending && data.task == PTASK_DRIBBLE;
+  // The carrier's kick request as ball control holds it: a kick filed and
+  // struck, or dropped at a touch, no longer counts as under way.
+  const std::int32_t request = players.ActiveKickRequestKind(data.carrier);
+  if (request >= 0) data.pendingKickKind = request;
 }
 
 void BallPossessorAI::UpdateSituation() {
@@ -1377,6 +1383,15 @@ void BallPossessorAI::Update(const Player* carrier, const AIManager::AIStrategyD
         best = 1;
       }
     }
+    // A kick released for a touch that has passed with the ball still at
+    // the carrier's feet was lost (the touch never took it): chosen again,
+    // it is set up afresh, or its released button would hold the ball.
+    bool lostKick = false;
+    if (best == data.chosenAction && (best <= 2 || best == 5)) {
+      const PossessorKickAction* k = static_cast<const PossessorKickAction*>(actions[best]);
+      lostKick = k->released && MATCH_tick() > k->releasedForTick + kLostKickTicks;
+    }
+    if (lostKick) actions[best]->SetupToExecute(data, *pad);
     if (best != data.chosenAction) {
       data.chosenAction = best;
       if (best != AIBallPossessorData::kNoAction) actions[best]->SetupToExecute(data, *pad);

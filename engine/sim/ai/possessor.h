@@ -188,6 +188,8 @@ class PossessorKickAction : public AIBallPossessorActionBase {
   float headingError = 0, powerError = 0;
   bool released = false;
   std::int32_t heldTicks = 0;
+  // The touch tick the released kick was meant for.
+  std::int32_t releasedForTick = 0;
   // The lead (ticks) within which the kick is struck, the error scales of
   // SetupToExecute (heading in turns, power) and the wanted power's floor.
   std::int32_t kickLead = 23;
@@ -315,6 +317,9 @@ class BallPossessorAI final : public AIBallPossessor {
   // The share of short-range drivers that must have run before the
   // predictions are ranked.
   static constexpr float kRankedRatio = 0.6f;
+  // Ticks past the touch a released kick was meant for after which it
+  // counts as lost.
+  static constexpr std::int32_t kLostKickTicks = 10;
 
   BallPossessorAI(std::int32_t side, AITacticsManager* tactics, AIPadEmulater* pad);
   void Reset() override;

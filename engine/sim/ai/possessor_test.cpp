@@ -629,3 +629,28 @@ TEST_F(teamai_possessor_Decision, AJostledCarrierBreaksAwayAQuarterTurnOffHisRun
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(teamai_possessor_Decision, AKickLostAtItsTouchIsPlayedAgain) {
+  Place({0, 0, 1500});
+  for (int t = 0; t < 80 && !Releases("shot"); ++t) Step();
+  ASSERT_EQ(Releases("shot"), 1);
+  ASSERT_TRUE(ai.shot.released);
+  // The touch the shot was struck for comes and goes; the ball stays at
+  // his feet and his next touch lies ahead again.
+  const std::int32_t touch = ai.shot.releasedForTick;
+  carrier->activeKickKind = 14;
+  int pressesAt = -1;
+  for (int t = 0; t < 40 && pressesAt < 0; ++t) {
+    ai.Update(carrier, nullptr);
+    pad.Update(carrier);
+    scene.Advance();
+    carrier->touchTick = scene.Now() + 3;
+    if (Presses("shot") > 1) pressesAt = scene.Now();
+  }
+  ASSERT_GT(pressesAt, 0) << "the shot is pressed again";
+  EXPECT_GT(pressesAt, touch + BallPossessorAI::kLostKickTicks) << "not before its touch has passed";
+}
+
+}  // namespace
