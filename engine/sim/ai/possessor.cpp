@@ -67,6 +67,7 @@ void PossessorKickAction::Reset() {
   headingError = powerError = 0;
   released = false;
   heldTicks = 0;
+  releasedForTick = 0;
 }
 
 bool PossessorKickAction::CommonGates(const AIBallPossessorData& d) const {
@@ -111,6 +112,7 @@ void PossessorKickAction::PlayButton(AIBallPossessorData& d, AIPadEmulater& pad,
   // A button without a charge fires at its press: one press is the kick.
   if (heldTicks > 0 && (charge > want - pad.powerPerTick[v.button] || pad.powerPerTick[v.button] <= 0 || charge >= 1)) {
     released = true;
+    releasedForTick = d.nextTouchKnown ? d.nextTouchTick : MATCH_tick();
     return;
   }
   pad.Press(v.button, 1);
@@ -558,12 +560,19 @@ BallPossessorAI::BallPossessorAI(std::int32_t side, AITacticsManager* tactics, A
   ResetForCarrier(nullptr);
 }
 
-void BallPossessorAI::Reset() { ResetForCarrier(nullptr); }
+void BallPossessorAI::Reset() {
+  data.refusalPressure = 0;
+  data.groundTrend = 0;
+  ResetForCarrier(nullptr);
+}
 
 void BallPossessorAI::ResetForCarrier(const Player* p) {
   const std::int32_t side = data.side;
+  const float refusalPressure = data.refusalPressure, groundTrend = data.groundTrend;
   data = AIBallPossessorData{};
   data.side = side;
+  data.refusalPressure = refusalPressure;
+  data.groundTrend = groundTrend;
   data.carrier = p;
   // Difficulty values for the side; negative intervals count as 0.
   auto ticks = [&](std::int32_t param, std::int32_t fallback) {
@@ -575,6 +584,8 @@ void BallPossessorAI::ResetForCarrier(const Player* p) {
   };
   data.releaseTicks = ticks(AIDIFF_MIN_TIME_RELEASE_BALL, kReleaseTicks);
   data.relayTicks = ticks(AIDIFF_MIN_TIME_UPDATING_RELAY_TACTIC, kDribbleTargetHold);
+  data.tacticTicks = ticks(AIDIFF_MIN_TIME_UPDATING_TACTIC, 0);
+  data.jostleStartTicks = ticks(AIDIFF_TIME_START_TO_AVOID_FROM_JOSTLING, 0);
   data.specialDribbleFrequency = share(AIDIFF_SPECIAL_DRIBBLE_FREQUENCY, 0);
   data.actionErrorRate = share(AIDIFF_ACTION_ERROR_RATE, 0);
   data.shotActionSkill = share(AIDIFF_SHOT_ACTION_SKILL, 100);
@@ -603,6 +614,10 @@ void BallPossessorAI::UpdateCarrierFlags() {
   data.touchPending = data.nextTouchKnown;
   data.canAct = !inTask || !data.touchPending;
   data.dribbleTouch = data.touchPending && data.task == PTASK_DRIBBLE;
+  // The carrier's kick request as ball control holds it: a kick filed and
+  // struck, or dropped at a touch, no longer counts as under way.
+  const std::int32_t request = players.ActiveKickRequestKind(data.carrier);
+  if (request >= 0) data.pendingKickKind = request;
 }
 
 void BallPossessorAI::UpdateSituation() {
@@ -652,6 +667,25 @@ void BallPossessorAI::UpdateSituation() {
       data.nearestOpponentHeading = h;
     }
   }
+  // The opponents within 960 of the ball, nearest first.
+  const COORD3 ballAt = BALL_state().position;
+  data.nearOppCount = 0;
+  for (int i = 0; i < 11; ++i) {
+    const Player* o = TEAM_listPlayer(1 - data.side, i);
+    if (!o || players.IsUnavailable(o)) continue;
+    const float d = PossessorGround(ballAt, players.Position(o));
+    if (d >= 960 || data.nearOppCount >= AIBallPossessorData::kNearOpps) continue;
+    int k = data.nearOppCount++;
+    for (; k > 0 && data.nearOppDistance[k - 1] > d; --k) {
+      data.nearOpps[k] = data.nearOpps[k - 1];
+      data.nearOppDistance[k] = data.nearOppDistance[k - 1];
+    }
+    data.nearOpps[k] = o;
+    data.nearOppDistance[k] = d;
+  }
+  // The running action's refusal of the last tick presses the carrier.
+  data.refusalPressure = PossessorClamp(data.refusalPressure + (data.chosenRefused ? 0.01f : -0.005f), 0, 1);
+  data.groundTrend += 0.1f * ((data.targetSet ? data.groundWeight : 0.0f) - data.groundTrend);
   // Level with or past the opponents' deepest outfielder.
   const TEAM_DEF_T& other = TEAM_getRecord(1 - data.side);
   data.beyondDefence = players.IsGoalThreat(data.carrier);
@@ -673,6 +707,8 @@ void BallPossessorAI::UpdateTacticInfo(const AIManager::AIStrategyData* strategy
   std::int32_t tick = 0;
   if (data.nextTouchKnown) AI_ballControl()->TouchClaim(data.carrier, &tick, &touch);
   I.nextTouchPoint = touch;
+  const COORD3 ownGoal{0, 0, data.ownGoalZ};
+  AIMATH_distanceAndHeading(&touch, &ownGoal, &data.ownGoalDistance, &data.ownGoalHeading);
   I.beyondDefence = data.beyondDefence;
   I.attackMode = strategy ? strategy->attackMode : 0;
   I.pressure = strategy ? strategy->pressure : 0;
@@ -824,6 +860,7 @@ bool BallPossessorAI::SetupShotTarget(const AIManager::AIStrategyData* strategy)
       E = marked;
     }
   }
+  if (PassBeatsShot(FirstPrediction(), data.carrier, data.goalDistance, E)) return false;
   const std::int32_t now = MATCH_tick();
   const std::int32_t K = SIM_floatToInt(60 * E);
   if (data.targetKind != PLAN_SHOT) {
@@ -850,6 +887,11 @@ bool BallPossessorAI::SetupShotTarget(const AIManager::AIStrategyData* strategy)
   data.targetPoint = target;
   AIMATH_distanceAndHeading(&data.carrierPosition, &target, &data.targetDistance, &data.targetHeading);
   data.targetKind = PLAN_SHOT;
+  data.weight = data.shotWeight;
+  data.fromPrediction = false;
+  data.passLock = false;
+  data.adoptedSlot = nullptr;
+  data.targetTick = now;
   return true;
 }
 
@@ -862,18 +904,33 @@ void BallPossessorAI::ChooseTarget(const AIManager::AIStrategyData* strategy) {
     data.targetPoint = q;
     AIMATH_distanceAndHeading(&at, &q, &data.targetDistance, &data.targetHeading);
     data.targetKind = kind;
+    data.fromPrediction = false;
+    data.adoptedSlot = nullptr;
   };
   data.gapIndex = -1;
+  const std::int32_t now = MATCH_tick();
+  // A new attack mode drops the held target on the tick it is chosen.
+  if (strategy && strategy->modeStartTick == now) data.targetSet = false;
+  // Only a pass or a run is held; the other plans are made afresh.
+  const bool held = data.targetSet && data.targetKind <= PLAN_PASS;
   if (SetupShotTarget(strategy)) {
   } else if (data.ballInAir && data.nearOwnGoal) {
     aimAt(goal, PLAN_CLEARANCE);
+    data.passLock = false;
   } else if (data.inCrossZone || data.inWideDeepZone || CrossFromTheWing(at)) {
     const float forward = data.attackedGoalZ < 0 ? -1.0f : 1.0f;
     aimAt(COORD3{0, 0, data.attackedGoalZ - forward * 500}, PLAN_CROSS);
     data.inCrossZone = data.inCrossZone || !data.inWideDeepZone;
-  } else if (!SetupClearanceTarget(strategy)) {
-    ChoosePassOrDribble();
+    data.passLock = false;
+  } else if (SetupClearanceTarget(strategy)) {
+    data.passLock = false;
+  } else if (!held || now - data.targetTick >= data.tacticTicks) {
+    SetupPassTarget();
+  } else {
+    AimAtTarget();
   }
+  if (data.targetKind != PLAN_PASS && data.targetKind > PLAN_DRIBBLE) data.targetTick = now;
+  data.targetSet = true;
   // The target's nearest opponent.
   data.targetOccupantDistance = 4000;
   for (int j = 0; j < 11; ++j) {
@@ -901,10 +958,17 @@ bool BallPossessorAI::SetupClearanceTarget(const AIManager::AIStrategyData* stra
   // Urgent with the kick's bit 17, a keeper pressed in his lane, or a
   // marked carrier beyond the difficulty's limit; otherwise no clearance
   // while no target is held.
+  const float s = 30 * f * PossessorClamp(nd / 800, 0, 1);
+  bool heldFree = false;
+  if (data.targetSet && data.tactic.map && data.tactic.map->sectorCount > 0) {
+    const int sector = data.tactic.map->HeadingToSector(data.targetHeading);
+    heldFree = FREERUN_findContaining(sector, data.freeRuns, data.freeRunCount) != nullptr;
+  }
   const bool urgent = (BALL_state().kickFlags & 0x20000) != 0 ||
                       (inLane && players.FormationSlot(data.carrier) == 0 && nd < 800) ||
+                      !(data.refusalPressure <= s || !data.targetSet || heldFree) ||
                       f * pressure > data.markedRatingLimit;
-  if (!urgent) return false;
+  if (!urgent && !ClearanceForHeldTarget()) return false;
   const PolarOccupancyMap* map = data.tactic.map;
   if (!map || map->sectorCount <= 0 || data.freeRunCount <= 0) return false;
   int sector = map->HeadingToSector(map->orientation);
@@ -920,7 +984,31 @@ bool BallPossessorAI::SetupClearanceTarget(const AIManager::AIStrategyData* stra
   AIMATH_distanceAndHeading(&P, &target, &data.targetDistance, &data.targetHeading);
   data.targetKind = PLAN_CLEARANCE;
   data.fromPrediction = false;
+  data.adoptedSlot = nullptr;
+  data.weight = 1;
   return true;
+}
+
+bool BallPossessorAI::ClearanceForHeldTarget() const {
+  if (!data.targetSet) return false;
+  if (PITCH_isInAnyGoalArea(&data.targetPoint)) return true;
+  if (!AIManager::IsDeepMode(data.attackMode)) return false;
+  const PolarOccupancyMap* map = data.tactic.map;
+  const FreeRun* run = nullptr;
+  if (map && map->sectorCount > 0)
+    run = FREERUN_findContaining(map->HeadingToSector(data.targetHeading),
+                                 const_cast<FreeRun*>(data.freeRuns), data.freeRunCount);
+  if (data.targetDistance > 800 && (!run || run->length < 4) && SIM_abs(data.targetPoint.x) < 480) return true;
+  const ScoredSlot* e = data.fromPrediction ? AdoptedEntry() : nullptr;
+  if (!e) return false;
+  const TacticPredictionInfo& info = e->slot->info;
+  const bool deepTarget = SIM_abs(info.target.z - data.ownGoalZ) < PITCH_constants().length / 5;
+  const bool backLine = info.receiver && AI_players()->TargetLineKind(info.receiver) == 0;
+  if (!deepTarget && !backLine) return false;
+  int near = 0;
+  for (int i = 0; i < info.nearbyCount && i < TacticPredictionInfo::kMaxNearby; ++i)
+    if (info.nearby[i].distanceFromTarget < 640) ++near;
+  return near >= 2;
 }
 
 bool BallPossessorAI::CrossFromTheWing(const COORD3& at) const {
@@ -931,25 +1019,120 @@ bool BallPossessorAI::CrossFromTheWing(const COORD3& at) const {
   return SIM_abs(at.x) > k.halfWidth * 0.55f && toGoalLine * forward < 1200;
 }
 
+void BallPossessorAI::AimAtTarget() {
+  AIMATH_distanceAndHeading(&data.carrierPosition, &data.targetPoint, &data.targetDistance, &data.targetHeading);
+  if (data.fromPrediction && data.adoptedSlot && data.targetKind == PLAN_PASS) data.receiver = data.adoptedSlot->info.receiver;
+}
+
+void BallPossessorAI::AdoptPrediction(const ScoredSlot& p, bool lock) {
+  const TacticPredictionInfo& info = p.slot->info;
+  data.fromPrediction = true;
+  data.adoptedSlot = p.slot;
+  data.adoptedInstance = p.slot->instanceId;
+  data.targetPoint = info.target;
+  data.weight = p.score;
+  data.targetKind = info.receiver && info.receiver != data.carrier ? PLAN_PASS : PLAN_NONE;
+  data.passLock = lock;
+  AimAtTarget();
+}
+
+const ScoredSlot* BallPossessorAI::AdoptedEntry() const {
+  if (!data.fromPrediction || !data.adoptedSlot) return nullptr;
+  const TacticPredictionSlot* slot = data.adoptedSlot;
+  if (!slot->inUse || slot->instanceId != data.adoptedInstance) return nullptr;
+  // The receiver is the carrier exactly for a run.
+  const bool own = slot->info.receiver == data.carrier;
+  if (own != (data.targetKind <= 2)) return nullptr;
+  for (int i = 0; i < data.predictionCount; ++i)
+    if (data.predictions[i].slot == slot) return &data.predictions[i];
+  return nullptr;
+}
+
+bool BallPossessorAI::RefreshTargetFromPrediction() {
+  const ScoredSlot* e = AdoptedEntry();
+  if (!e) return false;
+  data.weight = e->score;
+  data.targetPoint = e->slot->info.target;
+  AimAtTarget();
+  return true;
+}
+
+bool BallPossessorAI::IsTargetStale(const ScoredSlot* p) const {
+  if (!data.targetSet) return true;
+  if (data.fromPrediction && !AdoptedEntry()) return true;
+  if (!p) return false;
+  if (MATCH_tick() - data.targetTick > 200) return true;
+  if (p->slot->info.receiver == data.carrier && data.targetKind <= 2) {
+    const float h = AIMATH_headingBetween(&data.carrierPosition, &p->slot->info.target);
+    return MATH_absWrappedTurns(data.targetHeading - h) > 0.125f && data.weight * 1.1f < p->score;
+  }
+  return data.weight < p->score;
+}
+
+bool BallPossessorAI::ShouldRetarget() const {
+  // Only while the carrier cannot play the ball yet, outside the deep
+  // attack modes.
+  if (data.canAct || AIManager::IsDeepMode(data.attackMode)) return false;
+  const float L = PITCH_constants().length;
+  if (L > 0 && SIM_abs(data.carrierPosition.z - data.attackedGoalZ) / L < data.refusalPressure) return true;
+  if (data.targetDistance > 1600) {
+    const float m = (data.targetDistance - 1600) / 1600;
+    return data.groundTrend > 1 - (m < 1 ? m : 1);
+  }
+  return false;
+}
+
+bool BallPossessorAI::PassBeatsShot(const ScoredSlot* p, const Player* carrier, float goalDistance, float E) {
+  if (!p || !p->slot || E >= 0.5f) return false;
+  const TacticPredictionInfo& info = p->slot->info;
+  return info.receiver != carrier && info.originDistance <= 800 && goalDistance <= 1120 && p->score > 0.7f;
+}
+
+void BallPossessorAI::SetupPassTarget() {
+  const std::int32_t now = MATCH_tick();
+  data.tactic.planReceiver = nullptr;
+  data.tactic.targetKind = data.targetKind;
+  const ScoredSlot* bestPass = data.predictionCount ? SUPPORTEVAL_bestPass(data.tactic, data.predictions, data.predictionCount)
+                                                    : nullptr;
+  // A locked pass is kept while it stays valid, else the best pass
+  // replaces it.
+  if (data.targetSet && data.passLock) {
+    if (!IsTargetStale(bestPass) && RefreshTargetFromPrediction()) return;
+    if (bestPass) {
+      AdoptPrediction(*bestPass, true);
+      data.targetTick = now;
+      return;
+    }
+    data.targetSet = data.passLock = false;
+  }
+  const ScoredSlot* first = FirstPrediction();
+  if (first) {
+    if (IsTargetStale(first) || !data.fromPrediction || !RefreshTargetFromPrediction()) {
+      AdoptPrediction(*first, false);
+      data.targetTick = now;
+    }
+    if (ShouldRetarget() && bestPass) {
+      data.previousTarget = data.targetPoint;
+      data.previousTargetDistance = data.targetDistance;
+      data.previousTargetHeading = data.targetHeading;
+      AdoptPrediction(*bestPass, true);
+      data.targetTick = now;
+      return;
+    }
+    data.passLock = false;
+    return;
+  }
+  data.passLock = false;
+  data.targetTick = now;
+  ChoosePassOrDribble();
+}
+
 void BallPossessorAI::ChoosePassOrDribble() {
   AiPlayers& players = *AI_players();
   const COORD3 at = data.carrierPosition;
   data.fromPrediction = false;
-  // The side's best ranked prediction is the plan: a pass to its receiver,
-  // or the carrier's own run into its point.
-  if (const ScoredSlot* p = FirstPrediction()) {
-    const TacticPredictionInfo& info = p->slot->info;
-    data.fromPrediction = true;
-    data.targetPoint = info.target;
-    AIMATH_distanceAndHeading(&at, &data.targetPoint, &data.targetDistance, &data.targetHeading);
-    if (info.receiver && info.receiver != data.carrier) {
-      data.receiver = info.receiver;
-      data.targetKind = PLAN_PASS;
-    } else {
-      data.targetKind = PLAN_NONE;
-    }
-    return;
-  }
+  data.adoptedSlot = nullptr;
+  data.weight = 0.5f;
   const float forward = data.attackedGoalZ - at.z < 0 ? -1.0f : 1.0f;
   // The most forward free team mate in reach.
   const bool pressed = data.nearestOpponentDistance < kPressure;
@@ -1006,15 +1189,7 @@ void BallPossessorAI::UpdateContextWeights(const AIManager::AIStrategyData* stra
     data.groundWeight = data.targetOccupantDistance < 336 ? 0.0f : 1.0f;
     data.loftWeight = data.targetOccupantDistance < 336 ? data.targetOccupantDistance / 336 : 0.0f;
   } else if (!dribblePlan) {
-    if (data.targetOccupantDistance < 240) {
-      data.groundWeight = 0.4f;
-      data.loftWeight = 0.1f;
-    } else if (data.targetDistance > kLobMin) {
-      data.groundWeight = 0.2f;
-      data.loftWeight = 0.3f;
-    } else {
-      data.groundWeight = 1;
-    }
+    GroundAndLoftWeights();
   }
   data.dribbleMode = false;
   // Dribble flags.
@@ -1085,6 +1260,79 @@ void BallPossessorAI::UpdateDribbleTarget() {
   data.dribbleTargetHeading = heading;
 }
 
+void BallPossessorAI::UpdateJostle() {
+  AiPlayers& players = *AI_players();
+  const Player* o = data.nearOppCount > 0 ? data.nearOpps[0] : nullptr;
+  if (!o) {
+    data.jostleTicks = 0;
+    return;
+  }
+  const COORD3 at = data.carrierPosition, q = players.Position(o);
+  const bool alongside = !data.beyondDefence && data.carrierSpeed > 5.25f && PossessorGround(at, q) < 96 &&
+                         MATH_absWrappedTurns(players.MoveDirection(o) - data.carrierTravel) < 1.0f / 12;
+  data.jostleTicks = alongside ? data.jostleTicks + 1 : 0;
+  if (data.jostleTicks <= data.jostleStartTicks) return;
+  // Break away: a quarter of the circle off the run, away from him.
+  const float toOpp = AIMATH_headingBetween(&at, &q);
+  const float away = MATH_wrapTurns(toOpp + 0.5f);
+  const float side = MATH_wrapTurns(toOpp - data.carrierTravel) > 0 ? -0.25f : 0.25f;
+  float heading = away;
+  const PolarOccupancyMap* map = data.tactic.map;
+  if (map && map->sectorCount > 0) {
+    const float turned = MATH_wrapTurns(data.carrierTravel + side);
+    if (FREERUN_findContaining(map->HeadingToSector(turned), data.freeRuns, data.freeRunCount)) heading = turned;
+  }
+  data.actionKind = PLAN_NONE;
+  data.dribbleTargetSet = true;
+  data.dribbleTargetHeading = heading;
+  data.dribbleTargetTick = MATCH_tick();
+  if (data.targetKind <= 2) {
+    AIMATH_offsetByHeading(&at, 400, heading, &data.targetPoint);
+    data.targetPoint.y = 0;
+    data.fromPrediction = false;
+    data.adoptedSlot = nullptr;
+    AimAtTarget();
+    data.approachHeading = heading;
+  }
+}
+
+void BallPossessorAI::GroundAndLoftWeights() {
+  const PolarOccupancyMap* map = data.tactic.map;
+  if (!map || map->sectorCount <= 0) {
+    data.groundWeight = data.targetOccupantDistance < 240 ? 0.4f : 1.0f;
+    data.loftWeight = data.targetOccupantDistance < 240 ? 0.1f : 0.0f;
+    return;
+  }
+  // The target's sector as the map around the ball sees it.
+  const COORD3 B = BALL_state().position;
+  float d = 0, h = 0;
+  AIMATH_distanceAndHeading(&B, &data.targetPoint, &d, &h);
+  const int sector = map->HeadingToSector(h);
+  const PolarOccupancyMap::Sector& rec = map->SectorAt(sector);
+  const float r = rec.nearestDistance;
+  if (rec.state == PolarOccupancyMap::CONTESTED) {
+    data.groundWeight = r < d - 320 ? 0.1f : 0.2f;
+    data.loftWeight = r < d - 320 ? 0.5f : 0.3f;
+  } else if (rec.state == PolarOccupancyMap::OPPONENT && r < d + 160) {
+    data.groundWeight = 0.1f;
+    data.loftWeight = 0.9f;
+  } else if (FREERUN_findContaining(sector, data.freeRuns, data.freeRunCount)) {
+    data.groundWeight = 1;
+    data.loftWeight = 0;
+  } else if (rec.nearestDistance < 240) {
+    data.groundWeight = 0.4f;
+    data.loftWeight = 0.1f;
+  } else {
+    int edge = sector;
+    if (FREERUN_findNearest(sector, map, data.freeRuns, data.freeRunCount, &edge)) {
+      const float angle = MATH_absWrappedTurns(map->SectorToHeading(float(edge)) - map->SectorToHeading(float(sector)));
+      data.loftWeight = 9 * angle < 1 ? 9 * angle : 1.0f;
+    } else {
+      data.groundWeight = 0.6f;
+    }
+  }
+}
+
 std::int32_t BallPossessorAI::PickBestAction() const {
   // Highest score first; scores within 0.001 tie and keep table order, so
   // every peer picks the same action.
@@ -1118,9 +1366,10 @@ void BallPossessorAI::Update(const Player* carrier, const AIManager::AIStrategyD
   const std::int32_t running = data.chosenAction;
   if (running == AIBallPossessorData::kNoAction || !PadBusy()) {
     ChooseTarget(strategy);
+    data.attackMode = strategy ? strategy->attackMode : 0;
     UpdateDribbleTarget();
     data.actionKind = data.targetKind;
-    data.attackMode = strategy ? strategy->attackMode : 0;
+    UpdateJostle();
     UpdateContextWeights(strategy);
     bool refused[kActions];
     for (int i = 0; i < kActions; ++i) refused[i] = !actions[i]->Evaluate(data, *pad, false);
@@ -1134,6 +1383,15 @@ void BallPossessorAI::Update(const Player* carrier, const AIManager::AIStrategyD
         best = 1;
       }
     }
+    // A kick released for a touch that has passed with the ball still at
+    // the carrier's feet was lost (the touch never took it): chosen again,
+    // it is set up afresh, or its released button would hold the ball.
+    bool lostKick = false;
+    if (best == data.chosenAction && (best <= 2 || best == 5)) {
+      const PossessorKickAction* k = static_cast<const PossessorKickAction*>(actions[best]);
+      lostKick = k->released && MATCH_tick() > k->releasedForTick + kLostKickTicks;
+    }
+    if (lostKick) actions[best]->SetupToExecute(data, *pad);
     if (best != data.chosenAction) {
       data.chosenAction = best;
       if (best != AIBallPossessorData::kNoAction) actions[best]->SetupToExecute(data, *pad);
@@ -1147,6 +1405,7 @@ void BallPossessorAI::Update(const Player* carrier, const AIManager::AIStrategyD
   } else {
     data.forcedPass = false;
     UpdateDribbleTarget();
+    UpdateJostle();
     AIBallPossessorActionBase* a = actions[running];
     data.chosenRefused = !a->Evaluate(data, *pad, true);
     a->Execute(data, *pad);

@@ -65,6 +65,8 @@ struct AIBallPossessorData {
   std::int32_t dribbleTargetTick = 0;
   std::int32_t releaseTicks = 0;
   std::int32_t relayTicks = 0;
+  std::int32_t tacticTicks = 0;
+  std::int32_t jostleStartTicks = 0;
   COORD3 targetPoint{};
 
   // Context weights and flags the actions multiply into their scores.
@@ -115,6 +117,33 @@ struct AIBallPossessorData {
   // The plan was adopted from a prediction (its receiver is the plan's).
   bool fromPrediction = false;
 
+  // The held target: set at targetTick; a pass adopted by the pass search
+  // (passLock) is kept while it stays valid. The adopted prediction is
+  // named by its slot and the slot's instance, so that a slot reused for
+  // another prediction no longer counts as it.
+  bool targetSet = false;
+  bool passLock = false;
+  std::int32_t targetTick = -1;
+  float weight = 0;
+  const TacticPredictionSlot* adoptedSlot = nullptr;
+  std::int32_t adoptedInstance = 0;
+  COORD3 previousTarget{};
+  float previousTargetDistance = 0, previousTargetHeading = 0;
+  // Rises by 0.01 a tick while the running action refuses, falls by 0.005
+  // otherwise, within [0, 1]; the ground weight's running average (rate
+  // 0.1) while a target is held, of 0 otherwise.
+  float refusalPressure = 0;
+  float groundTrend = 0;
+  // Consecutive ticks an opponent has run alongside the carrier.
+  std::int32_t jostleTicks = 0;
+  // The opponents within 960 of the ball, nearest first.
+  static constexpr int kNearOpps = 11;
+  std::int32_t nearOppCount = 0;
+  const Player* nearOpps[kNearOpps]{};
+  float nearOppDistance[kNearOpps]{};
+  // From the next-touch point to the own goal centre.
+  float ownGoalDistance = 0, ownGoalHeading = 0;
+
   // Difficulty values, read at every carrier reset (percentages x 0.01).
   float specialDribbleFrequency = 0;
   float actionErrorRate = 0;
@@ -159,6 +188,8 @@ class PossessorKickAction : public AIBallPossessorActionBase {
   float headingError = 0, powerError = 0;
   bool released = false;
   std::int32_t heldTicks = 0;
+  // The touch tick the released kick was meant for.
+  std::int32_t releasedForTick = 0;
   // The lead (ticks) within which the kick is struck, the error scales of
   // SetupToExecute (heading in turns, power) and the wanted power's floor.
   std::int32_t kickLead = 23;
@@ -286,6 +317,9 @@ class BallPossessorAI final : public AIBallPossessor {
   // The share of short-range drivers that must have run before the
   // predictions are ranked.
   static constexpr float kRankedRatio = 0.6f;
+  // Ticks past the touch a released kick was meant for after which it
+  // counts as lost.
+  static constexpr std::int32_t kLostKickTicks = 10;
 
   BallPossessorAI(std::int32_t side, AITacticsManager* tactics, AIPadEmulater* pad);
   void Reset() override;
@@ -294,6 +328,13 @@ class BallPossessorAI final : public AIBallPossessor {
   void Update(const Player* carrier, const AIManager::AIStrategyData* strategy);
   void ResetForCarrier(const Player* p);
   std::int32_t PickBestAction() const;
+  // A carrier who cannot play the ball yet leaves his plan for the best
+  // pass: near the goal under refusal pressure, or for a far target once
+  // the ground weights have held up.
+  bool ShouldRetarget() const;
+  // The first prediction is a short pass that promises more than a weak
+  // shot (E below 0.5).
+  static bool PassBeatsShot(const ScoredSlot* first, const Player* carrier, float goalDistance, float E);
 
   AIBallPossessorData data;
   std::int32_t lastUpdateTick = -1;
@@ -324,6 +365,22 @@ class BallPossessorAI final : public AIBallPossessor {
   // nearest the map's reference direction.
   bool SetupClearanceTarget(const AIManager::AIStrategyData* strategy);
   void ChoosePassOrDribble();
+  // The pass search over the ranked predictions with the held target.
+  void SetupPassTarget();
+  // Takes the prediction as the plan: a pass, or the carrier's own run.
+  void AdoptPrediction(const ScoredSlot& p, bool lock);
+  // The adopted prediction in this tick's ranked list, null when it is
+  // gone or its receiver no longer fits the plan.
+  const ScoredSlot* AdoptedEntry() const;
+  bool RefreshTargetFromPrediction();
+  bool IsTargetStale(const ScoredSlot* p) const;
+  // Not urgent: a held target that is no pass to make.
+  bool ClearanceForHeldTarget() const;
+  void UpdateJostle();
+  // The ground and lofted weights of a pass target by its map sector.
+  void GroundAndLoftWeights();
+  // The carrier's plan heading and distance to the target point.
+  void AimAtTarget();
   // Without the side's final-third zones: the wide final stretch.
   bool CrossFromTheWing(const COORD3& at) const;
   bool PadBusy() const;

@@ -513,3 +513,144 @@ TEST_F(teamai_possessor_Decision, AnUrgentClearanceFollowsTheFreeWayOutOfItsHalf
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(teamai_possessor_Decision, RefusalPressureRisesWhileTheActionRefusesAndOutlivesTheCarrier) {
+  Place({0, 0, 0});
+  Step();
+  EXPECT_FLOAT_EQ(ai.data.refusalPressure, 0) << "it never falls below 0";
+  for (int i = 0; i < 3; ++i) {
+    ai.data.chosenRefused = true;
+    Step();
+  }
+  EXPECT_NEAR(ai.data.refusalPressure, 0.03f, 1e-6f);
+  ai.data.chosenRefused = false;
+  Step();
+  EXPECT_NEAR(ai.data.refusalPressure, 0.025f, 1e-6f);
+  // A new carrier keeps it; only the full reset clears it.
+  ai.ResetForCarrier(&scene.P(0, 8));
+  EXPECT_NEAR(ai.data.refusalPressure, 0.025f, 1e-6f);
+  ai.Reset();
+  EXPECT_FLOAT_EQ(ai.data.refusalPressure, 0);
+  for (int i = 0; i < 150; ++i) {
+    ai.data.refusalPressure = 0.995f;
+    ai.data.chosenRefused = true;
+    Step();
+    EXPECT_LE(ai.data.refusalPressure, 1.0f);
+  }
+}
+
+TEST(teamai_possessor_Plan, APassBeatsOnlyAWeakShot) {
+  Player carrier{}, mate{};
+  TacticPredictionSlot slot;
+  struct Case {
+    const char* name;
+    const Player* receiver;
+    float passDistance, goalDistance, score, E;
+    bool beats;
+  } cases[] = {
+      {"short pass, weak shot", &mate, 800, 1120, 0.71f, 0.49f, true},
+      {"the pass too long", &mate, 801, 1120, 0.71f, 0.49f, false},
+      {"the goal too far", &mate, 800, 1121, 0.71f, 0.49f, false},
+      {"the pass not good enough", &mate, 800, 1120, 0.7f, 0.49f, false},
+      {"the shot good enough", &mate, 800, 1120, 0.71f, 0.5f, false},
+      {"the carrier's own run", &carrier, 800, 1120, 0.71f, 0.49f, false},
+  };
+  for (const Case& c : cases) {
+    slot.info.receiver = c.receiver;
+    slot.info.originDistance = c.passDistance;
+    const ScoredSlot first{c.score, &slot};
+    EXPECT_EQ(BallPossessorAI::PassBeatsShot(&first, &carrier, c.goalDistance, c.E), c.beats) << c.name;
+  }
+  EXPECT_FALSE(BallPossessorAI::PassBeatsShot(nullptr, &carrier, 500, 0)) << "no prediction";
+}
+
+TEST_F(teamai_possessor_Decision, ACarrierWhoCannotActRetargetsUnderPressureOrForAFarGroundTarget) {
+  const float L = PITCH_constants().length;
+  struct Case {
+    const char* name;
+    bool canAct;
+    float goalDepth;  // z distance from the attacked goal line, as a share of L
+    float refusal, targetDistance, groundTrend;
+    bool retarget;
+  } cases[] = {
+      {"near the goal under pressure", false, 0.2f, 0.25f, 500, 0, true},
+      {"pressure below the depth", false, 0.3f, 0.25f, 500, 0, false},
+      {"once he can act", true, 0.2f, 0.25f, 500, 0, false},
+      {"far target, trend above the bar", false, 0.9f, 0, 2400, 0.51f, true},
+      {"far target, trend below the bar", false, 0.9f, 0, 2400, 0.49f, false},
+      {"twice the reach: any trend", false, 0.9f, 0, 3200, 0.01f, true},
+      {"no far target", false, 0.9f, 0, 1600, 1, false},
+  };
+  for (const Case& c : cases) {
+    ai.data.canAct = c.canAct;
+    ai.data.attackMode = 0;
+    ai.data.attackedGoalZ = L / 2;
+    ai.data.carrierPosition = {0, 0, L / 2 - c.goalDepth * L};
+    ai.data.refusalPressure = c.refusal;
+    ai.data.targetDistance = c.targetDistance;
+    ai.data.groundTrend = c.groundTrend;
+    EXPECT_EQ(ai.ShouldRetarget(), c.retarget) << c.name;
+  }
+}
+
+TEST_F(teamai_possessor_Decision, AJostledCarrierBreaksAwayAQuarterTurnOffHisRun) {
+  scene.SetDifficulty(AIDIFF_TIME_START_TO_AVOID_FROM_JOSTLING, 3);
+  // The defence ahead of him.
+  for (int i = 0; i < 11; ++i) scene.P(1, i).position = {1600, 0, float(i) * 100 + 1000};
+  Place({0, 0, -1000});
+  carrier->speed = 6;
+  carrier->moveDirection = 0;
+  carrier->facing = 0;
+  // An opponent at his shoulder, running the same way.
+  Player& o = scene.P(1, 5);
+  o.position = {60, 0, -1000};
+  o.moveDirection = 0.02f;
+  o.speed = 6;
+  ai.ResetForCarrier(carrier);
+  for (int i = 0; i < 4; ++i) {
+    Step();
+    o.position = carrier->position;
+    o.position.x += 60;
+    EXPECT_EQ(ai.data.jostleTicks, i + 1);
+    if (i < 3) EXPECT_NE(ai.data.actionKind, PLAN_NONE) << "not before the difficulty's ticks have passed";
+  }
+  // Past the difficulty's ticks: a quarter turn away from him (he is on
+  // the carrier's +x side, headings grow toward +x).
+  EXPECT_EQ(ai.data.actionKind, PLAN_NONE);
+  EXPECT_TRUE(ai.data.dribbleTargetSet);
+  EXPECT_NEAR(MATH_absWrappedTurns(ai.data.dribbleTargetHeading - (-0.25f)), 0, 0.13f);
+  // Moving off him resets the count.
+  o.position = {1600, 0, 2000};
+  Step();
+  EXPECT_EQ(ai.data.jostleTicks, 0);
+  scene.SetDifficulty(AIDIFF_TIME_START_TO_AVOID_FROM_JOSTLING, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(teamai_possessor_Decision, AKickLostAtItsTouchIsPlayedAgain) {
+  Place({0, 0, 1500});
+  for (int t = 0; t < 80 && !Releases("shot"); ++t) Step();
+  ASSERT_EQ(Releases("shot"), 1);
+  ASSERT_TRUE(ai.shot.released);
+  // The touch the shot was struck for comes and goes; the ball stays at
+  // his feet and his next touch lies ahead again.
+  const std::int32_t touch = ai.shot.releasedForTick;
+  carrier->activeKickKind = 14;
+  int pressesAt = -1;
+  for (int t = 0; t < 40 && pressesAt < 0; ++t) {
+    ai.Update(carrier, nullptr);
+    pad.Update(carrier);
+    scene.Advance();
+    carrier->touchTick = scene.Now() + 3;
+    if (Presses("shot") > 1) pressesAt = scene.Now();
+  }
+  ASSERT_GT(pressesAt, 0) << "the shot is pressed again";
+  EXPECT_GT(pressesAt, touch + BallPossessorAI::kLostKickTicks) << "not before its touch has passed";
+}
+
+}  // namespace

@@ -44,6 +44,8 @@ struct Player {
   std::int32_t lineRole = -1;
   // The kind of his last kick request.
   std::int32_t kickRequestKind = 0;
+  // The kind of his active kick request (14 none, -1 not known).
+  std::int32_t activeKickKind = -1;
   // The next touch claim (ball control).
   bool hasTouch = false;
   std::int32_t touchTick = 0;
@@ -182,6 +184,7 @@ class AiScene final : public AiPlayers, public AiBallControl, public PitchPlayer
   std::int32_t TargetLineKind(const Player* p) override { return p->lineKind; }
   std::int32_t TargetLineRole(const Player* p) override { return p->lineRole; }
   std::int32_t LastKickRequestKind(const Player* p) override { return p->kickRequestKind; }
+  std::int32_t ActiveKickRequestKind(const Player* p) override { return p->activeKickKind; }
   void SetPositioningTask(const Player* p) override { const_cast<Player*>(p)->task = 5; }
 
   // AiBallControl.

@@ -65,6 +65,9 @@ class AiPlayers {
   }
   // The kind of the player's last kick request (`KICKREQ_getSlot`), 0 none.
   virtual std::int32_t LastKickRequestKind(const Player*) { return 0; }
+  // The kind of the player's active kick request, 14 when he has none; -1
+  // when it cannot be read (the possessor AI then keeps its own record).
+  virtual std::int32_t ActiveKickRequestKind(const Player*) { return -1; }
   // Puts the player on the positioning task (task 5) without running it.
   virtual void SetPositioningTask(const Player*) {}
 };

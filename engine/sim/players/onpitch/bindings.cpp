@@ -161,6 +161,10 @@ class LiveAiPlayers final : public AiPlayers {
     const KickRequestSlot* s = KICKREQ_getSlot(p);
     return s ? s->kickType : 0;
   }
+  std::int32_t ActiveKickRequestKind(const Player* p) override {
+    const KickRequestSlot* s = KICKREQ_getSlot(p);
+    return s && s->active ? s->kickType : 14;
+  }
   void SetPositioningTask(const Player* p) override {
     if (p) PLAYER_setTask(Mutable(p), PT_POSITION, false, 0, 0, nullptr);
   }
