@@ -17,6 +17,7 @@
 #include "engine/presentation/script/scriptengine.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/game/game.h"
+#include "engine/sim/game/periods.h"
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/game/teamdata.h"
 #include "engine/sim/game/teams.h"
