@@ -6,10 +6,14 @@
 #include "engine/hud/elements/hudmanager.h"
 #include "engine/hud/elements/onfield.h"
 #include "engine/hud/elements/playermarks.h"
+#include "engine/hud/elements/tutorialhelp.h"
 #include "engine/presentation/choreo/choreo.h"
 #include "engine/presentation/choreo/replaycontrol.h"
 #include "engine/presentation/replay/highlightbuffer.h"
 #include "engine/presentation/script/scriptengine.h"
+#include "engine/sim/ball/ball.h"
+#include "engine/sim/game/game.h"
+#include "engine/sim/game/teams.h"
 #include "engine/sim/match/rules/pad.h"
 #include "engine/sim/players/onpitch/player.h"
 
@@ -48,6 +52,36 @@ std::int32_t HudLocalController()
 }
 bool HudAction7(Player const* p) { return p && p->controller && PAD_getControl(p->controller, 7) != 0; }
 bool HudMouseControl() { return GWC::LocalUserUsesMouse(HudRecord()) == 1; }
+
+// The beginner help's reading of the match: the local user's team is the
+// side the record assigns him (-1 for none).
+bool HudBeginnerMatch()
+{
+    Tarn::CParMatch const* m = HudRecord();
+    return m && m->isBeginnerMatch != 0;
+}
+std::int32_t HudLocalTeam()
+{
+    Tarn::CParMatch const* m = HudRecord();
+    std::int32_t const local = HudLocalController();
+    if (!m || local < 0) return -1;
+    std::int32_t const side = m->users[local].sideAssignment;
+    return side == 0 || side == 1 ? side : -1;
+}
+std::int32_t HudPlayState() { return GAME_flow().gameState; }
+bool HudTeamAttacking(std::int32_t team) { return (team == 0 || team == 1) && TEAM_getRecord(team).attacking != 0; }
+// 0 nobody has the ball, 1 a player of the team, 2 a player of the other.
+std::int32_t HudBallControl(std::int32_t team)
+{
+    Player const* p = BALL_state().possessor;
+    if (!p || !p->team) return 0;
+    return p->team->index == team ? 1 : 2;
+}
+// 1 when the team plays towards +z (it defends the goal at -z).
+std::int32_t HudDirectionFlag(std::int32_t team)
+{
+    return (team == 0 || team == 1) && TEAM_getRecord(team).end == 1 ? 0 : 1;
+}
 
 }  // namespace
 
@@ -93,6 +127,16 @@ void InstallHudMatchSources()
     field.action7Active = &HudAction7;
     field.mouseControl = &HudMouseControl;
     OnField::SetSources(field);
+
+    TutorialHud::Services& tutorial = TutorialHud::TutorialServices();
+    tutorial.beginnerHelp = &HudBeginnerMatch;
+    tutorial.scriptPlaying = &NIS_isPlaying;
+    tutorial.localTeam = &HudLocalTeam;
+    tutorial.playState = &HudPlayState;
+    tutorial.attacking = &HudTeamAttacking;
+    tutorial.ballControl = &HudBallControl;
+    tutorial.directionFlag = &HudDirectionFlag;
+    tutorial.mouseMode = &HudMouseControl;
 }
 
 }  // namespace GWC

@@ -1,8 +1,10 @@
 #pragma once
 // What the HUD reads of the running match through the bridge: the users'
 // names of the client's match record for the name tags, the local user and
-// his mouse, the pad's control 7, and whether a replay, the highlight reel,
-// a scripted sequence or a choreography queue runs.
+// his mouse, the pad's control 7, whether a replay, the highlight reel, a
+// scripted sequence or a choreography queue runs, and the beginner help's
+// inputs (the record's beginner flag, the local team, the play state, the
+// teams' attack and direction flags and who has the ball).
 #include "engine/interface/parmatch.h"
 
 #include <cstdint>

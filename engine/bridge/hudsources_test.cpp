@@ -1,13 +1,17 @@
 // The HUD's sources over the client's match record: the users' names of
 // the name tags (the count bounded, unnamed users' entries inactive), the
-// local user and his mouse.
+// local user and his mouse, and the beginner help's inputs.
 #include "engine/bridge/hudsources.h"
 
 #include "engine/bridge/dakmatch.h"
 #include "engine/hud/elements/onfield.h"
 #include "engine/hud/elements/playermarks.h"
 #include "engine/hud/elements/radar.h"
+#include "engine/hud/elements/tutorialhelp.h"
 #include "engine/platform/settings/settings_testing.h"
+#include "engine/sim/ball/ball.h"
+#include "engine/sim/game/game.h"
+#include "engine/sim/game/teams.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +78,29 @@ TEST(HudSources, TheInstalledSourcesReadTheMatchFactorysRecord)
     m->users[1].useMouse = 0;
     EXPECT_FALSE(OnField::CurrentSources().mouseControl());
     EXPECT_FALSE(OnField::CurrentSources().action7Active(nullptr));
+    // The beginner help reads the record's flag and the local user's side,
+    // and the live match's state, attack and direction flags and ball.
+    m->isBeginnerMatch = 1;
+    m->users[1].sideAssignment = 1;
+    const TutorialHud::Services& t = TutorialHud::TutorialServices();
+    ASSERT_NE(t.localTeam, nullptr);
+    EXPECT_TRUE(t.beginnerHelp());
+    EXPECT_EQ(t.localTeam(), 1);
+    m->users[1].sideAssignment = 2;
+    EXPECT_EQ(t.localTeam(), -1) << "a user of no side";
+    GAME_flow().gameState = GS_IN_PLAY;
+    EXPECT_EQ(t.playState(), GS_IN_PLAY);
+    TEAM_DEF_T& away = TEAM_getRecord(1);
+    away.attacking = 1;
+    away.end = 1;
+    EXPECT_TRUE(t.attacking(1));
+    EXPECT_FALSE(t.attacking(2));
+    EXPECT_EQ(t.directionFlag(1), 0) << "defending +z, it plays towards -z";
+    away.end = 0;
+    EXPECT_EQ(t.directionFlag(1), 1);
+    BALL_state().possessor = nullptr;
+    EXPECT_EQ(t.ballControl(1), 0);
+    away.attacking = 0;
     PlayerMarks::Release();
     f.ResetForTesting();
     EXPECT_EQ(Radar::LocalController(), -1);
