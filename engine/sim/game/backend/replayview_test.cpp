@@ -1,7 +1,7 @@
 // The replays' live view in a played match: the intake turns the match's
 // events into replay events of the real players (their ids, sides, nearest
-// opponents and pitch zones), and the
-// replay camera finds those players in a frame of the match.
+// opponents and pitch zones), the replay camera finds those players in a
+// frame of the match, and the choreography's view sets the takers.
 #include <gtest/gtest.h>
 
 #include <cstdint>
