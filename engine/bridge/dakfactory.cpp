@@ -4,6 +4,7 @@
 #include "engine/bridge/callbackswrapper.h"
 #include "engine/bridge/dakmatch.h"
 #include "engine/bridge/dakviewer.h"
+#include "engine/bridge/hudsources.h"
 #include "engine/bridge/matchcursor.h"
 #include "engine/bridge/matchtextures.h"
 #include "engine/bridge/tarnsetup.h"
@@ -148,6 +149,8 @@ bool DakFactory::Initialize(DakInitParams const* params, DakInitHandles* out, bo
     SHELL_setRenderServices(GWLAB::RenderShellServices());
     // The match cursor follows the local user of the client's match record.
     InstallMatchCursorQuery();
+    // The HUD reads the record's users and the live match.
+    InstallHudMatchSources();
     // The match flow turns the client's record into its teams through the
     // set-up callback.
     GAME_setRecordCallback(&ParvelTarnCallback::Instance());

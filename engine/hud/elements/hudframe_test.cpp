@@ -27,6 +27,8 @@
 #include "engine/sim/game/teams.h"
 #include "engine/sim/ai/kickgauge.h"
 #include "engine/sim/match/setpieces/indicators.h"
+#include "engine/hud/elements/playertexts.h"
+#include "engine/hud/overlay/textshapes.h"
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/players/onpitch/player.h"
 #include "engine/sim/match/pitch.h"
@@ -285,6 +287,38 @@ TEST_F(HudFrameTest, NameBarsWithCrestFatiguePowerNameAndBadge)
     }
     EXPECT_GT(grey, 20) << "the home player's name";
     EXPECT_GT(white, 20) << "the away player's two name parts";
+}
+
+// A substitution in play: the player who came on shows in the name bar of
+// the slot he took (the bar of the home side, bottom left).
+TEST_F(HudFrameTest, TheNameBarShowsThePlayerWhoCameOn)
+{
+    RMHUD::ReleaseHUD();
+    HudFillNameBarTeams();
+    TEAM_DATA_T& home = TEAM_getData(0);
+    PLAYER_DATA_T& sub = home.players[11];
+    sub = home.players[10];
+    sub.slot = 32;
+    sub.names[0] = InlineString("Ola Berg");
+    home.playerCount = 12;
+    ASSERT_TRUE(RMHUD::InitHUD());
+    EXPECT_EQ(std::string(RMHUD::HudText_nameText(0, 10)->text.c_str()), "Arno Vidal");
+    home.players[11].slot = 10;
+    home.players[10].slot = 32;
+    const std::int32_t change[3] = {0, home.players[10].key, home.players[11].key};
+    EVENTBUS_send(6, change, sizeof change);
+    EXPECT_EQ(std::string(RMHUD::HudText_nameText(0, 10)->text.c_str()), "Ola Berg");
+    INDICATOR_resetForRestart();
+    INDICATOR_write(0, 10, 0, 60, 0.5f, 0, 0, 0);
+    const std::vector<std::uint32_t> px = Frame("hud-namebar-substitute");
+    INDICATOR_resetForRestart();
+    for (int t = 0; t < 2; ++t) TEAM_getData(t).playerCount = 0;
+    const HudScreenBox& box = HUD_screenBox();
+    const float lx = box.leftEdge2 + 19.0f, y = box.bottom - 111.0f;
+    int ink = 0;
+    for (int yy = int((y + 22.0f) * 0.4f); yy < int((y + 48.0f) * 0.4f); ++yy)
+        for (int xx = int((lx + 146.0f) * 0.4f); xx < int((lx + 400.0f) * 0.4f); ++xx) ink += (HudPixel(px, xx, yy) & 0xff) > 0xa0;
+    EXPECT_GT(ink, 20) << "the substitute's name";
 }
 
 // The pitch seen from straight above (x right, z down the screen): the two

@@ -81,6 +81,16 @@ void HudDispatched(const char* element, const Indicator& e)
 }
 
 void HudOnMenu(std::int32_t id, const void*) { Hud().menuOpen = id == 177; }
+// A substitution (event 6: side, key off, key on) changes the players of
+// the side's pitch slots: the slots are counted in squad order, so every
+// slot of the side may now name another player.
+void HudOnSubstitution(std::int32_t, const void* payload)
+{
+    std::int32_t side = -1;
+    if (payload) std::memcpy(&side, payload, sizeof side);
+    if (side != 0 && side != 1) return;
+    for (std::int32_t i = 0; i < 11; ++i) RefreshPlayerBadges(side * 11 + i);
+}
 
 void HudMeasureWithFonts(std::int32_t font, const char16_t* text, std::int32_t size, std::int32_t* width,
                          std::int32_t* height)
@@ -359,6 +369,7 @@ bool InitHUD()
     // new match), and a listener already there is not added twice.
     EVENTBUS_register(177, 0, HudOnMenu);
     EVENTBUS_register(178, 0, HudOnMenu);
+    EVENTBUS_register(6, 12, HudOnSubstitution);
     TakerChoice_register();
     if (!h.listening) {
         h.listening = true;

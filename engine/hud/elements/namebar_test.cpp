@@ -15,6 +15,7 @@
 #include "engine/sim/ai/kickgauge.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/teamdata.h"
+#include "engine/sim/match/eventbus.h"
 #include "engine/sim/match/rules/rules.h"
 #include "engine/sim/match/setpieces/indicators.h"
 
@@ -111,6 +112,32 @@ TEST_F(NameBarTest, PitchIndicesCountOnlyThePlayersOnThePitch)
     EXPECT_EQ(RMHUD::HudText_nameText(2, 0), nullptr);
     EXPECT_EQ(RMHUD::HudText_nameText(-1, 0), nullptr);
     EXPECT_EQ(std::string(RMHUD::HudText_scoreboardName(1)->text.c_str()), "Harbour");
+}
+
+// A substitution (event 6) rewrites the side's slots from the squad as it
+// stands: the player who came on shows in the slot of the one who left.
+TEST_F(NameBarTest, ASubstitutionRefreshesTheSidesPitchSlots)
+{
+    EVENTBUS_clear();
+    ASSERT_TRUE(RMHUD::InitHUD());
+    EXPECT_EQ(std::string(RMHUD::HudText_nameText(0, 1)->text.c_str()), "T0 List1");
+    TEAM_DATA_T& d = TEAM_getData(0);
+    d.players[2].slot = d.players[1].slot;
+    d.players[1].slot = 32;
+    WV_world().player[1].jerseyNumber = 22;
+    const std::int32_t sub[3] = {0, 1, 2};
+    EVENTBUS_send(6, sub, sizeof sub);
+    EXPECT_EQ(std::string(RMHUD::HudText_nameText(0, 1)->text.c_str()), "T0 List2");
+    EXPECT_EQ(std::string(RMHUD::HudText_numberText(0, 1)->text.c_str()), "22");
+    EXPECT_EQ(std::string(RMHUD::HudText_nameText(0, 2)->text.c_str()), "T0 List3");
+    EXPECT_EQ(std::string(RMHUD::HudText_nameText(1, 1)->text.c_str()), "T1 List1");
+    // A side outside 0..1 changes nothing.
+    d.players[1].slot = 1;
+    d.players[2].slot = 32;
+    const std::int32_t bad[3] = {2, 2, 1};
+    EVENTBUS_send(6, bad, sizeof bad);
+    EXPECT_EQ(std::string(RMHUD::HudText_nameText(0, 1)->text.c_str()), "T0 List2");
+    EVENTBUS_clear();
 }
 
 TEST_F(NameBarTest, NumbersOfAThousandAndMoreAreCutAndTheDisplayNameWins)

@@ -221,6 +221,9 @@ int BALL_setLastTouchKind(int kind);
 int BALL_getLastTouchKind();
 float BALL_getHeightMax();
 bool BALL_isGoalPredicted();
+// The forecast's one-off event of the slot (a BallEventTick) lies ahead of
+// the ball and within what the forecast has computed.
+bool BALL_isForecastEventAhead(int slot);
 float BALL_getHeadingTo(const COORD3& point);
 float BALL_getSpeed();
 std::uint8_t BALL_setTouchNote(const BallTouchNote& note);

@@ -234,6 +234,7 @@ bool ForecastEventAhead(int slot) {
 }  // namespace
 
 bool BALL_isGoalPredicted() { return ForecastEventAhead(FCTICK_GOAL); }
+bool BALL_isForecastEventAhead(int slot) { return slot >= 0 && slot < FCTICK_COUNT && ForecastEventAhead(slot); }
 
 // The period end waits for a predicted goal, net contact or hit of the frame.
 bool BALLPLAY_forecastPredictsEvent() {

@@ -27,6 +27,8 @@ HeadlessSettings::HeadlessSettings(std::int32_t halfLength) {
   Settings::Instance().SetInt("OPTIONS/HALF_LENGTH", halfLength);
 }
 
+HeadlessSettings::~HeadlessSettings() { Settings::Instance().Shutdown(); }
+
 bool GAME_matchOver() {
   const std::uint32_t f = GAME_flow().flowFlags;
   return (f & FF_HALTED) && (f & FF_MATCH_STOPPED);

@@ -49,6 +49,9 @@ void HEADLESS_setPitch();
 class HeadlessSettings {
  public:
   explicit HeadlessSettings(std::int32_t halfLength);
+  // Shuts the store down, so that a later store of the process (another
+  // test's) is set up on its own block, not on this freed one.
+  ~HeadlessSettings();
   HeadlessSettings(const HeadlessSettings&) = delete;
   HeadlessSettings& operator=(const HeadlessSettings&) = delete;
 

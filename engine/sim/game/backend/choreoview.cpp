@@ -11,7 +11,11 @@
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/game/teamdata.h"
 #include "engine/sim/game/teams.h"
+#include "engine/sim/game/backend/replayview.h"
+#include "engine/sim/match/pitch.h"
+#include "engine/sim/match/rules/rules.h"
 #include "engine/sim/match/rules/subs.h"
+#include "engine/sim/players/onpitch/onpitch.h"
 
 namespace {
 
@@ -47,6 +51,45 @@ struct LiveChoreoView final : Choreo::MatchView {
   // plain class 1.
   std::int32_t GoalClass(int) const override { return 1; }
   std::int32_t StoppageGoalClass() const override { return 1; }
+  // The restart and penalty takers of events 29, 30 and 160.
+  void BallLastInPlay(float* x, float* z) const override {
+    const COORD3& at = RULES_state().restartReference;
+    *x = at.x;
+    *z = at.z;
+  }
+  // Roles 0 and 1 are the side's left and right corner takers.
+  void SetRestartTakerRole(std::int32_t role) override {
+    RULES_state().restartTaker = TEAM_getRolePlayer(&TEAM_getRecord(RestartTeam()), role & 1);
+  }
+  bool TeamForfeited() const override { return TEAM_hasForfeited(0) || TEAM_hasForfeited(1); }
+  float PitchHalfLength() const override { return PITCH_constants().halfLength; }
+  float PenaltySpotZ() const override { return RULES_state().restartSpot.z; }
+  // The defending side's direction value: 1 when it defends the goal at +z.
+  std::int32_t DefendingKeeperDirection() const override { return TEAM_getRecord(RestartTeam() ^ 1).end == 1 ? 1 : 0; }
+  // The designated taker is the side's penalty taker; otherwise the
+  // side's player nearest the spot (the first of equals) takes it. Event
+  // 160 ends every foul's stoppage: only a penalty's taker is chosen here,
+  // a free kick keeps the rules' own.
+  void SetPenaltyTaker(bool designated) override {
+    const GameFlow& g = GAME_flow();
+    const RulesFoulRecord& foul = RULES_state().foul;
+    if (g.gameState != GS_PENALTY && g.restartKind != RK_PENALTY && !foul.inPenaltyArea) return;
+    TEAM_DEF_T& t = TEAM_getRecord(RestartTeam());
+    if (designated) {
+      if (Player* p = TEAM_getRolePlayer(&t, 3)) RULES_state().restartTaker = p;
+      return;
+    }
+    const COORD3& spot = RULES_state().restartSpot;
+    Player* best = nullptr;
+    float bestDistance = 0.0f;
+    for (Player* p : t.players) {
+      if (!p) continue;
+      const COORD3 at = PLAYER_actorPosition(p);
+      const float d = (at.x - spot.x) * (at.x - spot.x) + (at.z - spot.z) * (at.z - spot.z);
+      if (!best || d < bestDistance) best = p, bestDistance = d;
+    }
+    if (best) RULES_state().restartTaker = best;
+  }
 };
 
 LiveChoreoView g_liveChoreoView;
@@ -60,6 +103,7 @@ void GAME_startChoreography() {
   g_simulationHeld = false;
   STOPPAGE_setPresentationRuns(true);
   Choreo::SetMatchView(&g_liveChoreoView);
+  GAME_startReplayViews();
   Choreo::Init();
 }
 

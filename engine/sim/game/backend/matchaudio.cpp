@@ -17,11 +17,14 @@
 #include "engine/presentation/script/scriptengine.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/game/game.h"
+#include "engine/sim/game/periods.h"
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/game/teamdata.h"
 #include "engine/sim/game/teams.h"
 #include "engine/sim/game/weather.h"
+#include "engine/sim/ball/shooting.h"
 #include "engine/sim/match/pitch.h"
+#include "engine/sim/match/rules/rules.h"
 #include "engine/sim/match/rules/stats.h"
 #include "engine/sim/players/onpitch/onpitch.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
@@ -233,6 +236,39 @@ void GAME_matchAudioTick() {
   for (int side = 0; side < 2; ++side)
     f.lastPlayedBy[side] = b.lastKickerBySide[side] ? AudioKey(b.lastKickerBySide[side]) : 0;
   f.groundSpeed = b.groundSpeed;
+  f.heightMax = BALL_getHeightMax();
+  f.ballStateFlags = b.status;
+  // The forecast: a goal, the second and third end-line events still ahead,
+  // and where the ball first bounces.
+  v.goalPredicted = BALL_isGoalPredicted();
+  f.secondEndLinePredicted = BALL_isForecastEventAhead(FCTICK_GOAL_EVENT2);
+  f.thirdEventPredicted = BALL_isForecastEventAhead(FCTICK_GOAL_EVENT3);
+  COORD3 bounce{};
+  f.bounce = BALL_isForecastEventAhead(FCTICK_FIRST_BOUNCE) &&
+             BALL_forecastGetEntry(b.forecast.eventTicks[FCTICK_FIRST_BOUNCE], &bounce, nullptr, nullptr);
+  f.bounceX = f.bounce ? bounce.x : 0.0f;
+  f.bounceZ = f.bounce ? bounce.z : 0.0f;
+  // The last shot: the shooting system whose shooter made the newest
+  // contact (the other side's when it has none).
+  const ShootingSys* shot = nullptr;
+  for (int side = 0; side < 2; ++side)
+    if (ShootingSys::Exists(side)) {
+      const ShootingSys& s = ShootingSys::Get(side);
+      if (s.shooter && (!shot || s.contactTick > shot->contactTick)) shot = &s;
+    }
+  f.shotKey = shot ? AudioKey(shot->shooter) : 0;
+  f.shotX = shot ? shot->shooterPos.x : 0.0f;
+  f.shotZ = shot ? shot->shooterPos.z : 0.0f;
+  f.shotDistance = shot ? shot->goalDistance : 0.0f;
+  // The shoot-out record: goals, kicks, its flags, the kicker and the
+  // pitch state's shoot-out flag.
+  const ShootoutRecord& so = RULES_state().shootout;
+  for (int side = 0; side < 2; ++side) f.shootGoals[side] = so.goals[side];
+  if (f.shootKicks != so.kickNumber) f.shootPreviousKicks = f.shootKicks;
+  f.shootKicks = so.kickNumber;
+  f.shootFlags = std::uint32_t(so.flags);
+  f.shootKicker = RULES_state().currentKicker ? AudioKey(RULES_state().currentKicker) : 0;
+  f.pitchFlags = g.periodKind == PK_SHOOTOUT ? 0x20u : 0u;
   if (f.restartKind != g.restartKind) f.previousRestartKind = f.restartKind;
   f.restartKind = g.restartKind;
   f.restartSide = g.restartTeam;

@@ -30,6 +30,8 @@
 #include "engine/sim/game/statehash.h"
 #include "engine/sim/game/teamdata.h"
 #include "engine/sim/game/teams.h"
+#include "engine/sim/ball/ball.h"
+#include "engine/sim/match/rules/rules.h"
 #include "engine/sim/match/rules/stats.h"
 
 namespace {
@@ -213,6 +215,19 @@ TEST(MatchAudioCommentary, ARealMatchFillsTheViewAndTakesTheCommentarysWrites) {
       ASSERT_EQ(v.play.userControllers[side], TEAM_getRecord(side).humanControllers);
       ASSERT_EQ(v.cardCount[side][0], block.stats[TS_YELLOW_CARDS]);
     }
+    // The forecast, the last shot and the shoot-out record as the match
+    // holds them.
+    ASSERT_EQ(v.goalPredicted, BALL_isGoalPredicted());
+    ASSERT_EQ(v.play.secondEndLinePredicted, BALL_isForecastEventAhead(FCTICK_GOAL_EVENT2));
+    ASSERT_EQ(v.play.heightMax, BALL_getHeightMax());
+    if (v.play.bounce) {
+      COORD3 at{};
+      ASSERT_TRUE(BALL_forecastGetEntry(BALL_state().forecast.eventTicks[FCTICK_FIRST_BOUNCE], &at, nullptr, nullptr));
+      ASSERT_EQ(v.play.bounceX, at.x);
+      ASSERT_EQ(v.play.bounceZ, at.z);
+    }
+    for (int side = 0; side < 2; ++side) ASSERT_EQ(v.play.shootGoals[side], RULES_state().shootout.goals[side]);
+    ASSERT_EQ(v.play.shootKicks, RULES_state().shootout.kickNumber);
     // No table or tie thresholds known: a level score decides no tie.
     ASSERT_EQ(v.play.qualifyingPosition, 255);
     ASSERT_EQ(AiAUDIO_tieResult(v.score[0], v.score[0]), 2);

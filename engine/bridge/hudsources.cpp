@@ -1,0 +1,142 @@
+// The HUD's sources in the running match.
+#include "engine/bridge/hudsources.h"
+
+#include "engine/bridge/dakmatch.h"
+#include "engine/bridge/matchcursor.h"
+#include "engine/hud/elements/hudmanager.h"
+#include "engine/hud/elements/onfield.h"
+#include "engine/hud/elements/playermarks.h"
+#include "engine/hud/elements/tutorialhelp.h"
+#include "engine/presentation/choreo/choreo.h"
+#include "engine/presentation/choreo/replaycontrol.h"
+#include "engine/presentation/replay/highlightbuffer.h"
+#include "engine/presentation/script/scriptengine.h"
+#include "engine/sim/ball/ball.h"
+#include "engine/sim/game/game.h"
+#include "engine/sim/game/teams.h"
+#include "engine/sim/match/rules/pad.h"
+#include "engine/sim/players/onpitch/player.h"
+
+#include <iterator>
+
+namespace GWC {
+
+namespace {
+
+constexpr std::int32_t kHudSessionEntries = 4;
+
+Tarn::CParMatch const* HudRecord() { return DakMatchFactory::Instance().Current(); }
+
+// The record's count comes from the client: it is bounded, not trusted.
+std::int32_t HudUsersOf(Tarn::CParMatch const& m)
+{
+    std::int32_t const n = m.mGameSetup.userCount;
+    std::int32_t const most = std::int32_t(std::size(m.users));
+    return n < 0 ? 0 : n > most ? most : n;
+}
+
+bool HudReplayShowing()
+{
+    HighlightBuffer const* hb = HIGHLIGHTS_buffer();
+    return hb && hb->Playing();
+}
+bool HudReelRunning() { return Choreo::Replays().reelRunning; }
+bool HudChoreoActive() { return Choreo::Queue(0).active || Choreo::Queue(1).active; }
+// The local controller is the record's local user (none: -1).
+std::int32_t HudLocalController()
+{
+    Tarn::CParMatch const* m = HudRecord();
+    if (!m) return -1;
+    std::int32_t const local = m->mGameSetup.localUserIndex;
+    return local >= 0 && local < HudUsersOf(*m) ? local : -1;
+}
+bool HudAction7(Player const* p) { return p && p->controller && PAD_getControl(p->controller, 7) != 0; }
+bool HudMouseControl() { return GWC::LocalUserUsesMouse(HudRecord()) == 1; }
+
+// The beginner help's reading of the match: the local user's team is the
+// side the record assigns him (-1 for none).
+bool HudBeginnerMatch()
+{
+    Tarn::CParMatch const* m = HudRecord();
+    return m && m->isBeginnerMatch != 0;
+}
+std::int32_t HudLocalTeam()
+{
+    Tarn::CParMatch const* m = HudRecord();
+    std::int32_t const local = HudLocalController();
+    if (!m || local < 0) return -1;
+    std::int32_t const side = m->users[local].sideAssignment;
+    return side == 0 || side == 1 ? side : -1;
+}
+std::int32_t HudPlayState() { return GAME_flow().gameState; }
+bool HudTeamAttacking(std::int32_t team) { return (team == 0 || team == 1) && TEAM_getRecord(team).attacking != 0; }
+// 0 nobody has the ball, 1 a player of the team, 2 a player of the other.
+std::int32_t HudBallControl(std::int32_t team)
+{
+    Player const* p = BALL_state().possessor;
+    if (!p || !p->team) return 0;
+    return p->team->index == team ? 1 : 2;
+}
+// 1 when the team plays towards +z (it defends the goal at -z).
+std::int32_t HudDirectionFlag(std::int32_t team)
+{
+    return (team == 0 || team == 1) && TEAM_getRecord(team).end == 1 ? 0 : 1;
+}
+
+}  // namespace
+
+std::int32_t HudUserCount(Tarn::CParMatch const* record) { return record ? HudUsersOf(*record) : 0; }
+
+char const* HudUserName(Tarn::CParMatch const* record, std::int32_t user)
+{
+    if (!record || user < 0 || user >= HudUsersOf(*record)) return nullptr;
+    // The name tag copies at most the field's 32 characters, so an
+    // unterminated name from the client stays within its field.
+    return record->users[user].name;
+}
+
+std::int32_t HudSessionEntries(Tarn::CParMatch const* record)
+{
+    std::int32_t const n = HudUserCount(record);
+    return n < kHudSessionEntries ? n : kHudSessionEntries;
+}
+
+bool HudEntryActive(Tarn::CParMatch const* record, std::int32_t entry)
+{
+    return entry >= 0 && entry < HudSessionEntries(record) && record->users[entry].name[0] != 0;
+}
+
+void InstallHudMatchSources()
+{
+    PlayerMarks::UserNameSource names;
+    names.userCount = [] { return HudUserCount(HudRecord()); };
+    names.userName = [](std::int32_t u) { return HudUserName(HudRecord(), u); };
+    names.sessionEntries = [] { return HudSessionEntries(HudRecord()); };
+    names.entryActive = [](std::int32_t e) { return HudEntryActive(HudRecord(), e); };
+    PlayerMarks::SetUserNameSource(names);
+
+    RMHUD::HudSources hud;
+    hud.replayShowing = &HudReplayShowing;
+    hud.reelRunning = &HudReelRunning;
+    hud.nisPlaying = &NIS_isPlaying;
+    hud.choreoActive = &HudChoreoActive;
+    hud.localController = &HudLocalController;
+    RMHUD::SetHudSources(hud);
+    // On top of the replay and pause sources the HUD's own set gives.
+    OnField::Sources field = OnField::CurrentSources();
+    field.action7Active = &HudAction7;
+    field.mouseControl = &HudMouseControl;
+    OnField::SetSources(field);
+
+    TutorialHud::Services& tutorial = TutorialHud::TutorialServices();
+    tutorial.beginnerHelp = &HudBeginnerMatch;
+    tutorial.scriptPlaying = &NIS_isPlaying;
+    tutorial.localTeam = &HudLocalTeam;
+    tutorial.playState = &HudPlayState;
+    tutorial.attacking = &HudTeamAttacking;
+    tutorial.ballControl = &HudBallControl;
+    tutorial.directionFlag = &HudDirectionFlag;
+    tutorial.mouseMode = &HudMouseControl;
+}
+
+}  // namespace GWC

@@ -1,0 +1,26 @@
+#pragma once
+// What the HUD reads of the running match through the bridge: the users'
+// names of the client's match record for the name tags, the local user and
+// his mouse, the pad's control 7, whether a replay, the highlight reel, a
+// scripted sequence or a choreography queue runs, and the beginner help's
+// inputs (the record's beginner flag, the local team, the play state, the
+// teams' attack and direction flags and who has the ball).
+#include "engine/interface/parmatch.h"
+
+#include <cstdint>
+
+namespace GWC {
+
+// The record's users (0..6), a user's name (null outside them) and the
+// session's entries: each named user of the record stands for his entry
+// (the engine keeps no peer entries of its own), at most four.
+std::int32_t HudUserCount(Tarn::CParMatch const* record);
+char const* HudUserName(Tarn::CParMatch const* record, std::int32_t user);
+std::int32_t HudSessionEntries(Tarn::CParMatch const* record);
+bool HudEntryActive(Tarn::CParMatch const* record, std::int32_t entry);
+
+// Points the HUD's sources at the match factory's current record and the
+// live match.
+void InstallHudMatchSources();
+
+}  // namespace GWC

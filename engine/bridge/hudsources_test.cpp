@@ -1,0 +1,110 @@
+// The HUD's sources over the client's match record: the users' names of
+// the name tags (the count bounded, unnamed users' entries inactive), the
+// local user and his mouse, and the beginner help's inputs.
+#include "engine/bridge/hudsources.h"
+
+#include "engine/bridge/dakmatch.h"
+#include "engine/hud/elements/onfield.h"
+#include "engine/hud/elements/playermarks.h"
+#include "engine/hud/elements/radar.h"
+#include "engine/hud/elements/tutorialhelp.h"
+#include "engine/platform/settings/settings_testing.h"
+#include "engine/sim/ball/ball.h"
+#include "engine/sim/game/game.h"
+#include "engine/sim/game/teams.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace {
+
+std::unique_ptr<Tarn::CParMatch> ThreeUsers()
+{
+    auto m = std::make_unique<Tarn::CParMatch>();
+    std::strcpy(m->users[0].name, "alice");
+    std::strcpy(m->users[1].name, "bob");
+    m->users[1].useMouse = 1;
+    std::strcpy(m->users[3].name, "dora");
+    m->mGameSetup.userCount = 4;
+    m->mGameSetup.localUserIndex = 1;
+    return m;
+}
+
+TEST(HudSources, TheRecordsUsersAreTheNameTagsUsersAndEntries)
+{
+    const auto m = ThreeUsers();
+    EXPECT_EQ(GWC::HudUserCount(m.get()), 4);
+    EXPECT_EQ(GWC::HudSessionEntries(m.get()), 4);
+    EXPECT_STREQ(GWC::HudUserName(m.get(), 1), "bob");
+    struct Case {
+        std::int32_t entry;
+        bool active;
+    } const cases[] = {{0, true}, {1, true}, {2, false}, {3, true}, {4, false}, {-1, false}};
+    for (const Case& c : cases) EXPECT_EQ(GWC::HudEntryActive(m.get(), c.entry), c.active) << c.entry;
+    EXPECT_EQ(GWC::HudUserName(m.get(), 4), nullptr);
+    EXPECT_EQ(GWC::HudUserName(m.get(), -1), nullptr);
+    // A count from the client outside 0..6 is bounded; the session has at
+    // most four entries.
+    m->mGameSetup.userCount = 9;
+    EXPECT_EQ(GWC::HudUserCount(m.get()), 6);
+    EXPECT_EQ(GWC::HudSessionEntries(m.get()), 4);
+    m->mGameSetup.userCount = -2;
+    EXPECT_EQ(GWC::HudUserCount(m.get()), 0);
+    EXPECT_FALSE(GWC::HudEntryActive(m.get(), 0));
+    EXPECT_EQ(GWC::HudUserCount(nullptr), 0);
+    EXPECT_EQ(GWC::HudUserName(nullptr, 0), nullptr);
+}
+
+TEST(HudSources, TheInstalledSourcesReadTheMatchFactorysRecord)
+{
+    TestSettingsStore store;
+    auto m = ThreeUsers();
+    GWC::DakMatchFactory& f = GWC::DakMatchFactory::Instance();
+    f.ResetForTesting();
+    ASSERT_EQ(f.SetMatch(m.get(), 0, 0), GWC::kSessionReady);
+    GWC::InstallHudMatchSources();
+    // The name tags' table is built at load from the session's entries.
+    PlayerMarks::Load();
+    EXPECT_STREQ(PlayerMarks::UserNameEntry(0), "alice");
+    EXPECT_STREQ(PlayerMarks::UserNameEntry(1), "bob");
+    EXPECT_STREQ(PlayerMarks::UserNameEntry(2), "");
+    EXPECT_STREQ(PlayerMarks::UserNameEntry(3), "dora");
+    EXPECT_EQ(Radar::LocalController(), 1);
+    ASSERT_NE(OnField::CurrentSources().mouseControl, nullptr);
+    EXPECT_TRUE(OnField::CurrentSources().mouseControl());
+    m->users[1].useMouse = 0;
+    EXPECT_FALSE(OnField::CurrentSources().mouseControl());
+    EXPECT_FALSE(OnField::CurrentSources().action7Active(nullptr));
+    // The beginner help reads the record's flag and the local user's side,
+    // and the live match's state, attack and direction flags and ball.
+    m->isBeginnerMatch = 1;
+    m->users[1].sideAssignment = 1;
+    const TutorialHud::Services& t = TutorialHud::TutorialServices();
+    ASSERT_NE(t.localTeam, nullptr);
+    EXPECT_TRUE(t.beginnerHelp());
+    EXPECT_EQ(t.localTeam(), 1);
+    m->users[1].sideAssignment = 2;
+    EXPECT_EQ(t.localTeam(), -1) << "a user of no side";
+    GAME_flow().gameState = GS_IN_PLAY;
+    EXPECT_EQ(t.playState(), GS_IN_PLAY);
+    TEAM_DEF_T& away = TEAM_getRecord(1);
+    away.attacking = 1;
+    away.end = 1;
+    EXPECT_TRUE(t.attacking(1));
+    EXPECT_FALSE(t.attacking(2));
+    EXPECT_EQ(t.directionFlag(1), 0) << "defending +z, it plays towards -z";
+    away.end = 0;
+    EXPECT_EQ(t.directionFlag(1), 1);
+    BALL_state().possessor = nullptr;
+    EXPECT_EQ(t.ballControl(1), 0);
+    away.attacking = 0;
+    PlayerMarks::Release();
+    f.ResetForTesting();
+    EXPECT_EQ(Radar::LocalController(), -1);
+    PlayerMarks::SetUserNameSource({});
+}
+
+}  // namespace

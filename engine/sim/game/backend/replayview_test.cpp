@@ -1,0 +1,249 @@
+// The replays' live view in a played match: the intake turns the match's
+// events into replay events of the real players (their ids, sides, nearest
+// opponents and pitch zones), the replay camera finds those players in a
+// frame of the match, and the choreography's view sets the takers.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "engine/presentation/choreo/choreo.h"
+#include "engine/presentation/replay/highlightbuffer.h"
+#include "engine/presentation/replay/replayfile_testing.h"
+#include "engine/presentation/replay/replayintake.h"
+#include "engine/presentation/replay/replaylibrary.h"
+#include "engine/sim/game/backend/choreoview.h"
+#include "engine/sim/game/backend/replayview.h"
+#include "engine/main/defaults.h"
+#include "engine/presentation/script/scriptengine.h"
+#include "engine/platform/settings/settings.h"
+#include "engine/sim/ball/ball.h"
+#include "engine/sim/game/game.h"
+#include "engine/sim/game/matchrun.h"
+#include "engine/sim/game/sampleteams.h"
+#include "engine/sim/game/setup.h"
+#include "engine/sim/match/eventbus.h"
+#include "engine/sim/players/loco/animlist.h"
+#include "engine/sim/game/subsystems.h"
+#include "engine/sim/match/pitch.h"
+#include "engine/sim/players/simfloat.h"
+#include "engine/sim/game/teamdata.h"
+#include "engine/sim/game/teams.h"
+#include "engine/sim/match/rules/rules.h"
+#include "engine/sim/match/rules/stoppage.h"
+#include "engine/sim/players/onpitch/onpitch.h"
+#include "engine/sim/players/onpitch/player.h"
+
+namespace {
+
+// A match on the sample animation bank, with the engine's defaults, so
+// that the players move and the ball is played.
+class ReplayViewRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const DefaultSet& set : kDefaultSets) MAIN_writeDefaults(set);
+    HEADLESS_setPitch();
+    Settings::Instance().SetInt("OPTIONS/HALF_LENGTH", 30);
+    static const std::vector<char> bank = [] {
+      std::ifstream f(OB2_SAMPLE_ANIMBANK, std::ios::binary);
+      return std::vector<char>{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+    }();
+    ASSERT_FALSE(bank.empty()) << OB2_SAMPLE_ANIMBANK;
+    ANIM_setHeadlessBank(bank.data(), bank.size());
+    MATCH_setProvider(&provider);
+    EVENTBUS_clear();
+    GAME_setupEngine(nullptr, 0, 0, 0, 0, 0, 1, "");
+  }
+  void TearDown() override {
+    Choreo::SetMatchView(nullptr);
+    REPLAY_setIntakeView(nullptr);
+    REPLAY_setPlayerLookup(nullptr);
+    STOPPAGE_setPresentationRuns(false);
+    GAME_setHooks(nullptr, nullptr, GAME_playerSlotHook());
+    MATCH_setProvider(nullptr);
+    EVENTBUS_clear();
+  }
+  HeadlessSettings half{30};
+  SampleTeamProvider provider;
+};
+
+// The on-pitch player of a side with the database key, or null.
+const Player* FindOnPitch(int side, std::int32_t id) {
+  for (const Player* p : TEAM_getRecord(side).players)
+    if (p && p->id == id) return p;
+  return nullptr;
+}
+
+// A replay clock that stands where the match is.
+struct LiveClock final : ReplayClock {
+  bool Exists() const override { return true; }
+  bool Playing() const override { return true; }
+  float Clock() const override { return clock; }
+  bool Seek(float t) override { return (clock = t), true; }
+  bool Step(float t) override { return (clock += t), true; }
+  float clock = 0.0f;
+};
+
+TEST_F(ReplayViewRun, TheIntakeRecordsTheMatchsPlayersAndTheCameraFindsThem) {
+  // The match's start installs the views with its choreography.
+  GameMatchRun run;
+  run.SetPresentation(&GAME_choreographyPresentation());
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 20260611);
+  GAME_setHooks(&PRES_matchTickHook, nullptr, GAME_playerSlotHook());
+  for (int i = 0; i < 600 && run.Step(); ++i) {
+  }
+  ASSERT_GT(GAME_flow().tick, 0);
+  // A first touch of a player of the match, as the ball control sends it
+  // (the player first): the intake makes a replay event of him.
+  const Player* toucher = TEAM_getRecord(1).players[9];
+  ASSERT_NE(toucher, nullptr);
+  struct {
+    const Player* player;
+    std::int32_t words[20];
+  } touch{toucher, {}};
+  ReplayEventHistory& h = REPLAY_liveHistory();
+  h.Clear();
+  constexpr std::uint32_t kControls = 1u << 12 | 1u << 13;
+  EVENTBUS_send(81, &touch, sizeof touch);
+  ASSERT_EQ(h.count, 1);
+  const ReplayEvent* control = h.FindNewest(kControls);
+  ASSERT_NE(control, nullptr);
+  // Each names a real player of its side, his nearest opponent, the zones
+  // of his point and the match's tick.
+  EXPECT_EQ(control->kinds, 1u << 12);
+  EXPECT_EQ(control->team, 1);
+  EXPECT_EQ(control->playerId, toucher->id);
+  EXPECT_EQ(control->tick, std::uint32_t(GAME_flow().tick));
+  const Player* who = FindOnPitch(control->team, control->playerId);
+  ASSERT_EQ(who, toucher);
+  // The second player is his nearest opponent on the ground.
+  const COORD3 at = PLAYER_actorPosition(toucher);
+  const Player* nearest = nullptr;
+  float best = 0.0f;
+  for (const Player* o : TEAM_getRecord(0).players)
+    if (o) {
+      const COORD3 q = PLAYER_actorPosition(o);
+      const float d = (q.x - at.x) * (q.x - at.x) + (q.z - at.z) * (q.z - at.z);
+      if (!nearest || d < best) nearest = o, best = d;
+    }
+  ASSERT_NE(nearest, nullptr);
+  EXPECT_EQ(control->otherPlayerId, nearest->id);
+  // The zones of his point on the match's pitch.
+  ReplayZones zones;
+  zones.Build(SIM_floatToInt(PITCH_constants().halfWidth), SIM_floatToInt(PITCH_constants().halfLength));
+  EXPECT_EQ(control->zones, zones.Of(at.x, at.z));
+  EXPECT_NE(control->zones, 0u);
+
+  // The lookup names his slot in his side's block of a replayed frame.
+  const ReplayPlayerLookup& lookup = GAME_liveReplayPlayerLookup();
+  const int slot = lookup.Slot(control->team, control->playerId);
+  ASSERT_GE(slot, 0);
+  EXPECT_EQ(TEAM_getRecord(control->team).players[slot], who);
+  EXPECT_EQ(lookup.Slot(control->team, -1), -1) << "nobody of that key is on the pitch";
+
+  // A view aiming at the event's player (mode 2), then at his opponent
+  // (mode 5), over a frame made of the match's positions: the camera looks
+  // at the players, not at the ball.
+  InterpolatedFrame frame{};
+  for (int s = 0; s < 2; ++s)
+    for (int i = 0; i < 11; ++i)
+      if (const Player* p = TEAM_getRecord(s).players[i]) {
+        const COORD3 at = PLAYER_actorPosition(p);
+        frame.players[s * 11 + i][0] = at.x;
+        frame.players[s * 11 + i][1] = at.y;
+        frame.players[s * 11 + i][2] = at.z;
+      }
+  frame.ball[0] = 9999.0f;
+  const int otherSlot = lookup.Slot(control->team ^ 1, control->otherPlayerId);
+  ASSERT_GE(otherSlot, 0);
+  for (const int mode : {2, 5}) {
+    ReplayFileWriter w;
+    ReplayFileWriter::Record r;
+    r.patterns = {{kControls, ~0u}};
+    r.commands = {{1, std::int32_t(kControls), 0}, {7, mode, 0}, {5, 0, 0}};
+    w.records.push_back(r);
+    const std::vector<std::uint8_t> bytes = w.Bytes();
+    ReplaySequenceManager& m = REPLAY_manager();
+    ASSERT_TRUE(m.LoadImage(bytes.data(), bytes.size()));
+    ReplayEventHistory only;
+    only.Clear();
+    only.Add(*control);
+    m.SetSelection(only, control->team, true);
+    ASSERT_TRUE(m.BeginView(0));
+    m.BeginPlayback();
+    LiveClock clock;
+    clock.clock = float(control->tick) + 5.0f;
+    ReplayHost host;
+    EXPECT_EQ(m.RunCommands(clock, host), 0);
+    float out[3];
+    m.CameraTarget(frame, 1632.0f, 2520.0f, out);
+    const float* want = mode == 2 ? frame.players[control->team * 11 + slot]
+                                  : frame.players[(control->team ^ 1) * 11 + otherSlot];
+    EXPECT_FLOAT_EQ(out[0], want[0]) << "mode " << mode;
+    EXPECT_FLOAT_EQ(out[2], want[2]) << "mode " << mode;
+    m.EndPlayback();
+  }
+  REPLAY_manager().Clear();
+}
+
+// The choreography's taker inputs: a corner's event 30 gives the restart to
+// the corner taker of the side the ball left on, a penalty's event 160 to
+// the designated penalty taker when the spot lies before the keeper's goal.
+TEST_F(ReplayViewRun, TheChoreographySetsTheRestartAndPenaltyTakers) {
+  GameMatchRun run;
+  run.SetPresentation(&GAME_choreographyPresentation());
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 20260611);
+  TEAM_DEF_T& team = TEAM_getRecord(0);
+  TEAM_DATA_T& data = TEAM_getData(0);
+  ASSERT_NE(team.players[3], nullptr);
+  ASSERT_NE(team.players[5], nullptr);
+  ASSERT_NE(team.players[7], nullptr);
+  data.setPieceTakers[0] = team.players[3]->id;
+  data.setPieceTakers[1] = team.players[5]->id;
+  data.setPieceTakers[3] = team.players[7]->id;
+  GameFlow& g = GAME_flow();
+  g.restartTeam = 0;
+  RulesState& r = RULES_state();
+  struct Case {
+    float x, z;
+    int taker;
+  } const corners[] = {{-300.0f, 2000.0f, 5}, {300.0f, -2000.0f, 5}, {300.0f, 2000.0f, 3}, {-300.0f, -2000.0f, 3}};
+  for (const Case& c : corners) {
+    r.restartReference = COORD3{c.x, 0.0f, c.z};
+    r.restartTaker = nullptr;
+    EVENTBUS_send(30);
+    EXPECT_EQ(r.restartTaker, team.players[c.taker]) << c.x << " " << c.z;
+  }
+  // A penalty at the end the other side's keeper defends.
+  const float z = TEAM_getRecord(1).end == 1 ? 2100.0f : -2100.0f;
+  const std::int32_t state = g.gameState;
+  g.gameState = GS_PENALTY;
+  r.restartSpot = COORD3{0.0f, 0.0f, z};
+  r.restartTaker = nullptr;
+  EVENTBUS_send(160);
+  EXPECT_EQ(r.restartTaker, team.players[7]);
+  // Spotted at the wrong end: the nearest player takes it.
+  r.restartSpot = COORD3{0.0f, 0.0f, -z};
+  r.restartTaker = nullptr;
+  EVENTBUS_send(160);
+  ASSERT_NE(r.restartTaker, nullptr);
+  const COORD3 at = PLAYER_actorPosition(r.restartTaker);
+  for (const Player* p : team.players)
+    if (p) {
+      const COORD3 q = PLAYER_actorPosition(p);
+      EXPECT_LE((at.x) * (at.x) + (at.z + z) * (at.z + z), q.x * q.x + (q.z + z) * (q.z + z));
+    }
+  // A free kick's event 160 keeps the rules' taker.
+  g.gameState = GS_DEAD_BALL;
+  g.restartKind = RK_FREEKICK;
+  r.foul.inPenaltyArea = 0;
+  r.restartTaker = team.players[2];
+  EVENTBUS_send(160);
+  EXPECT_EQ(r.restartTaker, team.players[2]);
+  g.gameState = state;
+  run.Finish();
+}
+
+}  // namespace
