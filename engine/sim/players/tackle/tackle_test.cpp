@@ -1198,3 +1198,40 @@ TEST_F(ContestMatch, PassReactionTestAndTheDelayedReactionTick) {
 
 }  // namespace
 
+
+// --- the carrier's announcements and the loose-ball race ------------------------------
+
+TEST_F(CarrierMarking, ATouchAnnouncedReachesTheMarkersAndARestartTakesItUpLate) {
+  Place(a, {0, 0, goalZ + out * 150}, 0, 0);
+  markball_restart(a);
+  ASSERT_EQ(a->task, 31);
+  const COORD3 point{40, 0, goalZ + out * 360};
+  markball_announceTouch(12, point);
+  EXPECT_EQ(markball_marking(a)->ballDeadlineTick, SIM_now() + 12);
+  EXPECT_FLOAT_EQ(markball_marking(a)->ballTarget.x, 40);
+  // A marker coming back while the touch is still due is handed its
+  // deadline and reacts by his delay, without a run this tick.
+  PLAYER_setTask(a, 5, false, 0, 0, nullptr);
+  SIM_setNow(SIM_now() + 3);
+  markball_restart(a);
+  ASSERT_EQ(a->task, 31);
+  EXPECT_EQ(markball_marking(a)->ballDeadlineTick, SIM_now() + 9);
+  EXPECT_GT(markball_marking(a)->reactionDelay, 0);
+  EXPECT_EQ(markball_marking(a)->snapshotTick, SIM_now());
+  // With nobody on the ball nothing is announced.
+  BALL_releasePossessor(b, false, false);
+  BALL_setController(nullptr);
+  markball_announceTouch(30, point);
+  EXPECT_EQ(markball_marking(a)->ballDeadlineTick, SIM_now() + 9);
+}
+
+TEST_F(ContestMatch, ThePostTackleLockRunsOutATickAtATime) {
+  TACKLE_fields(a).postTackleCount = 3;
+  for (int i = 3; i > 0; --i) {
+    EXPECT_EQ(TACKLE_fields(a).postTackleCount, i);
+    PLAYER_collideWithPlayers(a);
+  }
+  EXPECT_EQ(TACKLE_fields(a).postTackleCount, 0);
+  PLAYER_collideWithPlayers(a);
+  EXPECT_EQ(TACKLE_fields(a).postTackleCount, 0) << "never below 0";
+}
