@@ -255,10 +255,17 @@ void UpdateMarking(Player* p) {
     st.targetMode = 0;
     m->markingState = 1;
     SteerByCommands(p, MARKING_goalLineMode(&st, p));
-  } else if (cpuControl && st.pressMarking && carrier &&
-             GroundDistanceSq(p->Position(), carrier->Position()) < kJockeyRange * kJockeyRange &&
-             MARKING_jockeyTarget(&st, p, carrier)) {
-    SteerByCommands(p, st.jockeyPoint);
+  } else if (cpuControl && st.pressMarking && carrier) {
+    // Pressing: jockey a carrier close by who runs back at the marker,
+    // else the press target; no steering while a tackle is on right now.
+    const bool jockey = GroundDistanceSq(p->Position(), carrier->Position()) < kJockeyRange * kJockeyRange &&
+                        MARKING_jockeyTarget(&st, p, carrier);
+    if (!jockey) MARKING_pressTarget(&st, p, carrier);
+    if (balltackle_CheckReachNow(p, carrier) != TACKLE_CLEAR)
+      SteerByCommands(p, jockey ? st.jockeyPoint : Along(p->Position(), 160, st.targetDirection));
+  } else if (cpuControl && st.pressMarking && !BALL_state().possessor) {
+    // A loose ball: the chase, once the marker's wait after the launch is over.
+    if (MARKING_chaseTarget(&st, p)) SteerByCommands(p, Along(p->Position(), 160, st.targetDirection));
   } else {
     st.targetMode = 0;
     if (!cpuControl && stickAssist) m->markingState = 1;

@@ -32,6 +32,7 @@
 #include "engine/sim/players/ssrand.h"
 #include "engine/sim/players/tackle/mark.h"
 #include "engine/sim/players/tackle/marking.h"
+#include "engine/sim/players/loco/geom.h"
 #include "engine/sim/players/tackle/tackle.h"
 #include "engine/sim/players/tackle/tackleinternal.h"
 
@@ -1234,4 +1235,93 @@ TEST_F(ContestMatch, ThePostTackleLockRunsOutATickAtATime) {
   EXPECT_EQ(TACKLE_fields(a).postTackleCount, 0);
   PLAYER_collideWithPlayers(a);
   EXPECT_EQ(TACKLE_fields(a).postTackleCount, 0) << "never below 0";
+}
+
+// --- the press target and the chase ------------------------------------------------------
+
+TEST(ContestMarking, TheCarriersTicksAccelerateThenCoast) {
+  const struct {
+    float x, v, useful, ticks;
+  } cases[] = {
+      {10, 0, 3.3f, 14.142136f},   // within the run-up: (sqrt(2 a x + v^2) - v) / a
+      {100, 0, 3.3f, 46.80303f},   // 33 ticks of run-up over 54.45, then coasting
+      {100, 3.3f, 3.3f, 30.30303f},
+      {100, 8, 7.3f, 13.69863f},   // faster than his useful speed: he runs it
+  };
+  for (const auto& c : cases) EXPECT_NEAR(MARKING_carrierTicks(c.x, c.v, c.useful), c.ticks, 1e-3f) << c.x << " " << c.v;
+}
+
+TEST_F(ContestMatch, TheSearchAlongTheCourseTakesTheFirstPointTheMarkerReachesFirst) {
+  // The carrier runs up +z from P at 7.8; the marker stands 600 up the
+  // course, facing down it.
+  const COORD3 P{0, 0, -300};
+  Place(a, {0, 0, 300}, 0.5f, 0);
+  a->actor->SetFacing(0.5f);
+  COORD3 q;
+  float speed = 0;
+  ASSERT_TRUE(MARKING_interceptAlongCourse(a, P, 0, 7.8f, 7.8f, 0, 0, 0, &q, &speed));
+  EXPECT_NEAR(q.x, 0, 1e-3f) << "on the course";
+  const float x0 = q.z - P.z;
+  // The lead is run by the carrier: with it the marker settles nearer P.
+  ASSERT_TRUE(MARKING_interceptAlongCourse(a, P, 0, 7.8f, 7.8f, 144, 0, 0, &q, &speed));
+  EXPECT_LT(q.z - P.z, x0);
+  // The start offset moves the point on, not the search.
+  ASSERT_TRUE(MARKING_interceptAlongCourse(a, P, 0, 7.8f, 7.8f, 0, 30, 0, &q, &speed));
+  EXPECT_NEAR(q.z - P.z, x0 + 30, 1e-3f);
+  // Steps of 48, doubling: the points tried lie 48, 96, 192, 384 ... out.
+  auto onStep = [](float x) {
+    for (float t = 48, step = 48; t < 50000; t += step, step *= 2)
+      if (SIM_abs(x - t) < 1e-2f) return true;
+    return false;
+  };
+  EXPECT_TRUE(onStep(x0)) << x0;
+  // On P against a carrier who still has to start he is soon first;
+  // against one in full flight from there he never is.
+  Place(a, P, 0, 0);
+  ASSERT_TRUE(MARKING_interceptAlongCourse(a, P, 0, 0, 3.3f, 0, 0, 0, &q, &speed));
+  EXPECT_TRUE(onStep(q.z - P.z)) << q.z - P.z;
+  EXPECT_LT(q.z - P.z, x0);
+  EXPECT_FALSE(MARKING_interceptAlongCourse(a, P, 0, 7.8f, 7.8f, 0, 0, 0, &q, &speed));
+}
+
+TEST_F(ContestMatch, ThePressTargetIsTheBallWhenTheMarkerIsNearerToItAndKeptForItsRefresh) {
+  // Carrier b at z 0 with the ball 60 ahead of him; the marker 20 beyond it.
+  Place(b, {0, 0, 0}, 0, 0);
+  BALL_placeAt(COORD3{0, 0, 60}, false);
+  BALL_state().previousPosition = BALL_state().position;
+  Place(a, {0, 0, 80}, 0.5f, 0);
+  MarkingState s;
+  MARKING_init(&s, a);
+  for (const bool urgent : {false, true}) {
+    s.urgent = urgent;
+    s.targetMode = 0;
+    MARKING_pressTarget(&s, a, b);
+    EXPECT_EQ(s.targetMode, 1);
+    EXPECT_NEAR(s.pressPoint.z, 60, 1e-3f) << "the ball itself";
+    EXPECT_FLOAT_EQ(s.pressSpeed, 4.5f) << "20 from the ball maps onto the floor of [4.5, 8.75]";
+    EXPECT_EQ(s.targetRefreshCounter, urgent ? 30 : 15);
+    EXPECT_FLOAT_EQ(s.targetFacing, a->GetHeadingToBall()) << "slower than 5 he faces the ball";
+  }
+  // Until the refresh runs out the point stays, wherever the ball goes.
+  BALL_placeAt(COORD3{200, 0, 60}, false);
+  MARKING_pressTarget(&s, a, b);
+  EXPECT_NEAR(s.pressPoint.x, 0, 1e-3f);
+}
+
+TEST_F(ContestMatch, TheChaseRunsAtTheInterceptionAt6OrFlatOutWhenUrgent) {
+  BALL_releasePossessor(BALL_state().possessor, false, false);
+  BALL_setController(nullptr);
+  BALL_placeAt(COORD3{0, 0, 300}, false);
+  BALL_state().previousPosition = BALL_state().position;
+  BALL_state().ticksSinceLaunch = 100;  // beyond any wait after the launch
+  Place(a, {0, 0, 0}, 0, 0);
+  MarkingState s;
+  MARKING_init(&s, a);
+  ASSERT_TRUE(MARKING_chaseTarget(&s, a));
+  EXPECT_FLOAT_EQ(s.targetSpeed, 6);
+  EXPECT_NEAR(s.targetDirection, 0, 1e-3f) << "straight at the resting ball";
+  s.urgent = true;
+  ASSERT_TRUE(MARKING_chaseTarget(&s, a));
+  const float top = PLAYER_getMaxSpeed(a);
+  EXPECT_FLOAT_EQ(s.targetSpeed, top < 8.75f ? top : 8.75f);
 }
