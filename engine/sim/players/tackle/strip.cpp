@@ -90,6 +90,48 @@ const MOVERT::CannedSequence* ChooseNormal(const Player* p, float x) {
   return firstFound;
 }
 
+// Front mode: against a target striking the ball (a shot, or a chip nearly
+// dead ahead) one of the two saves, mirrored toward the side the ball goes
+// of the keeper; otherwise the front animation (category 10, flag 1), by
+// the stride's phase. `named` says a save was chosen.
+const MOVERT::CannedSequence* ChooseFront(Player* p, StripTask* s, float x, bool* named) {
+  *named = false;
+  s->mirror = x > 0 ? 1.0f : (x < 0 ? -1.0f : 0.0f);
+  const MOVERT::AnimBank* bank = p->actor->Bank();
+  if (!bank) return nullptr;
+  Player* t = s->target;
+  const MOVERT::SeqInstPtr cur = t && t->actor ? t->actor->GetCurrentInstance() : MOVERT::SeqInstPtr{};
+  const MOVERT::CannedSequence* kick = cur ? SEQ_asCanned(cur->GetSequence()) : nullptr;
+  if (t && t == BALL_state().controller && kick && cur->GetTime() < 18) {
+    const bool shot = (kick->flags & 0x800) != 0;
+    const bool chip = kick->category == 2 && (kick->flags & 4) != 0;
+    if (shot || chip) {
+      const Player* keeper = p->team ? p->team->goalkeeper : nullptr;
+      const float toKeeper = keeper ? t->GetHeadingToPlayer(keeper) : t->GetHeadingToBall();
+      s->mirror = MATH_wrapTurns(t->GetHeadingToBall() - toKeeper) > 0 ? 1.0f : -1.0f;
+      const char* name = nullptr;
+      if (chip && SIM_abs(x) < 1.0f / 24) name = "STRIP_0L_CHIP_SAVE";
+      else if (shot) name = "STRIP_90L_FAKE_SHOT";
+      const MOVERT::CannedSequence* save = name ? SEQ_asCanned(bank->FindSequence(name)) : nullptr;
+      if (save) {
+        *named = true;
+        // The fake shot costs both men their breath, except at the lowest level.
+        if (shot && CpuLevel() > 0) {
+          p->stamina *= 0.5f;
+          t->stamina *= 0.5f;
+        }
+        return save;
+      }
+    }
+  }
+  for (std::int32_t i = 0; i < bank->SequenceCount(); ++i) {
+    const MOVERT::Sequence* q = bank->At(i);
+    if (q && q->GetKind() == MOVERT::kKindCanned && q->category == 10 && (q->flags & 1))
+      return static_cast<const MOVERT::CannedSequence*>(q);
+  }
+  return nullptr;
+}
+
 // The first tag of a kind among the sequence's tags, null when none.
 const MOVERT::SequenceTag* strip_findTag(const MOVERT::Sequence* s, std::uint16_t kind) {
   for (int i = 0; s && i < s->tagCount; ++i)
@@ -184,8 +226,9 @@ std::int32_t StripUpdate(Player* p) {
     BALL_forecastGetPosition(15, true, &B, nullptr);
     const float x = MATH_wrapTurns(p->GetHeadingTo(B) - a->facing);
     s->mirror = x > 0 ? 1.0f : (x < 0 ? -1.0f : 0.0f);
-    const MOVERT::CannedSequence* anim = ChooseNormal(p, x);
-    if (anim) anim = LOCO_chooseMemberByPhase(anim, a->phase);
+    bool named = false;
+    const MOVERT::CannedSequence* anim = s->frontMode ? ChooseFront(p, s, x, &named) : ChooseNormal(p, x);
+    if (anim && !named) anim = LOCO_chooseMemberByPhase(anim, a->phase);
     if (!anim || anim->GetDuration() <= 0) {
       PLAYER_setTask(p, kTaskPosition, false, 0, 0, nullptr);
       return 1;

@@ -536,6 +536,14 @@ seq canned STRIP_STAND_0 category=25 flags=0x24
   tag 27 8 0.0 30 0
   tag 45 3 9
   key end=20 limit=20
+seq canned STRIP_90L_FAKE_SHOT category=25
+  tag 27 2 0.0 30 0
+  key end=24 limit=24
+seq canned STRIP_FRONT category=10 flags=0x1
+  tag 27 2 0.0 30 0
+  key end=22 limit=22
+seq canned SHOT_X category=3 flags=0x800
+  key end=30 limit=30
 )";
 }
 
@@ -775,6 +783,37 @@ TEST_F(ContestTackleTask, StripPlaysTheAnimationForItsSpeedAndBearing) {
   }
   EXPECT_EQ(a->task, 5);
   EXPECT_EQ(Count(118), 1);
+}
+
+TEST_F(ContestTackleTask, AFrontStripAgainstAShotPlaysTheFakeShotSave) {
+  Face();
+  TACKLE_fields(a).opponent = b;
+  const MOVERT::AnimBank* bank = a->actor->Bank();
+  // Against a carrier who is not striking the ball: the front animation.
+  PLAYER_setTask(a, 34, true, 0, 4, nullptr);
+  ASSERT_EQ(a->task, 34);
+  EXPECT_EQ(a->actor->GetCurrentSequence(), bank->FindSequence("STRIP_FRONT"));
+  // Against his shot in its first 18 ticks: the fake-shot save, and both
+  // men lose half their breath unless the computer plays at its lowest.
+  PLAYER_setTask(a, 5, false, 0, 0, nullptr);
+  TACKLE_fields(a).opponent = b;
+  const auto* shot = static_cast<const MOVERT::CannedSequence*>(bank->FindSequence("SHOT_X"));
+  ASSERT_NE(shot, nullptr);
+  ASSERT_EQ(BALL_state().controller, b);
+  for (const std::int32_t level : {0, 2}) {
+    Settings::Instance().SetInt("OPTIONS/DIFFICULTY_LEVEL", level);
+    PLAYER_setTask(a, 5, false, 0, 0, nullptr);
+    TACKLE_fields(a).opponent = b;
+    b->actor->PlayCannedSequence(shot, 0.5f, 0, 1, 0, false, nullptr, nullptr, 0, 0, 0);
+    a->stamina = b->stamina = 1;
+    PLAYER_setTask(a, 34, true, 0, 4, nullptr);
+    ASSERT_EQ(a->task, 34);
+    EXPECT_EQ(a->actor->GetCurrentSequence(), bank->FindSequence("STRIP_90L_FAKE_SHOT"));
+    const float breath = level > 0 ? 0.5f : 1.0f;
+    EXPECT_FLOAT_EQ(a->stamina, breath) << level;
+    EXPECT_FLOAT_EQ(b->stamina, breath) << level;
+  }
+  Settings::Instance().SetInt("OPTIONS/DIFFICULTY_LEVEL", 0);
 }
 
 TEST_F(ContestTackleTask, StripWithoutAnAnimationGoesBackToPositioning) {
