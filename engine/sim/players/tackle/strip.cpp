@@ -236,6 +236,24 @@ std::int32_t StripUpdate(Player* p) {
     const MOVERT::SequenceTag *t1, *t2;
     const int tags = StripTags(anim, &t1, &t2);
     float angle = t1 ? t1->F32(4) : 0.0f;
+    if (t1 && t2) {
+      // The angle turns between the two strip tags: take it at the first
+      // frame where the reach, grown between them, gets to the ball.
+      const float turn = MATH_wrapTurns(t2->F32(4) - angle);
+      const std::int32_t f1 = std::int16_t(t1->U16(2)), frames = std::int16_t(t2->U16(2)) - f1;
+      if (SIM_abs(turn) > 1.0f / 360 && frames > 0) {
+        const float r1 = float(t1->U16(8)), r2 = float(t2->U16(8));
+        for (std::int32_t i = 0; i <= frames; ++i) {
+          COORD3 at = BALL_state().position;
+          BALL_forecastGetPosition(f1 + i, true, &at, nullptr);
+          const float reach = r1 + (r2 - r1) * float(i) / float(frames);
+          if (reach * reach > GroundDistanceSq(s->startPosition, at)) {
+            angle = angle + float(i) * turn / float(frames);
+            break;
+          }
+        }
+      }
+    }
     s->windowFirst = t1 ? t1->U16(2) : 0;
     s->windowLast = t2 ? t2->U16(2) : s->windowFirst;
     if (tags == 0) s->windowLast = -1;

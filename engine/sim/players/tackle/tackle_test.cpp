@@ -540,7 +540,8 @@ seq canned STRIP_90L_FAKE_SHOT category=25
   tag 27 2 0.0 30 0
   key end=24 limit=24
 seq canned STRIP_FRONT category=10 flags=0x1
-  tag 27 2 0.0 30 0
+  tag 27 2 0.0 10 0
+  tag 27 8 0.1 70 0
   key end=22 limit=22
 seq canned SHOT_X category=3 flags=0x800
   key end=30 limit=30
@@ -793,6 +794,10 @@ TEST_F(ContestTackleTask, AFrontStripAgainstAShotPlaysTheFakeShotSave) {
   PLAYER_setTask(a, 34, true, 0, 4, nullptr);
   ASSERT_EQ(a->task, 34);
   EXPECT_EQ(a->actor->GetCurrentSequence(), bank->FindSequence("STRIP_FRONT"));
+  // Its angle turns by 0.1 from frame 2 to 8 while the reach grows from 10
+  // to 70: the reach passes the ball, 30 ahead, 3 frames in, at angle 0.05,
+  // so he starts turned by -0.05 to meet it there.
+  EXPECT_NEAR(MATH_wrapTurns(a->actor->facing), -0.05f, 1e-4f);
   // Against his shot in its first 18 ticks: the fake-shot save, and both
   // men lose half their breath unless the computer plays at its lowest.
   PLAYER_setTask(a, 5, false, 0, 0, nullptr);
