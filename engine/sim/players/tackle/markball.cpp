@@ -144,6 +144,8 @@ std::int32_t LooseBallRace(Player* p) {
 std::int32_t Decide(Player* p) {
   const BALL_STATE_DEF& b = BALL_state();
   const Player* c = b.controller;
+  // A team-mate due on the ball plays it.
+  if (!Mark(p)->man && c && !IsOpponent(c, p)) return 0;
   if (const std::int32_t race = LooseBallRace(p)) return race;
   if (c && IsOpponent(c, p) && SIM_now() >= TACKLE_fields(p).recoveryTick) {
     const std::int32_t outcome = balltackle_CheckReachSoon(p, c);
