@@ -162,7 +162,10 @@ box sample/btw_disabled.bmp 120 24 '#505050' '#808080'
 box sample/makeroom.bmp 400 250 '#1c2433' '#9cc2ff'
 field sample/makeroom.bmp 94 40 288 24
 field sample/makeroom.bmp 94 70 154 24
-box sample/makeroom_panel.bmp 400 120 '#16202c' '#9cc2ff'
+box sample/makeroom_panel.bmp 400 220 '#16202c' '#9cc2ff'
+# The invitation panel's column header and its candidate rows.
+box sample/invite_head.bmp 368 18 '#243656' '#6080b0'
+box sample/invite_row.bmp 336 22 '#18243a' '#304060'
 box sample/makeroom_row.bmp 400 40 '#1c2433' '#9cc2ff'
 # The make-team screen: its frame, the rating board and the player view.
 box sample/maketeam_frame.bmp 984 560 '#141c28' '#9cc2ff'
