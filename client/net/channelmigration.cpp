@@ -230,9 +230,10 @@ int CChannelMigration::OnChannelList(CInPacket& packet)
 {
     IChannelMigrationHost& h = m_host ? *m_host : DefaultHost();
     CClientSocket& socket = h.Socket();
-    packet.ReadU32();
+    const std::uint32_t channel = packet.ReadU32();
     const std::uint32_t second = packet.ReadU32();
-    packet.ReadU16();
+    const std::uint16_t channelKind = packet.ReadU16();
+    h.SetCurrentChannel(channel, second, channelKind);
     packet.ReadU16();
     packet.ReadU8();
     h.ReadUserData(packet);

@@ -120,6 +120,14 @@ public:
     // caller; the records read here).
     virtual void ReadSquadPlayers(CInPacket& in, std::uint8_t count) { (void)in; (void)count; }
 
+    // The lobby entry's first fields: the channel entered, its index and
+    // its kind.
+    virtual void SetCurrentChannel(std::uint32_t id, std::uint32_t index, std::uint16_t kind)
+    {
+        (void)id;
+        (void)index;
+        (void)kind;
+    }
     // The lobby entry sections owned elsewhere, in the message's order.
     virtual void ReadUserData(CInPacket& in) { (void)in; }
     virtual void ReadWorldCupData(CInPacket& in) { (void)in; }

@@ -8,6 +8,7 @@
 #include "tools/testserver/channelroad.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -58,6 +59,10 @@ public:
     std::uint32_t LocalIPv4() override { return 0x0100007F; }
     void SetMoving(bool m) override { moving = m; }
     void CloseMatchInvitation() override { ++invitationsClosed; }
+    void SetCurrentChannel(std::uint32_t id, std::uint32_t index, std::uint16_t kind) override
+    {
+        channel = {id, index, kind};
+    }
     void ReadUserData(CInPacket& in) override { Section(in, kUser); }
     void ReadWorldCupData(CInPacket& in) override { Section(in, kWorldCup); }
     void ReadSuperTournamentHistories(CInPacket& in) override { Section(in, kSuper); }
@@ -109,6 +114,7 @@ public:
     std::vector<std::uint32_t> order, formationsRead;
     std::vector<int> arrivals;
     std::vector<std::uint32_t> club;
+    std::array<std::uint32_t, 3> channel {};
     std::int64_t offset = -1;
     int quits = 0, invitationsClosed = 0, teamSelections = 0, entries = 0, clubRefreshes = 0;
 };
@@ -282,7 +288,9 @@ TEST_F(ChannelMigration, LobbyEntryUnderItsSwitches)
         migration->SetCameFromTeamSelection(r.cameFromTeamSelection);
         ob2test::ChannelRoadOptions o;
         o.entry = SampleEntry();
+        o.entry.value1 = 4242;
         o.entry.value2 = r.value2;
+        o.entry.value3 = 6;
         o.entry.club = {3, 9, 0, 0};
         std::array<std::uint8_t, 88> first {}, second {};
         first[0] = 7;
@@ -304,6 +312,8 @@ TEST_F(ChannelMigration, LobbyEntryUnderItsSwitches)
         EXPECT_EQ(std::count(host.logs.begin(), host.logs.end(),
                              "[CChannelMigration] lobby entry read, return kind " + std::to_string(r.kind)),
                   1);
+        // The entry's first fields name the channel entered: id, index, kind.
+        EXPECT_EQ(host.channel, (std::array<std::uint32_t, 3> {4242, r.value2, 6}));
         EXPECT_EQ(host.formationsRead, r.formationsRead);
         EXPECT_EQ(host.clubRefreshes, r.clubRefreshes);
         EXPECT_EQ(migration->GetCameFromTeamSelection(), 0u);

@@ -149,7 +149,10 @@ std::optional<InviteAnswer> ReadInviteAnswer(const Bytes& f)
 {
     Reader r(f);
     InviteAnswer a{};
-    if (!r.U8(a.kind) || !r.U32(a.inviter) || !r.U32(a.key) || !r.U8(a.answer) || !r.Str(a.status) || !r.AtEnd())
+    if (!r.U8(a.kind) || !r.U32(a.inviter) || !r.U32(a.key) || !r.U8(a.answer))
+        return std::nullopt;
+    a.hasStatus = !r.AtEnd();
+    if (a.hasStatus && (!r.Str(a.status) || !r.AtEnd()))
         return std::nullopt;
     return a;
 }

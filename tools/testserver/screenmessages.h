@@ -59,6 +59,8 @@ struct InviteAnswer {  // 34
     std::uint32_t inviter, key;
     std::uint8_t answer;
     std::u16string status;
+    // The acceptance that joins the room carries no text.
+    bool hasStatus = true;
 };
 std::optional<InviteAnswer> ReadInviteAnswer(const Bytes& fields);
 struct ChatRefusal {  // 35

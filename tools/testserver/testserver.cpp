@@ -132,6 +132,11 @@ int TestServer::HellosDelivered()
 
 TestServer::Connection* TestServer::Current()
 {
+    if (m_addressed != 0) {
+        for (auto& c : m_connections)
+            if (c->serial == m_addressed && c->fd >= 0) return c.get();
+        return nullptr;
+    }
     for (auto it = m_connections.rbegin(); it != m_connections.rend(); ++it)
         if ((*it)->fd >= 0) return it->get();
     return nullptr;
@@ -416,9 +421,13 @@ void TestServer::ReadClient(Connection& c)
             }
         }
         Log("message " + std::to_string(m.id) + " (" + std::to_string(m.fields.size()) + " bytes)");
-        if (m_options.respond)
-            for (Answer& a : m_options.respond(m, [this](const std::string& line) { Log(line); }))
+        if (m_options.respond) {
+            for (Answer& a : m_options.respond(m, [this](const std::string& line) { Log(line); })) {
+                m_addressed = a.to != 0 ? a.to : c.serial;
                 SendLocked(a.message, a.fault);
+            }
+            m_addressed = 0;
+        }
         Record(std::move(m));
     }
 }

@@ -38,10 +38,13 @@ enum class Fault {
     CutOffPayload,  // header and half of the body, then the connection closes
 };
 
-// What the server answers to a message it received, in order.
+// What the server answers to a message it received, in order: to the
+// client that sent it, or to another connection by its serial (one that
+// has gone gets nothing).
 struct Answer {
     OutMessage message;
     Fault fault = Fault::None;
+    int to = 0;  // the connection's serial; 0: the sender
 };
 using Responder = std::function<std::vector<Answer>(const InMessage&, const std::function<void(const std::string&)>& log)>;
 
@@ -141,6 +144,8 @@ private:
     void DropAll();
     void ReadClient(Connection& c);
     void WriteSome(Connection& c);
+    // The connection addressed: while a responder's answers go out, the one
+    // each answer names; otherwise the newest open one.
     Connection* Current();
     void QueueLocked(WriteUnit unit);
     void SendLocked(const OutMessage& m, Fault fault);
@@ -164,6 +169,7 @@ private:
     std::deque<InMessage> m_received;
     std::string m_lastError;
     int m_accepted = 0;
+    int m_addressed = 0;  // a connection's serial while answers go out; 0: none
     int m_hellosDelivered = 0;
     bool m_readPaused = false;
     std::uint32_t m_keepAliveValue = 0;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 #include <stdlib.h>
@@ -101,6 +102,56 @@ TEST(TestServer, AnIdleConnectionBlocksNoOtherClient)
     ::close(client.fd);
     client.fd = -1;
     EXPECT_TRUE(server.WaitForClientGone(2s));
+    server.Stop();
+}
+
+// With two clients on, an answer goes to the client that asked (not to the
+// newest connection), or to the connection it names.
+TEST(TestServer, AnswersGoToTheSenderOrToTheConnectionNamed)
+{
+    ob2test::ServerOptions options;
+    options.respond = [](const ob2test::InMessage& m, const std::function<void(const std::string&)>&) {
+        std::vector<ob2test::Answer> out {{ob2test::OutMessage::Make(0x0301, {static_cast<std::uint8_t>(m.connection)})}};
+        // 0x0220 {serial}: a word for the connection of that serial.
+        if (m.id == 0x0220 && m.fields.size() == 1)
+            out.push_back({ob2test::OutMessage::Make(0x0302, {9}), ob2test::Fault::None, m.fields[0]});
+        return out;
+    };
+    ob2test::TestServer server(options);
+    ASSERT_TRUE(server.Start());
+    RawClient first(server.Port());
+    ASSERT_GE(first.fd, 0);
+    ASSERT_EQ(first.Read(Hello(options).size()), Hello(options));
+    RawClient second(server.Port());
+    ASSERT_GE(second.fd, 0);
+    ASSERT_EQ(second.Read(Hello(options).size()), Hello(options));
+    ASSERT_EQ(server.ClientsAccepted(), 2);
+
+    // The older connection asks: the answer is its own.
+    first.Send(ob2test::FramePacket(ob2test::BuildBody(ob2test::OutMessage::Make(0x0210)), options.clientSendSeed));
+    auto asked = server.WaitForMessage(0x0210, 10s);
+    ASSERT_TRUE(asked.has_value());
+    const int firstSerial = asked->connection;
+    std::uint32_t firstSeed = options.clientRecvSeed, secondSeed = options.clientRecvSeed;
+    const Bytes own = ob2test::FramePacket(
+        ob2test::BuildBody(ob2test::OutMessage::Make(0x0301, {static_cast<std::uint8_t>(firstSerial)})), firstSeed);
+    firstSeed = ob2test::StepSeed(firstSeed);
+    EXPECT_EQ(first.Read(own.size()), own);
+
+    // The newer one names the older: its own answer, then the word on the
+    // older connection, framed with that connection's seed.
+    second.Send(ob2test::FramePacket(
+        ob2test::BuildBody(ob2test::OutMessage::Make(0x0220, {static_cast<std::uint8_t>(firstSerial)})),
+        options.clientSendSeed));
+    auto named = server.WaitForMessage(0x0220, 10s);
+    ASSERT_TRUE(named.has_value());
+    ASSERT_NE(named->connection, firstSerial);
+    const Bytes reply = ob2test::FramePacket(
+        ob2test::BuildBody(ob2test::OutMessage::Make(0x0301, {static_cast<std::uint8_t>(named->connection)})),
+        secondSeed);
+    EXPECT_EQ(second.Read(reply.size()), reply);
+    const Bytes word = ob2test::FramePacket(ob2test::BuildBody(ob2test::OutMessage::Make(0x0302, {9})), firstSeed);
+    EXPECT_EQ(first.Read(word.size()), word);
     server.Stop();
 }
 

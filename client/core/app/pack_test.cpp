@@ -3,10 +3,15 @@
 #include "client/core/app/testsupport_test.h"
 #include "client/core/framework/crypto/scrambler.h"
 
+#include "platform/testing/sourcedir.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <exception>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <stdexcept>
 #include <random>
@@ -88,6 +93,26 @@ TEST(Pack, TextEncodingsByMark)
     CPackMan::ResetInstance();
     EXPECT_EQ(CPackMan::GetInstance()->ReadText(u"a\\odd.txt", s), 5);
     EXPECT_EQ(s, u"한글 ok");
+}
+
+// The sample layouts are written in UTF-8: one whose text leaves ASCII
+// without the mark would be read in the system code page and drawn garbled.
+TEST(Pack, SampleLayoutsBeyondAsciiCarryTheUtf8Mark)
+{
+    int checked = 0;
+    for (auto const& e : fs::directory_iterator(TestSourceDir() / "data/sample/xml")) {
+        if (e.path().extension() != ".xml")
+            continue;
+        std::ifstream in(e.path(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        const bool beyondAscii =
+            std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+        if (!beyondAscii)
+            continue;
+        ++checked;
+        EXPECT_EQ(bytes.rfind("\xEF\xBB\xBF", 0), 0u) << e.path().filename() << " has no UTF-8 mark";
+    }
+    EXPECT_GT(checked, 0);
 }
 
 TEST(Pack, LongUtf16TextsReadAsTheirDescrambledBytesDecode)

@@ -193,6 +193,15 @@ public:
     SFlagValue m_flagValues[kFlagValues];
 
     std::unique_ptr<SMyUserRecord> m_user;
+    // The channel the lobby entry put the user in: its id (invitations name
+    // the inviter's), its index and its kind (5 and 6 competition channels).
+    struct SCurrentChannel
+    {
+        std::uint32_t id = 0;
+        std::uint32_t index = 0;
+        std::uint16_t kind = 0;
+    };
+    SCurrentChannel m_channel;
     ZXStringW m_name;
     ZXStringW m_portalAccount;
     // What the social share popup posts: the link and seven pictures (three

@@ -13,9 +13,31 @@
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/lobby/waitingroomseats.h"
 #include "client/ui/common/obdialog.h"
+#include "client/ui/controls/btnctrl.h"
 #include "client/ui/text/stylefont.h"
 
 #include <algorithm>
+
+CInviteUser::CInviteUser()
+{
+    for (int t = 0; t < kInviteTabs; ++t)
+        RegisterChildCreator(&NewPane<CInviteScrollList>, SStaticID {kInviteFirstTab + t});
+}
+
+void CInviteUser::RefreshTab(int tab, bool fromTop)
+{
+    auto* pane = GetChild<CInviteScrollList>(kInviteFirstTab + tab);
+    CInviteUserList* list = pane ? pane->List() : nullptr;
+    if (!list)
+        return;
+    if (fromTop || list->ItemCount() != static_cast<int>(m_rows[tab].size())) {
+        pane->SetRows(m_rows[tab]);
+        return;
+    }
+    for (int i = 0; i < list->ItemCount(); ++i)
+        list->Items()[i]->user = m_rows[tab][static_cast<std::size_t>(i)];
+    list->RefreshItems(1);
+}
 
 void CInviteUser::SetMaxInvites(int places)
 {
@@ -24,6 +46,8 @@ void CInviteUser::SetMaxInvites(int places)
     for (std::vector<SInviteCandidate>& tab : m_rows)
         for (SInviteCandidate& r : tab)
             r.selected = false;
+    for (int t = 0; t < kInviteTabs; ++t)
+        RefreshTab(t, false);
     while (static_cast<int>(m_picked.size()) > m_places)
         m_picked.pop_back();
     CSendPacket p(kInviteCandidatesMessage);
@@ -66,6 +90,7 @@ void CInviteUser::SetTabRows(int tab, std::vector<SInviteCandidate> rows)
     for (SInviteCandidate& r : rows)
         r.selected = false;
     m_rows[tab] = std::move(rows);
+    RefreshTab(tab, true);
 }
 
 std::vector<SInviteCandidate> const& CInviteUser::TabRows(int tab) const
@@ -97,6 +122,7 @@ bool CInviteUser::TogglePick(int tab, std::size_t row)
         m_pickedNames.push_back(r.name);
     }
     SetPaneText(GetChildByIndex(kInvitePickedText), EscapeMarkupText(PickedNamesText()));
+    RefreshTab(tab, false);
     return true;
 }
 
@@ -167,6 +193,8 @@ void CInviteUser::ShowTab(int tab)
     for (int t = 0; t < kInviteTabs; ++t)
         if (CPane* list = GetChildByIndex(kInviteFirstTab + t))
             list->Show(t == m_tab ? 1 : 0, 0);
+    if (CPane* header = GetChildByIndex(kInviteHeader))
+        SetPaneText(header->GetChildByIndex(kInviteValueTitle), Localized(m_tab == 1 ? u"기여도" : u"스탯"));
 }
 
 int CInviteUser::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
@@ -176,6 +204,22 @@ int CInviteUser::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
         return 1;
     }
     return CInrCtrl::OnChildBtnClicked(id, param);
+}
+
+int CInviteUser::OnChildCheckChanged(CPaneID* id, std::intptr_t state)
+{
+    const int tab = id ? CPaneID::GetIndex(id, 0) - kInviteFirstTab : -1;
+    auto* pane = tab >= 0 && tab < kInviteTabs ? GetChild<CInviteScrollList>(kInviteFirstTab + tab) : nullptr;
+    CInviteUserList* list = pane ? pane->List() : nullptr;
+    auto* button = FindByID<CRawBtnCtrl>(id);
+    if (!list || !button)
+        return CInrCtrl::OnChildCheckChanged(id, state);
+    const int item = list->ItemOfRow(ChildOnPath(list, button));
+    if (item < 0)
+        return CInrCtrl::OnChildCheckChanged(id, state);
+    if (!TogglePick(tab, static_cast<std::size_t>(item)))
+        button->SetCheck(0, 0);
+    return 1;
 }
 
 void CInviteUser::OnLayoutLoaded()
@@ -212,6 +256,7 @@ int CInviteUser::OnPacket(int type, CInPacket& packet)
             c.csn = item.userNo;
             c.name = item.name;
             c.status = item.location;
+            c.value = item.points;
             c.level = data ? data->GetManagerLevel(static_cast<std::int32_t>(item.managerExp)) : 0;
             rows.push_back(std::move(c));
         }

@@ -3,6 +3,7 @@
 // offers, its request for the candidates and the picked users it hands to
 // the game context. The panel's tabs and rows belong to the room screens;
 // this is the part the room-making dialog drives.
+#include "client/screens/lobby/inviteuserlist.h"
 #include "client/ui/controls/inrctrl.h"
 
 #include <cstdint>
@@ -15,6 +16,9 @@ constexpr int kInviteCandidatesTimeoutMs = 600000;
 constexpr char16_t kInvitePlacesText[] = u"최대 %d명까지 초대할 수 있습니다.";
 
 enum : int {
+    kInviteHeader = 1,
+    // The header's title of the value column.
+    kInviteValueTitle = 4,
     kInviteLimitText = 2,
     kInvitePickedText = 3,
     kInviteFirstTab = 4,
@@ -32,16 +36,6 @@ struct SInviteChannelPage {
     std::uint16_t page = 0;
     // (total + 3) / 4: four users a page.
     std::uint32_t pageCount = 0;
-};
-
-// A candidate row of one of the panel's tabs, with its check state.
-struct SInviteCandidate {
-    std::uint32_t usn = 0, csn = 0;
-    std::u16string name;
-    // Where the user is ("게임중": in a match).
-    std::u16string status;
-    std::int32_t level = 0;
-    bool selected = false;
 };
 
 // Who the channel tab leaves out: the local user's own team, and users
@@ -72,6 +66,7 @@ struct SPickedInvitee {
 
 class CInviteUser : public CInrCtrl {
 public:
+    CInviteUser();
     // Asks the server for the candidates (48: u8 1, u16 0, reply 40) and
     // shows the place count.
     void SetMaxInvites(int places);
@@ -89,6 +84,9 @@ public:
     void ShowTab(int tab);
     // The tab selector's buttons (child 8's 0 to 3) choose the tab.
     int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
+    // A row's check button on any tab picks or drops its user; a pick past
+    // the limit unchecks the button again.
+    int OnChildCheckChanged(CPaneID* id, std::intptr_t state) override;
     int Tab() const { return m_tab; }
     // The panel takes channel pages once its layout is loaded.
     void OnLayoutLoaded() override;
@@ -119,6 +117,8 @@ public:
     bool SendInvites(SInviteRoom const& room, bool const shownTabs[kInviteTabs]);
 
 private:
+    // The tab's list shows its rows again (from the top when `fromTop`).
+    void RefreshTab(int tab, bool fromTop);
     std::vector<SInviteCandidate> m_rows[kInviteTabs];
     std::vector<std::u16string> m_pickedNames;
     int m_places = 0;

@@ -6,6 +6,8 @@
 #include "client/bridge/gamecontext.h"
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/lobby/roominvite.h"
+#include "client/ui/controls/btnctrl.h"
+#include "client/ui/controls/txtctrl.h"
 #include "platform/msgbox/msgbox.h"
 #include "tools/testserver/fieldreader.h"
 #include "tools/testserver/lobbymessages.h"
@@ -243,6 +245,71 @@ TEST_F(inviteuser_Popup, CoopAndClubLeagueTourRooms)
     EXPECT_EQ(tour->Panel()->Tab(), 3);
     EXPECT_TRUE(tour->Panel()->GetChildByIndex(kInviteFirstTab + 3)->IsVisible());
     EXPECT_FALSE(tour->Panel()->GetChildByIndex(kInviteFirstTab)->IsVisible());
+}
+
+// The tab's four rows on the sample layout: the names, levels and values
+// of the first four candidates, the rows past the end hidden, the down
+// button one row on; a row's check button picks its user, and past the
+// limit it is unchecked again.
+TEST_F(inviteuser_Popup, TheTabsRowsShowFourCandidatesScrollAndPick)
+{
+    SRoomInviteSetup setup;
+    setup.capacity = 2;
+    ZRef<CRoomInvite> popup = Open(setup);
+    CInviteUser* panel = popup->Panel();
+    ASSERT_TRUE(panel);
+    std::vector<SInviteCandidate> five;
+    for (std::uint32_t i = 0; i < 5; ++i) {
+        five.push_back(Candidate(501 + i, (u"친구" + std::u16string(1, char16_t(u'1' + i))).c_str()));
+        five.back().value = 1200 + i;
+    }
+    panel->SetTabRows(0, five);
+    auto* tab = panel->GetChild<CInviteScrollList>(kInviteFirstTab);
+    ASSERT_TRUE(tab && tab->List());
+    CInviteUserList* list = tab->List();
+    ASSERT_EQ(list->Rows(), kInviteListRows);
+    const auto text = [&](int row, int child) {
+        auto* t = list->GetChildByIndex(row)->GetChild<CTxtCtrl>(child);
+        return t ? t->GetText() : std::u16string(u"?");
+    };
+    EXPECT_EQ(text(0, CInviteUserItem::kName), u"친구1");
+    EXPECT_EQ(text(3, CInviteUserItem::kName), u"친구4");
+    EXPECT_EQ(text(0, CInviteUserItem::kValue), u"1200");
+    EXPECT_EQ(text(0, CInviteUserItem::kLevel), u"accomplishments\\_lvl.tga 3");
+    Click(tab, {CInviteScrollList::kDown});
+    EXPECT_EQ(list->GetFirstIndex(), 1);
+    EXPECT_EQ(text(3, CInviteUserItem::kName), u"친구5");
+    Click(tab, {CInviteScrollList::kDown});
+    EXPECT_EQ(list->GetFirstIndex(), 1) << "the last row is shown";
+    Click(tab, {CInviteScrollList::kUp});
+    EXPECT_EQ(list->GetFirstIndex(), 0);
+    // Two candidates: the other rows hide.
+    panel->SetTabRows(0, {five[0], five[1]});
+    EXPECT_TRUE(list->GetChildByIndex(1)->IsVisible());
+    EXPECT_FALSE(list->GetChildByIndex(2)->IsVisible());
+
+    // Limit 1 (two seats): the first check picks, the second is undone.
+    const auto check = [&](int row) {
+        return list->GetChildByIndex(row)->GetChild<CRawBtnCtrl>(CInviteUserItem::kCheck);
+    };
+    ASSERT_TRUE(check(0) && check(1));
+    check(0)->SetCheck(1, 1);
+    EXPECT_TRUE(panel->TabRows(0)[0].selected);
+    EXPECT_EQ(panel->PickedNamesText(), u"친구1 ");
+    check(1)->SetCheck(1, 1);
+    EXPECT_FALSE(panel->TabRows(0)[1].selected);
+    EXPECT_EQ(check(1)->GetCheck(), 0) << "past the limit the check is undone";
+    EXPECT_EQ(check(0)->GetCheck(), 1);
+    check(0)->SetCheck(0, 1);
+    EXPECT_FALSE(panel->TabRows(0)[0].selected);
+    EXPECT_EQ(panel->PickedNamesText(), u"");
+    // The fellowship tab titles the value column with the contribution.
+    Click(panel, {kInviteTabSelector, 1});
+    auto* title = panel->GetChildByIndex(kInviteHeader)->GetChild<CTxtCtrl>(kInviteValueTitle);
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->GetText(), u"기여도");
+    Click(panel, {kInviteTabSelector, 2});
+    EXPECT_EQ(title->GetText(), u"스탯");
 }
 
 TEST_F(inviteuser_Popup, InviteClosesOnlyAfterSendingAndCancelCloses)

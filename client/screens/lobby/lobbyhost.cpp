@@ -251,7 +251,7 @@ void ILobbyHost::SpecialTeamList(std::vector<std::uint32_t>& values, std::uint8_
         values.push_back(list[i]);
 }
 int ILobbyHost::ServerKind() { return 0; }
-int ILobbyHost::ChannelKind() { return 0; }
+int ILobbyHost::ChannelKind() { return CMyInfo::GetInstance()->m_channel.kind; }
 
 bool ILobbyHost::ShowMessage(std::u16string const& text, int kind) { return ShowMessageBox(text, kind); }
 void ILobbyHost::ShowModelessMessage(std::u16string const& text) { ShowModelessMessageBox(text); }

@@ -126,11 +126,18 @@ TEST_F(lobbyshots_Screens, ShownInTheWindowForAScreenGrab)
     invite.capacity = 4;
     ZRef<CRoomInvite> popup = new CRoomInvite(invite);
     ASSERT_TRUE(popup->Create());
-    SInviteCandidate friendRow;
-    friendRow.usn = 501;
-    friendRow.csn = 4501;
-    friendRow.name = u"김감독";
-    popup->Panel()->SetTabRows(0, {friendRow});
+    // Five friends: four rows and the scroll controls, the first picked.
+    std::vector<SInviteCandidate> friends;
+    for (char16_t const* name : {u"김감독", u"이감독", u"최감독", u"정감독", u"한감독"}) {
+        SInviteCandidate f;
+        f.usn = 501 + static_cast<std::uint32_t>(friends.size());
+        f.csn = f.usn + 4000;
+        f.name = name;
+        f.level = 3 + static_cast<std::int32_t>(friends.size());
+        f.value = 1180 + 15 * static_cast<std::uint32_t>(friends.size());
+        friends.push_back(f);
+    }
+    popup->Panel()->SetTabRows(0, friends);
     popup->Panel()->TogglePick(0, 0);
     Hold(3000);
     popup->Close();

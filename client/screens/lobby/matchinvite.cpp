@@ -7,6 +7,7 @@
 #include "client/core/app/clientapp.h"
 #include "client/core/app/log.h"
 #include "client/core/app/options.h"
+#include "client/data/managers/session.h"
 #include "client/net/channelmigration.h"
 #include "client/net/packet.h"
 #include "client/screens/lobby/findmatch.h"
@@ -90,9 +91,7 @@ int IMatchInviteHost::InvitationOption()
 }
 bool IMatchInviteHost::IsFriend(std::uint32_t usn, std::uint32_t csn) { return ScreenServices().IsFriend(usn, csn); }
 std::u16string IMatchInviteHost::MyNickname() { return ScreenServices().MyNickname(); }
-// The client keeps no channel of its own yet: every invitation reads as
-// one of the current channel, so the join goes out at once.
-std::uint32_t IMatchInviteHost::CurrentChannel() { return 0; }
+std::uint32_t IMatchInviteHost::CurrentChannel() { return CMyInfo::GetInstance()->m_channel.id; }
 std::uint32_t IMatchInviteHost::CurrentWorldTour() { return 0; }
 bool IMatchInviteHost::WorldTourSquadPasses() { return LobbyHost().SquadPassesForMatch(); }
 std::uint8_t IMatchInviteHost::WorldTourSeat() { return kAnySeat; }

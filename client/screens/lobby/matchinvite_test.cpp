@@ -4,6 +4,7 @@
 // channel move, and the refusal a close sends.
 #include "client/screens/lobby/matchinvite.h"
 
+#include "client/data/managers/session.h"
 #include "client/net/channelmigration.h"
 #include "client/screens/lobby/findmatch.h"
 #include "client/screens/lobby/lobby_test_support.h"
@@ -149,6 +150,17 @@ TEST(invite_Names, MatchNameByKindAndByRoomKind)
         i.setup = c.setup;
         EXPECT_EQ(InvitationMatchName(i), c.name) << c.kind << "/" << c.flag << "/" << int(c.roomKind);
     }
+}
+
+// The client's own host compares with the channel the lobby entry stored.
+TEST(invite_Host, CurrentChannelIsTheOneTheLobbyEntryStored)
+{
+    SetMatchInviteHost(nullptr);
+    CMyInfo::SCurrentChannel const kept = CMyInfo::GetInstance()->m_channel;
+    CMyInfo::GetInstance()->m_channel = {31, 2, 6};
+    EXPECT_EQ(MatchInviteHost().CurrentChannel(), 31u);
+    EXPECT_EQ(LobbyHost().ChannelKind(), 6);
+    CMyInfo::GetInstance()->m_channel = kept;
 }
 
 TEST_F(invite_Dialog, RefusalsAnswerAtOnceWithTheEscapedNickname)

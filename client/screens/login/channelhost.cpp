@@ -62,6 +62,10 @@ std::uint32_t CClientChannelHost::OwnTeamFirstValue()
     return league ? static_cast<std::uint32_t>(league->GetTeamId()) : 0;
 }
 
+void CClientChannelHost::SetCurrentChannel(std::uint32_t id, std::uint32_t index, std::uint16_t kind)
+{
+    CMyInfo::GetInstance()->m_channel = {id, index, kind};
+}
 void CClientChannelHost::ReadUserData(CInPacket& in) { CMyInfo::GetInstance()->ReadLoginData(in); }
 
 void CClientChannelHost::ReadWorldCupData(CInPacket& in)

@@ -26,6 +26,7 @@ public:
     std::uint32_t OwnTeamFirstValue() override;
     bool HasTeamRecord() override;
 
+    void SetCurrentChannel(std::uint32_t id, std::uint32_t index, std::uint16_t kind) override;
     void ReadUserData(CInPacket& in) override;
     void ReadWorldCupData(CInPacket& in) override;
     void ReadSuperTournamentHistories(CInPacket& in) override;

@@ -1,0 +1,126 @@
+// The invitation panel's candidate rows, their list and the tab pane that
+// scrolls it.
+#include "client/screens/lobby/inviteuserlist.h"
+
+#include "client/screens/lobby/lobbyhost.h"
+#include "client/ui/controls/btnctrl.h"
+#include "client/ui/controls/scrollpane.h"
+#include "client/ui/panes/paneman.h"
+
+#include <algorithm>
+
+namespace {
+
+CPane* NewInviteThumb() { return new TScrollThumb<2>(); }
+
+} // namespace
+
+int CInviteUserItem::OnChildItemData(CPaneID* id, std::intptr_t param)
+{
+    if (id)
+        return CInrCtrl::OnChildItemData(id, param);
+    auto* record = dynamic_cast<SInviteUserRow*>(reinterpret_cast<CTRLDATA*>(param));
+    if (!record || record->user.usn < 1)
+        return CInrCtrl::OnChildItemData(id, param);
+    SInviteCandidate const& u = record->user;
+    SetPaneText(GetChildByIndex(kLevel), LobbyFormat(kInviteLevelMarkup, u.level));
+    SetPaneText(GetChildByIndex(kName), u.name);
+    SetPaneText(GetChildByIndex(kValue), LobbyFormat(u"%d", static_cast<int>(u.value)));
+    if (auto* check = GetChild<CRawBtnCtrl>(kCheck))
+        check->SetCheck(u.selected ? 1 : 0, 0);
+    // The badge display has no pictures to show here: both badge children
+    // stay hidden.
+    for (int badge : {kBadgeImage, kBadgePanel})
+        if (CPane* p = GetChildByIndex(badge))
+            p->Show(0, 0);
+    return CInrCtrl::OnChildItemData(id, param);
+}
+
+CInviteUserList::CInviteUserList()
+{
+    for (int r = 0; r < kInviteListRows; ++r)
+        RegisterChildCreator(&NewPane<CInviteUserItem>, SStaticID {r});
+}
+
+void CInviteUserList::SetRows(std::vector<SInviteCandidate> const& rows)
+{
+    Items().RemoveAll();
+    for (SInviteCandidate const& c : rows) {
+        auto* row = new SInviteUserRow();
+        row->user = c;
+        Items().Add(ZRef<SInviteUserRow>(row));
+    }
+    SetScrollOffset(0);
+    RefreshItems(1);
+}
+
+int CInviteUserList::ItemOfRow(CPane* row)
+{
+    for (int i = 0; i < Rows(); ++i)
+        if (GetChildByIndex(i) == row)
+            return GetFirstIndex() + i;
+    return -1;
+}
+
+CInviteScrollList::CInviteScrollList()
+{
+    RegisterChildCreator(&NewPane<CInviteUserList>, SStaticID {kList});
+    RegisterChildCreator(&NewInviteThumb, SStaticID {kThumb});
+}
+
+int CInviteScrollList::OnInitialUpdate()
+{
+    CPane* up = GetChildByIndex(kUp);
+    CPane* down = GetChildByIndex(kDown);
+    CInviteUserList* list = List();
+    if (up && down && list) {
+        const PANERECT u = up->GetRect(), d = down->GetRect();
+        list->SetClip(0, 0, u.right, d.bottom - u.top + 2);
+    }
+    if (list) {
+        list->SetScrollOffset(0);
+        CPaneMan::GetInstance()->RouteNotify(list->GetPaneID(), NK_SCROLLED, nullptr, 0);
+    }
+    PlaceThumb();
+    return CInrCtrl::OnInitialUpdate();
+}
+
+void CInviteScrollList::SetRows(std::vector<SInviteCandidate> const& rows)
+{
+    if (CInviteUserList* list = List())
+        list->SetRows(rows);
+    PlaceThumb();
+}
+
+int CInviteScrollList::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
+{
+    CPane* source = FindPaneByID(id);
+    CInviteUserList* list = List();
+    if (!list || !source || (source != GetChildByIndex(kUp) && source != GetChildByIndex(kDown)))
+        return CInrCtrl::OnChildBtnClicked(id, param);
+    const int step = source == GetChildByIndex(kUp) ? -1 : 1;
+    const int last = std::max(0, list->ItemCount() - list->Rows());
+    const int first = std::clamp(list->GetFirstIndex() + step, 0, last);
+    if (first != list->GetFirstIndex()) {
+        list->SetScrollOffset(first);
+        list->RefreshItems(1);
+    }
+    PlaceThumb();
+    return 1;
+}
+
+// The thumb runs between the up button's bottom and the down button's top,
+// in proportion to the first row shown.
+void CInviteScrollList::PlaceThumb()
+{
+    CPane* up = GetChildByIndex(kUp);
+    CPane* down = GetChildByIndex(kDown);
+    CPane* thumb = GetChildByIndex(kThumb);
+    CInviteUserList* list = List();
+    if (!up || !down || !thumb || !list)
+        return;
+    const PANERECT u = up->GetRect(), d = down->GetRect(), t = thumb->GetRect();
+    const int free = std::max(0, d.top - u.bottom - (t.bottom - t.top));
+    const int last = std::max(0, list->ItemCount() - list->Rows());
+    thumb->SetPosition(u.left, u.bottom + (last > 0 ? list->GetFirstIndex() * free / last : 0), 0);
+}

@@ -1,0 +1,207 @@
+// The invitation road between the clients of one listener.
+#include "tools/testserver/invitationroad.h"
+
+#include "tools/testserver/channelroad.h"
+#include "tools/testserver/fieldreader.h"
+#include "tools/testserver/loginroad.h"
+#include "tools/testserver/matchroad.h"
+#include "tools/testserver/roomroad.h"
+#include "tools/testserver/screenmessages.h"
+
+#include <algorithm>
+
+namespace ob2test {
+
+std::optional<InviteRequest> ReadInviteRequest(const Bytes& fields)
+{
+    Reader r(fields);
+    InviteRequest q;
+    if (!r.U32(q.usn) || !r.U32(q.csn) || !r.Str(q.name) || !r.U8(q.kind) || !r.AtEnd())
+        return std::nullopt;
+    return q;
+}
+
+InvitationDesk::InvitationDesk(std::vector<DeskUser> users, std::uint32_t channel, std::u16string password)
+    : m_users(std::move(users)), m_channel(channel), m_password(std::move(password))
+{
+}
+
+bool InvitationDesk::Bind(int connection, std::uint32_t usn)
+{
+    std::lock_guard<std::mutex> hold(m_mutex);
+    if (std::none_of(m_users.begin(), m_users.end(), [&](const DeskUser& u) { return u.usn == usn; }))
+        return false;
+    m_bound[connection] = usn;
+    return true;
+}
+
+std::optional<std::uint32_t> InvitationDesk::RoomOf(std::uint32_t usn)
+{
+    std::lock_guard<std::mutex> hold(m_mutex);
+    auto it = m_rooms.find(usn);
+    if (it == m_rooms.end())
+        return std::nullopt;
+    return it->second.number;
+}
+
+const DeskUser* InvitationDesk::UserOf(int connection) const
+{
+    auto b = m_bound.find(connection);
+    if (b == m_bound.end())
+        return nullptr;
+    for (const DeskUser& u : m_users)
+        if (u.usn == b->second)
+            return &u;
+    return nullptr;
+}
+
+int InvitationDesk::ConnectionOf(std::uint32_t usn) const
+{
+    // The newest connection of the user: a re-login replaces the older.
+    int found = 0;
+    for (const auto& [connection, user] : m_bound)
+        if (user == usn)
+            found = std::max(found, connection);
+    return found;
+}
+
+namespace {
+
+RoomUser DeskRoomUser(const DeskUser& u, std::uint8_t seat)
+{
+    RoomUser r;
+    r.seat = seat;
+    r.usn = u.usn;
+    r.csn = u.csn;
+    r.league = 78;
+    r.teamId = u.teamId;
+    r.name = u.name;
+    return r;
+}
+
+}  // namespace
+
+std::vector<Answer> InvitationDesk::Respond(const InMessage& m, const std::function<void(const std::string&)>& log,
+                                            bool& taken)
+{
+    std::vector<Answer> out;
+    std::lock_guard<std::mutex> hold(m_mutex);
+    switch (m.id) {
+    case 5:
+        if (auto q = ReadReloginRequest(m.fields)) {
+            for (const DeskUser& u : m_users)
+                if (u.usn == q->userNumber) {
+                    m_bound[m.connection] = u.usn;
+                    log("[invite] connection " + std::to_string(m.connection) + " is user " + std::to_string(u.usn));
+                }
+        }
+        break;
+    case 52: {
+        const DeskUser* host = UserOf(m.connection);
+        auto c = ReadCreateRoom(m.fields);
+        if (host && c) {
+            Room room;
+            room.number = kDeskFirstRoom + static_cast<std::uint32_t>(
+                std::count_if(m_users.begin(), m_users.end(), [&](const DeskUser& u) { return u.usn < host->usn; }));
+            room.hostUsn = host->usn;
+            room.title = c->title;
+            room.members = {host->usn};
+            m_rooms[host->usn] = room;
+            log("[invite] user " + std::to_string(host->usn) + " made room " + std::to_string(room.number));
+        }
+        break;
+    }
+    case 33: {
+        const DeskUser* inviter = UserOf(m.connection);
+        auto q = ReadInviteRequest(m.fields);
+        if (!q) {
+            log("[invite] message 33: malformed");
+            break;
+        }
+        auto room = inviter ? m_rooms.find(inviter->usn) : m_rooms.end();
+        const int to = ConnectionOf(q->usn);
+        if (!inviter || room == m_rooms.end() || to == 0) {
+            log("[invite] message 33 for user " + std::to_string(q->usn) + ": no room or invitee not here");
+            break;
+        }
+        // The room's channel, value and number; kind 0, set-up 0, named by
+        // the invitation's kind.
+        out.push_back({ob2test::Invite(q->kind, inviter->usn, inviter->csn, inviter->name, m_channel,
+                                       room->second.number & 0xFFFF, room->second.number),
+                       Fault::None, to});
+        log("[invite] user " + std::to_string(inviter->usn) + " invites user " + std::to_string(q->usn) + " (" +
+            ToUtf8(q->name) + ") to room " + std::to_string(room->second.number) + ": 59 to connection " +
+            std::to_string(to));
+        taken = true;
+        break;
+    }
+    case 34: {
+        const DeskUser* invitee = UserOf(m.connection);
+        auto a = ReadInviteAnswer(m.fields);
+        const int to = a ? ConnectionOf(a->inviter) : 0;
+        if (!invitee || !a || to == 0)
+            break;
+        out.push_back({InviteResult(a->kind, a->answer != 0, a->status), Fault::None, to});
+        log("[invite] user " + std::to_string(invitee->usn) + (a->answer ? " accepts" : " refuses") +
+            " the invitation of user " + std::to_string(a->inviter) + ": 60 to connection " + std::to_string(to));
+        taken = true;
+        break;
+    }
+    case 53: {
+        const DeskUser* joiner = UserOf(m.connection);
+        auto j = ReadRoomRequest(m.fields);
+        if (!joiner || !j)
+            break;
+        auto room = std::find_if(m_rooms.begin(), m_rooms.end(),
+                                 [&](const auto& r) { return r.second.number == j->room; });
+        if (room == m_rooms.end())
+            break;
+        taken = true;
+        // An automatic room's join carries the shared password; the line
+        // says whether it matched, never the password.
+        if (!m_password.empty() && j->password != m_password) {
+            log("[invite] join of room " + std::to_string(j->room) + " refused: the password does not match");
+            break;
+        }
+        Room& r = room->second;
+        if (std::find(r.members.begin(), r.members.end(), joiner->usn) == r.members.end())
+            r.members.push_back(joiner->usn);
+        const DeskUser* host = nullptr;
+        for (const DeskUser& u : m_users)
+            if (u.usn == r.hostUsn)
+                host = &u;
+        if (!host)
+            break;
+        const RoomUser hostSeat = DeskRoomUser(*host, 0), joinerSeat = DeskRoomUser(*joiner, 5);
+        out.push_back({MakeJoinRoomResult(r.number)});
+        out.push_back({MakeRoomInfo(r.number, r.title, host->usn)});
+        out.push_back({MakeRoomUserAdd(hostSeat)});
+        out.push_back({MakeRoomUserAdd(joinerSeat)});
+        const int hostConnection = ConnectionOf(host->usn);
+        if (hostConnection != 0)
+            out.push_back({MakeRoomUserAdd(joinerSeat), Fault::None, hostConnection});
+        log("[invite] user " + std::to_string(joiner->usn) + " joins room " + std::to_string(r.number) + " of user " +
+            std::to_string(host->usn) + " (seat " + std::to_string(j->roomType) + ", value " + std::to_string(j->port) +
+            ", password " + (m_password.empty() ? "not checked" : "matches") + "): 46, 49, 48; 48 to connection " +
+            std::to_string(hostConnection));
+        break;
+    }
+    default: break;
+    }
+    return out;
+}
+
+Responder WithInvitationRoad(Responder inner, std::shared_ptr<InvitationDesk> desk)
+{
+    return [desk, inner = std::move(inner)](const InMessage& m, const std::function<void(const std::string&)>& log) {
+        bool taken = false;
+        std::vector<Answer> out = desk->Respond(m, log, taken);
+        if (inner && !(taken && m.id == 53)) {
+            std::vector<Answer> more = inner(m, log);
+            out.insert(out.end(), more.begin(), more.end());
+        }
+        return out;
+    };
+}
+
+}  // namespace ob2test
