@@ -173,7 +173,9 @@ std::vector<Answer> InvitationDesk::Respond(const InMessage& m, const std::funct
         if (!host)
             break;
         const RoomUser hostSeat = DeskRoomUser(*host, 0), joinerSeat = DeskRoomUser(*joiner, 5);
-        out.push_back({MakeJoinRoomResult(r.number)});
+        RoomEntry entered;
+        entered.room = r.number;
+        out.push_back({MakeJoinRoomEntered(entered)});
         out.push_back({MakeRoomInfo(r.number, r.title, host->usn)});
         out.push_back({MakeRoomUserAdd(hostSeat)});
         out.push_back({MakeRoomUserAdd(joinerSeat)});
