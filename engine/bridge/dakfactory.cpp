@@ -7,6 +7,7 @@
 #include "engine/bridge/hudsources.h"
 #include "engine/bridge/matchcursor.h"
 #include "engine/bridge/matchtextures.h"
+#include "engine/bridge/matchview.h"
 #include "engine/bridge/tarnsetup.h"
 #include "engine/sim/game/backend/gamematchsim.h"
 #include "engine/main/loading.h"
@@ -168,6 +169,8 @@ bool DakFactory::Initialize(DakInitParams const* params, DakInitHandles* out, bo
     // The vector-UI GUI starts with the engine's front end.
     KelEngineInstall();
     MAIN_setSeam("scene renderer", &DakFactory::StartRenderer);
+    // The match drawn in the window, when a device draws it.
+    MATCHVIEW_install();
     MAIN_start();
     SETTINGS_setInt("WINDOWED", m_init.windowed ? 1 : 0);
     if (!m_window)

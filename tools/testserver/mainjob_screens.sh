@@ -9,7 +9,8 @@
 # names for the screen (its title and longer labels) must be in what it
 # reads (spaces aside), and the texts it names with a leading '!' (those
 # of a popup closed before it) must not be. Short labels ("OK") are left
-# to the pack text round trip. The run must end by itself with code 0.
+# to the pack text round trip. The walk is ended in the match, once the
+# match's picture is taken and checked (see below).
 #   mainjob_screens.sh <repository> <build folder> <shot folder>
 set -uo pipefail
 top=$1
@@ -44,9 +45,7 @@ fail() { echo "FAIL: $*"; echo "--- output"; tail -n 60 "$state/out" 2>/dev/null
 # popup that the channel move's second team-selection update raises over
 # the lobby). The room's message box is modal under a display (headless
 # runs answer it by themselves): Enter closes it. The display's walk ends
-# in the room: the team management screen after it says in a modal box
-# that the room's match cannot be built, which only the headless walk
-# answers.
+# in the match (see below).
 screens=(
   "account|key 13||online football manager"
   "teamnotice@640x420+192+174|key 27||감독 선택|Item shop|PC room bonus"
@@ -56,7 +55,8 @@ screens=(
   "lobby|click bar 4||박감독|팬들의 기대가|!Item shop|!PC room bonus"
   "guide@250x80+75+600|click top 1 0 10||리그 플레이|변동이 생겼습니|시작됩니다"
   "roombox@340x90+342+330|sleep 3000|key 13|어웨이|서울 타이거즈|부산 웨이브스|팀으로 경기를 진행할 수|선택되었습니다"
-  "room@340x90+342+330|click bar 12|quit|경기장|12승 4패|컴퓨터 난이도 2|!선택되었습니다"
+  "room@340x90+342+330|click bar 12||경기장|12승 4패|컴퓨터 난이도 2|!선택되었습니다"
+  "computerroom|wait log [CWaitingRoomPane] user -1 not ready|key 13|서울 타이거즈|부산 웨이브스|입장하셨습니다"
 )
 # The pause at a mark, and how long after it the picture is taken: slides
 # and fades have ended by then.
@@ -143,16 +143,45 @@ while read -r k <&4; do
     fi) &
   ocr+=($!)
 done 4<"$state/reached"
+# The match, once the engine says its scene has drawn frames enough to
+# settle (it plays on in real time long after): its picture must show the
+# scene, not a black or a flat view: several distinct colours, and no one
+# colour over nine tenths of the pitch area.
+match_shot=$(printf '%s/%02d-match.png' "$shots" "$(( ${#screens[@]} + 1 ))")
+until grep -qE '^BE: match frame [0-9]+ drawn$' "$state/out"; do
+  kill -0 "$jobpid" 2>/dev/null || fail "the walk ended before the match was drawn"
+  sleep 0.05
+done
+DISPLAY="$display" import -window root "$match_shot" || fail "no screenshot of the match"
+# The pitch area: the screen's lower three fifths, under the stands.
+pitch_area=1024x460+0+308
+colours=$(convert "$match_shot" -crop "$pitch_area" +repage -format '%k' info:) ||
+  fail "cannot read the match's picture"
+top=$(convert "$match_shot" -crop "$pitch_area" +repage -format '%c' histogram:info:- |
+  sort -nr | head -n1 | awk -F: '{ print $1 + 0 }')
+[ "${colours:-0}" -ge 16 ] || fail "the match's picture has $colours colours in the pitch area ($match_shot)"
+[ $((top * 10)) -lt $((1024 * 460 * 9)) ] ||
+  fail "one colour fills over nine tenths of the match's pitch area ($match_shot)"
+# The match plays in real time under a display: the display's walk ends
+# here, stopped as a user closing the program would (run.sh then ends with
+# the termination's code); the headless walk plays the match through. The
+# first termination ends the match, the next one the program.
+kill -TERM -- "-$jobpid" 2>/dev/null
+until grep -qE '^BE: match played: ' "$state/out"; do
+  kill -0 "$jobpid" 2>/dev/null || break
+  sleep 0.05
+done
+kill -TERM -- "-$jobpid" 2>/dev/null
 for _ in $(seq 1200); do
   kill -0 "$jobpid" 2>/dev/null || break
   sleep 0.05
 done
-kill -0 "$jobpid" 2>/dev/null && fail "the walk did not end within a minute of its last screen"
+kill -0 "$jobpid" 2>/dev/null && fail "the walk did not end within a minute of its termination"
 wait "$jobpid"
 code=$?
 jobpid=
 cp "$state/out" "$shots/walk.log"
-[ "$code" = 0 ] || fail "run.sh ended with code $code"
+[ "$code" = 143 ] || fail "run.sh ended with code $code on its termination"
 for p in "${ocr[@]}"; do
   wait "$p" || fail "Tesseract failed"
 done

@@ -1,0 +1,215 @@
+// The match as the engine's window shows it: the visual world, the match
+// scene and the shared vertex buffer through the back end's steps, and the
+// frame the back-end loop draws.
+#include "engine/bridge/matchview.h"
+
+#include "engine/data/db/dbfile.h"
+#include "engine/data/db/dbmodes.h"
+#include "engine/main/services.h"
+#include "engine/main/startup.h"
+#include "engine/platform/sys/print.h"
+#include "engine/render/device/deviceholder.h"
+#include "engine/render/frame/sgr.h"
+#include "engine/render/world/match/matchscene.h"
+#include "engine/render/world/worldsetup.h"
+#include "engine/sim/ball/ball.h"
+#include "engine/sim/game/subsystems.h"
+#include "engine/sim/game/teams.h"
+#include "platform/d3d9/d3d9.h"
+#include "platform/msgbox/msgbox.h"
+
+#include <memory>
+
+namespace {
+
+// The shared vertex buffer of the scene renderer: 322 vertices of 160 bytes.
+constexpr unsigned kMatchViewSharedVertices = 322;
+constexpr unsigned kMatchViewSharedVertexBytes = 160;
+// The frame after which the log says the match is on the screen.
+constexpr int kMatchViewSettledFrames = 30;
+
+// The visual world's view of the running match: the 22 players (home
+// first) at their actors' positions, the officials beside the play and the
+// ball; the rest answers as the world's defaults do.
+class LiveWorldView final : public WV_Services {
+public:
+    void FramePositions(float (*people)[3], float* ball, float* quaternion) override
+    {
+        WV_Services::FramePositions(people, ball, quaternion);
+        for (int side = 0; side < 2; ++side) {
+            TEAM_DEF_T const& team = TEAM_getRecord(side);
+            for (int i = 0; i < 11; ++i) {
+                if (!team.players[i])
+                    continue;
+                COORD3 const c = PLAYER_actorPosition(team.players[i]);
+                float* out = people[side * 11 + i];
+                out[0] = c.x, out[1] = c.y, out[2] = c.z;
+            }
+        }
+        COORD3 const& b = BALL_state().position;
+        ball[0] = b.x, ball[1] = b.y, ball[2] = b.z;
+        // The referee a few metres off the ball; the linesmen on the
+        // touchlines level with it, one in each half.
+        float* referee = people[22];
+        referee[0] = b.x + 150.0f, referee[1] = 0.0f, referee[2] = b.z - 250.0f;
+        float const halfWidth = 1632.0f;
+        float* first = people[23];
+        first[0] = -halfWidth - 60.0f, first[1] = 0.0f, first[2] = b.z < 0.0f ? b.z : 0.0f;
+        float* second = people[24];
+        second[0] = halfWidth + 60.0f, second[1] = 0.0f, second[2] = b.z > 0.0f ? b.z : 0.0f;
+    }
+};
+
+// The back-end loop's frame: the world follows the match, then the scene
+// presents the frame before and draws this one.
+class MatchViewRenderHost final : public MAIN_RenderHost {
+public:
+    void DrawScene() override
+    {
+        WV_update();
+        wv_refreshDirtyPlayers();
+        matchscene_renderFrame();
+        // One line once the scene has had frames enough to settle: a
+        // watcher of the log knows the window shows the match from there.
+        if (MatchScene().frames == kMatchViewSettledFrames)
+            PRINT_printf(PRINT_SYSTEM, "BE: match frame %d drawn\n", kMatchViewSettledFrames);
+    }
+    std::int32_t ScreenWidth() override { return width; }
+    std::int32_t ScreenHeight() override { return height; }
+    std::int32_t width = 800, height = 600;
+};
+
+struct MatchViewState {
+    LiveWorldView world;
+    MatchViewRenderHost render;
+    // The world's database when the game database has none of its tables.
+    std::unique_ptr<Tabrin::Database::DatabaseFile> worldFile;
+    IDirect3DVertexBuffer9* sharedVertices = nullptr;
+    bool worldSet = false;
+    bool running = false;
+};
+
+MatchViewState& MatchViewStore()
+{
+    static MatchViewState state;
+    return state;
+}
+
+// A headless run plays the match undrawn, as fast as it can, even where
+// its off-screen video driver gives it a device.
+bool MatchViewHasDevice()
+{
+    return !IsHeadless() && GWGL::GetDeviceHolder().Device() != nullptr;
+}
+
+// The game database, or else the world file beside the scene.
+Tabrin::Database::Database* MatchViewDatabase()
+{
+    if (Tabrin::Database::Database* db = Tabrin::Database::GameDatabase())
+        return db;
+    MatchViewState& v = MatchViewStore();
+    if (!v.worldFile) {
+        v.worldFile = std::make_unique<Tabrin::Database::DatabaseFile>("data2/world.db", false);
+        v.worldFile->Open(524288, -1);
+    }
+    return v.worldFile->DiskOpen() ? v.worldFile->Db() : nullptr;
+}
+
+void MatchViewWorldSetUp()
+{
+    if (!MatchViewHasDevice())
+        return;
+    MatchViewState& v = MatchViewStore();
+    WV_setServices(&v.world);
+    Tabrin::Database::CurrentDatabaseScope scope(MatchViewDatabase());
+    wv_loadColourTable();
+    WV_initForBEFromDB();
+    v.worldSet = true;
+}
+
+void MatchViewWorldMatchState()
+{
+    if (!MatchViewStore().worldSet)
+        return;
+    Tabrin::Database::CurrentDatabaseScope scope(MatchViewDatabase());
+    WV_initForBE();
+}
+
+void MatchViewSceneStart()
+{
+    MatchViewState& v = MatchViewStore();
+    if (!v.worldSet)
+        return;
+    Tabrin::Database::CurrentDatabaseScope scope(MatchViewDatabase());
+    matchscene_init();
+}
+
+void MatchViewSceneFinish()
+{
+    MatchViewState& v = MatchViewStore();
+    if (!v.worldSet)
+        return;
+    Tabrin::Database::CurrentDatabaseScope scope(MatchViewDatabase());
+    matchscene_postLoad();
+    v.running = MatchScene().running;
+    if (v.running)
+        MAIN_setRenderHost(&v.render);
+    PRINT_printf(PRINT_SYSTEM, "BE: match scene %s\n", v.running ? "ready" : "not loaded");
+}
+
+// The back buffer's size as the frame reads it, and the scene renderer's
+// shared vertex buffer.
+void MatchViewBackBuffer()
+{
+    MatchViewState& v = MatchViewStore();
+    IDirect3DDevice9* device = GWGL::GetDeviceHolder().Device();
+    if (!v.running || !device)
+        return;
+    IDirect3DSurface9* back = nullptr;
+    if (device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back) == D3D_OK && back) {
+        D3DSURFACE_DESC desc {};
+        if (back->GetDesc(&desc) == D3D_OK) {
+            v.render.width = std::int32_t(desc.Width);
+            v.render.height = std::int32_t(desc.Height);
+        }
+        back->Release();
+    }
+    if (!v.sharedVertices)
+        device->CreateVertexBuffer(kMatchViewSharedVertices * kMatchViewSharedVertexBytes,
+                                   D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, 0, D3DPOOL_DEFAULT, &v.sharedVertices,
+                                   nullptr);
+}
+
+void MatchViewRelease()
+{
+    MatchViewState& v = MatchViewStore();
+    if (v.running) {
+        MAIN_setRenderHost(nullptr);
+        matchscene_shutdown();
+    }
+    if (v.sharedVertices) {
+        v.sharedVertices->Release();
+        v.sharedVertices = nullptr;
+    }
+    if (v.worldSet)
+        WV_setServices(nullptr);
+    v.worldFile.reset();
+    v.running = v.worldSet = false;
+}
+
+}  // namespace
+
+void MATCHVIEW_install()
+{
+    MAIN_setSeam("visual world set-up", MatchViewWorldSetUp);
+    MAIN_setSeam("visual world match state", MatchViewWorldMatchState);
+    MAIN_setSeam("scene configuration", MatchViewSceneStart);
+    MAIN_setSeam("scene configuration finish", MatchViewSceneFinish);
+    MAIN_setSeam("back buffer and shared vertex buffer", MatchViewBackBuffer);
+    MAIN_setSeam("match render objects release", MatchViewRelease);
+}
+
+bool MATCHVIEW_running()
+{
+    return MatchViewStore().running;
+}
