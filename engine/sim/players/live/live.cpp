@@ -28,6 +28,7 @@
 #include "engine/sim/players/onpitch/neighbours.h"
 #include "engine/sim/players/offball/offball.h"
 #include "engine/sim/players/onpitch/onpitch.h"
+#include "engine/sim/players/tackle/tackle.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/onpitch/player.h"
 #include "engine/sim/players/onpitch/tasks.h"
@@ -190,8 +191,10 @@ class LiveDribblePlayers final : public DribblePlayers {
   void LookAt(const Player* p, const COORD3& point) override {
     if (p && p->actor) p->actor->LookAt(point, false, 0.25f, 0.25f);
   }
-  void AnnounceTouch(const Player*, std::int32_t, const COORD3&) override {}
-  void AnnounceMove(const Player*, std::int32_t) override {}
+  void AnnounceTouch(const Player*, std::int32_t ticks, const COORD3& point) override {
+    markball_announceTouch(ticks, point);
+  }
+  void AnnounceMove(const Player*, std::int32_t ticks) override { markball_announceMove(ticks, false); }
   void ReportDribbleLength(const Player* p, std::int32_t ticks) override {
     if (p && ticks > 0) STATS_addHoldTime(p->Side(), p->id, ticks);
   }

@@ -8,7 +8,9 @@
 // marking timing, facing the ball.
 #include "engine/platform/util/rand.h"
 #include "engine/sim/ai/aiposition.h"
+#include "engine/sim/ai/lbe.h"
 #include "engine/sim/ball/ball.h"
+#include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/ball/control/firsttouch.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/teams.h"
@@ -42,6 +44,20 @@ constexpr float kCoverDistance = 220;
 constexpr float kJockeyRange = 144;
 constexpr const char* kJostleTag = SSRAND_TAG(markball_updateJostling);
 constexpr const char* kResolveTag = SSRAND_TAG(markball_resolveJostling);
+
+// The carrier's last announcements: the touch he plans and the skill move
+// he starts (one record a match, cleared at match load).
+struct MarkBallAnnouncement {
+  std::int32_t moveAnnounced = 0;
+  std::int32_t moveTick = -1000, touchTick = -1000;
+  COORD3 ballAtAnnouncement{0, 0, 0};
+  float moveDirection = 0, touchHeading = 0;
+  COORD3 touchPoint{0, 0, 0};
+};
+MarkBallAnnouncement g_announcement;
+
+// A loose-ball race the marker would lose holds him off it this long.
+constexpr std::int32_t kLostRaceTicks = 5;
 
 // Task 31's record in the player's task data block.
 struct MarkBallTask {
@@ -96,12 +112,41 @@ bool Check(Player* p) {
   return keep;
 }
 
+// Whether the marker races for the ball: he is nearer to it than his man
+// (or, without a man, his side's chaser of a ball motion the side has not
+// searched yet), his lost-race hold is over and the carrier's touch is due
+// or heads where he runs; then the loose-ball timing of both sides decides.
+// 2 take the lost ball, 3 go for the loose ball, 0 no race.
+std::int32_t LooseBallRace(Player* p) {
+  const BALL_STATE_DEF& b = BALL_state();
+  MarkBallTask* m = Mark(p);
+  TacklePlayerFields& f = TACKLE_fields(p);
+  if (m->man) {
+    const float mine = p->GetDistanceToBall(), his = m->man->GetDistanceToBall();
+    if (!(his >= mine + 16) || MATH_absWrappedTurns(Facing(p) - p->GetHeadingToBall()) >= 0.125f) return 0;
+  } else {
+    if (!p->team || p->team->ballChaser != p || LBE::SideSearched(p->team->index)) return 0;
+  }
+  if (f.postTackleCount >= 1) return 0;
+  const MarkBallAnnouncement& a = g_announcement;
+  if (!(SIM_now() >= a.touchTick || MATH_absWrappedTurns(a.touchHeading - a.moveDirection) < 0.0625f ||
+        b.ticksSinceLaunch > 9))
+    return 0;
+  float own = 0, rivalTicks = 0;
+  const Player* rival = nullptr;
+  if (!LBE::GetTicksToBallBothSides(p, &own, &rival, &rivalTicks)) return 0;
+  if (!rival || rivalTicks > own) return m->man ? 2 : 3;
+  f.postTackleCount = kLostRaceTicks;
+  return 0;
+}
+
 // 1 tackle, 2 take the lost ball, 3 enter the touch state, 0 contain.
 std::int32_t Decide(Player* p) {
   const BALL_STATE_DEF& b = BALL_state();
   const Player* c = b.controller;
-  MarkBallTask* m = Mark(p);
-  if (!m->man && c && !IsOpponent(c, p)) return 0;
+  // A team-mate due on the ball plays it.
+  if (!Mark(p)->man && c && !IsOpponent(c, p)) return 0;
+  if (const std::int32_t race = LooseBallRace(p)) return race;
   if (c && IsOpponent(c, p) && SIM_now() >= TACKLE_fields(p).recoveryTick) {
     const std::int32_t outcome = balltackle_CheckReachSoon(p, c);
     if (outcome == TACKLE_CLEAR) return 1;
@@ -112,8 +157,17 @@ std::int32_t Decide(Player* p) {
       if (ai && ai->IsShouldDoTackle(p, c, true, TACKLE_NEXT_TOUCH)) return 1;
     }
   }
-  if (!b.possessor && !b.controller && p->GetDistanceToBall() < 48) return 3;
   return 0;
+}
+
+// The carrier lost the ball ahead of the marker: he takes it, unless his
+// side already has a player on the ball. True when he did.
+bool TakeLostBall(Player* p) {
+  Player* carrier = const_cast<Player*>(BALL_state().possessor);
+  if (!carrier || !p->team || TEAM_findBallPlayer(p->team->index)) return false;
+  DRIBBLE_enterTouchState(p, 0);
+  DRIBBLE_exit(carrier, true);
+  return true;
 }
 
 void Contain(Player* p) {
@@ -203,10 +257,17 @@ void UpdateMarking(Player* p) {
     st.targetMode = 0;
     m->markingState = 1;
     SteerByCommands(p, MARKING_goalLineMode(&st, p));
-  } else if (cpuControl && st.pressMarking && carrier &&
-             GroundDistanceSq(p->Position(), carrier->Position()) < kJockeyRange * kJockeyRange &&
-             MARKING_jockeyTarget(&st, p, carrier)) {
-    SteerByCommands(p, st.jockeyPoint);
+  } else if (cpuControl && st.pressMarking && carrier) {
+    // Pressing: jockey a carrier close by who runs back at the marker,
+    // else the press target; no steering while a tackle is on right now.
+    const bool jockey = GroundDistanceSq(p->Position(), carrier->Position()) < kJockeyRange * kJockeyRange &&
+                        MARKING_jockeyTarget(&st, p, carrier);
+    if (!jockey) MARKING_pressTarget(&st, p, carrier);
+    if (balltackle_CheckReachNow(p, carrier) != TACKLE_CLEAR)
+      SteerByCommands(p, jockey ? st.jockeyPoint : Along(p->Position(), 160, st.targetDirection));
+  } else if (cpuControl && st.pressMarking && !BALL_state().possessor) {
+    // A loose ball: the chase, once the marker's wait after the launch is over.
+    if (MARKING_chaseTarget(&st, p)) SteerByCommands(p, Along(p->Position(), 160, st.targetDirection));
   } else {
     st.targetMode = 0;
     if (!cpuControl && stickAssist) m->markingState = 1;
@@ -244,6 +305,10 @@ std::int32_t MarkBallUpdate(Player* p) {
       Contain(p);
       return 0;
     }
+    case 2:
+      if (TakeLostBall(p)) return 1;
+      UpdateMarking(p);
+      return 0;
     case 3:
       DRIBBLE_enterTouchState(p, 0);
       return 1;
@@ -317,17 +382,24 @@ std::int32_t markball_updateJostling(Player* marker, Player* man, std::int32_t c
 
 void markball_restart(Player* p) {
   if (!p || p->task == kTaskMarkBall) return;
+  const MarkBallAnnouncement& a = g_announcement;
+  const std::int32_t now = SIM_now();
   PLAYER_setTask(p, kTaskMarkBall, false, 0, 0, nullptr);
   MarkBallTask* m = Mark(p);
   m->lastDistance = -1;
   MARKING_init(&m->marking, p);
   m->marking.coverDistance = kCoverDistance;
-  // The marker reacts to the carrier's last move late, by his delay.
-  const Player* c = BALL_state().controller;
-  if (c && IsOpponent(c, p)) {
+  if (a.moveTick == now || a.touchTick >= now) {
+    // A move or touch of the carrier is under way: the marker takes it up
+    // late, by his reaction delay, and runs from the next tick.
+    if (!Check(p)) return;
     m->man = const_cast<Player*>(BALL_state().possessor);
     MARKING_setMarkedPlayer(&m->marking, p, m->man);
-    MARKING_reactToBallEvent(&m->marking, p, false, Travel(c), CpuLevel());
+    m->marking.urgent = m->committed != 0 || m->press != 0;
+    MARKING_refreshGuardPoint(&m->marking, p, true);
+    MARKING_reactToBallEvent(&m->marking, p, false, a.moveDirection, CpuLevel());
+    MARKING_setBallDeadline(&m->marking, p, a.touchTick - now, a.touchPoint);
+    return;
   }
   MarkBallUpdate(p);
 }
@@ -342,16 +414,29 @@ bool markball_isCommitted(const Player* p) { return p && p->task == kTaskMarkBal
 bool markball_isSprinting(const Player* p) { return markball_isCommitted(p); }
 
 void markball_announceTouch(std::int32_t ticks, const COORD3& point) {
+  const BALL_STATE_DEF& b = BALL_state();
+  if (!b.controller) return;
+  MarkBallAnnouncement& a = g_announcement;
+  a.touchTick = SIM_now() + ticks;
+  a.ballAtAnnouncement = b.position;
+  a.moveAnnounced = 0;
+  a.touchPoint = point;
+  float distance = 0;
+  AIMATH_distanceAndHeading(&b.position, &point, &distance, &a.touchHeading);
   ForEachMarker([&](Player* q, MarkingState& st) { MARKING_setBallDeadline(&st, q, ticks, point); });
 }
 
 void markball_announceMove(std::int32_t ticks, bool force) {
-  (void)ticks;
   const Player* c = BALL_state().controller;
   if (!c) return;
-  const float direction = Travel(c);
-  ForEachMarker([&](Player* q, MarkingState& st) { MARKING_reactToBallEvent(&st, q, force, direction, CpuLevel()); });
+  MarkBallAnnouncement& a = g_announcement;
+  a.moveAnnounced = 1;
+  a.moveTick = SIM_now() + ticks;
+  a.moveDirection = Travel(c);
+  ForEachMarker([&](Player* q, MarkingState& st) { MARKING_reactToBallEvent(&st, q, force, a.moveDirection, CpuLevel()); });
 }
+
+void markball_resetMatch() { g_announcement = MarkBallAnnouncement{}; }
 
 const MarkingState* markball_marking(const Player* p) {
   return p && p->task == kTaskMarkBall ? &Mark(const_cast<Player*>(p))->marking : nullptr;

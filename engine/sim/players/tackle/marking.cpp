@@ -7,11 +7,13 @@
 #include "engine/platform/util/rand.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/control/dribble.h"
+#include "engine/sim/ball/control/reach.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/teams.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/rules/pad.h"
 #include "engine/sim/players/aimath.h"
+#include "engine/sim/players/loco/geom.h"
 #include "engine/sim/players/onpitch/neighbours.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/onpitch/player.h"
@@ -36,6 +38,10 @@ constexpr std::int32_t kPressTacticsDistIndex = 23;
 constexpr std::int32_t kMinThreatPressIndex = 26;
 constexpr std::int32_t kTransitionPressureIndex = 35;
 constexpr const char* kJockeyTag = SSRAND_TAG(MARKING_jockeyTarget);
+constexpr const char* kChaseTag = SSRAND_TAG(MARKING_chaseTarget);
+// The press target's search along the carrier's course.
+constexpr float kSearchStart = 48;
+constexpr std::int32_t kSearchSteps = 10;
 
 float MarkingDifficulty(const Player* p, std::int32_t index) {
   return DRIBBLE_players() ? DRIBBLE_players()->DifficultyValue(p, index) : 0.0f;
@@ -317,6 +323,133 @@ bool MARKING_jockeyTarget(MarkingState* s, const Player* marker, const Player* c
   const float top = marker->actor ? marker->actor->maxSpeed : 8.75f;
   const float want = s->urgent ? 8.75f : 7.0f;
   s->targetSpeed = want < top ? want : top;
+  return true;
+}
+
+float MARKING_carrierTicks(float x, float v, float useful) {
+  const float a = kMarkAcceleration;
+  if (useful <= v) return useful > 0 ? x / useful : 0.0f;
+  const float run = (useful * useful - v * v) / (2 * a);
+  if (x < run) return MARK_accelerateTicks(x, v, a);
+  return (useful - v) / a + (x - run) / useful;
+}
+
+bool MARKING_interceptAlongCourse(const Player* marker, const COORD3& P, float course, float v, float useful,
+                                  float lead, float offset, float margin, COORD3* point, float* speed) {
+  const float top = PLAYER_getMaxSpeed(marker);
+  const COORD3 at = marker->Position();
+  // The lead is a stretch of the carrier's run: the marker must be on the
+  // point before the carrier is `lead` beyond it, so it counts in the
+  // carrier's ticks, not as a distance added to them.
+  float x = kSearchStart, step = kSearchStart;
+  for (std::int32_t i = 0; i < kSearchSteps; ++i, x += step, step *= 2) {
+    const COORD3 q = Along(P, x, course);
+    float mine = 0;
+    const float T = MARK_timeToReach(marker, MATH_sqrt(GroundDistanceSq(at, q)), AIMATH_headingBetween(&at, &q), top,
+                                     false, true, &mine);
+    if (MARKING_carrierTicks(x + lead, v, useful) - (T + margin) <= 0) continue;
+    *point = Along(P, x + offset, course);
+    *speed = mine;
+    return true;
+  }
+  return false;
+}
+
+void MARKING_pressTarget(MarkingState* s, const Player* marker, const Player* carrier) {
+  const BALL_STATE_DEF& b = BALL_state();
+  const COORD3 at = marker->Position();
+  const float toBall = marker->GetHeadingToBall();
+  const float ballDistance = marker->GetDistanceToBall();
+  const float travel = Travel(carrier), v = Speed(carrier);
+  // The carrier's expected position and his course toward the goal he
+  // attacks (aimed halfway in from where he is).
+  COORD3 P = b.position;
+  BALL_forecastGetPosition(4, true, &P, nullptr);
+  const COORD3 goal{P.x * 0.5f, 0, -marker->GetOwnGoalLineZ()};
+  const float course = AIMATH_headingBetween(&P, &goal);
+  if (MARK_turnDelayTicks(carrier, course) > 10) P = Along(P, 48, course);
+  const float turned = MATH_absWrappedTurns(course - travel);
+  // The part of his speed along the course (a heading's z is its cosine).
+  float useful = v * Along(COORD3{0, 0, 0}, 1, turned).z;
+  useful = useful < 3.3f ? 3.3f : (useful < 7.3f ? 7.3f : 7.8f);
+  float lead = b.groundSpeed < 1 ? 16.0f : 72.0f;
+  const bool close = MATH_absWrappedTurns(AIMATH_headingBetween(&P, &at) - course) < 0.09722222f &&
+                     GroundDistanceSq(at, P) < 240 * 240 && turned > 0.375f;
+  if (close) lead = s->urgent ? 0.0f : 144.0f;
+  float tolerance = 0.125f;
+  if (s->urgent && turned < 0.25f) tolerance = AIMATH_mapRangeClamped(ballDistance, 48, 384, 0, 0.125f);
+  if (s->targetMode != 1 || s->targetRefreshCounter <= 0) {
+    const COORD3 c = carrier->Position();
+    const float carrierToBall = MATH_sqrt(GroundDistanceSq(c, b.position));
+    const float behind = MATH_absWrappedTurns(AIMATH_headingBetween(&b.position, &at) -
+                                              AIMATH_headingBetween(&b.position, &c));
+    if (ballDistance < carrierToBall ||
+        (behind >= 0.25f && ballDistance < AIMATH_mapRangeClamped(behind, 0.25f, 0.5f, 72, 144))) {
+      s->pressPoint = b.position;
+      s->pressSpeed = AIMATH_mapRangeClamped(ballDistance, 96, 288, 4.5f, 8.75f);
+    } else if (!MARKING_interceptAlongCourse(marker, P, course, v, useful, lead, 0, 0, &s->pressPoint,
+                                             &s->pressSpeed) &&
+               !MARKING_interceptAlongCourse(marker, P, course, v, useful, 0, 0, -5, &s->pressPoint,
+                                             &s->pressSpeed)) {
+      // Nowhere ahead of him: straight at where he will be.
+      s->pressPoint = P;
+      s->pressSpeed = PLAYER_getMaxSpeed(marker);
+    }
+    s->targetRefreshCounter = s->urgent ? 30 : 15;
+    s->targetMode = 1;
+  }
+  float direction = marker->GetHeadingTo(s->pressPoint);
+  const float off = MATH_wrapTurns(direction - toBall);
+  const float far = s->urgent ? 16.0f : 96.0f;
+  if (SIM_abs(off) > tolerance && GroundDistanceSq(at, carrier->Position()) > far * far)
+    direction = MATH_wrapTurns(toBall + (off < 0 ? -tolerance : tolerance));
+  s->targetDirection = direction;
+  s->targetSpeed = s->urgent && lead == 0 && close ? 8.75f : s->pressSpeed;
+  s->targetFacing = s->targetSpeed >= 5 ? s->targetDirection : toBall;
+}
+
+bool MARKING_chaseTarget(MarkingState* s, const Player* marker) {
+  const BALL_STATE_DEF& b = BALL_state();
+  // A random wait after the launch, longer the weaker the marker.
+  const std::int32_t c = SIM_floatToInt((1 - marker->GetAttributeFraction(9, false)) * -12);
+  const std::int32_t wait = std::int32_t(SSRand::Next(kChaseTag, 3) % std::uint32_t(5 - c));
+  if (b.ticksSinceLaunch < wait) return false;
+  const float top = PLAYER_getMaxSpeed(marker);
+  REACH_QUERY q = REACH_QUERY::Init(marker, top, 112, 0, true, 0);
+  q.player = nullptr;  // an estimate: the marker claims nothing
+  REACH_RESULT mine;
+  REACH_interceptBall(q, &mine);
+  COORD3 point = mine.point;
+  const float T = mine.tick;
+  const Player* other = b.controller && b.controller != marker ? b.controller : nullptr;
+  float speed = s->urgent ? 8.75f : 6.0f;
+  if (other) {
+    std::int32_t claim = 0;
+    const bool claimed = NEXTTOUCH_findEarliest(nullptr, &claim, nullptr, nullptr, nullptr);
+    if (!claimed || float(claim - SIM_now()) <= T) {
+      // Where he will have the ball: at the end of his trap move, else at
+      // his own interception.
+      COORD3 his = b.position;
+      float ticks;
+      const MOVERT::SeqInstPtr cur = other->actor ? other->actor->GetCurrentInstance() : MOVERT::SeqInstPtr{};
+      if (trap_isTrapping(other) && cur) {
+        ticks = cur->GetRemainingTime();
+        BALL_forecastGetPosition(SIM_floatToInt(ticks), true, &his, nullptr);
+      } else {
+        REACH_QUERY o = REACH_QUERY::Init(other, PLAYER_getMaxSpeed(other), 112, 0, true, 0);
+        o.player = nullptr;
+        REACH_RESULT r;
+        REACH_interceptBall(o, &r);
+        his = r.point;
+        ticks = r.tick;
+      }
+      if (!(ticks > T)) point = his;
+    }
+    speed = s->urgent ? top : 6.0f;
+  }
+  s->targetDirection = s->targetFacing = marker->GetHeadingTo(point);
+  s->targetSpeed = speed < top ? speed : top;
+  s->targetMode = 0;
   return true;
 }
 

@@ -23,6 +23,9 @@ struct MarkingState {
   std::int32_t snapshotTick = 0, reactionDelay = 0;
   COORD3 coverPoint{0, 0, 0}, guardPoint{0, 0, 0}, referenceVelocity{0, 0, 0};
   COORD3 jockeyPoint{0, 0, 0};
+  // The press target's point and speed, kept between its refreshes.
+  COORD3 pressPoint{0, 0, 0};
+  float pressSpeed = 0;
   // Where the ball is next played, and the tick of a delayed pass reaction.
   COORD3 ballTarget{0, 0, 0};
   std::int32_t reactionTick = 0;
@@ -84,6 +87,26 @@ bool MARKING_transitionPress(const MarkingState* s, const Player* marker);
 // The jockey target against the carrier; false when he is not running back
 // toward the marker. Sets the commands and `jockeyPoint`.
 bool MARKING_jockeyTarget(MarkingState* s, const Player* marker, const Player* carrier);
+// The carrier's ticks to run x along his course from speed v toward his
+// useful speed (accelerating at the marker model's rate, then coasting).
+float MARKING_carrierTicks(float x, float v, float useful);
+// The point on the carrier's course from P where the marker gets first:
+// steps of 48 from 48 out, doubling, at most 10; a point is taken when the
+// marker needs no longer than `margin` ticks more than the carrier takes to
+// run `lead` beyond it. The point lies `offset` further on; `speed` is the
+// marker's speed for it. False when no step qualifies.
+bool MARKING_interceptAlongCourse(const Player* marker, const COORD3& P, float course, float v, float useful,
+                                  float lead, float offset, float margin, COORD3* point, float* speed);
+// The press target against the carrier: his expected position, the lead,
+// the ball itself when the marker is near it or beaten, else the
+// interception along the carrier's course; kept for 15 ticks (30 when
+// urgent). Sets the commands.
+void MARKING_pressTarget(MarkingState* s, const Player* marker, const Player* carrier);
+// The chase of a loose ball at the marker's own interception point, or at
+// the point where the player due on the ball will control it when he is
+// there sooner; false (no commands) while the marker still waits after the
+// launch by his draw.
+bool MARKING_chaseTarget(MarkingState* s, const Player* marker);
 // Whether the goal-line mode applies (a carrier, within 480 of the ball,
 // on the line from the own goal to the ball).
 bool MARKING_goalLineTest(const Player* marker);

@@ -90,6 +90,48 @@ const MOVERT::CannedSequence* ChooseNormal(const Player* p, float x) {
   return firstFound;
 }
 
+// Front mode: against a target striking the ball (a shot, or a chip nearly
+// dead ahead) one of the two saves, mirrored toward the side the ball goes
+// of the keeper; otherwise the front animation (category 10, flag 1), by
+// the stride's phase. `named` says a save was chosen.
+const MOVERT::CannedSequence* ChooseFront(Player* p, StripTask* s, float x, bool* named) {
+  *named = false;
+  s->mirror = x > 0 ? 1.0f : (x < 0 ? -1.0f : 0.0f);
+  const MOVERT::AnimBank* bank = p->actor->Bank();
+  if (!bank) return nullptr;
+  Player* t = s->target;
+  const MOVERT::SeqInstPtr cur = t && t->actor ? t->actor->GetCurrentInstance() : MOVERT::SeqInstPtr{};
+  const MOVERT::CannedSequence* kick = cur ? SEQ_asCanned(cur->GetSequence()) : nullptr;
+  if (t && t == BALL_state().controller && kick && cur->GetTime() < 18) {
+    const bool shot = (kick->flags & 0x800) != 0;
+    const bool chip = kick->category == 2 && (kick->flags & 4) != 0;
+    if (shot || chip) {
+      const Player* keeper = p->team ? p->team->goalkeeper : nullptr;
+      const float toKeeper = keeper ? t->GetHeadingToPlayer(keeper) : t->GetHeadingToBall();
+      s->mirror = MATH_wrapTurns(t->GetHeadingToBall() - toKeeper) > 0 ? 1.0f : -1.0f;
+      const char* name = nullptr;
+      if (chip && SIM_abs(x) < 1.0f / 24) name = "STRIP_0L_CHIP_SAVE";
+      else if (shot) name = "STRIP_90L_FAKE_SHOT";
+      const MOVERT::CannedSequence* save = name ? SEQ_asCanned(bank->FindSequence(name)) : nullptr;
+      if (save) {
+        *named = true;
+        // The fake shot costs both men their breath, except at the lowest level.
+        if (shot && CpuLevel() > 0) {
+          p->stamina *= 0.5f;
+          t->stamina *= 0.5f;
+        }
+        return save;
+      }
+    }
+  }
+  for (std::int32_t i = 0; i < bank->SequenceCount(); ++i) {
+    const MOVERT::Sequence* q = bank->At(i);
+    if (q && q->GetKind() == MOVERT::kKindCanned && q->category == 10 && (q->flags & 1))
+      return static_cast<const MOVERT::CannedSequence*>(q);
+  }
+  return nullptr;
+}
+
 // The first tag of a kind among the sequence's tags, null when none.
 const MOVERT::SequenceTag* strip_findTag(const MOVERT::Sequence* s, std::uint16_t kind) {
   for (int i = 0; s && i < s->tagCount; ++i)
@@ -184,8 +226,9 @@ std::int32_t StripUpdate(Player* p) {
     BALL_forecastGetPosition(15, true, &B, nullptr);
     const float x = MATH_wrapTurns(p->GetHeadingTo(B) - a->facing);
     s->mirror = x > 0 ? 1.0f : (x < 0 ? -1.0f : 0.0f);
-    const MOVERT::CannedSequence* anim = ChooseNormal(p, x);
-    if (anim) anim = LOCO_chooseMemberByPhase(anim, a->phase);
+    bool named = false;
+    const MOVERT::CannedSequence* anim = s->frontMode ? ChooseFront(p, s, x, &named) : ChooseNormal(p, x);
+    if (anim && !named) anim = LOCO_chooseMemberByPhase(anim, a->phase);
     if (!anim || anim->GetDuration() <= 0) {
       PLAYER_setTask(p, kTaskPosition, false, 0, 0, nullptr);
       return 1;
@@ -193,6 +236,24 @@ std::int32_t StripUpdate(Player* p) {
     const MOVERT::SequenceTag *t1, *t2;
     const int tags = StripTags(anim, &t1, &t2);
     float angle = t1 ? t1->F32(4) : 0.0f;
+    if (t1 && t2) {
+      // The angle turns between the two strip tags: take it at the first
+      // frame where the reach, grown between them, gets to the ball.
+      const float turn = MATH_wrapTurns(t2->F32(4) - angle);
+      const std::int32_t f1 = std::int16_t(t1->U16(2)), frames = std::int16_t(t2->U16(2)) - f1;
+      if (SIM_abs(turn) > 1.0f / 360 && frames > 0) {
+        const float r1 = float(t1->U16(8)), r2 = float(t2->U16(8));
+        for (std::int32_t i = 0; i <= frames; ++i) {
+          COORD3 at = BALL_state().position;
+          BALL_forecastGetPosition(f1 + i, true, &at, nullptr);
+          const float reach = r1 + (r2 - r1) * float(i) / float(frames);
+          if (reach * reach > GroundDistanceSq(s->startPosition, at)) {
+            angle = angle + float(i) * turn / float(frames);
+            break;
+          }
+        }
+      }
+    }
     s->windowFirst = t1 ? t1->U16(2) : 0;
     s->windowLast = t2 ? t2->U16(2) : s->windowFirst;
     if (tags == 0) s->windowLast = -1;

@@ -264,6 +264,8 @@ bool markball_isSprinting(const Player* p);
 // markers react to after their delay; `force` even for a user's marker).
 void markball_announceTouch(std::int32_t ticks, const COORD3& point);
 void markball_announceMove(std::int32_t ticks, bool force);
+// Clears the carrier's announcements (match load).
+void markball_resetMatch();
 // The marker's record while he is in task 31 (none otherwise).
 const struct MarkingState* markball_marking(const Player* p);
 void markball_install();

@@ -32,6 +32,7 @@
 #include "engine/sim/players/ssrand.h"
 #include "engine/sim/players/tackle/mark.h"
 #include "engine/sim/players/tackle/marking.h"
+#include "engine/sim/players/loco/geom.h"
 #include "engine/sim/players/tackle/tackle.h"
 #include "engine/sim/players/tackle/tackleinternal.h"
 
@@ -535,6 +536,15 @@ seq canned STRIP_STAND_0 category=25 flags=0x24
   tag 27 8 0.0 30 0
   tag 45 3 9
   key end=20 limit=20
+seq canned STRIP_90L_FAKE_SHOT category=25
+  tag 27 2 0.0 30 0
+  key end=24 limit=24
+seq canned STRIP_FRONT category=10 flags=0x1
+  tag 27 2 0.0 10 0
+  tag 27 8 0.1 70 0
+  key end=22 limit=22
+seq canned SHOT_X category=3 flags=0x800
+  key end=30 limit=30
 )";
 }
 
@@ -774,6 +784,41 @@ TEST_F(ContestTackleTask, StripPlaysTheAnimationForItsSpeedAndBearing) {
   }
   EXPECT_EQ(a->task, 5);
   EXPECT_EQ(Count(118), 1);
+}
+
+TEST_F(ContestTackleTask, AFrontStripAgainstAShotPlaysTheFakeShotSave) {
+  Face();
+  TACKLE_fields(a).opponent = b;
+  const MOVERT::AnimBank* bank = a->actor->Bank();
+  // Against a carrier who is not striking the ball: the front animation.
+  PLAYER_setTask(a, 34, true, 0, 4, nullptr);
+  ASSERT_EQ(a->task, 34);
+  EXPECT_EQ(a->actor->GetCurrentSequence(), bank->FindSequence("STRIP_FRONT"));
+  // Its angle turns by 0.1 from frame 2 to 8 while the reach grows from 10
+  // to 70: the reach passes the ball, 30 ahead, 3 frames in, at angle 0.05,
+  // so he starts turned by -0.05 to meet it there.
+  EXPECT_NEAR(MATH_wrapTurns(a->actor->facing), -0.05f, 1e-4f);
+  // Against his shot in its first 18 ticks: the fake-shot save, and both
+  // men lose half their breath unless the computer plays at its lowest.
+  PLAYER_setTask(a, 5, false, 0, 0, nullptr);
+  TACKLE_fields(a).opponent = b;
+  const auto* shot = static_cast<const MOVERT::CannedSequence*>(bank->FindSequence("SHOT_X"));
+  ASSERT_NE(shot, nullptr);
+  ASSERT_EQ(BALL_state().controller, b);
+  for (const std::int32_t level : {0, 2}) {
+    Settings::Instance().SetInt("OPTIONS/DIFFICULTY_LEVEL", level);
+    PLAYER_setTask(a, 5, false, 0, 0, nullptr);
+    TACKLE_fields(a).opponent = b;
+    b->actor->PlayCannedSequence(shot, 0.5f, 0, 1, 0, false, nullptr, nullptr, 0, 0, 0);
+    a->stamina = b->stamina = 1;
+    PLAYER_setTask(a, 34, true, 0, 4, nullptr);
+    ASSERT_EQ(a->task, 34);
+    EXPECT_EQ(a->actor->GetCurrentSequence(), bank->FindSequence("STRIP_90L_FAKE_SHOT"));
+    const float breath = level > 0 ? 0.5f : 1.0f;
+    EXPECT_FLOAT_EQ(a->stamina, breath) << level;
+    EXPECT_FLOAT_EQ(b->stamina, breath) << level;
+  }
+  Settings::Instance().SetInt("OPTIONS/DIFFICULTY_LEVEL", 0);
 }
 
 TEST_F(ContestTackleTask, StripWithoutAnAnimationGoesBackToPositioning) {
@@ -1198,3 +1243,129 @@ TEST_F(ContestMatch, PassReactionTestAndTheDelayedReactionTick) {
 
 }  // namespace
 
+
+// --- the carrier's announcements and the loose-ball race ------------------------------
+
+TEST_F(CarrierMarking, ATouchAnnouncedReachesTheMarkersAndARestartTakesItUpLate) {
+  Place(a, {0, 0, goalZ + out * 150}, 0, 0);
+  markball_restart(a);
+  ASSERT_EQ(a->task, 31);
+  const COORD3 point{40, 0, goalZ + out * 360};
+  markball_announceTouch(12, point);
+  EXPECT_EQ(markball_marking(a)->ballDeadlineTick, SIM_now() + 12);
+  EXPECT_FLOAT_EQ(markball_marking(a)->ballTarget.x, 40);
+  // A marker coming back while the touch is still due is handed its
+  // deadline and reacts by his delay, without a run this tick.
+  PLAYER_setTask(a, 5, false, 0, 0, nullptr);
+  SIM_setNow(SIM_now() + 3);
+  markball_restart(a);
+  ASSERT_EQ(a->task, 31);
+  EXPECT_EQ(markball_marking(a)->ballDeadlineTick, SIM_now() + 9);
+  EXPECT_GT(markball_marking(a)->reactionDelay, 0);
+  EXPECT_EQ(markball_marking(a)->snapshotTick, SIM_now());
+  // With nobody on the ball nothing is announced.
+  BALL_releasePossessor(b, false, false);
+  BALL_setController(nullptr);
+  markball_announceTouch(30, point);
+  EXPECT_EQ(markball_marking(a)->ballDeadlineTick, SIM_now() + 9);
+}
+
+TEST_F(ContestMatch, ThePostTackleLockRunsOutATickAtATime) {
+  TACKLE_fields(a).postTackleCount = 3;
+  for (int i = 3; i > 0; --i) {
+    EXPECT_EQ(TACKLE_fields(a).postTackleCount, i);
+    PLAYER_collideWithPlayers(a);
+  }
+  EXPECT_EQ(TACKLE_fields(a).postTackleCount, 0);
+  PLAYER_collideWithPlayers(a);
+  EXPECT_EQ(TACKLE_fields(a).postTackleCount, 0) << "never below 0";
+}
+
+// --- the press target and the chase ------------------------------------------------------
+
+TEST(ContestMarking, TheCarriersTicksAccelerateThenCoast) {
+  const struct {
+    float x, v, useful, ticks;
+  } cases[] = {
+      {10, 0, 3.3f, 14.142136f},   // within the run-up: (sqrt(2 a x + v^2) - v) / a
+      {100, 0, 3.3f, 46.80303f},   // 33 ticks of run-up over 54.45, then coasting
+      {100, 3.3f, 3.3f, 30.30303f},
+      {100, 8, 7.3f, 13.69863f},   // faster than his useful speed: he runs it
+  };
+  for (const auto& c : cases) EXPECT_NEAR(MARKING_carrierTicks(c.x, c.v, c.useful), c.ticks, 1e-3f) << c.x << " " << c.v;
+}
+
+TEST_F(ContestMatch, TheSearchAlongTheCourseTakesTheFirstPointTheMarkerReachesFirst) {
+  // The carrier runs up +z from P at 7.8; the marker stands 600 up the
+  // course, facing down it.
+  const COORD3 P{0, 0, -300};
+  Place(a, {0, 0, 300}, 0.5f, 0);
+  a->actor->SetFacing(0.5f);
+  COORD3 q;
+  float speed = 0;
+  ASSERT_TRUE(MARKING_interceptAlongCourse(a, P, 0, 7.8f, 7.8f, 0, 0, 0, &q, &speed));
+  EXPECT_NEAR(q.x, 0, 1e-3f) << "on the course";
+  const float x0 = q.z - P.z;
+  // The lead is run by the carrier: with it the marker settles nearer P.
+  ASSERT_TRUE(MARKING_interceptAlongCourse(a, P, 0, 7.8f, 7.8f, 144, 0, 0, &q, &speed));
+  EXPECT_LT(q.z - P.z, x0);
+  // The start offset moves the point on, not the search.
+  ASSERT_TRUE(MARKING_interceptAlongCourse(a, P, 0, 7.8f, 7.8f, 0, 30, 0, &q, &speed));
+  EXPECT_NEAR(q.z - P.z, x0 + 30, 1e-3f);
+  // Steps of 48, doubling: the points tried lie 48, 96, 192, 384 ... out.
+  auto onStep = [](float x) {
+    for (float t = 48, step = 48; t < 50000; t += step, step *= 2)
+      if (SIM_abs(x - t) < 1e-2f) return true;
+    return false;
+  };
+  EXPECT_TRUE(onStep(x0)) << x0;
+  // On P against a carrier who still has to start he is soon first;
+  // against one in full flight from there he never is.
+  Place(a, P, 0, 0);
+  ASSERT_TRUE(MARKING_interceptAlongCourse(a, P, 0, 0, 3.3f, 0, 0, 0, &q, &speed));
+  EXPECT_TRUE(onStep(q.z - P.z)) << q.z - P.z;
+  EXPECT_LT(q.z - P.z, x0);
+  EXPECT_FALSE(MARKING_interceptAlongCourse(a, P, 0, 7.8f, 7.8f, 0, 0, 0, &q, &speed));
+}
+
+TEST_F(ContestMatch, ThePressTargetIsTheBallWhenTheMarkerIsNearerToItAndKeptForItsRefresh) {
+  // Carrier b at z 0 with the ball 60 ahead of him; the marker 20 beyond it.
+  Place(b, {0, 0, 0}, 0, 0);
+  BALL_placeAt(COORD3{0, 0, 60}, false);
+  BALL_state().previousPosition = BALL_state().position;
+  Place(a, {0, 0, 80}, 0.5f, 0);
+  MarkingState s;
+  MARKING_init(&s, a);
+  for (const bool urgent : {false, true}) {
+    s.urgent = urgent;
+    s.targetMode = 0;
+    MARKING_pressTarget(&s, a, b);
+    EXPECT_EQ(s.targetMode, 1);
+    EXPECT_NEAR(s.pressPoint.z, 60, 1e-3f) << "the ball itself";
+    EXPECT_FLOAT_EQ(s.pressSpeed, 4.5f) << "20 from the ball maps onto the floor of [4.5, 8.75]";
+    EXPECT_EQ(s.targetRefreshCounter, urgent ? 30 : 15);
+    EXPECT_FLOAT_EQ(s.targetFacing, a->GetHeadingToBall()) << "slower than 5 he faces the ball";
+  }
+  // Until the refresh runs out the point stays, wherever the ball goes.
+  BALL_placeAt(COORD3{200, 0, 60}, false);
+  MARKING_pressTarget(&s, a, b);
+  EXPECT_NEAR(s.pressPoint.x, 0, 1e-3f);
+}
+
+TEST_F(ContestMatch, TheChaseRunsAtTheInterceptionAt6OrFlatOutWhenUrgent) {
+  BALL_releasePossessor(BALL_state().possessor, false, false);
+  BALL_setController(nullptr);
+  BALL_placeAt(COORD3{0, 0, 300}, false);
+  BALL_state().previousPosition = BALL_state().position;
+  BALL_state().ticksSinceLaunch = 100;  // beyond any wait after the launch
+  Place(a, {0, 0, 0}, 0, 0);
+  MarkingState s;
+  MARKING_init(&s, a);
+  ASSERT_TRUE(MARKING_chaseTarget(&s, a));
+  EXPECT_FLOAT_EQ(s.targetSpeed, 6);
+  EXPECT_NEAR(s.targetDirection, 0, 1e-3f) << "straight at the resting ball";
+  s.urgent = true;
+  ASSERT_TRUE(MARKING_chaseTarget(&s, a));
+  const float top = PLAYER_getMaxSpeed(a);
+  EXPECT_FLOAT_EQ(s.targetSpeed, top < 8.75f ? top : 8.75f);
+}

@@ -97,6 +97,7 @@ void TACKLE_resetMatch() {
   g_spareFields = TacklePlayerFields{};
   TACKLE_resetContactRecords();
   TACKLE_resetCollideSettings();
+  markball_resetMatch();
 }
 
 void TACKLE_connect() {
@@ -186,5 +187,10 @@ std::int32_t FallenTask(Player* p) {
 
 }  // namespace
 
-// The collision step of the player pass.
-void PLAYER_collideWithPlayers(Player* p) { collidepp_processPlayer(p); }
+// The collision step of the player pass; the post-tackle lock runs out
+// here, a tick at a time.
+void PLAYER_collideWithPlayers(Player* p) {
+  TacklePlayerFields& f = TACKLE_fields(p);
+  if (f.postTackleCount > 0) --f.postTackleCount;
+  collidepp_processPlayer(p);
+}
