@@ -57,6 +57,10 @@ void RestartSetup() {
     g.focusTarget = 0;
     IDLES_resetWeights();
     REFEREE_setdestination(k);
+    // Pending substitutions go on before the restart's tasks are handed
+    // out: the man coming on is reset, and a task given to the record he
+    // takes over (the kick-off taker, say) would be lost with it.
+    if (SUBS_isPending() && g.periodKind != PK_SHOOTOUT && g.gameSecond >= 1) SUBS_executePending();
     if (k >= RK_KICKOFF && k <= RK_SHOOTOUT) {
       Player* taker = (k == RK_SHOOTOUT) ? RULES_shootoutKicker(g.restartTeam) : RULES_currentRestartTakerMutable();
       if (k == RK_KICKOFF || k == RK_GOALKICK || k == RK_PENALTY) taker = nullptr;
@@ -64,10 +68,7 @@ void RestartSetup() {
     }
     NextPhase();
   }
-  if (g_stop.phase == 1) {
-    if (SUBS_isPending() && g.periodKind != PK_SHOOTOUT && g.gameSecond >= 1) SUBS_executePending();
-    NextPhase();
-  }
+  if (g_stop.phase == 1) NextPhase();
   // The restart itself is the takers' from here on.
   g.flowFlags &= ~FF_CLOCK_STOPPED;
   End();
