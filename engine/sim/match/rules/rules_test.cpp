@@ -18,6 +18,7 @@
 #include "engine/sim/match/rules/stats.h"
 #include "engine/sim/match/rules/stoppage.h"
 #include "engine/sim/match/rules/subs.h"
+#include "engine/sim/players/onpitch/neighbours.h"
 #include "engine/sim/players/onpitch/onpitch_testing.h"
 
 namespace {
@@ -487,6 +488,28 @@ TEST_F(RulesTest, ASubstitutionPutsTheNewPlayerOnAtTheNextStoppage) {
   EXPECT_LT(d.players[13].slot, kSlotSubstitute);
   EXPECT_EQ(STATS_lists().substitutionCount, 1);
   EXPECT_EQ(STATS_lists().substitutions[0].keyOn, on);
+}
+
+TEST_F(RulesTest, TheKickOffTakerSubbedOffAtTheStoppageLeavesHisTaskToTheManComingOn) {
+  InPlay();
+  // Team 1 will kick off after team 0's goal; its taker is to go off.
+  Player* taker = nullptr;
+  Player* partner = nullptr;
+  ASSERT_TRUE(FORMATION_pickKickOffPair(1, nullptr, &taker, &partner));
+  ASSERT_NE(taker, nullptr);
+  const TEAM_DATA_T& d = TEAM_getData(1);
+  std::int32_t on = 0;
+  for (const PLAYER_DATA_T& q : d.players)
+    if (q.slot == kSlotSubstitute && q.key) on = q.key;
+  ASSERT_NE(on, 0);
+  ASSERT_TRUE(SUBS_request(1, taker->id, on));
+  BallOut(P(0, 9), COORD3{0, 20, AttackedSign(0) * (K().halfLength + 20)}, true);
+  for (int i = 0; i < 400 && taker->id != on; ++i) Step(1);
+  ASSERT_EQ(taker->id, on) << "the substitution went on at the stoppage";
+  EXPECT_EQ(GAME_flow().gameState, GS_KICKOFF);
+  EXPECT_EQ(taker->task, PT_KICKOFF_TAKER);
+  StepUntilInPlay();
+  EXPECT_EQ(GAME_flow().gameState, GS_IN_PLAY) << "the kick-off was taken";
 }
 
 TEST_F(RulesTest, ARemovalThatLeavesSixForfeitsWithTheListUnchanged) {
