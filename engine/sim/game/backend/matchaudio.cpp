@@ -219,11 +219,14 @@ void GAME_matchAudioTick() {
         pv.z = at.z;
         const float facing = p->actor ? p->actor->facing : 0.0f;
         pv.facesAttackedGoal = EighthOf(facing) == EighthOf(p->GetHeadingToOpponentGoal());
-        // Wide of the box and facing across the pitch.
-        const float across = MATH_abs(facing);
-        pv.wideFacingAcross = MATH_abs(at.x) > 1056.0f && across > 0.125f && across < 0.375f;
+        pv.facing = facing;
+        pv.shotAttribute = p->GetAttributeFraction(36, false);
         pv.pressure = PLAYER_getPressure(p, 2, nullptr, nullptr);
         pv.y = at.y;
+        if (PLAYER_DATA_T* d = p->Data()) {
+          pv.goals = STATS_player(d, PS_GOALS);
+          pv.ownGoals = STATS_player(d, PS_OWN_GOALS);
+        }
       }
     }
   // What the commentary situations read of the ball and the pitch.
