@@ -263,6 +263,7 @@ void GAME_matchAudioTick() {
   f.shotX = shot ? shot->shooterPos.x : 0.0f;
   f.shotZ = shot ? shot->shooterPos.z : 0.0f;
   f.shotDistance = shot ? shot->goalDistance : 0.0f;
+  f.longRange = STATS_LONG_RANGE;
   // The shoot-out record: goals, kicks, its flags, the kicker and the
   // pitch state's shoot-out flag.
   const ShootoutRecord& so = RULES_state().shootout;

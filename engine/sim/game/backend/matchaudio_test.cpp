@@ -11,6 +11,7 @@
 #include <set>
 #include <vector>
 
+#include "engine/audio/aigoal.h"
 #include "engine/audio/aiscore.h"
 #include "engine/audio/aisit.h"
 #include "engine/audio/audio.h"
@@ -351,3 +352,23 @@ TEST_F(MatchAudioCommentary, TheSituationTestsAndTheRuleEngineOverARealMatch) {
   RecordProperty("events", int(events.size()));
 }
 
+// The commentary measures the last shot against the match statistics'
+// long range, 720 units (15 yards) from the goal: a shot from 720 is no
+// long-range shot, one from beyond it is.
+TEST_F(MatchAudioCommentary, TheLongRangeIsTheStatisticsFifteenYards) {
+  GameMatchRun run;
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 3);
+  GAME_startMatchAudio(3);
+  for (int ticks = 0; ticks < 200 && run.Step(); ++ticks) {
+  }
+  AudioMatchView& v = AUDIO_matchView();
+  ASSERT_GT(v.tick, 0);
+  EXPECT_EQ(v.play.longRange, 720.0f);
+  EXPECT_EQ(v.play.longRange, STATS_LONG_RANGE);
+  v.ballY = v.play.shotPeak = v.play.crossY = 0.0f;
+  v.play.shotDistance = 720.0f;
+  EXPECT_EQ(AiAUDIO_shotRange() & 3u, 0u);
+  v.play.shotDistance = 720.5f;
+  EXPECT_EQ(AiAUDIO_shotRange() & 3u, 1u);
+  run.Finish();
+}
