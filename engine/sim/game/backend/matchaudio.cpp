@@ -13,6 +13,7 @@
 #include "engine/data/db/virtattr.h"
 #include "engine/main/commentary.h"
 #include "engine/audio/sfx.h"
+#include "engine/audio/speech.h"
 #include "engine/platform/util/engmath.h"
 #include "engine/presentation/script/scriptengine.h"
 #include "engine/sim/ball/ball.h"
@@ -80,6 +81,7 @@ void GiveSquads() {
     for (int i = 0; i < counts[side]; ++i) ids[side][i] = block.players[i].key;
   }
   CHANT_setSquads(ids[0], counts[0], ids[1], counts[1]);
+  SPEECH_setSquads(ids[0], counts[0], ids[1], counts[1]);
 }
 
 // The audio names a player by a key unique over both sides; 0 names nobody.
@@ -226,6 +228,14 @@ void GAME_matchAudioTick() {
         if (PLAYER_DATA_T* d = p->Data()) {
           pv.goals = STATS_player(d, PS_GOALS);
           pv.ownGoals = STATS_player(d, PS_OWN_GOALS);
+          // His own name call, when the speech loaded one: its number is his
+          // database id, the name bank's minor key.
+          const TEAM_DATA_T& block = TEAM_getData(side);
+          const std::ptrdiff_t slot = d - block.players;
+          if (slot >= 0 && slot < SPEECH_PLAYER_SLOTS / 2 && SPEECH_hasNameCall(side * (SPEECH_PLAYER_SLOTS / 2) + int(slot))) {
+            pv.nameCallFlag = true;
+            pv.callName = pv.callNameAlt = d->key;
+          }
         }
       }
     }
