@@ -25,6 +25,7 @@
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_parts.h"
 #include "engine/audio/matchview.h"
+#include "engine/audio/matchview_testing.h"
 #include "engine/audio/spch.h"
 #include "engine/main/commentary.h"
 #include "tools/spkbank/spkbank.h"
@@ -163,35 +164,16 @@ void BM_CommentaryPerTick(benchmark::State& state) {
   AiAUDIO_setContext(&context);
   AiAUDIO_allocDeferred();
   AiAUDIO_init();
+  AUDIO_scriptedPitch();
+  AUDIO_scriptedSides();
   AudioMatchView& v = AUDIO_matchView();
-  v = AudioMatchView{};
-  v.halfLength = 2520.0f;
-  v.halfWidth = 1632.0f;
-  v.attackedGoalZ[0] = 2520.0f;
-  v.attackedGoalZ[1] = -2520.0f;
-  v.playState = 9;
-  v.periodLength = 2700 * 50;
-  v.play.boxLine = 1656.0f;
-  v.play.goalHeight = 136.96f;
-  v.play.goalHalfWidth = 201.408f;
-  v.play.goalAreaHalfWidth = 480.0f;
-  v.play.qualifyingPosition = 255;
-  for (std::int32_t& th : v.play.tieThreshold) th = -1;
-  for (int side = 0; side < 2; ++side) {
-    v.play.onPitch[side] = 11;
-    for (int i = 0; i < AUDIO_VIEW_PLAYERS; ++i) {
-      AudioPlayerView& p = v.players[side][i];
-      p = AudioPlayerView{};
-      p.key = 1 + side * AUDIO_VIEW_PLAYERS + i;
-      p.side = side;
-      p.formationSlot = i;
-      p.x = float(i * 150 - 750);
-      p.z = (side == 0 ? -1.0f : 1.0f) * (2400.0f - 200.0f * float(i));
+  for (auto& side : v.players)
+    for (AudioPlayerView& p : side) {
+      p.x = float(p.formationSlot * 150 - 750);
       p.speed = 1.0f;
-      p.callName = p.callNameAlt = 10100 + side * 100 + i;
+      p.callName = p.callNameAlt = 10100 + p.side * 100 + p.formationSlot;
       p.nameCallFlag = true;
     }
-  }
   std::int64_t ticks = 0;
   double us = 0;
   for (auto _ : state) {

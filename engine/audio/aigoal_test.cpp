@@ -408,6 +408,16 @@ class AiFullTimeTest : public AiGoalTest {
   }
 };
 
+// Six teams or more and nothing decided for the home side: 5th to 6th
+// whatever the result.
+void NothingDecided() {
+  AudioTableReach& r = AUDIO_matchView().play.reach[0];
+  r.worstWin = 5;
+  r.bestWin = 4;
+  r.worstLoss = 5;
+  r.bestLoss = 4;
+}
+
 TEST_F(AiFullTimeTest, WinningTheLastGameToFinishCertainSecond) {
   context_.currentHomeGame = 17;
   AudioTableReach& r = AUDIO_matchView().play.reach[0];
@@ -422,13 +432,8 @@ TEST_F(AiFullTimeTest, WinningTheLastGameToFinishCertainSecond) {
 }
 
 TEST_F(AiFullTimeTest, TheGamesLeftWordOfTheLeagueTableLine) {
-  AudioTableReach& r = AUDIO_matchView().play.reach[0];
-  r.worstWin = 5;
-  r.bestWin = 4;
-  r.worstLoss = 5;
-  r.bestLoss = 4;
-  // Six teams or more and nothing decided: no position word; the games
-  // left after this one decide the table line.
+  NothingDecided();
+  // No position word: the games left after this one decide the table line.
   struct {
     int played;
     std::int32_t first;
@@ -454,11 +459,7 @@ TEST_F(AiFullTimeTest, TheGamesLeftWordOfTheLeagueTableLine) {
 // The table lines carry the side's league record from the context's
 // statistics words.
 TEST_F(AiFullTimeTest, TheLeagueTableLinesCarryTheLeagueRecord) {
-  AudioTableReach& r = AUDIO_matchView().play.reach[0];
-  r.worstWin = 5;
-  r.bestWin = 4;
-  r.worstLoss = 5;
-  r.bestLoss = 4;
+  NothingDecided();
   context_.currentHomeGame = 5;
   context_.stats[AI_CTX_WINS] = 4;
   context_.stats[AI_CTX_SEQUENCE] = 3;

@@ -76,6 +76,9 @@ class AudioFrontTest : public ::testing::Test {
     AUDIO_init();
     AUDIO_loadGame();
   }
+  // The match started on the sample commentary (the squads' name calls as
+  // set before), every part switched on.
+  void StartSampleCommentary();
   bool Recorded(const std::string& call) const {
     const auto& c = AUDIO_recordedCalls();
     return std::find(c.begin(), c.end(), call) != c.end();
@@ -515,17 +518,21 @@ void PutSampleCommentary(EngineDataFolder& folder) {
   folder.Put("sound/dat_eng.big", data);
 }
 
-TEST_F(AudioFrontTest, TheSampleCommentaryLoadsAndAGoalCallReachesTheSpeechStream) {
+void AudioFrontTest::StartSampleCommentary() {
   PutArchive();
   PutSampleCommentary(folder_);
-  SPEECH_setSquads(nullptr, 0, nullptr, 0);
   Settings& s = Settings::Instance();
   for (const char* key : {"AUDIO", "SFX", "SPEECH", "CHANTS", "MUSIC"}) s.SetInt(key, 1);
   AUDIO_create();
   AUDIO_init();
   AUDIO_loadGame();
   AUDIO_startMatch();
-  ASSERT_EQ(s.GetInt("SPEECH"), 1);
+}
+
+TEST_F(AudioFrontTest, TheSampleCommentaryLoadsAndAGoalCallReachesTheSpeechStream) {
+  SPEECH_setSquads(nullptr, 0, nullptr, 0);
+  StartSampleCommentary();
+  ASSERT_EQ(Settings::Instance().GetInt("SPEECH"), 1);
   ASSERT_STREQ(SPEECH_getLanguage(), "eng");
   EXPECT_EQ(SPCH_bankCount(), 6) << "every header before the player-name headers; no squads, no names";
   EXPECT_TRUE(g_speech->haveSilence);
@@ -638,8 +645,6 @@ TEST(SampleNameBanks, EachNameHoldsItsSpokenName) {
 // name bank, an empty slot and a second slot of the same id get none. The
 // name-call rule speaks the bank of the number it is given.
 TEST_F(AudioFrontTest, TheSquadsNameCallsLoadAndTheNameCallRuleSpeaksThem) {
-  PutArchive();
-  PutSampleCommentary(folder_);
   const std::vector<SampleName> names = SampleNames();
   ASSERT_GE(names.size(), 4u);
   // A loose name for a player the archive does not hold, from a sample voice.
@@ -653,13 +658,8 @@ TEST_F(AudioFrontTest, TheSquadsNameCallsLoadAndTheNameCallRuleSpeaksThem) {
   const std::int32_t home[5] = {names[0].id, names[1].id, names[0].id, 0, 55555};
   const std::int32_t away[2] = {10299, names.back().id};
   SPEECH_setSquads(home, 5, away, 2);
-  Settings& s = Settings::Instance();
-  for (const char* key : {"AUDIO", "SFX", "SPEECH", "CHANTS", "MUSIC"}) s.SetInt(key, 1);
-  AUDIO_create();
-  AUDIO_init();
-  AUDIO_loadGame();
-  AUDIO_startMatch();
-  ASSERT_EQ(s.GetInt("SPEECH"), 1);
+  StartSampleCommentary();
+  ASSERT_EQ(Settings::Instance().GetInt("SPEECH"), 1);
   EXPECT_EQ(SPCH_bankCount(), 6 + 4);
   const bool want[SPEECH_PLAYER_SLOTS / 2 + 2] = {true, true, false, false, false};
   for (int slot = 0; slot < 5; ++slot) EXPECT_EQ(SPEECH_hasNameCall(slot), want[slot]) << slot;
