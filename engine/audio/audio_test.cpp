@@ -640,10 +640,11 @@ TEST(SampleNameBanks, EachNameHoldsItsSpokenName) {
   }
 }
 
-// The squads' name calls load with the match: a loose "players" file first
-// (its data held in memory), then the header archive; a player without a
-// name bank, an empty slot and a second slot of the same id get none. The
-// name-call rule speaks the bank of the number it is given.
+// The squads' name calls load with the match: a loose "players" file
+// first, then the call-name archive of the language (both held in memory),
+// then the header archive; a player without a name bank, an empty slot and
+// a second slot of the same id get none. The name-call rule speaks the bank
+// of the number it is given.
 TEST_F(AudioFrontTest, TheSquadsNameCallsLoadAndTheNameCallRuleSpeaksThem) {
   const std::vector<SampleName> names = SampleNames();
   ASSERT_GE(names.size(), 4u);
@@ -655,19 +656,32 @@ TEST_F(AudioFrontTest, TheSquadsNameCallsLoadAndTheNameCallRuleSpeaksThem) {
   ASSERT_TRUE(spkbank::WriteBank(loose, &lh, &ld, &error)) << error;
   folder_.Put("sound/players/pn10299.hdr", std::string(lh.begin(), lh.end()));
   folder_.Put("sound/players/pn10299.dat", std::string(ld.begin(), ld.end()));
+  // The call-name archive holds 10298, and a 10299 under another number
+  // that the loose file hides.
+  spkbank::Bank archived, hidden;
+  ASSERT_TRUE(NameBank(10298, NameWav(names[1].id), &archived, &error)) << error;
+  ASSERT_TRUE(NameBank(999, NameWav(names[1].id), &hidden, &error)) << error;
+  spkbank::Bytes ah, ad, hh, hd;
+  ASSERT_TRUE(spkbank::WriteBank(archived, &ah, &ad, &error) && spkbank::WriteBank(hidden, &hh, &hd, &error)) << error;
+  const auto calls = archivewriter::WriteBig(
+      {{"pn10298.hdr", ah}, {"pn10298.dat", ad}, {"pn10299.hdr", hh}, {"pn10299.dat", hd}});
+  folder_.Put("sound/callnames_eng.big", std::string(calls.begin(), calls.end()));
+  GWLAB::Config::Instance().GetGlobal()->Add("audio_callnames", "callnames_%s.big");
   const std::int32_t home[5] = {names[0].id, names[1].id, names[0].id, 0, 55555};
-  const std::int32_t away[2] = {10299, names.back().id};
-  SPEECH_setSquads(home, 5, away, 2);
+  const std::int32_t away[3] = {10299, names.back().id, 10298};
+  SPEECH_setSquads(home, 5, away, 3);
   StartSampleCommentary();
   ASSERT_EQ(Settings::Instance().GetInt("SPEECH"), 1);
-  EXPECT_EQ(SPCH_bankCount(), 6 + 4);
+  EXPECT_EQ(SPCH_bankCount(), 6 + 5);
   const bool want[SPEECH_PLAYER_SLOTS / 2 + 2] = {true, true, false, false, false};
   for (int slot = 0; slot < 5; ++slot) EXPECT_EQ(SPEECH_hasNameCall(slot), want[slot]) << slot;
   EXPECT_TRUE(SPEECH_hasNameCall(30));
   EXPECT_TRUE(SPEECH_hasNameCall(31));
-  EXPECT_FALSE(SPEECH_hasNameCall(32));
-  // The archive's name plays from the data archive, the loose one from memory.
-  for (const std::int32_t id : {names[0].id, std::int32_t(10299)}) {
+  EXPECT_TRUE(SPEECH_hasNameCall(32));
+  EXPECT_FALSE(SPEECH_hasNameCall(33));
+  // The header archive's name plays from the data archive, the loose and the
+  // call-name archive's from memory.
+  for (const std::int32_t id : {names[0].id, std::int32_t(10299), std::int32_t(10298)}) {
     AUDIO_restartMatch();
     ASSERT_TRUE(ASTRM_isEmpty(&g_speechStream));
     const std::int32_t words[2] = {id, 1};
@@ -678,12 +692,46 @@ TEST_F(AudioFrontTest, TheSquadsNameCallsLoadAndTheNameCallRuleSpeaksThem) {
   }
   // A number without a name bank says nothing.
   AUDIO_restartMatch();
-  const std::int32_t nobody[2] = {55555, 1};
-  SPEECH_request(83, 2, nobody);
-  SPEECH_update();
-  EXPECT_NE(g_speech->lastLine, 83);
+  for (const std::int32_t id : {55555, 999}) {
+    AUDIO_restartMatch();
+    const std::int32_t nobody[2] = {id, 1};
+    SPEECH_request(83, 2, nobody);
+    SPEECH_update();
+    EXPECT_NE(g_speech->lastLine, 83) << id;
+  }
   AUDIO_endMatch();
   EXPECT_EQ(SPCH_bankCount(), 0);
+  SPEECH_setSquads(nullptr, 0, nullptr, 0);
+}
+
+// The call-name setting is the archive's name with the language code in
+// place of "%s": any other directive or a way out of the audio folder
+// loads no call names.
+TEST_F(AudioFrontTest, ACallNameSettingThatIsNoPlainNameLoadsNoCallNames) {
+  const std::vector<SampleName> names = SampleNames();
+  ASSERT_FALSE(names.empty());
+  spkbank::Bank archived;
+  std::string error;
+  ASSERT_TRUE(NameBank(10298, NameWav(names[0].id), &archived, &error)) << error;
+  spkbank::Bytes ah, ad;
+  ASSERT_TRUE(spkbank::WriteBank(archived, &ah, &ad, &error)) << error;
+  const auto calls = archivewriter::WriteBig({{"pn10298.hdr", ah}, {"pn10298.dat", ad}});
+  const std::string archive(calls.begin(), calls.end());
+  folder_.Put("sound/calls_eng.big", archive);
+  folder_.Put("sound/calls_%n.big", archive);
+  const std::int32_t away[1] = {10298};
+  SPEECH_setSquads(nullptr, 0, away, 1);
+  for (const char* setting : {"calls_%s.big", "calls_%n.big", "calls_%s_%s.big", "../sound/calls_%s.big"}) {
+    GWLAB::ConfigPaths* config = GWLAB::Config::Instance().GetGlobal();
+    config->Clear();
+    config->Add("local_audio_path", "sound");
+    config->Add("audio_callnames", setting);
+    StartSampleCommentary();
+    EXPECT_EQ(SPEECH_hasNameCall(30), std::string(setting) == "calls_%s.big") << setting;
+    AUDIO_endMatch();
+    AUDIO_shutdown();
+    AUDIO_destroy();
+  }
   SPEECH_setSquads(nullptr, 0, nullptr, 0);
 }
 

@@ -24,6 +24,7 @@
 #include "engine/platform/sys/timer.h"
 #include "engine/platform/util/allocator.h"
 #include "engine/platform/util/rand.h"
+#include "engine/platform/xml/config.h"
 #include "engine/platform/sys/print.h"
 
 void (*g_speechIdleHook)() = nullptr;
@@ -118,13 +119,52 @@ SpeechSampleRow* SpeechAddHeader(SpeechSystem* s, const char* name, const std::u
   return &r;
 }
 
-// The player-name calls of the squads: "pn%05d.hdr" by database id, first
-// as a loose file under "players" in the audio folder (its ".dat" beside it,
-// held in memory), then as a member of the header archive (its data the
-// data archive's member of the same name). A name found nowhere is
-// skipped. False when the buffer or the table is full.
-bool SpeechLoadNameCalls(SpeechSystem* s, const void* archive, std::uint32_t archiveSize, std::size_t* used,
-                         int* row) {
+// The call-name archive of the language: the configured "audio_callnames"
+// name with the language code in place of its "%s", in the audio folder.
+// A name with any other '%' directive, a parent folder or a leading slash
+// names no archive (the setting is not a format for us to run). Null when
+// there is none; freed with SHELL_freeFile.
+std::uint8_t* SpeechLoadCallNames(const char* language, std::uint32_t* size) {
+  const char* format = GWLAB::Config::Instance().GetGlobal()->Find("audio_callnames");
+  if (!format || !*format) return nullptr;
+  std::string name;
+  bool substituted = false;
+  for (const char* c = format; *c; ++c) {
+    if (*c != '%') {
+      name += *c;
+    } else if (c[1] == 's' && !substituted) {
+      name += language;
+      substituted = true;
+      ++c;
+    } else {
+      PRINT_alert("Speech: the call-name archive \"%s\" is not a name with one %%s; no call names", format);
+      return nullptr;
+    }
+  }
+  if (name.find("..") != std::string::npos || name[0] == '/' || name[0] == '\\') {
+    PRINT_alert("Speech: the call-name archive \"%s\" leaves the audio folder; no call names", format);
+    return nullptr;
+  }
+  return static_cast<std::uint8_t*>(AUDIO_loadAudioFile(name.c_str(), size));
+}
+
+// One player's name in memory: its header and data bytes registered, the
+// data copied into the row.
+bool SpeechAddNameInMemory(SpeechSystem* s, int slot, const char* header, const std::uint8_t* bytes,
+                           std::uint64_t size, const std::uint8_t* data, std::uint64_t dataSize, std::size_t* used,
+                           int* row) {
+  SpeechSampleRow* r = SpeechAddHeader(s, header, bytes, size, used, row);
+  if (!r) return false;
+  s->nameCalls[slot] = 1;
+  if (data) {
+    r->memory.assign(data, data + dataSize);
+    r->size = dataSize;
+  }
+  return true;
+}
+
+bool SpeechLoadNameCallsFrom(SpeechSystem* s, const std::uint8_t* calls, std::uint32_t callSize, const void* archive,
+                             std::uint32_t archiveSize, std::size_t* used, int* row) {
   for (int slot = 0; slot < SPEECH_PLAYER_SLOTS; ++slot) {
     const std::int32_t id = g_speechSquads[slot];
     bool seen = id <= 0 || id > 99999;
@@ -136,26 +176,27 @@ bool SpeechLoadNameCalls(SpeechSystem* s, const void* archive, std::uint32_t arc
     std::snprintf(loose, sizeof loose, "players/%s", header);
     std::uint32_t looseSize = 0;
     if (std::uint8_t* file = static_cast<std::uint8_t*>(AUDIO_loadAudioFile(loose, &looseSize))) {
-      SpeechSampleRow* r = SpeechAddHeader(s, header, file, looseSize, used, row);
-      SHELL_freeFile(file);
-      if (!r) return false;
-      s->nameCalls[slot] = 1;
       std::snprintf(loose, sizeof loose, "players/%s", data);
       std::uint32_t dataSize = 0;
-      if (std::uint8_t* bytes = static_cast<std::uint8_t*>(AUDIO_loadAudioFile(loose, &dataSize))) {
-        r->memory.assign(bytes, bytes + dataSize);
-        r->size = dataSize;
-        SHELL_freeFile(bytes);
-      }
+      std::uint8_t* bytes = static_cast<std::uint8_t*>(AUDIO_loadAudioFile(loose, &dataSize));
+      const bool fits = SpeechAddNameInMemory(s, slot, header, file, looseSize, bytes, dataSize, used, row);
+      SHELL_freeFile(file);
+      if (bytes) SHELL_freeFile(bytes);
+      if (!fits) return false;
       continue;
     }
-    std::uint64_t size = 0;
+    std::uint64_t size = 0, dataSize = 0;
+    if (const std::uint8_t* h = calls ? ARCHIVE_memberByName(calls, callSize, header, &size) : nullptr) {
+      const std::uint8_t* d = ARCHIVE_memberByName(calls, callSize, data, &dataSize);
+      if (!SpeechAddNameInMemory(s, slot, header, h, size, d, dataSize, used, row)) return false;
+      continue;
+    }
     const std::uint8_t* bytes = archive ? ARCHIVE_memberByName(archive, archiveSize, header, &size) : nullptr;
     if (!bytes) continue;
     SpeechSampleRow* r = SpeechAddHeader(s, header, bytes, size, used, row);
     if (!r) return false;
     s->nameCalls[slot] = 1;
-    std::uint64_t offset = 0, dataSize = 0;
+    std::uint64_t offset = 0;
     if (!g_speechDirectory.empty() &&
         ARCHIVE_findMember(g_speechDirectory.data(), g_speechDirectory.size(), data, &offset, &dataSize)) {
       r->offset = offset;
@@ -163,6 +204,21 @@ bool SpeechLoadNameCalls(SpeechSystem* s, const void* archive, std::uint32_t arc
     }
   }
   return true;
+}
+
+// The player-name calls of the squads: "pn%05d.hdr" by database id, first
+// as a loose file under "players" in the audio folder (its ".dat" beside
+// it), then as a member of the call-name archive (both held in memory),
+// then as a member of the header archive (its data the data archive's
+// member of the same name). A name found nowhere is skipped. False when the
+// buffer or the table is full.
+bool SpeechLoadNameCalls(SpeechSystem* s, const void* archive, std::uint32_t archiveSize, std::size_t* used,
+                         int* row) {
+  std::uint32_t callSize = 0;
+  std::uint8_t* calls = SpeechLoadCallNames(s->language, &callSize);
+  const bool fits = SpeechLoadNameCallsFrom(s, calls, callSize, archive, archiveSize, used, row);
+  if (calls) SHELL_freeFile(calls);
+  return fits;
 }
 
 void SpeechQueueSilence(SpeechSystem* s, const char* path) {
