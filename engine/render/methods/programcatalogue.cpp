@@ -248,6 +248,11 @@ void main()
 #endif
 #ifdef FINS
     p.xyz += iTexCoord1.xyz * vc[45].x;
+    // The tip (height 1) leans along its side's tilt vector (c16 to c19,
+    // chosen by the side index in TEXCOORD0.z), one unit long.
+    vec3 lean = vc[16 + clamp(int(iTexCoord0.z + 0.5), 0, 3)].xyz;
+    if (length(lean) > 0.0001)
+        p.xyz += (normalize(lean) - vec3(0.0, 1.0, 0.0)) * p.y;
 #endif
     gl_Position = vec4(dot(vc[0], p), dot(vc[1], p), dot(vc[2], p), dot(vc[3], p));
 #ifdef MODEL
