@@ -10,6 +10,7 @@
 #include "engine/render/pitch/fingrass.h"
 #include "engine/render/pitch/stadium.h"
 #include "engine/render/post/screenfx.h"
+#include "engine/render/post/softshadowdraw.h"
 #include "engine/render/post/stadiumnodes.h"
 #include "engine/render/post/weather.h"
 #include "engine/render/methods/shaderprograms.h"
@@ -95,7 +96,11 @@ public:
 class SoftShadowsNode final : public SceneObjectNode {
 public:
     using SceneObjectNode::SceneObjectNode;
-    void PostLoad() override { InitSoftShadows(); }
+    void PostLoad() override
+    {
+        InitSoftShadows();
+        LoadSoftShadowTexture();
+    }
     void Render() override
     {
         WV_WORLD_DEF const& w = WV_world();
@@ -113,8 +118,13 @@ public:
         }
         float const radius = BALL_state().radius != 0 ? BALL_state().radius : kBallRadius;
         BuildSoftShadows(people, count, w.ballHidden ? nullptr : w.ballPosition, radius);
+        DrawSoftShadowBatch();
     }
-    void Release() override { ClearSoftShadowBatch(); }
+    void Release() override
+    {
+        ClearSoftShadowBatch();
+        ReleaseSoftShadowTexture();
+    }
 };
 
 class PitchSetPreRenderNode final : public SceneObjectNode {

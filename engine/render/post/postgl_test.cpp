@@ -17,6 +17,8 @@
 #include "engine/render/post/postparams.h"
 #include "engine/render/post/postpasses.h"
 #include "engine/render/post/screenfx.h"
+#include "engine/render/post/softshadowdraw.h"
+#include "engine/render/lights/shadows.h"
 #include "engine/render/post/posteffects.h"
 #include "engine/render/post/texturecontext.h"
 #include "engine/render/prim/texture.h"
@@ -411,3 +413,45 @@ TEST_F(PostGl, OverlayAddsItsColour)
     }
     GWLAB::SetOverlayEnabled(false);
 }
+
+namespace {
+
+// The soft-shadow batch from a camera 100 above the centre spot looking
+// straight down: a quad of alpha 128 darkens the grey to half, outside it
+// the grey stays; the batch holds 156 quads and draws them in one call.
+TEST_F(PostGl, SoftShadowBatchDarkensThePitchUnderItsQuads)
+{
+    GWLAB::ReleaseSoftShadowTexture();
+    SGR_setClearColour(0.5f, 0.5f, 0.5f);
+    SGR_setProjectionMode(kSGRPerspectiveProjection);
+    SGR_setPerspective(60, 1, 1000);
+    float const view[16] = {1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, -100, 1};
+    SGR_setViewMatrix(view);
+    SGR_beginFrame(true);
+    SGR_updateProjection();
+    GWLAB::ClearSoftShadowBatch();
+    float const a[2] = {-20, -20}, b[2] = {20, -20}, c[2] = {-20, 20}, d[2] = {20, 20};
+    ASSERT_TRUE(GWLAB::AddSoftShadowQuad(a, b, c, d, 128));
+    EXPECT_EQ(GWLAB::DrawSoftShadowBatch(), 2);
+    std::vector<std::uint32_t> const px = ReadBackBuffer();
+    SGR_endFrame();
+    ASSERT_EQ(px.size(), 16u * 16u);
+    auto grey = [](std::uint32_t p) { return int(p >> 8 & 255); };
+    EXPECT_NEAR(grey(px[8 * 16 + 8]), 64, 3) << "half of the grey under alpha 128";
+    EXPECT_NEAR(grey(px[0]), 128, 2) << "outside the quad";
+    EXPECT_EQ(px[8 * 16 + 8] & 0xffffffu, px[8 * 16 + 7] & 0xffffffu);
+
+    // 157 quads: the last is dropped, the rest go in one draw.
+    GWLAB::ClearSoftShadowBatch();
+    for (int i = 0; i < GWLAB::kSoftShadowQuads + 1; ++i)
+        GWLAB::AddSoftShadowQuad(a, b, c, d, 10);
+    EXPECT_EQ(GWLAB::TheSoftShadowBatch().dropped, 1);
+    SGR_beginFrame(true);
+    GWGL::ResetFrameCounters();
+    EXPECT_EQ(GWLAB::DrawSoftShadowBatch(), 2 * GWLAB::kSoftShadowQuads);
+    EXPECT_EQ(GWGL::GetDrawCounters().drawCalls, 1u);
+    SGR_endFrame();
+    GWLAB::ClearSoftShadowBatch();
+}
+
+}  // namespace
