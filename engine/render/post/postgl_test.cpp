@@ -455,3 +455,65 @@ TEST_F(PostGl, SoftShadowBatchDarkensThePitchUnderItsQuads)
 }
 
 }  // namespace
+
+namespace {
+
+// Depth of field with nothing in its depth target draws the screen copy
+// back in place: the white upper-left triangle stays where it was (the
+// program reads the quad's coordinate sets at their offsets).
+TEST_F(PostGl, DepthOfFieldDrawsTheCopyInPlace)
+{
+    GreyScene();
+    std::vector<std::uint32_t> const scene = ReadBackBuffer();
+    ASSERT_EQ(scene.size(), 16u * 16u);
+    GWLAB::SGR_resetDepthOfField();
+    GWLAB::SGR_dof().strength = 1;
+    GWLAB::SGR_dofFog() = GWLAB::DofFog{0.25f, 0.5f, {1, 0, 0}};
+    unsigned const glErrors = D3D9TestGlErrorCount();
+    GWLAB::SGR_renderDepthOfField(0, false);
+    EXPECT_EQ(D3D9TestGlErrorCount(), glErrors);
+    std::vector<std::uint32_t> const after = ReadBackBuffer();
+
+    // A depth target of all 1.0 (far away): the fog colour at its strength
+    // 0.5 over the copy.
+    GreyScene();
+    GWLAB::cSGR_DepthOfField* dof = GWLAB::SGR_depthOfFieldObject();
+    ASSERT_NE(dof, nullptr);
+    ASSERT_TRUE(dof->CreateDepthTarget());
+    GWGL::DeviceHolder& holder = GWGL::GetDeviceHolder();
+    IDirect3DSurface9* back = nullptr;
+    holder.GetRenderTarget(0, &back);
+    ASSERT_TRUE(GWGL::SetRenderTarget(0, dof->DepthTarget()));
+    holder.Device()->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFFFFFFu, 1.0f, 0);
+    holder.SetRenderTarget(0, back);
+    back->Release();
+    GWLAB::SGR_renderDepthOfField(0, false);
+    std::vector<std::uint32_t> const far = ReadBackBuffer();
+    SGR_endFrame();
+    GWLAB::SGR_destroyDepthOfField();
+    ASSERT_EQ(far.size(), scene.size());
+    auto channel = [](std::uint32_t p, int shift) { return int(p >> shift & 255); };
+    // White: (255 + 255) / 2 red, 255 / 2 green; grey: (128 + 255) / 2 red.
+    EXPECT_NEAR(channel(far[1 * 16 + 1], 16), 255, 2);
+    EXPECT_NEAR(channel(far[1 * 16 + 1], 8), 128, 2);
+    EXPECT_NEAR(channel(far[14 * 16 + 14], 16), 191, 2);
+    EXPECT_NEAR(channel(far[14 * 16 + 14], 8), 64, 2);
+    ASSERT_EQ(after.size(), scene.size());
+    int differ = 0;
+    for (std::size_t i = 0; i < scene.size(); ++i)
+        for (int shift : {0, 8, 16})
+            differ += std::abs(int(scene[i] >> shift & 255) - int(after[i] >> shift & 255)) > 2;
+    EXPECT_EQ(differ, 0);
+    for (int y = 0; y < 16 && differ; ++y) {
+        std::string a, b;
+        for (int x = 0; x < 16; ++x) {
+            a += (scene[std::size_t(y * 16 + x)] & 255) > 200 ? '#' : '.';
+            b += (after[std::size_t(y * 16 + x)] & 255) > 200 ? '#' : (after[std::size_t(y * 16 + x)] & 255) > 100 ? '.' : 'o';
+        }
+        std::printf("%s  %s\n", a.c_str(), b.c_str());
+    }
+    EXPECT_EQ(after[1 * 16 + 1] & 0xffffffu, 0xffffffu) << "upper left: the white triangle";
+    EXPECT_EQ(after[14 * 16 + 14] & 0xffffffu, scene[14 * 16 + 14] & 0xffffffu) << "lower right: grey";
+}
+
+}  // namespace
