@@ -353,7 +353,10 @@ void main()
     c = vShadow.a > 0.0 ? vShadow : vec4(0.0, 0.0, 0.0, 0.5);
 #endif
 #ifdef COLOUR_CORRECT
-    c.rgb = clamp(c.rgb * (pc[0].rgb + vec3(1.0)) + pc[1].rgb, 0.0, 1.0);
+    // Rows 0 to 2 of the colour matrix (colours as columns, the offset in
+    // the fourth place), a quarter each.
+    vec4 cc = vec4(c.rgb, 1.0);
+    c.rgb = clamp(4.0 * vec3(dot(pc[0], cc), dot(pc[1], cc), dot(pc[2], cc)), 0.0, 1.0);
 #endif
 #ifdef DOF
     // The quad's coordinates meet the texel corners (the device's pixel

@@ -9,6 +9,7 @@
 #include "engine/render/lights/shadows.h"
 #include "engine/render/pitch/fingrass.h"
 #include "engine/render/pitch/stadium.h"
+#include "engine/render/post/colourcorrect.h"
 #include "engine/render/post/screenfx.h"
 #include "engine/render/post/softshadowdraw.h"
 #include "engine/render/post/stadiumnodes.h"
@@ -213,7 +214,12 @@ public:
 class ScreenfxNode final : public SceneObjectNode {
 public:
     using SceneObjectNode::SceneObjectNode;
-    void PostLoad() override { SetUpScreenFx(); }
+    void PostLoad() override
+    {
+        SetUpScreenFx();
+        InstallPostFxDrawer();
+    }
+    void Release() override { ReleasePostFxDrawer(); }
     void Render() override
     {
         ScreenFxInputs const in = g_screenFxSource ? g_screenFxSource() : ScreenFxInputs{};

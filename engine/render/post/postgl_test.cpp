@@ -18,6 +18,9 @@
 #include "engine/render/post/postpasses.h"
 #include "engine/render/post/screenfx.h"
 #include "engine/render/post/softshadowdraw.h"
+#include "engine/render/post/colourcorrect.h"
+#include "engine/render/prim/catalogue.h"
+#include "engine/render/geometry/buffers.h"
 #include "engine/render/lights/shadows.h"
 #include "engine/render/post/posteffects.h"
 #include "engine/render/post/texturecontext.h"
@@ -514,6 +517,56 @@ TEST_F(PostGl, DepthOfFieldDrawsTheCopyInPlace)
     }
     EXPECT_EQ(after[1 * 16 + 1] & 0xffffffu, 0xffffffu) << "upper left: the white triangle";
     EXPECT_EQ(after[14 * 16 + 14] & 0xffffffu, scene[14 * 16 + 14] & 0xffffffu) << "lower right: grey";
+}
+
+}  // namespace
+
+namespace {
+
+// The colour correction over the grey scene with its white triangle:
+// brightness 128 with offsets 0.5 is the identity and still draws; half
+// brightness with a red offset of +0.25 gives r / 2 + 0.25 and g / 2; all
+// zeros draw nothing.
+TEST_F(PostGl, ColourCorrectionDrawsTheBackBufferThroughItsMatrix)
+{
+    GWLAB::BufferManager buffers;
+    GWLAB::SetBufferManager(&buffers);
+    GreyScene();
+    std::vector<std::uint32_t> const scene = ReadBackBuffer();
+    GWLAB::GeoPrim_PostFX* prim = GWLAB::InitColourCorrection(16, 16);
+    ASSERT_NE(prim, nullptr);
+    auto channel = [](std::uint32_t p, int shift) { return int(p >> shift & 255); };
+    struct Case {
+        char const* name;
+        GWLAB::ColourCorrection settings;
+        bool drawn;
+        int whiteRed, whiteGreen, greyRed, greyGreen;
+    } const cases[] = {
+        {"identity", {128, 0, 0, {0.5f, 0.5f, 0.5f}, {0.3f, 0.59f, 0.11f}}, true, 255, 255, 128, 128},
+        {"half brightness, red offset", {64, 0, 0, {0.75f, 0.5f, 0.5f}, {0.3f, 0.59f, 0.11f}}, true, 191, 128, 128, 64},
+        {"all zeros", {0, 0, 0, {0, 0, 0}, {0, 0, 0}}, false, 255, 255, 128, 128},
+    };
+    for (Case const& c : cases) {
+        GreyScene();
+        EXPECT_EQ(GWLAB::RunColourCorrection(prim, c.settings, true), c.drawn) << c.name;
+        std::vector<std::uint32_t> const px = ReadBackBuffer();
+        SGR_endFrame();
+        ASSERT_EQ(px.size(), scene.size());
+        EXPECT_NEAR(channel(px[1 * 16 + 1], 16), c.whiteRed, 2) << c.name;
+        EXPECT_NEAR(channel(px[1 * 16 + 1], 8), c.whiteGreen, 2) << c.name;
+        EXPECT_NEAR(channel(px[14 * 16 + 14], 16), c.greyRed, 2) << c.name;
+        EXPECT_NEAR(channel(px[14 * 16 + 14], 8), c.greyGreen, 2) << c.name;
+        // Pixel for pixel in place: the triangle's edge stays where it was.
+        EXPECT_EQ(channel(px[0 * 16 + 14], 8) > channel(px[0 * 16 + 15], 8), true) << c.name;
+    }
+    EXPECT_EQ(GWLAB::TheColourCorrection().runs, 2);
+    // Post effects switched off: no draw.
+    GreyScene();
+    EXPECT_FALSE(GWLAB::RunColourCorrection(prim, cases[1].settings, false));
+    SGR_endFrame();
+    GWLAB::DestroyColourCorrection(prim);
+    EXPECT_EQ(prim, nullptr);
+    GWLAB::SetBufferManager(nullptr);
 }
 
 }  // namespace
