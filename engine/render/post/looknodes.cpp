@@ -10,6 +10,7 @@
 #include "engine/render/pitch/fingrass.h"
 #include "engine/render/pitch/stadium.h"
 #include "engine/render/post/colourcorrect.h"
+#include "engine/render/post/grab.h"
 #include "engine/render/post/screenfx.h"
 #include "engine/render/post/softshadowdraw.h"
 #include "engine/render/post/stadiumnodes.h"
@@ -218,8 +219,13 @@ public:
     {
         SetUpScreenFx();
         InstallPostFxDrawer();
+        InstallGrabHooks();
     }
-    void Release() override { ReleasePostFxDrawer(); }
+    void Release() override
+    {
+        ReleasePostFxDrawer();
+        ReleaseGrab();
+    }
     void Render() override
     {
         ScreenFxInputs const in = g_screenFxSource ? g_screenFxSource() : ScreenFxInputs{};

@@ -19,6 +19,7 @@
 #include "engine/render/post/screenfx.h"
 #include "engine/render/post/softshadowdraw.h"
 #include "engine/render/post/colourcorrect.h"
+#include "engine/render/post/grab.h"
 #include "engine/render/prim/catalogue.h"
 #include "engine/render/geometry/buffers.h"
 #include "engine/render/lights/shadows.h"
@@ -567,6 +568,37 @@ TEST_F(PostGl, ColourCorrectionDrawsTheBackBufferThroughItsMatrix)
     GWLAB::DestroyColourCorrection(prim);
     EXPECT_EQ(prim, nullptr);
     GWLAB::SetBufferManager(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The grab: the 16 x 16 screen scaled into 256 x 256; the white triangle
+// over its upper-left half lands in the grab's upper-left half. Another
+// format than the screen's gives none.
+TEST_F(PostGl, GrabScreenScalesTheBackBufferInto256)
+{
+    GreyScene();
+    GWGL::RenderContext* screen = SGR_getScreenContext();
+    ASSERT_NE(screen, nullptr);
+    D3DFORMAT const format = screen->Extension()->GetBackBufferFormat();
+    GWLAB::InstallGrabHooks();
+    EXPECT_EQ(SGR_grabScreen(int(format)), 1);
+    GWGL::TextureHandle* grab = GWLAB::GrabTexture();
+    ASSERT_NE(grab, nullptr);
+    EXPECT_EQ(grab->resource->width, 256);
+    std::vector<std::uint32_t> const px = ReadTarget(grab);
+    ASSERT_EQ(px.size(), 256u * 256u);
+    EXPECT_EQ(px[8 * 256 + 8] & 0xffffffu, 0xffffffu) << "upper left: white";
+    EXPECT_NEAR(int(px[248 * 256 + 248] >> 8 & 255), 128, 2) << "lower right: grey";
+    EXPECT_EQ(GWLAB::GrabScreen(format == D3DFMT_X8R8G8B8 ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8), nullptr);
+    EXPECT_EQ(GWLAB::GrabTexture(), nullptr);
+    SGR_endFrame();
+    EXPECT_NE(GWLAB::GrabScreen(format), nullptr);
+    SGR_releaseCapture();
+    EXPECT_EQ(GWLAB::GrabTexture(), nullptr) << "released with the frame core's capture";
+    SGR_setCaptureHooks({});
 }
 
 }  // namespace
