@@ -1,6 +1,7 @@
 // The match scene's lifecycle, its render switches and its frame.
 #include "engine/render/world/match/matchscene.h"
 #include "engine/render/world/match/effectnodes.h"
+#include "engine/render/world/match/grasssource.h"
 
 #include "engine/platform/math/quatmath.h"
 #include "engine/platform/settings/settings.h"
@@ -114,6 +115,8 @@ void matchscene_setNeighbours(MatchSceneNeighbours* neighbours)
 {
     g_neighbours = neighbours ? neighbours : &g_noNeighbours;
 }
+
+bool matchscene_replayPlaying() { return g_neighbours->ReplayPlaying(); }
 
 // ----------------------------------------------------------------- weather
 
@@ -268,6 +271,7 @@ void matchscene_init()
     GWLAB::RegisterLookNodes();
     GWLAB::RegisterEffectNodes();
     GWLAB::ConnectEffectsToMatch(true);
+    GWLAB::ConnectGrassToMatch(true);
     RMHUD::RegisterHudNodes();
     GWLAB::fingrass_loadParameters();
     GWLAB::ReloadLighting();
@@ -388,6 +392,7 @@ void matchscene_shutdown()
     GWLAB::DestroyAllNodes();
     GWLAB::ClearSceneGraph(&GWLAB::TheSceneGraph());
     GWLAB::ConnectEffectsToMatch(false);
+    GWLAB::ConnectGrassToMatch(false);
     RenderManager::SetPlayerSetupNeighbours(nullptr);
     GWLAB::SetWeatherSource(nullptr);
     GWLAB::DestroyWeatherRecord();
