@@ -60,7 +60,7 @@ public:
     bool Rain() override { return WV_world().nWeather == 1; }
     bool RetractableRoof() override { return WV_world().hasRetractableRoof != 0; }
     std::int32_t Stadium() override { return WV_world().nStadiumID; }
-    std::int32_t LightType() override { return WV_world().nLightType; }
+    std::int32_t LightType() override { return WV_world().nModelLightType; }
     std::int32_t LightingCondition() override { return WV_world().nLightType; }
 };
 
