@@ -5,11 +5,13 @@
 //   pitchtexture PATH              the grass texture with its mow stripes
 //   jersey PATH COLOUR             a small JPEG jersey picture of one colour
 //   flattexture PATH COLOUR        a small Targa image of one colour
+//   fxtexture PATH SHAPE           an effect's texture (fxtextures.h)
 //   copy SOURCE PATH               a text file copied as it is (relative to
 //                                  the description's folder)
 // Kinds: pitch LENGTH WIDTH; stand LENGTH DEPTH HEIGHT (one side of the
 // ring); goal WIDTH HEIGHT DEPTH LINE DIRECTION; ball RADIUS; player HEIGHT.
 #include "tools/modelwriter/modelwriter.h"
+#include "tools/modelwriter/fxtextures.h"
 
 #include "engine/render/world/kittexture.h"
 
@@ -310,6 +312,12 @@ int main(int argc, char** argv)
             bytes = NetTexture(int(num(0)));
         } else if (verb == "flattexture" && rest.size() == 1) {
             bytes = FlatTexture(Hex(rest[0]));
+        } else if (verb == "fxtexture" && rest.size() == 1) {
+            bytes = EffectTexture(rest[0]);
+            if (bytes.empty()) {
+                std::fprintf(stderr, "ob2_scenewrite: line %d: unknown shape %s\n", lineNo, rest[0].c_str());
+                return 1;
+            }
         } else if (verb == "pitchtexture" && rest.size() == 2) {
             bytes = PitchTexture(num(0), num(1));
         } else if (verb == "copy" && rest.size() == 1) {

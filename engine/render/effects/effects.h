@@ -162,6 +162,7 @@ public:
     virtual bool RetractableRoof() { return false; }
     virtual float RainIntensity() { return 0.0f; }
     virtual std::int32_t Stadium() { return 0; }
+    // The stadium's light type (the location file is chosen by it).
     virtual std::int32_t LightType() { return 0; }
     // The lighting condition the parameter file is chosen by.
     virtual std::int32_t LightingCondition() { return 0; }

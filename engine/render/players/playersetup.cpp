@@ -7,6 +7,8 @@
 #include "engine/platform/util/rand.h"
 #include "engine/platform/xml/config.h"
 #include "engine/render/device/devicestate.h"
+#include "engine/render/lights/shadows.h"
+#include "engine/render/scene/playernodes.h"
 #include "engine/render/scene/modelinstance.h"
 #include "engine/render/scene/scenenode.h"
 #include "engine/render/textures/texturemanager.h"
@@ -75,6 +77,49 @@ void WriteActiveRanges()
     }
 }
 
+// A point (row vector) through a 4 × 4 matrix.
+void TransformPoint(const float p[3], const float m[16], float out[3])
+{
+    for (int c = 0; c < 3; ++c) out[c] = p[0] * m[c] + p[1] * m[4 + c] + p[2] * m[8 + c] + m[12 + c];
+}
+
+// The node's four shadow records (one colour per floodlight) for the frame,
+// the hard-shadow matrices of the lights that cast one, and the sub-models
+// drawn with a record's colour: on while their light casts a shadow of
+// some strength.
+void UpdateShadowRecords(GWLAB::PlayerNode& n, int slot)
+{
+    GWLAB::ShadowState& shadows = GWLAB::TheShadows();
+    GWLAB::ComputeShadowColours(n.shadowColours, n.position, slot, 0);
+    for (int i = 0; i < GWLAB::kShadowLights; ++i)
+        if (shadows.recordHard[slot][i]) GWLAB::ShadowProjection(i, n.position, n.shadowMatrices[i]);
+    for (GWLAB::SceneModelNode* c : n.children) {
+        if (!c || !c->shadowColour) continue;
+        for (int i = 0; i < GWLAB::kShadowLights; ++i) {
+            if (c->shadowColour != n.shadowColours[i]) continue;
+            const bool on = shadows.recordHard[slot][i] && n.shadowColours[i][3] > 0.01f;
+            c->enabled = on;
+            if (on) c->shadowValues[0] = n.shadowColours[i][3], c->shadowValues[1] = kPlayerShadowDistance;
+        }
+    }
+}
+
+bool AnyPlayerShadow()
+{
+    const GWLAB::ShadowState& s = GWLAB::TheShadows();
+    bool on = s.footBlobs;
+    for (int i = 0; i < GWLAB::kShadowLights; ++i) on = on || s.hardOn[i] || s.softOn[i];
+    return on;
+}
+
+class SetupHooks final : public GWLAB::PlayerNodeHooks {
+public:
+    void Created(GWLAB::PlayerNode& n) override { InitPlayer(n.playerIndex, &n, n.record); }
+    void ModelsLoaded(GWLAB::PlayerNode& n) override { BindPlayerGeometry(&n); }
+    void Frame(GWLAB::PlayerNode& n) override { SetupPlayerForFrame(&n, n.record, n.playerIndex); }
+};
+SetupHooks g_nodeHooks;
+
 }  // namespace
 
 void PlayerSetupNeighbours::ReferenceBones(float out[kRigBones][16])
@@ -106,6 +151,10 @@ void InitPlayerRendering(bool frontEnd)
     PlayerRenderState& s = PlayerRendering();
     s.frontEnd = frontEnd;
     s.closeUp = false;
+    // The nodes of an earlier world are gone; this world's nodes take their
+    // slots as they are set up.
+    for (PlayerSlot& p : s.slots) p = PlayerSlot{};
+    GWLAB::SetPlayerNodeHooks(&g_nodeHooks);
     g_setup->ApplyShadowConfiguration();
     ++s.shadowConfigApplied;
     BindRangeStorage(s);
@@ -223,10 +272,7 @@ void InitPlayer(int slot, GWLAB::SceneObjectNode* node, WV_PLAYER_DEF* player)
     p = PlayerSlot{};
     p.node = node;
     p.player = player;
-    float bias = 0.0f;
-    if (node && Settings::Instance().GetFloatTo("PLAYER_MIPMAP_BIAS", &bias))
-        for (GWLAB::SceneModelNode* child : node->children)
-            if (child && child->instance) child->instance->SetMipLodBias(bias);
+    BindPlayerGeometry(node);
     if (node && !s.frontEnd && s.ranges[0]) {
         auto r = [&s](int i) { return *s.ranges[i]; };
         for (int i = 0; i < 4; ++i) p.bodyLod[i] = GWLAB::FindLodRange(node, kLodSetBody, r(2 * i), r(2 * i + 1));
@@ -236,6 +282,19 @@ void InitPlayer(int slot, GWLAB::SceneObjectNode* node, WV_PLAYER_DEF* player)
     if (player) {
         std::memset(player->dirt, 0, sizeof player->dirt);
         if (GWLAB::TextureManager* m = GWLAB::GetTextureManager()) m->ApplyPlayerDirt(player->index, player->dirt);
+    }
+    if (auto* n = dynamic_cast<GWLAB::PlayerNode*>(node)) std::memset(n->shadowColours, 0, sizeof n->shadowColours);
+}
+
+void BindPlayerGeometry(GWLAB::SceneObjectNode* node)
+{
+    if (!node) return;
+    float bias = 0.0f;
+    const bool biased = Settings::Instance().GetFloatTo("PLAYER_MIPMAP_BIAS", &bias);
+    for (GWLAB::SceneModelNode* child : node->children) {
+        if (!child) continue;
+        child->boneMask = GWLAB::PlayerGeometryMask(child->nameBuffer);
+        if (biased && child->instance) child->instance->SetMipLodBias(bias);
     }
 }
 
@@ -295,16 +354,29 @@ bool SetupPlayerForFrame(GWLAB::SceneObjectNode* node, WV_PLAYER_DEF* player, in
     }
     p.drawn = true;
     if (!s.frontEnd) ApplyCloseUpTable(g_setup->CameraKind() == 23);
+    auto* n = dynamic_cast<GWLAB::PlayerNode*>(node);
+    if (n) UpdateShadowRecords(*n, slot);
+    // The bones: the pose (the bind pose until the animation reaches the
+    // node: an identity palette) by the body-type table; game type 9
+    // outside a scripted scene computes the first 26.
+    if (n) {
+        const int count = g_setup->GameType() == 9 && !g_setup->ScriptPlaying() ? 26 : kRigBones;
+        std::memcpy(n->bones, s.bodyTables[kMatchBodyTable], std::size_t(count) * sizeof n->bones[0]);
+    }
+    p.bonesComputed = n != nullptr;
     // Player height scaling (a match set-up option): the model's axes take
-    // the player's height factor.
+    // the player's height factor (a player node's own model matrix, which
+    // it builds anew each frame).
     if (g_setup->HeightScaling()) {
         const float f = g_setup->HeightFactor(*player);
+        float* model = n ? n->transform : object->matrix;
         for (int r = 0; r < 3; ++r)
-            for (int c = 0; c < 3; ++c) object->matrix[r * 4 + c] *= f;
+            for (int c = 0; c < 3; ++c) model[r * 4 + c] *= f;
     }
-    // The animation system computes the bones scaled by the body-type
-    // table; its result is the frame's.
-    p.bonesComputed = node != nullptr;
+    // The feet for the soft shadows, through the node's model matrix.
+    p.feetSet = n && AnyPlayerShadow();
+    if (p.feetSet)
+        for (int k = 0; k < 2; ++k) TransformPoint(n->bones[kFootBones[k]] + 12, n->transform, p.feet[k]);
     return p.bonesComputed;
 }
 

@@ -11,6 +11,7 @@ struct WV_PLAYER_DEF;
 
 namespace GWLAB {
 class SceneObjectNode;
+class PlayerNode;
 }
 
 namespace RenderManager {
@@ -38,8 +39,15 @@ struct PlayerSlot {
     float light[kRigFloats] = {};
     bool drawn = false, bonesComputed = false;
     std::int32_t dirt[8] = {};
-    float effectRecords[4][4] = {};
+    // The world positions of the feet (bones 25 and 29) for the soft
+    // shadows, while any player shadow is on.
+    float feet[2][3] = {};
+    bool feetSet = false;
 };
+constexpr int kFootBones[2] = {25, 29};
+// The two values a shadow sub-model passes with its colour to the fog and
+// shadow colour set-up: the shadow's alpha and its distance.
+constexpr float kPlayerShadowDistance = 1000.0f;
 
 struct PlayerRenderState {
     float* ranges[18] = {};  // the visual world's level-of-detail fields
@@ -72,9 +80,15 @@ public:
     virtual float HeightFactor(const WV_PLAYER_DEF&) { return 1.0f; }
     virtual void SetVertexConstant(int index, const float value[4]);
     virtual void SetPixelConstant(int index, const float value[4]);
+    // The game type and whether a scripted scene plays: game type 9 outside
+    // one computes the first 26 bones only.
+    virtual std::int32_t GameType() { return 0; }
+    virtual bool ScriptPlaying() { return false; }
 };
 void SetPlayerSetupNeighbours(PlayerSetupNeighbours* neighbours);
 
+// Also installs the player nodes' hooks: InitPlayer when a node is set up,
+// BindPlayerGeometry when its models reload, SetupPlayerForFrame each frame.
 void InitPlayerRendering(bool frontEnd = false);
 void ResetBonePalettes();
 // Applies one body-type text ("%d %d %f %f %f" lines); lines outside the
@@ -86,8 +100,17 @@ void LoadBodyTypes();
 void ParseLightRig(const char* text, std::size_t length, float rig[kRigFloats]);
 void LoadLightRig(const char* nameFormat, int slot);
 void InitPlayer(int slot, GWLAB::SceneObjectNode* node, WV_PLAYER_DEF* player);
+// Each sub-model's geometry mask by its name, and the player texture mip
+// bias ("PLAYER_MIPMAP_BIAS") on its primitives.
+void BindPlayerGeometry(GWLAB::SceneObjectNode* node);
 void ResetPlayerDirt();
+// The frame's constants, light and level of detail of a player; for a
+// player node also its shadow records and hard-shadow sub-models, its bones
+// with the body-type scales and its feet. True when the bones were computed.
 bool SetupPlayerForFrame(GWLAB::SceneObjectNode* node, WV_PLAYER_DEF* player, int slot);
+// The body-type table a match's players take (the player's own table
+// belongs to the front-end viewer, whose records carry no body type yet).
+constexpr int kMatchBodyTable = 4;
 void ApplyCloseUpTable(bool on);
 // The player's light parameters: (1 − t) × rig A + t × rig B.
 void BlendRigs(const float a[kRigFloats], const float b[kRigFloats], float t, float out[kRigFloats]);

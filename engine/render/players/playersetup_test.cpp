@@ -5,6 +5,8 @@
 
 #include "engine/platform/settings/settings_testing.h"
 #include "engine/render/frame/sgr.h"
+#include "engine/render/lights/shadows.h"
+#include "engine/render/scene/playernodes.h"
 #include "engine/render/scene/scenenode.h"
 #include "engine/render/world/worlddef.h"
 
@@ -22,7 +24,18 @@ namespace {
 using namespace RenderManager;
 
 struct Recorder : PlayerSetupNeighbours {
-    std::int32_t kind = 0;
+    std::int32_t kind = 0, gameType = 0;
+    bool feetApart = false;
+    std::int32_t GameType() override { return gameType; }
+    // With feetApart the reference pose's feet stand apart: bone 25 left,
+    // 29 right.
+    void ReferenceBones(float out[kRigBones][16]) override
+    {
+        PlayerSetupNeighbours::ReferenceBones(out);
+        if (!feetApart) return;
+        out[25][12] = 10, out[25][13] = 5, out[25][14] = 3;
+        out[29][12] = -10, out[29][13] = 5, out[29][14] = 3;
+    }
     std::map<int, std::vector<float>> vs, ps;
     std::int32_t CameraKind() override { return kind; }
     bool HeightScaling() override { return true; }
@@ -37,7 +50,7 @@ struct Setup : ::testing::Test {
     TestSettingsStore settings;
     Recorder recorder;
     std::vector<std::unique_ptr<GWLAB::LodRange>> store;
-    std::unique_ptr<GWLAB::SceneObjectNode> node;
+    std::unique_ptr<GWLAB::PlayerNode> node;
     void SetUp() override
     {
         WV_world() = WV_WORLD_DEF{};
@@ -46,7 +59,7 @@ struct Setup : ::testing::Test {
         // The configured ranges.
         const float values[18] = {-1, 100, 100, 50, 50, 20, 20, 0, -1, 200, 200, 80, 80, 0, -1, 300, 300, 0};
         for (int i = 0; i < 18; ++i) Settings::Instance().SetFloat(kPlayerLodKeys[i], values[i]);
-        node = std::make_unique<GWLAB::SceneObjectNode>("Player(test)");
+        node = std::make_unique<GWLAB::PlayerNode>("Player(test)");
         // Body list: HIGH twice (the first wins), MED, LOW, SLOW; head list;
         // shadow list: a first entry and the head HIGH range.
         AddRange(kLodSetBody, -1, 100);
@@ -169,8 +182,8 @@ TEST_F(Setup, TheFrameSetsConstantsBlendsTheRigsAndFollowsTheCamera)
     EXPECT_EQ(s.slots[0].light[5], 5.0f) << "0.75 × 4 + 0.25 × 8";
     EXPECT_TRUE(s.closeUp);
     EXPECT_TRUE(s.slots[0].drawn);
-    EXPECT_EQ(object.matrix[5], 1.5f) << "the height factor scales the model";
-    EXPECT_EQ(object.matrix[15], 1.0f);
+    EXPECT_EQ(node->transform[5], 1.5f) << "the height factor scales the model";
+    EXPECT_EQ(node->transform[15], 1.0f);
     recorder.kind = 1;
     SetupPlayerForFrame(node.get(), &player, 0);
     EXPECT_FALSE(s.closeUp);
@@ -178,6 +191,101 @@ TEST_F(Setup, TheFrameSetsConstantsBlendsTheRigsAndFollowsTheCamera)
     EXPECT_FALSE(SetupPlayerForFrame(node.get(), &player, 0));
     EXPECT_FALSE(s.slots[0].drawn);
     EXPECT_FALSE(s.slots[0].bonesComputed);
+}
+
+// A player node's frame: its four shadow records take the lights' shadow
+// colours; the sub-models drawn with a record's colour are on while their
+// light casts a shadow stronger than 0.01, with the shadow's two values;
+// the matrices flatten the player along the light; the bones take the
+// match's body-type table (26 of them in game type 9), and the feet follow
+// bones 25 and 29 through the model matrix. The sub-models' geometry masks
+// come from their names.
+TEST_F(Setup, APlayerNodesShadowsBonesAndFeet)
+{
+    GWLAB::ResetShadowConfig();
+    GWLAB::ShadowState& shadows = GWLAB::TheShadows();
+    const float colours[4][4] = {{0.1f, 0.2f, 0.3f, 0.5f}, {0, 0, 0, 0.005f}, {0, 0, 0, 0.8f}, {0, 0, 0, 0.8f}};
+    for (int i = 0; i < 4; ++i) {
+        std::memcpy(shadows.config.hard[i].colour, colours[i], sizeof colours[i]);
+        shadows.order[i] = i;
+        shadows.hardOn[i] = false;
+        shadows.recordHard[3][i] = i < 2;  // lights 2 and 3 cast no hard shadow
+    }
+    shadows.hardOn[0] = true;
+    const float light[3] = {4000, 2500, 4000};
+    std::memcpy(shadows.lights[0], light, sizeof light);
+    shadows.pointLights = false;
+
+    const char* names[] = {"data2/players/hibody.o", "data2/players/hibody.o", "data2/players/hibody.o",
+                           "data2/players/medHair.o", "data2/players/boots.o"};
+    std::vector<std::unique_ptr<GWLAB::SceneModelNode>> models;
+    for (int i = 0; i < 5; ++i) {
+        models.push_back(std::make_unique<GWLAB::SceneModelNode>());
+        GWLAB::SceneModelNode& m = *models.back();
+        std::snprintf(m.nameBuffer, sizeof m.nameBuffer, "%s", names[i]);
+        m.parent = node.get();
+        m.enabled = 1;
+        if (i < 3) m.shadowColour = node->shadowColours[i == 2 ? 2 : i];
+        node->children.push_back(&m);
+    }
+    recorder.feetApart = true;
+    InitPlayerRendering();
+    ParseBodyTypes("4 25 2 2 2\n", 11);
+    WV_RENDER_OBJECT object{};
+    object.visible = 1;
+    WV_PLAYER_DEF player{};
+    player.renderObject = &object;
+    for (float& v : node->shadowColours[0]) v = 9.0f;
+    InitPlayer(3, node.get(), &player);
+    EXPECT_EQ(node->shadowColours[0][3], 0.0f) << "set-up clears the records";
+    EXPECT_EQ(node->children[0]->boneMask, GWLAB::PlayerGeometryMask("hibody"));
+    EXPECT_EQ(node->children[3]->boneMask, (std::uint64_t(1) << 0) | (std::uint64_t(1) << 5)) << "medHair";
+    EXPECT_EQ(node->children[4]->boneMask, 0u) << "a name with no key";
+
+    node->position[0] = 100, node->position[1] = 0, node->position[2] = -50;
+    node->transform[12] = 100, node->transform[14] = -50;
+    for (float& v : node->bones[40]) v = 7.0f;
+    for (int gameType : {9, 0}) {
+        recorder.gameType = gameType;
+        SCOPED_TRACE(gameType);
+        node->transform[0] = node->transform[5] = node->transform[10] = 1.0f;  // the node's own rebuild
+        ASSERT_TRUE(SetupPlayerForFrame(node.get(), &player, 3));
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(node->shadowColours[i][3], colours[i][3]) << i;
+        EXPECT_TRUE(node->children[0]->enabled) << "light 0: alpha 0.5";
+        EXPECT_EQ(node->children[0]->shadowValues[0], 0.5f);
+        EXPECT_EQ(node->children[0]->shadowValues[1], kPlayerShadowDistance);
+        EXPECT_FALSE(node->children[1]->enabled) << "light 1: alpha 0.005";
+        EXPECT_FALSE(node->children[2]->enabled) << "light 2 casts no hard shadow";
+        EXPECT_TRUE(node->children[3]->enabled) << "not a shadow model";
+        // Light 0 at (4000, 2500, 4000): x and z shift by -1.6 per unit of
+        // height; the anchor stays.
+        const float* m = node->shadowMatrices[0];
+        EXPECT_FLOAT_EQ(m[4], -1.6f);
+        EXPECT_FLOAT_EQ(m[6], -1.6f);
+        EXPECT_EQ(m[5], 0.0f);
+        EXPECT_FLOAT_EQ(m[12], 100.0f);
+        EXPECT_FLOAT_EQ(m[14], -50.0f);
+        EXPECT_EQ(node->bones[25][0], 2.0f) << "the body-type scale";
+        EXPECT_EQ(node->bones[40][0], gameType == 9 ? 7.0f : 1.0f) << "game type 9 computes 26 bones";
+        // Bone 25 at (20, 10, 6) after its scale, the model scaled 1.5 and
+        // moved to (100, 0, -50); bone 29 unscaled at (-10, 5, 3), or left
+        // at the model's origin when game type 9 did not compute it.
+        const PlayerSlot& p = PlayerRendering().slots[3];
+        ASSERT_TRUE(p.feetSet);
+        EXPECT_FLOAT_EQ(p.feet[0][0], 130.0f);
+        EXPECT_FLOAT_EQ(p.feet[0][1], 15.0f);
+        EXPECT_FLOAT_EQ(p.feet[0][2], -41.0f);
+        const float right[3] = {gameType == 9 ? 100.0f : 85.0f, gameType == 9 ? 0.0f : 7.5f,
+                                gameType == 9 ? -50.0f : -45.5f};
+        for (int k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(p.feet[1][k], right[k]) << k;
+    }
+    // With every player shadow off the feet are not kept.
+    shadows.hardOn[0] = false;
+    shadows.footBlobs = false;
+    SetupPlayerForFrame(node.get(), &player, 3);
+    EXPECT_FALSE(PlayerRendering().slots[3].feetSet);
+    node->children.clear();
+    GWLAB::ResetShadowConfig();
 }
 
 }  // namespace

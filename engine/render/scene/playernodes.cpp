@@ -19,6 +19,7 @@ namespace GWLAB {
 namespace {
 
 int g_playerCounter = 0;
+PlayerNodeHooks* g_playerHooks = nullptr;
 
 void Identity(float* m)
 {
@@ -101,6 +102,11 @@ int PlayerIndexCounter()
     return g_playerCounter;
 }
 
+void SetPlayerNodeHooks(PlayerNodeHooks* hooks)
+{
+    g_playerHooks = hooks;
+}
+
 // ----------------------------------------------------------------- players
 
 PlayerNode::PlayerNode(char const* typeName) : SceneObjectNode(typeName)
@@ -136,6 +142,8 @@ void PlayerNode::Register()
 
 void PlayerNode::PostLoad()
 {
+    if (g_playerHooks)
+        g_playerHooks->Created(*this);
     OnModelsReloaded();
 }
 
@@ -209,6 +217,8 @@ void PlayerNode::OnModelsReloaded()
         // Every bone of the skeleton is loaded: the bind pose holds them all.
         c->boneMask = (std::uint64_t(1) << kPlayerBones) - 1;
     }
+    if (g_playerHooks)
+        g_playerHooks->ModelsLoaded(*this);
 }
 
 void PlayerNode::Render()
@@ -229,6 +239,8 @@ void PlayerNode::Render()
         transform[0] = -1.0f;
         transform[10] = -1.0f;
     }
+    if (g_playerHooks)
+        g_playerHooks->Frame(*this);
 }
 
 float const* PlayerNode::GetMatrix(char const* n)

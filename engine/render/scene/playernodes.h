@@ -56,6 +56,19 @@ public:
 // from 0.
 int PlayerIndexCounter();
 
+// The player render set-up's part in a player node's life: once when the
+// node is set up after loading, whenever its models were (re)loaded, and
+// once a frame when the node has placed its person. Without hooks a node
+// keeps every bone of its models and draws its bind pose.
+class PlayerNodeHooks {
+public:
+    virtual ~PlayerNodeHooks() = default;
+    virtual void Created(PlayerNode& node) = 0;
+    virtual void ModelsLoaded(PlayerNode& node) = 0;
+    virtual void Frame(PlayerNode& node) = 0;
+};
+void SetPlayerNodeHooks(PlayerNodeHooks* hooks);
+
 class BallNode final : public SceneObjectNode {
 public:
     using SceneObjectNode::SceneObjectNode;

@@ -7,6 +7,7 @@
 #include "engine/render/scene/scenegraph.h"
 #include "engine/render/world/worldsetup.h"
 #include "engine/render/world/worlddef.h"
+#include "engine/presentation/replay/highlightbuffer.h"
 #include "engine/presentation/script/scriptengine.h"
 #include "engine/sim/game/game.h"
 
@@ -52,15 +53,25 @@ float MatchTicks()
     return float(GAME_flow().tick);
 }
 
+// A replay shows while the highlight buffer plays back; its clock is the
+// tick of the frame it stands at.
+float ReplayTicks()
+{
+    HighlightBuffer const* b = HIGHLIGHTS_buffer();
+    return b ? b->Clock() : 0.0f;
+}
+
 class MatchEffectNeighbours final : public RenderManager::Effects::EffectNeighbours {
 public:
     // The effects count their intervals in seconds.
     float MatchClock() override { return MatchTicks() / 50.0f; }
+    bool ReplayShown() override { return HIGHLIGHTS_isPlaying(); }
+    float ReplayClock() override { return ReplayTicks() / 50.0f; }
     bool TunnelEnabled() override { return wv_tunnelEnabled(); }
     bool Rain() override { return WV_world().nWeather == 1; }
     bool RetractableRoof() override { return WV_world().hasRetractableRoof != 0; }
     std::int32_t Stadium() override { return WV_world().nStadiumID; }
-    std::int32_t LightType() override { return WV_world().nLightType; }
+    std::int32_t LightType() override { return WV_world().nModelLightType; }
     std::int32_t LightingCondition() override { return WV_world().nLightType; }
 };
 
@@ -68,6 +79,19 @@ class MatchNetNeighbours final : public RenderManager::Effects::NetNeighbours {
 public:
     float MatchClock() override { return MatchTicks(); }
     bool CutScenePlaying() override { return NIS_isPlaying(); }
+    bool ReplayShown() override { return HIGHLIGHTS_isPlaying(); }
+    float ReplayTime() override { return ReplayTicks(); }
+    // The last net strike the frame being replayed recorded.
+    bool ReplayNetHit(float* time, std::int32_t* type) override
+    {
+        HighlightBuffer* b = HIGHLIGHTS_buffer();
+        if (!b || !b->Playing())
+            return false;
+        ReplaySnapshot const& s = b->Newer();
+        *type = std::int32_t(s.w[ReplaySnapshot::kNetKind]);
+        *time = float(s.w[ReplaySnapshot::kNetTick]);
+        return *type != 0;
+    }
     void BallPosition(float out[3]) override
     {
         for (int i = 0; i < 3; ++i)

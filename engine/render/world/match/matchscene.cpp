@@ -32,6 +32,7 @@
 #include "engine/render/shapetex/texturepages.h"
 #include "engine/render/world/worldsetup.h"
 #include "engine/render/world/wvroutines.h"
+#include "engine/presentation/camera/camerasystem.h"
 #include "engine/presentation/script/scriptengine.h"
 #include "engine/sim/game/weather.h"
 #include "engine/sim/match/eventbus.h"
@@ -52,8 +53,11 @@ public:
     void SetTransitionFade(float level) override { SGR_setFade(level); }
 };
 SceneTransitionNeighbours g_noNeighbours;
+MatchSceneNeighbours* g_neighbours = &g_noNeighbours;
 // The players' shadows follow the active render configuration: its listener
-// re-applies the shadow configuration on every change.
+// re-applies the shadow configuration on every change. The players see the
+// frame's camera snapshot and the camera scheme in use (0 without a camera
+// system; scheme 23 draws them in close-up).
 class MatchPlayerSetup final : public RenderManager::PlayerSetupNeighbours {
 public:
     void ApplyShadowConfiguration() override
@@ -61,9 +65,13 @@ public:
         GWLAB::activeconfig_addListener(&GWLAB::ApplyShadowConfig);
         GWLAB::ApplyShadowConfig();
     }
+    std::int32_t CameraKind() override { return CAMERA_system() ? CAMERA_scheme() : 0; }
+    void CameraPosition(float out[3]) override { std::memcpy(out, WV_world().camera.position, 3 * sizeof(float)); }
+    std::int32_t LightingType() override { return WV_world().nLightType; }
+    std::int32_t GameType() override { return g_neighbours->GameType(); }
+    bool ScriptPlaying() override { return NIS_isPlaying(); }
 };
 MatchPlayerSetup g_playerSetup;
-MatchSceneNeighbours* g_neighbours = &g_noNeighbours;
 GWLAB::ModelLoader* g_ownLoader = nullptr;
 std::int32_t g_pitchDetailSwitch = 0;
 
@@ -397,6 +405,7 @@ void matchscene_shutdown()
     GWLAB::SetWeatherSource(nullptr);
     GWLAB::DestroyWeatherRecord();
     GWLAB::FreeCoverageMaps();
+    GWLAB::SetPlayerNodeHooks(nullptr);
     GWLAB::activeconfig_clearListeners();
     if (GWLAB::ModelLoader* loader = GWLAB::GetModelLoader())
         loader->FreeModelCache();

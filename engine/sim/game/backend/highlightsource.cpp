@@ -6,9 +6,23 @@
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/game/teams.h"
+#include "engine/sim/match/eventbus.h"
+
+#include <cstring>
 
 namespace {
 LiveHighlightSource g_liveHighlightSource;
+std::uint32_t g_netTick = 0, g_netKind = 0;
+
+// Event 65: the strike's kind in the word at byte 24 of its 28 bytes.
+void OnNetStrike(std::int32_t, const void* payload) {
+  if (!payload) return;
+  std::int32_t kind = 0;
+  std::memcpy(&kind, static_cast<const std::uint8_t*>(payload) + 24, sizeof kind);
+  if (kind < 1 || kind > 8) return;
+  g_netTick = std::uint32_t(GAME_flow().tick);
+  g_netKind = std::uint32_t(kind);
+}
 
 const Player* HlSrcPlayer(int actor) {
   if (actor < 0 || actor >= 22) return nullptr;
@@ -59,7 +73,14 @@ BasicCamera LiveHighlightSource::Camera() const {
   return d;
 }
 
+void LiveHighlightSource::GoalNet(std::uint32_t* tick, std::uint32_t* kind) const {
+  *tick = g_netTick;
+  *kind = g_netKind;
+}
+
 void GAME_startHighlights() {
+  g_netTick = g_netKind = 0;
+  EVENTBUS_register(65, 28, &OnNetStrike);
   HIGHLIGHTS_create();
   HighlightBuffer* hb = HIGHLIGHTS_buffer();
   if (hb->Playing()) hb->EndPlayback();

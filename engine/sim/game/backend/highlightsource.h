@@ -11,10 +11,14 @@ class LiveHighlightSource final : public HighlightSource {
   bool ActorPosition(int actor, float out[3]) const override;
   void Ball(float position[3], float quaternion[4]) const override;
   BasicCamera Camera() const override;
+  // The tick and kind (1 to 8) of the last ball strike on a goal net
+  // (event 65) since the highlights started; 0 and 0 before one.
+  void GoalNet(std::uint32_t* tick, std::uint32_t* kind) const override;
 };
 
 // Creates the match's highlight buffer (or empties the one there is) and
-// has it capture the live match.
+// has it capture the live match; listens for the net strikes the replays
+// show again.
 void GAME_startHighlights();
 // One capture into the ring; the back end calls it once per simulation tick.
 void GAME_recordHighlights();

@@ -1,0 +1,148 @@
+// The sample stadium's effects in the match scene: with the sample
+// configuration the match scene's start reads the stadium's location file
+// and the effect tuning of its lighting, and the frame shows the sun, the
+// pin lights in the stands, the floodlight glow and the photographers'
+// flashes where their points lie. With OB2_SCENE_EFFECTS_SHOT set the frame
+// is also written to that file (a BMP picture) and shown in the window for
+// a second.
+#include "engine/render/world/match/matchscene_testing.h"
+
+#include "engine/platform/xml/config.h"
+#include "engine/render/effects/effects.h"
+#include "engine/render/effects/stadiumeffects.h"
+
+namespace {
+
+using namespace matchscene_testing;
+namespace fx = RenderManager::Effects;
+
+class MatchSceneEffectsTest : public MatchSceneTest {
+protected:
+    void SetUp() override
+    {
+        MatchSceneTest::SetUp();
+        fs::copy_file(fs::path(OB2_TEST_SOURCE_DIR) / "data/sample/engine/data2/config.xml",
+                      fs::path(data_.Root()) / "data2/config.xml", fs::copy_options::overwrite_existing);
+        GWLAB::Config::Initialize(GWLAB::Config::Instance());
+        fx::ResetEffectTables();
+    }
+    void TearDown() override
+    {
+        MatchSceneTest::TearDown();
+        fx::FreeLocations();
+        fx::ResetEffectTables();
+        GWLAB::Config::Instance().Clear();
+    }
+};
+
+// A world point's pixel in the frame the effects last projected with; false
+// behind the camera or off the screen.
+bool PixelOf(float const* point, int* x, int* y)
+{
+    fx::Projected const p = fx::ProjectEffectPoint(point);
+    float a[3], b[3], s[3];
+    if (!p.inFront || !fx::ProjectQuad(p.camera, 0.0f, 0.0f, a, b))
+        return false;
+    fx::ToScreen(a, s);
+    *x = int(s[0]), *y = int(s[1]);
+    return *x >= 0 && *x < 640 && *y >= 0 && *y < 480;
+}
+
+struct Gain {
+    int r, g, b;
+    int Sum() const { return r + g + b; }
+};
+Gain GainAt(std::vector<std::uint32_t> const& before, std::vector<std::uint32_t> const& after, int x, int y)
+{
+    std::uint32_t const a = At(before, x, y), b = At(after, x, y);
+    return {int(b >> 16 & 255) - int(a >> 16 & 255), int(b >> 8 & 255) - int(a >> 8 & 255),
+            int(b & 255) - int(a & 255)};
+}
+
+TEST_F(MatchSceneEffectsTest, TheSunPinLightsGlowAndFlashesAreDrawnAtTheirPoints)
+{
+    // Stadium 1 in the sun: location file 1, the tuning of condition 1.
+    Start();
+    ASSERT_EQ(WV_world().nModelLightType, 1);
+    fx::FoundLocation const sun = fx::FindLocation("Sun");
+    ASSERT_EQ(sun.count, 1) << "the sunny location file";
+    EXPECT_EQ(fx::FindLocation("CamFlash").count, 12);
+    EXPECT_FLOAT_EQ(fx::SunTable().glowScale, 2.0f) << "the day's tuning";
+    EXPECT_FLOAT_EQ(fx::PinLightTable()[1].size, 160.0f);
+    fx::StadiumEffects& effects = fx::TheStadiumEffects();
+    ASSERT_NE(effects.sun0.disc, nullptr) << "the sample textures";
+    ASSERT_NE(effects.cameraFlash.texture, nullptr);
+
+    // The scene alone, then with its effects: the first update starts the
+    // clock, the next, half a second later, fires a flash.
+    Settings::Instance().SetInt("RMPARTICLES_DISABLED", 1);
+    Frame();
+    std::vector<std::uint32_t> const plain = ReadBackBuffer();
+    Settings::Instance().SetInt("RMPARTICLES_DISABLED", 0);
+    Frame();
+    GAME_flow().tick += 25;
+    fx::QuadBatchResetCount();
+    Frame();
+    std::vector<std::uint32_t> const lit = ReadBackBuffer();
+    ASSERT_EQ(lit.size(), 640u * 480u);
+    EXPECT_GT(fx::QuadBatchQuads(), 0);
+    if (char const* shot = std::getenv("OB2_SCENE_EFFECTS_SHOT")) {
+        SaveShot(shot);
+        ShowWindow(host_, SW_SHOW);
+        SGR_endFrame();
+        Sleep(1500);
+    }
+
+    int x = 0, y = 0;
+    ASSERT_TRUE(PixelOf(sun.data, &x, &y)) << "the sun is in the picture";
+    EXPECT_GT(GainAt(plain, lit, x, y).Sum(), 200) << "the sun at " << x << "," << y;
+
+    // Each pin light entry lights some of its points in its own colour
+    // (the stands hide a point whose quad falls behind a step).
+    struct Pin {
+        char const* name;
+        int channel;  // 0 red, 1 green, 2 blue, -1 white
+    } const pins[] = {{"PinLightA", -1}, {"PinLightB", 0}, {"PinLightC", 1}, {"PinLightD", 2}};
+    for (Pin const& pin : pins) {
+        fx::FoundLocation const f = fx::FindLocation(pin.name);
+        ASSERT_GT(f.count, 0) << pin.name;
+        int shown = 0;
+        for (int i = 0; i < f.count; ++i) {
+            if (!PixelOf(f.data + 3 * i, &x, &y))
+                continue;
+            Gain const g = GainAt(plain, lit, x, y);
+            int const c[3] = {g.r, g.g, g.b};
+            bool const tinted = pin.channel < 0 ? (g.r > 40 && g.g > 40 && g.b > 30)
+                                                : c[pin.channel] > 40 && c[pin.channel] > c[(pin.channel + 1) % 3] &&
+                                                      c[pin.channel] > c[(pin.channel + 2) % 3];
+            shown += tinted ? 1 : 0;
+        }
+        EXPECT_GT(shown, 0) << pin.name;
+    }
+
+    // The two floodlights at the far end glow; those behind the camera do
+    // not reach the picture.
+    fx::FoundLocation const glow = fx::FindLocation("AtmosGlowA");
+    ASSERT_EQ(glow.count, 4);
+    int glowing = 0;
+    for (int i = 0; i < glow.count; ++i)
+        if (PixelOf(glow.data + 3 * i, &x, &y))
+            glowing += GainAt(plain, lit, x, y).Sum() > 60 ? 1 : 0;
+    EXPECT_EQ(glowing, 2);
+
+    // A flash shows at each of its four chosen points that the camera sees.
+    fx::CameraFlash const& flash = effects.cameraFlash;
+    EXPECT_EQ(flash.flashFrames, fx::CameraFlash::kFlashLength - 1) << "one flash frame drawn";
+    fx::FoundLocation const photographers = fx::FindLocation("CamFlash");
+    int flashes = 0, seen = 0;
+    for (int p : flash.positions)
+        if (PixelOf(photographers.data + 3 * p, &x, &y)) {
+            ++seen;
+            Gain const g = GainAt(plain, lit, x, y);
+            flashes += g.r > 60 && g.g > 60 && g.b > 60 ? 1 : 0;
+        }
+    EXPECT_EQ(flashes, seen);
+    EXPECT_GT(seen, 0) << "the photographers behind the far goal are in view";
+}
+
+}  // namespace

@@ -1,0 +1,83 @@
+// Replays in the match scene: while the highlight buffer plays back, the
+// goal net follows the replay's clock (a recorded strike shakes it again,
+// a rewind puts it back at rest) and the effects run on the replay clock.
+#include "engine/render/world/match/matchscene_testing.h"
+
+#include "engine/presentation/replay/highlightbuffer.h"
+#include "engine/render/effects/effects.h"
+#include "engine/render/effects/goalnet.h"
+
+namespace {
+
+using namespace matchscene_testing;
+
+// A recording with a strike on the net from inside the goal at tick 1000.
+struct NetStrikeRecording final : HighlightSource {
+    std::uint32_t tick = 0;
+    std::uint32_t Tick() const override { return tick; }
+    int OnPitch(int) const override { return 0; }
+    bool ActorPosition(int, float*) const override { return false; }
+    void Ball(float position[3], float q[4]) const override
+    {
+        position[0] = 0.0f, position[1] = 60.0f, position[2] = 2950.0f;
+        q[0] = q[1] = q[2] = 0.0f, q[3] = 1.0f;
+    }
+    BasicCamera Camera() const override
+    {
+        BasicCamera c;
+        c.SetDefault();
+        return c;
+    }
+    void GoalNet(std::uint32_t* t, std::uint32_t* kind) const override
+    {
+        *t = tick >= 1000 ? 1000 : 0;
+        *kind = tick >= 1000 ? 6 : 0;
+    }
+};
+
+TEST_F(MatchSceneTest, AReplayShakesTheNetAgainAndARewindPutsItBack)
+{
+    Start();
+    Frame();
+    RenderManager::Effects::NetState const& net = RenderManager::Effects::Net();
+    ASSERT_TRUE(net.live);
+    NetStrikeRecording recording;
+    HIGHLIGHTS_create();
+    HighlightBuffer& buffer = *HIGHLIGHTS_buffer();
+    buffer.SetSource(&recording);
+    buffer.SetFrozen(false);
+    for (recording.tick = 900; recording.tick <= 1300; ++recording.tick) {
+        buffer.Record();
+        buffer.EndTick();
+    }
+    buffer.StartPlayback();
+    struct Step {
+        float tick;
+        bool shaking;
+        char const* what;
+    } const steps[] = {
+        {950.0f, false, "before the strike"},
+        {1010.0f, true, "the recorded strike replayed"},
+        {1030.0f, true, "still shaking"},
+        {960.0f, false, "rewound before it: at rest"},
+        {1012.0f, true, "replayed once more"},
+    };
+    for (Step const& s : steps) {
+        ASSERT_FALSE(buffer.Seek(s.tick)) << "inside the recording: " << s.what;
+        Frame();
+        EXPECT_EQ(net.shakeTimer > 0.0f, s.shaking) << s.what;
+        EXPECT_EQ(net.hitReplayed, s.shaking) << s.what;
+        EXPECT_EQ(net.sim.current != net.mesh.positions, s.shaking) << s.what;
+        EXPECT_FLOAT_EQ(RenderManager::Effects::Registry().lastUpdateTime, buffer.Clock() / 50.0f)
+            << "the effects' clock is the replay's, in seconds: " << s.what;
+    }
+    // Back to the live match: its clock again.
+    buffer.EndPlayback();
+    GAME_flow().tick = 1400;
+    Frame();
+    EXPECT_FLOAT_EQ(RenderManager::Effects::Registry().lastUpdateTime, 1400.0f / 50.0f);
+    HIGHLIGHTS_destroy();
+    GAME_flow().tick = 0;
+}
+
+}  // namespace
