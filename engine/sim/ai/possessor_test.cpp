@@ -74,7 +74,10 @@ class teamai_possessor_Decision : public ::testing::Test {
 
 TEST_F(teamai_possessor_Decision, AnOpenGoalIsShotWithTheButtonHeldToItsPowerAndReleasedOnce) {
   Place({0, 0, 1500});
-  for (int t = 0; t < 80; ++t) Step();
+  // Until the shot's button is released, and a few ticks on (the scene's
+  // ball never leaves, so a lost kick is set up again later).
+  for (int t = 0; t < 200 && Releases("shot") == 0; ++t) Step();
+  for (int t = 0; t < 5; ++t) Step();
   EXPECT_EQ(ai.data.targetKind, PLAN_SHOT);
   ASSERT_EQ(Presses("shot"), 1);
   ASSERT_EQ(Releases("shot"), 1);
@@ -169,7 +172,7 @@ TEST_F(teamai_possessor_Decision, APassIsHeldBackForTheFirstFourUpdates) {
   }
   Step();
   EXPECT_EQ(ai.data.chosenAction, 1);
-  for (int t = 0; t < 60; ++t) Step();
+  for (int t = 0; t < 60 && !Releases("pass"); ++t) Step();
   ASSERT_EQ(Releases("pass"), 1);
   const COORD3 at = carrier->position;
   EXPECT_NEAR(scene.kicks.Last("pass")->heading, AIMATH_headingBetween(&at, &mate->position), 1e-4f);

@@ -134,6 +134,44 @@ TEST_F(SupportEvalTest, teamai_possessor_SubScoreBoundsAndLimits) {
   AI_destroyGlobalMap();
 }
 
+// The carrier's own run to the front gains its bonus only with the defence
+// beaten or the way ahead open; with nothing open it stays a plain run in
+// modes 0 and 1 and takes the small bonus in mode 2.
+TEST_F(SupportEvalTest, teamai_possessor_TheOwnRunsFrontBonusNeedsSomethingOpen) {
+  AI_destroyGlobalMap();
+  AI_createGlobalMap();
+  const PolarOccupancyMap* map = AI_globalMap();
+  ASSERT_NE(map, nullptr);
+  info.map = map;
+  FreeRun runs[kFreeRunMaxSectors];
+  info.freeRuns = runs;
+  info.freeRunCount = FREERUN_listUncovered(runs, 0, 640, 150, map);
+  TacticPredictionSlot& s = Pass(0, carrier, 0.2f, 1);
+  s.info.originHeading = map->orientation;
+  // Nobody between the carrier and the run's end: no bypass score.
+  info.depthOrderCount = 1;
+  info.depthOrder[0] = {1e6f, &carrier};
+  s.info.originDistance = 400;
+  AIMATH_offsetByHeading(&carrier.position, 400, map->orientation, &s.info.target);
+  auto score = [&](int mode, bool beyond, bool open) {
+    info.beyondDefence = beyond;
+    info.openAhead = open;
+    return SUPPORTEVAL_evaluateForMode(mode, s, info);
+  };
+  for (int mode = 0; mode < 3; ++mode) {
+    const float closed = score(mode, false, false), open = score(mode, false, true), beaten = score(mode, true, false);
+    ASSERT_GT(closed, 0) << mode;
+    // Bonuses of 0.4 (0.45 in mode 1) open, 0.5 beaten; mode 2 adds 0.2 closed.
+    const float openBonus = mode == 1 ? 0.45f : 0.4f, closedBonus = mode == 2 ? 0.2f : 0.0f;
+    EXPECT_GT(open, closed) << "mode " << mode << ": nothing open takes the open run's bonus";
+    EXPECT_GT(beaten, open) << mode;
+    // Scores are v x base: the bonuses' differences scale with the base.
+    const float base = (beaten - open) / (0.5f - openBonus);
+    EXPECT_NEAR(open - closed, (openBonus - closedBonus) * base, 1e-4f) << mode;
+  }
+  AI_destroyGlobalMap();
+}
+
 TEST_F(SupportEvalTest, teamai_possessor_OneTwoKeepsOnlyTheReturnPass) {
   mate.position = {-400, 0, 600};
   Player& other = scene.P(0, 6);
