@@ -234,6 +234,27 @@ TEST_F(SupportEvalTest, teamai_possessor_BestPassAndDribbleQueries) {
   EXPECT_EQ(SUPPORTEVAL_bestDribble(info, list, 3), nullptr);
 }
 
+// The cross query: the best-ranked pass of the carrier's side played in
+// from wider than the ball to a point nearer the middle; never the carrier
+// himself, the other side or a point as wide as he stands.
+TEST_F(SupportEvalTest, teamai_possessor_TheBestCrossIsPlayedInFromTheWing) {
+  carrier.position = {-1200, 0, 2000};
+  mate.position = {-100, 0, 2300};
+  Player& wide = scene.P(0, 6);
+  wide.position = {-1400, 0, 2200};
+  Player& other = scene.P(1, 6);
+  other.position = {0, 0, 2250};
+  TacticPredictionSlot& theirs = Pass(3, other, 0.6f, 0.8f);
+  theirs.info.team = 1;
+  ScoredSlot list[4] = {{0.95f, &theirs}, {0.9f, &Pass(0, wide, 0.6f, 0.8f)}, {0.8f, &Pass(1, carrier, 0.6f, 0.8f)},
+                        {0.7f, &Pass(2, mate, 0.6f, 0.8f)}};
+  const ScoredSlot* best = SUPPORTEVAL_bestCross(info, list, 4);
+  ASSERT_NE(best, nullptr);
+  EXPECT_EQ(best->slot->info.receiver, &mate);
+  list[3].score = 0;
+  EXPECT_EQ(SUPPORTEVAL_bestCross(info, list, 4), nullptr) << "nothing above 0";
+}
+
 TEST_F(SupportEvalTest, teamai_possessor_PlainEvaluatorTakesTacticTypesOneToThree) {
   mate.position = {-300, 0, 500};
   TacticPredictionSlot& s = Pass(0, mate, 0.6f, 0.8f);
