@@ -13,6 +13,8 @@
 #include "engine/render/world/match/matchscene.h"
 #include "engine/render/world/worldsetup.h"
 #include "engine/sim/ball/ball.h"
+#include "engine/sim/game/clock.h"
+#include "engine/sim/game/teamdata.h"
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/game/teams.h"
 #include "platform/d3d9/d3d9.h"
@@ -28,11 +30,31 @@ constexpr unsigned kMatchViewSharedVertexBytes = 160;
 // The frame after which the log says the match is on the screen.
 constexpr int kMatchViewSettledFrames = 30;
 
-// The visual world's view of the running match: the 22 players (home
-// first) at their actors' positions, the officials beside the play and the
-// ball; the rest answers as the world's defaults do.
+// The visual world's view of the running match: the sides' team ids (the
+// kits are looked up by them) and names, the score and the clock, the 22
+// players (home first) at their actors' positions, the officials beside the
+// play and the ball; the rest answers as the world's defaults do.
 class LiveWorldView final : public WV_Services {
 public:
+    std::int32_t TeamId(int side) override
+    {
+        TEAM_DATA_T const& team = TEAM_getData(side & 1);
+        if (team.teamId > 0)
+            return team.teamId;
+        return team.resultTeamId > 0 ? team.resultTeamId : WV_Services::TeamId(side);
+    }
+    char const* TeamName(int side) override
+    {
+        InlineString const& name = TEAM_getData(side & 1).teamName;
+        return name.size() > 0 ? name.c_str() : WV_Services::TeamName(side);
+    }
+    std::int32_t Score(int side) override { return TEAM_getData(side & 1).stats[TS_GOALS]; }
+    std::int32_t MatchSeconds() override
+    {
+        std::int32_t time = 0, excess = 0;
+        CLOCK_getMatchTime(&time, &excess);
+        return time;
+    }
     void FramePositions(float (*people)[3], float* ball, float* quaternion) override
     {
         WV_Services::FramePositions(people, ball, quaternion);
