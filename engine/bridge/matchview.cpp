@@ -11,6 +11,7 @@
 #include "engine/render/device/deviceholder.h"
 #include "engine/render/frame/sgr.h"
 #include "engine/render/world/match/matchscene.h"
+#include "engine/render/world/worlddef.h"
 #include "engine/render/world/worldsetup.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/game/clock.h"
@@ -147,6 +148,14 @@ void MatchViewWorldSetUp()
     wv_loadColourTable();
     WV_initForBEFromDB();
     v.worldSet = true;
+    // The kits the sides wear: a watcher of the log sees which team rows
+    // the world found (a side without one wears the default kit).
+    WV_WORLD_DEF const& w = WV_world();
+    for (int side = 0; side < 2; ++side) {
+        WV_KIT_DEF const& kit = w.kit[side == 0 ? WV_KIT_HOME : WV_KIT_AWAY];
+        PRINT_printf(PRINT_SYSTEM, "BE: match kit %d: team %d type %d jersey colour %d\n", side, kit.kitID,
+                     kit.kitType, kit.jerseyColour[0]);
+    }
 }
 
 void MatchViewWorldMatchState()
@@ -234,4 +243,9 @@ void MATCHVIEW_install()
 bool MATCHVIEW_running()
 {
     return MatchViewStore().running;
+}
+
+WV_Services& MATCHVIEW_liveWorld()
+{
+    return MatchViewStore().world;
 }
