@@ -94,6 +94,9 @@ namespace {
 class CAppBridgeHost : public IBridgeHost {
 public:
     IClientConnection* Connection() override { return GetClientConnection(); }
+    // The installation's nation: the engine reads its locale file (and so
+    // its regional font) by it, and the match set-up its regional rules.
+    int ServiceNation() override { return GetNationCode(); }
     // The room match's sides from the game context's side assembly.
     IMatchServices& MatchServices() override
     {

@@ -1,6 +1,7 @@
 // Model instances: their primitives, textures and matrices.
 #include "engine/render/scene/modelinstance.h"
 
+#include "engine/platform/data/datafile.h"
 #include "engine/render/device/devicestate.h"
 #include "engine/render/geometry/streampacker.h"
 #include "engine/render/images/glmatrix.h"
@@ -31,7 +32,11 @@ TextureBase* BindingTexture(ModelTextureBinding const& b)
         return nullptr;
     TextureDesc d;
     d.SetName(b.shape);
-    d.SetFile(b.resolvedName);
+    // The binding's name is a data file's: the override folder "zdata/" is
+    // tried before the data folders, as for every data file (the match's
+    // kits live there, out of the reach of the client's file eraser).
+    char const* file = DATAFILE_resolvePath(&DATAFILE_manager(), b.resolvedName);
+    d.SetFile(file ? file : b.resolvedName);
     d.kind = b.textureType == 1 ? kTextureCube : b.textureType == 2 ? kTextureDynamic : kTextureFile;
     d.mipLevels = b.mipLevel;
     d.addressU = b.addressU;
