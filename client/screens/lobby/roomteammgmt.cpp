@@ -418,27 +418,6 @@ int CRoomTeamMgmtPane::OnClose()
     return CTeamMgmtPane::OnClose();
 }
 
-void CRoomTeamMgmtPane::OnKickTakersReply(CInPacket& in)
-{
-    const long usn = static_cast<std::int32_t>(in.ReadU32());
-    std::uint32_t takers[5];
-    for (std::uint32_t& t : takers)
-        t = in.ReadU32();
-    // Marker pairs end at a marker of 0 or after 22.
-    for (int i = 0; i < 22 && in.GetRemaining() >= 4; ++i) {
-        if (in.ReadU32() == 0)
-            break;
-        in.ReadU32();
-    }
-    const int side = SideOfUser(usn);
-    if (side > 1 || !m_sides[side])
-        return;
-    SFormationSlots& set0 = m_sides[side]->tacticSets[0];
-    for (int i = 0; i < 5; ++i)
-        set0.roles[i] = takers[i];
-    LogInfo("When Receive TM_KICKTAKERMARKMAN : %d, %s", static_cast<int>(usn), side == 0 ? "own" : "opponent");
-}
-
 void CRoomTeamMgmtPane::OnSideTeamData(CInPacket& packet)
 {
     CGameContext& ctx = *CGameContext::GetInstance();
@@ -519,11 +498,7 @@ int CRoomTeamMgmtPane::OnPacket(int type, CInPacket& packet)
             return 1;
         }
         case kTeamEditReply: {
-            const std::uint8_t sub = packet.ReadU8();
-            if (sub == kKickTakersSubCode)
-                OnKickTakersReply(packet);
-            else
-                OnTeamEditReply(sub, packet);
+            OnTeamEditReply(packet.ReadU8(), packet);
             return 1;
         }
         case kRecoveryReply: OnRecoveryDone(packet); return 0;

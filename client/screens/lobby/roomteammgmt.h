@@ -202,7 +202,6 @@ private:
     void OnSideTeamData(CInPacket& packet);
     void OnMatchStart(CInPacket& packet);
     void OnMatchOver();
-    void OnKickTakersReply(CInPacket& packet);
     void AddSystemLine(std::u16string const& markup);
     CPane* PaneAt(std::vector<int> const& path);
     bool LeadsGroup() const;
