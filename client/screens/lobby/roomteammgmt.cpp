@@ -1,6 +1,7 @@
 // The room's team management screen: lists, countdown, ready, bridge start
 // and the server's start sequence.
 #include "client/screens/lobby/roomteammgmt.h"
+#include "client/screens/team/teameditmsg.h"
 
 #include "client/bridge/gamecontext.h"
 #include "client/bridge/gwcsystem.h"
@@ -225,6 +226,8 @@ int CRoomTeamMgmtPane::OnInitialUpdate()
         BeginCountdown();
     StartBridge();
     SetTimer(kPingUpdateTimer, kPingUpdateMs, 0);
+    if (leads)
+        RestOwnSide();
     if (IClientConnection* c = GetClientConnection()) {
         if (leads)
             c->SendMessage(kTeamMgmtLeadMessage, nullptr, 0);
@@ -416,6 +419,37 @@ int CRoomTeamMgmtPane::OnClose()
         m_connecting = nullptr;
     }
     return CTeamMgmtPane::OnClose();
+}
+
+void CRoomTeamMgmtPane::RestOwnSide()
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    FreeData const* v = CMyInfo::GetInstance()->FindFreeData(kRoomRestFreeData);
+    // The game context keeps no world-tour or preset-team mark for rooms.
+    const bool excluded = ctx.gameType == 2 || ctx.IsCoopMatch() || ctx.IsWorldCupGame();
+    const SRoomRestAsk ask = RoomRestAsk(v ? std::optional<std::int32_t>(v->m_nArg1) : std::nullopt, excluded);
+    IClientConnection* c = GetClientConnection();
+    if (ask.rest && m_sides[0]) {
+        std::vector<std::uint32_t> ids;
+        for (OBMMPlayer& p : m_sides[0]->players) {
+            p.status.fatigue = 0;
+            p.status.condition = 4;
+            ids.push_back(p.playerId);
+        }
+        const std::vector<std::uint8_t> body = BuildRoomPlayersBody(ctx.gameType, ids);
+        if (c)
+            c->SendMessage(kTeamEditMessage, body.data(), body.size());
+    }
+    if (ask.bonus) {
+        m_ownBonus = true;
+        const std::vector<std::uint8_t> body = BuildSideBonusBody(ctx.gameType);
+        if (c)
+            c->SendMessage(kTeamEditMessage, body.data(), body.size());
+    }
+    if (ask.rest || ask.bonus) {
+        LogInfo("[CTeamMgmtPane] server value 197: rest %d, bonus %d", ask.rest ? 1 : 0, ask.bonus ? 1 : 0);
+        RefreshOwnSide();
+    }
 }
 
 void CRoomTeamMgmtPane::OnSideTeamData(CInPacket& packet)

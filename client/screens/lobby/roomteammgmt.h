@@ -23,6 +23,8 @@ constexpr std::uint16_t kTeamEditReply = 64;
 constexpr std::uint16_t kTeamUploadMessage = 65, kSideTeamMessage = 66, kMatchUsersChangedMessage = 67;
 constexpr std::uint16_t kPeerConnectFailedMessage = 72, kMatchStartMessage = 160, kSoloGameStartMessage = 163;
 constexpr std::uint16_t kTeamMgmtLeadMessage = 108, kTeamMgmtShownMessage = 297;
+// The league context's server value that rests the side before a room match.
+constexpr std::int32_t kRoomRestFreeData = 197;
 
 // The room's countdown: 'tmsp' every 100 ms, 60 seconds.
 constexpr std::int32_t kTeamMgmtCountdownTimer = 0x746D7370;
@@ -198,6 +200,8 @@ public:
 
 private:
     void SendReady();
+    // The server value 197's rest and bonus requests (68/14, 68/15).
+    void RestOwnSide();
     void BeginCountdown();
     void OnSideTeamData(CInPacket& packet);
     void OnMatchStart(CInPacket& packet);

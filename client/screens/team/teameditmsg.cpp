@@ -64,18 +64,24 @@ std::vector<std::uint8_t> BuildOuterRecordBody(std::uint8_t gameKind, std::uint8
     return out;
 }
 
-std::vector<std::uint8_t> BuildRoomPlayersBody(std::uint8_t gameKind, INSTANTTEAM const& team)
+std::vector<std::uint8_t> BuildRoomPlayersBody(std::uint8_t gameKind, std::vector<std::uint32_t> const& ids)
 {
     std::vector<std::uint8_t> b = TemHeader(gameKind, 0, kRoomPlayersSubCode);
-    std::vector<std::uint32_t> ids;
-    for (auto const& e : team.Players)
-        if (e.value)
-            ids.push_back(e.value->value.PlayerId);
     const std::size_t n = std::min<std::size_t>(ids.size(), 0xFFFF);
     TmPutU16(b, static_cast<std::uint16_t>(n));
     for (std::size_t i = 0; i < n; ++i)
         TmPutU32(b, ids[i]);
     return b;
+}
+
+SRoomRestAsk RoomRestAsk(std::optional<std::int32_t> value197, bool excludedRoom)
+{
+    SRoomRestAsk a;
+    if (excludedRoom || !value197)
+        return a;
+    a.rest = *value197 == 1 || *value197 == 2;
+    a.bonus = a.rest || *value197 == 3;
+    return a;
 }
 
 std::vector<std::uint8_t> BuildSideBonusBody(std::uint8_t gameKind) { return TemHeader(gameKind, 0, kSideBonusSubCode); }

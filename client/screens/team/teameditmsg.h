@@ -8,6 +8,7 @@
 // stored-set load (27) are built beside their commands (tmcommands.h,
 // teammgmtpane.h, tacticslot.h).
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -33,8 +34,17 @@ std::vector<std::uint8_t> BuildOuterTripleBody(std::uint8_t gameKind, std::uint8
                                                std::uint32_t b, std::uint32_t c);
 std::vector<std::uint8_t> BuildOuterRecordBody(std::uint8_t gameKind, std::uint8_t apply, std::uint32_t a,
                                                std::uint16_t b, std::uint32_t c, std::uint16_t d, std::uint8_t e);
-// 14 (apply 0): u16 n, n x u32, the team's players in its player order.
-std::vector<std::uint8_t> BuildRoomPlayersBody(std::uint8_t gameKind, INSTANTTEAM const& team);
+// 14 (apply 0): u16 n, n x u32, the side's players.
+std::vector<std::uint8_t> BuildRoomPlayersBody(std::uint8_t gameKind, std::vector<std::uint32_t> const& ids);
+// What the server value 197 asks of a room's group leader at team
+// management (rooms of the excluded kinds ask nothing): 1 and 2 rest the
+// side (fatigue 0, condition 4) and send 14; 1 to 3 set the own bonus and
+// send 15, once (the server's 64/15 sets the side's flag whatever the
+// count).
+struct SRoomRestAsk {
+    bool rest = false, bonus = false;
+};
+SRoomRestAsk RoomRestAsk(std::optional<std::int32_t> value197, bool excludedRoom);
 // 15 (apply 0): no body.
 std::vector<std::uint8_t> BuildSideBonusBody(std::uint8_t gameKind);
 // 17: u8 target set, u8 source set.

@@ -75,7 +75,7 @@ TEST(tmcommands_Wire, PythonStructDecodesEveryBody)
         {"condition", BuildConditionBody(6, 0, {{11, 4}, {12, 2}})},
         {"outer12", BuildOuterTripleBody(6, 1, 7, 8, 9)},
         {"outer20", BuildOuterRecordBody(6, 1, 70000, 513, 80000, 1027, 200)},
-        {"roomplayers", BuildRoomPlayersBody(6, *t)},
+        {"roomplayers", BuildRoomPlayersBody(6, {11, 12, 13})},
         {"bonus", BuildSideBonusBody(6)},
         {"copytactic", BuildCopyTacticBody(6, 1, 2, 0)},
         {"slotoffset", BuildSlotOffsetBody(6, 1, 1, 4, 12, -30, 25)},
