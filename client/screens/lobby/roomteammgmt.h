@@ -224,6 +224,8 @@ private:
     bool HoldsLeadSlot() const override;
     bool LeaderBlocks() const override { return false; }
     INSTANTTEAM const* TeamRecord0() const override;
+    SFormationSlots const* OwnSetZero() const override;
+    std::u16string PlayerName(std::uint32_t id) const override;
     // Team-edit replies beyond the takers, 141 and the item pool's 89.
     void OnTeamEditReply(std::uint8_t sub, CInPacket& packet);
     void OnRecoveryDone(CInPacket& packet);
