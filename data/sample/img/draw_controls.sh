@@ -134,6 +134,19 @@ box sample/tmrow_over.bmp 450 22 '#243656' '#6080b0'
 box sample/tmrow_on.bmp 450 22 '#406020' '#a0e060'
 box sample/tmswap.bmp 56 18 '#a06010' '#ffd040'
 box sample/tmswap_over.bmp 56 18 '#c08020' '#ffffff'
+# Team management item marks: man marking, set pieces, the stamina bar's
+# frame and its three states (fit, tired, spent), and the uniform card
+# frames (no matches left, applied, with the team-card bonus, a card kind).
+box sample/tmmark.bmp 14 14 '#802080' '#ffffff' 'M'
+box sample/tmkick.bmp 14 14 '#206080' '#ffffff' 'S'
+box sample/tmstamina_bg.bmp 40 10 '#101820' '#6080b0'
+convert -size 8x8 xc:'#40c040' -type TrueColor BMP3:sample/tmstamina_1.bmp
+convert -size 8x8 xc:'#e0c020' -type TrueColor BMP3:sample/tmstamina_2.bmp
+convert -size 8x8 xc:'#e04020' -type TrueColor BMP3:sample/tmstamina_3.bmp
+box sample/tmcard_0.bmp 28 16 '#505050' '#909090'
+box sample/tmcard_1.bmp 28 16 '#e0c040' '#fff0a0'
+box sample/tmcard_2.bmp 28 16 '#e07020' '#ffd0a0'
+box sample/tmcard_k.bmp 28 16 '#3060c0' '#a0c0ff'
 # Their column heads (sort buttons) by width.
 for w in 40 50 180; do
   box sample/tmhead_$w.bmp $w 20 '#101828' '#304060'
