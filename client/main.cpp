@@ -42,6 +42,7 @@
 #include "client/screens/login/teamselectpane.h"
 #include "client/ui/graphics/graph.h"
 #include "client/ui/graphics/cursor.h"
+#include "client/ui/common/infobox.h"
 #include "client/ui/common/inputscript.h"
 #include "client/ui/common/popupmenu.h"
 #include "client/ui/common/safetylockmessage.h"
@@ -70,6 +71,7 @@
 #include "client/ui/common/screens.h"
 #include "client/ui/controls/annbar.h"
 #include "client/ui/controls/closepane.h"
+#include "client/ui/controls/inrctrl.h"
 #include "client/ui/notice/webctrl.h"
 #include "client/ui/common/samplescreen.h"
 #include "client/ui/panes/screenservices.h"
@@ -581,6 +583,7 @@ public:
         SetScreenServices(&m_screenServices);
         InstallUserPopupMenu();
         RegisterLocationCode('A', &IsPaneOfClass<CAccountPane>);
+        RegisterScreenKind("CAccountPane", &IsPaneOfClass<CAccountPane>, 0);
         RegisterTeamSelectPane();
         RegisterLobbyScreens();
         RegisterResultScreens();
@@ -653,8 +656,22 @@ public:
     // The client draws its own cursor above the panes.
     void CreateCursor() override
     {
-        if (COBGraph* graph = COBGraph::Instance(); graph && graph->IsInitialised() && !CCursor::Instance())
+        if (COBGraph* graph = COBGraph::Instance(); graph && graph->IsInitialised() && !CCursor::Instance()) {
+            // Tooltips show their text as the box's title over the
+            // description; hovered inner controls show the hover box.
+            m_cursorHost.SetBoxBuilder([](std::u16string const& text, std::u16string const& description,
+                                          IOBPaneLayer* cursorLayer) {
+                ZRef<IOBPaneLayer> box;
+                DrawInfoBox(box, description, text, cursorLayer, kTooltipBoxDepth);
+                return box;
+            });
+            CInrCtrl::SetTooltipBuilder([](std::u16string const& text, CPane* owner) {
+                ZRef<IOBPaneLayer> box;
+                DrawHoverBox(box, owner, text);
+                return box;
+            });
             new CCursor(&m_cursorHost);
+        }
     }
     void DeleteCursor() override { delete CCursor::Instance(); }
     bool OnWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam) override
