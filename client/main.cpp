@@ -42,6 +42,7 @@
 #include "client/screens/login/teamselectpane.h"
 #include "client/ui/graphics/graph.h"
 #include "client/ui/graphics/cursor.h"
+#include "client/program/screenservices.h"
 #include "client/ui/common/infobox.h"
 #include "client/ui/common/inputscript.h"
 #include "client/ui/common/popupmenu.h"
@@ -303,32 +304,6 @@ bool ConnectToConfiguredServer(CClientSocket& socket)
                  error);
     return socket.ConnectSvr(nullptr);
 }
-
-// What the full screens reach of the subsystems that exist: the lobby's
-// main bar and guide, and the main pane's announcement bar (a stand-in
-// bar on the root when the main pane's layout did not load).
-class CProgramScreenServices : public CLobbyScreenServices {
-public:
-    void SetAnnouncementBar(CAnnouncementBar* bar) { m_bar = bar; }
-    void PostAnnouncement(std::u16string const& text, int passes, int pauseMs) override
-    {
-        LogInfo("[CAnnouncementBar] notice \"%s\" (%d passes, pause %d ms)", platform::Utf16ToUtf8(text).c_str(),
-                passes, pauseMs);
-        if (!AnnounceOnMainPane(text, passes, pauseMs) && m_bar)
-            m_bar->AddNotice(text, passes, pauseMs);
-    }
-    void ClearMigrationToken() override { CChannelMigration::GetInstance()->ClearMigrationToken(); }
-    void CreateOptionPane() override { OpenOptionScreen(); }
-    void RequestExit(CPane* screen) override { ShowExitDialog(screen); }
-    bool IsFriend(std::uint32_t key, std::uint32_t keyPart) override
-    {
-        CFriendList* friends = CFriendList::Published();
-        return friends && FindMyFriend(friends->m_friends, key, keyPart);
-    }
-
-private:
-    ZRef<CAnnouncementBar> m_bar;
-};
 
 // The announcement bar of the stand-in root, below the screens' 708 rows.
 constexpr char16_t kRootAnnouncementBar[] = u"<txt x=212 y=716 width=600 height=20 visible=1 font_size=12 "
