@@ -61,7 +61,7 @@ class KelMovieWalker {
   bool CheckConstant(std::uint32_t index, std::uint64_t at);
   bool Character(int index, std::uint32_t off);
   bool Timeline(int index, std::uint32_t off);
-  bool Button(std::uint32_t off);
+  bool Button(int index, std::uint32_t off);
 
   // Check mode: what the link rewrites may overlap nothing else it reads as
   // code or rewrites: a constant-index array over code would turn into
@@ -179,7 +179,7 @@ bool KelMovieWalker::Character(int index, std::uint32_t off) {
         if (glyphs && !Field(U32(off + 16), 4ull * glyphs, "glyph table outside the file")) return false;
       }
       return true;
-    case KEL_CHAR_BUTTON: return Button(off);
+    case KEL_CHAR_BUTTON: return Button(index, off);
     case KEL_CHAR_SPRITE:
     case KEL_CHAR_MOVIE: return Timeline(index, off);
     case KEL_CHAR_STATIC_TEXT:
@@ -197,7 +197,18 @@ bool KelMovieWalker::Character(int index, std::uint32_t off) {
   }
 }
 
-bool KelMovieWalker::Button(std::uint32_t off) {
+bool KelMovieWalker::Button(int index, std::uint32_t off) {
+  if (mode_ == kLink) {
+    void* block = KelMemAlloc(sizeof(KelNativeHash));
+    m_.buttonVars_[index] = new (block) KelNativeHash(2);
+  } else if (mode_ == kRelease && m_.buttonVars_[index]) {
+    KelNativeHash* h = m_.buttonVars_[index];
+    h->ClearReferences();
+    h->Destroy();
+    h->~KelNativeHash();
+    KelMemFree(h);
+    m_.buttonVars_[index] = nullptr;
+  }
   if (mode_ == kCheck) {
     std::uint32_t triangles = U32(off + 28), vertices = U32(off + 36), tris = U32(off + 40);
     if (triangles) {
@@ -476,11 +487,13 @@ KelMovieImage* KelMovieImage::Link(std::uint8_t* kel, std::uint32_t kelSize, std
   unsigned slots = static_cast<unsigned>(m->characterCount_);
   m->handles_ = static_cast<void**>(KelMemAlloc(slots * sizeof(void*)));
   m->labels_ = static_cast<KelNativeHash**>(KelMemAlloc(slots * sizeof(KelNativeHash*)));
+  m->buttonVars_ = static_cast<KelNativeHash**>(KelMemAlloc(slots * sizeof(KelNativeHash*)));
   m->importImage_ = static_cast<KelMovieImage**>(KelMemAlloc(slots * sizeof(KelMovieImage*)));
   m->importIndex_ = static_cast<std::int32_t*>(KelMemAlloc(slots * sizeof(std::int32_t)));
   for (unsigned i = 0; i < slots; ++i) {
     m->handles_[i] = nullptr;
     m->labels_[i] = nullptr;
+    m->buttonVars_[i] = nullptr;
     m->importImage_[i] = nullptr;
     m->importIndex_[i] = -1;
   }
@@ -502,6 +515,7 @@ void KelMovieImage::Release() {
   unsigned slots = static_cast<unsigned>(characterCount_);
   KelMemFreeSized(handles_, slots * sizeof(void*));
   KelMemFreeSized(labels_, slots * sizeof(KelNativeHash*));
+  KelMemFreeSized(buttonVars_, slots * sizeof(KelNativeHash*));
   KelMemFreeSized(importImage_, slots * sizeof(KelMovieImage*));
   KelMemFreeSized(importIndex_, slots * sizeof(std::int32_t));
   if (code_.constants) {
@@ -543,6 +557,8 @@ KelMovieImage* KelMovieImage::CreateOwned(const std::uint32_t* record, int words
   m->handles_[0] = m->handles_[1] = nullptr;
   m->labels_ = static_cast<KelNativeHash**>(KelMemAlloc(2 * sizeof(KelNativeHash*)));
   m->labels_[0] = m->labels_[1] = nullptr;
+  m->buttonVars_ = static_cast<KelNativeHash**>(KelMemAlloc(2 * sizeof(KelNativeHash*)));
+  m->buttonVars_[0] = m->buttonVars_[1] = nullptr;
   m->owned_ = true;
   m->ownedRefs_ = 1;
   return m;
@@ -553,8 +569,14 @@ void KelMovieImage::ReleaseOwned() {
   KelMemFreeSized(kel_, kelSize_);
   KelMemFreeSized(handles_, 2 * sizeof(void*));
   KelMemFreeSized(labels_, 2 * sizeof(KelNativeHash*));
+  KelMemFreeSized(buttonVars_, 2 * sizeof(KelNativeHash*));
   this->~KelMovieImage();
   KelMemFree(this);
+}
+
+void KelMovieImage::TraceButtonVariables() const {
+  for (int i = 0; i < characterCount_; ++i)
+    if (buttonVars_[i]) buttonVars_[i]->Trace();
 }
 
 std::uint32_t KelMovieImage::CharacterOffset(int i) const {
