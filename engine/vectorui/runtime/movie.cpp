@@ -14,6 +14,22 @@
 namespace {
 constexpr std::uint32_t kPoolCountMark = 0x98765432u;
 constexpr std::uint32_t kPoolAddressMark = 0x12345678u;
+
+// A character's table (frame labels, button variables), made at link time.
+KelNativeHash* NewTable() {
+  void* block = KelMemAlloc(sizeof(KelNativeHash));
+  return new (block) KelNativeHash(2);
+}
+
+// Lets the table's values go and frees it; nothing for an empty slot.
+void FreeTable(KelNativeHash*& h) {
+  if (!h) return;
+  h->ClearReferences();
+  h->Destroy();
+  h->~KelNativeHash();
+  KelMemFree(h);
+  h = nullptr;
+}
 }  // namespace
 
 class KelMovieWalker {
@@ -198,17 +214,8 @@ bool KelMovieWalker::Character(int index, std::uint32_t off) {
 }
 
 bool KelMovieWalker::Button(int index, std::uint32_t off) {
-  if (mode_ == kLink) {
-    void* block = KelMemAlloc(sizeof(KelNativeHash));
-    m_.buttonVars_[index] = new (block) KelNativeHash(2);
-  } else if (mode_ == kRelease && m_.buttonVars_[index]) {
-    KelNativeHash* h = m_.buttonVars_[index];
-    h->ClearReferences();
-    h->Destroy();
-    h->~KelNativeHash();
-    KelMemFree(h);
-    m_.buttonVars_[index] = nullptr;
-  }
+  if (mode_ == kLink) m_.buttonVars_[index] = NewTable();
+  if (mode_ == kRelease) FreeTable(m_.buttonVars_[index]);
   if (mode_ == kCheck) {
     std::uint32_t triangles = U32(off + 28), vertices = U32(off + 36), tris = U32(off + 40);
     if (triangles) {
@@ -235,10 +242,7 @@ bool KelMovieWalker::Button(int index, std::uint32_t off) {
 bool KelMovieWalker::Timeline(int index, std::uint32_t off) {
   std::uint32_t frames = U32(off + 8), list = U32(off + 12);
   if (mode_ == kCheck && frames && !Field(list, 8ull * frames, "frame list outside the file")) return false;
-  if (mode_ == kLink) {
-    void* block = KelMemAlloc(sizeof(KelNativeHash));
-    m_.labels_[index] = new (block) KelNativeHash(2);
-  }
+  if (mode_ == kLink) m_.labels_[index] = NewTable();
   for (std::uint32_t f = 0; f < frames; ++f) {
     std::uint32_t items = U32(list + 8ull * f), array = U32(list + 8ull * f + 4);
     if (mode_ == kCheck && items && !Field(array, 4ull * items, "frame items outside the file")) return false;
@@ -281,14 +285,7 @@ bool KelMovieWalker::Timeline(int index, std::uint32_t off) {
       }
     }
   }
-  if (mode_ == kRelease && m_.labels_[index]) {
-    KelNativeHash* h = m_.labels_[index];
-    h->ClearReferences();
-    h->Destroy();
-    h->~KelNativeHash();
-    KelMemFree(h);
-    m_.labels_[index] = nullptr;
-  }
+  if (mode_ == kRelease) FreeTable(m_.labels_[index]);
   return true;
 }
 
