@@ -839,4 +839,9 @@ void RegisterResultScreens()
 {
     SetMatchStartHost(&g_resultMatchStart);
     RegisterLocationCode('+', &IsPaneOfClass<CResultPane>);
+    RegisterScreenKind("CResultPane", &IsPaneOfClass<CResultPane>, [](CPane const* p) {
+        CGameContext const* gc = CGameContext::GetInstance();
+        return ResultScreenKind(static_cast<CResultPane const*>(p)->AfterMatch(), gc->IsFirstRoomState(),
+                                gc->IsSecondRoomState());
+    });
 }

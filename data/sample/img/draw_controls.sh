@@ -254,3 +254,31 @@ done
 # mark's place.
 box career_lobby/new/_information_bg2.tga.bmp 300 280 '#162238' '#6080b0'
 box career_lobby/new/_information_bg4.tga.bmp 300 280 '#1a2a40' '#9cc2ff'
+# The information box's nine-patch frame: 6-pixel columns, 6-pixel top and
+# bottom rows and 18-pixel text rows; the title's light set and the body's
+# dark text rows. The first text row's right piece carries a notch.
+edge() {  # edge <file> <w> <h> <fill> <sides: l r t b> [notch]
+  local w=$2 h=$3 args=(-size "$2x$3" xc:"$4" -stroke '#8a6a3a' -fill none)
+  case $5 in *l*) args+=(-draw "line 0,0 0,$((h - 1))") ;; esac
+  case $5 in *r*) args+=(-draw "line $((w - 1)),0 $((w - 1)),$((h - 1))") ;; esac
+  case $5 in *t*) args+=(-draw "line 0,0 $((w - 1)),0") ;; esac
+  case $5 in *b*) args+=(-draw "line 0,$((h - 1)) $((w - 1)),$((h - 1))") ;; esac
+  if [ $# -ge 6 ]; then
+    args+=(-stroke none -fill '#c04020' -draw "rectangle $((w - 4)),4 $((w - 2)),7")
+  fi
+  convert "${args[@]}" -type TrueColor "BMP3:$1"
+}
+edge common/info_bg_left1.tga.bmp 6 6 '#f4ecd8' lt
+edge common/info_bg_middle1.tga.bmp 6 6 '#f4ecd8' t
+edge common/info_bg_right1.tga.bmp 6 6 '#f4ecd8' rt
+edge common/info_bg_left2.tga.bmp 6 18 '#f4ecd8' l
+edge common/info_bg_middle2.tga.bmp 6 18 '#f4ecd8' -
+edge common/info_bg_right2.tga.bmp 6 18 '#f4ecd8' r notch
+edge common/info_bg_right2_1.tga.bmp 6 18 '#f4ecd8' r
+edge common/info_bg_left3.tga.bmp 6 6 '#e0d4b8' lb
+edge common/info_bg_middle3.tga.bmp 6 6 '#e0d4b8' b
+edge common/info_bg_right3.tga.bmp 6 6 '#e0d4b8' rb
+edge common/info_bg_left2_dark.tga.bmp 6 18 '#283040' l
+edge common/info_bg_middle2_dark.tga.bmp 6 18 '#283040' -
+edge common/info_bg_right2_dark.tga.bmp 6 18 '#283040' r notch
+edge common/info_bg_right2_1_dark.tga.bmp 6 18 '#283040' r
