@@ -3,12 +3,14 @@
 // messages 152, 215 and 57, the report 80 as the test server reads it, the
 // record of 328 with its bad bodies, and the evaluation and tab rules.
 #include "client/screens/results/coopreward.h"
+#include "client/screens/results/leaguevictory.h"
 #include "client/screens/results/moviesave.h"
 #include "client/screens/results/resultevaluation.h"
 #include "client/screens/results/resultfield.h"
 #include "client/screens/results/resultmain.h"
 #include "client/screens/results/resultpane.h"
 #include "client/screens/results/resultrecord.h"
+#include "client/screens/results/worldtourreward.h"
 
 #include "client/bridge/gamecontext.h"
 #include "client/core/framework/zexception.h"
@@ -25,6 +27,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <memory>
 
 namespace {
@@ -69,7 +73,13 @@ public:
     }
     CPane* RootIndicator() override { return indicator; }
     int Nation() override { return nation; }
+    void OperatorBonuses(SGmGrace (&out)[kGmGraceEntries]) override
+    {
+        for (int i = 0; i < kGmGraceEntries; ++i)
+            out[i] = graces[i];
+    }
 
+    SGmGrace graces[kGmGraceEntries] = {};
     SResultBonus bonus;
     std::map<int, CPane*> bar;
     CPane* indicator = nullptr;
@@ -263,7 +273,9 @@ TEST_F(results_Screen, CoopCountdownUnderTheFakeClock)
     Open(true)->SetEndState(0);
     Deliver(ob2test::MakeCoopResultInfo(1, 2, 3));
     EXPECT_EQ(screen->CountdownStart(), rh.ms);
-    EXPECT_EQ(screen->CoopBlock().size(), 3u + 1 + 2 * 21 + 1 + 3 * 4);
+    // The block is the game context's, read whole.
+    EXPECT_EQ(CGameContext::GetInstance()->coopInfo.entries.size(), 2u);
+    EXPECT_EQ(CGameContext::GetInstance()->coopInfo.values.size(), 3u);
     // A second 57 does not restart it.
     rh.ms += 500;
     Deliver(ob2test::MakeCoopResultInfo(1, 0, 0));
@@ -312,11 +324,13 @@ TEST_F(results_Screen, CoopBlockStateTwoStartsNoCountdownAndBadBodiesChangeNothi
     Open(true);
     Deliver(ob2test::MakeCoopResultInfo(2, 1, 1));
     EXPECT_EQ(screen->CountdownStart(), 0u);
-    const auto kept = screen->CoopBlock();
+    auto const& stored = CGameContext::GetInstance()->coopInfo;
+    EXPECT_EQ(stored.third, 2);
     auto cut = ob2test::MakeCoopResultInfo(1, 3, 0);
     cut.payload.resize(cut.payload.size() - 10);
     EXPECT_THROW(Deliver(cut), ZException);
-    EXPECT_EQ(screen->CoopBlock(), kept);
+    EXPECT_EQ(stored.third, 2);
+    EXPECT_EQ(stored.entries.size(), 1u);
     EXPECT_EQ(screen->CountdownStart(), 0u);
     screen->Close();
 }
@@ -453,24 +467,55 @@ TEST_F(results_Screen, PlayerBonusAndWorldTourReward)
     EXPECT_THROW(Deliver(shortBonus), ZException);
     EXPECT_EQ(screen->ExtraPlayerBonus(), 30);
 
-    ob2test::Bytes v {9, 0, 0, 0};
-    Deliver(ob2test::OutMessage::Make(215, v));
-    EXPECT_EQ(screen->WorldTourReward(), 9u);
+    auto* reward = screen->GetChild<PWorldTourReward>(kResultWorldTourRewardChild);
+    ASSERT_NE(reward, nullptr);
+    EXPECT_FALSE(reward->IsVisible());
+    Deliver(ob2test::OutMessage::Make(215, {0x39, 0x30, 0, 0}));
+    EXPECT_EQ(reward->Reward(), 12345u);
+    EXPECT_TRUE(reward->IsVisible());
+    auto* value = reward->GetChild<CTxtCtrl>(kWorldTourRewardValue);
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->GetText(), u"12,345");
     EXPECT_THROW(Deliver(ob2test::OutMessage::Make(215, {1, 2})), ZException);
-    screen->SetOperatorBonusActive(true);
+    rh.graces[3] = {1, 2};
+    EXPECT_TRUE(screen->OperatorBonusActive());
     Deliver(ob2test::OutMessage::Make(215, {5, 0, 0, 0}));
-    EXPECT_EQ(screen->WorldTourReward(), 9u);
-    // The initial update without afterMatch clears the bonus; an operator
-    // bonus hides the three badges.
+    EXPECT_EQ(reward->Reward(), 12345u) << "an operator bonus makes 215 a no-op";
     screen->Close();
+}
+
+// An active operator bonus shows its box with one line a bonus and hides
+// the three screen badges; without one the box stays hidden.
+TEST_F(results_Screen, OperatorBonusBoxHidesTheScreenBadges)
+{
+    rh.bonus.pcRoom = true;
+    rh.bonus.playerTableRate = 30;
+    rh.bonus.premiumDays = 3;
+    rh.bonus.managerLevel = 3;
+    rh.bonus.year = 2026;
     Open(false);
+    auto* box = screen->GetChildByIndex(kResultOperatorBonusBox);
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->IsVisible());
+    for (int badge : {3, 4, 5})
+        EXPECT_TRUE(screen->GetChildByIndex(badge)->IsVisible()) << badge;
     Deliver(ob2test::MakePlayerBonus(30));
-    screen->SetOperatorBonusActive(true);
+    rh.graces[2] = {1, 5};
+    rh.graces[7] = {1, 0};
     screen->OnInitialUpdate();
     EXPECT_EQ(screen->ExtraPlayerBonus(), 0);
     EXPECT_EQ(rh.actionMode, 3);
+    EXPECT_TRUE(box->IsVisible());
+    auto* text = dynamic_cast<CTxtCtrl*>(box->GetChildByIndex(kOperatorBonusText));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetText(), u"[운영자의 은총 2]\n- 효과: 모든 선수의 재계약 기간이 5경기 증가합니다.\n"
+                               u"[운영자의 은총 7]\n- 효과: 모든 선수의 옐로우/레드 카드가 삭제됩니다.\n");
     for (int badge : {3, 4, 5})
         EXPECT_FALSE(screen->GetChildByIndex(badge)->IsVisible()) << badge;
+    // Gone again: the reused screen hides the box.
+    rh.graces[2] = rh.graces[7] = {};
+    screen->OnInitialUpdate();
+    EXPECT_FALSE(box->IsVisible());
     screen->Close();
 }
 
@@ -1346,3 +1391,104 @@ TEST(results_Rules, AfterMatchFlag)
 }
 
 }  // namespace
+
+// ------------------------------------------------------------ league victory
+
+namespace {
+
+std::u16string VictoryTeamNameForTest(std::int32_t id) { return id == 31 ? u"부산" : u"팀" + std::u16string(1, u'0' + id % 10); }
+
+SLeagueVictorySeason VictorySeason()
+{
+    SLeagueVictorySeason s;
+    s.leagueName = u"K리그";
+    s.ownTeamId = 20;
+    // Two others tie on the highest points (3 x 5 + 3 = 18): the first
+    // listed is the runner-up.
+    s.standings = {{31, 5, 3, 2, 14, 9}, {20, 8, 1, 1, 25, 7}, {32, 4, 6, 0, 10, 6}};
+    s.matches = 10;
+    s.teamName = &VictoryTeamNameForTest;
+    s.leagueCount = 32;
+    return s;
+}
+
+}  // namespace
+
+TEST(results_LeagueVictory, SeasonRecordAndTitles)
+{
+    struct Case {
+        char const* name;
+        std::function<void(SLeagueVictorySeason&)> edit;
+        std::map<int, std::u16string> expected;
+    };
+    const Case cases[] = {
+        {"first title in the current league",
+         [](SLeagueVictorySeason& s) {
+             s.titleRecords = {{20001, 2}, {20003, 0}};
+             s.currentTitleKey = 20005;
+         },
+         {{2, u"K리그 우승"},
+          {8, u"8승 1무 1패 (승률 80.00%)"},
+          {9, u"7점 (부산, 18점)"},
+          {10, u"25점 (경기당 평균 2.50점)"},
+          {11, u"7점 (경기당 평균 0.70점)"},
+          {12, u"2개 / 총 32개 리그"},
+          {13, u"K리그 통산 우승 횟수\t<font color=white>1회</font>"}}},
+        {"a further title in the current league",
+         [](SLeagueVictorySeason& s) {
+             s.titleRecords = {{20001, 2}, {20005, 3}};
+             s.currentTitleKey = 20005;
+         },
+         {{12, u"2개 / 총 32개 리그"}, {13, u"K리그 통산 우승 횟수\t<font color=white>4회</font>"}}},
+        {"no own entry leaves the record lines",
+         [](SLeagueVictorySeason& s) {
+             s.ownTeamId = 99;
+             s.currentTitleKey = 20005;
+         },
+         {{8, u""}, {9, u""}, {10, u""}, {11, u""}, {12, u"1개 / 총 32개 리그"}}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        SLeagueVictorySeason s = VictorySeason();
+        c.edit(s);
+        auto texts = LeagueVictoryTexts(s);
+        for (auto const& [child, text] : c.expected) {
+            auto it = texts.find(child);
+            EXPECT_EQ(it == texts.end() ? std::u16string() : it->second, text) << child;
+        }
+    }
+}
+
+TEST_F(results_Screen, LeagueVictoryOpensOnceFadesInAndClosesByItsButton)
+{
+    Open(true);
+    auto victories = [&] { return pm->GetRoot()->CountDescendants<CResultLeagueVictory>(true); };
+    EXPECT_EQ(OpenLeagueVictoryOnce(), OpenLeagueVictoryOnce()) << "never a second one";
+    ASSERT_EQ(victories(), 1);
+    CResultLeagueVictory* popup = FindLeagueVictory();
+    ASSERT_NE(popup, nullptr);
+    CPane* desc = popup->GetChildByIndex(kLeagueVictoryDesc);
+    ASSERT_NE(desc, nullptr);
+    auto alpha = [](CPane* p) { return p->GetLayer()->GetAlphaVec()->GetLocalX(); };
+    EXPECT_EQ(alpha(desc), -255) << "the description starts invisible";
+    popup->FillTexts(VictorySeason());
+    auto* title = dynamic_cast<CTxtCtrl*>(desc->GetChildByIndex(2));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->GetText(), u"K리그 우승");
+
+    popup->OnTimer(kLeagueVictoryShowTimer, 0);
+    clock.Advance(1500);
+    EXPECT_EQ(alpha(desc), 0) << "faded in after 'desh'";
+    ZRef<CPaneID> other = CPaneID::Make({kLeagueVictoryDesc, 3});
+    EXPECT_EQ(popup->OnChildBtnClicked(other.get(), 0), 0);
+    ZRef<CPaneID> close = CPaneID::Make({kLeagueVictoryDesc, kLeagueVictoryClose});
+    EXPECT_EQ(popup->OnChildBtnClicked(close.get(), 0), 1);
+    popup->OnTimer(kLeagueVictoryHideTimer, 0);
+    popup->OnTimer(kLeagueVictoryEndTimer, 0);
+    EXPECT_FALSE(popup->IsVisible());
+    // The action button closes an open popup.
+    OpenLeagueVictoryOnce();
+    screen->OnActionButton();
+    EXPECT_EQ(victories(), 0);
+    screen->Close();
+}
