@@ -9,8 +9,13 @@
 #include "client/screens/results/resultfield.h"
 #include "client/screens/results/resultmain.h"
 #include "client/screens/results/resultpane.h"
+#include "client/screens/results/resultcoop.h"
+#include "client/screens/results/resulthomeaway.h"
 #include "client/screens/results/resultrecord.h"
+#include "client/screens/results/resultscore.h"
+#include "client/screens/results/resultteamrecord.h"
 #include "client/screens/results/worldtourreward.h"
+#include "client/data/static/permanentdata.h"
 
 #include "client/bridge/gamecontext.h"
 #include "client/core/framework/zexception.h"
@@ -25,6 +30,7 @@
 #include "tools/testserver/matchroad.h"
 #include "tools/testserver/resultroad.h"
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -73,6 +79,8 @@ public:
     }
     CPane* RootIndicator() override { return indicator; }
     int Nation() override { return nation; }
+    std::int32_t OwnTeamId() override { return ownTeam; }
+    int UserTeamIndex() override { return userIndex; }
     void OperatorBonuses(SGmGrace (&out)[kGmGraceEntries]) override
     {
         for (int i = 0; i < kGmGraceEntries; ++i)
@@ -80,6 +88,8 @@ public:
     }
 
     SGmGrace graces[kGmGraceEntries] = {};
+    std::int32_t ownTeam = 20;
+    int userIndex = 0;
     SResultBonus bonus;
     std::map<int, CPane*> bar;
     CPane* indicator = nullptr;
@@ -1490,5 +1500,340 @@ TEST_F(results_Screen, LeagueVictoryOpensOnceFadesInAndClosesByItsButton)
     OpenLeagueVictoryOnce();
     screen->OnActionButton();
     EXPECT_EQ(victories(), 0);
+    screen->Close();
+}
+
+// ------------------------------------------------------------ score line
+
+TEST(results_Score, FontSizesAndTheRecordsResult)
+{
+    EXPECT_EQ(ScoreFontSize(9, 9), 36);
+    EXPECT_EQ(ScoreFontSize(9, 10), 26);
+    EXPECT_EQ(ScoreFontSize(99, 10), 26);
+    EXPECT_EQ(ScoreFontSize(100, 0), 20);
+
+    Tarn::CParMatch m {};
+    m.teams[0].dbId = 950004;
+    m.teams[0].customClubCrestID = 7;
+    m.teams[1].dbId = 21;
+    m.teams[1].overrideTeamName = 1;
+    std::strcpy(m.teams[1].displayName, "FC Test");
+    m.teams[0].teamStats.numGoals = 1;
+    m.teams[1].teamStats.numGoals = 1;
+    // A draw decided on penalties is a win or a loss.
+    m.teams[0].teamStats.result = m.teams[1].teamStats.result = 2;
+    m.teams[0].teamStats.numPenaltyGoals = 3;
+    m.teams[1].teamStats.numPenaltyGoals = 4;
+    m.teams[0].teamStats.shootOutScore = 3;
+    m.teams[1].teamStats.shootOutScore = 4;
+    SResultScore s = ScoreFromMatch(m, 0, false);
+    EXPECT_EQ(s.team1, 949993) << "a user-made team's crest";
+    EXPECT_EQ(s.team2, 21);
+    EXPECT_EQ(s.name1, u"");
+    EXPECT_EQ(s.name2, u"FC Test");
+    EXPECT_EQ(s.result, 1);
+    EXPECT_EQ(s.shootOut1, 0) << "no shoot-out without the record's flag";
+    m.mGameWentToPenaltyKicks = 1;
+    s = ScoreFromMatch(m, 1, true);
+    EXPECT_EQ(s.team1, 21);
+    EXPECT_EQ(s.team2, 950004) << "world-cup style keeps the raw ids";
+    EXPECT_EQ(s.result, 0);
+    EXPECT_EQ(s.shootOut1, 4);
+    EXPECT_EQ(s.shootOut2, 3);
+    m.teams[1].teamStats.numPenaltyGoals = 3;
+    EXPECT_EQ(ScoreFromMatch(m, 0, false).result, 2);
+}
+
+class results_ScorePage : public results_TabPages {
+protected:
+    void SetUp() override
+    {
+        results_TabPages::SetUp();
+        SPermanentDataSetup setup;
+        setup.loadThreads = 1;
+        data = std::make_unique<COBPermanentData>(std::move(setup));
+        for (auto [id, name] : {std::pair {20, u"서울"}, std::pair {21, u"부산"}}) {
+            OBTeam team;
+            team.name = ZXStringW(name);
+            data->m_teams.SetAt(id, team);
+        }
+    }
+    void TearDown() override
+    {
+        data.reset();
+        results_TabPages::TearDown();
+    }
+    CResultEvaluationScore* Score()
+    {
+        auto* page = Tabs()->GetChild<CResultEvaluation>(kResultEvaluationPage);
+        return page ? page->GetChild<CResultEvaluationScore>(kEvaluationScoreChild) : nullptr;
+    }
+    std::u16string Text(CPane* pane, int child)
+    {
+        auto* t = pane ? dynamic_cast<CTxtCtrl*>(pane->GetChildByIndex(child)) : nullptr;
+        return t ? t->GetText() : u"<none>";
+    }
+    void Deliver84(std::uint32_t a, std::uint32_t b, std::uint32_t ga, std::uint32_t gb, std::uint32_t sa,
+                   std::uint32_t sb, std::uint8_t result)
+    {
+        CSendPacket p(kResultScoreMessage);
+        for (std::uint32_t v : {a, b, ga, gb, sa, sb})
+            p.WriteU32(v);
+        p.WriteU8(result);
+        CInPacket in = Incoming(p);
+        pm->DispatchPacket(kResultScoreMessage, in, nullptr);
+    }
+    std::unique_ptr<COBPermanentData> data;
+};
+
+TEST_F(results_ScorePage, MatchRecordAndMessage84)
+{
+    rh.match = EndedMatch(0);
+    rh.match->teams[0].teamStats.numGoals = 10;
+    rh.match->teams[1].teamStats.numGoals = 9;
+    rh.match->teams[0].teamStats.result = 0;
+    rh.match->teams[0].dbId = 20;
+    rh.match->teams[1].dbId = 21;
+    Open(false);
+    CResultEvaluationScore* score = Score();
+    ASSERT_NE(score, nullptr);
+    screen->UpdateAll();
+    EXPECT_EQ(Text(score, kScoreText), u"10 - 9");
+    EXPECT_EQ(score->GetChild<CTxtCtrl>(kScoreText)->GetFontSize(), 26);
+    EXPECT_EQ(Text(score, kScoreResult), u"You Win");
+    EXPECT_FALSE(score->GetChildByIndex(kScoreMyShootOut)->IsVisible()) << "0 and 0 hide both";
+    EXPECT_FALSE(score->Lost());
+
+    // 84 with the user's team as B: every pair is swapped.
+    rh.match.reset();
+    Deliver84(21, 20, 3, 1, 5, 4, 1);
+    EXPECT_EQ(Text(score, kScoreMyName), u"서울");
+    EXPECT_EQ(Text(score, kScoreTheirName), u"부산");
+    EXPECT_EQ(Text(score, kScoreText), u"1 - 3");
+    EXPECT_EQ(Text(score, kScoreMyShootOut), u"4");
+    EXPECT_EQ(Text(score, kScoreTheirShootOut), u"5");
+    EXPECT_TRUE(score->GetChildByIndex(kScoreMyShootOut)->IsVisible());
+    EXPECT_EQ(Text(score, kScoreResult), u"You Lose");
+    EXPECT_TRUE(score->Lost());
+    // A team not in the static data shows nothing.
+    Deliver84(20, 77, 9, 9, 0, 0, 2);
+    EXPECT_EQ(Text(score, kScoreText), u"1 - 3");
+    screen->Close();
+}
+
+// ------------------------------------------------------------ home and away
+
+TEST_F(results_ScorePage, HomeAndAwayLegs)
+{
+    rh.roomKind = 5;
+    Open(false);
+    auto* page = Tabs()->GetChild<CResultHomenaway>(kResultHomeAwayPage);
+    ASSERT_NE(page, nullptr);
+    CGameContext& ctx = *CGameContext::GetInstance();
+    for (auto [usn, name, team, slot] : {std::tuple {7L, u"홈유저", 20, 0}, std::tuple {8L, u"원정유저", 21, 5}}) {
+        USERINFO& u = ctx.AddUser(usn);
+        u.name = ZXString<char16_t>(name);
+        u.baseTeamId = team;
+        u.slot = static_cast<std::uint8_t>(slot);
+    }
+    // 80 from the server: flag 0 and leg 1 only (users 7 and 8, no
+    // shoot-out, 2:1).
+    CSendPacket p(kResultMatchReport);
+    p.WriteU8(0);
+    std::uint8_t leg[20] = {7, 0, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, 2, 0, 1, 0};
+    p.WriteBytes(leg, sizeof leg);
+    CInPacket in = Incoming(p);
+    EXPECT_EQ(page->OnPacket(kResultMatchReport, in), 1) << "80 is consumed";
+    auto* leg1 = page->GetChild<CResultHomenawayscore>(kHomeAwayFirstLeg);
+    ASSERT_NE(leg1, nullptr);
+    EXPECT_TRUE(leg1->IsVisible());
+    EXPECT_FALSE(page->GetChildByIndex(kHomeAwaySecondLeg)->IsVisible());
+    EXPECT_FALSE(page->GetChildByIndex(kHomeAwayWinner)->IsVisible());
+    EXPECT_EQ(Text(page, kHomeAwayFirstUser), u"홈유저");
+    EXPECT_EQ(Text(leg1, 0), u"제 1경기");
+    EXPECT_EQ(Text(leg1, 2), u"서울");
+    EXPECT_EQ(Text(leg1, 4), u"2");
+    EXPECT_EQ(Text(leg1, 9), u"1");
+    EXPECT_FALSE(leg1->GetChildByIndex(5)->IsVisible()) << "no shoot-out hides both texts";
+
+    // Both legs: the second reversed (8 at home), 1:1 after 1:1... 2:1 then
+    // 2:1 for user 8: level on goals, the second leg's shoot-out decides.
+    STwoLegRecord& r = ctx.twoLeg;
+    std::uint8_t second[20] = {8, 0, 0, 0, 7, 0, 0, 0, 5, 0, 4, 0, 2, 0, 1, 0};
+    std::memcpy(r.second, second, sizeof second);
+    r.flag = 1;
+    rh.match = EndedMatch(0);
+    page->Refresh();
+    auto* leg2 = page->GetChild<CResultHomenawayscore>(kHomeAwaySecondLeg);
+    EXPECT_TRUE(leg2->IsVisible());
+    EXPECT_EQ(Text(leg2, 0), u"제 2경기");
+    EXPECT_EQ(Text(leg2, 2), u"서울") << "the first leg's first user takes the second leg's first column";
+    EXPECT_TRUE(leg2->GetChildByIndex(5)->IsVisible());
+    EXPECT_EQ(TwoLegWinner(r), 8u);
+    EXPECT_TRUE(page->GetChildByIndex(kHomeAwayWinner)->IsVisible());
+    EXPECT_EQ(Text(page, kHomeAwayWinner), u"최종승자   원정유저");
+    // 47 swaps two slots.
+    CSendPacket swap(kResultSlotSwap);
+    swap.WriteU8(0);
+    swap.WriteU8(5);
+    CInPacket sin = Incoming(swap);
+    EXPECT_EQ(page->OnPacket(kResultSlotSwap, sin), 0);
+    EXPECT_EQ(ctx.FindUser(7)->slot, 5);
+    EXPECT_EQ(ctx.FindUser(8)->slot, 0);
+    ctx.RemoveUser(7);
+    ctx.RemoveUser(8);
+    ctx.twoLeg = {};
+    screen->Close();
+}
+
+// ------------------------------------------------------------ team record
+
+TEST(results_TeamRecord, ZoneSharesCrestsRowsAndGauges)
+{
+    struct Zone {
+        int v1, v2;
+        bool first;
+        std::pair<int, int> shares;
+    };
+    for (Zone z : {Zone {1, 2, true, {33, 67}}, Zone {1, 2, false, {34, 66}}, Zone {0, 5, true, {0, 100}},
+                   Zone {0, 5, false, {0, 100}}, Zone {0, 0, true, {0, 0}}})
+        EXPECT_EQ(ZoneShares(z.v1, z.v2, z.first), z.shares) << z.v1 << "/" << z.v2 << " " << z.first;
+    EXPECT_EQ(CrestValue(950001, 7, false), 949993);
+    EXPECT_EQ(CrestValue(950000, 7, false), 950000);
+    EXPECT_EQ(CrestValue(950001, 7, true), 950001);
+    EXPECT_EQ(GaugeShare(5, 0), 0);
+    EXPECT_EQ(GaugeShare(2, 3), 66);
+    EXPECT_EQ(StatHeaderFontSize(10, 2), 22);
+    EXPECT_EQ(StatHeaderFontSize(100, 0), 18);
+    EXPECT_EQ(StatHeaderFontSize(9, 9), 24);
+
+    SMatchResultRecord r;
+    r.teams[0].stats[kStatGoals] = r.teams[1].stats[kStatGoals] = 2;
+    r.teams[0].stats[kStatFouls] = r.teams[1].stats[kStatFouls] = 3;
+    r.teams[0].stats[kStatShots] = 9;
+    r.teams[1].stats[kStatShots] = 4;
+    // Penalties: flag bit 2; the side equal to the record's flag is the
+    // second team's.
+    r.d = 1;
+    for (std::uint8_t flags : {4 | 1, 4, 4, 0}) {
+        std::array<std::uint8_t, 28> g {};
+        g[0] = flags;
+        r.goals.push_back(g);
+    }
+    auto rows = TeamStatRows(r);
+    ASSERT_EQ(rows.size(), 10u);
+    EXPECT_EQ(rows[0].first, u"<font color=red>2</font>");
+    EXPECT_EQ(rows[0].second, u"<font color=darkgray>2</font>");
+    EXPECT_EQ(rows[1].first, u"<font color=red>9</font>");
+    EXPECT_EQ(rows[1].second, u"<font color=darkgray>4</font>");
+    EXPECT_EQ(rows[3].first, u"<font color=red>2</font>");
+    EXPECT_EQ(rows[3].second, u"<font color=darkgray>1</font>");
+    EXPECT_EQ(rows[6].name, u"파울");
+    EXPECT_EQ(rows[6].first, u"<font color=darkgray>3</font>");
+    EXPECT_EQ(rows[6].second, u"<font color=blue>3</font>");
+}
+
+class results_TeamRecordPage : public results_ScorePage {
+protected:
+    CResultTeamRecord* Page() { return Tabs()->GetChild<CResultTeamRecord>(kResultTeamRecordPage); }
+    void Send(SMatchResultRecord const& r)
+    {
+        CSendPacket p(kMatchRecordMessage);
+        WriteMatchResultRecord(p, r);
+        // The averages and two empty player lists of the whole 328.
+        for (int i = 0; i < 4; ++i)
+            p.WriteU32(0);
+        p.WriteU8(0);
+        p.WriteU8(0);
+        CInPacket in = Incoming(p);
+        pm->DispatchPacket(kMatchRecordMessage, in, nullptr);
+    }
+    static std::array<std::uint8_t, 12> Card(bool side, bool red, std::uint32_t player, std::uint16_t time)
+    {
+        std::array<std::uint8_t, 12> c {};
+        c[0] = static_cast<std::uint8_t>((side ? 1 : 0) | (red ? 2 : 0));
+        std::memcpy(&c[4], &player, 4);
+        std::memcpy(&c[8], &time, 2);
+        return c;
+    }
+};
+
+TEST_F(results_TeamRecordPage, EventsFilterAndPageTogether)
+{
+    Open(false);
+    ASSERT_NE(Page(), nullptr);
+    auto* events = Page()->GetChild<CResultTeamRecordEvent>(kTeamRecordEvent);
+    ASSERT_NE(events, nullptr);
+    auto* first = events->GetChild<CResultTeamRecordEventList>(0);
+    auto* second = events->GetChild<CResultTeamRecordEventList>(1);
+    ASSERT_TRUE(first && second);
+    SMatchResultRecord r;
+    // Side 1 is the record's side flag: the second team's.
+    r.d = 1;
+    // Six cards and a substitution of the first team (a card at 0 s, not
+    // shown), a card of the second.
+    for (std::uint16_t t : {0, 600, 1200, 1800, 2400, 3000})
+        r.cards.push_back(Card(false, t == 1200, 0, t));
+    std::array<std::uint8_t, 12> sub {};
+    const std::uint32_t time = 3600;
+    std::memcpy(&sub[0], &time, 4);
+    r.fourth.push_back(sub);
+    r.cards.push_back(Card(true, false, 0, 60));
+    Send(r);
+    Tabs()->ShowTab(kResultTeamRecordPage);
+    EXPECT_EQ(first->ItemCount(), 8) << "six cards and the two rows of a substitution";
+    EXPECT_EQ(second->ItemCount(), 1);
+    EXPECT_EQ(first->Items()[0]->time, 0);
+    EXPECT_FALSE(first->GetChildByIndex(0)->IsVisible()) << "an event at 0 s is not shown";
+    EXPECT_EQ(events->PageText(), u"1/2");
+    ZRef<CPaneID> next = CPaneID::Make({3, 1});
+    events->OnChildBtnClicked(next.get(), 0);
+    EXPECT_EQ(events->PageText(), u"2/2");
+    EXPECT_TRUE(first->IsVisible());
+    EXPECT_FALSE(second->IsVisible()) << "the list on the earlier page is hidden";
+    // "카드" lists yellow and red cards only.
+    events->Fill(2);
+    EXPECT_EQ(first->ItemCount(), 6);
+    events->Fill(3);
+    EXPECT_EQ(first->ItemCount(), 2);
+    EXPECT_EQ(first->Items()[0]->note, u"(out)");
+    EXPECT_EQ(first->Items()[1]->note, u"(in)");
+    events->Fill(1);
+    EXPECT_EQ(first->ItemCount(), 0);
+    screen->Close();
+}
+
+TEST_F(results_TeamRecordPage, ZonesAndStatisticsFrom328)
+{
+    Open(false);
+    auto* field = Page()->GetChild<CResultTeamRecordField>(kTeamRecordField);
+    auto* stat = Page()->GetChild<CResultTeamRecordStat>(kTeamRecordStat);
+    ASSERT_TRUE(field && stat);
+    SMatchResultRecord r;
+    r.teams[0].stats[kStatAttackZone] = 1;
+    r.teams[1].stats[kStatAttackZone] = 2;
+    r.teams[0].stats[kStatShots] = 4;
+    r.teams[0].stats[kStatShotsOnTarget] = 3;
+    r.teams[0].stats[kStatGauges] = 1;
+    Send(r);
+    auto* attack = field->GetChild<CResultTeamRecordFieldArea>(4);
+    ASSERT_NE(attack, nullptr);
+    EXPECT_EQ(Text(attack, 0), u"공격지역");
+    EXPECT_EQ(Text(attack, 3), u"33%");
+    EXPECT_EQ(Text(attack, 4), u"67%");
+    auto* list = stat->GetChild<CResultTeamRecordStatList>(5);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->ItemCount(), 10);
+    EXPECT_EQ(list->GetPageCount(), 2);
+    stat->UpdateAll();
+    auto* gauge = stat->GetChild<CResultTeamRecordStatGauge>(6);
+    ASSERT_NE(gauge, nullptr);
+    EXPECT_EQ(Text(gauge, 3), u"슈팅정확도");
+    EXPECT_EQ(Text(gauge, 2), u"75%");
+    EXPECT_EQ(Text(gauge, 6), u"0%");
+    Deliver84(21, 20, 2, 10, 0, 0, 1);
+    EXPECT_EQ(Text(stat, 0), u"서울");
+    EXPECT_EQ(Text(stat, 2), u"10 - 2");
+    EXPECT_EQ(stat->GetChild<CTxtCtrl>(2)->GetFontSize(), 22);
     screen->Close();
 }
