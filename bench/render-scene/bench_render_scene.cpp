@@ -143,7 +143,12 @@ void GrassFrame(benchmark::State& state)
         SGR_beginFrame(true);
         if (on) {
             GWLAB::fingrass_setPitchTransform(GWGL::CurrentView().viewProjection);
-            draws = GWLAB::fingrass_draw(eye, forward);
+            GWLAB::FinGrassCamera camera = GWLAB::fingrass_currentCamera();
+            for (int i = 0; i < 3; ++i) {
+                camera.position[i] = eye[i];
+                camera.target[i] = eye[i] + 1000 * forward[i];
+            }
+            draws = GWLAB::fingrass_draw(camera);
         }
         SGR_endFrame();
     }
