@@ -356,10 +356,11 @@ void groundquad_end()
 bool groundquad_open() { return g_groundOpen; }
 bool groundquad_flatMode() { return g_flatMode; }
 
-void groundquad_rect(std::uint32_t colour, float x, float z, float width, float depth)
+namespace {
+// Two triangles (0, 1, 2) and (1, 2, 3) of ground corners (x, z) at height
+// 0 with the rectangle's texture coordinates.
+void EmitGroundQuad(float const corners[4][2], std::uint32_t colour)
 {
-    groundquad_begin();
-    float const corners[4][2] = {{x, z}, {x + width, z}, {x, z + depth}, {x + width, z + depth}};
     static constexpr int kOrder[6] = {0, 1, 2, 1, 2, 3};
     static constexpr float kUv[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
     SGR_setColour(colour);
@@ -367,6 +368,14 @@ void groundquad_rect(std::uint32_t colour, float x, float z, float width, float 
         SGR_setTexCoord(kUv[k][0], kUv[k][1]);
         SGR_vertex(corners[k][0], 0, corners[k][1], 1);
     }
+}
+}  // namespace
+
+void groundquad_rect(std::uint32_t colour, float x, float z, float width, float depth)
+{
+    groundquad_begin();
+    float const corners[4][2] = {{x, z}, {x + width, z}, {x, z + depth}, {x + width, z + depth}};
+    EmitGroundQuad(corners, colour);
 }
 
 void groundquad_rotatedCorners(float x, float z, float width, float depth, float angle, float out[4][2])
@@ -394,13 +403,7 @@ void groundquad_rotated(TextureBase* texture, float x, float z, float width, flo
     SGR_setTexture(texture);
     GroundWorldMatrix();
     SGR_beginPrimitive(2);
-    static constexpr int kOrder[6] = {0, 1, 2, 1, 2, 3};
-    static constexpr float kUv[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
-    SGR_setColour(0xFFFFFFFFu);
-    for (int k : kOrder) {
-        SGR_setTexCoord(kUv[k][0], kUv[k][1]);
-        SGR_vertex(corners[k][0], 0, corners[k][1], 1);
-    }
+    EmitGroundQuad(corners, 0xFFFFFFFFu);
     SGR_endPrimitive();
     SGR_setTexture(nullptr);
     SGR_resetWorldMatrix();
@@ -452,13 +455,7 @@ void groundquad_segment(float const from[2], float const to[2], float width, std
     groundquad_begin();
     float corners[4][2];
     groundquad_segmentCorners(from, to, width, g_groundCamera, corners);
-    static constexpr int kOrder[6] = {0, 1, 2, 1, 2, 3};
-    static constexpr float kUv[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
-    SGR_setColour(colour);
-    for (int k : kOrder) {
-        SGR_setTexCoord(kUv[k][0], kUv[k][1]);
-        SGR_vertex(corners[k][0], 0, corners[k][1], 1);
-    }
+    EmitGroundQuad(corners, colour);
 }
 
 void DrawPitchPlane(float halfWidth, float halfLength)
