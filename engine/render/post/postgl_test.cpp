@@ -535,8 +535,7 @@ namespace {
 // zeros draw nothing.
 TEST_F(PostGl, ColourCorrectionDrawsTheBackBufferThroughItsMatrix)
 {
-    GWLAB::BufferManager buffers;
-    GWLAB::SetBufferManager(&buffers);
+    ASSERT_NE(GWLAB::GetBufferManager(), nullptr) << "the frame core's";
     GreyScene();
     std::vector<std::uint32_t> const scene = ReadBackBuffer();
     GWLAB::GeoPrim_PostFX* prim = GWLAB::InitColourCorrection(16, 16);
@@ -572,7 +571,6 @@ TEST_F(PostGl, ColourCorrectionDrawsTheBackBufferThroughItsMatrix)
     SGR_endFrame();
     GWLAB::DestroyColourCorrection(prim);
     EXPECT_EQ(prim, nullptr);
-    GWLAB::SetBufferManager(nullptr);
 }
 
 }  // namespace
@@ -671,6 +669,53 @@ TEST_F(PostGl, StadiumShadowDrawsWithItsVariant)
         EXPECT_FLOAT_EQ(colour[0], c.r) << c.lighting;
         EXPECT_FLOAT_EQ(colour[2], c.b) << c.lighting;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Post effects across a lost device: the colour correction's copy, the
+// depth of field's copy and the grab are render targets made again by the
+// reset, and the passes draw as before it.
+TEST_F(PostGl, PostEffectsComeBackAfterALostDevice)
+{
+    ASSERT_NE(GWLAB::GetBufferManager(), nullptr) << "the frame core's";
+    GWLAB::GeoPrim_PostFX* prim = GWLAB::InitColourCorrection(16, 16);
+    ASSERT_NE(prim, nullptr);
+    GWLAB::ColourCorrection const half{64, 0, 0, {0.75f, 0.5f, 0.5f}, {0.3f, 0.59f, 0.11f}};
+    GWLAB::SGR_resetDepthOfField();
+    GWLAB::SGR_dof().strength = 1;
+    GWLAB::SGR_dofFog() = GWLAB::DofFog{0.25f, 0.5f, {1, 0, 0}};
+    D3DFORMAT const format = SGR_getScreenContext()->Extension()->GetBackBufferFormat();
+    auto frame = [&] {
+        GreyScene();
+        GWLAB::SGR_renderDepthOfField(0, false);
+        EXPECT_TRUE(GWLAB::RunColourCorrection(prim, half, true));
+        EXPECT_NE(GWLAB::GrabScreen(format), nullptr);
+        std::vector<std::uint32_t> px = ReadBackBuffer();
+        SGR_endFrame();
+        return px;
+    };
+    std::vector<std::uint32_t> const before = frame();
+    ASSERT_EQ(before.size(), 16u * 16u);
+    EXPECT_NEAR(int(before[14 * 16 + 14] >> 8 & 255), 64, 2) << "half green over the grey";
+    SGR_beginFrame(true);
+    D3D9TestSetDeviceLost(true);
+    SGR_endFrame();
+    D3D9TestSetDeviceLost(false);
+    SGR_beginFrame(true);
+    SGR_endFrame();
+    ASSERT_NE(prim->texture, nullptr);
+    ASSERT_NE(GWLAB::GrabTexture(), nullptr);
+    EXPECT_NE(GWLAB::GrabTexture()->resource->texture, nullptr);
+    EXPECT_NE(GWLAB::SGR_depthOfFieldObject()->ColourCopy()->resource->texture, nullptr);
+    EXPECT_NE(prim->texture->resource->texture, nullptr) << "made again by the reset";
+    std::vector<std::uint32_t> const after = frame();
+    EXPECT_EQ(after, before);
+    GWLAB::ReleaseGrab();
+    GWLAB::SGR_destroyDepthOfField();
+    GWLAB::DestroyColourCorrection(prim);
 }
 
 }  // namespace
