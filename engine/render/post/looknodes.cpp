@@ -43,7 +43,14 @@ public:
     }
     void Render() override
     {
-        FinGrassCamera const camera = fingrass_currentCamera();
+        FinGrassCamera camera = fingrass_currentCamera();
+        // The match camera's own target and field of view (radians) for
+        // the zoom compensation.
+        WV_CAMERA const& c = WV_world().camera;
+        if (c.fov > 0) {
+            std::memcpy(camera.target, c.target, sizeof camera.target);
+            camera.fieldOfView = c.fov * 57.29578f;
+        }
         if (fingrass_enabled() && fingrass_gate(fingrass_presentation(), fingrass_visible())) {
             fingrass_setPitchTransform(GWGL::CurrentView().viewProjection);
             fingrass_draw(camera);
