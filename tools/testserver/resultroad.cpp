@@ -174,6 +174,51 @@ OutMessage MakePlayerBonus(std::uint32_t points)
     return OutMessage::Make(152, b);
 }
 
+OutMessage MakeMatchScore(const EvaluationRecord& r)
+{
+    Bytes b;
+    const std::int32_t a = r.stats[0][4], c = r.stats[1][4];
+    PutU32(b, r.teamIds[0]);
+    PutU32(b, r.teamIds[1]);
+    PutU32(b, static_cast<std::uint32_t>(a));
+    PutU32(b, static_cast<std::uint32_t>(c));
+    PutU32(b, 0);
+    PutU32(b, 0);
+    PutU8(b, a > c ? 0 : a < c ? 1 : 2);
+    return OutMessage::Make(84, b);
+}
+
+OutMessage MakeWorldTourReward(std::uint32_t value)
+{
+    Bytes b;
+    PutU32(b, value);
+    return OutMessage::Make(215, b);
+}
+
+OutMessage MakeCoopUserLeft(std::uint32_t userKey)
+{
+    Bytes b;
+    PutU8(b, 2);
+    PutU32(b, userKey);
+    return OutMessage::Make(48, b);
+}
+
+std::vector<OutMessage> ResultPushes(const EvaluationRecord& r, bool coop, std::uint32_t worldTourReward)
+{
+    std::vector<OutMessage> out {MakeMatchScore(r), MakeWorldTourReward(worldTourReward), OutMessage::Make(116)};
+    if (coop)
+        out.push_back(OutMessage::Make(58));
+    return out;
+}
+
+std::string ResultPushesLine(const EvaluationRecord& r, bool coop, std::uint32_t worldTourReward)
+{
+    const std::int32_t a = r.stats[0][4], c = r.stats[1][4];
+    return "84 score " + std::to_string(a) + ":" + std::to_string(c) + " (result " +
+           std::to_string(a > c ? 0 : a < c ? 1 : 2) + "), 215 reward " + std::to_string(worldTourReward) + ", 116" +
+           (coop ? ", 58" : "");
+}
+
 Responder WithResultMessages(Responder inner, EvaluationRecord record)
 {
     return [inner, record](const InMessage& m, const std::function<void(const std::string&)>& log) {

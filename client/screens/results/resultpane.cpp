@@ -804,10 +804,13 @@ int CResultPane::OnPacket(int type, CInPacket& p)
     case kResultCoopReward:
         host.OpenCoopReward();
         return 1;
-    case kResultSeasonEnd:
-        if (host.SeasonWon())
+    case kResultSeasonEnd: {
+        const bool won = host.SeasonWon();
+        LogInfo("[CResultPane] season end: %s", won ? "won, the victory popup" : "not won");
+        if (won)
             host.OpenLeagueVictory();
         return 0;
+    }
     case kResultPlayerBonus: {
         const std::uint8_t flag = p.ReadU8();
         if (flag == 0) {
