@@ -2182,11 +2182,16 @@ TEST_F(results_ScorePage, CoopPaneShowsTheScheduleOnceAndTheRoomsUsers)
     EXPECT_EQ(coop->OnPacket(kCoopSlotSwap, in), 1);
     EXPECT_FALSE(b1->IsVisible());
     EXPECT_TRUE(coop->GetChildByIndex(5)->IsVisible());
+    // 48 of a co-op game: the user who left is removed and the buttons
+    // follow.
+    EXPECT_TRUE(coop->GetChildByIndex(2)->IsVisible());
+    Deliver(ob2test::MakeCoopUserLeft(7));
+    EXPECT_EQ(ctx.FindUser(7), nullptr);
+    EXPECT_FALSE(coop->GetChildByIndex(2)->IsVisible());
     // 57 through the screen stores the block and refreshes the pane after
     // 2000 ms.
     Deliver(ob2test::MakeCoopResultInfo(0, 3, 1));
     EXPECT_EQ(ctx.coopInfo.entries.size(), 3u);
-    ctx.RemoveUser(7);
     ctx.RemoveUser(8);
     ctx.coopInfo = {};
     ctx.gameType = 0;
