@@ -174,17 +174,27 @@ OutMessage MakePlayerBonus(std::uint32_t points)
     return OutMessage::Make(152, b);
 }
 
+namespace {
+
+// The first team's result: 0 won, 1 lost, 2 drawn.
+std::uint8_t FirstTeamResult(const EvaluationRecord& r)
+{
+    const std::int32_t a = r.stats[0][4], c = r.stats[1][4];
+    return a > c ? 0 : a < c ? 1 : 2;
+}
+
+}  // namespace
+
 OutMessage MakeMatchScore(const EvaluationRecord& r)
 {
     Bytes b;
-    const std::int32_t a = r.stats[0][4], c = r.stats[1][4];
     PutU32(b, r.teamIds[0]);
     PutU32(b, r.teamIds[1]);
-    PutU32(b, static_cast<std::uint32_t>(a));
-    PutU32(b, static_cast<std::uint32_t>(c));
+    PutU32(b, static_cast<std::uint32_t>(r.stats[0][4]));
+    PutU32(b, static_cast<std::uint32_t>(r.stats[1][4]));
     PutU32(b, 0);
     PutU32(b, 0);
-    PutU8(b, a > c ? 0 : a < c ? 1 : 2);
+    PutU8(b, FirstTeamResult(r));
     return OutMessage::Make(84, b);
 }
 
@@ -213,9 +223,8 @@ std::vector<OutMessage> ResultPushes(const EvaluationRecord& r, bool coop, std::
 
 std::string ResultPushesLine(const EvaluationRecord& r, bool coop, std::uint32_t worldTourReward)
 {
-    const std::int32_t a = r.stats[0][4], c = r.stats[1][4];
-    return "84 score " + std::to_string(a) + ":" + std::to_string(c) + " (result " +
-           std::to_string(a > c ? 0 : a < c ? 1 : 2) + "), 215 reward " + std::to_string(worldTourReward) + ", 116" +
+    return "84 score " + std::to_string(r.stats[0][4]) + ":" + std::to_string(r.stats[1][4]) + " (result " +
+           std::to_string(FirstTeamResult(r)) + "), 215 reward " + std::to_string(worldTourReward) + ", 116" +
            (coop ? ", 58" : "");
 }
 

@@ -12,6 +12,7 @@
 #include "client/screens/results/resultcoop.h"
 #include "client/screens/results/resulthomeaway.h"
 #include "client/screens/results/resultrecord.h"
+#include "client/screens/results/results_test_support.h"
 #include "client/screens/results/resultscore.h"
 #include "client/screens/results/resultteamrecord.h"
 #include "client/screens/results/worldtourreward.h"
@@ -1777,12 +1778,7 @@ protected:
     void Send(SMatchResultRecord const& r)
     {
         CSendPacket p(kMatchRecordMessage);
-        WriteMatchResultRecord(p, r);
-        // The averages and two empty player lists of the whole 328.
-        for (int i = 0; i < 4; ++i)
-            p.WriteU32(0);
-        p.WriteU8(0);
-        p.WriteU8(0);
+        WriteRecordWithoutRatings(p, r);
         CInPacket in = Incoming(p);
         pm->DispatchPacket(kMatchRecordMessage, in, nullptr);
     }

@@ -8,6 +8,7 @@
 #include "client/screens/results/resultevaluation.h"
 #include "client/screens/results/resulthomeaway.h"
 #include "client/screens/results/resultrecord.h"
+#include "client/screens/results/results_test_support.h"
 #include "client/screens/results/resultfield.h"
 #include "client/screens/results/resultmain.h"
 #include "client/screens/results/resultpane.h"
@@ -103,11 +104,7 @@ std::vector<std::uint8_t> ShotTeamRecord()
         r.cards.push_back(c);
     }
     CSendPacket p(kMatchRecordMessage);
-    WriteMatchResultRecord(p, r);
-    for (int i = 0; i < 4; ++i)
-        p.WriteU32(0);
-    p.WriteU8(0);
-    p.WriteU8(0);
+    WriteRecordWithoutRatings(p, r);
     CInPacket in(p);
     in.ReadU16();
     return std::vector<std::uint8_t>(in.GetData() + in.GetReadPos(), in.GetData() + in.GetReceivedLength());
