@@ -84,6 +84,10 @@ public:
     CPane* RootIndicator() override { return indicator; }
     int Nation() override { return nation; }
     std::int32_t OwnTeamId() override { return ownTeam; }
+    void OpenCoopFailDialog() override { ++coopFails; }
+    bool SwitchedAway(CPane*) override { return switches; }
+    void SetRoomReturn() override { ++roomReturns; }
+    void ShowMainBar(bool show) override { mainBar.push_back(show); }
     int UserTeamIndex() override { return userIndex; }
     void OperatorBonuses(SGmGrace (&out)[kGmGraceEntries]) override
     {
@@ -93,6 +97,9 @@ public:
 
     SGmGrace graces[kGmGraceEntries] = {};
     std::int32_t ownTeam = 20;
+    int coopFails = 0, roomReturns = 0;
+    bool switches = true;
+    std::vector<bool> mainBar;
     int userIndex = 0;
     SResultBonus bonus;
     std::map<int, CPane*> bar;
@@ -2191,5 +2198,41 @@ TEST_F(results_ScorePage, CoopPaneShowsTheScheduleOnceAndTheRoomsUsers)
     ctx.RemoveUser(8);
     ctx.coopInfo = {};
     ctx.gameType = 0;
+    screen->Close();
+}
+
+// 54 from the server moves the user back: to the co-op lobby with its fail
+// dialog (kind 1), else to the room with the main bar's room-return flag;
+// a home-and-away record of the first leg is cleared.
+TEST_F(results_Screen, ReturnToTheRoomAndTheMainBar)
+{
+    Open(true);
+    EXPECT_EQ(rh.mainBar, std::vector<bool>({false})) << "hidden after a match";
+    auto deliver54 = [&](std::uint8_t kind) {
+        CSendPacket p(kResultLeaveRequest);
+        p.WriteU8(0);
+        p.WriteU8(kind);
+        CInPacket in = Incoming(p);
+        return screen->OnPacket(kResultLeaveRequest, in);
+    };
+    CGameContext::GetInstance()->twoLeg.flag = 1;
+    CGameContext::GetInstance()->twoLeg.first[0] = 7;
+    EXPECT_EQ(deliver54(1), 1);
+    EXPECT_EQ(rh.went.back(), "CCoopPane");
+    EXPECT_EQ(rh.coopFails, 1);
+    EXPECT_EQ(rh.roomReturns, 0);
+    EXPECT_EQ(CGameContext::GetInstance()->twoLeg.first[0], 0);
+    EXPECT_EQ(deliver54(0), 1);
+    EXPECT_EQ(rh.went.back(), "CWaitingRoomPane");
+    EXPECT_EQ(rh.coopFails, 1);
+    EXPECT_EQ(rh.roomReturns, 1);
+    // A switch to the co-op lobby that did not happen opens no dialog.
+    rh.switches = false;
+    deliver54(1);
+    EXPECT_EQ(rh.coopFails, 1);
+    screen->Close();
+    rh.mainBar.clear();
+    Open(false);
+    EXPECT_EQ(rh.mainBar, std::vector<bool>({true}));
     screen->Close();
 }
