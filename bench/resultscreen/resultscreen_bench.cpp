@@ -19,6 +19,7 @@
 #include "client/ui/text/text_test_support.h"
 #include "engine/interface/parmatch.h"
 #include "platform/msgbox/msgbox.h"
+#include "bench/screenbench.h"
 #include "tools/testserver/resultroad.h"
 
 #include <benchmark/benchmark.h>
@@ -36,37 +37,6 @@ public:
     std::unique_ptr<Tarn::CParMatch> match = std::make_unique<Tarn::CParMatch>();
 };
 
-// Runs `body` with a graph device, the sample layouts and a pane root.
-template <class F>
-void WithScreens(benchmark::State& state, F&& body)
-{
-    std::map<std::string, std::string> files;
-    for (auto const& e : std::filesystem::directory_iterator(TestSourceDir() / "data/sample/xml")) {
-        std::ifstream in(e.path(), std::ios::binary);
-        files["xml/" + e.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    TextTestRegion region("korea", files);
-    HWND window = nullptr;
-    IDirect3D9* d3d = nullptr;
-    IDirect3DDevice9* device = nullptr;
-    HRESULT init = 0;
-    OpenGraphDevice(window, d3d, device, init);
-    CRecordingConnection connection;
-    SetClientConnectionForTesting(&connection);
-    SetHeadlessBoxAnswering(true);
-    SetMessageBoxResponder([](std::u16string_view, std::u16string_view, UINT) { return IDOK; });
-    CPaneMan::GetInstance()->CreateRoot(new CCaptureParentPane());
-    body(state);
-    delete CPaneMan::Published();
-    SetMessageBoxResponder(nullptr);
-    SetClientConnectionForTesting(nullptr);
-    if (device)
-        device->Release();
-    if (d3d)
-        d3d->Release();
-    DestroyWindow(window);
-}
-
 // The update and the frame after the engine's return.
 void AfterTheMatch(benchmark::State& state, CPane& screen)
 {
@@ -78,7 +48,8 @@ void AfterTheMatch(benchmark::State& state, CPane& screen)
 
 void ResultScreen(benchmark::State& state)
 {
-    WithScreens(state, [](benchmark::State& s) {
+    WithSampleScreens([&state](CRecordingConnection&) {
+        benchmark::State& s = state;
         CBenchResultHost host;
         host.match->teams[0].teamStats.numGoals = 2;
         host.match->teams[1].teamStats.numGoals = 1;
@@ -114,7 +85,8 @@ void ResultScreen(benchmark::State& state)
 
 void EmptyFullScreen(benchmark::State& state)
 {
-    WithScreens(state, [](benchmark::State& s) {
+    WithSampleScreens([&state](CRecordingConnection&) {
+        benchmark::State& s = state;
         ZRef<CPartedPane> screen = new CPartedPane(u"xml\\_result.xml", 25, 0, 3);
         if (!screen->Create(0)) {
             s.SkipWithError("the sample layout did not load");
