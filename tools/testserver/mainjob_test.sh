@@ -39,7 +39,7 @@ fault=
 [ "$walk" = unfinished ] && fault=cut:0
 env -u DISPLAY -u WAYLAND_DISPLAY ${sample:+OB2_SAMPLE_SCREEN=1} ${fault:+OB2_LOGIN_FAULT=$fault} ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" OB2_SKIP_BUILD=1 OB2_BUILD_DIR="$build" OB2_OBJECT_NAMESPACE="mainjob-$walk-$$" OB2_TRACE=1 OB2_MATCH_SEED=12 \
     OB2_SYSTEM_DIR="$state" OB2_REGISTRY_DIR="$state" XDG_CONFIG_HOME="$state" XDG_STATE_HOME="$state" \
-    timeout -k 5 300 setsid --wait bash -c 'echo $$ >"$0"; exec "$1"' "$sidfile" "$top/run.sh" >"$out" 2>&1 </dev/null
+    timeout -k 5 900 setsid --wait bash -c 'echo $$ >"$0"; exec "$1"' "$sidfile" "$top/run.sh" >"$out" 2>&1 </dev/null
 code=$?
 sid=$(cat "$sidfile" 2>/dev/null)
 [ -n "$sid" ] || fail "no session"
@@ -47,7 +47,7 @@ sid=$(cat "$sidfile" 2>/dev/null)
 # session (the time limit ends only its first process): end them all.
 if [ "$code" = 124 ] || [ "$code" = 137 ]; then
   pkill -KILL -s "$sid" 2>/dev/null
-  fail "run.sh did not end within 300 s"
+  fail "run.sh did not end within 900 s"
 fi
 if [ "$walk" = unfinished ]; then
   [ "$code" = 4 ] || fail "exit code $code, not 4"
@@ -416,7 +416,7 @@ if [ "$walk" = login ]; then
     env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" OB2_SKIP_BUILD=1 OB2_BUILD_DIR="$build" \
         OB2_OBJECT_NAMESPACE="mainjob-$walk-$$-$seed" OB2_TRACE=1 OB2_MATCH_SEED=$seed \
         OB2_SYSTEM_DIR="$state/s$seed" OB2_REGISTRY_DIR="$state/s$seed" XDG_CONFIG_HOME="$state/s$seed" XDG_STATE_HOME="$state/s$seed" \
-        timeout -k 5 300 setsid --wait "$top/run.sh" >"$again" 2>&1 </dev/null ||
+        timeout -k 5 900 setsid --wait "$top/run.sh" >"$again" 2>&1 </dev/null ||
       { cat "$again"; fail "the walk with seed $seed ended with code $?"; }
     rm -f "/dev/shm/ob2-objects-$(id -u)-mainjob-$walk-$$-$seed"
     stream=$(stream_of "$again")

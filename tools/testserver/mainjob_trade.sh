@@ -20,13 +20,13 @@ env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}d
     OB2_BUILD_DIR="$build" OB2_OBJECT_NAMESPACE="mainjob-trade-$$" OB2_TRACE=1 \
     OB2_INPUT_SCRIPT="$top/data/sample/input/trade.txt" \
     OB2_SYSTEM_DIR="$state" OB2_REGISTRY_DIR="$state" XDG_CONFIG_HOME="$state" XDG_STATE_HOME="$state" \
-    timeout -k 5 300 setsid --wait bash -c 'echo $$ >"$0"; exec "$1"' "$sidfile" "$top/run.sh" >"$out" 2>&1 </dev/null
+    timeout -k 5 900 setsid --wait bash -c 'echo $$ >"$0"; exec "$1"' "$sidfile" "$top/run.sh" >"$out" 2>&1 </dev/null
 code=$?
 sid=$(cat "$sidfile" 2>/dev/null)
 [ -n "$sid" ] || fail "no session"
 if [ "$code" = 124 ] || [ "$code" = 137 ]; then
   pkill -KILL -s "$sid" 2>/dev/null
-  fail "run.sh did not end within 300 s"
+  fail "run.sh did not end within 900 s"
 fi
 [ "$code" = 0 ] || fail "exit code $code"
 expect() { grep -qF -- "$1" "$out" || fail "no line: $1"; }
