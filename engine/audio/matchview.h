@@ -31,7 +31,7 @@ struct AudioPlayerView {
   bool facesAttackedGoal;  // facing within the octant that holds the goal he attacks
   float pressure;
   float facing;         // his actor's facing, in turns (-0.5..0.5)
-  float shotAttribute;  // his attribute fraction 36, the shooting's
+  float shotAttribute;  // his weak-foot ability (attribute 36) as rated, 1..5: the fraction x 100
   // What the commentary reads of him (his match data and his actor).
   float y;
   std::int32_t callName, callNameAlt;  // name-call numbers, 0 without a recorded name
