@@ -251,6 +251,7 @@ void AUDIOEVT_listen(std::int32_t id, const void* payload) {
       }
       break;
     case 25:
+      g_aiSit.counterKind = AiAUDIO_findSupport(AUDIO_matchView().play.possessor, &g_aiSit.counterSupportKey);
       Trace("AiAUDIO_watchGoalMouth");
       AiAUDIO_watchGoalMouth();
       AiAUDIO_trackPossession();

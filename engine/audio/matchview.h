@@ -39,6 +39,11 @@ struct AudioPlayerView {
   std::int32_t form, formKind, positionCode, roleValue;
   bool star, marked, featureFlag, lastMinuteFlag, hurt;
   float balance, speed;
+  // His direction of travel and, from where he stands, the direction to the
+  // goal his side defends (turns, as the simulation measures headings), and
+  // his ground velocity in units per tick.
+  float heading, headingToOwnGoal;
+  float vx, vz;
   std::int32_t codeByte;  // the record's code byte (a substitution's reason code)
   std::int32_t goals, ownGoals, seasonGoals, cupGoals;  // his match and season tallies
   bool valueB, valueD;  // his match data's two substitution flags

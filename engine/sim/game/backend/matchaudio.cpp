@@ -30,6 +30,7 @@
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/rules/rules.h"
 #include "engine/sim/match/rules/stats.h"
+#include "engine/sim/players/aimath.h"
 #include "engine/sim/players/onpitch/onpitch.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/onpitch/player.h"
@@ -255,6 +256,19 @@ void GAME_matchAudioTick() {
         const float facing = p->actor ? p->actor->facing : 0.0f;
         pv.facesAttackedGoal = EighthOf(facing) == EighthOf(p->GetHeadingToOpponentGoal());
         pv.facing = facing;
+        // His run: speed and direction of travel as his actor moves him, the
+        // velocity the actor would compute from them (not asked of the actor,
+        // which keeps its own copy), and the way back to his own goal.
+        if (p->actor) {
+          pv.speed = p->actor->speed;
+          pv.heading = p->actor->GetMoveDirection();
+          COORD3 vel{};
+          const COORD3 origin{0, 0, 0};
+          AIMATH_offsetByHeading(&origin, pv.speed, pv.heading, &vel);
+          pv.vx = vel.x;
+          pv.vz = vel.z;
+        }
+        pv.headingToOwnGoal = p->GetHeadingTo(COORD3{0.0f, 0.0f, -v.attackedGoalZ[side]});
         // The weak-foot ability on its own 1..5 scale: the commentary's test
         // "below 3.0" is of the stars, not of the fraction (always below 3).
         pv.shotAttribute = p->GetAttributeFraction(36, false) * 100.0f;

@@ -339,6 +339,7 @@ TEST_F(MatchAudioCommentary, TheSituationTestsAndTheRuleEngineOverARealMatch) {
   run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 11);
   GAME_startMatchAudio(11);
   int middle[2] = {}, wide[2] = {};  // players in and out of the middle third; wide and facing across or not
+  int moving = 0;
   for (int ticks = 0; ticks < 30000 && run.Step(); ++ticks) {
     AUDIO_update(false);
     const AudioMatchView& v = AUDIO_matchView();
@@ -361,6 +362,13 @@ TEST_F(MatchAudioCommentary, TheSituationTestsAndTheRuleEngineOverARealMatch) {
         const bool inMiddle = at.z >= -third && at.z < third;
         ASSERT_EQ(AUDIOSIT_inMiddleThird(&pv), inMiddle) << "tick " << v.tick << " z " << at.z;
         ++middle[inMiddle ? 1 : 0];
+        // His run as his actor moves him: a velocity of his speed along his
+        // direction of travel.
+        ASSERT_NE(p->actor, nullptr);
+        ASSERT_EQ(pv.speed, p->actor->speed);
+        ASSERT_EQ(pv.heading, p->actor->GetMoveDirection());
+        ASSERT_NEAR(std::hypot(pv.vx, pv.vz), pv.speed, 1e-3f);
+        if (pv.speed > 1.0f) ++moving;
         PLAYER_DATA_T* d = p->Data();
         ASSERT_NE(d, nullptr);
         ASSERT_EQ(AUDIOSIT_netGoals(side, pv.key), STATS_player(d, PS_GOALS) - STATS_player(d, PS_OWN_GOALS));
@@ -370,6 +378,7 @@ TEST_F(MatchAudioCommentary, TheSituationTestsAndTheRuleEngineOverARealMatch) {
   EXPECT_GT(middle[0], 0);
   EXPECT_GT(middle[1], 0);
   EXPECT_GT(wide[0], 0);
+  EXPECT_GT(moving, 0);
   const std::vector<std::string> said = Said();
   ASSERT_GT(said.size(), 0u);
   std::set<std::int32_t> events;
