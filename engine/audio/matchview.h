@@ -46,6 +46,7 @@ struct AudioPlayerView {
   float vx, vz;
   std::int32_t codeByte;  // the record's code byte (a substitution's reason code)
   std::int32_t goals, ownGoals, seasonGoals, cupGoals;  // his match and season tallies
+  std::int32_t shotAttempts, shotsOnGoal;               // his shots of the match
   bool valueB, valueD;  // his match data's two substitution flags
   float valueC;         // the actor value below 0.25 for a tired player
 };
@@ -108,6 +109,10 @@ struct AudioPlayFacts {
   std::int32_t relegationPlaces;
   bool relegationOff;
   std::int32_t tieThreshold[4];  // -1 unset
+  // Per side its players on the pitch by the line of their formation
+  // position: the keeper, defence, midfield, attack.
+  std::int32_t formationLines[2][4];
+  std::int32_t penaltyGoals[2];
   std::int32_t teamAiSideState[2];  // the team AI's per-side value (negative: holding back)
 };
 constexpr int AUDIO_VIEW_PLAYERS = 11;

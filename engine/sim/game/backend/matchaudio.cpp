@@ -26,6 +26,7 @@
 #include "engine/sim/game/teams.h"
 #include "engine/sim/game/weather.h"
 #include "engine/sim/ball/shooting.h"
+#include "engine/sim/match/manage/quickresult.h"
 #include "engine/sim/match/manage/ratings.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/rules/rules.h"
@@ -276,6 +277,9 @@ void GAME_matchAudioTick() {
         pv.y = at.y;
         if (PLAYER_DATA_T* d = p->Data()) {
           pv.goals = STATS_player(d, PS_GOALS);
+          pv.shotAttempts = STATS_player(d, PS_SHOTS);
+          pv.shotsOnGoal = STATS_player(d, PS_SHOTS_ON_TARGET);
+          pv.positionCode = d->slot;
           pv.ownGoals = STATS_player(d, PS_OWN_GOALS);
           // His own name call, when the speech loaded one: its number is his
           // database id, the name bank's minor key.
@@ -400,7 +404,15 @@ void GAME_matchAudioTick() {
   f.highlightsSaved = HIGHLIGHTS_buffer() && HIGHLIGHTS_buffer()->Count() > 0;
   for (int side = 0; side < 2; ++side) {
     f.onPitch[side] = 0;
-    for (int i = 0; i < AUDIO_VIEW_PLAYERS; ++i) f.onPitch[side] += v.players[side][i].key != 0 ? 1 : 0;
+    for (std::int32_t& n : f.formationLines[side]) n = 0;
+    for (int i = 0; i < AUDIO_VIEW_PLAYERS; ++i) {
+      const AudioPlayerView& pv = v.players[side][i];
+      if (pv.key == 0) continue;
+      ++f.onPitch[side];
+      const std::int32_t line = OrbaSimEngine::PositionLine(pv.positionCode);
+      if (line >= 0) ++f.formationLines[side][line];
+    }
+    f.penaltyGoals[side] = TEAM_getData(side).stats[TS_PENALTY_GOALS];
   }
   // The listener stands where the broadcast camera looks from: the
   // touchline's middle, level with the ball.

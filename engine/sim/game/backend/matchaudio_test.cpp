@@ -372,6 +372,9 @@ TEST_F(MatchAudioCommentary, TheSituationTestsAndTheRuleEngineOverARealMatch) {
         PLAYER_DATA_T* d = p->Data();
         ASSERT_NE(d, nullptr);
         ASSERT_EQ(AUDIOSIT_netGoals(side, pv.key), STATS_player(d, PS_GOALS) - STATS_player(d, PS_OWN_GOALS));
+        ASSERT_EQ(pv.positionCode, d->slot);
+        ASSERT_EQ(pv.shotAttempts, STATS_player(d, PS_SHOTS));
+        ASSERT_EQ(pv.shotsOnGoal, STATS_player(d, PS_SHOTS_ON_TARGET));
       }
   }
   run.Finish();
