@@ -1179,7 +1179,34 @@ bool AiPlaySay140() {
   return true;
 }
 
+struct AiPlay82 {
+  std::int32_t side, tick;
+  bool first, flag, third;
+};
+AiPlay82 g_aiRecord82{};
+
+// A user side's line about the record, at most once in 500 ticks. The flag
+// needs the third byte clear, so of the two words only the first byte's is
+// ever said; the other stays as the rule has it.
+bool AiPlaySay82() {
+  const AudioMatchView& v = AUDIO_matchView();
+  AiSituationMemory& m = g_aiSit;
+  const AiPlay82& r = g_aiRecord82;
+  if (!r.flag || (r.side != 0 && r.side != 1) || v.play.userControllers[r.side] == 0) return true;
+  if (m.reaction[4] != 0 && r.tick - m.reaction[4] <= 500) return true;
+  if (r.first) AiAUDIO_say(12, {1, 0x40000});
+  else if (r.third) AiAUDIO_say(12, {1, 0x80000});
+  else return true;
+  m.reaction[4] = r.tick;
+  return true;
+}
+
 }  // namespace
+
+void AiAUDIO_onEvent82(std::int32_t, std::int32_t side, bool first, bool flag, bool third) {
+  g_aiRecord82 = AiPlay82{side, AUDIO_matchView().tick, first, flag, third};
+  AiAUDIO_schedule(&AiPlaySay82, 1);
+}
 
 void AiAUDIO_onEvent115(std::int32_t key, bool flag) {
   const AudioMatchView& v = AUDIO_matchView();

@@ -680,3 +680,57 @@ TEST_F(AiMinuteMarkTest, AQuietSpellAfterTheFirstMarkSpeaksOfTheMood) {
 }
 
 }  // namespace
+
+namespace {
+
+class AiEvent82Test : public AiSituationFixture {
+ protected:
+  // Event 82 for the player with his side and the three bytes.
+  static void Send(std::int32_t key, std::uint32_t side, std::uint32_t first, std::uint32_t second,
+                   std::uint32_t third) {
+    AUDIOEVT_listen(82, AudioEventWords{}.I(0, key).I(1, std::int32_t(side | first << 8 | second << 16 | third << 24)).w);
+  }
+};
+
+// A user side's record with its flag (the second byte set, the third
+// clear) says its line a tick later, at most once in 500 ticks.
+TEST_F(AiEvent82Test, AUserSidesFlaggedRecordSaysItsLineOnceIn500Ticks) {
+  AudioMatchView& v = AUDIO_matchView();
+  Put(0, 9, 0, 0);
+  v.play.userControllers[0] = 1;
+  struct Case {
+    std::uint32_t side, first, second, third;
+    bool said;
+  };
+  const Case cases[] = {
+      {0, 1, 1, 0, true},   // flagged, first byte: (1, 0x40000)
+      {0, 1, 0, 0, false},  // no flag
+      {0, 1, 1, 1, false},  // the third byte clears the flag
+      {1, 1, 1, 0, false},  // the other side has no user
+      {0, 0, 1, 0, false},  // flagged but neither byte for a word
+  };
+  for (const Case& c : cases) {
+    g_aiSit.reaction[4] = 0;
+    Clear();
+    Send(Key(0, 9), c.side, c.first, c.second, c.third);
+    Ticks(1);
+    EXPECT_EQ(Said(), c.said ? std::vector<std::string>{"12 1 " + std::to_string(0x40000)} : std::vector<std::string>{})
+        << c.side << c.first << c.second << c.third;
+  }
+  // Once said, the next within 500 ticks is not; at 501 it is.
+  g_aiSit.reaction[4] = 0;
+  Clear();
+  Send(Key(0, 9), 0, 1, 1, 0);
+  Ticks(1);
+  const std::int32_t said = v.tick;
+  v.tick = said + 500 - 1;
+  Send(Key(0, 9), 0, 1, 1, 0);
+  Ticks(1);
+  EXPECT_EQ(Said().size(), 1u);
+  v.tick = said + 501 - 1;
+  Send(Key(0, 9), 0, 1, 1, 0);
+  Ticks(1);
+  EXPECT_EQ(Said().size(), 2u);
+}
+
+}  // namespace
