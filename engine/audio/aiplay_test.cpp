@@ -372,6 +372,8 @@ class AiBuildUpTest : public AiSituationFixture {
     Put(side ^ 1, 4, x + 5.0f, z + (side == 0 ? 12.0f : -12.0f));
     Put(side ^ 1, 5, x + 60.0f, z + (side == 0 ? 40.0f : -40.0f));
   }
+  // The home striker with his name call, running up the pitch.
+  static AudioPlayerView& Runner(float x, float z);
 };
 
 // A player running up the pitch at speed s (side 0 attacks +z).
@@ -379,6 +381,14 @@ void RunUp(AudioPlayerView& p, float s) {
   p.speed = s;
   p.vz = p.side == 0 ? s : -s;
   p.vx = 0.0f;
+}
+
+AudioPlayerView& AiBuildUpTest::Runner(float x, float z) {
+  AudioPlayerView& p = Put(0, 9, x, z);
+  p.callName = 3;
+  p.callNameAlt = 4;
+  RunUp(p, 6.0f);
+  return p;
 }
 
 TEST_F(AiBuildUpTest, AKeepersRunOutOfHisAreaIsSaidOnce) {
@@ -396,10 +406,7 @@ TEST_F(AiBuildUpTest, AKeepersRunOutOfHisAreaIsSaidOnce) {
 
 TEST_F(AiBuildUpTest, AForwardRunIntoTheAttackingThirdMakesTheBuildUpPlayer) {
   AudioMatchView& v = AUDIO_matchView();
-  AudioPlayerView& p = Put(0, 9, 900, 1000);
-  p.callName = 3;
-  p.callNameAlt = 4;
-  RunUp(p, 6.0f);
+  AudioPlayerView& p = Runner(900, 1000);
   // Two defenders at the ball: nobody is beaten yet.
   v.ballX = 900.0f;
   v.ballZ = 1000.0f;
@@ -531,10 +538,7 @@ TEST_F(AiBuildUpTest, ARunPastTheLastDefenderStampsTheBuildUp) {
 // his line only when central and the stamp was clear.
 TEST_F(AiBuildUpTest, AFreeRunnerStampsOneAndIsCalledOnceWhenCentral) {
   AudioMatchView& v = AUDIO_matchView();
-  AudioPlayerView& p = Put(0, 9, 0, 300);
-  p.callName = 3;
-  p.callNameAlt = 4;
-  RunUp(p, 6.0f);
+  AudioPlayerView& p = Runner(0, 300);
   Put(1, 0, 0, 2400);
   v.ballX = p.x;
   v.ballZ = p.z;

@@ -26,7 +26,7 @@
 #include "engine/sim/game/teams.h"
 #include "engine/sim/game/weather.h"
 #include "engine/sim/ball/shooting.h"
-#include "engine/sim/match/manage/quickresult.h"
+#include "engine/sim/match/setpieces/formation.h"
 #include "engine/sim/match/manage/ratings.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/rules/rules.h"
@@ -409,7 +409,7 @@ void GAME_matchAudioTick() {
       const AudioPlayerView& pv = v.players[side][i];
       if (pv.key == 0) continue;
       ++f.onPitch[side];
-      const std::int32_t line = OrbaSimEngine::PositionLine(pv.positionCode);
+      const std::int32_t line = FORMATION_lineOf(pv.positionCode);
       if (line >= 0) ++f.formationLines[side][line];
     }
     f.penaltyGoals[side] = TEAM_getData(side).stats[TS_PENALTY_GOALS];

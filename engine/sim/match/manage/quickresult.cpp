@@ -57,19 +57,15 @@ bool Active(const PLAYER_DATA_T& e) { return e.slot < 32 && !e.unavailable && !e
 
 std::int32_t& Stat(PLAYER_DATA_T& e, int index) { return STATS_player(&e, index); }
 
-bool InClass(std::int32_t slot, std::int32_t cls) { return PositionLine(slot) == (cls < 2 ? cls + 1 : 3); }
+bool InClass(std::int32_t slot, std::int32_t cls) {
+  if (cls == 0) return slot >= 1 && slot <= 8;
+  if (cls == 1) return slot >= 9 && slot <= 25;
+  return slot >= 26 && slot <= 31;
+}
 
 std::int32_t Ceil2(std::int32_t x) { return x >= 0 ? (x + 1) / 2 : -((-x) / 2); }
 
 }  // namespace
-
-std::int32_t PositionLine(std::int32_t code) {
-  if (code == 0) return 0;
-  if (code >= 1 && code <= 8) return 1;
-  if (code >= 9 && code <= 25) return 2;
-  if (code >= 26 && code <= 31) return 3;
-  return -1;
-}
 
 ZoneCover PositionZones(std::int32_t code) {
   if (code < 0 || code >= 32) return ZoneCover{9, 0.0f, 9, 0.0f};

@@ -145,9 +145,6 @@ struct ZoneCover {
   float secondaryWeight;
 };
 ZoneCover PositionZones(std::int32_t code);
-// The line of a formation position code: 0 the goalkeeper, 1 defence
-// (1-8), 2 midfield (9-25), 3 attack (26-31); -1 off the pitch.
-std::int32_t PositionLine(std::int32_t code);
 std::int32_t FacingZone(std::int32_t zone);
 
 }  // namespace OrbaSimEngine
