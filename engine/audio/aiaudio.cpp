@@ -259,9 +259,17 @@ void AiAUDIO_fillTeamCounters(int team) {
     t.subsMade = 3 - s.GetInt(team == 0 ? "OPTIONS/AIS_HOME_SUBSLEFT" : "OPTIONS/AIS_AWAY_SUBSLEFT");
   t.playersOnPitch = v.play.onPitch[team];
   t.keeperCount = v.play.numSaves[team];
+  t.yellowCards = AiCounter(v.cardCount[team][0]);
+  t.sendingsOff = t.straightReds = AiCounter(v.cardCount[team][1]);
+  t.fouls = AiCounter(v.play.numFouls[team]);
+  t.penaltyGoals = AiCounter(v.play.penaltyGoals[team]);
   for (const AudioPlayerView& p : v.players[team])
-    if (p.key != 0 && p.formationSlot >= 0 && p.formationSlot < AIAUDIO_TEAM_PLAYERS)
-      t.players[p.formationSlot].goals = p.goals;
+    if (p.key != 0 && p.formationSlot >= 0 && p.formationSlot < AIAUDIO_TEAM_PLAYERS) {
+      AiAudioPlayerCounters& c = t.players[p.formationSlot];
+      c.goals = AiCounter(p.goals);
+      c.shotsWide = AiCounter(p.shotAttempts - p.shotsOnGoal);
+      c.shotsOnTarget = AiCounter(p.shotsOnGoal);
+    }
 }
 
 // ---- life cycle ---------------------------------------------------------------------

@@ -69,6 +69,8 @@ extern TeamCommentaryCounters g_teamCommentary[2];
 inline void AiAUDIO_bump(std::int32_t& counter) {
   if (counter < 0x7fff) ++counter;
 }
+// A match statistic taken into a counter: held within 0..32767.
+inline std::int32_t AiCounter(std::int32_t value) { return value < 0 ? 0 : value > 0x7fff ? 0x7fff : value; }
 // A player is named by his key in the audio's match view; a player the view
 // lacks, or a slot outside the team, changes nothing.
 void AiAUDIO_fillTeamCounters(int team);

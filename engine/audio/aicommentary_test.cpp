@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 
 #include "engine/audio/aigoal.h"
 #include "engine/audio/aiperiod.h"
@@ -228,6 +229,89 @@ TEST_F(AiCommentaryTest, AScriptedMatchRendersOneMeasuredSegmentPerLine) {
     if (f.tellg() > 44 + 2 * 2205) ++segments;  // longer than 100 ms
   }
   EXPECT_EQ(segments, int(lines.size()));
+}
+
+// Two minutes of commentary as a listener hears it: scripted matches back
+// to back, each line followed by 400 ms of quiet. sox splits the render at
+// the quiet; each piece is the line expected there (the length of its phrase's sound
+// above sox's threshold, within 50 ms) and not silent.
+// lines.txt beside the render names each piece's line and phrase.
+TEST_F(AiCommentaryTest, ATwoMinuteRenderIsTheLinesExpectedInOrder) {
+  if (std::system("sox --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "sox missing";
+  speechtest::Engine engine;
+  std::string error;
+  ASSERT_TRUE(engine.Load(&error)) << error;
+  std::map<int, std::string> phrase;
+  {
+    std::istringstream in(speechtest::ReadText(speechtest::Source("data/sample/engine/audio/speech/test/phrases.txt")));
+    for (std::string row; std::getline(in, row);)
+      if (!row.empty() && row[0] != '#') phrase[std::atoi(row.c_str())] = row.substr(row.find(' ') + 1);
+  }
+  constexpr int kRate = 22050, kGap = kRate * 4 / 10;
+  std::vector<std::int16_t>& render = speechtest::Engine::Render();
+  render.assign(kRate / 2, 0);
+  struct Spoken {
+    std::string line;
+    std::size_t samples;
+  };
+  std::vector<Spoken> spoken;
+  for (int match = 0; render.size() < std::size_t(kRate) * 120; ++match) {
+    ASSERT_LT(match, 10);
+    if (match > 0) {
+      TearDown();
+      AUDIO_matchView() = AudioMatchView{};
+      SetUp();
+    }
+    for (const std::string& s : ScriptedMatch()) {
+      const std::size_t before = render.size();
+      ASSERT_EQ(engine.Say(speechtest::ParseLine(s)), 1) << s;
+      // The span sox keeps: from the first to the last sample above its
+      // 0.5 % threshold (the phrases have quiet at both ends).
+      std::size_t first = render.size(), last = before;
+      for (std::size_t i = before; i < render.size(); ++i)
+        if (std::abs(render[i]) > 164) first = std::min(first, i), last = i;
+      spoken.push_back({s, last >= first ? last - first + 1 : 0});
+      render.insert(render.end(), kGap, 0);
+    }
+  }
+  engine.Unload();
+  const std::string folder = speechtest::Binary("data2/audio/speechtest/render2");
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  AiWriteWav(folder + "/match.wav", render);
+  const double seconds = double(render.size()) / kRate;
+  EXPECT_GE(seconds, 120.0);
+  const std::string cmd = "cd '" + folder +
+                          "' && sox match.wav seg.wav silence 1 0.01 0.5% 1 0.3 0.5% : newfile : restart 2>/dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  std::ofstream list(folder + "/lines.txt");
+  int pieces = 0;
+  for (int i = 1; i < 10000; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "seg%03d.wav", i);
+    const std::string path = folder + "/" + name;
+    std::ifstream f(path, std::ios::binary);
+    if (!f) break;
+    f.seekg(0, std::ios::end);
+    const std::size_t samples = (std::size_t(f.tellg()) - 44) / 2;
+    if (samples <= std::size_t(kRate) / 10) continue;  // a click, not a line
+    ASSERT_LT(std::size_t(pieces), spoken.size()) << name << ": more pieces than lines";
+    const Spoken& want = spoken[std::size_t(pieces)];
+    const int event = speechtest::ParseLine(want.line).event;
+    EXPECT_NEAR(double(samples), double(want.samples), kRate / 20.0) << name << " is not \"" << want.line << "\"";
+    // sox's statistics: the piece's RMS level, well above quiet.
+    const std::string stat = "sox '" + path + "' -n stat 2>&1 | awk '/RMS +amplitude/ {print $3}' > '" + path + ".rms'";
+    ASSERT_EQ(std::system(stat.c_str()), 0);
+    double rms = 0.0;
+    std::ifstream(path + ".rms") >> rms;
+    EXPECT_GT(rms, 0.01) << name;
+    list << name << ' ' << double(samples) / kRate << "s rms " << rms << " | " << want.line << " | "
+         << phrase[event] << '\n';
+    ++pieces;
+  }
+  EXPECT_EQ(pieces, int(spoken.size()));
+  RecordProperty("seconds", int(seconds));
+  RecordProperty("lines", pieces);
 }
 
 }  // namespace

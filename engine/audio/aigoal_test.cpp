@@ -308,6 +308,60 @@ TEST_F(AiGoalTest, TheIntroductionIsPostedOnceWhenTheSpeechFallsIdle) {
   g_speechIdleHook = nullptr;
 }
 
+// The formation words from the lines of the sides' eleven: word 11 the
+// focus side's shape, word 7 the duel of the sides' forward lines outside
+// league matches; a side short of eleven has no known formation.
+TEST_F(AiGoalTest, TheIntroductionsFormationWordsComeFromTheLines) {
+  struct Case {
+    std::int32_t matchType;
+    std::int32_t home[4], away[4];
+    std::int32_t duel, shape;
+  };
+  const Case cases[] = {
+      {2, {1, 4, 4, 2}, {1, 4, 3, 3}, 4, 32},   // h 1 against a 2
+      {2, {1, 4, 3, 3}, {1, 4, 3, 3}, 1, 16},   // h 2 against a 2
+      {2, {1, 5, 4, 1}, {1, 3, 5, 2}, 16, 512}, // h 0 against a 1
+      {2, {1, 3, 4, 3}, {1, 4, 5, 1}, 2, 2},    // h 2 against a 0
+      {1, {1, 4, 4, 2}, {1, 4, 3, 3}, 0, 32},   // a league match: no duel
+      {2, {1, 4, 4, 1}, {1, 4, 3, 3}, 0, 32},   // ten men: no known formation to duel
+  };
+  AudioPlayFacts& f = AUDIO_matchView().play;
+  f.userControllers[0] = 1;  // the home side in focus
+  for (const Case& c : cases) {
+    context_.matchType = c.matchType;
+    for (int i = 0; i < 4; ++i) f.formationLines[0][i] = c.home[i], f.formationLines[1][i] = c.away[i];
+    AiAUDIO_computeIntro();
+    EXPECT_EQ(AiAUDIO_introWord(7), c.duel) << c.home[1] << c.home[2] << c.home[3];
+    EXPECT_EQ(AiAUDIO_introWord(11), c.shape) << c.home[1] << c.home[2] << c.home[3];
+  }
+}
+
+// At the first kick-off the counters take the match statistics: each
+// player's shots wide and on target, the side's cards, fouls and penalty
+// goals, held within 16 bits.
+TEST_F(AiGoalTest, TheFirstKickOffTakesTheShotsAndCardsOfTheMatch) {
+  AudioMatchView& v = AUDIO_matchView();
+  AudioPlayerView& p = Put(1, 9, 0, 0);
+  p.goals = 1;
+  p.shotAttempts = 5;
+  p.shotsOnGoal = 2;
+  v.cardCount[1][0] = 3;
+  v.cardCount[1][1] = 1;
+  v.play.numFouls[1] = 70000;
+  v.play.penaltyGoals[1] = 2;
+  AiAUDIO_fillTeamCounters(1);
+  const TeamCommentaryCounters& t = g_teamCommentary[1];
+  EXPECT_EQ(t.players[9].goals, 1);
+  EXPECT_EQ(t.players[9].shotsWide, 3);
+  EXPECT_EQ(t.players[9].shotsOnTarget, 2);
+  EXPECT_EQ(AiAUDIO_playerShotTotal(p.key), 6);
+  EXPECT_EQ(t.yellowCards, 3);
+  EXPECT_EQ(t.sendingsOff, 1);
+  EXPECT_EQ(t.straightReds, 1);
+  EXPECT_EQ(t.fouls, 0x7fff);
+  EXPECT_EQ(t.penaltyGoals, 2);
+}
+
 TEST_F(AiGoalTest, OtherCuesSayTheirLines) {
   AiAUDIO_onPresentationCue(7);
   AiAUDIO_onPresentationCue(5);

@@ -760,9 +760,7 @@ void AiAUDIO_trackPossession() {
 }
 
 // The build-up hook for a player who has kept the ball for S ticks (z0 the
-// along position where his spell began). The searches by heading of the
-// support steps need the players' headings, which the view does not carry:
-// the hook runs its keeper and forward-run steps.
+// along position where his spell began).
 void AiAUDIO_watchBuildUp(std::int32_t key, std::int32_t S, float z0) {
   const AudioMatchView& v = AUDIO_matchView();
   AiSituationMemory& m = g_aiSit;
@@ -772,7 +770,59 @@ void AiAUDIO_watchBuildUp(std::int32_t key, std::int32_t S, float z0) {
   for (int c = 1; c <= 8; ++c) AiAUDIO_clearCategory(c);
   const bool keeper = Q->formationSlot == 0;
   if (!keeper) m.keeperRun = false;
+  m.standingTime = Q->speed == 0.0078125f ? m.standingTime + 1.0f : 0.0f;
   const bool inBox = AiAUDIO_inPenaltyArea(Q->x, Q->z);
+  const std::int32_t them = (Q->side ^ 1) & 1;
+  // 3. A player left in space in midfield is not yet a build-up.
+  const AudioPlayerView* R = AiPlayNearestOpponent(Q, true);
+  if (S >= 51 && S <= 249 && m.spellTime >= 400.0f && (!R || AiAUDIO_approxLength(R->x - Q->x, R->z - Q->z) >= 112.0f) &&
+      !keeper && !(!AiAUDIO_inAttackingThird(Q) && !AiAUDIO_inDefensiveThird(Q) && AiAUDIO_inAttackingHalf(Q)))
+    return;
+  // 4. Only a player running up the pitch.
+  if (std::fabs(Q->vz) < std::fabs(Q->vx) || Q->speed < 4.0f) return;
+  if (std::fabs(Q->z) < std::fabs(m.buildUpLastZ)) m.buildUpStamp[1] = m.buildUpStamp[2] = 0;
+  m.buildUpLastZ = Q->z;
+  // 5. Past the last defenders.
+  const std::int32_t k = AiAUDIO_findSupport(key, &m.buildUpSupportKey);
+  if (k != 0 && S >= 100 && AiAUDIO_inAttackingThird(Q)) {
+    m.buildUpPlayer = key;
+    AiAUDIO_addPerformance(3, 0, key);
+    if (k == 4) m.buildUpStamp[3] = v.tick;
+    if (k == 5) m.buildUpStamp[2] = v.tick;
+    if (k == 6 || k == 10) m.buildUpStamp[1] = v.tick;
+    if (k == 9 || k == 10) m.buildUpStamp[5] = v.tick;
+    AiAUDIO_lineOfShot(key);
+    return;
+  }
+  // 6. Nobody near him, nobody but the keeper, or one man beaten.
+  std::int32_t G = 0;
+  for (const AudioPlayerView& q : v.players[them])
+    if (q.key != 0 && q.formationSlot == 0) G = q.key;
+  const float W = v.play.acrossWg / 2.0f;
+  const bool central = std::fabs(Q->x) < W;
+  if (AiAUDIO_findNearPlayer(them, 0, 0, 2.0f, 60.0f) == 0) {
+    if (m.buildUpStamp[1] == 0 && central) AiAUDIO_lineOfShot(key);
+    m.buildUpPlayer = key;
+    m.buildUpStamp[1] = v.tick;
+    return;
+  }
+  if (AiAUDIO_findNearPlayer(them, G, 0, 8.0f, 70.0f) == 0 && S >= 100) {
+    if (m.buildUpStamp[2] == 0 && central) AiAUDIO_lineOfShot(key);
+    m.buildUpPlayer = key;
+    m.buildUpStamp[2] = v.tick;
+    return;
+  }
+  if (key != m.runCallKey) {
+    const std::int32_t F = AiAUDIO_findNearPlayer(them, G, 0, 1.0f, 50.0f);
+    if (S >= 50 && F != 0 && AiAUDIO_findNearPlayer(them, F, G, 8.0f, 80.0f) == 0) {
+      if (central) {
+        m.runCallKey = key;
+        AiAUDIO_lineOfShot(key);
+      }
+      m.buildUpPlayer = key;
+      return;
+    }
+  }
   // 7. A keeper's run out of his area.
   if (!m.keeperRun && !(v.play.ballStateFlags & 0x20u) && keeper && !inBox && S > 100 &&
       std::fabs(z0) > v.play.alongLg && std::fabs(Q->z) < v.play.alongLg - 320.0f) {
@@ -1129,7 +1179,34 @@ bool AiPlaySay140() {
   return true;
 }
 
+struct AiPlay82 {
+  std::int32_t side, tick;
+  bool first, flag, third;
+};
+AiPlay82 g_aiRecord82{};
+
+// A user side's line about the record, at most once in 500 ticks. The flag
+// needs the third byte clear, so of the two words only the first byte's is
+// ever said; the other stays as the rule has it.
+bool AiPlaySay82() {
+  const AudioMatchView& v = AUDIO_matchView();
+  AiSituationMemory& m = g_aiSit;
+  const AiPlay82& r = g_aiRecord82;
+  if (!r.flag || (r.side != 0 && r.side != 1) || v.play.userControllers[r.side] == 0) return true;
+  if (m.reaction[4] != 0 && r.tick - m.reaction[4] <= 500) return true;
+  if (r.first) AiAUDIO_say(12, {1, 0x40000});
+  else if (r.third) AiAUDIO_say(12, {1, 0x80000});
+  else return true;
+  m.reaction[4] = r.tick;
+  return true;
+}
+
 }  // namespace
+
+void AiAUDIO_onEvent82(std::int32_t, std::int32_t side, bool first, bool flag, bool third) {
+  g_aiRecord82 = AiPlay82{side, AUDIO_matchView().tick, first, flag, third};
+  AiAUDIO_schedule(&AiPlaySay82, 1);
+}
 
 void AiAUDIO_onEvent115(std::int32_t key, bool flag) {
   const AudioMatchView& v = AUDIO_matchView();

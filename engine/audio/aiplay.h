@@ -44,6 +44,10 @@ bool AiAUDIO_possessionLost();
 // Events 115 and 140: the record's player and flag; their lines follow 37 and 12 ticks later.
 void AiAUDIO_onEvent115(std::int32_t key, bool flag);
 void AiAUDIO_onEvent140(std::int32_t key, std::int32_t side, bool flag);
+// Event 82: the player, his side, the record's first byte, its flag (the
+// second byte set and the third clear) and the third byte; the line follows
+// as a deferred call.
+void AiAUDIO_onEvent82(std::int32_t key, std::int32_t side, bool first, bool flag, bool third);
 // Event 143: the player under pressure, the record byte and the second flag.
 void AiAUDIO_onEvent143(std::int32_t key, bool flag, bool second);
 std::int32_t AiAUDIO_event143Repeats();

@@ -361,10 +361,40 @@ TEST_F(AiPlayTest, TheInjuryOptionLowersTheLevel) {
 
 namespace {
 
-class AiBuildUpTest : public AiSituationFixture {};
+class AiBuildUpTest : public AiSituationFixture {
+ protected:
+  // The ball at (x, z) with two players of the other side at it, so that
+  // nobody is free and nobody beaten.
+  static void Marked(int side, float x, float z) {
+    AudioMatchView& v = AUDIO_matchView();
+    v.ballX = x;
+    v.ballZ = z;
+    Put(side ^ 1, 4, x + 5.0f, z + (side == 0 ? 12.0f : -12.0f));
+    Put(side ^ 1, 5, x + 60.0f, z + (side == 0 ? 40.0f : -40.0f));
+  }
+  // The home striker with his name call, running up the pitch.
+  static AudioPlayerView& Runner(float x, float z);
+};
+
+// A player running up the pitch at speed s (side 0 attacks +z).
+void RunUp(AudioPlayerView& p, float s) {
+  p.speed = s;
+  p.vz = p.side == 0 ? s : -s;
+  p.vx = 0.0f;
+}
+
+AudioPlayerView& AiBuildUpTest::Runner(float x, float z) {
+  AudioPlayerView& p = Put(0, 9, x, z);
+  p.callName = 3;
+  p.callNameAlt = 4;
+  RunUp(p, 6.0f);
+  return p;
+}
 
 TEST_F(AiBuildUpTest, AKeepersRunOutOfHisAreaIsSaidOnce) {
   AudioPlayerView& k = Put(0, 0, 0, -1200);
+  RunUp(k, 5.0f);
+  Marked(0, 0.0f, -1200.0f);
   AiAUDIO_watchBuildUp(k.key, 101, -2300.0f);
   EXPECT_EQ(Said(), std::vector<std::string>{"7 1 " + Bit(12)});
   Clear();
@@ -375,9 +405,14 @@ TEST_F(AiBuildUpTest, AKeepersRunOutOfHisAreaIsSaidOnce) {
 }
 
 TEST_F(AiBuildUpTest, AForwardRunIntoTheAttackingThirdMakesTheBuildUpPlayer) {
-  AudioPlayerView& p = Put(0, 9, 900, 1000);
-  p.callName = 3;
-  p.callNameAlt = 4;
+  AudioMatchView& v = AUDIO_matchView();
+  AudioPlayerView& p = Runner(900, 1000);
+  // Two defenders at the ball: nobody is beaten yet.
+  v.ballX = 900.0f;
+  v.ballZ = 1000.0f;
+  Put(1, 4, 905, 1012);
+  Put(1, 5, 960, 1040);
+  Put(1, 0, 0, 2400);
   g_aiSit.attackKey = Key(0, 10);
   AiAUDIO_watchBuildUp(p.key, 150, 0.0f);
   EXPECT_EQ(g_aiSit.buildUpPlayer, 0) << "not long enough";
@@ -386,6 +421,163 @@ TEST_F(AiBuildUpTest, AForwardRunIntoTheAttackingThirdMakesTheBuildUpPlayer) {
   EXPECT_EQ(AUDIO_matchView().play.actionContext, 6);
   EXPECT_EQ(Points(), std::vector<std::string>{"2 0 10"});
   EXPECT_EQ(Said(), std::vector<std::string>{"83 4 1"});
+}
+
+// The hook needs a run up the pitch: walking, or running across it, says
+// nothing.
+TEST_F(AiBuildUpTest, OnlyARunUpThePitchIsWatched) {
+  AudioPlayerView& k = Put(0, 0, 0, -1200);
+  Marked(0, 0.0f, -1200.0f);
+  for (auto [speed, vx, vz] : {std::tuple{3.9f, 0.0f, 3.9f}, std::tuple{5.0f, 4.0f, 3.0f}}) {
+    k.speed = speed;
+    k.vx = vx;
+    k.vz = vz;
+    AiAUDIO_watchBuildUp(k.key, 101, -2300.0f);
+    EXPECT_TRUE(Said().empty()) << speed << " " << vx;
+  }
+  RunUp(k, 4.0f);
+  AiAUDIO_watchBuildUp(k.key, 101, -2300.0f);
+  EXPECT_EQ(Said().size(), 1u);
+}
+
+// The search: nearest the ball within r x 16, or beyond that running back
+// to his own goal within a / 360 of a turn; the excluded are skipped.
+TEST_F(AiBuildUpTest, TheNearSearchTakesTheNearOrTheRunningBack) {
+  AudioMatchView& v = AUDIO_matchView();
+  v.ballX = 0.0f;
+  v.ballZ = 0.0f;
+  Put(1, 4, 30, 0);                                // 30 from the ball
+  AudioPlayerView& back = Put(1, 5, 0, 200);       // 200, turned away
+  back.headingToOwnGoal = 0.2f;
+  back.heading = 0.2f + 59.0f / 360.0f;            // 59 degrees off the way back
+  EXPECT_EQ(AiAUDIO_findNearPlayer(1, 0, 0, 2.0f, 60.0f), Key(1, 4));
+  EXPECT_EQ(AiAUDIO_findNearPlayer(1, 0, 0, 1.0f, 60.0f), Key(1, 5)) << "30 is beyond 16";
+  EXPECT_EQ(AiAUDIO_findNearPlayer(1, 0, 0, 1.0f, 58.0f), 0);
+  EXPECT_EQ(AiAUDIO_findNearPlayer(1, Key(1, 4), 0, 2.0f, 60.0f), Key(1, 5));
+  EXPECT_EQ(AiAUDIO_findNearPlayer(1, Key(1, 4), Key(1, 5), 2.0f, 60.0f), 0);
+  EXPECT_EQ(AiAUDIO_findNearPlayer(0, 0, 0, 2.0f, 60.0f), 0) << "the other side has nobody";
+}
+
+// The run past the last defender: remembered when met, the kind once the
+// runner is 80 past him, by who is left behind.
+TEST_F(AiBuildUpTest, TheSupportFinderTellsWhoIsLeftBehindTheBeatenDefender) {
+  struct Case {
+    bool keeperBeaten;
+    int behind;  // 0 nobody, 1 an outfield player running back, 2 the keeper running back
+    std::int32_t kind;
+  };
+  for (const Case& c : {Case{false, 1, 4}, Case{false, 2, 5}, Case{false, 0, 6}, Case{true, 1, 9}, Case{true, 0, 10}}) {
+    SetUp();
+    AudioMatchView& v = AUDIO_matchView();
+    for (auto& side : v.players)
+      for (AudioPlayerView& q : side) q = AudioPlayerView{};
+    AudioPlayerView& p = Put(0, 9, 0, 1000);
+    AudioPlayerView& r = Put(1, c.keeperBeaten ? 0 : 4, 10, 1010);
+    if (c.behind) {
+      AudioPlayerView& b = Put(1, c.behind == 2 ? 0 : 6, 400, 2200);
+      b.heading = b.headingToOwnGoal;
+    } else if (!c.keeperBeaten) {
+      Put(1, 0, 0, 2400);  // the keeper, standing
+    }
+    v.ballX = p.x;
+    v.ballZ = p.z;
+    std::int32_t remembered = 0;
+    EXPECT_EQ(AiAUDIO_findSupport(p.key, &remembered), 0);
+    EXPECT_EQ(remembered, r.key);
+    p.z = v.ballZ = 1090.0f;  // level with him still
+    EXPECT_EQ(AiAUDIO_findSupport(p.key, &remembered), 0);
+    EXPECT_EQ(remembered, r.key);
+    p.z = v.ballZ = 1091.0f;
+    EXPECT_EQ(AiAUDIO_findSupport(p.key, &remembered), c.kind) << c.kind;
+    EXPECT_EQ(remembered, 0);
+    TearDown();
+  }
+  SetUp();
+}
+
+// A defender deeper than the runner is not remembered; one the tighter
+// search no longer finds is forgotten.
+TEST_F(AiBuildUpTest, TheSupportFinderForgetsADefenderItLoses) {
+  AudioMatchView& v = AUDIO_matchView();
+  AudioPlayerView& p = Put(0, 9, 0, 1000);
+  AudioPlayerView& r = Put(1, 4, 10, 990);
+  v.ballX = p.x;
+  v.ballZ = p.z;
+  std::int32_t remembered = 0;
+  EXPECT_EQ(AiAUDIO_findSupport(p.key, &remembered), 0);
+  EXPECT_EQ(remembered, 0) << "behind the runner already";
+  r.z = 1010.0f;
+  EXPECT_EQ(AiAUDIO_findSupport(p.key, &remembered), 0);
+  EXPECT_EQ(remembered, r.key);
+  r.x = 400.0f;  // out of the tighter search
+  EXPECT_EQ(AiAUDIO_findSupport(p.key, &remembered), 0);
+  EXPECT_EQ(remembered, 0);
+  EXPECT_EQ(AiAUDIO_findSupport(0, &remembered), 0) << "nobody";
+}
+
+// Past the last defender in the attacking third after 100 ticks: the
+// build-up player, 3 points, the stamps of the kind and his line.
+TEST_F(AiBuildUpTest, ARunPastTheLastDefenderStampsTheBuildUp) {
+  AudioMatchView& v = AUDIO_matchView();
+  AudioPlayerView& p = Put(0, 9, 0, 1500);
+  RunUp(p, 6.0f);
+  Put(1, 4, 10, 1510);
+  Put(1, 0, 0, 2400);
+  v.ballX = p.x;
+  v.ballZ = p.z;
+  AiAUDIO_watchBuildUp(p.key, 120, 0.0f);
+  Clear();
+  p.z = v.ballZ = 1600.0f;
+  AiAUDIO_watchBuildUp(p.key, 130, 0.0f);
+  EXPECT_EQ(g_aiSit.buildUpPlayer, p.key);
+  EXPECT_EQ(g_aiSit.buildUpStamp[1], v.tick) << "kind 6: nobody behind but a standing keeper";
+  EXPECT_EQ(Points(), std::vector<std::string>{"3 0 10"});
+}
+
+// Nobody of the other side near the ball: the build-up player and stamp 1,
+// his line only when central and the stamp was clear.
+TEST_F(AiBuildUpTest, AFreeRunnerStampsOneAndIsCalledOnceWhenCentral) {
+  AudioMatchView& v = AUDIO_matchView();
+  AudioPlayerView& p = Runner(0, 300);
+  Put(1, 0, 0, 2400);
+  v.ballX = p.x;
+  v.ballZ = p.z;
+  g_aiSit.attackKey = Key(0, 10);
+  AiAUDIO_watchBuildUp(p.key, 60, 0.0f);
+  EXPECT_EQ(g_aiSit.buildUpPlayer, p.key);
+  EXPECT_EQ(g_aiSit.buildUpStamp[1], v.tick);
+  EXPECT_EQ(Said(), std::vector<std::string>{"83 4 1"});
+}
+
+// The change of possession takes the counter-attack kind; the tracker
+// says the counter once the runner has held the ball 100 ticks in the
+// attacking third.
+TEST_F(AiBuildUpTest, AChangeOfPossessionTakesTheCounterAttackKind) {
+  AudioMatchView& v = AUDIO_matchView();
+  v.playState = 9;
+  AudioPlayerView& p = Put(0, 9, 0, 1500);
+  Put(1, 4, 10, 1510);
+  Put(1, 0, 0, 2400);
+  v.ballX = p.x;
+  v.ballZ = p.z;
+  v.play.possessor = p.key;
+  AUDIOEVT_listen(25, AudioEventWords{}.w);
+  EXPECT_EQ(g_aiSit.counterKind, 0);
+  EXPECT_EQ(g_aiSit.counterSupportKey, Key(1, 4));
+  p.z = v.ballZ = 1600.0f;
+  AUDIOEVT_listen(25, AudioEventWords{}.w);
+  EXPECT_EQ(g_aiSit.counterKind, 6);
+  Clear();
+  for (int i = 0; i < 102; ++i) AiAUDIO_trackPossession();
+  bool counter = false;
+  for (const std::string& s : Said()) {
+    std::istringstream in(s);
+    int event = 0;
+    long long word = 0;
+    in >> event >> word;
+    counter = counter || (event == 102 && (word & 0x101) == 0x101);
+  }
+  EXPECT_TRUE(counter);
 }
 
 TEST_F(AiBuildUpTest, TheTrackerSaysTheBoxEntryOncePerSpell) {
@@ -489,6 +681,60 @@ TEST_F(AiMinuteMarkTest, AQuietSpellAfterTheFirstMarkSpeaksOfTheMood) {
   for (const std::string& s : Said())
     if (s.rfind("108 ", 0) == 0) EXPECT_EQ(s, "108 64 0 0 1 0 0 4");
   EXPECT_TRUE(m.markSaid);
+}
+
+}  // namespace
+
+namespace {
+
+class AiEvent82Test : public AiSituationFixture {
+ protected:
+  // Event 82 for the player with his side and the three bytes.
+  static void Send(std::int32_t key, std::uint32_t side, std::uint32_t first, std::uint32_t second,
+                   std::uint32_t third) {
+    AUDIOEVT_listen(82, AudioEventWords{}.I(0, key).I(1, std::int32_t(side | first << 8 | second << 16 | third << 24)).w);
+  }
+};
+
+// A user side's record with its flag (the second byte set, the third
+// clear) says its line a tick later, at most once in 500 ticks.
+TEST_F(AiEvent82Test, AUserSidesFlaggedRecordSaysItsLineOnceIn500Ticks) {
+  AudioMatchView& v = AUDIO_matchView();
+  Put(0, 9, 0, 0);
+  v.play.userControllers[0] = 1;
+  struct Case {
+    std::uint32_t side, first, second, third;
+    bool said;
+  };
+  const Case cases[] = {
+      {0, 1, 1, 0, true},   // flagged, first byte: (1, 0x40000)
+      {0, 1, 0, 0, false},  // no flag
+      {0, 1, 1, 1, false},  // the third byte clears the flag
+      {1, 1, 1, 0, false},  // the other side has no user
+      {0, 0, 1, 0, false},  // flagged but neither byte for a word
+  };
+  for (const Case& c : cases) {
+    g_aiSit.reaction[4] = 0;
+    Clear();
+    Send(Key(0, 9), c.side, c.first, c.second, c.third);
+    Ticks(1);
+    EXPECT_EQ(Said(), c.said ? std::vector<std::string>{"12 1 " + std::to_string(0x40000)} : std::vector<std::string>{})
+        << c.side << c.first << c.second << c.third;
+  }
+  // Once said, the next within 500 ticks is not; at 501 it is.
+  g_aiSit.reaction[4] = 0;
+  Clear();
+  Send(Key(0, 9), 0, 1, 1, 0);
+  Ticks(1);
+  const std::int32_t said = v.tick;
+  v.tick = said + 500 - 1;
+  Send(Key(0, 9), 0, 1, 1, 0);
+  Ticks(1);
+  EXPECT_EQ(Said().size(), 1u);
+  v.tick = said + 501 - 1;
+  Send(Key(0, 9), 0, 1, 1, 0);
+  Ticks(1);
+  EXPECT_EQ(Said().size(), 2u);
 }
 
 }  // namespace

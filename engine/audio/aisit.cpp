@@ -10,6 +10,7 @@
 #include "engine/audio/audio_parts.h"
 #include "engine/main/commentary.h"
 #include "engine/platform/settings/settings.h"
+#include "engine/platform/util/engmath.h"
 
 AiMatchHooks g_aiMatchHooks{};
 AiSituationMemory g_aiSit{};
@@ -89,6 +90,48 @@ float AiAUDIO_distanceXZ(const AudioPlayerView* a, const AudioPlayerView* b) {
   if (!a || !b) return 1e9f;
   const float dx = a->x - b->x, dz = a->z - b->z;
   return std::sqrt(dx * dx + dz * dz);
+}
+
+std::int32_t AiAUDIO_findNearPlayer(std::int32_t side, std::int32_t excluded, std::int32_t excluded2, float r, float a) {
+  if (side != 0 && side != 1) return 0;
+  const AudioMatchView& v = AUDIO_matchView();
+  std::int32_t found = 0;
+  float best = 16000.0f;
+  for (const AudioPlayerView& q : v.players[side]) {
+    if (q.key == 0 || q.key == excluded || q.key == excluded2) continue;
+    const float d = std::hypot(q.x - v.ballX, q.z - v.ballZ);
+    const bool near = d <= r * 16.0f;
+    const bool runningBack = std::fabs(MATH_wrapTurns(q.heading - q.headingToOwnGoal)) <= a / 360.0f;
+    if ((near || runningBack) && d < best) best = d, found = q.key;
+  }
+  return found;
+}
+
+std::int32_t AiAUDIO_findSupport(std::int32_t key, std::int32_t* remembered) {
+  const AudioPlayerView* p = AiAUDIO_player(key);
+  if (!p) {
+    *remembered = 0;
+    return 0;
+  }
+  const std::int32_t them = (p->side ^ 1) & 1;
+  // 1. The defender nearest the ball, or running back, no deeper than p.
+  if (*remembered == 0) {
+    const AudioPlayerView* r = AiAUDIO_player(AiAUDIO_findNearPlayer(them, 0, 0, 2.0f, 90.0f));
+    if (!r || std::fabs(r->z) < std::fabs(p->z)) return 0;
+    *remembered = r->key;
+  }
+  // 2. Still the one a tighter search finds.
+  const AudioPlayerView* r = AiAUDIO_player(*remembered);
+  if (!r || AiAUDIO_findNearPlayer(them, 0, 0, 10.0f, 0.0f) != r->key) {
+    *remembered = 0;
+    return 0;
+  }
+  // 3. p has gone 80 past him: who is left behind him.
+  if (std::fabs(p->z) <= std::fabs(r->z) + 80.0f) return 0;
+  *remembered = 0;
+  const AudioPlayerView* next = AiAUDIO_player(AiAUDIO_findNearPlayer(them, r->key, 0, 5.0f, 60.0f));
+  if (r->formationSlot == 0) return next ? 9 : 10;
+  return !next ? 6 : next->formationSlot == 0 ? 5 : 4;
 }
 
 void AiAUDIO_resetSituations() {

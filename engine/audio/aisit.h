@@ -123,6 +123,10 @@ struct AiSituationMemory {
   float watchStartZ;
   bool keeperRun;
   std::int32_t lastSlideKeeper, lastSlideOutfield;
+  // The support search's remembered player, the build-up hook's standing
+  // time, last along position and run-call player.
+  std::int32_t counterSupportKey, buildUpSupportKey, runCallKey;
+  float standingTime, buildUpLastZ;
   std::int32_t possessionLostKey;
   std::uint32_t possessionLostFlags;
   // The minute marks, their flags and the quiet counter.
@@ -143,6 +147,17 @@ extern bool g_aiLooseBallMark;
 struct CommentaryContext;
 const CommentaryContext& AiAUDIO_context();
 void AiAUDIO_setContext(const CommentaryContext* context);
+
+// The player of the side nearest the ball, not one of the two excluded:
+// within r x 16 of the ball, or beyond that heading within a / 360 of a
+// turn of the direction to the goal he defends (running back); 0 nobody.
+std::int32_t AiAUDIO_findNearPlayer(std::int32_t side, std::int32_t excluded, std::int32_t excluded2, float r, float a);
+// The run past the last defenders of the side's opponents: 4, 5 or 6 past
+// an outfield player (another outfield player, the keeper, nobody behind
+// him), 9 or 10 past the keeper (someone, nobody behind him), else 0.
+// The searched-for defender is remembered between calls in *remembered (the
+// change of possession and the build-up hook keep one each).
+std::int32_t AiAUDIO_findSupport(std::int32_t key, std::int32_t* remembered);
 
 // The side the commentary speaks about (0, 1 or 2).
 std::int32_t AiAUDIO_focusSide();

@@ -43,6 +43,7 @@ class AiSituationFixture : public testing::Test {
     p.x = x;
     p.z = z;
     p.speed = 1.0f;
+    p.headingToOwnGoal = 0.5f;  // standing, turned away from his own goal
     return p;
   }
   static std::int32_t Key(int side, int slot) { return side * AUDIO_VIEW_PLAYERS + slot + 1; }

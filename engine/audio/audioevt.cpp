@@ -251,6 +251,7 @@ void AUDIOEVT_listen(std::int32_t id, const void* payload) {
       }
       break;
     case 25:
+      g_aiSit.counterKind = AiAUDIO_findSupport(AUDIO_matchView().play.possessor, &g_aiSit.counterSupportKey);
       Trace("AiAUDIO_watchGoalMouth");
       AiAUDIO_watchGoalMouth();
       AiAUDIO_trackPossession();
@@ -271,6 +272,13 @@ void AUDIOEVT_listen(std::int32_t id, const void* payload) {
         g_aiSit.reaction[3] = v.tick;
       }
       break;
+    case 82: {
+      // The player, then four bytes: his side, the first, second and third.
+      const std::uint32_t b = std::uint32_t(r->words[1]);
+      const bool second = (b >> 16) & 0xffu, third = (b >> 24) & 0xffu;
+      AiAUDIO_onEvent82(r->words[0], std::int32_t(b & 0xffu), (b >> 8) & 0xffu, second && !third, third);
+      break;
+    }
     case 115:
       AiAUDIO_onEvent115(r->words[0], r->words[1] != 0);
       break;

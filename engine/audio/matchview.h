@@ -31,7 +31,7 @@ struct AudioPlayerView {
   bool facesAttackedGoal;  // facing within the octant that holds the goal he attacks
   float pressure;
   float facing;         // his actor's facing, in turns (-0.5..0.5)
-  float shotAttribute;  // his attribute fraction 36, the shooting's
+  float shotAttribute;  // his weak-foot ability (attribute 36) as rated, 1..5: the fraction x 100
   // What the commentary reads of him (his match data and his actor).
   float y;
   std::int32_t callName, callNameAlt;  // name-call numbers, 0 without a recorded name
@@ -39,8 +39,14 @@ struct AudioPlayerView {
   std::int32_t form, formKind, positionCode, roleValue;
   bool star, marked, featureFlag, lastMinuteFlag, hurt;
   float balance, speed;
+  // His direction of travel and, from where he stands, the direction to the
+  // goal his side defends (turns, as the simulation measures headings), and
+  // his ground velocity in units per tick.
+  float heading, headingToOwnGoal;
+  float vx, vz;
   std::int32_t codeByte;  // the record's code byte (a substitution's reason code)
   std::int32_t goals, ownGoals, seasonGoals, cupGoals;  // his match and season tallies
+  std::int32_t shotAttempts, shotsOnGoal;               // his shots of the match
   bool valueB, valueD;  // his match data's two substitution flags
   float valueC;         // the actor value below 0.25 for a tired player
 };
@@ -103,6 +109,10 @@ struct AudioPlayFacts {
   std::int32_t relegationPlaces;
   bool relegationOff;
   std::int32_t tieThreshold[4];  // -1 unset
+  // Per side its players on the pitch by the line of their formation
+  // position: the keeper, defence, midfield, attack.
+  std::int32_t formationLines[2][4];
+  std::int32_t penaltyGoals[2];
   std::int32_t teamAiSideState[2];  // the team AI's per-side value (negative: holding back)
 };
 constexpr int AUDIO_VIEW_PLAYERS = 11;

@@ -15,6 +15,8 @@
 #include "engine/audio/sfx.h"
 #include "engine/audio/speech.h"
 #include "engine/platform/util/engmath.h"
+#include "engine/presentation/replay/highlightbuffer.h"
+#include "engine/presentation/replay/replaylibrary.h"
 #include "engine/presentation/script/scriptengine.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/game/game.h"
@@ -24,9 +26,12 @@
 #include "engine/sim/game/teams.h"
 #include "engine/sim/game/weather.h"
 #include "engine/sim/ball/shooting.h"
+#include "engine/sim/match/setpieces/formation.h"
+#include "engine/sim/match/manage/ratings.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/rules/rules.h"
 #include "engine/sim/match/rules/stats.h"
+#include "engine/sim/players/aimath.h"
 #include "engine/sim/players/onpitch/onpitch.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/onpitch/player.h"
@@ -86,6 +91,35 @@ void GiveSquads() {
 
 // The audio names a player by a key unique over both sides; 0 names nobody.
 std::int32_t AudioKey(const Player* p) { return 1 + (PLAYER_team(p) & 1) * AUDIO_VIEW_PLAYERS + PLAYER_index(p); }
+
+// The on-pitch player with that database id, as an audio key (0 nobody).
+std::int32_t KeyOfId(std::int32_t team, std::int32_t id) {
+  if (team < 0 || team > 1) return 0;
+  for (int i = 0; i < AUDIO_VIEW_PLAYERS; ++i)
+    if (const Player* p = PLAYERS_get(team, i))
+      if (p->id == id) return AudioKey(p);
+  return 0;
+}
+
+// The side's highlight history, newest first: the replay events its team
+// made, each with its kind bits as the class mask.
+void FillHighlights(std::int32_t side, AudioHighlightView* out) {
+  for (int i = 0; i < AUDIO_VIEW_HIGHLIGHTS; ++i) out[i] = AudioHighlightView{};
+  const ReplayEventHistory& h = REPLAY_liveHistory();
+  int n = 0, at = h.count > 0 ? h.newest : -1;
+  for (int seen = 0; at >= 0 && at < REPLAY_historyEvents && seen < h.count && n < AUDIO_VIEW_HIGHLIGHTS; ++seen) {
+    const ReplayEvent& e = h.events[at];
+    if (e.team == side) out[n++] = AudioHighlightView{e.kinds, std::int32_t(e.tick), KeyOfId(side, e.playerId)};
+    at = e.older;
+  }
+}
+
+// The last shot's side and shooter, and the ball's peak since its launch.
+struct LastShot {
+  std::int32_t side, key, launchKick;
+  float peak;
+};
+LastShot g_lastShot{};
 
 // The eighth of a turn an angle (in turns) falls in, 0..7, centred on the
 // multiples of an eighth.
@@ -158,6 +192,7 @@ void GAME_startMatchAudio(std::uint32_t matchSeed) {
   AUDIOSETUP_build();
   GiveSquads();
   g_audioMatchWrites = AudioMatchWrites{};
+  g_lastShot = LastShot{0, 0, -1, 0.0f};
   g_aiMatchHooks = AiMatchHooks{&AddPerformanceHook, &SetActionContextHook, &MarkChanceHook, &RateSaveHook,
                                 &AssessGoalHook};
 }
@@ -222,11 +257,29 @@ void GAME_matchAudioTick() {
         const float facing = p->actor ? p->actor->facing : 0.0f;
         pv.facesAttackedGoal = EighthOf(facing) == EighthOf(p->GetHeadingToOpponentGoal());
         pv.facing = facing;
-        pv.shotAttribute = p->GetAttributeFraction(36, false);
+        // His run: speed and direction of travel as his actor moves him, the
+        // velocity the actor would compute from them (not asked of the actor,
+        // which keeps its own copy), and the way back to his own goal.
+        if (p->actor) {
+          pv.speed = p->actor->speed;
+          pv.heading = p->actor->GetMoveDirection();
+          COORD3 vel{};
+          const COORD3 origin{0, 0, 0};
+          AIMATH_offsetByHeading(&origin, pv.speed, pv.heading, &vel);
+          pv.vx = vel.x;
+          pv.vz = vel.z;
+        }
+        pv.headingToOwnGoal = p->GetHeadingTo(COORD3{0.0f, 0.0f, -v.attackedGoalZ[side]});
+        // The weak-foot ability on its own 1..5 scale: the commentary's test
+        // "below 3.0" is of the stars, not of the fraction (always below 3).
+        pv.shotAttribute = p->GetAttributeFraction(36, false) * 100.0f;
         pv.pressure = PLAYER_getPressure(p, 2, nullptr, nullptr);
         pv.y = at.y;
         if (PLAYER_DATA_T* d = p->Data()) {
           pv.goals = STATS_player(d, PS_GOALS);
+          pv.shotAttempts = STATS_player(d, PS_SHOTS);
+          pv.shotsOnGoal = STATS_player(d, PS_SHOTS_ON_TARGET);
+          pv.positionCode = d->slot;
           pv.ownGoals = STATS_player(d, PS_OWN_GOALS);
           // His own name call, when the speech loaded one: its number is his
           // database id, the name bank's minor key.
@@ -262,18 +315,43 @@ void GAME_matchAudioTick() {
   f.bounceX = f.bounce ? bounce.x : 0.0f;
   f.bounceZ = f.bounce ? bounce.z : 0.0f;
   // The last shot: the shooting system whose shooter made the newest
-  // contact (the other side's when it has none).
-  const ShootingSys* shot = nullptr;
+  // contact. The strike clears the system's shooter, so the shooter is
+  // kept here; the system keeps his position and distance.
+  const ShootingSys* preparing = nullptr;
   for (int side = 0; side < 2; ++side)
     if (ShootingSys::Exists(side)) {
       const ShootingSys& s = ShootingSys::Get(side);
-      if (s.shooter && (!shot || s.contactTick > shot->contactTick)) shot = &s;
+      if (s.shooter && (!preparing || s.contactTick > preparing->contactTick)) preparing = &s;
     }
-  f.shotKey = shot ? AudioKey(shot->shooter) : 0;
+  if (preparing) {
+    g_lastShot.side = PLAYER_team(preparing->shooter) & 1;
+    g_lastShot.key = AudioKey(preparing->shooter);
+  }
+  const ShootingSys* shot =
+      g_lastShot.key != 0 && ShootingSys::Exists(g_lastShot.side) ? &ShootingSys::Get(g_lastShot.side) : nullptr;
+  f.shotKey = shot ? g_lastShot.key : 0;
   f.shotX = shot ? shot->shooterPos.x : 0.0f;
   f.shotZ = shot ? shot->shooterPos.z : 0.0f;
   f.shotDistance = shot ? shot->goalDistance : 0.0f;
+  // Its peak: the highest the ball has been since the shot's launch.
+  if (!shot || shot->shooter) {
+    g_lastShot.peak = 0.0f;
+    g_lastShot.launchKick = shot ? shot->launchKick : -1;
+  } else if (shot->launchKick != g_lastShot.launchKick) {
+    g_lastShot.launchKick = shot->launchKick;
+    g_lastShot.peak = b.position.y;
+  } else if (b.position.y > g_lastShot.peak) {
+    g_lastShot.peak = b.position.y;
+  }
+  f.shotPeak = g_lastShot.peak;
   f.longRange = STATS_LONG_RANGE;
+  // Per side its shooting system's weak-foot flag (the commentary's
+  // shooting flag) and the shot's requested power (its shooting value).
+  for (int side = 0; side < 2; ++side) {
+    const bool exists = ShootingSys::Exists(side);
+    v.shootingFlag[side] = exists && ShootingSys::Get(side).IsWeakFoot();
+    v.shootingValue[side] = exists ? ShootingSys::Get(side).requestPower : 0.0f;
+  }
   // The shoot-out record: goals, kicks, its flags, the kicker and the
   // pitch state's shoot-out flag.
   const ShootoutRecord& so = RULES_state().shootout;
@@ -318,12 +396,23 @@ void GAME_matchAudioTick() {
     f.userFlag[side] = team.humanControllers > 0;
     f.forfeited[side] = block.forfeited != 0;
     f.currentPlayer[side] = team.activePlayer ? AudioKey(team.activePlayer) : 0;
+    v.tension[side] = MATCH_goalImportance(side, 0);
+    FillHighlights(side, f.highlights[side]);
     v.cardCount[side][0] = block.stats[TS_YELLOW_CARDS];
     v.cardCount[side][1] = block.stats[TS_RED_CARDS];
   }
+  f.highlightsSaved = HIGHLIGHTS_buffer() && HIGHLIGHTS_buffer()->Count() > 0;
   for (int side = 0; side < 2; ++side) {
     f.onPitch[side] = 0;
-    for (int i = 0; i < AUDIO_VIEW_PLAYERS; ++i) f.onPitch[side] += v.players[side][i].key != 0 ? 1 : 0;
+    for (std::int32_t& n : f.formationLines[side]) n = 0;
+    for (int i = 0; i < AUDIO_VIEW_PLAYERS; ++i) {
+      const AudioPlayerView& pv = v.players[side][i];
+      if (pv.key == 0) continue;
+      ++f.onPitch[side];
+      const std::int32_t line = FORMATION_lineOf(pv.positionCode);
+      if (line >= 0) ++f.formationLines[side][line];
+    }
+    f.penaltyGoals[side] = TEAM_getData(side).stats[TS_PENALTY_GOALS];
   }
   // The listener stands where the broadcast camera looks from: the
   // touchline's middle, level with the ball.

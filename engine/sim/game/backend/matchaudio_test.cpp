@@ -37,6 +37,9 @@
 #include "engine/sim/game/teamdata.h"
 #include "engine/sim/game/teams.h"
 #include "engine/sim/ball/ball.h"
+#include "engine/presentation/replay/replaylibrary.h"
+#include "engine/sim/ball/shooting.h"
+#include "engine/sim/match/manage/ratings.h"
 #include "engine/sim/match/rules/rules.h"
 #include "engine/sim/match/rules/stats.h"
 #include "engine/sim/match/pitch.h"
@@ -216,6 +219,7 @@ TEST_F(MatchAudioCommentary, ARealMatchFillsTheViewAndTakesTheCommentarysWrites)
   run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 7);
   GAME_startMatchAudio(7);
   bool sawSecondHalf = false;
+  int highlights = 0, afterStrike = 0;
   for (int ticks = 0; ticks < 30000 && run.Step(); ++ticks) {
     AUDIO_update(false);
     const AudioMatchView& v = AUDIO_matchView();
@@ -245,6 +249,32 @@ TEST_F(MatchAudioCommentary, ARealMatchFillsTheViewAndTakesTheCommentarysWrites)
     }
     for (int side = 0; side < 2; ++side) ASSERT_EQ(v.play.shootGoals[side], RULES_state().shootout.goals[side]);
     ASSERT_EQ(v.play.shootKicks, RULES_state().shootout.kickNumber);
+    // The sides' tension, shooting flags and highlight histories, the last
+    // shot's shooter while he shoots and after the strike.
+    const Player* preparing = nullptr;
+    for (int side = 0; side < 2; ++side) {
+      ASSERT_EQ(v.tension[side], MATCH_goalImportance(side, 0));
+      const bool exists = ShootingSys::Exists(side);
+      ASSERT_EQ(v.shootingFlag[side], exists && ShootingSys::Get(side).weakFoot != 0);
+      if (exists && ShootingSys::Get(side).shooter) preparing = ShootingSys::Get(side).shooter;
+      std::int32_t newer = 0x7fffffff;
+      for (const AudioHighlightView& h : v.play.highlights[side]) {
+        if (h.classMask == 0) break;
+        ASSERT_LE(h.tick, newer) << "newest first";
+        newer = h.tick;
+        if (h.key != 0) ASSERT_EQ(AiAUDIO_sideOf(h.key), side);
+        ++highlights;
+      }
+    }
+    if (preparing) {
+      const AudioPlayerView* p = AUDIO_findPlayer(v.play.shotKey);
+      ASSERT_NE(p, nullptr) << "tick " << v.tick;
+      ASSERT_EQ(p->side, PLAYER_team(preparing) & 1);
+      ASSERT_EQ(p->formationSlot, PLAYER_formationSlot(preparing));
+    } else if (v.play.shotKey != 0) {
+      ++afterStrike;
+      ASSERT_GE(v.play.shotPeak, v.ballY) << "tick " << v.tick;
+    }
     // No table or tie thresholds known: a level score decides no tie.
     ASSERT_EQ(v.play.qualifyingPosition, 255);
     ASSERT_EQ(AiAUDIO_tieResult(v.score[0], v.score[0]), 2);
@@ -257,6 +287,10 @@ TEST_F(MatchAudioCommentary, ARealMatchFillsTheViewAndTakesTheCommentarysWrites)
     sawSecondHalf = sawSecondHalf || v.period == 1;
   }
   EXPECT_TRUE(sawSecondHalf);
+  // The sample matches have no shot and no replay event yet; the shot and
+  // highlight fills are shown on a written record below.
+  RecordProperty("highlights", highlights);
+  RecordProperty("afterStrike", afterStrike);
   std::int32_t possession = 0;
   for (int side = 0; side < 2; ++side)
     for (int k = 0; k < 3; ++k) possession += AUDIO_matchView().play.possessionTime[side][k];
@@ -305,6 +339,7 @@ TEST_F(MatchAudioCommentary, TheSituationTestsAndTheRuleEngineOverARealMatch) {
   run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 11);
   GAME_startMatchAudio(11);
   int middle[2] = {}, wide[2] = {};  // players in and out of the middle third; wide and facing across or not
+  int moving = 0;
   for (int ticks = 0; ticks < 30000 && run.Step(); ++ticks) {
     AUDIO_update(false);
     const AudioMatchView& v = AUDIO_matchView();
@@ -327,15 +362,26 @@ TEST_F(MatchAudioCommentary, TheSituationTestsAndTheRuleEngineOverARealMatch) {
         const bool inMiddle = at.z >= -third && at.z < third;
         ASSERT_EQ(AUDIOSIT_inMiddleThird(&pv), inMiddle) << "tick " << v.tick << " z " << at.z;
         ++middle[inMiddle ? 1 : 0];
+        // His run as his actor moves him: a velocity of his speed along his
+        // direction of travel.
+        ASSERT_NE(p->actor, nullptr);
+        ASSERT_EQ(pv.speed, p->actor->speed);
+        ASSERT_EQ(pv.heading, p->actor->GetMoveDirection());
+        ASSERT_NEAR(std::hypot(pv.vx, pv.vz), pv.speed, 1e-3f);
+        if (pv.speed > 1.0f) ++moving;
         PLAYER_DATA_T* d = p->Data();
         ASSERT_NE(d, nullptr);
         ASSERT_EQ(AUDIOSIT_netGoals(side, pv.key), STATS_player(d, PS_GOALS) - STATS_player(d, PS_OWN_GOALS));
+        ASSERT_EQ(pv.positionCode, d->slot);
+        ASSERT_EQ(pv.shotAttempts, STATS_player(d, PS_SHOTS));
+        ASSERT_EQ(pv.shotsOnGoal, STATS_player(d, PS_SHOTS_ON_TARGET));
       }
   }
   run.Finish();
   EXPECT_GT(middle[0], 0);
   EXPECT_GT(middle[1], 0);
   EXPECT_GT(wide[0], 0);
+  EXPECT_GT(moving, 0);
   const std::vector<std::string> said = Said();
   ASSERT_GT(said.size(), 0u);
   std::set<std::int32_t> events;
@@ -370,5 +416,88 @@ TEST_F(MatchAudioCommentary, TheLongRangeIsTheStatisticsFifteenYards) {
   EXPECT_EQ(AiAUDIO_shotRange() & 3u, 0u);
   v.play.shotDistance = 720.5f;
   EXPECT_EQ(AiAUDIO_shotRange() & 3u, 1u);
+  run.Finish();
+}
+
+// The last shot and the highlight history from records written into the
+// live match: the strike clears the shooting system's shooter, and the view
+// still names him, with the ball's peak since the launch; each side's
+// highlights are its own team's replay events, newest first, by key.
+TEST_F(MatchAudioCommentary, TheLastShotAndTheHighlightsFromTheMatchsRecords) {
+  GameMatchRun run;
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 3);
+  GAME_startMatchAudio(3);
+  for (int ticks = 0; ticks < 200 && run.Step(); ++ticks) {
+  }
+  const AudioMatchView& v = AUDIO_matchView();
+  ASSERT_GT(v.tick, 0);
+  const Player* shooter = PLAYERS_get(1, 9);
+  ASSERT_NE(shooter, nullptr);
+  const std::int32_t key = v.players[1][9].key;
+  ShootingSys& s = ShootingSys::Get(1);
+  s.shooter = shooter;
+  s.contactTick = v.tick;
+  s.shooterPos = COORD3{100.0f, 0.0f, -900.0f};
+  s.goalDistance = 1234.0f;
+  s.weakFoot = 1;
+  s.requestPower = 0.75f;
+  BALL_state().position.y = 3.0f;
+  GAME_matchAudioTick();
+  EXPECT_EQ(v.play.shotKey, key);
+  EXPECT_EQ(v.play.shotPeak, 0.0f) << "not launched yet";
+  EXPECT_TRUE(v.shootingFlag[1]);
+  EXPECT_FALSE(v.shootingFlag[0]);
+  EXPECT_EQ(v.shootingValue[1], 0.75f);
+  // The weak-foot test reads the ability as rated, not its fraction (which
+  // is always below 3): with the flag set, a rating of 3 or more fails it.
+  EXPECT_GE(v.players[1][9].shotAttribute, 3.0f);
+  EXPECT_FALSE(AUDIOSIT_shotFlagAndAttribute(&v.players[1][9]));
+  // The strike: no shooter, a new launch; the ball rises, then falls.
+  s.shooter = nullptr;
+  ++s.launchKick;
+  for (float y : {20.0f, 90.0f, 40.0f}) {
+    BALL_state().position.y = y;
+    GAME_matchAudioTick();
+  }
+  EXPECT_EQ(v.play.shotKey, key);
+  EXPECT_EQ(v.play.shotX, 100.0f);
+  EXPECT_EQ(v.play.shotZ, -900.0f);
+  EXPECT_EQ(v.play.shotDistance, 1234.0f);
+  EXPECT_EQ(v.play.shotPeak, 90.0f);
+  // The next launch measures its own peak.
+  ++s.launchKick;
+  BALL_state().position.y = 10.0f;
+  GAME_matchAudioTick();
+  EXPECT_EQ(v.play.shotPeak, 10.0f);
+
+  ReplayEventHistory& h = REPLAY_liveHistory();
+  h.Clear();
+  const std::int32_t ids[3] = {PLAYERS_get(0, 7)->id, PLAYERS_get(1, 4)->id, PLAYERS_get(0, 2)->id};
+  const std::uint32_t kinds[3] = {0x200u, 0x1u, 0x40000u | 0x200u};
+  for (int i = 0; i < 3; ++i) {
+    ReplayEvent e;
+    e.kinds = kinds[i];
+    e.tick = std::uint32_t(100 + i);
+    e.team = i == 1 ? 1 : 0;
+    e.playerId = ids[i];
+    h.Add(e);
+  }
+  GAME_matchAudioTick();
+  const AudioHighlightView* home = v.play.highlights[0];
+  EXPECT_EQ(home[0].classMask, 0x40200u);
+  EXPECT_EQ(home[0].tick, 102);
+  EXPECT_EQ(home[0].key, v.players[0][2].key);
+  EXPECT_EQ(home[1].classMask, 0x200u);
+  EXPECT_EQ(home[1].key, v.players[0][7].key);
+  EXPECT_EQ(home[2].classMask, 0u) << "the list ends";
+  EXPECT_EQ(v.play.highlights[1][0].key, v.players[1][4].key);
+  EXPECT_EQ(v.play.highlights[1][0].classMask, 0x1u);
+  EXPECT_EQ(v.play.highlights[1][1].classMask, 0u);
+  // The goal's play flags read the newest entry: 1 for class 0x200, 8 for
+  // class 0x40000, when it is the scorer's.
+  EXPECT_EQ(AiAUDIO_goalPlayFlags(0, v.players[0][2].key) & 9, 9);
+  const std::uint32_t restart = (v.play.restartKind == 1 ? 1u : 0u) | (v.play.restartKind == 3 ? 8u : 0u);
+  EXPECT_EQ(AiAUDIO_goalPlayFlags(0, v.players[0][7].key) & 9, restart);
+  h.Clear();
   run.Finish();
 }
