@@ -42,6 +42,8 @@
 #include "client/screens/login/teamselectpane.h"
 #include "client/ui/graphics/graph.h"
 #include "client/ui/graphics/cursor.h"
+#include "client/program/screenservices.h"
+#include "client/ui/common/infobox.h"
 #include "client/ui/common/inputscript.h"
 #include "client/ui/common/popupmenu.h"
 #include "client/ui/common/safetylockmessage.h"
@@ -70,6 +72,7 @@
 #include "client/ui/common/screens.h"
 #include "client/ui/controls/annbar.h"
 #include "client/ui/controls/closepane.h"
+#include "client/ui/controls/inrctrl.h"
 #include "client/ui/notice/webctrl.h"
 #include "client/ui/common/samplescreen.h"
 #include "client/ui/panes/screenservices.h"
@@ -94,6 +97,9 @@ namespace {
 class CAppBridgeHost : public IBridgeHost {
 public:
     IClientConnection* Connection() override { return GetClientConnection(); }
+    // The installation's nation: the engine reads its locale file (and so
+    // its regional font) by it, and the match set-up its regional rules.
+    int ServiceNation() override { return GetNationCode(); }
     // The room match's sides from the game context's side assembly.
     IMatchServices& MatchServices() override
     {
@@ -301,32 +307,6 @@ bool ConnectToConfiguredServer(CClientSocket& socket)
                  error);
     return socket.ConnectSvr(nullptr);
 }
-
-// What the full screens reach of the subsystems that exist: the lobby's
-// main bar and guide, and the main pane's announcement bar (a stand-in
-// bar on the root when the main pane's layout did not load).
-class CProgramScreenServices : public CLobbyScreenServices {
-public:
-    void SetAnnouncementBar(CAnnouncementBar* bar) { m_bar = bar; }
-    void PostAnnouncement(std::u16string const& text, int passes, int pauseMs) override
-    {
-        LogInfo("[CAnnouncementBar] notice \"%s\" (%d passes, pause %d ms)", platform::Utf16ToUtf8(text).c_str(),
-                passes, pauseMs);
-        if (!AnnounceOnMainPane(text, passes, pauseMs) && m_bar)
-            m_bar->AddNotice(text, passes, pauseMs);
-    }
-    void ClearMigrationToken() override { CChannelMigration::GetInstance()->ClearMigrationToken(); }
-    void CreateOptionPane() override { OpenOptionScreen(); }
-    void RequestExit(CPane* screen) override { ShowExitDialog(screen); }
-    bool IsFriend(std::uint32_t key, std::uint32_t keyPart) override
-    {
-        CFriendList* friends = CFriendList::Published();
-        return friends && FindMyFriend(friends->m_friends, key, keyPart);
-    }
-
-private:
-    ZRef<CAnnouncementBar> m_bar;
-};
 
 // The announcement bar of the stand-in root, below the screens' 708 rows.
 constexpr char16_t kRootAnnouncementBar[] = u"<txt x=212 y=716 width=600 height=20 visible=1 font_size=12 "
@@ -581,6 +561,7 @@ public:
         SetScreenServices(&m_screenServices);
         InstallUserPopupMenu();
         RegisterLocationCode('A', &IsPaneOfClass<CAccountPane>);
+        RegisterScreenKind("CAccountPane", &IsPaneOfClass<CAccountPane>, 0);
         RegisterTeamSelectPane();
         RegisterLobbyScreens();
         RegisterResultScreens();
@@ -653,8 +634,22 @@ public:
     // The client draws its own cursor above the panes.
     void CreateCursor() override
     {
-        if (COBGraph* graph = COBGraph::Instance(); graph && graph->IsInitialised() && !CCursor::Instance())
+        if (COBGraph* graph = COBGraph::Instance(); graph && graph->IsInitialised() && !CCursor::Instance()) {
+            // Tooltips show their text as the box's title over the
+            // description; hovered inner controls show the hover box.
+            m_cursorHost.SetBoxBuilder([](std::u16string const& text, std::u16string const& description,
+                                          IOBPaneLayer* cursorLayer) {
+                ZRef<IOBPaneLayer> box;
+                DrawInfoBox(box, description, text, cursorLayer, kTooltipBoxDepth);
+                return box;
+            });
+            CInrCtrl::SetTooltipBuilder([](std::u16string const& text, CPane* owner) {
+                ZRef<IOBPaneLayer> box;
+                DrawHoverBox(box, owner, text);
+                return box;
+            });
             new CCursor(&m_cursorHost);
+        }
     }
     void DeleteCursor() override { delete CCursor::Instance(); }
     bool OnWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam) override

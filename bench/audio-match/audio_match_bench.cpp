@@ -18,6 +18,7 @@
 #include "engine/audio/excite.h"
 #include "engine/audio/matchsetup.h"
 #include "engine/audio/matchview.h"
+#include "engine/audio/matchview_testing.h"
 #include "engine/audio/music.h"
 #include "engine/audio/sfx.h"
 #include "engine/sim/match/eventbus.h"
@@ -98,16 +99,7 @@ void BM_MatchAudioPerTick(benchmark::State& state) {
   AudioMatchView& v = AUDIO_matchView();
   v.playState = 9;
   v.moodLevel[0] = v.moodLevel[1] = 3;
-  // Eleven players a side along the pitch, keyed as the match side keys them.
-  for (int side = 0; side < 2; ++side)
-    for (int i = 0; i < AUDIO_VIEW_PLAYERS; ++i) {
-      AudioPlayerView& p = v.players[side][i];
-      p = AudioPlayerView{};
-      p.key = 1 + side * AUDIO_VIEW_PLAYERS + i;
-      p.side = side;
-      p.formationSlot = i;
-      p.z = (side == 0 ? -1.0f : 1.0f) * (2400.0f - 400.0f * float(i));
-    }
+  AUDIO_scriptedSides();
   SFX_resetMatchState();
   std::int64_t ticks = 0;
   for (auto _ : state) {

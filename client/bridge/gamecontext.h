@@ -314,7 +314,9 @@ public:
     // marks set.
     std::uint32_t worldCupFlags = 0;
     std::int32_t worldCupSecondFlag = 0;
-    bool IsWorldCupGame() const { return (worldCupFlags == 0 && roomMode == 3) || (worldCupFlags && worldCupSecondFlag); }
+    bool IsFirstRoomState() const { return worldCupFlags && worldCupSecondFlag; }
+    bool IsSecondRoomState() const { return worldCupFlags == 0 && roomMode == 3; }
+    bool IsWorldCupGame() const { return IsSecondRoomState() || IsFirstRoomState(); }
     // The user's side as the match will field it, and the squads of the
     // room's user teams, as the team screens set them up.
     struct SSidePlayer {

@@ -649,6 +649,12 @@ void CGWCSystem::ApplyScreenOption(int screenOption, bool feature31)
         ToggleWindowMode();
 }
 
+void CGWCSystem::ApplyRegionalScreenOption(int screenOption)
+{
+    if (RegionalScreenOptionSwitchesMode(screenOption, m_fullscreen != 0))
+        ToggleWindowMode();
+}
+
 void CGWCSystem::BeginClientDrawing(int mode)
 {
     m_clientDrawing = 1;
@@ -1036,9 +1042,13 @@ bool StartsWindowed(bool feature31, int w, int h, int screenOption)
     return screenOption == 1 && DesktopHoldsWindow(feature31, w, h);
 }
 
+bool RegionalScreenOptionSwitchesMode(int screenOption, bool fullscreen)
+{
+    return (screenOption != 0) == fullscreen;
+}
+
 bool ScreenOptionSwitchesMode(int screenOption, bool fullscreen, bool feature31, int w, int h)
 {
-    if (screenOption == 0)
-        return !fullscreen;
-    return fullscreen && DesktopHoldsWindow(feature31, w, h);
+    return RegionalScreenOptionSwitchesMode(screenOption, fullscreen) &&
+           (screenOption == 0 || DesktopHoldsWindow(feature31, w, h));
 }

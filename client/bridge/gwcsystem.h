@@ -113,6 +113,9 @@ bool StartsWindowed(bool feature31, int desktopWidth, int desktopHeight, int scr
 // while windowed, or a window wanted while full screen on a desktop large
 // enough for one (as above).
 bool ScreenOptionSwitchesMode(int screenOption, bool fullscreen, bool feature31, int desktopWidth, int desktopHeight);
+// The regional log-in's rule: whenever the window mode differs from the
+// one the options ask for, whatever the desktop's size.
+bool RegionalScreenOptionSwitchesMode(int screenOption, bool fullscreen);
 // The option "Screen" of section "options" in the client's ini file, the
 // region folder code followed by "2.ini" in `folder`; 1 when the file or
 // the key is missing.
@@ -246,6 +249,8 @@ public:
     // Switches the window mode when the options' screen mode asks for it
     // (ScreenOptionSwitchesMode with the primary monitor's size).
     void ApplyScreenOption(int screenOption, bool feature31);
+    // The same by the regional log-in's rule.
+    void ApplyRegionalScreenOption(int screenOption);
     // The engine's controller assignment; null before the engine started.
     GWC::IDakInputAssigner* InputAssigner() const { return m_inputAssigner; }
     // The client's own drawing over the engine's display (dialog mode):

@@ -328,6 +328,20 @@ TEST(WindowMode, TheLogInSwitchesAsTheScreenOptionAsks)
         EXPECT_EQ(ScreenOptionSwitchesMode(c.option, c.fullscreen, c.feature31, c.w, c.h), c.switches) << c.what;
 }
 
+// The regional log-in switches whenever the mode differs from the option,
+// on any desktop: no size to check.
+TEST(WindowMode, TheRegionalLoginSwitchesWheneverTheModeDiffers)
+{
+    struct Case {
+        int option;
+        bool fullscreen, switches;
+    } const cases[] = {
+        {0, false, true}, {0, true, false}, {1, true, true}, {1, false, false}, {2, true, true}, {-1, false, false},
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(RegionalScreenOptionSwitchesMode(c.option, c.fullscreen), c.switches) << c.option << c.fullscreen;
+}
+
 TEST(WindowMode, StartAndDevelopmentMachines)
 {
     struct {

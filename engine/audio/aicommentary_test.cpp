@@ -2,14 +2,12 @@
 // post, and a scripted match (goals, misses, saves, fouls, substitutions
 // and a shoot-out) rendered through the rule engine with the espeak-ng
 // phrases gives one segment per line as sox measures it.
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
-#include <list>
 #include <map>
 #include <set>
-#include <sstream>
 
 #include "engine/audio/aigoal.h"
 #include "engine/audio/aiperiod.h"
@@ -17,10 +15,7 @@
 #include "engine/audio/aiscore.h"
 #include "engine/audio/aishot.h"
 #include "engine/audio/aisit_testing.h"
-#include "engine/audio/spch.h"
-#include <filesystem>
-
-#include "tools/spkbank/spkbank.h"
+#include "engine/audio/speechtest_testing.h"
 
 namespace {
 
@@ -28,32 +23,6 @@ namespace {
 constexpr int kAiPostedEvents[] = {1,  2,  3,  6,  7,  10, 11, 12, 14, 15, 16, 19, 21, 22, 23, 24,
                                    25, 26, 28, 29, 34, 37, 39, 41, 45, 47, 50, 51, 69, 71, 74, 76,
                                    77, 78, 80, 83, 84, 85, 86, 88, 91, 93, 99, 100, 102, 103, 105, 108, 111, 115, 126, 129};
-
-std::string AiReadText(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(f), {});
-}
-std::string AiSource(const std::string& rel) {
-  const char* s = std::getenv("OB2_SOURCE_DIR");
-  return std::string(s ? s : ".") + "/" + rel;
-}
-std::string AiBinary(const std::string& rel) {
-  const char* b = std::getenv("OB2_BINARY_DIR");
-  return std::string(b ? b : ".") + "/" + rel;
-}
-
-struct AiParsedLine {
-  std::int32_t event;
-  std::vector<std::int32_t> words;
-};
-AiParsedLine AiParse(const std::string& said) {
-  std::istringstream in(said);
-  AiParsedLine l{};
-  in >> l.event;
-  long long w;
-  while (in >> w) l.words.push_back(std::int32_t(w));
-  return l;
-}
 
 class AiCommentaryTest : public AiSituationFixture {
  protected:
@@ -184,7 +153,7 @@ class AiCommentaryTest : public AiSituationFixture {
 TEST_F(AiCommentaryTest, TheTestRulesHoldOneEventPerPostedNumberWithItsWords) {
   spkbank::RuleFile rules;
   std::string error;
-  ASSERT_TRUE(spkbank::ParseEvents(AiReadText(AiSource("data/sample/engine/audio/speech/test/pbp_test.txt")), &rules,
+  ASSERT_TRUE(spkbank::ParseEvents(speechtest::ReadText(speechtest::Source(speechtest::kRules)), &rules,
                                    &error))
       << error;
   std::set<int> numbers;
@@ -194,21 +163,21 @@ TEST_F(AiCommentaryTest, TheTestRulesHoldOneEventPerPostedNumberWithItsWords) {
   // The built rule file is the description's.
   spkbank::Bytes built;
   ASSERT_TRUE(spkbank::WriteEvents(rules, &built, &error)) << error;
-  const std::string made = AiReadText(AiBinary("data2/audio/speechtest/pbp_test.evt"));
+  const std::string made = speechtest::ReadText(speechtest::Binary("data2/audio/speechtest/pbp_test.evt"));
   EXPECT_EQ(made, std::string(built.begin(), built.end()));
 }
 
 TEST_F(AiCommentaryTest, EveryLineOfTheScriptedMatchIsAPostedNumberWithItsWordCount) {
   spkbank::RuleFile rules;
   std::string error;
-  ASSERT_TRUE(spkbank::ParseEvents(AiReadText(AiSource("data/sample/engine/audio/speech/test/pbp_test.txt")), &rules,
+  ASSERT_TRUE(spkbank::ParseEvents(speechtest::ReadText(speechtest::Source(speechtest::kRules)), &rules,
                                    &error));
   std::map<int, int> wordCount;
   for (const spkbank::Event& e : rules.events) wordCount[e.number] = e.na;
   const std::vector<std::string> lines = ScriptedMatch();
   std::set<int> seen;
   for (const std::string& s : lines) {
-    const AiParsedLine l = AiParse(s);
+    const speechtest::Line l = speechtest::ParseLine(s);
     ASSERT_TRUE(wordCount.count(l.event)) << s;
     EXPECT_EQ(int(l.words.size()), wordCount[l.event]) << s;
     seen.insert(l.event);
@@ -216,19 +185,6 @@ TEST_F(AiCommentaryTest, EveryLineOfTheScriptedMatchIsAPostedNumberWithItsWordCo
   for (int n : {84, 85, 86, 88, 91, 93, 10, 39, 14, 21, 2, 34, 3, 6, 26, 50, 16, 41, 129}) EXPECT_TRUE(seen.count(n)) << n;
 }
 
-// The rule engine's play records, with the raw samples of the bank each names.
-std::map<std::int32_t, const spkbank::Bytes*> g_aiRenderData;
-std::vector<std::int16_t> g_aiRendered;
-int g_aiRenderSegments = 0;
-
-void AiRenderPlay(const SpchPlayRecord* r) {
-  const auto it = g_aiRenderData.find(r->bankHandle);
-  if (it == g_aiRenderData.end()) return;
-  const spkbank::Bytes& d = *it->second;
-  ++g_aiRenderSegments;
-  for (std::uint32_t i = r->byteOffset; i + 1 < r->byteOffset + r->byteSize && i + 1 < d.size(); i += 2)
-    g_aiRendered.push_back(std::int16_t(d[i] | (d[i + 1] << 8)));
-}
 void AiWriteWav(const std::string& path, const std::vector<std::int16_t>& pcm) {
   std::ofstream f(path, std::ios::binary);
   auto u32 = [&](std::uint32_t v) { for (int i = 0; i < 4; ++i) f.put(char(v >> (8 * i))); };
@@ -238,62 +194,27 @@ void AiWriteWav(const std::string& path, const std::vector<std::int16_t>& pcm) {
       u16(2), u16(16), f.write("data", 4), u32(bytes);
   for (std::int16_t v : pcm) u16(std::uint16_t(v));
 }
-std::uint32_t g_aiRenderClock = 0;
-std::uint32_t AiRenderClock() { return g_aiRenderClock; }
-void* AiRenderAlloc(std::size_t n) { return std::malloc(n); }
-void AiRenderFree(void* p) { std::free(p); }
 
 TEST_F(AiCommentaryTest, AScriptedMatchRendersOneMeasuredSegmentPerLine) {
   if (std::system("sox --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "sox missing";
+  speechtest::Engine engine;
   std::string error;
-  spkbank::RuleFile rules;
-  ASSERT_TRUE(spkbank::ParseEvents(AiReadText(AiSource("data/sample/engine/audio/speech/test/pbp_test.txt")), &rules,
-                                   &error));
-  std::vector<spkbank::Bank> banks;
-  ASSERT_TRUE(spkbank::ParseBanks(AiReadText(AiSource("data/sample/engine/audio/speech/test/banks_test.txt")),
-                                  AiBinary("data2/audio/speechtest"), &banks, &error))
-      << error;
-  SPCH_setMemFuncs(&AiRenderAlloc, &AiRenderFree);
-  SPCH_getHostServices()->clock = &AiRenderClock;
-  ASSERT_EQ(SPCH_init(&AiRenderPlay, 7, SPCH_bytesPer100ms(22050, 16, 1)), 1);
-  static SpchBankEntry table[64];
-  SPCH_setBankTable(64, table);
-  std::list<spkbank::Bytes> headers, data;
-  g_aiRenderData.clear();
-  for (spkbank::Bank& b : banks) {
-    b.streamItems = false;
-    headers.emplace_back();
-    data.emplace_back();
-    ASSERT_TRUE(spkbank::WriteBank(b, &headers.back(), &data.back(), &error)) << error;
-    const std::int32_t h = SPCH_registerBank(headers.back().data(), headers.back().size());
-    ASSERT_GE(h, 0) << b.name;
-    g_aiRenderData[h] = &data.back();
-  }
-  spkbank::Bytes image;
-  ASSERT_TRUE(spkbank::WriteEvents(rules, &image, &error)) << error;
-  ASSERT_EQ(SPCH_registerEvents(image.data(), image.size(), 0), 1);
+  ASSERT_TRUE(engine.Load(&error)) << error;
   // Each line in turn, with 400 ms of quiet after it.
   const std::vector<std::string> lines = ScriptedMatch();
   ASSERT_GE(lines.size(), 20u);
-  g_aiRendered.assign(22050 / 2, 0);
-  g_aiRenderSegments = 0;
+  std::vector<std::int16_t>& render = speechtest::Engine::Render();
+  render.assign(22050 / 2, 0);
   for (const std::string& s : lines) {
-    const AiParsedLine l = AiParse(s);
-    const int before = g_aiRenderSegments;
-    ASSERT_EQ(SPCH_request(SPCH_eventWord(0x54, 0x53, std::uint16_t(l.event)), int(l.words.size()), l.words.data()), 1)
-        << s;
-    g_aiRenderClock += 100;
-    SPCH_update(0);
-    EXPECT_EQ(g_aiRenderSegments, before + 1) << s;
-    g_aiRendered.insert(g_aiRendered.end(), 22050 * 4 / 10, 0);
-    g_aiRenderClock += 3000;
+    EXPECT_EQ(engine.Say(speechtest::ParseLine(s)), 1) << s;
+    render.insert(render.end(), 22050 * 4 / 10, 0);
   }
-  SPCH_shutdown();
+  engine.Unload();
   // The render stays in the build folder to be listened to.
-  const std::string folder = AiBinary("data2/audio/speechtest/render");
+  const std::string folder = speechtest::Binary("data2/audio/speechtest/render");
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
-  AiWriteWav(folder + "/match.wav", g_aiRendered);
+  AiWriteWav(folder + "/match.wav", render);
   // sox splits the render at each 300 ms of quiet: one file per spoken line.
   const std::string cmd = "cd '" + folder + "' && sox match.wav seg.wav silence 1 0.01 0.5% 1 0.3 0.5% : newfile : restart 2>/dev/null";
   ASSERT_EQ(std::system(cmd.c_str()), 0);

@@ -209,6 +209,24 @@ std::uint32_t AiAUDIO_descSeasonProgress(const CommentaryContext& c, int side) {
   return w;
 }
 
+static_assert(2 * AI_CTX_STATS_PER_SIDE == sizeof(CommentaryContext::stats) / sizeof(std::int32_t),
+              "six statistics words a side");
+
+std::int32_t AiAUDIO_contextStat(const CommentaryContext& c, int side, AiContextStat stat) {
+  return c.stats[(side == 1 ? AI_CTX_STATS_PER_SIDE : 0) + stat];
+}
+
+std::uint32_t AiAUDIO_descLeagueRecord(const CommentaryContext& c, int side) {
+  if (c.matchType != 1) return 0;
+  const std::int32_t n = side == 1 ? c.currentAwayGame : c.currentHomeGame;
+  if (n < 4 || n > 9) return 0;
+  const std::int32_t w = AiAUDIO_contextStat(c, side, AI_CTX_WINS);
+  const bool run = AiAUDIO_contextStat(c, side, AI_CTX_SEQUENCE) > 1;
+  // Above half: 2 w > n, in whole numbers.
+  if (2 * std::int64_t(w) > n) return run ? 5 : 1;
+  return run ? 10 : 2;
+}
+
 std::uint32_t AiAUDIO_descStreak(const CommentaryContext& c, int side, bool afterFullTime, int winner) {
   if (c.gameMode != 1) return 0;
   const std::int32_t s = side == 1 ? c.awayStreak : c.homeStreak;

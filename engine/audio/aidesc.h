@@ -23,6 +23,22 @@ std::uint32_t AiAUDIO_descCupStage(const CommentaryContext& c, int focusSide);
 std::uint32_t AiAUDIO_descPreviousMeeting(const CommentaryContext& c);
 std::uint32_t AiAUDIO_descFirstLeg(const CommentaryContext& c);
 std::uint32_t AiAUDIO_descSeasonProgress(const CommentaryContext& c, int focusSide);
+// The commentary context's twelve team statistics words: six a side, home
+// first, each side's league record before the match. The sequence word is
+// the current run of results: positive wins in a row, negative defeats.
+enum AiContextStat {
+  AI_CTX_WINS,
+  AI_CTX_DRAWS,
+  AI_CTX_DEFEATS,
+  AI_CTX_GOALS_FOR,
+  AI_CTX_GOALS_AGAINST,
+  AI_CTX_SEQUENCE,
+  AI_CTX_STATS_PER_SIDE
+};
+std::int32_t AiAUDIO_contextStat(const CommentaryContext& c, int side, AiContextStat stat);
+// League matches only: the side's win share over its first four to nine
+// league games, marked when it is on a run.
+std::uint32_t AiAUDIO_descLeagueRecord(const CommentaryContext& c, int side);
 // afterFullTime: the match's final-result flag; winner 0, 1 or 2 none.
 std::uint32_t AiAUDIO_descStreak(const CommentaryContext& c, int side, bool afterFullTime, int winner);
 

@@ -172,6 +172,28 @@ TEST_F(AiDescTest, StreakBeforeAndAfterFullTime) {
   EXPECT_EQ(AiAUDIO_descStreak(c, 0, true, 0), 0u);
 }
 
+// (games, wins, sequence) -> word: over four to nine league games, more
+// than half won gives 1, else 2; a run of two or more wins marks it.
+TEST_F(AiDescTest, LeagueRecordFromTheContextsStatistics) {
+  CommentaryContext c{};
+  c.matchType = 1;
+  const int rows[][4] = {{4, 3, 0, 1},  {4, 2, 0, 2}, {4, 3, 2, 5}, {4, 2, 2, 10}, {4, 3, 1, 1},
+                         {9, 5, 0, 1},  {9, 4, 3, 10}, {3, 3, 5, 0}, {10, 9, 5, 0}, {6, 0, -3, 2}};
+  for (const auto& r : rows) {
+    c.currentAwayGame = r[0];
+    c.stats[AI_CTX_STATS_PER_SIDE + AI_CTX_WINS] = r[1];
+    c.stats[AI_CTX_STATS_PER_SIDE + AI_CTX_SEQUENCE] = r[2];
+    EXPECT_EQ(AiAUDIO_descLeagueRecord(c, 1), std::uint32_t(r[3])) << r[0] << " " << r[1] << " " << r[2];
+  }
+  // The home side reads its own six words.
+  c.currentHomeGame = 5;
+  c.stats[AI_CTX_WINS] = 4;
+  EXPECT_EQ(AiAUDIO_descLeagueRecord(c, 0), 1u);
+  EXPECT_EQ(AiAUDIO_contextStat(c, 1, AI_CTX_WINS), 0) << "the away wins are not the home words";
+  c.matchType = 2;
+  EXPECT_EQ(AiAUDIO_descLeagueRecord(c, 0), 0u) << "league matches only";
+}
+
 TEST_F(AiDescTest, SeasonProgress) {
   CommentaryContext c{};
   c.matchType = 1;

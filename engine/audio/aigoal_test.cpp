@@ -2,6 +2,8 @@
 // scripted match.
 #include "engine/audio/aigoal.h"
 
+#include <sstream>
+
 #include "engine/audio/aidesc.h"
 #include "engine/audio/aiperiod.h"
 #include "engine/audio/aiscore.h"
@@ -406,6 +408,16 @@ class AiFullTimeTest : public AiGoalTest {
   }
 };
 
+// Six teams or more and nothing decided for the home side: 5th to 6th
+// whatever the result.
+void NothingDecided() {
+  AudioTableReach& r = AUDIO_matchView().play.reach[0];
+  r.worstWin = 5;
+  r.bestWin = 4;
+  r.worstLoss = 5;
+  r.bestLoss = 4;
+}
+
 TEST_F(AiFullTimeTest, WinningTheLastGameToFinishCertainSecond) {
   context_.currentHomeGame = 17;
   AudioTableReach& r = AUDIO_matchView().play.reach[0];
@@ -420,13 +432,8 @@ TEST_F(AiFullTimeTest, WinningTheLastGameToFinishCertainSecond) {
 }
 
 TEST_F(AiFullTimeTest, TheGamesLeftWordOfTheLeagueTableLine) {
-  AudioTableReach& r = AUDIO_matchView().play.reach[0];
-  r.worstWin = 5;
-  r.bestWin = 4;
-  r.worstLoss = 5;
-  r.bestLoss = 4;
-  // Six teams or more and nothing decided: no position word; the games
-  // left after this one decide the table line.
+  NothingDecided();
+  // No position word: the games left after this one decide the table line.
   struct {
     int played;
     std::int32_t first;
@@ -443,8 +450,30 @@ TEST_F(AiFullTimeTest, TheGamesLeftWordOfTheLeagueTableLine) {
         found = true;
         EXPECT_EQ(s.substr(0, 3 + std::to_string(row.first).size()), "79 " + std::to_string(row.first)) << row.played;
       }
-    EXPECT_EQ(found, row.first != 0) << row.played;
+    // After four to nine games the league record alone brings the second
+    // table line, without a position word.
+    EXPECT_EQ(found, row.first != 0 || (row.played >= 4 && row.played <= 9)) << row.played;
   }
+}
+
+// The table lines carry the side's league record from the context's
+// statistics words.
+TEST_F(AiFullTimeTest, TheLeagueTableLinesCarryTheLeagueRecord) {
+  NothingDecided();
+  context_.currentHomeGame = 5;
+  context_.stats[AI_CTX_WINS] = 4;
+  context_.stats[AI_CTX_SEQUENCE] = 3;
+  AiAUDIO_onPeriodEnd(1);
+  int lines = 0;
+  for (const std::string& s : Said())
+    if (s.rfind("79 ", 0) == 0) {
+      std::istringstream in(s);
+      long long w[5] = {};
+      for (long long& x : w) in >> x;
+      EXPECT_EQ(w[4], 5) << s;
+      ++lines;
+    }
+  EXPECT_GE(lines, 1);
 }
 
 TEST_F(AiFullTimeTest, ACupTieWonOnAggregateSaysTheTieLine) {

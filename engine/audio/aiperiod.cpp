@@ -126,8 +126,8 @@ void AiPeriodTableEvent(std::int32_t first, std::int32_t standing) {
   std::uint32_t st[3];
   AiAUDIO_descMatchStory(st);
   const AiPeriodSides s = AiPeriodFocus();
-  AiAUDIO_say(79, {first, standing, std::int32_t(AiAUDIO_descSeasonProgress(AiAUDIO_context(), s.f)), 0,
-                   AiPeriodStreak(), AiPeriodPlanWord(true), std::int32_t(st[0]), std::int32_t(st[1]),
+  AiAUDIO_say(79, {first, standing, std::int32_t(AiAUDIO_descSeasonProgress(AiAUDIO_context(), s.f)),
+                   std::int32_t(AiAUDIO_descLeagueRecord(AiAUDIO_context(), s.f)), AiPeriodStreak(), AiPeriodPlanWord(true), std::int32_t(st[0]), std::int32_t(st[1]),
                    std::int32_t(st[2])});
 }
 
@@ -184,7 +184,9 @@ bool AiPeriodSecondLeagueTableLine() {
   const std::int32_t streak = AiPeriodStreak();
   const std::uint32_t progress = AiAUDIO_descSeasonProgress(AiAUDIO_context(), AiPeriodFocus().f);
   const std::int32_t plan = AiPeriodPlanWord(true);
-  if (pos == 0 && !((streak == 4 || streak == 8) && (progress & 4u)) && !(T.lost && plan == 8) && !(T.won && plan == 4))
+  const bool record = AiAUDIO_descLeagueRecord(AiAUDIO_context(), AiPeriodFocus().f) != 0 && (progress & 0x800u);
+  if (pos == 0 && !((streak == 4 || streak == 8) && (progress & 4u)) && !record && !(T.lost && plan == 8) &&
+      !(T.won && plan == 4))
     return false;
   AiPeriodTableEvent(pos, T.won ? 1 : T.level ? 4 : 2);
   return true;

@@ -53,13 +53,17 @@ void AiScoreAddLine(std::uint16_t key, int slot, std::int32_t b, std::int32_t ev
   AiAUDIO_addCandidate(1, key, event, 4, w);
 }
 
+// The league standing of the side that scored, from the commentary
+// context: a league match, or a cup's league-format group (cup type 2);
+// positions count from 1, rounds are the games the side has played.
 void AiScoreStanding(int hi, int lo, int side) {
-  const AiLeagueStanding& l = g_aiScore.league;
+  const CommentaryContext& c = AiAUDIO_context();
   const AudioMatchView& v = AUDIO_matchView();
   if (side < 0 || side > 1) return;
-  const bool league = l.competitionKind == 1 || (l.competitionKind == 2 && l.secondKind == 2);
-  if (!league || hi - lo < 2 || l.leagueSize < 6 || l.rounds[side] < 4 || v.score[side] <= v.score[1 - side]) return;
-  const std::int32_t n = l.leagueSize, p = l.position[side];
+  const bool league = c.matchType == 1 || (c.matchType == 2 && c.cupType == 2);
+  const std::int32_t n = c.leagueTeams, p = side == 1 ? c.awayRank : c.homeRank;
+  const std::int32_t rounds = side == 1 ? c.currentAwayGame : c.currentHomeGame;
+  if (!league || hi - lo < 2 || n < 6 || rounds < 4 || v.score[side] <= v.score[1 - side]) return;
   std::uint16_t key;
   int bit;
   if (p == n) key = 4, bit = 13;

@@ -14,20 +14,12 @@ struct AiGoalRecord {
   std::int32_t scorerGoals = 0, scorerOwnGoals = 0;
 };
 
-// The competition values of the match set-up the standing line compares.
-struct AiLeagueStanding {
-  std::int32_t competitionKind = 0, secondKind = 0;
-  std::int32_t leagueSize = 0;  // from the home team's data
-  std::int32_t position[2] = {}, rounds[2] = {};
-};
-
 struct AiScoreMemory {
   std::int32_t scoreLineTick = 0;  // 0: none due
   std::int32_t lastClockSeconds = 0, lastClockTick = 0;
   std::int32_t periodEndingTick = 0;
   bool addedTime = false;
   AiGoalRecord goal;
-  AiLeagueStanding league;
 };
 extern AiScoreMemory g_aiScore;
 void AiAUDIO_resetScoreMemory();

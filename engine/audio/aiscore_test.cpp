@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "engine/audio/aiaudio.h"
+#include "engine/audio/aisit.h"
 #include "engine/audio/audio_parts.h"
 #include "engine/audio/matchview.h"
+#include "engine/main/commentary.h"
 
 namespace {
 
@@ -135,22 +137,57 @@ TEST_F(AiScoreTest, AScorersSecondGoalIsNamedWhenHisSideLeads) {
   EXPECT_EQ(Said().size(), 1u);
 }
 
-TEST_F(AiScoreTest, LeagueStandingByPosition) {
-  // (position) -> bit, in a league of 12 (a third is 4).
+// The standing comes from the commentary context: kind, league size,
+// the scorer's rank and the games his side has played.
+TEST_F(AiScoreTest, LeagueStandingByPositionFromTheCommentaryContext) {
+  CommentaryContext c{};
+  c.matchType = 1;
+  c.leagueTeams = 12;
+  c.currentHomeGame = c.currentAwayGame = 4;
+  c.awayRank = 3;
+  AiAUDIO_setContext(&c);
+  // (home rank) -> bit, in a league of 12 (a third is 4).
   const std::pair<int, int> rows[] = {{12, 13}, {1, 19}, {5, 21}, {9, 17}, {10, 15}};
   for (const auto& [pos, bit] : rows) {
     SetUp();
     Goal(0, 7, 1, 900);
-    g_aiScore.league = AiLeagueStanding{1, 0, 12, {pos, 3}, {4, 4}};
+    c.homeRank = pos;
     AiAUDIO_sayScoreAfterGoal();
     EXPECT_EQ(Said(), (std::vector<std::string>{"23 1 " + Bit(24) + " 0 0", "37 2 " + Bit(bit) + " 0"})) << pos;
     TearDown();
   }
+  // The away side's own rank and rounds count for an away goal.
   SetUp();
-  Goal(0, 7, 1, 900);
-  g_aiScore.league = AiLeagueStanding{1, 0, 12, {1, 3}, {3, 4}};
+  Goal(1, 1, 7, 900);
+  c.homeRank = 12;
   AiAUDIO_sayScoreAfterGoal();
-  EXPECT_EQ(Said().size(), 1u) << "three rounds played";
+  EXPECT_EQ(Said(), (std::vector<std::string>{"23 1 " + Bit(24) + " 0 0", "37 2 " + Bit(21) + " 0"}));
+  TearDown();
+  // Nothing: three rounds played; a league of five; a cup tie; a lead of one.
+  struct Row {
+    const char* name;
+    std::int32_t matchType, cupType, teams, rounds, home, away;
+    bool says;
+  } cases[] = {{"league", 1, 0, 12, 4, 7, 1, true},      {"three rounds", 1, 0, 12, 3, 7, 1, false},
+               {"five teams", 1, 0, 5, 4, 7, 1, false},  {"cup group", 2, 2, 12, 4, 7, 1, true},
+               {"cup tie", 2, 3, 12, 4, 7, 1, false},    {"other kind", 0, 0, 12, 4, 7, 1, false},
+               {"lead of one", 1, 0, 12, 4, 3, 2, false}};
+  for (const Row& r : cases) {
+    SetUp();
+    c.matchType = r.matchType;
+    c.cupType = r.cupType;
+    c.leagueTeams = r.teams;
+    c.currentHomeGame = r.rounds;
+    c.homeRank = 1;
+    Goal(0, r.home, r.away, 900);
+    AiAUDIO_sayScoreAfterGoal();
+    bool standing = false;
+    for (const std::string& l : Said()) standing = standing || l.rfind("37 ", 0) == 0;
+    EXPECT_EQ(standing, r.says) << r.name;
+    TearDown();
+  }
+  AiAUDIO_setContext(nullptr);
+  SetUp();
 }
 
 TEST_F(AiScoreTest, TheReminderComesTenMinutesAfterTheLastClockLineInTheSecondHalf) {

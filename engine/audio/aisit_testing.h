@@ -11,6 +11,7 @@
 #include "engine/audio/audio_parts.h"
 #include "engine/audio/audioevt.h"
 #include "engine/audio/matchview.h"
+#include "engine/audio/matchview_testing.h"
 #include "engine/main/commentary.h"
 
 class AiSituationFixture : public testing::Test {
@@ -21,29 +22,11 @@ class AiSituationFixture : public testing::Test {
     g_audioEventMemory = AudioEventMemory{};
     context_ = CommentaryContext{};
     AiAUDIO_setContext(&context_);
+    AUDIO_scriptedPitch();
     AudioMatchView& v = AUDIO_matchView();
-    v = AudioMatchView{};
-    v.halfLength = 2520.0f;
-    v.halfWidth = 1632.0f;
-    v.attackedGoalZ[0] = 2520.0f;
-    v.attackedGoalZ[1] = -2520.0f;
-    v.playState = 9;
     v.tick = 10000;
-    v.periodLength = 2700 * 50;
     v.periodElapsed = 1000 * 50;
     v.minute = 16;
-    AudioPlayFacts& f = v.play;
-    f.boxLine = 1656.0f;
-    f.alongLg = 1656.0f;
-    f.acrossWb = 1056.0f;
-    f.acrossWg = 480.0f;
-    f.acrossWt = 201.0f;
-    f.goalHeight = 136.96f;
-    f.goalHalfWidth = 201.408f;
-    f.goalAreaHalfWidth = 480.0f;
-    f.qualifyingPosition = 255;
-    for (std::int32_t& t : f.tieThreshold) t = -1;
-    f.onPitch[0] = f.onPitch[1] = 11;
     AUDIO_recordedCalls().clear();
   }
   void TearDown() override {

@@ -244,6 +244,15 @@ bool AUDIO_audioPath(char* out, std::size_t size, const char* file) {
   return file && AudioPath(out, size, file, nullptr);
 }
 
+void* AUDIO_loadAudioFile(const char* file, std::uint32_t* outSize) {
+  char path[521];
+  if (!file || !AudioPath(path, sizeof path, file, nullptr) || !FILE_exists(path)) return nullptr;
+  std::uint64_t size = 0;
+  void* block = DATAFILE_read("AUDIO", path, 0, &size, nullptr, 0, false, 16, 0);
+  if (block && outSize) *outSize = std::uint32_t(size);
+  return block;
+}
+
 std::int32_t AUDIO_openSpeechData(const char* archive) {
   char path[521];
   FHANDLE handle = 0;

@@ -58,6 +58,9 @@ void* AUDIO_loadModuleMember(const char* member, std::uint32_t attributes, std::
 // "folder/file" in the audio folder, resolved; false when it does not fit
 // or the folder is not configured.
 bool AUDIO_audioPath(char* out, std::size_t size, const char* file);
+// A file of the audio folder read whole (freed with SHELL_freeFile); null
+// when it is missing.
+void* AUDIO_loadAudioFile(const char* file, std::uint32_t* outSize);
 // The speech data archive (the name the speech system formats, in the
 // audio folder) opened for streamed reads; 0 when it does not open.
 std::int32_t AUDIO_openSpeechData(const char* archive);

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -12,6 +15,7 @@
 #include "engine/audio/astrm.h"
 #include "engine/audio/audio_parts.h"
 #include "engine/audio/spch.h"
+#include "engine/audio/speech.h"
 #include "engine/audio/catalogue.h"
 #include "engine/audio/dsout.h"
 #include "engine/audio/qorm.h"
@@ -22,11 +26,13 @@
 #include "engine/platform/data/datafolder_testing.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/shell/shell.h"
+#include "engine/platform/sys/archive.h"
 #include "engine/platform/sys/filesys.h"
 #include "engine/platform/xml/config.h"
 #include "platform/audio_out/ringout.h"
 #include "tools/abkbuild/abkwriter.h"
 #include "tools/archive/archivewriter.h"
+#include "tools/spkbank/spkbank.h"
 
 namespace {
 
@@ -70,6 +76,9 @@ class AudioFrontTest : public ::testing::Test {
     AUDIO_init();
     AUDIO_loadGame();
   }
+  // The match started on the sample commentary (the squads' name calls as
+  // set before), every part switched on.
+  void StartSampleCommentary();
   bool Recorded(const std::string& call) const {
     const auto& c = AUDIO_recordedCalls();
     return std::find(c.begin(), c.end(), call) != c.end();
@@ -496,25 +505,36 @@ std::string SpeechSampleFile(const std::string& name) {
   return std::string(std::istreambuf_iterator<char>(f), {});
 }
 
-TEST_F(AudioFrontTest, TheSampleCommentaryLoadsAndAGoalCallReachesTheSpeechStream) {
-  PutArchive();
+// The sample commentary in the test's audio folder: its rule file and
+// header archive in "audio.big", the data archive beside it.
+void PutSampleCommentary(EngineDataFolder& folder) {
   const std::string rules = SpeechSampleFile("pbp_eng.evt"), headers = SpeechSampleFile("hdr_eng.big"),
                     data = SpeechSampleFile("dat_eng.big");
   ASSERT_FALSE(rules.empty() || headers.empty() || data.empty()) << "built with the sample audio";
   const auto big = archivewriter::WriteBig({{"songlist.bin", {1, 2, 3, 4}},
                                             {"pbp_eng.evt", archivewriter::Bytes(rules.begin(), rules.end())},
                                             {"hdr_eng.big", archivewriter::Bytes(headers.begin(), headers.end())}});
-  folder_.Put("sound/audio.big", std::string(big.begin(), big.end()));
-  folder_.Put("sound/dat_eng.big", data);
+  folder.Put("sound/audio.big", std::string(big.begin(), big.end()));
+  folder.Put("sound/dat_eng.big", data);
+}
+
+void AudioFrontTest::StartSampleCommentary() {
+  PutArchive();
+  PutSampleCommentary(folder_);
   Settings& s = Settings::Instance();
   for (const char* key : {"AUDIO", "SFX", "SPEECH", "CHANTS", "MUSIC"}) s.SetInt(key, 1);
   AUDIO_create();
   AUDIO_init();
   AUDIO_loadGame();
   AUDIO_startMatch();
-  ASSERT_EQ(s.GetInt("SPEECH"), 1);
+}
+
+TEST_F(AudioFrontTest, TheSampleCommentaryLoadsAndAGoalCallReachesTheSpeechStream) {
+  SPEECH_setSquads(nullptr, 0, nullptr, 0);
+  StartSampleCommentary();
+  ASSERT_EQ(Settings::Instance().GetInt("SPEECH"), 1);
   ASSERT_STREQ(SPEECH_getLanguage(), "eng");
-  EXPECT_EQ(SPCH_bankCount(), 6) << "every header before the player-name headers";
+  EXPECT_EQ(SPCH_bankCount(), 6) << "every header before the player-name headers; no squads, no names";
   EXPECT_TRUE(g_speech->haveSilence);
   ASSERT_NE(g_speech->banterLive, nullptr);
   EXPECT_EQ(g_speech->banterLines, 4);
@@ -532,6 +552,187 @@ TEST_F(AudioFrontTest, TheSampleCommentaryLoadsAndAGoalCallReachesTheSpeechStrea
   EXPECT_EQ(SPCH_pending(0), 0) << "dropped: the goal call has more than 500 ms to go";
   AUDIO_endMatch();
   EXPECT_EQ(SPCH_bankCount(), 0);
+}
+
+// The sample player names as espeak-ng spoke them at build time.
+struct SampleName {
+  std::int32_t id;
+  std::string text;
+};
+std::vector<SampleName> SampleNames() {
+  const char* src = std::getenv("OB2_SOURCE_DIR");
+  std::ifstream in(std::string(src ? src : ".") + "/data/sample/engine/audio/speech/names.txt");
+  std::vector<SampleName> out;
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0]))) {
+      const std::size_t space = line.find(' ');
+      out.push_back({std::atoi(line.substr(0, space).c_str()), line.substr(space + 1)});
+    }
+  return out;
+}
+std::string NameWav(std::int32_t id) {
+  char name[32];
+  std::snprintf(name, sizeof name, "pn%05d.wav", int(id));
+  const char* b = std::getenv("OB2_BINARY_DIR");
+  return std::string(b ? b : ".") + "/data2/audio/speechwav/" + name;
+}
+// The bank a name's WAV makes: one sample, major 20, the id as minor key.
+bool NameBank(std::int32_t id, const std::string& wav, spkbank::Bank* bank, std::string* error) {
+  const std::size_t slash = wav.rfind('/');
+  std::vector<spkbank::Bank> banks;
+  const std::string description = "bank name=n major=20 minor=" + std::to_string(id) + " unit=0\nsample wav=" +
+                                  wav.substr(slash + 1) + "\n";
+  if (!spkbank::ParseBanks(description, wav.substr(0, slash), &banks, error) || banks.size() != 1) return false;
+  *bank = banks[0];
+  return true;
+}
+std::string SoxStat(const std::string& wav, const char* field) {
+  const std::string cmd = "sox '" + wav + "' -n stat 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return "";
+  std::string out;
+  char line[256];
+  while (std::fgets(line, sizeof line, p)) {
+    const std::string l(line);
+    if (l.rfind(field, 0) == 0) out = l.substr(l.find(':') + 1);
+  }
+  pclose(p);
+  return out;
+}
+
+// Each sample name is a bank of the header archive holding what espeak-ng
+// spoke: sox finds the WAV long and loud enough to be speech, the bank is
+// major 20 keyed by the player's id with one sample, and its data member
+// is that WAV's samples, not silence.
+TEST(SampleNameBanks, EachNameHoldsItsSpokenName) {
+  if (std::system("sox --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "sox missing";
+  const std::vector<SampleName> names = SampleNames();
+  ASSERT_GE(names.size(), 4u);
+  const std::string headers = SpeechSampleFile("hdr_eng.big"), data = SpeechSampleFile("dat_eng.big");
+  ASSERT_FALSE(headers.empty() || data.empty());
+  for (const SampleName& n : names) {
+    const std::string wav = NameWav(n.id);
+    EXPECT_GT(std::atof(SoxStat(wav, "Length (seconds)").c_str()), 0.3) << n.text;
+    EXPECT_GT(std::atof(SoxStat(wav, "RMS     amplitude").c_str()), 0.02) << n.text;
+    char member[32];
+    std::snprintf(member, sizeof member, "pn%05d.hdr", int(n.id));
+    std::uint64_t hsize = 0, dsize = 0;
+    const std::uint8_t* h = ARCHIVE_memberByName(headers.data(), headers.size(), member, &hsize);
+    ASSERT_NE(h, nullptr) << member;
+    ASSERT_GE(hsize, 12u);
+    EXPECT_EQ(h[0] | h[1] << 8, 20) << member;
+    EXPECT_EQ(h[2] | h[3] << 8, n.id) << member;
+    EXPECT_EQ(h[5], 1) << member;
+    std::snprintf(member, sizeof member, "pn%05d.dat", int(n.id));
+    const std::uint8_t* d = ARCHIVE_memberByName(data.data(), data.size(), member, &dsize);
+    ASSERT_NE(d, nullptr) << member;
+    spkbank::Bank bank;
+    std::string error;
+    ASSERT_TRUE(NameBank(n.id, wav, &bank, &error)) << error;
+    ASSERT_EQ(bank.samples.size(), 1u);
+    double energy = 0;
+    for (std::int16_t v : bank.samples[0].pcm) energy += double(v) * v;
+    EXPECT_GT(std::sqrt(energy / double(bank.samples[0].pcm.size())), 300.0) << n.text << ": silence";
+    spkbank::Bytes hb, db;
+    ASSERT_TRUE(spkbank::WriteBank(bank, &hb, &db, &error)) << error;
+    EXPECT_EQ(std::string(hb.begin(), hb.end()), std::string(reinterpret_cast<const char*>(h), std::size_t(hsize)));
+    EXPECT_EQ(std::string(db.begin(), db.end()), std::string(reinterpret_cast<const char*>(d), std::size_t(dsize)));
+  }
+}
+
+// The squads' name calls load with the match: a loose "players" file
+// first, then the call-name archive of the language (both held in memory),
+// then the header archive; a player without a name bank, an empty slot and
+// a second slot of the same id get none. The name-call rule speaks the bank
+// of the number it is given.
+TEST_F(AudioFrontTest, TheSquadsNameCallsLoadAndTheNameCallRuleSpeaksThem) {
+  const std::vector<SampleName> names = SampleNames();
+  ASSERT_GE(names.size(), 4u);
+  // A loose name for a player the archive does not hold, from a sample voice.
+  spkbank::Bank loose;
+  std::string error;
+  ASSERT_TRUE(NameBank(10299, NameWav(names[0].id), &loose, &error)) << error;
+  spkbank::Bytes lh, ld;
+  ASSERT_TRUE(spkbank::WriteBank(loose, &lh, &ld, &error)) << error;
+  folder_.Put("sound/players/pn10299.hdr", std::string(lh.begin(), lh.end()));
+  folder_.Put("sound/players/pn10299.dat", std::string(ld.begin(), ld.end()));
+  // The call-name archive holds 10298, and a 10299 under another number
+  // that the loose file hides.
+  spkbank::Bank archived, hidden;
+  ASSERT_TRUE(NameBank(10298, NameWav(names[1].id), &archived, &error)) << error;
+  ASSERT_TRUE(NameBank(999, NameWav(names[1].id), &hidden, &error)) << error;
+  spkbank::Bytes ah, ad, hh, hd;
+  ASSERT_TRUE(spkbank::WriteBank(archived, &ah, &ad, &error) && spkbank::WriteBank(hidden, &hh, &hd, &error)) << error;
+  const auto calls = archivewriter::WriteBig(
+      {{"pn10298.hdr", ah}, {"pn10298.dat", ad}, {"pn10299.hdr", hh}, {"pn10299.dat", hd}});
+  folder_.Put("sound/callnames_eng.big", std::string(calls.begin(), calls.end()));
+  GWLAB::Config::Instance().GetGlobal()->Add("audio_callnames", "callnames_%s.big");
+  const std::int32_t home[5] = {names[0].id, names[1].id, names[0].id, 0, 55555};
+  const std::int32_t away[3] = {10299, names.back().id, 10298};
+  SPEECH_setSquads(home, 5, away, 3);
+  StartSampleCommentary();
+  ASSERT_EQ(Settings::Instance().GetInt("SPEECH"), 1);
+  EXPECT_EQ(SPCH_bankCount(), 6 + 5);
+  const bool want[SPEECH_PLAYER_SLOTS / 2 + 2] = {true, true, false, false, false};
+  for (int slot = 0; slot < 5; ++slot) EXPECT_EQ(SPEECH_hasNameCall(slot), want[slot]) << slot;
+  EXPECT_TRUE(SPEECH_hasNameCall(30));
+  EXPECT_TRUE(SPEECH_hasNameCall(31));
+  EXPECT_TRUE(SPEECH_hasNameCall(32));
+  EXPECT_FALSE(SPEECH_hasNameCall(33));
+  // The header archive's name plays from the data archive, the loose and the
+  // call-name archive's from memory.
+  for (const std::int32_t id : {names[0].id, std::int32_t(10299), std::int32_t(10298)}) {
+    AUDIO_restartMatch();
+    ASSERT_TRUE(ASTRM_isEmpty(&g_speechStream));
+    const std::int32_t words[2] = {id, 1};
+    SPEECH_request(83, 2, words);
+    SPEECH_update();  // the rule engine chooses in a frame with the stream idle
+    EXPECT_EQ(g_speech->lastLine, 83) << id;
+    EXPECT_FALSE(ASTRM_isEmpty(&g_speechStream)) << id;
+  }
+  // A number without a name bank says nothing.
+  AUDIO_restartMatch();
+  for (const std::int32_t id : {55555, 999}) {
+    AUDIO_restartMatch();
+    const std::int32_t nobody[2] = {id, 1};
+    SPEECH_request(83, 2, nobody);
+    SPEECH_update();
+    EXPECT_NE(g_speech->lastLine, 83) << id;
+  }
+  AUDIO_endMatch();
+  EXPECT_EQ(SPCH_bankCount(), 0);
+  SPEECH_setSquads(nullptr, 0, nullptr, 0);
+}
+
+// The call-name setting is the archive's name with the language code in
+// place of "%s": any other directive or a way out of the audio folder
+// loads no call names.
+TEST_F(AudioFrontTest, ACallNameSettingThatIsNoPlainNameLoadsNoCallNames) {
+  const std::vector<SampleName> names = SampleNames();
+  ASSERT_FALSE(names.empty());
+  spkbank::Bank archived;
+  std::string error;
+  ASSERT_TRUE(NameBank(10298, NameWav(names[0].id), &archived, &error)) << error;
+  spkbank::Bytes ah, ad;
+  ASSERT_TRUE(spkbank::WriteBank(archived, &ah, &ad, &error)) << error;
+  const auto calls = archivewriter::WriteBig({{"pn10298.hdr", ah}, {"pn10298.dat", ad}});
+  const std::string archive(calls.begin(), calls.end());
+  folder_.Put("sound/calls_eng.big", archive);
+  folder_.Put("sound/calls_%n.big", archive);
+  const std::int32_t away[1] = {10298};
+  SPEECH_setSquads(nullptr, 0, away, 1);
+  for (const char* setting : {"calls_%s.big", "calls_%n.big", "calls_%s_%s.big", "../sound/calls_%s.big"}) {
+    GWLAB::ConfigPaths* config = GWLAB::Config::Instance().GetGlobal();
+    config->Clear();
+    config->Add("local_audio_path", "sound");
+    config->Add("audio_callnames", setting);
+    StartSampleCommentary();
+    EXPECT_EQ(SPEECH_hasNameCall(30), std::string(setting) == "calls_%s.big") << setting;
+    AUDIO_endMatch();
+    AUDIO_shutdown();
+    AUDIO_destroy();
+  }
+  SPEECH_setSquads(nullptr, 0, nullptr, 0);
 }
 
 }  // namespace

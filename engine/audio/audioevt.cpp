@@ -14,6 +14,7 @@
 #include "engine/audio/aisit.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_parts.h"
+#include "engine/audio/audiosit.h"
 #include "engine/audio/chants.h"
 #include "engine/audio/crowdreact.h"
 #include "engine/audio/excite.h"
@@ -119,13 +120,13 @@ void FillKick(const AudioEventRecord& r, const AudioMatchView& v) {
   const bool sided = k.side == 0 || k.side == 1;
   const bool shotNotHeader = k.shot && !k.header;
   const bool freshTouch = k.kicker != m.lastToucher && !k.bit13 && !k.pairA && !k.pairB && !k.pairC;
-  k.derived[0] = shotNotHeader && kicker && kicker->shotFlagAndAttribute;
+  k.derived[0] = shotNotHeader && AUDIOSIT_shotFlagAndAttribute(kicker);
   k.derived[1] = shotNotHeader && g_excitement && g_excitement->possession.longRun;
   k.derived[2] = shotNotHeader && kicker && sided && v.shootingValue[k.side] > 0.7f;
   k.derived[3] = shotNotHeader && freshTouch && sided && v.shootingFlag[k.side];
   k.derived[4] = freshTouch;
   k.derived[5] = kicker && kicker->facesAttackedGoal;
-  k.derived[6] = k.derived[5] && k.shot && kicker->wideFacingAcross;
+  k.derived[6] = k.derived[5] && k.shot && AUDIOSIT_wideFacingAcross(kicker);
   m.lastShooter = k.bit13 ? k.kicker : 0;
 }
 

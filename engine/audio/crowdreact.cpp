@@ -9,6 +9,7 @@
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_parts.h"
 #include "engine/audio/audioevt.h"
+#include "engine/audio/audiosit.h"
 #include "engine/audio/catalogue.h"
 #include "engine/audio/chants.h"
 #include "engine/audio/excite.h"
@@ -547,7 +548,7 @@ void CROWDREACT_onTouchCrowd(std::int32_t key, bool bit1, bool bit3) {
   if (t->formationSlot != 0) return;
   const AudioMatchView& v = AUDIO_matchView();
   if (t->side == 1) {
-    if (SecondHalfFrom(60) && v.playState != 11 && Leading(1) && distance >= backToKeeper)
+    if (AUDIOSIT_secondHalf60() && v.playState != 11 && Leading(1) && distance >= backToKeeper)
       CROWDREACT_disapproval(2);
   } else if (headerOrBit3 && distance < backToKeeper) {
     Now(CROWD_APPLAUSE, 1);
@@ -660,7 +661,7 @@ void CROWDREACT_onGoal(bool homeScorer, bool ownGoal) {
     return;
   }
   if (homeScorer) {
-    const bool late75 = SecondHalfFrom(75), late84 = v.period == 1 && v.minute > 84;
+    const bool late75 = AUDIOSIT_secondHalf75(), late84 = v.period == 1 && v.minute > 84;
     if (AUDIOSETUP_isDerbyOrFinal(g_matchAudioSetup)) {
       if (d == 0) {
         HomeGoalLoop(2, late75 ? 1 : 0);
@@ -1140,8 +1141,7 @@ void CROWDREACT_onFoul(std::int32_t decision) {
   } else if (m == 3) {
     moodThree();
   } else if (m == 4 || m == 5) {
-    const int third = victim ? AUDIO_thirdOf(victim->side, victim->z) : 0;
-    if (victim && third != 0) {
+    if (victim && !AUDIOSIT_inMiddleThird(victim)) {
       moodThree();
     } else if (victim && Chance(20)) {
       Now(CROWD_ANGER);
@@ -1415,7 +1415,7 @@ void CROWDREACT_onEvent6(std::int32_t side, std::int32_t offKey) {
   if (!s) return;
   const AudioMatchView& v = AUDIO_matchView();
   if (side == 1) {
-    if (SecondHalfFrom(60) && v.score[1] - v.score[0] >= 2) {
+    if (AUDIOSIT_secondHalf60() && v.score[1] - v.score[0] >= 2) {
       After(1.5f, CROWD_BOOS, 2);
     } else if (s->starOffenderSet && offKey != 0 && offKey == s->starOffenderKey) {
       After(1.5f, CROWD_BOOS, 2);
@@ -1434,7 +1434,7 @@ void CROWDREACT_onEvent6(std::int32_t side, std::int32_t offKey) {
   } else if (side == 0) {
     const AudioPlayerView* off = Find(offKey);
     if (v.period == 1 && v.minute > 74 && v.score[1] >= v.score[0] && off &&
-        (off->rating > kStarRating || off->netGoals > 1)) {
+        (off->rating > kStarRating || AUDIOSIT_netGoals(off->side, off->key) > 1)) {
       Now(CROWD_CHEER, 2);
       After(0.5f, CROWD_APPLAUSE, 2);
     } else {

@@ -1192,8 +1192,10 @@ TEST_F(CrowdRulesTest, TheKickRecordsDerivedFlags) {
     bool want[7];
   } cases[] = {
       {"a plain shot", 0x4, 0, false, 0.5f, false, false, false, false, false, {0, 0, 0, 0, 1, 0, 0}},
-      {"the shot attribute", 0x4, 0, false, 0.5f, true, false, false, false, false, {1, 0, 0, 0, 1, 0, 0}},
-      {"a header with it", 0x800, 0, false, 0.5f, true, false, false, false, false, {0, 0, 0, 0, 1, 0, 0}},
+      // The shot attribute counts with the side's shooting flag set.
+      {"the shot attribute", 0x4, 0, true, 0.5f, true, false, false, false, false, {1, 0, 0, 1, 1, 0, 0}},
+      {"the attribute alone", 0x4, 0, false, 0.5f, true, false, false, false, false, {0, 0, 0, 0, 1, 0, 0}},
+      {"a header with it", 0x800, 0, true, 0.5f, true, false, false, false, false, {0, 0, 0, 0, 1, 0, 0}},
       {"shooting 0.7 itself", 0x4, 0, false, 0.7f, false, false, false, false, false, {0, 0, 0, 0, 1, 0, 0}},
       {"shooting above 0.7", 0x4, 0, false, 0.71f, false, false, false, false, false, {0, 0, 1, 0, 1, 0, 0}},
       {"the side's shooting flag", 0x4, 0, true, 0.5f, false, false, false, false, false, {0, 0, 0, 1, 1, 0, 0}},
@@ -1204,9 +1206,10 @@ TEST_F(CrowdRulesTest, TheKickRecordsDerivedFlags) {
       {"a pass facing the goal, wide", 0x2, 0, false, 0.5f, false, true, true, false, false, {0, 0, 0, 0, 1, 1, 0}},
   };
   for (const Case& c : cases) {
-    kicker.shotFlagAndAttribute = c.attribute;
+    kicker.shotAttribute = c.attribute ? 0.5f : 3.0f;
     kicker.facesAttackedGoal = c.faces;
-    kicker.wideFacingAcross = c.wide;
+    kicker.x = c.wide ? 1200.0f : 10.0f;
+    kicker.facing = c.wide ? 0.25f : 0.0f;
     v.shootingValue[0] = c.shooting;
     v.shootingFlag[0] = c.sideFlag;
     Send(c.pairA ? 101 : 103, Words{});

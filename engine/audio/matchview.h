@@ -30,9 +30,8 @@ struct AudioPlayerView {
   bool noStatusFlags;
   bool facesAttackedGoal;  // facing within the octant that holds the goal he attacks
   float pressure;
-  std::int32_t netGoals;   // goals scored less goals given away
-  bool shotFlagAndAttribute;  // his side's shooting flag set and the shot attribute fraction below 3
-  bool wideFacingAcross;      // wide of the box and facing across the pitch
+  float facing;         // his actor's facing, in turns (-0.5..0.5)
+  float shotAttribute;  // his attribute fraction 36, the shooting's
   // What the commentary reads of him (his match data and his actor).
   float y;
   std::int32_t callName, callNameAlt;  // name-call numbers, 0 without a recorded name

@@ -443,16 +443,29 @@ void SpchCapture(const SpchPrep& pr, const std::uint8_t* slot, const std::uint8_
   }
 }
 
-bool SpchCollect(SpchPrep& pr, const std::uint8_t* slot, int seg) {
+// Whether any sample of the segment's bank could pass the slot's tag
+// tests: a tag column whose tags (the bank's column mask) share none with
+// the test's allowed tags, or with its argument's, leaves no sample, nor
+// does a variable test without a variable.
+bool SpchSlotCanMatch(const SpchPrep& pr, const std::uint8_t* slot, int seg) {
   const SpchBankEntry& b = g_spch.banks[pr.bank[seg]];
   SpchBankView v;
   SpchViewBank(b.header, b.size, &v);
   const int tests = SpchSlotTests(slot) < v.nt ? SpchSlotTests(slot) : v.nt;
   for (int i = 0; i < tests; ++i) {
     const std::uint8_t* t = SpchTest(slot, i);
-    if (t[4] >= 1 && t[4] <= 253 && (SpchLe32(b.header + v.masks + 4 * std::size_t(i)) & SpchArg(pr.request, pr.event, t[4])) == 0)
-      return false;
+    std::uint32_t tags = SpchLe32(b.header + v.masks + 4 * std::size_t(i)) & SpchLe32(t);
+    if (t[4] >= 1 && t[4] <= 253) tags &= SpchArg(pr.request, pr.event, t[4]);
+    if (tags == 0 || (t[4] == 255 && t[6] == 255)) return false;
   }
+  return true;
+}
+
+bool SpchCollect(SpchPrep& pr, const std::uint8_t* slot, int seg) {
+  const SpchBankEntry& b = g_spch.banks[pr.bank[seg]];
+  SpchBankView v;
+  SpchViewBank(b.header, b.size, &v);
+  if (!SpchSlotCanMatch(pr, slot, seg)) return false;
   const std::uint8_t* hist = b.header + v.history;
   int remembered = -1, rememberedAge = 0;
   int found = 0;
@@ -527,6 +540,10 @@ bool SpchPrepare(SpchChannel& c, SpchPrep& pr) {
   const int mode = p.phrase[2] & 3;
   if (p.ns > SPCH_MAX_SEGMENTS || mode == 1 || mode == 3) return false;
   for (int l = 0; l < p.nl; ++l) SpchSetLocal(p, l, 0);
+  // A slot that no sample of its bank can pass fails the phrase before any
+  // bank is scanned (the scans draw nothing, so the choice is the same).
+  for (int seg = 0; seg < p.ns; ++seg)
+    if (!SpchResolveBank(pr, SpchSlot(p, seg), seg) || !SpchSlotCanMatch(pr, SpchSlot(p, seg), seg)) return false;
   g_spch.candidateCount = 0;
   bool done[SPCH_MAX_SEGMENTS] = {};
   int left = p.ns;

@@ -3,6 +3,7 @@
 // speech stream, and the banter history kept between matches.
 #include "engine/audio/speech.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -23,6 +24,7 @@
 #include "engine/platform/sys/timer.h"
 #include "engine/platform/util/allocator.h"
 #include "engine/platform/util/rand.h"
+#include "engine/platform/xml/config.h"
 #include "engine/platform/sys/print.h"
 
 void (*g_speechIdleHook)() = nullptr;
@@ -99,6 +101,126 @@ bool SpeechLineNear(const SpeechSystem* s, int ms) {
   return s->lastItem < 0 || ASTRM_itemNearEnd(ms, s->lastItem);
 }
 
+std::int32_t g_speechSquads[SPEECH_PLAYER_SLOTS] = {};
+
+// Registers one header: copied into the header buffer at *used and given
+// the next table row. Null when the buffer or the table is full (logged).
+SpeechSampleRow* SpeechAddHeader(SpeechSystem* s, const char* name, const std::uint8_t* bytes, std::uint64_t size,
+                                 std::size_t* used, int* row) {
+  if (!s->headers || *used + size > SPEECH_HEADER_BYTES || *row >= SPEECH_TABLE_ROWS) {
+    PRINT_alert("Speech: header buffer or sample table full; %s and later headers are not loaded", name);
+    return nullptr;
+  }
+  std::uint8_t* copy = s->headers + *used;
+  std::memcpy(copy, bytes, std::size_t(size));
+  SpeechSampleRow& r = s->table[std::size_t((*row)++)];
+  r.handle = SPCH_registerBank(copy, std::size_t(size));
+  *used += (std::size_t(size) + 3) & ~std::size_t(3);
+  return &r;
+}
+
+// The call-name archive of the language: the configured "audio_callnames"
+// name with the language code in place of its "%s", in the audio folder.
+// A name with any other '%' directive, a parent folder or a leading slash
+// names no archive (the setting is not a format for us to run). Null when
+// there is none; freed with SHELL_freeFile.
+std::uint8_t* SpeechLoadCallNames(const char* language, std::uint32_t* size) {
+  const char* format = GWLAB::Config::Instance().GetGlobal()->Find("audio_callnames");
+  if (!format || !*format) return nullptr;
+  std::string name;
+  bool substituted = false;
+  for (const char* c = format; *c; ++c) {
+    if (*c != '%') {
+      name += *c;
+    } else if (c[1] == 's' && !substituted) {
+      name += language;
+      substituted = true;
+      ++c;
+    } else {
+      PRINT_alert("Speech: the call-name archive \"%s\" is not a name with one %%s; no call names", format);
+      return nullptr;
+    }
+  }
+  if (name.find("..") != std::string::npos || name[0] == '/' || name[0] == '\\') {
+    PRINT_alert("Speech: the call-name archive \"%s\" leaves the audio folder; no call names", format);
+    return nullptr;
+  }
+  return static_cast<std::uint8_t*>(AUDIO_loadAudioFile(name.c_str(), size));
+}
+
+// One player's name in memory: its header and data bytes registered, the
+// data copied into the row.
+bool SpeechAddNameInMemory(SpeechSystem* s, int slot, const char* header, const std::uint8_t* bytes,
+                           std::uint64_t size, const std::uint8_t* data, std::uint64_t dataSize, std::size_t* used,
+                           int* row) {
+  SpeechSampleRow* r = SpeechAddHeader(s, header, bytes, size, used, row);
+  if (!r) return false;
+  s->nameCalls[slot] = 1;
+  if (data) {
+    r->memory.assign(data, data + dataSize);
+    r->size = dataSize;
+  }
+  return true;
+}
+
+bool SpeechLoadNameCallsFrom(SpeechSystem* s, const std::uint8_t* calls, std::uint32_t callSize, const void* archive,
+                             std::uint32_t archiveSize, std::size_t* used, int* row) {
+  for (int slot = 0; slot < SPEECH_PLAYER_SLOTS; ++slot) {
+    const std::int32_t id = g_speechSquads[slot];
+    bool seen = id <= 0 || id > 99999;
+    for (int earlier = 0; earlier < slot && !seen; ++earlier) seen = g_speechSquads[earlier] == id;
+    if (seen) continue;
+    char header[32], data[32], loose[64];
+    std::snprintf(header, sizeof header, "pn%05d.hdr", int(id));
+    std::snprintf(data, sizeof data, "pn%05d.dat", int(id));
+    std::snprintf(loose, sizeof loose, "players/%s", header);
+    std::uint32_t looseSize = 0;
+    if (std::uint8_t* file = static_cast<std::uint8_t*>(AUDIO_loadAudioFile(loose, &looseSize))) {
+      std::snprintf(loose, sizeof loose, "players/%s", data);
+      std::uint32_t dataSize = 0;
+      std::uint8_t* bytes = static_cast<std::uint8_t*>(AUDIO_loadAudioFile(loose, &dataSize));
+      const bool fits = SpeechAddNameInMemory(s, slot, header, file, looseSize, bytes, dataSize, used, row);
+      SHELL_freeFile(file);
+      if (bytes) SHELL_freeFile(bytes);
+      if (!fits) return false;
+      continue;
+    }
+    std::uint64_t size = 0, dataSize = 0;
+    if (const std::uint8_t* h = calls ? ARCHIVE_memberByName(calls, callSize, header, &size) : nullptr) {
+      const std::uint8_t* d = ARCHIVE_memberByName(calls, callSize, data, &dataSize);
+      if (!SpeechAddNameInMemory(s, slot, header, h, size, d, dataSize, used, row)) return false;
+      continue;
+    }
+    const std::uint8_t* bytes = archive ? ARCHIVE_memberByName(archive, archiveSize, header, &size) : nullptr;
+    if (!bytes) continue;
+    SpeechSampleRow* r = SpeechAddHeader(s, header, bytes, size, used, row);
+    if (!r) return false;
+    s->nameCalls[slot] = 1;
+    std::uint64_t offset = 0;
+    if (!g_speechDirectory.empty() &&
+        ARCHIVE_findMember(g_speechDirectory.data(), g_speechDirectory.size(), data, &offset, &dataSize)) {
+      r->offset = offset;
+      r->size = dataSize;
+    }
+  }
+  return true;
+}
+
+// The player-name calls of the squads: "pn%05d.hdr" by database id, first
+// as a loose file under "players" in the audio folder (its ".dat" beside
+// it), then as a member of the call-name archive (both held in memory),
+// then as a member of the header archive (its data the data archive's
+// member of the same name). A name found nowhere is skipped. False when the
+// buffer or the table is full.
+bool SpeechLoadNameCalls(SpeechSystem* s, const void* archive, std::uint32_t archiveSize, std::size_t* used,
+                         int* row) {
+  std::uint32_t callSize = 0;
+  std::uint8_t* calls = SpeechLoadCallNames(s->language, &callSize);
+  const bool fits = SpeechLoadNameCallsFrom(s, calls, callSize, archive, archiveSize, used, row);
+  if (calls) SHELL_freeFile(calls);
+  return fits;
+}
+
 void SpeechQueueSilence(SpeechSystem* s, const char* path) {
   if (!s->haveSilence) return;
   ASTRM_playFile(path, &g_speechStream, std::uint32_t(s->silenceOffset));
@@ -168,6 +290,7 @@ void SPEECH_loadMatch() {
   s->banterLive = nullptr;
   std::size_t used = 0;
   int row = 0;
+  bool full = false;
   const std::uint32_t members = archive ? ARCHIVE_count(archive, archiveSize) : 0;
   for (std::uint32_t i = 0; i < members && s->headers; ++i) {
     char member[256];
@@ -176,26 +299,23 @@ void SPEECH_loadMatch() {
     std::uint64_t size = 0;
     const std::uint8_t* bytes = ARCHIVE_memberByIndex(archive, archiveSize, i, &size);
     if (!bytes) continue;
-    if (used + size > SPEECH_HEADER_BYTES || row >= SPEECH_TABLE_ROWS) {
-      PRINT_alert("Speech: header buffer or sample table full; %s and later headers are not loaded", member);
+    // The banter header registers with the history of earlier matches of
+    // this language when there is one (the saved history wins).
+    const bool banter = std::strcmp(member, "EMOTION_BANTER.hdr") == 0;
+    const bool history = banter && !s->banterHistory.empty() && s->banterHistory.size() == size;
+    const std::size_t at = used;
+    SpeechSampleRow* added = SpeechAddHeader(s, member, history ? s->banterHistory.data() : bytes, size, &used, &row);
+    if (!added) {
+      full = true;
       break;
     }
-    std::uint8_t* copy = s->headers + used;
-    std::memcpy(copy, bytes, std::size_t(size));
-    const bool banter = std::strcmp(member, "EMOTION_BANTER.hdr") == 0;
     if (banter) {
-      if (!s->banterHistory.empty() && s->banterHistory.size() == size) {
-        std::memcpy(copy, s->banterHistory.data(), std::size_t(size));
-      } else {
-        s->banterHistory.assign(std::size_t(size), 0);
-      }
+      if (!history) s->banterHistory.assign(std::size_t(size), 0);
       s->banterSize = std::uint32_t(size);
-      s->banterLive = copy;
-      s->banterLines = size > 5 ? copy[5] : 0;
+      s->banterLive = s->headers + at;
+      s->banterLines = size > 5 ? s->banterLive[5] : 0;
     }
-    SpeechSampleRow& r = s->table[std::size_t(row++)];
-    r.handle = SPCH_registerBank(copy, std::size_t(size));
-    used += (std::size_t(size) + 3) & ~std::size_t(3);
+    SpeechSampleRow& r = *added;
     std::uint64_t offset = 0, dataSize = 0;
     char dataName[256] = "";
     if (!g_speechDirectory.empty() &&
@@ -209,9 +329,23 @@ void SPEECH_loadMatch() {
       }
     }
   }
+  std::memset(s->nameCalls, 0, sizeof s->nameCalls);
+  if (!full) SpeechLoadNameCalls(s, archive, archiveSize, &used, &row);
   if (archive) SHELL_freeFile(archive);
   g_speechDirectory.clear();
   SPEECH_reset();
+}
+
+void SPEECH_setSquads(const std::int32_t* home, int homeCount, const std::int32_t* away, int awayCount) {
+  constexpr int kSide = SPEECH_PLAYER_SLOTS / 2;
+  const std::int32_t* ids[2] = {home, away};
+  const int counts[2] = {homeCount, awayCount};
+  for (int side = 0; side < 2; ++side)
+    for (int i = 0; i < kSide; ++i) g_speechSquads[side * kSide + i] = ids[side] && i < counts[side] ? ids[side][i] : 0;
+}
+
+bool SPEECH_hasNameCall(int slot) {
+  return g_speech && slot >= 0 && slot < SPEECH_PLAYER_SLOTS && g_speech->nameCalls[slot] != 0;
 }
 
 void SPEECH_reset() {
@@ -293,7 +427,11 @@ void SPEECH_playLine(const SpchPlayRecord* record) {
     AiAUDIO_rotateLineStamps(AUDIO_matchView().tick);
   }
   if (event == 108) ++s->banterPlayed;
-  const std::int32_t item = ASTRM_playFile(path, &g_speechStream, std::uint32_t(row->offset + record->byteOffset));
+  const std::int32_t item =
+      row->memory.empty()
+          ? ASTRM_playFile(path, &g_speechStream, std::uint32_t(row->offset + record->byteOffset))
+          : ASTRM_queueSpeechMemory(row->memory.data() + record->byteOffset,
+                                    std::uint32_t(std::min<std::uint64_t>(record->byteSize, row->size - record->byteOffset)));
   if (item >= 0) s->lastItem = item;
   s->lastLine = event;
   s->lastLineTick = AUDIO_matchView().tick;

@@ -16,6 +16,9 @@ struct SpeechSampleRow {
   std::int32_t handle = -1;
   std::uint64_t offset = 0;  // of the data member in the data archive
   std::uint64_t size = 0;
+  // The data itself when it was loaded into memory (a loose player-name
+  // file); empty when it is read from the data archive.
+  std::vector<std::uint8_t> memory;
 };
 
 struct SpeechSystem {
@@ -74,6 +77,13 @@ SpeechDecision SPEECH_decide(SpeechSystem* s, std::int32_t event, std::int32_t w
 // The rule engine's play callback.
 struct SpchPlayRecord;
 void SPEECH_playLine(const SpchPlayRecord* record);
+// The database ids of the players whose name calls the next match loads:
+// the home side's squad slots, then the away side's (30 each; 0 for an
+// empty slot, later slots are ignored).
+void SPEECH_setSquads(const std::int32_t* home, int homeCount, const std::int32_t* away, int awayCount);
+// Whether the player in that squad slot (home 0..29, away 30..59) has his
+// own name call loaded.
+bool SPEECH_hasNameCall(int slot);
 // Whether a header is one the Chinese edition leaves out.
 bool SPEECH_isSkippedHeader(const char* name);
 const char* SPEECH_getLanguage();

@@ -11,8 +11,11 @@
 #include "engine/render/device/deviceholder.h"
 #include "engine/render/frame/sgr.h"
 #include "engine/render/world/match/matchscene.h"
+#include "engine/render/world/worlddef.h"
 #include "engine/render/world/worldsetup.h"
 #include "engine/sim/ball/ball.h"
+#include "engine/sim/game/clock.h"
+#include "engine/sim/game/teamdata.h"
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/game/teams.h"
 #include "platform/d3d9/d3d9.h"
@@ -28,11 +31,31 @@ constexpr unsigned kMatchViewSharedVertexBytes = 160;
 // The frame after which the log says the match is on the screen.
 constexpr int kMatchViewSettledFrames = 30;
 
-// The visual world's view of the running match: the 22 players (home
-// first) at their actors' positions, the officials beside the play and the
-// ball; the rest answers as the world's defaults do.
+// The visual world's view of the running match: the sides' team ids (the
+// kits are looked up by them) and names, the score and the clock, the 22
+// players (home first) at their actors' positions, the officials beside the
+// play and the ball; the rest answers as the world's defaults do.
 class LiveWorldView final : public WV_Services {
 public:
+    std::int32_t TeamId(int side) override
+    {
+        TEAM_DATA_T const& team = TEAM_getData(side & 1);
+        if (team.teamId > 0)
+            return team.teamId;
+        return team.resultTeamId > 0 ? team.resultTeamId : WV_Services::TeamId(side);
+    }
+    char const* TeamName(int side) override
+    {
+        InlineString const& name = TEAM_getData(side & 1).teamName;
+        return name.size() > 0 ? name.c_str() : WV_Services::TeamName(side);
+    }
+    std::int32_t Score(int side) override { return TEAM_getData(side & 1).stats[TS_GOALS]; }
+    std::int32_t MatchSeconds() override
+    {
+        std::int32_t time = 0, excess = 0;
+        CLOCK_getMatchTime(&time, &excess);
+        return time;
+    }
     void FramePositions(float (*people)[3], float* ball, float* quaternion) override
     {
         WV_Services::FramePositions(people, ball, quaternion);
@@ -125,6 +148,14 @@ void MatchViewWorldSetUp()
     wv_loadColourTable();
     WV_initForBEFromDB();
     v.worldSet = true;
+    // The kits the sides wear: a watcher of the log sees which team rows
+    // the world found (a side without one wears the default kit).
+    WV_WORLD_DEF const& w = WV_world();
+    for (int side = 0; side < 2; ++side) {
+        WV_KIT_DEF const& kit = w.kit[side == 0 ? WV_KIT_HOME : WV_KIT_AWAY];
+        PRINT_printf(PRINT_SYSTEM, "BE: match kit %d: team %d type %d jersey colour %d\n", side, kit.kitID,
+                     kit.kitType, kit.jerseyColour[0]);
+    }
 }
 
 void MatchViewWorldMatchState()
@@ -212,4 +243,9 @@ void MATCHVIEW_install()
 bool MATCHVIEW_running()
 {
     return MatchViewStore().running;
+}
+
+WV_Services& MATCHVIEW_liveWorld()
+{
+    return MatchViewStore().world;
 }

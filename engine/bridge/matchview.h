@@ -11,3 +11,7 @@ void MATCHVIEW_install();
 
 // The match scene runs (between its set-up and its release).
 bool MATCHVIEW_running();
+
+class WV_Services;
+// The visual world's view of the running match the steps install (tests).
+WV_Services& MATCHVIEW_liveWorld();

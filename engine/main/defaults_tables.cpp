@@ -367,7 +367,10 @@ constexpr SettingDefault kPlayerDefaults[] = {
     I("PLAYER/TRANSFER_MIN_TEAM_GK_NUM", 1),
 };
 
-// Game and front-end defaults. "OPTIONS/WEATHER" is written twice.
+// Game and front-end defaults. "OPTIONS/WEATHER" is written twice. The
+// HUD's switches (radar, tactics, indicators, name bars, team phases) are
+// on, as the engine's own defaults have them: at 0 a new installation's
+// match showed no scoreboard, clock or radar.
 constexpr SettingDefault kGameDefaults[] = {
     I("SGR_DISABLE_PERFORMANCE_STATS", 1),
     I("DISPLAY_NIGHTRUN_INFO", 0),
@@ -421,8 +424,8 @@ constexpr SettingDefault kGameDefaults[] = {
     I("OPTIONS/CAMERA", 8),
     I("OPTIONS/CAMERA_HEIGHT", 40),
     I("OPTIONS/CAMERA_ZOOM", 60),
-    I("OPTIONS/RADAR", 0),
-    I("OPTIONS/TACTICSINDICATOR", 0),
+    I("OPTIONS/RADAR", 1),
+    I("OPTIONS/TACTICSINDICATOR", 1),
     I("OPTIONS/WEATHER", 0),
     I("OPTIONS/FATIGUE", 0),
     I("OPTIONS/TIMEOFDAY", 2),
@@ -434,11 +437,11 @@ constexpr SettingDefault kGameDefaults[] = {
     I("OPTIONS/INJURIES", 1),
     I("OPTIONS/TIMEDISPLAY", 2),
     I("OPTIONS/TIMEDISPLAY_LOCATION", 0),
-    I("OPTIONS/VISUALINDICATORS", 0),
-    I("OPTIONS/HOME_PLAYER_NAMEBAR", 0),
-    I("OPTIONS/AWAY_PLAYER_NAMEBAR", 0),
-    I("OPTIONS/HOME_TEAM_PHASE", 0),
-    I("OPTIONS/AWAY_TEAM_PHASE", 0),
+    I("OPTIONS/VISUALINDICATORS", 1),
+    I("OPTIONS/HOME_PLAYER_NAMEBAR", 1),
+    I("OPTIONS/AWAY_PLAYER_NAMEBAR", 1),
+    I("OPTIONS/HOME_TEAM_PHASE", 1),
+    I("OPTIONS/AWAY_TEAM_PHASE", 1),
     I("OPTIONS/PLAYER_MARKER", 0),
     I("OPTIONS/MUSICVOLUME", 70),
     I("OPTIONS/COMMENTARYVOLUME", 100),

@@ -87,6 +87,13 @@ TEST_F(DefaultsTest, TellingValues) {
       {"STATIC_JOSTLE_SEPARATION_MIN_TIME", 40},
       {"OPTIONS/INJURIES", 1},                      {"INJURY_PERCENTAGE", 5},
       {"INJURY_CHANCE_OF_WINDING", 60},
+      // The HUD's switches start on: the scoreboard and clock need the
+      // indicators, the radar its own switch.
+      {"OPTIONS/VISUALINDICATORS", 1},              {"OPTIONS/RADAR", 1},
+      {"OPTIONS/TACTICSINDICATOR", 1},              {"OPTIONS/TIMEDISPLAY", 2},
+      {"OPTIONS/HOME_PLAYER_NAMEBAR", 1},           {"OPTIONS/AWAY_PLAYER_NAMEBAR", 1},
+      {"OPTIONS/HOME_TEAM_PHASE", 1},               {"OPTIONS/AWAY_TEAM_PHASE", 1},
+      {"OPTIONS/PLAYER_MARKER", 0},
       {"BALL_GRAVITY", RawBits(-0.3f)},             // an integer read of a float gives its raw word
   };
   for (const IntRow& r : ints) EXPECT_EQ(s.GetInt(r.key), r.value) << r.key;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "movie/core/jobs.h"
 #include "movie/testing/vp6_compare.h"
 #include "movie/testing/vp6_encoded.h"
+#include "movie/testing/vp6_random.h"
 #include "movie/testing/vp6_streams.h"
 
 namespace jx::vp6 {
@@ -241,6 +243,72 @@ TEST(Pipeline, OneContextDecodesInOrderWithoutWaitingForever)
         ASSERT_EQ(r.timestamps, Sequence(frames.size())) << workers << " workers";
         EXPECT_EQ(r.sums, simple) << workers << " workers";
     }
+}
+
+// ---------------------------------------------------------------- the lag
+
+// A key frame of random pictures, then inter frames whose every macroblock
+// fetches 63 pixels below itself: a band's last rows reach into the band two
+// below theirs in the previous picture.
+Frames FarDownwardStream(int mbCols, int mbRows, int frames)
+{
+    std::mt19937 rng(20261228);
+    testing::RandomOptions o;
+    o.mbCols = mbCols;
+    o.mbRows = mbRows;
+    testing::StreamWriter writer;
+    Frames out;
+    out.push_back(writer.WriteFrame(testing::RandomFrame(rng, o, true, nullptr)));
+    for (int i = 1; i < frames; ++i) {
+        testing::FrameSpec f;
+        f.key = false;
+        f.q = 40;
+        f.mb.resize(static_cast<std::size_t>(mbCols) * mbRows);
+        for (auto& mb : f.mb) {
+            mb.mode = kInterDelta;
+            mb.vector = MotionVector{0, 252};
+        }
+        out.push_back(writer.WriteFrame(f));
+    }
+    return out;
+}
+
+// Without workers the jobs run only when the test runs them, newest
+// released first: each band of a frame runs as soon as the previous frame
+// has decoded what it waits for, and not a band later. Band k then finds the
+// previous picture decoded down to band k + 2 and no further, which its
+// vectors need.
+TEST(Pipeline, EachBandWaitsForTheBandTwoBelowInThePreviousFrame)
+{
+    const int mbCols = 4, mbRows = 12, w = mbCols * 16, h = mbRows * 16;
+    const Frames frames = FarDownwardStream(mbCols, mbRows, 4);
+    const auto simple = SimpleFrameMd5(w, h, frames);
+    ASSERT_EQ(simple.size(), frames.size());
+    for (std::size_t i = 1; i < simple.size(); ++i)
+        ASSERT_NE(simple[i], simple[i - 1]) << "every frame moves the picture";
+    core::JobManagerSettings settings;
+    settings.workers = 0;
+    settings.inlineMode = false;
+    core::JobManager jobs(settings);
+    ASSERT_TRUE(jobs.Ok());
+    Pipeline* p = CreatePipeline(w, h, 4, &jobs, nullptr, nullptr, false);
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(Counts(p).bands, 6);
+    Delivered delivered;
+    FrameOutput out;
+    out.onFrame = &Collect;
+    out.owner = &delivered;
+    for (std::uint32_t i = 0; i < frames.size(); ++i)
+        ASSERT_EQ(DecodePipelined(p, frames[i].data(), frames[i].size(), i, out, nullptr, nullptr, nullptr), 0);
+    EXPECT_TRUE(delivered.sums.empty()) << "nothing runs before the test runs it";
+    int ran = 0;
+    while (jobs.RunOneJob(0xFF))
+        ++ran;
+    EXPECT_GT(ran, 4 * 6);
+    EXPECT_EQ(FailedFrames(p), 0u);
+    DestroyPipeline(p);
+    EXPECT_EQ(delivered.timestamps, Sequence(frames.size()));
+    EXPECT_EQ(delivered.sums, simple);
 }
 
 // ---------------------------------------------------------------- refusals

@@ -61,6 +61,9 @@ bool EnsureGl()
         return g_glOk;
     }
     g_glTried = true;
+    // Another thread may be making or ending a window meanwhile (the
+    // client's splash fades out while the engine starts).
+    SdlWindowListLock windows;
     if (!StartSdlVideo()) {
         std::fprintf(stderr, "d3d9: no video: %s\n", SDL_GetError());
         return false;

@@ -11,3 +11,16 @@ constexpr int kExitDisplayLost = 3;
 // kExitDisplayLost, instead of Xlib's exit() running the exit handlers
 // inside a call that holds the window layer's lock.
 bool StartSdlVideo();
+
+// Holds the window layer's lock for its scope. SDL's list of windows is not
+// safe for two threads at once: code outside the window layer that makes or
+// ends SDL windows itself (the device's own GL window) does it under this,
+// since another thread may be making or fading out a window of its own.
+// Not to be taken inside a window call, nor twice on one thread.
+class SdlWindowListLock {
+public:
+    SdlWindowListLock();
+    ~SdlWindowListLock();
+    SdlWindowListLock(SdlWindowListLock const&) = delete;
+    SdlWindowListLock& operator=(SdlWindowListLock const&) = delete;
+};

@@ -310,6 +310,16 @@ bool TakeLocked(Queue& q, MSG* msg, HWND w, UINT lo, UINT hi, bool remove)
 
 } // namespace
 
+SdlWindowListLock::SdlWindowListLock()
+{
+    g_lock.lock();
+}
+
+SdlWindowListLock::~SdlWindowListLock()
+{
+    g_lock.unlock();
+}
+
 BOOL InitWindowing()
 {
     std::lock_guard<WindowLock> g(g_lock);

@@ -4,6 +4,7 @@
 //   kit PATH SHIRT SHORTS SOCKS    a kit texture (colours as RRGGBB)
 //   pitchtexture PATH              the grass texture with its mow stripes
 //   jersey PATH COLOUR             a small JPEG jersey picture of one colour
+//   flattexture PATH COLOUR        a small Targa image of one colour
 //   fxtexture PATH SHAPE           an effect's texture (fxtextures.h)
 //   copy SOURCE PATH               a text file copied as it is (relative to
 //                                  the description's folder)
@@ -92,7 +93,9 @@ Model Stadium(float length, float width, float depth, float height)
     // The roof edge.
     b.Box(-hw - depth, height, -hl - depth, hw + depth, height + 40, -hl - depth + 60, 0xFFB0B0B0u, 0.5f, 0.5f);
     b.Box(-hw - depth, height, hl + depth - 60, hw + depth, height + 40, hl + depth, 0xFFB0B0B0u, 0.5f, 0.5f);
-    return OneMesh("stadium", b, b.Make("Gouraud", Layout::PositionColour));
+    // Textured as the stadium's model states expect ("Texture2x", then the
+    // blended clip-texture pass that gives the final colour).
+    return OneMesh("stadium", b, b.Make("Texture2x", Layout::PositionColourTex, {"diffuseTexture"}));
 }
 
 // A goal on the goal line at z = line * dir, its back frame behind it: two
@@ -213,6 +216,14 @@ std::vector<std::uint8_t> PitchTexture(float length, float width)
     return GWLAB::TargaFile(n, n, px);
 }
 
+// A small Targa image of one colour.
+std::vector<std::uint8_t> FlatTexture(std::uint32_t colour)
+{
+    int const n = 4;
+    std::vector<std::uint32_t> px(std::size_t(n * n), 0xFF000000u | colour);
+    return GWLAB::TargaFile(n, n, px);
+}
+
 // A 64 x 64 baseline JPEG of one colour.
 std::vector<std::uint8_t> Jersey(std::uint32_t colour)
 {
@@ -299,6 +310,8 @@ int main(int argc, char** argv)
             bytes = Jersey(Hex(rest[0]));
         } else if (verb == "nettexture" && rest.size() == 1) {
             bytes = NetTexture(int(num(0)));
+        } else if (verb == "flattexture" && rest.size() == 1) {
+            bytes = FlatTexture(Hex(rest[0]));
         } else if (verb == "fxtexture" && rest.size() == 1) {
             bytes = EffectTexture(rest[0]);
             if (bytes.empty()) {

@@ -146,7 +146,8 @@ done 4<"$state/reached"
 # The match, once the engine says its scene has drawn frames enough to
 # settle (it plays on in real time long after): its picture must show the
 # scene, not a black or a flat view: several distinct colours, and no one
-# colour over nine tenths of the pitch area.
+# colour over nine tenths of the pitch area; the scoreboard's score and
+# clock; the two sides in two kits.
 match_shot=$(printf '%s/%02d-match.png' "$shots" "$(( ${#screens[@]} + 1 ))")
 until grep -qE '^BE: match frame [0-9]+ drawn$' "$state/out"; do
   kill -0 "$jobpid" 2>/dev/null || fail "the walk ended before the match was drawn"
@@ -162,6 +163,28 @@ top=$(convert "$match_shot" -crop "$pitch_area" +repage -format '%c' histogram:i
 [ "${colours:-0}" -ge 16 ] || fail "the match's picture has $colours colours in the pitch area ($match_shot)"
 [ $((top * 10)) -lt $((1024 * 460 * 9)) ] ||
   fail "one colour fills over nine tenths of the match's pitch area ($match_shot)"
+# The pixels of a colour (within a tolerance in per cent) in a part of the
+# match's picture.
+pixels_of() {
+  convert "$match_shot" -crop "$1" +repage -fuzz "$2%" -fill black +opaque "$3" -fill white -opaque "$3" \
+    -format '%[fx:round(mean*w*h)]' info:
+}
+# The scoreboard over the match: the score's gold digits and the clock's
+# white ones in the top middle of the screen (the HUD's, where no camera
+# moves them).
+score=$(pixels_of 200x30+412+8 15 '#FFDA59')
+clock=$(pixels_of 200x30+412+30 10 '#FFFFFF')
+[ "${score:-0}" -ge 30 ] || fail "no score drawn over the match ($score gold pixels, $match_shot)"
+[ "${clock:-0}" -ge 30 ] || fail "no clock drawn over the match ($clock white pixels, $match_shot)"
+# Two kits: the world found each side's own kit row (kit types 10 and 11
+# are the default kit's), for two teams, and the pitch shows both colours
+# (the sample's team 20 in red, team 21 in blue).
+kits=$(grep -E '^BE: match kit [01]: team [0-9]+ type [0-9] ' "$state/out" | awk '{ print $6 }' | sort -u | wc -l)
+[ "$kits" = 2 ] || fail "the sides do not wear two kits of their own (log: $(grep '^BE: match kit' "$state/out" | tr '\n' ';'))"
+red=$(pixels_of "$pitch_area" 15 '#D32F2F')
+blue=$(pixels_of "$pitch_area" 15 '#1565C0')
+[ "${red:-0}" -ge 12 ] && [ "${blue:-0}" -ge 12 ] ||
+  fail "the pitch does not show both kits ($red red, $blue blue pixels, $match_shot)"
 # The match plays in real time under a display: the display's walk ends
 # here, stopped as a user closing the program would (run.sh then ends with
 # the termination's code); the headless walk plays the match through. The

@@ -2,6 +2,7 @@
 #include "tools/testserver/teammgmtroad.h"
 
 #include "tools/testserver/fieldreader.h"
+#include "tools/testserver/teameditroad.h"
 
 namespace ob2test {
 
@@ -99,7 +100,7 @@ std::optional<OutMessage> AnswerTeamEdit(const Bytes& fields, std::uint32_t usn)
         w.U8(0);
         break;
     }
-    default: return std::nullopt;
+    default: return AnswerRoomTeamEditMore(fields, usn);
     }
     return OutMessage::Make(kTeamEditReplyId, w.bytes());
 }

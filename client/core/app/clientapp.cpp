@@ -131,10 +131,9 @@ void CClientApp::StartUp(HINSTANCE instance)
     LogInfo("Client socket created");
     // 10.
     GetCursorPos(&g_savedCursor);
-    // Waits (bounded) for the splash thread to close its window: the next step
-    // has the engine create its window and device, and the video layer must
-    // not create one window while another thread still tears its own down.
-    StopSplashWindow();
+    // Start-up goes on while the splash fades out on its own thread; the
+    // window layer keeps the engine's new windows apart from its teardown.
+    EndSplashWindow();
     LogInfo("Splash window hided");
     MarkStartupPhase("splash");
     // 11.

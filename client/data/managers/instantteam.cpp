@@ -7,6 +7,24 @@
 #include <algorithm>
 #include <vector>
 
+void SCoopBlock::Write(CSendPacket& out) const
+{
+    out.WriteU8(active);
+    if (!active)
+        return;
+    for (std::uint32_t v : values)
+        out.WriteU32(v);
+    out.WriteU8(static_cast<std::uint8_t>(players.GetCount()));
+    for (const auto& e : players)
+        out.WriteBytes(&e.value, sizeof e.value);
+    for (const SEntry& e : entries) {
+        out.WriteU32(e.value);
+        out.WriteU8(static_cast<std::uint8_t>(e.bytes.GetCount()));
+        for (int i = 0; i < e.bytes.GetCount(); ++i)
+            out.WriteU8(e.bytes[i]);
+    }
+}
+
 void SCoopBlock::Reset()
 {
     active = 0;
@@ -173,18 +191,5 @@ void INSTANTTEAM::Write(CSendPacket& out, CAuctionStdPrice* prices) const
     out.WriteU16(static_cast<std::uint16_t>(SkillItems.GetCount()));
     for (const OBSkillInventory& s : SkillItems)
         out.WriteBytes(s.bytes, OBSkillInventory::kSize);
-    out.WriteU8(Coop.active);
-    if (!Coop.active)
-        return;
-    for (std::uint32_t v : Coop.values)
-        out.WriteU32(v);
-    out.WriteU8(static_cast<std::uint8_t>(Coop.players.GetCount()));
-    for (const auto& e : Coop.players)
-        out.WriteBytes(&e.value, sizeof e.value);
-    for (const SCoopBlock::SEntry& e : Coop.entries) {
-        out.WriteU32(e.value);
-        out.WriteU8(static_cast<std::uint8_t>(e.bytes.GetCount()));
-        for (int i = 0; i < e.bytes.GetCount(); ++i)
-            out.WriteU8(e.bytes[i]);
-    }
+    Coop.Write(out);
 }

@@ -55,6 +55,9 @@ struct SCoopBlock
     ZMap<std::uint8_t, SCoopCareerMatchInstantPlayer, std::uint8_t> players;
     SEntry entries[4];
     void Reset();
+    // u8 present; when present the five takers, u8 n, n x 8 bytes, then per
+    // entry u32, u8 length and the bytes (the team's tail, and message 62).
+    void Write(CSendPacket& out) const;
 };
 
 // A player's place in a tactic set.

@@ -11,7 +11,9 @@
 #include "client/data/managers/userbaseinfo.h"
 #include "client/data/rules/squadplayer.h"
 
+#include <array>
 #include <cstdint>
+#include <map>
 
 class CInPacket;
 class CSendPacket;
@@ -47,6 +49,10 @@ struct SUserTeamRecord
     ZMap<std::int32_t, FreeData, std::int32_t> freeData;
     ZList<std::int32_t> ids;
     std::uint8_t tail[kTailBytes] = {};
+    // Kept by the room's team-edit replies, not on the wire: each starter's
+    // marking target and the players' 68-byte look blocks, by player id.
+    std::map<std::uint32_t, std::uint32_t> markTargets;
+    std::map<std::uint32_t, std::array<std::uint8_t, 68>> looks;
 };
 
 // The room users' teams: the array is emptied, then u8 user count; per

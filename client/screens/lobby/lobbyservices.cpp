@@ -212,8 +212,10 @@ public:
 void RegisterLobbyMain()
 {
     SetBarSources({&ShopProducts, &OwnedItems});
-    // The league play screen's guide is the script's page 1.
-    SetGuidePageSource([](CPane* screen) { return dynamic_cast<CLeaguePlayPane*>(screen) ? 1 : 0; });
+    // A screen's guide is the script's page of its screen kind (1 for the
+    // league play screen).
+    SetGuidePageSource([](CPane* screen) { return GetScreenKind(screen); });
+    RegisterScreenKind("CLeaguePlayPane", &IsPaneOfClass<CLeaguePlayPane>, 1);
     SetPaneClassTest(EPaneClass::MainBar, &IsPaneOfClass<CMainBar>);
     SetPaneClassTest(EPaneClass::GuideMain, &IsPaneOfClass<PGuideMain>);
     SetPaneClassTest(EPaneClass::GuideTalk, &IsPaneOfClass<PGuideTalkRight>);

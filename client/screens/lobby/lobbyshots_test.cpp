@@ -386,9 +386,32 @@ TEST_F(lobbyshots_Screens, TheRoomTeamManagementForAScreenGrab)
         }
         return t;
     };
-    screen->SetSideTeam(0, team({{u"김골키", 0}, {u"이수비", 3}, {u"박미드", 12}, {u"최공격", 20}, {u"정교체", 32},
-                                 {u"한예비", 33}}));
-    screen->SetSideTeam(1, team({{u"강골키", 0}, {u"조수비", 4}, {u"윤공격", 21}}));
+    SUserTeamRecord own = team({{u"김골키", 0}, {u"이수비크리스티아누", 3}, {u"박미드", 12}, {u"최공격", 20},
+                                {u"정교체", 32}, {u"한예비", 33}});
+    // Takers and a marker for the item marks; three stamina states.
+    own.tacticSets[0].roles[1] = 3;
+    own.tacticSets[0].roles[2] = 2;
+    own.tacticSets[0].roles[3] = 2;
+    own.markTargets[4] = 3;
+    int fatigue[] = {0, 30, 60, 10, 45, 80};
+    int i = 0;
+    for (OBMMPlayer& p : own.players)
+        p.status.fatigue = static_cast<std::int16_t>(fatigue[i++ % 6]);
+    screen->SetSideTeam(0, own);
+    SUserTeamRecord opp = team({{u"강골키", 0}, {u"조수비", 4}, {u"윤공격", 21}});
+    opp.players.GetHeadPosition()->status.fatigue = 65;
+    screen->SetSideTeam(1, opp);
+    // Uniform cards of each state on the own starters' items.
+    if (_PMyPlayerList* list = screen->OwnStartingList())
+        for (int item = 0; item < 4; ++item)
+            if (InstantPlayerAug const* r = list->ItemRecord(item)) {
+                InstantPlayerAug copy = *r;
+                copy.Card.grade = 14;
+                copy.Card.remainingGames = item == 0 ? 0 : 5;
+                copy.Card.kind = item == 3 ? 2 : 0;
+                copy.CardBonusResult = item == 0 ? 0 : item == 1 ? 1 : 2;
+                list->FillItem(list->GetChildByIndex(item), copy);
+            }
     COBGraph::Instance()->Render();
     // OB2_TEAMMGMT_SHOT names a file for the frame ("<name>.ppm").
     s_device->ShotIfAsked("OB2_TEAMMGMT_SHOT", s_device->ReadBack());

@@ -8,6 +8,12 @@
 #include "client/data/rules/squadplayer.h"
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/team/matchentry.h"
+#include "client/screens/team/tmitemmarks.h"
+#include "client/ui/controls/fontctrl.h"
+#include "client/ui/controls/imgctrl.h"
+#include "client/ui/controls/prgctrl.h"
+#include "client/ui/text/autofont.h"
+#include "client/data/static/permanentdata.h"
 #include "client/screens/lobby/lobbytext.h"
 #include "client/ui/text/stylefont.h"
 
@@ -64,6 +70,56 @@ void TmlShowLine(CPane* item, INSTANTPLAYER const& r)
     for (int b = kTmItemLineFirst; b <= kTmItemLineLast; ++b)
         if (CPane* button = item->GetChildByIndex(b))
             button->Show(b == line ? 1 : 0, 0);
+}
+
+// The stamina bar (a progress bar; a plain text in older layouts).
+void TmlShowStamina(CPane* child, STmStamina const& s)
+{
+    if (!child)
+        return;
+    if (auto* bar = dynamic_cast<CPrgCtrl*>(child)) {
+        bar->SetRange(99);
+        bar->SetState(s.state);
+        bar->SetPos(std::max(s.value, 0), 500, 0);
+    } else {
+        SetPaneText(child, TmlNumber(s.value));
+    }
+    child->SetTooltipText(s.tooltip);
+}
+
+// The uniform card's frame and bonus text.
+void TmlShowUniformCard(CPane* frame, CPane* bonus, INSTANTPLAYER const& r)
+{
+    const STmUniformCard m = UniformCardMark(r.Card, r.CardBonusResult);
+    if (auto* img = dynamic_cast<CImgCtrl*>(frame)) {
+        img->Show(m.shown ? 1 : 0, 0);
+        if (m.shown)
+            img->SetState(m.frame);
+        img->SetTooltipText(m.title);
+        img->SetTooltipDesc(m.description);
+    }
+    if (bonus) {
+        bonus->Show(m.shown ? 1 : 0, 0);
+        SetPaneText(bonus, m.bonusText);
+        if (auto* text = dynamic_cast<CFontCtrl*>(bonus))
+            text->SetFontColor(m.bonusColour);
+    }
+}
+
+// A set-piece taker's name cut to the name text's width in its own font.
+std::u16string TmlTakerName(CPane* nameText, INSTANTPLAYER const& r)
+{
+    if (r.Name.IsEmpty())
+        return TmlName(r);
+    const std::u16string raw(r.Name.c_str(), static_cast<std::size_t>(r.Name.GetLength()));
+    auto* ctrl = dynamic_cast<CFontCtrl*>(nameText);
+    ZRef<CAutoFont> font = new CAutoFont();
+    if (!ctrl || !font->SetFont(ctrl->m_fontName, ctrl->GetFontSize(), ctrl->m_fontColor, ctrl->m_style))
+        return TmlName(r);
+    COBPermanentData const* data = COBPermanentData::Published();
+    OBPlayer const* stat = data ? data->FindPlayer(static_cast<std::int32_t>(r.PlayerId)) : nullptr;
+    const std::uint32_t kind = stat ? static_cast<std::uint32_t>(stat->playerClass) : 0;
+    return EscapeMarkupText(CutTakerName(raw, kind, [&](std::u16string const& t) { return font->GetTextWidth(t); }));
 }
 
 } // namespace
@@ -130,9 +186,24 @@ void _PMyPlayerList::FillItem(CPane* item, InstantPlayerAug const& r)
 {
     TmlShowLine(item, r);
     SetPaneText(item->GetChildByIndex(kTmItemPosition), TmPositionText(r.PositionCodes[0]));
-    SetPaneText(item->GetChildByIndex(kTmItemName), TmlName(r));
-    // Stamina shown is 99 - fatigue.
-    SetPaneText(item->GetChildByIndex(kTmItemStamina), TmlNumber(99 - r.Status.fatigue));
+    // Man marking and set pieces: the takers are team record 0's, here the
+    // own side's set 0.
+    if (CPane* marking = item->GetChildByIndex(kTmItemManMarking)) {
+        marking->Show(r.SlotValue != 0 ? 1 : 0, 0);
+        marking->SetTooltipText(r.SlotValue && m_host ? ManMarkingTooltip(m_host->PlayerName(r.SlotValue))
+                                                      : std::u16string());
+    }
+    SFormationSlots const* set0 = m_host ? m_host->OwnSetZero() : nullptr;
+    const std::u16string duties = set0 ? SetPieceDuties(r.PlayerId, TakersOfBlock(*set0)) : std::u16string();
+    if (CPane* setPiece = item->GetChildByIndex(kTmItemSetPiece)) {
+        setPiece->Show(duties.empty() ? 0 : 1, 0);
+        setPiece->SetTooltipText(duties);
+    }
+    CPane* name = item->GetChildByIndex(kTmItemName);
+    SetPaneText(name, duties.empty() ? TmlName(r) : TmlTakerName(name, r));
+    TmlShowUniformCard(item->GetChildByIndex(kTmItemCardFrame), item->GetChildByIndex(kTmItemCardBonus), r);
+    // Stamina shown is 99 - fatigue, within 0-99.
+    TmlShowStamina(item->GetChildByIndex(kTmItemStamina), StaminaOf(r.Status.fatigue, 0, true));
     SetPaneText(item->GetChildByIndex(kTmItemTotal),
                 TmlNumber(static_cast<std::int16_t>(SumPlayerStats(r.EffectiveStats, false))));
     const STmItemMarks marks = TmItemMarks(r);
@@ -228,7 +299,9 @@ int _PYrPlayerList::OnChildItemData(CPaneID* id, std::intptr_t param)
     TmlShowLine(item, *r);
     SetPaneText(item->GetChildByIndex(kTmItemPosition), TmPositionText(r->PositionCodes[0]));
     SetPaneText(item->GetChildByIndex(kTmYrItemName), TmlName(*r));
-    SetPaneText(item->GetChildByIndex(kTmYrItemStamina), TmlNumber(99 - r->Status.fatigue));
+    // The opponent's stamina as it stands, not clamped.
+    TmlShowStamina(item->GetChildByIndex(kTmYrItemStamina), StaminaOf(r->Status.fatigue, 0, false));
+    TmlShowUniformCard(item->GetChildByIndex(kTmYrItemCardFrame), item->GetChildByIndex(kTmYrItemCardBonus), *r);
     SetPaneText(item->GetChildByIndex(kTmYrItemTotal),
                 TmlNumber(static_cast<std::int16_t>(SumPlayerStats(r->BaseStats, false))));
     SetPaneText(item->GetChildByIndex(kTmYrItemCondition), TmlNumber(r->Status.condition));

@@ -17,6 +17,7 @@
 #include <vector>
 
 class INSTANTTEAM;
+struct SFormationSlots;
 
 // A refill selects again the item that shows the same player.
 inline bool SameRecord(InstantPlayerAug const& a, InstantPlayerAug const& b)
@@ -36,8 +37,12 @@ enum : int {
     kTmItemLineMark = 5,
     kTmItemPosition = 6,
     kTmItemName = 7,
+    kTmItemManMarking = 8,
+    kTmItemSetPiece = 9,
     kTmItemStamina = 10,
     kTmItemTotal = 11,
+    kTmItemCardFrame = 16,
+    kTmItemCardBonus = 17,
     kTmItemCondition = 19,
     kTmItemRecover = 20,
     kTmItemContract = 22,
@@ -45,7 +50,14 @@ enum : int {
     kTmItemInjury = 24,
 };
 // Children of an opponent list item.
-enum : int { kTmYrItemName = 9, kTmYrItemStamina = 12, kTmYrItemTotal = 13, kTmYrItemCondition = 21 };
+enum : int {
+    kTmYrItemName = 9,
+    kTmYrItemStamina = 12,
+    kTmYrItemTotal = 13,
+    kTmYrItemCardFrame = 18,
+    kTmYrItemCardBonus = 19,
+    kTmYrItemCondition = 21,
+};
 // Children of the panes around the lists.
 enum : int {
     kTmStartingList = 12,
@@ -88,6 +100,10 @@ public:
     virtual bool LeaderBlocks() const = 0;
     // The game context's team record 0 (null: none).
     virtual INSTANTTEAM const* TeamRecord0() const = 0;
+    // The own side's tactic set 0, whose takers the items mark (null: none).
+    virtual SFormationSlots const* OwnSetZero() const { return nullptr; }
+    // The shown name of a player of either side (a marking target).
+    virtual std::u16string PlayerName(std::uint32_t) const { return {}; }
 };
 
 // Whether the swap marker of an item showing `shown` appears for the line

@@ -1,6 +1,7 @@
 // The room's team management screen: lists, countdown, ready, bridge start
 // and the server's start sequence.
 #include "client/screens/lobby/roomteammgmt.h"
+#include "client/screens/team/teameditmsg.h"
 
 #include "client/bridge/gamecontext.h"
 #include "client/bridge/gwcsystem.h"
@@ -225,6 +226,8 @@ int CRoomTeamMgmtPane::OnInitialUpdate()
         BeginCountdown();
     StartBridge();
     SetTimer(kPingUpdateTimer, kPingUpdateMs, 0);
+    if (leads)
+        RestOwnSide();
     if (IClientConnection* c = GetClientConnection()) {
         if (leads)
             c->SendMessage(kTeamMgmtLeadMessage, nullptr, 0);
@@ -418,25 +421,35 @@ int CRoomTeamMgmtPane::OnClose()
     return CTeamMgmtPane::OnClose();
 }
 
-void CRoomTeamMgmtPane::OnKickTakersReply(CInPacket& in)
+void CRoomTeamMgmtPane::RestOwnSide()
 {
-    const long usn = static_cast<std::int32_t>(in.ReadU32());
-    std::uint32_t takers[5];
-    for (std::uint32_t& t : takers)
-        t = in.ReadU32();
-    // Marker pairs end at a marker of 0 or after 22.
-    for (int i = 0; i < 22 && in.GetRemaining() >= 4; ++i) {
-        if (in.ReadU32() == 0)
-            break;
-        in.ReadU32();
+    CGameContext& ctx = *CGameContext::GetInstance();
+    FreeData const* v = CMyInfo::GetInstance()->FindFreeData(kRoomRestFreeData);
+    // The game context keeps no world-tour or preset-team mark for rooms.
+    const bool excluded = ctx.gameType == 2 || ctx.IsCoopMatch() || ctx.IsWorldCupGame();
+    const SRoomRestAsk ask = RoomRestAsk(v ? std::optional<std::int32_t>(v->m_nArg1) : std::nullopt, excluded);
+    IClientConnection* c = GetClientConnection();
+    if (ask.rest && m_sides[0]) {
+        std::vector<std::uint32_t> ids;
+        for (OBMMPlayer& p : m_sides[0]->players) {
+            p.status.fatigue = 0;
+            p.status.condition = 4;
+            ids.push_back(p.playerId);
+        }
+        const std::vector<std::uint8_t> body = BuildRoomPlayersBody(ctx.gameType, ids);
+        if (c)
+            c->SendMessage(kTeamEditMessage, body.data(), body.size());
     }
-    const int side = SideOfUser(usn);
-    if (side > 1 || !m_sides[side])
-        return;
-    SFormationSlots& set0 = m_sides[side]->tacticSets[0];
-    for (int i = 0; i < 5; ++i)
-        set0.roles[i] = takers[i];
-    LogInfo("When Receive TM_KICKTAKERMARKMAN : %d, %s", static_cast<int>(usn), side == 0 ? "own" : "opponent");
+    if (ask.bonus) {
+        m_ownBonus = true;
+        const std::vector<std::uint8_t> body = BuildSideBonusBody(ctx.gameType);
+        if (c)
+            c->SendMessage(kTeamEditMessage, body.data(), body.size());
+    }
+    if (ask.rest || ask.bonus) {
+        LogInfo("[CTeamMgmtPane] server value 197: rest %d, bonus %d", ask.rest ? 1 : 0, ask.bonus ? 1 : 0);
+        RefreshOwnSide();
+    }
 }
 
 void CRoomTeamMgmtPane::OnSideTeamData(CInPacket& packet)
@@ -519,11 +532,7 @@ int CRoomTeamMgmtPane::OnPacket(int type, CInPacket& packet)
             return 1;
         }
         case kTeamEditReply: {
-            const std::uint8_t sub = packet.ReadU8();
-            if (sub == kKickTakersSubCode)
-                OnKickTakersReply(packet);
-            else
-                OnTeamEditReply(sub, packet);
+            OnTeamEditReply(packet.ReadU8(), packet);
             return 1;
         }
         case kRecoveryReply: OnRecoveryDone(packet); return 0;

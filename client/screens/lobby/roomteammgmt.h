@@ -23,6 +23,8 @@ constexpr std::uint16_t kTeamEditReply = 64;
 constexpr std::uint16_t kTeamUploadMessage = 65, kSideTeamMessage = 66, kMatchUsersChangedMessage = 67;
 constexpr std::uint16_t kPeerConnectFailedMessage = 72, kMatchStartMessage = 160, kSoloGameStartMessage = 163;
 constexpr std::uint16_t kTeamMgmtLeadMessage = 108, kTeamMgmtShownMessage = 297;
+// The league context's server value that rests the side before a room match.
+constexpr std::int32_t kRoomRestFreeData = 197;
 
 // The room's countdown: 'tmsp' every 100 ms, 60 seconds.
 constexpr std::int32_t kTeamMgmtCountdownTimer = 0x746D7370;
@@ -198,11 +200,12 @@ public:
 
 private:
     void SendReady();
+    // The server value 197's rest and bonus requests (68/14, 68/15).
+    void RestOwnSide();
     void BeginCountdown();
     void OnSideTeamData(CInPacket& packet);
     void OnMatchStart(CInPacket& packet);
     void OnMatchOver();
-    void OnKickTakersReply(CInPacket& packet);
     void AddSystemLine(std::u16string const& markup);
     CPane* PaneAt(std::vector<int> const& path);
     bool LeadsGroup() const;
@@ -221,6 +224,8 @@ private:
     bool HoldsLeadSlot() const override;
     bool LeaderBlocks() const override { return false; }
     INSTANTTEAM const* TeamRecord0() const override;
+    SFormationSlots const* OwnSetZero() const override;
+    std::u16string PlayerName(std::uint32_t id) const override;
     // Team-edit replies beyond the takers, 141 and the item pool's 89.
     void OnTeamEditReply(std::uint8_t sub, CInPacket& packet);
     void OnRecoveryDone(CInPacket& packet);

@@ -265,22 +265,36 @@ void CRoomTeamMgmtPane::OnTeamEditReply(std::uint8_t sub, CInPacket& in)
 {
     CGameContext& ctx = *CGameContext::GetInstance();
     SUserTeamRecord* const sides[2] = {m_sides[0] ? &*m_sides[0] : nullptr, m_sides[1] ? &*m_sides[1] : nullptr};
-    const STeamEditEffect e =
-        ApplyRoomTeamEdit(sub, in, [this](long usn) { return SideOfUser(usn); }, sides, ctx.LocalUsn());
+    STeamEditRoom room;
+    room.sideOf = [this](long usn) { return SideOfUser(usn); };
+    room.localUsn = ctx.LocalUsn();
+    room.localLeads = LeadsGroup();
+    const STeamEditEffect e = ApplyRoomTeamEdit(sub, in, room, sides);
     if (e.missingPlayer)
         LogInfo("can't find user [%d/%d] to subs", static_cast<int>(e.a), static_cast<int>(e.b));
     if (sub == kLoadSetSubCode && e.loadRefused && e.side == 0 && LeadsGroup())
         ShowMessageBox(TmText(u"<font color='blue'>전술세트 %c</font>를 불러올 수 없습니다.", "i",
                               e.stored == 1 ? u'A' : u'B'),
                        1);
-    if (!e.applied)
-        return;
-    if (e.side == 1) {
-        RefreshOpponentSide(false);
-        return;
-    }
     if (sub == kSwapSubCode || sub == kSetFormationSubCode)
         Enable(1);
+    if (e.clearSelection)
+        SelectPlayer(0);
+    if (!e.applied)
+        return;
+    if (!e.box.empty())
+        ShowMessageBox(e.box, 1);
+    if (e.side == 1) {
+        if (e.bonus)
+            m_opponentBonus = true;
+        RefreshOpponentSide(m_opponentBonus);
+        return;
+    }
+    if (e.bonus)
+        m_ownBonus = true;
+    // A guest's takers come from his leader: only then is his side redrawn.
+    if (sub == kKickTakersSubCode && LeadsGroup())
+        return;
     RefreshOwnSide();
     if (sub == kSwapSubCode) {
         USERINFO* u = ctx.FindUser(e.usn);

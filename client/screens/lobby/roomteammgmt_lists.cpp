@@ -6,6 +6,7 @@
 #include "client/bridge/gamecontext.h"
 #include "client/core/app/log.h"
 #include "client/data/rules/card.h"
+#include "client/data/static/permanentdata.h"
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/team/matchentry.h"
 #include "client/screens/team/sideview.h"
@@ -19,11 +20,14 @@ namespace {
 // A shown player: the record's fields and the effective attributes under
 // the side's bonus flag (the own side's cards from the own card pool).
 template <class Record>
-Record RtlShownPlayer(OBMMPlayer const& p, CCardPool* pool, bool sideBonus, int deck)
+Record RtlShownPlayer(OBMMPlayer const& p, CCardPool* pool, bool sideBonus, int deck, SUserTeamRecord const& side)
 {
     INSTANTPLAYER shown;
     shown.Fill(p, false, pool, 0, true, 0);
     shown.AddBonusSteps(pool, false, sideBonus, nullptr);
+    // The marking target the room's takers reply gave him.
+    auto target = side.markTargets.find(p.playerId);
+    shown.SlotValue = target != side.markTargets.end() ? target->second : 0;
     return Record(shown, deck);
 }
 
@@ -63,6 +67,27 @@ bool CRoomTeamMgmtPane::HoldsLeadSlot() const
 
 INSTANTTEAM const* CRoomTeamMgmtPane::TeamRecord0() const { return CGameContext::GetInstance()->ownTeam.get(); }
 
+SFormationSlots const* CRoomTeamMgmtPane::OwnSetZero() const
+{
+    return m_sides[0] ? &m_sides[0]->tacticSets[0] : nullptr;
+}
+
+std::u16string CRoomTeamMgmtPane::PlayerName(std::uint32_t id) const
+{
+    ZXStringW name;
+    for (auto const& side : m_sides)
+        if (side)
+            for (OBMMPlayer const& p : side->players)
+                if (p.playerId == id && p.displayName.GetLength())
+                    name = p.displayName;
+    if (name.GetLength() == 0)
+        if (COBPermanentData* data = COBPermanentData::GetInstance())
+            name = data->MakePlayerName(static_cast<std::int32_t>(id));
+    if (name.GetLength())
+        return std::u16string(name.c_str(), static_cast<std::size_t>(name.GetLength()));
+    return LobbyFormat(u"#%d", static_cast<int>(id));
+}
+
 void CRoomTeamMgmtPane::FillOwnLists()
 {
     if (!m_sides[0])
@@ -74,9 +99,9 @@ void CRoomTeamMgmtPane::FillOwnLists()
         const int code = p->positions[0];
         const ETmOwnList where = OwnListOfCode(code);
         if (where == ETmOwnList::Starting)
-            starting.push_back(RtlShownPlayer<InstantPlayerAug>(*p, CMyCardPool::GetInstance(), m_ownBonus, deck));
+            starting.push_back(RtlShownPlayer<InstantPlayerAug>(*p, CMyCardPool::GetInstance(), m_ownBonus, deck, *m_sides[0]));
         else if (where == ETmOwnList::Bench)
-            bench.push_back(RtlShownPlayer<InstantPlayerAug>(*p, CMyCardPool::GetInstance(), m_ownBonus, deck));
+            bench.push_back(RtlShownPlayer<InstantPlayerAug>(*p, CMyCardPool::GetInstance(), m_ownBonus, deck, *m_sides[0]));
     }
     for (_PMyPlayerList* list : {OwnStartingList(), OwnBenchList()})
         if (list)
@@ -109,7 +134,7 @@ void CRoomTeamMgmtPane::FillOpponentList(bool bonus)
     std::vector<InstantYrPlayerAug> rows;
     for (OBMMPlayer const* p : RtlTeamOrder(*m_sides[1]))
         if (OwnListOfCode(p->positions[0]) == ETmOwnList::Starting)
-            rows.push_back(RtlShownPlayer<InstantYrPlayerAug>(*p, nullptr, bonus, deck));
+            rows.push_back(RtlShownPlayer<InstantYrPlayerAug>(*p, nullptr, bonus, deck, *m_sides[1]));
     TmFillList(*list, rows, false);
 }
 

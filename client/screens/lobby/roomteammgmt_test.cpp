@@ -304,7 +304,8 @@ TEST_F(teammgmt_RoomPane, KickTakersReplyLandsInTheSidesSetZero)
     Feed(ob2test::MakeKickTakersReply(2002, t));
     ASSERT_NE(screen->SideTeam(1), nullptr);
     EXPECT_EQ(screen->SideTeam(1)->tacticSets[0].roles[0], 1043u);
-    EXPECT_EQ(screen->SideTeam(1)->tacticSets[0].roles[4], 1045u);
+    // The block keeps the penalty taker second (the wire sends him last).
+    EXPECT_EQ(screen->SideTeam(1)->tacticSets[0].roles[1], 1045u);
 }
 
 SUserTeamRecord TmOwnSide()

@@ -1,5 +1,6 @@
 // The lobby-clearing operations and the registration of the lobby's screens.
 #include "client/screens/lobby/switches.h"
+#include "client/bridge/gamecontext.h"
 #include "client/ui/common/rewardmessages.h"
 #include "client/screens/team/teammgmtpane.h"
 #include "client/ui/common/screens.h"
@@ -10,6 +11,7 @@
 #include "client/screens/team/formationmain.h"
 #include "client/screens/lobby/lobbyservices.h"
 #include "client/screens/lobby/maketeam.h"
+#include "client/screens/lobby/matchsimulation.h"
 #include "client/screens/lobby/modeteammgmt.h"
 #include "client/screens/lobby/multiplay.h"
 #include "client/screens/lobby/roomteammgmt.h"
@@ -85,6 +87,20 @@ void RegisterLobbyScreens()
     RegisterLocationCode('L', &IsPaneOfClass<CLeaguePlayPane>);
     RegisterLocationCode('K', &IsPaneOfClass<CMakeTeamPane>);
     RegisterLocationCode('T', &IsPaneOfClass<CTeamMgmtPane>);
+    RegisterLocationCode('O', &IsPaneOfClass<CMatchSimulationPane>);
+    RegisterLocationCode('R', &IsPaneOfClass<CTradePane>);
+    RegisterLocationCode('M', &IsPaneOfClass<CMultiPlayPane>);
+    // Their screen kinds, for the main bar and the guide.
+    RegisterScreenKind("CMatchSimulationPane", &IsPaneOfClass<CMatchSimulationPane>, 0);
+    RegisterScreenKind("CTradePane", &IsPaneOfClass<CTradePane>, 5);
+    RegisterScreenKind("CWaitingRoomPane", &IsPaneOfClass<CWaitingRoomPane>, 8);
+    RegisterScreenKind("CMakeTeamPane", &IsPaneOfClass<CMakeTeamPane>, 3);
+    RegisterScreenKind("CMultiPlayPane", &IsPaneOfClass<CMultiPlayPane>, 2);
+    RegisterScreenKind("CTeamMgmtPane", &IsPaneOfClass<CTeamMgmtPane>, [](CPane const* p) {
+        CGameContext const* gc = CGameContext::GetInstance();
+        return TeamMgmtScreenKind(gc->IsFirstRoomState(), gc->IsSecondRoomState(),
+                                  const_cast<CTeamMgmtPane*>(static_cast<CTeamMgmtPane const*>(p))->ScreenKindTest());
+    });
     RegisterDevelopPane();
     RegisterModeTeamMgmtPanes();
     RegisterRoomTeamMgmtPanes();

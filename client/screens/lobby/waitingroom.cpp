@@ -172,6 +172,7 @@ void CWaitingRoomModel::Reset()
     sideTeams[1].reset();
     firstLeaver = 0;
     firstLeaverLead = false;
+    infoRead = false;
     expeditionOwn.reset();
     expeditionOpponent.reset();
 }
@@ -335,6 +336,7 @@ void CWaitingRoomModel::ReadRoomInfo(CInPacket& in, CGameContext& ctx)
 
     settings = s;
     info = n;
+    infoRead = true;
     expeditionOwn.reset();
     expeditionOpponent.reset();
     if (expedition) {

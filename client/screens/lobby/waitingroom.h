@@ -165,6 +165,9 @@ public:
     // local seat was a lead seat then.
     long firstLeaver = 0;
     bool firstLeaverLead = false;
+    // The room information (49) has been read since the screen opened:
+    // before it, the settings are the defaults and name no stadium.
+    bool infoRead = false;
 
     // The whole body is read before anything changes; a short body throws
     // the packet reader's error and leaves the room as it was. Each returns

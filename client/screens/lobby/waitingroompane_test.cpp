@@ -4,6 +4,7 @@
 // menu's kick and the invitations; a 10 000-message soak.
 #include "client/screens/lobby/waitingroom.h"
 
+#include "client/core/app/log.h"
 #include "client/core/app/options.h"
 #include "client/data/managers/session.h"
 #include "client/data/static/permanentdata.h"
@@ -201,6 +202,33 @@ TEST_F(waitingroom_Pane, SettingsCombosOfAPlainMultiPlayRoom)
     ASSERT_GE(body.size(), at + 13);
     EXPECT_EQ(body[at + 4], 1);  // ball index 1
     EXPECT_EQ(body[at + 12], 4); // weather 4
+}
+
+// Before the room information arrives the settings name no stadium: the
+// combos are filled without asking the static data for one (it logged
+// "can't find stadium by ID [0]" at every entry); once 49 names the
+// stadium, the combo shows its name.
+TEST_F(waitingroom_Pane, NoStadiumIsLookedUpBeforeTheRoomInformation)
+{
+    auto data = NewTestData();
+    OBStadium stadium;
+    stadium.name = ZXStringW(u"월드컵 경기장");
+    data->m_stadiums.SetAt(108, stadium);
+    std::vector<std::string> lines;
+    GetLog().Init(CLog::kChannels);
+    CLog::SetLineSink([&](int, std::string const& line) { lines.push_back(line); });
+    const auto lookups = [&] {
+        return std::count_if(lines.begin(), lines.end(),
+                             [](std::string const& l) { return l.find("can't find stadium") != std::string::npos; });
+    };
+    room->Model().Reset();
+    room->OnInitialUpdate();
+    room->OnUpdate();
+    EXPECT_EQ(lookups(), 0);
+    Feed(RoomOf(0, 0, true, 1001));
+    CLog::SetLineSink(nullptr);
+    EXPECT_EQ(lookups(), 0);
+    EXPECT_EQ(ComboTexts({kWrSettings, kWrSettingsPanel, kWrStadium}), (std::vector<std::u16string> {u"월드컵 경기장"}));
 }
 
 TEST_F(waitingroom_Pane, TheInGameChatNoticeWhenItChanges)

@@ -158,10 +158,13 @@ void CWaitingRoomPane::FillSettingsCombos()
     SViewFields const& f = panel == kWrSettingsPanel ? kMultiFields : kOtherFields;
     const bool worldCupOutside = i.gameType == 3 && !i.multiPlay;
     COBPermanentData* data = COBPermanentData::Published();
+    // Until the room information arrives the settings name no stadium: the
+    // static data is not asked for one (a lookup of stadium 0 logs an error).
+    COBPermanentData* stadiums = m_model.infoRead ? data : nullptr;
     if (auto* stadium = dynamic_cast<CComboCtrl*>(PaneAt({kWrSettings, panel, f.stadium}))) {
         stadium->ResetContent();
         if (worldCupOutside || !data || data->m_stadiumsByName.GetCount() == 0) {
-            OBStadium* st = data ? data->FindStadium(static_cast<std::int32_t>(s.stadium)) : nullptr;
+            OBStadium* st = stadiums ? stadiums->FindStadium(static_cast<std::int32_t>(s.stadium)) : nullptr;
             stadium->AddItem(st ? ViewText(st->name) : ViewNumber(s.stadium), static_cast<std::int32_t>(s.stadium), 0,
                              0, u"");
         } else {
@@ -173,7 +176,7 @@ void CWaitingRoomPane::FillSettingsCombos()
     }
     if (auto* weather = dynamic_cast<CComboCtrl*>(PaneAt({kWrSettings, panel, f.weather}))) {
         weather->ResetContent();
-        const bool known = data && data->FindStadium(static_cast<std::int32_t>(s.stadium));
+        const bool known = stadiums && stadiums->FindStadium(static_cast<std::int32_t>(s.stadium));
         for (int w = 0; w < 7; ++w)
             if (!known || data->IsStadiumWeatherAvailable(static_cast<std::int32_t>(s.stadium), w))
                 weather->AddItem(WeatherName(w), w, 0, 0, u"");

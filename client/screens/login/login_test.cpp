@@ -15,6 +15,7 @@
 #include "client/ui/common/timebasedreward.h"
 #include "platform/base/threads.h"
 #include "tools/testserver/loginroad.h"
+#include "tools/testserver/regionalroad.h"
 
 #include <gtest/gtest.h>
 
@@ -183,7 +184,15 @@ public:
         bonusReadBefore = CIGRBonusTable::GetInstance()->MinimumGrade(6) == 2;
         webNoticeReadBefore = session && !session->webNoticeAddress.IsEmpty();
     }
+    // The regional road's switch: the bytes left unread when it came.
+    void ApplyRegionalScreenMode() override
+    {
+        ++regionalModeCalls;
+        remainingAtRegionalMode = packet ? static_cast<int>(packet->GetRemaining()) : -1;
+    }
     SLoginSession const* session = nullptr;
+    CInPacket const* packet = nullptr;
+    int regionalModeCalls = 0, remainingAtRegionalMode = -1;
     int screenModeCalls = 0;
     bool bonusReadBefore = false, webNoticeReadBefore = false;
 
@@ -233,6 +242,34 @@ protected:
     CSwitchServices m_services;
     ob2test::Account m_account;
 };
+
+// Reply 2 of the regional road: the window mode by that road's rule, once,
+// after the last field (the unused value outside Korea) was read.
+TEST_F(LoginReply, TheRegionalReplySwitchesTheWindowModeAfterItsLastField)
+{
+    for (int nation : {4, 1}) {
+        SCOPED_TRACE(nation);
+        ob2test::LoginSwitches sw = ob2test::SwitchesOfNation(nation);
+        m_services.on.clear();
+        if (sw.regional)
+            m_services.on = {3, 4};
+        CFakeReaders readers(m_services, nation);
+        SLoginSession s;
+        const ob2test::Bytes body = ob2test::BuildBody(ob2test::BuildRegionalLoginReply(m_account, nation));
+        const ob2test::Bytes wire = ob2test::FramePacket(body, 0, false);
+        CInPacket in = CInPacket::FromWire(wire.data(), static_cast<std::uint32_t>(wire.size()));
+        in.ReadCompressedTable();
+        ASSERT_EQ(in.ReadU16(), 2);
+        ASSERT_EQ(in.ReadU8(), 0);
+        readers.packet = &in;
+        ReadRegionalLoginReplyBody(in, readers, s);
+        EXPECT_EQ(in.GetRemaining(), 0u);
+        EXPECT_EQ(readers.regionalModeCalls, 1);
+        EXPECT_EQ(readers.remainingAtRegionalMode, 0);
+        EXPECT_EQ(readers.screenModeCalls, 0) << "not the portal road's rule";
+    }
+    m_services.on.clear();
+}
 
 TEST_F(LoginReply, TheSampleAccountFillsTheSessionRecords)
 {
@@ -292,6 +329,7 @@ TEST_F(LoginReply, SwitchedSectionsReadInTheirPlace)
         EXPECT_EQ(in.GetRemaining(), 0u);
         // The window mode between the bonus table and the web notice.
         EXPECT_EQ(readers.screenModeCalls, 1);
+        EXPECT_EQ(readers.regionalModeCalls, 0) << "the portal road's rule only";
         EXPECT_TRUE(readers.bonusReadBefore);
         EXPECT_FALSE(readers.webNoticeReadBefore);
         EXPECT_EQ(s.cityId, 31u);

@@ -100,6 +100,12 @@ void ILoginReplyReaders::ApplyScreenMode()
         bridge->ApplyScreenOption(static_cast<int>(CSttOptions::GetInstance()->screen), IsFeatureOn(31));
 }
 
+void ILoginReplyReaders::ApplyRegionalScreenMode()
+{
+    if (CGWCSystem* bridge = CGWCSystem::GetInstance())
+        bridge->ApplyRegionalScreenOption(static_cast<int>(CSttOptions::GetInstance()->screen));
+}
+
 void ReadLoginReplyBody(CInPacket& in, ILoginReplyReaders& r, SLoginSession& s)
 {
     // 1.
@@ -173,6 +179,8 @@ void ReadRegionalLoginReplyBody(CInPacket& in, ILoginReplyReaders& r, SLoginSess
     // 6. A value no one reads.
     if (r.Nation() != 0)
         in.ReadU32();
+    // From the options, not from the reply.
+    r.ApplyRegionalScreenMode();
 }
 
 bool SendStatsLogFile(std::u16string const& path, std::function<void(CSendPacket const&)> const& send)

@@ -92,6 +92,9 @@ public:
     // After the PC-room bonus table: the match bridge's window mode as the
     // saved options' screen mode asks (CGWCSystem::ApplyScreenOption).
     virtual void ApplyScreenMode();
+    // At the end of the regional road's reply: the same switch by that
+    // road's rule (CGWCSystem::ApplyRegionalScreenOption).
+    virtual void ApplyRegionalScreenMode();
 };
 
 // Reads the reply after its result byte 0 into the session and the owners'

@@ -702,6 +702,7 @@ int CTeamSelectPane::OnPacket(int type, CInPacket& packet)
 void RegisterTeamSelectPane()
 {
     RegisterLocationCode('H', &IsPaneOfClass<CTeamSelectPane>);
+    RegisterScreenKind("CTeamSelectPane", &IsPaneOfClass<CTeamSelectPane>, 0);
     RegisterMainScreenSwitch(
         EMainScreen::TeamSelect, [](CPane const* p) { return dynamic_cast<CTeamSelectPane const*>(p) != nullptr; },
         []() -> CPane* {

@@ -2,7 +2,9 @@
 #include "client/screens/results/resultevaluation.h"
 
 #include "client/screens/results/moviesave.h"
+#include "client/screens/results/resultcoop.h"
 #include "client/screens/results/resultfield.h"
+#include "client/screens/results/resultscore.h"
 #include "client/screens/results/resultpane.h"
 #include "client/ui/controls/imgctrl.h"
 
@@ -19,6 +21,8 @@ constexpr int kEvaluationCoopGameType = 6;
 CResultEvaluation::CResultEvaluation()
 {
     RegisterChildCreator(&NewPane<CResultEvaluationField>, SStaticID {kEvaluationFieldChild});
+    RegisterChildCreator(&NewPane<PResultCoop>, SStaticID {kEvaluationCoop});
+    RegisterChildCreator(&NewPane<CResultEvaluationScore>, SStaticID {kEvaluationScoreChild});
 }
 
 void SetEvaluationMovieHost(IMovieSaveHost* host)

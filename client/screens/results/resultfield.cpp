@@ -98,7 +98,7 @@ void CResultEvaluationField::OnUpdate()
         Tarn::CParMatch* match = host.Match();
         if (!match)
             return;
-        if (!ApplyEndCode(*match, host.LocalSide() > host.OtherSide(), false))
+        if (!ApplyEndCode(*match, host.UserTeamIndex() == 1, false))
             return;
     }
 

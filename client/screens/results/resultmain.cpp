@@ -5,6 +5,8 @@
 #include "client/net/packet.h"
 #include "client/screens/login/optionpane.h"
 #include "client/screens/results/resultevaluation.h"
+#include "client/screens/results/resulthomeaway.h"
+#include "client/screens/results/resultteamrecord.h"
 #include "client/screens/results/resultpane.h"
 #include "client/screens/results/resultrecord.h"
 #include "client/ui/controls/selctrl.h"
@@ -13,7 +15,9 @@
 CResultMain::CResultMain()
 {
     RegisterChildCreator(&NewPane<CResultEvaluation>, SStaticID {kResultEvaluationPage});
+    RegisterChildCreator(&NewPane<CResultTeamRecord>, SStaticID {kResultTeamRecordPage});
     RegisterChildCreator(&NewPane<CResultPlayerRecord>, SStaticID {kResultPlayerRecordPage});
+    RegisterChildCreator(&NewPane<CResultHomenaway>, SStaticID {kResultHomeAwayPage});
 }
 
 void CResultMain::ApplyTeamRecordRule()

@@ -2,8 +2,6 @@
 // countdown, the leave protocol and the routing back to the lobbies.
 #include "client/screens/results/resultpane.h"
 
-#include "client/screens/results/coopreward.h"
-
 #include "client/bridge/gamecontext.h"
 #include "client/bridge/gwcsystem.h"
 #include "client/core/app/localizedtext.h"
@@ -14,9 +12,19 @@
 #include "client/screens/lobby/mainbar.h"
 #include "client/screens/lobby/matchstart.h"
 #include "client/screens/lobby/switches.h"
+#include "client/data/managers/leaguecontext.h"
+#include "client/data/managers/leaguesource.h"
+#include "client/data/managers/session.h"
+#include "client/data/static/permanentdata.h"
+#include "client/screens/lobby/roompanels.h"
 #include "client/screens/results/coopreward.h"
+#include "client/screens/results/leaguevictory.h"
+#include "client/screens/results/resultcoop.h"
 #include "client/screens/results/resultmain.h"
 #include "client/screens/results/resultrecord.h"
+#include "client/screens/results/worldtourreward.h"
+#include "client/ui/controls/imgctrl.h"
+#include "client/ui/controls/txtctrl.h"
 #include "client/ui/common/screens.h"
 #include "client/ui/common/screenswitch.h"
 #include "client/ui/panes/paneman.h"
@@ -152,6 +160,16 @@ Tarn::CParMatch* IResultHost::Match()
 bool IResultHost::LocalTeamFirst() { return ResultContext().GetMyGroup() <= 0; }
 int IResultHost::LocalSide() { return std::max(ResultContext().GetMyGroup(), 0); }
 int IResultHost::OtherSide() { return std::max(ResultContext().GetOpponentGroup(), 0); }
+int IResultHost::UserTeamIndex() { return LocalSide() > OtherSide() ? 1 : 0; }
+std::int32_t IResultHost::OwnTeamId() { return LobbyHost().TeamId(); }
+bool IResultHost::WorldCupStyle() { return WorldCupPvE() || WorldCupOnline(); }
+std::u16string IResultHost::TeamFlagPath(std::int32_t teamId, int size)
+{
+    COBPermanentData const* data = COBPermanentData::Published();
+    ZXStringW path;
+    GetWorldCupFlagPath(path, size, data ? data->GetWorldCupTeamCountry(teamId) : 0);
+    return ResultText(path);
+}
 
 void IResultHost::Go(EResultTarget target)
 {
@@ -172,10 +190,25 @@ void IResultHost::Go(EResultTarget target)
     default: LogInfo("[CResultPane] no screen %s yet", ResultTargetName(target));
     }
 }
-void IResultHost::CloseLeagueVictory() {}
+void IResultHost::CloseLeagueVictory()
+{
+    if (CResultLeagueVictory* open = FindLeagueVictory())
+        open->Close();
+}
 void IResultHost::OpenCoopReward() { OpenCoopRewardOnce(); }
-void IResultHost::OpenLeagueVictory() {}
-bool IResultHost::SeasonWon() { return false; }
+void IResultHost::OpenLeagueVictory() { OpenLeagueVictoryOnce(); }
+bool IResultHost::SeasonWon()
+{
+    std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext();
+    return league && league->IsSeasonOver() && league->GetTeamRank(league->GetTeamId()) == 1;
+}
+void IResultHost::OperatorBonuses(SGmGrace (&out)[kGmGraceEntries])
+{
+    CMyInfo* me = CMyInfo::GetInstance();
+    for (int i = 0; i < kGmGraceEntries; ++i)
+        out[i] = me ? SGmGrace {static_cast<std::uint32_t>(me->m_flagValues[i].flag), me->m_flagValues[i].data}
+                    : SGmGrace {};
+}
 
 void IResultHost::SetActionButton(int mode, int style)
 {
@@ -280,6 +313,36 @@ CResultPane::CResultPane(bool afterMatch)
     : CPartedPane(u"xml\\_result.xml", 25, 0, 3), m_afterMatch(afterMatch)
 {
     RegisterChildCreator(&NewPane<CResultMain>, SStaticID {kResultMainChild});
+    RegisterChildCreator(&NewPane<PWorldTourReward>, SStaticID {kResultWorldTourRewardChild});
+}
+
+bool CResultPane::OperatorBonusActive() const
+{
+    SGmGrace table[kGmGraceEntries];
+    ResultHost().OperatorBonuses(table);
+    return HasGmGrace(table) != 0;
+}
+
+void CResultPane::ShowOperatorBonus()
+{
+    SGmGrace table[kGmGraceEntries];
+    ResultHost().OperatorBonuses(table);
+    CPane* box = GetChildByIndex(kResultOperatorBonusBox);
+    if (!HasGmGrace(table)) {
+        if (box)
+            box->Show(0, 0);
+        return;
+    }
+    if (box) {
+        box->Show(1, 0);
+        if (auto* text = dynamic_cast<CTxtCtrl*>(box->GetChildByIndex(kOperatorBonusText)))
+            text->SetText(ResultText(GetGmGraceText(table)), 1);
+        if (auto* image = dynamic_cast<CImgCtrl*>(box->GetChildByIndex(kOperatorBonusImage)))
+            image->PlayFrames();
+    }
+    for (int badge : {3, 4, 5})
+        if (CPane* b = GetChildByIndex(badge))
+            b->Show(0, 0);
 }
 
 std::u16string CResultPane::BadgeImage(CPane* badge) const
@@ -407,10 +470,7 @@ int CResultPane::OnInitialUpdate()
         ShowPlayerBadges();
         m_leavePhase = 0;
     }
-    if (m_operatorBonus)
-        for (int badge : {3, 4, 5})
-            if (CPane* b = GetChildByIndex(badge))
-                b->Show(0, 0);
+    ShowOperatorBonus();
     KillTimer(kResultCountdownTimer);
     m_countdownStart = 0;
     return CPartedPane::OnInitialUpdate();
@@ -665,21 +725,13 @@ void CResultPane::OnReturnToRoom(CInPacket& p)
 
 void CResultPane::OnCoopResultInfo(CInPacket& p)
 {
-    // u8 A, u8 B, u8 state, rows {5 x u32, u8} and a u32 list, each list
-    // bounded by the body; stored whole once read.
-    const std::uint32_t start = p.GetReadPos();
-    p.ReadU8();
-    p.ReadU8();
-    const std::uint8_t state = p.ReadU8();
-    const std::uint32_t rows = p.ReadBoundedCount(1, 21);
-    for (std::uint32_t i = 0; i < rows; ++i) {
-        std::uint8_t row[21];
-        p.ReadBytes(row, sizeof row);
-    }
-    const std::uint32_t values = p.ReadBoundedCount(1, 4);
-    for (std::uint32_t i = 0; i < values; ++i)
-        p.ReadU32();
-    m_coopBlock.assign(p.GetData() + start, p.GetData() + p.GetReadPos());
+    // The room's reader of the co-op block; the game context keeps it once
+    // read whole.
+    SCoopInfo info = ReadCoopInfo(p);
+    const std::uint8_t state = info.third;
+    ResultContext().coopInfo = std::move(info);
+    if (auto* coop = FindResultCoop(this))
+        coop->Refresh(true);
     if (state != 2 && m_countdownStart == 0)
         StartCountdown();
 }
@@ -735,8 +787,11 @@ int CResultPane::OnPacket(int type, CInPacket& p)
         const int kind = p.ReadU8();
         if (kind == 2 && host.GameType() == 6) {
             const long key = static_cast<long>(p.ReadU32());
-            if (ResultContext().FindUser(key))
+            if (ResultContext().FindUser(key)) {
                 ResultContext().users.RemoveKey(key);
+                if (auto* coop = FindResultCoop(this))
+                    coop->RefreshUsers();
+            }
         }
         return 0;
     }
@@ -763,8 +818,9 @@ int CResultPane::OnPacket(int type, CInPacket& p)
     }
     case kResultWorldTourReward: {
         const std::uint32_t v = p.ReadU32();
-        if (!m_operatorBonus)
-            m_worldTourReward = v;
+        if (!OperatorBonusActive())
+            if (auto* reward = GetChild<PWorldTourReward>(kResultWorldTourRewardChild))
+                reward->SetReward(v);
         return 1;
     }
     default:
@@ -839,4 +895,9 @@ void RegisterResultScreens()
 {
     SetMatchStartHost(&g_resultMatchStart);
     RegisterLocationCode('+', &IsPaneOfClass<CResultPane>);
+    RegisterScreenKind("CResultPane", &IsPaneOfClass<CResultPane>, [](CPane const* p) {
+        CGameContext const* gc = CGameContext::GetInstance();
+        return ResultScreenKind(static_cast<CResultPane const*>(p)->AfterMatch(), gc->IsFirstRoomState(),
+                                gc->IsSecondRoomState());
+    });
 }

@@ -5,6 +5,7 @@
 // leave protocol (54 awaiting 44, or 117) and switches back to the lobby of
 // the mode the match was played in.
 #include "client/ui/common/partedpane.h"
+#include "client/ui/common/playerdisplay.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -33,6 +34,10 @@ constexpr std::int32_t kResultCountdownTimer = 0x74637370;
 constexpr std::uint32_t kResultCountdownStart = 20000;
 constexpr int kResultCountdownSeconds = 20;
 constexpr int kResultInitialEndState = 6;
+// The operator bonus box: its frames (0) and its text (1).
+constexpr int kResultOperatorBonusBox = 7;
+constexpr int kOperatorBonusImage = 0;
+constexpr int kOperatorBonusText = 1;
 // The action button's texts (through the string table).
 constexpr char16_t kResultOkText[] = u"확인";
 constexpr char16_t kResultCountdownText[] = u"남은시간 %d초";
@@ -127,6 +132,16 @@ public:
     virtual bool LocalTeamFirst();
     virtual int LocalSide();
     virtual int OtherSide();
+    // The user's team in the engine record (0 or 1): the second when the
+    // user's side code is the higher.
+    virtual int UserTeamIndex();
+    // The logged-in manager's team.
+    virtual std::int32_t OwnTeamId();
+    // A world-cup style match (world-cup PvE or online): national flags in
+    // place of crests, raw team ids.
+    virtual bool WorldCupStyle();
+    // The national flag of a team's country at a size.
+    virtual std::u16string TeamFlagPath(std::int32_t teamId, int size);
     // The screens.
     virtual void Go(EResultTarget target);
     virtual void CloseLeagueVictory();
@@ -142,6 +157,8 @@ public:
     virtual SResultBonus Bonus();
     virtual CPane* MainBarChild(int index);
     virtual CPane* RootIndicator();
+    // The user's operator bonus table (entries 1 to 8 used).
+    virtual void OperatorBonuses(SGmGrace (&out)[kGmGraceEntries]);
     // Monotonic milliseconds.
     virtual std::uint32_t Milliseconds();
     // The temporary replay file: removed when it is a regular file in the
@@ -172,10 +189,8 @@ public:
     bool AfterMatch() const { return m_afterMatch; }
     std::int32_t ExtraPlayerBonus() const { return m_extraPlayerBonus; }
     std::uint32_t CountdownStart() const { return m_countdownStart; }
-    std::uint32_t WorldTourReward() const { return m_worldTourReward; }
-    bool OperatorBonusActive() const { return m_operatorBonus; }
-    void SetOperatorBonusActive(bool on) { m_operatorBonus = on; }
-    std::vector<std::uint8_t> const& CoopBlock() const { return m_coopBlock; }
+    // One of the user's operator bonuses is active.
+    bool OperatorBonusActive() const;
     // The image last given to a badge (empty when none).
     std::u16string BadgeImage(CPane* badge) const;
     std::vector<CPane*> const& ScreenBadges() const { return m_screenBadges; }
@@ -191,6 +206,9 @@ private:
     // rates) or of the screen (player rates), then stacked.
     void FillBadges(bool manager, CPane* pcRoom, CPane* premium, CPane* beginner);
     void AfterMatchBadges();
+    // The operator bonus box (7) with its text and frames, the three screen
+    // badges hidden; the box hidden without a bonus.
+    void ShowOperatorBonus();
     void OnLeaveReply();
     void OnReturnToRoom(CInPacket& p);
     void OnCoopResultInfo(CInPacket& p);
@@ -206,10 +224,7 @@ private:
     std::int32_t m_leavePhase = 0;
     std::int32_t m_extraPlayerBonus = 0;
     bool m_afterMatch;
-    bool m_operatorBonus = false;
     std::uint32_t m_countdownStart = 0;
-    std::uint32_t m_worldTourReward = 0;
-    std::vector<std::uint8_t> m_coopBlock;
     std::vector<CPane*> m_screenBadges, m_mainBarBadges;
     // The badges stay alive while listed: the main bar may close before
     // this screen at shutdown, and the close puts its badges back.

@@ -3,12 +3,19 @@
 // messages 152, 215 and 57, the report 80 as the test server reads it, the
 // record of 328 with its bad bodies, and the evaluation and tab rules.
 #include "client/screens/results/coopreward.h"
+#include "client/screens/results/leaguevictory.h"
 #include "client/screens/results/moviesave.h"
 #include "client/screens/results/resultevaluation.h"
 #include "client/screens/results/resultfield.h"
 #include "client/screens/results/resultmain.h"
 #include "client/screens/results/resultpane.h"
+#include "client/screens/results/resultcoop.h"
+#include "client/screens/results/resulthomeaway.h"
 #include "client/screens/results/resultrecord.h"
+#include "client/screens/results/resultscore.h"
+#include "client/screens/results/resultteamrecord.h"
+#include "client/screens/results/worldtourreward.h"
+#include "client/data/static/permanentdata.h"
 
 #include "client/bridge/gamecontext.h"
 #include "client/core/framework/zexception.h"
@@ -23,8 +30,11 @@
 #include "tools/testserver/matchroad.h"
 #include "tools/testserver/resultroad.h"
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <memory>
 
 namespace {
@@ -69,7 +79,17 @@ public:
     }
     CPane* RootIndicator() override { return indicator; }
     int Nation() override { return nation; }
+    std::int32_t OwnTeamId() override { return ownTeam; }
+    int UserTeamIndex() override { return userIndex; }
+    void OperatorBonuses(SGmGrace (&out)[kGmGraceEntries]) override
+    {
+        for (int i = 0; i < kGmGraceEntries; ++i)
+            out[i] = graces[i];
+    }
 
+    SGmGrace graces[kGmGraceEntries] = {};
+    std::int32_t ownTeam = 20;
+    int userIndex = 0;
     SResultBonus bonus;
     std::map<int, CPane*> bar;
     CPane* indicator = nullptr;
@@ -263,7 +283,9 @@ TEST_F(results_Screen, CoopCountdownUnderTheFakeClock)
     Open(true)->SetEndState(0);
     Deliver(ob2test::MakeCoopResultInfo(1, 2, 3));
     EXPECT_EQ(screen->CountdownStart(), rh.ms);
-    EXPECT_EQ(screen->CoopBlock().size(), 3u + 1 + 2 * 21 + 1 + 3 * 4);
+    // The block is the game context's, read whole.
+    EXPECT_EQ(CGameContext::GetInstance()->coopInfo.entries.size(), 2u);
+    EXPECT_EQ(CGameContext::GetInstance()->coopInfo.values.size(), 3u);
     // A second 57 does not restart it.
     rh.ms += 500;
     Deliver(ob2test::MakeCoopResultInfo(1, 0, 0));
@@ -312,11 +334,13 @@ TEST_F(results_Screen, CoopBlockStateTwoStartsNoCountdownAndBadBodiesChangeNothi
     Open(true);
     Deliver(ob2test::MakeCoopResultInfo(2, 1, 1));
     EXPECT_EQ(screen->CountdownStart(), 0u);
-    const auto kept = screen->CoopBlock();
+    auto const& stored = CGameContext::GetInstance()->coopInfo;
+    EXPECT_EQ(stored.third, 2);
     auto cut = ob2test::MakeCoopResultInfo(1, 3, 0);
     cut.payload.resize(cut.payload.size() - 10);
     EXPECT_THROW(Deliver(cut), ZException);
-    EXPECT_EQ(screen->CoopBlock(), kept);
+    EXPECT_EQ(stored.third, 2);
+    EXPECT_EQ(stored.entries.size(), 1u);
     EXPECT_EQ(screen->CountdownStart(), 0u);
     screen->Close();
 }
@@ -453,24 +477,55 @@ TEST_F(results_Screen, PlayerBonusAndWorldTourReward)
     EXPECT_THROW(Deliver(shortBonus), ZException);
     EXPECT_EQ(screen->ExtraPlayerBonus(), 30);
 
-    ob2test::Bytes v {9, 0, 0, 0};
-    Deliver(ob2test::OutMessage::Make(215, v));
-    EXPECT_EQ(screen->WorldTourReward(), 9u);
+    auto* reward = screen->GetChild<PWorldTourReward>(kResultWorldTourRewardChild);
+    ASSERT_NE(reward, nullptr);
+    EXPECT_FALSE(reward->IsVisible());
+    Deliver(ob2test::OutMessage::Make(215, {0x39, 0x30, 0, 0}));
+    EXPECT_EQ(reward->Reward(), 12345u);
+    EXPECT_TRUE(reward->IsVisible());
+    auto* value = reward->GetChild<CTxtCtrl>(kWorldTourRewardValue);
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->GetText(), u"12,345");
     EXPECT_THROW(Deliver(ob2test::OutMessage::Make(215, {1, 2})), ZException);
-    screen->SetOperatorBonusActive(true);
+    rh.graces[3] = {1, 2};
+    EXPECT_TRUE(screen->OperatorBonusActive());
     Deliver(ob2test::OutMessage::Make(215, {5, 0, 0, 0}));
-    EXPECT_EQ(screen->WorldTourReward(), 9u);
-    // The initial update without afterMatch clears the bonus; an operator
-    // bonus hides the three badges.
+    EXPECT_EQ(reward->Reward(), 12345u) << "an operator bonus makes 215 a no-op";
     screen->Close();
+}
+
+// An active operator bonus shows its box with one line a bonus and hides
+// the three screen badges; without one the box stays hidden.
+TEST_F(results_Screen, OperatorBonusBoxHidesTheScreenBadges)
+{
+    rh.bonus.pcRoom = true;
+    rh.bonus.playerTableRate = 30;
+    rh.bonus.premiumDays = 3;
+    rh.bonus.managerLevel = 3;
+    rh.bonus.year = 2026;
     Open(false);
+    auto* box = screen->GetChildByIndex(kResultOperatorBonusBox);
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->IsVisible());
+    for (int badge : {3, 4, 5})
+        EXPECT_TRUE(screen->GetChildByIndex(badge)->IsVisible()) << badge;
     Deliver(ob2test::MakePlayerBonus(30));
-    screen->SetOperatorBonusActive(true);
+    rh.graces[2] = {1, 5};
+    rh.graces[7] = {1, 0};
     screen->OnInitialUpdate();
     EXPECT_EQ(screen->ExtraPlayerBonus(), 0);
     EXPECT_EQ(rh.actionMode, 3);
+    EXPECT_TRUE(box->IsVisible());
+    auto* text = dynamic_cast<CTxtCtrl*>(box->GetChildByIndex(kOperatorBonusText));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetText(), u"[운영자의 은총 2]\n- 효과: 모든 선수의 재계약 기간이 5경기 증가합니다.\n"
+                               u"[운영자의 은총 7]\n- 효과: 모든 선수의 옐로우/레드 카드가 삭제됩니다.\n");
     for (int badge : {3, 4, 5})
         EXPECT_FALSE(screen->GetChildByIndex(badge)->IsVisible()) << badge;
+    // Gone again: the reused screen hides the box.
+    rh.graces[2] = rh.graces[7] = {};
+    screen->OnInitialUpdate();
+    EXPECT_FALSE(box->IsVisible());
     screen->Close();
 }
 
@@ -1346,3 +1401,439 @@ TEST(results_Rules, AfterMatchFlag)
 }
 
 }  // namespace
+
+// ------------------------------------------------------------ league victory
+
+namespace {
+
+std::u16string VictoryTeamNameForTest(std::int32_t id) { return id == 31 ? u"부산" : u"팀" + std::u16string(1, u'0' + id % 10); }
+
+SLeagueVictorySeason VictorySeason()
+{
+    SLeagueVictorySeason s;
+    s.leagueName = u"K리그";
+    s.ownTeamId = 20;
+    // Two others tie on the highest points (3 x 5 + 3 = 18): the first
+    // listed is the runner-up.
+    s.standings = {{31, 5, 3, 2, 14, 9}, {20, 8, 1, 1, 25, 7}, {32, 4, 6, 0, 10, 6}};
+    s.matches = 10;
+    s.teamName = &VictoryTeamNameForTest;
+    s.leagueCount = 32;
+    return s;
+}
+
+}  // namespace
+
+TEST(results_LeagueVictory, SeasonRecordAndTitles)
+{
+    struct Case {
+        char const* name;
+        std::function<void(SLeagueVictorySeason&)> edit;
+        std::map<int, std::u16string> expected;
+    };
+    const Case cases[] = {
+        {"first title in the current league",
+         [](SLeagueVictorySeason& s) {
+             s.titleRecords = {{20001, 2}, {20003, 0}};
+             s.currentTitleKey = 20005;
+         },
+         {{2, u"K리그 우승"},
+          {8, u"8승 1무 1패 (승률 80.00%)"},
+          {9, u"7점 (부산, 18점)"},
+          {10, u"25점 (경기당 평균 2.50점)"},
+          {11, u"7점 (경기당 평균 0.70점)"},
+          {12, u"2개 / 총 32개 리그"},
+          {13, u"K리그 통산 우승 횟수\t<font color=white>1회</font>"}}},
+        {"a further title in the current league",
+         [](SLeagueVictorySeason& s) {
+             s.titleRecords = {{20001, 2}, {20005, 3}};
+             s.currentTitleKey = 20005;
+         },
+         {{12, u"2개 / 총 32개 리그"}, {13, u"K리그 통산 우승 횟수\t<font color=white>4회</font>"}}},
+        {"no own entry leaves the record lines",
+         [](SLeagueVictorySeason& s) {
+             s.ownTeamId = 99;
+             s.currentTitleKey = 20005;
+         },
+         {{8, u""}, {9, u""}, {10, u""}, {11, u""}, {12, u"1개 / 총 32개 리그"}}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        SLeagueVictorySeason s = VictorySeason();
+        c.edit(s);
+        auto texts = LeagueVictoryTexts(s);
+        for (auto const& [child, text] : c.expected) {
+            auto it = texts.find(child);
+            EXPECT_EQ(it == texts.end() ? std::u16string() : it->second, text) << child;
+        }
+    }
+}
+
+TEST_F(results_Screen, LeagueVictoryOpensOnceFadesInAndClosesByItsButton)
+{
+    Open(true);
+    auto victories = [&] { return pm->GetRoot()->CountDescendants<CResultLeagueVictory>(true); };
+    EXPECT_EQ(OpenLeagueVictoryOnce(), OpenLeagueVictoryOnce()) << "never a second one";
+    ASSERT_EQ(victories(), 1);
+    CResultLeagueVictory* popup = FindLeagueVictory();
+    ASSERT_NE(popup, nullptr);
+    CPane* desc = popup->GetChildByIndex(kLeagueVictoryDesc);
+    ASSERT_NE(desc, nullptr);
+    auto alpha = [](CPane* p) { return p->GetLayer()->GetAlphaVec()->GetLocalX(); };
+    EXPECT_EQ(alpha(desc), -255) << "the description starts invisible";
+    popup->FillTexts(VictorySeason());
+    auto* title = dynamic_cast<CTxtCtrl*>(desc->GetChildByIndex(2));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->GetText(), u"K리그 우승");
+
+    popup->OnTimer(kLeagueVictoryShowTimer, 0);
+    clock.Advance(1500);
+    EXPECT_EQ(alpha(desc), 0) << "faded in after 'desh'";
+    ZRef<CPaneID> other = CPaneID::Make({kLeagueVictoryDesc, 3});
+    EXPECT_EQ(popup->OnChildBtnClicked(other.get(), 0), 0);
+    ZRef<CPaneID> close = CPaneID::Make({kLeagueVictoryDesc, kLeagueVictoryClose});
+    EXPECT_EQ(popup->OnChildBtnClicked(close.get(), 0), 1);
+    popup->OnTimer(kLeagueVictoryHideTimer, 0);
+    popup->OnTimer(kLeagueVictoryEndTimer, 0);
+    EXPECT_FALSE(popup->IsVisible());
+    // The action button closes an open popup.
+    OpenLeagueVictoryOnce();
+    screen->OnActionButton();
+    EXPECT_EQ(victories(), 0);
+    screen->Close();
+}
+
+// ------------------------------------------------------------ score line
+
+TEST(results_Score, FontSizesAndTheRecordsResult)
+{
+    EXPECT_EQ(ScoreFontSize(9, 9), 36);
+    EXPECT_EQ(ScoreFontSize(9, 10), 26);
+    EXPECT_EQ(ScoreFontSize(99, 10), 26);
+    EXPECT_EQ(ScoreFontSize(100, 0), 20);
+
+    Tarn::CParMatch m {};
+    m.teams[0].dbId = 950004;
+    m.teams[0].customClubCrestID = 7;
+    m.teams[1].dbId = 21;
+    m.teams[1].overrideTeamName = 1;
+    std::strcpy(m.teams[1].displayName, "FC Test");
+    m.teams[0].teamStats.numGoals = 1;
+    m.teams[1].teamStats.numGoals = 1;
+    // A draw decided on penalties is a win or a loss.
+    m.teams[0].teamStats.result = m.teams[1].teamStats.result = 2;
+    m.teams[0].teamStats.numPenaltyGoals = 3;
+    m.teams[1].teamStats.numPenaltyGoals = 4;
+    m.teams[0].teamStats.shootOutScore = 3;
+    m.teams[1].teamStats.shootOutScore = 4;
+    SResultScore s = ScoreFromMatch(m, 0, false);
+    EXPECT_EQ(s.team1, 949993) << "a user-made team's crest";
+    EXPECT_EQ(s.team2, 21);
+    EXPECT_EQ(s.name1, u"");
+    EXPECT_EQ(s.name2, u"FC Test");
+    EXPECT_EQ(s.result, 1);
+    EXPECT_EQ(s.shootOut1, 0) << "no shoot-out without the record's flag";
+    m.mGameWentToPenaltyKicks = 1;
+    s = ScoreFromMatch(m, 1, true);
+    EXPECT_EQ(s.team1, 21);
+    EXPECT_EQ(s.team2, 950004) << "world-cup style keeps the raw ids";
+    EXPECT_EQ(s.result, 0);
+    EXPECT_EQ(s.shootOut1, 4);
+    EXPECT_EQ(s.shootOut2, 3);
+    m.teams[1].teamStats.numPenaltyGoals = 3;
+    EXPECT_EQ(ScoreFromMatch(m, 0, false).result, 2);
+}
+
+class results_ScorePage : public results_TabPages {
+protected:
+    void SetUp() override
+    {
+        results_TabPages::SetUp();
+        SPermanentDataSetup setup;
+        setup.loadThreads = 1;
+        data = std::make_unique<COBPermanentData>(std::move(setup));
+        for (auto [id, name] : {std::pair {20, u"서울"}, std::pair {21, u"부산"}}) {
+            OBTeam team;
+            team.name = ZXStringW(name);
+            data->m_teams.SetAt(id, team);
+        }
+    }
+    void TearDown() override
+    {
+        data.reset();
+        results_TabPages::TearDown();
+    }
+    CResultEvaluationScore* Score()
+    {
+        auto* page = Tabs()->GetChild<CResultEvaluation>(kResultEvaluationPage);
+        return page ? page->GetChild<CResultEvaluationScore>(kEvaluationScoreChild) : nullptr;
+    }
+    std::u16string Text(CPane* pane, int child)
+    {
+        auto* t = pane ? dynamic_cast<CTxtCtrl*>(pane->GetChildByIndex(child)) : nullptr;
+        return t ? t->GetText() : u"<none>";
+    }
+    void Deliver84(std::uint32_t a, std::uint32_t b, std::uint32_t ga, std::uint32_t gb, std::uint32_t sa,
+                   std::uint32_t sb, std::uint8_t result)
+    {
+        CSendPacket p(kResultScoreMessage);
+        for (std::uint32_t v : {a, b, ga, gb, sa, sb})
+            p.WriteU32(v);
+        p.WriteU8(result);
+        CInPacket in = Incoming(p);
+        pm->DispatchPacket(kResultScoreMessage, in, nullptr);
+    }
+    std::unique_ptr<COBPermanentData> data;
+};
+
+TEST_F(results_ScorePage, MatchRecordAndMessage84)
+{
+    rh.match = EndedMatch(0);
+    rh.match->teams[0].teamStats.numGoals = 10;
+    rh.match->teams[1].teamStats.numGoals = 9;
+    rh.match->teams[0].teamStats.result = 0;
+    rh.match->teams[0].dbId = 20;
+    rh.match->teams[1].dbId = 21;
+    Open(false);
+    CResultEvaluationScore* score = Score();
+    ASSERT_NE(score, nullptr);
+    screen->UpdateAll();
+    EXPECT_EQ(Text(score, kScoreText), u"10 - 9");
+    EXPECT_EQ(score->GetChild<CTxtCtrl>(kScoreText)->GetFontSize(), 26);
+    EXPECT_EQ(Text(score, kScoreResult), u"You Win");
+    EXPECT_FALSE(score->GetChildByIndex(kScoreMyShootOut)->IsVisible()) << "0 and 0 hide both";
+    EXPECT_FALSE(score->Lost());
+
+    // 84 with the user's team as B: every pair is swapped.
+    rh.match.reset();
+    Deliver84(21, 20, 3, 1, 5, 4, 1);
+    EXPECT_EQ(Text(score, kScoreMyName), u"서울");
+    EXPECT_EQ(Text(score, kScoreTheirName), u"부산");
+    EXPECT_EQ(Text(score, kScoreText), u"1 - 3");
+    EXPECT_EQ(Text(score, kScoreMyShootOut), u"4");
+    EXPECT_EQ(Text(score, kScoreTheirShootOut), u"5");
+    EXPECT_TRUE(score->GetChildByIndex(kScoreMyShootOut)->IsVisible());
+    EXPECT_EQ(Text(score, kScoreResult), u"You Lose");
+    EXPECT_TRUE(score->Lost());
+    // A team not in the static data shows nothing.
+    Deliver84(20, 77, 9, 9, 0, 0, 2);
+    EXPECT_EQ(Text(score, kScoreText), u"1 - 3");
+    screen->Close();
+}
+
+// ------------------------------------------------------------ home and away
+
+TEST_F(results_ScorePage, HomeAndAwayLegs)
+{
+    rh.roomKind = 5;
+    Open(false);
+    auto* page = Tabs()->GetChild<CResultHomenaway>(kResultHomeAwayPage);
+    ASSERT_NE(page, nullptr);
+    CGameContext& ctx = *CGameContext::GetInstance();
+    for (auto [usn, name, team, slot] : {std::tuple {7L, u"홈유저", 20, 0}, std::tuple {8L, u"원정유저", 21, 5}}) {
+        USERINFO& u = ctx.AddUser(usn);
+        u.name = ZXString<char16_t>(name);
+        u.baseTeamId = team;
+        u.slot = static_cast<std::uint8_t>(slot);
+    }
+    // 80 from the server: flag 0 and leg 1 only (users 7 and 8, no
+    // shoot-out, 2:1).
+    CSendPacket p(kResultMatchReport);
+    p.WriteU8(0);
+    std::uint8_t leg[20] = {7, 0, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, 2, 0, 1, 0};
+    p.WriteBytes(leg, sizeof leg);
+    CInPacket in = Incoming(p);
+    EXPECT_EQ(page->OnPacket(kResultMatchReport, in), 1) << "80 is consumed";
+    auto* leg1 = page->GetChild<CResultHomenawayscore>(kHomeAwayFirstLeg);
+    ASSERT_NE(leg1, nullptr);
+    EXPECT_TRUE(leg1->IsVisible());
+    EXPECT_FALSE(page->GetChildByIndex(kHomeAwaySecondLeg)->IsVisible());
+    EXPECT_FALSE(page->GetChildByIndex(kHomeAwayWinner)->IsVisible());
+    EXPECT_EQ(Text(page, kHomeAwayFirstUser), u"홈유저");
+    EXPECT_EQ(Text(leg1, 0), u"제 1경기");
+    EXPECT_EQ(Text(leg1, 2), u"서울");
+    EXPECT_EQ(Text(leg1, 4), u"2");
+    EXPECT_EQ(Text(leg1, 9), u"1");
+    EXPECT_FALSE(leg1->GetChildByIndex(5)->IsVisible()) << "no shoot-out hides both texts";
+
+    // Both legs: the second reversed (8 at home), 1:1 after 1:1... 2:1 then
+    // 2:1 for user 8: level on goals, the second leg's shoot-out decides.
+    STwoLegRecord& r = ctx.twoLeg;
+    std::uint8_t second[20] = {8, 0, 0, 0, 7, 0, 0, 0, 5, 0, 4, 0, 2, 0, 1, 0};
+    std::memcpy(r.second, second, sizeof second);
+    r.flag = 1;
+    rh.match = EndedMatch(0);
+    page->Refresh();
+    auto* leg2 = page->GetChild<CResultHomenawayscore>(kHomeAwaySecondLeg);
+    EXPECT_TRUE(leg2->IsVisible());
+    EXPECT_EQ(Text(leg2, 0), u"제 2경기");
+    EXPECT_EQ(Text(leg2, 2), u"서울") << "the first leg's first user takes the second leg's first column";
+    EXPECT_TRUE(leg2->GetChildByIndex(5)->IsVisible());
+    EXPECT_EQ(TwoLegWinner(r), 8u);
+    EXPECT_TRUE(page->GetChildByIndex(kHomeAwayWinner)->IsVisible());
+    EXPECT_EQ(Text(page, kHomeAwayWinner), u"최종승자   원정유저");
+    // 47 swaps two slots.
+    CSendPacket swap(kResultSlotSwap);
+    swap.WriteU8(0);
+    swap.WriteU8(5);
+    CInPacket sin = Incoming(swap);
+    EXPECT_EQ(page->OnPacket(kResultSlotSwap, sin), 0);
+    EXPECT_EQ(ctx.FindUser(7)->slot, 5);
+    EXPECT_EQ(ctx.FindUser(8)->slot, 0);
+    ctx.RemoveUser(7);
+    ctx.RemoveUser(8);
+    ctx.twoLeg = {};
+    screen->Close();
+}
+
+// ------------------------------------------------------------ team record
+
+TEST(results_TeamRecord, ZoneSharesCrestsRowsAndGauges)
+{
+    struct Zone {
+        int v1, v2;
+        bool first;
+        std::pair<int, int> shares;
+    };
+    for (Zone z : {Zone {1, 2, true, {33, 67}}, Zone {1, 2, false, {34, 66}}, Zone {0, 5, true, {0, 100}},
+                   Zone {0, 5, false, {0, 100}}, Zone {0, 0, true, {0, 0}}})
+        EXPECT_EQ(ZoneShares(z.v1, z.v2, z.first), z.shares) << z.v1 << "/" << z.v2 << " " << z.first;
+    EXPECT_EQ(CrestValue(950001, 7, false), 949993);
+    EXPECT_EQ(CrestValue(950000, 7, false), 950000);
+    EXPECT_EQ(CrestValue(950001, 7, true), 950001);
+    EXPECT_EQ(GaugeShare(5, 0), 0);
+    EXPECT_EQ(GaugeShare(2, 3), 66);
+    EXPECT_EQ(StatHeaderFontSize(10, 2), 22);
+    EXPECT_EQ(StatHeaderFontSize(100, 0), 18);
+    EXPECT_EQ(StatHeaderFontSize(9, 9), 24);
+
+    SMatchResultRecord r;
+    r.teams[0].stats[kStatGoals] = r.teams[1].stats[kStatGoals] = 2;
+    r.teams[0].stats[kStatFouls] = r.teams[1].stats[kStatFouls] = 3;
+    r.teams[0].stats[kStatShots] = 9;
+    r.teams[1].stats[kStatShots] = 4;
+    // Penalties: flag bit 2; the side equal to the record's flag is the
+    // second team's.
+    r.d = 1;
+    for (std::uint8_t flags : {4 | 1, 4, 4, 0}) {
+        std::array<std::uint8_t, 28> g {};
+        g[0] = flags;
+        r.goals.push_back(g);
+    }
+    auto rows = TeamStatRows(r);
+    ASSERT_EQ(rows.size(), 10u);
+    EXPECT_EQ(rows[0].first, u"<font color=red>2</font>");
+    EXPECT_EQ(rows[0].second, u"<font color=darkgray>2</font>");
+    EXPECT_EQ(rows[1].first, u"<font color=red>9</font>");
+    EXPECT_EQ(rows[1].second, u"<font color=darkgray>4</font>");
+    EXPECT_EQ(rows[3].first, u"<font color=red>2</font>");
+    EXPECT_EQ(rows[3].second, u"<font color=darkgray>1</font>");
+    EXPECT_EQ(rows[6].name, u"파울");
+    EXPECT_EQ(rows[6].first, u"<font color=darkgray>3</font>");
+    EXPECT_EQ(rows[6].second, u"<font color=blue>3</font>");
+}
+
+class results_TeamRecordPage : public results_ScorePage {
+protected:
+    CResultTeamRecord* Page() { return Tabs()->GetChild<CResultTeamRecord>(kResultTeamRecordPage); }
+    void Send(SMatchResultRecord const& r)
+    {
+        CSendPacket p(kMatchRecordMessage);
+        WriteMatchResultRecord(p, r);
+        // The averages and two empty player lists of the whole 328.
+        for (int i = 0; i < 4; ++i)
+            p.WriteU32(0);
+        p.WriteU8(0);
+        p.WriteU8(0);
+        CInPacket in = Incoming(p);
+        pm->DispatchPacket(kMatchRecordMessage, in, nullptr);
+    }
+    static std::array<std::uint8_t, 12> Card(bool side, bool red, std::uint32_t player, std::uint16_t time)
+    {
+        std::array<std::uint8_t, 12> c {};
+        c[0] = static_cast<std::uint8_t>((side ? 1 : 0) | (red ? 2 : 0));
+        std::memcpy(&c[4], &player, 4);
+        std::memcpy(&c[8], &time, 2);
+        return c;
+    }
+};
+
+TEST_F(results_TeamRecordPage, EventsFilterAndPageTogether)
+{
+    Open(false);
+    ASSERT_NE(Page(), nullptr);
+    auto* events = Page()->GetChild<CResultTeamRecordEvent>(kTeamRecordEvent);
+    ASSERT_NE(events, nullptr);
+    auto* first = events->GetChild<CResultTeamRecordEventList>(0);
+    auto* second = events->GetChild<CResultTeamRecordEventList>(1);
+    ASSERT_TRUE(first && second);
+    SMatchResultRecord r;
+    // Side 1 is the record's side flag: the second team's.
+    r.d = 1;
+    // Six cards and a substitution of the first team (a card at 0 s, not
+    // shown), a card of the second.
+    for (std::uint16_t t : {0, 600, 1200, 1800, 2400, 3000})
+        r.cards.push_back(Card(false, t == 1200, 0, t));
+    std::array<std::uint8_t, 12> sub {};
+    const std::uint32_t time = 3600;
+    std::memcpy(&sub[0], &time, 4);
+    r.fourth.push_back(sub);
+    r.cards.push_back(Card(true, false, 0, 60));
+    Send(r);
+    Tabs()->ShowTab(kResultTeamRecordPage);
+    EXPECT_EQ(first->ItemCount(), 8) << "six cards and the two rows of a substitution";
+    EXPECT_EQ(second->ItemCount(), 1);
+    EXPECT_EQ(first->Items()[0]->time, 0);
+    EXPECT_FALSE(first->GetChildByIndex(0)->IsVisible()) << "an event at 0 s is not shown";
+    EXPECT_EQ(events->PageText(), u"1/2");
+    ZRef<CPaneID> next = CPaneID::Make({3, 1});
+    events->OnChildBtnClicked(next.get(), 0);
+    EXPECT_EQ(events->PageText(), u"2/2");
+    EXPECT_TRUE(first->IsVisible());
+    EXPECT_FALSE(second->IsVisible()) << "the list on the earlier page is hidden";
+    // "카드" lists yellow and red cards only.
+    events->Fill(2);
+    EXPECT_EQ(first->ItemCount(), 6);
+    events->Fill(3);
+    EXPECT_EQ(first->ItemCount(), 2);
+    EXPECT_EQ(first->Items()[0]->note, u"(out)");
+    EXPECT_EQ(first->Items()[1]->note, u"(in)");
+    events->Fill(1);
+    EXPECT_EQ(first->ItemCount(), 0);
+    screen->Close();
+}
+
+TEST_F(results_TeamRecordPage, ZonesAndStatisticsFrom328)
+{
+    Open(false);
+    auto* field = Page()->GetChild<CResultTeamRecordField>(kTeamRecordField);
+    auto* stat = Page()->GetChild<CResultTeamRecordStat>(kTeamRecordStat);
+    ASSERT_TRUE(field && stat);
+    SMatchResultRecord r;
+    r.teams[0].stats[kStatAttackZone] = 1;
+    r.teams[1].stats[kStatAttackZone] = 2;
+    r.teams[0].stats[kStatShots] = 4;
+    r.teams[0].stats[kStatShotsOnTarget] = 3;
+    r.teams[0].stats[kStatGauges] = 1;
+    Send(r);
+    auto* attack = field->GetChild<CResultTeamRecordFieldArea>(4);
+    ASSERT_NE(attack, nullptr);
+    EXPECT_EQ(Text(attack, 0), u"공격지역");
+    EXPECT_EQ(Text(attack, 3), u"33%");
+    EXPECT_EQ(Text(attack, 4), u"67%");
+    auto* list = stat->GetChild<CResultTeamRecordStatList>(5);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->ItemCount(), 10);
+    EXPECT_EQ(list->GetPageCount(), 2);
+    stat->UpdateAll();
+    auto* gauge = stat->GetChild<CResultTeamRecordStatGauge>(6);
+    ASSERT_NE(gauge, nullptr);
+    EXPECT_EQ(Text(gauge, 3), u"슈팅정확도");
+    EXPECT_EQ(Text(gauge, 2), u"75%");
+    EXPECT_EQ(Text(gauge, 6), u"0%");
+    Deliver84(21, 20, 2, 10, 0, 0, 1);
+    EXPECT_EQ(Text(stat, 0), u"서울");
+    EXPECT_EQ(Text(stat, 2), u"10 - 2");
+    EXPECT_EQ(stat->GetChild<CTxtCtrl>(2)->GetFontSize(), 22);
+    screen->Close();
+}

@@ -87,7 +87,6 @@ TEST_F(resultshots_Screen, ShownInTheWindowForAScreenGrab)
         ASSERT_TRUE(CPaneMan::GetInstance()->CreateRoot(main));
         CResultPane* screen = OpenResultScreen(true);
         ASSERT_NE(screen, nullptr);
-        screen->SetOperatorBonusActive(false);
         DeliverResultShotRatings(*screen);
         ShowWindow(s_device->window, SW_SHOW);
         std::fprintf(stderr, "[resultshots] showing\n");

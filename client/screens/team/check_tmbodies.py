@@ -105,6 +105,70 @@ def decode(name, b):
     if name in ("equip", "unequip"):
         kind, code, player, serial = b.take("<BIII")
         return f"kind={kind} code={code} player={player} serial={serial}"
+    if name == "setposition":
+        h = header(b, 1)
+        return f"{h} player=%d code=%d" % b.take("<IH")
+    if name == "condition":
+        h = header(b, 11)
+        n = b.take("<H")
+        return f"{h} " + " ".join("%d:%d" % b.take("<IB") for _ in range(n))
+    if name == "outer12":
+        h = header(b, 12)
+        return f"{h} " + ",".join(map(str, b.take("<3I")))
+    if name == "outer20":
+        h = header(b, 20)
+        return f"{h} " + ",".join(map(str, b.take("<IHIHB")))
+    if name == "roomplayers":
+        h = header(b, 14)
+        n = b.take("<H")
+        return f"{h} " + " ".join(sorted(str(b.take("<I")) for _ in range(n)))
+    if name == "bonus":
+        return header(b, 15)
+    if name == "copytactic":
+        h = header(b, 17)
+        return f"{h} target=%d source=%d" % b.take("<BB")
+    if name in ("slotoffset", "slotinstruction"):
+        h = header(b, 22 if name == "slotoffset" else 23)
+        s, slot = b.take("<BB")
+        out = f"{h} set={s} slot={slot}"
+        if slot == 11:
+            return out
+        if name == "slotoffset":
+            return out + " player=%d dx=%d dy=%d" % b.take("<Iii")
+        return out + " a=%d b=%d" % b.take("<bb")
+    if name == "deletetactic":
+        h = header(b, 25)
+        return f"{h} set={b.take('<B')}"
+    if name == "storeset":
+        h = header(b, 26)
+        return f"{h} stored={b.take('<B')}"
+    if name == "resend":
+        n = b.take("<H")
+        rows = []
+        for _ in range(n):
+            p, low, *codes = b.take("<IB4H")
+            if low != codes[0] & 0xFF:
+                raise SystemExit("low byte differs from the set-0 code")
+            rows.append(f"{p}:{'/'.join(map(str, codes))}")
+        return " ".join(sorted(rows)) + f" set0={block(b)}"
+    if name == "coopentry":
+        flag, present = b.take("<BB")
+        if not present:
+            return f"flag={flag} absent"
+        takers = b.take("<5I")
+        n = b.take("<B")
+        players = " ".join("%d:%d" % b.take("<II") for _ in range(n))
+        entries = []
+        for _ in range(4):
+            value, length = b.take("<IB")
+            raw = b.data[b.at:b.at + length]
+            if len(raw) != length:
+                raise SystemExit("short co-op entry")
+            b.at += length
+            entries.append(f"{value}:{raw.hex() or '-'}")
+        return f"flag={flag} takers={','.join(map(str, takers))} {players} entries={','.join(entries)}"
+    if name == "training":
+        return f"player={b.take('<I')}"
     raise SystemExit(f"unknown body {name}")
 
 

@@ -19,6 +19,7 @@
 #include "client/screens/team/formationitems.h"
 #include "client/screens/team/tmitems.h"
 #include "client/screens/team/lineupcheck.h"
+#include "client/screens/team/teameditmsg.h"
 #include "client/screens/team/tmcommands.h"
 #include "client/ui/common/matchhelpers.h"
 #include "client/ui/common/obdialog.h"
@@ -623,10 +624,11 @@ void CTeamFormationMain::BestPosition()
 
 void CTeamFormationMain::ResetSlots(bool offsets)
 {
+    const auto set = static_cast<std::uint8_t>(GetTacticSet());
+    const std::vector<std::uint8_t> b = offsets ? BuildSlotOffsetBody(GameKind(), 1, set, kAllSlots)
+                                                : BuildSlotInstructionBody(GameKind(), 1, set, kAllSlots);
     CSendPacket out(kFormationEditMessage);
-    WriteEditHeader(out, GameKind(), 1, offsets ? kTmSlotOffset : kTmSlotInstruction);
-    out.WriteU8(static_cast<std::uint8_t>(GetTacticSet()));
-    out.WriteU8(kAllSlots);
+    out.WriteBytes(b.data(), static_cast<std::uint32_t>(b.size()));
     SendEdit(out, false);
 }
 

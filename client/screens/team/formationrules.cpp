@@ -8,6 +8,7 @@
 #include "client/data/managers/leaguecontext.h"
 #include "client/data/static/permanentdata.h"
 #include "client/net/packet.h"
+#include "client/screens/team/teameditmsg.h"
 #include "client/screens/team/tmcommands.h"
 #include "client/ui/common/handlerseams.h"
 #include "client/ui/common/obdialog.h"
@@ -203,12 +204,8 @@ void WriteTargetFirstSwap(CSendPacket& out, std::uint8_t gameKind, std::uint32_t
 void WriteMarkerMove(CSendPacket& out, std::uint8_t gameKind, std::uint8_t set, std::uint8_t slot,
                      std::uint32_t player, std::int32_t dx, std::int32_t dy)
 {
-    WriteEditHeader(out, gameKind, 1, kTmSlotOffset);
-    out.WriteU8(set);
-    out.WriteU8(slot);
-    out.WriteU32(player);
-    out.WriteU32(static_cast<std::uint32_t>(dx));
-    out.WriteU32(static_cast<std::uint32_t>(dy));
+    const std::vector<std::uint8_t> b = BuildSlotOffsetBody(gameKind, 1, set, slot, player, dx, dy);
+    out.WriteBytes(b.data(), static_cast<std::uint32_t>(b.size()));
 }
 
 void SetFormationSendSink(FRequestSink sink) { g_formationSink = std::move(sink); }

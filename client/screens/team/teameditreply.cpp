@@ -1,8 +1,12 @@
 // The room's team-edit replies applied to the sides' team records.
 #include "client/screens/team/teameditreply.h"
 
+#include "client/core/app/log.h"
 #include "client/net/packet.h"
+#include "client/screens/team/teameditmsg.h"
+#include "client/screens/team/teammgmtpane.h"
 #include "client/screens/team/tmcommands.h"
+#include "client/ui/text/stylefont.h"
 
 #include <array>
 #include <tuple>
@@ -19,28 +23,31 @@ OBMMPlayer* TerFind(SUserTeamRecord& team, std::uint32_t id)
     return nullptr;
 }
 
+using TerCodes = std::array<std::uint16_t, 4>;
+
+TerCodes TerReadCodes(CInPacket& in)
+{
+    TerCodes c {};
+    for (std::uint16_t& v : c)
+        v = in.ReadU16();
+    return c;
+}
+
 struct STerSets {
     SFormationSlots sets[4];
-    std::vector<std::pair<std::uint32_t, std::array<std::uint16_t, 4>>> rows;
+    std::vector<std::pair<std::uint32_t, TerCodes>> rows;
 };
 
 // Four tactic blocks, then each player's four current codes, counted by
-// a u8 or a u16.
+// a u8 or a u16. A count past the body throws before anything is kept.
 STerSets TerReadSets(CInPacket& in, bool byteCount)
 {
     STerSets s;
     in.ReadBytes(s.sets, sizeof s.sets);
-    const std::uint32_t n = byteCount ? in.ReadU8() : in.ReadU16();
-    // Each row is 12 bytes: a count past the body throws before anything
-    // is kept.
-    if (in.GetRemaining() < n * 12u)
-        in.ReadBytes(nullptr, n * 12u);
+    const std::uint32_t n = in.ReadBoundedCount(byteCount ? 1 : 2, 12);
     for (std::uint32_t i = 0; i < n; ++i) {
         const std::uint32_t id = in.ReadU32();
-        std::array<std::uint16_t, 4> c {};
-        for (std::uint16_t& v : c)
-            v = in.ReadU16();
-        s.rows.emplace_back(id, c);
+        s.rows.emplace_back(id, TerReadCodes(in));
     }
     return s;
 }
@@ -55,22 +62,69 @@ void TerApplySets(STerSets const& s, SUserTeamRecord& team)
                 p->positions[i] = c[static_cast<std::size_t>(i)];
 }
 
+// A u32 count (0: every player) and that many player ids.
+std::vector<std::uint32_t> TerReadIds(CInPacket& in)
+{
+    const std::uint32_t n = in.ReadBoundedCount(4, 4);
+    std::vector<std::uint32_t> ids;
+    for (std::uint32_t i = 0; i < n; ++i)
+        ids.push_back(in.ReadU32());
+    return ids;
+}
+
+// Runs f on the listed players of the side (every player when none is
+// listed).
+template <class F>
+void TerEach(SUserTeamRecord& team, std::vector<std::uint32_t> const& ids, F const& f)
+{
+    for (OBMMPlayer& p : team.players) {
+        bool listed = ids.empty();
+        for (std::uint32_t id : ids)
+            listed = listed || id == p.playerId;
+        if (listed)
+            f(p);
+    }
+}
+
+std::vector<std::uint32_t> TerOneOrAll(std::uint32_t id)
+{
+    return id == 0 ? std::vector<std::uint32_t> {} : std::vector<std::uint32_t> {id};
+}
+
 } // namespace
 
-STeamEditEffect ApplyRoomTeamEdit(std::uint8_t sub, CInPacket& in, std::function<int(long)> const& sideOf,
-                                  SUserTeamRecord* const (&sides)[2], long localUsn)
+STeamEditEffect ApplyRoomTeamEdit(std::uint8_t sub, CInPacket& in, STeamEditRoom const& room,
+                                  SUserTeamRecord* const (&sides)[2])
 {
     STeamEditEffect e;
     auto sideRecord = [&](long usn) -> SUserTeamRecord* {
         e.usn = usn;
-        e.side = sideOf ? sideOf(usn) : 2;
+        e.side = room.sideOf ? room.sideOf(usn) : 2;
         if (e.side != 0 && e.side != 1)
             e.side = 2;
         return e.side <= 1 ? sides[e.side] : nullptr;
     };
+    auto own = [&]() -> SUserTeamRecord* {
+        e.side = 0;
+        return sides[0];
+    };
+    auto readUsn = [&]() { return static_cast<long>(static_cast<std::int32_t>(in.ReadU32())); };
     switch (sub) {
+    case kSetPositionSubCode: {
+        in.ReadU32();
+        const std::uint32_t player = in.ReadU32();
+        const std::uint16_t code = in.ReadU16();
+        e.clearSelection = true;
+        if (SUserTeamRecord* t = own())
+            if (OBMMPlayer* p = TerFind(*t, player)) {
+                for (std::uint16_t& c : p->positions)
+                    c = code;
+                e.applied = true;
+            }
+        break;
+    }
     case kSwapSubCode: {
-        const long usn = static_cast<std::int32_t>(in.ReadU32());
+        const long usn = readUsn();
         e.a = in.ReadU32();
         e.b = in.ReadU32();
         const std::uint8_t set = in.ReadU8();
@@ -90,18 +144,157 @@ STeamEditEffect ApplyRoomTeamEdit(std::uint8_t sub, CInPacket& in, std::function
         break;
     }
     case kSetFormationSubCode: {
-        const long usn = static_cast<std::int32_t>(in.ReadU32());
+        const long usn = readUsn();
         const std::uint32_t formation = in.ReadU32();
         if (SUserTeamRecord* t = sideRecord(usn)) {
             t->tacticSets[0].formationId = formation;
+            e.applied = e.sideView = true;
+        }
+        break;
+    }
+    case kKickTakersSubCode: {
+        const long usn = readUsn();
+        std::uint32_t w[5];
+        for (std::uint32_t& v : w)
+            v = in.ReadU32();
+        // Pairs end at a marker of 0, after 22, or with the body.
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
+        while (pairs.size() < static_cast<std::size_t>(kMaxMarkerPairs) && in.GetRemaining() >= 4) {
+            const std::uint32_t marker = in.ReadU32();
+            if (marker == 0)
+                break;
+            pairs.emplace_back(marker, in.ReadU32());
+        }
+        SUserTeamRecord* t = sideRecord(usn);
+        if (!t)
+            break;
+        // The wire's captain, left, right, free kick, penalty go to the
+        // block's roles captain 0, penalty 1, free kick 2, left 3, right 4.
+        static constexpr int kRoleOf[5] = {0, 3, 4, 2, 1};
+        for (int i = 0; i < 5; ++i)
+            t->tacticSets[0].roles[kRoleOf[i]] = w[i];
+        LogInfo("When Receive TM_KICKTAKERMARKMAN : %d, %s", static_cast<int>(usn), e.side == 0 ? "own" : "opponent");
+        LogInfo("Captain : %d", static_cast<int>(w[0]));
+        LogInfo("Left : %d", static_cast<int>(w[1]));
+        LogInfo("Right : %d", static_cast<int>(w[2]));
+        LogInfo("Kick: %d", static_cast<int>(w[3]));
+        LogInfo("Penalty : %d", static_cast<int>(w[4]));
+        SUserTeamRecord* other = sides[1 - e.side];
+        for (auto const& [marker, target] : pairs) {
+            OBMMPlayer* m = TerFind(*t, marker);
+            if (m && m->positions[0] < ePOS_SUB && other && TerFind(*other, target)) {
+                t->markTargets[marker] = target;
+                LogInfo("Markman of %d : %d", static_cast<int>(marker), static_cast<int>(target));
+            }
+        }
+        e.applied = e.takers = true;
+        break;
+    }
+    case kSaveTeamSubCode: {
+        const std::uint32_t n = in.ReadBoundedCount(2, 13);
+        std::vector<std::pair<std::uint32_t, TerCodes>> rows;
+        for (std::uint32_t i = 0; i < n; ++i) {
+            const std::uint32_t id = in.ReadU32();
+            in.ReadU8();
+            rows.emplace_back(id, TerReadCodes(in));
+        }
+        SFormationSlots block;
+        in.ReadBytes(&block, sizeof block);
+        if (SUserTeamRecord* t = own()) {
+            for (auto const& [id, c] : rows)
+                if (OBMMPlayer* p = TerFind(*t, id))
+                    for (int i = 0; i < 4; ++i)
+                        p->positions[i] = c[static_cast<std::size_t>(i)];
+            t->tacticSets[0] = block;
             e.applied = true;
         }
         break;
     }
+    case kConditionSubCode: {
+        const long usn = readUsn();
+        const std::uint32_t n = in.ReadBoundedCount(2, 5);
+        std::vector<std::pair<std::uint32_t, std::uint8_t>> rows;
+        for (std::uint32_t i = 0; i < n; ++i) {
+            const std::uint32_t id = in.ReadU32();
+            rows.emplace_back(id, in.ReadU8());
+        }
+        if (SUserTeamRecord* t = sideRecord(usn)) {
+            for (auto const& [id, c] : rows)
+                if (OBMMPlayer* p = id ? TerFind(*t, id) : nullptr)
+                    p->status.condition = c;
+            e.applied = true;
+        }
+        break;
+    }
+    case 12:
+    case 13: {
+        // Fatigue back to 0 for one player or all; 13 is the opponent's
+        // only. The own side is refreshed for 12 only where its leader did
+        // not refresh it already (a guest, or match entry).
+        const long usn = readUsn();
+        const std::uint32_t player = in.ReadU32();
+        SUserTeamRecord* t = sideRecord(usn);
+        if (!t || (sub == 13 && e.side != 1))
+            break;
+        TerEach(*t, TerOneOrAll(player), [](OBMMPlayer& p) { p.status.fatigue = 0; });
+        e.applied = e.side == 1 || !room.localLeads || room.matchEntryMode;
+        break;
+    }
+    case kSideBonusSubCode: {
+        if (sideRecord(readUsn())) {
+            e.bonus = e.applied = true;
+        }
+        break;
+    }
+    case 16: {
+        const long usn = readUsn();
+        const std::vector<std::uint32_t> ids = TerReadIds(in);
+        SUserTeamRecord* t = sideRecord(usn);
+        // The sender's own copy already holds the reset.
+        if (!t || (usn == room.localUsn && !room.matchEntryMode))
+            break;
+        TerEach(*t, ids, [](OBMMPlayer& p) { p.status.condition = 4; });
+        e.applied = true;
+        break;
+    }
+    case kCopyTacticSubCode: {
+        const std::uint8_t set = in.ReadU8();
+        const std::uint32_t n = in.ReadBoundedCount(2, 6);
+        std::vector<std::pair<std::uint32_t, std::uint16_t>> rows;
+        for (std::uint32_t i = 0; i < n; ++i) {
+            const std::uint32_t id = in.ReadU32();
+            rows.emplace_back(id, in.ReadU16());
+        }
+        SFormationSlots block;
+        in.ReadBytes(&block, sizeof block);
+        SUserTeamRecord* t = own();
+        if (!t || set > 3)
+            break;
+        t->tacticSets[set] = block;
+        for (auto const& [id, code] : rows)
+            if (OBMMPlayer* p = TerFind(*t, id))
+                p->positions[set] = code;
+        e.box = Localized(u"포메이션 저장 했습니다.");
+        e.applied = true;
+        break;
+    }
+    case 18: {
+        const long usn = readUsn();
+        const std::uint8_t set = in.ReadU8();
+        SFormationSlots block;
+        in.ReadBytes(&block, sizeof block);
+        SUserTeamRecord* t = sideRecord(usn);
+        // The block index is a byte of the wire: a set above 3 is dropped.
+        if (!t || e.side != 1 || set > 3)
+            break;
+        t->tacticSets[set] = block;
+        e.applied = e.sideView = true;
+        break;
+    }
     case kRoomTacticsSubCode: {
-        const long usn = static_cast<std::int32_t>(in.ReadU32());
+        const long usn = readUsn();
         // The sender's own copy already holds its sets.
-        if (usn == localUsn) {
+        if (usn == room.localUsn) {
             e.usn = usn;
             e.side = 2;
             break;
@@ -109,17 +302,27 @@ STeamEditEffect ApplyRoomTeamEdit(std::uint8_t sub, CInPacket& in, std::function
         const STerSets s = TerReadSets(in, false);
         if (SUserTeamRecord* t = sideRecord(usn)) {
             TerApplySets(s, *t);
+            e.applied = e.sideView = true;
+        }
+        break;
+    }
+    case 21: {
+        const long usn = readUsn();
+        const std::vector<std::uint32_t> ids = TerReadIds(in);
+        if (SUserTeamRecord* t = sideRecord(usn)) {
+            TerEach(*t, ids, [](OBMMPlayer& p) {
+                p.status.condition = 4;
+                p.status.fatigue = 0;
+            });
             e.applied = true;
         }
         break;
     }
     case kSwapTacticsSubCode: {
         const std::uint8_t a = in.ReadU8(), b = in.ReadU8();
-        const std::uint16_t n = in.ReadU16();
-        if (in.GetRemaining() < n * 8u)
-            in.ReadBytes(nullptr, n * 8u);
+        const std::uint32_t n = in.ReadBoundedCount(2, 8);
         std::vector<std::tuple<std::uint32_t, std::uint16_t, std::uint16_t>> rows;
-        for (std::uint16_t i = 0; i < n; ++i) {
+        for (std::uint32_t i = 0; i < n; ++i) {
             const std::uint32_t id = in.ReadU32();
             const std::uint16_t forB = in.ReadU16(), forA = in.ReadU16();
             rows.emplace_back(id, forB, forA);
@@ -133,16 +336,17 @@ STeamEditEffect ApplyRoomTeamEdit(std::uint8_t sub, CInPacket& in, std::function
         // Block a goes to set b's place and block b to set a's.
         t->tacticSets[b] = blockA;
         t->tacticSets[a] = blockB;
-        for (auto const& [id, forB, forA] : rows)
-            if (OBMMPlayer* p = TerFind(*t, id)) {
-                p->positions[b] = forB;
-                p->positions[a] = forA;
-            }
-        e.applied = true;
+        if (!room.matchEntryMode)
+            for (auto const& [id, forB, forA] : rows)
+                if (OBMMPlayer* p = TerFind(*t, id)) {
+                    p->positions[b] = forB;
+                    p->positions[a] = forA;
+                }
+        e.applied = e.sideView = true;
         break;
     }
     case kLoadSetSubCode: {
-        const long usn = static_cast<std::int32_t>(in.ReadU32());
+        const long usn = readUsn();
         e.stored = in.ReadU8();
         const std::uint8_t ok = in.ReadU8();
         SUserTeamRecord* t = sideRecord(usn);
@@ -153,8 +357,35 @@ STeamEditEffect ApplyRoomTeamEdit(std::uint8_t sub, CInPacket& in, std::function
         const STerSets s = TerReadSets(in, true);
         if (t) {
             TerApplySets(s, *t);
+            e.applied = e.sideView = true;
+        }
+        break;
+    }
+    case 28: {
+        const long usn = readUsn();
+        const std::uint32_t n = in.ReadBoundedCount(4, 72);
+        std::vector<std::pair<std::uint32_t, std::array<std::uint8_t, 68>>> rows(n);
+        for (auto& [id, look] : rows) {
+            id = in.ReadU32();
+            in.ReadBytes(look.data(), static_cast<std::uint32_t>(look.size()));
+        }
+        if (SUserTeamRecord* t = sideRecord(usn)) {
+            for (auto const& [id, look] : rows)
+                if (TerFind(*t, id))
+                    t->looks[id] = look;
             e.applied = true;
         }
+        break;
+    }
+    case 29: {
+        const long usn = readUsn();
+        const std::uint32_t player = in.ReadU32();
+        const std::uint32_t injury = in.ReadU32();
+        if (SUserTeamRecord* t = sideRecord(usn))
+            if (OBMMPlayer* p = TerFind(*t, player)) {
+                p->status.injury = static_cast<std::int16_t>(injury);
+                e.applied = true;
+            }
         break;
     }
     default: break;

@@ -1,15 +1,24 @@
 #pragma once
-// The room's team-edit replies (64) to the team management commands, read
-// whole and applied to the two sides' team records: the swap (2), the
-// formation (3), another user's four tactic sets (19), the tactic swap (24)
-// and a stored set made current (27). The screen shows what the effect
-// names (refresh, chat line, refusal box).
+// The room's team-edit replies (64) applied to the two sides' team records,
+// every sub-code the room reads: a player's position (1), the swap (2), the
+// formation (3), the set-piece takers and markers (4), the team save (9),
+// conditions (11), fatigue resets (12, 13), the side bonus (15), condition
+// resets (16), a tactic set saved (17), an opponent's block (18), another
+// user's four tactic sets (19), condition and fatigue resets (21), the
+// tactic swap (24), a stored set made current (27), look blocks (28) and an
+// injury (29). Each body is read whole before anything is applied; the
+// screen shows what the effect names (refreshes, side views, chat lines,
+// boxes, requests).
 #include "client/data/managers/userrecords.h"
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 class CInPacket;
+
+// Markers of a takers reply stop after this many pairs.
+constexpr int kMaxMarkerPairs = 22;
 
 struct STeamEditEffect {
     int side = 2;        // 0 own, 1 opponent, 2 neither (nothing applied)
@@ -19,10 +28,23 @@ struct STeamEditEffect {
     bool loadRefused = false;   // 27 with ok 0
     std::uint8_t stored = 0;    // 27: 1 for A, 2 for B
     long usn = 0;
+    bool bonus = false;          // 15: the side's +1 flag is to be set
+    bool sideView = false;       // the side's mini pitch is to be drawn again
+    bool clearSelection = false; // 1: the player selection is cleared
+    bool takers = false;         // 4: the side's takers changed
+    std::u16string box;          // a message box to show
 };
 
-// `sideOf` maps a user serial to its side; sides[0] and sides[1] may be
-// null. A short body throws the packet reader's error before anything is
-// applied.
-STeamEditEffect ApplyRoomTeamEdit(std::uint8_t sub, CInPacket& in, std::function<int(long)> const& sideOf,
-                                  SUserTeamRecord* const (&sides)[2], long localUsn);
+// What the reply needs of the room: the side of a user serial, the local
+// user, whether he leads his group, and match-entry mode.
+struct STeamEditRoom {
+    std::function<int(long)> sideOf;
+    long localUsn = 0;
+    bool localLeads = true;
+    bool matchEntryMode = false;
+};
+
+// sides[0] and sides[1] may be null. A short body (or a count past its
+// end) throws the packet reader's error before anything is applied.
+STeamEditEffect ApplyRoomTeamEdit(std::uint8_t sub, CInPacket& in, STeamEditRoom const& room,
+                                  SUserTeamRecord* const (&sides)[2]);

@@ -44,11 +44,13 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
     own.players.AddTail(p);
     opp.players.AddTail(p);
     SUserTeamRecord* const sides[2] = {&own, &opp};
-    static const std::uint8_t kSubs[] = {2, 3, 19, 24, 27};
+    static const std::uint8_t kSubs[] = {1, 2, 3, 4, 9, 11, 12, 13, 15, 16, 17, 18, 19, 21, 24, 27, 28, 29};
+    STeamEditRoom room;
+    room.sideOf = [](long usn) { return static_cast<int>(usn & 3); };
     for (std::uint8_t sub : kSubs) {
         CInPacket in = CInPacket::FromPayload(data + 1, size - 1);
         try {
-            ApplyRoomTeamEdit(sub, in, [](long usn) { return static_cast<int>(usn & 3); }, sides, 0);
+            ApplyRoomTeamEdit(sub, in, room, sides);
         } catch (ZException const&) {
         }
     }

@@ -53,6 +53,7 @@ OBMMPlayer const& P(SUserTeamRecord const& t, std::uint32_t id)
 
 struct ReplyRun {
     SUserTeamRecord own = Side(0), opp = Side(100);
+    bool leads = true, matchEntry = false;
     STeamEditEffect operator()(std::uint8_t sub, Bytes const& body)
     {
         Bytes payload {64, 0};
@@ -60,7 +61,12 @@ struct ReplyRun {
         CInPacket in = CInPacket::FromPayload(payload.data(), payload.size());
         in.ReadU16();
         SUserTeamRecord* const sides[2] = {&own, &opp};
-        return ApplyRoomTeamEdit(sub, in, [](long usn) { return usn == 10 ? 0 : usn == 20 ? 1 : 2; }, sides, 10);
+        STeamEditRoom room;
+        room.sideOf = [](long usn) { return usn == 10 ? 0 : usn == 20 ? 1 : 2; };
+        room.localUsn = 10;
+        room.localLeads = leads;
+        room.matchEntryMode = matchEntry;
+        return ApplyRoomTeamEdit(sub, in, room, sides);
     }
 };
 
@@ -142,6 +148,140 @@ TEST(tmcommands_Reply, ShortBodiesThrowBeforeAnyChange)
     EXPECT_THROW(r(2, W().U32(10).U32(1).b), ZException);
     EXPECT_EQ(P(r.own, 1).positions[0], 1);
     EXPECT_FALSE(r(99, {}).applied);
+}
+
+TEST(tmcommands_Reply, PositionTakersAndTeamSave)
+{
+    ReplyRun r;
+    // 1: the player takes the code in all twelve positions; the pick goes.
+    STeamEditEffect e = r(1, W().U32(0).U32(2).U16(36).b);
+    EXPECT_TRUE(e.applied && e.clearSelection);
+    for (std::uint16_t c : P(r.own, 2).positions)
+        EXPECT_EQ(c, 36);
+
+    // 4: captain, left, right, free kick, penalty into the block's roles
+    // (captain, penalty, free kick, left, right); a marker of the side on
+    // the pitch whose target plays for the other side gets the target.
+    e = r(4, W().U32(10).U32(71).U32(72).U32(73).U32(74).U32(75).U32(1).U32(2).U32(2).U32(99).U32(0).b);
+    EXPECT_TRUE(e.applied && e.takers);
+    const std::uint32_t* roles = r.own.tacticSets[0].roles;
+    EXPECT_EQ((std::vector<std::uint32_t>(roles, roles + 5)), (std::vector<std::uint32_t> {71, 75, 74, 72, 73}));
+    EXPECT_EQ(r.own.markTargets.at(1), 2u);
+    EXPECT_EQ(r.own.markTargets.count(2), 0u); // target 99 is nobody's
+    // The opponent's players stand at 101 and above: none marks.
+    e = r(4, W().U32(20).U32(1).U32(0).U32(0).U32(0).U32(0).U32(1).U32(1).U32(0).b);
+    EXPECT_EQ(e.side, 1);
+    EXPECT_TRUE(r.opp.markTargets.empty());
+    EXPECT_FALSE(r(4, W().U32(30).U32(1).U32(0).U32(0).U32(0).U32(0).U32(0).b).applied);
+
+    // 9: each player's four codes and set 0's block on the own side.
+    e = r(9, W().U16(1).U32(1).U8(0).U16(5).U16(6).U16(7).U16(8).Block(44).b);
+    EXPECT_TRUE(e.applied);
+    EXPECT_EQ(P(r.own, 1).positions[3], 8);
+    EXPECT_EQ(r.own.tacticSets[0].formationId, 44u);
+}
+
+TEST(tmcommands_Reply, MarkerPairsStopAtTwentyTwo)
+{
+    for (int before : {21, 22}) {
+        ReplyRun r;
+        W b;
+        b.U32(10).U32(0).U32(0).U32(0).U32(0).U32(0);
+        for (int i = 0; i < before; ++i)
+            b.U32(5).U32(2); // nobody of the side
+        b.U32(1).U32(2);     // no terminating 0 follows
+        r(4, b.b);
+        EXPECT_EQ(r.own.markTargets.count(1), before < 22 ? 1u : 0u) << before;
+    }
+}
+
+TEST(tmcommands_Reply, ConditionFatigueAndBonusBySide)
+{
+    ReplyRun r;
+    for (OBMMPlayer& p : r.own.players)
+        p.status.fatigue = 50, p.status.condition = 1;
+    for (OBMMPlayer& p : r.opp.players)
+        p.status.fatigue = 50, p.status.condition = 1;
+
+    STeamEditEffect e = r(11, W().U32(20).U16(1).U32(2).U8(3).b);
+    EXPECT_TRUE(e.applied);
+    EXPECT_EQ(P(r.opp, 2).status.condition, 3);
+    EXPECT_EQ(P(r.opp, 1).status.condition, 1);
+
+    // 12 on the own side: the leader's screen changed it already and is not
+    // redrawn; a guest's is.
+    e = r(12, W().U32(10).U32(1).b);
+    EXPECT_FALSE(e.applied);
+    EXPECT_EQ(P(r.own, 1).status.fatigue, 0);
+    EXPECT_EQ(P(r.own, 2).status.fatigue, 50);
+    r.leads = false;
+    EXPECT_TRUE(r(12, W().U32(10).U32(0).b).applied);
+    EXPECT_EQ(P(r.own, 2).status.fatigue, 0);
+    // 13 is the opponent's only.
+    for (OBMMPlayer& p : r.own.players)
+        p.status.fatigue = 50;
+    EXPECT_FALSE(r(13, W().U32(10).U32(0).b).applied);
+    EXPECT_EQ(P(r.own, 1).status.fatigue, 50);
+    EXPECT_TRUE(r(13, W().U32(20).U32(0).b).applied);
+    EXPECT_EQ(P(r.opp, 1).status.fatigue, 0);
+
+    e = r(15, W().U32(20).b);
+    EXPECT_TRUE(e.bonus && e.applied);
+    EXPECT_EQ(e.side, 1);
+    EXPECT_FALSE(r(15, W().U32(30).b).bonus);
+
+    // 16 for the local user outside match entry changes nothing.
+    EXPECT_FALSE(r(16, W().U32(10).U32(0).b).applied);
+    EXPECT_EQ(P(r.own, 1).status.condition, 1);
+    r.matchEntry = true;
+    EXPECT_TRUE(r(16, W().U32(10).U32(1).U32(2).b).applied);
+    EXPECT_EQ(P(r.own, 2).status.condition, 4);
+    EXPECT_EQ(P(r.own, 1).status.condition, 1);
+
+    // 21: condition 4 and fatigue 0, every player when none is listed.
+    e = r(21, W().U32(20).U32(0).b);
+    EXPECT_TRUE(e.applied);
+    for (OBMMPlayer const& p : r.opp.players)
+        EXPECT_TRUE(p.status.condition == 4 && p.status.fatigue == 0);
+
+    e = r(29, W().U32(10).U32(2).U32(6).b);
+    EXPECT_TRUE(e.applied);
+    EXPECT_EQ(P(r.own, 2).status.injury, 6);
+    EXPECT_FALSE(r(29, W().U32(10).U32(9).U32(6).b).applied);
+}
+
+TEST(tmcommands_Reply, SavedBlocksOpponentBlocksAndLooks)
+{
+    ReplyRun r;
+    STeamEditEffect e = r(17, W().U8(2).U16(1).U32(1).U16(35).Block(61).b);
+    EXPECT_TRUE(e.applied);
+    EXPECT_EQ(e.box, u"포메이션 저장 했습니다.");
+    EXPECT_EQ(r.own.tacticSets[2].formationId, 61u);
+    EXPECT_EQ(P(r.own, 1).positions[2], 35);
+    EXPECT_FALSE(r(17, W().U8(4).U16(0).Block(62).b).applied);
+
+    // 18 carries one of the opponent's blocks; a set above 3 is dropped,
+    // and the own side's is never taken.
+    e = r(18, W().U32(20).U8(3).Block(63).b);
+    EXPECT_TRUE(e.applied && e.sideView);
+    EXPECT_EQ(r.opp.tacticSets[3].formationId, 63u);
+    EXPECT_FALSE(r(18, W().U32(20).U8(200).Block(64).b).applied);
+    EXPECT_FALSE(r(18, W().U32(10).U8(1).Block(64).b).applied);
+    EXPECT_EQ(r.own.tacticSets[1].formationId, 0u);
+
+    W look;
+    look.U32(20).U32(1).U32(2);
+    for (int i = 0; i < 68; ++i)
+        look.U8(static_cast<std::uint8_t>(i));
+    EXPECT_TRUE(r(28, look.b).applied);
+    EXPECT_EQ(r.opp.looks.at(2)[67], 67);
+    EXPECT_THROW(r(28, W().U32(20).U32(1000).U32(2).b), ZException);
+
+    // 27 with ok 0 on side 1: refused, side 1 (the screen shows nothing).
+    e = r(27, W().U32(20).U8(1).U8(0).b);
+    EXPECT_TRUE(e.loadRefused);
+    EXPECT_EQ(e.side, 1);
+    EXPECT_FALSE(e.applied);
 }
 
 } // namespace

@@ -36,6 +36,10 @@ public:
     // 0 for the ordinary team management screen; the mode screens answer
     // their own.
     virtual int GetScreenMode() { return 0; }
+    // The screen's own part of its screen kind (6 or 12 outside the
+    // world-cup rooms, 38 or 37 in the second): the ordinary screen holds
+    // it; the mode screens answer their own.
+    virtual bool ScreenKindTest() { return true; }
     // Message 68 sub-code 4 with the game context's game kind and the
     // screen's mode as its apply byte.
     void SendKickTakers();

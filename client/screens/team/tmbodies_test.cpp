@@ -3,6 +3,7 @@
 // by our own readers.
 #include "client/screens/team/accessory.h"
 #include "client/screens/team/tacticslot.h"
+#include "client/screens/team/teameditmsg.h"
 #include "client/screens/team/teammgmtpane.h"
 #include "client/screens/team/tm_test_support.h"
 #include "client/screens/team/tmcommands.h"
@@ -45,6 +46,15 @@ TEST(tmcommands_Wire, PythonStructDecodesEveryBody)
     a.slot = 0;
     b.slot = 3;
     ZRef<INSTANTTEAM> swapTeam = TmTestTeam({{11, 0, 0}});
+    ZRef<INSTANTTEAM> coop = TmTestTeam({{11, 0, 0}});
+    coop->Coop.active = 1;
+    for (int i = 0; i < 5; ++i)
+        coop->Coop.values[i] = 301 + static_cast<std::uint32_t>(i);
+    coop->Coop.players.SetAt(0, SCoopCareerMatchInstantPlayer {11, 5001});
+    coop->Coop.players.SetAt(1, SCoopCareerMatchInstantPlayer {12, 5002});
+    coop->Coop.entries[2].value = 7;
+    coop->Coop.entries[2].bytes.Add(0xAB);
+    coop->Coop.entries[2].bytes.Add(0xCD);
     const std::vector<std::pair<std::string, std::vector<std::uint8_t>>> bodies = {
         {"swap", BuildSwapBody(6, 0, 12, 13, 501, 502)},
         {"formation", BuildSetFormationBody(6, 1, 9, 0, {{11, 0}, {12, 7}})},
@@ -61,6 +71,23 @@ TEST(tmcommands_Wire, PythonStructDecodesEveryBody)
         {"item-treat", BuildItemUseBody(610200, 81, false, {12, 0, 0, 0})},
         {"equip", BuildEquipBody({500001, 31, 0, kAccessoryPoolState, true}, 12)},
         {"unequip", BuildUnequipBody({500001, 31, 12, kAccessoryPoolState, true}, 12)},
+        {"setposition", BuildSetPositionBody(6, 1, 12, 36)},
+        {"condition", BuildConditionBody(6, 0, {{11, 4}, {12, 2}})},
+        {"outer12", BuildOuterTripleBody(6, 1, 7, 8, 9)},
+        {"outer20", BuildOuterRecordBody(6, 1, 70000, 513, 80000, 1027, 200)},
+        {"roomplayers", BuildRoomPlayersBody(6, {11, 12, 13})},
+        {"bonus", BuildSideBonusBody(6)},
+        {"copytactic", BuildCopyTacticBody(6, 1, 2, 0)},
+        {"slotoffset", BuildSlotOffsetBody(6, 1, 1, 4, 12, -30, 25)},
+        {"slotoffset", BuildSlotOffsetBody(6, 1, 2, kEverySlot, 12, -30, 25)},
+        {"slotinstruction", BuildSlotInstructionBody(6, 1, 0, 7, -2, 1)},
+        {"slotinstruction", BuildSlotInstructionBody(6, 1, 3, kEverySlot, -2, 1)},
+        {"deletetactic", BuildDeleteTacticBody(6, 1, 3)},
+        {"storeset", BuildStoreSetBody(6, 1, 1)},
+        {"resend", BuildTeamResendBody(*t)},
+        {"coopentry", BuildCoopEntryBody(1, *coop)},
+        {"coopentry", BuildCoopEntryBody(0, *swapTeam)},
+        {"training", BuildTrainingReturnBody(4242)},
     };
     const std::filesystem::path in = std::filesystem::temp_directory_path() / "tmbodies_input.txt";
     {
@@ -89,6 +116,23 @@ TEST(tmcommands_Wire, PythonStructDecodesEveryBody)
         "item-treat use=7 code=610200 serial=81 arg=12\n",
         "equip kind=5 code=500001 player=12 serial=31\n",
         "unequip kind=6 code=500001 player=12 serial=31\n",
+        "setposition kind=6 apply=1 player=12 code=36\n",
+        "condition kind=6 apply=0 11:4 12:2\n",
+        "outer12 kind=6 apply=1 7,8,9\n",
+        "outer20 kind=6 apply=1 70000,513,80000,1027,200\n",
+        "roomplayers kind=6 apply=0 11 12 13\n",
+        "bonus kind=6 apply=0\n",
+        "copytactic kind=6 apply=1 target=2 source=0\n",
+        "slotoffset kind=6 apply=1 set=1 slot=4 player=12 dx=-30 dy=25\n",
+        "slotoffset kind=6 apply=1 set=2 slot=11\n",
+        "slotinstruction kind=6 apply=1 set=0 slot=7 a=-2 b=1\n",
+        "slotinstruction kind=6 apply=1 set=3 slot=11\n",
+        "deletetactic kind=6 apply=1 set=3\n",
+        "storeset kind=6 apply=1 stored=1\n",
+        "resend 11:0/0/0/0 12:7/7/33/7 13:32/32/32/32 set0=5\n",
+        "coopentry flag=1 takers=301,302,303,304,305 11:5001 12:5002 entries=4:-,4:-,7:abcd,4:-\n",
+        "coopentry flag=0 absent\n",
+        "training player=4242\n",
     };
     EXPECT_EQ(OutputLines(out), want);
 }

@@ -4,8 +4,11 @@
 #include "client/ui/controls/templates.h"
 #include "client/ui/graphics/blit.h"
 #include "client/ui/graphics/canvas.h"
+#include "client/ui/graphics/canvaslib.h"
 #include "client/ui/graphics/layer.h"
 #include "client/ui/panes/paneman.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -31,21 +34,44 @@ void DrawPaneTree(COBGraphCanvas* canvas, CPane* pane, int x, int y, int alpha)
     }
 }
 
-ZRef<CPane> BeginPaneDrag(CPane* source, int x, int y)
+bool BeginDragPane(CPane* dragged, CPane* source, int x, int y)
 {
     CPane* root = CPaneMan::PublishedRoot();
-    if (!root || !source)
-        return nullptr;
-    ZRef<CPane> copy = new TMovingPane<CPane, 3>();
-    if (!copy->Create(root, source->GetRectOnRoot(), kDragLayerKind, -1, PANE_OPAQUE))
-        return nullptr;
-    copy->SetColorFill(1, kOpaqueWhite);
-    if (IOBPaneLayer* layer = copy->GetLayer())
+    if (!root || !source || !dragged)
+        return false;
+    if (!dragged->Create(root, source->GetRectOnRoot(), kDragLayerKind, -1, PANE_OPAQUE))
+        return false;
+    dragged->SetColorFill(1, kOpaqueWhite);
+    if (IOBPaneLayer* layer = dragged->GetLayer())
         DrawPaneTree(layer->GetCanvas(), source, 0, 0, kDragPictureAlpha);
     SInputEvent press {};
     press.type = IE_LBUTTONDOWN;
     press.x = x;
     press.y = y;
-    copy->OnLButtonDown(press);
-    return copy;
+    dragged->OnLButtonDown(press);
+    return true;
+}
+
+void DrawStarRow(COBGraphCanvas* canvas, int right, int y, int n, std::u16string const& full,
+                 std::u16string const& half, std::u16string const& extra)
+{
+    if (!canvas)
+        return;
+    CCanvasLib* lib = CCanvasLib::GetInstance();
+    ZRef<COBGraphCanvas> f = lib->GetCanvas(full.empty() ? kStarRowFull : full.c_str(), nullptr);
+    ZRef<COBGraphCanvas> h = lib->GetCanvas(half.empty() ? kStarRowHalf : half.c_str(), nullptr);
+    int fw = f ? f->GetWidth() : 0, hw = h ? h->GetWidth() : 0;
+    n = std::max(n, 0);
+    int x = right - (n / 2) * fw - (n % 2) * hw;
+    const int start = x;
+    for (int i = 0; i < n / 2 && f; ++i, x += fw)
+        Blt(canvas, x, y, f, OBBLT_OVER);
+    if (n % 2 && h)
+        Blt(canvas, x, y, h, OBBLT_OVER);
+    if (extra.empty())
+        return;
+    if (ZRef<COBGraphCanvas> e = lib->GetCanvas(extra.c_str(), nullptr)) {
+        int middle = y + (f ? f->GetHeight() : 0) / 2;
+        Blt(canvas, start - hw - e->GetWidth() / 2, middle - e->GetHeight() / 2, e, OBBLT_OVER);
+    }
 }

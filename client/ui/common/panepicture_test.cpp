@@ -2,6 +2,10 @@
 // window mouse input.
 #include "client/ui/common/panepicture.h"
 
+#include "client/ui/common/dragpane.h"
+#include "client/core/app/testsupport_test.h"
+#include "client/ui/controls/controls_test_support.h"
+
 #include "client/ui/controls/templates.h"
 #include "client/ui/graphics/blit.h"
 #include "client/ui/graphics/canvas.h"
@@ -13,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -80,13 +85,44 @@ TEST_F(PanePicture, TreeDrawsTheVisibleDescendantsAtTheirOffsets)
         EXPECT_EQ(CanvasPixel(out, c.x, c.y) & (c.want ? 0xFFFFFFFFu : 0xFF000000u), c.want) << c.name;
 }
 
+namespace {
+// A drag source that records the presses it is given.
+class CPressedRow : public CPane {
+public:
+    int OnLButtonDown(SInputEvent& e) override
+    {
+        presses.push_back(e);
+        return CPane::OnLButtonDown(e);
+    }
+    std::vector<SInputEvent> presses;
+};
+} // namespace
+
 TEST_F(PanePicture, DragCopyShowsTheSourceHalfTransparentAndFollowsTheMouse)
 {
     ZRef<CPane> screen = Filled(pm->GetRoot(), {100, 50, 400, 350}, 0xFF202020u);
-    ZRef<CPane> row = Filled(screen.get(), {20, 30, 120, 50}, 0xFF0000FFu);
-    ZRef<CPane> copy = BeginPaneDrag(row.get(), 5, 5);
-    ASSERT_NE(copy, nullptr);
+    ZRef<CPressedRow> row = new CPressedRow();
+    ASSERT_TRUE(row->Create(screen.get(), {20, 30, 120, 50}, 0, -1, 0));
+    row->SetColorFill(1, 0xFF0000FFu);
+    row->Show(1, 0);
+    ZRef<CPane> listener = new CPane();
+    ZRef<CDragData> payload = new CDragData(row.get());
+    ZRef<CDragPane> copy = new CDragPane();
+    ASSERT_EQ(copy->Start(row.get(), {listener.get()}, 1, 5, 5, payload), 1);
     EXPECT_EQ(copy->GetParent(), pm->GetRoot());
+    EXPECT_EQ(copy->Listeners(), (std::vector<CPane*> {listener.get()}));
+    EXPECT_EQ(copy->HitTest(), 1);
+    EXPECT_EQ(copy->Payload(), payload.get());
+    EXPECT_EQ(payload->source, row.get());
+    EXPECT_EQ(payload->accepted, 1);
+    EXPECT_EQ(payload->targetOffsetX, -1);
+    // The source is given one press with every field 0.
+    ASSERT_EQ(row->presses.size(), 1u);
+    SInputEvent const& e = row->presses[0];
+    EXPECT_EQ(e.type, 0);
+    EXPECT_EQ(e.x, 0);
+    EXPECT_EQ(e.y, 0);
+    EXPECT_EQ(e.modifiers, 0u);
     EXPECT_EQ(copy->GetRectOnRoot(), (PANERECT {120, 80, 220, 100})) << "over the source";
     EXPECT_EQ(copy->GetFlags() & PANE_OPAQUE, static_cast<std::uint32_t>(PANE_OPAQUE));
     EXPECT_EQ(pm->GetModalCount(), 0) << "a white fill is not a dimmer";
@@ -103,13 +139,64 @@ TEST_F(PanePicture, DragCopyShowsTheSourceHalfTransparentAndFollowsTheMouse)
     pm->OnWindowMessage(WM_MOUSEMOVE, 0, MAKELPARAM(300, 300));
     EXPECT_EQ(copy->GetRectOnRoot(), (PANERECT {150, 120, 250, 140})) << "released: it stays";
     EXPECT_EQ(row->GetRectOnRoot(), (PANERECT {120, 80, 220, 100})) << "the source does not move";
+    EXPECT_EQ(FindDragPane(pm->GetRoot()), copy.get());
+    copy->Show(0, 0);
+    EXPECT_EQ(FindDragPane(pm->GetRoot()), nullptr) << "visible drags only";
     copy->Close();
 }
 
 TEST_F(PanePicture, NoDragWithoutARootPane)
 {
-    ZRef<CPane> loose = new CPane();
+    ZRef<CPressedRow> loose = new CPressedRow();
     DeletePaneSingletons();
-    EXPECT_EQ(BeginPaneDrag(loose.get(), 0, 0), nullptr);
+    ZRef<CDragPane> copy = new CDragPane();
+    EXPECT_EQ(copy->Start(loose.get(), {}, 0, 0, 0, new CDragData(loose.get())), 0);
+    EXPECT_TRUE(loose->presses.empty());
+    EXPECT_EQ(copy->GetParent(), nullptr);
     pm = CPaneMan::GetInstance();
+}
+
+// Stars from pictures of one colour each: full 10 x 10 red, half 5 x 10
+// green, the extra 8 x 8 blue.
+TEST_F(PanePicture, StarRowsEndAtTheirRightEdge)
+{
+    TestProgramFolder folder("starrow");
+    folder.Region("DAK", {{"img/t/full.tga", Image(10, 10, 0xFFFF0000u)},
+                          {"img/t/half.tga", Image(5, 10, 0xFF00FF00u)},
+                          {"img/t/extra.tga", Image(8, 8, 0xFF0000FFu)}});
+    struct Case {
+        char const* name;
+        int n;
+        bool extra;
+        int x, y;
+        std::uint32_t want;
+    } cases[] = {
+        // n = 5 ends at 100: full at 75 and 85, the half at 95.
+        {"left of the row", 5, false, 74, 25, 0},
+        {"the first full star", 5, false, 75, 25, 0xFFFF0000u},
+        {"the second full star", 5, false, 94, 29, 0xFFFF0000u},
+        {"the half star", 5, false, 95, 20, 0xFF00FF00u},
+        {"the half star's last column", 5, false, 99, 29, 0xFF00FF00u},
+        {"right of the row", 5, false, 100, 25, 0},
+        {"four: two full stars from 80", 4, false, 80, 25, 0xFFFF0000u},
+        {"four: nothing at 79", 4, false, 79, 25, 0},
+        {"four: no half star", 4, false, 99, 25, 0xFFFF0000u},
+        // n = 0: only the extra, centred 5 left of 100 on y 25: 91..98, 21..28.
+        {"the extra's first column", 0, true, 91, 21, 0xFF0000FFu},
+        {"the extra's last pixel", 0, true, 98, 28, 0xFF0000FFu},
+        {"before the extra", 0, true, 90, 24, 0},
+        {"past the extra", 0, true, 99, 24, 0},
+        {"above the extra", 0, true, 94, 20, 0},
+        // With stars the extra sits left of the row's start (75): 66..73.
+        {"the extra left of five", 5, true, 66, 21, 0xFF0000FFu},
+        {"the extra's right edge", 5, true, 73, 28, 0xFF0000FFu},
+        {"between the extra and the row", 5, true, 74, 24, 0},
+    };
+    for (Case const& c : cases) {
+        ZRef<COBGraphCanvas> out = new COBGraphCanvas();
+        ASSERT_TRUE(out->Create(120, 60, 0, OBKIND_A8R8G8B8));
+        FillRect(out, 0, 120, 0, 60, OBCOLOR_CLEAR);
+        DrawStarRow(out, 100, 20, c.n, u"t\\full.tga", u"t\\half.tga", c.extra ? u"t\\extra.tga" : u"");
+        EXPECT_EQ(CanvasPixel(out, c.x, c.y) & (c.want ? 0xFFFFFFFFu : 0xFF000000u), c.want) << c.name;
+    }
 }

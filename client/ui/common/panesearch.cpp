@@ -1,6 +1,7 @@
 // Searches of the pane tree by class.
 #include "client/ui/common/panesearch.h"
 
+#include "client/ui/controls/imgctrl.h"
 #include "client/ui/panes/paneid.h"
 
 namespace {
@@ -77,4 +78,9 @@ CPane* FindBigSpeakerMsgByPath(CPane* pane, SStaticID path)
         path.bytes[n - 1] = SStaticID::kEnd;
     }
     return pane && path.bytes[0] == SStaticID::kEnd && Is(EPaneClass::BigSpeakerMsg, pane) ? pane : nullptr;
+}
+
+CImgDuoLayer* FindImgDuoLayer(CPane* pane)
+{
+    return pane ? pane->GetChild<CImgDuoLayer>(15) : nullptr;
 }

@@ -67,6 +67,11 @@ CPane* FindTopBigSpeaker(CPane* pane);
 // PvP match pane; null when that child is of another class or absent.
 CPane* FindPvpMatchNormalChild(CPane* pane);
 
+// The first child whose identifier ends in index 15 when it is a two-layer
+// image; null when that child is of another class or absent.
+class CImgDuoLayer;
+CImgDuoLayer* FindImgDuoLayer(CPane* pane);
+
 // The 8-byte path a, b, c followed by five end bytes (254).
 SStaticID MakeStaticPanePath(std::uint8_t a, std::uint8_t b, std::uint8_t c);
 // Follows the path down from the pane, one child index per byte from the

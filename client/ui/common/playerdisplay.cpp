@@ -12,6 +12,7 @@
 #include "client/data/rules/squadplayer.h"
 #include "client/data/static/permanentdata.h"
 #include "client/data/static/teamcrest.h"
+#include "client/ui/common/panesearch.h"
 #include "client/ui/controls/fontctrl.h"
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/inrctrl.h"
@@ -69,9 +70,6 @@ const OBPlayer* FindProfilePlayer(std::int32_t playerId, const COBPermanentData*
 }
 
 int Clamp(int index, int top) { return index < 0 ? 0 : index > top ? top : index; }
-
-// The direct child whose index is 15 when it is a two-layer image.
-CImgDuoLayer* FindImgDuoLayer(CPane* panel) { return panel->GetChild<CImgDuoLayer>(15); }
 
 void SetChildText(CPane* panel, int index, const ZXStringW& text)
 {

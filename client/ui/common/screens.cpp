@@ -3,7 +3,9 @@
 
 #include "client/core/app/clientapp.h"
 #include "client/core/app/localizedtext.h"
+#include "client/ui/common/dragpane.h"
 #include "client/ui/controls/btnctrl.h"
+#include "client/ui/controls/inrctrl.h"
 #include "client/ui/controls/templates.h"
 #include "client/ui/graphics/cursor.h"
 #include "client/ui/graphics/graph.h"
@@ -11,6 +13,7 @@
 #include "client/ui/graphics/vector.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cstring>
 #include <vector>
 
@@ -119,6 +122,31 @@ CPane* GetMainScreen(CPane* from, bool visibleOnly)
     return dynamic_cast<CPartedPane*>(from);
 }
 
+int FitAndCenterPane(CInrCtrl* control)
+{
+    if (!control)
+        return 0;
+    int count = static_cast<int>(control->Children().size());
+    bool any = false;
+    PANERECT u {};
+    for (int i = 1; i <= count - 2; ++i) {
+        CPane* c = control->GetChildByIndex(i);
+        if (!c || !c->IsVisible())
+            continue;
+        PANERECT r = c->GetRect();
+        if (!any) {
+            u = r;
+            any = true;
+        } else {
+            u = {std::min(u.left, r.left), std::min(u.top, r.top), std::max(u.right, r.right),
+                 std::max(u.bottom, r.bottom)};
+        }
+    }
+    if (any)
+        control->SetRect(0, u.left, u.top, u.right, u.bottom);
+    return CenterPaneOnScreen(control);
+}
+
 int CenterPaneOnScreen(CPane* pane)
 {
     if (!pane)
@@ -165,9 +193,11 @@ void ShowModalDimmer(CPane* dialog, int ms)
     CPane* root = pm ? pm->GetRoot() : nullptr;
     if (!root || pm->GetModalCount() >= kMaxModalDimmers)
         return;
-    // No main bar exists yet to shorten the dimmer to 708 rows.
+    if (CDragPaneImpl* drag = FindDragPane(root))
+        drag->Close();
+    int bottom = root->FindPaneOfClass(EPaneClass::MainBar, true) ? kDimmerHeightOverMainBar : 768;
     ZRef<CModalDimmer> dimmer = new CModalDimmer(dialog);
-    if (!dimmer->Create(root, {0, 0, 1024, 768}, 0, -1, 9))
+    if (!dimmer->Create(root, {0, 0, 1024, bottom}, 0, -1, 9))
         return;
     dimmer->Watch();
     dimmer->SetColorFill(1, 0xFF000000u);
@@ -493,4 +523,83 @@ std::u16string GetLocationName(int code)
         if (n.code == code)
             return n.name.GetText();
     return {};
+}
+
+char const* const kScreenKindTestOrder[] = {
+    "CLeagueRecordPane", "CAccountPane", "CMatchSimulationPane", "CPlayerExchangePane", "CPracticePane",
+    "CShopPane", "CShopMyItemPane", "CTeamSelectPane", "CTradePane", "CWaitingRoomPane", "CCardPane",
+    "CLeaguePlayPane", "CMakeTeamPane", "PMakeTeamMapPane", "CMultiPlayPane", "CTeamMgmtPane", "CTutorialPane",
+    "CFellowship", "CBattleGamePane", "CBattleSimulationPane", "CAFCSelTrainPane", "CAFCSelGroupPane",
+    "CAFCLobbyPane", "PFellowshipSelect", "CHonorShopPane", "CProbabilityCapsulePane", "CWorldCupLobbyPane",
+    "CWorldCupPVPLobbyPane", "CWorldCupPVPRoomPane", "CWorldCupPvELobbyPane", "CWorldCupPvEGroupSelectPane",
+    "CWorldCupPvETeamSelectPane", "CWorldCupPVPViewPane", "CWorldTourLobby", "CSuperTournamentRoomPane",
+    "CResultPane", "CTrainingPane", "CDeckSystemPane", "CCoopPane",
+};
+int const kScreenKindTestCount = static_cast<int>(std::size(kScreenKindTestOrder));
+
+namespace {
+
+struct SScreenKindClass {
+    int rank;
+    PaneClassTest isA;
+    int kind;
+    ScreenKindOf kindOf;
+};
+std::vector<SScreenKindClass>& ScreenKindClasses()
+{
+    static std::vector<SScreenKindClass> classes;
+    return classes;
+}
+
+void AddScreenKind(char const* className, PaneClassTest isA, int kind, ScreenKindOf kindOf)
+{
+    int rank = 0;
+    while (rank < kScreenKindTestCount && std::strcmp(kScreenKindTestOrder[rank], className) != 0)
+        ++rank;
+    // A name outside the table is a fault of the registering module: it is
+    // never tested rather than tested in some made-up place.
+    if (rank == kScreenKindTestCount)
+        return;
+    std::vector<SScreenKindClass>& classes = ScreenKindClasses();
+    std::erase_if(classes, [&](SScreenKindClass const& c) { return c.isA == isA; });
+    auto at = std::find_if(classes.begin(), classes.end(), [&](SScreenKindClass const& c) { return c.rank > rank; });
+    classes.insert(at, {rank, isA, kind, kindOf});
+}
+
+} // namespace
+
+void RegisterScreenKind(char const* className, PaneClassTest isA, int kind)
+{
+    AddScreenKind(className, isA, kind, nullptr);
+}
+
+void RegisterScreenKind(char const* className, PaneClassTest isA, ScreenKindOf kindOf)
+{
+    AddScreenKind(className, isA, 0, kindOf);
+}
+
+int GetScreenKind(CPane const* pane)
+{
+    if (!pane)
+        return 0;
+    for (SScreenKindClass const& c : ScreenKindClasses())
+        if (c.isA(pane))
+            return c.kindOf ? c.kindOf(pane) : c.kind;
+    return 0;
+}
+
+int TeamMgmtScreenKind(bool firstRoomState, bool secondRoomState, bool screenTest)
+{
+    if (firstRoomState)
+        return 36;
+    if (secondRoomState)
+        return screenTest ? 38 : 37;
+    return screenTest ? 6 : 12;
+}
+
+int ResultScreenKind(bool member, bool firstRoomState, bool secondRoomState)
+{
+    if (member)
+        return firstRoomState ? 40 : 0;
+    return secondRoomState ? 39 : 10;
 }

@@ -17,12 +17,21 @@ CPane* GetMainScreen(CPane* from = nullptr, bool visibleOnly = true);
 // screen (no notification) and focuses it, then its first edit control.
 int CenterPaneOnScreen(CPane* pane);
 
+// The inner control's rectangle becomes the union of its visible children
+// 1 to count - 2 (the first and the last are frames around them), then it
+// is centred as above. With no child counted the rectangle stays.
+class CInrCtrl;
+int FitAndCenterPane(CInrCtrl* control);
+
 // Puts a half-transparent black pane (modal) behind the dialog under the
-// root, both fading in over `ms`, until the dialog has gone. Plays the
-// dimmer's sound; with two modal panes already there, that is all it does.
+// root, both fading in over `ms`, until the dialog has gone; a drag under
+// way is ended first. Plays the dimmer's sound; with two modal panes
+// already there, that is all it does. Above a visible main bar the dimmer
+// leaves the bar's rows free.
 void ShowModalDimmer(CPane* dialog, int ms);
 constexpr int kDimmerSound = 0;
 constexpr int kMaxModalDimmers = 2;
+constexpr int kDimmerHeightOverMainBar = 708;
 // The dimmer closes itself once its dialog has gone, looking this often.
 constexpr std::int32_t kDimmerWatchTimer = PaneTimerId("dimw");
 constexpr int kDimmerWatchMs = 100;
@@ -112,3 +121,24 @@ std::u16string GetLocationName(int code);
 // pane. Each screen's module registers its class as it is built in.
 int GetLocationCode(CPane const* pane);
 void RegisterLocationCode(char code, PaneClassTest isA);
+
+// The screen kind of a main screen, which the main bar and the guide use:
+// of the registered classes, taken in the kind table's test order, the
+// first the pane belongs to gives its kind (a fixed number, or computed
+// from the screen); 0 for any other pane. Classes register as their
+// modules are built in, by the class name of the test order.
+using ScreenKindOf = int (*)(CPane const* pane);
+int GetScreenKind(CPane const* pane);
+void RegisterScreenKind(char const* className, PaneClassTest isA, int kind);
+void RegisterScreenKind(char const* className, PaneClassTest isA, ScreenKindOf kindOf);
+// The test order of the kind table.
+extern char const* const kScreenKindTestOrder[];
+extern int const kScreenKindTestCount;
+
+// The team management screen's kind from the two room tests of the game
+// context and the screen's own test: 36 in the first room state; else in
+// the second 38 or 37; else 6 or 12 (the screen's test holding or not).
+int TeamMgmtScreenKind(bool firstRoomState, bool secondRoomState, bool screenTest);
+// The result screen's: with its member set 40 in the first room state,
+// else 0; with it clear 39 in the second, else 10.
+int ResultScreenKind(bool member, bool firstRoomState, bool secondRoomState);

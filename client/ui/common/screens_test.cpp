@@ -2,6 +2,7 @@
 // and "back".
 #include "client/ui/common/screens.h"
 
+#include "client/ui/common/dragpane.h"
 #include "client/ui/common/panesearch.h"
 #include "client/ui/common/screenswitch.h"
 
@@ -10,6 +11,7 @@
 #include "client/core/app/testsupport_test.h"
 #include "client/ui/controls/controls_test_support.h"
 #include "client/ui/controls/btnctrl.h"
+#include "client/ui/controls/inrctrl.h"
 #include "client/ui/graphics/cursor.h"
 #include "client/ui/panes/cursorhost.h"
 #include "client/ui/graphics/graph.h"
@@ -452,4 +454,114 @@ TEST(LocationCodes, TheFirstRegisteredClassInTestOrderDecides)
     EXPECT_EQ(GetLocationCode(plus.get()), '+');
     EXPECT_EQ(GetLocationCode(none.get()), 0);
     EXPECT_EQ(GetLocationCode(nullptr), 0);
+}
+
+// Kinds follow the kind table's test order, not the order of registration:
+// an H screen is also a G screen, and the class registered as the account
+// screen is tested before the one registered as the trade screen.
+TEST(ScreenKinds, TheFirstRegisteredClassInTestOrderGivesTheKind)
+{
+    RegisterScreenKind("CTradePane", &IsPaneOfClass<CLocationScreenH>, 5);
+    RegisterScreenKind("CAccountPane", &IsPaneOfClass<CLocationScreenG>, 0);
+    RegisterScreenKind("CResultPane", &IsPaneOfClass<CLocationScreenPlus>,
+                       [](CPane const*) { return ResultScreenKind(false, false, true); });
+    RegisterScreenKind("CNoSuchPane", &IsPaneOfClass<CLocationScreenNone>, 77);
+    ZRef<CPane> g = new CLocationScreenG(), h = new CLocationScreenH(), plus = new CLocationScreenPlus(),
+                none = new CLocationScreenNone();
+    EXPECT_EQ(GetScreenKind(h.get()), 0) << "the account screen's class is tested first";
+    EXPECT_EQ(GetScreenKind(plus.get()), 39) << "computed from the screen";
+    EXPECT_EQ(GetScreenKind(none.get()), 0) << "a name outside the table is never tested";
+    EXPECT_EQ(GetScreenKind(nullptr), 0);
+    // The same class registered again takes its new kind in its new place.
+    RegisterScreenKind("CLeagueRecordPane", &IsPaneOfClass<CLocationScreenH>, 5);
+    EXPECT_EQ(GetScreenKind(h.get()), 5);
+    EXPECT_EQ(GetScreenKind(g.get()), 0);
+    EXPECT_EQ(kScreenKindTestCount, 39);
+    EXPECT_STREQ(kScreenKindTestOrder[0], "CLeagueRecordPane");
+    EXPECT_STREQ(kScreenKindTestOrder[15], "CTeamMgmtPane");
+    EXPECT_STREQ(kScreenKindTestOrder[38], "CCoopPane");
+}
+
+TEST(ScreenKinds, TeamManagementAndResultScreensByTheRoomTests)
+{
+    struct Case {
+        bool first, second, own;
+        int teamMgmt, result;
+    } cases[] = {
+        // own: the team screen's test / the result screen's member.
+        {true, false, true, 36, 40},  {true, false, false, 36, 10}, {true, true, true, 36, 40},
+        {false, true, true, 38, 0},   {false, true, false, 37, 39}, {false, false, true, 6, 0},
+        {false, false, false, 12, 10},
+    };
+    for (Case const& c : cases) {
+        EXPECT_EQ(TeamMgmtScreenKind(c.first, c.second, c.own), c.teamMgmt) << c.first << c.second << c.own;
+        EXPECT_EQ(ResultScreenKind(c.own, c.first, c.second), c.result) << c.first << c.second << c.own;
+    }
+}
+
+TEST_F(Screens, FitAndCenterUsesTheChildrenBetweenTheFirstAndTheLast)
+{
+    ZRef<CInrCtrl> box = new CInrCtrl();
+    ASSERT_TRUE(box->Create(pm->GetRoot(), {0, 0, 400, 300}, 2, -1, 0));
+    auto child = [&](PANERECT r, int index, bool shown) {
+        ZRef<CPane> c = new CPane();
+        EXPECT_TRUE(c->Create(box.get(), r, 0, index, 0));
+        c->Show(shown, 0);
+    };
+    child({0, 0, 400, 300}, 0, true);
+    child({10, 20, 110, 70}, 1, true);
+    child({50, 40, 250, 90}, 2, true);
+    child({0, 0, 600, 600}, 3, false);
+    child({0, 0, 500, 500}, 4, true);
+    FitAndCenterPane(box.get());
+    // 1 and 2 (3 is hidden, 0 and 4 are the ends): 240 x 70, centred.
+    EXPECT_EQ(box->GetRect(), (PANERECT {392, 349, 632, 419}));
+
+    ZRef<CInrCtrl> two = new CInrCtrl();
+    ASSERT_TRUE(two->Create(pm->GetRoot(), {0, 0, 100, 60}, 2, -1, 0));
+    for (int i = 0; i < 2; ++i)
+        EXPECT_TRUE((new CPane())->Create(two.get(), {0, 0, 800, 700}, 0, i, 0));
+    FitAndCenterPane(two.get());
+    EXPECT_EQ(two->GetRect(), (PANERECT {462, 354, 562, 414})) << "neither child counts: only centred";
+}
+
+namespace {
+class CBarForTheDimmer : public CPane {};
+} // namespace
+
+TEST_F(Screens, TheDimmerEndsADragAndLeavesAVisibleMainBarFree)
+{
+    SetPaneClassTest(EPaneClass::MainBar, &IsPaneOfClass<CBarForTheDimmer>);
+    ZRef<CPane> bar = new CBarForTheDimmer();
+    ASSERT_TRUE(bar->Create(pm->GetRoot(), {0, 708, 1024, 768}, 4, -1, 0));
+    bar->Show(1, 0);
+    ZRef<CPane> row = new CPane();
+    ASSERT_TRUE(row->Create(pm->GetRoot(), {20, 30, 120, 50}, 0, -1, 0));
+    ZRef<CDragPane> drag = new CDragPane();
+    ASSERT_EQ(drag->Start(row.get(), {}, 1, 5, 5, new CDragData(row.get())), 1);
+    ASSERT_EQ(FindDragPane(pm->GetRoot()), drag.get());
+
+    ZRef<CPane> dialog = new CPane();
+    ASSERT_TRUE(dialog->Create(pm->GetRoot(), {0, 0, 300, 200}, 2, -1, 0));
+    ShowModalDimmer(dialog.get(), 300);
+    EXPECT_EQ(drag->GetParent(), nullptr) << "the drag ended";
+    EXPECT_EQ(FindDragPane(pm->GetRoot()), nullptr);
+    CPane* dimmer = nullptr;
+    for (ZRef<CPane> const& c : pm->GetRoot()->Children())
+        if (c != bar && c->GetRect().right == 1024)
+            dimmer = c.get();
+    ASSERT_NE(dimmer, nullptr);
+    EXPECT_EQ(dimmer->GetRect(), (PANERECT {0, 0, 1024, kDimmerHeightOverMainBar}));
+    dimmer->Close();
+
+    bar->Show(0, 0);
+    ShowModalDimmer(dialog.get(), 300);
+    dimmer = nullptr;
+    for (ZRef<CPane> const& c : pm->GetRoot()->Children())
+        if (c != bar && c->GetRect().right == 1024)
+            dimmer = c.get();
+    ASSERT_NE(dimmer, nullptr);
+    EXPECT_EQ(dimmer->GetRect(), (PANERECT {0, 0, 1024, 768})) << "a hidden bar leaves the whole screen";
+    dimmer->Close();
+    SetPaneClassTest(EPaneClass::MainBar, nullptr);
 }

@@ -51,7 +51,7 @@ int CInrCtrl::OnChildMouseEnter(CPaneID*, std::intptr_t)
 {
     if (!m_tooltip && !m_inrTooltip.empty()) {
         if (Builder()) {
-            m_tooltip = Builder()(m_inrTooltip, m_layer);
+            m_tooltip = Builder()(m_inrTooltip, this);
         } else if (COBGraph* g = COBGraph::Instance()) {
             m_tooltip = g->CreateLayer(0, 0, 0, 0, 0, 0);
             if (m_tooltip)

@@ -7,9 +7,9 @@
 
 class CInrCtrl : public CCtrl {
 public:
-    // Builds the tooltip layer for a text on the control's layer (the
-    // screens' shared tooltip builder); the default makes an empty layer.
-    using TooltipBuilder = std::function<ZRef<IOBPaneLayer>(std::u16string const& text, IOBPaneLayer* on)>;
+    // Builds the tooltip layer for a text beside the control (the screens'
+    // shared hover box); the default makes an empty layer on the control's.
+    using TooltipBuilder = std::function<ZRef<IOBPaneLayer>(std::u16string const& text, CPane* owner)>;
     static void SetTooltipBuilder(TooltipBuilder builder);
 
     int LoadFromXml(CMarkup& element, CPane* parent) override;

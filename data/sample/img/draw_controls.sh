@@ -134,6 +134,19 @@ box sample/tmrow_over.bmp 450 22 '#243656' '#6080b0'
 box sample/tmrow_on.bmp 450 22 '#406020' '#a0e060'
 box sample/tmswap.bmp 56 18 '#a06010' '#ffd040'
 box sample/tmswap_over.bmp 56 18 '#c08020' '#ffffff'
+# Team management item marks: man marking, set pieces, the stamina bar's
+# frame and its three states (fit, tired, spent), and the uniform card
+# frames (no matches left, applied, with the team-card bonus, a card kind).
+box sample/tmmark.bmp 14 14 '#802080' '#ffffff' 'M'
+box sample/tmkick.bmp 14 14 '#206080' '#ffffff' 'S'
+box sample/tmstamina_bg.bmp 40 10 '#101820' '#6080b0'
+convert -size 8x8 xc:'#40c040' -type TrueColor BMP3:sample/tmstamina_1.bmp
+convert -size 8x8 xc:'#e0c020' -type TrueColor BMP3:sample/tmstamina_2.bmp
+convert -size 8x8 xc:'#e04020' -type TrueColor BMP3:sample/tmstamina_3.bmp
+box sample/tmcard_0.bmp 28 16 '#505050' '#909090'
+box sample/tmcard_1.bmp 28 16 '#e0c040' '#fff0a0'
+box sample/tmcard_2.bmp 28 16 '#e07020' '#ffd0a0'
+box sample/tmcard_k.bmp 28 16 '#3060c0' '#a0c0ff'
 # Their column heads (sort buttons) by width.
 for w in 40 50 180; do
   box sample/tmhead_$w.bmp $w 20 '#101828' '#304060'
@@ -241,3 +254,31 @@ done
 # mark's place.
 box career_lobby/new/_information_bg2.tga.bmp 300 280 '#162238' '#6080b0'
 box career_lobby/new/_information_bg4.tga.bmp 300 280 '#1a2a40' '#9cc2ff'
+# The information box's nine-patch frame: 6-pixel columns, 6-pixel top and
+# bottom rows and 18-pixel text rows; the title's light set and the body's
+# dark text rows. The first text row's right piece carries a notch.
+edge() {  # edge <file> <w> <h> <fill> <sides: l r t b> [notch]
+  local w=$2 h=$3 args=(-size "$2x$3" xc:"$4" -stroke '#8a6a3a' -fill none)
+  case $5 in *l*) args+=(-draw "line 0,0 0,$((h - 1))") ;; esac
+  case $5 in *r*) args+=(-draw "line $((w - 1)),0 $((w - 1)),$((h - 1))") ;; esac
+  case $5 in *t*) args+=(-draw "line 0,0 $((w - 1)),0") ;; esac
+  case $5 in *b*) args+=(-draw "line 0,$((h - 1)) $((w - 1)),$((h - 1))") ;; esac
+  if [ $# -ge 6 ]; then
+    args+=(-stroke none -fill '#c04020' -draw "rectangle $((w - 4)),4 $((w - 2)),7")
+  fi
+  convert "${args[@]}" -type TrueColor "BMP3:$1"
+}
+edge common/info_bg_left1.tga.bmp 6 6 '#f4ecd8' lt
+edge common/info_bg_middle1.tga.bmp 6 6 '#f4ecd8' t
+edge common/info_bg_right1.tga.bmp 6 6 '#f4ecd8' rt
+edge common/info_bg_left2.tga.bmp 6 18 '#f4ecd8' l
+edge common/info_bg_middle2.tga.bmp 6 18 '#f4ecd8' -
+edge common/info_bg_right2.tga.bmp 6 18 '#f4ecd8' r notch
+edge common/info_bg_right2_1.tga.bmp 6 18 '#f4ecd8' r
+edge common/info_bg_left3.tga.bmp 6 6 '#e0d4b8' lb
+edge common/info_bg_middle3.tga.bmp 6 6 '#e0d4b8' b
+edge common/info_bg_right3.tga.bmp 6 6 '#e0d4b8' rb
+edge common/info_bg_left2_dark.tga.bmp 6 18 '#283040' l
+edge common/info_bg_middle2_dark.tga.bmp 6 18 '#283040' -
+edge common/info_bg_right2_dark.tga.bmp 6 18 '#283040' r notch
+edge common/info_bg_right2_1_dark.tga.bmp 6 18 '#283040' r

@@ -24,10 +24,18 @@ void Count(std::size_t size) {
   if (g_bytes > g_highWater) g_highWater = g_bytes;
 }
 
+// The rendered-text textures ask for their font by number. A text the
+// font cannot draw whole (a Korean name in the Latin body font) takes the
+// face the font manager itself would choose, instead of drawing boxes.
+std::int32_t ExplicitFace(std::int32_t font, const char16_t* text) {
+  return FontManager::Instance().FaceCovers(font, text) ? 1 : 0;
+}
+
 void Measure(std::int32_t font, const char16_t* text, std::int32_t pointSize, std::int32_t* width,
              std::int32_t* height, std::int32_t border, std::int32_t lineGap, bool wrap, std::int32_t style,
              std::int32_t wrapWidth) {
-  FontManager::Instance().MeasureText(font, text, pointSize, width, height, border, lineGap, wrap, style, wrapWidth, 1);
+  FontManager::Instance().MeasureText(font, text, pointSize, width, height, border, lineGap, wrap, style, wrapWidth,
+                                      ExplicitFace(font, text));
 }
 
 std::int32_t Render(std::int32_t font, const char16_t* text, std::int32_t pointSize, std::int32_t width,
@@ -35,7 +43,8 @@ std::int32_t Render(std::int32_t font, const char16_t* text, std::int32_t pointS
                     float* extent, std::int32_t xOffset, bool wrap, std::int32_t style, std::int32_t boxWidth,
                     std::int32_t boxHeight, std::int32_t flag, std::int32_t last) {
   return FontManager::Instance().DrawText(font, text, pointSize, width, height, buffer, textWidth, textHeight, extent,
-                                          0, xOffset, 0, wrap, style, boxWidth, boxHeight, 0, 0, flag, last);
+                                          0, xOffset, 0, wrap, style, boxWidth, boxHeight, 0, 0,
+                                          flag ? ExplicitFace(font, text) : 0, last);
 }
 
 std::int32_t GetResolution() { return FontManager::Instance().GetResolution(); }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine/hud/font/fontmanager.h"
 #include "engine/render/device/device_testing.h"
 #include "engine/render/textures/texturemanager.h"
 #include "platform/d3d9/d3d9test.h"
@@ -83,6 +84,46 @@ TEST(FontHost, BothFacesOfATwoFontTableDrawTheirText) {
       for (std::uint16_t px : t->pixels) ink += (px >> 12) >= 14 ? 1 : 0;
       EXPECT_GT(ink, 20);
     }
+    manager.DestroyAll();
+    GWLAB::SetTextureManager(nullptr);
+  }
+  FontHostStop();
+  GWGL::GetDeviceHolder().ReleaseDevice();
+  GWGL::GetDeviceHolder().ReleaseDirect3D();
+}
+
+// A rendered text whose font lacks some of its characters takes the face
+// the font manager would choose: a Korean name asked for in the Latin body
+// font draws as it does in the Korean face, not as boxes.
+TEST(FontHost, ATextTheFontCannotDrawTakesTheManagersFace) {
+  D3D9TestSetAdapter({});
+  ASSERT_EQ(CreateWindowedTestDevice(64, 64), D3D_OK);
+  const auto body = platform::testing::ReadFileBytes("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  const auto korean = platform::testing::ReadFileBytes("/usr/share/fonts/truetype/nanum/NanumGothic.ttf");
+  ASSERT_FALSE(korean.empty());
+  const FontTableEntry table[2] = {{body.data(), body.size()}, {korean.data(), korean.size()}};
+  FontHostStart(table, 2);
+  {
+    GWLAB::TextureManager manager;
+    GWLAB::SetTextureManager(&manager);
+    FontManager& fm = FontManager::Instance();
+    EXPECT_FALSE(fm.FaceCovers(0, u"\uBC15\uAC10\uB3C5"));
+    EXPECT_TRUE(fm.FaceCovers(1, u"\uBC15\uAC10\uB3C5"));
+    EXPECT_TRUE(fm.FaceCovers(0, u"Goal!\n"));
+    EXPECT_FALSE(fm.FaceCovers(5, u"Goal!"));
+    GWLAB::StringTexture* inBody = manager.GetStringTexture(u"\uBC15\uAC10\uB3C5", 0, 0xFFFFFFFFu, 20, 0, 0, false, 0, 0);
+    GWLAB::StringTexture* inKorean =
+        manager.GetStringTexture(u"\uBC15\uAC10\uB3C5", 1, 0xFFFFFFFFu, 20, 0, 0, false, 0, 0);
+    ASSERT_NE(inBody, nullptr);
+    ASSERT_NE(inKorean, nullptr);
+    EXPECT_EQ(inBody->imageWidth, inKorean->imageWidth);
+    EXPECT_EQ(inBody->imageHeight, inKorean->imageHeight);
+    EXPECT_EQ(inBody->pixels, inKorean->pixels);
+    // A Latin text keeps the font it asked for: font 1 draws it in the
+    // Korean face, font 0 in the body face, and the two differ.
+    GWLAB::StringTexture* latinBody = manager.GetStringTexture(u"Goal!", 0, 0xFFFFFFFFu, 20, 0, 0, false, 0, 0);
+    GWLAB::StringTexture* latinKorean = manager.GetStringTexture(u"Goal!", 1, 0xFFFFFFFFu, 20, 0, 0, false, 0, 0);
+    EXPECT_NE(latinBody->pixels, latinKorean->pixels);
     manager.DestroyAll();
     GWLAB::SetTextureManager(nullptr);
   }

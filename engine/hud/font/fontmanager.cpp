@@ -127,6 +127,21 @@ std::int32_t FontManager::SelectFace(const char16_t* text, std::int32_t explicit
   return 0;
 }
 
+bool FontManager::FaceCovers(std::int32_t face, const char16_t* text) {
+  if (!initialised_ || !FaceAvailable(face)) return false;
+  if (face != activeFace_ || !scaler_) Activate(face);
+  if (!scaler_) return false;
+  try {
+    for (const char16_t* p = text; p && *p; ++p)
+      if (*p >= 0x20 && FNT_charToGlyph(scaler_->font, *p) == 0) return false;
+  } catch (const FNT_Raise&) {
+    FNT_serverFamilyFailed(server_, nullptr);
+    FailActive();
+    return false;
+  }
+  return true;
+}
+
 const FNT_Glyph* FontManager::Glyph(char16_t c) {
   if (!scaler_) return nullptr;
   std::int32_t e = 0;

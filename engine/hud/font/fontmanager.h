@@ -66,6 +66,10 @@ class FontManager {
   void GetCharAdvances(std::int32_t face, std::int32_t style, std::int32_t size, const char16_t* text,
                        std::int32_t length, CharAdvanceList* list, std::int32_t explicitFace);
 
+  // Whether the face has a glyph for every character of the text (line
+  // ends and tabs aside); false for a face that is not available.
+  bool FaceCovers(std::int32_t face, const char16_t* text);
+
   // For tests and diagnostics.
   std::int32_t ActiveFace() const { return activeFace_; }
   bool FaceAvailable(std::int32_t face) const;

@@ -65,7 +65,8 @@ BYTE TypeOf(char const* t)
 // indices and weights), SKIN_INDEX (one bone by index, no weights),
 // MODEL=n (the model matrix's first register), KEL (colour multiply c4, add
 // c5), IRRAD (the planar shadow colour c16), UVS=n (texture coordinate
-// sets). Fragment defines: BASE=sN (the colour texture), TWO_X (doubled),
+// sets), CLIP_POS (the position is in clip coordinates). Fragment
+// defines: BASE=sN (the colour texture), TWO_X (doubled),
 // LIT (diffuse lighting from LightVec c4), ENV=sN (an environment term
 // weighted by c5.w), DEPTH_OUT (the second target takes the depth), CREST
 // (alpha times c26.x), ALPHA1 (alpha times c1.x), SHADOW (the interpolated
@@ -96,9 +97,12 @@ std::vector<ProgramRow> const& Rows()
          "default,DepthOfField", "#define COLOUR\n#define UVS 1\n", "#define BASE s0\n"},
         {"Crest", {{"P", 0, "f3", 0, 0}, {"T", 0, "f2", 0, 12}}, "default,highwithz,medium,low", "#define UVS 1\n",
          "#define BASE s0\n#define CREST\n"},
+        // The full-screen quad's 40-byte vertex: position, a colour word,
+        // then two sets of three coordinates; its positions are clip
+        // coordinates already.
         {"DepthOfField",
-         {{"P", 0, "f3", 0, 0}, {"T", 0, "f3", 0, 12}, {"T", 1, "f3", 0, 24}, {"C", 0, "col", 0, 32}},
-         "default,DepthOfField", "#define COLOUR\n#define UVS 2\n", "#define DOF\n"},
+         {{"P", 0, "f3", 0, 0}, {"C", 0, "col", 0, 12}, {"T", 0, "f3", 0, 16}, {"T", 1, "f3", 0, 28}},
+         "default,DepthOfField", "#define UVS 2\n#define CLIP_POS\n", "#define DOF\n"},
         {"fingrass",
          {{"P", 0, "f3", 0, 0},
           {"T", 0, "f3", 0, 12},
@@ -248,8 +252,17 @@ void main()
 #endif
 #ifdef FINS
     p.xyz += iTexCoord1.xyz * vc[45].x;
+    // The tip (height 1) leans along its side's tilt vector (c16 to c19,
+    // chosen by the side index in TEXCOORD0.z), one unit long.
+    vec3 lean = vc[16 + clamp(int(iTexCoord0.z + 0.5), 0, 3)].xyz;
+    if (length(lean) > 0.0001)
+        p.xyz += (normalize(lean) - vec3(0.0, 1.0, 0.0)) * p.y;
 #endif
+#ifdef CLIP_POS
+    gl_Position = vec4(p.xyz, 1.0);
+#else
     gl_Position = vec4(dot(vc[0], p), dot(vc[1], p), dot(vc[2], p), dot(vc[3], p));
+#endif
 #ifdef MODEL
     vec3 wn = vec3(dot(vc[MODEL], vec4(n, 0.0)), dot(vc[MODEL + 1], vec4(n, 0.0)), dot(vc[MODEL + 2], vec4(n, 0.0)));
     vNormal = length(wn) > 0.0001 ? normalize(wn) : vec3(0.0, 1.0, 0.0);
@@ -340,11 +353,18 @@ void main()
     c = vShadow.a > 0.0 ? vShadow : vec4(0.0, 0.0, 0.0, 0.5);
 #endif
 #ifdef COLOUR_CORRECT
-    c.rgb = clamp(c.rgb * (pc[0].rgb + vec3(1.0)) + pc[1].rgb, 0.0, 1.0);
+    // Rows 0 to 2 of the colour matrix (colours as columns, the offset in
+    // the fourth place), a quarter each.
+    vec4 cc = vec4(c.rgb, 1.0);
+    c.rgb = clamp(4.0 * vec3(dot(pc[0], cc), dot(pc[1], cc), dot(pc[2], cc)), 0.0, 1.0);
 #endif
 #ifdef DOF
-    float depth = texture(s1, vUV0).r;
-    c = mix(texture(s0, vUV0), vec4(pc[11].rgb, 1.0), clamp(depth * pc[10].x, 0.0, 1.0));
+    // The quad's coordinates meet the texel corners (the device's pixel
+    // centres lie on whole coordinates): half a texel (c0 holds one) takes
+    // each sample to its texel's centre.
+    vec2 dofUv = vUV0 + 0.5 * abs(pc[0].xy);
+    float depth = texture(s1, dofUv).r;
+    c = mix(texture(s0, dofUv), vec4(pc[11].rgb, 1.0), clamp(depth * pc[10].x, 0.0, 1.0));
 #endif
 #ifdef MOTION
     c = (c + texture(BASE, vUV0 + pc[8].xy * pc[6].x)) * 0.5 * (1.0 + 0.0 * texture(s1, vUV0).r);

@@ -57,7 +57,8 @@ TEST(ProgramCatalogue, FortyFiveProgramsWithTheirVariants)
         {"PostFX", {"default"}, 3, 1, 2, 0, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_TEXCOORD},
         {"PlanarShadow_Skin", {"default"}, 2, 1, 0, 12, D3DDECLTYPE_UBYTE4, D3DDECLUSAGE_BLENDINDICES},
         {"ClipTextureAlphaBlend", {"default", "RenderZ"}, 3, 0, 0, 0, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_POSITION},
-        {"DepthOfField", {"default", "DepthOfField"}, 4, 3, 0, 32, D3DDECLTYPE_D3DCOLOR, D3DDECLUSAGE_COLOR},
+        // The full-screen quad's first coordinate set follows its colour word.
+        {"DepthOfField", {"default", "DepthOfField"}, 4, 2, 0, 16, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_TEXCOORD},
     };
     for (Case const& c : cases) {
         GWGL::ShaderProgram* p = GWGL::FindShaderProgram(c.program);

@@ -238,6 +238,115 @@ void fingrass_groundPoint(float const o[3], float const d[3], float out[3])
         out[i] = o[i] + c * d[i];
 }
 
+namespace {
+FinGrassPresentation (*g_grassPresentation)() = nullptr;
+float (*g_grassClock)() = nullptr;
+
+float GrassDot(float const a[3], float const b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+}  // namespace
+
+void fingrass_setClockSource(float (*source)()) { g_grassClock = source; }
+
+float fingrass_clockTime()
+{
+    if (g_grassClock)
+        return g_grassClock();
+    WV_WORLD_DEF const& w = WV_world();
+    return fingrass_matchTime(w.clockSecond, w.clockSeconds);
+}
+
+void fingrass_setPresentationSource(FinGrassPresentation (*source)()) { g_grassPresentation = source; }
+
+FinGrassPresentation fingrass_presentation()
+{
+    FinGrassPresentation p = g_grassPresentation ? g_grassPresentation() : FinGrassPresentation{};
+    p.debugCamera = p.debugCamera || SETTINGS_getInt("USE_DEBUG_CAMERA") != 0;
+    return p;
+}
+
+bool fingrass_gate(FinGrassPresentation const& p, bool visible)
+{
+    if (!visible)
+        return false;
+    if (p.sequence || p.debugCamera || p.replay || p.specialView)
+        return true;
+    return p.cameraMode >= 4 && p.cameraMode <= 24;
+}
+
+void fingrass_viewPoint(float const camera[3], float const target[3], float f, FinGrassPresentation const& p,
+                        float out[3])
+{
+    for (int i = 0; i < 3; ++i)
+        out[i] = camera[i];
+    float const n = p.sequence ? 75.0f : 90.0f;
+    if (!p.sequence && !p.onlineReplay)
+        return;
+    if (int(f) == int(n))
+        return;
+    if (f > n)
+        f = n;
+    float g = (f <= 0 ? 5.0f : f) - n;
+    if (p.onlineReplay && p.liveTimeline)
+        g *= 0.7f;
+    float const away[3] = {camera[0] - target[0], camera[1] - target[1], camera[2] - target[2]};
+    float const distance = std::sqrt(GrassDot(away, away));
+    if (distance > 0)
+        for (int i = 0; i < 3; ++i)
+            out[i] = camera[i] + g / n * distance * (away[i] / distance);
+    if (p.onlineReplay && out[1] < 30.0f)
+        out[1] = 2.0f;
+}
+
+void fingrass_viewAxes(float const view[16], float forward[3], float side[3], float up[3])
+{
+    for (int i = 0; i < 3; ++i) {
+        forward[i] = -view[i * 4 + 2];
+        side[i] = -view[i * 4 + 0];
+        up[i] = view[i * 4 + 1];
+    }
+}
+
+void fingrass_rotate(float const v[3], float const k[3], float angle, float out[3])
+{
+    // Rodrigues: v cos + (k x v) sin + k (k . v)(1 - cos).
+    float const c = std::cos(angle), s = std::sin(angle), kv = GrassDot(k, v);
+    float const cross[3] = {k[1] * v[2] - k[2] * v[1], k[2] * v[0] - k[0] * v[2], k[0] * v[1] - k[1] * v[0]};
+    for (int i = 0; i < 3; ++i)
+        out[i] = v[i] * c + cross[i] * s + k[i] * kv * (1 - c);
+}
+
+void fingrass_footprint(FinGrassGeometry& g, float const point[3], float const forward[3], float const side[3],
+                        float const up[3], float viewFieldOfView, float aspect, float focus[3])
+{
+    float const half = viewFieldOfView * 0.5f * 3.14159265f / 180.0f;
+    float ray[3];
+    fingrass_rotate(forward, side, half, ray);
+    fingrass_groundPoint(point, ray, focus);
+    float left[3], right[3], a[3], b[3];
+    float const turn = std::atan(aspect);
+    fingrass_rotate(ray, up, turn, left);
+    fingrass_rotate(ray, up, -turn, right);
+    fingrass_groundPoint(point, left, a);
+    fingrass_groundPoint(point, right, b);
+    for (int s = 0; s < 4; ++s)
+        g.side[s].halfExtent = 0.5f * std::fabs(s < 2 ? a[0] - b[0] : a[2] - b[2]);
+}
+
+void fingrass_tiltVectors(FinGrassGeometry const& g, float const up[3], float out[4][4])
+{
+    float const length = std::sqrt(GrassDot(up, up));
+    float const cosine = length > 0 ? up[1] / length : 1.0f;
+    float const angle = std::acos(cosine < -1 ? -1.0f : cosine > 1 ? 1.0f : cosine);
+    // Sides 0 and 1 run along z and lean in x; 2 and 3 run along x and lean
+    // in z. Side 0 is seen looking along +x, so it leans towards -x.
+    float const axes[4][3] = {{0, 0, 1}, {0, 0, -1}, {-1, 0, 0}, {1, 0, 0}};
+    for (int s = 0; s < 4; ++s) {
+        float const v[3] = {0, g.side[s].footprint, 0};
+        fingrass_rotate(v, axes[s], angle > 0 ? angle : 0.0f, out[s]);
+        out[s][3] = 0;
+    }
+}
+
 void fingrass_onEvent(int event, float t)
 {
     if (event != 8)

@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <vector>
 
+namespace GWGL {
+class TextureHandle;
+}
+
 namespace GWLAB {
 
 constexpr int kFinGrassParameters = 39;
@@ -74,6 +78,45 @@ int fingrass_drawList(FinGrassGeometry& g, float forwardX, float forwardZ, float
 // Where a ray from o along d meets the ground (y = 0).
 void fingrass_groundPoint(float const o[3], float const d[3], float out[3]);
 
+// --- The view of a frame ------------------------------------------------------
+// What the grass knows of the presentation: who shows the picture and from
+// which camera.
+struct FinGrassPresentation {
+    bool sequence = false;       // a non-interactive sequence plays
+    bool replay = false;         // a replay is shown
+    bool onlineReplay = false;   // an online replay view is active
+    bool liveTimeline = false;   // that replay follows a live timeline
+    bool specialView = false;    // one of the presentation's special views
+    bool debugCamera = false;    // "USE_DEBUG_CAMERA"
+    int cameraKind = 0;          // the camera scheme in use
+    int cameraMode = 0;
+};
+// Who answers the presentation questions (null: none of them holds).
+void fingrass_setPresentationSource(FinGrassPresentation (*source)());
+FinGrassPresentation fingrass_presentation();
+// The draw gate of the grass node, the visible switch included.
+bool fingrass_gate(FinGrassPresentation const& p, bool visible);
+
+// The field-of-view compensation: a zoomed camera looks at the grass from
+// a point moved towards its target. fieldOfView in degrees.
+void fingrass_viewPoint(float const camera[3], float const target[3], float fieldOfView,
+                        FinGrassPresentation const& p, float out[3]);
+// The camera's axes from a view matrix (row vectors): forward is the
+// negated third column, side the negated first, up the second.
+void fingrass_viewAxes(float const view[16], float forward[3], float side[3], float up[3]);
+// The footprint: the forward ray turned down about the side axis by half
+// the view's field of view (degrees) meets the ground at the grass focus;
+// the same ray turned about the up axis by plus and minus atan(aspect)
+// gives the half-extents of sides 0/1 (x) and 2/3 (z), kept in word 6.
+void fingrass_footprint(FinGrassGeometry& g, float const point[3], float const forward[3], float const side[3],
+                        float const up[3], float viewFieldOfView, float aspect, float focus[3]);
+// The four tilt vectors (vertex constants 16 to 19): (0, word 4, 0) of each
+// side turned about the side's ground axis, towards the camera, by the
+// angle between the camera's up vector and the vertical.
+void fingrass_tiltVectors(FinGrassGeometry const& g, float const up[3], float out[4][4]);
+// Turns v about the unit axis k by an angle (radians).
+void fingrass_rotate(float const v[3], float const k[3], float angle, float out[3]);
+
 // The advertisement fade: event 8 starts it at match time t.
 void fingrass_onEvent(int event, float t);
 // The value for pixel constant 26 at match time t: 1 at the event falling
@@ -81,6 +124,10 @@ void fingrass_onEvent(int event, float t);
 float fingrass_adFade(float t);
 bool fingrass_adFadeRunning();
 void fingrass_clearAdFade();
+// The match clock in seconds for the fade; the source, when set, answers
+// it (null: the world record's clock words).
+void fingrass_setClockSource(float (*source)());
+float fingrass_clockTime();
 // The match time of the fade from the match clock's two words.
 float fingrass_matchTime(std::int32_t ticks, std::int32_t seconds);
 
@@ -99,10 +146,34 @@ void fingrass_setVisible(bool on);
 bool fingrass_visible();
 // The transform the pitch node captured after drawing the pitch.
 void fingrass_setPitchTransform(float const matrix[16]);
-// Draws the visible sides' rows around the point the camera looks at on
-// the ground: camera position and the view's forward vector. The draws
-// issued (0 to 4).
-int fingrass_draw(float const camera[3], float const forward[3]);
+// One frame's camera as the grass draw reads it.
+struct FinGrassCamera {
+    float position[3];
+    float target[3];
+    float fieldOfView;      // the camera's, degrees
+    float view[16];         // the current view matrix (row vectors)
+    float viewFieldOfView;  // the view's stored field of view, degrees
+    float aspect;
+};
+// Draws the visible sides' rows around the grass focus. The draws issued
+// (0 to 4).
+int fingrass_draw(FinGrassCamera const& camera);
+// The camera of the current view: the view matrix, its position, a target
+// 1000 units ahead, the view's field of view and aspect.
+FinGrassCamera fingrass_currentCamera();
+// Event 8 of the match events starts the advertisement fade at the match
+// clock's time.
+void fingrass_registerEvents();
+// The screen-copy texture: made again when the screen's size, the colour
+// depth or the back-buffer format changed. Null while none can be made.
+GWGL::TextureHandle* fingrass_updateScreenCopy();
+GWGL::TextureHandle* fingrass_screenCopy();
+void fingrass_releaseScreenCopy();
+// The five pitch textures in their stages (0, 3, 4, 5, 7), null when not
+// loaded.
+class TextureBase* fingrass_texture(int stage);
+// The file of the wear texture for a wear level and shader quality.
+void fingrass_wearFile(int level, int quality, char* out, int size);
 // Uploads the pitch shader's constants.
 void fingrass_setPitchConstants();
 // The grass draws recorded by the last fingrass_draw.

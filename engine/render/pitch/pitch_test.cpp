@@ -8,8 +8,13 @@
 #include "engine/render/pitch/fingrass.h"
 #include "engine/render/pitch/stadium.h"
 #include "engine/render/world/worlddef.h"
+#include "engine/sim/match/eventbus.h"
 
+#include <glm/glm.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include <cstring>
 #include <string>
@@ -160,6 +165,154 @@ TEST(FinGrass, VisibleSidesAndTheirRows)
     fingrass_groundPoint(o, down, hit);
     EXPECT_FLOAT_EQ(hit[0], 100.0f);
     EXPECT_FLOAT_EQ(hit[1], 0.0f);
+}
+
+TEST(FinGrass, ZoomedCameraLooksFromNearerItsTarget)
+{
+    float const camera[3] = {0, 300, 1000}, target[3] = {0, 0, 600};  // 500 apart
+    FinGrassPresentation play, sequence, online, live;
+    sequence.sequence = true;
+    online.onlineReplay = true;
+    live.onlineReplay = live.liveTimeline = true;
+    struct Case {
+        char const* name;
+        FinGrassPresentation const* p;
+        float fov;
+        float y, z;
+    } const cases[] = {
+        {"in play nothing moves", &play, 30, 300, 1000},
+        {"a sequence at 75 degrees", &sequence, 75.9f, 300, 1000},
+        {"a sequence at 37.5: half way", &sequence, 37.5f, 150, 800},
+        {"wider than 75 is capped", &sequence, 120, 300, 1000},
+        {"no field of view counts as 5", &sequence, 0, 300 - 300 * 70.0f / 75.0f, 1000 - 400 * 70.0f / 75.0f},
+        {"online replay at 45", &online, 45, 150, 800},
+        {"live timeline: 0.7 of it", &live, 45, 300 - 0.35f * 300, 1000 - 0.35f * 400},
+        {"below 30 units: height 2", &online, 5, 2, 1000 - 400 * 85.0f / 90.0f},
+    };
+    for (Case const& c : cases) {
+        float out[3];
+        fingrass_viewPoint(camera, target, c.fov, *c.p, out);
+        EXPECT_NEAR(out[0], 0, 1e-3f) << c.name;
+        EXPECT_NEAR(out[1], c.y, 1e-2f) << c.name;
+        EXPECT_NEAR(out[2], c.z, 1e-2f) << c.name;
+    }
+}
+
+TEST(FinGrass, TiltLeansEachSideTowardsTheCamera)
+{
+    FinGrassGeometry& g = FinGrass();
+    fingrass_resetSides(g);
+    // A camera pitched 40 degrees down: its up vector leans 40 degrees off
+    // the vertical.
+    float const a = glm::radians(40.0f);
+    float const up[3] = {std::sin(a), std::cos(a), 0};
+    float tilt[4][4];
+    fingrass_tiltVectors(g, up, tilt);
+    glm::vec3 const axes[4] = {{0, 0, 1}, {0, 0, -1}, {-1, 0, 0}, {1, 0, 0}};
+    for (int s = 0; s < 4; ++s) {
+        glm::vec4 const want = glm::rotate(glm::mat4(1.0f), a, axes[s]) * glm::vec4(0, g.side[s].footprint, 0, 0);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(tilt[s][i], want[i], 1e-3f) << s << " " << i;
+    }
+    EXPECT_LT(tilt[0][0], 0) << "side 0, seen looking along +x, leans towards -x";
+    EXPECT_GT(tilt[3][2], 0);
+    EXPECT_NEAR(std::hypot(tilt[2][1], tilt[2][2]), 90.0f, 1e-3f);
+    // Level camera: upright fins.
+    float const level[3] = {0, 1, 0};
+    fingrass_tiltVectors(g, level, tilt);
+    EXPECT_FLOAT_EQ(tilt[1][1], 30.0f);
+    EXPECT_FLOAT_EQ(tilt[1][0], 0.0f);
+}
+
+TEST(FinGrass, FootprintFromTheBottomOfTheView)
+{
+    FinGrassGeometry& g = FinGrass();
+    fingrass_resetSides(g);
+    // 100 above the ground looking along -z, 60 degrees: the bottom edge
+    // ray is 30 degrees down and meets the ground 173.2 ahead; turned by
+    // atan(4/3) either way its points lie 200 cos 30 sin(53.13) apart from
+    // the middle in x and level in z.
+    float const point[3] = {0, 100, 0}, forward[3] = {0, 0, -1}, side[3] = {-1, 0, 0}, up[3] = {0, 1, 0};
+    float focus[3];
+    fingrass_footprint(g, point, forward, side, up, 60, 4.0f / 3.0f, focus);
+    EXPECT_NEAR(focus[0], 0, 1e-3f);
+    EXPECT_NEAR(focus[1], 0, 1e-3f);
+    EXPECT_NEAR(focus[2], -173.205f, 1e-2f);
+    EXPECT_NEAR(g.side[0].halfExtent, 200 * 0.8660254f * 0.8f, 1e-2f);
+    EXPECT_FLOAT_EQ(g.side[0].halfExtent, g.side[1].halfExtent);
+    EXPECT_NEAR(g.side[2].halfExtent, 0, 1e-2f);
+    // The axes of a view matrix.
+    float const view[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -100, 0, 1};
+    float f[3], sd[3], u[3];
+    fingrass_viewAxes(view, f, sd, u);
+    EXPECT_FLOAT_EQ(f[2], -1.0f);
+    EXPECT_FLOAT_EQ(sd[0], -1.0f);
+    EXPECT_FLOAT_EQ(u[1], 1.0f);
+}
+
+TEST(FinGrass, DrawGate)
+{
+    TestSettingsStore store;
+    FinGrassPresentation p;
+    struct Case {
+        char const* name;
+        bool sequence, replay, special, debug;
+        int mode;
+        bool visible, drawn;
+    } const cases[] = {
+        {"mode 3", false, false, false, false, 3, true, false},   {"mode 4", false, false, false, false, 4, true, true},
+        {"mode 24", false, false, false, false, 24, true, true},  {"mode 25", false, false, false, false, 25, true, false},
+        {"sequence", true, false, false, false, 0, true, true},   {"replay", false, true, false, false, 0, true, true},
+        {"special view", false, false, true, false, 0, true, true}, {"debug camera", false, false, false, true, 0, true, true},
+        {"switched off", true, false, false, false, 10, false, false},
+    };
+    for (Case const& c : cases) {
+        p.sequence = c.sequence, p.replay = c.replay, p.specialView = c.special, p.debugCamera = c.debug;
+        p.cameraMode = c.mode;
+        EXPECT_EQ(fingrass_gate(p, c.visible), c.drawn) << c.name;
+    }
+    // The setting "USE_DEBUG_CAMERA" counts as the debug camera.
+    SETTINGS_setInt("USE_DEBUG_CAMERA", 1);
+    EXPECT_TRUE(fingrass_presentation().debugCamera);
+}
+
+TEST(FinGrass, WearTextureFile)
+{
+    char file[80];
+    struct Case {
+        int level, quality;
+        char const* want;
+    } const cases[] = {{2, 0, "data2/pitch/textures/grass_wear_2_0.dds"},
+                       {3, 2, "data2/pitch/textures/grass_wear_3_1.dds"},
+                       {5, 0, "data2/pitch/textures/grass_wear_0_0.dds"},
+                       {-1, 1, "data2/pitch/textures/grass_wear_0_1.dds"}};
+    for (Case const& c : cases) {
+        fingrass_wearFile(c.level, c.quality, file, int(sizeof file));
+        EXPECT_STREQ(file, c.want);
+    }
+}
+
+float g_testClock = 0;
+float TestClock() { return g_testClock; }
+
+TEST(FinGrass, EventEightStartsTheFadeAtTheMatchClock)
+{
+    TestSettingsStore store;
+    SETTINGS_setInt("USE_INGAME_AD", 1);
+    EVENTBUS_clear();
+    fingrass_clearAdFade();
+    fingrass_setClockSource(TestClock);
+    fingrass_registerEvents();
+    fingrass_registerEvents();
+    EXPECT_EQ(EVENTBUS_listenerCount(8), 1);
+    g_testClock = 40.0f;
+    EVENTBUS_send(7);
+    EXPECT_FALSE(fingrass_adFadeRunning());
+    EVENTBUS_send(8);
+    EXPECT_TRUE(fingrass_adFadeRunning());
+    EXPECT_FLOAT_EQ(fingrass_adFade(41.0f), 0.8f);
+    fingrass_setClockSource(nullptr);
+    EVENTBUS_clear();
 }
 
 TEST(FinGrass, AdvertisementFade)

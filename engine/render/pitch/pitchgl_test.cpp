@@ -2,6 +2,7 @@
 // cameras: a low camera sees the fins cover the horizon, a camera straight
 // above sees almost nothing of the one-unit fins; the visible switch and
 // the buffers' upload.
+#include "engine/platform/data/datafolder_testing.h"
 #include "engine/render/device/deviceholder.h"
 #include "engine/render/device/devicestate.h"
 #include "engine/render/device/view.h"
@@ -10,6 +11,9 @@
 #include "engine/render/frame/sgrview.h"
 #include "engine/render/geometry/testdevice.h"
 #include "engine/render/pitch/fingrass.h"
+#include "engine/render/prim/texture.h"
+#include "engine/render/shapetex/texturehandle.h"
+#include "engine/render/world/kittexture.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +28,12 @@ protected:
     PitchGl() : SmallScreenTest(64) {}
     void SetUp() override
     {
+        // The five pitch textures (Targa pictures under their names).
+        ASSERT_TRUE(folder_.Open("pitchgl"));
+        std::vector<std::uint32_t> const px(16, 0xFF808080u);
+        std::vector<std::uint8_t> const tga = GWLAB::TargaFile(4, 4, px);
+        for (char const* name : {"Grass_StripWithAlpha", "grass_color", "grass_pitchlines", "grass_wear_0_0", "Pitch_noise"})
+            folder_.Put(std::string("data2/pitch/textures/") + name + ".dds", std::string(tga.begin(), tga.end()));
         SmallScreenTest::SetUp();
         GWLAB::fingrass_setDefaults(GWLAB::FinGrassParameters());
         ASSERT_TRUE(GWLAB::fingrass_create());
@@ -32,7 +42,9 @@ protected:
     {
         GWLAB::fingrass_release();
         SmallScreenTest::TearDown();
+        folder_.Close();
     }
+    EngineDataFolder folder_;
     // A right-handed look-at view matrix (row vectors) from eye along
     // forward with up y (or z when looking straight down).
     static void LookAlong(float const eye[3], float const f[3], float m[16])
@@ -66,7 +78,10 @@ protected:
         v->SetViewMatrix(view);
         v->UpdateViewProjection();
         GWLAB::fingrass_setPitchTransform(v->viewProjection);
-        *draws = GWLAB::fingrass_draw(eye, forward);
+        GWLAB::FinGrassCamera const camera = GWLAB::fingrass_currentCamera();
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(camera.position[i], eye[i], 0.01f) << i;
+        *draws = GWLAB::fingrass_draw(camera);
         std::vector<std::uint32_t> px = ReadBackBuffer();
         SGR_endFrame();
         return px;
@@ -119,14 +134,16 @@ TEST_F(PitchGl, GrassFromTwoCameras)
         top += Grass(a[std::size_t(x)]);
     EXPECT_EQ(top, 0);
 
-    // Straight above: the fins are one unit tall, seen end on.
+    // Straight above: the camera's up vector is level, so the fins lean 90
+    // degrees towards it and lie flat, one unit wide every 2.4 units of the
+    // drawn rows (upright they were seen end on, under a tenth covered).
     float const high[3] = {0, 3000, 0}, down[3] = {0, -1, 0};
     std::vector<std::uint32_t> const b = Frame(high, down, &draws);
     EXPECT_EQ(draws, 4);
     int covered = 0;
     for (std::uint32_t p : b)
         covered += Grass(p);
-    EXPECT_LT(covered, 64 * 64 / 10);
+    EXPECT_GT(covered, 64 * 64 / 5);
 
     // Switched off and released: nothing.
     GWLAB::fingrass_release();
@@ -134,4 +151,47 @@ TEST_F(PitchGl, GrassFromTwoCameras)
     EXPECT_EQ(draws, 0);
     for (std::uint32_t p : c)
         ASSERT_EQ(p & 0xffffffu, 0u);
+}
+
+TEST_F(PitchGl, FiveTexturesAndTheScreenCopy)
+{
+    // Each stage with its addressing and bias (high shader quality).
+    struct Case {
+        int stage;
+        char const* file;
+        std::int32_t address;
+        float bias;
+    } const cases[] = {{0, "grass_color", D3DTADDRESS_WRAP, -2},
+                       {3, "grass_wear_0_0", D3DTADDRESS_CLAMP, 0},
+                       {4, "grass_pitchlines", D3DTADDRESS_MIRROR, 0},
+                       {5, "Grass_StripWithAlpha", D3DTADDRESS_WRAP, -2},
+                       {7, "Pitch_noise", D3DTADDRESS_WRAP, 0}};
+    for (Case const& c : cases) {
+        GWLAB::TextureBase* t = GWLAB::fingrass_texture(c.stage);
+        ASSERT_NE(t, nullptr) << c.file;
+        EXPECT_NE(std::string(t->fileName).find(c.file), std::string::npos) << t->fileName;
+        EXPECT_EQ(t->addressU, c.address) << c.file;
+        EXPECT_EQ(t->addressV, c.address) << c.file;
+        EXPECT_EQ(t->addressW, D3DTADDRESS_WRAP) << c.file;
+        EXPECT_FLOAT_EQ(t->mipLodBias, c.bias) << c.file;
+        EXPECT_EQ(t->minFilter, D3DTEXF_LINEAR);
+    }
+    EXPECT_EQ(GWLAB::fingrass_texture(6), nullptr) << "stage 6 takes the screen copy";
+
+    // The screen copy follows the screen's size and is kept while it holds.
+    GWGL::TextureHandle* copy = GWLAB::fingrass_updateScreenCopy();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->resource->width, 64);
+    EXPECT_EQ(copy->resource->height, 64);
+    EXPECT_EQ(GWLAB::fingrass_updateScreenCopy(), copy);
+    SGR_display().colourBits = 16;
+    GWGL::TextureHandle* other = GWLAB::fingrass_updateScreenCopy();
+    EXPECT_NE(other, nullptr);
+    SGR_display().colourBits = 32;
+    GWLAB::fingrass_releaseScreenCopy();
+    EXPECT_EQ(GWLAB::fingrass_screenCopy(), nullptr);
+
+    // Released with the grass.
+    GWLAB::fingrass_release();
+    EXPECT_EQ(GWLAB::fingrass_texture(0), nullptr);
 }

@@ -2,15 +2,24 @@
 #include "engine/render/post/looknodes.h"
 
 #include "engine/platform/settings/settings.h"
+#include "engine/render/device/deviceholder.h"
 #include "engine/render/device/devicestate.h"
 #include "engine/render/device/view.h"
 #include "engine/render/frame/sgrview.h"
 #include "engine/render/lights/shadows.h"
 #include "engine/render/pitch/fingrass.h"
 #include "engine/render/pitch/stadium.h"
+#include "engine/render/post/colourcorrect.h"
+#include "engine/render/post/grab.h"
 #include "engine/render/post/screenfx.h"
+#include "engine/render/post/softshadowdraw.h"
+#include "engine/render/post/stadiumnodes.h"
 #include "engine/render/post/weather.h"
+#include "engine/render/methods/shaderprograms.h"
+#include "engine/platform/xml/scenexml.h"
+#include "engine/render/scene/modelstates.h"
 #include "engine/render/scene/scenegraph.h"
+#include "engine/render/shapetex/texturehandle.h"
 #include "engine/render/world/worlddef.h"
 #include "engine/sim/ball/ball.h"
 
@@ -33,18 +42,10 @@ public:
     }
     void Render() override
     {
-        if (!fingrass_enabled() || !fingrass_visible())
+        if (!fingrass_enabled() || !fingrass_gate(fingrass_presentation(), fingrass_visible()))
             return;
-        float const* view = SGR_getViewMatrix();
-        // Camera position and forward from the view matrix (row vectors:
-        // the rotation's columns are the camera axes).
-        float const forward[3] = {-view[2], -view[6], -view[10]};
-        float const t[3] = {view[12], view[13], view[14]};
-        float camera[3];
-        for (int i = 0; i < 3; ++i)
-            camera[i] = -(t[0] * view[i * 4 + 0] + t[1] * view[i * 4 + 1] + t[2] * view[i * 4 + 2]);
         fingrass_setPitchTransform(GWGL::CurrentView().viewProjection);
-        fingrass_draw(camera, forward);
+        fingrass_draw(fingrass_currentCamera());
     }
     void Release() override
     {
@@ -74,14 +75,34 @@ public:
 class CornerFlagsNode final : public SceneObjectNode {
 public:
     using SceneObjectNode::SceneObjectNode;
-    void PostLoad() override { cornerflags_place(); }
+    // The reference child names the corner flag (0 to 3) whose transform
+    // the object uses.
+    void Load(SceneXmlElement* element, SceneGraph* scene) override
+    {
+        SceneXmlElement* reference = element ? element->Child("reference") : nullptr;
+        int id = reference ? reference->AttributeInt("id", 0) : 0;
+        if (id < 0 || id > 3)
+            id = 0;
+        matrix = WV_world().cornerFlags[id].matrix;
+        SceneObjectNode::Load(element, scene);
+    }
+    void PostLoad() override
+    {
+        cornerflags_place();
+        ApplyModelStates(*this, kCornerFlagModelStates);
+    }
+    void OnModelsReloaded() override { ApplyModelStates(*this, kCornerFlagModelStates); }
     void Render() override { cornerflags_step(); }
 };
 
 class SoftShadowsNode final : public SceneObjectNode {
 public:
     using SceneObjectNode::SceneObjectNode;
-    void PostLoad() override { InitSoftShadows(); }
+    void PostLoad() override
+    {
+        InitSoftShadows();
+        LoadSoftShadowTexture();
+    }
     void Render() override
     {
         WV_WORLD_DEF const& w = WV_world();
@@ -99,8 +120,13 @@ public:
         }
         float const radius = BALL_state().radius != 0 ? BALL_state().radius : kBallRadius;
         BuildSoftShadows(people, count, w.ballHidden ? nullptr : w.ballPosition, radius);
+        DrawSoftShadowBatch();
     }
-    void Release() override { ClearSoftShadowBatch(); }
+    void Release() override
+    {
+        ClearSoftShadowBatch();
+        ReleaseSoftShadowTexture();
+    }
 };
 
 class PitchSetPreRenderNode final : public SceneObjectNode {
@@ -109,8 +135,10 @@ public:
     void Render() override
     {
         fingrass_setPitchConstants();
-        WV_WORLD_DEF const& w = WV_world();
-        float const fade[4] = {fingrass_adFade(fingrass_matchTime(w.clockSecond, w.clockSeconds)), 0, 0, 0};
+        // The players' shadows drawn into the screen copy reach the pitch
+        // shader on stage 4.
+        GWGL::BindToStage(4, fingrass_screenCopy());
+        float const fade[4] = {fingrass_adFade(fingrass_clockTime()), 0, 0, 0};
         GWGL::SetPixelShaderConstants(26, fade, 1);
     }
 };
@@ -118,13 +146,86 @@ public:
 class PitchSetAftRenderNode final : public SceneObjectNode {
 public:
     using SceneObjectNode::SceneObjectNode;
-    void Render() override { fingrass_setPitchTransform(GWGL::CurrentView().viewProjection); }
+    void Render() override
+    {
+        fingrass_setPitchTransform(GWGL::CurrentView().viewProjection);
+        GWGL::BindToStage(4, nullptr);
+    }
+};
+
+// The nodes between these two draw into the screen copy: the players'
+// shadows, cleared to white, which the pitch then reads.
+class PlayerShadowPreRenderNode final : public SceneObjectNode {
+public:
+    using SceneObjectNode::SceneObjectNode;
+    void Render() override
+    {
+        GWGL::TextureHandle* copy = fingrass_updateScreenCopy();
+        if (!copy || m_saved)
+            return;
+        GWGL::DeviceHolder& holder = GWGL::GetDeviceHolder();
+        if (holder.GetRenderTarget(0, &m_saved) != D3D_OK)
+            m_saved = nullptr;
+        if (!m_saved)
+            return;
+        if (!GWGL::SetRenderTarget(0, copy)) {
+            m_saved->Release();
+            m_saved = nullptr;
+            return;
+        }
+        DWORD const flags = D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | (SGR_display().stencilBits > 0 ? D3DCLEAR_STENCIL : 0);
+        holder.Device()->Clear(0, nullptr, flags, 0xFFFFFFFFu, 1.0f, 0);
+        g_shadowTarget = this;
+    }
+    // The target to set back; the after-render node takes it.
+    IDirect3DSurface9* TakeSaved()
+    {
+        IDirect3DSurface9* s = m_saved;
+        m_saved = nullptr;
+        return s;
+    }
+    ~PlayerShadowPreRenderNode() override
+    {
+        if (g_shadowTarget == this)
+            g_shadowTarget = nullptr;
+        if (m_saved)
+            m_saved->Release();
+    }
+    static PlayerShadowPreRenderNode* g_shadowTarget;
+
+private:
+    IDirect3DSurface9* m_saved = nullptr;
+};
+PlayerShadowPreRenderNode* PlayerShadowPreRenderNode::g_shadowTarget = nullptr;
+
+class PlayerShadowAftRenderNode final : public SceneObjectNode {
+public:
+    using SceneObjectNode::SceneObjectNode;
+    void Render() override
+    {
+        PlayerShadowPreRenderNode* pre = PlayerShadowPreRenderNode::g_shadowTarget;
+        if (IDirect3DSurface9* saved = pre ? pre->TakeSaved() : nullptr) {
+            GWGL::GetDeviceHolder().SetRenderTarget(0, saved);
+            saved->Release();
+        }
+        GWGL::RestoreShaderVariant();
+    }
 };
 
 class ScreenfxNode final : public SceneObjectNode {
 public:
     using SceneObjectNode::SceneObjectNode;
-    void PostLoad() override { SetUpScreenFx(); }
+    void PostLoad() override
+    {
+        SetUpScreenFx();
+        InstallPostFxDrawer();
+        InstallGrabHooks();
+    }
+    void Release() override
+    {
+        ReleasePostFxDrawer();
+        ReleaseGrab();
+    }
     void Render() override
     {
         ScreenFxInputs const in = g_screenFxSource ? g_screenFxSource() : ScreenFxInputs{};
@@ -155,6 +256,9 @@ void RegisterLookNodes()
     RegisterNodeMaker("PitchSetPreRenderNode", Make<PitchSetPreRenderNode>);
     RegisterNodeMaker("PitchSetAftRenderNode", Make<PitchSetAftRenderNode>);
     RegisterNodeMaker("ScreenfxNode", Make<ScreenfxNode>);
+    RegisterNodeMaker("PlayerShadowPreRenderNode", Make<PlayerShadowPreRenderNode>);
+    RegisterStadiumNodes();
+    RegisterNodeMaker("PlayerShadowAftRenderNode", Make<PlayerShadowAftRenderNode>);
 }
 
 }  // namespace GWLAB

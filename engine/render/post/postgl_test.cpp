@@ -17,6 +17,12 @@
 #include "engine/render/post/postparams.h"
 #include "engine/render/post/postpasses.h"
 #include "engine/render/post/screenfx.h"
+#include "engine/render/post/softshadowdraw.h"
+#include "engine/render/post/colourcorrect.h"
+#include "engine/render/post/grab.h"
+#include "engine/render/prim/catalogue.h"
+#include "engine/render/geometry/buffers.h"
+#include "engine/render/lights/shadows.h"
 #include "engine/render/post/posteffects.h"
 #include "engine/render/post/texturecontext.h"
 #include "engine/render/prim/texture.h"
@@ -411,3 +417,188 @@ TEST_F(PostGl, OverlayAddsItsColour)
     }
     GWLAB::SetOverlayEnabled(false);
 }
+
+namespace {
+
+// The soft-shadow batch from a camera 100 above the centre spot looking
+// straight down: a quad of alpha 128 darkens the grey to half, outside it
+// the grey stays; the batch holds 156 quads and draws them in one call.
+TEST_F(PostGl, SoftShadowBatchDarkensThePitchUnderItsQuads)
+{
+    GWLAB::ReleaseSoftShadowTexture();
+    SGR_setClearColour(0.5f, 0.5f, 0.5f);
+    SGR_setProjectionMode(kSGRPerspectiveProjection);
+    SGR_setPerspective(60, 1, 1000);
+    float const view[16] = {1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, -100, 1};
+    SGR_setViewMatrix(view);
+    SGR_beginFrame(true);
+    SGR_updateProjection();
+    GWLAB::ClearSoftShadowBatch();
+    float const a[2] = {-20, -20}, b[2] = {20, -20}, c[2] = {-20, 20}, d[2] = {20, 20};
+    ASSERT_TRUE(GWLAB::AddSoftShadowQuad(a, b, c, d, 128));
+    EXPECT_EQ(GWLAB::DrawSoftShadowBatch(), 2);
+    std::vector<std::uint32_t> const px = ReadBackBuffer();
+    SGR_endFrame();
+    ASSERT_EQ(px.size(), 16u * 16u);
+    auto grey = [](std::uint32_t p) { return int(p >> 8 & 255); };
+    EXPECT_NEAR(grey(px[8 * 16 + 8]), 64, 3) << "half of the grey under alpha 128";
+    EXPECT_NEAR(grey(px[0]), 128, 2) << "outside the quad";
+    EXPECT_EQ(px[8 * 16 + 8] & 0xffffffu, px[8 * 16 + 7] & 0xffffffu);
+
+    // 157 quads: the last is dropped, the rest go in one draw.
+    GWLAB::ClearSoftShadowBatch();
+    for (int i = 0; i < GWLAB::kSoftShadowQuads + 1; ++i)
+        GWLAB::AddSoftShadowQuad(a, b, c, d, 10);
+    EXPECT_EQ(GWLAB::TheSoftShadowBatch().dropped, 1);
+    SGR_beginFrame(true);
+    GWGL::ResetFrameCounters();
+    EXPECT_EQ(GWLAB::DrawSoftShadowBatch(), 2 * GWLAB::kSoftShadowQuads);
+    EXPECT_EQ(GWGL::GetDrawCounters().drawCalls, 1u);
+    SGR_endFrame();
+    GWLAB::ClearSoftShadowBatch();
+}
+
+}  // namespace
+
+namespace {
+
+// Depth of field with nothing in its depth target draws the screen copy
+// back in place: the white upper-left triangle stays where it was (the
+// program reads the quad's coordinate sets at their offsets).
+TEST_F(PostGl, DepthOfFieldDrawsTheCopyInPlace)
+{
+    GreyScene();
+    std::vector<std::uint32_t> const scene = ReadBackBuffer();
+    ASSERT_EQ(scene.size(), 16u * 16u);
+    GWLAB::SGR_resetDepthOfField();
+    GWLAB::SGR_dof().strength = 1;
+    GWLAB::SGR_dofFog() = GWLAB::DofFog{0.25f, 0.5f, {1, 0, 0}};
+    unsigned const glErrors = D3D9TestGlErrorCount();
+    GWLAB::SGR_renderDepthOfField(0, false);
+    EXPECT_EQ(D3D9TestGlErrorCount(), glErrors);
+    std::vector<std::uint32_t> const after = ReadBackBuffer();
+
+    // A depth target of all 1.0 (far away): the fog colour at its strength
+    // 0.5 over the copy.
+    GreyScene();
+    GWLAB::cSGR_DepthOfField* dof = GWLAB::SGR_depthOfFieldObject();
+    ASSERT_NE(dof, nullptr);
+    ASSERT_TRUE(dof->CreateDepthTarget());
+    GWGL::DeviceHolder& holder = GWGL::GetDeviceHolder();
+    IDirect3DSurface9* back = nullptr;
+    holder.GetRenderTarget(0, &back);
+    ASSERT_TRUE(GWGL::SetRenderTarget(0, dof->DepthTarget()));
+    holder.Device()->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFFFFFFu, 1.0f, 0);
+    holder.SetRenderTarget(0, back);
+    back->Release();
+    GWLAB::SGR_renderDepthOfField(0, false);
+    std::vector<std::uint32_t> const far = ReadBackBuffer();
+    SGR_endFrame();
+    GWLAB::SGR_destroyDepthOfField();
+    ASSERT_EQ(far.size(), scene.size());
+    auto channel = [](std::uint32_t p, int shift) { return int(p >> shift & 255); };
+    // White: (255 + 255) / 2 red, 255 / 2 green; grey: (128 + 255) / 2 red.
+    EXPECT_NEAR(channel(far[1 * 16 + 1], 16), 255, 2);
+    EXPECT_NEAR(channel(far[1 * 16 + 1], 8), 128, 2);
+    EXPECT_NEAR(channel(far[14 * 16 + 14], 16), 191, 2);
+    EXPECT_NEAR(channel(far[14 * 16 + 14], 8), 64, 2);
+    ASSERT_EQ(after.size(), scene.size());
+    int differ = 0;
+    for (std::size_t i = 0; i < scene.size(); ++i)
+        for (int shift : {0, 8, 16})
+            differ += std::abs(int(scene[i] >> shift & 255) - int(after[i] >> shift & 255)) > 2;
+    EXPECT_EQ(differ, 0);
+    for (int y = 0; y < 16 && differ; ++y) {
+        std::string a, b;
+        for (int x = 0; x < 16; ++x) {
+            a += (scene[std::size_t(y * 16 + x)] & 255) > 200 ? '#' : '.';
+            b += (after[std::size_t(y * 16 + x)] & 255) > 200 ? '#' : (after[std::size_t(y * 16 + x)] & 255) > 100 ? '.' : 'o';
+        }
+        std::printf("%s  %s\n", a.c_str(), b.c_str());
+    }
+    EXPECT_EQ(after[1 * 16 + 1] & 0xffffffu, 0xffffffu) << "upper left: the white triangle";
+    EXPECT_EQ(after[14 * 16 + 14] & 0xffffffu, scene[14 * 16 + 14] & 0xffffffu) << "lower right: grey";
+}
+
+}  // namespace
+
+namespace {
+
+// The colour correction over the grey scene with its white triangle:
+// brightness 128 with offsets 0.5 is the identity and still draws; half
+// brightness with a red offset of +0.25 gives r / 2 + 0.25 and g / 2; all
+// zeros draw nothing.
+TEST_F(PostGl, ColourCorrectionDrawsTheBackBufferThroughItsMatrix)
+{
+    GWLAB::BufferManager buffers;
+    GWLAB::SetBufferManager(&buffers);
+    GreyScene();
+    std::vector<std::uint32_t> const scene = ReadBackBuffer();
+    GWLAB::GeoPrim_PostFX* prim = GWLAB::InitColourCorrection(16, 16);
+    ASSERT_NE(prim, nullptr);
+    auto channel = [](std::uint32_t p, int shift) { return int(p >> shift & 255); };
+    struct Case {
+        char const* name;
+        GWLAB::ColourCorrection settings;
+        bool drawn;
+        int whiteRed, whiteGreen, greyRed, greyGreen;
+    } const cases[] = {
+        {"identity", {128, 0, 0, {0.5f, 0.5f, 0.5f}, {0.3f, 0.59f, 0.11f}}, true, 255, 255, 128, 128},
+        {"half brightness, red offset", {64, 0, 0, {0.75f, 0.5f, 0.5f}, {0.3f, 0.59f, 0.11f}}, true, 191, 128, 128, 64},
+        {"all zeros", {0, 0, 0, {0, 0, 0}, {0, 0, 0}}, false, 255, 255, 128, 128},
+    };
+    for (Case const& c : cases) {
+        GreyScene();
+        EXPECT_EQ(GWLAB::RunColourCorrection(prim, c.settings, true), c.drawn) << c.name;
+        std::vector<std::uint32_t> const px = ReadBackBuffer();
+        SGR_endFrame();
+        ASSERT_EQ(px.size(), scene.size());
+        EXPECT_NEAR(channel(px[1 * 16 + 1], 16), c.whiteRed, 2) << c.name;
+        EXPECT_NEAR(channel(px[1 * 16 + 1], 8), c.whiteGreen, 2) << c.name;
+        EXPECT_NEAR(channel(px[14 * 16 + 14], 16), c.greyRed, 2) << c.name;
+        EXPECT_NEAR(channel(px[14 * 16 + 14], 8), c.greyGreen, 2) << c.name;
+        // Pixel for pixel in place: the triangle's edge stays where it was.
+        EXPECT_EQ(channel(px[0 * 16 + 14], 8) > channel(px[0 * 16 + 15], 8), true) << c.name;
+    }
+    EXPECT_EQ(GWLAB::TheColourCorrection().runs, 2);
+    // Post effects switched off: no draw.
+    GreyScene();
+    EXPECT_FALSE(GWLAB::RunColourCorrection(prim, cases[1].settings, false));
+    SGR_endFrame();
+    GWLAB::DestroyColourCorrection(prim);
+    EXPECT_EQ(prim, nullptr);
+    GWLAB::SetBufferManager(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The grab: the 16 x 16 screen scaled into 256 x 256; the white triangle
+// over its upper-left half lands in the grab's upper-left half. Another
+// format than the screen's gives none.
+TEST_F(PostGl, GrabScreenScalesTheBackBufferInto256)
+{
+    GreyScene();
+    GWGL::RenderContext* screen = SGR_getScreenContext();
+    ASSERT_NE(screen, nullptr);
+    D3DFORMAT const format = screen->Extension()->GetBackBufferFormat();
+    GWLAB::InstallGrabHooks();
+    EXPECT_EQ(SGR_grabScreen(int(format)), 1);
+    GWGL::TextureHandle* grab = GWLAB::GrabTexture();
+    ASSERT_NE(grab, nullptr);
+    EXPECT_EQ(grab->resource->width, 256);
+    std::vector<std::uint32_t> const px = ReadTarget(grab);
+    ASSERT_EQ(px.size(), 256u * 256u);
+    EXPECT_EQ(px[8 * 256 + 8] & 0xffffffu, 0xffffffu) << "upper left: white";
+    EXPECT_NEAR(int(px[248 * 256 + 248] >> 8 & 255), 128, 2) << "lower right: grey";
+    EXPECT_EQ(GWLAB::GrabScreen(format == D3DFMT_X8R8G8B8 ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8), nullptr);
+    EXPECT_EQ(GWLAB::GrabTexture(), nullptr);
+    SGR_endFrame();
+    EXPECT_NE(GWLAB::GrabScreen(format), nullptr);
+    SGR_releaseCapture();
+    EXPECT_EQ(GWLAB::GrabTexture(), nullptr) << "released with the frame core's capture";
+    SGR_setCaptureHooks({});
+}
+
+}  // namespace

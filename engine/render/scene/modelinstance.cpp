@@ -1,7 +1,9 @@
 // Model instances: their primitives, textures and matrices.
 #include "engine/render/scene/modelinstance.h"
 
+#include "engine/platform/data/datafile.h"
 #include "engine/render/device/devicestate.h"
+#include "engine/render/geometry/streampacker.h"
 #include "engine/render/images/glmatrix.h"
 #include "engine/render/prim/framematrices.h"
 #include "engine/render/scene/modelfile.h"
@@ -30,7 +32,11 @@ TextureBase* BindingTexture(ModelTextureBinding const& b)
         return nullptr;
     TextureDesc d;
     d.SetName(b.shape);
-    d.SetFile(b.resolvedName);
+    // The binding's name is a data file's: the override folder "zdata/" is
+    // tried before the data folders, as for every data file (the match's
+    // kits live there, out of the reach of the client's file eraser).
+    char const* file = DATAFILE_resolvePath(&DATAFILE_manager(), b.resolvedName);
+    d.SetFile(file ? file : b.resolvedName);
     d.kind = b.textureType == 1 ? kTextureCube : b.textureType == 2 ? kTextureDynamic : kTextureFile;
     d.mipLevels = b.mipLevel;
     d.addressU = b.addressU;
@@ -124,6 +130,58 @@ void ModelInstance::SetRenderState(RenderStates const& block, char const* name)
                 groups[m]->primitives[i]->renderState = block;
 }
 
+bool SameVertexLayout(RenderMethod const* a, RenderMethod const* b)
+{
+    if (!a || !b)
+        return false;
+    if (a == b)
+        return true;
+    StreamPacker const* packer = GetStreamPacker();
+    return !packer || packer->FindPacker(a->Name()) == packer->FindPacker(b->Name());
+}
+
+namespace {
+// A mesh is packed for its own method's vertex layout: another method
+// packed otherwise would read it wrongly, so the primitive keeps its own.
+RenderMethod* MethodFor(GeoPrim const& p, RenderMethod* method)
+{
+    return method && SameVertexLayout(p.method, method) ? method : p.method;
+}
+}  // namespace
+
+void ModelInstance::SetMethodAndStates(RenderMethod* method, RenderStates const& block)
+{
+    for (MeshPrimitives* g : groups)
+        for (std::unique_ptr<GeoPrim>& p : g->primitives) {
+            p->method = MethodFor(*p, method);
+            p->renderState = block;
+        }
+}
+
+void ModelInstance::AddPass(RenderMethod* method, RenderStates const& block)
+{
+    for (MeshPrimitives* g : groups) {
+        std::vector<std::unique_ptr<GeoPrim>> pass;
+        for (std::unique_ptr<GeoPrim> const& p : g->primitives) {
+            auto copy = std::make_unique<GeoPrim>(MethodFor(*p, method));
+            copy->stages = p->stages;
+            copy->switches = p->switches;
+            std::memcpy(copy->transform, p->transform, sizeof copy->transform);
+            copy->flags = p->flags;
+            copy->methodEntry = p->methodEntry;
+            copy->model = p->model;
+            copy->renderState = block;
+            pass.push_back(std::move(copy));
+        }
+        g->passes.push_back(std::move(pass));
+    }
+}
+
+int ModelInstance::PassCount() const
+{
+    return groups.empty() ? 0 : int(groups[0]->passes.size());
+}
+
 MeshPrimitives* ModelInstance::FindGroup(char const* name)
 {
     if (!name)
@@ -195,6 +253,10 @@ void ModelInstance::Render()
             if (g->primitives[i]->BindAndApply())
                 ++m_lastDraws;
         }
+        for (std::vector<std::unique_ptr<GeoPrim>> const& pass : g->passes)
+            for (std::unique_ptr<GeoPrim> const& p : pass)
+                if (p->BindAndApply())
+                    ++m_lastDraws;
     }
 }
 

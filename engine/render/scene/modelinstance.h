@@ -22,7 +22,14 @@ struct MeshPrimitives {
     bool draw = true;
     std::vector<std::unique_ptr<GeoPrim>> primitives;
     std::vector<std::unique_ptr<ModelEntry>> entries;
+    // Further passes over the same meshes: each a copy of every primitive
+    // with its own method and block, drawn after the primitives.
+    std::vector<std::vector<std::unique_ptr<GeoPrim>>> passes;
 };
+
+// Whether two methods read one vertex layout (the same packer, or no
+// packer at all).
+bool SameVertexLayout(RenderMethod const* a, RenderMethod const* b);
 
 class ModelInstance {
 public:
@@ -37,6 +44,13 @@ public:
     // the instance takes no reference.
     void ReplaceTexture(char const* name, TextureBase* texture);
     void SetRenderState(RenderStates const& block, char const* name);
+    // Every primitive takes the method and the block; a primitive keeps its
+    // own method when the new one is null or reads another vertex layout.
+    void SetMethodAndStates(RenderMethod* method, RenderStates const& block);
+    // A further pass over every primitive with a method (as above) and a
+    // block of its own; the pass shares the primitive's mesh and textures.
+    void AddPass(RenderMethod* method, RenderStates const& block);
+    int PassCount() const;
     MeshPrimitives* FindGroup(char const* name);
     void SetBonePalette(float const* palette, std::uint32_t maskLow, std::uint32_t maskHigh);
     void GetBoundingSphere(float* centre, float* radius) const;

@@ -95,7 +95,7 @@ class StadiumTunnelNode final : public SceneObjectNode {
 public:
     explicit StadiumTunnelNode(char const* typeName);
 };
-class StadiumNode final : public SceneObjectNode {
+class StadiumNode : public SceneObjectNode {
 public:
     explicit StadiumNode(char const* typeName);
     float const* GetMatrix(char const* name) override;

@@ -4,6 +4,7 @@
 // players beyond the 25th, and name patterns.
 #include "engine/render/scene/modelfile.h"
 #include "engine/render/scene/modelinstance.h"
+#include "engine/render/scene/modelstates.h"
 #include "engine/render/scene/playernodes.h"
 #include "engine/render/scene/scenegraph.h"
 
@@ -668,6 +669,52 @@ TEST_F(SceneModels, PlayerStateChoosesItsModels)
     EXPECT_EQ(p->GetState(), 2);
     EXPECT_EQ(p->children[0]->instance, nullptr) << "condition 1 no longer holds";
     EXPECT_NE(p->children[1]->instance, nullptr);
+}
+
+// The stadium's model-state rows by the model's file name: "stadium."
+// models take two passes, a name without the dot takes none.
+TEST_F(SceneModels, StadiumModelStatesByFileName)
+{
+    PutModel(data_, "m/arena/stadium.o", 1);
+    PutModel(data_, "m/stadiumring.o", 1);
+    PutModel(data_, "m/track.o", 1);
+    Load(R"X(<scene><objects>
+  <object name="Stands()" drawlayer="stadium">
+    <models><model name="m/arena/stadium.o"/><model name="m/stadiumring.o"/><model name="m/track.o"/></models>
+  </object>
+</objects></scene>)X");
+    SceneObjectNode& n = *scene_.nodes[0];
+    ASSERT_EQ(n.children.size(), 3u);
+    for (SceneModelNode* c : n.children)
+        ASSERT_NE(c->instance, nullptr);
+    EXPECT_EQ(ApplyModelStates(*n.children[0]->instance, kStadiumModelStates, 5), 2);
+    EXPECT_EQ(ApplyModelStates(*n.children[1]->instance, kStadiumModelStates, 5), 0);
+    EXPECT_EQ(ApplyModelStates(*n.children[2]->instance, kStadiumModelStates, 5), 1);
+    ModelInstance& stadium = *n.children[0]->instance;
+    ASSERT_EQ(stadium.PassCount(), 1);
+    RenderStates const& first = stadium.groups[0]->primitives[0]->renderState;
+    EXPECT_EQ(first.cullEnable, 0);
+    EXPECT_EQ(first.alphaTestEnable, 1);
+    EXPECT_EQ(first.alphaRef, 4);
+    EXPECT_EQ(first.alphaFunc, D3DCMP_GREATEREQUAL);
+    EXPECT_EQ(first.zWriteEnable, 1);
+    EXPECT_EQ(first.srcBlend, D3DBLEND_SRCALPHA);
+    EXPECT_EQ(first.destBlend, D3DBLEND_INVSRCALPHA);
+    EXPECT_EQ(first.zFunc, D3DCMP_LESSEQUAL) << "unlisted fields keep the initial block";
+    RenderStates const& second = stadium.groups[0]->passes[0][0]->renderState;
+    EXPECT_EQ(second.cullEnable, 1);
+    EXPECT_EQ(second.cullOrder, 1);
+    EXPECT_EQ(second.alphaTestEnable, 0);
+    EXPECT_EQ(second.alphaBlendEnable, 1);
+    EXPECT_EQ(second.zWriteEnable, 0);
+    EXPECT_EQ(stadium.groups[0]->passes[0][0]->model, stadium.groups[0]->primitives[0]->model) << "one mesh";
+    EXPECT_EQ(n.children[2]->instance->groups[0]->primitives[0]->renderState.zWriteEnable, 0);
+    EXPECT_EQ(n.children[1]->instance->groups[0]->primitives[0]->renderState.alphaRef, 16);
+    // The corner flag's and nets' rows.
+    EXPECT_EQ(ModelStateBlock(kCornerFlagModelStates[0]).alphaBlendEnable, 0);
+    EXPECT_EQ(ModelStateBlock(kCornerFlagModelStates[0]).srcBlend, D3DBLEND_ONE);
+    EXPECT_EQ(ModelStateBlock(kLeftNetModelStates[0]).alphaRef, 22);
+    EXPECT_EQ(ModelStateBlock(kRightNetModelStates[0]).alphaFunc, D3DCMP_GREATER);
 }
 
 TEST_F(SceneModels, BallAlwaysDrawsItsFirstEntry)

@@ -48,7 +48,7 @@ float PossessorGround(const COORD3& a, const COORD3& b) {
 bool PossessorInTask(const AIBallPossessorData& d) { return d.task == PTASK_DRIBBLE || d.task == PTASK_FIRST_TOUCH; }
 
 float PossessorWaitHeading(const AIBallPossessorData& d) {
-  return d.dribbleTargetSet ? d.dribbleTargetHeading : d.approachHeading;
+  return d.dribbleMode && d.dribbleTargetSet ? d.dribbleTargetHeading : d.approachHeading;
 }
 
 }  // namespace
@@ -72,8 +72,7 @@ void PossessorKickAction::Reset() {
 
 bool PossessorKickAction::CommonGates(const AIBallPossessorData& d) const {
   if (d.targetKind != planKind && d.actionKind != planKind) return false;
-  // Already kicking: the touch under way is this action's.
-  if (d.touchPending && d.dribbleTouch && d.pendingKickKind == variants[variant].kickKind) return false;
+  if (AlreadyKicking(d)) return false;
   return PossessorInTask(d);
 }
 
@@ -289,8 +288,6 @@ bool PossessorGroundPassAction::Evaluate(const AIBallPossessorData& d, const AIP
     const std::int32_t ownEnd = TEAM_getRecord(d.side).end;
     if (PITCH_isInPenaltyAreaOfEnd(ownEnd, &d.targetPoint, 0)) return false;
   }
-  // A fresh carrier looks up before he passes.
-  if (d.actionKind == PLAN_PASS && d.updateCount <= d.releaseTicks) return false;
   const Player* partner = nullptr;
   std::uint32_t state = 5;
   const bool oneTwo = ONETWO_current(&state, nullptr, &partner, nullptr) && state != 5 &&
@@ -330,14 +327,13 @@ bool PossessorLobPassAction::Evaluate(const AIBallPossessorData& d, const AIPadE
   } else if (d.targetKind != PLAN_PASS && d.actionKind != PLAN_PASS) {
     return false;
   }
-  if (d.touchPending && d.dribbleTouch && d.pendingKickKind == variants[variant].kickKind) return false;
+  if (AlreadyKicking(d)) return false;
   if (d.inCrossZone || d.inWideDeepZone || !PossessorInTask(d)) return false;
   if (d.carrier && POSSESSOR_isBallRunningAway(d.carrier)) return false;
   if (d.targetDistance < BallPossessorAI::kLobMin && !clearing) return false;
   const float upfield = d.ownGoalZ < 0 ? 0.0f : 0.5f;
   if (MATH_absWrappedTurns(d.targetHeading - upfield) > 0.27777778f) return false;
   if (SIM_abs(d.targetPoint.z - d.ownGoalZ) < 864) return false;
-  if (!clearing && d.actionKind == PLAN_PASS && d.updateCount <= d.releaseTicks) return false;
   waitHeading = PossessorWaitHeading(d);
   variant = NORMAL;
   const Player* partner = nullptr;
@@ -401,7 +397,7 @@ bool PossessorClearanceAction::Evaluate(const AIBallPossessorData& d, const AIPa
   score = 0;
   if (d.targetKind != PLAN_CLEARANCE && d.actionKind != PLAN_CLEARANCE) return false;
   if (!d.clearanceAllowed) return false;
-  if (d.touchPending && d.dribbleTouch && d.pendingKickKind == kKickKind) return false;
+  if (AlreadyKicking(d)) return false;
   if (!PossessorInTask(d)) return false;
   clearHeading = d.targetHeading;
   approachHeading = PossessorWaitHeading(d);
@@ -556,6 +552,7 @@ void PossessorTrapAction::Execute(AIBallPossessorData&, AIPadEmulater& pad) {
 
 BallPossessorAI::BallPossessorAI(std::int32_t side, AITacticsManager* tactics, AIPadEmulater* p)
     : pad(p), tacticPrediction(tactics), actions{&shot, &groundPass, &lobPass, &dribble, &trap, &cross, &clearance} {
+  for (int i = 0; i < kActions; ++i) actions[i]->index = i;
   data.side = side & 1;
   ResetForCarrier(nullptr);
 }
@@ -611,9 +608,14 @@ void BallPossessorAI::UpdateCarrierFlags() {
   std::int32_t tick = 0;
   data.nextTouchKnown = inTask && AI_ballControl()->TouchClaim(data.carrier, &tick, &touch);
   data.nextTouchTick = data.nextTouchKnown ? tick : 0;
-  data.touchPending = data.nextTouchKnown;
-  data.canAct = !inTask || !data.touchPending;
-  data.dribbleTouch = data.touchPending && data.task == PTASK_DRIBBLE;
+  data.nextTouchPoint = data.nextTouchKnown ? touch : players.Position(data.carrier);
+  // The trap shapes a first touch still to come, the dribble plays inside
+  // a dribble step: the ball task's step tells them apart.
+  bool underWay = false, kickStarted = false;
+  data.ballSubState = inTask ? players.BallTaskStep(data.carrier, &underWay, &kickStarted) : 0;
+  data.canAct = !inTask || data.ballSubState == 0;
+  data.touchPending = inTask && underWay;
+  data.dribbleTouch = data.touchPending && data.task == PTASK_DRIBBLE && kickStarted;
   // The carrier's kick request as ball control holds it: a kick filed and
   // struck, or dropped at a touch, no longer counts as under way.
   const std::int32_t request = players.ActiveKickRequestKind(data.carrier);
@@ -637,8 +639,13 @@ void BallPossessorAI::UpdateSituation() {
     const float d = PossessorGround(at, players.Position(o));
     if (d < data.nearestOpponentDistance) data.nearestOpponentDistance = d;
   }
-  data.approachHeading = data.goalHeading;
   data.carrierFacing = players.Facing(data.carrier);
+  data.longTouch = false;
+  if (data.nextTouchKnown) {
+    const COORD3 ball = BALL_state().position;
+    data.longTouch = ball.y <= 64 && data.nextTouchTick - MATCH_tick() > 30 &&
+                     PossessorGround(at, data.nextTouchPoint) > 128;
+  }
   data.carrierTravel = players.MoveDirection(data.carrier);
   data.carrierSpeed = players.Speed(data.carrier);
   const float length = PITCH_constants().length;
@@ -686,13 +693,6 @@ void BallPossessorAI::UpdateSituation() {
   // The running action's refusal of the last tick presses the carrier.
   data.refusalPressure = PossessorClamp(data.refusalPressure + (data.chosenRefused ? 0.01f : -0.005f), 0, 1);
   data.groundTrend += 0.1f * ((data.targetSet ? data.groundWeight : 0.0f) - data.groundTrend);
-  // Level with or past the opponents' deepest outfielder.
-  const TEAM_DEF_T& other = TEAM_getRecord(1 - data.side);
-  data.beyondDefence = players.IsGoalThreat(data.carrier);
-  if (other.lastLinePlayer) {
-    const float e = SIM_abs(players.Position(other.lastLinePlayer).z - data.attackedGoalZ) - SIM_abs(at.z - data.attackedGoalZ);
-    data.beyondDefence = data.beyondDefence || e > -48;
-  }
 }
 
 void BallPossessorAI::UpdateTacticInfo(const AIManager::AIStrategyData* strategy) {
@@ -709,7 +709,6 @@ void BallPossessorAI::UpdateTacticInfo(const AIManager::AIStrategyData* strategy
   I.nextTouchPoint = touch;
   const COORD3 ownGoal{0, 0, data.ownGoalZ};
   AIMATH_distanceAndHeading(&touch, &ownGoal, &data.ownGoalDistance, &data.ownGoalHeading);
-  I.beyondDefence = data.beyondDefence;
   I.attackMode = strategy ? strategy->attackMode : 0;
   I.pressure = strategy ? strategy->pressure : 0;
   I.goalDistance = data.goalDistance;
@@ -730,20 +729,32 @@ void BallPossessorAI::UpdateTacticInfo(const AIManager::AIStrategyData* strategy
   if (!map) data.freeRunCount = 0;
   I.freeRuns = data.freeRuns;
   I.freeRunCount = data.freeRunCount;
-  // A long free run straight ahead with nobody near it.
-  I.openAhead = false;
+  // The free way ahead: level with or past the opponents' deepest
+  // outfielder along it, and a long run with nobody near it. Both count
+  // only for a run at or near the map's middle sector.
+  data.beyondDefence = data.openAhead = false;
   if (map && map->sectorCount > 0) {
+    const int n = map->sectorCount;
     const int middle = map->HeadingToSector(map->orientation);
-    if (const FreeRun* run = FREERUN_findContaining(middle, data.freeRuns, data.freeRunCount)) {
-      bool near = false;
-      for (int k = -4; k <= 4 && !near; ++k) {
-        const PolarOccupancyMap::Sector& s = map->SectorAt(middle + k);
-        near = s.state == PolarOccupancyMap::OPPONENT && s.opponentDistance <= 800;
+    int edge = middle;
+    const FreeRun* run = FREERUN_findContainingOrNearest(middle, map, data.freeRuns, data.freeRunCount, &edge);
+    const int off = run ? SIM_abs(FREERUN_wrapDifference(edge - middle, n)) : n;
+    if (run && off * 12 <= n) {
+      const TEAM_DEF_T& other = TEAM_getRecord(1 - data.side);
+      if (other.lastLinePlayer) {
+        const float e = SIM_abs(players.Position(other.lastLinePlayer).z - data.attackedGoalZ) -
+                        SIM_abs(data.carrierPosition.z - data.attackedGoalZ);
+        const float attackDirection = data.ownGoalZ > 0 ? 0.5f : 0.0f;
+        data.beyondDefence = e > -48 || (e > -320 && run->length * 6 >= n &&
+                                         MATH_absWrappedTurns(map->orientation - attackDirection) < 0.152777781f);
       }
-      I.openAhead = run->length > 12 && !near;
+      const PolarOccupancyMap::Record* near = POLARMAP_findNearestAround(map->orientation, OpponentGroup(), map, 4);
+      data.openAhead = run->length > 12 && (!near || near->distance > 800);
     }
-    if (players.IsGoalThreat(data.carrier)) I.openAhead = true;
   }
+  if (players.IsGoalThreat(data.carrier)) data.beyondDefence = data.openAhead = true;
+  I.beyondDefence = data.beyondDefence;
+  I.openAhead = data.openAhead;
   // Both sides by their z distance from the attacked goal line.
   I.depthOrderCount = 0;
   for (int s = 0; s < 2; ++s)
@@ -917,11 +928,7 @@ void BallPossessorAI::ChooseTarget(const AIManager::AIStrategyData* strategy) {
   } else if (data.ballInAir && data.nearOwnGoal) {
     aimAt(goal, PLAN_CLEARANCE);
     data.passLock = false;
-  } else if (data.inCrossZone || data.inWideDeepZone || CrossFromTheWing(at)) {
-    const float forward = data.attackedGoalZ < 0 ? -1.0f : 1.0f;
-    aimAt(COORD3{0, 0, data.attackedGoalZ - forward * 500}, PLAN_CROSS);
-    data.inCrossZone = data.inCrossZone || !data.inWideDeepZone;
-    data.passLock = false;
+  } else if (SetupCrossTarget()) {
   } else if (SetupClearanceTarget(strategy)) {
     data.passLock = false;
   } else if (!held || now - data.targetTick >= data.tacticTicks) {
@@ -931,6 +938,8 @@ void BallPossessorAI::ChooseTarget(const AIManager::AIStrategyData* strategy) {
   }
   if (data.targetKind != PLAN_PASS && data.targetKind > PLAN_DRIBBLE) data.targetTick = now;
   data.targetSet = true;
+  if (data.targetKind != PLAN_SHOT) PITCH_clampInside(&data.targetPoint.x, &data.targetPoint.z, 16);
+  MeasureTarget();
   // The target's nearest opponent.
   data.targetOccupantDistance = 4000;
   for (int j = 0; j < 11; ++j) {
@@ -939,6 +948,26 @@ void BallPossessorAI::ChooseTarget(const AIManager::AIStrategyData* strategy) {
     const float od = PossessorGround(data.targetPoint, players.Position(o));
     if (od < data.targetOccupantDistance) data.targetOccupantDistance = od;
   }
+}
+
+bool BallPossessorAI::SetupCrossTarget() {
+  if (!(data.inCrossZone || data.inWideDeepZone) || !data.predictionCount) return false;
+  data.tactic.carrier = data.carrier;
+  const ScoredSlot* best = SUPPORTEVAL_bestCross(data.tactic, data.predictions, data.predictionCount);
+  if (!best) return false;
+  const COORD3 target = best->slot->info.target;
+  const float hl = PITCH_constants().halfLength, hw = PITCH_constants().halfWidth;
+  if (!(SIM_abs(target.z) > hl - 864)) return false;
+  // The wider he stands, the more a cross is worth.
+  const float wide = hw > 480 ? PossessorClamp((SIM_abs(data.carrierPosition.x) - 480) / (hw - 480), 0, 1) : 1.0f;
+  const float E = (0.5f + 0.5f * wide) * best->score;
+  if (!(E > 0.5f)) return false;
+  AdoptPrediction(*best, false);
+  data.targetKind = PLAN_CROSS;
+  data.receiver = best->slot->info.receiver;
+  data.weight = E;
+  data.targetTick = MATCH_tick();
+  return true;
 }
 
 bool BallPossessorAI::SetupClearanceTarget(const AIManager::AIStrategyData* strategy) {
@@ -1009,14 +1038,6 @@ bool BallPossessorAI::ClearanceForHeldTarget() const {
   for (int i = 0; i < info.nearbyCount && i < TacticPredictionInfo::kMaxNearby; ++i)
     if (info.nearby[i].distanceFromTarget < 640) ++near;
   return near >= 2;
-}
-
-bool BallPossessorAI::CrossFromTheWing(const COORD3& at) const {
-  if (AI_finalThirdZones(data.side)) return false;
-  const PitchConstants& k = PITCH_constants();
-  const float toGoalLine = data.attackedGoalZ - at.z;
-  const float forward = toGoalLine < 0 ? -1.0f : 1.0f;
-  return SIM_abs(at.x) > k.halfWidth * 0.55f && toGoalLine * forward < 1200;
 }
 
 void BallPossessorAI::AimAtTarget() {
@@ -1186,18 +1207,47 @@ void BallPossessorAI::UpdateContextWeights(const AIManager::AIStrategyData* stra
   // rather in the air.
   data.groundWeight = data.loftWeight = 0;
   if (t == PLAN_CROSS) {
-    data.groundWeight = data.targetOccupantDistance < 336 ? 0.0f : 1.0f;
-    data.loftWeight = data.targetOccupantDistance < 336 ? data.targetOccupantDistance / 336 : 0.0f;
+    // An opponent near the cross's way: along the ground only past his
+    // angle, in the air the farther he stands.
+    const PossessorMeasure& m = data.targetMeasure;
+    if (m.nearOpponent5) {
+      const COORD3 ball = BALL_state().position, q = AI_players()->Position(m.nearOpponent5);
+      const float hb = AIMATH_headingBetween(&q, &ball), ht = AIMATH_headingBetween(&data.targetPoint, &ball);
+      data.groundWeight = PossessorClamp((MATH_absWrappedTurns(hb - ht) - 1.0f / 36) * 12, 0, 1);
+      data.loftWeight = (m.nearOpponent5Distance < 336 ? m.nearOpponent5Distance : 336.0f) / 336;
+    } else {
+      data.groundWeight = 1;
+      data.loftWeight = 0;
+    }
   } else if (!dribblePlan) {
     GroundAndLoftWeights();
   }
+  // Steering to the dribble target: it lies in a free run while the
+  // approach does not, or, for a shot, a defender or a near keeper stands
+  // in the target's sector.
   data.dribbleMode = false;
+  if (data.dribbleTargetSet && data.dribbleMeasure.runLength > 0) {
+    const bool approachFree = data.approachMeasure.runLength > 0;
+    if (t == PLAN_SHOT) {
+      const Player* o = data.targetMeasure.sectorOpponent;
+      const float od = data.targetMeasure.sectorOpponentDistance;
+      if (o) {
+        const bool keeper = AI_players()->FormationSlot(o) == 0;
+        data.dribbleMode = (!approachFree && (!keeper || od < 240)) ||
+                           (MATH_absWrappedTurns(data.dribbleMeasure.heading - data.targetHeading) < 0.375f &&
+                            data.dribbleMeasure.runLength > 3 && keeper && od < 480);
+      }
+    } else {
+      data.dribbleMode = !approachFree;
+    }
+  }
   // Dribble flags.
   const COORD3 ownGoal{0, 0, data.ownGoalZ};
   float ownGoalDistance = 0, ownGoalHeading = 0;
   AIMATH_distanceAndHeading(&data.carrierPosition, &ownGoal, &ownGoalDistance, &ownGoalHeading);
-  const float h = data.targetHeading;
-  const float r = MATH_absWrappedTurns(h - data.goalHeading);
+  const float h = data.dribbleMode ? data.dribbleTargetHeading : data.targetHeading;
+  const float reference = data.tactic.map ? data.tactic.map->orientation : data.goalHeading;
+  const float r = MATH_absWrappedTurns(h - reference);
   const float q = MATH_absWrappedTurns(h - ownGoalHeading);
   const float m = MATH_absWrappedTurns(data.carrierTravel - ownGoalHeading);
   const bool danger = data.depthFactor < 0.1f && (q < 60.0f / 360 || m < 0.25f);
@@ -1229,11 +1279,86 @@ void BallPossessorAI::UpdateContextWeights(const AIManager::AIStrategyData* stra
   data.clearanceAllowed = (t == PLAN_CLEARANCE || a == PLAN_CLEARANCE) && data.depthFactor < 0.2f;
 }
 
+int BallPossessorAI::OpponentGroup() const {
+  const PolarOccupancyMap* map = data.tactic.map;
+  return !map || map->team < 0 || map->team == data.side ? 1 : 0;
+}
+
+void BallPossessorAI::Measure(PossessorMeasure& m, const COORD3& point) const {
+  const COORD3 B = data.carrierPosition;
+  m = PossessorMeasure{};
+  AIMATH_distanceAndHeading(&B, &point, &m.distance, &m.heading);
+  m.headingFromTouch = AIMATH_headingBetween(&data.nextTouchPoint, &point);
+  m.facingOffset = MATH_absWrappedTurns(m.heading - data.carrierFacing);
+  m.edgeDistance = PITCH_distanceToBoundaryAlong(&B, m.heading, 0, 0);
+  const float rounded = MATH_wrapTurns(float(SIM_floatToInt(m.heading * 8 + (m.heading < 0 ? -0.5f : 0.5f))) / 8);
+  m.edgeDistance8 = PITCH_distanceToBoundaryAlong(&B, rounded, 0, 0);
+  const PolarOccupancyMap* map = data.tactic.map;
+  if (!map || map->sectorCount <= 0) return;
+  m.sector = map->HeadingToSector(m.heading);
+  const int middle = map->HeadingToSector(map->orientation);
+  m.runStart = m.runEnd = middle;
+  if (const FreeRun* run = FREERUN_findContaining(m.sector, const_cast<FreeRun*>(data.freeRuns), data.freeRunCount)) {
+    m.runLength = run->length;
+    m.runStart = run->start;
+    m.runEnd = run->end;
+  }
+  const PolarOccupancyMap::Sector& rec = map->SectorAt(m.sector);
+  m.sectorRecord = &rec;
+  const int group = OpponentGroup();
+  if (const PolarOccupancyMap::Record* r = map->GetRecord(group, group == 1 ? rec.opponentId : rec.mateId)) {
+    m.sectorOpponent = r->player;
+    m.sectorOpponentDistance = r->distance;
+  }
+  if (const PolarOccupancyMap::Record* r = POLARMAP_findNearestAround(m.heading, group, map, 5)) {
+    m.nearOpponent5 = r->player;
+    m.nearOpponent5Distance = r->distance;
+  }
+  if (const PolarOccupancyMap::Record* r = POLARMAP_findNearestAround(m.heading, group, map, 3)) {
+    m.nearOpponent3 = r->player;
+    m.nearOpponent3Distance = r->distance;
+  }
+}
+
+bool BallPossessorAI::AdjustApproach(COORD3& point, PossessorMeasure& m) const {
+  const PolarOccupancyMap* map = data.tactic.map;
+  if (!map || map->sectorCount <= 0) return false;
+  int edge = m.sector;
+  const FreeRun* run =
+      FREERUN_findContainingOrNearest(m.sector, map, const_cast<FreeRun*>(data.freeRuns), data.freeRunCount, &edge);
+  if (!run) return false;
+  // A sector of the run near the measured one, an eighth of the circle
+  // inside its edges where the run allows.
+  const int k = FREERUN_pickSector(m.sector, run->start, run->end, map->sectorCount, map->sectorCount / 8);
+  const float off = PossessorClamp(MATH_wrapTurns(map->SectorToHeading(float(k)) - m.heading), -0.125f, 0.125f);
+  const float heading = MATH_wrapTurns(m.heading + off);
+  AIMATH_offsetByHeading(&data.carrierPosition, m.distance, heading, &point);
+  point.y = 0;
+  Measure(m, point);
+  return true;
+}
+
+void BallPossessorAI::MeasureTarget() {
+  Measure(data.targetMeasure, data.targetPoint);
+  data.targetDistance = data.targetMeasure.distance;
+  data.targetHeading = data.targetMeasure.heading;
+  data.approachMeasure = data.targetMeasure;
+  data.approachPoint = data.targetPoint;
+  AdjustApproach(data.approachPoint, data.approachMeasure);
+  data.approachHeading = data.approachMeasure.heading;
+}
+
+void BallPossessorAI::MeasureDribbleTarget() {
+  PITCH_clampInside(&data.dribbleTarget.x, &data.dribbleTarget.z, 16);
+  data.dribbleTarget.y = 0;
+  Measure(data.dribbleMeasure, data.dribbleTarget);
+  AdjustApproach(data.dribbleTarget, data.dribbleMeasure);
+  data.dribbleTargetHeading = data.dribbleMeasure.heading;
+}
+
 void BallPossessorAI::UpdateDribbleTarget() {
-  if (data.dribbleTargetSet && MATCH_tick() - data.dribbleTargetTick < data.relayTicks) return;
-  data.dribbleTargetSet = true;
-  data.dribbleTargetTick = MATCH_tick();
-  data.dribbleTargetHeading = data.goalHeading;
+  data.dribbleTargetSet = false;
+  data.dribbleFromPrediction = false;
   // The plan as the support evaluation measures it.
   SupportEvalInfo& I = data.tactic;
   I.targetKind = data.targetKind;
@@ -1241,37 +1366,53 @@ void BallPossessorAI::UpdateDribbleTarget() {
   I.fromPrediction = data.fromPrediction;
   I.planReceiver = data.fromPrediction ? data.receiver : nullptr;
   I.planHeading = data.targetHeading;
+  I.planSectorOpponent = data.targetMeasure.sectorOpponent;
   const PolarOccupancyMap* map = I.map;
-  if (!map || map->sectorCount <= 0) return;
   const COORD3 at = data.carrierPosition;
-  // The best dribble prediction, else the target's way when it is free,
-  // else the nearest free run.
-  float heading = data.targetHeading;
-  if (const ScoredSlot* best = SUPPORTEVAL_bestDribble(I, data.predictions, data.predictionCount))
-    heading = AIMATH_headingBetween(&at, &best->slot->info.target);
-  const int sector = map->HeadingToSector(heading);
-  if (!FREERUN_findContaining(sector, data.freeRuns, data.freeRunCount)) {
-    int edge = sector;
-    if (FREERUN_findNearest(sector, map, data.freeRuns, data.freeRunCount, &edge))
-      heading = map->SectorToHeading(float(edge));
-    else if (!data.predictionCount)
-      heading = data.goalHeading;
+  FreeRun* runs = data.freeRuns;
+  const std::int32_t now = MATCH_tick();
+  if (map && map->sectorCount > 0) {
+    if (const ScoredSlot* best = SUPPORTEVAL_bestDribble(I, data.predictions, data.predictionCount)) {
+      // The predicted run's point, turned into the nearest free way.
+      COORD3 T = best->slot->info.target;
+      float d = 0, h = 0;
+      AIMATH_distanceAndHeading(&at, &T, &d, &h);
+      const int sector = map->HeadingToSector(h);
+      int edge = sector;
+      if (!FREERUN_findContaining(sector, runs, data.freeRunCount) &&
+          FREERUN_findNearest(sector, map, runs, data.freeRunCount, &edge))
+        AIMATH_offsetByHeading(&at, d, map->SectorToHeading(float(edge)), &T);
+      data.dribbleFromPrediction = true;
+      data.dribbleTarget = T;
+      data.dribbleTargetSet = true;
+      data.dribbleTargetTick = now;
+    } else {
+      // The target's way is blocked: 400 along the nearest free run.
+      const int sector = map->HeadingToSector(data.targetHeading);
+      int edge = sector;
+      if (!FREERUN_findContaining(sector, runs, data.freeRunCount) &&
+          FREERUN_findNearest(sector, map, runs, data.freeRunCount, &edge)) {
+        AIMATH_offsetByHeading(&at, 400, map->SectorToHeading(float(edge)), &data.dribbleTarget);
+        data.dribbleTargetSet = true;
+        data.dribbleTargetTick = now;
+      }
+    }
   }
-  data.dribbleTargetHeading = heading;
+  if (data.dribbleTargetSet) MeasureDribbleTarget();
 }
 
-void BallPossessorAI::UpdateJostle() {
+bool BallPossessorAI::UpdateJostle() {
   AiPlayers& players = *AI_players();
   const Player* o = data.nearOppCount > 0 ? data.nearOpps[0] : nullptr;
   if (!o) {
     data.jostleTicks = 0;
-    return;
+    return false;
   }
   const COORD3 at = data.carrierPosition, q = players.Position(o);
   const bool alongside = !data.beyondDefence && data.carrierSpeed > 5.25f && PossessorGround(at, q) < 96 &&
                          MATH_absWrappedTurns(players.MoveDirection(o) - data.carrierTravel) < 1.0f / 12;
   data.jostleTicks = alongside ? data.jostleTicks + 1 : 0;
-  if (data.jostleTicks <= data.jostleStartTicks) return;
+  if (data.jostleTicks <= data.jostleStartTicks) return false;
   // Break away: a quarter of the circle off the run, away from him.
   const float toOpp = AIMATH_headingBetween(&at, &q);
   const float away = MATH_wrapTurns(toOpp + 0.5f);
@@ -1284,16 +1425,19 @@ void BallPossessorAI::UpdateJostle() {
   }
   data.actionKind = PLAN_NONE;
   data.dribbleTargetSet = true;
-  data.dribbleTargetHeading = heading;
+  data.dribbleFromPrediction = false;
+  AIMATH_offsetByHeading(&at, 400, heading, &data.dribbleTarget);
+  data.dribbleTarget.y = 0;
   data.dribbleTargetTick = MATCH_tick();
   if (data.targetKind <= 2) {
-    AIMATH_offsetByHeading(&at, 400, heading, &data.targetPoint);
-    data.targetPoint.y = 0;
+    MeasureDribbleTarget();
+    data.targetPoint = data.dribbleTarget;
     data.fromPrediction = false;
     data.adoptedSlot = nullptr;
     AimAtTarget();
-    data.approachHeading = heading;
+    data.targetMeasure = data.dribbleMeasure;
   }
+  return true;
 }
 
 void BallPossessorAI::GroundAndLoftWeights() {
@@ -1333,6 +1477,52 @@ void BallPossessorAI::GroundAndLoftWeights() {
   }
 }
 
+bool BallPossessorAI::CanPlayLongNow() const {
+  const float d = data.targetDistance;
+  if (d < 960) return true;
+  if (data.nextTouchPoint.y > 32 || BALL_state().position.y > 48) return false;
+  const float b = PossessorClamp((d - 480) / 2400, 0, 1);
+  if (MATH_absWrappedTurns(data.targetHeading - data.carrierFacing) > (60 + 100 * (1 - b)) / 360) return false;
+  return data.carrierSpeed >= 1.5f + 4.5f * b;
+}
+
+std::int32_t BallPossessorAI::DecideActionKind(const AIManager::AIStrategyData* strategy) const {
+  const std::int32_t t = data.targetKind;
+  const bool dribblePlan = t == 0 || t == 1 || t == 2;
+  const bool deep = AIManager::IsDeepMode(data.attackMode);
+  std::int32_t k = AIBallPossessorData::kNoAction;
+  if (data.canAct) {
+    const bool longRun = data.dribbleTargetSet && data.dribbleMeasure.runLength > 3;
+    const std::int32_t ahead = data.nextTouchTick - MATCH_tick();
+    if (data.longTouch || dribblePlan) {
+      k = 2;
+    } else if (t == PLAN_CLEARANCE || (deep && (!longRun || data.nearestOpponentDistance < 800))) {
+      k = t;
+    } else if (data.targetSet && data.targetMeasure.runLength == 0 && longRun) {
+      k = 2;
+      const PolarOccupancyMap* map = data.tactic.map;
+      const float reference = map ? map->orientation : data.goalHeading;
+      if (t == PLAN_SHOT && data.targetDistance < 864 &&
+          MATH_absWrappedTurns(data.dribbleMeasure.heading - reference) > 1.0f / 3)
+        k = PLAN_SHOT;
+    } else if ((data.nextTouchKnown && ahead < 8) || !CanPlayLongNow() ||
+               (t == PLAN_SHOT && data.beyondDefence && data.targetSet && data.targetDistance > 1120)) {
+      k = 2;
+    } else {
+      k = t;
+    }
+  }
+  if (deep && strategy && strategy->pressure > 0.5f) k = t;
+  if (!dribblePlan && t != PLAN_SHOT) {
+    COORD3 ahead{};
+    AIMATH_offsetByHeading(&BALL_state().position, data.carrierSpeed * 8, data.targetHeading, &ahead);
+    if (!PITCH_isOnPitch(&ahead, 0)) k = data.canAct ? t : 0;
+  }
+  // updateCount counts this update: the first releaseTicks updates wait.
+  if (t == PLAN_PASS && data.updateCount <= data.releaseTicks) return data.canAct ? 2 : 0;
+  return k;
+}
+
 std::int32_t BallPossessorAI::PickBestAction() const {
   // Highest score first; scores within 0.001 tie and keep table order, so
   // every peer picks the same action.
@@ -1364,12 +1554,15 @@ void BallPossessorAI::Update(const Player* carrier, const AIManager::AIStrategyD
   UpdateTacticInfo(strategy);
   ComputeGoalGaps();
   const std::int32_t running = data.chosenAction;
-  if (running == AIBallPossessorData::kNoAction || !PadBusy()) {
-    ChooseTarget(strategy);
+  if (running == AIBallPossessorData::kNoAction || (!data.touchPending && !PadBusy())) {
     data.attackMode = strategy ? strategy->attackMode : 0;
-    UpdateDribbleTarget();
-    data.actionKind = data.targetKind;
-    UpdateJostle();
+    ChooseTarget(strategy);
+    // A dribble target is kept for the relay interval.
+    if (!data.dribbleTargetSet || MATCH_tick() - data.dribbleTargetTick >= data.relayTicks) UpdateDribbleTarget();
+    data.actionKind = data.ballInAir ? data.targetKind : DecideActionKind(strategy);
+    // Counted every update (a held dribble target skips its update); a
+    // breakaway plays on as a dribble.
+    if (UpdateJostle()) data.actionKind = PLAN_NONE;
     UpdateContextWeights(strategy);
     bool refused[kActions];
     for (int i = 0; i < kActions; ++i) refused[i] = !actions[i]->Evaluate(data, *pad, false);
@@ -1404,8 +1597,10 @@ void BallPossessorAI::Update(const Player* carrier, const AIManager::AIStrategyD
     }
   } else {
     data.forcedPass = false;
-    UpdateDribbleTarget();
+    if (data.targetSet && RefreshTargetFromPrediction()) MeasureTarget();
+    if (!data.dribbleTargetSet || MATCH_tick() - data.dribbleTargetTick >= data.relayTicks) UpdateDribbleTarget();
     UpdateJostle();
+    UpdateContextWeights(strategy);
     AIBallPossessorActionBase* a = actions[running];
     data.chosenRefused = !a->Evaluate(data, *pad, true);
     a->Execute(data, *pad);

@@ -28,6 +28,25 @@ enum PossessorPlanKind : std::int32_t {
   PLAN_CLEARANCE = 6,
 };
 
+// A point measured on the map around the ball: its way from the ball, the
+// free run it lies in (length 0 when none), the pitch edge along it and the
+// opponents near it.
+struct PossessorMeasure {
+  float distance = 0, heading = 0, headingFromTouch = 0;
+  std::int32_t sector = 0, runLength = 0, runStart = 0, runEnd = 0;
+  float facingOffset = 0;
+  float edgeDistance = 0, edgeDistance8 = 0;
+  const PolarOccupancyMap::Sector* sectorRecord = nullptr;
+  // The sector's nearest opponent, and the nearest within five and three
+  // sectors of the heading (null when none; distances from the ball).
+  const Player* sectorOpponent = nullptr;
+  float sectorOpponentDistance = 0;
+  const Player* nearOpponent5 = nullptr;
+  float nearOpponent5Distance = 0;
+  const Player* nearOpponent3 = nullptr;
+  float nearOpponent3Distance = 0;
+};
+
 // The carrier's decision data, situation and plan.
 struct AIBallPossessorData {
   static constexpr std::int32_t kNoAction = 7;
@@ -47,9 +66,16 @@ struct AIBallPossessorData {
 
   // Situation.
   std::int32_t task = 0;
+  // The ball task's sub-state (0 outside a step).
+  std::int32_t ballSubState = 0;
   COORD3 carrierPosition{};
   bool nextTouchKnown = false;
   std::int32_t nextTouchTick = 0;
+  // The next touch's point (the carrier's position when none); a long
+  // touch is over 30 ticks and 128 away with the ball low.
+  COORD3 nextTouchPoint{};
+  bool longTouch = false;
+  bool openAhead = false;
   float attackedGoalZ = 0, ownGoalZ = 0;
   float goalDistance = 0, goalHeading = 0;
   float nearestOpponentDistance = 0;
@@ -60,9 +86,15 @@ struct AIBallPossessorData {
   std::int32_t actionKind = PLAN_NONE;
   const Player* receiver = nullptr;
   float targetHeading = 0, approachHeading = 0, targetDistance = 0;
+  // The target, its approach (moved into a free run) and the dribble
+  // target, each measured on the map.
+  PossessorMeasure targetMeasure, approachMeasure, dribbleMeasure;
+  COORD3 approachPoint{};
   bool dribbleTargetSet = false;
+  bool dribbleFromPrediction = false;
+  COORD3 dribbleTarget{};
   float dribbleTargetHeading = 0;
-  std::int32_t dribbleTargetTick = 0;
+  std::int32_t dribbleTargetTick = -1;
   std::int32_t releaseTicks = 0;
   std::int32_t relayTicks = 0;
   std::int32_t tacticTicks = 0;
@@ -159,7 +191,14 @@ class AIBallPossessorActionBase {
   virtual bool Evaluate(const AIBallPossessorData& data, const AIPadEmulater& pad, bool continuing) = 0;
   virtual void SetupToExecute(const AIBallPossessorData& data, AIPadEmulater& pad) = 0;
   virtual void Execute(AIBallPossessorData& data, AIPadEmulater& pad) = 0;
+  // Already kicking: this action runs and its touch is under way with the
+  // dribble's kick begun.
+  bool AlreadyKicking(const AIBallPossessorData& d) const {
+    return d.chosenAction == index && d.touchPending && d.dribbleTouch;
+  }
   float score = 0;
+  // Its place in the action table.
+  std::int32_t index = 0;
 };
 
 // A kick action: aims and holds the button of its variant until the pad's
@@ -361,10 +400,25 @@ class BallPossessorAI final : public AIBallPossessor {
   void UpdateContextWeights(const AIManager::AIStrategyData* strategy);
   void ComputeGoalGaps();
   bool SetupShotTarget(const AIManager::AIStrategyData* strategy);
+  // A cross from the cross or wide deep zone to the best cross prediction
+  // into the last 864 before a goal line, worth more than 0.5.
+  bool SetupCrossTarget();
   // An urgent clearance away from the own goal along the free way
   // nearest the map's reference direction.
   bool SetupClearanceTarget(const AIManager::AIStrategyData* strategy);
   void ChoosePassOrDribble();
+  // The point measured from the ball with the carrier's facing.
+  void Measure(PossessorMeasure& m, const COORD3& point) const;
+  // Moves the point into the free run at or nearest its measured sector,
+  // at most 1/8 turn off its way; false when the map has no free run.
+  bool AdjustApproach(COORD3& point, PossessorMeasure& m) const;
+  // The target measured, and its approach.
+  void MeasureTarget();
+  // The kind of action that should carry the plan out now.
+  std::int32_t DecideActionKind(const AIManager::AIStrategyData* strategy) const;
+  bool CanPlayLongNow() const;
+  // The free-run group of the carrier's opponents on the map.
+  int OpponentGroup() const;
   // The pass search over the ranked predictions with the held target.
   void SetupPassTarget();
   // Takes the prediction as the plan: a pass, or the carrier's own run.
@@ -376,12 +430,14 @@ class BallPossessorAI final : public AIBallPossessor {
   bool IsTargetStale(const ScoredSlot* p) const;
   // Not urgent: a held target that is no pass to make.
   bool ClearanceForHeldTarget() const;
-  void UpdateJostle();
+  // True when the carrier breaks away from an opponent at his shoulder.
+  bool UpdateJostle();
+  // The dribble target measured, kept 16 inside the pitch, and its
+  // approach.
+  void MeasureDribbleTarget();
   // The ground and lofted weights of a pass target by its map sector.
   void GroundAndLoftWeights();
   // The carrier's plan heading and distance to the target point.
   void AimAtTarget();
-  // Without the side's final-third zones: the wide final stretch.
-  bool CrossFromTheWing(const COORD3& at) const;
   bool PadBusy() const;
 };

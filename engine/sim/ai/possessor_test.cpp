@@ -74,7 +74,10 @@ class teamai_possessor_Decision : public ::testing::Test {
 
 TEST_F(teamai_possessor_Decision, AnOpenGoalIsShotWithTheButtonHeldToItsPowerAndReleasedOnce) {
   Place({0, 0, 1500});
-  for (int t = 0; t < 80; ++t) Step();
+  // Until the shot's button is released, and a few ticks on (the scene's
+  // ball never leaves, so a lost kick is set up again later).
+  for (int t = 0; t < 200 && Releases("shot") == 0; ++t) Step();
+  for (int t = 0; t < 5; ++t) Step();
   EXPECT_EQ(ai.data.targetKind, PLAN_SHOT);
   ASSERT_EQ(Presses("shot"), 1);
   ASSERT_EQ(Releases("shot"), 1);
@@ -163,16 +166,72 @@ TEST_F(teamai_possessor_Decision, APassIsHeldBackForTheFirstFourUpdates) {
   mate->position = {0, 0, -100};
   for (int t = 1; t <= 4; ++t) {
     Step();
-
     EXPECT_EQ(ai.data.targetKind, PLAN_PASS) << t;
+    // Dribbling on (a carrier inside a dribble step cannot act).
+    EXPECT_EQ(ai.data.actionKind, PLAN_NONE) << t;
     EXPECT_EQ(ai.data.chosenAction, 3) << t;
   }
   Step();
+  EXPECT_EQ(ai.data.actionKind, AIBallPossessorData::kNoAction) << "the pass plan's own kicks decide";
   EXPECT_EQ(ai.data.chosenAction, 1);
-  for (int t = 0; t < 60; ++t) Step();
+  for (int t = 0; t < 60 && !Releases("pass"); ++t) Step();
   ASSERT_EQ(Releases("pass"), 1);
   const COORD3 at = carrier->position;
   EXPECT_NEAR(scene.kicks.Last("pass")->heading, AIMATH_headingBetween(&at, &mate->position), 1e-4f);
+}
+
+// The ball task's step decides who acts: the trap while a first touch is
+// still to come (sub-state 0), the dribble inside a dribble step; while a
+// touch is under way the running action goes on whatever a fresh plan
+// would now choose.
+TEST_F(teamai_possessor_Decision, TheTrapTakesAFirstTouchToComeAndTheDribbleItsSteps) {
+  Place({0, 0, 1500});
+  carrier->task = PTASK_FIRST_TOUCH;
+  carrier->ballSubState = 0;
+  Step();
+  EXPECT_TRUE(ai.data.canAct);
+  EXPECT_EQ(ai.data.actionKind, 2) << "a run plan is carried by the first touch";
+  EXPECT_EQ(ai.data.chosenAction, 4);
+  carrier->task = PTASK_DRIBBLE;
+  carrier->ballSubState = 1;
+  Step();
+  EXPECT_FALSE(ai.data.canAct);
+  EXPECT_EQ(ai.data.chosenAction, 3);
+  // A touch under way: no fresh decision, so no shot plan, for as long as
+  // it lasts.
+  carrier->touchUnderWay = true;
+  for (int i = 0; i < 120; ++i) Step();
+  EXPECT_TRUE(ai.data.touchPending);
+  EXPECT_EQ(ai.data.chosenAction, 3);
+  EXPECT_NE(ai.data.targetKind, PLAN_SHOT);
+  carrier->touchUnderWay = false;
+  EXPECT_TRUE(UntilShot());
+}
+
+// The approach to a target whose way is blocked turns into the nearest free
+// run, by at most an eighth of a turn; a free way is kept.
+TEST_F(teamai_possessor_Decision, TheApproachTurnsIntoTheNearestFreeRunByAnEighthAtMost) {
+  AI_destroyGlobalMap();
+  AI_createGlobalMap();
+  Place({0, 0, -400});
+  Player* mate = &scene.P(0, 10);
+  mate->position = {0, 0, 500};
+  Step();
+  ASSERT_EQ(ai.data.targetKind, PLAN_PASS);
+  EXPECT_NEAR(MATH_absWrappedTurns(ai.data.approachHeading - ai.data.targetHeading), 0, 1.0f / 32 + 1e-4f)
+      << "a free way";
+  // Two opponents on the line to him.
+  scene.P(1, 4).position = {0, 0, -150};
+  scene.P(1, 5).position = {40, 0, -100};
+  ai.ResetForCarrier(nullptr);
+  for (int i = 0; i < 6; ++i) Step();
+  ASSERT_EQ(ai.data.targetKind, PLAN_PASS);
+  const float off = MATH_absWrappedTurns(ai.data.approachHeading - ai.data.targetHeading);
+  EXPECT_GT(off, 1.0f / 32);
+  EXPECT_LE(off, 0.125f + 1e-4f);
+  EXPECT_GT(ai.data.approachMeasure.runLength, 0) << "the approach lies in a free run";
+  EXPECT_EQ(ai.data.targetMeasure.runLength, 0) << "the way to him does not";
+  AI_destroyGlobalMap();
 }
 
 TEST_F(teamai_possessor_Decision, ScoresWithinAThousandthTieAndKeepTableOrder) {

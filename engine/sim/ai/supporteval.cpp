@@ -138,11 +138,13 @@ float EvaluateDepthModes(std::int32_t mode, const TacticPredictionSlot& s, const
     if (value - desired < -1920 / EvLength()) v = 0;
     if (dribble && IsTowardMapFront(I, info.originHeading)) v += 0.5f;
   } else {
+    // The carrier's own run to the front: only with the defence beaten or
+    // the way open (mode 2 also with neither), or a run straight into a
+    // closed defence would outrank every pass.
     if (dribble && IsTowardMapFront(I, info.originHeading)) {
       if (I.beyondDefence) v += 0.5f;
-      else if (mode == 0) v += 0.4f;
-      else if (mode == 1) v += 0.45f;
-      else v += I.openAhead ? 0.4f : 0.2f;
+      else if (I.openAhead) v += mode == 1 ? 0.45f : 0.4f;
+      else if (mode == 2) v += 0.2f;
     }
     if (info.receiver && AI_players()->Task(info.receiver) == kOneTwoRunTask) v += 0.2f;
   }
@@ -432,6 +434,20 @@ int SUPPORTEVAL_rankPlain(ScoredSlot* out, AITacticsManager* manager, const Supp
 
 ScoredSlot* SUPPORTEVAL_bestPass(const SupportEvalInfo& info, ScoredSlot* list, int count) {
   return PickBest(info, list, count, true, EvaluatePassTo);
+}
+
+ScoredSlot* SUPPORTEVAL_bestCross(const SupportEvalInfo& info, ScoredSlot* list, int count) {
+  if (!info.carrier) return nullptr;
+  const float from = SIM_abs(AI_players()->Position(info.carrier).x);
+  ScoredSlot* best = nullptr;
+  for (int i = 0; i < count; ++i) {
+    ScoredSlot& e = list[i];
+    if (!e.slot || e.slot->info.team != info.side || !e.slot->info.receiver || e.slot->info.receiver == info.carrier)
+      continue;
+    if (!(e.score > 0) || !(SIM_abs(e.slot->info.target.x) < from)) continue;
+    if (!best || e.score > best->score) best = &e;
+  }
+  return best;
 }
 
 ScoredSlot* SUPPORTEVAL_bestDribble(const SupportEvalInfo& info, ScoredSlot* list, int count) {

@@ -72,3 +72,7 @@ int SUPPORTEVAL_rankPlain(ScoredSlot* out, AITacticsManager* manager, const Supp
 // scores above 0.
 ScoredSlot* SUPPORTEVAL_bestPass(const SupportEvalInfo& info, ScoredSlot* list, int count);
 ScoredSlot* SUPPORTEVAL_bestDribble(const SupportEvalInfo& info, ScoredSlot* list, int count);
+// The best cross: the highest-ranked pass of the carrier's side to a point
+// nearer the middle than he stands (the first of equal scores); null when
+// none scores above 0.
+ScoredSlot* SUPPORTEVAL_bestCross(const SupportEvalInfo& info, ScoredSlot* list, int count);

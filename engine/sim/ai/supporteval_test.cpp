@@ -134,6 +134,44 @@ TEST_F(SupportEvalTest, teamai_possessor_SubScoreBoundsAndLimits) {
   AI_destroyGlobalMap();
 }
 
+// The carrier's own run to the front gains its bonus only with the defence
+// beaten or the way ahead open; with nothing open it stays a plain run in
+// modes 0 and 1 and takes the small bonus in mode 2.
+TEST_F(SupportEvalTest, teamai_possessor_TheOwnRunsFrontBonusNeedsSomethingOpen) {
+  AI_destroyGlobalMap();
+  AI_createGlobalMap();
+  const PolarOccupancyMap* map = AI_globalMap();
+  ASSERT_NE(map, nullptr);
+  info.map = map;
+  FreeRun runs[kFreeRunMaxSectors];
+  info.freeRuns = runs;
+  info.freeRunCount = FREERUN_listUncovered(runs, 0, 640, 150, map);
+  TacticPredictionSlot& s = Pass(0, carrier, 0.2f, 1);
+  s.info.originHeading = map->orientation;
+  // Nobody between the carrier and the run's end: no bypass score.
+  info.depthOrderCount = 1;
+  info.depthOrder[0] = {1e6f, &carrier};
+  s.info.originDistance = 400;
+  AIMATH_offsetByHeading(&carrier.position, 400, map->orientation, &s.info.target);
+  auto score = [&](int mode, bool beyond, bool open) {
+    info.beyondDefence = beyond;
+    info.openAhead = open;
+    return SUPPORTEVAL_evaluateForMode(mode, s, info);
+  };
+  for (int mode = 0; mode < 3; ++mode) {
+    const float closed = score(mode, false, false), open = score(mode, false, true), beaten = score(mode, true, false);
+    ASSERT_GT(closed, 0) << mode;
+    // Bonuses of 0.4 (0.45 in mode 1) open, 0.5 beaten; mode 2 adds 0.2 closed.
+    const float openBonus = mode == 1 ? 0.45f : 0.4f, closedBonus = mode == 2 ? 0.2f : 0.0f;
+    EXPECT_GT(open, closed) << "mode " << mode << ": nothing open takes the open run's bonus";
+    EXPECT_GT(beaten, open) << mode;
+    // Scores are v x base: the bonuses' differences scale with the base.
+    const float base = (beaten - open) / (0.5f - openBonus);
+    EXPECT_NEAR(open - closed, (openBonus - closedBonus) * base, 1e-4f) << mode;
+  }
+  AI_destroyGlobalMap();
+}
+
 TEST_F(SupportEvalTest, teamai_possessor_OneTwoKeepsOnlyTheReturnPass) {
   mate.position = {-400, 0, 600};
   Player& other = scene.P(0, 6);
@@ -194,6 +232,27 @@ TEST_F(SupportEvalTest, teamai_possessor_BestPassAndDribbleQueries) {
   info.targetKind = 5;
   for (int i = 0; i < 11; ++i) scene.P(1, i).positionCode = 5;
   EXPECT_EQ(SUPPORTEVAL_bestDribble(info, list, 3), nullptr);
+}
+
+// The cross query: the best-ranked pass of the carrier's side played in
+// from wider than the ball to a point nearer the middle; never the carrier
+// himself, the other side or a point as wide as he stands.
+TEST_F(SupportEvalTest, teamai_possessor_TheBestCrossIsPlayedInFromTheWing) {
+  carrier.position = {-1200, 0, 2000};
+  mate.position = {-100, 0, 2300};
+  Player& wide = scene.P(0, 6);
+  wide.position = {-1400, 0, 2200};
+  Player& other = scene.P(1, 6);
+  other.position = {0, 0, 2250};
+  TacticPredictionSlot& theirs = Pass(3, other, 0.6f, 0.8f);
+  theirs.info.team = 1;
+  ScoredSlot list[4] = {{0.95f, &theirs}, {0.9f, &Pass(0, wide, 0.6f, 0.8f)}, {0.8f, &Pass(1, carrier, 0.6f, 0.8f)},
+                        {0.7f, &Pass(2, mate, 0.6f, 0.8f)}};
+  const ScoredSlot* best = SUPPORTEVAL_bestCross(info, list, 4);
+  ASSERT_NE(best, nullptr);
+  EXPECT_EQ(best->slot->info.receiver, &mate);
+  list[3].score = 0;
+  EXPECT_EQ(SUPPORTEVAL_bestCross(info, list, 4), nullptr) << "nothing above 0";
 }
 
 TEST_F(SupportEvalTest, teamai_possessor_PlainEvaluatorTakesTacticTypesOneToThree) {

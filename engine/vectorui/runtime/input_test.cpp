@@ -227,3 +227,60 @@ frame
 }
 
 }  // namespace
+
+namespace {
+
+// Button instances keep no variables of their own: what a script sets on
+// one is in its character's table, which every instance of that button
+// reads, and which holds its values across a collection.
+TEST_F(Input, ButtonVariablesBelongToTheButtonCharacter) {
+  Play(R"(movie duration 40
+frame
+place 1 10 "p"
+actions
+  Stop
+end
+shape 2 0 0 20 20
+button 4 hit 0 0 20 20
+record 8 2
+button 5 hit 0 0 20 20
+record 8 2
+sprite 10
+frame
+place 1 4 "b1"
+place 2 4 "b2"
+place 3 5 "c"
+)");
+  KelCIH* b1 = Clip("p.b1");
+  KelCIH* b2 = Clip("p.b2");
+  KelCIH* c = Clip("p.c");
+  ASSERT_NE(b1, nullptr);
+  ASSERT_NE(b2, nullptr);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(b1->GetHash(), nullptr) << "no table of the instance's own";
+  KelActionInterpreter* in = KelActionInterpreter::Get();
+  ASSERT_TRUE(in->setVariable(b1, nullptr, GWStringC("score"), KelInteger::Create(7), true, true, false));
+  KelValue* seen = in->getVariable(b2, nullptr, GWStringC("score"), true, false);
+  ASSERT_EQ(seen->GetType(), KEL_TYPE_INTEGER) << "the other instance of the same button";
+  EXPECT_EQ(static_cast<KelInteger*>(seen)->GetInt(), 7);
+  EXPECT_FALSE(in->getVariable(c, nullptr, GWStringC("score"), true, false)->IsDefined())
+      << "another button character has a table of its own";
+
+  // An object held only by the button's table survives a collection.
+  KelObject* o = KelObject::Create();
+  o->Set(GWStringC("x"), KelInteger::Create(5));
+  ASSERT_TRUE(in->setVariable(b1, nullptr, GWStringC("o"), o, true, true, false));
+  KelRequestCollection();
+  KelUpdate(40);
+  KelValue* kept = in->getVariable(b2, nullptr, GWStringC("o"), true, false);
+  ASSERT_EQ(kept, o);
+  KelValue* x = KelGetMember(kept, GWStringC("x"));
+  ASSERT_NE(x, nullptr);
+  EXPECT_EQ(static_cast<KelInteger*>(x)->GetInt(), 5);
+
+  // Setting no value removes the name.
+  ASSERT_TRUE(in->setVariable(b2, nullptr, GWStringC("score"), nullptr, true, true, false));
+  EXPECT_FALSE(in->getVariable(b1, nullptr, GWStringC("score"), true, false)->IsDefined());
+}
+
+}  // namespace

@@ -14,6 +14,22 @@
 namespace {
 constexpr std::uint32_t kPoolCountMark = 0x98765432u;
 constexpr std::uint32_t kPoolAddressMark = 0x12345678u;
+
+// A character's table (frame labels, button variables), made at link time.
+KelNativeHash* NewTable() {
+  void* block = KelMemAlloc(sizeof(KelNativeHash));
+  return new (block) KelNativeHash(2);
+}
+
+// Lets the table's values go and frees it; nothing for an empty slot.
+void FreeTable(KelNativeHash*& h) {
+  if (!h) return;
+  h->ClearReferences();
+  h->Destroy();
+  h->~KelNativeHash();
+  KelMemFree(h);
+  h = nullptr;
+}
 }  // namespace
 
 class KelMovieWalker {
@@ -61,7 +77,7 @@ class KelMovieWalker {
   bool CheckConstant(std::uint32_t index, std::uint64_t at);
   bool Character(int index, std::uint32_t off);
   bool Timeline(int index, std::uint32_t off);
-  bool Button(std::uint32_t off);
+  bool Button(int index, std::uint32_t off);
 
   // Check mode: what the link rewrites may overlap nothing else it reads as
   // code or rewrites: a constant-index array over code would turn into
@@ -179,7 +195,7 @@ bool KelMovieWalker::Character(int index, std::uint32_t off) {
         if (glyphs && !Field(U32(off + 16), 4ull * glyphs, "glyph table outside the file")) return false;
       }
       return true;
-    case KEL_CHAR_BUTTON: return Button(off);
+    case KEL_CHAR_BUTTON: return Button(index, off);
     case KEL_CHAR_SPRITE:
     case KEL_CHAR_MOVIE: return Timeline(index, off);
     case KEL_CHAR_STATIC_TEXT:
@@ -197,7 +213,9 @@ bool KelMovieWalker::Character(int index, std::uint32_t off) {
   }
 }
 
-bool KelMovieWalker::Button(std::uint32_t off) {
+bool KelMovieWalker::Button(int index, std::uint32_t off) {
+  if (mode_ == kLink) m_.buttonVars_[index] = NewTable();
+  if (mode_ == kRelease) FreeTable(m_.buttonVars_[index]);
   if (mode_ == kCheck) {
     std::uint32_t triangles = U32(off + 28), vertices = U32(off + 36), tris = U32(off + 40);
     if (triangles) {
@@ -224,10 +242,7 @@ bool KelMovieWalker::Button(std::uint32_t off) {
 bool KelMovieWalker::Timeline(int index, std::uint32_t off) {
   std::uint32_t frames = U32(off + 8), list = U32(off + 12);
   if (mode_ == kCheck && frames && !Field(list, 8ull * frames, "frame list outside the file")) return false;
-  if (mode_ == kLink) {
-    void* block = KelMemAlloc(sizeof(KelNativeHash));
-    m_.labels_[index] = new (block) KelNativeHash(2);
-  }
+  if (mode_ == kLink) m_.labels_[index] = NewTable();
   for (std::uint32_t f = 0; f < frames; ++f) {
     std::uint32_t items = U32(list + 8ull * f), array = U32(list + 8ull * f + 4);
     if (mode_ == kCheck && items && !Field(array, 4ull * items, "frame items outside the file")) return false;
@@ -270,14 +285,7 @@ bool KelMovieWalker::Timeline(int index, std::uint32_t off) {
       }
     }
   }
-  if (mode_ == kRelease && m_.labels_[index]) {
-    KelNativeHash* h = m_.labels_[index];
-    h->ClearReferences();
-    h->Destroy();
-    h->~KelNativeHash();
-    KelMemFree(h);
-    m_.labels_[index] = nullptr;
-  }
+  if (mode_ == kRelease) FreeTable(m_.labels_[index]);
   return true;
 }
 
@@ -476,11 +484,13 @@ KelMovieImage* KelMovieImage::Link(std::uint8_t* kel, std::uint32_t kelSize, std
   unsigned slots = static_cast<unsigned>(m->characterCount_);
   m->handles_ = static_cast<void**>(KelMemAlloc(slots * sizeof(void*)));
   m->labels_ = static_cast<KelNativeHash**>(KelMemAlloc(slots * sizeof(KelNativeHash*)));
+  m->buttonVars_ = static_cast<KelNativeHash**>(KelMemAlloc(slots * sizeof(KelNativeHash*)));
   m->importImage_ = static_cast<KelMovieImage**>(KelMemAlloc(slots * sizeof(KelMovieImage*)));
   m->importIndex_ = static_cast<std::int32_t*>(KelMemAlloc(slots * sizeof(std::int32_t)));
   for (unsigned i = 0; i < slots; ++i) {
     m->handles_[i] = nullptr;
     m->labels_[i] = nullptr;
+    m->buttonVars_[i] = nullptr;
     m->importImage_[i] = nullptr;
     m->importIndex_[i] = -1;
   }
@@ -502,6 +512,7 @@ void KelMovieImage::Release() {
   unsigned slots = static_cast<unsigned>(characterCount_);
   KelMemFreeSized(handles_, slots * sizeof(void*));
   KelMemFreeSized(labels_, slots * sizeof(KelNativeHash*));
+  KelMemFreeSized(buttonVars_, slots * sizeof(KelNativeHash*));
   KelMemFreeSized(importImage_, slots * sizeof(KelMovieImage*));
   KelMemFreeSized(importIndex_, slots * sizeof(std::int32_t));
   if (code_.constants) {
@@ -543,6 +554,8 @@ KelMovieImage* KelMovieImage::CreateOwned(const std::uint32_t* record, int words
   m->handles_[0] = m->handles_[1] = nullptr;
   m->labels_ = static_cast<KelNativeHash**>(KelMemAlloc(2 * sizeof(KelNativeHash*)));
   m->labels_[0] = m->labels_[1] = nullptr;
+  m->buttonVars_ = static_cast<KelNativeHash**>(KelMemAlloc(2 * sizeof(KelNativeHash*)));
+  m->buttonVars_[0] = m->buttonVars_[1] = nullptr;
   m->owned_ = true;
   m->ownedRefs_ = 1;
   return m;
@@ -553,8 +566,14 @@ void KelMovieImage::ReleaseOwned() {
   KelMemFreeSized(kel_, kelSize_);
   KelMemFreeSized(handles_, 2 * sizeof(void*));
   KelMemFreeSized(labels_, 2 * sizeof(KelNativeHash*));
+  KelMemFreeSized(buttonVars_, 2 * sizeof(KelNativeHash*));
   this->~KelMovieImage();
   KelMemFree(this);
+}
+
+void KelMovieImage::TraceButtonVariables() const {
+  for (int i = 0; i < characterCount_; ++i)
+    if (buttonVars_[i]) buttonVars_[i]->Trace();
 }
 
 std::uint32_t KelMovieImage::CharacterOffset(int i) const {

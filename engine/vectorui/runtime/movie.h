@@ -56,6 +56,12 @@ class KEL_API KelMovieImage {
   void* Handle(int i) const { return handles_[i]; }
   // The frame-label table of a sprite or of the movie character.
   KelNativeHash* Labels(int i) const { return labels_[i]; }
+  // The variables of button character i, which every instance of it
+  // shares (button instances have no table of their own); null for other
+  // characters.
+  KelNativeHash* ButtonVariables(int i) const { return buttonVars_[i]; }
+  // The button tables' values, for the collector.
+  void TraceButtonVariables() const;
   // The image's bytes (the linker checked every record the stage reads).
   std::uint8_t* Bytes() const { return kel_; }
   std::uint32_t U32(std::uint32_t offset) const;
@@ -88,6 +94,7 @@ class KEL_API KelMovieImage {
   int characterCount_ = 0;
   void** handles_ = nullptr;
   KelNativeHash** labels_ = nullptr;
+  KelNativeHash** buttonVars_ = nullptr;
   KelMovieImage** importImage_ = nullptr;
   std::int32_t* importIndex_ = nullptr;
   KelCodeImage code_;

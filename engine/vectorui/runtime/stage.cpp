@@ -1802,6 +1802,9 @@ void KelTraceStage() {
   p->keyListeners.Trace();
   p->mouseListeners.Trace();
   for (KelCIH* l = p->root.first; l; l = l->next) KelTraceChild(l);
+  // Button variables outlive the button instances that set them.
+  for (int i = 0, n = KelMovieCount(); i < n; ++i)
+    if (MovieLoadHandle* m = KelMovieAt(i); m && m->image) m->image->TraceButtonVariables();
   for (long at = p->head; at < p->tail; ++at) {
     KelQueueEntry& e = EntryAt(at);
     KelTraceChild(e.target);
@@ -1836,8 +1839,19 @@ void KelInstallStage() {
   if (!s.releaseBuiltins) s.releaseBuiltins = KelReleaseBuiltins;
 }
 
+// A button's variables live in its character's table, shared by every
+// instance of that button.
+KelNativeHash* ButtonCharacterTable(KelValue* button) {
+  KelCharacterButtonInst* b = button ? static_cast<KelCIH*>(button)->Button() : nullptr;
+  if (!b || !b->character.movie || b->character.index < 0 ||
+      b->character.index >= b->character.movie->CharacterCount())
+    return nullptr;
+  return b->character.movie->ButtonVariables(b->character.index);
+}
+
 void KelInstallStageHooks() {
   KelRuntimeHooks& h = KelGetHooks();
+  if (!h.buttonTable) h.buttonTable = ButtonCharacterTable;
   if (h.specialName != StageSpecialName) {
     g_chainSpecialName = h.specialName;
     h.specialName = StageSpecialName;

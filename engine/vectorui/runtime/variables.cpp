@@ -156,7 +156,12 @@ bool KelActionInterpreter::setVariable(KelValue* base, KelValue* with, const GWS
     return true;
   }
   KelNoteMemberSet(s.target, last, value);
-  if (KelNativeHash* h = s.target->GetHash()) {
+  KelNativeHash* buttonTable = nullptr;
+  if (scopeChain && !s.target->GetHash() && s.target->GetType() == KEL_TYPE_CIH_BUTTON && KelGetHooks().buttonTable)
+    buttonTable = KelGetHooks().buttonTable(s.target);
+  if (buttonTable) {
+    buttonTable->Set(last, value);
+  } else if (KelNativeHash* h = s.target->GetHash()) {
     h->Set(last, value);
     // A function stored on Object.prototype must not inherit from it in turn.
     if (scopeChain && value && value->GetType() == KEL_TYPE_SCRIPT_FUNCTION && s.target == KelBuiltinPrototype(*StringPool::GetString(SC_object)))

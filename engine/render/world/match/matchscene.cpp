@@ -1,6 +1,7 @@
 // The match scene's lifecycle, its render switches and its frame.
 #include "engine/render/world/match/matchscene.h"
 #include "engine/render/world/match/effectnodes.h"
+#include "engine/render/world/match/grasssource.h"
 
 #include "engine/platform/math/quatmath.h"
 #include "engine/platform/settings/settings.h"
@@ -122,6 +123,8 @@ void matchscene_setNeighbours(MatchSceneNeighbours* neighbours)
 {
     g_neighbours = neighbours ? neighbours : &g_noNeighbours;
 }
+
+bool matchscene_replayPlaying() { return g_neighbours->ReplayPlaying(); }
 
 // ----------------------------------------------------------------- weather
 
@@ -276,6 +279,7 @@ void matchscene_init()
     GWLAB::RegisterLookNodes();
     GWLAB::RegisterEffectNodes();
     GWLAB::ConnectEffectsToMatch(true);
+    GWLAB::ConnectGrassToMatch(true);
     RMHUD::RegisterHudNodes();
     GWLAB::fingrass_loadParameters();
     GWLAB::ReloadLighting();
@@ -396,6 +400,7 @@ void matchscene_shutdown()
     GWLAB::DestroyAllNodes();
     GWLAB::ClearSceneGraph(&GWLAB::TheSceneGraph());
     GWLAB::ConnectEffectsToMatch(false);
+    GWLAB::ConnectGrassToMatch(false);
     RenderManager::SetPlayerSetupNeighbours(nullptr);
     GWLAB::SetWeatherSource(nullptr);
     GWLAB::DestroyWeatherRecord();

@@ -39,6 +39,8 @@ public:
     virtual void PeerPlayFrame() {}
 };
 void matchscene_setNeighbours(MatchSceneNeighbours* neighbours);
+// Whether the neighbours show a replay now.
+bool matchscene_replayPlaying();
 
 void matchscene_frontEndInit();
 void matchscene_init();

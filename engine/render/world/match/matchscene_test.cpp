@@ -164,7 +164,7 @@ TEST_F(MatchSceneTest, DrawCallsAreTheVisiblePrimitiveDraws)
             if (m->instance)
                 primitives += m->instance->LastPrimitiveDraws();
     EXPECT_EQ(draws, std::uint32_t(primitives));
-    EXPECT_EQ(draws, 30u) << "stadium, pitch, two goals, ball and 25 people, one primitive each";
+    EXPECT_EQ(draws, 31u) << "stadium in two passes, pitch, two goals, ball and 25 people, one primitive each";
     // Seven model files for thirty nodes' models.
     EXPECT_EQ(GWLAB::GetModelLoader()->FilesRead(), 6);
 }
@@ -242,14 +242,14 @@ TEST_F(MatchSceneTest, HiddenPeopleAndBallAreNotDrawn)
         GWLAB::FinGrassDraw grass[4];
         return GWGL::GetDrawCounters().drawCalls - std::uint32_t(GWLAB::fingrass_lastDraws(grass));
     };
-    EXPECT_EQ(countDrawn(), 30u);
+    EXPECT_EQ(countDrawn(), 31u);  // the stadium's two passes among them
     Settings::Instance().SetInt("OPTIONS/REFEREE", 0);
     WV_world().bShowReferee = 0;
     WV_world().ballHidden = 1;
-    EXPECT_EQ(countDrawn(), 28u) << "no referee and no ball";
+    EXPECT_EQ(countDrawn(), 29u) << "no referee and no ball";
     WV_world().bShowReferee = 1;
     WV_world().ballHidden = 0;
-    EXPECT_EQ(countDrawn(), 30u);
+    EXPECT_EQ(countDrawn(), 31u);
 }
 
 // The view comes from the snapshot's angles: it takes the eye to the

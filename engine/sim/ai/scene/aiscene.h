@@ -50,6 +50,11 @@ struct Player {
   bool hasTouch = false;
   std::int32_t touchTick = 0;
   COORD3 touchPoint{0, 0, 0};
+  // The ball task's sub-state (-1: 1 in the dribble, 0 in the first
+  // touch), a touch under way and the dribble's kick begun.
+  std::int32_t ballSubState = -1;
+  bool touchUnderWay = false;
+  bool kickStarted = false;
 };
 
 // What the pad's buttons and the ball-control services were asked to do.
@@ -186,6 +191,11 @@ class AiScene final : public AiPlayers, public AiBallControl, public PitchPlayer
   std::int32_t LastKickRequestKind(const Player* p) override { return p->kickRequestKind; }
   std::int32_t ActiveKickRequestKind(const Player* p) override { return p->activeKickKind; }
   void SetPositioningTask(const Player* p) override { const_cast<Player*>(p)->task = 5; }
+  std::int32_t BallTaskStep(const Player* p, bool* touchUnderWay, bool* kickStarted) override {
+    *touchUnderWay = p->touchUnderWay;
+    *kickStarted = p->kickStarted;
+    return p->ballSubState >= 0 ? p->ballSubState : (p->task == 26 ? 1 : 0);
+  }
 
   // AiBallControl.
   bool TouchClaim(const Player* p, std::int32_t* tick, COORD3* point) override;

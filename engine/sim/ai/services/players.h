@@ -70,6 +70,13 @@ class AiPlayers {
   virtual std::int32_t ActiveKickRequestKind(const Player*) { return -1; }
   // Puts the player on the positioning task (task 5) without running it.
   virtual void SetPositioningTask(const Player*) {}
+  // The step of his ball task (dribble or first touch): its sub-state, 0
+  // outside a step; whether a ball touch is under way (a kick or touch step
+  // of the dribble, a launched trap); whether the dribble's kick has begun.
+  virtual std::int32_t BallTaskStep(const Player*, bool* touchUnderWay, bool* kickStarted) {
+    *touchUnderWay = *kickStarted = false;
+    return 0;
+  }
 };
 
 // The binding in force: the live one unless a scene connected its own.

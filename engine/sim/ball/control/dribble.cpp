@@ -209,6 +209,20 @@ bool DRIBBLE_isRunningOrTouching(const Player* p) {
   return Task(p) == TASK_DRIBBLE && f && (f->subState == DRIBBLE_SUB_RUN || f->subState == DRIBBLE_SUB_TOUCH);
 }
 
+std::int32_t DRIBBLE_ballTaskStep(const Player* p, bool* touchUnderWay, bool* kickStarted) {
+  *touchUnderWay = *kickStarted = false;
+  const DRIBBLE_INFO_DEF* info = Info(p);
+  const DribblePlayerFields* f = Fields(p);
+  if (!InBallTask(p) || !info || !f) return -1;
+  if (Task(p) == TASK_DRIBBLE) {
+    *touchUnderWay = f->subState >= DRIBBLE_SUB_KICK && f->subState <= DRIBBLE_SUB_TOUCH;
+    *kickStarted = info->kickStarted != 0;
+  } else {
+    *touchUnderWay = info->trapLaunched != 0;
+  }
+  return f->subState;
+}
+
 bool DRIBBLE_getKickAim(const Player* p, std::int32_t* tick, float* aim, std::int32_t* flags) {
   const DRIBBLE_INFO_DEF* info = Info(p);
   const DribblePlayerFields* f = Fields(p);

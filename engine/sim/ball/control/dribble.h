@@ -333,6 +333,11 @@ bool DRIBBLE_isKickPending(const Player* p);
 bool DRIBBLE_isKickArmed(const Player* p);
 bool DRIBBLE_isActiveBallPlayer(const Player* p);
 bool DRIBBLE_isRunningOrTouching(const Player* p);
+// The step of a dribbler (task 26) or first-touch player (27): his
+// sub-state (0 outside a step, -1 in neither task); a touch is under way in
+// the dribble's kick, strike, second-touch and touch steps and once a first
+// touch has launched its trap; kickStarted is the dribble's begun kick.
+std::int32_t DRIBBLE_ballTaskStep(const Player* p, bool* touchUnderWay, bool* kickStarted);
 bool DRIBBLE_getKickAim(const Player* p, std::int32_t* tick, float* aim, std::int32_t* flags);
 void DRIBBLE_setPossessionMarks(Player* p);
 const MOVERT::CannedSequence* PLAYER_getCannedSequence(const Player* p);

@@ -13,6 +13,7 @@
 #include "engine/data/db/virtattr.h"
 #include "engine/main/commentary.h"
 #include "engine/audio/sfx.h"
+#include "engine/audio/speech.h"
 #include "engine/platform/util/engmath.h"
 #include "engine/presentation/script/scriptengine.h"
 #include "engine/sim/ball/ball.h"
@@ -80,6 +81,7 @@ void GiveSquads() {
     for (int i = 0; i < counts[side]; ++i) ids[side][i] = block.players[i].key;
   }
   CHANT_setSquads(ids[0], counts[0], ids[1], counts[1]);
+  SPEECH_setSquads(ids[0], counts[0], ids[1], counts[1]);
 }
 
 // The audio names a player by a key unique over both sides; 0 names nobody.
@@ -219,11 +221,22 @@ void GAME_matchAudioTick() {
         pv.z = at.z;
         const float facing = p->actor ? p->actor->facing : 0.0f;
         pv.facesAttackedGoal = EighthOf(facing) == EighthOf(p->GetHeadingToOpponentGoal());
-        // Wide of the box and facing across the pitch.
-        const float across = MATH_abs(facing);
-        pv.wideFacingAcross = MATH_abs(at.x) > 1056.0f && across > 0.125f && across < 0.375f;
+        pv.facing = facing;
+        pv.shotAttribute = p->GetAttributeFraction(36, false);
         pv.pressure = PLAYER_getPressure(p, 2, nullptr, nullptr);
         pv.y = at.y;
+        if (PLAYER_DATA_T* d = p->Data()) {
+          pv.goals = STATS_player(d, PS_GOALS);
+          pv.ownGoals = STATS_player(d, PS_OWN_GOALS);
+          // His own name call, when the speech loaded one: its number is his
+          // database id, the name bank's minor key.
+          const TEAM_DATA_T& block = TEAM_getData(side);
+          const std::ptrdiff_t slot = d - block.players;
+          if (slot >= 0 && slot < SPEECH_PLAYER_SLOTS / 2 && SPEECH_hasNameCall(side * (SPEECH_PLAYER_SLOTS / 2) + int(slot))) {
+            pv.nameCallFlag = true;
+            pv.callName = pv.callNameAlt = d->key;
+          }
+        }
       }
     }
   // What the commentary situations read of the ball and the pitch.
@@ -260,6 +273,7 @@ void GAME_matchAudioTick() {
   f.shotX = shot ? shot->shooterPos.x : 0.0f;
   f.shotZ = shot ? shot->shooterPos.z : 0.0f;
   f.shotDistance = shot ? shot->goalDistance : 0.0f;
+  f.longRange = STATS_LONG_RANGE;
   // The shoot-out record: goals, kicks, its flags, the kicker and the
   // pitch state's shoot-out flag.
   const ShootoutRecord& so = RULES_state().shootout;

@@ -4,17 +4,21 @@
 // tick, as with it off; and the audio's view follows the match.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <vector>
 
+#include "engine/audio/aigoal.h"
 #include "engine/audio/aiscore.h"
 #include "engine/audio/aisit.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_parts.h"
 #include "engine/audio/audioevt.h"
+#include "engine/audio/audiosit.h"
+#include "engine/audio/speechtest_testing.h"
 #include "engine/audio/chants.h"
 #include "engine/audio/matchsetup.h"
 #include "engine/audio/matchview.h"
@@ -22,17 +26,23 @@
 #include "engine/main/commentary.h"
 #include "engine/audio/music.h"
 #include "engine/main/defaults.h"
+#include "engine/sim/game/backend/backendmatch_testing.h"
 #include "engine/sim/game/backend/choreoview.h"
 #include "engine/sim/game/backend/matchaudio.h"
 #include "engine/sim/game/setup.h"
 #include "engine/sim/players/loco/animlist.h"
 #include "engine/sim/game/gametest.h"
 #include "engine/sim/game/statehash.h"
+#include "engine/sim/game/subsystems.h"
 #include "engine/sim/game/teamdata.h"
 #include "engine/sim/game/teams.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/match/rules/rules.h"
 #include "engine/sim/match/rules/stats.h"
+#include "engine/sim/match/pitch.h"
+#include "engine/sim/players/onpitch/onpitch.h"
+#include "engine/sim/players/onpitch/orbaactor.h"
+#include "engine/sim/players/onpitch/player.h"
 
 namespace {
 
@@ -170,30 +180,37 @@ TEST_F(MatchAudioBeside, TheSetUpReadsTheClubsRowsAndTheContext) {
 
 }  // namespace
 
+// A back-end match with the audio on; what the commentary says is
+// recorded.
+class MatchAudioCommentary : public BackEndMatchTest {
+ protected:
+  void SetUp() override {
+    BackEndMatchTest::SetUp();
+    AUDIO_create();
+    g_audioOn = 1;
+    AUDIO_beginMatchPlay();
+    AUDIO_recordedCalls().clear();
+  }
+  void TearDown() override {
+    AUDIO_destroy();
+    g_audioOn = 0;
+    BackEndMatchTest::TearDown();
+  }
+  static std::vector<std::string> Said() {
+    std::vector<std::string> out;
+    const std::string prefix = "SPEECH_request ";
+    for (const std::string& c : AUDIO_recordedCalls())
+      if (c.rfind(prefix, 0) == 0) out.push_back(c.substr(prefix.size()));
+    return out;
+  }
+};
+
 // A real simulated match with the audio on: the view carries the match's
 // team statistics, controllers, added time and period kind, the
 // commentary speaks, and its writes to the match (performance points, the
 // action context, the save rating, the goal assessment) land on the match
 // side.
-TEST(MatchAudioCommentary, ARealMatchFillsTheViewAndTakesTheCommentarysWrites) {
-  HeadlessSettings half(30);
-  for (const DefaultSet& set : kDefaultSets) MAIN_writeDefaults(set);
-  HEADLESS_setPitch();
-  Settings::Instance().SetInt("OPTIONS/HALF_LENGTH", 30);
-  static const std::vector<char> bank = [] {
-    std::ifstream f(OB2_SAMPLE_ANIMBANK, std::ios::binary);
-    return std::vector<char>{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-  }();
-  ASSERT_FALSE(bank.empty()) << OB2_SAMPLE_ANIMBANK;
-  ANIM_setHeadlessBank(bank.data(), bank.size());
-  SampleTeamProvider provider;
-  MATCH_setProvider(&provider);
-  EVENTBUS_clear();
-  GAME_setupEngine(nullptr, 0, 0, 0, 0, 0, 1, "");
-  AUDIO_create();
-  g_audioOn = 1;
-  AUDIO_beginMatchPlay();
-  AUDIO_recordedCalls().clear();
+TEST_F(MatchAudioCommentary, ARealMatchFillsTheViewAndTakesTheCommentarysWrites) {
   GameMatchRun run;
   run.SetPresentation(&GAME_choreographyPresentation());
   run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 7);
@@ -245,9 +262,7 @@ TEST(MatchAudioCommentary, ARealMatchFillsTheViewAndTakesTheCommentarysWrites) {
     for (int k = 0; k < 3; ++k) possession += AUDIO_matchView().play.possessionTime[side][k];
   EXPECT_GT(possession, 0);
   // The commentary spoke over the match.
-  int lines = 0;
-  for (const std::string& c : AUDIO_recordedCalls()) lines += c.rfind("SPEECH_request ", 0) == 0 ? 1 : 0;
-  EXPECT_GT(lines, 0);
+  EXPECT_GT(Said().size(), 0u);
   // Its writes reach the match side through the hooks the match start set.
   const std::int32_t keeper = AUDIO_matchView().players[1][0].key, scorer = AUDIO_matchView().players[0][9].key;
   ASSERT_NE(keeper, 0);
@@ -275,9 +290,85 @@ TEST(MatchAudioCommentary, ARealMatchFillsTheViewAndTakesTheCommentarysWrites) {
   EXPECT_EQ(AUDIO_matchView().play.previousActionContext, 7);
   EXPECT_FALSE(AUDIO_matchView().play.chanceFlag);
   run.Finish();
-  AUDIO_destroy();
-  g_audioOn = 0;
-  GAME_setHooks(nullptr, nullptr, GAME_playerSlotHook());
-  MATCH_setProvider(nullptr);
-  EVENTBUS_clear();
+}
+
+// The situation tests over a real match's view answer as the simulation
+// stands, and every line the commentary says in the match is a rule of the
+// test commentary, with its word count, that the rule engine speaks from
+// the event's own bank.
+TEST_F(MatchAudioCommentary, TheSituationTestsAndTheRuleEngineOverARealMatch) {
+  speechtest::Engine engine;
+  std::string error;
+  ASSERT_TRUE(engine.Load(&error)) << error;
+  GameMatchRun run;
+  run.SetPresentation(&GAME_choreographyPresentation());
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 11);
+  GAME_startMatchAudio(11);
+  int middle[2] = {}, wide[2] = {};  // players in and out of the middle third; wide and facing across or not
+  for (int ticks = 0; ticks < 30000 && run.Step(); ++ticks) {
+    AUDIO_update(false);
+    const AudioMatchView& v = AUDIO_matchView();
+    // In play only: a restart places the players after the tick's refresh.
+    if (v.tick != GAME_flow().tick || v.tick == 0 || v.playState != GS_IN_PLAY ||
+        GAME_flow().gameState != GS_IN_PLAY)
+      continue;
+    const float third = PITCH_constants().halfLength / 3.0f;
+    for (int side = 0; side < 2; ++side)
+      for (int i = 0; i < AUDIO_VIEW_PLAYERS; ++i) {
+        const Player* p = PLAYERS_get(side, i);
+        const AudioPlayerView& pv = v.players[side][i];
+        if (!p) continue;
+        const COORD3 at = PLAYER_actorPosition(p);
+        const float facing = std::fabs(p->actor ? p->actor->facing : 0.0f);
+        const bool across = std::fabs(at.x) > 1056.0f && facing > 0.125f && facing < 0.375f;
+        ASSERT_EQ(AUDIOSIT_wideFacingAcross(&pv), across) << "tick " << v.tick;
+        ++wide[across ? 1 : 0];
+        // Either end: the line nearer the side's own goal is in the middle third.
+        const bool inMiddle = at.z >= -third && at.z < third;
+        ASSERT_EQ(AUDIOSIT_inMiddleThird(&pv), inMiddle) << "tick " << v.tick << " z " << at.z;
+        ++middle[inMiddle ? 1 : 0];
+        PLAYER_DATA_T* d = p->Data();
+        ASSERT_NE(d, nullptr);
+        ASSERT_EQ(AUDIOSIT_netGoals(side, pv.key), STATS_player(d, PS_GOALS) - STATS_player(d, PS_OWN_GOALS));
+      }
+  }
+  run.Finish();
+  EXPECT_GT(middle[0], 0);
+  EXPECT_GT(middle[1], 0);
+  EXPECT_GT(wide[0], 0);
+  const std::vector<std::string> said = Said();
+  ASSERT_GT(said.size(), 0u);
+  std::set<std::int32_t> events;
+  for (const std::string& s : said) {
+    const speechtest::Line l = speechtest::ParseLine(s);
+    const auto rule = engine.WordCounts().find(l.event);
+    ASSERT_NE(rule, engine.WordCounts().end()) << "no rule for " << s;
+    EXPECT_EQ(int(l.words.size()), rule->second) << s;
+    EXPECT_EQ(engine.Say(l), 1) << s;
+    EXPECT_EQ(speechtest::Engine::LastBank(), engine.BankOf(l.event)) << s;
+    events.insert(l.event);
+  }
+  RecordProperty("lines", int(said.size()));
+  RecordProperty("events", int(events.size()));
+}
+
+// The commentary measures the last shot against the match statistics'
+// long range, 720 units (15 yards) from the goal: a shot from 720 is no
+// long-range shot, one from beyond it is.
+TEST_F(MatchAudioCommentary, TheLongRangeIsTheStatisticsFifteenYards) {
+  GameMatchRun run;
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 3);
+  GAME_startMatchAudio(3);
+  for (int ticks = 0; ticks < 200 && run.Step(); ++ticks) {
+  }
+  AudioMatchView& v = AUDIO_matchView();
+  ASSERT_GT(v.tick, 0);
+  EXPECT_EQ(v.play.longRange, 720.0f);
+  EXPECT_EQ(v.play.longRange, STATS_LONG_RANGE);
+  v.ballY = v.play.shotPeak = v.play.crossY = 0.0f;
+  v.play.shotDistance = 720.0f;
+  EXPECT_EQ(AiAUDIO_shotRange() & 3u, 0u);
+  v.play.shotDistance = 720.5f;
+  EXPECT_EQ(AiAUDIO_shotRange() & 3u, 1u);
+  run.Finish();
 }

@@ -14,6 +14,7 @@
 #include "engine/presentation/replay/replayfile_testing.h"
 #include "engine/presentation/replay/replayintake.h"
 #include "engine/presentation/replay/replaylibrary.h"
+#include "engine/sim/game/backend/backendmatch_testing.h"
 #include "engine/sim/game/backend/choreoview.h"
 #include "engine/sim/game/backend/replayview.h"
 #include "engine/main/defaults.h"
@@ -38,35 +39,16 @@
 
 namespace {
 
-// A match on the sample animation bank, with the engine's defaults, so
-// that the players move and the ball is played.
-class ReplayViewRun : public ::testing::Test {
+// A match whose views the replays read.
+class ReplayViewRun : public BackEndMatchTest {
  protected:
-  void SetUp() override {
-    for (const DefaultSet& set : kDefaultSets) MAIN_writeDefaults(set);
-    HEADLESS_setPitch();
-    Settings::Instance().SetInt("OPTIONS/HALF_LENGTH", 30);
-    static const std::vector<char> bank = [] {
-      std::ifstream f(OB2_SAMPLE_ANIMBANK, std::ios::binary);
-      return std::vector<char>{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-    }();
-    ASSERT_FALSE(bank.empty()) << OB2_SAMPLE_ANIMBANK;
-    ANIM_setHeadlessBank(bank.data(), bank.size());
-    MATCH_setProvider(&provider);
-    EVENTBUS_clear();
-    GAME_setupEngine(nullptr, 0, 0, 0, 0, 0, 1, "");
-  }
   void TearDown() override {
     Choreo::SetMatchView(nullptr);
     REPLAY_setIntakeView(nullptr);
     REPLAY_setPlayerLookup(nullptr);
     STOPPAGE_setPresentationRuns(false);
-    GAME_setHooks(nullptr, nullptr, GAME_playerSlotHook());
-    MATCH_setProvider(nullptr);
-    EVENTBUS_clear();
+    BackEndMatchTest::TearDown();
   }
-  HeadlessSettings half{30};
-  SampleTeamProvider provider;
 };
 
 // The on-pitch player of a side with the database key, or null.

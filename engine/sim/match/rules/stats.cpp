@@ -25,7 +25,6 @@ namespace {
 
 StatsLists g_lists;
 
-constexpr float kLongRange = 720.0f;
 constexpr float kWideOfBox = 1056.0f;
 
 bool Played() {
@@ -184,7 +183,7 @@ void STATS_recordGoal(std::int32_t team, std::int32_t scorerKey, bool ownGoal, b
       } else {
         kind = (lastFlags & 0x07) ? 4 : 10;
       }
-    } else if (MATH_distanceXZ(scorerPlayer ? scorerPlayer->Position() : BALL_state().position, goal) > kLongRange) {
+    } else if (MATH_distanceXZ(scorerPlayer ? scorerPlayer->Position() : BALL_state().position, goal) > STATS_LONG_RANGE) {
       kind = 1;
       Bump(scorer, PS_LONG_GOALS);
     } else if (g.holdPossessor == TEAM_playerSlot(scorerPlayer) && g.holdTicks > 150) {
@@ -258,7 +257,7 @@ void STATS_recordShotAttempt(std::int32_t team, std::int32_t key, bool onTarget,
   } else {
     bool longShot = false;
     if (g_lists.chainCount > 0)
-      longShot = MATH_distanceXZ(g_lists.chain[g_lists.chainCount - 1].position, AttackedGoal(team)) > kLongRange;
+      longShot = MATH_distanceXZ(g_lists.chain[g_lists.chainCount - 1].position, AttackedGoal(team)) > STATS_LONG_RANGE;
     if (longShot) Bump(e, PS_LONG_SHOTS);
     ++d.stats[TS_SHOT_ATTEMPTS];
     Bump(e, PS_SHOTS);

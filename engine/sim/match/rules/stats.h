@@ -12,6 +12,11 @@
 struct Player;
 struct PLAYER_DATA_T;
 
+// A shot or goal from farther than this from the centre of the goal (pitch
+// units, 15 yards) counts as long range; the commentary compares the last
+// shot's distance with it too.
+constexpr float STATS_LONG_RANGE = 720.0f;
+
 // Team statistics (the data block's stats, in the match record's order).
 enum : int {
   TS_CORNERS = 0,

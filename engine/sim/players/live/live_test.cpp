@@ -306,16 +306,33 @@ TEST_F(LiveKick, AShotFromTheRunIsStruckByTheSidesShootingSystem) {
   EXPECT_GT(MATH_sqrtf(b.velocity.x * b.velocity.x + b.velocity.z * b.velocity.z), 15.0f) << "struck, not pushed";
 }
 
+// A computer carrier of a running match, on the ball 800 before the goal
+// he attacks and facing it, plays it on his own through the side's pad
+// within a bounded time: a shot or a pass leaves his foot.
 TEST_F(LiveKick, AComputerCarrierPlaysTheBallOnHisOwn) {
-  StartDribble();
+  StartMatch();
+  Step(5);
+  dribbler = P(0, 7);
+  ASSERT_EQ(dribbler->controller, nullptr);
+  const float goalZ = TEAM_getRecord(1).end == 0 ? -PITCH_constants().halfLength : PITCH_constants().halfLength;
+  const float forward = goalZ < 0 ? -1.0f : 1.0f;
+  const float facing = goalZ < 0 ? 0.5f : 0.0f;
+  dribbler->actor->SetPosition(COORD3{100, 0, goalZ - forward * 800});
+  dribbler->actor->SetFacing(facing);
+  BALL_placeAt(COORD3{100, 0, goalZ - forward * 770}, false);
+  ASSERT_NE(dribble_startRun(dribbler, nullptr, 0, 0, false), nullptr);
   const std::int32_t serial = BALL_state().motionSerial;
   bool kicked = false;
-  for (int i = 0; i < 400 && !kicked; ++i) {
+  int ticks = 0;
+  for (; ticks < 300 && !kicked; ++ticks) {
     Tick();
     kicked = Saw(84) && BALL_state().lastKicker == dribbler;
   }
   EXPECT_TRUE(kicked) << "the possessor AI kicked the ball from the run";
   EXPECT_NE(BALL_state().motionSerial, serial);
+  const KickRequestSlot* slot = KICKREQ_getSlot(dribbler);
+  ASSERT_NE(slot, nullptr);
+  EXPECT_TRUE(slot->kickType == KICK_SHOT || slot->kickType == KICK_PASS) << slot->kickType;
 }
 
 // The first touch in a match: the pass from the run puts its receiver into

@@ -7,6 +7,7 @@
 #include "engine/sim/ai/services/players.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/ballworld.h"
+#include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/ball/kick.h"
 #include "engine/sim/game/controllers.h"
 #include "engine/sim/game/subsystems.h"
@@ -167,6 +168,10 @@ class LiveAiPlayers final : public AiPlayers {
   }
   void SetPositioningTask(const Player* p) override {
     if (p) PLAYER_setTask(Mutable(p), PT_POSITION, false, 0, 0, nullptr);
+  }
+  std::int32_t BallTaskStep(const Player* p, bool* touchUnderWay, bool* kickStarted) override {
+    const std::int32_t s = DRIBBLE_ballTaskStep(p, touchUnderWay, kickStarted);
+    return s < 0 ? 0 : s;
   }
 };
 

@@ -1,0 +1,24 @@
+#pragma once
+// What the full screens reach of the subsystems that exist, as the program
+// connects them: the lobby's main bar, guide and session answers, the main
+// pane's announcement bar (a stand-in bar on the root when the main pane's
+// layout did not load), the options and exit screens, the friend list, the
+// fellowship regions and the channel migration's token.
+#include "client/screens/lobby/lobbyservices.h"
+#include "client/ui/controls/annbar.h"
+
+class CProgramScreenServices : public CLobbyScreenServices {
+public:
+    void SetAnnouncementBar(CAnnouncementBar* bar) { m_bar = bar; }
+    CAnnouncementBar* AnnouncementBar() const { return m_bar.get(); }
+
+    void PostAnnouncement(std::u16string const& text, int passes, int pauseMs) override;
+    void ClearMigrationToken() override;
+    void CreateOptionPane() override;
+    void RequestExit(CPane* screen) override;
+    bool IsFriend(std::uint32_t key, std::uint32_t keyPart) override;
+    std::u16string FellowshipRegionName(std::uint32_t region) override;
+
+private:
+    ZRef<CAnnouncementBar> m_bar;
+};

@@ -1,0 +1,288 @@
+// The co-op result pane: the run's schedule rows and the room's users.
+#include "client/screens/results/resultcoop.h"
+
+#include "client/core/app/localizedtext.h"
+#include "client/core/app/log.h"
+#include "client/data/managers/names.h"
+#include "client/net/packet.h"
+#include "client/screens/lobby/lobbyhost.h"
+#include "client/screens/results/resultevaluation.h"
+#include "client/screens/results/resultmain.h"
+#include "client/ui/common/playerdisplay.h"
+#include "client/ui/controls/btnctrl.h"
+#include "client/ui/controls/imgctrl.h"
+#include "client/ui/controls/txtctrl.h"
+
+namespace {
+
+constexpr int kCoopGameType = 6;
+// Entry results: won, lost (either), not played yet.
+constexpr std::uint8_t kCoopWon = 0, kCoopNotPlayed = 3;
+// Row x of each match count (3 to 5) and of the arrows between them.
+constexpr int kCoopRowX[3][5] = {{67, 217, 367}, {22, 152, 282, 412}, {0, 110, 220, 330, 440}};
+constexpr int kCoopArrowX[3][4] = {{177, 327}, {122, 252, 382}, {90, 200, 310, 420}};
+constexpr int kCoopArrowY = 32;
+
+std::u16string CoopText(ZXString<char16_t> const& s) { return std::u16string(s.c_str(), static_cast<std::size_t>(s.GetLength())); }
+
+bool SameCoopEntry(SCoopInfo::Entry const& a, SCoopInfo::Entry const& b)
+{
+    return a.teamId == b.teamId && std::equal(std::begin(a.values), std::end(a.values), std::begin(b.values)) &&
+           a.flag == b.flag;
+}
+
+void PlaceCoopPane(CPane* p, int x, int y)
+{
+    if (p)
+        p->SetPosition(x, y, 1);
+}
+
+}  // namespace
+
+bool SameRecord(SCoopSchedule const& a, SCoopSchedule const& b)
+{
+    return a.icon == b.icon && a.status == b.status && a.score1 == b.score1 && a.score2 == b.score2 &&
+           a.flag == b.flag;
+}
+
+std::vector<SCoopSchedule> CoopScheduleRows(SCoopInfo const& info, bool changed)
+{
+    std::vector<SCoopSchedule> rows;
+    const std::size_t n = info.entries.size();
+    if (n < 3 || n > 5)
+        return rows;
+    bool alive = true;
+    for (std::size_t k = 0; k < n; ++k) {
+        SCoopInfo::Entry const& e = info.entries[k];
+        SCoopSchedule r;
+        r.icon = static_cast<std::int32_t>(e.teamId);
+        r.score1 = static_cast<std::int32_t>(e.values[0] + e.values[2]);
+        r.score2 = static_cast<std::int32_t>(e.values[1] + e.values[3]);
+        r.flag = changed ? 1 : 0;
+        if (e.flag == kCoopWon) {
+            r.status = 0;
+        } else if (e.flag == 1 || e.flag == 2) {
+            r.status = 3;
+            alive = false;
+        } else if (e.flag == kCoopNotPlayed) {
+            r.status = !alive ? 4 : k == info.current ? 1 : 2;
+        } else {
+            r.status = 4;
+        }
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+std::u16string CoopRowText(SCoopSchedule const& row)
+{
+    switch (row.status) {
+    case 0: return CoopText(FormatLocalized(kCoopWinText, row.score1, row.score2));
+    case 1: return CoopText(FormatLocalized(kCoopNextText));
+    case 3:
+        return CoopText(FormatLocalized(row.score1 == row.score2 ? kCoopDrawText : kCoopLoseText, row.score1, row.score2));
+    default: return {};
+    }
+}
+
+// ------------------------------------------------------------ rows
+
+int PCoopScheduleListItem::OnChildItemData(CPaneID* id, std::intptr_t param)
+{
+    if (id)
+        return CInrCtrl::OnChildItemData(id, param);
+    auto* row = dynamic_cast<SCoopSchedule*>(reinterpret_cast<CTRLDATA*>(param));
+    if (!row)
+        return CInrCtrl::OnChildItemData(id, param);
+    Fill(*row);
+    return 1;
+}
+
+void PCoopScheduleListItem::Fill(SCoopSchedule const& row)
+{
+    if (auto* state = dynamic_cast<CImgCtrl*>(GetChildByIndex(0))) {
+        state->SetState(row.status);
+        state->Show(1, 0);
+    }
+    for (int i : {3, 4, 5})
+        if (CPane* p = GetChildByIndex(i))
+            p->Show(0, 0);
+    SetPaneText(GetChildByIndex(6), CoopRowText(row));
+    const bool named = row.status == 0 || row.status == 1 || row.status == 3;
+    if (CPane* crest = GetChildByIndex(1)) {
+        crest->Show(named ? 1 : 0, 0);
+        if (named)
+            SetTeamCrest(dynamic_cast<CImgCtrl*>(crest), row.icon, 1);
+    }
+    const std::u16string name = named ? CoopText(GetTeamNameOrCustom(row.icon, u"")) : std::u16string();
+    SetPaneText(GetChildByIndex(2), name);
+    if (auto* t = dynamic_cast<CTxtCtrl*>(GetChildByIndex(2)))
+        t->SetTooltipText(name);
+    if (row.status == 1)
+        if (CPane* next = GetChildByIndex(3))
+            next->Show(1, 0);
+}
+
+PCoopScheduleList::PCoopScheduleList()
+{
+    for (int r = 0; r < kCoopScheduleRows; ++r)
+        RegisterChildCreator(&NewPane<PCoopScheduleListItem>, SStaticID {r});
+}
+
+// ------------------------------------------------------------ schedule
+
+PResultCoopSchedule::PResultCoopSchedule()
+{
+    RegisterChildCreator(&NewPane<PCoopScheduleList>, SStaticID {0});
+}
+
+bool PResultCoopSchedule::Refresh()
+{
+    SCoopInfo const& info = CGameContext::GetInstance()->coopInfo;
+    bool same = info.entries.size() == m_drawn.size();
+    for (std::size_t k = 0; same && k < m_drawn.size(); ++k)
+        same = SameCoopEntry(info.entries[k], m_drawn[k]);
+    if (m_drawnOnce && !m_drawn.empty() && same)
+        return false;
+    const bool changed = !m_drawn.empty() && info.entries.size() == m_drawn.size();
+    m_drawn = info.entries;
+    m_drawnOnce = true;
+    for (int a = 1; a <= 4; ++a)
+        if (auto* arrow = dynamic_cast<CImgCtrl*>(GetChildByIndex(a))) {
+            arrow->Show(0, 0);
+            arrow->SetState(0);
+        }
+    auto* list = dynamic_cast<PCoopScheduleList*>(GetChildByIndex(0));
+    if (!list)
+        return true;
+    list->Items().RemoveAll();
+    const std::vector<SCoopSchedule> rows =
+        CGameContext::GetInstance()->gameType == kCoopGameType ? CoopScheduleRows(info, changed)
+                                                               : std::vector<SCoopSchedule>();
+    const int n = static_cast<int>(rows.size());
+    if (n > 0) {
+        for (int j = 0; j < kCoopScheduleRows; ++j)
+            if (CPane* row = list->GetChildByIndex(j)) {
+                if (j < n)
+                    PlaceCoopPane(row, kCoopRowX[n - 3][j], 0);
+                row->Show(j < n ? 1 : 0, 0);
+            }
+        bool alive = true;
+        for (int k = 0; k < n; ++k) {
+            ZRef<SCoopSchedule> r = new SCoopSchedule(rows[static_cast<std::size_t>(k)]);
+            list->Items().Add(r);
+            if (rows[static_cast<std::size_t>(k)].status == 3)
+                alive = false;
+            if (k >= n - 1)
+                continue;
+            auto* arrow = dynamic_cast<CImgCtrl*>(GetChildByIndex(k + 1));
+            if (!arrow)
+                continue;
+            PlaceCoopPane(arrow, kCoopArrowX[n - 3][k], kCoopArrowY);
+            const std::uint8_t result = info.entries[static_cast<std::size_t>(k)].flag;
+            if (result == kCoopWon) {
+                arrow->Show(1, 0);
+                const std::uint8_t nextResult = info.entries[static_cast<std::size_t>(k) + 1].flag;
+                if (k + 1 == info.current && alive && nextResult == kCoopNotPlayed)
+                    arrow->SetState(1);
+            } else if (result == kCoopNotPlayed) {
+                arrow->Show(alive ? 1 : 0, 0);
+            }
+        }
+    }
+    list->RefreshItems(1);
+    std::string line;
+    for (SCoopSchedule const& r : rows)
+        line += " " + std::to_string(r.status);
+    LogInfo("[PResultCoop] schedule of %d matches, current %d, states%s", n, info.current, line.c_str());
+    return true;
+}
+
+// ------------------------------------------------------------ pane
+
+PResultCoop::PResultCoop()
+{
+    RegisterChildCreator(&NewPane<PResultCoopSchedule>, SStaticID {1});
+}
+
+int PResultCoop::OnInitialUpdate()
+{
+    KillTimer(kCoopRefreshTimer);
+    return CInrCtrl::OnInitialUpdate();
+}
+
+void PResultCoop::OnUpdate()
+{
+    if (auto* schedule = dynamic_cast<PResultCoopSchedule*>(GetChildByIndex(1)))
+        schedule->Refresh();
+    RefreshUsers();
+}
+
+void PResultCoop::Refresh(bool delayed)
+{
+    if (delayed)
+        SetTimer(kCoopRefreshTimer, kCoopRefreshDelayMs, 0);
+    else if (auto* schedule = dynamic_cast<PResultCoopSchedule*>(GetChildByIndex(1)))
+        schedule->Refresh();
+    RefreshUsers();
+}
+
+void PResultCoop::OnTimer(std::int32_t id, std::uint32_t value)
+{
+    if (id != kCoopRefreshTimer) {
+        CInrCtrl::OnTimer(id, value);
+        return;
+    }
+    KillTimer(id);
+    if (auto* schedule = dynamic_cast<PResultCoopSchedule*>(GetChildByIndex(1)))
+        schedule->Refresh();
+}
+
+void PResultCoop::RefreshUsers()
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    for (int s = 0; s < kCoopSlotButtons; ++s) {
+        auto* button = dynamic_cast<CBtnCtrl*>(GetChildByIndex(kCoopFirstSlotButton + s));
+        if (!button)
+            continue;
+        USERINFO* user = ctx.FindUser(ctx.GetUserKeyBySlot(static_cast<std::uint8_t>(s)));
+        if (!user) {
+            button->Show(0, 0);
+            continue;
+        }
+        const std::u16string name = CoopText(user->name);
+        button->Show(1, 0);
+        button->SetText(s == 0 ? u"<img>waitingroom\\roomboss.tga</img> " + name : name, 0);
+    }
+}
+
+int PResultCoop::OnPacket(int type, CInPacket& packet)
+{
+    const std::uint32_t at = packet.GetReadPos();
+    CInrCtrl::OnPacket(type, packet);
+    if (type != kCoopSlotSwap)
+        return 0;
+    packet.SetReadPos(at);
+    const std::uint8_t a = packet.ReadU8(), b = packet.ReadU8();
+    SwapRoomUserSlots(a, b);
+    RefreshUsers();
+    return 1;
+}
+
+void SwapRoomUserSlots(std::uint8_t a, std::uint8_t b)
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    USERINFO* ua = ctx.FindUserBySlot(a);
+    USERINFO* ub = ctx.FindUserBySlot(b);
+    if (ua)
+        ua->slot = b;
+    if (ub)
+        ub->slot = a;
+}
+
+PResultCoop* FindResultCoop(CPane* screen)
+{
+    CPane* tabs = screen ? screen->GetChildByIndex(kResultMainChild) : nullptr;
+    CPane* page = tabs ? tabs->GetChildByIndex(kResultEvaluationPage) : nullptr;
+    return page ? dynamic_cast<PResultCoop*>(page->GetChildByIndex(kEvaluationCoop)) : nullptr;
+}

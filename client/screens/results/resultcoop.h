@@ -1,0 +1,91 @@
+#pragma once
+// The co-op result pane of the evaluation page (PResultCoop, its child 5):
+// the run's schedule as five rows with the arrows between them, and one
+// button per room slot with the user's name. It redraws the schedule only
+// when the stored co-op block of message 57 changed.
+#include "client/bridge/gamecontext.h"
+#include "client/ui/controls/inrctrl.h"
+#include "client/ui/controls/selctrl.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CResultPane;
+
+// One schedule row: opponent team, row state (0 won, 1 next match, 2 later
+// match, 3 lost, 4 out), own and opponent scores, changed flag.
+struct SCoopSchedule : CTRLDATA {
+    std::int32_t icon = 0;
+    std::int32_t status = 2;
+    std::int32_t score1 = 0, score2 = 0;
+    std::int32_t flag = 0;
+};
+bool SameRecord(SCoopSchedule const& a, SCoopSchedule const& b);
+
+constexpr int kCoopScheduleRows = 5;
+constexpr int kCoopSlotButtons = 4;
+constexpr int kCoopFirstSlotButton = 2;
+// 'cspu': the delayed schedule refresh after a message 57.
+constexpr std::int32_t kCoopRefreshTimer = 0x75707363;
+constexpr int kCoopRefreshDelayMs = 2000;
+constexpr std::uint16_t kCoopSlotSwap = 47;
+constexpr char16_t kCoopWinText[] = u"WIN %d:%d";
+constexpr char16_t kCoopDrawText[] = u"DRAW %d:%d";
+constexpr char16_t kCoopLoseText[] = u"LOSE %d:%d";
+constexpr char16_t kCoopNextText[] = u"Next Match";
+
+// The rows of a stored co-op block: empty unless it holds 3 to 5 matches.
+// `changed` marks every row (the block differs from the one drawn before
+// in its entries, not in its count).
+std::vector<SCoopSchedule> CoopScheduleRows(SCoopInfo const& info, bool changed);
+// The row's result text ("" for later and out rows).
+std::u16string CoopRowText(SCoopSchedule const& row);
+
+// A schedule row: state image (0), opponent crest (1), name (2), "next"
+// mark (3), next-match and out animations (4, 5), result text (6).
+class PCoopScheduleListItem : public CInrCtrl {
+public:
+    int OnChildItemData(CPaneID* id, std::intptr_t param) override;
+    void Fill(SCoopSchedule const& row);
+};
+class PCoopScheduleList : public TSelCtrl<SCoopSchedule> {
+public:
+    PCoopScheduleList();
+};
+
+// The schedule: the list (0) and the arrows between its rows (1 to 4).
+class PResultCoopSchedule : public CInrCtrl {
+public:
+    PResultCoopSchedule();
+    // Redraws from the game context's co-op block when it changed since
+    // the last redraw; returns whether it redrew.
+    bool Refresh();
+
+private:
+    std::vector<SCoopInfo::Entry> m_drawn;
+    bool m_drawnOnce = false;
+};
+
+class PResultCoop : public CInrCtrl {
+public:
+    PResultCoop();
+
+    int OnInitialUpdate() override;
+    void OnUpdate() override;
+    int OnPacket(int type, CInPacket& packet) override;
+    void OnTimer(std::int32_t id, std::uint32_t value) override;
+
+    // After a stored message 57: the schedule at once or, delayed, after
+    // 2000 ms; the users at once.
+    void Refresh(bool delayed);
+    // One button per room slot 0 to 3 with the user's name; hidden without
+    // a user.
+    void RefreshUsers();
+};
+
+// The room users in slots a and b exchange their slot codes (message 47);
+// either may be missing.
+void SwapRoomUserSlots(std::uint8_t a, std::uint8_t b);
+// The co-op result pane of the result screen ({2,0,5}), or null.
+PResultCoop* FindResultCoop(CPane* screen);

@@ -1,0 +1,12 @@
+// The world-tour reward pane of the result screen.
+#include "client/screens/results/worldtourreward.h"
+
+#include "client/ui/controls/txtctrl.h"
+
+void PWorldTourReward::SetReward(std::uint32_t value)
+{
+    m_value = value;
+    if (auto* t = dynamic_cast<CTxtCtrl*>(GetChildByIndex(kWorldTourRewardValue)))
+        t->SetNumberGrouped(static_cast<int>(value));
+    Show(1, 0);
+}

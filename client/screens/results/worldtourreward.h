@@ -1,0 +1,19 @@
+#pragma once
+// PWorldTourReward: the world-tour reward of the result screen (its child
+// 6): the value message 215 brings, shown with its label.
+#include "client/ui/controls/inrctrl.h"
+
+#include <cstdint>
+
+constexpr int kResultWorldTourRewardChild = 6;
+constexpr int kWorldTourRewardValue = 1;
+
+class PWorldTourReward : public CInrCtrl {
+public:
+    // Shows the pane with the value.
+    void SetReward(std::uint32_t value);
+    std::uint32_t Reward() const { return m_value; }
+
+private:
+    std::uint32_t m_value = 0;
+};

@@ -1,0 +1,70 @@
+// The visual world fed from the live match: the sides' team ids (which
+// choose their kits) and names, the score and the clock reach the world
+// record the scoreboard and the stadium clock read, with the engine's own
+// option defaults.
+#include "engine/bridge/matchview.h"
+
+#include "engine/main/defaults.h"
+#include "engine/platform/settings/settings_testing.h"
+#include "engine/render/pitch/stadium.h"
+#include "engine/render/world/worlddef.h"
+#include "engine/render/world/worldsetup.h"
+#include "engine/sim/game/clock.h"
+#include "engine/sim/game/teamdata.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct LiveTeams {
+    TEAM_DATA_T saved[2];
+    LiveTeams()
+    {
+        for (int side = 0; side < 2; ++side)
+            saved[side] = TEAM_getData(side);
+    }
+    ~LiveTeams()
+    {
+        for (int side = 0; side < 2; ++side)
+            TEAM_getData(side) = saved[side];
+        WV_setServices(nullptr);
+    }
+};
+
+TEST(MatchView, TheWorldReadsTheSidesScoreAndClockOfTheMatch)
+{
+    TestSettingsStore store;
+    MAIN_setGameDefaults();
+    LiveTeams teams;
+    TEAM_DATA_T& home = TEAM_getData(0);
+    TEAM_DATA_T& away = TEAM_getData(1);
+    home.teamId = 20, away.teamId = 0, away.resultTeamId = 21;
+    home.teamName = InlineString("서울 타이거즈");
+    away.teamName = InlineString("");
+    home.stats[TS_GOALS] = 2, away.stats[TS_GOALS] = 1;
+    WV_Services& live = MATCHVIEW_liveWorld();
+    EXPECT_EQ(live.TeamId(0), 20);
+    EXPECT_EQ(live.TeamId(1), 21) << "the result's team id when the set-up left none";
+    EXPECT_EQ(std::string(live.TeamName(0)), "서울 타이거즈");
+    EXPECT_EQ(std::string(live.TeamName(1)), "Away") << "an unnamed side keeps the world's default name";
+
+    // Into the world record the scoreboard and the stadium clock read: the
+    // engine's defaults show the clock.
+    std::int32_t time = 0, excess = 0;
+    CLOCK_getMatchTime(&time, &excess);
+    WV_setServices(&live);
+    wv_updateHighlightFlags();
+    WV_WORLD_DEF const& w = WV_world();
+    EXPECT_EQ(w.bShowClock, 1);
+    EXPECT_EQ(w.side[0].score, 2);
+    EXPECT_EQ(w.side[1].score, 1);
+    EXPECT_EQ(w.clockSeconds, time);
+    GWLAB::stadiumclock_init();
+    GWLAB::stadiumclock_update();
+    EXPECT_STREQ(GWLAB::TheStadiumClock().home, "2");
+    EXPECT_STREQ(GWLAB::TheStadiumClock().away, "1");
+}
+
+}  // namespace

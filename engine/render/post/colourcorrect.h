@@ -1,0 +1,36 @@
+#pragma once
+// The colour-correction pass on the device: the back buffer copied into a
+// texture and drawn again through the colour matrix of brightness,
+// contrast and saturation.
+#include "engine/render/lights/scenelook.h"
+
+namespace GWLAB {
+
+class GeoPrim_PostFX;
+
+// The pass's own state beside its primitive.
+struct ColourCorrectionState {
+    float weights[3] = {0.5f, 0.5f, 0.5f};
+    float average = 0.5f;
+    float matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    int width = 0, height = 0, levels = 0;
+    unsigned format = 0;  // D3DFORMAT of the copy
+    int runs = 0;         // draws made
+};
+ColourCorrectionState& TheColourCorrection();
+
+// The primitive with its three streams of four vertices (a strip over
+// width x height); null without a buffer manager.
+GeoPrim_PostFX* InitColourCorrection(float width, float height);
+// One frame's pass; true when it drew. Skipped when no matrix applies or
+// post effects are off.
+bool RunColourCorrection(GeoPrim_PostFX* prim, ColourCorrection const& settings, bool postFxOn);
+void DestroyColourCorrection(GeoPrim_PostFX*& prim);
+
+// The frame's post effects as the parameter code asks for them: the colour
+// correction on the pass the frame core keeps. Installed as the drawer of
+// the parameter code; the pass is made on first use.
+void InstallPostFxDrawer();
+void ReleasePostFxDrawer();
+
+}  // namespace GWLAB

@@ -1,0 +1,43 @@
+#pragma once
+// A back-end match for the tests of its live views: the engine's defaults,
+// the headless pitch with 30-second halves, the sample animation bank (so
+// that the players move and the ball is played) and the sample teams.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "engine/main/defaults.h"
+#include "engine/platform/settings/settings.h"
+#include "engine/sim/game/game.h"
+#include "engine/sim/game/matchrun.h"
+#include "engine/sim/game/sampleteams.h"
+#include "engine/sim/game/setup.h"
+#include "engine/sim/match/eventbus.h"
+#include "engine/sim/players/loco/animlist.h"
+
+class BackEndMatchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const DefaultSet& set : kDefaultSets) MAIN_writeDefaults(set);
+    HEADLESS_setPitch();
+    Settings::Instance().SetInt("OPTIONS/HALF_LENGTH", 30);
+    static const std::vector<char> bank = [] {
+      std::ifstream f(OB2_SAMPLE_ANIMBANK, std::ios::binary);
+      return std::vector<char>{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+    }();
+    ASSERT_FALSE(bank.empty()) << OB2_SAMPLE_ANIMBANK;
+    ANIM_setHeadlessBank(bank.data(), bank.size());
+    MATCH_setProvider(&provider);
+    EVENTBUS_clear();
+    GAME_setupEngine(nullptr, 0, 0, 0, 0, 0, 1, "");
+  }
+  void TearDown() override {
+    GAME_setHooks(nullptr, nullptr, GAME_playerSlotHook());
+    MATCH_setProvider(nullptr);
+    EVENTBUS_clear();
+  }
+  HeadlessSettings half{30};
+  SampleTeamProvider provider;
+};
