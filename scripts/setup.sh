@@ -23,7 +23,7 @@ PKGS=(
   libgsl-dev libcgal-dev
   libsquish-dev libnvtt-bin python3-pil libeigen3-dev python3-numpy python3-scipy python3-crcmod python3-lxml libpng-dev gnuplot-nox
   sqlite3 libsqlite3-dev
-  procps
+  procps libxml2-utils coreutils
   glslang-tools mingw-w64-common libglm-dev
   stress-ng
 )
@@ -43,6 +43,7 @@ TOOLS=(
   mariadb:mariadb-client mariadbd:mariadb-server
   Xvfb:xvfb xvfb-run:xvfb xauth:xauth setxkbmap:x11-xkb-utils
   xdotool:xdotool xclip:xclip glxinfo:mesa-utils ibus-daemon:ibus
+  xmllint:libxml2-utils df:coreutils mkfs.ext2:e2fsprogs
   ps:procps git:git cmake:cmake ninja:ninja-build ccache:ccache clang++:clang
 )
 for t in "${TOOLS[@]}"; do

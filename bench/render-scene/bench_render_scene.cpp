@@ -10,9 +10,12 @@
 #include "engine/render/device/devicestate.h"
 #include "engine/render/device/rendercontext.h"
 #include "engine/render/frame/sgr.h"
+#include "engine/render/frame/sgrview.h"
 #include "engine/render/device/view.h"
 #include "engine/render/methods/quality.h"
 #include "engine/render/pitch/fingrass.h"
+#include "engine/render/post/depthoffield.h"
+#include "engine/render/post/postparams.h"
 #include "engine/render/post/postpasses.h"
 #include "engine/render/shapetex/texturehandle.h"
 #include "engine/render/world/match/matchscene.h"
@@ -137,13 +140,17 @@ void GrassFrame(benchmark::State& state)
     GWLAB::fingrass_setDefaults(GWLAB::FinGrassParameters());
     if (on && !GWLAB::fingrass_create())
         std::abort();
-    float const eye[3] = {0, 300, 3000}, forward[3] = {0, -0.3f, -0.954f};
+    // 300 above the pitch, 3000 from the centre, looking along -z and 17.5
+    // degrees down (row vectors: side, up and backward in the columns).
+    float const c = 0.954f, sn = 0.3f;
+    float const view[16] = {1, 0, 0, 0, 0, c, sn, 0, 0, -sn, c, 0, 0, -300 * c + 3000 * sn, -300 * sn - 3000 * c, 1};
     int draws = 0;
     for (auto _ : state) {
+        SGR_setViewMatrix(view);
         SGR_beginFrame(true);
         if (on) {
             GWLAB::fingrass_setPitchTransform(GWGL::CurrentView().viewProjection);
-            draws = GWLAB::fingrass_draw(eye, forward);
+            draws = GWLAB::fingrass_draw(GWLAB::fingrass_currentCamera());
         }
         SGR_endFrame();
     }
@@ -152,8 +159,8 @@ void GrassFrame(benchmark::State& state)
 }
 BENCHMARK(GrassFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// The post-effect chain: the bloom's four 256 x 256 passes, the vignette
-// and a fade over the frame, against the frame alone.
+// The post-effect chain: the bloom's four 256 x 256 passes, the depth of
+// field, the vignette and a fade over the frame, against the frame alone.
 void PostChainFrame(benchmark::State& state)
 {
     TheScreen();
@@ -161,10 +168,13 @@ void PostChainFrame(benchmark::State& state)
     bool const on = state.range(0) != 0;
     static GWLAB::cSGR_BloomTint* bloom = new GWLAB::cSGR_BloomTint(GWGL::GetRenderSystem());
     static GWGL::TextureHandle* grab = GWGL::CreateRenderTarget(256, 256, 32);
+    GWLAB::SGR_resetDepthOfField();
+    GWLAB::SGR_dof().strength = on ? 1.0f : 0.0f;
     for (auto _ : state) {
         SGR_beginFrame(true);
         if (on) {
             bloom->Render(0.5f, 0.75f, 1, 1, 1, 1, 0, 0, 0, grab, false);
+            GWLAB::SGR_renderDepthOfField(0, false);
             GWLAB::DrawVignette(nullptr, 640, 480);
             GWLAB::DrawFade(-0.5f, 640, 480);
         }

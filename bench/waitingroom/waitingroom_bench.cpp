@@ -13,6 +13,7 @@
 #include "client/ui/panes/paneman.h"
 #include "client/ui/text/text_test_support.h"
 #include "platform/msgbox/msgbox.h"
+#include "bench/screenbench.h"
 #include "tools/testserver/roomroad.h"
 
 #include <benchmark/benchmark.h>
@@ -50,64 +51,42 @@ ob2test::OutMessage TournamentRoom()
 
 void RoomMessage(benchmark::State& state)
 {
-    std::map<std::string, std::string> files;
-    for (auto const& e : std::filesystem::directory_iterator(TestSourceDir() / "data/sample/xml")) {
-        std::ifstream in(e.path(), std::ios::binary);
-        files["xml/" + e.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    TextTestRegion region("korea", files);
-    HWND window = nullptr;
-    IDirect3D9* d3d = nullptr;
-    IDirect3DDevice9* device = nullptr;
-    HRESULT init = 0;
-    OpenGraphDevice(window, d3d, device, init);
-    CRecordingConnection connection;
-    SetClientConnectionForTesting(&connection);
-    SetHeadlessBoxAnswering(true);
-    SetMessageBoxResponder([](std::u16string_view, std::u16string_view, UINT) { return IDOK; });
-    CPaneMan::GetInstance()->CreateRoot(new CCaptureParentPane());
-    {
-        ZRef<CWaitingRoomPane> room = new CWaitingRoomPane();
-        if (!room->Create(0)) {
-            state.SkipWithError("the sample layout did not load");
-            return;
+    WithSampleScreens([&](CRecordingConnection& connection) {
+        {
+            ZRef<CWaitingRoomPane> room = new CWaitingRoomPane();
+            if (!room->Create(0)) {
+                state.SkipWithError("the sample layout did not load");
+                return;
+            }
+            room->Show(1, 0);
+            room->OnInitialUpdate();
+            Feed(*room, TournamentRoom());
+            std::vector<ob2test::RoomUser> users;
+            for (std::uint32_t i = 0; i < 16; ++i) {
+                ob2test::RoomUser u;
+                u.seat = static_cast<std::uint8_t>((i / 2) * 5 + i % 2);
+                u.usn = 1001 + i;
+                u.csn = 5001 + i;
+                u.league = 78;
+                u.teamId = 20 + i;
+                u.name = i ? u"손님감독" : u"박감독";
+                users.push_back(u);
+                Feed(*room, ob2test::MakeRoomUserAdd(u));
+            }
+            std::vector<ob2test::OutMessage> states;
+            for (std::size_t i = 1; i < users.size(); ++i) {
+                states.push_back(ob2test::MakeUserState(users[i], true));
+                states.push_back(ob2test::MakeUserState(users[i], false));
+            }
+            std::size_t next = 0;
+            for (auto _ : state) {
+                Feed(*room, states[next]);
+                next = (next + 1) % states.size();
+                connection.sent.clear();
+            }
+            room->Close();
         }
-        room->Show(1, 0);
-        room->OnInitialUpdate();
-        Feed(*room, TournamentRoom());
-        std::vector<ob2test::RoomUser> users;
-        for (std::uint32_t i = 0; i < 16; ++i) {
-            ob2test::RoomUser u;
-            u.seat = static_cast<std::uint8_t>((i / 2) * 5 + i % 2);
-            u.usn = 1001 + i;
-            u.csn = 5001 + i;
-            u.league = 78;
-            u.teamId = 20 + i;
-            u.name = i ? u"손님감독" : u"박감독";
-            users.push_back(u);
-            Feed(*room, ob2test::MakeRoomUserAdd(u));
-        }
-        std::vector<ob2test::OutMessage> states;
-        for (std::size_t i = 1; i < users.size(); ++i) {
-            states.push_back(ob2test::MakeUserState(users[i], true));
-            states.push_back(ob2test::MakeUserState(users[i], false));
-        }
-        std::size_t next = 0;
-        for (auto _ : state) {
-            Feed(*room, states[next]);
-            next = (next + 1) % states.size();
-            connection.sent.clear();
-        }
-        room->Close();
-    }
-    delete CPaneMan::Published();
-    SetMessageBoxResponder(nullptr);
-    SetClientConnectionForTesting(nullptr);
-    if (device)
-        device->Release();
-    if (d3d)
-        d3d->Release();
-    DestroyWindow(window);
+    });
 }
 
 BENCHMARK(RoomMessage)

@@ -3,6 +3,8 @@
 // highlights replay.
 #include "client/bridge/gamecontext.h"
 #include "client/bridge/fakeengine_test_support.h"
+#include "client/core/app/mainqueue.h"
+#include "client/core/app/services.h"
 #include "client/bridge/gwcsystem.h"
 #include "client/bridge/setuptables_test.h"
 #include "client/data/static/staticdata_test.h"
@@ -37,6 +39,8 @@ struct Host : IBridgeHost {
     bool feature41 = false;
     int stored[5] = {-1, -1, -1, -1, -1};
     int matchOver = 0;
+    IClientConnection* connection = nullptr;
+    IClientConnection* Connection() override { return connection; }
     bool Feature(int f) override { return f == 41 && feature41; }
     IMatchServices& MatchServices() override { return services; }
     SMatchSetupEnv SetupEnv() override
@@ -219,6 +223,47 @@ TEST_F(Run, HighlightsReplayOfTheLastMatch)
     EXPECT_EQ(bridge->ReplayLastMatch(), 0);
     EXPECT_EQ(engine.replayFlagDuringRun, -1);
     EXPECT_EQ(engine.uninitialized, before + 1);
+}
+
+// The highlights replay blocks the client's loop like a match: the engine's
+// per-tick callback still serves the connection and the main thread's
+// queued calls every tick, so the keep-alive goes on.
+TEST_F(Run, HighlightsReplayServesTheConnectionEveryTick)
+{
+    struct Counting : IClientConnection {
+        int receives = 0, inMatch = -1;
+        ws::SOCKET GetSocket() const override { return ws::SOCKET(); }
+        ws::WSAEVENT GetNetworkEvent() const override { return ws::WSAEVENT(); }
+        void OnReceive(int m) override
+        {
+            ++receives;
+            inMatch = m;
+        }
+        void FlushSendQueue() override {}
+        void Disconnect() override {}
+        void ProcessReceived(int) override {}
+        int Close() override { return 0; }
+        void SendMessage(WORD, void const*, size_t) override {}
+    } connection;
+    Add(8, 5, u"peer", 0x0200007Fu);
+    ASSERT_EQ(bridge->OBInitializeMatchOnly(), 1);
+    int resultKind = 0, status = 0;
+    bridge->OBStartMatch(&resultKind, &status, nullptr);
+    host.connection = &connection;
+    int queued = 0;
+    engine.runStatus = 0;
+    engine.onRun = [&](Tarn::CParMatch&) {
+        for (int tick = 0; tick < 3; ++tick) {
+            GetMainThreadCallQueue().Post([&] { ++queued; });
+            bridge->OnMatchTick(nullptr);
+        }
+    };
+    EXPECT_EQ(bridge->ReplayLastMatch(), 0);
+    EXPECT_EQ(connection.receives, 3);
+    EXPECT_EQ(connection.inMatch, 1);
+    EXPECT_EQ(queued, 3);
+    engine.onRun = nullptr;
+    host.connection = nullptr;
 }
 
 TEST_F(Run, ToggleEndsAndResumesTheClientsDrawing)

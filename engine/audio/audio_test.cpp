@@ -673,7 +673,7 @@ TEST_F(AudioFrontTest, TheSquadsNameCallsLoadAndTheNameCallRuleSpeaksThem) {
   StartSampleCommentary();
   ASSERT_EQ(Settings::Instance().GetInt("SPEECH"), 1);
   EXPECT_EQ(SPCH_bankCount(), 6 + 5);
-  const bool want[SPEECH_PLAYER_SLOTS / 2 + 2] = {true, true, false, false, false};
+  const bool want[5] = {true, true, false, false, false};
   for (int slot = 0; slot < 5; ++slot) EXPECT_EQ(SPEECH_hasNameCall(slot), want[slot]) << slot;
   EXPECT_TRUE(SPEECH_hasNameCall(30));
   EXPECT_TRUE(SPEECH_hasNameCall(31));

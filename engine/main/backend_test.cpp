@@ -353,9 +353,11 @@ TEST_F(BackEndTest, ClockOnlyResults) {
     const char* name;
     std::int32_t home, away;
     std::int32_t homeOutcome, awayOutcome;
+    // The team result statistic: 0 won, 1 lost, 2 drawn.
+    std::int32_t homeStat, awayStat;
   };
   const std::vector<Case> cases = {
-      {"home win", 2, 1, 1, 0}, {"draw", 0, 0, 2, 2}, {"away win", 1, 3, 0, 1}};
+      {"home win", 2, 1, 1, 0, 0, 1}, {"draw", 0, 0, 2, 2, 2, 2}, {"away win", 1, 3, 0, 1, 1, 0}};
   for (const Case& c : cases) {
     class Scored : public MAIN_MatchSim {
      public:
@@ -371,7 +373,9 @@ TEST_F(BackEndTest, ClockOnlyResults) {
     EXPECT_EQ(record->teams[0].teamStats.numGoals, c.home) << c.name;
     EXPECT_EQ(record->teams[1].teamStats.numGoalsConceded, c.home) << c.name;
     EXPECT_EQ(record->teams[0].matchResult, c.homeOutcome) << c.name;
-    EXPECT_EQ(record->teams[1].teamStats.result, c.awayOutcome) << c.name;
+    EXPECT_EQ(record->teams[1].matchResult, c.awayOutcome) << c.name;
+    EXPECT_EQ(record->teams[0].teamStats.result, c.homeStat) << c.name;
+    EXPECT_EQ(record->teams[1].teamStats.result, c.awayStat) << c.name;
     EXPECT_EQ(record->resultCounts[0], 0) << c.name << ": no statistics registered";
   }
 }

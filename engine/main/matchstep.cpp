@@ -102,7 +102,10 @@ void MAIN_MatchSim::WriteResults(Tarn::CParMatch& record) {
     stats.numGoals = goals[team];
     stats.numGoalsConceded = goals[1 - team];
     const std::int32_t outcome = goals[team] > goals[1 - team] ? 1 : goals[team] == goals[1 - team] ? 2 : 0;
-    stats.result = record.teams[team].matchResult = outcome;
+    record.teams[team].matchResult = outcome;
+    // The statistic is the engine's team result: 0 won, 1 lost, 2 drawn
+    // (the result screen reads it so).
+    stats.result = goals[team] == goals[1 - team] ? 2 : goals[team] < goals[1 - team] ? 1 : 0;
   }
 }
 

@@ -340,6 +340,21 @@ if [ "$walk" = login ]; then
   [[ "$served" == "score $score82, ratings "* ]] || fail "the evaluation ($served) is not the 82 report's score $score82"
   [ "$(wc -w <<<"${served#*ratings}")" -ge 22 ] || fail "the evaluation does not rate both elevens"
   [ "$shown" = "$served" ] || fail "the result screen shows \"$shown\", the server sent \"$served\""
+  # The score line: first from the engine's record, then from the server's
+  # score (84); both read the 82 report's score, the user's team first.
+  # (Before the match the screen's first update shows the record as set up.)
+  scores=$(sed -n '/^BE: match played/,$s/.*\[CResultEvaluationScore\] shown: teams [0-9]* and [0-9]*, score \([0-9]*:[0-9]*\), .*/\1/p' <<<"$room2")
+  [ -n "$scores" ] || fail "the result screen's score line was never shown"
+  [ "$(sort -u <<<"$scores")" = "$score82" ] || fail "the score line shows $(tr '\n' ' ' <<<"$scores")instead of $score82"
+  grep -q "\[testserver\] \[room\] result pushes: 84 score $score82 (result [012]), 215 reward 1200, 116\$" <<<"$room2" ||
+    fail "the server did not push the score, the reward and the season end after the evaluation"
+  [ "$(wc -l <<<"$scores")" -ge 2 ] || fail "the score (84) was not shown"
+  # Both say the same of the user: the engine's team result and 84's.
+  results=$(sed -n '/^BE: match played/,$s/.*\[CResultEvaluationScore\] shown: .*, result \([0-9]\)$/\1/p' <<<"$room2" | sort -u)
+  [ "$results" = "$(sed -n 's/.*result pushes: 84 score [0-9:]* (result \([012]\)).*/\1/p' <<<"$room2")" ] ||
+    fail "the score line's result ($(tr '\n' ' ' <<<"$results")) is not the server's"
+  grep -q '\[PWorldTourReward\] reward 1200' <<<"$room2" || fail "the world-tour reward (215) was not shown"
+  grep -q '\[CResultPane\] season end: not won' <<<"$room2" || fail "the season end (116) was not read"
   # The room answer (46) marks the room against the computer online and a
   # direct match (its 49 says it was made in the multi-play lobby), the
   # automatic match's room neither; so the result screen's report carries

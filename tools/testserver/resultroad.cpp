@@ -174,6 +174,60 @@ OutMessage MakePlayerBonus(std::uint32_t points)
     return OutMessage::Make(152, b);
 }
 
+namespace {
+
+// The first team's result: 0 won, 1 lost, 2 drawn.
+std::uint8_t FirstTeamResult(const EvaluationRecord& r)
+{
+    const std::int32_t a = r.stats[0][4], c = r.stats[1][4];
+    return a > c ? 0 : a < c ? 1 : 2;
+}
+
+}  // namespace
+
+OutMessage MakeMatchScore(const EvaluationRecord& r)
+{
+    Bytes b;
+    PutU32(b, r.teamIds[0]);
+    PutU32(b, r.teamIds[1]);
+    PutU32(b, static_cast<std::uint32_t>(r.stats[0][4]));
+    PutU32(b, static_cast<std::uint32_t>(r.stats[1][4]));
+    PutU32(b, 0);
+    PutU32(b, 0);
+    PutU8(b, FirstTeamResult(r));
+    return OutMessage::Make(84, b);
+}
+
+OutMessage MakeWorldTourReward(std::uint32_t value)
+{
+    Bytes b;
+    PutU32(b, value);
+    return OutMessage::Make(215, b);
+}
+
+OutMessage MakeCoopUserLeft(std::uint32_t userKey)
+{
+    Bytes b;
+    PutU8(b, 2);
+    PutU32(b, userKey);
+    return OutMessage::Make(48, b);
+}
+
+std::vector<OutMessage> ResultPushes(const EvaluationRecord& r, bool coop, std::uint32_t worldTourReward)
+{
+    std::vector<OutMessage> out {MakeMatchScore(r), MakeWorldTourReward(worldTourReward), OutMessage::Make(116)};
+    if (coop)
+        out.push_back(OutMessage::Make(58));
+    return out;
+}
+
+std::string ResultPushesLine(const EvaluationRecord& r, bool coop, std::uint32_t worldTourReward)
+{
+    return "84 score " + std::to_string(r.stats[0][4]) + ":" + std::to_string(r.stats[1][4]) + " (result " +
+           std::to_string(FirstTeamResult(r)) + "), 215 reward " + std::to_string(worldTourReward) + ", 116" +
+           (coop ? ", 58" : "");
+}
+
 Responder WithResultMessages(Responder inner, EvaluationRecord record)
 {
     return [inner, record](const InMessage& m, const std::function<void(const std::string&)>& log) {

@@ -47,6 +47,24 @@ OutMessage MakeCoopResultInfo(std::uint8_t state, std::uint8_t rows, std::uint8_
 // 152: u8 flag 0, u32 points.
 OutMessage MakePlayerBonus(std::uint32_t points);
 
+// 84, the server's score of the match as the result screen reads it: u32
+// team A, team B, goals A, goals B, shoot-out A, shoot-out B and u8 the
+// result for A (0 won, 1 lost, 2 drawn).
+OutMessage MakeMatchScore(const EvaluationRecord& r);
+// The world-tour reward the room's result sends.
+constexpr std::uint32_t kRoomWorldTourReward = 1200;
+// 215: the world-tour reward value.
+OutMessage MakeWorldTourReward(std::uint32_t value);
+// 48 of a co-op room: kind 2, a user left.
+OutMessage MakeCoopUserLeft(std::uint32_t userKey);
+// What the server sends the result screen after the evaluation (328): the
+// score (84), the world-tour reward (215) and the season end notice
+// (116), and in a co-op game the co-op reward (58). The screen decides
+// what each shows.
+std::vector<OutMessage> ResultPushes(const EvaluationRecord& r, bool coop, std::uint32_t worldTourReward);
+// "84 score 2:1 (result 0), 215 reward 1200, 116" as the room logs them.
+std::string ResultPushesLine(const EvaluationRecord& r, bool coop, std::uint32_t worldTourReward);
+
 // Answers 80 with 328 (the record above with goals from the report), 54
 // and 117 with 44; then lets `inner` answer.
 Responder WithResultMessages(Responder inner, EvaluationRecord record = {});

@@ -499,6 +499,10 @@ Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string 
                     log("[room] result report (80) of an online match: the series block came");
                 log("[room] result report (80): evaluation (328), " + EvaluationLine(evaluation));
                 out.push_back({MakeEvaluation(evaluation)});
+                // Then what the result screen shows besides the ratings.
+                for (OutMessage& push : ResultPushes(evaluation, false, kRoomWorldTourReward))
+                    out.push_back({push});
+                log("[room] result pushes: " + ResultPushesLine(evaluation, false, kRoomWorldTourReward));
             } else if (state->computer) {
                 log("[room] result report (80): malformed or no match played");
             }

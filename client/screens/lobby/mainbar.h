@@ -157,6 +157,9 @@ public:
     static CMainBar* Published();
     // Drops the bar (log-out).
     static void Destroy();
+    // The result screen moved the user back to the room (message 54).
+    void SetRoomReturn(bool on) { m_roomReturn = on; }
+    bool RoomReturn() const { return m_roomReturn; }
 
     int OnPacket(int type, CInPacket& packet) override;
     int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
@@ -224,4 +227,5 @@ private:
     int m_countdownRunning = 0;
     // The x of every child as the layout placed it.
     std::vector<int> m_layoutX;
+    bool m_roomReturn = false;
 };

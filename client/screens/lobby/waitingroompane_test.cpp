@@ -226,8 +226,11 @@ TEST_F(waitingroom_Pane, NoStadiumIsLookedUpBeforeTheRoomInformation)
     room->OnUpdate();
     EXPECT_EQ(lookups(), 0);
     Feed(RoomOf(0, 0, true, 1001));
-    CLog::SetLineSink(nullptr);
     EXPECT_EQ(lookups(), 0);
+    // The capture hears a failed lookup.
+    EXPECT_EQ(data->FindStadium(7), nullptr);
+    CLog::SetLineSink(nullptr);
+    EXPECT_EQ(lookups(), 1);
     EXPECT_EQ(ComboTexts({kWrSettings, kWrSettingsPanel, kWrStadium}), (std::vector<std::u16string> {u"월드컵 경기장"}));
 }
 

@@ -21,15 +21,12 @@ namespace {
 std::u16string VictoryText(ZXString<char16_t> const& s) { return std::u16string(s.c_str(), static_cast<std::size_t>(s.GetLength())); }
 
 // Moves a pane's alpha offset to `offset` over `ms` (at once for 0).
+// Moves, never SetXY: the children's layers keep following the pane's.
 void FadeVictoryPane(CPane* pane, int offset, int ms)
 {
     IOBPaneLayer* layer = pane ? pane->GetLayer() : nullptr;
-    if (COBGraphVector* a = layer ? layer->GetAlphaVec() : nullptr) {
-        if (ms == 0)
-            a->SetXY(offset, a->GetLocalY());
-        else
-            a->MoveTo(offset, a->GetLocalY(), ms, false);
-    }
+    if (COBGraphVector* a = layer ? layer->GetAlphaVec() : nullptr)
+        a->MoveTo(offset, a->GetLocalY(), ms, ms == 0);
 }
 
 std::u16string VictoryTeamName(std::int32_t teamId) { return VictoryText(GetTeamNameOrCustom(teamId, u"")); }

@@ -28,6 +28,7 @@
 #include "client/ui/common/screens.h"
 #include "client/ui/common/screenswitch.h"
 #include "client/ui/panes/paneman.h"
+#include "client/ui/panes/screenservices.h"
 #include "engine/interface/parmatch.h"
 #include "platform/base/utf.h"
 #include "platform/paths/paths.h"
@@ -197,6 +198,14 @@ void IResultHost::CloseLeagueVictory()
 }
 void IResultHost::OpenCoopReward() { OpenCoopRewardOnce(); }
 void IResultHost::OpenLeagueVictory() { OpenLeagueVictoryOnce(); }
+bool IResultHost::SwitchedAway(CPane* screen) { return GetMainScreen() != screen; }
+void IResultHost::OpenCoopFailDialog() { LogInfo("[CResultPane] no co-op fail dialog yet"); }
+void IResultHost::SetRoomReturn()
+{
+    if (CMainBar* bar = CMainBar::Published())
+        bar->SetRoomReturn(true);
+}
+void IResultHost::ShowMainBar(bool show) { ScreenServices().ShowMainBar(show); }
 bool IResultHost::SeasonWon()
 {
     std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext();
@@ -463,8 +472,10 @@ int CResultPane::OnInitialUpdate()
         if (host.GameType() != 6)
             if (CPane* player = GetChildByIndex(1))
                 player->Show(0, 0);
+        host.ShowMainBar(false);
         AfterMatchBadges();
     } else {
+        host.ShowMainBar(true);
         m_extraPlayerBonus = 0;
         ShowMainBarBadges();
         ShowPlayerBadges();
@@ -713,6 +724,8 @@ void CResultPane::OnReturnToRoom(CInPacket& p)
     const int kind = p.ReadU8();
     if (kind == 1) {
         host.Go(EResultTarget::Coop);
+        if (host.SwitchedAway(this))
+            host.OpenCoopFailDialog();
     } else if (ResultContext().IsWorldCupPVPRoom()) {
         host.Go(EResultTarget::WorldCupPVPRoom);
     } else {
@@ -721,6 +734,8 @@ void CResultPane::OnReturnToRoom(CInPacket& p)
     STwoLegRecord& twoLeg = ResultContext().twoLeg;
     if (twoLeg.flag == 1)
         twoLeg = STwoLegRecord {};
+    if (kind != 1)
+        host.SetRoomReturn();
 }
 
 void CResultPane::OnCoopResultInfo(CInPacket& p)
@@ -804,10 +819,13 @@ int CResultPane::OnPacket(int type, CInPacket& p)
     case kResultCoopReward:
         host.OpenCoopReward();
         return 1;
-    case kResultSeasonEnd:
-        if (host.SeasonWon())
+    case kResultSeasonEnd: {
+        const bool won = host.SeasonWon();
+        LogInfo("[CResultPane] season end: %s", won ? "won, the victory popup" : "not won");
+        if (won)
             host.OpenLeagueVictory();
         return 0;
+    }
     case kResultPlayerBonus: {
         const std::uint8_t flag = p.ReadU8();
         if (flag == 0) {

@@ -147,6 +147,14 @@ public:
     virtual void CloseLeagueVictory();
     virtual void OpenCoopReward();
     virtual void OpenLeagueVictory();
+    // The co-op fail dialog after a return to the co-op lobby (not built
+    // yet: logged).
+    virtual void OpenCoopFailDialog();
+    // The last Go switched the main screen away from `screen`.
+    virtual bool SwitchedAway(CPane* screen);
+    // The main bar's room-return flag (message 54 of a kind other than 1).
+    virtual void SetRoomReturn();
+    virtual void ShowMainBar(bool show);
     virtual bool SeasonWon();
     // The main bar's action button.
     virtual void SetActionButton(int mode, int style);

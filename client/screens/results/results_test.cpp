@@ -12,6 +12,7 @@
 #include "client/screens/results/resultcoop.h"
 #include "client/screens/results/resulthomeaway.h"
 #include "client/screens/results/resultrecord.h"
+#include "client/screens/results/results_test_support.h"
 #include "client/screens/results/resultscore.h"
 #include "client/screens/results/resultteamrecord.h"
 #include "client/screens/results/worldtourreward.h"
@@ -35,6 +36,9 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <memory>
 
 namespace {
@@ -80,6 +84,10 @@ public:
     CPane* RootIndicator() override { return indicator; }
     int Nation() override { return nation; }
     std::int32_t OwnTeamId() override { return ownTeam; }
+    void OpenCoopFailDialog() override { ++coopFails; }
+    bool SwitchedAway(CPane*) override { return switches; }
+    void SetRoomReturn() override { ++roomReturns; }
+    void ShowMainBar(bool show) override { mainBar.push_back(show); }
     int UserTeamIndex() override { return userIndex; }
     void OperatorBonuses(SGmGrace (&out)[kGmGraceEntries]) override
     {
@@ -89,6 +97,9 @@ public:
 
     SGmGrace graces[kGmGraceEntries] = {};
     std::int32_t ownTeam = 20;
+    int coopFails = 0, roomReturns = 0;
+    bool switches = true;
+    std::vector<bool> mainBar;
     int userIndex = 0;
     SResultBonus bonus;
     std::map<int, CPane*> bar;
@@ -1367,9 +1378,10 @@ TEST_F(results_Screen, CoopRewardDialogOpensOnceAndClosesByItsButton)
     EXPECT_EQ(pm->GetRoot()->CountDescendants<CCoopReward>(true), 1) << "opened again once closed";
 }
 
-// Every character of the screen's fixed texts has a glyph in NanumGothic,
-// which a wrongly encoded literal would not.
-TEST(results_Rules, FixedTextsHaveGlyphs)
+// Every character of the screens' fixed texts has a glyph in NanumGothic,
+// which a wrongly encoded literal would not, and FreeType draws it: the
+// glyph's outline scan-converts to inked pixels at 16 px.
+TEST(results_Rules, FixedTextsHaveGlyphsThatDraw)
 {
     namespace ft = platform::ftface;
     std::ifstream in("/usr/share/fonts/truetype/nanum/NanumGothic.ttf", std::ios::binary);
@@ -1378,15 +1390,49 @@ TEST(results_Rules, FixedTextsHaveGlyphs)
     const ft::MemoryHooks hooks {&std::malloc, &std::free, &std::realloc};
     ft::Face* face = nullptr;
     ASSERT_EQ(ft::OpenFace(hooks, font.data(), font.size(), 0, &face), 0);
-    for (char16_t const* text : {kResultOkText, kResultCountdownText, kMovieNoHighlightsText, kMovieNoSpaceText,
-                                 kMovieConfirmText, kMovieSavedText, kMovieFailedText, kChangeUpText, kChangeSameText,
-                                 kChangeDownText, kFieldShowTheirsText, kFieldShowMineText}) {
+    ft::Rasterizer* raster = nullptr;
+    ASSERT_EQ(ft::OpenRasterizer(hooks, &raster), 0);
+    auto inked = [&](std::uint32_t glyph) {
+        ft::ScaledOutline o;
+        if (ft::LoadScaledOutline(face, glyph, 16, 16, ft::Hinting::None, &o) != 0 || o.pointCount == 0)
+            return 0;
+        std::vector<std::int32_t> x, y;
+        std::vector<std::uint8_t> on;
+        std::vector<std::int16_t> ends(o.ends, o.ends + o.contourCount);
+        for (int i = 0; i < o.pointCount; ++i) {
+            x.push_back(static_cast<std::int32_t>(o.xy[2 * i]));
+            y.push_back(static_cast<std::int32_t>(o.xy[2 * i + 1]));
+            on.push_back(o.tags[i] & 1);
+        }
+        const ft::RasterOutline r {x.data(), y.data(), on.data(), ends.data(), o.contourCount, o.pointCount, 2, true};
+        std::int32_t left = 0, top = 0, width = 0, rows = 0;
+        ft::OutlineBox(r, &left, &top, &width, &rows);
+        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width * rows));
+        if (width == 0 || ft::Rasterize(raster, r, false, left, top, width, rows, width, pixels.data()) != 0)
+            return 0;
+        return static_cast<int>(std::count_if(pixels.begin(), pixels.end(), [](std::uint8_t v) { return v > 0; }));
+    };
+    int drawn = 0;
+    for (char16_t const* text :
+         {kResultOkText, kResultCountdownText, kMovieNoHighlightsText, kMovieNoSpaceText, kMovieConfirmText,
+          kMovieSavedText, kMovieFailedText, kChangeUpText, kChangeSameText, kChangeDownText, kFieldShowTheirsText,
+          kFieldShowMineText, kLeagueVictoryTitle, kLeagueVictoryRecord, kLeagueVictoryLead, kLeagueVictoryGoals,
+          kLeagueVictoryTitles, kLeagueVictoryLeagueTitles, kHomeAwayWinnerText, kHomeAwayFirstLegText,
+          kHomeAwaySecondLegText, kZoneAttackText, kZoneMidfieldText, kZoneDefenceText, kScoreWinText,
+          kCoopNextText}) {
         for (char16_t const* c = text; *c; ++c) {
-            if (*c == u'\n')
+            if (*c == u'\n' || *c == u'\t' || *c == u' ')
                 continue;
-            EXPECT_NE(ft::CharIndex(face, *c), 0u) << "U+" << std::hex << int(*c);
+            const std::uint32_t glyph = ft::CharIndex(face, *c);
+            EXPECT_NE(glyph, 0u) << "U+" << std::hex << int(*c);
+            if (*c >= 0xAC00 && *c <= 0xD7A3) {
+                EXPECT_GT(inked(glyph), 8) << "U+" << std::hex << int(*c) << " draws nothing";
+                ++drawn;
+            }
         }
     }
+    EXPECT_GT(drawn, 150);
+    ft::CloseRasterizer(raster);
     ft::CloseFace(face);
 }
 
@@ -1739,12 +1785,7 @@ protected:
     void Send(SMatchResultRecord const& r)
     {
         CSendPacket p(kMatchRecordMessage);
-        WriteMatchResultRecord(p, r);
-        // The averages and two empty player lists of the whole 328.
-        for (int i = 0; i < 4; ++i)
-            p.WriteU32(0);
-        p.WriteU8(0);
-        p.WriteU8(0);
+        WriteRecordWithoutRatings(p, r);
         CInPacket in = Incoming(p);
         pm->DispatchPacket(kMatchRecordMessage, in, nullptr);
     }
@@ -1835,5 +1876,363 @@ TEST_F(results_TeamRecordPage, ZonesAndStatisticsFrom328)
     EXPECT_EQ(Text(stat, 0), u"서울");
     EXPECT_EQ(Text(stat, 2), u"10 - 2");
     EXPECT_EQ(stat->GetChild<CTxtCtrl>(2)->GetFontSize(), 22);
+    screen->Close();
+}
+
+// ------------------------------------------------------------ checks against real tools
+
+namespace {
+
+// The output of a command and its exit status.
+std::pair<std::string, int> RunCommand(std::string const& command)
+{
+    std::string out;
+    FILE* f = popen(command.c_str(), "r");
+    if (!f)
+        return {out, -1};
+    char buf[4096];
+    for (std::size_t n; (n = fread(buf, 1, sizeof buf, f)) > 0;)
+        out.append(buf, n);
+    const int status = pclose(f);
+    return {out, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
+std::string Hex(std::vector<std::uint8_t> const& b)
+{
+    static char const digits[] = "0123456789abcdef";
+    std::string s;
+    for (std::uint8_t v : b) {
+        s += digits[v >> 4];
+        s += digits[v & 15];
+    }
+    return s;
+}
+
+std::vector<std::uint8_t> Unhex(std::string const& s)
+{
+    std::vector<std::uint8_t> b;
+    for (std::size_t i = 0; i + 1 < s.size(); i += 2)
+        b.push_back(static_cast<std::uint8_t>(std::stoi(s.substr(i, 2), nullptr, 16)));
+    return b;
+}
+
+std::map<std::string, std::string> PythonGoldens()
+{
+    const auto [out, status] =
+        RunCommand("/usr/bin/python3 " + (TestSourceDir() / "client/screens/results/result_goldens.py").string());
+    EXPECT_EQ(status, 0) << out;
+    std::map<std::string, std::string> goldens;
+    std::istringstream lines(out);
+    for (std::string name, hex; lines >> name >> hex;)
+        goldens[name] = hex;
+    return goldens;
+}
+
+}  // namespace
+
+// Python's struct, apart from the client, encodes the bodies: the client's
+// writers give these bytes and its reader decodes the record.
+TEST_F(results_Screen, GoldenBodiesFromPythonStruct)
+{
+    auto goldens = PythonGoldens();
+    ASSERT_EQ(goldens.size(), 4u);
+
+    rh.online = true;
+    rh.match = std::make_unique<Tarn::CParMatch>();
+    Tarn::CParMatch& m = *rh.match;
+    m.mGameType = 3;
+    m.mMatchImportance = 1;
+    struct Side {
+        int league, team, country, goals, shotsOn, shots;
+    };
+    const Side sides[2] = {{1, 20, 82, 2, 5, 9}, {1, 21, 83, 1, 3, 4}};
+    for (int t = 0; t < 2; ++t) {
+        m.teams[t].leagueId = sides[t].league;
+        m.teams[t].dbId = sides[t].team;
+        m.teams[t].countryID = sides[t].country;
+        m.teams[t].teamStats.numGoals = sides[t].goals;
+        m.teams[t].teamStats.numShotsOnGoal = sides[t].shotsOn;
+        m.teams[t].teamStats.numShotAttempts = sides[t].shots;
+    }
+    Open(true);
+    screen->SendMatchResult(0, 5);
+    EXPECT_EQ(Hex(LastBody(kResultMatchReport)), goldens["80"]);
+
+    SMatchResultRecord battle;
+    battle.teams[0].teamId = 30;
+    battle.teams[1].teamId = 31;
+    for (auto [t, shots, on, goals] : {std::tuple {0, 7, 4, 3}, std::tuple {1, 5, 2, 3}}) {
+        battle.teams[t].stats[2] = shots;
+        battle.teams[t].stats[3] = on;
+        battle.teams[t].stats[kStatGoals] = goals;
+    }
+    SendSimulatedResult(screen.get(), battle, 9, 1, 2);
+    EXPECT_EQ(Hex(LastBody(kResultBattleReport)), goldens["73"]);
+
+    // 328 with negative goals, statistic 16 and checked player values: the
+    // reader raises them to 0; the writer gives back the raised record.
+    CSendPacket p(kMatchRecordMessage);
+    const auto body = Unhex(goldens["328"]);
+    p.WriteBytes(body.data(), static_cast<std::uint32_t>(body.size()));
+    CInPacket in = Incoming(p);
+    SEvaluationData data;
+    ReadEvaluationData(in, data);
+    EXPECT_EQ(data.record.a, 11u);
+    EXPECT_EQ(data.record.d, 1);
+    EXPECT_EQ(data.record.teams[0].stats[kStatGoals], 0);
+    EXPECT_EQ(data.record.teams[0].stats[kStatShootOut], 0);
+    EXPECT_EQ(data.record.teams[0].stats[7], -5) << "fouls are not raised";
+    ASSERT_EQ(data.record.teams[0].players.size(), 1u);
+    std::int32_t kept = 0;
+    std::memcpy(&kept, &data.record.teams[0].players[0][28], 4);
+    EXPECT_EQ(kept, -7) << "an unchecked value of a player entry is kept";
+    EXPECT_EQ(data.average, 6.5f);
+    EXPECT_EQ(data.previous, 6.25f);
+    EXPECT_EQ(data.opponent, 5.75f);
+    ASSERT_EQ(data.mine.size(), 1u);
+    EXPECT_EQ(data.mine[0].playerId, 1001u);
+    EXPECT_EQ(data.mine[0].position, 3);
+    EXPECT_EQ(data.mine[0].rating, 7.5f);
+    EXPECT_EQ(data.mine[0].best, 1u);
+    CSendPacket back(kMatchRecordMessage);
+    WriteMatchResultRecord(back, data.record);
+    CInPacket backIn = Incoming(back);
+    std::vector<std::uint8_t> written(backIn.GetData() + backIn.GetReadPos(),
+                                      backIn.GetData() + backIn.GetReceivedLength());
+    EXPECT_EQ(Hex(written), goldens["328record"]);
+    // The events decode as the team record pages read them.
+    std::vector<SResultTeamRecordEventInfo> first, second;
+    TeamEventRows(data.record, first, second);
+    ASSERT_EQ(first.size() + second.size(), 5u);
+    screen->Close();
+}
+
+// The free space the movie save measures (statvfs behind the platform's
+// free-space call) is what coreutils df reports, on a tmpfs of its own when
+// one can be mounted, else on the temporary folder.
+TEST(results_Movie, FreeSpaceMatchesDf)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("ob2results-df-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const bool mounted = RunCommand("mount -t tmpfs -o size=9m tmpfs '" + dir.string() + "' 2>/dev/null").second == 0;
+    IMovieSaveHost host;
+    auto df = [&] {
+        const auto [out, status] = RunCommand("df -B1 --output=avail '" + dir.string() + "' | tail -n 1");
+        EXPECT_EQ(status, 0);
+        return std::stoull(out);
+    };
+    auto check = [&] {
+        // Another writer may change the figure between the two reads:
+        // compared once df reads the same twice around it.
+        for (int tries = 0; tries < 20; ++tries) {
+            const std::uint64_t before = df();
+            const std::uint64_t measured = host.FreeBytes(dir / "match.rpl");
+            if (df() == before) {
+                EXPECT_EQ(measured, before);
+                return measured;
+            }
+        }
+        ADD_FAILURE() << "df never read the same twice";
+        return std::uint64_t {0};
+    };
+    const std::uint64_t empty = check();
+    EXPECT_GT(empty, 0u);
+    if (mounted) {
+        EXPECT_EQ(empty, 9u * 1024 * 1024);
+        std::ofstream(dir / "filler.bin", std::ios::binary) << std::string(2 * 1024 * 1024, 'x');
+        EXPECT_EQ(check(), empty - 2u * 1024 * 1024);
+        RunCommand("umount '" + dir.string() + "'");
+    }
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+// Every layout of the result screen is well formed to xmllint and carries
+// the UTF-8 mark (without it the Korean texts are read in the local code
+// page).
+TEST(results_Layouts, WellFormedToXmllintWithTheUtf8Mark)
+{
+    namespace fs = std::filesystem;
+    int files = 0;
+    for (auto const& e : fs::directory_iterator(TestSourceDir() / "data/sample/xml")) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind("_result", 0) != 0 && name.rfind("_coop", 0) != 0)
+            continue;
+        ++files;
+        const auto [out, status] = RunCommand("xmllint --noout '" + e.path().string() + "' 2>&1");
+        EXPECT_EQ(status, 0) << name << ": " << out;
+        std::ifstream in(e.path(), std::ios::binary);
+        char mark[3] = {};
+        in.read(mark, 3);
+        EXPECT_EQ(std::string(mark, 3), "\xEF\xBB\xBF") << name;
+    }
+    EXPECT_GE(files, 30);
+}
+
+// ------------------------------------------------------------ co-op pane
+
+namespace {
+
+SCoopInfo CoopRun(std::vector<std::uint8_t> results, std::uint8_t current)
+{
+    SCoopInfo info;
+    info.current = current;
+    std::uint32_t team = 40;
+    for (std::uint8_t r : results) {
+        SCoopInfo::Entry e;
+        e.teamId = team++;
+        // Own and opponent scores of the two halves of a match.
+        e.values[0] = 1;
+        e.values[1] = r == 0 ? 0 : 1;
+        e.values[2] = r == 0 ? 1 : 0;
+        e.values[3] = r == 1 ? 2 : 1;
+        e.flag = r;
+        info.entries.push_back(e);
+    }
+    info.values = {7};
+    return info;
+}
+
+std::vector<int> States(std::vector<SCoopSchedule> const& rows)
+{
+    std::vector<int> s;
+    for (auto const& r : rows)
+        s.push_back(r.status);
+    return s;
+}
+
+}  // namespace
+
+TEST(results_Coop, ScheduleRowStatesAndTexts)
+{
+    struct Case {
+        char const* name;
+        std::vector<std::uint8_t> results;
+        std::uint8_t current;
+        std::vector<int> states;
+    };
+    for (Case const& c : {Case {"run of four, next is the third", {0, 0, 3, 3}, 2, {0, 0, 1, 2}},
+                          Case {"a loss ends the run", {0, 1, 3}, 2, {0, 3, 4}},
+                          Case {"two matches are no run", {0, 3}, 1, {}},
+                          Case {"six neither", {0, 0, 0, 0, 0, 3}, 5, {}}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(States(CoopScheduleRows(CoopRun(c.results, c.current), false)), c.states);
+    }
+    auto rows = CoopScheduleRows(CoopRun({0, 1, 2, 3}, 3), false);
+    EXPECT_EQ(CoopRowText(rows[0]), u"WIN 2:1");
+    EXPECT_EQ(CoopRowText(rows[1]), u"LOSE 1:3");
+    rows[2].score1 = rows[2].score2 = 2;
+    EXPECT_EQ(CoopRowText(rows[2]), u"DRAW 2:2");
+    EXPECT_EQ(CoopRowText(rows[3]), u"") << "out after a loss";
+    EXPECT_EQ(CoopRowText(CoopScheduleRows(CoopRun({0, 3, 3}, 1), false)[1]), u"Next Match");
+}
+
+TEST_F(results_ScorePage, CoopPaneShowsTheScheduleOnceAndTheRoomsUsers)
+{
+    rh.gameType = 6;
+    CGameContext& ctx = *CGameContext::GetInstance();
+    ctx.gameType = 6;
+    Open(true);
+    PResultCoop* coop = FindResultCoop(screen.get());
+    ASSERT_NE(coop, nullptr);
+    auto* schedule = coop->GetChild<PResultCoopSchedule>(1);
+    ASSERT_NE(schedule, nullptr);
+    auto* list = schedule->GetChild<PCoopScheduleList>(0);
+    ASSERT_NE(list, nullptr);
+    ctx.coopInfo = CoopRun({0, 0, 3, 3}, 2);
+    EXPECT_TRUE(schedule->Refresh());
+    EXPECT_FALSE(schedule->Refresh()) << "the same block redraws nothing";
+    ASSERT_EQ(list->ItemCount(), 4);
+    // Rows at the places of a run of four; the arrow into the next match
+    // is highlighted, the one after it shown.
+    EXPECT_EQ(list->GetChildByIndex(1)->GetRect().left - list->GetChildByIndex(0)->GetRect().left, 130);
+    EXPECT_FALSE(list->GetChildByIndex(4)->IsVisible());
+    auto* into = schedule->GetChild<CImgCtrl>(2);
+    auto* after = schedule->GetChild<CImgCtrl>(3);
+    ASSERT_TRUE(into && after);
+    EXPECT_TRUE(into->IsVisible());
+    EXPECT_EQ(into->GetState(), 1);
+    EXPECT_TRUE(after->IsVisible());
+    EXPECT_EQ(after->GetState(), 0);
+    auto* row0 = list->GetChildByIndex(0);
+    EXPECT_EQ(Text(row0, 6), u"WIN 2:1");
+    EXPECT_EQ(Text(list->GetChildByIndex(2), 6), u"Next Match");
+    // A schedule whose count differs redraws; its rows are not "changed".
+    ctx.coopInfo = CoopRun({0, 1, 3}, 2);
+    EXPECT_TRUE(schedule->Refresh());
+    EXPECT_EQ(list->Items()[0]->flag, 0);
+    EXPECT_FALSE(schedule->GetChild<CImgCtrl>(2)->IsVisible()) << "no arrow after a lost match";
+
+    // One button a seated user; 47 swaps two of them.
+    for (auto [usn, name, slot] : {std::tuple {7L, u"방장", 0}, std::tuple {8L, u"동료", 1}}) {
+        USERINFO& u = ctx.AddUser(usn);
+        u.name = ZXString<char16_t>(name);
+        u.slot = static_cast<std::uint8_t>(slot);
+    }
+    coop->RefreshUsers();
+    auto* b0 = coop->GetChild<CBtnCtrl>(2);
+    auto* b1 = coop->GetChild<CBtnCtrl>(3);
+    ASSERT_TRUE(b0 && b1);
+    EXPECT_TRUE(b0->IsVisible());
+    EXPECT_TRUE(b1->IsVisible());
+    EXPECT_FALSE(coop->GetChildByIndex(4)->IsVisible());
+    EXPECT_EQ(b1->GetText(), u"동료");
+    CSendPacket swap(kCoopSlotSwap);
+    swap.WriteU8(1);
+    swap.WriteU8(3);
+    CInPacket in = Incoming(swap);
+    EXPECT_EQ(coop->OnPacket(kCoopSlotSwap, in), 1);
+    EXPECT_FALSE(b1->IsVisible());
+    EXPECT_TRUE(coop->GetChildByIndex(5)->IsVisible());
+    // 48 of a co-op game: the user who left is removed and the buttons
+    // follow.
+    EXPECT_TRUE(coop->GetChildByIndex(2)->IsVisible());
+    Deliver(ob2test::MakeCoopUserLeft(7));
+    EXPECT_EQ(ctx.FindUser(7), nullptr);
+    EXPECT_FALSE(coop->GetChildByIndex(2)->IsVisible());
+    // 57 through the screen stores the block and refreshes the pane after
+    // 2000 ms.
+    Deliver(ob2test::MakeCoopResultInfo(0, 3, 1));
+    EXPECT_EQ(ctx.coopInfo.entries.size(), 3u);
+    ctx.RemoveUser(8);
+    ctx.coopInfo = {};
+    ctx.gameType = 0;
+    screen->Close();
+}
+
+// 54 from the server moves the user back: to the co-op lobby with its fail
+// dialog (kind 1), else to the room with the main bar's room-return flag;
+// a home-and-away record of the first leg is cleared.
+TEST_F(results_Screen, ReturnToTheRoomAndTheMainBar)
+{
+    Open(true);
+    EXPECT_EQ(rh.mainBar, std::vector<bool>({false})) << "hidden after a match";
+    auto deliver54 = [&](std::uint8_t kind) {
+        CSendPacket p(kResultLeaveRequest);
+        p.WriteU8(0);
+        p.WriteU8(kind);
+        CInPacket in = Incoming(p);
+        return screen->OnPacket(kResultLeaveRequest, in);
+    };
+    CGameContext::GetInstance()->twoLeg.flag = 1;
+    CGameContext::GetInstance()->twoLeg.first[0] = 7;
+    EXPECT_EQ(deliver54(1), 1);
+    EXPECT_EQ(rh.went.back(), "CCoopPane");
+    EXPECT_EQ(rh.coopFails, 1);
+    EXPECT_EQ(rh.roomReturns, 0);
+    EXPECT_EQ(CGameContext::GetInstance()->twoLeg.first[0], 0);
+    EXPECT_EQ(deliver54(0), 1);
+    EXPECT_EQ(rh.went.back(), "CWaitingRoomPane");
+    EXPECT_EQ(rh.coopFails, 1);
+    EXPECT_EQ(rh.roomReturns, 1);
+    // A switch to the co-op lobby that did not happen opens no dialog.
+    rh.switches = false;
+    deliver54(1);
+    EXPECT_EQ(rh.coopFails, 1);
+    screen->Close();
+    rh.mainBar.clear();
+    Open(false);
+    EXPECT_EQ(rh.mainBar, std::vector<bool>({true}));
     screen->Close();
 }

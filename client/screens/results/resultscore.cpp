@@ -51,15 +51,16 @@ int ScoreFontSize(int goals1, int goals2)
     return 36;
 }
 
+std::int32_t CrestValue(std::int32_t value, std::int32_t secondCrest, bool raw)
+{
+    return !raw && value > kUserTeamIdBase ? kUserTeamIdBase - secondCrest : value;
+}
+
 SResultScore ScoreFromMatch(Tarn::CParMatch const& m, int userIndex, bool worldCupStyle)
 {
     SResultScore s;
     const int other = userIndex == 0 ? 1 : 0;
-    auto id = [&](Tarn::STeam const& t) {
-        if (!worldCupStyle && t.dbId > kUserTeamIdBase)
-            return kUserTeamIdBase - t.customClubCrestID;
-        return static_cast<std::int32_t>(t.dbId);
-    };
+    auto id = [&](Tarn::STeam const& t) { return CrestValue(t.dbId, t.customClubCrestID, worldCupStyle); };
     auto name = [](Tarn::STeam const& t) {
         return t.overrideTeamName ? NarrowName(t.displayName, sizeof t.displayName) : std::u16string();
     };

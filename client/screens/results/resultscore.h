@@ -17,6 +17,9 @@ constexpr int kScoreMyName = 0, kScoreTheirName = 1, kScoreMyCrest = 2, kScoreTh
 // A user-made team's id is above this; its crest is this minus the team's
 // custom crest.
 constexpr std::int32_t kUserTeamIdBase = 950000;
+// The crest value of a side: a user-made team's (above 950000) becomes
+// 950000 minus the side's second crest value; `raw` keeps it.
+std::int32_t CrestValue(std::int32_t value, std::int32_t secondCrest, bool raw);
 constexpr char16_t kScoreFormat[] = u"%d - %d";
 constexpr char16_t kScoreWinText[] = u"<font style=i>You Win</font>";
 constexpr char16_t kScoreLoseText[] = u"<font style=i>You Lose</font>";

@@ -1,7 +1,14 @@
 // The result screen drawn with the sample pictures over the lobby's main
 // pane, shown in the test's window for a few seconds for a screen grab.
 // Runs only when OB2_RESULT_SHOTS is set (under an X server).
+#include "client/bridge/gamecontext.h"
+#include "client/data/managers/session.h"
+#include "client/data/static/permanentdata.h"
+#include "client/screens/results/leaguevictory.h"
 #include "client/screens/results/resultevaluation.h"
+#include "client/screens/results/resulthomeaway.h"
+#include "client/screens/results/resultrecord.h"
+#include "client/screens/results/results_test_support.h"
 #include "client/screens/results/resultfield.h"
 #include "client/screens/results/resultmain.h"
 #include "client/screens/results/resultpane.h"
@@ -11,7 +18,9 @@
 #include "engine/interface/parmatch.h"
 #include "tools/testserver/resultroad.h"
 
+#include <array>
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -27,12 +36,79 @@ std::string ResultShotImage(std::filesystem::path const& bmp)
 
 class resultshots_Screen : public GraphSuite {};
 
-// A match that ended normally, so the field shows the ratings of 328.
+// A match that ended normally, so the field shows the ratings of 328; the
+// room kind and game type switch the pages.
 class CResultShotHost : public IResultHost {
 public:
     Tarn::CParMatch* Match() override { return match.get(); }
+    int RoomKind() override { return roomKind; }
+    int GameType() override { return gameType; }
+    std::int32_t OwnTeamId() override { return 20; }
     std::unique_ptr<Tarn::CParMatch> match = std::make_unique<Tarn::CParMatch>();
+    int roomKind = 1, gameType = 9;
 };
+
+// Renders for a while, then grabs the root window into `name` in the
+// folder OB2_RESULT_SHOTS names (when it is one).
+void ShowAndGrab(char const* name)
+{
+    // The graph clock steps a frame's time at most each pass: 80 passes
+    // let the one-second fades finish.
+    for (int t = 0; t < 4000; t += 50) {
+        COBGraph::Instance()->Tick();
+        COBGraph::Instance()->Render();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    std::fprintf(stderr, "[resultshots] showing %s\n", name);
+    const std::filesystem::path folder = std::getenv("OB2_RESULT_SHOTS");
+    if (std::filesystem::is_directory(folder)) {
+        const std::string command = "import -window root '" + (folder / name).string() + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    }
+}
+
+void DeliverToScreen(CResultPane& screen, std::uint16_t id, std::vector<std::uint8_t> const& body)
+{
+    CSendPacket p(id);
+    if (!body.empty())
+        p.WriteBytes(body.data(), static_cast<std::uint32_t>(body.size()));
+    CInPacket in(p);
+    in.ReadU16();
+    CPaneMan::GetInstance()->DispatchPacket(id, in, &screen);
+}
+
+// A record for the team record tab: shares, statistics and events of both
+// sides.
+std::vector<std::uint8_t> ShotTeamRecord()
+{
+    SMatchResultRecord r;
+    r.d = 1;
+    r.teams[0].teamId = 20;
+    r.teams[1].teamId = 21;
+    const std::int32_t mine[25] = {6, 2, 14, 7, 2, 420, 350, 9, 2, 0, 18, 12, 0, 3, 0, 0, 0, 0, 30, 45, 0, 0, 0, 55, 1};
+    const std::int32_t theirs[25] = {3, 4, 8, 3, 1, 380, 290, 12, 3, 1, 15, 8, 0, 5, 0, 0, 0, 0, 40, 25, 0, 0, 0, 45, 1};
+    std::copy(std::begin(mine), std::end(mine), r.teams[0].stats);
+    std::copy(std::begin(theirs), std::end(theirs), r.teams[1].stats);
+    auto entry = [](std::uint8_t flags, std::uint32_t player, std::uint16_t time) {
+        std::array<std::uint8_t, 28> g {};
+        g[0] = flags;
+        std::memcpy(&g[4], &player, 4);
+        std::memcpy(&g[8], &time, 2);
+        return g;
+    };
+    r.goals = {entry(0, 100, 1260), entry(4, 103, 3300), entry(1, 201, 4020)};
+    for (auto [flags, player, time] : {std::tuple {0, 104, 1800}, std::tuple {1, 202, 2400}, std::tuple {2, 105, 5100}}) {
+        std::array<std::uint8_t, 12> c {};
+        auto g = entry(static_cast<std::uint8_t>(flags), static_cast<std::uint32_t>(player), static_cast<std::uint16_t>(time));
+        std::copy(g.begin(), g.begin() + 12, c.begin());
+        r.cards.push_back(c);
+    }
+    CSendPacket p(kMatchRecordMessage);
+    WriteRecordWithoutRatings(p, r);
+    CInPacket in(p);
+    in.ReadU16();
+    return std::vector<std::uint8_t>(in.GetData() + in.GetReadPos(), in.GetData() + in.GetReceivedLength());
+}
 
 // The ratings of a full side and a short one, the opponent's best player.
 void DeliverResultShotRatings(CResultPane& screen)
@@ -63,7 +139,7 @@ void DeliverResultShotRatings(CResultPane& screen)
 TEST_F(resultshots_Screen, ShownInTheWindowForAScreenGrab)
 {
     if (!std::getenv("OB2_RESULT_SHOTS"))
-        GTEST_SKIP() << "OB2_RESULT_SHOTS not set";
+        GTEST_SKIP() << "OB2_RESULT_SHOTS (a folder for the grabs) not set";
     std::map<std::string, std::string> files = TestDialogFiles();
     for (auto const& e : std::filesystem::directory_iterator(TestSourceDir() / "data/sample/xml"))
         if (e.path().extension() == ".xml")
@@ -82,20 +158,121 @@ TEST_F(resultshots_Screen, ShownInTheWindowForAScreenGrab)
     SetHeadlessBoxAnswering(false);
     CResultShotHost resultHost;
     SetResultHost(&resultHost);
+    // The teams and players the pages name.
+    SPermanentDataSetup setup;
+    setup.loadThreads = 1;
+    auto data = std::make_unique<COBPermanentData>(std::move(setup));
+    for (auto [id, name] : {std::pair {20, u"서울"}, std::pair {21, u"부산"}}) {
+        OBTeam team;
+        team.name = ZXStringW(name);
+        data->m_teams.SetAt(id, team);
+    }
+    char16_t const* const names[] = {u"김민수", u"이준호", u"박지성", u"최영훈", u"정대세", u"강수일"};
+    for (std::int32_t id : {100, 103, 104, 105, 201, 202, 109}) {
+        OBPlayer p;
+        p.displayName = ZXStringW(names[id % 6]);
+        p.lastName = p.displayName;
+        data->m_players.SetAt(id, p);
+    }
     {
         ZRef<CMainPane> main = new CMainPane();
         ASSERT_TRUE(CPaneMan::GetInstance()->CreateRoot(main));
+        // The evaluation page: the score line from the engine record, the
+        // ratings, an operator bonus and a world-tour reward.
+        Tarn::CParMatch& m = *resultHost.match;
+        for (int t = 0; t < 2; ++t) {
+            m.teams[t].dbId = 20 + t;
+            m.teams[t].overrideTeamName = 1;
+            std::strcpy(m.teams[t].displayName, t == 0 ? "Seoul FC" : "Busan FC");
+            m.teams[t].teamStats.numGoals = t == 0 ? 2 : 1;
+            m.teams[t].teamStats.result = t == 0 ? 0 : 1;
+        }
+        CMyInfo::GetInstance()->m_flagValues[2] = {1, 5};
+        CMyInfo::GetInstance()->m_flagValues[7] = {1, 0};
         CResultPane* screen = OpenResultScreen(true);
         ASSERT_NE(screen, nullptr);
         DeliverResultShotRatings(*screen);
+        CMyInfo::GetInstance()->m_flagValues[2] = {};
+        CMyInfo::GetInstance()->m_flagValues[7] = {};
+        DeliverToScreen(*screen, kResultWorldTourReward, {0xB0, 0x04, 0, 0});
+        CMyInfo::GetInstance()->m_flagValues[2] = {1, 5};
+        CMyInfo::GetInstance()->m_flagValues[7] = {1, 0};
+        screen->UpdateAll();
         ShowWindow(s_device->window, SW_SHOW);
-        std::fprintf(stderr, "[resultshots] showing\n");
-        for (int t = 0; t < 4000; t += 50) {
-            COBGraph::Instance()->Render();
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ShowAndGrab("result_evaluation.png");
+
+        // The team record tab.
+        DeliverToScreen(*screen, kMatchRecordMessage, ShotTeamRecord());
+        auto* tabs = screen->GetChild<CResultMain>(kResultMainChild);
+        ASSERT_NE(tabs, nullptr);
+        tabs->ShowTab(kResultTeamRecordPage);
+        ShowAndGrab("result_teamrecord.png");
+
+        // Home and away: both legs played.
+        CGameContext& ctx = *CGameContext::GetInstance();
+        for (auto [usn, name, team] : {std::tuple {7L, u"홈유저", 20}, std::tuple {8L, u"원정유저", 21}}) {
+            USERINFO& u = ctx.AddUser(usn);
+            u.name = ZXString<char16_t>(name);
+            u.baseTeamId = team;
+        }
+        const std::uint8_t leg1[20] = {7, 0, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, 2, 0, 1, 0};
+        const std::uint8_t leg2[20] = {8, 0, 0, 0, 7, 0, 0, 0, 4, 0, 3, 0, 2, 0, 1, 0};
+        std::memcpy(ctx.twoLeg.first, leg1, 20);
+        std::memcpy(ctx.twoLeg.second, leg2, 20);
+        ctx.twoLeg.flag = 1;
+        resultHost.roomKind = 5;
+        tabs->ShowTab(0);
+        if (auto* page = tabs->GetChild<CResultHomenaway>(kResultHomeAwayPage))
+            page->Refresh();
+        ShowAndGrab("result_homeandaway.png");
+        ctx.twoLeg = {};
+        resultHost.roomKind = 1;
+
+        // Co-op: the schedule pane in place of the movie button.
+        resultHost.gameType = 6;
+        ctx.gameType = 6;
+        SCoopInfo info;
+        info.current = 2;
+        for (std::uint32_t k = 0; k < 4; ++k) {
+            SCoopInfo::Entry e;
+            e.teamId = 20 + k % 2;
+            e.values[0] = k < 2 ? 2 : 0;
+            e.values[1] = k < 2 ? 1 : 0;
+            e.flag = static_cast<std::uint8_t>(k < 2 ? 0 : 3);
+            info.entries.push_back(e);
+        }
+        ctx.coopInfo = info;
+        for (auto [usn, slot] : {std::pair {7L, 0}, std::pair {8L, 1}})
+            ctx.FindUser(usn)->slot = static_cast<std::uint8_t>(slot);
+        screen->InitialUpdateAll();
+        DeliverResultShotRatings(*screen);
+        tabs->ShowTab(0);
+        ShowAndGrab("result_coop.png");
+        ctx.coopInfo = {};
+        ctx.gameType = 0;
+        ctx.RemoveUser(7);
+        ctx.RemoveUser(8);
+        resultHost.gameType = 9;
+
+        // The league victory popup over the screen.
+        if (CResultLeagueVictory* popup = OpenLeagueVictoryOnce()) {
+            SLeagueVictorySeason season;
+            season.leagueName = u"K리그";
+            season.ownTeamId = 20;
+            season.standings = {{20, 20, 5, 3, 61, 22}, {21, 17, 6, 5, 50, 30}};
+            season.matches = 28;
+            season.teamName = [](std::int32_t) { return std::u16string(u"부산"); };
+            season.leagueCount = 32;
+            season.currentTitleKey = 20001;
+            popup->FillTexts(season);
+            popup->OnTimer(kLeagueVictoryShowTimer, 0);
+            ShowAndGrab("result_leaguevictory.png");
+
+
         }
         screen->Close();
     }
+    data.reset();
     SetResultHost(nullptr);
     SetLobbyHost(nullptr);
     SetClientConnectionForTesting(nullptr);

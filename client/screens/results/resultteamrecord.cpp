@@ -64,11 +64,6 @@ std::pair<int, int> ZoneShares(std::int32_t v1, std::int32_t v2, bool userFirstS
     return {p1, p2};
 }
 
-std::int32_t CrestValue(std::int32_t value, std::int32_t secondCrest, bool raw)
-{
-    return !raw && value > kUserTeamIdBase ? kUserTeamIdBase - secondCrest : value;
-}
-
 void CResultTeamRecordFieldArea::ShowShares(std::u16string const& name, std::int32_t v1, std::int32_t v2,
                                             bool userFirstSide)
 {

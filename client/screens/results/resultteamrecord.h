@@ -30,9 +30,6 @@ constexpr char16_t kPercentFormat[] = u"%d%%";
 // The two shares of a zone in percent; the side the user does not play
 // takes the rest of 100 (0 when its own value is 0).
 std::pair<int, int> ZoneShares(std::int32_t v1, std::int32_t v2, bool userFirstSide);
-// A user-made team's crest value (above 950000) becomes 950000 minus the
-// side's second crest value.
-std::int32_t CrestValue(std::int32_t value, std::int32_t secondCrest, bool raw);
 
 class CResultTeamRecordFieldArea : public CInrCtrl {
 public:

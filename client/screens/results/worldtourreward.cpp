@@ -1,6 +1,7 @@
 // The world-tour reward pane of the result screen.
 #include "client/screens/results/worldtourreward.h"
 
+#include "client/core/app/log.h"
 #include "client/ui/controls/txtctrl.h"
 
 void PWorldTourReward::SetReward(std::uint32_t value)
@@ -9,4 +10,5 @@ void PWorldTourReward::SetReward(std::uint32_t value)
     if (auto* t = dynamic_cast<CTxtCtrl*>(GetChildByIndex(kWorldTourRewardValue)))
         t->SetNumberGrouped(static_cast<int>(value));
     Show(1, 0);
+    LogInfo("[PWorldTourReward] reward %u", value);
 }

@@ -11,6 +11,7 @@
 #include "client/core/app/testsupport_test.h"
 #include "client/ui/controls/controls_test_support.h"
 #include "client/ui/controls/btnctrl.h"
+#include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/inrctrl.h"
 #include "client/ui/graphics/cursor.h"
 #include "client/ui/panes/cursorhost.h"
@@ -564,4 +565,28 @@ TEST_F(Screens, TheDimmerEndsADragAndLeavesAVisibleMainBarFree)
     EXPECT_EQ(dimmer->GetRect(), (PANERECT {0, 0, 1024, 768})) << "a hidden bar leaves the whole screen";
     dimmer->Close();
     SetPaneClassTest(EPaneClass::MainBar, nullptr);
+}
+
+// Only the first child of index 15 counts, and only when it is a two-layer
+// image.
+TEST_F(Screens, TheTwoLayerImageIsTheFirstChildOfIndexFifteen)
+{
+    ZRef<CPane> panel = new CPane();
+    ASSERT_TRUE(panel->Create(pm->GetRoot(), {0, 0, 100, 100}, 0, -1, 0));
+    EXPECT_EQ(FindImgDuoLayer(panel.get()), nullptr) << "no child 15";
+    ZRef<CImgDuoLayer> image = new CImgDuoLayer();
+    ASSERT_TRUE(image->Create(panel.get(), {0, 0, 10, 10}, 0, 14, 0));
+    EXPECT_EQ(FindImgDuoLayer(panel.get()), nullptr) << "index 14";
+    ZRef<CImgDuoLayer> fifteen = new CImgDuoLayer();
+    ASSERT_TRUE(fifteen->Create(panel.get(), {0, 0, 10, 10}, 0, 15, 0));
+    EXPECT_EQ(FindImgDuoLayer(panel.get()), fifteen.get());
+    EXPECT_EQ(FindImgDuoLayer(nullptr), nullptr);
+
+    ZRef<CPane> other = new CPane();
+    ASSERT_TRUE(other->Create(pm->GetRoot(), {0, 0, 100, 100}, 0, -1, 0));
+    ZRef<CPane> plain = new CPane();
+    ASSERT_TRUE(plain->Create(other.get(), {0, 0, 10, 10}, 0, 15, 0));
+    ZRef<CImgDuoLayer> second = new CImgDuoLayer();
+    ASSERT_TRUE(second->Create(other.get(), {0, 0, 10, 10}, 0, 15, 0));
+    EXPECT_EQ(FindImgDuoLayer(other.get()), nullptr) << "the first child 15 is not an image";
 }

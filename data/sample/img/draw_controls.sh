@@ -222,6 +222,17 @@ box result/icon_g.tga.bmp 16 16 '#c08020' '#ffffff' 'G'
 box result/icon_d.tga.bmp 16 16 '#2060c0' '#ffffff' 'D'
 box result/icon_m.tga.bmp 16 16 '#20a040' '#ffffff' 'M'
 box result/icon_s.tga.bmp 16 16 '#c02020' '#ffffff' 'S'
+# The team record's event icons (goal, yellow and red card, substitution,
+# the fourth kind) and the home-and-away marks.
+box result/event_goal.bmp 16 16 '#ffffff' '#202020' 'o'
+box result/event_yellow.bmp 12 16 '#f0d020' '#806000'
+box result/event_red.bmp 12 16 '#e02020' '#800000'
+box result/event_sub.bmp 16 16 '#208040' '#ffffff' 's'
+box result/event_other.bmp 16 16 '#606060' '#ffffff' '+'
+box result/home.tga.bmp 40 16 '#2060c0' '#ffffff' 'HOME'
+box result/away.tga.bmp 40 16 '#c06020' '#ffffff' 'AWAY'
+# The league victory popup's frame.
+box result/victory_frame.bmp 420 330 '#1c2438' '#d0a030'
 # The formation board's pitch, its share arrows' bar and marker.
 box sample/result_board.bmp 440 270 '#1f5a2a' '#d0f0d0'
 box sample/result_arrow.bmp 8 14 '#ffd040' '#101820'

@@ -125,6 +125,30 @@ TEST_F(DeviceLayer, RepeatedBindingsReachTheDeviceOncePerChange)
     ib->Release();
 }
 
+// A buffer object freed and another made at its address (or one whose
+// device buffer was made again) is a new binding that reaches the device.
+TEST_F(DeviceLayer, ABufferObjectReusedAtTheSameAddressIsBoundAgain)
+{
+    DeviceHolder& h = GetDeviceHolder();
+    IDirect3DVertexBuffer9* vb[2] = {};
+    for (auto*& b : vb)
+        ASSERT_EQ(h.CreateVertexBuffer(96, 0, 0, D3DPOOL_MANAGED, &b, nullptr), D3D_OK);
+    VertexSource source {vb[0], 16};
+    BindStream(0, &source);
+    unsigned const changes = GetDrawCounters().bufferChanges;
+    source = VertexSource {vb[1], 24};  // the same object, now another buffer
+    BindStream(0, &source);
+    EXPECT_EQ(GetDrawCounters().bufferChanges, changes + 1);
+    source.stride = 12;  // the same buffer with another stride
+    BindStream(0, &source);
+    EXPECT_EQ(GetDrawCounters().bufferChanges, changes + 2);
+    BindStream(0, &source);
+    EXPECT_EQ(GetDrawCounters().bufferChanges, changes + 2) << "and once bound, it stays cached";
+    BindStream(0, nullptr);
+    for (auto* x : vb)
+        x->Release();
+}
+
 TEST_F(DeviceLayer, PixelShaderChangesAreCounted)
 {
     DeviceHolder& h = GetDeviceHolder();

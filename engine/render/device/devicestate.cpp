@@ -26,6 +26,10 @@ struct State {
     std::intptr_t setIndices = kUnset;
     std::intptr_t setBase = kUnset;
     VertexSource const* streams[kStreams] = {};
+    // What each stream was given: a buffer object freed and another made at
+    // its address, or one whose device buffer was made again, is not the
+    // binding the device holds.
+    VertexSource bound[kStreams] = {};
     D3DPRIMITIVETYPE primitiveType = D3DPT_TRIANGLELIST;
     DrawCounters counters {};
     bool drawIndexedFailureLogged = false;
@@ -161,11 +165,16 @@ void SetPixelShaderConstants(UINT first, float const* data, UINT count)
 
 void BindStream(UINT stream, VertexSource const* object)
 {
-    if (stream >= kStreams || (g.streams[stream] == object && g.cache))
+    if (stream >= kStreams)
         return;
-    Device()->SetStreamSource(stream, object ? object->buffer : nullptr, 0, object ? object->stride : 0);
+    VertexSource const given = object ? *object : VertexSource {};
+    if (g.streams[stream] == object && g.bound[stream].buffer == given.buffer &&
+        g.bound[stream].stride == given.stride && g.cache)
+        return;
+    Device()->SetStreamSource(stream, given.buffer, 0, given.stride);
     ++g.counters.bufferChanges;
     g.streams[stream] = object;
+    g.bound[stream] = given;
 }
 
 void SelectIndexBuffer(IndexSource const* object)

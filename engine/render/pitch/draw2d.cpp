@@ -356,10 +356,11 @@ void groundquad_end()
 bool groundquad_open() { return g_groundOpen; }
 bool groundquad_flatMode() { return g_flatMode; }
 
-void groundquad_rect(std::uint32_t colour, float x, float z, float width, float depth)
+namespace {
+// Two triangles (0, 1, 2) and (1, 2, 3) of ground corners (x, z) at height
+// 0 with the rectangle's texture coordinates.
+void EmitGroundQuad(float const corners[4][2], std::uint32_t colour)
 {
-    groundquad_begin();
-    float const corners[4][2] = {{x, z}, {x + width, z}, {x, z + depth}, {x + width, z + depth}};
     static constexpr int kOrder[6] = {0, 1, 2, 1, 2, 3};
     static constexpr float kUv[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
     SGR_setColour(colour);
@@ -367,6 +368,14 @@ void groundquad_rect(std::uint32_t colour, float x, float z, float width, float 
         SGR_setTexCoord(kUv[k][0], kUv[k][1]);
         SGR_vertex(corners[k][0], 0, corners[k][1], 1);
     }
+}
+}  // namespace
+
+void groundquad_rect(std::uint32_t colour, float x, float z, float width, float depth)
+{
+    groundquad_begin();
+    float const corners[4][2] = {{x, z}, {x + width, z}, {x, z + depth}, {x + width, z + depth}};
+    EmitGroundQuad(corners, colour);
 }
 
 void groundquad_rotatedCorners(float x, float z, float width, float depth, float angle, float out[4][2])
@@ -394,16 +403,108 @@ void groundquad_rotated(TextureBase* texture, float x, float z, float width, flo
     SGR_setTexture(texture);
     GroundWorldMatrix();
     SGR_beginPrimitive(2);
-    static constexpr int kOrder[6] = {0, 1, 2, 1, 2, 3};
-    static constexpr float kUv[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
-    SGR_setColour(0xFFFFFFFFu);
-    for (int k : kOrder) {
-        SGR_setTexCoord(kUv[k][0], kUv[k][1]);
-        SGR_vertex(corners[k][0], 0, corners[k][1], 1);
-    }
+    EmitGroundQuad(corners, 0xFFFFFFFFu);
     SGR_endPrimitive();
     SGR_setTexture(nullptr);
     SGR_resetWorldMatrix();
+}
+
+namespace {
+float g_groundCamera[3] = {0, 1000, 0};
+}  // namespace
+
+void groundquad_setCamera(float const position[3])
+{
+    for (int i = 0; i < 3; ++i)
+        g_groundCamera[i] = position[i];
+}
+
+float const* groundquad_camera() { return g_groundCamera; }
+
+void groundquad_segmentCorners(float const from[2], float const to[2], float width, float const camera[3],
+                               float out[4][2])
+{
+    float const dx = to[0] - from[0], dz = to[1] - from[1];
+    // The heading in turns; the two sides lie a quarter turn either way.
+    float const heading = std::atan2(dx, dz) / 6.2831853f;
+    float const left = (heading - 0.25f) * 6.2831853f, right = (heading + 0.25f) * 6.2831853f;
+    // The camera's two angles seen from the band's middle: its elevation
+    // and its bearing against the band. t: how far the elevation is from
+    // straight down (0 overhead, 1 level); l: how far the bearing is from
+    // square on (0 across the band, 1 along it).
+    float const mx = (from[0] + to[0]) / 2, mz = (from[1] + to[1]) / 2;
+    float const cx = camera[0] - mx, cz = camera[2] - mz, ground = std::sqrt(cx * cx + cz * cz);
+    float const elevation = std::atan2(camera[1], ground);
+    float const t = std::fabs(1.5707963f - elevation) / 1.5707963f;
+    float const length = std::sqrt(dx * dx + dz * dz);
+    float bearing = 1.5707963f;
+    if (length > 0 && ground > 0)
+        bearing = std::acos(std::fabs((cx * dx + cz * dz) / (ground * length)));
+    float const l = std::fabs(1.5707963f - bearing) / 1.5707963f;
+    float const w1 = width + t * width * (1 - l), w2 = width + t * width * l;
+    float const lx = std::sin(left), lz = std::cos(left), rx = std::sin(right), rz = std::cos(right);
+    float const corners[4][2] = {{from[0] + lx * w1, from[1] + lz * w1},
+                                 {from[0] + rx * w1, from[1] + rz * w1},
+                                 {to[0] + lx * w2, to[1] + lz * w2},
+                                 {to[0] + rx * w2, to[1] + rz * w2}};
+    std::memcpy(out, corners, sizeof corners);
+}
+
+void groundquad_segment(float const from[2], float const to[2], float width, std::uint32_t colour)
+{
+    groundquad_begin();
+    float corners[4][2];
+    groundquad_segmentCorners(from, to, width, g_groundCamera, corners);
+    EmitGroundQuad(corners, colour);
+}
+
+void DrawPitchPlane(float halfWidth, float halfLength)
+{
+    if (g_groundOpen) {
+        SGR_endPrimitive();
+        g_groundOpen = false;
+    }
+    SGR_setTexture(nullptr);
+    SGR_setBlendMode(0);
+    SGR_setDepthTest(true);
+    SGR_setDepthWrite(false);
+    GroundWorldMatrix();
+    SGR_setColour(0);
+    float const corners[4][2] = {
+        {-halfWidth, -halfLength}, {halfWidth, -halfLength}, {-halfWidth, halfLength}, {halfWidth, halfLength}};
+    static constexpr int kOrder[6] = {0, 1, 2, 1, 2, 3};
+    SGR_beginPrimitive(2);
+    for (int k : kOrder)
+        SGR_vertex(corners[k][0], 0, corners[k][1], 1);
+    SGR_endPrimitive();
+    SGR_resetWorldMatrix();
+    SGR_setDepthWrite(true);
+}
+
+void DrawTexturedRect(float const uv[4][2], float x, float y, float width, float height,
+                      std::uint32_t const colours[4], TextureBase* texture)
+{
+    if (texture && SGR_findTexture(texture) < 0)
+        SGR_addTexture(texture);
+    SGR_setTexture(texture);
+    float const corners[4][2] = {{x, y}, {x + width, y}, {x, y + height}, {x + width, y + height}};
+    static constexpr int kOrder[6] = {0, 1, 2, 1, 2, 3};
+    SGR_beginPrimitive(2);
+    for (int k : kOrder) {
+        SGR_setColour(colours[k]);
+        SGR_setTexCoord(uv[k][0], uv[k][1]);
+        SGR_vertex(corners[k][0], corners[k][1], 0, 1);
+    }
+    SGR_endPrimitive();
+    if (texture)
+        SGR_setTexture(nullptr);
+}
+
+void DrawFilledRect(float x, float y, float width, float height, std::uint32_t colour)
+{
+    static constexpr float kUv[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    std::uint32_t const colours[4] = {colour, colour, colour, colour};
+    DrawTexturedRect(kUv, x, y, width, height, colours, nullptr);
 }
 
 }  // namespace GWLAB

@@ -105,5 +105,26 @@ bool groundquad_flatMode();
 // The corners a rotated quad is drawn with (x, z pairs), for the textured
 // indicator batch.
 void groundquad_rotatedCorners(float x, float z, float width, float depth, float angle, float out[4][2]);
+// A band on the ground from one point to another (x, z), its half widths
+// at the two ends grown by the camera's tilt so that it reads evenly.
+void groundquad_segment(float const from[2], float const to[2], float width, std::uint32_t colour);
+// The corners of a band (from's two, then to's two) for a camera position.
+void groundquad_segmentCorners(float const from[2], float const to[2], float width, float const camera[3],
+                               float out[4][2]);
+// The grass camera position the bands read (the grass node copies the
+// camera into it every frame).
+void groundquad_setCamera(float const position[3]);
+float const* groundquad_camera();
+
+// --- The pitch plane and screen rectangles ------------------------------------
+// The pitch's rectangle at height 0 in colour 0, blended, depth-tested and
+// not writing depth (it marks the pitch for the depth of field).
+void DrawPitchPlane(float halfWidth, float halfLength);
+// Two triangles over a screen rectangle with per-corner texture
+// coordinates and colours (top left, top right, bottom left, bottom
+// right); without a texture the plain colours.
+void DrawTexturedRect(float const uv[4][2], float x, float y, float width, float height,
+                      std::uint32_t const colours[4], class TextureBase* texture);
+void DrawFilledRect(float x, float y, float width, float height, std::uint32_t colour);
 
 }  // namespace GWLAB

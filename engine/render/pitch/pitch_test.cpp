@@ -563,3 +563,31 @@ TEST(Draw2d, TextureAnimationSteps)
     EXPECT_NEAR(corners[0][0], 10 + 5, 1e-4f);  // (-10, -5) turned a quarter: (5, -10)
     EXPECT_NEAR(corners[0][1], 5 - 10, 1e-4f);
 }
+
+TEST(GroundQuads, BandsWidenWithTheCameraTilt)
+{
+    float const from[2] = {0, 0}, to[2] = {0, 100};  // along +z
+    struct Case {
+        char const* name;
+        float camera[3];
+        float w1, w2;  // the half widths at from and at to
+    } const cases[] = {
+        {"straight above", {0, 1000, 50}, 10, 10},
+        {"level, looking along the band", {0, 0, -1000}, 10, 20},
+        {"level, square on", {1000, 0, 50}, 20, 10},
+        {"45 degrees up along", {0, 1050, -1000}, 10, 15},
+    };
+    for (Case const& c : cases) {
+        float corners[4][2];
+        groundquad_segmentCorners(from, to, 10, c.camera, corners);
+        // The band's sides lie a quarter turn from its heading: along x here.
+        EXPECT_NEAR(corners[0][1], 0, 1e-3f) << c.name;
+        EXPECT_NEAR(corners[2][1], 100, 1e-3f) << c.name;
+        EXPECT_NEAR(std::fabs(corners[0][0] - corners[1][0]) / 2, c.w1, 0.05f) << c.name;
+        EXPECT_NEAR(std::fabs(corners[2][0] - corners[3][0]) / 2, c.w2, 0.05f) << c.name;
+        EXPECT_LT(corners[0][0], corners[1][0]) << "from's left side first";
+    }
+    float const camera[3] = {1, 2, 3};
+    groundquad_setCamera(camera);
+    EXPECT_FLOAT_EQ(groundquad_camera()[2], 3.0f);
+}

@@ -6,10 +6,12 @@
 #include "engine/render/device/deviceholder.h"
 #include "engine/render/device/devicestate.h"
 #include "engine/render/device/view.h"
+#include "engine/render/frame/immediate.h"
 #include "engine/render/frame/screen_testing.h"
 #include "engine/render/frame/sgr.h"
 #include "engine/render/frame/sgrview.h"
 #include "engine/render/geometry/testdevice.h"
+#include "engine/render/pitch/draw2d.h"
 #include "engine/render/pitch/fingrass.h"
 #include "engine/render/prim/texture.h"
 #include "engine/render/shapetex/texturehandle.h"
@@ -194,4 +196,42 @@ TEST_F(PitchGl, FiveTexturesAndTheScreenCopy)
     // Released with the grass.
     GWLAB::fingrass_release();
     EXPECT_EQ(GWLAB::fingrass_texture(0), nullptr);
+}
+
+TEST_F(PitchGl, ScreenRectanglesAndThePitchPlane)
+{
+    SGR_setClearColour(0.5f, 0.5f, 0.5f);
+    SGR_beginFrame(true);
+    SGR_setProjectionMode(kSGRPixelProjection);
+    SGR_setBlendMode(3);
+    SGR_setDepthTest(false);
+    GWLAB::DrawFilledRect(8, 8, 16, 16, 0xFFFF0000u);
+    float const uv[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    std::uint32_t const corners[4] = {0xFF0000FFu, 0xFF0000FFu, 0xFF00FF00u, 0xFF00FF00u};
+    GWLAB::DrawTexturedRect(uv, 32, 32, 32, 32, corners, nullptr);
+    std::vector<std::uint32_t> const px = ReadBackBuffer();
+    ASSERT_EQ(px.size(), 64u * 64u);
+    EXPECT_EQ(px[16 * 64 + 16] & 0xffffffu, 0xff0000u) << "inside the filled rectangle";
+    EXPECT_EQ(px[4 * 64 + 4] & 0xffffffu, 0x808080u) << "outside it";
+    EXPECT_EQ(px[8 * 64 + 8] & 0xffffffu, 0xff0000u) << "its top-left pixel";
+    EXPECT_EQ(px[24 * 64 + 24] & 0xffffffu, 0x808080u) << "past its far edge";
+    // Blue at the top of the second rectangle, green at its bottom.
+    EXPECT_GT(int(px[33 * 64 + 48] & 255), 200);
+    EXPECT_GT(int(px[62 * 64 + 48] >> 8 & 255), 200);
+    SGR_endFrame();
+
+    // The pitch plane: colour 0 blended, so the picture stays as it was.
+    SGR_setClearColour(0.5f, 0.5f, 0.5f);
+    SGR_setProjectionMode(kSGRPerspectiveProjection);
+    SGR_setPerspective(60, 1, 20000);
+    float view[16];
+    float const eye[3] = {0, 3000, 0}, down[3] = {0, -1, 0};
+    LookAlong(eye, down, view);
+    SGR_setViewMatrix(view);
+    SGR_beginFrame(true);
+    SGR_updateProjection();
+    std::vector<std::uint32_t> const before = ReadBackBuffer();
+    GWLAB::DrawPitchPlane(2050, 3050);
+    EXPECT_EQ(ReadBackBuffer(), before);
+    SGR_endFrame();
 }

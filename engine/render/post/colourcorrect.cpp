@@ -106,6 +106,9 @@ bool RunColourCorrection(GeoPrim_PostFX* prim, ColourCorrection const& s, bool p
     if (SGR_getProjectionMode() != kSGRPixelProjection)
         SGR_setProjectionMode(kSGRPixelProjection);
     prim->Render(4, 0);
+    // The copy is a default-pool target: left bound, it would keep the
+    // device from being reset.
+    GWGL::BindToStage(0, nullptr);
     ++st.runs;
     return true;
 }

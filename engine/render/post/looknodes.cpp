@@ -7,6 +7,7 @@
 #include "engine/render/device/view.h"
 #include "engine/render/frame/sgrview.h"
 #include "engine/render/lights/shadows.h"
+#include "engine/render/pitch/draw2d.h"
 #include "engine/render/pitch/fingrass.h"
 #include "engine/render/pitch/stadium.h"
 #include "engine/render/post/colourcorrect.h"
@@ -42,10 +43,20 @@ public:
     }
     void Render() override
     {
-        if (!fingrass_enabled() || !fingrass_gate(fingrass_presentation(), fingrass_visible()))
-            return;
-        fingrass_setPitchTransform(GWGL::CurrentView().viewProjection);
-        fingrass_draw(fingrass_currentCamera());
+        FinGrassCamera camera = fingrass_currentCamera();
+        // The match camera's own target and field of view (radians) for
+        // the zoom compensation.
+        WV_CAMERA const& c = WV_world().camera;
+        if (c.fov > 0) {
+            std::memcpy(camera.target, c.target, sizeof camera.target);
+            camera.fieldOfView = c.fov * 57.29578f;
+        }
+        if (fingrass_enabled() && fingrass_gate(fingrass_presentation(), fingrass_visible())) {
+            fingrass_setPitchTransform(GWGL::CurrentView().viewProjection);
+            fingrass_draw(camera);
+        }
+        // The ground bands read the camera whether or not grass was drawn.
+        groundquad_setCamera(camera.position);
     }
     void Release() override
     {

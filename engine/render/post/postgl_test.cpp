@@ -20,6 +20,11 @@
 #include "engine/render/post/softshadowdraw.h"
 #include "engine/render/post/colourcorrect.h"
 #include "engine/render/post/grab.h"
+#include "engine/render/post/looknodes.h"
+#include "engine/render/post/stadiumnodes.h"
+#include "engine/render/pitch/fingrass.h"
+#include "engine/render/scene/scenegraph.h"
+#include "engine/render/scene/scenenode.h"
 #include "engine/render/prim/catalogue.h"
 #include "engine/render/geometry/buffers.h"
 #include "engine/render/lights/shadows.h"
@@ -530,8 +535,7 @@ namespace {
 // zeros draw nothing.
 TEST_F(PostGl, ColourCorrectionDrawsTheBackBufferThroughItsMatrix)
 {
-    GWLAB::BufferManager buffers;
-    GWLAB::SetBufferManager(&buffers);
+    ASSERT_NE(GWLAB::GetBufferManager(), nullptr) << "the frame core's";
     GreyScene();
     std::vector<std::uint32_t> const scene = ReadBackBuffer();
     GWLAB::GeoPrim_PostFX* prim = GWLAB::InitColourCorrection(16, 16);
@@ -567,7 +571,6 @@ TEST_F(PostGl, ColourCorrectionDrawsTheBackBufferThroughItsMatrix)
     SGR_endFrame();
     GWLAB::DestroyColourCorrection(prim);
     EXPECT_EQ(prim, nullptr);
-    GWLAB::SetBufferManager(nullptr);
 }
 
 }  // namespace
@@ -599,6 +602,120 @@ TEST_F(PostGl, GrabScreenScalesTheBackBufferInto256)
     SGR_releaseCapture();
     EXPECT_EQ(GWLAB::GrabTexture(), nullptr) << "released with the frame core's capture";
     SGR_setCaptureHooks({});
+}
+
+}  // namespace
+
+namespace {
+
+// The player-shadow target nodes: between them the screen copy is render
+// target 0, cleared to white; after them the screen's target is back.
+TEST_F(PostGl, PlayerShadowNodesDrawIntoTheScreenCopy)
+{
+    GWLAB::RegisterLookNodes();
+    std::unique_ptr<GWLAB::SceneObjectNode> pre(GWLAB::CreateNode("PlayerShadowPreRender()"));
+    std::unique_ptr<GWLAB::SceneObjectNode> after(GWLAB::CreateNode("PlayerShadowAftRender()"));
+    ASSERT_NE(pre, nullptr);
+    ASSERT_NE(after, nullptr);
+    GreyScene();
+    GWGL::DeviceHolder& holder = GWGL::GetDeviceHolder();
+    IDirect3DSurface9* screen = nullptr;
+    holder.GetRenderTarget(0, &screen);
+    ASSERT_NE(screen, nullptr);
+    GWGL::SaveShaderVariant();
+    pre->Render();
+    GWGL::TextureHandle* copy = GWLAB::fingrass_screenCopy();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(Uniform(ReadTarget(copy), 0xFFFFFFFFu)) << "cleared to white";
+    // What is drawn now goes into the copy, not onto the screen.
+    holder.Device()->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFF0000u, 1.0f, 0);
+    EXPECT_TRUE(Uniform(ReadTarget(copy), 0xFFFF0000u));
+    GWGL::SetShaderVariant("ShadowRender");
+    after->Render();
+    IDirect3DSurface9* now = nullptr;
+    holder.GetRenderTarget(0, &now);
+    EXPECT_EQ(now, screen) << "the screen's target is back";
+    if (now)
+        now->Release();
+    screen->Release();
+    std::vector<std::uint32_t> const px = ReadBackBuffer();
+    ASSERT_FALSE(px.empty());
+    EXPECT_EQ(px.back() & 0xffffffu, 0x808080u) << "the screen kept its grey";
+    EXPECT_STREQ(GWGL::CurrentShaderVariant(), "default") << "the saved variant again";
+    SGR_endFrame();
+    GWLAB::fingrass_releaseScreenCopy();
+}
+
+// The stadium shadow: nothing without its model; with it, drawn with the
+// "ShadowRender" variant, which is left again.
+TEST_F(PostGl, StadiumShadowDrawsWithItsVariant)
+{
+    EXPECT_FALSE(GWLAB::DrawStadiumShadow());
+    GWLAB::SceneObjectNode shadow("stadium_shadow()");
+    GWLAB::TheStadiumShadow().model = &shadow;
+    GWGL::SetShaderVariant("default");
+    EXPECT_TRUE(GWLAB::DrawStadiumShadow());
+    EXPECT_STREQ(GWGL::CurrentShaderVariant(), "default");
+    GWLAB::ForgetStadiumShadow();
+    EXPECT_FALSE(GWLAB::DrawStadiumShadow());
+    // The clear colour when the sky is off, by lighting condition.
+    struct Case {
+        int lighting;
+        float r, b;
+    } const cases[] = {{0, 0.6f, 0.62f}, {2, 0.6f, 0.62f}, {1, 0.6f, 1.0f}, {3, 0.1f, 0.15f}, {5, 0.1f, 0.15f}, {4, 0.3f, 0.5f}};
+    for (Case const& c : cases) {
+        float colour[3];
+        GWLAB::StadiumClearColour(c.lighting, colour);
+        EXPECT_FLOAT_EQ(colour[0], c.r) << c.lighting;
+        EXPECT_FLOAT_EQ(colour[2], c.b) << c.lighting;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Post effects across a lost device: the colour correction's copy, the
+// depth of field's copy and the grab are render targets made again by the
+// reset, and the passes draw as before it.
+TEST_F(PostGl, PostEffectsComeBackAfterALostDevice)
+{
+    ASSERT_NE(GWLAB::GetBufferManager(), nullptr) << "the frame core's";
+    GWLAB::GeoPrim_PostFX* prim = GWLAB::InitColourCorrection(16, 16);
+    ASSERT_NE(prim, nullptr);
+    GWLAB::ColourCorrection const half{64, 0, 0, {0.75f, 0.5f, 0.5f}, {0.3f, 0.59f, 0.11f}};
+    GWLAB::SGR_resetDepthOfField();
+    GWLAB::SGR_dof().strength = 1;
+    GWLAB::SGR_dofFog() = GWLAB::DofFog{0.25f, 0.5f, {1, 0, 0}};
+    D3DFORMAT const format = SGR_getScreenContext()->Extension()->GetBackBufferFormat();
+    auto frame = [&] {
+        GreyScene();
+        GWLAB::SGR_renderDepthOfField(0, false);
+        EXPECT_TRUE(GWLAB::RunColourCorrection(prim, half, true));
+        EXPECT_NE(GWLAB::GrabScreen(format), nullptr);
+        std::vector<std::uint32_t> px = ReadBackBuffer();
+        SGR_endFrame();
+        return px;
+    };
+    std::vector<std::uint32_t> const before = frame();
+    ASSERT_EQ(before.size(), 16u * 16u);
+    EXPECT_NEAR(int(before[14 * 16 + 14] >> 8 & 255), 64, 2) << "half green over the grey";
+    SGR_beginFrame(true);
+    D3D9TestSetDeviceLost(true);
+    SGR_endFrame();
+    D3D9TestSetDeviceLost(false);
+    SGR_beginFrame(true);
+    SGR_endFrame();
+    ASSERT_NE(prim->texture, nullptr);
+    ASSERT_NE(GWLAB::GrabTexture(), nullptr);
+    EXPECT_NE(GWLAB::GrabTexture()->resource->texture, nullptr);
+    EXPECT_NE(GWLAB::SGR_depthOfFieldObject()->ColourCopy()->resource->texture, nullptr);
+    EXPECT_NE(prim->texture->resource->texture, nullptr) << "made again by the reset";
+    std::vector<std::uint32_t> const after = frame();
+    EXPECT_EQ(after, before);
+    GWLAB::ReleaseGrab();
+    GWLAB::SGR_destroyDepthOfField();
+    GWLAB::DestroyColourCorrection(prim);
 }
 
 }  // namespace

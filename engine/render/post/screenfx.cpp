@@ -8,6 +8,8 @@
 #include "engine/render/frame/immediate.h"
 #include "engine/render/frame/sgr.h"
 #include "engine/render/frame/sgrview.h"
+#include "engine/render/pitch/draw2d.h"
+#include "engine/render/pitch/fingrass.h"
 #include "engine/render/post/depthoffield.h"
 #include "engine/render/post/postparams.h"
 #include "engine/render/post/weather.h"
@@ -368,6 +370,9 @@ ScreenFxPlan RunScreenFxPass(ScreenFxInputs const& in)
     ComputeLight(light, block);
     // Depth of field draws over the scene drawn so far, through view 0.
     if (SGR_dof().strength != 0 && SGR_getScreenContext()) {
+        WV_WORLD_DEF const& w = WV_world();
+        DrawPitchPlane(w.pitchWidth > 0 ? w.pitchWidth / 2 : kPitchHalfWidth,
+                       w.pitchLength > 0 ? w.pitchLength / 2 : kPitchHalfLength);
         int const before = SGR_getCurrentViewIndex();
         SGR_selectView(0);
         SGR_renderDepthOfField(in.cameraScheme, false);

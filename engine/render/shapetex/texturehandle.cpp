@@ -501,9 +501,14 @@ void ReleaseDeviceObjects()
     DeviceHolder& holder = GetDeviceHolder();
     // The quality selection sets the count; 4 until it has.
     int targets = GWLAB::SimultaneousRenderTargets() > 0 ? GWLAB::SimultaneousRenderTargets() : 4;
-    if (holder.Device())
+    if (holder.Device()) {
         for (int i = 1; i < targets; ++i)
             holder.SetRenderTarget(static_cast<DWORD>(i), nullptr);
+        // A target still bound to a stage holds a reference the reset
+        // refuses.
+        for (DWORD stage = 0; stage < 16; ++stage)
+            holder.SetTexture(stage, nullptr);
+    }
     for (ListNode const& n : g_targets) {
         TextureResource* r = n.handle->resource;
         if (!r)

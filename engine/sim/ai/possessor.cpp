@@ -425,7 +425,7 @@ void PossessorClearanceAction::Execute(AIBallPossessorData& d, AIPadEmulater& pa
 
 // Dribble and trap.
 
-bool PossessorDribbleAction::Evaluate(const AIBallPossessorData& d, const AIPadEmulater&, bool continuing) {
+bool PossessorDribbleAction::Evaluate(const AIBallPossessorData& d, const AIPadEmulater& pad, bool continuing) {
   if (!continuing) score = 0;
   if (d.canAct || d.ballInAir) {
     score = 0;
@@ -439,9 +439,12 @@ bool PossessorDribbleAction::Evaluate(const AIBallPossessorData& d, const AIPadE
   const float side = n;
   const float reference = d.goalHeading;
   const bool behindRef = MATH_absWrappedTurns(heading - reference) >= 0.30555556f;
-  const bool nearTouch = d.nextTouchKnown && d.nextTouchTick - MATCH_tick() < 160;
+  const bool nearTouch = d.nextTouchKnown && PossessorGround(d.carrierPosition, d.nextTouchPoint) < 160;
+  // The stick's heading, the facing while it is idle.
+  float stick = d.carrierFacing;
+  pad.GetStick1(&stick);
   const bool turnAway = (nearTouch && v > 1.5f && n > 240 && !behindRef &&
-                         MATH_absWrappedTurns(heading - d.carrierFacing) > 0.19444445f) ||
+                         MATH_absWrappedTurns(heading - stick) > 0.19444445f) ||
                         d.targetDistance < 16;
   const bool fast = v > 7.25f;
   const bool runFree = ahead > 816 && side > 960;
@@ -485,7 +488,7 @@ void PossessorDribbleAction::SetupToExecute(const AIBallPossessorData& d, AIPadE
   specialAllowed = d.specialDribbleFrequency >= float(SSRand::Next(kDribbleSetupTag, 0)) / 65535;
 }
 
-void PossessorDribbleAction::Execute(AIBallPossessorData&, AIPadEmulater& pad) {
+void PossessorDribbleAction::Execute(AIBallPossessorData& d, AIPadEmulater& pad) {
   playedMode = mode;
   float m = magnitude;
   if (!specialAllowed) {
@@ -495,7 +498,17 @@ void PossessorDribbleAction::Execute(AIBallPossessorData&, AIPadEmulater& pad) {
       m = 0.5f;
     }
   }
-  pad.SetStick1(heading, m);
+  // The stick turns a hundredth of a turn a tick while it points along a
+  // free run, so the dribble turns by steps its touches can take; off the
+  // free runs it jumps.
+  float stick = heading;
+  const PolarOccupancyMap* map = d.tactic.map;
+  if (pad.GetStick1(&stick) && map && map->sectorCount > 0 &&
+      FREERUN_findContaining(map->HeadingToSector(stick), d.freeRuns, d.freeRunCount))
+    stick = MATH_wrapTurns(stick + PossessorClamp(MATH_wrapTurns(heading - stick), -0.01f, 0.01f));
+  else
+    stick = heading;
+  pad.SetStick1(stick, m);
 }
 
 bool PossessorTrapAction::Evaluate(const AIBallPossessorData& d, const AIPadEmulater&, bool continuing) {

@@ -234,6 +234,29 @@ TEST_F(teamai_possessor_Decision, TheApproachTurnsIntoTheNearestFreeRunByAnEight
   AI_destroyGlobalMap();
 }
 
+// The dribble's stick turns a hundredth of a turn a tick while it points
+// along a free run, and jumps to the dribble heading off the free runs.
+TEST_F(teamai_possessor_Decision, TheDribblesStickTurnsByAHundredthAlongAFreeRun) {
+  AI_destroyGlobalMap();
+  AI_createGlobalMap();
+  Place({0, 0, 0});
+  Step();
+  AIBallPossessorData d = ai.data;
+  ASSERT_NE(d.tactic.map, nullptr);
+  ASSERT_GT(d.freeRunCount, 0) << "nobody near: the way around is free";
+  ai.dribble.heading = 0.3f;
+  ai.dribble.mode = PossessorDribbleAction::PLAIN;
+  ai.dribble.magnitude = 1;
+  pad.SetStick1(0, 1);
+  pad.Update(carrier);
+  ai.dribble.Execute(d, pad);
+  EXPECT_NEAR(pad.stick1Angle, 0.01f, 1e-5f);
+  d.freeRunCount = 0;
+  ai.dribble.Execute(d, pad);
+  EXPECT_NEAR(pad.stick1Angle, 0.3f, 1e-5f) << "off the free runs it jumps";
+  AI_destroyGlobalMap();
+}
+
 TEST_F(teamai_possessor_Decision, ScoresWithinAThousandthTieAndKeepTableOrder) {
   struct Case {
     float a, b;

@@ -1839,6 +1839,8 @@ void KelInstallStage() {
   if (!s.releaseBuiltins) s.releaseBuiltins = KelReleaseBuiltins;
 }
 
+namespace {
+
 // A button's variables live in its character's table, shared by every
 // instance of that button.
 KelNativeHash* ButtonCharacterTable(KelValue* button) {
@@ -1848,6 +1850,8 @@ KelNativeHash* ButtonCharacterTable(KelValue* button) {
     return nullptr;
   return b->character.movie->ButtonVariables(b->character.index);
 }
+
+}  // namespace
 
 void KelInstallStageHooks() {
   KelRuntimeHooks& h = KelGetHooks();
