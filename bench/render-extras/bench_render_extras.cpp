@@ -1,7 +1,8 @@
 // The render extras per frame on llvmpipe at 640 × 480, beside the frame
 // core's empty frame: one goal-net step (319 vertices, 6 relaxation passes),
 // the stadium effects' update and draw (sun, 4 × 8 pin lights, 4 × 8 glows,
-// camera flashes) and the player set-up of 25 players.
+// camera flashes) and the player set-up of 25 player nodes (shadow records
+// and matrices of four lights, bones and feet).
 #include "engine/platform/data/datafolder_testing.h"
 #include "engine/render/device/deviceholder.h"
 #include "engine/render/effects/effects.h"
@@ -10,7 +11,9 @@
 #include "engine/render/frame/sgr.h"
 #include "engine/render/methods/quality.h"
 #include "engine/render/frame/sgrview.h"
+#include "engine/render/lights/shadows.h"
 #include "engine/render/players/playersetup.h"
+#include "engine/render/scene/playernodes.h"
 #include "engine/render/scene/scenenode.h"
 #include "engine/render/world/worlddef.h"
 #include "platform/window/window.h"
@@ -130,11 +133,22 @@ void PlayerSetup25(benchmark::State& state)
     static Quiet quiet;
     SetPlayerSetupNeighbours(&quiet);
     InitPlayerRendering();
-    std::vector<std::unique_ptr<GWLAB::SceneObjectNode>> nodes;
+    // Player nodes with every light casting a hard shadow and the foot
+    // blobs on: the shadow records, matrices, bones and feet each frame.
+    GWLAB::ResetShadowConfig();
+    GWLAB::ShadowState& shadows = GWLAB::TheShadows();
+    shadows.footBlobs = true;
+    for (int l = 0; l < GWLAB::kShadowLights; ++l) {
+        shadows.hardOn[l] = true;
+        shadows.order[l] = l;
+        shadows.lights[l][1] = 2500.0f;
+        for (int i = 0; i < 25; ++i) shadows.recordHard[i][l] = true;
+    }
+    std::vector<std::unique_ptr<GWLAB::PlayerNode>> nodes;
     std::vector<GWLAB::LodRange> ranges(25 * 10);
     WV_WORLD_DEF& w = WV_world();
     for (int i = 0; i < 25; ++i) {
-        nodes.push_back(std::make_unique<GWLAB::SceneObjectNode>("Player(bench)"));
+        nodes.push_back(std::make_unique<GWLAB::PlayerNode>("Player(bench)"));
         for (int set = 0; set < 3; ++set)
             for (int k = 0; k < 3; ++k) nodes.back()->lodSets[set].ranges.push_back(&ranges[std::size_t(i * 10 + set * 3 + k)]);
         w.player[i].renderObject = &w.renderObjects[i];

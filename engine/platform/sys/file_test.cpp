@@ -339,6 +339,12 @@ TEST_F(FileTest, WholeFileLoadsAndSaves) {
   EXPECT_EQ(FILE_loadfileQuiet((dir_ / "none").string().c_str(), &size, 0), nullptr);
   EXPECT_TRUE(FILE_exists(path.c_str()));
   EXPECT_FALSE(FILE_exists((dir_ / "none").string().c_str()));
+  // Without the file system set up a file that is there is not found, and
+  // asking is no error.
+  FILESYS_shutdown();
+  EXPECT_FALSE(FILE_exists(path.c_str()));
+  FILESYS_init(0, 0, 0);
+  EXPECT_TRUE(FILE_exists(path.c_str()));
 
   Bytes big = Pattern(2621440 + 77, 9);
   std::string out = (dir_ / "saved.bin").string();

@@ -713,6 +713,9 @@ std::uint64_t FILE_sizeWait(FHANDLE file, int priority) {
 }
 
 int FILE_existsWait(const char* name, int priority) {
+  // Before the file system is set up (or after it is shut down) no file is
+  // there to be found; queueing the question would need its operations.
+  if (!g.initialised) return 0;
   return int(WaitCollect(FILE_queueExists(name, priority, nullptr)));
 }
 

@@ -4,6 +4,8 @@
 // across frames and the frame-capture record.
 #include "engine/render/frame/capture.h"
 #include "engine/render/frame/sgr.h"
+#include "engine/render/frame/glyphbatch.h"
+#include "engine/platform/shape/shape.h"
 #include "engine/render/frame/sgrview.h"
 
 #include "engine/platform/settings/settings_testing.h"
@@ -183,6 +185,19 @@ TEST_F(FrameCore, DisplayModeAppliesOnChangeOrForce)
         EXPECT_EQ(vw, s.width) << s.name;
     }
     SGR_display().force = 0;
+}
+
+// Each time the display settings are applied the bitmap fonts' converted
+// pages are fixed to the 16-bit type with four bits a channel (0x6D), even
+// on a 32-bit screen and after another type was fixed.
+TEST_F(FrameCore, TheDisplaySettingsFixTheConvertedFontPageType)
+{
+    GWLAB::SetConvertedPageType(0);
+    SGR_init();
+    EXPECT_EQ(GWLAB::ConvertedPageType(), 0x6D);
+    GWLAB::SetConvertedPageType(SHAPE_8888);
+    SGR_setDisplayMode(32, 24, 1, 24, 32);
+    EXPECT_EQ(GWLAB::ConvertedPageType(), 0x6D);
 }
 
 TEST_F(FrameCore, WidescreenSettingChoosesTheAspect)

@@ -100,6 +100,7 @@ GlyphFontContext* GlyphContext(const void* font)
 }
 
 void SetConvertedPageType(int type) { Batch().convertedType = type; }
+int ConvertedPageType() { return Batch().convertedType; }
 
 const void* SelectFontPage(const void* font)
 {

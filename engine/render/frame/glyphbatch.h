@@ -52,8 +52,10 @@ void ReleaseFont(const void* font);
 // The draw's result of the last flush (0 when nothing was written).
 long LastFlushResult();
 
-// The page type converted pages take (4444 by the display set-up).
+// The page type converted pages take (4444 by the display set-up); 0 while
+// none is fixed.
 void SetConvertedPageType(int type);
+int ConvertedPageType();
 
 // Installs the hooks with the platform's text layer.
 void InstallGlyphBatch();

@@ -111,11 +111,15 @@ bool DepthOfFieldActive()
 }
 
 // Title, window kind, depth-stencil choice and swap effect into the screen
-// context; the clear flags follow the stencil bits chosen.
+// context; the clear flags follow the stencil bits chosen. The display
+// settings' glyph mode letter, 'm' (0x6D, 4444), is the type the bitmap
+// fonts' converted pages take.
 void PushSettings()
 {
     GWLAB::Display().windowed = g_display.windowed != 0;
     GWLAB::ApplyDisplaySettings();
+    if (GWLAB::Display().glyphMode)
+        GWLAB::SetConvertedPageType(GWLAB::Display().glyphMode);
     if (g_screen)
         g_display.stencilBits = g_screen->Extension()->GetStencilBits();
 }

@@ -311,6 +311,23 @@ void ResetPlayerDirt()
     }
 }
 
+int SoftShadowPeople(GWLAB::SoftShadowPerson out[kPlayerSlots])
+{
+    const WV_WORLD_DEF& w = WV_world();
+    const PlayerRenderState& s = PlayerRendering();
+    for (int i = 0; i < kPlayerSlots; ++i) {
+        const WV_RENDER_OBJECT& o = w.renderObjects[i];
+        const PlayerSlot& slot = s.slots[i];
+        GWLAB::SoftShadowPerson& p = out[i];
+        p.drawn = o.visible != 0;
+        std::memcpy(p.root, o.position, sizeof p.root);
+        for (int k = 0; k < 2; ++k) std::memcpy(p.feet[k], slot.feetSet ? slot.feet[k] : o.position, sizeof p.feet[k]);
+        p.heightCm = w.player[i].heightCm;
+        p.record = i;
+    }
+    return kPlayerSlots;
+}
+
 void BlendRigs(const float a[kRigFloats], const float b[kRigFloats], float t, float out[kRigFloats])
 {
     for (int i = 0; i < kRigFloats; ++i) out[i] = (1.0f - t) * a[i] + t * b[i];

@@ -12,6 +12,7 @@ struct WV_PLAYER_DEF;
 namespace GWLAB {
 class SceneObjectNode;
 class PlayerNode;
+struct SoftShadowPerson;
 }
 
 namespace RenderManager {
@@ -114,6 +115,11 @@ constexpr int kMatchBodyTable = 4;
 void ApplyCloseUpTable(bool on);
 // The player's light parameters: (1 − t) × rig A + t × rig B.
 void BlendRigs(const float a[kRigFloats], const float b[kRigFloats], float t, float out[kRigFloats]);
+
+// The 25 people as the soft shadows see them: shown or not, their place,
+// their feet (the set-up's bones 25 and 29 when it kept them this frame,
+// else their place) and their height. Returns the count.
+int SoftShadowPeople(GWLAB::SoftShadowPerson out[kPlayerSlots]);
 
 // The close-up table (near, far per range, in storage order).
 extern const float kCloseUpRanges[18];

@@ -279,11 +279,27 @@ TEST_F(Setup, APlayerNodesShadowsBonesAndFeet)
                                 gameType == 9 ? -50.0f : -45.5f};
         for (int k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(p.feet[1][k], right[k]) << k;
     }
+    // The soft shadows take the kept feet; a person without them stands on
+    // his place.
+    WV_world().renderObjects[3].position[0] = 100, WV_world().renderObjects[3].position[2] = -50;
+    WV_world().renderObjects[4].position[0] = 7;
+    WV_world().renderObjects[3].visible = 1;
+    GWLAB::SoftShadowPerson people[kPlayerSlots];
+    ASSERT_EQ(SoftShadowPeople(people), kPlayerSlots);
+    EXPECT_TRUE(people[3].drawn);
+    EXPECT_FALSE(people[4].drawn);
+    EXPECT_FLOAT_EQ(people[3].feet[0][0], 130.0f);
+    EXPECT_FLOAT_EQ(people[3].feet[1][0], 85.0f);
+    EXPECT_FLOAT_EQ(people[3].root[0], 100.0f);
+    EXPECT_FLOAT_EQ(people[4].feet[0][0], 7.0f);
+    EXPECT_EQ(people[4].record, 4);
     // With every player shadow off the feet are not kept.
     shadows.hardOn[0] = false;
     shadows.footBlobs = false;
     SetupPlayerForFrame(node.get(), &player, 3);
     EXPECT_FALSE(PlayerRendering().slots[3].feetSet);
+    ASSERT_EQ(SoftShadowPeople(people), kPlayerSlots);
+    EXPECT_FLOAT_EQ(people[3].feet[0][0], 100.0f);
     node->children.clear();
     GWLAB::ResetShadowConfig();
 }

@@ -1,5 +1,6 @@
 // The look's scene nodes.
 #include "engine/render/post/looknodes.h"
+#include "engine/render/players/playersetup.h"
 
 #include "engine/platform/settings/settings.h"
 #include "engine/render/device/deviceholder.h"
@@ -117,18 +118,8 @@ public:
     void Render() override
     {
         WV_WORLD_DEF const& w = WV_world();
-        SoftShadowPerson people[WV_PEOPLE] = {};
-        int count = 0;
-        for (int i = 0; i < WV_PEOPLE && i < 25; ++i) {
-            WV_RENDER_OBJECT const& o = w.renderObjects[i];
-            SoftShadowPerson& p = people[count++];
-            p.drawn = o.visible != 0;
-            std::memcpy(p.root, o.position, sizeof p.root);
-            std::memcpy(p.feet[0], o.position, sizeof p.feet[0]);
-            std::memcpy(p.feet[1], o.position, sizeof p.feet[1]);
-            p.heightCm = w.player[i].heightCm;
-            p.record = i;
-        }
+        SoftShadowPerson people[RenderManager::kPlayerSlots] = {};
+        int const count = RenderManager::SoftShadowPeople(people);
         float const radius = BALL_state().radius != 0 ? BALL_state().radius : kBallRadius;
         BuildSoftShadows(people, count, w.ballHidden ? nullptr : w.ballPosition, radius);
         DrawSoftShadowBatch();
