@@ -443,6 +443,7 @@ bool AiAttackSupport::AssignRun(const Player* p, std::uint32_t kind, const COORD
   run->Start(target, playerInControl);
   b->run = run;
   b->supportRun = 1;
+  if (runStartCallback) runStartCallback(p, kind, target);
   return true;
 }
 

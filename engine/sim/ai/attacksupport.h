@@ -220,6 +220,9 @@ class AiAttackSupport {
   AngleItem angleItems[kMaxAngleItems]{};
   std::int32_t angleItemCount = 0, validItemCount = 0;
   SpaceInfo spaceInfo{};
+  // Told of every run started (player, kind, target); the match leaves it
+  // empty, a driver or a test may listen. It outlives the match resets.
+  void (*runStartCallback)(const Player*, std::uint32_t, const COORD3&) = nullptr;
 
  private:
   struct RunRequest {
