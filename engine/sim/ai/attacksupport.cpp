@@ -565,7 +565,8 @@ AiAttackSupport* AIATK_get() {
   return a ? a->attackSupport : nullptr;
 }
 
-// The match loop's entry, while the ball is in play.
+// The support play alone, outside the positioning manager's update (which
+// runs it in open play): for callers that drive it by itself.
 void AI_updateSupportPositions() {
   if (AiAttackSupport* s = AIATK_get()) {
     s->Prepare();
