@@ -125,8 +125,8 @@ void BM_Managers(benchmark::State& state) {
 }
 BENCHMARK(BM_Managers);
 
-// The positioning of both sides (line positioners, jobs and orders),
-// against its own budget of 40 us a tick.
+// The positioning of both sides (line positioners, the support play in
+// open play, jobs and orders), against its own budget of 40 us a tick.
 constexpr double kPositioningBudgetSeconds = 40e-6;
 
 void BM_Positioning(benchmark::State& state) {
@@ -146,8 +146,8 @@ void BM_Positioning(benchmark::State& state) {
 }
 BENCHMARK(BM_Positioning);
 
-// The same with the support play after it (its placement every 11 ticks),
-// as the match tick runs them in open play; "worst_share" is the slowest
+// The same with everybody on the positioning task, so that the support
+// play starts its runs (its placement every 11 ticks), as in open play; "worst_share" is the slowest
 // tick's thread time (a shared machine's preemption left out) over its own
 // budget of 150 us.
 constexpr double kPositioningWorstSeconds = 150e-6;
@@ -173,13 +173,11 @@ void BM_PositioningWithSupport(benchmark::State& state) {
   // The first tick reads the settings and touches cold memory.
   scene.Advance();
   AI_updateDefensivePositioning();
-  AI_updateSupportPositions();
   const long before = g_allocations.load();
   for (auto _ : state) {
     const double start = ThreadSeconds();
     scene.Advance();
     AI_updateDefensivePositioning();
-    AI_updateSupportPositions();
     const double took = ThreadSeconds() - start;
     if (took > worst) worst = took;
   }

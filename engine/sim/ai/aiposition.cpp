@@ -288,10 +288,16 @@ void AiPosition::Update() {
   if (state != lastPlayState_ && state >= GS_KICKOFF && state <= GS_FREEKICK) ResetForRestart();
   lastPlayState_ = state;
   RefreshContext();
+  // The support play reads the tick before the attacking side's lines move
+  // and starts its runs after, so that the runs' orders are taken this tick;
+  // it plays only while the ball is in play.
+  const bool openPlay = state == GS_IN_PLAY && attackSupport;
+  if (openPlay) attackSupport->Prepare();
   if (AiOffense* off = offense_[attackingSide]) {
     off->UpdateCrowdedFlag();
     off->Update();
   }
+  if (openPlay) attackSupport->Update();
   OrdersForAttackingSide();
   if (AiDefense* def = defense_[defendingSide]) def->Update();
   UpdateJobs();

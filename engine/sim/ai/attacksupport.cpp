@@ -379,7 +379,7 @@ std::int32_t AiAttackSupport::ChooseAttackSide() const {
   return 2;
 }
 
-void AiAttackSupport::FindWidestGap(std::int32_t side, COORD3* out) const {
+void AiAttackSupport::FindWidestGap(std::int32_t side, std::int32_t kind, COORD3* out) const {
   const float zo = TEAM_getOffsideLine(side);
   const float sign = zo < 0 ? -1.0f : 1.0f;
   float t = zo - sign * (tacticSlot3 ? kGapShortDeep : kGapShort);
@@ -398,11 +398,39 @@ void AiAttackSupport::FindWidestGap(std::int32_t side, COORD3* out) const {
     if (SIM_abs(at.z - t) <= kGapBand && SIM_abs(at.x) < kGapHalfWidth) xs[n++] = at.x;
   }
   AI_insertionSort(xs, n, [](float a, float b) { return a > b ? 1 : 0; });
-  float best = -1, mid = 0;
-  for (int i = 0; i + 1 < n; ++i) {
-    if (xs[i + 1] - xs[i] > best) {
-      best = xs[i + 1] - xs[i];
-      mid = 0.5f * (xs[i] + xs[i + 1]);
+  // The gaps, widest first (equal widths in x order).
+  struct Piece {
+    float lo, hi;
+  };
+  Piece pieces[12 + 2 * kCrossSlots];
+  int count = 0;
+  for (int i = 0; i + 1 < n; ++i)
+    if (xs[i + 1] > xs[i]) pieces[count++] = {xs[i], xs[i + 1]};
+  AI_insertionSort(pieces, count, [](const Piece& a, const Piece& b) { return b.hi - b.lo > a.hi - a.lo ? 1 : 0; });
+  // The slot's rank among the points: the centre slot first.
+  static constexpr int kSlotRank[kCrossSlots] = {3, 1, 0, 2, 4};
+  const std::int32_t slot = kind >= 2 && kind <= 6 ? kind - 2 : 2;
+  const int rank = kSlotRank[slot];
+  float mid = 0;
+  if (rank < count) {
+    mid = 0.5f * (pieces[rank].lo + pieces[rank].hi);
+  } else if (count > 0) {
+    // Beyond the line's own gaps: halve the widest piece, whose middle is
+    // already someone's point, and hand out its halves' middles, left first.
+    int given = count;
+    while (given <= rank) {
+      const Piece w = pieces[0];
+      const float half = 0.5f * (w.lo + w.hi);
+      const Piece a{w.lo, half}, b{half, w.hi};
+      if (given == rank) mid = 0.5f * (a.lo + a.hi);
+      if (given + 1 == rank) mid = 0.5f * (b.lo + b.hi);
+      given += 2;
+      // The halves go back in width order, after any piece as wide.
+      for (int i = 1; i < count; ++i) pieces[i - 1] = pieces[i];
+      --count;
+      pieces[count++] = a;
+      pieces[count++] = b;
+      AI_insertionSort(pieces, count, [](const Piece& p, const Piece& q) { return q.hi - q.lo > p.hi - p.lo ? 1 : 0; });
     }
   }
   *out = {mid, 0, t};
@@ -443,6 +471,7 @@ bool AiAttackSupport::AssignRun(const Player* p, std::uint32_t kind, const COORD
   run->Start(target, playerInControl);
   b->run = run;
   b->supportRun = 1;
+  if (runStartCallback) runStartCallback(p, kind, target);
   return true;
 }
 
@@ -536,7 +565,8 @@ AiAttackSupport* AIATK_get() {
   return a ? a->attackSupport : nullptr;
 }
 
-// The match loop's entry, while the ball is in play.
+// The support play alone, outside the positioning manager's update (which
+// runs it in open play): for callers that drive it by itself.
 void AI_updateSupportPositions() {
   if (AiAttackSupport* s = AIATK_get()) {
     s->Prepare();

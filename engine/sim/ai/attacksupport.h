@@ -48,6 +48,8 @@ struct SpaceInfo {
 
 class AiAttackSupport {
  public:
+  // The cross runs' slots, kinds 2 to 6.
+  static constexpr int kCrossSlots = 5;
   // Room for one item per sector of the global map.
   static constexpr int kMaxAngleItems = 64;
   // Plain supports are placed this often.
@@ -73,10 +75,14 @@ class AiAttackSupport {
   // 1 left, 0 right, 2 none.
   std::int32_t ChooseAttackSide() const;
 
-  // The middle of the widest gap between the attacked side's outfield
-  // players across the middle of the pitch, a little short of the offside
-  // line the side faces; (0, 0, depth) when nobody is there.
-  void FindWidestGap(std::int32_t side, COORD3* out) const;
+  // The point of cross slot kind - 2 in the gaps between the attacked
+  // side's outfield players across the middle of the pitch, a little short
+  // of the offside line the side faces. Kind 4, the centre slot the cross
+  // phase fills first, takes the widest gap; the other slots take the next
+  // widest in the order 3, 5, 2, 6, and once the line offers no more gaps
+  // the widest piece left is halved, so no two slots share a point. Any
+  // other kind reads as kind 4.
+  void FindWidestGap(std::int32_t side, std::int32_t kind, COORD3* out) const;
 
   // The segment a->b against the circle of radius r around c.
   static bool IsLaneBlocked(const COORD3& a, const COORD3& b, const COORD3& c, float r);
@@ -204,7 +210,7 @@ class AiAttackSupport {
   bool mainRunActive = false;
   std::int32_t mainRunTick = 0;
   COORD3 mainRunTarget{0, 0, 0};
-  const Player* crossRunners[5]{};
+  const Player* crossRunners[kCrossSlots]{};
   const Player* releaseRunner = nullptr;
   std::int32_t releaseTick = 0;
   bool releaseActive = false;
@@ -220,6 +226,9 @@ class AiAttackSupport {
   AngleItem angleItems[kMaxAngleItems]{};
   std::int32_t angleItemCount = 0, validItemCount = 0;
   SpaceInfo spaceInfo{};
+  // Told of every run started (player, kind, target); the match leaves it
+  // empty, a driver or a test may listen. It outlives the match resets.
+  void (*runStartCallback)(const Player*, std::uint32_t, const COORD3&) = nullptr;
 
  private:
   struct RunRequest {

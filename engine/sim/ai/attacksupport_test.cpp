@@ -197,24 +197,24 @@ TEST_F(SupportTest, teamai_positioning_WidestGapShortOfTheLine) {
   scene.P(1, 5).position = {100, 0, 1249};  // beyond it
   scene.P(1, 6).position = {672, 0, 768};   // wider than the search
   COORD3 g{};
-  s.FindWidestGap(0, &g);
+  s.FindWidestGap(0, 4, &g);
   // -672, -200, 300, 672: the widest gap is -200 .. 300, 432 short of the line.
   EXPECT_FLOAT_EQ(g.x, 50);
   EXPECT_FLOAT_EQ(g.z, 768);
   // Deeper with tactic 3: 336 short, so the player at 1249 is in the band:
   // -672, -200, 100, 300, 672 leave -672 .. -200 the widest.
   s.tacticSlot3 = true;
-  s.FindWidestGap(0, &g);
+  s.FindWidestGap(0, 4, &g);
   EXPECT_FLOAT_EQ(g.z, 864);
   EXPECT_FLOAT_EQ(g.x, -436);
   // Near the goal the depth stops 768 (576) from the goal line.
   s.tacticSlot3 = false;
   TEAM_getRecord(1).offsideLine = 2300;
-  s.FindWidestGap(0, &g);
+  s.FindWidestGap(0, 4, &g);
   EXPECT_FLOAT_EQ(g.z, 2520 - 768);
   EXPECT_FLOAT_EQ(g.x, 0);
   s.tacticSlot3 = true;
-  s.FindWidestGap(0, &g);
+  s.FindWidestGap(0, 4, &g);
   EXPECT_FLOAT_EQ(g.z, 2520 - 576);
   // The side attacking -z: the same picture turned half a turn.
   TEAM_getRecord(0).offsideLine = -1200;
@@ -222,9 +222,40 @@ TEST_F(SupportTest, teamai_positioning_WidestGapShortOfTheLine) {
   for (int i = 0; i < 11; ++i) scene.P(0, i).position = {0, 0, 2000};
   scene.P(0, 3).position = {200, 0, -800};
   scene.P(0, 4).position = {-300, 0, -1248};
-  s.FindWidestGap(1, &g);
+  s.FindWidestGap(1, 4, &g);
   EXPECT_FLOAT_EQ(g.z, -768);
   EXPECT_FLOAT_EQ(g.x, -50);
+}
+
+TEST_F(SupportTest, teamai_positioning_EachCrossSlotItsOwnGap) {
+  AiAttackSupport& s = *AIATK_get();
+  for (int i = 0; i < 11; ++i) scene.P(1, i).position = {0, 0, -2000};
+  TEAM_getRecord(1).offsideLine = 1200;
+  COORD3 g[5];
+  // Two defenders across the band: -672, -300, 100, 672 give gaps of 372,
+  // 400 and 572. Kind 4 takes the widest, kinds 3 and 5 the next two, and
+  // kinds 2 and 6 the halves of the widest (100 .. 386, 386 .. 672).
+  scene.P(1, 3).position = {-300, 0, 800};
+  scene.P(1, 4).position = {100, 0, 760};
+  for (int kind = 2; kind <= 6; ++kind) s.FindWidestGap(0, kind, &g[kind - 2]);
+  const float expected[5] = {243, -100, 386, -486, 529};
+  for (int slot = 0; slot < 5; ++slot) {
+    EXPECT_FLOAT_EQ(g[slot].x, expected[slot]) << "kind " << slot + 2;
+    EXPECT_FLOAT_EQ(g[slot].z, 768) << "kind " << slot + 2;
+  }
+  // Nobody in the band: one gap, the centre for kind 4 and the halves and
+  // quarters of the box's width for the rest, no two alike.
+  scene.P(1, 3).position = scene.P(1, 4).position = {0, 0, -2000};
+  for (int kind = 2; kind <= 6; ++kind) s.FindWidestGap(0, kind, &g[kind - 2]);
+  EXPECT_FLOAT_EQ(g[2].x, 0);
+  EXPECT_FLOAT_EQ(g[1].x, -336);
+  EXPECT_FLOAT_EQ(g[3].x, 336);
+  for (int a = 0; a < 5; ++a)
+    for (int b = a + 1; b < 5; ++b) EXPECT_NE(g[a].x, g[b].x) << "kinds " << a + 2 << " and " << b + 2;
+  // A kind outside the cross runs reads as the centre slot.
+  COORD3 other{};
+  s.FindWidestGap(0, 9, &other);
+  EXPECT_FLOAT_EQ(other.x, g[2].x);
 }
 
 TEST(teamai_positioning_Lanes, SegmentAgainstCircle) {

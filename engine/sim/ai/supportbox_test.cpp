@@ -87,6 +87,51 @@ TEST_F(BoxRunTest, teamai_positioning_EveryRunKindIsBuiltByItsClass) {
   EXPECT_FALSE(support->AssignRun(&runner, 12, {0, 0, 0}));
 }
 
+TEST_F(BoxRunTest, teamai_positioning_RunsWaitTheirReactionDelays) {
+  scene.PlaceBall({0, 0, 2000});
+  carrier.position = {900, 0, 2000};
+  scene.GiveBall(&carrier);
+  support->crossActive = true;
+  support->crossHold = false;
+  // Each waiting state of each run class, its curve, its delay factor and
+  // the state it leaves for.
+  struct Case {
+    std::uint32_t kind;
+    std::int32_t state, curve;
+    float factor;
+    std::int32_t next;
+  } cases[] = {
+      {0, 0, SupportAttackSupport::kWaitCurve, 1, 1},
+      {4, 0, SupportAttackCross::kPrepareCurve, 1, 3},
+      {4, 4, SupportAttackCross::kHoldCurve, 0.75f, SupportAttack::kStateOver},
+      {6, 4, SupportAttackCross::kHoldCurve, 0.4166f, SupportAttack::kStateOver},
+      {9, 0, SupportAttack3rdManRelease::kWaitCurve, 1, 3},
+      {9, 4, SupportAttack3rdManRelease::kHoldCurve, 1, SupportAttack::kStateOver},
+      {1, 4, SupportAttackSideAttack::kHoldCurve, 1, SupportAttack::kStateOver},
+  };
+  for (const Case& c : cases) {
+    std::int32_t delays[2];
+    for (int quick = 0; quick < 2; ++quick) {
+      runner.attributes[32] = quick ? 100 : 0;
+      const std::int32_t delay = SIM_floatToInt(CURVE_eval(c.curve, quick ? 1.0f : 0.0f) * c.factor);
+      delays[quick] = delay;
+      ASSERT_TRUE(support->AssignRun(&runner, c.kind, {-300, 0, 1900})) << c.kind;
+      SupportAttack* r = support->RunOf(&runner);
+      r->state = c.state;
+      r->counter = 0;
+      for (std::int32_t i = 0; i < delay; ++i) {
+        EXPECT_FALSE(Step(runner));
+        ASSERT_EQ(r->state, c.state) << "kind " << c.kind << " state " << c.state << " tick " << i;
+      }
+      Step(runner);
+      EXPECT_EQ(r->state, c.next) << "kind " << c.kind << " state " << c.state;
+    }
+    // Every run waits, the slow to react longer than the quick.
+    EXPECT_GT(delays[1], 0) << "curve " << c.curve;
+    EXPECT_GT(delays[0], delays[1]) << "curve " << c.curve;
+  }
+}
+
 TEST_F(BoxRunTest, teamai_positioning_CrossHoldOffsetsAtCounterZeroThenEvery45) {
   scene.PlaceBall({0, 0, 2000});
   carrier.position = {900, 0, 2000};
@@ -169,7 +214,7 @@ TEST_F(BoxRunTest, teamai_positioning_CrossRunsNeedTheCrossPhase) {
   EXPECT_FALSE(r->Allowed());
   support->tacticSlot3 = true;
   EXPECT_TRUE(r->Allowed());
-  Step(runner);
+  for (int i = 0; i < 100 && r->state == 0; ++i) Step(runner);
   EXPECT_EQ(r->state, 3) << "prepared: on to the approach";
   EXPECT_TRUE(valid);
 }

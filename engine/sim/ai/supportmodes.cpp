@@ -203,7 +203,7 @@ const Player* AiAttackSupport::ChooseCrossRunner() const {
   const float Zg = TEAM_attackedGoalLineZ(side);
   const float fwd = SUPPORT_forward(c);
   COORD3 G;
-  FindWidestGap(side, &G);
+  FindWidestGap(side, 4, &G);
   const COORD3 cp = players.Position(c);
   const Player* best = nullptr;
   float bestD = 1920;

@@ -56,13 +56,13 @@ bool SupportAttackCross::NearPostCase() const {
 }
 
 void SupportAttackCross::RefreshSlotTarget() {
-  if (const AiAttackSupport* s = AIATK_get()) s->FindWidestGap(AI_players()->Side(player), &target);
+  if (const AiAttackSupport* s = AIATK_get()) s->FindWidestGap(AI_players()->Side(player), kind, &target);
   movePoint = target;
 }
 
 void SupportAttackCross::NearPostTarget() {
   COORD3 o{0, 0, 0};
-  if (const AiAttackSupport* s = AIATK_get()) s->FindWidestGap(AI_players()->Side(player), &o);
+  if (const AiAttackSupport* s = AIATK_get()) s->FindWidestGap(AI_players()->Side(player), kind, &o);
   o.z = SUPPORT_forward(player) * kNearPostZ;
   target = o;
   float d = MATH_distanceXZ(AI_players()->Position(player), o);

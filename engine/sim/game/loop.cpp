@@ -309,8 +309,9 @@ void GAME_tick(std::int32_t step, std::int32_t sixtiethsPerTick) {
   TEAM_update(0);                                                         // 20
   TEAM_update(1);
   if ((g.gameState >= GS_KICKOFF && g.gameState <= GS_FREEKICK) || g.gameState == GS_IN_PLAY) {  // 21
+    // In open play the positioning manager runs the support play inside its
+    // own update, between the lines and the orders.
     AI_updateDefensivePositioning();
-    if (g.gameState == GS_IN_PLAY) AI_updateSupportPositions();
   }
   TickSectionStarts(TICK_SECTION_ANIMATION);
   for (int t = 0; t < 2; ++t) TEAM_animatePlayers(t);                     // 22

@@ -57,6 +57,12 @@ constexpr Ends kEnds[] = {
     {76, 0, 0.603f}, {77, 1, 0}, {78, 0, 0.798f}, {79, 1, 0}, {80, 0, 0.798f}, {81, 1, 0}, {82, 0, 0.798f},
     {83, 1, 0}, {84, 1.1f, 1.2f}, {85, 1.1f, 1.201f}, {86, 1.1f, 1.2f}, {87, 1.1f, 1.201f}, {88, 1.1f, 1.2f},
     {89, 1.1f, 1.201f}, {90, 0, 0.1f}, {91, 0, 0.225f}, {96, 0, 0.151f}, {97, 0, 0.6f},
+    // The support runs' reaction delays in ticks by reactions (attribute
+    // 32): the plain support's wait, the side attack's prepare, the cross
+    // prepare, the release wait, then the side attack's, the cross's (scaled
+    // by the slot) and the release's holds. A quick player starts a run in a
+    // tenth of a second, a slow one waits up to half a second.
+    {116, 20, 4}, {117, 15, 3}, {118, 20, 5}, {119, 12, 2}, {121, 50, 20}, {122, 150, 75}, {123, 40, 15},
     // Shot speeds, heights and spins.
     {142, 18.271f, 31.849f}, {143, 25.147f, 44.77f}, {144, 17.484f, 26.756f}, {145, 22.966f, 30.536f},
     {147, 0.2f, 7.127f}, {148, 1.673f, 1}, {149, 0.536f, 1.482f}, {150, 0, 1}, {151, 449.136f, 2373.84f},

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "engine/main/defaults.h"
+#include "engine/sim/ai/attacksupport.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/game/backend/choreoview.h"
@@ -90,9 +91,14 @@ bool SetPlayBlocks(const char* name, const void** data, std::size_t* size) {
 
 // What the match's events tell of its play, apart from the hash stream.
 struct PlayTally {
+  int runs[12] = {};
   int kicks = 0, lofted = 0, passes = 0, shotKicks = 0, volleys = 0, headers = 0, highTraps = 0, lowTraps = 0, keeperSaves = 0;
 };
 PlayTally g_tally;
+
+void TallyRun(const Player*, std::uint32_t kind, const COORD3&) {
+  if (kind < 12) ++g_tally.runs[kind];
+}
 
 void TallyEvent(std::int32_t id, const void* payload) {
   if (id == 84) {
@@ -174,6 +180,7 @@ int main(int argc, char** argv) {
   std::int32_t seed = scenario == "shootout" ? kShootoutSeed : kSeed;
   if (seedText) seed = std::int32_t(std::strtol(seedText, nullptr, 10));
   run.Start(kSampleTeamIds[0], kSampleTeamIds[1], seed);
+  if (AiAttackSupport* support = AIATK_get()) support->runStartCallback = TallyRun;
 
   std::ostringstream out;
   std::uint64_t digest = kStateStreamStart;
@@ -228,6 +235,14 @@ int main(int argc, char** argv) {
                away.stats[TS_SHOTS_ON_GOAL], home.stats[TS_SAVES], away.stats[TS_SAVES], g_tally.keeperSaves,
                g_tally.kicks, g_tally.lofted, g_tally.passes, g_tally.shotKicks, g_tally.volleys, g_tally.headers, g_tally.highTraps, g_tally.lowTraps);
 
+  // The support runs started, by kind 0 to 11, and how many kinds started.
+  int kinds = 0;
+  std::string runs;
+  for (int k = 0; k < 12; ++k) {
+    kinds += g_tally.runs[k] > 0 ? 1 : 0;
+    runs += ' ' + std::to_string(g_tally.runs[k]);
+  }
+  std::fprintf(stderr, "RUNS: kinds started %d, by kind%s\n", kinds, runs.c_str());
   std::fprintf(stderr, "SETPLAY: set plays %d, most route runners at once %d\n", setPlays, mostRunners);
 
   if (update) {
