@@ -5,6 +5,7 @@
 
 #include "engine/data/db/langdb.h"
 #include "engine/hud/overlay/transitions.h"
+#include "engine/platform/data/datafile.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/sys/print.h"
 #include "engine/presentation/camera/camerasystem.h"
@@ -671,6 +672,14 @@ bool LoadIntensity(const char* text, std::size_t length) {
     }
     Crowd::SetIntensityTable(table);
     return true;
+}
+
+bool LoadIntensity() {
+    std::uint64_t size = 0;
+    char* text = PRES_readPathTableFile("intensity", "PRES::Choreo", 0, &size);
+    const bool whole = LoadIntensity(text, std::size_t(size));
+    if (text) SHELL_freeFile(text);
+    return whole;
 }
 
 // ---- highlight importance ------------------------------------------------------

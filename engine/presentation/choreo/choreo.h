@@ -299,6 +299,8 @@ void UpdateChant();
 // missing or holds fewer digits gives an all-zero table and a log line.
 // False in that case.
 bool LoadIntensity(const char* text, std::size_t length);
+// The same from the data file registered as "intensity" in the path table.
+bool LoadIntensity();
 
 namespace Highlight {
 std::int32_t Importance(int team);

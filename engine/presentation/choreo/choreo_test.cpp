@@ -6,11 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "engine/hud/overlay/transitions.h"
 #include "engine/platform/settings/settings.h"
+#include "engine/platform/sys/filesys.h"
+#include "engine/platform/xml/config.h"
 #include "engine/platform/settings/settings_testing.h"
 #include "engine/presentation/choreo/replaycontrol.h"
 #include "engine/presentation/replay/highlightbuffer.h"
@@ -419,6 +426,43 @@ TEST_F(Choreography, TheIntensityFileIsReadByColumn) {
     EXPECT_FALSE(LoadIntensity("12345", 5));
     EXPECT_EQ(Crowd::IntensityAt(6, 0), 0) << "a short file leaves the crowd calm";
     EXPECT_FALSE(LoadIntensity(nullptr, 0));
+}
+
+// The match's start reads the table from the file the path table names: the
+// sample engine folder's config and intensity file, and no file at all.
+TEST_F(Choreography, TheMatchStartReadsTheSampleIntensityFile) {
+    namespace fs = std::filesystem;
+    const fs::path sample = fs::path(OB2_TEST_SOURCE_DIR) / "data/sample/engine/data2";
+    const fs::path root = fs::temp_directory_path() / ("ob2_intensity_" + std::to_string(::getpid()));
+    fs::create_directories(root / "data2");
+    fs::copy_file(sample / "config.xml", root / "data2/config.xml", fs::copy_options::overwrite_existing);
+    fs::copy_file(sample / "intensity.dat", root / "data2/intensity.dat", fs::copy_options::overwrite_existing);
+    const fs::path previous = fs::current_path();
+    fs::current_path(root);
+    FILESYS_init(0, 0, 0);
+    GWLAB::Config::Initialize(GWLAB::Config::Instance());
+    // What the file says, read here digit by digit, column by column.
+    std::ifstream in(sample / "intensity.dat");
+    std::uint8_t expected[7][9] = {};
+    int n = 0;
+    for (char c; in.get(c) && n < 63;)
+        if (c >= '0' && c <= '9') expected[n % 7][n / 7] = std::uint8_t(c - '0'), ++n;
+    ASSERT_EQ(n, 63);
+    Init();
+    int lively = 0;
+    for (int row = 0; row < 7; ++row)
+        for (int column = 0; column < 9; ++column) {
+            EXPECT_EQ(Crowd::IntensityAt(row, column), expected[row][column]) << row << "," << column;
+            lively += expected[row][column] != 0;
+        }
+    EXPECT_GT(lively, 0);
+    fs::remove(root / "data2/intensity.dat");
+    Init();
+    EXPECT_EQ(Crowd::IntensityAt(6, 4), 0) << "no file leaves the crowd calm";
+    GWLAB::Config::Instance().Clear();
+    FILESYS_shutdown();
+    fs::current_path(previous);
+    fs::remove_all(root);
 }
 
 // ---- replays -----------------------------------------------------------------

@@ -1,6 +1,7 @@
 // The post-effect script files of a match: located through the path table
 // with the match's lighting condition filled into the path, read whole and
-// handed to the script engine's presets.
+// handed to the script engine's presets. The presentation's other data
+// files (the crowd intensity table) are found the same way.
 #include <cstdint>
 
 #include "engine/platform/data/datafile.h"
@@ -12,9 +13,9 @@ namespace {
 
 constexpr const char* kPostFxTag = "PRES::ScriptEngine";
 
-// The file's text, or null (size 0) when the key, the path or the file is
-// missing. Freed with SHELL_freeFile.
-char* PostFxReadFile(const char* key, std::int32_t condition, std::uint64_t* size) {
+}  // namespace
+
+char* PRES_readPathTableFile(const char* key, const char* tag, std::int32_t condition, std::uint64_t* size) {
     *size = 0;
     if (!FILESYS_initialised()) return nullptr;
     const char* pattern = GWLAB::Config::Instance().GetGlobal()->Find(key);
@@ -22,10 +23,8 @@ char* PostFxReadFile(const char* key, std::int32_t condition, std::uint64_t* siz
     if (!pattern || !GWLAB::ConfigFormatInts(path, sizeof path, pattern, 1, condition)) return nullptr;
     const char* resolved = DATAFILE_resolvePath(&DATAFILE_manager(), path);
     if (!resolved) return nullptr;
-    return static_cast<char*>(DATAFILE_read(kPostFxTag, resolved, 0, size, nullptr, 0, false, 1, 0));
+    return static_cast<char*>(DATAFILE_read(tag, resolved, 0, size, nullptr, 0, false, 1, 0));
 }
-
-}  // namespace
 
 std::int32_t PRES_postFxCondition(std::int32_t lightingCondition) {
     if (lightingCondition == 0) return 1;
@@ -38,8 +37,8 @@ void PRES_loadPostFXScripts(std::int32_t lightingCondition) {
     if (!engine) return;
     const std::int32_t condition = PRES_postFxCondition(lightingCondition);
     std::uint64_t size = 0, flashbackSize = 0;
-    char* text = PostFxReadFile("NIS_PostFX", condition, &size);
-    char* flashback = PostFxReadFile("NIS_PostFX_Flashback", condition, &flashbackSize);
+    char* text = PRES_readPathTableFile("NIS_PostFX", kPostFxTag, condition, &size);
+    char* flashback = PRES_readPathTableFile("NIS_PostFX_Flashback", kPostFxTag, condition, &flashbackSize);
     // A missing file leaves its presets copies of the renderer's block.
     engine->LoadPostFx(text, std::size_t(size), flashback, std::size_t(flashbackSize));
     if (text) SHELL_freeFile(text);

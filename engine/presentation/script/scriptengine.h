@@ -273,6 +273,11 @@ bool NIS_isPlaying();
 // tick whether a script plays (then the tick skips its ball step). False
 // when no engine exists.
 bool PRES_matchTickHook();
+// A presentation data file found through the path table under `key` (a %d in
+// the path takes `value`), read whole under the memory tag; null (size 0)
+// when the file system, the key, the path or the file is missing. Freed
+// with SHELL_freeFile.
+char* PRES_readPathTableFile(const char* key, const char* tag, std::int32_t value, std::uint64_t* size);
 // The post-effect files' variant for a lighting condition (0 reads as 1, 3
 // as 5), and the load of both files into the engine's presets (nothing
 // without an engine).

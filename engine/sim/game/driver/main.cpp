@@ -22,6 +22,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/main/defaults.h"
@@ -41,12 +42,15 @@
 #include "engine/sim/match/cmdq.h"
 #include "engine/sim/ball/control/dribbleevents.h"
 #include "engine/sim/match/eventbus.h"
+#include "engine/sim/match/rules/rules.h"
 #include "engine/sim/match/rules/stats.h"
 #include "engine/sim/match/setpieces/coordinator.h"
 #include "engine/platform/sys/datablocks.h"
 #include "engine/sim/players/onpitch/onpitch.h"
 #include "engine/sim/players/onpitch/player.h"
+#include "engine/sim/players/anim/bank.h"
 #include "engine/sim/players/loco/animlist.h"
+#include "engine/sim/players/onpitch/orbaactor.h"
 
 namespace {
 
@@ -192,6 +196,12 @@ int main(int argc, char** argv) {
   // The set plays the coordinator set up, and the most route runners seen
   // at once.
   int setPlays = 0, mostRunners = 0, lastChosen = -1;
+  // After each goal its scorer's celebration: a line "C tick side index run"
+  // when he first runs in the arm-up group, "C ... react" when he first
+  // plays a celebration reaction (0x20 of the reaction flags).
+  int goalsSeen = 0;
+  const Player* celebrant = nullptr;
+  bool celebrationRun = false, celebrationReaction = false;
   for (int tick = 1; tick <= kTickLimit; ++tick) {
     if (scenario == "recorded") {
       const std::vector<std::uint8_t> command = RecordedCommand(tick);
@@ -207,6 +217,23 @@ int main(int argc, char** argv) {
       out << "P " << tick << ' ' << (lastHolder ? PLAYER_team(lastHolder) : -1) << ' '
           << (lastHolder ? PLAYER_index(lastHolder) : -1) << ' ' << int(ball.position.x) << ' '
           << int(ball.position.z) << '\n';
+    }
+    const int goals = TEAM_getData(0).stats[TS_GOALS] + TEAM_getData(1).stats[TS_GOALS];
+    if (goals != goalsSeen) {
+      goalsSeen = goals;
+      celebrant = RULES_state().scorer;
+      celebrationRun = celebrationReaction = false;
+    }
+    if (celebrant && celebrant->actor) {
+      const ORBAActor* a = celebrant->actor;
+      const MOVERT::Sequence* q = a->GetCurrentSequence();
+      const bool run = a->IsCurrentMoveGroup() && a->CurrentMoveGroup() == PLAYERS_group(PG_ARM_UP);
+      const bool reaction = q && q->category == 9 && (q->flags & 0x400020u) == 0x400020u;
+      for (const auto& [now, seen, name] : {std::tuple{run, &celebrationRun, "run"}, {reaction, &celebrationReaction, "react"}})
+        if (now && !*seen) {
+          *seen = true;
+          out << "C " << tick << ' ' << PLAYER_team(celebrant) << ' ' << PLAYER_index(celebrant) << ' ' << name << '\n';
+        }
     }
     const SetPlayCoordinator& co = SETPLAY_coordinator();
     if (co.tmpl && co.chosenTick != lastChosen) ++setPlays;

@@ -12,6 +12,7 @@
 #include "engine/sim/players/anim/bank.h"
 #include "engine/sim/players/anim/canned.h"
 #include "engine/sim/players/anim/movegroup.h"
+#include "engine/sim/players/keeper/keeper.h"
 #include "engine/sim/players/loco/animlist.h"
 #include "engine/sim/players/offball/offball.h"
 #include "engine/sim/players/offball/offballinternal.h"
@@ -370,6 +371,7 @@ bool OopMove(Player* p, OOP_REACTION_DEF& d, OOP_REACTION_ITEM& it, std::int32_t
   if (it.subState == 0) {
     if (s <= 1.5f && GroundDistanceSq(at, dest) < 32.0f * 32.0f) {
       a->SetSpeedLimit(0);
+      a->arrived = 1;
       return true;
     }
     OopChooseLocomotion(p, false, it.value == 0);
@@ -574,14 +576,20 @@ bool OopWatch(Player* p, OOP_REACTION_ITEM& it, std::int32_t ticks) {
   const COORD3 at = p->Position(), wat = w->Position();
   const float d2 = GroundDistanceSq(at, wat);
   if (it.subState == 0) {
-    if (a->speed <= 3 && d2 < 80.0f * 80.0f) return true;
+    if (a->speed <= 3 && d2 < 80.0f * 80.0f) {
+      a->arrived = 1;
+      return true;
+    }
     a->SetSpeedLimit(6);
     it.subState = 1;
   }
   const COORD3 beside = Along(wat, 43.2f, w->actor->facing + 0.25f);
   const float dist = MATH_sqrtf(d2);
   a->SetSpeedLimit(w->actor->speed >= 3 ? 6.0f : 1.5f + 4.5f * (0.00125f * dist < 1 ? 0.00125f * dist : 1));
-  if (a->speed <= 3 && d2 < 160.0f * 160.0f) return true;
+  if (a->speed <= 3 && d2 < 160.0f * 160.0f) {
+    a->arrived = 1;
+    return true;
+  }
   a->SetTargetPosition(beside, 1);
   a->targetFacing = OopHeading(at, wat);
   a->LookAt(wat, false, 0.25f, 0.25f);
@@ -628,9 +636,12 @@ void OopStart(Player* p, OOP_REACTION_DEF& d) {
   a->SetTargetPosition(at, 1);
   a->FaceTowards(BALL_state().restartSpot);
   a->SetSpeedLimit(0);
+  p->reactionTimer = 100;
+  a->arrived = 0;
   if (p->previousTask != PT_PENALTY_TAKER && p->previousTask != PT_SHOOTOUT_TAKER &&
       p->previousTask != PT_PENALTY_KEEPER)
     OopSettle(p);
+  a->reacting = 1;
   const float s = a->speed;
   if (s <= 0.1f) {
     a->SetTargetPosition(at, 1);
@@ -693,6 +704,12 @@ std::int32_t PLAYERTASK_oopReact(Player* p) {
     return 0;
   }
   if (!p->actor) return 0;
+  // Out of play the keeper drops the locomotion set his guard task chose by
+  // the threat and his anticipation; the guard task sets both afresh.
+  if (p->slot == 0) {
+    p->keeperGroup = 0;
+    GOALIEDATA_record(p).anticipationDive = 0;
+  }
   OOP_REACTION_DEF& d = OopRecordOf(p).def;
   if (p->subState == 0) {
     OopStart(p, d);
@@ -714,6 +731,10 @@ std::int32_t PLAYERTASK_oopReact(Player* p) {
   return 0;
 }
 
+void PLAYERTASK_oopReactExit(Player* p) {
+  if (p && p->actor) p->actor->reacting = p->actor->arrived = 0;
+}
+
 OOP_REACTION_DEF* OOP_reactionDef(const Player* p) { return p ? &OopRecordOf(p).def : nullptr; }
 
 float OOP_turnBias(const Player* p) { return p ? OopRecordOf(p).def.turnBias : 0; }
@@ -733,7 +754,7 @@ void ResetOutOfPlay() {
 
 void InstallOutOfPlayTask() {
   ResetOutOfPlay();
-  PLAYER_setTaskRoutines(PT_OUT_OF_PLAY, PLAYERTASK_oopReact, nullptr);
+  PLAYER_setTaskRoutines(PT_OUT_OF_PLAY, PLAYERTASK_oopReact, &PLAYERTASK_oopReactExit);
 }
 
 }  // namespace offball

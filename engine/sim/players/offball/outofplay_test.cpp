@@ -7,6 +7,7 @@
 #include "engine/sim/players/anim/canned.h"
 #include "engine/sim/players/anim/movegroup.h"
 #include "engine/sim/players/loco/animlist.h"
+#include "engine/sim/players/keeper/keeper.h"
 #include "engine/sim/players/offball/offball.h"
 #include "engine/sim/players/offball/oopreact.h"
 #include "engine/sim/players/onpitch/onpitch_testing.h"
@@ -99,6 +100,42 @@ TEST_F(OutOfPlayTask, ARunOutListEndsInAWaitThatHoldsUntilTheTaskChanges) {
   EXPECT_EQ(p->task, PT_OUT_OF_PLAY);
   EXPECT_EQ(d->current, 1);
   EXPECT_EQ(d->count, 2) << "the closing wait is added once";
+}
+
+// The task's marks: the reaction timer and the reacting mark from its first
+// tick, the arrived mark where a move ends, both marks gone with the task;
+// the keeper's threat-chosen locomotion set and anticipation cleared while
+// he reacts, and left alone when the restart sends him back at once.
+TEST_F(OutOfPlayTask, TheTaskMarksThePlayerAndHisActor) {
+  Player* p = P(0, 7);
+  p->reactionTimer = 0;
+  PLAYER_setTask(p, PT_OUT_OF_PLAY, false, 0, 0, nullptr);
+  Tick(p, 300);
+  EXPECT_EQ(p->reactionTimer, 100);
+  EXPECT_EQ(p->actor->reacting, 1);
+  EXPECT_EQ(p->actor->arrived, 0);
+  OOP_REACTION_DEF* d = OOP_reactionDef(p);
+  OOP_clear(d);
+  OOP_addMove(d, p->Position(), 0, 1.0f, false, 0);
+  p->actor->StartMoveGroup(p->actor->runGroup, 0);
+  p->actor->speed = 0;
+  Tick(p, 301);
+  EXPECT_EQ(p->actor->arrived, 1) << "a standing player at his destination has arrived";
+  PLAYER_setTask(p, PT_POSITION, false, 0, 0, nullptr);
+  EXPECT_EQ(p->actor->reacting, 0);
+  EXPECT_EQ(p->actor->arrived, 0);
+
+  Player* k = P(1, 0);
+  ASSERT_EQ(k->slot, 0);
+  for (const bool back : {true, false}) {
+    GAME_flow().gameState = back ? GS_GOALKICK : GS_DEAD_BALL;
+    k->keeperGroup = 3;
+    GOALIEDATA_record(k).anticipationDive = 1;
+    PLAYER_setTask(k, PT_OUT_OF_PLAY, false, 0, 0, nullptr);
+    Tick(k, 400);
+    EXPECT_EQ(k->keeperGroup, back ? 3 : 0) << back;
+    EXPECT_EQ(GOALIEDATA_record(k).anticipationDive, back ? 1 : 0) << back;
+  }
 }
 
 TEST_F(OutOfPlayTask, AFullListStillClosesWithItsWait) {

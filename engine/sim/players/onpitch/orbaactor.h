@@ -129,6 +129,9 @@ class ORBAActor : public MOVERT::Actor {
                turnLeanHeld = 0, lookSet = 0, lookEnable = 1, headTracking = 1, turnsEnabled = 1, turnsFlagged = 1,
                steerEnable = 1, steerWhileBlending = 1, idleRandomStart = 0, quantiseHeadings = 1, skipSteering = 0,
                faceBall = 1, snapToEndLine = 0;
+  // The out-of-play reaction task's marks: the actor reacts (set on the
+  // task's first tick) and has arrived where a move or watch item took him.
+  std::uint8_t reacting = 0, arrived = 0;
 
  private:
   void ReadFromInstance(MOVERT::SequenceInstance* instance);

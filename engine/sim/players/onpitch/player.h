@@ -122,6 +122,7 @@ struct Player {
   std::uint8_t permissions[15];
   std::int32_t minus1000[2];
   std::int32_t appealEndTick;
+  std::uint8_t reactionTimer;  // set to 100 when the out-of-play reaction task starts
   std::uint8_t switchReason;
   std::uint8_t lookSuppressed;
   std::uint8_t hampered;     // injured: condition attributes lowered by 50
