@@ -169,6 +169,17 @@ public:
     _PMyPlayer();
 };
 
+// The own side's starting players (codes below 32) and bench (32-35) as
+// the lists show them: team order with the starters by code first, the
+// effective attributes under the side's bonus, the marking targets the
+// side keeps.
+struct SUserTeamRecord;
+class CCardPool;
+struct STmOwnRows {
+    std::vector<InstantPlayerAug> starting, bench;
+};
+STmOwnRows TmOwnRows(SUserTeamRecord const& side, CCardPool* pool, bool bonus, int deck);
+
 // A list's records replaced by these (in order) and refreshed; `keepPage`
 // returns the list to the page it showed.
 template <class List, class Record>
