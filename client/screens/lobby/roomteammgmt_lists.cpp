@@ -87,8 +87,13 @@ SFormationSlots const* CRoomTeamMgmtPane::OwnSetZero() const
 
 std::u16string CRoomTeamMgmtPane::PlayerName(std::uint32_t id) const
 {
+    return TmShownPlayerName(id, {m_sides[0] ? &*m_sides[0] : nullptr, m_sides[1] ? &*m_sides[1] : nullptr});
+}
+
+std::u16string TmShownPlayerName(std::uint32_t id, std::initializer_list<SUserTeamRecord const*> teams)
+{
     ZXStringW name;
-    for (auto const& side : m_sides)
+    for (SUserTeamRecord const* side : teams)
         if (side)
             for (OBMMPlayer const& p : side->players)
                 if (p.playerId == id && p.displayName.GetLength())

@@ -145,19 +145,7 @@ INSTANTTEAM const* CTeamMgmtPaneSave::TeamRecord0() const { return CGameContext:
 
 SFormationSlots const* CTeamMgmtPaneSave::OwnSetZero() const { return &OwnTeam().tacticSets[0]; }
 
-std::u16string CTeamMgmtPaneSave::PlayerName(std::uint32_t id) const
-{
-    ZXStringW name;
-    for (OBMMPlayer const& p : OwnTeam().players)
-        if (p.playerId == id)
-            name = p.displayName;
-    if (name.GetLength() == 0)
-        if (COBPermanentData* data = COBPermanentData::GetInstance())
-            name = data->MakePlayerName(static_cast<std::int32_t>(id));
-    if (name.GetLength())
-        return std::u16string(name.c_str(), static_cast<std::size_t>(name.GetLength()));
-    return LobbyFormat(u"#%d", static_cast<int>(id));
-}
+std::u16string CTeamMgmtPaneSave::PlayerName(std::uint32_t id) const { return TmShownPlayerName(id, {&OwnTeam()}); }
 
 int CTeamMgmtPaneSave::OnInitialUpdate()
 {
