@@ -32,6 +32,7 @@ LeagueContextData AccountLeagueContext(const Account& a, int nation)
     for (std::uint32_t id : l.squad) {
         DeckPlayer p;
         p.id = id;
+        p.stat = l.stat;
         if (d.squad.size() < l.positions.size())
             for (int set = 0; set < 4; ++set)
                 p.positions[set] = static_cast<std::uint16_t>(l.positions[d.squad.size()]);

@@ -166,6 +166,8 @@ void ParseLobby(const Element& e, Account::Lobby& l, bool& ok)
             NumberList(x, "positions", l.league.positions, ok);
             if (x.Attr("formation"))
                 l.league.formation = static_cast<std::uint32_t>(Num(x, "formation", ok));
+            if (x.Attr("stat"))
+                l.league.stat = static_cast<std::int16_t>(Num(x, "stat", ok));
         } else if (x.name == "formation") {
             l.formations.emplace_back(static_cast<std::uint32_t>(Num(x, "id", ok)),
                                       static_cast<std::uint32_t>(Num(x, "against", ok)));

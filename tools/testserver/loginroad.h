@@ -109,6 +109,8 @@ struct Account {
             // tactic's formation (0: none).
             std::vector<std::uint32_t> positions;
             std::uint32_t formation = 0;
+            // Every base attribute of the squad's players (0: a zero block).
+            std::int16_t stat = 0;
         } league;
     } lobby;
     // The regional road's account (nations 1 and 4 to 7): its matrix card

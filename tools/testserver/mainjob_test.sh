@@ -243,6 +243,29 @@ if [ "$walk" = login ]; then
   grep -q '\[CTeamMgmtPane::OnPacket\] message' "$out" && fail "a team management message was not read"
   grep -q '\[testserver\] \[room\] message 54: leave; answer 44' "$out" || fail "no leave request (54)"
   grep -q '\[CWaitingRoomPane::OnPacket\] message' "$out" && fail "a room message was not read"
+  # The league play screen's second button opens the own team's
+  # stand-alone team management screen: it saves the team (68/9, answered
+  # by 64/9); the second starter is picked and swapped with the third by
+  # the swap marker (68/2 applying at once, answered by 64/2, then saved
+  # again); a right click on the first starter opens the player menu,
+  # whose middle entry makes him the penalty taker (68/4); the bar's move
+  # button returns to the league play screen.
+  grep -q '\[CTeamMgmtPaneSave\] shown: 11 starting, 5 bench' "$out" ||
+    fail "no stand-alone team management screen with the sample squad"
+  grep -q '\[testserver\] \[formation\] message 68: team save of 16 players; 64 back' "$out" ||
+    fail "the stand-alone screen's team save (68/9) was not answered"
+  grep -q '\[CTeamMgmtPaneSave\] swap 1030/1031 requested (68/2)' "$out" || fail "the stand-alone screen sent no swap"
+  grep -q '\[testserver\] \[formation\] message 68: swap 1030 1031 in set 0; 64 back' "$out" ||
+    fail "the stand-alone swap (68/2) was not answered"
+  grep -q '\[CTeamMgmtPaneSave\] team edit 2 applied' "$out" || fail "the stand-alone swap's answer was not applied"
+  [ "$(grep -c '\[CTeamMgmtPaneSave\] team saved (68/9)' "$out")" -ge 2 ] || fail "the swapped team was not saved"
+  grep -q '\[CTeamMgmtPaneSave\] menu command 2: player 1029 takes role 1' "$out" ||
+    fail "the player menu did not make the penalty taker"
+  grep -q '\[testserver\] \[system\] message 68: set-piece takers, captain 0, 11 markers' "$out" ||
+    fail "the player menu's takers (68/4) did not reach the server"
+  grep -q '\[CTeamMgmtPaneSave\] left for the league play screen' "$out" ||
+    fail "the stand-alone team management screen did not return"
+  grep -q '\[CTeamMgmtPaneSave::OnPacket\] message' "$out" && fail "a stand-alone team management message was not read"
   # The league play screen opens the team formation screen (287), whose
   # offset reset (68/22, all slots) the server answers with 64; the bar's
   # move button returns to the league play screen. The sample squad of 16

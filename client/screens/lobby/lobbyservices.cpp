@@ -1,5 +1,6 @@
 // The lobby's frame as the rest of the client reaches it.
 #include "client/screens/lobby/lobbyservices.h"
+#include "client/screens/lobby/teammgmtsave.h"
 
 #include "client/screens/lobby/findmatch.h"
 #include "client/screens/lobby/formationpane.h"
@@ -188,6 +189,10 @@ int CLeaguePlayPane::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 {
     if (CPaneID::IsDirect(id, kFormationChild)) {
         OpenTeamFormationScreen();
+        return 1;
+    }
+    if (CPaneID::IsDirect(id, kTeamMgmtChild)) {
+        OpenTeamMgmtSaveScreen();
         return 1;
     }
     return CPartedPane::OnChildBtnClicked(id, param);

@@ -59,6 +59,8 @@ public:
     static constexpr int kNoticeChild = 1;
     // The button that opens the team formation screen.
     static constexpr int kFormationChild = 2;
+    // The button to the own team's team management screen.
+    static constexpr int kTeamMgmtChild = 3;
     CLeaguePlayPane();
     // Message 134 opens the guide's greeting for the screen.
     int OnPacket(int type, CInPacket& packet) override;

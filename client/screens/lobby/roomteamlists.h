@@ -13,6 +13,7 @@
 #include "client/ui/controls/statemachine.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,20 @@ class _PMyPlayer : public CInrCtrl {
 public:
     _PMyPlayer();
 };
+
+// The own side's starting players (codes below 32) and bench (32-35) as
+// the lists show them: team order with the starters by code first, the
+// effective attributes under the side's bonus, the marking targets the
+// side keeps.
+struct SUserTeamRecord;
+class CCardPool;
+struct STmOwnRows {
+    std::vector<InstantPlayerAug> starting, bench;
+};
+STmOwnRows TmOwnRows(SUserTeamRecord const& side, CCardPool* pool, bool bonus, int deck);
+// A player's name as the items show it (a marking target): his display name
+// in one of the teams, else the static data's, else "#id"; plain text.
+std::u16string TmShownPlayerName(std::uint32_t id, std::initializer_list<SUserTeamRecord const*> teams);
 
 // A list's records replaced by these (in order) and refreshed; `keepPage`
 // returns the list to the page it showed.

@@ -44,6 +44,19 @@ std::vector<OBMMPlayer const*> RtlTeamOrder(SUserTeamRecord const& team)
 
 } // namespace
 
+STmOwnRows TmOwnRows(SUserTeamRecord const& side, CCardPool* pool, bool bonus, int deck)
+{
+    STmOwnRows rows;
+    for (OBMMPlayer const* p : RtlTeamOrder(side)) {
+        const ETmOwnList where = OwnListOfCode(p->positions[0]);
+        if (where == ETmOwnList::Starting)
+            rows.starting.push_back(RtlShownPlayer<InstantPlayerAug>(*p, pool, bonus, deck, side));
+        else if (where == ETmOwnList::Bench)
+            rows.bench.push_back(RtlShownPlayer<InstantPlayerAug>(*p, pool, bonus, deck, side));
+    }
+    return rows;
+}
+
 _PMyPlayerList* CRoomTeamMgmtPane::OwnStartingList()
 {
     return dynamic_cast<_PMyPlayerList*>(PaneAt({kTmOwn, kTmOwnStarting, kTmStartingList}));
@@ -74,8 +87,13 @@ SFormationSlots const* CRoomTeamMgmtPane::OwnSetZero() const
 
 std::u16string CRoomTeamMgmtPane::PlayerName(std::uint32_t id) const
 {
+    return TmShownPlayerName(id, {m_sides[0] ? &*m_sides[0] : nullptr, m_sides[1] ? &*m_sides[1] : nullptr});
+}
+
+std::u16string TmShownPlayerName(std::uint32_t id, std::initializer_list<SUserTeamRecord const*> teams)
+{
     ZXStringW name;
-    for (auto const& side : m_sides)
+    for (SUserTeamRecord const* side : teams)
         if (side)
             for (OBMMPlayer const& p : side->players)
                 if (p.playerId == id && p.displayName.GetLength())
@@ -94,15 +112,9 @@ void CRoomTeamMgmtPane::FillOwnLists()
         return;
     // Rooms show no decks: every record carries 2.
     const int deck = ActiveDeckIndex(false, false, false, -1);
-    std::vector<InstantPlayerAug> starting, bench;
-    for (OBMMPlayer const* p : RtlTeamOrder(*m_sides[0])) {
-        const int code = p->positions[0];
-        const ETmOwnList where = OwnListOfCode(code);
-        if (where == ETmOwnList::Starting)
-            starting.push_back(RtlShownPlayer<InstantPlayerAug>(*p, CMyCardPool::GetInstance(), m_ownBonus, deck, *m_sides[0]));
-        else if (where == ETmOwnList::Bench)
-            bench.push_back(RtlShownPlayer<InstantPlayerAug>(*p, CMyCardPool::GetInstance(), m_ownBonus, deck, *m_sides[0]));
-    }
+    STmOwnRows rows = TmOwnRows(*m_sides[0], CMyCardPool::GetInstance(), m_ownBonus, deck);
+    std::vector<InstantPlayerAug>& starting = rows.starting;
+    std::vector<InstantPlayerAug>& bench = rows.bench;
     for (_PMyPlayerList* list : {OwnStartingList(), OwnBenchList()})
         if (list)
             list->SetHost(this);

@@ -128,8 +128,12 @@ STeamEditEffect ApplyRoomTeamEdit(std::uint8_t sub, CInPacket& in, STeamEditRoom
         e.a = in.ReadU32();
         e.b = in.ReadU32();
         const std::uint8_t set = in.ReadU8();
-        in.ReadU32();
-        in.ReadU32();
+        // The owners close the room's reply; the formation screens' reply
+        // (which a stand-alone screen gets) ends before them.
+        if (in.GetRemaining() >= 8 || !room.standalone) {
+            in.ReadU32();
+            in.ReadU32();
+        }
         SUserTeamRecord* t = sideRecord(usn);
         if (!t || set > 3)
             break;
@@ -139,7 +143,11 @@ STeamEditEffect ApplyRoomTeamEdit(std::uint8_t sub, CInPacket& in, STeamEditRoom
             e.missingPlayer = true;
             break;
         }
-        std::swap(A->positions[set], B->positions[set]);
+        if (room.standalone && (A->positions[set] >= ePOS_SUB || B->positions[set] != 0))
+            for (int i = 0; i < 4; ++i)
+                std::swap(A->positions[i], B->positions[i]);
+        else
+            std::swap(A->positions[set], B->positions[set]);
         e.applied = true;
         break;
     }

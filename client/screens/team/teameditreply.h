@@ -42,6 +42,9 @@ struct STeamEditRoom {
     long localUsn = 0;
     bool localLeads = true;
     bool matchEntryMode = false;
+    // A stand-alone screen's own league team: a swap there exchanges the
+    // four current codes unless both stand on the pitch.
+    bool standalone = false;
 };
 
 // sides[0] and sides[1] may be null. A short body (or a count past its

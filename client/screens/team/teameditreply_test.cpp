@@ -53,7 +53,7 @@ OBMMPlayer const& P(SUserTeamRecord const& t, std::uint32_t id)
 
 struct ReplyRun {
     SUserTeamRecord own = Side(0), opp = Side(100);
-    bool leads = true, matchEntry = false;
+    bool leads = true, matchEntry = false, standalone = false;
     STeamEditEffect operator()(std::uint8_t sub, Bytes const& body)
     {
         Bytes payload {64, 0};
@@ -66,6 +66,7 @@ struct ReplyRun {
         room.localUsn = 10;
         room.localLeads = leads;
         room.matchEntryMode = matchEntry;
+        room.standalone = standalone;
         return ApplyRoomTeamEdit(sub, in, room, sides);
     }
 };
@@ -282,6 +283,26 @@ TEST(tmcommands_Reply, SavedBlocksOpponentBlocksAndLooks)
     EXPECT_TRUE(e.loadRefused);
     EXPECT_EQ(e.side, 1);
     EXPECT_FALSE(e.applied);
+}
+
+TEST(tmcommands_Reply, StandaloneSwapsTheFourCodesUnlessBothPlay)
+{
+    ReplyRun r;
+    r.standalone = true;
+    // The formation screens' reply (no owners): two starters (codes 1 and
+    // 2 in set 0, 11 and 12 in set 1) exchange all four current codes.
+    STeamEditEffect e = r(2, W().U32(10).U32(1).U32(2).U8(0).b);
+    EXPECT_TRUE(e.applied);
+    EXPECT_EQ(P(r.own, 1).positions[0], 2);
+    EXPECT_EQ(P(r.own, 1).positions[1], 12);
+    // The keeper (code 0) with a player on the pitch: only set 0's codes.
+    for (OBMMPlayer& p : r.own.players)
+        p.positions[0] = p.playerId == 1 ? 5 : 0, p.positions[1] = 20 + static_cast<std::uint16_t>(p.playerId);
+    e = r(2, W().U32(10).U32(1).U32(2).U8(0).U32(0).U32(0).b);
+    EXPECT_TRUE(e.applied);
+    EXPECT_EQ(P(r.own, 1).positions[0], 0);
+    EXPECT_EQ(P(r.own, 2).positions[0], 5);
+    EXPECT_EQ(P(r.own, 1).positions[1], 21);
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 namespace {
 
 constexpr WPARAM kLeftButtonDown = 0x0001; // the left button's key-state bit
+constexpr WPARAM kRightButtonDown = 0x0002;
 
 std::string Trim(std::string s)
 {
@@ -126,8 +127,10 @@ std::optional<std::vector<SInputStep>> ParseInputScript(std::string const& text,
             s.kind = word == "key" ? SInputStep::Kind::Key : SInputStep::Kind::Sleep;
             if (!ParseNumber(rest, s.value))
                 return fail("a decimal number is needed");
-        } else if (word == "click" || word == "point") {
-            s.kind = word == "click" ? SInputStep::Kind::Click : SInputStep::Kind::Point;
+        } else if (word == "click" || word == "point" || word == "rclick") {
+            s.kind = word == "click"    ? SInputStep::Kind::Click
+                     : word == "rclick" ? SInputStep::Kind::RightClick
+                                        : SInputStep::Kind::Point;
             const std::size_t sp = rest.find(' ');
             const std::string first = rest.substr(0, sp);
             if (!first.empty() && (first[0] < '0' || first[0] > '9')) {
@@ -191,6 +194,7 @@ std::string DescribeInputStep(SInputStep const& s)
     case SInputStep::Kind::Key: return "key " + std::to_string(s.value);
     case SInputStep::Kind::Click: return "click " + (s.finder.empty() ? path : s.finder + " " + s.text);
     case SInputStep::Kind::Point: return "point " + (s.finder.empty() ? path : s.finder + " " + s.text);
+    case SInputStep::Kind::RightClick: return "rclick " + (s.finder.empty() ? path : s.finder + " " + s.text);
     case SInputStep::Kind::Sleep: return "sleep " + std::to_string(s.value);
     case SInputStep::Kind::Type: return "type (" + std::to_string(platform::Utf8ToUtf16(s.text).size()) + " characters)";
     case SInputStep::Kind::Quit: return "quit";
@@ -277,6 +281,7 @@ bool CInputScript::RunStep(SInputStep const& s, std::uint32_t nowMs)
         PostMessageW(window, WM_KEYUP, s.value, 0);
         return true;
     case SInputStep::Kind::Point:
+    case SInputStep::Kind::RightClick:
     case SInputStep::Kind::Click: {
         CPane* pane = nullptr;
         if (s.finder.empty()) {
@@ -296,8 +301,15 @@ bool CInputScript::RunStep(SInputStep const& s, std::uint32_t nowMs)
         if (!TakesInput(pane) || !PaneCentre(pane, x, y))
             return false; // not there yet, or not taking presses yet
         const bool press = s.kind == SInputStep::Kind::Click;
-        LogInfo("[InputScript] %s at %d,%d", press ? "click" : "point", x, y);
+        const bool right = s.kind == SInputStep::Kind::RightClick;
+        LogInfo("[InputScript] %s at %d,%d", press ? "click" : right ? "right click" : "point", x, y);
         const LPARAM at = static_cast<LPARAM>((y & 0xFFFF) << 16 | (x & 0xFFFF));
+        if (right) {
+            PostMessageW(window, WM_MOUSEMOVE, 0, at);
+            PostMessageW(window, WM_RBUTTONDOWN, kRightButtonDown, at);
+            PostMessageW(window, WM_RBUTTONUP, 0, at);
+            return true;
+        }
         if (!press) {
             PostMessageW(window, WM_MOUSEMOVE, 0, at);
             return true;

@@ -14,6 +14,7 @@
 //                        that has a pane there; screens register others
 //   point ...            as click, but the pointer only moves there (a
 //                        hover, such as the one that opens a menu)
+//   rclick ...           as click, with the right button (a context menu)
 //   type <text>          the text's characters, one by one, to the focused
 //                        edit (the log names only how many were typed)
 //   sleep <ms>
@@ -32,7 +33,7 @@
 class CPane;
 
 struct SInputStep {
-    enum class Kind { WaitLog, WaitScreen, Key, Click, Sleep, Quit, Type, Point, Mark };
+    enum class Kind { WaitLog, WaitScreen, Key, Click, Sleep, Quit, Type, Point, Mark, RightClick };
     Kind kind = Kind::Quit;
     std::string text;      // WaitLog (UTF-8), WaitScreen, Type (UTF-8), Mark
     std::vector<int> path; // Click under the main screen

@@ -26,6 +26,7 @@ TEST(InputScript, StepsParse)
         {"click digit 7", K::Click, "7", {}, "digit"},
         {"point lobby 21", K::Point, "21", {}, "lobby"},
         {"point 2 1", K::Point, "", {2, 1}, ""},
+        {"rclick 6 0 12 0 1", K::RightClick, "", {6, 0, 12, 0, 1}, ""},
         // The text stands as written, inner spaces and all; only the line's
         // ends are trimmed.
         {"type  Secret-77 ", K::Type, "Secret-77", {}, ""},

@@ -269,8 +269,9 @@ void SlideInMainScreen(CPane* newScreen, CPane* oldScreen)
     for (CPane* s : {newScreen, oldScreen})
         if (s)
             FadeIn(s);
+    SSides out;
     if (oldScreen) {
-        SSides out = Sort(oldScreen);
+        out = Sort(oldScreen);
         for (SSlider const& c : out.all) {
             PANERECT r = c.place;
             Place(c.vec, r.left, r.top);
@@ -287,6 +288,13 @@ void SlideInMainScreen(CPane* newScreen, CPane* oldScreen)
     }
     SlideChildrenIn(newScreen);
     FinishSlide(newScreen, oldScreen);
+    // A screen that is kept goes back to its places once hidden: shown
+    // again, it slides in to them (and takes clicks there), not to where
+    // it slid out.
+    for (SSlider const& c : out.all)
+        Place(c.vec, c.place.left, c.place.top);
+    for (SSlider const& c : out.middle)
+        Place(c.vec, c.place.left, c.place.top);
 }
 
 void SlideChildrenIn(CPane* newScreen)

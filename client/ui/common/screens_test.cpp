@@ -121,16 +121,27 @@ TEST_F(Screens, SlideMovesOldChildrenOutAndNewOnesInOverOneSecond)
     // The platform's clock keeps running under the test's steps, so each
     // frame's position is checked against the clock it was drawn at.
     std::vector<std::pair<int, int>> seen;  // (clock since the start, x)
+    int oldMiddleOut = 0, oldLeftOut = 0;   // where the old children were at the last frame
+    const int oldLeftPlace = oldScreen->GetNthChild(0)->GetRect().left;
     int startClock = COBGraph::Instance()->GetClock();
-    probe = [&] { seen.emplace_back(COBGraph::Instance()->GetClock() - startClock, LayerX(inLeft)); };
+    probe = [&] {
+        seen.emplace_back(COBGraph::Instance()->GetClock() - startClock, LayerX(inLeft));
+        oldMiddleOut = LayerX(oldMiddle);
+        oldLeftOut = LayerX(oldScreen->GetNthChild(0));
+    };
     SlideInMainScreen(newScreen.get(), oldScreen.get());
     ASSERT_GE(seen.size(), 2u);
     for (auto [t, x] : seen)
         EXPECT_EQ(x, t < 1000 ? 100 - 2000 + 2 * t : 100) << "at " << t << " ms";
     EXPECT_GE(seen.back().first, 1000);
     EXPECT_LT(seen[seen.size() - 2].first, 1000) << "the slide stops once a second has passed";
-    EXPECT_EQ(LayerX(oldMiddle), 499 + 2000) << "the middle child goes right when only left ones exist";
-    EXPECT_EQ(LayerX(oldScreen->GetNthChild(0)), 99 - 2000);
+    EXPECT_EQ(oldMiddleOut, 499 + 2000) << "the middle child goes right when only left ones exist";
+    EXPECT_EQ(oldLeftOut, 99 - 2000);
+    // Hidden, the old screen's children are back at their places: shown
+    // again, it slides in to them and takes clicks there.
+    EXPECT_EQ(LayerX(oldMiddle), 499);
+    EXPECT_EQ(LayerX(oldScreen->GetNthChild(0)), 99);
+    EXPECT_EQ(oldScreen->GetNthChild(0)->GetRect().left, oldLeftPlace);
     EXPECT_EQ(LayerX(inRight), 800);
     EXPECT_EQ(LayerX(inMiddle), 460);
     EXPECT_EQ(sounds, (std::vector<int> {kSlideSound}));

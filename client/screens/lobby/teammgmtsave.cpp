@@ -1,0 +1,426 @@
+// The stand-alone team management screen of the own team.
+#include "client/screens/lobby/teammgmtsave.h"
+
+#include "client/bridge/gamecontext.h"
+#include "client/core/app/log.h"
+#include "client/core/framework/zexception.h"
+#include "client/data/rules/card.h"
+#include "client/data/managers/instantteam.h"
+#include "client/data/managers/leaguesource.h"
+#include "client/data/managers/session.h"
+#include "client/data/static/permanentdata.h"
+#include "client/net/packet.h"
+#include "client/screens/lobby/lobbyhost.h"
+#include "client/screens/lobby/lobbytext.h"
+#include "client/screens/lobby/roomteammgmt.h"
+#include "client/screens/team/formationmain.h"
+#include "client/screens/team/lineupcheck.h"
+#include "client/screens/team/sideview.h"
+#include "client/screens/team/teameditreply.h"
+#include "client/screens/team/tmcommands.h"
+#include "client/ui/common/obdialog.h"
+#include "client/ui/common/popupmenu.h"
+#include "client/ui/common/screens.h"
+#include "client/ui/common/screenswitch.h"
+#include "client/ui/panes/paneman.h"
+#include "client/ui/text/stylefont.h"
+
+#include <algorithm>
+
+namespace {
+
+// Children of the stand-alone screen beyond the room screen's.
+constexpr int kTmsPlayerManagement = 13, kTmsAccessories = 31;
+constexpr int kTmsReplyTimeoutMs = 600000;
+// The main bar shows its move button (the way back) on this screen.
+constexpr int kTmsMoveButtonStyle = 1;
+
+OBMMPlayer* TmsFind(SUserTeamRecord& team, std::uint32_t id)
+{
+    for (OBMMPlayer& p : team.players)
+        if (p.playerId == id)
+            return &p;
+    return nullptr;
+}
+
+void TmsSend(std::vector<std::uint8_t> const& body)
+{
+    if (IClientConnection* c = GetClientConnection())
+        c->SendMessage(kTeamEditMessage, body.data(), body.size());
+}
+
+// Team record 0 follows the own league team's codes and tactic sets.
+void TmsSyncTeamRecord0(SUserTeamRecord const& own)
+{
+    INSTANTTEAM* team = CGameContext::GetInstance()->ownTeam.get();
+    if (!team)
+        return;
+    for (int s = 0; s < INSTANTTEAM::kSets; ++s)
+        team->TacticSets[s] = own.tacticSets[s];
+    for (OBMMPlayer const& p : own.players)
+        if (INSTANTPLAYER* q = team->GetPlayer(p.playerId)) {
+            for (int s = 0; s < INSTANTTEAM::kSets; ++s)
+                q->PositionCodes[s] = static_cast<std::int16_t>(p.positions[s]);
+            q->PositionCode = q->PositionCodes[0];
+        }
+}
+
+} // namespace
+
+std::vector<SPlayerMenuEntry> PlayerMenuEntries(std::uint32_t player, std::uint32_t const (&roles)[5])
+{
+    static constexpr struct {
+        int command, role;
+        char16_t const* text;
+    } kEntries[] = {
+        {1, 0, u"주장"}, {2, 2, u"프리킥"}, {2, 1, u"페널티킥"}, {2, 3, u"왼쪽 코너킥"}, {2, 4, u"오른쪽 코너킥"},
+    };
+    std::vector<SPlayerMenuEntry> out;
+    for (auto const& e : kEntries) {
+        std::u16string text = Localized(e.text);
+        if (player != 0 && roles[e.role] == player)
+            text = u"\u2713 " + text;
+        out.push_back({e.command, e.role, text});
+    }
+    return out;
+}
+
+CTeamMgmtPaneSave::CTeamMgmtPaneSave()
+    : CTeamMgmtPane(kTeamMgmtLayout, 0, kTmsMoveButtonStyle), m_own(std::make_unique<SUserTeamRecord>())
+{
+    RegisterChildCreator(&NewPane<_PMyPlayer>, SStaticID {kTmOwn});
+}
+
+CTeamMgmtPaneSave::~CTeamMgmtPaneSave() = default;
+
+void CTeamMgmtPaneSave::LoadOwnTeam()
+{
+    std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext();
+    SUserTeamRecord& own = OwnTeam();
+    own.players.RemoveAll();
+    if (!league) {
+        own = CMyInfo::GetInstance()->m_teamRecord;
+        return;
+    }
+    for (OBMMPlayer const& p : league->m_squad)
+        own.players.AddTail(p);
+    for (int s = 0; s < INSTANTTEAM::kSets; ++s)
+        own.tacticSets[s] = league->m_tactics[s];
+}
+
+void CTeamMgmtPaneSave::StoreOwnTeam()
+{
+    TmsSyncTeamRecord0(OwnTeam());
+    std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext();
+    if (!league)
+        return;
+    for (OBMMPlayer& p : league->m_squad)
+        if (OBMMPlayer* q = TmsFind(OwnTeam(), p.playerId))
+            for (int s = 0; s < INSTANTTEAM::kSets; ++s)
+                p.positions[s] = q->positions[s];
+    for (int s = 0; s < INSTANTTEAM::kSets; ++s)
+        league->m_tactics[s] = OwnTeam().tacticSets[s];
+}
+
+CPane* CTeamMgmtPaneSave::PaneAt(std::vector<int> const& path)
+{
+    CPane* p = this;
+    for (int i : path)
+        if (!(p = p->GetChildByIndex(i)))
+            return nullptr;
+    return p;
+}
+
+_PMyPlayerList* CTeamMgmtPaneSave::OwnStartingList()
+{
+    return dynamic_cast<_PMyPlayerList*>(PaneAt({kTmOwn, kTmOwnStarting, kTmStartingList}));
+}
+
+_PMyPlayerList* CTeamMgmtPaneSave::OwnBenchList()
+{
+    return dynamic_cast<_PMyPlayerList*>(PaneAt({kTmOwn, kTmOwnBench, kTmBenchList}));
+}
+
+INSTANTTEAM const* CTeamMgmtPaneSave::TeamRecord0() const { return CGameContext::GetInstance()->ownTeam.get(); }
+
+SFormationSlots const* CTeamMgmtPaneSave::OwnSetZero() const { return &OwnTeam().tacticSets[0]; }
+
+std::u16string CTeamMgmtPaneSave::PlayerName(std::uint32_t id) const { return TmShownPlayerName(id, {&OwnTeam()}); }
+
+int CTeamMgmtPaneSave::OnInitialUpdate()
+{
+    for (int page : {kTmsPlayerManagement, kTmsAccessories})
+        if (CPane* p = GetChildByIndex(page))
+            p->Show(1, 0);
+    CGameContext& ctx = *CGameContext::GetInstance();
+    if (!ctx.ownTeam)
+        if (std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext())
+            ctx.ownTeam = BuildFormationTeam(*league);
+    if (!ctx.ownTeam) {
+        LogInfo("[CTeamMgmtPaneSave] no team record 0: nothing to show");
+        return 0;
+    }
+    LoadOwnTeam();
+    TmsSyncTeamRecord0(OwnTeam());
+    m_selectedPlayer = m_focusPlayer = 0;
+    // The own side alone: no opponent, no room lines, no ready marks.
+    for (int hidden : {kTmOpponent, kTmChat, kTmOwnReadyMark, kTmOpponentReadyMark})
+        if (CPane* p = GetChildByIndex(hidden))
+            p->Show(0, 0);
+    if (CPane* p = GetChildByIndex(kTmOwn))
+        p->Show(1, 0);
+    SetPaneText(PaneAt({kTmOwn, kTmOwnStarting, kTmOwnName}), EscapeMarkupText(ctx.ownTeam->TeamName.c_str()));
+    RefreshOwnSide();
+    SendSaveTeam();
+    if (IClientConnection* c = GetClientConnection())
+        c->SendMessage(kTeamMgmtShownMessage, nullptr, 0);
+    const int r = CTeamMgmtPane::OnInitialUpdate();
+    _PMyPlayerList* starting = OwnStartingList();
+    _PMyPlayerList* bench = OwnBenchList();
+    LogInfo("[CTeamMgmtPaneSave] shown: %d starting, %d bench", starting ? starting->Items().GetCount() : 0,
+            bench ? bench->Items().GetCount() : 0);
+    return r;
+}
+
+void CTeamMgmtPaneSave::RefreshOwnSide()
+{
+    const int deck = ActiveDeckIndex(false, false, false, -1);
+    STmOwnRows rows = TmOwnRows(OwnTeam(), CMyCardPool::GetInstance(), false, deck);
+    for (_PMyPlayerList* list : {OwnStartingList(), OwnBenchList()})
+        if (list)
+            list->SetHost(this);
+    if (_PMyPlayerList* list = OwnStartingList())
+        TmFillList(*list, rows.starting, false);
+    if (_PMyPlayerList* list = OwnBenchList())
+        TmFillList(*list, rows.bench, true);
+    // The pick stays selected in the list that holds him now.
+    const std::uint32_t pick = m_selectedPlayer;
+    m_selectedPlayer = 0;
+    SelectPlayer(pick);
+}
+
+void CTeamMgmtPaneSave::SelectPlayer(std::uint32_t player)
+{
+    m_selectedPlayer = player;
+    for (_PMyPlayerList* list : {OwnStartingList(), OwnBenchList()}) {
+        if (!list)
+            continue;
+        const int item = player ? list->ItemOfPlayer(player) : -1;
+        if (list->GetCurSel() != item)
+            list->SelectItem(item, 0, 0);
+    }
+}
+
+std::uint32_t CTeamMgmtPaneSave::PlayerAt(CPaneID* id)
+{
+    // [6/0/12/i/..] or [6/1/2/i/..].
+    if (CPaneID::Length(id) < 4 || CPaneID::GetIndex(id, 0) != kTmOwn)
+        return 0;
+    const int page = CPaneID::GetIndex(id, 1), child = CPaneID::GetIndex(id, 2);
+    _PMyPlayerList* list = page == kTmOwnStarting && child == kTmStartingList ? OwnStartingList()
+                           : page == kTmOwnBench && child == kTmBenchList    ? OwnBenchList()
+                                                                             : nullptr;
+    InstantPlayerAug const* r = list ? list->ItemRecord(CPaneID::GetIndex(id, 3)) : nullptr;
+    return r ? r->PlayerId : 0;
+}
+
+void CTeamMgmtPaneSave::SendSaveTeam()
+{
+    INSTANTTEAM* team = CGameContext::GetInstance()->ownTeam.get();
+    if (!team)
+        return;
+    const std::vector<std::uint8_t> body = BuildSaveTeamBody(*team, CGameContext::GetInstance()->gameType);
+    CSendPacket out(kTeamEditMessage);
+    out.WriteBytes(body.data(), static_cast<std::uint32_t>(body.size()));
+    SendPacket(out, kTeamEditReply, kTmsReplyTimeoutMs);
+    LogInfo("[CTeamMgmtPaneSave] team saved (68/9)");
+}
+
+void CTeamMgmtPaneSave::SendTakers()
+{
+    SFormationSlots const& set0 = OwnTeam().tacticSets[0];
+    SKickTakers& t = KickTakers();
+    t.captain = set0.roles[0];
+    t.penalty = set0.roles[1];
+    t.freeKick = set0.roles[2];
+    t.leftCorner = set0.roles[3];
+    t.rightCorner = set0.roles[4];
+    t.markers.clear();
+    for (OBMMPlayer const& p : OwnTeam().players)
+        if (p.positions[0] < ePOS_SUB) {
+            auto m = OwnTeam().markTargets.find(p.playerId);
+            t.markers.emplace_back(p.playerId, m != OwnTeam().markTargets.end() ? m->second : 0u);
+        }
+    SendKickTakers();
+    LogInfo("[CTeamMgmtPaneSave] set-piece takers sent (68/4): captain %u", t.captain);
+}
+
+bool CTeamMgmtPaneSave::TrySwap(std::uint32_t target)
+{
+    if (m_selectedPlayer == 0)
+        return false;
+    OBMMPlayer* s = TmsFind(OwnTeam(), m_selectedPlayer);
+    OBMMPlayer* o = TmsFind(OwnTeam(), target);
+    if (!s || !o || s == o)
+        return false;
+    const std::uint32_t selected = m_selectedPlayer;
+    // The lists lose the pick before the rules run.
+    SelectPlayer(0);
+    const std::u16string refusal = SwapRefusal(LineupCheckPlayerOf(*s), LineupCheckPlayerOf(*o), false, false);
+    if (!refusal.empty()) {
+        ShowMessageBox(refusal, 1);
+        LogInfo("[CTeamMgmtPaneSave] swap %u/%u refused", selected, target);
+        return false;
+    }
+    TmsSend(BuildSwapBody(CGameContext::GetInstance()->gameType, 1, selected, target, 0, 0));
+    Enable(0);
+    LogInfo("[CTeamMgmtPaneSave] swap %u/%u requested (68/2)", selected, target);
+    return true;
+}
+
+void CTeamMgmtPaneSave::OnPlayerMenuCommand(std::uint32_t player, SPlayerMenuEntry const& entry)
+{
+    if (!player || entry.role < 0 || entry.role > 4)
+        return;
+    // The block of set 0 in both copies names him for the role.
+    OwnTeam().tacticSets[0].roles[entry.role] = player;
+    StoreOwnTeam();
+    RefreshOwnSide();
+    SendTakers();
+    LogInfo("[CTeamMgmtPaneSave] menu command %d: player %u takes role %d", entry.command, player, entry.role);
+}
+
+void CTeamMgmtPaneSave::OnTeamEditReply(std::uint8_t sub, CInPacket& in)
+{
+    SUserTeamRecord* const sides[2] = {&OwnTeam(), nullptr};
+    STeamEditRoom room;
+    // Every reply names the own team.
+    room.sideOf = [](long) { return 0; };
+    room.localUsn = CGameContext::GetInstance()->LocalUsn();
+    room.standalone = true;
+    const STeamEditEffect e = ApplyRoomTeamEdit(sub, in, room, sides);
+    Enable(1);
+    if (e.missingPlayer) {
+        LogInfo("can't find user [%d/%d] to subs", static_cast<int>(e.a), static_cast<int>(e.b));
+        return;
+    }
+    if (e.clearSelection)
+        SelectPlayer(0);
+    if (!e.applied)
+        return;
+    StoreOwnTeam();
+    RefreshOwnSide();
+    LogInfo("[CTeamMgmtPaneSave] team edit %d applied", sub);
+    // A position or a swap is saved as the team now stands.
+    if (sub == 1 || sub == kSwapSubCode)
+        SendSaveTeam();
+}
+
+int CTeamMgmtPaneSave::OnPacket(int type, CInPacket& packet)
+{
+    const std::uint32_t start = packet.GetReadPos();
+    if (CTeamMgmtPane::OnPacket(type, packet))
+        return 1;
+    packet.SetReadPos(start);
+    try {
+        switch (type) {
+        case kTeamEditReply: OnTeamEditReply(packet.ReadU8(), packet); return 1;
+        // Stand-alone screens do nothing on the room's end.
+        case kRoomLeaveReply: return 1;
+        default: return 0;
+        }
+    } catch (ZException const& e) {
+        LogError("[CTeamMgmtPaneSave::OnPacket] message %d not read (%#x)", type, static_cast<unsigned>(e.GetCode()));
+        Enable(1);
+        return 1;
+    }
+}
+
+int CTeamMgmtPaneSave::OnAppEvent2049(std::uint32_t)
+{
+    SendTakers();
+    CPaneMan* pm = CPaneMan::Published();
+    CPane* before = pm ? FindFullScreenBefore(pm->GetRoot(), this) : nullptr;
+    // The league play screen is switched to as the lobby's home (which
+    // closes this screen); another screen before is slid in again.
+    if (before && IsMainScreenOf(EMainScreen::LeaguePlay, before)) {
+        SwitchToMainScreen(EMainScreen::LeaguePlay);
+        LogInfo("[CTeamMgmtPaneSave] left for the league play screen");
+    } else {
+        ChangeMainScreen(this, SlideInMainScreen);
+        LogInfo("[CTeamMgmtPaneSave] left for the screen before");
+    }
+    return 1;
+}
+
+int CTeamMgmtPaneSave::OnChildSelChanged(CPaneID* id, std::intptr_t param)
+{
+    if (CPaneID::Length(id) == 3 && CPaneID::GetIndex(id, 0) == kTmOwn) {
+        const int page = CPaneID::GetIndex(id, 1);
+        _PMyPlayerList* list = page == kTmOwnStarting ? OwnStartingList() : page == kTmOwnBench ? OwnBenchList() : nullptr;
+        const int item = list ? list->GetCurSel() : -1;
+        if (InstantPlayerAug const* r = item >= 0 ? list->ItemRecord(item) : nullptr) {
+            SelectPlayer(r->PlayerId);
+            LogInfo("[CTeamMgmtPaneSave] player %u picked", r->PlayerId);
+        }
+        return 1;
+    }
+    return CTeamMgmtPane::OnChildSelChanged(id, param);
+}
+
+int CTeamMgmtPaneSave::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
+{
+    // The swap marker of an own item swaps the pick with its player.
+    if (CPaneID::Length(id) == 5 && CPaneID::GetIndex(id, 4) == kTmItemSwapMarker)
+        if (const std::uint32_t player = PlayerAt(id)) {
+            TrySwap(player);
+            return 1;
+        }
+    return CTeamMgmtPane::OnChildBtnClicked(id, param);
+}
+
+int CTeamMgmtPaneSave::OnChildRClicked(CPaneID* id, std::intptr_t param)
+{
+    // A starter's item: the player context menu at the item.
+    if (CPaneID::Length(id) >= 4 && CPaneID::GetIndex(id, 1) == kTmOwnStarting)
+        if (const std::uint32_t player = PlayerAt(id)) {
+            const std::vector<SPlayerMenuEntry> entries = PlayerMenuEntries(player, OwnTeam().tacticSets[0].roles);
+            std::vector<std::u16string> texts;
+            for (SPlayerMenuEntry const& e : entries)
+                texts.push_back(e.text);
+            LogInfo("[CTeamMgmtPaneSave] player menu of %u opened", player);
+            _PMyPlayerList* list = OwnStartingList();
+            CPane* item = list ? list->GetChildByIndex(CPaneID::GetIndex(id, 3)) : nullptr;
+            const int chosen = CPopupMenu::Popup(item ? item : this, 60, 18, 0, PlayerName(player), texts, -1);
+            if (chosen >= 0 && chosen < static_cast<int>(entries.size()))
+                OnPlayerMenuCommand(player, entries[static_cast<std::size_t>(chosen)]);
+            return 1;
+        }
+    return CTeamMgmtPane::OnChildRClicked(id, param);
+}
+
+int CTeamMgmtPaneSave::OnChildMouseEnter(CPaneID* id, std::intptr_t param)
+{
+    if (const std::uint32_t player = PlayerAt(id); player && player != m_focusPlayer) {
+        m_focusPlayer = player;
+        SetPaneText(PaneAt({kTmOwn, kTmOwnStarting, kTmOwnInfo}), EscapeMarkupText(PlayerName(player)));
+    }
+    return CTeamMgmtPane::OnChildMouseEnter(id, param);
+}
+
+namespace {
+
+CPane* NewTeamMgmtSave()
+{
+    ZRef<CTeamMgmtPaneSave> screen = new CTeamMgmtPaneSave();
+    if (!screen->Create(0))
+        return nullptr;
+    return screen.get();
+}
+
+} // namespace
+
+CPane* OpenTeamMgmtSaveScreen()
+{
+    return SwitchMainScreen(&IsPaneOfClass<CTeamMgmtPaneSave>, &NewTeamMgmtSave, SlideInMainScreen, true);
+}

@@ -1,0 +1,78 @@
+#pragma once
+// The stand-alone team management screen of the own team (CTeamMgmtPaneSave),
+// opened from the league play screen: the own starting list and bench of
+// the user's league team, the pick and swap of the lists (68/2, applied when
+// the reply 64 comes, then the team saved with 68/9), the player context
+// menu of a starter (captain and set-piece takers, then 68/4), and the way
+// back (the takers sent, the screen before slid in again). Its requests
+// apply at once (apply 1); the room's edits are the room screen's.
+#include "client/screens/lobby/roomteamlists.h"
+#include "client/screens/team/teammgmtpane.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct SUserTeamRecord;
+
+// The player context menu (CPlayerListPopupMenu) of a starter: the captain
+// (command 1) and the four set-piece duties (command 2, its role).
+struct SPlayerMenuEntry {
+    int command = 0;     // 1 captain, 2 a set-piece duty
+    int role = 0;        // the tactic block's role: 0 captain, 1 penalty, 2 free kick, 3 left, 4 right
+    std::u16string text; // with a check mark when he holds it already
+};
+std::vector<SPlayerMenuEntry> PlayerMenuEntries(std::uint32_t player, std::uint32_t const (&roles)[5]);
+
+class CTeamMgmtPaneSave : public CTeamMgmtPane, private ITmListHost {
+public:
+    CTeamMgmtPaneSave();
+    ~CTeamMgmtPaneSave() override;
+    int GetScreenMode() override { return 1; }
+    int OnInitialUpdate() override;
+    int OnPacket(int type, CInPacket& packet) override;
+    // The main bar's back: the takers (68/4), then the screen before.
+    int OnAppEvent2049(std::uint32_t value) override;
+    int OnChildSelChanged(CPaneID* id, std::intptr_t param) override;
+    int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
+    int OnChildRClicked(CPaneID* id, std::intptr_t param) override;
+    int OnChildMouseEnter(CPaneID* id, std::intptr_t param) override;
+
+    void RefreshOwnSide();
+    void SelectPlayer(std::uint32_t player);
+    std::uint32_t SelectedPlayer() const { return m_selectedPlayer; }
+    // The swap of the pick with the target: the rules, then 68/2.
+    bool TrySwap(std::uint32_t target);
+    // A command of the player context menu for the player.
+    void OnPlayerMenuCommand(std::uint32_t player, SPlayerMenuEntry const& entry);
+    _PMyPlayerList* OwnStartingList();
+    _PMyPlayerList* OwnBenchList();
+    // The own league team as the screen edits it: the league context's
+    // squad and tactic sets, written back after every applied reply.
+    SUserTeamRecord& OwnTeam() { return *m_own; }
+    SUserTeamRecord const& OwnTeam() const { return *m_own; }
+
+private:
+    std::uint32_t PlayerAt(CPaneID* id);
+    void SendSaveTeam();
+    void SendTakers();
+    void OnTeamEditReply(std::uint8_t sub, CInPacket& packet);
+    CPane* PaneAt(std::vector<int> const& path);
+    // ITmListHost
+    std::uint32_t PendingPick() const override { return m_selectedPlayer; }
+    bool HoldsLeadSlot() const override { return true; }
+    bool LeaderBlocks() const override { return false; }
+    INSTANTTEAM const* TeamRecord0() const override;
+    SFormationSlots const* OwnSetZero() const override;
+    std::u16string PlayerName(std::uint32_t id) const override;
+
+    void LoadOwnTeam();
+    void StoreOwnTeam();
+
+    std::unique_ptr<SUserTeamRecord> m_own;
+    std::uint32_t m_selectedPlayer = 0, m_focusPlayer = 0;
+};
+
+// The league play screen's team management button opens it over the screen.
+CPane* OpenTeamMgmtSaveScreen();
