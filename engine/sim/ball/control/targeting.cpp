@@ -127,11 +127,20 @@ float PlayerTargeting::ReachTicks(float speed) const {
 
 void PlayerTargeting::Recompute() {
   const float now = static_cast<float>(SIM_now());
-  // The old target stays a candidate while the player still makes it.
-  const bool candidate = ticksToTarget_ != kNoTarget && ticksToTarget_ - 1 >= 0 && tickCount_ > 1 &&
-                         ReachTicks(runSpeed_) <= ticksToTarget_;
-  const float candidateTicks = ticksToTarget_, candidatePlayer = playerTicks_;
-  const COORD3 candidateTarget = target_;
+  // The old schedule, a tick on, stays a candidate while the player still
+  // makes the ball at that tick. Its point is where the ball will then be,
+  // not the old target: a ball that has gone past the old point (or a
+  // point taken over from an opponent) is aimed at again.
+  const float candidateTicks = ticksToTarget_ != kNoTarget ? ticksToTarget_ - 1 : -1;
+  COORD3 candidateTarget = target_;
+  float candidatePlayer = 0;
+  bool candidate = candidateTicks >= 0 && tickCount_ > 1;
+  if (candidate) {
+    BALL_forecastGetPosition(SIM_floatToInt(candidateTicks), true, &candidateTarget, nullptr);
+    candidatePlayer = REACH_timeForPlayer(player_, MATH_distanceXZ(root_, candidateTarget),
+                                          LOCO_headingTo(root_, candidateTarget), runSpeed_);
+    candidate = candidatePlayer <= candidateTicks;
+  }
   const float margin = DRIBBLE_players() ? DRIBBLE_players()->BallRaceMargin(DRIBBLE_players()->Side(player_)) : 0.0f;
   reachAllowance_ = scheduleMode_ != 0 && margin < -10 ? 48.0f : 88.0f;
   const std::int32_t minTick = scheduleMode_ != 0 && fixedTick_ > now ? SIM_floatToInt(fixedTick_ - now) : 0;
@@ -153,8 +162,10 @@ void PlayerTargeting::Recompute() {
     solverSlack_ = r.tick - r.time;
     targetHeightFlag_ = r.crossesLine;
   }
-  targetTick_ = now + ticksToTarget_;
-  if (scheduleMode_ == 0) fixedTick_ = targetTick_;
+  // Without a fixed tick there is no schedule to keep: the target is
+  // recomputed every tick.
+  targetTick_ = fixedTick_ == 0 ? 0.0f : now + ticksToTarget_;
+  if (scheduleMode_ == 0) fixedTick_ = now + ticksToTarget_;
   lastReachAllowance_ = reachAllowance_;
   lastScheduleMode_ = scheduleMode_;
   scheduleSerial_ = BALL_state().motionSerial;

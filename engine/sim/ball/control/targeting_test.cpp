@@ -10,6 +10,7 @@
 
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/control/control_testing.h"
+#include "engine/sim/ball/control/controlinternal.h"
 #include "engine/sim/ball/control/reach.h"
 #include "engine/sim/ball/control/receiver.h"
 #include "engine/sim/players/anim/channel.h"
@@ -51,18 +52,26 @@ TEST_F(Targeting, ScheduleFromTheInterceptionAndDroppedOnANewMotion) {
   scene.Place(p, {300, 0, 0}, 0.5f, 2);
   BALL_placeAt({0, 0, -900}, false);
   BALL_launch(nullptr, {0, 0, 16}, 0, 0, 0, 0);
+  // Without a fixed tick there is no schedule: the interception is asked
+  // again every tick and the claim follows it.
   MOVERT::PlayerTargeting* t = Run(p);
   ASSERT_NE(t, nullptr);
+  for (int i = 0; i < 2; ++i) {
+    Tick();
+    ASSERT_EQ(TARGETING_of(p), t);
+    EXPECT_EQ(t->TargetTick(), 0.0f);
+    EXPECT_NEAR(t->GetTarget().x, 0, 1e-3f);
+    std::int32_t tick = 0;
+    ASSERT_TRUE(DRIBBLE_getOwnClaim(p, &tick, nullptr));
+    EXPECT_EQ(tick, SIM_now() + SIM_floatToInt(t->GetTicksToTarget()));
+  }
+  // With an arrival tick the schedule is kept and counts down.
+  trap_restartTargeting(p, 80);
+  t = TARGETING_of(p);
+  ASSERT_NE(t, nullptr);
   Tick();
-  ASSERT_EQ(TARGETING_of(p), t);
   const float first = t->TargetTick();
   EXPECT_GT(first, static_cast<float>(SIM_now()));
-  EXPECT_NEAR(t->GetTarget().x, 0, 1e-3f);
-  // The claim is the schedule's.
-  std::int32_t tick = 0;
-  ASSERT_TRUE(DRIBBLE_getOwnClaim(p, &tick, nullptr));
-  EXPECT_EQ(tick, SIM_now() + SIM_floatToInt(t->GetTicksToTarget()));
-  // Counting down while valid.
   const float ticks = t->GetTicksToTarget();
   Tick();
   EXPECT_FLOAT_EQ(t->GetTicksToTarget(), ticks - 1);
@@ -72,7 +81,7 @@ TEST_F(Targeting, ScheduleFromTheInterceptionAndDroppedOnANewMotion) {
   BALL_launch(nullptr, {0, 0, 30}, 0, 0, 0, 0);
   Tick();
   EXPECT_NE(t->TargetTick(), first);
-  EXPECT_LT(t->GetTicksToTarget(), ticks);
+  EXPECT_GT(t->TargetTick(), static_cast<float>(SIM_now()));
 }
 
 TEST_F(Targeting, OpponentArrivingEarlierSetsTheTargetAtFullSpeed) {
@@ -126,6 +135,32 @@ TEST_F(Targeting, BrakesWithinSixteenOfTheTarget) {
     else
       EXPECT_GT(t->GetSpeed(), 0.5f) << z;
   }
+}
+
+TEST_F(Targeting, ABallThatHasGonePastTheClaimedPointIsRunDownWhereItStops) {
+  // Two opponents run onto one rolling ball; the nearer gets there first
+  // and the other takes over his point. Nobody plays it here, so it rolls
+  // past that point and stops farther on: both must aim at it again and
+  // reach it, not keep claiming the point it went through.
+  Player* o = scene.P(1, 8);
+  scene.SetTask(o, TASK_FIRST_TOUCH, 0, false);
+  BALL_placeAt({0, 0, -900}, false);
+  BALL_launch(nullptr, {0, 0, 20}, 0, 0, 0, 0);
+  COORD3 rest{0, 0, 0};
+  BALL_forecastGetPosition(479, true, &rest, nullptr);
+  ASSERT_GT(rest.z, 0.0f);
+  scene.Place(o, {60, 0, -560}, 0.5f, 0);
+  scene.Place(p, {-500, 0, -300}, 0.25f, 0);
+  ASSERT_TRUE(Run(p) && Run(o));
+  std::int32_t reached = -1;
+  for (int t = 0; t < 600 && reached < 0; ++t) {
+    Tick();
+    ASSERT_TRUE(TARGETING_of(p) && TARGETING_of(o));
+    if (BALL_state().groundSpeed > 0.05f) continue;
+    for (const Player* who : {p, o})
+      if (MATH_distanceXZ(dribblecontrol::Pos(who), BALL_state().position) < 48) reached = t;
+  }
+  EXPECT_GE(reached, 0) << "nobody got to the ball at rest (" << rest.x << ", " << rest.z << ")";
 }
 
 }  // namespace
