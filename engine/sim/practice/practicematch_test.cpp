@@ -8,6 +8,8 @@
 
 #include "engine/platform/settings/settings.h"
 #include "engine/sim/ball/ball.h"
+#include "engine/sim/ball/ballaim.h"
+#include "engine/sim/match/pitch.h"
 #include "engine/sim/game/gametest.h"
 #include "engine/sim/game/matchrun.h"
 #include "engine/sim/match/rules/ruleneighbours.h"
@@ -72,6 +74,46 @@ TEST_F(practice_InTheMatch, TheDrillPlacesTheKickOffAndItsEndRestartsPlay) {
   EXPECT_EQ(GetTutorialState(), 0) << "no lesson outside the tutorial's modes";
 }
 
+// A ball sent over the touchline from just inside it.
+void KickOut() {
+  const PitchConstants& pc = PITCH_constants();
+  const COORD3 from{pc.halfWidth - 30, 0, 0.2f * pc.halfLength};
+  BALL_placeAt(from, false);
+  BALL_launchAlongGround(nullptr, COORD3{from.x + 400, 0, from.z}, 20, 0, 0);
+}
+
+// Steps until the game state is in play again after leaving it; false when
+// it is not within the ticks.
+bool PlayResumes(GameMatchRun& run, int ticks) {
+  bool left = false;
+  for (int i = 0; i < ticks && run.Step(); ++i) {
+    if (GAME_flow().gameState != GS_IN_PLAY) left = true;
+    else if (left) return true;
+  }
+  return false;
+}
+
+// The ball out of play in a drill: the attempt's stop of play is restarted
+// at once, not held until the drill's time limit.
+TEST_F(practice_InTheMatch, ABallOutOfPlayInADrillRestartsPlay) {
+  std::string players;
+  for (int i = 0; i < 22; ++i) players += "-4000 0 -1 -1\n";
+  world.files["npracticesetup.txt"] = "1\n0\n";
+  world.files["npractice.txt"] =
+      "{0}\n[BALLPOS]\n0 0 0\n[STATS]\n0\n0\n0\n60 0\n[PRACTICEPLAYERINIT]\n" + players;
+  Settings::Instance().SetInt("PRACTICE_MODE", 27);
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 99);
+  int steps = 0;
+  while (GAME_flow().gameState != GS_IN_PLAY && steps < 2000 && run.Step()) ++steps;
+  ASSERT_EQ(GAME_flow().gameState, GS_IN_PLAY);
+  for (int k = 0; k < 20; ++k) run.Step();
+  const float started = PRACTICE_state().startTick;
+  KickOut();
+  // Well inside the drill's 60 seconds.
+  EXPECT_TRUE(PlayResumes(run, 15 * 50)) << "play stays dead after the ball went out";
+  EXPECT_GT(PRACTICE_state().startTick, started) << "the restart starts the next attempt";
+}
+
 // The simulation's host with texts of its own.
 class TutorialTextHost : public TutorialHost {
  public:
@@ -94,5 +136,34 @@ TEST_F(practice_InTheMatch, TheFirstLessonStartsAtTheKickOffAndMovesOnAfterFiveS
   TutorialReset();
   TUTORIAL_setHost(nullptr);
 }
+
+// The tutorial's lessons in a running match: each single-lesson mode opens
+// its lesson, moves from the opening text to the first step after five
+// seconds, and a ball sent out of play is restarted.
+class practice_Lessons : public practice_InTheMatch, public ::testing::WithParamInterface<std::int32_t> {};
+
+TEST_P(practice_Lessons, TheLessonMovesOnAndABallOutRestartsPlay) {
+  const std::int32_t mode = GetParam();
+  const std::int32_t first = mode == 30 ? 1 : mode == 31 ? 9 : mode == 32 ? 15 : 18;
+  TutorialTextHost host;
+  TUTORIAL_setHost(&host);
+  Settings::Instance().SetInt("PRACTICE_MODE", mode);
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 7);
+  int steps = 0;
+  while (GetTutorialState() == 0 && steps < 2000 && run.Step()) ++steps;
+  ASSERT_EQ(GetTutorialState(), first);
+  while (GAME_flow().gameState != GS_IN_PLAY && steps < 4000 && run.Step()) ++steps;
+  ASSERT_EQ(GAME_flow().gameState, GS_IN_PLAY);
+  for (int i = 0; i < 6 * 50 && run.Step(); ++i) {
+  }
+  EXPECT_EQ(GetTutorialState(), first + 1) << "the opening text is held five seconds";
+  KickOut();
+  EXPECT_TRUE(PlayResumes(run, 15 * 50)) << "play stays dead after the ball went out";
+  EXPECT_EQ(GetTutorialState(), first + 1) << "a restart keeps the lesson's step";
+  TutorialReset();
+  TUTORIAL_setHost(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, practice_Lessons, ::testing::Values(30, 31, 32, 33));
 
 }  // namespace
