@@ -19,23 +19,10 @@
 #include "engine/sim/game/matchrun.h"
 #include "engine/sim/match/rules/ruleneighbours.h"
 #include "engine/sim/practice/practice.h"
+#include "engine/sim/practice/practice_testing.h"
 #include "engine/sim/practice/tutorial.h"
 
 namespace {
-
-// The simulation's world with the drill files from memory.
-class PracticeFileWorld : public PracticeWorld {
- public:
-  std::map<std::string, std::string> files;
-  int loads = 0;
-  bool LoadText(const char* name, std::string* out) override {
-    ++loads;
-    auto it = files.find(name);
-    if (it == files.end()) return false;
-    *out = it->second;
-    return true;
-  }
-};
 
 class practice_InTheMatch : public GameTest {
  protected:

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -18,6 +17,7 @@
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/match/rules/stoppage.h"
 #include "engine/sim/practice/practice.h"
+#include "engine/sim/practice/practice_testing.h"
 
 namespace {
 
@@ -93,23 +93,11 @@ TEST_F(ChoreographyRun, TheRulesAnswerAFinishedStoppageOnlyWithoutAPresentation)
 
 namespace {
 
-// A drill from memory.
-class DrillFiles : public PracticeWorld {
- public:
-  std::map<std::string, std::string> files;
-  bool LoadText(const char* name, std::string* out) override {
-    auto it = files.find(name);
-    if (it == files.end()) return false;
-    *out = it->second;
-    return true;
-  }
-};
-
 // The end of a drill's attempt restarts play once: each task of three runs
 // its 3 + 2 seconds. (The stop cue of a ball out of play, whose sequence
 // resumes play, is not sent then: it cut every second task short.)
 TEST_F(ChoreographyRun, EachDrillAttemptRunsItsTimeUnderThePresentation) {
-  DrillFiles world;
+  PracticeFileWorld world;
   PRACTICE_state() = PracticeState{};
   PRACTICE_setWorld(&world);
   std::string players;
