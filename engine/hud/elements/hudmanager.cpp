@@ -443,6 +443,7 @@ std::int32_t RenderHUD()
         }
     }
     DazuriHud::Draw(paused);
+    TutorialHud::FeedFromTutorial();
     TutorialHud::BasicControlDraw();
     TutorialHud::TimerDraw();
     TutorialHud::BeginnerFrame();

@@ -13,6 +13,7 @@
 #include "engine/hud/elements/screenspace.h"
 #include "engine/hud/elements/smallboxes.h"
 #include "engine/hud/elements/tactics.h"
+#include "engine/hud/elements/tutorialhelp.h"
 #include "engine/hud/font/fonthost.h"
 #include "engine/platform/data/datafolder_testing.h"
 #include "engine/platform/notice/chatlists.h"
@@ -31,6 +32,7 @@
 #include "engine/sim/match/manage/items.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/setpieces/indicators.h"
+#include "engine/sim/practice/tutorial.h"
 #include "platform/testing/ftreference.h"
 
 #include <gtest/gtest.h>
@@ -86,6 +88,7 @@ protected:
         Put("data2/gui/hud/watermark/replay_c.fsh", 30, 30, 0xffff2050u);
         Put("data2/gui/hud/items/item0.fsh", 40, 40, 0xffa0ff40u);
         Put("data2/gui/hud/items/item1.fsh", 40, 40, 0xff40a0ffu);
+        Put("data2/gui/hud/Tutorial/clock_training.fsh", 60, 60, 0xff803020u);
         ASSERT_TRUE(screen_.Open(640, 480));
         ASSERT_TRUE(HudStartTestFonts(font_, bold_));
         PITCH_setup(3200.0f, 5000.0f, 0, 0);
@@ -113,6 +116,9 @@ protected:
         DazuriHud::Peer() = DazuriHud::PeerServices();
         ItemNotices::SetImageNameSource(nullptr);
         ITEM_clearAll();
+        TutorialHud::TutorialServices() = TutorialHud::Services();
+        TutorialReset();
+        TUTORIAL_message().Show("");
         ChatLists::Get().Clear();
         NoticeBoard::Get().Clear();
         Choreo::Message() = Choreo::OnlineMessage();
@@ -226,3 +232,62 @@ TEST_F(OverlayFrameTest, ItemNoticesAndTheReplayMark)
 }
 
 }  // namespace
+
+namespace {
+
+// Pixels whose green stands well above red and blue: the control names.
+int CountNameGreen(const std::vector<std::uint32_t>& px, int x0, int y0, int x1, int y1)
+{
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const std::uint32_t c = HudPixel(px, x, y);
+            const int r = (c >> 16) & 255, g = (c >> 8) & 255, b = c & 255;
+            n += g > 120 && g > r + 40 && g > b + 60;
+        }
+    return n;
+}
+
+}  // namespace
+
+// A lesson on screen: the tutorial's message in the basic-control panel at
+// the top, its second line a row below, the bound control's name in green,
+// the free play's countdown on the clock beside the panel; and the notice
+// board's slots over it, a single notice in the middle.
+TEST_F(OverlayFrameTest, TheTutorialsMessageClockAndTheNotices)
+{
+    TutorialHud::TutorialServices().practiceMode = [] { return std::int32_t(34); };
+    ASSERT_TRUE(RMHUD::InitHUD());
+    TUTORIAL_message().Show("Press {0} to pass the ball\nto a team-mate nearby");
+    TUTORIAL_message().FillPlaceholder("S");
+    TUTORIAL_state().timerText = "06";
+    NoticeBoard::Get().SetNotice("Screenshot saved", 1000);
+    const std::vector<std::uint32_t> px = Frame("hud-tutorial");
+    const TutorialHud::PracticeMessageTable& t = TutorialHud::Messages();
+    ASSERT_EQ(t.last, 9);
+    EXPECT_EQ(t.runs[1].colour, TutorialHud::kTutorialNameColour);
+    EXPECT_TRUE(t.runs[0].text == u"Press");
+    EXPECT_TRUE(t.runs[1].text == u" S");
+    EXPECT_TRUE(t.runs[6].text == u"to") << "a row starts without a blank";
+    EXPECT_EQ(t.runs[6].values[4], 1) << "the line feed starts the second row";
+    // Rows at 31 and 61 virtual units down (12 and 24 pixels), from the
+    // panel's left + 291.
+    const HudScreenBox& b = HUD_screenBox();
+    const int left = int((b.centreX - 572.0f + 291.0f) * 0.4f);
+    EXPECT_GT(CountBright(px, left, 10, left + 200, 22), 20) << "the first row";
+    EXPECT_GT(CountBright(px, left, 22, left + 200, 34), 20) << "the second row";
+    EXPECT_GT(CountNameGreen(px, left, 10, left + 100, 22), 5) << "the control's name";
+    // The clock at the panel's right end with its text.
+    EXPECT_GT(CountColour(px, 0x803020u, 0, 0, 640, 40), 100);
+    EXPECT_EQ(TutorialHud::TimerText().text, "06");
+    // The single notice in the middle of the screen.
+    EXPECT_GT(CountBright(px, 200, 100, 440, 140), 10);
+
+    // A cleared countdown leaves no clock; a hidden message no runs.
+    TUTORIAL_state().timerText.clear();
+    TUTORIAL_message().Hide();
+    const std::vector<std::uint32_t> after = Frame("hud-tutorial-hidden");
+    EXPECT_EQ(CountColour(after, 0x803020u, 0, 0, 640, 40), 0);
+    EXPECT_EQ(TutorialHud::Messages().last, -1);
+    EXPECT_LT(CountBright(after, left, 10, left + 200, 34), 5);
+}

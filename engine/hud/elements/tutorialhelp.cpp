@@ -10,6 +10,7 @@
 #include "engine/hud/elements/screenspace.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/sim/practice/tutorial.h"
+#include "platform/base/utf.h"
 
 namespace TutorialHud {
 namespace {
@@ -145,11 +146,29 @@ void TimerLoad() {
   s.shownText.clear();
 }
 
+void FeedFromTutorial() {
+  if (!InTutorialModes()) return;
+  TutorialTimerText& clock = TimerText();
+  clock.text = TUTORIAL_state().timerText;
+  clock.shown = clock.text.empty() ? 0 : 1;
+  PracticeMessageTable& t = Messages();
+  const TutorialMessage& m = TUTORIAL_message();
+  const std::int32_t last = m.LastVisible() < m.ItemCount() ? m.LastVisible() : m.ItemCount() - 1;
+  t.last = -1;
+  for (std::int32_t i = 0; i <= last && i < 30; ++i) {
+    PracticeRun& r = t.runs[i];
+    // Runs are laid side by side by their drawn widths, which leave out a
+    // blank at the end: a word after another of its row starts with it.
+    r.text = platform::Utf8ToUtf16(m.Item(i)).substr(0, 62);
+    if (i > 0 && m.Row(i - 1) == m.Row(i)) r.text.insert(r.text.begin(), u' ');
+    r.values[4] = m.Row(i);
+    r.colour = m.IsName(i) ? kTutorialNameColour : kTutorialTextColour;
+    t.last = i;
+  }
+}
+
 void TimerDraw() {
   TutorialTimerText& t = TimerText();
-  // The practice logic keeps the clock's text with the tutorial's state.
-  const std::string& practiceText = TUTORIAL_state().timerText;
-  if (!practiceText.empty()) t.text = practiceText;
   if (t.text.empty() || !InTutorialModes()) return;
   TutorialSprites& s = TS();
   const float x = t.anchorX - s.clock.GetImageWidth();

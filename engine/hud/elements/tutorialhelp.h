@@ -58,6 +58,14 @@ struct Services {
 };
 Services& TutorialServices();
 
+// The tutorial's message and clock text into the records above, once a
+// frame before they are drawn: the message's visible items become runs
+// (words of one row side by side, the names of controls in the help's
+// green), a cleared clock text clears the record.
+void FeedFromTutorial();
+constexpr std::uint32_t kTutorialTextColour = 0xffffff;
+constexpr std::uint32_t kTutorialNameColour = 0x9fe871;
+
 // The tutorial clock.
 void TimerLoad();
 void TimerDraw();

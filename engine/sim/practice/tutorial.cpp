@@ -160,9 +160,11 @@ void TutorialOnPassTouch(const void* payload) {
 void TutorialMessage::Show(const std::string& text) {
   count_ = 0;
   placeholder_ = -1;
+  std::int32_t row = 0;
   std::size_t i = 0;
   while (i < text.size() && count_ < kTutorialMessageItems) {
     if (text[i] == ' ' || text[i] == '\n' || text[i] == '\r' || text[i] == '\t') {
+      if (text[i] == '\n') ++row;
       ++i;
       continue;
     }
@@ -180,6 +182,8 @@ void TutorialMessage::Show(const std::string& text) {
       }
       if (end == i) end = i + 1;
     }
+    rows_[count_] = row;
+    names_[count_] = false;
     items_[count_++] = text.substr(i, end - i);
     i = end;
   }
@@ -191,7 +195,10 @@ void TutorialMessage::FillPlaceholder(const std::string& name) {
   ++placeholder_;
   const std::string mark = "{" + std::to_string(placeholder_) + "}";
   for (std::int32_t i = 0; i < count_; ++i)
-    if (items_[i] == mark) items_[i] = name;
+    if (items_[i] == mark) {
+      items_[i] = name;
+      names_[i] = true;
+    }
 }
 
 void TutorialMessage::Hide() {

@@ -35,11 +35,17 @@ class TutorialMessage {
   std::int32_t ItemCount() const { return count_; }
   std::int32_t LastVisible() const { return lastVisible_; }
   const std::string& Item(std::int32_t i) const { return items_[i]; }
+  // The item's row: each line feed of the text starts a new one.
+  std::int32_t Row(std::int32_t i) const { return rows_[i]; }
+  // The item holds a control's name filled into a placeholder.
+  bool IsName(std::int32_t i) const { return names_[i]; }
   // The visible items joined by single blanks.
   std::string Text() const;
 
  private:
   std::string items_[kTutorialMessageItems];
+  std::int32_t rows_[kTutorialMessageItems] = {};
+  bool names_[kTutorialMessageItems] = {};
   std::int32_t count_ = 0;
   std::int32_t lastVisible_ = -1;
   std::int32_t saved_ = -1;

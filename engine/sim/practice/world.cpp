@@ -67,15 +67,8 @@ void PracticeWorld::SetFacing(Player* p, float facing) {
 void PracticeWorld::SetTask(Player* p, std::int32_t task) {
   if (p->task != task) PLAYER_setTask(p, task, false, 0, 0, nullptr);
 }
-// The simulation's practice restart (a dead ball for the side of the last
-// restart), then the restart itself at once: a kick-off from the drill's
-// ball spot, whose set-up starts the next attempt.
-void PracticeWorld::RestartPlay() {
-  GameFlow& g = GAME_flow();
-  if (g.gameState == GS_IN_PLAY) RULES_practiceStop();
-  g.restartKind = RK_KICKOFF;
-  EVENTBUS_send(44);
-}
+// The rules' practice restart: its set-up starts the next attempt.
+void PracticeWorld::RestartPlay() { RULES_practiceRestart(); }
 
 namespace {
 TutorialHost g_tutorialStandIn;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "engine/platform/settings/settings.h"
@@ -15,6 +16,8 @@
 #include "engine/sim/game/sampleteams.h"
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/match/rules/stoppage.h"
+#include "engine/sim/practice/practice.h"
+#include "engine/sim/practice/practice_testing.h"
 
 namespace {
 
@@ -84,6 +87,41 @@ TEST_F(ChoreographyRun, TheRulesAnswerAFinishedStoppageOnlyWithoutAPresentation)
   STOPPAGE_setPresentationRuns(false);
   EVENTBUS_send(149);
   EXPECT_EQ(g_resumeTicks.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// The end of a drill's attempt restarts play once: each task of three runs
+// its 3 + 2 seconds. (The stop cue of a ball out of play, whose sequence
+// resumes play, is not sent then: it cut every second task short.)
+TEST_F(ChoreographyRun, EachDrillAttemptRunsItsTimeUnderThePresentation) {
+  PracticeFileWorld world;
+  PRACTICE_state() = PracticeState{};
+  PRACTICE_setWorld(&world);
+  std::string players;
+  for (int i = 0; i < 22; ++i) players += "-4000 0 -1 -1\n";
+  const std::string block = "[BALLPOS]\n120 0 -340\n[STATS]\n0\n0\n0\n3 0\n[PRACTICEPLAYERINIT]\n" + players;
+  world.files["npracticesetup.txt"] = "3\n0\n";
+  world.files["npractice.txt"] = "{0}\n" + block + "{1}\n" + block + "{2}\n" + block;
+  Settings::Instance().SetInt("PRACTICE_MODE", 27);
+  GameMatchRun run;
+  run.SetPresentation(&GAME_choreographyPresentation());
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 5);
+  std::vector<std::int32_t> taskStarts;
+  float start = -1;
+  for (int i = 0; i < 1300 && run.Step(); ++i) {
+    if (PRACTICE_state().startTick == start) continue;
+    start = PRACTICE_state().startTick;
+    taskStarts.push_back(GAME_flow().tick);
+    EXPECT_EQ(PracticeCurrentTask(), std::int32_t(taskStarts.size() - 1) % 3);
+  }
+  ASSERT_GE(taskStarts.size(), 4u);
+  for (std::size_t i = 1; i < taskStarts.size(); ++i)
+    EXPECT_NEAR(taskStarts[i] - taskStarts[i - 1], 5 * 50, 1) << "attempt " << i;
+  PRACTICE_setWorld(nullptr);
+  Settings::Instance().SetInt("PRACTICE_MODE", 0);
 }
 
 }  // namespace

@@ -269,6 +269,21 @@ void RULES_practiceStop() {
   RULES_pendingAction() = 1;
   const RulesDecisionPayload p{g_rules.scorer, nullptr, 0, 0, 0, 0, 0};
   EVENTBUS_send(35, &p, sizeof p);
+  // The presentation's sequence for the stop resumes play when it ends.
+  // Without one the rules wait as after a restart decision and answer the
+  // wait's end themselves (STOPPAGE_answerRestartReady).
+  if (!STOPPAGE_presentationRuns()) STOPPAGE_setStep(15);
+}
+
+void RULES_practiceRestart() {
+  GameFlow& g = GAME_flow();
+  if (g.gameState == GS_IN_PLAY) {
+    DeadBall();
+    GAME_setState(GS_DEAD_BALL, g.restartTeam, nullptr);
+    RULES_pendingAction() = 1;
+  }
+  g.restartKind = RK_KICKOFF;
+  EVENTBUS_send(44);
 }
 
 void RULES_setupKickOffAfterGoal() {

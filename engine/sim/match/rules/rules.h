@@ -149,7 +149,14 @@ void RULES_announceGoal();
 void RULES_releaseKeeperHold(Player* p);
 void RULES_releaseAllKeeperHolds();
 void RULES_releaseHoldsAndRestate();
+// Practice and tutorial modes: a ball out of play stops play without a
+// restart decision (event 35, the presentation's cue).
 void RULES_practiceStop();
+// Their own restart of play (a drill's attempt ended, a lesson restarts):
+// play stopped when it runs, then at once a kick-off restart (from the
+// drill's ball spot in practice mode) and event 44. No event 35: the
+// presentation's sequence for it would resume play a second time.
+void RULES_practiceRestart();
 void RULES_nearMissInfo(NearMissInfo* out, const Player* player);
 void RULES_practiceCallCornerAnnounce(bool announce);
 void RULES_practiceCallFreekickAnnounce(bool announce);
