@@ -176,6 +176,7 @@ int CMatchInviteDialog::OnInitialUpdate()
     pending.room = m_invitation.roomNumber;
     pending.value = static_cast<std::uint16_t>(m_invitation.roomValue);
     SetInvitationBusy(true);
+    LogInfo("[CMatchInviteDialog] user %u invites to room %u: asked", m_invitation.inviterUsn, pending.room);
     return Base::OnInitialUpdate();
 }
 
@@ -237,6 +238,7 @@ void CMatchInviteDialog::Join()
                                     worldTour);
         return;
     }
+    LogInfo("[CMatchInviteDialog] joining room %u", pending.room);
     CSendPacket join(kJoinRoomMessage);
     join.WriteU32(pending.room);
     join.WriteU8(static_cast<std::uint8_t>(worldTour));
