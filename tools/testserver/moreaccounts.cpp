@@ -47,6 +47,9 @@ std::shared_ptr<InvitationDesk> AddAccounts(ChannelRoadOptions& road, const Acco
             return inner ? inner(m, log) : std::vector<Answer> {};
         };
     auto desk = std::make_shared<InvitationDesk>(std::move(users), channel, kSampleRoomPassword);
+    // With users to invite, a room is made for them, not against the
+    // computer (which would fill its second seat).
+    desk->HostRooms(!more.empty());
     road.secondRespond = WithInvitationRoad(std::move(road.secondRespond), desk);
     return desk;
 }

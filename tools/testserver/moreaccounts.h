@@ -24,7 +24,8 @@ DeskUser AccountDeskUser(const Account& a);
 // Adds `more` to a channel road built for `main` (AccountChannelRoad):
 // wraps its first listener's answers for their logins, gives their lobby
 // entries, and puts the invitation road of all the accounts' users in
-// front of the second listener's answers. Returns the desk.
+// front of the second listener's answers; with further accounts the desk
+// seats a room's maker alone (HostRooms). Returns the desk.
 std::shared_ptr<InvitationDesk> AddAccounts(ChannelRoadOptions& road, const Account& main,
                                             const std::vector<Account>& more, const LoginRoadOptions& login);
 
