@@ -12,6 +12,7 @@
 #include "client/net/packet.h"
 #include "client/screens/lobby/findmatch.h"
 #include "client/screens/lobby/lobbyhost.h"
+#include "client/ui/common/inputscript.h"
 #include "client/ui/common/screens.h"
 #include "client/ui/panes/paneman.h"
 #include "client/ui/panes/screenservices.h"
@@ -308,8 +309,36 @@ int CMatchInviteDialog::OnClose()
     return Base::OnClose();
 }
 
+namespace {
+
+// The open question's pane, wherever it stands among the popups.
+CMatchInviteDialog* FindOpenDialog(CPane* at)
+{
+    if (!at || !at->IsVisible())
+        return nullptr;
+    if (auto* d = dynamic_cast<CMatchInviteDialog*>(at))
+        return d;
+    for (int i = 0; CPane* c = at->GetNthChild(i); ++i)
+        if (CMatchInviteDialog* d = FindOpenDialog(c))
+            return d;
+    return nullptr;
+}
+
+}  // namespace
+
 CMatchInviteDialog* OpenMatchInviteDialog(SMatchInvitation const& invitation)
 {
+    // The input script's "click invitation accept" (or "refuse"): the open
+    // question's button, which other popups may stand above.
+    static const bool finder = (RegisterInputScriptFinder("invitation", [](std::string const& argument) -> CPane* {
+                                    CMatchInviteDialog* d = FindOpenDialog(CPaneMan::PublishedRoot());
+                                    if (!d)
+                                        return nullptr;
+                                    return d->GetChildByIndex(argument == "refuse" ? kMatchInviteRefuse
+                                                                                   : kMatchInviteAccept);
+                                }),
+                                true);
+    (void)finder;
     ZRef<CMatchInviteDialog> dialog = new CMatchInviteDialog(invitation);
     if (!dialog->Create()) {
         LogError("[CMatchInviteDialog] layout %s did not load", "xml\\_messagepopup.xml");
