@@ -91,6 +91,9 @@ expect guest '[CWaitingRoomPane] shown'
 expect guest '[CWaitingRoomPane::OnRoomUserUpdate] RUSR_ADD usn-1001'
 expect guest '[CWaitingRoomPane::OnRoomUserUpdate] RUSR_ADD usn-2002'
 expect host '[CWaitingRoomPane::OnRoomUserUpdate] RUSR_ADD usn-2002'
+# Seated, the guest does not refuse after all (the room switch closes the
+# question).
+grep -qF '[invite] user 2002 refuses' "$work/server.out" && fail "the guest refused after joining"
 # The room password is never logged.
 grep -q 'vtaqnxkLpuowjsy' "$work"/*.out && fail "the room password is in a log"
 for who in host guest; do

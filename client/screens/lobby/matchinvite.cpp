@@ -258,6 +258,7 @@ void CMatchInviteDialog::Join()
     join.WriteU32(second);
     join.WriteU32(first);
     SendPacket(join, kJoinRoomReply, kJoinRoomTimeoutMs);
+    m_joinedRoom = pending.room;
     pending = {};
 }
 
@@ -293,6 +294,15 @@ int CMatchInviteDialog::OnClose()
     if (!m_closed) {
         m_closed = true;
         IMatchInviteHost& h = MatchInviteHost();
+        // The join's answer (46) switches to the room before the panes are
+        // offered it, and the switch closes this dialog: in the room it
+        // asked for, the invitation was answered, not refused.
+        if (m_answerPending && m_joinedRoom != 0 && CGameContext::GetInstance()->roomNumber == m_joinedRoom) {
+            CSendPacket entered(89);
+            entered.WriteU8(1);
+            h.Send(entered);
+            m_answerPending = false;
+        }
         if (m_answerPending && IsInvitationBusy()) {
             const std::u16string text = LobbyFormat(kMiClosedRefusal, EscapeMarkupText(h.MyNickname()).c_str());
             SendAnswer(0, &text);
