@@ -3,6 +3,8 @@
 #include "tools/testserver/fieldreader.h"
 #include "tools/testserver/pushmessages.h"
 
+#include <algorithm>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -142,6 +144,7 @@ std::vector<Answer> ChannelRoad::AnswerFirst(const InMessage& m, const std::func
         return {};
     }
     m_expected = seed->second;
+    m_issued.push_back(seed->second);
     // The fault meets the first request only: the request for a recommended
     // server that may follow is answered with the reachable listener.
     const MoveFault fault = m_movesAnswered++ == 0 ? m_options.fault : MoveFault::None;
@@ -173,7 +176,10 @@ std::vector<Answer> ChannelRoad::AnswerSecond(const InMessage& m, const std::fun
     }
     if (m.id != 5) return m_options.secondRespond ? m_options.secondRespond(m, log) : std::vector<Answer> {};
     const auto q = ReadReloginRequest(m.fields);
-    const bool match = q && m_expected && q->token == *m_expected;
+    const auto issued = q ? std::find(m_issued.begin(), m_issued.end(), q->token) : m_issued.end();
+    const bool match = issued != m_issued.end();
+    if (match)
+        m_issued.erase(issued);
     m_matched = match;
     log(std::string("channel road: re-login token ") + (match ? "accepted" : "refused"));
     const std::uint8_t code = match ? m_options.reloginCode : 1;
@@ -181,9 +187,17 @@ std::vector<Answer> ChannelRoad::AnswerSecond(const InMessage& m, const std::fun
     reply.U8(code);
     if (code != 0) return {Answer {OutMessage::Make(5, reply.bytes())}};
     reply.U8(0);  // no squad player records
-    log("channel road: lobby entry (message 11) sent");
-    return {Answer {OutMessage::Make(5, reply.bytes())},
-            Answer {LobbyEntryMessage(m_options.entry, m_options.feature21, m_options.feature26, m_options.feature36)}};
+    const auto own = m_options.entries.find(q->userNumber);
+    const LobbyEntry& entry = own == m_options.entries.end() ? m_options.entry : own->second;
+    log("channel road: lobby entry (message 11) sent for user " + std::to_string(q->userNumber));
+    std::vector<Answer> out {Answer {OutMessage::Make(5, reply.bytes())},
+                             Answer {LobbyEntryMessage(entry, m_options.feature21, m_options.feature26,
+                                                       m_options.feature36)}};
+    if (m_options.secondRespond) {
+        std::vector<Answer> more = m_options.secondRespond(m, log);
+        out.insert(out.end(), more.begin(), more.end());
+    }
+    return out;
 }
 
 }  // namespace ob2test

@@ -85,6 +85,9 @@ struct ChannelRoadOptions {
     std::u16string refusal = u"channel full";
     std::uint8_t reloginCode = 0;
     LobbyEntry entry;
+    // The lobby entry of a re-login's user number, for servers with more
+    // than one account; others get `entry`.
+    std::map<std::uint32_t, LobbyEntry> entries;
     bool feature21 = false, feature26 = false, feature36 = false;
     std::uint32_t firstSendSeed = 0x1234ABCDu;
     std::uint32_t secondSendSeed = 0x0BADF00Du;
@@ -94,8 +97,9 @@ struct ChannelRoadOptions {
     // The first listener's answers to everything but message 6 (a login
     // road, say); none by default.
     Responder firstRespond;
-    // The second listener's answers to everything but its own messages;
-    // none by default.
+    // The second listener's answers to everything but its own messages,
+    // and to an accepted re-login (5) after the lobby entry; none by
+    // default.
     Responder secondRespond;
     // Port, logging, keep-alive and recording of the first listener; the
     // second takes all but the port.
@@ -123,6 +127,9 @@ private:
     std::mutex m_mutex;
     std::map<int, std::uint32_t> m_firstSeeds;  // by connection
     std::optional<std::uint32_t> m_expected;
+    // Every move's token not yet used: two clients may both move before
+    // either logs in again.
+    std::vector<std::uint32_t> m_issued;
     std::optional<bool> m_matched;
     std::uint16_t m_unusedPort = 0;
     int m_movesAnswered = 0;

@@ -108,6 +108,15 @@ std::vector<Answer> InvitationDesk::Respond(const InMessage& m, const std::funct
             room.members = {host->usn};
             m_rooms[host->usn] = room;
             log("[invite] user " + std::to_string(host->usn) + " made room " + std::to_string(room.number));
+            if (m_hostRooms) {
+                RoomEntry entered;
+                entered.room = room.number;
+                out.push_back({MakeJoinRoomEntered(entered)});
+                out.push_back({MakeRoomInfo(room.number, room.title, host->usn)});
+                out.push_back({MakeRoomUserAdd(DeskRoomUser(*host, 0))});
+                log("[invite] room " + std::to_string(room.number) + " seats its maker: 46, 49, 48");
+                taken = true;
+            }
         }
         break;
     }
@@ -198,7 +207,7 @@ Responder WithInvitationRoad(Responder inner, std::shared_ptr<InvitationDesk> de
     return [desk, inner = std::move(inner)](const InMessage& m, const std::function<void(const std::string&)>& log) {
         bool taken = false;
         std::vector<Answer> out = desk->Respond(m, log, taken);
-        if (inner && !(taken && m.id == 53)) {
+        if (inner && !(taken && (m.id == 53 || m.id == 52))) {
             std::vector<Answer> more = inner(m, log);
             out.insert(out.end(), more.begin(), more.end());
         }

@@ -39,6 +39,10 @@ class InvitationDesk {
 public:
     // The channel the invitations name (the lobby entry's first field).
     explicit InvitationDesk(std::vector<DeskUser> users, std::uint32_t channel = 0, std::u16string password = {});
+    // Whether the desk seats the maker of a room (52) in it alone, with
+    // seats left for the users he invites (46, 49, 48), instead of leaving
+    // the room to the inner road (which may fill it with the computer).
+    void HostRooms(bool on) { m_hostRooms = on; }
     // Binds a connection to a known user; false when the user is unknown.
     bool Bind(int connection, std::uint32_t usn);
     // The room a bound user made (52), as the invitations carry it.
@@ -58,12 +62,13 @@ private:
     std::vector<DeskUser> m_users;
     std::uint32_t m_channel = 0;
     std::u16string m_password;
+    bool m_hostRooms = false;
     std::map<int, std::uint32_t> m_bound;  // connection serial to user number
     std::map<std::uint32_t, Room> m_rooms;  // by host user number
 };
 
 // Answers 5, 52, 33, 34 and 53 of the invitation road at the desk, then
-// lets `inner` answer too (except a join the desk took).
+// lets `inner` answer too (except a join or a room the desk took).
 Responder WithInvitationRoad(Responder inner, std::shared_ptr<InvitationDesk> desk);
 
 }  // namespace ob2test

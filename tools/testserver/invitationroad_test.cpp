@@ -149,6 +149,34 @@ TEST_F(InvitationRoad, NobodyToAskOrAWrongPasswordGoesNowhere)
     }
 }
 
+TEST_F(InvitationRoad, AHostingDeskSeatsTheMakerAloneAndKeepsTheRoomFromTheInnerRoad)
+{
+    for (const bool hosting : {false, true}) {
+        SCOPED_TRACE(hosting ? "hosting" : "not hosting");
+        SetUp();
+        int innerRooms = 0;
+        respond = WithInvitationRoad(
+            [&](const InMessage& m, const std::function<void(const std::string&)>&) {
+                innerRooms += m.id == 52;
+                return std::vector<Answer> {};
+            },
+            desk);
+        desk->HostRooms(hosting);
+        LogInBoth();
+        Writer w;
+        w.Str(u"같이 해요").Str(u"").U8(0).U8(0).U8(0).U8(0).U32(0x0100007F).U8(3).U16(0).U8(9);
+        const std::vector<Answer> out = Send(From(kHostConnection, 52, w));
+        std::vector<std::pair<int, std::uint16_t>> got;
+        for (const Answer& a : out) got.push_back({a.to, Id(a)});
+        using Sent = std::vector<std::pair<int, std::uint16_t>>;
+        const Sent seated {{0, 46}, {0, 49}, {0, 48}};
+        EXPECT_EQ(got, hosting ? seated : Sent {});
+        EXPECT_EQ(innerRooms, hosting ? 0 : 1);
+        // Either way the desk knows the room the invitations name.
+        EXPECT_EQ(desk->RoomOf(kHost.usn), kDeskFirstRoom);
+    }
+}
+
 TEST(InvitationBodies, ShortOrLongBodiesAreRefused)
 {
     Writer invite;

@@ -1,6 +1,6 @@
 // ob2testserver: the local game server for the main job and manual runs.
 //   ob2testserver [--port N] [--keepalive MS] [--max-recorded N] [--script FILE]
-//                 [--account FILE [--nation N] [--login-fault KIND[:N]] [--team-result KIND:N]
+//                 [--account FILE [--account FILE ...] [--nation N] [--login-fault KIND[:N]] [--team-result KIND:N]
 //                  [--print-login-argument]] [--quiet]
 // Serves its clients side by side on 127.0.0.1 until SIGINT or SIGTERM,
 // keeping the newest N messages received (4096 by default). With a script
@@ -16,7 +16,9 @@
 // --print-launch-argument KEYFILE prints the regional launcher's argument 4
 // for the account under the key in the file, and ends. With an account
 // a second listener serves channel moves: message 6 names it, and after
-// the re-login it sends the account's lobby entry (message 11).
+// the re-login it sends the account's lobby entry (message 11). Further
+// accounts log in beside the first (moreaccounts.h); the channel listener
+// carries invitations between the users' clients.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +34,7 @@
 #include "tools/testserver/accountlobby.h"
 #include "tools/testserver/formationmessages.h"
 #include "tools/testserver/lobbyroad.h"
+#include "tools/testserver/moreaccounts.h"
 #include "tools/testserver/trademessages.h"
 #include "tools/testserver/roomroad.h"
 #include "tools/testserver/loginroad.h"
@@ -53,6 +56,7 @@ int main(int argc, char** argv)
     options.log = true;
     options.keepAliveMs = 20000;
     std::string scriptPath, accountPath;
+    std::vector<std::string> moreAccountPaths;
     ob2test::LoginRoadOptions road;
     ob2test::TeamSelectRoadOptions teamRoad;
     bool printArgument = false;
@@ -67,8 +71,10 @@ int main(int argc, char** argv)
             options.maxRecorded = static_cast<std::size_t>(std::strtoull(argv[++i], nullptr, 10));
         else if (a == "--script" && i + 1 < argc)
             scriptPath = argv[++i];
-        else if (a == "--account" && i + 1 < argc)
+        else if (a == "--account" && i + 1 < argc && accountPath.empty())
             accountPath = argv[++i];
+        else if (a == "--account" && i + 1 < argc)
+            moreAccountPaths.push_back(argv[++i]);
         else if (a == "--nation" && i + 1 < argc)
             road.nation = std::atoi(argv[++i]);
         else if (a == "--print-login-argument")
@@ -100,7 +106,7 @@ int main(int argc, char** argv)
             options.log = false;
         else {
             std::fprintf(stderr, "usage: %s [--port N] [--keepalive MS] [--max-recorded N] [--script FILE] [--account FILE] "
-                                 "[--nation N] [--login-fault KIND[:N]] [--team-result KIND:N] [--print-login-argument] [--print-launch-argument KEYFILE] [--quiet]\n", argv[0]);
+                                 "[--account FILE ...] [--nation N] [--login-fault KIND[:N]] [--team-result KIND:N] [--print-login-argument] [--print-launch-argument KEYFILE] [--quiet]\n", argv[0]);
             return 2;
         }
     }
@@ -118,12 +124,21 @@ int main(int argc, char** argv)
         script = std::move(*steps);
     }
     std::optional<ob2test::Account> account;
+    std::vector<ob2test::Account> moreAccounts;
     if (!accountPath.empty()) {
         std::string error;
         account = ob2test::LoadAccount(accountPath, error);
         if (!account) {
             std::fprintf(stderr, "ob2testserver: account %s: %s\n", accountPath.c_str(), error.c_str());
             return 2;
+        }
+        for (const std::string& path : moreAccountPaths) {
+            auto more = ob2test::LoadAccount(path, error);
+            if (!more) {
+                std::fprintf(stderr, "ob2testserver: account %s: %s\n", path.c_str(), error.c_str());
+                return 2;
+            }
+            moreAccounts.push_back(std::move(*more));
         }
         if (!launchKeyPath.empty()) {
             // Argument 4 of the regional launcher: the account's regional
@@ -193,6 +208,7 @@ int main(int argc, char** argv)
             ob2test::WithFormationMessages(ob2test::WithRoomRoad(nullptr, account->userNumber,
                                                                  first ? first->managerName : u"",
                                                                  first ? first->teamId : 0)))));
+        ob2test::AddAccounts(ro, *account, moreAccounts, road);
         channel = std::make_unique<ob2test::ChannelRoad>(std::move(ro));
         started = channel->Start();
     } else {

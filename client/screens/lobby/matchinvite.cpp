@@ -12,6 +12,7 @@
 #include "client/net/packet.h"
 #include "client/screens/lobby/findmatch.h"
 #include "client/screens/lobby/lobbyhost.h"
+#include "client/ui/common/inputscript.h"
 #include "client/ui/common/screens.h"
 #include "client/ui/panes/paneman.h"
 #include "client/ui/panes/screenservices.h"
@@ -176,6 +177,7 @@ int CMatchInviteDialog::OnInitialUpdate()
     pending.room = m_invitation.roomNumber;
     pending.value = static_cast<std::uint16_t>(m_invitation.roomValue);
     SetInvitationBusy(true);
+    LogInfo("[CMatchInviteDialog] user %u invites to room %u: asked", m_invitation.inviterUsn, pending.room);
     return Base::OnInitialUpdate();
 }
 
@@ -237,6 +239,7 @@ void CMatchInviteDialog::Join()
                                     worldTour);
         return;
     }
+    LogInfo("[CMatchInviteDialog] joining room %u", pending.room);
     CSendPacket join(kJoinRoomMessage);
     join.WriteU32(pending.room);
     join.WriteU8(static_cast<std::uint8_t>(worldTour));
@@ -255,6 +258,7 @@ void CMatchInviteDialog::Join()
     join.WriteU32(second);
     join.WriteU32(first);
     SendPacket(join, kJoinRoomReply, kJoinRoomTimeoutMs);
+    m_joinedRoom = pending.room;
     pending = {};
 }
 
@@ -290,6 +294,15 @@ int CMatchInviteDialog::OnClose()
     if (!m_closed) {
         m_closed = true;
         IMatchInviteHost& h = MatchInviteHost();
+        // The join's answer (46) switches to the room before the panes are
+        // offered it, and the switch closes this dialog: in the room it
+        // asked for, the invitation was answered, not refused.
+        if (m_answerPending && m_joinedRoom != 0 && CGameContext::GetInstance()->roomNumber == m_joinedRoom) {
+            CSendPacket entered(89);
+            entered.WriteU8(1);
+            h.Send(entered);
+            m_answerPending = false;
+        }
         if (m_answerPending && IsInvitationBusy()) {
             const std::u16string text = LobbyFormat(kMiClosedRefusal, EscapeMarkupText(h.MyNickname()).c_str());
             SendAnswer(0, &text);
@@ -306,8 +319,36 @@ int CMatchInviteDialog::OnClose()
     return Base::OnClose();
 }
 
+namespace {
+
+// The open question's pane, wherever it stands among the popups.
+CMatchInviteDialog* FindOpenDialog(CPane* at)
+{
+    if (!at || !at->IsVisible())
+        return nullptr;
+    if (auto* d = dynamic_cast<CMatchInviteDialog*>(at))
+        return d;
+    for (int i = 0; CPane* c = at->GetNthChild(i); ++i)
+        if (CMatchInviteDialog* d = FindOpenDialog(c))
+            return d;
+    return nullptr;
+}
+
+}  // namespace
+
 CMatchInviteDialog* OpenMatchInviteDialog(SMatchInvitation const& invitation)
 {
+    // The input script's "click invitation accept" (or "refuse"): the open
+    // question's button, which other popups may stand above.
+    static const bool finder = (RegisterInputScriptFinder("invitation", [](std::string const& argument) -> CPane* {
+                                    CMatchInviteDialog* d = FindOpenDialog(CPaneMan::PublishedRoot());
+                                    if (!d)
+                                        return nullptr;
+                                    return d->GetChildByIndex(argument == "refuse" ? kMatchInviteRefuse
+                                                                                   : kMatchInviteAccept);
+                                }),
+                                true);
+    (void)finder;
     ZRef<CMatchInviteDialog> dialog = new CMatchInviteDialog(invitation);
     if (!dialog->Create()) {
         LogError("[CMatchInviteDialog] layout %s did not load", "xml\\_messagepopup.xml");

@@ -107,6 +107,7 @@ private:
     void SendAnswer(std::uint8_t accepted, std::u16string const* text);
     SMatchInvitation m_invitation;
     bool m_answerPending = true;
+    std::uint32_t m_joinedRoom = 0;  // the room the join went out for
     bool m_closed = false;
     // The channel move took the pending room to the re-login.
     bool m_moved = false;

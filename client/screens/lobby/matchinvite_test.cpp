@@ -3,6 +3,7 @@
 // the join in the channel (53 with the password setting, then 46) and the
 // channel move, and the refusal a close sends.
 #include "client/screens/lobby/matchinvite.h"
+#include "client/bridge/gamecontext.h"
 
 #include "client/data/managers/session.h"
 #include "client/net/channelmigration.h"
@@ -306,6 +307,22 @@ TEST_F(invite_Dialog, AJoinInTheChannelCarriesThePasswordSettingAndEndsOn46)
     EXPECT_FALSE(IsInvitationBusy());
 }
 
+// The join's answer reaches the room switch first, which closes the
+// question: in the room it asked for, that is the answer, not a refusal.
+TEST_F(invite_Dialog, ClosedByTheSwitchToTheJoinedRoomItIsNoRefusal)
+{
+    CGameContext::GetInstance()->roomNumber = 0;
+    ZRef<CMatchInviteDialog> d = Open(Invitation(7));
+    Click(d.get(), kMatchInviteAccept);
+    connection.sent.clear();
+    CGameContext::GetInstance()->roomNumber = 42;
+    d->Close();
+    CGameContext::GetInstance()->roomNumber = 0;
+    EXPECT_TRUE(Answers().empty());
+    EXPECT_EQ(LastBody(89), (std::vector<std::uint8_t> {1}));
+    EXPECT_FALSE(IsInvitationBusy());
+}
+
 TEST_F(invite_Dialog, AnotherChannelHandsTheJoinToTheChannelMove)
 {
     mi.channel = 3;
@@ -355,6 +372,7 @@ TEST_F(invite_Dialog, AcceptChecksAndTheCloseBeforeTheAnswer)
     d->Close();
     // Accepted but closed before the join's answer: the refusal follows.
     mi.squad = true;
+    CGameContext::GetInstance()->roomNumber = 0;
     d = Open(Invitation());
     Click(d.get(), kMatchInviteAccept);
     connection.sent.clear();

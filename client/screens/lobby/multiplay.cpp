@@ -223,7 +223,8 @@ CPane* NewMultiPlayInfoPane() { return new PInfoPane(); }
 CPane* NewMultiPlayDuoImage() { return new CImgDuoLayer(); }
 } // namespace
 
-CMultiPlayPane::CMultiPlayPane() : CPartedPane(kMultiPlayLayout, SCREEN_SHOWS_MAIN_BAR | SCREEN_MESSENGER_VISIBLE, 2, 1)
+CMultiPlayPane::CMultiPlayPane()
+    : CPartedPane(kMultiPlayLayout, SCREEN_SHOWS_MAIN_BAR | SCREEN_ACCEPTS_INVITATIONS | SCREEN_MESSENGER_VISIBLE, 2, 1)
 {
     RegisterChildCreator(&NewMultiPlayRoomList, SStaticID {kMultiPlayRoomList});
     RegisterChildCreator(&NewMultiPlayInfoPane, SStaticID {kMultiPlayInfoPane});

@@ -289,3 +289,36 @@ TEST_F(multiplay_Lobby, PlaylistRepairsTheStoredCountAndPutsTheFeaturedTrackFirs
 }
 
 } // namespace
+
+// The lobby takes invitations (the room's host invites from it): a match
+// invitation is not refused as coming to a screen that takes none.
+TEST_F(multiplay_Lobby, TakesInvitations)
+{
+    Enter();
+    connection.sent.clear();
+    CSendPacket p(59);
+    p.WriteU8(0);
+    p.WriteU32(1001);
+    p.WriteU32(1001);
+    p.WriteString(u"박감독");
+    p.WriteU32(0);
+    p.WriteU32(0);
+    p.WriteString(u"");
+    for (std::uint32_t v : {0u, 3001u, 3001u})
+        p.WriteU32(v);
+    for (int i = 0; i < 3; ++i)
+        p.WriteU8(0);
+    CInPacket in = Incoming(p);
+    pane->OnPacket(59, in);
+    for (auto const& s : connection.sent) {
+        if (s.id != 34)
+            continue;
+        // The text at either byte alignment, as UTF-16LE.
+        for (std::size_t at : {0u, 1u}) {
+            std::u16string text;
+            for (std::size_t i = at; i + 1 < s.fields.size(); i += 2)
+                text.push_back(static_cast<char16_t>(s.fields[i] | s.fields[i + 1] << 8));
+            EXPECT_EQ(text.find(u"초대받을 수 없는"), std::u16string::npos) << "refused as a screen that takes none";
+        }
+    }
+}

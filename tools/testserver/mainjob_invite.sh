@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# Two clients on one test server, headless, each in a session of its own:
+# the guest (data/sample/server/guest.xml, input invite_guest.txt) logs in
+# and enters the multi-play lobby; then the host (the sample account,
+# invite_host.txt) makes a room and invites him. The guest is asked (59),
+# accepts (34 to the server, 60 to the host), joins the host's room (53)
+# and is seated there (46); the host's room shows him (48). Both clients
+# must end by themselves with code 0, and no process may be left behind.
+#   mainjob_invite.sh <repository> <build folder>
+set -uo pipefail
+top=$1
+build=$2
+work=$(mktemp -d "${TMPDIR:-/tmp}/ob2invite.XXXXXX")
+server_pid=
+cleanup() {
+  for who in host guest; do
+    sid=$(cat "$work/$who.sid" 2>/dev/null)
+    [ -n "$sid" ] && pkill -KILL -s "$sid" 2>/dev/null
+  done
+  if [ -n "$server_pid" ]; then
+    kill -TERM "$server_pid" 2>/dev/null
+    wait "$server_pid" 2>/dev/null
+  fi
+  rm -rf "$work" /dev/shm/ob2-objects-$(id -u)-invite-*-$$
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*"
+  for f in server host guest; do echo "--- $f"; cat "$work/$f.out" 2>/dev/null; done
+  exit 1
+}
+# Waits for a line in a log: a bounded number of polls (15 minutes: only a
+# hang should end it), while the process
+# that writes it lives.
+wait_line() {
+  local file=$1 text=$2 pid=$3
+  for _ in $(seq 9000); do
+    grep -qF -- "$text" "$file" 2>/dev/null && return 0
+    kill -0 "$pid" 2>/dev/null || { grep -qF -- "$text" "$file" 2>/dev/null && return 0; return 1; }
+    sleep 0.1
+  done
+  return 1
+}
+
+server=$build/tools/testserver/ob2testserver
+"$server" --port 0 --account "$top/data/sample/server/account.xml" --account "$top/data/sample/server/guest.xml" \
+  >"$work/server.out" 2>&1 &
+server_pid=$!
+wait_line "$work/server.out" "ob2testserver: channel port" "$server_pid" || fail "the test server did not start"
+port=$(sed -n 's/^ob2testserver: port \([0-9][0-9]*\)$/\1/p' "$work/server.out")
+printf '[SERVER]\r\nIP1=127.0.0.1:%s\r\n' "$port" >"$build/version.ini"
+
+# One client as run.sh starts it headless, with its own settings folder,
+# login file and named-object space.
+start_client() {
+  local who=$1 account=$2 script=$3
+  mkdir -p "$work/$who"
+  (umask 077 && "$server" --account "$account" --print-login-argument >"$work/$who.login")
+  (cd "$build" && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
+      ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" OB2_TRACE=1 PRINT_CHANNEL=system \
+      OB2_OBJECT_NAMESPACE="invite-$who-$$" OB2_INPUT_SCRIPT="$script" OB2_LOGIN_FILE="$work/$who.login" \
+      OB2_SYSTEM_DIR="$work/$who" OB2_REGISTRY_DIR="$work/$who" XDG_CONFIG_HOME="$work/$who" XDG_STATE_HOME="$work/$who" \
+      timeout -k 5 900 setsid --wait bash -c 'echo $$ >"$0"; exec ./OB2Client' "$work/$who.sid" \
+      >"$work/$who.out" 2>&1 </dev/null; echo $? >"$work/$who.code") &
+}
+
+start_client guest "$top/data/sample/server/guest.xml" "$top/data/sample/input/invite_guest.txt"
+guest=$!
+wait_line "$work/guest.out" "[InputScript] mark in the multi-play lobby" "$guest" || fail "the guest did not reach the multi-play lobby"
+start_client host "$top/data/sample/server/account.xml" "$top/data/sample/input/invite_host.txt"
+host=$!
+wait "$guest"
+wait "$host"
+for who in host guest; do
+  code=$(cat "$work/$who.code" 2>/dev/null)
+  [ "$code" = 0 ] || fail "the $who ended with code ${code:-none}"
+  grep -q 'OB2Client: the input script' "$work/$who.out" && fail "the $who's input script did not reach its end"
+done
+expect() { grep -qF -- "$2" "$work/$1.out" || fail "no line in the $1's log: $2"; }
+# Both logged in as their own users, each with his own lobby entry.
+expect server '[login] user 2002 logs in with a further account'
+expect server 'channel road: lobby entry (message 11) sent for user 2002'
+expect server 'channel road: lobby entry (message 11) sent for user 1001'
+expect server '[invite] user 1001 made room 3001'
+# The invitation's road: 33 -> 59, 34 -> 60, 53 -> 46, 49, 48.
+expect server '[invite] user 1001 invites user 2002 ('
+expect guest '[CMatchInviteDialog] user 1001 invites to room 3001: asked'
+expect server '[invite] user 2002 accepts the invitation of user 1001: 60 to connection'
+expect guest '[CMatchInviteDialog] joining room 3001'
+expect server '[invite] user 2002 joins room 3001 of user 1001 (seat 77, value 3001, password matches): 46, 49, 48; 48 to connection'
+expect guest '[CWaitingRoomPane] shown'
+expect guest '[CWaitingRoomPane::OnRoomUserUpdate] RUSR_ADD usn-1001'
+expect guest '[CWaitingRoomPane::OnRoomUserUpdate] RUSR_ADD usn-2002'
+expect host '[CWaitingRoomPane::OnRoomUserUpdate] RUSR_ADD usn-2002'
+# Seated, the guest does not refuse after all (the room switch closes the
+# question).
+grep -qF '[invite] user 2002 refuses' "$work/server.out" && fail "the guest refused after joining"
+# The room password is never logged.
+grep -q 'vtaqnxkLpuowjsy' "$work"/*.out && fail "the room password is in a log"
+for who in host guest; do
+  sid=$(cat "$work/$who.sid" 2>/dev/null)
+  if [ -n "$sid" ] && pgrep -s "$sid" >/dev/null 2>&1; then
+    fail "processes of the $who's session were left running"
+  fi
+done
+echo "PASS"
