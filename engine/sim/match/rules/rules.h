@@ -101,6 +101,28 @@ struct NearMissInfo {
   std::uint32_t positionBits;
 };
 
+// What the rules noted of the ball's last exit from play, for the players'
+// reactions to it: the tick it went out and the tick the restart is due,
+// where it left the pitch, the restart spot, whether the exit was contested
+// (an opponent close to the last toucher, or the ball's contest flag; never
+// after a shot), the player it names (after a contested exit the toucher's
+// team-mate nearest the out point, who would appeal) and the bits below.
+enum : std::uint32_t {
+  STOPREC_GOAL_LINE = 0x01,           // over a goal line
+  STOPREC_CONTESTED_TOUCHLINE = 0x02,  // a contested exit over a touchline
+  STOPREC_CONTESTED_GOAL_LINE = 0x04,  // a contested exit over a goal line
+  STOPREC_SHOT = 0x10,                // the last kick was a shot
+};
+struct RulesStoppageRecord {
+  std::int32_t outTick;
+  std::int32_t restartDueTick;
+  COORD3 outPoint;
+  COORD3 restartSpot;
+  const Player* named;
+  std::uint8_t contested;
+  std::uint32_t bits;
+};
+
 struct RulesState {
   COORD3 restartReference;
   COORD3 previousReference;
@@ -125,6 +147,7 @@ struct RulesState {
   std::int32_t offsideCount;
   float offsideTeamValue[2];
   RulesStopRecord stop;
+  RulesStoppageRecord stoppage;
   ShootoutRecord shootout;
   const Player* currentKicker;
   const Player* previousKicker;
