@@ -5,6 +5,7 @@
 // and forfeits, and the handler of the clock and restart events that moves
 // the stoppage sequence on. The referee's and the linesmen's actors are
 // referee.h.
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/platform/util/engmath.h"
@@ -47,17 +48,21 @@ struct RulesFoulPayload {
 };
 
 // The current foul (also handed to the set-play controller for an offside).
+// Event 116 hands it on by pointer and its listeners read the penalty flag
+// as its fifth word: keep the first five words in this order.
 struct RulesFoulRecord {
   std::int32_t kind;     // 3 foul, 7 offside
   std::int32_t booking;  // 0 none, 1 yellow, 2 red
-  std::int32_t inPenaltyArea;
   std::int32_t tick;
   std::int32_t foulType;
+  std::int32_t inPenaltyArea;
   COORD3 foulSpot;
   const Player* fouler;
   const Player* victim;
   std::uint8_t ignoreSeverity;
 };
+
+static_assert(offsetof(RulesFoulRecord, inPenaltyArea) == 4 * sizeof(std::int32_t));
 
 struct OffsideCandidate {
   const Player* player;

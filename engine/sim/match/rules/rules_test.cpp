@@ -826,3 +826,60 @@ TEST_F(RulesTest, TheTeamMateWhoPassedToTheScorerGetsTheAssist) {
 }
 
 }  // namespace
+
+namespace {
+FoulDecisionRecord g_decision;
+int g_decisions = 0;
+void CaptureDecision(std::int32_t, const void* payload) {
+  g_decision = *static_cast<const FoulDecisionRecord*>(payload);
+  ++g_decisions;
+}
+}  // namespace
+
+// The booking step's event 116: one record for the crowd, the commentary
+// and the emotions, with the decision code, the card and its second yellow,
+// the sides, the foul record and where the foul lay.
+TEST_F(RulesTest, TheBookingStepSendsItsDecisionRecord) {
+  InPlay();
+  EVENTBUS_register(116, kEventPayloadBytes[116], CaptureDecision);
+  const float own = TEAM_getRecord(0).end == 1 ? 1.0f : -1.0f;
+  struct Case {
+    std::int32_t booking;
+    float z;  // from team 0's own goal line, along the pitch
+    std::int32_t decision, card, second, nearBox, zone;
+  } const cases[] = {
+      {0, K().boxLine - 300, 1, 0, 0, 1, 0},  // no card, just outside his own box
+      {1, 0, 2, 1, 0, 0, 1},                  // a yellow at the centre
+      {1, -K().boxLine, 3, 2, 1, 0, 2},       // the same player again: second yellow
+  };
+  for (const Case& c : cases) {
+    RulesFoulRecord& f = RULES_state().foul;
+    f = RulesFoulRecord{};
+    f.kind = 3;
+    f.booking = c.booking;
+    f.fouler = P(0, 5);
+    f.victim = P(1, 5);
+    f.foulSpot = COORD3{200, 0, own * c.z};
+    g_decisions = 0;
+    STOPPAGE_setStep(3);
+    ASSERT_EQ(g_decisions, 1);
+    EXPECT_EQ(g_decision.decision, c.decision) << c.booking << " " << c.z;
+    EXPECT_EQ(g_decision.card, c.card);
+    EXPECT_EQ(g_decision.secondYellow, c.second);
+    EXPECT_EQ(g_decision.nearOwnBox, c.nearBox);
+    EXPECT_EQ(g_decision.zone, c.zone);
+    EXPECT_EQ(g_decision.offender, P(0, 5));
+    EXPECT_EQ(g_decision.offenderSide, 0);
+    EXPECT_EQ(g_decision.victimSide, 1);
+    EXPECT_EQ(g_decision.offenderKey, P(0, 5)->id);
+    EXPECT_EQ(g_decision.foul, &RULES_state().foul);
+    STOPPAGE_setStep(0);
+  }
+  // A straight red.
+  RULES_state().foul.fouler = P(0, 6);
+  RULES_state().foul.booking = 2;
+  STOPPAGE_setStep(3);
+  EXPECT_EQ(g_decision.decision, 4);
+  EXPECT_EQ(g_decision.card, 2);
+  EXPECT_EQ(g_decision.secondYellow, 0);
+}

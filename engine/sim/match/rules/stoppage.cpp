@@ -28,6 +28,8 @@
 namespace {
 
 StoppageState g_stop;
+// The booking step's card was a second yellow (a red for the commentary).
+bool g_secondYellow = false;
 bool g_presentationRuns = false;
 
 std::int32_t Ticks() { return CLOCK_state().stoppageTicks; }
@@ -74,24 +76,56 @@ void RestartSetup() {
   End();
 }
 
+// Event 116: the decision on the foul for the crowd, the commentary and
+// the players' emotions.
+void SendFoulDecision(const RulesFoulRecord& f) {
+  FoulDecisionRecord d{};
+  const bool red = f.booking == 2 || g_secondYellow;
+  d.offender = f.fouler;
+  d.card = f.booking == 0 ? 0 : red ? 2 : 1;
+  d.decision = f.booking == 0 ? 1 : g_secondYellow ? 3 : red ? 4 : 2;
+  d.secondYellow = g_secondYellow ? 1 : 0;
+  d.penalty = f.inPenaltyArea;
+  d.foul = &f;
+  const std::int32_t side = TeamOf(f.fouler);
+  d.offenderSide = side;
+  d.victimSide = f.victim ? TeamOf(f.victim) : (side >= 0 ? 1 - side : -1);
+  d.offenderKey = f.fouler ? f.fouler->id : 0;
+  if (side == 0 || side == 1) {
+    const std::int32_t end = TEAM_getRecord(side).end;
+    d.nearOwnBox = PITCH_isInPenaltyAreaOfEnd(end, &f.foulSpot, -480.0f) ? 1 : 0;
+    // The thirds run from the offender's own goal line (at +z for end 1).
+    const float third = PITCH_constants().fractions[1];
+    const float fromOwn = end == 1 ? f.foulSpot.z : -f.foulSpot.z;
+    d.zone = fromOwn > third ? 0 : fromOwn < -third ? 2 : 1;
+  }
+  const ORBAActor* ref = REFEREE_actor();
+  const COORD3 at = ref ? ref->RootPosition() : COORD3{0, 0, 0};
+  d.referee[0] = at.x;
+  d.referee[1] = at.y;
+  d.referee[2] = at.z;
+  EVENTBUS_send<116>(d);
+}
+
 void Booking() {
   GameFlow& g = GAME_flow();
   RulesState& r = RULES_state();
   const RulesFoulRecord& f = r.foul;
   if (g_stop.phase == 0) {
     GAME_setState(10, g.restartTeam, nullptr);
+    g_secondYellow = false;
     if (f.booking > 0 && f.fouler) {
       const std::int32_t team = TeamOf(f.fouler);
       const bool off = STATS_bookPlayer(team, f.fouler->id, f.booking);
       const bool second = off && f.booking == 1;
+      g_secondYellow = second;
       STATS_recordBooking(team, f.fouler->id, off, STATS_matchTime(), second);
       if (off) {
         SUBS_cancel(team, f.fouler->id);
         r.sendingOffPending = 1;
       }
     }
-    const std::int32_t card = f.booking;
-    EVENTBUS_send(116, &card, sizeof card);
+    SendFoulDecision(f);
     NextPhase();
   }
   const std::int32_t wait = f.booking > 0 ? 30 : -1;
