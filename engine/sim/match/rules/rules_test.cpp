@@ -309,7 +309,9 @@ TEST_F(RulesTest, FoulsInsideAndOutsideTheBox) {
     const RulesFoulPayload f = Foul(fouler, victim, 0.2f);
     EVENTBUS_send(55, &f, sizeof f);
     EXPECT_TRUE(Saw(117)) << c.name << ": advantage first";
-    Step(60);  // the advantage is called back
+    // The advantage is called back: at once with the fouling side on the
+    // ball, in the box after its longest wait.
+    Step(200);
     EXPECT_EQ(GAME_flow().restartKind, c.kind) << c.name;
     EXPECT_EQ(GAME_flow().restartTeam, 1) << c.name;
     EXPECT_EQ(TEAM_getData(0).stats[TS_FOULS], 1) << c.name;
@@ -882,4 +884,54 @@ TEST_F(RulesTest, TheBookingStepSendsItsDecisionRecord) {
   EXPECT_EQ(g_decision.decision, 4);
   EXPECT_EQ(g_decision.card, 2);
   EXPECT_EQ(g_decision.secondYellow, 0);
+}
+
+// The advantage step by where the foul was and who has the ball: a foul in
+// the fouled side's own box is given at once, one in the offender's box
+// after the longest wait; elsewhere the fouled side on the ball plays on
+// (when no card is due), the offender's side on it has the foul given.
+TEST_F(RulesTest, TheAdvantageIsPlayedOnOrCalledBack) {
+  InPlay();
+  const float hl = K().halfLength;
+  const float own = TEAM_getRecord(0).end == 1 ? 1.0f : -1.0f;  // the offender's own end
+  struct Case {
+    const char* name;
+    float z;
+    int holder;  // -1 nobody, 0 the offender's side, 1 the fouled side
+    std::int32_t booking;
+    int decidedAt;
+    bool playOn;
+  } const cases[] = {
+      {"in the fouled side's box", -own * (hl - 300), 1, 0, 20, false},
+      {"in the offender's box", own * (hl - 300), 1, 0, 191, false},
+      {"fouled side on the ball", 0, 1, 0, 120, true},
+      {"fouled side on the ball, a card due", 0, 1, 1, 20, false},
+      {"offender's side on the ball", 0, 0, 0, 20, false},
+      {"nobody on the ball", 0, -1, 0, 191, false},
+  };
+  for (const Case& c : cases) {
+    RulesFoulRecord& f = RULES_state().foul;
+    f = RulesFoulRecord{};
+    f.kind = 3;
+    f.booking = c.booking;
+    f.fouler = P(0, 5);
+    f.victim = P(1, 9);
+    f.foulSpot = COORD3{100, 0, c.z};
+    BALL_STATE_DEF& b = BALL_state();
+    b.possessor = c.holder < 0 ? nullptr : P(c.holder, 7);
+    b.lastPossessor = b.controller = nullptr;
+    events().clear();
+    STOPPAGE_setStep(17);
+    EXPECT_EQ(RULES_state().advantage, 1) << c.name;
+    int decided = -1;
+    for (int t = 1; t <= 250 && decided < 0; ++t) {
+      CLOCK_state().stoppageTicks = t;
+      STOPPAGE_runStep();
+      if (STOPPAGE_step() != 17) decided = t;  // the booking step may follow
+    }
+    EXPECT_EQ(decided, c.decidedAt) << c.name;
+    EXPECT_EQ(Saw(118) && Saw(119), c.playOn) << c.name;
+    EXPECT_EQ(Saw(56), !c.playOn) << c.name;
+    EXPECT_EQ(RULES_state().advantage, 0) << c.name;
+  }
 }

@@ -115,6 +115,9 @@ void Booking() {
     GAME_setState(10, g.restartTeam, nullptr);
     g_secondYellow = false;
     if (f.booking > 0 && f.fouler) {
+      // A card starts the side's foul tension afresh.
+      const std::int32_t side = TeamOf(f.fouler);
+      if (side == 0 || side == 1) CLOCK_state().teamTension[side] = 0;
       const std::int32_t team = TeamOf(f.fouler);
       const bool off = STATS_bookPlayer(team, f.fouler->id, f.booking);
       const bool second = off && f.booking == 1;
@@ -125,6 +128,10 @@ void Booking() {
         r.sendingOffPending = 1;
       }
     }
+    if (f.victim) r.lastFouled = f.victim;
+    EVENTBUS_send(1);
+    // A foul nobody suffered (a hand ball) names its offender as the victim.
+    if (!f.victim) r.foul.victim = f.fouler;
     SendFoulDecision(f);
     NextPhase();
   }
@@ -181,6 +188,26 @@ void GoalWatch() {
   }
 }
 
+// The advantage's two endings: play goes on (the foul is let go) or the
+// free kick is given after all.
+void PlayOn() {
+  RulesState& r = RULES_state();
+  RulesFoulPayload p{};
+  p.fouler = r.foul.fouler;
+  p.victim = r.foul.victim;
+  p.foulType = r.foul.foulType;
+  End();
+  r.advantage = 0;
+  EVENTBUS_send(119, &p, sizeof p);
+  EVENTBUS_send(118);
+}
+
+void CallBack() {
+  End();
+  RULES_state().advantage = 0;
+  EVENTBUS_send(56);
+}
+
 void Advantage() {
   RulesState& r = RULES_state();
   if (g_stop.phase == 0) {
@@ -188,15 +215,43 @@ void Advantage() {
     NextPhase();
     return;
   }
-  if (Ticks() > 40) {
-    if (!g_stop.indicatorShown) {
-      g_stop.indicatorShown = true;
-      INDICATOR_add(nullptr, 8, 190, 30, 20, 0, 0);
-    }
-    End();
-    r.advantage = 0;
-    EVENTBUS_send(56);
+  const std::int32_t t = Ticks();
+  // Nothing is decided in the first 20 ticks.
+  if (t < 20) return;
+  if (t > 40 && !g_stop.indicatorShown) {
+    g_stop.indicatorShown = true;
+    INDICATOR_add(nullptr, 8, 190, 30, 20, 0, 0);
   }
+  const RulesFoulRecord& f = r.foul;
+  const std::int32_t offender = TeamOf(f.fouler);
+  const std::int32_t victim = f.victim ? TeamOf(f.victim) : (offender >= 0 ? 1 - offender : -1);
+  if (victim < 0) {
+    CallBack();
+    return;
+  }
+  // A foul in the victim's own box gives him the free kick at once.
+  if (PITCH_isInPenaltyAreaOfEnd(TEAM_getRecord(victim).end, &f.foulSpot, 0)) {
+    CallBack();
+    return;
+  }
+  // In the offender's box only the wait decides (a penalty is at stake).
+  if (!PITCH_isInPenaltyAreaOfEnd(TEAM_getRecord(1 - victim).end, &f.foulSpot, 0)) {
+    const BALL_STATE_DEF& b = BALL_state();
+    const Player* u = b.possessor;
+    if (!u && b.lastPossessor && b.lastPossessor != f.victim && b.lastPossessor != f.fouler) u = b.lastPossessor;
+    if (!u) u = b.controller;
+    if (u) {
+      // The fouled side keeps the ball: play on, unless a card is due
+      // to a fouled player still there.
+      if (TeamOf(u) == victim && (!f.victim || f.booking == 0)) {
+        if (t >= 120) PlayOn();
+        return;
+      }
+      CallBack();
+      return;
+    }
+  }
+  if (t >= 191) CallBack();
 }
 
 }  // namespace
