@@ -151,6 +151,7 @@ struct RulesState {
   OffsideCandidate offside[kOffsideCandidates];
   std::int32_t offsideCount;
   float offsideTeamValue[2];
+  std::int32_t offsideTick[2];
   RulesStopRecord stop;
   RulesStoppageRecord stoppage;
   ShootoutRecord shootout;
@@ -205,6 +206,12 @@ void RULES_checkOffside(const Player* p);
 void RULES_clearOffsideCandidates();
 // Ball control records a candidate when the ball is played.
 void RULES_addOffsideCandidate(const Player* p, float margin, const COORD3& position);
+// When p plays the ball: the list and both sides' offside marks start
+// afresh; with offside on and p's most advanced team-mate in the other
+// half, every team-mate but the one on the ball who stands beyond -16 of
+// the offside line becomes a candidate, and a side with candidates is
+// marked (its opponents' line and the tick kept) and event 54 sent.
+void RULES_recordOffsideCandidates(const Player* p);
 void makeDefendersReactToOffside(TEAM_DEF_T* team, const Player* p);
 void RULES_makeDefendersAskForFoul(TEAM_DEF_T* team, const Player* victim);
 void RULES_awardOffside(std::int32_t kind, const Player* p, const COORD3& spot);

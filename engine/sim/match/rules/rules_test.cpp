@@ -935,3 +935,41 @@ TEST_F(RulesTest, TheAdvantageIsPlayedOnOrCalledBack) {
     EXPECT_EQ(RULES_state().advantage, 0) << c.name;
   }
 }
+
+// When the ball is played the team-mates beyond the offside line become
+// candidates and their side is marked; the candidate who then gains the
+// ball is called offside. Off through the options, nobody is recorded.
+TEST_F(RulesTest, PlayingTheBallRecordsTheOffsideCandidates) {
+  EVENTBUS_register(54, 0, &PitchTest::Record);
+  for (const bool on : {true, false}) {
+    Settings::Instance().SetInt("OPTIONS/OFFSIDE", on ? 1 : 0);
+    InPlay();
+    const float s = AttackedSign(0);
+    TEAM_DEF_T& att = TEAM_getRecord(0);
+    for (int i = 1; i < 11; ++i) P(0, i)->actor->SetPosition(COORD3{float(i) * 100 - 500, 0, -s * 1000});
+    Player* forward = P(0, 9);
+    forward->actor->SetPosition(COORD3{0, 0, s * 1800});
+    Player* level = P(0, 10);  // 10 short of the line: still a candidate
+    level->actor->SetPosition(COORD3{300, 0, s * 1390});
+    att.frontLinePlayer = forward;
+    TEAM_getRecord(1).offsideLine = s * 1400;
+    BALL_state().possessor = nullptr;
+    RULES_recordOffsideCandidates(P(0, 6));
+    EXPECT_EQ(RULES_state().offsideCount, on ? 2 : 0) << on;
+    EXPECT_EQ(att.offsideWatch, on ? 1 : 0) << on;
+    EXPECT_EQ(Saw(54), on) << on;
+    if (!on) continue;
+    EXPECT_EQ(RULES_state().offside[0].player, forward);
+    EXPECT_FLOAT_EQ(RULES_state().offside[0].margin, 400.0f);
+    EXPECT_FLOAT_EQ(RULES_state().offsideTeamValue[0], s * 1400);
+    // A man 16 short of it is not recorded.
+    level->actor->SetPosition(COORD3{300, 0, s * 1384});
+    RULES_recordOffsideCandidates(P(0, 6));
+    EXPECT_EQ(RULES_state().offsideCount, 1);
+    // The forward gains the ball: offside, a free kick to the other side.
+    RULES_checkPossession(forward);
+    EXPECT_EQ(GAME_flow().restartKind, RK_FREEKICK);
+    EXPECT_EQ(GAME_flow().restartTeam, 1);
+  }
+  Settings::Instance().SetInt("OPTIONS/OFFSIDE", 1);
+}
