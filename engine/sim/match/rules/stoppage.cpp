@@ -57,6 +57,7 @@ void RestartSetup() {
     // The players keep their distance from the restart until it is taken.
     g.matchFlags |= 0x01u;
     g.focusTarget = 0;
+    g.setPieceFlags = 0;
     IDLES_resetWeights();
     REFEREE_setdestination(k);
     // Pending substitutions go on before the restart's tasks are handed
