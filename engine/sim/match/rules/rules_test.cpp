@@ -52,6 +52,16 @@ class RulesTest : public PitchTest {
     EVENTBUS_send(57, &e, sizeof e);
     b.status &= ~BALLSTATUS_GOAL;
   }
+  // The rules' current foul, as the foul judgement leaves it.
+  static void SetFoul(std::int32_t booking, const Player* fouler, const Player* victim, const COORD3& spot) {
+    RulesFoulRecord& f = RULES_state().foul;
+    f = RulesFoulRecord{};
+    f.kind = 3;
+    f.booking = booking;
+    f.fouler = fouler;
+    f.victim = victim;
+    f.foulSpot = spot;
+  }
   // The end team t attacks (its opponents defend it), as a z sign.
   float AttackedSign(int t) { return TEAM_getRecord(t).end == 1 ? -1.0f : 1.0f; }
   const PitchConstants& K() { return PITCH_constants(); }
@@ -855,13 +865,7 @@ TEST_F(RulesTest, TheBookingStepSendsItsDecisionRecord) {
       {1, -K().boxLine, 3, 2, 1, 0, 2},       // the same player again: second yellow
   };
   for (const Case& c : cases) {
-    RulesFoulRecord& f = RULES_state().foul;
-    f = RulesFoulRecord{};
-    f.kind = 3;
-    f.booking = c.booking;
-    f.fouler = P(0, 5);
-    f.victim = P(1, 5);
-    f.foulSpot = COORD3{200, 0, own * c.z};
+    SetFoul(c.booking, P(0, 5), P(1, 5), COORD3{200, 0, own * c.z});
     g_decisions = 0;
     STOPPAGE_setStep(3);
     ASSERT_EQ(g_decisions, 1);
@@ -910,13 +914,7 @@ TEST_F(RulesTest, TheAdvantageIsPlayedOnOrCalledBack) {
       {"nobody on the ball", 0, -1, 0, 191, false},
   };
   for (const Case& c : cases) {
-    RulesFoulRecord& f = RULES_state().foul;
-    f = RulesFoulRecord{};
-    f.kind = 3;
-    f.booking = c.booking;
-    f.fouler = P(0, 5);
-    f.victim = P(1, 9);
-    f.foulSpot = COORD3{100, 0, c.z};
+    SetFoul(c.booking, P(0, 5), P(1, 9), COORD3{100, 0, c.z});
     BALL_STATE_DEF& b = BALL_state();
     b.possessor = c.holder < 0 ? nullptr : P(c.holder, 7);
     b.lastPossessor = b.controller = nullptr;
