@@ -77,8 +77,9 @@ bool ChantsAllowed() { return g_chantsOn == 1 && AUDIO_matchView().practiceMode 
 // Which events name a player, and the word that holds his side.
 int SideWord(std::int32_t id) {
   switch (id) {
-    case 19: case 55: case 57: case 75: case 101: case 112: case 116: case 122: case 129: case 134: case 135:
+    case 19: case 55: case 57: case 75: case 101: case 112: case 122: case 129: case 134: case 135:
     case 136: case 137: case 142: case 143: return 1;
+    case 116: return AUDIOEVT_FOUL_SIDE;
     case 2: case 58: case 59: return 4;
     case 80: case 81: case 89: case 85: return 4;
     case 84: return 3;
@@ -550,23 +551,27 @@ void AUDIOEVT_listen(std::int32_t id, const void* payload) {
       Trace("EXCITE_onThreatGainsBall");
       EXCITE_onThreatGainsBall(r->side);
       break;
-    case 116:
+    case 116: {
+      const std::int32_t w = r->words[AUDIOEVT_FOUL_CARD];
+      const std::int32_t card = w == 1 || w == 2 ? w : 0;
+      const bool penalty = r->words[AUDIOEVT_FOUL_PENALTY] != 0, second = r->words[AUDIOEVT_FOUL_SECOND] != 0;
       Trace("CROWDREACT_onBooking");
-      CROWDREACT_onBooking(r->words[0] == 1 || r->words[0] == 2 ? r->words[0] : 0, r->side, r->words[2] != 0,
-                           r->words[3] != 0, r->words[4] != 0, F(*r, 5), F(*r, 7));
+      CROWDREACT_onBooking(card, r->side, penalty, second, r->words[AUDIOEVT_FOUL_NEAR_BOX] != 0,
+                           F(*r, AUDIOEVT_FOUL_REFEREE_X), F(*r, AUDIOEVT_FOUL_REFEREE_Z));
       Trace("EXCITE_onBooking");
-      EXCITE_onBooking(r->words[0] == 1 || r->words[0] == 2 ? r->words[0] : 0, r->side);
-      if (r->words[0] == 1 || r->words[0] == 2) {
+      EXCITE_onBooking(card, r->side);
+      if (card != 0) {
         AiSituationMemory& c = g_aiSit;
         c.booking = true;
         c.bookingStamp = v.tick + 1;
-        c.penalty = r->words[2] != 0;
-        c.foulX = F(*r, 5);
-        c.foulZ = F(*r, 7);
+        c.penalty = penalty;
+        c.foulX = F(*r, AUDIOEVT_FOUL_REFEREE_X);
+        c.foulZ = F(*r, AUDIOEVT_FOUL_REFEREE_Z);
         Trace("AiAUDIO_sayRefereeDecision");
-        AiAUDIO_sayRefereeDecision(r->words[0] == 1 ? 2 : (r->words[3] != 0 ? 3 : 4));
+        AiAUDIO_sayRefereeDecision(card == 1 ? 2 : (second ? 3 : 4));
       }
       break;
+    }
     case 130: {
       const bool forHome = r->words[2] != 0, own = r->words[3] != 0;
       // The scorer plays for the side the goal counts for, unless he put it

@@ -45,9 +45,8 @@
 //   111: words 0..2 position, word 3 the restart is a period's kick-off
 //   101, 129, 134: word 0 key, word 1 side
 //   112: word 1 side
-//   116: word 0 the decision kind (1 yellow, 2 red or second yellow), word 1 the offender's side,
-//        word 2 the penalty flag, word 3 the foul's second flag, word 4 the foul lay near the box
-//        the offender's side defends, words 5..7 the referee's position
+//   116: the booking step's FoulDecisionRecord (engine/sim/match/eventbus.h), read by the
+//        AUDIOEVT_FOUL_* words below (its pointers take two words each)
 //   119: word 0 the foul's decision word (bit 0 flag F, bit 4 second booking, bits 8-9 value E, bits 16-23 value R)
 //   122: word 0 the tackler's key, word 1 his side, word 2 the tackled player's key, word 3 the outcome,
 //        word 4 the outcome's last value
@@ -58,8 +57,22 @@
 //   179: word 0 the cue, word 1 its first word
 // A payload shorter than its registered size is never delivered by the bus.
 #include "engine/audio/aiaudio.h"
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+
+#include "engine/sim/match/eventbus.h"
+
+// The 32-bit words of event 116's record: the card (1 yellow, 2 red or
+// second yellow), the penalty flag, the second yellow, the foul near the box
+// the offender's side defends, the referee's x and z, the offender's side.
+constexpr int AUDIOEVT_FOUL_CARD = offsetof(FoulDecisionRecord, card) / 4;
+constexpr int AUDIOEVT_FOUL_PENALTY = offsetof(FoulDecisionRecord, penalty) / 4;
+constexpr int AUDIOEVT_FOUL_SECOND = offsetof(FoulDecisionRecord, secondYellow) / 4;
+constexpr int AUDIOEVT_FOUL_NEAR_BOX = offsetof(FoulDecisionRecord, nearOwnBox) / 4;
+constexpr int AUDIOEVT_FOUL_REFEREE_X = offsetof(FoulDecisionRecord, referee) / 4;
+constexpr int AUDIOEVT_FOUL_REFEREE_Z = AUDIOEVT_FOUL_REFEREE_X + 2;
+constexpr int AUDIOEVT_FOUL_SIDE = offsetof(FoulDecisionRecord, offenderSide) / 4;
 
 constexpr int AUDIOEVT_REGISTRATIONS = 78;
 constexpr int AUDIOEVT_WORDS = 19;  // 76 bytes, the largest payload

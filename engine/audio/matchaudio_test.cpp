@@ -11,6 +11,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_parts.h"
+#include "engine/audio/aisit.h"
 #include "engine/audio/audioevt.h"
 #include "engine/audio/catalogue.h"
 #include "engine/audio/bloom.h"
@@ -370,7 +371,7 @@ TEST_F(MatchAudioTest, EventsStartTheirExcitementEntries) {
   }
   AUDIO_matchView().score[0] = AUDIO_matchView().score[1] = 0;
   // The card entry waits for the presentation's cue.
-  Send(116, Words{}.I(0, 2).I(1, 1));
+  Send(116, Words{}.I(AUDIOEVT_FOUL_CARD, 2).I(AUDIOEVT_FOUL_SIDE, 1));
   EXPECT_FALSE(g_excitement->entries[0][EXCITE_categoryFirst(5) + 3].active);
   Send(179, Words{}.I(0, 1));
   EXPECT_TRUE(g_excitement->entries[0][EXCITE_categoryFirst(5) + 3].active);
@@ -696,6 +697,49 @@ std::string Join(const std::vector<std::string>& v) {
   return out;
 }
 
+// The booking step's record as the rules send it: the card, side, penalty,
+// second yellow and referee words are read where the record puts them, past
+// the offender pointer's two words.
+TEST_F(CrowdRulesTest, TheBookingStepsDecisionRecordIsReadWordForWord) {
+  Put(0, 6, 7, 0.0f, 0.0f);
+  Put(1, 6, 18, 0.0f, 0.0f);
+  g_matchAudioSetup.home.speechLanguage = 1;
+  const int someone = 0;
+  FoulDecisionRecord d{};
+  d.offender = reinterpret_cast<const Player*>(&someone);
+  d.card = 2;
+  d.decision = 3;
+  d.secondYellow = 1;
+  d.penalty = 1;
+  d.offenderSide = 0;
+  d.referee[0] = 120.0f;
+  d.referee[2] = -2400.0f;
+  g_log.clear();
+  g_pitchSound->ohLockout = g_pitchSound->applauseLockout = 0;
+  EVENTBUS_send<116>(d);
+  EXPECT_TRUE(g_aiSit.booking);
+  EXPECT_TRUE(g_aiSit.penalty);
+  EXPECT_EQ(g_aiSit.decisionKind, 3) << "a second yellow";
+  EXPECT_FLOAT_EQ(g_aiSit.foulX, 120.0f);
+  EXPECT_FLOAT_EQ(g_aiSit.foulZ, -2400.0f);
+  Tick(150);
+  // A penalty given away by the home side: anger, then whistles 1.
+  std::vector<std::string> crowd;
+  for (const std::string& l : Classes())
+    if (l.find("rowdevt_") != std::string::npos) crowd.push_back(l);
+  EXPECT_EQ(Join(crowd), "class crowdevt_angry 0 0, class Crowdevt_Whistles 1 0");
+  // A straight red for the away side: the card word says red, the record
+  // no second yellow.
+  d.secondYellow = 0;
+  d.penalty = 0;
+  d.decision = 4;
+  d.offenderSide = 1;
+  EVENTBUS_send<116>(d);
+  EXPECT_EQ(g_aiSit.decisionKind, 4);
+  EXPECT_FALSE(g_aiSit.penalty);
+  EXPECT_EQ(g_crowdReactions->pendingCard, 2);
+}
+
 TEST_F(CrowdRulesTest, FreeKicksTacklesOffencesAndFouls) {
   AudioMatchView& v = AUDIO_matchView();
   g_matchAudioSetup.home.speechLanguage = 0;  // boos
@@ -758,9 +802,9 @@ TEST_F(CrowdRulesTest, BookingsCardsAndTheTunnel) {
   // A penalty given away by a home player, before a French-speaking crowd:
   // anger, then whistles 1.
   g_matchAudioSetup.home.speechLanguage = 1;
-  EXPECT_EQ(Join(After(116, Words{}.I(0, 0).I(1, 0).I(2, 1))), "class crowdevt_angry 0 0, class Crowdevt_Whistles 1 0");
+  EXPECT_EQ(Join(After(116, Words{}.I(AUDIOEVT_FOUL_CARD, 0).I(AUDIOEVT_FOUL_SIDE, 0).I(AUDIOEVT_FOUL_PENALTY, 1))), "class crowdevt_angry 0 0, class Crowdevt_Whistles 1 0");
   // A penalty for the home side that was near the box: cheer and applause.
-  EXPECT_EQ(Join(After(116, Words{}.I(0, 0).I(1, 1).I(2, 1).I(4, 1))),
+  EXPECT_EQ(Join(After(116, Words{}.I(AUDIOEVT_FOUL_CARD, 0).I(AUDIOEVT_FOUL_SIDE, 1).I(AUDIOEVT_FOUL_PENALTY, 1).I(AUDIOEVT_FOUL_NEAR_BOX, 1))),
             "class Crowdevt_Cheer 2 0, class Crowdevt_Applause 2 0");
   // A yellow card for an away player: anger and boos at the decision; the
   // card's cue then by mood.
@@ -780,7 +824,7 @@ TEST_F(CrowdRulesTest, BookingsCardsAndTheTunnel) {
   };
   for (const Card& c : cards) {
     v.moodLevel[0] = c.mood;
-    Send(116, Words{}.I(0, c.card).I(1, c.side));
+    Send(116, Words{}.I(AUDIOEVT_FOUL_CARD, c.card).I(AUDIOEVT_FOUL_SIDE, c.side));
     EXPECT_EQ(g_crowdReactions->pendingCard, c.card);
     Tick(150);
     EXPECT_EQ(Join(After(179, Words{}.I(0, 1))), c.cue) << c.card << " " << c.side << " " << c.mood;
@@ -789,11 +833,11 @@ TEST_F(CrowdRulesTest, BookingsCardsAndTheTunnel) {
   // A home yellow with mood 5 draws nothing, unless the side already has
   // more than two cards.
   v.moodLevel[0] = 5;
-  Send(116, Words{}.I(0, 1).I(1, 0));
+  Send(116, Words{}.I(AUDIOEVT_FOUL_CARD, 1).I(AUDIOEVT_FOUL_SIDE, 0));
   Tick(150);
   EXPECT_EQ(Join(After(179, Words{}.I(0, 2))), "");
   v.cardCount[0][0] = 3;
-  Send(116, Words{}.I(0, 1).I(1, 0));
+  Send(116, Words{}.I(AUDIOEVT_FOUL_CARD, 1).I(AUDIOEVT_FOUL_SIDE, 0));
   Tick(150);
   EXPECT_EQ(Join(After(179, Words{}.I(0, 2))), "class crowdevt_angry 0 0, class Crowdevt_Heckles 2 0, class Crowdevt_Boos 2 0");
   // The tunnel filter and the flash.
@@ -808,7 +852,7 @@ TEST_F(CrowdRulesTest, BookingsCardsAndTheTunnel) {
   g_matchAudioSetup.home.speechLanguage = 0;
   SFX_startLoop(0, CROWD_END_WHISTLES_SLOT, 0);
   g_crowdReactions->endWhistlesRunning = true;
-  Send(116, Words{}.I(1, 1));
+  Send(116, Words{}.I(AUDIOEVT_FOUL_SIDE, 1));
   EXPECT_FALSE(g_crowdReactions->endWhistlesRunning);
   Tick(150);
   Put(0, 9, 10, 0.0f, 1800.0f);
@@ -1384,7 +1428,7 @@ TEST_F(MatchAudioTest, ReactionsRunInTheirOrder) {
       {187, Words{}, "CROWDREACT_onMatchEnd EXCITE_onMatchEnd"},
       {59, Words{}, "CROWDREACT_onWhistle EXCITE_onRestartWhistle"},
       {58, Words{}, "CROWDREACT_onWhistle AiAUDIO_deadBallCue"},
-      {116, Words{}.I(0, 1), "CROWDREACT_onBooking EXCITE_onBooking AiAUDIO_sayRefereeDecision"},
+      {116, Words{}.I(AUDIOEVT_FOUL_CARD, 1), "CROWDREACT_onBooking EXCITE_onBooking AiAUDIO_sayRefereeDecision"},
       {142, Words{}, "CROWDREACT_onBallReached EXCITE_onBallReached"},
       {179, Words{}, "CROWDREACT_onPresentationCue EXCITE_onCardShown AiAUDIO_onPresentationCue"},
       {135, Words{}, "CROWDREACT_onCollision AUDIOEVT_contactStep"},

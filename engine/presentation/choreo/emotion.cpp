@@ -101,7 +101,6 @@ constexpr const char* kSaveKinds[5] = {"REALLY_EASY", "EASY", "MEDIUM", "HARD", 
 // Which payload words are players (bit i: word i), by event.
 constexpr std::uint32_t kPlayerFirst = 0x1;       // word 0 a player
 constexpr std::uint32_t kTwoPlayers = 0x3;        // the rules' decision records
-constexpr std::uint32_t kFoulWords = 0x1 | 0x8;   // word 0 a player, word 3 the foul record
 
 float EmoSetting(const char* key, float builtIn) { return Settings::Instance().GetFloatOr(key, builtIn); }
 
@@ -186,7 +185,7 @@ void EmotionalEngine::Start() {
     static constexpr struct {
         std::int32_t id, bytes;
     } kListens[] = {{2, 76},  {4, 16},  {14, 76}, {19, 36},  {24, 8},   {49, 28},  {51, 28}, {61, 24},
-                    {62, 24}, {80, 76}, {81, 76}, {85, 44},  {91, 76},  {112, 76}, {116, 68}, {198, 12}};
+                    {62, 24}, {80, 76}, {81, 76}, {85, 44},  {91, 76},  {112, 76}, {116, 76}, {198, 12}};
     for (const auto& l : kListens) EVENTBUS_register(l.id, l.bytes, &EmotionalEngine::OnEvent);
     e->started_ = true;
 }
@@ -427,16 +426,18 @@ void EmotionalEngine::OnEvent(std::int32_t id, const void* payload) {
             break;
         }
         case 116: {
-            const int fouler = PayloadInt(payload, 15, kFoulWords);
+            const auto* decision = static_cast<const FoulDecisionRecord*>(payload);
+            if (!decision) break;
+            const int fouler = decision->offenderSide;
             if (fouler < 0 || fouler > 1) break;
             const int fouled = 1 - fouler;
-            const std::int32_t card = PayloadInt(payload, 12, kFoulWords);
+            const std::int32_t card = decision->decision;
             if (card == 2) e->Add(fouled, "YELLOW_CARD_FOULEE");
             if (card == 3 || card == 4) {
                 e->Add(fouled, "RED_CARD_FOULEE");
                 e->Add(fouler, "RED_CARD_FOULER");
             }
-            const void* record = PayloadPointer(payload, 3, kFoulWords);
+            const void* record = decision->foul;
             if (record && PayloadInt(record, 4) != 0) {
                 e->Add(fouled, "PK_FOULEE");
                 e->Add(fouler, "PK_FOULER");

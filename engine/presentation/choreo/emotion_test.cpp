@@ -9,6 +9,7 @@
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/settings/settings_testing.h"
 #include "engine/sim/match/eventbus.h"
+#include "engine/sim/match/rules/rules.h"
 
 namespace {
 
@@ -195,6 +196,39 @@ TEST_F(Emotion, ASavedPenaltyMovesBothSidesByThePenaltyDeltas) {
     EVENTBUS_send(85, &save, sizeof save);  // a hard save in open play
     EXPECT_NEAR(EmotionalEngine::GetEmotion(1), 0.25f + 0.08f, 1e-6);
     EXPECT_NEAR(EmotionalEngine::GetEmotion(0), -0.15f + 0.04f, 1e-6);
+}
+
+// The booking step's record: the fouling side, the decision code and the
+// foul record's penalty flag.
+TEST_F(Emotion, FoulDecisionsMoveTheSidesByCardAndPenalty) {
+    Begin();
+    Settings::Instance().SetFloat("EMOTIONAL/EMOTION_GEM_0_REGULAR_MIN", -1.0f);
+    Settings::Instance().SetFloat("EMOTIONAL/EMOTION_GEM_0_REGULAR_MAX", 1.0f);
+    EmotionalEngine::Destroy();
+    Begin();
+    struct Case {
+        std::int32_t decision, offenderSide, penalty;
+        float home, away;  // the change of each side
+    } const cases[] = {
+        {1, 0, 0, 0.0f, 0.0f},             // no card
+        {2, 0, 0, 0.0f, 0.05f},            // yellow: the fouled side
+        {3, 1, 0, 0.25f, -0.25f},          // second yellow
+        {4, 0, 0, -0.25f, 0.25f},          // red
+        {1, 1, 1, 0.2f, 0.0f - 0.2f},      // a penalty, no card
+    };
+    for (const Case& c : cases) {
+        RulesFoulRecord foul{};
+        foul.inPenaltyArea = c.penalty;
+        FoulDecisionRecord d{};
+        d.offender = reinterpret_cast<const Player*>(&match.players[c.offenderSide]);
+        d.foul = &foul;
+        d.decision = c.decision;
+        d.offenderSide = c.offenderSide;
+        const float home = EmotionalEngine::GetEmotion(0), away = EmotionalEngine::GetEmotion(1);
+        EVENTBUS_send<116>(d);
+        EXPECT_NEAR(EmotionalEngine::GetEmotion(0) - home, c.home, 1e-6) << c.decision << " " << c.penalty;
+        EXPECT_NEAR(EmotionalEngine::GetEmotion(1) - away, c.away, 1e-6) << c.decision << " " << c.penalty;
+    }
 }
 
 TEST_F(Emotion, PeriodStartWithoutTheShootoutByteOnlyClampsAndPublishes) {

@@ -114,6 +114,11 @@ struct GameFlow {
   std::int32_t looseBallTicks;
   float previousKickPower[2];
   std::int32_t eventsSent;
+  // The set piece being set up: 0x80 once the set play has lined up its
+  // wall, whose middle is wallMiddle (the others keep their distance from
+  // the wall rather than from the ball). Cleared at each restart set-up.
+  std::uint32_t setPieceFlags;
+  COORD3 wallMiddle;
 };
 
 GameFlow& GAME_flow();

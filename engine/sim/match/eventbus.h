@@ -18,7 +18,7 @@ inline constexpr std::uint8_t kEventPayloadBytes[kEventIdCount] = {
     76, 24, 24, 0, 76, 28, 24, 24, 0, 76, 0, 0, 0, 0, 0,  // 60
     76, 0, 0, 0, 8, 76, 76, 8, 0, 76, 44, 0, 0, 4, 76,  // 75
     76, 76, 0, 0, 0, 76, 76, 76, 76, 0, 76, 76, 0, 76, 76,  // 90
-    0, 76, 0, 76, 0, 76, 76, 76, 0, 0, 76, 68, 0, 0, 68,  // 105
+    0, 76, 0, 76, 0, 76, 76, 76, 0, 0, 76, 76, 0, 0, 68,  // 105
     68, 68, 68, 68, 0, 68, 76, 0, 0, 68, 28, 0, 0, 28, 76,  // 120
     76, 76, 76, 76, 0, 8, 0, 28, 12, 4, 0, 0, 0, 0, 0,  // 135
     4, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // 150
@@ -59,6 +59,29 @@ struct KickEventRecord {
   std::int32_t flags;
   std::int32_t ticks;
 };
+struct RulesFoulRecord;
+// Event 116: the referee's decision on a foul, sent by the booking step.
+// The listeners read it by word, where the two pointers (words 0 and 3)
+// take a pointer's room and every other word is 32 bits.
+struct FoulDecisionRecord {
+  const Player* offender;       // word 0
+  std::int32_t card;            // 1: 0 none, 1 yellow, 2 red or second yellow
+  std::int32_t penalty;         // 2: the foul gives a penalty
+  const RulesFoulRecord* foul;  // 3: the rules' foul record
+  std::int32_t secondYellow;    // 4
+  // 5: the foul lay within 10 yards of the box the offender's side defends.
+  std::int32_t nearOwnBox;
+  float referee[3];             // 6-8: where the referee stands
+  std::int32_t zone;            // 9: the third of the pitch from the offender's own end (0-2)
+  std::int32_t victimSide;      // 10
+  std::int32_t reserved11;
+  std::int32_t decision;        // 12: 1 no card, 2 yellow, 3 second yellow, 4 red
+  std::int32_t offenderKey;     // 13
+  std::int32_t reserved14;
+  std::int32_t offenderSide;    // 15
+  std::int32_t reserved16;
+};
+
 // Event 171: a notice for the commentary.
 struct EventNotice {
   std::int32_t code;

@@ -74,6 +74,23 @@ void AdjustWideBallOut(COORD3* b) {
     *b = COORD3{SignOrPlus(b->x) * k.halfWidth, 0, SignOrPlus(b->z) * k.halfLength / 2};
 }
 
+// Completes the ball-out record once the decision is set up: the restart
+// is due when the running stoppage step's wait ends (50 ticks before the
+// restart-ready cue of step 15, 60 for a goal's step 6).
+void NoteStoppage(std::int32_t kind, const Player* last) {
+  RulesStoppageRecord& rec = g_rules.stoppage;
+  const bool goalLine = kind != 1;
+  if (goalLine) rec.bits |= STOPREC_GOAL_LINE;
+  if (rec.contested) rec.bits |= goalLine ? STOPREC_CONTESTED_GOAL_LINE : STOPREC_CONTESTED_TOUCHLINE;
+  const std::int32_t step = STOPPAGE_step();
+  rec.restartDueTick = rec.outTick + (step == 15 ? 51 : step == 6 ? 61 : 0);
+  rec.restartSpot = g_rules.restartSpot;
+  // After a contested exit the one who would appeal: the toucher's
+  // team-mate nearest the point where it went out.
+  if (rec.contested && last && last->team)
+    rec.named = TEAM_findNearestPlayer(last->team, rec.outPoint, last->slot, nullptr);
+}
+
 void SendNearMiss(const Player* last) {
   NearMissInfo n{};
   RULES_nearMissInfo(&n, last);
@@ -392,9 +409,11 @@ void RULES_decideBallOut() {
   const std::int32_t mode = g.practiceMode;
   g_rules.restartTaker = nullptr;
   const Player* last = ball.lastKicker ? ball.lastKicker : (ball.possessor ? ball.possessor : ball.lastPossessor);
-  if (!(ball.lastTouchKickFlags & 0x04) && last) {
+  const bool shot = (ball.lastTouchKickFlags & 0x04) != 0;
+  bool close = false;
+  if (!shot && last) {
     const Player* opp = PLAYER_findNearestOpponent(last);
-    bool close = ball.opponentCloseAtKick != 0;
+    close = ball.opponentCloseAtKick != 0;
     if (opp) {
       const COORD3 a = last->Position(), b = opp->Position();
       close = close || COORD3_distanceSqXZ(&a, &b) < kCloseSq;
@@ -406,6 +425,15 @@ void RULES_decideBallOut() {
     } p{last, B, std::uint8_t(close)};
     EVENTBUS_send(201, &p, sizeof p);
   }
+  // Noted before the decision: the set-ups below read nothing of it, and a
+  // practice restart that returns early still leaves a sound record.
+  RulesStoppageRecord& rec = g_rules.stoppage;
+  rec = RulesStoppageRecord{};
+  rec.outTick = g.tick;
+  rec.restartDueTick = g.tick;
+  rec.outPoint = B;
+  rec.contested = close ? 1 : 0;
+  if (shot) rec.bits |= STOPREC_SHOT;
   const bool goalFlag = (ball.status & BALLSTATUS_GOAL) != 0;
   const bool practiceHandling = !(mode == 0 || ((mode == 10 || mode == 11 || mode == 27) && g.practicePlayersCpu > 1) ||
                                   mode == 30 || mode == 34);
@@ -521,6 +549,7 @@ void RULES_decideBallOut() {
     team = 1 - t;
     SendDecision(50, last, 1, team);
   }
+  NoteStoppage(kind, last);
   if (g.gameState == 7) {
     g_rules.lastDecisionKind = 18;
     g_rules.lastDecisionTeam = 2;

@@ -289,6 +289,35 @@ void RULES_addOffsideCandidate(const Player* p, float margin, const COORD3& posi
   r.offside[r.offsideCount++] = OffsideCandidate{p, margin, position, 0};
 }
 
+void RULES_recordOffsideCandidates(const Player* p) {
+  RulesState& r = RULES_state();
+  RULES_clearOffsideCandidates();
+  TEAM_getRecord(0).offsideWatch = TEAM_getRecord(1).offsideWatch = 0;
+  const std::int32_t state = GAME_flow().gameState;
+  if (state == GS_PENALTY || state == 6 || !RULES_offsidesOn() || !p || !p->team) return;
+  TEAM_DEF_T& side = *p->team;
+  const Player* front = side.frontLinePlayer;
+  if (!front || front == p || !side.opponent) return;
+  // The most advanced man in his own half: nobody can be offside.
+  const float ownZ = front->GetOwnGoalLineZ();
+  if (SIM_abs(front->Position().z - ownZ) <= PITCH_constants().halfLength) return;
+  const Player* onBall = BALL_state().possessor;
+  bool marked = false;
+  for (int i = 0; i < side.playerCount && i < 11; ++i) {
+    const Player* q = side.players[i];
+    if (!q || q == onBall) continue;
+    const float margin = q->GetDepthBeyondOffsideLine();
+    if (margin <= -16) continue;
+    RULES_addOffsideCandidate(q, margin, q->Position());
+    marked = true;
+  }
+  if (!marked) return;
+  side.offsideWatch = 1;
+  r.offsideTeamValue[side.index & 1] = side.opponent->offsideLine;
+  r.offsideTick[side.index & 1] = GAME_flow().tick;
+  EVENTBUS_send(54);
+}
+
 void RULES_checkOffside(const Player* p) {
   RulesState& r = RULES_state();
   if (!p || !p->team || !p->team->offsideWatch) {

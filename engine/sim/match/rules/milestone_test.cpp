@@ -85,6 +85,10 @@ class MilestoneTest : public PitchTest {
         f.severity = 0.2f;
         f.foulType = 1;
         f.clearFoul = 1;
+        // Nobody of the fouled side has the ball: no advantage to play,
+        // the free kick is given.
+        BALL_state().possessor = BALL_state().controller = nullptr;
+        BALL_state().lastPossessor = f.fouler;
         EVENTBUS_send(55, &f, sizeof f);
         break;
       }

@@ -5,6 +5,7 @@
 // and forfeits, and the handler of the clock and restart events that moves
 // the stoppage sequence on. The referee's and the linesmen's actors are
 // referee.h.
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/platform/util/engmath.h"
@@ -47,17 +48,21 @@ struct RulesFoulPayload {
 };
 
 // The current foul (also handed to the set-play controller for an offside).
+// Event 116 hands it on by pointer and its listeners read the penalty flag
+// as its fifth word: keep the first five words in this order.
 struct RulesFoulRecord {
   std::int32_t kind;     // 3 foul, 7 offside
   std::int32_t booking;  // 0 none, 1 yellow, 2 red
-  std::int32_t inPenaltyArea;
   std::int32_t tick;
   std::int32_t foulType;
+  std::int32_t inPenaltyArea;
   COORD3 foulSpot;
   const Player* fouler;
   const Player* victim;
   std::uint8_t ignoreSeverity;
 };
+
+static_assert(offsetof(RulesFoulRecord, inPenaltyArea) == 4 * sizeof(std::int32_t));
 
 struct OffsideCandidate {
   const Player* player;
@@ -101,6 +106,28 @@ struct NearMissInfo {
   std::uint32_t positionBits;
 };
 
+// What the rules noted of the ball's last exit from play, for the players'
+// reactions to it: the tick it went out and the tick the restart is due,
+// where it left the pitch, the restart spot, whether the exit was contested
+// (an opponent close to the last toucher, or the ball's contest flag; never
+// after a shot), the player it names (after a contested exit the toucher's
+// team-mate nearest the out point, who would appeal) and the bits below.
+enum : std::uint32_t {
+  STOPREC_GOAL_LINE = 0x01,           // over a goal line
+  STOPREC_CONTESTED_TOUCHLINE = 0x02,  // a contested exit over a touchline
+  STOPREC_CONTESTED_GOAL_LINE = 0x04,  // a contested exit over a goal line
+  STOPREC_SHOT = 0x10,                // the last kick was a shot
+};
+struct RulesStoppageRecord {
+  std::int32_t outTick;
+  std::int32_t restartDueTick;
+  COORD3 outPoint;
+  COORD3 restartSpot;
+  const Player* named;
+  std::uint8_t contested;
+  std::uint32_t bits;
+};
+
 struct RulesState {
   COORD3 restartReference;
   COORD3 previousReference;
@@ -124,7 +151,9 @@ struct RulesState {
   OffsideCandidate offside[kOffsideCandidates];
   std::int32_t offsideCount;
   float offsideTeamValue[2];
+  std::int32_t offsideTick[2];
   RulesStopRecord stop;
+  RulesStoppageRecord stoppage;
   ShootoutRecord shootout;
   const Player* currentKicker;
   const Player* previousKicker;
@@ -184,6 +213,12 @@ void RULES_checkOffside(const Player* p);
 void RULES_clearOffsideCandidates();
 // Ball control records a candidate when the ball is played.
 void RULES_addOffsideCandidate(const Player* p, float margin, const COORD3& position);
+// When p plays the ball: the list and both sides' offside marks start
+// afresh; with offside on and p's most advanced team-mate in the other
+// half, every team-mate but the one on the ball who stands beyond -16 of
+// the offside line becomes a candidate, and a side with candidates is
+// marked (its opponents' line and the tick kept) and event 54 sent.
+void RULES_recordOffsideCandidates(const Player* p);
 void makeDefendersReactToOffside(TEAM_DEF_T* team, const Player* p);
 void RULES_makeDefendersAskForFoul(TEAM_DEF_T* team, const Player* victim);
 void RULES_awardOffside(std::int32_t kind, const Player* p, const COORD3& spot);

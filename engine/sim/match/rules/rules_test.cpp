@@ -52,6 +52,16 @@ class RulesTest : public PitchTest {
     EVENTBUS_send(57, &e, sizeof e);
     b.status &= ~BALLSTATUS_GOAL;
   }
+  // The rules' current foul, as the foul judgement leaves it.
+  static void SetFoul(std::int32_t booking, const Player* fouler, const Player* victim, const COORD3& spot) {
+    RulesFoulRecord& f = RULES_state().foul;
+    f = RulesFoulRecord{};
+    f.kind = 3;
+    f.booking = booking;
+    f.fouler = fouler;
+    f.victim = victim;
+    f.foulSpot = spot;
+  }
   // The end team t attacks (its opponents defend it), as a z sign.
   float AttackedSign(int t) { return TEAM_getRecord(t).end == 1 ? -1.0f : 1.0f; }
   const PitchConstants& K() { return PITCH_constants(); }
@@ -309,7 +319,9 @@ TEST_F(RulesTest, FoulsInsideAndOutsideTheBox) {
     const RulesFoulPayload f = Foul(fouler, victim, 0.2f);
     EVENTBUS_send(55, &f, sizeof f);
     EXPECT_TRUE(Saw(117)) << c.name << ": advantage first";
-    Step(60);  // the advantage is called back
+    // The advantage is called back: at once with the fouling side on the
+    // ball, in the box after its longest wait.
+    Step(200);
     EXPECT_EQ(GAME_flow().restartKind, c.kind) << c.name;
     EXPECT_EQ(GAME_flow().restartTeam, 1) << c.name;
     EXPECT_EQ(TEAM_getData(0).stats[TS_FOULS], 1) << c.name;
@@ -826,3 +838,136 @@ TEST_F(RulesTest, TheTeamMateWhoPassedToTheScorerGetsTheAssist) {
 }
 
 }  // namespace
+
+namespace {
+FoulDecisionRecord g_decision;
+int g_decisions = 0;
+void CaptureDecision(std::int32_t, const void* payload) {
+  g_decision = *static_cast<const FoulDecisionRecord*>(payload);
+  ++g_decisions;
+}
+}  // namespace
+
+// The booking step's event 116: one record for the crowd, the commentary
+// and the emotions, with the decision code, the card and its second yellow,
+// the sides, the foul record and where the foul lay.
+TEST_F(RulesTest, TheBookingStepSendsItsDecisionRecord) {
+  InPlay();
+  EVENTBUS_register(116, kEventPayloadBytes[116], CaptureDecision);
+  const float own = TEAM_getRecord(0).end == 1 ? 1.0f : -1.0f;
+  struct Case {
+    std::int32_t booking;
+    float z;  // from team 0's own goal line, along the pitch
+    std::int32_t decision, card, second, nearBox, zone;
+  } const cases[] = {
+      {0, K().boxLine - 300, 1, 0, 0, 1, 0},  // no card, just outside his own box
+      {1, 0, 2, 1, 0, 0, 1},                  // a yellow at the centre
+      {1, -K().boxLine, 3, 2, 1, 0, 2},       // the same player again: second yellow
+  };
+  for (const Case& c : cases) {
+    SetFoul(c.booking, P(0, 5), P(1, 5), COORD3{200, 0, own * c.z});
+    g_decisions = 0;
+    STOPPAGE_setStep(3);
+    ASSERT_EQ(g_decisions, 1);
+    EXPECT_EQ(g_decision.decision, c.decision) << c.booking << " " << c.z;
+    EXPECT_EQ(g_decision.card, c.card);
+    EXPECT_EQ(g_decision.secondYellow, c.second);
+    EXPECT_EQ(g_decision.nearOwnBox, c.nearBox);
+    EXPECT_EQ(g_decision.zone, c.zone);
+    EXPECT_EQ(g_decision.offender, P(0, 5));
+    EXPECT_EQ(g_decision.offenderSide, 0);
+    EXPECT_EQ(g_decision.victimSide, 1);
+    EXPECT_EQ(g_decision.offenderKey, P(0, 5)->id);
+    EXPECT_EQ(g_decision.foul, &RULES_state().foul);
+    STOPPAGE_setStep(0);
+  }
+  // A straight red.
+  RULES_state().foul.fouler = P(0, 6);
+  RULES_state().foul.booking = 2;
+  STOPPAGE_setStep(3);
+  EXPECT_EQ(g_decision.decision, 4);
+  EXPECT_EQ(g_decision.card, 2);
+  EXPECT_EQ(g_decision.secondYellow, 0);
+}
+
+// The advantage step by where the foul was and who has the ball: a foul in
+// the fouled side's own box is given at once, one in the offender's box
+// after the longest wait; elsewhere the fouled side on the ball plays on
+// (when no card is due), the offender's side on it has the foul given.
+TEST_F(RulesTest, TheAdvantageIsPlayedOnOrCalledBack) {
+  InPlay();
+  const float hl = K().halfLength;
+  const float own = TEAM_getRecord(0).end == 1 ? 1.0f : -1.0f;  // the offender's own end
+  struct Case {
+    const char* name;
+    float z;
+    int holder;  // -1 nobody, 0 the offender's side, 1 the fouled side
+    std::int32_t booking;
+    int decidedAt;
+    bool playOn;
+  } const cases[] = {
+      {"in the fouled side's box", -own * (hl - 300), 1, 0, 20, false},
+      {"in the offender's box", own * (hl - 300), 1, 0, 191, false},
+      {"fouled side on the ball", 0, 1, 0, 120, true},
+      {"fouled side on the ball, a card due", 0, 1, 1, 20, false},
+      {"offender's side on the ball", 0, 0, 0, 20, false},
+      {"nobody on the ball", 0, -1, 0, 191, false},
+  };
+  for (const Case& c : cases) {
+    SetFoul(c.booking, P(0, 5), P(1, 9), COORD3{100, 0, c.z});
+    BALL_STATE_DEF& b = BALL_state();
+    b.possessor = c.holder < 0 ? nullptr : P(c.holder, 7);
+    b.lastPossessor = b.controller = nullptr;
+    events().clear();
+    STOPPAGE_setStep(17);
+    EXPECT_EQ(RULES_state().advantage, 1) << c.name;
+    int decided = -1;
+    for (int t = 1; t <= 250 && decided < 0; ++t) {
+      CLOCK_state().stoppageTicks = t;
+      STOPPAGE_runStep();
+      if (STOPPAGE_step() != 17) decided = t;  // the booking step may follow
+    }
+    EXPECT_EQ(decided, c.decidedAt) << c.name;
+    EXPECT_EQ(Saw(118) && Saw(119), c.playOn) << c.name;
+    EXPECT_EQ(Saw(56), !c.playOn) << c.name;
+    EXPECT_EQ(RULES_state().advantage, 0) << c.name;
+  }
+}
+
+// When the ball is played the team-mates beyond the offside line become
+// candidates and their side is marked; the candidate who then gains the
+// ball is called offside. Off through the options, nobody is recorded.
+TEST_F(RulesTest, PlayingTheBallRecordsTheOffsideCandidates) {
+  EVENTBUS_register(54, 0, &PitchTest::Record);
+  for (const bool on : {true, false}) {
+    Settings::Instance().SetInt("OPTIONS/OFFSIDE", on ? 1 : 0);
+    InPlay();
+    const float s = AttackedSign(0);
+    TEAM_DEF_T& att = TEAM_getRecord(0);
+    for (int i = 1; i < 11; ++i) P(0, i)->actor->SetPosition(COORD3{float(i) * 100 - 500, 0, -s * 1000});
+    Player* forward = P(0, 9);
+    forward->actor->SetPosition(COORD3{0, 0, s * 1800});
+    Player* level = P(0, 10);  // 10 short of the line: still a candidate
+    level->actor->SetPosition(COORD3{300, 0, s * 1390});
+    att.frontLinePlayer = forward;
+    TEAM_getRecord(1).offsideLine = s * 1400;
+    BALL_state().possessor = nullptr;
+    RULES_recordOffsideCandidates(P(0, 6));
+    EXPECT_EQ(RULES_state().offsideCount, on ? 2 : 0) << on;
+    EXPECT_EQ(att.offsideWatch, on ? 1 : 0) << on;
+    EXPECT_EQ(Saw(54), on) << on;
+    if (!on) continue;
+    EXPECT_EQ(RULES_state().offside[0].player, forward);
+    EXPECT_FLOAT_EQ(RULES_state().offside[0].margin, 400.0f);
+    EXPECT_FLOAT_EQ(RULES_state().offsideTeamValue[0], s * 1400);
+    // A man 16 short of it is not recorded.
+    level->actor->SetPosition(COORD3{300, 0, s * 1384});
+    RULES_recordOffsideCandidates(P(0, 6));
+    EXPECT_EQ(RULES_state().offsideCount, 1);
+    // The forward gains the ball: offside, a free kick to the other side.
+    RULES_checkPossession(forward);
+    EXPECT_EQ(GAME_flow().restartKind, RK_FREEKICK);
+    EXPECT_EQ(GAME_flow().restartTeam, 1);
+  }
+  Settings::Instance().SetInt("OPTIONS/OFFSIDE", 1);
+}

@@ -28,6 +28,8 @@
 namespace {
 
 StoppageState g_stop;
+// The booking step's card was a second yellow (a red for the commentary).
+bool g_secondYellow = false;
 bool g_presentationRuns = false;
 
 std::int32_t Ticks() { return CLOCK_state().stoppageTicks; }
@@ -55,6 +57,7 @@ void RestartSetup() {
     // The players keep their distance from the restart until it is taken.
     g.matchFlags |= 0x01u;
     g.focusTarget = 0;
+    g.setPieceFlags = 0;
     IDLES_resetWeights();
     REFEREE_setdestination(k);
     // Pending substitutions go on before the restart's tasks are handed
@@ -74,24 +77,63 @@ void RestartSetup() {
   End();
 }
 
+// Event 116: the decision on the foul for the crowd, the commentary and
+// the players' emotions.
+void SendFoulDecision(const RulesFoulRecord& f) {
+  FoulDecisionRecord d{};
+  const bool red = f.booking == 2 || g_secondYellow;
+  d.offender = f.fouler;
+  d.card = f.booking == 0 ? 0 : red ? 2 : 1;
+  d.decision = f.booking == 0 ? 1 : g_secondYellow ? 3 : red ? 4 : 2;
+  d.secondYellow = g_secondYellow ? 1 : 0;
+  d.penalty = f.inPenaltyArea;
+  d.foul = &f;
+  const std::int32_t side = TeamOf(f.fouler);
+  d.offenderSide = side;
+  d.victimSide = f.victim ? TeamOf(f.victim) : (side >= 0 ? 1 - side : -1);
+  d.offenderKey = f.fouler ? f.fouler->id : 0;
+  if (side == 0 || side == 1) {
+    const std::int32_t end = TEAM_getRecord(side).end;
+    d.nearOwnBox = PITCH_isInPenaltyAreaOfEnd(end, &f.foulSpot, -480.0f) ? 1 : 0;
+    // The thirds run from the offender's own goal line (at +z for end 1).
+    const float third = PITCH_constants().fractions[1];
+    const float fromOwn = end == 1 ? f.foulSpot.z : -f.foulSpot.z;
+    d.zone = fromOwn > third ? 0 : fromOwn < -third ? 2 : 1;
+  }
+  const ORBAActor* ref = REFEREE_actor();
+  const COORD3 at = ref ? ref->RootPosition() : COORD3{0, 0, 0};
+  d.referee[0] = at.x;
+  d.referee[1] = at.y;
+  d.referee[2] = at.z;
+  EVENTBUS_send<116>(d);
+}
+
 void Booking() {
   GameFlow& g = GAME_flow();
   RulesState& r = RULES_state();
   const RulesFoulRecord& f = r.foul;
   if (g_stop.phase == 0) {
     GAME_setState(10, g.restartTeam, nullptr);
+    g_secondYellow = false;
     if (f.booking > 0 && f.fouler) {
+      // A card starts the side's foul tension afresh.
+      const std::int32_t side = TeamOf(f.fouler);
+      if (side == 0 || side == 1) CLOCK_state().teamTension[side] = 0;
       const std::int32_t team = TeamOf(f.fouler);
       const bool off = STATS_bookPlayer(team, f.fouler->id, f.booking);
       const bool second = off && f.booking == 1;
+      g_secondYellow = second;
       STATS_recordBooking(team, f.fouler->id, off, STATS_matchTime(), second);
       if (off) {
         SUBS_cancel(team, f.fouler->id);
         r.sendingOffPending = 1;
       }
     }
-    const std::int32_t card = f.booking;
-    EVENTBUS_send(116, &card, sizeof card);
+    if (f.victim) r.lastFouled = f.victim;
+    EVENTBUS_send(1);
+    // A foul nobody suffered (a hand ball) names its offender as the victim.
+    if (!f.victim) r.foul.victim = f.fouler;
+    SendFoulDecision(f);
     NextPhase();
   }
   const std::int32_t wait = f.booking > 0 ? 30 : -1;
@@ -147,6 +189,26 @@ void GoalWatch() {
   }
 }
 
+// The advantage's two endings: play goes on (the foul is let go) or the
+// free kick is given after all.
+void PlayOn() {
+  RulesState& r = RULES_state();
+  RulesFoulPayload p{};
+  p.fouler = r.foul.fouler;
+  p.victim = r.foul.victim;
+  p.foulType = r.foul.foulType;
+  End();
+  r.advantage = 0;
+  EVENTBUS_send(119, &p, sizeof p);
+  EVENTBUS_send(118);
+}
+
+void CallBack() {
+  End();
+  RULES_state().advantage = 0;
+  EVENTBUS_send(56);
+}
+
 void Advantage() {
   RulesState& r = RULES_state();
   if (g_stop.phase == 0) {
@@ -154,15 +216,43 @@ void Advantage() {
     NextPhase();
     return;
   }
-  if (Ticks() > 40) {
-    if (!g_stop.indicatorShown) {
-      g_stop.indicatorShown = true;
-      INDICATOR_add(nullptr, 8, 190, 30, 20, 0, 0);
-    }
-    End();
-    r.advantage = 0;
-    EVENTBUS_send(56);
+  const std::int32_t t = Ticks();
+  // Nothing is decided in the first 20 ticks.
+  if (t < 20) return;
+  if (t > 40 && !g_stop.indicatorShown) {
+    g_stop.indicatorShown = true;
+    INDICATOR_add(nullptr, 8, 190, 30, 20, 0, 0);
   }
+  const RulesFoulRecord& f = r.foul;
+  const std::int32_t offender = TeamOf(f.fouler);
+  const std::int32_t victim = f.victim ? TeamOf(f.victim) : (offender >= 0 ? 1 - offender : -1);
+  if (victim < 0) {
+    CallBack();
+    return;
+  }
+  // A foul in the victim's own box gives him the free kick at once.
+  if (PITCH_isInPenaltyAreaOfEnd(TEAM_getRecord(victim).end, &f.foulSpot, 0)) {
+    CallBack();
+    return;
+  }
+  // In the offender's box only the wait decides (a penalty is at stake).
+  if (!PITCH_isInPenaltyAreaOfEnd(TEAM_getRecord(1 - victim).end, &f.foulSpot, 0)) {
+    const BALL_STATE_DEF& b = BALL_state();
+    const Player* u = b.possessor;
+    if (!u && b.lastPossessor && b.lastPossessor != f.victim && b.lastPossessor != f.fouler) u = b.lastPossessor;
+    if (!u) u = b.controller;
+    if (u) {
+      // The fouled side keeps the ball: play on, unless a card is due
+      // to a fouled player still there.
+      if (TeamOf(u) == victim && (!f.victim || f.booking == 0)) {
+        if (t >= 120) PlayOn();
+        return;
+      }
+      CallBack();
+      return;
+    }
+  }
+  if (t >= 191) CallBack();
 }
 
 }  // namespace

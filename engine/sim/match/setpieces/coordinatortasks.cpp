@@ -286,6 +286,8 @@ bool SetPlayCoordinator::SetPlayerTasks(bool restartTeamOnly) {
       w.ends[0] = hi;
       w.ends[1] = lo;
       w.centre = COORD3{(hi.x + lo.x) / 2, 0, (hi.z + lo.z) / 2};
+      GAME_flow().wallMiddle = w.centre;
+      GAME_flow().setPieceFlags |= 0x80u;
     }
   }
   return taker != nullptr;

@@ -117,8 +117,12 @@ class LiveLocoPlayers final : public LocoPlayers {
   bool ReactionSlowTurn(const Player*) override { return false; }
   float ReactionDecelerationLimit(const Player*) override { return -0.33333334f; }
   std::int32_t RestartSide() override { return GAME_flow().restartTeam; }
-  bool WallReference(COORD3*) override { return false; }
-  std::uint32_t SetPieceFlags() override { return 0; }
+  bool WallReference(COORD3* point) override {
+    if (!(GAME_flow().setPieceFlags & 0x80u)) return false;
+    if (point) *point = GAME_flow().wallMiddle;
+    return true;
+  }
+  std::uint32_t SetPieceFlags() override { return GAME_flow().setPieceFlags; }
   std::int32_t PlayState() override { return GAME_flow().gameState; }
   bool IsUserControlled(const Player* p) override { return p && p->controller; }
 

@@ -88,8 +88,13 @@ struct LiveOopView final : OopMatchView {
     return q && q->appealEndTick > SIM_now();
   }
   std::int32_t SecondLastToucher() const override { return OopViewHandle(BALL_state().priorPossessor); }
-  std::int32_t BallOutTick() const override { return GAME_flow().stateTick; }
-  std::int32_t RestartDueTick() const override { return GAME_flow().tick + GAME_flow().restartDelay; }
+  std::int32_t BallOutTick() const override { return RULES_state().stoppage.outTick; }
+  std::int32_t RestartDueTick() const override { return RULES_state().stoppage.restartDueTick; }
+  COORD3 OutPoint() const override { return RULES_state().stoppage.outPoint; }
+  COORD3 SecondPoint() const override { return RULES_state().stoppage.restartSpot; }
+  std::int32_t NamedPlayer() const override { return OopViewHandle(RULES_state().stoppage.named); }
+  bool StoppageFlag() const override { return RULES_state().stoppage.contested != 0; }
+  std::uint32_t StoppageBits() const override { return RULES_state().stoppage.bits; }
   std::int32_t NearestOfTeam(std::int32_t team, const COORD3& at, std::int32_t except) const override {
     if (team < 0 || team > 1) return -1;
     const Player* skip = OopViewPlayer(except);

@@ -3,12 +3,16 @@
 // the reaction search with its relaxations, and the celebration run.
 #include <gtest/gtest.h>
 
+#include "engine/sim/ball/ballevents.h"
 #include "engine/sim/game/game.h"
+#include "engine/sim/match/pitch.h"
+#include "engine/sim/match/rules/rules.h"
 #include "engine/sim/players/anim/canned.h"
 #include "engine/sim/players/anim/movegroup.h"
 #include "engine/sim/players/loco/animlist.h"
 #include "engine/sim/players/keeper/keeper.h"
 #include "engine/sim/players/offball/offball.h"
+#include "engine/sim/players/offball/offballinternal.h"
 #include "engine/sim/players/offball/oopreact.h"
 #include "engine/sim/players/onpitch/onpitch_testing.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
@@ -242,3 +246,123 @@ TEST_F(OutOfPlayTask, AGoalkeepersCelebrationNeverReturns) {
 }
 
 }  // namespace
+
+namespace {
+
+// The ball goes out as the ball code reports it (event 57) and the rules
+// decide; the focus lists then read the rules' record through the live
+// view of the match.
+class BallOutRecord : public OutOfPlayTask {
+ protected:
+  void SetUp() override {
+    OutOfPlayTask::SetUp();
+    const PitchConstants& k = PITCH_constants();
+    hw = k.halfWidth;
+    hl = k.halfLength;
+    // Team 0 defends the end at s * halfLength.
+    s = TEAM_getRecord(0).end == 1 ? 1.0f : -1.0f;
+    // Everybody out of the way, each side in a row of its own.
+    for (int i = 0; i < 11; ++i) {
+      Place(P(0, i), -hw + 200, -s * (hl * 0.5f) + float(i) * 100);
+      Place(P(1, i), -hw + 600, -s * (hl * 0.5f) + float(i) * 100);
+    }
+  }
+  static void Place(Player* p, float x, float z) { p->actor->SetPosition(COORD3{x, 0, z}); }
+  static std::int32_t H(const Player* p) { return std::int32_t(p - PLAYERS_pool()); }
+  void BallOut(Player* last, const COORD3& at, std::uint32_t kickFlags, bool contested) {
+    GAME_flow().gameState = GS_IN_PLAY;
+    BALL_STATE_DEF& b = BALL_state();
+    b.lastKicker = last;
+    b.possessor = nullptr;
+    b.lastPossessor = last;
+    b.priorPossessor = nullptr;
+    b.lastTouchKickFlags = kickFlags;
+    b.opponentCloseAtKick = contested ? 1 : 0;
+    b.status = 0;
+    const BallGoalLineFields f{last, 0, at};
+    EVENTBUS_send(57, &f, sizeof f);
+  }
+  bool Choose(const Player* p, OOP_REACTION_DEF* d) {
+    *d = OOP_REACTION_DEF{};
+    return oop_chooseFocusPlayerReactions(H(p), d, offball::OopLiveView());
+  }
+  // A shot or pass by team 1's striker from the edge of the box, out wide
+  // of team 0's goal; team 0's number 4 is the keeper's team-mate nearest
+  // to the striker.
+  void WideOfTheGoal(std::uint32_t kickFlags, bool contested) {
+    Place(P(0, 0), 0, s * (hl - 50));
+    Place(P(1, 9), 300, s * (hl - 1500));
+    Place(P(0, 4), 600, s * (hl - 1400));
+    BallOut(P(1, 9), COORD3{PITCH_constants().goalHalfWidth + 60, 30, s * (hl + 40)}, kickFlags, contested);
+    ASSERT_EQ(GAME_flow().restartKind, RK_GOALKICK);
+  }
+  float hw = 0, hl = 0, s = 1;
+};
+
+}  // namespace
+
+TEST_F(BallOutRecord, AShotWideOfTheGoalTurnsTheKeeperToHisTeamMate) {
+  const std::int32_t tick = GAME_flow().tick;
+  WideOfTheGoal(0x04, true);
+  const RulesStoppageRecord& rec = RULES_state().stoppage;
+  EXPECT_EQ(rec.bits, std::uint32_t(STOPREC_GOAL_LINE | STOPREC_SHOT));
+  EXPECT_EQ(rec.contested, 0) << "a shot is never contested";
+  EXPECT_EQ(rec.named, nullptr);
+  EXPECT_EQ(rec.outTick, tick);
+  EXPECT_EQ(rec.restartDueTick, tick + 51) << "step 15's wait, then the restart";
+  EXPECT_FLOAT_EQ(rec.outPoint.z, s * (hl + 40));
+  EXPECT_FLOAT_EQ(rec.restartSpot.z, BALL_state().restartSpot.z);
+  OOP_REACTION_DEF d;
+  ASSERT_TRUE(Choose(P(0, 0), &d));
+  ASSERT_EQ(d.count, 1);
+  if (d.items[0].flags == (0x920000F | 0x400000)) EXPECT_FLOAT_EQ(d.items[0].lookAt.x, 600.0f);
+  else EXPECT_EQ(d.items[0].flags, 0x600000);
+  // Without the shot bit the keeper has nothing to react to.
+  RULES_state().stoppage.bits = STOPREC_GOAL_LINE;
+  EXPECT_FALSE(Choose(P(0, 0), &d));
+}
+
+TEST_F(BallOutRecord, AContestedExitHasTheKeeperPointAtHisTeamMate) {
+  WideOfTheGoal(0x02, true);
+  const RulesStoppageRecord& rec = RULES_state().stoppage;
+  EXPECT_EQ(rec.bits, std::uint32_t(STOPREC_GOAL_LINE | STOPREC_CONTESTED_GOAL_LINE));
+  EXPECT_EQ(rec.contested, 1);
+  ASSERT_NE(rec.named, nullptr);
+  EXPECT_EQ(rec.named->team, P(1, 9)->team);
+  EXPECT_NE(rec.named, P(1, 9));
+  OOP_REACTION_DEF d;
+  ASSERT_TRUE(Choose(P(0, 0), &d));
+  ASSERT_EQ(d.count, 1);
+  EXPECT_EQ(d.items[0].flags, 0x880000F | 0x400000);
+  EXPECT_FLOAT_EQ(d.items[0].lookAt.x, 600.0f);
+  EXPECT_FLOAT_EQ(d.items[0].lookAt.z, s * (hl - 1400));
+}
+
+TEST_F(BallOutRecord, AContestedThrowInBringsTheAppealAndTheWatchers) {
+  // Team 0's number 5 clears it out over the touch line in his own third;
+  // his team-mate near the point appeals, looking at him; team 1's number
+  // 6 near the point (but not his side's nearest to the spot) may watch.
+  const float z = s * hl * 0.6f;
+  Place(P(0, 5), hw - 1200, z);
+  Place(P(0, 3), hw - 300, z);
+  Place(P(1, 7), hw - 100, z);
+  Place(P(1, 6), hw - 400, z + 100);
+  BallOut(P(0, 5), COORD3{hw + 30, 0, z}, 0x02, true);
+  ASSERT_EQ(GAME_flow().restartKind, RK_THROWIN);
+  const RulesStoppageRecord& rec = RULES_state().stoppage;
+  EXPECT_EQ(rec.bits, std::uint32_t(STOPREC_CONTESTED_TOUCHLINE));
+  EXPECT_EQ(rec.named, P(0, 3));
+  EXPECT_EQ(rec.restartDueTick - rec.outTick, 51);
+  OOP_REACTION_DEF d;
+  ASSERT_TRUE(Choose(P(0, 3), &d));
+  EXPECT_EQ(d.items[0].flags, 0x800000 | 0x400000);
+  EXPECT_FLOAT_EQ(d.items[0].lookAt.x, hw - 1200);
+  int slowed = 0;
+  for (int i = 0; i < 40; ++i) {
+    if (!Choose(P(1, 6), &d)) continue;
+    ASSERT_EQ(d.items[0].type, OOP_SLOW);
+    ++slowed;
+  }
+  EXPECT_GT(slowed, 0);
+  EXPECT_LT(slowed, 40);
+}

@@ -207,6 +207,10 @@ TEST_F(SamplePlays, AFreeKickInFrontOfTheBoxLinesTheWallUpTowardGoal) {
   }
   EXPECT_GE(wall, 3);
   EXPECT_LE(wall, 4);
+  // The wall is lined up: the others keep their distance from its middle.
+  EXPECT_TRUE(GAME_flow().setPieceFlags & 0x80u);
+  EXPECT_GT(GAME_flow().wallMiddle.z, spot.z);
+  EXPECT_GT(MATH_distanceXZ(GAME_flow().wallMiddle, spot), 400.0f) << "the middle of an arc at 480";
   (void)k;
 }
 

@@ -95,7 +95,7 @@ class LiveBallFlow final : public BallMatchFlow {
   const Player* RestartTaker() override { return RULES_currentRestartTaker(); }
   void ClearRestartTaker() override { RULES_clearRestartTaker(); }
   void SecondTouchReport(const Player*) override {}
-  void RecordKick(const Player*, std::uint32_t) override {}
+  void RecordKick(const Player* p, std::uint32_t) override { RULES_recordOffsideCandidates(p); }
   void ClearGoalLineReferences() override {}
   const Player* GoalLineFallbackPlayer() override { return nullptr; }
   int CurrentKickSide() override {
