@@ -8,6 +8,7 @@
 #include "client/data/managers/session.h"
 #include "client/net/channelmigration.h"
 #include "client/screens/lobby/findmatch.h"
+#include "client/screens/lobby/memobox.h"
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/panes/screensettings.h"
@@ -382,3 +383,33 @@ TEST_F(invite_Dialog, AcceptChecksAndTheCloseBeforeTheAnswer)
 }
 
 } // namespace
+
+// The second value of the dialog's layout base is the layer depth (2), the
+// same as the memo popups': of two popups at one depth under the root the
+// one opened later is drawn above, so the question stands above a memo read
+// before it and below one opened after it.
+TEST_F(invite_Dialog, OpensAtLayerDepthTwoAndStacksByOpeningOrderWithTheMemoPopups)
+{
+    CPane* root = CPaneMan::PublishedRoot();
+    ASSERT_NE(root, nullptr);
+    auto place = [root](CPane* p) {
+        auto const& c = root->Children();
+        for (size_t i = 0; i < c.size(); ++i)
+            if (c[i].get() == p)
+                return static_cast<int>(i);
+        return -1;
+    };
+    ZRef<CMemoReceivePopup> before = new CMemoReceivePopup();
+    ASSERT_TRUE(before->Create());
+    ZRef<CMatchInviteDialog> d = Open(Invitation());
+    ASSERT_FALSE(d->Closed());
+    ASSERT_NE(d->GetLayer(), nullptr);
+    EXPECT_EQ(d->GetLayer()->GetDepth(), 2);
+    EXPECT_EQ(d->GetLayer()->GetDepth(), before->GetLayer()->GetDepth());
+    EXPECT_GT(place(d.get()), place(before.get())) << "the question is drawn above the memo read before it";
+    ZRef<CMemoReceivePopup> after = new CMemoReceivePopup();
+    ASSERT_TRUE(after->Create());
+    EXPECT_GT(place(after.get()), place(d.get()));
+    for (CPane* p : {static_cast<CPane*>(after.get()), static_cast<CPane*>(d.get()), static_cast<CPane*>(before.get())})
+        p->Close();
+}
