@@ -5,6 +5,8 @@
 
 #include "engine/data/db/dbfile.h"
 #include "engine/data/db/dbmodes.h"
+#include "engine/interface/parmatch.h"
+#include "engine/main/gameloop.h"
 #include "engine/main/services.h"
 #include "engine/main/startup.h"
 #include "engine/platform/sys/print.h"
@@ -15,6 +17,7 @@
 #include "engine/render/world/worldsetup.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/game/clock.h"
+#include "engine/sim/game/game.h"
 #include "engine/sim/game/teamdata.h"
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/game/teams.h"
@@ -32,7 +35,9 @@ constexpr unsigned kMatchViewSharedVertexBytes = 160;
 constexpr int kMatchViewSettledFrames = 30;
 
 // The visual world's view of the running match: the sides' team ids (the
-// kits are looked up by them) and names, the score and the clock, the 22
+// kits are looked up by them) and names, the record's game type, the play
+// state as the match phase (the clock hides past phase 10), the score and
+// the clock, the 22
 // players (home first) at their actors' positions, the officials beside the
 // play and the ball; the rest answers as the world's defaults do.
 class LiveWorldView final : public WV_Services {
@@ -49,6 +54,12 @@ public:
         InlineString const& name = TEAM_getData(side & 1).teamName;
         return name.size() > 0 ? name.c_str() : WV_Services::TeamName(side);
     }
+    std::int32_t GameType() override
+    {
+        Tarn::CParMatch const* record = MAIN_matchRecord();
+        return record ? record->mGameType : WV_Services::GameType();
+    }
+    std::int32_t MatchPhase() override { return GAME_flow().gameState; }
     std::int32_t Score(int side) override { return TEAM_getData(side & 1).stats[TS_GOALS]; }
     std::int32_t MatchSeconds() override
     {

@@ -4,16 +4,20 @@
 // option defaults.
 #include "engine/bridge/matchview.h"
 
+#include "engine/interface/parmatch.h"
 #include "engine/main/defaults.h"
+#include "engine/main/gameloop.h"
 #include "engine/platform/settings/settings_testing.h"
 #include "engine/render/pitch/stadium.h"
 #include "engine/render/world/worlddef.h"
 #include "engine/render/world/worldsetup.h"
 #include "engine/sim/game/clock.h"
+#include "engine/sim/game/game.h"
 #include "engine/sim/game/teamdata.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -65,6 +69,38 @@ TEST(MatchView, TheWorldReadsTheSidesScoreAndClockOfTheMatch)
     GWLAB::stadiumclock_update();
     EXPECT_STREQ(GWLAB::TheStadiumClock().home, "2");
     EXPECT_STREQ(GWLAB::TheStadiumClock().away, "1");
+}
+
+// The record's game type and the play state reach the world: the clock
+// shows up to phase 10 and hides past it, and game types 1, 4 and 6 never
+// show it.
+TEST(MatchView, TheClockFollowsTheRecordsGameTypeAndTheMatchPhase)
+{
+    TestSettingsStore store;
+    MAIN_setGameDefaults();
+    LiveTeams teams;
+    auto record = std::make_unique<Tarn::CParMatch>();
+    MAIN_setMatchRecord(record.get());
+    GameFlow& flow = GAME_flow();
+    std::int32_t const savedState = flow.gameState;
+    WV_Services& live = MATCHVIEW_liveWorld();
+    WV_setServices(&live);
+    struct Case {
+        std::int32_t gameType, phase, shown;
+    } const cases[] = {
+        {0, GS_IN_PLAY, 1}, {0, 10, 1}, {0, 11, 0}, {0, GS_PERIOD_OVER, 0}, {9, GS_KICKOFF, 1},
+        {1, GS_IN_PLAY, 0}, {4, GS_IN_PLAY, 0}, {6, GS_IN_PLAY, 0},       {8, GS_IN_PLAY, 0},
+    };
+    for (Case const& c : cases) {
+        record->mGameType = c.gameType;
+        flow.gameState = c.phase;
+        EXPECT_EQ(live.GameType(), c.gameType);
+        EXPECT_EQ(live.MatchPhase(), c.phase);
+        wv_updateHighlightFlags();
+        EXPECT_EQ(WV_world().bShowClock, c.shown) << "game type " << c.gameType << ", phase " << c.phase;
+    }
+    flow.gameState = savedState;
+    MAIN_setMatchRecord(nullptr);
 }
 
 }  // namespace
