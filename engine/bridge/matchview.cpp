@@ -107,10 +107,19 @@ public:
         // watcher of the log knows the window shows the match from there.
         if (MatchScene().frames == kMatchViewSettledFrames)
             PRINT_printf(PRINT_SYSTEM, "BE: match frame %d drawn\n", kMatchViewSettledFrames);
+        // And once the scoreboard first shows: it stays hidden while the
+        // play state is past 10 (the kick-off wait among them).
+        if (!scoreboardSeen && MatchScene().frames >= kMatchViewSettledFrames && WV_world().bShowClock) {
+            scoreboardSeen = true;
+            PRINT_printf(PRINT_SYSTEM, "BE: match scoreboard shown\n");
+        }
     }
     std::int32_t ScreenWidth() override { return width; }
     std::int32_t ScreenHeight() override { return height; }
     std::int32_t width = 800, height = 600;
+
+private:
+    bool scoreboardSeen = false;
 };
 
 struct MatchViewState {

@@ -144,12 +144,13 @@ while read -r k <&4; do
   ocr+=($!)
 done 4<"$state/reached"
 # The match, once the engine says its scene has drawn frames enough to
-# settle (it plays on in real time long after): its picture must show the
+# settle and play has started with the scoreboard up (it plays on in real
+# time long after): its picture must show the
 # scene, not a black or a flat view: several distinct colours, and no one
 # colour over nine tenths of the pitch area; the scoreboard's score and
 # clock; the two sides in two kits.
 match_shot=$(printf '%s/%02d-match.png' "$shots" "$(( ${#screens[@]} + 1 ))")
-until grep -qE '^BE: match frame [0-9]+ drawn$' "$state/out"; do
+until grep -qE '^BE: match frame [0-9]+ drawn$' "$state/out" && grep -q '^BE: match scoreboard shown$' "$state/out"; do
   kill -0 "$jobpid" 2>/dev/null || fail "the walk ended before the match was drawn"
   sleep 0.05
 done
