@@ -2,6 +2,7 @@
 // attribute graph's values, the mini pitch's two drawings, the player
 // information fill and the squad list's refresh, order and squad request.
 #include "client/screens/squad/attrgraph.h"
+#include "client/screens/squad/playerattr.h"
 #include "client/screens/squad/playerinfo.h"
 #include "client/screens/squad/playerlist.h"
 #include "client/screens/squad/polygongraph.h"
@@ -22,6 +23,7 @@
 #include "client/ui/graphics/canvas.h"
 #include "client/ui/graphics/layer.h"
 #include "client/ui/panes/pane_test_support.h"
+#include "platform/testing/capture.h"
 
 #include <gtest/gtest.h>
 
@@ -104,6 +106,11 @@ protected:
                                "height=14 visible=1/><txt x=40 y=1 width=96 height=16 visible=1/><txt x=136 "
                                "y=2 width=30 height=14 visible=1/></pane>"},
             {"xml/_sqrows.xml", rows},
+            {"xml/_sqattr.xml", "<pane width=200 height=300><img x=0 y=0 width=200 height=200 visible=1/>"
+                                "<txt x=0 y=210 width=40 height=14 visible=1/><txt x=40 y=210 width=30 height=14 "
+                                "visible=1/><txt visible=0/><txt x=0 y=230 width=40 height=14 visible=1/><txt "
+                                "visible=0/><txt x=0 y=250 width=40 height=14 visible=1/><btn x=0 y=270 width=40 "
+                                "height=20 visible=1/><btn x=50 y=270 width=40 height=20 visible=1/></pane>"},
             {"xml/_sqpager.xml", "<pane><btn x=0 y=0 width=20 height=18 visible=1/><btn x=24 y=0 width=20 "
                                  "height=18 visible=1/><txt x=50 y=2 width=40 height=16 visible=1/></pane>"},
             {"xml/_sqleague.xml", "<pane width=190 height=300><img visible=1/><txt visible=1/><txt visible=1/>"
@@ -409,3 +416,172 @@ TEST_F(squad_Panes, OffTheLeagueNoRequestAndNoRebuild)
 }
 
 } // namespace
+
+// ------------------------------------------------------ attribute pane
+
+namespace {
+
+// Player 601 of kind 2 (ceiling 105) with base 20 in attribute 0: its
+// points cost 1 below 32, 2 from 32 to 46, 3 from 47 on.
+constexpr std::uint32_t kAttrPlayer = 601;
+
+} // namespace
+
+class squad_Attr : public squad_Panes {
+protected:
+    void SetUp() override
+    {
+        squad_Panes::SetUp();
+        OBPlayer p;
+        p.playerClass = 2;
+        OBPlayerVarAttrAndPosition b {};
+        b.block.attr[0] = 20;
+        data->m_teams.SetAt(41, OBTeam {});
+        p.blocks.SetAt(41, b);
+        data->m_players.SetAt(static_cast<std::int32_t>(kAttrPlayer), p);
+        host = new CPane();
+        host->RegisterChildCreator([]() -> CPane* { return new PPlayerAttr(); }, SStaticID {0});
+        ASSERT_EQ(LoadLayoutText(host.get(), u"<p><inr sel=0 pane=_sqattr visible=1/></p>", u"t", pm->GetRoot(), 0,
+                                 -1, 0),
+                  1);
+        host->InitialUpdateAll();
+        Attr()->SetData(data.get());
+        Attr()->SetMessageSink([this](std::u16string const& t) { told.push_back(t); });
+    }
+    void TearDown() override
+    {
+        host = nullptr;
+        squad_Panes::TearDown();
+    }
+    PPlayerAttr* Attr() { return host->GetChild<PPlayerAttr>(0); }
+    void Start(std::int16_t points, std::initializer_list<std::pair<int, std::int16_t>> values)
+    {
+        PlayerStatBlock b;
+        for (auto [a, v] : values) b.attr[a] = v;
+        b.bonusPoints = points;
+        PlayerStatBlock totals = b;
+        for (auto& a : totals.attr) a = static_cast<std::int16_t>(a + 2);
+        Attr()->SetPlayer(0, kAttrPlayer, b, totals);
+    }
+    bool Shown(int child) { return Attr()->GetChildByIndex(child)->IsVisible(); }
+    std::u16string Text(int child) { return dynamic_cast<CTxtCtrl*>(Attr()->GetChildByIndex(child))->GetText(); }
+
+    ZRef<CPane> host;
+    std::vector<std::u16string> told;
+};
+
+TEST_F(squad_Attr, EachStepPaysItsThresholdsCost)
+{
+    struct Case {
+        std::int16_t value;
+        int cost;
+    } const cases[] = {{0, 1}, {31, 1}, {32, 2}, {46, 2}, {47, 3}, {-1, 3}};
+    for (Case const& c : cases) {
+        Start(10, {{0, c.value}});
+        EXPECT_EQ(Attr()->NextCost(0), c.cost) << c.value;
+        EXPECT_EQ(Attr()->RaiseOne(0), ERaiseResult::Raised) << c.value;
+        EXPECT_EQ(Attr()->Working().bonusPoints, 10 - c.cost) << c.value;
+        EXPECT_EQ(Attr()->Working().attr[0], c.value + 1) << c.value;
+        EXPECT_EQ(Attr()->Record().attr[0], c.value) << "the record moved";
+    }
+    // The long raise gets dearer as it passes 32: 30, 31 at 1, then 2 each.
+    Start(7, {{0, 30}});
+    EXPECT_TRUE(Attr()->RaiseToLimit(0));
+    EXPECT_EQ(Attr()->Working().attr[0], 34);
+    EXPECT_EQ(Attr()->Working().bonusPoints, 1);
+    EXPECT_TRUE(told.empty()) << "the raise to the limit is silent";
+}
+
+TEST_F(squad_Attr, PointsAreTestedBeforeTheCeiling)
+{
+    Start(1, {{0, 47}});
+    EXPECT_EQ(Attr()->Ceiling(0), 105);
+    EXPECT_EQ(Attr()->RaiseOne(0), ERaiseResult::NoPoints);
+    Start(0, {{5, 105}});
+    EXPECT_EQ(Attr()->RaiseOne(5), ERaiseResult::NoPoints);
+    Start(9, {{5, 105}});
+    EXPECT_EQ(Attr()->RaiseOne(5), ERaiseResult::AtCeiling);
+    Start(9, {{5, 104}});
+    EXPECT_EQ(Attr()->RaiseOne(5), ERaiseResult::Raised);
+    EXPECT_FALSE(Attr()->RaiseToLimit(5)) << "raised above the ceiling";
+    EXPECT_EQ(told, (std::vector<std::u16string> {u"이 능력치를 올리기 위한 스탯포인트가 부족합니다.",
+                                                  u"이 능력치를 올리기 위한 스탯포인트가 부족합니다.",
+                                                  u"이 능력치를 더 이상 올릴 수 없습니다."}));
+    EXPECT_EQ(Attr()->Working().attr[5], 105);
+    // Nothing bound: nothing raised.
+    Attr()->SetPlayer(0, 0, PlayerStatBlock {}, PlayerStatBlock {});
+    EXPECT_EQ(Attr()->RaiseOne(5), ERaiseResult::Unbound);
+}
+
+TEST_F(squad_Attr, AutoDistributionGoesRoundTheGroupFromItsStart)
+{
+    // Defence rows 6, 5, 10, 1 from row 2: 10, 1, 6, 5, 10 take a point.
+    Start(5, {});
+    EXPECT_TRUE(Attr()->CanAutoDistribute(3));
+    EXPECT_EQ(Attr()->Working().bonusPoints, 5) << "the scratch copy spent the points";
+    EXPECT_TRUE(Attr()->AutoDistribute(3, 2));
+    PlayerStatBlock const& w = Attr()->Working();
+    EXPECT_EQ(w.attr[10], 2);
+    EXPECT_EQ(w.attr[1], 1);
+    EXPECT_EQ(w.attr[6], 1);
+    EXPECT_EQ(w.attr[5], 1);
+    EXPECT_EQ(w.bonusPoints, 0);
+    // A row at its ceiling is passed; the group stops once all fail.
+    Start(4, {{18, 105}, {17, 105}, {19, 105}, {20, 104}});
+    EXPECT_TRUE(Attr()->AutoDistribute(4, 0));
+    EXPECT_EQ(Attr()->Working().attr[20], 105);
+    EXPECT_EQ(Attr()->Working().bonusPoints, 1);
+    EXPECT_FALSE(Attr()->CanAutoDistribute(4));
+    // One boosted attribute of the group stops all of it.
+    Start(4, {});
+    Attr()->SetItemCheck([](std::uint32_t player, int a) { return player == kAttrPlayer && a == 21; });
+    EXPECT_FALSE(Attr()->AutoDistribute(0, 0));
+    EXPECT_EQ(Attr()->RaiseOne(21), ERaiseResult::Refused);
+    EXPECT_EQ(Attr()->Working().bonusPoints, 4);
+    EXPECT_TRUE(Attr()->AutoDistribute(1, 0));
+}
+
+TEST_F(squad_Attr, TextsButtonsResetAndTheRequestDecodedApart)
+{
+    // Attribute 2 (base 0) at 40 costs 3 a point, attribute 0 at 0 costs 1.
+    Start(8, {{2, 40}});
+    EXPECT_TRUE(Shown(kAttrPoints));
+    EXPECT_EQ(Text(kAttrPoints), u"8");
+    EXPECT_EQ(Text(kAttrTotal), u"94") << "22 attributes of 2, one of 42, and 8 points";
+    EXPECT_FALSE(Shown(kAttrApply));
+    EXPECT_FALSE(Shown(kAttrReset));
+    Attr()->RaiseOne(2);
+    Attr()->RaiseOne(2);
+    Attr()->RaiseOne(0);
+    EXPECT_EQ(Text(kAttrPoints), u"1");
+    EXPECT_TRUE(Shown(kAttrApply));
+    EXPECT_TRUE(Shown(kAttrReset));
+    connection.sent.clear();
+    CPaneID apply(kAttrApply);
+    EXPECT_EQ(Attr()->OnChildBtnClicked(&apply, 0), 1);
+    ASSERT_EQ(connection.sent.size(), 1u);
+    EXPECT_EQ(connection.sent[0].id, kAttributeRaiseMessage);
+    std::string hex;
+    for (std::uint8_t b : connection.sent[0].fields) {
+        static const char d[] = "0123456789abcdef";
+        hex += {d[b >> 4], d[b & 15]};
+    }
+    int status = -1;
+    const std::string out = CommandOutput(
+        "/usr/bin/python3 -c \"import struct,sys; b=bytes.fromhex(sys.argv[1]); p,k,n=struct.unpack_from('<IBI',b); "
+        "print(p,k,n,list(struct.unpack_from('<%dH'%n,b,9)),len(b)-9-2*n)\" " + hex,
+        &status);
+    ASSERT_EQ(status, 0) << out;
+    EXPECT_EQ(out, "601 4 3 [0, 2, 2] 0\n");
+    // Both blocks stay after the request; reset drops the raises.
+    EXPECT_EQ(Attr()->Working().attr[2], 42);
+    CPaneID reset(kAttrReset);
+    Attr()->OnChildBtnClicked(&reset, 0);
+    EXPECT_EQ(Attr()->Working().attr[2], 40);
+    EXPECT_EQ(Attr()->Working().bonusPoints, 8);
+    EXPECT_FALSE(Shown(kAttrApply));
+    // Without points the points and their label are hidden.
+    Start(0, {});
+    EXPECT_FALSE(Shown(kAttrPoints));
+    EXPECT_FALSE(Shown(kAttrPointsLabel));
+}
