@@ -85,7 +85,7 @@ protected:
         std::string marks = "<pane width=150 height=104>";
         for (int i = 0; i < 11; ++i) marks += "<img x=0 y=0 width=8 height=8 visible=0/>";
         marks += "<img x=0 y=0 width=14 height=14 visible=0/></pane>";
-        std::string info = "<pane width=210 height=240><img visible=0/><img visible=0/>";
+        std::string info = "<pane width=210 height=240><img visible=0/><inr sel=0 pane=_sqattr visible=0/>";
         for (int i = 2; i <= 16; ++i)
             info += "<txt x=0 y=" + std::to_string(10 * i) + " width=100 height=16 visible=1 font_size=11/>";
         info += "<prg x=0 y=200 width=164 height=20 visible=1 bar_width=160 bar_height=12 max=100/>";
@@ -338,6 +338,11 @@ TEST_F(squad_Panes, InformationFromAnInstanceAndFromTheStaticData)
     EXPECT_TRUE(bar->IsVisible());
     EXPECT_EQ(bar->GetMax(), 3000);
     EXPECT_EQ(bar->GetTooltipText(), u"700 / 3000");
+    // The attribute pane takes the own block and the one with bonuses.
+    auto* attr = Info()->GetChild<PPlayerAttr>(kInfoAttr);
+    ASSERT_NE(attr, nullptr);
+    EXPECT_EQ(attr->Player(), 501u);
+    EXPECT_EQ(attr->Working().attr[7], 100);
     one.Experience = 0;
     Info()->SetInstantPlayer(0, &one, true);
     EXPECT_FALSE(bar->IsVisible()) << "no experience: no bar";
@@ -350,6 +355,8 @@ TEST_F(squad_Panes, InformationFromAnInstanceAndFromTheStaticData)
     EXPECT_FALSE(Info()->GetChildByIndex(kInfoLevel)->IsVisible());
     Info()->Clear();
     EXPECT_EQ(Info()->Shown(), 0u);
+    EXPECT_EQ(attr->Player(), 0u);
+    EXPECT_EQ(attr->Working().attr[7], 0);
     EXPECT_EQ(InfoText(kInfoBirth), u"");
     EXPECT_EQ(GetLongPositionName(3), u"오른쪽 전담 수비수 (Right Back) ");
     EXPECT_EQ(GetLongPositionName(37), u"훈련중");
