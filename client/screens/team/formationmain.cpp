@@ -856,6 +856,21 @@ int CTeamFormationMain::ApplyItemResult(int itemCode, CInPacket& reply)
     }
 }
 
+namespace {
+
+// Runs a message's reader; a body cut short is logged and drops the rest.
+template <class F>
+void ReadGuarded(int type, F&& read)
+{
+    try {
+        read();
+    } catch (ZException const&) {
+        LogError("[CTeamFormationMain::OnPacket] short message %d", type);
+    }
+}
+
+} // namespace
+
 int CTeamFormationMain::OnPacket(int type, CInPacket& packet)
 {
     const std::uint32_t start = packet.GetReadPos();
@@ -875,36 +890,20 @@ int CTeamFormationMain::OnPacket(int type, CInPacket& packet)
         RefreshLists();
         return 0;
     case 89:
-        try {
-            OnItemPool(packet);
-        } catch (ZException const&) {
-            LogError("[CTeamFormationMain::OnPacket] short message 89");
-        }
+        ReadGuarded(89, [&] { OnItemPool(packet); });
         return 0;
     case 167:
-        try {
-            OnPlayerReply(packet);
-        } catch (ZException const&) {
-            LogError("[CTeamFormationMain::OnPacket] short message 167");
-        }
+        ReadGuarded(167, [&] { OnPlayerReply(packet); });
         RunStartersCheck();
         return 1;
     case kTrainingReturnReply:
-        try {
-            OnTrainingReturned(packet);
-        } catch (ZException const&) {
-            LogError("[CTeamFormationMain::OnPacket] short message 340");
-        }
+        ReadGuarded(340, [&] { OnTrainingReturned(packet); });
         return 0;
     case kTrainingReportMessage:
-        try {
-            OnTrainingReport(packet);
-        } catch (ZException const&) {
-            LogError("[CTeamFormationMain::OnPacket] short message 341");
-        }
+        ReadGuarded(341, [&] { OnTrainingReport(packet); });
         return 0;
     case 141:
-        try {
+        ReadGuarded(141, [&] {
             // Fatigue reset by the server: one player, or all for 0.
             const std::uint32_t id = packet.ReadU32();
             if (INSTANTTEAM* team = Team())
@@ -916,19 +915,15 @@ int CTeamFormationMain::OnPacket(int type, CInPacket& packet)
             CSendPacket after(kFatigueResetAnswer);
             FormationSend(this, after);
             RunStartersCheck();
-        } catch (ZException const&) {
-            LogError("[CTeamFormationMain::OnPacket] short message 141");
-        }
+        });
         return 0;
     case 241:
-        try {
+        ReadGuarded(241, [&] {
             const std::u16string text = ToU16String(packet.ReadString());
             TellModeless(text);
             if (m_world.conditionAdjustment)
                 m_world.conditionAdjustment(this);
-        } catch (ZException const&) {
-            LogError("[CTeamFormationMain::OnPacket] short message 241");
-        }
+        });
         return 1;
     default: break;
     }
@@ -1130,34 +1125,16 @@ void CTeamFormationMain::ApplyEditReply(CInPacket& in)
     }
     case kTmKickTakers: {
         in.ReadU32();
-        std::uint32_t w[5];
-        for (std::uint32_t& v : w)
-            v = in.ReadU32();
-        std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
-        while (pairs.size() < static_cast<std::size_t>(kMaxMarkerPairs) && in.GetRemaining() >= 4) {
-            const std::uint32_t marker = in.ReadU32();
-            if (marker == 0)
-                break;
-            pairs.emplace_back(marker, in.ReadU32());
-        }
-        // The wire's captain, left, right, free kick and penalty; the
-        // block holds captain, penalty, free kick, left, right.
-        static constexpr int kRoleOf[5] = {0, 3, 4, 2, 1};
+        const STakersBody body = ReadTakersBody(in);
         for (SFormationSlots* block : {team ? &team->TacticSets[0] : nullptr, league ? &league->m_tactics[0] : nullptr})
             if (block)
-                for (int i = 0; i < 5; ++i)
-                    block->roles[kRoleOf[i]] = w[i];
+                StoreTakers(*block, body);
         char name[128] = "";
         if (team)
             WideToUtf8(team->TeamName.c_str(), name, sizeof name);
         LogInfo("=======================================");
-        LogInfo("When Receive TM_KICKTAKERMARKMAN : %d, %s", team ? static_cast<int>(team->TeamId) : 0, name);
-        LogInfo("Captain : %d", static_cast<int>(w[0]));
-        LogInfo("Left : %d", static_cast<int>(w[1]));
-        LogInfo("Right : %d", static_cast<int>(w[2]));
-        LogInfo("Kick: %d", static_cast<int>(w[3]));
-        LogInfo("Penalty : %d", static_cast<int>(w[4]));
-        for (auto const& [marker, target] : pairs) {
+        LogReceivedTakers(team ? static_cast<int>(team->TeamId) : 0, name, body);
+        for (auto const& [marker, target] : body.markers) {
             if (INSTANTPLAYER* p = team ? team->GetPlayer(marker) : nullptr)
                 p->SlotValue = target;
             LogInfo("Markman of %d : %d", static_cast<int>(marker), static_cast<int>(target));
@@ -1180,18 +1157,11 @@ void CTeamFormationMain::ApplyEditReply(CInPacket& in)
         return;
     }
     case kTmCopyTactic: {
-        const std::uint8_t set = in.ReadU8();
-        const std::uint32_t n = in.ReadBoundedCount(2, 6);
-        std::vector<std::pair<std::uint32_t, std::uint16_t>> codes;
-        for (std::uint32_t i = 0; i < n; ++i) {
-            const std::uint32_t id = in.ReadU32();
-            codes.emplace_back(id, in.ReadU16());
-        }
-        SFormationSlots block;
-        in.ReadBytes(&block, sizeof block);
+        const STacticCopyBody body = ReadTacticCopyBody(in);
+        const std::uint8_t set = body.set;
         if (set > 3)
             return;
-        for (auto const& [id, code] : codes) {
+        for (auto const& [id, code] : body.codes) {
             OBMMPlayer* p = LeaguePlayer(league, id);
             if (!p)
                 continue;
@@ -1199,6 +1169,7 @@ void CTeamFormationMain::ApplyEditReply(CInPacket& in)
             if (INSTANTPLAYER* q = team ? team->GetPlayer(id) : nullptr)
                 q->PositionCodes[set] = static_cast<std::int16_t>(p->positions[set]);
         }
+        SFormationSlots const& block = body.block;
         if (league)
             league->m_tactics[set] = block;
         if (team)
