@@ -8,10 +8,13 @@
 #include "client/data/managers/leaguecontext.h"
 #include "client/data/managers/leaguesource.h"
 #include "client/data/managers/names.h"
+#include "client/data/static/permanentdata.h"
+#include "client/data/static/ratingrules.h"
 #include "client/data/static/textrules.h"
 #include "client/net/packet.h"
 #include "client/screens/squad/playerinfo.h"
 #include "client/ui/controls/imgctrl.h"
+#include "client/ui/controls/prgctrl.h"
 #include "client/ui/controls/txtctrl.h"
 
 #include <algorithm>
@@ -65,6 +68,43 @@ SSortKey GetSortKey(SPlayerRow const& row, int column)
     return v.isText ? SSortKey(v.text) : SSortKey(v.number);
 }
 
+PPlayerListItem::PPlayerListItem()
+{
+    RegisterChildCreator([]() -> CPane* { return new CPrgCtrl(); }, SStaticID {kRowExperience});
+}
+
+void PPlayerListItem::ShowBadges(std::uint32_t playerId, int sum)
+{
+    COBPermanentData const* data = COBPermanentData::Published();
+    OBPlayer const* record = data ? data->FindPlayer(static_cast<std::int32_t>(playerId)) : nullptr;
+    const bool legendary = record && record->playerClass == 3;
+    if (CPane* top = GetChildByIndex(kRowTopBadge))
+        top->Show(sum >= kRowTopBadgeSum ? 1 : 0, 0);
+    if (auto* badge = dynamic_cast<CImgCtrl*>(GetChildByIndex(kRowBadge))) {
+        badge->Show(!legendary && sum >= kRowBadgeSum ? 1 : 0, 0);
+        badge->TStateTrigger<int>::SetState(sum >= kRowTopBadgeSum ? 1 : 0);
+    }
+}
+
+void PPlayerListItem::ShowExperience(std::uint32_t playerId)
+{
+    OBMMPlayer const* entry = FindSquadEntry(playerId);
+    const int experience = entry ? static_cast<int>(entry->experience) : 0;
+    const int perLevel = entry ? MaxExperienceOfStats(entry->baseStats) : 1;
+    if (auto* bar = dynamic_cast<CPrgCtrl*>(GetChildByIndex(kRowExperience))) {
+        bar->SetRange(100);
+        bar->SetPos(experience * 100 / perLevel, kRowExperienceMs, 0);
+    }
+    SetTooltipText(RowText(FormatLocalized(u"현재 경험치 : %d", experience)));
+    // The mark of points worth spending: three or more, and room to raise.
+    if (CPane* mark = GetChildByIndex(kRowPointsMark))
+        mark->Show(entry && entry->baseStats.bonusPoints >= 3 &&
+                           !AreAllStatsAtCap(static_cast<std::int32_t>(playerId), entry->baseStats.attr)
+                       ? 1
+                       : 0,
+                   0);
+}
+
 int PPlayerListItem::OnChildItemData(CPaneID* id, std::intptr_t param)
 {
     if (id)
@@ -82,7 +122,11 @@ int PPlayerListItem::OnChildItemData(CPaneID* id, std::intptr_t param)
             position->SetTooltipText(GetLongPositionName(p.PositionCodes[0]));
         }
         RowSetText(GetChildByIndex(5), RowText(GetPlayerNameWithIcon(static_cast<int>(p.PlayerId))));
-        RowSetText(GetChildByIndex(6), RowText(FormatLocalized(u"%d", static_cast<int>(SumPlayerStats(p.BaseStats, false)))));
+        const int sum = SumPlayerStats(p.BaseStats, false);
+        RowSetText(GetChildByIndex(6), RowText(FormatLocalized(u"%d", sum)));
+        ShowBadges(p.PlayerId, sum);
+        if (!PlayerListOffLeague())
+            ShowExperience(p.PlayerId);
     }
     return CInrCtrl::OnChildItemData(id, param);
 }

@@ -17,6 +17,7 @@
 #include "client/data/static/permanentdata.h"
 #include "client/net/packet.h"
 #include "client/screens/login/login_test_support.h"
+#include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/prgctrl.h"
 #include "client/ui/controls/templates.h"
 #include "client/ui/controls/txtctrl.h"
@@ -104,7 +105,9 @@ protected:
             {"xml/_sqrow.xml", "<pane width=170 height=18><img visible=0/><btn x=0 y=0 width=170 height=18 "
                                "visible=1 checkbox=1/><img visible=0/><img visible=0/><txt x=4 y=2 width=36 "
                                "height=14 visible=1/><txt x=40 y=1 width=96 height=16 visible=1/><txt x=136 "
-                               "y=2 width=30 height=14 visible=1/></pane>"},
+                               "y=2 width=30 height=14 visible=1/><prg x=0 y=0 width=0 height=0 visible=0 max=100/><prg x=40 y=15 "
+                               "width=96 height=3 visible=1 bar_width=96 bar_height=3 max=100/><img visible=0/><img "
+                               "visible=0/></pane>"},
             {"xml/_sqrows.xml", rows},
             {"xml/_sqattr.xml", "<pane width=200 height=300><img x=0 y=0 width=200 height=200 visible=1/>"
                                 "<txt x=0 y=210 width=40 height=14 visible=1/><txt x=40 y=210 width=30 height=14 "
@@ -404,6 +407,57 @@ TEST_F(squad_Panes, SquadListOrderAndItsRequest)
     EXPECT_FALSE(SquadNewsFlag()) << "the refresh consumed the news";
     League()->Refresh();
     EXPECT_EQ(connection.Count(kSquadRequestMessage), asked + 1);
+}
+
+TEST_F(squad_Panes, RowBadgesExperienceAndPointsMark)
+{
+    // Attribute sums 1399, 1400, 1500 and a legendary 1500; experience 90,
+    // 80, 70, 60 orders them.
+    struct Row {
+        std::uint32_t id;
+        int sum;
+        std::uint32_t experience;
+        int entrySum;     // the league entry's sum sets a level's experience
+        std::int16_t points;
+    } const rows[] = {{301, 1399, 90, 300, 3}, {302, 1400, 80, 2000, 2}, {303, 1500, 70, 2300, 3}, {304, 1500, 60, 300, 0}};
+    std::vector<SSquadRow> squad;
+    for (Row const& r : rows) squad.push_back({r.id, 3, 3, r.experience, 0});
+    CGameContext::GetInstance()->ownTeam = Team(squad);
+    for (Row const& r : rows) {
+        PlayerStatBlock& b = CGameContext::GetInstance()->ownTeam->GetPlayer(r.id)->BaseStats;
+        b.attr[0] = static_cast<std::int16_t>(r.sum);
+        PlayerStatBlock& e = entries[r.id].baseStats;
+        e.attr[0] = static_cast<std::int16_t>(r.entrySum);
+        e.bonusPoints = r.points;
+    }
+    OBPlayer legend;
+    legend.playerClass = 3;
+    data->m_players.SetAt(304, legend);
+    Load(true);
+    ASSERT_EQ(ListedIds(), (std::vector<std::uint32_t> {301, 302, 303, 304}));
+    struct Shown {
+        bool badge;
+        int state;
+        bool top;
+        int percent;
+        bool mark;
+    } const want[] = {{false, 0, false, 90, true}, {true, 0, false, 3, false}, {true, 1, true, 2, true},
+                      {false, 1, true, 60, false}};
+    for (int i = 0; i < 4; ++i) {
+        CPane* row = League()->List()->GetChildByIndex(i);
+        auto* badge = dynamic_cast<CImgCtrl*>(row->GetChildByIndex(kRowBadge));
+        ASSERT_NE(badge, nullptr);
+        EXPECT_EQ(badge->IsVisible(), want[i].badge) << i;
+        if (want[i].badge)
+            EXPECT_EQ(badge->TStateTrigger<int>::GetState(), want[i].state) << i;
+        EXPECT_EQ(row->GetChildByIndex(kRowTopBadge)->IsVisible(), want[i].top) << i;
+        auto* bar = dynamic_cast<CPrgCtrl*>(row->GetChildByIndex(kRowExperience));
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->GetMax(), 100);
+        EXPECT_EQ(bar->GetPos(), want[i].percent) << i;
+        EXPECT_EQ(row->GetChildByIndex(kRowPointsMark)->IsVisible(), want[i].mark) << i;
+    }
+    EXPECT_EQ(League()->List()->GetChildByIndex(0)->GetTooltipText(), u"현재 경험치 : 90");
 }
 
 TEST_F(squad_Panes, OffTheLeagueNoRequestAndNoRebuild)
