@@ -2,6 +2,7 @@
 #include "client/screens/squad/playerattr.h"
 
 #include "client/core/app/clientapp.h"
+#include "client/core/app/localizedtext.h"
 #include "client/core/app/log.h"
 #include "client/core/framework/zutil.h"
 #include "client/data/static/permanentdata.h"
@@ -12,6 +13,8 @@
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/txtctrl.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -19,6 +22,11 @@ namespace {
 // The player's main team block holds the base values the costs follow.
 constexpr std::int32_t kCostTeam = 1;
 constexpr int kBlinkMs = 1000;
+
+std::u16string AttrText(ZXString<char16_t> const& s)
+{
+    return std::u16string(s.c_str(), static_cast<std::size_t>(s.GetLength()));
+}
 
 } // namespace
 
@@ -227,4 +235,60 @@ void WriteAttributeRaises(CSendPacket& out, std::uint32_t playerId, PlayerStatBl
     for (int a = 0; a < kPlayerAttributes; ++a)
         for (int k = record.attr[a]; k < working.attr[a]; ++k)
             out.WriteU16(static_cast<std::uint16_t>(a));
+}
+
+int AttributeCardBonus(int cardKind, std::uint32_t cardPlayer, std::uint32_t cardGrade, std::uint32_t player)
+{
+    if ((cardKind != 1 && cardKind != 2) || cardPlayer != player)
+        return 0;
+    const int grade = static_cast<int>(std::min<std::uint32_t>(cardGrade, 9)) + 1;
+    return cardKind == 2 ? grade + 2 : grade;
+}
+
+std::int16_t ShownAttributeValue(int own, SAttributeBonuses const& b)
+{
+    return static_cast<std::int16_t>(own + b.card + b.item + b.deck + b.reward + b.offline);
+}
+
+std::u16string AttributeBreakdownText(int own, SAttributeBonuses const& b, bool legendary)
+{
+    if (b.card == 0 && b.item == 0 && b.deck == 0 && b.reward == 0 && b.offline == 0)
+        return {};
+    auto line = [](char16_t const* format, int value) { return AttrText(FormatLocalized(format, value)); };
+    std::u16string out = line(u"기본 능력치 : %d", own);
+    if (b.card != 0)
+        out += u"\n" + line(u"카드 효과 : %d", b.card);
+    if (b.item != 0)
+        out += u"\n" + line(u"아이템 효과 : %d", b.item);
+    if (b.deck != 0)
+        out += u"\n" + line(u"덱 효과 : %d", b.deck);
+    if (b.reward != 0)
+        out += u"\n" + line(u"리워드 효과 : %d", b.reward);
+    if (b.offline != 0)
+        out += u"\n" + line(legendary ? u"전설선수의 함성 : %d" : u"오프라인 효과 : %d", b.offline);
+    return out;
+}
+
+std::u16string RaiseCostTooltip(int cost)
+{
+    return AttrText(FormatLocalized(u"스탯포인트 %d 필요", cost));
+}
+
+void RemoveSurplusAccessories(std::uint32_t (&codes)[14], std::function<int(std::uint32_t code)> const& kindOf)
+{
+    constexpr int kKinds = 15;
+    int count[kKinds] = {}, last[kKinds];
+    std::fill(std::begin(last), std::end(last), -1);
+    for (int slot = 0; slot < 14; ++slot) {
+        const int kind = codes[slot] && kindOf ? kindOf(codes[slot]) : -1;
+        if (kind < 0 || kind >= kKinds)
+            continue;
+        ++count[kind];
+        last[kind] = slot;
+    }
+    for (int kind = 1; kind < kKinds; ++kind) {
+        const int allowed = kind == 2 || kind == 4 || kind == 6 || kind == 8 ? 2 : 1;
+        if (count[kind] > allowed)
+            codes[last[kind]] = 0;
+    }
 }

@@ -95,3 +95,27 @@ private:
 // to 22 in order.
 void WriteAttributeRaises(CSendPacket& out, std::uint32_t playerId, PlayerStatBlock const& record,
                           PlayerStatBlock const& working);
+
+// The card bonus on every attribute: the grade's (grades 0 to 9 give 1 to
+// 10) for card kind 1, two more for kind 2 (the double card); 0 without a
+// card (kind -1 or 0) or for a card of another player.
+int AttributeCardBonus(int cardKind, std::uint32_t cardPlayer, std::uint32_t cardGrade, std::uint32_t player);
+
+// What a shown attribute value is made of besides the player's own value.
+struct SAttributeBonuses {
+    int card = 0, item = 0, deck = 0, reward = 0, offline = 0;
+};
+// The value shown: the own value and every bonus, as a 16-bit sum.
+std::int16_t ShownAttributeValue(int own, SAttributeBonuses const& b);
+// The value bar's tooltip text: the own value, then each bonus that is not
+// 0 (the offline one named for a legendary player as his cheer); empty
+// when every bonus is 0.
+std::u16string AttributeBreakdownText(int own, SAttributeBonuses const& b, bool legendary);
+// The raise button's tooltip: the points the next step costs.
+std::u16string RaiseCostTooltip(int cost);
+
+// Worn accessories beyond what a kind allows (two of kinds 2, 4, 6 and 8,
+// one of the others): for each kind over its allowance only the last slot
+// of that kind is emptied. kindOf gives a code's accessory kind, or -1
+// when the code has no product record (such a code stays).
+void RemoveSurplusAccessories(std::uint32_t (&codes)[14], std::function<int(std::uint32_t code)> const& kindOf);

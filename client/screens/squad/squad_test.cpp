@@ -646,3 +646,43 @@ TEST_F(squad_Attr, TextsButtonsResetAndTheRequestDecodedApart)
     EXPECT_FALSE(Shown(kAttrPoints));
     EXPECT_FALSE(Shown(kAttrPointsLabel));
 }
+
+TEST(squad_AttrRules, CardBonusByKindGradeAndOwner)
+{
+    struct Case {
+        int kind;
+        std::uint32_t cardPlayer, grade;
+        int bonus;
+    } const cases[] = {{1, 7, 0, 1}, {1, 7, 9, 10}, {2, 7, 0, 3}, {2, 7, 9, 12}, {-1, 7, 5, 0}, {0, 7, 5, 0}, {1, 8, 5, 0}};
+    for (Case const& c : cases)
+        EXPECT_EQ(AttributeCardBonus(c.kind, c.cardPlayer, c.grade, 7), c.bonus) << c.kind << " " << c.grade;
+}
+
+TEST(squad_AttrRules, BreakdownNamesOnlyTheBonusesThatCount)
+{
+    EXPECT_EQ(AttributeBreakdownText(60, {}, false), u"");
+    SAttributeBonuses b;
+    b.card = 3;
+    b.deck = 2;
+    b.offline = 1;
+    EXPECT_EQ(AttributeBreakdownText(60, b, false), u"기본 능력치 : 60\n카드 효과 : 3\n덱 효과 : 2\n오프라인 효과 : 1");
+    b.item = 4;
+    b.reward = 1;
+    EXPECT_EQ(AttributeBreakdownText(60, b, true),
+              u"기본 능력치 : 60\n카드 효과 : 3\n아이템 효과 : 4\n덱 효과 : 2\n리워드 효과 : 1\n전설선수의 함성 : 1");
+    EXPECT_EQ(ShownAttributeValue(60, b), 71);
+    EXPECT_EQ(RaiseCostTooltip(2), u"스탯포인트 2 필요");
+}
+
+TEST(squad_AttrRules, SurplusAccessoriesLoseOnlyTheLastSlotOfTheirKind)
+{
+    // Codes 100 + kind; 999 has no product record.
+    auto kindOf = [](std::uint32_t code) { return code == 999 ? -1 : static_cast<int>(code - 100); };
+    std::uint32_t codes[14] = {101, 102, 102, 102, 101, 101, 104, 104, 999, 999, 0, 103, 105, 0};
+    RemoveSurplusAccessories(codes, kindOf);
+    // Kind 1: three, the last (slot 5) goes; kind 2: three of two allowed,
+    // slot 3 goes; kind 4: two allowed, both stay; the unknown codes stay.
+    const std::uint32_t want[14] = {101, 102, 102, 0, 101, 0, 104, 104, 999, 999, 0, 103, 105, 0};
+    for (int i = 0; i < 14; ++i)
+        EXPECT_EQ(codes[i], want[i]) << i;
+}
