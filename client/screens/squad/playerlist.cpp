@@ -6,7 +6,9 @@
 #include "client/core/app/log.h"
 #include "client/data/managers/instantteam.h"
 #include "client/data/managers/leaguecontext.h"
+#include "client/data/managers/leagueplayerrecord.h"
 #include "client/data/managers/leaguesource.h"
+#include "client/data/managers/session.h"
 #include "client/data/managers/names.h"
 #include "client/data/static/permanentdata.h"
 #include "client/data/static/ratingrules.h"
@@ -18,6 +20,7 @@
 #include "client/ui/controls/txtctrl.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -52,9 +55,39 @@ OBMMPlayer const* FindSquadEntry(std::uint32_t playerId)
     return league ? league->FindPlayer(playerId) : nullptr;
 }
 
+SCoopSquadSource& CoopSource()
+{
+    static SCoopSquadSource source;
+    return source;
+}
+
+std::vector<OBMMPlayer const*> CoopSquad()
+{
+    if (CoopSource().squad)
+        return CoopSource().squad();
+    std::vector<OBMMPlayer const*> out;
+    if (std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext())
+        for (OBMMPlayer const& p : league->m_squad)
+            out.push_back(&p);
+    return out;
+}
+
+int CoopKey(std::uint32_t playerId)
+{
+    if (CoopSource().key)
+        return CoopSource().key(playerId);
+    OBPlayerLeagueRecord record;
+    if (!CMyInfo::GetInstance()->GetPlayerLeagueRecord(playerId, record))
+        return 0;
+    std::int16_t v[2];
+    std::memcpy(v, record.bytes, sizeof v);
+    return v[0] + v[1];
+}
+
 } // namespace
 
 void SetSquadEntryLookup(SquadEntryLookup lookup) { SquadLookup() = std::move(lookup); }
+void SetCoopSquadSource(SCoopSquadSource source) { CoopSource() = std::move(source); }
 
 bool& SquadNewsFlag()
 {
@@ -149,8 +182,21 @@ void PPlayerList::Refresh()
     CGameContext* g = CGameContext::GetInstance();
     m_items.RemoveAll();
     INSTANTTEAM* team = g->ownTeam.get();
-    if (team) {
+    if (team)
         team->ArrangeSquad(true, 0);
+    if (g->IsCoopMatch()) {
+        // Co-op play lists the league squad itself, built afresh.
+        std::vector<std::pair<int, ZRef<SPlayerRow>>> rows;
+        for (OBMMPlayer const* m : CoopSquad()) {
+            if (!m || m->positions[0] == ePOS_TRA)
+                continue;
+            ZRef<SPlayerRow> row = new SPlayerRow();
+            row->player.Fill(*m, false, nullptr, 0, false, 0);
+            rows.emplace_back(CoopKey(m->playerId), row);
+        }
+        std::stable_sort(rows.begin(), rows.end(), [](auto const& a, auto const& b) { return a.first > b.first; });
+        for (auto const& r : rows) m_items.Add(r.second);
+    } else if (team) {
         std::vector<ZRef<SPlayerRow>> rows;
         for (std::int32_t id : team->Order) {
             INSTANTPLAYER const* p = team->GetPlayer(static_cast<std::uint32_t>(id));

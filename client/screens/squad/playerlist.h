@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class OBMMPlayer;
 
@@ -90,6 +91,16 @@ private:
 // default asks the session's league context (null: no entry).
 using SquadEntryLookup = std::function<OBMMPlayer const*(std::uint32_t playerId)>;
 void SetSquadEntryLookup(SquadEntryLookup lookup);
+
+// In co-op play the list is built from the user's league squad itself,
+// ordered by a per-player co-op key, larger first. The defaults read the
+// session's league squad and the sum of the first two 16-bit values of
+// the player's league record (0 without one).
+struct SCoopSquadSource {
+    std::function<std::vector<OBMMPlayer const*>()> squad;
+    std::function<int(std::uint32_t playerId)> key;
+};
+void SetCoopSquadSource(SCoopSquadSource source);
 
 // The squad-news flag that the list's player-changed messages set and
 // its next refresh consumes (shared by every list).

@@ -460,6 +460,29 @@ TEST_F(squad_Panes, RowBadgesExperienceAndPointsMark)
     EXPECT_EQ(League()->List()->GetChildByIndex(0)->GetTooltipText(), u"현재 경험치 : 90");
 }
 
+TEST_F(squad_Panes, CoopListsTheLeagueSquadByItsKey)
+{
+    CGameContext::GetInstance()->gameType = 6;
+    CGameContext::GetInstance()->ownTeam = nullptr;
+    std::vector<OBMMPlayer> squad(4);
+    const std::uint32_t ids[4] = {401, 402, 403, 404};
+    for (int i = 0; i < 4; ++i) {
+        squad[i].playerId = ids[i];
+        for (std::uint16_t& c : squad[i].positions) c = i == 2 ? ePOS_TRA : 33;
+    }
+    std::map<std::uint32_t, int> keys {{401, 5}, {402, 9}, {403, 99}, {404, 9}};
+    SetCoopSquadSource({[&] {
+                            std::vector<OBMMPlayer const*> out;
+                            for (OBMMPlayer const& m : squad) out.push_back(&m);
+                            return out;
+                        },
+                        [&](std::uint32_t id) { return keys[id]; }});
+    Load(true);
+    // Larger keys first, equal keys in squad order; the trainee never.
+    EXPECT_EQ(ListedIds(), (std::vector<std::uint32_t> {402, 404, 401}));
+    SetCoopSquadSource({});
+}
+
 TEST_F(squad_Panes, OffTheLeagueNoRequestAndNoRebuild)
 {
     CGameContext::GetInstance()->gameType = 2;
