@@ -42,6 +42,8 @@ LeagueContextData AccountLeagueContext(const Account& a, int nation)
     for (std::uint32_t id : l.comTeams)
         d.comTeams.push_back(ComTeam {id, {}});
     d.evaluation = l.evaluation;
+    if (l.guide)
+        d.freeData.push_back(FreeDataEntry {10011, *l.guide, 0, 0, u"", 0});
     if (NationFeature(nation, 34))
         d.feature34.emplace();
     return d;

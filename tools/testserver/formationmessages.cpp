@@ -8,6 +8,8 @@ namespace ob2test {
 namespace {
 
 constexpr std::size_t kFormationBlockBytes = 134;
+// A player of the sample squad (data/sample/server/account.xml).
+constexpr std::uint32_t kReportedTrainee = 1040;
 
 struct FormationFieldReader {
     const Bytes& b;
@@ -119,8 +121,25 @@ Responder WithFormationMessages(Responder inner)
         if (m.id == 287 || m.id == 284 || m.id == 68 || m.id == 179 || m.id == 286)
             log("[formation] body " + std::to_string(m.id) + ": " + FormationBodyHex(m.fields));
         if (m.id == 287) {
-            log("[formation] screen opened (287)");
-            return std::vector<Answer> {};
+            // The trainings that ended while the user was away are reported
+            // as the screen opens: one player of the sample squad whose
+            // second value counts, and one record the report leaves out.
+            log("[formation] screen opened (287); training report (341) back");
+            Writer w;
+            w.U32(2);
+            w.U32(kReportedTrainee).U8(1).U8(2).U8(0).U32(1).U32(5);
+            w.U32(kReportedTrainee + 1).U8(1).U8(0).U8(0).U32(0);
+            return std::vector<Answer> {{OutMessage::Make(341, w.bytes())}};
+        }
+        if (m.id == 286) {
+            // A player taken out of training: the return confirmed (340).
+            FormationFieldReader r {m.fields};
+            const std::uint32_t player = r.Take(4);
+            if (!r.ok) return std::vector<Answer> {};
+            log("[formation] training return (286) of " + std::to_string(player) + "; 340 back");
+            Writer w;
+            w.U32(player);
+            return std::vector<Answer> {{OutMessage::Make(340, w.bytes())}};
         }
         if (m.id == 284) log("[formation] hint record (284): " + std::to_string(m.fields.size()) + " bytes");
         // The formation screen's edits apply at once (1); a room's (0) are

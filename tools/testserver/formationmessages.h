@@ -2,8 +2,10 @@
 // The server's side of the team formation screen: its team-edit requests
 // (68 with sub-codes 2, 3, 9, 22, 23, 26 and 27) answered with the
 // team-edit reply (64) of the same sub-code, read field by field apart from
-// the client's packet code; the screen's opening (287) and its hint record
-// (284) are logged. Requests it cannot read are logged and passed on.
+// the client's packet code; the screen's opening (287) is answered with a
+// training report (341), a training return (286) with its confirmation
+// (340), and the hint record (284) is logged. Requests it cannot read are
+// logged and passed on.
 #include <optional>
 
 #include "tools/testserver/testserver.h"

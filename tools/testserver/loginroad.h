@@ -111,6 +111,9 @@ struct Account {
             std::uint32_t formation = 0;
             // Every base attribute of the squad's players (0: a zero block).
             std::int16_t stat = 0;
+            // The first value of the league's record 10011, which lets the
+            // formation screen's guide start (none: no record).
+            std::optional<std::int32_t> guide;
         } league;
     } lobby;
     // The regional road's account (nations 1 and 4 to 7): its matrix card

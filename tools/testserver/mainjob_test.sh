@@ -274,6 +274,12 @@ if [ "$walk" = login ]; then
   grep -q '\[CTeamFormationMain\] shown: mode 2, 11 starters, 2 substitutes, 3 reserves' "$out" ||
     fail "no formation screen with the sample squad"
   grep -q '\[testserver\] \[formation\] screen opened (287)' "$out" || fail "no 287 from the formation screen"
+  # The server's training report on opening (341): of its two records only
+  # the one with a positive second value reaches the report.
+  grep -q '\[CTeamFormationMain\] training report of 1 players' "$out" ||
+    fail "the formation screen did not read the training report (341)"
+  # The record 10011 of the sample lets the guide start: no help dialog.
+  grep -q '\[CTeamFormationMain\] formation help dialog' "$out" && fail "the formation help opened despite 10011"
   grep -q '\[testserver\] \[formation\] message 68: slot offset set 0 slot 11; 64 back' "$out" ||
     fail "no offset reset (68/22) from the formation screen"
   grep -q '\[CTeamFormationMain\] team-edit reply 22' "$out" || fail "the formation screen did not read 64/22"

@@ -67,18 +67,27 @@ int ComputeTeamLevel(std::int32_t teamId)
     return data ? data->GetTeamGrade(teamId) : 1;
 }
 
+std::span<const int> AttributeGroupRows(int group)
+{
+    static constexpr int kCommon[] = {3, 4, 21}, kAttack[] = {13, 14, 15, 22, 2, 0},
+                         kPassDribble[] = {8, 12, 9, 11, 16, 7}, kDefence[] = {6, 5, 10, 1},
+                         kGoalkeeping[] = {18, 17, 19, 20};
+    switch (group) {
+    case 0: return kCommon;
+    case 1: return kAttack;
+    case 2: return kPassDribble;
+    case 3: return kDefence;
+    case 4: return kGoalkeeping;
+    default: return {};
+    }
+}
+
 void GetAttributeGroupSums(const PlayerStatBlock& block, int out[5])
 {
-    static constexpr int kGroups[5][6] = {{3, 4, 21, -1, -1, -1},
-                                          {13, 14, 15, 22, 2, 0},
-                                          {8, 12, 9, 11, 16, 7},
-                                          {6, 5, 10, 1, -1, -1},
-                                          {18, 17, 19, 20, -1, -1}};
     for (int g = 0; g < 5; ++g) {
         out[g] = 0;
-        for (int a : kGroups[g])
-            if (a >= 0)
-                out[g] += block.attr[a];
+        for (int a : AttributeGroupRows(g))
+            out[g] += block.attr[a];
     }
 }
 

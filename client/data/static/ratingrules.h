@@ -9,6 +9,7 @@
 #include "client/data/static/statblock.h"
 
 #include <cstdint>
+#include <span>
 
 // The unscaled stat sum, read as signed 16-bit, is at least 1500.
 bool IsStatSumAtLeast1500(const PlayerStatBlock& block);
@@ -22,6 +23,9 @@ int GetTeamStatTotal(std::int32_t teamId, bool scaled);
 // ((scaled sums of the starters) - 10000) / 150, at least 1; 1 for an
 // unknown team or player.
 int ComputeTeamLevel(std::int32_t teamId);
+// The attribute indices of group 0-4 (common, attack, pass and dribble,
+// defence, goalkeeping) in row order; empty for another group.
+std::span<const int> AttributeGroupRows(int group);
 // Sums of the five attribute groups.
 void GetAttributeGroupSums(const PlayerStatBlock& block, int out[5]);
 // Every one of the 23 values is at least the player's cap for it.

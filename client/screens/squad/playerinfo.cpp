@@ -1,5 +1,6 @@
 // The player information panes' fill, clear and visibility rules.
 #include "client/screens/squad/playerinfo.h"
+#include "client/screens/squad/playerattr.h"
 
 #include "client/core/app/localizedtext.h"
 #include "client/data/managers/instantplayer.h"
@@ -85,6 +86,7 @@ std::u16string GetLongPositionName(int code)
 
 PPlayerInfo2::PPlayerInfo2()
 {
+    RegisterChildCreator([]() -> CPane* { return new PPlayerAttr(); }, SStaticID {kInfoAttr});
     RegisterChildCreator([]() -> CPane* { return new CPrgCtrl(); }, SStaticID {kInfoExperience});
 }
 
@@ -121,6 +123,8 @@ void PPlayerInfo2::Fill(std::uint32_t playerId, PlayerStatBlock const& own, INST
     }
     InfoSetText(GetChildByIndex(kInfoValue), InfoFormat(u"%d", own.Value32()));
     InfoSetText(GetChildByIndex(kInfoExtraNumber), InfoFormat(u"%d", instance ? static_cast<int>(instance->Value) : 0));
+    if (auto* attr = GetChild<PPlayerAttr>(kInfoAttr))
+        attr->SetPlayer(m_side, playerId, own, instance ? instance->EffectiveStats : own);
     m_block = own;
     m_player = playerId;
     InfoSetText(GetChildByIndex(kInfoLevel), u"");
@@ -181,6 +185,8 @@ void PPlayerInfo2::Clear()
     InfoSetText(GetChildByIndex(kInfoLevel), u"");
     if (auto* bar = dynamic_cast<CPrgCtrl*>(GetChildByIndex(kInfoExperience)))
         bar->SetPos(0, kInfoBarMs, 0);
+    if (auto* attr = GetChild<PPlayerAttr>(kInfoAttr))
+        attr->SetPlayer(0, 0, PlayerStatBlock {}, PlayerStatBlock {});
     m_block = PlayerStatBlock {};
     m_player = 0;
 }

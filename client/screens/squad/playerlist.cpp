@@ -6,15 +6,21 @@
 #include "client/core/app/log.h"
 #include "client/data/managers/instantteam.h"
 #include "client/data/managers/leaguecontext.h"
+#include "client/data/managers/leagueplayerrecord.h"
 #include "client/data/managers/leaguesource.h"
+#include "client/data/managers/session.h"
 #include "client/data/managers/names.h"
+#include "client/data/static/permanentdata.h"
+#include "client/data/static/ratingrules.h"
 #include "client/data/static/textrules.h"
 #include "client/net/packet.h"
 #include "client/screens/squad/playerinfo.h"
 #include "client/ui/controls/imgctrl.h"
+#include "client/ui/controls/prgctrl.h"
 #include "client/ui/controls/txtctrl.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -49,9 +55,39 @@ OBMMPlayer const* FindSquadEntry(std::uint32_t playerId)
     return league ? league->FindPlayer(playerId) : nullptr;
 }
 
+SCoopSquadSource& CoopSource()
+{
+    static SCoopSquadSource source;
+    return source;
+}
+
+std::vector<OBMMPlayer const*> CoopSquad()
+{
+    if (CoopSource().squad)
+        return CoopSource().squad();
+    std::vector<OBMMPlayer const*> out;
+    if (std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext())
+        for (OBMMPlayer const& p : league->m_squad)
+            out.push_back(&p);
+    return out;
+}
+
+int CoopKey(std::uint32_t playerId)
+{
+    if (CoopSource().key)
+        return CoopSource().key(playerId);
+    OBPlayerLeagueRecord record;
+    if (!CMyInfo::GetInstance()->GetPlayerLeagueRecord(playerId, record))
+        return 0;
+    std::int16_t v[2];
+    std::memcpy(v, record.bytes, sizeof v);
+    return v[0] + v[1];
+}
+
 } // namespace
 
 void SetSquadEntryLookup(SquadEntryLookup lookup) { SquadLookup() = std::move(lookup); }
+void SetCoopSquadSource(SCoopSquadSource source) { CoopSource() = std::move(source); }
 
 bool& SquadNewsFlag()
 {
@@ -63,6 +99,43 @@ SSortKey GetSortKey(SPlayerRow const& row, int column)
 {
     const SListValue v = row.player.GetSortKey(column);
     return v.isText ? SSortKey(v.text) : SSortKey(v.number);
+}
+
+PPlayerListItem::PPlayerListItem()
+{
+    RegisterChildCreator([]() -> CPane* { return new CPrgCtrl(); }, SStaticID {kRowExperience});
+}
+
+void PPlayerListItem::ShowBadges(std::uint32_t playerId, int sum)
+{
+    COBPermanentData const* data = COBPermanentData::Published();
+    OBPlayer const* record = data ? data->FindPlayer(static_cast<std::int32_t>(playerId)) : nullptr;
+    const bool legendary = record && record->playerClass == 3;
+    if (CPane* top = GetChildByIndex(kRowTopBadge))
+        top->Show(sum >= kRowTopBadgeSum ? 1 : 0, 0);
+    if (auto* badge = dynamic_cast<CImgCtrl*>(GetChildByIndex(kRowBadge))) {
+        badge->Show(!legendary && sum >= kRowBadgeSum ? 1 : 0, 0);
+        badge->TStateTrigger<int>::SetState(sum >= kRowTopBadgeSum ? 1 : 0);
+    }
+}
+
+void PPlayerListItem::ShowExperience(std::uint32_t playerId)
+{
+    OBMMPlayer const* entry = FindSquadEntry(playerId);
+    const int experience = entry ? static_cast<int>(entry->experience) : 0;
+    const int perLevel = entry ? MaxExperienceOfStats(entry->baseStats) : 1;
+    if (auto* bar = dynamic_cast<CPrgCtrl*>(GetChildByIndex(kRowExperience))) {
+        bar->SetRange(100);
+        bar->SetPos(experience * 100 / perLevel, kRowExperienceMs, 0);
+    }
+    SetTooltipText(RowText(FormatLocalized(u"현재 경험치 : %d", experience)));
+    // The mark of points worth spending: three or more, and room to raise.
+    if (CPane* mark = GetChildByIndex(kRowPointsMark))
+        mark->Show(entry && entry->baseStats.bonusPoints >= 3 &&
+                           !AreAllStatsAtCap(static_cast<std::int32_t>(playerId), entry->baseStats.attr)
+                       ? 1
+                       : 0,
+                   0);
 }
 
 int PPlayerListItem::OnChildItemData(CPaneID* id, std::intptr_t param)
@@ -82,7 +155,11 @@ int PPlayerListItem::OnChildItemData(CPaneID* id, std::intptr_t param)
             position->SetTooltipText(GetLongPositionName(p.PositionCodes[0]));
         }
         RowSetText(GetChildByIndex(5), RowText(GetPlayerNameWithIcon(static_cast<int>(p.PlayerId))));
-        RowSetText(GetChildByIndex(6), RowText(FormatLocalized(u"%d", static_cast<int>(SumPlayerStats(p.BaseStats, false)))));
+        const int sum = SumPlayerStats(p.BaseStats, false);
+        RowSetText(GetChildByIndex(6), RowText(FormatLocalized(u"%d", sum)));
+        ShowBadges(p.PlayerId, sum);
+        if (!PlayerListOffLeague())
+            ShowExperience(p.PlayerId);
     }
     return CInrCtrl::OnChildItemData(id, param);
 }
@@ -105,8 +182,21 @@ void PPlayerList::Refresh()
     CGameContext* g = CGameContext::GetInstance();
     m_items.RemoveAll();
     INSTANTTEAM* team = g->ownTeam.get();
-    if (team) {
+    if (team)
         team->ArrangeSquad(true, 0);
+    if (g->IsCoopMatch()) {
+        // Co-op play lists the league squad itself, built afresh.
+        std::vector<std::pair<int, ZRef<SPlayerRow>>> rows;
+        for (OBMMPlayer const* m : CoopSquad()) {
+            if (!m || m->positions[0] == ePOS_TRA)
+                continue;
+            ZRef<SPlayerRow> row = new SPlayerRow();
+            row->player.Fill(*m, false, nullptr, 0, false, 0);
+            rows.emplace_back(CoopKey(m->playerId), row);
+        }
+        std::stable_sort(rows.begin(), rows.end(), [](auto const& a, auto const& b) { return a.first > b.first; });
+        for (auto const& r : rows) m_items.Add(r.second);
+    } else if (team) {
         std::vector<ZRef<SPlayerRow>> rows;
         for (std::int32_t id : team->Order) {
             INSTANTPLAYER const* p = team->GetPlayer(static_cast<std::uint32_t>(id));

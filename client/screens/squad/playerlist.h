@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class OBMMPlayer;
 
@@ -21,13 +22,31 @@ constexpr int kPlayerListRows = 11;
 constexpr std::uint16_t kSquadRequestMessage = 108;
 constexpr std::uint16_t kPlayerChangedMessage = 116, kPlayerChangedMessage2 = 117, kSquadRefreshMessage = 223;
 
+// Children of a row, and the attribute sums of its two badges.
+enum : int {
+    kRowBadge = 0,
+    kRowExperience = 8,
+    kRowPointsMark = 9,
+    kRowTopBadge = 10,
+};
+constexpr int kRowBadgeSum = 1400, kRowTopBadgeSum = 1500;
+constexpr int kRowExperienceMs = 500;
+
 // One row: 3 the position line (state line + 1), 4 the position's short
 // name (the long one as tooltip), 5 the name with its card-kind icon, 6 the
-// attribute sum (own block, with the unspent points). A record with player
-// id 0 hides the row.
+// attribute sum (own block, with the unspent points); the badge (0, state
+// 1 from 1500 on, none for a legendary player) and the top badge (10); in
+// the league the experience bar (8, in percent of a level) with the
+// experience as the row's tooltip, and the mark of unspent points (9). A
+// record with player id 0 hides the row.
 class PPlayerListItem : public CInrCtrl {
 public:
+    PPlayerListItem();
     int OnChildItemData(CPaneID* id, std::intptr_t param) override;
+
+private:
+    void ShowBadges(std::uint32_t playerId, int sum);
+    void ShowExperience(std::uint32_t playerId);
 };
 
 class PPlayerList : public TSelCtrl<SPlayerRow> {
@@ -72,6 +91,16 @@ private:
 // default asks the session's league context (null: no entry).
 using SquadEntryLookup = std::function<OBMMPlayer const*(std::uint32_t playerId)>;
 void SetSquadEntryLookup(SquadEntryLookup lookup);
+
+// In co-op play the list is built from the user's league squad itself,
+// ordered by a per-player co-op key, larger first. The defaults read the
+// session's league squad and the sum of the first two 16-bit values of
+// the player's league record (0 without one).
+struct SCoopSquadSource {
+    std::function<std::vector<OBMMPlayer const*>()> squad;
+    std::function<int(std::uint32_t playerId)> key;
+};
+void SetCoopSquadSource(SCoopSquadSource source);
 
 // The squad-news flag that the list's player-changed messages set and
 // its next refresh consumes (shared by every list).

@@ -2,6 +2,7 @@
 // attribute graph's values, the mini pitch's two drawings, the player
 // information fill and the squad list's refresh, order and squad request.
 #include "client/screens/squad/attrgraph.h"
+#include "client/screens/squad/playerattr.h"
 #include "client/screens/squad/playerinfo.h"
 #include "client/screens/squad/playerlist.h"
 #include "client/screens/squad/polygongraph.h"
@@ -16,12 +17,14 @@
 #include "client/data/static/permanentdata.h"
 #include "client/net/packet.h"
 #include "client/screens/login/login_test_support.h"
+#include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/prgctrl.h"
 #include "client/ui/controls/templates.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/graphics/canvas.h"
 #include "client/ui/graphics/layer.h"
 #include "client/ui/panes/pane_test_support.h"
+#include "platform/testing/capture.h"
 
 #include <gtest/gtest.h>
 
@@ -83,7 +86,7 @@ protected:
         std::string marks = "<pane width=150 height=104>";
         for (int i = 0; i < 11; ++i) marks += "<img x=0 y=0 width=8 height=8 visible=0/>";
         marks += "<img x=0 y=0 width=14 height=14 visible=0/></pane>";
-        std::string info = "<pane width=210 height=240><img visible=0/><img visible=0/>";
+        std::string info = "<pane width=210 height=240><img visible=0/><inr sel=0 pane=_sqattr visible=0/>";
         for (int i = 2; i <= 16; ++i)
             info += "<txt x=0 y=" + std::to_string(10 * i) + " width=100 height=16 visible=1 font_size=11/>";
         info += "<prg x=0 y=200 width=164 height=20 visible=1 bar_width=160 bar_height=12 max=100/>";
@@ -102,8 +105,15 @@ protected:
             {"xml/_sqrow.xml", "<pane width=170 height=18><img visible=0/><btn x=0 y=0 width=170 height=18 "
                                "visible=1 checkbox=1/><img visible=0/><img visible=0/><txt x=4 y=2 width=36 "
                                "height=14 visible=1/><txt x=40 y=1 width=96 height=16 visible=1/><txt x=136 "
-                               "y=2 width=30 height=14 visible=1/></pane>"},
+                               "y=2 width=30 height=14 visible=1/><prg x=0 y=0 width=0 height=0 visible=0 max=100/><prg x=40 y=15 "
+                               "width=96 height=3 visible=1 bar_width=96 bar_height=3 max=100/><img visible=0/><img "
+                               "visible=0/></pane>"},
             {"xml/_sqrows.xml", rows},
+            {"xml/_sqattr.xml", "<pane width=200 height=300><img x=0 y=0 width=200 height=200 visible=1/>"
+                                "<txt x=0 y=210 width=40 height=14 visible=1/><txt x=40 y=210 width=30 height=14 "
+                                "visible=1/><txt visible=0/><txt x=0 y=230 width=40 height=14 visible=1/><txt "
+                                "visible=0/><txt x=0 y=250 width=40 height=14 visible=1/><btn x=0 y=270 width=40 "
+                                "height=20 visible=1/><btn x=50 y=270 width=40 height=20 visible=1/></pane>"},
             {"xml/_sqpager.xml", "<pane><btn x=0 y=0 width=20 height=18 visible=1/><btn x=24 y=0 width=20 "
                                  "height=18 visible=1/><txt x=50 y=2 width=40 height=16 visible=1/></pane>"},
             {"xml/_sqleague.xml", "<pane width=190 height=300><img visible=1/><txt visible=1/><txt visible=1/>"
@@ -331,6 +341,11 @@ TEST_F(squad_Panes, InformationFromAnInstanceAndFromTheStaticData)
     EXPECT_TRUE(bar->IsVisible());
     EXPECT_EQ(bar->GetMax(), 3000);
     EXPECT_EQ(bar->GetTooltipText(), u"700 / 3000");
+    // The attribute pane takes the own block and the one with bonuses.
+    auto* attr = Info()->GetChild<PPlayerAttr>(kInfoAttr);
+    ASSERT_NE(attr, nullptr);
+    EXPECT_EQ(attr->Player(), 501u);
+    EXPECT_EQ(attr->Working().attr[7], 100);
     one.Experience = 0;
     Info()->SetInstantPlayer(0, &one, true);
     EXPECT_FALSE(bar->IsVisible()) << "no experience: no bar";
@@ -343,6 +358,8 @@ TEST_F(squad_Panes, InformationFromAnInstanceAndFromTheStaticData)
     EXPECT_FALSE(Info()->GetChildByIndex(kInfoLevel)->IsVisible());
     Info()->Clear();
     EXPECT_EQ(Info()->Shown(), 0u);
+    EXPECT_EQ(attr->Player(), 0u);
+    EXPECT_EQ(attr->Working().attr[7], 0);
     EXPECT_EQ(InfoText(kInfoBirth), u"");
     EXPECT_EQ(GetLongPositionName(3), u"오른쪽 전담 수비수 (Right Back) ");
     EXPECT_EQ(GetLongPositionName(37), u"훈련중");
@@ -392,6 +409,80 @@ TEST_F(squad_Panes, SquadListOrderAndItsRequest)
     EXPECT_EQ(connection.Count(kSquadRequestMessage), asked + 1);
 }
 
+TEST_F(squad_Panes, RowBadgesExperienceAndPointsMark)
+{
+    // Attribute sums 1399, 1400, 1500 and a legendary 1500; experience 90,
+    // 80, 70, 60 orders them.
+    struct Row {
+        std::uint32_t id;
+        int sum;
+        std::uint32_t experience;
+        int entrySum;     // the league entry's sum sets a level's experience
+        std::int16_t points;
+    } const rows[] = {{301, 1399, 90, 300, 3}, {302, 1400, 80, 2000, 2}, {303, 1500, 70, 2300, 3}, {304, 1500, 60, 300, 0}};
+    std::vector<SSquadRow> squad;
+    for (Row const& r : rows) squad.push_back({r.id, 3, 3, r.experience, 0});
+    CGameContext::GetInstance()->ownTeam = Team(squad);
+    for (Row const& r : rows) {
+        PlayerStatBlock& b = CGameContext::GetInstance()->ownTeam->GetPlayer(r.id)->BaseStats;
+        b.attr[0] = static_cast<std::int16_t>(r.sum);
+        PlayerStatBlock& e = entries[r.id].baseStats;
+        e.attr[0] = static_cast<std::int16_t>(r.entrySum);
+        e.bonusPoints = r.points;
+    }
+    OBPlayer legend;
+    legend.playerClass = 3;
+    data->m_players.SetAt(304, legend);
+    Load(true);
+    ASSERT_EQ(ListedIds(), (std::vector<std::uint32_t> {301, 302, 303, 304}));
+    struct Shown {
+        bool badge;
+        int state;
+        bool top;
+        int percent;
+        bool mark;
+    } const want[] = {{false, 0, false, 90, true}, {true, 0, false, 3, false}, {true, 1, true, 2, true},
+                      {false, 1, true, 60, false}};
+    for (int i = 0; i < 4; ++i) {
+        CPane* row = League()->List()->GetChildByIndex(i);
+        auto* badge = dynamic_cast<CImgCtrl*>(row->GetChildByIndex(kRowBadge));
+        ASSERT_NE(badge, nullptr);
+        EXPECT_EQ(badge->IsVisible(), want[i].badge) << i;
+        if (want[i].badge)
+            EXPECT_EQ(badge->TStateTrigger<int>::GetState(), want[i].state) << i;
+        EXPECT_EQ(row->GetChildByIndex(kRowTopBadge)->IsVisible(), want[i].top) << i;
+        auto* bar = dynamic_cast<CPrgCtrl*>(row->GetChildByIndex(kRowExperience));
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->GetMax(), 100);
+        EXPECT_EQ(bar->GetPos(), want[i].percent) << i;
+        EXPECT_EQ(row->GetChildByIndex(kRowPointsMark)->IsVisible(), want[i].mark) << i;
+    }
+    EXPECT_EQ(League()->List()->GetChildByIndex(0)->GetTooltipText(), u"현재 경험치 : 90");
+}
+
+TEST_F(squad_Panes, CoopListsTheLeagueSquadByItsKey)
+{
+    CGameContext::GetInstance()->gameType = 6;
+    CGameContext::GetInstance()->ownTeam = nullptr;
+    std::vector<OBMMPlayer> squad(4);
+    const std::uint32_t ids[4] = {401, 402, 403, 404};
+    for (int i = 0; i < 4; ++i) {
+        squad[i].playerId = ids[i];
+        for (std::uint16_t& c : squad[i].positions) c = i == 2 ? ePOS_TRA : 33;
+    }
+    std::map<std::uint32_t, int> keys {{401, 5}, {402, 9}, {403, 99}, {404, 9}};
+    SetCoopSquadSource({[&] {
+                            std::vector<OBMMPlayer const*> out;
+                            for (OBMMPlayer const& m : squad) out.push_back(&m);
+                            return out;
+                        },
+                        [&](std::uint32_t id) { return keys[id]; }});
+    Load(true);
+    // Larger keys first, equal keys in squad order; the trainee never.
+    EXPECT_EQ(ListedIds(), (std::vector<std::uint32_t> {402, 404, 401}));
+    SetCoopSquadSource({});
+}
+
 TEST_F(squad_Panes, OffTheLeagueNoRequestAndNoRebuild)
 {
     CGameContext::GetInstance()->gameType = 2;
@@ -409,3 +500,212 @@ TEST_F(squad_Panes, OffTheLeagueNoRequestAndNoRebuild)
 }
 
 } // namespace
+
+// ------------------------------------------------------ attribute pane
+
+namespace {
+
+// Player 601 of kind 2 (ceiling 105) with base 20 in attribute 0: its
+// points cost 1 below 32, 2 from 32 to 46, 3 from 47 on.
+constexpr std::uint32_t kAttrPlayer = 601;
+
+} // namespace
+
+class squad_Attr : public squad_Panes {
+protected:
+    void SetUp() override
+    {
+        squad_Panes::SetUp();
+        OBPlayer p;
+        p.playerClass = 2;
+        OBPlayerVarAttrAndPosition b {};
+        b.block.attr[0] = 20;
+        data->m_teams.SetAt(41, OBTeam {});
+        p.blocks.SetAt(41, b);
+        data->m_players.SetAt(static_cast<std::int32_t>(kAttrPlayer), p);
+        host = new CPane();
+        host->RegisterChildCreator([]() -> CPane* { return new PPlayerAttr(); }, SStaticID {0});
+        ASSERT_EQ(LoadLayoutText(host.get(), u"<p><inr sel=0 pane=_sqattr visible=1/></p>", u"t", pm->GetRoot(), 0,
+                                 -1, 0),
+                  1);
+        host->InitialUpdateAll();
+        Attr()->SetData(data.get());
+        Attr()->SetMessageSink([this](std::u16string const& t) { told.push_back(t); });
+    }
+    void TearDown() override
+    {
+        host = nullptr;
+        squad_Panes::TearDown();
+    }
+    PPlayerAttr* Attr() { return host->GetChild<PPlayerAttr>(0); }
+    void Start(std::int16_t points, std::initializer_list<std::pair<int, std::int16_t>> values)
+    {
+        PlayerStatBlock b;
+        for (auto [a, v] : values) b.attr[a] = v;
+        b.bonusPoints = points;
+        PlayerStatBlock totals = b;
+        for (auto& a : totals.attr) a = static_cast<std::int16_t>(a + 2);
+        Attr()->SetPlayer(0, kAttrPlayer, b, totals);
+    }
+    bool Shown(int child) { return Attr()->GetChildByIndex(child)->IsVisible(); }
+    std::u16string Text(int child) { return dynamic_cast<CTxtCtrl*>(Attr()->GetChildByIndex(child))->GetText(); }
+
+    ZRef<CPane> host;
+    std::vector<std::u16string> told;
+};
+
+TEST_F(squad_Attr, EachStepPaysItsThresholdsCost)
+{
+    struct Case {
+        std::int16_t value;
+        int cost;
+    } const cases[] = {{0, 1}, {31, 1}, {32, 2}, {46, 2}, {47, 3}, {-1, 3}};
+    for (Case const& c : cases) {
+        Start(10, {{0, c.value}});
+        EXPECT_EQ(Attr()->NextCost(0), c.cost) << c.value;
+        EXPECT_EQ(Attr()->RaiseOne(0), ERaiseResult::Raised) << c.value;
+        EXPECT_EQ(Attr()->Working().bonusPoints, 10 - c.cost) << c.value;
+        EXPECT_EQ(Attr()->Working().attr[0], c.value + 1) << c.value;
+        EXPECT_EQ(Attr()->Record().attr[0], c.value) << "the record moved";
+    }
+    // The long raise gets dearer as it passes 32: 30, 31 at 1, then 2 each.
+    Start(7, {{0, 30}});
+    EXPECT_TRUE(Attr()->RaiseToLimit(0));
+    EXPECT_EQ(Attr()->Working().attr[0], 34);
+    EXPECT_EQ(Attr()->Working().bonusPoints, 1);
+    EXPECT_TRUE(told.empty()) << "the raise to the limit is silent";
+}
+
+TEST_F(squad_Attr, PointsAreTestedBeforeTheCeiling)
+{
+    Start(1, {{0, 47}});
+    EXPECT_EQ(Attr()->Ceiling(0), 105);
+    EXPECT_EQ(Attr()->RaiseOne(0), ERaiseResult::NoPoints);
+    Start(0, {{5, 105}});
+    EXPECT_EQ(Attr()->RaiseOne(5), ERaiseResult::NoPoints);
+    Start(9, {{5, 105}});
+    EXPECT_EQ(Attr()->RaiseOne(5), ERaiseResult::AtCeiling);
+    Start(9, {{5, 104}});
+    EXPECT_EQ(Attr()->RaiseOne(5), ERaiseResult::Raised);
+    EXPECT_FALSE(Attr()->RaiseToLimit(5)) << "raised above the ceiling";
+    EXPECT_EQ(told, (std::vector<std::u16string> {u"이 능력치를 올리기 위한 스탯포인트가 부족합니다.",
+                                                  u"이 능력치를 올리기 위한 스탯포인트가 부족합니다.",
+                                                  u"이 능력치를 더 이상 올릴 수 없습니다."}));
+    EXPECT_EQ(Attr()->Working().attr[5], 105);
+    // Nothing bound: nothing raised.
+    Attr()->SetPlayer(0, 0, PlayerStatBlock {}, PlayerStatBlock {});
+    EXPECT_EQ(Attr()->RaiseOne(5), ERaiseResult::Unbound);
+}
+
+TEST_F(squad_Attr, AutoDistributionGoesRoundTheGroupFromItsStart)
+{
+    // Defence rows 6, 5, 10, 1 from row 2: 10, 1, 6, 5, 10 take a point.
+    Start(5, {});
+    EXPECT_TRUE(Attr()->CanAutoDistribute(3));
+    EXPECT_EQ(Attr()->Working().bonusPoints, 5) << "the scratch copy spent the points";
+    EXPECT_TRUE(Attr()->AutoDistribute(3, 2));
+    PlayerStatBlock const& w = Attr()->Working();
+    EXPECT_EQ(w.attr[10], 2);
+    EXPECT_EQ(w.attr[1], 1);
+    EXPECT_EQ(w.attr[6], 1);
+    EXPECT_EQ(w.attr[5], 1);
+    EXPECT_EQ(w.bonusPoints, 0);
+    // A row at its ceiling is passed; the group stops once all fail.
+    Start(4, {{18, 105}, {17, 105}, {19, 105}, {20, 104}});
+    EXPECT_TRUE(Attr()->AutoDistribute(4, 0));
+    EXPECT_EQ(Attr()->Working().attr[20], 105);
+    EXPECT_EQ(Attr()->Working().bonusPoints, 1);
+    EXPECT_FALSE(Attr()->CanAutoDistribute(4));
+    // One boosted attribute of the group stops all of it.
+    Start(4, {});
+    Attr()->SetItemCheck([](std::uint32_t player, int a) { return player == kAttrPlayer && a == 21; });
+    EXPECT_FALSE(Attr()->AutoDistribute(0, 0));
+    EXPECT_EQ(Attr()->RaiseOne(21), ERaiseResult::Refused);
+    EXPECT_EQ(Attr()->Working().bonusPoints, 4);
+    EXPECT_TRUE(Attr()->AutoDistribute(1, 0));
+}
+
+TEST_F(squad_Attr, TextsButtonsResetAndTheRequestDecodedApart)
+{
+    // Attribute 2 (base 0) at 40 costs 3 a point, attribute 0 at 0 costs 1.
+    Start(8, {{2, 40}});
+    EXPECT_TRUE(Shown(kAttrPoints));
+    EXPECT_EQ(Text(kAttrPoints), u"8");
+    EXPECT_EQ(Text(kAttrTotal), u"94") << "22 attributes of 2, one of 42, and 8 points";
+    EXPECT_FALSE(Shown(kAttrApply));
+    EXPECT_FALSE(Shown(kAttrReset));
+    Attr()->RaiseOne(2);
+    Attr()->RaiseOne(2);
+    Attr()->RaiseOne(0);
+    EXPECT_EQ(Text(kAttrPoints), u"1");
+    EXPECT_TRUE(Shown(kAttrApply));
+    EXPECT_TRUE(Shown(kAttrReset));
+    connection.sent.clear();
+    CPaneID apply(kAttrApply);
+    EXPECT_EQ(Attr()->OnChildBtnClicked(&apply, 0), 1);
+    ASSERT_EQ(connection.sent.size(), 1u);
+    EXPECT_EQ(connection.sent[0].id, kAttributeRaiseMessage);
+    std::string hex;
+    for (std::uint8_t b : connection.sent[0].fields) {
+        static const char d[] = "0123456789abcdef";
+        hex += {d[b >> 4], d[b & 15]};
+    }
+    int status = -1;
+    const std::string out = CommandOutput(
+        "/usr/bin/python3 -c \"import struct,sys; b=bytes.fromhex(sys.argv[1]); p,k,n=struct.unpack_from('<IBI',b); "
+        "print(p,k,n,list(struct.unpack_from('<%dH'%n,b,9)),len(b)-9-2*n)\" " + hex,
+        &status);
+    ASSERT_EQ(status, 0) << out;
+    EXPECT_EQ(out, "601 4 3 [0, 2, 2] 0\n");
+    // Both blocks stay after the request; reset drops the raises.
+    EXPECT_EQ(Attr()->Working().attr[2], 42);
+    CPaneID reset(kAttrReset);
+    Attr()->OnChildBtnClicked(&reset, 0);
+    EXPECT_EQ(Attr()->Working().attr[2], 40);
+    EXPECT_EQ(Attr()->Working().bonusPoints, 8);
+    EXPECT_FALSE(Shown(kAttrApply));
+    // Without points the points and their label are hidden.
+    Start(0, {});
+    EXPECT_FALSE(Shown(kAttrPoints));
+    EXPECT_FALSE(Shown(kAttrPointsLabel));
+}
+
+TEST(squad_AttrRules, CardBonusByKindGradeAndOwner)
+{
+    struct Case {
+        int kind;
+        std::uint32_t cardPlayer, grade;
+        int bonus;
+    } const cases[] = {{1, 7, 0, 1}, {1, 7, 9, 10}, {2, 7, 0, 3}, {2, 7, 9, 12}, {-1, 7, 5, 0}, {0, 7, 5, 0}, {1, 8, 5, 0}};
+    for (Case const& c : cases)
+        EXPECT_EQ(AttributeCardBonus(c.kind, c.cardPlayer, c.grade, 7), c.bonus) << c.kind << " " << c.grade;
+}
+
+TEST(squad_AttrRules, BreakdownNamesOnlyTheBonusesThatCount)
+{
+    EXPECT_EQ(AttributeBreakdownText(60, {}, false), u"");
+    SAttributeBonuses b;
+    b.card = 3;
+    b.deck = 2;
+    b.offline = 1;
+    EXPECT_EQ(AttributeBreakdownText(60, b, false), u"기본 능력치 : 60\n카드 효과 : 3\n덱 효과 : 2\n오프라인 효과 : 1");
+    b.item = 4;
+    b.reward = 1;
+    EXPECT_EQ(AttributeBreakdownText(60, b, true),
+              u"기본 능력치 : 60\n카드 효과 : 3\n아이템 효과 : 4\n덱 효과 : 2\n리워드 효과 : 1\n전설선수의 함성 : 1");
+    EXPECT_EQ(ShownAttributeValue(60, b), 71);
+    EXPECT_EQ(RaiseCostTooltip(2), u"스탯포인트 2 필요");
+}
+
+TEST(squad_AttrRules, SurplusAccessoriesLoseOnlyTheLastSlotOfTheirKind)
+{
+    // Codes 100 + kind; 999 has no product record.
+    auto kindOf = [](std::uint32_t code) { return code == 999 ? -1 : static_cast<int>(code - 100); };
+    std::uint32_t codes[14] = {101, 102, 102, 102, 101, 101, 104, 104, 999, 999, 0, 103, 105, 0};
+    RemoveSurplusAccessories(codes, kindOf);
+    // Kind 1: three, the last (slot 5) goes; kind 2: three of two allowed,
+    // slot 3 goes; kind 4: two allowed, both stay; the unknown codes stay.
+    const std::uint32_t want[14] = {101, 102, 102, 0, 101, 0, 104, 104, 999, 999, 0, 103, 105, 0};
+    for (int i = 0; i < 14; ++i)
+        EXPECT_EQ(codes[i], want[i]) << i;
+}

@@ -1,5 +1,7 @@
 // The formation screen's readers of server bytes on arbitrary bodies: the
-// team-edit reply (64, every sub-code) and the item results, on a screen
+// team-edit reply (64, every sub-code), the item pool (89), the player
+// replies (167), the training return (340) and report (341) and the item
+// results, on a screen
 // over a small squad: each reads or stops at a short body, never past its
 // bytes, and no count reserves more than the body holds.
 #include "client/data/managers/instantteam.h"
@@ -42,8 +44,12 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
     w.ask = [](std::u16string const&) { return true; };
     {
         CTeamFormationMain main(w);
-        CInPacket in = CInPacket::FromPayload(data, size);
-        main.OnPacket(kFormationEditReply, in);
+        // The team-edit reply, the item pool, the player replies (167), the
+        // training return and report.
+        for (int type : {int(kFormationEditReply), 89, 167, int(kTrainingReturnReply), int(kTrainingReportMessage)}) {
+            CInPacket in = CInPacket::FromPayload(data, size);
+            main.OnPacket(type, in);
+        }
         for (int code : {int(kItemInjuryCure), int(kItemStaminaAll), int(kItemConditionAll)}) {
             CInPacket item = CInPacket::FromPayload(data, size);
             main.ApplyItemResult(code, item);

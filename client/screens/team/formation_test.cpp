@@ -29,6 +29,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <optional>
 
 namespace {
 
@@ -717,10 +718,19 @@ struct FormationScreen {
     bool answer = true;
     FreeData hints;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> uniformResults;
+    std::vector<std::u16string> modeless;
+    int rebuilds = 0, adjustments = 0, helpDialogs = 0;
+    // The record 10011; its first value 1 lets the guide start.
+    std::optional<FreeData> guideSwitch;
+    std::vector<std::vector<SRenewalFee>> renewals;
+    std::vector<std::vector<STrainingReportEntry>> reports;
     std::unique_ptr<CTeamFormationMain> main;
     FormationScreen()
     {
         hints.id = 10012;
+        guideSwitch.emplace();
+        guideSwitch->id = kFormationGuideSwitchFreeData;
+        guideSwitch->m_nArg1 = 1;
         SFormationWorld w;
         w.team = [this] { return q.team.get(); };
         w.league = [this] { return &q.league; };
@@ -734,6 +744,16 @@ struct FormationScreen {
         w.hintRecord = [this] { return &hints; };
         w.storeHintRecord = [this](FreeData const& r) { hints = r; };
         w.uniformCardResult = [this](std::uint32_t p, std::uint32_t v) { uniformResults.push_back({p, v}); };
+        w.tellModeless = [this](std::u16string const& t) { modeless.push_back(t); };
+        w.rebuildLocalUser = [this] { ++rebuilds; };
+        w.conditionAdjustment = [this](CPane* screen) {
+            EXPECT_EQ(screen, main.get());
+            ++adjustments;
+        };
+        w.guideSwitchRecord = [this] { return guideSwitch ? &*guideSwitch : nullptr; };
+        w.infoDialog = [this] { ++helpDialogs; };
+        w.renewal = [this](std::vector<SRenewalFee> const& fees) { renewals.push_back(fees); };
+        w.trainingReport = [this](std::vector<STrainingReportEntry> const& r) { reports.push_back(r); };
         main = std::make_unique<CTeamFormationMain>(w);
     }
     ~FormationScreen()
@@ -745,6 +765,13 @@ struct FormationScreen {
     {
         CInPacket in = CInPacket::FromPayload(body.data(), body.size());
         main->OnPacket(kFormationEditReply, in);
+    }
+    // A server message written with the packet writer; the hook's answer.
+    int Push(CSendPacket const& p)
+    {
+        const std::vector<std::uint8_t> bytes(p.GetPayload() + 2, p.GetPayload() + p.GetLength());
+        CInPacket in = CInPacket::FromPayload(bytes.data(), bytes.size());
+        return main->OnPacket(static_cast<int>(p.GetPayload()[0] | p.GetPayload()[1] << 8), in);
     }
 };
 
@@ -1095,4 +1122,315 @@ TEST(formation_Bodies, DecodedApartWithPythonStruct)
     EXPECT_NE(out.find("68 kind=9 apply=1 sub=26 stored=1\n"), std::string::npos) << out;
     EXPECT_NE(out.find("68 kind=9 apply=1 sub=22 set=1 slot=4 values=(5, -30, 12)\n"), std::string::npos) << out;
     EXPECT_NE(out.find("284 key=10012 next=0 text=8\n"), std::string::npos) << out;
+}
+
+// ------------------------------------------------- the other replies
+
+TEST(formation_Screen, SetPositionConditionAndTakersReplies)
+{
+    FormationScreen f;
+    f.main->OnInitialUpdate();
+    const int saves = f.rec.Count(68, kTmSaveTeam);
+    // 1: the player takes the code everywhere, and the team is saved.
+    CSendPacket pos(kFormationEditReply);
+    pos.WriteU8(kTmSetPosition);
+    pos.WriteU32(0);
+    pos.WriteU32(13);
+    pos.WriteU16(36);
+    EXPECT_EQ(f.Push(pos), 1);
+    for (std::uint16_t c : f.q.league.FindPlayer(13)->positions)
+        EXPECT_EQ(c, 36);
+    for (std::int16_t c : f.q.P(13).PositionCodes)
+        EXPECT_EQ(c, 36);
+    EXPECT_EQ(f.rec.Count(68, kTmSaveTeam), saves + 1);
+
+    // 11: conditions of the players the team has; an unknown one skipped.
+    CSendPacket cond(kFormationEditReply);
+    cond.WriteU8(kTmCondition);
+    cond.WriteU32(0);
+    cond.WriteU16(2);
+    cond.WriteU32(3);
+    cond.WriteU8(4);
+    cond.WriteU32(99);
+    cond.WriteU8(1);
+    f.Push(cond);
+    EXPECT_EQ(f.q.P(3).Status.condition, 4);
+    EXPECT_EQ(f.q.P(4).Status.condition, 2);
+
+    // 4: the wire's captain, left, right, free kick, penalty into both
+    // copies' set 0; markers stop at the limit.
+    CSendPacket takers(kFormationEditReply);
+    takers.WriteU8(kTmKickTakers);
+    takers.WriteU32(0);
+    for (std::uint32_t v : {5u, 7u, 8u, 9u, 10u})
+        takers.WriteU32(v);
+    // 23 pairs: players 1 to 18, three unknown ids, player 3 again as the
+    // 22nd and player 2 again as the 23rd, which is past the limit.
+    for (int i = 0; i < 23; ++i) {
+        const std::uint32_t id = i < 18 ? std::uint32_t(i + 1) : i < 21 ? std::uint32_t(100 + i) : i == 21 ? 3u : 2u;
+        takers.WriteU32(id);
+        takers.WriteU32(i == 21 ? 999u : i == 22 ? 888u : std::uint32_t(200 + i));
+    }
+    takers.WriteU32(0);
+    f.Push(takers);
+    for (SFormationSlots const* b : {&f.q.team->TacticSets[0], &f.q.league.m_tactics[0]}) {
+        EXPECT_EQ(b->roles[0], 5u);  // captain
+        EXPECT_EQ(b->roles[1], 10u); // penalty
+        EXPECT_EQ(b->roles[2], 9u);  // free kick
+        EXPECT_EQ(b->roles[3], 7u);  // left
+        EXPECT_EQ(b->roles[4], 8u);  // right
+    }
+    EXPECT_EQ(f.q.P(1).SlotValue, 200u);
+    EXPECT_EQ(f.q.P(18).SlotValue, 217u);
+    EXPECT_EQ(f.q.P(3).SlotValue, 999u) << "the 22nd pair was not applied";
+    EXPECT_EQ(f.q.P(2).SlotValue, 201u) << "a pair past the limit was applied";
+}
+
+TEST(formation_Screen, CopySwapAndDeleteTacticReplies)
+{
+    FormationScreen f;
+    f.main->OnInitialUpdate();
+    SFormationSlots block;
+    block.formationId = k352;
+    block.roles[0] = 4;
+
+    // 17: the set's codes and block in both copies; a set above 3 ignored.
+    for (std::uint8_t set : {std::uint8_t(5), std::uint8_t(2)}) {
+        CSendPacket copy(kFormationEditReply);
+        copy.WriteU8(kTmCopyTactic);
+        copy.WriteU8(set);
+        copy.WriteU16(2);
+        copy.WriteU32(2);
+        copy.WriteU16(33);
+        copy.WriteU32(99); // not in the squad
+        copy.WriteU16(33);
+        copy.WriteBytes(&block, sizeof block);
+        f.Push(copy);
+    }
+    EXPECT_EQ(f.q.league.FindPlayer(2)->positions[2], 33);
+    EXPECT_EQ(f.q.P(2).PositionCodes[2], 33);
+    EXPECT_EQ(f.q.P(2).PositionCodes[1], 2);
+    EXPECT_EQ(f.q.team->TacticSets[2].formationId, std::uint32_t(k352));
+    EXPECT_EQ(f.q.league.m_tactics[2].roles[0], 4u);
+    EXPECT_EQ(f.q.team->TacticSets[3].formationId, std::uint32_t(k442)) << "set 5 landed somewhere";
+    EXPECT_EQ(f.main->GetTacticSet(), 2);
+
+    // 24: both sets' codes and blocks; the slot list goes to set b.
+    SFormationSlots blocks[2];
+    blocks[0].formationId = k442;
+    blocks[1].formationId = k352;
+    CSendPacket swap(kFormationEditReply);
+    swap.WriteU8(kTmSwapTactics);
+    swap.WriteU8(1);
+    swap.WriteU8(3);
+    swap.WriteU16(1);
+    swap.WriteU32(5);
+    swap.WriteU16(32);
+    swap.WriteU16(8);
+    swap.WriteBytes(blocks, sizeof blocks);
+    f.Push(swap);
+    EXPECT_EQ(f.q.P(5).PositionCodes[1], 32);
+    EXPECT_EQ(f.q.P(5).PositionCodes[3], 8);
+    EXPECT_EQ(f.q.league.FindPlayer(5)->positions[3], 8);
+    EXPECT_EQ(f.q.league.m_tactics[3].formationId, std::uint32_t(k352));
+    EXPECT_EQ(f.q.team->TacticSets[1].formationId, std::uint32_t(k442));
+    EXPECT_EQ(f.main->GetTacticSet(), 3);
+
+    // 25: the server's player records replace the league's, the team takes
+    // their codes, the four blocks become current; set 0 is refused.
+    OBMMPlayer record = *f.q.league.FindPlayer(6);
+    record.experience = 777;
+    for (int i = 0; i < 4; ++i)
+        record.positions[i] = 33;
+    SFormationSlots four[4];
+    four[0].formationId = k352;
+    for (std::uint8_t set : {std::uint8_t(0), std::uint8_t(1)}) {
+        CSendPacket del(kFormationEditReply);
+        del.WriteU8(kTmDeleteTactic);
+        del.WriteU8(set);
+        del.WriteU16(1);
+        record.Write(del);
+        del.WriteBytes(four, sizeof four);
+        f.Push(del);
+        if (set == 0) {
+            EXPECT_EQ(f.q.league.FindPlayer(6)->experience, 0u);
+            EXPECT_EQ(f.q.team->TacticSets[0].formationId, std::uint32_t(k442));
+        }
+    }
+    EXPECT_EQ(f.q.league.FindPlayer(6)->experience, 777u);
+    EXPECT_EQ(f.q.P(6).PositionCodes[0], 33);
+    EXPECT_EQ(f.q.team->TacticSets[0].formationId, std::uint32_t(k352));
+    EXPECT_EQ(f.q.league.m_tactics[0].formationId, std::uint32_t(k352));
+    EXPECT_EQ(f.q.team->TacticSets[3].formationId, 0u);
+    EXPECT_EQ(f.main->GetTacticSet(), 0);
+}
+
+TEST(formation_Screen, PlayerRepliesRenewalAndRelease)
+{
+    FormationScreen f;
+    f.main->OnInitialUpdate();
+    // 13: an error text is shown; the other two make the renewal list.
+    CSendPacket renew(167);
+    renew.WriteU8(13);
+    renew.WriteU32(3);
+    renew.WriteU32(4);
+    renew.WriteString(u"계약할 수 없습니다.");
+    renew.WriteU32(500);
+    renew.WriteU8(0);
+    for (std::uint32_t id : {5u, 6u}) {
+        renew.WriteU32(id);
+        renew.WriteString(u"");
+        renew.WriteU32(100 * id);
+        renew.WriteU8(0);
+    }
+    EXPECT_EQ(f.Push(renew), 1);
+    ASSERT_EQ(f.renewals.size(), 1u);
+    ASSERT_EQ(f.renewals[0].size(), 2u);
+    EXPECT_EQ(f.renewals[0][1].player, 6u);
+    EXPECT_EQ(f.renewals[0][1].fee, 600u);
+    EXPECT_EQ(f.modeless, std::vector<std::u16string> {u"계약할 수 없습니다."});
+
+    // A list cut short opens nothing.
+    CSendPacket cut(167);
+    cut.WriteU8(13);
+    cut.WriteU32(2);
+    cut.WriteU32(5);
+    cut.WriteString(u"");
+    cut.WriteU32(100);
+    cut.WriteU8(0);
+    f.Push(cut);
+    EXPECT_EQ(f.renewals.size(), 1u);
+
+    // 17: released (empty text): the team goes out again as 18.
+    f.main->SelectPlayer(4);
+    CSendPacket released(167);
+    released.WriteU8(17);
+    released.WriteString(u"");
+    EXPECT_EQ(f.Push(released), 1);
+    EXPECT_EQ(f.main->SelectedPlayer(), 0u);
+    EXPECT_EQ(f.modeless.back(), u"선수를 방출했습니다.");
+    ASSERT_EQ(f.rec.Count(18), 1);
+    // u16 count, then 13 bytes a player and the 134-byte block.
+    EXPECT_EQ(f.rec.sent.back().bytes.size(), 2u + 2 + 18 * 13 + 134);
+    // The server's own text is shown as it is, and nothing is sent.
+    CSendPacket refused(167);
+    refused.WriteU8(17);
+    refused.WriteString(u"방출할 수 없습니다.");
+    f.Push(refused);
+    EXPECT_EQ(f.modeless.back(), u"방출할 수 없습니다.");
+    EXPECT_EQ(f.rec.Count(18), 1);
+    // The last player released.
+    f.q.league.m_squad.RemoveAll();
+    f.Push(released);
+    EXPECT_EQ(f.modeless.back(), u"모든 선수를 방출했습니다.");
+
+    // 18 and the server's 345, 348, 116 and 117 rebuild the room record.
+    CSendPacket again(167);
+    again.WriteU8(18);
+    f.Push(again);
+    for (std::uint16_t id : {345, 348, 116, 117}) {
+        CSendPacket m(id);
+        EXPECT_EQ(f.Push(m), 0) << id;
+    }
+    EXPECT_EQ(f.rebuilds, 5);
+}
+
+TEST(formation_Screen, TrainingReturnReportAndItemPool)
+{
+    FormationScreen f;
+    f.q.P(17).PositionCodes[0] = ePOS_TRA;
+    f.q.P(17).Name = ZXStringW(u"김<선수>");
+    f.main->OnInitialUpdate();
+    f.rec.sent.clear();
+    // Only a player in training; only on yes.
+    EXPECT_FALSE(f.main->AskTrainingReturn(18));
+    f.answer = false;
+    EXPECT_FALSE(f.main->AskTrainingReturn(17));
+    ASSERT_EQ(f.asked.size(), 1u);
+    EXPECT_NE(f.asked[0].find(u"<font color=blue>김&lt;선수&gt;</font> 선수를 복귀시키겠습니까?"), std::u16string::npos);
+    f.answer = true;
+    EXPECT_TRUE(f.main->AskTrainingReturn(17));
+    ASSERT_EQ(f.rec.Count(286), 1);
+    EXPECT_EQ(f.rec.sent.back().bytes, (std::vector<std::uint8_t> {0x1E, 0x01, 17, 0, 0, 0}));
+    EXPECT_EQ(f.rec.sent.back().replyId, 340);
+
+    // 340: the player's name, or the server's text for 0.
+    CSendPacket back(340);
+    back.WriteU32(17);
+    f.Push(back);
+    EXPECT_EQ(f.modeless.back(), u"김&lt;선수&gt; 선수를 복귀시켰습니다.");
+    CSendPacket refused(340);
+    refused.WriteU32(0);
+    refused.WriteString(u"복귀할 수 없습니다.");
+    f.Push(refused);
+    EXPECT_EQ(f.modeless.back(), u"복귀할 수 없습니다.");
+
+    // 341: records of a positive player with a positive second value.
+    CSendPacket report(341);
+    report.WriteU32(3);
+    for (auto [id, b] : {std::pair {17u, 2}, std::pair {0u, 3}, std::pair {16u, 0}}) {
+        report.WriteU32(id);
+        report.WriteU8(1);
+        report.WriteU8(static_cast<std::uint8_t>(b));
+        report.WriteU8(0);
+        report.WriteU32(2);
+        report.WriteU32(7);
+        report.WriteU32(8);
+    }
+    EXPECT_EQ(f.Push(report), 0);
+    ASSERT_EQ(f.reports.size(), 1u);
+    ASSERT_EQ(f.reports[0].size(), 1u);
+    EXPECT_EQ(f.reports[0][0].player, 17u);
+    EXPECT_EQ(f.reports[0][0].values, (std::vector<std::uint32_t> {7, 8}));
+    CSendPacket nobody(341);
+    nobody.WriteU32(1);
+    nobody.WriteU32(16);
+    nobody.WriteU8(1);
+    nobody.WriteU8(0);
+    nobody.WriteU8(0);
+    nobody.WriteU32(0);
+    f.Push(nobody);
+    EXPECT_EQ(f.reports.size(), 1u) << "a report without a counted player opened";
+
+    // 89: the pool state is kept whatever the kind.
+    CSendPacket pool(89);
+    for (std::uint32_t v : {1u, 2u, 3u, 4u})
+        pool.WriteU32(v);
+    pool.WriteU8(7);
+    pool.WriteU32(190100);
+    EXPECT_EQ(f.Push(pool), 0);
+    EXPECT_EQ(f.main->ItemPoolState()[3], 4u);
+}
+
+TEST(formation_Screen, OpeningAdjustsConditionsAndStartsGuideOrHelp)
+{
+    {
+        FormationScreen f;
+        f.main->OnInitialUpdate();
+        EXPECT_EQ(f.adjustments, 1);
+        EXPECT_EQ(f.helpDialogs, 0);
+        // 241: the text, then the adjustment again.
+        CSendPacket notice(241);
+        notice.WriteString(u"피로도가 회복되었습니다.");
+        EXPECT_EQ(f.Push(notice), 1);
+        EXPECT_EQ(f.modeless.back(), u"피로도가 회복되었습니다.");
+        EXPECT_EQ(f.adjustments, 2);
+    }
+    // Without the record, or with 0 as its first value: the help, no guide.
+    for (bool present : {false, true}) {
+        FormationScreen f;
+        if (present)
+            f.guideSwitch->m_nArg1 = 0;
+        else
+            f.guideSwitch.reset();
+        f.main->OnInitialUpdate();
+        EXPECT_EQ(f.helpDialogs, 1) << present;
+        CTimerMan const* timers = CTimerMan::Published();
+        EXPECT_FALSE(timers && timers->HasTimer(f.main.get(), kGuideDelayTimer)) << present;
+    }
+    // With it the guide's first hint waits for its delay.
+    FormationScreen f;
+    f.main->OnInitialUpdate();
+    CTimerMan const* timers = CTimerMan::Published();
+    EXPECT_TRUE(timers && timers->HasTimer(f.main.get(), kGuideDelayTimer));
 }

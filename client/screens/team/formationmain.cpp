@@ -20,6 +20,7 @@
 #include "client/screens/team/tmitems.h"
 #include "client/screens/team/lineupcheck.h"
 #include "client/screens/team/teameditmsg.h"
+#include "client/screens/team/teameditreply.h"
 #include "client/screens/team/tmcommands.h"
 #include "client/ui/common/matchhelpers.h"
 #include "client/ui/common/obdialog.h"
@@ -60,6 +61,21 @@ OBMMPlayer* LeaguePlayer(COBLeagueContext* league, std::uint32_t id)
     return nullptr;
 }
 
+// The players with their set-0 code's low byte and their four codes, then
+// set 0's block: the team save's body and the team re-send's.
+void WriteTeamList(CSendPacket& out, INSTANTTEAM const& team, std::vector<INSTANTPLAYER const*> const& players)
+{
+    const std::size_t n = std::min<std::size_t>(players.size(), 0xFFFF);
+    out.WriteU16(static_cast<std::uint16_t>(n));
+    for (std::size_t i = 0; i < n; ++i) {
+        out.WriteU32(players[i]->PlayerId);
+        out.WriteU8(static_cast<std::uint8_t>(players[i]->PositionCodes[0] & 0xFF));
+        for (std::int16_t c : players[i]->PositionCodes)
+            out.WriteU16(static_cast<std::uint16_t>(c));
+    }
+    out.WriteBytes(&team.TacticSets[0], sizeof(SFormationSlots));
+}
+
 } // namespace
 
 namespace {
@@ -98,6 +114,19 @@ SFormationWorld DefaultFormationWorld()
     w.tell = [](std::u16string const& text) { ShowMessageBox(text, 1); };
     w.hintRecord = [] { return CMyInfo::GetInstance()->FindFreeData(kFormationMarksFreeData); };
     w.storeHintRecord = [](FreeData const& r) { CMyInfo::GetInstance()->SetFreeData(r); };
+    w.tellModeless = [](std::u16string const& text) { ShowModelessMessageBox(text); };
+    w.rebuildLocalUser = [] { CGameContext::GetInstance()->BuildLocalUser(false, SLocalTeamData {}); };
+    w.conditionAdjustment = [](CPane* screen) { SendAwayAdjustment(screen, true, true); };
+    w.guideSwitchRecord = [] { return CMyInfo::GetInstance()->FindFreeData(kFormationGuideSwitchFreeData); };
+    // The help dialog, the renewal dialog and the training report popup
+    // belong to screens not built yet: the screen says what it would open.
+    w.infoDialog = [] { LogInfo("[CTeamFormationMain] formation help dialog"); };
+    w.renewal = [](std::vector<SRenewalFee> const& fees) {
+        LogInfo("[CTeamFormationMain] contract renewal of %d players", static_cast<int>(fees.size()));
+    };
+    w.trainingReport = [](std::vector<STrainingReportEntry> const& entries) {
+        LogInfo("[CTeamFormationMain] training report of %d players", static_cast<int>(entries.size()));
+    };
     return w;
 }
 
@@ -139,8 +168,16 @@ int CTeamFormationMain::OnInitialUpdate()
     FillTacticSlots(0);
     m_initialised = true;
     RefreshLists();
-    // The guide waits about a second before its first hint.
-    StartGuide(true);
+    // Conditions only go up to each player's best card here (no away drop).
+    if (m_world.conditionAdjustment)
+        m_world.conditionAdjustment(this);
+    // The guide (which waits about a second before its first hint) starts
+    // only when the record 10011 allows it; otherwise the help opens.
+    FreeData const* guideSwitch = m_world.guideSwitchRecord ? m_world.guideSwitchRecord() : nullptr;
+    if (guideSwitch && guideSwitch->m_nArg1 != 0)
+        StartGuide(true);
+    else if (m_world.infoDialog)
+        m_world.infoDialog();
     const std::vector<std::uint32_t> back = ReturnFinishedTrainees();
     if (!back.empty())
         RefreshLists();
@@ -683,14 +720,7 @@ void CTeamFormationMain::SendTeamSave(std::vector<INSTANTPLAYER const*> const& p
         return;
     CSendPacket out(kFormationEditMessage);
     WriteEditHeader(out, GameKind(), 1, kTmSaveTeam);
-    out.WriteU16(static_cast<std::uint16_t>(std::min<std::size_t>(players.size(), 0xFFFF)));
-    for (std::size_t i = 0; i < players.size() && i < 0xFFFF; ++i) {
-        out.WriteU32(players[i]->PlayerId);
-        out.WriteU8(static_cast<std::uint8_t>(players[i]->PositionCodes[0] & 0xFF));
-        for (std::int16_t c : players[i]->PositionCodes)
-            out.WriteU16(static_cast<std::uint16_t>(c));
-    }
-    out.WriteBytes(&team->TacticSets[0], sizeof(SFormationSlots));
+    WriteTeamList(out, *team, players);
     SendEdit(out, awaited);
 }
 
@@ -826,6 +856,21 @@ int CTeamFormationMain::ApplyItemResult(int itemCode, CInPacket& reply)
     }
 }
 
+namespace {
+
+// Runs a message's reader; a body cut short is logged and drops the rest.
+template <class F>
+void ReadGuarded(int type, F&& read)
+{
+    try {
+        read();
+    } catch (ZException const&) {
+        LogError("[CTeamFormationMain::OnPacket] short message %d", type);
+    }
+}
+
+} // namespace
+
 int CTeamFormationMain::OnPacket(int type, CInPacket& packet)
 {
     const std::uint32_t start = packet.GetReadPos();
@@ -834,13 +879,31 @@ int CTeamFormationMain::OnPacket(int type, CInPacket& packet)
     switch (type) {
     case 116:
     case 117:
+    case 345:
+    case 348:
+        RebuildLocalUser();
+        RefreshLists();
+        return 0;
     case 136:
     case 184:
     case 223:
         RefreshLists();
         return 0;
+    case 89:
+        ReadGuarded(89, [&] { OnItemPool(packet); });
+        return 0;
+    case 167:
+        ReadGuarded(167, [&] { OnPlayerReply(packet); });
+        RunStartersCheck();
+        return 1;
+    case kTrainingReturnReply:
+        ReadGuarded(340, [&] { OnTrainingReturned(packet); });
+        return 0;
+    case kTrainingReportMessage:
+        ReadGuarded(341, [&] { OnTrainingReport(packet); });
+        return 0;
     case 141:
-        try {
+        ReadGuarded(141, [&] {
             // Fatigue reset by the server: one player, or all for 0.
             const std::uint32_t id = packet.ReadU32();
             if (INSTANTTEAM* team = Team())
@@ -852,18 +915,15 @@ int CTeamFormationMain::OnPacket(int type, CInPacket& packet)
             CSendPacket after(kFatigueResetAnswer);
             FormationSend(this, after);
             RunStartersCheck();
-        } catch (ZException const&) {
-            LogError("[CTeamFormationMain::OnPacket] short message 141");
-        }
+        });
         return 0;
     case 241:
-        try {
+        ReadGuarded(241, [&] {
             const std::u16string text = ToU16String(packet.ReadString());
-            if (m_world.tell)
-                m_world.tell(text);
-        } catch (ZException const&) {
-            LogError("[CTeamFormationMain::OnPacket] short message 241");
-        }
+            TellModeless(text);
+            if (m_world.conditionAdjustment)
+                m_world.conditionAdjustment(this);
+        });
         return 1;
     default: break;
     }
@@ -879,6 +939,167 @@ int CTeamFormationMain::OnPacket(int type, CInPacket& packet)
     return 1;
 }
 
+void CTeamFormationMain::TellModeless(std::u16string const& text)
+{
+    if (m_world.tellModeless)
+        m_world.tellModeless(text);
+    else if (m_world.tell)
+        m_world.tell(text);
+}
+
+void CTeamFormationMain::RebuildLocalUser()
+{
+    if (m_world.rebuildLocalUser)
+        m_world.rebuildLocalUser();
+}
+
+std::u16string CTeamFormationMain::PlayerName(std::uint32_t id) const
+{
+    if (INSTANTTEAM* team = Team())
+        if (INSTANTPLAYER const* p = team->GetPlayer(id); p && !p->Name.IsEmpty())
+            return EscapeMarkupText(p->Name.c_str());
+    COBPermanentData const* store = m_world.data ? m_world.data : COBPermanentData::Published();
+    if (OBMMPlayer const* p = LeaguePlayer(League(), id); p && !p->displayName.IsEmpty())
+        return EscapeMarkupText(p->displayName.c_str());
+    if (store)
+        return EscapeMarkupText(store->GetPlayerDisplayName(static_cast<std::int32_t>(id)).c_str());
+    return FormationNumberText(id);
+}
+
+void CTeamFormationMain::OnItemPool(CInPacket& in)
+{
+    std::uint32_t state[4];
+    for (std::uint32_t& v : state)
+        v = in.ReadU32();
+    std::copy(state, state + 4, m_itemPool);
+    const std::uint8_t kind = in.ReadU8();
+    if (kind == 5 || kind == 6) {
+        in.ReadU32();
+        in.ReadU32();
+        in.ReadU8();
+        LogInfo("recv ITEMPOOL_ACTIVATE_PLAYER_ITEM");
+    } else if (kind == 7) {
+        const std::uint32_t code = in.ReadU32();
+        // The adaptability graph (190100) and the info pane's first tab
+        // (610500, 610600, 690700) live in the right-hand pane.
+        LogInfo("[CTeamFormationMain] item pool: item %u used", code);
+    }
+}
+
+void CTeamFormationMain::OnPlayerReply(CInPacket& in)
+{
+    const std::uint8_t kind = in.ReadU8();
+    switch (kind) {
+    case 13: {
+        // Each entry is read before anything shows, so a cut list opens
+        // nothing.
+        struct SEntry {
+            std::uint32_t player, fee;
+            std::u16string error;
+        };
+        const std::uint32_t n = in.ReadBoundedCount(4, 4 + 2 + 4 + 1);
+        std::vector<SEntry> entries;
+        for (std::uint32_t i = 0; i < n; ++i) {
+            SEntry e;
+            e.player = in.ReadU32();
+            e.error = ToU16String(in.ReadString());
+            e.fee = in.ReadU32();
+            in.ReadU8();
+            entries.push_back(std::move(e));
+        }
+        std::vector<SRenewalFee> fees;
+        for (SEntry const& e : entries) {
+            if (!e.error.empty())
+                TellModeless(e.error);
+            else
+                fees.push_back({e.player, e.fee});
+        }
+        if (!fees.empty() && m_world.renewal)
+            m_world.renewal(fees);
+        return;
+    }
+    case 17: {
+        SelectPlayer(0);
+        std::u16string text = ToU16String(in.ReadString());
+        if (text.empty()) {
+            text = Localized(u"선수를 방출했습니다.");
+            if (INSTANTTEAM* team = Team()) {
+                team->ArrangeSquad(true, 0, m_world.data);
+                std::vector<INSTANTPLAYER const*> players;
+                for (std::int32_t id : team->Order)
+                    if (INSTANTPLAYER const* p = team->GetPlayer(static_cast<std::uint32_t>(id)))
+                        players.push_back(p);
+                CSendPacket out(kTeamResendMessage);
+                WriteTeamList(out, *team, players);
+                FormationSend(this, out);
+            }
+            COBLeagueContext* league = League();
+            if (league && league->m_squad.IsEmpty())
+                text = Localized(u"모든 선수를 방출했습니다.");
+        }
+        TellModeless(text);
+        return;
+    }
+    case 18:
+        RebuildLocalUser();
+        RefreshLists();
+        return;
+    default: return;
+    }
+}
+
+void CTeamFormationMain::OnTrainingReturned(CInPacket& in)
+{
+    const std::uint32_t player = in.ReadU32();
+    if (player != 0)
+        TellModeless(ReplaceFirst(Localized(u"%s 선수를 복귀시켰습니다."), u"%s", PlayerName(player)));
+    else
+        TellModeless(ToU16String(in.ReadString()));
+}
+
+void CTeamFormationMain::OnTrainingReport(CInPacket& in)
+{
+    const std::uint32_t n = in.ReadBoundedCount(4, 4 + 3 + 4);
+    std::vector<STrainingReportEntry> all;
+    for (std::uint32_t i = 0; i < n; ++i) {
+        STrainingReportEntry e;
+        e.player = in.ReadU32();
+        e.a = in.ReadU8();
+        e.b = in.ReadU8();
+        e.c = in.ReadU8();
+        const std::uint32_t m = in.ReadBoundedCount(4, 4);
+        for (std::uint32_t k = 0; k < m; ++k)
+            e.values.push_back(in.ReadU32());
+        all.push_back(std::move(e));
+    }
+    // Only players whose second value is positive make the report.
+    std::vector<STrainingReportEntry> shown;
+    for (STrainingReportEntry& e : all)
+        if (static_cast<std::int32_t>(e.player) > 0 && e.b > 0)
+            shown.push_back(std::move(e));
+    if (!shown.empty() && m_world.trainingReport)
+        m_world.trainingReport(shown);
+}
+
+bool CTeamFormationMain::AskTrainingReturn(std::uint32_t player)
+{
+    INSTANTTEAM* team = Team();
+    INSTANTPLAYER const* p = team ? team->GetPlayer(player) : nullptr;
+    if (!p || p->PositionCodes[0] != ePOS_TRA)
+        return false;
+    const std::u16string question = ReplaceFirst(
+        Localized(u"훈련 도중에 복귀하면  <font color=red>훈련성과</font>를 받을 수 없으며,\n<font "
+                  u"color=red>훈련비용</font>은 반환되지 않습니다.\n\n<font color=blue>%s</font> 선수를 "
+                  u"복귀시키겠습니까?"),
+        u"%s", PlayerName(player));
+    if (!m_world.ask || !m_world.ask(question))
+        return false;
+    CSendPacket out(kTrainingReturnMessage);
+    out.WriteU32(player);
+    FormationSend(this, out, kTrainingReturnReply, kTrainingReturnTimeoutMs);
+    return true;
+}
+
 void CTeamFormationMain::ApplyEditReply(CInPacket& in)
 {
     INSTANTTEAM* team = Team();
@@ -886,6 +1107,142 @@ void CTeamFormationMain::ApplyEditReply(CInPacket& in)
     const std::uint8_t sub = in.ReadU8();
     LogInfo("[CTeamFormationMain] team-edit reply %d", sub);
     switch (sub) {
+    case kTmSetPosition: {
+        in.ReadU32();
+        const std::uint32_t id = in.ReadU32();
+        const std::uint16_t code = in.ReadU16();
+        if (OBMMPlayer* p = LeaguePlayer(league, id))
+            for (std::uint16_t& c : p->positions)
+                c = code;
+        if (INSTANTPLAYER* p = team ? team->GetPlayer(id) : nullptr) {
+            for (std::int16_t& c : p->PositionCodes)
+                c = static_cast<std::int16_t>(code);
+            p->PositionCode = code & 0xFF;
+        }
+        RefreshLists();
+        SendTeamSave();
+        return;
+    }
+    case kTmKickTakers: {
+        in.ReadU32();
+        const STakersBody body = ReadTakersBody(in);
+        for (SFormationSlots* block : {team ? &team->TacticSets[0] : nullptr, league ? &league->m_tactics[0] : nullptr})
+            if (block)
+                StoreTakers(*block, body);
+        char name[128] = "";
+        if (team)
+            WideToUtf8(team->TeamName.c_str(), name, sizeof name);
+        LogInfo("=======================================");
+        LogReceivedTakers(team ? static_cast<int>(team->TeamId) : 0, name, body);
+        for (auto const& [marker, target] : body.markers) {
+            if (INSTANTPLAYER* p = team ? team->GetPlayer(marker) : nullptr)
+                p->SlotValue = target;
+            LogInfo("Markman of %d : %d", static_cast<int>(marker), static_cast<int>(target));
+        }
+        RefreshLists();
+        return;
+    }
+    case kTmCondition: {
+        in.ReadU32();
+        const std::uint32_t n = in.ReadBoundedCount(2, 5);
+        std::vector<std::pair<std::uint32_t, std::uint8_t>> values;
+        for (std::uint32_t i = 0; i < n; ++i) {
+            const std::uint32_t id = in.ReadU32();
+            values.emplace_back(id, in.ReadU8());
+        }
+        for (auto const& [id, condition] : values)
+            if (INSTANTPLAYER* p = team ? team->GetPlayer(id) : nullptr)
+                p->Status.condition = condition;
+        RefreshLists();
+        return;
+    }
+    case kTmCopyTactic: {
+        const STacticCopyBody body = ReadTacticCopyBody(in);
+        const std::uint8_t set = body.set;
+        if (set > 3)
+            return;
+        for (auto const& [id, code] : body.codes) {
+            OBMMPlayer* p = LeaguePlayer(league, id);
+            if (!p)
+                continue;
+            p->positions[set] = code;
+            if (INSTANTPLAYER* q = team ? team->GetPlayer(id) : nullptr)
+                q->PositionCodes[set] = static_cast<std::int16_t>(p->positions[set]);
+        }
+        SFormationSlots const& block = body.block;
+        if (league)
+            league->m_tactics[set] = block;
+        if (team)
+            team->TacticSets[set] = block;
+        FillTacticSlots(set);
+        RefreshLists();
+        return;
+    }
+    case kTmSwapTactics: {
+        const std::uint8_t a = in.ReadU8(), b = in.ReadU8();
+        const std::uint32_t n = in.ReadBoundedCount(2, 8);
+        struct SCodes {
+            std::uint32_t id;
+            std::uint16_t a, b;
+        };
+        std::vector<SCodes> codes(n);
+        for (SCodes& c : codes) {
+            c.id = in.ReadU32();
+            c.a = in.ReadU16();
+            c.b = in.ReadU16();
+        }
+        SFormationSlots blocks[2];
+        in.ReadBytes(blocks, sizeof blocks);
+        if (a > 3 || b > 3)
+            return;
+        for (SCodes const& c : codes) {
+            if (OBMMPlayer* p = LeaguePlayer(league, c.id)) {
+                p->positions[a] = c.a;
+                p->positions[b] = c.b;
+            }
+            if (INSTANTPLAYER* p = team ? team->GetPlayer(c.id) : nullptr) {
+                p->PositionCodes[a] = static_cast<std::int16_t>(c.a);
+                p->PositionCodes[b] = static_cast<std::int16_t>(c.b);
+            }
+        }
+        for (SFormationSlots* sets : {team ? team->TacticSets : nullptr, league ? league->m_tactics : nullptr})
+            if (sets) {
+                sets[a] = blocks[0];
+                sets[b] = blocks[1];
+            }
+        FillTacticSlots(b);
+        RefreshLists();
+        return;
+    }
+    case kTmDeleteTactic: {
+        const std::uint8_t set = in.ReadU8();
+        const std::uint32_t n = in.ReadBoundedCount(2, 4);
+        std::vector<OBMMPlayer> players(n);
+        for (OBMMPlayer& p : players)
+            p.Read(in);
+        SFormationSlots blocks[4];
+        in.ReadBytes(blocks, sizeof blocks);
+        if (set < 1 || set > 3)
+            return;
+        for (OBMMPlayer const& p : players) {
+            OBMMPlayer* own = LeaguePlayer(league, p.playerId);
+            if (!own)
+                continue;
+            *own = p;
+            if (INSTANTPLAYER* q = team ? team->GetPlayer(p.playerId) : nullptr) {
+                for (int i = 0; i < 4; ++i)
+                    q->PositionCodes[i] = own->GetPosition(i);
+                q->PositionCode = q->PositionCodes[0] & 0xFF;
+            }
+        }
+        if (league)
+            std::memcpy(league->m_tactics, blocks, sizeof blocks);
+        if (team)
+            std::memcpy(team->TacticSets, blocks, sizeof blocks);
+        FillTacticSlots(0);
+        RefreshLists();
+        return;
+    }
     case kTmSwap: {
         in.ReadU32();
         const std::uint32_t a = in.ReadU32(), b = in.ReadU32();

@@ -38,6 +38,11 @@ constexpr std::uint16_t kFormationHintMessage = 284;
 constexpr std::uint16_t kUniformCardReportMessage = 179;
 // Sent after the server reset the players' fatigue (141).
 constexpr std::uint16_t kFatigueResetAnswer = 16;
+// The answer to a training return (286), and the training report.
+constexpr std::uint16_t kTrainingReturnReply = 340, kTrainingReportMessage = 341;
+constexpr int kTrainingReturnTimeoutMs = 600000;
+// The record whose first value lets the guide start on opening.
+constexpr std::int32_t kFormationGuideSwitchFreeData = 10011;
 
 // Hint bits of the record 10012.
 enum : std::uint32_t {
@@ -54,6 +59,18 @@ struct STacticComboEntry {
     std::u16string text;
     int data = 0;
     bool enabled = true;
+};
+
+// One player of a contract renewal (167 kind 13) and his fee.
+struct SRenewalFee {
+    std::uint32_t player = 0;
+    std::uint32_t fee = 0;
+};
+// One record of the training report (341) the popup shows.
+struct STrainingReportEntry {
+    std::uint32_t player = 0;
+    std::uint8_t a = 0, b = 0, c = 0;
+    std::vector<std::uint32_t> values;
 };
 
 // What the screen reads and asks outside itself; tests give their own.
@@ -73,6 +90,21 @@ struct SFormationWorld {
     // The uniform-card result dialog (modal) for the player and the card
     // value; none: nothing opens.
     std::function<void(std::uint32_t player, std::uint32_t value)> uniformCardResult;
+    // A modeless message box (none: the plain box).
+    std::function<void(std::u16string const&)> tellModeless;
+    // The local user's room record rebuilt from the own team.
+    std::function<void()> rebuildLocalUser;
+    // The pre-match condition adjustment that only raises conditions to
+    // each player's best card (68/11 when any changed).
+    std::function<void(CPane* screen)> conditionAdjustment;
+    // The record 10011 (null when missing).
+    std::function<FreeData const*()> guideSwitchRecord;
+    // The formation help dialog, opened when the guide does not start.
+    std::function<void()> infoDialog;
+    // The contract renewal dialog over the renewal list.
+    std::function<void(std::vector<SRenewalFee> const&)> renewal;
+    // The training screen's report popup.
+    std::function<void(std::vector<STrainingReportEntry> const&)> trainingReport;
 };
 // The dialog the default world opens after a uniform-card conversion; the
 // lobby, which owns the dialog, sets it.
@@ -138,6 +170,11 @@ public:
     // in all four sets; a team save of only them (possibly none) with set
     // 0's block is sent. Their ids.
     std::vector<std::uint32_t> ReturnFinishedTrainees();
+    // The return-from-training command: asks, and on yes sends 286 for the
+    // player (awaiting 340). False when nothing was sent.
+    bool AskTrainingReturn(std::uint32_t player);
+    // The last item-pool state of message 89 (four words).
+    std::uint32_t const* ItemPoolState() const { return m_itemPool; }
     // The starters check (the warning mark shown when it fails); its code.
     int RunStartersCheck();
     int LastStartersCheck() const { return m_startersCheck; }
@@ -162,6 +199,13 @@ public:
 
 private:
     void ApplyEditReply(CInPacket& packet);
+    void OnItemPool(CInPacket& in);
+    void OnPlayerReply(CInPacket& in);
+    void OnTrainingReport(CInPacket& in);
+    void OnTrainingReturned(CInPacket& in);
+    void TellModeless(std::u16string const& text);
+    void RebuildLocalUser();
+    std::u16string PlayerName(std::uint32_t id) const;
     void FillTacticSlots(int set);
     void ClearSelection();
     void SendTeamSave(std::vector<INSTANTPLAYER const*> const& players, bool awaited);
@@ -189,6 +233,7 @@ private:
     // The hint strip.
     int m_guideTicks = 0, m_fadeTicks = 0, m_hintShown = -1;
     bool m_guideVisible = false;
+    std::uint32_t m_itemPool[4] = {0, 0, 0, 0};
 };
 
 // A team instance for the screen from the user's league record when the

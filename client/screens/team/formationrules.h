@@ -32,8 +32,11 @@ enum : std::uint8_t {
     kTmKickTakers = 4,
     kTmSaveTeam = 9,
     kTmCondition = 11,
+    kTmCopyTactic = 17,
     kTmSlotOffset = 22,
     kTmSlotInstruction = 23,
+    kTmSwapTactics = 24,
+    kTmDeleteTactic = 25,
     kTmStoreSet = 26,
     kTmLoadSet = 27,
 };

@@ -93,6 +93,51 @@ std::vector<std::uint32_t> TerOneOrAll(std::uint32_t id)
 
 } // namespace
 
+STakersBody ReadTakersBody(CInPacket& in)
+{
+    STakersBody b;
+    for (std::uint32_t& v : b.takers)
+        v = in.ReadU32();
+    while (b.markers.size() < static_cast<std::size_t>(kMaxMarkerPairs) && in.GetRemaining() >= 4) {
+        const std::uint32_t marker = in.ReadU32();
+        if (marker == 0)
+            break;
+        b.markers.emplace_back(marker, in.ReadU32());
+    }
+    return b;
+}
+
+void LogReceivedTakers(int team, char const* name, STakersBody const& body)
+{
+    std::uint32_t const (&w)[5] = body.takers;
+    LogInfo("When Receive TM_KICKTAKERMARKMAN : %d, %s", team, name);
+    LogInfo("Captain : %d", static_cast<int>(w[0]));
+    LogInfo("Left : %d", static_cast<int>(w[1]));
+    LogInfo("Right : %d", static_cast<int>(w[2]));
+    LogInfo("Kick: %d", static_cast<int>(w[3]));
+    LogInfo("Penalty : %d", static_cast<int>(w[4]));
+}
+
+void StoreTakers(SFormationSlots& block, STakersBody const& body)
+{
+    static constexpr int kRoleOf[5] = {0, 3, 4, 2, 1};
+    for (int i = 0; i < 5; ++i)
+        block.roles[kRoleOf[i]] = body.takers[i];
+}
+
+STacticCopyBody ReadTacticCopyBody(CInPacket& in)
+{
+    STacticCopyBody b;
+    b.set = in.ReadU8();
+    const std::uint32_t n = in.ReadBoundedCount(2, 6);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const std::uint32_t id = in.ReadU32();
+        b.codes.emplace_back(id, in.ReadU16());
+    }
+    in.ReadBytes(&b.block, sizeof b.block);
+    return b;
+}
+
 STeamEditEffect ApplyRoomTeamEdit(std::uint8_t sub, CInPacket& in, STeamEditRoom const& room,
                                   SUserTeamRecord* const (&sides)[2])
 {
@@ -162,31 +207,13 @@ STeamEditEffect ApplyRoomTeamEdit(std::uint8_t sub, CInPacket& in, STeamEditRoom
     }
     case kKickTakersSubCode: {
         const long usn = readUsn();
-        std::uint32_t w[5];
-        for (std::uint32_t& v : w)
-            v = in.ReadU32();
-        // Pairs end at a marker of 0, after 22, or with the body.
-        std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
-        while (pairs.size() < static_cast<std::size_t>(kMaxMarkerPairs) && in.GetRemaining() >= 4) {
-            const std::uint32_t marker = in.ReadU32();
-            if (marker == 0)
-                break;
-            pairs.emplace_back(marker, in.ReadU32());
-        }
+        const STakersBody body = ReadTakersBody(in);
+        auto const& pairs = body.markers;
         SUserTeamRecord* t = sideRecord(usn);
         if (!t)
             break;
-        // The wire's captain, left, right, free kick, penalty go to the
-        // block's roles captain 0, penalty 1, free kick 2, left 3, right 4.
-        static constexpr int kRoleOf[5] = {0, 3, 4, 2, 1};
-        for (int i = 0; i < 5; ++i)
-            t->tacticSets[0].roles[kRoleOf[i]] = w[i];
-        LogInfo("When Receive TM_KICKTAKERMARKMAN : %d, %s", static_cast<int>(usn), e.side == 0 ? "own" : "opponent");
-        LogInfo("Captain : %d", static_cast<int>(w[0]));
-        LogInfo("Left : %d", static_cast<int>(w[1]));
-        LogInfo("Right : %d", static_cast<int>(w[2]));
-        LogInfo("Kick: %d", static_cast<int>(w[3]));
-        LogInfo("Penalty : %d", static_cast<int>(w[4]));
+        StoreTakers(t->tacticSets[0], body);
+        LogReceivedTakers(static_cast<int>(usn), e.side == 0 ? "own" : "opponent", body);
         SUserTeamRecord* other = sides[1 - e.side];
         for (auto const& [marker, target] : pairs) {
             OBMMPlayer* m = TerFind(*t, marker);
@@ -266,22 +293,14 @@ STeamEditEffect ApplyRoomTeamEdit(std::uint8_t sub, CInPacket& in, STeamEditRoom
         break;
     }
     case kCopyTacticSubCode: {
-        const std::uint8_t set = in.ReadU8();
-        const std::uint32_t n = in.ReadBoundedCount(2, 6);
-        std::vector<std::pair<std::uint32_t, std::uint16_t>> rows;
-        for (std::uint32_t i = 0; i < n; ++i) {
-            const std::uint32_t id = in.ReadU32();
-            rows.emplace_back(id, in.ReadU16());
-        }
-        SFormationSlots block;
-        in.ReadBytes(&block, sizeof block);
+        const STacticCopyBody body = ReadTacticCopyBody(in);
         SUserTeamRecord* t = own();
-        if (!t || set > 3)
+        if (!t || body.set > 3)
             break;
-        t->tacticSets[set] = block;
-        for (auto const& [id, code] : rows)
+        t->tacticSets[body.set] = body.block;
+        for (auto const& [id, code] : body.codes)
             if (OBMMPlayer* p = TerFind(*t, id))
-                p->positions[set] = code;
+                p->positions[body.set] = code;
         e.box = Localized(u"포메이션 저장 했습니다.");
         e.applied = true;
         break;

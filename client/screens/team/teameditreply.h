@@ -14,11 +14,38 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 class CInPacket;
 
 // Markers of a takers reply stop after this many pairs.
 constexpr int kMaxMarkerPairs = 22;
+
+// The body of a takers reply (4) after its leading word: the captain, the
+// left and right corner, free-kick and penalty takers as the wire orders
+// them, then the marker pairs up to a marker of 0, the body's end or the
+// limit.
+struct STakersBody {
+    std::uint32_t takers[5] = {};
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> markers;
+};
+STakersBody ReadTakersBody(CInPacket& in);
+// The takers' log lines of a received reply, after its heading with the
+// team's number and name.
+void LogReceivedTakers(int team, char const* name, STakersBody const& body);
+// The wire's takers order into a tactic block's roles (captain 0, penalty
+// 1, free kick 2, left 3, right 4).
+void StoreTakers(SFormationSlots& block, STakersBody const& body);
+
+// The body of a tactic-set copy (17): the set, each player's code in it,
+// then the set's block.
+struct STacticCopyBody {
+    std::uint8_t set = 0;
+    std::vector<std::pair<std::uint32_t, std::uint16_t>> codes;
+    SFormationSlots block;
+};
+STacticCopyBody ReadTacticCopyBody(CInPacket& in);
 
 struct STeamEditEffect {
     int side = 2;        // 0 own, 1 opponent, 2 neither (nothing applied)
