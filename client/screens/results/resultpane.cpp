@@ -8,6 +8,7 @@
 #include "client/core/app/log.h"
 #include "client/core/app/nation.h"
 #include "client/net/packet.h"
+#include "client/screens/lobby/coopendnotice.h"
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/lobby/mainbar.h"
 #include "client/screens/lobby/matchstart.h"
@@ -199,7 +200,7 @@ void IResultHost::CloseLeagueVictory()
 void IResultHost::OpenCoopReward() { OpenCoopRewardOnce(); }
 void IResultHost::OpenLeagueVictory() { OpenLeagueVictoryOnce(); }
 bool IResultHost::SwitchedAway(CPane* screen) { return GetMainScreen() != screen; }
-void IResultHost::OpenCoopFailDialog() { LogInfo("[CResultPane] no co-op fail dialog yet"); }
+void IResultHost::ShowCoopEndNotice() { ::ShowCoopEndNotice(); }
 void IResultHost::SetRoomReturn()
 {
     if (CMainBar* bar = CMainBar::Published())
@@ -725,7 +726,7 @@ void CResultPane::OnReturnToRoom(CInPacket& p)
     if (kind == 1) {
         host.Go(EResultTarget::Coop);
         if (host.SwitchedAway(this))
-            host.OpenCoopFailDialog();
+            host.ShowCoopEndNotice();
     } else if (ResultContext().IsWorldCupPVPRoom()) {
         host.Go(EResultTarget::WorldCupPVPRoom);
     } else {

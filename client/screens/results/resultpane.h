@@ -147,9 +147,8 @@ public:
     virtual void CloseLeagueVictory();
     virtual void OpenCoopReward();
     virtual void OpenLeagueVictory();
-    // The co-op fail dialog after a return to the co-op lobby (not built
-    // yet: logged).
-    virtual void OpenCoopFailDialog();
+    // The co-op end notice after a return to the co-op lobby.
+    virtual void ShowCoopEndNotice();
     // The last Go switched the main screen away from `screen`.
     virtual bool SwitchedAway(CPane* screen);
     // The main bar's room-return flag (message 54 of a kind other than 1).

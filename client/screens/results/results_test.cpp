@@ -84,7 +84,7 @@ public:
     CPane* RootIndicator() override { return indicator; }
     int Nation() override { return nation; }
     std::int32_t OwnTeamId() override { return ownTeam; }
-    void OpenCoopFailDialog() override { ++coopFails; }
+    void ShowCoopEndNotice() override { ++coopFails; }
     bool SwitchedAway(CPane*) override { return switches; }
     void SetRoomReturn() override { ++roomReturns; }
     void ShowMainBar(bool show) override { mainBar.push_back(show); }
