@@ -23,6 +23,7 @@
 #include "client/net/clientsocket.h"
 #include "client/net/nettest_util.h"
 #include "client/screens/lobby/lobby_test_support.h"
+#include "client/ui/controls/annbar.h"
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/selctrl.h"
 #include "client/ui/controls/txtctrl.h"
@@ -1664,6 +1665,38 @@ TEST_F(results_ScorePage, MatchRecordAndMessage84)
     // A team not in the static data shows nothing.
     Deliver84(20, 77, 9, 9, 0, 0, 2);
     EXPECT_EQ(Text(score, kScoreText), u"1 - 3");
+    screen->Close();
+}
+
+// The settlement (137) redraws the score line and runs the lobby's
+// play-time warning, which the main pane's own rule lets through or not;
+// it is left for the other panes.
+TEST_F(results_ScorePage, SettlementRunsThePlayTimeWarning)
+{
+    rh.match = EndedMatch(0);
+    rh.match->teams[0].teamStats.numGoals = 2;
+    rh.match->teams[0].dbId = 20;
+    rh.match->teams[1].dbId = 21;
+    ASSERT_NE(main->Init(), nullptr) << "the lobby's layout, with its announcement bar";
+    Open(false);
+    CResultEvaluationScore* score = Score();
+    ASSERT_NE(score, nullptr);
+    auto* bar = dynamic_cast<CAnnouncementBar*>(main->GetChildByIndex(kMainAnnounceBar));
+    ASSERT_NE(bar, nullptr);
+    const auto deliver137 = [&] {
+        CSendPacket p(kResultRewardMessage);
+        CInPacket in = Incoming(p);
+        return score->OnPacket(kResultRewardMessage, in);
+    };
+    host.login = {2026, 12, 0, 19, 9, 50, 0, 0};
+    EXPECT_EQ(deliver137(), 0);
+    EXPECT_EQ(Text(score, kScoreText), u"2 - 0") << "redrawn from the record";
+    ASSERT_EQ(bar->Notices().size(), 1u);
+    EXPECT_NE(bar->Notices().front().text.find(u"2 시간 10 분"), std::u16string::npos);
+    // Under a minute the rule shows nothing.
+    host.login = host.server;
+    deliver137();
+    EXPECT_EQ(bar->Notices().size(), 1u);
     screen->Close();
 }
 
