@@ -13,6 +13,10 @@
 #include "client/screens/lobby/mainbar.h"
 #include "client/screens/lobby/matchstart.h"
 #include "client/screens/lobby/switches.h"
+#include "client/core/app/clientapp.h"
+#include "client/core/app/pcroom.h"
+#include "client/data/managers/freedata.h"
+#include "client/data/managers/itempools.h"
 #include "client/data/managers/leaguecontext.h"
 #include "client/data/managers/leaguesource.h"
 #include "client/data/managers/session.h"
@@ -271,6 +275,70 @@ void IResultHost::DeleteReplayFile(std::string const& name)
     if (fs::is_regular_file(fs::symlink_status(path, ec)))
         fs::remove(path, ec);
 }
+
+bool IResultHost::OwnsUsableItem(std::uint32_t code)
+{
+    CUserItemPool* pool = CUserItemPool::GetInstance();
+    return pool && pool->FindItem(code) && pool->IsItemAvailable(code, 1);
+}
+int IResultHost::PcRoomLpBonus()
+{
+    CClientApp* app = GetClientApp();
+    if (!app || !app->IsPCRoom())
+        return 0;
+    return GetLPBonusPercent(*CIGRBonusTable::GetInstance(), app->PcRoomGrade());
+}
+bool IResultHost::PcRoomBooster() { return IsPCRoomBoosterActive(); }
+std::int32_t IResultHost::LeagueFreeNumber(std::int32_t key, int index)
+{
+    std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext();
+    FreeData f;
+    if (!league || !league->GetFreeData(key, f))
+        return 0;
+    const std::int32_t numbers[] = {f.id, f.m_nArg1, f.arg2, f.arg3};
+    return index >= 0 && index < 4 ? numbers[index] : 0;
+}
+void IResultHost::StorePlayerGrowth(std::vector<std::array<std::uint32_t, 3>> const& growth)
+{
+    CMyInfo* me = CMyInfo::GetInstance();
+    me->m_playerGrowth = growth;
+    me->m_playerGrowthChanged = true;
+}
+void IResultHost::SetOwnStarFlag(bool star)
+{
+    if (USERINFO* u = ResultContext().FindUser(static_cast<long>(LobbyHost().MyUserNumber())))
+        u->starPlayer = star;
+}
+bool IResultHost::ManagerRecordExperience(std::int32_t& out)
+{
+    CMyInfo* me = CMyInfo::GetInstance();
+    if (!me->m_user)
+        return false;
+    out = me->m_user->managerExperience;
+    return true;
+}
+void IResultHost::SetManagerRecordExperience(std::int32_t experience)
+{
+    if (CMyInfo* me = CMyInfo::GetInstance(); me->m_user)
+        me->m_user->managerExperience = experience;
+}
+int IResultHost::ManagerLevelOf(std::int32_t experience)
+{
+    COBPermanentData* data = COBPermanentData::Published();
+    return data ? data->GetManagerLevel(experience) : LobbyHost().ManagerLevel();
+}
+std::int32_t IResultHost::ManagerLevelThreshold(int level) { return LobbyHost().LevelExperience(level); }
+void IResultHost::ShowBarLevel(int level, std::u16string const& name, int percent)
+{
+    CMainBar* bar = CMainBar::Published();
+    if (!bar)
+        return;
+    SetPaneText(bar->GetChildByIndex(kBarLevel), LobbyFormat(u"%d", level));
+    SetPaneText(bar->GetChildByIndex(kBarName), name);
+    if (percent >= 0)
+        SetPaneText(bar->GetChildByIndex(kBarPercent), LobbyFormat(u"%d", percent));
+}
+void IResultHost::ShowBox(std::u16string const& text, int kind) { LobbyHost().ShowMessage(text, kind); }
 
 void SetResultHost(IResultHost* host) { g_resultHost = host ? host : &g_resultDefaultHost; }
 IResultHost& ResultHost() { return *g_resultHost; }

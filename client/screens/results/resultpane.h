@@ -7,6 +7,7 @@
 #include "client/ui/common/partedpane.h"
 #include "client/ui/common/playerdisplay.h"
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -171,6 +172,32 @@ public:
     // The temporary replay file: removed when it is a regular file in the
     // replay folder.
     virtual void DeleteReplayFile(std::string const& name);
+
+    // What the reward settlement (137) reads and writes elsewhere.
+    // A usable entry (not expired, uses left) of the item in the user's pool.
+    virtual bool OwnsUsableItem(std::uint32_t code);
+    // The PC room's LP bonus percentage (0 without PC-room benefits) and
+    // whether the PC-room booster runs.
+    virtual int PcRoomLpBonus();
+    virtual bool PcRoomBooster();
+    // A number of the league context's server-defined record (0 when absent).
+    virtual std::int32_t LeagueFreeNumber(std::int32_t key, int index);
+    // The player-growth entries replace the user's list.
+    virtual void StorePlayerGrowth(std::vector<std::array<std::uint32_t, 3>> const& growth);
+    // The star flag of the user's own record in the room's user map.
+    virtual void SetOwnStarFlag(bool star);
+    // The manager record of the user's data: its experience (false when the
+    // user's data holds none), its new experience, the level of an
+    // experience and a level's threshold.
+    virtual bool ManagerRecordExperience(std::int32_t& out);
+    virtual void SetManagerRecordExperience(std::int32_t experience);
+    virtual int ManagerLevelOf(std::int32_t experience);
+    virtual std::int32_t ManagerLevelThreshold(int level);
+    // The main bar's level, name and (when `percent` is not negative)
+    // percentage texts.
+    virtual void ShowBarLevel(int level, std::u16string const& name, int percent);
+    // A message box of `kind` (3: OK and Cancel); the answer is not used.
+    virtual void ShowBox(std::u16string const& text, int kind);
 };
 void SetResultHost(IResultHost* host);
 IResultHost& ResultHost();
