@@ -39,6 +39,7 @@
 #include "platform/paths/paths.h"
 
 #include <algorithm>
+#include <random>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -339,6 +340,59 @@ void IResultHost::ShowBarLevel(int level, std::u16string const& name, int percen
         SetPaneText(bar->GetChildByIndex(kBarPercent), LobbyFormat(u"%d", percent));
 }
 void IResultHost::ShowBox(std::u16string const& text, int kind) { LobbyHost().ShowMessage(text, kind); }
+
+bool IResultHost::Ask(std::u16string const& text) { return LobbyHost().ShowMessage(text, 3); }
+void IResultHost::ShowModeless(std::u16string const& text) { LobbyHost().ShowModelessMessage(text); }
+int IResultHost::DoubleOpenUses()
+{
+    CUserItemPool* pool = CUserItemPool::GetInstance();
+    OBUserInventory* item = pool ? pool->FindItem(kDoubleOpenItem) : nullptr;
+    return item && pool->IsItemAvailable(kDoubleOpenItem, 1) ? item->Count() : 0;
+}
+// The connection keeps no pushed events yet: no event box runs.
+std::optional<SRewardBoxEvent> IResultHost::BoxEvent() { return std::nullopt; }
+int IResultHost::RandomBelow(int n)
+{
+    static std::mt19937 random {std::random_device {}()};
+    return n > 1 ? std::uniform_int_distribution<int>(0, n - 1)(random) : 0;
+}
+void IResultHost::UseDoubleOpenItem()
+{
+    if (CPaneMan* pm = CPaneMan::Published())
+        pm->BroadcastUseItem(static_cast<int>(kDoubleOpenItem), 1);
+}
+void IResultHost::BuyDoubleOpenItem() { LogInfo("[CResultEvaluationReward] no shop purchase dialog yet"); }
+void IResultHost::OpenCardScreen() { LogInfo("[CResultEvaluationReward] no card screen yet"); }
+bool IResultHost::FindOwnCard(SCard const& card)
+{
+    SCard found;
+    return CMyCardPool::GetInstance()->FindCard(card.cardId, card.cardSerial, found) == 1;
+}
+bool IResultHost::ListCardAtAuction(SCard const&)
+{
+    LogInfo("[CResultEvaluationReward] no quick auction dialog yet");
+    return false;
+}
+void IResultHost::OpenEventReward(std::uint32_t value) { LogInfo("[CResultEvaluationReward] no event reward popup yet (%u)", value); }
+void IResultHost::HandPriceList(CInPacket&) { LogInfo("[CResultEvaluationReward] no auction price client yet"); }
+bool IResultHost::MatchEndCode(int& out)
+{
+    Tarn::CParMatch* m = Match();
+    if (!m)
+        return false;
+    out = static_cast<int>(m->eState);
+    return true;
+}
+bool IResultHost::HasManagerRecord()
+{
+    std::int32_t experience = 0;
+    return ManagerRecordExperience(experience);
+}
+float IResultHost::AfsPenalty()
+{
+    std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext();
+    return league ? league->GetAFSPenalty() : 1.0f;
+}
 
 void SetResultHost(IResultHost* host) { g_resultHost = host ? host : &g_resultDefaultHost; }
 IResultHost& ResultHost() { return *g_resultHost; }

@@ -7,9 +7,12 @@
 #include "client/ui/common/partedpane.h"
 #include "client/ui/common/playerdisplay.h"
 
+#include "client/screens/results/resultrewardbox.h"
+
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -198,6 +201,32 @@ public:
     virtual void ShowBarLevel(int level, std::u16string const& name, int percent);
     // A message box of `kind` (3: OK and Cancel); the answer is not used.
     virtual void ShowBox(std::u16string const& text, int kind);
+
+    // What the gift boxes reach elsewhere.
+    // A question with OK and Cancel: true for OK.
+    virtual bool Ask(std::u16string const& text);
+    virtual void ShowModeless(std::u16string const& text);
+    // The remaining uses of a usable double-open item; 0 without one.
+    virtual int DoubleOpenUses();
+    // The server-pushed event of kind 9, when one runs.
+    virtual std::optional<SRewardBoxEvent> BoxEvent();
+    // A uniform draw from 0 to n - 1.
+    virtual int RandomBelow(int n);
+    virtual void UseDoubleOpenItem();
+    virtual void BuyDoubleOpenItem();
+    virtual void OpenCardScreen();
+    // The card is still in the user's card pool.
+    virtual bool FindOwnCard(SCard const& card);
+    // The quick auction dialog with the card: true when it listed it.
+    virtual bool ListCardAtAuction(SCard const& card);
+    virtual void OpenEventReward(std::uint32_t value);
+    // 218 of kind 7 for the auction standard-price client.
+    virtual void HandPriceList(CInPacket& packet);
+    // The engine record's end code (false without a record), the user's
+    // manager record and the league context's AFS penalty.
+    virtual bool MatchEndCode(int& out);
+    virtual bool HasManagerRecord();
+    virtual float AfsPenalty();
 };
 void SetResultHost(IResultHost* host);
 IResultHost& ResultHost();

@@ -2,6 +2,7 @@
 // leave answer routed by mode, the countdown under a fake clock, the
 // messages 152, 215 and 57, the report 80 as the test server reads it, the
 // record of 328 with its bad bodies, and the evaluation and tab rules.
+#include "client/screens/lobby/coopendnotice.h"
 #include "client/screens/results/coopreward.h"
 #include "client/screens/results/leaguevictory.h"
 #include "client/screens/results/moviesave.h"
@@ -13,6 +14,7 @@
 #include "client/screens/results/resulthomeaway.h"
 #include "client/screens/results/resultrecord.h"
 #include "client/screens/results/resultreward.h"
+#include "client/screens/results/resultrewardbox.h"
 #include "client/screens/results/results_test_support.h"
 #include "client/screens/results/resultscore.h"
 #include "client/screens/results/resultteamrecord.h"
@@ -122,6 +124,26 @@ public:
         boxKinds.push_back(kind);
     }
 
+    bool Ask(std::u16string const& text) override
+    {
+        boxTexts.push_back(text);
+        return askAnswer;
+    }
+    void ShowModeless(std::u16string const& text) override { modeless.push_back(text); }
+    int DoubleOpenUses() override { return doubleOpen; }
+    std::optional<SRewardBoxEvent> BoxEvent() override { return boxEvent; }
+    int RandomBelow(int n) override { return std::min(randomValue, n - 1); }
+    void UseDoubleOpenItem() override { ++itemUses; }
+    void OpenCardScreen() override { ++cardScreens; }
+    bool FindOwnCard(SCard const&) override { return cardOwned; }
+    bool HasManagerRecord() override { return hasManager; }
+    float AfsPenalty() override { return afs; }
+
+    bool askAnswer = true, cardOwned = true;
+    int doubleOpen = 0, randomValue = 0, itemUses = 0, cardScreens = 0;
+    float afs = 1.0f;
+    std::optional<SRewardBoxEvent> boxEvent;
+    std::vector<std::u16string> modeless;
     std::set<std::uint32_t> items;
     int pcLpBonus = 0, freeFourth = 0;
     bool booster = false, hasManager = false;
@@ -1653,6 +1675,271 @@ TEST_F(results_FieldPage, SettlementShowsTotalsMarksBadgeAndLevel)
     screen->Close();
 }
 
+// ------------------------------------------------------------ gift boxes
+
+class results_RewardBoxes : public results_TabPages {
+protected:
+    CResultEvaluationReward* Boxes()
+    {
+        auto* page = Tabs()->GetChild<CResultEvaluation>(kResultEvaluationPage);
+        return page ? page->GetChild<CResultEvaluationReward>(kEvaluationRewardChild) : nullptr;
+    }
+    int Deliver(std::uint16_t id, std::vector<std::uint8_t> const& body)
+    {
+        CSendPacket p(id);
+        if (!body.empty())
+            p.WriteBytes(body.data(), static_cast<std::uint32_t>(body.size()));
+        CInPacket in = Incoming(p);
+        return pm->DispatchPacket(id, in, Boxes());
+    }
+    // 235: the chosen box, the other two boxes' players, the code and what
+    // follows it (a card of `player`, a value, or a message).
+    int Result(std::uint8_t chosen, std::uint8_t code, std::uint32_t player = 0, std::u16string const& message = u"")
+    {
+        CSendPacket p(kRewardBoxResult);
+        p.WriteU8(chosen);
+        for (std::uint32_t other : {501u, 502u}) {
+            p.WriteU32(other);
+            p.WriteU32(30000);
+            p.WriteU16(50);
+        }
+        p.WriteU8(0);
+        p.WriteU8(code);
+        if (code == kBoxResultCard) {
+            p.WriteU8(0);
+            SCard card;
+            card.cardId = 77;
+            card.cardSerial = 5;
+            card.playerId = player;
+            card.grade = 2;
+            card.Write(p);
+            p.WriteU32(40000);
+            p.WriteU16(60);
+        } else if (code == kBoxResultSpecial) {
+            p.WriteU8(9);
+        } else {
+            p.WriteString(ZXString<char16_t>(message.c_str()));
+        }
+        CInPacket in = Incoming(p);
+        return pm->DispatchPacket(kRewardBoxResult, in, Boxes());
+    }
+    void Click(CPane* pane, int child)
+    {
+        ZRef<CPaneID> id = CPaneID::Make({child});
+        pane->OnChildBtnClicked(id.get(), 0);
+    }
+    bool Shown(int row, int child) { return Boxes()->Row(row)->GetChildByIndex(child)->IsVisible(); }
+    std::u16string RowText(int row, int child)
+    {
+        auto* t = dynamic_cast<CTxtCtrl*>(Boxes()->Row(row)->GetChildByIndex(child));
+        return t ? t->GetText() : u"<none>";
+    }
+    // Both timers of every row run out.
+    void Uncover()
+    {
+        for (int r = 0; r < kRewardBoxCount; ++r) {
+            Boxes()->Row(r)->OnTimer(kRowOpeningTimer, 0);
+            Boxes()->Row(r)->OnTimer(kRowUncoverTimer, 0);
+        }
+    }
+};
+
+// Without the double-open item: one box opens (191), the result uncovers it
+// with the won card and the two others with the players the server listed,
+// in message order; 179 follows; no second box opens.
+TEST_F(results_RewardBoxes, OneBoxOpensAndTheOthersAreUncovered)
+{
+    rh.match = EndedMatch(0);
+    rh.gameType = 9;
+    Open(false);
+    CResultEvaluationReward* boxes = Boxes();
+    ASSERT_NE(boxes, nullptr);
+    EXPECT_EQ(boxes->Mode(), kBoxOrdinary);
+    EXPECT_TRUE(boxes->GetChildByIndex(kRewardBuyButton)->IsVisible()) << "no double-open item held";
+    EXPECT_NE(dynamic_cast<CTxtCtrl*>(boxes->GetChildByIndex(kRewardNotice))->GetText().find(u"(0회 남음)"),
+              std::u16string::npos);
+    for (int r = 0; r < kRewardBoxCount; ++r) {
+        EXPECT_TRUE(Shown(r, kRowOpen));
+        EXPECT_TRUE(Shown(r, kRowClosed));
+        EXPECT_FALSE(Shown(r, kRowName));
+    }
+
+    Click(boxes->Row(1), kRowOpen);
+    EXPECT_EQ(LastBody(kRewardOpenRequest), (std::vector<std::uint8_t> {1, 9, 1, 0}));
+    EXPECT_FALSE(boxes->GetChildByIndex(kRewardBuyButton)->IsVisible());
+    for (int r = 0; r < kRewardBoxCount; ++r)
+        EXPECT_FALSE(Shown(r, kRowOpen));
+    Click(boxes->Row(0), kRowOpen);
+    EXPECT_EQ(Sent(kRewardOpenRequest), 1) << "no second box without the item";
+    EXPECT_EQ(boxes->OpenedCount(), 1);
+
+    EXPECT_EQ(Result(1, kBoxResultCard, 700), 0);
+    EXPECT_EQ(Sent(kRewardAfterResult), 1);
+    EXPECT_EQ(boxes->Row(1)->Card().playerId, 700u);
+    EXPECT_EQ(boxes->Row(0)->Card().playerId, 501u);
+    EXPECT_EQ(boxes->Row(2)->Card().playerId, 502u);
+    EXPECT_TRUE(Shown(1, kRowOpening)) << "the own box opens, the others uncover";
+    EXPECT_TRUE(Shown(0, kRowUncovering));
+    Uncover();
+    EXPECT_TRUE(Shown(1, kRowConvert));
+    EXPECT_TRUE(Shown(1, kRowAuction));
+    EXPECT_TRUE(Shown(1, kRowName));
+    EXPECT_FALSE(Shown(0, kRowConvert)) << "a box not opened by the user is only shown";
+    EXPECT_TRUE(Shown(0, kRowName));
+    EXPECT_FALSE(Shown(0, kRowOpen));
+    EXPECT_EQ(RowText(1, kRowStats), u"0") << "a player missing from the static data";
+    screen->Close();
+}
+
+// With the double-open item the other boxes stay closed after the first
+// result and can be opened; the second goes through the item (89), whose
+// failure gives the box back.
+TEST_F(results_RewardBoxes, DoubleOpenGoesThroughTheItem)
+{
+    rh.match = EndedMatch(0);
+    rh.doubleOpen = 2;
+    Open(false);
+    CResultEvaluationReward* boxes = Boxes();
+    ASSERT_NE(boxes, nullptr);
+    EXPECT_FALSE(boxes->GetChildByIndex(kRewardBuyButton)->IsVisible());
+    EXPECT_NE(dynamic_cast<CTxtCtrl*>(boxes->GetChildByIndex(kRewardNotice))->GetText().find(u"(2회 남음)"),
+              std::u16string::npos);
+    Click(boxes->Row(0), kRowOpen);
+    EXPECT_EQ(LastBody(kRewardOpenRequest), (std::vector<std::uint8_t> {1, 9, 0, 0}));
+    Result(0, kBoxResultCard, 700);
+    EXPECT_FALSE(boxes->Row(1)->HasCard()) << "still closed: another may be opened";
+    Uncover();
+    EXPECT_TRUE(Shown(1, kRowOpen));
+    EXPECT_TRUE(Shown(2, kRowOpen));
+
+    Click(boxes->Row(2), kRowOpen);
+    EXPECT_EQ(rh.itemUses, 1);
+    EXPECT_EQ(Sent(kRewardOpenRequest), 1) << "the item's answer sends the second";
+    const auto used = [&](std::int32_t result, std::uint32_t item) {
+        CSendPacket p(kRewardItemUsed);
+        for (int i = 0; i < 16; ++i)
+            p.WriteU8(0);
+        p.WriteU8(kRewardItemUseKind);
+        p.WriteU32(item);
+        p.WriteU32(static_cast<std::uint32_t>(result));
+        CInPacket in = Incoming(p);
+        return pm->DispatchPacket(kRewardItemUsed, in, Boxes());
+    };
+    used(0, 610200);
+    EXPECT_EQ(Sent(kRewardOpenRequest), 1) << "another item's answer";
+    used(-1, kDoubleOpenItem);
+    EXPECT_EQ(boxes->OpenedCount(), 1);
+    EXPECT_FALSE(boxes->Row(2)->Opened());
+    EXPECT_EQ(rh.cardScreens, 1);
+    EXPECT_TRUE(Shown(2, kRowOpen));
+    Click(boxes->Row(2), kRowOpen);
+    used(0, kDoubleOpenItem);
+    EXPECT_EQ(LastBody(kRewardOpenRequest), (std::vector<std::uint8_t> {1, 9, 2, 1}));
+    Result(2, kBoxResultCard, 701);
+    EXPECT_EQ(boxes->Row(1)->Card().playerId, 501u) << "no box left to open: the last is uncovered";
+    screen->Close();
+}
+
+// The refusals and the special result: 179 after each; code 5 refuses every
+// box, code 4 gives the box back and opens the card screen, code 6 sends
+// 113; the settlement of an unfinished match refuses every box.
+TEST_F(results_RewardBoxes, RefusalsAndTheSpecialResult)
+{
+    rh.match = EndedMatch(0);
+    Open(false);
+    CResultEvaluationReward* boxes = Boxes();
+    ASSERT_NE(boxes, nullptr);
+    Click(boxes->Row(0), kRowOpen);
+    Result(0, kBoxResultUndone, 0, u"카드 공간이 부족합니다.");
+    EXPECT_EQ(rh.boxTexts.back(), u"카드 공간이 부족합니다.");
+    EXPECT_EQ(boxes->OpenedCount(), 0);
+    EXPECT_EQ(rh.cardScreens, 1);
+    EXPECT_TRUE(Shown(0, kRowOpen));
+
+    Click(boxes->Row(0), kRowOpen);
+    Result(0, kBoxResultSpecial);
+    EXPECT_EQ(LastBody(kRewardExtraRequest), (std::vector<std::uint8_t> {0x11, 0x27, 0, 0, 0}));
+    Result(0, kBoxResultUnhealthy);
+    for (int r = 0; r < kRewardBoxCount; ++r) {
+        EXPECT_EQ(RowText(r, kRowRefusal), kRewardUnhealthyText);
+        EXPECT_FALSE(Shown(r, kRowOpen));
+    }
+    EXPECT_EQ(Sent(kRewardAfterResult), 3);
+
+    const auto settle = [&] {
+        CSendPacket p(kResultRewardMessage);
+        CInPacket in = Incoming(p);
+        return pm->DispatchPacket(kResultRewardMessage, in, Boxes());
+    };
+    struct Case {
+        int end;
+        float afs;
+        bool manager, refused;
+    };
+    for (Case c : {Case {0, 1.0f, true, false}, Case {8, 1.0f, true, false}, Case {1, 1.0f, true, true},
+                   Case {0, 0.5f, true, true}, Case {1, 1.0f, false, false}}) {
+        SCOPED_TRACE(testing::Message() << "end " << c.end << " afs " << c.afs);
+        Result(0, kBoxResultUnhealthy);
+        rh.match->eState = c.end;
+        rh.afs = c.afs;
+        rh.hasManager = c.manager;
+        settle();
+        EXPECT_EQ(RowText(1, kRowRefusal), c.refused ? kRewardNotCompletedText : kRewardUnhealthyText);
+    }
+    // 343 is swallowed; 218 of kind 7 goes to the price client.
+    EXPECT_EQ(Deliver(kRewardSwallowed, {}), 1);
+    EXPECT_EQ(Deliver(kRewardPriceList, {7, 1}), 1);
+    EXPECT_EQ(Deliver(kRewardPriceList, {3, 1}), 0);
+    EXPECT_EQ(Deliver(kRewardPriceList, {7, 0}), 0);
+    screen->Close();
+}
+
+// The won card into the squad: the question, 193 with the card's key and
+// player, and the answer 237; a card already gone only says so.
+TEST_F(results_RewardBoxes, TheWonCardJoinsTheTeam)
+{
+    rh.match = EndedMatch(0);
+    Open(false);
+    CResultEvaluationReward* boxes = Boxes();
+    ASSERT_NE(boxes, nullptr);
+    Click(boxes->Row(2), kRowOpen);
+    Result(2, kBoxResultCard, 700);
+    Uncover();
+    rh.askAnswer = false;
+    Click(boxes->Row(2), kRowConvert);
+    EXPECT_EQ(Sent(kRewardConvertRequest), 0);
+    rh.askAnswer = true;
+    Click(boxes->Row(2), kRowConvert);
+    EXPECT_EQ(LastBody(kRewardConvertRequest),
+              (std::vector<std::uint8_t> {77, 0, 0, 0, 5, 0, 0, 0, 0xBC, 2, 0, 0, 0, 0, 0, 0}));
+    CSendPacket answer(kRewardConverted);
+    answer.WriteString(ZXString<char16_t>(u""));
+    answer.WriteU32(0);
+    CInPacket in = Incoming(answer);
+    pm->DispatchPacket(kRewardConverted, in, Boxes());
+    ASSERT_EQ(rh.modeless.size(), 1u);
+    EXPECT_NE(rh.modeless[0].find(u"선수가 팀에 합류하였습니다."), std::u16string::npos);
+    EXPECT_FALSE(Shown(2, kRowConvert));
+    EXPECT_FALSE(Shown(2, kRowName));
+
+    rh.cardOwned = false;
+    Click(boxes->Row(2), kRowAuction);
+    EXPECT_EQ(rh.boxTexts.back(), kRewardCardGoneText);
+    screen->Close();
+}
+
+TEST(results_Rules, GiftBoxVariantsAndFrames)
+{
+    EXPECT_EQ(RewardBoxVariant(kBoxOrdinary, 3), 0);
+    for (int theme = 0; theme < 4; ++theme)
+        EXPECT_EQ(RewardBoxVariant(kBoxEvent, theme), theme + 2);
+    EXPECT_EQ(RewardBoxVariant(kBoxEvent, 4), 0);
+    EXPECT_EQ(RewardGradeFrame(3), u"result\\grade_purple1_gradation.tga");
+    EXPECT_EQ(RewardGradeFrame(0), u"result\\grade_blue1_gradation.tga");
+    EXPECT_FALSE(IsBoxState(1));
+    EXPECT_TRUE(IsBoxState(kBoxNotCompleted));
+}
+
 TEST_F(results_Screen, CoopRewardDialogOpensOnceAndClosesByItsButton)
 {
     Open(true);
@@ -1720,7 +2007,8 @@ TEST(results_Rules, FixedTextsHaveGlyphsThatDraw)
           kFieldShowMineText, kLeagueVictoryTitle, kLeagueVictoryRecord, kLeagueVictoryLead, kLeagueVictoryGoals,
           kLeagueVictoryTitles, kLeagueVictoryLeagueTitles, kHomeAwayWinnerText, kHomeAwayFirstLegText,
           kHomeAwaySecondLegText, kZoneAttackText, kZoneMidfieldText, kZoneDefenceText, kScoreWinText,
-          kCoopNextText}) {
+          kCoopNextText, kRewardTooltipTitle, kRewardExpX3Tip, kRewardExpX2Tip, kRewardNoExpItemTip, kRewardLpX3Tip,
+          kRewardNoLpItemTip, kRewardHonour1Text, kRewardHonour3Text, kRewardTournamentText, kCoopTooFewUsersText}) {
         for (char16_t const* c = text; *c; ++c) {
             if (*c == u'\n' || *c == u'\t' || *c == u' ')
                 continue;
