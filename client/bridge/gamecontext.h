@@ -72,6 +72,8 @@ struct USERINFO {
     std::int32_t ready = 0;
     // The value of the user's opponent in a one-to-one mode room (0: none).
     std::uint32_t opponentValue = 0;
+    // The star-player condition of the last match's settlement was met.
+    bool starPlayer = false;
 };
 
 // Per-player battle statistics of the room: the five values that replace a

@@ -207,7 +207,8 @@ int main(int argc, char** argv)
         ro.secondRespond = ob2test::WithSystemMessages(ob2test::WithTradeMessages(ob2test::WithLobbyMessages(
             ob2test::WithFormationMessages(ob2test::WithRoomRoad(nullptr, account->userNumber,
                                                                  first ? first->managerName : u"",
-                                                                 first ? first->teamId : 0)))));
+                                                                 first ? first->teamId : 0,
+                                                                 first ? first->managerExperience : 0)))));
         ob2test::AddAccounts(ro, *account, moreAccounts, road);
         channel = std::make_unique<ob2test::ChannelRoad>(std::move(ro));
         started = channel->Start();

@@ -383,6 +383,17 @@ if [ "$walk" = login ]; then
   [ "$results" = "$(sed -n 's/.*result pushes: 84 score [0-9:]* (result \([012]\)).*/\1/p' <<<"$room2")" ] ||
     fail "the score line's result ($(tr '\n' ' ' <<<"$results")) is not the server's"
   grep -q '\[PWorldTourReward\] reward 1200' <<<"$room2" || fail "the world-tour reward (215) was not shown"
+  # The settlement (137): the field's totals are the server's for a plain
+  # room match (its world-tour and fellowship values not counted), and
+  # the manager's new experience is the sample manager's plus the match's.
+  settled=$(sed -n 's/.*\[room\] settlement (137): experience \([0-9]*\), LP \([0-9]*\), manager experience \([0-9]*\)$/\1 \2 \3/p' <<<"$room2" | tail -n1)
+  [ -n "$settled" ] || fail "the server sent no settlement (137)"
+  read -r xp137 lp137 manager137 <<<"$settled"
+  grep -q "\[CResultEvaluationField\] reward: experience $xp137, LP $lp137\$" <<<"$room2" ||
+    fail "the field does not show the settlement's totals (experience $xp137, LP $lp137)"
+  sample_xp=$(sed -n 's/.*<manager team="20" .*experience="\([0-9]*\)".*/\1/p' "$top/data/sample/server/account.xml" | head -n1)
+  [ "$manager137" = "$((sample_xp + xp137))" ] ||
+    fail "the settlement's manager experience ($manager137) is not the sample manager's $sample_xp + $xp137"
   grep -q '\[CResultPane\] season end: not won' <<<"$room2" || fail "the season end (116) was not read"
   # The room answer (46) marks the room against the computer online and a
   # direct match (its 49 says it was made in the multi-play lobby), the

@@ -198,6 +198,47 @@ OutMessage MakeMatchScore(const EvaluationRecord& r)
     return OutMessage::Make(84, b);
 }
 
+Settlement SettlementOfMatch(const EvaluationRecord& r, std::uint32_t managerExperience)
+{
+    Settlement s;
+    s.block[0] = 30;
+    s.block[1] = FirstTeamResult(r) == 0 ? 20 : 0;
+    s.block[11] = 500;
+    s.block[12] = 50;
+    s.block[13] = 40;
+    s.block[14] = 100;
+    s.block[15] = 20;
+    s.block[16] = 30;
+    s.experience = s.block[0] + s.block[1];
+    s.lp = s.block[11] + s.block[12] + s.block[14] + s.block[15] + s.block[17];
+    s.block[20] = static_cast<std::int32_t>(managerExperience) + s.experience;
+    return s;
+}
+
+OutMessage MakeSettlement(const Settlement& s)
+{
+    Bytes b;
+    PutU8(b, 0);  // no growth entries
+    for (std::int32_t v : s.block)
+        PutU32(b, static_cast<std::uint32_t>(v));
+    PutU32(b, s.gp);
+    PutU8(b, s.star);
+    PutU32(b, 0);  // no manager-experience item
+    PutU8(b, 0);
+    PutU32(b, 0);
+    PutU32(b, 0);
+    PutU8(b, 0);  // not a world-tour match
+    PutU32(b, 0);
+    PutU8(b, 0);  // the score stays
+    return OutMessage::Make(137, b);
+}
+
+std::string SettlementLine(const Settlement& s)
+{
+    return "experience " + std::to_string(s.experience) + ", LP " + std::to_string(s.lp) + ", manager experience " +
+           std::to_string(s.block[20]);
+}
+
 OutMessage MakeWorldTourReward(std::uint32_t value)
 {
     Bytes b;

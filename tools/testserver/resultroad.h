@@ -65,6 +65,23 @@ std::vector<OutMessage> ResultPushes(const EvaluationRecord& r, bool coop, std::
 // "84 score 2:1 (result 0), 215 reward 1200, 116" as the room logs them.
 std::string ResultPushesLine(const EvaluationRecord& r, bool coop, std::uint32_t worldTourReward);
 
+// 137, the match's reward settlement, for a plain room match: no growth
+// entries; experience for completing (30) and winning (20); LP base pay
+// 500, star 50, difficulty 100, streak 20, and world-tour (40) and
+// fellowship (30) values such a match does not count; the manager's new
+// experience `managerExperience` plus what was earned; GP 1500; the star
+// flag; no item, not a world-tour match, the score kept.
+struct Settlement {
+    std::int32_t block[29] = {};
+    std::uint32_t gp = 1500;
+    std::uint8_t star = 1;
+    std::int32_t experience = 0, lp = 0;  // the totals a plain match shows
+};
+Settlement SettlementOfMatch(const EvaluationRecord& r, std::uint32_t managerExperience);
+OutMessage MakeSettlement(const Settlement& s);
+// "experience 50, LP 670, manager experience 1250" as the room logs it.
+std::string SettlementLine(const Settlement& s);
+
 // Answers 80 with 328 (the record above with goals from the report), 54
 // and 117 with 44; then lets `inner` answer.
 Responder WithResultMessages(Responder inner, EvaluationRecord record = {});

@@ -240,7 +240,8 @@ OutMessage MakeSideTeamData(std::uint32_t usn, std::uint32_t teamId, const std::
 
 OutMessage MakeMatchCancelled() { return OutMessage::Make(54); }
 
-Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string localName, std::uint32_t localTeam)
+Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string localName, std::uint32_t localTeam,
+                       std::uint32_t localExperience)
 {
     struct State {
         std::mutex lock;
@@ -275,7 +276,7 @@ Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string 
     host.formation = 3;
     // The computer side plays the account's league computer team 21.
     const RoomUser computer = ComputerRoomUser(21, 78);
-    return [inner = std::move(inner), state, host, local, computer](const InMessage& m,
+    return [inner = std::move(inner), state, host, local, computer, localExperience](const InMessage& m,
                                                           const std::function<void(const std::string&)>& log) {
         std::vector<Answer> out;
         std::lock_guard<std::mutex> hold(state->lock);
@@ -503,6 +504,9 @@ Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string 
                 for (OutMessage& push : ResultPushes(evaluation, false, kRoomWorldTourReward))
                     out.push_back({push});
                 log("[room] result pushes: " + ResultPushesLine(evaluation, false, kRoomWorldTourReward));
+                const Settlement settlement = SettlementOfMatch(evaluation, localExperience);
+                out.push_back({MakeSettlement(settlement)});
+                log("[room] settlement (137): " + SettlementLine(settlement));
             } else if (state->computer) {
                 log("[room] result report (80): malformed or no match played");
             }

@@ -98,7 +98,10 @@ struct RoomRoadState;
 // Seats the user in the sample room once the guide was opened a second
 // time (the first opening is the guide's own walk): 73, then for the
 // room request (53) the room's messages; answers the ready request with the
-// user's state and the leave request with 44. Then lets `inner` answer.
-Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string localName, std::uint32_t localTeam);
+// user's state and the leave request with 44. After the result screen's
+// report it pushes the settlement (137) with the manager's experience
+// `localExperience` plus what the match earned. Then lets `inner` answer.
+Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string localName, std::uint32_t localTeam,
+                       std::uint32_t localExperience = 0);
 
 }  // namespace ob2test

@@ -193,6 +193,10 @@ public:
     SFlagValue m_flagValues[kFlagValues];
 
     std::unique_ptr<SMyUserRecord> m_user;
+    // The players' growth entries of the last match's settlement (three
+    // values each) and whether they changed since the user data read them.
+    std::vector<std::array<std::uint32_t, 3>> m_playerGrowth;
+    bool m_playerGrowthChanged = false;
     // The channel the lobby entry put the user in: its id (invitations name
     // the inviter's), its index and its kind (5 and 6 competition channels).
     struct SCurrentChannel

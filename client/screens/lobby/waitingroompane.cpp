@@ -23,6 +23,7 @@
 #include "client/net/packet.h"
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/lobby/mainbar.h"
+#include "client/screens/lobby/coopendnotice.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/common/playerdisplay.h"
 #include "client/ui/common/roommessages.h"
@@ -346,12 +347,13 @@ int CWaitingRoomPane::OnPacket(int type, CInPacket& packet)
             CheckTournamentPrize();
             return 1;
         case 54: {
-            // The co-op room lost too many users: back to the co-op screen.
+            // The co-op run ended early: back to the co-op screen, and, once
+            // there, why.
             packet.ReadU8();
             if (packet.ReadU8() == 1) {
                 LogInfo("[CWaitingRoomPane] co-op cancelled");
-                SwitchToMainScreen(EMainScreen::Coop);
-                ShowMessageBox(Localized(u"최소 인원수 부족으로\n 더 이상 협동플레이를 진행할 수 없습니다."), 1);
+                if (SwitchToMainScreen(EMainScreen::Coop))
+                    ShowCoopEndNotice();
             }
             return 1;
         }

@@ -9,6 +9,7 @@
 #include "client/data/managers/session.h"
 #include "client/data/static/permanentdata.h"
 #include "client/screens/lobby/bracket.h"
+#include "client/screens/lobby/coopendnotice.h"
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/lobby/waitingroomcontrols.h"
 #include "client/screens/lobby/waitingroomseats.h"
@@ -942,3 +943,61 @@ TEST_F(waitingroom_Pane, TheTeamPanelThroughTheTeamCardFiller)
 }
 
 } // namespace
+
+// ------------------------------------------------------------ co-op end
+
+namespace {
+
+class CCoopLeagueStandIn : public CPartedPane {
+public:
+    CCoopLeagueStandIn() : CPartedPane(u"xml\\_teammanagement.xml") {}
+};
+
+}  // namespace
+
+// Message 54 of kind 1 sends the co-op team back to the co-op league
+// screen; once the switch has happened the co-op end code says why: a box
+// for too few users (3), the failure dialog for a failed run (4), nothing
+// otherwise. Without the co-op screen nothing is said.
+TEST_F(waitingroom_Pane, AnEarlyCoopEndSaysWhyOnceBackInTheCoopScreen)
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    const auto feed54 = [this](std::uint8_t kind) {
+        Writer w;
+        w.U8(0).U8(kind);
+        Feed(OutMessage::Make(54, w.bytes()));
+    };
+    const auto fails = [this] { return pm->GetRoot()->CountDescendants<CCoopFailDialog>(false); };
+    ctx.coopInfo.third = kCoopEndTooFewUsers;
+    feed54(1);
+    EXPECT_TRUE(host.boxes.empty()) << "no co-op screen to go back to";
+
+    RegisterMainScreenSwitch(EMainScreen::Coop, &IsPaneOfClass<CCoopLeagueStandIn>, &MakeScreen<CCoopLeagueStandIn>);
+    struct Case {
+        std::uint8_t kind, code;
+        int boxes, dialogs;
+    };
+    for (Case c : {Case {1, 0, 0, 0}, Case {1, 2, 0, 0}, Case {1, 3, 1, 0}, Case {1, 4, 0, 1}, Case {1, 5, 0, 0},
+                   Case {0, 3, 0, 0}, Case {0, 4, 0, 0}}) {
+        SCOPED_TRACE(testing::Message() << "kind " << int(c.kind) << " code " << int(c.code));
+        host.boxes.clear();
+        ctx.coopInfo.third = c.code;
+        feed54(c.kind);
+        EXPECT_EQ(static_cast<int>(host.boxes.size()), c.boxes);
+        if (c.boxes) {
+            EXPECT_EQ(host.boxes[0], kCoopTooFewUsersText);
+        }
+        ASSERT_EQ(fails(), c.dialogs);
+        if (c.dialogs) {
+            CCoopFailDialog* dialog = pm->GetRoot()->GetNthDescendant<CCoopFailDialog>(0, false);
+            EXPECT_TRUE(dynamic_cast<CImgCtrl*>(dialog->GetChildByIndex(0)));
+            EXPECT_TRUE(dynamic_cast<CTxtCtrl*>(dialog->GetChildByIndex(1)));
+            EXPECT_TRUE(dynamic_cast<CTxtCtrl*>(dialog->GetChildByIndex(2)));
+            ZRef<CPaneID> close = CPaneID::Make({kCoopFailClose});
+            EXPECT_EQ(dialog->OnChildBtnClicked(close.get(), 0), 1);
+            EXPECT_EQ(pm->GetRoot()->CountDescendants<CCoopFailDialog>(true), 0) << "its button closes it";
+        }
+    }
+    RegisterMainScreenSwitch(EMainScreen::Coop, nullptr, nullptr);
+    ctx.coopInfo = {};
+}

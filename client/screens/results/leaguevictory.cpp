@@ -20,18 +20,17 @@ namespace {
 
 std::u16string VictoryText(ZXString<char16_t> const& s) { return std::u16string(s.c_str(), static_cast<std::size_t>(s.GetLength())); }
 
-// Moves a pane's alpha offset to `offset` over `ms` (at once for 0).
+std::u16string VictoryTeamName(std::int32_t teamId) { return VictoryText(GetTeamNameOrCustom(teamId, u"")); }
+
+}  // namespace
+
 // Moves, never SetXY: the children's layers keep following the pane's.
-void FadeVictoryPane(CPane* pane, int offset, int ms)
+void FadeResultPane(CPane* pane, int offset, int ms)
 {
     IOBPaneLayer* layer = pane ? pane->GetLayer() : nullptr;
     if (COBGraphVector* a = layer ? layer->GetAlphaVec() : nullptr)
         a->MoveTo(offset, a->GetLocalY(), ms, ms == 0);
 }
-
-std::u16string VictoryTeamName(std::int32_t teamId) { return VictoryText(GetTeamNameOrCustom(teamId, u"")); }
-
-}  // namespace
 
 std::map<int, std::u16string> LeagueVictoryTexts(SLeagueVictorySeason const& s)
 {
@@ -121,10 +120,10 @@ int CResultLeagueVictory::OnInitialUpdate()
 {
     if (CMainBar* bar = CMainBar::Published()) {
         bar->Show(0, 0);
-        FadeVictoryPane(bar, -255, 0);
+        FadeResultPane(bar, -255, 0);
     }
     FillTexts(CurrentLeagueVictorySeason());
-    FadeVictoryPane(GetChildByIndex(kLeagueVictoryDesc), -255, 0);
+    FadeResultPane(GetChildByIndex(kLeagueVictoryDesc), -255, 0);
     SetTimer(kLeagueVictoryShowTimer, kLeagueVictoryShowDelayMs, 0);
     LogInfo("[CResultLeagueVictory] shown");
     return Base::OnInitialUpdate();
@@ -134,7 +133,7 @@ int CResultLeagueVictory::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 {
     if (!CPaneID::MatchesStaticID(id, SStaticID {kLeagueVictoryDesc, kLeagueVictoryClose}))
         return Base::OnChildBtnClicked(id, param);
-    FadeVictoryPane(GetChildByIndex(kLeagueVictoryDesc), -255, kLeagueVictoryFadeMs);
+    FadeResultPane(GetChildByIndex(kLeagueVictoryDesc), -255, kLeagueVictoryFadeMs);
     SetTimer(kLeagueVictoryHideTimer, kLeagueVictoryFadeMs, 0);
     return 1;
 }
@@ -144,15 +143,15 @@ void CResultLeagueVictory::OnTimer(std::int32_t id, std::uint32_t value)
     switch (id) {
     case kLeagueVictoryShowTimer:
         KillTimer(id);
-        FadeVictoryPane(GetChildByIndex(kLeagueVictoryDesc), 0, kLeagueVictoryFadeMs);
+        FadeResultPane(GetChildByIndex(kLeagueVictoryDesc), 0, kLeagueVictoryFadeMs);
         return;
     case kLeagueVictoryHideTimer:
         KillTimer(id);
         if (CMainBar* bar = CMainBar::Published()) {
             bar->Show(1, 0);
-            FadeVictoryPane(bar, 0, kLeagueVictoryFadeMs);
+            FadeResultPane(bar, 0, kLeagueVictoryFadeMs);
         }
-        FadeVictoryPane(this, -255, kLeagueVictoryFadeMs);
+        FadeResultPane(this, -255, kLeagueVictoryFadeMs);
         SetTimer(kLeagueVictoryEndTimer, kLeagueVictoryFadeMs, 0);
         return;
     case kLeagueVictoryEndTimer:

@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+class CPane;
+// Moves a pane's layer alpha offset to `offset` over `ms` (at once for 0).
+void FadeResultPane(CPane* pane, int offset, int ms);
+
 constexpr char16_t kLeagueVictoryLayout[] = u"xml\\_resultleaguevictory.xml";
 constexpr int kLeagueVictoryDesc = 1;
 constexpr int kLeagueVictoryClose = 14;

@@ -7,6 +7,10 @@ Prints one line per body, "<name> <hex>":
   328        the match result record with player evaluations, negative
              values included
   328record  the record part of that 328 as a reader raises the negatives
+  137        the reward settlement: two growth entries, block values 100 + i
+             (block 3 negative), GP 1234567, the star flag, item 240200,
+             a world-tour match, the score cleared
+  137n1      the same with the trailing byte of nations 1 and 6
 The inputs are fixed here and mirrored by the C++ test's fixtures.
 """
 import struct
@@ -106,9 +110,21 @@ def battle_73():
     return body
 
 
+def settlement_137(trailing):
+    body = struct.pack('<B', 2) + struct.pack('<3I', 1, 2, 3) + struct.pack('<3I', 4, 5, 6)
+    block = [100 + i for i in range(29)]
+    block[3] = -40
+    body += struct.pack('<29i', *block)
+    body += struct.pack('<IBIBIIBIB', 1234567, 1, 240200, 9, 7, 8, 1, 3, 1)
+    if trailing:
+        body += struct.pack('<B', 0)
+    return body
+
+
 def main():
     for name, body in (('80', report_80()), ('73', battle_73()), ('328', evaluation_328()),
-                       ('328record', record(False))):
+                       ('328record', record(False)), ('137', settlement_137(False)),
+                       ('137n1', settlement_137(True))):
         sys.stdout.write('%s %s\n' % (name, body.hex()))
 
 

@@ -1,5 +1,6 @@
 // The evaluation page: its co-op layout and the movie button.
 #include "client/screens/results/resultevaluation.h"
+#include "client/screens/results/resultrewardbox.h"
 
 #include "client/screens/results/moviesave.h"
 #include "client/screens/results/resultcoop.h"
@@ -23,6 +24,7 @@ CResultEvaluation::CResultEvaluation()
     RegisterChildCreator(&NewPane<CResultEvaluationField>, SStaticID {kEvaluationFieldChild});
     RegisterChildCreator(&NewPane<PResultCoop>, SStaticID {kEvaluationCoop});
     RegisterChildCreator(&NewPane<CResultEvaluationScore>, SStaticID {kEvaluationScoreChild});
+    RegisterChildCreator(&NewPane<CResultEvaluationReward>, SStaticID {kEvaluationRewardChild});
 }
 
 void SetEvaluationMovieHost(IMovieSaveHost* host)

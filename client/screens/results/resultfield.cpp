@@ -2,13 +2,16 @@
 // averages, the best player and the end-code rewrite of the engine record.
 #include "client/screens/results/resultfield.h"
 
+#include "client/core/app/clientapp.h"
 #include "client/core/app/localizedtext.h"
 #include "client/core/app/log.h"
 #include "client/data/managers/formationboard.h"
 #include "client/data/managers/names.h"
 #include "client/data/static/textrules.h"
 #include "client/net/packet.h"
+#include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/results/resultpane.h"
+#include "client/screens/results/resultscore.h"
 #include "client/ui/common/playerdisplay.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/imgctrl.h"
@@ -27,6 +30,12 @@ constexpr int kFieldShareStat = 21;
 constexpr int kFieldBattleRoomKind = 3;
 
 std::u16string FieldText(ZXStringW const& s) { return std::u16string(s.c_str(), static_cast<std::size_t>(s.GetLength())); }
+
+std::u16string NumberText(std::int64_t v)
+{
+    const std::string digits = std::to_string(v);
+    return std::u16string(digits.begin(), digits.end());
+}
 
 // The board's summary is the side's statistics 21 to 23; an empty list
 // shows nothing.
@@ -167,9 +176,50 @@ int CResultEvaluationField::OnPacket(int type, CInPacket& packet)
 {
     const std::uint32_t at = packet.GetReadPos();
     const int r = CInrCtrl::OnPacket(type, packet);
+    packet.SetReadPos(at);
+    // None of the reward messages is consumed: the score line, the reward
+    // boxes and the screen read them too.
+    switch (type) {
+    case kResultRewardMessage: OnSettlement(packet); return 0;
+    case kResultPlayerBonus:
+        if (packet.ReadU8() == 1) {
+            const std::uint32_t bonus = packet.ReadU32(), threshold = packet.ReadU32();
+            const bool star = packet.ReadU8() != 0;
+            m_eventBonus = bonus;
+            m_eventThreshold = threshold;
+            m_star = star;
+            ShowLpBadge();
+        }
+        return 0;
+    case kRewardFellowshipPoints:
+        if (packet.ReadU8() != 0) {
+            for (int i = 0; i < 5; ++i)
+                packet.ReadU32();
+            std::uint64_t points = 0;
+            for (int i = 0; i < 3; ++i)
+                points += packet.ReadU32();
+            if (CPane* info = GetChildByIndex(kFieldRewardInfo)) {
+                for (int i : kFieldInfoHidden)
+                    if (CPane* c = info->GetChildByIndex(i))
+                        c->Show(1, 0);
+                if (auto* t = dynamic_cast<CTxtCtrl*>(info->GetChildByIndex(kInfoFellowship)))
+                    t->SetText(NumberText(static_cast<std::int64_t>(points)), 1);
+            }
+        }
+        return 0;
+    case kRewardHonourLevel: {
+        const std::uint32_t level = packet.ReadU32();
+        char16_t const* const texts[] = {kRewardHonour1Text, kRewardHonour2Text, kRewardHonour3Text};
+        // Localized, then formatted without arguments: "%%" shows as "%".
+        if (level >= 1 && level <= 3)
+            ResultHost().ShowBox(FieldText(FormatLocalized(texts[level - 1])), 3);
+        return 0;
+    }
+    case kRewardHonourTournament: ResultHost().ShowBox(Localized(kRewardTournamentText), 3); return 0;
+    default: break;
+    }
     if (type != kMatchRecordMessage)
         return r;
-    packet.SetReadPos(at);
     // Replaces the last record whole (a second 328 must not show every
     // player twice); a short body throws and leaves it as it was.
     ReadEvaluationData(packet, m_data);
@@ -189,4 +239,128 @@ int CResultEvaluationField::OnPacket(int type, CInPacket& packet)
     LogInfo("[CResultEvaluationField] shown: score %d:%d, ratings%s", m_data.record.teams[0].stats[kStatGoals],
             m_data.record.teams[1].stats[kStatGoals], line.c_str());
     return 0;
+}
+
+// ------------------------------------------------------------ settlement
+
+void CResultEvaluationField::ShowMark(int child, int state, char16_t const* tip)
+{
+    auto* mark = GetChild<CImgCtrl>(child);
+    if (!mark)
+        return;
+    mark->Show(1, 0);
+    mark->SetState(state);
+    mark->SetTooltipText(Localized(tip));
+}
+
+void CResultEvaluationField::OnSettlement(CInPacket& packet)
+{
+    IResultHost& host = ResultHost();
+    // A short body throws before anything changes.
+    ReadRewardSettlement(packet, host.Nation(), m_settlement);
+    host.StorePlayerGrowth(m_settlement.growth);
+    SendPacket(CSendPacket(kRewardRefreshRequest), 0, 0);
+
+    const bool worldCup = host.WorldCupPvE() || host.WorldCupOnline();
+    for (int i = kFieldMarkFirst; i <= kFieldExpX3Mark; ++i)
+        if (CPane* c = GetChildByIndex(i))
+            c->Show(0, 0);
+    if (!worldCup) {
+        if (m_settlement.managerItem == kRewardExpX3Item)
+            ShowMark(kFieldExpX3Mark, 1, kRewardExpX3Tip);
+        else if (m_settlement.managerItem == kRewardExpX2Item)
+            ShowMark(kFieldExpX2Mark, 1, kRewardExpX2Tip);
+        else
+            ShowMark(host.Nation() == kRewardKorea ? kFieldExpX2Mark : kFieldExpX3Mark, 0, kRewardNoExpItemTip);
+    }
+    m_star = m_settlement.star;
+    host.SetOwnStarFlag(m_star);
+
+    SRewardMatch match;
+    match.korea = host.Nation() == kRewardKorea;
+    match.battle = host.RoomKind() == kFieldBattleRoomKind && host.RoomMatch();
+    match.worldTour = m_settlement.worldTour;
+    match.fellowship = host.FellowshipIndex() >= 0 && host.FellowshipIndex() <= 7;
+    match.roomMatch = host.RoomMatch();
+    m_breakdown = BuildRewardBreakdown(m_settlement, match);
+    if (CPane* info = GetChildByIndex(kFieldRewardInfo)) {
+        info->SetTooltipText(Localized(kRewardTooltipTitle));
+        info->SetTooltipDesc(m_breakdown.text);
+        if (auto* t = dynamic_cast<CTxtCtrl*>(info->GetChildByIndex(kInfoLp)))
+            t->SetNumberGrouped(static_cast<int>(m_breakdown.lp));
+        if (auto* t = dynamic_cast<CTxtCtrl*>(info->GetChildByIndex(kInfoExperience)))
+            t->SetText(NumberText(m_breakdown.experience), 1);
+    }
+    ShowLpBadge();
+    ShowItemMarks();
+
+    if (m_settlement.clearScore)
+        if (CPane* page = GetParent())
+            if (CPane* score = page->GetChildByIndex(kEvaluationScoreChild))
+                if (auto* t = dynamic_cast<CTxtCtrl*>(score->GetChildByIndex(kScoreText)))
+                    t->SetText(u"", 1);
+    ShowManagerLevel();
+    LogInfo("[CResultEvaluationField] reward: experience %lld, LP %lld", static_cast<long long>(m_breakdown.experience),
+            static_cast<long long>(m_breakdown.lp));
+}
+
+void CResultEvaluationField::ShowItemMarks()
+{
+    IResultHost& host = ResultHost();
+    for (int i = kFieldLpX15Mark; i <= kFieldLpX3Mark; ++i)
+        if (CPane* c = GetChildByIndex(i))
+            c->Show(0, 0);
+    if (host.WorldCupPvE() || host.WorldCupOnline())
+        return;
+    const bool league = host.SimulatedLeague();
+    struct Item {
+        std::uint32_t code;
+        int child;
+        char16_t const* tip;
+    };
+    for (Item item : {Item {kRewardLpX3Item, kFieldLpX3Mark, kRewardLpX3Tip}, Item {kRewardLpX2Item, kFieldLpX2Mark, kRewardLpX2Tip},
+                      Item {kRewardLpX15Item, kFieldLpX15Mark, kRewardLpX15Tip}})
+        if (!league && host.OwnsUsableItem(item.code)) {
+            ShowMark(item.child, 1, item.tip);
+            return;
+        }
+    if (host.Nation() != kRewardKorea)
+        ShowMark(kFieldLpX3Mark, 0, kRewardNoLpItemTip);
+}
+
+void CResultEvaluationField::ShowLpBadge()
+{
+    IResultHost& host = ResultHost();
+    SRewardBadgeInput in;
+    in.excluded = host.WorldCupPvE() || host.WorldCupOnline() || host.SimulatedLeague();
+    in.star = m_star;
+    in.basePay = m_settlement.block[kRewardBasePay];
+    in.pcRoomBonus = host.PcRoomLpBonus();
+    in.freeFourth = host.LeagueFreeNumber(kRewardEventFreeKey, 3);
+    in.eventThreshold = m_eventThreshold;
+    in.eventBonus = m_eventBonus;
+    in.booster = in.pcRoomBonus > 0 && host.PcRoomBooster();
+    const SRewardBadge badge = RewardLpBadge(in);
+    CPane* info = GetChildByIndex(kFieldRewardInfo);
+    CPane* pane = info && badge.child ? info->GetChildByIndex(badge.child) : nullptr;
+    if (!pane)
+        return;
+    m_lpBadgeImage =
+        FieldText(FormatLocalized(badge.child == kInfoBoosterLpBadge ? kRewardBoosterLpBadge : kRewardPcLpBadge, badge.percent));
+    pane->SetBkImage(m_lpBadgeImage, 0, 0);
+    pane->Show(1, 0);
+}
+
+void CResultEvaluationField::ShowManagerLevel()
+{
+    IResultHost& host = ResultHost();
+    std::int32_t old = 0;
+    if (!host.ManagerRecordExperience(old))
+        return;
+    const std::int32_t now = m_settlement.block[kRewardNewExperience];
+    host.SetManagerRecordExperience(now);
+    const SRewardLevel step = RewardLevelStep(
+        old, now, [&](std::int32_t e) { return host.ManagerLevelOf(e); },
+        [&](int level) { return host.ManagerLevelThreshold(level); });
+    host.ShowBarLevel(step.level, LobbyHost().ManagerName(), step.showPercent ? step.percent : -1);
 }

@@ -4,6 +4,7 @@
 // their change, the best player with crest and face, and the rewrite of the
 // engine record after an abnormal end. Also the crest-and-face panel.
 #include "client/screens/results/resultrecord.h"
+#include "client/screens/results/resultreward.h"
 #include "client/screens/team/formationboard.h"
 #include "client/ui/controls/inrctrl.h"
 
@@ -62,10 +63,26 @@ public:
     // The user's own team is shown.
     bool IsOwnSideState() const override { return m_viewMode == 1; }
     SEvaluationData const& Data() const { return m_data; }
+    // The last settlement (137) and what it showed.
+    SRewardSettlement const& Settlement() const { return m_settlement; }
+    SRewardBreakdown const& Breakdown() const { return m_breakdown; }
+    std::u16string const& LpBadgeImage() const { return m_lpBadgeImage; }
 
 private:
+    void OnSettlement(CInPacket& packet);
+    void ShowItemMarks();
+    void ShowLpBadge();
+    void ShowManagerLevel();
+    void ShowMark(int child, int state, char16_t const* tip);
+
     // 1: the user's team is shown, 0: the opponent.
     int m_viewMode = 1;
     SEvaluationData m_data;
     bool m_tourShifted = false;
+    SRewardSettlement m_settlement;
+    SRewardBreakdown m_breakdown;
+    // The event LP bonus and its threshold (message 152).
+    std::uint32_t m_eventBonus = 0, m_eventThreshold = 0;
+    bool m_star = false;
+    std::u16string m_lpBadgeImage;
 };

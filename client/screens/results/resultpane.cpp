@@ -8,10 +8,15 @@
 #include "client/core/app/log.h"
 #include "client/core/app/nation.h"
 #include "client/net/packet.h"
+#include "client/screens/lobby/coopendnotice.h"
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/lobby/mainbar.h"
 #include "client/screens/lobby/matchstart.h"
 #include "client/screens/lobby/switches.h"
+#include "client/core/app/clientapp.h"
+#include "client/core/app/pcroom.h"
+#include "client/data/managers/freedata.h"
+#include "client/data/managers/itempools.h"
 #include "client/data/managers/leaguecontext.h"
 #include "client/data/managers/leaguesource.h"
 #include "client/data/managers/session.h"
@@ -34,6 +39,7 @@
 #include "platform/paths/paths.h"
 
 #include <algorithm>
+#include <random>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -199,7 +205,7 @@ void IResultHost::CloseLeagueVictory()
 void IResultHost::OpenCoopReward() { OpenCoopRewardOnce(); }
 void IResultHost::OpenLeagueVictory() { OpenLeagueVictoryOnce(); }
 bool IResultHost::SwitchedAway(CPane* screen) { return GetMainScreen() != screen; }
-void IResultHost::OpenCoopFailDialog() { LogInfo("[CResultPane] no co-op fail dialog yet"); }
+void IResultHost::ShowCoopEndNotice() { ::ShowCoopEndNotice(); }
 void IResultHost::SetRoomReturn()
 {
     if (CMainBar* bar = CMainBar::Published())
@@ -269,6 +275,123 @@ void IResultHost::DeleteReplayFile(std::string const& name)
     const fs::path path = fs::path(plain).is_absolute() ? fs::path(plain) : folder / plain;
     if (fs::is_regular_file(fs::symlink_status(path, ec)))
         fs::remove(path, ec);
+}
+
+bool IResultHost::OwnsUsableItem(std::uint32_t code)
+{
+    CUserItemPool* pool = CUserItemPool::GetInstance();
+    return pool && pool->FindItem(code) && pool->IsItemAvailable(code, 1);
+}
+int IResultHost::PcRoomLpBonus()
+{
+    CClientApp* app = GetClientApp();
+    if (!app || !app->IsPCRoom())
+        return 0;
+    return GetLPBonusPercent(*CIGRBonusTable::GetInstance(), app->PcRoomGrade());
+}
+bool IResultHost::PcRoomBooster() { return IsPCRoomBoosterActive(); }
+std::int32_t IResultHost::LeagueFreeNumber(std::int32_t key, int index)
+{
+    std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext();
+    FreeData f;
+    if (!league || !league->GetFreeData(key, f))
+        return 0;
+    const std::int32_t numbers[] = {f.id, f.m_nArg1, f.arg2, f.arg3};
+    return index >= 0 && index < 4 ? numbers[index] : 0;
+}
+void IResultHost::StorePlayerGrowth(std::vector<std::array<std::uint32_t, 3>> const& growth)
+{
+    CMyInfo* me = CMyInfo::GetInstance();
+    me->m_playerGrowth = growth;
+    me->m_playerGrowthChanged = true;
+}
+void IResultHost::SetOwnStarFlag(bool star)
+{
+    if (USERINFO* u = ResultContext().FindUser(static_cast<long>(LobbyHost().MyUserNumber())))
+        u->starPlayer = star;
+}
+bool IResultHost::ManagerRecordExperience(std::int32_t& out)
+{
+    CMyInfo* me = CMyInfo::GetInstance();
+    if (!me->m_user)
+        return false;
+    out = me->m_user->managerExperience;
+    return true;
+}
+void IResultHost::SetManagerRecordExperience(std::int32_t experience)
+{
+    if (CMyInfo* me = CMyInfo::GetInstance(); me->m_user)
+        me->m_user->managerExperience = experience;
+}
+int IResultHost::ManagerLevelOf(std::int32_t experience)
+{
+    COBPermanentData* data = COBPermanentData::Published();
+    return data ? data->GetManagerLevel(experience) : LobbyHost().ManagerLevel();
+}
+std::int32_t IResultHost::ManagerLevelThreshold(int level) { return LobbyHost().LevelExperience(level); }
+void IResultHost::ShowBarLevel(int level, std::u16string const& name, int percent)
+{
+    CMainBar* bar = CMainBar::Published();
+    if (!bar)
+        return;
+    SetPaneText(bar->GetChildByIndex(kBarLevel), LobbyFormat(u"%d", level));
+    SetPaneText(bar->GetChildByIndex(kBarName), name);
+    if (percent >= 0)
+        SetPaneText(bar->GetChildByIndex(kBarPercent), LobbyFormat(u"%d", percent));
+}
+void IResultHost::ShowBox(std::u16string const& text, int kind) { LobbyHost().ShowMessage(text, kind); }
+
+bool IResultHost::Ask(std::u16string const& text) { return LobbyHost().ShowMessage(text, 3); }
+void IResultHost::ShowModeless(std::u16string const& text) { LobbyHost().ShowModelessMessage(text); }
+int IResultHost::DoubleOpenUses()
+{
+    CUserItemPool* pool = CUserItemPool::GetInstance();
+    OBUserInventory* item = pool ? pool->FindItem(kDoubleOpenItem) : nullptr;
+    return item && pool->IsItemAvailable(kDoubleOpenItem, 1) ? item->Count() : 0;
+}
+// The connection keeps no pushed events yet: no event box runs.
+std::optional<SRewardBoxEvent> IResultHost::BoxEvent() { return std::nullopt; }
+int IResultHost::RandomBelow(int n)
+{
+    static std::mt19937 random {std::random_device {}()};
+    return n > 1 ? std::uniform_int_distribution<int>(0, n - 1)(random) : 0;
+}
+void IResultHost::UseDoubleOpenItem()
+{
+    if (CPaneMan* pm = CPaneMan::Published())
+        pm->BroadcastUseItem(static_cast<int>(kDoubleOpenItem), 1);
+}
+void IResultHost::BuyDoubleOpenItem() { LogInfo("[CResultEvaluationReward] no shop purchase dialog yet"); }
+void IResultHost::OpenCardScreen() { LogInfo("[CResultEvaluationReward] no card screen yet"); }
+bool IResultHost::FindOwnCard(SCard const& card)
+{
+    SCard found;
+    return CMyCardPool::GetInstance()->FindCard(card.cardId, card.cardSerial, found) == 1;
+}
+bool IResultHost::ListCardAtAuction(SCard const&)
+{
+    LogInfo("[CResultEvaluationReward] no quick auction dialog yet");
+    return false;
+}
+void IResultHost::OpenEventReward(std::uint32_t value) { LogInfo("[CResultEvaluationReward] no event reward popup yet (%u)", value); }
+void IResultHost::HandPriceList(CInPacket&) { LogInfo("[CResultEvaluationReward] no auction price client yet"); }
+bool IResultHost::MatchEndCode(int& out)
+{
+    Tarn::CParMatch* m = Match();
+    if (!m)
+        return false;
+    out = static_cast<int>(m->eState);
+    return true;
+}
+bool IResultHost::HasManagerRecord()
+{
+    std::int32_t experience = 0;
+    return ManagerRecordExperience(experience);
+}
+float IResultHost::AfsPenalty()
+{
+    std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext();
+    return league ? league->GetAFSPenalty() : 1.0f;
 }
 
 void SetResultHost(IResultHost* host) { g_resultHost = host ? host : &g_resultDefaultHost; }
@@ -725,7 +848,7 @@ void CResultPane::OnReturnToRoom(CInPacket& p)
     if (kind == 1) {
         host.Go(EResultTarget::Coop);
         if (host.SwitchedAway(this))
-            host.OpenCoopFailDialog();
+            host.ShowCoopEndNotice();
     } else if (ResultContext().IsWorldCupPVPRoom()) {
         host.Go(EResultTarget::WorldCupPVPRoom);
     } else {

@@ -7,8 +7,12 @@
 #include "client/ui/common/partedpane.h"
 #include "client/ui/common/playerdisplay.h"
 
+#include "client/screens/results/resultrewardbox.h"
+
+#include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -147,9 +151,8 @@ public:
     virtual void CloseLeagueVictory();
     virtual void OpenCoopReward();
     virtual void OpenLeagueVictory();
-    // The co-op fail dialog after a return to the co-op lobby (not built
-    // yet: logged).
-    virtual void OpenCoopFailDialog();
+    // The co-op end notice after a return to the co-op lobby.
+    virtual void ShowCoopEndNotice();
     // The last Go switched the main screen away from `screen`.
     virtual bool SwitchedAway(CPane* screen);
     // The main bar's room-return flag (message 54 of a kind other than 1).
@@ -172,6 +175,58 @@ public:
     // The temporary replay file: removed when it is a regular file in the
     // replay folder.
     virtual void DeleteReplayFile(std::string const& name);
+
+    // What the reward settlement (137) reads and writes elsewhere.
+    // A usable entry (not expired, uses left) of the item in the user's pool.
+    virtual bool OwnsUsableItem(std::uint32_t code);
+    // The PC room's LP bonus percentage (0 without PC-room benefits) and
+    // whether the PC-room booster runs.
+    virtual int PcRoomLpBonus();
+    virtual bool PcRoomBooster();
+    // A number of the league context's server-defined record (0 when absent).
+    virtual std::int32_t LeagueFreeNumber(std::int32_t key, int index);
+    // The player-growth entries replace the user's list.
+    virtual void StorePlayerGrowth(std::vector<std::array<std::uint32_t, 3>> const& growth);
+    // The star flag of the user's own record in the room's user map.
+    virtual void SetOwnStarFlag(bool star);
+    // The manager record of the user's data: its experience (false when the
+    // user's data holds none), its new experience, the level of an
+    // experience and a level's threshold.
+    virtual bool ManagerRecordExperience(std::int32_t& out);
+    virtual void SetManagerRecordExperience(std::int32_t experience);
+    virtual int ManagerLevelOf(std::int32_t experience);
+    virtual std::int32_t ManagerLevelThreshold(int level);
+    // The main bar's level, name and (when `percent` is not negative)
+    // percentage texts.
+    virtual void ShowBarLevel(int level, std::u16string const& name, int percent);
+    // A message box of `kind` (3: OK and Cancel); the answer is not used.
+    virtual void ShowBox(std::u16string const& text, int kind);
+
+    // What the gift boxes reach elsewhere.
+    // A question with OK and Cancel: true for OK.
+    virtual bool Ask(std::u16string const& text);
+    virtual void ShowModeless(std::u16string const& text);
+    // The remaining uses of a usable double-open item; 0 without one.
+    virtual int DoubleOpenUses();
+    // The server-pushed event of kind 9, when one runs.
+    virtual std::optional<SRewardBoxEvent> BoxEvent();
+    // A uniform draw from 0 to n - 1.
+    virtual int RandomBelow(int n);
+    virtual void UseDoubleOpenItem();
+    virtual void BuyDoubleOpenItem();
+    virtual void OpenCardScreen();
+    // The card is still in the user's card pool.
+    virtual bool FindOwnCard(SCard const& card);
+    // The quick auction dialog with the card: true when it listed it.
+    virtual bool ListCardAtAuction(SCard const& card);
+    virtual void OpenEventReward(std::uint32_t value);
+    // 218 of kind 7 for the auction standard-price client.
+    virtual void HandPriceList(CInPacket& packet);
+    // The engine record's end code (false without a record), the user's
+    // manager record and the league context's AFS penalty.
+    virtual bool MatchEndCode(int& out);
+    virtual bool HasManagerRecord();
+    virtual float AfsPenalty();
 };
 void SetResultHost(IResultHost* host);
 IResultHost& ResultHost();

@@ -2,6 +2,7 @@
 // leave answer routed by mode, the countdown under a fake clock, the
 // messages 152, 215 and 57, the report 80 as the test server reads it, the
 // record of 328 with its bad bodies, and the evaluation and tab rules.
+#include "client/screens/lobby/coopendnotice.h"
 #include "client/screens/results/coopreward.h"
 #include "client/screens/results/leaguevictory.h"
 #include "client/screens/results/moviesave.h"
@@ -12,6 +13,8 @@
 #include "client/screens/results/resultcoop.h"
 #include "client/screens/results/resulthomeaway.h"
 #include "client/screens/results/resultrecord.h"
+#include "client/screens/results/resultreward.h"
+#include "client/screens/results/resultrewardbox.h"
 #include "client/screens/results/results_test_support.h"
 #include "client/screens/results/resultscore.h"
 #include "client/screens/results/resultteamrecord.h"
@@ -23,6 +26,7 @@
 #include "client/net/clientsocket.h"
 #include "client/net/nettest_util.h"
 #include "client/screens/lobby/lobby_test_support.h"
+#include "client/ui/controls/annbar.h"
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/selctrl.h"
 #include "client/ui/controls/txtctrl.h"
@@ -36,6 +40,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -84,7 +89,7 @@ public:
     CPane* RootIndicator() override { return indicator; }
     int Nation() override { return nation; }
     std::int32_t OwnTeamId() override { return ownTeam; }
-    void OpenCoopFailDialog() override { ++coopFails; }
+    void ShowCoopEndNotice() override { ++coopFails; }
     bool SwitchedAway(CPane*) override { return switches; }
     void SetRoomReturn() override { ++roomReturns; }
     void ShowMainBar(bool show) override { mainBar.push_back(show); }
@@ -94,6 +99,60 @@ public:
         for (int i = 0; i < kGmGraceEntries; ++i)
             out[i] = graces[i];
     }
+
+    bool OwnsUsableItem(std::uint32_t code) override { return items.count(code) != 0; }
+    int PcRoomLpBonus() override { return pcLpBonus; }
+    bool PcRoomBooster() override { return booster; }
+    std::int32_t LeagueFreeNumber(std::int32_t key, int index) override
+    {
+        return key == kRewardEventFreeKey && index == 3 ? freeFourth : 0;
+    }
+    void StorePlayerGrowth(std::vector<std::array<std::uint32_t, 3>> const& g) override { growth = g; }
+    void SetOwnStarFlag(bool star) override { starFlags.push_back(star); }
+    bool ManagerRecordExperience(std::int32_t& out) override
+    {
+        out = managerExperience;
+        return hasManager;
+    }
+    void SetManagerRecordExperience(std::int32_t e) override { managerExperience = e; }
+    int ManagerLevelOf(std::int32_t e) override { return e / 100; }
+    std::int32_t ManagerLevelThreshold(int level) override { return level * 100; }
+    void ShowBarLevel(int level, std::u16string const&, int percent) override { barLevels.push_back({level, percent}); }
+    void ShowBox(std::u16string const& text, int kind) override
+    {
+        boxTexts.push_back(text);
+        boxKinds.push_back(kind);
+    }
+
+    bool Ask(std::u16string const& text) override
+    {
+        boxTexts.push_back(text);
+        return askAnswer;
+    }
+    void ShowModeless(std::u16string const& text) override { modeless.push_back(text); }
+    int DoubleOpenUses() override { return doubleOpen; }
+    std::optional<SRewardBoxEvent> BoxEvent() override { return boxEvent; }
+    int RandomBelow(int n) override { return std::min(randomValue, n - 1); }
+    void UseDoubleOpenItem() override { ++itemUses; }
+    void OpenCardScreen() override { ++cardScreens; }
+    bool FindOwnCard(SCard const&) override { return cardOwned; }
+    bool HasManagerRecord() override { return hasManager; }
+    float AfsPenalty() override { return afs; }
+
+    bool askAnswer = true, cardOwned = true;
+    int doubleOpen = 0, randomValue = 0, itemUses = 0, cardScreens = 0;
+    float afs = 1.0f;
+    std::optional<SRewardBoxEvent> boxEvent;
+    std::vector<std::u16string> modeless;
+    std::set<std::uint32_t> items;
+    int pcLpBonus = 0, freeFourth = 0;
+    bool booster = false, hasManager = false;
+    std::int32_t managerExperience = 0;
+    std::vector<std::array<std::uint32_t, 3>> growth;
+    std::vector<bool> starFlags;
+    std::vector<std::pair<int, int>> barLevels;
+    std::vector<std::u16string> boxTexts;
+    std::vector<int> boxKinds;
 
     SGmGrace graces[kGmGraceEntries] = {};
     std::int32_t ownTeam = 20;
@@ -1352,6 +1411,535 @@ TEST_F(results_FieldPage, ClubLeagueTourMovesTheAverageLinesOnce)
     EXPECT_EQ(top(kFieldAverage), average);
 }
 
+// ------------------------------------------------------------ settlement
+
+namespace {
+
+SRewardSettlement Settlement(std::initializer_list<std::pair<int, std::int32_t>> values, std::uint32_t gp = 0)
+{
+    SRewardSettlement s;
+    for (auto [i, v] : values)
+        s.block[i] = v;
+    s.gp = gp;
+    return s;
+}
+
+}  // namespace
+
+// The breakdown's LP lines and total by kind of match, the experience lines
+// in and outside Korea, and the closing lines.
+TEST(results_Rules, RewardBreakdownByKindOfMatch)
+{
+    const SRewardSettlement lp = Settlement({{11, 500}, {12, 50}, {13, 40}, {14, 100}, {15, 20}, {16, 30}, {17, 7}});
+    struct Case {
+        char const* name;
+        SRewardMatch match;
+        std::int64_t total;
+        std::u16string lines;
+    };
+    const std::u16string head = u"LP\t\t기본급\t\t\t500\n\t\t스타플레이어\t\t50\n\t\t연속경기\t\t\t20\n";
+    const std::u16string tail = u"기타\t팀포인트\t\t\t0\n\t\t스타포인트\t\t0\n\t\tGP\t\t\t\t0\n";
+    SRewardMatch plain, tour, fellowship, room, battle, abroad;
+    tour.worldTour = true;
+    fellowship.fellowship = true;
+    room.roomMatch = true;
+    battle.roomMatch = battle.battle = true;
+    abroad.korea = false;
+    for (Case const& c : {
+             Case {"plain", plain, 677, head + u"\t\t난이도\t\t\t100\n\t\t스폰서\t\t\t7\n"},
+             Case {"world tour", tour, 610, head + u"\t\t월드투어\t\t\t40\n"},
+             Case {"fellowship", fellowship, 600, head + u"\t\t원정대보너스\t\t30\n"},
+             Case {"room match", room, 600, head},
+             Case {"battle", battle, 600, u"LP\t\t기본급\t\t\t500\n\t\t배틀보너스\t\t50\n\t\t연속경기\t\t\t20\n"},
+             Case {"abroad", abroad, 677,
+                   u"LP\t\t기본급\t\t\t500\n\t\t스타플레이어\t\t\t50\n\t\t연속경기\t\t\t20\n\t\t난이도\t\t\t100\n\t\t스폰서\t\t\t7\n"},
+         }) {
+        SCOPED_TRACE(c.name);
+        const SRewardBreakdown b = BuildRewardBreakdown(lp, c.match);
+        EXPECT_EQ(b.lp, c.total);
+        EXPECT_EQ(b.experience, 0);
+        EXPECT_EQ(b.text, c.lines + tail) << "no experience heading without experience";
+    }
+    // No sponsor line for a zero sponsor; the bonuses only when positive.
+    EXPECT_EQ(BuildRewardBreakdown(Settlement({{14, 5}, {18, 3}, {19, -1}}), plain).text,
+              u"LP\t\t기본급\t\t\t0\n\t\t스타플레이어\t\t0\n\t\t연속경기\t\t\t0\n\t\t난이도\t\t\t5\n"
+              u"\t\t골세레모니 보너스\t3\n" + tail);
+
+    // Experience: in Korea the first line continues the heading, later ones
+    // take the per-index form; elsewhere each is a fixed line.
+    const SRewardSettlement xp = Settlement({{0, 30}, {1, 20}, {3, -4}, {8, 6}, {20, 9999}}, 1234567);
+    const SRewardBreakdown korea = BuildRewardBreakdown(xp, plain);
+    EXPECT_EQ(korea.experience, 52) << "block 20 is the new total, not a component";
+    const std::u16string koreaXp =
+        u"경험치\t경기완료\t\t\t30\n\t\t경기승리\t\t\t20\n\t\tPvP레벨차\t\t-4\n\t\t전용구장/프리미엄\t6\n";
+    const std::u16string closing = u"기타\t팀포인트\t\t\t1\n\t\t스타포인트\t\t0.5\n\t\tGP\t\t\t\t1,234,567\n";
+    EXPECT_NE(korea.text.find(koreaXp + closing), std::u16string::npos) << std::string(korea.text.begin(), korea.text.end());
+    const SRewardBreakdown elsewhere = BuildRewardBreakdown(xp, abroad);
+    EXPECT_NE(elsewhere.text.find(u"경험치\t\t경기완료\t\t\t30\n\t\t경기승리\t\t\t20\n\t\tPvP레벨차\t\t\t-4\n"
+                                  u"\t\t전용구장\t\t\t6\n" + closing),
+              std::u16string::npos);
+    // Only block 3 in Korea: the first-line form wins over its own.
+    EXPECT_NE(BuildRewardBreakdown(Settlement({{3, 8}}), plain).text.find(u"경험치\tPvP레벨차\t\t\t8\n기타"),
+              std::u16string::npos);
+}
+
+TEST(results_Rules, RewardLevelStepAndLpBadge)
+{
+    const auto levelOf = [](std::int32_t e) { return e / 100; };
+    const auto threshold = [](int l) { return l * 100; };
+    struct Case {
+        std::int32_t before, after;
+        int level, percent;
+        bool shown, up;
+    };
+    for (Case c : {Case {250, 275, 2, 75, true, false}, Case {250, 310, 3, 10, true, true},
+                   Case {250, 250, 2, 50, false, false}, Case {350, 310, 3, 10, true, false},
+                   Case {380, 290, 3, 0, true, false}}) {
+        SCOPED_TRACE(testing::Message() << c.before << " -> " << c.after);
+        const SRewardLevel r = RewardLevelStep(c.before, c.after, levelOf, threshold);
+        EXPECT_EQ(r.level, c.level) << "the level of the larger experience";
+        EXPECT_EQ(r.percent, c.percent);
+        EXPECT_EQ(r.showPercent, c.shown);
+        EXPECT_EQ(r.levelUp, c.up);
+    }
+
+    SRewardBadgeInput in;
+    in.star = true;
+    in.basePay = 500;
+    in.pcRoomBonus = 30;
+    EXPECT_EQ(RewardLpBadge(in).child, kInfoPcLpBadge);
+    EXPECT_EQ(RewardLpBadge(in).percent, 30);
+    in.booster = true;
+    EXPECT_EQ(RewardLpBadge(in).child, kInfoBoosterLpBadge);
+    EXPECT_EQ(RewardLpBadge(in).percent, 80) << "the booster adds its 50";
+    in.booster = false;
+    // The event bonus counts while the record's fourth number is within the
+    // threshold; alone it can show the badge.
+    in.pcRoomBonus = 0;
+    in.eventBonus = 15;
+    in.eventThreshold = 10;
+    in.freeFourth = 10;
+    EXPECT_EQ(RewardLpBadge(in).percent, 15);
+    in.freeFourth = 11;
+    EXPECT_EQ(RewardLpBadge(in).child, 0);
+    in.freeFourth = 0;
+    for (auto off : {std::function<void(SRewardBadgeInput&)>([](auto& i) { i.star = false; }),
+                     std::function<void(SRewardBadgeInput&)>([](auto& i) { i.basePay = 0; }),
+                     std::function<void(SRewardBadgeInput&)>([](auto& i) { i.excluded = true; })}) {
+        SRewardBadgeInput one = in;
+        off(one);
+        EXPECT_EQ(RewardLpBadge(one).child, 0);
+    }
+}
+
+namespace {
+
+std::vector<std::uint8_t> SettlementBody(SRewardSettlement const& s, std::uint32_t managerItem, bool trailing = false)
+{
+    ob2test::Writer w;
+    w.U8(static_cast<std::uint8_t>(s.growth.size()));
+    for (auto const& g : s.growth)
+        w.U32(g[0]).U32(g[1]).U32(g[2]);
+    for (std::int32_t v : s.block)
+        w.U32(static_cast<std::uint32_t>(v));
+    w.U32(s.gp).U8(s.star ? 1 : 0).U32(managerItem).U8(0).U32(0).U32(0).U8(s.worldTour ? 1 : 0).U32(0).U8(
+        s.clearScore ? 1 : 0);
+    if (trailing)
+        w.U8(0);
+    return w.bytes();
+}
+
+}  // namespace
+
+// The settlement on the evaluation field: growth stored, 108 sent, the
+// totals and the breakdown tooltip, the item marks, the LP badge, the star
+// flag and the manager's level; then 152, 190, 166 and 138. A short body
+// changes nothing.
+TEST_F(results_FieldPage, SettlementShowsTotalsMarksBadgeAndLevel)
+{
+    rh.match = EndedMatch(0);
+    rh.hasManager = true;
+    rh.managerExperience = 1250;
+    rh.pcLpBonus = 20;
+    rh.items = {kRewardLpX2Item, kRewardLpX15Item};
+    Open(false);
+    CResultEvaluationField* field = Field();
+    ASSERT_NE(field, nullptr);
+    const auto deliver = [&](std::uint16_t id, std::vector<std::uint8_t> const& body) {
+        CSendPacket p(id);
+        if (!body.empty())
+            p.WriteBytes(body.data(), static_cast<std::uint32_t>(body.size()));
+        CInPacket in = Incoming(p);
+        return pm->DispatchPacket(id, in, field);
+    };
+    CPane* info = field->GetChildByIndex(kFieldRewardInfo);
+    ASSERT_NE(info, nullptr);
+    const auto infoText = [&](int child) {
+        auto* t = dynamic_cast<CTxtCtrl*>(info->GetChildByIndex(child));
+        return t ? t->GetText() : u"<none>";
+    };
+    const auto shown = [&](int child) { return field->GetChildByIndex(child)->IsVisible(); };
+
+    SRewardSettlement s = Settlement({{0, 30}, {1, 20}, {11, 2500}, {12, 50}, {14, 100}, {15, 20}, {20, 1350}}, 1500);
+    s.growth = {{1, 2, 3}};
+    s.star = true;
+    EXPECT_EQ(deliver(kResultRewardMessage, SettlementBody(s, kRewardExpX2Item)), 0) << "left for the other panes";
+    EXPECT_EQ(Sent(kRewardRefreshRequest), 1);
+    ASSERT_EQ(rh.growth.size(), 1u);
+    EXPECT_EQ(rh.growth[0][2], 3u);
+    EXPECT_EQ(infoText(kInfoExperience), u"50");
+    EXPECT_EQ(infoText(kInfoLp), u"2,670");
+    EXPECT_EQ(info->GetTooltipText(), kRewardTooltipTitle);
+    EXPECT_EQ(info->GetTooltipDesc(), field->Breakdown().text);
+    EXPECT_TRUE(shown(kFieldExpX2Mark));
+    EXPECT_EQ(field->GetChild<CImgCtrl>(kFieldExpX2Mark)->GetState(), 1);
+    EXPECT_EQ(field->GetChildByIndex(kFieldExpX2Mark)->GetTooltipText(), kRewardExpX2Tip);
+    EXPECT_FALSE(shown(kFieldExpX3Mark));
+    EXPECT_TRUE(shown(kFieldLpX2Mark)) << "the first owned item of 690500, 10010500, 10010200";
+    EXPECT_FALSE(shown(kFieldLpX15Mark));
+    EXPECT_FALSE(shown(kFieldLpX3Mark));
+    EXPECT_TRUE(info->GetChildByIndex(kInfoPcLpBadge)->IsVisible());
+    EXPECT_EQ(field->LpBadgeImage(), u"common\\pc_lp_bonus_20.tga");
+    EXPECT_EQ(rh.starFlags, std::vector<bool>({true}));
+    EXPECT_EQ(rh.managerExperience, 1350);
+    ASSERT_EQ(rh.barLevels.size(), 1u);
+    EXPECT_EQ(rh.barLevels[0], std::make_pair(13, 50)) << "level 13 reached: its percentage shown";
+
+    // A league match outside Korea: no item counts, the no-item state of
+    // child 18, and neither mark shows the manager item.
+    rh.simLeague = true;
+    rh.nation = 2;
+    deliver(kResultRewardMessage, SettlementBody(s, 0));
+    EXPECT_TRUE(shown(kFieldExpX3Mark));
+    EXPECT_EQ(field->GetChild<CImgCtrl>(kFieldExpX3Mark)->GetState(), 0);
+    EXPECT_FALSE(shown(kFieldExpX2Mark));
+    EXPECT_FALSE(shown(kFieldLpX2Mark));
+    EXPECT_TRUE(shown(kFieldLpX3Mark));
+    EXPECT_EQ(field->GetChild<CImgCtrl>(kFieldLpX3Mark)->GetState(), 0);
+    EXPECT_EQ(field->GetChildByIndex(kFieldLpX3Mark)->GetTooltipText(), kRewardNoLpItemTip);
+    rh.simLeague = false;
+    rh.nation = 0;
+
+    // 152: the event bonus joins the PC room's; 190: the fellowship points.
+    info->GetChildByIndex(kInfoPcLpBadge)->Show(0, 0);
+    ob2test::Writer bonus;
+    bonus.U8(1).U32(15).U32(5).U8(1);
+    deliver(kResultPlayerBonus, bonus.bytes());
+    EXPECT_EQ(field->LpBadgeImage(), u"common\\pc_lp_bonus_35.tga");
+    ob2test::Writer points;
+    points.U8(1).U32(9).U32(9).U32(9).U32(9).U32(9).U32(100).U32(20).U32(3);
+    deliver(kRewardFellowshipPoints, points.bytes());
+    EXPECT_EQ(infoText(kInfoFellowship), u"123");
+    EXPECT_TRUE(info->GetChildByIndex(kInfoFellowship)->IsVisible());
+    EXPECT_TRUE(info->GetChildByIndex(kInfoFellowshipLabel)->IsVisible());
+
+    // 166 by level (each "%%" one percent sign), 138 as it is.
+    for (std::uint32_t level : {0u, 1u, 2u, 3u, 4u}) {
+        ob2test::Writer w;
+        w.U32(level);
+        deliver(kRewardHonourLevel, w.bytes());
+    }
+    deliver(kRewardHonourTournament, {});
+    ASSERT_EQ(rh.boxTexts.size(), 4u);
+    EXPECT_NE(rh.boxTexts[0].find(u"> 50%</font>"), std::u16string::npos);
+    EXPECT_NE(rh.boxTexts[1].find(u"> 75%</font>"), std::u16string::npos);
+    EXPECT_NE(rh.boxTexts[2].find(u"40만"), std::u16string::npos);
+    EXPECT_EQ(rh.boxTexts[3], kRewardTournamentText);
+    EXPECT_EQ(rh.boxKinds, std::vector<int>({3, 3, 3, 3}));
+
+    // A body one byte short (or missing the trailing byte in nation 1)
+    // raises the read error, changes nothing and sends nothing.
+    for (int nation : {0, 1}) {
+        rh.nation = nation;
+        SRewardSettlement other = s;
+        other.block[11] = 9;
+        auto body = SettlementBody(other, 0, false);
+        if (nation == 0)
+            body.pop_back();
+        EXPECT_THROW(deliver(kResultRewardMessage, body), ZException);
+        EXPECT_EQ(infoText(kInfoLp), u"2,670");
+        EXPECT_EQ(Sent(kRewardRefreshRequest), 2);
+    }
+    rh.nation = 1;
+    deliver(kResultRewardMessage, SettlementBody(s, 0, true));
+    EXPECT_EQ(Sent(kRewardRefreshRequest), 3) << "the nation's trailing byte read";
+    rh.nation = 0;
+
+    // The clear-score flag empties the score line's score.
+    auto* page = Tabs()->GetChild<CResultEvaluation>(kResultEvaluationPage);
+    auto* scoreText = page->GetChildByIndex(kEvaluationScoreChild)->GetChildByIndex(kScoreText);
+    dynamic_cast<CTxtCtrl*>(scoreText)->SetText(u"2 - 1", 1);
+    s.clearScore = true;
+    deliver(kResultRewardMessage, SettlementBody(s, 0));
+    EXPECT_EQ(dynamic_cast<CTxtCtrl*>(scoreText)->GetText(), u"");
+    screen->Close();
+}
+
+// ------------------------------------------------------------ gift boxes
+
+class results_RewardBoxes : public results_TabPages {
+protected:
+    CResultEvaluationReward* Boxes()
+    {
+        auto* page = Tabs()->GetChild<CResultEvaluation>(kResultEvaluationPage);
+        return page ? page->GetChild<CResultEvaluationReward>(kEvaluationRewardChild) : nullptr;
+    }
+    int Deliver(std::uint16_t id, std::vector<std::uint8_t> const& body)
+    {
+        CSendPacket p(id);
+        if (!body.empty())
+            p.WriteBytes(body.data(), static_cast<std::uint32_t>(body.size()));
+        CInPacket in = Incoming(p);
+        return pm->DispatchPacket(id, in, Boxes());
+    }
+    // 235: the chosen box, the other two boxes' players, the code and what
+    // follows it (a card of `player`, a value, or a message).
+    int Result(std::uint8_t chosen, std::uint8_t code, std::uint32_t player = 0, std::u16string const& message = u"")
+    {
+        CSendPacket p(kRewardBoxResult);
+        p.WriteU8(chosen);
+        for (std::uint32_t other : {501u, 502u}) {
+            p.WriteU32(other);
+            p.WriteU32(30000);
+            p.WriteU16(50);
+        }
+        p.WriteU8(0);
+        p.WriteU8(code);
+        if (code == kBoxResultCard) {
+            p.WriteU8(0);
+            SCard card;
+            card.cardId = 77;
+            card.cardSerial = 5;
+            card.playerId = player;
+            card.grade = 2;
+            card.Write(p);
+            p.WriteU32(40000);
+            p.WriteU16(60);
+        } else if (code == kBoxResultSpecial) {
+            p.WriteU8(9);
+        } else {
+            p.WriteString(ZXString<char16_t>(message.c_str()));
+        }
+        CInPacket in = Incoming(p);
+        return pm->DispatchPacket(kRewardBoxResult, in, Boxes());
+    }
+    void Click(CPane* pane, int child)
+    {
+        ZRef<CPaneID> id = CPaneID::Make({child});
+        pane->OnChildBtnClicked(id.get(), 0);
+    }
+    bool Shown(int row, int child) { return Boxes()->Row(row)->GetChildByIndex(child)->IsVisible(); }
+    std::u16string RowText(int row, int child)
+    {
+        auto* t = dynamic_cast<CTxtCtrl*>(Boxes()->Row(row)->GetChildByIndex(child));
+        return t ? t->GetText() : u"<none>";
+    }
+    // Both timers of every row run out.
+    void Uncover()
+    {
+        for (int r = 0; r < kRewardBoxCount; ++r) {
+            Boxes()->Row(r)->OnTimer(kRowOpeningTimer, 0);
+            Boxes()->Row(r)->OnTimer(kRowUncoverTimer, 0);
+        }
+    }
+};
+
+// Without the double-open item: one box opens (191), the result uncovers it
+// with the won card and the two others with the players the server listed,
+// in message order; 179 follows; no second box opens.
+TEST_F(results_RewardBoxes, OneBoxOpensAndTheOthersAreUncovered)
+{
+    rh.match = EndedMatch(0);
+    rh.gameType = 9;
+    Open(false);
+    CResultEvaluationReward* boxes = Boxes();
+    ASSERT_NE(boxes, nullptr);
+    EXPECT_EQ(boxes->Mode(), kBoxOrdinary);
+    EXPECT_TRUE(boxes->GetChildByIndex(kRewardBuyButton)->IsVisible()) << "no double-open item held";
+    EXPECT_NE(dynamic_cast<CTxtCtrl*>(boxes->GetChildByIndex(kRewardNotice))->GetText().find(u"(0회 남음)"),
+              std::u16string::npos);
+    for (int r = 0; r < kRewardBoxCount; ++r) {
+        EXPECT_TRUE(Shown(r, kRowOpen));
+        EXPECT_TRUE(Shown(r, kRowClosed));
+        EXPECT_FALSE(Shown(r, kRowName));
+    }
+
+    Click(boxes->Row(1), kRowOpen);
+    EXPECT_EQ(LastBody(kRewardOpenRequest), (std::vector<std::uint8_t> {1, 9, 1, 0}));
+    EXPECT_FALSE(boxes->GetChildByIndex(kRewardBuyButton)->IsVisible());
+    for (int r = 0; r < kRewardBoxCount; ++r)
+        EXPECT_FALSE(Shown(r, kRowOpen));
+    Click(boxes->Row(0), kRowOpen);
+    EXPECT_EQ(Sent(kRewardOpenRequest), 1) << "no second box without the item";
+    EXPECT_EQ(boxes->OpenedCount(), 1);
+
+    EXPECT_EQ(Result(1, kBoxResultCard, 700), 0);
+    EXPECT_EQ(Sent(kRewardAfterResult), 1);
+    EXPECT_EQ(boxes->Row(1)->Card().playerId, 700u);
+    EXPECT_EQ(boxes->Row(0)->Card().playerId, 501u);
+    EXPECT_EQ(boxes->Row(2)->Card().playerId, 502u);
+    EXPECT_TRUE(Shown(1, kRowOpening)) << "the own box opens, the others uncover";
+    EXPECT_TRUE(Shown(0, kRowUncovering));
+    Uncover();
+    EXPECT_TRUE(Shown(1, kRowConvert));
+    EXPECT_TRUE(Shown(1, kRowAuction));
+    EXPECT_TRUE(Shown(1, kRowName));
+    EXPECT_FALSE(Shown(0, kRowConvert)) << "a box not opened by the user is only shown";
+    EXPECT_TRUE(Shown(0, kRowName));
+    EXPECT_FALSE(Shown(0, kRowOpen));
+    EXPECT_EQ(RowText(1, kRowStats), u"0") << "a player missing from the static data";
+    screen->Close();
+}
+
+// With the double-open item the other boxes stay closed after the first
+// result and can be opened; the second goes through the item (89), whose
+// failure gives the box back.
+TEST_F(results_RewardBoxes, DoubleOpenGoesThroughTheItem)
+{
+    rh.match = EndedMatch(0);
+    rh.doubleOpen = 2;
+    Open(false);
+    CResultEvaluationReward* boxes = Boxes();
+    ASSERT_NE(boxes, nullptr);
+    EXPECT_FALSE(boxes->GetChildByIndex(kRewardBuyButton)->IsVisible());
+    EXPECT_NE(dynamic_cast<CTxtCtrl*>(boxes->GetChildByIndex(kRewardNotice))->GetText().find(u"(2회 남음)"),
+              std::u16string::npos);
+    Click(boxes->Row(0), kRowOpen);
+    EXPECT_EQ(LastBody(kRewardOpenRequest), (std::vector<std::uint8_t> {1, 9, 0, 0}));
+    Result(0, kBoxResultCard, 700);
+    EXPECT_FALSE(boxes->Row(1)->HasCard()) << "still closed: another may be opened";
+    Uncover();
+    EXPECT_TRUE(Shown(1, kRowOpen));
+    EXPECT_TRUE(Shown(2, kRowOpen));
+
+    Click(boxes->Row(2), kRowOpen);
+    EXPECT_EQ(rh.itemUses, 1);
+    EXPECT_EQ(Sent(kRewardOpenRequest), 1) << "the item's answer sends the second";
+    const auto used = [&](std::int32_t result, std::uint32_t item) {
+        CSendPacket p(kRewardItemUsed);
+        for (int i = 0; i < 16; ++i)
+            p.WriteU8(0);
+        p.WriteU8(kRewardItemUseKind);
+        p.WriteU32(item);
+        p.WriteU32(static_cast<std::uint32_t>(result));
+        CInPacket in = Incoming(p);
+        return pm->DispatchPacket(kRewardItemUsed, in, Boxes());
+    };
+    used(0, 610200);
+    EXPECT_EQ(Sent(kRewardOpenRequest), 1) << "another item's answer";
+    used(-1, kDoubleOpenItem);
+    EXPECT_EQ(boxes->OpenedCount(), 1);
+    EXPECT_FALSE(boxes->Row(2)->Opened());
+    EXPECT_EQ(rh.cardScreens, 1);
+    EXPECT_TRUE(Shown(2, kRowOpen));
+    Click(boxes->Row(2), kRowOpen);
+    used(0, kDoubleOpenItem);
+    EXPECT_EQ(LastBody(kRewardOpenRequest), (std::vector<std::uint8_t> {1, 9, 2, 1}));
+    Result(2, kBoxResultCard, 701);
+    EXPECT_EQ(boxes->Row(1)->Card().playerId, 501u) << "no box left to open: the last is uncovered";
+    screen->Close();
+}
+
+// The refusals and the special result: 179 after each; code 5 refuses every
+// box, code 4 gives the box back and opens the card screen, code 6 sends
+// 113; the settlement of an unfinished match refuses every box.
+TEST_F(results_RewardBoxes, RefusalsAndTheSpecialResult)
+{
+    rh.match = EndedMatch(0);
+    Open(false);
+    CResultEvaluationReward* boxes = Boxes();
+    ASSERT_NE(boxes, nullptr);
+    Click(boxes->Row(0), kRowOpen);
+    Result(0, kBoxResultUndone, 0, u"카드 공간이 부족합니다.");
+    EXPECT_EQ(rh.boxTexts.back(), u"카드 공간이 부족합니다.");
+    EXPECT_EQ(boxes->OpenedCount(), 0);
+    EXPECT_EQ(rh.cardScreens, 1);
+    EXPECT_TRUE(Shown(0, kRowOpen));
+
+    Click(boxes->Row(0), kRowOpen);
+    Result(0, kBoxResultSpecial);
+    EXPECT_EQ(LastBody(kRewardExtraRequest), (std::vector<std::uint8_t> {0x11, 0x27, 0, 0, 0}));
+    Result(0, kBoxResultUnhealthy);
+    for (int r = 0; r < kRewardBoxCount; ++r) {
+        EXPECT_EQ(RowText(r, kRowRefusal), kRewardUnhealthyText);
+        EXPECT_FALSE(Shown(r, kRowOpen));
+    }
+    EXPECT_EQ(Sent(kRewardAfterResult), 3);
+
+    const auto settle = [&] {
+        CSendPacket p(kResultRewardMessage);
+        CInPacket in = Incoming(p);
+        return pm->DispatchPacket(kResultRewardMessage, in, Boxes());
+    };
+    struct Case {
+        int end;
+        float afs;
+        bool manager, refused;
+    };
+    for (Case c : {Case {0, 1.0f, true, false}, Case {8, 1.0f, true, false}, Case {1, 1.0f, true, true},
+                   Case {0, 0.5f, true, true}, Case {1, 1.0f, false, false}}) {
+        SCOPED_TRACE(testing::Message() << "end " << c.end << " afs " << c.afs);
+        Result(0, kBoxResultUnhealthy);
+        rh.match->eState = c.end;
+        rh.afs = c.afs;
+        rh.hasManager = c.manager;
+        settle();
+        EXPECT_EQ(RowText(1, kRowRefusal), c.refused ? kRewardNotCompletedText : kRewardUnhealthyText);
+    }
+    // 343 is swallowed; 218 of kind 7 goes to the price client.
+    EXPECT_EQ(Deliver(kRewardSwallowed, {}), 1);
+    EXPECT_EQ(Deliver(kRewardPriceList, {7, 1}), 1);
+    EXPECT_EQ(Deliver(kRewardPriceList, {3, 1}), 0);
+    EXPECT_EQ(Deliver(kRewardPriceList, {7, 0}), 0);
+    screen->Close();
+}
+
+// The won card into the squad: the question, 193 with the card's key and
+// player, and the answer 237; a card already gone only says so.
+TEST_F(results_RewardBoxes, TheWonCardJoinsTheTeam)
+{
+    rh.match = EndedMatch(0);
+    Open(false);
+    CResultEvaluationReward* boxes = Boxes();
+    ASSERT_NE(boxes, nullptr);
+    Click(boxes->Row(2), kRowOpen);
+    Result(2, kBoxResultCard, 700);
+    Uncover();
+    rh.askAnswer = false;
+    Click(boxes->Row(2), kRowConvert);
+    EXPECT_EQ(Sent(kRewardConvertRequest), 0);
+    rh.askAnswer = true;
+    Click(boxes->Row(2), kRowConvert);
+    EXPECT_EQ(LastBody(kRewardConvertRequest),
+              (std::vector<std::uint8_t> {77, 0, 0, 0, 5, 0, 0, 0, 0xBC, 2, 0, 0, 0, 0, 0, 0}));
+    CSendPacket answer(kRewardConverted);
+    answer.WriteString(ZXString<char16_t>(u""));
+    answer.WriteU32(0);
+    CInPacket in = Incoming(answer);
+    pm->DispatchPacket(kRewardConverted, in, Boxes());
+    ASSERT_EQ(rh.modeless.size(), 1u);
+    EXPECT_NE(rh.modeless[0].find(u"선수가 팀에 합류하였습니다."), std::u16string::npos);
+    EXPECT_FALSE(Shown(2, kRowConvert));
+    EXPECT_FALSE(Shown(2, kRowName));
+
+    rh.cardOwned = false;
+    Click(boxes->Row(2), kRowAuction);
+    EXPECT_EQ(rh.boxTexts.back(), kRewardCardGoneText);
+    screen->Close();
+}
+
+TEST(results_Rules, GiftBoxVariantsAndFrames)
+{
+    EXPECT_EQ(RewardBoxVariant(kBoxOrdinary, 3), 0);
+    for (int theme = 0; theme < 4; ++theme)
+        EXPECT_EQ(RewardBoxVariant(kBoxEvent, theme), theme + 2);
+    EXPECT_EQ(RewardBoxVariant(kBoxEvent, 4), 0);
+    EXPECT_EQ(RewardGradeFrame(3), u"result\\grade_purple1_gradation.tga");
+    EXPECT_EQ(RewardGradeFrame(0), u"result\\grade_blue1_gradation.tga");
+    EXPECT_FALSE(IsBoxState(1));
+    EXPECT_TRUE(IsBoxState(kBoxNotCompleted));
+}
+
 TEST_F(results_Screen, CoopRewardDialogOpensOnceAndClosesByItsButton)
 {
     Open(true);
@@ -1419,7 +2007,8 @@ TEST(results_Rules, FixedTextsHaveGlyphsThatDraw)
           kFieldShowMineText, kLeagueVictoryTitle, kLeagueVictoryRecord, kLeagueVictoryLead, kLeagueVictoryGoals,
           kLeagueVictoryTitles, kLeagueVictoryLeagueTitles, kHomeAwayWinnerText, kHomeAwayFirstLegText,
           kHomeAwaySecondLegText, kZoneAttackText, kZoneMidfieldText, kZoneDefenceText, kScoreWinText,
-          kCoopNextText}) {
+          kCoopNextText, kRewardTooltipTitle, kRewardExpX3Tip, kRewardExpX2Tip, kRewardNoExpItemTip, kRewardLpX3Tip,
+          kRewardNoLpItemTip, kRewardHonour1Text, kRewardHonour3Text, kRewardTournamentText, kCoopTooFewUsersText}) {
         for (char16_t const* c = text; *c; ++c) {
             if (*c == u'\n' || *c == u'\t' || *c == u' ')
                 continue;
@@ -1664,6 +2253,38 @@ TEST_F(results_ScorePage, MatchRecordAndMessage84)
     // A team not in the static data shows nothing.
     Deliver84(20, 77, 9, 9, 0, 0, 2);
     EXPECT_EQ(Text(score, kScoreText), u"1 - 3");
+    screen->Close();
+}
+
+// The settlement (137) redraws the score line and runs the lobby's
+// play-time warning, which the main pane's own rule lets through or not;
+// it is left for the other panes.
+TEST_F(results_ScorePage, SettlementRunsThePlayTimeWarning)
+{
+    rh.match = EndedMatch(0);
+    rh.match->teams[0].teamStats.numGoals = 2;
+    rh.match->teams[0].dbId = 20;
+    rh.match->teams[1].dbId = 21;
+    ASSERT_NE(main->Init(), nullptr) << "the lobby's layout, with its announcement bar";
+    Open(false);
+    CResultEvaluationScore* score = Score();
+    ASSERT_NE(score, nullptr);
+    auto* bar = dynamic_cast<CAnnouncementBar*>(main->GetChildByIndex(kMainAnnounceBar));
+    ASSERT_NE(bar, nullptr);
+    const auto deliver137 = [&] {
+        CSendPacket p(kResultRewardMessage);
+        CInPacket in = Incoming(p);
+        return score->OnPacket(kResultRewardMessage, in);
+    };
+    host.login = {2026, 12, 0, 19, 9, 50, 0, 0};
+    EXPECT_EQ(deliver137(), 0);
+    EXPECT_EQ(Text(score, kScoreText), u"2 - 0") << "redrawn from the record";
+    ASSERT_EQ(bar->Notices().size(), 1u);
+    EXPECT_NE(bar->Notices().front().text.find(u"2 시간 10 분"), std::u16string::npos);
+    // Under a minute the rule shows nothing.
+    host.login = host.server;
+    deliver137();
+    EXPECT_EQ(bar->Notices().size(), 1u);
     screen->Close();
 }
 
@@ -1935,7 +2556,7 @@ std::map<std::string, std::string> PythonGoldens()
 TEST_F(results_Screen, GoldenBodiesFromPythonStruct)
 {
     auto goldens = PythonGoldens();
-    ASSERT_EQ(goldens.size(), 4u);
+    ASSERT_EQ(goldens.size(), 6u);
 
     rh.online = true;
     rh.match = std::make_unique<Tarn::CParMatch>();
@@ -2004,6 +2625,39 @@ TEST_F(results_Screen, GoldenBodiesFromPythonStruct)
     std::vector<SResultTeamRecordEventInfo> first, second;
     TeamEventRows(data.record, first, second);
     ASSERT_EQ(first.size() + second.size(), 5u);
+
+    // The settlement (137) reads whole, in nations 1 and 6 with one byte
+    // more; the other body is then a byte short or long.
+    for (auto [name, nation, reads] : {std::tuple {"137", 0, true}, std::tuple {"137n1", 1, true},
+                                       std::tuple {"137", 6, false}, std::tuple {"137n1", 0, false}}) {
+        SCOPED_TRACE(testing::Message() << name << " in nation " << nation);
+        CSendPacket sp(kResultRewardMessage);
+        const auto sb = Unhex(goldens[name]);
+        sp.WriteBytes(sb.data(), static_cast<std::uint32_t>(sb.size()));
+        CInPacket sin = Incoming(sp);
+        SRewardSettlement got;
+        if (!reads) {
+            if (nation == 6) {
+                EXPECT_THROW(ReadRewardSettlement(sin, nation, got), ZException);
+            } else {
+                ReadRewardSettlement(sin, nation, got);
+                EXPECT_LT(sin.GetReadPos(), sin.GetReceivedLength()) << "a byte left over";
+            }
+            continue;
+        }
+        ReadRewardSettlement(sin, nation, got);
+        EXPECT_EQ(sin.GetReadPos(), sin.GetReceivedLength());
+        ASSERT_EQ(got.growth.size(), 2u);
+        EXPECT_EQ(got.growth[1], (SRewardGrowth {4, 5, 6}));
+        EXPECT_EQ(got.block[0], 100);
+        EXPECT_EQ(got.block[3], -40);
+        EXPECT_EQ(got.block[28], 128);
+        EXPECT_EQ(got.gp, 1234567u);
+        EXPECT_TRUE(got.star);
+        EXPECT_EQ(got.managerItem, kRewardExpX2Item);
+        EXPECT_TRUE(got.worldTour);
+        EXPECT_TRUE(got.clearScore);
+    }
     screen->Close();
 }
 

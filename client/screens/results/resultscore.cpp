@@ -6,6 +6,7 @@
 #include "client/data/static/permanentdata.h"
 #include "client/net/packet.h"
 #include "client/screens/lobby/lobbyhost.h"
+#include "client/screens/lobby/mainpane.h"
 #include "client/screens/results/resultpane.h"
 #include "client/ui/common/playerdisplay.h"
 #include "client/ui/controls/imgctrl.h"
@@ -150,6 +151,10 @@ int CResultEvaluationScore::OnPacket(int type, CInPacket& packet)
     packet.SetReadPos(at);
     if (type == kResultRewardMessage) {
         UpdateAll();
+        // The settlement comes once a match is over: the lobby's hourly
+        // play-time warning is due now as well.
+        if (CMainPane* main = GetMainPane())
+            main->ShowPlayTimeWarning();
         return 0;
     }
     if (type != kResultScoreMessage)

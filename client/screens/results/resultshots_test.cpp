@@ -13,6 +13,7 @@
 #include "client/screens/results/resultmain.h"
 #include "client/screens/results/resultpane.h"
 
+#include "client/screens/lobby/coopendnotice.h"
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/ui/common/dialog_test_support.h"
 #include "engine/interface/parmatch.h"
@@ -267,9 +268,15 @@ TEST_F(resultshots_Screen, ShownInTheWindowForAScreenGrab)
             popup->FillTexts(season);
             popup->OnTimer(kLeagueVictoryShowTimer, 0);
             ShowAndGrab("result_leaguevictory.png");
-
-
+            popup->Close();
         }
+
+        // A failed co-op run: the failure dialog once back in the co-op
+        // league screen.
+        ctx.coopInfo.third = kCoopEndFailed;
+        ShowCoopEndNotice();
+        ShowAndGrab("result_coopfail.png");
+        ctx.coopInfo = {};
         screen->Close();
     }
     data.reset();
