@@ -39,8 +39,9 @@ fail() { echo "FAIL: $*"; echo "--- output"; tail -n 60 "$state/out" 2>/dev/null
 # screenshot in the display's walk, and the texts it must show, '|' apart
 # ('!' before a text: must not show).
 # A name with "@WxH+X+Y" has that part read once more on its own, larger
-# (a message box's small text; the screen after it reads the box's place
-# too, so that a box still drawn would be read). A name with '?' marks a screen the walk
+# (a message box's small text, the options' labels over their dark panel;
+# the screen after a box reads the box's place too, so that a box still
+# drawn would be read). A name with '?' marks a screen the walk
 # may no longer reach (the notice
 # popup that the channel move's second team-selection update raises over
 # the lobby). The room's message box is modal under a display (headless
@@ -50,7 +51,7 @@ screens=(
   "account|key 13||online football manager"
   "teamnotice@640x420+192+174|key 27||감독 선택|Item shop|PC room bonus"
   "teamselect|click options 0||감독 선택|소속리그|서울 타이거즈|박감독|!Item shop|!PC room bonus"
-  "options|click options 1 1 2||배경음악|효과음|입력 장치|해상도"
+  "options@420x270+180+195|click options 1 1 2||배경음악|효과음|입력 장치|해상도"
   "lobbynotice@640x420+192+174?|key 27||Item shop|PC room bonus"
   "lobby|click bar 4||박감독|팬들의 기대가|!Item shop|!PC room bonus"
   "guide@250x80+75+600|click top 1 0 10||리그 플레이|변동이 생겼습니|시작됩니다"
