@@ -12,6 +12,7 @@
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/match/manage/scenario.h"
 #include "engine/sim/match/pitch.h"
+#include "engine/sim/match/rules/stats.h"
 #include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/ai/jostle.h"
 #include "engine/sim/players/anim/canned.h"
@@ -129,6 +130,31 @@ TEST_F(OffBall, AFourthInjuryOnlyWhenForced) {
   INJURY_recover(fourth);
   EXPECT_EQ(fourth->hampered, 0);
   EXPECT_EQ(INJURY_sideCount(1), 3);
+}
+
+TEST_F(OffBall, AnInjuryGoesOnTheMatchsInjuryListAndAWindingDoesNot) {
+  Settings::Instance().SetInt("OPTIONS/INJURIES", 1);
+  StatsLists& lists = STATS_lists();
+  const std::int32_t before = lists.injuryCount;
+  INJURY_apply(INJURY_WINDED, P(0, 3), 0, 2, 1, false);
+  EXPECT_EQ(lists.injuryCount, before) << "a winding is not reported";
+  Player* p = P(1, 6);
+  INJURY_apply(INJURY_INJURED, p, 0, 3, 1, false);
+  ASSERT_EQ(lists.injuryCount, before + 1);
+  const InjuryEntry& e = lists.injuries[lists.injuryCount - 1];
+  EXPECT_EQ(e.team, 1);
+  EXPECT_EQ(e.severity, 3);
+  EXPECT_EQ(e.value, 1) << "the report argument";
+  EXPECT_EQ(e.playerKey, p->id);
+  // The timed form reports the match second; an injured player is not
+  // reported twice.
+  GAME_flow().gameSecond = 1234;
+  Player* q = P(0, 8);
+  INJURY_applyTimed(INJURY_INJURED, q, 1, 2);
+  ASSERT_EQ(lists.injuryCount, before + 2);
+  EXPECT_EQ(lists.injuries[lists.injuryCount - 1].value, 1234);
+  INJURY_applyTimed(INJURY_INJURED, q, 1, 2);
+  EXPECT_EQ(lists.injuryCount, before + 2);
 }
 
 TEST_F(OffBall, WindingLowersTheCeilingAndRecoveryRestoresIt) {

@@ -14,10 +14,13 @@
 #include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/ball/control/firsttouch.h"
 #include "engine/sim/game/game.h"
+#include "engine/sim/game/setup.h"
 #include "engine/sim/game/teams.h"
+#include "engine/sim/match/manage/scenario.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/players/anim/bank.h"
 #include "engine/sim/players/anim/canned.h"
+#include "engine/sim/players/injury/injury.h"
 #include "engine/sim/players/onpitch/neighbours.h"
 #include "engine/sim/players/onpitch/onpitch.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
@@ -288,6 +291,13 @@ std::int32_t PLAYERTASK_position(Player* p) {
       return 1;
     }
     if (balltackle_PlayBlock(p, balltackle_ChooseBlockAnimation(p))) return 1;
+  }
+  // A scenario's injury that has fallen due for him strikes here.
+  if (GAME_tunables().aisSituationMode != 0) {
+    if (Situation* s = Situation::Get()) {
+      if (const std::int32_t severity = s->TakeDueInjury(p, false))
+        INJURY_apply(INJURY_INJURED, p, 0, severity, 1, false);
+    }
   }
   if (outfield && !p->controller && (state == GS_IN_PLAY || state == GS_GOALKICK || state == GS_THROWIN)) {
     if (const PositionOrder* order = AIPOS_getOrder(p)) {

@@ -16,6 +16,9 @@
 #include "engine/sim/game/controllers.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/match/eventbus.h"
+#include "engine/sim/match/manage/scenario.h"
+#include "engine/sim/match/rules/stats.h"
+#include "engine/sim/players/injury/injury.h"
 #include "engine/sim/players/onpitch/onpitch_testing.h"
 #include "engine/sim/players/onpitch/neighbours.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
@@ -679,6 +682,33 @@ TEST_F(ContestMatch, TheFreeKickWanderChangesNoSoonerThan121Ticks) {
   const COORD3 spot = FORMATION_spawnPosition(a, 8);
   const float d = std::sqrt((first.x - spot.x) * (first.x - spot.x) + (first.z - spot.z) * (first.z - spot.z));
   EXPECT_TRUE(std::fabs(d - 96) < 0.05f || std::fabs(d - 144) < 0.05f || std::fabs(d - 192) < 0.05f) << d;
+}
+
+TEST_F(ContestMatch, AScenarioInjuryThatFellDueStrikesAPlayerInPositioning) {
+  Settings::Instance().SetInt("OPTIONS/INJURIES", 1);
+  Settings::Instance().SetInt("OPTIONS/AIS_SITUATION_MODE", 1);
+  INJURY_reset();
+  SCENARIO_description().present = 1;
+  Situation::Create();
+  Situation* s = Situation::Get();
+  ASSERT_NE(s, nullptr);
+  FutureInjury due{2, 1, 0, 0, 0, 0};
+  s->schedule[0][a->index] = &due;
+  const std::int32_t listed = STATS_lists().injuryCount;
+  PLAYER_setTask(P(0, 6), 5, false, 0, 0, nullptr);
+  for (Player* who : {a, P(0, 6)}) {
+    ASSERT_EQ(who->task, 5);
+    PLAYERTASK_position(who);
+  }
+  EXPECT_EQ(INJURY_typeOf(a), INJURY_INJURED) << "his scheduled injury";
+  EXPECT_EQ(due.done, 1);
+  EXPECT_EQ(INJURY_typeOf(P(0, 6)), INJURY_NONE) << "nothing was scheduled for him";
+  ASSERT_EQ(STATS_lists().injuryCount, listed + 1);
+  EXPECT_EQ(STATS_lists().injuries[listed].severity, 2);
+  EXPECT_EQ(STATS_lists().injuries[listed].value, 1);
+  Situation::Destroy();
+  SCENARIO_description().present = 0;
+  Settings::Instance().SetInt("OPTIONS/AIS_SITUATION_MODE", 0);
 }
 
 class ForeignGroups : public ContestMatch {
