@@ -816,6 +816,60 @@ TEST_F(ContestTackleTask, StripPlaysTheAnimationForItsSpeedAndBearing) {
   EXPECT_EQ(Count(118), 1);
 }
 
+TEST_F(ContestTackleTask, AStripsBodyContactInjuresByTheScenarioOrByTheRoll) {
+  Settings::Instance().SetInt("OPTIONS/INJURIES", 1);
+  Settings::Instance().SetInt("INJURY_CHANCE_OF_WINDING", 0);
+  SCENARIO_description().present = 1;
+  Settings::Instance().SetInt("OPTIONS/AIS_SITUATION_MODE", 1);
+  Situation::Create();
+  Situation* situation = Situation::Get();
+  ASSERT_NE(situation, nullptr);
+  FutureInjury due{3, 1, 0, 0, 0, 0};
+  const struct {
+    const char* name;
+    bool scheduled;
+    std::int32_t percentage;
+    std::int32_t type, severity, fall;
+  } cases[] = {
+      {"nothing due and no roll hurts", false, 0, INJURY_NONE, 0, 3},
+      {"the scenario's due injury", true, 0, INJURY_INJURED, 3, 4},
+      {"the roll injures, through the foul", false, 100, INJURY_INJURED, -1, 4},
+  };
+  for (const auto& c : cases) {
+    INJURY_reset();
+    Settings::Instance().SetInt("INJURY_PERCENTAGE", c.percentage);
+    situation->schedule[1][b->index] = c.scheduled ? &due : nullptr;
+    PLAYER_setTask(a, 5, false, 0, 0, nullptr);
+    PLAYER_setTask(b, 5, false, 0, 0, nullptr);
+    Face();
+    // The ball is loose and out of his reach: only the bodies meet.
+    Place(b, {0, 0, 20}, 0.5f, 0);
+    BALL_state().possessor = nullptr;
+    BALL_placeAt(COORD3{0, 0, 400}, false);
+    BALL_state().previousPosition = BALL_state().position;
+    TACKLE_fields(a).opponent = b;
+    // Out of open play the referee gives no free kick for the foul, which
+    // would send everyone to the restart before his fall is seen.
+    GAME_flow().gameState = GS_CORNER;
+    PLAYER_setTask(a, 34, true, 0, 1, nullptr);
+    ASSERT_EQ(a->task, 34) << c.name;
+    for (int i = 0; i < 30 && a->task == 34 && b->task != 33; ++i) {
+      SIM_setNow(SIM_now() + 1);
+      a->taskTick(a);
+    }
+    ASSERT_EQ(b->task, 33) << c.name << ": the body contact knocks him over";
+    EXPECT_EQ(b->taskArg, c.fall) << c.name;
+    EXPECT_EQ(INJURY_typeOf(b), c.type) << c.name;
+    if (c.severity > 0) {
+      EXPECT_EQ(b->Data()->injuryValue, c.severity) << c.name;
+    }
+  }
+  EXPECT_EQ(due.done, 1);
+  Situation::Destroy();
+  SCENARIO_description().present = 0;
+  Settings::Instance().SetInt("OPTIONS/AIS_SITUATION_MODE", 0);
+}
+
 TEST_F(ContestTackleTask, AFrontStripAgainstAShotPlaysTheFakeShotSave) {
   Face();
   TACKLE_fields(a).opponent = b;
