@@ -13,6 +13,7 @@
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/ball/control/firsttouch.h"
+#include "engine/sim/ball/control/receiver.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/setup.h"
 #include "engine/sim/game/teams.h"
@@ -36,6 +37,13 @@ using namespace tackle;
 namespace {
 
 constexpr const char* kPositionTag = SSRAND_TAG(PLAYERTASK_position);
+// A user's man in the task runs by the stick after this many ticks; the
+// steering's member flags for that run.
+constexpr std::int32_t kUserRunDelayTicks = 15;
+constexpr std::uint32_t kUserRunMemberFlags = 0x1000000;
+// The run's point ahead, and its top speed at a goal kick or a free kick.
+constexpr float kUserRunCarrot = 160;
+constexpr float kRestartRunSpeed = 5;
 constexpr float kGoalPostX = 201.408f;
 
 // Task 5's record in the player's task data block.
@@ -305,9 +313,39 @@ std::int32_t PLAYERTASK_position(Player* p) {
       return 0;
     }
   }
-  // Otherwise he keeps his target and arrives there precisely.
-  a->SetTargetPosition(a->targetPoint, 1);
+  // A computer player, or anyone at a kick-off, a penalty or the shoot-out,
+  // keeps his target and arrives there precisely.
+  if (!p->controller || state == GS_KICKOFF || state == GS_PENALTY || state == GS_SHOOTOUT) {
+    a->SetTargetPosition(a->targetPoint, 1);
+    return 0;
+  }
+  // A user's man runs where the stick points, once he has been in the task
+  // long enough; until then he carries on where his run takes him.
+  if (p->taskTicks >= kUserRunDelayTicks) {
+    trap_runToForecast(p, state == GS_THROWIN || state == GS_GOALKICK || state == GS_FREEKICK, kUserRunMemberFlags);
+    return 0;
+  }
+  COORD3 ahead = p->Position();
+  a->PredictTravel(kUserRunDelayTicks, &ahead, nullptr, nullptr, 0, false);
+  a->FaceTowards(ahead);
+  a->SetTargetPosition(ahead, 1);
+  a->SetSpeedLimit(a->speed);
+  a->faceBall = 0;
   return 0;
+}
+
+void trap_runToForecast(Player* p, bool, std::uint32_t) {
+  if (!p || !p->actor) return;
+  ORBAActor* a = p->actor;
+  float speed = 0, heading = 0;
+  trap_userMovement(p, &speed, &heading);
+  const std::int32_t state = GAME_flow().gameState;
+  if ((state == GS_GOALKICK || state == GS_FREEKICK) && speed > kRestartRunSpeed) speed = kRestartRunSpeed;
+  const COORD3 at = p->Position();
+  a->SetTargetPosition(speed > 0 ? Along(at, kUserRunCarrot, heading) : at, speed > 0 ? 0 : 1);
+  a->SetSpeedLimit(speed > 0 ? speed : 0);
+  // The slow flag and the member flags belong to a run-on steering of its
+  // own, which does not exist: the actor's own steering runs him.
 }
 
 void POSITION_install() {

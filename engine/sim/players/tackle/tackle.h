@@ -240,6 +240,11 @@ void TACKLE_resetCollideSettings();
 // --- the position task (task 5) ---------------------------------------------------------
 std::int32_t PLAYERTASK_position(Player* p);
 bool POSITION_shouldJumpOver(Player* p);
+// A user's man off the ball runs where his stick points: the target 160
+// ahead at his run speed (at most 5 at a goal kick or a free kick), or
+// standing with the stick centred. The slow flag and the steering's member
+// flags are the caller's.
+void trap_runToForecast(Player* p, bool slow, std::uint32_t memberFlags);
 // Freezes a player in task 5 until the tick.
 void POSITION_wait(Player* p, std::int32_t untilTick);
 // Installs task 5's routines and reads its setting afresh.

@@ -1,0 +1,84 @@
+// A user's man off the ball in the position task, with the players' live
+// binding that reads his pad.
+#include <gtest/gtest.h>
+
+#include "engine/sim/ball/ball.h"
+#include "engine/sim/game/controllers.h"
+#include "engine/sim/game/game.h"
+#include "engine/sim/match/pitch.h"
+#include "engine/sim/match/rules/pad.h"
+#include "engine/sim/players/live/live.h"
+#include "engine/sim/players/onpitch/onpitch_testing.h"
+#include "engine/sim/players/onpitch/orbaactor.h"
+#include "engine/sim/players/onpitch/tasks.h"
+#include "engine/sim/players/tackle/tackle.h"
+
+namespace {
+
+class UserRun : public pitchtest::PitchTest {
+ protected:
+  void SetUp() override {
+    pitchtest::PitchTest::SetUp();
+    DRIBBLE_connectLive();
+    StartMatch();
+    GAME_flow().gameState = GS_IN_PLAY;
+    a = P(0, 5);
+  }
+  void TearDown() override {
+    if (a) a->controller = nullptr;
+    pitchtest::PitchTest::TearDown();
+  }
+  static void Place(Player* p, const COORD3& at, float direction, float speed) {
+    p->actor->SetPosition(at);
+    p->actor->direction = direction;
+    p->actor->speed = speed;
+  }
+  Player* a = nullptr;
+};
+
+TEST_F(UserRun, AUsersManOffTheBallRunsWhereTheStickPointsAfter15Ticks) {
+  a->controller = &CONTROL_slot(0);
+  PadState* pad = PAD_state(a->controller);
+  ASSERT_NE(pad, nullptr);
+  const float L = PITCH_constants().halfLength;
+  const struct {
+    const char* what;
+    std::int32_t state;
+    float deflection;
+    bool sprint;
+    float speed;
+  } cases[] = {
+      {"in play", GS_IN_PLAY, 1, false, 6},
+      {"in play, sprinting", GS_IN_PLAY, 1, true, 6.5f},
+      {"at a free kick", GS_FREEKICK, 1, true, 5},
+      {"the stick centred", GS_IN_PLAY, 0, false, 0},
+  };
+  for (const auto& c : cases) {
+    GAME_flow().gameState = c.state;
+    PLAYER_setTask(a, 5, false, 0, 0, nullptr);
+    // Far from the ball and everyone, facing down the pitch at a run.
+    Place(a, {-600, 0, -L / 2}, 0, 4);
+    BALL_placeAt(COORD3{600, 0, L / 2}, false);
+    pad->stickHeading = 0.25f;
+    pad->stickDeflection = c.deflection;
+    pad->heldUntil = 0;
+    pad->commands[11] = c.sprint ? 1 : 0;  // the sprint
+    for (int t = 0; t < 15; ++t) {
+      PLAYERTASK_position(a);
+      ++a->taskTicks;
+    }
+    // Until then he runs on where his run takes him (down the pitch, not
+    // where the stick points), at his speed.
+    EXPECT_NEAR(a->actor->targetPoint.x, -600, 1) << c.what;
+    EXPECT_FLOAT_EQ(a->actor->speedLimit, 4) << c.what;
+    PLAYERTASK_position(a);
+    EXPECT_FLOAT_EQ(a->actor->speedLimit, c.speed) << c.what;
+    if (c.speed > 0) {
+      EXPECT_NEAR(a->actor->targetPoint.x, -600 + 160, 1e-2) << c.what << ": 160 along the stick";
+      EXPECT_NEAR(a->actor->targetPoint.z, -L / 2, 1e-2) << c.what;
+    }
+  }
+  a->controller = nullptr;
+}
+
+}  // namespace
