@@ -16,6 +16,7 @@
 #include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/ai/jostle.h"
 #include "engine/sim/players/anim/canned.h"
+#include "engine/sim/players/keeper/keeper.h"
 #include "engine/sim/players/keeper/keepertasks.h"
 #include "engine/sim/players/tackle/tackleinternal.h"
 #include "engine/sim/players/onpitch/onpitch_testing.h"
@@ -323,6 +324,35 @@ TEST_F(OffBall, TheChargeHandsBackOutsideItsMatchStates) {
   PLAYER_setTask(k, PT_KEEPER_CHARGE, false, 0, 5, nullptr);
   Tick(k, 101);
   EXPECT_NE(k->task, PT_KEEPER_CHARGE);
+}
+
+TEST_F(OffBall, AChargingKeeperLeavesTheChargeForADecidedSaveOrTheBallInHisHands) {
+  GAME_flow().gameState = GS_IN_PLAY;
+  Settings::Instance().SetInt("CHARGE_COMMIT_TIME", 10);
+  Player* k = P(0, 0);
+  BALL_placeAt(COORD3{0, 0, 0}, false);
+  const struct {
+    const char* what;
+    bool saveChosen, holds;
+    bool charging;
+  } cases[] = {
+      {"a committed charge", false, false, true},
+      {"a save decided", true, false, false},
+      {"the ball in his hands", false, true, false},
+  };
+  std::int32_t now = 200;
+  for (const auto& c : cases) {
+    if (const Player* holder = BALL_state().possessor) BALL_releasePossessor(holder, false, false);
+    GOALIEDATA_record(k).saveChosen = c.saveChosen ? 1 : 0;
+    GOALIEDATA_record(k).saveInProgress = 0;
+    if (c.holds) BALL_setPossessor(k, 0);
+    // The commit mark holds the charge while its counter is short of the
+    // commit time, whatever the decision.
+    PLAYER_setTask(k, PT_KEEPER_CHARGE, false, 0, GKPOS_CHARGE, nullptr);
+    Tick(k, now += 10);
+    EXPECT_EQ(k->task == PT_KEEPER_CHARGE, c.charging) << c.what << ": task " << k->task;
+  }
+  GOALIEDATA_record(k).saveChosen = 0;
 }
 
 TEST_F(OffBall, WallChargeWaitsItsDelayAndEndsAfterAHundredTicks) {
