@@ -1,5 +1,5 @@
-// A user's man off the ball in the position task, with the players' live
-// binding that reads his pad.
+// Runners off the ball with the players' live binding, which reads the
+// pad: a user's man in the position task and in a set-play route.
 #include <gtest/gtest.h>
 
 #include "engine/sim/ball/ball.h"
@@ -7,10 +7,13 @@
 #include "engine/sim/game/game.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/rules/pad.h"
+#include "engine/sim/match/setpieces/setplay.h"
+#include "engine/sim/players/offball/offball.h"
 #include "engine/sim/players/live/live.h"
 #include "engine/sim/players/onpitch/onpitch_testing.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/onpitch/tasks.h"
+#include "engine/sim/players/simfloat.h"
 #include "engine/sim/players/tackle/tackle.h"
 
 namespace {
@@ -79,6 +82,56 @@ TEST_F(UserRun, AUsersManOffTheBallRunsWhereTheStickPointsAfter15Ticks) {
     }
   }
   a->controller = nullptr;
+}
+
+// Every outfield player of side 0 has a three-point route up the pitch.
+RouteWaypoint g_points[3] = {{{0, 0, 1500}, 6, 0, 0}, {{100, 0, 1800}, 6, 5, 0}, {{200, 0, 2300}, 6, 0, 0}};
+RouteRecord g_route{g_points, 3, -1, nullptr};
+const RouteRecord* TestRoute(std::int32_t side, std::int32_t slot) { return side == 0 && slot != 0 ? &g_route : nullptr; }
+Player* NoPartner(const Player*) { return nullptr; }
+
+class RouteRunner : public UserRun {
+ protected:
+  void SetUp() override {
+    UserRun::SetUp();
+    OFFBALL_connect();
+    ROUTE_connectSetPlays(RouteSource{TestRoute, NoPartner});
+    GAME_flow().gameState = GS_CORNER;
+    GAME_flow().restartTeam = 0;
+    p = P(0, 9);
+  }
+  void TearDown() override {
+    if (p) p->controller = nullptr;
+    FREEKICK_clearKickNumber();
+    ROUTE_connectSetPlays(RouteSource{});
+    UserRun::TearDown();
+  }
+  std::int32_t Tick() {
+    SIM_setNow(SIM_now() + 1);
+    const std::int32_t r = p->taskTick ? p->taskTick(p) : 0;
+    ++p->taskTicks;
+    return r;
+  }
+  Player* p = nullptr;
+};
+
+TEST_F(RouteRunner, AUsersRouteRunnerRunsWhereHisStickPoints) {
+  ASSERT_TRUE(ROUTE_enter(p, false, true));
+  ++p->taskTicks;
+  p->controller = &CONTROL_slot(0);
+  PadState* pad = PAD_state(p->controller);
+  ASSERT_NE(pad, nullptr);
+  pad->stickHeading = 0.25f;
+  pad->stickDeflection = 1;
+  pad->heldUntil = 0;
+  BALL_placeAt(COORD3{-900, 0, 0}, false);
+  Tick();
+  ASSERT_EQ(p->task, 38);
+  ASSERT_EQ(p->subState, 1) << "his pad takes him off the route";
+  const COORD3 at = p->Position();
+  EXPECT_NEAR(p->actor->targetPoint.x, at.x + 160, 1e-2) << "160 along the stick, not at the ball";
+  EXPECT_NEAR(p->actor->targetPoint.z, at.z, 1e-2);
+  EXPECT_FLOAT_EQ(p->actor->speedLimit, 6);
 }
 
 }  // namespace

@@ -37,10 +37,8 @@ using namespace tackle;
 namespace {
 
 constexpr const char* kPositionTag = SSRAND_TAG(PLAYERTASK_position);
-// A user's man in the task runs by the stick after this many ticks; the
-// steering's member flags for that run.
+// A user's man in the task runs by the stick after this many ticks.
 constexpr std::int32_t kUserRunDelayTicks = 15;
-constexpr std::uint32_t kUserRunMemberFlags = 0x1000000;
 // The run's point ahead, and its top speed at a goal kick or a free kick.
 constexpr float kUserRunCarrot = 160;
 constexpr float kRestartRunSpeed = 5;
@@ -322,7 +320,7 @@ std::int32_t PLAYERTASK_position(Player* p) {
   // A user's man runs where the stick points, once he has been in the task
   // long enough; until then he carries on where his run takes him.
   if (p->taskTicks >= kUserRunDelayTicks) {
-    trap_runToForecast(p, state == GS_THROWIN || state == GS_GOALKICK || state == GS_FREEKICK, kUserRunMemberFlags);
+    trap_runToForecast(p, state == GS_THROWIN || state == GS_GOALKICK || state == GS_FREEKICK, kRunToForecastFlags);
     return 0;
   }
   COORD3 ahead = p->Position();

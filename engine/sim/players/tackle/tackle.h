@@ -245,6 +245,8 @@ bool POSITION_shouldJumpOver(Player* p);
 // standing with the stick centred. The slow flag and the steering's member
 // flags are the caller's.
 void trap_runToForecast(Player* p, bool slow, std::uint32_t memberFlags);
+// The member flags the position and route tasks hand that run.
+constexpr std::uint32_t kRunToForecastFlags = 0x1000000;
 // Freezes a player in task 5 until the tick.
 void POSITION_wait(Player* p, std::int32_t untilTick);
 // Installs task 5's routines and reads its setting afresh.
