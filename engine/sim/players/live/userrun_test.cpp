@@ -2,6 +2,9 @@
 // pad: a user's man in the position task and in a set-play route.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "engine/sim/ai/aiposition.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/game/controllers.h"
 #include "engine/sim/game/game.h"
@@ -82,6 +85,69 @@ TEST_F(UserRun, AUsersManOffTheBallRunsWhereTheStickPointsAfter15Ticks) {
     }
   }
   a->controller = nullptr;
+}
+
+TEST_F(UserRun, WhileAKeeperHoldsTheBallTheTeamAiPlacesTheUsersManToo) {
+  Step(3);
+  GAME_flow().gameState = GS_IN_PLAY;
+  a->controller = &CONTROL_slot(0);
+  PadState* pad = PAD_state(a->controller);
+  ASSERT_NE(pad, nullptr);
+  Player* keeper = P(1, 0);
+  for (const bool holds : {false, true}) {
+    PLAYER_setTask(a, 5, false, 0, 0, nullptr);
+    a->taskTicks = 20;
+    if (const Player* holder = BALL_state().possessor) BALL_releasePossessor(holder, false, false);
+    if (holds) {
+      PLAYER_setTask(keeper, 18, false, 0, 0, nullptr);
+      BALL_setPossessor(keeper, 1);
+      ASSERT_TRUE(BALL_state().status & BALLSTATUS_IN_HANDS);
+    }
+    pad->stickHeading = 0.25f;
+    pad->stickDeflection = 1;
+    pad->heldUntil = 0;
+    const COORD3 at = a->Position();
+    PLAYERTASK_position(a);
+    const PositionOrder* order = AIPOS_getOrder(a);
+    ASSERT_NE(order, nullptr);
+    const bool onStick = std::fabs(a->actor->targetPoint.x - (at.x + 160)) < 0.01f &&
+                         std::fabs(a->actor->targetPoint.z - at.z) < 0.01f;
+    EXPECT_EQ(onStick, !holds) << (holds ? "the keeper holds: the team AI's order" : "his stick");
+    if (holds) {
+      EXPECT_NEAR(a->actor->targetPoint.z, order->target.z, 48.01f) << "toward the order's target";
+    }
+  }
+}
+
+TEST_F(UserRun, AtAGoalKickTheUsersManTooNearTheBallIsPlacedByTheTeamAi) {
+  Step(3);
+  a->controller = &CONTROL_slot(0);
+  PadState* pad = PAD_state(a->controller);
+  ASSERT_NE(pad, nullptr);
+  const struct {
+    float fromBall;
+    bool onStick;
+  } cases[] = {{479, false}, {481, true}};
+  for (const auto& c : cases) {
+    GAME_flow().gameState = GS_GOALKICK;
+    PLAYER_setTask(a, 5, false, 0, 0, nullptr);
+    a->taskTicks = 20;
+    // On his own side of halfway and level with the ball: onside, and in
+    // no penalty area.
+    const float z = a->GetOwnGoalLineZ() > 0 ? 300.0f : -300.0f;
+    Place(a, {-800 + c.fromBall, 0, z}, 0, 0);
+    BALL_placeAt(COORD3{-800, 0, z}, false);
+    pad->stickHeading = 0.25f;
+    pad->stickDeflection = 1;
+    pad->heldUntil = 0;
+    const COORD3 at = a->Position();
+    ASSERT_LE(a->GetDepthBeyondOffsideLine(), 0);
+    PLAYERTASK_position(a);
+    ASSERT_NE(AIPOS_getOrder(a), nullptr);
+    const bool onStick = std::fabs(a->actor->targetPoint.x - (at.x + 160)) < 0.01f &&
+                         std::fabs(a->actor->targetPoint.z - at.z) < 0.01f;
+    EXPECT_EQ(onStick, c.onStick) << c.fromBall << " from the ball";
+  }
 }
 
 // Every outfield player of side 0 has a three-point route up the pitch.

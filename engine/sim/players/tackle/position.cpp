@@ -42,6 +42,8 @@ constexpr std::int32_t kUserRunDelayTicks = 15;
 // The run's point ahead, and its top speed at a goal kick or a free kick.
 constexpr float kUserRunCarrot = 160;
 constexpr float kRestartRunSpeed = 5;
+// Clear of the ball at a goal kick.
+constexpr float kClearOfBall = 480;
 constexpr float kGoalPostX = 201.408f;
 
 // Task 5's record in the player's task data block.
@@ -213,6 +215,18 @@ bool IsOneTwoRunner(const Player* p) {
   return ONETWO_current(&state, &runner, nullptr, nullptr) && state != OneTwoPassController::ENDED && runner == p;
 }
 
+// A user's man is placed by the team AI like everyone else while a keeper
+// holds the ball, and at a goal kick while he is too near the ball, beyond
+// the offside line or in the penalty area he attacks.
+bool UserFollowsOrder(const Player* p, std::int32_t state, bool keeperHolds) {
+  if (keeperHolds) return true;
+  if (state != GS_GOALKICK) return false;
+  const COORD3 at = p->Position();
+  if (GroundDistanceSq(at, BALL_state().position) < kClearOfBall * kClearOfBall) return true;
+  if (p->GetDepthBeyondOffsideLine() > 0) return true;
+  return p->team && p->team->opponent && PITCH_isInPenaltyAreaOfEnd(p->team->opponent->end, &at, 0);
+}
+
 void PositionExit(Player* p) {
   if (p && p->actor) p->actor->faceBall = 1;
 }
@@ -271,15 +285,15 @@ std::int32_t PLAYERTASK_position(Player* p) {
   }
   const BALL_STATE_DEF& ball = BALL_state();
   const bool outfield = p->slot != 0;
+  const bool keeperHolds = (ball.status & BALLSTATUS_IN_HANDS) && ball.possessor &&
+                           (ball.possessor->task == 16 || ball.possessor->task == 17 ||
+                            ball.possessor->task == 18 || ball.possessor->task == 20);
   if (state == GS_IN_PLAY && p->taskTicks > 0 && outfield) {
     const Player* c = ball.controller;
     if (c && IsOpponent(c, p) && p->GetDistanceToBall() <= 96 && AutoTackleEnabled() && ReadyToTackle(p) &&
         balltackle_IsClearToTackle(p, c) && balltackle_Start(p, true))
       return 1;
     if (IsOneTwoRunner(p)) return 0;
-    const bool keeperHolds = (ball.status & BALLSTATUS_IN_HANDS) && ball.possessor &&
-                             (ball.possessor->task == 16 || ball.possessor->task == 17 ||
-                              ball.possessor->task == 18 || ball.possessor->task == 20);
     const MOVERT::Sequence* current = a->GetCurrentSequence();
     const bool canned = current && current->GetKind() != MOVERT::kKindMoveGroup;
     if (POSITION_shouldJumpOver(p) && !canned) PlayJump(p);
@@ -305,7 +319,8 @@ std::int32_t PLAYERTASK_position(Player* p) {
         INJURY_apply(INJURY_INJURED, p, 0, severity, 1, false);
     }
   }
-  if (outfield && !p->controller && (state == GS_IN_PLAY || state == GS_GOALKICK || state == GS_THROWIN)) {
+  if (outfield && (!p->controller || UserFollowsOrder(p, state, keeperHolds)) &&
+      (state == GS_IN_PLAY || state == GS_GOALKICK || state == GS_THROWIN)) {
     if (const PositionOrder* order = AIPOS_getOrder(p)) {
       FollowOrder(p, *order);
       return 0;
