@@ -1,11 +1,19 @@
 // Runners off the ball with the players' live binding, which reads the
-// pad: a user's man in the position task and in a set-play route.
+// pad and plays the ball contacts: a user's man in the position task and in
+// a set-play route, and a route runner's header at the set piece's kick.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "engine/sim/ai/aiposition.h"
 #include "engine/sim/ball/ball.h"
+#include "engine/sim/ball/control/contactsolve.h"
 #include "engine/sim/game/controllers.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/match/pitch.h"
@@ -13,11 +21,14 @@
 #include "engine/sim/match/setpieces/setplay.h"
 #include "engine/sim/players/offball/offball.h"
 #include "engine/sim/players/live/live.h"
+#include "engine/sim/players/loco/animlist.h"
 #include "engine/sim/players/onpitch/onpitch_testing.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/onpitch/tasks.h"
 #include "engine/sim/players/simfloat.h"
 #include "engine/sim/players/tackle/tackle.h"
+#include "platform/testing/sourcedir.h"
+#include "tools/animbank-build/animbank.h"
 
 namespace {
 
@@ -198,6 +209,51 @@ TEST_F(RouteRunner, AUsersRouteRunnerRunsWhereHisStickPoints) {
   EXPECT_NEAR(p->actor->targetPoint.x, at.x + 160, 1e-2) << "160 along the stick, not at the ball";
   EXPECT_NEAR(p->actor->targetPoint.z, at.z, 1e-2);
   EXPECT_FLOAT_EQ(p->actor->speedLimit, 6);
+}
+
+// The match's sample bank, loaded as the match set-up loads it, for the
+// ball contacts (the headers) it holds.
+class RouteHeader : public RouteRunner {
+ protected:
+  void SetUp() override {
+    RouteRunner::SetUp();
+    std::ifstream in(TestSourceDir() / "data/sample/engine/archive/animlist.txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::vector<std::uint8_t> image;
+    std::string error;
+    ASSERT_TRUE(animbank::Build(text.str(), &image, &error)) << error;
+    void* copy = std::malloc(image.size());
+    std::memcpy(copy, image.data(), image.size());
+    ASSERT_TRUE(ANIM_loadAnimList(copy, image.size(), nullptr, false));
+    CONTROL_setupBallControl();
+  }
+};
+
+TEST_F(RouteHeader, ARouteRunnerHeadsTheSetPiecesKickDroppingAtHim) {
+  for (const bool theKick : {false, true}) {
+    GAME_flow().gameState = GS_CORNER;
+    ASSERT_TRUE(ROUTE_enter(p, false, true));
+    ++p->taskTicks;
+    GAME_flow().gameState = GS_IN_PLAY;
+    const COORD3 at = p->Position();
+    p->actor->SetFacing(0);
+    p->actor->facing = 0;
+    // The ball dropping 135 high, 12 in front of him.
+    if (const Player* holder = BALL_state().possessor) BALL_releasePossessor(holder, false, false);
+    BALL_placeAt({at.x, 135, at.z + 12}, false);
+    BALL_launch(nullptr, {0, 0, 0}, 0, 0, 0, 0);
+    BALL_state().travelHeading = 0.5f;
+    if (theKick) {
+      FREEKICK_setKickNumber(BALL_state().motionSerial);
+    } else {
+      FREEKICK_clearKickNumber();
+    }
+    Tick();
+    EXPECT_EQ(p->task == PT_DRIBBLE, theKick) << (theKick ? "the kick: he heads it" : "another ball: he runs on")
+                                              << ", task " << p->task;
+    PLAYER_setTask(p, PT_POSITION, false, 0, 0, nullptr);
+  }
 }
 
 }  // namespace
