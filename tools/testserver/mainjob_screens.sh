@@ -142,8 +142,9 @@ while read -r k <&4; do
       convert "$shot" -crop "$crop" +repage -colorspace Gray -resize 400% -negate -level 20%,80% "$work/$name-c.png" &&
         OMP_THREAD_LIMIT=1 tesseract "$work/$name-c.png" "$work/$name-c" -l kor+eng --psm 4 >/dev/null 2>&1 &&
         cat "$work/$name-c.txt" >>"${shot%.png}.txt"
-    fi) &
-  ocr+=($!)
+    fi
+    echo $? >"$work/$name.rc") &
+  ocr+=("$!:$name")
 done 4<"$state/reached"
 # The match, once the engine says its scene has drawn frames enough to
 # settle and play has started with the scoreboard up (it plays on in real
@@ -208,8 +209,13 @@ code=$?
 jobpid=
 cp "$state/out" "$shots/walk.log"
 [ "$code" = 143 ] || fail "run.sh ended with code $code on its termination"
-for p in "${ocr[@]}"; do
-  wait "$p" || fail "Tesseract failed"
+# Each reading's outcome from the file it leaves: under load the many short
+# commands of the polls can take over a finished reading's pid, and bash
+# then no longer knows it as its child ("wait: pid ... is not a child").
+for entry in "${ocr[@]}"; do
+  p=${entry%%:*} name=${entry#*:}
+  while [ ! -s "$work/$name.rc" ] && kill -0 "$p" 2>/dev/null; do sleep 0.05; done
+  [ "$(cat "$work/$name.rc" 2>/dev/null)" = 0 ] || fail "Tesseract failed on $name"
 done
 
 missing=
