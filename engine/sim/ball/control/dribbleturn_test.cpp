@@ -69,6 +69,7 @@ TEST_F(DribbleTurn, Probe) {
     scene.Stick(dribbler, 0, 1);
     ASSERT_NE(dribble_startRun(dribbler, nullptr, 0, 0, false), nullptr);
     int done = -1;
+    std::int32_t lastTouches = 0;
     for (int t = 0; t < 300; ++t) {
       if (t == 80) scene.Stick(dribbler, turn, 1);
       scene.MatchTick();
@@ -83,6 +84,11 @@ TEST_F(DribbleTurn, Probe) {
                     BALL_state().groundSpeed,
                     RecName(d).c_str(),
                     d ? (d->touchTimer > 1e6f ? -1.0f : d->touchTimer) : -2.0f, d ? d->forcedTouch : -1, d ? d->targetDirection : -9.0f);
+      if (d && d->touchCount != lastTouches) {
+        lastTouches = d->touchCount;
+        std::printf("   KICK dir %.3f target-heading %.3f dist %.1f sector %d rate %.2f\n", d->kickDirection,
+                    LOCO_headingTo(BALL_state().position, d->kickTarget), d->kickDistance, d->sector, d->touchRate);
+      }
       if (d && t >= 78 && t < 100) {
         std::printf("   checks:");
         for (const DribbleRunMove& m : DRIBBLE_runMoves())
