@@ -1,107 +1,127 @@
+// Dribble turns on the sample bank the match plays on: a carrier running
+// with the ball who is asked for a new direction turns with the ball.
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <fstream>
 #include <sstream>
-#include <string>
 
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/control/control_testing.h"
 #include "engine/sim/ball/control/dribble.h"
+#include "engine/sim/players/anim/canned.h"
 #include "engine/sim/players/loco/animlist.h"
 #include "engine/sim/players/loco/dribbleinst.h"
 #include "engine/sim/players/loco/dribbletouch.h"
 #include "engine/sim/players/loco/geom.h"
+#include "engine/sim/players/loco/turn.h"
 #include "platform/testing/sourcedir.h"
 
 namespace {
 
-// A computer carrier: his stick is the team AI's pad, not a user's.
-class CpuScene : public controltest::DribbleScene {
+// A computer carrier's direction is the team AI's pad; a user's is his
+// stick. Either way the scene's stick gives it.
+class TurnScene : public controltest::DribbleScene {
  public:
-  bool cpu = true;
+  bool user = false;
   bool StickDirection(const Player* p, float* heading) override {
     if (!B(p).stickOn) return false;
     *heading = B(p).stick;
     return true;
   }
   float StickMagnitude(const Player* p) override { return B(p).stickOn ? B(p).magnitude : 0.0f; }
-  bool IsUser(const Player* p) override { return !cpu && B(p).pad; }
-  bool IsUserControlled(const Player* p) override { return !cpu && B(p).pad; }
-  bool HasPad(const Player* p) override { return !cpu && B(p).pad; }
-  bool PadStickHeading(const Player* p, float* h) override {
-    if (!B(p).stickOn) return false;
-    *h = B(p).stick;
-    return true;
-  }
+  bool IsUser(const Player* p) override { return user && B(p).pad; }
+  bool IsUserControlled(const Player* p) override { return user && B(p).pad; }
+  bool HasPad(const Player* p) override { return user && B(p).pad; }
+  bool PadStickHeading(const Player* p, float* h) override { return StickDirection(p, h); }
 };
-
-std::string RecName(MOVERT::DribbleInstance* d) {
-  if (!d || !d->playingRecord) return "-";
-  for (int i = 0; i < TOUCH_RECORD_COUNT; ++i)
-    if (DRIBBLE_recordIs(d->playingRecord, i)) return kDribbleTouchNames[i];
-  char b[40];
-  std::snprintf(b, sizeof b, "run%.3f", d->playingRecord->turnAngle);
-  return b;
-}
 
 class DribbleTurn : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The match has no clip data: the sample sequences move the root by
+    // their ramps alone and the run cycles keep their own lengths.
+    AnimGraph::Instance()->RemoveClips();
     std::ifstream in(TestSourceDir() / "data/sample/engine/archive/animlist.txt");
     std::stringstream text;
     text << in.rdbuf();
-    // The match has no clip data: the sample sequences move the root by
-    // their ramps alone, and the run cycles keep their own lengths.
-    AnimGraph::Instance()->RemoveClips();
     ASSERT_TRUE(locotest::LoadBank(text.str()));
     dribbler = scene.P(0, 7);
   }
-  CpuScene scene;
+
+  struct Turn {
+    int ticks = -1;  // from the new direction until facing and ball follow it; -1 never
+    bool keptBall = true;
+    float along = 0;  // root travel along the new direction in the 30 ticks after (a turn back starts slow)
+  };
+
+  // Runs up the pitch with the ball for 80 ticks, then asks for the
+  // heading; the turn is done once both the carrier's facing and the
+  // ball's path lie within 1/16 turn of it.
+  Turn RunAndTurn(float heading, float speed, bool sprint) {
+    scene.B(dribbler).sprint = sprint;
+    scene.Place(dribbler, {0, 0, -1500}, 0, speed);
+    BALL_placeAt({0, 0, -1470}, false);
+    scene.Stick(dribbler, 0, 1);
+    Turn r;
+    if (!dribble_startRun(dribbler, nullptr, 0, 0, false)) return r;
+    COORD3 from{0, 0, 0};
+    for (int t = 0; t < 80 + 150; ++t) {
+      if (t == 80) scene.Stick(dribbler, heading, 1);
+      scene.MatchTick();
+      if (t < 80) continue;
+      r.keptBall = r.keptBall && scene.B(dribbler).task == TASK_DRIBBLE;
+      MOVERT::Actor* a = scene.Actor(dribbler);
+      const float facing = a->CurrentInstance()->GetFacing();
+      if (r.ticks < 0 && MATH_absWrappedTurns(facing - heading) < 0.0625f &&
+          MATH_absWrappedTurns(BALL_state().travelHeading - heading) < 0.0625f) {
+        r.ticks = t - 80 + 1;
+        from = a->RootPosition();
+      }
+      if (r.ticks >= 0 && t - 80 + 1 == r.ticks + 30) {
+        const COORD3 to = a->RootPosition();
+        r.along = (to.x - from.x) * std::sin(6.2831853f * heading) + (to.z - from.z) * std::cos(6.2831853f * heading);
+      }
+    }
+    return r;
+  }
+
+  // The time the engine plans for a turn at a running speed, plus the plain
+  // touch that may be under way when the new direction comes: it plays out
+  // before a turn touch can start.
+  static float TurnBound(float turn, float speed) {
+    const DribbleTouchRecord* plain = DRIBBLE_touchRecord(TOUCH_RUN);
+    const MOVERT::CannedSequence* c = plain ? SEQ_asCanned(plain->data.sequence) : nullptr;
+    return std::fabs(turn) / LOCO_getPlannedTurnRate(speed) + (c ? c->GetDuration() : 0.0f);
+  }
+
+  TurnScene scene;
   Player* dribbler = nullptr;
 };
 
-TEST_F(DribbleTurn, Probe) {
-  for (float turn : {0.25f, 0.5f, -0.375f}) {
-    scene.Place(dribbler, {0, 0, -1500}, 0, 6);
-    BALL_placeAt({0, 0, -1470}, false);
-    scene.Stick(dribbler, 0, 1);
-    ASSERT_NE(dribble_startRun(dribbler, nullptr, 0, 0, false), nullptr);
-    int done = -1;
-    std::int32_t lastTouches = 0;
-    for (int t = 0; t < 300; ++t) {
-      if (t == 80) scene.Stick(dribbler, turn, 1);
-      scene.MatchTick();
-      MOVERT::Actor* a = scene.Actor(dribbler);
-      const float face = a->CurrentInstance()->GetFacing();
-      auto* d = a->CurrentInstance()->GetTypeHash() == MOVERT::DribbleInstance::TypeHash()
-                    ? static_cast<MOVERT::DribbleInstance*>(a->CurrentInstance().get()) : nullptr;
-      const float gap = MATH_distanceXZ(a->RootPosition(), BALL_state().position);
-      if (t >= 70 && t < 200)
-        std::printf("turn %.3f t %d task %d face %.3f speed %.2f gap %.1f ballhdg %.3f bspd %.2f rec %s timer %.0f forced %d tdir %.3f\n",
-                    turn, t, scene.B(dribbler).task, face, d ? d->rootSpeed : -1, gap, BALL_state().travelHeading,
-                    BALL_state().groundSpeed,
-                    RecName(d).c_str(),
-                    d ? (d->touchTimer > 1e6f ? -1.0f : d->touchTimer) : -2.0f, d ? d->forcedTouch : -1, d ? d->targetDirection : -9.0f);
-      if (d && d->touchCount != lastTouches) {
-        lastTouches = d->touchCount;
-        std::printf("   KICK dir %.3f target-heading %.3f dist %.1f sector %d rate %.2f\n", d->kickDirection,
-                    LOCO_headingTo(BALL_state().position, d->kickTarget), d->kickDistance, d->sector, d->touchRate);
-      }
-      if (d && t >= 78 && t < 100) {
-        std::printf("   checks:");
-        for (const DribbleRunMove& m : DRIBBLE_runMoves())
-          std::printf(" %.3f:%d", m.record.turnAngle, DRIBBLE_checkTouch(d, m.record.data, nullptr, 1, false));
-        std::printf(" plain:%d c=%d gc=%d anim=%.2f phase=%.2f cool=%d\n", DRIBBLE_checkTouch(d, DRIBBLE_touchRecord(TOUCH_RUN)->data, nullptr, 1, true),
-                    DRIBBLE_getGaitClass(d->rootSpeed), d->gaitClass, d->animSpeed, d->phase, d->coolDown);
-      }
-      if (t > 80 && done < 0 && MATH_absWrappedTurns(BALL_state().travelHeading - turn) < 0.0625f &&
-          MATH_absWrappedTurns(face - turn) < 0.0625f)
-        done = t - 80;
+// A carrier at running speed turned by 45, 90, 135 or 180 degrees plays a
+// turn touch that sends the ball the new way and turns with it, and runs on
+// with it; before, he only nudged the ball straight on.
+TEST_F(DribbleTurn, ARunningCarrierTurnsWithTheBallWithinThePlannedTurnTime) {
+  for (bool user : {false, true}) {
+    scene.user = user;
+    for (float heading : {0.125f, 0.25f, -0.25f, 0.375f, -0.375f, 0.5f}) {
+      const Turn r = RunAndTurn(heading, 6, false);
+      const float bound = TurnBound(heading, 6);
+      EXPECT_GE(r.ticks, 0) << "never turned to " << heading << (user ? " (user)" : "");
+      EXPECT_LE(static_cast<float>(r.ticks), bound) << heading << (user ? " (user)" : "");
+      EXPECT_TRUE(r.keptBall) << heading;
+      EXPECT_GT(r.along, 30) << "runs on along " << heading;
     }
-    std::printf("TURN %.3f done after %d\n", turn, done);
   }
+}
+
+// A sprinter's turn back plays the sprinting 180 and keeps the ball.
+TEST_F(DribbleTurn, ASprintingCarrierTurnsBack) {
+  const Turn r = RunAndTurn(0.5f, 8.75f, true);
+  EXPECT_GE(r.ticks, 0);
+  EXPECT_LE(static_cast<float>(r.ticks), TurnBound(0.5f, 8.75f));
+  EXPECT_TRUE(r.keptBall);
 }
 
 }  // namespace
