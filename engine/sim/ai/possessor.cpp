@@ -194,8 +194,17 @@ bool PossessorShotAction::Evaluate(const AIBallPossessorData& d, const AIPadEmul
     score *= PossessorClamp(g.width * 36, 0, 1);
   }
   if (d.actionKind == PLAN_SHOT) return true;
-  if (d.beyondDefence && d.targetOccupantDistance < 4000 && d.opponentKeeper) {
-    score *= 1 - PossessorClamp((d.targetOccupantDistance - 128) / 400, 0, 1);
+  // A carrier not yet shooting: the target sector's nearest player on the
+  // map (either side) decides how much the shot is worth now.
+  const PolarOccupancyMap* map = d.tactic.map;
+  const PolarOccupancyMap::Sector* sector = d.targetMeasure.sectorRecord;
+  const PolarOccupancyMap::Record* occupant =
+      map && sector && sector->nearestGroup != 2 ? map->GetRecord(sector->nearestGroup, sector->nearestId) : nullptr;
+  if (d.targetMeasure.runLength > 0 && sector) {
+    // Along a free run he dribbles on; the shot grows as someone closes it.
+    score *= 1 - PossessorClamp((sector->nearestDistance - 128) / 240, 0, 1);
+  } else if (d.beyondDefence && occupant && occupant->player && AI_players()->FormationSlot(occupant->player) == 0) {
+    score *= 1 - PossessorClamp((occupant->distance - 128) / 400, 0, 1);
   } else {
     const float n = d.nearestOpponent ? 1 - PossessorClamp((d.nearestOpponentDistance - 32) / 160, 0, 1) : 0.0f;
     score *= d.facingWeight > n ? d.facingWeight : n;
