@@ -493,8 +493,9 @@ bool PossessorDribbleAction::Evaluate(const AIBallPossessorData& d, const AIPadE
   return !usesDribbleTarget;
 }
 
-void PossessorDribbleAction::SetupToExecute(const AIBallPossessorData& d, AIPadEmulater&) {
+void PossessorDribbleAction::SetupToExecute(const AIBallPossessorData& d, AIPadEmulater& pad) {
   specialAllowed = d.specialDribbleFrequency >= float(SSRand::Next(kDribbleSetupTag, 0)) / 65535;
+  pad.shield = 0;
 }
 
 void PossessorDribbleAction::Execute(AIBallPossessorData& d, AIPadEmulater& pad) {
@@ -518,6 +519,25 @@ void PossessorDribbleAction::Execute(AIBallPossessorData& d, AIPadEmulater& pad)
   else
     stick = heading;
   pad.SetStick1(stick, m);
+  pad.sprint = m != 0 && (playedMode == SPRINT || playedMode == KNOCK_ON);
+  AiBallControl* control = AI_ballControl();
+  Player* carrier = const_cast<Player*>(d.carrier);
+  if (!control || !carrier) return;
+  if (playedMode == STOP_AND_GO && !control->StopTouchActive(carrier)) control->RequestStopTouch(carrier, 1);
+  if (playedMode == SHIELD) {
+    if (!pad.shield) {
+      if (d.task == PTASK_DRIBBLE && m == 0 && d.carrierSpeed > 0.1f) {
+        // He stops first; the shield starts once he stands.
+        control->StopIfMoving(carrier);
+      } else {
+        pad.shield = 1;
+        control->StartShield(carrier, d.task == PTASK_DRIBBLE, true);
+      }
+    }
+  } else if (pad.shield) {
+    pad.shield = 0;
+    control->EndShield(carrier);
+  }
 }
 
 bool PossessorTrapAction::Evaluate(const AIBallPossessorData& d, const AIPadEmulater&, bool continuing) {
@@ -567,6 +587,7 @@ void PossessorTrapAction::SetupToExecute(const AIBallPossessorData& d, AIPadEmul
 void PossessorTrapAction::Execute(AIBallPossessorData&, AIPadEmulater& pad) {
   playedMode = specialAllowed ? mode : PLAIN;
   pad.SetStick1(heading, magnitude);
+  pad.sprint = 0;
   if (playedMode == TURN) pad.SetStick2(turnHeading);
 }
 

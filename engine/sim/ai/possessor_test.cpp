@@ -257,6 +257,85 @@ TEST_F(teamai_possessor_Decision, TheDribblesStickTurnsByAHundredthAlongAFreeRun
   AI_destroyGlobalMap();
 }
 
+// The dribble plays its modes on the pad's own controls: sprint held for a
+// sprint or a knock-on with the stick out, a stop touch asked for while
+// none runs, the shield started once (a moving carrier with the stick
+// released is stopped first) and ended by any other mode; a new dribble
+// clears the shield byte and the trap never sprints. Without special moves
+// a stop-and-go sprints and a shield dribbles at half stick.
+TEST_F(teamai_possessor_Decision, TheDribblesModesPlayOnThePadsSprintShieldAndStopTouch) {
+  Place({0, 0, 0});
+  Step();
+  AIBallPossessorData d = ai.data;
+  ASSERT_EQ(d.carrier, carrier);
+  d.task = PTASK_DRIBBLE;
+  PossessorDribbleAction& a = ai.dribble;
+  a.heading = 0;
+  a.specialAllowed = true;
+  struct Case {
+    std::int32_t mode;
+    float magnitude;
+    int sprint;
+  } const sprints[] = {{PossessorDribbleAction::SPRINT, 1, 1},  {PossessorDribbleAction::KNOCK_ON, 1, 1},
+                       {PossessorDribbleAction::SPRINT, 0, 0},  {PossessorDribbleAction::PLAIN, 1, 0},
+                       {PossessorDribbleAction::STOP_AND_GO, 1, 0}};
+  for (const Case& c : sprints) {
+    a.mode = c.mode;
+    a.magnitude = c.magnitude;
+    a.Execute(d, pad);
+    EXPECT_EQ(pad.sprint, c.sprint) << c.mode << ' ' << c.magnitude;
+  }
+  // Stop and go: a stop touch only while none is running.
+  scene.kicks.count = 0;
+  a.mode = PossessorDribbleAction::STOP_AND_GO;
+  a.Execute(d, pad);
+  EXPECT_EQ(scene.kicks.Count("stoptouch"), 1);
+  scene.stopTouchActive = true;
+  a.Execute(d, pad);
+  EXPECT_EQ(scene.kicks.Count("stoptouch"), 1);
+  scene.stopTouchActive = false;
+  // Shield: a moving carrier with the stick released is stopped first.
+  scene.kicks.count = 0;
+  a.mode = PossessorDribbleAction::SHIELD;
+  a.magnitude = 0;
+  d.carrierSpeed = 3;
+  a.Execute(d, pad);
+  EXPECT_EQ(scene.kicks.Count("stop"), 1);
+  EXPECT_EQ(scene.kicks.Count("shield"), 0);
+  EXPECT_EQ(pad.shield, 0);
+  d.carrierSpeed = 0;
+  a.Execute(d, pad);
+  a.Execute(d, pad);
+  EXPECT_EQ(scene.kicks.Count("shield"), 1) << "started once";
+  EXPECT_EQ(scene.kicks.Last("shield")->a, 1) << "in the dribble";
+  EXPECT_EQ(pad.shield, 1);
+  a.mode = PossessorDribbleAction::PLAIN;
+  a.magnitude = 1;
+  a.Execute(d, pad);
+  EXPECT_EQ(scene.kicks.Count("endshield"), 1);
+  EXPECT_EQ(pad.shield, 0);
+  a.Execute(d, pad);
+  EXPECT_EQ(scene.kicks.Count("endshield"), 1) << "ended once";
+  pad.shield = 1;
+  a.SetupToExecute(d, pad);
+  EXPECT_EQ(pad.shield, 0) << "a new dribble shields afresh";
+  // Without special moves: no stop touch, no shield.
+  scene.kicks.count = 0;
+  a.specialAllowed = false;
+  a.mode = PossessorDribbleAction::STOP_AND_GO;
+  a.Execute(d, pad);
+  EXPECT_EQ(pad.sprint, 1);
+  a.mode = PossessorDribbleAction::SHIELD;
+  a.Execute(d, pad);
+  EXPECT_EQ(pad.sprint, 0);
+  EXPECT_FLOAT_EQ(pad.stick1Magnitude, 0.5f);
+  EXPECT_EQ(scene.kicks.Count("stoptouch") + scene.kicks.Count("shield") + scene.kicks.Count("stop"), 0);
+  // The trap clears the sprint.
+  pad.sprint = 1;
+  ai.trap.Execute(d, pad);
+  EXPECT_EQ(pad.sprint, 0);
+}
+
 TEST_F(teamai_possessor_Decision, ScoresWithinAThousandthTieAndKeepTableOrder) {
   struct Case {
     float a, b;
