@@ -66,6 +66,7 @@ void AIPadEmulater::Init() {
 void AIPadEmulater::Reset(const Player* p) {
   for (int i = 0; i < kButtons; ++i) current[i] = previous[i] = 0;
   spare = 0;
+  sprint = shield = 0;
   extra = power = 0;
   total = 0;
   stick1Set = stick2Set = 0;

@@ -47,6 +47,10 @@ class AIPadEmulater {
   float stick2Out, stick2OutAngle;
   std::int32_t stick1IdleTicks, stick2HeldTicks;
   float powerPerTick[kButtons];
+  // The dribble's own controls, set by the possessor's dribble and trap and
+  // read by the ball control: sprint held, and the shield byte (shielding
+  // started for the current dribble).
+  std::uint8_t sprint, shield;
 
  private:
   void Fire(int button, bool pressed, Player* p);

@@ -194,8 +194,17 @@ bool PossessorShotAction::Evaluate(const AIBallPossessorData& d, const AIPadEmul
     score *= PossessorClamp(g.width * 36, 0, 1);
   }
   if (d.actionKind == PLAN_SHOT) return true;
-  if (d.beyondDefence && d.targetOccupantDistance < 4000 && d.opponentKeeper) {
-    score *= 1 - PossessorClamp((d.targetOccupantDistance - 128) / 400, 0, 1);
+  // A carrier not yet shooting: the target sector's nearest player on the
+  // map (either side) decides how much the shot is worth now.
+  const PolarOccupancyMap* map = d.tactic.map;
+  const PolarOccupancyMap::Sector* sector = d.targetMeasure.sectorRecord;
+  const PolarOccupancyMap::Record* occupant =
+      map && sector && sector->nearestGroup != 2 ? map->GetRecord(sector->nearestGroup, sector->nearestId) : nullptr;
+  if (d.targetMeasure.runLength > 0 && sector) {
+    // Along a free run he dribbles on; the shot grows as someone closes it.
+    score *= 1 - PossessorClamp((sector->nearestDistance - 128) / 240, 0, 1);
+  } else if (d.beyondDefence && occupant && occupant->player && AI_players()->FormationSlot(occupant->player) == 0) {
+    score *= 1 - PossessorClamp((occupant->distance - 128) / 400, 0, 1);
   } else {
     const float n = d.nearestOpponent ? 1 - PossessorClamp((d.nearestOpponentDistance - 32) / 160, 0, 1) : 0.0f;
     score *= d.facingWeight > n ? d.facingWeight : n;
@@ -484,8 +493,9 @@ bool PossessorDribbleAction::Evaluate(const AIBallPossessorData& d, const AIPadE
   return !usesDribbleTarget;
 }
 
-void PossessorDribbleAction::SetupToExecute(const AIBallPossessorData& d, AIPadEmulater&) {
+void PossessorDribbleAction::SetupToExecute(const AIBallPossessorData& d, AIPadEmulater& pad) {
   specialAllowed = d.specialDribbleFrequency >= float(SSRand::Next(kDribbleSetupTag, 0)) / 65535;
+  pad.shield = 0;
 }
 
 void PossessorDribbleAction::Execute(AIBallPossessorData& d, AIPadEmulater& pad) {
@@ -509,6 +519,25 @@ void PossessorDribbleAction::Execute(AIBallPossessorData& d, AIPadEmulater& pad)
   else
     stick = heading;
   pad.SetStick1(stick, m);
+  pad.sprint = m != 0 && (playedMode == SPRINT || playedMode == KNOCK_ON);
+  AiBallControl* control = AI_ballControl();
+  Player* carrier = const_cast<Player*>(d.carrier);
+  if (!control || !carrier) return;
+  if (playedMode == STOP_AND_GO && !control->StopTouchActive(carrier)) control->RequestStopTouch(carrier, 1);
+  if (playedMode == SHIELD) {
+    if (!pad.shield) {
+      if (d.task == PTASK_DRIBBLE && m == 0 && d.carrierSpeed > 0.1f) {
+        // He stops first; the shield starts once he stands.
+        control->StopIfMoving(carrier);
+      } else {
+        pad.shield = 1;
+        control->StartShield(carrier, d.task == PTASK_DRIBBLE, true);
+      }
+    }
+  } else if (pad.shield) {
+    pad.shield = 0;
+    control->EndShield(carrier);
+  }
 }
 
 bool PossessorTrapAction::Evaluate(const AIBallPossessorData& d, const AIPadEmulater&, bool continuing) {
@@ -558,6 +587,7 @@ void PossessorTrapAction::SetupToExecute(const AIBallPossessorData& d, AIPadEmul
 void PossessorTrapAction::Execute(AIBallPossessorData&, AIPadEmulater& pad) {
   playedMode = specialAllowed ? mode : PLAIN;
   pad.SetStick1(heading, magnitude);
+  pad.sprint = 0;
   if (playedMode == TURN) pad.SetStick2(turnHeading);
 }
 

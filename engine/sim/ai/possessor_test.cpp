@@ -257,6 +257,85 @@ TEST_F(teamai_possessor_Decision, TheDribblesStickTurnsByAHundredthAlongAFreeRun
   AI_destroyGlobalMap();
 }
 
+// The dribble plays its modes on the pad's own controls: sprint held for a
+// sprint or a knock-on with the stick out, a stop touch asked for while
+// none runs, the shield started once (a moving carrier with the stick
+// released is stopped first) and ended by any other mode; a new dribble
+// clears the shield byte and the trap never sprints. Without special moves
+// a stop-and-go sprints and a shield dribbles at half stick.
+TEST_F(teamai_possessor_Decision, TheDribblesModesPlayOnThePadsSprintShieldAndStopTouch) {
+  Place({0, 0, 0});
+  Step();
+  AIBallPossessorData d = ai.data;
+  ASSERT_EQ(d.carrier, carrier);
+  d.task = PTASK_DRIBBLE;
+  PossessorDribbleAction& a = ai.dribble;
+  a.heading = 0;
+  a.specialAllowed = true;
+  struct Case {
+    std::int32_t mode;
+    float magnitude;
+    int sprint;
+  } const sprints[] = {{PossessorDribbleAction::SPRINT, 1, 1},  {PossessorDribbleAction::KNOCK_ON, 1, 1},
+                       {PossessorDribbleAction::SPRINT, 0, 0},  {PossessorDribbleAction::PLAIN, 1, 0},
+                       {PossessorDribbleAction::STOP_AND_GO, 1, 0}};
+  for (const Case& c : sprints) {
+    a.mode = c.mode;
+    a.magnitude = c.magnitude;
+    a.Execute(d, pad);
+    EXPECT_EQ(pad.sprint, c.sprint) << c.mode << ' ' << c.magnitude;
+  }
+  // Stop and go: a stop touch only while none is running.
+  scene.kicks.count = 0;
+  a.mode = PossessorDribbleAction::STOP_AND_GO;
+  a.Execute(d, pad);
+  EXPECT_EQ(scene.kicks.Count("stoptouch"), 1);
+  scene.stopTouchActive = true;
+  a.Execute(d, pad);
+  EXPECT_EQ(scene.kicks.Count("stoptouch"), 1);
+  scene.stopTouchActive = false;
+  // Shield: a moving carrier with the stick released is stopped first.
+  scene.kicks.count = 0;
+  a.mode = PossessorDribbleAction::SHIELD;
+  a.magnitude = 0;
+  d.carrierSpeed = 3;
+  a.Execute(d, pad);
+  EXPECT_EQ(scene.kicks.Count("stop"), 1);
+  EXPECT_EQ(scene.kicks.Count("shield"), 0);
+  EXPECT_EQ(pad.shield, 0);
+  d.carrierSpeed = 0;
+  a.Execute(d, pad);
+  a.Execute(d, pad);
+  EXPECT_EQ(scene.kicks.Count("shield"), 1) << "started once";
+  EXPECT_EQ(scene.kicks.Last("shield")->a, 1) << "in the dribble";
+  EXPECT_EQ(pad.shield, 1);
+  a.mode = PossessorDribbleAction::PLAIN;
+  a.magnitude = 1;
+  a.Execute(d, pad);
+  EXPECT_EQ(scene.kicks.Count("endshield"), 1);
+  EXPECT_EQ(pad.shield, 0);
+  a.Execute(d, pad);
+  EXPECT_EQ(scene.kicks.Count("endshield"), 1) << "ended once";
+  pad.shield = 1;
+  a.SetupToExecute(d, pad);
+  EXPECT_EQ(pad.shield, 0) << "a new dribble shields afresh";
+  // Without special moves: no stop touch, no shield.
+  scene.kicks.count = 0;
+  a.specialAllowed = false;
+  a.mode = PossessorDribbleAction::STOP_AND_GO;
+  a.Execute(d, pad);
+  EXPECT_EQ(pad.sprint, 1);
+  a.mode = PossessorDribbleAction::SHIELD;
+  a.Execute(d, pad);
+  EXPECT_EQ(pad.sprint, 0);
+  EXPECT_FLOAT_EQ(pad.stick1Magnitude, 0.5f);
+  EXPECT_EQ(scene.kicks.Count("stoptouch") + scene.kicks.Count("shield") + scene.kicks.Count("stop"), 0);
+  // The trap clears the sprint.
+  pad.sprint = 1;
+  ai.trap.Execute(d, pad);
+  EXPECT_EQ(pad.sprint, 0);
+}
+
 TEST_F(teamai_possessor_Decision, ScoresWithinAThousandthTieAndKeepTableOrder) {
   struct Case {
     float a, b;
@@ -357,6 +436,73 @@ TEST_F(teamai_possessor_Decision, ChipOnlyOverAKeeperInTheWayAndCloseToTheShoote
   Place({0, 0, 2000});
   ASSERT_TRUE(UntilShot());
   EXPECT_NE(ai.shot.variant, PossessorShotAction::CHIP);
+}
+
+// A carrier with a shot target who is not yet shooting (his action kind is
+// still the dribble): along a free run the shot is worth more the nearer
+// somebody comes to the target's sector (full within 128, nothing from
+// 368 on); beyond the defence with the keeper nearest there, it grows as
+// the keeper is left within 528; elsewhere the facing or the nearest
+// opponent decides.
+TEST_F(teamai_possessor_Decision, ANotYetShootingCarriersShotScoresByTheTargetSector) {
+  Place({0, 0, 1220});
+  ASSERT_TRUE(UntilShot());
+  AIBallPossessorData d = ai.data;
+  ASSERT_EQ(d.targetKind, PLAN_SHOT);
+  // The map around the ball, the keeper come out to 328 from it.
+  scene.P(1, 0).position = {d.carrierPosition.x, 0, d.carrierPosition.z + 328};
+  PolarOccupancyMap map;
+  map.Construct(PolarOccupancyMap::ActorPosition, 32, 0.2f, 0.005f, "TEST", 0);
+  map.Update(&d.carrierPosition, d.targetHeading, 0, 0, carrier);
+  d.tactic.map = &map;
+  PolarOccupancyMap::Sector sector = map.SectorAt(map.HeadingToSector(d.targetHeading));
+  d.targetMeasure.sectorRecord = &sector;
+  d.targetMeasure.runLength = 0;
+  d.beyondDefence = false;
+  d.actionKind = PLAN_SHOT;
+  ASSERT_TRUE(ai.shot.Evaluate(d, pad, false));
+  const float full = ai.shot.score;
+  ASSERT_GT(full, 0);
+  d.actionKind = PLAN_DRIBBLE;
+  struct Case {
+    float nearest, factor;
+  } const cases[] = {{100, 1}, {128, 1}, {248, 0.5f}, {368, 0}, {1e30f, 0}};
+  d.targetMeasure.runLength = 3;
+  for (const Case& c : cases) {
+    sector.nearestDistance = c.nearest;
+    ASSERT_TRUE(ai.shot.Evaluate(d, pad, false));
+    EXPECT_NEAR(ai.shot.score, full * c.factor, 1e-5f) << c.nearest;
+  }
+  // Off the free runs, beyond the defence, the keeper the sector's nearest
+  // player.
+  int keeperIndex = -1;
+  for (int i = 0; i < 11; ++i) {
+    const PolarOccupancyMap::Record* r = map.GetRecord(1, i);
+    if (r && r->player == &scene.P(1, 0)) keeperIndex = i;
+  }
+  ASSERT_GE(keeperIndex, 0) << "the keeper is on the map";
+  d.targetMeasure.runLength = 0;
+  d.beyondDefence = true;
+  sector.nearestGroup = 1;
+  sector.nearestId = keeperIndex;
+  const float keeperDistance = map.GetRecord(1, keeperIndex)->distance;
+  ASSERT_NEAR(keeperDistance, 328, 1);
+  ASSERT_TRUE(ai.shot.Evaluate(d, pad, false));
+  EXPECT_NEAR(ai.shot.score, full * (1 - std::fmin(std::fmax((keeperDistance - 128) / 400, 0.0f), 1.0f)), 1e-5f);
+  EXPECT_GT(ai.shot.score, 0.4f * full);
+  // An outfield player nearest there instead, or not beyond the defence:
+  // the facing or the nearest opponent's closeness decides.
+  const float n = d.nearestOpponent ? 1 - std::fmin(std::fmax((d.nearestOpponentDistance - 32) / 160, 0.0f), 1.0f)
+                                    : 0.0f;
+  d.beyondDefence = false;
+  ASSERT_TRUE(ai.shot.Evaluate(d, pad, false));
+  EXPECT_NEAR(ai.shot.score, full * std::fmax(d.facingWeight, n), 1e-5f);
+  d.beyondDefence = true;
+  scene.P(1, 0).formationSlot = 7;
+  ASSERT_TRUE(ai.shot.Evaluate(d, pad, false));
+  EXPECT_NEAR(ai.shot.score, full * std::fmax(d.facingWeight, n), 1e-5f);
+  scene.P(1, 0).formationSlot = 0;
+  map.Destroy();
 }
 
 TEST_F(teamai_possessor_Decision, WithoutAKeeperTheShotSpinsAtItsLeast) {

@@ -91,6 +91,11 @@ constexpr Ends kEnds[] = {
     {249, 1, 0.851f}, {250, 1, 0.987f}, {251, 1, 0.95f}, {252, 0, 0.015f}, {253, 0, 0.069f}, {254, 0, 1},
     {255, 0, 1}, {256, 0, 1}, {257, 0, 1}, {258, 0, 1}, {259, 0, 1}, {260, 0.0092556f, 0.091325f},
     {261, 25, 50}, {262, 11.938f, 36.064f}, {263, 13.214f, 38.315f},
+    // The dribble's turn-touch rates (180, 135 and 90 degrees) by dribbling
+    // skill: a turn plays near its own speed, a little slower for a poor
+    // dribbler and a little quicker for a good one (far from 1 the touch no
+    // longer matches the runner's speed and is never taken).
+    {282, 0.9f, 1.1f}, {283, 0.9f, 1.1f}, {284, 0.9f, 1.1f},
     // Header errors.
     {287, 0, 1},
 };

@@ -217,6 +217,14 @@ class AiScene final : public AiPlayers, public AiBallControl, public PitchPlayer
   void SetPlacedKickPower(Player* p, float power) override;
   void SetGaugeKickKind(std::int32_t side, std::int32_t kind) override;
   void SetGauge(std::int32_t side, float value) override;
+  // Logged as "stoptouch", "shield" (a: the in-dribble flag), "endshield"
+  // and "stop"; a stop touch counts as active while stopTouchActive is set.
+  bool StopTouchActive(const Player*) override { return stopTouchActive; }
+  void RequestStopTouch(Player* p, std::int32_t value) override { Log("stoptouch", p, 0, 0, 0, value, 0); }
+  void StartShield(Player* p, bool inDribble, bool value) override { Log("shield", p, 0, 0, 0, inDribble, value); }
+  void EndShield(Player* p) override { Log("endshield", p, 0, 0, 0, 0, 0); }
+  void StopIfMoving(Player* p) override { Log("stop", p, 0, 0, 0, 0, 0); }
+  bool stopTouchActive = false;
   float lastApex = 0;
 
   // PitchPlayers.

@@ -51,6 +51,14 @@ class AiBallControl {
   // stick heading, and while a powered button is held its power.
   virtual void SetDribbleDirection(Player* p, float heading) = 0;
   virtual void SetPlacedKickPower(Player* p, float power) = 0;
+  // The dribble's stop touch, shielding and stop (`DRIBBLE_isStopTouchActive`,
+  // `DRIBBLE_requestStopTouch`, `DRIBBLE_startShield`, `DRIBBLE_endShield`,
+  // `DRIBBLE_stopIfMoving`). The defaults do nothing.
+  virtual bool StopTouchActive(const Player*) { return false; }
+  virtual void RequestStopTouch(Player*, std::int32_t) {}
+  virtual void StartShield(Player*, bool, bool) {}
+  virtual void EndShield(Player*) {}
+  virtual void StopIfMoving(Player*) {}
   // `GAUGE_setKickKind` and `GAUGE_set` of the side.
   virtual void SetGaugeKickKind(std::int32_t side, std::int32_t kind) = 0;
   virtual void SetGauge(std::int32_t side, float value) = 0;

@@ -95,6 +95,11 @@ class LiveBallControl final : public AiBallControl {
   // heading reaches it through the steering.
   void SetDribbleDirection(Player*, float) override {}
   void SetPlacedKickPower(Player* p, float power) override { DRIBBLE_setKickPower(p, power); }
+  bool StopTouchActive(const Player* p) override { return DRIBBLE_isStopTouchActive(p); }
+  void RequestStopTouch(Player* p, std::int32_t value) override { DRIBBLE_requestStopTouch(p, value); }
+  void StartShield(Player* p, bool inDribble, bool value) override { DRIBBLE_startShield(p, inDribble, value); }
+  void EndShield(Player* p) override { DRIBBLE_endShield(p); }
+  void StopIfMoving(Player* p) override { DRIBBLE_stopIfMoving(p); }
   void SetGaugeKickKind(std::int32_t side, std::int32_t kind) override { GAUGE_setKickKind(side, kind); }
   void SetGauge(std::int32_t side, float value) override { GAUGE_set(side, value); }
 };

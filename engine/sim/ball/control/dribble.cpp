@@ -115,6 +115,40 @@ const Player* DRIBBLE_getShieldOpponent(const Player* p) {
   return d ? d->shieldOpponent : nullptr;
 }
 
+bool DRIBBLE_requestStopTouch(Player* p, std::int32_t value) {
+  if (Task(p) != TASK_DRIBBLE) return false;
+  DribblePlayerFields& f = *g_players->Fields(p);
+  if (f.stopTouchTick >= 0 && SIM_now() - f.stopTouchTick <= kStopTouchTicks) return false;
+  f.stopTouchTick = SIM_now();
+  f.stopTouchValue = value;
+  return true;
+}
+
+bool DRIBBLE_isStopTouchActive(const Player* p) {
+  if (Task(p) != TASK_DRIBBLE) return false;
+  const DribblePlayerFields& f = *g_players->Fields(p);
+  return f.stopTouchTick >= 0 && SIM_now() - f.stopTouchTick < kStopTouchTicks;
+}
+
+void DRIBBLE_startShield(Player* p, bool, bool value) {
+  if (!InBallTask(p)) return;
+  g_players->Fields(p)->shieldWanted = value ? 1 : 0;
+}
+
+void DRIBBLE_endShield(Player* p) {
+  if (!p || !g_players) return;
+  g_players->Fields(p)->shieldWanted = 0;
+  if (const Player* o = DRIBBLE_getShieldOpponent(p)) DRIBBLE_clearShieldOpponentOf(p, o);
+}
+
+bool DRIBBLE_isShieldWanted(const Player* p) { return InBallTask(p) && g_players->Fields(p)->shieldWanted; }
+
+void DRIBBLE_stopIfMoving(Player* p) {
+  if (Task(p) != TASK_DRIBBLE) return;
+  Info(p)->speed = 0;
+  if (MOVERT::DribbleInstance* d = DRIBBLE_getInstance(p)) d->SetTargetSpeed(0, false);
+}
+
 bool PLAYER_isInBodyContact(const Player* p) {
   switch (Task(p)) {
     case TASK_DRIBBLE: return DRIBBLE_isShielding(p);
@@ -353,6 +387,7 @@ void dribble_keepInPitch(Player* p) {
 
 float dribble_desiredSpeed(Player* p, bool sprint) {
   const DRIBBLE_INFO_DEF* info = Info(p);
+  if (DRIBBLE_isStopTouchActive(p)) return 0;
   const BALL_STATE_DEF& ball = BALL_state();
   const float magnitude = g_players->StickMagnitude(p);
   const bool passToMe = ball.motionSerial == ball.passSerial && ball.passReceiver == p;
@@ -456,7 +491,17 @@ bool dribble_arbitrate(Player* p) {
 void dribble_stateRun(DRIBBLE_INFO_DEF* info, Player* p) {
   MOVERT::DribbleInstance* d = DRIBBLE_getInstance(p);
   if (!d) return;
-  d->SetTargetSpeed(info->speed, info->sprinting);
+  float speed = info->speed;
+  if (g_players->Fields(p)->shieldWanted) {
+    // Shielding for the team AI: against the nearest opponent in reach, at
+    // no more than the shielding pace.
+    float distance = 0;
+    const Player* opp = LOCO_players() ? LOCO_players()->NearestOpponent(p, &distance) : nullptr;
+    if (opp && distance <= kShieldReach) d->SetShieldOpponent(opp);
+    else if (d->shieldOpponent) d->ClearShieldOpponent(d->shieldOpponent);
+    if (speed > kShieldSpeed) speed = kShieldSpeed;
+  }
+  d->SetTargetSpeed(speed, info->sprinting);
   d->SetTargetDirection(info->direction, false);
   d->chargeFlag = info->chargeActive;
   // The instance's next planned touch is claimed every tick.

@@ -214,6 +214,10 @@ struct DribblePlayerFields {
   // The team-play partner.
   Player* teamPartner = nullptr;
   std::uint8_t goalRunMark = 0;
+  // The team AI's stop touch (its start tick, -1 none) and shield request.
+  std::int32_t stopTouchTick = -1;
+  std::int32_t stopTouchValue = 0;
+  std::uint8_t shieldWanted = 0;
 };
 
 // What the dribbling code asks of the players, teams and the match. The
@@ -347,6 +351,21 @@ bool DRIBBLE_isShielding(const Player* p);
 void DRIBBLE_setShieldOpponentOf(Player* p, const Player* opponent);
 void DRIBBLE_clearShieldOpponentOf(Player* p, const Player* opponent);
 const Player* DRIBBLE_getShieldOpponent(const Player* p);
+// The computer carrier's stop-and-go (task 26): a stop touch holds the
+// dribble's wanted speed at 0 for kStopTouchTicks, and a new one starts only
+// when the last began more than that long ago (false when refused).
+inline constexpr std::int32_t kStopTouchTicks = 20;
+bool DRIBBLE_requestStopTouch(Player* p, std::int32_t value);
+bool DRIBBLE_isStopTouchActive(const Player* p);
+// Shielding asked for by the team AI (tasks 26 and 27): until it ends the
+// dribble shields against the nearest opponent within kShieldReach and
+// runs no faster than the shielding floor; endShield drops the opponent.
+inline constexpr float kShieldReach = 288, kShieldSpeed = 4.5f;
+void DRIBBLE_startShield(Player* p, bool inDribble, bool value);
+void DRIBBLE_endShield(Player* p);
+bool DRIBBLE_isShieldWanted(const Player* p);
+// A moving dribbler is stopped at once: his wanted speed becomes 0.
+void DRIBBLE_stopIfMoving(Player* p);
 // By task: 26 shielding, 31 the marking contact, 27 a partner set.
 bool PLAYER_isInBodyContact(const Player* p);
 // Stops the dribbling partner's two-player action (sub-state and counter 0).

@@ -112,6 +112,64 @@ class Dribble : public ::testing::Test {
   Player* mate = nullptr;
 };
 
+// The team AI's stop touch holds the wanted speed at 0 for its 20 ticks;
+// a new one is refused until more than 20 ticks after the last began, and
+// outside the dribble none starts.
+TEST_F(Dribble, AStopTouchHoldsTheDribblerForItsTicksAndWaitsOutTheLast) {
+  ASSERT_NE(StartDribble(6), nullptr);
+  for (int t = 0; t < 20; ++t) scene.MatchTick();
+  EXPECT_FLOAT_EQ(dribble_desiredSpeed(dribbler, false), 6);
+  ASSERT_TRUE(DRIBBLE_requestStopTouch(dribbler, 1));
+  const std::int32_t start = SIM_now();
+  for (std::int32_t t = 0;; ++t) {
+    const bool active = DRIBBLE_isStopTouchActive(dribbler);
+    EXPECT_EQ(active, t < kStopTouchTicks) << t;
+    EXPECT_FLOAT_EQ(dribble_desiredSpeed(dribbler, false), active ? 0.0f : 6.0f) << t;
+    const bool again = DRIBBLE_requestStopTouch(dribbler, 1);
+    EXPECT_EQ(again, SIM_now() - start > kStopTouchTicks) << t;
+    if (again) break;
+    scene.MatchTick();
+    ASSERT_LT(t, 40);
+  }
+  EXPECT_EQ(SIM_now() - start, 21);
+  // A first-touch player asks in vain.
+  Player* other = scene.P(0, 3);
+  scene.SetTask(other, TASK_FIRST_TOUCH, 0, false);
+  EXPECT_FALSE(DRIBBLE_requestStopTouch(other, 1));
+  EXPECT_FALSE(DRIBBLE_isStopTouchActive(other));
+}
+
+// Shielding for the team AI: the nearest opponent within 288 becomes the
+// dribble's shield opponent and the dribbler runs no faster than 4.5 until
+// the shield ends; a stop sets his wanted speed to 0 at once.
+TEST_F(Dribble, AShieldAskedForTakesTheNearestOpponentInReach) {
+  MOVERT::DribbleInstance* d = StartDribble(6);
+  ASSERT_NE(d, nullptr);
+  Player* opp = scene.P(1, 5);
+  scene.Place(opp, {300, 0, 0}, 0, 0);
+  for (int t = 0; t < 10; ++t) scene.MatchTick();
+  DRIBBLE_startShield(dribbler, true, true);
+  EXPECT_TRUE(DRIBBLE_isShieldWanted(dribbler));
+  // Out of reach: nobody to shield against, the pace is held down.
+  const COORD3 at = scene.Actor(dribbler)->RootPosition();
+  scene.Place(opp, {at.x + kShieldReach + 40, 0, at.z}, 0, 0);
+  scene.MatchTick();
+  EXPECT_EQ(DRIBBLE_getShieldOpponent(dribbler), nullptr);
+  EXPECT_LE(d->targetSpeed, kShieldSpeed + 1e-4f);
+  const COORD3 now = scene.Actor(dribbler)->RootPosition();
+  scene.Place(opp, {now.x + kShieldReach - 40, 0, now.z}, 0, 0);
+  scene.MatchTick();
+  EXPECT_EQ(DRIBBLE_getShieldOpponent(dribbler), opp);
+  DRIBBLE_endShield(dribbler);
+  EXPECT_FALSE(DRIBBLE_isShieldWanted(dribbler));
+  EXPECT_EQ(DRIBBLE_getShieldOpponent(dribbler), nullptr);
+  for (int t = 0; t < 20; ++t) scene.MatchTick();
+  EXPECT_GT(d->targetSpeed, kShieldSpeed) << "free to run again";
+  DRIBBLE_stopIfMoving(dribbler);
+  EXPECT_FLOAT_EQ(scene.I(dribbler).speed, 0);
+  EXPECT_FLOAT_EQ(d->targetSpeed, 0);
+}
+
 TEST_F(Dribble, BeginFromFirstTouchKeepsTheRecord) {
   scene.SetTask(dribbler, TASK_FIRST_TOUCH, 0, false);
   DRIBBLE_INFO_DEF& info = scene.I(dribbler);

@@ -172,6 +172,7 @@ class LiveDribblePlayers final : public DribblePlayers {
   }
   float KickPowerGauge(const Player* p) override { return GAME_kickPowerBar(p ? p->Side() : 0).power; }
   bool SprintHeld(const Player* p) override {
+    if (const AIPadEmulater* pad = LiveComputerPad(p)) return pad->sprint != 0;
     return p && p->controller && PAD_getControl(p->controller, kSprintControl) != 0;
   }
   bool IsUser(const Player* p) override { return p && p->controller; }

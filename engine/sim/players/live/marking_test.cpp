@@ -58,14 +58,21 @@ class MarkerAgainstDribbler : public pitchtest::PitchTest {
     for (int i = 0; i < 40 && BALL_state().possessor != dribbler; ++i) Step(1);
     ASSERT_EQ(BALL_state().possessor, dribbler) << "the dribbler touched the ball on";
   }
-  // Ticks until the dribbler's ball runs ahead of him; false when it never
-  // does.
-  bool RunToALooseBall() {
+  // A touch the dribbler overhit: once he has touched the ball on, it lies
+  // `ahead` in front of him along his run, still his; false when he never
+  // touches it on. (A dribbler who turns with the ball keeps it 24-30 ahead,
+  // so the loose ball is made here rather than waited for.)
+  bool RunToALooseBall(float ahead) {
     for (int i = 0; i < 120; ++i) {
       Step(1);
       if (dribbler->task != TASK_DRIBBLE) return false;
-      if (BALL_state().possessor == dribbler && MATH_distanceXZ(dribbler->Position(), BALL_state().position) > 40)
-        return true;
+      if (BALL_state().possessor != dribbler || MATH_distanceXZ(dribbler->Position(), BALL_state().position) < 20)
+        continue;
+      const COORD3 at = dribbler->Position();
+      const COORD3 ball = BALL_state().position;
+      const float d = MATH_distanceXZ(at, ball);
+      BALL_placeAt(COORD3{at.x + (ball.x - at.x) * ahead / d, 0, at.z + (ball.z - at.z) * ahead / d}, true);
+      return dribbler->task == TASK_DRIBBLE && BALL_state().possessor == dribbler;
     }
     return false;
   }
@@ -93,18 +100,21 @@ TEST_F(MarkerAgainstDribbler, TheDribblersTouchesReachTheMarker) {
 }
 
 TEST_F(MarkerAgainstDribbler, AMarkerNearerToTheLooseBallTakesIt) {
-  ASSERT_TRUE(RunToALooseBall());
+  ASSERT_TRUE(RunToALooseBall(120));
   const COORD3 ball = BALL_state().position;
   marker->actor->SetPosition(COORD3{ball.x, 0, ball.z + 20});
   marker->actor->SetFacing(0.5f);
   marker->actor->speed = 0;
   markball_restart(marker);
+  // The dribbler's touch is still under way: the marker takes it up by his
+  // reaction delay, then goes for the ball.
+  for (int i = 0; i < 10 && marker->task != 27; ++i) Step(1);
   EXPECT_EQ(marker->task, 27) << "into the touch state";
   EXPECT_NE(dribbler->task, TASK_DRIBBLE) << "the dribbler's run ended";
 }
 
 TEST_F(MarkerAgainstDribbler, ARaceTheMarkerWouldLoseHoldsHimOffForFiveTicks) {
-  ASSERT_TRUE(RunToALooseBall());
+  ASSERT_TRUE(RunToALooseBall(60));
   const COORD3 ball = BALL_state().position;
   const float gap = MATH_distanceXZ(dribbler->Position(), ball);
   // Nearer than the dribbler by 17 and facing the ball, but standing, while

@@ -665,7 +665,11 @@ void DRIBBLE_computeKickTarget(MOVERT::DribbleInstance* d) {
       else distance += 20 - static_cast<float>(SIM_floatToInt(16 * d->skill));
     }
     if (const MOVERT::CannedSequence* c = SEQ_asCanned(d->touchMember)) {
-      const COORD3 o = c->RootOffsetAt(c->GetDuration(), false);
+      // Where the root ends: what is left of the touch's displacement from
+      // the contact on (the part before it has already been travelled).
+      const COORD3 total = c->RootOffsetAt(c->GetDuration(), false);
+      const COORD3 done = c->RootOffsetAt(touch ? touch->GetTime() : 0.0f, false);
+      const COORD3 o{total.x - done.x, 0, total.z - done.z};
       float s, co;
       MATH_sinCosTurns(facing, &s, &co);
       end = {root.x + o.x * co + o.z * s, root.y, root.z - o.x * s + o.z * co};
