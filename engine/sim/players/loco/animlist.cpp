@@ -10,6 +10,7 @@
 
 #include "engine/data/ebo/ebodefs.h"
 #include "engine/platform/data/datafile.h"
+#include "engine/platform/sys/datablocks.h"
 #include "engine/platform/sys/filesys.h"
 #include "engine/platform/sys/print.h"
 #include "engine/platform/util/engmath.h"
@@ -48,6 +49,18 @@ constexpr const char* kStructureKey = "motion.big|anmstruc.txt";
 std::int32_t g_rig[3] = {0, 0, 0};
 const void* g_structureSystem = nullptr;
 constexpr std::uint32_t kTurnTableFlag = 1u << 20;
+
+// The graph's copy of the animation data block, registered in place (so
+// that start-up's block stays in file form), with the graph and the loader
+// it was given to.
+struct EvaluatorDataCopy {
+  std::uint8_t* bytes = nullptr;
+  std::uint32_t size = 0;
+  AnimGraph* graph = nullptr;
+  EboManager* loader = nullptr;
+};
+EvaluatorDataCopy g_evaluatorData;
+constexpr std::size_t kEvaluatorDataAlignment = 128;
 
 void LogMissingNames() {
   if (g_missing.empty()) return;
@@ -128,6 +141,7 @@ void UnloadBank() {
 
 void ANIM_stopRuntime() {
   UnloadBank();
+  ANIM_unloadEvaluatorData();
   MOVERT::SequenceInstancePool::Destroy();
 }
 
@@ -266,6 +280,53 @@ bool ANIM_setupStructure(const std::int32_t* rigs, std::int32_t rigCount) {
   return sound;
 }
 
+bool ANIM_loadEvaluatorData() {
+  AnimGraph* graph = AnimGraph::Instance();
+  EboManager* loader = GwglAnim::GetLoader();
+  if (!graph || !loader) return false;
+  if (g_evaluatorData.bytes && g_evaluatorData.graph == graph && g_evaluatorData.loader == loader &&
+      graph->HoldsImage(g_evaluatorData.bytes))
+    return true;
+  ANIM_unloadEvaluatorData();
+  const void* block = nullptr;
+  std::size_t size = 0;
+  if (!STARTUP_getDataBlock(kAnimDataBlock, &block, &size) || !block || size == 0) return false;
+  if (size > 0xFFFFFFFFu) {
+    PRINT_printf(PRINT_GENERAL, "Animation data %s: %zu bytes, too large\n", kAnimDataBlock, size);
+    return false;
+  }
+  const std::size_t rounded = (size + kEvaluatorDataAlignment - 1) & ~(kEvaluatorDataAlignment - 1);
+  auto* copy = static_cast<std::uint8_t*>(std::aligned_alloc(kEvaluatorDataAlignment, rounded));
+  if (!copy) return false;
+  std::memcpy(copy, block, size);
+  const std::int32_t code = graph->LoadData(*loader, copy, static_cast<std::uint32_t>(size));
+  if (code < 1) {
+    PRINT_printf(PRINT_GENERAL, "Animation data %s is no animation data image (%d); the graph's own evaluators sample\n",
+                 kAnimDataBlock, code);
+    std::free(copy);
+    return false;
+  }
+  g_evaluatorData = {copy, static_cast<std::uint32_t>(size), graph, loader};
+  PRINT_printf(PRINT_GENERAL, "Animation data %s: %s, %d of %d body evaluators, %u objects missing\n", kAnimDataBlock,
+               graph->EvaluatorsFromData() ? "evaluators from its graphs" : "no evaluator graphs",
+               graph->EvaluatorsFromData() ? graph->BodyEvaluatorsAvailable() : 0, AnimGraph::kBodyEvaluators,
+               graph->MissingEvaluatorObjects());
+  return true;
+}
+
+void ANIM_unloadEvaluatorData() {
+  if (!g_evaluatorData.bytes) return;
+  // The graph gives its images back to the loader; a graph made since
+  // holds none of this copy, and a loader made since never had it.
+  EboManager* loader = GwglAnim::GetLoader();
+  if (g_evaluatorData.loader == loader && loader) {
+    if (AnimGraph::Instance() == g_evaluatorData.graph) g_evaluatorData.graph->UnloadData(*loader);
+    else loader->Unregister(g_evaluatorData.bytes);
+  }
+  std::free(g_evaluatorData.bytes);
+  g_evaluatorData = {};
+}
+
 const std::int32_t* ANIM_firstRig() { return g_rig; }
 
 void ANIM_setHeadlessBank(const void* data, std::size_t size) {
@@ -282,6 +343,9 @@ void ANIM_setup(const std::int32_t* rigs, std::int32_t rigCount, const char* ani
   UnloadBank();
   ANIM_startRuntime();
   ANIM_setupStructure(rigs, rigCount);
+  // The clips the bank's sequences name come from the animation data, so it
+  // is there before the bank.
+  ANIM_loadEvaluatorData();
   if (MOVERT::SequenceInstancePool::Exists() && MOVERT::SequenceInstancePool::InUse() == 0)
     MOVERT::SequenceInstancePool::Destroy();
   // Data names use backslashes; the data files are looked up with slashes,

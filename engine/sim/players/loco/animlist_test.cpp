@@ -9,6 +9,7 @@
 #include "engine/data/ebo/ebodefs.h"
 #include "engine/platform/data/datafile.h"
 #include "engine/platform/data/shellpaths.h"
+#include "engine/platform/sys/datablocks.h"
 #include "engine/platform/sys/filesys.h"
 #include "engine/platform/xml/config.h"
 #include "engine/sim/game/subsystems.h"
@@ -267,6 +268,74 @@ TEST(AnimList, TheStructureSetUpAddsTheConfiguredRules) {
   }
   GwglAnim::DestroyDataObjectSystem();
   if (ownGraph) AnimGraph::Destroy();
+}
+
+// The match set-up gives the graph the animation data start-up loaded as
+// "ai.ebo": the sample's evaluator graphs make every evaluator of the graph
+// and its default clips stand in for the clips the data lacks; a block that
+// is no data image, or none at all, leaves the graph's own evaluators.
+std::vector<std::uint8_t> g_dataBlock;
+bool DataBlock(const char* name, const void** data, std::size_t* size) {
+  if (std::strcmp(name, kAnimDataBlock) != 0 || g_dataBlock.empty()) return false;
+  *data = g_dataBlock.data();
+  *size = g_dataBlock.size();
+  return true;
+}
+
+TEST(AnimList, TheMatchSetUpGivesTheGraphTheStartUpAnimationData) {
+  std::vector<std::uint8_t> sample;
+  {
+    std::ifstream in(OB2_SAMPLE_ANIMDATA, std::ios::binary);
+    sample.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  ASSERT_FALSE(sample.empty()) << OB2_SAMPLE_ANIMDATA;
+  const std::string placeholder = "OB2 sample placeholder: ai.ebo\n";
+  struct Row {
+    const char* what;
+    std::vector<std::uint8_t> block;
+    bool loaded;
+  } rows[] = {
+      {"no block", {}, false},
+      {"a block that is no data image", std::vector<std::uint8_t>(placeholder.begin(), placeholder.end()), false},
+      {"the sample's animation data", sample, true},
+  };
+  STARTUP_connectDataBlocks(DataBlock);
+  for (const Row& r : rows) {
+    g_dataBlock = r.block;
+    ANIM_stopRuntime();
+    AnimGraph::Destroy();
+    ANIM_setup(nullptr, 0, "");
+    AnimGraph* graph = AnimGraph::Instance();
+    ASSERT_NE(graph, nullptr);
+    EXPECT_EQ(graph->EvaluatorsFromData(), r.loaded) << r.what;
+    const ClipKey body = AnimGraph::FindClip("NO_SUCH_CLIP", true);
+    EXPECT_EQ(body.clip != nullptr, r.loaded) << r.what << ": a missing clip falls back to the data's AAAAAA";
+    EXPECT_EQ(body.root, nullptr) << r.what << ": the data has no root clip, the sequences keep their root motion";
+    if (!r.loaded) continue;
+    EXPECT_EQ(graph->BodyEvaluatorsAvailable(), AnimGraph::kBodyEvaluators);
+    EXPECT_EQ(graph->MissingEvaluatorObjects(), 0u) << "the face, hand, matrices and 175 body evaluators";
+    EXPECT_NE(graph->PoseMatrices(), nullptr);
+    EXPECT_NE(AnimGraph::DefaultClip(2).clip, nullptr) << "FACEDFLT";
+    EXPECT_NE(AnimGraph::DefaultClip(4).clip, nullptr) << "HANDFTL";
+    // The data stays the graph's over the next match's set-up: the clips
+    // the actors hold are not taken from under them.
+    const std::uint8_t* record = body.clip->record;
+    ANIM_setup(nullptr, 0, "");
+    EXPECT_TRUE(graph->EvaluatorsFromData());
+    EXPECT_EQ(AnimGraph::FindClip("AAAAAA", false).clip->record, record);
+    // A body clip sample is taken by a data-built evaluator.
+    const std::uint64_t runs = graph->DataEvaluatorRuns();
+    PoseNode* node = PoseNode::CreateClipNode(1, AnimGraph::FindClip("AAAAAA", true), 0);
+    ASSERT_NE(node, nullptr);
+    EXPECT_TRUE(graph->SampleBodySlot(node->clipSample.slot, node->clipSample.clip, 5, false));
+    EXPECT_EQ(graph->DataEvaluatorRuns(), runs + 1);
+    PoseNode::Release(node);
+  }
+  ANIM_stopRuntime();
+  EXPECT_FALSE(AnimGraph::Instance()->EvaluatorsFromData()) << "stopping the runtime gives the data back";
+  EXPECT_EQ(AnimGraph::FindClip("NO_SUCH_CLIP", false).clip, nullptr);
+  STARTUP_connectDataBlocks(nullptr);
+  g_dataBlock.clear();
 }
 
 // --- the type registry ------------------------------------------------------------
