@@ -59,6 +59,13 @@ std::string Named(const std::string& pattern, unsigned long i) {
   return out;
 }
 
+// A template records its object's size in 16-bit fields: the block's
+// header, its 20-byte slots and the instance memory must fit them.
+constexpr unsigned long kMaxObjectBytes = 0xFFFF;
+unsigned long ObjectBytes(const EvaluatorGraph& g) {
+  return 24 + 20ul * g.params.size() + ((g.instanceBytes + 3ul) & ~3ul);
+}
+
 struct Pending {
   std::optional<EvaluatorGraph> graph;
   unsigned long count = 1;
@@ -123,11 +130,13 @@ bool ParseAnimationData(const std::string& description, AnimDataWriter* w, std::
       if (Option(t, "count", &v) && (!Count(v, 1000, &n) || n == 0)) return fail("count out of 1..1000");
       if (!v.empty()) p.count = n;
       v.clear();
-      if (Option(t, "instance", &v) && !Count(v, 1u << 20, &n)) return fail("instance bytes out of range");
+      if (Option(t, "instance", &v) && !Count(v, kMaxObjectBytes, &n)) return fail("instance bytes out of range");
       if (!v.empty()) p.graph->instanceBytes = static_cast<std::uint32_t>(n);
+      if (ObjectBytes(*p.graph) > kMaxObjectBytes) return fail("the evaluator's object passes 65535 bytes");
     } else if (k == "param") {
       if (!p.graph || t.size() != 3) return fail("param wants an evaluator, a type and a name");
       p.graph->params.emplace_back(Unescape(t[1]), Unescape(t[2]));
+      if (ObjectBytes(*p.graph) > kMaxObjectBytes) return fail("the evaluator's object passes 65535 bytes");
     } else if (k == "switch") {
       if (!p.graph || t.size() != 7) return fail("switch wants an evaluator, a type, a plug-in and four counts");
       EvaluatorGraph::Switch s;

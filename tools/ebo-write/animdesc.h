@@ -10,7 +10,9 @@
 //                                    whose names are NAME with %d replaced by
 //                                    0 .. N-1; the lines below it, up to the
 //                                    next evaluator or clip, belong to it:
-//     param TYPE NAME                the next parameter slot
+//     param TYPE NAME                the next parameter slot (the object,
+//                                    24 + 20 per slot + instance bytes, fits
+//                                    in 65535 bytes)
 //     switch ANIMTYPE PLUGIN C0 C1 C2 C3   a switch entry and its init counts
 //   clip NAME frames=F [once]        a delta clip with keys 0 .. F (looping
 //                                    unless "once"); the lines below it:
