@@ -360,7 +360,7 @@ std::int32_t AnimGraph::BuildDataEvaluators(const GwglAnim::Image& img) {
   for (const auto& [name, layer] : secondary) l.secondary[layer] = make(name);
   l.toMatrices = make("ToMatricesNode");
   l.freeSlots.clear();
-  char name[16];
+  char name[24];  // "Eval" and any int with the line feed
   for (int i = 0; i < kBodyEvaluators; ++i) {
     std::snprintf(name, sizeof name, "Eval%d\n", i);
     l.bodySlots[static_cast<std::size_t>(i)].fromData = make(name);

@@ -209,7 +209,9 @@ TEST(AnimList, TheMatchSetUpReadsTheConfiguredArchiveMember) {
     std::filesystem::remove(data.root / "data2/motion.big");
     if (r.write) data.WriteMotionArchive(members);
     const int mount = r.mount ? SHELL_mountResolved("data2/motion.big") : 0;
-    if (r.mount) ASSERT_NE(mount, 0) << r.what;
+    if (r.mount) {
+      ASSERT_NE(mount, 0) << r.what;
+    }
     ANIM_stopRuntime();
     ANIM_setup(nullptr, 0, "");
     EXPECT_EQ(ANIM_isBankLoaded(), r.loaded) << r.what;
@@ -260,7 +262,9 @@ TEST(AnimList, TheStructureSetUpAddsTheConfiguredRules) {
     EXPECT_NE(manager->FindStructDefinition("GwglAnim::Bytes_0"), nullptr) << r.what << ": the engine's records";
     const EboStructDefinition* eval = manager->FindStructDefinition("GwglAnim::SkelAnimCacheEval_0");
     EXPECT_EQ(eval != nullptr, r.evaluatorDefined) << r.what;
-    if (eval) EXPECT_EQ(eval->onUnload, &GwglAnim::ReferenceTableOnUnload) << r.what;
+    if (eval) {
+      EXPECT_EQ(eval->onUnload, &GwglAnim::ReferenceTableOnUnload) << r.what;
+    }
     const std::size_t count = manager->DefinitionCount();
     EXPECT_TRUE(ANIM_setupStructure(rig, 1)) << "a second set-up on the same system adds nothing";
     EXPECT_EQ(manager->DefinitionCount(), count);
