@@ -265,6 +265,21 @@ TEST(AnimList, TheStructureSetUpAddsTheConfiguredRules) {
     if (eval) {
       EXPECT_EQ(eval->onUnload, &GwglAnim::ReferenceTableOnUnload) << r.what;
     }
+    if (eval && r.sound) {
+      // The record is laid out as the evaluator block the unload callback
+      // reads: its slot count at byte 8, the slots from byte 24, then the
+      // cache (12 bytes), whatever the loader's word at byte 0 holds.
+      std::vector<std::uint8_t> block(24 + 3 * 20 + 12, 0);
+      const std::uint32_t loaderWord = 77, slots = 3;
+      std::memcpy(&block[0], &loaderWord, 4);
+      std::memcpy(&block[8], &slots, 4);
+      EboWalk walk;
+      walk.end = block.data() + block.size();
+      walk.budget = 1000;
+      std::uint64_t bytes = 0;
+      EXPECT_TRUE(eval->SizeOf(walk, block.data(), 1, &bytes)) << r.what;
+      EXPECT_EQ(bytes, block.size()) << r.what << ": the slot count is read at byte 8";
+    }
     const std::size_t count = manager->DefinitionCount();
     EXPECT_TRUE(ANIM_setupStructure(rig, 1)) << "a second set-up on the same system adds nothing";
     EXPECT_EQ(manager->DefinitionCount(), count);
