@@ -316,6 +316,7 @@ TEST(AnimList, TheMatchSetUpGivesTheGraphTheStartUpAnimationData) {
   } rows[] = {
       {"no block", {}, false},
       {"a block that is no data image", std::vector<std::uint8_t>(placeholder.begin(), placeholder.end()), false},
+      {"the sample cut in half", std::vector<std::uint8_t>(sample.begin(), sample.begin() + sample.size() / 2), false},
       {"the sample's animation data", sample, true},
   };
   STARTUP_connectDataBlocks(DataBlock);
