@@ -68,6 +68,9 @@ unsigned long ObjectBytes(const EvaluatorGraph& g) {
 
 struct Pending {
   std::optional<EvaluatorGraph> graph;
+  // What the param and switch lines describe: the graph or its last child.
+  EvaluatorGraph* Target() { return graph && !graph->children.empty() && inChild ? &graph->children.back() : &*graph; }
+  bool inChild = false;
   unsigned long count = 1;
   std::optional<DeltaClip> clip;
   void Flush(AnimDataWriter* w) {
@@ -82,6 +85,7 @@ struct Pending {
     graph.reset();
     clip.reset();
     count = 1;
+    inChild = false;
   }
 };
 
@@ -133,12 +137,33 @@ bool ParseAnimationData(const std::string& description, AnimDataWriter* w, std::
       if (Option(t, "instance", &v) && !Count(v, kMaxObjectBytes, &n)) return fail("instance bytes out of range");
       if (!v.empty()) p.graph->instanceBytes = static_cast<std::uint32_t>(n);
       if (ObjectBytes(*p.graph) > kMaxObjectBytes) return fail("the evaluator's object passes 65535 bytes");
+    } else if (k == "child") {
+      if (!p.graph || t.size() < 3) return fail("child wants an evaluator, a name and a plug-in");
+      EvaluatorGraph c;
+      c.name = Unescape(t[1]);
+      c.pluginType = Unescape(t[2]);
+      std::string v;
+      unsigned long n = 0;
+      if (Option(t, "at", &v) && !Count(v, 0xFFFF, &n)) return fail("at wants an offset of the parent");
+      if (!v.empty()) c.storedAt = static_cast<std::uint16_t>(n);
+      v.clear();
+      if (Option(t, "instance", &v) && !Count(v, kMaxObjectBytes, &n)) return fail("instance bytes out of range");
+      if (!v.empty()) c.instanceBytes = static_cast<std::uint32_t>(n);
+      if (ObjectBytes(c) > kMaxObjectBytes) return fail("the evaluator's object passes 65535 bytes");
+      // The parent's object must hold the address where it is stored.
+      if (c.storedAt != 0xFFFF && c.storedAt + 4ul > ObjectBytes(*p.graph))
+        return fail("the child's address would lie outside the parent's object");
+      if (p.graph->children.size() >= 64) return fail("more than 64 children");
+      p.graph->children.push_back(c);
+      p.inChild = true;
     } else if (k == "param") {
       if (!p.graph || t.size() != 3) return fail("param wants an evaluator, a type and a name");
-      p.graph->params.emplace_back(Unescape(t[1]), Unescape(t[2]));
-      if (ObjectBytes(*p.graph) > kMaxObjectBytes) return fail("the evaluator's object passes 65535 bytes");
+      EvaluatorGraph* g = p.Target();
+      g->params.emplace_back(Unescape(t[1]), Unescape(t[2]));
+      if (ObjectBytes(*g) > kMaxObjectBytes) return fail("the evaluator's object passes 65535 bytes");
     } else if (k == "switch") {
       if (!p.graph || t.size() != 7) return fail("switch wants an evaluator, a type, a plug-in and four counts");
+      EvaluatorGraph* g = p.Target();
       EvaluatorGraph::Switch s;
       s.animationType = Unescape(t[1]);
       s.pluginType = Unescape(t[2]);
@@ -147,7 +172,7 @@ bool ParseAnimationData(const std::string& description, AnimDataWriter* w, std::
         if (!Count(t[3 + i], 0xFFFF, &c)) return fail("switch counts are 16-bit");
         s.counts[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(c);
       }
-      p.graph->switches.push_back(s);
+      g->switches.push_back(s);
     } else if (k == "clip") {
       std::string v;
       unsigned long frames = 0;

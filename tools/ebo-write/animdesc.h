@@ -14,6 +14,11 @@
 //                                    24 + 20 per slot + instance bytes, fits
 //                                    in 65535 bytes)
 //     switch ANIMTYPE PLUGIN C0 C1 C2 C3   a switch entry and its init counts
+//     child NAME PLUGIN [at=OFFSET] [instance=BYTES]
+//                                    a sub-evaluator placed behind the
+//                                    object, its address stored at OFFSET of
+//                                    the parent's object; the param and
+//                                    switch lines after it are the child's
 //   clip NAME frames=F [once]        a delta clip with keys 0 .. F (looping
 //                                    unless "once"); the lines below it:
 //     rotation DEST [AXIS AMPLITUDE PERIOD]   a rotation channel at float

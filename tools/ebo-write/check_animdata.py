@@ -7,7 +7,8 @@ import patches), switch table and init records with the plug-in imports;
 the node graph's body-evaluator count; every clip's record, channel maps and
 decoded keys against the curves the description asks for.
 
-usage: check_animdata.py ANIMDATA_WRITE DESCRIPTION.txt OUTDIR
+usage: check_animdata.py ANIMDATA_WRITE OUTDIR DESCRIPTION.txt [MORE.txt...]
+(the mutation and refusal checks run on the first)
 """
 import math
 import os
@@ -37,7 +38,7 @@ def parse(text):
     """The description: evaluator graphs (expanded by their counts), the node
     graph's count and the clips with their channels."""
     d = {'nodegraph': None, 'graphs': [], 'clips': []}
-    cur = None
+    cur = parent = None
     for line in text.splitlines():
         t = line.split()
         if not t or t[0].startswith('#'):
@@ -48,8 +49,14 @@ def parse(text):
         elif k == 'evaluator':
             opts = dict(x.split('=', 1) for x in t[3:])
             cur = {'name': unescape(t[1]), 'plugin': unescape(t[2]), 'count': int(opts.get('count', '1')),
-                   'instance': int(opts.get('instance', '0')), 'params': [], 'switches': []}
+                   'instance': int(opts.get('instance', '0')), 'params': [], 'switches': [], 'children': []}
             d['graphs'].append(cur)
+            parent = cur
+        elif k == 'child':
+            opts = dict(x.split('=', 1) for x in t[3:])
+            cur = {'name': unescape(t[1]), 'plugin': unescape(t[2]), 'at': int(opts.get('at', '65535')),
+                   'instance': int(opts.get('instance', '0')), 'params': [], 'switches': [], 'children': []}
+            parent['children'].append(cur)
         elif k == 'param':
             cur['params'].append((unescape(t[1]), unescape(t[2])))
         elif k == 'switch':
@@ -139,19 +146,32 @@ def check(desc, im):
 
     objects = [n for (n, ns) in im.exports if ns == 'GwglAnim::Object']
     body = sorted(n for n in objects if n.startswith('Eval'))
-    expect('body evaluator graphs', body, sorted('Eval%d\n' % i for i in range(desc['nodegraph'])))
-    node = im.export('AnimNodeCg', 'GwglAnim::Object')
-    expect('AnimNodeCg body evaluators', im.u32(node), desc['nodegraph'])
-    for g in desc['graphs']:
-        name, n = g['name'], len(g['params'])
-        info = im.export(name, 'GwglAnim::Object')
-        size = 24 + 20 * n + ((g['instance'] + 3) & ~3)
-        expect(name + ' template flags', im.u16(info), 3 if g['switches'] else 1)
+    if desc['nodegraph'] is None:
+        expect('AnimNodeCg', ('AnimNodeCg', 'GwglAnim::Object') in im.exports, False)
+    else:
+        expect('body evaluator graphs', body, sorted('Eval%d\n' % i for i in range(desc['nodegraph'])))
+        node = im.export('AnimNodeCg', 'GwglAnim::Object')
+        expect('AnimNodeCg body evaluators', im.u32(node), desc['nodegraph'])
+    def object_bytes(g):
+        return 24 + 20 * len(g['params']) + ((g['instance'] + 3) & ~3)
+
+    def instance_bytes(g):
+        return object_bytes(g) + sum(instance_bytes(c) for c in g['children'])
+
+    def template(g, name, info):
+        """Checks one template and its children's; returns where it ends."""
+        n = len(g['params'])
+        size = object_bytes(g)
+        expect(name + ' template flags', im.u16(info), 3)
+        expect(name + ' children', im.u16(info + 2), len(g['children']))
         block = im.u32(info + 4)
-        expect(name + ' template sizes', (im.u32(info + 12), im.u16(info + 16), im.u16(info + 18)), (size, size, size))
-        expect(name + ' string offsets', im.u16(info + 24), 2 * n)
-        expect(name + ' offset table', [im.u16(info + 32 + 2 * i) for i in range(2 * n)],
-               [24 + 20 * (i // 2) + 4 * (i % 2) for i in range(2 * n)])
+        expect(name + ' template sizes', (im.u32(info + 12), im.u16(info + 16), im.u16(info + 18)),
+               (instance_bytes(g), size, size))
+        offsets = [c['at'] for c in g['children']]
+        offsets += [0xFFFF] * (len(offsets) % 2)
+        expect(name + ' offset counts', [im.u16(info + 24 + 2 * i) for i in range(4)], [2 * n, 0, 0, len(offsets)])
+        expect(name + ' offset table', [im.u16(info + 32 + 2 * i) for i in range(2 * n + len(offsets))],
+               [24 + 20 * (i // 2) + 4 * (i % 2) for i in range(2 * n)] + offsets)
         # The block: loader word and template link cleared, the slot count
         # at 8, the accessor at 12 and the evaluate function at 16 patched by
         # imports, slots of 20 bytes from 24.
@@ -161,10 +181,10 @@ def check(desc, im):
                True)
         expect(name + ' evaluate import', im.patched(block + 16, 'ptr', g['plugin'] + '_Evaluate'), True)
         for i, (ptype, pname) in enumerate(g['params']):
-            s = block + 24 + 20 * i
-            expect('%s slot %d' % (name, i), (im.text(im.u32(s)), im.text(im.u32(s + 4))), (ptype, pname))
-            expect('%s slot %d words' % (name, i), struct.unpack_from('<III', im.img, s + 8), (0, 0, 0))
-        sw = info + 32 + 4 * n
+            at = block + 24 + 20 * i
+            expect('%s slot %d' % (name, i), (im.text(im.u32(at)), im.text(im.u32(at + 4))), (ptype, pname))
+            expect('%s slot %d words' % (name, i), struct.unpack_from('<III', im.img, at + 8), (0, 0, 0))
+        sw = info + 32 + 2 * (2 * n + len(offsets))
         expect(name + ' switch entries', im.u32(sw), len(g['switches']))
         for k, (atype, plugin, counts) in enumerate(g['switches']):
             e = sw + 4 + 8 * k
@@ -172,6 +192,13 @@ def check(desc, im):
             init = im.u32(e + 4)
             expect('%s switch %d plug-in' % (name, k), im.patched(init + 4, 'GwglAnim::EvalPlugin_0', plugin), True)
             expect('%s switch %d counts' % (name, k), list(struct.unpack_from('<4H', im.img, init + 8)), counts)
+        at = sw + 4 + 8 * len(g['switches'])
+        for k, c in enumerate(g['children']):
+            at = template(c, '%s child %d' % (name, k), at)
+        return at
+
+    for g in desc['graphs']:
+        template(g, g['name'], im.export(g['name'], 'GwglAnim::Object'))
     for c in desc['clips']:
         rec = im.export(c['name'], 'GwglAnim::Clip')
         expect(c['name'] + ' type', im.text(im.u32(rec)), 'GwglAnim::SkelDeltaAnimation_0')
@@ -210,8 +237,26 @@ def check(desc, im):
 
 
 def main():
-    tool, description, outdir = sys.argv[1:4]
+    tool, outdir = sys.argv[1:3]
+    descriptions = sys.argv[3:]
     os.makedirs(outdir, exist_ok=True)
+    for extra in descriptions[1:]:
+        path = os.path.join(outdir, 'extra.ebo')
+        subprocess.run([tool, extra, path], check=True)
+        errs = check(parse(open(extra).read()), Image(open(path, 'rb').read()))
+        for e in errs[:20]:
+            print('%s: %s' % (os.path.basename(extra), e.replace('\n', '\\n')))
+        if errs:
+            sys.exit(1)
+        # A child moved in the description must show.
+        wrong = parse(open(extra).read())
+        kids = [c for g in wrong['graphs'] for c in g['children']]
+        if kids:
+            kids[0]['at'] = kids[0]['at'] - 4 if kids[0]['at'] != 0xFFFF else 0
+            if not check(wrong, Image(open(path, 'rb').read())):
+                sys.exit('%s: a moved child went unnoticed' % os.path.basename(extra))
+        print('%s agrees with its description' % os.path.basename(extra))
+    description = descriptions[0]
     path = os.path.join(outdir, 'animdata.ebo')
     subprocess.run([tool, description, path], check=True)
     desc = parse(open(description).read())
@@ -252,6 +297,8 @@ def main():
         'a float outside a clip': 'float 4 0\n',
         'two node graphs': 'nodegraph 1\nnodegraph 2\n',
         'an unknown directive': 'skeleton 51\n',
+        'a child before an evaluator': 'child c P\n',
+        "a child's address past the parent": 'evaluator e P\nchild c Q at=21\n',
     }
     for what, text in refused.items():
         bad = os.path.join(outdir, 'refused.txt')
