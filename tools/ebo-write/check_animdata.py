@@ -16,22 +16,13 @@ import struct
 import subprocess
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'track-encode'))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, '..', 'track-encode'))
 import check_tracks  # noqa: E402  (the independent track decoder)
+from check_image import unescape  # noqa: E402  (texts of descriptions)
 
 import numpy as np  # noqa: E402
-
-
-def unescape(t):
-    out, i = [], 0
-    while i < len(t):
-        if t[i] == '\\' and i + 1 < len(t):
-            out.append({'s': ' ', 'n': '\n'}.get(t[i + 1], t[i + 1]))
-            i += 2
-        else:
-            out.append(t[i])
-            i += 1
-    return ''.join(out)
 
 
 def parse(text):
