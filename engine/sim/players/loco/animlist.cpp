@@ -62,6 +62,24 @@ struct EvaluatorDataCopy {
 EvaluatorDataCopy g_evaluatorData;
 constexpr std::size_t kEvaluatorDataAlignment = 128;
 
+// The skeleton images start-up loads beside the animation data, registered
+// with the loader as copies of their blocks (the loader turns an image into
+// live data in place).
+struct SkeletonImageCopy {
+  const char* name;
+  std::uint8_t* bytes = nullptr;
+  EboManager* loader = nullptr;
+};
+SkeletonImageCopy g_skeletonImages[] = {{kSkeletonBlocks[0]}, {kSkeletonBlocks[1]}};
+
+// A copy of a start-up block on the data images' alignment, or null.
+std::uint8_t* AlignedCopy(const void* block, std::size_t size) {
+  const std::size_t rounded = (size + kEvaluatorDataAlignment - 1) & ~(kEvaluatorDataAlignment - 1);
+  auto* copy = static_cast<std::uint8_t*>(std::aligned_alloc(kEvaluatorDataAlignment, rounded));
+  if (copy) std::memcpy(copy, block, size);
+  return copy;
+}
+
 void LogMissingNames() {
   if (g_missing.empty()) return;
   std::string list;
@@ -142,6 +160,7 @@ void UnloadBank() {
 void ANIM_stopRuntime() {
   UnloadBank();
   ANIM_unloadEvaluatorData();
+  ANIM_unregisterSkeletonImages();
   MOVERT::SequenceInstancePool::Destroy();
 }
 
@@ -295,10 +314,8 @@ bool ANIM_loadEvaluatorData() {
     PRINT_printf(PRINT_GENERAL, "Animation data %s: %zu bytes, too large\n", kAnimDataBlock, size);
     return false;
   }
-  const std::size_t rounded = (size + kEvaluatorDataAlignment - 1) & ~(kEvaluatorDataAlignment - 1);
-  auto* copy = static_cast<std::uint8_t*>(std::aligned_alloc(kEvaluatorDataAlignment, rounded));
+  std::uint8_t* copy = AlignedCopy(block, size);
   if (!copy) return false;
-  std::memcpy(copy, block, size);
   const std::int32_t code = graph->LoadData(*loader, copy, static_cast<std::uint32_t>(size));
   if (code < 1) {
     PRINT_printf(PRINT_GENERAL, "Animation data %s is no animation data image (%d); the graph's own evaluators sample\n",
@@ -327,6 +344,45 @@ void ANIM_unloadEvaluatorData() {
   g_evaluatorData = {};
 }
 
+void ANIM_registerSkeletonImages() {
+  EboManager* loader = GwglAnim::GetLoader();
+  if (!loader) return;
+  for (SkeletonImageCopy& image : g_skeletonImages) {
+    if (image.bytes && image.loader == loader && loader->IsRegistered(image.bytes)) continue;
+    const void* block = nullptr;
+    std::size_t size = 0;
+    if (!STARTUP_getDataBlock(image.name, &block, &size) || !block || size == 0 || size > 0xFFFFFFFFu) continue;
+    std::uint8_t* copy = AlignedCopy(block, size);
+    if (!copy) continue;
+    const std::int32_t code = loader->Register(copy, size);
+    if (code < 1) {
+      PRINT_printf(PRINT_GENERAL, "Animation data %s is no data image (%d); left out\n", image.name, code);
+      std::free(copy);
+      continue;
+    }
+    image.bytes = copy;
+    image.loader = loader;
+  }
+}
+
+void ANIM_unregisterSkeletonImages() {
+  EboManager* loader = GwglAnim::GetLoader();
+  for (SkeletonImageCopy& image : g_skeletonImages) {
+    if (!image.bytes) continue;
+    // A loader made since never had the copy.
+    if (loader && image.loader == loader && loader->IsRegistered(image.bytes)) loader->Unregister(image.bytes);
+    std::free(image.bytes);
+    image.bytes = nullptr;
+    image.loader = nullptr;
+  }
+}
+
+const void* ANIM_skeletonImage(const char* name) {
+  for (const SkeletonImageCopy& image : g_skeletonImages)
+    if (name && std::strcmp(image.name, name) == 0) return image.bytes;
+  return nullptr;
+}
+
 const std::int32_t* ANIM_firstRig() { return g_rig; }
 
 void ANIM_setHeadlessBank(const void* data, std::size_t size) {
@@ -346,6 +402,7 @@ void ANIM_setup(const std::int32_t* rigs, std::int32_t rigCount, const char* ani
   // The clips the bank's sequences name come from the animation data, so it
   // is there before the bank.
   ANIM_loadEvaluatorData();
+  ANIM_registerSkeletonImages();
   if (MOVERT::SequenceInstancePool::Exists() && MOVERT::SequenceInstancePool::InUse() == 0)
     MOVERT::SequenceInstancePool::Destroy();
   // Data names use backslashes; the data files are looked up with slashes,

@@ -52,6 +52,14 @@ bool ANIM_loadEvaluatorData();
 // Takes the data back from the graph and the loader and frees the copy.
 void ANIM_unloadEvaluatorData();
 inline constexpr const char* kAnimDataBlock = "ai.ebo";
+// The skeleton images start-up loads whole ("skl.ebo", "skin_skl.ebo"):
+// copies of the blocks registered with the data-object system's loader,
+// once per loader; a block that is no data image is logged and left out.
+inline constexpr const char* kSkeletonBlocks[2] = {"skl.ebo", "skin_skl.ebo"};
+void ANIM_registerSkeletonImages();
+void ANIM_unregisterSkeletonImages();
+// The registered copy of a skeleton image, or null.
+const void* ANIM_skeletonImage(const char* name);
 // The match bank image of a set-up that runs without the file system (the
 // headless match driver and benchmark): each later ANIM_setup without the
 // file system loads a copy of it. Null (or size 0) forgets it.

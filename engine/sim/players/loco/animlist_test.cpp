@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 
 #include "engine/data/ebo/ebodefs.h"
@@ -27,6 +28,7 @@
 #include "engine/sim/players/loco/typereg.h"
 #include "platform/base/threads.h"
 #include "tools/archive/archivewriter.h"
+#include "tools/ebo-write/ebowriter.h"
 
 namespace {
 
@@ -294,10 +296,17 @@ TEST(AnimList, TheStructureSetUpAddsTheConfiguredRules) {
 // and its default clips stand in for the clips the data lacks; a block that
 // is no data image, or none at all, leaves the graph's own evaluators.
 std::vector<std::uint8_t> g_dataBlock;
+std::map<std::string, std::vector<std::uint8_t>> g_skeletonBlocks;
 bool DataBlock(const char* name, const void** data, std::size_t* size) {
-  if (std::strcmp(name, kAnimDataBlock) != 0 || g_dataBlock.empty()) return false;
-  *data = g_dataBlock.data();
-  *size = g_dataBlock.size();
+  const std::vector<std::uint8_t>* b = &g_dataBlock;
+  if (std::strcmp(name, kAnimDataBlock) != 0) {
+    auto it = g_skeletonBlocks.find(name);
+    if (it == g_skeletonBlocks.end()) return false;
+    b = &it->second;
+  }
+  if (b->empty()) return false;
+  *data = b->data();
+  *size = b->size();
   return true;
 }
 
@@ -356,6 +365,35 @@ TEST(AnimList, TheMatchSetUpGivesTheGraphTheStartUpAnimationData) {
   EXPECT_EQ(AnimGraph::FindClip("NO_SUCH_CLIP", false).clip, nullptr);
   STARTUP_connectDataBlocks(nullptr);
   g_dataBlock.clear();
+}
+
+// The skeleton images start-up loaded are registered with the loader as
+// copies (start-up's blocks stay in file form); one that is no data image
+// is left out; stopping the runtime takes them back.
+TEST(AnimList, TheMatchSetUpRegistersTheSkeletonImages) {
+  ebowrite::Output image;
+  std::string error;
+  ASSERT_TRUE(ebowrite::Build("type GwglAnim::Bytes_0\nblock\nentry 0\nrecord i32=7 i32=8\n", &image, &error)) << error;
+  const std::string placeholder = "OB2 sample placeholder: skin_skl.ebo\n";
+  g_skeletonBlocks = {{"skl.ebo", image.image},
+                      {"skin_skl.ebo", std::vector<std::uint8_t>(placeholder.begin(), placeholder.end())}};
+  STARTUP_connectDataBlocks(DataBlock);
+  ANIM_stopRuntime();
+  ANIM_setup(nullptr, 0, "");
+  const void* skl = ANIM_skeletonImage("skl.ebo");
+  ASSERT_NE(skl, nullptr);
+  EXPECT_NE(skl, g_skeletonBlocks["skl.ebo"].data()) << "a copy is registered";
+  EXPECT_TRUE(GwglAnim::GetLoader()->IsRegistered(skl));
+  EXPECT_EQ(std::memcmp(g_skeletonBlocks["skl.ebo"].data(), image.image.data(), image.image.size()), 0)
+      << "start-up's block stays in file form";
+  EXPECT_EQ(ANIM_skeletonImage("skin_skl.ebo"), nullptr) << "no data image";
+  ANIM_setup(nullptr, 0, "");
+  EXPECT_EQ(ANIM_skeletonImage("skl.ebo"), skl) << "registered once per loader";
+  ANIM_stopRuntime();
+  EXPECT_EQ(ANIM_skeletonImage("skl.ebo"), nullptr);
+  EXPECT_FALSE(GwglAnim::GetLoader()->IsRegistered(skl));
+  STARTUP_connectDataBlocks(nullptr);
+  g_skeletonBlocks.clear();
 }
 
 // --- the type registry ------------------------------------------------------------
