@@ -291,6 +291,7 @@ def main():
         'a child before an evaluator': 'child c P\n',
         "a child's address past the parent": 'evaluator e P\nchild c Q at=21\n',
     }
+    refused['a 65th child'] = 'evaluator e P\n' + 'child c P\n' * 65
     for what, text in refused.items():
         bad = os.path.join(outdir, 'refused.txt')
         open(bad, 'w').write(text)
@@ -301,7 +302,8 @@ def main():
         if r.returncode != 1 or 'line ' not in r.stderr or os.path.exists(out):
             sys.exit('%s: not refused (%d, %r)' % (what, r.returncode, r.stderr))
     # The limits themselves are taken.
-    for text in ('evaluator e%d P count=1000\n', 'evaluator e P instance=65508\n'):
+    for text in ('evaluator e%d P count=1000\n', 'evaluator e P instance=65508\n',
+                 'evaluator e P\n' + 'child c P\n' * 64):
         open(bad, 'w').write(text)
         subprocess.run([tool, bad, out], check=True)
     print('%s: %d evaluator graphs, %d clips, %d bytes agree with the description' %
