@@ -24,6 +24,9 @@
 #include "engine/platform/shell/displaymodes.h"
 #include "engine/platform/shell/shell.h"
 #include "engine/platform/xml/config.h"
+#include "engine/sim/game/subsystems.h"
+#include "engine/sim/players/anim/graph.h"
+#include "engine/sim/players/loco/animlist.h"
 #include "platform/cmdline/cmdline.h"
 #include "platform/paths/paths.h"
 
@@ -166,7 +169,11 @@ TEST(StartUp, SampleDataReachesTheHandOver) {
       if (d.buffer && aligned)
         f += Expect(reinterpret_cast<std::uintptr_t>(d.buffer) % 128 == 0, std::string(d.logicalName) + " not aligned");
       const bool setPlays = !std::strncmp(d.logicalName, "setplays_", 9);
-      if (d.buffer && !setPlays)
+      // The animation data is an image of its own (magic "EBO\0").
+      const bool animData = !std::strcmp(d.logicalName, kAnimDataBlock);
+      if (d.buffer && animData)
+        f += Expect(d.size > 0x48 && std::memcmp(d.buffer, "EBO", 4) == 0, "ai.ebo is no data image");
+      if (d.buffer && !setPlays && !animData)
         f += Expect(std::memcmp(d.buffer, "OB2 sample placeholder", 22) == 0,
                     std::string(d.logicalName) + " holds other bytes");
       // The set-play catalogue is built from its routines: an index whose
@@ -179,6 +186,14 @@ TEST(StartUp, SampleDataReachesTheHandOver) {
         f += Expect(d.size > 16 && std::memcmp(d.buffer, "BIGF", 4) == 0, "the set-play archive is no archive");
     }
     f += Expect(g_mainMotionArchive != 0, "motion archive not open");
+    // A match's set-up gives the animation graph start-up's ai.ebo: the
+    // graph's evaluators are built from its evaluator graphs.
+    ANIM_setup(nullptr, 0, "");
+    const AnimGraph* graph = AnimGraph::Instance();
+    f += Expect(graph && graph->EvaluatorsFromData() && graph->MissingEvaluatorObjects() == 0,
+                "the match set-up did not build the graph's evaluators from ai.ebo");
+    f += Expect(ANIM_isBankLoaded(), "the match set-up did not load the bank");
+    ANIM_stopRuntime();
     // The match bank is the configured member of that archive: it resolves
     // and reads through the data-file layer once the archive is open.
     const char* bankPath = GWLAB::Config::Instance().GetGlobal()->Find("motion.big|animlist.bin");

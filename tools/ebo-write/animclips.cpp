@@ -141,10 +141,20 @@ void AnimDataWriter::Import(const std::string& nameAndNs, const std::string& lab
   imports_.push_back({nameAndNs, {label}});
 }
 
-void AnimDataWriter::AddEvaluatorGraph(const EvaluatorGraph& g) {
-  const std::string id = "g" + std::to_string(next_++);
+std::uint32_t AnimDataWriter::ObjectBytes(const EvaluatorGraph& g) {
+  return kEvaluatorHeaderBytes + kSlotBytes * static_cast<std::uint32_t>(g.params.size()) +
+         ((g.instanceBytes + 3) & ~3u);
+}
+
+std::uint32_t AnimDataWriter::InstanceBytes(const EvaluatorGraph& g) {
+  std::uint32_t total = ObjectBytes(g);
+  for (const EvaluatorGraph& c : g.children) total += InstanceBytes(c);
+  return total;
+}
+
+std::string AnimDataWriter::TemplateFields(const EvaluatorGraph& g, const std::string& id) {
   const auto n = static_cast<std::uint32_t>(g.params.size());
-  const std::uint32_t size = kEvaluatorHeaderBytes + kSlotBytes * n + ((g.instanceBytes + 3) & ~3u);
+  const std::uint32_t size = ObjectBytes(g);
   std::ostringstream d;
   d << "entry " << kEvaluatorData << "\nrecord @" << id << "_d i32=0 ptr=0 i32=" << n << " @" << id
     << "_gp i32=0 @" << id << "_ev i32=0 i32=0";
@@ -154,20 +164,29 @@ void AnimDataWriter::AddEvaluatorGraph(const EvaluatorGraph& g) {
   entries_.push_back(d.str());
   Import("ptr GwglAnim::Evaluator::GetExternalVariable", id + "_gp");
   Import("ptr " + Text(g.pluginType + "_Evaluate"), id + "_ev");
-  // The template: the block present, a switch table when there are
-  // entries; the slots' type and name fields are its String fields (an
-  // even count, so the switch table follows the offset tables at once).
+  // The template: the block present and a switch table, empty or not (the
+  // records' rule always holds its count, and a child's template follows
+  // its parent's switch table); the slots' type and name fields are its
+  // String fields, then one offset per child where its address is stored
+  // (65535: nowhere), padded to an even count so that the switch table
+  // follows the offset tables at once. The instance size covers the
+  // children, placed one after the other behind the object.
+  std::vector<std::uint16_t> childOffsets;
+  for (const EvaluatorGraph& c : g.children) childOffsets.push_back(c.storedAt);
+  if (childOffsets.size() % 2) childOffsets.push_back(0xFFFF);
   std::ostringstream t;
-  t << "entry " << kObjectInfo << "\nrecord @" << id << " i16=" << (g.switches.empty() ? 1 : 3) << " i16=0 ptr=@" << id
-    << "_d i32=0 i32=" << size << " i16=" << size << " i16=" << size << " i16=0 i16=0 i16=" << 2 * n
-    << " i16=0 i16=0 i16=0";
+  t << " i16=3 i16=" << g.children.size() << " ptr=@" << id << "_d i32=0 i32=" << InstanceBytes(g) << " i16=" << size
+    << " i16=" << size << " i16=0 i16=0 i16=" << 2 * n << " i16=0 i16=0 i16=" << childOffsets.size();
   for (std::uint32_t i = 0; i < n; ++i)
     t << " i16=" << kEvaluatorHeaderBytes + kSlotBytes * i << " i16=" << kEvaluatorHeaderBytes + kSlotBytes * i + 4;
+  for (std::uint16_t o : childOffsets) t << " i16=" << o;
   t << " i32=" << g.switches.size();
   for (std::size_t k = 0; k < g.switches.size(); ++k)
     t << " str=" << Text(g.switches[k].animationType) << " ptr=@" << id << "_i" << k;
-  t << "\n";
-  entries_.push_back(t.str());
+  for (std::size_t k = 0; k < g.children.size(); ++k) {
+    const std::string child = id + "c" + std::to_string(k);
+    t << " @" << child << TemplateFields(g.children[k], child);
+  }
   for (std::size_t k = 0; k < g.switches.size(); ++k) {
     const auto& c = g.switches[k].counts;
     std::ostringstream r;
@@ -176,6 +195,13 @@ void AnimDataWriter::AddEvaluatorGraph(const EvaluatorGraph& g) {
     entries_.push_back(r.str());
     Import("GwglAnim::EvalPlugin_0 " + Text(g.switches[k].pluginType), id + "_ip" + std::to_string(k));
   }
+  return t.str();
+}
+
+void AnimDataWriter::AddEvaluatorGraph(const EvaluatorGraph& g) {
+  const std::string id = "g" + std::to_string(next_++);
+  const std::string fields = TemplateFields(g, id);
+  entries_.push_back("entry " + std::to_string(kObjectInfo) + "\nrecord @" + id + fields + "\n");
   exports_.push_back("export " + Text(g.name) + " GwglAnim::Object @" + id + "\n");
 }
 

@@ -42,6 +42,10 @@ struct EvaluatorGraph {
   };
   std::vector<Switch> switches;
   std::uint32_t instanceBytes = 0;
+  // Sub-evaluators (a blend's), instantiated behind the object; each one's
+  // address is stored at its storedAt offset of the parent (65535: nowhere).
+  std::vector<EvaluatorGraph> children;
+  std::uint16_t storedAt = 0xFFFF;
 };
 
 class AnimDataWriter {
@@ -69,6 +73,11 @@ class AnimDataWriter {
   // Imports by (name, namespace): the patch words of each.
   std::vector<std::pair<std::string, std::vector<std::string>>> imports_;
   void Import(const std::string& nameAndNs, const std::string& label);
+  // The template's fields (its children's inline), its block's and init
+  // records' entries and imports pushed on the way.
+  std::string TemplateFields(const EvaluatorGraph& g, const std::string& id);
+  static std::uint32_t ObjectBytes(const EvaluatorGraph& g);
+  static std::uint32_t InstanceBytes(const EvaluatorGraph& g);
   int next_ = 0;
 };
 

@@ -182,9 +182,7 @@ bool ParseDesc(const std::string& text, Desc* d, std::string* error) {
 
 uint32_t Align4(uint32_t v) { return (v + 3) & ~3u; }
 
-}  // namespace
-
-bool Build(const std::string& description, Output* out, std::string* error) {
+bool BuildImage(const std::string& description, Output* out, std::string* error) {
   Desc d;
   try {
     if (!ParseDesc(description, &d, error)) return false;
@@ -353,6 +351,19 @@ bool Build(const std::string& description, Output* out, std::string* error) {
   Put(img, 0x08, img.size(), 4, false);
   out->image = std::move(img);
   return true;
+}
+
+}  // namespace
+
+// A field the layout cannot hold (padding past 64 KiB) is a refused
+// description, not an abort.
+bool Build(const std::string& description, Output* out, std::string* error) {
+  try {
+    return BuildImage(description, out, error);
+  } catch (const std::exception& e) {
+    *error = std::string("a field out of range: ") + e.what();
+    return false;
+  }
 }
 
 }  // namespace ebowrite

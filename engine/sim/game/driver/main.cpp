@@ -49,6 +49,7 @@
 #include "engine/sim/players/onpitch/onpitch.h"
 #include "engine/sim/players/onpitch/player.h"
 #include "engine/sim/players/anim/bank.h"
+#include "engine/sim/players/anim/graph.h"
 #include "engine/sim/players/loco/animlist.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
 
@@ -79,13 +80,14 @@ bool ReadBank(const char* path, std::vector<char>* bytes) {
   return f.good() || f.eof();
 }
 
-// The sample set-play catalogue, given to the engine as start-up's data
-// blocks.
-std::vector<char> g_setPlayIndex, g_setPlayArchive;
+// The sample set-play catalogue and animation data, given to the engine as
+// start-up's data blocks.
+std::vector<char> g_setPlayIndex, g_setPlayArchive, g_animData;
 
-bool SetPlayBlocks(const char* name, const void** data, std::size_t* size) {
+bool SampleBlocks(const char* name, const void** data, std::size_t* size) {
   const std::vector<char>* b = !std::strcmp(name, "setplays_index") ? &g_setPlayIndex
                                : !std::strcmp(name, "setplays_big") ? &g_setPlayArchive
+                               : !std::strcmp(name, kAnimDataBlock) ? &g_animData
                                                                      : nullptr;
   if (!b || b->empty()) return false;
   *data = b->data();
@@ -170,7 +172,9 @@ int main(int argc, char** argv) {
 
   if (!ReadBank(OB2_SAMPLE_SETPLAYS_INDEX, &g_setPlayIndex) || !ReadBank(OB2_SAMPLE_SETPLAYS_ARCHIVE, &g_setPlayArchive))
     std::fprintf(stderr, "ob2_matchdriver: cannot read the set-play catalogue\n");
-  STARTUP_connectDataBlocks(SetPlayBlocks);
+  if (!ReadBank(OB2_SAMPLE_ANIMDATA, &g_animData) || g_animData.empty())
+    std::fprintf(stderr, "ob2_matchdriver: cannot read the animation data %s\n", OB2_SAMPLE_ANIMDATA);
+  STARTUP_connectDataBlocks(SampleBlocks);
 
   for (std::int32_t id : {80, 81, 84, 135}) EVENTBUS_register(id, kEventPayloadBytes[id], TallyEvent);
 
@@ -255,6 +259,10 @@ int main(int argc, char** argv) {
   // What the match called and found not built, apart from the hash stream.
   for (const char* name : SIM_notBuiltNames()) std::fprintf(stderr, "SIM: %s: not yet built\n", name);
   for (const char* name : ANIM_missingNames()) std::fprintf(stderr, "BANK: %s: missing\n", name);
+  if (const AnimGraph* graph = AnimGraph::Instance())
+    std::fprintf(stderr, "ANIM: evaluators from data %s, body evaluators %d, data samples %llu\n",
+                 graph->EvaluatorsFromData() ? "yes" : "no", graph->BodyEvaluatorsAvailable(),
+                 static_cast<unsigned long long>(graph->DataEvaluatorRuns()));
   std::fprintf(stderr,
                "PLAY: shots %d-%d on target %d-%d saves %d-%d (keeper save events %d) kicks %d (lofted %d passes %d "
                "shots %d) volleys %d headers %d traps high %d low %d\n",

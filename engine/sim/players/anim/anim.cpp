@@ -53,8 +53,10 @@ bool Evaluator::RebindInput(const Input* last, const Input* next, Evaluator* nod
   node->evaluate = handler->operations->evaluate;
   handler->operations->bind(handler, node);
   node->flags |= kEvaluating | kBound;
+  if (node->stateChanged) node->stateChanged(node);
   node->evaluate(node);
   node->flags &= ~static_cast<std::uint32_t>(kEvaluating);
+  if (node->stateChanged) node->stateChanged(node);
   return true;
 }
 

@@ -83,6 +83,9 @@ struct Evaluator {
   void (*evaluate)(Evaluator* node) = nullptr;
   std::uint32_t flags = 0;
   const Input* lastInput = nullptr;  // recorded by the evaluate functions
+  // Told when a switch changes the evaluate function or the flags (the
+  // object's block shows them to the data).
+  void (*stateChanged)(Evaluator* node) = nullptr;
 
   // The index-th record of a reference table.
   static EboExternalVariable* GetExternalVariable(EboReferenceTable* table, std::uint32_t index);

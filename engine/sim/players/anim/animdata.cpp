@@ -28,7 +28,8 @@ const char* const kAnimationDataRules =
     // Evaluator graphs: the evaluator block a template copies (the slot
     // accessor and evaluate function are words an import patches with the
     // links of their published names),
-    // the template with its offset tables and plug-in switch table, the
+    // the template with its offset tables, plug-in switch table and its
+    // children's templates behind it (a blend's sub-evaluators), the
     // switch entries' init records (the plug-in descriptor, an import, and
     // its counts), and the node graph's object.
     "GwglAnim::EvaluatorData_0 { i32 loaderWord; ptr objectInfo; i32 numParams; i32 getParamSlot; i32 evaluateFn;"
@@ -37,7 +38,8 @@ const char* const kAnimationDataRules =
     "GwglAnim::ObjectInfo_0 { i16 infoFlags; i16 numChildren; ptr defaultData; i32 spare; i32 instanceSize;"
     " i16 objectSize; i16 copySize; i16 fillSize; i16 fillCount; i16 numStrings; i16 numSelf; i16 numOther;"
     " i16 numChildOffsets; i16 strings[numStrings]; i16 selfs[numSelf]; i16 others[numOther];"
-    " i16 childOffsets[numChildOffsets]; i32 numSwitches; GwglAnim::EvalSwitchEntry_0 switches[numSwitches]; }\n"
+    " i16 childOffsets[numChildOffsets]; i32 numSwitches; GwglAnim::EvalSwitchEntry_0 switches[numSwitches];"
+    " GwglAnim::ObjectInfo_0 children[numChildren]; }\n"
     "GwglAnim::EvalInitData_0 { i32 spare; i32 plugin; i16 c0; i16 c1; i16 c2; i16 c3; }\n"
     "GwglAnim::AnimNodeCg_0 { i32 bodyEvaluators; }\n";
 

@@ -88,6 +88,8 @@ struct AnimGraph::Layers {
   std::int32_t transformMode = 1;  // concatenated down the hierarchy
   std::int32_t evaluatorData[3] = {0, 0, 0};
   std::uint32_t missing = 0;
+  // Samples taken by evaluators the data built.
+  std::uint64_t dataRuns = 0;
 };
 
 namespace {
@@ -134,6 +136,7 @@ bool AnimGraph::SampleBodySlot(std::int16_t slot, const AnimClip* clip, float ti
   layers_->mirror = mirror ? 1 : 0;
   layers_->pose.floats = poseFloats_;
   s.evaluator->Run();
+  if (s.evaluator != s.builtIn.get()) ++layers_->dataRuns;
   return true;
 }
 
@@ -147,8 +150,11 @@ bool AnimGraph::SampleWithLayers(void* context, int layer, const AnimClip* clip,
   GwglAnim::EvaluatorObject* e = l->evaluators[layer];
   if (!e) return false;
   e->Run();
+  if (e != l->builtIn[layer].get()) ++l->dataRuns;
   return true;
 }
+
+std::uint64_t AnimGraph::DataEvaluatorRuns() const { return layers_ ? layers_->dataRuns : 0; }
 
 // --- graph --------------------------------------------------------------------
 
@@ -354,7 +360,7 @@ std::int32_t AnimGraph::BuildDataEvaluators(const GwglAnim::Image& img) {
   for (const auto& [name, layer] : secondary) l.secondary[layer] = make(name);
   l.toMatrices = make("ToMatricesNode");
   l.freeSlots.clear();
-  char name[16];
+  char name[24];  // "Eval" and any int with the line feed
   for (int i = 0; i < kBodyEvaluators; ++i) {
     std::snprintf(name, sizeof name, "Eval%d\n", i);
     l.bodySlots[static_cast<std::size_t>(i)].fromData = make(name);
@@ -427,6 +433,12 @@ void AnimGraph::UnloadData(EboManager& manager) {
   if (layers_ && layers_->pose.map == &layers_->poseMap) SetPoseMap(nullptr);
   for (auto& [image, size] : images_) manager.Unregister(image);
   images_.clear();
+}
+
+bool AnimGraph::HoldsImage(const std::uint8_t* image) const {
+  for (const auto& held : images_)
+    if (held.first == image) return true;
+  return false;
 }
 
 void AnimGraph::SetPoseMap(const GwglAnim::DofMap* map) {

@@ -182,6 +182,8 @@ class AnimGraph {
   // caller's until UnloadData. Answers the manager's code.
   std::int32_t LoadData(EboManager& manager, std::uint8_t* image, std::uint32_t size);
   void UnloadData(EboManager& manager);
+  // Whether a loaded data image begins at image.
+  bool HoldsImage(const std::uint8_t* image) const;
   // The clip (falling back to "AAAAAA", or "AAAAAA.root" for a name with
   // ".root") and, when asked, its root clip name + ".root".
   static ClipKey FindClip(std::string_view name, bool withRoot);
@@ -225,6 +227,8 @@ class AnimGraph {
   // The engine set-up's first rig: the three handles of the evaluator data.
   void RegisterEvaluatorData(const std::int32_t handles[3]);
   std::int32_t EvaluatorData(int i) const;
+  // How many samples the evaluators built from the data have taken.
+  std::uint64_t DataEvaluatorRuns() const;
   // The graph's pose turned into global matrices by "ToMatricesNode" (51
   // matrices), or null without it.
   const float (*PoseMatrices())[16];

@@ -816,6 +816,8 @@ EvaluatorObject::EvaluatorObject(const EvalPlugin* p, std::vector<std::pair<std:
     Slot(i)->mType = EboSymbol(p->params[2 * i]).Retain();
     Slot(i)->mName = EboSymbol(p->params[2 * i + 1]).Retain();
   }
+  firstEvaluateWord_ = t->reserved2[0];
+  stateChanged = &EvaluatorObject::PublishState;
 }
 
 EvaluatorObject::EvaluatorObject(const EvalPlugin* p, std::vector<std::pair<EboSymbol, const EvalPlugin*>> entries,
@@ -823,9 +825,31 @@ EvaluatorObject::EvaluatorObject(const EvalPlugin* p, std::vector<std::pair<EboS
     : plugin(p), block_(block), fromData_(true), taken_(std::move(taken)) {
   BuildSwitches(std::move(entries));
   evaluate = p->ops.evaluate;
+  firstEvaluateWord_ = Table()->reserved2[0];
+  stateChanged = &EvaluatorObject::PublishState;
+}
+
+void EvaluatorObject::PublishState(Evaluator* node) {
+  auto* e = static_cast<EvaluatorObject*>(node);
+  EboReferenceTable* t = e->Table();
+  t->reserved2[1] = e->flags & (kEvaluating | kBound);
+  // The switch entry whose plug-in now evaluates: its operations are the
+  // plug-in's, so its evaluate entry is the one the plug-in publishes.
+  void* entry = nullptr;
+  for (SwitchEntry& s : e->switches)
+    if (s.handler.operations->evaluate == e->evaluate)
+      entry = const_cast<void (**)(Evaluator*)>(&s.handler.operations->evaluate);
+  if (!entry || EboLinkGet(t->reserved2[0]) == entry) return;
+  if (e->switchLink_) EboLinkRelease(e->switchLink_);
+  e->switchLink_ = EboLinkAdd(entry);
+  t->reserved2[0] = e->switchLink_;
 }
 
 EvaluatorObject::~EvaluatorObject() {
+  if (switchLink_) {
+    EboLinkRelease(switchLink_);
+    Table()->reserved2[0] = firstEvaluateWord_;
+  }
   // Each slot leaves its source's listeners and gives its value back.
   for (std::uint32_t i = 0; i < NumSlots(); ++i) EboInstanceTree::UnbindRecord(Slot(i));
   if (fromData_) {

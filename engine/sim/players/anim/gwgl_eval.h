@@ -164,6 +164,12 @@ struct EvaluatorObject : Evaluator {
 
  private:
   void BuildSwitches(std::vector<std::pair<EboSymbol, const EvalPlugin*>> entries);
+  // The block's evaluate word (16) and flags word (20) follow a switch: the
+  // word names the running plug-in's evaluate entry through a link of our
+  // own (the block's first word is put back before the block goes).
+  static void PublishState(Evaluator* node);
+  std::uint32_t firstEvaluateWord_ = 0;
+  std::uint32_t switchLink_ = 0;
   std::uint8_t* block_ = nullptr;
   bool fromData_ = false;
   InstantiatedRefs taken_;

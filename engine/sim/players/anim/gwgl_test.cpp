@@ -167,7 +167,9 @@ TEST(GwglIk, TwoBoneReachesTheTarget) {
       EXPECT_LT((p - c.target).norm(), 1e-3f) << c.target.transpose() << " pole " << pole;
     } else {
       for (int b = 0; b < 4; ++b) EXPECT_TRUE(std::isfinite(chain.Rot(b)[3]));
-      if (c.target.norm() > l1 + l2) EXPECT_NEAR(p.norm(), l1 + l2, 1e-3f) << "fully stretched";
+      if (c.target.norm() > l1 + l2) {
+        EXPECT_NEAR(p.norm(), l1 + l2, 1e-3f) << "fully stretched";
+      }
     }
   }
   EXPECT_GE(twisted, 3) << "the pole turns the chain about the target line";

@@ -63,6 +63,11 @@ TEST(Plugins, ASkeletalDeltaEvaluatorSwitchesToTheRawPlugin) {
   SetValue(e.get(), kSdAnimation, &clip.ref);
   e->Run();
   EXPECT_EQ(e->evaluate, FindPlugin("GwglAnim::RawAnimEval_0")->ops.evaluate) << "the raw plug-in took over";
+  // The block shows it: the evaluate word names the raw plug-in's entry,
+  // the flags say initialised and no longer switching.
+  const EboReferenceTable* table = e->Table();
+  EXPECT_EQ(EboLinkGet(table->reserved2[0]), &FindPlugin("GwglAnim::RawAnimEval_0")->ops.evaluate);
+  EXPECT_EQ(table->reserved2[1], 2u);
   // Half way between samples 1 and 2, in the same call.
   EXPECT_NEAR(floats[0], 0.5f * (std::sin(0.1f) + std::sin(0.2f)), 1e-6f);
   EXPECT_FLOAT_EQ(floats[4], 1.5f);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/data/ebo/ebodefs.h"
+#include "engine/data/ebo/ebolinks.h"
 #include "engine/sim/players/anim/animdata.h"
 #include "engine/sim/players/anim/bank.h"
 #include "engine/sim/players/anim/canned.h"
@@ -19,6 +20,7 @@
 #include "engine/sim/players/anim/posestate.h"
 #include "tools/animbank-build/animbank.h"
 #include "tools/ebo-write/animclips.h"
+#include "tools/ebo-write/animdesc.h"
 #include "tools/track-encode/trackenc.h"
 
 namespace {
@@ -548,6 +550,98 @@ TEST(Evaluators, PluginsArePublishedByName) {
   EXPECT_EQ(GwglAnim::Plugins().size(), 14u);
   EXPECT_EQ(GwglAnim::Plugins()[10], &replacement);
   GwglAnim::RegisterPlugin(old);
+}
+
+// A blend's sub-evaluators written as child templates: the loader fixes
+// up the children's fields through the template rule, the blend's
+// instantiation places them behind its object (the first one's address
+// stored where the description asks), and each child's template makes its
+// own evaluator with its switch table.
+TEST(AnimData, ChildTemplatesOfTheWriterInstantiateBehindTheirParent) {
+  const char* description = R"(
+evaluator blend GwglAnim::BlendAnimsEval_0 instance=8
+  param unsigned\sshort numAnims
+  param GwglAnim::EvaluatorArray_0 blendAnims
+  param float blendWeights
+  param GwglAnim::Pose_0 pose
+  param GwglAnim::DofMask_0 boneMask
+  child first GwglAnim::RawAnimEval_0 at=124
+  param float time
+  param GwglAnim::Pose_0 pose
+  param GwglAnim::Animation_0 animation
+  param bool mirror
+  param GwglAnim::DofMask_0 boneMask
+  switch GwglAnim::RawAnimation_0 GwglAnim::RawAnimEval_0 0 0 0 4
+  child second GwglAnim::SkelDeltaAnimEval_0 instance=12
+  param float time
+  param GwglAnim::Pose_0 pose
+  param GwglAnim::Animation_0 animation
+  param bool mirror
+  param GwglAnim::DofMask_0 boneMask
+  switch GwglAnim::SkelDeltaAnimation_0 GwglAnim::SkelDeltaAnimEval_0 0 26 3 0
+)";
+  ebowrite::AnimDataWriter w;
+  std::string error;
+  ASSERT_TRUE(ebowrite::ParseAnimationData(description, &w, &error)) << error;
+  ebowrite::Output out;
+  ASSERT_TRUE(ebowrite::BuildAnimationData(w, &out, &error)) << error;
+  const auto size = static_cast<std::uint32_t>(out.image.size());
+  auto* image = static_cast<std::uint8_t*>(std::aligned_alloc(128, (size + 127) & ~127u));
+  std::memcpy(image, out.image.data(), size);
+  EboManager manager;
+  manager.AddBuiltInRules();
+  GwglAnim::AddAnimationDataRules(manager);
+  GwglAnim::PublishPlugins(manager);
+  ASSERT_EQ(manager.Register(image, size), 1);
+  const GwglAnim::Image img{image, size};
+  const std::uint8_t* at = GwglAnim::FindExport(image, size, GwglAnim::kObjectNamespace, "blend");
+  ASSERT_NE(at, nullptr);
+  const GwglAnim::ObjectInfo info{img.At(at)};
+  std::uint32_t total = 0;
+  ASSERT_EQ(GwglAnim::InstanceSize(info, &total), 1);
+  // The blend's object (24 + 5 slots + 8), then the children (24 + 5 slots,
+  // and that with 12 more).
+  constexpr std::uint32_t kBlend = 24 + 100 + 8, kFirst = 24 + 100, kSecond = 24 + 100 + 12;
+  EXPECT_EQ(total, kBlend + kFirst + kSecond);
+  std::vector<std::uint8_t> block(total, 0xEE);
+  std::uint32_t used = 0;
+  GwglAnim::InstantiatedRefs taken;
+  ASSERT_EQ(GwglAnim::InstantiateObject(img, info, block.data(), total, &used, &taken), 1);
+  EXPECT_EQ(used, total);
+  std::uint32_t word;
+  std::memcpy(&word, &block[124], 4);
+  EXPECT_EQ(EboLinkGet(word), block.data() + kBlend) << "the first child's address where the description put it";
+  std::memcpy(&word, &block[kBlend + 8], 4);
+  EXPECT_EQ(word, 5u) << "the first child's slot count";
+  std::memcpy(&word, &block[kBlend + kFirst + 8], 4);
+  EXPECT_EQ(word, 5u) << "the second child placed behind the first";
+  // The children's templates follow the blend's (offsets of 5 slots and
+  // one stored child, padded to 12; an empty switch table), each a
+  // template of its own: the loader resolved their switch types.
+  std::memcpy(&word, &block[kBlend + 4], 4);
+  const auto* firstInfo = static_cast<const std::uint8_t*>(EboLinkGet(word));
+  ASSERT_EQ(firstInfo, at + 32 + 2 * 12 + 4);
+  std::int32_t code = 0;
+  auto first = GwglAnim::MakeEvaluatorFromData(img, GwglAnim::ObjectInfo{img.At(firstInfo)}, &code);
+  ASSERT_NE(first, nullptr) << code;
+  EXPECT_EQ(first->plugin, GwglAnim::FindPlugin("GwglAnim::RawAnimEval_0"));
+  ASSERT_EQ(first->switches.size(), 1u);
+  EXPECT_TRUE(first->switches[0].type.Equals(GwglAnim::kRawAnimationType));
+  std::memcpy(&word, &block[kBlend + kFirst + 4], 4);
+  auto second = GwglAnim::MakeEvaluatorFromData(
+      img, GwglAnim::ObjectInfo{img.At(static_cast<const std::uint8_t*>(EboLinkGet(word)))}, &code);
+  ASSERT_NE(second, nullptr) << code;
+  ASSERT_EQ(second->switches.size(), 1u);
+  EXPECT_TRUE(second->switches[0].type.Equals(GwglAnim::kSkelDeltaAnimationType));
+  auto blend = GwglAnim::MakeEvaluatorFromData(img, info, &code);
+  ASSERT_NE(blend, nullptr) << code;
+  EXPECT_EQ(blend->plugin, GwglAnim::FindPlugin("GwglAnim::BlendAnimsEval_0"));
+  first.reset();
+  second.reset();
+  blend.reset();
+  GwglAnim::ReleaseInstantiated(&taken);
+  EXPECT_EQ(manager.Unregister(image), 1);
+  std::free(image);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "engine/data/ebo/ebodefs.h"
 #include "engine/platform/data/datafile.h"
+#include "engine/platform/sys/datablocks.h"
 #include "engine/platform/sys/filesys.h"
 #include "engine/platform/sys/print.h"
 #include "engine/platform/util/engmath.h"
@@ -48,6 +49,36 @@ constexpr const char* kStructureKey = "motion.big|anmstruc.txt";
 std::int32_t g_rig[3] = {0, 0, 0};
 const void* g_structureSystem = nullptr;
 constexpr std::uint32_t kTurnTableFlag = 1u << 20;
+
+// The graph's copy of the animation data block, registered in place (so
+// that start-up's block stays in file form), with the graph and the loader
+// it was given to.
+struct EvaluatorDataCopy {
+  std::uint8_t* bytes = nullptr;
+  std::uint32_t size = 0;
+  AnimGraph* graph = nullptr;
+  EboManager* loader = nullptr;
+};
+EvaluatorDataCopy g_evaluatorData;
+constexpr std::size_t kEvaluatorDataAlignment = 128;
+
+// The skeleton images start-up loads beside the animation data, registered
+// with the loader as copies of their blocks (the loader turns an image into
+// live data in place).
+struct SkeletonImageCopy {
+  const char* name;
+  std::uint8_t* bytes = nullptr;
+  EboManager* loader = nullptr;
+};
+SkeletonImageCopy g_skeletonImages[] = {{kSkeletonBlocks[0]}, {kSkeletonBlocks[1]}};
+
+// A copy of a start-up block on the data images' alignment, or null.
+std::uint8_t* AlignedCopy(const void* block, std::size_t size) {
+  const std::size_t rounded = (size + kEvaluatorDataAlignment - 1) & ~(kEvaluatorDataAlignment - 1);
+  auto* copy = static_cast<std::uint8_t*>(std::aligned_alloc(kEvaluatorDataAlignment, rounded));
+  if (copy) std::memcpy(copy, block, size);
+  return copy;
+}
 
 void LogMissingNames() {
   if (g_missing.empty()) return;
@@ -128,6 +159,8 @@ void UnloadBank() {
 
 void ANIM_stopRuntime() {
   UnloadBank();
+  ANIM_unloadEvaluatorData();
+  ANIM_unregisterSkeletonImages();
   MOVERT::SequenceInstancePool::Destroy();
 }
 
@@ -266,6 +299,90 @@ bool ANIM_setupStructure(const std::int32_t* rigs, std::int32_t rigCount) {
   return sound;
 }
 
+bool ANIM_loadEvaluatorData() {
+  AnimGraph* graph = AnimGraph::Instance();
+  EboManager* loader = GwglAnim::GetLoader();
+  if (!graph || !loader) return false;
+  if (g_evaluatorData.bytes && g_evaluatorData.graph == graph && g_evaluatorData.loader == loader &&
+      graph->HoldsImage(g_evaluatorData.bytes))
+    return true;
+  ANIM_unloadEvaluatorData();
+  const void* block = nullptr;
+  std::size_t size = 0;
+  if (!STARTUP_getDataBlock(kAnimDataBlock, &block, &size) || !block || size == 0) return false;
+  if (size > 0xFFFFFFFFu) {
+    PRINT_printf(PRINT_GENERAL, "Animation data %s: %zu bytes, too large\n", kAnimDataBlock, size);
+    return false;
+  }
+  std::uint8_t* copy = AlignedCopy(block, size);
+  if (!copy) return false;
+  const std::int32_t code = graph->LoadData(*loader, copy, static_cast<std::uint32_t>(size));
+  if (code < 1) {
+    PRINT_printf(PRINT_GENERAL, "Animation data %s is no animation data image (%d); the graph's own evaluators sample\n",
+                 kAnimDataBlock, code);
+    std::free(copy);
+    return false;
+  }
+  g_evaluatorData = {copy, static_cast<std::uint32_t>(size), graph, loader};
+  PRINT_printf(PRINT_GENERAL, "Animation data %s: %s, %d of %d body evaluators, %u objects missing\n", kAnimDataBlock,
+               graph->EvaluatorsFromData() ? "evaluators from its graphs" : "no evaluator graphs",
+               graph->EvaluatorsFromData() ? graph->BodyEvaluatorsAvailable() : 0, AnimGraph::kBodyEvaluators,
+               graph->MissingEvaluatorObjects());
+  return true;
+}
+
+void ANIM_unloadEvaluatorData() {
+  if (!g_evaluatorData.bytes) return;
+  // The graph gives its images back to the loader; a graph made since
+  // holds none of this copy, and a loader made since never had it.
+  EboManager* loader = GwglAnim::GetLoader();
+  if (g_evaluatorData.loader == loader && loader) {
+    if (AnimGraph::Instance() == g_evaluatorData.graph) g_evaluatorData.graph->UnloadData(*loader);
+    else loader->Unregister(g_evaluatorData.bytes);
+  }
+  std::free(g_evaluatorData.bytes);
+  g_evaluatorData = {};
+}
+
+void ANIM_registerSkeletonImages() {
+  EboManager* loader = GwglAnim::GetLoader();
+  if (!loader) return;
+  for (SkeletonImageCopy& image : g_skeletonImages) {
+    if (image.bytes && image.loader == loader && loader->IsRegistered(image.bytes)) continue;
+    const void* block = nullptr;
+    std::size_t size = 0;
+    if (!STARTUP_getDataBlock(image.name, &block, &size) || !block || size == 0 || size > 0xFFFFFFFFu) continue;
+    std::uint8_t* copy = AlignedCopy(block, size);
+    if (!copy) continue;
+    const std::int32_t code = loader->Register(copy, size);
+    if (code < 1) {
+      PRINT_printf(PRINT_GENERAL, "Animation data %s is no data image (%d); left out\n", image.name, code);
+      std::free(copy);
+      continue;
+    }
+    image.bytes = copy;
+    image.loader = loader;
+  }
+}
+
+void ANIM_unregisterSkeletonImages() {
+  EboManager* loader = GwglAnim::GetLoader();
+  for (SkeletonImageCopy& image : g_skeletonImages) {
+    if (!image.bytes) continue;
+    // A loader made since never had the copy.
+    if (loader && image.loader == loader && loader->IsRegistered(image.bytes)) loader->Unregister(image.bytes);
+    std::free(image.bytes);
+    image.bytes = nullptr;
+    image.loader = nullptr;
+  }
+}
+
+const void* ANIM_skeletonImage(const char* name) {
+  for (const SkeletonImageCopy& image : g_skeletonImages)
+    if (name && std::strcmp(image.name, name) == 0) return image.bytes;
+  return nullptr;
+}
+
 const std::int32_t* ANIM_firstRig() { return g_rig; }
 
 void ANIM_setHeadlessBank(const void* data, std::size_t size) {
@@ -282,6 +399,10 @@ void ANIM_setup(const std::int32_t* rigs, std::int32_t rigCount, const char* ani
   UnloadBank();
   ANIM_startRuntime();
   ANIM_setupStructure(rigs, rigCount);
+  // The clips the bank's sequences name come from the animation data, so it
+  // is there before the bank.
+  ANIM_loadEvaluatorData();
+  ANIM_registerSkeletonImages();
   if (MOVERT::SequenceInstancePool::Exists() && MOVERT::SequenceInstancePool::InUse() == 0)
     MOVERT::SequenceInstancePool::Destroy();
   // Data names use backslashes; the data files are looked up with slashes,

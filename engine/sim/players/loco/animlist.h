@@ -42,6 +42,24 @@ void* ANIM_preloadAnimList(std::size_t* size);
 // of its evaluator data. Once per data-object system. False when the configured rules
 // cannot be read or stop at an error (logged; the built-in ones still hold).
 bool ANIM_setupStructure(const std::int32_t* rigs, std::int32_t rigCount);
+// The animation data start-up loaded whole as "ai.ebo" (its evaluator
+// graphs, skeleton, pose and clips): a copy of the block is registered with
+// the data-object system's loader and given to the graph, which builds its
+// evaluators from the graphs (AnimGraph::LoadData). Once per graph and
+// loader; a block that is no animation data image is logged and left out.
+// True when the graph holds the data.
+bool ANIM_loadEvaluatorData();
+// Takes the data back from the graph and the loader and frees the copy.
+void ANIM_unloadEvaluatorData();
+inline constexpr const char* kAnimDataBlock = "ai.ebo";
+// The skeleton images start-up loads whole ("skl.ebo", "skin_skl.ebo"):
+// copies of the blocks registered with the data-object system's loader,
+// once per loader; a block that is no data image is logged and left out.
+inline constexpr const char* kSkeletonBlocks[2] = {"skl.ebo", "skin_skl.ebo"};
+void ANIM_registerSkeletonImages();
+void ANIM_unregisterSkeletonImages();
+// The registered copy of a skeleton image, or null.
+const void* ANIM_skeletonImage(const char* name);
 // The match bank image of a set-up that runs without the file system (the
 // headless match driver and benchmark): each later ANIM_setup without the
 // file system loads a copy of it. Null (or size 0) forgets it.

@@ -4,11 +4,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 
 #include "engine/data/ebo/ebodefs.h"
 #include "engine/platform/data/datafile.h"
 #include "engine/platform/data/shellpaths.h"
+#include "engine/platform/sys/datablocks.h"
 #include "engine/platform/sys/filesys.h"
 #include "engine/platform/xml/config.h"
 #include "engine/sim/game/subsystems.h"
@@ -26,6 +28,7 @@
 #include "engine/sim/players/loco/typereg.h"
 #include "platform/base/threads.h"
 #include "tools/archive/archivewriter.h"
+#include "tools/ebo-write/ebowriter.h"
 
 namespace {
 
@@ -208,7 +211,9 @@ TEST(AnimList, TheMatchSetUpReadsTheConfiguredArchiveMember) {
     std::filesystem::remove(data.root / "data2/motion.big");
     if (r.write) data.WriteMotionArchive(members);
     const int mount = r.mount ? SHELL_mountResolved("data2/motion.big") : 0;
-    if (r.mount) ASSERT_NE(mount, 0) << r.what;
+    if (r.mount) {
+      ASSERT_NE(mount, 0) << r.what;
+    }
     ANIM_stopRuntime();
     ANIM_setup(nullptr, 0, "");
     EXPECT_EQ(ANIM_isBankLoaded(), r.loaded) << r.what;
@@ -259,7 +264,24 @@ TEST(AnimList, TheStructureSetUpAddsTheConfiguredRules) {
     EXPECT_NE(manager->FindStructDefinition("GwglAnim::Bytes_0"), nullptr) << r.what << ": the engine's records";
     const EboStructDefinition* eval = manager->FindStructDefinition("GwglAnim::SkelAnimCacheEval_0");
     EXPECT_EQ(eval != nullptr, r.evaluatorDefined) << r.what;
-    if (eval) EXPECT_EQ(eval->onUnload, &GwglAnim::ReferenceTableOnUnload) << r.what;
+    if (eval) {
+      EXPECT_EQ(eval->onUnload, &GwglAnim::ReferenceTableOnUnload) << r.what;
+    }
+    if (eval && r.sound) {
+      // The record is laid out as the evaluator block the unload callback
+      // reads: its slot count at byte 8, the slots from byte 24, then the
+      // cache (12 bytes), whatever the loader's word at byte 0 holds.
+      std::vector<std::uint8_t> block(24 + 3 * 20 + 12, 0);
+      const std::uint32_t loaderWord = 77, slots = 3;
+      std::memcpy(&block[0], &loaderWord, 4);
+      std::memcpy(&block[8], &slots, 4);
+      EboWalk walk;
+      walk.end = block.data() + block.size();
+      walk.budget = 1000;
+      std::uint64_t bytes = 0;
+      EXPECT_TRUE(eval->SizeOf(walk, block.data(), 1, &bytes)) << r.what;
+      EXPECT_EQ(bytes, block.size()) << r.what << ": the slot count is read at byte 8";
+    }
     const std::size_t count = manager->DefinitionCount();
     EXPECT_TRUE(ANIM_setupStructure(rig, 1)) << "a second set-up on the same system adds nothing";
     EXPECT_EQ(manager->DefinitionCount(), count);
@@ -267,6 +289,111 @@ TEST(AnimList, TheStructureSetUpAddsTheConfiguredRules) {
   }
   GwglAnim::DestroyDataObjectSystem();
   if (ownGraph) AnimGraph::Destroy();
+}
+
+// The match set-up gives the graph the animation data start-up loaded as
+// "ai.ebo": the sample's evaluator graphs make every evaluator of the graph
+// and its default clips stand in for the clips the data lacks; a block that
+// is no data image, or none at all, leaves the graph's own evaluators.
+std::vector<std::uint8_t> g_dataBlock;
+std::map<std::string, std::vector<std::uint8_t>> g_skeletonBlocks;
+bool DataBlock(const char* name, const void** data, std::size_t* size) {
+  const std::vector<std::uint8_t>* b = &g_dataBlock;
+  if (std::strcmp(name, kAnimDataBlock) != 0) {
+    auto it = g_skeletonBlocks.find(name);
+    if (it == g_skeletonBlocks.end()) return false;
+    b = &it->second;
+  }
+  if (b->empty()) return false;
+  *data = b->data();
+  *size = b->size();
+  return true;
+}
+
+TEST(AnimList, TheMatchSetUpGivesTheGraphTheStartUpAnimationData) {
+  std::vector<std::uint8_t> sample;
+  {
+    std::ifstream in(OB2_SAMPLE_ANIMDATA, std::ios::binary);
+    sample.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  ASSERT_FALSE(sample.empty()) << OB2_SAMPLE_ANIMDATA;
+  const std::string placeholder = "OB2 sample placeholder: ai.ebo\n";
+  struct Row {
+    const char* what;
+    std::vector<std::uint8_t> block;
+    bool loaded;
+  } rows[] = {
+      {"no block", {}, false},
+      {"a block that is no data image", std::vector<std::uint8_t>(placeholder.begin(), placeholder.end()), false},
+      {"the sample cut in half", std::vector<std::uint8_t>(sample.begin(), sample.begin() + sample.size() / 2), false},
+      {"the sample's animation data", sample, true},
+  };
+  STARTUP_connectDataBlocks(DataBlock);
+  for (const Row& r : rows) {
+    g_dataBlock = r.block;
+    ANIM_stopRuntime();
+    AnimGraph::Destroy();
+    ANIM_setup(nullptr, 0, "");
+    AnimGraph* graph = AnimGraph::Instance();
+    ASSERT_NE(graph, nullptr);
+    EXPECT_EQ(graph->EvaluatorsFromData(), r.loaded) << r.what;
+    const ClipKey body = AnimGraph::FindClip("NO_SUCH_CLIP", true);
+    EXPECT_EQ(body.clip != nullptr, r.loaded) << r.what << ": a missing clip falls back to the data's AAAAAA";
+    EXPECT_EQ(body.root, nullptr) << r.what << ": the data has no root clip, the sequences keep their root motion";
+    if (!r.loaded) continue;
+    EXPECT_EQ(graph->BodyEvaluatorsAvailable(), AnimGraph::kBodyEvaluators);
+    EXPECT_EQ(graph->MissingEvaluatorObjects(), 0u) << "the face, hand, matrices and 175 body evaluators";
+    EXPECT_NE(graph->PoseMatrices(), nullptr);
+    EXPECT_NE(AnimGraph::DefaultClip(2).clip, nullptr) << "FACEDFLT";
+    EXPECT_NE(AnimGraph::DefaultClip(4).clip, nullptr) << "HANDFTL";
+    // The data stays the graph's over the next match's set-up: the clips
+    // the actors hold are not taken from under them.
+    const std::uint8_t* record = body.clip->record;
+    ANIM_setup(nullptr, 0, "");
+    EXPECT_TRUE(graph->EvaluatorsFromData());
+    EXPECT_EQ(AnimGraph::FindClip("AAAAAA", false).clip->record, record);
+    // A body clip sample is taken by a data-built evaluator.
+    const std::uint64_t runs = graph->DataEvaluatorRuns();
+    PoseNode* node = PoseNode::CreateClipNode(1, AnimGraph::FindClip("AAAAAA", true), 0);
+    ASSERT_NE(node, nullptr);
+    EXPECT_TRUE(graph->SampleBodySlot(node->clipSample.slot, node->clipSample.clip, 5, false));
+    EXPECT_EQ(graph->DataEvaluatorRuns(), runs + 1);
+    PoseNode::Release(node);
+  }
+  ANIM_stopRuntime();
+  EXPECT_FALSE(AnimGraph::Instance()->EvaluatorsFromData()) << "stopping the runtime gives the data back";
+  EXPECT_EQ(AnimGraph::FindClip("NO_SUCH_CLIP", false).clip, nullptr);
+  STARTUP_connectDataBlocks(nullptr);
+  g_dataBlock.clear();
+}
+
+// The skeleton images start-up loaded are registered with the loader as
+// copies (start-up's blocks stay in file form); one that is no data image
+// is left out; stopping the runtime takes them back.
+TEST(AnimList, TheMatchSetUpRegistersTheSkeletonImages) {
+  ebowrite::Output image;
+  std::string error;
+  ASSERT_TRUE(ebowrite::Build("type GwglAnim::Bytes_0\nblock\nentry 0\nrecord i32=7 i32=8\n", &image, &error)) << error;
+  const std::string placeholder = "OB2 sample placeholder: skin_skl.ebo\n";
+  g_skeletonBlocks = {{"skl.ebo", image.image},
+                      {"skin_skl.ebo", std::vector<std::uint8_t>(placeholder.begin(), placeholder.end())}};
+  STARTUP_connectDataBlocks(DataBlock);
+  ANIM_stopRuntime();
+  ANIM_setup(nullptr, 0, "");
+  const void* skl = ANIM_skeletonImage("skl.ebo");
+  ASSERT_NE(skl, nullptr);
+  EXPECT_NE(skl, g_skeletonBlocks["skl.ebo"].data()) << "a copy is registered";
+  EXPECT_TRUE(GwglAnim::GetLoader()->IsRegistered(skl));
+  EXPECT_EQ(std::memcmp(g_skeletonBlocks["skl.ebo"].data(), image.image.data(), image.image.size()), 0)
+      << "start-up's block stays in file form";
+  EXPECT_EQ(ANIM_skeletonImage("skin_skl.ebo"), nullptr) << "no data image";
+  ANIM_setup(nullptr, 0, "");
+  EXPECT_EQ(ANIM_skeletonImage("skl.ebo"), skl) << "registered once per loader";
+  ANIM_stopRuntime();
+  EXPECT_EQ(ANIM_skeletonImage("skl.ebo"), nullptr);
+  EXPECT_FALSE(GwglAnim::GetLoader()->IsRegistered(skl));
+  STARTUP_connectDataBlocks(nullptr);
+  g_skeletonBlocks.clear();
 }
 
 // --- the type registry ------------------------------------------------------------

@@ -30,7 +30,6 @@ constexpr SpeedBand kBands[3] = {
 };
 
 constexpr float kEighth = 0.125f;
-constexpr float kSprintEndSpeed = 8.75f;
 
 float Blend(float top, float bottom, float f) { return bottom + f * (top - bottom); }
 
@@ -41,11 +40,6 @@ LocoActorState* StateOf(const Player* p) { return g_players && p ? g_players->Ac
 COORD3 ActorPosition(const Player* p) {
   MOVERT::Actor* a = ActorOf(p);
   return a ? a->RootPosition() : COORD3{0, 0, 0};
-}
-
-float TopSpeed(const Player* p) {
-  LocoActorState* s = StateOf(p);
-  return s ? s->topSpeed : kSprintEndSpeed;
 }
 
 // approach(v, target) of the steering: down by at most 1/3, up by the

@@ -1,0 +1,94 @@
+// A live match on the sample animation data: the players are posed by the
+// evaluators the graph builds from the data's evaluator graphs.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "engine/platform/sys/datablocks.h"
+#include "engine/sim/game/backend/backendmatch_testing.h"
+#include "engine/sim/game/backend/choreoview.h"
+#include "engine/sim/game/teams.h"
+#include "engine/sim/players/anim/graph.h"
+#include "engine/sim/players/onpitch/orbaactor.h"
+#include "engine/sim/players/onpitch/player.h"
+
+namespace {
+
+std::vector<char> g_animData;
+
+bool AnimDataBlock(const char* name, const void** data, std::size_t* size) {
+  if (std::strcmp(name, kAnimDataBlock) != 0 || g_animData.empty()) return false;
+  *data = g_animData.data();
+  *size = g_animData.size();
+  return true;
+}
+
+class AnimDataMatch : public BackEndMatchTest {
+ protected:
+  void SetUp() override {
+    std::ifstream f(OB2_SAMPLE_ANIMDATA, std::ios::binary);
+    g_animData.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(g_animData.empty()) << OB2_SAMPLE_ANIMDATA;
+    STARTUP_connectDataBlocks(AnimDataBlock);
+    BackEndMatchTest::SetUp();
+  }
+  void TearDown() override {
+    BackEndMatchTest::TearDown();
+    STARTUP_connectDataBlocks(nullptr);
+  }
+};
+
+// Bone 1's turn in bone 0's frame (its matrices are concatenated down the
+// skeleton, rows as vectors): the x-rotation of R1 * transpose(R0).
+float SpineTurnAboutX(const float (*m)[16], float* offAxis) {
+  float local[3][3];
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) {
+      local[r][c] = 0;
+      for (int k = 0; k < 3; ++k) local[r][c] += m[1][4 * r + k] * m[0][4 * c + k];
+    }
+  *offAxis = std::fabs(local[0][0] - 1) + std::fabs(local[0][1]) + std::fabs(local[0][2]);
+  return std::atan2(local[1][2], local[1][1]) / 6.2831853f;
+}
+
+TEST_F(AnimDataMatch, ThePlayersArePosedByTheEvaluatorsOfTheDataGraphs) {
+  AnimGraph* graph = AnimGraph::Instance();
+  ASSERT_NE(graph, nullptr);
+  ASSERT_TRUE(graph->EvaluatorsFromData()) << "the engine set-up gave the graph the sample's ai.ebo";
+  EXPECT_EQ(graph->MissingEvaluatorObjects(), 0u);
+  GameMatchRun run;
+  run.SetPresentation(&GAME_choreographyPresentation());
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 20260611);
+  const std::uint64_t before = graph->DataEvaluatorRuns();
+  float least = 1, most = -1;
+  int posed = 0;
+  for (int tick = 0; tick < 400 && run.Step(); ++tick) {
+    for (int side = 0; side < 2; ++side)
+      for (const Player* p : TEAM_getRecord(side).players) {
+        if (!p || !p->actor) continue;
+        const float (*m)[16] = p->actor->GetBoneMatrices();
+        if (!m) continue;
+        float offAxis = 0;
+        const float turn = SpineTurnAboutX(m, &offAxis);
+        EXPECT_LT(offAxis, 0.01f) << "the spine sways about x only (its keys quantised)";
+        least = std::min(least, turn);
+        most = std::max(most, turn);
+        ++posed;
+      }
+  }
+  ASSERT_GT(posed, 0);
+  EXPECT_GT(graph->DataEvaluatorRuns(), before) << "body clip samples were taken by the data-built evaluators";
+  EXPECT_GT(graph->ClipSlotsInUse(), 0u);
+  // The default clip's sway: a hundredth of a turn each way (its keys are
+  // quantised, so within a little of it), and the spine moves.
+  EXPECT_GT(most, 0.008f);
+  EXPECT_LT(most, 0.0105f);
+  EXPECT_LT(least, -0.008f);
+  EXPECT_GT(least, -0.0105f);
+}
+
+}  // namespace

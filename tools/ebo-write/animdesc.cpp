@@ -1,0 +1,232 @@
+// Parses the animation data description line by line; a graph or clip is
+// handed to the writer when the next one starts or the text ends.
+#include "tools/ebo-write/animdesc.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <sstream>
+#include <vector>
+
+namespace ebowrite {
+namespace {
+
+std::string Unescape(const std::string& t) {
+  std::string out;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    if (t[i] == '\\' && i + 1 < t.size()) {
+      const char c = t[++i];
+      out += c == 's' ? ' ' : c == 'n' ? '\n' : c;
+    } else {
+      out += t[i];
+    }
+  }
+  return out;
+}
+
+bool Number(const std::string& t, double* out) {
+  char* end = nullptr;
+  *out = std::strtod(t.c_str(), &end);
+  return !t.empty() && end && *end == 0 && std::isfinite(*out);
+}
+
+bool Count(const std::string& t, unsigned long limit, unsigned long* out) {
+  char* end = nullptr;
+  *out = std::strtoul(t.c_str(), &end, 10);
+  return !t.empty() && t[0] != '-' && end && *end == 0 && *out <= limit;
+}
+
+// "key=value" among the tokens from the third on.
+bool Option(const std::vector<std::string>& t, const std::string& key, std::string* value) {
+  for (std::size_t i = 3; i < t.size(); ++i)
+    if (t[i].rfind(key + "=", 0) == 0) {
+      *value = t[i].substr(key.size() + 1);
+      return true;
+    }
+  return false;
+}
+
+std::string Named(const std::string& pattern, unsigned long i) {
+  std::string out;
+  for (std::size_t k = 0; k < pattern.size(); ++k) {
+    if (pattern[k] == '%' && k + 1 < pattern.size() && pattern[k + 1] == 'd') {
+      out += std::to_string(i);
+      ++k;
+    } else {
+      out += pattern[k];
+    }
+  }
+  return out;
+}
+
+// A template records its object's size in 16-bit fields: the block's
+// header, its 20-byte slots and the instance memory must fit them.
+constexpr unsigned long kMaxObjectBytes = 0xFFFF;
+unsigned long ObjectBytes(const EvaluatorGraph& g) {
+  return 24 + 20ul * g.params.size() + ((g.instanceBytes + 3ul) & ~3ul);
+}
+
+struct Pending {
+  std::optional<EvaluatorGraph> graph;
+  // What the param and switch lines describe: the graph or its last child.
+  EvaluatorGraph* Target() { return graph && !graph->children.empty() && inChild ? &graph->children.back() : &*graph; }
+  bool inChild = false;
+  unsigned long count = 1;
+  std::optional<DeltaClip> clip;
+  void Flush(AnimDataWriter* w) {
+    if (graph) {
+      const std::string pattern = graph->name;
+      for (unsigned long i = 0; i < count; ++i) {
+        graph->name = count > 1 || pattern.find("%d") != std::string::npos ? Named(pattern, i) : pattern;
+        w->AddEvaluatorGraph(*graph);
+      }
+    }
+    if (clip) w->AddDeltaClip(*clip);
+    graph.reset();
+    clip.reset();
+    count = 1;
+    inChild = false;
+  }
+};
+
+// Keys 0 .. last of amplitude * sin(2 pi k / period).
+std::vector<double> Curve(double amplitude, double period, std::uint16_t last) {
+  std::vector<double> v;
+  for (std::uint16_t k = 0; k <= last; ++k) v.push_back(amplitude * std::sin(6.283185307179586 * k / period));
+  return v;
+}
+
+}  // namespace
+
+bool ParseAnimationData(const std::string& description, AnimDataWriter* w, std::string* error) {
+  std::istringstream in(description);
+  std::string line;
+  int number = 0;
+  Pending p;
+  bool nodeGraph = false;
+  auto fail = [&](const std::string& why) {
+    *error = "line " + std::to_string(number) + ": " + why;
+    return false;
+  };
+  while (std::getline(in, line)) {
+    ++number;
+    std::istringstream ts(line);
+    std::vector<std::string> t;
+    for (std::string s; ts >> s;) t.push_back(s);
+    if (t.empty() || t[0][0] == '#') continue;
+    const std::string& k = t[0];
+    if (k == "nodegraph") {
+      unsigned long n = 0;
+      if (t.size() != 2 || !Count(t[1], 0xFFFFFFFFul, &n)) return fail("nodegraph wants a count");
+      if (nodeGraph) return fail("a second nodegraph");
+      nodeGraph = true;
+      w->AddNodeGraph(static_cast<std::uint32_t>(n));
+    } else if (k == "evaluator") {
+      if (t.size() < 3) return fail("evaluator wants a name and a plug-in");
+      p.Flush(w);
+      p.graph.emplace();
+      p.graph->name = Unescape(t[1]);
+      p.graph->pluginType = Unescape(t[2]);
+      std::string v;
+      unsigned long n = 0;
+      // Names repeat up to the graph's body evaluators; instance memory is
+      // bounded by what the loader accepts.
+      if (Option(t, "count", &v) && (!Count(v, 1000, &n) || n == 0)) return fail("count out of 1..1000");
+      if (!v.empty()) p.count = n;
+      v.clear();
+      if (Option(t, "instance", &v) && !Count(v, kMaxObjectBytes, &n)) return fail("instance bytes out of range");
+      if (!v.empty()) p.graph->instanceBytes = static_cast<std::uint32_t>(n);
+      if (ObjectBytes(*p.graph) > kMaxObjectBytes) return fail("the evaluator's object passes 65535 bytes");
+    } else if (k == "child") {
+      if (!p.graph || t.size() < 3) return fail("child wants an evaluator, a name and a plug-in");
+      EvaluatorGraph c;
+      c.name = Unescape(t[1]);
+      c.pluginType = Unescape(t[2]);
+      std::string v;
+      unsigned long n = 0;
+      if (Option(t, "at", &v) && !Count(v, 0xFFFF, &n)) return fail("at wants an offset of the parent");
+      if (!v.empty()) c.storedAt = static_cast<std::uint16_t>(n);
+      v.clear();
+      if (Option(t, "instance", &v) && !Count(v, kMaxObjectBytes, &n)) return fail("instance bytes out of range");
+      if (!v.empty()) c.instanceBytes = static_cast<std::uint32_t>(n);
+      if (ObjectBytes(c) > kMaxObjectBytes) return fail("the evaluator's object passes 65535 bytes");
+      // The parent's object must hold the address where it is stored.
+      if (c.storedAt != 0xFFFF && c.storedAt + 4ul > ObjectBytes(*p.graph))
+        return fail("the child's address would lie outside the parent's object");
+      if (p.graph->children.size() >= 64) return fail("more than 64 children");
+      p.graph->children.push_back(c);
+      p.inChild = true;
+    } else if (k == "param") {
+      if (!p.graph || t.size() != 3) return fail("param wants an evaluator, a type and a name");
+      EvaluatorGraph* g = p.Target();
+      g->params.emplace_back(Unescape(t[1]), Unescape(t[2]));
+      if (ObjectBytes(*g) > kMaxObjectBytes) return fail("the evaluator's object passes 65535 bytes");
+    } else if (k == "switch") {
+      if (!p.graph || t.size() != 7) return fail("switch wants an evaluator, a type, a plug-in and four counts");
+      EvaluatorGraph* g = p.Target();
+      EvaluatorGraph::Switch s;
+      s.animationType = Unescape(t[1]);
+      s.pluginType = Unescape(t[2]);
+      for (int i = 0; i < 4; ++i) {
+        unsigned long c = 0;
+        if (!Count(t[3 + i], 0xFFFF, &c)) return fail("switch counts are 16-bit");
+        s.counts[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(c);
+      }
+      g->switches.push_back(s);
+    } else if (k == "clip") {
+      std::string v;
+      unsigned long frames = 0;
+      if (t.size() < 3 || t[2].rfind("frames=", 0) != 0 || !Count(t[2].substr(7), 0xFFFE, &frames) || frames == 0)
+        return fail("clip wants a name and frames=1..65534");
+      p.Flush(w);
+      p.clip.emplace();
+      p.clip->name = Unescape(t[1]);
+      p.clip->lastFrame = static_cast<std::uint16_t>(frames);
+      p.clip->looping = !(t.size() > 3 && t[3] == "once");
+    } else if (k == "rotation" || k == "rotations" || k == "float") {
+      if (!p.clip) return fail(k + " outside a clip");
+      const std::uint16_t last = p.clip->lastFrame;
+      unsigned long dest = 0;
+      if (t.size() < 2 || !Count(t[1], 0xFFFF, &dest)) return fail("a destination float index");
+      if (k == "rotations") {
+        unsigned long to = 0, step = 0;
+        if (t.size() != 4 || !Count(t[2], 0xFFFF, &to) || !Count(t[3], 0xFFFF, &step) || step == 0 || to < dest)
+          return fail("rotations wants FIRST LAST STEP");
+        for (unsigned long d = dest; d <= to; d += step)
+          p.clip->rotations.emplace_back(static_cast<std::uint16_t>(d),
+                                         std::vector<std::array<float, 4>>(last + 1u, {0, 0, 0, 1}));
+      } else if (k == "rotation") {
+        std::vector<std::array<float, 4>> keys(last + 1u, {0, 0, 0, 1});
+        if (t.size() == 5) {
+          double amplitude = 0, period = 0;
+          const int axis = t[2] == "x" ? 0 : t[2] == "y" ? 1 : t[2] == "z" ? 2 : -1;
+          if (axis < 0 || !Number(t[3], &amplitude) || !Number(t[4], &period) || period == 0)
+            return fail("rotation wants AXIS AMPLITUDE PERIOD");
+          const std::vector<double> turns = Curve(amplitude, period, last);
+          for (std::size_t i = 0; i < keys.size(); ++i) {
+            const double half = turns[i] * 3.141592653589793;
+            keys[i] = {0, 0, 0, static_cast<float>(std::cos(half))};
+            keys[i][static_cast<std::size_t>(axis)] = static_cast<float>(std::sin(half));
+          }
+        } else if (t.size() != 2) {
+          return fail("rotation wants DEST [AXIS AMPLITUDE PERIOD]");
+        }
+        p.clip->rotations.emplace_back(static_cast<std::uint16_t>(dest), keys);
+      } else {
+        double value = 0, amplitude = 0, period = 1;
+        if ((t.size() != 3 && t.size() != 5) || !Number(t[2], &value) ||
+            (t.size() == 5 && (!Number(t[3], &amplitude) || !Number(t[4], &period) || period == 0)))
+          return fail("float wants DEST VALUE [AMPLITUDE PERIOD]");
+        std::vector<float> keys;
+        for (double c : Curve(amplitude, period, last)) keys.push_back(static_cast<float>(value + c));
+        p.clip->floats.emplace_back(static_cast<std::uint16_t>(dest), keys);
+      }
+    } else {
+      return fail("unknown directive " + k);
+    }
+  }
+  p.Flush(w);
+  return true;
+}
+
+}  // namespace ebowrite
