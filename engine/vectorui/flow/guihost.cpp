@@ -66,6 +66,9 @@ void NoTrace(const char*, ...) {}
 void NoCommand(const char*, const char*) {}
 
 void GuiLoadMovie(const char* name, const char* level) { KelLoadMovieInto(name, level); }
+// A root function of _level0, without arguments; a movie without one, or
+// before the runtime starts, does nothing.
+void CallRootFunction(const char* name) { KelCallMovieFunction(name, nullptr, 0, nullptr, 0); }
 
 // Slot 24: the sample that the lookup entry names ({bank handle, sound id,
 // sample index}), at the menu effects' volume.
@@ -185,6 +188,7 @@ void KelGuiInitialize(int hideCursor) {
   GuiFlowServices& flow = GuiGetFlowServices();
   if (!flow.loadMovie) flow.loadMovie = GuiLoadMovie;
   if (!flow.showCursor) flow.showCursor = ShowMouseCursor;
+  if (!flow.callMovieFunction) flow.callMovieFunction = CallRootFunction;
 
   KelInitialize(&KelGuiInitParameters());
   if (flow.showCursor) flow.showCursor(hideCursor == 0);

@@ -36,7 +36,8 @@ archivewriter::Bytes Assemble(const std::string& name, const std::string& source
 }
 
 // The test pause movie: on its first frame it tells the engine which
-// screen it shows and asks for the practice screen, both through extern.
+// screen it shows and asks for the practice screen, both through extern;
+// the resume calls its root function, which asks for practice mode 0.
 const char* const kMainBE =
     "movie duration 40\n"
     "frame\n"
@@ -49,6 +50,12 @@ const char* const kMainBE =
     "  GetVariable\n"
     "  Push \"GuiShowMouse\" 1\n"
     "  SetMember\n"
+    "  DefineFunction \"RestoreDazuriPauseMenu\"\n"
+    "    Push \"extern\"\n"
+    "    GetVariable\n"
+    "    Push \"GuiSetPracticeMode\" 0\n"
+    "    SetMember\n"
+    "  EndFunction\n"
     "  Stop\n"
     "end\n";
 
@@ -109,6 +116,7 @@ TEST_F(GuiHost, PauseLoadsMainBEAndItsCallsReachTheHandlers) {
   const std::int32_t resume[5] = {0, 0, 0, 0, 1};
   EVENTBUS_send(178, resume, sizeof resume);
   for (int i = 0; i < 3; ++i) KelGuiFrame(-1);
+  EXPECT_EQ(Settings::Instance().GetInt("PRACTICE_MODE"), 11) << "the resume called RestoreDazuriPauseMenu";
   // _level0 lets go of the movie; only the runtime's own entry holds it.
   MovieLoadHandle* after = KelFindMovie("gui_new/mainBE", false);
   ASSERT_NE(after, nullptr);
