@@ -3,6 +3,8 @@
 
 #include "engine/bridge/dakmatch.h"
 #include "engine/bridge/matchcursor.h"
+#include "engine/bridge/matchtextures.h"
+#include "engine/hud/elements/hudobserve.h"
 #include "engine/hud/elements/hudmanager.h"
 #include "engine/hud/elements/onfield.h"
 #include "engine/hud/elements/playermarks.h"
@@ -85,6 +87,14 @@ std::int32_t HudDirectionFlag(std::int32_t team)
 
 }  // namespace
 
+void HudClientSpriteDraw(std::int32_t item, std::int32_t group, float x, float y, float alpha, std::int32_t count)
+{
+    // The table's colour factor: white at the HUD's alpha.
+    float const a = alpha < 0.0f ? 0.0f : alpha > 1.0f ? 1.0f : alpha;
+    std::uint32_t const colour = std::uint32_t(a * 255.0f + 0.5f) << 24 | 0x00FFFFFFu;
+    HudImages_Draw(item, group, x, y, colour, count);
+}
+
 std::int32_t HudUserCount(Tarn::CParMatch const* record) { return record ? HudUsersOf(*record) : 0; }
 
 char const* HudUserName(Tarn::CParMatch const* record, std::int32_t user)
@@ -127,6 +137,9 @@ void InstallHudMatchSources()
     field.action7Active = &HudAction7;
     field.mouseControl = &HudMouseControl;
     OnField::SetSources(field);
+    // The tutorial panel, help pages and ability icons come from the
+    // client's image table.
+    RMHUD::HUD_setClientSpriteDraw(&HudClientSpriteDraw);
 
     TutorialHud::Services& tutorial = TutorialHud::TutorialServices();
     tutorial.beginnerHelp = &HudBeginnerMatch;
