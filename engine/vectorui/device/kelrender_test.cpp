@@ -12,6 +12,7 @@
 #include "engine/main/gameloop.h"
 #include "engine/main/services.h"
 #include "engine/main/startup.h"
+#include "engine/presentation/choreo/replaycontrol.h"
 #include "engine/vectorui/device/kelengine.h"
 
 #include <gtest/gtest.h>
@@ -270,7 +271,15 @@ TEST_F(KelEngineSeams, TheStartSeamRunsTheGuiAndTheMatchTickPlaysIt) {
   EXPECT_TRUE(KelRenderInstalled());
   EXPECT_NE(GuiGetFlowServices().setCamera, nullptr) << "the flow reaches the camera system";
   EXPECT_NE(GuiGetFlowServices().setVolumeGroup, nullptr) << "and the audio";
-  KelLoadMovieInto("scene", "_level0");
+  // The highlight reel reaches the GUI: it takes the mouse and loads its
+  // movies through the flow.
+  Choreo::ReelFrontEnd& reel = Choreo::ReelFrontEndHooks();
+  ASSERT_NE(reel.takeMouse, nullptr);
+  ASSERT_NE(reel.loadMovie, nullptr);
+  KelGuiOnlineMouse() = false;
+  reel.takeMouse();
+  EXPECT_TRUE(KelGuiOnlineMouse());
+  reel.loadMovie("scene", "_level0");
   for (int i = 0; i < 3; ++i) MAIN_vectorUi().UpdateFlow();
   ASSERT_NE(KelLevel(0), nullptr);
   EXPECT_EQ(KelRenderCount().liveObjects, 8);
@@ -284,6 +293,7 @@ TEST_F(KelEngineSeams, TheStartSeamRunsTheGuiAndTheMatchTickPlaysIt) {
   EXPECT_EQ(KelRenderCount().meshDraws, 10);
   MAIN_callSeam("vector-UI flow shutdown");
   EXPECT_FALSE(KelEngineGuiRunning());
+  EXPECT_EQ(Choreo::ReelFrontEndHooks().loadMovie, nullptr) << "no movie loads into a stopped GUI";
   EXPECT_FALSE(KelRenderInstalled());
   EXPECT_FALSE(MAIN_vectorUi().OverlayOpen());
   MAIN_vectorUi().UpdateFlow();  // nothing runs on the stopped runtime
