@@ -269,11 +269,15 @@ void KelGuiDraw(int frontEndPass) {
   if (g_guiServices.setWorldTransform && g_guiServices.backBufferWidth && g_guiServices.backBufferHeight)
     g_guiServices.setWorldTransform(t.offsetX, t.offsetY, -5, g_guiServices.backBufferWidth() / t.stageWidth,
                                     g_guiServices.backBufferHeight() / 1200.0f);
-  if (!g_gui.started || (frontEndPass != 1 && !g_gui.layerShown && !g_gui.savedHighlights)) return;
+  if (!g_gui.started) return;
   if (g_guiServices.beginDraw) g_guiServices.beginDraw(frontEndPass);
-  const KelDrawServices& draw = KelGetDrawServices();
-  const bool alternative = g_guiServices.alternativeBlend && g_guiServices.alternativeBlend();
-  if (draw.setStateMode) draw.setStateMode(alternative ? 6 : 2);
+  // The stage is drawn in every pass: an in-match popup sits on _level0
+  // without the GUI layer. Only the menus' passes pick the blend.
+  if (frontEndPass == 1 || g_gui.layerShown || g_gui.savedHighlights) {
+    const KelDrawServices& draw = KelGetDrawServices();
+    const bool alternative = g_guiServices.alternativeBlend && g_guiServices.alternativeBlend();
+    if (draw.setStateMode) draw.setStateMode(alternative ? 6 : 2);
+  }
   KelRenderStage();
   if (g_guiServices.endDraw) g_guiServices.endDraw(frontEndPass);
 }
