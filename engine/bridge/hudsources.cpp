@@ -9,6 +9,9 @@
 #include "engine/hud/elements/onfield.h"
 #include "engine/hud/elements/playermarks.h"
 #include "engine/hud/elements/tutorialhelp.h"
+#include "engine/hud/popup/popup.h"
+#include "engine/main/loading.h"
+#include "engine/platform/settings/settings.h"
 #include "engine/presentation/choreo/choreo.h"
 #include "engine/presentation/choreo/replaycontrol.h"
 #include "engine/presentation/replay/highlightbuffer.h"
@@ -140,6 +143,12 @@ void InstallHudMatchSources()
     // The tutorial panel, help pages and ability icons come from the
     // client's image table.
     RMHUD::HUD_setClientSpriteDraw(&HudClientSpriteDraw);
+
+    // The popups wait out the loading screen and place their emblems for the
+    // screen's shape; their movies and record go through the GUI host.
+    PopupMovieServices& popup = POPUP_movieServices();
+    popup.loadingScreenUp = [] { return g_loading.active != 0; };
+    popup.widescreen = [] { return Settings::Instance().GetInt("OPTIONS/WIDESCREEN") != 0; };
 
     TutorialHud::Services& tutorial = TutorialHud::TutorialServices();
     tutorial.beginnerHelp = &HudBeginnerMatch;

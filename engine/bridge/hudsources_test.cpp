@@ -8,6 +8,8 @@
 #include "engine/hud/elements/playermarks.h"
 #include "engine/hud/elements/radar.h"
 #include "engine/hud/elements/tutorialhelp.h"
+#include "engine/hud/popup/popup.h"
+#include "engine/main/loading.h"
 #include "engine/platform/settings/settings_testing.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/game/game.h"
@@ -105,6 +107,30 @@ TEST(HudSources, TheInstalledSourcesReadTheMatchFactorysRecord)
     f.ResetForTesting();
     EXPECT_EQ(Radar::LocalController(), -1);
     PlayerMarks::SetUserNameSource({});
+}
+
+// The popups read the loading screen and the screen's shape of the engine:
+// an interrupt waits while the loading screen is up, and 4:3 screens move
+// the emblems by 160.
+TEST(HudSources, ThePopupsReadTheLoadingScreenAndTheWidescreenSetting)
+{
+    TestSettingsStore store;
+    POPUP_movieServices() = PopupMovieServices();
+    GWC::InstallHudMatchSources();
+    const PopupMovieServices& m = POPUP_movieServices();
+    ASSERT_NE(m.loadingScreenUp, nullptr);
+    ASSERT_NE(m.widescreen, nullptr);
+    const std::uint8_t was = g_loading.active;
+    g_loading.active = 1;
+    EXPECT_TRUE(m.loadingScreenUp());
+    g_loading.active = 0;
+    EXPECT_FALSE(m.loadingScreenUp());
+    g_loading.active = was;
+    Settings::Instance().SetInt("OPTIONS/WIDESCREEN", 0);
+    EXPECT_FALSE(m.widescreen());
+    Settings::Instance().SetInt("OPTIONS/WIDESCREEN", 2);
+    EXPECT_TRUE(m.widescreen());
+    POPUP_movieServices() = PopupMovieServices();
 }
 
 }  // namespace
