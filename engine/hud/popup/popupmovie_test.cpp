@@ -3,24 +3,16 @@
 // loading screen, is left alone.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 
 #include "engine/hud/popup/popup.h"
 #include "engine/platform/settings/settings_testing.h"
-#include "engine/platform/sys/asyncfile.h"
-#include "engine/platform/sys/filesys.h"
 #include "engine/sim/match/eventbus.h"
+#include "engine/vectorui/flow/guifolder_testing.h"
 #include "engine/vectorui/flow/guiflow.h"
 #include "engine/vectorui/flow/guihost.h"
 #include "engine/vectorui/host/moviehost.h"
 #include "engine/vectorui/runtime/movies.h"
-#include "tools/archive/archivewriter.h"
-#include "tools/kelasm/kelasm.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -53,14 +45,8 @@ bool g_loading = false;
 class PopupMovie : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("ob2_popupmovie_" + std::to_string(std::random_device{}()));
-    fs::create_directories(dir_ / "fe" / "gui_new" / "popups");
-    fe_ = (dir_ / "fe").string() + "/";
-    Settings::Instance().SetString("FE_DIR", fe_.c_str());
-    Settings::Instance().SetInt("AUDIO", 0);
+    folder_.Open("ob2_popupmovie_", "gui_new/popups");
     Settings::Instance().SetInt("PRACTICE_MODE", 5);
-    FILESYS_init(0, 0, 0);
-    ASYNCFILE_init(64, 0);
     Write("goal", kWithInterrupt);
     Write("card", "movie duration 40\nframe\n");
     Write("substitu", kWithText);
@@ -78,17 +64,10 @@ class PopupMovie : public ::testing::Test {
     KelGuiShutdown();
     EVENTBUS_clear();
     GuiGetFlowServices() = GuiFlowServices();
-    ASYNCFILE_shutdown();
-    FILESYS_shutdown();
-    fs::remove_all(dir_);
+    folder_.Close();
   }
   void Write(const std::string& name, const std::string& source) {
-    kelasm::Output out;
-    std::string error;
-    ASSERT_TRUE(kelasm::Assemble(source, &out, &error)) << error;
-    const archivewriter::Bytes big = archivewriter::WriteBig({{name + ".kel", out.kel}, {name + ".const", out.constants}});
-    std::ofstream(fe_ + "gui_new/popups/" + name + ".big", std::ios::binary)
-        .write(reinterpret_cast<const char*>(big.data()), static_cast<std::streamsize>(big.size()));
+    folder_.PutMovie("gui_new/popups/" + name + ".big", name, source);
   }
   // Loads the popup into _level0 and plays it until its first frame ran.
   void Show(const std::string& name) {
@@ -101,8 +80,7 @@ class PopupMovie : public ::testing::Test {
   }
   static std::int32_t Mode() { return Settings::Instance().GetInt("PRACTICE_MODE"); }
   TestSettingsStore store_;
-  fs::path dir_;
-  std::string fe_;
+  GuiTestFolder folder_;
 };
 
 TEST_F(PopupMovie, TheInterruptCallsTheMoviesFunction) {
