@@ -431,6 +431,32 @@ TEST_F(KelEnginePopup, TheGoalPopupShowsTheScorerDuringPlayAndLeavesWhenInterrup
   EXPECT_EQ(KelRenderCount().meshDraws, 0) << "DoInterrupt took the popup away";
 }
 
+// The highlight reel recorded as a movie puts the sample saving notice on
+// _level0 through the GUI's hook; it is drawn over the replay.
+TEST_F(KelEnginePopup, TheReelsSavingNoticeIsDrawnOverTheReplay) {
+  Choreo::ReelFrontEnd& reel = Choreo::ReelFrontEndHooks();
+  ASSERT_NE(reel.loadMovie, nullptr);
+  reel.loadMovie("gui_new/popups/saving", "_level0");
+  for (long i = 0; i < 1000000 && (KelHostPendingReads() || !KelFindMovie("gui_new/popups/saving", true)); ++i) {
+    MAIN_vectorUi().UpdateFlow();
+    std::this_thread::yield();
+  }
+  ASSERT_NE(KelFindMovie("gui_new/popups/saving", true), nullptr);
+  for (int i = 0; i < 3; ++i) MAIN_vectorUi().UpdateFlow();
+  const std::vector<std::uint32_t> px = Draw(1, 0);
+  EXPECT_EQ(KelRenderCount().meshDraws, 2) << "band and light";
+  EXPECT_EQ(KelRenderCount().spriteDraws, 1) << "its label";
+  // The light, opaque, at a quarter of its stage place in the 480-wide frame.
+  const std::uint32_t light = px[std::size_t(26) * kWidth + 345] & 0xffffff;
+  EXPECT_NEAR(int(light >> 16 & 255), 0xE0, 2);
+  EXPECT_NEAR(int(light & 255), 0x20, 2);
+  if (const char* shots = std::getenv("OB2_KEL_SHOT")) {
+    std::ofstream ppm(std::string(shots) + "/saving.ppm", std::ios::binary);
+    ppm << "P6\n" << kWidth << " " << kHeight << "\n255\n";
+    for (std::uint32_t p : px) ppm << char(p >> 16 & 255) << char(p >> 8 & 255) << char(p & 255);
+  }
+}
+
 TEST_F(KelEnginePopup, TheGoalPopupLeavesAfterItsDuration) {
   // 30 frames of 1/60 s: 500 ms, about 16 movie frames of 33 ms; each
   // match tick's GUI frame counts 32 ms.
