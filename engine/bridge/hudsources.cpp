@@ -10,6 +10,7 @@
 #include "engine/hud/elements/playermarks.h"
 #include "engine/hud/elements/tutorialhelp.h"
 #include "engine/hud/popup/popup.h"
+#include "engine/main/inputfetcher.h"
 #include "engine/main/loading.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/presentation/choreo/choreo.h"
@@ -17,6 +18,7 @@
 #include "engine/presentation/replay/highlightbuffer.h"
 #include "engine/presentation/script/scriptengine.h"
 #include "engine/sim/ball/ball.h"
+#include "engine/sim/game/controllers.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/teams.h"
 #include "engine/sim/match/rules/pad.h"
@@ -88,7 +90,24 @@ std::int32_t HudDirectionFlag(std::int32_t team)
     return (team == 0 || team == 1) && TEAM_getRecord(team).end == 1 ? 0 : 1;
 }
 
+// The local user drives a player: one of his six controller slots has one.
+bool HudLocalPlayerControlled()
+{
+    std::int32_t const user = HudLocalController();
+    if (user < 0 || user > 3) return false;
+    for (int k = 0; k < 6; ++k)
+        if (CONTROL_slot(user * 6 + k).player) return true;
+    return false;
+}
+
 }  // namespace
+
+bool HudKeyHeld(std::int32_t code)
+{
+    // The help table's codes index the keyboard state; arrows and other
+    // negative codes are never held.
+    return code >= 0 && code < OrbaInput::kKeySlots && (OrbaInput::g_lastKeyboardState.keys[code] & 0x80u) != 0;
+}
 
 void HudClientSpriteDraw(std::int32_t item, std::int32_t group, float x, float y, float alpha, std::int32_t count)
 {
@@ -159,6 +178,8 @@ void InstallHudMatchSources()
     tutorial.ballControl = &HudBallControl;
     tutorial.directionFlag = &HudDirectionFlag;
     tutorial.mouseMode = &HudMouseControl;
+    tutorial.controlledPlayer = &HudLocalPlayerControlled;
+    tutorial.keyHeld = &HudKeyHeld;
 }
 
 }  // namespace GWC

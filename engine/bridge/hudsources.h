@@ -20,6 +20,10 @@ char const* HudUserName(Tarn::CParMatch const* record, std::int32_t user);
 std::int32_t HudSessionEntries(Tarn::CParMatch const* record);
 bool HudEntryActive(Tarn::CParMatch const* record, std::int32_t entry);
 
+// Whether the key of the beginner help's code is down in the last keyboard
+// state polled (false for a code outside the state).
+bool HudKeyHeld(std::int32_t code);
+
 // The HUD's client sprite draw: the item of the client's image table at
 // (x, y) in white at alpha (0..1); count is the tutorial panel's rows.
 void HudClientSpriteDraw(std::int32_t item, std::int32_t group, float x, float y, float alpha, std::int32_t count);
