@@ -63,14 +63,23 @@ TEST(HudSources, TheRecordsUsersAreTheNameTagsUsersAndEntries)
     EXPECT_EQ(GWC::HudUserName(nullptr, 0), nullptr);
 }
 
-TEST(HudSources, TheInstalledSourcesReadTheMatchFactorysRecord)
-{
+// The sources installed over the match factory holding three users.
+class InstalledSources : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        GWC::DakMatchFactory& f = GWC::DakMatchFactory::Instance();
+        f.ResetForTesting();
+        ASSERT_EQ(f.SetMatch(m.get(), 0, 0), GWC::kSessionReady);
+        GWC::InstallHudMatchSources();
+    }
     TestSettingsStore store;
-    auto m = ThreeUsers();
+    std::unique_ptr<Tarn::CParMatch> m = ThreeUsers();
+};
+
+TEST_F(InstalledSources, TheInstalledSourcesReadTheMatchFactorysRecord)
+{
     GWC::DakMatchFactory& f = GWC::DakMatchFactory::Instance();
-    f.ResetForTesting();
-    ASSERT_EQ(f.SetMatch(m.get(), 0, 0), GWC::kSessionReady);
-    GWC::InstallHudMatchSources();
     // The name tags' table is built at load from the session's entries.
     PlayerMarks::Load();
     EXPECT_STREQ(PlayerMarks::UserNameEntry(0), "alice");
@@ -115,14 +124,9 @@ TEST(HudSources, TheInstalledSourcesReadTheMatchFactorysRecord)
 // The beginner help lights the keys held in the last keyboard state and
 // shows only while the local user drives a player (record user 1: slots
 // 6 to 11).
-TEST(HudSources, TheBeginnerHelpReadsTheKeyboardAndTheLocalUsersPlayer)
+TEST_F(InstalledSources, TheBeginnerHelpReadsTheKeyboardAndTheLocalUsersPlayer)
 {
-    TestSettingsStore store;
-    auto m = ThreeUsers();
     GWC::DakMatchFactory& f = GWC::DakMatchFactory::Instance();
-    f.ResetForTesting();
-    ASSERT_EQ(f.SetMatch(m.get(), 0, 0), GWC::kSessionReady);
-    GWC::InstallHudMatchSources();
     const TutorialHud::Services& t = TutorialHud::TutorialServices();
     ASSERT_NE(t.keyHeld, nullptr);
     ASSERT_NE(t.controlledPlayer, nullptr);
