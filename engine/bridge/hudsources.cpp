@@ -3,15 +3,22 @@
 
 #include "engine/bridge/dakmatch.h"
 #include "engine/bridge/matchcursor.h"
+#include "engine/bridge/matchtextures.h"
+#include "engine/hud/elements/hudobserve.h"
 #include "engine/hud/elements/hudmanager.h"
 #include "engine/hud/elements/onfield.h"
 #include "engine/hud/elements/playermarks.h"
 #include "engine/hud/elements/tutorialhelp.h"
+#include "engine/hud/popup/popup.h"
+#include "engine/main/inputfetcher.h"
+#include "engine/main/loading.h"
+#include "engine/platform/settings/settings.h"
 #include "engine/presentation/choreo/choreo.h"
 #include "engine/presentation/choreo/replaycontrol.h"
 #include "engine/presentation/replay/highlightbuffer.h"
 #include "engine/presentation/script/scriptengine.h"
 #include "engine/sim/ball/ball.h"
+#include "engine/sim/game/controllers.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/teams.h"
 #include "engine/sim/match/rules/pad.h"
@@ -83,7 +90,32 @@ std::int32_t HudDirectionFlag(std::int32_t team)
     return (team == 0 || team == 1) && TEAM_getRecord(team).end == 1 ? 0 : 1;
 }
 
+// The local user drives a player: one of his six controller slots has one.
+bool HudLocalPlayerControlled()
+{
+    std::int32_t const user = HudLocalController();
+    if (user < 0 || user > 3) return false;
+    for (int k = 0; k < 6; ++k)
+        if (CONTROL_slot(user * 6 + k).player) return true;
+    return false;
+}
+
 }  // namespace
+
+bool HudKeyHeld(std::int32_t code)
+{
+    // The help table's codes index the keyboard state; arrows and other
+    // negative codes are never held.
+    return code >= 0 && code < OrbaInput::kKeySlots && (OrbaInput::g_lastKeyboardState.keys[code] & 0x80u) != 0;
+}
+
+void HudClientSpriteDraw(std::int32_t item, std::int32_t group, float x, float y, float alpha, std::int32_t count)
+{
+    // The table's colour factor: white at the HUD's alpha.
+    float const a = alpha < 0.0f ? 0.0f : alpha > 1.0f ? 1.0f : alpha;
+    std::uint32_t const colour = std::uint32_t(a * 255.0f + 0.5f) << 24 | 0x00FFFFFFu;
+    HudImages_Draw(item, group, x, y, colour, count);
+}
 
 std::int32_t HudUserCount(Tarn::CParMatch const* record) { return record ? HudUsersOf(*record) : 0; }
 
@@ -127,6 +159,15 @@ void InstallHudMatchSources()
     field.action7Active = &HudAction7;
     field.mouseControl = &HudMouseControl;
     OnField::SetSources(field);
+    // The tutorial panel, help pages and ability icons come from the
+    // client's image table.
+    RMHUD::HUD_setClientSpriteDraw(&HudClientSpriteDraw);
+
+    // The popups wait out the loading screen and place their emblems for the
+    // screen's shape; their movies and record go through the GUI host.
+    PopupMovieServices& popup = POPUP_movieServices();
+    popup.loadingScreenUp = [] { return g_loading.active != 0; };
+    popup.widescreen = [] { return Settings::Instance().GetInt("OPTIONS/WIDESCREEN") != 0; };
 
     TutorialHud::Services& tutorial = TutorialHud::TutorialServices();
     tutorial.beginnerHelp = &HudBeginnerMatch;
@@ -137,6 +178,8 @@ void InstallHudMatchSources()
     tutorial.ballControl = &HudBallControl;
     tutorial.directionFlag = &HudDirectionFlag;
     tutorial.mouseMode = &HudMouseControl;
+    tutorial.controlledPlayer = &HudLocalPlayerControlled;
+    tutorial.keyHeld = &HudKeyHeld;
 }
 
 }  // namespace GWC

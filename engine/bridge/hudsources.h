@@ -4,7 +4,8 @@
 // his mouse, the pad's control 7, whether a replay, the highlight reel, a
 // scripted sequence or a choreography queue runs, and the beginner help's
 // inputs (the record's beginner flag, the local team, the play state, the
-// teams' attack and direction flags and who has the ball).
+// teams' attack and direction flags and who has the ball), and the drawing
+// of the client's images.
 #include "engine/interface/parmatch.h"
 
 #include <cstdint>
@@ -18,6 +19,14 @@ std::int32_t HudUserCount(Tarn::CParMatch const* record);
 char const* HudUserName(Tarn::CParMatch const* record, std::int32_t user);
 std::int32_t HudSessionEntries(Tarn::CParMatch const* record);
 bool HudEntryActive(Tarn::CParMatch const* record, std::int32_t entry);
+
+// Whether the key of the beginner help's code is down in the last keyboard
+// state polled (false for a code outside the state).
+bool HudKeyHeld(std::int32_t code);
+
+// The HUD's client sprite draw: the item of the client's image table at
+// (x, y) in white at alpha (0..1); count is the tutorial panel's rows.
+void HudClientSpriteDraw(std::int32_t item, std::int32_t group, float x, float y, float alpha, std::int32_t count);
 
 // Points the HUD's sources at the match factory's current record and the
 // live match.

@@ -8,10 +8,15 @@
 #include "engine/hud/elements/playermarks.h"
 #include "engine/hud/elements/radar.h"
 #include "engine/hud/elements/tutorialhelp.h"
+#include "engine/hud/popup/popup.h"
+#include "engine/main/inputfetcher.h"
+#include "engine/main/loading.h"
+#include "engine/sim/game/controllers.h"
 #include "engine/platform/settings/settings_testing.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/teams.h"
+#include "engine/sim/players/onpitch/player.h"
 
 #include <gtest/gtest.h>
 
@@ -58,14 +63,23 @@ TEST(HudSources, TheRecordsUsersAreTheNameTagsUsersAndEntries)
     EXPECT_EQ(GWC::HudUserName(nullptr, 0), nullptr);
 }
 
-TEST(HudSources, TheInstalledSourcesReadTheMatchFactorysRecord)
-{
+// The sources installed over the match factory holding three users.
+class InstalledSources : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        GWC::DakMatchFactory& f = GWC::DakMatchFactory::Instance();
+        f.ResetForTesting();
+        ASSERT_EQ(f.SetMatch(m.get(), 0, 0), GWC::kSessionReady);
+        GWC::InstallHudMatchSources();
+    }
     TestSettingsStore store;
-    auto m = ThreeUsers();
+    std::unique_ptr<Tarn::CParMatch> m = ThreeUsers();
+};
+
+TEST_F(InstalledSources, TheInstalledSourcesReadTheMatchFactorysRecord)
+{
     GWC::DakMatchFactory& f = GWC::DakMatchFactory::Instance();
-    f.ResetForTesting();
-    ASSERT_EQ(f.SetMatch(m.get(), 0, 0), GWC::kSessionReady);
-    GWC::InstallHudMatchSources();
     // The name tags' table is built at load from the session's entries.
     PlayerMarks::Load();
     EXPECT_STREQ(PlayerMarks::UserNameEntry(0), "alice");
@@ -105,6 +119,67 @@ TEST(HudSources, TheInstalledSourcesReadTheMatchFactorysRecord)
     f.ResetForTesting();
     EXPECT_EQ(Radar::LocalController(), -1);
     PlayerMarks::SetUserNameSource({});
+}
+
+// The beginner help lights the keys held in the last keyboard state and
+// shows only while the local user drives a player (record user 1: slots
+// 6 to 11).
+TEST_F(InstalledSources, TheBeginnerHelpReadsTheKeyboardAndTheLocalUsersPlayer)
+{
+    GWC::DakMatchFactory& f = GWC::DakMatchFactory::Instance();
+    const TutorialHud::Services& t = TutorialHud::TutorialServices();
+    ASSERT_NE(t.keyHeld, nullptr);
+    ASSERT_NE(t.controlledPlayer, nullptr);
+    using OrbaInput::g_lastKeyboardState;
+    using OrbaInput::kKeySlots;
+    const OrbaInput::KeyboardState saved = g_lastKeyboardState;
+    g_lastKeyboardState = OrbaInput::KeyboardState{};
+    g_lastKeyboardState.keys[3] = 0x80 | 'd';
+    g_lastKeyboardState.keys[kKeySlots - 1] = 0x80;
+    g_lastKeyboardState.keys[4] = 'e';  // the character without the down bit
+    struct Case {
+        std::int32_t code;
+        bool held;
+    } const cases[] = {{3, true}, {4, false}, {0, false}, {kKeySlots - 1, true}, {kKeySlots, false}, {-2, false}};
+    for (const Case& c : cases) EXPECT_EQ(t.keyHeld(c.code), c.held) << c.code;
+    g_lastKeyboardState = saved;
+
+    static Player player;
+    Player* p = &player;
+    for (int i = 0; i < 24; ++i) CONTROL_slot(i).player = nullptr;
+    EXPECT_FALSE(t.controlledPlayer());
+    CONTROL_slot(0).player = p;  // another user's slot
+    EXPECT_FALSE(t.controlledPlayer());
+    CONTROL_slot(11).player = p;
+    EXPECT_TRUE(t.controlledPlayer());
+    CONTROL_slot(0).player = CONTROL_slot(11).player = nullptr;
+    m->mGameSetup.localUserIndex = -1;
+    EXPECT_FALSE(t.controlledPlayer()) << "no local user";
+    f.ResetForTesting();
+}
+
+// The popups read the loading screen and the screen's shape of the engine:
+// an interrupt waits while the loading screen is up, and 4:3 screens move
+// the emblems by 160.
+TEST(HudSources, ThePopupsReadTheLoadingScreenAndTheWidescreenSetting)
+{
+    TestSettingsStore store;
+    POPUP_movieServices() = PopupMovieServices();
+    GWC::InstallHudMatchSources();
+    const PopupMovieServices& m = POPUP_movieServices();
+    ASSERT_NE(m.loadingScreenUp, nullptr);
+    ASSERT_NE(m.widescreen, nullptr);
+    const std::uint8_t was = g_loading.active;
+    g_loading.active = 1;
+    EXPECT_TRUE(m.loadingScreenUp());
+    g_loading.active = 0;
+    EXPECT_FALSE(m.loadingScreenUp());
+    g_loading.active = was;
+    Settings::Instance().SetInt("OPTIONS/WIDESCREEN", 0);
+    EXPECT_FALSE(m.widescreen());
+    Settings::Instance().SetInt("OPTIONS/WIDESCREEN", 2);
+    EXPECT_TRUE(m.widescreen());
+    POPUP_movieServices() = PopupMovieServices();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "engine/bridge/matchtextures.h"
 
 #include "engine/bridge/setupservices.h"
+#include "engine/render/textures/sprites.h"
 
 #include <cmath>
 #include <cstdio>
@@ -80,15 +81,71 @@ std::int32_t MatchTextures_Add(char const* name)
     return std::int32_t(g_textures.size()) - 1;
 }
 
-bool HudImageHost::LoadWhole(char const*, HudSprite&)
+namespace {
+
+// The engine's sprites behind the table: a sprite's texture field is its
+// place in the pool plus one (0 for none).
+std::vector<std::unique_ptr<GWLAB::ImageSprite>>& SpritePool()
 {
-    // No texture manager yet: nothing can be loaded.
-    return false;
+    static std::vector<std::unique_ptr<GWLAB::ImageSprite>> pool;
+    return pool;
 }
 
-bool HudImageHost::LoadFrame(char const*, char const*, HudSprite&)
+GWLAB::ImageSprite* PooledSprite(HudSprite const& s)
 {
-    return false;
+    auto& pool = SpritePool();
+    return s.texture > 0 && std::size_t(s.texture) <= pool.size() ? pool[std::size_t(s.texture) - 1].get() : nullptr;
+}
+
+bool LoadInto(char const* file, char const* tag, HudSprite& out)
+{
+    if (!file || !*file)
+        return false;
+    auto sprite = std::make_unique<GWLAB::ImageSprite>();
+    sprite->SetImage(file, tag);
+    if (sprite->GetImageWidth() <= 0.0f || sprite->GetImageHeight() <= 0.0f)
+        return false;
+    out.width = std::int32_t(sprite->GetImageWidth());
+    out.height = std::int32_t(sprite->GetImageHeight());
+    auto& pool = SpritePool();
+    std::size_t at = 0;
+    while (at < pool.size() && pool[at])
+        ++at;
+    if (at == pool.size())
+        pool.emplace_back();
+    pool[at] = std::move(sprite);
+    out.texture = std::int32_t(at) + 1;
+    return true;
+}
+
+} // namespace
+
+bool HudImageHost::LoadWhole(char const* file, HudSprite& out)
+{
+    // The image's tag comes from the file's name.
+    return LoadInto(file, nullptr, out);
+}
+
+bool HudImageHost::LoadFrame(char const* file, char const* frame, HudSprite& out)
+{
+    return LoadInto(file, frame, out);
+}
+
+void HudImageHost::Release(HudSprite& s)
+{
+    if (PooledSprite(s))
+        SpritePool()[std::size_t(s.texture) - 1].reset();
+    s.texture = 0;
+}
+
+void HudImageHost::Draw(HudSprite const& s)
+{
+    GWLAB::ImageSprite* sprite = PooledSprite(s);
+    if (!sprite)
+        return;
+    sprite->colour = s.colour;
+    sprite->SetPosition(s.x, s.y);
+    sprite->Draw();
 }
 
 void SetHudImageHost(HudImageHost* host)

@@ -36,10 +36,12 @@ public:
     virtual ~HudImageHost() = default;
     // The whole texture of a file, or frame `frame` ("0001" ...) of a shape
     // file. False when it cannot be loaded (the slot stays empty).
+    // The engine's own host loads through the texture manager and draws
+    // engine sprites; without a texture manager nothing loads.
     virtual bool LoadWhole(char const* file, HudSprite& out);
     virtual bool LoadFrame(char const* file, char const* frame, HudSprite& out);
-    virtual void Release(HudSprite&) {}
-    virtual void Draw(HudSprite const&) {}
+    virtual void Release(HudSprite&);
+    virtual void Draw(HudSprite const&);
     virtual void BeginBatch() {}
     virtual void EndBatch() {}
     // The HUD's horizontal centre (half its reference width).

@@ -6,6 +6,7 @@
 #include "engine/platform/data/datafile.h"
 #include "engine/platform/data/shellpaths.h"
 #include "engine/platform/settings/settings.h"
+#include "engine/vectorui/flow/guiflow.h"
 
 #include <cstring>
 
@@ -65,6 +66,11 @@ bool SetupServices::ShellFileExists(char const* name)
     if (!IsConfinedDataPath(name, 1024))
         return false;
     return SHELL_resolvedFileExists(name);
+}
+
+void SetupServices::ScenarioSetup()
+{
+    GuiScenarioSetup();
 }
 
 Tabrin::Database::Database* SetupServices::GameDatabase()

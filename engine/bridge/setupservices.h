@@ -43,8 +43,10 @@ public:
     virtual bool IsChinese();
     virtual bool IsKoreanOrRoa();
     virtual std::int32_t PracticeScriptStep() { return 0; }
-    // The scenario set-up from the "OPTIONS/AIS_*" settings.
-    virtual void ScenarioSetup() {}
+    // The scenario set-up from the "OPTIONS/AIS_*" settings: the front end's
+    // generator writes the match's past events (nothing unless the situation
+    // mode is 1, so an ordinary match draws nothing).
+    virtual void ScenarioSetup();
     // The shell picks the render quality itself.
     virtual void ChooseQuality() {}
     // Width in pixels of a wide text in the HUD's item font.

@@ -4,6 +4,8 @@
 #include "engine/bridge/matchevents.h"
 #include "engine/bridge/setup_testing.h"
 #include "engine/data/db/testdb.h"
+#include "engine/sim/players/ssrand.h"
+#include "engine/vectorui/flow/guiflow.h"
 
 #include <cmath>
 #include <functional>
@@ -475,6 +477,29 @@ TEST_F(SetupApplySetup, TheDescriptionComesFromTheRecord)
     EXPECT_EQ(d.rivalry[4], 11);
     EXPECT_EQ(d.title, std::string(128, 'T'));
     EXPECT_EQ(d.competition1, std::string(256, 'C'));
+}
+
+// The engine's own services run the front end's scenario generator: an
+// ordinary match draws nothing from the match generator, a situation match
+// gets its past goals.
+TEST_F(SetupApplySetup, TheEnginesScenarioSetUpGeneratesOnlyInSituationMode)
+{
+    GWC::SetupServices engine;
+    SSRand::Seed(77);
+    GuiScenario().goalCount = 0;
+    S().SetInt("OPTIONS/AIS_SITUATION_MODE", 0);
+    S().SetInt("OPTIONS/AIS_HOME_SCORE", 2);
+    S().SetInt("OPTIONS/AIS_AWAY_SCORE", 1);
+    S().SetInt("OPTIONS/AIS_TIME_REMAINING_IN_HALF", 30);
+    std::int32_t const before = SSRand::DrawCount();
+    engine.ScenarioSetup();
+    EXPECT_EQ(SSRand::DrawCount(), before);
+    EXPECT_EQ(GuiScenario().goalCount, 0);
+    S().SetInt("OPTIONS/AIS_SITUATION_MODE", 1);
+    engine.ScenarioSetup();
+    EXPECT_GT(SSRand::DrawCount(), before);
+    EXPECT_EQ(GuiScenario().goalCount, 3);
+    EXPECT_EQ(GuiScenario().goals[0].time <= GuiScenario().goals[2].time, true) << "sorted by time";
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "engine/vectorui/flow/guicall.h"
 #include "engine/vectorui/flow/guiflow.h"
 #include "engine/vectorui/host/drawhost.h"
+#include "engine/vectorui/runtime/kelruntime.h"
 
 namespace {
 
@@ -167,13 +168,25 @@ void POPUP_interrupt() {
 void POPUP_doInterrupt() {
   PopupMovieServices& m = POPUP_movieServices();
   if (m.loadingScreenUp && m.loadingScreenUp()) return;
-  if (!m.readRootVariable) return;
   char text[32] = {};
-  if (!m.readRootVariable("DoInterrupt", text, int(sizeof text))) return;
+  if (m.readRootVariable) {
+    if (!m.readRootVariable("DoInterrupt", text, int(sizeof text))) return;
+  } else {
+    // Without a hook the running vector-UI runtime answers.
+    if (!KelIsInitialized()) return;
+    KelGetVariableText("DoInterrupt", text, int(sizeof text));
+  }
   text[sizeof text - 1] = 0;
   // A script function's text form is "[function]"; a native one reads
   // "[native function 0x...]" and is not called.
-  if (text[1] == 'f' && m.callRootFunction) m.callRootFunction("DoInterrupt");
+  if (text[1] != 'f') return;
+  if (m.callRootFunction) {
+    m.callRootFunction("DoInterrupt");
+    return;
+  }
+  GuiFlowServices& flow = GuiGetFlowServices();
+  if (flow.callMovieFunction) flow.callMovieFunction("DoInterrupt");
+  else KelCallMovieFunction("DoInterrupt", nullptr, 0, nullptr, 0);
 }
 
 void POPUP_getData(GuiRecord& out) {

@@ -581,6 +581,14 @@ TEST_F(Choreography, TheReelSkipsAHighlightWithoutASequence) {
     }
     ASSERT_EQ(hb->Count(), 3);
     Settings::Instance().SetInt("PLAYING_SAVED_HIGHLIGHTS/SAVE_MOVIE", 1);
+    static int mouseTakes;
+    static std::vector<std::string> movies;
+    mouseTakes = 0;
+    movies.clear();
+    ReelFrontEndHooks().takeMouse = [] { ++mouseTakes; };
+    ReelFrontEndHooks().loadMovie = [](const char* name, const char* level) {
+        movies.push_back(std::string(name) + "@" + level);
+    };
     StepState st;
     std::vector<int> viewedSlots;
     int n = 0;
@@ -595,6 +603,9 @@ TEST_F(Choreography, TheReelSkipsAHighlightWithoutASequence) {
     EXPECT_EQ(g_trace.back(), 180);
     EXPECT_EQ(Settings::Instance().GetInt("PLAYING_SAVED_HIGHLIGHTS/SAVE_MOVIE"), 0);
     EXPECT_FALSE(Replays().reelRunning);
+    EXPECT_EQ(mouseTakes, 1) << "once, as the reel starts";
+    EXPECT_EQ(movies, (std::vector<std::string>{"gui_new/popups/saving@_level0"})) << "recorded as a movie";
+    ReelFrontEndHooks() = ReelFrontEnd();
 }
 
 }  // namespace

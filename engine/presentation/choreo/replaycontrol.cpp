@@ -247,6 +247,11 @@ std::int32_t StepReplayNewestHighlight(StepState& s, std::int32_t, std::int32_t,
     }
 }
 
+ReelFrontEnd& ReelFrontEndHooks() {
+    static ReelFrontEnd hooks;
+    return hooks;
+}
+
 std::int32_t StepHighlightReel(StepState& s, std::int32_t, std::int32_t, std::int32_t skip) {
     if (ReplaySettingOn("DEMO_VAR")) {
         SendEventWords(175, {1});
@@ -266,7 +271,11 @@ std::int32_t StepHighlightReel(StepState& s, std::int32_t, std::int32_t, std::in
         g_replay.reelRunning = true;
         hb->ResetCurrent();
         SendEventWords(175, {1});
+        ReelFrontEnd& fe = ReelFrontEndHooks();
+        if (fe.takeMouse) fe.takeMouse();
         RenderManager::RMTransitions::Start(4, 45, false);
+        if (Settings::Instance().GetIntOr("PLAYING_SAVED_HIGHLIGHTS/SAVE_MOVIE", 0) != 0 && fe.loadMovie)
+            fe.loadMovie("gui_new/popups/saving", "_level0");
         m.SetViewNumber(0);
         s.subState = 1;
     }

@@ -17,6 +17,16 @@ struct ReplayFlags {
 };
 ReplayFlags& Replays();
 
+// What the reel asks of the vector-UI front end as it starts (the engine's
+// GUI host fills these; unset they are skipped): the GUI takes the mouse
+// cursor, and a movie goes onto a level (the "saving" popup while the reel
+// is recorded as a movie).
+struct ReelFrontEnd {
+    void (*takeMouse)() = nullptr;
+    void (*loadMovie)(const char* name, const char* level) = nullptr;
+};
+ReelFrontEnd& ReelFrontEndHooks();
+
 // Starts the view selected last (from the current highlight when
 // forHighlight); outside play states 1 to 9.
 void StartPlayback(bool forHighlight);

@@ -17,6 +17,7 @@
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/shell/shell.h"
 #include "engine/presentation/camera/camerasystem.h"
+#include "engine/presentation/choreo/replaycontrol.h"
 #include "engine/vectorui/device/kelrender.h"
 #include "engine/vectorui/flow/guiflow.h"
 #include "engine/vectorui/flow/guihost.h"
@@ -76,6 +77,14 @@ const GuiMatchFactsView* KelEngineMatchFacts() {
   return &facts;
 }
 
+// The reel's screens take the mouse: the GUI owns the cursor, shown when
+// the user plays with it on the client.
+void KelEngineReelTakesMouse() {
+  KelGuiOnlineMouse() = true;
+  const GuiFlowServices& flow = GuiGetFlowServices();
+  if (flow.showCursor) flow.showCursor(Settings::Instance().GetIntOr("DAZURI_SHOW_MOUSE_ON_CLIENT", 0) != 0);
+}
+
 void KelEngineStart() {
   if (g_kelEngineRunning) return;
   KelEngineFillFlowServices();
@@ -89,11 +98,15 @@ void KelEngineStart() {
   KelGuiPreload();
   KelGuiInitialize(0);
   GuiRegisterMatchListeners();
+  Choreo::ReelFrontEnd& reel = Choreo::ReelFrontEndHooks();
+  reel.takeMouse = KelEngineReelTakesMouse;
+  reel.loadMovie = GuiGetFlowServices().loadMovie;
   g_kelEngineRunning = true;
 }
 
 void KelEngineStop() {
   if (!g_kelEngineRunning) return;
+  Choreo::ReelFrontEndHooks() = Choreo::ReelFrontEnd();
   KelGuiShutdown();
   KelRenderRemove();
   KelGetGuiServices().pollInput = nullptr;

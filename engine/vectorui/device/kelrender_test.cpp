@@ -12,6 +12,7 @@
 #include "engine/main/gameloop.h"
 #include "engine/main/services.h"
 #include "engine/main/startup.h"
+#include "engine/presentation/choreo/replaycontrol.h"
 #include "engine/vectorui/device/kelengine.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,8 @@
 #include <vector>
 
 #include "engine/hud/font/fonthost.h"
+#include "engine/hud/popup/popup.h"
+#include "engine/hud/popup/popuprules.h"
 #include "engine/platform/settings/settings_testing.h"
 #include "engine/platform/sys/archive.h"
 #include "engine/platform/sys/asyncfile.h"
@@ -270,20 +273,30 @@ TEST_F(KelEngineSeams, TheStartSeamRunsTheGuiAndTheMatchTickPlaysIt) {
   EXPECT_TRUE(KelRenderInstalled());
   EXPECT_NE(GuiGetFlowServices().setCamera, nullptr) << "the flow reaches the camera system";
   EXPECT_NE(GuiGetFlowServices().setVolumeGroup, nullptr) << "and the audio";
-  KelLoadMovieInto("scene", "_level0");
+  // The highlight reel reaches the GUI: it takes the mouse and loads its
+  // movies through the flow.
+  Choreo::ReelFrontEnd& reel = Choreo::ReelFrontEndHooks();
+  ASSERT_NE(reel.takeMouse, nullptr);
+  ASSERT_NE(reel.loadMovie, nullptr);
+  KelGuiOnlineMouse() = false;
+  reel.takeMouse();
+  EXPECT_TRUE(KelGuiOnlineMouse());
+  reel.loadMovie("scene", "_level0");
   for (int i = 0; i < 3; ++i) MAIN_vectorUi().UpdateFlow();
   ASSERT_NE(KelLevel(0), nullptr);
   EXPECT_EQ(KelRenderCount().liveObjects, 8);
-  // The in-match pass draws the stage only while the layer shows.
+  // The in-match pass draws the stage with the layer down too (a popup on
+  // _level0); the layer only opens the overlay.
   EXPECT_FALSE(MAIN_vectorUi().OverlayOpen());
   (void)Draw(1, 0);
-  EXPECT_EQ(KelRenderCount().meshDraws, 0);
+  EXPECT_EQ(KelRenderCount().meshDraws, 10);
   KelGuiLayerShown() = true;
   EXPECT_TRUE(MAIN_vectorUi().OverlayOpen());
   (void)Draw(1, 0);
   EXPECT_EQ(KelRenderCount().meshDraws, 10);
   MAIN_callSeam("vector-UI flow shutdown");
   EXPECT_FALSE(KelEngineGuiRunning());
+  EXPECT_EQ(Choreo::ReelFrontEndHooks().loadMovie, nullptr) << "no movie loads into a stopped GUI";
   EXPECT_FALSE(KelRenderInstalled());
   EXPECT_FALSE(MAIN_vectorUi().OverlayOpen());
   MAIN_vectorUi().UpdateFlow();  // nothing runs on the stopped runtime
@@ -341,6 +354,119 @@ TEST_F(KelEngineSeams, ThePauseShowsTheSamplePauseMenuWithTheMatchFacts) {
   EVENTBUS_clear();
   GuiResetPauseState();
   MAIN_setMatchRecord(nullptr);
+}
+
+// A goal during play: the popup request loads the sample goal popup onto
+// _level0 (the GUI layer stays down), the movie asks for the popup record
+// and shows the scorer; it leaves when its duration has run, or at once
+// when the engine interrupts it.
+void GoalFacts(PopupFacts& f) {
+  f = PopupFacts();
+  f.teams[0].name = "Reds";
+  f.teams[1].name = "Blues";
+  f.scorer.valid = true;
+  f.scorer.side = 0;
+  f.scorer.number = 9;
+  f.scorer.name = f.scorer.displayName = "Ola Berg";
+  f.hasGoalEvent = true;
+  f.goalEventTime = 23 * 60 + 5;
+}
+std::string GoalText(std::int32_t id) { return id == 8362 ? "GOAL!" : ""; }
+
+class KelEnginePopup : public KelEngineSeams {
+ protected:
+  void SetUp() override {
+    KelEngineSeams::SetUp();
+    Settings::Instance().SetString("FE_DIR", OB2_SAMPLE_GUI);
+    EVENTBUS_clear();
+    MAIN_callSeam("vector-UI front end");
+    POPUP_setFactsSource(&GoalFacts);
+    POPUP_setTextSource(&GoalText);
+    POPUP_movieServices() = PopupMovieServices();
+    POPUP_resetRules();
+    POPUP_setCallbacks();
+    POPUP_registerFunctions();
+  }
+  void TearDown() override {
+    POPUP_clearCallbacks();
+    POPUP_setFactsSource(nullptr);
+    POPUP_setTextSource(nullptr);
+    EVENTBUS_clear();
+    KelEngineSeams::TearDown();
+  }
+  // Shows the goal popup for the duration (frames of 1/60 s) and plays it
+  // until its first frames ran.
+  void ShowGoal(std::int32_t duration) {
+    POPUP_show(6, duration);
+    for (long i = 0; i < 1000000 && (KelHostPendingReads() || !KelFindMovie("gui_new/popups/goal", true)); ++i) {
+      MAIN_vectorUi().UpdateFlow();
+      std::this_thread::yield();
+    }
+    ASSERT_NE(KelFindMovie("gui_new/popups/goal", true), nullptr);
+    for (int i = 0; i < 3; ++i) MAIN_vectorUi().UpdateFlow();
+  }
+};
+
+TEST_F(KelEnginePopup, TheGoalPopupShowsTheScorerDuringPlayAndLeavesWhenInterrupted) {
+  ShowGoal(600);
+  char scorer[32];
+  KelGetVariableText("string3", scorer, int(sizeof scorer));
+  EXPECT_STREQ(scorer, "Ola Berg") << "the popup record reached the movie";
+  EXPECT_FALSE(MAIN_vectorUi().OverlayOpen()) << "a popup needs no GUI layer";
+  const std::vector<std::uint32_t> px = Draw(1, 0);
+  EXPECT_EQ(KelRenderCount().meshDraws, 2) << "band and edge";
+  EXPECT_EQ(KelRenderCount().spriteDraws, 5) << "title, number, scorer, team, minute";
+  ASSERT_EQ(px.size(), std::size_t(kWidth) * kHeight);
+  // The band at 7/8 opacity over black, under its texts.
+  const std::uint32_t band = px[std::size_t(62) * kWidth + 200] & 0xffffff;
+  EXPECT_NEAR(int(band & 255), 0x40 * 7 / 8, 2);
+  if (const char* shots = std::getenv("OB2_KEL_SHOT")) {
+    std::ofstream ppm(std::string(shots) + "/goal.ppm", std::ios::binary);
+    ppm << "P6\n" << kWidth << " " << kHeight << "\n255\n";
+    for (std::uint32_t p : px) ppm << char(p >> 16 & 255) << char(p >> 8 & 255) << char(p & 255);
+  }
+  POPUP_interrupt();
+  MAIN_vectorUi().UpdateFlow();
+  (void)Draw(1, 0);
+  EXPECT_EQ(KelRenderCount().meshDraws, 0) << "DoInterrupt took the popup away";
+}
+
+// The highlight reel recorded as a movie puts the sample saving notice on
+// _level0 through the GUI's hook; it is drawn over the replay.
+TEST_F(KelEnginePopup, TheReelsSavingNoticeIsDrawnOverTheReplay) {
+  Choreo::ReelFrontEnd& reel = Choreo::ReelFrontEndHooks();
+  ASSERT_NE(reel.loadMovie, nullptr);
+  reel.loadMovie("gui_new/popups/saving", "_level0");
+  for (long i = 0; i < 1000000 && (KelHostPendingReads() || !KelFindMovie("gui_new/popups/saving", true)); ++i) {
+    MAIN_vectorUi().UpdateFlow();
+    std::this_thread::yield();
+  }
+  ASSERT_NE(KelFindMovie("gui_new/popups/saving", true), nullptr);
+  for (int i = 0; i < 3; ++i) MAIN_vectorUi().UpdateFlow();
+  const std::vector<std::uint32_t> px = Draw(1, 0);
+  EXPECT_EQ(KelRenderCount().meshDraws, 2) << "band and light";
+  EXPECT_EQ(KelRenderCount().spriteDraws, 1) << "its label";
+  // The light, opaque, at a quarter of its stage place in the 480-wide frame.
+  const std::uint32_t light = px[std::size_t(26) * kWidth + 345] & 0xffffff;
+  EXPECT_NEAR(int(light >> 16 & 255), 0xE0, 2);
+  EXPECT_NEAR(int(light & 255), 0x20, 2);
+  if (const char* shots = std::getenv("OB2_KEL_SHOT")) {
+    std::ofstream ppm(std::string(shots) + "/saving.ppm", std::ios::binary);
+    ppm << "P6\n" << kWidth << " " << kHeight << "\n255\n";
+    for (std::uint32_t p : px) ppm << char(p >> 16 & 255) << char(p >> 8 & 255) << char(p & 255);
+  }
+}
+
+TEST_F(KelEnginePopup, TheGoalPopupLeavesAfterItsDuration) {
+  // 30 frames of 1/60 s: 500 ms, about 16 movie frames of 33 ms; each
+  // match tick's GUI frame counts 32 ms.
+  ShowGoal(30);
+  for (int i = 0; i < 6; ++i) MAIN_vectorUi().UpdateFlow();
+  (void)Draw(1, 0);
+  EXPECT_EQ(KelRenderCount().meshDraws, 2) << "still up after about 300 ms";
+  for (int i = 0; i < 10; ++i) MAIN_vectorUi().UpdateFlow();
+  (void)Draw(1, 0);
+  EXPECT_EQ(KelRenderCount().meshDraws, 0);
 }
 
 }  // namespace

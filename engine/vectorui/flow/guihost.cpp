@@ -66,6 +66,9 @@ void NoTrace(const char*, ...) {}
 void NoCommand(const char*, const char*) {}
 
 void GuiLoadMovie(const char* name, const char* level) { KelLoadMovieInto(name, level); }
+// A root function of _level0, without arguments; a movie without one, or
+// before the runtime starts, does nothing.
+void CallRootFunction(const char* name) { KelCallMovieFunction(name, nullptr, 0, nullptr, 0); }
 
 // Slot 24: the sample that the lookup entry names ({bank handle, sound id,
 // sample index}), at the menu effects' volume.
@@ -185,6 +188,7 @@ void KelGuiInitialize(int hideCursor) {
   GuiFlowServices& flow = GuiGetFlowServices();
   if (!flow.loadMovie) flow.loadMovie = GuiLoadMovie;
   if (!flow.showCursor) flow.showCursor = ShowMouseCursor;
+  if (!flow.callMovieFunction) flow.callMovieFunction = CallRootFunction;
 
   KelInitialize(&KelGuiInitParameters());
   if (flow.showCursor) flow.showCursor(hideCursor == 0);
@@ -265,11 +269,15 @@ void KelGuiDraw(int frontEndPass) {
   if (g_guiServices.setWorldTransform && g_guiServices.backBufferWidth && g_guiServices.backBufferHeight)
     g_guiServices.setWorldTransform(t.offsetX, t.offsetY, -5, g_guiServices.backBufferWidth() / t.stageWidth,
                                     g_guiServices.backBufferHeight() / 1200.0f);
-  if (!g_gui.started || (frontEndPass != 1 && !g_gui.layerShown && !g_gui.savedHighlights)) return;
+  if (!g_gui.started) return;
   if (g_guiServices.beginDraw) g_guiServices.beginDraw(frontEndPass);
-  const KelDrawServices& draw = KelGetDrawServices();
-  const bool alternative = g_guiServices.alternativeBlend && g_guiServices.alternativeBlend();
-  if (draw.setStateMode) draw.setStateMode(alternative ? 6 : 2);
+  // The stage is drawn in every pass: an in-match popup sits on _level0
+  // without the GUI layer. Only the menus' passes pick the blend.
+  if (frontEndPass == 1 || g_gui.layerShown || g_gui.savedHighlights) {
+    const KelDrawServices& draw = KelGetDrawServices();
+    const bool alternative = g_guiServices.alternativeBlend && g_guiServices.alternativeBlend();
+    if (draw.setStateMode) draw.setStateMode(alternative ? 6 : 2);
+  }
   KelRenderStage();
   if (g_guiServices.endDraw) g_guiServices.endDraw(frontEndPass);
 }

@@ -5,38 +5,24 @@
 // deferred loads.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "engine/platform/settings/settings_testing.h"
-#include "engine/platform/sys/asyncfile.h"
-#include "engine/platform/sys/filesys.h"
 #include "engine/sim/match/eventbus.h"
+#include "engine/vectorui/flow/guifolder_testing.h"
 #include "engine/vectorui/flow/guiflow.h"
 #include "engine/vectorui/flow/guihost.h"
 #include "engine/vectorui/host/moviehost.h"
 #include "engine/vectorui/runtime/kelruntime.h"
 #include "engine/vectorui/runtime/movies.h"
 #include "engine/vectorui/runtime/stage.h"
-#include "tools/archive/archivewriter.h"
-#include "tools/kelasm/kelasm.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
-archivewriter::Bytes Assemble(const std::string& name, const std::string& source) {
-  kelasm::Output out;
-  std::string error;
-  EXPECT_TRUE(kelasm::Assemble(source, &out, &error)) << error;
-  return archivewriter::WriteBig({{name + ".kel", out.kel}, {name + ".const", out.constants}});
-}
-
 // The test pause movie: on its first frame it tells the engine which
-// screen it shows and asks for the practice screen, both through extern.
+// screen it shows and asks for the practice screen, both through extern;
+// the resume calls its root function, which asks for practice mode 0.
 const char* const kMainBE =
     "movie duration 40\n"
     "frame\n"
@@ -49,6 +35,12 @@ const char* const kMainBE =
     "  GetVariable\n"
     "  Push \"GuiShowMouse\" 1\n"
     "  SetMember\n"
+    "  DefineFunction \"RestoreDazuriPauseMenu\"\n"
+    "    Push \"extern\"\n"
+    "    GetVariable\n"
+    "    Push \"GuiSetPracticeMode\" 0\n"
+    "    SetMember\n"
+    "  EndFunction\n"
     "  Stop\n"
     "end\n";
 
@@ -57,15 +49,9 @@ int g_cursorShows = 0;
 class GuiHost : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("ob2_guihost_" + std::to_string(std::random_device{}()));
-    fs::create_directories(dir_ / "fe" / "gui_new");
-    fe_ = (dir_ / "fe").string() + "/";
-    Settings::Instance().SetString("FE_DIR", fe_.c_str());
-    Settings::Instance().SetInt("AUDIO", 0);
-    FILESYS_init(0, 0, 0);
-    ASYNCFILE_init(64, 0);
-    Write("gui_new/mainBE.big", Assemble("mainBE", kMainBE));
-    Write("gui_new/notfound.big", Assemble("notfound", "movie duration 40\nframe\n"));
+    folder_.Open("ob2_guihost_", "gui_new");
+    folder_.PutMovie("gui_new/mainBE.big", "mainBE", kMainBE);
+    folder_.PutMovie("gui_new/notfound.big", "notfound", "movie duration 40\nframe\n");
     EVENTBUS_clear();
     GuiGetFlowServices() = GuiFlowServices();
     GuiGetFlowServices().showCursor = [](bool show) { g_cursorShows += show ? 1 : 0; };
@@ -79,17 +65,10 @@ class GuiHost : public ::testing::Test {
     KelGuiShutdown();
     EVENTBUS_clear();
     GuiGetFlowServices() = GuiFlowServices();
-    ASYNCFILE_shutdown();
-    FILESYS_shutdown();
-    fs::remove_all(dir_);
-  }
-  void Write(const std::string& name, const archivewriter::Bytes& bytes) {
-    std::ofstream(fe_ + name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    folder_.Close();
   }
   TestSettingsStore store_;
-  fs::path dir_;
-  std::string fe_;
+  GuiTestFolder folder_;
 };
 
 TEST_F(GuiHost, PauseLoadsMainBEAndItsCallsReachTheHandlers) {
@@ -109,6 +88,7 @@ TEST_F(GuiHost, PauseLoadsMainBEAndItsCallsReachTheHandlers) {
   const std::int32_t resume[5] = {0, 0, 0, 0, 1};
   EVENTBUS_send(178, resume, sizeof resume);
   for (int i = 0; i < 3; ++i) KelGuiFrame(-1);
+  EXPECT_EQ(Settings::Instance().GetInt("PRACTICE_MODE"), 11) << "the resume called RestoreDazuriPauseMenu";
   // _level0 lets go of the movie; only the runtime's own entry holds it.
   MovieLoadHandle* after = KelFindMovie("gui_new/mainBE", false);
   ASSERT_NE(after, nullptr);

@@ -1,6 +1,10 @@
 // KelInitialize, KelUpdate, KelShutdown and the input posts, step by step.
 #include "engine/vectorui/runtime/kelruntime.h"
 
+#include <cstdarg>
+
+#include "engine/vectorui/runtime/convert.h"
+#include "engine/vectorui/runtime/functions.h"
 #include "engine/vectorui/runtime/gc.h"
 #include "engine/vectorui/runtime/interp.h"
 #include "engine/vectorui/runtime/kelhost.h"
@@ -109,6 +113,53 @@ void KelRenderStage() {
 }
 
 void KelRequestCollection() { g_collectionRequested = true; }
+
+void KelGetVariableText(const char* path, char* buffer, int size) {
+  if (!buffer || size <= 0) return;
+  buffer[0] = 0;
+  KelActionInterpreter* in = KelActionInterpreter::Get();
+  if (!g_initialized || !in || !path) return;
+  KelToStringBuffer(in->getVariable(KelLevel(0), nullptr, GWStringC(path), false, false), buffer, size);
+}
+
+void KelCallMovieFunction(const char* name, char* buffer, int size, const char* target, int count, ...) {
+  if (buffer && size > 0) buffer[0] = 0;
+  KelActionInterpreter* in = KelActionInterpreter::Get();
+  if (!g_initialized || !in || !name) return;
+  if (count < 0) count = 0;
+  if (count > kKelMovieCallArguments) {
+    // The argument block is fixed; a longer call would run past it.
+    KelTrace("KelCallMovieFunction: %d arguments for \"%s\", at most %d\n", count, name, kKelMovieCallArguments);
+    return;
+  }
+  const char* args[kKelMovieCallArguments];
+  va_list list;
+  va_start(list, count);
+  for (int i = 0; i < count; ++i) args[i] = va_arg(list, const char*);
+  va_end(list);
+
+  KelValue* self = KelLevel(0);
+  if (target) self = in->getVariable(self, nullptr, GWStringC(target), false, false);
+  if (!self) return;
+  self->AddRef();
+  const int depth = in->stackSize();
+  // Last argument first, so the first one is on top.
+  for (int i = count - 1; i >= 0; --i) in->stackPush(KelString::Create(GWStringC(args[i] ? args[i] : "")));
+  KelValue* f = in->getVariable(self, nullptr, GWStringC(name), false, false);
+  if (f) f->AddRef();
+  const int saved = in->openRegisterWindow();
+  KelCallFunctionValue(f, self, count);
+  in->closeRegisterWindow(saved);
+  if (in->pendingException) {
+    // Left pending, it would stop the next block the runtime runs.
+    in->reportUncaughtException();
+  } else if (buffer && size > 0 && in->stackSize() > depth) {
+    KelToStringBuffer(in->stackAt(0), buffer, size);
+  }
+  if (in->stackSize() > depth) in->stackPop(in->stackSize() - depth);
+  if (f) f->Release();
+  self->Release();
+}
 
 void KelPostMouse(int x, int y) {
   std::uint32_t word = ((static_cast<std::uint32_t>(x) << 15) | (static_cast<std::uint32_t>(y) & 0x7fff)) << 2;

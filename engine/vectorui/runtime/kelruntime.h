@@ -14,6 +14,18 @@ KEL_API void KelPostKey(int key, int eventType, int device);
 KEL_API void KelPostStick(float x, float y, int pad, int stick);
 KEL_API void KelRequestCollection();
 KEL_API bool KelIsInitialized();
+// The two calls the host makes into movies. Paths are looked up from
+// _level0 (dotted and ":" paths walk members). The value's text, with its
+// terminating zero and cut to size - 1 bytes, goes into buffer: a script
+// function reads "[function]", a native one "[native function 0x...]".
+KEL_API void KelGetVariableText(const char* path, char* buffer, int size);
+// Calls the script function name of target (_level0 when target is null)
+// with count text arguments, the first one first; the result's text goes
+// into buffer when one is given. More than kKelMovieCallArguments
+// arguments are refused with a trace line and nothing is called. A call
+// that ends in an uncaught exception reports it and gives an empty text.
+constexpr int kKelMovieCallArguments = 32;
+KEL_API void KelCallMovieFunction(const char* name, char* buffer, int size, const char* target, int count, ...);
 // The removed-sprite cache (levels kept for their script functions), or null
 // when the init record asked for none.
 struct KelValueVector;
