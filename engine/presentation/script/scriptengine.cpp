@@ -3,7 +3,10 @@
 #include "engine/presentation/script/scriptengine.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstring>
+
+#include "engine/presentation/script/scripttake.h"
 
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/sys/archive.h"
@@ -108,6 +111,7 @@ void ScriptEngine::End() {
     // Only a script that played moved the actors: one that never got on
     // screen leaves the players and the ball where the match has them.
     if (saved_.saved) ResetActors(true);
+    DropBank();
     RestoreMatchState();
     RestoreCounts();
     if (postFxChanged_ || flashbackApplied_) StopPostFX();
@@ -255,6 +259,7 @@ bool ScriptEngine::PlayPath() {
 
 void ScriptEngine::StartItem(ScriptItem* item) {
     if (item->shot) {
+        host_->UseScriptCamera();
         StartShot(item);
     } else if (item->transition) {
         if (item->Word(0) == 8) ApplyPostFX(true);
@@ -314,6 +319,7 @@ void ScriptEngine::StartShot(ScriptItem* shot) {
     StopAudioCues();
     host_->LuminosityOff();
     take_ = ScriptTake{};
+    cameraOn_ = ballOn_ = false;
     if (slot >= 0) {
         // The shot waits for its own pack; every pump finishes a read, so
         // this ends after one pump per slot at most.
@@ -324,7 +330,10 @@ void ScriptEngine::StartShot(ScriptItem* shot) {
             const char* name = ScriptTable::GetName(shot->ShotIndex());
             std::string upper = name ? name : "";
             for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
-            if (!host_->ReadTake(upper.c_str(), s.archive, s.archiveSize, &take_)) take_ = ScriptTake{};
+            if (!host_->ReadTake(upper.c_str(), s.archive, s.archiveSize, &take_)) {
+                UseBank(s, slot);
+                if (!bank_ || !SCRIPT_readTake(*bank_, upper.c_str(), &take_)) take_ = ScriptTake{};
+            }
         }
     }
     // The entry table holds 25; further tracks are left out.
@@ -350,6 +359,7 @@ void ScriptEngine::StartShot(ScriptItem* shot) {
     SCRIPT_recordKeySlots(take_.entries.data(), count, &keySlots_);
     firstFrame_ = shot->FirstFrame();
     for (const ScriptActorEntry& e : take_.entries) RunActorEvents(e, 0, firstFrame_);
+    StartCameraAndBall();
     shotStart_ = host_->MatchTick();
     shotEnd_ = shotStart_ + shot->LastFrame() - shot->FirstFrame();
     if (fade_ == 7) {
@@ -372,6 +382,7 @@ void ScriptEngine::TickShot() {
         return;
     }
     frame_ = c;
+    TickCameraAndBall(lastFrame_, c);
     if (lastFrame_ < c) {
         for (const ScriptActorEntry& e : take_.entries) RunActorEvents(e, lastFrame_ + 1, c + 1);
         if (pendingFocus_ >= 0 && --pendingFocusTicks_ <= 0) {
@@ -404,6 +415,111 @@ void ScriptEngine::TickShot() {
         if (fade_ <= 5) fade_ = 6;
         else if (fade_ == 6) fade_ = 7;
     }
+}
+
+void ScriptEngine::UseBank(const ScriptPackSlot& slot, int index) {
+    if (bank_ && bankSlot_ == index) return;
+    DropBank();
+    const std::uint32_t n = ARCHIVE_count(slot.archive, slot.archiveSize);
+    for (std::uint32_t i = 0; i < n && !bank_; ++i) {
+        char name[128];
+        std::uint64_t size = 0;
+        if (!ARCHIVE_memberName(slot.archive, slot.archiveSize, i, name, sizeof name)) continue;
+        const std::size_t len = std::strlen(name);
+        if (len < 4 || std::strcmp(name + len - 4, ".bnk") != 0) continue;
+        const std::uint8_t* data = ARCHIVE_memberByIndex(slot.archive, slot.archiveSize, i, &size);
+        if (!data) continue;
+        // The bank keeps no pointer into the pack, which may be read over.
+        auto bank = std::make_unique<MOVERT::AnimBank>(data, std::size_t(size), MOVERT::AnimBank::CurrentAnimContext());
+        if (bank->SequenceCount() > 0) bank_ = std::move(bank);
+        else PRINT_printf(PRINT_GENERAL, "/// StartShot: the bank of %s was refused\n", slot.shotName.c_str());
+    }
+    bankSlot_ = bank_ ? index : -1;
+}
+
+void ScriptEngine::DropBank() {
+    cameraOn_ = ballOn_ = false;
+    if (!bank_) return;
+    // No actor may go on playing a track of the bank being freed.
+    for (ScriptActorEntry& e : take_.entries) e.sequence = nullptr;
+    take_.camera = nullptr;
+    take_.ball = nullptr;
+    for (std::int32_t a = 0; a < kScriptActorEntries; ++a) host_->ResetActor(a, nullptr);
+    bank_.reset();
+    bankSlot_ = -1;
+}
+
+namespace {
+void PublishCamera(ScriptEngineHost* host, MOVERT::CameraSequencePlayer& camera, std::int32_t frame) {
+    const float t = float(frame);
+    const float eye[3] = {camera.Evaluate(0, t), camera.Evaluate(1, t), camera.Evaluate(2, t)};
+    const float target[3] = {camera.Evaluate(3, t), camera.Evaluate(4, t), camera.Evaluate(5, t)};
+    host->SetScriptCamera(eye, target, camera.Evaluate(6, t));
+}
+}  // namespace
+
+void ScriptEngine::StartCameraAndBall() {
+    float x = 0, y = 0, z = 0, facing = 0;
+    bool mirrored = false;
+    SCRIPT_transformPlacement(flip_, &x, &y, &z, &facing, &mirrored, take_.sideOnly);
+    originAt_[0] = x;
+    originAt_[1] = y;
+    originAt_[2] = z;
+    originFacing_ = facing;
+    originMirrored_ = mirrored;
+    cameraOn_ = take_.camera != nullptr;
+    if (cameraOn_) {
+        camera_.Setup(take_.camera, facing, COORD3{x, y, z}, mirrored);
+        camera_.PassEvents(float(firstFrame_));
+        PublishCamera(host_, camera_, firstFrame_);
+    }
+    ballOn_ = take_.ball && take_.ballCarrier >= 0;
+    if (ballOn_) {
+        const COORD3 at = take_.ball->GetEndOffset();
+        float bx = at.x, by = at.y, bz = at.z, bf = take_.ball->GetEndFacing();
+        bool bm = false;
+        SCRIPT_transformPlacement(flip_, &bx, &by, &bz, &bf, &bm, take_.sideOnly);
+        ballAt_[0] = ballFrom_[0] = ballTo_[0] = bx;
+        ballAt_[1] = ballFrom_[1] = ballTo_[1] = by;
+        ballAt_[2] = ballFrom_[2] = ballTo_[2] = bz;
+        ballKeyStart_ = ballKeyEnd_ = firstFrame_;
+        host_->MoveBall(ballAt_);
+    }
+}
+
+void ScriptEngine::TickCameraAndBall(std::int32_t last, std::int32_t c) {
+    if (cameraOn_) {
+        if (c > last && camera_.PassEvents(float(c - last))) host_->MarkCut();
+        PublishCamera(host_, camera_, c);
+    }
+    if (!ballOn_) return;
+    if (c > last) {
+        if (const MOVERT::BallKey* k = take_.ball->FindKeyInRange(float(last + 1), float(c + 1))) {
+            // The key sends the ball from where it is to its target, over
+            // the key's frames (at once when they are equal).
+            const float heading = originFacing_ + (originMirrored_ ? -k->heading : k->heading);
+            const float turn = heading * 6.28318530718f;
+            std::memcpy(ballFrom_, ballAt_, sizeof ballFrom_);
+            ballTo_[0] = originAt_[0] + std::sin(turn) * k->distance;
+            ballTo_[1] = originAt_[1] + k->height;
+            ballTo_[2] = originAt_[2] + std::cos(turn) * k->distance;
+            ballKeyStart_ = k->time;
+            ballKeyEnd_ = k->endTime;
+        }
+    }
+    float u = 1.0f;
+    if (ballKeyEnd_ > ballKeyStart_) {
+        u = float(c - ballKeyStart_) / float(ballKeyEnd_ - ballKeyStart_);
+        u = u < 0.0f ? 0.0f : u > 1.0f ? 1.0f : u;
+    }
+    for (int i = 0; i < 3; ++i) ballAt_[i] = ballFrom_[i] + (ballTo_[i] - ballFrom_[i]) * u;
+    host_->MoveBall(ballAt_);
+}
+
+bool ScriptEngine::BallTrackPosition(float out[3]) const {
+    if (!ballOn_) return false;
+    std::memcpy(out, ballAt_, sizeof ballAt_);
+    return true;
 }
 
 void ScriptEngine::RunCommand(std::int32_t type, std::int32_t value, std::int32_t a, std::int32_t b) {
@@ -608,6 +724,8 @@ void ScriptEngine::RunActorEvents(const ScriptActorEntry& e, std::int32_t from, 
         const std::int32_t flag = tree_ && tree_->variant != 0 ? (host_->PenaltyState() != 2 ? 1 : 0) : ev.flag;
         HighlightActor(e, ev.endFrame - ev.frame, ev.sideValue, flag);
     }
+    for (const ScriptCommandEvent& ev : e.commandEvents)
+        if (ev.frame >= from && ev.frame < to) RunCommand(ev.type, ev.value, ev.a, ev.b);
 }
 
 namespace {
