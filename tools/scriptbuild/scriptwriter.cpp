@@ -87,7 +87,7 @@ bool Build(const std::string& description, bool packed, std::vector<std::uint8_t
                 add(scriptfixture::Shot(nameIndex(name), Need(f, "first"), Need(f, "last"), Or(f, "weight", 1)));
             } else if (k == "transition") {
                 const auto f = Fields(ls);
-                add(scriptfixture::Transition(Need(f, "kind"), Need(f, "length"), Or(f, "weight", 1)));
+                add(scriptfixture::Transition(Need(f, "kind"), Need(f, "length"), Or(f, "weight", 0)));
             } else if (k == "command") {
                 const auto f = Fields(ls);
                 add(scriptfixture::Command(Need(f, "type"), Or(f, "value", 0), Or(f, "a", 0), Or(f, "b", 0)));
