@@ -18,8 +18,10 @@
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/match/eventbus.h"
+#include "engine/sim/match/pitch.h"
 #include "engine/sim/match/rules/rules.h"
 #include "engine/sim/players/anim/canned.h"
+#include "engine/sim/players/onpitch/onpitch.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/onpitch/player.h"
 
@@ -45,6 +47,20 @@ bool PlayerSide(const Player* p, std::int32_t* team, std::int32_t* index) {
     *team = t;
     *index = p->index;
     return true;
+}
+
+// What an actor stands in once a script lets him go: "M_STAND", else the
+// bank's first canned sequence of category 0 (the standing and walking
+// group). He must play something of his own bank: the script's tracks go
+// with the shot's bank, which is freed.
+const MOVERT::CannedSequence* StandSequence(const MOVERT::AnimBank* bank) {
+    if (!bank) return nullptr;
+    const MOVERT::Sequence* s = bank->FindSequence("M_STAND");
+    for (std::int32_t i = 0; (!s || s->GetKind() != MOVERT::kKindCanned) && i < bank->SequenceCount(); ++i) {
+        s = bank->At(i);
+        if (s && (s->GetKind() != MOVERT::kKindCanned || s->category != 0)) s = nullptr;
+    }
+    return s && s->GetKind() == MOVERT::kKindCanned ? static_cast<const MOVERT::CannedSequence*>(s) : nullptr;
 }
 
 // The players a role names, from the rules' record of the match.
@@ -125,17 +141,32 @@ public:
             a->SetTargetPosition(kept_[actor].at, 1);
             a->facing = kept_[actor].facing;
         }
-        const MOVERT::AnimBank* bank = a->Bank();
-        const MOVERT::Sequence* s = bank ? bank->FindSequence("M_STAND") : nullptr;
-        if (s && s->GetKind() == MOVERT::kKindCanned)
-            a->PlayCannedSequence(static_cast<const MOVERT::CannedSequence*>(s), a->facing, 0, 1, 0, false, nullptr,
-                                  nullptr, 0, 0, 0);
+        if (const MOVERT::CannedSequence* s = StandSequence(a->Bank() ? a->Bank() : PLAYERS_bank()))
+            a->PlayCannedSequence(s, a->facing, 0, 1, 0, false, nullptr, nullptr, 0, 0, 0);
     }
     const ScriptCastView& CastView() const override { return cast_; }
     std::int32_t OnPitchCount(int team) const override {
         std::int32_t n = 0;
         for (int i = 0; i < 11; ++i) n += PLAYERS_get(team, i) != nullptr;
         return n;
+    }
+    FlipInputs FlipInputsFor(std::int32_t situation) const override {
+        FlipInputs in;
+        in.situation = situation;
+        const COORD3& spot = RULES_state().restartSpot;
+        in.restartSpotX = spot.x;
+        in.restartSpotZ = spot.z;
+        const RulesState& r = RULES_state();
+        const Player* scorer = r.ownGoalPlayer ? r.ownGoalPlayer : r.scorer;
+        if (scorer && scorer->actor) {
+            in.hasScorer = true;
+            in.scorerX = scorer->actor->RootPosition().x;
+            in.scorerZ = scorer->actor->RootPosition().z;
+        }
+        const PitchConstants& k = PITCH_constants();
+        in.pitchHalfX = k.halfWidth;
+        in.pitchHalfZ = k.halfLength;
+        return in;
     }
     ScriptSituationFacts SituationFacts() const override {
         ScriptSituationFacts f;
