@@ -19,7 +19,10 @@
 #include "engine/presentation/script/scriptfile.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/game/backend/backendmatch_testing.h"
+#include "engine/sim/game/backend/choreoview.h"
 #include "engine/sim/game/backend/matchscripts.h"
+#include "engine/presentation/choreo/choreo.h"
+#include "engine/sim/match/eventbus.h"
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/match/rules/rules.h"
 #include "engine/sim/players/anim/canned.h"
@@ -187,6 +190,43 @@ TEST_F(MatchScripts, TheTakeTurnsToTheEndTheGoalWentInAt) {
   const BasicCamera* cam = CAMERA_outputCamera();
   EXPECT_NEAR(cam->position[0], -(700.0f - 4.0f * 10), 1.0f);
   EXPECT_NEAR(cam->position[2], -3000.0f, 0.5f);
+  run.Finish();
+}
+
+// A goal in the match itself: the rules record it and announce it, the
+// choreography's goal sequence chooses the goal script, plays it, and the
+// match resumes with the kick-off afterwards.
+std::int32_t g_resumes = 0;
+void CountResume(std::int32_t, const void*) { ++g_resumes; }
+
+TEST_F(MatchScripts, TheChoreographyPlaysTheGoalScriptAfterAGoal) {
+  GameMatchRun run;
+  run.SetPresentation(&GAME_choreographyPresentation());
+  StartMatch(run);
+  g_resumes = 0;
+  // Past the match's opening and its kick-off.
+  for (int i = 0; i < 400; ++i) Step(run);
+  ASSERT_EQ(GAME_flow().gameState, GS_IN_PLAY);
+  EVENTBUS_register(44, 0, &CountResume);
+  Score(300.0f, 3000.0f);
+  RULES_setupKickOffAfterGoal();
+  ScriptEngine* e = ScriptEngine::Get();
+  bool played = false, camera = false;
+  std::int32_t scorerTrack = -1;
+  for (int i = 0; i < 1500 && g_resumes == 0; ++i) {
+    Step(run);
+    if (!NIS_isPlaying()) continue;
+    played = true;
+    camera = camera || CAMERA_mode() == kCameraModeScript;
+    if (!e->Take().entries.empty()) scorerTrack = e->Take().entries[0].team * 11 + e->Take().entries[0].player;
+  }
+  EXPECT_TRUE(played) << "the goal sequence played the goal script";
+  EXPECT_TRUE(camera);
+  EXPECT_EQ(scorerTrack, 9) << "the scorer on the scorer's track";
+  EXPECT_EQ(g_resumes, 1) << "play resumed after the script";
+  EXPECT_FALSE(NIS_isPlaying());
+  EXPECT_EQ(e->GetState(), 0);
+  Choreo::SetMatchView(nullptr);
   run.Finish();
 }
 
