@@ -107,13 +107,13 @@ TEST_F(MatchScripts, AGoalScriptPlaysItsTakeCameraAndBallInTheMatch) {
   GameMatchRun run;
   StartMatch(run);
   for (int i = 0; i < 5; ++i) Step(run);
-  Score(300.0f, 3000.0f);
+  Score(300.0f, 2000.0f);
   StartGoalScript(run);
   ScriptEngine* e = ScriptEngine::Get();
   Step(run);
   const std::int32_t start = e->ShotEndTick() - 150;
   // Frame 40 of the shot: the ball is half-way along its roll (frames 20 to
-  // 60) from the scorer's feet (230, 3920) to (0, 4300).
+  // 60) from the scorer's feet (230, 1920) to (0, 2700).
   while (GAME_flow().tick - start < 40) Step(run);
   ASSERT_TRUE(NIS_isPlaying());
   EXPECT_EQ(CAMERA_mode(), kCameraModeScript);
@@ -132,25 +132,25 @@ TEST_F(MatchScripts, AGoalScriptPlaysItsTakeCameraAndBallInTheMatch) {
   EXPECT_EQ(take.entries[2].team, 0);
   EXPECT_GE(take.entries[2].player, 1);
   EXPECT_NE(take.entries[2].player, 9);
-  const float places[3][2] = {{200, 3900}, {0, 4600}, {-250, 3700}};
+  const float places[3][2] = {{200, 1900}, {0, 2450}, {-250, 1700}};
   for (int i = 0; i < 3; ++i) {
     const ScriptActorEntry& en = take.entries[std::size_t(i)];
     const ORBAActor* a = PLAYERS_get(en.team, en.player)->actor;
     EXPECT_EQ(a->GetCurrentSequence(), en.sequence) << "track " << i << " plays on its actor";
     EXPECT_LT(Distance(a->RootPosition(), places[i][0], places[i][1]), 30.0f) << "track " << i;
   }
-  // The camera track: the eye pans 4 a frame from x 700 at 260 high, z 3000,
-  // looking at (150, 90, 3900), lens 0.6.
+  // The camera track: the eye pans 4 a frame from x 700 at 260 high, z 1000,
+  // looking at (150, 90, 1900), lens 0.6.
   const BasicCamera* cam = CAMERA_outputCamera();
   EXPECT_NEAR(cam->position[0], 700.0f - 4.0f * 40, 1.0f);
   EXPECT_NEAR(cam->position[1], 260.0f, 0.5f);
-  EXPECT_NEAR(cam->position[2], 3000.0f, 0.5f);
+  EXPECT_NEAR(cam->position[2], 1000.0f, 0.5f);
   EXPECT_NEAR(cam->target[0], 150.0f, 0.5f);
-  EXPECT_NEAR(cam->target[2], 3900.0f, 0.5f);
+  EXPECT_NEAR(cam->target[2], 1900.0f, 0.5f);
   EXPECT_NEAR(cam->lensAngle, 0.6f, 1e-4f);
   const COORD3 ball = BALL_state().position;
   EXPECT_NEAR(ball.x, 115.0f, 1.0f);
-  EXPECT_NEAR(ball.z, 4110.0f, 1.0f);
+  EXPECT_NEAR(ball.z, 2310.0f, 1.0f);
   const MOVERT::Sequence* tracks[3];
   for (int i = 0; i < 3; ++i) tracks[i] = take.entries[std::size_t(i)].sequence;
   // The shot runs to frame 150, then its fade and the closing transition.
@@ -177,7 +177,7 @@ TEST_F(MatchScripts, TheTakeTurnsToTheEndTheGoalWentInAt) {
   GameMatchRun run;
   StartMatch(run);
   for (int i = 0; i < 5; ++i) Step(run);
-  Score(-300.0f, -3000.0f);
+  Score(-300.0f, -2000.0f);
   StartGoalScript(run);
   Step(run);
   const std::int32_t start = ScriptEngine::Get()->ShotEndTick() - 150;
@@ -186,10 +186,10 @@ TEST_F(MatchScripts, TheTakeTurnsToTheEndTheGoalWentInAt) {
   EXPECT_FALSE(flip.mirror);
   EXPECT_FLOAT_EQ(flip.halfTurn, 0.5f);
   const ORBAActor* keeper = PLAYERS_get(1, 0)->actor;
-  EXPECT_LT(Distance(keeper->RootPosition(), 0, -4600), 30.0f);
+  EXPECT_LT(Distance(keeper->RootPosition(), 0, -2450), 30.0f);
   const BasicCamera* cam = CAMERA_outputCamera();
   EXPECT_NEAR(cam->position[0], -(700.0f - 4.0f * 10), 1.0f);
-  EXPECT_NEAR(cam->position[2], -3000.0f, 0.5f);
+  EXPECT_NEAR(cam->position[2], -1000.0f, 0.5f);
   run.Finish();
 }
 
@@ -208,7 +208,7 @@ TEST_F(MatchScripts, TheChoreographyPlaysTheGoalScriptAfterAGoal) {
   for (int i = 0; i < 400; ++i) Step(run);
   ASSERT_EQ(GAME_flow().gameState, GS_IN_PLAY);
   EVENTBUS_register(44, 0, &CountResume);
-  Score(300.0f, 3000.0f);
+  Score(300.0f, 2000.0f);
   RULES_setupKickOffAfterGoal();
   ScriptEngine* e = ScriptEngine::Get();
   bool played = false, camera = false;
