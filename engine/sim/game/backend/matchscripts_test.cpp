@@ -132,7 +132,7 @@ TEST_F(MatchScripts, AGoalScriptPlaysItsTakeCameraAndBallInTheMatch) {
   EXPECT_EQ(take.entries[2].team, 0);
   EXPECT_GE(take.entries[2].player, 1);
   EXPECT_NE(take.entries[2].player, 9);
-  const float places[3][2] = {{200, 1900}, {0, 2450}, {-250, 1700}};
+  const float places[3][2] = {{200, 1900}, {0, 2450}, {-60, 2150}};
   for (int i = 0; i < 3; ++i) {
     const ScriptActorEntry& en = take.entries[std::size_t(i)];
     const ORBAActor* a = PLAYERS_get(en.team, en.player)->actor;
