@@ -107,6 +107,7 @@ void ScriptEngine::Stop() {
 
 void ScriptEngine::End() {
     simRate_ = crowdRate_ = 1.0f;
+    featuredActor_ = -1;
     ClearHighlight();
     // Only a script that played moved the actors: one that never got on
     // screen leaves the players and the ball where the match has them.
@@ -350,6 +351,7 @@ void ScriptEngine::StartShot(ScriptItem* shot) {
         }
         countsOverridden_ = true;
     }
+    firstFrame_ = shot->FirstFrame();
     for (const ScriptActorEntry& e : take_.entries) {
         float x = e.start[0], y = e.start[1], z = e.start[2], facing = e.facing;
         bool mirrored = false;
@@ -357,7 +359,6 @@ void ScriptEngine::StartShot(ScriptItem* shot) {
         host_->PlaceActor(e, x, y, z, facing, mirrored);
     }
     SCRIPT_recordKeySlots(take_.entries.data(), count, &keySlots_);
-    firstFrame_ = shot->FirstFrame();
     for (const ScriptActorEntry& e : take_.entries) RunActorEvents(e, 0, firstFrame_);
     StartCameraAndBall();
     shotStart_ = host_->MatchTick();
@@ -514,6 +515,13 @@ void ScriptEngine::TickCameraAndBall(std::int32_t last, std::int32_t c) {
     }
     for (int i = 0; i < 3; ++i) ballAt_[i] = ballFrom_[i] + (ballTo_[i] - ballFrom_[i]) * u;
     host_->MoveBall(ballAt_);
+}
+
+bool ScriptEngine::HasActorRole(std::int32_t role) const {
+    if (state_ != 4 || !current_ || !current_->shot) return false;
+    for (const ScriptActorEntry& e : take_.entries)
+        if (e.role == role) return true;
+    return false;
 }
 
 bool ScriptEngine::BallTrackPosition(float out[3]) const {
@@ -724,8 +732,13 @@ void ScriptEngine::RunActorEvents(const ScriptActorEntry& e, std::int32_t from, 
         const std::int32_t flag = tree_ && tree_->variant != 0 ? (host_->PenaltyState() != 2 ? 1 : 0) : ev.flag;
         HighlightActor(e, ev.endFrame - ev.frame, ev.sideValue, flag);
     }
-    for (const ScriptCommandEvent& ev : e.commandEvents)
-        if (ev.frame >= from && ev.frame < to) RunCommand(ev.type, ev.value, ev.a, ev.b);
+    for (const ScriptCommandEvent& ev : e.commandEvents) {
+        if (ev.frame < from || ev.frame >= to) continue;
+        // An overlay names the match player of its track as the featured one.
+        if (ev.type == 1)
+            featuredActor_ = e.team >= 0 && e.team < 2 && e.player >= 0 && e.player < 11 ? e.team * 11 + e.player : -1;
+        RunCommand(ev.type, ev.value, ev.a, ev.b);
+    }
 }
 
 namespace {

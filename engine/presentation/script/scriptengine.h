@@ -80,7 +80,8 @@ struct ScriptEngineHost {
     // The ball as the shot's ball track moves it.
     virtual void MoveBall(const float /*at*/[3]) {}
     // Puts an entry's actor at its placed start and plays its track (the
-    // entry's sequence, mirrored when asked).
+    // entry's sequence, mirrored when asked) from the shot's first frame
+    // (ScriptEngine::ShotFirstFrame).
     virtual void PlaceActor(const ScriptActorEntry& /*entry*/, float /*x*/, float /*y*/, float /*z*/, float /*facing*/,
                             bool /*mirrored*/) {}
     virtual FlipInputs FlipInputsFor(std::int32_t situation) const {
@@ -194,6 +195,14 @@ public:
     std::int32_t ShotEndTick() const { return shotEnd_; }
     std::int32_t FadeCounter() const { return fade_; }
     const ScriptTake& Take() const { return take_; }
+    std::int32_t ShotFirstFrame() const { return firstFrame_; }
+    // Whether the item being played is a shot with an actor of that role.
+    bool HasActorRole(std::int32_t role) const;
+    // The match player (team x 11 + index) whose track last ran an overlay
+    // command, while a script plays; -1 none.
+    std::int32_t GetFeaturedActor() const { return state_ == 4 ? featuredActor_ : -1; }
+    // The script camera of the shot being played, or none.
+    const MOVERT::CameraSequencePlayer* GetCameraPlayer() const { return cameraOn_ ? &camera_ : nullptr; }
     // The ball where the shot's ball track has it (valid while it has one).
     bool BallTrackPosition(float out[3]) const;
     const ScriptFlip& Flip() const { return flip_; }
@@ -282,6 +291,7 @@ private:
     bool originMirrored_ = false;
     bool countsOverridden_ = false;
     std::int32_t highlighted_ = -1, highlightTicks_ = 0;
+    std::int32_t featuredActor_ = -1;
     struct SavedMatch {
         bool saved = false;
         // Positions are put back only once some were stored.

@@ -127,7 +127,9 @@ public:
         a->SetPosition(at);
         a->SetTargetPosition(at, 1);
         a->facing = facing;
-        if (e.sequence) a->PlayCannedSequence(e.sequence, facing, 0, 1, 0, mirrored, nullptr, nullptr, 0, 0, 0);
+        const ScriptEngine* engine = ScriptEngine::Get();
+        const float from = engine ? float(engine->ShotFirstFrame()) : 0.0f;
+        if (e.sequence) a->PlayCannedSequence(e.sequence, facing, from, 1, 0, mirrored, nullptr, nullptr, 0, 0, 0);
     }
     void ResetActor(std::int32_t actor, const float* away) override {
         if (actor < 0 || actor >= 22) return;
