@@ -490,7 +490,9 @@ void ScriptEngine::StartCameraAndBall() {
 
 void ScriptEngine::TickCameraAndBall(std::int32_t last, std::int32_t c) {
     if (cameraOn_) {
-        if (c > last && camera_.PassEvents(float(c - last))) host_->MarkCut();
+        // The camera's own time is the frame it was last advanced to.
+        const float dt = float(c) - camera_.Time();
+        if (dt > 0.0f && camera_.PassEvents(dt)) host_->MarkCut();
         PublishCamera(host_, camera_, c);
     }
     if (!ballOn_) return;
