@@ -91,9 +91,10 @@ struct SceneScriptHost : ScriptEngineHost {
     }
     void PlaceActor(const ScriptActorEntry& e, float x, float y, float z, float, bool) override
     {
-        if (e.team < 0 || e.team > 1 || e.player < 0 || e.player > 10)
+        int const person = e.player == kCastReferee ? 22 : e.team * 11 + e.player;
+        if (e.player != kCastReferee && (e.team < 0 || e.team > 1 || e.player < 0 || e.player > 10))
             return;
-        float* p = match->people[e.team * 11 + e.player];
+        float* p = match->people[person];
         p[0] = x, p[1] = y, p[2] = z;
     }
     void MoveBall(const float at[3]) override { std::memcpy(match->ball, at, sizeof match->ball); }
@@ -172,7 +173,7 @@ TEST_F(MatchSceneTest, AGoalScriptsShotIsDrawnFromTheScriptCameraWithItsCast)
     for (; host.tick <= 40; ++host.tick)
         e->Update();
     ASSERT_TRUE(NIS_isPlaying());
-    ASSERT_EQ(e->Take().entries.size(), 3u);
+    ASSERT_EQ(e->Take().entries.size(), 4u);
     cameras->Update(1.0f);
     EXPECT_NEAR(CAMERA_outputCamera()->position[0], 700.0f - 4.0f * 40, 1.0f) << "the script camera";
     // The scene draws the positions of the frame before as well: two frames
@@ -195,12 +196,15 @@ TEST_F(MatchSceneTest, AGoalScriptsShotIsDrawnFromTheScriptCameraWithItsCast)
     // changes is the cast, which stands in the middle of the picture.
     ScriptedMatch const empty;
     for (ScriptActorEntry const& en : e->Take().entries)
-        std::memcpy(play.people[en.team * 11 + en.player], empty.people[en.team * 11 + en.player], sizeof play.people[0]);
+        if (en.team >= 0 && en.player >= 0)
+            std::memcpy(play.people[en.team * 11 + en.player], empty.people[en.team * 11 + en.player], sizeof play.people[0]);
+        else if (en.player == kCastReferee)
+            std::memcpy(play.people[22], empty.people[22], sizeof play.people[0]);
     Frame();
     Frame();
     std::vector<std::uint32_t> const without = ReadBackBuffer();
     int const cast = Differing(shot, without, &cx, &cy);
-    EXPECT_GT(cast, 400) << "the scorer, the keeper and the team-mate are in the picture";
+    EXPECT_GT(cast, 400) << "the scorer, the keeper and the team-mate are in the picture (the referee stands outside it)";
     EXPECT_GT(cx, 160.0f);
     EXPECT_LT(cx, 480.0f);
     EXPECT_GT(cy, 60.0f);

@@ -19,6 +19,7 @@
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/match/pitch.h"
+#include "engine/sim/match/rules/referee.h"
 #include "engine/sim/match/rules/rules.h"
 #include "engine/sim/players/anim/canned.h"
 #include "engine/sim/players/onpitch/onpitch.h"
@@ -63,6 +64,27 @@ const MOVERT::CannedSequence* StandSequence(const MOVERT::AnimBank* bank) {
     return s && s->GetKind() == MOVERT::kKindCanned ? static_cast<const MOVERT::CannedSequence*>(s) : nullptr;
 }
 
+// The actors numbered as for the presentation flags: the players as team x
+// 11 + index, 22 the referee, 23 and 24 the linesmen.
+ORBAActor* ActorAt(std::int32_t actor) {
+    if (actor >= 0 && actor < 22) {
+        Player* p = PLAYERS_get(actor / 11, actor % 11);
+        return p ? p->actor : nullptr;
+    }
+    if (actor == 22) return REFEREE_actor();
+    if (actor == 23 || actor == 24) return LINESMEN_actor(actor - 23);
+    return nullptr;
+}
+
+// An entry's actor number: its player's, or the official its player index
+// names; -1 none.
+std::int32_t EntryActor(const ScriptActorEntry& e) {
+    if (e.player == kCastReferee) return 22;
+    if (e.player == kCastFirstLinesman) return 23;
+    if (e.player == kCastSecondLinesman) return 24;
+    return e.team >= 0 && e.team < 2 && e.player >= 0 && e.player < 11 ? e.team * 11 + e.player : -1;
+}
+
 // The players a role names, from the rules' record of the match.
 class MatchCastView : public ScriptCastView {
 public:
@@ -89,12 +111,12 @@ public:
     void SetPlayingScript(bool on) override {
         if (on) {
             GAME_flow().matchFlags |= MF_PRESENTATION;
-            for (int i = 0; i < 22; ++i) {
-                const Player* p = PLAYERS_get(i / 11, i % 11);
-                kept_[i].valid = p && p->actor;
-                if (kept_[i].valid) {
-                    kept_[i].at = p->actor->RootPosition();
-                    kept_[i].facing = p->actor->facing;
+            for (int i = 0; i < kScriptActorEntries; ++i) {
+                const ORBAActor* a = ActorAt(i);
+                kept_[i].valid = a != nullptr;
+                if (a) {
+                    kept_[i].at = a->RootPosition();
+                    kept_[i].facing = a->facing;
                 }
             }
             return;
@@ -120,8 +142,7 @@ public:
     void MoveBall(const float at[3]) override { BALL_placeAt(COORD3{at[0], at[1], at[2]}, false); }
     void PlaceBall(const float at[3]) override { BALL_placeAt(COORD3{at[0], at[1], at[2]}, false); }
     void PlaceActor(const ScriptActorEntry& e, float x, float y, float z, float facing, bool mirrored) override {
-        Player* p = e.team >= 0 && e.team < 2 && e.player >= 0 && e.player < 11 ? PLAYERS_get(e.team, e.player) : nullptr;
-        ORBAActor* a = p ? p->actor : nullptr;
+        ORBAActor* a = ActorAt(EntryActor(e));
         if (!a) return;
         const COORD3 at{x, y, z};
         a->SetPosition(at);
@@ -132,9 +153,8 @@ public:
         if (e.sequence) a->PlayCannedSequence(e.sequence, facing, from, 1, 0, mirrored, nullptr, nullptr, 0, 0, 0);
     }
     void ResetActor(std::int32_t actor, const float* away) override {
-        if (actor < 0 || actor >= 22) return;
-        Player* p = PLAYERS_get(actor / 11, actor % 11);
-        ORBAActor* a = p ? p->actor : nullptr;
+        if (actor < 0 || actor >= kScriptActorEntries) return;
+        ORBAActor* a = ActorAt(actor);
         if (!a) return;
         if (away && kept_[actor].valid) {
             // Where the script found him, not off the pitch: the match goes
@@ -195,7 +215,7 @@ private:
         bool valid = false;
         COORD3 at{0, 0, 0};
         float facing = 0.0f;
-    } kept_[22];
+    } kept_[kScriptActorEntries];
 };
 
 MatchScriptHost g_host;

@@ -24,6 +24,7 @@
 #include "engine/presentation/choreo/choreo.h"
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/game/subsystems.h"
+#include "engine/sim/match/rules/referee.h"
 #include "engine/sim/match/rules/rules.h"
 #include "engine/sim/players/anim/canned.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
@@ -118,7 +119,7 @@ TEST_F(MatchScripts, AGoalScriptPlaysItsTakeCameraAndBallInTheMatch) {
   ASSERT_TRUE(NIS_isPlaying());
   EXPECT_EQ(CAMERA_mode(), kCameraModeScript);
   const ScriptTake& take = e->Take();
-  ASSERT_EQ(take.entries.size(), 3u) << "the scorer, the keeper and a team-mate";
+  ASSERT_EQ(take.entries.size(), 4u) << "the scorer, the keeper, a team-mate and the referee";
   ASSERT_NE(take.camera, nullptr);
   ASSERT_NE(take.ball, nullptr);
   // The scorer of the script's side is bound to his track, the beaten keeper
@@ -132,6 +133,10 @@ TEST_F(MatchScripts, AGoalScriptPlaysItsTakeCameraAndBallInTheMatch) {
   EXPECT_EQ(take.entries[2].team, 0);
   EXPECT_GE(take.entries[2].player, 1);
   EXPECT_NE(take.entries[2].player, 9);
+  EXPECT_EQ(take.entries[3].player, kCastReferee);
+  ASSERT_NE(REFEREE_actor(), nullptr);
+  EXPECT_EQ(REFEREE_actor()->GetCurrentSequence(), take.entries[3].sequence);
+  EXPECT_LT(Distance(REFEREE_actor()->RootPosition(), -500, 1500), 30.0f);
   const float places[3][2] = {{200, 1900}, {0, 2450}, {-60, 2150}};
   for (int i = 0; i < 3; ++i) {
     const ScriptActorEntry& en = take.entries[std::size_t(i)];
@@ -151,8 +156,8 @@ TEST_F(MatchScripts, AGoalScriptPlaysItsTakeCameraAndBallInTheMatch) {
   const COORD3 ball = BALL_state().position;
   EXPECT_NEAR(ball.x, 115.0f, 1.0f);
   EXPECT_NEAR(ball.z, 2310.0f, 1.0f);
-  const MOVERT::Sequence* tracks[3];
-  for (int i = 0; i < 3; ++i) tracks[i] = take.entries[std::size_t(i)].sequence;
+  const MOVERT::Sequence* tracks[4];
+  for (int i = 0; i < 4; ++i) tracks[i] = take.entries[std::size_t(i)].sequence;
   // The shot runs to frame 150, then its fade and the closing transition.
   for (int i = 0; i < 400 && e->IsBusy(); ++i) Step(run);
   EXPECT_EQ(e->GetState(), 0);
@@ -167,6 +172,7 @@ TEST_F(MatchScripts, AGoalScriptPlaysItsTakeCameraAndBallInTheMatch) {
       EXPECT_NE(s, nullptr) << "he stands again";
       for (const MOVERT::Sequence* track : tracks) EXPECT_NE(s, track) << "no actor keeps a freed track";
     }
+  for (const MOVERT::Sequence* track : tracks) EXPECT_NE(REFEREE_actor()->GetCurrentSequence(), track);
   run.Finish();
 }
 
