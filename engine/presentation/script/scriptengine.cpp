@@ -361,6 +361,7 @@ void ScriptEngine::StartShot(ScriptItem* shot) {
     SCRIPT_recordKeySlots(take_.entries.data(), count, &keySlots_);
     for (const ScriptActorEntry& e : take_.entries) RunActorEvents(e, 0, firstFrame_);
     StartCameraAndBall();
+    RunCameraCommands(0, firstFrame_);
     shotStart_ = host_->MatchTick();
     shotEnd_ = shotStart_ + shot->LastFrame() - shot->FirstFrame();
     if (fade_ == 7) {
@@ -386,6 +387,7 @@ void ScriptEngine::TickShot() {
     TickCameraAndBall(lastFrame_, c);
     if (lastFrame_ < c) {
         for (const ScriptActorEntry& e : take_.entries) RunActorEvents(e, lastFrame_ + 1, c + 1);
+        RunCameraCommands(lastFrame_ + 1, c + 1);
         if (pendingFocus_ >= 0 && --pendingFocusTicks_ <= 0) {
             const std::int32_t v = pendingFocus_;
             pendingFocus_ = -1;
@@ -517,6 +519,15 @@ void ScriptEngine::TickCameraAndBall(std::int32_t last, std::int32_t c) {
     }
     for (int i = 0; i < 3; ++i) ballAt_[i] = ballFrom_[i] + (ballTo_[i] - ballFrom_[i]) * u;
     host_->MoveBall(ballAt_);
+}
+
+void ScriptEngine::RunCameraCommands(std::int32_t from, std::int32_t to) {
+    for (const ScriptCommandEvent& ev : take_.cameraCommands) {
+        if (ev.frame < from || ev.frame >= to) continue;
+        // The camera track has no player to feature.
+        if (ev.type == 1) featuredActor_ = -1;
+        RunCommand(ev.type, ev.value, ev.a, ev.b);
+    }
 }
 
 bool ScriptEngine::HasActorRole(std::int32_t role) const {

@@ -30,6 +30,8 @@ struct ScriptTake {
     const MOVERT::CameraSequence* camera = nullptr;
     const MOVERT::BallSequence* ball = nullptr;
     int ballCarrier = -1;
+    // The camera track's command events (its tags 37).
+    std::vector<ScriptCommandEvent> cameraCommands;
 };
 
 // What the script side and the focus player of a situation are chosen from.
@@ -304,6 +306,7 @@ private:
     } saved_;
     // Runs an entry's actor events whose frame lies in [from, to).
     void RunActorEvents(const ScriptActorEntry& entry, std::int32_t from, std::int32_t to);
+    void RunCameraCommands(std::int32_t from, std::int32_t to);
     std::int32_t savedCounts_[2] = {11, 11};
     LuminositySettings luminosity_;
     PostFxPreset emotionPresets_[kPostFxEmotionPresets] = {};

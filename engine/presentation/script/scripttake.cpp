@@ -73,8 +73,14 @@ bool SCRIPT_readTake(const MOVERT::AnimBank& bank, const char* upperShotName, Sc
         take->entries.push_back(std::move(e));
     }
     const MOVERT::Sequence* camera = bank.FindSequence(name + "_CAMERA");
-    if (camera && camera->GetKind() == MOVERT::kKindCamera)
+    if (camera && camera->GetKind() == MOVERT::kKindCamera) {
         take->camera = static_cast<const MOVERT::CameraSequence*>(camera);
+        for (int i = 0; i < camera->tagCount; ++i) {
+            const MOVERT::SequenceTag& t = camera->tags[i];
+            if (t.id() == kTagCommandEvent)
+                take->cameraCommands.push_back({t.U16(2), t.U16(4), t.I32(6), t.I32(10), t.I32(14)});
+        }
+    }
     const MOVERT::Sequence* ball = bank.FindSequence(name + "_BALL");
     if (ball && ball->GetKind() == MOVERT::kKindBall) {
         take->ball = static_cast<const MOVERT::BallSequence*>(ball);

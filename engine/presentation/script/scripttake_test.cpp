@@ -28,7 +28,8 @@ namespace {
 // Two tracks: the home scorer (key "FIRST", highlighted on side 1 from 12 to
 // 20, an overlay at frame 4 and a crowd mood at 8) and the away keeper (key
 // "SECOND", placed by side only); the camera's eye moves 1 a frame in x
-// from 10 with a cut key at frame 30; the ball goes with the scorer's track
+// from 10 with a cut key at frame 30 and sets the crowd mood 3 at frame 50;
+// the ball goes with the scorer's track
 // and from frame 10 to 20 moves to 300 along a quarter turn, 40 high.
 const char* const kBank = R"(
 rawtext FIRST
@@ -50,6 +51,7 @@ seq camera SHOT_A_CAMERA
   camkey time=0 channel=0 in=10 out=10 tin=1 tout=1
   camkey time=60 channel=0 in=70 out=70 tin=1 tout=1
   camkey time=30 channel=2 in=0 out=0 event=1
+  tag 37 50 2 3 0 0
 seq ball SHOT_A_BALL end=100,0,210
   paired A
   ballkey time=10 end=20 value=0 x=300 y=0.25 z=40 flag=0
@@ -271,8 +273,9 @@ TEST_F(TakePlayback, TheShotPlaysItsCastCameraBallAndCommands) {
     // featured actor, the crowd mood 2 at frame 8.
     EXPECT_EQ(host.overlays, (std::vector<std::int32_t>{5}));
     EXPECT_EQ(host.featured, 9);
-    ASSERT_EQ(host.moods.size(), 1u);
+    ASSERT_EQ(host.moods.size(), 2u);
     EXPECT_EQ(host.moods[0], (std::pair<std::int32_t, std::int32_t>{8, 2}));
+    EXPECT_EQ(host.moods[1], (std::pair<std::int32_t, std::int32_t>{50, 3})) << "the camera track's command";
 }
 
 TEST_F(TakePlayback, ALaterFirstFrameStartsTracksAndCameraThere) {
@@ -285,7 +288,7 @@ TEST_F(TakePlayback, ALaterFirstFrameStartsTracksAndCameraThere) {
     EXPECT_NEAR(host.eyeX.front().second, 35.0f, 1e-3f);
     // The commands before the first frame run as the shot starts.
     EXPECT_EQ(host.overlays, (std::vector<std::int32_t>{5}));
-    ASSERT_EQ(host.moods.size(), 1u);
+    ASSERT_EQ(host.moods.size(), 2u);
     EXPECT_EQ(host.moods[0].first, 0);
 }
 
