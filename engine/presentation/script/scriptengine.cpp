@@ -277,32 +277,42 @@ void ScriptEngine::RestoreCounts() {
     countsOverridden_ = false;
 }
 
-void ScriptEngine::ApplyPackLists(const ScriptPackSlot& slot) {
-    std::vector<PcSetMember> lists;
+namespace {
+// Calls fn(name, data, size) for each member of a slot's pack whose name ends
+// in the suffix, in archive order.
+template <typename Fn>
+void SCRIPT_forEachPackMember(const ScriptPackSlot& slot, const char* suffix, Fn fn) {
+    const std::size_t tail = std::strlen(suffix);
     const std::uint32_t n = ARCHIVE_count(slot.archive, slot.archiveSize);
     for (std::uint32_t i = 0; i < n; ++i) {
         char name[128];
         std::uint64_t size = 0;
         if (!ARCHIVE_memberName(slot.archive, slot.archiveSize, i, name, sizeof name)) continue;
         const std::size_t len = std::strlen(name);
-        if (len < 7 || std::strcmp(name + len - 7, ".pc.set") != 0) continue;
-        const std::uint8_t* data = ARCHIVE_memberByIndex(slot.archive, slot.archiveSize, i, &size);
-        if (!data) continue;
+        if (len < tail || std::strcmp(name + len - tail, suffix) != 0) continue;
+        if (const std::uint8_t* data = ARCHIVE_memberByIndex(slot.archive, slot.archiveSize, i, &size)) fn(name, data, size);
+    }
+}
+}  // namespace
+
+void ScriptEngine::ApplyPackLists(const ScriptPackSlot& slot) {
+    std::vector<PcSetMember> lists;
+    SCRIPT_forEachPackMember(slot, ".pc.set", [&](const char* name, const std::uint8_t* data, std::uint64_t size) {
         PcSetMember m{name, SCRIPT_parsePcSet(reinterpret_cast<const char*>(data), std::size_t(size))};
         const char* dot = std::strchr(name, '.');
-        if (dot && std::strncmp(dot + 1, "lum", 3) == 0) {
-            Settings& st = Settings::Instance();
-            if (st.IsInitialised() && st.GetIntOr("SCRIPT_LUMINOSITY_SMOKE", 0) != 0) continue;
-            LuminosityBytes b{};
-            const std::int32_t key = host_->LightingIndex() + 10 * host_->Stadium();
-            if (SCRIPT_luminosity(m.numbers.data(), int(m.numbers.size()), key, luminosity_, &b)) host_->SetLuminosity(b);
-            // The renderer's switch has no enable here: the level and colour
-            // are set and the effect stays off.
-            host_->LuminosityOff();
-            continue;
+        if (!dot || std::strncmp(dot + 1, "lum", 3) != 0) {
+            lists.push_back(std::move(m));
+            return;
         }
-        lists.push_back(std::move(m));
-    }
+        Settings& st = Settings::Instance();
+        if (st.IsInitialised() && st.GetIntOr("SCRIPT_LUMINOSITY_SMOKE", 0) != 0) return;
+        LuminosityBytes b{};
+        const std::int32_t key = host_->LightingIndex() + 10 * host_->Stadium();
+        if (SCRIPT_luminosity(m.numbers.data(), int(m.numbers.size()), key, luminosity_, &b)) host_->SetLuminosity(b);
+        // The renderer's switch has no enable here: the level and colour are
+        // set and the effect stays off.
+        host_->LuminosityOff();
+    });
     for (int i : SCRIPT_chooseLightingSets(lists, host_->Night(), host_->LightingCondition(), host_->Stadium()))
         host_->ApplyLightingSet(lists[std::size_t(i)].numbers, flip_.mirror, -flip_.halfTurn);
 }
@@ -423,20 +433,13 @@ void ScriptEngine::TickShot() {
 void ScriptEngine::UseBank(const ScriptPackSlot& slot, int index) {
     if (bank_ && bankSlot_ == index) return;
     DropBank();
-    const std::uint32_t n = ARCHIVE_count(slot.archive, slot.archiveSize);
-    for (std::uint32_t i = 0; i < n && !bank_; ++i) {
-        char name[128];
-        std::uint64_t size = 0;
-        if (!ARCHIVE_memberName(slot.archive, slot.archiveSize, i, name, sizeof name)) continue;
-        const std::size_t len = std::strlen(name);
-        if (len < 4 || std::strcmp(name + len - 4, ".bnk") != 0) continue;
-        const std::uint8_t* data = ARCHIVE_memberByIndex(slot.archive, slot.archiveSize, i, &size);
-        if (!data) continue;
+    SCRIPT_forEachPackMember(slot, ".bnk", [&](const char*, const std::uint8_t* data, std::uint64_t size) {
+        if (bank_) return;
         // The bank keeps no pointer into the pack, which may be read over.
         auto bank = std::make_unique<MOVERT::AnimBank>(data, std::size_t(size), MOVERT::AnimBank::CurrentAnimContext());
         if (bank->SequenceCount() > 0) bank_ = std::move(bank);
         else PRINT_printf(PRINT_GENERAL, "/// StartShot: the bank of %s was refused\n", slot.shotName.c_str());
-    }
+    });
     bankSlot_ = bank_ ? index : -1;
 }
 

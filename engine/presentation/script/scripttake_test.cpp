@@ -18,6 +18,7 @@
 #include "engine/platform/sys/filesys.h"
 #include "engine/presentation/script/scriptengine.h"
 #include "engine/presentation/script/scriptfixture_testing.h"
+#include "engine/presentation/script/scriptpacks_testing.h"
 #include "engine/sim/players/anim/bank.h"
 #include "tools/animbank-build/animbank.h"
 
@@ -188,21 +189,12 @@ struct RecordingHost : ScriptEngineHost {
     bool roleDuring = false, roleAfter = true;
 };
 
-class TakePlayback : public ::testing::Test {
+class TakePlayback : public PackFolderTest {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("ob2_scripttake_" + std::to_string(std::random_device{}()));
-        fs::create_directories(dir_);
-        FILESYS_init(0, 0, 0);
-        ASYNCFILE_init(8, 0);
-    }
     void TearDown() override {
         ScriptEngine::Destroy();
         ScriptTable::Destroy();
-        ASYNCFILE_shutdown();
-        FILESYS_shutdown();
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
+        PackFolderTest::TearDown();
     }
     void WritePack(const std::vector<std::uint8_t>& bank) {
         const archivewriter::Bytes big = archivewriter::WriteBig({{"shot_a.bnk", bank}});
@@ -215,7 +207,7 @@ protected:
         const archivewriter::Bytes packed =
             Packed({Record{0, 0, 4, 0, {Shot(1, first, 60, 1)}}}, {"SCRIPT", "shot_a"});
         ScriptTable::Create(packed.data(), packed.size());
-        Settings::Instance().SetString("DATA_PATH/NIS", (dir_.string() + "/").c_str());
+        Settings::Instance().SetString("DATA_PATH/NIS", Folder().c_str());
         ScriptEngine::Create(&host);
         ScriptEngine* e = ScriptEngine::Get();
         ASSERT_TRUE(e->LoadScript(ScriptTable::GetDescriptor(0)));
@@ -228,7 +220,6 @@ protected:
         }
         host.roleAfter = e->HasActorRole(1);
     }
-    fs::path dir_;
     TestSettingsStore settings_;
 };
 

@@ -17,19 +17,7 @@ using namespace matchscene_testing;
 // camera system's output.
 class ScriptedMatch final : public WV_Services {
 public:
-    ScriptedMatch()
-    {
-        static constexpr float kShape[11][2] = {{0, -2600}, {-1300, -1900}, {-450, -2000}, {450, -2000},
-                                                {1300, -1900}, {-1350, -900}, {-450, -1000}, {450, -1000},
-                                                {1350, -900}, {-400, -250}, {400, -300}};
-        for (int i = 0; i < 22; ++i) {
-            float const side = i < 11 ? 1.0f : -1.0f;
-            people[i][0] = kShape[i % 11][0] * side;
-            people[i][2] = kShape[i % 11][1] * side;
-        }
-        float const officials[3][3] = {{150, 0, 350}, {-1950, 0, -1400}, {1950, 0, 1400}};
-        std::memcpy(people + 22, officials, sizeof officials);
-    }
+    ScriptedMatch() { SampleMatch::People(people); }
     std::int32_t TeamId(int side) override { return side == 0 ? 101 : 102; }
     std::int32_t TeamRecordFirstWord(int) override { return 13; }
     void Camera(WV_CAMERA* c) override
@@ -39,12 +27,7 @@ public:
                         {0, 0, 0}, o.lensAngle, o.nearClip, o.farClip};
         WV_aimCamera(c);
     }
-    WV_PitchRecord Pitch() override
-    {
-        WV_PitchRecord p;
-        p.width = 3840.0f, p.length = 5760.0f, p.halfLength = 2880.0f, p.margin = 0.0f;
-        return p;
-    }
+    WV_PitchRecord Pitch() override { return SampleMatch().Pitch(); }
     void FramePositions(float (*out)[3], float* b, float* q) override
     {
         std::memcpy(out, people, sizeof people);
