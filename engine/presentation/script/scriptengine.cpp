@@ -378,6 +378,8 @@ void ScriptEngine::StartShot(ScriptItem* shot) {
         host_->StartTransition(1, 45);
         fade_ = kFadeInactive;
     }
+    // A new shot is a cut for the camera and the highlight recording.
+    host_->MarkCut();
     frame_ = firstFrame_;
     lastFrame_ = firstFrame_ - 1;
     shotFinished_ = false;

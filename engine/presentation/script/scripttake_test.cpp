@@ -243,10 +243,11 @@ TEST_F(TakePlayback, TheShotPlaysItsCastCameraBallAndCommands) {
     ASSERT_GE(host.eyeX.size(), 50u);
     for (const auto& [tick, x] : host.eyeX)
         if (tick <= 59) EXPECT_NEAR(x, 10.0f + float(tick), 1e-3f) << tick;
-    // The camera's cut key at frame 30 marks a cut; the other cuts are the
-    // end's.
-    ASSERT_FALSE(host.cuts.empty());
-    EXPECT_EQ(host.cuts.front(), 30);
+    // The shot's start and the camera's cut key at frame 30 mark cuts; the
+    // others are the end's.
+    ASSERT_GE(host.cuts.size(), 2u);
+    EXPECT_EQ(host.cuts[0], 0);
+    EXPECT_EQ(host.cuts[1], 30);
     // The ball: at its start until frame 10, then to (300, 40, 0) by frame 20.
     auto ballAt = [&](std::int32_t tick) {
         for (const RecordingHost::Ball& b : host.ball)

@@ -10,6 +10,7 @@
 #include "engine/platform/sys/fileload.h"
 #include "engine/platform/sys/filesys.h"
 #include "engine/presentation/camera/camerasystem.h"
+#include "engine/presentation/replay/highlightbuffer.h"
 #include "engine/presentation/script/animtest.h"
 #include "engine/presentation/script/penaltychallenge.h"
 #include "engine/presentation/script/scriptengine.h"
@@ -165,6 +166,10 @@ public:
         }
         if (const MOVERT::CannedSequence* s = StandSequence(a->Bank() ? a->Bank() : PLAYERS_bank()))
             a->PlayCannedSequence(s, a->facing, 0, 1, 0, false, nullptr, nullptr, 0, 0, 0);
+    }
+    void MarkCut() override {
+        HIGHLIGHTS_markCameraCut();
+        HIGHLIGHTS_markDiscontinuity();
     }
     const ScriptCastView& CastView() const override { return cast_; }
     std::int32_t OnPitchCount(int team) const override {
