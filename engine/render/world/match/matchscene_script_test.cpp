@@ -2,7 +2,8 @@
 // script played by the script engine over the sample shot pack, the cast
 // standing where the take puts them, the picture taken from the script
 // camera through the camera system's script mode. With OB2_SCRIPT_SHOT set
-// the frame is also written to that file (a BMP picture).
+// frame 40 is also written to that file (a BMP picture), with
+// OB2_SCRIPT_SHOT_LATE frame 140.
 #include "engine/render/world/match/matchscene_testing.h"
 
 #include "engine/platform/sys/asyncfile.h"
@@ -175,6 +176,8 @@ TEST_F(MatchSceneTest, AGoalScriptsShotIsDrawnFromTheScriptCameraWithItsCast)
     float cx = 0, cy = 0;
     EXPECT_GT(Differing(before, shot, &cx, &cy), 640 * 480 / 4) << "another picture than the match camera's";
 
+    float shotPeople[25][3];
+    std::memcpy(shotPeople, play.people, sizeof shotPeople);
     // The same frame with the cast put back where the match had them: what
     // changes is the cast, which stands in the middle of the picture.
     ScriptedMatch const empty;
@@ -192,6 +195,23 @@ TEST_F(MatchSceneTest, AGoalScriptsShotIsDrawnFromTheScriptCameraWithItsCast)
     EXPECT_LT(cx, 480.0f);
     EXPECT_GT(cy, 60.0f);
     EXPECT_LT(cy, 420.0f);
+
+    // Frame 140, the cast back in place: the eye has panned from x 540 to
+    // 140, the goal and the cast moved across the picture.
+    for (ScriptActorEntry const& en : e->Take().entries)
+        if (en.team >= 0 && en.player >= 0)
+            std::memcpy(play.people[en.team * 11 + en.player], shotPeople[en.team * 11 + en.player], sizeof play.people[0]);
+    for (; host.tick <= 140; ++host.tick)
+        e->Update();
+    ASSERT_TRUE(NIS_isPlaying());
+    cameras->Update(1.0f);
+    EXPECT_NEAR(CAMERA_outputCamera()->position[0], 700.0f - 4.0f * 140, 1.0f);
+    Frame();
+    Frame();
+    std::vector<std::uint32_t> const late = ReadBackBuffer();
+    if (char const* path = std::getenv("OB2_SCRIPT_SHOT_LATE"))
+        SaveShot(path);
+    EXPECT_GT(Differing(shot, late, &cx, &cy), 640 * 480 / 20) << "the camera track pans";
 
     ScriptEngine::Destroy();
     ScriptTable::Destroy();
