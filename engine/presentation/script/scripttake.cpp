@@ -60,9 +60,14 @@ void ReadTrack(const MOVERT::AnimBank& bank, const MOVERT::CannedSequence* track
 }  // namespace
 
 bool SCRIPT_readTake(const MOVERT::AnimBank& bank, const char* upperShotName, ScriptTake* take) {
-    *take = ScriptTake{};
     const std::string name = upperShotName ? upperShotName : "";
-    const MOVERT::Sequence* shot = bank.FindSequence(name);
+    return SCRIPT_readTakeOf(bank, bank.FindSequence(name), bank.FindSequence(name + "_CAMERA"),
+                             bank.FindSequence(name + "_BALL"), take);
+}
+
+bool SCRIPT_readTakeOf(const MOVERT::AnimBank& bank, const MOVERT::Sequence* shot, const MOVERT::Sequence* camera,
+                       const MOVERT::Sequence* ball, ScriptTake* take) {
+    *take = ScriptTake{};
     if (!shot || shot->GetKind() != MOVERT::kKindList) return false;
     const auto* list = static_cast<const MOVERT::SequenceList*>(shot);
     for (int m = 0; m < list->memberCount && int(take->entries.size()) < kScriptActorEntries; ++m) {
@@ -72,7 +77,6 @@ bool SCRIPT_readTake(const MOVERT::AnimBank& bank, const char* upperShotName, Sc
         ReadTrack(bank, static_cast<const MOVERT::CannedSequence*>(s), &e, &take->sideOnly);
         take->entries.push_back(std::move(e));
     }
-    const MOVERT::Sequence* camera = bank.FindSequence(name + "_CAMERA");
     if (camera && camera->GetKind() == MOVERT::kKindCamera) {
         take->camera = static_cast<const MOVERT::CameraSequence*>(camera);
         for (int i = 0; i < camera->tagCount; ++i) {
@@ -81,7 +85,6 @@ bool SCRIPT_readTake(const MOVERT::AnimBank& bank, const char* upperShotName, Sc
                 take->cameraCommands.push_back({t.U16(2), t.U16(4), t.I32(6), t.I32(10), t.I32(14)});
         }
     }
-    const MOVERT::Sequence* ball = bank.FindSequence(name + "_BALL");
     if (ball && ball->GetKind() == MOVERT::kKindBall) {
         take->ball = static_cast<const MOVERT::BallSequence*>(ball);
         const MOVERT::CannedSequence* paired = take->ball->GetPairedCanned();

@@ -20,9 +20,14 @@
 
 namespace MOVERT {
 class AnimBank;
+class Sequence;
 }
 
 // Fills the take of a shot from a bank; false (the take emptied) when the
 // bank has no list of that name. Tracks past the entry table's 25 are left
 // out, in bank order.
 bool SCRIPT_readTake(const MOVERT::AnimBank& bank, const char* upperShotName, ScriptTake* take);
+// The same from the three sequences of a bank (any may be null or of
+// another kind, which counts as missing).
+bool SCRIPT_readTakeOf(const MOVERT::AnimBank& bank, const MOVERT::Sequence* shot, const MOVERT::Sequence* camera,
+                       const MOVERT::Sequence* ball, ScriptTake* take);
