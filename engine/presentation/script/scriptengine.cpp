@@ -113,6 +113,7 @@ void ScriptEngine::End() {
     // screen leaves the players and the ball where the match has them.
     if (saved_.saved) ResetActors(true);
     DropBank();
+    if (tree_) host_->ResetDepthOfField();
     RestoreMatchState();
     RestoreCounts();
     if (postFxChanged_ || flashbackApplied_) StopPostFX();
@@ -380,6 +381,7 @@ void ScriptEngine::StartShot(ScriptItem* shot) {
     }
     // A new shot is a cut for the camera and the highlight recording.
     host_->MarkCut();
+    host_->ResetDepthOfField();
     frame_ = firstFrame_;
     lastFrame_ = firstFrame_ - 1;
     shotFinished_ = false;
@@ -466,6 +468,14 @@ void PublishCamera(ScriptEngineHost* host, MOVERT::CameraSequencePlayer& camera,
 }
 }  // namespace
 
+bool ScriptEngine::ApplyDepthOfField() {
+    if (!cameraOn_) return false;
+    float ch[MOVERT::CameraSequencePlayer::kChannels];
+    for (int i = 0; i < MOVERT::CameraSequencePlayer::kChannels; ++i) ch[i] = camera_.Evaluate(i, float(frame_));
+    host_->SetDepthOfField(SCRIPT_depthOfField(ch));
+    return true;
+}
+
 void ScriptEngine::StartCameraAndBall() {
     float x = 0, y = 0, z = 0, facing = 0;
     bool mirrored = false;
@@ -501,6 +511,8 @@ void ScriptEngine::TickCameraAndBall(std::int32_t last, std::int32_t c) {
         const float dt = float(c) - camera_.Time();
         if (dt > 0.0f && camera_.PassEvents(dt)) host_->MarkCut();
         PublishCamera(host_, camera_, c);
+        frame_ = c;
+        ApplyDepthOfField();
     }
     if (!ballOn_) return;
     if (c > last) {

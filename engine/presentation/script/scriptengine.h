@@ -79,6 +79,11 @@ struct ScriptEngineHost {
     // shot's camera track gives each tick (eye, target, lens angle).
     virtual void UseScriptCamera() {}
     virtual void SetScriptCamera(const float /*eye*/[3], const float /*target*/[3], float /*lensAngle*/) {}
+    // The renderer's depth-of-field override: the script camera's depth of
+    // field each tick of a shot with a camera, and back to the renderer's
+    // own at each shot start and when the script ends.
+    virtual void SetDepthOfField(const ScriptDepthOfField& /*dof*/) {}
+    virtual void ResetDepthOfField() {}
     // The ball as the shot's ball track moves it.
     virtual void MoveBall(const float /*at*/[3]) {}
     // Puts an entry's actor at its placed start and plays its track (the
@@ -205,6 +210,9 @@ public:
     std::int32_t GetFeaturedActor() const { return state_ == 4 ? featuredActor_ : -1; }
     // The script camera of the shot being played, or none.
     const MOVERT::CameraSequencePlayer* GetCameraPlayer() const { return cameraOn_ ? &camera_ : nullptr; }
+    // The script camera's depth of field at its current frame; false without
+    // a script camera.
+    bool ApplyDepthOfField();
     // The ball where the shot's ball track has it (valid while it has one).
     bool BallTrackPosition(float out[3]) const;
     const ScriptFlip& Flip() const { return flip_; }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -169,6 +170,14 @@ struct RecordingHost : ScriptEngineHost {
         featured = ScriptEngine::Get()->GetFeaturedActor();
     }
     void UseScriptCamera() override { ++cameraSwitches; }
+    void SetDepthOfField(const ScriptDepthOfField& d) override { dof.push_back({tick, d.distance, d.aperture}); }
+    void ResetDepthOfField() override { dofResets.push_back(tick); }
+    struct Dof {
+        std::int32_t tick;
+        float distance, aperture;
+    };
+    std::vector<Dof> dof;
+    std::vector<std::int32_t> dofResets;
     struct Placed {
         std::int32_t team, player;
         float x, z;
@@ -261,6 +270,22 @@ TEST_F(TakePlayback, TheShotPlaysItsCastCameraBallAndCommands) {
     EXPECT_NEAR(ballAt(15).z, 105, 1e-2f);
     EXPECT_NEAR(ballAt(30).x, 300, 1e-2f);
     EXPECT_NEAR(ballAt(30).z, 0, 1e-2f);
+    // The depth of field follows the script camera: focused at the eye's
+    // distance from the target (the origin: channels 3 to 5 have no keys),
+    // the eye 500 high (channel 1's default) and at z 0; aperture channel
+    // 8's default. The renderer's own comes back at the shot's start and the
+    // script's end.
+    bool dofAt20 = false;
+    for (const RecordingHost::Dof& d : host.dof)
+        if (d.tick == 20) {
+            dofAt20 = true;
+            EXPECT_NEAR(d.distance, std::hypot(30.0f, 500.0f), 1e-2f);
+            EXPECT_FLOAT_EQ(d.aperture, 0.5f);
+        }
+    EXPECT_TRUE(dofAt20);
+    ASSERT_GE(host.dofResets.size(), 2u);
+    EXPECT_EQ(host.dofResets.front(), 0);
+    EXPECT_EQ(host.dofResets.back(), 60) << "the script ends with its one shot";
     // The track's commands: the overlay at frame 4 names the scorer as the
     // featured actor, the crowd mood 2 at frame 8.
     EXPECT_EQ(host.overlays, (std::vector<std::int32_t>{5}));
@@ -291,6 +316,7 @@ TEST_F(TakePlayback, ARefusedBankPlaysTheShotWithoutActors) {
     EXPECT_TRUE(host.placed.empty());
     EXPECT_TRUE(host.eyeX.empty());
     EXPECT_TRUE(host.ball.empty());
+    EXPECT_TRUE(host.dof.empty()) << "no script camera, no depth of field";
     EXPECT_GE(host.tick, 60) << "the shot still runs its frames";
 }
 
