@@ -185,15 +185,8 @@ protected:
         using namespace scriptfixture;
         const archivewriter::Bytes packed =
             Packed({Record{0, 0, situation, 0, {Shot(1, 0, 60, 1), Transition(4, 45)}}}, {"SCRIPT", "corner_a"});
-        ScriptTable::Destroy();
-        ScriptTable::Create(packed.data(), packed.size());
-        Settings::Instance().SetString("DATA_PATH/NIS", Folder().c_str());
-        ScriptEngine::Create(&host);
-        ScriptEngine* e = ScriptEngine::Get();
-        ASSERT_TRUE(e->LoadScript(ScriptTable::GetDescriptor(0)));
-        e->Update();
-        ASSERT_EQ(e->GetState(), 3);
-        ASSERT_TRUE(e->StartScript(true));
+        ScriptEngine* e = StartFirstScript(packed, &host);
+        ASSERT_NE(e, nullptr);
         while (e->GetState() != 0 && host.tick < 200) {
             e->Update();
             ++host.tick;

@@ -7,8 +7,12 @@
 #include <random>
 #include <string>
 
+#include "engine/platform/settings/settings.h"
 #include "engine/platform/sys/asyncfile.h"
 #include "engine/platform/sys/filesys.h"
+#include "engine/presentation/script/scriptengine.h"
+#include "engine/presentation/script/scriptfile.h"
+#include "tools/archive/archivewriter.h"
 
 class PackFolderTest : public ::testing::Test {
 protected:
@@ -26,5 +30,18 @@ protected:
     }
     // The folder as the setting "DATA_PATH/NIS" names it.
     std::string Folder() const { return dir_.string() + "/"; }
+    // The first script of a packed scripts file, its packs looked for in this
+    // folder, loaded and started on an engine with the host; null when it
+    // could not be.
+    ScriptEngine* StartFirstScript(const archivewriter::Bytes& packed, ScriptEngineHost* host) {
+        ScriptTable::Destroy();
+        ScriptTable::Create(packed.data(), packed.size());
+        Settings::Instance().SetString("DATA_PATH/NIS", Folder().c_str());
+        ScriptEngine::Create(host);
+        ScriptEngine* e = ScriptEngine::Get();
+        if (!e || !e->LoadScript(ScriptTable::GetDescriptor(0))) return nullptr;
+        e->Update();
+        return e->GetState() == 3 && e->StartScript(true) ? e : nullptr;
+    }
     std::filesystem::path dir_;
 };

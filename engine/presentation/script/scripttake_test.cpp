@@ -215,14 +215,8 @@ protected:
         using namespace scriptfixture;
         const archivewriter::Bytes packed =
             Packed({Record{0, 0, 4, 0, {Shot(1, first, 60, 1)}}}, {"SCRIPT", "shot_a"});
-        ScriptTable::Create(packed.data(), packed.size());
-        Settings::Instance().SetString("DATA_PATH/NIS", Folder().c_str());
-        ScriptEngine::Create(&host);
-        ScriptEngine* e = ScriptEngine::Get();
-        ASSERT_TRUE(e->LoadScript(ScriptTable::GetDescriptor(0)));
-        e->Update();
-        ASSERT_EQ(e->GetState(), 3);
-        ASSERT_TRUE(e->StartScript(true));
+        ScriptEngine* e = StartFirstScript(packed, &host);
+        ASSERT_NE(e, nullptr);
         for (; e->GetState() != 0 && host.tick < 200; ++host.tick) {
             e->Update();
             if (e->GetState() == 4 && host.tick == 5) host.roleDuring = e->HasActorRole(1) && !e->HasActorRole(4);
