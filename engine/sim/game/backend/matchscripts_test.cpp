@@ -156,6 +156,16 @@ TEST_F(MatchScripts, AGoalScriptPlaysItsTakeCameraAndBallInTheMatch) {
   const COORD3 ball = BALL_state().position;
   EXPECT_NEAR(ball.x, 115.0f, 1.0f);
   EXPECT_NEAR(ball.z, 2310.0f, 1.0f);
+  // Near the shot's end the match has not taken the cast back: each still
+  // plays his track about where the take put him (the keeper's own steering
+  // moves him a little).
+  while (GAME_flow().tick - start < 140) Step(run);
+  for (int i = 0; i < 3; ++i) {
+    const ScriptActorEntry& en = take.entries[std::size_t(i)];
+    const ORBAActor* a = PLAYERS_get(en.team, en.player)->actor;
+    EXPECT_EQ(a->GetCurrentSequence(), en.sequence) << "track " << i << " at frame 140";
+    EXPECT_LT(Distance(a->RootPosition(), places[i][0], places[i][1]), 60.0f) << "track " << i << " at frame 140";
+  }
   const MOVERT::Sequence* tracks[4];
   for (int i = 0; i < 4; ++i) tracks[i] = take.entries[std::size_t(i)].sequence;
   // The shot runs to frame 150, then its fade and the closing transition.
