@@ -38,6 +38,9 @@ struct Sequence {
 
 struct Desc {
   std::uint32_t categories = 1, skip = 0, raw = 0;
+  // Texts of the raw block ("rawtext"), each zero-terminated, before the
+  // zero bytes "raw" asks for.
+  std::vector<std::uint8_t> rawText;
   bool unchecked = false;
   std::uint32_t extra = 65536;
   std::vector<std::string> recordNames;
@@ -189,6 +192,11 @@ bool Parse(const std::string& text, Desc* d, std::string* error) {
         std::uint32_t v;
         ls >> v;
         (k == "categories" ? d->categories : k == "skip" ? d->skip : d->raw) = v;
+      } else if (k == "rawtext") {
+        std::string text;
+        ls >> text;
+        d->rawText.insert(d->rawText.end(), text.begin(), text.end());
+        d->rawText.push_back(0);
       } else if (k == "record") {
         std::string name;
         ls >> name;
@@ -474,9 +482,10 @@ struct Writer {
     o.U32(c);
     o.U32(static_cast<std::uint32_t>(d.records.size()));
     o.U32(d.skip);
-    o.U32(d.raw);
+    o.U32(d.raw + static_cast<std::uint32_t>(d.rawText.size()));
     o.U32(extra);
     o.Zero(d.skip);
+    o.b.insert(o.b.end(), d.rawText.begin(), d.rawText.end());
     o.Zero(d.raw);
     for (std::uint32_t kind = 0; kind < 9; ++kind)
       for (std::uint32_t cat = 0; cat < c; ++cat) {
@@ -542,7 +551,7 @@ bool Build(const std::string& description, std::vector<std::uint8_t>* image, std
     // Measure what the runtime places beyond the fixed tables: load once
     // with room to spare, then write the exact size.
     std::vector<std::uint8_t> probe = w.Image(64u << 20);
-    std::size_t fixed = 36ull * d.categories + 4ull * d.sequences.size() + d.raw;
+    std::size_t fixed = 36ull * d.categories + 4ull * d.sequences.size() + d.raw + d.rawText.size();
     std::size_t used;
     {
       MOVERT::AnimBank bank(probe.data(), probe.size(), nullptr);

@@ -7,6 +7,8 @@
 //   unchecked [extra N]                  write without loading it (fixtures of
 //                                        bad banks), with extra storage N
 //   skip N / raw N                       N skipped bytes / N bytes of raw block
+//   rawtext TEXT                         TEXT and a zero into the raw block
+//                                        (in order, from offset 0, before raw)
 //   record NAME target=SEQ [data=canned start=T | data=move speed= phase= offset=]
 //          [blend=] [curve=] [time=] [facing=]
 //   seq KIND NAME [category=] [flags=] [entry=RECORD] [variant=LEADER]

@@ -102,6 +102,11 @@ CameraReplayHooks g_cameraReplay;
 void CAMERA_setDepthOfFieldHooks(const CameraDepthOfFieldHooks& hooks) { g_cameraDof = hooks; }
 void CAMERA_setReplayHooks(const CameraReplayHooks& hooks) { g_cameraReplay = hooks; }
 
+namespace {
+CameraScriptHooks g_cameraScript;
+}  // namespace
+void CAMERA_setScriptHooks(const CameraScriptHooks& hooks) { g_cameraScript = hooks; }
+
 void CAMERA_depthOfFieldFocus() {
   if (!g_system || !g_cameraDof.focusAt || !g_cameraDof.set) return;
   float focus = 0.0f, nearRange = 0.0f, farRange = 0.0f;
@@ -200,7 +205,14 @@ void CameraSystem::SetScheme(int scheme) {
 void CameraSystem::Update(float step) {
   CameraController* c = Current();
   c->Update(step);
-  if (g_cameraFreeCameraAllowed && c->scheme == 13) {
+  BasicCamera script;
+  if (c->mode == kCameraModeScript && g_cameraScript.camera && g_cameraScript.camera(&script)) {
+    // The script's camera track is the shot: no stage reframes it. What it
+    // delivered is where a change of mode blends from.
+    script.UpdateAngles();
+    c->delivered = script;
+    output_ = script;
+  } else if (g_cameraFreeCameraAllowed && c->scheme == 13) {
     g_cameraBackendHold = true;
     RunFreeCamera(g_cameraFreeInput);
   } else {

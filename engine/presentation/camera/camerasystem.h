@@ -247,6 +247,15 @@ struct CameraReplayHooks {
 };
 void CAMERA_setReplayHooks(const CameraReplayHooks& hooks);
 
+// The presentation script's camera, which camera mode 27 shows as it is;
+// the script engine's host installs it (the camera does not link the
+// scripts). False while no script camera runs.
+struct CameraScriptHooks {
+  bool (*camera)(BasicCamera* out) = nullptr;
+};
+void CAMERA_setScriptHooks(const CameraScriptHooks& hooks);
+constexpr int kCameraModeScript = 27;
+
 // The debug view settings: the fixed camera of "CAMERA/..." or the top-down
 // pitch view, applied each time the match scene is configured.
 void CAMERA_applyOverrides();

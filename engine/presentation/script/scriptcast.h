@@ -19,6 +19,16 @@ struct ScriptActorEvent {
     std::int32_t frame = 0, endFrame = 0, sideValue = 0, flag = 0;
 };
 
+// A command event of a track (or of the camera track): RunCommand's four
+// values at a frame.
+struct ScriptCommandEvent {
+    std::int32_t frame = 0, type = 0, value = 0, a = 0, b = 0;
+};
+
+namespace MOVERT {
+class CannedSequence;
+}
+
 struct ScriptActorEntry {
     std::int32_t teamRule = 0;  // 0 random, 1 home, 2 away, 3 script side, 4 other side
     std::int32_t role = 0;
@@ -30,6 +40,9 @@ struct ScriptActorEntry {
     float start[3] = {0, 0, 0};
     float facing = 0.0f;
     std::vector<ScriptActorEvent> actorEvents;
+    std::vector<ScriptCommandEvent> commandEvents;
+    // The track the actor plays (none for a take made up by a host).
+    const MOVERT::CannedSequence* sequence = nullptr;
 };
 
 // The key-slot names of a script: the key name each bound player carried.

@@ -3,7 +3,10 @@
 #include "engine/presentation/script/scriptengine.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstring>
+
+#include "engine/presentation/script/scripttake.h"
 
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/sys/archive.h"
@@ -104,10 +107,13 @@ void ScriptEngine::Stop() {
 
 void ScriptEngine::End() {
     simRate_ = crowdRate_ = 1.0f;
+    featuredActor_ = -1;
     ClearHighlight();
     // Only a script that played moved the actors: one that never got on
     // screen leaves the players and the ball where the match has them.
     if (saved_.saved) ResetActors(true);
+    DropBank();
+    if (tree_) host_->ResetDepthOfField();
     RestoreMatchState();
     RestoreCounts();
     if (postFxChanged_ || flashbackApplied_) StopPostFX();
@@ -255,6 +261,7 @@ bool ScriptEngine::PlayPath() {
 
 void ScriptEngine::StartItem(ScriptItem* item) {
     if (item->shot) {
+        host_->UseScriptCamera();
         StartShot(item);
     } else if (item->transition) {
         if (item->Word(0) == 8) ApplyPostFX(true);
@@ -271,32 +278,42 @@ void ScriptEngine::RestoreCounts() {
     countsOverridden_ = false;
 }
 
-void ScriptEngine::ApplyPackLists(const ScriptPackSlot& slot) {
-    std::vector<PcSetMember> lists;
+namespace {
+// Calls fn(name, data, size) for each member of a slot's pack whose name ends
+// in the suffix, in archive order.
+template <typename Fn>
+void SCRIPT_forEachPackMember(const ScriptPackSlot& slot, const char* suffix, Fn fn) {
+    const std::size_t tail = std::strlen(suffix);
     const std::uint32_t n = ARCHIVE_count(slot.archive, slot.archiveSize);
     for (std::uint32_t i = 0; i < n; ++i) {
         char name[128];
         std::uint64_t size = 0;
         if (!ARCHIVE_memberName(slot.archive, slot.archiveSize, i, name, sizeof name)) continue;
         const std::size_t len = std::strlen(name);
-        if (len < 7 || std::strcmp(name + len - 7, ".pc.set") != 0) continue;
-        const std::uint8_t* data = ARCHIVE_memberByIndex(slot.archive, slot.archiveSize, i, &size);
-        if (!data) continue;
+        if (len < tail || std::strcmp(name + len - tail, suffix) != 0) continue;
+        if (const std::uint8_t* data = ARCHIVE_memberByIndex(slot.archive, slot.archiveSize, i, &size)) fn(name, data, size);
+    }
+}
+}  // namespace
+
+void ScriptEngine::ApplyPackLists(const ScriptPackSlot& slot) {
+    std::vector<PcSetMember> lists;
+    SCRIPT_forEachPackMember(slot, ".pc.set", [&](const char* name, const std::uint8_t* data, std::uint64_t size) {
         PcSetMember m{name, SCRIPT_parsePcSet(reinterpret_cast<const char*>(data), std::size_t(size))};
         const char* dot = std::strchr(name, '.');
-        if (dot && std::strncmp(dot + 1, "lum", 3) == 0) {
-            Settings& st = Settings::Instance();
-            if (st.IsInitialised() && st.GetIntOr("SCRIPT_LUMINOSITY_SMOKE", 0) != 0) continue;
-            LuminosityBytes b{};
-            const std::int32_t key = host_->LightingIndex() + 10 * host_->Stadium();
-            if (SCRIPT_luminosity(m.numbers.data(), int(m.numbers.size()), key, luminosity_, &b)) host_->SetLuminosity(b);
-            // The renderer's switch has no enable here: the level and colour
-            // are set and the effect stays off.
-            host_->LuminosityOff();
-            continue;
+        if (!dot || std::strncmp(dot + 1, "lum", 3) != 0) {
+            lists.push_back(std::move(m));
+            return;
         }
-        lists.push_back(std::move(m));
-    }
+        Settings& st = Settings::Instance();
+        if (st.IsInitialised() && st.GetIntOr("SCRIPT_LUMINOSITY_SMOKE", 0) != 0) return;
+        LuminosityBytes b{};
+        const std::int32_t key = host_->LightingIndex() + 10 * host_->Stadium();
+        if (SCRIPT_luminosity(m.numbers.data(), int(m.numbers.size()), key, luminosity_, &b)) host_->SetLuminosity(b);
+        // The renderer's switch has no enable here: the level and colour are
+        // set and the effect stays off.
+        host_->LuminosityOff();
+    });
     for (int i : SCRIPT_chooseLightingSets(lists, host_->Night(), host_->LightingCondition(), host_->Stadium()))
         host_->ApplyLightingSet(lists[std::size_t(i)].numbers, flip_.mirror, -flip_.halfTurn);
 }
@@ -314,6 +331,7 @@ void ScriptEngine::StartShot(ScriptItem* shot) {
     StopAudioCues();
     host_->LuminosityOff();
     take_ = ScriptTake{};
+    cameraOn_ = ballOn_ = false;
     if (slot >= 0) {
         // The shot waits for its own pack; every pump finishes a read, so
         // this ends after one pump per slot at most.
@@ -324,7 +342,10 @@ void ScriptEngine::StartShot(ScriptItem* shot) {
             const char* name = ScriptTable::GetName(shot->ShotIndex());
             std::string upper = name ? name : "";
             for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
-            if (!host_->ReadTake(upper.c_str(), s.archive, s.archiveSize, &take_)) take_ = ScriptTake{};
+            if (!host_->ReadTake(upper.c_str(), s.archive, s.archiveSize, &take_)) {
+                UseBank(s, slot);
+                if (!bank_ || !SCRIPT_readTake(*bank_, upper.c_str(), &take_)) take_ = ScriptTake{};
+            }
         }
     }
     // The entry table holds 25; further tracks are left out.
@@ -341,6 +362,7 @@ void ScriptEngine::StartShot(ScriptItem* shot) {
         }
         countsOverridden_ = true;
     }
+    firstFrame_ = shot->FirstFrame();
     for (const ScriptActorEntry& e : take_.entries) {
         float x = e.start[0], y = e.start[1], z = e.start[2], facing = e.facing;
         bool mirrored = false;
@@ -348,14 +370,18 @@ void ScriptEngine::StartShot(ScriptItem* shot) {
         host_->PlaceActor(e, x, y, z, facing, mirrored);
     }
     SCRIPT_recordKeySlots(take_.entries.data(), count, &keySlots_);
-    firstFrame_ = shot->FirstFrame();
     for (const ScriptActorEntry& e : take_.entries) RunActorEvents(e, 0, firstFrame_);
+    StartCameraAndBall();
+    RunCameraCommands(0, firstFrame_);
     shotStart_ = host_->MatchTick();
     shotEnd_ = shotStart_ + shot->LastFrame() - shot->FirstFrame();
     if (fade_ == 7) {
         host_->StartTransition(1, 45);
         fade_ = kFadeInactive;
     }
+    // A new shot is a cut for the camera and the highlight recording.
+    host_->MarkCut();
+    host_->ResetDepthOfField();
     frame_ = firstFrame_;
     lastFrame_ = firstFrame_ - 1;
     shotFinished_ = false;
@@ -372,8 +398,10 @@ void ScriptEngine::TickShot() {
         return;
     }
     frame_ = c;
+    TickCameraAndBall(lastFrame_, c);
     if (lastFrame_ < c) {
         for (const ScriptActorEntry& e : take_.entries) RunActorEvents(e, lastFrame_ + 1, c + 1);
+        RunCameraCommands(lastFrame_ + 1, c + 1);
         if (pendingFocus_ >= 0 && --pendingFocusTicks_ <= 0) {
             const std::int32_t v = pendingFocus_;
             pendingFocus_ = -1;
@@ -404,6 +432,132 @@ void ScriptEngine::TickShot() {
         if (fade_ <= 5) fade_ = 6;
         else if (fade_ == 6) fade_ = 7;
     }
+}
+
+void ScriptEngine::UseBank(const ScriptPackSlot& slot, int index) {
+    if (bank_ && bankSlot_ == index) return;
+    DropBank();
+    SCRIPT_forEachPackMember(slot, ".bnk", [&](const char*, const std::uint8_t* data, std::uint64_t size) {
+        if (bank_) return;
+        // The bank keeps no pointer into the pack, which may be read over.
+        auto bank = std::make_unique<MOVERT::AnimBank>(data, std::size_t(size), MOVERT::AnimBank::CurrentAnimContext());
+        if (bank->SequenceCount() > 0) bank_ = std::move(bank);
+        else PRINT_printf(PRINT_GENERAL, "/// StartShot: the bank of %s was refused\n", slot.shotName.c_str());
+    });
+    bankSlot_ = bank_ ? index : -1;
+}
+
+void ScriptEngine::DropBank() {
+    cameraOn_ = ballOn_ = false;
+    if (!bank_) return;
+    // No actor may go on playing a track of the bank being freed.
+    for (ScriptActorEntry& e : take_.entries) e.sequence = nullptr;
+    take_.camera = nullptr;
+    take_.ball = nullptr;
+    for (std::int32_t a = 0; a < kScriptActorEntries; ++a) host_->ResetActor(a, nullptr);
+    bank_.reset();
+    bankSlot_ = -1;
+}
+
+namespace {
+void PublishCamera(ScriptEngineHost* host, MOVERT::CameraSequencePlayer& camera, std::int32_t frame) {
+    const float t = float(frame);
+    const float eye[3] = {camera.Evaluate(0, t), camera.Evaluate(1, t), camera.Evaluate(2, t)};
+    const float target[3] = {camera.Evaluate(3, t), camera.Evaluate(4, t), camera.Evaluate(5, t)};
+    host->SetScriptCamera(eye, target, camera.Evaluate(6, t));
+}
+}  // namespace
+
+bool ScriptEngine::ApplyDepthOfField() {
+    if (!cameraOn_) return false;
+    float ch[MOVERT::CameraSequencePlayer::kChannels];
+    for (int i = 0; i < MOVERT::CameraSequencePlayer::kChannels; ++i) ch[i] = camera_.Evaluate(i, float(frame_));
+    host_->SetDepthOfField(SCRIPT_depthOfField(ch));
+    return true;
+}
+
+void ScriptEngine::StartCameraAndBall() {
+    float x = 0, y = 0, z = 0, facing = 0;
+    bool mirrored = false;
+    SCRIPT_transformPlacement(flip_, &x, &y, &z, &facing, &mirrored, take_.sideOnly);
+    originAt_[0] = x;
+    originAt_[1] = y;
+    originAt_[2] = z;
+    originFacing_ = facing;
+    originMirrored_ = mirrored;
+    cameraOn_ = take_.camera != nullptr;
+    if (cameraOn_) {
+        camera_.Setup(take_.camera, facing, COORD3{x, y, z}, mirrored);
+        camera_.PassEvents(float(firstFrame_));
+        PublishCamera(host_, camera_, firstFrame_);
+    }
+    ballOn_ = take_.ball && take_.ballCarrier >= 0;
+    if (ballOn_) {
+        const COORD3 at = take_.ball->GetEndOffset();
+        float bx = at.x, by = at.y, bz = at.z, bf = take_.ball->GetEndFacing();
+        bool bm = false;
+        SCRIPT_transformPlacement(flip_, &bx, &by, &bz, &bf, &bm, take_.sideOnly);
+        ballAt_[0] = ballFrom_[0] = ballTo_[0] = bx;
+        ballAt_[1] = ballFrom_[1] = ballTo_[1] = by;
+        ballAt_[2] = ballFrom_[2] = ballTo_[2] = bz;
+        ballKeyStart_ = ballKeyEnd_ = firstFrame_;
+        host_->MoveBall(ballAt_);
+    }
+}
+
+void ScriptEngine::TickCameraAndBall(std::int32_t last, std::int32_t c) {
+    if (cameraOn_) {
+        // The camera's own time is the frame it was last advanced to.
+        const float dt = float(c) - camera_.Time();
+        if (dt > 0.0f && camera_.PassEvents(dt)) host_->MarkCut();
+        PublishCamera(host_, camera_, c);
+        frame_ = c;
+        ApplyDepthOfField();
+    }
+    if (!ballOn_) return;
+    if (c > last) {
+        if (const MOVERT::BallKey* k = take_.ball->FindKeyInRange(float(last + 1), float(c + 1))) {
+            // The key sends the ball from where it is to its target, over
+            // the key's frames (at once when they are equal).
+            const float heading = originFacing_ + (originMirrored_ ? -k->heading : k->heading);
+            const float turn = heading * 6.28318530718f;
+            std::memcpy(ballFrom_, ballAt_, sizeof ballFrom_);
+            ballTo_[0] = originAt_[0] + std::sin(turn) * k->distance;
+            ballTo_[1] = originAt_[1] + k->height;
+            ballTo_[2] = originAt_[2] + std::cos(turn) * k->distance;
+            ballKeyStart_ = k->time;
+            ballKeyEnd_ = k->endTime;
+        }
+    }
+    float u = 1.0f;
+    if (ballKeyEnd_ > ballKeyStart_) {
+        u = float(c - ballKeyStart_) / float(ballKeyEnd_ - ballKeyStart_);
+        u = u < 0.0f ? 0.0f : u > 1.0f ? 1.0f : u;
+    }
+    for (int i = 0; i < 3; ++i) ballAt_[i] = ballFrom_[i] + (ballTo_[i] - ballFrom_[i]) * u;
+    host_->MoveBall(ballAt_);
+}
+
+void ScriptEngine::RunCameraCommands(std::int32_t from, std::int32_t to) {
+    for (const ScriptCommandEvent& ev : take_.cameraCommands) {
+        if (ev.frame < from || ev.frame >= to) continue;
+        // The camera track has no player to feature.
+        if (ev.type == 1) featuredActor_ = -1;
+        RunCommand(ev.type, ev.value, ev.a, ev.b);
+    }
+}
+
+bool ScriptEngine::HasActorRole(std::int32_t role) const {
+    if (state_ != 4 || !current_ || !current_->shot) return false;
+    for (const ScriptActorEntry& e : take_.entries)
+        if (e.role == role) return true;
+    return false;
+}
+
+bool ScriptEngine::BallTrackPosition(float out[3]) const {
+    if (!ballOn_) return false;
+    std::memcpy(out, ballAt_, sizeof ballAt_);
+    return true;
 }
 
 void ScriptEngine::RunCommand(std::int32_t type, std::int32_t value, std::int32_t a, std::int32_t b) {
@@ -607,6 +761,13 @@ void ScriptEngine::RunActorEvents(const ScriptActorEntry& e, std::int32_t from, 
         // A script with a variant shows the highlight by the penalty's state.
         const std::int32_t flag = tree_ && tree_->variant != 0 ? (host_->PenaltyState() != 2 ? 1 : 0) : ev.flag;
         HighlightActor(e, ev.endFrame - ev.frame, ev.sideValue, flag);
+    }
+    for (const ScriptCommandEvent& ev : e.commandEvents) {
+        if (ev.frame < from || ev.frame >= to) continue;
+        // An overlay names the match player of its track as the featured one.
+        if (ev.type == 1)
+            featuredActor_ = e.team >= 0 && e.team < 2 && e.player >= 0 && e.player < 11 ? e.team * 11 + e.player : -1;
+        RunCommand(ev.type, ev.value, ev.a, ev.b);
     }
 }
 

@@ -6,6 +6,7 @@
 // NIS_isPlaying whether a script is on screen.
 #include <cstdint>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@
 #include "engine/presentation/script/scriptfile.h"
 #include "engine/presentation/script/scriptpacks.h"
 #include "engine/presentation/script/staging.h"
+#include "engine/sim/players/anim/bank.h"
+#include "engine/sim/players/anim/contacts.h"
 
 // The actor tracks of a shot as its pack's animation bank gives them: one
 // entry per track (team rule, role, binding and key name from its binding
@@ -22,6 +25,13 @@
 struct ScriptTake {
     std::vector<ScriptActorEntry> entries;
     bool sideOnly = false;
+    // The script camera and the ball of the shot (none when the bank has
+    // neither), and the entry whose track the ball goes with (-1 none).
+    const MOVERT::CameraSequence* camera = nullptr;
+    const MOVERT::BallSequence* ball = nullptr;
+    int ballCarrier = -1;
+    // The camera track's command events (its tags 37).
+    std::vector<ScriptCommandEvent> cameraCommands;
 };
 
 // What the script side and the focus player of a situation are chosen from.
@@ -64,7 +74,21 @@ struct ScriptEngineHost {
                           ScriptTake* /*take*/) {
         return false;
     }
-    // Puts an entry's actor at its placed start and plays its track.
+    // The script camera of the shot being played: the camera system switches
+    // to it (camera mode 27) when a shot starts, and takes the camera the
+    // shot's camera track gives each tick (eye, target, lens angle).
+    virtual void UseScriptCamera() {}
+    virtual void SetScriptCamera(const float /*eye*/[3], const float /*target*/[3], float /*lensAngle*/) {}
+    // The renderer's depth-of-field override: the script camera's depth of
+    // field each tick of a shot with a camera, and back to the renderer's
+    // own at each shot start and when the script ends.
+    virtual void SetDepthOfField(const ScriptDepthOfField& /*dof*/) {}
+    virtual void ResetDepthOfField() {}
+    // The ball as the shot's ball track moves it.
+    virtual void MoveBall(const float /*at*/[3]) {}
+    // Puts an entry's actor at its placed start and plays its track (the
+    // entry's sequence, mirrored when asked) from the shot's first frame
+    // (ScriptEngine::ShotFirstFrame).
     virtual void PlaceActor(const ScriptActorEntry& /*entry*/, float /*x*/, float /*y*/, float /*z*/, float /*facing*/,
                             bool /*mirrored*/) {}
     virtual FlipInputs FlipInputsFor(std::int32_t situation) const {
@@ -178,6 +202,19 @@ public:
     std::int32_t ShotEndTick() const { return shotEnd_; }
     std::int32_t FadeCounter() const { return fade_; }
     const ScriptTake& Take() const { return take_; }
+    std::int32_t ShotFirstFrame() const { return firstFrame_; }
+    // Whether the item being played is a shot with an actor of that role.
+    bool HasActorRole(std::int32_t role) const;
+    // The match player (team x 11 + index) whose track last ran an overlay
+    // command, while a script plays; -1 none.
+    std::int32_t GetFeaturedActor() const { return state_ == 4 ? featuredActor_ : -1; }
+    // The script camera of the shot being played, or none.
+    const MOVERT::CameraSequencePlayer* GetCameraPlayer() const { return cameraOn_ ? &camera_ : nullptr; }
+    // The script camera's depth of field at its current frame; false without
+    // a script camera.
+    bool ApplyDepthOfField();
+    // The ball where the shot's ball track has it (valid while it has one).
+    bool BallTrackPosition(float out[3]) const;
     const ScriptFlip& Flip() const { return flip_; }
     const ScriptPackLoader& Packs() const { return packs_; }
     ScriptPackLoader& Packs() { return packs_; }
@@ -223,6 +260,10 @@ private:
     void LayOutPacks();
     void ApplyPackLists(const ScriptPackSlot& slot);
     void RestoreCounts();
+    void UseBank(const ScriptPackSlot& slot, int index);
+    void DropBank();
+    void StartCameraAndBall();
+    void TickCameraAndBall(std::int32_t from, std::int32_t to);
 
     ScriptEngineHost* host_;
     std::int32_t state_ = 0;
@@ -246,8 +287,21 @@ private:
     ScriptKeySlots keySlots_;
     ScriptFlip flip_;
     ScriptTake take_;
+    // The bank made from the current slot's ".bnk" member, and its slot.
+    std::unique_ptr<MOVERT::AnimBank> bank_;
+    int bankSlot_ = -1;
+    MOVERT::CameraSequencePlayer camera_;
+    bool cameraOn_ = false;
+    // The ball track: where the current key took the ball from and sends
+    // it, over which frames; the take's origin and facing.
+    float ballFrom_[3] = {}, ballTo_[3] = {}, ballAt_[3] = {};
+    std::int32_t ballKeyStart_ = 0, ballKeyEnd_ = 0;
+    bool ballOn_ = false;
+    float originAt_[3] = {}, originFacing_ = 0.0f;
+    bool originMirrored_ = false;
     bool countsOverridden_ = false;
     std::int32_t highlighted_ = -1, highlightTicks_ = 0;
+    std::int32_t featuredActor_ = -1;
     struct SavedMatch {
         bool saved = false;
         // Positions are put back only once some were stored.
@@ -260,6 +314,7 @@ private:
     } saved_;
     // Runs an entry's actor events whose frame lies in [from, to).
     void RunActorEvents(const ScriptActorEntry& entry, std::int32_t from, std::int32_t to);
+    void RunCameraCommands(std::int32_t from, std::int32_t to);
     std::int32_t savedCounts_[2] = {11, 11};
     LuminositySettings luminosity_;
     PostFxPreset emotionPresets_[kPostFxEmotionPresets] = {};

@@ -11,26 +11,15 @@
 
 #include "engine/platform/sys/archive.h"
 #include "engine/platform/sys/filesys.h"
+#include "engine/presentation/script/scriptpacks_testing.h"
 #include "tools/archive/archivewriter.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class Packs : public ::testing::Test {
+class Packs : public PackFolderTest {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("ob2_scriptpacks_" + std::to_string(std::random_device{}()));
-        fs::create_directories(dir_);
-        FILESYS_init(0, 0, 0);
-        ASYNCFILE_init(8, 0);
-    }
-    void TearDown() override {
-        ASYNCFILE_shutdown();
-        FILESYS_shutdown();
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
     // A pack with one member of the given size.
     std::string Write(const std::string& shot, std::size_t bytes) {
         const archivewriter::Bytes big = archivewriter::WriteBig({{shot + ".bnk", archivewriter::Bytes(bytes, 7)}});
@@ -38,8 +27,6 @@ protected:
         std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(big.data()), std::streamsize(big.size()));
         return p.string();
     }
-    std::string Folder() const { return dir_.string() + "/"; }
-    fs::path dir_;
 };
 
 bool HasMember(const ScriptPackSlot& s, const char* name) {
@@ -198,15 +185,8 @@ protected:
         using namespace scriptfixture;
         const archivewriter::Bytes packed =
             Packed({Record{0, 0, situation, 0, {Shot(1, 0, 60, 1), Transition(4, 45)}}}, {"SCRIPT", "corner_a"});
-        ScriptTable::Destroy();
-        ScriptTable::Create(packed.data(), packed.size());
-        Settings::Instance().SetString("DATA_PATH/NIS", Folder().c_str());
-        ScriptEngine::Create(&host);
-        ScriptEngine* e = ScriptEngine::Get();
-        ASSERT_TRUE(e->LoadScript(ScriptTable::GetDescriptor(0)));
-        e->Update();
-        ASSERT_EQ(e->GetState(), 3);
-        ASSERT_TRUE(e->StartScript(true));
+        ScriptEngine* e = StartFirstScript(packed, &host);
+        ASSERT_NE(e, nullptr);
         while (e->GetState() != 0 && host.tick < 200) {
             e->Update();
             ++host.tick;

@@ -72,7 +72,8 @@ public:
         p.width = 3840.0f, p.length = 5760.0f, p.halfLength = 2880.0f, p.margin = 0.0f;
         return p;
     }
-    void FramePositions(float (*people)[3], float* ball, float* q) override
+    // Both teams in a 4-4-2 and the officials (25 people).
+    static void People(float (*people)[3])
     {
         static constexpr float kShape[11][2] = {{0, -2600}, {-1300, -1900}, {-450, -2000}, {450, -2000},
                                                 {1300, -1900}, {-1350, -900}, {-450, -1000}, {450, -1000},
@@ -85,6 +86,10 @@ public:
         }
         float const officials[3][3] = {{150, 0, 350}, {-1950, 0, -1400}, {1950, 0, 1400}};
         std::memcpy(people + 22, officials, sizeof officials);
+    }
+    void FramePositions(float (*people)[3], float* ball, float* q) override
+    {
+        People(people);
         ball[0] = 60, ball[1] = 0, ball[2] = 20;
         q[0] = q[1] = q[2] = 0, q[3] = 1;
     }

@@ -147,8 +147,9 @@ void GameMatchSim::Frame(std::int32_t step, std::int32_t time60) {
   ++streamTicks_;
   if (GAME_matchOver()) {
     GAME_writeResults();
-    GAME_shutdown();
+    // The scripts let the actors go while the players still exist.
     GAME_endScripts();
+    GAME_shutdown();
     resultsWritten_ = true;
   }
 }

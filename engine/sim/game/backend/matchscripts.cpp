@@ -1,15 +1,231 @@
-// The presentation scripts of a match.
+// The presentation scripts of a match, and the script engine's host in the
+// running match: the cast's actors play their tracks where the take places
+// them, the camera system shows the script camera, the ball follows the
+// ball track, and the engine's events go out on the match's event bus.
 #include "engine/sim/game/backend/matchscripts.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "engine/platform/sys/fileload.h"
 #include "engine/platform/sys/filesys.h"
+#include "engine/presentation/camera/camerasystem.h"
+#include "engine/presentation/replay/highlightbuffer.h"
 #include "engine/presentation/script/animtest.h"
 #include "engine/presentation/script/penaltychallenge.h"
 #include "engine/presentation/script/scriptengine.h"
 #include "engine/presentation/script/scriptfile.h"
+#include "engine/sim/ball/ball.h"
+#include "engine/sim/game/game.h"
+#include "engine/sim/game/subsystems.h"
+#include "engine/sim/match/eventbus.h"
+#include "engine/sim/match/pitch.h"
+#include "engine/sim/match/rules/referee.h"
 #include "engine/sim/match/rules/rules.h"
+#include "engine/sim/players/anim/canned.h"
+#include "engine/sim/players/onpitch/onpitch.h"
+#include "engine/sim/players/onpitch/orbaactor.h"
+#include "engine/sim/players/onpitch/player.h"
+
+namespace {
+
+// The script camera as the engine last gave it.
+struct ScriptCamera {
+    bool valid = false;
+    BasicCamera camera{};
+};
+ScriptCamera g_scriptCamera;
+
+bool ScriptCameraHook(BasicCamera* out) {
+    if (!g_scriptCamera.valid || !NIS_isPlaying()) return false;
+    *out = g_scriptCamera.camera;
+    return true;
+}
+
+bool PlayerSide(const Player* p, std::int32_t* team, std::int32_t* index) {
+    if (!p) return false;
+    const std::int32_t t = PLAYER_team(p);
+    if (t < 0 || t > 1 || p->index < 0 || p->index > 10) return false;
+    *team = t;
+    *index = p->index;
+    return true;
+}
+
+// What an actor stands in once a script lets him go: "M_STAND", else the
+// bank's first canned sequence of category 0 (the standing and walking
+// group). He must play something of his own bank: the script's tracks go
+// with the shot's bank, which is freed.
+const MOVERT::CannedSequence* StandSequence(const MOVERT::AnimBank* bank) {
+    if (!bank) return nullptr;
+    const MOVERT::Sequence* s = bank->FindSequence("M_STAND");
+    for (std::int32_t i = 0; (!s || s->GetKind() != MOVERT::kKindCanned) && i < bank->SequenceCount(); ++i) {
+        s = bank->At(i);
+        if (s && (s->GetKind() != MOVERT::kKindCanned || s->category != 0)) s = nullptr;
+    }
+    return s && s->GetKind() == MOVERT::kKindCanned ? static_cast<const MOVERT::CannedSequence*>(s) : nullptr;
+}
+
+// The actors numbered as for the presentation flags: the players as team x
+// 11 + index, 22 the referee, 23 and 24 the linesmen.
+ORBAActor* ActorAt(std::int32_t actor) {
+    if (actor >= 0 && actor < 22) {
+        Player* p = PLAYERS_get(actor / 11, actor % 11);
+        return p ? p->actor : nullptr;
+    }
+    if (actor == 22) return REFEREE_actor();
+    if (actor == 23 || actor == 24) return LINESMEN_actor(actor - 23);
+    return nullptr;
+}
+
+// An entry's actor number: its player's, or the official its player index
+// names; -1 none.
+std::int32_t EntryActor(const ScriptActorEntry& e) {
+    if (e.player == kCastReferee) return 22;
+    if (e.player == kCastFirstLinesman) return 23;
+    if (e.player == kCastSecondLinesman) return 24;
+    return e.team >= 0 && e.team < 2 && e.player >= 0 && e.player < 11 ? e.team * 11 + e.player : -1;
+}
+
+// The players a role names, from the rules' record of the match.
+class MatchCastView : public ScriptCastView {
+public:
+    bool RolePlayer(std::int32_t role, std::int32_t* team, std::int32_t* index) const override {
+        const RulesState& r = RULES_state();
+        switch (role) {
+            case 1:  // the last goal's scorer (for an own goal, who put it in)
+            case 12: return PlayerSide(r.ownGoalPlayer ? r.ownGoalPlayer : r.scorer, team, index);
+            case 7: return PlayerSide(r.restartTaker ? r.restartTaker : r.thrower, team, index);
+            default: return false;
+        }
+    }
+    bool IsGoalkeeper(std::int32_t team, std::int32_t index) const override {
+        const Player* p = PLAYERS_get(team, index);
+        return p && p->slot == 0;
+    }
+};
+
+class MatchScriptHost : public ScriptEngineHost {
+public:
+    void SendEvent(std::int32_t id, const void* payload, std::size_t bytes) override {
+        EVENTBUS_send(id, payload, bytes);
+    }
+    void SetPlayingScript(bool on) override {
+        if (on) {
+            GAME_flow().matchFlags |= MF_PRESENTATION;
+            for (int i = 0; i < kScriptActorEntries; ++i) {
+                const ORBAActor* a = ActorAt(i);
+                kept_[i].valid = a != nullptr;
+                if (a) {
+                    kept_[i].at = a->RootPosition();
+                    kept_[i].facing = a->facing;
+                }
+            }
+            return;
+        }
+        GAME_endPresentation();
+        g_scriptCamera.valid = false;
+        // The match camera takes over again from the script's last frame.
+        if (CameraSystem* c = CAMERA_system(); c && c->Current()->mode == kCameraModeScript) c->SetMode(0, 2);
+    }
+    void UseScriptCamera() override {
+        CameraSystem* c = CAMERA_system();
+        if (c && c->Current()->mode != kCameraModeScript) c->SetMode(kCameraModeScript, 0);
+    }
+    void SetScriptCamera(const float eye[3], const float target[3], float lensAngle) override {
+        BasicCamera& cam = g_scriptCamera.camera;
+        cam.SetDefault();
+        std::memcpy(cam.position, eye, sizeof cam.position);
+        std::memcpy(cam.target, target, sizeof cam.target);
+        cam.lensAngle = lensAngle;
+        cam.UpdateAngles();
+        g_scriptCamera.valid = true;
+    }
+    void MoveBall(const float at[3]) override { BALL_placeAt(COORD3{at[0], at[1], at[2]}, false); }
+    void PlaceBall(const float at[3]) override { BALL_placeAt(COORD3{at[0], at[1], at[2]}, false); }
+    void PlaceActor(const ScriptActorEntry& e, float x, float y, float z, float facing, bool mirrored) override {
+        ORBAActor* a = ActorAt(EntryActor(e));
+        if (!a) return;
+        const COORD3 at{x, y, z};
+        a->SetPosition(at);
+        a->SetTargetPosition(at, 1);
+        a->facing = facing;
+        const ScriptEngine* engine = ScriptEngine::Get();
+        const float from = engine ? float(engine->ShotFirstFrame()) : 0.0f;
+        if (e.sequence) a->PlayCannedSequence(e.sequence, facing, from, 1, 0, mirrored, nullptr, nullptr, 0, 0, 0);
+    }
+    void ResetActor(std::int32_t actor, const float* away) override {
+        if (actor < 0 || actor >= kScriptActorEntries) return;
+        ORBAActor* a = ActorAt(actor);
+        if (!a) return;
+        if (away && kept_[actor].valid) {
+            // Where the script found him, not off the pitch: the match goes
+            // on from here and its restart does not fetch the players back.
+            a->SetPosition(kept_[actor].at);
+            a->SetTargetPosition(kept_[actor].at, 1);
+            a->facing = kept_[actor].facing;
+        }
+        if (const MOVERT::CannedSequence* s = StandSequence(a->Bank() ? a->Bank() : PLAYERS_bank()))
+            a->PlayCannedSequence(s, a->facing, 0, 1, 0, false, nullptr, nullptr, 0, 0, 0);
+    }
+    void MarkCut() override {
+        HIGHLIGHTS_markCameraCut();
+        HIGHLIGHTS_markDiscontinuity();
+    }
+    const ScriptCastView& CastView() const override { return cast_; }
+    std::int32_t OnPitchCount(int team) const override {
+        std::int32_t n = 0;
+        for (int i = 0; i < 11; ++i) n += PLAYERS_get(team, i) != nullptr;
+        return n;
+    }
+    FlipInputs FlipInputsFor(std::int32_t situation) const override {
+        FlipInputs in;
+        in.situation = situation;
+        const COORD3& spot = RULES_state().restartSpot;
+        in.restartSpotX = spot.x;
+        in.restartSpotZ = spot.z;
+        const RulesState& r = RULES_state();
+        const Player* scorer = r.ownGoalPlayer ? r.ownGoalPlayer : r.scorer;
+        if (scorer && scorer->actor) {
+            in.hasScorer = true;
+            in.scorerX = scorer->actor->RootPosition().x;
+            in.scorerZ = scorer->actor->RootPosition().z;
+        }
+        const PitchConstants& k = PITCH_constants();
+        in.pitchHalfX = k.halfWidth;
+        in.pitchHalfZ = k.halfLength;
+        return in;
+    }
+    ScriptSituationFacts SituationFacts() const override {
+        ScriptSituationFacts f;
+        const RulesState& r = RULES_state();
+        std::int32_t team = 0, index = 0;
+        const Player* scorer = r.ownGoalPlayer ? r.ownGoalPlayer : r.scorer;
+        if (PlayerSide(scorer, &team, &index)) {
+            f.scorer = team * 11 + index;
+            f.scorerTeam = team;
+            f.ownGoal = r.ownGoalPlayer != nullptr;
+        }
+        return f;
+    }
+    void RestartSpot(float out[3]) const override {
+        const COORD3& s = RULES_state().restartSpot;
+        out[0] = s.x;
+        out[1] = s.y;
+        out[2] = s.z;
+    }
+
+private:
+    MatchCastView cast_;
+    struct Kept {
+        bool valid = false;
+        COORD3 at{0, 0, 0};
+        float facing = 0.0f;
+    } kept_[kScriptActorEntries];
+};
+
+MatchScriptHost g_host;
+
+}  // namespace
 
 void GAME_startScripts() {
     GAME_endScripts();
@@ -19,7 +235,8 @@ void GAME_startScripts() {
     if (FILESYS_initialised() && FILE_exists("script.bin")) blob = FILE_loadfileQuiet("script.bin", &size, 0);
     ScriptTable::Create(blob, blob ? std::size_t(size) : 0);
     if (blob) FILE_free(blob);
-    ScriptEngine::Create();
+    ScriptEngine::Create(&g_host);
+    CAMERA_setScriptHooks(CameraScriptHooks{&ScriptCameraHook});
     if (ScriptEngine* engine = ScriptEngine::Get()) PRES_loadPostFXScripts(engine->LightingCondition());
     PENALTYCHALLENGE_registerListeners();
     // The shoot-out closes each kick of the penalty challenge.
@@ -31,4 +248,6 @@ void GAME_endScripts() {
     RULES_setShootoutKickHook(nullptr);
     ScriptEngine::Destroy();
     ScriptTable::Destroy();
+    CAMERA_setScriptHooks(CameraScriptHooks{});
+    g_scriptCamera.valid = false;
 }

@@ -266,6 +266,7 @@ void AnimBank::Clear(bool keepStorage) {
   nameIndex_ = nullptr;
   nameCount_ = 0;
   raw_ = nullptr;
+  rawSize_ = 0;
   categoryIndex_ = nullptr;
   records_ = nullptr;
   groups_ = nullptr;
@@ -350,6 +351,7 @@ bool AnimBank::Read(const std::uint8_t* image, std::size_t size, bool reload) {
   raw_ = storage_.PlaceArray<std::uint8_t>(static_cast<std::uint32_t>(y));
   const std::uint8_t* rawBytes = in.Bytes(static_cast<std::uint32_t>(y));
   if (raw_ && rawBytes && y) std::memcpy(raw_, rawBytes, static_cast<std::uint32_t>(y));
+  rawSize_ = raw_ && rawBytes ? static_cast<std::uint32_t>(y) : 0;
 
   categoryCount_ = c;
   categoryIndex_ = storage_.PlaceArray<std::int32_t>(9ull * static_cast<std::uint32_t>(c));

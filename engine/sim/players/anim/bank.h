@@ -241,6 +241,7 @@ class AnimBank {
   std::int32_t CategoryCount() const { return categoryCount_; }
   std::int32_t RecordCount() const { return recordCount_; }
   const std::uint8_t* RawBlock() const { return raw_; }
+  std::uint32_t RawSize() const { return rawSize_; }
   // Storage bytes in use after the load.
   std::size_t StorageUsed() const { return storage_.used; }
 
@@ -261,6 +262,7 @@ class AnimBank {
   std::int32_t sequenceCount_ = 0, categoryCount_ = 0, recordCount_ = 0;
   BankStorage storage_;
   std::uint8_t* raw_ = nullptr;
+  std::uint32_t rawSize_ = 0;
   std::int32_t* categoryIndex_ = nullptr;  // 9 rows of categoryCount_
   TransitionRecord* records_ = nullptr;
   SequenceGroupRecord* groups_ = nullptr;

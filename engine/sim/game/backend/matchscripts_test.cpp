@@ -1,0 +1,249 @@
+// A goal's presentation script played in a running match from the sample
+// scripts file and shot pack: the scorer, the beaten keeper and a team-mate
+// play their tracks where the take places them, the camera system shows the
+// script camera, the ball follows its track, and the match takes its camera
+// back when the script ends.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <random>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "engine/platform/sys/filesys.h"
+#include "engine/platform/sys/asyncfile.h"
+#include "engine/presentation/camera/camerasystem.h"
+#include "engine/presentation/script/scriptengine.h"
+#include "engine/presentation/script/scriptfile.h"
+#include "engine/sim/ball/ball.h"
+#include "engine/sim/game/backend/backendmatch_testing.h"
+#include "engine/sim/game/backend/choreoview.h"
+#include "engine/sim/game/backend/matchscripts.h"
+#include "engine/presentation/choreo/choreo.h"
+#include "engine/sim/match/eventbus.h"
+#include "engine/sim/game/subsystems.h"
+#include "engine/sim/match/rules/referee.h"
+#include "engine/sim/match/rules/rules.h"
+#include "engine/sim/players/anim/canned.h"
+#include "engine/sim/players/onpitch/orbaactor.h"
+#include "engine/sim/players/onpitch/player.h"
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+class MatchScripts : public BackEndMatchTest {
+ protected:
+  void SetUp() override {
+    BackEndMatchTest::SetUp();
+    folder_ = std::filesystem::temp_directory_path() / ("ob2_matchscripts_" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(folder_);
+    for (const char* f : {"script.bin", "goal_a.viv"})
+      ASSERT_TRUE(std::filesystem::copy_file(std::string(OB2_ENGINE_SAMPLE_DATA) + "/" + f, folder_ / f)) << f;
+    saved_ = std::filesystem::current_path();
+    cameras_ = CameraSystem::Create();
+  }
+  void TearDown() override {
+    GAME_endScripts();
+    CameraSystem::Destroy();
+    if (FILESYS_initialised()) {
+      ASYNCFILE_shutdown();
+      FILESYS_shutdown();
+    }
+    std::filesystem::current_path(saved_);
+    std::filesystem::remove_all(folder_);
+    BackEndMatchTest::TearDown();
+  }
+  // The match starts on the headless bank; its scripts are read from the
+  // sample's scripts file and shot pack, found in the current folder.
+  void StartMatch(GameMatchRun& run) {
+    run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 5);
+    std::filesystem::current_path(folder_);
+    FILESYS_init(0, 0, 0);
+    ASYNCFILE_init(8, 0);
+    GAME_startScripts();
+    // The match tick's first hook steps the engine, as the match's audio
+    // set-up installs it.
+    GAME_setHooks(&PRES_matchTickHook, nullptr, GAME_playerSlotHook());
+  }
+  // One tick of the match and of its camera, as the back end's step runs them.
+  void Step(GameMatchRun& run) {
+    ASSERT_TRUE(run.Step());
+    cameras_->Update(1.0f);
+  }
+  // A goal by the home side's player 9, standing at (x, z): the rules'
+  // record the script reads its scorer from.
+  void Score(float x, float z) {
+    Player* p = PLAYERS_get(0, 9);
+    ASSERT_NE(p, nullptr);
+    ASSERT_NE(p->actor, nullptr);
+    p->actor->SetPosition(COORD3{x, 0, z});
+    RULES_state().scorer = p;
+    RULES_state().ownGoalPlayer = nullptr;
+  }
+  // Loads the goal script and steps until it is ready, then starts it.
+  void StartGoalScript(GameMatchRun& run) {
+    ScriptEngine* e = ScriptEngine::Get();
+    ASSERT_NE(e, nullptr);
+    ASSERT_EQ(ScriptTable::Count(), 1);
+    ScriptDescriptor* d = ScriptTable::GetDescriptor(0);
+    ASSERT_EQ(d->situation, 5);
+    ASSERT_TRUE(e->LoadScript(d));
+    for (int i = 0; i < 10 && e->GetState() != 3; ++i) Step(run);
+    ASSERT_EQ(e->GetState(), 3) << "the pack is read and the path built";
+    ASSERT_TRUE(e->StartScript(true));
+  }
+  std::filesystem::path folder_, saved_;
+  CameraSystem* cameras_ = nullptr;
+};
+
+float Distance(const COORD3& a, float x, float z) { return std::hypot(a.x - x, a.z - z); }
+
+TEST_F(MatchScripts, AGoalScriptPlaysItsTakeCameraAndBallInTheMatch) {
+  GameMatchRun run;
+  StartMatch(run);
+  for (int i = 0; i < 5; ++i) Step(run);
+  Score(300.0f, 2000.0f);
+  StartGoalScript(run);
+  ScriptEngine* e = ScriptEngine::Get();
+  Step(run);
+  const std::int32_t start = e->ShotEndTick() - 150;
+  // Frame 40 of the shot: the ball is half-way along its roll (frames 20 to
+  // 60) from the scorer's feet (230, 1920) to (0, 2700).
+  while (GAME_flow().tick - start < 40) Step(run);
+  ASSERT_TRUE(NIS_isPlaying());
+  EXPECT_EQ(CAMERA_mode(), kCameraModeScript);
+  const ScriptTake& take = e->Take();
+  ASSERT_EQ(take.entries.size(), 4u) << "the scorer, the keeper, a team-mate and the referee";
+  ASSERT_NE(take.camera, nullptr);
+  ASSERT_NE(take.ball, nullptr);
+  // The scorer of the script's side is bound to his track, the beaten keeper
+  // is the other side's goalkeeper, the team-mate an outfield player of the
+  // scorer's side other than him.
+  EXPECT_EQ(take.entries[0].team, 0);
+  EXPECT_EQ(take.entries[0].player, 9);
+  EXPECT_STREQ(take.entries[0].keyName, "SCORER");
+  EXPECT_EQ(take.entries[1].team, 1);
+  EXPECT_EQ(take.entries[1].player, 0);
+  EXPECT_EQ(take.entries[2].team, 0);
+  EXPECT_GE(take.entries[2].player, 1);
+  EXPECT_NE(take.entries[2].player, 9);
+  EXPECT_EQ(take.entries[3].player, kCastReferee);
+  ASSERT_NE(REFEREE_actor(), nullptr);
+  EXPECT_EQ(REFEREE_actor()->GetCurrentSequence(), take.entries[3].sequence);
+  EXPECT_LT(Distance(REFEREE_actor()->RootPosition(), -500, 1500), 30.0f);
+  const float places[3][2] = {{200, 1900}, {0, 2450}, {-60, 2150}};
+  for (int i = 0; i < 3; ++i) {
+    const ScriptActorEntry& en = take.entries[std::size_t(i)];
+    const ORBAActor* a = PLAYERS_get(en.team, en.player)->actor;
+    EXPECT_EQ(a->GetCurrentSequence(), en.sequence) << "track " << i << " plays on its actor";
+    EXPECT_LT(Distance(a->RootPosition(), places[i][0], places[i][1]), 30.0f) << "track " << i;
+  }
+  // The camera track: the eye pans 4 a frame from x 700 at 260 high, z 1000,
+  // looking at (150, 90, 1900), lens 0.6.
+  const BasicCamera* cam = CAMERA_outputCamera();
+  EXPECT_NEAR(cam->position[0], 700.0f - 4.0f * 40, 1.0f);
+  EXPECT_NEAR(cam->position[1], 260.0f, 0.5f);
+  EXPECT_NEAR(cam->position[2], 1000.0f, 0.5f);
+  EXPECT_NEAR(cam->target[0], 150.0f, 0.5f);
+  EXPECT_NEAR(cam->target[2], 1900.0f, 0.5f);
+  EXPECT_NEAR(cam->lensAngle, 0.6f, 1e-4f);
+  const COORD3 ball = BALL_state().position;
+  EXPECT_NEAR(ball.x, 115.0f, 1.0f);
+  EXPECT_NEAR(ball.z, 2310.0f, 1.0f);
+  // Near the shot's end the match has not taken the cast back: each still
+  // plays his track about where the take put him (the keeper's own steering
+  // moves him a little).
+  while (GAME_flow().tick - start < 140) Step(run);
+  for (int i = 0; i < 3; ++i) {
+    const ScriptActorEntry& en = take.entries[std::size_t(i)];
+    const ORBAActor* a = PLAYERS_get(en.team, en.player)->actor;
+    EXPECT_EQ(a->GetCurrentSequence(), en.sequence) << "track " << i << " at frame 140";
+    EXPECT_LT(Distance(a->RootPosition(), places[i][0], places[i][1]), 60.0f) << "track " << i << " at frame 140";
+  }
+  const MOVERT::Sequence* tracks[4];
+  for (int i = 0; i < 4; ++i) tracks[i] = take.entries[std::size_t(i)].sequence;
+  // The shot runs to frame 150, then its fade and the closing transition.
+  for (int i = 0; i < 400 && e->IsBusy(); ++i) Step(run);
+  EXPECT_EQ(e->GetState(), 0);
+  EXPECT_FALSE(NIS_isPlaying());
+  EXPECT_NE(CAMERA_mode(), kCameraModeScript) << "the match camera is back";
+  EXPECT_EQ(GAME_flow().matchFlags & MF_PRESENTATION, 0u);
+  for (int t = 0; t < 2; ++t)
+    for (int i = 0; i < 11; ++i) {
+      const Player* p = PLAYERS_get(t, i);
+      if (!p || !p->actor) continue;
+      const MOVERT::Sequence* s = p->actor->GetCurrentSequence();
+      EXPECT_NE(s, nullptr) << "he stands again";
+      for (const MOVERT::Sequence* track : tracks) EXPECT_NE(s, track) << "no actor keeps a freed track";
+    }
+  for (const MOVERT::Sequence* track : tracks) EXPECT_NE(REFEREE_actor()->GetCurrentSequence(), track);
+  run.Finish();
+}
+
+// A goal at the other end, scored from x < 0: the take is turned half a
+// turn (and, turned, not mirrored), so the keeper stands at -z and the
+// camera looks from the other side of the goal.
+TEST_F(MatchScripts, TheTakeTurnsToTheEndTheGoalWentInAt) {
+  GameMatchRun run;
+  StartMatch(run);
+  for (int i = 0; i < 5; ++i) Step(run);
+  Score(-300.0f, -2000.0f);
+  StartGoalScript(run);
+  Step(run);
+  const std::int32_t start = ScriptEngine::Get()->ShotEndTick() - 150;
+  while (GAME_flow().tick - start < 10) Step(run);
+  const ScriptFlip& flip = ScriptEngine::Get()->Flip();
+  EXPECT_FALSE(flip.mirror);
+  EXPECT_FLOAT_EQ(flip.halfTurn, 0.5f);
+  const ORBAActor* keeper = PLAYERS_get(1, 0)->actor;
+  EXPECT_LT(Distance(keeper->RootPosition(), 0, -2450), 30.0f);
+  const BasicCamera* cam = CAMERA_outputCamera();
+  EXPECT_NEAR(cam->position[0], -(700.0f - 4.0f * 10), 1.0f);
+  EXPECT_NEAR(cam->position[2], -1000.0f, 0.5f);
+  run.Finish();
+}
+
+// A goal in the match itself: the rules record it and announce it, the
+// choreography's goal sequence chooses the goal script, plays it, and the
+// match resumes with the kick-off afterwards.
+std::int32_t g_resumes = 0;
+void CountResume(std::int32_t, const void*) { ++g_resumes; }
+
+TEST_F(MatchScripts, TheChoreographyPlaysTheGoalScriptAfterAGoal) {
+  GameMatchRun run;
+  run.SetPresentation(&GAME_choreographyPresentation());
+  StartMatch(run);
+  g_resumes = 0;
+  // Past the match's opening and its kick-off.
+  for (int i = 0; i < 400; ++i) Step(run);
+  ASSERT_EQ(GAME_flow().gameState, GS_IN_PLAY);
+  EVENTBUS_register(44, 0, &CountResume);
+  Score(300.0f, 2000.0f);
+  RULES_setupKickOffAfterGoal();
+  ScriptEngine* e = ScriptEngine::Get();
+  bool played = false, camera = false;
+  std::int32_t scorerTrack = -1;
+  for (int i = 0; i < 1500 && g_resumes == 0; ++i) {
+    Step(run);
+    if (!NIS_isPlaying()) continue;
+    played = true;
+    camera = camera || CAMERA_mode() == kCameraModeScript;
+    if (!e->Take().entries.empty()) scorerTrack = e->Take().entries[0].team * 11 + e->Take().entries[0].player;
+  }
+  EXPECT_TRUE(played) << "the goal sequence played the goal script";
+  EXPECT_TRUE(camera);
+  EXPECT_EQ(scorerTrack, 9) << "the scorer on the scorer's track";
+  EXPECT_EQ(g_resumes, 1) << "play resumed after the script";
+  EXPECT_FALSE(NIS_isPlaying());
+  EXPECT_EQ(e->GetState(), 0);
+  Choreo::SetMatchView(nullptr);
+  run.Finish();
+}
+
+}  // namespace
