@@ -1713,8 +1713,6 @@ protected:
             card.playerId = player;
             card.grade = 2;
             card.Write(p);
-            p.WriteU32(40000);
-            p.WriteU16(60);
         } else if (code == kBoxResultSpecial) {
             p.WriteU8(9);
         } else {
@@ -1764,7 +1762,18 @@ TEST_F(results_RewardBoxes, OneBoxOpensAndTheOthersAreUncovered)
         EXPECT_FALSE(Shown(r, kRowName));
     }
 
-    Click(boxes->Row(1), kRowOpen);
+    // Pressed with the mouse where the layout places it: the button takes
+    // the press inside the tabs and the page.
+    bool held = false;
+    pm->SetKeyStateQuery([&held](int vk) -> SHORT { return vk == 1 && held ? SHORT(0x8000) : SHORT(0); });
+    int bx = 0, by = 0;
+    boxes->Row(1)->GetChildByIndex(kRowOpen)->GetPosOnRoot(bx, by);
+    for (auto [message, down] : {std::pair {WM_MOUSEMOVE, false}, std::pair {WM_LBUTTONDOWN, true},
+                                 std::pair {WM_LBUTTONUP, false}}) {
+        held = down;
+        pm->OnWindowMessage(message, down ? MK_LBUTTON : 0, MAKELPARAM(bx + 5, by + 5));
+    }
+    pm->SetKeyStateQuery(nullptr);
     EXPECT_EQ(LastBody(kRewardOpenRequest), (std::vector<std::uint8_t> {1, 9, 1, 0}));
     EXPECT_FALSE(boxes->GetChildByIndex(kRewardBuyButton)->IsVisible());
     for (int r = 0; r < kRewardBoxCount; ++r)
