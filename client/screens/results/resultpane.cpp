@@ -26,8 +26,11 @@
 #include "client/screens/results/leaguevictory.h"
 #include "client/screens/results/resultcoop.h"
 #include "client/screens/results/resultmain.h"
+#include "client/screens/results/resultfield.h"
+#include "client/screens/results/resultevaluation.h"
 #include "client/screens/results/resultrecord.h"
 #include "client/screens/results/worldtourreward.h"
+#include "client/ui/common/obdialog.h"
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/common/screens.h"
@@ -394,6 +397,33 @@ float IResultHost::AfsPenalty()
     return league ? league->GetAFSPenalty() : 1.0f;
 }
 
+namespace {
+ZRef<TOBMessageBox<COBMsgModelessDlg>> g_rematchNotice;
+}
+void IResultHost::ShowRematchNotice(std::u16string const& text) { g_rematchNotice = ShowModelessMessageBox(text); }
+void IResultHost::CloseRematchNotice()
+{
+    if (g_rematchNotice)
+        g_rematchNotice->Close();
+    g_rematchNotice = nullptr;
+}
+bool IResultHost::AskRematch(std::u16string const& question, std::u16string const& check, bool& checked)
+{
+    int box = 0;
+    const std::u16string ask = Localized(kRematchAskLabel), skip = Localized(kRematchSkipLabel);
+    const bool yes = ShowMessageBox(question, 3, &box, &ask, &skip, &check);
+    checked = box != 0;
+    return yes;
+}
+std::uint32_t IResultHost::RematchSilencedUser()
+{
+    return ReadRegistryDword(CStateRegistry::GetInstance(), kRematchRegistryValue, 0);
+}
+void IResultHost::SilenceRematch(std::uint32_t userSerial)
+{
+    WriteRegistryDword(CStateRegistry::GetInstance(), kRematchRegistryValue, userSerial);
+}
+
 void SetResultHost(IResultHost* host) { g_resultHost = host ? host : &g_resultDefaultHost; }
 IResultHost& ResultHost() { return *g_resultHost; }
 
@@ -685,6 +715,12 @@ void CResultPane::SendContinue() { SendPacket(CSendPacket(kResultContinueRequest
 
 int CResultPane::OnAppEvent2050(std::uint32_t)
 {
+    // The evaluation field may keep the user here (a world-tour rematch).
+    auto* tabs = GetChild<CResultMain>(kResultMainChild);
+    auto* page = tabs ? tabs->GetChild<CResultEvaluation>(kResultEvaluationPage) : nullptr;
+    if (auto* field = page ? page->GetChild<CResultEvaluationField>(kEvaluationFieldChild) : nullptr)
+        if (field->OnLeaveRequest())
+            return 1;
     OnActionButton();
     return 1;
 }

@@ -139,6 +139,20 @@ public:
     bool HasManagerRecord() override { return hasManager; }
     float AfsPenalty() override { return afs; }
 
+    void ShowRematchNotice(std::u16string const&) override { ++rematchNotices; }
+    void CloseRematchNotice() override { ++rematchCloses; }
+    bool AskRematch(std::u16string const&, std::u16string const&, bool& checked) override
+    {
+        ++rematchQuestions;
+        checked = rematchChecked;
+        return rematchYes;
+    }
+    std::uint32_t RematchSilencedUser() override { return silencedUser; }
+    void SilenceRematch(std::uint32_t serial) override { silencedUser = serial; }
+
+    int rematchNotices = 0, rematchCloses = 0, rematchQuestions = 0;
+    bool rematchChecked = false, rematchYes = false;
+    std::uint32_t silencedUser = 0;
     bool askAnswer = true, cardOwned = true;
     int doubleOpen = 0, randomValue = 0, itemUses = 0, cardScreens = 0;
     float afs = 1.0f;
@@ -1672,6 +1686,93 @@ TEST_F(results_FieldPage, SettlementShowsTotalsMarksBadgeAndLevel)
     s.clearScore = true;
     deliver(kResultRewardMessage, SettlementBody(s, 0));
     EXPECT_EQ(dynamic_cast<CTxtCtrl*>(scoreText)->GetText(), u"");
+    screen->Close();
+}
+
+// The world-tour rematch: the button after a lost world-tour match that
+// ended normally; 217 once while it waits; the leave question with its
+// check box, per user; the answer 214 closes everything.
+TEST_F(results_FieldPage, WorldTourRematchOfferAndTheLeaveQuestion)
+{
+    rh.match = EndedMatch(0);
+    rh.match->teams[0].teamStats.result = 1;
+    rh.worldTour = 1;
+    Open(false);
+    screen->UpdateAll();
+    CResultEvaluationField* field = Field();
+    ASSERT_NE(field, nullptr);
+    const auto settle = [&] {
+        CSendPacket p(kResultRewardMessage);
+        const auto body = SettlementBody(Settlement({{11, 100}}), 0);
+        p.WriteBytes(body.data(), static_cast<std::uint32_t>(body.size()));
+        CInPacket in = Incoming(p);
+        pm->DispatchPacket(kResultRewardMessage, in, field);
+    };
+    const auto leave = [&] { return screen->OnAppEvent2050(0); };
+    settle();
+    ASSERT_TRUE(field->RematchVisible()) << "lost, world tour, normal end";
+    EXPECT_TRUE(field->GetChildByIndex(kFieldRematchButton)->IsVisible());
+
+    // The question, unticked and declined: the leave goes on, nothing sent.
+    const std::size_t before = Requests().size();
+    EXPECT_EQ(leave(), 1);
+    EXPECT_EQ(rh.rematchQuestions, 1);
+    EXPECT_EQ(Sent(kRematchRequest), 0);
+    EXPECT_GT(Requests().size(), before) << "the action button ran";
+    // Accepted: 217 goes out and the user stays.
+    rh.rematchYes = true;
+    const std::size_t kept = Requests().size();
+    leave();
+    EXPECT_EQ(Sent(kRematchRequest), 1);
+    EXPECT_EQ(Requests().size(), kept) << "kept on the screen for the answer";
+    EXPECT_TRUE(field->RematchPending());
+    EXPECT_EQ(rh.rematchNotices, 1);
+    ZRef<CPaneID> button = CPaneID::Make({kFieldRematchButton});
+    field->OnChildBtnClicked(button.get(), 0);
+    EXPECT_EQ(Sent(kRematchRequest), 1) << "no second request while one waits";
+    // Waiting: the warning decides.
+    rh.askAnswer = false;
+    EXPECT_EQ(field->OnLeaveRequest(), 1);
+    rh.askAnswer = true;
+    EXPECT_EQ(field->OnLeaveRequest(), 0);
+
+    // The answer: notice closed, button gone, a code-0 text shown.
+    CSendPacket answer(kRematchAnswer);
+    answer.WriteU8(0);
+    answer.WriteString(ZXString<char16_t>(u"상대가 재대결을 수락했습니다."));
+    CInPacket in = Incoming(answer);
+    pm->DispatchPacket(kRematchAnswer, in, field);
+    EXPECT_EQ(rh.rematchCloses, 1);
+    EXPECT_FALSE(field->RematchPending());
+    EXPECT_FALSE(field->GetChildByIndex(kFieldRematchButton)->IsVisible());
+    ASSERT_FALSE(rh.modeless.empty());
+    EXPECT_EQ(rh.modeless.back(), u"상대가 재대결을 수락했습니다.");
+    EXPECT_EQ(field->OnLeaveRequest(), 0) << "no button, no question";
+
+    // Ticked and declined: silenced for this user only, nothing sent.
+    settle();
+    rh.rematchYes = false;
+    rh.rematchChecked = true;
+    EXPECT_EQ(field->OnLeaveRequest(), 0);
+    EXPECT_EQ(rh.silencedUser, host.MyUserNumber());
+    EXPECT_EQ(Sent(kRematchRequest), 1);
+    const int asked = rh.rematchQuestions;
+    EXPECT_EQ(field->OnLeaveRequest(), 0);
+    EXPECT_EQ(rh.rematchQuestions, asked) << "not asked again";
+    rh.silencedUser = host.MyUserNumber() + 1;
+    field->OnLeaveRequest();
+    EXPECT_EQ(rh.rematchQuestions, asked + 1) << "another user is asked";
+
+    // World-tour value 2: the button shows, leaving never asks.
+    rh.worldTour = 2;
+    settle();
+    EXPECT_TRUE(field->RematchVisible());
+    EXPECT_EQ(field->OnLeaveRequest(), 0);
+    EXPECT_EQ(rh.rematchQuestions, asked + 1);
+    // A won match or an abnormal end: no button.
+    rh.match->eState = 3;
+    settle();
+    EXPECT_FALSE(field->RematchVisible());
     screen->Close();
 }
 
