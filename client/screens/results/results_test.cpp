@@ -2118,7 +2118,9 @@ TEST(results_Rules, FixedTextsHaveGlyphsThatDraw)
           kLeagueVictoryTitles, kLeagueVictoryLeagueTitles, kHomeAwayWinnerText, kHomeAwayFirstLegText,
           kHomeAwaySecondLegText, kZoneAttackText, kZoneMidfieldText, kZoneDefenceText, kScoreWinText,
           kCoopNextText, kRewardTooltipTitle, kRewardExpX3Tip, kRewardExpX2Tip, kRewardNoExpItemTip, kRewardLpX3Tip,
-          kRewardNoLpItemTip, kRewardHonour1Text, kRewardHonour3Text, kRewardTournamentText, kCoopTooFewUsersText}) {
+          kRewardNoLpItemTip, kRewardHonour1Text, kRewardHonour3Text, kRewardTournamentText, kCoopTooFewUsersText,
+          kRewardNoticeText, kRewardNotCompletedText, kRewardConvertQuestion, kRewardCardGoneText, kRewardJoinedFormat,
+          kRematchPendingText, kRematchWaitingText, kRematchQuestion, kRematchCheckText}) {
         for (char16_t const* c = text; *c; ++c) {
             if (*c == u'\n' || *c == u'\t' || *c == u' ')
                 continue;
