@@ -19,6 +19,7 @@
 #include "client/data/managers/itempools.h"
 #include "client/data/managers/leaguecontext.h"
 #include "client/data/managers/leaguesource.h"
+#include "client/data/managers/serverdata.h"
 #include "client/data/managers/session.h"
 #include "client/data/static/permanentdata.h"
 #include "client/screens/lobby/roompanels.h"
@@ -29,6 +30,7 @@
 #include "client/screens/results/resultfield.h"
 #include "client/screens/results/resultevaluation.h"
 #include "client/screens/results/resultrecord.h"
+#include "client/screens/results/stwinnerpopup.h"
 #include "client/screens/results/worldtourreward.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/controls/imgctrl.h"
@@ -158,7 +160,16 @@ int IResultHost::ReturnKind() { return ResultContext().resultViewFlag; }
 void IResultHost::SetReturnKind(int kind) { ResultContext().resultViewFlag = kind; }
 bool IResultHost::ChannelMigrationRunning() { return false; }
 bool IResultHost::PrepareChannelMove(CPane*) { return false; }
-int IResultHost::SuperTournamentWinnerValue() { return -1; }
+int IResultHost::SuperTournamentWinnerValue()
+{
+    // The latest stage, when it was won and was not the final.
+    OBSuperTournamentHistories* h = OBSuperTournamentHistories::GetInstance();
+    if (h->m_list.IsEmpty() || !h->IsLatestFlagSet() || h->GetLatestValue() >= 3)
+        return -1;
+    return static_cast<int>(h->GetLatestValue());
+}
+// No fatigue model is kept on this side yet.
+float IResultHost::FatigueFactor() { return 1.0f; }
 int IResultHost::Nation() { return GetNationCode(); }
 bool IResultHost::CoopReturnFailed() { return false; }
 
@@ -197,6 +208,10 @@ void IResultHost::Go(EResultTarget target)
     case EResultTarget::Coop: SwitchToCoop(); return;
     case EResultTarget::WaitingRoom: SwitchToWaitingRoom(); return;
     case EResultTarget::WorldCupPVPRoom: SwitchToWorldCupPVPRoom(); return;
+    case EResultTarget::SuperTournamentWinner00:
+    case EResultTarget::SuperTournamentWinner01:
+        OpenSuperTournamentWinnerPopup(target == EResultTarget::SuperTournamentWinner00, SuperTournamentWinnerValue());
+        return;
     default: LogInfo("[CResultPane] no screen %s yet", ResultTargetName(target));
     }
 }

@@ -237,6 +237,8 @@ public:
     virtual bool AskRematch(std::u16string const& question, std::u16string const& check, bool& checked);
     virtual std::uint32_t RematchSilencedUser();
     virtual void SilenceRematch(std::uint32_t userSerial);
+    // The super tournament's fatigue factor (1.0: none).
+    virtual float FatigueFactor();
 };
 void SetResultHost(IResultHost* host);
 IResultHost& ResultHost();

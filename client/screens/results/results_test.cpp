@@ -17,6 +17,8 @@
 #include "client/screens/results/resultrewardbox.h"
 #include "client/screens/results/results_test_support.h"
 #include "client/screens/results/resultscore.h"
+#include "client/screens/results/stwinnerpopup.h"
+#include "client/data/managers/serverdata.h"
 #include "client/screens/results/resultteamrecord.h"
 #include "client/screens/results/worldtourreward.h"
 #include "client/data/static/permanentdata.h"
@@ -150,6 +152,8 @@ public:
     std::uint32_t RematchSilencedUser() override { return silencedUser; }
     void SilenceRematch(std::uint32_t serial) override { silencedUser = serial; }
 
+    float FatigueFactor() override { return fatigue; }
+    float fatigue = 1.0f;
     int rematchNotices = 0, rematchCloses = 0, rematchQuestions = 0;
     bool rematchChecked = false, rematchYes = false;
     std::uint32_t silencedUser = 0;
@@ -1776,6 +1780,75 @@ TEST_F(results_FieldPage, WorldTourRematchOfferAndTheLeaveQuestion)
     screen->Close();
 }
 
+// The super tournament's winner popups: the next stage's names, the search
+// (78) from "now", the fee edition's prize (78 sub-code 2 after the
+// question) and its fatigue stop in nation 1.
+TEST_F(results_Screen, SuperTournamentWinnerPopups)
+{
+    OBSuperTournamentHistories* h = OBSuperTournamentHistories::GetInstance();
+    h->m_list.RemoveAll();
+    h->m_values[0] = 0;
+    EXPECT_EQ(SuperTournamentCurrentStage(), 0) << "no history: the stage of 16";
+    OBSuperTournamentHistory won;
+    won.c = 1;
+    won.name[0] = u'W';
+    h->m_list.AddTail(won);
+    EXPECT_EQ(SuperTournamentCurrentStage(), 2) << "the quarter-final won: the semi-final";
+    EXPECT_EQ(SuperTournamentStageName(2), u"준결승");
+    EXPECT_EQ(SuperTournamentStageName(9), u"");
+
+    const auto text = [](CPane* p, int child) {
+        auto* t = p ? dynamic_cast<CRawBtnCtrl*>(p->GetChildByIndex(child)) : nullptr;
+        if (t)
+            return t->GetText();
+        auto* x = p ? dynamic_cast<CTxtCtrl*>(p->GetChildByIndex(child)) : nullptr;
+        return x ? x->GetText() : std::u16string(u"<none>");
+    };
+    const auto open = [&](auto* none) -> decltype(none) {
+        using T = std::remove_pointer_t<decltype(none)>;
+        return pm->GetRoot()->GetNthDescendant<T>(0, false);
+    };
+    const auto click = [](CPane* p, int child) {
+        ZRef<CPaneID> id = CPaneID::Make({child});
+        return p->OnChildBtnClicked(id.get(), 0);
+    };
+
+    ASSERT_TRUE(OpenSuperTournamentWinnerPopup(true, 1));
+    auto* ticket = open(static_cast<CSuperTournamentWinnerPopup00*>(nullptr));
+    ASSERT_NE(ticket, nullptr);
+    EXPECT_EQ(text(ticket, 2), u"준결승 진출!!");
+    EXPECT_EQ(text(ticket, kStWinner00Later), u"나중에 준결승 진행");
+    EXPECT_EQ(text(ticket, kStWinner00Now), u"바로 준결승 진행");
+    click(ticket, kStWinner00Now);
+    std::vector<std::uint8_t> search = LastBody(kSuperTournamentRequest);
+    ASSERT_EQ(search.size(), 25u);
+    EXPECT_EQ(std::vector<std::uint8_t>(search.begin(), search.begin() + 9),
+              (std::vector<std::uint8_t> {3, 0, 2, 0, 0, 0, 0, 0, 1}));
+    EXPECT_EQ(h->m_values[0], 1u) << "searching";
+    EXPECT_EQ(pm->GetRoot()->CountDescendants<CSuperTournamentWinnerPopup00>(true), 0);
+
+    ASSERT_TRUE(OpenSuperTournamentWinnerPopup(false, 1));
+    auto* fee = open(static_cast<CSuperTournamentWinnerPopup01*>(nullptr));
+    ASSERT_NE(fee, nullptr);
+    EXPECT_NE(text(fee, 3).find(u"8강에서 승리하여  30000LP의 보상"), std::u16string::npos);
+    EXPECT_NE(text(fee, 3).find(u"준결승에 진출할 경우, 승리시  50000LP"), std::u16string::npos);
+    rh.askAnswer = false;
+    click(fee, kStWinner01Prize);
+    EXPECT_EQ(Sent(kSuperTournamentRequest), 1);
+    rh.nation = kStFatigueNation;
+    rh.fatigue = 0.5f;
+    click(fee, kStWinner01Now);
+    EXPECT_EQ(rh.boxTexts.back(), kStFatigueText);
+    EXPECT_EQ(Sent(kSuperTournamentRequest), 1) << "no search while fatigued";
+    EXPECT_EQ(pm->GetRoot()->CountDescendants<CSuperTournamentWinnerPopup01>(true), 1) << "it stays";
+    rh.askAnswer = true;
+    click(fee, kStWinner01Prize);
+    EXPECT_EQ(LastBody(kSuperTournamentRequest), (std::vector<std::uint8_t> {3, 2, 1, 0, 0, 0}));
+    EXPECT_EQ(pm->GetRoot()->CountDescendants<CSuperTournamentWinnerPopup01>(true), 0);
+    h->m_list.RemoveAll();
+    h->m_values[0] = 0;
+}
+
 // ------------------------------------------------------------ gift boxes
 
 class results_RewardBoxes : public results_TabPages {
@@ -2823,7 +2896,8 @@ TEST(results_Layouts, WellFormedToXmllintWithTheUtf8Mark)
     int files = 0;
     for (auto const& e : fs::directory_iterator(TestSourceDir() / "data/sample/xml")) {
         const std::string name = e.path().filename().string();
-        if (name.rfind("_result", 0) != 0 && name.rfind("_coop", 0) != 0)
+        if (name.rfind("_result", 0) != 0 && name.rfind("_coop", 0) != 0 &&
+            name.rfind("_supertournamentwinner", 0) != 0)
             continue;
         ++files;
         const auto [out, status] = RunCommand("xmllint --noout '" + e.path().string() + "' 2>&1");
