@@ -1971,6 +1971,21 @@ TEST_F(results_RewardBoxes, OneBoxOpensAndTheOthersAreUncovered)
     EXPECT_TRUE(Shown(0, kRowName));
     EXPECT_FALSE(Shown(0, kRowOpen));
     EXPECT_EQ(RowText(1, kRowStats), u"0") << "a player missing from the static data";
+
+    // The cached screen's next match: closed boxes again; none in co-op.
+    screen->InitialUpdateAll();
+    EXPECT_EQ(boxes->OpenedCount(), 0);
+    for (int r = 0; r < kRewardBoxCount; ++r) {
+        EXPECT_FALSE(boxes->Row(r)->HasCard());
+        EXPECT_TRUE(Shown(r, kRowOpen));
+        EXPECT_FALSE(Shown(r, kRowName));
+    }
+    rh.gameType = 6;
+    screen->InitialUpdateAll();
+    EXPECT_FALSE(boxes->IsVisible());
+    rh.gameType = 9;
+    screen->InitialUpdateAll();
+    EXPECT_TRUE(boxes->IsVisible());
     screen->Close();
 }
 

@@ -13,6 +13,7 @@
 #include "client/screens/results/resultmain.h"
 #include "client/screens/results/resultpane.h"
 #include "client/screens/results/resultrewardbox.h"
+#include "client/screens/results/stwinnerpopup.h"
 
 #include "client/screens/lobby/coopendnotice.h"
 #include "client/screens/lobby/lobby_test_support.h"
@@ -296,6 +297,17 @@ TEST_F(resultshots_Screen, ShownInTheWindowForAScreenGrab)
         ShowCoopEndNotice();
         ShowAndGrab("result_coopfail.png");
         ctx.coopInfo = {};
+
+        // The super tournament's winner popups over the lobby, both editions.
+        for (auto* fail = CPaneMan::GetInstance()->GetRoot()->GetNthDescendant<CCoopFailDialog>(0, false); fail;
+             fail = nullptr)
+            fail->Close();
+        OpenSuperTournamentWinnerPopup(false, 1);
+        ShowAndGrab("result_stwinner01.png");
+        if (auto* fee = CPaneMan::GetInstance()->GetRoot()->GetNthDescendant<CSuperTournamentWinnerPopup01>(0, false))
+            fee->Close();
+        OpenSuperTournamentWinnerPopup(true, 0);
+        ShowAndGrab("result_stwinner00.png");
         screen->Close();
     }
     data.reset();
