@@ -391,6 +391,13 @@ if [ "$walk" = login ]; then
   read -r xp137 lp137 manager137 <<<"$settled"
   grep -q "\[CResultEvaluationField\] reward: experience $xp137, LP $lp137\$" <<<"$room2" ||
     fail "the field does not show the settlement's totals (experience $xp137, LP $lp137)"
+  # The walk opens the middle gift box (191); the server's result (235)
+  # uncovers the won card, and the screen says it saw it (179).
+  grep -q '\[testserver\] \[room\] gift box (191): box 1, the first; answer 235 with player 1030$' <<<"$room2" ||
+    fail "the gift box's opening (191) was not answered"
+  grep -q '\[CResultEvaluationReward\] box 1: player 1030$' <<<"$room2" || fail "the gift box did not show the won card"
+  sed -n '/gift box (191)/,$p' <<<"$room2" | grep -q '\[testserver\] \[room\] gift box result seen (179)' ||
+    fail "the result screen did not acknowledge the gift box's result (179)"
   sample_xp=$(sed -n 's/.*<manager team="20" .*experience="\([0-9]*\)".*/\1/p' "$top/data/sample/server/account.xml" | head -n1)
   [ "$manager137" = "$((sample_xp + xp137))" ] ||
     fail "the settlement's manager experience ($manager137) is not the sample manager's $sample_xp + $xp137"

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tools/testserver/matchroad.h"
+#include "tools/testserver/userrecords.h"
 
 namespace ob2test {
 
@@ -237,6 +238,25 @@ std::string SettlementLine(const Settlement& s)
 {
     return "experience " + std::to_string(s.experience) + ", LP " + std::to_string(s.lp) + ", manager experience " +
            std::to_string(s.block[20]);
+}
+
+OutMessage MakeGiftBoxResult(std::uint8_t chosen, std::uint32_t player, std::uint32_t other1, std::uint32_t other2)
+{
+    Writer w;
+    w.U8(chosen);
+    for (std::uint32_t other : {other1, other2})
+        w.U32(other).U32(30000).U16(50);
+    w.U8(0).U8(0).U8(0);  // unused, code 0, unused
+    CardRecord card;
+    card.id = 9100 + chosen;
+    card.serial = 1;
+    card.playerId = player;
+    card.grade = 2;
+    card.remaining = 30;
+    card.price = 45000;
+    card.rate = 50;
+    PutCard(w, card);
+    return OutMessage::Make(235, w.bytes());
 }
 
 OutMessage MakeWorldTourReward(std::uint32_t value)

@@ -82,6 +82,14 @@ OutMessage MakeSettlement(const Settlement& s);
 // "experience 50, LP 670, manager experience 1250" as the room logs it.
 std::string SettlementLine(const Settlement& s);
 
+// 235, a gift box's result: the chosen box, the other two boxes' players
+// (each with a price of 30000 and rate 50), code 0 and the won card of
+// `player`.
+OutMessage MakeGiftBoxResult(std::uint8_t chosen, std::uint32_t player, std::uint32_t other1, std::uint32_t other2);
+// The sample players the room's gift boxes hold: the won card's and the
+// two shown in the other boxes.
+constexpr std::uint32_t kGiftBoxPlayer = 1030, kGiftBoxOther1 = 1047, kGiftBoxOther2 = 1052;
+
 // Answers 80 with 328 (the record above with goals from the report), 54
 // and 117 with 44; then lets `inner` answer.
 Responder WithResultMessages(Responder inner, EvaluationRecord record = {});

@@ -511,6 +511,25 @@ Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string 
                 log("[room] result report (80): malformed or no match played");
             }
             break;
+        case 191: {
+            // A gift box opened on the result screen: the won card and
+            // what the other two boxes held.
+            Reader r(m.fields);
+            std::uint8_t nonRoom = 0, kind = 0, box = 0, second = 0;
+            if (state->resultShown && r.U8(nonRoom) && r.U8(kind) && r.U8(box) && r.U8(second) && r.AtEnd() &&
+                box < 3) {
+                log("[room] gift box (191): box " + std::to_string(box) + (second ? ", the second" : ", the first") +
+                    "; answer 235 with player " + std::to_string(kGiftBoxPlayer));
+                out.push_back({MakeGiftBoxResult(box, kGiftBoxPlayer, kGiftBoxOther1, kGiftBoxOther2)});
+            } else {
+                log("[room] gift box (191): malformed or no result shown");
+            }
+            break;
+        }
+        case 179:
+            if (m.fields.empty())
+                log("[room] gift box result seen (179)");
+            break;
         case 83: {
             Reader r(m.fields);
             std::uint8_t type = 0;

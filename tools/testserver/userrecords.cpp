@@ -43,15 +43,19 @@ Bytes DefaultPackedBlock()
     return w.bytes();
 }
 
+void PutCard(Writer& w, const CardRecord& c)
+{
+    w.U32(c.id).U32(c.serial).U32(c.playerId).U8(c.grade).U32(c.remaining).U8(c.flag1).U8(c.inUse).U8(c.kind);
+    for (std::uint16_t v : c.first) w.U16(v);
+    for (std::uint16_t v : c.expiry) w.U16(v);
+    w.U32(c.price).U16(c.rate);
+}
+
 void PutCardPool(Writer& w, const std::vector<CardRecord>& cards)
 {
     w.U32(static_cast<std::uint32_t>(cards.size()));
-    for (const CardRecord& c : cards) {
-        w.U32(c.id).U32(c.serial).U32(c.playerId).U8(c.grade).U32(c.remaining).U8(c.flag1).U8(c.inUse).U8(c.kind);
-        for (std::uint16_t v : c.first) w.U16(v);
-        for (std::uint16_t v : c.expiry) w.U16(v);
-        w.U32(c.price).U16(c.rate);
-    }
+    for (const CardRecord& c : cards)
+        PutCard(w, c);
 }
 
 void PutBingoBoards(Writer& w, const std::vector<BingoBoard>& boards)

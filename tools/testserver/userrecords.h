@@ -64,6 +64,8 @@ struct CardRecord {
     std::uint32_t price = 0;
     std::uint16_t rate = 0;
 };
+// One card as the client's card reader takes it, its price after it.
+void PutCard(Writer& w, const CardRecord& card);
 // u32 count, then each card.
 void PutCardPool(Writer& w, const std::vector<CardRecord>& cards);
 struct BingoBoard {

@@ -189,6 +189,9 @@ TEST_F(switches_Main, TheAfcMoveButtonSendsTheTakersBeforeSwitching)
     CGameContext::GetInstance()->gameType = 2;
     auto* team = dynamic_cast<CAFCTeamMgmtPane*>(SwitchToAFCTeamMgmt());
     ASSERT_NE(team, nullptr);
+    EXPECT_EQ(team->ActionStyle(), 1) << "the main bar shows the move button";
+    ZRef<CWorldCupPveTeamMgmtPane> pve = new CWorldCupPveTeamMgmtPane();
+    EXPECT_EQ(pve->ActionStyle(), 1);
     team->KickTakers() = {11, 12, 13, 14, 15, {{21, 31}, {22, 32}}};
     s_68BeforeLobby = -1;
     EXPECT_EQ(team->OnAppEvent2049(0), 1);

@@ -163,6 +163,10 @@ void CResultEvaluationField::OnUpdate()
 
 int CResultEvaluationField::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 {
+    if (CPaneID::IsDirect(id, kFieldRematchButton)) {
+        RequestRematch();
+        return 1;
+    }
     if (!CPaneID::IsDirect(id, kFieldViewSwitch))
         return CInrCtrl::OnChildBtnClicked(id, param);
     m_viewMode = m_viewMode == 1 ? 0 : 1;
@@ -216,6 +220,18 @@ int CResultEvaluationField::OnPacket(int type, CInPacket& packet)
         return 0;
     }
     case kRewardHonourTournament: ResultHost().ShowBox(Localized(kRewardTournamentText), 3); return 0;
+    case kRematchAnswer: {
+        ResultHost().CloseRematchNotice();
+        m_rematchPending = false;
+        if (CPane* b = GetChildByIndex(kFieldRematchButton))
+            b->Show(0, 0);
+        m_rematchVisible = false;
+        const int code = packet.ReadU8();
+        const std::u16string message = FieldText(packet.ReadString());
+        if (code == 0 && !message.empty())
+            ResultHost().ShowModeless(message);
+        return 0;
+    }
     default: break;
     }
     if (type != kMatchRecordMessage)
@@ -293,6 +309,7 @@ void CResultEvaluationField::OnSettlement(CInPacket& packet)
     }
     ShowLpBadge();
     ShowItemMarks();
+    DecideRematchButton();
 
     if (m_settlement.clearScore)
         if (CPane* page = GetParent())
@@ -363,4 +380,53 @@ void CResultEvaluationField::ShowManagerLevel()
         old, now, [&](std::int32_t e) { return host.ManagerLevelOf(e); },
         [&](int level) { return host.ManagerLevelThreshold(level); });
     host.ShowBarLevel(step.level, LobbyHost().ManagerName(), step.showPercent ? step.percent : -1);
+}
+
+// ------------------------------------------------------------ rematch
+
+void CResultEvaluationField::DecideRematchButton()
+{
+    IResultHost& host = ResultHost();
+    CPane* button = GetChildByIndex(kFieldRematchButton);
+    if (!button)
+        return;
+    if (!host.SimulatedLeague() && !(host.RoomKind() == kFieldBattleRoomKind && host.RoomMatch())) {
+        int endCode = 0;
+        host.MatchEndCode(endCode);
+        CPane* page = GetParent();
+        auto* score = page ? dynamic_cast<CResultEvaluationScore*>(page->GetChildByIndex(kEvaluationScoreChild)) : nullptr;
+        button->Show(host.WorldTourKind() != 0 && score && score->Lost() && endCode == 0 ? 1 : 0, 0);
+    }
+    m_rematchVisible = button->IsVisible();
+}
+
+void CResultEvaluationField::RequestRematch()
+{
+    if (m_rematchPending)
+        return;
+    SendPacket(CSendPacket(kRematchRequest), kRematchAnswer, kRematchTimeoutMs);
+    ResultHost().ShowRematchNotice(Localized(kRematchPendingText));
+    m_rematchPending = true;
+}
+
+int CResultEvaluationField::OnLeaveRequest()
+{
+    IResultHost& host = ResultHost();
+    if (host.WorldTourKind() != 1)
+        return 0;
+    if (m_rematchPending)
+        return host.Ask(Localized(kRematchWaitingText)) ? 0 : 1;
+    if (!m_rematchVisible)
+        return 0;
+    const std::uint32_t me = LobbyHost().MyUserNumber();
+    if (host.RematchSilencedUser() == me)
+        return 0;
+    bool checked = false;
+    const bool ask = host.AskRematch(Localized(kRematchQuestion), Localized(kRematchCheckText), checked);
+    if (checked)
+        host.SilenceRematch(me);
+    if (!ask)
+        return 0;
+    RequestRematch();
+    return 1;
 }

@@ -67,6 +67,11 @@ public:
     SRewardSettlement const& Settlement() const { return m_settlement; }
     SRewardBreakdown const& Breakdown() const { return m_breakdown; }
     std::u16string const& LpBadgeImage() const { return m_lpBadgeImage; }
+    // The main bar's leave (event 2050): 1 keeps the user on the screen
+    // (a world-tour rematch question or a request still waiting).
+    int OnLeaveRequest();
+    bool RematchPending() const { return m_rematchPending; }
+    bool RematchVisible() const { return m_rematchVisible; }
 
 private:
     void OnSettlement(CInPacket& packet);
@@ -74,6 +79,8 @@ private:
     void ShowLpBadge();
     void ShowManagerLevel();
     void ShowMark(int child, int state, char16_t const* tip);
+    void DecideRematchButton();
+    void RequestRematch();
 
     // 1: the user's team is shown, 0: the opponent.
     int m_viewMode = 1;
@@ -85,4 +92,5 @@ private:
     std::uint32_t m_eventBonus = 0, m_eventThreshold = 0;
     bool m_star = false;
     std::u16string m_lpBadgeImage;
+    bool m_rematchPending = false, m_rematchVisible = false;
 };

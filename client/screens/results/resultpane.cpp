@@ -19,6 +19,7 @@
 #include "client/data/managers/itempools.h"
 #include "client/data/managers/leaguecontext.h"
 #include "client/data/managers/leaguesource.h"
+#include "client/data/managers/serverdata.h"
 #include "client/data/managers/session.h"
 #include "client/data/static/permanentdata.h"
 #include "client/screens/lobby/roompanels.h"
@@ -26,8 +27,12 @@
 #include "client/screens/results/leaguevictory.h"
 #include "client/screens/results/resultcoop.h"
 #include "client/screens/results/resultmain.h"
+#include "client/screens/results/resultfield.h"
+#include "client/screens/results/resultevaluation.h"
 #include "client/screens/results/resultrecord.h"
+#include "client/screens/results/stwinnerpopup.h"
 #include "client/screens/results/worldtourreward.h"
+#include "client/ui/common/obdialog.h"
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/common/screens.h"
@@ -155,7 +160,16 @@ int IResultHost::ReturnKind() { return ResultContext().resultViewFlag; }
 void IResultHost::SetReturnKind(int kind) { ResultContext().resultViewFlag = kind; }
 bool IResultHost::ChannelMigrationRunning() { return false; }
 bool IResultHost::PrepareChannelMove(CPane*) { return false; }
-int IResultHost::SuperTournamentWinnerValue() { return -1; }
+int IResultHost::SuperTournamentWinnerValue()
+{
+    // The latest stage, when it was won and was not the final.
+    OBSuperTournamentHistories* h = OBSuperTournamentHistories::GetInstance();
+    if (h->m_list.IsEmpty() || !h->IsLatestFlagSet() || h->GetLatestValue() >= 3)
+        return -1;
+    return static_cast<int>(h->GetLatestValue());
+}
+// No fatigue model is kept on this side yet.
+float IResultHost::FatigueFactor() { return 1.0f; }
 int IResultHost::Nation() { return GetNationCode(); }
 bool IResultHost::CoopReturnFailed() { return false; }
 
@@ -194,6 +208,10 @@ void IResultHost::Go(EResultTarget target)
     case EResultTarget::Coop: SwitchToCoop(); return;
     case EResultTarget::WaitingRoom: SwitchToWaitingRoom(); return;
     case EResultTarget::WorldCupPVPRoom: SwitchToWorldCupPVPRoom(); return;
+    case EResultTarget::SuperTournamentWinner00:
+    case EResultTarget::SuperTournamentWinner01:
+        OpenSuperTournamentWinnerPopup(target == EResultTarget::SuperTournamentWinner00, SuperTournamentWinnerValue());
+        return;
     default: LogInfo("[CResultPane] no screen %s yet", ResultTargetName(target));
     }
 }
@@ -392,6 +410,33 @@ float IResultHost::AfsPenalty()
 {
     std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext();
     return league ? league->GetAFSPenalty() : 1.0f;
+}
+
+namespace {
+ZRef<TOBMessageBox<COBMsgModelessDlg>> g_rematchNotice;
+}
+void IResultHost::ShowRematchNotice(std::u16string const& text) { g_rematchNotice = ShowModelessMessageBox(text); }
+void IResultHost::CloseRematchNotice()
+{
+    if (g_rematchNotice)
+        g_rematchNotice->Close();
+    g_rematchNotice = nullptr;
+}
+bool IResultHost::AskRematch(std::u16string const& question, std::u16string const& check, bool& checked)
+{
+    int box = 0;
+    const std::u16string ask = Localized(kRematchAskLabel), skip = Localized(kRematchSkipLabel);
+    const bool yes = ShowMessageBox(question, 3, &box, &ask, &skip, &check);
+    checked = box != 0;
+    return yes;
+}
+std::uint32_t IResultHost::RematchSilencedUser()
+{
+    return ReadRegistryDword(CStateRegistry::GetInstance(), kRematchRegistryValue, 0);
+}
+void IResultHost::SilenceRematch(std::uint32_t userSerial)
+{
+    WriteRegistryDword(CStateRegistry::GetInstance(), kRematchRegistryValue, userSerial);
 }
 
 void SetResultHost(IResultHost* host) { g_resultHost = host ? host : &g_resultDefaultHost; }
@@ -685,6 +730,12 @@ void CResultPane::SendContinue() { SendPacket(CSendPacket(kResultContinueRequest
 
 int CResultPane::OnAppEvent2050(std::uint32_t)
 {
+    // The evaluation field may keep the user here (a world-tour rematch).
+    auto* tabs = GetChild<CResultMain>(kResultMainChild);
+    auto* page = tabs ? tabs->GetChild<CResultEvaluation>(kResultEvaluationPage) : nullptr;
+    if (auto* field = page ? page->GetChild<CResultEvaluationField>(kEvaluationFieldChild) : nullptr)
+        if (field->OnLeaveRequest())
+            return 1;
     OnActionButton();
     return 1;
 }

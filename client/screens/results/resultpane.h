@@ -227,6 +227,18 @@ public:
     virtual bool MatchEndCode(int& out);
     virtual bool HasManagerRecord();
     virtual float AfsPenalty();
+
+    // The world-tour rematch offer: the modeless notice while a request
+    // waits (shown and closed), the leave question with its check box
+    // (true for "신청"; `checked` says whether the box was ticked), and the
+    // registry value that silences the question.
+    virtual void ShowRematchNotice(std::u16string const& text);
+    virtual void CloseRematchNotice();
+    virtual bool AskRematch(std::u16string const& question, std::u16string const& check, bool& checked);
+    virtual std::uint32_t RematchSilencedUser();
+    virtual void SilenceRematch(std::uint32_t userSerial);
+    // The super tournament's fatigue factor (1.0: none).
+    virtual float FatigueFactor();
 };
 void SetResultHost(IResultHost* host);
 IResultHost& ResultHost();

@@ -67,6 +67,24 @@ constexpr char16_t kRewardTournamentText[] =
     u"토너먼트 경기에서<font color='green'> 우승</font>하여\n<font color='blue'>명예 포인트</font><font color='red'> "
     u"5</font>GP를 추가로 지급 받았습니다.";
 
+// The world-tour rematch offer: request 217, answer 214 awaited 10 min;
+// the field's rematch button (child 19); the user serial that ticked "do
+// not ask again" under the State registry key.
+constexpr std::uint16_t kRematchRequest = 217;
+constexpr std::uint16_t kRematchAnswer = 214;
+constexpr int kRematchTimeoutMs = 600000;
+constexpr int kFieldRematchButton = 19;
+constexpr char16_t kRematchRegistryValue[] = u"DontAskWorldtourRevenge";
+constexpr char16_t kRematchPendingText[] = u"상대에게 월드투어 재대결을 신청했습니다.";
+constexpr char16_t kRematchWaitingText[] =
+    u"재대결신청의 응답을 기다리고 있습니다.\n응답이 오기 전에 나가면 재대결을 할 수 없습니다.\n\n그래도 나가시겠습니까?";
+constexpr char16_t kRematchQuestion[] =
+    u"방금 대결한 상대에게  <font color = 'blue'>월드투어 재대결</font>을 신청하시겠습니까?";
+constexpr char16_t kRematchCheckText[] =
+    u"결과창 오른쪽의  <font color = 'blue'>재대결신청 버튼</font>을 통해\n재대결 신청이 가능합니다.";
+constexpr char16_t kRematchAskLabel[] = u"신청";
+constexpr char16_t kRematchSkipLabel[] = u"신청안함";
+
 // One player-growth entry: three values the user-data manager reads.
 using SRewardGrowth = std::array<std::uint32_t, 3>;
 

@@ -199,6 +199,21 @@ void CResultEvaluationRewardListItem::Uncovered()
                 row->ShowOpenButton(true);
 }
 
+void CResultEvaluationRewardListItem::Reset()
+{
+    KillTimer(kRowOpeningTimer);
+    KillTimer(kRowUncoverTimer);
+    m_look = 0;
+    m_index = -1;
+    m_opened = false;
+    m_card = SCard {};
+    m_hasCard = false;
+    m_tickets = 0;
+    // Undo the dimming of a refused or uncovered box.
+    for (int c : {kRowFrame, kRowClosed, kRowTicket, kRowCrest, kRowFace, kRowName, kRowStats})
+        FadeResultPane(GetChildByIndex(c), 0, 0);
+}
+
 void CResultEvaluationRewardListItem::ShowOpenButton(bool show) { ShowChildOf(this, kRowOpen, show); }
 
 void CResultEvaluationRewardListItem::HideCardDetails()
@@ -295,13 +310,22 @@ void CResultEvaluationReward::Fill(int state)
 int CResultEvaluationReward::OnInitialUpdate()
 {
     const int r = CInrCtrl::OnInitialUpdate();
-    if (m_mode != -1)
-        return r;
+    // The result screen is cached and its initial update runs again for
+    // each match: the boxes start afresh then, rather than keep the last
+    // match's cards and opened count.
+    m_mode = -1;
+    m_chosen = 0;
+    m_converting = -1;
+    m_opened = 0;
+    for (int row = 0; row < kRewardBoxCount; ++row)
+        if (CResultEvaluationRewardListItem* each = Row(row))
+            each->Reset();
     IResultHost& host = ResultHost();
     if (host.GameType() == 6) {
         Show(0, 0);
         return r;
     }
+    Show(1, 0);
     ShowNotice();
     m_mode = kBoxOrdinary;
     m_event = host.BoxEvent();

@@ -106,6 +106,8 @@ public:
     int Index() const { return m_index; }
     bool HasCard() const { return m_hasCard; }
     SCard const& Card() const { return m_card; }
+    // A closed box again, for the next match.
+    void Reset();
     // Shows the open button again (when the box is still closed).
     void ShowOpenButton(bool show);
     // The card has left the row (turned into a player or listed).

@@ -17,6 +17,8 @@
 #include "client/screens/results/resultrewardbox.h"
 #include "client/screens/results/results_test_support.h"
 #include "client/screens/results/resultscore.h"
+#include "client/screens/results/stwinnerpopup.h"
+#include "client/data/managers/serverdata.h"
 #include "client/screens/results/resultteamrecord.h"
 #include "client/screens/results/worldtourreward.h"
 #include "client/data/static/permanentdata.h"
@@ -139,6 +141,22 @@ public:
     bool HasManagerRecord() override { return hasManager; }
     float AfsPenalty() override { return afs; }
 
+    void ShowRematchNotice(std::u16string const&) override { ++rematchNotices; }
+    void CloseRematchNotice() override { ++rematchCloses; }
+    bool AskRematch(std::u16string const&, std::u16string const&, bool& checked) override
+    {
+        ++rematchQuestions;
+        checked = rematchChecked;
+        return rematchYes;
+    }
+    std::uint32_t RematchSilencedUser() override { return silencedUser; }
+    void SilenceRematch(std::uint32_t serial) override { silencedUser = serial; }
+
+    float FatigueFactor() override { return fatigue; }
+    float fatigue = 1.0f;
+    int rematchNotices = 0, rematchCloses = 0, rematchQuestions = 0;
+    bool rematchChecked = false, rematchYes = false;
+    std::uint32_t silencedUser = 0;
     bool askAnswer = true, cardOwned = true;
     int doubleOpen = 0, randomValue = 0, itemUses = 0, cardScreens = 0;
     float afs = 1.0f;
@@ -1675,6 +1693,162 @@ TEST_F(results_FieldPage, SettlementShowsTotalsMarksBadgeAndLevel)
     screen->Close();
 }
 
+// The world-tour rematch: the button after a lost world-tour match that
+// ended normally; 217 once while it waits; the leave question with its
+// check box, per user; the answer 214 closes everything.
+TEST_F(results_FieldPage, WorldTourRematchOfferAndTheLeaveQuestion)
+{
+    rh.match = EndedMatch(0);
+    rh.match->teams[0].teamStats.result = 1;
+    rh.worldTour = 1;
+    Open(false);
+    screen->UpdateAll();
+    CResultEvaluationField* field = Field();
+    ASSERT_NE(field, nullptr);
+    const auto settle = [&] {
+        CSendPacket p(kResultRewardMessage);
+        const auto body = SettlementBody(Settlement({{11, 100}}), 0);
+        p.WriteBytes(body.data(), static_cast<std::uint32_t>(body.size()));
+        CInPacket in = Incoming(p);
+        pm->DispatchPacket(kResultRewardMessage, in, field);
+    };
+    const auto leave = [&] { return screen->OnAppEvent2050(0); };
+    settle();
+    ASSERT_TRUE(field->RematchVisible()) << "lost, world tour, normal end";
+    EXPECT_TRUE(field->GetChildByIndex(kFieldRematchButton)->IsVisible());
+
+    // The question, unticked and declined: the leave goes on, nothing sent.
+    const std::size_t before = Requests().size();
+    EXPECT_EQ(leave(), 1);
+    EXPECT_EQ(rh.rematchQuestions, 1);
+    EXPECT_EQ(Sent(kRematchRequest), 0);
+    EXPECT_GT(Requests().size(), before) << "the action button ran";
+    // Accepted: 217 goes out and the user stays.
+    rh.rematchYes = true;
+    const std::size_t kept = Requests().size();
+    leave();
+    EXPECT_EQ(Sent(kRematchRequest), 1);
+    EXPECT_EQ(Requests().size(), kept) << "kept on the screen for the answer";
+    EXPECT_TRUE(field->RematchPending());
+    EXPECT_EQ(rh.rematchNotices, 1);
+    ZRef<CPaneID> button = CPaneID::Make({kFieldRematchButton});
+    field->OnChildBtnClicked(button.get(), 0);
+    EXPECT_EQ(Sent(kRematchRequest), 1) << "no second request while one waits";
+    // Waiting: the warning decides.
+    rh.askAnswer = false;
+    EXPECT_EQ(field->OnLeaveRequest(), 1);
+    rh.askAnswer = true;
+    EXPECT_EQ(field->OnLeaveRequest(), 0);
+
+    // The answer: notice closed, button gone, a code-0 text shown.
+    CSendPacket answer(kRematchAnswer);
+    answer.WriteU8(0);
+    answer.WriteString(ZXString<char16_t>(u"상대가 재대결을 수락했습니다."));
+    CInPacket in = Incoming(answer);
+    pm->DispatchPacket(kRematchAnswer, in, field);
+    EXPECT_EQ(rh.rematchCloses, 1);
+    EXPECT_FALSE(field->RematchPending());
+    EXPECT_FALSE(field->GetChildByIndex(kFieldRematchButton)->IsVisible());
+    ASSERT_FALSE(rh.modeless.empty());
+    EXPECT_EQ(rh.modeless.back(), u"상대가 재대결을 수락했습니다.");
+    EXPECT_EQ(field->OnLeaveRequest(), 0) << "no button, no question";
+
+    // Ticked and declined: silenced for this user only, nothing sent.
+    settle();
+    rh.rematchYes = false;
+    rh.rematchChecked = true;
+    EXPECT_EQ(field->OnLeaveRequest(), 0);
+    EXPECT_EQ(rh.silencedUser, host.MyUserNumber());
+    EXPECT_EQ(Sent(kRematchRequest), 1);
+    const int asked = rh.rematchQuestions;
+    EXPECT_EQ(field->OnLeaveRequest(), 0);
+    EXPECT_EQ(rh.rematchQuestions, asked) << "not asked again";
+    rh.silencedUser = host.MyUserNumber() + 1;
+    field->OnLeaveRequest();
+    EXPECT_EQ(rh.rematchQuestions, asked + 1) << "another user is asked";
+
+    // World-tour value 2: the button shows, leaving never asks.
+    rh.worldTour = 2;
+    settle();
+    EXPECT_TRUE(field->RematchVisible());
+    EXPECT_EQ(field->OnLeaveRequest(), 0);
+    EXPECT_EQ(rh.rematchQuestions, asked + 1);
+    // A won match or an abnormal end: no button.
+    rh.match->eState = 3;
+    settle();
+    EXPECT_FALSE(field->RematchVisible());
+    screen->Close();
+}
+
+// The super tournament's winner popups: the next stage's names, the search
+// (78) from "now", the fee edition's prize (78 sub-code 2 after the
+// question) and its fatigue stop in nation 1.
+TEST_F(results_Screen, SuperTournamentWinnerPopups)
+{
+    OBSuperTournamentHistories* h = OBSuperTournamentHistories::GetInstance();
+    h->m_list.RemoveAll();
+    h->m_values[0] = 0;
+    EXPECT_EQ(SuperTournamentCurrentStage(), 0) << "no history: the stage of 16";
+    OBSuperTournamentHistory won;
+    won.c = 1;
+    won.name[0] = u'W';
+    h->m_list.AddTail(won);
+    EXPECT_EQ(SuperTournamentCurrentStage(), 2) << "the quarter-final won: the semi-final";
+    EXPECT_EQ(SuperTournamentStageName(2), u"준결승");
+    EXPECT_EQ(SuperTournamentStageName(9), u"");
+
+    const auto text = [](CPane* p, int child) {
+        auto* t = p ? dynamic_cast<CRawBtnCtrl*>(p->GetChildByIndex(child)) : nullptr;
+        if (t)
+            return t->GetText();
+        auto* x = p ? dynamic_cast<CTxtCtrl*>(p->GetChildByIndex(child)) : nullptr;
+        return x ? x->GetText() : std::u16string(u"<none>");
+    };
+    const auto open = [&](auto* none) -> decltype(none) {
+        using T = std::remove_pointer_t<decltype(none)>;
+        return pm->GetRoot()->GetNthDescendant<T>(0, false);
+    };
+    const auto click = [](CPane* p, int child) {
+        ZRef<CPaneID> id = CPaneID::Make({child});
+        return p->OnChildBtnClicked(id.get(), 0);
+    };
+
+    ASSERT_TRUE(OpenSuperTournamentWinnerPopup(true, 1));
+    auto* ticket = open(static_cast<CSuperTournamentWinnerPopup00*>(nullptr));
+    ASSERT_NE(ticket, nullptr);
+    EXPECT_EQ(text(ticket, 2), u"준결승 진출!!");
+    EXPECT_EQ(text(ticket, kStWinner00Later), u"나중에 준결승 진행");
+    EXPECT_EQ(text(ticket, kStWinner00Now), u"바로 준결승 진행");
+    click(ticket, kStWinner00Now);
+    std::vector<std::uint8_t> search = LastBody(kSuperTournamentRequest);
+    ASSERT_EQ(search.size(), 25u);
+    EXPECT_EQ(std::vector<std::uint8_t>(search.begin(), search.begin() + 9),
+              (std::vector<std::uint8_t> {3, 0, 2, 0, 0, 0, 0, 0, 1}));
+    EXPECT_EQ(h->m_values[0], 1u) << "searching";
+    EXPECT_EQ(pm->GetRoot()->CountDescendants<CSuperTournamentWinnerPopup00>(true), 0);
+
+    ASSERT_TRUE(OpenSuperTournamentWinnerPopup(false, 1));
+    auto* fee = open(static_cast<CSuperTournamentWinnerPopup01*>(nullptr));
+    ASSERT_NE(fee, nullptr);
+    EXPECT_NE(text(fee, 3).find(u"8강에서 승리하여  30000LP의 보상"), std::u16string::npos);
+    EXPECT_NE(text(fee, 3).find(u"준결승에 진출할 경우, 승리시  50000LP"), std::u16string::npos);
+    rh.askAnswer = false;
+    click(fee, kStWinner01Prize);
+    EXPECT_EQ(Sent(kSuperTournamentRequest), 1);
+    rh.nation = kStFatigueNation;
+    rh.fatigue = 0.5f;
+    click(fee, kStWinner01Now);
+    EXPECT_EQ(rh.boxTexts.back(), kStFatigueText);
+    EXPECT_EQ(Sent(kSuperTournamentRequest), 1) << "no search while fatigued";
+    EXPECT_EQ(pm->GetRoot()->CountDescendants<CSuperTournamentWinnerPopup01>(true), 1) << "it stays";
+    rh.askAnswer = true;
+    click(fee, kStWinner01Prize);
+    EXPECT_EQ(LastBody(kSuperTournamentRequest), (std::vector<std::uint8_t> {3, 2, 1, 0, 0, 0}));
+    EXPECT_EQ(pm->GetRoot()->CountDescendants<CSuperTournamentWinnerPopup01>(true), 0);
+    h->m_list.RemoveAll();
+    h->m_values[0] = 0;
+}
+
 // ------------------------------------------------------------ gift boxes
 
 class results_RewardBoxes : public results_TabPages {
@@ -1713,8 +1887,6 @@ protected:
             card.playerId = player;
             card.grade = 2;
             card.Write(p);
-            p.WriteU32(40000);
-            p.WriteU16(60);
         } else if (code == kBoxResultSpecial) {
             p.WriteU8(9);
         } else {
@@ -1764,7 +1936,18 @@ TEST_F(results_RewardBoxes, OneBoxOpensAndTheOthersAreUncovered)
         EXPECT_FALSE(Shown(r, kRowName));
     }
 
-    Click(boxes->Row(1), kRowOpen);
+    // Pressed with the mouse where the layout places it: the button takes
+    // the press inside the tabs and the page.
+    bool held = false;
+    pm->SetKeyStateQuery([&held](int vk) -> SHORT { return vk == 1 && held ? SHORT(0x8000) : SHORT(0); });
+    int bx = 0, by = 0;
+    boxes->Row(1)->GetChildByIndex(kRowOpen)->GetPosOnRoot(bx, by);
+    for (auto [message, down] : {std::pair {WM_MOUSEMOVE, false}, std::pair {WM_LBUTTONDOWN, true},
+                                 std::pair {WM_LBUTTONUP, false}}) {
+        held = down;
+        pm->OnWindowMessage(message, down ? MK_LBUTTON : 0, MAKELPARAM(bx + 5, by + 5));
+    }
+    pm->SetKeyStateQuery(nullptr);
     EXPECT_EQ(LastBody(kRewardOpenRequest), (std::vector<std::uint8_t> {1, 9, 1, 0}));
     EXPECT_FALSE(boxes->GetChildByIndex(kRewardBuyButton)->IsVisible());
     for (int r = 0; r < kRewardBoxCount; ++r)
@@ -1788,6 +1971,21 @@ TEST_F(results_RewardBoxes, OneBoxOpensAndTheOthersAreUncovered)
     EXPECT_TRUE(Shown(0, kRowName));
     EXPECT_FALSE(Shown(0, kRowOpen));
     EXPECT_EQ(RowText(1, kRowStats), u"0") << "a player missing from the static data";
+
+    // The cached screen's next match: closed boxes again; none in co-op.
+    screen->InitialUpdateAll();
+    EXPECT_EQ(boxes->OpenedCount(), 0);
+    for (int r = 0; r < kRewardBoxCount; ++r) {
+        EXPECT_FALSE(boxes->Row(r)->HasCard());
+        EXPECT_TRUE(Shown(r, kRowOpen));
+        EXPECT_FALSE(Shown(r, kRowName));
+    }
+    rh.gameType = 6;
+    screen->InitialUpdateAll();
+    EXPECT_FALSE(boxes->IsVisible());
+    rh.gameType = 9;
+    screen->InitialUpdateAll();
+    EXPECT_TRUE(boxes->IsVisible());
     screen->Close();
 }
 
@@ -2008,7 +2206,9 @@ TEST(results_Rules, FixedTextsHaveGlyphsThatDraw)
           kLeagueVictoryTitles, kLeagueVictoryLeagueTitles, kHomeAwayWinnerText, kHomeAwayFirstLegText,
           kHomeAwaySecondLegText, kZoneAttackText, kZoneMidfieldText, kZoneDefenceText, kScoreWinText,
           kCoopNextText, kRewardTooltipTitle, kRewardExpX3Tip, kRewardExpX2Tip, kRewardNoExpItemTip, kRewardLpX3Tip,
-          kRewardNoLpItemTip, kRewardHonour1Text, kRewardHonour3Text, kRewardTournamentText, kCoopTooFewUsersText}) {
+          kRewardNoLpItemTip, kRewardHonour1Text, kRewardHonour3Text, kRewardTournamentText, kCoopTooFewUsersText,
+          kRewardNoticeText, kRewardNotCompletedText, kRewardConvertQuestion, kRewardCardGoneText, kRewardJoinedFormat,
+          kRematchPendingText, kRematchWaitingText, kRematchQuestion, kRematchCheckText}) {
         for (char16_t const* c = text; *c; ++c) {
             if (*c == u'\n' || *c == u'\t' || *c == u' ')
                 continue;
@@ -2711,7 +2911,8 @@ TEST(results_Layouts, WellFormedToXmllintWithTheUtf8Mark)
     int files = 0;
     for (auto const& e : fs::directory_iterator(TestSourceDir() / "data/sample/xml")) {
         const std::string name = e.path().filename().string();
-        if (name.rfind("_result", 0) != 0 && name.rfind("_coop", 0) != 0)
+        if (name.rfind("_result", 0) != 0 && name.rfind("_coop", 0) != 0 &&
+            name.rfind("_supertournamentwinner", 0) != 0)
             continue;
         ++files;
         const auto [out, status] = RunCommand("xmllint --noout '" + e.path().string() + "' 2>&1");

@@ -12,6 +12,8 @@
 #include "client/screens/results/resultfield.h"
 #include "client/screens/results/resultmain.h"
 #include "client/screens/results/resultpane.h"
+#include "client/screens/results/resultrewardbox.h"
+#include "client/screens/results/stwinnerpopup.h"
 
 #include "client/screens/lobby/coopendnotice.h"
 #include "client/screens/lobby/lobby_test_support.h"
@@ -202,6 +204,24 @@ TEST_F(resultshots_Screen, ShownInTheWindowForAScreenGrab)
         ShowWindow(s_device->window, SW_SHOW);
         ShowAndGrab("result_evaluation.png");
 
+        // The settlement and an opened gift box: the won card and the two
+        // other boxes uncovered.
+        const ob2test::Settlement settled = ob2test::SettlementOfMatch(ob2test::EvaluationRecord {}, 1200);
+        const ob2test::OutMessage reward = ob2test::MakeSettlement(settled);
+        DeliverToScreen(*screen, 137, std::vector<std::uint8_t>(reward.payload.begin() + 2, reward.payload.end()));
+        auto* evaluation = screen->GetChild<CResultMain>(kResultMainChild)->GetChild<CResultEvaluation>(kResultEvaluationPage);
+        auto* boxes = evaluation ? evaluation->GetChild<CResultEvaluationReward>(kEvaluationRewardChild) : nullptr;
+        ASSERT_NE(boxes, nullptr);
+        ZRef<CPaneID> open = CPaneID::Make({kRowOpen});
+        boxes->Row(1)->OnChildBtnClicked(open.get(), 0);
+        const ob2test::OutMessage box = ob2test::MakeGiftBoxResult(1, 103, 104, 105);
+        DeliverToScreen(*screen, kRewardBoxResult, std::vector<std::uint8_t>(box.payload.begin() + 2, box.payload.end()));
+        for (int r = 0; r < kRewardBoxCount; ++r) {
+            boxes->Row(r)->OnTimer(kRowOpeningTimer, 0);
+            boxes->Row(r)->OnTimer(kRowUncoverTimer, 0);
+        }
+        ShowAndGrab("result_rewards.png");
+
         // The team record tab.
         DeliverToScreen(*screen, kMatchRecordMessage, ShotTeamRecord());
         auto* tabs = screen->GetChild<CResultMain>(kResultMainChild);
@@ -277,6 +297,17 @@ TEST_F(resultshots_Screen, ShownInTheWindowForAScreenGrab)
         ShowCoopEndNotice();
         ShowAndGrab("result_coopfail.png");
         ctx.coopInfo = {};
+
+        // The super tournament's winner popups over the lobby, both editions.
+        for (auto* fail = CPaneMan::GetInstance()->GetRoot()->GetNthDescendant<CCoopFailDialog>(0, false); fail;
+             fail = nullptr)
+            fail->Close();
+        OpenSuperTournamentWinnerPopup(false, 1);
+        ShowAndGrab("result_stwinner01.png");
+        if (auto* fee = CPaneMan::GetInstance()->GetRoot()->GetNthDescendant<CSuperTournamentWinnerPopup01>(0, false))
+            fee->Close();
+        OpenSuperTournamentWinnerPopup(true, 0);
+        ShowAndGrab("result_stwinner00.png");
         screen->Close();
     }
     data.reset();

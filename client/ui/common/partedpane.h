@@ -47,6 +47,9 @@ public:
     };
 
     explicit CPartedPane(std::u16string path = {}, std::uint32_t flags = 0, int actionMode = 0, int actionStyle = 0);
+    // The main bar's action mode and style the screen sets when shown.
+    int ActionMode() const { return m_actionMode; }
+    int ActionStyle() const { return m_actionStyle; }
     // Opening from the layout, or creating in place like any pane.
     using TMainInitPane::Create;
     using CPane::Create;

@@ -293,11 +293,15 @@ edge common/info_bg_left2_dark.tga.bmp 6 18 '#283040' l
 edge common/info_bg_middle2_dark.tga.bmp 6 18 '#283040' -
 edge common/info_bg_right2_dark.tga.bmp 6 18 '#283040' r notch
 edge common/info_bg_right2_1_dark.tga.bmp 6 18 '#283040' r
-# The result screen's gift boxes: closed, opening and uncovering looks, and
-# the uncovered card's frames by price grade.
-box result/gift_box.bmp 72 56 '#8a2f2f' '#ffd24a' 'GIFT'
-box result/gift_open.bmp 72 56 '#b04a2a' '#ffffff' 'OPEN'
-box result/gift_light.bmp 72 56 '#f0e0a0' '#ffffff'
+# The result screen's gift boxes: closed, opening and uncovering looks, the
+# uncovered card's frames by price grade and the boxes' small buttons.
+box result/gift_box.bmp 48 40 '#8a2f2f' '#ffd24a' 'GIFT'
+box result/gift_open.bmp 48 40 '#b04a2a' '#ffffff' 'OPEN'
+box result/gift_light.bmp 48 40 '#f0e0a0' '#ffffff'
 for grade in blue:#2d5fbf green:#2f8f3f orange:#d07a20 purple:#7a3fb0 red:#b02a2a; do
-  box "result/grade_${grade%%:*}1_gradation.tga.bmp" 160 96 '#1c2430' "${grade#*:}"
+  box "result/grade_${grade%%:*}1_gradation.tga.bmp" 160 62 '#1c2430' "${grade#*:}"
 done
+box result/box_bt_normal.bmp 48 20 '#2d4f86' '#9cc2ff'
+box result/box_bt_over.bmp 48 20 '#3d6fc0' '#ffffff'
+box result/box_bt_pressed.bmp 48 20 '#1a2f52' '#9cc2ff'
+box result/box_bt_disabled.bmp 48 20 '#505050' '#808080'
