@@ -14,6 +14,7 @@
 #include "client/data/static/ratingrules.h"
 #include "client/data/static/textrules.h"
 #include "client/net/packet.h"
+#include "client/screens/squad/playerbuff.h"
 #include "client/screens/squad/playerinfo.h"
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/prgctrl.h"
@@ -158,6 +159,7 @@ int PPlayerListItem::OnChildItemData(CPaneID* id, std::intptr_t param)
         const int sum = SumPlayerStats(p.BaseStats, false);
         RowSetText(GetChildByIndex(6), RowText(FormatLocalized(u"%d", sum)));
         ShowBadges(p.PlayerId, sum);
+        SetPlayerBuffMark(GetChildByIndex(kRowBuffMark), static_cast<std::int32_t>(p.PlayerId));
         if (!PlayerListOffLeague())
             ShowExperience(p.PlayerId);
     }

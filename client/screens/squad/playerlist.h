@@ -25,6 +25,7 @@ constexpr std::uint16_t kPlayerChangedMessage = 116, kPlayerChangedMessage2 = 11
 // Children of a row, and the attribute sums of its two badges.
 enum : int {
     kRowBadge = 0,
+    kRowBuffMark = 2,
     kRowExperience = 8,
     kRowPointsMark = 9,
     kRowTopBadge = 10,
@@ -35,7 +36,8 @@ constexpr int kRowExperienceMs = 500;
 // One row: 3 the position line (state line + 1), 4 the position's short
 // name (the long one as tooltip), 5 the name with its card-kind icon, 6 the
 // attribute sum (own block, with the unspent points); the badge (0, state
-// 1 from 1500 on, none for a legendary player) and the top badge (10); in
+// 1 from 1500 on, none for a legendary player), the top badge (10) and the
+// training bonus mark (2); in
 // the league the experience bar (8, in percent of a level) with the
 // experience as the row's tooltip, and the mark of unspent points (9). A
 // record with player id 0 hides the row.

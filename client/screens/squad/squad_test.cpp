@@ -2,6 +2,7 @@
 // attribute graph's values, the mini pitch's two drawings, the player
 // information fill and the squad list's refresh, order and squad request.
 #include "client/screens/squad/attrgraph.h"
+#include "client/screens/squad/playerbuff.h"
 #include "client/screens/squad/playerattr.h"
 #include "client/screens/squad/playerinfo.h"
 #include "client/screens/squad/playerlist.h"
@@ -14,6 +15,7 @@
 #include "client/core/app/testsupport_test.h"
 #include "client/data/managers/instantteam.h"
 #include "client/data/rules/squadplayer.h"
+#include "client/data/static/offlineresults.h"
 #include "client/data/static/permanentdata.h"
 #include "client/net/packet.h"
 #include "client/screens/login/login_test_support.h"
@@ -708,4 +710,38 @@ TEST(squad_AttrRules, SurplusAccessoriesLoseOnlyTheLastSlotOfTheirKind)
     const std::uint32_t want[14] = {101, 102, 102, 0, 101, 0, 104, 104, 999, 999, 0, 103, 105, 0};
     for (int i = 0; i < 14; ++i)
         EXPECT_EQ(codes[i], want[i]) << i;
+}
+
+TEST_F(squad_Panes, BuffMarkFollowsTheBonusAndTheKind)
+{
+    OBPlayer legend, eleven, plain;
+    legend.playerClass = 3;
+    eleven.playerClass = 4;
+    data->m_players.SetAt(901, legend);
+    data->m_players.SetAt(902, eleven);
+    data->m_players.SetAt(903, plain);
+    // A bonus of 3 running today for 901 and 902.
+    COfflineGameResultMgr results {data.get(), u"/nonexistent/ob2-test-state"};
+    ASSERT_TRUE(results.AddStaticInfo(1, 3, 7, 1, u"bonus"));
+    SYSTEMTIME today {};
+    GetLocalTime(&today);
+    ZXStringW def;
+    def.Format(u"1|%04d%02d%02d|0|901|902~", today.wYear, today.wMonth, today.wDay);
+    ASSERT_TRUE(results.InitDynamicInfo(def));
+    ASSERT_EQ(results.GetTrainingBonus(901), 3);
+    // An image of a loaded layout stands for a row's mark.
+    Load(false);
+    auto* mark = dynamic_cast<CImgCtrl*>(Info()->GetChildByIndex(0));
+    ASSERT_NE(mark, nullptr);
+    struct Case {
+        std::int32_t id;
+        bool shown;
+        int state;
+    } const cases[] = {{901, true, 1}, {902, true, 2}, {903, false, 0}, {904, false, 0}};
+    for (Case const& c : cases) {
+        mark->Show(c.shown ? 0 : 1, 0);
+        SetPlayerBuffMark(mark, c.id, data.get(), &results);
+        EXPECT_EQ(mark->IsVisible(), c.shown) << c.id;
+        EXPECT_EQ(mark->TStateTrigger<int>::GetState(), c.state) << c.id;
+    }
 }
