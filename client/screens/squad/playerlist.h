@@ -69,6 +69,7 @@ enum : int {
     kLeagueFirstImage = 1,
     kLeagueSecondImage = 2,
     kLeagueStateImage = 6,
+    kLeagueCrest = 7,
     kLeagueFirstList = 8,
     kLeagueSecondList = 9,
     kLeaguePager = 10,
@@ -84,9 +85,14 @@ public:
     void SetMode(int mode) { m_mode = mode; }
     void Refresh() { ShowList(); }
     PPlayerList* List() { return GetChild<PPlayerList>(m_mode == 0 ? kLeagueFirstList : kLeagueSecondList); }
+    // The crest face (7) shows the player with the user's current team:
+    // the first listed player once, then the row pointed at.
+    void ShowInCrest(std::uint32_t playerId);
+    int OnChildMouseEnter(CPaneID* id, std::intptr_t param) override;
 
 private:
     int m_mode = 0;
+    bool m_faceSet = false;
 };
 
 // Where the list finds a player's entry in the user's league squad; the

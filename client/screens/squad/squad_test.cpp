@@ -2,6 +2,7 @@
 // attribute graph's values, the mini pitch's two drawings, the player
 // information fill and the squad list's refresh, order and squad request.
 #include "client/screens/squad/attrgraph.h"
+#include "client/ui/common/crestplayer.h"
 #include "client/screens/squad/playerbuff.h"
 #include "client/screens/squad/playerattr.h"
 #include "client/screens/squad/playerinfo.h"
@@ -111,6 +112,8 @@ protected:
                                "width=96 height=3 visible=1 bar_width=96 bar_height=3 max=100/><img visible=0/><img "
                                "visible=0/></pane>"},
             {"xml/_sqrows.xml", rows},
+            {"xml/_sqcrest.xml", "<pane width=60 height=30><img x=0 y=0 width=30 height=30 visible=1/><img x=30 "
+                                 "y=0 width=30 height=30 visible=1/></pane>"},
             {"xml/_sqattr.xml", "<pane width=200 height=300><img x=0 y=0 width=200 height=200 visible=1/>"
                                 "<txt x=0 y=210 width=40 height=14 visible=1/><txt x=40 y=210 width=30 height=14 "
                                 "visible=1/><txt visible=0/><txt x=0 y=230 width=40 height=14 visible=1/><txt "
@@ -119,8 +122,8 @@ protected:
             {"xml/_sqpager.xml", "<pane><btn x=0 y=0 width=20 height=18 visible=1/><btn x=24 y=0 width=20 "
                                  "height=18 visible=1/><txt x=50 y=2 width=40 height=16 visible=1/></pane>"},
             {"xml/_sqleague.xml", "<pane width=190 height=300><img visible=1/><txt visible=1/><txt visible=1/>"
-                                  "<btn visible=1/><btn visible=1/><btn visible=1/><img visible=0/><img "
-                                  "visible=0/><inr sel=0 pane=_sqrows x=10 y=46 visible=1/><inr sel=0 "
+                                  "<btn visible=1/><btn visible=1/><btn visible=1/><img visible=0/><inr sel=0 "
+                                  "pane=_sqcrest visible=1/><inr sel=0 pane=_sqrows x=10 y=46 visible=1/><inr sel=0 "
                                   "pane=_sqrows x=10 y=46 visible=0/><inr sel=0 pane=_sqpager x=70 y=274 "
                                   "visible=1/></pane>"},
         });
@@ -396,6 +399,16 @@ TEST_F(squad_Panes, SquadListOrderAndItsRequest)
     // Points first (2, 2, 2, 0), experience within (30, 20, 20), the team's
     // order last.
     EXPECT_EQ(ListedIds(), (std::vector<std::uint32_t> {202, 204, 205, 201}));
+    // The face shows the first listed player, then the row pointed at.
+    auto* crest = League()->GetChild<PCrestPlayer>(kLeagueCrest);
+    ASSERT_NE(crest, nullptr);
+    EXPECT_EQ(crest->PlayerId(), 202);
+    ZRef<CPaneID> third = CPaneID::Make({kLeagueFirstList, 2, 1});
+    League()->OnChildMouseEnter(third.get(), 0);
+    EXPECT_EQ(crest->PlayerId(), 205);
+    ZRef<CPaneID> label = CPaneID::Make({kLeagueFirstList, 3, 5});
+    League()->OnChildMouseEnter(label.get(), 0);
+    EXPECT_EQ(crest->PlayerId(), 205) << "only the row's button points at its player";
     auto* row = League()->List()->GetChildByIndex(0);
     EXPECT_EQ(dynamic_cast<CTxtCtrl*>(row->GetChildByIndex(4))->GetText(), u"RB");
     EXPECT_EQ(row->GetChildByIndex(4)->GetTooltipText(), u"오른쪽 전담 수비수 (Right Back) ");
