@@ -679,6 +679,11 @@ TEST_F(squad_Attr, TextsButtonsResetAndTheRequestDecodedApart)
     EXPECT_EQ(Attr()->Working().attr[2], 40);
     EXPECT_EQ(Attr()->Working().bonusPoints, 8);
     EXPECT_FALSE(Shown(kAttrApply));
+    // Nobody shown: apply sends nothing.
+    Attr()->SetPlayer(0, 0, PlayerStatBlock {}, PlayerStatBlock {});
+    connection.sent.clear();
+    Attr()->OnChildBtnClicked(&apply, 0);
+    EXPECT_TRUE(connection.sent.empty());
     // Without points the points and their label are hidden.
     Start(0, {});
     EXPECT_FALSE(Shown(kAttrPoints));
