@@ -91,6 +91,37 @@ int CoopKey(std::uint32_t playerId)
 void SetSquadEntryLookup(SquadEntryLookup lookup) { SquadLookup() = std::move(lookup); }
 void SetCoopSquadSource(SCoopSquadSource source) { CoopSource() = std::move(source); }
 
+namespace {
+
+std::function<void()>& FormationOpener()
+{
+    static std::function<void()> open;
+    return open;
+}
+
+} // namespace
+
+void SetPlayerRowFormationOpener(std::function<void()> open) { FormationOpener() = std::move(open); }
+
+int PPlayerListItem::OnInitialUpdate()
+{
+    m_doubleClicked = false;
+    return CInrCtrl::OnInitialUpdate();
+}
+
+int PPlayerListItem::OnChildDblClicked(CPaneID* id, std::intptr_t param)
+{
+    (void)param;
+    if (!CPaneID::MatchesStaticID(id, SStaticID {1}))
+        return 0;
+    if (m_player != 0 && !m_doubleClicked) {
+        m_doubleClicked = true;
+        if (!PlayerListOffLeague() && FormationOpener())
+            FormationOpener()();
+    }
+    return 1;
+}
+
 bool& SquadNewsFlag()
 {
     static bool news = false;
@@ -148,6 +179,7 @@ int PPlayerListItem::OnChildItemData(CPaneID* id, std::intptr_t param)
     if (!row)
         return CInrCtrl::OnChildItemData(id, param);
     INSTANTPLAYER const& p = row->player;
+    m_player = p.PlayerId;
     Show(p.PlayerId != 0 ? 1 : 0, 0);
     if (p.PlayerId != 0) {
         if (auto* line = dynamic_cast<CImgCtrl*>(GetChildByIndex(3)))

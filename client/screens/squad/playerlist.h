@@ -44,9 +44,16 @@ constexpr int kRowExperienceMs = 500;
 class PPlayerListItem : public CInrCtrl {
 public:
     PPlayerListItem();
+    int OnInitialUpdate() override;
     int OnChildItemData(CPaneID* id, std::intptr_t param) override;
+    // The row button's first double click with a player opens the team
+    // formation screen (not off the league); later ones until the next
+    // initial update do nothing.
+    int OnChildDblClicked(CPaneID* id, std::intptr_t param) override;
 
 private:
+    std::uint32_t m_player = 0;
+    bool m_doubleClicked = false;
     void ShowBadges(std::uint32_t playerId, int sum);
     void ShowExperience(std::uint32_t playerId);
 };
@@ -109,6 +116,10 @@ struct SCoopSquadSource {
     std::function<int(std::uint32_t playerId)> key;
 };
 void SetCoopSquadSource(SCoopSquadSource source);
+
+// What a row's double click opens: the team formation screen, which the
+// screens above this module set.
+void SetPlayerRowFormationOpener(std::function<void()> open);
 
 // The squad-news flag that the list's player-changed messages set and
 // its next refresh consumes (shared by every list).

@@ -763,3 +763,29 @@ TEST_F(squad_Panes, BuffMarkFollowsTheBonusAndTheKind)
         EXPECT_EQ(mark->TStateTrigger<int>::GetState(), c.state) << c.id;
     }
 }
+
+TEST_F(squad_Panes, RowDoubleClickOpensTheFormationScreenOnce)
+{
+    int opened = 0;
+    SetPlayerRowFormationOpener([&] { ++opened; });
+    CGameContext::GetInstance()->ownTeam = Team({{201, 0, 0, 10, 0}, {202, 3, 3, 30, 2}});
+    Load(true);
+    CPane* row = League()->List()->GetChildByIndex(0);
+    ZRef<CPaneID> button = CPaneID::Make({1});
+    ZRef<CPaneID> name = CPaneID::Make({5});
+    EXPECT_EQ(row->OnChildDblClicked(name.get(), 0), 0);
+    EXPECT_EQ(row->OnChildDblClicked(button.get(), 0), 1);
+    EXPECT_EQ(row->OnChildDblClicked(button.get(), 0), 1);
+    EXPECT_EQ(opened, 1) << "a second double click opened it again";
+    // Off the league (game type 2) the row is marked but nothing opens.
+    CPane* second = League()->List()->GetChildByIndex(1);
+    CGameContext::GetInstance()->gameType = 2;
+    second->OnChildDblClicked(button.get(), 0);
+    CGameContext::GetInstance()->gameType = 9;
+    second->OnChildDblClicked(button.get(), 0);
+    EXPECT_EQ(opened, 1);
+    // A row without a player does nothing.
+    League()->List()->GetChildByIndex(5)->OnChildDblClicked(button.get(), 0);
+    EXPECT_EQ(opened, 1);
+    SetPlayerRowFormationOpener({});
+}
