@@ -71,6 +71,9 @@ def decode_edit(b):
             out["values"] = b.take("<Iii" if sub == 22 else "<bb")
     elif sub in (26, 27):
         out["stored"] = b.take("<B")
+    elif sub == 11:  # the condition adjustment on opening
+        n = b.take("<H")
+        out["players"] = [b.take("<IB") for _ in range(n)]
     elif sub == 4:
         out["takers"] = b.take("<5I")
         pairs = []

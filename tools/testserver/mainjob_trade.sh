@@ -39,6 +39,7 @@ expect '[PPlayerList] 16 of 16 players listed'
 expect '[testserver] message 108 (0 bytes)'
 expect '[CTradePane] offer 1052 compared'
 expect '[CTradePane] own player 1029 shown'
+expect '[PPlayerLeague] crest face: team 20, player 1029'
 expect '[CTradePane] offer 1052 selected'
 grep -q 'OB2Client: the input script' "$out" && fail "the input script did not reach its end"
 sleep 1

@@ -1,5 +1,7 @@
 // The lobby-clearing operations and the registration of the lobby's screens.
 #include "client/screens/lobby/switches.h"
+#include "client/screens/lobby/formationpane.h"
+#include "client/screens/squad/playerlist.h"
 #include "client/bridge/gamecontext.h"
 #include "client/ui/common/rewardmessages.h"
 #include "client/screens/team/teammgmtpane.h"
@@ -82,6 +84,8 @@ void RegisterLobbyScreens()
         ShowLevelUpRewardChoice(std::move(candidates));
     });
     RegisterLobbyMain();
+    // A squad row's double click goes to the team formation screen.
+    SetPlayerRowFormationOpener([] { OpenTeamFormationScreen(); });
     // The lobby's main screens' location codes.
     RegisterLocationCode('W', &IsPaneOfClass<CWaitingRoomPane>);
     RegisterLocationCode('L', &IsPaneOfClass<CLeaguePlayPane>);

@@ -62,16 +62,6 @@ std::u16string RatingText(float rating)
 
 // ------------------------------------------------------------ crest
 
-void PCrestPlayer::SetPlayer(std::int32_t teamId, std::int32_t playerId, bool mine)
-{
-    (void)mine;
-    m_teamId = teamId;
-    m_playerId = playerId;
-    SetTeamCrest(GetChild<CImgCtrl>(0), teamId, 0);
-    if (CPane* face = GetChildByIndex(1))
-        SetPlayerFaceImage(face, playerId, 0, 0, false);
-}
-
 // ------------------------------------------------------------ field
 
 CResultEvaluationField::CResultEvaluationField()

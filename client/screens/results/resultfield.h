@@ -2,10 +2,11 @@
 // CResultEvaluationField: the player ratings of the evaluation page (its
 // child 2): both formation boards with the view switch, the averages with
 // their change, the best player with crest and face, and the rewrite of the
-// engine record after an abnormal end. Also the crest-and-face panel.
+// engine record after an abnormal end.
 #include "client/screens/results/resultrecord.h"
 #include "client/screens/results/resultreward.h"
 #include "client/screens/team/formationboard.h"
+#include "client/ui/common/crestplayer.h"
 #include "client/ui/controls/inrctrl.h"
 
 #include <string>
@@ -38,17 +39,6 @@ constexpr char16_t kFieldRatingFormat[] = u"%2.1f";
 
 // The rating text ("%2.1f").
 std::u16string RatingText(float rating);
-
-// The best player's team crest (child 0) and face (child 1).
-class PCrestPlayer : public CInrCtrl {
-public:
-    void SetPlayer(std::int32_t teamId, std::int32_t playerId, bool mine);
-    std::int32_t TeamId() const { return m_teamId; }
-    std::int32_t PlayerId() const { return m_playerId; }
-
-private:
-    std::int32_t m_teamId = 0, m_playerId = 0;
-};
 
 class CResultEvaluationField : public CInrCtrl, public IFormationBoardOwner {
 public:

@@ -170,6 +170,9 @@ bool PPlayerAttr::CanAutoDistribute(int group) const
 
 void PPlayerAttr::Apply()
 {
+    // A stale click with nobody shown sends nothing.
+    if (!Bound())
+        return;
     CSendPacket out(kAttributeRaiseMessage);
     WriteAttributeRaises(out, m_player, m_record, m_working);
     SendPacket(out, 0, 0);

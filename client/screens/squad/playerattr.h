@@ -61,7 +61,8 @@ public:
     bool AutoDistribute(int group);
     // Whether the auto button would raise anything (on a scratch copy).
     bool CanAutoDistribute(int group) const;
-    // Sends the raises (19) and keeps both blocks.
+    // Sends the raises (19) and keeps both blocks; nothing without a
+    // player.
     void Apply();
     void Reset();
 

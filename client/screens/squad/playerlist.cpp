@@ -14,6 +14,8 @@
 #include "client/data/static/ratingrules.h"
 #include "client/data/static/textrules.h"
 #include "client/net/packet.h"
+#include "client/screens/squad/playerbuff.h"
+#include "client/ui/common/crestplayer.h"
 #include "client/screens/squad/playerinfo.h"
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/prgctrl.h"
@@ -89,6 +91,37 @@ int CoopKey(std::uint32_t playerId)
 void SetSquadEntryLookup(SquadEntryLookup lookup) { SquadLookup() = std::move(lookup); }
 void SetCoopSquadSource(SCoopSquadSource source) { CoopSource() = std::move(source); }
 
+namespace {
+
+std::function<void()>& FormationOpener()
+{
+    static std::function<void()> open;
+    return open;
+}
+
+} // namespace
+
+void SetPlayerRowFormationOpener(std::function<void()> open) { FormationOpener() = std::move(open); }
+
+int PPlayerListItem::OnInitialUpdate()
+{
+    m_doubleClicked = false;
+    return CInrCtrl::OnInitialUpdate();
+}
+
+int PPlayerListItem::OnChildDblClicked(CPaneID* id, std::intptr_t param)
+{
+    (void)param;
+    if (!CPaneID::MatchesStaticID(id, SStaticID {1}))
+        return 0;
+    if (m_player != 0 && !m_doubleClicked) {
+        m_doubleClicked = true;
+        if (!PlayerListOffLeague() && FormationOpener())
+            FormationOpener()();
+    }
+    return 1;
+}
+
 bool& SquadNewsFlag()
 {
     static bool news = false;
@@ -146,6 +179,7 @@ int PPlayerListItem::OnChildItemData(CPaneID* id, std::intptr_t param)
     if (!row)
         return CInrCtrl::OnChildItemData(id, param);
     INSTANTPLAYER const& p = row->player;
+    m_player = p.PlayerId;
     Show(p.PlayerId != 0 ? 1 : 0, 0);
     if (p.PlayerId != 0) {
         if (auto* line = dynamic_cast<CImgCtrl*>(GetChildByIndex(3)))
@@ -158,6 +192,7 @@ int PPlayerListItem::OnChildItemData(CPaneID* id, std::intptr_t param)
         const int sum = SumPlayerStats(p.BaseStats, false);
         RowSetText(GetChildByIndex(6), RowText(FormatLocalized(u"%d", sum)));
         ShowBadges(p.PlayerId, sum);
+        SetPlayerBuffMark(GetChildByIndex(kRowBuffMark), static_cast<std::int32_t>(p.PlayerId));
         if (!PlayerListOffLeague())
             ShowExperience(p.PlayerId);
     }
@@ -263,6 +298,34 @@ PPlayerLeague::PPlayerLeague()
     for (int l : {kLeagueFirstList, kLeagueSecondList})
         RegisterChildCreator([]() -> CPane* { return new PPlayerList(); }, SStaticID {l});
     RegisterChildCreator([]() -> CPane* { return new PPrevNext(); }, SStaticID {kLeaguePager});
+    RegisterChildCreator([]() -> CPane* { return new PCrestPlayer(); }, SStaticID {kLeagueCrest});
+}
+
+void PPlayerLeague::ShowInCrest(std::uint32_t playerId)
+{
+    auto* crest = GetChild<PCrestPlayer>(kLeagueCrest);
+    if (!crest || crest->PlayerId() == static_cast<std::int32_t>(playerId))
+        return;
+    // In the league the league's team, elsewhere the user's current one.
+    std::int32_t team = static_cast<std::int32_t>(CMyInfo::GetInstance()->GetCurrentTeamNumber());
+    if (!PlayerListOffLeague())
+        if (std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext(); league && league->GetTeamId() != 0)
+            team = league->GetTeamId();
+    crest->SetPlayer(team, static_cast<std::int32_t>(playerId), true);
+    LogInfo("[PPlayerLeague] crest face: team %d, player %u", team, playerId);
+}
+
+int PPlayerLeague::OnChildMouseEnter(CPaneID* id, std::intptr_t param)
+{
+    // Pointing at a row of list 8 (or its button) shows its player.
+    const int depth = CPaneID::Length(id);
+    if (depth >= 2 && CPaneID::GetIndex(id, 0) == kLeagueFirstList && (depth < 3 || CPaneID::GetIndex(id, 2) == 1))
+        if (PPlayerList* list = GetChild<PPlayerList>(kLeagueFirstList)) {
+            const int item = list->GetFirstIndex() + CPaneID::GetIndex(id, 1);
+            if (item >= 0 && item < list->ItemCount())
+                ShowInCrest(list->Items()[item]->player.PlayerId);
+        }
+    return TSelCtrlAutomatable<PPlayerList, CInrCtrl, 3, 4, 5>::OnChildMouseEnter(id, param);
 }
 
 void PPlayerLeague::ShowList()
@@ -274,10 +337,17 @@ void PPlayerLeague::ShowList()
             c->Show(shown ? 1 : 0, 0);
     if (PPlayerList* list = List())
         list->Refresh();
+    // The first player listed goes into the face once.
+    if (PPlayerList* first = GetChild<PPlayerList>(kLeagueFirstList);
+        !m_faceSet && first && first->ItemCount() > 0) {
+        ShowInCrest(first->Items()[0]->player.PlayerId);
+        m_faceSet = true;
+    }
 }
 
 int PPlayerLeague::OnInitialUpdate()
 {
+    m_faceSet = false;
     ShowList();
     if (CPane* pager = GetChildByIndex(kLeaguePager))
         if (CPane* text = pager->GetChildByIndex(2))

@@ -25,6 +25,7 @@ constexpr std::uint16_t kPlayerChangedMessage = 116, kPlayerChangedMessage2 = 11
 // Children of a row, and the attribute sums of its two badges.
 enum : int {
     kRowBadge = 0,
+    kRowBuffMark = 2,
     kRowExperience = 8,
     kRowPointsMark = 9,
     kRowTopBadge = 10,
@@ -35,16 +36,24 @@ constexpr int kRowExperienceMs = 500;
 // One row: 3 the position line (state line + 1), 4 the position's short
 // name (the long one as tooltip), 5 the name with its card-kind icon, 6 the
 // attribute sum (own block, with the unspent points); the badge (0, state
-// 1 from 1500 on, none for a legendary player) and the top badge (10); in
+// 1 from 1500 on, none for a legendary player), the top badge (10) and the
+// training bonus mark (2); in
 // the league the experience bar (8, in percent of a level) with the
 // experience as the row's tooltip, and the mark of unspent points (9). A
 // record with player id 0 hides the row.
 class PPlayerListItem : public CInrCtrl {
 public:
     PPlayerListItem();
+    int OnInitialUpdate() override;
     int OnChildItemData(CPaneID* id, std::intptr_t param) override;
+    // The row button's first double click with a player opens the team
+    // formation screen (not off the league); later ones until the next
+    // initial update do nothing.
+    int OnChildDblClicked(CPaneID* id, std::intptr_t param) override;
 
 private:
+    std::uint32_t m_player = 0;
+    bool m_doubleClicked = false;
     void ShowBadges(std::uint32_t playerId, int sum);
     void ShowExperience(std::uint32_t playerId);
 };
@@ -67,6 +76,7 @@ enum : int {
     kLeagueFirstImage = 1,
     kLeagueSecondImage = 2,
     kLeagueStateImage = 6,
+    kLeagueCrest = 7,
     kLeagueFirstList = 8,
     kLeagueSecondList = 9,
     kLeaguePager = 10,
@@ -82,9 +92,14 @@ public:
     void SetMode(int mode) { m_mode = mode; }
     void Refresh() { ShowList(); }
     PPlayerList* List() { return GetChild<PPlayerList>(m_mode == 0 ? kLeagueFirstList : kLeagueSecondList); }
+    // The crest face (7) shows the player with the user's current team:
+    // the first listed player once, then the row pointed at.
+    void ShowInCrest(std::uint32_t playerId);
+    int OnChildMouseEnter(CPaneID* id, std::intptr_t param) override;
 
 private:
     int m_mode = 0;
+    bool m_faceSet = false;
 };
 
 // Where the list finds a player's entry in the user's league squad; the
@@ -101,6 +116,10 @@ struct SCoopSquadSource {
     std::function<int(std::uint32_t playerId)> key;
 };
 void SetCoopSquadSource(SCoopSquadSource source);
+
+// What a row's double click opens: the team formation screen, which the
+// screens above this module set.
+void SetPlayerRowFormationOpener(std::function<void()> open);
 
 // The squad-news flag that the list's player-changed messages set and
 // its next refresh consumes (shared by every list).

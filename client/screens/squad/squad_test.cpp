@@ -2,6 +2,8 @@
 // attribute graph's values, the mini pitch's two drawings, the player
 // information fill and the squad list's refresh, order and squad request.
 #include "client/screens/squad/attrgraph.h"
+#include "client/ui/common/crestplayer.h"
+#include "client/screens/squad/playerbuff.h"
 #include "client/screens/squad/playerattr.h"
 #include "client/screens/squad/playerinfo.h"
 #include "client/screens/squad/playerlist.h"
@@ -14,6 +16,7 @@
 #include "client/core/app/testsupport_test.h"
 #include "client/data/managers/instantteam.h"
 #include "client/data/rules/squadplayer.h"
+#include "client/data/static/offlineresults.h"
 #include "client/data/static/permanentdata.h"
 #include "client/net/packet.h"
 #include "client/screens/login/login_test_support.h"
@@ -109,6 +112,8 @@ protected:
                                "width=96 height=3 visible=1 bar_width=96 bar_height=3 max=100/><img visible=0/><img "
                                "visible=0/></pane>"},
             {"xml/_sqrows.xml", rows},
+            {"xml/_sqcrest.xml", "<pane width=60 height=30><img x=0 y=0 width=30 height=30 visible=1/><img x=30 "
+                                 "y=0 width=30 height=30 visible=1/></pane>"},
             {"xml/_sqattr.xml", "<pane width=200 height=300><img x=0 y=0 width=200 height=200 visible=1/>"
                                 "<txt x=0 y=210 width=40 height=14 visible=1/><txt x=40 y=210 width=30 height=14 "
                                 "visible=1/><txt visible=0/><txt x=0 y=230 width=40 height=14 visible=1/><txt "
@@ -117,8 +122,8 @@ protected:
             {"xml/_sqpager.xml", "<pane><btn x=0 y=0 width=20 height=18 visible=1/><btn x=24 y=0 width=20 "
                                  "height=18 visible=1/><txt x=50 y=2 width=40 height=16 visible=1/></pane>"},
             {"xml/_sqleague.xml", "<pane width=190 height=300><img visible=1/><txt visible=1/><txt visible=1/>"
-                                  "<btn visible=1/><btn visible=1/><btn visible=1/><img visible=0/><img "
-                                  "visible=0/><inr sel=0 pane=_sqrows x=10 y=46 visible=1/><inr sel=0 "
+                                  "<btn visible=1/><btn visible=1/><btn visible=1/><img visible=0/><inr sel=0 "
+                                  "pane=_sqcrest visible=1/><inr sel=0 pane=_sqrows x=10 y=46 visible=1/><inr sel=0 "
                                   "pane=_sqrows x=10 y=46 visible=0/><inr sel=0 pane=_sqpager x=70 y=274 "
                                   "visible=1/></pane>"},
         });
@@ -394,6 +399,16 @@ TEST_F(squad_Panes, SquadListOrderAndItsRequest)
     // Points first (2, 2, 2, 0), experience within (30, 20, 20), the team's
     // order last.
     EXPECT_EQ(ListedIds(), (std::vector<std::uint32_t> {202, 204, 205, 201}));
+    // The face shows the first listed player, then the row pointed at.
+    auto* crest = League()->GetChild<PCrestPlayer>(kLeagueCrest);
+    ASSERT_NE(crest, nullptr);
+    EXPECT_EQ(crest->PlayerId(), 202);
+    ZRef<CPaneID> third = CPaneID::Make({kLeagueFirstList, 2, 1});
+    League()->OnChildMouseEnter(third.get(), 0);
+    EXPECT_EQ(crest->PlayerId(), 205);
+    ZRef<CPaneID> label = CPaneID::Make({kLeagueFirstList, 3, 5});
+    League()->OnChildMouseEnter(label.get(), 0);
+    EXPECT_EQ(crest->PlayerId(), 205) << "only the row's button points at its player";
     auto* row = League()->List()->GetChildByIndex(0);
     EXPECT_EQ(dynamic_cast<CTxtCtrl*>(row->GetChildByIndex(4))->GetText(), u"RB");
     EXPECT_EQ(row->GetChildByIndex(4)->GetTooltipText(), u"오른쪽 전담 수비수 (Right Back) ");
@@ -664,6 +679,11 @@ TEST_F(squad_Attr, TextsButtonsResetAndTheRequestDecodedApart)
     EXPECT_EQ(Attr()->Working().attr[2], 40);
     EXPECT_EQ(Attr()->Working().bonusPoints, 8);
     EXPECT_FALSE(Shown(kAttrApply));
+    // Nobody shown: apply sends nothing.
+    Attr()->SetPlayer(0, 0, PlayerStatBlock {}, PlayerStatBlock {});
+    connection.sent.clear();
+    Attr()->OnChildBtnClicked(&apply, 0);
+    EXPECT_TRUE(connection.sent.empty());
     // Without points the points and their label are hidden.
     Start(0, {});
     EXPECT_FALSE(Shown(kAttrPoints));
@@ -708,4 +728,64 @@ TEST(squad_AttrRules, SurplusAccessoriesLoseOnlyTheLastSlotOfTheirKind)
     const std::uint32_t want[14] = {101, 102, 102, 0, 101, 0, 104, 104, 999, 999, 0, 103, 105, 0};
     for (int i = 0; i < 14; ++i)
         EXPECT_EQ(codes[i], want[i]) << i;
+}
+
+TEST_F(squad_Panes, BuffMarkFollowsTheBonusAndTheKind)
+{
+    OBPlayer legend, eleven, plain;
+    legend.playerClass = 3;
+    eleven.playerClass = 4;
+    data->m_players.SetAt(901, legend);
+    data->m_players.SetAt(902, eleven);
+    data->m_players.SetAt(903, plain);
+    // A bonus of 3 running today for 901 and 902.
+    COfflineGameResultMgr results {data.get(), u"/nonexistent/ob2-test-state"};
+    ASSERT_TRUE(results.AddStaticInfo(1, 3, 7, 1, u"bonus"));
+    SYSTEMTIME today {};
+    GetLocalTime(&today);
+    ZXStringW def;
+    def.Format(u"1|%04d%02d%02d|0|901|902~", today.wYear, today.wMonth, today.wDay);
+    ASSERT_TRUE(results.InitDynamicInfo(def));
+    ASSERT_EQ(results.GetTrainingBonus(901), 3);
+    // An image of a loaded layout stands for a row's mark.
+    Load(false);
+    auto* mark = dynamic_cast<CImgCtrl*>(Info()->GetChildByIndex(0));
+    ASSERT_NE(mark, nullptr);
+    struct Case {
+        std::int32_t id;
+        bool shown;
+        int state;
+    } const cases[] = {{901, true, 1}, {902, true, 2}, {903, false, 0}, {904, false, 0}};
+    for (Case const& c : cases) {
+        mark->Show(c.shown ? 0 : 1, 0);
+        SetPlayerBuffMark(mark, c.id, data.get(), &results);
+        EXPECT_EQ(mark->IsVisible(), c.shown) << c.id;
+        EXPECT_EQ(mark->TStateTrigger<int>::GetState(), c.state) << c.id;
+    }
+}
+
+TEST_F(squad_Panes, RowDoubleClickOpensTheFormationScreenOnce)
+{
+    int opened = 0;
+    SetPlayerRowFormationOpener([&] { ++opened; });
+    CGameContext::GetInstance()->ownTeam = Team({{201, 0, 0, 10, 0}, {202, 3, 3, 30, 2}});
+    Load(true);
+    CPane* row = League()->List()->GetChildByIndex(0);
+    ZRef<CPaneID> button = CPaneID::Make({1});
+    ZRef<CPaneID> name = CPaneID::Make({5});
+    EXPECT_EQ(row->OnChildDblClicked(name.get(), 0), 0);
+    EXPECT_EQ(row->OnChildDblClicked(button.get(), 0), 1);
+    EXPECT_EQ(row->OnChildDblClicked(button.get(), 0), 1);
+    EXPECT_EQ(opened, 1) << "a second double click opened it again";
+    // Off the league (game type 2) the row is marked but nothing opens.
+    CPane* second = League()->List()->GetChildByIndex(1);
+    CGameContext::GetInstance()->gameType = 2;
+    second->OnChildDblClicked(button.get(), 0);
+    CGameContext::GetInstance()->gameType = 9;
+    second->OnChildDblClicked(button.get(), 0);
+    EXPECT_EQ(opened, 1);
+    // A row without a player does nothing.
+    League()->List()->GetChildByIndex(5)->OnChildDblClicked(button.get(), 0);
+    EXPECT_EQ(opened, 1);
+    SetPlayerRowFormationOpener({});
 }
