@@ -203,7 +203,7 @@ TEST_F(SamplePlays, AFreeKickInFrontOfTheBoxLinesTheWallUpTowardGoal) {
     ++wall;
     EXPECT_GE(MATH_distanceXZ(s->position, spot), 480.0f - 1);
     EXPECT_GT(s->position.z, spot.z) << "between the ball and the goal";
-    EXPECT_EQ(c.pairs[1][n].player->task, PT_ROUTE);
+    EXPECT_EQ(c.pairs[1][n].player->task, PT_WALL);
   }
   EXPECT_GE(wall, 3);
   EXPECT_LE(wall, 4);
