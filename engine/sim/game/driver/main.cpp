@@ -209,7 +209,7 @@ int main(int argc, char** argv) {
   const Player* lastHolder = nullptr;
   // The set plays the coordinator set up, and the most route runners seen
   // at once.
-  int setPlays = 0, mostRunners = 0, lastChosen = -1, mostWall = 0;
+  int setPlays = 0, mostRunners = 0, lastChosen = -1, mostWall = 0, freeKicks = 0, corners = 0, lastState = -1;
   // After each goal its scorer's celebration: a line "C tick side index run"
   // when he first runs in the arm-up group, "C ... react" when he first
   // plays a celebration reaction (0x20 of the reaction flags).
@@ -259,6 +259,11 @@ int main(int argc, char** argv) {
     }
     if (runners > mostRunners) mostRunners = runners;
     if (wall > mostWall) mostWall = wall;
+    if (GAME_flow().gameState != lastState) {
+      lastState = GAME_flow().gameState;
+      freeKicks += lastState == GS_FREEKICK ? 1 : 0;
+      corners += lastState == GS_CORNER ? 1 : 0;
+    }
     if (!goesOn) break;
     if (GAME_flow().periodKind == PK_SHOOTOUT && ++shootoutTicks >= kShootoutTicks) break;
   }
@@ -289,8 +294,11 @@ int main(int argc, char** argv) {
   }
   std::fprintf(stderr, "RUNS: kinds started %d, by kind%s\n", kinds, runs.c_str());
   std::fprintf(stderr, "SETPLAY: set plays %d, most route runners at once %d\n", setPlays, mostRunners);
-  std::fprintf(stderr, "SETPIECE: takers %d, ready %d, run-ups %d, kick animations %d, kicks %d, most in the wall %d\n",
-               g_tally.takers, g_tally.ready, g_tally.runUps, g_tally.kickAnimations, g_tally.setPieceKicks, mostWall);
+  std::fprintf(stderr,
+               "SETPIECE: free kicks %d, corners %d; takers %d, ready %d, run-ups %d, kick animations %d, kicks %d, most "
+               "in the wall %d\n",
+               freeKicks, corners, g_tally.takers, g_tally.ready, g_tally.runUps, g_tally.kickAnimations,
+               g_tally.setPieceKicks, mostWall);
 
   if (update) {
     std::ofstream f(update, std::ios::binary);
