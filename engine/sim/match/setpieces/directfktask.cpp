@@ -64,6 +64,9 @@ constexpr float kWalkSpeed = 3.0f;
 constexpr std::int32_t kAfterTouchEventTick = 15;
 constexpr float kStraightAcrossMin = 0.2361f, kStraightAcrossMax = 0.2639f;
 constexpr float kPassTurn = 0.0277778f;
+// Above this power a long ball is lofted, below it played along the
+// ground.
+constexpr float kLongKickPower = 0.35f;
 
 // The bank's set-piece animations carry no readable contact or placement
 // marks yet: without them the foot meets the ball this many ticks into the
@@ -355,10 +358,38 @@ void ComputerAttackingKick(Player* p, DirectFKTask* t) {
   in.aimHeading = HeadingFromBall(aim);
 }
 
-// The computer's other kicks: a lofted ball into the box.
+// A long ball down the pitch from the taker's own side: off the base
+// heading by up to 10 degrees, its length by a drawn power.
+void DefensiveLob(DirectFKTask* t) {
+  DirectFKInfo& in = t->info;
+  const bool goalKick = in.situation == 2;
+  in.aimHeading = MATH_wrapTurns(in.baseHeading + SSRand::NextFloatInRange(-10 * kDegree, 10 * kDegree, kCpuTag, 30));
+  in.power = goalKick ? SSRand::NextFloatInRange(0.75f, 0.95f, kCpuTag, 31) : SSRand::NextFloatInRange(0.5f, 0.8f, kCpuTag, 32);
+  const float lo = goalKick ? 1440.0f : 960.0f, hi = 3360.0f;
+  in.target = FromBall(in.aimHeading, lo + (hi - lo) * in.power);
+  PITCH_clampInside(&in.target.x, &in.target.z, 48);
+  if (in.power > kLongKickPower) {
+    in.kickType = 6;
+    in.kickFlags = 1;
+  } else {
+    in.kickType = 7;
+    in.kickFlags = 2;
+    in.passTarget = in.target;
+    in.passTicks = CPUSP_passTicks(in.power);
+  }
+}
+
+// The computer's other kicks: from his own side a long ball down the
+// pitch, else a lofted ball into the box.
 void ComputerOtherKick(Player* p, DirectFKTask* t) {
   DirectFKInfo& in = t->info;
   const COORD3 ball = BallSpot();
+  // His own side: the half his team defends.
+  const bool ownSide = (p->Position().z < 0) == (AttackedGoalZ(p) > 0);
+  if (ownSide && in.situation != 3) {
+    DefensiveLob(t);
+    return;
+  }
   const float goalZ = AttackedGoalZ(p);
   const float spotZ = PITCH_constants().penaltySpots[goalZ > 0 ? 1 : 0].z;
   in.kickFlags = DIRECTFK_situationKickBits() | 1;
@@ -426,8 +457,16 @@ void Strike(Player* p, DirectFKTask* t) {
     if (in.receiver) BALL_state().passReceiver = in.receiver;
   } else if (in.kickFlags & 1) {
     in.verticalSpin = 0;
-    if (in.leftFooted) in.sidespin = 0.02f;
-    else in.sidespin = 0.06f;
+    if (in.kickType != 6) {
+      // The lofted kick's fixed side spins, toward the taker's natural
+      // curl, and the after-touch's top or back spin.
+      const float freeKicks = p->GetAttributeFraction(34, false);
+      const Settings& st = Settings::Instance();
+      in.sidespin = in.leftFooted ? directfk_calculateSidespinAccordingToPad(&in, freeKicks, 0.02f, 0.06f, -0.005f)
+                                  : directfk_calculateSidespinAccordingToPad(&in, freeKicks, 0.06f, 0.02f, 0.005f);
+      in.verticalSpin = directfk_calculateTopspinAccordingToPad(&in, freeKicks, st.GetFloatOr("DFK_LOB_MAX_BACKSPIN", 0),
+                                                                st.GetFloatOr("DFK_LOB_MAX_TOPSPIN", 0));
+    }
     LaunchLofted(p, t, bits | 1);
   } else {
     LaunchShot(p, t, bits | 4);

@@ -271,6 +271,7 @@ class FreeKickScene : public SamplePlays {
     f.clearFoul = 1;
     f.source = 5;
     events().clear();
+    SETPIECE_setCurrentTaker(nullptr);
     EVENTBUS_send(55, &f, sizeof f);
     // The fouler steps back: fresh from his tackle his body would still
     // knock the ball off its spot.
@@ -401,6 +402,47 @@ TEST_F(FreeKickScene, AGroundPassFromTheFreeKickLeavesTheWallStanding) {
   ASSERT_GE(kickTick, 0);
   EXPECT_EQ(kickFlags() & 0x10007u, 0x10002u) << "a free kick's ground pass";
   EXPECT_FALSE(jumped);
+}
+
+TEST_F(FreeKickScene, TheComputerChoosesAtTick170AndRunsUpFrom191) {
+  Player* taker = FoulInFrontOfTheBox();
+  ASSERT_NE(taker, nullptr);
+  for (int i = 0; i < 400 && taker->subState != 1; ++i) Step(1);
+  ASSERT_EQ(taker->subState, 1);
+  const DirectFKTask* fk = DIRECTFK_record(taker);
+  while (taker->subState == 1 && taker->taskTicks < 169) Step(1);
+  ASSERT_EQ(taker->taskTicks, 169);
+  EXPECT_EQ(fk->kickDecided, 0);
+  Step(1);
+  EXPECT_EQ(fk->kickDecided, 1) << "decided at tick 170";
+  EXPECT_NE(fk->info.kickType, -1);
+  // The run-up is scheduled from tick 191 of the aiming on, once the
+  // taker stands at his run-up point.
+  std::int32_t lastAiming = taker->taskTicks;
+  for (int i = 0; i < 400 && taker->subState == 1; ++i) {
+    lastAiming = taker->taskTicks;
+    Step(1);
+  }
+  EXPECT_EQ(taker->subState, 2);
+  EXPECT_GE(lastAiming, 191);
+  EXPECT_LE(lastAiming, 191 + 99);
+  EXPECT_EQ(GAME_flow().tick - fk->runUpStartTick, 60) << "the run-up may start 60 ticks before its wait";
+}
+
+TEST_F(FreeKickScene, AUserWhoPressesNothingShootsTheFinesseShotAtTheDeadline) {
+  Player* taker = FoulInFrontOfTheBox();
+  ASSERT_NE(taker, nullptr);
+  DirectFKTask* fk = DIRECTFK_record(taker);
+  fk->info.cpuTaker = 0;
+  ASSERT_NE(taker->taskArg, 0);
+  EXPECT_EQ(taker->taskArg - taker->taskStartTick, 750) << "the deadline with the set-play flag";
+  const std::int32_t deadline = taker->taskArg;
+  int kickTick = -1;
+  PlayToTheKick(&kickTick);
+  ASSERT_GE(kickTick, 0);
+  EXPECT_GE(kickTick, deadline);
+  EXPECT_LT(kickTick, deadline + 150) << "run-up and kick follow the deadline";
+  EXPECT_EQ(kickFlags() & 0x10007u, 0x10004u) << "a free kick's shot";
 }
 
 }  // namespace
