@@ -30,6 +30,7 @@
 #include "engine/sim/match/setpieces/wall.h"
 #include "engine/sim/match/setpieces/restartpos.h"
 #include "engine/sim/match/setpieces/setplay.h"
+#include "engine/sim/match/setpieces/user.h"
 #include "engine/sim/players/offball/offball.h"
 #include "engine/sim/players/onpitch/neighbours.h"
 #include "engine/sim/players/onpitch/onpitch_testing.h"
@@ -445,6 +446,35 @@ TEST_F(FreeKickScene, AUserWhoPressesNothingShootsTheFinesseShotAtTheDeadline) {
   EXPECT_GE(kickTick, deadline);
   EXPECT_LT(kickTick, deadline + 150) << "run-up and kick follow the deadline";
   EXPECT_EQ(kickFlags() & 0x10007u, 0x10004u) << "a free kick's shot";
+}
+
+// The set-piece buttons' commands, as the binder fires them on a taker
+// whose kick is still open: the kind of kick and its flags.
+TEST_F(FreeKickScene, TheButtonsCommandsChooseTheKick) {
+  struct Case {
+    FreeKickCommand command;
+    std::int32_t flag;
+    std::int32_t kickType;
+    std::uint32_t kickFlags;
+  };
+  const Case cases[] = {
+      {FKC_DRIVEN_SHOT, 0, 1, 0x10004u},  {FKC_FINESSE_SHOT, 0, 2, 0x10004u},      {FKC_DRIVEN_SHOT_LAYOFF, 0, 1, 0x10004u},
+      {FKC_LOB, 0, 3, 0x1u},              {FKC_PASS, 0, 0, 0x10002u},              {FKC_DUMMY_RUN, 1, 4, 0x10004u},
+  };
+  Player* taker = FoulInFrontOfTheBox();
+  ASSERT_NE(taker, nullptr);
+  DirectFKTask* fk = DIRECTFK_record(taker);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "command " << c.command);
+    fk->kickDecided = 0;
+    fk->info.kickType = -1;
+    USER_services().FreeKick(taker, c.command, 0.6f, c.flag);
+    EXPECT_EQ(fk->kickDecided, 1);
+    EXPECT_EQ(fk->info.kickType, c.kickType);
+    EXPECT_EQ(fk->info.kickFlags, c.kickFlags);
+    EXPECT_FLOAT_EQ(fk->info.power, c.command == FKC_PASS ? fk->info.power : 0.6f);
+  }
+  EXPECT_EQ(fk->info.layoffMode, 3) << "a dummy run before the finesse shot";
 }
 
 }  // namespace
