@@ -477,4 +477,37 @@ TEST_F(FreeKickScene, TheButtonsCommandsChooseTheKick) {
   EXPECT_EQ(fk->info.layoffMode, 3) << "a dummy run before the finesse shot";
 }
 
+// A free kick deep in the own half near the goal: the keeper takes it and
+// plays a long ball up the pitch.
+TEST_F(FreeKickScene, TheKeeperTakesADeepOwnHalfFreeKickLong) {
+  for (int i = 0; i < 2000 && GAME_flow().gameState != GS_IN_PLAY; ++i) Step(1);
+  const PitchConstants& k = PITCH_constants();
+  const COORD3 spot{300, 0, -k.halfLength + 700};
+  Restart(GS_FREEKICK, RK_FREEKICK, spot);
+  BALL_placeAt(spot, false);
+  ASSERT_EQ(SETPLAY_getZoneType(spot), 18);
+  // The restart makes team 0 defend -z: its keeper stands in front of his
+  // goal.
+  TEAM_getGoalkeeper(&TEAM_getRecord(0))->actor->SetPosition(COORD3{0, 0, -k.halfLength + 200});
+  events().clear();
+  ASSERT_EQ(SETPLAY_setUpRestart(0, TEAM_findNearestPlayer(&TEAM_getRecord(0), spot, -1, nullptr)), 1);
+  Player* keeper = TEAM_getGoalkeeper(&TEAM_getRecord(0));
+  ASSERT_NE(keeper, nullptr);
+  EXPECT_EQ(SETPIECE_getCurrentTaker(), keeper);
+  const DirectFKTask* fk = DIRECTFK_record(keeper);
+  ASSERT_NE(fk, nullptr);
+  EXPECT_EQ(fk->fromCoordinator, 0);
+  EXPECT_EQ(fk->info.situation, 1) << "not an attacking free kick";
+  EXPECT_TRUE(Wall().empty()) << Wall().size() << " in the wall";
+  int kickTick = -1;
+  PlayToTheKick(&kickTick);
+  ASSERT_GE(kickTick, 0);
+  // A long ball down the pitch (its power of 0.5 to 0.8 is above the
+  // lofted ball's 0.35), without the free-kick bit.
+  EXPECT_EQ(kickFlags(), 1u) << std::hex << kickFlags();
+  // The ball goes up the pitch, at least the long ball's 960.
+  for (int i = 0; i < 40; ++i) Step(1);
+  EXPECT_GT(BALL_state().position.z, spot.z + 480);
+}
+
 }  // namespace
