@@ -134,6 +134,12 @@ void DIRECTFK_commandFinesseShot(Player* p, float power);
 void DIRECTFK_commandLob(Player* p, float power);
 void DIRECTFK_commandPass(Player* p, float power);
 void DIRECTFK_commandDummyRun(Player* p, float power, bool driven);
+// The computer shot's target: the aim point turned about the ball by the
+// sideways miss Z (side +1 or -1; 18 degrees at Z = 1 for a driven shot,
+// 11.5 for a finesse one) at the height the miss A gives (a driven shot
+// from 24 or 96, low or not, plus 96 A; a finesse one from the aim's
+// height plus 72 A), at least 16.
+COORD3 DIRECTFK_shotMiss(const COORD3& ball, const COORD3& aim, float side, float Z, float A, bool driven, bool low);
 // The computer's choice at tick 170 of the aiming sub-state.
 void DIRECTFK_computerDecision(Player* p);
 

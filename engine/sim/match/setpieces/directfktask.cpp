@@ -15,6 +15,7 @@
 #include "engine/sim/game/setup.h"
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/game/teams.h"
+#include "engine/sim/match/curves.h"
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/rules/pad.h"
@@ -67,6 +68,10 @@ constexpr float kPassTurn = 0.0277778f;
 // Above this power a long ball is lofted, below it played along the
 // ground.
 constexpr float kLongKickPower = 0.35f;
+// The computer shot's sideways miss at Z = 1 (turns) and its least height.
+constexpr float kDrivenMissTurns = 0.05f;
+constexpr float kFinesseMissTurns = 0.031944446f;
+constexpr float kMinShotHeight = 16.0f;
 
 // The bank's set-piece animations carry no readable contact or placement
 // marks yet: without them the foot meets the ball this many ticks into the
@@ -324,8 +329,10 @@ void ComputerAttackingKick(Player* p, DirectFKTask* t) {
   float o = in.leftFooted ? -1.0f : 1.0f;
   if (SIM_abs(t->runUpAngle) < 20 * kDegree) o = -o;
   const std::int32_t level = Settings::Instance().GetIntOr("OPTIONS/DIFFICULTY_LEVEL", 3);
+  const float freeKicks = p->GetAttributeFraction(34, false);
   const float E = CPUSP_skill(p->GetAttributeFraction(14, false), level);
-  const float G = CPUSP_skill(p->GetAttributeFraction(34, false), level);
+  const float F = CPUSP_skill(freeKicks, level);
+  const float G = CPUSP_skill(freeKicks, level);
   if (CPUSP_isCross(ball.z, goalZ, SSRand::NextInRange(0, 100, kCpuTag, 5))) {
     in.kickType = 3;
     in.layoffMode = 0;
@@ -336,6 +343,10 @@ void ComputerAttackingKick(Player* p, DirectFKTask* t) {
     SetPowerForTarget(t);
     return;
   }
+  // How far the shot misses sideways (Z) and in height (A), by the
+  // free-kick skill.
+  float Z = DIRECTFK_lerp(CURVE_eval(0, G), CURVE_eval(1, G), SSRand::NextUnit(kCpuTag, 15));
+  float A = DIRECTFK_lerp(CURVE_eval(2, F), CURVE_eval(3, F), SSRand::NextUnit(kCpuTag, 16));
   const bool central = SIM_abs(ball.x) < 960;
   const std::int32_t r = SSRand::NextInRange(0, 100, kCpuTag, 9);
   const bool driven = central ? (r < 20 || (E > 0.9f && SSRand::NextUnit(kCpuTag, 10) < 0.75f)) : r < 10;
@@ -352,10 +363,23 @@ void ComputerAttackingKick(Player* p, DirectFKTask* t) {
     in.sidespin = SSRand::NextFloatInRange(0.025f, G * 0.05f, kCpuTag, 13) * o;
     const float far = MATH_distanceXZ(aim, ball) > 1200 ? 0.01f : 0.025f;
     in.verticalSpin = -SSRand::NextFloatInRange(0.005f, G * far, kCpuTag, 14);
+    if (SSRand::NextUnit(kCpuTag, 17) < 0.25f) A = -A;
   }
-  if (aim.y < 16) aim.y = 16;
-  in.target = aim;
-  in.aimHeading = HeadingFromBall(aim);
+  // Now and then a wild one: well over the bar, or well wide.
+  const float wild = DIRECTFK_lerp(0.1f, 0.02f, freeKicks);
+  if (SIM_abs(A) > 0.15f && SIM_abs(Z) > 0.15f && SSRand::NextUnit(kCpuTag, 18) < wild) {
+    if (SSRand::NextUnit(kCpuTag, 19) < 0.75f) A = SSRand::NextFloatInRange(1.0f, 1.75f, kCpuTag, 20);
+    else Z = SSRand::NextFloatInRange(1.0f, 1.25f, kCpuTag, 21);
+  }
+  // The miss's side: away from the taker's line to the goal, or (one time
+  // in two) toward it.
+  const COORD3 goal{0, 0, goalZ};
+  const float off = MATH_wrapTurns(HeadingFromBall(aim) - p->GetHeadingTo(goal));
+  float side = off > 0 ? 1.0f : (off < 0 ? -1.0f : 0.0f);
+  if (SSRand::NextUnit(kCpuTag, 22) < 0.5f) side = -side;
+  const bool low = driven && SSRand::NextUnit(kCpuTag, 23) < 0.5f;
+  in.target = DIRECTFK_shotMiss(ball, aim, side, Z, A, driven, low);
+  in.aimHeading = HeadingFromBall(in.target);
 }
 
 // A long ball down the pitch from the taker's own side: off the base
@@ -478,6 +502,14 @@ void Strike(Player* p, DirectFKTask* t) {
 }  // namespace
 
 SetPieceAim& DIRECTFK_aim() { return g_aim; }
+
+COORD3 DIRECTFK_shotMiss(const COORD3& ball, const COORD3& aim, float side, float Z, float A, bool driven, bool low) {
+  const float dh = side * Z * (driven ? kDrivenMissTurns : kFinesseMissTurns);
+  float height = driven ? (low ? 24.0f : 96.0f) + A * 96 : aim.y + A * 72;
+  if (height < kMinShotHeight) height = kMinShotHeight;
+  const COORD3 turned = DIRECTFK_rotateYaw(dh, COORD3{aim.x - ball.x, 0, aim.z - ball.z});
+  return COORD3{ball.x + turned.x, height, ball.z + turned.z};
+}
 
 float SETPIECE_getTakerAim(const Player* p) {
   const DirectFKTask* t = DIRECTFK_record(const_cast<Player*>(p));
