@@ -32,6 +32,8 @@ static_assert(sizeof(WallInfo) <= kTaskDataBytes, "the wall record lies in the t
 namespace {
 
 WallState g_wall;
+WallChargerPrepare g_chargerPrepare = nullptr;
+WallChargerStart g_chargerStart = nullptr;
 
 constexpr const char* kShuffleTag = "?Shuffle@ShuffleQueue@@QAEXXZ";
 constexpr const char* kCommandTag = "?WALL_giveCommand@@YA_NPAVPlayer@@W4WallCommand@@H@Z";
@@ -75,6 +77,8 @@ void StartCharger(std::int32_t team, std::int32_t delay, std::uint32_t flags) {
     g_wall.startedCharger = p;
     g_wall.chargerDelay = delay;
     g_wall.chargerFlags = flags & (0x4000 | 0x8000);
+    if (g_chargerPrepare) g_chargerPrepare(p);
+    if (g_chargerStart) g_chargerStart(p, delay, g_wall.chargerFlags, 0);
     return;
   }
 }
@@ -109,6 +113,11 @@ WallInfo* WALL_resetInfo(Player* p) {
 }
 
 WallState& WALL_state() { return g_wall; }
+
+void WALL_connectCharger(WallChargerPrepare prepare, WallChargerStart start) {
+  g_chargerPrepare = prepare;
+  g_chargerStart = start;
+}
 
 void ShuffleQueue::Init(std::int32_t size) {
   n = size < 1 ? 1 : size > 5 ? 5 : size;

@@ -94,3 +94,9 @@ struct WallKickAnimEvent {
 void WALL_enter(Player* p);
 std::int32_t WALL_update(Player* p);
 void WALL_onEvent(std::int32_t id, const void* payload);
+// The charger's run (the players' task 39): prepare takes the chosen wall
+// player out of the wall into his charge stance, start sets him off after
+// the delay with the lay-off side bits (0x4000, 0x8000) of the kick.
+using WallChargerPrepare = void (*)(Player* p);
+using WallChargerStart = void (*)(Player* p, std::int32_t delay, std::uint32_t flags, std::int32_t value);
+void WALL_connectCharger(WallChargerPrepare prepare, WallChargerStart start);

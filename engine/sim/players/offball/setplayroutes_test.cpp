@@ -510,4 +510,26 @@ TEST_F(FreeKickScene, TheKeeperTakesADeepOwnHalfFreeKickLong) {
   EXPECT_GT(BALL_state().position.z, spot.z + 480);
 }
 
+// A charger chosen in the wall leaves it for his run at the ball when the
+// kick animation starts.
+TEST_F(FreeKickScene, TheWallsChargerRunsAtTheKick) {
+  Player* taker = FoulInFrontOfTheBox();
+  ASSERT_NE(taker, nullptr);
+  const std::vector<Player*> wall = Wall();
+  ASSERT_GE(wall.size(), 3u);
+  WALL_giveCommand(wall[0], WC_CHARGER, 0);
+  Player* charger = nullptr;
+  for (Player* p : wall)
+    if (WALL_info(p)->isCharger) charger = p;
+  ASSERT_NE(charger, nullptr);
+  int kickTick = -1;
+  bool charged = false;
+  for (int i = 0; i < 1500 && FirstAt(108) < 0; ++i) Step(1);
+  ASSERT_GE(FirstAt(108), 0);
+  charged = charger->task == 39;
+  EXPECT_TRUE(charged) << "task " << charger->task;
+  PlayToTheKick(&kickTick);
+  EXPECT_GE(kickTick, 0);
+}
+
 }  // namespace
