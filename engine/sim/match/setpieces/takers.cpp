@@ -156,11 +156,6 @@ void TakerLoftTo(Player* p, const COORD3& target, std::uint32_t flags) {
   BALL_launchToTarget(p, target, n, 0, 0, flags, false, false);
 }
 
-void TakerGroundPassTo(Player* p, const COORD3& target, std::uint32_t flags) {
-  const float power = CPUSP_passPower(MATH_distanceXZ(BALL_state().position, target));
-  BALL_launchAlongGround(p, target, CPUSP_passTicks(power), flags, 0);
-}
-
 // The kick's common tail: the ball leaves the taker and play goes on.
 void TakerRelease(Player* p, std::int32_t touchKind) {
   if (touchKind) BALL_setLastTouchKind(touchKind);
