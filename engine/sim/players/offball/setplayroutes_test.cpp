@@ -475,6 +475,15 @@ TEST_F(FreeKickScene, TheButtonsCommandsChooseTheKick) {
     EXPECT_FLOAT_EQ(fk->info.power, c.command == FKC_PASS ? fk->info.power : 0.6f);
   }
   EXPECT_EQ(fk->info.layoffMode, 3) << "a dummy run before the finesse shot";
+  // A pad moved to another player during the tick takes the after-touch
+  // gathered on it away.
+  fk->info.stickTime = 12;
+  fk->info.stickX = 3;
+  fk->info.stickY = -2;
+  CONTROL_refreshAssignment();
+  EXPECT_EQ(fk->info.stickTime, 0);
+  EXPECT_EQ(fk->info.stickX, 0);
+  EXPECT_EQ(fk->info.stickY, 0);
 }
 
 // A free kick deep in the own half near the goal: the keeper takes it and
