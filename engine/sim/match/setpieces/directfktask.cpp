@@ -523,6 +523,8 @@ DirectFKTask* DIRECTFK_record(Player* p) {
 std::int32_t DIRECTFK_readyEventId() { return DIRECTFK_kickEventId() - 2; }
 std::int32_t DIRECTFK_runUpEventId() { return DIRECTFK_kickEventId() - 1; }
 
+// Placed also without a kick animation (the bank may have none): the
+// run-up point then lies the placement distance behind the ball.
 void DIRECTFK_placeTaker(Player* p) {
   DirectFKTask* t = DIRECTFK_record(p);
   if (!t || !p->actor || !t->setupDone) return;
@@ -530,6 +532,9 @@ void DIRECTFK_placeTaker(Player* p) {
   t->runUpPoint = FromBall(h, t->placementDistance);
   t->kickFacing = MATH_wrapTurns(h - 0.5f);
   ORBAActor* a = p->actor;
+  // He walks while 8 or more from the point, keeping a lower limit; one
+  // who stands (limit 0) is let walk again, or a taker who stopped short
+  // would never reach a point that moved with the aim.
   const float limit = MATH_distanceXZ(a->RootPosition(), t->runUpPoint) >= kArrived ? kWalkSpeed : 0.0f;
   a->SetSpeedLimit(a->speedLimit < limit ? a->speedLimit : limit);
   if (limit > 0 && a->speedLimit <= 0) a->SetSpeedLimit(limit);
@@ -669,6 +674,8 @@ std::int32_t DIRECTFK_update(Player* p) {
         if (p->taskTicks == kComputerDecideTick) DIRECTFK_computerDecision(p);
         if (p->taskTicks >= kComputerKickTick) {
           DIRECTFK_placeTaker(p);
+          // Bounded as the run-up's own wait is: a taker held short of his
+          // point (a team-mate in the way) would otherwise never kick.
           if (NearRunUpPoint(p, t) || p->taskTicks >= kComputerKickTick + kRunUpWaitMax) {
             ScheduleRunUp(t);
             decided = true;
