@@ -73,6 +73,10 @@ void SETPLAY_noteKickOnRoutes(std::int32_t serial) {
   if (g_sptRouteTrigger) g_sptRouteTrigger(0, RULES_state().restartSpot);
 }
 
+void SETPLAY_triggerRoutes(std::int32_t ticksToKick, const COORD3& point) {
+  if (g_sptRouteTrigger) g_sptRouteTrigger(ticksToKick, point);
+}
+
 bool SETPLAY_buildTemplate(const SetPlay& play, std::int32_t id, const COORD3& spot, bool mirrorX, bool mirrorZ,
                            SetPlayTemplate* out) {
   std::memset(out, 0, sizeof *out);

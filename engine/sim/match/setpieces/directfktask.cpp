@@ -212,6 +212,7 @@ bool AimPointOnGoalLine(const DirectFKTask* t, float goalZ, COORD3* out) {
 void ScheduleRunUp(DirectFKTask* t) {
   t->waitTicks = Now();
   t->runUpStartTick = Now() - kRunUpLead;
+  SETPLAY_triggerRoutes(kContactTicks + kRunUpLead, g_aim.point);
 }
 
 bool NearRunUpPoint(const Player* p, const DirectFKTask* t) {
