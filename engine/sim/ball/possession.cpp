@@ -162,6 +162,10 @@ void BALL_placeAt(const COORD3& point, bool keepMotionMarks) {
 // A restart's set-piece ball: at rest on the restart's spot.
 void BALLPLAY_placeSetPieceBall() { BALL_placeAt(ball.restartSpot, false); }
 
+// A set-piece taker lets the ball go as he strikes it: his team's marks
+// stay, the release is announced.
+void BALLPLAY_releaseForSetPiece(Player* p) { BALL_releasePossessor(p, false, true); }
+
 void BALL_resetForRestart() {
   ball.possessor = ball.lastPossessor = ball.priorPossessor = nullptr;
   ball.controller = nullptr;

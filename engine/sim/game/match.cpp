@@ -135,7 +135,7 @@ void GAME_setupCorner(std::int32_t team, std::int32_t side) {
   // The team attacks the end it does not defend.
   const bool attacksNegative = TEAM_getRecord(GAME_flow().restartTeam).end == 1;
   ball.restartSpot = COORD3{side == 1 ? -k.halfWidth : k.halfWidth, 0, attacksNegative ? -k.halfLength : k.halfLength};
-  ball.position = ball.restartSpot;
+  BALLPLAY_placeSetPieceBall();
   EndRestart();
 }
 
@@ -161,7 +161,10 @@ void GAME_setupFreeKick(std::int32_t team, const COORD3& spot) {
   BeginRestart(GS_FREEKICK);
   SetRestartTeam(team);
   BALL_STATE_DEF& ball = BALL_state();
-  ball.position = ball.restartSpot = spot;
+  // The ball is put down on the spot: it would otherwise roll on from the
+  // foul while the taker lines up behind the spot.
+  ball.restartSpot = spot;
+  BALLPLAY_placeSetPieceBall();
   EndRestart();
 }
 

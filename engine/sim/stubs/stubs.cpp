@@ -21,7 +21,5 @@
     noted = true;                         \
   } while (0)
 
-STUB void BALLPLAY_releaseForSetPiece(Player*) { NOT_BUILT("BALLPLAY_releaseForSetPiece"); }
-
 STUB void STOPPAGE_setPresentationRuns(bool) {}
 

@@ -99,6 +99,9 @@ bool SampleBlocks(const char* name, const void** data, std::size_t* size) {
 struct PlayTally {
   int runs[12] = {};
   int kicks = 0, lofted = 0, passes = 0, shotKicks = 0, volleys = 0, headers = 0, highTraps = 0, lowTraps = 0, keeperSaves = 0;
+  // The set-piece taker's stages: his entry (92), ready (98, 101, 104),
+  // run-up (99, 102, 105), kick animation (108) and kick (100, 103, 106).
+  int takers = 0, ready = 0, runUps = 0, kickAnimations = 0, setPieceKicks = 0;
 };
 PlayTally g_tally;
 
@@ -126,6 +129,16 @@ void TallyEvent(std::int32_t id, const void* payload) {
     ++g_tally.lowTraps;
   } else if (id == 135) {
     ++g_tally.keeperSaves;
+  } else if (id == 92) {
+    ++g_tally.takers;
+  } else if (id == 98 || id == 101 || id == 104) {
+    ++g_tally.ready;
+  } else if (id == 99 || id == 102 || id == 105) {
+    ++g_tally.runUps;
+  } else if (id == 108) {
+    ++g_tally.kickAnimations;
+  } else if (id == 100 || id == 103 || id == 106) {
+    ++g_tally.setPieceKicks;
   }
 }
 
@@ -176,7 +189,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "ob2_matchdriver: cannot read the animation data %s\n", OB2_SAMPLE_ANIMDATA);
   STARTUP_connectDataBlocks(SampleBlocks);
 
-  for (std::int32_t id : {80, 81, 84, 135}) EVENTBUS_register(id, kEventPayloadBytes[id], TallyEvent);
+  for (std::int32_t id : {80, 81, 84, 135, 92, 98, 99, 100, 101, 102, 103, 104, 105, 106, 108})
+    EVENTBUS_register(id, kEventPayloadBytes[id], TallyEvent);
 
   SampleTeamProvider provider;
   MATCH_setProvider(&provider);
@@ -199,7 +213,7 @@ int main(int argc, char** argv) {
   const Player* lastHolder = nullptr;
   // The set plays the coordinator set up, and the most route runners seen
   // at once.
-  int setPlays = 0, mostRunners = 0, lastChosen = -1;
+  int setPlays = 0, mostRunners = 0, lastChosen = -1, mostWall = 0, freeKicks = 0, corners = 0, lastState = -1;
   // After each goal its scorer's celebration: a line "C tick side index run"
   // when he first runs in the arm-up group, "C ... react" when he first
   // plays a celebration reaction (0x20 of the reaction flags).
@@ -242,9 +256,18 @@ int main(int argc, char** argv) {
     const SetPlayCoordinator& co = SETPLAY_coordinator();
     if (co.tmpl && co.chosenTick != lastChosen) ++setPlays;
     lastChosen = co.tmpl ? co.chosenTick : -1;
-    int runners = 0;
-    for (int n = 0; n < 22; ++n) runners += PLAYERS_pool()[n].task == PT_ROUTE ? 1 : 0;
+    int runners = 0, wall = 0;
+    for (int n = 0; n < 22; ++n) {
+      runners += PLAYERS_pool()[n].task == PT_ROUTE ? 1 : 0;
+      wall += PLAYERS_pool()[n].task == PT_WALL ? 1 : 0;
+    }
     if (runners > mostRunners) mostRunners = runners;
+    if (wall > mostWall) mostWall = wall;
+    if (GAME_flow().gameState != lastState) {
+      lastState = GAME_flow().gameState;
+      freeKicks += lastState == GS_FREEKICK ? 1 : 0;
+      corners += lastState == GS_CORNER ? 1 : 0;
+    }
     if (!goesOn) break;
     if (GAME_flow().periodKind == PK_SHOOTOUT && ++shootoutTicks >= kShootoutTicks) break;
   }
@@ -279,6 +302,11 @@ int main(int argc, char** argv) {
   }
   std::fprintf(stderr, "RUNS: kinds started %d, by kind%s\n", kinds, runs.c_str());
   std::fprintf(stderr, "SETPLAY: set plays %d, most route runners at once %d\n", setPlays, mostRunners);
+  std::fprintf(stderr,
+               "SETPIECE: free kicks %d, corners %d; takers %d, ready %d, run-ups %d, kick animations %d, kicks %d, most "
+               "in the wall %d\n",
+               freeKicks, corners, g_tally.takers, g_tally.ready, g_tally.runUps, g_tally.kickAnimations,
+               g_tally.setPieceKicks, mostWall);
 
   if (update) {
     std::ofstream f(update, std::ios::binary);

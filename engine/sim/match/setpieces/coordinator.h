@@ -101,6 +101,9 @@ void SETPLAY_connectRouteTask(SetPlayRouteEntry enter, SetPlayRouteKickSerial se
 // Gives the set-piece kick's serial to every route runner of both teams
 // and starts their final runs.
 void SETPLAY_noteKickOnRoutes(std::int32_t serial);
+// The set play's runners start their final runs so as to reach their
+// points the given ticks from now (the taker's run-up is scheduled).
+void SETPLAY_triggerRoutes(std::int32_t ticksToKick, const COORD3& point);
 
 // The template of a catalogue definition for a restart at the spot: each
 // player entry one slot (its flag the side, its value the order key), its

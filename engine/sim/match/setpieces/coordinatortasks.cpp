@@ -10,6 +10,7 @@
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/rules/rules.h"
 #include "engine/sim/match/setpieces/coordinator.h"
+#include "engine/sim/match/setpieces/directfk.h"
 #include "engine/sim/match/setpieces/restartpos.h"
 #include "engine/sim/match/setpieces/setplay.h"
 #include "engine/sim/match/setpieces/wall.h"
@@ -70,6 +71,10 @@ void SETPLAY_noteKickOnRoutes(std::int32_t serial) {
       if (Player* p = PLAYERS_player(side, i); p && p->task == PT_ROUTE) g_sptRouteKickSerial(p, serial);
   // The ball is struck now: the final runs start from here.
   if (g_sptRouteTrigger) g_sptRouteTrigger(0, RULES_state().restartSpot);
+}
+
+void SETPLAY_triggerRoutes(std::int32_t ticksToKick, const COORD3& point) {
+  if (g_sptRouteTrigger) g_sptRouteTrigger(ticksToKick, point);
 }
 
 bool SETPLAY_buildTemplate(const SetPlay& play, std::int32_t id, const COORD3& spot, bool mirrorX, bool mirrorZ,
@@ -237,15 +242,15 @@ bool SetPlayCoordinator::SetPlayerTasks(bool restartTeamOnly) {
         p.slot->route[0] = p.slot->position;
       }
       if (p.player == taker) {
-        SETPIECE_setCurrentTaker(taker);
-        PLAYER_setTask(taker, PT_FREEKICK_TAKER, false, 0, 0, nullptr);
+        DIRECTFK_enter(taker, true);
+      } else if (type == SPG_WALL) {
+        WALL_enter(p.player);
       } else if (!g_sptRouteEnter) {
         PLAYER_setTask(p.player, PT_POSITION, false, 0, 0, nullptr);
       } else if (type == SPG_SPECIAL_ROUTE) {
         g_sptRouteEnter(p.player, true, false);
       } else {
-        // The wall men and the taker's partner hold their spots on a
-        // one-point route.
+        // The taker's partner holds his spot on a one-point route.
         g_sptRouteEnter(p.player, false, restartTeamOnly);
       }
     }
@@ -256,8 +261,7 @@ bool SetPlayCoordinator::SetPlayerTasks(bool restartTeamOnly) {
     if (Player* keeper = TEAM_getGoalkeeper(&TEAM_getRecord(d))) PLAYER_setTask(keeper, PT_POSITION, false, 0, 0, nullptr);
   if (Player* keeper = TEAM_getGoalkeeper(&teamA)) {
     if (taker == keeper) {
-      SETPIECE_setCurrentTaker(taker);
-      PLAYER_setTask(taker, PT_FREEKICK_TAKER, false, 0, 0, nullptr);
+      DIRECTFK_enter(taker, false);
     } else {
       COORD3 target;
       if (keeper->actor && SETPLAY_keeperStepsOut(spot, keeper->actor->RootPosition(), teamA.end, &target)) {

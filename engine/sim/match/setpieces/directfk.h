@@ -75,3 +75,88 @@ float DIRECTFK_computerDrivenSpeed(float shotPower, float runUpAngle);
 // A pass more than 100 degrees off the heading to the attacked goal is
 // mirrored across the halfway line and loses its receiver; true then.
 bool DIRECTFK_mirrorWidePass(DirectFKInfo* info, const COORD3& taker, float attackedGoalZ);
+
+// --- The set-piece taker's task (task 35) -----------------------------------
+
+namespace MOVERT {
+class CannedSequence;
+}
+
+// The taker's whole record in his task data: the launch numbers' view
+// first, then the task's own timing, animations and partner.
+struct DirectFKTask {
+  DirectFKInfo info;
+  std::uint8_t paused;
+  std::int32_t pauseTimer;
+  const MOVERT::CannedSequence* kickAnim;
+  const MOVERT::CannedSequence* compositeAnim;
+  const MOVERT::CannedSequence* stanceLoop;
+  const MOVERT::CannedSequence* setupAnim;
+  COORD3 runUpPoint;
+  float kickFacing;
+  float initialAim;
+  std::int32_t setPieceKickNumber;
+  std::uint8_t layoffSide;
+  std::uint8_t fromCoordinator;
+  std::uint8_t setupDone;
+  std::uint8_t kickDecided;
+  std::uint8_t mirrored;
+  std::uint8_t hasPartner;
+  std::uint8_t aimingPhase;  // the human's decision step has started
+  float penaltySpotHeading;
+  float runUpAngle, runUpAngleAbs;
+  float aimNoise;
+  float placementDistance;  // the run-up point's distance from the ball
+  std::int32_t contactTick;
+  std::int32_t waitTicks;
+  std::int32_t runUpStartTick;
+  Player* partner;
+};
+
+// Null for a player not in task 35.
+DirectFKTask* DIRECTFK_record(Player* p);
+// Makes the player the set-piece taker and starts task 35: the situation,
+// aim range, run-up angle, partner and deadline of his kick, the ready
+// event 92 and the task's first tick.
+void DIRECTFK_enter(Player* p, bool fromCoordinator);
+// Task 35's tick: set-up, aiming, run-up, kick animation, strike and
+// follow-through.
+std::int32_t DIRECTFK_update(Player* p);
+// The taker stops where he stands and goes to the out-of-play reaction, or
+// to positioning when the ball is in play.
+void DIRECTFK_endTask(Player* p);
+// The run-up point behind the ball along the aim and the kick's facing.
+void DIRECTFK_placeTaker(Player* p);
+// The kick commands of the set-piece buttons (power 0 to 1). Each but the
+// lay-off pass is ignored once the kick is decided.
+void DIRECTFK_commandDrivenShot(Player* p, float power);
+void DIRECTFK_commandFinesseShot(Player* p, float power);
+void DIRECTFK_commandLob(Player* p, float power);
+void DIRECTFK_commandPass(Player* p, float power);
+void DIRECTFK_commandDummyRun(Player* p, float power, bool driven);
+// The computer shot's target: the aim point turned about the ball by the
+// sideways miss Z (side +1 or -1; 18 degrees at Z = 1 for a driven shot,
+// 11.5 for a finesse one) at the height the miss A gives (a driven shot
+// from 24 or 96, low or not, plus 96 A; a finesse one from the aim's
+// height plus 72 A), at least 16.
+COORD3 DIRECTFK_shotMiss(const COORD3& ball, const COORD3& aim, float side, float Z, float A, bool driven, bool low);
+// The computer's choice at tick 170 of the aiming sub-state.
+void DIRECTFK_computerDecision(Player* p);
+
+void DIRECTFK_applyAfterTouch(Player* p);
+// Clears the after-touch and stops the side's power gauge at 0.
+void DIRECTFK_resetAfterTouch(Player* p);
+
+// The aim shared with the input and the HUD: phase 0 at entry, 1 while a
+// human aims, 4 once his kick is decided; the point aimed at.
+struct SetPieceAim {
+  std::int32_t phase;
+  COORD3 point;
+};
+SetPieceAim& DIRECTFK_aim();
+
+// Events of the set piece's stages: ready, run-up, kick (free kick,
+// corner, goal kick).
+std::int32_t DIRECTFK_readyEventId();
+std::int32_t DIRECTFK_runUpEventId();
+

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/settings/settings.h"
+#include "engine/platform/util/rand.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/players/onpitch/onpitch_testing.h"
 #include "engine/sim/players/simfloat.h"
@@ -172,6 +173,29 @@ TEST(DirectFreeKick, APassFarOffTheGoalIsMirrored) {
   info.passTarget = COORD3{500, 0, 100};  // about 79 degrees off
   EXPECT_FALSE(DIRECTFK_mirrorWidePass(&info, taker, 2500));
   EXPECT_EQ(info.receiver, someone);
+}
+
+// The computer's missed shot: turned about the ball by its sideways miss,
+// raised by its height miss, never below 16.
+TEST(DirectFK, ComputerShotMiss) {
+  const COORD3 ball{0, 0, 0}, aim{0, 150, 1000};
+  struct Case {
+    float side, Z, A;
+    bool driven, low;
+    float turns, height;
+  };
+  const Case cases[] = {
+      {1, 1, 0, true, true, 0.05f, 24},          {-1, 1, 0.5f, true, false, -0.05f, 144},
+      {1, 1, 1, false, false, 0.031944446f, 222}, {1, 0.5f, -2, false, false, 0.015972223f, 16},
+      {0, 1, 0, true, false, 0, 96},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "side " << c.side << " Z " << c.Z << " A " << c.A << " driven " << c.driven);
+    const COORD3 t = DIRECTFK_shotMiss(ball, aim, c.side, c.Z, c.A, c.driven, c.low);
+    EXPECT_NEAR(MATH_atan2Turns(t.x, t.z), c.turns, 1e-5f);
+    EXPECT_NEAR(MATH_distanceXZ(t, ball), 1000, 0.01f);
+    EXPECT_FLOAT_EQ(t.y, c.height);
+  }
 }
 
 }  // namespace

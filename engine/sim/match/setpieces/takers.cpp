@@ -11,6 +11,7 @@
 #include "engine/sim/ball/ballaim.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/setup.h"
+#include "engine/sim/game/subsystems.h"
 #include "engine/sim/game/teams.h"
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/match/pitch.h"
@@ -21,6 +22,7 @@
 #include "engine/sim/match/setpieces/restarttasks.h"
 #include "engine/sim/match/setpieces/restartpos.h"
 #include "engine/sim/match/setpieces/setplay.h"
+#include "engine/sim/match/setpieces/wall.h"
 #include "engine/sim/players/onpitch/onpitch.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/onpitch/player.h"
@@ -154,16 +156,11 @@ void TakerLoftTo(Player* p, const COORD3& target, std::uint32_t flags) {
   BALL_launchToTarget(p, target, n, 0, 0, flags, false, false);
 }
 
-void TakerGroundPassTo(Player* p, const COORD3& target, std::uint32_t flags) {
-  const float power = CPUSP_passPower(MATH_distanceXZ(BALL_state().position, target));
-  BALL_launchAlongGround(p, target, CPUSP_passTicks(power), flags, 0);
-}
-
 // The kick's common tail: the ball leaves the taker and play goes on.
 void TakerRelease(Player* p, std::int32_t touchKind) {
   if (touchKind) BALL_setLastTouchKind(touchKind);
   TakerRecord(p)->kickSerial = BALL_state().motionSerial;
-  BALL_releasePossessor(p, false, true);
+  BALLPLAY_releaseForSetPiece(p);
   TakerAnnounceTaken();
 }
 
@@ -401,45 +398,6 @@ std::int32_t PLAYERTASK_throw_in(Player* p) {
   }
 }
 
-// --- Corners and free kicks (task 35) --------------------------------------
-
-std::int32_t PLAYERTASK_setPieceKick(Player* p) {
-  const std::int32_t state = GAME_flow().gameState;
-  if ((state != GS_CORNER && state != GS_FREEKICK) || !p->team) {
-    TakerDone(p);
-    return 0;
-  }
-  TakerInfo* in = TakerRecord(p);
-  const COORD3 ball = BALL_state().position;
-  const float goalZ = TakerAttackedGoalZ(p);
-  const COORD3 goal{0, 0, goalZ};
-  const float aim = MATH_wrapTurns(BALL_getHeadingTo(state == GS_CORNER ? COORD3{0, 0, ball.z} : goal));
-  // A user has the direct free kick's decision time.
-  const std::int32_t limit = p->controller ? DIRECTFK_decisionDeadline(0, TakerSetPlayFlag())
-                                           : SETPIECE_takerWaitTicks(false, TakerSetPlayFlag());
-  if (!TakerReadyToKick(p, in, ball, aim, limit)) return 0;
-  BALL_setPossessor(p, 0);
-  const std::uint32_t flags = DIRECTFK_situationKickBits();
-  const float spotZ = PITCH_constants().penaltySpots[goalZ > 0 ? 1 : 0].z;
-  const float u1 = SSRand::NextUnit(kTakerTag, 0), u2 = SSRand::NextUnit(kTakerTag, 0);
-  if (state == GS_CORNER) {
-    TakerLoftTo(p, CPUSP_boxTarget(true, ball.x, spotZ, u1, u2), flags);
-  } else if (CPUSP_isCross(ball.z, goalZ, std::int32_t(SSRand::Next(kTakerTag, 0) % 101))) {
-    TakerLoftTo(p, CPUSP_crossTarget(ball.x, spotZ, SSRand::NextUnit(kTakerTag, 0), u1, u2), flags);
-  } else if (Player* mate = TakerNearestMate(p, ball, true)) {
-    TakerGroundPassTo(p, mate->Position(), flags);
-    BALL_state().passReceiver = mate;
-  } else {
-    TakerLoftTo(p, COORD3{0, 0, spotZ}, flags);
-  }
-  EVENTBUS_send(DIRECTFK_kickEventId());
-  TakerRelease(p, 0);
-  // The set play's runners follow this kick.
-  FREEKICK_setKickNumber(BALL_state().motionSerial);
-  TakerDone(p);
-  return 1;
-}
-
 // --- Goal kick (task 20) ---------------------------------------------------
 
 std::int32_t PLAYERTASK_goalKick(Player* p) {
@@ -565,7 +523,7 @@ std::int32_t PLAYERTASK_penalty_kick(Player* p) {
       BALL_solveAimAtSpeed(ball, target, shot.sideSpin, shot.verticalSpin, shot.speed, kPenaltyRise * shot.speed, &v);
       float vertical = shot.verticalSpin;
       PK_calcKickVectorError(PK_getKickerSkill(p), &v, &vertical, pr->shotType, pr->zone);
-      BALL_releasePossessor(p, false, true);
+      BALLPLAY_releaseForSetPiece(p);
       BALL_launch(p, v, shot.sideSpin, vertical, 0, kPenaltyKickFlags);
       in->kickSerial = BALL_state().motionSerial;
       if (keeper) PLAYER_setTask(keeper, PT_PENALTY_KEEPER, true, 0, 0, nullptr);
@@ -583,7 +541,8 @@ void SETPIECE_installTakerTasks() {
   PLAYER_setTaskRoutines(PT_KICKOFF_TAKER, PLAYERTASK_kickoff, nullptr);
   PLAYER_setTaskRoutines(PT_KICKOFF_PARTNER, PLAYERTASK_kickoff_partner, nullptr);
   PLAYER_setTaskRoutines(PT_THROWIN_TAKER, PLAYERTASK_throw_in, nullptr);
-  PLAYER_setTaskRoutines(PT_FREEKICK_TAKER, PLAYERTASK_setPieceKick, nullptr);
+  PLAYER_setTaskRoutines(PT_FREEKICK_TAKER, DIRECTFK_update, nullptr);
+  PLAYER_setTaskRoutines(PT_WALL, WALL_update, nullptr);
   PLAYER_setTaskRoutines(20, PLAYERTASK_goalKick, nullptr);
   PLAYER_setTaskRoutines(PT_PENALTY_TAKER, PLAYERTASK_penalty_kick, nullptr);
 }

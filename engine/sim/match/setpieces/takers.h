@@ -15,7 +15,6 @@ struct Player;
 std::int32_t PLAYERTASK_kickoff(Player* p);
 std::int32_t PLAYERTASK_kickoff_partner(Player* p);
 std::int32_t PLAYERTASK_throw_in(Player* p);
-std::int32_t PLAYERTASK_setPieceKick(Player* p);
 std::int32_t PLAYERTASK_goalKick(Player* p);
 // Task 11: the penalty during play (the shoot-out kick keeps its own).
 std::int32_t PLAYERTASK_penalty_kick(Player* p);

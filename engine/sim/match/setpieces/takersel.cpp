@@ -14,6 +14,7 @@
 #include "engine/sim/ball/control/reach.h"
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/match/setpieces/coordinator.h"
+#include "engine/sim/match/setpieces/directfk.h"
 #include "engine/sim/match/rules/pad.h"
 #include "engine/sim/match/setpieces/layoff.h"
 #include "engine/sim/players/onpitch/neighbours.h"
@@ -294,7 +295,8 @@ void SETPIECE_resetFreeKickTakers() {
       Player* m = t.players[i];
       if (!m || m->task != PT_FREEKICK_TAKER) continue;
       GAUGE_clearFillRate(m);
-      GAUGE_set(team, 0);
+      // The after-touch gathered on the old pad goes with it.
+      DIRECTFK_resetAfterTouch(m);
     }
   }
 }

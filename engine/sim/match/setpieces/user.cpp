@@ -25,6 +25,7 @@
 #include "engine/sim/match/rules/charge.h"
 #include "engine/sim/match/rules/pad.h"
 #include "engine/sim/match/rules/ruleneighbours.h"
+#include "engine/sim/match/setpieces/directfk.h"
 #include "engine/sim/match/setpieces/indicators.h"
 #include "engine/sim/match/setpieces/layoff.h"
 #include "engine/sim/match/setpieces/takersel.h"
@@ -708,7 +709,23 @@ void UserServices::SkillStick(Player* p) { USER_stickBFlick(p); }
 void UserServices::StarMove(Player* p, float heading) { DRIBBLE_tryGestureSkill(p, heading, true, nullptr); }
 void UserServices::SkillMove(Player* p, float x, std::int32_t index) { DRIBBLE_trySlotSkill(p, x, index); }
 void UserServices::FirstTouchDirection(Player* p, float heading) { trap_requestDirection(p, heading, 1); }
-void UserServices::FreeKick(Player*, FreeKickCommand, float, std::int32_t) {}
+// The taker's kick commands; the lay-off variants kick as the plain ones
+// while no lay-off man plays.
+void UserServices::FreeKick(Player* p, FreeKickCommand c, float power, std::int32_t flag) {
+  switch (c) {
+    case FKC_DRIVEN_SHOT:
+    case FKC_DRIVEN_SHOT_LAYOFF: DIRECTFK_commandDrivenShot(p, power); break;
+    case FKC_FINESSE_SHOT:
+    case FKC_FINESSE_SHOT_LAYOFF: DIRECTFK_commandFinesseShot(p, power); break;
+    case FKC_DUMMY_RUN: DIRECTFK_commandDummyRun(p, power, flag == 0); break;
+    case FKC_LOB:
+    case FKC_LAYOFF_LOB:
+    case FKC_DUMMY_LAYOFF_LOB: DIRECTFK_commandLob(p, power); break;
+    case FKC_PASS:
+    case FKC_LAYOFF_PASS: DIRECTFK_commandPass(p, power); break;
+    default: break;
+  }
+}
 bool UserServices::FreeKickReady(const Player* p) { return p && p->task == PT_FREEKICK_TAKER; }
 std::int32_t UserServices::FreeKickLayoffKind(const Player*) { return 0; }
 void UserServices::FreeKickAim(Player*) {}

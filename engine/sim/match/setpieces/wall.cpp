@@ -2,11 +2,20 @@
 // reactions.
 #include "engine/sim/match/setpieces/wall.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "engine/platform/util/rand.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/control/dribbleevents.h"
+#include "engine/sim/match/rules/pad.h"
+#include "engine/sim/match/rules/rules.h"
+#include "engine/sim/match/setpieces/coordinator.h"
+#include "engine/sim/players/anim/bank.h"
+#include "engine/sim/players/anim/canned.h"
+#include "engine/sim/players/loco/animlist.h"
+#include "engine/sim/players/onpitch/neighbours.h"
+#include "engine/sim/players/onpitch/tasks.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/game/teams.h"
@@ -23,6 +32,8 @@ static_assert(sizeof(WallInfo) <= kTaskDataBytes, "the wall record lies in the t
 namespace {
 
 WallState g_wall;
+WallChargerPrepare g_chargerPrepare = nullptr;
+WallChargerStart g_chargerStart = nullptr;
 
 constexpr const char* kShuffleTag = "?Shuffle@ShuffleQueue@@QAEXXZ";
 constexpr const char* kCommandTag = "?WALL_giveCommand@@YA_NPAVPlayer@@W4WallCommand@@H@Z";
@@ -66,6 +77,8 @@ void StartCharger(std::int32_t team, std::int32_t delay, std::uint32_t flags) {
     g_wall.startedCharger = p;
     g_wall.chargerDelay = delay;
     g_wall.chargerFlags = flags & (0x4000 | 0x8000);
+    if (g_chargerPrepare) g_chargerPrepare(p);
+    if (g_chargerStart) g_chargerStart(p, delay, g_wall.chargerFlags, 0);
     return;
   }
 }
@@ -100,6 +113,11 @@ WallInfo* WALL_resetInfo(Player* p) {
 }
 
 WallState& WALL_state() { return g_wall; }
+
+void WALL_connectCharger(WallChargerPrepare prepare, WallChargerStart start) {
+  g_chargerPrepare = prepare;
+  g_chargerStart = start;
+}
 
 void ShuffleQueue::Init(std::int32_t size) {
   n = size < 1 ? 1 : size > 5 ? 5 : size;
@@ -328,4 +346,175 @@ void WALL_setup() {
   g_wall.cringes.Init(2);
   g_wall.jumps.Init(5);
   g_wall.shuffles.Init(5);
+}
+
+// --- The wall task (37) ------------------------------------------------------
+
+namespace {
+
+constexpr std::int32_t kLeaveDelay = 10;
+constexpr float kPadReach = 960.0f;
+constexpr float kCommandBlend = 6.0f;
+constexpr std::int32_t kChargerPercent = 25;
+constexpr const char* kControlsTag = "?wall_updateControls@@YAXPAVPlayer@@@Z";
+
+const MOVERT::CannedSequence* WallCanned(const Player* p, const char* name, std::int32_t variant) {
+  const MOVERT::AnimBank* bank = p->actor ? p->actor->Bank() : nullptr;
+  if (!bank || !name) return nullptr;
+  char full[40];
+  if (variant < 0) std::snprintf(full, sizeof full, "%s", name);
+  else std::snprintf(full, sizeof full, "%s_%d", name, int(variant));
+  const MOVERT::CannedSequence* s = SEQ_asCanned(bank->FindSequence(full));
+  // A name without its variant stands in for the variants.
+  return s ? s : SEQ_asCanned(bank->FindSequence(name));
+}
+
+// The wall's average shuffle step and turn from the five shuffle
+// animations' root motion, once after the engine's set-up.
+void MeasureShuffles(const Player* p) {
+  float step = 0, turn = 0;
+  std::int32_t n = 0;
+  for (const char* name : kShuffleNames) {
+    const MOVERT::CannedSequence* s = WallCanned(p, name, -1);
+    if (!s) continue;
+    const COORD3 d = s->RootOffsetAt(s->GetDuration(), false);
+    step += MATH_sqrt(d.x * d.x + d.z * d.z);
+    turn += s->TurnBetween(0, s->GetDuration(), false);
+    ++n;
+  }
+  if (n == 0) return;
+  g_wall.averageStep = step / float(n);
+  g_wall.averageTurn = turn / float(n);
+}
+
+Player* WallNearestCentre(TEAM_DEF_T& t, float reach) {
+  Player* best = nullptr;
+  float bestD = reach;
+  for (int i = 0; i < t.playerCount && i < 11; ++i) {
+    Player* q = t.players[i];
+    if (!IsWallPlayer(q)) continue;
+    const float d = MATH_distanceXZ(q->Position(), g_wall.centre);
+    if (d < bestD) bestD = d, best = q;
+  }
+  return best;
+}
+
+bool RestartTakerInTask35() {
+  const Player* taker = RULES_state().restartTaker;
+  if (taker) return taker->task == PT_FREEKICK_TAKER;
+  TEAM_DEF_T& a = TEAM_getRecord(GAME_flow().restartTeam & 1);
+  for (int i = 0; i < a.playerCount && i < 11; ++i)
+    if (a.players[i] && (a.players[i]->task == PT_FREEKICK_TAKER || a.players[i]->task == PT_LAYOFF)) return true;
+  return false;
+}
+
+std::int32_t SetPlayKind() {
+  const SetPlayTemplate* t = SETPLAY_coordinator().tmpl;
+  return t ? t->kind : -1;
+}
+
+void PlayBase(Player* p, WallInfo* w) {
+  if (const MOVERT::CannedSequence* s = WallCanned(p, "SP_WALL_BASE", w->baseAnim))
+    p->actor->PlayCannedSequence(s, p->GetHeadingToBall(), 0, 1, kCommandBlend, false, nullptr, nullptr, 0, 0, 0);
+}
+
+void WallControls(Player* p, WallInfo* w) {
+  if (w->command != WC_NONE) return;
+  TEAM_DEF_T* t = p->team;
+  if (!t) return;
+  if (t->humanControllers <= 0) {
+    const std::int32_t kind = SetPlayKind();
+    if (p->taskTicks == 2 && WallNearestCentre(*t, 1e9f) == p && (kind == 1 || kind == 2) &&
+        SSRand::NextInRange(0, 99, kControlsTag, 1) < kChargerPercent)
+      WALL_chooseCharger(t->index);
+    return;
+  }
+  if (!p->controller) return;
+  float heading = 0;
+  const bool has = PAD_getStickDirection(p->controller, &heading);
+  WALL_updateShuffle(p, has, heading, PAD_getStickDeflection(p->controller));
+}
+
+}  // namespace
+
+void WALL_enter(Player* p) {
+  if (!p || !p->team) return;
+  PLAYER_setTask(p, PT_WALL, false, 0, 0, nullptr);
+  WallInfo* w = WALL_resetInfo(p);
+  const SetPlayPair* pair = SETPLAY_coordinator().GetPlayerSlot(p);
+  w->point = pair && pair->slot ? pair->slot->position : p->Position();
+  w->point.y = 0;
+  w->facing = p->GetHeadingToBall();
+  w->baseAnim = g_wall.stances.Pop();
+  if (ORBAActor* a = p->actor) {
+    a->SetPosition(w->point);
+    a->SetSpeedLimit(a->speedLimit < 0 ? a->speedLimit : 0.0f);
+    a->SetTargetPosition(w->point, 1);
+    a->FaceTowards(BALL_state().position);
+  }
+  if (g_wall.averageStep == 0) MeasureShuffles(p);
+  WALL_update(p);
+}
+
+std::int32_t WALL_update(Player* p) {
+  WallInfo* w = WALL_info(p);
+  if (!w || !p->team) return 0;
+  const GameFlow& g = GAME_flow();
+  const std::int32_t now = SIM_now();
+  TEAM_DEF_T& def = TEAM_getRecord(WALL_defendingTeam());
+  if (p->team == &def && !WallHasHuman(def) && def.humanControllers > 0 && (SetPlayKind() == 1 || RestartTakerInTask35()))
+    if (Player* nearest = WallNearestCentre(def, kPadReach); nearest && !nearest->controller)
+      PAD_giveToPlayer(def.setPieceIndex + 1, nearest);
+  if (g.gameState != GS_FREEKICK && p->subState < 3) {
+    if (w->leaveTick == 0) w->leaveTick = now + kLeaveDelay;
+    if (now >= w->leaveTick) {
+      p->subState = 3;
+      p->taskTicks = 0;
+    }
+  }
+  ORBAActor* a = p->actor;
+  switch (p->subState) {
+    case 0:
+      if (p->taskTicks <= 1 && a) PlayBase(p, w);
+      if (!(g.matchFlags & MF_RESTART_CLEAR_08)) {
+        w->formedBall = BALL_state().position;
+        p->subState = 1;
+        p->taskTicks = 0;
+      }
+      return 0;
+    case 1: {
+      if (a) a->FaceTowards(BALL_state().position);
+      WallControls(p, w);
+      if (w->command == WC_NONE || now < w->commandTick) return 0;
+      std::int32_t variant = -1;
+      bool mirror = false;
+      const char* name = WALL_animationForCommand(p, w->command, &variant, &mirror);
+      const MOVERT::CannedSequence* s = a ? WallCanned(p, name, variant) : nullptr;
+      if (!s) {
+        // Without the animation the command has been carried out at once.
+        w->command = WC_NONE;
+        return 0;
+      }
+      a->PlayCannedSequence(s, a->facing, 0, 1, kCommandBlend, mirror, nullptr, nullptr, 0, 0, 0);
+      w->animEndTick = now + SIM_floatToInt(s->GetDuration());
+      p->subState = 2;
+      p->taskTicks = 0;
+      return 0;
+    }
+    case 2:
+      // Back to the stance once the command's animation has ended.
+      if (now < w->animEndTick) return 0;
+      w->command = WC_NONE;
+      p->subState = 1;
+      p->taskTicks = 0;
+      if (a) PlayBase(p, w);
+      return 0;
+    case 3:
+      if (now < w->animEndTick) return 0;
+      p->subState = 4;
+      [[fallthrough]];
+    default:
+      PLAYER_setTask(p, PT_POSITION, false, 0, 0, nullptr);
+      return 0;
+  }
 }

@@ -32,6 +32,7 @@ struct WallInfo {
   std::uint8_t holdRequested;
   std::uint8_t isCharger;
   std::int32_t endRole;  // -1 none, 0 inside, 1 nearest the reference end, 2 farthest
+  std::int32_t animEndTick;  // the command's (or the stance's) animation ends
 };
 // Null for a player not in the wall's task.
 WallInfo* WALL_info(Player* p);
@@ -78,11 +79,24 @@ void WALL_updateShuffle(Player* p, bool hasHeading, float heading, float magnitu
 // shuffle moves the player's step count.
 const char* WALL_animationForCommand(Player* p, std::int32_t command, std::int32_t* variant, bool* mirror);
 
-// The payload of event 108 (the taker's kick animation started).
+// The payload of the set-piece kick animation's start (108): the kicker,
+// the kick flags, the ticks to the contact and the extra flags (0x10000 a
+// dummy run).
 struct WallKickAnimEvent {
   const Player* player;
   std::uint32_t kickFlags;
   std::int32_t contactTick;
   std::uint32_t extraFlags;
 };
+// Task 37: a wall player takes his place facing the ball and plays the
+// wall's stance; the update follows the commands until the free kick is
+// over and he goes back to positioning.
+void WALL_enter(Player* p);
+std::int32_t WALL_update(Player* p);
 void WALL_onEvent(std::int32_t id, const void* payload);
+// The charger's run (the players' task 39): prepare takes the chosen wall
+// player out of the wall into his charge stance, start sets him off after
+// the delay with the lay-off side bits (0x4000, 0x8000) of the kick.
+using WallChargerPrepare = void (*)(Player* p);
+using WallChargerStart = void (*)(Player* p, std::int32_t delay, std::uint32_t flags, std::int32_t value);
+void WALL_connectCharger(WallChargerPrepare prepare, WallChargerStart start);

@@ -3,8 +3,13 @@
 // ten slots a side; a corner sends the taker to the spot and the others on
 // their routes, the runners into the attacked box; a free kick in front of
 // the box lines the wall up 480 from the ball toward goal; without a
-// routine the free kick stays a direct one.
+// routine the free kick stays a direct one. A foul in front of the box in a
+// live match: the wall lines up, the taker runs up and strikes, the wall
+// jumps at a shot and stands at a ground pass.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
 
 #include <filesystem>
 #include <fstream>
@@ -12,15 +17,20 @@
 #include <string>
 #include <vector>
 
+#include "engine/sim/ai/services/match.h"
 #include "engine/sim/ai/setplays.h"
 #include "engine/sim/ball/ball.h"
+#include "engine/sim/ball/control/dribbleevents.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/rules/rules.h"
 #include "engine/sim/match/setpieces/coordinator.h"
+#include "engine/sim/match/setpieces/directfk.h"
+#include "engine/sim/match/setpieces/wall.h"
 #include "engine/sim/match/setpieces/restartpos.h"
 #include "engine/sim/match/setpieces/setplay.h"
+#include "engine/sim/match/setpieces/user.h"
 #include "engine/sim/players/offball/offball.h"
 #include "engine/sim/players/onpitch/neighbours.h"
 #include "engine/sim/players/onpitch/onpitch_testing.h"
@@ -203,7 +213,7 @@ TEST_F(SamplePlays, AFreeKickInFrontOfTheBoxLinesTheWallUpTowardGoal) {
     ++wall;
     EXPECT_GE(MATH_distanceXZ(s->position, spot), 480.0f - 1);
     EXPECT_GT(s->position.z, spot.z) << "between the ball and the goal";
-    EXPECT_EQ(c.pairs[1][n].player->task, PT_ROUTE);
+    EXPECT_EQ(c.pairs[1][n].player->task, PT_WALL);
   }
   EXPECT_GE(wall, 3);
   EXPECT_LE(wall, 4);
@@ -224,6 +234,311 @@ TEST_F(SamplePlays, WithoutARoutineTheFreeKickStaysDirect) {
   TEAM_settask(0, GS_FREEKICK, nullptr);
   EXPECT_EQ(InTask(0, PT_ROUTE) + InTask(1, PT_ROUTE), 0);
   EXPECT_EQ(InTask(0, PT_FREEKICK_TAKER), 1);
+}
+
+// The match's own free kick after a foul 23 yards out, on a bank with the
+// wall's stance, jump and cringe.
+class FreeKickScene : public SamplePlays {
+ protected:
+  std::string BankText() const override {
+    return std::string(kPitchTestBank) +
+           "seq canned SP_WALL_BASE\n  key end=40 limit=40\n"
+           "seq canned SP_WALL_JUMP\n  key end=30 limit=30\n"
+           "seq canned SP_WALL_CRINGE\n  key end=30 limit=30\n";
+  }
+  std::vector<std::int32_t> RecordedEvents() const override {
+    std::vector<std::int32_t> e = SamplePlays::RecordedEvents();
+    for (std::int32_t id : {84, 92, 98, 99, 100, 108}) e.push_back(id);
+    return e;
+  }
+  // Fouls team 1's forward in front of team 0's box; plays on to the free
+  // kick's set-up. The taker, or null.
+  Player* FoulInFrontOfTheBox() {
+    StartMatch();
+    for (int i = 0; i < 2000 && GAME_flow().gameState != GS_IN_PLAY; ++i) Step(1);
+    if (GAME_flow().gameState != GS_IN_PLAY) return nullptr;
+    Step(20);
+    const float goalZ = TEAM_attackedGoalLineZ(1);
+    spot = COORD3{100, 0, goalZ + (goalZ > 0 ? -1100.0f : 1100.0f)};
+    Player* fouler = P(0, 4);
+    Player* victim = P(1, 9);
+    victim->actor->SetPosition(spot);
+    fouler->actor->SetPosition(COORD3{spot.x + 30, 0, spot.z});
+    BALL_placeAt(spot, false);
+    RulesFoulPayload f{};
+    f.fouler = fouler;
+    f.victim = victim;
+    f.severity = 1;
+    f.clearFoul = 1;
+    f.source = 5;
+    events().clear();
+    SETPIECE_setCurrentTaker(nullptr);
+    EVENTBUS_send(55, &f, sizeof f);
+    // The fouler steps back: fresh from his tackle his body would still
+    // knock the ball off its spot.
+    fouler->actor->SetPosition(COORD3{spot.x + 400, 0, spot.z});
+    for (int i = 0; i < 4000 && !SETPIECE_getCurrentTaker(); ++i) Step(1);
+    return GAME_flow().gameState == GS_FREEKICK ? SETPIECE_getCurrentTaker() : nullptr;
+  }
+  std::vector<Player*> Wall() {
+    std::vector<Player*> w;
+    for (int i = 0; i < 11; ++i)
+      if (P(0, i) && P(0, i)->task == PT_WALL) w.push_back(P(0, i));
+    return w;
+  }
+  void SetUp() override {
+    SamplePlays::SetUp();
+    kickFlags() = 0;
+    EVENTBUS_register(100, kEventPayloadBytes[100], &FreeKickScene::OnKick);
+  }
+  // The kick's flags as the free kick's kick event carries them.
+  static void OnKick(std::int32_t, const void* payload) {
+    DribbleKickFields k{};
+    std::memcpy(&k, payload, sizeof k);
+    kickFlags() = k.flags;
+  }
+  static std::uint32_t& kickFlags() {
+    static std::uint32_t f = 0;
+    return f;
+  }
+  // Plays to the strike (the free kick's kick event); whether a wall
+  // player played a jump or a cringe.
+  bool PlayToTheKick(int* kickTick) {
+    bool jumped = false;
+    auto struck = [] { return FirstAt(100) >= 0; };
+    for (int i = 0; i < 1500 && !struck(); ++i) {
+      Step(1);
+      for (Player* p : Wall()) jumped = jumped || p->subState == 2;
+    }
+    *kickTick = struck() ? GAME_flow().tick : -1;
+    // The wall's reaction is spread over the ticks around the contact.
+    for (int i = 0; i < 30; ++i) {
+      Step(1);
+      for (Player* p : Wall()) jumped = jumped || p->subState == 2;
+    }
+    return jumped;
+  }
+  static std::ptrdiff_t FirstAt(std::int32_t id) {
+    const auto& e = events();
+    const auto it = std::find(e.begin(), e.end(), id);
+    return it == e.end() ? -1 : it - e.begin();
+  }
+  COORD3 spot{};
+};
+
+TEST_F(FreeKickScene, AFoulInFrontOfTheBoxIsTakenOverTheWall) {
+  Player* taker = FoulInFrontOfTheBox();
+  ASSERT_NE(taker, nullptr) << "no free kick set up";
+  ASSERT_NE(SETPLAY_coordinator().tmpl, nullptr) << "the spot lies in no set-play zone";
+  const COORD3 ball = RULES_state().restartSpot;
+  EXPECT_EQ(taker->task, PT_FREEKICK_TAKER);
+  EXPECT_EQ(PLAYER_team(taker), 1);
+  EXPECT_EQ(RULES_state().restartTaker, taker);
+  const DirectFKTask* fk = DIRECTFK_record(taker);
+  ASSERT_NE(fk, nullptr);
+  EXPECT_EQ(fk->info.situation, 0) << "an attacking free kick";
+  EXPECT_EQ(fk->info.kickFlags & 0x10000u, 0x10000u);
+  EXPECT_EQ(fk->info.cpuTaker, 1);
+  // The aim starts between the goal's centre and the base heading, within
+  // its 23 degrees.
+  EXPECT_LE(MATH_absWrappedTurns(fk->info.aimHeading - fk->info.baseHeading), 23.0f / 360 + 1e-4f);
+  // The wall: three or four men at 480 toward goal, facing the ball, their
+  // middle in the free kick's record.
+  const std::vector<Player*> wall = Wall();
+  ASSERT_GE(wall.size(), 3u);
+  ASSERT_LE(wall.size(), 4u);
+  const float goalZ = TEAM_attackedGoalLineZ(1);
+  for (Player* p : wall) {
+    EXPECT_GE(MATH_distanceXZ(p->Position(), ball), 480.0f - 1);
+    EXPECT_LT(SIM_abs(p->Position().z - goalZ), SIM_abs(ball.z - goalZ)) << "between the ball and the goal";
+    EXPECT_EQ(WALL_info(p)->endRole, -1);
+  }
+  EXPECT_TRUE(GAME_flow().setPieceFlags & 0x80u);
+  // The taker walks to his run-up point behind the ball.
+  Step(60);
+  ASSERT_EQ(taker->task, PT_FREEKICK_TAKER);
+  EXPECT_LT(MATH_distanceXZ(taker->Position(), ball), 120.0f);
+  int kickTick = -1;
+  const bool jumped = PlayToTheKick(&kickTick);
+  ASSERT_GE(kickTick, 0) << "the free kick was never taken";
+  // Entry, ready, run-up, kick animation, kick, in that order.
+  const std::ptrdiff_t entry = FirstAt(92), ready = FirstAt(98), runUp = FirstAt(99), anim = FirstAt(108),
+                       kick = FirstAt(100);
+  EXPECT_GE(entry, 0);
+  EXPECT_GT(ready, entry);
+  EXPECT_GT(runUp, ready);
+  EXPECT_GT(anim, runUp);
+  EXPECT_GT(kick, anim);
+  EXPECT_NE(std::find(events().begin() + anim, events().end(), 84), events().end());
+  // The ball leaves as a free kick's shot or lofted ball, the set play's
+  // kick.
+  EXPECT_EQ(kickFlags() & 0x10000u, 0x10000u);
+  EXPECT_NE(kickFlags() & 5u, 0u);
+  EXPECT_GE(FREEKICK_getKickNumber(), 0);
+  EXPECT_TRUE(jumped) << "the wall stood still at a shot";
+  // Play goes on: the wall breaks up and the taker leaves his task.
+  for (int i = 0; i < 200 && !Wall().empty(); ++i) Step(1);
+  EXPECT_TRUE(Wall().empty());
+  EXPECT_NE(taker->task, PT_FREEKICK_TAKER);
+}
+
+TEST_F(FreeKickScene, AGroundPassFromTheFreeKickLeavesTheWallStanding) {
+  Player* taker = FoulInFrontOfTheBox();
+  ASSERT_NE(taker, nullptr);
+  ASSERT_GE(Wall().size(), 3u);
+  for (int i = 0; i < 400 && taker->subState != 1; ++i) Step(1);
+  ASSERT_EQ(taker->subState, 1);
+  // The taker's choice is a short pass, as a user's pass button makes it.
+  DirectFKTask* fk = DIRECTFK_record(taker);
+  fk->info.cpuTaker = 0;
+  DIRECTFK_commandPass(taker, 0.3f);
+  EXPECT_EQ(fk->kickDecided, 1);
+  // A second command is ignored.
+  DIRECTFK_commandDrivenShot(taker, 1.0f);
+  EXPECT_EQ(fk->info.kickType, 0);
+  ASSERT_NE(fk->info.receiver, nullptr);
+  EXPECT_EQ(PLAYER_team(fk->info.receiver), 1);
+  int kickTick = -1;
+  const bool jumped = PlayToTheKick(&kickTick);
+  ASSERT_GE(kickTick, 0);
+  EXPECT_EQ(kickFlags() & 0x10007u, 0x10002u) << "a free kick's ground pass";
+  EXPECT_FALSE(jumped);
+}
+
+TEST_F(FreeKickScene, TheComputerChoosesAtTick170AndRunsUpFrom191) {
+  Player* taker = FoulInFrontOfTheBox();
+  ASSERT_NE(taker, nullptr);
+  for (int i = 0; i < 400 && taker->subState != 1; ++i) Step(1);
+  ASSERT_EQ(taker->subState, 1);
+  const DirectFKTask* fk = DIRECTFK_record(taker);
+  while (taker->subState == 1 && taker->taskTicks < 169) Step(1);
+  ASSERT_EQ(taker->taskTicks, 169);
+  EXPECT_EQ(fk->kickDecided, 0);
+  Step(1);
+  EXPECT_EQ(fk->kickDecided, 1) << "decided at tick 170";
+  EXPECT_NE(fk->info.kickType, -1);
+  // The run-up is scheduled from tick 191 of the aiming on, once the
+  // taker stands at his run-up point: he is put there.
+  taker->actor->SetPosition(fk->runUpPoint);
+  taker->actor->SetTargetPosition(fk->runUpPoint, 1);
+  std::int32_t lastAiming = taker->taskTicks;
+  for (int i = 0; i < 400 && taker->subState == 1; ++i) {
+    lastAiming = taker->taskTicks;
+    Step(1);
+  }
+  EXPECT_EQ(taker->subState, 2);
+  // The task runner counts the tick before the update that schedules.
+  EXPECT_EQ(lastAiming + 1, 191);
+  EXPECT_EQ(GAME_flow().tick - fk->runUpStartTick, 60) << "the run-up may start 60 ticks before its wait";
+}
+
+TEST_F(FreeKickScene, AUserWhoPressesNothingShootsTheFinesseShotAtTheDeadline) {
+  Player* taker = FoulInFrontOfTheBox();
+  ASSERT_NE(taker, nullptr);
+  DirectFKTask* fk = DIRECTFK_record(taker);
+  fk->info.cpuTaker = 0;
+  ASSERT_NE(taker->taskArg, 0);
+  EXPECT_EQ(taker->taskArg - taker->taskStartTick, 750) << "the deadline with the set-play flag";
+  const std::int32_t deadline = taker->taskArg;
+  int kickTick = -1;
+  PlayToTheKick(&kickTick);
+  ASSERT_GE(kickTick, 0);
+  EXPECT_GE(kickTick, deadline);
+  EXPECT_LT(kickTick, deadline + 150) << "run-up and kick follow the deadline";
+  EXPECT_EQ(kickFlags() & 0x10007u, 0x10004u) << "a free kick's shot";
+}
+
+// The set-piece buttons' commands, as the binder fires them on a taker
+// whose kick is still open: the kind of kick and its flags.
+TEST_F(FreeKickScene, TheButtonsCommandsChooseTheKick) {
+  struct Case {
+    FreeKickCommand command;
+    std::int32_t flag;
+    std::int32_t kickType;
+    std::uint32_t kickFlags;
+  };
+  const Case cases[] = {
+      {FKC_DRIVEN_SHOT, 0, 1, 0x10004u},  {FKC_FINESSE_SHOT, 0, 2, 0x10004u},      {FKC_DRIVEN_SHOT_LAYOFF, 0, 1, 0x10004u},
+      {FKC_LOB, 0, 3, 0x1u},              {FKC_PASS, 0, 0, 0x10002u},              {FKC_DUMMY_RUN, 1, 4, 0x10004u},
+  };
+  Player* taker = FoulInFrontOfTheBox();
+  ASSERT_NE(taker, nullptr);
+  DirectFKTask* fk = DIRECTFK_record(taker);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "command " << c.command);
+    fk->kickDecided = 0;
+    fk->info.kickType = -1;
+    USER_services().FreeKick(taker, c.command, 0.6f, c.flag);
+    EXPECT_EQ(fk->kickDecided, 1);
+    EXPECT_EQ(fk->info.kickType, c.kickType);
+    EXPECT_EQ(fk->info.kickFlags, c.kickFlags);
+    EXPECT_FLOAT_EQ(fk->info.power, c.command == FKC_PASS ? fk->info.power : 0.6f);
+  }
+  EXPECT_EQ(fk->info.layoffMode, 3) << "a dummy run before the finesse shot";
+  // A pad moved to another player during the tick takes the after-touch
+  // gathered on it away.
+  fk->info.stickTime = 12;
+  fk->info.stickX = 3;
+  fk->info.stickY = -2;
+  CONTROL_refreshAssignment();
+  EXPECT_EQ(fk->info.stickTime, 0);
+  EXPECT_EQ(fk->info.stickX, 0);
+  EXPECT_EQ(fk->info.stickY, 0);
+}
+
+// A free kick deep in the own half near the goal: the keeper takes it and
+// plays a long ball up the pitch.
+TEST_F(FreeKickScene, TheKeeperTakesADeepOwnHalfFreeKickLong) {
+  for (int i = 0; i < 2000 && GAME_flow().gameState != GS_IN_PLAY; ++i) Step(1);
+  const PitchConstants& k = PITCH_constants();
+  const COORD3 spot{300, 0, -k.halfLength + 700};
+  Restart(GS_FREEKICK, RK_FREEKICK, spot);
+  BALL_placeAt(spot, false);
+  ASSERT_EQ(SETPLAY_getZoneType(spot), 18);
+  // The restart makes team 0 defend -z: its keeper stands in front of his
+  // goal.
+  TEAM_getGoalkeeper(&TEAM_getRecord(0))->actor->SetPosition(COORD3{0, 0, -k.halfLength + 200});
+  events().clear();
+  ASSERT_EQ(SETPLAY_setUpRestart(0, TEAM_findNearestPlayer(&TEAM_getRecord(0), spot, -1, nullptr)), 1);
+  Player* keeper = TEAM_getGoalkeeper(&TEAM_getRecord(0));
+  ASSERT_NE(keeper, nullptr);
+  EXPECT_EQ(SETPIECE_getCurrentTaker(), keeper);
+  const DirectFKTask* fk = DIRECTFK_record(keeper);
+  ASSERT_NE(fk, nullptr);
+  EXPECT_EQ(fk->fromCoordinator, 0);
+  EXPECT_EQ(fk->info.situation, 1) << "not an attacking free kick";
+  EXPECT_TRUE(Wall().empty()) << Wall().size() << " in the wall";
+  int kickTick = -1;
+  PlayToTheKick(&kickTick);
+  ASSERT_GE(kickTick, 0);
+  // A long ball down the pitch (its power of 0.5 to 0.8 is above the
+  // lofted ball's 0.35), without the free-kick bit.
+  EXPECT_EQ(kickFlags(), 1u) << std::hex << kickFlags();
+  // The ball goes up the pitch, at least the long ball's 960.
+  for (int i = 0; i < 40; ++i) Step(1);
+  EXPECT_GT(BALL_state().position.z, spot.z + 480);
+}
+
+// A charger chosen in the wall leaves it for his run at the ball when the
+// kick animation starts.
+TEST_F(FreeKickScene, TheWallsChargerRunsAtTheKick) {
+  Player* taker = FoulInFrontOfTheBox();
+  ASSERT_NE(taker, nullptr);
+  const std::vector<Player*> wall = Wall();
+  ASSERT_GE(wall.size(), 3u);
+  WALL_giveCommand(wall[0], WC_CHARGER, 0);
+  Player* charger = nullptr;
+  for (Player* p : wall)
+    if (WALL_info(p)->isCharger) charger = p;
+  ASSERT_NE(charger, nullptr);
+  int kickTick = -1;
+  bool charged = false;
+  for (int i = 0; i < 1500 && FirstAt(108) < 0; ++i) Step(1);
+  ASSERT_GE(FirstAt(108), 0);
+  charged = charger->task == 39;
+  EXPECT_TRUE(charged) << "task " << charger->task;
+  PlayToTheKick(&kickTick);
+  EXPECT_GE(kickTick, 0);
 }
 
 }  // namespace

@@ -208,3 +208,9 @@ LEAST bool FORMATION_pickKickOffPair(std::int32_t team, Player* start, Player** 
 
 // Without the coordinator no set play is set up.
 LEAST std::int32_t SETPLAY_setUpRestart(std::int32_t, Player*) { return -1; }
+
+// Without the set pieces the taker only takes the task.
+LEAST void DIRECTFK_enter(Player* p, bool) {
+  SETPIECE_setCurrentTaker(p);
+  if (p) PLAYER_setTask(p, PT_FREEKICK_TAKER, false, 0, 0, nullptr);
+}

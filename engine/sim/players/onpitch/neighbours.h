@@ -75,3 +75,6 @@ void INDICATOR_set(const Player* p, std::int32_t kind, std::int32_t ticks, float
 // handed out the tasks, 0 when it drew its variant but found no routine,
 // -1 when it did nothing (the least form, or a free kick it does not take).
 std::int32_t SETPLAY_setUpRestart(std::int32_t team, Player* taker);
+// The set-piece taker's task: the player takes the free kick or corner
+// (fromCoordinator for a set play's taker).
+void DIRECTFK_enter(Player* p, bool fromCoordinator);

@@ -648,7 +648,7 @@ void TEAM_settask(std::int32_t team, std::int32_t state, Player* player) {
           SSRand::Next(kSetTaskTag, 0);
         }
         Player* taker = player ? player : RULES_currentRestartTakerMutable();
-        if (taker && taker->team == &t) PLAYER_setTask(taker, PT_FREEKICK_TAKER, false, 0, 0, nullptr);
+        if (taker && taker->team == &t) DIRECTFK_enter(taker, false);
       }
       break;
     case GS_GOALKICK:
@@ -674,8 +674,7 @@ void TEAM_settask(std::int32_t team, std::int32_t state, Player* player) {
         TEAM_setTaskAll(1, PT_IDLE, -1, -1);
         for (int side = 0; side < 2; ++side)
           if (Player* k = TEAM_getGoalkeeper(&TEAM_getRecord(side))) PLAYER_setTask(k, PT_KEEPER, false, 0, 0, nullptr);
-        SETPIECE_setCurrentTaker(taker);
-        if (taker) PLAYER_setTask(taker, PT_FREEKICK_TAKER, false, 0, 0, nullptr);
+        if (taker) DIRECTFK_enter(taker, false);
       }
       break;
     case GS_SHOOTOUT:

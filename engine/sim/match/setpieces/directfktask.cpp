@@ -1,0 +1,825 @@
+// The set-piece taker's task: the free kick's, the corner's and the
+// keeper's own-half kick. The taker is placed behind the ball at his
+// run-up point, waits for the others to be in place, aims (the stick or the
+// computer's choice), runs up and strikes the ball at the kick animation's
+// contact, announcing each stage on the event bus.
+#include <cstdio>
+#include <cstring>
+
+#include "engine/platform/settings/settings.h"
+#include "engine/platform/util/rand.h"
+#include "engine/sim/ball/ball.h"
+#include "engine/sim/ball/ballaim.h"
+#include "engine/sim/ball/control/dribbleevents.h"
+#include "engine/sim/game/game.h"
+#include "engine/sim/game/setup.h"
+#include "engine/sim/game/subsystems.h"
+#include "engine/sim/game/teams.h"
+#include "engine/sim/match/curves.h"
+#include "engine/sim/match/eventbus.h"
+#include "engine/sim/match/pitch.h"
+#include "engine/sim/match/rules/pad.h"
+#include "engine/sim/match/rules/rules.h"
+#include "engine/sim/match/setpieces/coordinator.h"
+#include "engine/sim/ai/kickgauge.h"
+#include "engine/sim/match/setpieces/cpusetpiece.h"
+#include "engine/sim/match/setpieces/directfk.h"
+#include "engine/sim/match/setpieces/setplay.h"
+#include "engine/sim/match/setpieces/wall.h"
+#include "engine/sim/players/aimath.h"
+#include "engine/sim/players/anim/bank.h"
+#include "engine/sim/players/anim/canned.h"
+#include "engine/sim/players/loco/animlist.h"
+#include "engine/sim/players/onpitch/neighbours.h"
+#include "engine/sim/players/onpitch/onpitch.h"
+#include "engine/sim/players/onpitch/orbaactor.h"
+#include "engine/sim/players/onpitch/player.h"
+#include "engine/sim/players/onpitch/tasks.h"
+#include "engine/sim/players/simfloat.h"
+#include "engine/sim/players/ssrand.h"
+
+static_assert(sizeof(DirectFKTask) <= kTaskDataBytes, "the taker's record lies in the task data");
+
+namespace {
+
+constexpr const char* kEnterTag = "?DIRECTFK_enter@@YAXPAVPlayer@@_N@Z";
+constexpr const char* kCpuTag = "?DIRECTFK_updateCPUTargetParams@@YAXPAUDirectFKInfo@@PAVPlayer@@@Z";
+constexpr const char* kShotTag = "?directfk_getBallVelocity@@YAXPAVPlayer@@MPAUvec3@@@Z";
+
+constexpr float kDegree = 1.0f / 360.0f;
+// By situation (attacking free kick, other free kick, goal kick, corner):
+// the run-up's angle off the aim and the goal-line point's z scale.
+constexpr float kRunUpAngle[4] = {0.0972f, 0.0833f, 0.0556f, 0.1167f};
+constexpr float kGoalLineScale[4] = {0.93f, 0.9f, 0.9f, 0.8f};
+constexpr float kRunUpAngleAbs = 0.0972f;
+constexpr float kAimNoise = 0.0075f;
+constexpr float kTargetHeight = 48.0f;
+
+constexpr std::int32_t kSetUpMinTicks = 14;
+constexpr std::int32_t kComputerDecideTick = 170;
+constexpr std::int32_t kComputerKickTick = 191;
+constexpr std::int32_t kRunUpWaitMax = 99;
+constexpr std::int32_t kRunUpLead = 60;
+constexpr float kArrived = 8.0f;
+constexpr float kWalkSpeed = 3.0f;
+constexpr std::int32_t kAfterTouchEventTick = 15;
+constexpr float kStraightAcrossMin = 0.2361f, kStraightAcrossMax = 0.2639f;
+constexpr float kPassTurn = 0.0277778f;
+// Above this power a long ball is lofted, below it played along the
+// ground.
+constexpr float kLongKickPower = 0.35f;
+// The computer shot's sideways miss at Z = 1 (turns) and its least height.
+constexpr float kDrivenMissTurns = 0.05f;
+constexpr float kFinesseMissTurns = 0.031944446f;
+constexpr float kMinShotHeight = 16.0f;
+
+// The bank's set-piece animations carry no readable contact or placement
+// marks yet: without them the foot meets the ball this many ticks into the
+// kick, from a run-up point a stride behind it, and the follow-through
+// lasts this long.
+constexpr std::int32_t kContactTicks = 15;
+constexpr float kPlacementDistance = 48.0f;
+constexpr std::int32_t kFollowThroughTicks = 20;
+
+// The style table: name, star id, finesse, driven, lofted, pass, stance,
+// set-up.
+struct KickStyle {
+  const char* name;
+  std::int32_t starId;
+  std::uint8_t finesse, driven, lofted, pass, stance, setup;
+};
+constexpr KickStyle kStyles[8] = {
+    {"CORNER", 0, 1, 1, 1, 1, 0, 0},
+    {"MURLOTT_CORNER", 250, 1, 0, 0, 0, 0, 0},
+    {"FREEKICK", 0, 1, 1, 1, 1, 0, 0},
+    {"FREEKICK_MURLOTT", 250, 1, 1, 1, 1, 1, 0},
+    {"FREEKICK_GAMBERTINO", 28130, 1, 1, 1, 1, 1, 1},
+    {"FREEKICK_VOSSEN", 1040, 1, 1, 1, 1, 1, 0},
+    {"FREEKICK_HOLBREK", 5471, 1, 1, 1, 1, 1, 0},
+    {"FREEKICK_DRAVETI", 48752, 1, 1, 1, 1, 1, 0},
+};
+
+std::int32_t Now() { return GAME_flow().tick; }
+
+SetPieceAim g_aim;
+
+bool IsStarStyle(const Player* p, std::int32_t i) {
+  const std::int32_t forced = Settings::Instance().GetIntOr("FORCE_TO_PLAY_LIKE_STAR_DBID", 0);
+  if (forced != 0) return forced == kStyles[i].starId;
+  return p->IsStar(kStyles[i].starId);
+}
+
+// The highest entry of [lo, hi] the taker plays like; -1 for none.
+std::int32_t FindStyle(const Player* p, std::int32_t hi, std::int32_t lo) {
+  for (std::int32_t i = hi; i >= lo; --i)
+    if (IsStarStyle(p, i)) return i;
+  return -1;
+}
+
+const MOVERT::CannedSequence* FindCanned(const Player* p, const char* name) {
+  const MOVERT::AnimBank* bank = p->actor ? p->actor->Bank() : nullptr;
+  return bank ? SEQ_asCanned(bank->FindSequence(name)) : nullptr;
+}
+
+// "07_SP_%s_%s_" with the suffix, formatted into 40 characters: a cut name
+// counts as not found.
+const MOVERT::CannedSequence* FindStyleAnim(const Player* p, const char* style, const char* kind, const char* suffix) {
+  char name[40];
+  const int n = std::snprintf(name, sizeof name, "07_SP_%s_%s_%s", style, kind, suffix);
+  if (n < 0 || n >= int(sizeof name)) return nullptr;
+  return FindCanned(p, name);
+}
+
+float AttackedGoalZ(const Player* p) {
+  const float half = PITCH_constants().halfLength;
+  return p->team && p->team->end == 1 ? -half : half;
+}
+
+COORD3 BallSpot() { return BALL_state().restartSpot; }
+
+float HeadingFromBall(const COORD3& to) {
+  const COORD3 b = BallSpot();
+  return MATH_wrapTurns(AIMATH_headingBetween(&b, &to));
+}
+
+bool IsCurrentTaker(const Player* p) { return SETPIECE_getCurrentTaker() == p; }
+
+void SetSubState(Player* p, std::int32_t s) {
+  p->subState = s;
+  p->taskTicks = 0;
+}
+
+// The ready event: the ball's spot (where the crowd's sound comes from)
+// and the taker.
+void SendReady(Player* p) {
+  struct {
+    COORD3 spot;
+    const Player* taker;
+  } e{BallSpot(), p};
+  EVENTBUS_send(DIRECTFK_readyEventId(), &e, sizeof e);
+}
+
+void SendKickAnimation(Player* p, std::uint32_t flags, std::int32_t contact, std::uint32_t extra) {
+  const WallKickAnimEvent e{p, flags, contact, extra};
+  EVENTBUS_send(108, &e, sizeof e);
+}
+
+// The kick's record as every kick sends it: the kicker, his kick flags,
+// the value 50, his side and the ball's point.
+void SendKick(std::int32_t id, Player* p, std::uint32_t flags) {
+  DribbleKickFields e{};
+  e.player = p;
+  e.flags = flags;
+  e.power = 50;
+  e.side = PLAYER_team(p);
+  e.position = BALL_state().position;
+  EVENTBUS_send(id, &e, sizeof e);
+}
+
+void FaceBall(Player* p) {
+  if (p->actor) p->actor->FaceTowards(BallSpot());
+}
+
+void PlayCanned(Player* p, const MOVERT::CannedSequence* s, float facing, float blend, bool mirror) {
+  if (p->actor && s) p->actor->PlayCannedSequence(s, facing, 0, 1, blend, mirror, nullptr, nullptr, 0, 0, 0);
+}
+
+bool Plays(const Player* p, const MOVERT::CannedSequence* s) {
+  return s && p->actor && p->actor->GetCurrentSequence() == s;
+}
+
+// The point along the heading at the distance from the ball spot.
+COORD3 FromBall(float heading, float d) {
+  const COORD3 b = BallSpot();
+  return COORD3{b.x + d * MATH_sinTurns(heading), 0, b.z + d * MATH_cosTurns(heading)};
+}
+
+// The attacked goal line's point where the aim line from the ball reaches
+// it, at the height the elevation gives there.
+bool AimPointOnGoalLine(const DirectFKTask* t, float goalZ, COORD3* out) {
+  const COORD3 b = BallSpot();
+  const float c = MATH_cosTurns(t->info.aimHeading);
+  if (c == 0 || (goalZ - b.z) / c <= 0) return false;
+  const float d = (goalZ - b.z) / c;
+  const float s = MATH_sinTurns(t->info.aimHeading);
+  const float e = t->info.elevation * 6.2831855f;
+  *out = COORD3{b.x + d * s, d * MATH_tanf(e), goalZ};
+  return true;
+}
+
+// The kick's run-up: the wait starts now, the run-up a lead earlier, and
+// the set play's runners are told to go.
+void ScheduleRunUp(DirectFKTask* t) {
+  t->waitTicks = Now();
+  t->runUpStartTick = Now() - kRunUpLead;
+  SETPLAY_triggerRoutes(kContactTicks + kRunUpLead, g_aim.point);
+}
+
+bool NearRunUpPoint(const Player* p, const DirectFKTask* t) {
+  return !p->actor || MATH_distanceXZ(p->actor->RootPosition(), t->runUpPoint) <= kArrived;
+}
+
+bool StartKickCommand(Player* p, float power, std::uint32_t low, std::int32_t kickType) {
+  DirectFKTask* t = DIRECTFK_record(p);
+  if (!t || t->kickDecided) return false;
+  t->kickDecided = 1;
+  t->info.power = power;
+  t->info.kickFlags = low | DIRECTFK_situationKickBits();
+  t->info.kickType = kickType;
+  return true;
+}
+
+// A human's aim from the stick, and the taker re-placed.
+void GetPosition(Player* p, DirectFKTask* t) {
+  if (p->controller) {
+    const bool c13 = PAD_getControl(p->controller, 13) != 0, c11 = PAD_getControl(p->controller, 11) != 0;
+    if ((!c13 || t->info.situation != 0) && (!c11 || t->info.situation == 2)) {
+      float heading = 0;
+      if (PAD_getStickDirection(p->controller, &heading)) {
+        const float m = PAD_getStickDeflection(p->controller);
+        DIRECTFK_aimStep(&t->info, m * MATH_sinTurns(heading), m * MATH_cosTurns(heading));
+      }
+      DIRECTFK_placeTaker(p);
+    }
+  } else if (t->info.cpuTaker) {
+    const COORD3 b = BallSpot();
+    t->info.elevation = MATH_atan2Turns(PITCH_constants().goalHeight / 2, MATH_distanceXZ(t->info.target, b));
+  }
+}
+
+void ChooseKickAnim(Player* p, DirectFKTask* t, float power) {
+  DirectFKInfo& in = t->info;
+  t->mirrored = in.leftFooted ? 0 : 1;
+  std::int32_t style = -1, byDefault = 2;
+  if (in.situation == 0) {
+    style = FindStyle(p, 7, 3);
+  } else if (in.situation == 3) {
+    style = FindStyle(p, 1, 1);
+    byDefault = 0;
+  }
+  if (style >= 0) t->mirrored = 0;
+  else style = byDefault;
+  const char* kind = "PASS";
+  bool dummy = false;
+  std::uint8_t have = kStyles[style].pass;
+  if (((in.kickFlags & 4) && in.kickType == 4) || ((in.kickFlags & 1) && in.kickType == 5)) {
+    dummy = true;
+  } else if (in.kickFlags & 4) {
+    kind = in.kickType == 1 ? "LACES" : "FINESSE";
+    have = in.kickType == 1 ? kStyles[style].driven : kStyles[style].finesse;
+  } else if (in.kickFlags & 1) {
+    kind = in.situation == 2 ? "LACES" : (power <= 0.5f ? "CHIP" : "FINESSE");
+    have = kStyles[style].lofted;
+  }
+  if (!dummy && !have) {
+    style = byDefault;
+    t->mirrored = in.leftFooted ? 0 : 1;
+  }
+  if (dummy) {
+    t->kickAnim = FindCanned(p, "07_SP_FREEKICK_FAKE_JUMP_BALL_LEFT");
+    t->mirrored = in.leftFooted ? 0 : 1;
+    t->compositeAnim = nullptr;
+  } else {
+    t->kickAnim = FindStyleAnim(p, kStyles[style].name, kind, "FWD");
+    t->compositeAnim = FindStyleAnim(p, kStyles[style].name, kind, "COMP");
+  }
+  t->placementDistance = kPlacementDistance;
+  const float h = t->runUpAngle + in.aimHeading + 0.5f;
+  t->kickFacing = MATH_wrapTurns(h - 0.5f);
+  t->runUpPoint = FromBall(h, t->placementDistance);
+}
+
+// The lofted ball's range for the situation and who kicks.
+LoftRange LoftFor(const DirectFKTask* t) {
+  if (!t->info.cpuTaker) return CPUSP_loftRange(LOFT_HUMAN);
+  if (t->info.situation == 1) return CPUSP_loftRange(LOFT_CPU_NONATTACKING);
+  if (t->info.situation == 2) return CPUSP_loftRange(LOFT_CPU_GOALKICK);
+  return CPUSP_loftRange(LOFT_CPU_ATTACKING);
+}
+
+void SetPowerForTarget(DirectFKTask* t) {
+  DirectFKInfo& in = t->info;
+  in.aimHeading = HeadingFromBall(in.target);
+  const float d = MATH_distanceXZ(BallSpot(), in.target);
+  float lo = 0, hi = 0;
+  if (in.kickFlags & 1) {
+    const LoftRange r = LoftFor(t);
+    lo = r.minD, hi = r.maxD;
+  } else if (in.kickType == 2 && in.situation != 2) {
+    lo = 960, hi = 1440;
+  }
+  in.power = CPUSP_powerForDistance(d, lo, hi);
+}
+
+// The computer's attacking free kick: a shot at a post or a cross into
+// the box.
+void ComputerAttackingKick(Player* p, DirectFKTask* t) {
+  DirectFKInfo& in = t->info;
+  const PitchConstants& k = PITCH_constants();
+  const COORD3 ball = BallSpot();
+  const float goalZ = AttackedGoalZ(p);
+  const Player* keeper = p->team && p->team->opponent ? TEAM_getGoalkeeper(p->team->opponent) : nullptr;
+  const COORD3 kp = keeper ? keeper->Position() : COORD3{0, 0, goalZ};
+  // The aim point: inside a post, away from the keeper three times in four.
+  const float u1 = SSRand::NextFloatInRange(0.75f, 0.9f, kCpuTag, 1);
+  const float u2 = SSRand::NextFloatInRange(0.75f, 0.9f, kCpuTag, 2);
+  COORD3 aim{201.408f * u1, k.goalHeight * u2, goalZ};
+  if (SSRand::NextUnit(kCpuTag, 3) < 0.75f) aim.x = kp.x > 0 ? -aim.x : aim.x;
+  else if (SSRand::NextUnit(kCpuTag, 4) < 0.5f) aim.x = -aim.x;
+  // The curl: the taker's natural one, reversed for a straight run-up.
+  float o = in.leftFooted ? -1.0f : 1.0f;
+  if (SIM_abs(t->runUpAngle) < 20 * kDegree) o = -o;
+  const std::int32_t level = Settings::Instance().GetIntOr("OPTIONS/DIFFICULTY_LEVEL", 3);
+  const float freeKicks = p->GetAttributeFraction(34, false);
+  const float E = CPUSP_skill(p->GetAttributeFraction(14, false), level);
+  const float F = CPUSP_skill(freeKicks, level);
+  const float G = CPUSP_skill(freeKicks, level);
+  if (CPUSP_isCross(ball.z, goalZ, SSRand::NextInRange(0, 100, kCpuTag, 5))) {
+    in.kickType = 3;
+    in.layoffMode = 0;
+    in.kickFlags = DIRECTFK_situationKickBits() | 1;
+    const float spotZ = k.penaltySpots[goalZ > 0 ? 1 : 0].z;
+    const float uPost = SSRand::NextUnit(kCpuTag, 6);
+    in.target = CPUSP_crossTarget(ball.x, spotZ, uPost, SSRand::NextUnit(kCpuTag, 7), SSRand::NextUnit(kCpuTag, 8));
+    SetPowerForTarget(t);
+    return;
+  }
+  // How far the shot misses sideways (Z) and in height (A), by the
+  // free-kick skill.
+  float Z = DIRECTFK_lerp(CURVE_eval(0, G), CURVE_eval(1, G), SSRand::NextUnit(kCpuTag, 15));
+  float A = DIRECTFK_lerp(CURVE_eval(2, F), CURVE_eval(3, F), SSRand::NextUnit(kCpuTag, 16));
+  const bool central = SIM_abs(ball.x) < 960;
+  const std::int32_t r = SSRand::NextInRange(0, 100, kCpuTag, 9);
+  const bool driven = central ? (r < 20 || (E > 0.9f && SSRand::NextUnit(kCpuTag, 10) < 0.75f)) : r < 10;
+  in.kickFlags = DIRECTFK_situationKickBits() | 4;
+  in.layoffMode = 0;
+  in.power = 0.75f + AIMATH_gaussianRandNum(0, (1 - E) * 0.125f, nullptr);
+  in.power = in.power < 0 ? 0.0f : (in.power > 1 ? 1.0f : in.power);
+  if (driven) {
+    in.kickType = 1;
+    in.sidespin = SSRand::NextFloatInRange(0.005f, 0.0125f, kCpuTag, 11) * o;
+    in.verticalSpin = -SSRand::NextFloatInRange(-0.01f, G * 0.05f, kCpuTag, 12);
+  } else {
+    in.kickType = 2;
+    in.sidespin = SSRand::NextFloatInRange(0.025f, G * 0.05f, kCpuTag, 13) * o;
+    const float far = MATH_distanceXZ(aim, ball) > 1200 ? 0.01f : 0.025f;
+    in.verticalSpin = -SSRand::NextFloatInRange(0.005f, G * far, kCpuTag, 14);
+    if (SSRand::NextUnit(kCpuTag, 17) < 0.25f) A = -A;
+  }
+  // Now and then a wild one: well over the bar, or well wide.
+  const float wild = DIRECTFK_lerp(0.1f, 0.02f, freeKicks);
+  if (SIM_abs(A) > 0.15f && SIM_abs(Z) > 0.15f && SSRand::NextUnit(kCpuTag, 18) < wild) {
+    if (SSRand::NextUnit(kCpuTag, 19) < 0.75f) A = SSRand::NextFloatInRange(1.0f, 1.75f, kCpuTag, 20);
+    else Z = SSRand::NextFloatInRange(1.0f, 1.25f, kCpuTag, 21);
+  }
+  // The miss's side: away from the taker's line to the goal, or (one time
+  // in two) toward it.
+  const COORD3 goal{0, 0, goalZ};
+  const float off = MATH_wrapTurns(HeadingFromBall(aim) - p->GetHeadingTo(goal));
+  float side = off > 0 ? 1.0f : (off < 0 ? -1.0f : 0.0f);
+  if (SSRand::NextUnit(kCpuTag, 22) < 0.5f) side = -side;
+  const bool low = driven && SSRand::NextUnit(kCpuTag, 23) < 0.5f;
+  in.target = DIRECTFK_shotMiss(ball, aim, side, Z, A, driven, low);
+  in.aimHeading = HeadingFromBall(in.target);
+}
+
+// A long ball down the pitch from the taker's own side: off the base
+// heading by up to 10 degrees, its length by a drawn power.
+void DefensiveLob(DirectFKTask* t) {
+  DirectFKInfo& in = t->info;
+  const bool goalKick = in.situation == 2;
+  in.aimHeading = MATH_wrapTurns(in.baseHeading + SSRand::NextFloatInRange(-10 * kDegree, 10 * kDegree, kCpuTag, 30));
+  in.power = goalKick ? SSRand::NextFloatInRange(0.75f, 0.95f, kCpuTag, 31) : SSRand::NextFloatInRange(0.5f, 0.8f, kCpuTag, 32);
+  const float lo = goalKick ? 1440.0f : 960.0f, hi = 3360.0f;
+  in.target = FromBall(in.aimHeading, lo + (hi - lo) * in.power);
+  PITCH_clampInside(&in.target.x, &in.target.z, 48);
+  if (in.power > kLongKickPower) {
+    in.kickType = 6;
+    in.kickFlags = 1;
+  } else {
+    in.kickType = 7;
+    in.kickFlags = 2;
+    in.passTarget = in.target;
+    in.passTicks = CPUSP_passTicks(in.power);
+  }
+}
+
+// The computer's other kicks: from his own side a long ball down the
+// pitch, else a lofted ball into the box.
+void ComputerOtherKick(Player* p, DirectFKTask* t) {
+  DirectFKInfo& in = t->info;
+  const COORD3 ball = BallSpot();
+  // His own side: the half his team defends.
+  const bool ownSide = (p->Position().z < 0) == (AttackedGoalZ(p) > 0);
+  if (ownSide && in.situation != 3) {
+    DefensiveLob(t);
+    return;
+  }
+  const float goalZ = AttackedGoalZ(p);
+  const float spotZ = PITCH_constants().penaltySpots[goalZ > 0 ? 1 : 0].z;
+  in.kickFlags = DIRECTFK_situationKickBits() | 1;
+  in.kickType = 3;
+  const float u1 = SSRand::NextUnit(kCpuTag, 20), u2 = SSRand::NextUnit(kCpuTag, 21);
+  in.target = CPUSP_boxTarget(in.situation == 3, ball.x, spotZ, u1, u2);
+  SetPowerForTarget(t);
+}
+
+// The lofted ball's launch: from the ball to the target (or, without one,
+// along the aim by the power) with an apex by the power.
+void LaunchLofted(Player* p, DirectFKTask* t, std::uint32_t flags) {
+  DirectFKInfo& in = t->info;
+  const LoftRange r = LoftFor(t);
+  const float power = in.power < 0 ? 0.0f : (in.power > 1 ? 1.0f : in.power);
+  const COORD3 from = BALL_state().position;
+  COORD3 to = in.cpuTaker ? in.target : FromBall(in.aimHeading, r.minD + (r.maxD - r.minD) * power);
+  to.y = 0;
+  std::int32_t n = BALL_lobTicksByApex(from, to, r.minH + (r.maxH - r.minH) * power);
+  if (n < 10) n = 10;
+  BALL_launchToTarget(p, to, n, in.sidespin, in.verticalSpin, flags, false, false);
+  in.passTarget = to;
+  in.passTicks = n;
+}
+
+void LaunchShot(Player* p, DirectFKTask* t, std::uint32_t flags) {
+  DirectFKInfo& in = t->info;
+  const COORD3 ball = BALL_state().position;
+  const float freeKicks = p->GetAttributeFraction(34, false);
+  COORD3 v{0, 0, 0};
+  if (in.cpuTaker && in.situation != 3) {
+    const float d = MATH_distanceXZ(ball, in.target);
+    if (in.kickType == 1) {
+      const float speed = DIRECTFK_computerDrivenSpeed(p->GetAttributeFraction(14, false), in.kickType == 1 ? t->runUpAngle : 0);
+      BALL_solveAimAtSpeed(ball, in.target, in.sidespin, in.verticalSpin, speed, 0, &v);
+    } else {
+      const float u = SSRand::NextUnit(kShotTag, 1);
+      std::int32_t n = SIM_floatToInt(d / (5 * u + (d < 1200 ? 22 : 28)));
+      if (n < 1) n = 1;
+      BALL_solveAim(ball, in.target, in.sidespin, in.verticalSpin, n, &v);
+    }
+  } else {
+    const Settings& s = Settings::Instance();
+    const float natural = s.GetFloatOr("DFK_SHOT_MAX_SIDESPIN", 0), opposite = s.GetFloatOr("DFK_SHOT_MAX_OPPSIDESPIN", 0);
+    const float byDefault = s.GetFloatOr("DFK_SHOT_MAX_DEFAULTSIDESPIN", 0);
+    in.sidespin = in.leftFooted ? directfk_calculateSidespinAccordingToPad(&in, freeKicks, opposite, natural, -byDefault)
+                                : directfk_calculateSidespinAccordingToPad(&in, freeKicks, natural, opposite, byDefault);
+    const float top = s.GetFloatOr("DFK_SHOT_MAX_TOPSPIN", 0);
+    directfk_calculateShotVelocity(&in, freeKicks, &v, s.GetFloatOr("DFK_SHOT_MAX_BACKSPIN", 0), top);
+    directfk_applyKickError(&in, freeKicks, &v, &in.verticalSpin, -top);
+  }
+  BALL_launch(p, v, in.sidespin, in.verticalSpin, 0, flags);
+}
+
+void Strike(Player* p, DirectFKTask* t) {
+  DirectFKInfo& in = t->info;
+  EVENTBUS_send(46);
+  BALLPLAY_releaseForSetPiece(p);
+  const std::uint32_t bits = DIRECTFK_situationKickBits();
+  if (in.kickFlags & 2) {
+    DIRECTFK_mirrorWidePass(&in, p->Position(), AttackedGoalZ(p));
+    in.verticalSpin = 0;
+    const std::int32_t n = in.passTicks > 0 ? in.passTicks : CPUSP_passTicks(in.power);
+    BALL_launchAlongGround(p, in.passTarget, n, bits | 2, 0);
+    if (in.receiver) BALL_state().passReceiver = in.receiver;
+  } else if (in.kickFlags & 1) {
+    in.verticalSpin = 0;
+    if (in.kickType != 6) {
+      // The lofted kick's fixed side spins, toward the taker's natural
+      // curl, and the after-touch's top or back spin.
+      const float freeKicks = p->GetAttributeFraction(34, false);
+      const Settings& st = Settings::Instance();
+      in.sidespin = in.leftFooted ? directfk_calculateSidespinAccordingToPad(&in, freeKicks, 0.02f, 0.06f, -0.005f)
+                                  : directfk_calculateSidespinAccordingToPad(&in, freeKicks, 0.06f, 0.02f, 0.005f);
+      in.verticalSpin = directfk_calculateTopspinAccordingToPad(&in, freeKicks, st.GetFloatOr("DFK_LOB_MAX_BACKSPIN", 0),
+                                                                st.GetFloatOr("DFK_LOB_MAX_TOPSPIN", 0));
+    }
+    LaunchLofted(p, t, bits | 1);
+  } else {
+    LaunchShot(p, t, bits | 4);
+  }
+  t->setPieceKickNumber = BALL_state().motionSerial;
+  FREEKICK_setKickNumber(t->setPieceKickNumber);
+}
+
+}  // namespace
+
+SetPieceAim& DIRECTFK_aim() { return g_aim; }
+
+COORD3 DIRECTFK_shotMiss(const COORD3& ball, const COORD3& aim, float side, float Z, float A, bool driven, bool low) {
+  const float dh = side * Z * (driven ? kDrivenMissTurns : kFinesseMissTurns);
+  float height = driven ? (low ? 24.0f : 96.0f) + A * 96 : aim.y + A * 72;
+  if (height < kMinShotHeight) height = kMinShotHeight;
+  const COORD3 turned = DIRECTFK_rotateYaw(dh, COORD3{aim.x - ball.x, 0, aim.z - ball.z});
+  return COORD3{ball.x + turned.x, height, ball.z + turned.z};
+}
+
+float SETPIECE_getTakerAim(const Player* p) {
+  const DirectFKTask* t = DIRECTFK_record(const_cast<Player*>(p));
+  return t ? t->info.aimHeading : 0.0f;
+}
+
+DirectFKTask* DIRECTFK_record(Player* p) {
+  return p && p->task == PT_FREEKICK_TAKER ? reinterpret_cast<DirectFKTask*>(p->taskData) : nullptr;
+}
+
+std::int32_t DIRECTFK_readyEventId() { return DIRECTFK_kickEventId() - 2; }
+std::int32_t DIRECTFK_runUpEventId() { return DIRECTFK_kickEventId() - 1; }
+
+// Placed also without a kick animation (the bank may have none): the
+// run-up point then lies the placement distance behind the ball.
+void DIRECTFK_placeTaker(Player* p) {
+  DirectFKTask* t = DIRECTFK_record(p);
+  if (!t || !p->actor || !t->setupDone) return;
+  const float h = MATH_wrapTurns(t->info.baseHeading + 0.5f + t->runUpAngle);
+  t->runUpPoint = FromBall(h, t->placementDistance);
+  t->kickFacing = MATH_wrapTurns(h - 0.5f);
+  ORBAActor* a = p->actor;
+  // He walks while 8 or more from the point, keeping a lower limit; one
+  // who stands (limit 0) is let walk again, or a taker who stopped short
+  // would never reach a point that moved with the aim.
+  const float limit = MATH_distanceXZ(a->RootPosition(), t->runUpPoint) >= kArrived ? kWalkSpeed : 0.0f;
+  a->SetSpeedLimit(a->speedLimit < limit ? a->speedLimit : limit);
+  if (limit > 0 && a->speedLimit <= 0) a->SetSpeedLimit(limit);
+  a->SetTargetPosition(t->runUpPoint, 1);
+  FaceBall(p);
+}
+
+void DIRECTFK_enter(Player* p, bool fromCoordinator) {
+  if (!p || !p->team) return;
+  PLAYER_setTask(p, PT_FREEKICK_TAKER, false, 0, 0, nullptr);
+  SETPIECE_setCurrentTaker(p);
+  DirectFKTask* t = DIRECTFK_record(p);
+  DirectFKInfo& in = t->info;
+  const std::int32_t state = GAME_flow().gameState;
+  t->paused = 0;
+  t->pauseTimer = 0;
+  t->fromCoordinator = fromCoordinator ? 1 : 0;
+  in.kickFlags = 4 | DIRECTFK_situationKickBits();
+  in.kickType = 2;
+  in.sidespin = 0;
+  // The power the deadline's kick uses when no command came.
+  in.power = 0;
+  const float goalZ = AttackedGoalZ(p);
+  in.target = COORD3{0, kTargetHeight, goalZ};
+  const SetPlayPair* pair = fromCoordinator ? SETPLAY_coordinator().GetPlayerSlot(p) : nullptr;
+  t->runUpPoint = pair && pair->slot ? pair->slot->position : COORD3{0, 0, 0};
+  t->kickDecided = 0;
+  t->layoffSide = 0;
+  t->compositeAnim = nullptr;
+  const PitchConstants& k = PITCH_constants();
+  t->penaltySpotHeading = HeadingFromBall(k.penaltySpots[goalZ > 0 ? 1 : 0]);
+  in.situation = state == GS_CORNER ? 3 : (state == GS_GOALKICK ? 2 : (SETPLAY_getZoneClass(BallSpot()) == 1 ? 0 : 1));
+  GAUGE_finish(p->team->index, false);
+  in.leftFooted = p->GetFootFlag();
+  in.maxAimDeviation = DIRECTFK_maxAimDeviation(in.situation);
+  t->runUpAngle = in.leftFooted ? kRunUpAngle[in.situation] : -kRunUpAngle[in.situation];
+  t->runUpAngleAbs = kRunUpAngleAbs;
+  t->setupAnim = nullptr;
+  t->setupDone = 1;
+  const COORD3 scaled{0, 0, goalZ * kGoalLineScale[in.situation]};
+  in.baseHeading = HeadingFromBall(scaled);
+  in.aimHeading = t->initialAim = DIRECTFK_lerpTurns(HeadingFromBall(in.target), in.baseHeading, 0.5f);
+  in.elevation = MATH_atan2Turns(k.goalHeight / 2, MATH_distanceXZ(BallSpot(), in.target));
+  in.passTarget = COORD3{0, 0, 0};
+  in.passTicks = 0;
+  t->aimNoise = SSRand::NextFloatInRange(-kAimNoise, kAimNoise, kEnterTag, 1);
+  t->partner = nullptr;
+  in.layoffMode = 0;
+  in.receiver = nullptr;
+  in.stickTime = in.stickX = in.stickY = 0;
+  // The team's set-piece counter picks which of its users takes the kick.
+  TEAM_DEF_T& team = *p->team;
+  const std::int32_t c = ++team.setPieceIndex;
+  if (team.humanControllers > 0 && !p->controller) PAD_giveToPlayer(c, p);
+  in.cpuTaker = p->controller ? 0 : 1;
+  GAME_flow().setPieceFlags |= 0x02u;
+  RULES_state().restartTaker = p;
+  GetPosition(p, t);
+  ChooseKickAnim(p, t, 0);
+  DIRECTFK_placeTaker(p);
+  // The stance: a star's own loop at attacking free kicks and corners.
+  std::int32_t style = -1;
+  if (in.situation == 0) style = FindStyle(p, 7, 3);
+  else if (in.situation == 3) style = FindStyle(p, 3, 3);
+  t->stanceLoop = nullptr;
+  if (style >= 0) {
+    char name[40];
+    if (kStyles[style].setup) {
+      std::snprintf(name, sizeof name, "07_SP_%s_SETUP", kStyles[style].name);
+      t->setupAnim = FindCanned(p, name);
+      if (t->setupAnim) t->setupDone = 0;
+    }
+    if (kStyles[style].stance) {
+      std::snprintf(name, sizeof name, "07_SP_%s_STANCE_LOOP", kStyles[style].name);
+      t->stanceLoop = FindCanned(p, name);
+    }
+  }
+  if (!t->stanceLoop) t->stanceLoop = FindCanned(p, "SP_FREE_KICK_STAND_LOOP");
+  // No lay-off man or short partner plays yet: the kick goes without one.
+  t->hasPartner = 0;
+  BALL_setPossessor(p, 0);
+  g_aim.phase = 0;
+  g_aim.point = in.target;
+  EVENTBUS_send(92);
+  DIRECTFK_update(p);
+}
+
+void DIRECTFK_endTask(Player* p) {
+  if (!p) return;
+  if (p->actor) p->actor->SetTargetPosition(p->actor->RootPosition(), 1);
+  if (SETPIECE_getCurrentTaker() == p) SETPIECE_setCurrentTaker(nullptr);
+  PLAYER_setTask(p, GAME_flow().gameState == GS_IN_PLAY ? PT_POSITION : PT_OUT_OF_PLAY, false, 0, 0, nullptr);
+}
+
+void DIRECTFK_computerDecision(Player* p) {
+  DirectFKTask* t = DIRECTFK_record(p);
+  if (!t) return;
+  if (t->info.situation == 0) ComputerAttackingKick(p, t);
+  else ComputerOtherKick(p, t);
+  t->kickDecided = 1;
+}
+
+std::int32_t DIRECTFK_update(Player* p) {
+  DirectFKTask* t = DIRECTFK_record(p);
+  if (!t) return 0;
+  const GameFlow& g = GAME_flow();
+  // Once the ball is struck the follow-through ends the task; a restart
+  // that is over without the kick (a whistle, another set-up) ends it too.
+  if (p->subState < 6 && g.gameState != GS_FREEKICK && g.gameState != GS_CORNER && g.gameState != GS_GOALKICK) {
+    DIRECTFK_endTask(p);
+    return 0;
+  }
+  DirectFKInfo& in = t->info;
+  if (p->subState <= 3 && t->setupDone && t->stanceLoop && !Plays(p, t->stanceLoop))
+    PlayCanned(p, t->stanceLoop, p->actor ? p->actor->facing : 0, p->taskTicks <= 1 ? 0 : 10, t->mirrored);
+  if (!IsCurrentTaker(p)) return 0;
+  if (p->taskArg == 0) p->taskArg = DIRECTFK_decisionDeadline(Now(), GAME_tunables().cpuSetPlays != 0);
+  if (t->paused) return 0;
+  switch (p->subState) {
+    case 0:
+      if (p->taskTicks <= 1 && p->actor) {
+        p->actor->SetTargetPosition(t->runUpPoint, 1);
+        FaceBall(p);
+      }
+      if (p->taskTicks > kSetUpMinTicks && t->setupDone && !(g.matchFlags & MF_RESTART_CLEAR_08)) {
+        SendReady(p);
+        BALL_setPossessor(p, 0);
+        DIRECTFK_resetAfterTouch(p);
+        SetSubState(p, 1);
+      }
+      return 0;
+    case 1: {
+      FaceBall(p);
+      if (!in.cpuTaker && !in.stickTime) GetPosition(p, t);
+      bool decided = false;
+      if (in.cpuTaker) {
+        if (p->taskTicks == kComputerDecideTick) DIRECTFK_computerDecision(p);
+        if (p->taskTicks >= kComputerKickTick) {
+          DIRECTFK_placeTaker(p);
+          // Bounded as the run-up's own wait is: a taker held short of his
+          // point (a team-mate in the way) would otherwise never kick.
+          if (NearRunUpPoint(p, t) || p->taskTicks >= kComputerKickTick + kRunUpWaitMax) {
+            ScheduleRunUp(t);
+            decided = true;
+          }
+        }
+      } else {
+        if (Now() >= p->taskArg) t->kickDecided = 1;
+        if (!t->aimingPhase) {
+          t->aimingPhase = 1;
+          g_aim.phase = 1;
+        } else if (t->kickDecided) {
+          g_aim.phase = 4;
+          ScheduleRunUp(t);
+          decided = true;
+        } else {
+          const float a = SIM_abs(in.aimHeading);
+          COORD3 aim;
+          if ((a < kStraightAcrossMin || a > kStraightAcrossMax) && AimPointOnGoalLine(t, AttackedGoalZ(p), &aim)) {
+            in.target = aim;
+            g_aim.point = aim;
+          }
+        }
+      }
+      if (decided) {
+        ChooseKickAnim(p, t, in.power);
+        DIRECTFK_placeTaker(p);
+        SetSubState(p, 2);
+      }
+      return 0;
+    }
+    case 2:
+      if (p->actor) p->actor->FaceTowards(in.target);
+      if ((Now() >= t->runUpStartTick && NearRunUpPoint(p, t)) || p->taskTicks > kRunUpWaitMax) {
+        PlayCanned(p, t->stanceLoop, p->actor ? p->actor->facing : 0, 6, t->mirrored);
+        EVENTBUS_send(DIRECTFK_runUpEventId());
+        SetSubState(p, 3);
+      }
+      return 0;
+    case 3:
+      if (Now() < t->waitTicks) return 0;
+      t->waitTicks = 0;
+      GAME_flow().setPieceFlags &= ~0x02u;
+      SetSubState(p, 4);
+      [[fallthrough]];
+    case 4: {
+      if (t->waitTicks > 0) {
+        --t->waitTicks;
+        return 0;
+      }
+      const bool dummy = in.kickType == 4 || in.kickType == 5;
+      EVENTBUS_send(169);
+      PlayCanned(p, t->compositeAnim ? t->compositeAnim : t->kickAnim, t->kickFacing, 6, t->mirrored);
+      if (p->actor) {
+        p->actor->SetFacing(t->kickFacing);
+        p->actor->SetTargetPosition(BallSpot(), 1);
+      }
+      t->contactTick = Now() + kContactTicks;
+      SendKickAnimation(p, in.kickFlags, kContactTicks, dummy ? 0x10000u : 0u);
+      SetSubState(p, dummy ? 9 : 5);
+      return 0;
+    }
+    case 5:
+      if (p->taskTicks == kAfterTouchEventTick) EVENTBUS_send(170);
+      DIRECTFK_applyAfterTouch(p);
+      if (Now() < t->contactTick) return 0;
+      Strike(p, t);
+      SendKick(84, p, in.kickFlags);
+      SendKick(DIRECTFK_kickEventId(), p, in.kickFlags);
+      SetSubState(p, 10);
+      return 1;
+    case 8:
+    case 9:
+      if (p->taskTicks >= kFollowThroughTicks) DIRECTFK_endTask(p);
+      return 0;
+    case 10:
+      if (p->taskTicks >= kFollowThroughTicks && !Plays(p, t->kickAnim) && !Plays(p, t->compositeAnim))
+        DIRECTFK_endTask(p);
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+void DIRECTFK_applyAfterTouch(Player* p) {
+  DirectFKTask* t = DIRECTFK_record(p);
+  if (!t) return;
+  float angle = 0, magnitude = 0;
+  const bool pad = p->controller && PAD_getStickDirection(p->controller, &angle);
+  if (pad) magnitude = PAD_getStickDeflection(p->controller);
+  DIRECTFK_afterTouchStep(&t->info, p->controller != nullptr, angle, magnitude);
+}
+
+void DIRECTFK_resetAfterTouch(Player* p) {
+  DirectFKTask* t = DIRECTFK_record(p);
+  if (!t) return;
+  t->info.stickX = t->info.stickY = t->info.stickTime = 0;
+  if (p->team) {
+    GAUGE_finish(p->team->index, false);
+    GAUGE_set(p->team->index, 0);
+  }
+}
+
+void DIRECTFK_commandDrivenShot(Player* p, float power) { StartKickCommand(p, power, 4, 1); }
+
+void DIRECTFK_commandFinesseShot(Player* p, float power) { StartKickCommand(p, power, 4, 2); }
+
+void DIRECTFK_commandDummyRun(Player* p, float power, bool driven) {
+  if (StartKickCommand(p, power, 4, 4)) DIRECTFK_record(p)->info.layoffMode = driven ? 2 : 3;
+}
+
+void DIRECTFK_commandLob(Player* p, float power) {
+  DirectFKTask* t = DIRECTFK_record(p);
+  if (!t || t->kickDecided) return;
+  StartKickCommand(p, power, 1, 3);
+  t->info.kickFlags = 1;
+}
+
+void DIRECTFK_commandPass(Player* p, float power) {
+  DirectFKTask* t = DIRECTFK_record(p);
+  if (!t || !StartKickCommand(p, power, 2, 0)) return;
+  DirectFKInfo& in = t->info;
+  float heading = in.aimHeading;
+  if (in.situation != 3 && p->controller) {
+    float stick = 0;
+    const bool pushed = PAD_getStickDirection(p->controller, &stick);
+    const float x = pushed ? PAD_getStickDeflection(p->controller) * MATH_sinTurns(stick) : 0.0f;
+    const float o = MATH_wrapTurns(in.baseHeading - in.aimHeading), m = in.maxAimDeviation - kDegree;
+    if (o > m && x > 0.707f) heading -= kPassTurn;
+    else if (o < -m && x < -0.707f) heading += kPassTurn;
+  }
+  // The mate nearest the line of the pass, ahead of the ball.
+  const COORD3 to = FromBall(heading, 144 + 1920 * (power < 0 ? 0 : (power > 1 ? 1 : power)));
+  Player* best = nullptr;
+  float bestD = 0;
+  for (int i = 0; p->team && i < p->team->playerCount && i < 11; ++i) {
+    Player* q = p->team->players[i];
+    if (!q || q == p || q->unavailable) continue;
+    const float d = MATH_distanceXZ(q->Position(), to);
+    if (!best || d < bestD) best = q, bestD = d;
+  }
+  in.receiver = best;
+  in.passTarget = best ? best->Position() : to;
+  const float d = MATH_distanceXZ(BallSpot(), in.passTarget);
+  in.power = CPUSP_powerForDistance(d, 144, 144 + 1920);
+  in.passTicks = CPUSP_passTicks(in.power);
+}
