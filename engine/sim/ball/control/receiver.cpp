@@ -48,6 +48,17 @@ void trap_planIntercept(Player* p, DRIBBLE_INFO_DEF* record) {
   plan.slack = r.tick - r.time;
 }
 
+void trap_userMovement(Player* p, float* speed, float* heading) {
+  *speed = 0;
+  *heading = 0;
+  // The user input is read through the players' locomotion binding.
+  if (!LOCO_players()) return;
+  float moveSpeed = 0, direction = 0;
+  LOCO_getUserMoveInput(p, &direction, &moveSpeed);
+  *speed = moveSpeed > 0 ? (LOCO_players()->PadSprint(p) ? 6.5f : 6.0f) : 0.0f;
+  *heading = direction;
+}
+
 void trap_checkForOffsetMovement(Player* p, float* speed, float* heading, DRIBBLE_INFO_DEF* record,
                                  TrapOffsetMovementType type, const Player* other) {
   *speed = -1;
@@ -66,9 +77,7 @@ void trap_checkForOffsetMovement(Player* p, float* speed, float* heading, DRIBBL
   float S = -1, D = 0;
   const bool user = LOCO_players() && LOCO_players()->IsUserControlled(p);
   if (user) {
-    float moveSpeed = 0;
-    LOCO_getUserMoveInput(p, &D, &moveSpeed);
-    S = moveSpeed > 0 ? (LOCO_players()->PadSprint(p) ? 6.5f : 6.0f) : 0.0f;
+    trap_userMovement(p, &S, &D);
   } else if (type == TrapOffsetMovementType::Contest && other) {
     // The timer counts toward 0 and is drawn again there, over bounds by
     // the sign it came from; its sign says whether the player moves.

@@ -24,6 +24,9 @@ inline constexpr std::int32_t kRunOnDelay = 25;
 inline constexpr std::int32_t kRunOnDelayOther = 20;
 
 void trap_planIntercept(Player* p, DRIBBLE_INFO_DEF* record);
+// A user's movement off the ball: the stick's heading at 6 (6.5 with the
+// sprint held), or 0 with the stick centred.
+void trap_userMovement(Player* p, float* speed, float* heading);
 // The offset movement's speed (-1 none) and heading.
 void trap_checkForOffsetMovement(Player* p, float* speed, float* heading, DRIBBLE_INFO_DEF* record,
                                  TrapOffsetMovementType type, const Player* other);

@@ -9,6 +9,7 @@
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/players/anim/bank.h"
 #include "engine/sim/players/anim/canned.h"
+#include "engine/sim/players/keeper/keeper.h"
 #include "engine/sim/players/keeper/keepertasks.h"
 #include "engine/sim/players/offball/offball.h"
 #include "engine/sim/players/offball/offballinternal.h"
@@ -112,6 +113,10 @@ std::int32_t GOALIETASK_charge(Player* keeper) {
     PLAYER_setTask(keeper, kTaskKeeper, false, 0, 0, nullptr);
     return 1;
   }
+  // His immediate reactions are the guard task's: the ball in his hands,
+  // or a save he has decided on, is played out there at once.
+  if (BALL_state().possessor == keeper || GOALIEDATA_GetSaveChosen(keeper) || GOALIEDATA_GetSaveInProgress(keeper))
+    return PLAYER_setTask(keeper, kTaskKeeper, true, 0, 0, nullptr);
   const std::int32_t side = keeper->Side() & 1;
   GKBALLTARGET bt;
   gtask_getBallTarget(&bt, keeper);

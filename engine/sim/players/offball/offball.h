@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "engine/platform/util/engmath.h"
+#include "engine/sim/players/injury/injury.h"
 
 struct Player;
 namespace MOVERT {
@@ -53,23 +54,6 @@ void PLAYER_startRestartWait(Player* p, std::int32_t speedHundredths, std::int32
                              std::int32_t countdown, const COORD3& target);
 
 // --- injuries (tasks 6 and 7) -----------------------------------------------------
-enum INJURY_TYPE : std::int32_t { INJURY_NONE = 0, INJURY_WINDED = 1, INJURY_INJURED = 2 };
-// A side takes no fourth injury unless it is forced.
-constexpr std::int32_t kInjuriesPerSide = 3;
-// Whether a challenge hurts the victim (four draws in every case but the
-// first refusal); serious and severity may be null.
-INJURY_TYPE INJURY_evaluate(const Player* tackler, const Player* victim, bool* serious, std::int32_t* severity);
-// Winds or injures the player; answers what the injury report answers (0
-// for a winding, the option's value when injuries are off or he already is).
-std::int32_t INJURY_apply(std::int32_t type, Player* p, std::int32_t kind, std::int32_t severity,
-                          std::int32_t report, bool force);
-std::int32_t INJURY_applyTimed(std::int32_t type, Player* p, std::int32_t kind, std::int32_t severity);
-void INJURY_recover(Player* p);
-// The player's injury type and the side's count of injured players.
-std::int32_t INJURY_typeOf(const Player* p);
-std::int32_t INJURY_sideCount(std::int32_t side);
-// The player's injury kind and severity as recorded.
-std::int32_t INJURY_kindOf(const Player* p);
 std::int32_t PLAYERTASK_injured(Player* p);
 // A computer player marked for an attack run starts it once his injured
 // wait allows (the after-kick and fall code set the mark).

@@ -12,9 +12,11 @@
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/match/manage/scenario.h"
 #include "engine/sim/match/pitch.h"
+#include "engine/sim/match/rules/stats.h"
 #include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/ai/jostle.h"
 #include "engine/sim/players/anim/canned.h"
+#include "engine/sim/players/keeper/keeper.h"
 #include "engine/sim/players/keeper/keepertasks.h"
 #include "engine/sim/players/tackle/tackleinternal.h"
 #include "engine/sim/players/onpitch/onpitch_testing.h"
@@ -129,6 +131,31 @@ TEST_F(OffBall, AFourthInjuryOnlyWhenForced) {
   INJURY_recover(fourth);
   EXPECT_EQ(fourth->hampered, 0);
   EXPECT_EQ(INJURY_sideCount(1), 3);
+}
+
+TEST_F(OffBall, AnInjuryGoesOnTheMatchsInjuryListAndAWindingDoesNot) {
+  Settings::Instance().SetInt("OPTIONS/INJURIES", 1);
+  StatsLists& lists = STATS_lists();
+  const std::int32_t before = lists.injuryCount;
+  INJURY_apply(INJURY_WINDED, P(0, 3), 0, 2, 1, false);
+  EXPECT_EQ(lists.injuryCount, before) << "a winding is not reported";
+  Player* p = P(1, 6);
+  INJURY_apply(INJURY_INJURED, p, 0, 3, 1, false);
+  ASSERT_EQ(lists.injuryCount, before + 1);
+  const InjuryEntry& e = lists.injuries[lists.injuryCount - 1];
+  EXPECT_EQ(e.team, 1);
+  EXPECT_EQ(e.severity, 3);
+  EXPECT_EQ(e.value, 1) << "the report argument";
+  EXPECT_EQ(e.playerKey, p->id);
+  // The timed form reports the match second; an injured player is not
+  // reported twice.
+  GAME_flow().gameSecond = 1234;
+  Player* q = P(0, 8);
+  INJURY_applyTimed(INJURY_INJURED, q, 1, 2);
+  ASSERT_EQ(lists.injuryCount, before + 2);
+  EXPECT_EQ(lists.injuries[lists.injuryCount - 1].value, 1234);
+  INJURY_applyTimed(INJURY_INJURED, q, 1, 2);
+  EXPECT_EQ(lists.injuryCount, before + 2);
 }
 
 TEST_F(OffBall, WindingLowersTheCeilingAndRecoveryRestoresIt) {
@@ -297,6 +324,35 @@ TEST_F(OffBall, TheChargeHandsBackOutsideItsMatchStates) {
   PLAYER_setTask(k, PT_KEEPER_CHARGE, false, 0, 5, nullptr);
   Tick(k, 101);
   EXPECT_NE(k->task, PT_KEEPER_CHARGE);
+}
+
+TEST_F(OffBall, AChargingKeeperLeavesTheChargeForADecidedSaveOrTheBallInHisHands) {
+  GAME_flow().gameState = GS_IN_PLAY;
+  Settings::Instance().SetInt("CHARGE_COMMIT_TIME", 10);
+  Player* k = P(0, 0);
+  BALL_placeAt(COORD3{0, 0, 0}, false);
+  const struct {
+    const char* what;
+    bool saveChosen, holds;
+    bool charging;
+  } cases[] = {
+      {"a committed charge", false, false, true},
+      {"a save decided", true, false, false},
+      {"the ball in his hands", false, true, false},
+  };
+  std::int32_t now = 200;
+  for (const auto& c : cases) {
+    if (const Player* holder = BALL_state().possessor) BALL_releasePossessor(holder, false, false);
+    GOALIEDATA_record(k).saveChosen = c.saveChosen ? 1 : 0;
+    GOALIEDATA_record(k).saveInProgress = 0;
+    if (c.holds) BALL_setPossessor(k, 0);
+    // The commit mark holds the charge while its counter is short of the
+    // commit time, whatever the decision.
+    PLAYER_setTask(k, PT_KEEPER_CHARGE, false, 0, GKPOS_CHARGE, nullptr);
+    Tick(k, now += 10);
+    EXPECT_EQ(k->task == PT_KEEPER_CHARGE, c.charging) << c.what << ": task " << k->task;
+  }
+  GOALIEDATA_record(k).saveChosen = 0;
 }
 
 TEST_F(OffBall, WallChargeWaitsItsDelayAndEndsAfterAHundredTicks) {

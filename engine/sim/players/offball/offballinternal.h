@@ -38,10 +38,6 @@ inline float Min(float a, float b) { return a < b ? a : b; }
 
 // Per player, kept across task switches and cleared at each match.
 struct OffBallFields {
-  std::int32_t injuryType = 0;
-  std::int32_t injuryKind = 0;
-  std::int32_t injurySeverity = 0;
-  float savedStaminaCap = 1;
   std::int32_t restartAcceleration = 0;  // hundredths, for task 40
 };
 OffBallFields& Fields(const Player* p);

@@ -6,6 +6,7 @@
 #include "engine/sim/ai/jostle.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/control/dribble.h"
+#include "engine/sim/ball/control/contactsolve.h"
 #include "engine/sim/ball/control/reach.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/teams.h"
@@ -18,6 +19,7 @@
 #include "engine/sim/players/onpitch/player.h"
 #include "engine/sim/players/onpitch/tasks.h"
 #include "engine/sim/players/simfloat.h"
+#include "engine/sim/players/tackle/tackle.h"
 #include "engine/sim/players/ssrand.h"
 
 using namespace offball;
@@ -30,6 +32,8 @@ constexpr const char* kEnterTag = SSRAND_TAG(ROUTE_enter);
 constexpr const char* kRouteTag = SSRAND_TAG(PLAYERTASK_route);
 constexpr const char* kTriggerTag = SSRAND_TAG(ROUTE_trigger);
 constexpr float kArrive = 16, kFinalArrive = 32;
+// The reach of a runner's header at the set piece's kick.
+constexpr float kHeaderReach = 240;
 constexpr std::int32_t kHoldTicks = 120;
 // Partners closer than this who both stand nearly still start jostling;
 // the contact ends beyond the second distance.
@@ -347,6 +351,8 @@ std::int32_t PLAYERTASK_route(Player* p) {
     SetSub(p, 2);
   }
   if (r->defending && r->partner && p->subState == 0 && !ROUTE_isOnRunInstance(p)) StartMarkingGroup(p);
+  // The set piece's kick coming his way: a header at it, when one reaches.
+  if (FREEKICK_isCurrentKick() && dribble_tryHeaderAt(p, kHeaderReach)) return 0;
   switch (p->subState) {
     case 0:
       RunToWaypoint(p, r);
@@ -359,7 +365,7 @@ std::int32_t PLAYERTASK_route(Player* p) {
         r->index = r->startIndex;
         SetSub(p, 0);
       } else {
-        a->SetTargetPosition(b.position, 0);
+        trap_runToForecast(p, true, kRunToForecastFlags);
         if (a->speed < 3) a->FaceTowards(b.position);
       }
       break;

@@ -190,7 +190,7 @@ bool IMPACT_resolve(Player* attacker, Player* victim, const IMPACT_FLAGS& flags,
   if (d.attackerCode && attacker->task != kTaskFallen) {
     PLAYER_startFall(attacker, victim, d.attackerCode, rec.torsoContact ? 1 : 0, 0, 0);
     if (attacker->task == kTaskFallen) {
-      if (d.foul) TACKLE_reportFoulContact(attacker, victim, 0, 0, 2);
+      if (d.foul) TACKLE_reportFoulContact(attacker, victim, 0, 0, 0, 2);
       return false;
     }
   }

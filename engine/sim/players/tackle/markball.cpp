@@ -362,7 +362,7 @@ std::int32_t markball_updateJostling(Player* marker, Player* man, std::int32_t c
     }
     markball_resolveJostling(marker, outcome, man);
     // Only a shove that went through is an infringement.
-    if (outcome == 5) TACKLE_reportFoulContact(marker, man, 6, 0, 2);
+    if (outcome == 5) TACKLE_reportFoulContact(marker, man, 6, 0, 0, 2);
     return outcome;
   }
   if (contactCount > 100) {
@@ -372,7 +372,7 @@ std::int32_t markball_updateJostling(Player* marker, Player* man, std::int32_t c
     if (Speed(man) < Speed(marker) && push) {
       const float h = marker->GetHeadingToPlayer(man);
       outcome = SIM_abs(h) > 0.2777778f && GroundDistanceSq(marker->Position(), man->Position()) < 48 * 48 ? 3 : 4;
-      TACKLE_reportFoulContact(marker, man, 6, 0, 2);
+      TACKLE_reportFoulContact(marker, man, 6, 0, 0, 2);
     }
     markball_resolveJostling(marker, outcome, man);
     return outcome;

@@ -13,11 +13,15 @@
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/ball/control/firsttouch.h"
+#include "engine/sim/ball/control/receiver.h"
 #include "engine/sim/game/game.h"
+#include "engine/sim/game/setup.h"
 #include "engine/sim/game/teams.h"
+#include "engine/sim/match/manage/scenario.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/players/anim/bank.h"
 #include "engine/sim/players/anim/canned.h"
+#include "engine/sim/players/injury/injury.h"
 #include "engine/sim/players/onpitch/neighbours.h"
 #include "engine/sim/players/onpitch/onpitch.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
@@ -33,6 +37,13 @@ using namespace tackle;
 namespace {
 
 constexpr const char* kPositionTag = SSRAND_TAG(PLAYERTASK_position);
+// A user's man in the task runs by the stick after this many ticks.
+constexpr std::int32_t kUserRunDelayTicks = 15;
+// The run's point ahead, and its top speed at a goal kick or a free kick.
+constexpr float kUserRunCarrot = 160;
+constexpr float kRestartRunSpeed = 5;
+// Clear of the ball at a goal kick.
+constexpr float kClearOfBall = 480;
 constexpr float kGoalPostX = 201.408f;
 
 // Task 5's record in the player's task data block.
@@ -204,6 +215,18 @@ bool IsOneTwoRunner(const Player* p) {
   return ONETWO_current(&state, &runner, nullptr, nullptr) && state != OneTwoPassController::ENDED && runner == p;
 }
 
+// A user's man is placed by the team AI like everyone else while a keeper
+// holds the ball, and at a goal kick while he is too near the ball, beyond
+// the offside line or in the penalty area he attacks.
+bool UserFollowsOrder(const Player* p, std::int32_t state, bool keeperHolds) {
+  if (keeperHolds) return true;
+  if (state != GS_GOALKICK) return false;
+  const COORD3 at = p->Position();
+  if (GroundDistanceSq(at, BALL_state().position) < kClearOfBall * kClearOfBall) return true;
+  if (p->GetDepthBeyondOffsideLine() > 0) return true;
+  return p->team && p->team->opponent && PITCH_isInPenaltyAreaOfEnd(p->team->opponent->end, &at, 0);
+}
+
 void PositionExit(Player* p) {
   if (p && p->actor) p->actor->faceBall = 1;
 }
@@ -262,15 +285,15 @@ std::int32_t PLAYERTASK_position(Player* p) {
   }
   const BALL_STATE_DEF& ball = BALL_state();
   const bool outfield = p->slot != 0;
+  const bool keeperHolds = (ball.status & BALLSTATUS_IN_HANDS) && ball.possessor &&
+                           (ball.possessor->task == 16 || ball.possessor->task == 17 ||
+                            ball.possessor->task == 18 || ball.possessor->task == 20);
   if (state == GS_IN_PLAY && p->taskTicks > 0 && outfield) {
     const Player* c = ball.controller;
     if (c && IsOpponent(c, p) && p->GetDistanceToBall() <= 96 && AutoTackleEnabled() && ReadyToTackle(p) &&
         balltackle_IsClearToTackle(p, c) && balltackle_Start(p, true))
       return 1;
     if (IsOneTwoRunner(p)) return 0;
-    const bool keeperHolds = (ball.status & BALLSTATUS_IN_HANDS) && ball.possessor &&
-                             (ball.possessor->task == 16 || ball.possessor->task == 17 ||
-                              ball.possessor->task == 18 || ball.possessor->task == 20);
     const MOVERT::Sequence* current = a->GetCurrentSequence();
     const bool canned = current && current->GetKind() != MOVERT::kKindMoveGroup;
     if (POSITION_shouldJumpOver(p) && !canned) PlayJump(p);
@@ -289,15 +312,53 @@ std::int32_t PLAYERTASK_position(Player* p) {
     }
     if (balltackle_PlayBlock(p, balltackle_ChooseBlockAnimation(p))) return 1;
   }
-  if (outfield && !p->controller && (state == GS_IN_PLAY || state == GS_GOALKICK || state == GS_THROWIN)) {
+  // A scenario's injury that has fallen due for him strikes here.
+  if (GAME_tunables().aisSituationMode != 0) {
+    if (Situation* s = Situation::Get()) {
+      if (const std::int32_t severity = s->TakeDueInjury(p, false))
+        INJURY_apply(INJURY_INJURED, p, 0, severity, 1, false);
+    }
+  }
+  if (outfield && (!p->controller || UserFollowsOrder(p, state, keeperHolds)) &&
+      (state == GS_IN_PLAY || state == GS_GOALKICK || state == GS_THROWIN)) {
     if (const PositionOrder* order = AIPOS_getOrder(p)) {
       FollowOrder(p, *order);
       return 0;
     }
   }
-  // Otherwise he keeps his target and arrives there precisely.
-  a->SetTargetPosition(a->targetPoint, 1);
+  // A computer player, or anyone at a kick-off, a penalty or the shoot-out,
+  // keeps his target and arrives there precisely.
+  if (!p->controller || state == GS_KICKOFF || state == GS_PENALTY || state == GS_SHOOTOUT) {
+    a->SetTargetPosition(a->targetPoint, 1);
+    return 0;
+  }
+  // A user's man runs where the stick points, once he has been in the task
+  // long enough; until then he carries on where his run takes him.
+  if (p->taskTicks >= kUserRunDelayTicks) {
+    trap_runToForecast(p, state == GS_THROWIN || state == GS_GOALKICK || state == GS_FREEKICK, kRunToForecastFlags);
+    return 0;
+  }
+  COORD3 ahead = p->Position();
+  a->PredictTravel(kUserRunDelayTicks, &ahead, nullptr, nullptr, 0, false);
+  a->FaceTowards(ahead);
+  a->SetTargetPosition(ahead, 1);
+  a->SetSpeedLimit(a->speed);
+  a->faceBall = 0;
   return 0;
+}
+
+void trap_runToForecast(Player* p, bool, std::uint32_t) {
+  if (!p || !p->actor) return;
+  ORBAActor* a = p->actor;
+  float speed = 0, heading = 0;
+  trap_userMovement(p, &speed, &heading);
+  const std::int32_t state = GAME_flow().gameState;
+  if ((state == GS_GOALKICK || state == GS_FREEKICK) && speed > kRestartRunSpeed) speed = kRestartRunSpeed;
+  const COORD3 at = p->Position();
+  a->SetTargetPosition(speed > 0 ? Along(at, kUserRunCarrot, heading) : at, speed > 0 ? 0 : 1);
+  a->SetSpeedLimit(speed > 0 ? speed : 0);
+  // The slow flag and the member flags belong to a run-on steering of its
+  // own, which does not exist: the actor's own steering runs him.
 }
 
 void POSITION_install() {

@@ -9,10 +9,12 @@
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/teams.h"
+#include "engine/sim/match/manage/scenario.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/players/aimath.h"
 #include "engine/sim/players/anim/bank.h"
 #include "engine/sim/players/anim/canned.h"
+#include "engine/sim/players/injury/injury.h"
 #include "engine/sim/players/loco/animlist.h"
 #include "engine/sim/players/loco/loco.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
@@ -45,6 +47,8 @@ struct StripTask {
   std::int32_t bodyContactTick;
   std::uint8_t foulAllowed, foul, foulReported;
   Player* target;
+  // The body contact's injury: its type (0 none) and severity.
+  std::int32_t injuryKind, injurySeverity;
 };
 static_assert(sizeof(StripTask) <= kTaskDataBytes, "the strip record outgrows the task data block");
 StripTask* Strip(Player* p) { return reinterpret_cast<StripTask*>(p->taskData); }
@@ -177,15 +181,28 @@ void BodyContact(Player* p, StripTask* s, bool touchedThisTick) {
       p->team && BALL_state().kickFlags != 0 && PITCH_isInPenaltyAreaOfEnd(p->team->end, &at, 0);
   const bool inWindow = now <= s->bodyLast + 5;
   const bool foul = !s->ballTouched && s->foulAllowed && !kickInBox && inWindow;
+  // A scenario's injury due for the man is this contact's and strikes at
+  // once; otherwise the injury roll decides (its draws are always taken).
+  s->injuryKind = s->injurySeverity = 0;
+  const std::int32_t due = Situation::Get() ? Situation::Get()->TakeDueInjury(t, false) : 0;
+  if (due) {
+    s->injuryKind = INJURY_INJURED;
+    s->injurySeverity = due;
+    INJURY_apply(INJURY_INJURED, t, 0, due, 1, false);
+  } else {
+    s->injuryKind = INJURY_evaluate(p, t, nullptr, &s->injurySeverity);
+    if (!s->injuryKind) s->injurySeverity = 0;
+  }
+  const std::int32_t hurt = s->injuryKind ? 4 : 3;
   std::int32_t code;
-  if (foul) code = 3;
-  else if (now <= s->bodyLast) code = t->GetAttributeFraction(16, false) > 0.5f ? 2 : 3;
+  if (foul) code = hurt;
+  else if (now <= s->bodyLast) code = t->GetAttributeFraction(16, false) > 0.5f ? 2 : hurt;
   else code = 1;
   PLAYER_startFall(t, p, code, row < 7 ? 1 : 0, 0, 0);
   const std::int32_t value = now <= s->bodyLast ? 2 : 1;
   if (foul) {
     s->foul = 1;
-    TACKLE_reportFoulContact(p, t, 1, 0, value);
+    TACKLE_reportFoulContact(p, t, 1, s->injuryKind, s->injurySeverity, value);
     s->foulReported = 1;
   } else {
     TACKLE_reportResult(p, t, 5, value);

@@ -125,11 +125,12 @@ bool IMPACT_resolveTackleContact(Player* tackler, Player* victim, bool ballTouch
 // The reaction of a player hit by another (a fall of the given kind, task 33).
 void PLAYER_startFall(Player* p, Player* tackler, std::int32_t kind, std::uint8_t foulByte, float direction,
                       std::uint8_t reversed);
-// Foul contact report (offender, victim, contact code, injury kind, report
-// value): the infringement event 55 against an opponent, nothing for a
-// team-mate.
+// Foul contact report (offender, victim, contact code, injury type and
+// severity, report value): the infringement event 55 against an opponent,
+// with the contact's injury (type 0: none) applied to the victim; nothing
+// for a team-mate.
 void TACKLE_reportFoulContact(Player* offender, Player* victim, std::int32_t contactCode, std::int32_t injuryKind,
-                              std::int32_t reportValue);
+                              std::int32_t injurySeverity, std::int32_t reportValue);
 // The attempt, result and miss reports of a tackle (events 120, 121, 129;
 // 122, 125, 118).
 void TACKLE_reportAttempt(Player* tackler, const Player* target, std::int32_t value);
@@ -239,6 +240,13 @@ void TACKLE_resetCollideSettings();
 // --- the position task (task 5) ---------------------------------------------------------
 std::int32_t PLAYERTASK_position(Player* p);
 bool POSITION_shouldJumpOver(Player* p);
+// A user's man off the ball runs where his stick points: the target 160
+// ahead at his run speed (at most 5 at a goal kick or a free kick), or
+// standing with the stick centred. The slow flag and the steering's member
+// flags are the caller's.
+void trap_runToForecast(Player* p, bool slow, std::uint32_t memberFlags);
+// The member flags the position and route tasks hand that run.
+constexpr std::uint32_t kRunToForecastFlags = 0x1000000;
 // Freezes a player in task 5 until the tick.
 void POSITION_wait(Player* p, std::int32_t untilTick);
 // Installs task 5's routines and reads its setting afresh.

@@ -16,6 +16,9 @@
 #include "engine/sim/game/controllers.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/match/eventbus.h"
+#include "engine/sim/match/manage/scenario.h"
+#include "engine/sim/match/rules/stats.h"
+#include "engine/sim/players/injury/injury.h"
 #include "engine/sim/players/onpitch/onpitch_testing.h"
 #include "engine/sim/players/onpitch/neighbours.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
@@ -681,6 +684,33 @@ TEST_F(ContestMatch, TheFreeKickWanderChangesNoSoonerThan121Ticks) {
   EXPECT_TRUE(std::fabs(d - 96) < 0.05f || std::fabs(d - 144) < 0.05f || std::fabs(d - 192) < 0.05f) << d;
 }
 
+TEST_F(ContestMatch, AScenarioInjuryThatFellDueStrikesAPlayerInPositioning) {
+  Settings::Instance().SetInt("OPTIONS/INJURIES", 1);
+  Settings::Instance().SetInt("OPTIONS/AIS_SITUATION_MODE", 1);
+  INJURY_reset();
+  SCENARIO_description().present = 1;
+  Situation::Create();
+  Situation* s = Situation::Get();
+  ASSERT_NE(s, nullptr);
+  FutureInjury due{2, 1, 0, 0, 0, 0};
+  s->schedule[0][a->index] = &due;
+  const std::int32_t listed = STATS_lists().injuryCount;
+  PLAYER_setTask(P(0, 6), 5, false, 0, 0, nullptr);
+  for (Player* who : {a, P(0, 6)}) {
+    ASSERT_EQ(who->task, 5);
+    PLAYERTASK_position(who);
+  }
+  EXPECT_EQ(INJURY_typeOf(a), INJURY_INJURED) << "his scheduled injury";
+  EXPECT_EQ(due.done, 1);
+  EXPECT_EQ(INJURY_typeOf(P(0, 6)), INJURY_NONE) << "nothing was scheduled for him";
+  ASSERT_EQ(STATS_lists().injuryCount, listed + 1);
+  EXPECT_EQ(STATS_lists().injuries[listed].severity, 2);
+  EXPECT_EQ(STATS_lists().injuries[listed].value, 1);
+  Situation::Destroy();
+  SCENARIO_description().present = 0;
+  Settings::Instance().SetInt("OPTIONS/AIS_SITUATION_MODE", 0);
+}
+
 class ForeignGroups : public ContestMatch {
  protected:
   std::string BankText() const override {
@@ -784,6 +814,60 @@ TEST_F(ContestTackleTask, StripPlaysTheAnimationForItsSpeedAndBearing) {
   }
   EXPECT_EQ(a->task, 5);
   EXPECT_EQ(Count(118), 1);
+}
+
+TEST_F(ContestTackleTask, AStripsBodyContactInjuresByTheScenarioOrByTheRoll) {
+  Settings::Instance().SetInt("OPTIONS/INJURIES", 1);
+  Settings::Instance().SetInt("INJURY_CHANCE_OF_WINDING", 0);
+  SCENARIO_description().present = 1;
+  Settings::Instance().SetInt("OPTIONS/AIS_SITUATION_MODE", 1);
+  Situation::Create();
+  Situation* situation = Situation::Get();
+  ASSERT_NE(situation, nullptr);
+  FutureInjury due{3, 1, 0, 0, 0, 0};
+  const struct {
+    const char* name;
+    bool scheduled;
+    std::int32_t percentage;
+    std::int32_t type, severity, fall;
+  } cases[] = {
+      {"nothing due and no roll hurts", false, 0, INJURY_NONE, 0, 3},
+      {"the scenario's due injury", true, 0, INJURY_INJURED, 3, 4},
+      {"the roll injures, through the foul", false, 100, INJURY_INJURED, -1, 4},
+  };
+  for (const auto& c : cases) {
+    INJURY_reset();
+    Settings::Instance().SetInt("INJURY_PERCENTAGE", c.percentage);
+    situation->schedule[1][b->index] = c.scheduled ? &due : nullptr;
+    PLAYER_setTask(a, 5, false, 0, 0, nullptr);
+    PLAYER_setTask(b, 5, false, 0, 0, nullptr);
+    Face();
+    // The ball is loose and out of his reach: only the bodies meet.
+    Place(b, {0, 0, 20}, 0.5f, 0);
+    BALL_state().possessor = nullptr;
+    BALL_placeAt(COORD3{0, 0, 400}, false);
+    BALL_state().previousPosition = BALL_state().position;
+    TACKLE_fields(a).opponent = b;
+    // Out of open play the referee gives no free kick for the foul, which
+    // would send everyone to the restart before his fall is seen.
+    GAME_flow().gameState = GS_CORNER;
+    PLAYER_setTask(a, 34, true, 0, 1, nullptr);
+    ASSERT_EQ(a->task, 34) << c.name;
+    for (int i = 0; i < 30 && a->task == 34 && b->task != 33; ++i) {
+      SIM_setNow(SIM_now() + 1);
+      a->taskTick(a);
+    }
+    ASSERT_EQ(b->task, 33) << c.name << ": the body contact knocks him over";
+    EXPECT_EQ(b->taskArg, c.fall) << c.name;
+    EXPECT_EQ(INJURY_typeOf(b), c.type) << c.name;
+    if (c.severity > 0) {
+      EXPECT_EQ(b->Data()->injuryValue, c.severity) << c.name;
+    }
+  }
+  EXPECT_EQ(due.done, 1);
+  Situation::Destroy();
+  SCENARIO_description().present = 0;
+  Settings::Instance().SetInt("OPTIONS/AIS_SITUATION_MODE", 0);
 }
 
 TEST_F(ContestTackleTask, AFrontStripAgainstAShotPlaysTheFakeShotSave) {

@@ -12,6 +12,7 @@
 #include "engine/sim/match/manage/difficulty.h"
 #include "engine/sim/match/rules/rules.h"
 #include "engine/sim/match/rules/stats.h"
+#include "engine/sim/players/injury/injury.h"
 #include "engine/sim/players/onpitch/neighbours.h"
 #include "engine/sim/players/onpitch/onpitch.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
@@ -144,10 +145,11 @@ void TACKLE_reportResult(Player* tackler, const Player* target, std::int32_t res
   STATS_recordTackle(tackler->Side(), tackler->id, result == 6, false);
 }
 
-void TACKLE_reportFoulContact(Player* offender, Player* victim, std::int32_t contactCode, std::int32_t,
-                              std::int32_t reportValue) {
+void TACKLE_reportFoulContact(Player* offender, Player* victim, std::int32_t contactCode, std::int32_t injuryKind,
+                              std::int32_t injurySeverity, std::int32_t reportValue) {
   if (!offender || !victim || !IsOpponent(offender, victim)) return;
   if (reportValue) SendTackleEvent(22, offender, victim, reportValue, contactCode);
+  if (injuryKind) INJURY_apply(injuryKind, victim, 0, injurySeverity, 1, false);
   SendTackleEvent(122, offender, victim, reportValue, contactCode);
   SendTackleEvent(125, offender, victim, reportValue, contactCode);
   RulesFoulPayload f{};

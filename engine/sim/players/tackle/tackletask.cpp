@@ -323,7 +323,7 @@ std::int32_t PLAYERTASK_balltackle(Player* p) {
         t->playerContact = 1;
       if (p->task != kTaskBallTackle || t->touched) return 0;
       if (t->playerContact && !t->contactReported) {
-        TACKLE_reportFoulContact(p, t->opponent, 0, 0, 2);
+        TACKLE_reportFoulContact(p, t->opponent, 0, 0, 0, 2);
         t->contactReported = 1;
       }
       t->touched = BALLCONTACT_test(p, true, nullptr) ? 1 : 0;
