@@ -165,9 +165,14 @@ TEST_F(MarkerAgainstDribbler, TheInstanceRunsTheMarkerAtTheCarrierAndHandsBackHi
   ASSERT_EQ(MARKINST_of(marker), inst) << "the instance stays while he marks";
   EXPECT_GT(inst->GetSpeed(), 1.0f) << "he runs";
   EXPECT_LT(MATH_distanceXZ(marker->Position(), dribbler->Position()), before - 40) << "toward the carrier";
+  const MOVERT::MoveGroup* group = inst->moveGroup;
+  const float speed = inst->GetSpeed();
   PLAYER_setTask(marker, PT_POSITION, false, 0, 0, nullptr);
   EXPECT_EQ(MARKINST_of(marker), nullptr);
-  EXPECT_TRUE(marker->actor->IsCurrentMoveGroup()) << "back on a move group his own steering drives";
+  ASSERT_TRUE(marker->actor->IsCurrentMoveGroup()) << "back on a move group his own steering drives";
+  auto* mg = static_cast<MOVERT::MoveGroupInstance*>(marker->actor->CurrentInstance().get());
+  EXPECT_EQ(mg->Group(), group) << "a copy of the instance's locomotion";
+  EXPECT_FLOAT_EQ(mg->GetSpeed(), speed);
 }
 
 TEST_F(MarkerAgainstDribbler, InBodyContactTheMarkerJostlesOnTheContactGroup) {

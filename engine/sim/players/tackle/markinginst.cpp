@@ -149,13 +149,6 @@ SeqInstPtr MarkingInstance::SnapshotLocomotion() {
   return SEQ_cloneInstance(current.get(), *channel->GetRootPosition());
 }
 
-bool MarkingInstance::IsBetweenManAndBall() const {
-  const MarkingState* st = State();
-  if (!markedPlayer || !st || !st->guardBall) return false;
-  const float toMarker = AIMATH_headingBetween(&markedPlayer->actor->RootPosition(), &root_);
-  return MATH_absWrappedTurns(toMarker - markedPlayer->GetHeadingToBall()) < 0.30555556f;
-}
-
 bool MarkingInstance::IsInGuardCone() const {
   const MarkingState* st = State();
   return st ? st->inGuardCone : true;

@@ -51,7 +51,6 @@ class MarkingInstance : public SequenceInstance {
   // A copy of what the channel plays, for the actor that leaves this
   // instance (the channel itself while it still blends).
   SeqInstPtr SnapshotLocomotion();
-  bool IsBetweenManAndBall() const;
   bool IsInGuardCone() const;
   // The shielding step against the man, when its test passes; true when it
   // started.
