@@ -13,6 +13,7 @@
 
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/control/dribble.h"
+#include "engine/sim/game/controllers.h"
 #include "engine/sim/game/teams.h"
 #include "engine/sim/players/live/live.h"
 #include "engine/sim/players/loco/animlist.h"
@@ -235,6 +236,30 @@ TEST_F(MarkerAgainstDribbler, AComputerMarkerOutsideHisGuardConePresses) {
   Step(1);
   ASSERT_EQ(MARKINST_of(marker), inst);
   EXPECT_TRUE(inst->urgent) << "he presses while the instance has not engaged";
+}
+
+TEST_F(MarkerAgainstDribbler, AUserMarkerHoldsStillJustAfterTheSwitchToHim) {
+  struct Case {
+    std::uint8_t reason;
+    std::int32_t ticksSince;
+    bool hold;
+  } cases[] = {{1, 13, true}, {1, 14, false}, {0, 4, true}, {0, 5, false}};
+  marker->controller = &CONTROL_slot(1);
+  CONTROL_slot(1).player = marker;
+  for (const Case& c : cases) {
+    PLAYER_setTask(marker, PT_POSITION, false, 0, 0, nullptr);
+    MOVERT::MarkingInstance* inst = MarkFrom(COORD3{800, 0, 400}, 0.5f);
+    ASSERT_NE(inst, nullptr);
+    marker->switchReason = c.reason;
+    // Counted at the marker's update in the coming tick.
+    marker->controlSwitchTick = SIM_now() + 1 - c.ticksSince;
+    Step(1);
+    ASSERT_EQ(MARKINST_of(marker), inst);
+    EXPECT_EQ(inst->switchHold, c.hold) << int(c.reason) << " " << c.ticksSince;
+    if (c.hold) EXPECT_EQ(inst->targetSpeed, 0.0f);
+  }
+  marker->controller = nullptr;
+  CONTROL_slot(1).player = nullptr;
 }
 
 }  // namespace

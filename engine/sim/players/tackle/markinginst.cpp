@@ -3,6 +3,7 @@
 
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/game/game.h"
+#include "engine/sim/match/rules/pad.h"
 #include "engine/sim/players/anim/canned.h"
 #include "engine/sim/players/anim/movegroup.h"
 #include "engine/sim/players/aimath.h"
@@ -28,6 +29,11 @@ namespace {
 constexpr float kMarkingGroupRange = 448;
 constexpr const char* kShieldMove = "0SP_DEFENSE_SHIELD_0";
 constexpr std::int32_t kShieldGapTicks = 30;
+// How long a user's marker holds still after an automatic switch to him,
+// and after one he asked for.
+constexpr std::int32_t kAutoSwitchHoldTicks = 14;
+constexpr std::int32_t kSwitchHoldTicks = 5;
+constexpr std::int32_t kPadTackle = 7;
 
 float Wrap01(float x) {
   x = x - static_cast<float>(SIM_floatToInt(x));
@@ -273,6 +279,17 @@ void MarkingInstance::ApplyCommands(float dt) {
   moveDirection = mg->GetMoveDirection();
 }
 
+void MarkingInstance::UpdateSwitchHold() {
+  switchHold = false;
+  if (!player->controller) return;
+  if (!userControlled) {
+    userControlled = true;
+    switchHoldTicks = player->switchReason == 1 ? kAutoSwitchHoldTicks : kSwitchHoldTicks;
+  }
+  const bool cpuControl = PAD_getControl(player->controller, kPadTackle) != 0;
+  switchHold = !cpuControl && SIM_now() - player->controlSwitchTick < switchHoldTicks && BALL_state().possessor;
+}
+
 void MarkingInstance::Advance(float dt) {
   ORBAActor* a = player ? player->actor : nullptr;
   if (!a || !channel) return;
@@ -282,6 +299,12 @@ void MarkingInstance::Advance(float dt) {
     targetSpeed = a->speedLimit < a->maxSpeed ? a->speedLimit : a->maxSpeed;
     targetDirection = a->targetDirection;
     targetFacing = a->targetFacing;
+    UpdateSwitchHold();
+    if (switchHold) {
+      targetSpeed = 0;
+      targetDirection = moveDirection;
+      targetFacing = facing_;
+    }
     if (moveInstance) a->LookAt(BALL_state().position, true, 0.25f, 0.25f);
     UpdateMoveGroup();
   }

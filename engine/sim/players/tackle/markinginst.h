@@ -75,6 +75,10 @@ class MarkingInstance : public SequenceInstance {
   float phase = 0, speed = 0, moveDirection = 0;
   bool stickAssist = false, urgent = false, inContact = false;
   bool reactionPlaying = false, shieldPlayed = false;
+  // A user's marker holds still for a few ticks after control switched to
+  // him while there is a carrier (longer after an automatic switch).
+  bool userControlled = false, switchHold = false;
+  std::int32_t switchHoldTicks = 0;
   void* channelParameter;
 
  private:
@@ -83,6 +87,7 @@ class MarkingInstance : public SequenceInstance {
   bool PlayCannedMove(SeqInstPtr& move, float dt);
   void ApplyCommands(float dt);
   void ReadBack();
+  void UpdateSwitchHold();
   const MarkingState* State() const;
 };
 
