@@ -262,4 +262,27 @@ TEST_F(MarkerAgainstDribbler, AUserMarkerHoldsStillJustAfterTheSwitchToHim) {
   CONTROL_slot(1).player = nullptr;
 }
 
+TEST_F(MarkerAgainstDribbler, WithThePoolFullTheMarkerKeepsWhatHisActorPlays) {
+  PLAYER_setTask(marker, PT_POSITION, false, 0, 0, nullptr);
+  const MOVERT::SeqInstPtr before = marker->actor->CurrentInstance();
+  ASSERT_TRUE(before);
+  std::vector<MOVERT::SeqInstPtr> taken;
+  for (;;) {
+    MOVERT::SeqInstPtr x = MOVERT::MakeInstance<MOVERT::MoveGroupInstance>(PLAYERS_group(PG_MARKING_07), 0.0f, 0.0f, 0.0f);
+    if (!x) break;
+    taken.push_back(x);
+  }
+  ASSERT_FALSE(taken.empty());
+  EXPECT_EQ(MarkFrom(COORD3{800, 0, 400}, 0.5f), nullptr);
+  EXPECT_EQ(marker->task, 31);
+  EXPECT_EQ(marker->actor->CurrentInstance().get(), before.get());
+  // One slot back is not enough for the instance and its channel.
+  taken.pop_back();
+  Step(1);
+  EXPECT_EQ(MARKINST_of(marker), nullptr);
+  taken.clear();
+  Step(1);
+  EXPECT_NE(MARKINST_of(marker), nullptr) << "built once the pool has room";
+}
+
 }  // namespace
