@@ -487,10 +487,10 @@ void MarkBallExit(Player* p) {
     const MOVERT::SeqInstPtr next = inst->SnapshotLocomotion();
     if (next && next->GetTypeHash() != MOVERT::SequenceChannel::TypeHash()) {
       p->actor->PlaySequence(next, next->GetFacing(), 0, nullptr, nullptr, 0, 0, 0);
-    } else if (p->baseMoveGroup) {
+    } else if (const MOVERT::MoveGroup* group = OwnGroup(p)) {
       ORBAActor* a = p->actor;
       const MOVERT::SeqInstPtr own = MOVERT::MakeInstance<MOVERT::MoveGroupInstance>(
-          p->baseMoveGroup, MATH_wrapTurns(a->direction - a->facing), a->speed, a->phase);
+          group, MATH_wrapTurns(a->direction - a->facing), a->speed, a->phase);
       if (own) a->PlaySequence(own, a->facing, 0, nullptr, nullptr, 0, 0, 0);
     }
   }
