@@ -113,7 +113,7 @@ class LiveLocoPlayers final : public LocoPlayers {
     return o;
   }
   const Player* Challenger(const Player*) override { return nullptr; }
-  bool InMarkingContact(const Player*) override { return false; }
+  bool InMarkingContact(const Player* p) override { return markball_isInContact(p); }
   bool ReactionSlowTurn(const Player*) override { return false; }
   float ReactionDecelerationLimit(const Player*) override { return -0.33333334f; }
   std::int32_t RestartSide() override { return GAME_flow().restartTeam; }

@@ -1,7 +1,9 @@
 // Tests of a marker against a real dribbler: the dribbler's touches reach
 // the marker's record, and a ball the dribbler ran too far ahead is taken
 // by the marker who is nearer to it, or, when the race is lost, the marker
-// holds off it for a few ticks.
+// holds off it for a few ticks. The marker moves on his marking instance:
+// its move group, its body contact, its shielding step and his press until
+// it has him in the guard cone.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,6 +13,7 @@
 
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/control/dribble.h"
+#include "engine/sim/game/controllers.h"
 #include "engine/sim/game/teams.h"
 #include "engine/sim/players/live/live.h"
 #include "engine/sim/players/loco/animlist.h"
@@ -19,7 +22,11 @@
 #include "engine/sim/players/onpitch/onpitch_testing.h"
 #include "engine/sim/players/onpitch/tasks.h"
 #include "engine/sim/players/simfloat.h"
+#include "engine/sim/players/anim/movegroup.h"
+#include "engine/sim/players/onpitch/onpitch.h"
+#include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/tackle/marking.h"
+#include "engine/sim/players/tackle/markinginst.h"
 #include "engine/sim/players/tackle/tackle.h"
 #include "tools/animbank-build/animbank.h"
 
@@ -40,7 +47,13 @@ bool LoadMarkingBank(const std::string& text) {
 // marker is a player of side 1.
 class MarkerAgainstDribbler : public pitchtest::PitchTest {
  protected:
-  std::string BankText() const override { return locotest::kFixtureBank; }
+  // The fixture bank with the marking groups and the shielding step.
+  std::string BankText() const override {
+    return std::string(locotest::kFixtureBank) +
+           "seq move PHASE_MARKING_07\n  mgmember RUN_PM\n"
+           "seq move TACKLE_JOSTLE_MG_05\n  mgmember WALK_PM\n"
+           "seq canned 0SP_DEFENSE_SHIELD_0 category=0\n  key clip=WALK end=20 limit=20\n";
+  }
   void SetUp() override {
     pitchtest::PitchTest::SetUp();
     DRIBBLE_connectLive();
@@ -75,6 +88,13 @@ class MarkerAgainstDribbler : public pitchtest::PitchTest {
       return dribbler->task == TASK_DRIBBLE && BALL_state().possessor == dribbler;
     }
     return false;
+  }
+  // The marker at `at` facing `facing`, put in task 31.
+  MOVERT::MarkingInstance* MarkFrom(const COORD3& at, float facing) {
+    marker->actor->SetPosition(at);
+    marker->actor->SetFacing(facing);
+    markball_restart(marker);
+    return marker->task == 31 ? MARKINST_of(marker) : nullptr;
   }
   locotest::Clips clips;
   Player* dribbler = nullptr;
@@ -129,6 +149,150 @@ TEST_F(MarkerAgainstDribbler, ARaceTheMarkerWouldLoseHoldsHimOffForFiveTicks) {
   EXPECT_EQ(TACKLE_fields(marker).postTackleCount, 5);
   Step(1);
   EXPECT_EQ(TACKLE_fields(marker).postTackleCount, 4) << "counted down in the tick";
+}
+
+TEST_F(MarkerAgainstDribbler, TheMarkerMovesOnAMarkingInstanceChosenByHisDistanceToTheBall) {
+  struct Case {
+    float distance;
+    bool marking;
+  } cases[] = {{440, true}, {447, true}, {449, false}, {600, false}};
+  for (const Case& c : cases) {
+    PLAYER_setTask(marker, PT_POSITION, false, 0, 0, nullptr);
+    const COORD3 ball = BALL_state().position;
+    MOVERT::MarkingInstance* inst = MarkFrom(COORD3{ball.x + c.distance, 0, ball.z}, 0.75f);
+    ASSERT_NE(inst, nullptr) << c.distance;
+    EXPECT_EQ(inst->GetTypeHash(), MOVERT::TypeHashOf("MarkingInstance"));
+    EXPECT_EQ(inst->GetSequenceKind(), 6);
+    EXPECT_EQ(inst->moveGroup == PLAYERS_group(PG_MARKING_07), c.marking) << c.distance;
+  }
+}
+
+TEST_F(MarkerAgainstDribbler, TheInstanceRunsTheMarkerAtTheCarrierAndHandsBackHisLocomotionOnLeaving) {
+  MOVERT::MarkingInstance* inst = MarkFrom(COORD3{800, 0, 400}, 0.5f);
+  ASSERT_NE(inst, nullptr);
+  const float before = MATH_distanceXZ(marker->Position(), dribbler->Position());
+  Step(20);
+  ASSERT_EQ(marker->task, 31);
+  ASSERT_EQ(MARKINST_of(marker), inst) << "the instance stays while he marks";
+  EXPECT_GT(inst->GetSpeed(), 1.0f) << "he runs";
+  EXPECT_LT(MATH_distanceXZ(marker->Position(), dribbler->Position()), before - 40) << "toward the carrier";
+  const MOVERT::MoveGroup* group = inst->moveGroup;
+  const float speed = inst->GetSpeed();
+  PLAYER_setTask(marker, PT_POSITION, false, 0, 0, nullptr);
+  EXPECT_EQ(MARKINST_of(marker), nullptr);
+  ASSERT_TRUE(marker->actor->IsCurrentMoveGroup()) << "back on a move group his own steering drives";
+  auto* mg = static_cast<MOVERT::MoveGroupInstance*>(marker->actor->CurrentInstance().get());
+  EXPECT_EQ(mg->Group(), group) << "a copy of the instance's locomotion";
+  EXPECT_FLOAT_EQ(mg->GetSpeed(), speed);
+}
+
+TEST_F(MarkerAgainstDribbler, InBodyContactTheMarkerJostlesOnTheContactGroup) {
+  const COORD3 man = dribbler->Position();
+  MOVERT::MarkingInstance* inst = MarkFrom(COORD3{man.x + 30, 0, man.z}, 0.75f);
+  ASSERT_NE(inst, nullptr);
+  Step(1);
+  ASSERT_EQ(marker->task, 31);
+  ASSERT_EQ(MARKINST_of(marker), inst);
+  const MarkingState* s = markball_marking(marker);
+  ASSERT_TRUE(s->inContact) << MATH_distanceXZ(marker->Position(), dribbler->Position()) << " " << (s->man == dribbler);
+  ASSERT_TRUE(markball_isInContact(marker));
+  // The instance takes the contact up on its next tick.
+  Step(1);
+  ASSERT_TRUE(markball_isInContact(marker));
+  EXPECT_EQ(inst->moveGroup, PLAYERS_group(PG_TACKLE_JOSTLE));
+  EXPECT_FLOAT_EQ(inst->GetFacing(), inst->moveDirection) << "in contact he reports his run as his facing";
+  const float phase = inst->phase * 2;
+  EXPECT_FLOAT_EQ(inst->GetPhase(), phase - static_cast<float>(static_cast<int>(phase)));
+  EXPECT_GE(inst->moveCounter, 1);
+}
+
+TEST_F(MarkerAgainstDribbler, AShieldingStepWaitsThirtyTicksAfterTheLast) {
+  Step(40);
+  // A standing man with his back to the marker, close behind him.
+  Player* man = P(0, 8);
+  man->actor->SetPosition(COORD3{-600, 0, 0});
+  man->actor->SetFacing(0.25f);
+  man->actor->speed = 0;
+  MOVERT::MarkingInstance* inst = MarkFrom(COORD3{-640, 0, 0}, 0.25f);
+  ASSERT_NE(inst, nullptr);
+  auto ready = [&](std::int32_t lastShield) {
+    inst->SetMarkedPlayer(man);
+    inst->SetFacing(0.25f);
+    inst->speed = 3;
+    inst->targetDirection = 0.25f;
+    inst->shieldTick = lastShield;
+    return inst->TryShieldMove();
+  };
+  EXPECT_FALSE(ready(SIM_now() - 29));
+  EXPECT_FALSE(inst->ShieldPlaying());
+  ASSERT_TRUE(ready(SIM_now() - 30));
+  EXPECT_TRUE(inst->ShieldPlaying());
+  EXPECT_EQ(inst->MoveInstance().get(), nullptr) << "the step replaces the locomotion";
+  EXPECT_FALSE(ready(-1)) << "not while one plays";
+}
+
+TEST_F(MarkerAgainstDribbler, AComputerMarkerOutsideHisGuardConePresses) {
+  // Level with the carrier, well off to his side: nowhere near the cone
+  // between him and the goal.
+  const COORD3 man = dribbler->Position();
+  MOVERT::MarkingInstance* inst = MarkFrom(COORD3{man.x - 300, 0, man.z + 60}, 0.25f);
+  ASSERT_NE(inst, nullptr);
+  ASSERT_EQ(marker->controller, nullptr);
+  Step(1);
+  const MarkingState* s = markball_marking(marker);
+  ASSERT_NE(s, nullptr);
+  ASSERT_FALSE(s->inGuardCone);
+  ASSERT_FALSE(s->reactionPending);
+  Step(1);
+  ASSERT_EQ(MARKINST_of(marker), inst);
+  EXPECT_TRUE(inst->urgent) << "he presses while the instance has not engaged";
+}
+
+TEST_F(MarkerAgainstDribbler, AUserMarkerHoldsStillJustAfterTheSwitchToHim) {
+  struct Case {
+    std::uint8_t reason;
+    std::int32_t ticksSince;
+    bool hold;
+  } cases[] = {{1, 13, true}, {1, 14, false}, {0, 4, true}, {0, 5, false}};
+  marker->controller = &CONTROL_slot(1);
+  CONTROL_slot(1).player = marker;
+  for (const Case& c : cases) {
+    PLAYER_setTask(marker, PT_POSITION, false, 0, 0, nullptr);
+    MOVERT::MarkingInstance* inst = MarkFrom(COORD3{800, 0, 400}, 0.5f);
+    ASSERT_NE(inst, nullptr);
+    marker->switchReason = c.reason;
+    // Counted at the marker's update in the coming tick.
+    marker->controlSwitchTick = SIM_now() + 1 - c.ticksSince;
+    Step(1);
+    ASSERT_EQ(MARKINST_of(marker), inst);
+    EXPECT_EQ(inst->switchHold, c.hold) << int(c.reason) << " " << c.ticksSince;
+    if (c.hold) EXPECT_EQ(inst->targetSpeed, 0.0f);
+  }
+  marker->controller = nullptr;
+  CONTROL_slot(1).player = nullptr;
+}
+
+TEST_F(MarkerAgainstDribbler, WithThePoolFullTheMarkerKeepsWhatHisActorPlays) {
+  PLAYER_setTask(marker, PT_POSITION, false, 0, 0, nullptr);
+  const MOVERT::SeqInstPtr before = marker->actor->CurrentInstance();
+  ASSERT_TRUE(before);
+  std::vector<MOVERT::SeqInstPtr> taken;
+  for (;;) {
+    MOVERT::SeqInstPtr x = MOVERT::MakeInstance<MOVERT::MoveGroupInstance>(PLAYERS_group(PG_MARKING_07), 0.0f, 0.0f, 0.0f);
+    if (!x) break;
+    taken.push_back(x);
+  }
+  ASSERT_FALSE(taken.empty());
+  EXPECT_EQ(MarkFrom(COORD3{800, 0, 400}, 0.5f), nullptr);
+  EXPECT_EQ(marker->task, 31);
+  EXPECT_EQ(marker->actor->CurrentInstance().get(), before.get());
+  // One slot back is not enough for the instance and its channel.
+  taken.pop_back();
+  Step(1);
+  EXPECT_EQ(MARKINST_of(marker), nullptr);
+  taken.clear();
+  Step(1);
+  EXPECT_NE(MARKINST_of(marker), nullptr) << "built once the pool has room";
 }
 
 }  // namespace

@@ -363,6 +363,8 @@ void collidepp_slowDown(Player* p, float push, float heading) {
   const float speed = v - cut > 0 ? v - cut : 0.0f;
   if (p->actor->IsCurrentMoveGroup())
     static_cast<MOVERT::MoveGroupInstance*>(p->actor->CurrentInstance().get())->SetSpeed(speed);
+  else
+    markball_setInstanceSpeed(p, speed);
 }
 
 void collidepp_processPlayer(Player* p) {

@@ -16,6 +16,7 @@
 #include "engine/sim/game/teams.h"
 #include "engine/sim/match/rules/pad.h"
 #include "engine/sim/players/aimath.h"
+#include "engine/sim/players/anim/movegroup.h"
 #include "engine/sim/players/loco/dribbleinst.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/onpitch/player.h"
@@ -24,6 +25,7 @@
 #include "engine/sim/players/ssrand.h"
 #include "engine/sim/players/tackle/mark.h"
 #include "engine/sim/players/tackle/marking.h"
+#include "engine/sim/players/tackle/markinginst.h"
 #include "engine/sim/players/tackle/tackle.h"
 #include "engine/sim/players/tackle/tackleinternal.h"
 
@@ -108,6 +110,8 @@ bool Check(Player* p) {
   m->committed = m->press = 0;
   const bool keep = p->taskTicks < kPressHoldTicks || m->markingState == 1 || m->markingState == 2 ||
                     (!b.possessor && b.ticksSinceLaunch < 5);
+  // Until his instance has him in the guard cone he presses.
+  if (MARKINST_of(p) && m->marking.live && !m->marking.reactionPending) m->press = m->marking.inGuardCone ? 0 : 1;
   if (m->marking.live && MARKING_transitionPress(&m->marking, p)) m->press = 1;
   return keep;
 }
@@ -142,6 +146,7 @@ std::int32_t LooseBallRace(Player* p) {
 
 // 1 tackle, 2 take the lost ball, 3 enter the touch state, 0 contain.
 std::int32_t Decide(Player* p) {
+  if (const MOVERT::MarkingInstance* inst = MARKINST_of(p); inst && inst->ShieldPlaying()) return 0;
   const BALL_STATE_DEF& b = BALL_state();
   const Player* c = b.controller;
   // A team-mate due on the ball plays it.
@@ -211,6 +216,7 @@ void Contain(Player* p) {
   a->SetSpeedLimit(speed);
   a->FaceTowards(b.position);
   a->faceBall = 1;
+  if (MOVERT::MarkingInstance* inst = MARKINST_of(p)) inst->TryShieldMove();
 }
 
 // Tells the man's dribble, when he dribbles, that a marker's body contact
@@ -263,6 +269,7 @@ void UpdateMarking(Player* p) {
     const bool jockey = GroundDistanceSq(p->Position(), carrier->Position()) < kJockeyRange * kJockeyRange &&
                         MARKING_jockeyTarget(&st, p, carrier);
     if (!jockey) MARKING_pressTarget(&st, p, carrier);
+    if (MOVERT::MarkingInstance* inst = MARKINST_of(p)) inst->TryShieldMove();
     if (balltackle_CheckReachNow(p, carrier) != TACKLE_CLEAR)
       SteerByCommands(p, jockey ? st.jockeyPoint : Along(p->Position(), 160, st.targetDirection));
   } else if (cpuControl && st.pressMarking && !BALL_state().possessor) {
@@ -284,12 +291,24 @@ void ForEachMarker(Fn fn) {
   for (int side = 0; side < 2; ++side) {
     TEAM_DEF_T& team = TEAM_getRecord(side);
     for (Player* q : team.players)
-      if (q && q->task == kTaskMarkBall && IsOpponent(q, c)) {
+      if (q && q->task == kTaskMarkBall && MARKINST_of(q) && IsOpponent(q, c)) {
         MarkingState& st = Mark(q)->marking;
         if (!st.live) MARKING_init(&st, q);
         fn(q, st);
       }
   }
+}
+
+// The marker moves on a marking instance of his own (not while he lies on
+// the ground); it gets his man, the record's urgency and the block control.
+void ConfigureInstance(Player* p) {
+  MOVERT::MarkingInstance* inst = MARKINST_of(p);
+  if (!inst && !BALLCONTACT_isOnGround(p)) inst = MARKINST_play(p);
+  if (!inst) return;
+  MarkBallTask* m = Mark(p);
+  inst->urgent = m->committed != 0 || m->press != 0;
+  inst->stickAssist = p->controller && Pad(p, kPadBlock);
+  inst->SetMarkedPlayer(m->man);
 }
 
 std::int32_t MarkBallUpdate(Player* p) {
@@ -298,6 +317,7 @@ std::int32_t MarkBallUpdate(Player* p) {
     PLAYER_setTask(p, kTaskPosition, false, 0, 0, nullptr);
     return 1;
   }
+  ConfigureInstance(p);
   switch (Decide(p)) {
     case 1: {
       const bool autoTackle = p->controller && !Pad(p, kPadTackle) && !Pad(p, kPadBlock);
@@ -394,6 +414,7 @@ void markball_restart(Player* p) {
     // late, by his reaction delay, and runs from the next tick.
     if (!Check(p)) return;
     m->man = const_cast<Player*>(BALL_state().possessor);
+    ConfigureInstance(p);
     MARKING_setMarkedPlayer(&m->marking, p, m->man);
     m->marking.urgent = m->committed != 0 || m->press != 0;
     MARKING_refreshGuardPoint(&m->marking, p, true);
@@ -408,6 +429,16 @@ bool markball_wantsToPush(const Player* p) {
   if (!p) return false;
   if (p->controller) return Pad(p, kPadTackle);
   return p->GetAttributeFraction(9, false) >= 0.5f;
+}
+
+bool markball_isInContact(const Player* p) {
+  if (!p || p->task != kTaskMarkBall || !MARKINST_of(p)) return false;
+  const MarkingState& st = Mark(const_cast<Player*>(p))->marking;
+  return st.live && st.inContact;
+}
+
+void markball_setInstanceSpeed(Player* p, float speed) {
+  if (MOVERT::MarkingInstance* inst = MARKINST_of(p)) inst->SetSpeed(speed);
 }
 
 bool markball_isCommitted(const Player* p) { return p && p->task == kTaskMarkBall && Mark(const_cast<Player*>(p))->committed; }
@@ -449,6 +480,20 @@ void MarkBallExit(Player* p) {
   MarkingState& st = Mark(p)->marking;
   if (st.live && st.inContact) TellDribbleOfContact(st.man, false);
   st.inContact = false;
+  // The actor goes on with a copy of the instance's locomotion: left on
+  // the instance, outside the task nothing would steer him.
+  if (MOVERT::MarkingInstance* inst = MARKINST_of(p)) {
+    inst->inContact = false;
+    const MOVERT::SeqInstPtr next = inst->SnapshotLocomotion();
+    if (next && next->GetTypeHash() != MOVERT::SequenceChannel::TypeHash()) {
+      p->actor->PlaySequence(next, next->GetFacing(), 0, nullptr, nullptr, 0, 0, 0);
+    } else if (const MOVERT::MoveGroup* group = OwnGroup(p)) {
+      ORBAActor* a = p->actor;
+      const MOVERT::SeqInstPtr own = MOVERT::MakeInstance<MOVERT::MoveGroupInstance>(
+          group, MATH_wrapTurns(a->direction - a->facing), a->speed, a->phase);
+      if (own) a->PlaySequence(own, a->facing, 0, nullptr, nullptr, 0, 0, 0);
+    }
+  }
 }
 }  // namespace
 

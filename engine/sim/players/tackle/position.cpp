@@ -164,10 +164,6 @@ bool ShouldTouchLooseBall(Player* p) {
   return TEAM_findBallPlayer(side) == nullptr;
 }
 
-const MOVERT::MoveGroup* OwnGroup(const Player* p) {
-  return p->baseMoveGroup ? p->baseMoveGroup : p->actor->moveGroup;
-}
-
 // A player left on a group of some other task's (or still jostling) goes
 // back on his own locomotion.
 void RepairLocomotion(Player* p) {

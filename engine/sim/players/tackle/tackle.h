@@ -266,6 +266,11 @@ void markball_restart(Player* p);
 // A user marker's tackle button; a computer marker's marking rated 0.5 or more.
 bool markball_wantsToPush(const Player* p);
 bool markball_isCommitted(const Player* p);
+// The marker is in task 31 and his marking instance is in body contact
+// with his man.
+bool markball_isInContact(const Player* p);
+// The collision pass's slow-down of a marker on his marking instance.
+void markball_setInstanceSpeed(Player* p, float speed);
 bool markball_isSprinting(const Player* p);
 // The dribbler's announcements to every marker of the other side: the next
 // touch (in `ticks`, at `point`) and the next move (a ball event the

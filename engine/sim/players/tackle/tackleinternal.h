@@ -6,6 +6,9 @@
 #include "engine/sim/players/aimath.h"
 
 struct Player;
+namespace MOVERT {
+class MoveGroup;
+}
 
 namespace tackle {
 
@@ -55,6 +58,9 @@ bool IsOpponent(const Player* a, const Player* b);
 float Speed(const Player* p);
 float Travel(const Player* p);
 float Facing(const Player* p);
+// The player's own locomotion: his base group, else the one his actor ran
+// on last.
+const MOVERT::MoveGroup* OwnGroup(const Player* p);
 // The player's signed control value (-1: contesting the ball).
 std::int32_t ControlValue(const Player* p);
 void SetControlValue(Player* p, std::int32_t v);
