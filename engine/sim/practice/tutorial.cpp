@@ -55,6 +55,8 @@ constexpr TutorialText kTutorialFollowUps[] = {
 struct TutorialConfirmation {
   std::int32_t from, keys, pad, to;
 };
+// The confirmation of this state fills its placeholder with an empty name.
+constexpr std::int32_t kTutorialEmptyNameState = 5;
 constexpr TutorialConfirmation kTutorialConfirmations[] = {
     {2, 35000224, 35000226, 4},   {4, 35000228, 35000230, 3},   {3, 35000232, 35000234, 5},
     {5, 35000236, 35000238, 6},   {6, 35000244, 35000246, 8},   {10, 35000252, 35000254, 11},
@@ -108,7 +110,7 @@ void TutorialConfirm() {
   for (const TutorialConfirmation& c : kTutorialConfirmations) {
     if (c.from != T().state) continue;
     TutorialShowText(T().padTexts ? c.pad : c.keys);
-    if (c.from == 5) g_tutorialMessage.FillPlaceholder(std::string());
+    if (c.from == kTutorialEmptyNameState) g_tutorialMessage.FillPlaceholder(std::string());
     T().state = c.to;
     TutorialStart(kTimerD);
     TutorialStart(kTimerA);
@@ -454,3 +456,18 @@ void TutorialReset() {
 }
 
 void TutorialRestartPlay() { TUTORIAL_host().RestartPlay(0); }
+
+std::vector<TutorialTextUse> TUTORIAL_textUses() {
+  std::vector<TutorialTextUse> uses;
+  auto add = [&](const TutorialText& t) {
+    for (std::int32_t id : {t.allKeys, t.allPad, t.singleKeys, t.singlePad}) uses.push_back({id, t.nameCount});
+  };
+  for (const TutorialText& t : kTutorialEntering) add(t);
+  for (const TutorialText& t : kTutorialFollowUps) add(t);
+  for (const TutorialConfirmation& c : kTutorialConfirmations) {
+    const std::int32_t names = c.from == kTutorialEmptyNameState ? 1 : 0;
+    uses.push_back({c.keys, names});
+    uses.push_back({c.pad, names});
+  }
+  return uses;
+}

@@ -7,6 +7,7 @@
 // local user's device binds filled into their placeholders.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct Player;
 
@@ -122,6 +123,15 @@ void TutorialTimeUp();
 void TutorialReset();
 void TutorialRestartPlay();
 std::int32_t GetTutorialState();
+
+// Every text the lessons can show, with the number of control names filled
+// into it (the confirmation after the last direction fills one empty name).
+// A text id may come more than once: the one-lesson modes share most texts.
+struct TutorialTextUse {
+  std::int32_t id;
+  std::int32_t names;
+};
+std::vector<TutorialTextUse> TUTORIAL_textUses();
 
 // Event 208's record as the pad records send it.
 struct TutorialDirectionFields {
