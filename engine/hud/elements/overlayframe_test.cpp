@@ -24,6 +24,7 @@
 #include "engine/render/geometry/testdevice.h"
 #include "engine/sim/match/eventbus.h"
 #include "engine/render/textures/sprites.h"
+#include "engine/render/textures/texturemanager.h"
 #include "engine/render/world/worlddef.h"
 #include "engine/sim/game/controllers.h"
 #include "engine/sim/game/game.h"
@@ -290,4 +291,49 @@ TEST_F(OverlayFrameTest, TheTutorialsMessageClockAndTheNotices)
     EXPECT_EQ(CountColour(after, 0x803020u, 0, 0, 640, 40), 0);
     EXPECT_EQ(TutorialHud::Messages().last, -1);
     EXPECT_LT(CountBright(after, left, 10, left + 200, 34), 5);
+}
+
+// A lesson's text in Korean: the Hangul words take the Korean face (not the
+// body font's empty boxes) on both rows, the control's name stays green.
+TEST_F(OverlayFrameTest, TheTutorialsMessageInKorean)
+{
+    TutorialHud::TutorialServices().practiceMode = [] { return std::int32_t(31); };
+    const auto korean = platform::testing::ReadFileBytes("/usr/share/fonts/truetype/nanum/NanumGothic.ttf");
+    ASSERT_FALSE(korean.empty());
+    const HudScreenBox& b = HUD_screenBox();
+    auto show = [] {
+        TUTORIAL_message().Show("{0} \xED\x82\xA4\xEB\xA5\xBC \xEB\x88\x8C\xEB\x9F\xAC\n"
+                                "\xEA\xB0\x80\xEA\xB9\x8C\xEC\x9A\xB4 \xEB\x8F\x99\xEB\xA3\x8C\xEC\x97\x90\xEA\xB2\x8C "
+                                "\xED\x8C\xA8\xEC\x8A\xA4\xED\x95\x98\xEC\x84\xB8\xEC\x9A\x94.");
+        TUTORIAL_message().FillPlaceholder("S");
+    };
+    // The body fonts alone, then with the Korean face where the game loads
+    // it, as the face after the body font.
+    ASSERT_TRUE(RMHUD::InitHUD());
+    show();
+    const std::vector<std::uint32_t> boxes = Frame("hud-tutorial-kor-nofont");
+    RMHUD::ReleaseHUD();
+    // The rendered words are kept by their text and font number: drop them.
+    GWLAB::GetTextureManager()->DestroyAll();
+    const FontTableEntry table[2] = {{font_.data(), font_.size()}, {korean.data(), korean.size()}};
+    FontHostStart(table, 2);
+    ASSERT_TRUE(RMHUD::InitHUD());
+    show();
+    const std::vector<std::uint32_t> px = Frame("hud-tutorial-kor");
+    const TutorialHud::PracticeMessageTable& t = TutorialHud::Messages();
+    ASSERT_EQ(t.last, 5);
+    EXPECT_TRUE(t.runs[0].text == u"S");
+    EXPECT_EQ(t.runs[0].colour, TutorialHud::kTutorialNameColour);
+    EXPECT_TRUE(t.runs[3].text == u"\uAC00\uAE4C\uC6B4");
+    EXPECT_EQ(t.runs[3].values[4], 1);
+    const int left = int((b.centreX - 572.0f + 291.0f) * 0.4f);
+    EXPECT_GT(CountNameGreen(px, left, 10, left + 40, 22), 5) << "the control's name";
+    for (int row = 0; row < 2; ++row) {
+        const int y0 = 10 + 12 * row, y1 = y0 + 12;
+        EXPECT_GT(CountBright(px, left, y0, left + 200, y1), 20) << "row " << row;
+        int differ = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = left; x < left + 200; ++x) differ += HudPixel(px, x, y) != HudPixel(boxes, x, y);
+        EXPECT_GT(differ, 20) << "row " << row << " drawn as without the Korean face";
+    }
 }
