@@ -81,6 +81,11 @@ TEST_P(tutorial_SampleTexts, EveryLessonTextExistsWithItsPlaceholders) {
     std::set<int> wanted;
     for (int i = 0; i < use.names; ++i) wanted.insert(i);
     EXPECT_EQ(distinct, wanted);
+    // The panel sets every word after a row's first apart by a blank, so a
+    // mark runs up to a blank or the end: "{0}," would show "S ,".
+    for (std::size_t at = text.find('}'); at != std::string::npos; at = text.find('}', at + 1))
+      if (at + 1 < text.size())
+        EXPECT_TRUE(text[at + 1] == ' ' || text[at + 1] == '\n') << "a mark followed by \"" << text[at + 1] << "\"";
 
     // Laid out and filled as the lesson does it: no mark is left and the
     // message box holds the text to its last word.
