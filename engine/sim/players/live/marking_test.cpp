@@ -43,7 +43,7 @@ bool LoadMarkingBank(const std::string& text) {
   return true;
 }
 
-// A computer dribbler of side 0 runs up the pitch (+z) with the ball; the
+// A computer dribbler of side 0 starts up the pitch (+z) with the ball; the
 // marker is a player of side 1.
 class MarkerAgainstDribbler : public pitchtest::PitchTest {
  protected:
@@ -61,6 +61,13 @@ class MarkerAgainstDribbler : public pitchtest::PitchTest {
     ASSERT_TRUE(LoadMarkingBank(BankText()));
     StartMatch();
     Step(5);
+    // The dribbler's side attacks -z unless the test has it attack up the
+    // pitch: a computer dribbler turns with the ball toward the goal he
+    // attacks, and only up the pitch does he keep his first run.
+    if (UpThePitch()) {
+      TEAM_getRecord(0).end = 0;
+      TEAM_getRecord(1).end = 1;
+    }
     dribbler = P(0, 7);
     marker = P(1, 5);
     dribbler->actor->SetPosition(COORD3{800, 0, -600});
@@ -89,6 +96,7 @@ class MarkerAgainstDribbler : public pitchtest::PitchTest {
     }
     return false;
   }
+  virtual bool UpThePitch() const { return false; }
   // The marker at `at` facing `facing`, put in task 31.
   MOVERT::MarkingInstance* MarkFrom(const COORD3& at, float facing) {
     marker->actor->SetPosition(at);
@@ -99,6 +107,13 @@ class MarkerAgainstDribbler : public pitchtest::PitchTest {
   locotest::Clips clips;
   Player* dribbler = nullptr;
   Player* marker = nullptr;
+};
+
+// The dribbler's run up the pitch goes for the goal he attacks, so he keeps
+// it rather than turning back with the ball.
+class MarkerAgainstDribblerUpThePitch : public MarkerAgainstDribbler {
+ protected:
+  bool UpThePitch() const override { return true; }
 };
 
 TEST_F(MarkerAgainstDribbler, TheDribblersTouchesReachTheMarker) {
@@ -119,7 +134,7 @@ TEST_F(MarkerAgainstDribbler, TheDribblersTouchesReachTheMarker) {
   EXPECT_LT(MATH_distanceXZ(s->ballTarget, BALL_state().position), 200.0f) << "the touch point lies on the run";
 }
 
-TEST_F(MarkerAgainstDribbler, AMarkerNearerToTheLooseBallTakesIt) {
+TEST_F(MarkerAgainstDribblerUpThePitch, AMarkerNearerToTheLooseBallTakesIt) {
   ASSERT_TRUE(RunToALooseBall(120));
   const COORD3 ball = BALL_state().position;
   marker->actor->SetPosition(COORD3{ball.x, 0, ball.z + 20});
@@ -167,15 +182,20 @@ TEST_F(MarkerAgainstDribbler, TheMarkerMovesOnAMarkingInstanceChosenByHisDistanc
   }
 }
 
-TEST_F(MarkerAgainstDribbler, TheInstanceRunsTheMarkerAtTheCarrierAndHandsBackHisLocomotionOnLeaving) {
-  MOVERT::MarkingInstance* inst = MarkFrom(COORD3{800, 0, 400}, 0.5f);
+TEST_F(MarkerAgainstDribblerUpThePitch, TheInstanceRunsTheMarkerAtTheCarrierAndHandsBackHisLocomotionOnLeaving) {
+  // Up the pitch from the carrier and far off the line to the goal behind
+  // him: outside his guard cone, so he presses.
+  MOVERT::MarkingInstance* inst = MarkFrom(COORD3{1700, 0, 200}, 0.625f);
   ASSERT_NE(inst, nullptr);
-  const float before = MATH_distanceXZ(marker->Position(), dribbler->Position());
+  const COORD3 from = marker->Position();
   Step(20);
   ASSERT_EQ(marker->task, 31);
   ASSERT_EQ(MARKINST_of(marker), inst) << "the instance stays while he marks";
+  ASSERT_TRUE(inst->urgent) << "outside his guard cone he presses";
   EXPECT_GT(inst->GetSpeed(), 1.0f) << "he runs";
-  EXPECT_LT(MATH_distanceXZ(marker->Position(), dribbler->Position()), before - 40) << "toward the carrier";
+  // His own run, not the carrier's, brings him nearer.
+  const COORD3 carrier = dribbler->Position();
+  EXPECT_LT(MATH_distanceXZ(marker->Position(), carrier), MATH_distanceXZ(from, carrier) - 40) << "toward the carrier";
   const MOVERT::MoveGroup* group = inst->moveGroup;
   const float speed = inst->GetSpeed();
   PLAYER_setTask(marker, PT_POSITION, false, 0, 0, nullptr);

@@ -418,9 +418,13 @@ TEST_F(FreeKickScene, TheComputerChoosesAtTick170AndRunsUpFrom191) {
   EXPECT_EQ(fk->kickDecided, 1) << "decided at tick 170";
   EXPECT_NE(fk->info.kickType, -1);
   // The run-up is scheduled from tick 191 of the aiming on, once the
-  // taker stands at his run-up point: he is put there.
+  // taker stands at his run-up point: he is put there, on his walk. (He may
+  // have come from marking on his run, which in this bank goes no slower
+  // than 2, and a taker is given no idles to walk him down from it: left on
+  // it he circles the point.)
   taker->actor->SetPosition(fk->runUpPoint);
   taker->actor->SetTargetPosition(fk->runUpPoint, 1);
+  taker->actor->ResetLocomotion(true, nullptr);
   std::int32_t lastAiming = taker->taskTicks;
   for (int i = 0; i < 400 && taker->subState == 1; ++i) {
     lastAiming = taker->taskTicks;
