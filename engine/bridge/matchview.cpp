@@ -107,11 +107,13 @@ public:
         // watcher of the log knows the window shows the match from there.
         if (MatchScene().frames == kMatchViewSettledFrames)
             PRINT_printf(PRINT_SYSTEM, "BE: match frame %d drawn\n", kMatchViewSettledFrames);
-        // And once the scoreboard first shows: it stays hidden while the
-        // play state is past 10 (the kick-off wait among them).
-        if (!scoreboardSeen && MatchScene().frames >= kMatchViewSettledFrames && WV_world().bShowClock) {
-            scoreboardSeen = true;
-            PRINT_printf(PRINT_SYSTEM, "BE: match scoreboard shown\n");
+        // And each time the scoreboard shows or hides from then on: it is
+        // hidden while the play state is past 10 (the kick-off wait among
+        // them), which play passes through more than once.
+        bool const shown = WV_world().bShowClock != 0;
+        if (MatchScene().frames >= kMatchViewSettledFrames && shown != scoreboardShown) {
+            scoreboardShown = shown;
+            PRINT_printf(PRINT_SYSTEM, "BE: match scoreboard %s\n", shown ? "shown" : "hidden");
         }
     }
     std::int32_t ScreenWidth() override { return width; }
@@ -119,7 +121,7 @@ public:
     std::int32_t width = 800, height = 600;
 
 private:
-    bool scoreboardSeen = false;
+    bool scoreboardShown = false;
 };
 
 struct MatchViewState {

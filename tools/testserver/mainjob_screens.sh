@@ -147,17 +147,30 @@ while read -r k <&4; do
   ocr+=("$!:$name")
 done 4<"$state/reached"
 # The match, once the engine says its scene has drawn frames enough to
-# settle and play has started with the scoreboard up (it plays on in real
-# time long after): its picture must show the
-# scene, not a black or a flat view: several distinct colours, and no one
-# colour over nine tenths of the pitch area; the scoreboard's score and
+# settle, with the scoreboard up (it plays on in real time long after):
+# its picture must show the scene, not a black or a flat view: several
+# distinct colours, and no one colour over nine tenths of the pitch area; the scoreboard's score and
 # clock; the two sides in two kits.
 match_shot=$(printf '%s/%02d-match.png' "$shots" "$(( ${#screens[@]} + 1 ))")
-until grep -qE '^BE: match frame [0-9]+ drawn$' "$state/out" && grep -q '^BE: match scoreboard shown$' "$state/out"; do
+# The scoreboard's changes so far: the last line says whether it shows.
+scoreboard() { grep -E '^BE: match scoreboard (shown|hidden)$' "$state/out"; }
+until grep -qE '^BE: match frame [0-9]+ drawn$' "$state/out"; do
   kill -0 "$jobpid" 2>/dev/null || fail "the walk ended before the match was drawn"
   sleep 0.05
 done
-DISPLAY="$display" import -window root "$match_shot" || fail "no screenshot of the match"
+# A picture taken while the scoreboard shows and did not change meanwhile;
+# play passes through states that hide it more than once before the kick-off.
+for _ in 1 2 3 4 5 6 7 8; do
+  until scoreboard | tail -n1 | grep -q shown; do
+    kill -0 "$jobpid" 2>/dev/null || fail "the walk ended before the match's scoreboard showed"
+    sleep 0.05
+  done
+  before=$(scoreboard | wc -l)
+  # The line comes as the frame is drawn; the window shows it a frame on.
+  sleep "$settle"
+  DISPLAY="$display" import -window root "$match_shot" || fail "no screenshot of the match"
+  [ "$(scoreboard | wc -l)" = "$before" ] && break
+done
 # The pitch area: the screen's lower three fifths, under the stands.
 pitch_area=1024x460+0+308
 colours=$(convert "$match_shot" -crop "$pitch_area" +repage -format '%k' info:) ||
