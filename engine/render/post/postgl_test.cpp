@@ -27,6 +27,7 @@
 #include "engine/render/scene/scenenode.h"
 #include "engine/render/prim/catalogue.h"
 #include "engine/render/geometry/buffers.h"
+#include "engine/render/geometry/streampacker.h"
 #include "engine/render/lights/shadows.h"
 #include "engine/render/post/posteffects.h"
 #include "engine/render/post/texturecontext.h"
@@ -669,6 +670,83 @@ TEST_F(PostGl, StadiumShadowDrawsWithItsVariant)
         EXPECT_FLOAT_EQ(colour[0], c.r) << c.lighting;
         EXPECT_FLOAT_EQ(colour[2], c.b) << c.lighting;
     }
+}
+
+// A clip-texture model drawn after the stadium shadow in the same frame is
+// still opaque: the shadow pass's pixel constant 23 (which fades that
+// program's alpha) does not stay behind for later nodes.
+TEST_F(PostGl, ClipTextureModelAfterTheStadiumShadowIsOpaque)
+{
+    GWGL::RegisterBuiltInShaderPrograms();
+    GWGL::ShaderProgram* p = GWGL::FindShaderProgram("ClipTextureNodepthwrite");
+    ASSERT_NE(p, nullptr);
+    GWGL::DeviceHolder& h = GWGL::GetDeviceHolder();
+    IDirect3DTexture9* t = nullptr;
+    ASSERT_EQ(h.CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t, nullptr), D3D_OK);
+    D3DLOCKED_RECT lr;
+    ASSERT_EQ(t->LockRect(0, &lr, nullptr, 0), D3D_OK);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x)
+            reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(lr.pBits) + y * lr.Pitch)[x] = 0xffffffffu;
+    t->UnlockRect(0);
+
+    GWLAB::SceneObjectNode shadow("stadium_shadow()");
+    GWLAB::TheStadiumShadow().model = &shadow;
+    GWGL::SetShaderVariant("default");
+    // What the node before the shadow left in the register comes back.
+    float const before[4] = {0.25f, 0, 0, 0};
+    GWGL::SetPixelShaderConstants(23, before, 1);
+    SGR_setClearColour(1, 0, 0);
+    SGR_beginFrame(true);
+    ASSERT_TRUE(GWLAB::DrawStadiumShadow());
+    float after[4] = {};
+    h.Device()->GetPixelShaderConstantF(23, after, 1);
+    EXPECT_FLOAT_EQ(after[0], 0.25f);
+    float const none[4] = {};
+    GWGL::SetPixelShaderConstants(23, none, 1);
+    ASSERT_TRUE(GWLAB::DrawStadiumShadow());
+    GWLAB::ForgetStadiumShadow();
+
+    // The stadium's row of the model-state table: alpha test at 4 or more.
+    p->AcquireVertex(false);
+    p->AcquirePixel(false);
+    h.SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    h.SetRenderState(D3DRS_ZENABLE, FALSE);
+    h.SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    h.SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
+    h.SetRenderState(D3DRS_ALPHAREF, 4);
+    h.SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
+    float const identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    GWGL::SetVertexShaderConstants(0, identity, 4);
+    GWGL::VertexProgram binding {p, nullptr};
+    GWGL::BindVertexProgram(&binding);
+    GWGL::BindPixelProgram(p->CurrentPixelShader());
+    h.SetTexture(0, t);
+    // The quad as a mesh file holds it, packed the way the model's stream is.
+    struct Vertex {
+        float x, y, z;
+        std::uint32_t colour;
+        float u, v;
+    } quad[6] = {{-1, -1, 0.5f, 0xff20c040u, 0, 1}, {1, -1, 0.5f, 0xff20c040u, 1, 1},
+                 {-1, 1, 0.5f, 0xff20c040u, 0, 0},  {1, -1, 0.5f, 0xff20c040u, 1, 1},
+                 {1, 1, 0.5f, 0xff20c040u, 1, 0},   {-1, 1, 0.5f, 0xff20c040u, 0, 0}};
+    GWLAB::StreamDesc stream {quad, sizeof quad, sizeof quad[0]};
+    if (GWLAB::StreamPacker* packer = GWLAB::GetStreamPacker())
+        packer->Pack("ClipTextureNodepthwrite", stream, 0);
+    EXPECT_EQ(h.DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, quad, UINT(stream.stride)), D3D_OK);
+    std::vector<std::uint32_t> const px = ReadBackBuffer();
+    h.SetTexture(0, nullptr);
+    h.SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
+    GWGL::UnbindPixelShader();
+    p->ReleaseVertex(false);
+    p->ReleasePixel(false);
+    SGR_endFrame();
+    t->Release();
+    ASSERT_EQ(px.size(), 256u);
+    int shown = 0;
+    for (std::uint32_t c : px)
+        shown += (c & 0xffffffu) == 0x20c040u;
+    EXPECT_EQ(shown, 256) << "pixels showing the model's colour";
 }
 
 }  // namespace
