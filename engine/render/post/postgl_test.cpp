@@ -749,6 +749,94 @@ TEST_F(PostGl, ClipTextureModelAfterTheStadiumShadowIsOpaque)
     EXPECT_EQ(shown, 256) << "pixels showing the model's colour";
 }
 
+// The pitch reads the players' shadows from the screen copy on stage 4 at
+// its own pixel (a copy dark in its upper half darkens the pitch's upper
+// half), adds nothing of constant 18 (the grass's, not a pitch tint), and
+// without a copy bound it is drawn unshaded.
+TEST_F(PostGl, PitchTakesThePlayersShadowsFromTheScreenCopy)
+{
+    GWGL::RegisterBuiltInShaderPrograms();
+    GWGL::ShaderProgram* p = GWGL::FindShaderProgram("PitchLitMow");
+    ASSERT_NE(p, nullptr);
+    GWGL::DeviceHolder& h = GWGL::GetDeviceHolder();
+    IDirect3DTexture9* white = nullptr;
+    ASSERT_EQ(h.CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &white, nullptr), D3D_OK);
+    D3DLOCKED_RECT lr;
+    ASSERT_EQ(white->LockRect(0, &lr, nullptr, 0), D3D_OK);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x)
+            reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(lr.pBits) + y * lr.Pitch)[x] = 0xffffffffu;
+    white->UnlockRect(0);
+    IDirect3DTexture9* copy = nullptr;
+    ASSERT_EQ(h.CreateTexture(16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &copy, nullptr), D3D_OK);
+    IDirect3DSurface9* copySurface = nullptr;
+    ASSERT_EQ(copy->GetSurfaceLevel(0, &copySurface), D3D_OK);
+
+    SGR_setClearColour(1, 0, 0);
+    SGR_beginFrame(true);
+    IDirect3DSurface9* screenTarget = nullptr;
+    ASSERT_EQ(h.GetRenderTarget(0, &screenTarget), D3D_OK);
+    ASSERT_EQ(h.Device()->SetRenderTarget(0, copySurface), D3D_OK);
+    h.Clear(0, nullptr, D3DCLEAR_TARGET, 0xffffffffu, 1.0f, 0);
+    RECT const upper = {0, 0, 16, 8};
+    h.Clear(1, &upper, D3DCLEAR_TARGET, 0xff000000u, 1.0f, 0);
+    ASSERT_EQ(h.Device()->SetRenderTarget(0, screenTarget), D3D_OK);
+    screenTarget->Release();
+
+    p->AcquireVertex(false);
+    p->AcquirePixel(false);
+    h.SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    h.SetRenderState(D3DRS_ZENABLE, FALSE);
+    h.SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    h.SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
+    float const identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    GWGL::SetVertexShaderConstants(0, identity, 4);
+    float const bright[4] = {1, 1, 1, 1};
+    GWGL::SetPixelShaderConstants(18, bright, 1);
+    GWGL::VertexProgram binding {p, nullptr};
+    GWGL::BindVertexProgram(&binding);
+    GWGL::BindPixelProgram(p->CurrentPixelShader());
+    h.SetTexture(0, white);
+    auto draw = [&] {
+        struct Vertex {
+            float x, y, z;
+            std::uint32_t colour;
+            float uv[6];
+        } quad[6] = {{-1, -1, 0.5f, 0xff20c040u, {0, 1, 0, 1, 0, 1}}, {1, -1, 0.5f, 0xff20c040u, {1, 1, 1, 1, 1, 1}},
+                     {-1, 1, 0.5f, 0xff20c040u, {0, 0, 0, 0, 0, 0}},  {1, -1, 0.5f, 0xff20c040u, {1, 1, 1, 1, 1, 1}},
+                     {1, 1, 0.5f, 0xff20c040u, {1, 0, 1, 0, 1, 0}},   {-1, 1, 0.5f, 0xff20c040u, {0, 0, 0, 0, 0, 0}}};
+        GWLAB::StreamDesc stream {quad, sizeof quad, sizeof quad[0]};
+        if (GWLAB::StreamPacker* packer = GWLAB::GetStreamPacker())
+            packer->Pack("PitchLitMow", stream, 0);
+        EXPECT_EQ(h.DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, quad, UINT(stream.stride)), D3D_OK);
+        return ReadBackBuffer();
+    };
+    h.SetTexture(4, copy);
+    std::vector<std::uint32_t> const shaded = draw();
+    h.SetTexture(4, nullptr);
+    std::vector<std::uint32_t> const plain = draw();
+    h.SetTexture(0, nullptr);
+    GWGL::UnbindPixelShader();
+    p->ReleaseVertex(false);
+    p->ReleasePixel(false);
+    SGR_endFrame();
+    copySurface->Release();
+    copy->Release();
+    white->Release();
+
+    ASSERT_EQ(shaded.size(), 256u);
+    ASSERT_EQ(plain.size(), 256u);
+    int dark = 0, lit = 0, unshaded = 0;
+    for (int i = 0; i < 256; ++i) {
+        std::uint32_t const want = i < 128 ? 0u : 0x20c040u;
+        (i < 128 ? dark : lit) += (shaded[std::size_t(i)] & 0xffffffu) == want;
+        unshaded += (plain[std::size_t(i)] & 0xffffffu) == 0x20c040u;
+    }
+    EXPECT_EQ(dark, 128) << "the upper half under the copy's shadow";
+    EXPECT_EQ(lit, 128) << "the lower half in the pitch's own colour";
+    EXPECT_EQ(unshaded, 256) << "no copy bound";
+}
+
 }  // namespace
 
 namespace {
