@@ -672,6 +672,41 @@ TEST_F(PostGl, StadiumShadowDrawsWithItsVariant)
     }
 }
 
+// A 2 x 2 opaque white texture (null when the device refuses it).
+IDirect3DTexture9* WhiteTexture()
+{
+    IDirect3DTexture9* t = nullptr;
+    if (GWGL::GetDeviceHolder().CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t, nullptr) != D3D_OK)
+        return nullptr;
+    D3DLOCKED_RECT lr;
+    if (t->LockRect(0, &lr, nullptr, 0) != D3D_OK) {
+        t->Release();
+        return nullptr;
+    }
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x)
+            reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(lr.pBits) + y * lr.Pitch)[x] = 0xffffffffu;
+    t->UnlockRect(0);
+    return t;
+}
+
+// A program's default variant bound as the device layer binds it, drawing
+// clip coordinates (an identity matrix) with no culling, depth or blending.
+void BindForClipSpace(GWGL::ShaderProgram* p)
+{
+    p->AcquireVertex(false);
+    p->AcquirePixel(false);
+    GWGL::DeviceHolder& h = GWGL::GetDeviceHolder();
+    h.SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    h.SetRenderState(D3DRS_ZENABLE, FALSE);
+    h.SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    float const identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    GWGL::SetVertexShaderConstants(0, identity, 4);
+    GWGL::VertexProgram binding {p, nullptr};
+    GWGL::BindVertexProgram(&binding);
+    GWGL::BindPixelProgram(p->CurrentPixelShader());
+}
+
 // A clip-texture model drawn after the stadium shadow in the same frame is
 // still opaque: the shadow pass's pixel constant 23 (which fades that
 // program's alpha) does not stay behind for later nodes.
@@ -681,14 +716,8 @@ TEST_F(PostGl, ClipTextureModelAfterTheStadiumShadowIsOpaque)
     GWGL::ShaderProgram* p = GWGL::FindShaderProgram("ClipTextureNodepthwrite");
     ASSERT_NE(p, nullptr);
     GWGL::DeviceHolder& h = GWGL::GetDeviceHolder();
-    IDirect3DTexture9* t = nullptr;
-    ASSERT_EQ(h.CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t, nullptr), D3D_OK);
-    D3DLOCKED_RECT lr;
-    ASSERT_EQ(t->LockRect(0, &lr, nullptr, 0), D3D_OK);
-    for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 2; ++x)
-            reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(lr.pBits) + y * lr.Pitch)[x] = 0xffffffffu;
-    t->UnlockRect(0);
+    IDirect3DTexture9* t = WhiteTexture();
+    ASSERT_NE(t, nullptr);
 
     GWLAB::SceneObjectNode shadow("stadium_shadow()");
     GWLAB::TheStadiumShadow().model = &shadow;
@@ -707,20 +736,11 @@ TEST_F(PostGl, ClipTextureModelAfterTheStadiumShadowIsOpaque)
     ASSERT_TRUE(GWLAB::DrawStadiumShadow());
     GWLAB::ForgetStadiumShadow();
 
+    BindForClipSpace(p);
     // The stadium's row of the model-state table: alpha test at 4 or more.
-    p->AcquireVertex(false);
-    p->AcquirePixel(false);
-    h.SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-    h.SetRenderState(D3DRS_ZENABLE, FALSE);
-    h.SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
     h.SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
     h.SetRenderState(D3DRS_ALPHAREF, 4);
     h.SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
-    float const identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    GWGL::SetVertexShaderConstants(0, identity, 4);
-    GWGL::VertexProgram binding {p, nullptr};
-    GWGL::BindVertexProgram(&binding);
-    GWGL::BindPixelProgram(p->CurrentPixelShader());
     h.SetTexture(0, t);
     // The quad as a mesh file holds it, packed the way the model's stream is.
     struct Vertex {
@@ -759,14 +779,8 @@ TEST_F(PostGl, PitchTakesThePlayersShadowsFromTheScreenCopy)
     GWGL::ShaderProgram* p = GWGL::FindShaderProgram("PitchLitMow");
     ASSERT_NE(p, nullptr);
     GWGL::DeviceHolder& h = GWGL::GetDeviceHolder();
-    IDirect3DTexture9* white = nullptr;
-    ASSERT_EQ(h.CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &white, nullptr), D3D_OK);
-    D3DLOCKED_RECT lr;
-    ASSERT_EQ(white->LockRect(0, &lr, nullptr, 0), D3D_OK);
-    for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 2; ++x)
-            reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(lr.pBits) + y * lr.Pitch)[x] = 0xffffffffu;
-    white->UnlockRect(0);
+    IDirect3DTexture9* white = WhiteTexture();
+    ASSERT_NE(white, nullptr);
     IDirect3DTexture9* copy = nullptr;
     ASSERT_EQ(h.CreateTexture(16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &copy, nullptr), D3D_OK);
     IDirect3DSurface9* copySurface = nullptr;
@@ -783,19 +797,10 @@ TEST_F(PostGl, PitchTakesThePlayersShadowsFromTheScreenCopy)
     ASSERT_EQ(h.Device()->SetRenderTarget(0, screenTarget), D3D_OK);
     screenTarget->Release();
 
-    p->AcquireVertex(false);
-    p->AcquirePixel(false);
-    h.SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-    h.SetRenderState(D3DRS_ZENABLE, FALSE);
-    h.SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    BindForClipSpace(p);
     h.SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
-    float const identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    GWGL::SetVertexShaderConstants(0, identity, 4);
     float const bright[4] = {1, 1, 1, 1};
     GWGL::SetPixelShaderConstants(18, bright, 1);
-    GWGL::VertexProgram binding {p, nullptr};
-    GWGL::BindVertexProgram(&binding);
-    GWGL::BindPixelProgram(p->CurrentPixelShader());
     h.SetTexture(0, white);
     auto draw = [&] {
         struct Vertex {
