@@ -2,6 +2,7 @@
 
 #include "engine/render/device/deviceholder.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
@@ -161,6 +162,12 @@ void SetVertexShaderConstants(UINT first, float const* data, UINT count)
 void SetPixelShaderConstants(UINT first, float const* data, UINT count)
 {
     Device()->SetPixelShaderConstantF(first, data, count);
+}
+
+void GetPixelShaderConstants(UINT first, float* data, UINT count)
+{
+    if (Device()->GetPixelShaderConstantF(first, data, count) != D3D_OK)
+        std::fill(data, data + 4 * count, 0.0f);
 }
 
 void BindStream(UINT stream, VertexSource const* object)

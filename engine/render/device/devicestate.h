@@ -62,6 +62,8 @@ void UnbindPixelShader();
 void ResetShaders(DWORD fvf);
 void SetVertexShaderConstants(UINT first, float const* data, UINT count);
 void SetPixelShaderConstants(UINT first, float const* data, UINT count);
+// Zeroes when the device refuses the range.
+void GetPixelShaderConstants(UINT first, float* data, UINT count);
 
 void BindStream(UINT stream, VertexSource const* object);
 void SelectIndexBuffer(IndexSource const* object);

@@ -70,7 +70,8 @@ BYTE TypeOf(char const* t)
 // LIT (diffuse lighting from LightVec c4), ENV=sN (an environment term
 // weighted by c5.w), DEPTH_OUT (the second target takes the depth), CREST
 // (alpha times c26.x), ALPHA1 (alpha times c1.x), SHADOW (the interpolated
-// shadow colour), HAIR (alpha kept for the two-pass hair).
+// shadow colour), HAIR (alpha kept for the two-pass hair), PITCH (times the
+// players' shadow copy on s4, read at the pixel).
 std::vector<ProgramRow> const& Rows()
 {
     static std::vector<ProgramRow> const rows = {
@@ -312,6 +313,9 @@ uniform sampler2D s1;
 #ifdef MOTION
 uniform sampler2D s1;
 #endif
+#ifdef PITCH
+uniform sampler2D s4;
+#endif
 vec3 LightDirection()
 {
     vec3 l = pc[4].xyz;
@@ -338,7 +342,13 @@ void main()
     c.rgb += texture(ENV, reflect(vec3(0.0, 0.0, 1.0), normalize(vNormal))).rgb * pc[5].w;
 #endif
 #ifdef PITCH
-    c.rgb += pc[18].rgb * pc[18].a;
+    // The players' shadows: the screen copy on stage 4, white where no
+    // shadow fell, read at this pixel. Nothing bound there (a scene without
+    // the shadow target) leaves the pitch unshaded: Mesa samples an empty
+    // unit from a black 1 x 1 stand-in, and no screen copy is that small.
+    ivec2 shadowSize = textureSize(s4, 0);
+    if (shadowSize.x > 1 || shadowSize.y > 1)
+        c.rgb *= texture(s4, gl_FragCoord.xy / vec2(shadowSize)).rgb;
 #endif
 #ifdef CREST
     c.a *= pc[26].x;

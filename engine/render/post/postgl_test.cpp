@@ -27,6 +27,7 @@
 #include "engine/render/scene/scenenode.h"
 #include "engine/render/prim/catalogue.h"
 #include "engine/render/geometry/buffers.h"
+#include "engine/render/geometry/streampacker.h"
 #include "engine/render/lights/shadows.h"
 #include "engine/render/post/posteffects.h"
 #include "engine/render/post/texturecontext.h"
@@ -669,6 +670,176 @@ TEST_F(PostGl, StadiumShadowDrawsWithItsVariant)
         EXPECT_FLOAT_EQ(colour[0], c.r) << c.lighting;
         EXPECT_FLOAT_EQ(colour[2], c.b) << c.lighting;
     }
+}
+
+// A 2 x 2 opaque white texture (null when the device refuses it).
+IDirect3DTexture9* WhiteTexture()
+{
+    IDirect3DTexture9* t = nullptr;
+    if (GWGL::GetDeviceHolder().CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t, nullptr) != D3D_OK)
+        return nullptr;
+    D3DLOCKED_RECT lr;
+    if (t->LockRect(0, &lr, nullptr, 0) != D3D_OK) {
+        t->Release();
+        return nullptr;
+    }
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x)
+            reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(lr.pBits) + y * lr.Pitch)[x] = 0xffffffffu;
+    t->UnlockRect(0);
+    return t;
+}
+
+// A program's default variant bound as the device layer binds it, drawing
+// clip coordinates (an identity matrix) with no culling, depth or blending.
+void BindForClipSpace(GWGL::ShaderProgram* p)
+{
+    p->AcquireVertex(false);
+    p->AcquirePixel(false);
+    GWGL::DeviceHolder& h = GWGL::GetDeviceHolder();
+    h.SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    h.SetRenderState(D3DRS_ZENABLE, FALSE);
+    h.SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    float const identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    GWGL::SetVertexShaderConstants(0, identity, 4);
+    GWGL::VertexProgram binding {p, nullptr};
+    GWGL::BindVertexProgram(&binding);
+    GWGL::BindPixelProgram(p->CurrentPixelShader());
+}
+
+// A clip-texture model drawn after the stadium shadow in the same frame is
+// still opaque: the shadow pass's pixel constant 23 (which fades that
+// program's alpha) does not stay behind for later nodes.
+TEST_F(PostGl, ClipTextureModelAfterTheStadiumShadowIsOpaque)
+{
+    GWGL::RegisterBuiltInShaderPrograms();
+    GWGL::ShaderProgram* p = GWGL::FindShaderProgram("ClipTextureNodepthwrite");
+    ASSERT_NE(p, nullptr);
+    GWGL::DeviceHolder& h = GWGL::GetDeviceHolder();
+    IDirect3DTexture9* t = WhiteTexture();
+    ASSERT_NE(t, nullptr);
+
+    GWLAB::SceneObjectNode shadow("stadium_shadow()");
+    GWLAB::TheStadiumShadow().model = &shadow;
+    GWGL::SetShaderVariant("default");
+    // What the node before the shadow left in the register comes back.
+    float const before[4] = {0.25f, 0, 0, 0};
+    GWGL::SetPixelShaderConstants(23, before, 1);
+    SGR_setClearColour(1, 0, 0);
+    SGR_beginFrame(true);
+    ASSERT_TRUE(GWLAB::DrawStadiumShadow());
+    float after[4] = {};
+    h.Device()->GetPixelShaderConstantF(23, after, 1);
+    EXPECT_FLOAT_EQ(after[0], 0.25f);
+    float const none[4] = {};
+    GWGL::SetPixelShaderConstants(23, none, 1);
+    ASSERT_TRUE(GWLAB::DrawStadiumShadow());
+    GWLAB::ForgetStadiumShadow();
+
+    BindForClipSpace(p);
+    // The stadium's row of the model-state table: alpha test at 4 or more.
+    h.SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
+    h.SetRenderState(D3DRS_ALPHAREF, 4);
+    h.SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
+    h.SetTexture(0, t);
+    // The quad as a mesh file holds it, packed the way the model's stream is.
+    struct Vertex {
+        float x, y, z;
+        std::uint32_t colour;
+        float u, v;
+    } quad[6] = {{-1, -1, 0.5f, 0xff20c040u, 0, 1}, {1, -1, 0.5f, 0xff20c040u, 1, 1},
+                 {-1, 1, 0.5f, 0xff20c040u, 0, 0},  {1, -1, 0.5f, 0xff20c040u, 1, 1},
+                 {1, 1, 0.5f, 0xff20c040u, 1, 0},   {-1, 1, 0.5f, 0xff20c040u, 0, 0}};
+    GWLAB::StreamDesc stream {quad, sizeof quad, sizeof quad[0]};
+    if (GWLAB::StreamPacker* packer = GWLAB::GetStreamPacker())
+        packer->Pack("ClipTextureNodepthwrite", stream, 0);
+    EXPECT_EQ(h.DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, quad, UINT(stream.stride)), D3D_OK);
+    std::vector<std::uint32_t> const px = ReadBackBuffer();
+    h.SetTexture(0, nullptr);
+    h.SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
+    GWGL::UnbindPixelShader();
+    p->ReleaseVertex(false);
+    p->ReleasePixel(false);
+    SGR_endFrame();
+    t->Release();
+    ASSERT_EQ(px.size(), 256u);
+    int shown = 0;
+    for (std::uint32_t c : px)
+        shown += (c & 0xffffffu) == 0x20c040u;
+    EXPECT_EQ(shown, 256) << "pixels showing the model's colour";
+}
+
+// The pitch reads the players' shadows from the screen copy on stage 4 at
+// its own pixel (a copy dark in its upper half darkens the pitch's upper
+// half), adds nothing of constant 18 (the grass's, not a pitch tint), and
+// without a copy bound it is drawn unshaded.
+TEST_F(PostGl, PitchTakesThePlayersShadowsFromTheScreenCopy)
+{
+    GWGL::RegisterBuiltInShaderPrograms();
+    GWGL::ShaderProgram* p = GWGL::FindShaderProgram("PitchLitMow");
+    ASSERT_NE(p, nullptr);
+    GWGL::DeviceHolder& h = GWGL::GetDeviceHolder();
+    IDirect3DTexture9* white = WhiteTexture();
+    ASSERT_NE(white, nullptr);
+    IDirect3DTexture9* copy = nullptr;
+    ASSERT_EQ(h.CreateTexture(16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &copy, nullptr), D3D_OK);
+    IDirect3DSurface9* copySurface = nullptr;
+    ASSERT_EQ(copy->GetSurfaceLevel(0, &copySurface), D3D_OK);
+
+    SGR_setClearColour(1, 0, 0);
+    SGR_beginFrame(true);
+    IDirect3DSurface9* screenTarget = nullptr;
+    ASSERT_EQ(h.GetRenderTarget(0, &screenTarget), D3D_OK);
+    ASSERT_EQ(h.Device()->SetRenderTarget(0, copySurface), D3D_OK);
+    h.Clear(0, nullptr, D3DCLEAR_TARGET, 0xffffffffu, 1.0f, 0);
+    RECT const upper = {0, 0, 16, 8};
+    h.Clear(1, &upper, D3DCLEAR_TARGET, 0xff000000u, 1.0f, 0);
+    ASSERT_EQ(h.Device()->SetRenderTarget(0, screenTarget), D3D_OK);
+    screenTarget->Release();
+
+    BindForClipSpace(p);
+    h.SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
+    float const bright[4] = {1, 1, 1, 1};
+    GWGL::SetPixelShaderConstants(18, bright, 1);
+    h.SetTexture(0, white);
+    auto draw = [&] {
+        struct Vertex {
+            float x, y, z;
+            std::uint32_t colour;
+            float uv[6];
+        } quad[6] = {{-1, -1, 0.5f, 0xff20c040u, {0, 1, 0, 1, 0, 1}}, {1, -1, 0.5f, 0xff20c040u, {1, 1, 1, 1, 1, 1}},
+                     {-1, 1, 0.5f, 0xff20c040u, {0, 0, 0, 0, 0, 0}},  {1, -1, 0.5f, 0xff20c040u, {1, 1, 1, 1, 1, 1}},
+                     {1, 1, 0.5f, 0xff20c040u, {1, 0, 1, 0, 1, 0}},   {-1, 1, 0.5f, 0xff20c040u, {0, 0, 0, 0, 0, 0}}};
+        GWLAB::StreamDesc stream {quad, sizeof quad, sizeof quad[0]};
+        if (GWLAB::StreamPacker* packer = GWLAB::GetStreamPacker())
+            packer->Pack("PitchLitMow", stream, 0);
+        EXPECT_EQ(h.DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, quad, UINT(stream.stride)), D3D_OK);
+        return ReadBackBuffer();
+    };
+    h.SetTexture(4, copy);
+    std::vector<std::uint32_t> const shaded = draw();
+    h.SetTexture(4, nullptr);
+    std::vector<std::uint32_t> const plain = draw();
+    h.SetTexture(0, nullptr);
+    GWGL::UnbindPixelShader();
+    p->ReleaseVertex(false);
+    p->ReleasePixel(false);
+    SGR_endFrame();
+    copySurface->Release();
+    copy->Release();
+    white->Release();
+
+    ASSERT_EQ(shaded.size(), 256u);
+    ASSERT_EQ(plain.size(), 256u);
+    int dark = 0, lit = 0, unshaded = 0;
+    for (int i = 0; i < 256; ++i) {
+        std::uint32_t const want = i < 128 ? 0u : 0x20c040u;
+        (i < 128 ? dark : lit) += (shaded[std::size_t(i)] & 0xffffffu) == want;
+        unshaded += (plain[std::size_t(i)] & 0xffffffu) == 0x20c040u;
+    }
+    EXPECT_EQ(dark, 128) << "the upper half under the copy's shadow";
+    EXPECT_EQ(lit, 128) << "the lower half in the pitch's own colour";
+    EXPECT_EQ(unshaded, 256) << "no copy bound";
 }
 
 }  // namespace

@@ -135,6 +135,10 @@ bool DrawStadiumShadow()
         return false;
     GWGL::SaveShaderVariant();
     GWGL::SetShaderVariant("ShadowRender");
+    // Register 23 fades "ClipTextureNodepthwrite" out; only this pass wants
+    // it, so the next node's clip-texture models get back what was there.
+    float saved23[4];
+    GWGL::GetPixelShaderConstants(23, saved23, 1);
     float const c23[4] = {1.0f, 0, 0, 0};
     GWGL::SetPixelShaderConstants(23, c23, 1);
     // The object colour: black, with the stadium item's alpha when it has
@@ -148,6 +152,7 @@ bool DrawStadiumShadow()
     if (GWGL::RenderContext* screen = SGR_getScreenContext())
         if (screen->Extension())
             screen->Extension()->SetStencilEnable(false);
+    GWGL::SetPixelShaderConstants(23, saved23, 1);
     GWGL::RestoreShaderVariant();
     return true;
 }
