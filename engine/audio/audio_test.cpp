@@ -14,6 +14,8 @@
 
 #include "engine/audio/astrm.h"
 #include "engine/audio/audio_parts.h"
+#include "engine/audio/audioevt.h"
+#include "engine/audio/matchview.h"
 #include "engine/audio/spch.h"
 #include "engine/audio/speech.h"
 #include "engine/audio/catalogue.h"
@@ -701,6 +703,56 @@ TEST_F(AudioFrontTest, TheSquadsNameCallsLoadAndTheNameCallRuleSpeaksThem) {
   }
   AUDIO_endMatch();
   EXPECT_EQ(SPCH_bankCount(), 0);
+  SPEECH_setSquads(nullptr, 0, nullptr, 0);
+}
+
+// A goal reported on the match event bus: the sample goal call says the
+// call, then the scorer's name from the bank of his database id (the view
+// numbers the pitch by keys of its own, 1 and up). A scorer without a name
+// bank gets the call alone.
+TEST_F(AudioFrontTest, AGoalCallSaysTheScorersNameFromHisBank) {
+  const std::vector<SampleName> names = SampleNames();
+  ASSERT_GE(names.size(), 2u);
+  const std::int32_t home[2] = {names[0].id, 55555};
+  SPEECH_setSquads(home, 2, nullptr, 0);
+  StartSampleCommentary();
+  ASSERT_EQ(Settings::Instance().GetInt("SPEECH"), 1);
+  ASSERT_TRUE(SPEECH_hasNameCall(0));
+  AUDIO_beginMatchPlay();
+  // Each goal by another player: a second goal reported for the same
+  // player is taken for a repeat of the first.
+  struct Case {
+    int slot;
+    std::int32_t dataKey;
+    std::vector<std::string> played;
+  } cases[] = {
+      {9, names[0].id, {"SPEECH_playLine 84 0 1", "SPEECH_playLine 84 " + std::to_string(names[0].id) + " 0"}},
+      {10, 55555, {"SPEECH_playLine 84 0 1"}},
+  };
+  for (const Case& c : cases) {
+    AUDIO_restartMatch();
+    AudioMatchView& v = AUDIO_matchView();
+    v.score[0] = 2;  // his side's second goal
+    v.players[1][0] = AudioPlayerView{};
+    v.players[1][0].key = AUDIO_VIEW_PLAYERS + 1;
+    v.players[1][0].side = 1;
+    AudioPlayerView& scorer = v.players[0][c.slot];
+    scorer = AudioPlayerView{};
+    scorer.key = 1 + c.slot;
+    scorer.formationSlot = c.slot;
+    scorer.z = 2200.0f;
+    scorer.dataKey = c.dataKey;
+    ASSERT_NE(scorer.key, scorer.dataKey);
+    AUDIO_recordedCalls().clear();
+    // The goal player, his side, a goal for the home side, no own goal.
+    AUDIOEVT_send(130, AudioEventWords{}.I(0, scorer.key).I(1, 0).I(2, 1).I(3, 0));
+    SPEECH_update();
+    std::vector<std::string> played;
+    for (const std::string& call : AUDIO_recordedCalls())
+      if (call.rfind("SPEECH_playLine ", 0) == 0) played.push_back(call);
+    EXPECT_EQ(played, c.played) << c.dataKey;
+  }
+  AUDIO_endMatch();
   SPEECH_setSquads(nullptr, 0, nullptr, 0);
 }
 

@@ -433,6 +433,10 @@ void SPEECH_playLine(const SpchPlayRecord* record) {
           : ASTRM_queueSpeechMemory(row->memory.data() + record->byteOffset,
                                     std::uint32_t(std::min<std::uint64_t>(record->byteSize, row->size - record->byteOffset)));
   if (item >= 0) s->lastItem = item;
+  // The played-sample log: which bank (by its minor key) each line's
+  // segments came from, the phrase's first segment marked.
+  AUDIO_record("SPEECH_playLine " + std::to_string(event) + " " + std::to_string(record->minorKey) + " " +
+               std::to_string(record->lead));
   s->lastLine = event;
   s->lastLineTick = AUDIO_matchView().tick;
   if (event != 129) SpeechQueueSilence(s, path);

@@ -281,6 +281,7 @@ void GAME_matchAudioTick() {
           pv.shotsOnGoal = STATS_player(d, PS_SHOTS_ON_TARGET);
           pv.positionCode = d->slot;
           pv.ownGoals = STATS_player(d, PS_OWN_GOALS);
+          pv.dataKey = d->key;
           // His own name call, when the speech loaded one: its number is his
           // database id, the name bank's minor key.
           const TEAM_DATA_T& block = TEAM_getData(side);
