@@ -706,6 +706,38 @@ TEST_F(AudioFrontTest, TheSquadsNameCallsLoadAndTheNameCallRuleSpeaksThem) {
   SPEECH_setSquads(nullptr, 0, nullptr, 0);
 }
 
+// The Chinese edition leaves out the name calls of its skip list, from
+// every source; other editions, and other players, load them.
+TEST_F(AudioFrontTest, TheChineseEditionSkipsTheNameCallsOfItsList) {
+  const std::vector<SampleName> names = SampleNames();
+  ASSERT_FALSE(names.empty());
+  for (const std::int32_t id : {50542, 10299}) {
+    spkbank::Bank bank;
+    std::string error;
+    ASSERT_TRUE(NameBank(id, NameWav(names[0].id), &bank, &error)) << error;
+    spkbank::Bytes h, d;
+    ASSERT_TRUE(spkbank::WriteBank(bank, &h, &d, &error)) << error;
+    folder_.Put("sound/players/pn" + std::to_string(id) + ".hdr", std::string(h.begin(), h.end()));
+    folder_.Put("sound/players/pn" + std::to_string(id) + ".dat", std::string(d.begin(), d.end()));
+  }
+  const std::int32_t home[3] = {50542, 10299, names[0].id};
+  SPEECH_setSquads(home, 3, nullptr, 0);
+  for (const char* iso : {"chi", "na"}) {
+    Settings::Instance().SetString("ISO_TYPE", iso);
+    StartSampleCommentary();
+    ASSERT_EQ(Settings::Instance().GetInt("SPEECH"), 1);
+    const bool chinese = std::string(iso) == "chi";
+    EXPECT_EQ(SPEECH_hasNameCall(0), !chinese) << iso;
+    EXPECT_TRUE(SPEECH_hasNameCall(1)) << iso;
+    EXPECT_TRUE(SPEECH_hasNameCall(2)) << iso;
+    AUDIO_endMatch();
+    AUDIO_shutdown();
+    AUDIO_destroy();
+  }
+  Settings::Instance().SetString("ISO_TYPE", "na");
+  SPEECH_setSquads(nullptr, 0, nullptr, 0);
+}
+
 // A goal reported on the match event bus: the sample goal call says the
 // call, then the scorer's name from the bank of his database id (the view
 // numbers the pitch by keys of its own, 1 and up). A scorer without a name
