@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -80,7 +81,7 @@ class AudioFrontTest : public ::testing::Test {
   }
   // The match started on the sample commentary (the squads' name calls as
   // set before), every part switched on.
-  void StartSampleCommentary();
+  void StartSampleCommentary(const std::string& headerArchive = "");
   bool Recorded(const std::string& call) const {
     const auto& c = AUDIO_recordedCalls();
     return std::find(c.begin(), c.end(), call) != c.end();
@@ -509,8 +510,33 @@ std::string SpeechSampleFile(const std::string& name) {
 
 // The sample commentary in the test's audio folder: its rule file and
 // header archive in "audio.big", the data archive beside it.
-void PutSampleCommentary(EngineDataFolder& folder) {
-  const std::string rules = SpeechSampleFile("pbp_eng.evt"), headers = SpeechSampleFile("hdr_eng.big"),
+// The sample header archive with an extra header before the player names
+// (a copy of the first header under another name and major key).
+std::string SampleHeadersWith(const char* extra) {
+  const std::string headers = SpeechSampleFile("hdr_eng.big");
+  std::vector<archivewriter::Member> members;
+  const std::uint32_t n = ARCHIVE_count(headers.data(), headers.size());
+  for (std::uint32_t i = 0; i < n; ++i) {
+    char name[256];
+    std::uint64_t size = 0;
+    if (!ARCHIVE_memberName(headers.data(), headers.size(), i, name, sizeof name)) return "";
+    const std::uint8_t* bytes = ARCHIVE_memberByIndex(headers.data(), headers.size(), i, &size);
+    if (!bytes) return "";
+    if (std::strncmp(name, "pn", 2) == 0 && extra) {
+      archivewriter::Bytes copy(members.front().data);
+      copy[0] = 77;
+      members.push_back({extra, copy});
+      extra = nullptr;
+    }
+    members.push_back({name, archivewriter::Bytes(bytes, bytes + size)});
+  }
+  const auto big = archivewriter::WriteBig(members);
+  return std::string(big.begin(), big.end());
+}
+
+void PutSampleCommentary(EngineDataFolder& folder, const std::string& headerArchive = "") {
+  const std::string rules = SpeechSampleFile("pbp_eng.evt"),
+                    headers = headerArchive.empty() ? SpeechSampleFile("hdr_eng.big") : headerArchive,
                     data = SpeechSampleFile("dat_eng.big");
   ASSERT_FALSE(rules.empty() || headers.empty() || data.empty()) << "built with the sample audio";
   const auto big = archivewriter::WriteBig({{"songlist.bin", {1, 2, 3, 4}},
@@ -520,9 +546,9 @@ void PutSampleCommentary(EngineDataFolder& folder) {
   folder.Put("sound/dat_eng.big", data);
 }
 
-void AudioFrontTest::StartSampleCommentary() {
+void AudioFrontTest::StartSampleCommentary(const std::string& headerArchive) {
   PutArchive();
-  PutSampleCommentary(folder_);
+  PutSampleCommentary(folder_, headerArchive);
   Settings& s = Settings::Instance();
   for (const char* key : {"AUDIO", "SFX", "SPEECH", "CHANTS", "MUSIC"}) s.SetInt(key, 1);
   AUDIO_create();
@@ -704,6 +730,26 @@ TEST_F(AudioFrontTest, TheSquadsNameCallsLoadAndTheNameCallRuleSpeaksThem) {
   AUDIO_endMatch();
   EXPECT_EQ(SPCH_bankCount(), 0);
   SPEECH_setSquads(nullptr, 0, nullptr, 0);
+}
+
+// The Chinese edition leaves out the language's headers of its skip list;
+// other editions register them.
+TEST_F(AudioFrontTest, TheChineseEditionSkipsTheHeadersOfItsList) {
+  SPEECH_setSquads(nullptr, 0, nullptr, 0);
+  for (const char* header : {"NIL_NIL.hdr", "NIL_NIL_TOO.hdr"})
+    for (const char* iso : {"chi", "na"}) {
+      const std::string headers = SampleHeadersWith(header);
+      ASSERT_FALSE(headers.empty());
+      Settings::Instance().SetString("ISO_TYPE", iso);
+      StartSampleCommentary(headers);
+      ASSERT_EQ(Settings::Instance().GetInt("SPEECH"), 1);
+      const bool skipped = std::string(iso) == "chi" && std::string(header) == "NIL_NIL.hdr";
+      EXPECT_EQ(SPCH_bankCount(), skipped ? 6 : 7) << iso << " " << header;
+      AUDIO_endMatch();
+      AUDIO_shutdown();
+      AUDIO_destroy();
+    }
+  Settings::Instance().SetString("ISO_TYPE", "na");
 }
 
 // The Chinese edition leaves out the name calls of its skip list, from
