@@ -356,8 +356,12 @@ void AiAUDIO_buildGoalContext(bool homeFlag, bool ownGoal, std::int32_t key) {
   w[4] = std::int32_t(AiAUDIO_descMatchTime());
   const std::int32_t assister = AiAUDIO_findAssist(key);
   w[20] = assister != 0 ? 1 : 0;
-  w[21] = key;
-  w[22] = assister;
+  // The scorer and the assister as the rules name a player to the speech:
+  // by the key of his match data (his database id, the minor key of his
+  // name bank), not by the view's key, which only numbers the pitch.
+  const AudioPlayerView* A = AiAUDIO_player(assister);
+  w[21] = P ? P->dataKey : 0;
+  w[22] = A ? A->dataKey : 0;
   w[28] = AiGoalFormWord(key, assister);
   w[5] = std::int32_t(AiAUDIO_descPlayerGoals(P ? P->goals : 0)) + (w[28] ? 0x1000 : 0);
   w[6] = std::int32_t(AiAUDIO_descPlayerShots(AiAUDIO_playerShotTotal(key), P ? P->goals : 0));

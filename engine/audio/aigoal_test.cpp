@@ -16,11 +16,14 @@ namespace {
 class AiGoalTest : public AiSituationFixture {
  protected:
   // A home player in slot 9 with the position code; home keeper and away keeper.
+  // The scorer's database id, which the speech names him by.
+  static constexpr std::int32_t kScorerId = 10106;
   static std::int32_t Scorer(std::int32_t positionCode) {
     Put(0, 0, 0, -2400);
     Put(1, 0, 0, 2400);
     AudioPlayerView& p = Put(0, 9, 50, 2200);
     p.positionCode = positionCode;
+    p.dataKey = kScorerId;
     return p.key;
   }
   static std::vector<std::string> Words(const std::string& line) {
@@ -66,7 +69,8 @@ TEST_F(AiGoalTest, TheImmediateCallCarriesSixteenWordsInItsOrder) {
   for (int i = 0; i < 16; ++i) EXPECT_EQ(w[1 + i], std::to_string(AiAUDIO_goalWord(order[i]))) << order[i];
   EXPECT_EQ(AiAUDIO_goalWord(1), 33);
   EXPECT_EQ(AiAUDIO_goalWord(16), 17);  // a forward
-  EXPECT_EQ(AiAUDIO_goalWord(21), key);
+  EXPECT_NE(key, kScorerId);
+  EXPECT_EQ(AiAUDIO_goalWord(21), kScorerId);
   EXPECT_EQ(AiAUDIO_goalWord(2), 0x2032);  // one up
   EXPECT_EQ(AiAUDIO_goalWord(3), 0x40002);  // the first goal, the other side on none
   Clear();

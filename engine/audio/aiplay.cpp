@@ -1241,7 +1241,9 @@ bool AiPlaySay143() {
   if (!p) return true;
   const AudioPlayerView* holder = AiAUDIO_player(v.play.possessor);
   const std::int32_t n = AiAUDIO_playerCallName(holder);
-  if (r.flag && n == r.key) {
+  // The call name is the holder's database id: it names r when it is r's
+  // own (the view's key only numbers the pitch).
+  if (r.flag && n != 0 && n == p->dataKey) {
     const float t = v.attackedGoalZ[p->side & 1] >= 0.0f ? p->z : -p->z;  // toward his attacked goal
     const std::int32_t z = AiAUDIO_inAttackingThird(p) && !AiAUDIO_inPenaltyArea(p->x, p->z) ? 4
                            : AiAUDIO_inDefensiveThird(p)                                      ? 1

@@ -633,6 +633,24 @@ TEST_F(AiEvent143Test, ALostBallUnderPressureIsSaidTwelveTicksLater) {
   EXPECT_EQ(Said(), std::vector<std::string>{"1 1 " + std::to_string(0x400000) + " 9 0 0"});
 }
 
+// With the record's flag set and the ball back with r (the holder's call
+// name is r's database id), the zone line is said, not the lost ball.
+TEST_F(AiEvent143Test, TheBallBackWithTheSamePlayerSaysHisZone) {
+  AudioMatchView& v = AUDIO_matchView();
+  v.playState = 9;
+  AudioPlayerView& p = Put(0, 7, 0, 0);
+  p.pressure = 0.5f;
+  p.speed = 2.0f;
+  p.callName = p.dataKey = 10106;
+  ASSERT_NE(p.key, p.dataKey);
+  v.play.possessor = p.key;
+  AiAUDIO_onEvent143(p.key, true, true);
+  Ticks(12);
+  const std::vector<std::string> said = Said();
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_EQ(said[0].rfind("102 " + std::to_string(0x48000) + " ", 0), 0u) << said[0];
+}
+
 }  // namespace
 
 namespace {

@@ -8,12 +8,15 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
 
 #include "engine/audio/astrm.h"
 #include "engine/audio/audio_parts.h"
+#include "engine/audio/audioevt.h"
+#include "engine/audio/matchview.h"
 #include "engine/audio/spch.h"
 #include "engine/audio/speech.h"
 #include "engine/audio/catalogue.h"
@@ -78,7 +81,7 @@ class AudioFrontTest : public ::testing::Test {
   }
   // The match started on the sample commentary (the squads' name calls as
   // set before), every part switched on.
-  void StartSampleCommentary();
+  void StartSampleCommentary(const std::string& headerArchive = "");
   bool Recorded(const std::string& call) const {
     const auto& c = AUDIO_recordedCalls();
     return std::find(c.begin(), c.end(), call) != c.end();
@@ -507,8 +510,33 @@ std::string SpeechSampleFile(const std::string& name) {
 
 // The sample commentary in the test's audio folder: its rule file and
 // header archive in "audio.big", the data archive beside it.
-void PutSampleCommentary(EngineDataFolder& folder) {
-  const std::string rules = SpeechSampleFile("pbp_eng.evt"), headers = SpeechSampleFile("hdr_eng.big"),
+// The sample header archive with an extra header before the player names
+// (a copy of the first header under another name and major key).
+std::string SampleHeadersWith(const char* extra) {
+  const std::string headers = SpeechSampleFile("hdr_eng.big");
+  std::vector<archivewriter::Member> members;
+  const std::uint32_t n = ARCHIVE_count(headers.data(), headers.size());
+  for (std::uint32_t i = 0; i < n; ++i) {
+    char name[256];
+    std::uint64_t size = 0;
+    if (!ARCHIVE_memberName(headers.data(), headers.size(), i, name, sizeof name)) return "";
+    const std::uint8_t* bytes = ARCHIVE_memberByIndex(headers.data(), headers.size(), i, &size);
+    if (!bytes) return "";
+    if (std::strncmp(name, "pn", 2) == 0 && extra) {
+      archivewriter::Bytes copy(members.front().data);
+      copy[0] = 77;
+      members.push_back({extra, copy});
+      extra = nullptr;
+    }
+    members.push_back({name, archivewriter::Bytes(bytes, bytes + size)});
+  }
+  const auto big = archivewriter::WriteBig(members);
+  return std::string(big.begin(), big.end());
+}
+
+void PutSampleCommentary(EngineDataFolder& folder, const std::string& headerArchive = "") {
+  const std::string rules = SpeechSampleFile("pbp_eng.evt"),
+                    headers = headerArchive.empty() ? SpeechSampleFile("hdr_eng.big") : headerArchive,
                     data = SpeechSampleFile("dat_eng.big");
   ASSERT_FALSE(rules.empty() || headers.empty() || data.empty()) << "built with the sample audio";
   const auto big = archivewriter::WriteBig({{"songlist.bin", {1, 2, 3, 4}},
@@ -518,9 +546,9 @@ void PutSampleCommentary(EngineDataFolder& folder) {
   folder.Put("sound/dat_eng.big", data);
 }
 
-void AudioFrontTest::StartSampleCommentary() {
+void AudioFrontTest::StartSampleCommentary(const std::string& headerArchive) {
   PutArchive();
-  PutSampleCommentary(folder_);
+  PutSampleCommentary(folder_, headerArchive);
   Settings& s = Settings::Instance();
   for (const char* key : {"AUDIO", "SFX", "SPEECH", "CHANTS", "MUSIC"}) s.SetInt(key, 1);
   AUDIO_create();
@@ -701,6 +729,108 @@ TEST_F(AudioFrontTest, TheSquadsNameCallsLoadAndTheNameCallRuleSpeaksThem) {
   }
   AUDIO_endMatch();
   EXPECT_EQ(SPCH_bankCount(), 0);
+  SPEECH_setSquads(nullptr, 0, nullptr, 0);
+}
+
+// The Chinese edition leaves out the language's headers of its skip list;
+// other editions register them.
+TEST_F(AudioFrontTest, TheChineseEditionSkipsTheHeadersOfItsList) {
+  SPEECH_setSquads(nullptr, 0, nullptr, 0);
+  for (const char* header : {"NIL_NIL.hdr", "NIL_NIL_TOO.hdr"})
+    for (const char* iso : {"chi", "na"}) {
+      const std::string headers = SampleHeadersWith(header);
+      ASSERT_FALSE(headers.empty());
+      Settings::Instance().SetString("ISO_TYPE", iso);
+      StartSampleCommentary(headers);
+      ASSERT_EQ(Settings::Instance().GetInt("SPEECH"), 1);
+      const bool skipped = std::string(iso) == "chi" && std::string(header) == "NIL_NIL.hdr";
+      EXPECT_EQ(SPCH_bankCount(), skipped ? 6 : 7) << iso << " " << header;
+      AUDIO_endMatch();
+      AUDIO_shutdown();
+      AUDIO_destroy();
+    }
+  Settings::Instance().SetString("ISO_TYPE", "na");
+}
+
+// The Chinese edition leaves out the name calls of its skip list, from
+// every source; other editions, and other players, load them.
+TEST_F(AudioFrontTest, TheChineseEditionSkipsTheNameCallsOfItsList) {
+  const std::vector<SampleName> names = SampleNames();
+  ASSERT_FALSE(names.empty());
+  for (const std::int32_t id : {50542, 10299}) {
+    spkbank::Bank bank;
+    std::string error;
+    ASSERT_TRUE(NameBank(id, NameWav(names[0].id), &bank, &error)) << error;
+    spkbank::Bytes h, d;
+    ASSERT_TRUE(spkbank::WriteBank(bank, &h, &d, &error)) << error;
+    folder_.Put("sound/players/pn" + std::to_string(id) + ".hdr", std::string(h.begin(), h.end()));
+    folder_.Put("sound/players/pn" + std::to_string(id) + ".dat", std::string(d.begin(), d.end()));
+  }
+  const std::int32_t home[3] = {50542, 10299, names[0].id};
+  SPEECH_setSquads(home, 3, nullptr, 0);
+  for (const char* iso : {"chi", "na"}) {
+    Settings::Instance().SetString("ISO_TYPE", iso);
+    StartSampleCommentary();
+    ASSERT_EQ(Settings::Instance().GetInt("SPEECH"), 1);
+    const bool chinese = std::string(iso) == "chi";
+    EXPECT_EQ(SPEECH_hasNameCall(0), !chinese) << iso;
+    EXPECT_TRUE(SPEECH_hasNameCall(1)) << iso;
+    EXPECT_TRUE(SPEECH_hasNameCall(2)) << iso;
+    AUDIO_endMatch();
+    AUDIO_shutdown();
+    AUDIO_destroy();
+  }
+  Settings::Instance().SetString("ISO_TYPE", "na");
+  SPEECH_setSquads(nullptr, 0, nullptr, 0);
+}
+
+// A goal reported on the match event bus: the sample goal call says the
+// call, then the scorer's name from the bank of his database id (the view
+// numbers the pitch by keys of its own, 1 and up). A scorer without a name
+// bank gets the call alone.
+TEST_F(AudioFrontTest, AGoalCallSaysTheScorersNameFromHisBank) {
+  const std::vector<SampleName> names = SampleNames();
+  ASSERT_GE(names.size(), 2u);
+  const std::int32_t home[2] = {names[0].id, 55555};
+  SPEECH_setSquads(home, 2, nullptr, 0);
+  StartSampleCommentary();
+  ASSERT_EQ(Settings::Instance().GetInt("SPEECH"), 1);
+  ASSERT_TRUE(SPEECH_hasNameCall(0));
+  AUDIO_beginMatchPlay();
+  // Each goal by another player: a second goal reported for the same
+  // player is taken for a repeat of the first.
+  struct Case {
+    int slot;
+    std::int32_t dataKey;
+    std::vector<std::string> played;
+  } cases[] = {
+      {9, names[0].id, {"SPEECH_playLine 84 0 1", "SPEECH_playLine 84 " + std::to_string(names[0].id) + " 0"}},
+      {10, 55555, {"SPEECH_playLine 84 0 1"}},
+  };
+  for (const Case& c : cases) {
+    AUDIO_restartMatch();
+    AudioMatchView& v = AUDIO_matchView();
+    v.score[0] = 2;  // his side's second goal
+    v.players[1][0] = AudioPlayerView{};
+    v.players[1][0].key = AUDIO_VIEW_PLAYERS + 1;
+    v.players[1][0].side = 1;
+    AudioPlayerView& scorer = v.players[0][c.slot];
+    scorer = AudioPlayerView{};
+    scorer.key = 1 + c.slot;
+    scorer.formationSlot = c.slot;
+    scorer.z = 2200.0f;
+    scorer.dataKey = c.dataKey;
+    ASSERT_NE(scorer.key, scorer.dataKey);
+    AUDIO_recordedCalls().clear();
+    // The goal player, his side, a goal for the home side, no own goal.
+    AUDIOEVT_send(130, AudioEventWords{}.I(0, scorer.key).I(1, 0).I(2, 1).I(3, 0));
+    SPEECH_update();
+    std::vector<std::string> played;
+    for (const std::string& call : AUDIO_recordedCalls())
+      if (call.rfind("SPEECH_playLine ", 0) == 0) played.push_back(call);
+    EXPECT_EQ(played, c.played) << c.dataKey;
+  }
+  AUDIO_endMatch();
   SPEECH_setSquads(nullptr, 0, nullptr, 0);
 }
 

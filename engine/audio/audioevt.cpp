@@ -179,9 +179,15 @@ void AUDIOEVT_contactStep(std::int32_t kind, std::int32_t key) {
   c.possessor = 0;
 }
 
+AudioEventTranslator g_audioEventTranslator = nullptr;
+
+void AUDIOEVT_setTranslator(AudioEventTranslator translate) { g_audioEventTranslator = translate; }
+
 void AUDIOEVT_listen(std::int32_t id, const void* payload) {
   AudioEventRecord* r = RecordOf(id);
   if (!r) return;
+  AudioEventWords translated;
+  if (payload && g_audioEventTranslator && g_audioEventTranslator(id, payload, &translated)) payload = translated.w;
   g_reactions[0] = 0;
   const AudioMatchView& v = AUDIO_matchView();
   AudioEventMemory& m = g_audioEventMemory;

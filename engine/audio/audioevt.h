@@ -139,3 +139,10 @@ struct AudioEventWords {
 };
 // Sends the event on the match event bus with these words.
 void AUDIOEVT_send(std::int32_t id, const AudioEventWords& words = AudioEventWords{});
+// The match side's payload of an event put into the listeners' words: the
+// simulation names players by pointer, the listeners by the view's keys.
+// True when it wrote the words; false leaves the payload as it came. The
+// back end sets it at the match's start; null (the default) translates
+// nothing.
+using AudioEventTranslator = bool (*)(std::int32_t id, const void* payload, AudioEventWords* out);
+void AUDIOEVT_setTranslator(AudioEventTranslator translate);

@@ -35,6 +35,7 @@ struct AudioPlayerView {
   // What the commentary reads of him (his match data and his actor).
   float y;
   std::int32_t callName, callNameAlt;  // name-call numbers, 0 without a recorded name
+  std::int32_t dataKey;                // his key in the match data: his database id, the name banks' minor key
   bool nameCallFlag;                   // the speech data holds his name call
   std::int32_t form, formKind, positionCode, roleValue;
   bool star, marked, featureFlag, lastMinuteFlag, hurt;

@@ -163,8 +163,17 @@ bool SpeechAddNameInMemory(SpeechSystem* s, int slot, const char* header, const 
   return true;
 }
 
+// The Chinese edition (the settings' "ISO_TYPE" is "chi", as the vector-UI
+// scripts test it) leaves the headers of the skip list out.
+bool SpeechChineseEdition() {
+  const Settings& settings = Settings::Instance();
+  const char* iso = settings.IsInitialised() ? settings.GetStringOr("ISO_TYPE", "") : "";
+  return iso && std::strcmp(iso, "chi") == 0;
+}
+
 bool SpeechLoadNameCallsFrom(SpeechSystem* s, const std::uint8_t* calls, std::uint32_t callSize, const void* archive,
                              std::uint32_t archiveSize, std::size_t* used, int* row) {
+  const bool chinese = SpeechChineseEdition();
   for (int slot = 0; slot < SPEECH_PLAYER_SLOTS; ++slot) {
     const std::int32_t id = g_speechSquads[slot];
     bool seen = id <= 0 || id > 99999;
@@ -173,6 +182,7 @@ bool SpeechLoadNameCallsFrom(SpeechSystem* s, const std::uint8_t* calls, std::ui
     char header[32], data[32], loose[64];
     std::snprintf(header, sizeof header, "pn%05d.hdr", int(id));
     std::snprintf(data, sizeof data, "pn%05d.dat", int(id));
+    if (chinese && SPEECH_isSkippedHeader(header)) continue;
     std::snprintf(loose, sizeof loose, "players/%s", header);
     std::uint32_t looseSize = 0;
     if (std::uint8_t* file = static_cast<std::uint8_t*>(AUDIO_loadAudioFile(loose, &looseSize))) {
@@ -292,9 +302,11 @@ void SPEECH_loadMatch() {
   int row = 0;
   bool full = false;
   const std::uint32_t members = archive ? ARCHIVE_count(archive, archiveSize) : 0;
+  const bool chinese = SpeechChineseEdition();
   for (std::uint32_t i = 0; i < members && s->headers; ++i) {
     char member[256];
     if (!ARCHIVE_memberName(archive, archiveSize, i, member, sizeof member)) break;
+    if (chinese && SPEECH_isSkippedHeader(member)) continue;
     if (std::strncmp(member, "pn", 2) == 0) break;
     std::uint64_t size = 0;
     const std::uint8_t* bytes = ARCHIVE_memberByIndex(archive, archiveSize, i, &size);
@@ -433,6 +445,10 @@ void SPEECH_playLine(const SpchPlayRecord* record) {
           : ASTRM_queueSpeechMemory(row->memory.data() + record->byteOffset,
                                     std::uint32_t(std::min<std::uint64_t>(record->byteSize, row->size - record->byteOffset)));
   if (item >= 0) s->lastItem = item;
+  // The played-sample log: which bank (by its minor key) each line's
+  // segments came from, the phrase's first segment marked.
+  AUDIO_record("SPEECH_playLine " + std::to_string(event) + " " + std::to_string(record->minorKey) + " " +
+               std::to_string(record->lead));
   s->lastLine = event;
   s->lastLineTick = AUDIO_matchView().tick;
   if (event != 129) SpeechQueueSilence(s, path);

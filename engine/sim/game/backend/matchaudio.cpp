@@ -30,6 +30,7 @@
 #include "engine/sim/match/manage/ratings.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/rules/rules.h"
+#include "engine/audio/audioevt.h"
 #include "engine/sim/match/rules/stats.h"
 #include "engine/sim/players/aimath.h"
 #include "engine/sim/players/onpitch/onpitch.h"
@@ -181,8 +182,30 @@ std::int32_t GAME_commentaryPerformance(std::int32_t key, std::int32_t kind) {
 
 void GAME_setMatchAudioDatabase(Tabrin::Database::Database* db) { g_setupDatabase = db; }
 
+namespace {
+
+// The goal (130) as the audio's listener reads it: the goal player's key
+// and side, whether the goal counts for the home side, whether it is an own
+// goal. The rules send the scorer, or the player who put it into his own
+// net, by pointer.
+bool TranslateMatchEvent(std::int32_t id, const void* payload, AudioEventWords* out) {
+  if (id != 130) return false;
+  const RulesGoalFields& g = *static_cast<const RulesGoalFields*>(payload);
+  const std::int32_t side = g.scorer ? PLAYER_team(g.scorer) & 1 : 0;
+  const bool own = g.ownGoal != 0;
+  *out = AudioEventWords{}
+             .I(0, g.scorer ? AudioKey(g.scorer) : 0)
+             .I(1, side)
+             .I(2, own ? side == 1 : side == 0)
+             .I(3, own ? 1 : 0);
+  return true;
+}
+
+}  // namespace
+
 void GAME_startMatchAudio(std::uint32_t matchSeed) {
   AUDIO_seedRandom(matchSeed);
+  AUDIOEVT_setTranslator(&TranslateMatchEvent);
   SFX_setMatchHooks(SfxMatchHooks{&BallInPlay, &InShootout, &HomeAttackOn});
   // The presentation tick hook runs first in every tick; while a script
   // plays the tick leaves the ball to it.
@@ -281,6 +304,7 @@ void GAME_matchAudioTick() {
           pv.shotsOnGoal = STATS_player(d, PS_SHOTS_ON_TARGET);
           pv.positionCode = d->slot;
           pv.ownGoals = STATS_player(d, PS_OWN_GOALS);
+          pv.dataKey = d->key;
           // His own name call, when the speech loaded one: its number is his
           // database id, the name bank's minor key.
           const TEAM_DATA_T& block = TEAM_getData(side);

@@ -398,6 +398,35 @@ TEST_F(MatchAudioCommentary, TheSituationTestsAndTheRuleEngineOverARealMatch) {
   RecordProperty("events", int(events.size()));
 }
 
+// A goal as the rules send it (players by pointer) reaches the goal
+// commentary as the scorer's view key: the immediate call carries the home
+// goal kind and names the scorer by his database id, the key of his name
+// bank.
+TEST_F(MatchAudioCommentary, TheRulesGoalEventReachesTheGoalCallWithTheScorersId) {
+  GameMatchRun run;
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 3);
+  GAME_startMatchAudio(3);
+  for (int ticks = 0; ticks < 400 && run.Step(); ++ticks) AUDIO_update(false);
+  ASSERT_GT(AUDIO_matchView().tick, 0);
+  const Player* scorer = PLAYERS_get(0, 9);
+  const Player* keeper = PLAYERS_get(1, 0);
+  ASSERT_TRUE(scorer && keeper && scorer->Data());
+  const std::int32_t id = scorer->Data()->key;
+  AUDIO_recordedCalls().clear();
+  const RulesGoalFields goal{keeper, scorer, 0, 1};
+  EVENTBUS_send(130, &goal, sizeof goal);
+  std::vector<std::string> calls;
+  for (const std::string& s : Said())
+    if (s.rfind("84 ", 0) == 0) calls.push_back(s);
+  ASSERT_EQ(calls.size(), 1u);
+  const speechtest::Line l = speechtest::ParseLine(calls[0]);
+  ASSERT_EQ(l.words.size(), 16u);
+  EXPECT_EQ(l.words[1], 33) << "a home scorer";
+  EXPECT_EQ(l.words[14], id);
+  EXPECT_NE(id, AUDIO_matchView().players[0][9].key);
+  run.Finish();
+}
+
 // The commentary measures the last shot against the match statistics'
 // long range, 720 units (15 yards) from the goal: a shot from 720 is no
 // long-range shot, one from beyond it is.
