@@ -247,6 +247,17 @@ int _PMyPlayerList::ItemOfPlayer(std::uint32_t playerId)
     return -1;
 }
 
+void TmSelectInOwnLists(std::uint32_t player, std::initializer_list<_PMyPlayerList*> lists)
+{
+    for (_PMyPlayerList* list : lists) {
+        if (!list)
+            continue;
+        const int item = player ? list->ItemOfPlayer(player) : -1;
+        if (list->GetCurSel() != item)
+            list->SelectItem(item, 0, 0);
+    }
+}
+
 void _PMyPlayerList::OnStateChanged(TStateTrigger<BTN_STATE>* trigger, BTN_STATE state)
 {
     auto* button = dynamic_cast<CRawBtnCtrl*>(trigger);

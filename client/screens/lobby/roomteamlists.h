@@ -184,6 +184,10 @@ STmOwnRows TmOwnRows(SUserTeamRecord const& side, CCardPool* pool, bool bonus, i
 // in one of the teams, else the static data's, else "#id"; plain text.
 std::u16string TmShownPlayerName(std::uint32_t id, std::initializer_list<SUserTeamRecord const*> teams);
 
+// The player selected in the own side's list that shows him; the others
+// lose their selection (a null list is passed over; 0 clears both).
+void TmSelectInOwnLists(std::uint32_t player, std::initializer_list<_PMyPlayerList*> lists);
+
 // A list's records replaced by these (in order) and refreshed; `keepPage`
 // returns the list to the page it showed.
 template <class List, class Record>

@@ -153,14 +153,7 @@ void CRoomTeamMgmtPane::FillOpponentList(bool bonus)
 void CRoomTeamMgmtPane::SelectPlayer(std::uint32_t player)
 {
     m_selectedPlayer = player;
-    // Selected in the list that shows him; the others lose their selection.
-    for (_PMyPlayerList* list : {OwnStartingList(), OwnBenchList()}) {
-        if (!list)
-            continue;
-        const int item = player ? list->ItemOfPlayer(player) : -1;
-        if (list->GetCurSel() != item)
-            list->SelectItem(item, 0, 0);
-    }
+    TmSelectInOwnLists(player, {OwnStartingList(), OwnBenchList()});
 }
 
 std::uint32_t CRoomTeamMgmtPane::PlayerAt(CPaneID* id, int& side)

@@ -202,13 +202,7 @@ void CTeamMgmtPaneSave::RefreshOwnSide()
 void CTeamMgmtPaneSave::SelectPlayer(std::uint32_t player)
 {
     m_selectedPlayer = player;
-    for (_PMyPlayerList* list : {OwnStartingList(), OwnBenchList()}) {
-        if (!list)
-            continue;
-        const int item = player ? list->ItemOfPlayer(player) : -1;
-        if (list->GetCurSel() != item)
-            list->SelectItem(item, 0, 0);
-    }
+    TmSelectInOwnLists(player, {OwnStartingList(), OwnBenchList()});
 }
 
 std::uint32_t CTeamMgmtPaneSave::PlayerAt(CPaneID* id)
