@@ -290,7 +290,8 @@ void AUDIOEVT_listen(std::int32_t id, const void* payload) {
       AiAUDIO_onEvent115(r->words[0], r->words[1] != 0);
       break;
     case 140:
-      AiAUDIO_onEvent140(r->words[0], r->words[1], r->words[2] != 0 && r->words[3] != 0);
+      // The payload holds two words: the side and the two bytes share word 1.
+      AiAUDIO_onEvent140(r->words[0], r->words[1] & 0xff, (r->words[1] & 0xff00) != 0 && (r->words[1] & 0xff0000) != 0);
       break;
     case 171:
       Trace("AiAUDIO_onPlayEvent");

@@ -14,7 +14,7 @@
 //   118: word 0 the challenge kind 0..6, word 1 the advantage flag
 //   120: word 0 the incident value, word 1 the challenger's key, word 2 the challenged player's
 //   171: word 0 the kind code 17..37, word 1 the player's key
-//   115: word 0 the player's key, word 1 the flag; 140: word 0 key, word 1 side, words 2 and 3 the two bytes
+//   115: word 0 the player's key, word 1 the flag; 140: word 0 key, word 1 the side (bits 0-7) and the two bytes (bits 8-15, 16-23)
 //   3: words 0..2 the referee's position, word 3 the flag
 //   4: word 3 the flag
 //   6: word 0 the side, word 1 the key of the player going off, word 2 of the player coming on

@@ -9,6 +9,7 @@
 #include "engine/sim/ai/aisort.h"
 #include "engine/sim/ai/linepos.h"
 #include "engine/sim/ai/services/services.h"
+#include "engine/sim/ball/control/dribbleevents.h"
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/match/curves.h"
 #include "engine/sim/match/eventbus.h"
@@ -68,7 +69,7 @@ void PosOnRearrange(std::int32_t, const void*) {
 void PosOnKick(std::int32_t, const void* payload) {
   AiPosition* a = AiPosition::Get();
   if (!a || !a->attackSupport || !payload) return;
-  KickEventRecord k;
+  DribbleKickFields k;
   std::memcpy(&k, payload, sizeof k);
   a->attackSupport->OnKick(k.flags);
 }

@@ -8,6 +8,8 @@
 
 #include "engine/sim/ai/aiposition.h"
 #include "engine/sim/ai/scene/aiscene.h"
+#include "engine/sim/ball/ballevents.h"
+#include "engine/sim/ball/control/dribbleevents.h"
 #include "engine/sim/ai/services/services.h"
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/match/eventbus.h"
@@ -297,8 +299,10 @@ TEST_F(SupportTest, teamai_positioning_KickEventArmsReleaseOrHoldsPlacement) {
   };
   for (const Case& c : cases) {
     s.ResetPhase();
-    const KickEventRecord k{&scene.P(0, 9), 0, nullptr, c.flags, 0};
-    EVENTBUS_send(84, &k, sizeof k);
+    DribbleKickFields k{};
+    k.player = &scene.P(0, 9);
+    k.flags = std::uint32_t(c.flags);
+    BALL_sendEvent<84>(k);
     EXPECT_EQ(s.releaseArmed, c.armed) << c.flags;
     EXPECT_EQ(s.dribbleFlag, c.dribble) << c.flags;
     EXPECT_EQ(s.lastKickTick, SIM_now()) << c.flags;

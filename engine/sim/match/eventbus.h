@@ -50,15 +50,6 @@ std::int32_t EVENTBUS_payloadSize(std::int32_t id);
 std::int32_t EVENTBUS_listenerCount(std::int32_t id);
 
 struct Player;
-// Event 84: a kick is made. flags: 1 lofted, 2 a pass, 4 a shot, higher
-// bits the kind of restart.
-struct KickEventRecord {
-  const Player* kicker;
-  std::int32_t code;
-  const Player* receiver;
-  std::int32_t flags;
-  std::int32_t ticks;
-};
 struct RulesFoulRecord;
 // Event 116: the referee's decision on a foul, sent by the booking step.
 // The listeners read it by word, where the two pointers (words 0 and 3)

@@ -9,6 +9,7 @@
 #include "engine/sim/ball/ballaim.h"
 #include "engine/sim/ball/ballevents.h"
 #include "engine/sim/ball/control/controlinternal.h"
+#include "engine/sim/ball/control/dribbleevents.h"
 #include "engine/sim/ball/control/firsttouch.h"
 #include "engine/sim/ball/control/reach.h"
 #include "engine/sim/match/curves.h"
@@ -30,16 +31,6 @@ constexpr int kUserTouchRateCurve = 109;
 constexpr int kOutTurnCurve = 113;
 // The ball control attribute.
 constexpr int kControlAttribute = 4;
-
-struct TrapTouchFields {  // 80 and 81
-  const Player* player;
-  std::int32_t sameSidePass;
-  std::int32_t speed;
-  std::int32_t side;
-  float groundSpeed;
-  COORD3 position;
-  COORD3 positionAgain;
-};
 
 struct TrapPassTouchFields {  // 82
   const Player* receiver;

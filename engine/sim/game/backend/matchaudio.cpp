@@ -1,6 +1,9 @@
 // The match audio's view of the match and its per-tick refresh.
 #include "engine/sim/game/backend/matchaudio.h"
 
+#include <array>
+#include <cstring>
+
 #include "engine/audio/aiaudio.h"
 #include "engine/audio/aisit.h"
 #include "engine/audio/audio.h"
@@ -19,6 +22,8 @@
 #include "engine/presentation/replay/replaylibrary.h"
 #include "engine/presentation/script/scriptengine.h"
 #include "engine/sim/ball/ball.h"
+#include "engine/sim/ball/ballevents.h"
+#include "engine/sim/ball/control/dribbleevents.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/periods.h"
 #include "engine/sim/game/subsystems.h"
@@ -33,6 +38,7 @@
 #include "engine/audio/audioevt.h"
 #include "engine/sim/match/rules/stats.h"
 #include "engine/sim/players/aimath.h"
+#include "engine/sim/players/keeper/keeper.h"
 #include "engine/sim/players/onpitch/onpitch.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/onpitch/player.h"
@@ -184,21 +190,168 @@ void GAME_setMatchAudioDatabase(Tabrin::Database::Database* db) { g_setupDatabas
 
 namespace {
 
-// The goal (130) as the audio's listener reads it: the goal player's key
-// and side, whether the goal counts for the home side, whether it is an own
-// goal. The rules send the scorer, or the player who put it into his own
-// net, by pointer.
+// The simulation's event records put into the words the audio's listeners
+// read (audioevt.h lists them). The simulation names players by pointer,
+// the audio by its view keys; the records of one id from different senders
+// share the leading fields read here.
+template <class T>
+T Record(const void* payload) {
+  T r{};
+  std::memcpy(&r, payload, sizeof r);
+  return r;
+}
+std::int32_t KeyOf(const Player* p) { return p ? AudioKey(p) : 0; }
+std::int32_t SideOfPlayer(const Player* p) { return p ? PLAYER_team(p) & 1 : 2; }
+AudioEventWords& Position(AudioEventWords& w, int at, const COORD3& c) { return w.F(at, c.x).F(at + 1, c.y).F(at + 2, c.z); }
+bool InBoxOfEnd(const Player* p, std::int32_t end, const COORD3& at) {
+  return p && PITCH_isInPenaltyAreaOfEnd(end, &at, 0);
+}
+std::int32_t EndOf(const Player* p) { return p && p->team ? p->team->end : 0; }
+
+// The whistle's position, then the possessor's side (or the last
+// possessor's), the side given the restart and the possessor's key.
+void RestartWords(const void* payload, AudioEventWords* out) {
+  const BALL_STATE_DEF& b = BALL_state();
+  const Player* owner = b.possessor ? b.possessor : b.lastPossessor;
+  Position(*out, 0, Record<COORD3>(payload)).I(3, SideOfPlayer(owner)).I(4, GAME_flow().restartTeam & 1).I(5, KeyOf(owner));
+}
+
 bool TranslateMatchEvent(std::int32_t id, const void* payload, AudioEventWords* out) {
-  if (id != 130) return false;
-  const RulesGoalFields& g = *static_cast<const RulesGoalFields*>(payload);
-  const std::int32_t side = g.scorer ? PLAYER_team(g.scorer) & 1 : 0;
-  const bool own = g.ownGoal != 0;
-  *out = AudioEventWords{}
-             .I(0, g.scorer ? AudioKey(g.scorer) : 0)
-             .I(1, side)
-             .I(2, own ? side == 1 : side == 0)
-             .I(3, own ? 1 : 0);
-  return true;
+  *out = AudioEventWords{};
+  struct Pair {
+    const Player* first;
+    const Player* second;
+    std::int32_t value;
+  };
+  switch (id) {
+    case 6: {
+      const auto r = Record<std::array<std::int32_t, 3>>(payload);
+      // The player coming on takes the going-off player's place, and with it his key.
+      const std::int32_t key = KeyOfId(r[0], r[2]);
+      out->I(0, r[0]).I(1, key).I(2, key);
+      return true;
+    }
+    case 19: {
+      const auto r = Record<NearMissInfo>(payload);
+      Position(out->I(0, KeyOf(r.player)).I(1, SideOfPlayer(r.player)).I(2, r.dx).I(3, r.dy), 4,
+               r.player ? PLAYER_actorPosition(r.player) : COORD3{0, 0, 0});
+      return true;
+    }
+    case 55: {
+      // A foul report or a challenge: the offender, then the victim (none
+      // for a hand ball, offence kind 5).
+      const auto r = Record<Pair>(payload);
+      out->I(0, KeyOf(r.first)).I(1, SideOfPlayer(r.first)).I(2, KeyOf(r.second)).I(3, SideOfPlayer(r.second));
+      out->I(4, r.first && !r.second ? 5 : 0);
+      return true;
+    }
+    case 57: {
+      const auto r = Record<BallGoalLineFields>(payload);
+      const bool pressed = r.player && PLAYER_getPressure(r.player, 2, nullptr, nullptr) > 0.2f;
+      out->I(0, KeyOf(r.player)).I(1, SideOfPlayer(r.player)).I(2, pressed ? 1 : 0);
+      return true;
+    }
+    case 58:
+    case 59:
+      RestartWords(payload, out);
+      return true;
+    case 60:
+      RestartWords(payload, out);
+      out->I(3, GAME_flow().restartTeam & 1).I(4, 0);
+      return true;
+    case 75:
+    case 135:
+    case 136:
+    case 137: {
+      const auto r = Record<Pair>(payload);
+      out->I(0, KeyOf(r.first)).I(1, SideOfPlayer(r.first)).F(3, BALL_state().groundSpeed);
+      return true;
+    }
+    case 80:
+    case 81: {
+      const auto r = Record<TrapTouchFields>(payload);
+      Position(*out, 0, r.position).F(3, float(r.speed)).I(4, SideOfPlayer(r.player)).I(5, KeyOf(r.player));
+      out->I(6, r.sameSidePass);
+      return true;
+    }
+    case 84: {
+      const auto r = Record<DribbleKickFields>(payload);
+      Position(*out, 0, r.player ? PLAYER_actorPosition(r.player) : r.position);
+      out->I(3, SideOfPlayer(r.player)).I(4, std::int32_t(r.flags)).I(5, r.power).F(6, r.position.y);
+      out->I(7, std::int32_t(r.report)).I(8, KeyOf(r.player));
+      out->I(9, r.receiver && r.player && r.receiver != r.player && SideOfPlayer(r.receiver) == SideOfPlayer(r.player));
+      out->I(10, r.arrivalTicks);
+      return true;
+    }
+    case 85: {
+      const auto r = Record<GkSaveCountEvent>(payload);
+      Position(out->I(0, KeyOf(r.keeper)), 1, r.keeper ? PLAYER_actorPosition(r.keeper) : COORD3{0, 0, 0});
+      out->I(4, SideOfPlayer(r.keeper)).I(5, r.category).I(6, SIM_floatToInt(r.shotSpeed)).I(7, r.difficultyClass);
+      out->I(8, r.playStateFlag);
+      return true;
+    }
+    case 91: {
+      const auto r = Record<BallSideChangeFields>(payload);
+      const std::int32_t end = EndOf(r.player);
+      // The ball's flags: 0x400 the winner in his own third, 0x800 the
+      // loser in his; the audio's word has them the other way round.
+      const std::uint32_t f = (r.flags & ~0xc00u) | (r.flags & 0x400u ? 0x800u : 0u) | (r.flags & 0x800u ? 0x400u : 0u);
+      const bool attackedBox = InBoxOfEnd(r.player, end ^ 1, r.position);
+      out->I(0, r.side & 1).I(1, InBoxOfEnd(r.player, end, r.position)).I(2, attackedBox).I(3, std::int32_t(f));
+      out->I(4, r.player ? PLAYER_formationSlot(r.player) : 0).I(5, attackedBox);
+      return true;
+    }
+    case 112: {
+      const auto r = Record<BallThreatFields>(payload);
+      out->I(0, KeyOf(r.player)).I(1, r.side & 1);
+      return true;
+    }
+    case 118:
+      // The challenge's kind travels in no record the simulation sends.
+      return true;
+    case 120: {
+      const auto r = Record<Pair>(payload);
+      out->I(0, r.value).I(1, KeyOf(r.first)).I(2, KeyOf(r.second));
+      return true;
+    }
+    case 122: {
+      const auto r = Record<Pair>(payload);
+      out->I(0, KeyOf(r.first)).I(1, SideOfPlayer(r.first)).I(2, KeyOf(r.second)).I(3, r.value);
+      return true;
+    }
+    case 129:
+    case 134: {
+      const auto p = Record<const Player*>(payload);
+      out->I(0, KeyOf(p)).I(1, SideOfPlayer(p));
+      return true;
+    }
+    case 130: {
+      // The goal player's key and side, whether the goal counts for the
+      // home side, whether it is an own goal. The rules send the scorer, or
+      // the player who put it into his own net.
+      const auto g = Record<RulesGoalFields>(payload);
+      const std::int32_t side = g.scorer ? PLAYER_team(g.scorer) & 1 : 0;
+      const bool own = g.ownGoal != 0;
+      out->I(0, KeyOf(g.scorer)).I(1, side).I(2, own ? side == 1 : side == 0).I(3, own ? 1 : 0);
+      return true;
+    }
+    case 140: {
+      const auto r = Record<DribblePossessionFields>(payload);
+      out->I(0, KeyOf(r.player)).I(1, SideOfPlayer(r.player) | (r.a & 0xff) << 8 | (r.b & 0xff) << 16);
+      return true;
+    }
+    case 142: {
+      const auto r = Record<DribblePassTouchFields>(payload);
+      out->I(0, KeyOf(r.player)).I(1, SideOfPlayer(r.player)).I(2, r.code).I(3, r.sameSide);
+      return true;
+    }
+    case 171: {
+      const auto r = Record<EventNotice>(payload);
+      out->I(0, r.code).I(1, KeyOf(r.player));
+      return true;
+    }
+    default: return false;
+  }
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "engine/audio/aigoal.h"
@@ -37,6 +39,9 @@
 #include "engine/sim/game/teamdata.h"
 #include "engine/sim/game/teams.h"
 #include "engine/sim/ball/ball.h"
+#include "engine/sim/ball/ballevents.h"
+#include "engine/sim/ball/control/dribbleevents.h"
+#include "engine/sim/players/keeper/keeper.h"
 #include "engine/presentation/replay/replaylibrary.h"
 #include "engine/sim/ball/shooting.h"
 #include "engine/sim/match/manage/ratings.h"
@@ -262,7 +267,9 @@ TEST_F(MatchAudioCommentary, ARealMatchFillsTheViewAndTakesTheCommentarysWrites)
         if (h.classMask == 0) break;
         ASSERT_LE(h.tick, newer) << "newest first";
         newer = h.tick;
-        if (h.key != 0) ASSERT_EQ(AiAUDIO_sideOf(h.key), side);
+        if (h.key != 0) {
+          ASSERT_EQ(AiAUDIO_sideOf(h.key), side);
+        }
         ++highlights;
       }
     }
@@ -424,6 +431,103 @@ TEST_F(MatchAudioCommentary, TheRulesGoalEventReachesTheGoalCallWithTheScorersId
   EXPECT_EQ(l.words[1], 33) << "a home scorer";
   EXPECT_EQ(l.words[14], id);
   EXPECT_NE(id, AUDIO_matchView().players[0][9].key);
+  run.Finish();
+}
+
+// The simulation's records reach the audio's listeners in the words they
+// read: the players named by pointer arrive as the view's keys with their
+// sides, the kick's flags, strength and receiver as the kick record keeps
+// them, a save's keeper and kind, a possession change's carrier.
+TEST_F(MatchAudioCommentary, TheSimulationsRecordsReachTheListenersInTheirWords) {
+  GameMatchRun run;
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 3);
+  GAME_startMatchAudio(3);
+  for (int ticks = 0; ticks < 400 && run.Step(); ++ticks) AUDIO_update(false);
+  const AudioMatchView& v = AUDIO_matchView();
+  ASSERT_GT(v.tick, 0);
+  const Player* home = PLAYERS_get(0, 9);
+  const Player* away = PLAYERS_get(1, 4);
+  const Player* mate = PLAYERS_get(0, 7);
+  const Player* keeper = PLAYERS_get(1, 0);
+  ASSERT_TRUE(home && away && mate && keeper);
+  const std::int32_t homeKey = v.players[0][9].key, awayKey = v.players[1][4].key, keeperKey = v.players[1][0].key;
+  ASSERT_NE(homeKey, 0);
+  ASSERT_NE(awayKey, homeKey);
+  auto words = [](std::int32_t id) { return AUDIOEVT_record(id)->words; };
+
+  DribbleKickFields kick{};
+  kick.player = home;
+  kick.flags = 0x2 | 0x20000;
+  kick.power = 64;
+  kick.side = 0;
+  kick.position = {100, 30, -200};
+  kick.receiver = mate;
+  kick.arrivalTicks = 17;
+  BALL_sendEvent<84>(kick);
+  EXPECT_EQ(words(84)[8], homeKey);
+  EXPECT_EQ(words(84)[3], 0);
+  EXPECT_EQ(std::uint32_t(words(84)[4]), kick.flags);
+  EXPECT_EQ(words(84)[5], 64);
+  EXPECT_EQ(words(84)[9], 1) << "the aimed receiver is a team-mate";
+  EXPECT_EQ(words(84)[10], 17);
+  EXPECT_EQ(g_audioEventMemory.kick.kicker, homeKey);
+  EXPECT_TRUE(g_audioEventMemory.kick.pass);
+
+  const RulesFoulPayload foul{away, home, 0.5f, 0, 0, 0, 1, 0, 1};
+  EVENTBUS_send(55, &foul, sizeof foul);
+  EXPECT_EQ(words(55)[0], awayKey);
+  EXPECT_EQ(words(55)[1], 1);
+  EXPECT_EQ(words(55)[2], homeKey);
+  EXPECT_EQ(words(55)[3], 0);
+  EXPECT_EQ(words(55)[4], 0);
+  const RulesFoulPayload handBall{away, nullptr, 0, 0, 2, 0, 1, 0, 1};
+  EVENTBUS_send(55, &handBall, sizeof handBall);
+  EXPECT_EQ(words(55)[2], 0);
+  EXPECT_EQ(words(55)[4], 5) << "a hand ball";
+
+  const GkSaveCountEvent save{keeper, 3, 0, 8192, 6, 0, 21.5f, {0, 0, 0}};
+  EVENTBUS_send(85, &save, sizeof save);
+  EXPECT_EQ(words(85)[0], keeperKey);
+  EXPECT_EQ(words(85)[4], 1);
+  EXPECT_EQ(words(85)[5], 6);
+  EXPECT_EQ(words(85)[7], 3);
+  EXPECT_NE(words(85)[8] & 0x2000, 0);
+
+  BALL_sendEvent<91>(BallSideChangeFields{away, 0x400, 1, PLAYER_actorPosition(away)});
+  EXPECT_EQ(words(91)[0], 1);
+  EXPECT_EQ(std::uint32_t(words(91)[3]) & 0xc00u, 0x800u) << "won in the winner's own third";
+  EXPECT_EQ(words(91)[4], PLAYER_formationSlot(away));
+
+  TrapTouchFields touch{};
+  touch.player = away;
+  touch.sameSidePass = 2;
+  touch.speed = 9;
+  touch.side = 1;
+  touch.position = {5, 80, 6};
+  BALL_sendEvent<80>(touch);
+  EXPECT_EQ(words(80)[5], awayKey);
+  EXPECT_EQ(words(80)[4], 1);
+  EXPECT_EQ(words(80)[6], 2);
+  float height, speed;
+  std::memcpy(&height, &words(80)[1], sizeof height);
+  std::memcpy(&speed, &words(80)[3], sizeof speed);
+  EXPECT_EQ(height, 80.0f);
+  EXPECT_EQ(speed, 9.0f);
+
+  // One player by pointer, two by pointer with a value, a notice.
+  BALL_sendEvent<112>(BallThreatFields{home, 0});
+  EXPECT_EQ(words(112)[0], homeKey);
+  BALL_sendEvent<140>(DribblePossessionFields{away, 1, 1});
+  EXPECT_EQ(words(140)[0], awayKey);
+  EXPECT_EQ(words(140)[1], 0x010101) << "the side and both bytes in the payload's second word";
+  const GkValueEvent tackle{away, home, 2};
+  EVENTBUS_send(122, &tackle, sizeof tackle);
+  EXPECT_EQ(words(122)[0], awayKey);
+  EXPECT_EQ(words(122)[2], homeKey);
+  EXPECT_EQ(words(122)[3], 2);
+  EVENTBUS_sendNotice(35, home, nullptr);
+  EXPECT_EQ(words(171)[0], 35);
+  EXPECT_EQ(words(171)[1], homeKey);
   run.Finish();
 }
 

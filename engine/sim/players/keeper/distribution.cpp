@@ -5,6 +5,8 @@
 // of the keeper's tasks in the player task table.
 #include "engine/platform/settings/settings.h"
 #include "engine/sim/ball/ballaim.h"
+#include "engine/sim/ball/ballevents.h"
+#include "engine/sim/ball/control/dribbleevents.h"
 #include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/ball/control/firsttouch.h"
 #include "engine/sim/match/eventbus.h"
@@ -540,8 +542,15 @@ std::int32_t GOALIETASK_kick(Player* keeper) {
     COORD3 at = A;
     if (Player* found = PASS_findReceiverAt(keeper, &at, float(D), true)) q = found;
   }
-  const KickEventRecord announce{keeper, 99, q, flags, D};
-  EVENTBUS_send(84, &announce, sizeof announce);
+  DribbleKickFields announce{};
+  announce.player = keeper;
+  announce.report = 99;
+  announce.flags = std::uint32_t(flags);
+  announce.side = SideOf(keeper);
+  announce.position = PosOf(keeper);
+  announce.receiver = q;
+  announce.arrivalTicks = D;
+  BALL_sendEvent<84>(announce);
   EVENTBUS_send(87);
   // A kick at speed 0 (the speeds missing from the settings) still lets
   // the ball go.
