@@ -193,6 +193,12 @@ score=$(pixels_of 200x30+412+8 15 '#FFDA59')
 clock=$(pixels_of 200x30+412+30 10 '#FFFFFF')
 [ "${score:-0}" -ge 30 ] || fail "no score drawn over the match ($score gold pixels, $match_shot)"
 [ "${clock:-0}" -ge 30 ] || fail "no clock drawn over the match ($clock white pixels, $match_shot)"
+# The name bars in the bottom corners, each on its dark plate (the plate
+# over the grass; nothing else in the corners is as dark).
+for corner in 330x90+0+678 330x90+694+678; do
+  plate=$(pixels_of "$corner" 6 '#132727')
+  [ "${plate:-0}" -ge 4000 ] || fail "no name bar's plate in the corner $corner ($plate pixels, $match_shot)"
+done
 # Two kits: the world found each side's own kit row (kit types 10 and 11
 # are the default kit's), for two teams, and the pitch shows both colours
 # (the sample's team 20 in red, team 21 in blue).
