@@ -13,6 +13,7 @@
 #include "engine/sim/players/onpitch/onpitch.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/onpitch/player.h"
+#include "engine/sim/players/simfloat.h"
 
 namespace {
 
@@ -110,6 +111,25 @@ bool MATCHQ_isInOwnHalfSign(const Player* p) {
 
 bool MATCHQ_isPointInOtherHalf(const COORD3& point) {
   return TEAM_getRecord(0).end != (point.z >= 0 ? 1 : 0);
+}
+
+float MATCHQ_depthGap(const Player* p) {
+  if (!p || !p->team) return -1;
+  const float z = MatchqPosition(p).z;
+  const Player* mate = TEAM_findNearestInDepth(p->team, z, p->slot);
+  if (!mate) return -1;
+  return SIM_abs(z - MatchqPosition(mate).z);
+}
+
+PLAYER_DATA_T* MATCHQ_findPlayer(std::int32_t team, std::int32_t key) {
+  if (team != 0 && team != 1) return nullptr;
+  return TEAM_findPlayerData(&TEAM_getData(team), key);
+}
+
+void MATCHQ_queryBones(const Player* p, std::int32_t bone, float point[3], float* matrix) {
+  if (!p || !p->actor || !point) return;
+  const float zero[3] = {0, 0, 0};
+  p->actor->QueryBones(bone, zero, point, matrix);
 }
 
 void MATCHQ_clearEventList(std::int32_t* list) {

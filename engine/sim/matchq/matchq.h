@@ -31,6 +31,17 @@ bool MATCHQ_isUnderPressure(const Player* p);
 bool MATCHQ_isInOwnHalfSign(const Player* p);
 // The first side's direction flag differs from whether z >= 0.
 bool MATCHQ_isPointInOtherHalf(const COORD3& point);
+// abs(his z - the z of the team-mate nearest him in depth); -1 for no player
+// (or one without a team-mate on the pitch).
+float MATCHQ_depthGap(const Player* p);
+struct PLAYER_DATA_T;
+// The player of that key in the team's data block (team 0 or 1), the
+// block's first player when none has it (the data block's own lookup);
+// null for another team.
+PLAYER_DATA_T* MATCHQ_findPlayer(std::int32_t team, std::int32_t key);
+// The bone's point at no offset from it, through the player's actor (the
+// point stays unchanged without an actor); a matrix when asked for.
+void MATCHQ_queryBones(const Player* p, std::int32_t bone, float point[3], float* matrix = nullptr);
 // Zeroes the eighth word of each of the list's 20 ten-word entries and its
 // three trailing words.
 void MATCHQ_clearEventList(std::int32_t* list);

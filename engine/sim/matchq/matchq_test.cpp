@@ -92,4 +92,19 @@ TEST(matchq_Lists, ClearEventList) {
   EXPECT_EQ(list[199], 5);
 }
 
+TEST(matchq_Players, FindByKeyAndNoPlayer) {
+  TEAM_DATA_T& d = TEAM_getData(1);
+  const TEAM_DATA_T saved = d;
+  d.playerCount = 3;
+  for (int i = 0; i < 3; ++i) d.players[i].key = 700 + i;
+  EXPECT_EQ(MATCHQ_findPlayer(1, 702), &d.players[2]);
+  EXPECT_EQ(MATCHQ_findPlayer(1, 703), &d.players[0]) << "the block's own fallback";
+  EXPECT_EQ(MATCHQ_findPlayer(2, 702), nullptr) << "no third team";
+  EXPECT_EQ(MATCHQ_depthGap(nullptr), -1);
+  float point[3] = {1, 2, 3};
+  MATCHQ_queryBones(nullptr, 5, point);
+  EXPECT_EQ(point[1], 2) << "no player leaves the point";
+  d = saved;
+}
+
 }  // namespace
