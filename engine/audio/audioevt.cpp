@@ -231,7 +231,7 @@ void AUDIOEVT_listen(std::int32_t id, const void* payload) {
       CROWDREACT_onEvent3(F(*r, 0), F(*r, 2), r->words[3] != 0);
       if (r->words[3] != 0) {
         Trace("CHANT_fadeOutAway");
-        CHANT_fadeOutAway();
+        CHANT_onAwayReaction();
       }
       break;
     case 4:
@@ -317,6 +317,8 @@ void AUDIOEVT_listen(std::int32_t id, const void* payload) {
       CROWDREACT_onKickOff(r->words[0]);
       Trace("EXCITE_onKickOff");
       EXCITE_onKickOff(r->words[0]);
+      Trace("CHANT_onPeriodStart");
+      CHANT_onPeriodStart(r->words[0]);
       Trace("AiAUDIO_resetForKickOff");
       AiAUDIO_resetForKickOff();
       g_aiSit.kickOffTick = v.tick;
@@ -428,7 +430,7 @@ void AUDIOEVT_listen(std::int32_t id, const void* payload) {
     case 134:
       if (ChantsAllowed()) {
         Trace("CHANT_fadeOutAway");
-        CHANT_fadeOutAway();
+        CHANT_onAwayReaction();
       }
       break;
     case 143:
@@ -439,6 +441,8 @@ void AUDIOEVT_listen(std::int32_t id, const void* payload) {
     case 154:
       Trace("SFX_event");
       SFX_event(51, g_audioTuning.SFX_NIS_FILTER_RAMP_SHORT, 0, 0, 0);
+      Trace("CHANT_onReplayEnd");
+      CHANT_onReplayEnd();
       if (v.playState == 10 && g_aiSit.decisionKind != 1) AiAUDIO_sayRestartAfterFoulAlt();
       if (g_aiSit.restartCuePending) {
         AiAUDIO_restartCue();
@@ -522,6 +526,8 @@ void AUDIOEVT_listen(std::int32_t id, const void* payload) {
     case 88:
       Trace("CROWDREACT_onKickOffTaken");
       CROWDREACT_onKickOffTaken(r->words[0] == 1 ? 1 : 0);
+      Trace("CHANT_onKickoff");
+      CHANT_onKickoff(r->words[0] == 1);
       Trace("AiAUDIO_onKickOff");
       AiAUDIO_onKickOff();
       g_aiSit.attackKey = 0;
@@ -565,6 +571,8 @@ void AUDIOEVT_listen(std::int32_t id, const void* payload) {
       Trace("CROWDREACT_onBooking");
       CROWDREACT_onBooking(card, r->side, penalty, second, r->words[AUDIOEVT_FOUL_NEAR_BOX] != 0,
                            F(*r, AUDIOEVT_FOUL_REFEREE_X), F(*r, AUDIOEVT_FOUL_REFEREE_Z));
+      Trace("CHANT_onRefereeDecision");
+      CHANT_onRefereeDecision(r->words[AUDIOEVT_FOUL_DECISION], r->side);
       Trace("EXCITE_onBooking");
       EXCITE_onBooking(card, r->side);
       if (card != 0) {
@@ -588,6 +596,12 @@ void AUDIOEVT_listen(std::int32_t id, const void* payload) {
       CROWDREACT_onGoal(homeScorer, own);
       Trace("EXCITE_onGoal");
       EXCITE_onGoal(forHome);
+      {
+        // The player chants are keyed by the scorer's database id.
+        const AudioPlayerView* scorer = AUDIO_findPlayer(r->words[0]);
+        Trace("CHANT_onGoal");
+        CHANT_onGoal(own, forHome, scorer ? scorer->dataKey : 0);
+      }
       {
         // The goal record, then the goal commentary. The goal player is
         // word 0; the conceding player the keeper of the side he scored against.
@@ -634,6 +648,8 @@ void AUDIOEVT_listen(std::int32_t id, const void* payload) {
       CROWDREACT_onPresentationCue(r->words[0], r->words[1]);
       Trace("EXCITE_onCardShown");
       EXCITE_onCardShown(r->words[0]);
+      Trace("CHANT_onPresentationCue");
+      CHANT_onPresentationCue(r->words[0], r->words[1]);
       Trace("AiAUDIO_onPresentationCue");
       if (r->words[0] == 1 || r->words[0] == 2) AiAUDIO_sayRestartAfterFoul();
       else AiAUDIO_onPresentationCue(r->words[0]);

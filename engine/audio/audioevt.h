@@ -73,6 +73,8 @@ constexpr int AUDIOEVT_FOUL_NEAR_BOX = offsetof(FoulDecisionRecord, nearOwnBox) 
 constexpr int AUDIOEVT_FOUL_REFEREE_X = offsetof(FoulDecisionRecord, referee) / 4;
 constexpr int AUDIOEVT_FOUL_REFEREE_Z = AUDIOEVT_FOUL_REFEREE_X + 2;
 constexpr int AUDIOEVT_FOUL_SIDE = offsetof(FoulDecisionRecord, offenderSide) / 4;
+// The decision: 1 no card, 2 yellow, 3 second yellow, 4 red.
+constexpr int AUDIOEVT_FOUL_DECISION = offsetof(FoulDecisionRecord, decision) / 4;
 
 constexpr int AUDIOEVT_REGISTRATIONS = 78;
 constexpr int AUDIOEVT_WORDS = 19;  // 76 bytes, the largest payload

@@ -323,27 +323,6 @@ void CHANT_clearMatch() {
   if (g_chants) g_chants->fadeState = CHANT_FADE_NONE;
 }
 
-void CHANT_update(bool frontEnd) {
-  if (!ChantsOn() || frontEnd) return;
-  ChantPlayer& c = *g_chants;
-  CHANT_updateRamps();
-  // A fade ends when the fading voices have gone silent.
-  const bool homeSilent = !ASTRM_isOpen(&c.homeVoice) || ASTRM_getVolume(&c.homeVoice) == 0;
-  const bool awaySilent = CHANT_musicHoldsShared() || !Away() || !ASTRM_isOpen(Away()) || ASTRM_getVolume(Away()) == 0;
-  if ((c.fadeState == CHANT_FADE_HOME && homeSilent) || (c.fadeState == CHANT_FADE_AWAY && awaySilent) ||
-      ((c.fadeState == CHANT_FADE_BOTH || c.fadeState == CHANT_FADE_BOTH_THEN_KICKOFF) && homeSilent && awaySilent)) {
-    if (c.fadeState == CHANT_FADE_HOME) CHANT_stopHome();
-    else if (c.fadeState == CHANT_FADE_AWAY) CHANT_stopAway();
-    else CHANT_stopAll();
-  }
-  if (!c.paused) {
-    ++c.periodTicks;
-    ++c.awayChantAge;
-    if (CHANT_voiceReady(0)) ++c.homeReadyTicks;
-    if (CHANT_voiceReady(1)) ++c.awayReadyTicks;
-  }
-}
-
 // ---- stops and fades ---------------------------------------------------------------------
 
 void CHANT_stopHome() {
@@ -474,6 +453,21 @@ bool CHANT_playCategory(int category, int side, bool force) {
   const std::int32_t entry = c.lists[side][category][Draw() % std::uint32_t(c.counts[side][category])];
   if (!CHANT_musicHoldsShared()) PlayOnVoice(side, category, entry, true);
   (side == 0 ? c.homeReadyTicks : c.awayReadyTicks) = 0;
+  CHANT_applyGapRule(side);
+  if (category == 0 || category == 15) {
+    if (c.alternation == 15)
+      c.alternation = 0;
+    else if (c.counts[side][0] == 1 && Draw() % 100 < 66)
+      c.alternation = 0;
+    else
+      c.alternation = 15;
+  }
+  return true;
+}
+
+void CHANT_applyGapRule(int side) {
+  if (!g_chants || (side != 0 && side != 1)) return;
+  ChantPlayer& c = *g_chants;
   std::int32_t& gap = side == 0 ? c.homeGap : c.awayGap;
   switch (AUDIO_matchView().moodLevel[side]) {
     case 2: gap = c.gapFull; break;
@@ -483,14 +477,15 @@ bool CHANT_playCategory(int category, int side, bool force) {
     case 6: gap = 0; break;
     default: break;
   }
-  if (category == 0 || category == 15) {
-    if (c.alternation == 15)
-      c.alternation = 0;
-    else if (c.counts[side][0] == 1 && Draw() % 100 < 66)
-      c.alternation = 0;
-    else
-      c.alternation = 15;
-  }
+}
+
+bool CHANT_playReaction(int side) {
+  if (!ChantsOn() || (side != 0 && side != 1)) return false;
+  ChantPlayer& c = *g_chants;
+  if (CHANT_musicHoldsShared() || c.counts[side][6] < 1 || AUDIO_matchView().period > 3) return false;
+  PlayOnVoice(side, 6, c.lists[side][6][Draw() % std::uint32_t(c.counts[side][6])], false);
+  (side == 0 ? c.homeReadyTicks : c.awayReadyTicks) = 0;
+  CHANT_applyGapRule(side);
   return true;
 }
 

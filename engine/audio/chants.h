@@ -58,6 +58,21 @@ struct ChantPlayer {
   std::int32_t homeLevel, awayLevel;
 };
 
+// The scheduler: when the crowds sing and what, tick by tick, fed by the
+// match's events. Each does nothing unless chants are on; all but the
+// update also nothing in practice modes above 10.
+void CHANT_update(bool frontEnd);
+void CHANT_onPeriodStart(std::int32_t periodIndex);
+void CHANT_onKickoff(bool atPeriodStart);
+void CHANT_onGoal(bool ownGoal, bool homeScored, std::int32_t scorerId);
+// decisionKind: 1 no card, 2 yellow, 3 second yellow, 4 red, 0 another;
+// side: the offender's.
+void CHANT_onRefereeDecision(std::int32_t decisionKind, int side);
+void CHANT_onReplayEnd();
+void CHANT_onPresentationCue(std::int32_t cue, std::int32_t parameter);
+// The away crowd falls silent and answers later (events 3 and 134).
+void CHANT_onAwayReaction();
+
 // A record's fields (index below entryCount).
 std::int32_t CHANT_entryId(std::int32_t index);
 std::int32_t CHANT_entryKind(std::int32_t index);
@@ -75,6 +90,13 @@ void CHANT_buildLists();
 bool CHANT_playCategory(int category, int side, bool force);
 bool CHANT_playGeneral(int side, bool force);
 bool CHANT_playPlayerChant();
+// The side's gap to its next ordinary chant, by its crowd's mood.
+void CHANT_applyGapRule(int side);
+// A random reaction chant (category 6) of the side on its voice, with no
+// azimuth or high-pass, the ready count restarted and the gap rule; false
+// while the music holds the shared stream, the list is empty or past the
+// fourth period.
+bool CHANT_playReaction(int side);
 void CHANT_playKickoffChants();
 void CHANT_playIntro();
 // The chant file's path; false when the name is refused or does not fit.

@@ -1417,8 +1417,8 @@ TEST_F(MatchAudioTest, ReactionsRunInTheirOrder) {
     Words payload;
     const char* reactions;
   } cases[] = {
-      {130, Words{}.I(2, 1), "CROWDREACT_onGoal EXCITE_onGoal AiAUDIO_recordGoal AiAUDIO_onGoal"},
-      {24, Words{}, "CROWDREACT_onKickOff EXCITE_onKickOff AiAUDIO_resetForKickOff"},
+      {130, Words{}.I(2, 1), "CROWDREACT_onGoal EXCITE_onGoal CHANT_onGoal AiAUDIO_recordGoal AiAUDIO_onGoal"},
+      {24, Words{}, "CROWDREACT_onKickOff EXCITE_onKickOff CHANT_onPeriodStart AiAUDIO_resetForKickOff"},
       {85, Words{}, "CROWDREACT_onSave EXCITE_onKeeperEvent AiAUDIO_onSave"},
       {89, Words{}, "CROWDREACT_onGoalEvent89 EXCITE_onGoalEvent89"},
       {4, Words{}, "EXCITE_onPeriodEnd CHANT_fadeOutBoth AiAUDIO_onPeriodEnd"},
@@ -1428,9 +1428,9 @@ TEST_F(MatchAudioTest, ReactionsRunInTheirOrder) {
       {187, Words{}, "CROWDREACT_onMatchEnd EXCITE_onMatchEnd"},
       {59, Words{}, "CROWDREACT_onWhistle EXCITE_onRestartWhistle"},
       {58, Words{}, "CROWDREACT_onWhistle AiAUDIO_deadBallCue"},
-      {116, Words{}.I(AUDIOEVT_FOUL_CARD, 1), "CROWDREACT_onBooking EXCITE_onBooking AiAUDIO_sayRefereeDecision"},
+      {116, Words{}.I(AUDIOEVT_FOUL_CARD, 1), "CROWDREACT_onBooking CHANT_onRefereeDecision EXCITE_onBooking AiAUDIO_sayRefereeDecision"},
       {142, Words{}, "CROWDREACT_onBallReached EXCITE_onBallReached"},
-      {179, Words{}, "CROWDREACT_onPresentationCue EXCITE_onCardShown AiAUDIO_onPresentationCue"},
+      {179, Words{}, "CROWDREACT_onPresentationCue EXCITE_onCardShown CHANT_onPresentationCue AiAUDIO_onPresentationCue"},
       {135, Words{}, "CROWDREACT_onCollision AUDIOEVT_contactStep"},
       {80, Words{}, "CROWDREACT_onFirstTouch"},
       {2, Words{}, "CROWDREACT_onEvent2"},
@@ -1440,6 +1440,7 @@ TEST_F(MatchAudioTest, ReactionsRunInTheirOrder) {
       {119, Words{}, "CROWDREACT_onFoul"},  // the booking of the same tick spoke
       {122, Words{}, "CROWDREACT_onTackle"},
       {143, Words{}, "CROWDREACT_onEvent143"},
+      {88, Words{}.I(0, 1), "CROWDREACT_onKickOffTaken CHANT_onKickoff AiAUDIO_onKickOff"},
   };
   for (const Case& c : cases) {
     Send(c.id, c.payload);
@@ -1654,6 +1655,185 @@ TEST_F(MatchAudioTest, TheMusicHoldingTheSharedStreamSilencesTheChants) {
   EXPECT_FALSE(CHANT_playCategory(0, 1, true));
   g_music->playing = false;
   EXPECT_TRUE(CHANT_playCategory(0, 1, true));
+}
+
+// ---- the chant scheduler ---------------------------------------------------------------
+
+class ChantSchedule : public MatchAudioTest {
+ protected:
+  void StartChants() {
+    Append(&chants_, ChantRecord(0, 2, 0, "zero"));
+    Append(&chants_, ChantRecord(0, 2, 6, "react"));
+    Append(&chants_, ChantRecord(0, 2, 12, "goal"));
+    StartAll();
+    g_matchAudioSetup.home = MatchAudioSetupTeam{1, 0, 13};
+    g_matchAudioSetup.away = MatchAudioSetupTeam{2, 0, 14};
+    CHANT_buildLists();
+    CHANT_reset();
+  }
+};
+
+// Once the drawn side's voice has been ready for longer than its gap a
+// chant is chosen, which restarts its ready count; with no chant to sing
+// the count runs on.
+TEST_F(ChantSchedule, ASideSingsOnceReadyForLongerThanItsGap) {
+  StartChants();
+  ChantPlayer& c = *g_chants;
+  ASSERT_TRUE(CHANT_voiceReady(0));
+  c.homePercentage = 100;  // the home side is drawn every tick
+  c.homeGap = 3;
+  c.tenDone = true;        // no tenth-minute try
+  c.drownDone = true;
+  for (int tick = 1; tick <= 3; ++tick) {
+    CHANT_update(false);
+    EXPECT_EQ(c.homeReadyTicks, tick) << "within the gap";
+  }
+  CHANT_update(false);
+  EXPECT_EQ(c.homeReadyTicks, 0) << "a chant chosen past the gap";
+  // A crowd in mood 0 or 1 does not sing; the tick ends before counting.
+  AUDIO_matchView().moodLevel[0] = 1;
+  for (int tick = 0; tick < 5; ++tick) CHANT_update(false);
+  EXPECT_EQ(c.homeReadyTicks, 0);
+  // Out of play nothing is scheduled.
+  AUDIO_matchView().moodLevel[0] = 3;
+  AUDIO_matchView().playState = 8;
+  for (int tick = 0; tick < 5; ++tick) CHANT_update(false);
+  EXPECT_EQ(c.homeReadyTicks, 0);
+}
+
+TEST_F(ChantSchedule, GoalsAndOwnGoals) {
+  StartChants();
+  ChantPlayer& c = *g_chants;
+  AUDIO_matchView().score[0] = 1;
+  CHANT_onGoal(false, true, 11);
+  EXPECT_TRUE(c.goalPending);
+  EXPECT_EQ(c.goalSide, 0);
+  EXPECT_EQ(c.goalPlayerId, 11);
+  CHANT_update(false);
+  EXPECT_FALSE(c.goalPending) << "the goal chant is sung on the next tick";
+  EXPECT_EQ(c.goalPlayerId, 0) << "the scorer's chant was tried";
+  EXPECT_EQ(c.homeReadyTicks, 0);
+  CHANT_onGoal(true, false, 12);
+  EXPECT_FALSE(c.goalPending) << "an own goal sets no goal chant";
+  // After the goal's kick-off the conceding crowd answers: the away side.
+  c.awayReadyTicks = 9;
+  CHANT_onKickoff(false);
+  EXPECT_EQ(c.awayReadyTicks, 0);
+}
+
+// The motivational chance is drawn once a period: a failed draw marks it
+// and category 2 is not tried again until the next period starts.
+TEST_F(ChantSchedule, TheMotivationalDrawIsOncePerPeriod) {
+  Append(&chants_, ChantRecord(0, 2, 2, "come_on"));
+  StartChants();
+  ChantPlayer& c = *g_chants;
+  c.counts[1][2] = 1;
+  c.homePercentage = 0;  // the away side is drawn every tick
+  c.motivationalChance = 0;
+  c.motivationalSpread = 1;
+  AUDIO_matchView().score[0] = 1;  // away behind by one
+  c.awayReadyTicks = 1000;
+  CHANT_update(false);
+  EXPECT_EQ(c.motivationalState, 2);
+  c.motivationalChance = 100;
+  c.awayReadyTicks = 1000;
+  CHANT_update(false);
+  EXPECT_EQ(c.motivationalState, 2) << "not drawn again this period";
+  AUDIO_matchView().periodElapsed = 5;  // a restart within the period: no away reaction
+  CHANT_onPeriodStart(1);
+  EXPECT_EQ(c.motivationalState, 0);
+  c.awayReadyTicks = 1000;
+  CHANT_update(false);
+  EXPECT_EQ(c.motivationalState, 1);
+  EXPECT_EQ(c.specialSide, 1);
+}
+
+TEST_F(ChantSchedule, CardsReplaysAndCues) {
+  StartChants();
+  ChantPlayer& c = *g_chants;
+  c.foulChance = 0;
+  CHANT_onRefereeDecision(2, 0);
+  EXPECT_TRUE(c.pendingAwayReaction) << "the other crowd answers a home player's card";
+  EXPECT_FALSE(c.pendingHomeReaction);
+  CHANT_onRefereeDecision(1, 1);
+  EXPECT_FALSE(c.pendingHomeReaction) << "no card, no reaction";
+  c.awayReadyTicks = 7;
+  CHANT_onReplayEnd();
+  EXPECT_FALSE(c.pendingAwayReaction);
+  EXPECT_EQ(c.awayReadyTicks, 0) << "the away crowd's reaction played";
+  // The replay filters: only cue 57 with 1 ends the filtered state.
+  CHANT_onPresentationCue(56, 0);
+  EXPECT_TRUE(c.nisFilter);
+  EXPECT_EQ(c.homeLowPass.target, g_audioTuning.CHANTS_NIS_LOW_PASS);
+  CHANT_onPresentationCue(57, 0);
+  EXPECT_TRUE(c.nisFilter);
+  EXPECT_EQ(c.homeLowPass.target, CHANT_OPEN_LOW_PASS);
+  CHANT_onPresentationCue(57, 1);
+  EXPECT_FALSE(c.nisFilter);
+  CHANT_onPresentationCue(64, 0);
+  EXPECT_TRUE(c.awayReactionPending);
+  EXPECT_EQ(c.awayStopCountdown, 150);
+}
+
+// The clock's thresholds: the late lead from minute 70 of the second half
+// with a lead of three, the home side's late-lead chant after minute 84,
+// the kick-off chants once 30 ticks of the period have passed.
+TEST_F(ChantSchedule, TheClocksThresholds) {
+  Append(&chants_, ChantRecord(0, 2, 8, "late"));
+  StartChants();
+  ChantPlayer& c = *g_chants;
+  AudioMatchView& v = AUDIO_matchView();
+  c.homePercentage = 100;
+  c.motivationalSpread = 99;
+  v.period = 1;
+  struct Case {
+    std::int32_t minute, home, away;
+    std::int32_t lateLead;
+    bool oneDone;
+  } cases[] = {
+      {69, 3, 0, 0, false}, {70, 3, 0, 1, false}, {70, 2, 0, 0, false},
+      {84, 1, 0, 0, false}, {85, 1, 0, 0, true},  {85, 1, 1, 0, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.minute);
+    c.lateLeadState = c.narrowLeadState = 0;
+    c.oneDone = false;
+    c.counts[0][7] = 0;  // no narrow-lead chants
+    c.fadeState = CHANT_FADE_NONE;
+    v.minute = k.minute, v.score[0] = k.home, v.score[1] = k.away;
+    c.homeReadyTicks = 1000;
+    c.tenDone = true;
+    CHANT_update(false);
+    EXPECT_EQ(c.lateLeadState, k.lateLead);
+    EXPECT_EQ(c.oneDone, k.oneDone);
+  }
+  c.kickoffPending = true;
+  c.periodTicks = 29;  // the update counts this tick as the 30th
+  CHANT_update(false);
+  EXPECT_TRUE(c.kickoffPending);
+  CHANT_update(false);
+  EXPECT_FALSE(c.kickoffPending);
+}
+
+// A period's start (after the first) stops the shared stream 40 ticks on
+// and lets the away crowd react; the first one stops it at once.
+TEST_F(ChantSchedule, PeriodStartsAndThePracticeModes) {
+  StartChants();
+  ChantPlayer& c = *g_chants;
+  AUDIO_matchView().periodLength = 1000;
+  CHANT_onPeriodStart(1);
+  EXPECT_EQ(c.awayStopCountdown, 40);
+  EXPECT_TRUE(c.awayReactionPending);
+  EXPECT_EQ(c.periodLength, 1000);
+  for (int tick = 0; tick < 40; ++tick) CHANT_update(false);
+  EXPECT_EQ(c.awayStopCountdown, 0);
+  EXPECT_FALSE(c.awayReactionPending) << "the away reaction was sung";
+  // In the practice modes above 10 the events change nothing.
+  AUDIO_matchView().practiceMode = 11;
+  CHANT_onGoal(false, true, 5);
+  CHANT_onRefereeDecision(4, 1);
+  EXPECT_FALSE(c.goalPending);
+  EXPECT_FALSE(c.pendingHomeReaction);
 }
 
 // ---- the audio's own generator ------------------------------------------------------
