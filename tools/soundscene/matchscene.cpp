@@ -137,6 +137,7 @@ void NoEffectsNoChants() {
   Settings::Instance().SetInt("CHANTS", 0);
 }
 void NoEffects() { Settings::Instance().SetInt("SFX", 0); }
+void NoChants() { Settings::Instance().SetInt("CHANTS", 0); }
 
 void Ticks() { ++View().tick; }
 
@@ -176,7 +177,8 @@ SceneOptions Options(const SceneCue (&cues)[N], int ms, void (*prepare)(), void 
 
 int MatchSceneMs(MatchScene scene) {
   switch (scene) {
-    case MatchScene::Excerpt: return 120000;
+    case MatchScene::Excerpt:
+    case MatchScene::ExcerptWithoutChants: return 120000;
     case MatchScene::MusicDucking: return 15000;
     default: return 6000;
   }
@@ -190,6 +192,9 @@ bool RenderMatchScene(const std::string& root, const std::string& audioFolder, c
   SceneOptions o;
   switch (scene) {
     case MatchScene::Excerpt: o = Options(kExcerpt, MatchSceneMs(scene), nullptr, &ExcerptFrame); break;
+    case MatchScene::ExcerptWithoutChants:
+      o = Options(kExcerpt, MatchSceneMs(scene), &NoChants, &ExcerptFrame);
+      break;
     case MatchScene::ChantAtUnity: o = Options(kUnity, MatchSceneMs(scene), &NoEffectsNoMusic, &Ticks); break;
     case MatchScene::MusicDucking: o = Options(kDucking, MatchSceneMs(scene), &NoEffectsNoChants, &Ticks); break;
     case MatchScene::AwayChantBalanced:

@@ -38,10 +38,11 @@ bool RenderScene(const std::string& root, const std::string& audioFolder, const 
 
 // The match scenes (matchscene.cpp), each through the whole chain:
 //   Excerpt: two scripted minutes of a match sent as match events;
+//   ExcerptWithoutChants: the same with the chants off (the crowd alone);
 //   ChantAtUnity: one home chant at full level, nothing else sounding;
 //   MusicDucking: a song, commentary speaking from 8 s to 12 s;
 //   AwayChant: one away chant, in a balanced or an unbalanced match.
-enum class MatchScene { Excerpt, ChantAtUnity, MusicDucking, AwayChantBalanced, AwayChantUnbalanced };
+enum class MatchScene { Excerpt, ExcerptWithoutChants, ChantAtUnity, MusicDucking, AwayChantBalanced, AwayChantUnbalanced };
 bool RenderMatchScene(const std::string& root, const std::string& audioFolder, const std::string& wav,
                       MatchScene scene, std::string* error);
 int MatchSceneMs(MatchScene scene);

@@ -61,14 +61,23 @@ TEST_F(SoundScene, RendersTheScriptThroughTheWholeChain) {
   EXPECT_GT(Stat(a, 14.5, 2.0, "RMS lev dB"), at20 + 10.0);
 }
 
-// Two scripted minutes of a match: no clipping, and the crowd loop louder
-// in a quiet moment after the home goal than in one before it.
+// Two scripted minutes of a match: no clipping with the chants singing,
+// and, with the crowd alone, its loop louder in a quiet moment after the
+// home goal than in one before it.
 TEST_F(SoundScene, TheMatchExcerptsCrowdRisesAfterTheHomeGoal) {
-  const std::string a = dir_ + "/match.wav";
+  const std::string full = dir_ + "/full.wav", a = dir_ + "/match.wav";
   std::string error;
-  ASSERT_TRUE(RenderMatchScene(OB2_SOUNDSCENE_ROOT, "data2/audio", a, MatchScene::Excerpt, &error)) << error;
-  EXPECT_NE(CommandOutput("soxi -D " + a).find("120.000"), std::string::npos);
+  ASSERT_TRUE(RenderMatchScene(OB2_SOUNDSCENE_ROOT, "data2/audio", full, MatchScene::Excerpt, &error)) << error;
+  EXPECT_NE(CommandOutput("soxi -D " + full).find("120.000"), std::string::npos);
+  EXPECT_LT(Stat(full, 0, 120, "Pk lev dB"), -0.3) << "no clipping";
+  ASSERT_TRUE(RenderMatchScene(OB2_SOUNDSCENE_ROOT, "data2/audio", a, MatchScene::ExcerptWithoutChants, &error))
+      << error;
   EXPECT_LT(Stat(a, 0, 120, "Pk lev dB"), -0.3) << "no clipping";
+  // The chants sing in the full mix: what it has over the crowd alone (the
+  // one less the other) is no silence.
+  const std::string chants = dir_ + "/chants.wav";
+  CommandOutput("sox -m " + full + " -v -1 " + a + " " + chants + " 2>&1");
+  EXPECT_GT(Stat(chants, 0, 120, "RMS lev dB"), -40.0) << "the chants sing";
   const double before = Stat(a, 14.0, 2.0, "RMS lev dB"), after = Stat(a, 36.0, 2.0, "RMS lev dB");
   EXPECT_GT(before, -60.0) << "the crowd loop sounds before the goal";
   EXPECT_GT(after, before + 2.0) << "and louder after it";
