@@ -769,6 +769,86 @@ TEST_F(PostGl, ClipTextureModelAfterTheStadiumShadowIsOpaque)
     EXPECT_EQ(shown, 256) << "pixels showing the model's colour";
 }
 
+// The middle pixel of a mid-grey screen after a quad of a texture of half
+// alpha drawn with "ClipTextureNodepthwrite" in a variant, blended as the
+// stadium's shadow model is, with register 23 at 1 and the object colour
+// black.
+std::uint32_t ShadowModelOverGrey(char const* variant)
+{
+    GWGL::RegisterBuiltInShaderPrograms();
+    GWGL::ShaderProgram* p = GWGL::FindShaderProgram("ClipTextureNodepthwrite");
+    if (!p)
+        return 0;
+    GWGL::DeviceHolder& h = GWGL::GetDeviceHolder();
+    IDirect3DTexture9* t = nullptr;
+    if (h.CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t, nullptr) != D3D_OK)
+        return 0;
+    D3DLOCKED_RECT lr;
+    if (t->LockRect(0, &lr, nullptr, 0) == D3D_OK) {
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 2; ++x)
+                reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(lr.pBits) + y * lr.Pitch)[x] = 0x80ffffffu;
+        t->UnlockRect(0);
+    }
+    struct Vertex {
+        float x, y, z;
+        std::uint32_t colour;
+        float u, v;
+    } quad[6] = {{-1, -1, 0.5f, 0xffffffffu, 0, 1}, {1, -1, 0.5f, 0xffffffffu, 1, 1},
+                 {-1, 1, 0.5f, 0xffffffffu, 0, 0},  {1, -1, 0.5f, 0xffffffffu, 1, 1},
+                 {1, 1, 0.5f, 0xffffffffu, 1, 0},   {-1, 1, 0.5f, 0xffffffffu, 0, 0}};
+    GWLAB::StreamDesc stream {quad, sizeof quad, sizeof quad[0]};
+    SGR_setClearColour(0.5f, 0.5f, 0.5f);
+    SGR_beginFrame(true);
+    GWGL::SetShaderVariant(variant);
+    BindForClipSpace(p);
+    h.SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    h.SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    h.SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    h.SetTexture(0, t);
+    float const strength[4] = {1.0f, 0, 0, 0};
+    GWGL::SetPixelShaderConstants(23, strength, 1);
+    float const objectColour[4] = {0, 0, 0, 1.0f};
+    GWGL::SetPixelShaderConstants(0, objectColour, 1);
+    if (GWLAB::StreamPacker* packer = GWLAB::GetStreamPacker())
+        packer->Pack("ClipTextureNodepthwrite", stream, 0);
+    h.DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, quad, UINT(stream.stride));
+    std::vector<std::uint32_t> const px = ReadBackBuffer();
+    h.SetTexture(0, nullptr);
+    h.SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    GWGL::UnbindPixelShader();
+    p->ReleaseVertex(false);
+    p->ReleasePixel(false);
+    SGR_endFrame();
+    float const none[4] = {};
+    GWGL::SetPixelShaderConstants(23, none, 1);
+    GWGL::SetShaderVariant("default");
+    t->Release();
+    return px.size() == 256u ? px[8 * 16 + 8] & 0xffffffu : 0;
+}
+
+void ExpectGrey(std::uint32_t colour, int level)
+{
+    for (int shift : {16, 8, 0})
+        EXPECT_NEAR(int(colour >> shift & 255), level, 2) << std::hex << colour;
+}
+
+// The stadium shadow's pass draws its model as shade: in the "ShadowRender"
+// variant with the pass's register 23 at 1, a texture of half alpha over
+// the grey screen leaves it half as bright, in the object colour (black);
+// the model's own (white) texture does not show.
+TEST_F(PostGl, TheShadowVariantShadesWithTheTexturesAlpha)
+{
+    ExpectGrey(ShadowModelOverGrey("ShadowRender"), 0x40);
+}
+
+// The default variant draws the model's texture and reads nothing of
+// register 23 (it stays opaque where its texture is).
+TEST_F(PostGl, TheDefaultVariantDrawsTheTextureWhateverRegister23Holds)
+{
+    ExpectGrey(ShadowModelOverGrey("default"), 0xc0);
+}
+
 // The pitch reads the players' shadows from the screen copy on stage 4 at
 // its own pixel (a copy dark in its upper half darkens the pitch's upper
 // half), adds nothing of constant 18 (the grass's, not a pitch tint), and

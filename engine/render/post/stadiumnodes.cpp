@@ -135,8 +135,9 @@ bool DrawStadiumShadow()
         return false;
     GWGL::SaveShaderVariant();
     GWGL::SetShaderVariant("ShadowRender");
-    // Register 23 fades "ClipTextureNodepthwrite" out; only this pass wants
-    // it, so the next node's clip-texture models get back what was there.
+    // Register 23 is the shadow's strength for "ClipTextureNodepthwrite" in
+    // this variant; "PitchLitMow" reads the same register as its noise
+    // offset, so what was there before comes back after the pass.
     float saved23[4];
     GWGL::GetPixelShaderConstants(23, saved23, 1);
     float const c23[4] = {1.0f, 0, 0, 0};
