@@ -113,7 +113,16 @@ void SetupStadiumShadow()
         StadiumClearColour(w.nLightType, c);
         SGR_setClearColour(c[0], c[1], c[2]);
     }
-    g_stadiumShadowState.model = static_cast<SceneObjectNode*>(NodeFactory::FindSceneNodeByName("stadium_shadow"));
+    auto* model = dynamic_cast<SceneObjectNode*>(NodeFactory::FindSceneNodeByName("stadium_shadow"));
+    g_stadiumShadowState.model = model;
+    // The shadow model is drawn by the stadium-shadow node alone, in the
+    // shadow variant (the passes skip a disabled object's models), with the
+    // stadium's render states for a "shadow." model: blended, no depth
+    // writes.
+    if (model) {
+        ApplyModelStates(*model, kStadiumModelStates);
+        model->enabled = 0;
+    }
 }
 
 void SetStadiumShadowModel(SceneRenderItem const* item)
