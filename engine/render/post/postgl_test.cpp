@@ -672,8 +672,8 @@ TEST_F(PostGl, StadiumShadowDrawsWithItsVariant)
     }
 }
 
-// A 2 x 2 opaque white texture (null when the device refuses it).
-IDirect3DTexture9* WhiteTexture()
+// A 2 x 2 texture of one colour (null when the device refuses it).
+IDirect3DTexture9* FlatTexture(std::uint32_t argb)
 {
     IDirect3DTexture9* t = nullptr;
     if (GWGL::GetDeviceHolder().CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t, nullptr) != D3D_OK)
@@ -685,9 +685,27 @@ IDirect3DTexture9* WhiteTexture()
     }
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 2; ++x)
-            reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(lr.pBits) + y * lr.Pitch)[x] = 0xffffffffu;
+            reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(lr.pBits) + y * lr.Pitch)[x] = argb;
     t->UnlockRect(0);
     return t;
+}
+
+IDirect3DTexture9* WhiteTexture() { return FlatTexture(0xffffffffu); }
+
+// A clip-texture model's quad over the whole screen in one colour, as a
+// mesh file holds it, packed the way the model's stream is, and drawn.
+HRESULT DrawClipTextureQuad(std::uint32_t colour)
+{
+    struct Vertex {
+        float x, y, z;
+        std::uint32_t colour;
+        float u, v;
+    } quad[6] = {{-1, -1, 0.5f, colour, 0, 1}, {1, -1, 0.5f, colour, 1, 1}, {-1, 1, 0.5f, colour, 0, 0},
+                 {1, -1, 0.5f, colour, 1, 1},  {1, 1, 0.5f, colour, 1, 0},  {-1, 1, 0.5f, colour, 0, 0}};
+    GWLAB::StreamDesc stream {quad, sizeof quad, sizeof quad[0]};
+    if (GWLAB::StreamPacker* packer = GWLAB::GetStreamPacker())
+        packer->Pack("ClipTextureNodepthwrite", stream, 0);
+    return GWGL::GetDeviceHolder().DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, quad, UINT(stream.stride));
 }
 
 // A program's default variant bound as the device layer binds it, drawing
@@ -742,18 +760,7 @@ TEST_F(PostGl, ClipTextureModelAfterTheStadiumShadowIsOpaque)
     h.SetRenderState(D3DRS_ALPHAREF, 4);
     h.SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
     h.SetTexture(0, t);
-    // The quad as a mesh file holds it, packed the way the model's stream is.
-    struct Vertex {
-        float x, y, z;
-        std::uint32_t colour;
-        float u, v;
-    } quad[6] = {{-1, -1, 0.5f, 0xff20c040u, 0, 1}, {1, -1, 0.5f, 0xff20c040u, 1, 1},
-                 {-1, 1, 0.5f, 0xff20c040u, 0, 0},  {1, -1, 0.5f, 0xff20c040u, 1, 1},
-                 {1, 1, 0.5f, 0xff20c040u, 1, 0},   {-1, 1, 0.5f, 0xff20c040u, 0, 0}};
-    GWLAB::StreamDesc stream {quad, sizeof quad, sizeof quad[0]};
-    if (GWLAB::StreamPacker* packer = GWLAB::GetStreamPacker())
-        packer->Pack("ClipTextureNodepthwrite", stream, 0);
-    EXPECT_EQ(h.DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, quad, UINT(stream.stride)), D3D_OK);
+    EXPECT_EQ(DrawClipTextureQuad(0xff20c040u), D3D_OK);
     std::vector<std::uint32_t> const px = ReadBackBuffer();
     h.SetTexture(0, nullptr);
     h.SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
@@ -780,24 +787,9 @@ std::uint32_t ShadowModelOverGrey(char const* variant)
     if (!p)
         return 0;
     GWGL::DeviceHolder& h = GWGL::GetDeviceHolder();
-    IDirect3DTexture9* t = nullptr;
-    if (h.CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t, nullptr) != D3D_OK)
+    IDirect3DTexture9* t = FlatTexture(0x80ffffffu);
+    if (!t)
         return 0;
-    D3DLOCKED_RECT lr;
-    if (t->LockRect(0, &lr, nullptr, 0) == D3D_OK) {
-        for (int y = 0; y < 2; ++y)
-            for (int x = 0; x < 2; ++x)
-                reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(lr.pBits) + y * lr.Pitch)[x] = 0x80ffffffu;
-        t->UnlockRect(0);
-    }
-    struct Vertex {
-        float x, y, z;
-        std::uint32_t colour;
-        float u, v;
-    } quad[6] = {{-1, -1, 0.5f, 0xffffffffu, 0, 1}, {1, -1, 0.5f, 0xffffffffu, 1, 1},
-                 {-1, 1, 0.5f, 0xffffffffu, 0, 0},  {1, -1, 0.5f, 0xffffffffu, 1, 1},
-                 {1, 1, 0.5f, 0xffffffffu, 1, 0},   {-1, 1, 0.5f, 0xffffffffu, 0, 0}};
-    GWLAB::StreamDesc stream {quad, sizeof quad, sizeof quad[0]};
     SGR_setClearColour(0.5f, 0.5f, 0.5f);
     SGR_beginFrame(true);
     GWGL::SetShaderVariant(variant);
@@ -810,9 +802,7 @@ std::uint32_t ShadowModelOverGrey(char const* variant)
     GWGL::SetPixelShaderConstants(23, strength, 1);
     float const objectColour[4] = {0, 0, 0, 1.0f};
     GWGL::SetPixelShaderConstants(0, objectColour, 1);
-    if (GWLAB::StreamPacker* packer = GWLAB::GetStreamPacker())
-        packer->Pack("ClipTextureNodepthwrite", stream, 0);
-    h.DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, quad, UINT(stream.stride));
+    DrawClipTextureQuad(0xffffffffu);
     std::vector<std::uint32_t> const px = ReadBackBuffer();
     h.SetTexture(0, nullptr);
     h.SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
