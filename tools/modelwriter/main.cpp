@@ -11,7 +11,8 @@
 //   shadowtexture PATH ALPHA       the stadium shadow's shade (black)
 // Kinds: pitch LENGTH WIDTH; stand LENGTH DEPTH HEIGHT (one side of the
 // ring); goal WIDTH HEIGHT DEPTH LINE DIRECTION; ball RADIUS; player HEIGHT;
-// playershadow HEIGHT; stadiumshadow LENGTH WIDTH ACROSS.
+// ballshadow RADIUS; playershadow HEIGHT; stadiumshadow LENGTH WIDTH
+// ACROSS.
 #include "tools/modelwriter/modelwriter.h"
 #include "tools/modelwriter/fxtextures.h"
 
@@ -124,7 +125,7 @@ Model Goal(float width, float height, float depth, float line, float dir)
 }
 
 // The ball: a sphere of white and dark patches.
-Model Ball(float r)
+Builder BallSphere(float r)
 {
     Builder b;
     int const rings = 8, segments = 12;
@@ -138,7 +139,20 @@ Model Ball(float r)
             };
             b.Quad(P(i, j), P(i, j + 1), P(i + 1, j + 1), P(i + 1, j));
         }
+    return b;
+}
+
+Model Ball(float r)
+{
+    Builder const b = BallSphere(r);
     return OneMesh("ball", b, b.Make("Gouraud", Layout::PositionColour));
+}
+
+// The ball's hard shadow: the sphere flattened by its shadow matrix.
+Model BallShadow(float r)
+{
+    Builder const b = BallSphere(r);
+    return OneMesh("ball_shadow", b, b.Make("PlanarShadow", Layout::Position));
 }
 
 // A player: boots, socks, legs, shorts, shirt, arms, neck and head, each
@@ -343,6 +357,8 @@ int main(int argc, char** argv)
                 m = Ball(num(1));
             else if (kind == "player")
                 m = Player(num(1));
+            else if (kind == "ballshadow")
+                m = BallShadow(num(1));
             else if (kind == "playershadow")
                 m = PlayerShadow(num(1));
             else if (kind == "stadiumshadow")

@@ -90,11 +90,25 @@ TEST_F(MatchSceneShadowsTest, TheStandsShadeFallsOnOneSideOfThePitch)
     EXPECT_TRUE(c.maxX < 320 || c.minX >= 320) << c.minX << " to " << c.maxX;
 }
 
+// The ball's shadow model: drawn while its light casts a hard shadow, with
+// the light's alpha (on the ground: the light's toe alpha) and the shadow
+// distance.
+GWLAB::SceneModelNode* BallShadowModel()
+{
+    for (GWLAB::SceneObjectNode* n : GWLAB::TheSceneGraph().nodes)
+        if (dynamic_cast<GWLAB::BallNode*>(n))
+            for (GWLAB::SceneModelNode* m : n->children)
+                if (m->shadowColour)
+                    return m;
+    return nullptr;
+}
+
 // The players' hard shadows: each player's flattened body darkens the
 // pitch beside his feet, away from the first floodlight; with the shadows
 // switched off the pitch there is as bright as elsewhere. The shadow
 // models take their person's shadow colour (the sample's light 0: black at
-// 0.45) and mark the stencil so each pixel is shaded once.
+// 0.45) and mark the stencil so each pixel is shaded once. The ball casts
+// one too.
 TEST_F(MatchSceneShadowsTest, PlayersCastTheirShadowsOnThePitch)
 {
     StartStill();
@@ -106,11 +120,18 @@ TEST_F(MatchSceneShadowsTest, PlayersCastTheirShadowsOnThePitch)
     float const* block = GWLAB::TheMethodConstants().planarShadow;
     EXPECT_FLOAT_EQ(block[3], 0.45f) << "the last shadow model's colour";
     EXPECT_FLOAT_EQ(block[6], 1.0f / 1000.0f) << "the shadow distance as the inverse density";
+    GWLAB::SceneModelNode* ball = BallShadowModel();
+    ASSERT_NE(ball, nullptr) << "the sample ball's shadow model";
+    ASSERT_NE(ball->instance, nullptr);
+    EXPECT_EQ(ball->instance->LastPrimitiveDraws(), 1);
+    EXPECT_FLOAT_EQ(ball->shadowValues[0], 0.45f);
+    EXPECT_FLOAT_EQ(ball->shadowValues[1], GWLAB::kBallShadowDistance);
     if (char const* shot = std::getenv("OB2_SCENE_SHADOWS_SHOT"))
         SaveShot(shot);
     Settings::Instance().SetInt("RMCONFIG_DATA/PLAYERSHADOW_ENABLED", 0);
     GWLAB::ApplyShadowConfig();
     std::vector<std::uint32_t> const without = Shot();
+    EXPECT_EQ(WV_world().ballDrawShadow[0], 0);
     Change const c = Compare(with, without);
     EXPECT_GT(c.darker, 150) << "the players' shadows";
     EXPECT_EQ(c.brighter, 0);

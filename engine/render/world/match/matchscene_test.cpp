@@ -168,9 +168,9 @@ TEST_F(MatchSceneTest, DrawCallsAreTheVisiblePrimitiveDraws)
     EXPECT_EQ(draws, std::uint32_t(primitives));
     EXPECT_EQ(draws, 32u) << "stadium in two passes, its shadow, pitch, two goals, ball and 25 people, one primitive "
                              "each (the players' shadows are off)";
-    // Eight model files for 56 nodes' models (the people's bodies and
+    // Nine model files for 57 nodes' models (the people's bodies and
     // shadows share two).
-    EXPECT_EQ(GWLAB::GetModelLoader()->FilesRead(), 8);
+    EXPECT_EQ(GWLAB::GetModelLoader()->FilesRead(), 9);
 }
 
 TEST_F(MatchSceneTest, SwitchesSafeAreaAndTheSceneFile)
