@@ -12,6 +12,7 @@
 #include "engine/platform/sys/print.h"
 #include "engine/render/device/deviceholder.h"
 #include "engine/render/frame/sgr.h"
+#include "engine/render/pitch/stadium.h"
 #include "engine/render/world/match/matchscene.h"
 #include "engine/render/world/worlddef.h"
 #include "engine/render/world/worldsetup.h"
@@ -194,6 +195,10 @@ void MatchViewSceneStart()
     if (!v.worldSet)
         return;
     Tabrin::Database::CurrentDatabaseScope scope(MatchViewDatabase());
+    // The back end's start selects the active render configuration, whose
+    // files switch parts of the look on (the players' shadows), before the
+    // scene reads its switches.
+    GWLAB::activeconfig_init();
     matchscene_init();
 }
 

@@ -42,6 +42,11 @@ float Shape(std::string const& kind, float u, float v)
                              std::exp(-std::fabs(dy) * 60.0f) * std::exp(-std::fabs(dx) * 4.0f);
         return std::min(1.0f, core + spikes * 0.8f);
     }
+    if (kind == "blob") {
+        // The soft shadows' blob: dark, fading from its middle to the edge.
+        float const a = std::max(0.0f, 1.0f - r);
+        return a * a;
+    }
     if (kind == "splash")
         return std::exp(-dy * dy * 40.0f) * (0.6f + 0.4f * std::sin(u * 6.2831853f * 3.0f));
     return -1.0f;
@@ -58,7 +63,9 @@ std::vector<std::uint8_t> EffectTexture(std::string const& kind)
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x) {
             float const a = std::clamp(Shape(kind, (float(x) + 0.5f) / n, (float(y) + 0.5f) / n), 0.0f, 1.0f);
-            px[std::size_t(y * n + x)] = std::uint32_t(std::lround(a * 255.0f)) << 24 | 0xFFFFFFu;
+            // Light for the effects, black for the shadow's blob.
+            std::uint32_t const rgb = kind == "blob" ? 0u : 0xFFFFFFu;
+            px[std::size_t(y * n + x)] = std::uint32_t(std::lround(a * 255.0f)) << 24 | rgb;
         }
     return GWLAB::TargaFile(n, n, px);
 }

@@ -8,8 +8,11 @@
 //   fxtexture PATH SHAPE           an effect's texture (fxtextures.h)
 //   copy SOURCE PATH               a text file copied as it is (relative to
 //                                  the description's folder)
+//   shadowtexture PATH ALPHA       the stadium shadow's shade (black)
 // Kinds: pitch LENGTH WIDTH; stand LENGTH DEPTH HEIGHT (one side of the
-// ring); goal WIDTH HEIGHT DEPTH LINE DIRECTION; ball RADIUS; player HEIGHT.
+// ring); goal WIDTH HEIGHT DEPTH LINE DIRECTION; ball RADIUS; player HEIGHT;
+// ballshadow RADIUS; playershadow HEIGHT; stadiumshadow LENGTH WIDTH
+// ACROSS.
 #include "tools/modelwriter/modelwriter.h"
 #include "tools/modelwriter/fxtextures.h"
 
@@ -122,7 +125,7 @@ Model Goal(float width, float height, float depth, float line, float dir)
 }
 
 // The ball: a sphere of white and dark patches.
-Model Ball(float r)
+Builder BallSphere(float r)
 {
     Builder b;
     int const rings = 8, segments = 12;
@@ -136,14 +139,27 @@ Model Ball(float r)
             };
             b.Quad(P(i, j), P(i, j + 1), P(i + 1, j + 1), P(i + 1, j));
         }
+    return b;
+}
+
+Model Ball(float r)
+{
+    Builder const b = BallSphere(r);
     return OneMesh("ball", b, b.Make("Gouraud", Layout::PositionColour));
+}
+
+// The ball's hard shadow: the sphere flattened by its shadow matrix.
+Model BallShadow(float r)
+{
+    Builder const b = BallSphere(r);
+    return OneMesh("ball_shadow", b, b.Make("PlanarShadow", Layout::Position));
 }
 
 // A player: boots, socks, legs, shorts, shirt, arms, neck and head, each
 // part mapped to its band of the kit texture (shirt, shorts, socks, skin,
 // hair, boots from the top down). Units: the player stands on y = 0 and is
 // height tall.
-Model Player(float height)
+Builder PlayerBody(float height)
 {
     Builder b;
     float const s = height / 188.0f;
@@ -166,7 +182,49 @@ Model Player(float height)
     Part(-6, 152, -6, 6, 158, 6, GWLAB::kKitSkin);  // neck
     Part(-10, 158, -11, 10, 184, 11, GWLAB::kKitSkin);  // head
     Part(-11, 180, -12, 11, 188, 12, GWLAB::kKitHair);
+    return b;
+}
+
+Model Player(float height)
+{
+    Builder const b = PlayerBody(height);
     return OneMesh("hibody", b, b.Make("LitTexture2x_Skin", Layout::PositionNormalColourTexSkinned, {"kit"}));
+}
+
+// The player's hard shadow: the same body in its rest pose (the sample's
+// people are not animated), flattened onto the pitch by the shadow matrix
+// it is drawn with.
+Model PlayerShadow(float height)
+{
+    Builder const b = PlayerBody(height);
+    return OneMesh("hibody_shadow", b, b.Make("PlanarShadow", Layout::Position));
+}
+
+// The stadium's shadow over the pitch: a band along the touchline at x =
+// -width / 2, `across` wide into the pitch (from the stand's foot), lying
+// just above the grass; its texture's alpha says where the shade falls.
+Model StadiumShadow(float length, float width, float across)
+{
+    Builder b;
+    float const hl = length / 2 + 350, x0 = -width / 2 - 350, x1 = -width / 2 + across;
+    auto P = [&](float x, float z, float u) { return V(x, 1.0f, z, 0xFFFFFFFFu, u, 0.5f); };
+    b.Quad(P(x0, -hl, 0), P(x0, hl, 0), P(x1, hl, 1), P(x1, -hl, 1));
+    return OneMesh("stadium_shadow", b, b.Make("ClipTextureNodepthwrite", Layout::PositionColourTex, {"diffuseTexture"}));
+}
+
+// The stadium shadow's texture: black, its alpha `dark` (0 to 255) across
+// the band's first three quarters, falling to 0 at its inner edge.
+std::vector<std::uint8_t> ShadowTexture(int dark)
+{
+    int const w = 64, h = 4;
+    std::vector<std::uint32_t> px(std::size_t(w * h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            int const edge = w * 3 / 4;
+            int const a = x < edge ? dark : dark * (w - 1 - x) / (w - 1 - edge);
+            px[std::size_t(y * w + x)] = std::uint32_t(a & 255) << 24;
+        }
+    return GWLAB::TargaFile(w, h, px);
 }
 
 std::uint32_t Hex(std::string const& s)
@@ -299,6 +357,12 @@ int main(int argc, char** argv)
                 m = Ball(num(1));
             else if (kind == "player")
                 m = Player(num(1));
+            else if (kind == "ballshadow")
+                m = BallShadow(num(1));
+            else if (kind == "playershadow")
+                m = PlayerShadow(num(1));
+            else if (kind == "stadiumshadow")
+                m = StadiumShadow(num(1), num(2), num(3));
             else {
                 std::fprintf(stderr, "ob2_scenewrite: line %d: unknown kind %s\n", lineNo, kind.c_str());
                 return 1;
@@ -310,6 +374,8 @@ int main(int argc, char** argv)
             bytes = Jersey(Hex(rest[0]));
         } else if (verb == "nettexture" && rest.size() == 1) {
             bytes = NetTexture(int(num(0)));
+        } else if (verb == "shadowtexture" && rest.size() == 1) {
+            bytes = ShadowTexture(int(num(0)));
         } else if (verb == "flattexture" && rest.size() == 1) {
             bytes = FlatTexture(Hex(rest[0]));
         } else if (verb == "fxtexture" && rest.size() == 1) {

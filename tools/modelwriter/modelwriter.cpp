@@ -153,6 +153,8 @@ Primitive Builder::Make(std::string const& method, Layout layout, std::vector<st
     for (Vertex const& v : vertices) {
         for (float f : v.p)
             PutFloat(s, f);
+        if (layout == Layout::Position)
+            continue;
         bool const normal = layout == Layout::PositionNormalColourTex || layout == Layout::PositionNormalColourTexSkinned;
         if (normal)
             for (float f : v.n)
@@ -164,7 +166,7 @@ Primitive Builder::Make(std::string const& method, Layout layout, std::vector<st
             PutFloat(s, v.uv[i][1]);
         }
     }
-    static constexpr std::int32_t kStrides[] = {16, 24, 40, 36, 36};
+    static constexpr std::int32_t kStrides[] = {16, 24, 40, 36, 36, 12};
     p.stream0.stride = kStrides[static_cast<int>(layout)];
     if (layout == Layout::PositionNormalColourTexSkinned) {
         p.hasStream1 = true;

@@ -68,6 +68,7 @@ enum class Layout {
     PositionColourTex3,               // PitchLitMow: 40 bytes
     PositionNormalColourTex,          // LitTexture2x, LitTextureIrradEnvmap: 36 bytes
     PositionNormalColourTexSkinned,   // LitTexture2x_Skin: 36 bytes and a 16-byte stream 1
+    Position,                         // PlanarShadow: 12 bytes
 };
 
 struct Builder {

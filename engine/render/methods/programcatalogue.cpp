@@ -70,7 +70,8 @@ BYTE TypeOf(char const* t)
 // LIT (diffuse lighting from LightVec c4), ENV=sN (an environment term
 // weighted by c5.w), DEPTH_OUT (the second target takes the depth), CREST
 // (alpha times c26.x), ALPHA1 (alpha times c1.x), SHADOW (the interpolated
-// shadow colour), HAIR (alpha kept for the two-pass hair), PITCH (times the
+// shadow colour), SHADOW_MODEL (in the "ShadowRender" variant: the object
+// colour c0 where the texture covers, at the strength c23.x), HAIR (alpha kept for the two-pass hair), PITCH (times the
 // players' shadow copy on s4, read at the pixel).
 std::vector<ProgramRow> const& Rows()
 {
@@ -89,7 +90,7 @@ std::vector<ProgramRow> const& Rows()
          "default,DepthOfField", "#define COLOUR\n#define UVS 1\n", "#define BASE s0\n"},
         {"ClipTextureNodepthwrite", {{"P", 0, "f3", 0, 0}, {"C", 0, "col", 0, 12}, {"T", 0, "f2", 0, 16}},
          "default,highwithz,ShadowRender,medium,low", "#define COLOUR\n#define UVS 1\n",
-         "#define BASE s0\n#define SHADOW_FADE\n"},
+         "#define BASE s0\n#define SHADOW_MODEL\n"},
         {"ClipTextureNodepthwriteFade", {{"P", 0, "f3", 0, 0}, {"C", 0, "col", 0, 12}, {"T", 0, "f2", 0, 16}},
          "default,DepthOfField", "#define COLOUR\n#define UVS 1\n", "#define BASE s0\n"},
         {"ClipTextureNodepthwriteSky", {{"P", 0, "f3", 0, 0}, {"C", 0, "col", 0, 12}, {"T", 0, "f2", 0, 16}},
@@ -356,8 +357,12 @@ void main()
 #ifdef ALPHA1
     c.a *= pc[1].x;
 #endif
-#ifdef SHADOW_FADE
-    c.a *= 1.0 - clamp(pc[23].x, 0.0, 1.0);
+#if defined(SHADOW_MODEL) && defined(VARIANT_ShadowRender)
+    // A shadow model (the stadium's over the pitch): its texture's alpha is
+    // where the shade falls; it takes the object colour (black, with the
+    // stadium's alpha) at the pass's strength in c23.x. The other variants
+    // draw the model's own texture and do not read c23.
+    c = vec4(pc[0].rgb, c.a * pc[0].a * clamp(pc[23].x, 0.0, 1.0));
 #endif
 #ifdef SHADOW
     c = vShadow.a > 0.0 ? vShadow : vec4(0.0, 0.0, 0.0, 0.5);

@@ -7,6 +7,7 @@
 #include "engine/platform/util/rand.h"
 #include "engine/platform/xml/config.h"
 #include "engine/render/device/devicestate.h"
+#include "engine/render/images/glmatrix.h"
 #include "engine/render/lights/shadows.h"
 #include "engine/render/scene/playernodes.h"
 #include "engine/render/scene/modelinstance.h"
@@ -91,8 +92,17 @@ void UpdateShadowRecords(GWLAB::PlayerNode& n, int slot)
 {
     GWLAB::ShadowState& shadows = GWLAB::TheShadows();
     GWLAB::ComputeShadowColours(n.shadowColours, n.position, slot, 0);
+    // The projection flattens a point given about the person's place; the
+    // mesh comes in its own axes, so the node's turn and scale go first.
     for (int i = 0; i < GWLAB::kShadowLights; ++i)
-        if (shadows.recordHard[slot][i]) GWLAB::ShadowProjection(i, n.position, n.shadowMatrices[i]);
+        if (shadows.recordHard[slot][i]) {
+            float flat[16];
+            GWLAB::ShadowProjection(i, n.position, flat);
+            float* m = n.shadowMatrices[i];
+            std::memcpy(m, n.transform, sizeof flat);
+            m[12] = m[13] = m[14] = 0.0f;
+            GWGL::Multiply(m, flat);
+        }
     for (GWLAB::SceneModelNode* c : n.children) {
         if (!c || !c->shadowColour) continue;
         for (int i = 0; i < GWLAB::kShadowLights; ++i) {

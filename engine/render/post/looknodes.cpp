@@ -20,6 +20,7 @@
 #include "engine/render/methods/shaderprograms.h"
 #include "engine/platform/xml/scenexml.h"
 #include "engine/render/scene/modelstates.h"
+#include "engine/render/scene/playernodes.h"
 #include "engine/render/scene/scenegraph.h"
 #include "engine/render/shapetex/texturehandle.h"
 #include "engine/render/world/worlddef.h"
@@ -31,6 +32,15 @@ namespace GWLAB {
 namespace {
 
 ScreenFxInputs (*g_screenFxSource)() = nullptr;
+
+// The ball's radius as the simulation has it (the sample ball's before the
+// ball is set up).
+float BallRadius()
+{
+    return BALL_state().radius != 0 ? BALL_state().radius : kBallRadius;
+}
+
+void BallShadows(float const position[3]) { UpdateBallShadows(position, BallRadius()); }
 
 class GrassNode final : public SceneObjectNode {
 public:
@@ -120,8 +130,7 @@ public:
         WV_WORLD_DEF const& w = WV_world();
         SoftShadowPerson people[RenderManager::kPlayerSlots] = {};
         int const count = RenderManager::SoftShadowPeople(people);
-        float const radius = BALL_state().radius != 0 ? BALL_state().radius : kBallRadius;
-        BuildSoftShadows(people, count, w.ballHidden ? nullptr : w.ballPosition, radius);
+        BuildSoftShadows(people, count, w.ballHidden ? nullptr : w.ballPosition, BallRadius());
         DrawSoftShadowBatch();
     }
     void Release() override
@@ -261,6 +270,7 @@ void RegisterLookNodes()
     RegisterNodeMaker("PlayerShadowPreRenderNode", Make<PlayerShadowPreRenderNode>);
     RegisterStadiumNodes();
     RegisterNodeMaker("PlayerShadowAftRenderNode", Make<PlayerShadowAftRenderNode>);
+    SetBallShadowHook(BallShadows);
 }
 
 }  // namespace GWLAB

@@ -672,8 +672,8 @@ TEST_F(PostGl, StadiumShadowDrawsWithItsVariant)
     }
 }
 
-// A 2 x 2 opaque white texture (null when the device refuses it).
-IDirect3DTexture9* WhiteTexture()
+// A 2 x 2 texture of one colour (null when the device refuses it).
+IDirect3DTexture9* FlatTexture(std::uint32_t argb)
 {
     IDirect3DTexture9* t = nullptr;
     if (GWGL::GetDeviceHolder().CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t, nullptr) != D3D_OK)
@@ -685,9 +685,27 @@ IDirect3DTexture9* WhiteTexture()
     }
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 2; ++x)
-            reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(lr.pBits) + y * lr.Pitch)[x] = 0xffffffffu;
+            reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(lr.pBits) + y * lr.Pitch)[x] = argb;
     t->UnlockRect(0);
     return t;
+}
+
+IDirect3DTexture9* WhiteTexture() { return FlatTexture(0xffffffffu); }
+
+// A clip-texture model's quad over the whole screen in one colour, as a
+// mesh file holds it, packed the way the model's stream is, and drawn.
+HRESULT DrawClipTextureQuad(std::uint32_t colour)
+{
+    struct Vertex {
+        float x, y, z;
+        std::uint32_t colour;
+        float u, v;
+    } quad[6] = {{-1, -1, 0.5f, colour, 0, 1}, {1, -1, 0.5f, colour, 1, 1}, {-1, 1, 0.5f, colour, 0, 0},
+                 {1, -1, 0.5f, colour, 1, 1},  {1, 1, 0.5f, colour, 1, 0},  {-1, 1, 0.5f, colour, 0, 0}};
+    GWLAB::StreamDesc stream {quad, sizeof quad, sizeof quad[0]};
+    if (GWLAB::StreamPacker* packer = GWLAB::GetStreamPacker())
+        packer->Pack("ClipTextureNodepthwrite", stream, 0);
+    return GWGL::GetDeviceHolder().DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, quad, UINT(stream.stride));
 }
 
 // A program's default variant bound as the device layer binds it, drawing
@@ -742,18 +760,7 @@ TEST_F(PostGl, ClipTextureModelAfterTheStadiumShadowIsOpaque)
     h.SetRenderState(D3DRS_ALPHAREF, 4);
     h.SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
     h.SetTexture(0, t);
-    // The quad as a mesh file holds it, packed the way the model's stream is.
-    struct Vertex {
-        float x, y, z;
-        std::uint32_t colour;
-        float u, v;
-    } quad[6] = {{-1, -1, 0.5f, 0xff20c040u, 0, 1}, {1, -1, 0.5f, 0xff20c040u, 1, 1},
-                 {-1, 1, 0.5f, 0xff20c040u, 0, 0},  {1, -1, 0.5f, 0xff20c040u, 1, 1},
-                 {1, 1, 0.5f, 0xff20c040u, 1, 0},   {-1, 1, 0.5f, 0xff20c040u, 0, 0}};
-    GWLAB::StreamDesc stream {quad, sizeof quad, sizeof quad[0]};
-    if (GWLAB::StreamPacker* packer = GWLAB::GetStreamPacker())
-        packer->Pack("ClipTextureNodepthwrite", stream, 0);
-    EXPECT_EQ(h.DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, quad, UINT(stream.stride)), D3D_OK);
+    EXPECT_EQ(DrawClipTextureQuad(0xff20c040u), D3D_OK);
     std::vector<std::uint32_t> const px = ReadBackBuffer();
     h.SetTexture(0, nullptr);
     h.SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
@@ -767,6 +774,69 @@ TEST_F(PostGl, ClipTextureModelAfterTheStadiumShadowIsOpaque)
     for (std::uint32_t c : px)
         shown += (c & 0xffffffu) == 0x20c040u;
     EXPECT_EQ(shown, 256) << "pixels showing the model's colour";
+}
+
+// The middle pixel of a mid-grey screen after a quad of a texture of half
+// alpha drawn with "ClipTextureNodepthwrite" in a variant, blended as the
+// stadium's shadow model is, with register 23 at 1 and the object colour
+// black.
+std::uint32_t ShadowModelOverGrey(char const* variant)
+{
+    GWGL::RegisterBuiltInShaderPrograms();
+    GWGL::ShaderProgram* p = GWGL::FindShaderProgram("ClipTextureNodepthwrite");
+    if (!p)
+        return 0;
+    GWGL::DeviceHolder& h = GWGL::GetDeviceHolder();
+    IDirect3DTexture9* t = FlatTexture(0x80ffffffu);
+    if (!t)
+        return 0;
+    SGR_setClearColour(0.5f, 0.5f, 0.5f);
+    SGR_beginFrame(true);
+    GWGL::SetShaderVariant(variant);
+    BindForClipSpace(p);
+    h.SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    h.SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    h.SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    h.SetTexture(0, t);
+    float const strength[4] = {1.0f, 0, 0, 0};
+    GWGL::SetPixelShaderConstants(23, strength, 1);
+    float const objectColour[4] = {0, 0, 0, 1.0f};
+    GWGL::SetPixelShaderConstants(0, objectColour, 1);
+    DrawClipTextureQuad(0xffffffffu);
+    std::vector<std::uint32_t> const px = ReadBackBuffer();
+    h.SetTexture(0, nullptr);
+    h.SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    GWGL::UnbindPixelShader();
+    p->ReleaseVertex(false);
+    p->ReleasePixel(false);
+    SGR_endFrame();
+    float const none[4] = {};
+    GWGL::SetPixelShaderConstants(23, none, 1);
+    GWGL::SetShaderVariant("default");
+    t->Release();
+    return px.size() == 256u ? px[8 * 16 + 8] & 0xffffffu : 0;
+}
+
+void ExpectGrey(std::uint32_t colour, int level)
+{
+    for (int shift : {16, 8, 0})
+        EXPECT_NEAR(int(colour >> shift & 255), level, 2) << std::hex << colour;
+}
+
+// The stadium shadow's pass draws its model as shade: in the "ShadowRender"
+// variant with the pass's register 23 at 1, a texture of half alpha over
+// the grey screen leaves it half as bright, in the object colour (black);
+// the model's own (white) texture does not show.
+TEST_F(PostGl, TheShadowVariantShadesWithTheTexturesAlpha)
+{
+    ExpectGrey(ShadowModelOverGrey("ShadowRender"), 0x40);
+}
+
+// The default variant draws the model's texture and reads nothing of
+// register 23 (it stays opaque where its texture is).
+TEST_F(PostGl, TheDefaultVariantDrawsTheTextureWhateverRegister23Holds)
+{
+    ExpectGrey(ShadowModelOverGrey("default"), 0xc0);
 }
 
 // The pitch reads the players' shadows from the screen copy on stage 4 at

@@ -113,7 +113,16 @@ void SetupStadiumShadow()
         StadiumClearColour(w.nLightType, c);
         SGR_setClearColour(c[0], c[1], c[2]);
     }
-    g_stadiumShadowState.model = static_cast<SceneObjectNode*>(NodeFactory::FindSceneNodeByName("stadium_shadow"));
+    auto* model = dynamic_cast<SceneObjectNode*>(NodeFactory::FindSceneNodeByName("stadium_shadow"));
+    g_stadiumShadowState.model = model;
+    // The shadow model is drawn by the stadium-shadow node alone, in the
+    // shadow variant (the passes skip a disabled object's models), with the
+    // stadium's render states for a "shadow." model: blended, no depth
+    // writes.
+    if (model) {
+        ApplyModelStates(*model, kStadiumModelStates);
+        model->enabled = 0;
+    }
 }
 
 void SetStadiumShadowModel(SceneRenderItem const* item)
@@ -135,8 +144,9 @@ bool DrawStadiumShadow()
         return false;
     GWGL::SaveShaderVariant();
     GWGL::SetShaderVariant("ShadowRender");
-    // Register 23 fades "ClipTextureNodepthwrite" out; only this pass wants
-    // it, so the next node's clip-texture models get back what was there.
+    // Register 23 is the shadow's strength for "ClipTextureNodepthwrite" in
+    // this variant; "PitchLitMow" reads the same register as its noise
+    // offset, so what was there before comes back after the pass.
     float saved23[4];
     GWGL::GetPixelShaderConstants(23, saved23, 1);
     float const c23[4] = {1.0f, 0, 0, 0};

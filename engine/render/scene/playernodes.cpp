@@ -20,6 +20,7 @@ namespace {
 
 int g_playerCounter = 0;
 PlayerNodeHooks* g_playerHooks = nullptr;
+void (*g_ballShadowHook)(float const position[3]) = nullptr;
 
 void Identity(float* m)
 {
@@ -101,6 +102,8 @@ int PlayerIndexCounter()
 {
     return g_playerCounter;
 }
+
+void SetBallShadowHook(void (*hook)(float const position[3])) { g_ballShadowHook = hook; }
 
 void SetPlayerNodeHooks(PlayerNodeHooks* hooks)
 {
@@ -420,6 +423,15 @@ void BallNode::Render()
         renderItem->constantBlockCount4[0] = 6;
     }
     enabled = w.ballHidden == 0 ? 1 : 0;
+    // The shadows: each shadow model of the ball takes its light's alpha and
+    // the shadow distance.
+    if (g_ballShadowHook)
+        g_ballShadowHook(w.ballPosition);
+    for (SceneModelNode* c : children)
+        if (c && c->shadowColour) {
+            c->shadowValues[0] = c->shadowColour[3];
+            c->shadowValues[1] = kBallShadowDistance;
+        }
 }
 
 float const* BallNode::GetMatrix(char const* n)

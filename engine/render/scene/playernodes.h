@@ -69,6 +69,14 @@ public:
 };
 void SetPlayerNodeHooks(PlayerNodeHooks* hooks);
 
+// The distance a shadow model of the ball takes with its alpha.
+constexpr float kBallShadowDistance = 1000.0f;
+
+// The ball's shadows for the frame (strengths, matrices and draw flags in
+// the world record), run by the ball node with the ball's position; none
+// without a hook.
+void SetBallShadowHook(void (*hook)(float const position[3]));
+
 class BallNode final : public SceneObjectNode {
 public:
     using SceneObjectNode::SceneObjectNode;

@@ -178,5 +178,9 @@ extern float g_netMipBias;
 // Draws a model node's instance for a render item (world constants,
 // bones, object colour, the item's pixel constant blocks).
 void SGR_setModelConstants(SceneModelNode* node, SceneRenderItem* item, ModelInstance* instance);
+// A model's fog: the screen's stencil marks each pixel once (when stencil
+// is available), and the record's colour with start a and range and
+// inverse density from a and b become the planar-shadow colour block.
+void SGR_setFog(float const record[4], float a, float b);
 
 }  // namespace GWLAB

@@ -21,9 +21,7 @@ protected:
     void SetUp() override
     {
         MatchSceneTest::SetUp();
-        fs::copy_file(fs::path(OB2_TEST_SOURCE_DIR) / "data/sample/engine/data2/config.xml",
-                      fs::path(data_.Root()) / "data2/config.xml", fs::copy_options::overwrite_existing);
-        GWLAB::Config::Initialize(GWLAB::Config::Instance());
+        UseSampleConfiguration(data_);
         fx::ResetEffectTables();
     }
     void TearDown() override

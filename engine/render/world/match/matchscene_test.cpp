@@ -89,12 +89,14 @@ TEST_F(MatchSceneTest, TheSampleMatchFromSetUpToShutdownTwice)
     for (int run = 0; run < 2; ++run) {
         Start();
         GWLAB::SceneGraph& scene = GWLAB::TheSceneGraph();
-        // Stadium, pitch, two goals, the ball and 25 people, and four nodes
-        // of the look that draw nothing themselves (corner flags, the
-        // pitch's after-render node, screen effects, clock), and the HUD's
+        // Stadium, pitch, two goals, the ball and 25 people, the stadium's
+        // shadow model, and seven nodes of the look that draw nothing
+        // themselves (corner flags, the pitch's pre- and after-render nodes,
+        // the players' shadow target's two nodes, screen effects, clock),
+        // the stadium-shadow and soft-shadow nodes, and the HUD's
         // indicators node, which loads the HUD, and the net-backing node and
         // the two effect-list nodes.
-        ASSERT_EQ(scene.nodes.size(), 38u) << run;
+        ASSERT_EQ(scene.nodes.size(), 44u) << run;
         EXPECT_TRUE(RenderManager::Effects::Net().live) << "the net-backing node sets up the cloth";
         EXPECT_EQ(RenderManager::Effects::Net().mesh.vertexCount, 319);
         EXPECT_EQ(EVENTBUS_listenerCount(65), 1) << "a ball hitting the net shakes it";
@@ -164,9 +166,11 @@ TEST_F(MatchSceneTest, DrawCallsAreTheVisiblePrimitiveDraws)
             if (m->instance)
                 primitives += m->instance->LastPrimitiveDraws();
     EXPECT_EQ(draws, std::uint32_t(primitives));
-    EXPECT_EQ(draws, 31u) << "stadium in two passes, pitch, two goals, ball and 25 people, one primitive each";
-    // Seven model files for thirty nodes' models.
-    EXPECT_EQ(GWLAB::GetModelLoader()->FilesRead(), 6);
+    EXPECT_EQ(draws, 32u) << "stadium in two passes, its shadow, pitch, two goals, ball and 25 people, one primitive "
+                             "each (the players' shadows are off)";
+    // Nine model files for 57 nodes' models (the people's bodies and
+    // shadows share two).
+    EXPECT_EQ(GWLAB::GetModelLoader()->FilesRead(), 9);
 }
 
 TEST_F(MatchSceneTest, SwitchesSafeAreaAndTheSceneFile)
@@ -242,14 +246,14 @@ TEST_F(MatchSceneTest, HiddenPeopleAndBallAreNotDrawn)
         GWLAB::FinGrassDraw grass[4];
         return GWGL::GetDrawCounters().drawCalls - std::uint32_t(GWLAB::fingrass_lastDraws(grass));
     };
-    EXPECT_EQ(countDrawn(), 31u);  // the stadium's two passes among them
+    EXPECT_EQ(countDrawn(), 32u);  // the stadium's two passes and its shadow among them
     Settings::Instance().SetInt("OPTIONS/REFEREE", 0);
     WV_world().bShowReferee = 0;
     WV_world().ballHidden = 1;
-    EXPECT_EQ(countDrawn(), 29u) << "no referee and no ball";
+    EXPECT_EQ(countDrawn(), 30u) << "no referee and no ball";
     WV_world().bShowReferee = 1;
     WV_world().ballHidden = 0;
-    EXPECT_EQ(countDrawn(), 31u);
+    EXPECT_EQ(countDrawn(), 32u);
 }
 
 // The view comes from the snapshot's angles: it takes the eye to the

@@ -3,6 +3,7 @@
 // a data folder of its own, the sample world tables, a window and the
 // stand-in device; the back end's start and one frame of its loop; a
 // match seen from the main stand; and helpers that read the frame.
+#include "engine/platform/xml/config.h"
 #include "engine/render/world/match/matchscene.h"
 #include "engine/render/effects/goalnet.h"
 #include "engine/render/prim/directaccess.h"
@@ -166,6 +167,15 @@ protected:
     SampleMatch match_;
     HWND host_ = nullptr;
 };
+
+// The sample data's engine configuration (its path templates) in the data
+// folder, read in.
+inline void UseSampleConfiguration(EngineDataFolder const& data)
+{
+    fs::copy_file(fs::path(OB2_TEST_SOURCE_DIR) / "data/sample/engine/data2/config.xml",
+                  fs::path(data.Root()) / "data2/config.xml", fs::copy_options::overwrite_existing);
+    GWLAB::Config::Initialize(GWLAB::Config::Instance());
+}
 
 inline std::uint32_t At(std::vector<std::uint32_t> const& px, int x, int y)
 {
