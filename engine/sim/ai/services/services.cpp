@@ -96,6 +96,7 @@ class LiveBallControl final : public AiBallControl {
   void SetDribbleDirection(Player*, float) override {}
   void SetPlacedKickPower(Player* p, float power) override { DRIBBLE_setKickPower(p, power); }
   bool StopTouchActive(const Player* p) override { return DRIBBLE_isStopTouchActive(p); }
+  bool IsShielding(const Player* p) override { return DRIBBLE_isShielding(p); }
   void RequestStopTouch(Player* p, std::int32_t value) override { DRIBBLE_requestStopTouch(p, value); }
   void StartShield(Player* p, bool inDribble, bool value) override { DRIBBLE_startShield(p, inDribble, value); }
   void EndShield(Player* p) override { DRIBBLE_endShield(p); }
