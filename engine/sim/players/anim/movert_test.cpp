@@ -29,6 +29,14 @@ std::vector<std::uint8_t> MakeBank(const std::string& text) {
   return image;
 }
 
+// The sample data's bank, written from its description.
+std::vector<std::uint8_t> SampleBankImage() {
+  std::ifstream in(TestSourceDir() / "data/sample/engine/archive/animlist.txt");
+  std::stringstream text;
+  text << in.rdbuf();
+  return MakeBank(text.str());
+}
+
 // The graph, the pool and a walk clip whose root moves along +z at one unit
 // per sequence tick (the root track is sampled at half the clip time).
 struct Runtime {
@@ -215,10 +223,7 @@ TEST(AnimBank, ReloadRebuildsInPlaceAndKeepsIdAndNames) {
 // contact choice (category 15, flag 0x4, shots 0x400).
 TEST(AnimBank, TheSampleBankLoads) {
   Runtime rt;
-  std::ifstream in(TestSourceDir() / "data/sample/engine/archive/animlist.txt");
-  std::stringstream text;
-  text << in.rdbuf();
-  auto image = MakeBank(text.str());
+  auto image = SampleBankImage();
   AnimBank bank(image.data(), image.size(), nullptr);
   ASSERT_GT(bank.SequenceCount(), 0);
   for (const char* group : {"PLAYER_WALK_MG", "DRIBBLE_MOVEGROUP_VARIATION1", "PHASE_MOVEGROUP_07"}) {
@@ -249,10 +254,7 @@ TEST(AnimBank, TheSampleBankLoads) {
 // match while their orders asked them to run.
 TEST(AnimBank, SampleStopsAndTurnsEndInTheMoveGroup) {
   Runtime rt;
-  std::ifstream in(TestSourceDir() / "data/sample/engine/archive/animlist.txt");
-  std::stringstream text;
-  text << in.rdbuf();
-  auto image = MakeBank(text.str());
+  auto image = SampleBankImage();
   AnimBank bank(image.data(), image.size(), nullptr);
   const Sequence* own = bank.FindSequence("PHASE_MOVEGROUP_07");
   ASSERT_NE(own, nullptr);
