@@ -1271,8 +1271,12 @@ void BallPossessorAI::UpdateContextWeights(const AIManager::AIStrategyData* stra
   // Facing the target.
   const float b = MATH_absWrappedTurns(data.targetHeading - data.carrierFacing);
   const float pressure = strategy ? strategy->pressure : 0;
-  if (pressure > 0.5f) data.facingWeight = (0.5f - b) * 2;
-  else data.facingWeight = b > 0.30555556f ? 0.0f : (0.30555556f - b) / 0.30555556f;
+  if (pressure > 0.5f) {
+    data.facingWeight = (0.5f - b) * 2;
+    // A shielding carrier turned far from the target turns back slower.
+    AiBallControl* control = AI_ballControl();
+    if (b > 0.30555556f && control && data.carrier && control->IsShielding(data.carrier)) data.facingWeight *= 0.5f;
+  } else data.facingWeight = b > 0.30555556f ? 0.0f : (0.30555556f - b) / 0.30555556f;
   // Ground or lofted: a crowded target takes neither well, a far one
   // rather in the air.
   data.groundWeight = data.loftWeight = 0;
@@ -1340,6 +1344,10 @@ void BallPossessorAI::UpdateContextWeights(const AIManager::AIStrategyData* stra
         data.sprintAllowed = false;
         if (r >= 0.30555556f) data.shieldAllowed = false;
       }
+    } else if (data.dribbleMode) {
+      // Steering round a blocked way to the dribble target: he keeps it.
+      data.keepBall = true;
+      data.sprintAllowed = false;
     } else {
       data.keepBall = !advanced || danger;
       data.sprintAllowed = !(danger || (nearOwnGoal != danger));

@@ -960,3 +960,67 @@ TEST_F(teamai_possessor_Decision, AKickLostAtItsTouchIsPlayedAgain) {
 }
 
 }  // namespace
+
+// Under pressure the facing weight falls with the angle to the target, and
+// a shielding carrier turned more than 110 degrees away gets half of it.
+TEST_F(teamai_possessor_Decision, UnderPressureAShieldingCarrierTurnedAwayFacesAtHalfWeight) {
+  AIManager::AIStrategyData strategy{};
+  strategy.pressure = 0.6f;
+  strategy.attackMode = 0;
+  strategy.modeStartTick = -1;
+  Place({0, 0, -1000});
+  struct Case {
+    float offTarget;
+    bool shielding;
+    float factor;
+  } const cases[] = {{0.4f, false, 1}, {0.4f, true, 0.5f}, {0.25f, true, 1}, {0.25f, false, 1}};
+  for (const Case& c : cases) {
+    scene.shielding = c.shielding;
+    ai.ResetForCarrier(nullptr);
+    carrier->facing = 0;
+    ai.Update(carrier, &strategy);
+    // Turn him away from the plan's target and decide again.
+    carrier->facing = MATH_wrapTurns(ai.data.targetHeading + c.offTarget);
+    ai.data.chosenAction = AIBallPossessorData::kNoAction;
+    ai.Update(carrier, &strategy);
+    const float b = MATH_absWrappedTurns(ai.data.targetHeading - ai.data.carrierFacing);
+    EXPECT_NEAR(ai.data.facingWeight, (0.5f - b) * 2 * c.factor, 1e-4f) << c.offTarget << ' ' << c.shielding;
+  }
+  scene.shielding = false;
+}
+
+// A shot plan steered round a blocked way to the dribble target keeps the
+// ball and does not sprint, whatever his depth; without the dribble target
+// the depth and danger rules decide.
+TEST_F(teamai_possessor_Decision, SteeringToTheDribbleTargetKeepsTheBallWithoutSprinting) {
+  Place({0, 0, -600});
+  Player& defender = scene.P(1, 4);
+  defender.position = {0, 0, -400};
+  AIBallPossessorData& d = ai.data;
+  d.carrier = carrier;
+  d.carrierPosition = carrier->position;
+  d.ownGoalZ = TEAM_ownGoalLineZ(0);
+  d.attackedGoalZ = TEAM_attackedGoalLineZ(0);
+  d.targetKind = PLAN_SHOT;
+  d.actionKind = AIBallPossessorData::kNoAction;
+  d.depthFactor = 0.6f;
+  d.targetHeading = d.dribbleTargetHeading = d.carrierTravel = d.carrierFacing = d.goalHeading = 0;
+  d.dribbleTargetSet = true;
+  d.dribbleMeasure = PossessorMeasure{};
+  d.dribbleMeasure.runLength = 4;
+  d.approachMeasure = PossessorMeasure{};
+  d.targetMeasure = PossessorMeasure{};
+  d.targetMeasure.sectorOpponent = &defender;
+  d.targetMeasure.sectorOpponentDistance = 200;
+  ai.UpdateContextWeights(nullptr);
+  ASSERT_TRUE(d.dribbleMode);
+  EXPECT_TRUE(d.keepBall);
+  EXPECT_FALSE(d.sprintAllowed);
+  EXPECT_TRUE(d.shieldAllowed) << "keeps its start value, depth above 0.4";
+  d.dribbleTargetSet = false;
+  ai.UpdateContextWeights(nullptr);
+  ASSERT_FALSE(d.dribbleMode);
+  EXPECT_FALSE(d.keepBall) << "advanced and not in danger";
+  EXPECT_TRUE(d.sprintAllowed);
+  EXPECT_FALSE(d.shieldAllowed);
+}
