@@ -93,7 +93,7 @@ AiAttackSupport::AiAttackSupport() { Init(); }
 
 void AiAttackSupport::Init() {
   attackingSide = 0;
-  advance = goalwardCos = 0;
+  advance = goalwardCos = momentumSign = 0;
   playerInControl = nullptr;
   controlChanged = false;
   distToGoal = FLT_MAX;
@@ -196,6 +196,8 @@ void AiAttackSupport::Update() {
     attackingSide = side;
     ResetPhase();
   }
+  momentumLevel = AI_momentumLevel(side);
+  momentumSign = float(momentumLevel - 1);
   UpdateMovement(p, ball.possessor == p);
   if (const PolarOccupancyMap* map = AI_globalMap()) map->GetPressureAndOpenness(&pressure, &openness);
   if (const AiPosition* a = AiPosition::Get())

@@ -190,6 +190,7 @@ class AiAttackSupport {
   float openness = 0, pressure = 0;
   // The side's momentum level (0, 1, 2).
   std::int32_t momentumLevel = 1;
+  float momentumSign = 0;  // -1, 0, +1 for levels 0, 1, 2
   // The side's active d-pad tactic 1 is on: the side runs go deeper.
   bool tacticSlot1 = false;
   // A kick (event 84): a pass arms the release runs, a lofted kick

@@ -11,6 +11,7 @@
 #include "engine/sim/ai/scene/aiscene.h"
 #include "engine/sim/ai/services/services.h"
 #include "engine/sim/game/subsystems.h"
+#include "engine/sim/match/curves.h"
 #include "engine/sim/match/eventbus.h"
 
 namespace {
@@ -43,6 +44,7 @@ void InControl(int side) {
 class PositioningTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    CURVE_init();
     Codes(scene, k442);
     InControl(0);
     AiPosition::Destroy();
@@ -201,6 +203,37 @@ TEST_F(PositioningTest, teamai_positioning_OnsideHoldThenPullBack) {
   b.lineTarget = {0, 0, 900};
   a->KeepOnside(&p, line, a->defendingGoalZ);
   EXPECT_FLOAT_EQ(b.lineTarget.z, 900);
+}
+
+// The hold comes from the player's reactions: half a second for the
+// slowest reader of the game, a sixth of a second for the quickest; never
+// none (a hold of 0 pulled every attacker back the tick he passed the line).
+TEST_F(PositioningTest, teamai_positioning_OnsideHoldLastsByReactions) {
+  scene.SetPlayState(GS_IN_PLAY);
+  struct Case {
+    float reactions;
+    std::int32_t ticks;
+  } cases[] = {{0, 30}, {50, 20}, {100, 10}};
+  for (const Case& c : cases) {
+    Player& p = scene.P(0, 9);
+    p.attributes[32] = c.reactions;
+    AiPosition::Destroy();
+    AiPosition* a = AiPosition::Get();
+    a->ResetForMatch();
+    a->RefreshContext();
+    AiPlayerBlock& b = *a->Block(&p);
+    EXPECT_EQ(b.holdLimit, c.ticks) << c.reactions;
+    EXPECT_EQ(b.minJobTicks, c.ticks) << c.reactions;
+    const float line = 1000;
+    p.position = {0, 0, 1100};
+    int held = 0;
+    for (int t = 0; t < 60; ++t) {
+      b.lineTarget = {0, 0, 1400};
+      a->KeepOnside(&p, line, a->defendingGoalZ);
+      if (b.lineTarget.z == 1100) ++held;
+    }
+    EXPECT_EQ(held, c.ticks - 1) << "ticks held at his own z with reactions " << c.reactions;
+  }
 }
 
 TEST_F(PositioningTest, teamai_positioning_OrdersStayOnPitchAndInSpeed) {
@@ -402,8 +435,10 @@ TEST_F(PositioningTest, teamai_positioning_LineTargetsFollowTheBall) {
   float sum = 0;
   for (int i = 1; i < 11; ++i) sum += def->LineTarget(&scene.P(1, i))->x;
   EXPECT_GT(sum / 10, 0) << "the defence leans to the ball's side";
-  // The back line settles goal-side of the ball.
+  // The back line settles goal-side of the ball, 400 behind it in its own
+  // half (it stood level with the ball while the distance was a placeholder).
   EXPECT_GE(def->backLineZ, 599);
+  EXPECT_NEAR(def->backLineZ, 600 + 400, 48);
   EXPECT_LT(def->backLineZ, PITCH_constants().halfLength - 576 + 1e-3f);
 }
 

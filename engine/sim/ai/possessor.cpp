@@ -441,42 +441,63 @@ bool PossessorDribbleAction::Evaluate(const AIBallPossessorData& d, const AIPadE
     return false;
   }
   usesDribbleTarget = d.dribbleMode && d.dribbleTargetSet;
+  const PossessorMeasure& m = usesDribbleTarget ? d.dribbleMeasure : d.approachMeasure;
   heading = usesDribbleTarget ? d.dribbleTargetHeading : d.approachHeading;
   const float n = d.nearestOpponent ? d.nearestOpponentDistance : 4000.0f;
   const float v = d.carrierSpeed;
-  const float ahead = PossessorClamp(PITCH_distanceToBoundaryAlong(&d.carrierPosition, heading, 0, 0), 0, 4000);
-  const float side = n;
-  const float reference = d.goalHeading;
+  AiPlayers& players = *AI_players();
+  // The way clear along the heading: to the sector's nearest outfield
+  // player, else as far as the sector reaches; and beside it, to the
+  // nearest opponent within three sectors.
+  const PolarOccupancyMap::Sector* rec = m.sectorRecord;
+  const PolarOccupancyMap* map = d.tactic.map;
+  const PolarOccupancyMap::Record* occupant =
+      map && rec && rec->nearestGroup != 2 ? map->GetRecord(rec->nearestGroup, rec->nearestId) : nullptr;
+  const bool outfieldOccupant = occupant && occupant->player && players.FormationSlot(occupant->player) != 0;
+  const float reach = rec && !occupant ? rec->nearestDistance : m.edgeDistance;
+  const float clear = outfieldOccupant ? rec->nearestDistance : reach;
+  const float ahead = PossessorClamp(clear < m.edgeDistance ? clear : m.edgeDistance, 0, 4000);
+  const float aheadLimited = ahead < m.edgeDistance8 ? ahead : m.edgeDistance8;
+  const bool outfieldBeside = m.nearOpponent3 && players.FormationSlot(m.nearOpponent3) != 0;
+  const float side = outfieldBeside ? m.nearOpponent3Distance : reach;
+  const float reference = map ? map->orientation : d.goalHeading;
   const bool behindRef = MATH_absWrappedTurns(heading - reference) >= 0.30555556f;
   const bool nearTouch = d.nextTouchKnown && PossessorGround(d.carrierPosition, d.nextTouchPoint) < 160;
   // The stick's heading, the facing while it is idle.
   float stick = d.carrierFacing;
   pad.GetStick1(&stick);
-  const bool turnAway = (nearTouch && v > 1.5f && n > 240 && !behindRef &&
-                         MATH_absWrappedTurns(heading - stick) > 0.19444445f) ||
-                        d.targetDistance < 16;
-  const bool fast = v > 7.25f;
-  const bool runFree = ahead > 816 && side > 960;
+  const bool turnAway = nearTouch && v > 1.5f &&
+                        ((n > 240 && !behindRef && MATH_absWrappedTurns(heading - stick) > 0.19444445f) ||
+                         m.distance < 16);
+  AiBallControl* control = AI_ballControl();
+  const bool shielding = control && d.carrier && control->IsShielding(d.carrier);
+  const bool fast = !shielding && v > 7.25f;
+  const bool runFree = m.runLength > 0 && ahead > 816 && side > 960;
   const float third = PITCH_constants().length / 6;
   const bool ownZone = SIM_abs(d.carrierPosition.z - TEAM_getOffsideLine(d.side)) < 240 ||
                        (d.ownGoalZ < 0 ? d.carrierPosition.z < -third : d.carrierPosition.z > third);
-  const bool skilled = d.carrier && AI_players()->Attribute(d.carrier, 6) * 0.01f >= 0.75f;
+  const bool skilled = d.carrier && players.Attribute(d.carrier, 6) * 0.01f >= 0.75f;
   const bool shield = d.shieldAllowed && !behindRef && n > 240 && skilled && !ownZone;
+  // Nobody near the heading: the nearest opponent within five sectors.
+  const float nearHeading = m.nearOpponent5 ? m.nearOpponent5Distance : 1e9f;
   magnitude = 1;
   if (turnAway) {
     mode = SHIELD;
     magnitude = 0;
-  } else if (!runFree || usesDribbleTarget || (d.keepBall && ahead <= 800)) {
-    mode = shield ? SHIELD : PLAIN;
   } else if (d.keepBall) {
-    mode = !d.sprintAllowed ? PLAIN : (fast || ahead > 800 ? SPRINT : PLAIN);
+    if (!runFree || usesDribbleTarget || ahead <= 800) mode = shield ? SHIELD : PLAIN;
+    else mode = !d.sprintAllowed ? PLAIN : (fast || aheadLimited > 800 ? SPRINT : PLAIN);
+  } else if (!runFree) {
+    mode = shield ? SHIELD : PLAIN;
   } else if (d.targetKind == PLAN_NONE && !usesDribbleTarget &&
-             MATH_absWrappedTurns(heading - d.carrierTravel) < 10.0f / 360 && ahead > 1120 && n > 1920) {
+             MATH_absWrappedTurns(heading - d.carrierTravel) < 10.0f / 360 && ahead > 1120 && nearHeading > 1920) {
     mode = KNOCK_ON;
-  } else if (d.depthFactor > 0.5f && ahead < 480 && n >= ahead) {
+  } else if (d.depthFactor > 0.5f && d.targetMeasure.runLength > 0 && d.targetMeasure.sectorRecord &&
+             d.targetMeasure.sectorRecord->nearestDistance > 240 && d.targetMeasure.sectorRecord->nearestDistance < 480 &&
+             ahead < 480 && n >= ahead) {
     mode = STOP_AND_GO;
   } else {
-    mode = fast || ahead > 800 ? SPRINT : PLAIN;
+    mode = fast || aheadLimited > 800 ? SPRINT : PLAIN;
   }
   if (mode == SHIELD) {
     if (MATH_absWrappedTurns(d.carrierFacing - d.goalHeading) > 0.25f) magnitude = 0;
@@ -487,7 +508,8 @@ bool PossessorDribbleAction::Evaluate(const AIBallPossessorData& d, const AIPadE
   if (mode == SPRINT && MATH_absWrappedTurns(heading - d.carrierTravel) > 0.069444446f) mode = PLAIN;
   if (!continuing) {
     if (d.actionKind == 2) score = 0.5f;
-    else if (d.targetKind != 0 && d.actionKind != 0 && d.targetKind != 1 && d.actionKind != 1) score = 0.3f;
+    else if (d.targetKind != 0 && d.actionKind != 0 && d.targetKind != 1 && d.actionKind != 1)
+      score = AIManager::IsDeepMode(d.attackMode) ? 0.18f : 0.3f;
     else score = 1;
   }
   return !usesDribbleTarget;
@@ -550,26 +572,31 @@ bool PossessorTrapAction::Evaluate(const AIBallPossessorData& d, const AIPadEmul
     return false;
   }
   usesDribbleTarget = d.dribbleMode && d.dribbleTargetSet;
+  const PossessorMeasure& m = usesDribbleTarget ? d.dribbleMeasure : d.approachMeasure;
   heading = usesDribbleTarget ? d.dribbleTargetHeading : d.approachHeading;
   mode = PLAIN;
+  // The measurement's nearest opponent near the heading (within five
+  // sectors).
+  const float nearHeading = m.nearOpponent5 ? m.nearOpponent5Distance : 1e9f;
   const BALL_STATE_DEF& b = BALL_state();
   const float n = d.nearestOpponent ? d.nearestOpponentDistance : 4000.0f;
   const bool soon = d.nextTouchKnown && d.nextTouchTick - MATCH_tick() <= 23;
-  if (!d.keepBall && d.task == PTASK_FIRST_TOUCH && !usesDribbleTarget && soon) {
+  if (!d.keepBall && d.task == PTASK_FIRST_TOUCH && !usesDribbleTarget && m.runLength > 0 && soon) {
     const float ballSpeed = MATH_sqrtf(b.velocity.x * b.velocity.x + b.velocity.z * b.velocity.z);
     const float ballHeading = MATH_atan2Turns(b.velocity.x, b.velocity.z);
     const bool dribblePlan = d.targetKind <= 2;
     const float offOpp = d.nearestOpponent ? MATH_absWrappedTurns(d.nearestOpponentHeading - heading) : 0.5f;
-    if (ballSpeed < 13.125f && dribblePlan && MATH_absWrappedTurns(ballHeading - heading) < 0.055555556f && n > 800) {
+    if (ballSpeed < 13.125f && dribblePlan && MATH_absWrappedTurns(ballHeading - heading) < 0.055555556f &&
+        nearHeading > 800) {
       mode = LET_RUN;
     } else if ((n > 960 || offOpp > 150.0f / 360 || (offOpp > 120.0f / 360 && n > 320)) &&
-               PITCH_distanceToBoundaryAlong(&d.carrierPosition, heading, 0, 0) > 1120 && n > 1600) {
+               PITCH_distanceToBoundaryAlong(&d.carrierPosition, heading, 0, 0) > 1120 && nearHeading > 1600) {
       mode = TURN;
     }
   }
   magnitude = 1;
   turnHeading = heading;
-  if (d.targetDistance < 16) {
+  if (m.distance < 16) {
     mode = PLAIN;
     magnitude = 0;
   }
@@ -1244,8 +1271,12 @@ void BallPossessorAI::UpdateContextWeights(const AIManager::AIStrategyData* stra
   // Facing the target.
   const float b = MATH_absWrappedTurns(data.targetHeading - data.carrierFacing);
   const float pressure = strategy ? strategy->pressure : 0;
-  if (pressure > 0.5f) data.facingWeight = (0.5f - b) * 2;
-  else data.facingWeight = b > 0.30555556f ? 0.0f : (0.30555556f - b) / 0.30555556f;
+  if (pressure > 0.5f) {
+    data.facingWeight = (0.5f - b) * 2;
+    // A shielding carrier turned far from the target turns back slower.
+    AiBallControl* control = AI_ballControl();
+    if (b > 0.30555556f && control && data.carrier && control->IsShielding(data.carrier)) data.facingWeight *= 0.5f;
+  } else data.facingWeight = b > 0.30555556f ? 0.0f : (0.30555556f - b) / 0.30555556f;
   // Ground or lofted: a crowded target takes neither well, a far one
   // rather in the air.
   data.groundWeight = data.loftWeight = 0;
@@ -1313,6 +1344,10 @@ void BallPossessorAI::UpdateContextWeights(const AIManager::AIStrategyData* stra
         data.sprintAllowed = false;
         if (r >= 0.30555556f) data.shieldAllowed = false;
       }
+    } else if (data.dribbleMode) {
+      // Steering round a blocked way to the dribble target: he keeps it.
+      data.keepBall = true;
+      data.sprintAllowed = false;
     } else {
       data.keepBall = !advanced || danger;
       data.sprintAllowed = !(danger || (nearOwnGoal != danger));

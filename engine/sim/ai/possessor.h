@@ -388,6 +388,10 @@ class BallPossessorAI final : public AIBallPossessor {
   PossessorClearanceAction clearance;
   AIBallPossessorActionBase* actions[kActions];
 
+  // The lane, facing, ground and loft weights, the dribble mode and the
+  // dribble flags of the plan as it stands.
+  void UpdateContextWeights(const AIManager::AIStrategyData* strategy);
+
  private:
   void UpdateCarrierFlags();
   void UpdateSituation();
@@ -397,7 +401,6 @@ class BallPossessorAI final : public AIBallPossessor {
   const ScoredSlot* FirstPrediction() const;
   void ChooseTarget(const AIManager::AIStrategyData* strategy);
   void UpdateDribbleTarget();
-  void UpdateContextWeights(const AIManager::AIStrategyData* strategy);
   void ComputeGoalGaps();
   bool SetupShotTarget(const AIManager::AIStrategyData* strategy);
   // A cross from the cross or wide deep zone to the best cross prediction

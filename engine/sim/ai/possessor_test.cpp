@@ -629,15 +629,93 @@ TEST_F(teamai_possessor_Decision, WithoutSpecialMovesTheDribbleNeverShieldsKnock
   }
 }
 
+// The dribble's mode from the way ahead as the map measures it: the clear
+// distance is the sector's nearest outfield player's (else its reach), a
+// run counts as free only inside a free run, knock-ons want nobody near the
+// heading, a shielding carrier is never fast, and a plan of neither kind
+// scores less in the deep attack modes.
+TEST_F(teamai_possessor_Decision, TheDribblesModeFollowsTheMeasuredWayAhead) {
+  using D = PossessorDribbleAction;
+  Place({0, 0, -400});
+  Player& opponent = scene.P(1, 5);
+  struct Case {
+    const char* what;
+    bool keepBall, sprintAllowed, shielding;
+    std::int32_t runLength;
+    float clear, edge8, nearHeading, speed;
+    std::int32_t mode;
+  } const cases[] = {
+      {"free run, nobody ahead", false, true, false, 4, 2000, 3000, 0, 6, D::KNOCK_ON},
+      {"an opponent near the heading", false, true, false, 4, 2000, 3000, 1500, 6, D::SPRINT},
+      {"outside every free run", false, true, false, 0, 2000, 3000, 0, 6, D::PLAIN},
+      {"the sector's player 600 ahead", false, true, false, 4, 600, 3000, 0, 6, D::PLAIN},
+      {"keeping it, fast", true, true, false, 4, 2000, 700, 0, 8, D::SPRINT},
+      {"keeping it, slower", true, true, false, 4, 2000, 700, 0, 7, D::PLAIN},
+      {"keeping it, fast but shielding", true, true, true, 4, 2000, 700, 0, 8, D::PLAIN},
+      {"keeping it, no sprint allowed", true, false, false, 4, 2000, 3000, 0, 8, D::PLAIN},
+  };
+  for (const Case& c : cases) {
+    AIBallPossessorData d = ai.data;
+    d.carrier = carrier;
+    d.task = PTASK_DRIBBLE;
+    d.canAct = false;
+    d.targetKind = PLAN_NONE;
+    d.actionKind = 2;
+    d.keepBall = c.keepBall;
+    d.sprintAllowed = c.sprintAllowed;
+    d.shieldAllowed = false;
+    d.nearestOpponent = nullptr;
+    d.carrierSpeed = c.speed;
+    d.carrierTravel = d.carrierFacing = d.goalHeading = 0;
+    d.approachHeading = 0;
+    d.depthFactor = 0.3f;
+    PolarOccupancyMap::Sector sector{};
+    sector.nearestGroup = 2;
+    sector.nearestDistance = c.clear;
+    PossessorMeasure& m = d.approachMeasure;
+    m = PossessorMeasure{};
+    m.distance = 1000;
+    m.runLength = c.runLength;
+    m.sectorRecord = &sector;
+    m.edgeDistance = 3000;
+    m.edgeDistance8 = c.edge8;
+    if (c.nearHeading > 0) {
+      m.nearOpponent5 = &opponent;
+      m.nearOpponent5Distance = c.nearHeading;
+    }
+    scene.shielding = c.shielding;
+    EXPECT_TRUE(ai.dribble.Evaluate(d, pad, false)) << c.what;
+    EXPECT_EQ(ai.dribble.mode, c.mode) << c.what;
+  }
+  scene.shielding = false;
+  // A plan of neither dribble kind: 0.3, and 0.18 in the deep attack modes.
+  AIBallPossessorData d = ai.data;
+  d.carrier = carrier;
+  d.task = PTASK_DRIBBLE;
+  d.canAct = false;
+  d.targetKind = PLAN_SHOT;
+  d.actionKind = AIBallPossessorData::kNoAction;
+  for (const auto& [attackMode, expected] : {std::pair{0, 0.3f}, {6, 0.18f}, {7, 0.18f}}) {
+    d.attackMode = attackMode;
+    ai.dribble.Evaluate(d, pad, false);
+    EXPECT_FLOAT_EQ(ai.dribble.score, expected) << attackMode;
+  }
+}
+
 TEST_F(teamai_possessor_Decision, AShortTargetReleasesTheTrapsStick) {
   AIBallPossessorData d = ai.data;
   d.carrier = carrier;
   d.task = PTASK_FIRST_TOUCH;
   d.canAct = true;
-  d.targetDistance = 10;
+  // The measurement the trap steers by decides, not the plan's target.
+  d.targetDistance = 1000;
+  d.approachMeasure.distance = 10;
   EXPECT_TRUE(ai.trap.Evaluate(d, pad, false));
   EXPECT_EQ(ai.trap.mode, PossessorTrapAction::PLAIN);
   EXPECT_EQ(ai.trap.magnitude, 0);
+  d.approachMeasure.distance = 100;
+  EXPECT_TRUE(ai.trap.Evaluate(d, pad, false));
+  EXPECT_EQ(ai.trap.magnitude, 1);
   // The dribble stands aside while the carrier can act.
   EXPECT_FALSE(ai.dribble.Evaluate(d, pad, false));
   EXPECT_EQ(ai.dribble.score, 0);
@@ -882,3 +960,67 @@ TEST_F(teamai_possessor_Decision, AKickLostAtItsTouchIsPlayedAgain) {
 }
 
 }  // namespace
+
+// Under pressure the facing weight falls with the angle to the target, and
+// a shielding carrier turned more than 110 degrees away gets half of it.
+TEST_F(teamai_possessor_Decision, UnderPressureAShieldingCarrierTurnedAwayFacesAtHalfWeight) {
+  AIManager::AIStrategyData strategy{};
+  strategy.pressure = 0.6f;
+  strategy.attackMode = 0;
+  strategy.modeStartTick = -1;
+  Place({0, 0, -1000});
+  struct Case {
+    float offTarget;
+    bool shielding;
+    float factor;
+  } const cases[] = {{0.4f, false, 1}, {0.4f, true, 0.5f}, {0.25f, true, 1}, {0.25f, false, 1}};
+  for (const Case& c : cases) {
+    scene.shielding = c.shielding;
+    ai.ResetForCarrier(nullptr);
+    carrier->facing = 0;
+    ai.Update(carrier, &strategy);
+    // Turn him away from the plan's target and decide again.
+    carrier->facing = MATH_wrapTurns(ai.data.targetHeading + c.offTarget);
+    ai.data.chosenAction = AIBallPossessorData::kNoAction;
+    ai.Update(carrier, &strategy);
+    const float b = MATH_absWrappedTurns(ai.data.targetHeading - ai.data.carrierFacing);
+    EXPECT_NEAR(ai.data.facingWeight, (0.5f - b) * 2 * c.factor, 1e-4f) << c.offTarget << ' ' << c.shielding;
+  }
+  scene.shielding = false;
+}
+
+// A shot plan steered round a blocked way to the dribble target keeps the
+// ball and does not sprint, whatever his depth; without the dribble target
+// the depth and danger rules decide.
+TEST_F(teamai_possessor_Decision, SteeringToTheDribbleTargetKeepsTheBallWithoutSprinting) {
+  Place({0, 0, -600});
+  Player& defender = scene.P(1, 4);
+  defender.position = {0, 0, -400};
+  AIBallPossessorData& d = ai.data;
+  d.carrier = carrier;
+  d.carrierPosition = carrier->position;
+  d.ownGoalZ = TEAM_ownGoalLineZ(0);
+  d.attackedGoalZ = TEAM_attackedGoalLineZ(0);
+  d.targetKind = PLAN_SHOT;
+  d.actionKind = AIBallPossessorData::kNoAction;
+  d.depthFactor = 0.6f;
+  d.targetHeading = d.dribbleTargetHeading = d.carrierTravel = d.carrierFacing = d.goalHeading = 0;
+  d.dribbleTargetSet = true;
+  d.dribbleMeasure = PossessorMeasure{};
+  d.dribbleMeasure.runLength = 4;
+  d.approachMeasure = PossessorMeasure{};
+  d.targetMeasure = PossessorMeasure{};
+  d.targetMeasure.sectorOpponent = &defender;
+  d.targetMeasure.sectorOpponentDistance = 200;
+  ai.UpdateContextWeights(nullptr);
+  ASSERT_TRUE(d.dribbleMode);
+  EXPECT_TRUE(d.keepBall);
+  EXPECT_FALSE(d.sprintAllowed);
+  EXPECT_TRUE(d.shieldAllowed) << "keeps its start value, depth above 0.4";
+  d.dribbleTargetSet = false;
+  ai.UpdateContextWeights(nullptr);
+  ASSERT_FALSE(d.dribbleMode);
+  EXPECT_FALSE(d.keepBall) << "advanced and not in danger";
+  EXPECT_TRUE(d.sprintAllowed);
+  EXPECT_FALSE(d.shieldAllowed);
+}

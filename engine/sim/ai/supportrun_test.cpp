@@ -380,6 +380,35 @@ TEST_F(SideAttackTest, teamai_positioning_SideAttackTestThresholds) {
   EXPECT_TRUE(support->SideAttackTest());
 }
 
+// The support play reads the side's momentum level every update: a side
+// on a high waits 180 ticks between main runs, a low one 300.
+TEST_F(SideAttackTest, teamai_positioning_MomentumLevelSetsTheWaitBetweenMainRuns) {
+  static std::int32_t level = 1;
+  AI_connectMomentum([](std::int32_t) { return level; });
+  struct Case {
+    std::int32_t level;
+    float sign;
+    std::int32_t wait;
+  } const cases[] = {{0, -1, 300}, {1, 0, 240}, {2, 1, 180}};
+  for (const Case& c : cases) {
+    level = c.level;
+    SetUp();
+    AiPosition::Get()->Update();
+    EXPECT_EQ(support->momentumLevel, c.level);
+    EXPECT_FLOAT_EQ(support->momentumSign, c.sign);
+    support->mainRunActive = support->releaseActive = support->earlyRelease = false;
+    support->openness = support->hesitation = 0.35f;
+    support->mainRunTick = SIM_now() - c.wait;
+    EXPECT_FALSE(support->SideAttackTest()) << c.level;
+    support->mainRunTick = SIM_now() - c.wait - 1;
+    EXPECT_TRUE(support->SideAttackTest()) << c.level;
+  }
+  AI_connectMomentum(nullptr);
+  SetUp();
+  AiPosition::Get()->Update();
+  EXPECT_EQ(support->momentumLevel, 1) << "neutral without a reader";
+}
+
 TEST_F(SideAttackTest, teamai_positioning_SideAttackSendsTheMostAdvancedWideMate) {
   ASSERT_TRUE(support->SideAttackTest());
   // Two left-wing mates behind the ball player, one of them farther up;

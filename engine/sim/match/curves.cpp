@@ -96,6 +96,19 @@ constexpr Ends kEnds[] = {
     // dribbler and a little quicker for a good one (far from 1 the touch no
     // longer matches the runner's speed and is never taken).
     {282, 0.9f, 1.1f}, {283, 0.9f, 1.1f}, {284, 0.9f, 1.1f},
+    // Positioning by attribute: the marking reach (269, by attribute 9), its
+    // view cone in turns (270, attribute 9), the pressing reach (271,
+    // attribute 29), and the ticks a job is kept and an attacker may stand
+    // beyond the onside limit (273, attribute 32: a quick reader of the game
+    // moves on after a sixth of a second, a slow one after half a second).
+    {269, 480, 720}, {270, 0.2f, 0.3f}, {271, 480, 800}, {273, 30, 10},
+    // The back line's distance behind the ball, by the ball's distance from
+    // the goal the defending side attacks over half the length: far behind
+    // it while the other side builds from its own goal, 400 behind it once
+    // the ball is in the defending half. The target forward's extra depth,
+    // by the ball's distance from his own goal over the length: he stays up
+    // while his side defends deep, level with the line once it attacks.
+    {285, 1200, 400}, {286, 480, 0},
     // Header errors.
     {287, 0, 1},
 };

@@ -220,11 +220,13 @@ class AiScene final : public AiPlayers, public AiBallControl, public PitchPlayer
   // Logged as "stoptouch", "shield" (a: the in-dribble flag), "endshield"
   // and "stop"; a stop touch counts as active while stopTouchActive is set.
   bool StopTouchActive(const Player*) override { return stopTouchActive; }
+  bool IsShielding(const Player*) override { return shielding; }
   void RequestStopTouch(Player* p, std::int32_t value) override { Log("stoptouch", p, 0, 0, 0, value, 0); }
   void StartShield(Player* p, bool inDribble, bool value) override { Log("shield", p, 0, 0, 0, inDribble, value); }
   void EndShield(Player* p) override { Log("endshield", p, 0, 0, 0, 0, 0); }
   void StopIfMoving(Player* p) override { Log("stop", p, 0, 0, 0, 0, 0); }
   bool stopTouchActive = false;
+  bool shielding = false;
   float lastApex = 0;
 
   // PitchPlayers.

@@ -55,6 +55,8 @@ class AiBallControl {
   // `DRIBBLE_requestStopTouch`, `DRIBBLE_startShield`, `DRIBBLE_endShield`,
   // `DRIBBLE_stopIfMoving`). The defaults do nothing.
   virtual bool StopTouchActive(const Player*) { return false; }
+  // `DRIBBLE_isShielding`.
+  virtual bool IsShielding(const Player*) { return false; }
   virtual void RequestStopTouch(Player*, std::int32_t) {}
   virtual void StartShield(Player*, bool, bool) {}
   virtual void EndShield(Player*) {}

@@ -49,6 +49,12 @@ Player* TEAM_listPlayer(std::int32_t side, std::int32_t i);
 // The side's "mentality" (0, 1 or 2).
 inline std::int32_t TEAM_mentality(std::int32_t side) { return TEAM_getData(side & 1).teamMentality; }
 
+// The side's momentum level (0 low, 1 neutral, 2 high); the match
+// management connects its reader, without one every side is neutral.
+using AiMomentumReader = std::int32_t (*)(std::int32_t side);
+void AI_connectMomentum(AiMomentumReader reader);
+std::int32_t AI_momentumLevel(std::int32_t side);
+
 // The difficulty's dynamic parameter for a side (the match management
 // connects its reader; without one every parameter reads the fallback).
 using AiDifficultyReader = std::int32_t (*)(std::int32_t param, std::int32_t side);

@@ -96,6 +96,7 @@ class LiveBallControl final : public AiBallControl {
   void SetDribbleDirection(Player*, float) override {}
   void SetPlacedKickPower(Player* p, float power) override { DRIBBLE_setKickPower(p, power); }
   bool StopTouchActive(const Player* p) override { return DRIBBLE_isStopTouchActive(p); }
+  bool IsShielding(const Player* p) override { return DRIBBLE_isShielding(p); }
   void RequestStopTouch(Player* p, std::int32_t value) override { DRIBBLE_requestStopTouch(p, value); }
   void StartShield(Player* p, bool inDribble, bool value) override { DRIBBLE_startShield(p, inDribble, value); }
   void EndShield(Player* p) override { DRIBBLE_endShield(p); }
@@ -108,6 +109,7 @@ LivePlayers g_livePlayers;
 LiveBallControl g_liveBallControl;
 AiPlayers* g_players = &g_livePlayers;
 AiDifficultyReader g_difficulty = nullptr;
+AiMomentumReader g_momentum = nullptr;
 AiBallControl* g_ballControl = &g_liveBallControl;
 
 }  // namespace
@@ -118,6 +120,12 @@ AiBallControl* AI_ballControl() { return g_ballControl; }
 void AI_connectBallControl(AiBallControl* control) { g_ballControl = control ? control : &g_liveBallControl; }
 
 void AI_connectDifficulty(AiDifficultyReader reader) { g_difficulty = reader; }
+
+void AI_connectMomentum(AiMomentumReader reader) { g_momentum = reader; }
+std::int32_t AI_momentumLevel(std::int32_t side) {
+  const std::int32_t level = g_momentum ? g_momentum(side & 1) : 1;
+  return level < 0 ? 0 : (level > 2 ? 2 : level);
+}
 AiDifficultyReader AI_difficultyReader() { return g_difficulty; }
 std::int32_t AI_difficulty(std::int32_t param, std::int32_t side, std::int32_t fallback) {
   return g_difficulty ? g_difficulty(param, side & 1) : fallback;

@@ -27,6 +27,7 @@
 
 #include "engine/main/defaults.h"
 #include "engine/sim/ai/attacksupport.h"
+#include "engine/sim/ai/services/match.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/game/backend/choreoview.h"
@@ -42,6 +43,7 @@
 #include "engine/sim/match/cmdq.h"
 #include "engine/sim/ball/control/dribbleevents.h"
 #include "engine/sim/match/eventbus.h"
+#include "engine/sim/match/pitch.h"
 #include "engine/sim/match/rules/rules.h"
 #include "engine/sim/match/rules/stats.h"
 #include "engine/sim/match/setpieces/coordinator.h"
@@ -211,6 +213,10 @@ int main(int argc, char** argv) {
   // (side -1: loose), so that the golden shows the ball going from player to
   // player.
   const Player* lastHolder = nullptr;
+  // Passes that reach a team-mate in the third of the pitch his side
+  // attacks, and possessions gained in the opposing penalty area.
+  const Player* lastPlayer = nullptr;
+  int finalThirdPasses = 0, boxPossessions = 0;
   // The set plays the coordinator set up, and the most route runners seen
   // at once.
   int setPlays = 0, mostRunners = 0, lastChosen = -1, mostWall = 0, freeKicks = 0, corners = 0, lastState = -1;
@@ -235,6 +241,17 @@ int main(int argc, char** argv) {
       out << "P " << tick << ' ' << (lastHolder ? PLAYER_team(lastHolder) : -1) << ' '
           << (lastHolder ? PLAYER_index(lastHolder) : -1) << ' ' << int(ball.position.x) << ' '
           << int(ball.position.z) << '\n';
+      if (lastHolder) {
+        const std::int32_t side = PLAYER_team(lastHolder);
+        const float goalZ = TEAM_attackedGoalLineZ(side);
+        const float toGoal = goalZ > ball.position.z ? goalZ - ball.position.z : ball.position.z - goalZ;
+        const float third = 2 * PITCH_constants().halfLength / 3;
+        if (lastPlayer && lastPlayer != lastHolder && PLAYER_team(lastPlayer) == side && toGoal < third)
+          ++finalThirdPasses;
+        const COORD3 at = ball.position;
+        if (PITCH_isInPenaltyAreaOfEnd(goalZ > 0 ? 1 : 0, &at, 0)) ++boxPossessions;
+        lastPlayer = lastHolder;
+      }
     }
     const int goals = TEAM_getData(0).stats[TS_GOALS] + TEAM_getData(1).stats[TS_GOALS];
     if (goals != goalsSeen) {
@@ -301,6 +318,8 @@ int main(int argc, char** argv) {
     runs += ' ' + std::to_string(g_tally.runs[k]);
   }
   std::fprintf(stderr, "RUNS: kinds started %d, by kind%s\n", kinds, runs.c_str());
+  std::fprintf(stderr, "ATTACK: passes received in the final third %d, possessions in the box %d\n", finalThirdPasses,
+               boxPossessions);
   std::fprintf(stderr, "SETPLAY: set plays %d, most route runners at once %d\n", setPlays, mostRunners);
   std::fprintf(stderr,
                "SETPIECE: free kicks %d, corners %d; takers %d, ready %d, run-ups %d, kick animations %d, kicks %d, most "

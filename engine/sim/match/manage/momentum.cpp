@@ -2,6 +2,7 @@
 #include "engine/sim/match/manage/momentum.h"
 
 #include "engine/platform/settings/settings.h"
+#include "engine/sim/ai/services/match.h"
 #include "engine/sim/game/clock.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/periods.h"
@@ -215,6 +216,12 @@ void OnShot() {
 }  // namespace
 
 State& Get() { return g_momentum; }
+
+namespace {
+// The support play reads each side's level.
+std::int32_t LevelOf(std::int32_t side) { return g_momentum.level[side & 1]; }
+[[maybe_unused]] const bool g_aiMomentumConnected = (AI_connectMomentum(&LevelOf), true);
+}  // namespace
 
 const EventRow& Row(std::int32_t type) { return kRows[type]; }
 

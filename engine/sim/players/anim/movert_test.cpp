@@ -29,6 +29,14 @@ std::vector<std::uint8_t> MakeBank(const std::string& text) {
   return image;
 }
 
+// The sample data's bank, written from its description.
+std::vector<std::uint8_t> SampleBankImage() {
+  std::ifstream in(TestSourceDir() / "data/sample/engine/archive/animlist.txt");
+  std::stringstream text;
+  text << in.rdbuf();
+  return MakeBank(text.str());
+}
+
 // The graph, the pool and a walk clip whose root moves along +z at one unit
 // per sequence tick (the root track is sampled at half the clip time).
 struct Runtime {
@@ -215,10 +223,7 @@ TEST(AnimBank, ReloadRebuildsInPlaceAndKeepsIdAndNames) {
 // contact choice (category 15, flag 0x4, shots 0x400).
 TEST(AnimBank, TheSampleBankLoads) {
   Runtime rt;
-  std::ifstream in(TestSourceDir() / "data/sample/engine/archive/animlist.txt");
-  std::stringstream text;
-  text << in.rdbuf();
-  auto image = MakeBank(text.str());
+  auto image = SampleBankImage();
   AnimBank bank(image.data(), image.size(), nullptr);
   ASSERT_GT(bank.SequenceCount(), 0);
   for (const char* group : {"PLAYER_WALK_MG", "DRIBBLE_MOVEGROUP_VARIATION1", "PHASE_MOVEGROUP_07"}) {
@@ -240,6 +245,34 @@ TEST(AnimBank, TheSampleBankLoads) {
   EXPECT_EQ(pass->flags & 0x404, 0x4u);
   EXPECT_EQ(shot->flags & 0x404, 0x404u);
   EXPECT_NE(bank.FindSequence("DEFAULT_IDLE"), nullptr);
+}
+
+// A stop, a turn on the spot or a run turn of the sample bank hands the
+// player back to his move group when it ends, and the fallback idle is an
+// idle (a walk order ends it). Without a follow-on a canned sequence loops:
+// players who stopped or turned stood in that loop for the rest of the
+// match while their orders asked them to run.
+TEST(AnimBank, SampleStopsAndTurnsEndInTheMoveGroup) {
+  Runtime rt;
+  auto image = SampleBankImage();
+  AnimBank bank(image.data(), image.size(), nullptr);
+  const Sequence* own = bank.FindSequence("PHASE_MOVEGROUP_07");
+  ASSERT_NE(own, nullptr);
+  int checked = 0;
+  for (std::int32_t i = 0; i < bank.SequenceCount(); ++i) {
+    const CannedSequence* c = bank.GetCanned(i);
+    if (!c || c->category < 1 || c->category > 3) continue;
+    SeqInstPtr inst = MakeInstance<CannedSequenceInstance>(c, 1.0f, 0.0f, false);
+    ASSERT_TRUE(inst);
+    SeqInstPtr next = inst->NextInstance();
+    ASSERT_TRUE(next) << "category " << c->category << " sequence " << i;
+    EXPECT_EQ(next->GetSequence(), own) << "category " << c->category << " sequence " << i;
+    ++checked;
+  }
+  EXPECT_GE(checked, 20);
+  const Sequence* idle = bank.FindSequence("DEFAULT_IDLE");
+  ASSERT_NE(idle, nullptr);
+  EXPECT_EQ(idle->category, 16);
 }
 
 // The bank tool's shorthands: a sequence's aliases are copies under other
