@@ -19,6 +19,7 @@
 #include "engine/sim/ball/control/reach.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/teams.h"
+#include "engine/sim/match/manage/difficulty.h"
 #include "engine/sim/match/rules/pad.h"
 #include "engine/sim/match/rules/stats.h"
 #include "engine/sim/players/loco/geom.h"
@@ -152,6 +153,11 @@ class LiveDribblePlayers final : public DribblePlayers {
     if (enter && task == TASK_DRIBBLE) DRIBBLE_taskEnter(p);
   }
   std::int32_t Side(const Player* p) override { return p ? p->Side() : 0; }
+  // The current level's value for the player's side (blended toward the
+  // next level by the side's dynamic factor).
+  float DifficultyValue(const Player* p, std::int32_t index) override {
+    return float(DIFFICULTY_getDynamic(index, Side(p)));
+  }
   std::int32_t EndIndex(std::int32_t side) override { return TEAM_getRecord(side & 1).end; }
   Player* PlayerAt(std::int32_t side, std::int32_t index) override {
     TEAM_DEF_T& t = TEAM_getRecord(side & 1);

@@ -15,8 +15,10 @@
 #include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/game/controllers.h"
 #include "engine/sim/game/teams.h"
+#include "engine/sim/match/manage/difficulty.h"
 #include "engine/sim/players/live/live.h"
 #include "engine/sim/players/loco/animlist.h"
+#include "engine/sim/players/loco/geom.h"
 #include "engine/sim/players/loco/loco.h"
 #include "engine/sim/players/loco/loco_fixture.h"
 #include "engine/sim/players/onpitch/onpitch_testing.h"
@@ -313,6 +315,28 @@ TEST_F(MarkerAgainstDribbler, WithThePoolFullTheMarkerKeepsWhatHisActorPlays) {
   taken.clear();
   Step(1);
   EXPECT_NE(MARKINST_of(marker), nullptr) << "built once the pool has room";
+}
+
+TEST_F(MarkerAgainstDribbler, TheLevelsNonSprintSpeedCapsAMarkerFollowingHisStationUnlessUrgent) {
+  // The level's value (and the next level's, which the side's dynamic
+  // factor blends toward) reaches the marking code through the binding.
+  DifficultyState& d = DIFFICULTY_state();
+  const DifficultyState saved = d;
+  const std::int32_t set = DIFFICULTY_effectiveSet();
+  for (std::int32_t k = set; k <= set + 1 && k < kDifficultySets; ++k) d.sets[k][25] = 4;
+  EXPECT_FLOAT_EQ(DRIBBLE_players()->DifficultyValue(marker, 25), 4);
+  MarkingState s;
+  MARKING_init(&s, marker);
+  const COORD3 at = marker->Position();
+  s.guardPoint = {at.x, 0, at.z + 200};
+  s.guardDistance = 200;
+  s.approachSpeed = 6;
+  marker->team->ballPresser = nullptr;
+  ASSERT_GE(PLAYER_getMaxSpeed(marker), 6.0f);
+  EXPECT_FLOAT_EQ(MARKING_guardSpeed(&s, marker), 4);
+  s.urgent = true;
+  EXPECT_FLOAT_EQ(MARKING_guardSpeed(&s, marker), 6);
+  d = saved;
 }
 
 }  // namespace

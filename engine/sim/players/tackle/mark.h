@@ -28,6 +28,9 @@ COORD3 MARK_referencePoint(const Player* marker, const Player* controller, float
 float MARK_headingToGoal(const Player* marker, const COORD3& from);
 float MARK_containDistance(const Player* marker, const COORD3& point);
 float MARK_approachSpeed(const Player* marker, const COORD3& from, const COORD3& to, float closing);
+// The marker's speed toward his station and the cover line by his marking
+// (attribute 9), on an 11-point curve.
+float MARK_markingSpeed(const Player* marker);
 // The marker's reaction delay to a ball event: the base of his row of the
 // table (pressing, computer marker by difficulty level 0 to 4, user marker)
 // plus the skill term (the man's dribbling less the marker's marking, over

@@ -175,6 +175,17 @@ bool TakeLostBall(Player* p) {
   return true;
 }
 
+// Hands the record's commands to the actor, kept on the pitch.
+void SteerByCommands(Player* p, const COORD3& point) {
+  MarkingState& st = Mark(p)->marking;
+  ORBAActor* a = p->actor;
+  float speed = st.targetSpeed, direction = st.targetDirection;
+  MARKING_keepOnPitch(p->Position(), &speed, &direction);
+  a->SetTargetPosition(speed == st.targetSpeed ? point : Along(p->Position(), 160, direction), 1);
+  a->SetSpeedLimit(speed < a->maxSpeed ? speed : a->maxSpeed);
+  a->FaceTowards(Along(p->Position(), 160, st.targetFacing));
+}
+
 void Contain(Player* p) {
   ORBAActor* a = p->actor;
   MarkBallTask* m = Mark(p);
@@ -198,9 +209,17 @@ void Contain(Player* p) {
     closing = m->lastDistance - E;
   m->lastDistance = E;
   m->lastReference = H;
+  // Closing down no contain point is offered: a computer marker follows
+  // his station.
+  if (m->mode == 3 && m->marking.live && (!p->controller || Pad(p, kPadTackle))) {
+    SteerByCommands(p, MARKING_guardFollower(&m->marking, p));
+    if (MOVERT::MarkingInstance* inst = MARKINST_of(p)) inst->TryShieldMove();
+    return;
+  }
   float speed = MARK_approachSpeed(p, at, P, closing);
   if (m->mode == 3) {
-    // Closing down: straight at the ball, faster the farther it is.
+    // A user's marker closes down straight at the ball, faster the farther
+    // it is.
     P = b.position;
     speed = AIMATH_mapRangeClamped(MATH_sqrt(GroundDistanceSq(at, P)), 96, 288, 4.5f, 8.75f);
   }
@@ -227,17 +246,6 @@ void TellDribbleOfContact(Player* man, bool contact) {
   if (d) static_cast<MOVERT::DribbleInstance*>(d.get())->inContact = contact ? 1 : 0;
 }
 
-// Hands the record's commands to the actor, kept on the pitch.
-void SteerByCommands(Player* p, const COORD3& point) {
-  MarkingState& st = Mark(p)->marking;
-  ORBAActor* a = p->actor;
-  float speed = st.targetSpeed, direction = st.targetDirection;
-  MARKING_keepOnPitch(p->Position(), &speed, &direction);
-  a->SetTargetPosition(speed == st.targetSpeed ? point : Along(p->Position(), 160, direction), 1);
-  a->SetSpeedLimit(speed < a->maxSpeed ? speed : a->maxSpeed);
-  a->FaceTowards(Along(p->Position(), 160, st.targetFacing));
-}
-
 // The record's tick: the man, the guard station and cover, the contact,
 // the press decision, then the mode that steers the marker.
 void UpdateMarking(Player* p) {
@@ -248,6 +256,8 @@ void UpdateMarking(Player* p) {
   MARKING_setMarkedPlayer(&st, p, m->man);
   st.coverDistance = kCoverDistance;
   st.urgent = m->committed != 0 || m->press != 0;
+  const float pull = m->press ? 5.0f : MARK_markingSpeed(p);
+  st.approachSpeed = st.coverSpeed = m->committed ? 7.0f : (pull > 1.5f ? pull : 1.5f);
   if (st.targetRefreshCounter > 0) --st.targetRefreshCounter;
   MARKING_refreshGuardPoint(&st, p, false);
   MARKING_updateCover(&st, p);

@@ -208,3 +208,18 @@ std::int32_t MARK_reactionDelay(const Player* marker, const Player* man, bool pr
   const std::int32_t d = row.base + skill;
   return d < row.min ? row.min : (d > row.max ? row.max : d);
 }
+
+namespace {
+// Our curve: a poor marker drifts toward his station at a walk, a good one
+// at the follower's own base speed.
+constexpr float kMarkingSpeedCurve[11] = {1.5f, 1.8f, 2.1f, 2.5f, 2.9f, 3.3f, 3.7f, 4.1f, 4.4f, 4.7f, 5.0f};
+}  // namespace
+
+float MARK_markingSpeed(const Player* marker) {
+  if (!marker) return kMarkingSpeedCurve[0];
+  const float x = ClampTo(marker->GetAttributeFraction(9, false), 0, 1) * 10;
+  const std::int32_t i = SIM_floatToInt(x);
+  if (i >= 10) return kMarkingSpeedCurve[10];
+  const float f = x - float(i);
+  return kMarkingSpeedCurve[i] + (kMarkingSpeedCurve[i + 1] - kMarkingSpeedCurve[i]) * f;
+}
