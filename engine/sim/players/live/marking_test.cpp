@@ -27,6 +27,7 @@
 #include "engine/sim/players/anim/movegroup.h"
 #include "engine/sim/players/onpitch/onpitch.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
+#include "engine/sim/players/tackle/mark.h"
 #include "engine/sim/players/tackle/marking.h"
 #include "engine/sim/players/tackle/markinginst.h"
 #include "engine/sim/players/tackle/tackle.h"
@@ -336,6 +337,46 @@ TEST_F(MarkerAgainstDribbler, TheLevelsNonSprintSpeedCapsAMarkerFollowingHisStat
   EXPECT_FLOAT_EQ(MARKING_guardSpeed(&s, marker), 4);
   s.urgent = true;
   EXPECT_FLOAT_EQ(MARKING_guardSpeed(&s, marker), 6);
+  d = saved;
+}
+
+TEST_F(MarkerAgainstDribbler, TheContainModeClosesDownNearTheBallOrOnceTheBallWasHeldTooLong) {
+  DifficultyState& d = DIFFICULTY_state();
+  const DifficultyState saved = d;
+  const std::int32_t set = DIFFICULTY_effectiveSet();
+  for (std::int32_t k = set; k <= set + 1 && k < kDifficultySets; ++k) {
+    d.sets[k][28] = 2;     // close by: 96
+    d.sets[k][29] = 6;     // close by at the box end: 288
+    d.sets[k][9] = 4800;   // the side's time on the ball
+    d.sets[k][10] = 480;   // the dribbler's
+  }
+  ASSERT_EQ(dribbler->task, TASK_DRIBBLE);
+  ASSERT_EQ(BALL_state().possessor, dribbler);
+  TEAM_DEF_T& other = *marker->team->opponent;
+  ASSERT_EQ(other.index, dribbler->Side());
+  other.possessionSide = 1;
+  other.sideTicks = 100;
+  dribbler->taskTicks = 100;
+  EXPECT_EQ(MARK_containMode(marker, 2, 96), 2);
+  EXPECT_EQ(MARK_containMode(marker, 1, 96), 1);
+  EXPECT_EQ(MARK_containMode(marker, 2, 95.9f), 3) << "close by a carrier";
+  EXPECT_EQ(MARK_containMode(marker, 3, 1000), 3) << "closing down stays";
+  dribbler->taskTicks = 481;
+  EXPECT_EQ(MARK_containMode(marker, 2, 1000), 3) << "dribbled too long";
+  dribbler->taskTicks = 480;
+  other.sideTicks = 4801;
+  EXPECT_EQ(MARK_containMode(marker, 2, 1000), 3) << "held too long by his side";
+  other.sideTicks = 4800;
+  EXPECT_EQ(MARK_containMode(marker, 2, 1000), 2);
+  // At the box end of the marker's half (within 864 of his goal line).
+  const float goalZ = marker->GetOwnGoalLineZ();
+  const COORD3 ball = BALL_state().position;
+  BALL_state().position = COORD3{ball.x, ball.y, goalZ + (goalZ < 0 ? 800.0f : -800.0f)};
+  EXPECT_EQ(MARK_containMode(marker, 2, 287.9f), 3);
+  EXPECT_EQ(MARK_containMode(marker, 2, 288), 2);
+  BALL_state().position = COORD3{ball.x, ball.y, goalZ + (goalZ < 0 ? 870.0f : -870.0f)};
+  EXPECT_EQ(MARK_containMode(marker, 2, 287.9f), 2);
+  BALL_state().position = ball;
   d = saved;
 }
 

@@ -192,16 +192,12 @@ void Contain(Player* p) {
   const BALL_STATE_DEF& b = BALL_state();
   const Player* c = b.controller && b.controller != p ? b.controller : nullptr;
   COORD3 H = MARK_referencePoint(p, c, 25);
+  const COORD3 at = p->Position();
+  m->mode = MARK_containMode(p, m->mode == 1 || m->mode == 3 ? m->mode : 2, MATH_sqrt(GroundDistanceSq(at, H)));
   const Player* r = b.possessor ? b.possessor : c;
   if (r) H = MARK_predictPosition(r, 25);
   const float u = MARK_headingToGoal(p, H);
-  const COORD3 at = p->Position();
   const float E = MATH_sqrt(GroundDistanceSq(at, H));
-  // Deep in his own half the marker closes right down.
-  const COORD3 ballAt = b.position;
-  const bool ownHalf = p->team && ((ballAt.z >= 0) == (p->team->end == 1));
-  const bool nearGoal = ownHalf && SIM_abs(ballAt.z - p->GetOwnGoalLineZ()) < 864;
-  m->mode = nearGoal ? 3 : 2;
   const float distance = m->mode == 3 ? 120.0f : MARK_containDistance(p, H);
   COORD3 P = Along(H, distance, u);
   float closing = 0;

@@ -1517,9 +1517,13 @@ TEST_F(GuardSpeed, WithTheManActiveOnlyThePartAlongTheRunCounts) {
 }
 
 TEST_F(CarrierMarking, ClosingDownAComputerMarkerSlowsOntoTheBallHeGuardsInsteadOfRunningAtIt) {
-  // Deep in his half (mode 3: no contain point is offered) 20 goal-side of
-  // the ball, which the standing carrier holds 30 ahead of him. The carrier
-  // has his back to the marker's goal and to the marker: he is not pressed.
+  // 20 goal-side of the ball, which the standing carrier holds 30 ahead of
+  // him. The carrier's side has had the ball longer than any level allows:
+  // the marker closes down (mode 3, no contain point is offered). The
+  // carrier has his back to the marker's goal and to the marker: he is not
+  // pressed.
+  b->team->possessionSide = 1;
+  b->team->sideTicks = 100000;
   b->actor->SetFacing(out > 0 ? 0.0f : 0.5f);
   Place(a, {0, 0, goalZ + out * 380}, 0, 0);
   ASSERT_FALSE(MARKING_pressRule(a));
