@@ -6,6 +6,8 @@
 // it has him in the guard cone.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -15,6 +17,7 @@
 #include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/game/controllers.h"
 #include "engine/sim/game/teams.h"
+#include "engine/sim/match/rules/pad.h"
 #include "engine/sim/match/manage/difficulty.h"
 #include "engine/sim/players/live/live.h"
 #include "engine/sim/players/loco/animlist.h"
@@ -378,6 +381,71 @@ TEST_F(MarkerAgainstDribbler, TheContainModeClosesDownNearTheBallOrOnceTheBallWa
   EXPECT_EQ(MARK_containMode(marker, 2, 287.9f), 2);
   BALL_state().position = ball;
   d = saved;
+}
+
+TEST_F(MarkerAgainstDribbler, AUserMarkerOnHisOwnRunsWhereHisStickPoints) {
+  marker->controller = &CONTROL_slot(1);
+  CONTROL_slot(1).player = marker;
+  marker->controlSwitchTick = SIM_now() - 100;
+  PadState* pad = PAD_state(marker->controller);
+  ASSERT_NE(pad, nullptr);
+  ASSERT_NE(MarkFrom(COORD3{800, 0, 400}, 0.5f), nullptr);
+  const PlayerTaskEntry* task = PLAYER_taskEntry(31);
+  ASSERT_TRUE(task && task->tick);
+  auto run = [&](float heading, float deflection) {
+    pad->stickHeading = heading;
+    pad->stickDeflection = deflection;
+    pad->heldUntil = 0;
+    task->tick(marker);
+  };
+  // Across the pitch, away from the carrier and his contain point.
+  run(0.25f, 1);
+  ASSERT_EQ(marker->task, 31);
+  const COORD3 at = marker->Position();
+  EXPECT_NEAR(marker->actor->targetPoint.x, at.x + 160, 0.01f);
+  EXPECT_NEAR(marker->actor->targetPoint.z, at.z, 0.01f);
+  EXPECT_FLOAT_EQ(marker->actor->speedLimit, std::min(6.0f, marker->actor->maxSpeed));
+  run(0.25f, 0);
+  EXPECT_FLOAT_EQ(marker->actor->speedLimit, 0) << "the stick centred: he stands";
+  // Pushed within 10 degrees of the ball's course, he takes the course.
+  COORD3 ahead = BALL_state().position;
+  BALL_forecastGetPosition(4, true, &ahead, nullptr);
+  marker->actor->SetPosition(COORD3{ahead.x + 300 * std::sin(2 * 3.14159265f * 0.02f), 0,
+                                    ahead.z + 300 * std::cos(2 * 3.14159265f * 0.02f)});
+  run(0.5f, 1);
+  const COORD3 from = marker->Position();
+  const float h = std::atan2(marker->actor->targetPoint.x - from.x, marker->actor->targetPoint.z - from.z) /
+                  (2 * 3.14159265f);
+  EXPECT_NEAR(MATH_wrapTurns(h - marker->GetHeadingTo(ahead)), 0, 1e-3f);
+  EXPECT_GT(MATH_absWrappedTurns(h - 0.5f), 0.015f) << "not the stick's own 0.5";
+  marker->controller = nullptr;
+  CONTROL_slot(1).player = nullptr;
+}
+
+TEST_F(MarkerAgainstDribbler, AUserMarkerWithTheBlockControlRunsAtSixOnHisStickFacingTheBall) {
+  marker->controller = &CONTROL_slot(1);
+  CONTROL_slot(1).player = marker;
+  marker->controlSwitchTick = SIM_now() - 100;
+  PadState* pad = PAD_state(marker->controller);
+  ASSERT_NE(MarkFrom(COORD3{800, 0, 400}, 0.5f), nullptr);
+  pad->commands[13] = 1;
+  ASSERT_NE(PAD_getControl(marker->controller, 13), 0);
+  pad->stickHeading = 0.3f;
+  pad->stickDeflection = 1;
+  pad->heldUntil = 0;
+  PLAYER_taskEntry(31)->tick(marker);
+  ASSERT_EQ(marker->task, 31);
+  const MarkingState* s = markball_marking(marker);
+  EXPECT_FLOAT_EQ(s->targetSpeed, 6);
+  EXPECT_FLOAT_EQ(s->targetDirection, 0.3f) << "the stick as it lies, not snapped";
+  EXPECT_NEAR(s->targetFacing, marker->GetHeadingToBall(), 1e-4f);
+  EXPECT_FLOAT_EQ(marker->actor->speedLimit, std::min(6.0f, marker->actor->maxSpeed));
+  pad->stickDeflection = 0;
+  PLAYER_taskEntry(31)->tick(marker);
+  EXPECT_FLOAT_EQ(marker->actor->speedLimit, 0);
+  pad->commands[13] = 0;
+  marker->controller = nullptr;
+  CONTROL_slot(1).player = nullptr;
 }
 
 }  // namespace

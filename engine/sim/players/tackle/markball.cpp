@@ -6,6 +6,7 @@
 // actor: the jockey target, the goal-line mode, or the contain approach
 // toward the point in front of the carrier at the approach speed of the
 // marking timing, facing the ball.
+#include "engine/platform/settings/settings.h"
 #include "engine/platform/util/rand.h"
 #include "engine/sim/ai/aiposition.h"
 #include "engine/sim/ai/lbe.h"
@@ -18,6 +19,8 @@
 #include "engine/sim/players/aimath.h"
 #include "engine/sim/players/anim/movegroup.h"
 #include "engine/sim/players/loco/dribbleinst.h"
+#include "engine/sim/players/loco/loco.h"
+#include "engine/sim/players/loco/locoplayers.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/onpitch/player.h"
 #include "engine/sim/players/onpitch/tasks.h"
@@ -57,6 +60,14 @@ struct MarkBallAnnouncement {
   COORD3 touchPoint{0, 0, 0};
 };
 MarkBallAnnouncement g_announcement;
+
+// A user's marker helped by the block control runs at this.
+constexpr float kAssistSpeed = 6;
+// A user's run within this of the ball's course takes the course.
+constexpr float kBallCourseSnap = 0.027777778f;
+// "MOVE_FACING_BALL_SPEED_MAX", read at match load: at or below it a
+// user's marker on his own faces the ball.
+float g_facingBallSpeedMax = 0;
 
 // A loose-ball race the marker would lose holds him off it this long.
 constexpr std::int32_t kLostRaceTicks = 5;
@@ -242,6 +253,51 @@ void TellDribbleOfContact(Player* man, bool contact) {
   if (d) static_cast<MOVERT::DribbleInstance*>(d.get())->inContact = contact ? 1 : 0;
 }
 
+// A user's marker helped by the block control: he runs where his stick
+// points at 6, facing the ball, and stands while it is centred.
+void StickAssist(Player* p) {
+  MarkingState& st = Mark(p)->marking;
+  if (MOVERT::MarkingInstance* inst = MARKINST_of(p)) inst->TryShieldMove();
+  st.targetFacing = p->GetHeadingToBall();
+  float stick = 0;
+  if (PAD_getStickDirection(p->controller, &stick)) {
+    st.targetSpeed = kAssistSpeed;
+    st.targetDirection = stick;
+  } else {
+    st.targetSpeed = 0;
+    st.targetDirection = Travel(p);
+  }
+  SteerByCommands(p, Along(p->Position(), 160, st.targetDirection));
+}
+
+// A user's marker on his own: his stick steers him (snapped onto the
+// ball's course when it points within 10 degrees of it); slow, he strafes
+// facing the ball.
+void FreeMode(Player* p) {
+  ORBAActor* a = p->actor;
+  MarkingState& st = Mark(p)->marking;
+  const BALL_STATE_DEF& b = BALL_state();
+  float direction = Travel(p), speed = 0;
+  if (LOCO_players()) LOCO_getUserMoveInput(p, &direction, &speed);
+  if (b.possessor) {
+    COORD3 ahead = b.position;
+    BALL_forecastGetPosition(4, true, &ahead, nullptr);
+    const float toBall = p->GetHeadingTo(ahead);
+    if (MATH_absWrappedTurns(toBall - direction) <= kBallCourseSnap) direction = toBall;
+  }
+  st.targetDirection = direction;
+  st.targetSpeed = speed;
+  if (MOVERT::MarkingInstance* inst = MARKINST_of(p)) inst->TryShieldMove();
+  const COORD3 root = p->Position();
+  const COORD3 point = Along(root, 160, direction);
+  a->SetTargetPosition(point, 1);
+  a->SetSpeedLimit(speed < a->maxSpeed ? speed : a->maxSpeed);
+  const bool slow = Speed(p) <= g_facingBallSpeedMax;
+  a->faceBall = slow ? 1 : 0;
+  st.targetFacing = slow ? p->GetHeadingToBall() : direction;
+  a->FaceTowards(slow ? b.position : point);
+}
+
 // The record's tick: the man, the guard station and cover, the contact,
 // the press decision, then the mode that steers the marker.
 void UpdateMarking(Player* p) {
@@ -281,9 +337,15 @@ void UpdateMarking(Player* p) {
   } else if (cpuControl && st.pressMarking && !BALL_state().possessor) {
     // A loose ball: the chase, once the marker's wait after the launch is over.
     if (MARKING_chaseTarget(&st, p)) SteerByCommands(p, Along(p->Position(), 160, st.targetDirection));
+  } else if (!cpuControl && stickAssist) {
+    st.targetMode = 0;
+    m->markingState = 1;
+    StickAssist(p);
+  } else if (!cpuControl) {
+    st.targetMode = 0;
+    FreeMode(p);
   } else {
     st.targetMode = 0;
-    if (!cpuControl && stickAssist) m->markingState = 1;
     Contain(p);
   }
   if (MARKING_updateContact(&st, p)) TellDribbleOfContact(st.man, st.inContact);
@@ -473,7 +535,10 @@ void markball_announceMove(std::int32_t ticks, bool force) {
   ForEachMarker([&](Player* q, MarkingState& st) { MARKING_reactToBallEvent(&st, q, force, a.moveDirection, CpuLevel()); });
 }
 
-void markball_resetMatch() { g_announcement = MarkBallAnnouncement{}; }
+void markball_resetMatch() {
+  g_announcement = MarkBallAnnouncement{};
+  g_facingBallSpeedMax = ClampTo(Settings::Instance().GetFloat("MOVE_FACING_BALL_SPEED_MAX"), 0, 8.75f);
+}
 
 const MarkingState* markball_marking(const Player* p) {
   return p && p->task == kTaskMarkBall ? &Mark(const_cast<Player*>(p))->marking : nullptr;
