@@ -15,6 +15,7 @@
 #include "engine/sim/ball/control/firsttouch.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/teams.h"
+#include "engine/sim/match/pitch.h"
 #include "engine/sim/match/rules/pad.h"
 #include "engine/sim/players/aimath.h"
 #include "engine/sim/players/anim/movegroup.h"
@@ -61,6 +62,9 @@ struct MarkBallAnnouncement {
 };
 MarkBallAnnouncement g_announcement;
 
+// A marker behind his goal comes back this far onto the pitch, at this.
+constexpr float kBackOnPitch = 48;
+constexpr float kBackOnPitchSpeed = 7.25f;
 // A user's marker helped by the block control runs at this.
 constexpr float kAssistSpeed = 6;
 // A user's run within this of the ball's course takes the course.
@@ -197,6 +201,15 @@ void SteerByCommands(Player* p, const COORD3& point) {
   a->FaceTowards(Along(p->Position(), 160, st.targetFacing));
 }
 
+// Whether the player's run lies between the headings to the posts of the
+// marker's goal.
+bool RunsAtTheGoal(const Player* marker, const Player* r) {
+  const PitchConstants& k = PITCH_constants();
+  const float z = marker->GetOwnGoalLineZ();
+  const COORD3 left{-k.goalHalfWidth, 0, z}, right{k.goalHalfWidth, 0, z};
+  return AIMATH_isAngleBetween(Travel(r), r->GetHeadingTo(left), r->GetHeadingTo(right));
+}
+
 void Contain(Player* p) {
   ORBAActor* a = p->actor;
   MarkBallTask* m = Mark(p);
@@ -206,7 +219,12 @@ void Contain(Player* p) {
   const COORD3 at = p->Position();
   m->mode = MARK_containMode(p, m->mode == 1 || m->mode == 3 ? m->mode : 2, MATH_sqrt(GroundDistanceSq(at, H)));
   const Player* r = b.possessor ? b.possessor : c;
-  if (r) H = MARK_predictPosition(r, 25);
+  if (r) {
+    H = MARK_predictPosition(r, 25);
+    // A loose ball's controller running wide of the goal is held where he
+    // is.
+    if (r != b.possessor && !RunsAtTheGoal(p, r)) H = r->Position();
+  }
   const float u = MARK_headingToGoal(p, H);
   const float E = MATH_sqrt(GroundDistanceSq(at, H));
   const float distance = m->mode == 3 ? 120.0f : MARK_containDistance(p, H);
@@ -232,7 +250,15 @@ void Contain(Player* p) {
   }
   if (m->press) speed = 5;
   if (m->committed) speed = 7;
-  if (speed < 1.5f) speed = 1.5f;
+  // He faces a point between the carrier and the contain point, nearer the
+  // contain point the faster he runs.
+  COORD3 aim = Lerp(H, P, (ClampTo(speed, 3, 6) - 3) / 3);
+  const PitchConstants& k = PITCH_constants();
+  if (!PITCH_isOnPitch(&at, 0) && SIM_abs(at.z) > k.halfLength && SIM_abs(at.x) < k.goalHalfWidth) {
+    // Behind the goal: straight back onto the pitch.
+    P = aim = COORD3{at.x, 0, at.z > 0 ? at.z - kBackOnPitch : at.z + kBackOnPitch};
+    speed = kBackOnPitchSpeed;
+  }
   // Off the pitch the run outward is damped, or stopped.
   float direction = p->GetHeadingTo(P);
   const float wanted = speed;
@@ -240,8 +266,7 @@ void Contain(Player* p) {
   if (speed != wanted) P = Along(at, 160, direction);
   a->SetTargetPosition(P, 1);
   a->SetSpeedLimit(speed);
-  a->FaceTowards(b.position);
-  a->faceBall = 1;
+  a->FaceTowards(aim);
   if (MOVERT::MarkingInstance* inst = MARKINST_of(p)) inst->TryShieldMove();
 }
 

@@ -1576,3 +1576,29 @@ TEST_F(ContestMatch, UpfieldOfHisManTheFollowerTurnsBackOntoTheCoverLine) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CarrierMarking, AMarkerBehindHisGoalComesStraightBackOntoThePitchAt725) {
+  const struct {
+    float x;
+    bool behind;
+  } cases[] = {{0, true}, {150, true}, {-150, true}, {260, false}};
+  for (const auto& c : cases) {
+    PLAYER_setTask(a, 5, false, 0, 0, nullptr);
+    Place(a, {c.x, 0, goalZ - out * 60}, 0, 0);
+    TACKLE_fields(a).recoveryTick = SIM_now() + 500;  // no tackle
+    b->team->possessionSide = 0;                     // nobody has held the ball long
+    markball_restart(a);
+    ASSERT_EQ(a->task, 31) << c.x;
+    b->team->possessionSide = 0;
+    PLAYER_taskEntry(31)->tick(a);
+    ASSERT_EQ(a->task, 31) << c.x;
+    const bool back = std::fabs(a->actor->targetPoint.x - c.x) < 0.01f &&
+                      std::fabs(a->actor->targetPoint.z - (goalZ - out * 12)) < 0.01f;
+    EXPECT_EQ(back, c.behind) << c.x;
+    if (c.behind) EXPECT_FLOAT_EQ(a->actor->speedLimit, std::min(7.25f, a->actor->maxSpeed)) << c.x;
+  }
+}
+
+}  // namespace
