@@ -27,6 +27,7 @@
 #include "engine/sim/players/onpitch/onpitch_testing.h"
 #include "engine/sim/players/onpitch/tasks.h"
 #include "engine/sim/players/simfloat.h"
+#include "engine/sim/players/anim/canned.h"
 #include "engine/sim/players/anim/movegroup.h"
 #include "engine/sim/players/onpitch/onpitch.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
@@ -58,7 +59,8 @@ class MarkerAgainstDribbler : public pitchtest::PitchTest {
     return std::string(locotest::kFixtureBank) +
            "seq move PHASE_MARKING_07\n  mgmember RUN_PM\n"
            "seq move TACKLE_JOSTLE_MG_05\n  mgmember WALK_PM\n"
-           "seq canned 0SP_DEFENSE_SHIELD_0 category=0\n  key clip=WALK end=20 limit=20\n";
+           "seq canned 0SP_DEFENSE_SHIELD_0 category=0\n  key clip=WALK end=20 limit=20\n"
+           "seq canned FALLEN_GETUP category=10\n  key clip=WALK end=12 limit=12\n";
   }
   void SetUp() override {
     pitchtest::PitchTest::SetUp();
@@ -446,6 +448,31 @@ TEST_F(MarkerAgainstDribbler, AUserMarkerWithTheBlockControlRunsAtSixOnHisStickF
   pad->commands[13] = 0;
   marker->controller = nullptr;
   CONTROL_slot(1).player = nullptr;
+}
+
+TEST_F(MarkerAgainstDribbler, AMarkerOnTheGroundMarksOnAFreshInstanceTheTickHisAnimationEnds) {
+  ASSERT_NE(MarkFrom(COORD3{800, 0, 400}, 0.5f), nullptr);
+  const MOVERT::Sequence* s = PLAYERS_bank()->FindSequence("FALLEN_GETUP");
+  ASSERT_NE(s, nullptr);
+  marker->actor->PlaySequence(
+      MOVERT::MakeInstance<MOVERT::CannedSequenceInstance>(static_cast<const MOVERT::CannedSequence*>(s), 1.0f, 0.0f,
+                                                           false),
+      marker->actor->facing, 0, nullptr, nullptr, 0, 0, 0);
+  ASSERT_TRUE(BALLCONTACT_isOnGround(marker));
+  Step(1);
+  ASSERT_EQ(marker->task, 31);
+  EXPECT_EQ(marker->subState, 1) << "waiting for his animation";
+  EXPECT_EQ(MARKINST_of(marker), nullptr);
+  int ticks = 1;
+  while (ticks < 30 && BALLCONTACT_isOnGround(marker)) {
+    Step(1);
+    ++ticks;
+  }
+  ASSERT_LT(ticks, 30);
+  ASSERT_EQ(marker->task, 31);
+  // Straight from the animation's end, not on the task's next tick.
+  EXPECT_NE(MARKINST_of(marker), nullptr);
+  EXPECT_EQ(marker->subState, 0);
 }
 
 }  // namespace

@@ -394,9 +394,34 @@ void ForEachMarker(Fn fn) {
 
 // The marker moves on a marking instance of his own (not while he lies on
 // the ground); it gets his man, the record's urgency and the block control.
+// The end of the animation a marker lay on the ground in: he marks on a
+// fresh instance from there (from the group's own locomotion when that was
+// a move group), unless he has left the task meanwhile.
+MOVERT::SeqInstPtrRet OnAnimationEnd(MOVERT::Actor* actor, const MOVERT::SeqInstPtr& current, float*, float*, int*,
+                                     void**, void* data) {
+  auto* p = static_cast<Player*>(data);
+  if (!p || p->task != kTaskMarkBall) return current ? current->NextInstance() : MOVERT::SeqInstPtrRet();
+  p->subState = 0;
+  p->taskCountdown = 0;
+  auto* a = static_cast<ORBAActor*>(actor);
+  if (current && current->GetSequenceKind() == MOVERT::kKindMoveGroup)
+    return MARKINST_build(p, MATH_wrapTurns(current->GetMoveDirection() - current->GetFacing()), current->GetSpeed(),
+                          current->GetPhase());
+  return MARKINST_build(p, MATH_wrapTurns(a->direction - a->facing), a->speed, a->phase);
+}
+
 void ConfigureInstance(Player* p) {
   MOVERT::MarkingInstance* inst = MARKINST_of(p);
-  if (!inst && !BALLCONTACT_isOnGround(p)) inst = MARKINST_play(p);
+  if (!inst && BALLCONTACT_isOnGround(p)) {
+    // Lying on the ground: the instance comes when he is up.
+    p->actor->SetEndHandler(&OnAnimationEnd, p);
+    if (p->subState != 1) {
+      p->subState = 1;
+      p->taskCountdown = 0;
+    }
+    return;
+  }
+  if (!inst) inst = MARKINST_play(p);
   if (!inst) return;
   MarkBallTask* m = Mark(p);
   inst->urgent = m->committed != 0 || m->press != 0;

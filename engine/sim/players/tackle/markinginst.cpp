@@ -332,12 +332,19 @@ MOVERT::MarkingInstance* MARKINST_of(const Player* p) {
                                                                       : nullptr;
 }
 
+MOVERT::SeqInstPtr MARKINST_build(Player* p, float directionOffset, float speed, float phase) {
+  if (!p || !p->actor) return {};
+  MOVERT::SeqInstPtrImpl<MOVERT::MarkingInstance> inst =
+      MOVERT::MakeInstance<MOVERT::MarkingInstance>(p, directionOffset, speed, phase, nullptr);
+  if (!inst || !inst->MoveInstance()) return {};
+  return MOVERT::SeqInstPtr(inst);
+}
+
 MOVERT::MarkingInstance* MARKINST_play(Player* p) {
   ORBAActor* a = p ? p->actor : nullptr;
   if (!a) return nullptr;
-  MOVERT::SeqInstPtrImpl<MOVERT::MarkingInstance> inst = MOVERT::MakeInstance<MOVERT::MarkingInstance>(
-      p, MATH_wrapTurns(a->direction - a->facing), a->speed, a->phase, nullptr);
-  if (!inst || !inst->MoveInstance()) return nullptr;
-  a->PlaySequence(MOVERT::SeqInstPtr(inst), a->facing, 8, nullptr, nullptr, 0, 0, 0);
+  const MOVERT::SeqInstPtr inst = MARKINST_build(p, MATH_wrapTurns(a->direction - a->facing), a->speed, a->phase);
+  if (!inst) return nullptr;
+  a->PlaySequence(inst, a->facing, 8, nullptr, nullptr, 0, 0, 0);
   return MARKINST_of(p);
 }

@@ -95,6 +95,9 @@ class MarkingInstance : public SequenceInstance {
 
 // The marking instance the player's actor plays, or null.
 MOVERT::MarkingInstance* MARKINST_of(const Player* p);
+// Builds one for the player from a travel offset, speed and stride phase;
+// null when the pool is full.
+MOVERT::SeqInstPtr MARKINST_build(Player* p, float directionOffset, float speed, float phase);
 // Builds one from the actor's locomotion and plays it with a blend of 8
 // ticks; null when the pool is full (the actor keeps what it plays).
 MOVERT::MarkingInstance* MARKINST_play(Player* p);
