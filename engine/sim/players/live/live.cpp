@@ -113,7 +113,7 @@ class LiveLocoPlayers final : public LocoPlayers {
     if (distance) *distance = o ? MATH_distanceXZ(p->Position(), o->Position()) : 0.0f;
     return o;
   }
-  const Player* Challenger(const Player*) override { return nullptr; }
+  const Player* Challenger(const Player* p) override { return p ? TACKLE_fields(p).challenger : nullptr; }
   bool InMarkingContact(const Player* p) override { return markball_isInContact(p); }
   bool ReactionSlowTurn(const Player*) override { return false; }
   float ReactionDecelerationLimit(const Player*) override { return -0.33333334f; }

@@ -105,12 +105,21 @@ bool IsGoalSideOf(const Player* marker) {
   return MATH_absWrappedTurns(c->GetHeadingToPlayer(marker) - c->GetHeadingTo(goal)) <= 0.25f;
 }
 
+// The man the marker takes on; a man without a challenger takes him as
+// his, and a man he leaves is no longer his.
+void TakeOnMan(Player* p, Player* man) {
+  MarkBallTask* m = Mark(p);
+  if (m->man && m->man != man && TACKLE_fields(m->man).challenger == p) TACKLE_fields(m->man).challenger = nullptr;
+  m->man = man;
+  if (man && !TACKLE_fields(man).challenger) TACKLE_fields(man).challenger = p;
+}
+
 bool Check(Player* p) {
   if (p->task != kTaskMarkBall) return false;
   const BALL_STATE_DEF& b = BALL_state();
   if (b.possessor && !IsOpponent(b.possessor, p)) return false;
   MarkBallTask* m = Mark(p);
-  m->man = const_cast<Player*>(b.possessor);
+  TakeOnMan(p, const_cast<Player*>(b.possessor));
   if (p->controller) {
     m->press = Pad(p, kPadPress) ? 1 : 0;
     // A user marker who has steered lately presses when the carrier has
@@ -531,7 +540,7 @@ void markball_restart(Player* p) {
     // A move or touch of the carrier is under way: the marker takes it up
     // late, by his reaction delay, and runs from the next tick.
     if (!Check(p)) return;
-    m->man = const_cast<Player*>(BALL_state().possessor);
+    TakeOnMan(p, const_cast<Player*>(BALL_state().possessor));
     ConfigureInstance(p);
     MARKING_setMarkedPlayer(&m->marking, p, m->man);
     m->marking.urgent = m->committed != 0 || m->press != 0;
@@ -601,6 +610,7 @@ void MarkBallExit(Player* p) {
   MarkingState& st = Mark(p)->marking;
   if (st.live && st.inContact) TellDribbleOfContact(st.man, false);
   st.inContact = false;
+  TakeOnMan(p, nullptr);
   // The actor goes on with a copy of the instance's locomotion: left on
   // the instance, outside the task nothing would steer him.
   if (MOVERT::MarkingInstance* inst = MARKINST_of(p)) {

@@ -13,6 +13,7 @@
 #include "engine/sim/players/onpitch/player.h"
 #include "engine/sim/players/simfloat.h"
 #include "engine/sim/players/tackle/mark.h"
+#include "engine/sim/players/tackle/tackle.h"
 #include "engine/sim/players/tackle/tackleinternal.h"
 
 using namespace tackle;
@@ -175,6 +176,11 @@ std::int32_t MARK_containMode(const Player* marker, std::int32_t mode, float dis
   if (distance < (inBox < kAttackMinDistInBoxCap ? inBox : kAttackMinDistInBoxCap) && ownHalf &&
       SIM_abs(b.position.z - goalZ) < kBoxEndDepth)
     return 3;
+  // Committed, while another challenger at least as good at covering has
+  // his man.
+  const Player* man = b.possessor;
+  const Player* rival = man ? TACKLE_fields(man).challenger : nullptr;
+  if (markball_isCommitted(marker) && rival && rival != marker && CoverRating(rival) >= CoverRating(marker)) return 3;
   if (mode == 3) return 3;
   const float near = Difficulty(marker, kAttackMinDistIndex) * 48;
   if (distance < (near < kAttackMinDistCap ? near : kAttackMinDistCap)) {

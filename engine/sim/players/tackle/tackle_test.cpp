@@ -1602,3 +1602,41 @@ TEST_F(CarrierMarking, AMarkerBehindHisGoalComesStraightBackOntoThePitchAt725) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CarrierMarking, TheFirstMarkerOfACarrierIsHisChallengerUntilHeLeavesHim) {
+  Place(a, {0, 0, goalZ + out * 900}, 0, 0);
+  Player* second = P(0, 6);
+  Place(second, {200, 0, goalZ + out * 900}, 0, 0);
+  TACKLE_fields(a).recoveryTick = TACKLE_fields(second).recoveryTick = SIM_now() + 500;
+  ASSERT_EQ(TACKLE_fields(b).challenger, nullptr);
+  markball_restart(a);
+  ASSERT_EQ(a->task, 31);
+  EXPECT_EQ(TACKLE_fields(b).challenger, a);
+  markball_restart(second);
+  ASSERT_EQ(second->task, 31);
+  EXPECT_EQ(TACKLE_fields(b).challenger, a) << "he keeps the one he has";
+  PLAYER_setTask(second, 5, false, 0, 0, nullptr);
+  EXPECT_EQ(TACKLE_fields(b).challenger, a) << "the second leaving takes nothing";
+  PLAYER_setTask(a, 5, false, 0, 0, nullptr);
+  EXPECT_EQ(TACKLE_fields(b).challenger, nullptr);
+}
+
+TEST_F(ContestMatch, AMarkerNeverImpactsTheManWhoseChallengerHeIs) {
+  // b, who has no ball, runs into a at 7: an impact, unless a marks him.
+  if (const Player* holder = BALL_state().possessor) BALL_releasePossessor(holder, false, false);
+  BALL_setController(nullptr);
+  BALL_placeAt(COORD3{1000, 0, 1000}, false);
+  Place(a, {0, 0, 0}, 0, 0);
+  Place(b, {0, 0, 30}, 0.5f, 7);
+  PLAYER_setTask(a, 31, false, 0, 0, nullptr);
+  ASSERT_EQ(a->task, 31);
+  TACKLE_fields(b).challenger = nullptr;
+  EXPECT_TRUE(collidepp_isImpact(a, b));
+  TACKLE_fields(b).challenger = a;
+  EXPECT_FALSE(collidepp_isImpact(a, b));
+  TACKLE_fields(b).challenger = nullptr;
+}
+
+}  // namespace
