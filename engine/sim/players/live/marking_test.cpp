@@ -60,7 +60,8 @@ class MarkerAgainstDribbler : public pitchtest::PitchTest {
            "seq move PHASE_MARKING_07\n  mgmember RUN_PM\n"
            "seq move TACKLE_JOSTLE_MG_05\n  mgmember WALK_PM\n"
            "seq canned 0SP_DEFENSE_SHIELD_0 category=0\n  key clip=WALK end=20 limit=20\n"
-           "seq canned FALLEN_GETUP category=10\n  key clip=WALK end=12 limit=12\n";
+           "seq canned FALLEN_GETUP category=10\n  key clip=WALK end=12 limit=12\n"
+           "seq canned REACT_RUN category=2\n  tag 39 0 6\n  key clip=WALK end=12 limit=12\n";
   }
   void SetUp() override {
     pitchtest::PitchTest::SetUp();
@@ -473,6 +474,44 @@ TEST_F(MarkerAgainstDribbler, AMarkerOnTheGroundMarksOnAFreshInstanceTheTickHisA
   // Straight from the animation's end, not on the task's next tick.
   EXPECT_NE(MARKINST_of(marker), nullptr);
   EXPECT_EQ(marker->subState, 0);
+}
+
+TEST_F(MarkerAgainstDribbler, APassReactionMoveTakesTheMarkerAlongAPassAheadOfHim) {
+  MOVERT::MarkingInstance* inst = MarkFrom(COORD3{-600, 0, 0}, 0);
+  ASSERT_NE(inst, nullptr);
+  inst->SetMarkedPlayer(nullptr);
+  inst->SetFacing(0);
+  inst->moveDirection = 0;
+  const auto* move = static_cast<const MOVERT::CannedSequence*>(PLAYERS_bank()->FindSequence("REACT_RUN"));
+  ASSERT_NE(move, nullptr);
+  const MOVERT::Motion d = move->RootMotionBetween(0, move->GetDuration(), 0, false);
+  const COORD3 root = *inst->GetRootPosition();
+  const COORD3 end{root.x + d.distance * std::sin(6.2831853f * d.angle), 0,
+                   root.z + d.distance * std::cos(6.2831853f * d.angle)};
+  BALL_releasePossessor(dribbler, false, false);
+  auto pass = [&](float z, float vz) {
+    BALL_placeAt(COORD3{end.x, 0, end.z + z}, false);
+    BALL_launch(dribbler, COORD3{0, 0, vz}, 0, 0, 0, 0);
+  };
+  struct Case {
+    const char* what;
+    float speed, z, vz;
+    bool reacts;
+  } cases[] = {
+      {"running too slow for its entry", 3.9f, 40, 4, false},
+      {"the ball coming back at him", 6, 150, -4, false},
+      {"the ball too far ahead by the move's end", 6, 180, 4, false},
+      {"a pass running ahead of him", 6, 40, 4, true},
+  };
+  for (const Case& c : cases) {
+    inst->speed = c.speed;
+    pass(c.z, c.vz);
+    EXPECT_EQ(inst->TryPassReactionMove(), c.reacts) << c.what;
+  }
+  ASSERT_TRUE(inst->turnMove);
+  EXPECT_EQ(inst->turnMove->GetSequence(), move);
+  EXPECT_EQ(inst->MoveInstance().get(), nullptr) << "the move replaces the locomotion";
+  EXPECT_TRUE(inst->reactionPlaying);
 }
 
 }  // namespace

@@ -351,9 +351,13 @@ void UpdateMarking(Player* p) {
   const bool stickAssist = p->controller && Pad(p, kPadBlock);
   st.pressMarking = p->controller ? Pad(p, kPadTackle) : MARKING_pressRule(p);
   const Player* carrier = BALL_state().possessor;
-  // A delayed pass reaction falls due: its move is not kept, the marker
-  // goes on marking.
-  if (st.reactionPending && SIM_now() >= st.reactionTick) st.reactionPending = false;
+  // A delayed pass reaction falls due: a computer marker who does not
+  // press may react with a move onto the pass, and then does nothing else.
+  if (st.reactionPending && SIM_now() >= st.reactionTick) {
+    st.reactionPending = false;
+    MOVERT::MarkingInstance* inst = MARKINST_of(p);
+    if (cpuControl && !st.pressMarking && inst && inst->TryPassReactionMove()) return;
+  }
   m->markingState = 0;
   if (cpuControl && stickAssist && MARKING_goalLineTest(p)) {
     st.targetMode = 0;

@@ -56,6 +56,12 @@ class MarkingInstance : public SequenceInstance {
   // started.
   bool TryShieldMove();
   bool ShieldPlaying() const { return static_cast<bool>(shieldMove); }
+  // A move that carries the marker onto a pass he reacts to, from the
+  // bank's reaction moves (category 2, the first 30): entered at about his
+  // speed and run, ending 48 to 192 from where the ball will be, facing
+  // along its run, his path clear of the ball's and not behind his man.
+  // True when one started on the channel.
+  bool TryPassReactionMove();
   // The locomotion group the state asks for: the jostle in contact, the
   // trot while assisting against a carrier who may be challenged, the
   // marking group near the station, else the player's own.
