@@ -50,9 +50,6 @@ constexpr const char* kChaseTag = SSRAND_TAG(MARKING_chaseTarget);
 constexpr float kSearchStart = 48;
 constexpr std::int32_t kSearchSteps = 10;
 
-float MarkingDifficulty(const Player* p, std::int32_t index) {
-  return DRIBBLE_players() ? DRIBBLE_players()->DifficultyValue(p, index) : 0.0f;
-}
 
 COORD3 GroundVelocity(const Player* p) {
   COORD3 v{0, 0, 0};
@@ -277,7 +274,7 @@ bool MARKING_pressRule(const Player* marker) {
   if (!c || !marker->team) return false;
   const float v = ThreatRating(c), u = CoverRating(marker);
   const float m = GroundDistanceSq(c->Position(), marker->Position());
-  if (v >= MarkingDifficulty(marker, kMinThreatPressIndex) / 100 && (u >= 0.5f || m <= 9216)) {
+  if (v >= Difficulty(marker, kMinThreatPressIndex) / 100 && (u >= 0.5f || m <= 9216)) {
     const COORD3 goal = OwnGoalPoint(marker);
     const float toGoal = c->GetHeadingTo(goal);
     if (MATH_absWrappedTurns(Facing(c) - toGoal) <= 0.25f) return true;
@@ -286,17 +283,17 @@ bool MARKING_pressRule(const Player* marker) {
   const COORD3 at = marker->Position();
   const bool ownHalf = at.z * marker->GetOwnGoalLineZ() > 0;
   if (ownHalf && SIM_now() - b.possessionChangeTick <= 250 && m <= 921600 &&
-      MarkingDifficulty(marker, kTransitionPressureIndex) != 0)
+      Difficulty(marker, kTransitionPressureIndex) != 0)
     return true;
   const bool pressTactic = marker->team->pressFlag != 0;
-  const float r = 48 * MarkingDifficulty(marker, pressTactic ? kPressTacticsDistIndex : kPressNormalDistIndex);
+  const float r = 48 * Difficulty(marker, pressTactic ? kPressTacticsDistIndex : kPressNormalDistIndex);
   const COORD3 home = FORMATION_spawnPosition(marker, 8);
   return GroundDistanceSq(b.position, home) <= r * r && v <= 0.6f;
 }
 
 bool MARKING_transitionPress(const MarkingState* s, const Player* marker) {
   const Player* carrier = BALL_state().possessor;
-  if (!carrier || MarkingDifficulty(marker, kTransitionPressureIndex) == 0) return false;
+  if (!carrier || Difficulty(marker, kTransitionPressureIndex) == 0) return false;
   if (!(GroundDistanceSq(marker->Position(), s->guardPoint) <= 48 * 48)) return false;
   return MATH_absWrappedTurns(Facing(marker) - Facing(carrier)) > 0.25f;
 }
@@ -534,7 +531,7 @@ float MARKING_guardSpeed(const MarkingState* s, const Player* marker) {
   float speed = ClampTo(GroundLength(v), 0, top);
   const bool sidePresses = marker->team && marker->team->ballPresser;
   if (!sidePresses) {
-    const float cap = MarkingDifficulty(marker, kMaxNonSprintSpeedIndex);
+    const float cap = Difficulty(marker, kMaxNonSprintSpeedIndex);
     if (!s->urgent && speed > cap) speed = cap;
   } else if (!s->urgent && s->inWideCone && s->man && speed > 5 &&
              MATH_absWrappedTurns(marker->GetHeadingToPlayer(s->man) - GuardDirection(s)) > 0.33333334f) {

@@ -33,10 +33,11 @@ constexpr float kAttackMinDistInBoxCap = 384;
 constexpr float kBoxEndDepth = 864;
 constexpr std::int32_t kTaskDribbling = 26;
 
-float Difficulty(const Player* p, std::int32_t index) {
+}  // namespace
+
+float tackle::Difficulty(const Player* p, std::int32_t index) {
   return DRIBBLE_players() ? DRIBBLE_players()->DifficultyValue(p, index) : 0.0f;
 }
-}  // namespace
 
 void MARK_speedChange(float vStart, float vNext, float a, float d, float* time, float* distance) {
   const float rate = vNext > vStart ? a : d;
@@ -262,10 +263,6 @@ constexpr float kMarkingSpeedCurve[11] = {1.5f, 1.8f, 2.1f, 2.5f, 2.9f, 3.3f, 3.
 }  // namespace
 
 float MARK_markingSpeed(const Player* marker) {
-  if (!marker) return kMarkingSpeedCurve[0];
-  const float x = ClampTo(marker->GetAttributeFraction(9, false), 0, 1) * 10;
-  const std::int32_t i = SIM_floatToInt(x);
-  if (i >= 10) return kMarkingSpeedCurve[10];
-  const float f = x - float(i);
-  return kMarkingSpeedCurve[i] + (kMarkingSpeedCurve[i + 1] - kMarkingSpeedCurve[i]) * f;
+  const float x = marker ? marker->GetAttributeFraction(9, false) : 0.0f;
+  return AIMATH_interpolateTable(x, kMarkingSpeedCurve, 11);
 }
