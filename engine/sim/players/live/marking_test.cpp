@@ -382,6 +382,17 @@ TEST_F(MarkerAgainstDribbler, TheContainModeClosesDownNearTheBallOrOnceTheBallWa
   EXPECT_EQ(MARK_containMode(marker, 2, 288), 2);
   BALL_state().position = COORD3{ball.x, ball.y, goalZ + (goalZ < 0 ? 870.0f : -870.0f)};
   EXPECT_EQ(MARK_containMode(marker, 2, 287.9f), 2);
+  // Larger values are held to 384 at the box end and 120 elsewhere.
+  for (std::int32_t k = set; k <= set + 1 && k < kDifficultySets; ++k) {
+    d.sets[k][28] = 4;   // 192
+    d.sets[k][29] = 10;  // 480
+  }
+  EXPECT_EQ(MARK_containMode(marker, 2, 383.9f), 2) << "away from the box end: 120";
+  EXPECT_EQ(MARK_containMode(marker, 2, 119.9f), 3);
+  EXPECT_EQ(MARK_containMode(marker, 2, 120), 2);
+  BALL_state().position = COORD3{ball.x, ball.y, goalZ + (goalZ < 0 ? 800.0f : -800.0f)};
+  EXPECT_EQ(MARK_containMode(marker, 2, 383.9f), 3);
+  EXPECT_EQ(MARK_containMode(marker, 2, 384), 2);
   BALL_state().position = ball;
   d = saved;
 }
@@ -421,6 +432,13 @@ TEST_F(MarkerAgainstDribbler, AUserMarkerOnHisOwnRunsWhereHisStickPoints) {
                   (2 * 3.14159265f);
   EXPECT_NEAR(MATH_wrapTurns(h - marker->GetHeadingTo(ahead)), 0, 1e-3f);
   EXPECT_GT(MATH_absWrappedTurns(h - 0.5f), 0.015f) << "not the stick's own 0.5";
+  // 13 degrees off the course: his stick's own direction.
+  marker->actor->SetPosition(COORD3{ahead.x + 300 * std::sin(2 * 3.14159265f * 0.036f), 0,
+                                    ahead.z + 300 * std::cos(2 * 3.14159265f * 0.036f)});
+  run(0.5f, 1);
+  const COORD3 off = marker->Position();
+  EXPECT_NEAR(marker->actor->targetPoint.x, off.x, 0.01f);
+  EXPECT_NEAR(marker->actor->targetPoint.z, off.z - 160, 0.01f);
   marker->controller = nullptr;
   CONTROL_slot(1).player = nullptr;
 }

@@ -31,7 +31,6 @@ constexpr float kAttackMinDistCap = 120;
 constexpr float kAttackMinDistInBoxCap = 384;
 // Within this of his goal line the ball is at the box end of his half.
 constexpr float kBoxEndDepth = 864;
-constexpr std::int32_t kTaskDribbling = 26;
 
 }  // namespace
 
@@ -193,7 +192,7 @@ std::int32_t MARK_containMode(const Player* marker, std::int32_t mode, float dis
   const TEAM_DEF_T& other = *marker->team->opponent;
   const float playerTime = Difficulty(marker, kAggressivePlayerTimeIndex);
   for (const Player* q : other.players)
-    if (q && q->task == kTaskDribbling && float(q->taskTicks) > playerTime) return 3;
+    if (q && q->task == kTaskDribble && float(q->taskTicks) > playerTime) return 3;
   if (other.possessionSide == 1 && float(other.sideTicks) > Difficulty(marker, kAggressiveTeamTimeIndex)) return 3;
   return mode;
 }
