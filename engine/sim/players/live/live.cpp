@@ -19,6 +19,7 @@
 #include "engine/sim/ball/control/reach.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/teams.h"
+#include "engine/sim/match/manage/difficulty.h"
 #include "engine/sim/match/rules/pad.h"
 #include "engine/sim/match/rules/stats.h"
 #include "engine/sim/players/loco/geom.h"
@@ -112,7 +113,7 @@ class LiveLocoPlayers final : public LocoPlayers {
     if (distance) *distance = o ? MATH_distanceXZ(p->Position(), o->Position()) : 0.0f;
     return o;
   }
-  const Player* Challenger(const Player*) override { return nullptr; }
+  const Player* Challenger(const Player* p) override { return p ? TACKLE_fields(p).challenger : nullptr; }
   bool InMarkingContact(const Player* p) override { return markball_isInContact(p); }
   bool ReactionSlowTurn(const Player*) override { return false; }
   float ReactionDecelerationLimit(const Player*) override { return -0.33333334f; }
@@ -152,6 +153,11 @@ class LiveDribblePlayers final : public DribblePlayers {
     if (enter && task == TASK_DRIBBLE) DRIBBLE_taskEnter(p);
   }
   std::int32_t Side(const Player* p) override { return p ? p->Side() : 0; }
+  // The current level's value for the player's side (blended toward the
+  // next level by the side's dynamic factor).
+  float DifficultyValue(const Player* p, std::int32_t index) override {
+    return float(DIFFICULTY_getDynamic(index, Side(p)));
+  }
   std::int32_t EndIndex(std::int32_t side) override { return TEAM_getRecord(side & 1).end; }
   Player* PlayerAt(std::int32_t side, std::int32_t index) override {
     TEAM_DEF_T& t = TEAM_getRecord(side & 1);

@@ -6,6 +6,8 @@
 // it has him in the guard cone.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -15,16 +17,21 @@
 #include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/game/controllers.h"
 #include "engine/sim/game/teams.h"
+#include "engine/sim/match/rules/pad.h"
+#include "engine/sim/match/manage/difficulty.h"
 #include "engine/sim/players/live/live.h"
 #include "engine/sim/players/loco/animlist.h"
+#include "engine/sim/players/loco/geom.h"
 #include "engine/sim/players/loco/loco.h"
 #include "engine/sim/players/loco/loco_fixture.h"
 #include "engine/sim/players/onpitch/onpitch_testing.h"
 #include "engine/sim/players/onpitch/tasks.h"
 #include "engine/sim/players/simfloat.h"
+#include "engine/sim/players/anim/canned.h"
 #include "engine/sim/players/anim/movegroup.h"
 #include "engine/sim/players/onpitch/onpitch.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
+#include "engine/sim/players/tackle/mark.h"
 #include "engine/sim/players/tackle/marking.h"
 #include "engine/sim/players/tackle/markinginst.h"
 #include "engine/sim/players/tackle/tackle.h"
@@ -52,7 +59,9 @@ class MarkerAgainstDribbler : public pitchtest::PitchTest {
     return std::string(locotest::kFixtureBank) +
            "seq move PHASE_MARKING_07\n  mgmember RUN_PM\n"
            "seq move TACKLE_JOSTLE_MG_05\n  mgmember WALK_PM\n"
-           "seq canned 0SP_DEFENSE_SHIELD_0 category=0\n  key clip=WALK end=20 limit=20\n";
+           "seq canned 0SP_DEFENSE_SHIELD_0 category=0\n  key clip=WALK end=20 limit=20\n"
+           "seq canned FALLEN_GETUP category=10\n  key clip=WALK end=12 limit=12\n"
+           "seq canned REACT_RUN category=2\n  tag 39 0 6\n  key clip=WALK end=12 limit=12\n";
   }
   void SetUp() override {
     pitchtest::PitchTest::SetUp();
@@ -313,6 +322,214 @@ TEST_F(MarkerAgainstDribbler, WithThePoolFullTheMarkerKeepsWhatHisActorPlays) {
   taken.clear();
   Step(1);
   EXPECT_NE(MARKINST_of(marker), nullptr) << "built once the pool has room";
+}
+
+TEST_F(MarkerAgainstDribbler, TheLevelsNonSprintSpeedCapsAMarkerFollowingHisStationUnlessUrgent) {
+  // The level's value (and the next level's, which the side's dynamic
+  // factor blends toward) reaches the marking code through the binding.
+  DifficultyState& d = DIFFICULTY_state();
+  const DifficultyState saved = d;
+  const std::int32_t set = DIFFICULTY_effectiveSet();
+  for (std::int32_t k = set; k <= set + 1 && k < kDifficultySets; ++k) d.sets[k][25] = 4;
+  EXPECT_FLOAT_EQ(DRIBBLE_players()->DifficultyValue(marker, 25), 4);
+  MarkingState s;
+  MARKING_init(&s, marker);
+  const COORD3 at = marker->Position();
+  s.guardPoint = {at.x, 0, at.z + 200};
+  s.guardDistance = 200;
+  s.approachSpeed = 6;
+  marker->team->ballPresser = nullptr;
+  ASSERT_GE(PLAYER_getMaxSpeed(marker), 6.0f);
+  EXPECT_FLOAT_EQ(MARKING_guardSpeed(&s, marker), 4);
+  s.urgent = true;
+  EXPECT_FLOAT_EQ(MARKING_guardSpeed(&s, marker), 6);
+  d = saved;
+}
+
+TEST_F(MarkerAgainstDribbler, TheContainModeClosesDownNearTheBallOrOnceTheBallWasHeldTooLong) {
+  DifficultyState& d = DIFFICULTY_state();
+  const DifficultyState saved = d;
+  const std::int32_t set = DIFFICULTY_effectiveSet();
+  for (std::int32_t k = set; k <= set + 1 && k < kDifficultySets; ++k) {
+    d.sets[k][28] = 2;     // close by: 96
+    d.sets[k][29] = 6;     // close by at the box end: 288
+    d.sets[k][9] = 4800;   // the side's time on the ball
+    d.sets[k][10] = 480;   // the dribbler's
+  }
+  ASSERT_EQ(dribbler->task, TASK_DRIBBLE);
+  ASSERT_EQ(BALL_state().possessor, dribbler);
+  TEAM_DEF_T& other = *marker->team->opponent;
+  ASSERT_EQ(other.index, dribbler->Side());
+  other.possessionSide = 1;
+  other.sideTicks = 100;
+  dribbler->taskTicks = 100;
+  EXPECT_EQ(MARK_containMode(marker, 2, 96), 2);
+  EXPECT_EQ(MARK_containMode(marker, 1, 96), 1);
+  EXPECT_EQ(MARK_containMode(marker, 2, 95.9f), 3) << "close by a carrier";
+  EXPECT_EQ(MARK_containMode(marker, 3, 1000), 3) << "closing down stays";
+  dribbler->taskTicks = 481;
+  EXPECT_EQ(MARK_containMode(marker, 2, 1000), 3) << "dribbled too long";
+  dribbler->taskTicks = 480;
+  other.sideTicks = 4801;
+  EXPECT_EQ(MARK_containMode(marker, 2, 1000), 3) << "held too long by his side";
+  other.sideTicks = 4800;
+  EXPECT_EQ(MARK_containMode(marker, 2, 1000), 2);
+  // At the box end of the marker's half (within 864 of his goal line).
+  const float goalZ = marker->GetOwnGoalLineZ();
+  const COORD3 ball = BALL_state().position;
+  BALL_state().position = COORD3{ball.x, ball.y, goalZ + (goalZ < 0 ? 800.0f : -800.0f)};
+  EXPECT_EQ(MARK_containMode(marker, 2, 287.9f), 3);
+  EXPECT_EQ(MARK_containMode(marker, 2, 288), 2);
+  BALL_state().position = COORD3{ball.x, ball.y, goalZ + (goalZ < 0 ? 870.0f : -870.0f)};
+  EXPECT_EQ(MARK_containMode(marker, 2, 287.9f), 2);
+  // Larger values are held to 384 at the box end and 120 elsewhere.
+  for (std::int32_t k = set; k <= set + 1 && k < kDifficultySets; ++k) {
+    d.sets[k][28] = 4;   // 192
+    d.sets[k][29] = 10;  // 480
+  }
+  EXPECT_EQ(MARK_containMode(marker, 2, 383.9f), 2) << "away from the box end: 120";
+  EXPECT_EQ(MARK_containMode(marker, 2, 119.9f), 3);
+  EXPECT_EQ(MARK_containMode(marker, 2, 120), 2);
+  BALL_state().position = COORD3{ball.x, ball.y, goalZ + (goalZ < 0 ? 800.0f : -800.0f)};
+  EXPECT_EQ(MARK_containMode(marker, 2, 383.9f), 3);
+  EXPECT_EQ(MARK_containMode(marker, 2, 384), 2);
+  BALL_state().position = ball;
+  d = saved;
+}
+
+TEST_F(MarkerAgainstDribbler, AUserMarkerOnHisOwnRunsWhereHisStickPoints) {
+  marker->controller = &CONTROL_slot(1);
+  CONTROL_slot(1).player = marker;
+  marker->controlSwitchTick = SIM_now() - 100;
+  PadState* pad = PAD_state(marker->controller);
+  ASSERT_NE(pad, nullptr);
+  ASSERT_NE(MarkFrom(COORD3{800, 0, 400}, 0.5f), nullptr);
+  const PlayerTaskEntry* task = PLAYER_taskEntry(31);
+  ASSERT_TRUE(task && task->tick);
+  auto run = [&](float heading, float deflection) {
+    pad->stickHeading = heading;
+    pad->stickDeflection = deflection;
+    pad->heldUntil = 0;
+    task->tick(marker);
+  };
+  // Across the pitch, away from the carrier and his contain point.
+  run(0.25f, 1);
+  ASSERT_EQ(marker->task, 31);
+  const COORD3 at = marker->Position();
+  EXPECT_NEAR(marker->actor->targetPoint.x, at.x + 160, 0.01f);
+  EXPECT_NEAR(marker->actor->targetPoint.z, at.z, 0.01f);
+  EXPECT_FLOAT_EQ(marker->actor->speedLimit, std::min(6.0f, marker->actor->maxSpeed));
+  run(0.25f, 0);
+  EXPECT_FLOAT_EQ(marker->actor->speedLimit, 0) << "the stick centred: he stands";
+  // Pushed within 10 degrees of the ball's course, he takes the course.
+  COORD3 ahead = BALL_state().position;
+  BALL_forecastGetPosition(4, true, &ahead, nullptr);
+  marker->actor->SetPosition(COORD3{ahead.x + 300 * std::sin(2 * 3.14159265f * 0.02f), 0,
+                                    ahead.z + 300 * std::cos(2 * 3.14159265f * 0.02f)});
+  run(0.5f, 1);
+  const COORD3 from = marker->Position();
+  const float h = std::atan2(marker->actor->targetPoint.x - from.x, marker->actor->targetPoint.z - from.z) /
+                  (2 * 3.14159265f);
+  EXPECT_NEAR(MATH_wrapTurns(h - marker->GetHeadingTo(ahead)), 0, 1e-3f);
+  EXPECT_GT(MATH_absWrappedTurns(h - 0.5f), 0.015f) << "not the stick's own 0.5";
+  // 13 degrees off the course: his stick's own direction.
+  marker->actor->SetPosition(COORD3{ahead.x + 300 * std::sin(2 * 3.14159265f * 0.036f), 0,
+                                    ahead.z + 300 * std::cos(2 * 3.14159265f * 0.036f)});
+  run(0.5f, 1);
+  const COORD3 off = marker->Position();
+  EXPECT_NEAR(marker->actor->targetPoint.x, off.x, 0.01f);
+  EXPECT_NEAR(marker->actor->targetPoint.z, off.z - 160, 0.01f);
+  marker->controller = nullptr;
+  CONTROL_slot(1).player = nullptr;
+}
+
+TEST_F(MarkerAgainstDribbler, AUserMarkerWithTheBlockControlRunsAtSixOnHisStickFacingTheBall) {
+  marker->controller = &CONTROL_slot(1);
+  CONTROL_slot(1).player = marker;
+  marker->controlSwitchTick = SIM_now() - 100;
+  PadState* pad = PAD_state(marker->controller);
+  ASSERT_NE(MarkFrom(COORD3{800, 0, 400}, 0.5f), nullptr);
+  pad->commands[13] = 1;
+  ASSERT_NE(PAD_getControl(marker->controller, 13), 0);
+  pad->stickHeading = 0.3f;
+  pad->stickDeflection = 1;
+  pad->heldUntil = 0;
+  PLAYER_taskEntry(31)->tick(marker);
+  ASSERT_EQ(marker->task, 31);
+  const MarkingState* s = markball_marking(marker);
+  EXPECT_FLOAT_EQ(s->targetSpeed, 6);
+  EXPECT_FLOAT_EQ(s->targetDirection, 0.3f) << "the stick as it lies, not snapped";
+  EXPECT_NEAR(s->targetFacing, marker->GetHeadingToBall(), 1e-4f);
+  EXPECT_FLOAT_EQ(marker->actor->speedLimit, std::min(6.0f, marker->actor->maxSpeed));
+  pad->stickDeflection = 0;
+  PLAYER_taskEntry(31)->tick(marker);
+  EXPECT_FLOAT_EQ(marker->actor->speedLimit, 0);
+  pad->commands[13] = 0;
+  marker->controller = nullptr;
+  CONTROL_slot(1).player = nullptr;
+}
+
+TEST_F(MarkerAgainstDribbler, AMarkerOnTheGroundMarksOnAFreshInstanceTheTickHisAnimationEnds) {
+  ASSERT_NE(MarkFrom(COORD3{800, 0, 400}, 0.5f), nullptr);
+  const MOVERT::Sequence* s = PLAYERS_bank()->FindSequence("FALLEN_GETUP");
+  ASSERT_NE(s, nullptr);
+  marker->actor->PlaySequence(
+      MOVERT::MakeInstance<MOVERT::CannedSequenceInstance>(static_cast<const MOVERT::CannedSequence*>(s), 1.0f, 0.0f,
+                                                           false),
+      marker->actor->facing, 0, nullptr, nullptr, 0, 0, 0);
+  ASSERT_TRUE(BALLCONTACT_isOnGround(marker));
+  Step(1);
+  ASSERT_EQ(marker->task, 31);
+  EXPECT_EQ(marker->subState, 1) << "waiting for his animation";
+  EXPECT_EQ(MARKINST_of(marker), nullptr);
+  int ticks = 1;
+  while (ticks < 30 && BALLCONTACT_isOnGround(marker)) {
+    Step(1);
+    ++ticks;
+  }
+  ASSERT_LT(ticks, 30);
+  ASSERT_EQ(marker->task, 31);
+  // Straight from the animation's end, not on the task's next tick.
+  EXPECT_NE(MARKINST_of(marker), nullptr);
+  EXPECT_EQ(marker->subState, 0);
+}
+
+TEST_F(MarkerAgainstDribbler, APassReactionMoveTakesTheMarkerAlongAPassAheadOfHim) {
+  MOVERT::MarkingInstance* inst = MarkFrom(COORD3{-600, 0, 0}, 0);
+  ASSERT_NE(inst, nullptr);
+  inst->SetMarkedPlayer(nullptr);
+  inst->SetFacing(0);
+  inst->moveDirection = 0;
+  const auto* move = static_cast<const MOVERT::CannedSequence*>(PLAYERS_bank()->FindSequence("REACT_RUN"));
+  ASSERT_NE(move, nullptr);
+  const MOVERT::Motion d = move->RootMotionBetween(0, move->GetDuration(), 0, false);
+  const COORD3 root = *inst->GetRootPosition();
+  const COORD3 end{root.x + d.distance * std::sin(6.2831853f * d.angle), 0,
+                   root.z + d.distance * std::cos(6.2831853f * d.angle)};
+  BALL_releasePossessor(dribbler, false, false);
+  auto pass = [&](float z, float vz) {
+    BALL_placeAt(COORD3{end.x, 0, end.z + z}, false);
+    BALL_launch(dribbler, COORD3{0, 0, vz}, 0, 0, 0, 0);
+  };
+  struct Case {
+    const char* what;
+    float speed, z, vz;
+    bool reacts;
+  } cases[] = {
+      {"running too slow for its entry", 3.9f, 40, 4, false},
+      {"the ball coming back at him", 6, 150, -4, false},
+      {"the ball too far ahead by the move's end", 6, 180, 4, false},
+      {"a pass running ahead of him", 6, 40, 4, true},
+  };
+  for (const Case& c : cases) {
+    inst->speed = c.speed;
+    pass(c.z, c.vz);
+    EXPECT_EQ(inst->TryPassReactionMove(), c.reacts) << c.what;
+  }
+  ASSERT_TRUE(inst->turnMove);
+  EXPECT_EQ(inst->turnMove->GetSequence(), move);
+  EXPECT_EQ(inst->MoveInstance().get(), nullptr) << "the move replaces the locomotion";
+  EXPECT_TRUE(inst->reactionPlaying);
 }
 
 }  // namespace

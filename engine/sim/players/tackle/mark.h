@@ -27,7 +27,16 @@ COORD3 MARK_referencePoint(const Player* marker, const Player* controller, float
 // kept between the headings to its two posts.
 float MARK_headingToGoal(const Player* marker, const COORD3& from);
 float MARK_containDistance(const Player* marker, const COORD3& point);
+// The contain mode from the stored one (1 and 2 hold off, 3 closes down
+// and stays) and the marker's distance to the reference point: close by in
+// the box end of his half, close by anywhere against a carrier, or once the
+// opposing dribbler or his side has held the ball longer than the level
+// allows, 3.
+std::int32_t MARK_containMode(const Player* marker, std::int32_t mode, float distance);
 float MARK_approachSpeed(const Player* marker, const COORD3& from, const COORD3& to, float closing);
+// The marker's speed toward his station and the cover line by his marking
+// (attribute 9), on an 11-point curve.
+float MARK_markingSpeed(const Player* marker);
 // The marker's reaction delay to a ball event: the base of his row of the
 // table (pressing, computer marker by difficulty level 0 to 4, user marker)
 // plus the skill term (the man's dribbling less the marker's marking, over

@@ -6,6 +6,7 @@
 // actor: the jockey target, the goal-line mode, or the contain approach
 // toward the point in front of the carrier at the approach speed of the
 // marking timing, facing the ball.
+#include "engine/platform/settings/settings.h"
 #include "engine/platform/util/rand.h"
 #include "engine/sim/ai/aiposition.h"
 #include "engine/sim/ai/lbe.h"
@@ -14,10 +15,13 @@
 #include "engine/sim/ball/control/firsttouch.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/teams.h"
+#include "engine/sim/match/pitch.h"
 #include "engine/sim/match/rules/pad.h"
 #include "engine/sim/players/aimath.h"
 #include "engine/sim/players/anim/movegroup.h"
 #include "engine/sim/players/loco/dribbleinst.h"
+#include "engine/sim/players/loco/loco.h"
+#include "engine/sim/players/loco/locoplayers.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/onpitch/player.h"
 #include "engine/sim/players/onpitch/tasks.h"
@@ -58,6 +62,17 @@ struct MarkBallAnnouncement {
 };
 MarkBallAnnouncement g_announcement;
 
+// A marker behind his goal comes back this far onto the pitch, at this.
+constexpr float kBackOnPitch = 48;
+constexpr float kBackOnPitchSpeed = 7.25f;
+// A user's marker helped by the block control runs at this.
+constexpr float kAssistSpeed = 6;
+// A user's run within this of the ball's course takes the course.
+constexpr float kBallCourseSnap = 0.027777778f;
+// "MOVE_FACING_BALL_SPEED_MAX", read at match load: at or below it a
+// user's marker on his own faces the ball.
+float g_facingBallSpeedMax = 0;
+
 // A loose-ball race the marker would lose holds him off it this long.
 constexpr std::int32_t kLostRaceTicks = 5;
 
@@ -90,12 +105,21 @@ bool IsGoalSideOf(const Player* marker) {
   return MATH_absWrappedTurns(c->GetHeadingToPlayer(marker) - c->GetHeadingTo(goal)) <= 0.25f;
 }
 
+// The man the marker takes on; a man without a challenger takes him as
+// his, and a man he leaves is no longer his.
+void TakeOnMan(Player* p, Player* man) {
+  MarkBallTask* m = Mark(p);
+  if (m->man && m->man != man && TACKLE_fields(m->man).challenger == p) TACKLE_fields(m->man).challenger = nullptr;
+  m->man = man;
+  if (man && !TACKLE_fields(man).challenger) TACKLE_fields(man).challenger = p;
+}
+
 bool Check(Player* p) {
   if (p->task != kTaskMarkBall) return false;
   const BALL_STATE_DEF& b = BALL_state();
   if (b.possessor && !IsOpponent(b.possessor, p)) return false;
   MarkBallTask* m = Mark(p);
-  m->man = const_cast<Player*>(b.possessor);
+  TakeOnMan(p, const_cast<Player*>(b.possessor));
   if (p->controller) {
     m->press = Pad(p, kPadPress) ? 1 : 0;
     // A user marker who has steered lately presses when the carrier has
@@ -175,22 +199,43 @@ bool TakeLostBall(Player* p) {
   return true;
 }
 
+// Hands the record's commands to the actor, kept on the pitch.
+void SteerByCommands(Player* p, const COORD3& point) {
+  MarkingState& st = Mark(p)->marking;
+  ORBAActor* a = p->actor;
+  float speed = st.targetSpeed, direction = st.targetDirection;
+  MARKING_keepOnPitch(p->Position(), &speed, &direction);
+  a->SetTargetPosition(speed == st.targetSpeed ? point : Along(p->Position(), 160, direction), 1);
+  a->SetSpeedLimit(speed < a->maxSpeed ? speed : a->maxSpeed);
+  a->FaceTowards(Along(p->Position(), 160, st.targetFacing));
+}
+
+// Whether the player's run lies between the headings to the posts of the
+// marker's goal.
+bool RunsAtTheGoal(const Player* marker, const Player* r) {
+  const PitchConstants& k = PITCH_constants();
+  const float z = marker->GetOwnGoalLineZ();
+  const COORD3 left{-k.goalHalfWidth, 0, z}, right{k.goalHalfWidth, 0, z};
+  return AIMATH_isAngleBetween(Travel(r), r->GetHeadingTo(left), r->GetHeadingTo(right));
+}
+
 void Contain(Player* p) {
   ORBAActor* a = p->actor;
   MarkBallTask* m = Mark(p);
   const BALL_STATE_DEF& b = BALL_state();
   const Player* c = b.controller && b.controller != p ? b.controller : nullptr;
   COORD3 H = MARK_referencePoint(p, c, 25);
-  const Player* r = b.possessor ? b.possessor : c;
-  if (r) H = MARK_predictPosition(r, 25);
-  const float u = MARK_headingToGoal(p, H);
   const COORD3 at = p->Position();
+  m->mode = MARK_containMode(p, m->mode == 1 || m->mode == 3 ? m->mode : 2, MATH_sqrt(GroundDistanceSq(at, H)));
+  const Player* r = b.possessor ? b.possessor : c;
+  if (r) {
+    H = MARK_predictPosition(r, 25);
+    // A loose ball's controller running wide of the goal is held where he
+    // is.
+    if (r != b.possessor && !RunsAtTheGoal(p, r)) H = r->Position();
+  }
+  const float u = MARK_headingToGoal(p, H);
   const float E = MATH_sqrt(GroundDistanceSq(at, H));
-  // Deep in his own half the marker closes right down.
-  const COORD3 ballAt = b.position;
-  const bool ownHalf = p->team && ((ballAt.z >= 0) == (p->team->end == 1));
-  const bool nearGoal = ownHalf && SIM_abs(ballAt.z - p->GetOwnGoalLineZ()) < 864;
-  m->mode = nearGoal ? 3 : 2;
   const float distance = m->mode == 3 ? 120.0f : MARK_containDistance(p, H);
   COORD3 P = Along(H, distance, u);
   float closing = 0;
@@ -198,15 +243,31 @@ void Contain(Player* p) {
     closing = m->lastDistance - E;
   m->lastDistance = E;
   m->lastReference = H;
+  // Closing down no contain point is offered: a computer marker follows
+  // his station.
+  if (m->mode == 3 && m->marking.live && (!p->controller || Pad(p, kPadTackle))) {
+    SteerByCommands(p, MARKING_guardFollower(&m->marking, p));
+    if (MOVERT::MarkingInstance* inst = MARKINST_of(p)) inst->TryShieldMove();
+    return;
+  }
   float speed = MARK_approachSpeed(p, at, P, closing);
   if (m->mode == 3) {
-    // Closing down: straight at the ball, faster the farther it is.
+    // A user's marker closes down straight at the ball, faster the farther
+    // it is.
     P = b.position;
     speed = AIMATH_mapRangeClamped(MATH_sqrt(GroundDistanceSq(at, P)), 96, 288, 4.5f, 8.75f);
   }
   if (m->press) speed = 5;
   if (m->committed) speed = 7;
-  if (speed < 1.5f) speed = 1.5f;
+  // He faces a point between the carrier and the contain point, nearer the
+  // contain point the faster he runs.
+  COORD3 aim = Lerp(H, P, (ClampTo(speed, 3, 6) - 3) / 3);
+  const PitchConstants& k = PITCH_constants();
+  if (!PITCH_isOnPitch(&at, 0) && SIM_abs(at.z) > k.halfLength && SIM_abs(at.x) < k.goalHalfWidth) {
+    // Behind the goal: straight back onto the pitch.
+    P = aim = COORD3{at.x, 0, at.z > 0 ? at.z - kBackOnPitch : at.z + kBackOnPitch};
+    speed = kBackOnPitchSpeed;
+  }
   // Off the pitch the run outward is damped, or stopped.
   float direction = p->GetHeadingTo(P);
   const float wanted = speed;
@@ -214,8 +275,7 @@ void Contain(Player* p) {
   if (speed != wanted) P = Along(at, 160, direction);
   a->SetTargetPosition(P, 1);
   a->SetSpeedLimit(speed);
-  a->FaceTowards(b.position);
-  a->faceBall = 1;
+  a->FaceTowards(aim);
   if (MOVERT::MarkingInstance* inst = MARKINST_of(p)) inst->TryShieldMove();
 }
 
@@ -227,15 +287,49 @@ void TellDribbleOfContact(Player* man, bool contact) {
   if (d) static_cast<MOVERT::DribbleInstance*>(d.get())->inContact = contact ? 1 : 0;
 }
 
-// Hands the record's commands to the actor, kept on the pitch.
-void SteerByCommands(Player* p, const COORD3& point) {
+// A user's marker helped by the block control: he runs where his stick
+// points at 6, facing the ball, and stands while it is centred.
+void StickAssist(Player* p) {
   MarkingState& st = Mark(p)->marking;
+  if (MOVERT::MarkingInstance* inst = MARKINST_of(p)) inst->TryShieldMove();
+  st.targetFacing = p->GetHeadingToBall();
+  float stick = 0;
+  if (PAD_getStickDirection(p->controller, &stick)) {
+    st.targetSpeed = kAssistSpeed;
+    st.targetDirection = stick;
+  } else {
+    st.targetSpeed = 0;
+    st.targetDirection = Travel(p);
+  }
+  SteerByCommands(p, Along(p->Position(), 160, st.targetDirection));
+}
+
+// A user's marker on his own: his stick steers him (snapped onto the
+// ball's course when it points within 10 degrees of it); slow, he strafes
+// facing the ball.
+void FreeMode(Player* p) {
   ORBAActor* a = p->actor;
-  float speed = st.targetSpeed, direction = st.targetDirection;
-  MARKING_keepOnPitch(p->Position(), &speed, &direction);
-  a->SetTargetPosition(speed == st.targetSpeed ? point : Along(p->Position(), 160, direction), 1);
+  MarkingState& st = Mark(p)->marking;
+  const BALL_STATE_DEF& b = BALL_state();
+  float direction = Travel(p), speed = 0;
+  if (LOCO_players()) LOCO_getUserMoveInput(p, &direction, &speed);
+  if (b.possessor) {
+    COORD3 ahead = b.position;
+    BALL_forecastGetPosition(4, true, &ahead, nullptr);
+    const float toBall = p->GetHeadingTo(ahead);
+    if (MATH_absWrappedTurns(toBall - direction) <= kBallCourseSnap) direction = toBall;
+  }
+  st.targetDirection = direction;
+  st.targetSpeed = speed;
+  if (MOVERT::MarkingInstance* inst = MARKINST_of(p)) inst->TryShieldMove();
+  const COORD3 root = p->Position();
+  const COORD3 point = Along(root, 160, direction);
+  a->SetTargetPosition(point, 1);
   a->SetSpeedLimit(speed < a->maxSpeed ? speed : a->maxSpeed);
-  a->FaceTowards(Along(p->Position(), 160, st.targetFacing));
+  const bool slow = Speed(p) <= g_facingBallSpeedMax;
+  a->faceBall = slow ? 1 : 0;
+  st.targetFacing = slow ? p->GetHeadingToBall() : direction;
+  a->FaceTowards(slow ? b.position : point);
 }
 
 // The record's tick: the man, the guard station and cover, the contact,
@@ -248,6 +342,8 @@ void UpdateMarking(Player* p) {
   MARKING_setMarkedPlayer(&st, p, m->man);
   st.coverDistance = kCoverDistance;
   st.urgent = m->committed != 0 || m->press != 0;
+  const float pull = m->press ? 5.0f : MARK_markingSpeed(p);
+  st.approachSpeed = st.coverSpeed = m->committed ? 7.0f : (pull > 1.5f ? pull : 1.5f);
   if (st.targetRefreshCounter > 0) --st.targetRefreshCounter;
   MARKING_refreshGuardPoint(&st, p, false);
   MARKING_updateCover(&st, p);
@@ -255,9 +351,13 @@ void UpdateMarking(Player* p) {
   const bool stickAssist = p->controller && Pad(p, kPadBlock);
   st.pressMarking = p->controller ? Pad(p, kPadTackle) : MARKING_pressRule(p);
   const Player* carrier = BALL_state().possessor;
-  // A delayed pass reaction falls due: its move is not kept, the marker
-  // goes on marking.
-  if (st.reactionPending && SIM_now() >= st.reactionTick) st.reactionPending = false;
+  // A delayed pass reaction falls due: a computer marker who does not
+  // press may react with a move onto the pass, and then does nothing else.
+  if (st.reactionPending && SIM_now() >= st.reactionTick) {
+    st.reactionPending = false;
+    MOVERT::MarkingInstance* inst = MARKINST_of(p);
+    if (cpuControl && !st.pressMarking && inst && inst->TryPassReactionMove()) return;
+  }
   m->markingState = 0;
   if (cpuControl && stickAssist && MARKING_goalLineTest(p)) {
     st.targetMode = 0;
@@ -275,9 +375,15 @@ void UpdateMarking(Player* p) {
   } else if (cpuControl && st.pressMarking && !BALL_state().possessor) {
     // A loose ball: the chase, once the marker's wait after the launch is over.
     if (MARKING_chaseTarget(&st, p)) SteerByCommands(p, Along(p->Position(), 160, st.targetDirection));
+  } else if (!cpuControl && stickAssist) {
+    st.targetMode = 0;
+    m->markingState = 1;
+    StickAssist(p);
+  } else if (!cpuControl) {
+    st.targetMode = 0;
+    FreeMode(p);
   } else {
     st.targetMode = 0;
-    if (!cpuControl && stickAssist) m->markingState = 1;
     Contain(p);
   }
   if (MARKING_updateContact(&st, p)) TellDribbleOfContact(st.man, st.inContact);
@@ -301,9 +407,34 @@ void ForEachMarker(Fn fn) {
 
 // The marker moves on a marking instance of his own (not while he lies on
 // the ground); it gets his man, the record's urgency and the block control.
+// The end of the animation a marker lay on the ground in: he marks on a
+// fresh instance from there (from the group's own locomotion when that was
+// a move group), unless he has left the task meanwhile.
+MOVERT::SeqInstPtrRet OnAnimationEnd(MOVERT::Actor* actor, const MOVERT::SeqInstPtr& current, float*, float*, int*,
+                                     void**, void* data) {
+  auto* p = static_cast<Player*>(data);
+  if (!p || p->task != kTaskMarkBall) return current ? current->NextInstance() : MOVERT::SeqInstPtrRet();
+  p->subState = 0;
+  p->taskCountdown = 0;
+  auto* a = static_cast<ORBAActor*>(actor);
+  if (current && current->GetSequenceKind() == MOVERT::kKindMoveGroup)
+    return MARKINST_build(p, MATH_wrapTurns(current->GetMoveDirection() - current->GetFacing()), current->GetSpeed(),
+                          current->GetPhase());
+  return MARKINST_build(p, MATH_wrapTurns(a->direction - a->facing), a->speed, a->phase);
+}
+
 void ConfigureInstance(Player* p) {
   MOVERT::MarkingInstance* inst = MARKINST_of(p);
-  if (!inst && !BALLCONTACT_isOnGround(p)) inst = MARKINST_play(p);
+  if (!inst && BALLCONTACT_isOnGround(p)) {
+    // Lying on the ground: the instance comes when he is up.
+    p->actor->SetEndHandler(&OnAnimationEnd, p);
+    if (p->subState != 1) {
+      p->subState = 1;
+      p->taskCountdown = 0;
+    }
+    return;
+  }
+  if (!inst) inst = MARKINST_play(p);
   if (!inst) return;
   MarkBallTask* m = Mark(p);
   inst->urgent = m->committed != 0 || m->press != 0;
@@ -413,7 +544,7 @@ void markball_restart(Player* p) {
     // A move or touch of the carrier is under way: the marker takes it up
     // late, by his reaction delay, and runs from the next tick.
     if (!Check(p)) return;
-    m->man = const_cast<Player*>(BALL_state().possessor);
+    TakeOnMan(p, const_cast<Player*>(BALL_state().possessor));
     ConfigureInstance(p);
     MARKING_setMarkedPlayer(&m->marking, p, m->man);
     m->marking.urgent = m->committed != 0 || m->press != 0;
@@ -467,7 +598,10 @@ void markball_announceMove(std::int32_t ticks, bool force) {
   ForEachMarker([&](Player* q, MarkingState& st) { MARKING_reactToBallEvent(&st, q, force, a.moveDirection, CpuLevel()); });
 }
 
-void markball_resetMatch() { g_announcement = MarkBallAnnouncement{}; }
+void markball_resetMatch() {
+  g_announcement = MarkBallAnnouncement{};
+  g_facingBallSpeedMax = ClampTo(Settings::Instance().GetFloat("MOVE_FACING_BALL_SPEED_MAX"), 0, 8.75f);
+}
 
 const MarkingState* markball_marking(const Player* p) {
   return p && p->task == kTaskMarkBall ? &Mark(const_cast<Player*>(p))->marking : nullptr;
@@ -480,6 +614,7 @@ void MarkBallExit(Player* p) {
   MarkingState& st = Mark(p)->marking;
   if (st.live && st.inContact) TellDribbleOfContact(st.man, false);
   st.inContact = false;
+  TakeOnMan(p, nullptr);
   // The actor goes on with a copy of the instance's locomotion: left on
   // the instance, outside the task nothing would steer him.
   if (MOVERT::MarkingInstance* inst = MARKINST_of(p)) {

@@ -13,6 +13,7 @@
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/rules/pad.h"
 #include "engine/sim/players/aimath.h"
+#include "engine/sim/players/keeper/keeper.h"
 #include "engine/sim/players/loco/geom.h"
 #include "engine/sim/players/onpitch/neighbours.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
@@ -37,15 +38,18 @@ constexpr std::int32_t kPressNormalDistIndex = 22;
 constexpr std::int32_t kPressTacticsDistIndex = 23;
 constexpr std::int32_t kMinThreatPressIndex = 26;
 constexpr std::int32_t kTransitionPressureIndex = 35;
+constexpr std::int32_t kMaxNonSprintSpeedIndex = 25;
+// The guard follower's speed before its cap, and what urgency adds.
+constexpr float kFollowerBaseSpeed = 5;
+constexpr float kFollowerUrgentExtra = 2.5f;
+// A user's stick adds this much toward where it points.
+constexpr float kStickPull = 4;
 constexpr const char* kJockeyTag = SSRAND_TAG(MARKING_jockeyTarget);
 constexpr const char* kChaseTag = SSRAND_TAG(MARKING_chaseTarget);
 // The press target's search along the carrier's course.
 constexpr float kSearchStart = 48;
 constexpr std::int32_t kSearchSteps = 10;
 
-float MarkingDifficulty(const Player* p, std::int32_t index) {
-  return DRIBBLE_players() ? DRIBBLE_players()->DifficultyValue(p, index) : 0.0f;
-}
 
 COORD3 GroundVelocity(const Player* p) {
   COORD3 v{0, 0, 0};
@@ -270,7 +274,7 @@ bool MARKING_pressRule(const Player* marker) {
   if (!c || !marker->team) return false;
   const float v = ThreatRating(c), u = CoverRating(marker);
   const float m = GroundDistanceSq(c->Position(), marker->Position());
-  if (v >= MarkingDifficulty(marker, kMinThreatPressIndex) / 100 && (u >= 0.5f || m <= 9216)) {
+  if (v >= Difficulty(marker, kMinThreatPressIndex) / 100 && (u >= 0.5f || m <= 9216)) {
     const COORD3 goal = OwnGoalPoint(marker);
     const float toGoal = c->GetHeadingTo(goal);
     if (MATH_absWrappedTurns(Facing(c) - toGoal) <= 0.25f) return true;
@@ -279,17 +283,17 @@ bool MARKING_pressRule(const Player* marker) {
   const COORD3 at = marker->Position();
   const bool ownHalf = at.z * marker->GetOwnGoalLineZ() > 0;
   if (ownHalf && SIM_now() - b.possessionChangeTick <= 250 && m <= 921600 &&
-      MarkingDifficulty(marker, kTransitionPressureIndex) != 0)
+      Difficulty(marker, kTransitionPressureIndex) != 0)
     return true;
   const bool pressTactic = marker->team->pressFlag != 0;
-  const float r = 48 * MarkingDifficulty(marker, pressTactic ? kPressTacticsDistIndex : kPressNormalDistIndex);
+  const float r = 48 * Difficulty(marker, pressTactic ? kPressTacticsDistIndex : kPressNormalDistIndex);
   const COORD3 home = FORMATION_spawnPosition(marker, 8);
   return GroundDistanceSq(b.position, home) <= r * r && v <= 0.6f;
 }
 
 bool MARKING_transitionPress(const MarkingState* s, const Player* marker) {
   const Player* carrier = BALL_state().possessor;
-  if (!carrier || MarkingDifficulty(marker, kTransitionPressureIndex) == 0) return false;
+  if (!carrier || Difficulty(marker, kTransitionPressureIndex) == 0) return false;
   if (!(GroundDistanceSq(marker->Position(), s->guardPoint) <= 48 * 48)) return false;
   return MATH_absWrappedTurns(Facing(marker) - Facing(carrier)) > 0.25f;
 }
@@ -483,6 +487,105 @@ COORD3 MARKING_goalLineMode(MarkingState* s, const Player* marker) {
     s->lineDistance = toBall < s->lineDistance ? toBall : s->lineDistance - 1.6f;
     if (s->lineDistance < 16) s->lineDistance = 16;
   }
+  return point;
+}
+
+namespace {
+
+// A user's deflected stick (null when centred or for a computer marker).
+const PadState* DeflectedStick(const Player* marker) {
+  const PadState* pad = marker->controller ? PAD_state(marker->controller) : nullptr;
+  return pad && pad->stickDeflection > 0 ? pad : nullptr;
+}
+
+void AddAlong(COORD3* v, float length, float heading) {
+  const COORD3 o{0, 0, 0};
+  COORD3 d{0, 0, 0};
+  AIMATH_offsetByHeading(&o, length, heading, &d);
+  v->x += d.x;
+  v->z += d.z;
+}
+
+// The guard cone's direction: from the man to the cover point, turned by
+// the facing offset.
+float GuardDirection(const MarkingState* s) {
+  const COORD3 man = s->man ? s->man->Position() : s->guardPoint;
+  return MATH_wrapTurns(AIMATH_headingBetween(&man, &s->coverPoint) + s->facingOffset);
+}
+
+}  // namespace
+
+float MARKING_guardSpeed(const MarkingState* s, const Player* marker) {
+  const COORD3 at = marker->Position();
+  const float top = PLAYER_getMaxSpeed(marker);
+  COORD3 v = s->referenceVelocity;
+  v.y = 0;
+  AddAlong(&v, s->approachSpeed, AIMATH_headingBetween(&at, &s->guardPoint));
+  if (const PadState* pad = DeflectedStick(marker)) AddAlong(&v, kStickPull, pad->stickHeading);
+  if (!s->inContact && !s->inGuardCone && !s->guardBall && s->manActive && s->coverSpeed > 0) {
+    const float h = MATH_wrapTurns(AIMATH_headingBetween(&s->guardPoint, &s->coverPoint) + s->facingOffset);
+    const COORD3 c = Along(s->guardPoint, s->coverDistance, h);
+    const float d = MATH_sqrt(GroundDistanceSq(at, c));
+    AddAlong(&v, s->coverSpeed * ClampTo(d / (s->coverSpeed * 16), 0, 1), AIMATH_headingBetween(&at, &c));
+  }
+  float speed = ClampTo(GroundLength(v), 0, top);
+  const bool sidePresses = marker->team && marker->team->ballPresser;
+  if (!sidePresses) {
+    const float cap = Difficulty(marker, kMaxNonSprintSpeedIndex);
+    if (!s->urgent && speed > cap) speed = cap;
+  } else if (!s->urgent && s->inWideCone && s->man && speed > 5 &&
+             MATH_absWrappedTurns(marker->GetHeadingToPlayer(s->man) - GuardDirection(s)) > 0.33333334f) {
+    speed = 5;
+  }
+  if (s->guardBall) {
+    const float f = ClampTo(s->guardDistance / 96, 0, 1);
+    const float blend = (1 - f) * GroundLength(s->referenceVelocity) + f * speed;
+    if (speed > blend) speed = blend;
+  }
+  if (s->manActive && s->guardDistance < 720 && speed > 0) {
+    const COORD3 o{0, 0, 0};
+    const float along = MATH_cosf(6.2831853f * MATH_wrapTurns(AIMATH_headingBetween(&o, &v) - s->targetDirection));
+    speed = speed * along > 0 ? speed * along : 0.0f;
+  }
+  return ClampTo(speed, 0, top);
+}
+
+COORD3 MARKING_guardFollower(MarkingState* s, const Player* marker) {
+  const BALL_STATE_DEF& b = BALL_state();
+  const COORD3 at = marker->Position();
+  const float top = PLAYER_getMaxSpeed(marker);
+  float limit = kFollowerBaseSpeed + (s->urgent ? kFollowerUrgentExtra : 0.0f);
+  if (limit > top) limit = top;
+  const COORD3 moving{s->guardPoint.x + 10 * s->referenceVelocity.x, 0, s->guardPoint.z + 10 * s->referenceVelocity.z};
+  COORD3 aim = moving;
+  float ticks = 0;
+  REACH_interceptMovingTarget(marker, moving, s->referenceVelocity, limit, &aim, &ticks);
+  aim.y = 0;
+  const float toAim = AIMATH_headingBetween(&at, &aim);
+  const PadState* stick = DeflectedStick(marker);
+  COORD3 point = aim;
+  const bool ownHalf = marker->team && ((at.z >= 0) == (marker->team->end == 1));
+  const float sideSign = marker->team && marker->team->end == 1 ? -1.0f : 1.0f;
+  const float manZ = s->man ? s->man->Position().z : b.position.z;
+  if ((stick && s->urgent && MATH_absWrappedTurns(stick->stickHeading - toAim) <= 0.16666667f) || Speed(marker) <= 1.5f) {
+    point = aim;
+  } else if (ownHalf && sideSign * (aim.z - manZ) > 0) {
+    // Upfield of his man: back onto the line from the man to the cover
+    // point, where it passes nearest to him.
+    const COORD3 from = s->man ? s->man->Position() : s->guardPoint;
+    float t = 0, d = 0;
+    AIMATH_projectDaZuri(&from, &s->coverPoint, &at, &t, &d);
+    point = t > 0 && t < 1 ? Lerp(from, s->coverPoint, t) : s->coverPoint;
+    point.y = 0;
+  }
+  s->targetDirection = AIMATH_headingBetween(&at, &point);
+  s->targetFacing = marker->GetHeadingToBall();
+  s->targetSpeed = MARKING_guardSpeed(s, marker);
+  const Player* carrier = b.possessor;
+  if (s->man && s->man == carrier && !s->urgent && PLAYER_CanBeChallenged(carrier) && s->targetSpeed > 5)
+    s->targetSpeed = 5;
+  if (s->targetSpeed > 8 || (s->manActive && !s->inWideCone && s->targetSpeed > 5)) s->targetFacing = s->targetDirection;
+  s->targetMode = 0;
   return point;
 }
 

@@ -36,6 +36,9 @@ struct MarkingState {
   float facingOffset = 0;
   float ballDirection = 0;
   float targetSpeed = 0, targetDirection = 0, targetFacing = 0;
+  // The guard speed's pull toward the station and toward the cover line,
+  // set by the task each tick from the marker's marking.
+  float approachSpeed = 1.5f, coverSpeed = 1.5f;
   std::int32_t ballDeadlineTick = 0;
   std::int32_t targetRefreshCounter = 0;
   std::int32_t targetMode = 0;
@@ -113,6 +116,18 @@ bool MARKING_goalLineTest(const Player* marker);
 // The goal-line mode: the point at `lineDistance` from the ball's forecast
 // toward the own goal, with the speed by the distance from that line.
 COORD3 MARKING_goalLineMode(MarkingState* s, const Player* marker);
+// The speed with which the marker follows his station: the pull toward
+// it, what he guards runs at, a user's stick and, while he is outside the
+// cone with his man active, the pull toward the cover line; capped by the
+// difficulty's non-sprint speed unless urgent, near a guarded ball by what
+// the ball does, and taken along `targetDirection` while the man is active
+// and near.
+float MARKING_guardSpeed(const MarkingState* s, const Player* marker);
+// The guard follower, when no contain approach is offered: toward the
+// interception of the moving station, or back onto the line from the man
+// to the cover point when that lies upfield of the man in the own half.
+// Sets the commands; returns the point to run to.
+COORD3 MARKING_guardFollower(MarkingState* s, const Player* marker);
 // Damps the velocity of a marker standing off the pitch who runs further
 // out, stopping him when it turns him away from straight back in.
 void MARKING_keepOnPitch(const COORD3& at, float* speed, float* direction);

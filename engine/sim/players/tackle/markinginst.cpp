@@ -1,7 +1,9 @@
 // The marking instance.
 #include "engine/sim/players/tackle/markinginst.h"
 
+#include "engine/platform/util/rand.h"
 #include "engine/sim/ball/ball.h"
+#include "engine/sim/game/teams.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/match/rules/pad.h"
 #include "engine/sim/players/anim/canned.h"
@@ -34,6 +36,31 @@ constexpr std::int32_t kShieldGapTicks = 30;
 constexpr std::int32_t kAutoSwitchHoldTicks = 14;
 constexpr std::int32_t kSwitchHoldTicks = 5;
 constexpr std::int32_t kPadTackle = 7;
+// The bank's reaction moves: their category and how many are read.
+constexpr std::uint16_t kReactionCategory = 2;
+constexpr int kReactionMoves = 30;
+
+struct ReactionMove {
+  const MOVERT::CannedSequence* sequence;
+  float entrySpeed, entryOffset;
+  float distance, heading;  // the root's displacement, heading off the facing
+  float exitFacing;         // the facing's turn by the end
+  float length;             // ticks
+};
+
+int ReactionMoves(ReactionMove* out) {
+  const MOVERT::AnimBank* bank = PLAYERS_bank();
+  int n = 0;
+  for (std::int32_t i = 0; bank && i < bank->SequenceCount() && n < kReactionMoves; ++i) {
+    const MOVERT::CannedSequence* s = SEQ_asCanned(bank->At(i));
+    if (!s || s->category != kReactionCategory) continue;
+    const SeqMotion m = SEQ_getMotion(s);
+    const float length = s->GetDuration();
+    const MOVERT::Motion d = s->RootMotionBetween(0, length, 0, false);
+    out[n++] = {s, m.speed, m.direction, d.distance, d.angle, SEQ_getTotalTurn(s), length};
+  }
+  return n;
+}
 
 float Wrap01(float x) {
   x = x - static_cast<float>(SIM_floatToInt(x));
@@ -229,6 +256,47 @@ bool MarkingInstance::TryShieldMove() {
   return true;
 }
 
+bool MarkingInstance::TryPassReactionMove() {
+  if (!moveInstance || !channel) return false;
+  ReactionMove moves[kReactionMoves];
+  const int n = ReactionMoves(moves);
+  const BALL_STATE_DEF& b = BALL_state();
+  const float offset = MATH_wrapTurns(moveDirection - facing_);
+  const float sideSign = player->team && player->team->end == 1 ? -1.0f : 1.0f;
+  const ReactionMove* kept = nullptr;
+  float keptExit = 0, keptSpeed = 0;
+  for (int i = 0; i < n; ++i) {
+    const ReactionMove& r = moves[i];
+    const float speedError = SIM_abs(speed - r.entrySpeed);
+    if (speedError > 2 || MATH_absWrappedTurns(offset - r.entryOffset) > 0.125f) continue;
+    const COORD3 end = Along(root_, r.distance, MATH_wrapTurns(facing_ + r.heading));
+    COORD3 ball = b.position;
+    BALL_forecastGetPosition(SIM_floatToInt(r.length), true, &ball, nullptr);
+    const float gap = MATH_sqrt(GroundDistanceSq(end, ball));
+    if (gap < 48 || gap > 192) continue;
+    const float exitFacing = MATH_wrapTurns(facing_ + r.exitFacing);
+    const float exitError = MATH_absWrappedTurns(AIMATH_headingBetween(&end, &ball) - exitFacing);
+    if (exitError > 0.125f || MATH_absWrappedTurns(AIMATH_headingBetween(&b.position, &ball) - exitFacing) > 0.125f)
+      continue;
+    if (markedPlayer && sideSign * (end.z - markedPlayer->Position().z) <= -16) continue;
+    COORD3 cross;
+    if (AIMATH_segmentIntersection(&root_, &end, &b.position, &ball, &cross)) continue;
+    if (!kept || (exitError < keptExit + 0.041666668f && speedError < keptSpeed + 0.2f)) {
+      kept = &r;
+      keptExit = exitError;
+      keptSpeed = speedError;
+    }
+  }
+  if (!kept) return false;
+  SeqInstPtr move = MakeInstance<CannedSequenceInstance>(kept->sequence, 1.0f, 0.0f, false);
+  if (!move) return false;
+  channel->Play(move, facing_, SEQ_getBlendTimeOf(kept->sequence), SEQ_getBlendModeOf(kept->sequence), 0);
+  turnMove = move;
+  moveInstance.Release();
+  reactionPlaying = true;
+  return true;
+}
+
 void MarkingInstance::ReadBack() {
   root_ = *channel->GetRootPosition();
   facing_ = channel->GetFacing();
@@ -332,12 +400,19 @@ MOVERT::MarkingInstance* MARKINST_of(const Player* p) {
                                                                       : nullptr;
 }
 
+MOVERT::SeqInstPtr MARKINST_build(Player* p, float directionOffset, float speed, float phase) {
+  if (!p || !p->actor) return {};
+  MOVERT::SeqInstPtrImpl<MOVERT::MarkingInstance> inst =
+      MOVERT::MakeInstance<MOVERT::MarkingInstance>(p, directionOffset, speed, phase, nullptr);
+  if (!inst || !inst->MoveInstance()) return {};
+  return MOVERT::SeqInstPtr(inst);
+}
+
 MOVERT::MarkingInstance* MARKINST_play(Player* p) {
   ORBAActor* a = p ? p->actor : nullptr;
   if (!a) return nullptr;
-  MOVERT::SeqInstPtrImpl<MOVERT::MarkingInstance> inst = MOVERT::MakeInstance<MOVERT::MarkingInstance>(
-      p, MATH_wrapTurns(a->direction - a->facing), a->speed, a->phase, nullptr);
-  if (!inst || !inst->MoveInstance()) return nullptr;
-  a->PlaySequence(MOVERT::SeqInstPtr(inst), a->facing, 8, nullptr, nullptr, 0, 0, 0);
+  const MOVERT::SeqInstPtr inst = MARKINST_build(p, MATH_wrapTurns(a->direction - a->facing), a->speed, a->phase);
+  if (!inst) return nullptr;
+  a->PlaySequence(inst, a->facing, 8, nullptr, nullptr, 0, 0, 0);
   return MARKINST_of(p);
 }

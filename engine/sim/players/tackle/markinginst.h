@@ -56,6 +56,12 @@ class MarkingInstance : public SequenceInstance {
   // started.
   bool TryShieldMove();
   bool ShieldPlaying() const { return static_cast<bool>(shieldMove); }
+  // A move that carries the marker onto a pass he reacts to, from the
+  // bank's reaction moves (category 2, the first 30): entered at about his
+  // speed and run, ending 48 to 192 from where the ball will be, facing
+  // along its run, his path clear of the ball's and not behind his man.
+  // True when one started on the channel.
+  bool TryPassReactionMove();
   // The locomotion group the state asks for: the jostle in contact, the
   // trot while assisting against a carrier who may be challenged, the
   // marking group near the station, else the player's own.
@@ -95,6 +101,9 @@ class MarkingInstance : public SequenceInstance {
 
 // The marking instance the player's actor plays, or null.
 MOVERT::MarkingInstance* MARKINST_of(const Player* p);
+// Builds one for the player from a travel offset, speed and stride phase;
+// null when the pool is full.
+MOVERT::SeqInstPtr MARKINST_build(Player* p, float directionOffset, float speed, float phase);
 // Builds one from the actor's locomotion and plays it with a blend of 8
 // ticks; null when the pool is full (the actor keeps what it plays).
 MOVERT::MarkingInstance* MARKINST_play(Player* p);

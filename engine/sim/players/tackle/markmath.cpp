@@ -13,6 +13,7 @@
 #include "engine/sim/players/onpitch/player.h"
 #include "engine/sim/players/simfloat.h"
 #include "engine/sim/players/tackle/mark.h"
+#include "engine/sim/players/tackle/tackle.h"
 #include "engine/sim/players/tackle/tackleinternal.h"
 
 using namespace tackle;
@@ -20,7 +21,22 @@ using namespace tackle;
 namespace {
 // "CPU_MIN_MARK_BALL_CONTAIN_DIST" in the difficulty table, in yards.
 constexpr std::int32_t kMinContainDistIndex = 33;
+// "CPU_MARK_ATTACK_MIN_DIST" and "..._IN_BOX" (yards), and the dribbler's
+// and the side's time on the ball after which markers close down (ticks).
+constexpr std::int32_t kAttackMinDistIndex = 28;
+constexpr std::int32_t kAttackMinDistInBoxIndex = 29;
+constexpr std::int32_t kAggressiveTeamTimeIndex = 9;
+constexpr std::int32_t kAggressivePlayerTimeIndex = 10;
+constexpr float kAttackMinDistCap = 120;
+constexpr float kAttackMinDistInBoxCap = 384;
+// Within this of his goal line the ball is at the box end of his half.
+constexpr float kBoxEndDepth = 864;
+
 }  // namespace
+
+float tackle::Difficulty(const Player* p, std::int32_t index) {
+  return DRIBBLE_players() ? DRIBBLE_players()->DifficultyValue(p, index) : 0.0f;
+}
 
 void MARK_speedChange(float vStart, float vNext, float a, float d, float* time, float* distance) {
   const float rate = vNext > vStart ? a : d;
@@ -147,8 +163,38 @@ float MARK_containDistance(const Player* marker, const COORD3& point) {
   const float d = MATH_sqrt(GroundDistanceSq(m, point));
   const float e = AIMATH_mapRangeClamped(d, 96, 240, 240, 384);
   const float f = AIMATH_mapRangeClamped(cAng, 0.0625f, 0.5f, e, AIMATH_mapRangeClamped(d, 144, 384, 144, 384));
-  const float minimum = DRIBBLE_players() ? DRIBBLE_players()->DifficultyValue(marker, kMinContainDistIndex) * 48 : 0.0f;
+  const float minimum = Difficulty(marker, kMinContainDistIndex) * 48;
   return f > minimum ? f : minimum;
+}
+
+std::int32_t MARK_containMode(const Player* marker, std::int32_t mode, float distance) {
+  const BALL_STATE_DEF& b = BALL_state();
+  const PitchConstants& k = PITCH_constants();
+  const float goalZ = marker->GetOwnGoalLineZ();
+  const bool ownHalf = marker->team && ((b.position.z >= 0) == (marker->team->end == 1));
+  const float inBox = Difficulty(marker, kAttackMinDistInBoxIndex) * 48;
+  if (distance < (inBox < kAttackMinDistInBoxCap ? inBox : kAttackMinDistInBoxCap) && ownHalf &&
+      SIM_abs(b.position.z - goalZ) < kBoxEndDepth)
+    return 3;
+  // Committed, while another challenger at least as good at covering has
+  // his man.
+  const Player* man = b.possessor;
+  const Player* rival = man ? TACKLE_fields(man).challenger : nullptr;
+  if (markball_isCommitted(marker) && rival && rival != marker && CoverRating(rival) >= CoverRating(marker)) return 3;
+  if (mode == 3) return 3;
+  const float near = Difficulty(marker, kAttackMinDistIndex) * 48;
+  if (distance < (near < kAttackMinDistCap ? near : kAttackMinDistCap)) {
+    if (b.possessor) return 3;
+    // Without a carrier, on his side of the halfway line.
+    if (SIM_abs(b.position.z) > k.halfLength * 0.5f || ownHalf) mode = 2;
+  }
+  if (!marker->team || !marker->team->opponent) return mode;
+  const TEAM_DEF_T& other = *marker->team->opponent;
+  const float playerTime = Difficulty(marker, kAggressivePlayerTimeIndex);
+  for (const Player* q : other.players)
+    if (q && q->task == kTaskDribble && float(q->taskTicks) > playerTime) return 3;
+  if (other.possessionSide == 1 && float(other.sideTicks) > Difficulty(marker, kAggressiveTeamTimeIndex)) return 3;
+  return mode;
 }
 
 float MARK_approachSpeed(const Player* marker, const COORD3& from, const COORD3& to, float closing) {
@@ -207,4 +253,15 @@ std::int32_t MARK_reactionDelay(const Player* marker, const Player* man, bool pr
   }
   const std::int32_t d = row.base + skill;
   return d < row.min ? row.min : (d > row.max ? row.max : d);
+}
+
+namespace {
+// Our curve: a poor marker drifts toward his station at a walk, a good one
+// at the follower's own base speed.
+constexpr float kMarkingSpeedCurve[11] = {1.5f, 1.8f, 2.1f, 2.5f, 2.9f, 3.3f, 3.7f, 4.1f, 4.4f, 4.7f, 5.0f};
+}  // namespace
+
+float MARK_markingSpeed(const Player* marker) {
+  const float x = marker ? marker->GetAttributeFraction(9, false) : 0.0f;
+  return AIMATH_interpolateTable(x, kMarkingSpeedCurve, 11);
 }

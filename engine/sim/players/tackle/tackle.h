@@ -53,6 +53,8 @@ struct TacklePlayerFields {
   // Boundary lines: the tick until which a stumble may not repeat.
   std::int32_t stunImmunityTick = -1000;
   Player* opponent = nullptr;
+  // A carrier's challenger: the first marker who took him on in task 31.
+  Player* challenger = nullptr;
   TacklePlan plan;
 };
 // The fields of a pool player (a spare record for anyone else).

@@ -12,6 +12,7 @@
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/util/rand.h"
 #include "engine/sim/ball/ball.h"
+#include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/ball/shooting.h"
 #include "engine/sim/game/controllers.h"
 #include "engine/sim/game/game.h"
@@ -35,6 +36,7 @@
 #include "engine/sim/players/ssrand.h"
 #include "engine/sim/players/tackle/mark.h"
 #include "engine/sim/players/tackle/marking.h"
+#include "engine/sim/players/tackle/markinginst.h"
 #include "engine/sim/players/loco/geom.h"
 #include "engine/sim/players/tackle/tackle.h"
 #include "engine/sim/players/tackle/tackleinternal.h"
@@ -1453,3 +1455,188 @@ TEST_F(ContestMatch, TheChaseRunsAtTheInterceptionAt6OrFlatOutWhenUrgent) {
   const float top = PLAYER_getMaxSpeed(a);
   EXPECT_FLOAT_EQ(s.targetSpeed, top < 8.75f ? top : 8.75f);
 }
+
+namespace {
+
+TEST_F(ContestMatch, TheMarkingSpeedFollowsItsCurveOfTheMarkersMarking) {
+  const struct {
+    std::int32_t rating;
+    float speed;
+  } cases[] = {{0, 1.5f}, {10, 1.8f}, {50, 3.3f}, {55, 3.5f}, {90, 4.7f}, {100, 5.0f}};
+  for (const auto& c : cases) {
+    SetMarkingRating(a, c.rating);
+    EXPECT_NEAR(MARK_markingSpeed(a), c.speed, 1e-4f) << c.rating;
+  }
+}
+
+// The marker a with a record that guards, his station 200 up the pitch.
+class GuardSpeed : public ContestMatch {
+ protected:
+  void SetUp() override {
+    ContestMatch::SetUp();
+    MARKING_init(&s, a);
+    Place(a, {0, 0, 0}, 0, 0);
+    s.approachSpeed = s.coverSpeed = 3;
+    s.coverDistance = 220;
+    s.urgent = true;
+    s.guardPoint = {0, 0, 200};
+    s.guardDistance = 200;
+  }
+  MarkingState s;
+};
+
+TEST_F(GuardSpeed, NearAGuardedBallTheSpeedBlendsDownToTheBalls) {
+  s.guardBall = true;
+  EXPECT_FLOAT_EQ(MARKING_guardSpeed(&s, a), 3) << "96 or more away: the pull itself";
+  // 24 from a resting ball: a quarter of it.
+  s.guardPoint = {0, 0, 24};
+  s.guardDistance = 24;
+  EXPECT_FLOAT_EQ(MARKING_guardSpeed(&s, a), 0.75f);
+  // A ball rolling away at 2 carries him on at least at its speed.
+  s.referenceVelocity = {0, 0, 2};
+  EXPECT_FLOAT_EQ(MARKING_guardSpeed(&s, a), 0.75f * 2 + 0.25f * 5);
+  s.guardPoint = {0, 0, 0};
+  s.guardDistance = 0;
+  EXPECT_FLOAT_EQ(MARKING_guardSpeed(&s, a), 2) << "on the ball he runs with it";
+}
+
+TEST_F(GuardSpeed, WithTheManActiveOnlyThePartAlongTheRunCounts) {
+  s.manActive = true;
+  s.man = b;
+  s.inGuardCone = true;  // no pull toward the cover line
+  s.targetDirection = 0;
+  EXPECT_FLOAT_EQ(MARKING_guardSpeed(&s, a), 3);
+  s.targetDirection = 0.125f;
+  EXPECT_NEAR(MARKING_guardSpeed(&s, a), 3 * std::cos(2 * M_PI * 0.125), 1e-4);
+  s.targetDirection = 0.3f;
+  EXPECT_FLOAT_EQ(MARKING_guardSpeed(&s, a), 0) << "never backward";
+  // 720 or more from the station the speed is taken whole.
+  s.guardPoint = {0, 0, 720};
+  s.guardDistance = 720;
+  EXPECT_FLOAT_EQ(MARKING_guardSpeed(&s, a), 3);
+}
+
+TEST_F(CarrierMarking, ClosingDownAComputerMarkerSlowsOntoTheBallHeGuardsInsteadOfRunningAtIt) {
+  // 20 goal-side of the ball, which the standing carrier holds 30 ahead of
+  // him. The carrier's side has had the ball longer than any level allows:
+  // the marker closes down (mode 3, no contain point is offered). The
+  // carrier has his back to the marker's goal and to the marker: he is not
+  // pressed.
+  b->team->possessionSide = 1;
+  b->team->sideTicks = 100000;
+  b->actor->SetFacing(out > 0 ? 0.0f : 0.5f);
+  Place(a, {0, 0, goalZ + out * 380}, 0, 0);
+  ASSERT_FALSE(MARKING_pressRule(a));
+  TACKLE_fields(a).recoveryTick = SIM_now() + 500;  // no tackle
+  markball_restart(a);
+  ASSERT_EQ(a->task, 31);
+  int guarded = 0;
+  for (int i = 0; i < 5; ++i) {
+    Step(1);
+    ASSERT_EQ(a->task, 31);
+    const MarkingState* st = markball_marking(a);
+    ASSERT_NE(st, nullptr);
+    if (st->pressMarking) break;
+    ++guarded;
+    EXPECT_TRUE(st->guardBall) << "a standing man beside the ball: the ball is guarded";
+    // The old close-down ran at the ball at 4.5 at least.
+    EXPECT_LT(a->actor->speedLimit, 1.5f) << i;
+    EXPECT_FLOAT_EQ(a->actor->speedLimit, st->targetSpeed) << i;
+  }
+  EXPECT_GE(guarded, 3);
+}
+
+TEST_F(ContestMatch, UpfieldOfHisManTheFollowerTurnsBackOntoTheCoverLine) {
+  const float goalZ = a->GetOwnGoalLineZ(), out = goalZ > 0 ? -1.0f : 1.0f;
+  // The man b runs up the pitch away from a's goal; a stands level with
+  // him and wide, his station ahead of the man.
+  Place(b, {0, 0, goalZ + out * 1200}, out > 0 ? 0.0f : 0.5f, 3);
+  b->actor->facing = b->actor->direction;
+  Place(a, {300, 0, goalZ + out * 1300}, 0, 2);
+  MarkingState s;
+  MARKING_init(&s, a);
+  s.man = b;
+  s.coverDistance = 220;
+  s.approachSpeed = s.coverSpeed = 3;
+  s.manActive = true;
+  s.manPosition = b->Position();
+  s.manHeading = b->actor->facing;
+  s.guardPoint = {0, 0, goalZ + out * 1248};  // his station, 48 ahead of the man
+  s.referenceVelocity = {0, 0, out * 3};
+  s.guardDistance = MATH_distanceXZ(a->Position(), s.guardPoint);
+  MARKING_updateCover(&s, a);
+  ASSERT_GT(out * (s.guardPoint.z - b->Position().z), 0);
+  const COORD3 point = MARKING_guardFollower(&s, a);
+  // The cover point lies 220 toward his goal from the man; a's nearest
+  // point of that segment is beyond its end, so the cover point itself.
+  EXPECT_NEAR(point.x, s.coverPoint.x, 1e-3f);
+  EXPECT_NEAR(point.z, s.coverPoint.z, 1e-3f);
+  EXPECT_NEAR(s.targetDirection, a->GetHeadingTo(s.coverPoint), 1e-4f);
+  EXPECT_NEAR(s.targetFacing, a->GetHeadingToBall(), 1e-4f) << "slow, he watches the ball";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CarrierMarking, AMarkerBehindHisGoalComesStraightBackOntoThePitchAt725) {
+  const struct {
+    float x;
+    bool behind;
+  } cases[] = {{0, true}, {150, true}, {-150, true}, {260, false}};
+  for (const auto& c : cases) {
+    PLAYER_setTask(a, 5, false, 0, 0, nullptr);
+    Place(a, {c.x, 0, goalZ - out * 60}, 0, 0);
+    TACKLE_fields(a).recoveryTick = SIM_now() + 500;  // no tackle
+    b->team->possessionSide = 0;                     // nobody has held the ball long
+    markball_restart(a);
+    ASSERT_EQ(a->task, 31) << c.x;
+    b->team->possessionSide = 0;
+    PLAYER_taskEntry(31)->tick(a);
+    ASSERT_EQ(a->task, 31) << c.x;
+    const bool back = std::fabs(a->actor->targetPoint.x - c.x) < 0.01f &&
+                      std::fabs(a->actor->targetPoint.z - (goalZ - out * 12)) < 0.01f;
+    EXPECT_EQ(back, c.behind) << c.x;
+    if (c.behind) EXPECT_FLOAT_EQ(a->actor->speedLimit, std::min(7.25f, a->actor->maxSpeed)) << c.x;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CarrierMarking, TheFirstMarkerOfACarrierIsHisChallengerUntilHeLeavesHim) {
+  Place(a, {0, 0, goalZ + out * 900}, 0, 0);
+  Player* second = P(0, 6);
+  Place(second, {200, 0, goalZ + out * 900}, 0, 0);
+  TACKLE_fields(a).recoveryTick = TACKLE_fields(second).recoveryTick = SIM_now() + 500;
+  ASSERT_EQ(TACKLE_fields(b).challenger, nullptr);
+  markball_restart(a);
+  ASSERT_EQ(a->task, 31);
+  EXPECT_EQ(TACKLE_fields(b).challenger, a);
+  markball_restart(second);
+  ASSERT_EQ(second->task, 31);
+  EXPECT_EQ(TACKLE_fields(b).challenger, a) << "he keeps the one he has";
+  PLAYER_setTask(second, 5, false, 0, 0, nullptr);
+  EXPECT_EQ(TACKLE_fields(b).challenger, a) << "the second leaving takes nothing";
+  PLAYER_setTask(a, 5, false, 0, 0, nullptr);
+  EXPECT_EQ(TACKLE_fields(b).challenger, nullptr);
+}
+
+TEST_F(ContestMatch, AMarkerNeverImpactsTheManWhoseChallengerHeIs) {
+  // b, who has no ball, runs into a at 7: an impact, unless a marks him.
+  if (const Player* holder = BALL_state().possessor) BALL_releasePossessor(holder, false, false);
+  BALL_setController(nullptr);
+  BALL_placeAt(COORD3{1000, 0, 1000}, false);
+  Place(a, {0, 0, 0}, 0, 0);
+  Place(b, {0, 0, 30}, 0.5f, 7);
+  PLAYER_setTask(a, 31, false, 0, 0, nullptr);
+  ASSERT_EQ(a->task, 31);
+  TACKLE_fields(b).challenger = nullptr;
+  EXPECT_TRUE(collidepp_isImpact(a, b));
+  TACKLE_fields(b).challenger = a;
+  EXPECT_FALSE(collidepp_isImpact(a, b));
+  TACKLE_fields(b).challenger = nullptr;
+}
+
+}  // namespace

@@ -70,6 +70,9 @@ std::int32_t CpuLevel();
 // The team AI's threat and cover ratings of a player, 0 to 1 (0 while the
 // AI holds no record of him).
 float ThreatRating(const Player* p);
+// The current level's difficulty value of a row for the player's side (0
+// while nothing answers them).
+float Difficulty(const Player* p, std::int32_t index);
 float CoverRating(const Player* p);
 
 }  // namespace tackle
