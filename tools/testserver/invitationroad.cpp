@@ -67,6 +67,10 @@ int InvitationDesk::ConnectionOf(std::uint32_t usn) const
 
 namespace {
 
+// The host sits in seat 0, the users who joined in the leads' seats of the
+// teams after his, in joining order.
+std::uint8_t SeatOfMember(std::size_t index) { return static_cast<std::uint8_t>(5 * index); }
+
 RoomUser DeskRoomUser(const DeskUser& u, std::uint8_t seat)
 {
     RoomUser r;
@@ -112,7 +116,7 @@ std::vector<Answer> InvitationDesk::Respond(const InMessage& m, const std::funct
                 RoomEntry entered;
                 entered.room = room.number;
                 out.push_back({MakeJoinRoomEntered(entered)});
-                out.push_back({MakeRoomInfo(room.number, room.title, host->usn)});
+                out.push_back({MakeRoomInfo(room.number, room.title, host->usn, true)});
                 out.push_back({MakeRoomUserAdd(DeskRoomUser(*host, 0))});
                 log("[invite] room " + std::to_string(room.number) + " seats its maker: 46, 49, 48");
                 taken = true;
@@ -175,17 +179,19 @@ std::vector<Answer> InvitationDesk::Respond(const InMessage& m, const std::funct
         Room& r = room->second;
         if (std::find(r.members.begin(), r.members.end(), joiner->usn) == r.members.end())
             r.members.push_back(joiner->usn);
+        const std::size_t joinerIndex = static_cast<std::size_t>(
+            std::find(r.members.begin(), r.members.end(), joiner->usn) - r.members.begin());
         const DeskUser* host = nullptr;
         for (const DeskUser& u : m_users)
             if (u.usn == r.hostUsn)
                 host = &u;
         if (!host)
             break;
-        const RoomUser hostSeat = DeskRoomUser(*host, 0), joinerSeat = DeskRoomUser(*joiner, 5);
+        const RoomUser hostSeat = DeskRoomUser(*host, 0), joinerSeat = DeskRoomUser(*joiner, SeatOfMember(joinerIndex));
         RoomEntry entered;
         entered.room = r.number;
         out.push_back({MakeJoinRoomEntered(entered)});
-        out.push_back({MakeRoomInfo(r.number, r.title, host->usn)});
+        out.push_back({MakeRoomInfo(r.number, r.title, host->usn, true)});
         out.push_back({MakeRoomUserAdd(hostSeat)});
         out.push_back({MakeRoomUserAdd(joinerSeat)});
         const int hostConnection = ConnectionOf(host->usn);
@@ -195,6 +201,45 @@ std::vector<Answer> InvitationDesk::Respond(const InMessage& m, const std::funct
             std::to_string(host->usn) + " (seat " + std::to_string(j->roomType) + ", value " + std::to_string(j->port) +
             ", password " + (m_password.empty() ? "not checked" : "matches") + "): 46, 49, 48; 48 to connection " +
             std::to_string(hostConnection));
+        break;
+    }
+    case 121: {
+        // The host's kick: the user of the seat goes back (44), the others
+        // of the room see him leave (48 kind 2).
+        const DeskUser* host = UserOf(m.connection);
+        Reader r(m.fields);
+        std::uint32_t seat = 0;
+        if (!host || !r.U32(seat) || !r.AtEnd())
+            break;
+        auto room = m_rooms.find(host->usn);
+        if (room == m_rooms.end()) {
+            log("[invite] kick from user " + std::to_string(host->usn) + " refused: he hosts no room");
+            break;
+        }
+        std::vector<std::uint32_t>& members = room->second.members;
+        std::size_t index = 1;
+        while (index < members.size() && SeatOfMember(index) != seat)
+            ++index;
+        if (index >= members.size()) {
+            log("[invite] kick of seat " + std::to_string(seat) + " in room " + std::to_string(room->second.number) +
+                ": nobody there");
+            break;
+        }
+        const std::uint32_t kicked = members[index];
+        members.erase(members.begin() + static_cast<std::ptrdiff_t>(index));
+        const int kickedConnection = ConnectionOf(kicked);
+        if (kickedConnection != 0)
+            out.push_back({MakeLeaveAnswer(), Fault::None, kickedConnection});
+        std::string told;
+        for (std::uint32_t member : members)
+            if (const int c = ConnectionOf(member)) {
+                out.push_back({MakeRoomUserRemove(kicked), Fault::None, c});
+                told += " " + std::to_string(c);
+            }
+        log("[invite] user " + std::to_string(host->usn) + " kicks user " + std::to_string(kicked) + " (seat " +
+            std::to_string(seat) + ") out of room " + std::to_string(room->second.number) + ": 44 to connection " +
+            std::to_string(kickedConnection) + ", 48 to connection" + told);
+        taken = true;
         break;
     }
     default: break;

@@ -177,6 +177,49 @@ TEST_F(InvitationRoad, AHostingDeskSeatsTheMakerAloneAndKeepsTheRoomFromTheInner
     }
 }
 
+TEST_F(InvitationRoad, TheHostsKickSendsTheSeatsUserBackAndTellsTheHost)
+{
+    LogInBoth();
+    desk->HostRooms(true);
+    MakeRoom();
+    Send(From(kHostConnection, 33, Invite()));
+    const std::vector<Answer> joined = Send(From(kGuestConnection, 53, Join(kDeskFirstRoom, kPassword)));
+    ASSERT_EQ(joined.size(), 5u);
+    // The guest sits in the second team's lead seat (the seat a kick names).
+    const Bytes seatedFields = Fields(joined[4]);
+    Reader seated(seatedFields);
+    std::uint8_t kind = 0, seat = 0;
+    ASSERT_TRUE(seated.U8(kind) && seated.U8(seat));
+    EXPECT_EQ(kind, 1);
+    EXPECT_EQ(seat, 5);
+
+    auto kick = [](std::uint32_t seatCode) {
+        Writer w;
+        w.U32(seatCode);
+        return w;
+    };
+    // The guest hosts nothing, and seat 0 (the host's own) or an empty seat
+    // names nobody: nothing is answered.
+    EXPECT_TRUE(Send(From(kGuestConnection, 121, kick(0))).empty());
+    EXPECT_TRUE(Send(From(kHostConnection, 121, kick(0))).empty());
+    EXPECT_TRUE(Send(From(kHostConnection, 121, kick(10))).empty());
+    EXPECT_TRUE(Send(From(kHostConnection, 121, kick(0xFFFFFFFF))).empty());
+
+    std::vector<Answer> out = Send(From(kHostConnection, 121, kick(5)));
+    std::vector<std::pair<int, std::uint16_t>> got;
+    for (const Answer& a : out) got.push_back({a.to, Id(a)});
+    EXPECT_EQ(got, (std::vector<std::pair<int, std::uint16_t>> {{kGuestConnection, 44}, {kHostConnection, 48}}));
+    EXPECT_TRUE(Fields(out[0]).empty());
+    const Bytes removedFields = Fields(out[1]);
+    Reader removed(removedFields);
+    std::uint32_t usn = 0;
+    ASSERT_TRUE(removed.U8(kind) && removed.U32(usn));
+    EXPECT_EQ(kind, 2);
+    EXPECT_EQ(usn, kGuest.usn);
+    // He is gone: a second kick of the seat names nobody.
+    EXPECT_TRUE(Send(From(kHostConnection, 121, kick(5))).empty());
+}
+
 TEST(InvitationBodies, ShortOrLongBodiesAreRefused)
 {
     Writer invite;

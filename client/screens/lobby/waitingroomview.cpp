@@ -702,6 +702,7 @@ void CWaitingRoomPane::OpenUserMenu(std::uint8_t seat)
     for (std::u16string const& e : entries)
         shown.push_back(Localized(e));
     CPane* card = PaneAt(SeatCardPath(m_model.settings.setup, SeatSide(ctx, seat), SlotPosition(seat)));
+    LogInfo("[CWaitingRoomPane] user menu of seat %d: %zu entries", seat, shown.size());
     const int row = CPopupMenu::Popup(card ? card : this, 0, 32 + (m_model.settings.setup == 1 ? 19 : 0), 0, u"", shown, -1);
     if (row < 0 || row >= static_cast<int>(entries.size()))
         return;

@@ -49,6 +49,12 @@ std::map<std::string, InputScriptFinder>& Finders()
     return finders;
 }
 
+std::map<std::string, InputScriptPointFinder>& PointFinders()
+{
+    static std::map<std::string, InputScriptPointFinder> finders;
+    return finders;
+}
+
 // Child indexes 0 to 255, at least one.
 bool ParsePath(std::string const& text, std::vector<int>& path)
 {
@@ -84,6 +90,11 @@ bool TakesInput(CPane* pane)
 void RegisterInputScriptFinder(std::string const& name, InputScriptFinder finder)
 {
     Finders()[name] = std::move(finder);
+}
+
+void RegisterInputScriptPointFinder(std::string const& name, InputScriptPointFinder finder)
+{
+    PointFinders()[name] = std::move(finder);
 }
 
 CPane* FindFromTop(std::function<CPane*(CPane* popup)> const& find)
@@ -284,10 +295,15 @@ bool CInputScript::RunStep(SInputStep const& s, std::uint32_t nowMs)
     case SInputStep::Kind::RightClick:
     case SInputStep::Kind::Click: {
         CPane* pane = nullptr;
+        int x = 0, y = 0;
+        auto point = PointFinders().find(s.finder);
         if (s.finder.empty()) {
             pane = FollowPath(GetMainScreen(), s.path);
         } else if (s.finder == "top") {
             pane = FindFromTop([&s](CPane* popup) { return FollowPath(popup, s.path); });
+        } else if (point != PointFinders().end()) {
+            if (!point->second(s.text, x, y))
+                return false; // not there yet
         } else {
             auto found = Finders().find(s.finder);
             if (found == Finders().end()) {
@@ -297,8 +313,7 @@ bool CInputScript::RunStep(SInputStep const& s, std::uint32_t nowMs)
             }
             pane = found->second(s.text);
         }
-        int x = 0, y = 0;
-        if (!TakesInput(pane) || !PaneCentre(pane, x, y))
+        if (point == PointFinders().end() && (!TakesInput(pane) || !PaneCentre(pane, x, y)))
             return false; // not there yet, or not taking presses yet
         const bool press = s.kind == SInputStep::Kind::Click;
         const bool right = s.kind == SInputStep::Kind::RightClick;

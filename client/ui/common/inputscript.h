@@ -92,6 +92,10 @@ constexpr int kInputScriptUnfinishedExitCode = 4;
 // argument, or null while there is none (the step waits).
 using InputScriptFinder = std::function<CPane*(std::string const& argument)>;
 void RegisterInputScriptFinder(std::string const& name, InputScriptFinder finder);
+// A finder of a point on the root rather than of a pane, for what has no
+// pane of its own (a row of a menu's list): false while there is none.
+using InputScriptPointFinder = std::function<bool(std::string const& argument, int& x, int& y)>;
+void RegisterInputScriptPointFinder(std::string const& name, InputScriptPointFinder finder);
 // Goes through the visible panes directly under the root (the popups, then
 // the screen), topmost first, and gives the first pane `find` gives for one.
 CPane* FindFromTop(std::function<CPane*(CPane* popup)> const& find);
