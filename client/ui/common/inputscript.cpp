@@ -5,6 +5,7 @@
 #include "client/core/app/log.h"
 #include "client/ui/common/panesearch.h"
 #include "client/ui/common/screens.h"
+#include "client/ui/controls/listctrl.h"
 #include "client/ui/panes/paneman.h"
 #include "platform/base/utf.h"
 #include "platform/window/window.h"
@@ -49,12 +50,6 @@ std::map<std::string, InputScriptFinder>& Finders()
     return finders;
 }
 
-std::map<std::string, InputScriptPointFinder>& PointFinders()
-{
-    static std::map<std::string, InputScriptPointFinder> finders;
-    return finders;
-}
-
 // Child indexes 0 to 255, at least one.
 bool ParsePath(std::string const& text, std::vector<int>& path)
 {
@@ -90,11 +85,6 @@ bool TakesInput(CPane* pane)
 void RegisterInputScriptFinder(std::string const& name, InputScriptFinder finder)
 {
     Finders()[name] = std::move(finder);
-}
-
-void RegisterInputScriptPointFinder(std::string const& name, InputScriptPointFinder finder)
-{
-    PointFinders()[name] = std::move(finder);
 }
 
 CPane* FindFromTop(std::function<CPane*(CPane* popup)> const& find)
@@ -151,8 +141,10 @@ std::optional<std::vector<SInputStep>> ParseInputScript(std::string const& text,
                 s.text = sp == std::string::npos ? std::string() : Trim(rest.substr(sp + 1));
                 if (s.text.empty())
                     return fail("click through a finder needs its argument");
-                if (s.finder == "top" && !ParsePath(s.text, s.path))
+                if ((s.finder == "top" || s.finder == "row") && !ParsePath(s.text, s.path))
                     return fail("child indexes are 0 to 255");
+                if (s.finder == "row" && s.path.size() < 2)
+                    return fail("row needs the row and the list's path");
             } else if (!ParsePath(rest, s.path)) {
                 return fail(rest.empty() ? "click needs a pane path" : "child indexes are 0 to 255");
             }
@@ -268,6 +260,17 @@ bool PaneCentre(CPane* pane, int& x, int& y)
     return true;
 }
 
+bool ListRowCentre(CListCtrl* list, int row, int& x, int& y)
+{
+    if (!list || row < 0 || row >= list->ItemCount())
+        return false;
+    // The list's rows start a pixel below its top.
+    const PANERECT on = list->GetRectOnRoot(), r = list->GetItemRect(row);
+    x = on.left + (r.left + r.right) / 2;
+    y = on.top + 1 + (r.top + r.bottom) / 2;
+    return list->HitTest(x - on.left, y - on.top) == row;
+}
+
 bool CInputScript::RunStep(SInputStep const& s, std::uint32_t nowMs)
 {
     CClientApp* app = GetClientApp();
@@ -296,13 +299,21 @@ bool CInputScript::RunStep(SInputStep const& s, std::uint32_t nowMs)
     case SInputStep::Kind::Click: {
         CPane* pane = nullptr;
         int x = 0, y = 0;
-        auto point = PointFinders().find(s.finder);
+        const bool row = s.finder == "row";
         if (s.finder.empty()) {
             pane = FollowPath(GetMainScreen(), s.path);
         } else if (s.finder == "top") {
             pane = FindFromTop([&s](CPane* popup) { return FollowPath(popup, s.path); });
-        } else if (point != PointFinders().end()) {
-            if (!point->second(s.text, x, y))
+        } else if (row) {
+            // "row <r> <path>": the first number is the row, the rest the
+            // list's path.
+            const std::vector<int>& path = s.path;
+            const std::vector<int> listPath(path.begin() + 1, path.end());
+            auto* list = dynamic_cast<CListCtrl*>(
+                FindFromTop([&listPath](CPane* popup) -> CPane* {
+                    return dynamic_cast<CListCtrl*>(FollowPath(popup, listPath));
+                }));
+            if (!TakesInput(list) || !ListRowCentre(list, path[0], x, y))
                 return false; // not there yet
         } else {
             auto found = Finders().find(s.finder);
@@ -313,7 +324,7 @@ bool CInputScript::RunStep(SInputStep const& s, std::uint32_t nowMs)
             }
             pane = found->second(s.text);
         }
-        if (point == PointFinders().end() && (!TakesInput(pane) || !PaneCentre(pane, x, y)))
+        if (!row && (!TakesInput(pane) || !PaneCentre(pane, x, y)))
             return false; // not there yet, or not taking presses yet
         const bool press = s.kind == SInputStep::Kind::Click;
         const bool right = s.kind == SInputStep::Kind::RightClick;

@@ -11,7 +11,11 @@
 //   click <finder> <arg> a left click on the pane a named finder gives for
 //                        the argument, once there is one: "top" takes a
 //                        path of child indexes under the topmost popup
-//                        that has a pane there; screens register others
+//                        that has a pane there; "row" a row of a list,
+//                        which has no pane of its own: "row <r> <i> ...",
+//                        row r of the list at that path under the topmost
+//                        popup that has a list there; screens register
+//                        others
 //   point ...            as click, but the pointer only moves there (a
 //                        hover, such as the one that opens a menu)
 //   rclick ...           as click, with the right button (a context menu)
@@ -92,13 +96,13 @@ constexpr int kInputScriptUnfinishedExitCode = 4;
 // argument, or null while there is none (the step waits).
 using InputScriptFinder = std::function<CPane*(std::string const& argument)>;
 void RegisterInputScriptFinder(std::string const& name, InputScriptFinder finder);
-// A finder of a point on the root rather than of a pane, for what has no
-// pane of its own (a row of a menu's list): false while there is none.
-using InputScriptPointFinder = std::function<bool(std::string const& argument, int& x, int& y)>;
-void RegisterInputScriptPointFinder(std::string const& name, InputScriptPointFinder finder);
 // Goes through the visible panes directly under the root (the popups, then
 // the screen), topmost first, and gives the first pane `find` gives for one.
 CPane* FindFromTop(std::function<CPane*(CPane* popup)> const& find);
 
 // Where a script's click lands: the middle of the pane's layer, or false.
 bool PaneCentre(CPane* pane, int& x, int& y);
+// The middle of a row of a list on the root; false when the list has no
+// such row.
+class CListCtrl;
+bool ListRowCentre(CListCtrl* list, int row, int& x, int& y);

@@ -2,14 +2,12 @@
 #include "client/ui/common/popupmenu.h"
 
 #include "client/core/app/nation.h"
-#include "client/ui/common/inputscript.h"
 #include "client/ui/controls/fontctrl.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/text/autofont.h"
 #include "client/ui/text/stylefont.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace {
 
@@ -188,19 +186,6 @@ bool CPopupMenu::Build(int width, int lineHeight, int selected)
     return true;
 }
 
-bool CPopupMenu::MenuRowPoint(int row, int& x, int& y)
-{
-    CPane* found = FindFromTop([](CPane* popup) -> CPane* { return dynamic_cast<CPopupMenu*>(popup); });
-    auto* menu = dynamic_cast<CPopupMenu*>(found);
-    CListCtrl* list = menu ? menu->List() : nullptr;
-    if (!list || !list->IsVisible() || row < 0 || row >= list->ItemCount())
-        return false;
-    const PANERECT on = list->GetRectOnRoot(), r = list->GetItemRect(row);
-    x = on.left + (r.left + r.right) / 2;
-    y = on.top + (r.top + r.bottom) / 2;
-    return true;
-}
-
 int CPopupMenu::Popup(CPane* anchor, int x, int y, int width, std::u16string const& title,
                       std::vector<std::u16string> const& items, int selected)
 {
@@ -216,14 +201,6 @@ int CPopupMenu::Popup(CPane* anchor, int x, int y, int width, std::u16string con
     int h = MenuLineHeight();
     PANERECT r = Layout(ax + x, ay + y, width, title.empty() ? 0 : MenuTextWidth(title), widest, !title.empty(),
                         static_cast<int>(items.size()), h);
-    // The input script's "click menu <row>": the middle of that row of the
-    // topmost menu's list (the rows have no panes of their own).
-    static const bool finder = (RegisterInputScriptPointFinder("menu",
-                                                               [](std::string const& argument, int& px, int& py) {
-                                                                   return MenuRowPoint(std::atoi(argument.c_str()), px, py);
-                                                               }),
-                                true);
-    (void)finder;
     ZRef<CPopupMenu> menu = new CPopupMenu(title, items);
     if (!menu->CPane::Create(pm->GetRoot(), r, 6, -1, 0) || !menu->Build(r.right - r.left, h, selected)) {
         menu->Close();

@@ -60,9 +60,6 @@ public:
                            int lineHeight);
     int OnChildSelChanged(CPaneID* id, std::intptr_t param) override;
     int OnChildMouseLeave(CPaneID* id, std::intptr_t param) override;
-    // The middle of a row of the topmost open menu, on the root; false
-    // when no menu is open or it has no such row.
-    static bool MenuRowPoint(int row, int& x, int& y);
     // Builds the controls inside an already created menu.
     bool Build(int width, int lineHeight, int selected);
     CListCtrl* List() const { return m_list; }
