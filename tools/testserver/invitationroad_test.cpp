@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using namespace ob2test;
@@ -218,6 +220,53 @@ TEST_F(InvitationRoad, TheHostsKickSendsTheSeatsUserBackAndTellsTheHost)
     EXPECT_EQ(usn, kGuest.usn);
     // He is gone: a second kick of the seat names nobody.
     EXPECT_TRUE(Send(From(kHostConnection, 121, kick(5))).empty());
+}
+
+TEST_F(InvitationRoad, SeatSwapsAreToldToTheRoomAndKicksFollowTheSeats)
+{
+    LogInBoth();
+    desk->HostRooms(true);
+    MakeRoom();
+    Send(From(kHostConnection, 33, Invite()));
+    ASSERT_EQ(Send(From(kGuestConnection, 53, Join(kDeskFirstRoom, kPassword))).size(), 5u);
+    auto two = [](std::uint8_t a, std::uint8_t b) {
+        Writer w;
+        w.U8(a).U8(b);
+        return w;
+    };
+    auto kick = [](std::uint32_t seatCode) {
+        Writer w;
+        w.U32(seatCode);
+        return w;
+    };
+    // The same seat twice, two empty seats or a seat code that is none: no
+    // swap.
+    EXPECT_TRUE(Send(From(kHostConnection, 61, two(5, 5))).empty());
+    EXPECT_TRUE(Send(From(kHostConnection, 61, two(1, 6))).empty());
+    EXPECT_TRUE(Send(From(kHostConnection, 61, two(5, 200))).empty());
+    // The guest (seat 5) and the host (seat 0) change places: both are told
+    // with the two seats.
+    std::vector<Answer> out = Send(From(kHostConnection, 61, two(5, 0)));
+    ASSERT_EQ(out.size(), 2u);
+    std::vector<int> to;
+    for (const Answer& a : out) {
+        EXPECT_EQ(Id(a), 47);
+        EXPECT_EQ(Fields(a), (Bytes {5, 0}));
+        to.push_back(a.to);
+    }
+    std::sort(to.begin(), to.end());
+    EXPECT_EQ(to, (std::vector<int> {kHostConnection, kGuestConnection}));
+    // The host now sits in seat 5: he cannot kick himself there, and the
+    // guest's seat is 0.
+    EXPECT_TRUE(Send(From(kHostConnection, 121, kick(5))).empty());
+    out = Send(From(kHostConnection, 121, kick(0)));
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0].to, kGuestConnection);
+    EXPECT_EQ(Id(out[0]), 44);
+    // A user moving into an empty seat moves alone.
+    out = Send(From(kHostConnection, 61, two(5, 6)));
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(Fields(out[0]), (Bytes {5, 6}));
 }
 
 TEST(InvitationBodies, ShortOrLongBodiesAreRefused)

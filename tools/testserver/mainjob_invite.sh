@@ -4,8 +4,9 @@
 # and enters the multi-play lobby; then the host (the sample account,
 # invite_host.txt) makes a room and invites him. The guest is asked (59),
 # accepts (34 to the server, 60 to the host), joins the host's room (53)
-# and is seated there (46); the host's room shows him (48). The host kicks
-# him out through his card's user menu (121): he is sent back to the lobby
+# and is seated there (46); the host's room shows him (48). The host swaps
+# seats with him (61, 47 to both) and kicks him out through his card's
+# user menu (121): he is sent back to the lobby
 # (44) and the host's room sees him go (48). Both clients
 # must end by themselves with code 0, and no process may be left behind.
 #   mainjob_invite.sh <repository> <build folder>
@@ -95,12 +96,15 @@ expect guest '[CWaitingRoomPane] shown'
 expect guest '[CWaitingRoomPane::OnRoomUserUpdate] RUSR_ADD usn-1001'
 expect guest '[CWaitingRoomPane::OnRoomUserUpdate] RUSR_ADD usn-2002'
 expect host '[CWaitingRoomPane::OnRoomUserUpdate] RUSR_ADD usn-2002'
-# The host's user menu kicks him out (121): back to the lobby (44), and
+# The host swaps seats with him (61; 47 to both), then his user menu kicks
+# him out (121): back to the lobby (44), and
 # the host's room sees him leave (48).
-expect host '[CWaitingRoomPane] user menu of seat 5: 3 entries'
+expect server '[invite] seats 5 and 0 of room 3001 swap: 47 to connection'
+expect guest '[CWaitingRoomPane] seats 5 and 0 swapped'
+expect host '[CWaitingRoomPane] user menu of seat 0: 3 entries'
 expect host '이감독 님을 강제 추방하시겠습니까? -> Yes'
-expect host '[CWaitingRoomPane] kick of seat 5 asked'
-expect server '[invite] user 1001 kicks user 2002 (seat 5) out of room 3001: 44 to connection'
+expect host '[CWaitingRoomPane] kick of seat 0 asked'
+expect server '[invite] user 1001 kicks user 2002 (seat 0) out of room 3001: 44 to connection'
 expect host '[CWaitingRoomPane::OnRoomUserUpdate] RUSR_REMOVE usn-2002'
 expect guest '[CWaitingRoomPane] left the room'
 # Seated, the guest does not refuse after all (the room switch closes the

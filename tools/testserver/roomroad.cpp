@@ -87,10 +87,11 @@ OutMessage MakeAutoMatch(std::uint32_t roomKey)
     return OutMessage::Make(73, w.bytes());
 }
 
-OutMessage MakeRoomInfo(std::uint32_t room, const std::u16string& title, std::uint32_t host, bool multiPlay)
+OutMessage MakeRoomInfo(std::uint32_t room, const std::u16string& title, std::uint32_t host, bool multiPlay,
+                        std::uint8_t kind, std::uint8_t setup)
 {
     Writer w;
-    w.U32(room).U8(0).U8(0).U8(0).U8(1).Str(title).Str(u"").U32(host);
+    w.U32(room).U8(0).U8(kind).U8(setup).U8(1).Str(title).Str(u"").U32(host);
     // Ball index 0, stadium 1 (a stadium of the sample table), weather 0 (clear), difficulty 2.
     w.U32(0).U32(1).U8(0).U32(2);
     w.U16(0).U8(kSampleBadgeSeat).U8(kSampleBadgeCount);

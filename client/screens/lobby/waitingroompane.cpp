@@ -240,10 +240,16 @@ int CWaitingRoomPane::OnPacket(int type, CInPacket& packet)
             return 1;
         }
         case 44: OnLeaveAnswer(); return 1;
-        case 47:
-            if (m_model.ReadSeatSwap(packet, ctx))
+        case 47: {
+            const std::uint32_t at = packet.GetReadPos();
+            if (m_model.ReadSeatSwap(packet, ctx)) {
+                packet.SetReadPos(at);
+                const int a = packet.ReadU8(), b = packet.ReadU8();
+                LogInfo("[CWaitingRoomPane] seats %d and %d swapped", a, b);
                 OnUpdate();
+            }
             return 1;
+        }
         case 53:
             if (m_model.ReadKitVariant(packet, ctx))
                 OnUpdate();

@@ -264,11 +264,23 @@ bool ListRowCentre(CListCtrl* list, int row, int& x, int& y)
 {
     if (!list || row < 0 || row >= list->ItemCount())
         return false;
-    // The list's rows start a pixel below its top.
-    const PANERECT on = list->GetRectOnRoot(), r = list->GetItemRect(row);
-    x = on.left + (r.left + r.right) / 2;
-    y = on.top + 1 + (r.top + r.bottom) / 2;
-    return list->HitTest(x - on.left, y - on.top) == row;
+    // Where the list's own hit test puts the row (plain and custom-drawn
+    // rows differ in height and start), at the middle of the text's side.
+    const PANERECT on = list->GetRectOnRoot();
+    const int width = on.right - on.left, height = on.bottom - on.top;
+    const int across = width / 3;
+    int first = -1, last = -1;
+    for (int at = 0; at < height; ++at)
+        if (list->HitTest(across, at) == row) {
+            if (first < 0)
+                first = at;
+            last = at;
+        }
+    if (first < 0)
+        return false; // scrolled out of sight
+    x = on.left + across;
+    y = on.top + (first + last) / 2;
+    return true;
 }
 
 bool CInputScript::RunStep(SInputStep const& s, std::uint32_t nowMs)

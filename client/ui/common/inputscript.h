@@ -102,7 +102,7 @@ CPane* FindFromTop(std::function<CPane*(CPane* popup)> const& find);
 
 // Where a script's click lands: the middle of the pane's layer, or false.
 bool PaneCentre(CPane* pane, int& x, int& y);
-// The middle of a row of a list on the root; false when the list has no
-// such row.
+// A point of a row of a list on the root; false when the list has no such
+// row or it is not in sight.
 class CListCtrl;
 bool ListRowCentre(CListCtrl* list, int row, int& x, int& y);
