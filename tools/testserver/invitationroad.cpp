@@ -67,6 +67,16 @@ int InvitationDesk::ConnectionOf(std::uint32_t usn) const
 
 namespace {
 
+// A user who joins takes the first leads' seat nobody holds (the host made
+// the room in seat 0).
+std::uint8_t FreeLeadSeat(const std::map<std::uint32_t, std::uint8_t>& seats)
+{
+    for (std::uint8_t seat = 0; seat < 100; seat = static_cast<std::uint8_t>(seat + 5))
+        if (std::none_of(seats.begin(), seats.end(), [&](const auto& s) { return s.second == seat; }))
+            return seat;
+    return 77;
+}
+
 RoomUser DeskRoomUser(const DeskUser& u, std::uint8_t seat)
 {
     RoomUser r;
@@ -105,14 +115,18 @@ std::vector<Answer> InvitationDesk::Respond(const InMessage& m, const std::funct
                 std::count_if(m_users.begin(), m_users.end(), [&](const DeskUser& u) { return u.usn < host->usn; }));
             room.hostUsn = host->usn;
             room.title = c->title;
+            // The dialog's mode and player count: the room's kind and set-up.
+            room.kind = c->b;
+            room.setup = c->c;
             room.members = {host->usn};
+            room.seats[host->usn] = 0;
             m_rooms[host->usn] = room;
             log("[invite] user " + std::to_string(host->usn) + " made room " + std::to_string(room.number));
             if (m_hostRooms) {
                 RoomEntry entered;
                 entered.room = room.number;
                 out.push_back({MakeJoinRoomEntered(entered)});
-                out.push_back({MakeRoomInfo(room.number, room.title, host->usn)});
+                out.push_back({MakeRoomInfo(room.number, room.title, host->usn, true, room.kind, room.setup)});
                 out.push_back({MakeRoomUserAdd(DeskRoomUser(*host, 0))});
                 log("[invite] room " + std::to_string(room.number) + " seats its maker: 46, 49, 48");
                 taken = true;
@@ -173,19 +187,22 @@ std::vector<Answer> InvitationDesk::Respond(const InMessage& m, const std::funct
             break;
         }
         Room& r = room->second;
-        if (std::find(r.members.begin(), r.members.end(), joiner->usn) == r.members.end())
+        if (std::find(r.members.begin(), r.members.end(), joiner->usn) == r.members.end()) {
             r.members.push_back(joiner->usn);
+            r.seats[joiner->usn] = FreeLeadSeat(r.seats);
+        }
         const DeskUser* host = nullptr;
         for (const DeskUser& u : m_users)
             if (u.usn == r.hostUsn)
                 host = &u;
         if (!host)
             break;
-        const RoomUser hostSeat = DeskRoomUser(*host, 0), joinerSeat = DeskRoomUser(*joiner, 5);
+        const RoomUser hostSeat = DeskRoomUser(*host, r.seats[host->usn]),
+                       joinerSeat = DeskRoomUser(*joiner, r.seats[joiner->usn]);
         RoomEntry entered;
         entered.room = r.number;
         out.push_back({MakeJoinRoomEntered(entered)});
-        out.push_back({MakeRoomInfo(r.number, r.title, host->usn)});
+        out.push_back({MakeRoomInfo(r.number, r.title, host->usn, true, r.kind, r.setup)});
         out.push_back({MakeRoomUserAdd(hostSeat)});
         out.push_back({MakeRoomUserAdd(joinerSeat)});
         const int hostConnection = ConnectionOf(host->usn);
@@ -195,6 +212,80 @@ std::vector<Answer> InvitationDesk::Respond(const InMessage& m, const std::funct
             std::to_string(host->usn) + " (seat " + std::to_string(j->roomType) + ", value " + std::to_string(j->port) +
             ", password " + (m_password.empty() ? "not checked" : "matches") + "): 46, 49, 48; 48 to connection " +
             std::to_string(hostConnection));
+        break;
+    }
+    case 121: {
+        // The host's kick: the user of the seat goes back (44), the others
+        // of the room see him leave (48 kind 2).
+        const DeskUser* host = UserOf(m.connection);
+        Reader r(m.fields);
+        std::uint32_t seat = 0;
+        if (!host || !r.U32(seat) || !r.AtEnd())
+            break;
+        auto room = m_rooms.find(host->usn);
+        if (room == m_rooms.end()) {
+            log("[invite] kick from user " + std::to_string(host->usn) + " refused: he hosts no room");
+            break;
+        }
+        std::vector<std::uint32_t>& members = room->second.members;
+        auto held = std::find_if(room->second.seats.begin(), room->second.seats.end(),
+                                 [&](const auto& s) { return s.second == seat && s.first != host->usn; });
+        if (held == room->second.seats.end()) {
+            log("[invite] kick of seat " + std::to_string(seat) + " in room " + std::to_string(room->second.number) +
+                ": nobody there");
+            break;
+        }
+        const std::uint32_t kicked = held->first;
+        room->second.seats.erase(held);
+        members.erase(std::remove(members.begin(), members.end(), kicked), members.end());
+        const int kickedConnection = ConnectionOf(kicked);
+        if (kickedConnection != 0)
+            out.push_back({MakeLeaveAnswer(), Fault::None, kickedConnection});
+        std::string told;
+        for (std::uint32_t member : members)
+            if (const int c = ConnectionOf(member)) {
+                out.push_back({MakeRoomUserRemove(kicked), Fault::None, c});
+                told += " " + std::to_string(c);
+            }
+        log("[invite] user " + std::to_string(host->usn) + " kicks user " + std::to_string(kicked) + " (seat " +
+            std::to_string(seat) + ") out of room " + std::to_string(room->second.number) + ": 44 to connection " +
+            std::to_string(kickedConnection) + ", 48 to connection" + told);
+        taken = true;
+        break;
+    }
+    case 61: {
+        // A seat swap: the users of the two seats change places (one may be
+        // empty), told to everybody in the room (47).
+        const DeskUser* mover = UserOf(m.connection);
+        Reader r(m.fields);
+        std::uint8_t from = 0, to = 0;
+        if (!mover || !r.U8(from) || !r.U8(to) || !r.AtEnd())
+            break;
+        auto room = std::find_if(m_rooms.begin(), m_rooms.end(), [&](const auto& e) {
+            return std::find(e.second.members.begin(), e.second.members.end(), mover->usn) != e.second.members.end();
+        });
+        if (room == m_rooms.end() || from == to || from >= 100 || to >= 100)
+            break;
+        auto& seats = room->second.seats;
+        int moved = 0;
+        for (auto& [usn, seat] : seats)
+            if (seat == from || seat == to) {
+                seat = seat == from ? to : from;
+                ++moved;
+            }
+        if (moved == 0)
+            break;
+        std::string told;
+        for (std::uint32_t member : room->second.members)
+            if (const int c = ConnectionOf(member)) {
+                Writer w;
+                w.U8(from).U8(to);
+                out.push_back({OutMessage::Make(47, w.bytes()), Fault::None, c});
+                told += " " + std::to_string(c);
+            }
+        log("[invite] seats " + std::to_string(from) + " and " + std::to_string(to) + " of room " +
+            std::to_string(room->second.number) + " swap: 47 to connection" + told);
+        taken = true;
         break;
     }
     default: break;

@@ -2,7 +2,8 @@
 // The invitation road between the clients of one listener: a user who made
 // a room invites another (33), the invitee is asked (59), his answer goes
 // back to the inviter (34 in, 60 out), and an accepted invitation's join
-// (53) seats him in the inviter's room, told to both. Users are known by
+// (53) seats him in the inviter's room, told to both; the room's users swap
+// seats (61) and the host kicks (121). Users are known by
 // the user number of their re-login (5) or of a desk's Bind. The bodies
 // of 59, 60, 34 and 53 are screenmessages.h's.
 #include "tools/testserver/testserver.h"
@@ -52,7 +53,10 @@ private:
     struct Room {
         std::uint32_t number = 0, hostUsn = 0;
         std::u16string title;
+        // The kind and set-up the maker asked for (52).
+        std::uint8_t kind = 0, setup = 0;
         std::vector<std::uint32_t> members;  // user numbers, host first
+        std::map<std::uint32_t, std::uint8_t> seats;  // by user number
     };
     std::vector<Answer> Respond(const InMessage& m, const std::function<void(const std::string&)>& log, bool& taken);
     const DeskUser* UserOf(int connection) const;
@@ -67,7 +71,8 @@ private:
     std::map<std::uint32_t, Room> m_rooms;  // by host user number
 };
 
-// Answers 5, 52, 33, 34 and 53 of the invitation road at the desk, then
+// Answers 5, 52, 33, 34, 53, the seat swap (61, told to the room as 47)
+// and the host's kick (121) at the desk, then
 // lets `inner` answer too (except a join or a room the desk took).
 Responder WithInvitationRoad(Responder inner, std::shared_ptr<InvitationDesk> desk);
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using namespace ob2test;
@@ -175,6 +177,96 @@ TEST_F(InvitationRoad, AHostingDeskSeatsTheMakerAloneAndKeepsTheRoomFromTheInner
         // Either way the desk knows the room the invitations name.
         EXPECT_EQ(desk->RoomOf(kHost.usn), kDeskFirstRoom);
     }
+}
+
+TEST_F(InvitationRoad, TheHostsKickSendsTheSeatsUserBackAndTellsTheHost)
+{
+    LogInBoth();
+    desk->HostRooms(true);
+    MakeRoom();
+    Send(From(kHostConnection, 33, Invite()));
+    const std::vector<Answer> joined = Send(From(kGuestConnection, 53, Join(kDeskFirstRoom, kPassword)));
+    ASSERT_EQ(joined.size(), 5u);
+    // The guest sits in the second team's lead seat (the seat a kick names).
+    const Bytes seatedFields = Fields(joined[4]);
+    Reader seated(seatedFields);
+    std::uint8_t kind = 0, seat = 0;
+    ASSERT_TRUE(seated.U8(kind) && seated.U8(seat));
+    EXPECT_EQ(kind, 1);
+    EXPECT_EQ(seat, 5);
+
+    auto kick = [](std::uint32_t seatCode) {
+        Writer w;
+        w.U32(seatCode);
+        return w;
+    };
+    // The guest hosts nothing, and seat 0 (the host's own) or an empty seat
+    // names nobody: nothing is answered.
+    EXPECT_TRUE(Send(From(kGuestConnection, 121, kick(0))).empty());
+    EXPECT_TRUE(Send(From(kHostConnection, 121, kick(0))).empty());
+    EXPECT_TRUE(Send(From(kHostConnection, 121, kick(10))).empty());
+    EXPECT_TRUE(Send(From(kHostConnection, 121, kick(0xFFFFFFFF))).empty());
+
+    std::vector<Answer> out = Send(From(kHostConnection, 121, kick(5)));
+    std::vector<std::pair<int, std::uint16_t>> got;
+    for (const Answer& a : out) got.push_back({a.to, Id(a)});
+    EXPECT_EQ(got, (std::vector<std::pair<int, std::uint16_t>> {{kGuestConnection, 44}, {kHostConnection, 48}}));
+    EXPECT_TRUE(Fields(out[0]).empty());
+    const Bytes removedFields = Fields(out[1]);
+    Reader removed(removedFields);
+    std::uint32_t usn = 0;
+    ASSERT_TRUE(removed.U8(kind) && removed.U32(usn));
+    EXPECT_EQ(kind, 2);
+    EXPECT_EQ(usn, kGuest.usn);
+    // He is gone: a second kick of the seat names nobody.
+    EXPECT_TRUE(Send(From(kHostConnection, 121, kick(5))).empty());
+}
+
+TEST_F(InvitationRoad, SeatSwapsAreToldToTheRoomAndKicksFollowTheSeats)
+{
+    LogInBoth();
+    desk->HostRooms(true);
+    MakeRoom();
+    Send(From(kHostConnection, 33, Invite()));
+    ASSERT_EQ(Send(From(kGuestConnection, 53, Join(kDeskFirstRoom, kPassword))).size(), 5u);
+    auto two = [](std::uint8_t a, std::uint8_t b) {
+        Writer w;
+        w.U8(a).U8(b);
+        return w;
+    };
+    auto kick = [](std::uint32_t seatCode) {
+        Writer w;
+        w.U32(seatCode);
+        return w;
+    };
+    // The same seat twice, two empty seats or a seat code that is none: no
+    // swap.
+    EXPECT_TRUE(Send(From(kHostConnection, 61, two(5, 5))).empty());
+    EXPECT_TRUE(Send(From(kHostConnection, 61, two(1, 6))).empty());
+    EXPECT_TRUE(Send(From(kHostConnection, 61, two(5, 200))).empty());
+    // The guest (seat 5) and the host (seat 0) change places: both are told
+    // with the two seats.
+    std::vector<Answer> out = Send(From(kHostConnection, 61, two(5, 0)));
+    ASSERT_EQ(out.size(), 2u);
+    std::vector<int> to;
+    for (const Answer& a : out) {
+        EXPECT_EQ(Id(a), 47);
+        EXPECT_EQ(Fields(a), (Bytes {5, 0}));
+        to.push_back(a.to);
+    }
+    std::sort(to.begin(), to.end());
+    EXPECT_EQ(to, (std::vector<int> {kHostConnection, kGuestConnection}));
+    // The host now sits in seat 5: he cannot kick himself there, and the
+    // guest's seat is 0.
+    EXPECT_TRUE(Send(From(kHostConnection, 121, kick(5))).empty());
+    out = Send(From(kHostConnection, 121, kick(0)));
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0].to, kGuestConnection);
+    EXPECT_EQ(Id(out[0]), 44);
+    // A user moving into an empty seat moves alone.
+    out = Send(From(kHostConnection, 61, two(5, 6)));
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(Fields(out[0]), (Bytes {5, 6}));
 }
 
 TEST(InvitationBodies, ShortOrLongBodiesAreRefused)

@@ -4,7 +4,10 @@
 # and enters the multi-play lobby; then the host (the sample account,
 # invite_host.txt) makes a room and invites him. The guest is asked (59),
 # accepts (34 to the server, 60 to the host), joins the host's room (53)
-# and is seated there (46); the host's room shows him (48). Both clients
+# and is seated there (46); the host's room shows him (48). The host swaps
+# seats with him (61, 47 to both) and kicks him out through his card's
+# user menu (121): he is sent back to the lobby
+# (44) and the host's room sees him go (48). Both clients
 # must end by themselves with code 0, and no process may be left behind.
 #   mainjob_invite.sh <repository> <build folder>
 set -uo pipefail
@@ -53,12 +56,12 @@ printf '[SERVER]\r\nIP1=127.0.0.1:%s\r\n' "$port" >"$build/version.ini"
 # One client as run.sh starts it headless, with its own settings folder,
 # login file and named-object space.
 start_client() {
-  local who=$1 account=$2 script=$3
+  local who=$1 account=$2 script=$3 answer=${4:-}
   mkdir -p "$work/$who"
   (umask 077 && "$server" --account "$account" --print-login-argument >"$work/$who.login")
   (cd "$build" && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
       ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" OB2_TRACE=1 PRINT_CHANNEL=system \
-      OB2_OBJECT_NAMESPACE="invite-$who-$$" OB2_INPUT_SCRIPT="$script" OB2_LOGIN_FILE="$work/$who.login" \
+      ${answer:+OB2_MSGBOX_ANSWER=$answer} OB2_OBJECT_NAMESPACE="invite-$who-$$" OB2_INPUT_SCRIPT="$script" OB2_LOGIN_FILE="$work/$who.login" \
       OB2_SYSTEM_DIR="$work/$who" OB2_REGISTRY_DIR="$work/$who" XDG_CONFIG_HOME="$work/$who" XDG_STATE_HOME="$work/$who" \
       timeout -k 5 900 setsid --wait bash -c 'echo $$ >"$0"; exec ./OB2Client' "$work/$who.sid" \
       >"$work/$who.out" 2>&1 </dev/null; echo $? >"$work/$who.code") &
@@ -67,7 +70,8 @@ start_client() {
 start_client guest "$top/data/sample/server/guest.xml" "$top/data/sample/input/invite_guest.txt"
 guest=$!
 wait_line "$work/guest.out" "[InputScript] mark in the multi-play lobby" "$guest" || fail "the guest did not reach the multi-play lobby"
-start_client host "$top/data/sample/server/account.xml" "$top/data/sample/input/invite_host.txt"
+# The host's headless message boxes answer yes: the kick's question.
+start_client host "$top/data/sample/server/account.xml" "$top/data/sample/input/invite_host.txt" yes
 host=$!
 wait "$guest"
 wait "$host"
@@ -92,6 +96,17 @@ expect guest '[CWaitingRoomPane] shown'
 expect guest '[CWaitingRoomPane::OnRoomUserUpdate] RUSR_ADD usn-1001'
 expect guest '[CWaitingRoomPane::OnRoomUserUpdate] RUSR_ADD usn-2002'
 expect host '[CWaitingRoomPane::OnRoomUserUpdate] RUSR_ADD usn-2002'
+# The host swaps seats with him (61; 47 to both), then his user menu kicks
+# him out (121): back to the lobby (44), and
+# the host's room sees him leave (48).
+expect server '[invite] seats 5 and 0 of room 3001 swap: 47 to connection'
+expect guest '[CWaitingRoomPane] seats 5 and 0 swapped'
+expect host '[CWaitingRoomPane] user menu of seat 0: 3 entries'
+expect host '이감독 님을 강제 추방하시겠습니까? -> Yes'
+expect host '[CWaitingRoomPane] kick of seat 0 asked'
+expect server '[invite] user 1001 kicks user 2002 (seat 0) out of room 3001: 44 to connection'
+expect host '[CWaitingRoomPane::OnRoomUserUpdate] RUSR_REMOVE usn-2002'
+expect guest '[CWaitingRoomPane] left the room'
 # Seated, the guest does not refuse after all (the room switch closes the
 # question).
 grep -qF '[invite] user 2002 refuses' "$work/server.out" && fail "the guest refused after joining"

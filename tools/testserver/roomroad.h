@@ -65,7 +65,8 @@ OutMessage MakeAutoMatch(std::uint32_t roomKey);
 // (item 270200 with 3 games left); the seat badge names the host's seat 5
 // with 6 wins.
 constexpr std::uint8_t kSampleBadgeSeat = 5, kSampleBadgeCount = 6;
-OutMessage MakeRoomInfo(std::uint32_t room, const std::u16string& title, std::uint32_t host);
+OutMessage MakeRoomInfo(std::uint32_t room, const std::u16string& title, std::uint32_t host, bool multiPlay = false,
+                        std::uint8_t kind = 0, std::uint8_t setup = 0);
 // 48 kind 1: a user comes in.
 OutMessage MakeRoomUserAdd(const RoomUser& u);
 // 48 kind 2: a user leaves.

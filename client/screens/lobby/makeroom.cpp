@@ -2,6 +2,7 @@
 #include "client/screens/lobby/makeroom.h"
 
 #include "client/bridge/gamecontext.h"
+#include "client/core/app/log.h"
 #include "client/core/framework/zutil.h"
 #include "client/screens/lobby/inviteuser.h"
 #include "client/screens/lobby/lobbyhost.h"
@@ -267,6 +268,7 @@ void CMakeRoomDialog::UpdateInvitePlaces()
 int CMakeRoomDialog::OnChildSelChanged(CPaneID* id, std::intptr_t param)
 {
     if (IsPath(id, kMakeRoomForm, kRoomKindList)) {
+        LogInfo("[CMakeRoomDialog] room kind %d chosen", static_cast<int>(ChosenData()));
         const bool simulation = ChosenData() == kRoomKindItems[kRoomKindSimulation].data;
         if (CComboCtrl* combo = PlayTimeCombo()) {
             if (simulation)

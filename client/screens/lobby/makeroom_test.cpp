@@ -124,6 +124,35 @@ TEST_F(makeroom_Dialog, TheSimulationMatchDisablesThePlayTimeAndStoresZero)
     EXPECT_EQ(s.playTime, 0);
 }
 
+TEST_F(makeroom_Dialog, AKindPickedWithTheMouseStaysWhenTheMouseLeavesTheList)
+{
+    // The pick is a button release over the row; going on to the OK button
+    // leaves the list, which must keep it (a plain list drops its
+    // selection then, and every room was made single).
+    SMakeRoomSettings s;
+    s.title = u"double";
+    ZRef<CMakeRoomDialog> d = Open(s);
+    CListCtrl* kinds = d->KindList();
+    ASSERT_TRUE(kinds);
+    const int row = IndexOfData(kinds, 65536);
+    ASSERT_GE(row, 0);
+    SInputEvent up;
+    up.type = IE_LBUTTONUP;
+    up.x = 20;
+    up.y = -1;
+    for (int at = 0; at < 200 && up.y < 0; ++at)
+        if (kinds->HitTest(up.x, at) == row)
+            up.y = at;
+    ASSERT_GE(up.y, 0) << "the row is in sight";
+    kinds->OnLButtonUp(up);
+    kinds->OnChildMouseLeave(nullptr, 0);
+    EXPECT_EQ(kinds->GetCurSel(), row);
+    loop.Then([&] { Click(d.get(), {kMakeRoomButtons, kMakeRoomOk}); });
+    EXPECT_EQ(d->DoModal(), kMakeRoomOk);
+    EXPECT_EQ(s.mode, 0);
+    EXPECT_EQ(s.count, 1);
+}
+
 TEST_F(makeroom_Dialog, FeaturesHideKindsAndTheClosedSimulationIsRefused)
 {
     host.features[6] = 1;

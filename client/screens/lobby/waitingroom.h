@@ -388,6 +388,18 @@ struct SHostLimitTick {
 };
 SHostLimitTick HostLimitTick(std::uint32_t start, std::uint32_t now, std::uint32_t lastShown);
 
+// The co-op room's main-bar action button: the host's is the ready check
+// box (mode 2), pressed exactly while his room record is ready; the others
+// get none (mode 0) and nothing is pressed.
+struct SCoopActionButton {
+    int mode = 0;
+    bool setPressed = false;
+    bool pressed = false;
+    bool operator==(SCoopActionButton const&) const = default;
+};
+SCoopActionButton CoopActionButton(bool localHost, bool ownReady);
+constexpr char16_t kCoopStartPrompt[] = u"60초 이내에 게임을 시작하여 주세요.";
+
 // ---- requests
 
 // 58: the user's ready state and team choice.
@@ -577,6 +589,11 @@ public:
     // difficulty-down item (270100) reads the old difficulty and says what
     // it fell to. 1 when handled.
     int OnItemUseResult(std::uint32_t code, CInPacket& reply);
+    // Co-op rooms (game type 6): the main bar's action button by the host
+    // and his ready state, and the start limit's prompt and countdown,
+    // started once while it runs (a restart stops it first).
+    void SetCoopActionButton();
+    void StartCoopStartPrompt(bool restart);
     // After the room's information or a user's state: the markers placed
     // the first time, the current one updated after.
     void RefreshDifficultyDisplay();
@@ -636,7 +653,8 @@ private:
     CRoomMatchPrep m_prep;
     CRoomTimeSpan m_span;
     CRoomReadyWait m_wait;
-    bool m_hostLimit = false;
+    // When the co-op start limit's countdown began.
+    std::uint32_t m_coopPromptStart = 0;
     bool m_teamManagement = false;
     bool m_initialised = false;
     bool m_ownReady = false;

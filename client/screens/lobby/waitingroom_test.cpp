@@ -553,6 +553,21 @@ TEST(waitingroom_Timers, TheReadyWaitCountsSixtyToOneAndLeavesAtZero)
     EXPECT_EQ(other.OnUserState(false, false, true, true, 0), A::Keep);
 }
 
+TEST(waitingroom_Coop, TheActionButtonIsTheHostsReadyBox)
+{
+    struct Case {
+        bool host, ready;
+        SCoopActionButton want;
+    } cases[] = {
+        {true, false, {2, true, false}},
+        {true, true, {2, true, true}},
+        {false, false, {0, false, false}},
+        {false, true, {0, false, false}},
+    };
+    for (Case const& c : cases)
+        EXPECT_EQ(CoopActionButton(c.host, c.ready), c.want) << c.host << c.ready;
+}
+
 TEST(waitingroom_Timers, TheCoopHostLimitWarnsAndExpires)
 {
     std::vector<int> notices;

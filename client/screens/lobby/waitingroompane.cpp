@@ -32,6 +32,7 @@
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/panes/paneman.h"
+#include "client/ui/panes/timerman.h"
 #include "client/ui/text/stylefont.h"
 #include "platform/base/clocks.h"
 #include "platform/base/utf.h"
@@ -157,7 +158,7 @@ int CWaitingRoomPane::OnInitialUpdate()
     m_ownReady = false;
     m_span.Reset();
     m_wait = CRoomReadyWait();
-    m_hostLimit = false;
+    m_coopPromptStart = 0;
     m_teamManagement = false;
     m_picked = 0;
     m_difficultyPlaced = false;
@@ -239,10 +240,16 @@ int CWaitingRoomPane::OnPacket(int type, CInPacket& packet)
             return 1;
         }
         case 44: OnLeaveAnswer(); return 1;
-        case 47:
-            if (m_model.ReadSeatSwap(packet, ctx))
+        case 47: {
+            const std::uint32_t at = packet.GetReadPos();
+            if (m_model.ReadSeatSwap(packet, ctx)) {
+                packet.SetReadPos(at);
+                const int a = packet.ReadU8(), b = packet.ReadU8();
+                LogInfo("[CWaitingRoomPane] seats %d and %d swapped", a, b);
                 OnUpdate();
+            }
             return 1;
+        }
         case 53:
             if (m_model.ReadKitVariant(packet, ctx))
                 OnUpdate();
@@ -278,6 +285,7 @@ int CWaitingRoomPane::OnPacket(int type, CInPacket& packet)
         case 49: {
             const std::uint8_t oldKind = m_model.settings.kind;
             const std::uint8_t oldGameType = m_model.info.gameType;
+            const std::uint32_t oldHost = m_model.info.hostUsn;
             m_model.ReadRoomInfo(packet, ctx);
             LogInfo("[CWaitingRoomPane] room %u, kind %d, set-up %d, host %u, %zu balls", m_model.info.roomNumber,
                     m_model.settings.kind, m_model.settings.setup, m_model.info.hostUsn, m_model.info.balls.size());
@@ -295,12 +303,10 @@ int CWaitingRoomPane::OnPacket(int type, CInPacket& packet)
             }
             if (m_model.IsSpecialRoom() && m_span.Start(g_wrClock()))
                 SetTimer(kTimeSpanTimer, kTimeSpanTickMs, 0);
-            if (m_model.info.gameType == 6 && !m_hostLimit && static_cast<long>(m_model.info.hostUsn) == ctx.LocalUsn()) {
-                // The co-op host's start limit runs from the span's start.
-                m_hostLimit = true;
-                m_span.Start(g_wrClock());
-                AddSystemLine(Localized(u"60초 이내에 게임을 시작하여 주세요."));
-                SetTimer(kHostLimitTimer, kHostLimitTickMs, kHostLimitSeconds);
+            if (m_model.info.gameType == 6) {
+                // A new host's limit starts over.
+                SetCoopActionButton();
+                StartCoopStartPrompt(oldHost != m_model.info.hostUsn);
             }
             RefreshDifficultyDisplay();
             ShowWebPanels();
@@ -479,7 +485,7 @@ void CWaitingRoomPane::OnTimer(std::int32_t id, std::uint32_t value)
             SendPacket(leave, kRoomLeaveReply, kRoomReplyTimeoutMs);
         }
     } else if (id == kHostLimitTimer) {
-        const SHostLimitTick t = HostLimitTick(m_span.start, g_wrClock(), value);
+        const SHostLimitTick t = HostLimitTick(m_coopPromptStart, g_wrClock(), value);
         if (t.notice >= 0) {
             AddSystemLine(WrSecondsNotice(u"%d초 후 방장이 강제 퇴장 됩니다.", t.notice));
             OnUpdate();
@@ -494,6 +500,47 @@ void CWaitingRoomPane::OnTimer(std::int32_t id, std::uint32_t value)
         }
     }
     CPartedPane::OnTimer(id, value);
+}
+
+SCoopActionButton CoopActionButton(bool localHost, bool ownReady)
+{
+    SCoopActionButton b;
+    b.mode = localHost ? 2 : 0;
+    b.setPressed = localHost;
+    b.pressed = localHost && ownReady;
+    return b;
+}
+
+void CWaitingRoomPane::SetCoopActionButton()
+{
+    if (m_model.info.gameType != 6)
+        return;
+    CGameContext& ctx = *CGameContext::GetInstance();
+    USERINFO const* me = ctx.FindMyUser();
+    const SCoopActionButton b =
+        CoopActionButton(static_cast<long>(m_model.info.hostUsn) == ctx.LocalUsn(), me && me->ready);
+    CMainBar* bar = CMainBar::Published();
+    if (!bar)
+        return;
+    bar->SetActionButton(b.mode, kWaitingRoomActionStyle);
+    if (b.setPressed)
+        if (auto* action = dynamic_cast<CRawBtnCtrl*>(bar->GetChildByIndex(kBarAction)))
+            action->SetCheck(b.pressed ? 1 : 0, 0);
+}
+
+void CWaitingRoomPane::StartCoopStartPrompt(bool restart)
+{
+    if (m_model.info.gameType != 6)
+        return;
+    if (restart)
+        KillTimer(kHostLimitTimer);
+    CTimerMan* timers = CTimerMan::Published();
+    if (timers && timers->HasTimer(this, kHostLimitTimer))
+        return;
+    AddSystemLine(Localized(kCoopStartPrompt));
+    m_coopPromptStart = g_wrClock();
+    SetTimer(kHostLimitTimer, kHostLimitTickMs, kHostLimitSeconds);
+    LogInfo("[CWaitingRoomPane] co-op start limit of %d s started", kHostLimitSeconds);
 }
 
 void CWaitingRoomPane::EndTimeSpan()

@@ -35,12 +35,13 @@ using ob2test::Writer;
 
 // 49: a room of the kind and set-up, in the multi-play lobby or not.
 OutMessage RoomOf(std::uint8_t kind, std::uint8_t setup, bool multiPlay, std::uint32_t host,
-                  std::uint32_t balls = 1, std::uint8_t worldTour = 0, std::uint32_t difficulty = 2)
+                  std::uint32_t balls = 1, std::uint8_t worldTour = 0, std::uint32_t difficulty = 2,
+                  std::uint8_t gameType = 0)
 {
     Writer w;
     w.U32(1201).U8(0).U8(kind).U8(setup).U8(1).Str(u"<b>방</b>").Str(u"").U32(host).U32(0).U32(108).U8(0).U32(difficulty);
     w.U16(0).U8(77).U8(0).U8(multiPlay ? 1 : 0).U8(worldTour).U8(0).U8(0).U8(0).U8(0).U8(0).U32(8);
-    w.U8(0).U16(0).U32(balls);
+    w.U8(gameType).U16(0).U32(balls);
     for (std::uint32_t i = 0; i < balls; ++i) {
         std::uint8_t rec[44] = {};
         const std::uint32_t item = i == 0 ? 270900 : 270500;
@@ -257,6 +258,32 @@ TEST_F(waitingroom_Pane, TheInGameChatNoticeWhenItChanges)
     off.payload[2 + 4 + 1 + 4 + 4 + 4 + 4 + 1 + 4] = 1;
     Feed(off);
     EXPECT_NE(lines().find(u"게임 중 대화 꺼짐"), std::u16string::npos);
+}
+
+TEST_F(waitingroom_Pane, TheCoopStartLimitPromptsOnceUntilANewHostStartsItOver)
+{
+    const auto prompts = [&] {
+        auto* chat = dynamic_cast<CTxtCtrl*>(At({2, 0, 2}));
+        const std::u16string text = chat ? chat->GetText() : std::u16string();
+        int n = 0;
+        for (std::size_t at = text.find(kCoopStartPrompt); at != std::u16string::npos;
+             at = text.find(kCoopStartPrompt, at + 1))
+            ++n;
+        return n;
+    };
+    // Another game type has no limit.
+    Feed(RoomOf(0, 1, true, 1001, 1, 0, 2, 0));
+    EXPECT_EQ(prompts(), 0);
+    // A co-op room: once, and not again while it runs.
+    Feed(RoomOf(0, 1, true, 1001, 1, 0, 2, 6));
+    EXPECT_EQ(prompts(), 1);
+    Feed(RoomOf(0, 1, true, 1001, 1, 0, 2, 6));
+    EXPECT_EQ(prompts(), 1);
+    // A new host: the limit starts over, for every user of the room.
+    Feed(RoomOf(0, 1, true, 2002, 1, 0, 2, 6));
+    EXPECT_EQ(prompts(), 2);
+    Feed(RoomOf(0, 1, true, 2002, 1, 0, 2, 6));
+    EXPECT_EQ(prompts(), 2);
 }
 
 TEST_F(waitingroom_Pane, TheOtherRoomsHaveTheirPanelAndNoChanges)

@@ -664,7 +664,7 @@ void CWaitingRoomPane::SeatClick(std::uint8_t seat, bool hostCards)
     const SSeatMove m = hostCards ? DecideHostSeatMove(ctx, room, m_picked, seat) : DecideSeatMove(ctx, room, m_picked, seat);
     m_picked = m.picked;
     switch (m.action) {
-    case SSeatMove::Pick:
+    case SSeatMove::Pick: LogInfo("[CWaitingRoomPane] user %ld picked for a seat move", m.picked); break;
     case SSeatMove::Drop: break;
     case SSeatMove::Refuse: ShowMessageBox(m.text, 1); break;
     case SSeatMove::AskGuest:
@@ -702,7 +702,15 @@ void CWaitingRoomPane::OpenUserMenu(std::uint8_t seat)
     for (std::u16string const& e : entries)
         shown.push_back(Localized(e));
     CPane* card = PaneAt(SeatCardPath(m_model.settings.setup, SeatSide(ctx, seat), SlotPosition(seat)));
-    const int row = CPopupMenu::Popup(card ? card : this, 0, 32 + (m_model.settings.setup == 1 ? 19 : 0), 0, u"", shown, -1);
+    LogInfo("[CWaitingRoomPane] user menu of seat %d: %zu entries", seat, shown.size());
+    // Centred on the card, below it (lower in double play).
+    int x = 0;
+    if (card) {
+        const PANERECT r = card->GetRectOnRoot();
+        x = (r.right - r.left - CPopupMenu::AutoWidth(u"", shown)) / 2;
+    }
+    const int row =
+        CPopupMenu::Popup(card ? card : this, x, 32 + (m_model.settings.setup == 1 ? 19 : 0), 0, u"", shown, -1);
     if (row < 0 || row >= static_cast<int>(entries.size()))
         return;
     RunUserMenuEntry(seat, usn, entries[static_cast<std::size_t>(row)]);

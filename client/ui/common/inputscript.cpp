@@ -5,6 +5,7 @@
 #include "client/core/app/log.h"
 #include "client/ui/common/panesearch.h"
 #include "client/ui/common/screens.h"
+#include "client/ui/controls/listctrl.h"
 #include "client/ui/panes/paneman.h"
 #include "platform/base/utf.h"
 #include "platform/window/window.h"
@@ -140,8 +141,10 @@ std::optional<std::vector<SInputStep>> ParseInputScript(std::string const& text,
                 s.text = sp == std::string::npos ? std::string() : Trim(rest.substr(sp + 1));
                 if (s.text.empty())
                     return fail("click through a finder needs its argument");
-                if (s.finder == "top" && !ParsePath(s.text, s.path))
+                if ((s.finder == "top" || s.finder == "row") && !ParsePath(s.text, s.path))
                     return fail("child indexes are 0 to 255");
+                if (s.finder == "row" && s.path.size() < 2)
+                    return fail("row needs the row and the list's path");
             } else if (!ParsePath(rest, s.path)) {
                 return fail(rest.empty() ? "click needs a pane path" : "child indexes are 0 to 255");
             }
@@ -257,6 +260,29 @@ bool PaneCentre(CPane* pane, int& x, int& y)
     return true;
 }
 
+bool ListRowCentre(CListCtrl* list, int row, int& x, int& y)
+{
+    if (!list || row < 0 || row >= list->ItemCount())
+        return false;
+    // Where the list's own hit test puts the row (plain and custom-drawn
+    // rows differ in height and start), at the middle of the text's side.
+    const PANERECT on = list->GetRectOnRoot();
+    const int width = on.right - on.left, height = on.bottom - on.top;
+    const int across = width / 3;
+    int first = -1, last = -1;
+    for (int at = 0; at < height; ++at)
+        if (list->HitTest(across, at) == row) {
+            if (first < 0)
+                first = at;
+            last = at;
+        }
+    if (first < 0)
+        return false; // scrolled out of sight
+    x = on.left + across;
+    y = on.top + (first + last) / 2;
+    return true;
+}
+
 bool CInputScript::RunStep(SInputStep const& s, std::uint32_t nowMs)
 {
     CClientApp* app = GetClientApp();
@@ -284,10 +310,23 @@ bool CInputScript::RunStep(SInputStep const& s, std::uint32_t nowMs)
     case SInputStep::Kind::RightClick:
     case SInputStep::Kind::Click: {
         CPane* pane = nullptr;
+        int x = 0, y = 0;
+        const bool row = s.finder == "row";
         if (s.finder.empty()) {
             pane = FollowPath(GetMainScreen(), s.path);
         } else if (s.finder == "top") {
             pane = FindFromTop([&s](CPane* popup) { return FollowPath(popup, s.path); });
+        } else if (row) {
+            // "row <r> <path>": the first number is the row, the rest the
+            // list's path.
+            const std::vector<int>& path = s.path;
+            const std::vector<int> listPath(path.begin() + 1, path.end());
+            auto* list = dynamic_cast<CListCtrl*>(
+                FindFromTop([&listPath](CPane* popup) -> CPane* {
+                    return dynamic_cast<CListCtrl*>(FollowPath(popup, listPath));
+                }));
+            if (!TakesInput(list) || !ListRowCentre(list, path[0], x, y))
+                return false; // not there yet
         } else {
             auto found = Finders().find(s.finder);
             if (found == Finders().end()) {
@@ -297,8 +336,7 @@ bool CInputScript::RunStep(SInputStep const& s, std::uint32_t nowMs)
             }
             pane = found->second(s.text);
         }
-        int x = 0, y = 0;
-        if (!TakesInput(pane) || !PaneCentre(pane, x, y))
+        if (!row && (!TakesInput(pane) || !PaneCentre(pane, x, y)))
             return false; // not there yet, or not taking presses yet
         const bool press = s.kind == SInputStep::Kind::Click;
         const bool right = s.kind == SInputStep::Kind::RightClick;

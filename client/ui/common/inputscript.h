@@ -11,7 +11,11 @@
 //   click <finder> <arg> a left click on the pane a named finder gives for
 //                        the argument, once there is one: "top" takes a
 //                        path of child indexes under the topmost popup
-//                        that has a pane there; screens register others
+//                        that has a pane there; "row" a row of a list,
+//                        which has no pane of its own: "row <r> <i> ...",
+//                        row r of the list at that path under the topmost
+//                        popup that has a list there; screens register
+//                        others
 //   point ...            as click, but the pointer only moves there (a
 //                        hover, such as the one that opens a menu)
 //   rclick ...           as click, with the right button (a context menu)
@@ -98,3 +102,7 @@ CPane* FindFromTop(std::function<CPane*(CPane* popup)> const& find);
 
 // Where a script's click lands: the middle of the pane's layer, or false.
 bool PaneCentre(CPane* pane, int& x, int& y);
+// A point of a row of a list on the root; false when the list has no such
+// row or it is not in sight.
+class CListCtrl;
+bool ListRowCentre(CListCtrl* list, int row, int& x, int& y);

@@ -4,6 +4,7 @@
 #include "client/core/app/nation.h"
 #include "client/ui/controls/fontctrl.h"
 #include "client/ui/controls/txtctrl.h"
+#include "client/ui/graphics/cursor.h"
 #include "client/ui/text/autofont.h"
 #include "client/ui/text/stylefont.h"
 
@@ -186,6 +187,16 @@ bool CPopupMenu::Build(int width, int lineHeight, int selected)
     return true;
 }
 
+int CPopupMenu::AutoWidth(std::u16string const& title, std::vector<std::u16string> const& items)
+{
+    int widest = 0;
+    for (std::u16string const& item : items)
+        widest = std::max(widest, MenuTextWidth(item));
+    const PANERECT r = Layout(0, 0, 0, title.empty() ? 0 : MenuTextWidth(title), widest, !title.empty(),
+                              static_cast<int>(items.size()), MenuLineHeight());
+    return r.right - r.left;
+}
+
 int CPopupMenu::Popup(CPane* anchor, int x, int y, int width, std::u16string const& title,
                       std::vector<std::u16string> const& items, int selected)
 {
@@ -201,6 +212,9 @@ int CPopupMenu::Popup(CPane* anchor, int x, int y, int width, std::u16string con
     int h = MenuLineHeight();
     PANERECT r = Layout(ax + x, ay + y, width, title.empty() ? 0 : MenuTextWidth(title), widest, !title.empty(),
                         static_cast<int>(items.size()), h);
+    // The tooltip of what was under the pointer would stand over the menu.
+    if (CCursor* cursor = CCursor::Instance())
+        cursor->HideTooltip();
     ZRef<CPopupMenu> menu = new CPopupMenu(title, items);
     if (!menu->CPane::Create(pm->GetRoot(), r, 6, -1, 0) || !menu->Build(r.right - r.left, h, selected)) {
         menu->Close();

@@ -54,6 +54,8 @@ public:
     // its texts; selected (not -1) is the row selected at first.
     static int Popup(CPane* anchor, int x, int y, int width, std::u16string const& title,
                      std::vector<std::u16string> const& items, int selected);
+    // The width Popup gives a menu of these texts when asked for none.
+    static int AutoWidth(std::u16string const& title, std::vector<std::u16string> const& items);
     // The rectangle Popup uses, in root coordinates, for a point already on
     // the root and the menu font's line height.
     static PANERECT Layout(int x, int y, int width, int titleWidth, int widestItem, bool hasTitle, int items,

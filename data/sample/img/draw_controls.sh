@@ -26,6 +26,9 @@ box sample/bt_pressed.bmp 72 24 '#1a2f52' '#9cc2ff'
 box sample/bt_disabled.bmp 72 24 '#505050' '#808080'
 # Check box: off, hovered, on.
 box sample/chk_off.bmp 20 20 '#202830' '#9cc2ff'
+# The rows of the make-room dialog's kind list (hovered, chosen).
+box sample/list_row_over.bmp 160 16 '#3d6fc0' '#3d6fc0'
+box sample/list_row_on.bmp 160 16 '#2d4f86' '#9cc2ff'
 box sample/chk_over.bmp 20 20 '#304050' '#ffffff'
 box sample/chk_on.bmp 20 20 '#40a040' '#ffffff' 'v'
 # List rows: off, hovered, selected; pager buttons.
