@@ -32,6 +32,7 @@
 #include "client/screens/results/resultrecord.h"
 #include "client/screens/results/stwinnerpopup.h"
 #include "client/screens/results/worldtourreward.h"
+#include "client/screens/tournaments/specialevent.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/txtctrl.h"
@@ -188,7 +189,10 @@ std::u16string IResultHost::TeamFlagPath(std::int32_t teamId, int size)
 {
     COBPermanentData const* data = COBPermanentData::Published();
     ZXStringW path;
-    GetWorldCupFlagPath(path, size, data ? data->GetWorldCupTeamCountry(teamId) : 0);
+    // The special event's teams are national teams of its own table.
+    const long country = SpecialEvent() ? CNationalTeamTable::GetInstance()->TeamCountry(teamId)
+                                        : (data ? data->GetWorldCupTeamCountry(teamId) : 0);
+    GetWorldCupFlagPath(path, size, static_cast<int>(country));
     return ResultText(path);
 }
 
@@ -650,6 +654,8 @@ int CResultPane::OnInitialUpdate()
         m_leavePhase = 0;
     }
     ShowOperatorBonus();
+    if (host.SpecialEvent())
+        CEuro2012ClientMgr::GetInstance()->AfterMatch();
     KillTimer(kResultCountdownTimer);
     m_countdownStart = 0;
     return CPartedPane::OnInitialUpdate();
@@ -744,6 +750,8 @@ void CResultPane::OnActionButton()
 {
     IResultHost& host = ResultHost();
     host.CloseLeagueVictory();
+    if (host.SpecialEvent())
+        CEuro2012ClientMgr::GetInstance()->TakeTournamentCheck();
     if (host.ClubMatch()) {
         SendLeave();
         AfterChannelCheck(false);

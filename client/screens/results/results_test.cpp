@@ -36,6 +36,7 @@
 #include "platform/ftface/ftface.h"
 #include "tools/testserver/matchroad.h"
 #include "tools/testserver/resultroad.h"
+#include "client/screens/tournaments/specialevent.h"
 
 #include <cstring>
 #include <filesystem>
@@ -62,7 +63,7 @@ public:
     int WorldTourKind() override { return worldTour; }
     int FellowshipIndex() override { return fellowship; }
     bool SuperTournament() override { return false; }
-    bool SpecialEvent() override { return false; }
+    bool SpecialEvent() override { return specialEvent; }
     bool ModeMatch() override { return mode; }
     bool SimulatedLeague() override { return simLeague; }
     bool OwnSlotFirst() override { return ownFirst; }
@@ -183,6 +184,7 @@ public:
     CPane* indicator = nullptr;
     int nation = 0;
 
+    bool specialEvent = false;
     int gameType = 9, roomKind = 1, worldTour = 0, fellowship = 8, most = 0, own = 0, returnKind = 0, actionMode = -1;
     bool club = false, online = false, worldCupOnline = false, worldCupRoom = false, mode = false, simLeague = false,
          ownFirst = true, opposingEmpty = false, channelMove = false;
@@ -615,6 +617,54 @@ TEST_F(results_Screen, OperatorBonusBoxHidesTheScreenBadges)
     screen->OnInitialUpdate();
     EXPECT_FALSE(box->IsVisible());
     screen->Close();
+}
+
+// After a special-event match the manager is idle again and the lobby
+// banner opens the event's screen once while the tournament goes on; the
+// leave button takes the tournament check again. Other matches leave the
+// manager alone.
+TEST_F(results_Screen, SpecialEventMatchLeavesTheManagerIdle)
+{
+    CEuro2012ClientMgr& m = *CEuro2012ClientMgr::GetInstance();
+    const Euro2012::CEuro2012 saved = m.m_Euro;
+    m.m_nState = CEuro2012ClientMgr::STATE_ROOM;
+    m.m_bAutoOpen = 0;
+    m.m_Euro.m_bEntered = true;
+    m.m_Euro.m_nStage = Euro2012::STAGE_8;
+    Open(true);
+    EXPECT_EQ(m.m_nState, CEuro2012ClientMgr::STATE_ROOM);
+    EXPECT_EQ(m.m_bAutoOpen, 0);
+
+    rh.specialEvent = true;
+    screen->OnInitialUpdate();
+    EXPECT_EQ(m.m_nState, CEuro2012ClientMgr::STATE_IDLE);
+    EXPECT_EQ(m.m_bAutoOpen, 1);
+
+    // Knocked out meanwhile (351 said so): the button's check clears it.
+    m.m_Euro.m_bEntered = false;
+    screen->OnActionButton();
+    EXPECT_EQ(m.m_bAutoOpen, 0);
+    m.m_Euro.m_bEntered = true;
+    m.m_Euro.m_nStage = Euro2012::STAGE_FINAL;
+    screen->OnActionButton();
+    EXPECT_EQ(m.m_bAutoOpen, 1);
+    screen->Close();
+    m.m_Euro = saved;
+    m.m_bAutoOpen = 1;
+}
+
+// The score header's flags in a special-event match come from the event's
+// own national-team table, not the world-cup data.
+TEST(results_SpecialEvent, FlagsFromTheNationalTeamTable)
+{
+    struct Host : IResultHost {
+        bool event = false;
+        bool SpecialEvent() override { return event; }
+    } host;
+    host.event = true;
+    EXPECT_EQ(host.TeamFlagPath(1343, 2), u"worldcup\\flags\\big\\27.tga");
+    EXPECT_EQ(host.TeamFlagPath(105035, 0), u"worldcup\\flags\\small\\34.tga");
+    EXPECT_EQ(host.TeamFlagPath(77, 1), u"worldcup\\flags\\mid\\0.tga");
 }
 
 // ------------------------------------------------------------ reports
