@@ -33,6 +33,7 @@
 #include "client/screens/results/stwinnerpopup.h"
 #include "client/screens/results/worldtourreward.h"
 #include "client/screens/tournaments/specialevent.h"
+#include "client/ui/common/eventmessages.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/txtctrl.h"
@@ -372,7 +373,21 @@ int IResultHost::DoubleOpenUses()
     return item && pool->IsItemAvailable(kDoubleOpenItem, 1) ? item->Count() : 0;
 }
 // The connection keeps no pushed events yet: no event box runs.
-std::optional<SRewardBoxEvent> IResultHost::BoxEvent() { return std::nullopt; }
+std::optional<SRewardBoxEvent> IResultHost::BoxEvent()
+{
+    // The ticket event of the connection's event list (151): its title names
+    // the ticket, its text is the notice, its first value holds the ticket
+    // maximum per box in the low 16 bits and the second the box theme.
+    SGuideListEntry e;
+    if (!CGuideEventList::Get().FindLast(CGuideEventList::kTicketKind, e))
+        return std::nullopt;
+    SRewardBoxEvent event;
+    event.ticketName = ResultText(e.title);
+    event.notice = ResultText(e.text);
+    event.ticketMax = static_cast<int>(e.values[0] & 0xFFFFu);
+    event.theme = static_cast<int>(e.values[1]);
+    return event;
+}
 int IResultHost::RandomBelow(int n)
 {
     static std::mt19937 random {std::random_device {}()};

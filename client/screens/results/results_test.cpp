@@ -37,6 +37,8 @@
 #include "tools/testserver/matchroad.h"
 #include "tools/testserver/resultroad.h"
 #include "client/screens/tournaments/specialevent.h"
+#include "client/ui/common/eventmessages.h"
+#include "tools/testserver/lobbymessages.h"
 
 #include <cstring>
 #include <filesystem>
@@ -134,7 +136,7 @@ public:
     }
     void ShowModeless(std::u16string const& text) override { modeless.push_back(text); }
     int DoubleOpenUses() override { return doubleOpen; }
-    std::optional<SRewardBoxEvent> BoxEvent() override { return boxEvent; }
+    std::optional<SRewardBoxEvent> BoxEvent() override { return listEvent ? IResultHost::BoxEvent() : boxEvent; }
     int RandomBelow(int n) override { return std::min(randomValue, n - 1); }
     void UseDoubleOpenItem() override { ++itemUses; }
     void OpenCardScreen() override { ++cardScreens; }
@@ -162,6 +164,8 @@ public:
     int doubleOpen = 0, randomValue = 0, itemUses = 0, cardScreens = 0;
     float afs = 1.0f;
     std::optional<SRewardBoxEvent> boxEvent;
+    // The event comes from the connection's event list, as in the client.
+    bool listEvent = false;
     std::vector<std::u16string> modeless;
     std::set<std::uint32_t> items;
     int pcLpBonus = 0, freeFourth = 0;
@@ -2036,6 +2040,52 @@ TEST_F(results_RewardBoxes, OneBoxOpensAndTheOthersAreUncovered)
     rh.gameType = 9;
     screen->InitialUpdateAll();
     EXPECT_TRUE(boxes->IsVisible());
+    screen->Close();
+}
+
+// The ticket event of the connection's event list (151, kind 9) makes
+// event boxes: its notice replaces the item text, the buy button hides, and
+// after the first result one unopened box besides the chosen one holds up
+// to the event's maximum of tickets (the low 16 bits of its first value)
+// while the other shows its player.
+TEST_F(results_RewardBoxes, TicketEventOfTheEventListMakesEventBoxes)
+{
+    const std::u16string notice = u"이벤트 기간에는 선물상자에 응모권이 들어 있습니다.";
+    const ob2test::OutMessage list = ob2test::MakeGuideList(
+        {{18, 0, u"가이드", u"안내", 0, 0}, {9, 0, u"새해 응모권", notice, 0x00070003u, 2}, {18, 0, u"끝", u"", 0, 0}});
+    CInPacket in = CInPacket::FromPayload(list.payload.data(), list.payload.size());
+    in.ReadU16();
+    CGuideEventList::Get().Read(in);
+    rh.listEvent = true;
+    rh.randomValue = 1;
+    rh.match = EndedMatch(0);
+    rh.gameType = 9;
+    Open(false);
+    CResultEvaluationReward* boxes = Boxes();
+    ASSERT_NE(boxes, nullptr);
+    EXPECT_EQ(boxes->Mode(), kBoxEvent);
+    ASSERT_TRUE(boxes->Event().has_value());
+    EXPECT_EQ(boxes->Event()->ticketMax, 3);
+    EXPECT_EQ(boxes->Event()->theme, 2);
+    EXPECT_EQ(dynamic_cast<CTxtCtrl*>(boxes->GetChildByIndex(kRewardNotice))->GetText(), notice);
+    EXPECT_FALSE(boxes->GetChildByIndex(kRewardBuyButton)->IsVisible());
+
+    Click(boxes->Row(1), kRowOpen);
+    EXPECT_EQ(Result(1, kBoxResultCard, 700), 0);
+    // Rows 0 and 2 were candidates; the draw took the second, and 1 + the
+    // draw below 3 tickets.
+    EXPECT_EQ(boxes->Row(1)->Card().playerId, 700u);
+    EXPECT_EQ(boxes->Row(0)->Card().playerId, 501u);
+    EXPECT_FALSE(boxes->Row(2)->HasCard());
+    Uncover();
+    EXPECT_EQ(RowText(2, kRowName), u"새해 응모권\n응모권  2장");
+    screen->Close();
+    CGuideEventList::Get().Clear();
+
+    // Without a kind-9 entry the boxes are ordinary.
+    rh.listEvent = true;
+    Open(false);
+    EXPECT_EQ(Boxes()->Mode(), kBoxOrdinary);
     screen->Close();
 }
 
