@@ -34,6 +34,7 @@
 #include "client/screens/results/worldtourreward.h"
 #include "client/screens/tournaments/specialevent.h"
 #include "client/ui/common/eventmessages.h"
+#include "client/ui/notice/neweventreward.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/txtctrl.h"
@@ -372,7 +373,6 @@ int IResultHost::DoubleOpenUses()
     OBUserInventory* item = pool ? pool->FindItem(kDoubleOpenItem) : nullptr;
     return item && pool->IsItemAvailable(kDoubleOpenItem, 1) ? item->Count() : 0;
 }
-// The connection keeps no pushed events yet: no event box runs.
 std::optional<SRewardBoxEvent> IResultHost::BoxEvent()
 {
     // The ticket event of the connection's event list (151): its title names
@@ -410,7 +410,13 @@ bool IResultHost::ListCardAtAuction(SCard const&)
     LogInfo("[CResultEvaluationReward] no quick auction dialog yet");
     return false;
 }
-void IResultHost::OpenEventReward(std::uint32_t value) { LogInfo("[CResultEvaluationReward] no event reward popup yet (%u)", value); }
+void IResultHost::OpenEventReward(std::uint32_t value)
+{
+    // Under the root, over the result screen.
+    ZRef<CNewYearEventReward> popup = new CNewYearEventReward(value);
+    if (!popup->Create())
+        LogInfo("[CResultEvaluationReward] the event reward popup for %u did not open", value);
+}
 void IResultHost::HandPriceList(CInPacket&) { LogInfo("[CResultEvaluationReward] no auction price client yet"); }
 bool IResultHost::MatchEndCode(int& out)
 {

@@ -38,6 +38,7 @@
 #include "tools/testserver/resultroad.h"
 #include "client/screens/tournaments/specialevent.h"
 #include "client/ui/common/eventmessages.h"
+#include "client/ui/notice/neweventreward.h"
 #include "tools/testserver/lobbymessages.h"
 
 #include <cstring>
@@ -2086,6 +2087,29 @@ TEST_F(results_RewardBoxes, TicketEventOfTheEventListMakesEventBoxes)
     rh.listEvent = true;
     Open(false);
     EXPECT_EQ(Boxes()->Mode(), kBoxOrdinary);
+    screen->Close();
+}
+
+// 236 opens the event reward popup with the gift it names.
+TEST_F(results_RewardBoxes, EventRewardOpensItsPopup)
+{
+    rh.match = EndedMatch(0);
+    Open(false);
+    auto find = [&] {
+        CNewYearEventReward* popup = nullptr;
+        pm->GetRoot()->WalkDepthFirst(false, [&](CPane* p) {
+            popup = dynamic_cast<CNewYearEventReward*>(p);
+            return popup != nullptr;
+        });
+        return popup;
+    };
+    EXPECT_EQ(find(), nullptr);
+    EXPECT_EQ(Deliver(kRewardEventReward, {0x5A, 0x1B, 0, 0}), 0); // 7002
+    CNewYearEventReward* popup = find();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->GetChild<CTxtCtrl>(CNewYearEventReward::kMessage)->GetText(),
+              u"신학기 이벤트 보너스로\n 새 희망 공을 선물 받았습니다.");
+    popup->Close();
     screen->Close();
 }
 
