@@ -39,6 +39,7 @@
 #include "client/screens/tournaments/specialevent.h"
 #include "client/ui/common/eventmessages.h"
 #include "client/ui/notice/neweventreward.h"
+#include "client/ui/panes/timerman.h"
 #include "tools/testserver/lobbymessages.h"
 
 #include <cstring>
@@ -3178,6 +3179,74 @@ TEST_F(results_ScorePage, CoopPaneShowsTheScheduleOnceAndTheRoomsUsers)
     ctx.coopInfo = {};
     ctx.gameType = 0;
     screen->Close();
+}
+
+// When the run moves on, the new next match plays its animation first and
+// shows its opponent and mark when the animation's frames (13 ms each)
+// are through; a loss turns the later matches into out rows that play
+// theirs. A first drawing animates nothing.
+TEST_F(results_ScorePage, CoopRowsAnimateTheNextMatchAndTheOutRows)
+{
+    rh.gameType = 6;
+    CGameContext& ctx = *CGameContext::GetInstance();
+    ctx.gameType = 6;
+    Open(true);
+    PResultCoop* coop = FindResultCoop(screen.get());
+    ASSERT_NE(coop, nullptr);
+    auto* schedule = coop->GetChild<PResultCoopSchedule>(1);
+    auto* list = schedule ? schedule->GetChild<PCoopScheduleList>(0) : nullptr;
+    ASSERT_NE(list, nullptr);
+    auto visible = [&](int row, int child) { return list->GetChildByIndex(row)->GetChildByIndex(child)->IsVisible(); };
+
+    ctx.coopInfo = CoopRun({0, 3, 3}, 1);
+    EXPECT_TRUE(schedule->Refresh());
+    EXPECT_EQ(Text(list->GetChildByIndex(1), 6), u"Next Match");
+    EXPECT_FALSE(visible(1, 4)) << "nothing animates on the first drawing";
+    EXPECT_TRUE(visible(1, 3));
+
+    // The timers on a clock of the test's own.
+    static int now = 1000;
+    CTimerMan::SetClock([] { return now; });
+    ctx.coopInfo = CoopRun({0, 0, 3}, 2);
+    EXPECT_TRUE(schedule->Refresh());
+    auto* next = dynamic_cast<PCoopScheduleListItem*>(list->GetChildByIndex(2));
+    ASSERT_NE(next, nullptr);
+    EXPECT_TRUE(visible(2, 4)) << "the next-match animation plays";
+    EXPECT_FALSE(visible(2, 0));
+    EXPECT_FALSE(visible(2, 1));
+    EXPECT_FALSE(visible(2, 3));
+    EXPECT_EQ(Text(next, 6), u"");
+    EXPECT_EQ(Text(next, 2), u"");
+    EXPECT_EQ(Text(list->GetChildByIndex(1), 6), u"WIN 2:1") << "a played row is drawn at once";
+    // The test's layouts give the animation one picture: 13 ms.
+    auto* animation = dynamic_cast<CImgCtrl*>(next->GetChildByIndex(4));
+    ASSERT_NE(animation, nullptr);
+    ASSERT_EQ(animation->FrameCount(), 1);
+    now += 12;
+    CTimerMan::GetInstance()->Tick();
+    EXPECT_EQ(Text(next, 6), u"") << "the animation still runs";
+    now += 1;
+    CTimerMan::GetInstance()->Tick();
+    CTimerMan::SetClock(nullptr);
+    EXPECT_TRUE(visible(2, 0));
+    EXPECT_TRUE(visible(2, 1));
+    EXPECT_TRUE(visible(2, 3));
+    EXPECT_EQ(Text(next, 6), u"Next Match");
+
+    // Lost: the row after the loss goes out with its animation.
+    ctx.coopInfo = CoopRun({0, 3, 3}, 1);
+    EXPECT_TRUE(schedule->Refresh());
+    ctx.coopInfo = CoopRun({0, 1, 3}, 2);
+    EXPECT_TRUE(schedule->Refresh());
+    EXPECT_EQ(Text(list->GetChildByIndex(1), 6), u"LOSE 1:3");
+    EXPECT_TRUE(visible(2, 5)) << "the out animation plays";
+    EXPECT_FALSE(visible(2, 4));
+    EXPECT_FALSE(visible(2, 0));
+    EXPECT_FALSE(visible(2, 1));
+    EXPECT_EQ(Text(list->GetChildByIndex(2), 6), u"");
+    screen->Close();
+    ctx.coopInfo = {};
+    ctx.gameType = 0;
 }
 
 // 54 from the server moves the user back: to the co-op lobby with its fail
