@@ -320,6 +320,19 @@ void PResultCoop::RefreshUsers()
             continue;
         }
         const std::u16string name = CoopText(user->name);
+        // Seven looks: the normal one lit for a user the block lists.
+        const long key = ctx.GetUserKeyBySlot(static_cast<std::uint8_t>(s));
+        const auto& listed = ctx.coopInfo.values;
+        const bool lit = std::find(listed.begin(), listed.end(), static_cast<std::uint32_t>(key)) != listed.end();
+        button->TStateMachine<BTN_STATE>::SetStateData(BTN_STATE_NORMAL, lit ? new BTNSTATEDATA(kCoopIdLit, kCoopIdLitColor)
+                                                   : new BTNSTATEDATA(kCoopIdPlain, kCoopIdPlainColor));
+        button->TStateMachine<BTN_STATE>::SetStateData(BTN_STATE_ROLLOVER, new BTNSTATEDATA(kCoopIdOver, kCoopIdLitColor));
+        for (BTN_STATE st : {BTN_STATE_CHECKOVER, BTN_STATE_PRESSED, BTN_STATE_CHECKPRESSED, BTN_STATE_CHECKED})
+            button->TStateMachine<BTN_STATE>::SetStateData(st, new BTNSTATEDATA(kCoopIdLit, kCoopIdLitColor));
+        button->TStateMachine<BTN_STATE>::SetStateData(BTN_STATE_DISABLED, new BTNSTATEDATA(kCoopIdPlain, kCoopIdPlainColor));
+        // Through another state, so that the normal look is drawn again.
+        button->SetBtnState(BTN_STATE_DISABLED);
+        button->SetBtnState(BTN_STATE_NORMAL);
         button->Show(1, 0);
         button->SetText(s == 0 ? u"<img>waitingroom\\roomboss.tga</img> " + name : name, 0);
     }

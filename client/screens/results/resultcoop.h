@@ -34,6 +34,12 @@ constexpr char16_t kCoopWinText[] = u"WIN %d:%d";
 constexpr char16_t kCoopDrawText[] = u"DRAW %d:%d";
 constexpr char16_t kCoopLoseText[] = u"LOSE %d:%d";
 constexpr char16_t kCoopNextText[] = u"Next Match";
+// The room user buttons' pictures and caption colours: lit for a user the
+// co-op block lists, plain otherwise, and the hovered look.
+constexpr char16_t kCoopIdLit[] = u"result\\_id_bg2_c.tga";
+constexpr char16_t kCoopIdPlain[] = u"result\\_id_bg2.tga";
+constexpr char16_t kCoopIdOver[] = u"result\\_id_bg2_r.tga";
+constexpr std::uint32_t kCoopIdLitColor = 0xffffffffu, kCoopIdPlainColor = 0xff333333u;
 // 'cmxn': a next-match row's animation, 13 ms a frame; the row shows its
 // opponent when it ends. Effects 16 and 18 go with the next-match and the
 // out animation.

@@ -3158,6 +3158,24 @@ TEST_F(results_ScorePage, CoopPaneShowsTheScheduleOnceAndTheRoomsUsers)
     EXPECT_TRUE(b1->IsVisible());
     EXPECT_FALSE(coop->GetChildByIndex(4)->IsVisible());
     EXPECT_EQ(b1->GetText(), u"동료");
+    // User 7 is among the block's listed users: his normal look is lit.
+    struct Look {
+        CBtnCtrl* button;
+        BTN_STATE state;
+        std::u16string path;
+        std::uint32_t color;
+    };
+    for (Look const& l : {Look {b0, BTN_STATE_NORMAL, u"result\\_id_bg2_c.tga", 0xffffffffu},
+                          Look {b1, BTN_STATE_NORMAL, u"result\\_id_bg2.tga", 0xff333333u},
+                          Look {b1, BTN_STATE_ROLLOVER, u"result\\_id_bg2_r.tga", 0xffffffffu},
+                          Look {b1, BTN_STATE_PRESSED, u"result\\_id_bg2_c.tga", 0xffffffffu},
+                          Look {b0, BTN_STATE_DISABLED, u"result\\_id_bg2.tga", 0xff333333u}}) {
+        BTNSTATEDATA* d = l.button->BtnData(l.state);
+        ASSERT_NE(d, nullptr) << int(l.state);
+        EXPECT_EQ(d->path, l.path) << int(l.state);
+        EXPECT_EQ(d->color, l.color) << int(l.state);
+    }
+    EXPECT_EQ(b0->GetBtnState(), BTN_STATE_NORMAL);
     CSendPacket swap(kCoopSlotSwap);
     swap.WriteU8(1);
     swap.WriteU8(3);

@@ -282,6 +282,8 @@ TEST_F(resultshots_Screen, ShownInTheWindowForAScreenGrab)
             e.flag = static_cast<std::uint8_t>(k < 2 ? 0 : 3);
             info.entries.push_back(e);
         }
+        // The run lists user 7: his button is lit.
+        info.values = {7};
         ctx.coopInfo = info;
         for (auto [usn, slot] : {std::pair {7L, 0}, std::pair {8L, 1}})
             ctx.FindUser(usn)->slot = static_cast<std::uint8_t>(slot);

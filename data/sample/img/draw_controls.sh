@@ -303,6 +303,11 @@ box result/gift_event0.bmp 48 40 '#2f6f3a' '#b8ffb0' 'EVENT'
 box result/gift_event1.bmp 48 40 '#2a4f9a' '#ffe27a' 'EVENT'
 box result/gift_event2.bmp 48 40 '#7a2f8a' '#ffd0ff' 'EVENT'
 box result/gift_event3.bmp 48 40 '#8a5a1f' '#ffffff' 'EVENT'
+# The co-op result's room user buttons: plain (dark caption), lit for a
+# user the run lists, and hovered.
+box result/_id_bg2.tga.bmp 130 24 '#c8c8c8' '#808080'
+box result/_id_bg2_c.tga.bmp 130 24 '#2d6fc0' '#9cc2ff'
+box result/_id_bg2_r.tga.bmp 130 24 '#3d8fe0' '#ffffff'
 # The tickets an event box holds, one picture per theme.
 for theme in 0:#2f6f3a:#b8ffb0 1:#2a4f9a:#ffe27a 2:#7a2f8a:#ffd0ff 3:#8a5a1f:#ffffff; do
   IFS=: read -r n fill ink <<<"$theme"
