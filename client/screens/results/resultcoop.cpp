@@ -4,6 +4,7 @@
 #include "client/core/app/localizedtext.h"
 #include "client/core/app/log.h"
 #include "client/core/app/soundman.h"
+#include "client/data/managers/fellowshipclient.h"
 #include "client/data/managers/names.h"
 #include "client/net/packet.h"
 #include "client/screens/lobby/lobbyhost.h"
@@ -276,6 +277,8 @@ PResultCoop::PResultCoop()
 
 int PResultCoop::OnInitialUpdate()
 {
+    // The title: the area of the run's instance game.
+    SetPaneText(GetChildByIndex(0), CFellowshipClient::GetAreaName(CGameContext::GetInstance()->coopInfo.league));
     KillTimer(kCoopRefreshTimer);
     return CInrCtrl::OnInitialUpdate();
 }

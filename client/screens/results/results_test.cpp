@@ -3121,6 +3121,13 @@ TEST_F(results_ScorePage, CoopPaneShowsTheScheduleOnceAndTheRoomsUsers)
     auto* list = schedule->GetChild<PCoopScheduleList>(0);
     ASSERT_NE(list, nullptr);
     ctx.coopInfo = CoopRun({0, 0, 3, 3}, 2);
+    // The title names the run's area (its game id) at the initial update.
+    ctx.coopInfo.league = 5;
+    coop->OnInitialUpdate();
+    EXPECT_EQ(Text(coop, 0), u"북아메리카");
+    ctx.coopInfo.league = 2;
+    coop->OnInitialUpdate();
+    EXPECT_EQ(Text(coop, 0), u"유럽 C");
     EXPECT_TRUE(schedule->Refresh());
     EXPECT_FALSE(schedule->Refresh()) << "the same block redraws nothing";
     ASSERT_EQ(list->ItemCount(), 4);
