@@ -2533,6 +2533,24 @@ protected:
         auto* t = pane ? dynamic_cast<CTxtCtrl*>(pane->GetChildByIndex(child)) : nullptr;
         return t ? t->GetText() : u"<none>";
     }
+    // A co-op game's result screen, open after a match: its co-op pane, the
+    // schedule and the schedule's list (null when one is missing).
+    struct CoopPanes {
+        PResultCoop* coop = nullptr;
+        PResultCoopSchedule* schedule = nullptr;
+        PCoopScheduleList* list = nullptr;
+    };
+    CoopPanes OpenCoop()
+    {
+        rh.gameType = 6;
+        CGameContext::GetInstance()->gameType = 6;
+        Open(true);
+        CoopPanes p;
+        p.coop = FindResultCoop(screen.get());
+        p.schedule = p.coop ? p.coop->GetChild<PResultCoopSchedule>(1) : nullptr;
+        p.list = p.schedule ? p.schedule->GetChild<PCoopScheduleList>(0) : nullptr;
+        return p;
+    }
     void Deliver84(std::uint32_t a, std::uint32_t b, std::uint32_t ga, std::uint32_t gb, std::uint32_t sa,
                    std::uint32_t sb, std::uint8_t result)
     {
@@ -3110,15 +3128,8 @@ TEST(results_Coop, ScheduleRowStatesAndTexts)
 
 TEST_F(results_ScorePage, CoopPaneShowsTheScheduleOnceAndTheRoomsUsers)
 {
-    rh.gameType = 6;
     CGameContext& ctx = *CGameContext::GetInstance();
-    ctx.gameType = 6;
-    Open(true);
-    PResultCoop* coop = FindResultCoop(screen.get());
-    ASSERT_NE(coop, nullptr);
-    auto* schedule = coop->GetChild<PResultCoopSchedule>(1);
-    ASSERT_NE(schedule, nullptr);
-    auto* list = schedule->GetChild<PCoopScheduleList>(0);
+    auto [coop, schedule, list] = OpenCoop();
     ASSERT_NE(list, nullptr);
     ctx.coopInfo = CoopRun({0, 0, 3, 3}, 2);
     // The title names the run's area (its game id) at the initial update.
@@ -3212,14 +3223,8 @@ TEST_F(results_ScorePage, CoopPaneShowsTheScheduleOnceAndTheRoomsUsers)
 // theirs. A first drawing animates nothing.
 TEST_F(results_ScorePage, CoopRowsAnimateTheNextMatchAndTheOutRows)
 {
-    rh.gameType = 6;
     CGameContext& ctx = *CGameContext::GetInstance();
-    ctx.gameType = 6;
-    Open(true);
-    PResultCoop* coop = FindResultCoop(screen.get());
-    ASSERT_NE(coop, nullptr);
-    auto* schedule = coop->GetChild<PResultCoopSchedule>(1);
-    auto* list = schedule ? schedule->GetChild<PCoopScheduleList>(0) : nullptr;
+    auto [coop, schedule, list] = OpenCoop();
     ASSERT_NE(list, nullptr);
     auto visible = [&](int row, int child) { return list->GetChildByIndex(row)->GetChildByIndex(child)->IsVisible(); };
 
