@@ -55,6 +55,7 @@
 #include "client/ui/common/cardmessages.h"
 #include "client/ui/common/clubmessages.h"
 #include "client/ui/common/deckmessages.h"
+#include "client/screens/tournaments/specialevent.h"
 #include "client/ui/common/fellowshipmessages.h"
 #include "client/ui/common/noticemessages.h"
 #include "client/ui/common/purchasemessages.h"
@@ -350,6 +351,8 @@ public:
         RegisterCardMessageHandlers(*socket);
         // The deck list and the deck operations' answers (344-350).
         RegisterDeckMessageHandlers(*socket);
+        // The special event's state, results and past tournaments (351).
+        RegisterSpecialEventHandler(*socket);
         // The club messages of the lobby and the match.
         RegisterClubMessageHandlers(*socket);
         // Server texts, match notices, the megaphone, memos, chat events,

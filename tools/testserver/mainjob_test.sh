@@ -341,7 +341,7 @@ if [ "$walk" = login ]; then
   grep -q '\[testserver\] \[room\] team upload (65): .* bytes; 66 for the user.s side' <<<"$room2" ||
     fail "the server did not send the user's side alone"
   grep -q '\[CTeamMgmtPane\] both sides. team data: 66 sent' <<<"$room2" || fail "66 {1} did not go out against the computer"
-  grep -q '\[testserver\] \[room\] message 66 {1}: the user.s side received; match start (160)' <<<"$room2" ||
+  grep -q '\[testserver\] \[room\] message 66 {1}: the user.s side received; ticket event (151), match start (160)' <<<"$room2" ||
     fail "the server did not start the match (160)"
   grep -q '\[CTeamMgmtPane\] match start 5001, peer data -1 bytes' <<<"$room2" || fail "the client did not read 160"
   grep -q '\[CTeamMgmtPane\] peers connected: the match runs' <<<"$room2" || fail "the bridge did not reach the ready state"
@@ -398,6 +398,13 @@ if [ "$walk" = login ]; then
   grep -q '\[CResultEvaluationReward\] box 1: player 1030$' <<<"$room2" || fail "the gift box did not show the won card"
   sed -n '/gift box (191)/,$p' <<<"$room2" | grep -q '\[testserver\] \[room\] gift box result seen (179)' ||
     fail "the result screen did not acknowledge the gift box's result (179)"
+  # The room announced a ticket event (151, kind 9) before the match: the
+  # boxes are event boxes, and one box besides the opened one holds 1 to 3
+  # tickets (the event's maximum is the low 16 bits of its value).
+  grep -q '\[CResultEvaluationReward\] event boxes: 새해 응모권, up to 3 per box, theme 1$' <<<"$room2" ||
+    fail "the gift boxes did not take the ticket event (151)"
+  grep -Eq '\[CResultEvaluationReward\] box [02]: [123] tickets$' <<<"$room2" ||
+    fail "no other gift box held the event's tickets"
   sample_xp=$(sed -n 's/.*<manager team="20" .*experience="\([0-9]*\)".*/\1/p' "$top/data/sample/server/account.xml" | head -n1)
   [ "$manager137" = "$((sample_xp + xp137))" ] ||
     fail "the settlement's manager experience ($manager137) is not the sample manager's $sample_xp + $xp137"

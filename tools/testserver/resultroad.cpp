@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "tools/testserver/lobbymessages.h"
 #include "tools/testserver/matchroad.h"
 #include "tools/testserver/userrecords.h"
 
@@ -257,6 +258,17 @@ OutMessage MakeGiftBoxResult(std::uint8_t chosen, std::uint32_t player, std::uin
     card.rate = 50;
     PutCard(w, card);
     return OutMessage::Make(235, w.bytes());
+}
+
+const char16_t kTicketEventName[] = u"새해 응모권";
+const char16_t kTicketEventNotice[] = u"이벤트 기간에는 선물상자에서 새해 응모권이 나옵니다.";
+
+OutMessage MakeTicketEvent()
+{
+    // The event list as 151 carries it: a guide entry, then the ticket
+    // event. The first value's high bits are not the maximum's.
+    return MakeGuideList({{18, 0, u"이벤트 안내", u"", 0, 0},
+                          {9, 0, kTicketEventName, kTicketEventNotice, 0x00050000u | kTicketEventMax, kTicketEventTheme}});
 }
 
 OutMessage MakeWorldTourReward(std::uint32_t value)

@@ -90,6 +90,13 @@ OutMessage MakeGiftBoxResult(std::uint8_t chosen, std::uint32_t player, std::uin
 // two shown in the other boxes.
 constexpr std::uint32_t kGiftBoxPlayer = 1030, kGiftBoxOther1 = 1047, kGiftBoxOther2 = 1052;
 
+// The ticket event the room announces before its match (151, kind 9): its
+// ticket name, its notice, at most 3 tickets per box and box theme 1.
+extern const char16_t kTicketEventName[];
+extern const char16_t kTicketEventNotice[];
+constexpr std::uint32_t kTicketEventMax = 3, kTicketEventTheme = 1;
+OutMessage MakeTicketEvent();
+
 // Answers 80 with 328 (the record above with goals from the report), 54
 // and 117 with 44; then lets `inner` answer.
 Responder WithResultMessages(Responder inner, EvaluationRecord record = {});

@@ -441,7 +441,10 @@ Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string 
             const bool sidesIn = state->teamManagement && r.U8(one) && one == 1 && r.AtEnd();
             if (sidesIn && state->computer) {
                 // Nobody to connect: the match starts.
-                log("[room] message 66 {1}: the user's side received; match start (160)");
+                log("[room] message 66 {1}: the user's side received; ticket event (151), match start (160)");
+                // The result screen opens before the match and takes the
+                // running event for its gift boxes then.
+                out.push_back({MakeTicketEvent()});
                 out.push_back({MakeMatchStart(kMatchStartValue)});
             } else if (sidesIn) {
                 // No peers to connect here: the match is called off and

@@ -6,6 +6,7 @@
 #include "client/net/packet.h"
 
 #include <algorithm>
+#include <iterator>
 
 std::u16string CFellowshipClient::GetRegionName(int region)
 {
@@ -13,6 +14,14 @@ std::u16string CFellowshipClient::GetRegionName(int region)
         u"유럽 1", u"유럽 2", u"유럽 3", u"유럽 4", u"아시아, 호주", u"북아메리카", u"남아메리카", u"아프리카",
     };
     return region >= 0 && region < Fellowship::kRegions ? Localized(kNames[region]) : std::u16string();
+}
+
+std::u16string CFellowshipClient::GetAreaName(int region)
+{
+    static constexpr const char16_t* kEurope[] = {u"유럽 A", u"유럽 B", u"유럽 C", u"유럽 D"};
+    if (region >= 0 && region < static_cast<int>(std::size(kEurope)))
+        return Localized(kEurope[region]);
+    return GetRegionName(region);
 }
 
 void CFellowshipClient::AddLocalChatLine(const SChatMsg& line)

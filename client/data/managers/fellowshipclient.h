@@ -40,6 +40,9 @@ public:
 
     // "유럽 1" to "아프리카" for regions 0 to 7; empty for others.
     static std::u16string GetRegionName(int region);
+    // The regions as areas: "유럽 A" to "유럽 D" for the four European
+    // regions, the others as their region names; empty outside 0 to 7.
+    static std::u16string GetAreaName(int region);
 
     // The opponents by csn and their fellowship.
     ZMap<long, SOpponent, long>& Opponents() { return m_opponents; }

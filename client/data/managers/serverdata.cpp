@@ -32,6 +32,27 @@ void OBSuperTournamentHistory::Read(CInPacket& in)
     flag = in.ReadU8();
 }
 
+void Euro2012::OBTournamentHistory::Read(CInPacket& in)
+{
+    in.ReadU32();
+    in.ReadU8();
+    UserSerial = in.ReadU32();
+    ReadShortName(in, Name);
+    TeamId = in.ReadU32();
+    in.ReadU32();
+    in.ReadU32();
+    in.ReadU8();
+}
+
+void Euro2012::OBTournamentHistories::Read(CInPacket& in)
+{
+    RemoveAll();
+    // u32, u8, u32, an empty string, three u32 and a u8 at least.
+    const std::uint32_t n = in.ReadBoundedCount(4, 4 + 1 + 4 + 2 + 12 + 1);
+    for (std::uint32_t i = 0; i < n; ++i)
+        AddTailNew()->Read(in);
+}
+
 std::uint32_t OBSuperTournamentHistories::GetLatestValue() const
 {
     const OBSuperTournamentHistory* last = m_list.GetTailPosition();

@@ -124,20 +124,27 @@ void ReadSuperTournamentHistories(CInPacket& in, ZList<OBSuperTournamentHistory>
 
 namespace Euro2012 {
 
+// One opponent of the user's current special-event tournament (message
+// 351's state block; room user records read it too).
 struct OBTournamentHistory
 {
     virtual ~OBTournamentHistory() = default;
-    std::uint32_t a = 0;
-    std::uint32_t b = 1;
-    std::uint32_t c = 0;
-    ShortNameField name = {};
-    std::uint32_t d = 0, e = 0, f = 0;
-    std::uint32_t g = 1;
+    std::uint32_t Value1 = 0;
+    std::uint8_t Byte1 = 1;
+    std::uint32_t UserSerial = 0;
+    ShortNameField Name = {};
+    std::uint32_t TeamId = 0;
+    std::uint32_t Value2 = 0;
+    std::uint32_t Value3 = 0;
+    std::uint8_t Byte2 = 1;
+    // The fields the client does not use keep their constructor values.
+    void Read(CInPacket& in);
 };
 
-struct OBTournamentHistories
+struct OBTournamentHistories : ZList<OBTournamentHistory>
 {
-    ZList<OBTournamentHistory> m_list;
+    // Empties the list, then a u32 count and that many entries.
+    void Read(CInPacket& in);
 };
 
 } // namespace Euro2012

@@ -278,9 +278,9 @@ TEST(ServerData, SingletonsStartInTheirInitialState)
     OBSuperTournamentHistory sh;
     EXPECT_EQ(sh.flag, 1);
     Euro2012::OBTournamentHistory eh;
-    EXPECT_EQ(eh.b, 1u);
-    EXPECT_EQ(eh.g, 1u);
-    EXPECT_EQ(eh.a + eh.c + eh.d + eh.e + eh.f, 0u);
+    EXPECT_EQ(eh.Byte1, 1u);
+    EXPECT_EQ(eh.Byte2, 1u);
+    EXPECT_EQ(eh.Value1 + eh.UserSerial + eh.TeamId + eh.Value2 + eh.Value3, 0u);
 }
 
 TEST(ServerData, HistoryListsCutNamesTo14)

@@ -21,6 +21,7 @@
 #include "client/screens/lobby/playmenus.h"
 #include "client/screens/lobby/roomlist.h"
 #include "client/screens/lobby/waitingroom.h"
+#include "client/screens/tournaments/specialevent.h"
 #include "client/ui/common/inputscript.h"
 #include "client/ui/common/screens.h"
 #include "client/ui/common/screenswitch.h"
@@ -252,6 +253,10 @@ int CMultiPlayPane::OnInitialUpdate()
     ILobbyHost& lobby = LobbyHost();
     IMultiPlayHost& h = MultiPlayHost();
     SMultiPlayState& st = MultiPlayState();
+    // Back from a special-event room: the event's matching is over.
+    CEuro2012ClientMgr* event = CEuro2012ClientMgr::GetInstance();
+    if (event->m_nState == CEuro2012ClientMgr::STATE_ROOM)
+        event->SetState(CEuro2012ClientMgr::STATE_IDLE);
     if (!lobby.IsFeatureOn(kMultiPlayUltimateFeature))
         if (CPane* ultimate = GetChildByIndex(kMultiPlayUltimateChild))
             ultimate->Show(0, 0);

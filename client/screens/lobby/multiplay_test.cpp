@@ -7,6 +7,7 @@
 #include "client/core/app/nation.h"
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/lobby/waitingroom.h"
+#include "client/screens/tournaments/specialevent.h"
 #include "platform/registry/registry.h"
 #include "platform/testing/scopedenv.h"
 
@@ -131,6 +132,19 @@ TEST_F(multiplay_Lobby, EntryReportsInOrderWith95ForZeroAnd178Once)
     Enter();
     EXPECT_EQ(IdsOf(kEntryIds), (std::vector<WORD> {89, 148, 83, 296}));
     EXPECT_EQ(mp->commits, 2);
+}
+
+// Entering the lobby from a special-event room ends the event's matching;
+// a search that still runs goes on.
+TEST_F(multiplay_Lobby, EntryEndsTheSpecialEventRoomState)
+{
+    CEuro2012ClientMgr& m = *CEuro2012ClientMgr::GetInstance();
+    for (auto [before, after] : {std::pair {3, 0}, std::pair {2, 2}, std::pair {1, 1}}) {
+        m.m_nState = before;
+        Enter();
+        EXPECT_EQ(m.m_nState, after) << before;
+    }
+    m.m_nState = CEuro2012ClientMgr::STATE_IDLE;
 }
 
 TEST_F(multiplay_Lobby, SeasonAndCupQueriesAndTheirReplies)

@@ -7,6 +7,7 @@
 #include "client/screens/lobby/roomteammgmt.h"
 #include "client/screens/lobby/waitingroomcontrols.h"
 #include "client/screens/lobby/waitingroomseats.h"
+#include "client/screens/tournaments/specialevent.h"
 #include "client/ui/panes/screenservices.h"
 #include <cstring>
 
@@ -123,8 +124,14 @@ CPane* NewWaitingRoom()
 // The room messages' screen requests that the lobby answers.
 class CLobbyRoomUi : public IRoomUi {
 public:
+    int SpecialEventState() override { return CEuro2012ClientMgr::GetInstance()->m_nState; }
     void Do(const SDialogRequest& request) override
     {
+        if (request.name == "SpecialEventManager" && !request.values.empty()) {
+            const auto team = request.values.size() > 1 ? static_cast<std::uint32_t>(request.values[1]) : 0u;
+            CEuro2012ClientMgr::GetInstance()->ShowMatchingPopup(static_cast<int>(request.values[0]), team);
+            return;
+        }
         if (request.name == "CWaitingRoomPane") {
             SwitchToWaitingRoom();
             return;

@@ -3,6 +3,8 @@
 
 #include "client/core/app/localizedtext.h"
 #include "client/core/app/log.h"
+#include "client/core/app/soundman.h"
+#include "client/data/managers/fellowshipclient.h"
 #include "client/data/managers/names.h"
 #include "client/net/packet.h"
 #include "client/screens/lobby/lobbyhost.h"
@@ -12,6 +14,8 @@
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/txtctrl.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -98,29 +102,95 @@ int PCoopScheduleListItem::OnChildItemData(CPaneID* id, std::intptr_t param)
     return 1;
 }
 
+void PCoopScheduleListItem::ShowOpponent(SCoopSchedule const& row)
+{
+    if (CPane* crest = GetChildByIndex(1)) {
+        crest->Show(1, 0);
+        SetTeamCrest(dynamic_cast<CImgCtrl*>(crest), row.icon, 1);
+    }
+    const std::u16string name = CoopText(GetTeamNameOrCustom(row.icon, u""));
+    SetPaneText(GetChildByIndex(2), name);
+    if (auto* t = dynamic_cast<CTxtCtrl*>(GetChildByIndex(2)))
+        t->SetTooltipText(name);
+}
+
+namespace {
+
+void HideOpponent(CPane* row)
+{
+    if (CPane* crest = row->GetChildByIndex(1))
+        crest->Show(0, 0);
+    SetPaneText(row->GetChildByIndex(2), u"");
+    if (auto* t = dynamic_cast<CTxtCtrl*>(row->GetChildByIndex(2)))
+        t->SetTooltipText(u"");
+}
+
+// Shows an animation image and plays its frames with its effect; the
+// number of frames it has.
+int PlayCoopAnimation(CPane* row, int child, int sound)
+{
+    if (CSoundMan* s = CSoundMan::Published())
+        s->PlayEffect(sound);
+    auto* image = dynamic_cast<CImgCtrl*>(row->GetChildByIndex(child));
+    if (!image)
+        return 0;
+    image->Show(1, 0);
+    image->PlayFrames();
+    return image->FrameCount();
+}
+
+}  // namespace
+
 void PCoopScheduleListItem::Fill(SCoopSchedule const& row)
 {
-    if (auto* state = dynamic_cast<CImgCtrl*>(GetChildByIndex(0))) {
+    m_row = row;
+    auto* state = dynamic_cast<CImgCtrl*>(GetChildByIndex(0));
+    if (state) {
         state->SetState(row.status);
         state->Show(1, 0);
     }
     for (int i : {3, 4, 5})
         if (CPane* p = GetChildByIndex(i))
             p->Show(0, 0);
+    KillTimer(kCoopNextAnimTimer);
     SetPaneText(GetChildByIndex(6), CoopRowText(row));
-    const bool named = row.status == 0 || row.status == 1 || row.status == 3;
-    if (CPane* crest = GetChildByIndex(1)) {
-        crest->Show(named ? 1 : 0, 0);
-        if (named)
-            SetTeamCrest(dynamic_cast<CImgCtrl*>(crest), row.icon, 1);
+    if (row.status == 1 && row.flag) {
+        // The run moved on to this match: its animation first, the
+        // opponent and the mark when it ends.
+        if (state)
+            state->Show(0, 0);
+        const int frames = PlayCoopAnimation(this, 4, kCoopNextSound);
+        SetPaneText(GetChildByIndex(6), u"");
+        HideOpponent(this);
+        SetTimer(kCoopNextAnimTimer, std::max(frames, 1) * kCoopNextAnimFrameMs, 0);
+        return;
     }
-    const std::u16string name = named ? CoopText(GetTeamNameOrCustom(row.icon, u"")) : std::u16string();
-    SetPaneText(GetChildByIndex(2), name);
-    if (auto* t = dynamic_cast<CTxtCtrl*>(GetChildByIndex(2)))
-        t->SetTooltipText(name);
+    if (row.status == 4 && row.flag) {
+        if (state)
+            state->Show(0, 0);
+        PlayCoopAnimation(this, 5, kCoopOutSound);
+    }
+    if (row.status == 0 || row.status == 1 || row.status == 3)
+        ShowOpponent(row);
+    else
+        HideOpponent(this);
     if (row.status == 1)
         if (CPane* next = GetChildByIndex(3))
             next->Show(1, 0);
+}
+
+void PCoopScheduleListItem::OnTimer(std::int32_t id, std::uint32_t value)
+{
+    CInrCtrl::OnTimer(id, value);
+    if (id != kCoopNextAnimTimer)
+        return;
+    KillTimer(kCoopNextAnimTimer);
+    if (CPane* state = GetChildByIndex(0))
+        state->Show(1, 0);
+    ShowOpponent(m_row);
+    SetPaneText(GetChildByIndex(6), CoopRowText(m_row));
+    if (CPane* next = GetChildByIndex(3))
+        next->Show(1, 0);
 }
 
 PCoopScheduleList::PCoopScheduleList()
@@ -207,6 +277,8 @@ PResultCoop::PResultCoop()
 
 int PResultCoop::OnInitialUpdate()
 {
+    // The title: the area of the run's instance game.
+    SetPaneText(GetChildByIndex(0), CFellowshipClient::GetAreaName(CGameContext::GetInstance()->coopInfo.league));
     KillTimer(kCoopRefreshTimer);
     return CInrCtrl::OnInitialUpdate();
 }
@@ -251,6 +323,19 @@ void PResultCoop::RefreshUsers()
             continue;
         }
         const std::u16string name = CoopText(user->name);
+        // Seven looks: the normal one lit for a user the block lists.
+        const long key = ctx.GetUserKeyBySlot(static_cast<std::uint8_t>(s));
+        const auto& listed = ctx.coopInfo.values;
+        const bool lit = std::find(listed.begin(), listed.end(), static_cast<std::uint32_t>(key)) != listed.end();
+        button->TStateMachine<BTN_STATE>::SetStateData(BTN_STATE_NORMAL, lit ? new BTNSTATEDATA(kCoopIdLit, kCoopIdLitColor)
+                                                   : new BTNSTATEDATA(kCoopIdPlain, kCoopIdPlainColor));
+        button->TStateMachine<BTN_STATE>::SetStateData(BTN_STATE_ROLLOVER, new BTNSTATEDATA(kCoopIdOver, kCoopIdLitColor));
+        for (BTN_STATE st : {BTN_STATE_CHECKOVER, BTN_STATE_PRESSED, BTN_STATE_CHECKPRESSED, BTN_STATE_CHECKED})
+            button->TStateMachine<BTN_STATE>::SetStateData(st, new BTNSTATEDATA(kCoopIdLit, kCoopIdLitColor));
+        button->TStateMachine<BTN_STATE>::SetStateData(BTN_STATE_DISABLED, new BTNSTATEDATA(kCoopIdPlain, kCoopIdPlainColor));
+        // Through another state, so that the normal look is drawn again.
+        button->SetBtnState(BTN_STATE_DISABLED);
+        button->SetBtnState(BTN_STATE_NORMAL);
         button->Show(1, 0);
         button->SetText(s == 0 ? u"<img>waitingroom\\roomboss.tga</img> " + name : name, 0);
     }

@@ -34,6 +34,18 @@ constexpr char16_t kCoopWinText[] = u"WIN %d:%d";
 constexpr char16_t kCoopDrawText[] = u"DRAW %d:%d";
 constexpr char16_t kCoopLoseText[] = u"LOSE %d:%d";
 constexpr char16_t kCoopNextText[] = u"Next Match";
+// The room user buttons' pictures and caption colours: lit for a user the
+// co-op block lists, plain otherwise, and the hovered look.
+constexpr char16_t kCoopIdLit[] = u"result\\_id_bg2_c.tga";
+constexpr char16_t kCoopIdPlain[] = u"result\\_id_bg2.tga";
+constexpr char16_t kCoopIdOver[] = u"result\\_id_bg2_r.tga";
+constexpr std::uint32_t kCoopIdLitColor = 0xffffffffu, kCoopIdPlainColor = 0xff333333u;
+// 'cmxn': a next-match row's animation, 13 ms a frame; the row shows its
+// opponent when it ends. Effects 16 and 18 go with the next-match and the
+// out animation.
+constexpr std::int32_t kCoopNextAnimTimer = 0x6e786d63;
+constexpr int kCoopNextAnimFrameMs = 13;
+constexpr int kCoopNextSound = 16, kCoopOutSound = 18;
 
 // The rows of a stored co-op block: empty unless it holds 3 to 5 matches.
 // `changed` marks every row (the block differs from the one drawn before
@@ -47,7 +59,13 @@ std::u16string CoopRowText(SCoopSchedule const& row);
 class PCoopScheduleListItem : public CInrCtrl {
 public:
     int OnChildItemData(CPaneID* id, std::intptr_t param) override;
+    void OnTimer(std::int32_t id, std::uint32_t value) override;
     void Fill(SCoopSchedule const& row);
+
+private:
+    // The opponent's crest and name (1, 2, the name's tooltip).
+    void ShowOpponent(SCoopSchedule const& row);
+    SCoopSchedule m_row;
 };
 class PCoopScheduleList : public TSelCtrl<SCoopSchedule> {
 public:

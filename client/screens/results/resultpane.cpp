@@ -32,6 +32,9 @@
 #include "client/screens/results/resultrecord.h"
 #include "client/screens/results/stwinnerpopup.h"
 #include "client/screens/results/worldtourreward.h"
+#include "client/screens/tournaments/specialevent.h"
+#include "client/ui/common/eventmessages.h"
+#include "client/ui/notice/neweventreward.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/txtctrl.h"
@@ -188,7 +191,10 @@ std::u16string IResultHost::TeamFlagPath(std::int32_t teamId, int size)
 {
     COBPermanentData const* data = COBPermanentData::Published();
     ZXStringW path;
-    GetWorldCupFlagPath(path, size, data ? data->GetWorldCupTeamCountry(teamId) : 0);
+    // The special event's teams are national teams of its own table.
+    const long country = SpecialEvent() ? CNationalTeamTable::GetInstance()->TeamCountry(teamId)
+                                        : (data ? data->GetWorldCupTeamCountry(teamId) : 0);
+    GetWorldCupFlagPath(path, size, static_cast<int>(country));
     return ResultText(path);
 }
 
@@ -367,8 +373,21 @@ int IResultHost::DoubleOpenUses()
     OBUserInventory* item = pool ? pool->FindItem(kDoubleOpenItem) : nullptr;
     return item && pool->IsItemAvailable(kDoubleOpenItem, 1) ? item->Count() : 0;
 }
-// The connection keeps no pushed events yet: no event box runs.
-std::optional<SRewardBoxEvent> IResultHost::BoxEvent() { return std::nullopt; }
+std::optional<SRewardBoxEvent> IResultHost::BoxEvent()
+{
+    // The ticket event of the connection's event list (151): its title names
+    // the ticket, its text is the notice, its first value holds the ticket
+    // maximum per box in the low 16 bits and the second the box theme.
+    SGuideListEntry e;
+    if (!CGuideEventList::Get().FindLast(CGuideEventList::kTicketKind, e))
+        return std::nullopt;
+    SRewardBoxEvent event;
+    event.ticketName = ResultText(e.title);
+    event.notice = ResultText(e.text);
+    event.ticketMax = static_cast<int>(e.values[0] & 0xFFFFu);
+    event.theme = static_cast<int>(e.values[1]);
+    return event;
+}
 int IResultHost::RandomBelow(int n)
 {
     static std::mt19937 random {std::random_device {}()};
@@ -391,7 +410,13 @@ bool IResultHost::ListCardAtAuction(SCard const&)
     LogInfo("[CResultEvaluationReward] no quick auction dialog yet");
     return false;
 }
-void IResultHost::OpenEventReward(std::uint32_t value) { LogInfo("[CResultEvaluationReward] no event reward popup yet (%u)", value); }
+void IResultHost::OpenEventReward(std::uint32_t value)
+{
+    // Under the root, over the result screen.
+    ZRef<CNewYearEventReward> popup = new CNewYearEventReward(value);
+    if (!popup->Create())
+        LogInfo("[CResultEvaluationReward] the event reward popup for %u did not open", value);
+}
 void IResultHost::HandPriceList(CInPacket&) { LogInfo("[CResultEvaluationReward] no auction price client yet"); }
 bool IResultHost::MatchEndCode(int& out)
 {
@@ -650,6 +675,8 @@ int CResultPane::OnInitialUpdate()
         m_leavePhase = 0;
     }
     ShowOperatorBonus();
+    if (host.SpecialEvent())
+        CEuro2012ClientMgr::GetInstance()->AfterMatch();
     KillTimer(kResultCountdownTimer);
     m_countdownStart = 0;
     return CPartedPane::OnInitialUpdate();
@@ -744,6 +771,8 @@ void CResultPane::OnActionButton()
 {
     IResultHost& host = ResultHost();
     host.CloseLeagueVictory();
+    if (host.SpecialEvent())
+        CEuro2012ClientMgr::GetInstance()->TakeTournamentCheck();
     if (host.ClubMatch()) {
         SendLeave();
         AfterChannelCheck(false);

@@ -15,6 +15,7 @@
 #include "client/ui/common/playerdisplay.h"
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/txtctrl.h"
+#include "platform/base/utf.h"
 
 #include <algorithm>
 #include <vector>
@@ -333,6 +334,8 @@ int CResultEvaluationReward::OnInitialUpdate()
         m_mode = kBoxEvent;
         ShowChildOf(this, kRewardBuyButton, false);
         SetPaneText(GetChildByIndex(kRewardNotice), m_event->notice);
+        LogInfo("[CResultEvaluationReward] event boxes: %s, up to %d per box, theme %d",
+                platform::Utf16ToUtf8(m_event->ticketName).c_str(), m_event->ticketMax, m_event->theme);
     }
     Fill(m_mode);
     return r;
@@ -470,6 +473,8 @@ void CResultEvaluationReward::OnBoxResult(CInPacket& packet)
             }
             if (changed)
                 Replace(k, info);
+            if (changed && info.tickets > 0)
+                LogInfo("[CResultEvaluationReward] box %d: %d tickets", k, info.tickets);
         }
         if (list)
             list->RefreshItems(1);

@@ -36,6 +36,11 @@
 #include "platform/ftface/ftface.h"
 #include "tools/testserver/matchroad.h"
 #include "tools/testserver/resultroad.h"
+#include "client/screens/tournaments/specialevent.h"
+#include "client/ui/common/eventmessages.h"
+#include "client/ui/notice/neweventreward.h"
+#include "client/ui/panes/timerman.h"
+#include "tools/testserver/lobbymessages.h"
 
 #include <cstring>
 #include <filesystem>
@@ -62,7 +67,7 @@ public:
     int WorldTourKind() override { return worldTour; }
     int FellowshipIndex() override { return fellowship; }
     bool SuperTournament() override { return false; }
-    bool SpecialEvent() override { return false; }
+    bool SpecialEvent() override { return specialEvent; }
     bool ModeMatch() override { return mode; }
     bool SimulatedLeague() override { return simLeague; }
     bool OwnSlotFirst() override { return ownFirst; }
@@ -133,7 +138,7 @@ public:
     }
     void ShowModeless(std::u16string const& text) override { modeless.push_back(text); }
     int DoubleOpenUses() override { return doubleOpen; }
-    std::optional<SRewardBoxEvent> BoxEvent() override { return boxEvent; }
+    std::optional<SRewardBoxEvent> BoxEvent() override { return listEvent ? IResultHost::BoxEvent() : boxEvent; }
     int RandomBelow(int n) override { return std::min(randomValue, n - 1); }
     void UseDoubleOpenItem() override { ++itemUses; }
     void OpenCardScreen() override { ++cardScreens; }
@@ -161,6 +166,8 @@ public:
     int doubleOpen = 0, randomValue = 0, itemUses = 0, cardScreens = 0;
     float afs = 1.0f;
     std::optional<SRewardBoxEvent> boxEvent;
+    // The event comes from the connection's event list, as in the client.
+    bool listEvent = false;
     std::vector<std::u16string> modeless;
     std::set<std::uint32_t> items;
     int pcLpBonus = 0, freeFourth = 0;
@@ -183,6 +190,7 @@ public:
     CPane* indicator = nullptr;
     int nation = 0;
 
+    bool specialEvent = false;
     int gameType = 9, roomKind = 1, worldTour = 0, fellowship = 8, most = 0, own = 0, returnKind = 0, actionMode = -1;
     bool club = false, online = false, worldCupOnline = false, worldCupRoom = false, mode = false, simLeague = false,
          ownFirst = true, opposingEmpty = false, channelMove = false;
@@ -615,6 +623,54 @@ TEST_F(results_Screen, OperatorBonusBoxHidesTheScreenBadges)
     screen->OnInitialUpdate();
     EXPECT_FALSE(box->IsVisible());
     screen->Close();
+}
+
+// After a special-event match the manager is idle again and the lobby
+// banner opens the event's screen once while the tournament goes on; the
+// leave button takes the tournament check again. Other matches leave the
+// manager alone.
+TEST_F(results_Screen, SpecialEventMatchLeavesTheManagerIdle)
+{
+    CEuro2012ClientMgr& m = *CEuro2012ClientMgr::GetInstance();
+    const Euro2012::CEuro2012 saved = m.m_Euro;
+    m.m_nState = CEuro2012ClientMgr::STATE_ROOM;
+    m.m_bAutoOpen = 0;
+    m.m_Euro.m_bEntered = true;
+    m.m_Euro.m_nStage = Euro2012::STAGE_8;
+    Open(true);
+    EXPECT_EQ(m.m_nState, CEuro2012ClientMgr::STATE_ROOM);
+    EXPECT_EQ(m.m_bAutoOpen, 0);
+
+    rh.specialEvent = true;
+    screen->OnInitialUpdate();
+    EXPECT_EQ(m.m_nState, CEuro2012ClientMgr::STATE_IDLE);
+    EXPECT_EQ(m.m_bAutoOpen, 1);
+
+    // Knocked out meanwhile (351 said so): the button's check clears it.
+    m.m_Euro.m_bEntered = false;
+    screen->OnActionButton();
+    EXPECT_EQ(m.m_bAutoOpen, 0);
+    m.m_Euro.m_bEntered = true;
+    m.m_Euro.m_nStage = Euro2012::STAGE_FINAL;
+    screen->OnActionButton();
+    EXPECT_EQ(m.m_bAutoOpen, 1);
+    screen->Close();
+    m.m_Euro = saved;
+    m.m_bAutoOpen = 1;
+}
+
+// The score header's flags in a special-event match come from the event's
+// own national-team table, not the world-cup data.
+TEST(results_SpecialEvent, FlagsFromTheNationalTeamTable)
+{
+    struct Host : IResultHost {
+        bool event = false;
+        bool SpecialEvent() override { return event; }
+    } host;
+    host.event = true;
+    EXPECT_EQ(host.TeamFlagPath(1343, 2), u"worldcup\\flags\\big\\27.tga");
+    EXPECT_EQ(host.TeamFlagPath(105035, 0), u"worldcup\\flags\\small\\34.tga");
+    EXPECT_EQ(host.TeamFlagPath(77, 1), u"worldcup\\flags\\mid\\0.tga");
 }
 
 // ------------------------------------------------------------ reports
@@ -1989,6 +2045,75 @@ TEST_F(results_RewardBoxes, OneBoxOpensAndTheOthersAreUncovered)
     screen->Close();
 }
 
+// The ticket event of the connection's event list (151, kind 9) makes
+// event boxes: its notice replaces the item text, the buy button hides, and
+// after the first result one unopened box besides the chosen one holds up
+// to the event's maximum of tickets (the low 16 bits of its first value)
+// while the other shows its player.
+TEST_F(results_RewardBoxes, TicketEventOfTheEventListMakesEventBoxes)
+{
+    const std::u16string notice = u"이벤트 기간에는 선물상자에 응모권이 들어 있습니다.";
+    const ob2test::OutMessage list = ob2test::MakeGuideList(
+        {{18, 0, u"가이드", u"안내", 0, 0}, {9, 0, u"새해 응모권", notice, 0x00070003u, 2}, {18, 0, u"끝", u"", 0, 0}});
+    CInPacket in = CInPacket::FromPayload(list.payload.data(), list.payload.size());
+    in.ReadU16();
+    CGuideEventList::Get().Read(in);
+    rh.listEvent = true;
+    rh.randomValue = 1;
+    rh.match = EndedMatch(0);
+    rh.gameType = 9;
+    Open(false);
+    CResultEvaluationReward* boxes = Boxes();
+    ASSERT_NE(boxes, nullptr);
+    EXPECT_EQ(boxes->Mode(), kBoxEvent);
+    ASSERT_TRUE(boxes->Event().has_value());
+    EXPECT_EQ(boxes->Event()->ticketMax, 3);
+    EXPECT_EQ(boxes->Event()->theme, 2);
+    EXPECT_EQ(dynamic_cast<CTxtCtrl*>(boxes->GetChildByIndex(kRewardNotice))->GetText(), notice);
+    EXPECT_FALSE(boxes->GetChildByIndex(kRewardBuyButton)->IsVisible());
+
+    Click(boxes->Row(1), kRowOpen);
+    EXPECT_EQ(Result(1, kBoxResultCard, 700), 0);
+    // Rows 0 and 2 were candidates; the draw took the second, and 1 + the
+    // draw below 3 tickets.
+    EXPECT_EQ(boxes->Row(1)->Card().playerId, 700u);
+    EXPECT_EQ(boxes->Row(0)->Card().playerId, 501u);
+    EXPECT_FALSE(boxes->Row(2)->HasCard());
+    Uncover();
+    EXPECT_EQ(RowText(2, kRowName), u"새해 응모권\n응모권  2장");
+    screen->Close();
+    CGuideEventList::Get().Clear();
+
+    // Without a kind-9 entry the boxes are ordinary.
+    rh.listEvent = true;
+    Open(false);
+    EXPECT_EQ(Boxes()->Mode(), kBoxOrdinary);
+    screen->Close();
+}
+
+// 236 opens the event reward popup with the gift it names.
+TEST_F(results_RewardBoxes, EventRewardOpensItsPopup)
+{
+    rh.match = EndedMatch(0);
+    Open(false);
+    auto find = [&] {
+        CNewYearEventReward* popup = nullptr;
+        pm->GetRoot()->WalkDepthFirst(false, [&](CPane* p) {
+            popup = dynamic_cast<CNewYearEventReward*>(p);
+            return popup != nullptr;
+        });
+        return popup;
+    };
+    EXPECT_EQ(find(), nullptr);
+    EXPECT_EQ(Deliver(kRewardEventReward, {0x5A, 0x1B, 0, 0}), 0); // 7002
+    CNewYearEventReward* popup = find();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->GetChild<CTxtCtrl>(CNewYearEventReward::kMessage)->GetText(),
+              u"신학기 이벤트 보너스로\n 새 희망 공을 선물 받았습니다.");
+    popup->Close();
+    screen->Close();
+}
+
 // With the double-open item the other boxes stay closed after the first
 // result and can be opened; the second goes through the item (89), whose
 // failure gives the box back.
@@ -2407,6 +2532,24 @@ protected:
     {
         auto* t = pane ? dynamic_cast<CTxtCtrl*>(pane->GetChildByIndex(child)) : nullptr;
         return t ? t->GetText() : u"<none>";
+    }
+    // A co-op game's result screen, open after a match: its co-op pane, the
+    // schedule and the schedule's list (null when one is missing).
+    struct CoopPanes {
+        PResultCoop* coop = nullptr;
+        PResultCoopSchedule* schedule = nullptr;
+        PCoopScheduleList* list = nullptr;
+    };
+    CoopPanes OpenCoop()
+    {
+        rh.gameType = 6;
+        CGameContext::GetInstance()->gameType = 6;
+        Open(true);
+        CoopPanes p;
+        p.coop = FindResultCoop(screen.get());
+        p.schedule = p.coop ? p.coop->GetChild<PResultCoopSchedule>(1) : nullptr;
+        p.list = p.schedule ? p.schedule->GetChild<PCoopScheduleList>(0) : nullptr;
+        return p;
     }
     void Deliver84(std::uint32_t a, std::uint32_t b, std::uint32_t ga, std::uint32_t gb, std::uint32_t sa,
                    std::uint32_t sb, std::uint8_t result)
@@ -2985,17 +3128,17 @@ TEST(results_Coop, ScheduleRowStatesAndTexts)
 
 TEST_F(results_ScorePage, CoopPaneShowsTheScheduleOnceAndTheRoomsUsers)
 {
-    rh.gameType = 6;
     CGameContext& ctx = *CGameContext::GetInstance();
-    ctx.gameType = 6;
-    Open(true);
-    PResultCoop* coop = FindResultCoop(screen.get());
-    ASSERT_NE(coop, nullptr);
-    auto* schedule = coop->GetChild<PResultCoopSchedule>(1);
-    ASSERT_NE(schedule, nullptr);
-    auto* list = schedule->GetChild<PCoopScheduleList>(0);
+    auto [coop, schedule, list] = OpenCoop();
     ASSERT_NE(list, nullptr);
     ctx.coopInfo = CoopRun({0, 0, 3, 3}, 2);
+    // The title names the run's area (its game id) at the initial update.
+    ctx.coopInfo.league = 5;
+    coop->OnInitialUpdate();
+    EXPECT_EQ(Text(coop, 0), u"북아메리카");
+    ctx.coopInfo.league = 2;
+    coop->OnInitialUpdate();
+    EXPECT_EQ(Text(coop, 0), u"유럽 C");
     EXPECT_TRUE(schedule->Refresh());
     EXPECT_FALSE(schedule->Refresh()) << "the same block redraws nothing";
     ASSERT_EQ(list->ItemCount(), 4);
@@ -3033,6 +3176,24 @@ TEST_F(results_ScorePage, CoopPaneShowsTheScheduleOnceAndTheRoomsUsers)
     EXPECT_TRUE(b1->IsVisible());
     EXPECT_FALSE(coop->GetChildByIndex(4)->IsVisible());
     EXPECT_EQ(b1->GetText(), u"동료");
+    // User 7 is among the block's listed users: his normal look is lit.
+    struct Look {
+        CBtnCtrl* button;
+        BTN_STATE state;
+        std::u16string path;
+        std::uint32_t color;
+    };
+    for (Look const& l : {Look {b0, BTN_STATE_NORMAL, u"result\\_id_bg2_c.tga", 0xffffffffu},
+                          Look {b1, BTN_STATE_NORMAL, u"result\\_id_bg2.tga", 0xff333333u},
+                          Look {b1, BTN_STATE_ROLLOVER, u"result\\_id_bg2_r.tga", 0xffffffffu},
+                          Look {b1, BTN_STATE_PRESSED, u"result\\_id_bg2_c.tga", 0xffffffffu},
+                          Look {b0, BTN_STATE_DISABLED, u"result\\_id_bg2.tga", 0xff333333u}}) {
+        BTNSTATEDATA* d = l.button->BtnData(l.state);
+        ASSERT_NE(d, nullptr) << int(l.state);
+        EXPECT_EQ(d->path, l.path) << int(l.state);
+        EXPECT_EQ(d->color, l.color) << int(l.state);
+    }
+    EXPECT_EQ(b0->GetBtnState(), BTN_STATE_NORMAL);
     CSendPacket swap(kCoopSlotSwap);
     swap.WriteU8(1);
     swap.WriteU8(3);
@@ -3054,6 +3215,68 @@ TEST_F(results_ScorePage, CoopPaneShowsTheScheduleOnceAndTheRoomsUsers)
     ctx.coopInfo = {};
     ctx.gameType = 0;
     screen->Close();
+}
+
+// When the run moves on, the new next match plays its animation first and
+// shows its opponent and mark when the animation's frames (13 ms each)
+// are through; a loss turns the later matches into out rows that play
+// theirs. A first drawing animates nothing.
+TEST_F(results_ScorePage, CoopRowsAnimateTheNextMatchAndTheOutRows)
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    auto [coop, schedule, list] = OpenCoop();
+    ASSERT_NE(list, nullptr);
+    auto visible = [&](int row, int child) { return list->GetChildByIndex(row)->GetChildByIndex(child)->IsVisible(); };
+
+    ctx.coopInfo = CoopRun({0, 3, 3}, 1);
+    EXPECT_TRUE(schedule->Refresh());
+    EXPECT_EQ(Text(list->GetChildByIndex(1), 6), u"Next Match");
+    EXPECT_FALSE(visible(1, 4)) << "nothing animates on the first drawing";
+    EXPECT_TRUE(visible(1, 3));
+
+    // The timers on a clock of the test's own.
+    static int now = 1000;
+    CTimerMan::SetClock([] { return now; });
+    ctx.coopInfo = CoopRun({0, 0, 3}, 2);
+    EXPECT_TRUE(schedule->Refresh());
+    auto* next = dynamic_cast<PCoopScheduleListItem*>(list->GetChildByIndex(2));
+    ASSERT_NE(next, nullptr);
+    EXPECT_TRUE(visible(2, 4)) << "the next-match animation plays";
+    EXPECT_FALSE(visible(2, 0));
+    EXPECT_FALSE(visible(2, 1));
+    EXPECT_FALSE(visible(2, 3));
+    EXPECT_EQ(Text(next, 6), u"");
+    EXPECT_EQ(Text(next, 2), u"");
+    EXPECT_EQ(Text(list->GetChildByIndex(1), 6), u"WIN 2:1") << "a played row is drawn at once";
+    // The test's layouts give the animation one picture: 13 ms.
+    auto* animation = dynamic_cast<CImgCtrl*>(next->GetChildByIndex(4));
+    ASSERT_NE(animation, nullptr);
+    ASSERT_EQ(animation->FrameCount(), 1);
+    now += 12;
+    CTimerMan::GetInstance()->Tick();
+    EXPECT_EQ(Text(next, 6), u"") << "the animation still runs";
+    now += 1;
+    CTimerMan::GetInstance()->Tick();
+    CTimerMan::SetClock(nullptr);
+    EXPECT_TRUE(visible(2, 0));
+    EXPECT_TRUE(visible(2, 1));
+    EXPECT_TRUE(visible(2, 3));
+    EXPECT_EQ(Text(next, 6), u"Next Match");
+
+    // Lost: the row after the loss goes out with its animation.
+    ctx.coopInfo = CoopRun({0, 3, 3}, 1);
+    EXPECT_TRUE(schedule->Refresh());
+    ctx.coopInfo = CoopRun({0, 1, 3}, 2);
+    EXPECT_TRUE(schedule->Refresh());
+    EXPECT_EQ(Text(list->GetChildByIndex(1), 6), u"LOSE 1:3");
+    EXPECT_TRUE(visible(2, 5)) << "the out animation plays";
+    EXPECT_FALSE(visible(2, 4));
+    EXPECT_FALSE(visible(2, 0));
+    EXPECT_FALSE(visible(2, 1));
+    EXPECT_EQ(Text(list->GetChildByIndex(2), 6), u"");
+    screen->Close();
+    ctx.coopInfo = {};
+    ctx.gameType = 0;
 }
 
 // 54 from the server moves the user back: to the co-op lobby with its fail

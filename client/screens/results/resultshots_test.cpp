@@ -18,6 +18,7 @@
 #include "client/screens/lobby/coopendnotice.h"
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/ui/common/dialog_test_support.h"
+#include "client/ui/common/eventmessages.h"
 #include "engine/interface/parmatch.h"
 #include "tools/testserver/resultroad.h"
 
@@ -222,6 +223,25 @@ TEST_F(resultshots_Screen, ShownInTheWindowForAScreenGrab)
         }
         ShowAndGrab("result_rewards.png");
 
+        // Event boxes: the ticket event of the event list (151) in their
+        // next initial update; one other box holds the tickets.
+        {
+            const ob2test::OutMessage event = ob2test::MakeTicketEvent();
+            CInPacket in = CInPacket::FromPayload(event.payload.data(), event.payload.size());
+            in.ReadU16();
+            CGuideEventList::Get().Read(in);
+        }
+        boxes->OnInitialUpdate();
+        ShowAndGrab("result_eventboxes_closed.png");
+        boxes->Row(1)->OnChildBtnClicked(open.get(), 0);
+        DeliverToScreen(*screen, kRewardBoxResult, std::vector<std::uint8_t>(box.payload.begin() + 2, box.payload.end()));
+        for (int r = 0; r < kRewardBoxCount; ++r) {
+            boxes->Row(r)->OnTimer(kRowOpeningTimer, 0);
+            boxes->Row(r)->OnTimer(kRowUncoverTimer, 0);
+        }
+        ShowAndGrab("result_eventboxes.png");
+        CGuideEventList::Get().Clear();
+
         // The team record tab.
         DeliverToScreen(*screen, kMatchRecordMessage, ShotTeamRecord());
         auto* tabs = screen->GetChild<CResultMain>(kResultMainChild);
@@ -262,6 +282,8 @@ TEST_F(resultshots_Screen, ShownInTheWindowForAScreenGrab)
             e.flag = static_cast<std::uint8_t>(k < 2 ? 0 : 3);
             info.entries.push_back(e);
         }
+        // The run lists user 7: his button is lit.
+        info.values = {7};
         ctx.coopInfo = info;
         for (auto [usn, slot] : {std::pair {7L, 0}, std::pair {8L, 1}})
             ctx.FindUser(usn)->slot = static_cast<std::uint8_t>(slot);

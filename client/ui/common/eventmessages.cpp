@@ -56,14 +56,23 @@ std::vector<SGuideListEntry> CGuideEventList::Copy() const
     return m_entries;
 }
 
-bool CGuideEventList::FindLastTitle(std::uint8_t kind, ZXStringW& title) const
+bool CGuideEventList::FindLast(std::uint8_t kind, SGuideListEntry& out) const
 {
     std::lock_guard<std::mutex> hold(m_lock);
     const auto it = std::find_if(m_entries.rbegin(), m_entries.rend(),
                                  [kind](const SGuideListEntry& e) { return e.kind == kind; });
     if (it == m_entries.rend())
         return false;
-    title = it->title;
+    out = *it;
+    return true;
+}
+
+bool CGuideEventList::FindLastTitle(std::uint8_t kind, ZXStringW& title) const
+{
+    SGuideListEntry e;
+    if (!FindLast(kind, e))
+        return false;
+    title = e.title;
     return true;
 }
 

@@ -20,6 +20,8 @@ public:
     static CGuideEventList& Get();
     void Read(CInPacket& in);
     std::vector<SGuideListEntry> Copy() const;
+    // The last entry of the kind; false when none has it.
+    bool FindLast(std::uint8_t kind, SGuideListEntry& out) const;
     // The title of the last entry of the kind; false when none has it.
     bool FindLastTitle(std::uint8_t kind, ZXStringW& title) const;
     void Clear();

@@ -228,4 +228,9 @@ TEST_F(fellowship_Messages, RegionNames)
     EXPECT_EQ(CFellowshipClient::GetRegionName(7), u"아프리카");
     EXPECT_EQ(CFellowshipClient::GetRegionName(8), u"");
     EXPECT_EQ(CFellowshipClient::GetRegionName(-1), u"");
+    const std::u16string areas[] = {u"유럽 A", u"유럽 B", u"유럽 C", u"유럽 D", u"아시아, 호주",
+                                    u"북아메리카", u"남아메리카", u"아프리카", u""};
+    for (int r = 0; r <= 8; ++r)
+        EXPECT_EQ(CFellowshipClient::GetAreaName(r), areas[r]) << r;
+    EXPECT_EQ(CFellowshipClient::GetAreaName(-1), u"");
 }

@@ -22,6 +22,8 @@ public:
     std::u16string const& ImageList() const { return m_images; }
     int Delay() const { return m_delay; }
     int Repeat() const { return m_repeat; }
+    // The pictures of the list: the states' looks, or the frames.
+    int FrameCount() const { return static_cast<int>(Items().size()); }
 
 protected:
     std::vector<std::u16string> Items() const;

@@ -301,6 +301,23 @@ edge common/info_bg_right2_1_dark.tga.bmp 6 18 '#283040' r
 box result/gift_box.bmp 48 40 '#8a2f2f' '#ffd24a' 'GIFT'
 box result/gift_open.bmp 48 40 '#b04a2a' '#ffffff' 'OPEN'
 box result/gift_light.bmp 48 40 '#f0e0a0' '#ffffff'
+# The event boxes' four themes.
+box result/gift_event0.bmp 48 40 '#2f6f3a' '#b8ffb0' 'EVENT'
+box result/gift_event1.bmp 48 40 '#2a4f9a' '#ffe27a' 'EVENT'
+box result/gift_event2.bmp 48 40 '#7a2f8a' '#ffd0ff' 'EVENT'
+box result/gift_event3.bmp 48 40 '#8a5a1f' '#ffffff' 'EVENT'
+# The co-op result's room user buttons: plain (dark caption), lit for a
+# user the run lists, and hovered.
+box result/_id_bg2.tga.bmp 130 24 '#c8c8c8' '#808080'
+box result/_id_bg2_c.tga.bmp 130 24 '#2d6fc0' '#9cc2ff'
+box result/_id_bg2_r.tga.bmp 130 24 '#3d8fe0' '#ffffff'
+# The tickets an event box holds, one picture per theme.
+for theme in 0:#2f6f3a:#b8ffb0 1:#2a4f9a:#ffe27a 2:#7a2f8a:#ffd0ff 3:#8a5a1f:#ffffff; do
+  IFS=: read -r n fill ink <<<"$theme"
+  convert -size 26x40 xc:'#1c2430' -fill "$fill" -stroke "$ink" -draw "roundrectangle 1,4 24,35 4,4" \
+    -stroke none -fill "$ink" -font DejaVu-Sans-Bold -pointsize 10 -gravity center -annotate +0+0 'TK' \
+    -type TrueColor "BMP3:result/ticket$n.bmp"
+done
 for grade in blue:#2d5fbf green:#2f8f3f orange:#d07a20 purple:#7a3fb0 red:#b02a2a; do
   box "result/grade_${grade%%:*}1_gradation.tga.bmp" 160 62 '#1c2430' "${grade#*:}"
 done
