@@ -16,7 +16,9 @@
 #include "client/data/static/permanentdata.h"
 #include "client/data/static/textrules.h"
 #include "client/net/packet.h"
+#include "client/screens/team/formationcard.h"
 #include "client/screens/team/formationitems.h"
+#include "client/data/static/ratingrules.h"
 #include "client/screens/team/tmitems.h"
 #include "client/screens/team/lineupcheck.h"
 #include "client/screens/team/teameditmsg.h"
@@ -136,6 +138,9 @@ CTeamFormationMain::CTeamFormationMain(SFormationWorld world) : m_world(std::mov
 {
     RegisterChildCreator([]() -> CPane* { return new CTxtCtrl(); }, SStaticID {kFmCaption});
     RegisterChildCreator([]() -> CPane* { return new PTeamFormationMainPentagon(); }, SStaticID {kFmPentagon});
+    // The field list's rows are cards where the layout nests their layout.
+    RegisterChildCreator([]() -> CPane* { return new CTeamFormationFieldListItem(); },
+                         SStaticID {kFmField, kFmFieldRows, SStaticID::kAny});
 }
 
 CTeamFormationMain::~CTeamFormationMain() = default;
@@ -417,7 +422,35 @@ void CTeamFormationMain::ShowTexts()
     if (CTxtCtrl* reserve = FindById<CTxtCtrl>(SStaticID {kFmReserveText}))
         reserve->SetText(lines(m_reserve), 1);
     INSTANTTEAM const* team = Team();
+    // Rows that are cards get their card; plain texts get the label.
+    std::vector<SFieldPoint> points;
+    std::vector<bool> keepers;
+    if (team)
+        for (STeamFormationInfo const& r : m_field) {
+            const int code = r.PositionCodes[set];
+            SFieldPoint p = RowPlaceOnField(static_cast<int>(team->TacticSets[set].formationId), code, 0, 0, m_world.data);
+            const SFieldPoint in = CardPlaceInRow(team->TacticSets[set], r.slotIndex, 0, 0);
+            points.push_back({p.x + in.x + 56, p.y + in.y + 47});
+            keepers.push_back(code == 0);
+        }
+    const std::vector<SCrowding> crowding = CardCrowding(points, keepers);
     for (int k = 0; k < 11; ++k) {
+        if (auto* row = FindById<CTeamFormationFieldListItem>(SStaticID {kFmField, kFmFieldRows, k})) {
+            if (k >= static_cast<int>(m_field.size()) || !team) {
+                row->Place(STeamFormationInfo(), SCardFacts(), SFormationSlots(), {-1, -1});
+                continue;
+            }
+            STeamFormationInfo const& r = m_field[k];
+            const PANERECT rect = row->GetRect();
+            const SFieldPoint at =
+                RowPlaceOnField(static_cast<int>(team->TacticSets[set].formationId), r.PositionCodes[set],
+                                rect.right - rect.left, rect.bottom - rect.top, m_world.data);
+            SCardFacts facts = CardFactsOf(r);
+            facts.teammateAhead = crowding[static_cast<std::size_t>(k)].ahead;
+            facts.teammateBehind = crowding[static_cast<std::size_t>(k)].behind;
+            row->Place(r, facts, team->TacticSets[set], at);
+            continue;
+        }
         CTxtCtrl* item = FindById<CTxtCtrl>(SStaticID {kFmField, kFmFieldRows, k});
         if (!item)
             continue;
@@ -442,6 +475,30 @@ void CTeamFormationMain::ShowTexts()
         item->SetText(label(r, u"\n"), 1);
         item->Show(1, 0);
     }
+}
+
+SCardFacts CTeamFormationMain::CardFactsOf(STeamFormationInfo const& row) const
+{
+    SCardFacts f;
+    const int set = GetTacticSet();
+    f.tacticSet = set;
+    if (INSTANTTEAM const* team = Team()) {
+        SFormationSlots const& block = team->TacticSets[set];
+        f.captain = row.PlayerId != 0 && block.roles[0] == row.PlayerId;
+        f.takers = TakersOfBlock(block);
+    }
+    f.trainingBonus = row.TrainingBonus;
+    // The mark of points worth spending: three or more, and room to raise.
+    if (COBLeagueContext* league = League())
+        if (OBMMPlayer const* entry = league->FindPlayer(row.PlayerId))
+            f.attributePoints = entry->baseStats.bonusPoints >= 3 &&
+                                !AreAllStatsAtCap(static_cast<std::int32_t>(row.PlayerId), entry->baseStats.attr);
+    if (row.deckSlot < 2) {
+        SDeckResult const& d = row.DeckResults[row.deckSlot];
+        f.deckMember = d.active != 0;
+        f.deckMark = d.flag;
+    }
+    return f;
 }
 
 std::u16string CTeamFormationMain::DescribeField() const

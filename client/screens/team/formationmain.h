@@ -7,6 +7,7 @@
 // strip, and the team-edit replies (64) applied to both copies of the team,
 // each followed by the starters check. The player items stay disabled while
 // a swap or move waits for its reply, at most kItemsReenableMs.
+#include "client/screens/team/formationcard.h"
 #include "client/screens/team/formationdisplay.h"
 #include "client/screens/team/formationrules.h"
 #include "client/core/framework/zref.h"
@@ -196,6 +197,10 @@ public:
     // Text of the screen as it stands (the field, lists and captions), for
     // the layout's text children and for tests.
     std::u16string DescribeField() const;
+    // What a field card reads beside its row: the captain and takers of
+    // the current set, the training bonus, the unspent points' mark and the
+    // chosen deck's entry.
+    SCardFacts CardFactsOf(STeamFormationInfo const& row) const;
 
 private:
     void ApplyEditReply(CInPacket& packet);

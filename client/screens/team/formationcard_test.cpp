@@ -1,0 +1,429 @@
+// The formation field's player card on its panes: the elements of each
+// display mode, the name's colour and tooltip, the overall's place beside a
+// close teammate and the rental mark's blink, the management warnings, the
+// stamina and condition, the status strip's cycle and the condition's turns
+// with the warnings on a fake clock, and the row's place on the pitch.
+#include "client/screens/team/formationcard.h"
+
+#include "client/core/app/testsupport_test.h"
+#include "client/data/managers/instantteam.h"
+#include "client/ui/controls/btnctrl.h"
+#include "client/ui/controls/imgctrl.h"
+#include "client/ui/controls/prgctrl.h"
+#include "client/ui/controls/txtctrl.h"
+#include "client/ui/panes/pane_test_support.h"
+#include "client/ui/panes/timerman.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+int g_now = 0;
+
+// A card of 112 x 94: every child where the field's layout puts it.
+std::string CardLayout()
+{
+    std::string s = "<pane width=112 height=94>";
+    s += "<inr sel=0 pane=_fcmarker x=40 y=20 visible=1/>";                         // 0
+    s += "<img x=30 y=76 width=52 height=14 visible=0/>";                            // 1
+    s += "<img x=0 y=0 width=10 height=10 visible=0/>";                              // 2
+    s += "<txt x=71 y=24 width=34 height=14 visible=1/>";                            // 3
+    s += "<img x=2 y=2 width=28 height=16 visible=0/>";                              // 4
+    s += "<txt x=2 y=2 width=28 height=16 visible=0/>";                              // 5
+    s += "<txt x=0 y=58 width=112 height=16 visible=1/>";                            // 6
+    s += "<prg x=31 y=76 width=50 height=8 visible=0 max=99 bar_width=48 bar_height=6/>"; // 7
+    for (int i = 8; i <= 17; ++i)
+        s += "<img x=49 y=76 width=10 height=10 visible=0/>";
+    return s + "</pane>";
+}
+
+class formationcard_Card : public GraphSuite {
+protected:
+    void SetUp() override
+    {
+        folder = std::make_unique<TestProgramFolder>("fcard");
+        folder->Region("DAK", {
+            {"cfg/nationality.xml", Nationality("korea")},
+            {"xml/_fccard.xml", CardLayout()},
+            {"xml/_fcmarker.xml", "<pane width=32 height=32><btn x=0 y=0 width=32 height=32 visible=1/>"
+                                  "<txt x=0 y=9 width=32 height=14 visible=1/></pane>"},
+            {"xml/_fcrow.xml", "<pane width=112 height=94><inr sel=0 pane=_fccard x=0 y=0 visible=1/>"
+                               "<btn x=0 y=0 width=10 height=10 visible=1/></pane>"},
+        });
+        pm = CPaneMan::GetInstance();
+        ASSERT_TRUE(pm->CreateRoot());
+        g_now = 0;
+        CTimerMan::SetClock([] { return g_now; });
+        owner = new CPane();
+        owner->RegisterChildCreator([]() -> CPane* { return new CTeamFormationFieldListItemMain(); }, SStaticID {0});
+        owner->RegisterChildCreator([]() -> CPane* { return new CTeamFormationFieldListItem(); }, SStaticID {1});
+        ASSERT_EQ(LoadLayoutText(owner.get(),
+                                 u"<p><inr sel=0 pane=_fccard x=0 y=0 visible=1/>"
+                                 u"<inr sel=0 pane=_fcrow x=0 y=0 width=112 height=94 visible=1/></p>",
+                                 u"t", pm->GetRoot(), 0, -1, 0),
+                  1);
+        card = owner->GetChild<CTeamFormationFieldListItemMain>(0);
+        ASSERT_NE(card, nullptr);
+        card->OnInitialUpdate();
+    }
+    void TearDown() override
+    {
+        CTimerMan::SetClock(nullptr);
+        owner = nullptr;
+        DeletePaneSingletons();
+        folder.reset();
+    }
+    static STeamFormationInfo Player(std::int16_t code = 6)
+    {
+        STeamFormationInfo r;
+        r.PlayerId = 1001;
+        r.Name = ZXStringW(u"Ola Berg");
+        for (std::int16_t& c : r.PositionCodes)
+            c = code;
+        r.BaseStats.preferredPosition = static_cast<std::uint16_t>(code);
+        r.EffectiveStats.termWord = 30;
+        r.slotIndex = 3;
+        return r;
+    }
+    bool Shown(int child) { return card->GetChildByIndex(child)->IsVisible(); }
+    int X(int child) { return card->GetChildByIndex(child)->GetRect().left; }
+    std::u16string Tip(int child) { return card->GetChildByIndex(child)->GetTooltipText(); }
+    std::u16string Text(int child) { return card->GetChild<CTxtCtrl>(child)->GetText(); }
+    void Advance(int ms)
+    {
+        g_now += ms;
+        CTimerMan::GetInstance()->Tick();
+    }
+    std::unique_ptr<TestProgramFolder> folder;
+    CPaneMan* pm = nullptr;
+    ZRef<CPane> owner;
+    CTeamFormationFieldListItemMain* card = nullptr;
+};
+
+TEST_F(formationcard_Card, EachDisplayModeShowsItsElements)
+{
+    STeamFormationInfo r = Player();
+    r.detailToggle = 1;
+    r.CardBonusResult = 1;
+    r.Card.grade = 3;
+    r.Card.remainingGames = 4;
+    r.EffectiveStats.termWord = 10; // the contract mark's last match
+    r.Status.counters[4] = 1;
+    SCardFacts f;
+    f.takers.penalty = 1001;
+    f.takers.rightCorner = 1001;
+    f.attributePoints = true;
+    struct Case {
+        int mode;
+        std::set<int> shown;
+    } const cases[] = {
+        {0, {kCardOverall, kCardFrame, kCardBonus, kCardName, kCardAttribute}},
+        {1, {kCardArrow, kCardName, kCardSetPiece}},
+        {2, {kCardOverall, kCardName, kCardStamina, kCardContract, kCardCondition, kCardLeagueWarning, kCardAttribute}},
+    };
+    for (auto const& c : cases) {
+        r.displayMode = c.mode;
+        card->Fill(r, f);
+        for (int child = kCardStripBack; child < kCardDeck; ++child)
+            EXPECT_EQ(Shown(child), c.shown.count(child) == 1) << "mode " << c.mode << " child " << child;
+        EXPECT_TRUE(Shown(kCardDeck));
+        // The marker's label is the position in the set, none in management.
+        auto* label = card->GetChildByIndex(kCardMarker)->GetChildByIndex(kMarkerLabel);
+        EXPECT_EQ(dynamic_cast<CTxtCtrl*>(label)->GetText(), c.mode == 2 ? u"" : u"LCB") << c.mode;
+    }
+    EXPECT_EQ(card->GetChild<CTeamFormationFieldListItemPos>(kCardMarker)->PlayerId(), 1001);
+    r.displayMode = 1;
+    card->Fill(r, f);
+    EXPECT_EQ(Tip(kCardSetPiece), u"페널티킥, 오른쪽 코너킥");
+    // A goalkeeper in tactics mode has no arrow; the detail toggle off hides
+    // the overall; eleven contract matches left show no contract mark.
+    card->Fill(Player(0), SCardFacts {.tacticSet = 0});
+    STeamFormationInfo keeper = Player(0);
+    keeper.displayMode = 1;
+    card->Fill(keeper, f);
+    EXPECT_FALSE(Shown(kCardArrow));
+    r.displayMode = 2;
+    r.detailToggle = 0;
+    r.EffectiveStats.termWord = 11;
+    card->Fill(r, f);
+    EXPECT_FALSE(Shown(kCardOverall));
+    EXPECT_FALSE(Shown(kCardContract));
+}
+
+TEST_F(formationcard_Card, TheNameColourCaptainAndUnavailableTooltip)
+{
+    struct Case {
+        int leagueWarnings, fatigue;
+        std::uint8_t deckMark;
+        bool captain;
+        std::u16string markup, tip;
+    } const cases[] = {
+        {0, 0, 0, false, u"<font color=darkgray>Ola Berg</font>", u""},
+        {0, 0, 1, false, u"<font color=vividblue>Ola Berg</font>", u""},
+        {2, 0, 1, false, u"<font color=red>Ola Berg</font>", u"경고 누적(리그)\n"},
+        {3, 0, 0, false, u"<font color=red>Ola Berg</font>", u"퇴장(리그)\n"},
+        {0, 80, 0, true, u"<img>teammanagement\\new\\captain1.tga</img> <font color=red>Ola Berg</font>", u"체력 소진\n"},
+        {0, 79, 0, true, u"<img>teammanagement\\new\\captain1.tga</img> <font color=darkgray>Ola Berg</font>", u""},
+    };
+    for (auto const& c : cases) {
+        STeamFormationInfo r = Player();
+        r.Status.counters[4] = static_cast<std::uint8_t>(c.leagueWarnings);
+        r.Status.fatigue = static_cast<std::int16_t>(c.fatigue);
+        r.GamesPlayed = 12;
+        SCardFacts f;
+        f.deckMark = c.deckMark;
+        f.captain = c.captain;
+        EXPECT_EQ(CardNameMarkup(r, f), c.markup) << c.leagueWarnings << " " << c.fatigue;
+        card->Fill(r, f);
+        EXPECT_EQ(Tip(kCardName), u"참가 경기 수 : 12경기");
+        EXPECT_EQ(card->GetChildByIndex(kCardName)->GetTooltipDesc(), c.tip);
+    }
+}
+
+TEST_F(formationcard_Card, OverallAndRentalMarkMoveBesideACloseTeammate)
+{
+    STeamFormationInfo r = Player();
+    r.detailToggle = 1;
+    r.displayMode = 2;
+    r.SpecialKind = 4; // rented
+    r.EffectiveStats.termWord = 5;
+    struct Case {
+        bool ahead, behind;
+        int overallX, rentalX, blink;
+    } const cases[] = {
+        {false, false, 71, 19, 1},
+        {true, false, -8, 70, 0},
+        {true, true, 71, 19, 1},
+        {false, true, 71, 19, 1},
+    };
+    for (auto const& c : cases) {
+        SCardFacts f;
+        f.teammateAhead = c.ahead;
+        f.teammateBehind = c.behind;
+        card->Fill(r, f);
+        EXPECT_EQ(X(kCardOverall), c.overallX) << c.ahead << c.behind;
+        EXPECT_EQ(X(kCardRental), c.rentalX) << c.ahead << c.behind;
+        EXPECT_TRUE(Shown(kCardRental));
+        EXPECT_EQ(card->GetChildByIndex(kCardRental)->GetBlinkState(), c.blink) << c.ahead << c.behind;
+    }
+    // The mark needs a restriction code of 1 to 10; without the contract
+    // mark it does not blink.
+    for (std::uint8_t kind : {0, 11}) {
+        r.SpecialKind = kind;
+        card->Fill(r, SCardFacts());
+        EXPECT_FALSE(Shown(kCardRental)) << int(kind);
+    }
+    r.SpecialKind = 10;
+    r.EffectiveStats.termWord = 11;
+    card->Fill(r, SCardFacts());
+    EXPECT_TRUE(Shown(kCardRental));
+    EXPECT_EQ(card->GetChildByIndex(kCardRental)->GetBlinkState(), 0);
+    // The training bonus's number style carries the buff's name.
+    r.TrainingBonus = 1;
+    SCardFacts f;
+    f.trainingBonus = 1;
+    f.buffName = u"집중 훈련";
+    card->Fill(r, f);
+    EXPECT_EQ(Tip(kCardOverall), u"집중 훈련");
+    f.trainingBonus = 0;
+    card->Fill(r, f);
+    EXPECT_EQ(Tip(kCardOverall), u"");
+}
+
+TEST_F(formationcard_Card, ManagementWarningsStaminaAndCondition)
+{
+    STeamFormationInfo r = Player();
+    r.displayMode = 2;
+    struct Case {
+        int league, world, leagueX, worldX, leagueState;
+    } const cases[] = {{1, 1, 44, 54, 0}, {2, 0, 49, -1, 1}, {0, 3, -1, 49, 0}};
+    for (auto const& c : cases) {
+        r.Status.counters[4] = static_cast<std::uint8_t>(c.league);
+        r.Status.counters[5] = static_cast<std::uint8_t>(c.world);
+        card->Fill(r, SCardFacts());
+        EXPECT_EQ(Shown(kCardLeagueWarning), c.league > 0);
+        EXPECT_EQ(Shown(kCardWorldWarning), c.world > 0);
+        if (c.leagueX >= 0)
+            EXPECT_EQ(X(kCardLeagueWarning), c.leagueX) << c.league << c.world;
+        if (c.worldX >= 0)
+            EXPECT_EQ(X(kCardWorldWarning), c.worldX) << c.league << c.world;
+        if (c.league > 0)
+            EXPECT_EQ(card->GetChild<CImgCtrl>(kCardLeagueWarning)->TStateTrigger<int>::GetState(), c.leagueState);
+    }
+    r.Status.counters[4] = r.Status.counters[5] = 0;
+    // Fatigue 79 leaves 20 (state 3); condition 7 counts as the best.
+    r.Status.fatigue = 79;
+    r.Status.condition = 7;
+    r.Status.injury = 4;
+    card->Fill(r, SCardFacts());
+    auto* bar = card->GetChild<CPrgCtrl>(kCardStamina);
+    EXPECT_EQ(bar->TStateTrigger<long>::GetState(), 3);
+    EXPECT_EQ(Tip(kCardStamina), u"현재체력 : 20/99");
+    EXPECT_EQ(Tip(kCardCondition), u"컨디션 최고");
+    EXPECT_EQ(card->GetChild<CImgCtrl>(kCardCondition)->TStateTrigger<int>::GetState(), 4);
+    EXPECT_TRUE(Shown(kCardInjury));
+    EXPECT_EQ(card->GetChild<CImgCtrl>(kCardInjury)->TStateTrigger<int>::GetState(), 2);
+    EXPECT_EQ(Tip(kCardInjury), u"부상(4일 남음)");
+    // The news effects count only in a league match.
+    SCardFacts news;
+    news.newsFatigue = 10;
+    news.newsCondition = -1;
+    card->Fill(r, news);
+    EXPECT_EQ(Tip(kCardStamina), u"현재체력 : 20/99");
+    news.leagueSituation = true;
+    card->Fill(r, news);
+    EXPECT_EQ(Tip(kCardStamina).substr(0, 12), u"현재체력 : 10/99");
+    EXPECT_NE(Tip(kCardStamina).find(u"뉴스 효과가 선수 체력에"), std::u16string::npos);
+    EXPECT_EQ(Tip(kCardCondition).substr(0, 8), u"컨디션 좋음\n<");
+}
+
+TEST_F(formationcard_Card, TheStatusStripCyclesEveryTwoAndAHalfSeconds)
+{
+    STeamFormationInfo r = Player();
+    r.Status.counters[4] = 2; // red card (league)
+    r.Status.injury = 3;
+    card->Fill(r, SCardFacts());
+    EXPECT_EQ(card->Statuses(), (std::vector<int> {kStatusRedLeague, kStatusInjured}));
+    EXPECT_TRUE(Shown(kCardStripBack));
+    EXPECT_TRUE(Shown(kCardLeagueWarning));
+    EXPECT_TRUE(Shown(kCardInjury));
+    EXPECT_FALSE(Shown(kCardWorldWarning));
+    EXPECT_EQ(Tip(kCardLeagueWarning), u"레드카드");
+    // The first step at once, then one every 2500 ms, wrapping.
+    struct Step {
+        int ms, red, injured;
+    } const steps[] = {{0, 0, -255},   {2499, 0, -255}, {1, -255, 0},
+                       {2499, -255, 0}, {1, 0, -255},  {2500, -255, 0}};
+    for (auto const& s : steps) {
+        if (s.ms)
+            Advance(s.ms);
+        EXPECT_EQ(card->ChildAlpha(kCardLeagueWarning), s.red) << g_now;
+        EXPECT_EQ(card->ChildAlpha(kCardInjury), s.injured) << g_now;
+    }
+    // A new fill stops the cycle; management mode has no strip.
+    r.displayMode = 2;
+    r.Status.counters[4] = 0;
+    card->Fill(r, SCardFacts());
+    EXPECT_FALSE(Shown(kCardStripBack));
+    EXPECT_TRUE(card->Statuses().empty());
+    EXPECT_FALSE(CTimerMan::GetInstance()->HasTimer(card, 0x74636e69));
+    // Both red cards stand side by side; one status stays on.
+    r.displayMode = 0;
+    r.Status.counters[4] = r.Status.counters[5] = 2;
+    r.Status.injury = 0;
+    card->Fill(r, SCardFacts());
+    EXPECT_EQ(card->Statuses(), std::vector<int> {kStatusRedBoth});
+    EXPECT_EQ(X(kCardLeagueWarning), 45);
+    EXPECT_EQ(X(kCardWorldWarning), 55);
+    EXPECT_TRUE(CTimerMan::GetInstance()->HasTimer(card, 0x74636e70));
+    Advance(2500);
+    EXPECT_EQ(card->ChildAlpha(kCardLeagueWarning), 0);
+    EXPECT_EQ(card->ChildAlpha(kCardWorldWarning), 0);
+}
+
+TEST_F(formationcard_Card, TheConditionTakesTurnsWithTheWarnings)
+{
+    STeamFormationInfo r = Player();
+    r.displayMode = 2;
+    r.Status.counters[5] = 1;
+    card->Fill(r, SCardFacts());
+    struct Step {
+        int ms, league, world, condition;
+    } const steps[] = {
+        {0, -119, -119, -255},    {2499, -119, -119, -255},
+        {1, -119, -119, 0},   {999, -119, -119, 0},
+        {1, 0, 0, -255},      {2500, -119, -119, 0},
+    };
+    for (auto const& s : steps) {
+        if (s.ms)
+            Advance(s.ms);
+        EXPECT_EQ(card->ChildAlpha(kCardLeagueWarning), s.league) << g_now;
+        EXPECT_EQ(card->ChildAlpha(kCardWorldWarning), s.world) << g_now;
+        EXPECT_EQ(card->ChildAlpha(kCardCondition), s.condition) << g_now;
+    }
+    // Without a warning the three stand at full opacity and nothing runs.
+    r.Status.counters[5] = 0;
+    card->Fill(r, SCardFacts());
+    for (int c : {kCardLeagueWarning, kCardWorldWarning, kCardCondition})
+        EXPECT_EQ(card->ChildAlpha(c), 255) << c;
+    EXPECT_FALSE(CTimerMan::GetInstance()->HasTimer(card, 0x7463666f));
+    EXPECT_FALSE(CTimerMan::GetInstance()->HasTimer(card, 0x74636669));
+}
+
+TEST_F(formationcard_Card, MarkerImagesFollowTheLineDeckAndMode)
+{
+    auto* button = card->GetChildByIndex(kCardMarker)->GetChild<CRawBtnCtrl>(kMarkerButton);
+    ASSERT_NE(button, nullptr);
+    STeamFormationInfo r = Player(26); // a forward
+    card->Fill(r, SCardFacts());
+    EXPECT_EQ(button->BtnData(BTN_STATE_NORMAL)->path, u"teammanagement\\new\\playericon1_s.tga");
+    EXPECT_EQ(button->BtnData(BTN_STATE_DISABLED)->path, u"teammanagement\\new\\playericon1_s.tga");
+    for (BTN_STATE s : {BTN_STATE_ROLLOVER, BTN_STATE_CHECKOVER, BTN_STATE_PRESSED, BTN_STATE_CHECKPRESSED, BTN_STATE_CHECKED})
+        EXPECT_EQ(button->BtnData(s)->path, u"teammanagement\\new\\playericon1_s_r.tga") << s;
+    SCardFacts deck;
+    deck.deckMember = true;
+    card->Fill(r, deck);
+    EXPECT_EQ(button->BtnData(BTN_STATE_NORMAL)->path, u"teammanagement\\new\\playericon1_deck.tga");
+    auto* label = dynamic_cast<CTxtCtrl*>(card->GetChildByIndex(kCardMarker)->GetChildByIndex(kMarkerLabel));
+    EXPECT_EQ(label->m_fontColor, 0xFF666666u);
+    r.displayMode = 2;
+    card->Fill(r, deck);
+    EXPECT_EQ(button->BtnData(BTN_STATE_PRESSED)->path, u"teammanagement\\new\\playericon2_deck_r.tga");
+    card->Fill(r, SCardFacts());
+    EXPECT_EQ(button->BtnData(BTN_STATE_NORMAL)->path, u"teammanagement\\new\\playericon2.tga");
+    EXPECT_EQ(label->m_fontColor, 0xFFFFFFFFu);
+    EXPECT_EQ(CardMarkerImages(0, false, false).normal, u"teammanagement\\new\\playericon1_g.tga");
+    EXPECT_EQ(CardMarkerImages(1, false, false).pressed, u"teammanagement\\new\\playericon1_d_r.tga");
+    EXPECT_TRUE(CardMarkerImages(4, false, false).normal.empty());
+}
+
+TEST_F(formationcard_Card, TheRowCentresOnItsPlaceAndHidesForNoPlayer)
+{
+    auto* row = owner->GetChild<CTeamFormationFieldListItem>(1);
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(row->Card(), nullptr);
+    SFormationSlots block;
+    block.slots[3].a = static_cast<std::uint32_t>(-5);
+    block.slots[3].b = 7;
+    STeamFormationInfo r = Player();
+    row->Place(r, SCardFacts(), block, {100, 40});
+    EXPECT_TRUE(row->IsVisible());
+    EXPECT_EQ(row->GetRect().left, 100);
+    EXPECT_EQ(row->GetRect().top, 40);
+    // The card inside: the row's half size less the card's, plus the offset
+    // (the row takes its children's size).
+    const PANERECT rr = row->GetRect();
+    const int w = rr.right - rr.left, h = rr.bottom - rr.top;
+    EXPECT_EQ(row->Card()->GetRect().left, w / 2 - 56 - 5);
+    EXPECT_EQ(row->Card()->GetRect().top, h / 2 - 47 + 7);
+    // A slot past eleven has no offset.
+    r.slotIndex = 11;
+    row->Place(r, SCardFacts(), block, {100, 40});
+    EXPECT_EQ(row->Card()->GetRect().left, w / 2 - 56);
+    EXPECT_EQ(row->Card()->GetRect().top, h / 2 - 47);
+    row->Place(STeamFormationInfo(), SCardFacts(), block, {100, 40});
+    EXPECT_FALSE(row->IsVisible());
+    row->Place(r, SCardFacts(), block, {-1, -1});
+    EXPECT_FALSE(row->IsVisible());
+}
+
+TEST(formationcard_Crowding, SixtyPixelsAheadOrBehindInALaneOfTwenty)
+{
+    struct Case {
+        SFieldPoint other;
+        bool otherKeeper, ahead, behind;
+    } const cases[] = {
+        {{160, 100}, false, true, false}, {{161, 100}, false, false, false}, {{40, 100}, false, false, true},
+        {{39, 100}, false, false, false}, {{150, 119}, false, true, false},  {{150, 120}, false, false, false},
+        {{150, 81}, false, true, false},  {{150, 100}, true, false, false},  {{100, 100}, false, false, false},
+    };
+    for (auto const& c : cases) {
+        const std::vector<SCrowding> out = CardCrowding({{100, 100}, c.other}, {false, c.otherKeeper});
+        EXPECT_EQ(out[0].ahead, c.ahead) << c.other.x << "," << c.other.y;
+        EXPECT_EQ(out[0].behind, c.behind) << c.other.x << "," << c.other.y;
+    }
+}
+
+} // namespace
