@@ -90,19 +90,6 @@ void SetButtonImage(CRawBtnCtrl* b, BTN_STATE state, std::u16string const& path)
     b->TStateMachine<BTN_STATE>::SetStateData(state, new BTNSTATEDATA(path, old ? old->color : 0xFFFFFFFFu));
 }
 
-// The children a status lights.
-std::vector<int> StatusChildren(int status)
-{
-    switch (status) {
-    case kStatusRedLeague: return {kCardLeagueWarning};
-    case kStatusRedWorldTour: return {kCardWorldWarning};
-    case kStatusRedBoth: return {kCardLeagueWarning, kCardWorldWarning};
-    case kStatusExhausted: return {kCardFatigue};
-    case kStatusInjured: return {kCardInjury};
-    default: return {};
-    }
-}
-
 std::u16string NewsLine(char16_t const* text)
 {
     return u"\n<font color=blue>" + Localized(text) + u"</font>";
@@ -110,11 +97,13 @@ std::u16string NewsLine(char16_t const* text)
 
 } // namespace
 
-std::u16string CardNameMarkup(INSTANTPLAYER const& row, SCardFacts const& facts)
+std::u16string CardNameMarkup(INSTANTPLAYER const& row, SCardFacts const& facts, bool coloured)
 {
     std::u16string shown = ToU16String(GetPlayerNameWithIcon(static_cast<int>(row.PlayerId)));
     if (shown.empty())
         shown = EscapeMarkupText(row.Name.c_str());
+    if (!coloured)
+        return shown;
     char16_t const* colour = !UnavailableText(row).empty() ? kCardNameUnavailable
                              : facts.deckMark             ? kCardNameDeckMark
                                                           : kCardNameNormal;
@@ -156,26 +145,27 @@ void CTeamFormationFieldListItemPos::SetImages(SMarkerImages const& images)
     button->UpdateState();
 }
 
-CTeamFormationFieldListItemMain::CTeamFormationFieldListItemMain()
+CFormationPlayerPanes::CFormationPlayerPanes()
 {
     std::fill(std::begin(m_alpha), std::end(m_alpha), kAlphaFull);
-    RegisterChildCreator([]() -> CPane* { return new CTeamFormationFieldListItemPos(); }, SStaticID {kCardMarker});
 }
 
-int CTeamFormationFieldListItemMain::OnInitialUpdate()
+int CFormationPlayerPanes::OnInitialUpdate()
 {
     StopTimers();
     return CInrCtrl::OnInitialUpdate();
 }
 
-int CTeamFormationFieldListItemMain::ChildAlpha(int child) const
+int CFormationPlayerPanes::ChildAlpha(int child) const
 {
-    return child >= 0 && child <= kCardDeck ? m_alpha[child] : kAlphaFull;
+    return child >= 0 && child < kPlayerPanesChildren ? m_alpha[child] : kAlphaFull;
 }
 
-void CTeamFormationFieldListItemMain::SetChildAlpha(int child, int value, int ms)
+CPane* CFormationPlayerPanes::Child(int index) { return index >= 0 ? GetChildByIndex(index) : nullptr; }
+
+void CFormationPlayerPanes::SetChildAlpha(int child, int value, int ms)
 {
-    if (child < 0 || child > kCardDeck)
+    if (child < 0 || child >= kPlayerPanesChildren)
         return;
     m_alpha[child] = value;
     CPane* pane = GetChildByIndex(child);
@@ -190,7 +180,7 @@ void CTeamFormationFieldListItemMain::SetChildAlpha(int child, int value, int ms
         a->MoveTo(value, a->GetLocalY(), ms, false);
 }
 
-void CTeamFormationFieldListItemMain::StopTimers()
+void CFormationPlayerPanes::StopTimers()
 {
     KillTimer(kStatusOneTimer);
     KillTimer(kStatusCycleTimer);
@@ -198,8 +188,21 @@ void CTeamFormationFieldListItemMain::StopTimers()
     KillTimer(kConditionShowTimer);
 }
 
-void CTeamFormationFieldListItemMain::Fill(STeamFormationInfo const& row, SCardFacts const& facts)
+std::vector<int> CFormationPlayerPanes::StatusChildren(int status) const
 {
+    switch (status) {
+    case kStatusRedLeague: return {m_at.league};
+    case kStatusRedWorldTour: return {m_at.world};
+    case kStatusRedBoth: return {m_at.league, m_at.world};
+    case kStatusExhausted: return {m_at.fatigue};
+    case kStatusInjured: return {m_at.injury};
+    default: return {};
+    }
+}
+
+void CFormationPlayerPanes::FillPlayer(STeamFormationInfo const& row, SCardFacts const& facts, SPlayerPanes const& at)
+{
+    m_at = at;
     StopTimers();
     m_statuses.clear();
     m_cycle.Start({});
@@ -207,44 +210,69 @@ void CTeamFormationFieldListItemMain::Fill(STeamFormationInfo const& row, SCardF
     const int mode = std::clamp(row.displayMode, 0, 2);
     const bool manage = mode == 2;
     const int code = row.PositionCodes[t];
-    const SCardElements e = CardElementsFor(mode, row.detailToggle != 0, false, code);
+    const SCardElements e = CardElementsFor(mode, row.detailToggle != 0, at.list, code);
+    const bool trainee = at.list && row.PositionCodes[0] == ePOS_TRA;
 
-    // The marker and its label.
-    if (auto* marker = GetChild<CTeamFormationFieldListItemPos>(kCardMarker)) {
+    // The marker and its label: the position in the set on the pitch, the
+    // natural one in a list.
+    if (auto* marker = dynamic_cast<CTeamFormationFieldListItemPos*>(Child(at.marker))) {
         marker->SetPlayer(static_cast<std::int32_t>(row.PlayerId));
-        marker->SetLabel(manage ? std::u16string() : ToU16String(GetPositionName(code, true)),
+        const int labelCode = at.list ? static_cast<int>(row.BaseStats.preferredPosition) : code;
+        marker->SetLabel(manage ? std::u16string() : ToU16String(GetPositionName(labelCode, true)),
                          facts.deckMember ? kMarkerLabelDeck : kMarkerLabelNormal);
-        marker->SetImages(CardMarkerImages(GetPositidaZuri(row.BaseStats.preferredPosition), facts.deckMember, manage));
+        const int line = GetPositidaZuri(row.BaseStats.preferredPosition);
+        SMarkerImages images = CardMarkerImages(line, facts.deckMember && !at.list, manage);
+        if (trainee && !manage && !images.normal.empty())
+            images = {u"teammanagement\\new\\playericon1_training.tga", u"teammanagement\\new\\playericon1_training_r.tga"};
+        marker->SetImages(images);
+        marker->EnableDrag(!trainee);
     }
 
-    // The name: red when he cannot play, blue for a deck's mark.
+    // The name.
     const std::u16string unavailable = UnavailableText(row);
-    if (CPane* name = GetChildByIndex(kCardName)) {
-        SetText(name, CardNameMarkup(row, facts));
+    for (int index : {at.name, at.nameAlone}) {
+        CPane* name = Child(index);
+        if (!name)
+            continue;
+        if (at.list) {
+            SetText(name, CardNameMarkup(row, {}, false));
+            if (auto* text = dynamic_cast<CFontCtrl*>(name))
+                text->SetFontColor(!unavailable.empty() ? kRowNameUnavailable
+                                   : facts.deckMark     ? kRowNameDeckMark
+                                                        : kRowNameNormal);
+        } else {
+            SetText(name, CardNameMarkup(row, facts));
+        }
         name->SetTooltipText(Fill1(Localized(u"참가 경기 수 : %d경기"), row.GamesPlayed));
         name->SetTooltipDesc(unavailable);
     }
 
-    ShowChild(GetChildByIndex(kCardArrow), e.arrow);
+    ShowChild(Child(at.arrow), e.arrow);
 
-    // The overall and the rental mark; a teammate close ahead and none
-    // behind moves the number left of the marker.
-    const bool crowded = facts.teammateAhead && !facts.teammateBehind;
-    CPane* overall = GetChildByIndex(kCardOverall);
-    if (overall) {
+    // The overall and the rental mark. On the pitch a teammate close ahead
+    // and none behind moves the number left of the marker.
+    const bool crowded = !at.list && facts.teammateAhead && !facts.teammateBehind;
+    if (CPane* overall = Child(at.overall)) {
         ShowChild(overall, e.overall);
         const int style = facts.trainingBonus >= 1 ? 5 : 4;
-        SetNumberText(overall, SumPlayerStats(row.EffectiveStats, false), style, facts.teammateAhead ? 2 : 0);
+        const int shade = at.list || facts.teammateAhead ? 2 : 0;
+        SetNumberText(overall, SumPlayerStats(row.EffectiveStats, false), style, shade);
         overall->SetTooltipText(facts.trainingBonus >= 1 ? facts.buffName : std::u16string());
-        MoveChildX(overall, crowded ? kCardOverallCrowdedX : kCardOverallX);
+        if (!at.list)
+            MoveChildX(overall, crowded ? kCardOverallCrowdedX : kCardOverallX);
+    }
+    if (at.nameAlone >= 0) {
+        ShowChild(Child(at.name), e.overall);
+        ShowChild(Child(at.nameAlone), !e.overall);
     }
     const bool contract = e.contractByRule && row.PositionCodes[0] != ePOS_LOCK &&
                           static_cast<std::int32_t>(row.EffectiveStats.termWord) <= kTmContractWarningMatches;
-    ShowChild(GetChildByIndex(kCardContract), contract);
-    if (CPane* rental = GetChildByIndex(kCardRental)) {
+    ShowChild(Child(at.contract), contract);
+    if (CPane* rental = Child(at.rental)) {
         const bool rented = e.rentalByRule && row.SpecialKind >= kRentalFirst && row.SpecialKind <= kRentalLast;
         ShowChild(rental, rented);
-        MoveChildX(rental, crowded ? kCardRentalCrowdedX : kCardRentalX);
+        if (!at.list)
+            MoveChildX(rental, crowded ? kCardRentalCrowdedX : kCardRentalX);
         if (rented && !crowded && contract)
             rental->SetFlash(1, kRentalBlinkPeriod, kRentalBlinkStep);
         else
@@ -255,8 +283,8 @@ void CTeamFormationFieldListItemMain::Fill(STeamFormationInfo const& row, SCardF
     {
         const STmUniformCard m = UniformCardMark(row.Card, row.CardBonusResult);
         const bool shown = e.uniformCard && m.shown;
-        CPane* frame = GetChildByIndex(kCardFrame);
-        CPane* bonus = GetChildByIndex(kCardBonus);
+        CPane* frame = Child(at.frame);
+        CPane* bonus = Child(at.bonus);
         ShowChild(frame, shown);
         ShowChild(bonus, shown);
         if (frame) {
@@ -272,7 +300,7 @@ void CTeamFormationFieldListItemMain::Fill(STeamFormationInfo const& row, SCardF
     }
 
     // Stamina: the news effect counts in a league match.
-    if (CPane* bar = GetChildByIndex(kCardStamina)) {
+    if (CPane* bar = Child(at.stamina)) {
         ShowChild(bar, e.stamina);
         const int news = facts.leagueSituation ? facts.newsFatigue : 0;
         const int stamina = StaminaOf(row.Status.fatigue, news);
@@ -288,8 +316,7 @@ void CTeamFormationFieldListItemMain::Fill(STeamFormationInfo const& row, SCardF
     }
 
     // Condition.
-    CPane* condition = GetChildByIndex(kCardCondition);
-    if (condition) {
+    if (CPane* condition = Child(at.condition)) {
         ShowChild(condition, e.condition);
         const int news = facts.leagueSituation ? facts.newsCondition : 0;
         const int value = ConditionOf(row.Status.condition, news);
@@ -303,8 +330,8 @@ void CTeamFormationFieldListItemMain::Fill(STeamFormationInfo const& row, SCardF
     }
 
     // Warnings and injury: by count in management mode, else in the strip.
-    CPane* league = GetChildByIndex(kCardLeagueWarning);
-    CPane* world = GetChildByIndex(kCardWorldWarning);
+    CPane* league = Child(at.league);
+    CPane* world = Child(at.world);
     bool warningShown = false;
     if (e.warningsByCount) {
         const int lc = row.Status.counters[4], wc = row.Status.counters[5];
@@ -312,22 +339,17 @@ void CTeamFormationFieldListItemMain::Fill(STeamFormationInfo const& row, SCardF
         ShowChild(world, wc > 0);
         SetImageState(league, lc > 1 ? 1 : 0);
         SetImageState(world, wc > 1 ? 1 : 0);
-        if (lc > 0 && wc > 0) {
-            MoveChildX(league, kCardWarningX[0]);
-            MoveChildX(world, kCardWarningX[1]);
-        } else {
-            MoveChildX(league, kCardWarningX[2]);
-            MoveChildX(world, kCardWarningX[2]);
-        }
+        MoveChildX(league, lc > 0 && wc > 0 ? at.warningX[0] : at.warningX[2]);
+        MoveChildX(world, lc > 0 && wc > 0 ? at.warningX[1] : at.warningX[2]);
         if (league)
             league->SetTooltipText(std::u16string());
         if (world)
             world->SetTooltipText(std::u16string());
         warningShown = lc > 0 || wc > 0;
-        ShowChild(GetChildByIndex(kCardFatigue), false);
+        ShowChild(Child(at.fatigue), false);
     }
     if (e.injuryByDays) {
-        CPane* injury = GetChildByIndex(kCardInjury);
+        CPane* injury = Child(at.injury);
         const int days = row.Status.injury;
         ShowChild(injury, days > 0);
         SetImageState(injury, GetInjuryIconState(days));
@@ -337,20 +359,20 @@ void CTeamFormationFieldListItemMain::Fill(STeamFormationInfo const& row, SCardF
     if (e.condition && warningShown)
         StartConditionCycle();
     else
-        for (int c : {kCardLeagueWarning, kCardWorldWarning, kCardCondition})
+        for (int c : {at.league, at.world, at.condition})
             SetChildAlpha(c, kAlphaFull, 0);
 
-    ShowChild(GetChildByIndex(kCardAttribute), e.attributeMark && facts.attributePoints);
+    ShowChild(Child(at.attribute), e.attributeMark && facts.attributePoints);
 
-    // Set pieces (tactics mode).
-    if (CPane* setPiece = GetChildByIndex(kCardSetPiece)) {
+    // Set pieces (tactics mode, the pitch only).
+    if (CPane* setPiece = Child(at.setPiece)) {
         const std::u16string duties = e.setPieceMark ? SetPieceDuties(row.PlayerId, facts.takers) : std::u16string();
         ShowChild(setPiece, !duties.empty());
         setPiece->SetTooltipText(duties);
     }
 
     // The deck mark is always there.
-    if (CPane* deck = GetChildByIndex(kCardDeck)) {
+    if (CPane* deck = Child(at.deck)) {
         ShowChild(deck, true);
         SetImageState(deck, facts.deckMark);
         deck->SetTooltipText(facts.deckTooltip);
@@ -359,35 +381,34 @@ void CTeamFormationFieldListItemMain::Fill(STeamFormationInfo const& row, SCardF
     ShowStatusStrip(row, e.statusStrip);
 }
 
-void CTeamFormationFieldListItemMain::ShowStatusStrip(STeamFormationInfo const& row, bool running)
+void CFormationPlayerPanes::ShowStatusStrip(STeamFormationInfo const& row, bool running)
 {
     if (!running) {
-        ShowChild(GetChildByIndex(kCardStripBack), false);
+        ShowChild(Child(m_at.stripBack), false);
         return;
     }
     m_statuses = BuildStatusList(row);
-    ShowChild(GetChildByIndex(kCardStripBack), !m_statuses.empty());
-    for (int c : {kCardLeagueWarning, kCardWorldWarning, kCardFatigue, kCardInjury})
-        ShowChild(GetChildByIndex(c), false);
-    CPane* league = GetChildByIndex(kCardLeagueWarning);
-    CPane* world = GetChildByIndex(kCardWorldWarning);
+    ShowChild(Child(m_at.stripBack), !m_statuses.empty());
+    for (int c : {m_at.league, m_at.world, m_at.fatigue, m_at.injury})
+        ShowChild(Child(c), false);
+    CPane* league = Child(m_at.league);
+    CPane* world = Child(m_at.world);
     SetImageState(league, 1);
     SetImageState(world, 1);
     if (league)
         league->SetTooltipText(Localized(u"레드카드"));
     if (world)
         world->SetTooltipText(Localized(u"월드투어레드카드"));
-    const bool both = std::find(m_statuses.begin(), m_statuses.end(), kStatusRedBoth) != m_statuses.end();
-    if (both) {
-        MoveChildX(league, kCardStripRedX[0]);
-        MoveChildX(world, kCardStripRedX[1]);
+    if (std::find(m_statuses.begin(), m_statuses.end(), kStatusRedBoth) != m_statuses.end()) {
+        MoveChildX(league, m_at.stripRedX[0]);
+        MoveChildX(world, m_at.stripRedX[1]);
     }
-    if (CPane* fatigue = GetChildByIndex(kCardFatigue))
+    if (CPane* fatigue = Child(m_at.fatigue))
         fatigue->SetTooltipText(Fill2(Localized(u"현재체력 : %d/%d"), 99 - row.Status.fatigue, 99));
-    SetImageState(GetChildByIndex(kCardInjury), GetInjuryIconState(row.Status.injury));
+    SetImageState(Child(m_at.injury), GetInjuryIconState(row.Status.injury));
     for (int s : m_statuses)
         for (int c : StatusChildren(s)) {
-            ShowChild(GetChildByIndex(c), true);
+            ShowChild(Child(c), true);
             SetChildAlpha(c, kAlphaGone, 0);
         }
     m_cycle.Start(m_statuses);
@@ -399,22 +420,22 @@ void CTeamFormationFieldListItemMain::ShowStatusStrip(STeamFormationInfo const& 
     SetTimer(m_cycle.Timer(), kStatusCycleMs, 0);
 }
 
-void CTeamFormationFieldListItemMain::ShowStatusAlphas()
+void CFormationPlayerPanes::ShowStatusAlphas()
 {
     for (std::size_t i = 0; i < m_statuses.size(); ++i)
         for (int c : StatusChildren(m_statuses[i]))
             SetChildAlpha(c, m_cycle.Alpha(static_cast<int>(i)), 0);
 }
 
-void CTeamFormationFieldListItemMain::StartConditionCycle()
+void CFormationPlayerPanes::StartConditionCycle()
 {
-    SetChildAlpha(kCardLeagueWarning, kAlphaDimmed, 0);
-    SetChildAlpha(kCardWorldWarning, kAlphaDimmed, 0);
-    SetChildAlpha(kCardCondition, kAlphaGone, 0);
+    SetChildAlpha(m_at.league, kAlphaDimmed, 0);
+    SetChildAlpha(m_at.world, kAlphaDimmed, 0);
+    SetChildAlpha(m_at.condition, kAlphaGone, 0);
     SetTimer(kConditionWaitTimer, kStatusCycleMs, 0);
 }
 
-void CTeamFormationFieldListItemMain::OnTimer(std::int32_t id, std::uint32_t value)
+void CFormationPlayerPanes::OnTimer(std::int32_t id, std::uint32_t value)
 {
     if (id == kStatusOneTimer || id == kStatusCycleTimer) {
         if (id != m_cycle.Timer()) {
@@ -428,21 +449,33 @@ void CTeamFormationFieldListItemMain::OnTimer(std::int32_t id, std::uint32_t val
     if (id == kConditionWaitTimer) {
         // The warnings stay dim and the condition shows for a second.
         KillTimer(kConditionWaitTimer);
-        SetChildAlpha(kCardLeagueWarning, kAlphaDimmed, 0);
-        SetChildAlpha(kCardWorldWarning, kAlphaDimmed, kConditionShowMs);
-        SetChildAlpha(kCardCondition, kAlphaShown, 0);
+        SetChildAlpha(m_at.league, kAlphaDimmed, 0);
+        SetChildAlpha(m_at.world, kAlphaDimmed, kConditionShowMs);
+        SetChildAlpha(m_at.condition, kAlphaShown, 0);
         SetTimer(kConditionShowTimer, kConditionShowMs, 0);
         return;
     }
     if (id == kConditionShowTimer) {
         KillTimer(kConditionShowTimer);
-        SetChildAlpha(kCardLeagueWarning, kAlphaShown, 0);
-        SetChildAlpha(kCardWorldWarning, kAlphaShown, kConditionShowMs);
-        SetChildAlpha(kCardCondition, kAlphaGone, 0);
+        SetChildAlpha(m_at.league, kAlphaShown, 0);
+        SetChildAlpha(m_at.world, kAlphaShown, kConditionShowMs);
+        SetChildAlpha(m_at.condition, kAlphaGone, 0);
         SetTimer(kConditionWaitTimer, kStatusCycleMs, 0);
         return;
     }
     CInrCtrl::OnTimer(id, value);
+}
+
+// ---- the card
+
+CTeamFormationFieldListItemMain::CTeamFormationFieldListItemMain()
+{
+    RegisterChildCreator([]() -> CPane* { return new CTeamFormationFieldListItemPos(); }, SStaticID {kCardMarker});
+}
+
+void CTeamFormationFieldListItemMain::Fill(STeamFormationInfo const& row, SCardFacts const& facts)
+{
+    FillPlayer(row, facts, SPlayerPanes());
 }
 
 // ---- the row
@@ -479,6 +512,120 @@ void CTeamFormationFieldListItem::Place(STeamFormationInfo const& row, SCardFact
         card->SetPosition(in.x, in.y, 0);
         card->Fill(row, facts);
     }
+}
+
+// ---- the list row
+
+bool IsSecondaryRoomSlot(int code)
+{
+    if (code == kNotInRoomSlot || code > 100)
+        return false;
+    const int m = code % 5;
+    return m == 1 || m == 2 || m == 3;
+}
+
+namespace {
+
+SPlayerPanes ListRowPanes()
+{
+    SPlayerPanes at;
+    at.list = true;
+    at.marker = kRowMarker;
+    at.stripBack = 2;
+    at.arrow = -1;
+    at.overall = kRowOverall;
+    at.frame = 6;
+    at.bonus = 7;
+    at.name = kRowName;
+    at.nameAlone = kRowNameAlone;
+    at.stamina = 11;
+    at.condition = 12;
+    at.league = 13;
+    at.world = 14;
+    at.fatigue = 15;
+    at.injury = 16;
+    at.contract = 17;
+    at.attribute = 18;
+    at.setPiece = -1;
+    at.rental = 19;
+    at.deck = 20;
+    at.warningX[0] = 84;
+    at.warningX[1] = 94;
+    at.warningX[2] = 89;
+    at.stripRedX[0] = 84;
+    at.stripRedX[1] = 94;
+    return at;
+}
+
+void MoveChildY(CPane* pane, int y)
+{
+    if (!pane)
+        return;
+    const PANERECT r = pane->GetRect();
+    pane->SetPosition(r.left, y, 0);
+}
+
+void SetPaneAlpha(CPane* pane, int value)
+{
+    IOBPaneLayer* layer = pane ? pane->GetLayer() : nullptr;
+    if (COBGraphVector* a = layer ? layer->GetAlphaVec() : nullptr)
+        a->SetLocalXY(value, a->GetLocalY());
+}
+
+} // namespace
+
+CTeamFormationListItem::CTeamFormationListItem()
+{
+    RegisterChildCreator([]() -> CPane* { return new CTeamFormationFieldListItemPos(); }, SStaticID {kRowMarker});
+}
+
+int CTeamFormationListItem::OnInitialUpdate()
+{
+    const int r = CFormationPlayerPanes::OnInitialUpdate();
+    ShowChild(GetChildByIndex(kRowHighlight), false);
+    ShowChild(GetChildByIndex(kRowMenu), false);
+    return r;
+}
+
+int CTeamFormationListItem::OnMouseWheel(SInputEvent& e)
+{
+    if (e.x >= 0 && e.y >= 0 && e.x < kRowWheelRight && e.y < kRowWheelBottom)
+        return 1;
+    return CFormationPlayerPanes::OnMouseWheel(e);
+}
+
+void CTeamFormationListItem::MarkPlayer(int value)
+{
+    SetPaneAlpha(this, value);
+    SetPaneAlpha(GetChildByIndex(kRowOverall), value + 255);
+}
+
+void CTeamFormationListItem::Fill(STeamFormationInfo const& row, SCardFacts const& facts, SYSTEMTIME const& now)
+{
+    m_player = row.PlayerId;
+    if (row.PlayerId == 0) {
+        Show(0, 0);
+        return;
+    }
+    Show(1, 0);
+    ShowChild(GetChildByIndex(kRowHighlight), row.listTag != 0);
+    FillPlayer(row, facts, ListRowPanes());
+    // Training: the text beside the icon, the names and the overall lower.
+    const bool trainee = row.PositionCodes[0] == ePOS_TRA;
+    CPane* icon = GetChildByIndex(kRowTrainingIcon);
+    ShowChild(icon, trainee);
+    std::u16string text, tip;
+    if (trainee) {
+        text = TrainingText(row.trainingTimed != 0, row.trainingMatches, row.trainingEnd, now);
+        if (row.trainingTimed != 0 && !IsSystemTimeAfter(row.trainingEnd, now))
+            tip = Localized(u"훈련이 끝났습니다.\n우클릭 메뉴의 개인훈련 완료를 선택하면\n훈련 성과를 받습니다.");
+    }
+    SetText(GetChildByIndex(kRowTrainingText), text);
+    if (icon)
+        icon->SetTooltipText(tip);
+    MoveChildY(GetChildByIndex(kRowName), trainee ? kRowNameYTraining : kRowNameY);
+    MoveChildY(GetChildByIndex(kRowNameAlone), trainee ? kRowNameYTraining : kRowNameY);
+    MoveChildY(GetChildByIndex(kRowOverall), trainee ? kRowOverallYTraining : kRowOverallY);
 }
 
 std::vector<SCrowding> CardCrowding(std::vector<SFieldPoint> const& points, std::vector<bool> const& goalkeeper)

@@ -52,6 +52,8 @@ constexpr char16_t const* kCardNameUnavailable = u"red";
 constexpr char16_t const* kCardNameDeckMark = u"vividblue";
 constexpr char16_t const* kCardNameNormal = u"darkgray";
 constexpr char16_t const* kCardCaptainPrefix = u"<img>teammanagement\\new\\captain1.tga</img> ";
+// A list row's name colours.
+constexpr std::uint32_t kRowNameUnavailable = 0xFFDD2217u, kRowNameDeckMark = 0xFF2660C5u, kRowNameNormal = 0xFF333333u;
 // Label colours of the marker: a deck member's grey, else white.
 constexpr std::uint32_t kMarkerLabelDeck = 0xFF666666u, kMarkerLabelNormal = 0xFFFFFFFFu;
 // Layer alpha values the card uses: shown, dimmed and gone.
@@ -81,8 +83,9 @@ struct SCardFacts {
 };
 
 // The name: red when he cannot play, else blue for the chosen deck's mark,
-// else grey; the captain's badge before it.
-std::u16string CardNameMarkup(INSTANTPLAYER const& row, SCardFacts const& facts);
+// else grey; the captain's badge before it. Not coloured: the name with
+// its card kind's icon alone (a list row colours its text control).
+std::u16string CardNameMarkup(INSTANTPLAYER const& row, SCardFacts const& facts, bool coloured = true);
 
 // The marker images of a natural position line (0 goalkeeper to 3
 // forward): normal and pressed; a deck member's and the management mode's
@@ -92,7 +95,7 @@ struct SMarkerImages {
 };
 SMarkerImages CardMarkerImages(int line, bool deckMember, bool manageMode);
 
-// The round marker of a card (its button and position label).
+// The round marker of a card or list row (its button and position label).
 class CTeamFormationFieldListItemPos : public CInrCtrl {
 public:
     void SetPlayer(std::int32_t id) { m_player = id; }
@@ -100,22 +103,42 @@ public:
     void SetLabel(std::u16string const& text, std::uint32_t colour);
     // States 0 and 6 of the button the normal image, 1-5 the pressed one.
     void SetImages(SMarkerImages const& images);
+    // A player in training is not dragged from a list.
+    void EnableDrag(bool on) { m_drag = on; }
+    bool DragEnabled() const { return m_drag; }
 
 private:
     std::int32_t m_player = -1;
+    bool m_drag = true;
 };
 
-class CTeamFormationFieldListItemMain : public CInrCtrl {
+// Where a card or a list row keeps each element (-1: it has none), and
+// the places of its warnings.
+struct SPlayerPanes {
+    bool list = false;
+    int marker = 0, stripBack = 1, arrow = 2, overall = 3, frame = 4, bonus = 5, name = 6, nameAlone = -1;
+    int stamina = 7, contract = 8, condition = 9, league = 10, world = 11, fatigue = 12, injury = 13;
+    int attribute = 14, setPiece = 15, rental = 16, deck = 17;
+    // Both warnings (management mode) side by side, one alone; the strip's
+    // two red cards side by side.
+    int warningX[3] = {44, 54, 49};
+    int stripRedX[2] = {45, 55};
+};
+constexpr int kPlayerPanesChildren = 21;
+
+// What the card and the list row share: the elements by display mode and
+// the icon cycles of the status strip and of the condition.
+class CFormationPlayerPanes : public CInrCtrl {
 public:
-    CTeamFormationFieldListItemMain();
-    // Draws the row: stops the icon cycles and starts them afresh.
-    void Fill(STeamFormationInfo const& row, SCardFacts const& facts);
+    CFormationPlayerPanes();
     void OnTimer(std::int32_t id, std::uint32_t value) override;
     int OnInitialUpdate() override;
-
     std::vector<int> const& Statuses() const { return m_statuses; }
-    // The alpha value last given to a child (kAlphaFull when never set).
+    // The alpha value last given to a child (255 when never set).
     int ChildAlpha(int child) const;
+
+protected:
+    void FillPlayer(STeamFormationInfo const& row, SCardFacts const& facts, SPlayerPanes const& at);
 
 private:
     void ShowStatusStrip(STeamFormationInfo const& row, bool running);
@@ -123,10 +146,20 @@ private:
     void StartConditionCycle();
     void SetChildAlpha(int child, int value, int ms);
     void StopTimers();
+    std::vector<int> StatusChildren(int status) const;
+    CPane* Child(int index);
 
+    SPlayerPanes m_at;
     std::vector<int> m_statuses;
     CStatusCycle m_cycle;
-    int m_alpha[kCardDeck + 1];
+    int m_alpha[kPlayerPanesChildren];
+};
+
+class CTeamFormationFieldListItemMain : public CFormationPlayerPanes {
+public:
+    CTeamFormationFieldListItemMain();
+    // Draws the row: stops the icon cycles and starts them afresh.
+    void Fill(STeamFormationInfo const& row, SCardFacts const& facts);
 };
 
 // One row of the field list: holds the card, hidden for no player.
@@ -140,6 +173,47 @@ public:
     void Place(STeamFormationInfo const& row, SCardFacts const& facts, SFormationSlots const& block, SFieldPoint at);
     CTeamFormationFieldListItemMain* Card();
     std::uint32_t PlayerId() const { return m_player; }
+
+private:
+    std::uint32_t m_player = 0;
+};
+
+// Children of a substitute or reserve list row.
+enum : int {
+    kRowHighlight = 0,
+    kRowMarker = 1,
+    kRowName = 3,
+    kRowNameAlone = 4,
+    kRowOverall = 5,
+    kRowTrainingIcon = 8,
+    kRowTrainingText = 9,
+    kRowMenu = 10,
+};
+// The names' and the overall's heights for a player in training and for
+// the others.
+constexpr int kRowNameYTraining = 7, kRowOverallYTraining = 18, kRowNameY = 0, kRowOverallY = 11;
+// A wheel in the marker's corner of a row is kept from the list.
+constexpr int kRowWheelRight = 72, kRowWheelBottom = 47;
+
+// A room slot code: 'M' (77) is not in a room; above 100 none of the
+// room's; otherwise codes 1, 2 and 3 modulo 5 are a side's secondary
+// slots.
+constexpr int kNotInRoomSlot = 77;
+bool IsSecondaryRoomSlot(int code);
+
+// A row of the substitute or reserve list: the card's elements in a line,
+// with the training state of a player in training.
+class CTeamFormationListItem : public CFormationPlayerPanes {
+public:
+    CTeamFormationListItem();
+    int OnInitialUpdate() override;
+    int OnMouseWheel(SInputEvent& e) override;
+    // Hidden for player id 0; `now` is the server's time.
+    void Fill(STeamFormationInfo const& row, SCardFacts const& facts, SYSTEMTIME const& now);
+    std::uint32_t PlayerId() const { return m_player; }
+    // The row's alpha value (-128 dims it, 0 restores it) and its overall's
+    // at 255 more.
+    void MarkPlayer(int value);
 
 private:
     std::uint32_t m_player = 0;

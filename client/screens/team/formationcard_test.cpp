@@ -39,6 +39,27 @@ std::string CardLayout()
     return s + "</pane>";
 }
 
+// A list row of 200 x 40.
+std::string RowLayout()
+{
+    std::string s = "<pane width=200 height=40>";
+    s += "<img x=0 y=0 width=200 height=40 visible=0/>";                  // 0
+    s += "<inr sel=0 pane=_fcmarker x=2 y=10 visible=1/>";                // 1
+    s += "<img x=80 y=26 width=34 height=14 visible=0/>";                 // 2
+    s += "<txt x=34 y=0 width=120 height=14 visible=1/>";                 // 3
+    s += "<txt x=34 y=0 width=150 height=14 visible=1/>";                 // 4
+    s += "<txt x=160 y=11 width=34 height=14 visible=1/>";                // 5
+    s += "<img x=160 y=0 width=28 height=16 visible=0/>";                 // 6
+    s += "<txt x=160 y=0 width=28 height=16 visible=0/>";                 // 7
+    s += "<img x=34 y=24 width=10 height=10 visible=0/>";                 // 8
+    s += "<txt x=46 y=22 width=110 height=14 visible=1/>";                // 9
+    s += "<img x=0 y=0 width=10 height=10 visible=1/>";                   // 10
+    s += "<prg x=34 y=30 width=50 height=8 visible=0 max=99 bar_width=48 bar_height=6/>"; // 11
+    for (int i = 12; i <= 20; ++i)
+        s += "<img x=89 y=26 width=10 height=10 visible=0/>";
+    return s + "</pane>";
+}
+
 class formationcard_Card : public GraphSuite {
 protected:
     void SetUp() override
@@ -49,6 +70,7 @@ protected:
             {"xml/_fccard.xml", CardLayout()},
             {"xml/_fcmarker.xml", "<pane width=32 height=32><btn x=0 y=0 width=32 height=32 visible=1/>"
                                   "<txt x=0 y=9 width=32 height=14 visible=1/></pane>"},
+            {"xml/_fclist.xml", RowLayout()},
             {"xml/_fcrow.xml", "<pane width=112 height=94><inr sel=0 pane=_fccard x=0 y=0 visible=1/>"
                                "<btn x=0 y=0 width=10 height=10 visible=1/></pane>"},
         });
@@ -59,14 +81,19 @@ protected:
         owner = new CPane();
         owner->RegisterChildCreator([]() -> CPane* { return new CTeamFormationFieldListItemMain(); }, SStaticID {0});
         owner->RegisterChildCreator([]() -> CPane* { return new CTeamFormationFieldListItem(); }, SStaticID {1});
+        owner->RegisterChildCreator([]() -> CPane* { return new CTeamFormationListItem(); }, SStaticID {2});
         ASSERT_EQ(LoadLayoutText(owner.get(),
                                  u"<p><inr sel=0 pane=_fccard x=0 y=0 visible=1/>"
-                                 u"<inr sel=0 pane=_fcrow x=0 y=0 width=112 height=94 visible=1/></p>",
+                                 u"<inr sel=0 pane=_fcrow x=0 y=0 width=112 height=94 visible=1/>"
+                                 u"<inr sel=0 pane=_fclist x=0 y=100 visible=1/></p>",
                                  u"t", pm->GetRoot(), 0, -1, 0),
                   1);
         card = owner->GetChild<CTeamFormationFieldListItemMain>(0);
         ASSERT_NE(card, nullptr);
         card->OnInitialUpdate();
+        row = owner->GetChild<CTeamFormationListItem>(2);
+        ASSERT_NE(row, nullptr);
+        row->OnInitialUpdate();
     }
     void TearDown() override
     {
@@ -100,6 +127,10 @@ protected:
     CPaneMan* pm = nullptr;
     ZRef<CPane> owner;
     CTeamFormationFieldListItemMain* card = nullptr;
+    CTeamFormationListItem* row = nullptr;
+    bool RowShown(int child) { return row->GetChildByIndex(child)->IsVisible(); }
+    int RowX(int child) { return row->GetChildByIndex(child)->GetRect().left; }
+    int RowY(int child) { return row->GetChildByIndex(child)->GetRect().top; }
 };
 
 TEST_F(formationcard_Card, EachDisplayModeShowsItsElements)
@@ -407,6 +438,158 @@ TEST_F(formationcard_Card, TheRowCentresOnItsPlaceAndHidesForNoPlayer)
     EXPECT_FALSE(row->IsVisible());
     row->Place(r, SCardFacts(), block, {-1, -1});
     EXPECT_FALSE(row->IsVisible());
+}
+
+TEST_F(formationcard_Card, ARowShowsTheTrainingTimeLeftAndLowersItsNames)
+{
+    SYSTEMTIME now {};
+    now.wYear = 2026;
+    now.wMonth = 12;
+    now.wDay = 28;
+    now.wHour = 9;
+    auto end = [&](int seconds) {
+        SYSTEMTIME t = now;
+        t.wHour = static_cast<WORD>(9 + seconds / 3600);
+        t.wMinute = static_cast<WORD>(seconds % 3600 / 60);
+        t.wSecond = static_cast<WORD>(seconds % 60);
+        return t;
+    };
+    STeamFormationInfo r = Player(6);
+    for (std::int16_t& c : r.PositionCodes)
+        c = 37;
+    r.BaseStats.preferredPosition = 6;
+    r.trainingTimed = 1;
+    struct Case {
+        int secondsLeft;
+        std::u16string text;
+        bool finished;
+    } const cases[] = {{3599, u"훈련중 (59분)", false}, {3600, u"훈련중 (1시간)", false}, {7199, u"훈련중 (1시간)", false},
+                       {0, u"훈련 완료", true}};
+    for (auto const& c : cases) {
+        r.trainingEnd = end(c.secondsLeft);
+        row->Fill(r, SCardFacts(), now);
+        EXPECT_TRUE(RowShown(kRowTrainingIcon));
+        EXPECT_EQ(row->GetChild<CTxtCtrl>(kRowTrainingText)->GetText(), c.text) << c.secondsLeft;
+        EXPECT_EQ(row->GetChildByIndex(kRowTrainingIcon)->GetTooltipText().empty(), !c.finished) << c.secondsLeft;
+    }
+    r.trainingTimed = 0;
+    r.trainingMatches = 3;
+    row->Fill(r, SCardFacts(), now);
+    EXPECT_EQ(row->GetChild<CTxtCtrl>(kRowTrainingText)->GetText(), u"훈련중 (3경기)");
+    EXPECT_EQ(RowY(kRowName), 7);
+    EXPECT_EQ(RowY(kRowNameAlone), 7);
+    EXPECT_EQ(RowY(kRowOverall), 18);
+    auto* marker = row->GetChild<CTeamFormationFieldListItemPos>(kRowMarker);
+    ASSERT_NE(marker, nullptr);
+    EXPECT_FALSE(marker->DragEnabled());
+    auto* button = marker->GetChild<CRawBtnCtrl>(kMarkerButton);
+    EXPECT_EQ(button->BtnData(BTN_STATE_NORMAL)->path, u"teammanagement\\new\\playericon1_training.tga");
+    // The list's label is the natural position, whatever the set's code.
+    EXPECT_EQ(dynamic_cast<CTxtCtrl*>(marker->GetChildByIndex(kMarkerLabel))->GetText(), u"LCB");
+    // Out of training: no text, the names at the top, dragging again.
+    STeamFormationInfo bench = Player(6);
+    for (std::int16_t& c : bench.PositionCodes)
+        c = 32;
+    row->Fill(bench, SCardFacts(), now);
+    EXPECT_FALSE(RowShown(kRowTrainingIcon));
+    EXPECT_EQ(row->GetChild<CTxtCtrl>(kRowTrainingText)->GetText(), u"");
+    EXPECT_EQ(RowY(kRowName), 0);
+    EXPECT_EQ(RowY(kRowOverall), 11);
+    EXPECT_TRUE(marker->DragEnabled());
+    EXPECT_EQ(button->BtnData(BTN_STATE_NORMAL)->path, u"teammanagement\\new\\playericon1_d.tga");
+    // No player: the row hides.
+    row->Fill(STeamFormationInfo(), SCardFacts(), now);
+    EXPECT_FALSE(row->IsVisible());
+}
+
+TEST_F(formationcard_Card, ARowsNamesColoursWarningsAndUniformCard)
+{
+    SYSTEMTIME now {};
+    STeamFormationInfo r = Player(32);
+    r.BaseStats.preferredPosition = 6;
+    r.CardBonusResult = 1;
+    r.detailToggle = 1;
+    struct Case {
+        int fatigue;
+        std::uint8_t deckMark;
+        std::uint32_t colour;
+    } const colours[] = {{0, 0, 0xFF333333u}, {0, 1, 0xFF2660C5u}, {85, 1, 0xFFDD2217u}};
+    for (auto const& c : colours) {
+        r.Status.fatigue = static_cast<std::int16_t>(c.fatigue);
+        SCardFacts f;
+        f.deckMark = c.deckMark;
+        f.captain = true; // no badge in a list
+        row->Fill(r, f, now);
+        for (int name : {kRowName, kRowNameAlone}) {
+            auto* text = row->GetChild<CTxtCtrl>(name);
+            EXPECT_EQ(text->m_fontColor, c.colour) << c.fatigue;
+            EXPECT_EQ(text->GetText(), u"Ola Berg");
+        }
+    }
+    r.Status.fatigue = 0;
+    // The name beside the overall while it shows, the other one without.
+    row->Fill(r, SCardFacts(), now);
+    EXPECT_TRUE(RowShown(kRowName));
+    EXPECT_FALSE(RowShown(kRowNameAlone));
+    EXPECT_TRUE(RowShown(6)); // the uniform card in basic mode
+    r.detailToggle = 0;
+    r.displayMode = 1;
+    row->Fill(r, SCardFacts(), now);
+    EXPECT_FALSE(RowShown(kRowName));
+    EXPECT_TRUE(RowShown(kRowNameAlone));
+    EXPECT_FALSE(RowShown(6)); // not in tactics mode, unlike the card
+    // Management mode's warnings stand at 84 and 94, alone at 89.
+    r.displayMode = 2;
+    r.Status.counters[4] = 1;
+    r.Status.counters[5] = 1;
+    row->Fill(r, SCardFacts(), now);
+    EXPECT_EQ(RowX(13), 84);
+    EXPECT_EQ(RowX(14), 94);
+    r.Status.counters[5] = 0;
+    row->Fill(r, SCardFacts(), now);
+    EXPECT_EQ(RowX(13), 89);
+    // The strip's two red cards likewise.
+    r.displayMode = 0;
+    r.Status.counters[4] = r.Status.counters[5] = 2;
+    row->Fill(r, SCardFacts(), now);
+    EXPECT_EQ(RowX(13), 84);
+    EXPECT_EQ(RowX(14), 94);
+    // The list tag lights the row.
+    EXPECT_FALSE(RowShown(kRowHighlight));
+    r.listTag = 1;
+    row->Fill(r, SCardFacts(), now);
+    EXPECT_TRUE(RowShown(kRowHighlight));
+}
+
+TEST_F(formationcard_Card, ARowKeepsTheWheelInTheMarkersCornerAndDims)
+{
+    struct Case {
+        int x, y, kept;
+    } const cases[] = {{0, 0, 1}, {71, 46, 1}, {72, 10, 0}, {10, 47, 0}, {-1, 5, 0}};
+    for (auto const& c : cases) {
+        SInputEvent e;
+        e.x = c.x;
+        e.y = c.y;
+        e.wheelNotches = -1;
+        EXPECT_EQ(row->OnMouseWheel(e) != 0, c.kept != 0) << c.x << "," << c.y;
+    }
+    row->MarkPlayer(-128);
+    EXPECT_EQ(row->GetLayer()->GetAlphaVec()->GetLocalX(), -128);
+    EXPECT_EQ(row->GetChildByIndex(kRowOverall)->GetLayer()->GetAlphaVec()->GetLocalX(), 127);
+    row->MarkPlayer(0);
+    EXPECT_EQ(row->GetLayer()->GetAlphaVec()->GetLocalX(), 0);
+    EXPECT_EQ(row->GetChildByIndex(kRowOverall)->GetLayer()->GetAlphaVec()->GetLocalX(), 255);
+}
+
+TEST(formationcard_RoomSlot, SecondarySlotsAreOneToThreeModuloFive)
+{
+    struct Case {
+        int code;
+        bool secondary;
+    } const cases[] = {{77, false}, {101, false}, {100, false}, {0, false}, {1, true},  {3, true},
+                       {4, false},  {5, false},   {6, true},    {98, true}, {99, false}, {52, true}};
+    for (auto const& c : cases)
+        EXPECT_EQ(IsSecondaryRoomSlot(c.code), c.secondary) << c.code;
 }
 
 TEST(formationcard_Crowding, SixtyPixelsAheadOrBehindInALaneOfTwenty)

@@ -37,6 +37,9 @@ namespace {
 
 // Layout children of the screen that it writes into.
 constexpr int kFmField = 6, kFmFieldRows = 7, kFmSubText = 7, kFmReserveText = 8;
+// The lists' rows: the substitutes' list is child 1 of its pane, the
+// reserves' child 0 of its scroll pane (its buttons 2 up and 3 down).
+constexpr int kFmSubListChild = 1, kFmReserveListChild = 0, kFmReserveUp = 2, kFmReserveDown = 3;
 constexpr int kFmCaption = 20, kFmStartersWarning = 21, kFmGuide = 22;
 
 std::u16string FormationNumberText(long long v)
@@ -138,9 +141,14 @@ CTeamFormationMain::CTeamFormationMain(SFormationWorld world) : m_world(std::mov
 {
     RegisterChildCreator([]() -> CPane* { return new CTxtCtrl(); }, SStaticID {kFmCaption});
     RegisterChildCreator([]() -> CPane* { return new PTeamFormationMainPentagon(); }, SStaticID {kFmPentagon});
-    // The field list's rows are cards where the layout nests their layout.
+    // The field list's rows are cards where the layout nests their layout,
+    // and so are the substitute and reserve lists' rows.
     RegisterChildCreator([]() -> CPane* { return new CTeamFormationFieldListItem(); },
                          SStaticID {kFmField, kFmFieldRows, SStaticID::kAny});
+    RegisterChildCreator([]() -> CPane* { return new CTeamFormationListItem(); },
+                         SStaticID {kFmSubText, kFmSubListChild, SStaticID::kAny});
+    RegisterChildCreator([]() -> CPane* { return new CTeamFormationListItem(); },
+                         SStaticID {kFmReserveText, kFmReserveListChild, SStaticID::kAny});
 }
 
 CTeamFormationMain::~CTeamFormationMain() = default;
@@ -161,6 +169,7 @@ int CTeamFormationMain::OnInitialUpdate()
 {
     m_initialised = false;
     m_tacticSet = 0;
+    m_reserveTop = 0;
     m_selected = m_focus = 0;
     // The pentagon reads the players of the screen's league record.
     if (auto* pentagon = GetChild<PTeamFormationMainPentagon>(kFmPentagon))
@@ -188,10 +197,17 @@ int CTeamFormationMain::OnInitialUpdate()
         RefreshLists();
     CSendPacket opened(kFormationOpenedMessage);
     FormationSend(this, opened);
+    KillTimer(kReserveRefreshTimer);
+    SetTimer(kReserveRefreshTimer, kReserveRefreshMs, 0);
     const int r = CInrCtrl::OnInitialUpdate();
     ShowTexts();
-    LogInfo("[CTeamFormationMain] shown: mode %d, %d starters, %d substitutes, %d reserves", m_mode,
-            static_cast<int>(m_field.size()), static_cast<int>(m_subs.size()), static_cast<int>(m_reserve.size()));
+    int cards = 0;
+    for (int k = 0; k < 11; ++k)
+        if (auto* row = FindById<CTeamFormationFieldListItem>(SStaticID {kFmField, kFmFieldRows, k}))
+            cards += row->IsVisible() && row->Card() ? 1 : 0;
+    LogInfo("[CTeamFormationMain] shown: mode %d, %d starters, %d substitutes, %d reserves, %d cards on the field",
+            m_mode, static_cast<int>(m_field.size()), static_cast<int>(m_subs.size()),
+            static_cast<int>(m_reserve.size()), cards);
     return r;
 }
 
@@ -244,6 +260,11 @@ int CTeamFormationMain::OnMouseWheel(SInputEvent& e)
 
 int CTeamFormationMain::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 {
+    if (CPaneID::MatchesStaticID(id, SStaticID {kFmReserveText, kFmReserveUp}) ||
+        CPaneID::MatchesStaticID(id, SStaticID {kFmReserveText, kFmReserveDown})) {
+        ScrollReserve(CPaneID::GetIndex(id, 1) == kFmReserveUp ? -1 : 1);
+        return 1;
+    }
     if (CPaneID::MatchesStaticID(id, SStaticID {kFmField, 0})) {
         SelectPlayer(0);
         m_focus = 0;
@@ -384,8 +405,16 @@ void CTeamFormationMain::RefreshLists()
     if (COBLeagueContext* league = League())
         for (STeamFormationInfo& row : m_reserve)
             if (row.PositionCodes[0] == ePOS_TRA)
-                if (OBMMPlayer const* p = league->FindPlayer(row.PlayerId); p && !p->training.IsEmpty())
-                    row.training = p->training.begin()->value;
+                if (OBMMPlayer const* p = league->FindPlayer(row.PlayerId))
+                    if (OBTrainingRecord const* current = FindCurrentTraining(*p)) {
+                        // The record of his current training region, not
+                        // whichever the map holds first.
+                        row.training = *current;
+                        const STrainingProgress progress(*current);
+                        row.trainingTimed = progress.timed ? 1 : 0;
+                        row.trainingMatches = static_cast<std::int32_t>(progress.remaining);
+                        row.trainingEnd = progress.end;
+                    }
     auto listed = [&](std::uint32_t id) {
         for (auto const* rows : {&m_field, &m_subs, &m_reserve})
             for (STeamFormationInfo const& r : *rows)
@@ -417,6 +446,7 @@ void CTeamFormationMain::ShowTexts()
         }
         return out;
     };
+    ShowListRows();
     if (CTxtCtrl* subs = FindById<CTxtCtrl>(SStaticID {kFmSubText}))
         subs->SetText(lines(m_subs), 1);
     if (CTxtCtrl* reserve = FindById<CTxtCtrl>(SStaticID {kFmReserveText}))
@@ -475,6 +505,38 @@ void CTeamFormationMain::ShowTexts()
         item->SetText(label(r, u"\n"), 1);
         item->Show(1, 0);
     }
+}
+
+void CTeamFormationMain::ShowListRows()
+{
+    SYSTEMTIME now {};
+    GetServerTime(now);
+    const int slot = m_world.roomSlot ? m_world.roomSlot() : kNotInRoomSlot;
+    auto fill = [&](std::vector<STeamFormationInfo> const& rows, int first, auto path) {
+        for (int k = 0; k < kFormationListRows; ++k) {
+            auto* item = FindById<CTeamFormationListItem>(path(k));
+            if (!item)
+                continue;
+            const int at = first + k;
+            if (at >= static_cast<int>(rows.size())) {
+                item->Fill(STeamFormationInfo(), SCardFacts(), now);
+                continue;
+            }
+            SCardFacts facts = CardFactsOf(rows[static_cast<std::size_t>(at)]);
+            // A secondary room slot does not spend points here.
+            facts.attributePoints = facts.attributePoints && !IsSecondaryRoomSlot(slot);
+            item->Fill(rows[static_cast<std::size_t>(at)], facts, now);
+        }
+    };
+    fill(m_subs, 0, [](int k) { return SStaticID {kFmSubText, kFmSubListChild, k}; });
+    m_reserveTop = std::clamp(m_reserveTop, 0, std::max(0, static_cast<int>(m_reserve.size()) - kFormationListRows));
+    fill(m_reserve, m_reserveTop, [](int k) { return SStaticID {kFmReserveText, kFmReserveListChild, k}; });
+}
+
+void CTeamFormationMain::ScrollReserve(int rows)
+{
+    m_reserveTop += rows;
+    ShowListRows();
 }
 
 SCardFacts CTeamFormationMain::CardFactsOf(STeamFormationInfo const& row) const
@@ -625,6 +687,10 @@ int CTeamFormationMain::DropOnMoveArea(std::uint32_t source, bool sourceOnPitch,
 void CTeamFormationMain::OnTimer(std::int32_t id, std::uint32_t value)
 {
     switch (id) {
+    case kReserveRefreshTimer:
+        // The training times left move on.
+        ShowListRows();
+        return;
     case kSwapTimer: {
         KillTimer(kSwapTimer);
         INSTANTTEAM* team = Team();

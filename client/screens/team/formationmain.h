@@ -30,6 +30,11 @@ constexpr std::int32_t kGuideDelayTimer = 0x64796764, kGuideFadeTimer = 0x676466
 constexpr std::int32_t kItemsReenableTimer = 0x74636965;
 constexpr int kStoreAnimMs = 700, kLoadAnimMs = 300, kLoadAnimEndMs = 400, kSwapDelayMs = 400;
 constexpr int kGuideDelayMs = 500, kGuideFadeMs = 1000;
+// The reserve list re-shows its rows (training time left) every minute.
+constexpr std::int32_t kReserveRefreshTimer = 0x74637574;
+constexpr int kReserveRefreshMs = 60000;
+// Rows each list shows.
+constexpr int kFormationListRows = 5;
 // How long the player items wait for the reply of a swap or move.
 constexpr int kItemsReenableMs = 10000;
 // Messages the screen sends besides 68.
@@ -106,6 +111,8 @@ struct SFormationWorld {
     std::function<void(std::vector<SRenewalFee> const&)> renewal;
     // The training screen's report popup.
     std::function<void(std::vector<STrainingReportEntry> const&)> trainingReport;
+    // The local user's room slot code (none: not in a room).
+    std::function<int()> roomSlot;
 };
 // The dialog the default world opens after a uniform-card conversion; the
 // lobby, which owns the dialog, sets it.
@@ -201,6 +208,11 @@ public:
     // the current set, the training bonus, the unspent points' mark and the
     // chosen deck's entry.
     SCardFacts CardFactsOf(STeamFormationInfo const& row) const;
+    // The substitute and reserve rows where the layout has them; the
+    // reserve list from its first shown row, moved by whole rows.
+    void ShowListRows();
+    void ScrollReserve(int rows);
+    int ReserveTop() const { return m_reserveTop; }
 
 private:
     void ApplyEditReply(CInPacket& packet);
@@ -239,6 +251,7 @@ private:
     int m_guideTicks = 0, m_fadeTicks = 0, m_hintShown = -1;
     bool m_guideVisible = false;
     std::uint32_t m_itemPool[4] = {0, 0, 0, 0};
+    int m_reserveTop = 0;
 };
 
 // A team instance for the screen from the user's league record when the

@@ -336,3 +336,8 @@ done
 box sample/fm_contract.bmp 10 10 '#e080c0' '#ffffff'
 box sample/fm_points.bmp 10 10 '#20a0e0' '#ffffff' '+'
 box sample/fm_rent.bmp 12 12 '#8040c0' '#ffffff' 'R'
+# The formation screen's substitute and reserve lists: their light panel,
+# a row's highlight for a good fit and the training mark.
+box sample/fm_listbg.bmp 200 212 '#e4eaf0' '#8090a0'
+box sample/fm_rowhl.bmp 200 40 '#fff4b0' '#d0b040'
+box sample/fm_train.bmp 10 10 '#806020' '#ffffff' 't'
