@@ -4,6 +4,7 @@
 // stamina and condition, the status strip's cycle and the condition's turns
 // with the warnings on a fake clock, and the row's place on the pitch.
 #include "client/screens/team/formationcard.h"
+#include "client/screens/team/formationpentagon.h"
 
 #include "client/core/app/testsupport_test.h"
 #include "client/data/managers/instantteam.h"
@@ -11,6 +12,9 @@
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/prgctrl.h"
 #include "client/ui/controls/txtctrl.h"
+#include "client/data/rules/squadplayer.h"
+#include "client/ui/graphics/graph_test_support.h"
+#include "client/ui/graphics/layer.h"
 #include "client/ui/panes/pane_test_support.h"
 #include "client/ui/panes/timerman.h"
 
@@ -579,6 +583,41 @@ TEST_F(formationcard_Card, ARowKeepsTheWheelInTheMarkersCornerAndDims)
     row->MarkPlayer(0);
     EXPECT_EQ(row->GetLayer()->GetAlphaVec()->GetLocalX(), 0);
     EXPECT_EQ(row->GetChildByIndex(kRowOverall)->GetLayer()->GetAlphaVec()->GetLocalX(), 255);
+}
+
+TEST_F(formationcard_Card, ThePentagonIsDrawnOnThePanesCanvas)
+{
+    // Every group mean 99 (scaled to 84): vertices (70, 27), (101, 50),
+    // (88, 86), (51, 86) and (37, 50); the bottom edge is a row of pixels.
+    std::map<std::uint32_t, OBMMPlayer> league;
+    league[1].playerId = 1;
+    league[2].playerId = 2;
+    for (auto& a : league[1].baseStats.attr)
+        a = 99;
+    for (auto& a : league[2].baseStats.attr)
+        a = 131; // full scale: the bottom edge at y 91
+    ZRef<PTeamFormationMainPentagon> pentagon = new PTeamFormationMainPentagon([&](std::uint32_t id) -> OBMMPlayer const* {
+        auto it = league.find(id);
+        return it == league.end() ? nullptr : &it->second;
+    });
+    ASSERT_TRUE(pentagon->Create(owner.get(), {0, 200, 150, 310}, 0, 3, 0));
+    pentagon->SetPlayer(1);
+    COBGraphCanvas* canvas = pentagon->GetLayer()->GetCanvas();
+    ASSERT_NE(canvas, nullptr);
+    for (int x : {52, 70, 87})
+        EXPECT_EQ(CanvasPixel(canvas, x, 86), 0xff71f0ffu) << x;
+    EXPECT_EQ(CanvasPixel(canvas, 70, 60) >> 24, 0u); // cleared inside
+    EXPECT_EQ(CanvasPixel(canvas, 70, 91) >> 24, 0u);
+    // The other player in yellow over it; comparing with himself changes
+    // nothing; 0 draws the own player alone again.
+    pentagon->Compare(2);
+    EXPECT_EQ(CanvasPixel(canvas, 70, 91), 0xffffff00u);
+    EXPECT_EQ(CanvasPixel(canvas, 70, 86), 0xff71f0ffu);
+    pentagon->Compare(1);
+    EXPECT_EQ(CanvasPixel(canvas, 70, 91), 0xffffff00u);
+    pentagon->Compare(0);
+    EXPECT_EQ(CanvasPixel(canvas, 70, 91) >> 24, 0u);
+    EXPECT_EQ(CanvasPixel(canvas, 70, 86), 0xff71f0ffu);
 }
 
 TEST(formationcard_RoomSlot, SecondarySlotsAreOneToThreeModuloFive)
