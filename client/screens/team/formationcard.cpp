@@ -1,6 +1,8 @@
 // The formation field's player card and the field list's row.
 #include "client/screens/team/formationcard.h"
 
+#include "client/screens/team/formationmain.h"
+
 #include "client/core/app/clientapp.h"
 #include "client/data/managers/instantteam.h"
 #include "client/data/managers/names.h"
@@ -123,6 +125,67 @@ SMarkerImages CardMarkerImages(int line, bool deckMember, bool manageMode)
     else
         stem = deckMember ? std::u16string(u"playericon1_deck") : u"playericon1_" + std::u16string(lines[line]);
     return {base + stem + u".tga", base + stem + u"_r.tga"};
+}
+
+int CFormationListItemBtn::OnLButtonDown(SInputEvent& e)
+{
+    if (CPane* marker = GetParent())
+        marker->OnLButtonDown(e);
+    return CRawBtnCtrl::OnLButtonDown(e);
+}
+
+int CFormationListItemBtn::OnLButtonUp(SInputEvent& e)
+{
+    if (CTeamFormationMain* screen = FindTeamFormationMain(this))
+        screen->SetFocusPlayer(0);
+    return CRawBtnCtrl::OnLButtonUp(e);
+}
+
+CTeamFormationFieldListItemPos::CTeamFormationFieldListItemPos()
+{
+    RegisterChildCreator([]() -> CPane* { return new CFormationListItemBtn(); }, SStaticID {kMarkerButton});
+}
+
+bool CTeamFormationFieldListItemPos::OnPitch()
+{
+    return dynamic_cast<CTeamFormationFieldListItemMain*>(GetParent()) != nullptr;
+}
+
+int CTeamFormationFieldListItemPos::OnLButtonDown(SInputEvent& e)
+{
+    if (CTeamFormationMain* screen = FindTeamFormationMain(this); screen && m_player > 0)
+        screen->SetFocusPlayer(static_cast<std::uint32_t>(m_player));
+    return CInrCtrl::OnLButtonDown(e);
+}
+
+int CTeamFormationFieldListItemPos::OnChildDropped(CPaneID* id, std::intptr_t param)
+{
+    // Only a drag's own notification (no sender path) of a marker's drag.
+    auto* data = id ? nullptr : dynamic_cast<CTeamFormationDragData*>(reinterpret_cast<CDragData*>(param));
+    auto* source = data ? dynamic_cast<CTeamFormationFieldListItemPos*>(data->source) : nullptr;
+    CTeamFormationMain* screen = FindTeamFormationMain(this);
+    if (!source || source == this || !screen || m_player <= 0 || source->PlayerId() <= 0)
+        return 0;
+    const bool query = data->overTarget != 0;
+    const auto s = static_cast<std::uint32_t>(source->PlayerId()), t = static_cast<std::uint32_t>(m_player);
+    const int answer = OnPitch() ? screen->DropOnPitchMarker(s, source->OnPitch(), t, query)
+                                 : screen->DropOnListMarker(s, source->OnPitch(), t, query);
+    if (answer)
+        data->accepted = 1;
+    return answer;
+}
+
+int CTeamFormationFieldListItemPosDrag::OnLButtonDown(SInputEvent& e)
+{
+    NotePress(e.x, e.y);
+    return CTeamFormationFieldListItemPos::OnLButtonDown(e);
+}
+
+int CTeamFormationFieldListItemPosDrag::OnLButtonUp(SInputEvent& e)
+{
+    if (CTeamFormationMain* screen = FindTeamFormationMain(this))
+        screen->SetFocusPlayer(0);
+    return TDraggedPane::OnLButtonUp(e);
 }
 
 void CTeamFormationFieldListItemPos::SetLabel(std::u16string const& text, std::uint32_t colour)
@@ -470,7 +533,7 @@ void CFormationPlayerPanes::OnTimer(std::int32_t id, std::uint32_t value)
 
 CTeamFormationFieldListItemMain::CTeamFormationFieldListItemMain()
 {
-    RegisterChildCreator([]() -> CPane* { return new CTeamFormationFieldListItemPos(); }, SStaticID {kCardMarker});
+    RegisterChildCreator([]() -> CPane* { return new CTeamFormationFieldListItemPosDrag(); }, SStaticID {kCardMarker});
 }
 
 void CTeamFormationFieldListItemMain::Fill(STeamFormationInfo const& row, SCardFacts const& facts)
@@ -576,7 +639,7 @@ void SetPaneAlpha(CPane* pane, int value)
 
 CTeamFormationListItem::CTeamFormationListItem()
 {
-    RegisterChildCreator([]() -> CPane* { return new CTeamFormationFieldListItemPos(); }, SStaticID {kRowMarker});
+    RegisterChildCreator([]() -> CPane* { return new CTeamFormationFieldListItemPosDrag(); }, SStaticID {kRowMarker});
 }
 
 int CTeamFormationListItem::OnInitialUpdate()

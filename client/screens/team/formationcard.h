@@ -8,7 +8,10 @@
 #include "client/screens/team/formationdisplay.h"
 #include "client/screens/team/formationrules.h"
 #include "client/screens/team/tmitemmarks.h"
+#include "client/ui/common/dragpane.h"
+#include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/inrctrl.h"
+#include "client/ui/controls/templates.h"
 
 #include <cstdint>
 #include <string>
@@ -95,9 +98,35 @@ struct SMarkerImages {
 };
 SMarkerImages CardMarkerImages(int line, bool deckMember, bool manageMode);
 
-// The round marker of a card or list row (its button and position label).
-class CTeamFormationFieldListItemPos : public CInrCtrl {
+// What a marker's drag carries: the dragged marker as its source.
+class CTeamFormationDragData : public CDragData {
 public:
+    using CDragData::CDragData;
+};
+
+// The marker's round button: a press goes to its marker first (which
+// focuses the player and may start a drag), a release clears the focus.
+class CFormationListItemBtn : public CRawBtnCtrl {
+public:
+    int OnLButtonDown(SInputEvent& e) override;
+    int OnLButtonUp(SInputEvent& e) override;
+};
+
+// The cursor over a marker that takes a drag.
+constexpr int kMarkerDropCursor = 8;
+
+// The round marker of a card or list row (its button and position label).
+// As a drop target it hands a marker dropped on it to the formation
+// screen's swap rules: those of a pitch marker when it stands in a card,
+// else a list marker's.
+class CTeamFormationFieldListItemPos : public CInrCtrl, public IDropCursor {
+public:
+    CTeamFormationFieldListItemPos();
+    int OnLButtonDown(SInputEvent& e) override;
+    int OnChildDropped(CPaneID* id, std::intptr_t param) override;
+    int GetDropCursor() override { return kMarkerDropCursor; }
+    // Whether the marker stands in a pitch card (else in a list row).
+    bool OnPitch();
     void SetPlayer(std::int32_t id) { m_player = id; }
     std::int32_t PlayerId() const { return m_player; }
     void SetLabel(std::u16string const& text, std::uint32_t colour);
@@ -110,6 +139,16 @@ public:
 private:
     std::int32_t m_player = -1;
     bool m_drag = true;
+};
+
+// The marker as cards and rows make it: dragged with the left button.
+class CTeamFormationFieldListItemPosDrag
+    : public TDraggedPane<TGreedyCapturePane<CTeamFormationFieldListItemPos>, CTeamFormationDragData> {
+public:
+    // The press takes no capture: the drag copy takes the mouse once the
+    // drag starts, and the source is given a press of its own then.
+    int OnLButtonDown(SInputEvent& e) override;
+    int OnLButtonUp(SInputEvent& e) override;
 };
 
 // Where a card or a list row keeps each element (-1: it has none), and

@@ -4,10 +4,14 @@
 // stamina and condition, the status strip's cycle and the condition's turns
 // with the warnings on a fake clock, and the row's place on the pitch.
 #include "client/screens/team/formationcard.h"
+#include "client/screens/team/formationmain.h"
 #include "client/screens/team/formationpentagon.h"
+#include "client/net/packet.h"
 
 #include "client/core/app/testsupport_test.h"
 #include "client/data/managers/instantteam.h"
+#include "client/ui/common/dragpane.h"
+#include "client/data/managers/freedata.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/prgctrl.h"
@@ -618,6 +622,150 @@ TEST_F(formationcard_Card, ThePentagonIsDrawnOnThePanesCanvas)
     pentagon->Compare(0);
     EXPECT_EQ(CanvasPixel(canvas, 70, 91) >> 24, 0u);
     EXPECT_EQ(CanvasPixel(canvas, 70, 86), 0xff71f0ffu);
+}
+
+// The formation screen with two pitch cards and a substitute row, dragged
+// with the mouse through the pane manager.
+class formationcard_Drag : public GraphSuite {
+protected:
+    void SetUp() override
+    {
+        folder = std::make_unique<TestProgramFolder>("fcdrag");
+        folder->Region("DAK", {
+            {"cfg/nationality.xml", Nationality("korea")},
+            {"xml/_fccard.xml", CardLayout()},
+            {"xml/_fclist.xml", RowLayout()},
+            {"xml/_fcmarker.xml", "<pane width=32 height=32><btn x=0 y=0 width=32 height=32 visible=1/>"
+                                  "<txt x=0 y=9 width=32 height=14 visible=1 pass_mouse=1/></pane>"},
+        });
+        pm = CPaneMan::GetInstance();
+        pm->SetKeyStateQuery([this](int vk) -> SHORT { return vk == 0x01 && leftHeld ? SHORT(0x8000) : 0; });
+        ASSERT_TRUE(pm->CreateRoot(new CCaptureParentPane()));
+        SetFormationSendSink([this](CPane*, CSendPacket const& p, int, int) {
+            sent.emplace_back(p.GetPayload(), p.GetPayload() + p.GetLength());
+        });
+        SetFormationRefusalSink([this](std::u16string const& t) { refusals.push_back(t); });
+        team = new INSTANTTEAM();
+        for (auto [id, code] : {std::pair<std::uint32_t, std::int16_t> {1001, 6}, {1002, 2}, {1003, 32}}) {
+            auto* holder = new ZRefCountedDummy<INSTANTPLAYER>();
+            holder->value.PlayerId = id;
+            for (std::int16_t& c : holder->value.PositionCodes)
+                c = code;
+            holder->value.BaseStats.preferredPosition = 6;
+            team->Players.SetAt(static_cast<std::int32_t>(id), ZRef<ZRefCountedDummy<INSTANTPLAYER>>(holder));
+            team->Order.Add(static_cast<std::int32_t>(id));
+        }
+        SFormationWorld w;
+        w.team = [this] { return team.get(); };
+        w.gameKind = [] { return std::uint8_t(9); };
+        w.hintRecord = [this] { return &hints; };
+        w.storeHintRecord = [this](FreeData const& r) { hints = r; };
+        main = new CTeamFormationMain(w);
+        main->RegisterChildCreator([]() -> CPane* { return new CTeamFormationFieldListItemMain(); }, SStaticID {0});
+        main->RegisterChildCreator([]() -> CPane* { return new CTeamFormationFieldListItemMain(); }, SStaticID {1});
+        main->RegisterChildCreator([]() -> CPane* { return new CTeamFormationListItem(); }, SStaticID {2});
+        ASSERT_EQ(LoadLayoutText(main.get(),
+                                 u"<p width=1024 height=708><inr sel=0 pane=_fccard x=0 y=0 visible=1/>"
+                                 u"<inr sel=0 pane=_fccard x=300 y=0 visible=1/>"
+                                 u"<inr sel=0 pane=_fclist x=0 y=300 visible=1/></p>",
+                                 u"t", pm->GetRoot(), 0, -1, 0),
+                  1);
+        main->Show(1, 0);
+        main->GetChild<CTeamFormationFieldListItemMain>(0)->Fill(Row(1001), SCardFacts());
+        main->GetChild<CTeamFormationFieldListItemMain>(1)->Fill(Row(1002), SCardFacts());
+        main->GetChild<CTeamFormationListItem>(2)->Fill(Row(1003), SCardFacts(), SYSTEMTIME {});
+    }
+    void TearDown() override
+    {
+        SetFormationSendSink(nullptr);
+        SetFormationRefusalSink(nullptr);
+        main = nullptr;
+        DeletePaneSingletons();
+        folder.reset();
+    }
+    STeamFormationInfo Row(std::uint32_t id) { return STeamFormationInfo(*team->GetPlayer(id)); }
+    // The middle of child `item`'s marker on the root.
+    std::pair<int, int> MarkerAt(int item)
+    {
+        CPane* marker = main->GetChildByIndex(item)->GetChildByIndex(item == 2 ? kRowMarker : kCardMarker);
+        const PANERECT r = marker->GetRectOnRoot();
+        return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }
+    void Drag(int from, int to)
+    {
+        auto [x0, y0] = MarkerAt(from);
+        auto [x1, y1] = MarkerAt(to);
+        leftHeld = true;
+        pm->OnWindowMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x0, y0));
+        pm->OnWindowMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x0 + 3, y0 + 2));
+        pm->OnWindowMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x1, y1));
+        EXPECT_NE(FindDragPane(pm->GetRoot()), nullptr) << "a copy follows the mouse";
+        leftHeld = false;
+        pm->OnWindowMessage(WM_LBUTTONUP, 0, MAKELPARAM(x1, y1));
+    }
+    std::unique_ptr<TestProgramFolder> folder;
+    CPaneMan* pm = nullptr;
+    bool leftHeld = false;
+    ZRef<INSTANTTEAM> team;
+    FreeData hints;
+    ZRef<CTeamFormationMain> main;
+    std::vector<std::vector<std::uint8_t>> sent;
+    std::vector<std::u16string> refusals;
+};
+
+TEST_F(formationcard_Drag, APitchMarkerDroppedOnAnotherSwapsAfterTheDelay)
+{
+    Drag(0, 1);
+    EXPECT_EQ(FindDragPane(pm->GetRoot()), nullptr) << "the copy is gone";
+    EXPECT_TRUE(refusals.empty());
+    // Pitch to pitch: the items wait and the swap goes out 400 ms later.
+    EXPECT_FALSE(main->PlayerItemsEnabled());
+    EXPECT_TRUE(CTimerMan::GetInstance()->HasTimer(main.get(), kSwapTimer));
+    const std::size_t before = sent.size();
+    main->OnTimer(kSwapTimer, 0);
+    ASSERT_EQ(sent.size(), before + 1);
+    // 68: game kind 9, apply 1, swap (2), source 1001, target 1002, set 0.
+    std::vector<std::uint8_t> const& b = sent.back();
+    ASSERT_GE(b.size(), 14u);
+    EXPECT_EQ(std::vector<std::uint8_t>(b.begin(), b.begin() + 14),
+              (std::vector<std::uint8_t> {68, 0, 9, 1, 2, 0xE9, 0x03, 0, 0, 0xEA, 0x03, 0, 0, 0}));
+}
+
+TEST_F(formationcard_Drag, ASubstituteDroppedOnAStarterSwapsAtOnceTargetFirst)
+{
+    Drag(2, 0);
+    ASSERT_FALSE(sent.empty());
+    // 68: 9, 1, 2, target 1001, source 1003, set 0.
+    EXPECT_EQ(sent.back(), (std::vector<std::uint8_t> {68, 0, 9, 1, 2, 0xE9, 0x03, 0, 0, 0xEB, 0x03, 0, 0, 0}));
+    EXPECT_FALSE(CTimerMan::GetInstance()->HasTimer(main.get(), kSwapTimer));
+}
+
+TEST_F(formationcard_Drag, NoDragForATraineeAndADropOnNothingChangesNothing)
+{
+    // A drop outside every marker: nothing sent, nothing waits.
+    auto [x0, y0] = MarkerAt(0);
+    leftHeld = true;
+    pm->OnWindowMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x0, y0));
+    pm->OnWindowMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x0 + 2, y0 + 2));
+    ASSERT_NE(FindDragPane(pm->GetRoot()), nullptr);
+    pm->OnWindowMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(900, 600));
+    leftHeld = false;
+    pm->OnWindowMessage(WM_LBUTTONUP, 0, MAKELPARAM(900, 600));
+    EXPECT_EQ(FindDragPane(pm->GetRoot()), nullptr);
+    EXPECT_TRUE(sent.empty());
+    EXPECT_TRUE(main->PlayerItemsEnabled());
+    // A player in training cannot be dragged from his row.
+    STeamFormationInfo trainee = Row(1003);
+    for (std::int16_t& c : trainee.PositionCodes)
+        c = 37;
+    main->GetChild<CTeamFormationListItem>(2)->Fill(trainee, SCardFacts(), SYSTEMTIME {});
+    auto [x1, y1] = MarkerAt(2);
+    leftHeld = true;
+    pm->OnWindowMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x1, y1));
+    pm->OnWindowMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x1 + 2, y1 + 2));
+    EXPECT_EQ(FindDragPane(pm->GetRoot()), nullptr);
+    leftHeld = false;
+    pm->OnWindowMessage(WM_LBUTTONUP, 0, MAKELPARAM(x1 + 2, y1 + 2));
 }
 
 TEST(formationcard_RoomSlot, SecondarySlotsAreOneToThreeModuloFive)

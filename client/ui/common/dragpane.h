@@ -119,6 +119,14 @@ public:
     virtual int GetHitTestMode(int, int) { return 0; }
     void AddDropListener(CPane* pane) { m_listeners.push_back(pane); }
 
+protected:
+    // For a pane whose press takes no capture of T's: where it was pressed.
+    void NotePress(int x, int y)
+    {
+        m_pressX = x;
+        m_pressY = y;
+    }
+
 private:
     std::vector<CPane*> m_listeners;
     int m_pressX = -1, m_pressY = -1;
