@@ -20,6 +20,20 @@ CPane* DeepestAt(CPane* pane, int x, int y, CPane const* excluded)
     return pane;
 }
 
+// Tells the panes at the point in the order the mouse reaches them (the
+// topmost deepest first, then what lies under it, each pane after its
+// children) until one answers; that one.
+CPane* TellAt(CPane* pane, int x, int y, CPane const* excluded, std::intptr_t payload)
+{
+    if (!pane || pane == excluded || !pane->IsVisible() || !pane->GetRectOnRoot().Contains(x, y))
+        return nullptr;
+    const std::vector<ZRef<CPane>> children = pane->Children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        if (CPane* hit = TellAt(it->get(), x, y, excluded, payload))
+            return hit;
+    return pane->Notify(NK_DROPPED, nullptr, payload) ? pane : nullptr;
+}
+
 } // namespace
 
 int CDragPaneImpl::Start(CPane* source, std::vector<CPane*> const& listeners, std::int32_t hitTest, int x, int y,
@@ -60,17 +74,21 @@ CPane* CDragPaneImpl::TargetUnder() const
         x = (r.left + r.right) / 2;
         y = (r.top + r.bottom) / 2;
     }
+    m_searchX = x;
+    m_searchY = y;
     CPane* hit = DeepestAt(root, x, y, this);
     return hit == root ? nullptr : hit;
 }
 
 CPane* CDragPaneImpl::Tell(CPane* target)
 {
-    CPane* answered = nullptr;
     ZRef<CDragData> payload = m_payload;
-    for (CPane* p = target; p && !answered; p = p->GetParent())
-        if (p->Notify(NK_DROPPED, nullptr, reinterpret_cast<std::intptr_t>(payload.get())))
-            answered = p;
+    const auto param = reinterpret_cast<std::intptr_t>(payload.get());
+    // The point the target was found at: a pane that does not take the
+    // drag lets those under it be asked.
+    CPane* answered = nullptr;
+    if (target)
+        answered = TellAt(CPaneMan::PublishedRoot(), m_searchX, m_searchY, this, param);
     for (CPane* l : m_listeners)
         if (l && l != answered)
             l->Notify(NK_DROPPED, nullptr, reinterpret_cast<std::intptr_t>(payload.get()));

@@ -41,8 +41,9 @@ constexpr int kDragTargetInsetFrom = 31, kDragTargetInset = 15;
 
 class CDragPaneImpl : public CPane {
 public:
-    // While dragged: finds the pane under the copy, tells it (and its
-    // ancestors until one answers, then every listener) with a drop
+    // While dragged: finds the pane under the copy, tells it (and, until
+    // one answers, the panes the mouse would reach after it: its ancestors
+    // and what lies under it; then every listener) with a drop
     // notification whose payload's overTarget is 1, and sets the cursor by
     // the answer. At the release: closes the copy and tells the same panes
     // again with overTarget 0, restores the cursor and gives the source an
@@ -76,6 +77,8 @@ private:
     ZRef<CDragData> m_payload;
     ZRef<CPane> m_hover, m_accepting;
     int m_pointX = 0, m_pointY = 0;
+    // Where the last target was looked for.
+    mutable int m_searchX = 0, m_searchY = 0;
     bool m_dropped = false;
 };
 

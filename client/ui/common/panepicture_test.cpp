@@ -257,6 +257,34 @@ TEST_F(PanePicture, TheDragTellsThePaneUnderItTheListenersAndAtTheReleaseTheSame
     EXPECT_EQ(taker->told.size(), 3u);
 }
 
+TEST_F(PanePicture, APaneBeneathOneThatDoesNotTakeTheDragIsAsked)
+{
+    // The taker lies under a sibling drawn over it that refuses.
+    ZRef<CDropRecorder> taker = new CDropRecorder();
+    ASSERT_TRUE(taker->Create(pm->GetRoot(), {300, 300, 400, 400}, 0, -1, 0));
+    taker->take = true;
+    taker->Show(1, 0);
+    ZRef<CDropRecorder> cover = new CDropRecorder();
+    ASSERT_TRUE(cover->Create(pm->GetRoot(), {280, 280, 420, 420}, 0, -1, 0));
+    cover->Show(1, 0);
+    ZRef<CReleasedRow> row = new CReleasedRow();
+    ASSERT_TRUE(row->Create(pm->GetRoot(), {100, 100, 120, 110}, 0, -1, 0));
+    row->Show(1, 0);
+    ZRef<CDragPane> copy = new CDragPane();
+    ZRef<CDragData> payload = new CDragData(row.get());
+    ASSERT_EQ(copy->Start(row.get(), {}, 0, 0, 0, payload), 1);
+    leftHeld = true;
+    pm->OnWindowMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(340, 345));
+    EXPECT_EQ(copy->TargetUnder(), cover.get());
+    EXPECT_EQ(cover->told.size(), 1u);
+    EXPECT_EQ(taker->told.size(), 1u);
+    EXPECT_EQ(copy->Accepting(), taker.get());
+    leftHeld = false;
+    pm->OnWindowMessage(WM_LBUTTONUP, 0, MAKELPARAM(340, 345));
+    ASSERT_EQ(taker->told.size(), 2u);
+    EXPECT_EQ(taker->told.back().overTarget, 0);
+}
+
 TEST_F(PanePicture, ADropOutsideEveryTargetOnlyClosesTheCopy)
 {
     ZRef<CReleasedRow> row = new CReleasedRow();
