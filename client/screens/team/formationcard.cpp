@@ -188,6 +188,34 @@ int CTeamFormationFieldListItemPosDrag::OnLButtonUp(SInputEvent& e)
     return TDraggedPane::OnLButtonUp(e);
 }
 
+void CTeamFormationFieldListItemBoundary::SetUpForPlayer(std::uint32_t player, int left, int top, int right,
+                                                         int bottom, int x, int y)
+{
+    m_player = player;
+    const int w = left + right, h = top + bottom;
+    if (CPane* image = GetChildByIndex(0))
+        image->SetRect(0, 0, 0, w, h);
+    const int nx = x - left + kBoundaryShiftX, ny = y - top + kBoundaryShiftY;
+    SetRect(1, nx, ny, nx + w, ny + h);
+}
+
+int CTeamFormationFieldListItemBoundary::OnChildDropped(CPaneID* id, std::intptr_t param)
+{
+    auto* data = id ? nullptr : dynamic_cast<CTeamFormationDragData*>(reinterpret_cast<CDragData*>(param));
+    if (!data)
+        return 0;
+    auto* source = dynamic_cast<CTeamFormationFieldListItemPos*>(data->source);
+    CTeamFormationMain* screen = FindTeamFormationMain(this);
+    // Anything but a pitch marker is taken and nothing done.
+    if (!source || !source->OnPitch() || !screen || source->PlayerId() <= 0)
+        return 1;
+    const int answer = screen->DropOnMoveArea(static_cast<std::uint32_t>(source->PlayerId()), true,
+                                              data->targetOffsetX, data->targetOffsetY, data->overTarget != 0);
+    if (answer)
+        data->accepted = 1;
+    return answer;
+}
+
 void CTeamFormationFieldListItemPos::SetLabel(std::u16string const& text, std::uint32_t colour)
 {
     if (auto* label = dynamic_cast<CTxtCtrl*>(GetChildByIndex(kMarkerLabel))) {

@@ -151,6 +151,24 @@ public:
     int OnLButtonUp(SInputEvent& e) override;
 };
 
+// The field's drop area for moving the focused player's marker: sized to
+// his position's range around his place; a pitch marker dropped on it
+// asks the screen to move the marker by the drag's delta.
+class CTeamFormationFieldListItemBoundary : public CInrCtrl, public IDropCursor {
+public:
+    int OnChildDropped(CPaneID* id, std::intptr_t param) override;
+    int GetDropCursor() override { return 0; }
+    // range: the position's extents left, up, right and down of (x, y),
+    // the player's place on the field.
+    void SetUpForPlayer(std::uint32_t player, int left, int top, int right, int bottom, int x, int y);
+    std::uint32_t PlayerId() const { return m_player; }
+
+private:
+    std::uint32_t m_player = 0;
+};
+// The area's place: its range's top left moved by these from the place.
+constexpr int kBoundaryShiftX = 62, kBoundaryShiftY = 67;
+
 // Where a card or a list row keeps each element (-1: it has none), and
 // the places of its warnings.
 struct SPlayerPanes {

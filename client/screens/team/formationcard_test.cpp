@@ -9,6 +9,8 @@
 #include "client/net/packet.h"
 
 #include "client/core/app/testsupport_test.h"
+#include "client/data/managers/leaguecontext.h"
+#include "client/data/static/staticdata_test.h"
 #include "client/data/managers/instantteam.h"
 #include "client/ui/common/dragpane.h"
 #include "client/data/managers/freedata.h"
@@ -637,6 +639,9 @@ protected:
             {"xml/_fclist.xml", RowLayout()},
             {"xml/_fcmarker.xml", "<pane width=32 height=32><btn x=0 y=0 width=32 height=32 visible=1/>"
                                   "<txt x=0 y=9 width=32 height=14 visible=1 pass_mouse=1/></pane>"},
+            {"xml/_fcfield.xml", "<pane width=540 height=423><img x=0 y=0 width=540 height=423 visible=0/>"
+                                 "<inr sel=0 pane=_fcarea x=0 y=0 visible=0/></pane>"},
+            {"xml/_fcarea.xml", "<pane width=10 height=10><img x=0 y=0 width=10 height=10 visible=1/></pane>"},
         });
         pm = CPaneMan::GetInstance();
         pm->SetKeyStateQuery([this](int vk) -> SHORT { return vk == 0x01 && leftHeld ? SHORT(0x8000) : 0; });
@@ -660,15 +665,13 @@ protected:
         w.gameKind = [] { return std::uint8_t(9); };
         w.hintRecord = [this] { return &hints; };
         w.storeHintRecord = [this](FreeData const& r) { hints = r; };
+        World(w);
         main = new CTeamFormationMain(w);
         main->RegisterChildCreator([]() -> CPane* { return new CTeamFormationFieldListItemMain(); }, SStaticID {0});
         main->RegisterChildCreator([]() -> CPane* { return new CTeamFormationFieldListItemMain(); }, SStaticID {1});
         main->RegisterChildCreator([]() -> CPane* { return new CTeamFormationListItem(); }, SStaticID {2});
-        ASSERT_EQ(LoadLayoutText(main.get(),
-                                 u"<p width=1024 height=708><inr sel=0 pane=_fccard x=0 y=0 visible=1/>"
-                                 u"<inr sel=0 pane=_fccard x=300 y=0 visible=1/>"
-                                 u"<inr sel=0 pane=_fclist x=0 y=300 visible=1/></p>",
-                                 u"t", pm->GetRoot(), 0, -1, 0),
+        const std::string layout = MainLayout();
+        ASSERT_EQ(LoadLayoutText(main.get(), std::u16string(layout.begin(), layout.end()), u"t", pm->GetRoot(), 0, -1, 0),
                   1);
         main->Show(1, 0);
         main->GetChild<CTeamFormationFieldListItemMain>(0)->Fill(Row(1001), SCardFacts());
@@ -682,6 +685,12 @@ protected:
         main = nullptr;
         DeletePaneSingletons();
         folder.reset();
+    }
+    virtual void World(SFormationWorld&) {}
+    virtual std::string MainLayout()
+    {
+        return "<p width=1024 height=708><inr sel=0 pane=_fccard x=0 y=0 visible=1/>"
+               "<inr sel=0 pane=_fccard x=300 y=0 visible=1/><inr sel=0 pane=_fclist x=0 y=300 visible=1/></p>";
     }
     STeamFormationInfo Row(std::uint32_t id) { return STeamFormationInfo(*team->GetPlayer(id)); }
     // The middle of child `item`'s marker on the root.
@@ -766,6 +775,80 @@ TEST_F(formationcard_Drag, NoDragForATraineeAndADropOnNothingChangesNothing)
     EXPECT_EQ(FindDragPane(pm->GetRoot()), nullptr);
     leftHeld = false;
     pm->OnWindowMessage(WM_LBUTTONUP, 0, MAKELPARAM(x1 + 2, y1 + 2));
+}
+
+// The screen's field with its drop area: a starter's marker dragged onto
+// free space of it moves by the drag's delta.
+class formationcard_Move : public formationcard_Drag {
+protected:
+    void SetUp() override
+    {
+        // Player 1001 at code 6 of formation 1 (a 4-4-2), his range 200 on
+        // every side.
+        world.Set(u"BoundaryBoxSize.db", u"1|6|200|200|200|200~");
+        data = world.Make();
+        OBFormation& f = data->m_formations.GetOrAdd(1);
+        static constexpr std::int16_t codes[11] = {0, 2, 4, 6, 8, 14, 16, 18, 20, 26, 28};
+        for (std::int16_t& c : f.positions)
+            c = 38;
+        std::copy(codes, codes + 11, f.positions);
+        data->LoadBoundaryBoxSizeTable();
+        league.m_tactics[0].formationId = 1;
+        OBMMPlayer m;
+        m.playerId = 1001;
+        for (int i = 0; i < 12; ++i)
+            m.positions[i] = 6;
+        league.m_squad.AddTail(m);
+        formationcard_Drag::SetUp();
+    }
+    void World(SFormationWorld& w) override
+    {
+        w.league = [this] { return &league; };
+        w.data = data.get();
+    }
+    std::string MainLayout() override
+    {
+        // Child 5 is the screen's pentagon, a container.
+        return "<p width=1024 height=708><inr sel=0 pane=_fccard x=100 y=100 visible=1/>"
+               "<inr sel=0 pane=_fccard x=700 y=300 visible=1/><inr sel=0 pane=_fclist x=700 y=500 visible=1/>"
+               "<img x=0 y=0 width=1 height=1 visible=0/><img x=0 y=0 width=1 height=1 visible=0/>"
+               "<inr sel=0 pane=_fcarea x=900 y=0 visible=1/><inr sel=0 pane=_fcfield x=0 y=0 visible=1/></p>";
+    }
+    CTeamFormationFieldListItemBoundary* Area()
+    {
+        return main->FindById<CTeamFormationFieldListItemBoundary>(SStaticID {6, 1});
+    }
+    TestWorld world;
+    std::unique_ptr<COBPermanentData> data;
+    COBLeagueContext league;
+};
+
+TEST_F(formationcard_Move, ADropOnTheFocusedPlayersAreaMovesHisMarkerByTheDelta)
+{
+    ASSERT_NE(Area(), nullptr);
+    EXPECT_FALSE(Area()->IsVisible());
+    team->TacticSets[0].formationId = 1;
+    // Pressing the marker focuses the player: the area shows around him.
+    auto [x0, y0] = MarkerAt(0);
+    leftHeld = true;
+    pm->OnWindowMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x0, y0));
+    EXPECT_EQ(main->FocusPlayer(), 1001u);
+    ASSERT_TRUE(Area()->IsVisible());
+    EXPECT_EQ(Area()->PlayerId(), 1001u);
+    const SFieldPoint at = RowPlaceOnField(1, 6, 0, 0, data.get());
+    EXPECT_EQ(Area()->GetRect(), (PANERECT {at.x - 200 + 62, at.y - 200 + 67, at.x + 200 + 62, at.y + 200 + 67}));
+    pm->OnWindowMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x0 + 3, y0 + 2));
+    pm->OnWindowMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x0 + 30, y0 + 20));
+    leftHeld = false;
+    pm->OnWindowMessage(WM_LBUTTONUP, 0, MAKELPARAM(x0 + 30, y0 + 20));
+    EXPECT_EQ(main->FocusPlayer(), 0u) << "the release clears the focus";
+    EXPECT_FALSE(Area()->IsVisible());
+    EXPECT_FALSE(main->PlayerItemsEnabled());
+    ASSERT_TRUE(CTimerMan::GetInstance()->HasTimer(main.get(), kMoveTimer));
+    main->OnTimer(kMoveTimer, 0);
+    ASSERT_FALSE(sent.empty());
+    // 68/22: game kind 9, apply 1, 22, set 0, slot 3, player 1001, dx 30, dy 20.
+    EXPECT_EQ(sent.back(), (std::vector<std::uint8_t> {68, 0, 9, 1, 22, 0, 3, 0xE9, 0x03, 0, 0, 30, 0, 0, 0, 20, 0, 0, 0}));
 }
 
 TEST(formationcard_RoomSlot, SecondarySlotsAreOneToThreeModuloFive)

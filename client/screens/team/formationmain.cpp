@@ -36,7 +36,7 @@
 namespace {
 
 // Layout children of the screen that it writes into.
-constexpr int kFmField = 6, kFmFieldRows = 7, kFmSubText = 7, kFmReserveText = 8;
+constexpr int kFmField = 6, kFmFieldArea = 1, kFmFieldRows = 7, kFmSubText = 7, kFmReserveText = 8;
 // The lists' rows: the substitutes' list is child 1 of its pane, the
 // reserves' child 0 of its scroll pane (its buttons 2 up and 3 down).
 constexpr int kFmSubListChild = 1, kFmReserveListChild = 0, kFmReserveUp = 2, kFmReserveDown = 3;
@@ -147,6 +147,8 @@ CTeamFormationMain::CTeamFormationMain(SFormationWorld world) : m_world(std::mov
                          SStaticID {kFmField, kFmFieldRows, SStaticID::kAny});
     RegisterChildCreator([]() -> CPane* { return new CTeamFormationListItem(); },
                          SStaticID {kFmSubText, kFmSubListChild, SStaticID::kAny});
+    RegisterChildCreator([]() -> CPane* { return new CTeamFormationFieldListItemBoundary(); },
+                         SStaticID {kFmField, kFmFieldArea});
     RegisterChildCreator([]() -> CPane* { return new CTeamFormationListItem(); },
                          SStaticID {kFmReserveText, kFmReserveListChild, SStaticID::kAny});
 }
@@ -602,6 +604,31 @@ void CTeamFormationMain::SetFocusPlayer(std::uint32_t id)
         pentagon->Compare(id);
     if (id && id != m_selected)
         m_selected = id;
+    // The field's drop area follows the player.
+    ShowFocusBoundary(id > 0, id);
+}
+
+void CTeamFormationMain::ShowFocusBoundary(bool on, std::uint32_t id)
+{
+    auto* area = FindById<CTeamFormationFieldListItemBoundary>(SStaticID {kFmField, kFmFieldArea});
+    if (!area)
+        return;
+    area->Show(0, 0);
+    COBLeagueContext* league = League();
+    INSTANTTEAM* team = Team();
+    OBMMPlayer const* p = on && id && league ? league->FindPlayer(id) : nullptr;
+    COBPermanentData const* store = m_world.data ? m_world.data : COBPermanentData::Published();
+    const int t = GetTacticSet();
+    if (!p || !team || !store || p->GetPosition(t) >= ePOS_SUB)
+        return;
+    const int code = p->GetPosition(t);
+    const int formation = static_cast<int>(team->TacticSets[t].formationId);
+    const SFieldPoint at = RowPlaceOnField(formation, code, 0, 0, store);
+    if (at == SFieldPoint {-1, -1})
+        return;
+    const tagRECT r = store->GetBoundaryBox(formation, code);
+    area->SetUpForPlayer(id, r.left, r.top, r.right, r.bottom, at.x, at.y);
+    area->Show(1, 0);
 }
 
 void CTeamFormationMain::EnablePlayerItems(bool on)

@@ -159,6 +159,9 @@ public:
     void SelectPlayer(std::uint32_t id);
     std::uint32_t SelectedPlayer() const { return m_selected; }
     void SetFocusPlayer(std::uint32_t id);
+    // Shows the field's drop area for a starter of the league record (on),
+    // hides it otherwise.
+    void ShowFocusBoundary(bool on, std::uint32_t id);
     std::uint32_t FocusPlayer() const { return m_focus; }
     void EnablePlayerItems(bool on);
     bool PlayerItemsEnabled() const { return m_itemsEnabled; }
