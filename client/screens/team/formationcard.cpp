@@ -666,6 +666,16 @@ void SetPaneAlpha(CPane* pane, int value)
 } // namespace
 
 CTeamFormationListItem::CTeamFormationListItem()
+    : m_scroll({[this](std::int32_t id, int ms) {
+                    KillTimer(id);
+                    SetTimer(id, ms, 0);
+                },
+                [this](std::int32_t id) { KillTimer(id); },
+                [this](int step) {
+                    // A wheel step up shows the rows before.
+                    if (CTeamFormationMain* screen = FindTeamFormationMain(this))
+                        screen->ScrollReserve(-step);
+                }})
 {
     RegisterChildCreator([]() -> CPane* { return new CTeamFormationFieldListItemPosDrag(); }, SStaticID {kRowMarker});
 }
@@ -683,6 +693,51 @@ int CTeamFormationListItem::OnMouseWheel(SInputEvent& e)
     if (e.x >= 0 && e.y >= 0 && e.x < kRowWheelRight && e.y < kRowWheelBottom)
         return 1;
     return CFormationPlayerPanes::OnMouseWheel(e);
+}
+
+int CTeamFormationListItem::ReserveRow()
+{
+    // Rows of the reserve list: the list is child 0 of the screen's
+    // reserve pane (its child 8).
+    CPane* list = GetParent();
+    CPane* pane = list ? list->GetParent() : nullptr;
+    if (!pane || !FindTeamFormationMain(this) || pane->GetParent() != FindTeamFormationMain(this))
+        return -1;
+    if (CPaneID::GetIndex(pane->GetPaneID(), -1) != 8 || CPaneID::GetIndex(list->GetPaneID(), -1) != 0)
+        return -1;
+    return CPaneID::GetIndex(GetPaneID(), -1);
+}
+
+int CTeamFormationListItem::GetDropCursor()
+{
+    const int row = ReserveRow();
+    return row == 0 ? kRowFirstCursor : row == kFormationListRows - 1 ? kRowLastCursor : 0;
+}
+
+int CTeamFormationListItem::OnChildDropped(CPaneID* id, std::intptr_t param)
+{
+    auto* data = id ? nullptr : dynamic_cast<CTeamFormationDragData*>(reinterpret_cast<CDragData*>(param));
+    const int row = data ? ReserveRow() : -1;
+    if (row < 0)
+        return 0;
+    return m_scroll.OnDrag(row, data->overTarget == 0);
+}
+
+void CTeamFormationListItem::OnTimer(std::int32_t id, std::uint32_t value)
+{
+    if (id != kReserveScrollTimer) {
+        CFormationPlayerPanes::OnTimer(id, value);
+        return;
+    }
+    // Only while a drag's copy is over the row.
+    CDragPaneImpl* drag = FindDragPane(CPaneMan::PublishedRoot());
+    bool over = false;
+    for (CPane* p = drag ? drag->TargetUnder() : nullptr; p && !over; p = p->GetParent())
+        over = p == this;
+    if (over)
+        m_scroll.OnTimer();
+    else
+        m_scroll.OnLeave();
 }
 
 void CTeamFormationListItem::MarkPlayer(int value)

@@ -260,11 +260,20 @@ bool IsSecondaryRoomSlot(int code);
 
 // A row of the substitute or reserve list: the card's elements in a line,
 // with the training state of a player in training.
-class CTeamFormationListItem : public CFormationPlayerPanes {
+// Over the reserve list's first or last shown row a dragged marker scrolls
+// the list (after 500 ms, then a row every 200 ms while the drag stays on
+// the row); those rows show cursors 9 and 10.
+constexpr int kRowFirstCursor = 9, kRowLastCursor = 10;
+class CTeamFormationListItem : public CFormationPlayerPanes, public IDropCursor {
 public:
     CTeamFormationListItem();
     int OnInitialUpdate() override;
     int OnMouseWheel(SInputEvent& e) override;
+    int OnChildDropped(CPaneID* id, std::intptr_t param) override;
+    int GetDropCursor() override;
+    void OnTimer(std::int32_t id, std::uint32_t value) override;
+    // The row's place in the reserve list (0-4), -1 in another list.
+    int ReserveRow();
     // Hidden for player id 0; `now` is the server's time.
     void Fill(STeamFormationInfo const& row, SCardFacts const& facts, SYSTEMTIME const& now);
     std::uint32_t PlayerId() const { return m_player; }
@@ -274,6 +283,7 @@ public:
 
 private:
     std::uint32_t m_player = 0;
+    CReserveAutoScroll m_scroll;
 };
 
 // Within this many pixels a teammate ahead or behind crowds a card; the

@@ -70,6 +70,15 @@ std::string RowLayout()
     return s + "</pane>";
 }
 
+// Five list rows, 42 pixels apart.
+std::string ReserveRowsLayout()
+{
+    std::string rows = "<pane width=200 height=210>";
+    for (int k = 0; k < 5; ++k)
+        rows += "<inr sel=0 pane=_fclist x=0 y=" + std::to_string(42 * k) + " visible=1/>";
+    return rows + "</pane>";
+}
+
 class formationcard_Card : public GraphSuite {
 protected:
     void SetUp() override
@@ -642,6 +651,8 @@ protected:
             {"xml/_fcfield.xml", "<pane width=540 height=423><img x=0 y=0 width=540 height=423 visible=0/>"
                                  "<inr sel=0 pane=_fcarea x=0 y=0 visible=0/></pane>"},
             {"xml/_fcarea.xml", "<pane width=10 height=10><img x=0 y=0 width=10 height=10 visible=1/></pane>"},
+            {"xml/_fcrows.xml", ReserveRowsLayout()},
+            {"xml/_fcreserve.xml", "<pane width=200 height=210><inr sel=0 pane=_fcrows x=0 y=0 visible=1/></pane>"},
         });
         pm = CPaneMan::GetInstance();
         pm->SetKeyStateQuery([this](int vk) -> SHORT { return vk == 0x01 && leftHeld ? SHORT(0x8000) : 0; });
@@ -849,6 +860,80 @@ TEST_F(formationcard_Move, ADropOnTheFocusedPlayersAreaMovesHisMarkerByTheDelta)
     ASSERT_FALSE(sent.empty());
     // 68/22: game kind 9, apply 1, 22, set 0, slot 3, player 1001, dx 30, dy 20.
     EXPECT_EQ(sent.back(), (std::vector<std::uint8_t> {68, 0, 9, 1, 22, 0, 3, 0xE9, 0x03, 0, 0, 30, 0, 0, 0, 20, 0, 0, 0}));
+}
+
+// The reserve list of eight players, five shown, beside a pitch card.
+class formationcard_Scroll : public formationcard_Drag {
+protected:
+    void SetUp() override
+    {
+        g_now = 0;
+        CTimerMan::SetClock([] { return g_now; });
+        formationcard_Drag::SetUp();
+        for (std::uint32_t id = 2001; id <= 2008; ++id) {
+            auto* holder = new ZRefCountedDummy<INSTANTPLAYER>();
+            holder->value.PlayerId = id;
+            for (std::int16_t& c : holder->value.PositionCodes)
+                c = 33;
+            holder->value.BaseStats.preferredPosition = 6;
+            team->Players.SetAt(static_cast<std::int32_t>(id), ZRef<ZRefCountedDummy<INSTANTPLAYER>>(holder));
+            team->Order.Add(static_cast<std::int32_t>(id));
+        }
+        main->RefreshLists();
+    }
+    void TearDown() override
+    {
+        formationcard_Drag::TearDown();
+        CTimerMan::SetClock(nullptr);
+    }
+    std::string MainLayout() override
+    {
+        std::string layout = "<p width=1024 height=708><inr sel=0 pane=_fccard x=0 y=0 visible=1/>"
+                             "<inr sel=0 pane=_fccard x=300 y=0 visible=1/><inr sel=0 pane=_fclist x=0 y=300 visible=1/>";
+        for (int k = 3; k < 8; ++k)
+            layout += k == 5 ? "<inr sel=0 pane=_fcmarker x=900 y=0 visible=1/>" : "<img x=0 y=0 width=1 height=1 visible=0/>";
+        return layout + "<inr sel=0 pane=_fcreserve x=600 y=200 visible=1/></p>";
+    }
+    CTeamFormationListItem* Reserve(int k) { return main->FindById<CTeamFormationListItem>(SStaticID {8, 0, k}); }
+    void Advance(int ms)
+    {
+        g_now += ms;
+        CTimerMan::GetInstance()->Tick();
+    }
+};
+
+TEST_F(formationcard_Scroll, AMarkerHeldOverTheLastShownReserveRowScrollsTheList)
+{
+    ASSERT_NE(Reserve(4), nullptr);
+    EXPECT_EQ(Reserve(4)->ReserveRow(), 4);
+    EXPECT_EQ(Reserve(0)->GetDropCursor(), 9);
+    EXPECT_EQ(Reserve(4)->GetDropCursor(), 10);
+    EXPECT_EQ(Reserve(2)->GetDropCursor(), 0);
+    EXPECT_EQ(main->GetChild<CTeamFormationListItem>(2)->ReserveRow(), -1) << "not a reserve row";
+    EXPECT_EQ(Reserve(0)->PlayerId(), 2001u);
+    // Over the last row's free right part (away from its marker).
+    const PANERECT last = Reserve(4)->GetRectOnRoot();
+    auto [x0, y0] = MarkerAt(0);
+    leftHeld = true;
+    pm->OnWindowMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x0, y0));
+    pm->OnWindowMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x0 + 2, y0 + 2));
+    pm->OnWindowMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(last.left + 150, last.top + 30));
+    ASSERT_NE(FindDragPane(pm->GetRoot()), nullptr);
+    EXPECT_EQ(main->ReserveTop(), 0);
+    struct Step {
+        int ms, top;
+    } const steps[] = {{499, 0}, {1, 1}, {199, 1}, {1, 2}, {200, 3}, {200, 3}};
+    for (auto const& st : steps) {
+        Advance(st.ms);
+        EXPECT_EQ(main->ReserveTop(), st.top) << g_now;
+    }
+    EXPECT_EQ(Reserve(0)->PlayerId(), 2004u) << "the list shows from its fourth player";
+    // Leaving the row stops the scrolling.
+    pm->OnWindowMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(950, 650));
+    Advance(200);
+    EXPECT_FALSE(CTimerMan::GetInstance()->HasTimer(Reserve(4), kReserveScrollTimer));
+    leftHeld = false;
+    pm->OnWindowMessage(WM_LBUTTONUP, 0, MAKELPARAM(950, 650));
 }
 
 TEST(formationcard_RoomSlot, SecondarySlotsAreOneToThreeModuloFive)
