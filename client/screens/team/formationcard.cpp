@@ -537,24 +537,23 @@ void CFormationPlayerPanes::OnTimer(std::int32_t id, std::uint32_t value)
         ShowStatusAlphas();
         return;
     }
-    if (id == kConditionWaitTimer) {
-        // The warnings stay dim and the condition shows for a second.
-        KillTimer(kConditionWaitTimer);
-        SetChildAlpha(m_at.league, kAlphaDimmed, 0);
-        SetChildAlpha(m_at.world, kAlphaDimmed, kConditionShowMs);
-        SetChildAlpha(m_at.condition, kAlphaShown, 0);
-        SetTimer(kConditionShowTimer, kConditionShowMs, 0);
-        return;
-    }
-    if (id == kConditionShowTimer) {
-        KillTimer(kConditionShowTimer);
-        SetChildAlpha(m_at.league, kAlphaShown, 0);
-        SetChildAlpha(m_at.world, kAlphaShown, kConditionShowMs);
-        SetChildAlpha(m_at.condition, kAlphaGone, 0);
-        SetTimer(kConditionWaitTimer, kStatusCycleMs, 0);
-        return;
-    }
-    CInrCtrl::OnTimer(id, value);
+    // The warnings stay dim while the condition shows for a second, then
+    // come back while it is gone for 2.5 s (the world-tour one fading).
+    if (id == kConditionWaitTimer)
+        ConditionTurn(id, kAlphaDimmed, kAlphaShown, kConditionShowTimer, kConditionShowMs);
+    else if (id == kConditionShowTimer)
+        ConditionTurn(id, kAlphaShown, kAlphaGone, kConditionWaitTimer, kStatusCycleMs);
+    else
+        CInrCtrl::OnTimer(id, value);
+}
+
+void CFormationPlayerPanes::ConditionTurn(std::int32_t fired, int warnings, int condition, std::int32_t next, int ms)
+{
+    KillTimer(fired);
+    SetChildAlpha(m_at.league, warnings, 0);
+    SetChildAlpha(m_at.world, warnings, kConditionShowMs);
+    SetChildAlpha(m_at.condition, condition, 0);
+    SetTimer(next, ms, 0);
 }
 
 // ---- the card

@@ -201,6 +201,7 @@ private:
     void ShowStatusStrip(STeamFormationInfo const& row, bool running);
     void ShowStatusAlphas();
     void StartConditionCycle();
+    void ConditionTurn(std::int32_t fired, int warnings, int condition, std::int32_t next, int ms);
     void SetChildAlpha(int child, int value, int ms);
     void StopTimers();
     std::vector<int> StatusChildren(int status) const;
