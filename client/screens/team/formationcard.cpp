@@ -181,6 +181,29 @@ int CTeamFormationFieldListItemPosDrag::OnLButtonDown(SInputEvent& e)
     return CTeamFormationFieldListItemPos::OnLButtonDown(e);
 }
 
+void CTeamFormationFieldListItemPosDrag::BeforeDrag()
+{
+    ClearDropListeners();
+    CTeamFormationMain* screen = OnPitch() ? FindTeamFormationMain(this) : nullptr;
+    if (!screen)
+        return;
+    for (int child : {7, 8})
+        if (auto* list = dynamic_cast<CTeamFormationSub*>(screen->GetChildByIndex(child)))
+            AddDropListener(list);
+}
+
+int CTeamFormationSub::OnChildDropped(CPaneID* id, std::intptr_t param)
+{
+    auto* data = id ? nullptr : dynamic_cast<CTeamFormationDragData*>(reinterpret_cast<CDragData*>(param));
+    auto* source = data ? dynamic_cast<CTeamFormationFieldListItemPos*>(data->source) : nullptr;
+    CTeamFormationMain* screen = FindTeamFormationMain(this);
+    if (!source || !screen || !source->OnPitch())
+        return 0;
+    screen->MarkSuitable(static_cast<std::uint32_t>(std::max(source->PlayerId(), 0)), data->overTarget != 0);
+    // The lists take nothing themselves.
+    return 0;
+}
+
 int CTeamFormationFieldListItemPosDrag::OnLButtonUp(SInputEvent& e)
 {
     if (CTeamFormationMain* screen = FindTeamFormationMain(this))

@@ -149,7 +149,18 @@ public:
     // drag starts, and the source is given a press of its own then.
     int OnLButtonDown(SInputEvent& e) override;
     int OnLButtonUp(SInputEvent& e) override;
+    // A pitch marker's drag is told to the screen's substitute and reserve
+    // panes too, wherever the copy is.
+    void BeforeDrag() override;
 };
+
+// The screen's substitute and reserve panes: told of every drag of a pitch
+// marker, they mark the players who suit its place while it hovers.
+class CTeamFormationSub : public CInrCtrl {
+public:
+    int OnChildDropped(CPaneID* id, std::intptr_t param) override;
+};
+class CTeamFormationReserve : public CTeamFormationSub {};
 
 // The field's drop area for moving the focused player's marker: sized to
 // his position's range around his place; a pitch marker dropped on it

@@ -890,8 +890,10 @@ protected:
     {
         std::string layout = "<p width=1024 height=708><inr sel=0 pane=_fccard x=0 y=0 visible=1/>"
                              "<inr sel=0 pane=_fccard x=300 y=0 visible=1/><inr sel=0 pane=_fclist x=0 y=300 visible=1/>";
+        // Children 5 (the pentagon) and 7 (the substitutes) are containers.
         for (int k = 3; k < 8; ++k)
-            layout += k == 5 ? "<inr sel=0 pane=_fcmarker x=900 y=0 visible=1/>" : "<img x=0 y=0 width=1 height=1 visible=0/>";
+            layout += k == 5 || k == 7 ? "<inr sel=0 pane=_fcmarker x=900 y=0 visible=1/>"
+                                       : "<img x=0 y=0 width=1 height=1 visible=0/>";
         return layout + "<inr sel=0 pane=_fcreserve x=600 y=200 visible=1/></p>";
     }
     CTeamFormationListItem* Reserve(int k) { return main->FindById<CTeamFormationListItem>(SStaticID {8, 0, k}); }
@@ -934,6 +936,41 @@ TEST_F(formationcard_Scroll, AMarkerHeldOverTheLastShownReserveRowScrollsTheList
     EXPECT_FALSE(CTimerMan::GetInstance()->HasTimer(Reserve(4), kReserveScrollTimer));
     leftHeld = false;
     pm->OnWindowMessage(WM_LBUTTONUP, 0, MAKELPARAM(950, 650));
+}
+
+TEST_F(formationcard_Scroll, DraggingAStarterMarksTheReservesWhoSuitHisPlace)
+{
+    // Half the reserves play the dragged starter's position (6), the others
+    // a forward's (26).
+    for (std::uint32_t id = 2001; id <= 2008; ++id)
+        team->GetPlayer(id)->BaseStats.preferredPosition = static_cast<std::uint16_t>(id % 2 ? 6 : 26);
+    main->RefreshLists();
+    auto highlighted = [&] {
+        std::vector<bool> out;
+        for (int k = 0; k < 5; ++k)
+            out.push_back(Reserve(k)->GetChildByIndex(kRowHighlight)->IsVisible());
+        return out;
+    };
+    EXPECT_EQ(highlighted(), (std::vector<bool>(5, false)));
+    auto [x0, y0] = MarkerAt(0);
+    leftHeld = true;
+    pm->OnWindowMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x0, y0));
+    pm->OnWindowMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x0 + 2, y0 + 2));
+    // Anywhere on the screen: the lists hear of the drag.
+    pm->OnWindowMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(500, 600));
+    EXPECT_EQ(highlighted(), (std::vector<bool> {true, false, true, false, true}));
+    leftHeld = false;
+    pm->OnWindowMessage(WM_LBUTTONUP, 0, MAKELPARAM(500, 600));
+    EXPECT_EQ(highlighted(), (std::vector<bool>(5, false))) << "the drop clears the marks";
+    // A list player's drag marks nobody.
+    auto [x1, y1] = MarkerAt(2);
+    leftHeld = true;
+    pm->OnWindowMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x1, y1));
+    pm->OnWindowMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x1 + 2, y1 + 2));
+    pm->OnWindowMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(500, 600));
+    EXPECT_EQ(highlighted(), (std::vector<bool>(5, false)));
+    leftHeld = false;
+    pm->OnWindowMessage(WM_LBUTTONUP, 0, MAKELPARAM(500, 600));
 }
 
 TEST(formationcard_RoomSlot, SecondarySlotsAreOneToThreeModuloFive)

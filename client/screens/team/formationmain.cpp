@@ -11,6 +11,7 @@
 #include "client/data/managers/instantteam.h"
 #include "client/core/app/servertime.h"
 #include "client/data/managers/leaguecontext.h"
+#include "client/data/managers/positionadaptability.h"
 #include "client/data/managers/leaguesource.h"
 #include "client/data/managers/session.h"
 #include "client/data/static/permanentdata.h"
@@ -149,6 +150,8 @@ CTeamFormationMain::CTeamFormationMain(SFormationWorld world) : m_world(std::mov
                          SStaticID {kFmSubText, kFmSubListChild, SStaticID::kAny});
     RegisterChildCreator([]() -> CPane* { return new CTeamFormationFieldListItemBoundary(); },
                          SStaticID {kFmField, kFmFieldArea});
+    RegisterChildCreator([]() -> CPane* { return new CTeamFormationSub(); }, SStaticID {kFmSubText});
+    RegisterChildCreator([]() -> CPane* { return new CTeamFormationReserve(); }, SStaticID {kFmReserveText});
     RegisterChildCreator([]() -> CPane* { return new CTeamFormationListItem(); },
                          SStaticID {kFmReserveText, kFmReserveListChild, SStaticID::kAny});
 }
@@ -533,6 +536,23 @@ void CTeamFormationMain::ShowListRows()
     fill(m_subs, 0, [](int k) { return SStaticID {kFmSubText, kFmSubListChild, k}; });
     m_reserveTop = std::clamp(m_reserveTop, 0, std::max(0, static_cast<int>(m_reserve.size()) - kFormationListRows));
     fill(m_reserve, m_reserveTop, [](int k) { return SStaticID {kFmReserveText, kFmReserveListChild, k}; });
+}
+
+void CTeamFormationMain::MarkSuitable(std::uint32_t dragged, bool hovering)
+{
+    INSTANTTEAM const* team = Team();
+    INSTANTPLAYER const* p = hovering && team ? team->GetPlayer(dragged) : nullptr;
+    const int code = p ? p->PositionCodes[GetTacticSet()] : ePOS_NONE;
+    CPositionAdaptabilityMgr const* mgr = CPositionAdaptabilityMgr::GetInstance();
+    bool changed = false;
+    for (auto* rows : {&m_subs, &m_reserve})
+        for (STeamFormationInfo& r : *rows) {
+            const int tag = p && mgr && code < ePOS_SUB && AdaptabilityPercent(*mgr, r, code) >= kSuitableAdaptability;
+            changed = changed || tag != r.listTag;
+            r.listTag = tag;
+        }
+    if (changed)
+        ShowListRows();
 }
 
 void CTeamFormationMain::ScrollReserve(int rows)

@@ -35,6 +35,8 @@ constexpr std::int32_t kReserveRefreshTimer = 0x74637574;
 constexpr int kReserveRefreshMs = 60000;
 // Rows each list shows.
 constexpr int kFormationListRows = 5;
+// The adaptability from which a list player suits a dragged one's place.
+constexpr int kSuitableAdaptability = 90;
 // How long the player items wait for the reply of a swap or move.
 constexpr int kItemsReenableMs = 10000;
 // Messages the screen sends besides 68.
@@ -215,6 +217,10 @@ public:
     // reserve list from its first shown row, moved by whole rows.
     void ShowListRows();
     void ScrollReserve(int rows);
+    // While a pitch player is dragged (hovering) the substitutes and
+    // reserves who suit his place (adaptability 90 or more) are marked;
+    // otherwise every mark is cleared.
+    void MarkSuitable(std::uint32_t dragged, bool hovering);
     int ReserveTop() const { return m_reserveTop; }
 
 private:

@@ -111,6 +111,7 @@ public:
             return T::OnMouseMove(e);
         const int x = m_pressX, y = m_pressY;
         m_pressX = m_pressY = -1;
+        BeforeDrag();
         ZRef<CDragPane> drag = new CDragPane();
         ZRef<Data> payload = new Data(this);
         // The copy takes the mouse from here on.
@@ -121,6 +122,9 @@ public:
     // 1: the target is the pane under the pointer; 0: under the copy.
     virtual int GetHitTestMode(int, int) { return 0; }
     void AddDropListener(CPane* pane) { m_listeners.push_back(pane); }
+    void ClearDropListeners() { m_listeners.clear(); }
+    // Called as a drag starts, before the copy is made.
+    virtual void BeforeDrag() {}
 
 protected:
     // For a pane whose press takes no capture of T's: where it was pressed.
