@@ -270,8 +270,8 @@ if [ "$walk" = login ]; then
   # offset reset (68/22, all slots) the server answers with 64; the bar's
   # move button returns to the league play screen. The sample squad of 16
   # has 13 on the team sheet (16 needed): the screen opens in management
-  # mode.
-  grep -q '\[CTeamFormationMain\] shown: mode 2, 11 starters, 2 substitutes, 3 reserves' "$out" ||
+  # mode, its eleven starters as cards on the pitch.
+  grep -q '\[CTeamFormationMain\] shown: mode 2, 11 starters, 2 substitutes, 3 reserves, 11 cards on the field' "$out" ||
     fail "no formation screen with the sample squad"
   grep -q '\[testserver\] \[formation\] screen opened (287)' "$out" || fail "no 287 from the formation screen"
   # The server's training report on opening (341): of its two records only

@@ -1,6 +1,7 @@
 // The lobby's dialogs and the make-team screen drawn with the sample
 // pictures, each shown in the test's window for a few seconds for a screen
-// grab. Runs only when OB2_LOBBY_SHOTS is set (under an X server).
+// grab. Runs only when OB2_LOBBY_SHOTS is set (under an X server, whose
+// DISPLAY the window then goes to).
 #include "client/screens/lobby/connecting.h"
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/lobby/makeroom.h"
@@ -47,6 +48,16 @@ std::string SampleImage(std::filesystem::path const& bmp)
 
 class lobbyshots_Screens : public GraphSuite {
 protected:
+    // The tests' entry picks SDL's offscreen driver, which draws nowhere a
+    // screen grab sees: for the shots the window goes to the X server. The
+    // driver is chosen once per process, before the suite's window exists
+    // (CTest runs each test in a process of its own).
+    static void SetUpTestSuite()
+    {
+        if (std::getenv("OB2_LOBBY_SHOTS") && std::getenv("DISPLAY"))
+            setenv("SDL_VIDEODRIVER", "x11", 1);
+        GraphSuite::SetUpTestSuite();
+    }
     void SetUp() override
     {
         if (!std::getenv("OB2_LOBBY_SHOTS"))

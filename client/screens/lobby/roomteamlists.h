@@ -7,6 +7,7 @@
 // the opponent header with its sort buttons (_PYrStarting). The sorting is
 // the comparator list of the team management lists (one insertion pass per
 // comparator), the paging the list framework's.
+#include "client/screens/team/tmitemmarks.h"
 #include "client/screens/team/tmsort.h"
 #include "client/ui/controls/inrctrl.h"
 #include "client/ui/controls/selctrl.h"
@@ -74,9 +75,6 @@ constexpr int kTmListItems = 11;
 // The position text of an item: the position code's name.
 std::u16string TmPositionText(int code);
 
-// The contract warning of an item shows at this many remaining matches or
-// fewer.
-constexpr int kTmContractWarningMatches = 10;
 // The marks of an own item from its record: the contract warning (not for
 // the locker), the injury mark when the warning is not shown, and the
 // condition's state (0 worst to 4 best) with their tooltips.

@@ -11,12 +11,15 @@
 #include "client/data/managers/instantteam.h"
 #include "client/core/app/servertime.h"
 #include "client/data/managers/leaguecontext.h"
+#include "client/data/managers/positionadaptability.h"
 #include "client/data/managers/leaguesource.h"
 #include "client/data/managers/session.h"
 #include "client/data/static/permanentdata.h"
 #include "client/data/static/textrules.h"
 #include "client/net/packet.h"
+#include "client/screens/team/formationcard.h"
 #include "client/screens/team/formationitems.h"
+#include "client/data/static/ratingrules.h"
 #include "client/screens/team/tmitems.h"
 #include "client/screens/team/lineupcheck.h"
 #include "client/screens/team/teameditmsg.h"
@@ -34,7 +37,10 @@
 namespace {
 
 // Layout children of the screen that it writes into.
-constexpr int kFmField = 6, kFmFieldRows = 7, kFmSubText = 7, kFmReserveText = 8;
+constexpr int kFmField = 6, kFmFieldArea = 1, kFmFieldRows = 7, kFmSubText = 7, kFmReserveText = 8;
+// The lists' rows: the substitutes' list is child 1 of its pane, the
+// reserves' child 0 of its scroll pane (its buttons 2 up and 3 down).
+constexpr int kFmSubListChild = 1, kFmReserveListChild = 0, kFmReserveUp = 2, kFmReserveDown = 3;
 constexpr int kFmCaption = 20, kFmStartersWarning = 21, kFmGuide = 22;
 
 std::u16string FormationNumberText(long long v)
@@ -136,6 +142,18 @@ CTeamFormationMain::CTeamFormationMain(SFormationWorld world) : m_world(std::mov
 {
     RegisterChildCreator([]() -> CPane* { return new CTxtCtrl(); }, SStaticID {kFmCaption});
     RegisterChildCreator([]() -> CPane* { return new PTeamFormationMainPentagon(); }, SStaticID {kFmPentagon});
+    // The field list's rows are cards where the layout nests their layout,
+    // and so are the substitute and reserve lists' rows.
+    RegisterChildCreator([]() -> CPane* { return new CTeamFormationFieldListItem(); },
+                         SStaticID {kFmField, kFmFieldRows, SStaticID::kAny});
+    RegisterChildCreator([]() -> CPane* { return new CTeamFormationListItem(); },
+                         SStaticID {kFmSubText, kFmSubListChild, SStaticID::kAny});
+    RegisterChildCreator([]() -> CPane* { return new CTeamFormationFieldListItemBoundary(); },
+                         SStaticID {kFmField, kFmFieldArea});
+    RegisterChildCreator([]() -> CPane* { return new CTeamFormationSub(); }, SStaticID {kFmSubText});
+    RegisterChildCreator([]() -> CPane* { return new CTeamFormationReserve(); }, SStaticID {kFmReserveText});
+    RegisterChildCreator([]() -> CPane* { return new CTeamFormationListItem(); },
+                         SStaticID {kFmReserveText, kFmReserveListChild, SStaticID::kAny});
 }
 
 CTeamFormationMain::~CTeamFormationMain() = default;
@@ -156,6 +174,7 @@ int CTeamFormationMain::OnInitialUpdate()
 {
     m_initialised = false;
     m_tacticSet = 0;
+    m_reserveTop = 0;
     m_selected = m_focus = 0;
     // The pentagon reads the players of the screen's league record.
     if (auto* pentagon = GetChild<PTeamFormationMainPentagon>(kFmPentagon))
@@ -183,10 +202,17 @@ int CTeamFormationMain::OnInitialUpdate()
         RefreshLists();
     CSendPacket opened(kFormationOpenedMessage);
     FormationSend(this, opened);
+    KillTimer(kReserveRefreshTimer);
+    SetTimer(kReserveRefreshTimer, kReserveRefreshMs, 0);
     const int r = CInrCtrl::OnInitialUpdate();
     ShowTexts();
-    LogInfo("[CTeamFormationMain] shown: mode %d, %d starters, %d substitutes, %d reserves", m_mode,
-            static_cast<int>(m_field.size()), static_cast<int>(m_subs.size()), static_cast<int>(m_reserve.size()));
+    int cards = 0;
+    for (int k = 0; k < 11; ++k)
+        if (auto* row = FindById<CTeamFormationFieldListItem>(SStaticID {kFmField, kFmFieldRows, k}))
+            cards += row->IsVisible() && row->Card() ? 1 : 0;
+    LogInfo("[CTeamFormationMain] shown: mode %d, %d starters, %d substitutes, %d reserves, %d cards on the field",
+            m_mode, static_cast<int>(m_field.size()), static_cast<int>(m_subs.size()),
+            static_cast<int>(m_reserve.size()), cards);
     return r;
 }
 
@@ -239,6 +265,11 @@ int CTeamFormationMain::OnMouseWheel(SInputEvent& e)
 
 int CTeamFormationMain::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 {
+    if (CPaneID::MatchesStaticID(id, SStaticID {kFmReserveText, kFmReserveUp}) ||
+        CPaneID::MatchesStaticID(id, SStaticID {kFmReserveText, kFmReserveDown})) {
+        ScrollReserve(CPaneID::GetIndex(id, 1) == kFmReserveUp ? -1 : 1);
+        return 1;
+    }
     if (CPaneID::MatchesStaticID(id, SStaticID {kFmField, 0})) {
         SelectPlayer(0);
         m_focus = 0;
@@ -379,8 +410,16 @@ void CTeamFormationMain::RefreshLists()
     if (COBLeagueContext* league = League())
         for (STeamFormationInfo& row : m_reserve)
             if (row.PositionCodes[0] == ePOS_TRA)
-                if (OBMMPlayer const* p = league->FindPlayer(row.PlayerId); p && !p->training.IsEmpty())
-                    row.training = p->training.begin()->value;
+                if (OBMMPlayer const* p = league->FindPlayer(row.PlayerId))
+                    if (OBTrainingRecord const* current = FindCurrentTraining(*p)) {
+                        // The record of his current training region, not
+                        // whichever the map holds first.
+                        row.training = *current;
+                        const STrainingProgress progress(*current);
+                        row.trainingTimed = progress.timed ? 1 : 0;
+                        row.trainingMatches = static_cast<std::int32_t>(progress.remaining);
+                        row.trainingEnd = progress.end;
+                    }
     auto listed = [&](std::uint32_t id) {
         for (auto const* rows : {&m_field, &m_subs, &m_reserve})
             for (STeamFormationInfo const& r : *rows)
@@ -412,12 +451,41 @@ void CTeamFormationMain::ShowTexts()
         }
         return out;
     };
+    ShowListRows();
     if (CTxtCtrl* subs = FindById<CTxtCtrl>(SStaticID {kFmSubText}))
         subs->SetText(lines(m_subs), 1);
     if (CTxtCtrl* reserve = FindById<CTxtCtrl>(SStaticID {kFmReserveText}))
         reserve->SetText(lines(m_reserve), 1);
     INSTANTTEAM const* team = Team();
+    // Rows that are cards get their card; plain texts get the label.
+    std::vector<SFieldPoint> points;
+    std::vector<bool> keepers;
+    if (team)
+        for (STeamFormationInfo const& r : m_field) {
+            const int code = r.PositionCodes[set];
+            SFieldPoint p = RowPlaceOnField(static_cast<int>(team->TacticSets[set].formationId), code, 0, 0, m_world.data);
+            const SFieldPoint in = CardPlaceInRow(team->TacticSets[set], r.slotIndex, 0, 0);
+            points.push_back({p.x + in.x + 56, p.y + in.y + 47});
+            keepers.push_back(code == 0);
+        }
+    const std::vector<SCrowding> crowding = CardCrowding(points, keepers);
     for (int k = 0; k < 11; ++k) {
+        if (auto* row = FindById<CTeamFormationFieldListItem>(SStaticID {kFmField, kFmFieldRows, k})) {
+            if (k >= static_cast<int>(m_field.size()) || !team) {
+                row->Place(STeamFormationInfo(), SCardFacts(), SFormationSlots(), {-1, -1});
+                continue;
+            }
+            STeamFormationInfo const& r = m_field[k];
+            const PANERECT rect = row->GetRect();
+            const SFieldPoint at =
+                RowPlaceOnField(static_cast<int>(team->TacticSets[set].formationId), r.PositionCodes[set],
+                                rect.right - rect.left, rect.bottom - rect.top, m_world.data);
+            SCardFacts facts = CardFactsOf(r);
+            facts.teammateAhead = crowding[static_cast<std::size_t>(k)].ahead;
+            facts.teammateBehind = crowding[static_cast<std::size_t>(k)].behind;
+            row->Place(r, facts, team->TacticSets[set], at);
+            continue;
+        }
         CTxtCtrl* item = FindById<CTxtCtrl>(SStaticID {kFmField, kFmFieldRows, k});
         if (!item)
             continue;
@@ -442,6 +510,79 @@ void CTeamFormationMain::ShowTexts()
         item->SetText(label(r, u"\n"), 1);
         item->Show(1, 0);
     }
+}
+
+void CTeamFormationMain::ShowListRows()
+{
+    SYSTEMTIME now {};
+    GetServerTime(now);
+    const int slot = m_world.roomSlot ? m_world.roomSlot() : kNotInRoomSlot;
+    auto fill = [&](std::vector<STeamFormationInfo> const& rows, int first, auto path) {
+        for (int k = 0; k < kFormationListRows; ++k) {
+            auto* item = FindById<CTeamFormationListItem>(path(k));
+            if (!item)
+                continue;
+            const int at = first + k;
+            if (at >= static_cast<int>(rows.size())) {
+                item->Fill(STeamFormationInfo(), SCardFacts(), now);
+                continue;
+            }
+            SCardFacts facts = CardFactsOf(rows[static_cast<std::size_t>(at)]);
+            // A secondary room slot does not spend points here.
+            facts.attributePoints = facts.attributePoints && !IsSecondaryRoomSlot(slot);
+            item->Fill(rows[static_cast<std::size_t>(at)], facts, now);
+        }
+    };
+    fill(m_subs, 0, [](int k) { return SStaticID {kFmSubText, kFmSubListChild, k}; });
+    m_reserveTop = std::clamp(m_reserveTop, 0, std::max(0, static_cast<int>(m_reserve.size()) - kFormationListRows));
+    fill(m_reserve, m_reserveTop, [](int k) { return SStaticID {kFmReserveText, kFmReserveListChild, k}; });
+}
+
+void CTeamFormationMain::MarkSuitable(std::uint32_t dragged, bool hovering)
+{
+    INSTANTTEAM const* team = Team();
+    INSTANTPLAYER const* p = hovering && team ? team->GetPlayer(dragged) : nullptr;
+    const int code = p ? p->PositionCodes[GetTacticSet()] : ePOS_NONE;
+    CPositionAdaptabilityMgr const* mgr = CPositionAdaptabilityMgr::GetInstance();
+    bool changed = false;
+    for (auto* rows : {&m_subs, &m_reserve})
+        for (STeamFormationInfo& r : *rows) {
+            const int tag = p && mgr && code < ePOS_SUB && AdaptabilityPercent(*mgr, r, code) >= kSuitableAdaptability;
+            changed = changed || tag != r.listTag;
+            r.listTag = tag;
+        }
+    if (changed)
+        ShowListRows();
+}
+
+void CTeamFormationMain::ScrollReserve(int rows)
+{
+    m_reserveTop += rows;
+    ShowListRows();
+}
+
+SCardFacts CTeamFormationMain::CardFactsOf(STeamFormationInfo const& row) const
+{
+    SCardFacts f;
+    const int set = GetTacticSet();
+    f.tacticSet = set;
+    if (INSTANTTEAM const* team = Team()) {
+        SFormationSlots const& block = team->TacticSets[set];
+        f.captain = row.PlayerId != 0 && block.roles[0] == row.PlayerId;
+        f.takers = TakersOfBlock(block);
+    }
+    f.trainingBonus = row.TrainingBonus;
+    // The mark of points worth spending: three or more, and room to raise.
+    if (COBLeagueContext* league = League())
+        if (OBMMPlayer const* entry = league->FindPlayer(row.PlayerId))
+            f.attributePoints = entry->baseStats.bonusPoints >= 3 &&
+                                !AreAllStatsAtCap(static_cast<std::int32_t>(row.PlayerId), entry->baseStats.attr);
+    if (row.deckSlot < 2) {
+        SDeckResult const& d = row.DeckResults[row.deckSlot];
+        f.deckMember = d.active != 0;
+        f.deckMark = d.flag;
+    }
+    return f;
 }
 
 std::u16string CTeamFormationMain::DescribeField() const
@@ -483,6 +624,31 @@ void CTeamFormationMain::SetFocusPlayer(std::uint32_t id)
         pentagon->Compare(id);
     if (id && id != m_selected)
         m_selected = id;
+    // The field's drop area follows the player.
+    ShowFocusBoundary(id > 0, id);
+}
+
+void CTeamFormationMain::ShowFocusBoundary(bool on, std::uint32_t id)
+{
+    auto* area = FindById<CTeamFormationFieldListItemBoundary>(SStaticID {kFmField, kFmFieldArea});
+    if (!area)
+        return;
+    area->Show(0, 0);
+    COBLeagueContext* league = League();
+    INSTANTTEAM* team = Team();
+    OBMMPlayer const* p = on && id && league ? league->FindPlayer(id) : nullptr;
+    COBPermanentData const* store = m_world.data ? m_world.data : COBPermanentData::Published();
+    const int t = GetTacticSet();
+    if (!p || !team || !store || p->GetPosition(t) >= ePOS_SUB)
+        return;
+    const int code = p->GetPosition(t);
+    const int formation = static_cast<int>(team->TacticSets[t].formationId);
+    const SFieldPoint at = RowPlaceOnField(formation, code, 0, 0, store);
+    if (at == SFieldPoint {-1, -1})
+        return;
+    const tagRECT r = store->GetBoundaryBox(formation, code);
+    area->SetUpForPlayer(id, r.left, r.top, r.right, r.bottom, at.x, at.y);
+    area->Show(1, 0);
 }
 
 void CTeamFormationMain::EnablePlayerItems(bool on)
@@ -568,6 +734,10 @@ int CTeamFormationMain::DropOnMoveArea(std::uint32_t source, bool sourceOnPitch,
 void CTeamFormationMain::OnTimer(std::int32_t id, std::uint32_t value)
 {
     switch (id) {
+    case kReserveRefreshTimer:
+        // The training times left move on.
+        ShowListRows();
+        return;
     case kSwapTimer: {
         KillTimer(kSwapTimer);
         INSTANTTEAM* team = Team();

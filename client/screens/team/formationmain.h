@@ -7,6 +7,7 @@
 // strip, and the team-edit replies (64) applied to both copies of the team,
 // each followed by the starters check. The player items stay disabled while
 // a swap or move waits for its reply, at most kItemsReenableMs.
+#include "client/screens/team/formationcard.h"
 #include "client/screens/team/formationdisplay.h"
 #include "client/screens/team/formationrules.h"
 #include "client/core/framework/zref.h"
@@ -29,6 +30,13 @@ constexpr std::int32_t kGuideDelayTimer = 0x64796764, kGuideFadeTimer = 0x676466
 constexpr std::int32_t kItemsReenableTimer = 0x74636965;
 constexpr int kStoreAnimMs = 700, kLoadAnimMs = 300, kLoadAnimEndMs = 400, kSwapDelayMs = 400;
 constexpr int kGuideDelayMs = 500, kGuideFadeMs = 1000;
+// The reserve list re-shows its rows (training time left) every minute.
+constexpr std::int32_t kReserveRefreshTimer = 0x74637574;
+constexpr int kReserveRefreshMs = 60000;
+// Rows each list shows.
+constexpr int kFormationListRows = 5;
+// The adaptability from which a list player suits a dragged one's place.
+constexpr int kSuitableAdaptability = 90;
 // How long the player items wait for the reply of a swap or move.
 constexpr int kItemsReenableMs = 10000;
 // Messages the screen sends besides 68.
@@ -105,6 +113,8 @@ struct SFormationWorld {
     std::function<void(std::vector<SRenewalFee> const&)> renewal;
     // The training screen's report popup.
     std::function<void(std::vector<STrainingReportEntry> const&)> trainingReport;
+    // The local user's room slot code (none: not in a room).
+    std::function<int()> roomSlot;
 };
 // The dialog the default world opens after a uniform-card conversion; the
 // lobby, which owns the dialog, sets it.
@@ -151,6 +161,9 @@ public:
     void SelectPlayer(std::uint32_t id);
     std::uint32_t SelectedPlayer() const { return m_selected; }
     void SetFocusPlayer(std::uint32_t id);
+    // Shows the field's drop area for a starter of the league record (on),
+    // hides it otherwise.
+    void ShowFocusBoundary(bool on, std::uint32_t id);
     std::uint32_t FocusPlayer() const { return m_focus; }
     void EnablePlayerItems(bool on);
     bool PlayerItemsEnabled() const { return m_itemsEnabled; }
@@ -196,6 +209,19 @@ public:
     // Text of the screen as it stands (the field, lists and captions), for
     // the layout's text children and for tests.
     std::u16string DescribeField() const;
+    // What a field card reads beside its row: the captain and takers of
+    // the current set, the training bonus, the unspent points' mark and the
+    // chosen deck's entry.
+    SCardFacts CardFactsOf(STeamFormationInfo const& row) const;
+    // The substitute and reserve rows where the layout has them; the
+    // reserve list from its first shown row, moved by whole rows.
+    void ShowListRows();
+    void ScrollReserve(int rows);
+    // While a pitch player is dragged (hovering) the substitutes and
+    // reserves who suit his place (adaptability 90 or more) are marked;
+    // otherwise every mark is cleared.
+    void MarkSuitable(std::uint32_t dragged, bool hovering);
+    int ReserveTop() const { return m_reserveTop; }
 
 private:
     void ApplyEditReply(CInPacket& packet);
@@ -234,6 +260,7 @@ private:
     int m_guideTicks = 0, m_fadeTicks = 0, m_hintShown = -1;
     bool m_guideVisible = false;
     std::uint32_t m_itemPool[4] = {0, 0, 0, 0};
+    int m_reserveTop = 0;
 };
 
 // A team instance for the screen from the user's league record when the

@@ -1,6 +1,7 @@
 // The room's team-edit replies applied to the sides' team records.
 #include "client/screens/team/teameditreply.h"
 
+#include "client/core/app/clientapp.h"
 #include "client/core/app/log.h"
 #include "client/net/packet.h"
 #include "client/screens/team/teameditmsg.h"

@@ -22,6 +22,10 @@ std::u16string SetPieceDuties(std::uint32_t player, STmTakers const& takers);
 // "전담마크 : %s" with the target's name (escaped markup).
 std::u16string ManMarkingTooltip(std::u16string const& targetName);
 
+// The contract warning of an item or card shows at this many remaining
+// matches or fewer.
+constexpr int kTmContractWarningMatches = 10;
+
 // The uniform-card bonus of a card grade: 1 to 10 for grades 0-9, again for
 // 10-19 and 20-29; outside the table (the grade is a byte of the wire) 0.
 int UniformCardBonus(std::uint32_t grade);

@@ -19,6 +19,11 @@
 #include <cstdlib>
 #include <vector>
 
+#include "client/ui/graphics/cursor.h"
+#include "client/ui/panes/cursorhost.h"
+
+#include <memory>
+
 namespace {
 
 class PanePicture : public GraphSuite {
@@ -134,15 +139,168 @@ TEST_F(PanePicture, DragCopyShowsTheSourceHalfTransparentAndFollowsTheMouse)
     leftHeld = true;
     pm->OnWindowMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(155, 125));
     EXPECT_EQ(copy->GetRectOnRoot(), (PANERECT {150, 120, 250, 140}));
+    EXPECT_EQ(FindDragPane(pm->GetRoot()), copy.get());
     leftHeld = false;
     pm->OnWindowMessage(WM_LBUTTONUP, 0, MAKELPARAM(155, 125));
-    pm->OnWindowMessage(WM_MOUSEMOVE, 0, MAKELPARAM(300, 300));
-    EXPECT_EQ(copy->GetRectOnRoot(), (PANERECT {150, 120, 250, 140})) << "released: it stays";
+    EXPECT_EQ(FindDragPane(pm->GetRoot()), nullptr) << "the release closes the copy";
+    EXPECT_EQ(copy->GetParent(), nullptr);
     EXPECT_EQ(row->GetRectOnRoot(), (PANERECT {120, 80, 220, 100})) << "the source does not move";
-    EXPECT_EQ(FindDragPane(pm->GetRoot()), copy.get());
-    copy->Show(0, 0);
+    // Only visible copies are found.
+    ZRef<CDragPane> hidden = new CDragPane();
+    ASSERT_EQ(hidden->Start(row.get(), {}, 1, 5, 5, new CDragData(row.get())), 1);
+    EXPECT_EQ(FindDragPane(pm->GetRoot()), hidden.get());
+    hidden->Show(0, 0);
     EXPECT_EQ(FindDragPane(pm->GetRoot()), nullptr) << "visible drags only";
-    copy->Close();
+    hidden->Close();
+}
+
+namespace {
+// A drop target that records what it is told and takes the drag when it
+// is told to, with its own cursor.
+class CDropRecorder : public CPane, public IDropCursor {
+public:
+    int OnChildDropped(CPaneID* id, std::intptr_t param) override
+    {
+        auto* data = reinterpret_cast<CDragData*>(param);
+        told.push_back({id == nullptr, data ? data->overTarget : -1, data ? data->targetOffsetX : -99});
+        if (take && data)
+            data->accepted = 1;
+        return take ? 1 : 0;
+    }
+    int OnChildMouseLeave(CPaneID* id, std::intptr_t) override
+    {
+        leaves += id == nullptr ? 1 : 0;
+        return 0;
+    }
+    int GetDropCursor() override { return 9; }
+    struct Told {
+        bool withoutPath;
+        int overTarget, offsetX;
+    };
+    std::vector<Told> told;
+    bool take = false;
+    int leaves = 0;
+};
+class CReleasedRow : public CPressedRow {
+public:
+    int OnLButtonUp(SInputEvent& e) override
+    {
+        ups.push_back(e.type);
+        return CPane::OnLButtonUp(e);
+    }
+    std::vector<int> ups;
+};
+} // namespace
+
+TEST_F(PanePicture, TheDragTellsThePaneUnderItTheListenersAndAtTheReleaseTheSameAgain)
+{
+    // A target that takes the drag, holding a child that does not (the
+    // notification climbs to the one that answers), and one that refuses.
+    ZRef<CDropRecorder> taker = new CDropRecorder();
+    ASSERT_TRUE(taker->Create(pm->GetRoot(), {300, 300, 400, 400}, 0, -1, 0));
+    taker->take = true;
+    taker->Show(1, 0);
+    ZRef<CDropRecorder> inner = new CDropRecorder();
+    ASSERT_TRUE(inner->Create(taker.get(), {10, 10, 60, 60}, 0, -1, 0));
+    inner->Show(1, 0);
+    ZRef<CDropRecorder> refuser = new CDropRecorder();
+    ASSERT_TRUE(refuser->Create(pm->GetRoot(), {500, 300, 600, 400}, 0, -1, 0));
+    refuser->Show(1, 0);
+    ZRef<CDropRecorder> listener = new CDropRecorder();
+    // The cursor's pictures, which it loads as it starts.
+    TestProgramFolder folder {"drag_cursor"};
+    folder.Region("DAK", {{"img/common/_cursor.tga", Image(12, 20, 0xffffffff)},
+                          {"img/common/_cursor_loading.tga", Image(16, 16, 0xffffffff)}});
+    CPaneCursorHost host;
+    std::unique_ptr<CCursor> cursor(new CCursor(&host));
+    ZRef<CReleasedRow> row = new CReleasedRow();
+    ASSERT_TRUE(row->Create(pm->GetRoot(), {100, 100, 120, 110}, 0, -1, 0));
+    row->Show(1, 0);
+    ZRef<CDragData> payload = new CDragData(row.get());
+    ZRef<CDragPane> copy = new CDragPane();
+    // Hit test 0: the middle of the 20 x 10 copy (no inset below 31).
+    ASSERT_EQ(copy->Start(row.get(), {listener.get()}, 0, 0, 0, payload), 1);
+    leftHeld = true;
+    // The copy's middle moves to (325, 325): over the inner pane.
+    pm->OnWindowMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(315, 320));
+    EXPECT_EQ(copy->TargetUnder(), inner.get());
+    ASSERT_EQ(inner->told.size(), 1u);
+    ASSERT_EQ(taker->told.size(), 1u);
+    EXPECT_TRUE(taker->told[0].withoutPath);
+    EXPECT_EQ(taker->told[0].overTarget, 1);
+    EXPECT_EQ(taker->told[0].offsetX, 215) << "the copy's place less the source's";
+    EXPECT_EQ(payload->accepted, 1);
+    EXPECT_EQ(copy->Accepting(), taker.get());
+    ASSERT_EQ(listener->told.size(), 1u);
+    EXPECT_EQ(cursor->GetShape(), 9) << "the accepting pane's cursor";
+    // Over the refusing pane: refused, cursor 4, the last target left.
+    pm->OnWindowMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(515, 320));
+    EXPECT_EQ(refuser->told.size(), 1u);
+    EXPECT_EQ(payload->accepted, 0);
+    EXPECT_EQ(copy->Accepting(), nullptr);
+    EXPECT_EQ(cursor->GetShape(), 4);
+    EXPECT_EQ(inner->leaves, 1);
+    // Back over the taker and released: the copy closes, the taker and the
+    // listener are told with overTarget 0, the source gets a release.
+    pm->OnWindowMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(315, 320));
+    leftHeld = false;
+    pm->OnWindowMessage(WM_LBUTTONUP, 0, MAKELPARAM(315, 320));
+    EXPECT_EQ(copy->GetParent(), nullptr);
+    ASSERT_EQ(taker->told.size(), 3u);
+    EXPECT_EQ(taker->told.back().overTarget, 0);
+    EXPECT_EQ(listener->told.back().overTarget, 0);
+    EXPECT_EQ(listener->told.size(), 4u);
+    EXPECT_EQ(row->ups, std::vector<int> {IE_LBUTTONUP});
+    EXPECT_EQ(cursor->GetShape(), 0) << "the default shape again";
+    // A later move tells nobody.
+    pm->OnWindowMessage(WM_MOUSEMOVE, 0, MAKELPARAM(320, 320));
+    EXPECT_EQ(taker->told.size(), 3u);
+}
+
+TEST_F(PanePicture, APaneBeneathOneThatDoesNotTakeTheDragIsAsked)
+{
+    // The taker lies under a sibling drawn over it that refuses.
+    ZRef<CDropRecorder> taker = new CDropRecorder();
+    ASSERT_TRUE(taker->Create(pm->GetRoot(), {300, 300, 400, 400}, 0, -1, 0));
+    taker->take = true;
+    taker->Show(1, 0);
+    ZRef<CDropRecorder> cover = new CDropRecorder();
+    ASSERT_TRUE(cover->Create(pm->GetRoot(), {280, 280, 420, 420}, 0, -1, 0));
+    cover->Show(1, 0);
+    ZRef<CReleasedRow> row = new CReleasedRow();
+    ASSERT_TRUE(row->Create(pm->GetRoot(), {100, 100, 120, 110}, 0, -1, 0));
+    row->Show(1, 0);
+    ZRef<CDragPane> copy = new CDragPane();
+    ZRef<CDragData> payload = new CDragData(row.get());
+    ASSERT_EQ(copy->Start(row.get(), {}, 0, 0, 0, payload), 1);
+    leftHeld = true;
+    pm->OnWindowMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(340, 345));
+    EXPECT_EQ(copy->TargetUnder(), cover.get());
+    EXPECT_EQ(cover->told.size(), 1u);
+    EXPECT_EQ(taker->told.size(), 1u);
+    EXPECT_EQ(copy->Accepting(), taker.get());
+    leftHeld = false;
+    pm->OnWindowMessage(WM_LBUTTONUP, 0, MAKELPARAM(340, 345));
+    ASSERT_EQ(taker->told.size(), 2u);
+    EXPECT_EQ(taker->told.back().overTarget, 0);
+}
+
+TEST_F(PanePicture, ADropOutsideEveryTargetOnlyClosesTheCopy)
+{
+    ZRef<CReleasedRow> row = new CReleasedRow();
+    ASSERT_TRUE(row->Create(pm->GetRoot(), {100, 100, 160, 150}, 0, -1, 0));
+    row->Show(1, 0);
+    ZRef<CDragPane> copy = new CDragPane();
+    ZRef<CDragData> payload = new CDragData(row.get());
+    ASSERT_EQ(copy->Start(row.get(), {}, 0, 0, 0, payload), 1);
+    leftHeld = true;
+    pm->OnWindowMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(700, 600));
+    EXPECT_EQ(copy->TargetUnder(), nullptr);
+    leftHeld = false;
+    pm->OnWindowMessage(WM_LBUTTONUP, 0, MAKELPARAM(700, 600));
+    EXPECT_EQ(copy->GetParent(), nullptr);
+    EXPECT_EQ(payload->overTarget, 0);
+    EXPECT_EQ(row->ups.size(), 1u);
 }
 
 TEST_F(PanePicture, NoDragWithoutARootPane)

@@ -325,3 +325,44 @@ box result/box_bt_normal.bmp 48 20 '#2d4f86' '#9cc2ff'
 box result/box_bt_over.bmp 48 20 '#3d6fc0' '#ffffff'
 box result/box_bt_pressed.bmp 48 20 '#1a2f52' '#9cc2ff'
 box result/box_bt_disabled.bmp 48 20 '#505050' '#808080'
+# The formation field's cards: the round markers by line (normal and
+# pressed), a deck member's, the management mode's and a trainee's; the
+# captain's badge; the status strip and its icons (yellow and red cards,
+# exhaustion, injury), the condition's five looks, the contract, unspent
+# points and rental marks.
+mkdir -p teammanagement/new
+for line in g:#c09010 d:#2050a0 m:#208040 s:#a02020; do
+  l=${line%%:*}; c=${line#*:}
+  box "teammanagement/new/playericon1_$l.tga.bmp" 28 20 "$c" '#ffffff'
+  box "teammanagement/new/playericon1_${l}_r.tga.bmp" 28 20 "$c" '#ffff60'
+done
+box teammanagement/new/playericon1_deck.tga.bmp 28 20 '#606060' '#ffffff'
+box teammanagement/new/playericon1_deck_r.tga.bmp 28 20 '#606060' '#ffff60'
+box teammanagement/new/playericon2.tga.bmp 28 20 '#304060' '#ffffff'
+box teammanagement/new/playericon2_r.tga.bmp 28 20 '#304060' '#ffff60'
+box teammanagement/new/playericon2_deck.tga.bmp 28 20 '#505050' '#ffffff'
+box teammanagement/new/playericon2_deck_r.tga.bmp 28 20 '#505050' '#ffff60'
+box teammanagement/new/playericon1_training.tga.bmp 28 20 '#806020' '#ffffff'
+box teammanagement/new/playericon1_training_r.tga.bmp 28 20 '#806020' '#ffff60'
+box teammanagement/new/captain1.tga.bmp 12 12 '#f0c020' '#000000' 'C'
+box sample/fm_strip.bmp 34 14 '#101820' '#405070'
+box sample/fm_yellow.bmp 8 10 '#f0e020' '#f0e020'
+box sample/fm_red.bmp 8 10 '#e02020' '#e02020'
+box sample/fm_fatigue.bmp 10 10 '#808080' '#ffffff' 'z'
+box sample/fm_injury.bmp 10 10 '#ffffff' '#e02020' '+'
+for s in 0:#c02020 1:#e08020 2:#e0e020 3:#80d040 4:#20c040; do
+  box "sample/fm_cond${s%%:*}.bmp" 10 10 "${s#*:}" '#ffffff'
+done
+box sample/fm_contract.bmp 10 10 '#e080c0' '#ffffff'
+box sample/fm_points.bmp 10 10 '#20a0e0' '#ffffff' '+'
+box sample/fm_rent.bmp 12 12 '#8040c0' '#ffffff' 'R'
+# The formation screen's substitute and reserve lists: their light panel,
+# a row's highlight for a good fit and the training mark.
+box sample/fm_listbg.bmp 200 212 '#e4eaf0' '#8090a0'
+box sample/fm_rowhl.bmp 200 40 '#fff4b0' '#d0b040'
+box sample/fm_train.bmp 10 10 '#806020' '#ffffff' 't'
+# The full screens' backgrounds (the trade screen's and the match
+# simulation's), each of its screen's size: the controls draw pictures at
+# their own size.
+convert -size 1024x708 gradient:'#14203a-#0a1020' -type TrueColor BMP3:sample/screen_bg.bmp
+convert -size 800x600 gradient:'#14203a-#0a1020' -type TrueColor BMP3:sample/sim_bg.bmp
