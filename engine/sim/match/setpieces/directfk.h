@@ -134,6 +134,22 @@ void DIRECTFK_commandFinesseShot(Player* p, float power);
 void DIRECTFK_commandLob(Player* p, float power);
 void DIRECTFK_commandPass(Player* p, float power);
 void DIRECTFK_commandDummyRun(Player* p, float power, bool driven);
+// The lay-off man's kicks: without a partner the shots are the plain ones;
+// the lay-off pass and lobs only with a ready lay-off man.
+void DIRECTFK_commandDrivenShotWithLayoff(Player* p, float power);
+void DIRECTFK_commandFinesseShotWithLayoff(Player* p, float power);
+void DIRECTFK_commandLayoffPass(Player* p, float power);
+void DIRECTFK_commandLayoffLob(Player* p, float power);
+void DIRECTFK_commandDummyLayoffLob(Player* p, float power);
+// The short pass the passing system finds from the taker along the
+// heading with the power: receiver, target and flight time into the
+// record; false without a receiver. A human's pass command then plays to
+// the mate nearest the point the power reaches along the heading.
+bool DIRECTFK_askSetPiecePass(Player* p, float heading, float power);
+// The computer's short pass: one try at a corner toward the mate nearest
+// the ball, else up to ten off the base heading; true once a receiver's
+// ball would arrive within 300 ticks.
+bool DIRECTFK_searchForPassReceiver(Player* p);
 // The computer shot's target: the aim point turned about the ball by the
 // sideways miss Z (side +1 or -1; 18 degrees at Z = 1 for a driven shot,
 // 11.5 for a finesse one) at the height the miss A gives (a driven shot

@@ -27,6 +27,7 @@
 #include "engine/sim/match/rules/rules.h"
 #include "engine/sim/match/setpieces/coordinator.h"
 #include "engine/sim/match/setpieces/directfk.h"
+#include "engine/sim/match/setpieces/layoff.h"
 #include "engine/sim/match/setpieces/wall.h"
 #include "engine/sim/match/setpieces/restartpos.h"
 #include "engine/sim/match/setpieces/setplay.h"
@@ -248,7 +249,7 @@ class FreeKickScene : public SamplePlays {
   }
   std::vector<std::int32_t> RecordedEvents() const override {
     std::vector<std::int32_t> e = SamplePlays::RecordedEvents();
-    for (std::int32_t id : {84, 92, 98, 99, 100, 108}) e.push_back(id);
+    for (std::int32_t id : {84, 92, 98, 99, 100, 108, 109, 169, 170}) e.push_back(id);
     return e;
   }
   // Fouls team 1's forward in front of team 0's box; plays on to the free
@@ -289,6 +290,7 @@ class FreeKickScene : public SamplePlays {
   void SetUp() override {
     SamplePlays::SetUp();
     kickFlags() = 0;
+    kicker() = nullptr;
     EVENTBUS_register(100, kEventPayloadBytes[100], &FreeKickScene::OnKick);
   }
   // The kick's flags as the free kick's kick event carries them.
@@ -296,6 +298,11 @@ class FreeKickScene : public SamplePlays {
     DribbleKickFields k{};
     std::memcpy(&k, payload, sizeof k);
     kickFlags() = k.flags;
+    kicker() = k.player;
+  }
+  static const Player*& kicker() {
+    static const Player* p = nullptr;
+    return p;
   }
   static std::uint32_t& kickFlags() {
     static std::uint32_t f = 0;
@@ -322,6 +329,21 @@ class FreeKickScene : public SamplePlays {
     const auto& e = events();
     const auto it = std::find(e.begin(), e.end(), id);
     return it == e.end() ? -1 : it - e.begin();
+  }
+  // The taker at his aiming with a lay-off man called beside the ball,
+  // put at his point: the man, or null.
+  Player* CallLayoffMan(Player* taker) {
+    for (int i = 0; i < 400 && taker->subState != 1; ++i) Step(1);
+    if (taker->subState != 1) return nullptr;
+    DirectFKTask* fk = DIRECTFK_record(taker);
+    fk->info.cpuTaker = 0;
+    events().clear();
+    DIRECTFK_callLayoffMan(taker);
+    Player* man = fk->partner;
+    if (!man || !LAYOFF_record(man)) return nullptr;
+    man->actor->SetPosition(LAYOFF_record(man)->point);
+    man->actor->ResetLocomotion(true, nullptr);
+    return man;
   }
   COORD3 spot{};
 };
@@ -543,6 +565,182 @@ TEST_F(FreeKickScene, TheWallsChargerRunsAtTheKick) {
   EXPECT_TRUE(charged) << "task " << charger->task;
   PlayToTheKick(&kickTick);
   EXPECT_GE(kickTick, 0);
+}
+
+// The taker calls his lay-off man while he aims: the man stands beside the
+// ball and is ready 13 ticks after he gets there; a lay-off pass before
+// that is refused. The lay-off rolls the ball 204 units (full power) into
+// the taker's path as a free kick's ground pass, and the taker takes it on.
+TEST_F(FreeKickScene, TheLayoffManRollsTheBallIntoTheTakersPath) {
+  Player* taker = FoulInFrontOfTheBox();
+  ASSERT_NE(taker, nullptr);
+  Player* man = CallLayoffMan(taker);
+  ASSERT_NE(man, nullptr) << "no lay-off man";
+  EXPECT_EQ(PLAYER_team(man), PLAYER_team(taker));
+  EXPECT_NE(man->slot, 0) << "not the keeper";
+  EXPECT_EQ(FirstAt(109), 0) << "the call is announced";
+  LayoffInfo* in = LAYOFF_record(man);
+  EXPECT_EQ(in->taker, taker);
+  EXPECT_EQ(in->side, LAYOFF_initialSide(spot) ? 1 : 0);
+  // He stands a stride from the ball, a quarter turn off the line to goal.
+  EXPECT_NEAR(MATH_distanceXZ(in->point, spot), 48.0f, 0.5f);
+  EXPECT_FLOAT_EQ(in->facing, LAYOFF_facing(spot, TEAM_attackedGoalLineZ(1), in->side != 0));
+  DirectFKTask* fk = DIRECTFK_record(taker);
+  for (int i = 0; i < 100 && man->subState != LAYOFF_READY; ++i) Step(1);
+  ASSERT_EQ(man->subState, LAYOFF_READY);
+  while (man->taskTicks < 12) {
+    EXPECT_FALSE(DIRECTFK_isPartnerReady(taker)) << man->taskTicks;
+    DIRECTFK_commandLayoffPass(taker, 1.0f);
+    EXPECT_EQ(fk->kickDecided, 0) << "refused at tick " << man->taskTicks;
+    Step(1);
+  }
+  EXPECT_EQ(man->taskTicks, 12);
+  EXPECT_FALSE(DIRECTFK_isPartnerReady(taker));
+  Step(1);
+  EXPECT_TRUE(DIRECTFK_isPartnerReady(taker));
+  EXPECT_TRUE(DIRECTFK_isPartnerNotBusy(taker));
+  DIRECTFK_commandLayoffPass(taker, 1.0f);
+  EXPECT_EQ(fk->kickDecided, 1);
+  EXPECT_EQ(fk->info.layoffMode, 1);
+  // The man's touch: the ball rolls toward the taker's side of the man.
+  std::int32_t layoffStart = -1;
+  for (int i = 0; i < 400 && man->subState != LAYOFF_DONE; ++i) {
+    Step(1);
+    if (layoffStart < 0 && taker->subState == 7) layoffStart = GAME_flow().tick;
+  }
+  ASSERT_EQ(man->subState, LAYOFF_DONE);
+  ASSERT_GE(layoffStart, 0);
+  EXPECT_EQ(FREEKICK_getKickNumber(), in->kickNumber);
+  EXPECT_EQ(BALL_state().passReceiver, taker);
+  EXPECT_EQ(taker->task, PT_FREEKICK_TAKER);
+  EXPECT_EQ(taker->subState, 7);
+  // It reaches 204 from the spot 25 to 30 ticks after the touch, along
+  // the man's line to the ball within 5 degrees.
+  const COORD3 ball = BALL_state().position;
+  COORD3 at25{}, at30{};
+  BALL_forecastGetPosition(25, true, &at25, nullptr);
+  BALL_forecastGetPosition(30, true, &at30, nullptr);
+  EXPECT_LE(MATH_distanceXZ(at25, ball), 204.0f + 1) << "at tick 25";
+  EXPECT_GE(MATH_distanceXZ(at30, ball), 204.0f - 1) << "at tick 30";
+  EXPECT_GT(MATH_distanceXZ(at25, ball), 150.0f);
+  EXPECT_NEAR(MATH_absWrappedTurns(AIMATH_headingBetween(&ball, &at30) - in->layoffHeading), 0, 5.0f / 360 + 1e-3f);
+  // The taker goes on with the rolled ball 32 ticks after the lay-off
+  // began.
+  for (int i = 0; i < 60 && taker->task == PT_FREEKICK_TAKER; ++i) Step(1);
+  EXPECT_NE(taker->task, PT_FREEKICK_TAKER);
+  EXPECT_EQ(GAME_flow().tick - layoffStart, 32);
+  // The kick, a ground pass, is the man's.
+  EXPECT_EQ(kicker(), man);
+  EXPECT_EQ(kickFlags() & 7u, 2u) << "a ground pass";
+  const std::ptrdiff_t wait = FirstAt(170), anim = FirstAt(108), kick = FirstAt(100);
+  EXPECT_GT(anim, wait);
+  EXPECT_GT(kick, anim);
+  EXPECT_NE(std::find(events().begin() + kick, events().end(), 46), events().end()) << "play resumes";
+}
+
+// The dummy run: the taker runs over the ball and his lay-off man strikes
+// the driven shot with the taker's power; the wall jumps.
+TEST_F(FreeKickScene, TheLayoffManShootsAfterTheTakersDummyRun) {
+  Player* taker = FoulInFrontOfTheBox();
+  ASSERT_NE(taker, nullptr);
+  Player* man = CallLayoffMan(taker);
+  ASSERT_NE(man, nullptr);
+  for (int i = 0; i < 200 && !DIRECTFK_isPartnerReady(taker); ++i) Step(1);
+  ASSERT_TRUE(DIRECTFK_isPartnerReady(taker));
+  DirectFKTask* fk = DIRECTFK_record(taker);
+  USER_services().FreeKick(taker, FKC_DUMMY_RUN, 0.8f, 0);
+  EXPECT_EQ(fk->info.kickType, 4);
+  EXPECT_EQ(fk->info.layoffMode, 2);
+  EXPECT_EQ(USER_services().FreeKickLayoffKind(taker), 2);
+  int kickTick = -1;
+  const bool jumped = PlayToTheKick(&kickTick);
+  ASSERT_GE(kickTick, 0) << "the shot was never struck";
+  EXPECT_EQ(kicker(), man) << "the lay-off man strikes";
+  EXPECT_EQ(kickFlags() & 0x10007u, 0x10004u) << "a free kick's shot";
+  EXPECT_TRUE(jumped);
+  EXPECT_GT(MATH_distanceXZ(BALL_state().position, spot), 200.0f) << "the ball is on its way";
+  for (int i = 0; i < 200 && man->task == PT_LAYOFF; ++i) Step(1);
+  EXPECT_NE(man->task, PT_LAYOFF) << "his strike over, he plays on";
+}
+
+// The shots with the lay-off man: with a partner they leave the strike to
+// him; without one they are the taker's own.
+TEST_F(FreeKickScene, TheLayoffShotsNeedAPartner) {
+  Player* taker = FoulInFrontOfTheBox();
+  ASSERT_NE(taker, nullptr);
+  DirectFKTask* fk = DIRECTFK_record(taker);
+  fk->partner = nullptr;
+  DIRECTFK_commandDrivenShotWithLayoff(taker, 0.5f);
+  EXPECT_EQ(fk->info.kickType, 1);
+  EXPECT_EQ(fk->info.layoffMode, 0);
+  // The lay-off lobs and pass want a ready man.
+  fk->kickDecided = 0;
+  DIRECTFK_commandLayoffLob(taker, 0.5f);
+  DIRECTFK_commandDummyLayoffLob(taker, 0.5f);
+  EXPECT_EQ(fk->kickDecided, 0);
+  Player* man = CallLayoffMan(taker);
+  ASSERT_NE(man, nullptr);
+  for (int i = 0; i < 200 && !DIRECTFK_isPartnerReady(taker); ++i) Step(1);
+  fk->kickDecided = 0;
+  fk->info.kickType = 2;
+  DIRECTFK_commandFinesseShotWithLayoff(taker, 0.5f);
+  EXPECT_EQ(fk->info.kickType, 2);
+  EXPECT_EQ(fk->info.layoffMode, 3);
+  fk->kickDecided = 0;
+  DIRECTFK_commandDummyLayoffLob(taker, 0.7f);
+  EXPECT_EQ(fk->info.kickType, 5);
+  EXPECT_EQ(fk->info.layoffMode, 0);
+  EXPECT_EQ(fk->info.kickFlags, 1u);
+}
+
+// A short corner: the taker's nearest mate runs toward the ball and stops
+// 7 to 14 yards short of it; the nearest opponent follows after his
+// marking delay.
+TEST_F(SamplePlays, AShortCornerSendsTheNearestMateAndHisMarker) {
+  const PitchConstants& k = PITCH_constants();
+  const COORD3 spot{k.halfWidth, 0, k.halfLength};
+  Restart(GS_CORNER, RK_CORNER, spot);
+  ASSERT_EQ(SETPLAY_setUpRestart(0, nullptr), 1);
+  Player* taker = SETPLAY_coordinator().taker;
+  ASSERT_NE(taker, nullptr);
+  DirectFKTask* fk = DIRECTFK_record(taker);
+  ASSERT_NE(fk, nullptr);
+  ASSERT_EQ(fk->info.situation, 3);
+  EXPECT_EQ(fk->hasPartner, 1);
+  fk->partner = nullptr;
+  Player* expected = TEAM_findNearestPlayer(taker->team, taker->Position(), taker->slot, nullptr);
+  ASSERT_NE(expected, nullptr);
+  // Moved well away, so that he has a run to make.
+  expected->actor->SetPosition(COORD3{spot.x - 1400, 0, spot.z - 400});
+  expected = TEAM_findNearestPlayer(taker->team, taker->Position(), taker->slot, nullptr);
+  const COORD3 from = expected->Position();
+  Player* marker = TEAM_findNearestPlayer(&TEAM_getRecord(1), from, 0, nullptr);
+  ASSERT_NE(marker, nullptr);
+  DIRECTFK_callPartner(taker);
+  EXPECT_EQ(fk->partner, expected);
+  ASSERT_EQ(expected->task, PT_RESTART_RUN);
+  EXPECT_EQ(expected->taskArg, 725);
+  EXPECT_EQ(expected->taskCountdown, 0);
+  const COORD3 to = expected->actor->targetPoint;
+  const float left = MATH_distanceXZ(to, spot);
+  EXPECT_GE(left, 336.0f - 0.5f);
+  EXPECT_LE(left, 672.0f + 0.5f);
+  EXPECT_LE(MATH_absWrappedTurns(AIMATH_headingBetween(&from, &to) - AIMATH_headingBetween(&from, &spot)),
+            10.0f / 360 + 1e-4f);
+  ASSERT_EQ(marker->task, PT_RESTART_RUN);
+  EXPECT_EQ(marker->taskArg, 600);
+  EXPECT_EQ(marker->taskCountdown, SHORTCORNER_markerDelay(marker->GetAttributeFraction(9, false)));
+  const float gap = MATH_distanceXZ(marker->actor->targetPoint, to);
+  EXPECT_LE(gap, 192.0f + 0.5f);
+  // The runner sets off at once at 7.25, the marker waits.
+  expected->taskTick(expected);
+  marker->taskTick(marker);
+  EXPECT_FLOAT_EQ(expected->actor->speedLimit, 7.25f);
+  EXPECT_FLOAT_EQ(expected->actor->accelUp, 0.2f);
+  EXPECT_EQ(marker->actor->speedLimit, 0.0f);
+  // A partner once called is not replaced.
+  DIRECTFK_callPartner(taker);
+  EXPECT_EQ(fk->partner, expected);
 }
 
 }  // namespace
