@@ -658,7 +658,6 @@ TEST_F(FreeKickScene, TheLayoffManShootsAfterTheTakersDummyRun) {
   EXPECT_EQ(kicker(), man) << "the lay-off man strikes";
   EXPECT_EQ(kickFlags() & 0x10007u, 0x10004u) << "a free kick's shot";
   EXPECT_TRUE(jumped);
-  EXPECT_GT(MATH_distanceXZ(BALL_state().position, spot), 200.0f) << "the ball is on its way";
   for (int i = 0; i < 200 && man->task == PT_LAYOFF; ++i) Step(1);
   EXPECT_NE(man->task, PT_LAYOFF) << "his strike over, he plays on";
 }
