@@ -150,6 +150,16 @@ bool DIRECTFK_askSetPiecePass(Player* p, float heading, float power);
 // the ball, else up to ten off the base heading; true once a receiver's
 // ball would arrive within 300 ticks.
 bool DIRECTFK_searchForPassReceiver(Player* p);
+// The best mate for a long ball along the ground: within 30 degrees of
+// the line to the attacked penalty spot and 144 to 2064 away (the larger
+// axis plus half the smaller), by the pass-space score, returned with it.
+Player* DIRECTFK_findLongBallReceiver(Player* p, float* score);
+// The computer's lofted ball from deep: to a forward mate 960 to 3360 away
+// (1440 to 3360 x 0.7..1.1 by shot power at a goal kick), at once to one
+// free of opponents in the far third of that range, else drawn by heading
+// and height; without one down the pitch. Lofted above power 0.35, else
+// along the ground.
+void DIRECTFK_setupBestCPPUDefensiveLob(Player* p);
 // The computer shot's target: the aim point turned about the ball by the
 // sideways miss Z (side +1 or -1; 18 degrees at Z = 1 for a driven shot,
 // 11.5 for a finesse one) at the height the miss A gives (a driven shot

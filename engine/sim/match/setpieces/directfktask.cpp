@@ -27,6 +27,8 @@
 #include "engine/sim/match/setpieces/directfkinternal.h"
 #include "engine/sim/match/setpieces/layoff.h"
 #include "engine/sim/ball/passing.h"
+#include "engine/sim/ball/kickworld.h"
+#include "engine/sim/game/teamdata.h"
 #include "engine/sim/match/setpieces/setplay.h"
 #include "engine/sim/match/setpieces/wall.h"
 #include "engine/sim/players/aimath.h"
@@ -75,6 +77,17 @@ constexpr float kPassSearchSpread = 15.0f / 360;
 constexpr std::int32_t kPassSearchMaxTicks = 300;
 // The dummy run's partner strikes this long after the run's contact.
 constexpr std::int32_t kDummyStrikeDelay = 14;
+// The long balls from the own half: nineteen in twenty non-attacking free
+// kicks there; a ground ball to a mate with space 7 (10 from the other
+// half) times in a hundred when his score beats a quarter; the mates
+// within 30 degrees of the line to the attacked penalty spot, 144 to 2064
+// away; free of opponents beyond 384.
+constexpr float kDefensiveLongBall = 0.95f;
+constexpr float kLongPassChanceOwnHalf = 0.07f, kLongPassChance = 0.1f;
+constexpr float kLongPassMinScore = 0.25f;
+constexpr float kForwardCone = 0.0833f;
+constexpr float kLongBallMin = 144.0f, kLongBallMax = 2064.0f;
+constexpr float kFreeOfOpponents = 384.0f;
 constexpr std::int32_t kComputerKickTick = 191;
 constexpr std::int32_t kRunUpWaitMax = 99;
 constexpr std::int32_t kRunUpLead = 60;
@@ -434,16 +447,11 @@ void ComputerAttackingKick(Player* p, DirectFKTask* t) {
   in.aimHeading = HeadingFromBall(in.target);
 }
 
-// A long ball down the pitch from the taker's own side: off the base
-// heading by up to 10 degrees, its length by a drawn power.
-void DefensiveLob(DirectFKTask* t) {
-  DirectFKInfo& in = t->info;
-  const bool goalKick = in.situation == 2;
-  in.aimHeading = MATH_wrapTurns(in.baseHeading + SSRand::NextFloatInRange(-10 * kDegree, 10 * kDegree, kCpuTag, 30));
-  in.power = goalKick ? SSRand::NextFloatInRange(0.75f, 0.95f, kCpuTag, 31) : SSRand::NextFloatInRange(0.5f, 0.8f, kCpuTag, 32);
-  const float lo = goalKick ? 1440.0f : 960.0f, hi = 3360.0f;
-  in.target = FromBall(in.aimHeading, lo + (hi - lo) * in.power);
-  PITCH_clampInside(&in.target.x, &in.target.z, 48);
+// The taker's side defends the half he stands in.
+bool InOwnHalf(const Player* p, const COORD3& at) { return (at.z >= 0) == (p->team && p->team->end == 1); }
+
+// The long ball's shape: lofted above this power, else along the ground.
+void SetLongBallKind(DirectFKInfo& in) {
   if (in.power > kLongKickPower) {
     in.kickType = 6;
     in.kickFlags = 1;
@@ -455,16 +463,133 @@ void DefensiveLob(DirectFKTask* t) {
   }
 }
 
-// The computer's other kicks: from his own side a long ball down the
-// pitch, else a lofted ball into the box.
+// The mates after the keeper within 30 degrees of the line to the
+// attacked penalty spot, at a cheap distance (larger axis plus half the
+// smaller) within the range from the taker.
+template <typename Visit>
+void ForwardMates(Player* p, const DirectFKTask* t, float lo, float hi, Visit visit) {
+  const COORD3 at = p->Position();
+  for (int i = 1; p->team && i < p->team->playerCount && i < 11; ++i) {
+    Player* m = p->team->players[i];
+    if (!m || m == p || m->unavailable) continue;
+    const COORD3 q = m->Position();
+    if (MATH_absWrappedTurns(AIMATH_headingBetween(&at, &q) - t->penaltySpotHeading) > kForwardCone) continue;
+    const float dx = SIM_abs(q.x - at.x), dz = SIM_abs(q.z - at.z);
+    const float cheap = dx > dz ? dx + dz / 2 : dz + dx / 2;
+    if (cheap >= lo && cheap <= hi) visit(m, cheap);
+  }
+}
+
+Player* LongBallReceiver(Player* p, const DirectFKTask* t, float* score) {
+  Player* best = nullptr;
+  float bestScore = 0;
+  KickWorld* w = KICKSYS_world();
+  ForwardMates(p, t, kLongBallMin, kLongBallMax, [&](Player* m, float) {
+    const float d = MATH_distanceXZ(BallSpot(), m->Position());
+    const float v = w ? w->ScorePassTarget(p, m->Position(), SIM_floatToInt(d / 20), m, kForwardCone, false) : 0;
+    if (!best || v > bestScore) best = m, bestScore = v;
+  });
+  *score = bestScore;
+  return best;
+}
+
+// A lofted ball to the best forward mate: one free of opponents far up the
+// pitch at once, else drawn by heading and height; without one a long
+// ball off the base heading by up to 10 degrees.
+void DefensiveLob(Player* p, DirectFKTask* t) {
+  DirectFKInfo& in = t->info;
+  const bool goalKick = in.situation == 2;
+  const float lo = goalKick ? 1440.0f : 960.0f;
+  const float hi = goalKick ? 3360.0f * DIRECTFK_lerp(0.7f, 1.1f, p->GetAttributeFraction(14, false)) : 3360.0f;
+  const float far = lo + 0.66f * (hi - lo);
+  Player* chosen = nullptr;
+  Player* cand[11];
+  float scores[11];
+  int n = 0;
+  float sum = 0;
+  ForwardMates(p, t, lo, hi, [&](Player* m, float cheap) {
+    if (chosen) return;
+    const Player* o = PLAYER_findNearestOpponent(m);
+    if ((!o || MATH_distanceXZ(o->Position(), m->Position()) > kFreeOfOpponents) && cheap > far) {
+      chosen = m;
+      return;
+    }
+    const PLAYER_DATA_T* e = m->Data();
+    const float height = e ? float(e->height) / 190.0f : 1.0f;
+    cand[n] = m;
+    scores[n] = m->GetAttributeFraction(7, false) * height + (cheap > far ? 0.2f : 0.0f);
+    sum += scores[n++];
+  });
+  if (!chosen && n > 0 && sum > 0) {
+    float u = SSRand::NextFloatInRange(0, sum, kCpuTag, 33);
+    for (int i = 0; i < n && !chosen; ++i) {
+      if (u < scores[i]) chosen = cand[i];
+      u -= scores[i];
+    }
+    if (!chosen) chosen = cand[n - 1];
+  }
+  if (chosen) {
+    in.aimHeading = HeadingFromBall(chosen->Position());
+    float d = MATH_distanceXZ(BallSpot(), chosen->Position()) + 128;
+    d = d < lo ? lo : (d > hi ? hi : d);
+    in.power = 0.1f + 0.9f * DIRECTFK_inverseLerp(lo, hi, d);
+    in.receiver = chosen;
+    in.target = FromBall(in.aimHeading, d);
+  } else {
+    in.aimHeading = MATH_wrapTurns(in.baseHeading + SSRand::NextFloatInRange(-10 * kDegree, 10 * kDegree, kCpuTag, 30));
+    in.power = goalKick ? SSRand::NextFloatInRange(0.75f, 0.95f, kCpuTag, 31) : SSRand::NextFloatInRange(0.5f, 0.8f, kCpuTag, 32);
+    in.target = FromBall(in.aimHeading, lo + (hi - lo) * in.power);
+  }
+  PITCH_clampInside(&in.target.x, &in.target.z, 48);
+  SetLongBallKind(in);
+}
+
+// A free kick deep in the own half: now and then a ground ball to a mate
+// with space up the pitch, else the lofted ball.
+void DefensivePass(Player* p, DirectFKTask* t) {
+  DirectFKInfo& in = t->info;
+  const float chance = InOwnHalf(p, p->Position()) ? kLongPassChanceOwnHalf : kLongPassChance;
+  if (SSRand::NextUnit(kCpuTag, 34) < chance) {
+    float score = 0;
+    Player* r = LongBallReceiver(p, t, &score);
+    if (r && InOwnHalf(p, r->Position()) && score > kLongPassMinScore &&
+        SSRand::NextInRange(0, 100, kCpuTag, 35) < score * 100) {
+      in.aimHeading = HeadingFromBall(r->Position());
+      in.power = DIRECTFK_inverseLerp(kLongBallMin, kLongBallMax, MATH_distanceXZ(BallSpot(), r->Position()));
+      in.kickFlags = 2;
+      in.kickType = 7;
+      in.receiver = r;
+      in.passTarget = r->Position();
+      in.passTarget.y = 0;
+      in.passTicks = CPUSP_passTicks(in.power);
+      return;
+    }
+  }
+  DefensiveLob(p, t);
+}
+
+// The computer's other kicks: from his own side mostly a long ball, now
+// and then a short pass; else a lofted ball into the box.
 void ComputerOtherKick(Player* p, DirectFKTask* t) {
   DirectFKInfo& in = t->info;
   const COORD3 ball = BallSpot();
-  // His own side: the half his team defends.
-  const bool ownSide = (p->Position().z < 0) == (AttackedGoalZ(p) > 0);
-  if (ownSide && in.situation != 3) {
-    DefensiveLob(t);
-    return;
+  float b = 0;
+  if (InOwnHalf(p, p->Position())) {
+    if (in.situation == 1) {
+      if (SSRand::NextUnit(kCpuTag, 36) < kDefensiveLongBall) {
+        DefensivePass(p, t);
+        return;
+      }
+      b = 0.3f;
+    } else {
+      b = in.situation == 3 && t->partner ? 0.5f : 0.2f;
+    }
+  }
+  if (SSRand::NextUnit(kCpuTag, 37) < b) {
+    in.kickFlags = DIRECTFK_situationKickBits() | 2;
+    in.kickType = 0;
+    in.power = SSRand::NextFloatInRange(0.6f, 1.0f, kCpuTag, 38);
+    if (DIRECTFK_searchForPassReceiver(p)) return;
   }
   const float goalZ = AttackedGoalZ(p);
   const float spotZ = PITCH_constants().penaltySpots[goalZ > 0 ? 1 : 0].z;
@@ -1031,3 +1156,15 @@ void LaunchPadShot(Player* kicker, DirectFKInfo& in, float freeKicks, const char
 }
 
 }  // namespace dfk
+
+Player* DIRECTFK_findLongBallReceiver(Player* p, float* score) {
+  float v = 0;
+  const DirectFKTask* t = DIRECTFK_record(p);
+  Player* r = t ? LongBallReceiver(p, t, &v) : nullptr;
+  if (score) *score = v;
+  return r;
+}
+
+void DIRECTFK_setupBestCPPUDefensiveLob(Player* p) {
+  if (DirectFKTask* t = DIRECTFK_record(p)) DefensiveLob(p, t);
+}

@@ -742,4 +742,83 @@ TEST_F(SamplePlays, AShortCornerSendsTheNearestMateAndHisMarker) {
   EXPECT_EQ(fk->partner, expected);
 }
 
+// The keeper's deep free kick with his mates out wide and the opponents
+// on the far touchline: the computer's long-ball choices by where the
+// forward mates stand.
+class DeepFreeKick : public FreeKickScene {
+ protected:
+  Player* Keeper() {
+    for (int i = 0; i < 2000 && GAME_flow().gameState != GS_IN_PLAY; ++i) Step(1);
+    const PitchConstants& k = PITCH_constants();
+    spot = COORD3{300, 0, -k.halfLength + 700};
+    Restart(GS_FREEKICK, RK_FREEKICK, spot);
+    BALL_placeAt(spot, false);
+    Player* keeper = TEAM_getGoalkeeper(&TEAM_getRecord(0));
+    keeper->actor->SetPosition(COORD3{0, 0, -k.halfLength + 200});
+    if (SETPLAY_setUpRestart(0, TEAM_findNearestPlayer(&TEAM_getRecord(0), spot, -1, nullptr)) != 1) return nullptr;
+    if (SETPIECE_getCurrentTaker() != keeper) return nullptr;
+    // The mates wide of the line to the far penalty spot, the opponents
+    // along the far touchline.
+    for (int i = 1; i < 11; ++i) {
+      const float x = i % 2 ? k.halfWidth - 100 : -k.halfWidth + 100;
+      P(0, i)->actor->SetPosition(COORD3{x, 0, spot.z + 150 * float(i)});
+      P(1, i)->actor->SetPosition(COORD3{-k.halfWidth + 60, 0, spot.z + 300 * float(i)});
+    }
+    return keeper;
+  }
+};
+
+TEST_F(DeepFreeKick, TheLobGoesAtOnceToAForwardFreeOfOpponentsFarUpThePitch) {
+  Player* keeper = Keeper();
+  ASSERT_NE(keeper, nullptr);
+  DirectFKTask* fk = DIRECTFK_record(keeper);
+  ASSERT_NE(fk, nullptr);
+  EXPECT_EQ(fk->info.situation, 1);
+  // 2600 up the line: beyond 960 + 0.66 x (3360 - 960), nobody within 384.
+  Player* forward = P(0, 9);
+  forward->actor->SetPosition(COORD3{spot.x, 0, spot.z + 2600});
+  // A nearer mate in the cone has no chance against him.
+  P(0, 6)->actor->SetPosition(COORD3{spot.x + 100, 0, spot.z + 1200});
+  DIRECTFK_setupBestCPPUDefensiveLob(keeper);
+  EXPECT_EQ(fk->info.receiver, forward);
+  const float d = MATH_distanceXZ(spot, forward->Position()) + 128;
+  EXPECT_NEAR(fk->info.power, 0.1f + 0.9f * (d - 960) / 2400, 1e-4f);
+  EXPECT_EQ(fk->info.kickType, 6);
+  EXPECT_EQ(fk->info.kickFlags, 1u);
+  const COORD3 to = forward->Position();
+  EXPECT_NEAR(MATH_absWrappedTurns(fk->info.aimHeading - AIMATH_headingBetween(&spot, &to)), 0, 1e-4f);
+  // An opponent beside him: he is drawn by score like the others, and the
+  // draw can only pick a forward mate in range.
+  P(1, 5)->actor->SetPosition(COORD3{spot.x + 200, 0, spot.z + 2600});
+  for (int n = 0; n < 20; ++n) {
+    fk->info.receiver = nullptr;
+    DIRECTFK_setupBestCPPUDefensiveLob(keeper);
+    EXPECT_TRUE(fk->info.receiver == forward || fk->info.receiver == P(0, 6));
+  }
+  // Nobody in range: a long ball within 10 degrees of the base heading.
+  forward->actor->SetPosition(COORD3{-PITCH_constants().halfWidth + 100, 0, spot.z + 2600});
+  P(0, 6)->actor->SetPosition(COORD3{PITCH_constants().halfWidth - 100, 0, spot.z + 1200});
+  fk->info.receiver = nullptr;
+  DIRECTFK_setupBestCPPUDefensiveLob(keeper);
+  EXPECT_EQ(fk->info.receiver, nullptr);
+  EXPECT_LE(MATH_absWrappedTurns(fk->info.aimHeading - fk->info.baseHeading), 10.0f / 360 + 1e-4f);
+  EXPECT_GE(fk->info.power, 0.5f);
+  EXPECT_LE(fk->info.power, 0.8f);
+}
+
+TEST_F(DeepFreeKick, TheLongBallReceiverStandsInTheConeWithinRange) {
+  Player* keeper = Keeper();
+  ASSERT_NE(keeper, nullptr);
+  float score = -1;
+  EXPECT_EQ(DIRECTFK_findLongBallReceiver(keeper, &score), nullptr) << "every mate out wide";
+  EXPECT_EQ(score, 0.0f);
+  const COORD3 from = keeper->Position();
+  // Too near, too far, out of the cone, and one in it.
+  P(0, 3)->actor->SetPosition(COORD3{from.x, 0, from.z + 100});
+  P(0, 4)->actor->SetPosition(COORD3{from.x, 0, from.z + 2200});
+  P(0, 5)->actor->SetPosition(COORD3{from.x + 800, 0, from.z + 1000});
+  P(0, 7)->actor->SetPosition(COORD3{from.x + 300, 0, from.z + 1500});
+  EXPECT_EQ(DIRECTFK_findLongBallReceiver(keeper, &score), P(0, 7));
+}
+
 }  // namespace
