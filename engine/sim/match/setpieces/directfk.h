@@ -160,6 +160,15 @@ Player* DIRECTFK_findLongBallReceiver(Player* p, float* score);
 // and height; without one down the pitch. Lofted above power 0.35, else
 // along the ground.
 void DIRECTFK_setupBestCPPUDefensiveLob(Player* p);
+// The long kick to an area (goal kicks and other free kicks): 1440 (960)
+// to 3360 along the aim by the power and the shot-power attribute, moved
+// by the kick's accuracy, kept 48 inside the lines; the mate nearest it is
+// the receiver. Decides the kick.
+void DIRECTFK_longKickToArea(Player* p, float power);
+// The pass to the mate whose run ends nearest the point 144 to 2064 along
+// the aim, among those within 75 degrees of the taker's facing; to his
+// run's end. Nothing once the kick is decided.
+void DIRECTFK_passToMate(Player* p, float power);
 // The computer shot's target: the aim point turned about the ball by the
 // sideways miss Z (side +1 or -1; 18 degrees at Z = 1 for a driven shot,
 // 11.5 for a finesse one) at the height the miss A gives (a driven shot

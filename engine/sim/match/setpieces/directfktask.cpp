@@ -88,6 +88,10 @@ constexpr float kLongPassMinScore = 0.25f;
 constexpr float kForwardCone = 0.0833f;
 constexpr float kLongBallMin = 144.0f, kLongBallMax = 2064.0f;
 constexpr float kFreeOfOpponents = 384.0f;
+// The pass to a mate: 144 to 2064 along the aim by the power, to a mate
+// within 75 degrees of the taker's facing.
+constexpr float kShortPassMin = 144.0f, kShortPassRange = 1920.0f;
+constexpr float kPassToMateCone = 0.2083f;
 constexpr std::int32_t kComputerKickTick = 191;
 constexpr std::int32_t kRunUpWaitMax = 99;
 constexpr std::int32_t kRunUpLead = 60;
@@ -838,6 +842,13 @@ std::int32_t DIRECTFK_update(Player* p) {
         if (p->taskTicks == kComputerDecideTick) DIRECTFK_computerDecision(p);
         if (p->taskTicks >= kComputerKickTick) {
           DIRECTFK_placeTaker(p);
+          // The long ball and the pass find their point and mate now.
+          if (p->taskTicks == kComputerKickTick && in.kickType == 6) {
+            DIRECTFK_longKickToArea(p, in.power);
+          } else if (p->taskTicks == kComputerKickTick && in.kickType == 7) {
+            t->kickDecided = 0;
+            DIRECTFK_passToMate(p, in.power);
+          }
           // Bounded as the run-up's own wait is: a taker held short of his
           // point (a team-mate in the way) would otherwise never kick.
           if (NearRunUpPoint(p, t) || p->taskTicks >= kComputerKickTick + kRunUpWaitMax) {
@@ -991,7 +1002,11 @@ void DIRECTFK_resetAfterTouch(Player* p) {
 
 void DIRECTFK_commandDrivenShot(Player* p, float power) { StartKickCommand(p, power, 4, 1); }
 
-void DIRECTFK_commandFinesseShot(Player* p, float power) { StartKickCommand(p, power, 4, 2); }
+void DIRECTFK_commandFinesseShot(Player* p, float power) {
+  const DirectFKTask* t = DIRECTFK_record(p);
+  if (t && t->info.situation == 2) DIRECTFK_longKickToArea(p, power);
+  else StartKickCommand(p, power, 4, 2);
+}
 
 void DIRECTFK_commandDummyRun(Player* p, float power, bool driven) {
   if (StartKickCommand(p, power, 4, 4)) DIRECTFK_record(p)->info.layoffMode = driven ? 2 : 3;
@@ -1000,6 +1015,10 @@ void DIRECTFK_commandDummyRun(Player* p, float power, bool driven) {
 void DIRECTFK_commandLob(Player* p, float power) {
   DirectFKTask* t = DIRECTFK_record(p);
   if (!t || t->kickDecided) return;
+  if (t->info.situation == 1 || t->info.situation == 2) {
+    DIRECTFK_longKickToArea(p, power);
+    return;
+  }
   StartKickCommand(p, power, 1, 3);
   t->info.kickFlags = 1;
 }
@@ -1093,6 +1112,10 @@ bool DIRECTFK_searchForPassReceiver(Player* p) {
 
 void DIRECTFK_commandPass(Player* p, float power) {
   DirectFKTask* t = DIRECTFK_record(p);
+  if (t && (t->info.situation == 1 || t->info.situation == 2)) {
+    DIRECTFK_passToMate(p, power);
+    return;
+  }
   if (!t || !StartKickCommand(p, power, 2, 0)) return;
   DirectFKInfo& in = t->info;
   float heading = in.aimHeading;
@@ -1133,8 +1156,10 @@ void LaunchLofted(Player* kicker, DirectFKInfo& in, const LoftRange& r, std::uin
   const float power = in.power < 0 ? 0.0f : (in.power > 1 ? 1.0f : in.power);
   const COORD3 from = BALL_state().position;
   COORD3 to = in.cpuTaker ? in.target : FromBall(in.aimHeading, r.minD + (r.maxD - r.minD) * power);
+  if (in.kickType == 6 && in.passTicks > 0) to = in.passTarget;
   to.y = 0;
-  std::int32_t n = BALL_lobTicksByApex(from, to, r.minH + (r.maxH - r.minH) * power);
+  std::int32_t n = in.kickType == 6 && in.passTicks > 0 ? in.passTicks
+                                                         : BALL_lobTicksByApex(from, to, r.minH + (r.maxH - r.minH) * power);
   if (n < 10) n = 10;
   BALL_launchToTarget(kicker, to, n, in.sidespin, in.verticalSpin, flags, false, false);
   in.passTarget = to;
@@ -1167,4 +1192,57 @@ Player* DIRECTFK_findLongBallReceiver(Player* p, float* score) {
 
 void DIRECTFK_setupBestCPPUDefensiveLob(Player* p) {
   if (DirectFKTask* t = DIRECTFK_record(p)) DefensiveLob(p, t);
+}
+
+void DIRECTFK_longKickToArea(Player* p, float power) {
+  DirectFKTask* t = DIRECTFK_record(p);
+  if (!t || !p->team) return;
+  DirectFKInfo& in = t->info;
+  const LoftRange r = CPUSP_loftRange(in.situation == 2 ? LOFT_CPU_GOALKICK : LOFT_CPU_NONATTACKING);
+  float shotPower = p->GetAttributeFraction(14, false);
+  if (shotPower < 0.2f) shotPower = 0.2f;
+  float f = power * DIRECTFK_lerp(0.75f, 1.0f, shotPower);
+  f = f < 0 ? 0.0f : (f > 1 ? 1.0f : f);
+  COORD3 to = FromBall(in.aimHeading, r.minD + (r.maxD - r.minD) * f);
+  in.receiver = TEAM_findNearestPlayerWide(p->team, to, p->slot, nullptr);
+  to = p->AdjustKickDestByAccuracy(to);
+  to.y = 0;
+  PITCH_clampToPitch(&to);
+  in.passTarget = to;
+  in.power = DIRECTFK_inverseLerp(r.minD, r.maxD, MATH_distanceXZ(BallSpot(), to));
+  t->kickDecided = 1;
+  in.kickFlags = 1;
+  in.kickType = 6;
+  in.passTicks = BALL_lobTicksByApex(BallSpot(), to, r.minH + (r.maxH - r.minH) * in.power);
+}
+
+void DIRECTFK_passToMate(Player* p, float power) {
+  DirectFKTask* t = DIRECTFK_record(p);
+  if (!t || !p->team || t->kickDecided) return;
+  DirectFKInfo& in = t->info;
+  const float f = power < 0 ? 0.0f : (power > 1 ? 1.0f : power);
+  const COORD3 to = FromBall(in.aimHeading, kShortPassMin + kShortPassRange * f);
+  // The mate whose run ends nearest the point, among those in front of the
+  // taker; else the nearest of all.
+  const float facing = p->actor ? p->actor->facing : in.aimHeading;
+  Player* best = nullptr;
+  float bestD = 0;
+  for (int i = 0; i < p->team->playerCount && i < 11; ++i) {
+    Player* m = p->team->players[i];
+    if (!m || m == p || m->unavailable || !m->actor) continue;
+    const COORD3 at = m->actor->targetPoint;
+    const COORD3 from = p->Position();
+    if (MATH_absWrappedTurns(AIMATH_headingBetween(&from, &at) - facing) > kPassToMateCone) continue;
+    const float d = MATH_distanceXZ(at, to);
+    if (!best || d < bestD) best = m, bestD = d;
+  }
+  if (!best) best = TEAM_findNearestPlayerWide(p->team, to, p->slot, nullptr);
+  in.receiver = best;
+  in.passTarget = best && best->actor ? best->actor->targetPoint : to;
+  in.passTarget.y = 0;
+  in.power = DIRECTFK_inverseLerp(kShortPassMin, kShortPassMin + kShortPassRange, MATH_distanceXZ(BallSpot(), in.passTarget));
+  t->kickDecided = 1;
+  in.kickFlags = 2;
+  in.kickType = 7;
+  in.passTicks = CPUSP_passTicks(in.power);
 }

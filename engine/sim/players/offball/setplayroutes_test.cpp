@@ -20,6 +20,7 @@
 #include "engine/sim/ai/services/match.h"
 #include "engine/sim/ai/setplays.h"
 #include "engine/sim/ball/ball.h"
+#include "engine/sim/ball/ballaim.h"
 #include "engine/sim/ball/control/dribbleevents.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/subsystems.h"
@@ -819,6 +820,64 @@ TEST_F(DeepFreeKick, TheLongBallReceiverStandsInTheConeWithinRange) {
   P(0, 5)->actor->SetPosition(COORD3{from.x + 800, 0, from.z + 1000});
   P(0, 7)->actor->SetPosition(COORD3{from.x + 300, 0, from.z + 1500});
   EXPECT_EQ(DIRECTFK_findLongBallReceiver(keeper, &score), P(0, 7));
+}
+
+// A human's lob and pass at a free kick deep in his own half: the long
+// kick to an area 960 to 3360 up the pitch, and the pass to the mate whose
+// run ends nearest the point the power reaches, among those in front.
+TEST_F(DeepFreeKick, TheLobIsALongKickToAnAreaAndThePassGoesToAMateInFront) {
+  Player* keeper = Keeper();
+  ASSERT_NE(keeper, nullptr);
+  DirectFKTask* fk = DIRECTFK_record(keeper);
+  ASSERT_NE(fk, nullptr);
+  fk->info.cpuTaker = 0;
+  for (const float power : {0.0f, 0.5f, 1.0f}) {
+    SCOPED_TRACE(power);
+    fk->kickDecided = 0;
+    DIRECTFK_commandLob(keeper, power);
+    EXPECT_EQ(fk->kickDecided, 1);
+    EXPECT_EQ(fk->info.kickType, 6);
+    EXPECT_EQ(fk->info.kickFlags, 1u);
+    const float d = MATH_distanceXZ(spot, fk->info.passTarget);
+    const float f = power * DIRECTFK_lerp(0.75f, 1, std::max(0.2f, keeper->GetAttributeFraction(14, false)));
+    // The kick's accuracy moves the point by a tenth of its length at most.
+    EXPECT_NEAR(d, 960 + 2400 * f, 0.1f * (960 + 2400 * f) + 1);
+    EXPECT_NEAR(fk->info.power, std::min(1.0f, std::max(0.0f, (d - 960) / 2400)), 1e-4f);
+    EXPECT_LE(SIM_abs(fk->info.passTarget.x), PITCH_constants().halfWidth - 48 + 1e-3f);
+    EXPECT_EQ(fk->info.passTicks,
+              BALL_lobTicksByApex(spot, fk->info.passTarget, 120 + (576 - 120) * fk->info.power));
+  }
+  // The keeper faces across the pitch (+x) and aims up it. The mate
+  // whose run ends beside the point the pass reaches stands straight up
+  // the pitch, outside the 75 degrees of his facing; the other, farther
+  // from it, inside them. Everybody else out on the other side.
+  const PitchConstants& k = PITCH_constants();
+  const COORD3 from = keeper->Position();
+  for (int i = 1; i < 11; ++i) {
+    const COORD3 away{-k.halfWidth + 100, 0, spot.z + 150 * float(i)};
+    P(0, i)->actor->SetPosition(away);
+    P(0, i)->actor->SetTargetPosition(away, 1);
+  }
+  keeper->actor->SetFacing(0.25f);
+  fk->info.aimHeading = 0;
+  const COORD3 reach{spot.x, 0, spot.z + 144 + 1920 * 0.5f};
+  Player* upfield = P(0, 8);
+  upfield->actor->SetTargetPosition(COORD3{reach.x, 0, reach.z + 100}, 1);
+  Player* across = P(0, 2);
+  const COORD3 acrossEnd{from.x + 1500, 0, from.z + 700};
+  across->actor->SetTargetPosition(acrossEnd, 1);
+  fk->kickDecided = 0;
+  DIRECTFK_commandPass(keeper, 0.5f);
+  EXPECT_EQ(fk->info.receiver, across);
+  EXPECT_EQ(fk->info.kickType, 7);
+  EXPECT_EQ(fk->info.kickFlags, 2u);
+  EXPECT_FLOAT_EQ(fk->info.passTarget.x, acrossEnd.x);
+  EXPECT_FLOAT_EQ(fk->info.passTarget.z, acrossEnd.z);
+  EXPECT_EQ(fk->info.passTicks, int(30 + 60 * fk->info.power));
+  // Decided: a second pass changes nothing.
+  across->actor->SetTargetPosition(COORD3{0, 0, 0}, 1);
+  DIRECTFK_commandPass(keeper, 1.0f);
+  EXPECT_FLOAT_EQ(fk->info.passTarget.x, acrossEnd.x);
 }
 
 }  // namespace
