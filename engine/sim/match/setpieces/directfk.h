@@ -122,6 +122,10 @@ void DIRECTFK_enter(Player* p, bool fromCoordinator);
 // Task 35's tick: set-up, aiming, run-up, kick animation, strike and
 // follow-through.
 std::int32_t DIRECTFK_update(Player* p);
+// The current taker and his lay-off man put at once where they wait: the
+// man at his point, ready, the taker at his run-up point facing his kick
+// (when a cut-scene has held the players).
+void DIRECTFK_snapToSetup();
 // The taker stops where he stands and goes to the out-of-play reaction, or
 // to positioning when the ball is in play.
 void DIRECTFK_endTask(Player* p);

@@ -1246,3 +1246,15 @@ void DIRECTFK_passToMate(Player* p, float power) {
   in.kickType = 7;
   in.passTicks = CPUSP_passTicks(in.power);
 }
+
+void DIRECTFK_snapToSetup() {
+  Player* taker = SETPIECE_getCurrentTaker();
+  DirectFKTask* t = DIRECTFK_record(taker);
+  if (!t || !taker->actor) return;
+  if (LAYOFF_record(t->partner)) LAYOFF_snapToPoint(t->partner);
+  ChooseKickAnim(taker, t, t->info.power);
+  DIRECTFK_placeTaker(taker);
+  taker->actor->SetPosition(t->runUpPoint);
+  taker->actor->SetTargetPosition(t->runUpPoint, 1);
+  taker->actor->SetFacing(t->kickFacing);
+}

@@ -880,4 +880,24 @@ TEST_F(DeepFreeKick, TheLobIsALongKickToAnAreaAndThePassGoesToAMateInFront) {
   EXPECT_FLOAT_EQ(fk->info.passTarget.x, acrossEnd.x);
 }
 
+// After a cut-scene the taker and his lay-off man are put at once where
+// they wait: the man ready at his point, the taker at his run-up point.
+TEST_F(FreeKickScene, TheSnapPutsTakerAndLayoffManInPlace) {
+  Player* taker = FoulInFrontOfTheBox();
+  ASSERT_NE(taker, nullptr);
+  Player* man = CallLayoffMan(taker);
+  ASSERT_NE(man, nullptr);
+  man->actor->SetPosition(COORD3{spot.x - 900, 0, spot.z});
+  taker->actor->SetPosition(COORD3{spot.x + 900, 0, spot.z});
+  DIRECTFK_snapToSetup();
+  const LayoffInfo* in = LAYOFF_record(man);
+  ASSERT_NE(in, nullptr);
+  EXPECT_EQ(man->subState, LAYOFF_READY);
+  EXPECT_EQ(man->taskTicks, 0);
+  EXPECT_LT(MATH_distanceXZ(man->actor->RootPosition(), in->point), 0.5f);
+  const DirectFKTask* fk = DIRECTFK_record(taker);
+  EXPECT_LT(MATH_distanceXZ(taker->actor->RootPosition(), fk->runUpPoint), 0.5f);
+  EXPECT_NEAR(MATH_distanceXZ(fk->runUpPoint, spot), 48.0f, 0.5f);
+}
+
 }  // namespace
