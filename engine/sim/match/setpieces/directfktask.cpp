@@ -264,6 +264,15 @@ bool StartKickCommand(Player* p, float power, std::uint32_t low, std::int32_t ki
   return true;
 }
 
+// A shot the lay-off man strikes (lay-off mode), or without a partner the
+// taker's own of the kind.
+void ShotWithLayoff(Player* p, float power, std::int32_t kickType, std::int32_t layoffMode, void (*plain)(Player*, float)) {
+  DirectFKTask* t = DIRECTFK_record(p);
+  if (!t) return;
+  if (!t->partner) plain(p, power);
+  else if (StartKickCommand(p, power, 4, kickType)) t->info.layoffMode = layoffMode;
+}
+
 // A human's aim from the stick, and the taker re-placed.
 void GetPosition(Player* p, DirectFKTask* t) {
   if (p->controller) {
@@ -1023,25 +1032,9 @@ void DIRECTFK_commandLob(Player* p, float power) {
   t->info.kickFlags = 1;
 }
 
-void DIRECTFK_commandDrivenShotWithLayoff(Player* p, float power) {
-  const DirectFKTask* t = DIRECTFK_record(p);
-  if (!t) return;
-  if (!t->partner) {
-    DIRECTFK_commandDrivenShot(p, power);
-    return;
-  }
-  if (StartKickCommand(p, power, 4, 1)) DIRECTFK_record(p)->info.layoffMode = 2;
-}
+void DIRECTFK_commandDrivenShotWithLayoff(Player* p, float power) { ShotWithLayoff(p, power, 1, 2, DIRECTFK_commandDrivenShot); }
 
-void DIRECTFK_commandFinesseShotWithLayoff(Player* p, float power) {
-  const DirectFKTask* t = DIRECTFK_record(p);
-  if (!t) return;
-  if (!t->partner) {
-    DIRECTFK_commandFinesseShot(p, power);
-    return;
-  }
-  if (StartKickCommand(p, power, 4, 2)) DIRECTFK_record(p)->info.layoffMode = 3;
-}
+void DIRECTFK_commandFinesseShotWithLayoff(Player* p, float power) { ShotWithLayoff(p, power, 2, 3, DIRECTFK_commandFinesseShot); }
 
 void DIRECTFK_commandLayoffPass(Player* p, float power) {
   DirectFKTask* t = DIRECTFK_record(p);
