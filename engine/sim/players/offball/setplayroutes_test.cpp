@@ -255,8 +255,8 @@ class FreeKickScene : public SamplePlays {
   }
   // Fouls team 1's forward in front of team 0's box; plays on to the free
   // kick's set-up. The taker, or null.
-  Player* FoulInFrontOfTheBox() {
-    StartMatch();
+  Player* FoulInFrontOfTheBox(std::int32_t seed = 11) {
+    StartMatch(seed);
     for (int i = 0; i < 2000 && GAME_flow().gameState != GS_IN_PLAY; ++i) Step(1);
     if (GAME_flow().gameState != GS_IN_PLAY) return nullptr;
     Step(20);
@@ -898,6 +898,35 @@ TEST_F(FreeKickScene, TheSnapPutsTakerAndLayoffManInPlace) {
   const DirectFKTask* fk = DIRECTFK_record(taker);
   EXPECT_LT(MATH_distanceXZ(taker->actor->RootPosition(), fk->runUpPoint), 0.5f);
   EXPECT_NEAR(MATH_distanceXZ(fk->runUpPoint, spot), 48.0f, 0.5f);
+}
+
+// The computer taker calls his lay-off man on the second tick of his
+// aiming, about three kicks in ten; never later.
+TEST_F(FreeKickScene, AComputerTakerCallsHisLayoffManOnTheSecondTickOfAiming) {
+  int calls = 0, kicks = 0;
+  for (std::int32_t seed = 1; seed <= 12; ++seed) {
+    SCOPED_TRACE(seed);
+    Player* taker = FoulInFrontOfTheBox(seed);
+    if (!taker) continue;
+    ++kicks;
+    DirectFKTask* fk = DIRECTFK_record(taker);
+    ASSERT_NE(fk, nullptr);
+    EXPECT_EQ(fk->hasPartner, 1) << "a lay-off man is there to call";
+    for (int i = 0; i < 400 && taker->subState != 1; ++i) Step(1);
+    ASSERT_EQ(taker->subState, 1);
+    int calledAt = -1;
+    while (taker->task == PT_FREEKICK_TAKER && taker->subState == 1 && taker->taskTicks < 160) {
+      Step(1);
+      if (calledAt < 0 && fk->partner) calledAt = taker->taskTicks;
+    }
+    if (calledAt < 0) continue;
+    ++calls;
+    EXPECT_EQ(calledAt, 2);
+    EXPECT_EQ(fk->partner->task, PT_LAYOFF);
+  }
+  ASSERT_GE(kicks, 10);
+  EXPECT_GE(calls, 1);
+  EXPECT_LE(calls, kicks * 7 / 10);
 }
 
 }  // namespace
