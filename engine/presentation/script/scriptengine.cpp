@@ -111,10 +111,12 @@ void ScriptEngine::End() {
     ClearHighlight();
     // Only a script that played moved the actors: one that never got on
     // screen leaves the players and the ball where the match has them.
-    if (saved_.saved) ResetActors(true);
+    const bool played = saved_.saved;
+    if (played) ResetActors(true);
     DropBank();
     if (tree_) host_->ResetDepthOfField();
     RestoreMatchState();
+    if (played) host_->CutSceneEnded();
     RestoreCounts();
     if (postFxChanged_ || flashbackApplied_) StopPostFX();
     postFxChanged_ = flashbackApplied_ = false;

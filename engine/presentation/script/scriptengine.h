@@ -84,6 +84,9 @@ struct ScriptEngineHost {
     // own at each shot start and when the script ends.
     virtual void SetDepthOfField(const ScriptDepthOfField& /*dof*/) {}
     virtual void ResetDepthOfField() {}
+    // A script that played has ended: the players stand where the match
+    // had them, and a set piece's takers go back to their places.
+    virtual void CutSceneEnded() {}
     // The ball as the shot's ball track moves it.
     virtual void MoveBall(const float /*at*/[3]) {}
     // Puts an entry's actor at its placed start and plays its track (the

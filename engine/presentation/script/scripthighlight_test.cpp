@@ -158,7 +158,8 @@ struct ResetHost : SavedStateHost {
         lastActor = actor;
     }
     void MarkCut() override { ++cuts; }
-    int resets = 0, movedAway = 0, cuts = 0;
+    void CutSceneEnded() override { ++ended; }
+    int resets = 0, movedAway = 0, cuts = 0, ended = 0;
     std::int32_t lastActor = -1;
 };
 }  // namespace
@@ -182,11 +183,13 @@ TEST(ScriptMatchState, ResetActorsStandsAllTwentyFiveAndTheEndMovesThemOnlyAfter
     e->End();
     EXPECT_EQ(host.resets, 0);
     EXPECT_EQ(host.ballPlacements, 0);
+    EXPECT_EQ(host.ended, 0) << "no cut-scene played";
     // After a save the end moves them away, then puts the ball back.
     e->SaveMatchState();
     e->End();
     EXPECT_EQ(host.movedAway, 25);
     EXPECT_EQ(host.ballPlacements, 2);
     EXPECT_FLOAT_EQ(host.ball[0], 7.0f) << "the ball ends on the saved restart spot";
+    EXPECT_EQ(host.ended, 1) << "the set piece's takers are told once";
     ScriptEngine::Destroy();
 }

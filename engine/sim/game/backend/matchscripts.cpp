@@ -22,6 +22,7 @@
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/rules/referee.h"
 #include "engine/sim/match/rules/rules.h"
+#include "engine/sim/match/setpieces/directfk.h"
 #include "engine/sim/players/anim/canned.h"
 #include "engine/sim/players/onpitch/onpitch.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
@@ -106,6 +107,7 @@ public:
 
 class MatchScriptHost : public ScriptEngineHost {
 public:
+    void CutSceneEnded() override { DIRECTFK_snapToSetup(); }
     void SendEvent(std::int32_t id, const void* payload, std::size_t bytes) override {
         EVENTBUS_send(id, payload, bytes);
     }

@@ -890,6 +890,41 @@ TEST_F(RulesTest, TheBookingStepSendsItsDecisionRecord) {
   EXPECT_EQ(g_decision.secondYellow, 0);
 }
 
+// A card's wait: 30 ticks to show it, 30 more before the restart; the
+// sending-off is the match's only when the second wait is over (event
+// 160). Without a card both phases pass on consecutive ticks.
+std::int32_t g_pendingAt160 = -1;
+void CapturePendingAt160(std::int32_t, const void*) { g_pendingAt160 = RULES_state().sendingOffPending; }
+
+TEST_F(RulesTest, TheDismissalIsTheMatchsOnceTheCardHasBeenShown) {
+  InPlay();
+  EVENTBUS_register(160, 0, &PitchTest::Record);
+  EVENTBUS_register(160, 0, CapturePendingAt160);
+  struct Case {
+    std::int32_t booking;
+    int endsAt;
+    std::int32_t pending;
+  } const cases[] = {{2, 62, 1}, {1, 62, 0}, {0, 2, 0}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SetFoul(c.booking, P(0, 3 + n++), P(1, 5), COORD3{200, 0, 0});
+    RULES_state().sendingOffPending = 0;
+    g_pendingAt160 = -1;
+    events().clear();
+    STOPPAGE_setStep(3);
+    int ended = -1;
+    for (int t = 1; t <= 100 && ended < 0; ++t) {
+      ++CLOCK_state().stoppageTicks;
+      if (STOPPAGE_step() == 3 && !Saw(160)) EXPECT_EQ(RULES_state().sendingOffPending, 0) << c.booking << " " << t;
+      STOPPAGE_runStep();
+      if (STOPPAGE_step() != 3) ended = t;
+    }
+    EXPECT_EQ(ended, c.endsAt) << c.booking;
+    EXPECT_TRUE(Saw(160)) << c.booking;
+    EXPECT_EQ(g_pendingAt160, c.pending) << c.booking;
+  }
+}
+
 // The advantage step by where the foul was and who has the ball: a foul in
 // the fouled side's own box is given at once, one in the offender's box
 // after the longest wait; elsewhere the fouled side on the ball plays on

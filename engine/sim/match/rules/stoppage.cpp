@@ -124,10 +124,7 @@ void Booking() {
       const bool second = off && f.booking == 1;
       g_secondYellow = second;
       STATS_recordBooking(team, f.fouler->id, off, STATS_matchTime(), second);
-      if (off) {
-        SUBS_cancel(team, f.fouler->id);
-        r.sendingOffPending = 1;
-      }
+      if (off) SUBS_cancel(team, f.fouler->id);
     }
     if (f.victim) r.lastFouled = f.victim;
     EVENTBUS_send(1);
@@ -135,10 +132,15 @@ void Booking() {
     if (!f.victim) r.foul.victim = f.fouler;
     SendFoulDecision(f);
     NextPhase();
+    return;
   }
   const std::int32_t wait = f.booking > 0 ? 30 : -1;
-  if (g_stop.phase == 1 && Ticks() > wait) NextPhase();
-  if (g_stop.phase == 2 && Ticks() > wait) {
+  // Phases 1 and 2 pass on separate ticks, at once without a card.
+  if (g_stop.phase == 1) {
+    if (Ticks() > wait) NextPhase();
+  } else if (g_stop.phase == 2 && Ticks() > wait) {
+    // The dismissal is the match's once the card has been shown.
+    if (f.booking == 2 || g_secondYellow) r.sendingOffPending = 1;
     EVENTBUS_send(160);
     End();
     EVENTBUS_send(149);

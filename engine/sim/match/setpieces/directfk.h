@@ -122,6 +122,10 @@ void DIRECTFK_enter(Player* p, bool fromCoordinator);
 // Task 35's tick: set-up, aiming, run-up, kick animation, strike and
 // follow-through.
 std::int32_t DIRECTFK_update(Player* p);
+// The current taker and his lay-off man put at once where they wait: the
+// man at his point, ready, the taker at his run-up point facing his kick
+// (when a cut-scene has held the players).
+void DIRECTFK_snapToSetup();
 // The taker stops where he stands and goes to the out-of-play reaction, or
 // to positioning when the ball is in play.
 void DIRECTFK_endTask(Player* p);
@@ -134,6 +138,41 @@ void DIRECTFK_commandFinesseShot(Player* p, float power);
 void DIRECTFK_commandLob(Player* p, float power);
 void DIRECTFK_commandPass(Player* p, float power);
 void DIRECTFK_commandDummyRun(Player* p, float power, bool driven);
+// The lay-off man's kicks: without a partner the shots are the plain ones;
+// the lay-off pass and lobs only with a ready lay-off man.
+void DIRECTFK_commandDrivenShotWithLayoff(Player* p, float power);
+void DIRECTFK_commandFinesseShotWithLayoff(Player* p, float power);
+void DIRECTFK_commandLayoffPass(Player* p, float power);
+void DIRECTFK_commandLayoffLob(Player* p, float power);
+void DIRECTFK_commandDummyLayoffLob(Player* p, float power);
+// The short pass the passing system finds from the taker along the
+// heading with the power: receiver, target and flight time into the
+// record; false without a receiver. A human's pass command then plays to
+// the mate nearest the point the power reaches along the heading.
+bool DIRECTFK_askSetPiecePass(Player* p, float heading, float power);
+// The computer's short pass: one try at a corner toward the mate nearest
+// the ball, else up to ten off the base heading; true once a receiver's
+// ball would arrive within 300 ticks.
+bool DIRECTFK_searchForPassReceiver(Player* p);
+// The best mate for a long ball along the ground: within 30 degrees of
+// the line to the attacked penalty spot and 144 to 2064 away (the larger
+// axis plus half the smaller), by the pass-space score, returned with it.
+Player* DIRECTFK_findLongBallReceiver(Player* p, float* score);
+// The computer's lofted ball from deep: to a forward mate 960 to 3360 away
+// (1440 to 3360 x 0.7..1.1 by shot power at a goal kick), at once to one
+// free of opponents in the far third of that range, else drawn by heading
+// and height; without one down the pitch. Lofted above power 0.35, else
+// along the ground.
+void DIRECTFK_setupBestCPPUDefensiveLob(Player* p);
+// The long kick to an area (goal kicks and other free kicks): 1440 (960)
+// to 3360 along the aim by the power and the shot-power attribute, moved
+// by the kick's accuracy, kept 48 inside the lines; the mate nearest it is
+// the receiver. Decides the kick.
+void DIRECTFK_longKickToArea(Player* p, float power);
+// The pass to the mate whose run ends nearest the point 144 to 2064 along
+// the aim, among those within 75 degrees of the taker's facing; to his
+// run's end. Nothing once the kick is decided.
+void DIRECTFK_passToMate(Player* p, float power);
 // The computer shot's target: the aim point turned about the ball by the
 // sideways miss Z (side +1 or -1; 18 degrees at Z = 1 for a driven shot,
 // 11.5 for a finesse one) at the height the miss A gives (a driven shot

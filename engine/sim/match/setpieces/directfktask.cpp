@@ -24,6 +24,11 @@
 #include "engine/sim/ai/kickgauge.h"
 #include "engine/sim/match/setpieces/cpusetpiece.h"
 #include "engine/sim/match/setpieces/directfk.h"
+#include "engine/sim/match/setpieces/directfkinternal.h"
+#include "engine/sim/match/setpieces/layoff.h"
+#include "engine/sim/ball/passing.h"
+#include "engine/sim/ball/kickworld.h"
+#include "engine/sim/game/teamdata.h"
 #include "engine/sim/match/setpieces/setplay.h"
 #include "engine/sim/match/setpieces/wall.h"
 #include "engine/sim/players/aimath.h"
@@ -44,6 +49,8 @@ namespace {
 
 constexpr const char* kEnterTag = "?DIRECTFK_enter@@YAXPAVPlayer@@_N@Z";
 constexpr const char* kCpuTag = "?DIRECTFK_updateCPUTargetParams@@YAXPAUDirectFKInfo@@PAVPlayer@@@Z";
+constexpr const char* kCallTag = "?DIRECTFK_getPosition@@YAXPAVPlayer@@@Z";
+constexpr const char* kSearchTag = "?DIRECTFK_searchForPassReceiver@@YA_NPAVPlayer@@@Z";
 constexpr const char* kShotTag = "?directfk_getBallVelocity@@YAXPAVPlayer@@MPAUvec3@@@Z";
 
 constexpr float kDegree = 1.0f / 360.0f;
@@ -57,6 +64,34 @@ constexpr float kTargetHeight = 48.0f;
 
 constexpr std::int32_t kSetUpMinTicks = 14;
 constexpr std::int32_t kComputerDecideTick = 170;
+// A computer taker calls his partner three times in ten; uses the lay-off
+// man, once ready, six times in ten; tries the short pass or lay-off two
+// times in a hundred at an attacking free kick.
+constexpr std::int32_t kComputerCallChance = 30;
+constexpr std::int32_t kComputerLayoffChance = 60;
+constexpr std::int32_t kComputerShortChance = 2;
+// The computer's short pass: its tries, their spread off the base heading
+// and the longest flight it accepts.
+constexpr std::int32_t kPassSearchTries = 10;
+constexpr float kPassSearchSpread = 15.0f / 360;
+constexpr std::int32_t kPassSearchMaxTicks = 300;
+// The dummy run's partner strikes this long after the run's contact.
+constexpr std::int32_t kDummyStrikeDelay = 14;
+// The long balls from the own half: nineteen in twenty non-attacking free
+// kicks there; a ground ball to a mate with space 7 (10 from the other
+// half) times in a hundred when his score beats a quarter; the mates
+// within 30 degrees of the line to the attacked penalty spot, 144 to 2064
+// away; free of opponents beyond 384.
+constexpr float kDefensiveLongBall = 0.95f;
+constexpr float kLongPassChanceOwnHalf = 0.07f, kLongPassChance = 0.1f;
+constexpr float kLongPassMinScore = 0.25f;
+constexpr float kForwardCone = 0.0833f;
+constexpr float kLongBallMin = 144.0f, kLongBallMax = 2064.0f;
+constexpr float kFreeOfOpponents = 384.0f;
+// The pass to a mate: 144 to 2064 along the aim by the power, to a mate
+// within 75 degrees of the taker's facing.
+constexpr float kShortPassMin = 144.0f, kShortPassRange = 1920.0f;
+constexpr float kPassToMateCone = 0.2083f;
 constexpr std::int32_t kComputerKickTick = 191;
 constexpr std::int32_t kRunUpWaitMax = 99;
 constexpr std::int32_t kRunUpLead = 60;
@@ -73,13 +108,6 @@ constexpr float kDrivenMissTurns = 0.05f;
 constexpr float kFinesseMissTurns = 0.031944446f;
 constexpr float kMinShotHeight = 16.0f;
 
-// The bank's set-piece animations carry no readable contact or placement
-// marks yet: without them the foot meets the ball this many ticks into the
-// kick, from a run-up point a stride behind it, and the follow-through
-// lasts this long.
-constexpr std::int32_t kContactTicks = 15;
-constexpr float kPlacementDistance = 48.0f;
-constexpr std::int32_t kFollowThroughTicks = 20;
 
 // The style table: name, star id, finesse, driven, lofted, pass, stance,
 // set-up.
@@ -99,9 +127,13 @@ constexpr KickStyle kStyles[8] = {
     {"FREEKICK_DRAVETI", 48752, 1, 1, 1, 1, 1, 0},
 };
 
-std::int32_t Now() { return GAME_flow().tick; }
-
 SetPieceAim g_aim;
+
+}  // namespace
+
+namespace dfk {
+
+std::int32_t Now() { return GAME_flow().tick; }
 
 bool IsStarStyle(const Player* p, std::int32_t i) {
   const std::int32_t forced = Settings::Instance().GetIntOr("FORCE_TO_PLAY_LIKE_STAR_DBID", 0);
@@ -164,13 +196,11 @@ void SendKickAnimation(Player* p, std::uint32_t flags, std::int32_t contact, std
   EVENTBUS_send(108, &e, sizeof e);
 }
 
-// The kick's record as every kick sends it: the kicker, his kick flags,
-// the value 50, his side and the ball's point.
-void SendKick(std::int32_t id, Player* p, std::uint32_t flags) {
+void SendKick(std::int32_t id, Player* p, std::uint32_t flags, std::int32_t power) {
   DribbleKickFields e{};
   e.player = p;
   e.flags = flags;
-  e.power = 50;
+  e.power = power;
   e.side = PLAYER_team(p);
   e.position = BALL_state().position;
   EVENTBUS_send(id, &e, sizeof e);
@@ -180,19 +210,24 @@ void FaceBall(Player* p) {
   if (p->actor) p->actor->FaceTowards(BallSpot());
 }
 
-void PlayCanned(Player* p, const MOVERT::CannedSequence* s, float facing, float blend, bool mirror) {
-  if (p->actor && s) p->actor->PlayCannedSequence(s, facing, 0, 1, blend, mirror, nullptr, nullptr, 0, 0, 0);
+void PlayCanned(Player* p, const MOVERT::CannedSequence* s, float facing, float blend, bool mirror, float rate) {
+  if (p->actor && s) p->actor->PlayCannedSequence(s, facing, 0, rate, blend, mirror, nullptr, nullptr, 0, 0, 0);
 }
 
 bool Plays(const Player* p, const MOVERT::CannedSequence* s) {
   return s && p->actor && p->actor->GetCurrentSequence() == s;
 }
 
-// The point along the heading at the distance from the ball spot.
 COORD3 FromBall(float heading, float d) {
   const COORD3 b = BallSpot();
   return COORD3{b.x + d * MATH_sinTurns(heading), 0, b.z + d * MATH_cosTurns(heading)};
 }
+
+}  // namespace dfk
+
+using namespace dfk;
+
+namespace {
 
 // The attacked goal line's point where the aim line from the ball reaches
 // it, at the height the elevation gives there.
@@ -229,6 +264,15 @@ bool StartKickCommand(Player* p, float power, std::uint32_t low, std::int32_t ki
   return true;
 }
 
+// A shot the lay-off man strikes (lay-off mode), or without a partner the
+// taker's own of the kind.
+void ShotWithLayoff(Player* p, float power, std::int32_t kickType, std::int32_t layoffMode, void (*plain)(Player*, float)) {
+  DirectFKTask* t = DIRECTFK_record(p);
+  if (!t) return;
+  if (!t->partner) plain(p, power);
+  else if (StartKickCommand(p, power, 4, kickType)) t->info.layoffMode = layoffMode;
+}
+
 // A human's aim from the stick, and the taker re-placed.
 void GetPosition(Player* p, DirectFKTask* t) {
   if (p->controller) {
@@ -245,18 +289,30 @@ void GetPosition(Player* p, DirectFKTask* t) {
     const COORD3 b = BallSpot();
     t->info.elevation = MATH_atan2Turns(PITCH_constants().goalHeight / 2, MATH_distanceXZ(t->info.target, b));
   }
+  if (!t->hasPartner) return;
+  bool call = false;
+  if (p->controller) {
+    const std::int32_t s = t->info.situation;
+    call = PAD_getControl(p->controller, 13) != 0 || (PAD_getControl(p->controller, 12) != 0 && (s == 0 || s == 3));
+  } else {
+    call = p->taskTicks == 2 && SSRand::NextInRange(0, 100, kCallTag, 1) < kComputerCallChance;
+  }
+  if (call) DIRECTFK_callPartner(p);
 }
 
 void ChooseKickAnim(Player* p, DirectFKTask* t, float power) {
   DirectFKInfo& in = t->info;
   t->mirrored = in.leftFooted ? 0 : 1;
   std::int32_t style = -1, byDefault = 2;
-  if (in.situation == 0) {
+  const bool layoffPartner = t->partner && t->partner->task == PT_LAYOFF && p->subState != 0;
+  if (layoffPartner) {
+    style = -1;
+  } else if (in.situation == 0) {
     style = FindStyle(p, 7, 3);
   } else if (in.situation == 3) {
     style = FindStyle(p, 1, 1);
-    byDefault = 0;
   }
+  if (in.situation == 3) byDefault = 0;
   if (style >= 0) t->mirrored = 0;
   else style = byDefault;
   const char* kind = "PASS";
@@ -334,9 +390,28 @@ void ComputerAttackingKick(Player* p, DirectFKTask* t) {
   const float E = CPUSP_skill(p->GetAttributeFraction(14, false), level);
   const float F = CPUSP_skill(freeKicks, level);
   const float G = CPUSP_skill(freeKicks, level);
+  // Now and then the short ball: the lay-off man's roll, else a pass.
+  if (SSRand::NextInRange(0, 100, kCpuTag, 24) < kComputerShortChance) {
+    if (DIRECTFK_isPartnerReady(p) && SSRand::NextInRange(0, 100, kCpuTag, 25) < kComputerLayoffChance) {
+      in.kickFlags = DIRECTFK_situationKickBits() | 2;
+      in.layoffMode = 1;
+      in.power = SSRand::NextFloatInRange(0.2f, 0.6f, kCpuTag, 26);
+      return;
+    }
+    in.power = SSRand::NextFloatInRange(0.5f, 1.0f, kCpuTag, 27);
+    if (DIRECTFK_searchForPassReceiver(p)) {
+      in.kickType = 0;
+      in.kickFlags = DIRECTFK_situationKickBits() | 2;
+      return;
+    }
+  }
+  // The lay-off man takes the strike six times in ten once he is ready.
+  const auto layoffStrikes = [&] {
+    return DIRECTFK_isPartnerReady(p) && SSRand::NextInRange(0, 100, kCpuTag, 28) < kComputerLayoffChance;
+  };
   if (CPUSP_isCross(ball.z, goalZ, SSRand::NextInRange(0, 100, kCpuTag, 5))) {
+    in.layoffMode = layoffStrikes() ? 4 : 0;
     in.kickType = 3;
-    in.layoffMode = 0;
     in.kickFlags = DIRECTFK_situationKickBits() | 1;
     const float spotZ = k.penaltySpots[goalZ > 0 ? 1 : 0].z;
     const float uPost = SSRand::NextUnit(kCpuTag, 6);
@@ -356,11 +431,13 @@ void ComputerAttackingKick(Player* p, DirectFKTask* t) {
   in.power = 0.75f + AIMATH_gaussianRandNum(0, (1 - E) * 0.125f, nullptr);
   in.power = in.power < 0 ? 0.0f : (in.power > 1 ? 1.0f : in.power);
   if (driven) {
-    in.kickType = 1;
+    if (layoffStrikes()) in.layoffMode = 2;
+    else in.kickType = 1;
     in.sidespin = SSRand::NextFloatInRange(0.005f, 0.0125f, kCpuTag, 11) * o;
     in.verticalSpin = -SSRand::NextFloatInRange(-0.01f, G * 0.05f, kCpuTag, 12);
   } else {
-    in.kickType = 2;
+    if (layoffStrikes()) in.layoffMode = 3;
+    else in.kickType = 2;
     in.sidespin = SSRand::NextFloatInRange(0.025f, G * 0.05f, kCpuTag, 13) * o;
     const float far = MATH_distanceXZ(aim, ball) > 1200 ? 0.01f : 0.025f;
     in.verticalSpin = -SSRand::NextFloatInRange(0.005f, G * far, kCpuTag, 14);
@@ -383,16 +460,11 @@ void ComputerAttackingKick(Player* p, DirectFKTask* t) {
   in.aimHeading = HeadingFromBall(in.target);
 }
 
-// A long ball down the pitch from the taker's own side: off the base
-// heading by up to 10 degrees, its length by a drawn power.
-void DefensiveLob(DirectFKTask* t) {
-  DirectFKInfo& in = t->info;
-  const bool goalKick = in.situation == 2;
-  in.aimHeading = MATH_wrapTurns(in.baseHeading + SSRand::NextFloatInRange(-10 * kDegree, 10 * kDegree, kCpuTag, 30));
-  in.power = goalKick ? SSRand::NextFloatInRange(0.75f, 0.95f, kCpuTag, 31) : SSRand::NextFloatInRange(0.5f, 0.8f, kCpuTag, 32);
-  const float lo = goalKick ? 1440.0f : 960.0f, hi = 3360.0f;
-  in.target = FromBall(in.aimHeading, lo + (hi - lo) * in.power);
-  PITCH_clampInside(&in.target.x, &in.target.z, 48);
+// The taker's side defends the half he stands in.
+bool InOwnHalf(const Player* p, const COORD3& at) { return (at.z >= 0) == (p->team && p->team->end == 1); }
+
+// The long ball's shape: lofted above this power, else along the ground.
+void SetLongBallKind(DirectFKInfo& in) {
   if (in.power > kLongKickPower) {
     in.kickType = 6;
     in.kickFlags = 1;
@@ -404,16 +476,133 @@ void DefensiveLob(DirectFKTask* t) {
   }
 }
 
-// The computer's other kicks: from his own side a long ball down the
-// pitch, else a lofted ball into the box.
+// The mates after the keeper within 30 degrees of the line to the
+// attacked penalty spot, at a cheap distance (larger axis plus half the
+// smaller) within the range from the taker.
+template <typename Visit>
+void ForwardMates(Player* p, const DirectFKTask* t, float lo, float hi, Visit visit) {
+  const COORD3 at = p->Position();
+  for (int i = 1; p->team && i < p->team->playerCount && i < 11; ++i) {
+    Player* m = p->team->players[i];
+    if (!m || m == p || m->unavailable) continue;
+    const COORD3 q = m->Position();
+    if (MATH_absWrappedTurns(AIMATH_headingBetween(&at, &q) - t->penaltySpotHeading) > kForwardCone) continue;
+    const float dx = SIM_abs(q.x - at.x), dz = SIM_abs(q.z - at.z);
+    const float cheap = dx > dz ? dx + dz / 2 : dz + dx / 2;
+    if (cheap >= lo && cheap <= hi) visit(m, cheap);
+  }
+}
+
+Player* LongBallReceiver(Player* p, const DirectFKTask* t, float* score) {
+  Player* best = nullptr;
+  float bestScore = 0;
+  KickWorld* w = KICKSYS_world();
+  ForwardMates(p, t, kLongBallMin, kLongBallMax, [&](Player* m, float) {
+    const float d = MATH_distanceXZ(BallSpot(), m->Position());
+    const float v = w ? w->ScorePassTarget(p, m->Position(), SIM_floatToInt(d / 20), m, kForwardCone, false) : 0;
+    if (!best || v > bestScore) best = m, bestScore = v;
+  });
+  *score = bestScore;
+  return best;
+}
+
+// A lofted ball to the best forward mate: one free of opponents far up the
+// pitch at once, else drawn by heading and height; without one a long
+// ball off the base heading by up to 10 degrees.
+void DefensiveLob(Player* p, DirectFKTask* t) {
+  DirectFKInfo& in = t->info;
+  const bool goalKick = in.situation == 2;
+  const float lo = goalKick ? 1440.0f : 960.0f;
+  const float hi = goalKick ? 3360.0f * DIRECTFK_lerp(0.7f, 1.1f, p->GetAttributeFraction(14, false)) : 3360.0f;
+  const float far = lo + 0.66f * (hi - lo);
+  Player* chosen = nullptr;
+  Player* cand[11];
+  float scores[11];
+  int n = 0;
+  float sum = 0;
+  ForwardMates(p, t, lo, hi, [&](Player* m, float cheap) {
+    if (chosen) return;
+    const Player* o = PLAYER_findNearestOpponent(m);
+    if ((!o || MATH_distanceXZ(o->Position(), m->Position()) > kFreeOfOpponents) && cheap > far) {
+      chosen = m;
+      return;
+    }
+    const PLAYER_DATA_T* e = m->Data();
+    const float height = e ? float(e->height) / 190.0f : 1.0f;
+    cand[n] = m;
+    scores[n] = m->GetAttributeFraction(7, false) * height + (cheap > far ? 0.2f : 0.0f);
+    sum += scores[n++];
+  });
+  if (!chosen && n > 0 && sum > 0) {
+    float u = SSRand::NextFloatInRange(0, sum, kCpuTag, 33);
+    for (int i = 0; i < n && !chosen; ++i) {
+      if (u < scores[i]) chosen = cand[i];
+      u -= scores[i];
+    }
+    if (!chosen) chosen = cand[n - 1];
+  }
+  if (chosen) {
+    in.aimHeading = HeadingFromBall(chosen->Position());
+    float d = MATH_distanceXZ(BallSpot(), chosen->Position()) + 128;
+    d = d < lo ? lo : (d > hi ? hi : d);
+    in.power = 0.1f + 0.9f * DIRECTFK_inverseLerp(lo, hi, d);
+    in.receiver = chosen;
+    in.target = FromBall(in.aimHeading, d);
+  } else {
+    in.aimHeading = MATH_wrapTurns(in.baseHeading + SSRand::NextFloatInRange(-10 * kDegree, 10 * kDegree, kCpuTag, 30));
+    in.power = goalKick ? SSRand::NextFloatInRange(0.75f, 0.95f, kCpuTag, 31) : SSRand::NextFloatInRange(0.5f, 0.8f, kCpuTag, 32);
+    in.target = FromBall(in.aimHeading, lo + (hi - lo) * in.power);
+  }
+  PITCH_clampInside(&in.target.x, &in.target.z, 48);
+  SetLongBallKind(in);
+}
+
+// A free kick deep in the own half: now and then a ground ball to a mate
+// with space up the pitch, else the lofted ball.
+void DefensivePass(Player* p, DirectFKTask* t) {
+  DirectFKInfo& in = t->info;
+  const float chance = InOwnHalf(p, p->Position()) ? kLongPassChanceOwnHalf : kLongPassChance;
+  if (SSRand::NextUnit(kCpuTag, 34) < chance) {
+    float score = 0;
+    Player* r = LongBallReceiver(p, t, &score);
+    if (r && InOwnHalf(p, r->Position()) && score > kLongPassMinScore &&
+        SSRand::NextInRange(0, 100, kCpuTag, 35) < score * 100) {
+      in.aimHeading = HeadingFromBall(r->Position());
+      in.power = DIRECTFK_inverseLerp(kLongBallMin, kLongBallMax, MATH_distanceXZ(BallSpot(), r->Position()));
+      in.kickFlags = 2;
+      in.kickType = 7;
+      in.receiver = r;
+      in.passTarget = r->Position();
+      in.passTarget.y = 0;
+      in.passTicks = CPUSP_passTicks(in.power);
+      return;
+    }
+  }
+  DefensiveLob(p, t);
+}
+
+// The computer's other kicks: from his own side mostly a long ball, now
+// and then a short pass; else a lofted ball into the box.
 void ComputerOtherKick(Player* p, DirectFKTask* t) {
   DirectFKInfo& in = t->info;
   const COORD3 ball = BallSpot();
-  // His own side: the half his team defends.
-  const bool ownSide = (p->Position().z < 0) == (AttackedGoalZ(p) > 0);
-  if (ownSide && in.situation != 3) {
-    DefensiveLob(t);
-    return;
+  float b = 0;
+  if (InOwnHalf(p, p->Position())) {
+    if (in.situation == 1) {
+      if (SSRand::NextUnit(kCpuTag, 36) < kDefensiveLongBall) {
+        DefensivePass(p, t);
+        return;
+      }
+      b = 0.3f;
+    } else {
+      b = in.situation == 3 && t->partner ? 0.5f : 0.2f;
+    }
+  }
+  if (SSRand::NextUnit(kCpuTag, 37) < b) {
+    in.kickFlags = DIRECTFK_situationKickBits() | 2;
+    in.kickType = 0;
+    in.power = SSRand::NextFloatInRange(0.6f, 1.0f, kCpuTag, 38);
+    if (DIRECTFK_searchForPassReceiver(p)) return;
   }
   const float goalZ = AttackedGoalZ(p);
   const float spotZ = PITCH_constants().penaltySpots[goalZ > 0 ? 1 : 0].z;
@@ -424,47 +613,24 @@ void ComputerOtherKick(Player* p, DirectFKTask* t) {
   SetPowerForTarget(t);
 }
 
-// The lofted ball's launch: from the ball to the target (or, without one,
-// along the aim by the power) with an apex by the power.
-void LaunchLofted(Player* p, DirectFKTask* t, std::uint32_t flags) {
-  DirectFKInfo& in = t->info;
-  const LoftRange r = LoftFor(t);
-  const float power = in.power < 0 ? 0.0f : (in.power > 1 ? 1.0f : in.power);
-  const COORD3 from = BALL_state().position;
-  COORD3 to = in.cpuTaker ? in.target : FromBall(in.aimHeading, r.minD + (r.maxD - r.minD) * power);
-  to.y = 0;
-  std::int32_t n = BALL_lobTicksByApex(from, to, r.minH + (r.maxH - r.minH) * power);
-  if (n < 10) n = 10;
-  BALL_launchToTarget(p, to, n, in.sidespin, in.verticalSpin, flags, false, false);
-  in.passTarget = to;
-  in.passTicks = n;
-}
-
 void LaunchShot(Player* p, DirectFKTask* t, std::uint32_t flags) {
   DirectFKInfo& in = t->info;
   const COORD3 ball = BALL_state().position;
-  const float freeKicks = p->GetAttributeFraction(34, false);
+  if (!in.cpuTaker || in.situation == 3) {
+    LaunchPadShot(p, in, p->GetAttributeFraction(34, false), "DFK_SHOT_MAX_SIDESPIN", "DFK_SHOT_MAX_OPPSIDESPIN",
+                  "DFK_SHOT_MAX_DEFAULTSIDESPIN", true, "DFK_SHOT_MAX_BACKSPIN", "DFK_SHOT_MAX_TOPSPIN", flags);
+    return;
+  }
   COORD3 v{0, 0, 0};
-  if (in.cpuTaker && in.situation != 3) {
-    const float d = MATH_distanceXZ(ball, in.target);
-    if (in.kickType == 1) {
-      const float speed = DIRECTFK_computerDrivenSpeed(p->GetAttributeFraction(14, false), in.kickType == 1 ? t->runUpAngle : 0);
-      BALL_solveAimAtSpeed(ball, in.target, in.sidespin, in.verticalSpin, speed, 0, &v);
-    } else {
-      const float u = SSRand::NextUnit(kShotTag, 1);
-      std::int32_t n = SIM_floatToInt(d / (5 * u + (d < 1200 ? 22 : 28)));
-      if (n < 1) n = 1;
-      BALL_solveAim(ball, in.target, in.sidespin, in.verticalSpin, n, &v);
-    }
+  const float d = MATH_distanceXZ(ball, in.target);
+  if (in.kickType == 1) {
+    const float speed = DIRECTFK_computerDrivenSpeed(p->GetAttributeFraction(14, false), t->runUpAngle);
+    BALL_solveAimAtSpeed(ball, in.target, in.sidespin, in.verticalSpin, speed, 0, &v);
   } else {
-    const Settings& s = Settings::Instance();
-    const float natural = s.GetFloatOr("DFK_SHOT_MAX_SIDESPIN", 0), opposite = s.GetFloatOr("DFK_SHOT_MAX_OPPSIDESPIN", 0);
-    const float byDefault = s.GetFloatOr("DFK_SHOT_MAX_DEFAULTSIDESPIN", 0);
-    in.sidespin = in.leftFooted ? directfk_calculateSidespinAccordingToPad(&in, freeKicks, opposite, natural, -byDefault)
-                                : directfk_calculateSidespinAccordingToPad(&in, freeKicks, natural, opposite, byDefault);
-    const float top = s.GetFloatOr("DFK_SHOT_MAX_TOPSPIN", 0);
-    directfk_calculateShotVelocity(&in, freeKicks, &v, s.GetFloatOr("DFK_SHOT_MAX_BACKSPIN", 0), top);
-    directfk_applyKickError(&in, freeKicks, &v, &in.verticalSpin, -top);
+    const float u = SSRand::NextUnit(kShotTag, 1);
+    std::int32_t n = SIM_floatToInt(d / (5 * u + (d < 1200 ? 22 : 28)));
+    if (n < 1) n = 1;
+    BALL_solveAim(ball, in.target, in.sidespin, in.verticalSpin, n, &v);
   }
   BALL_launch(p, v, in.sidespin, in.verticalSpin, 0, flags);
 }
@@ -492,7 +658,7 @@ void Strike(Player* p, DirectFKTask* t) {
       in.verticalSpin = directfk_calculateTopspinAccordingToPad(&in, freeKicks, st.GetFloatOr("DFK_LOB_MAX_BACKSPIN", 0),
                                                                 st.GetFloatOr("DFK_LOB_MAX_TOPSPIN", 0));
     }
-    LaunchLofted(p, t, bits | 1);
+    LaunchLofted(p, in, LoftFor(t), bits | 1);
   } else {
     LaunchShot(p, t, bits | 4);
   }
@@ -614,8 +780,7 @@ void DIRECTFK_enter(Player* p, bool fromCoordinator) {
     }
   }
   if (!t->stanceLoop) t->stanceLoop = FindCanned(p, "SP_FREE_KICK_STAND_LOOP");
-  // No lay-off man or short partner plays yet: the kick goes without one.
-  t->hasPartner = 0;
+  t->hasPartner = DIRECTFK_findPartner(p) ? 1 : 0;
   BALL_setPossessor(p, 0);
   g_aim.phase = 0;
   g_aim.point = in.target;
@@ -669,12 +834,30 @@ std::int32_t DIRECTFK_update(Player* p) {
       return 0;
     case 1: {
       FaceBall(p);
-      if (!in.cpuTaker && !in.stickTime) GetPosition(p, t);
+      if (p->taskTicks <= 1) t->hasPartner = DIRECTFK_findPartner(p) ? 1 : 0;
+      if (!in.stickTime && !(in.situation == 2 && p->taskTicks <= 1)) {
+        GetPosition(p, t);
+        // With control 13 held the stick moves a ready lay-off man across
+        // the ball instead of the aim.
+        if (p->controller && in.situation == 0 && PAD_getControl(p->controller, 13) &&
+            !PAD_getControl(p->controller, 11) && DIRECTFK_isPartnerReady(p)) {
+          float heading = 0;
+          if (PAD_getStickDirection(p->controller, &heading))
+            LAYOFF_switchSideByStick(t->partner, PAD_getStickDeflection(p->controller) * MATH_sinTurns(heading));
+        }
+      }
       bool decided = false;
       if (in.cpuTaker) {
         if (p->taskTicks == kComputerDecideTick) DIRECTFK_computerDecision(p);
         if (p->taskTicks >= kComputerKickTick) {
           DIRECTFK_placeTaker(p);
+          // The long ball and the pass find their point and mate now.
+          if (p->taskTicks == kComputerKickTick && in.kickType == 6) {
+            DIRECTFK_longKickToArea(p, in.power);
+          } else if (p->taskTicks == kComputerKickTick && in.kickType == 7) {
+            t->kickDecided = 0;
+            DIRECTFK_passToMate(p, in.power);
+          }
           // Bounded as the run-up's own wait is: a taker held short of his
           // point (a team-mate in the way) would otherwise never kick.
           if (NearRunUpPoint(p, t) || p->taskTicks >= kComputerKickTick + kRunUpWaitMax) {
@@ -715,18 +898,38 @@ std::int32_t DIRECTFK_update(Player* p) {
         SetSubState(p, 3);
       }
       return 0;
-    case 3:
+    case 3: {
       if (Now() < t->waitTicks) return 0;
+      // The partner's branch: the lay-off man shoots, lobs or rolls the
+      // ball to the taker; until he is ready the taker waits.
+      Player* man = t->partner && t->partner->task == PT_LAYOFF ? t->partner : nullptr;
+      if ((in.layoffMode == 2 || in.layoffMode == 3) && in.kickType != 4) {
+        const std::int32_t w = DIRECTFK_startLayoffShot(man, &in);
+        if (w >= 0) t->waitTicks = w, SetSubState(p, 8);
+        return 0;
+      }
+      if (in.layoffMode == 1) {
+        const std::int32_t w = DIRECTFK_startLayoffPass(man, &in);
+        if (w >= 0) t->waitTicks = w, SetSubState(p, 7);
+        return 0;
+      }
+      if (in.layoffMode == 4) {
+        const std::int32_t w = DIRECTFK_startLayoffLob(man, &in);
+        if (w >= 0) t->waitTicks = w, SetSubState(p, 8);
+        return 0;
+      }
       t->waitTicks = 0;
       GAME_flow().setPieceFlags &= ~0x02u;
       SetSubState(p, 4);
       [[fallthrough]];
+    }
     case 4: {
       if (t->waitTicks > 0) {
         --t->waitTicks;
         return 0;
       }
       const bool dummy = in.kickType == 4 || in.kickType == 5;
+      if (!dummy && t->partner && t->partner->task == PT_LAYOFF) SetSubState(t->partner, LAYOFF_WATCH);
       EVENTBUS_send(169);
       PlayCanned(p, t->compositeAnim ? t->compositeAnim : t->kickAnim, t->kickFacing, 6, t->mirrored);
       if (p->actor) {
@@ -747,10 +950,37 @@ std::int32_t DIRECTFK_update(Player* p) {
       SendKick(DIRECTFK_kickEventId(), p, in.kickFlags);
       SetSubState(p, 10);
       return 1;
+    case 7: {
+      // The lay-off to the taker: he steps across to the man's side, and
+      // takes the rolled ball on.
+      LayoffInfo* man = LAYOFF_record(t->partner);
+      if (p->taskTicks <= 1 && man && (man->side != 0) == (in.leftFooted != 0)) {
+        const MOVERT::CannedSequence* s = FindCanned(
+            p, in.leftFooted ? "07_SP_KICKER_ADJUST_TO_LAYOFF_LEFT" : "07_SP_KICKER_ADJUST_TO_LAYOFF_RIGHT");
+        if (!Plays(p, s)) PlayCanned(p, s, p->actor ? p->actor->facing : 0, 10, false);
+      }
+      if (p->taskTicks < t->waitTicks) return 0;
+      EVENTBUS_send(46);
+      if (t->partner) SendKick(84, t->partner, 2u);
+      SendKick(DIRECTFK_kickEventId(), t->partner ? t->partner : p, 2u);
+      BALL_state().passReceiver = p;
+      DIRECTFK_endTask(p);
+      return 1;
+    }
     case 8:
-    case 9:
-      if (p->taskTicks >= kFollowThroughTicks) DIRECTFK_endTask(p);
+      if (p->taskTicks >= (t->waitTicks > 0 ? t->waitTicks : kFollowThroughTicks)) DIRECTFK_endTask(p);
       return 0;
+    case 9: {
+      // The dummy run: the man strikes after the run passes the ball.
+      if (p->taskTicks == kAfterTouchEventTick) EVENTBUS_send(170);
+      DIRECTFK_applyAfterTouch(p);
+      if (Now() < t->contactTick + kDummyStrikeDelay) return 0;
+      Player* man = t->partner && t->partner->task == PT_LAYOFF ? t->partner : nullptr;
+      const std::int32_t w = in.kickType == 5 ? DIRECTFK_startLayoffLob(man, &in) : DIRECTFK_startLayoffShot(man, &in);
+      t->waitTicks = w >= 0 ? w : 0;
+      SetSubState(p, 8);
+      return 0;
+    }
     case 10:
       if (p->taskTicks >= kFollowThroughTicks && !Plays(p, t->kickAnim) && !Plays(p, t->compositeAnim))
         DIRECTFK_endTask(p);
@@ -781,7 +1011,11 @@ void DIRECTFK_resetAfterTouch(Player* p) {
 
 void DIRECTFK_commandDrivenShot(Player* p, float power) { StartKickCommand(p, power, 4, 1); }
 
-void DIRECTFK_commandFinesseShot(Player* p, float power) { StartKickCommand(p, power, 4, 2); }
+void DIRECTFK_commandFinesseShot(Player* p, float power) {
+  const DirectFKTask* t = DIRECTFK_record(p);
+  if (t && t->info.situation == 2) DIRECTFK_longKickToArea(p, power);
+  else StartKickCommand(p, power, 4, 2);
+}
 
 void DIRECTFK_commandDummyRun(Player* p, float power, bool driven) {
   if (StartKickCommand(p, power, 4, 4)) DIRECTFK_record(p)->info.layoffMode = driven ? 2 : 3;
@@ -790,25 +1024,110 @@ void DIRECTFK_commandDummyRun(Player* p, float power, bool driven) {
 void DIRECTFK_commandLob(Player* p, float power) {
   DirectFKTask* t = DIRECTFK_record(p);
   if (!t || t->kickDecided) return;
+  if (t->info.situation == 1 || t->info.situation == 2) {
+    DIRECTFK_longKickToArea(p, power);
+    return;
+  }
   StartKickCommand(p, power, 1, 3);
   t->info.kickFlags = 1;
 }
 
+void DIRECTFK_commandDrivenShotWithLayoff(Player* p, float power) { ShotWithLayoff(p, power, 1, 2, DIRECTFK_commandDrivenShot); }
+
+void DIRECTFK_commandFinesseShotWithLayoff(Player* p, float power) { ShotWithLayoff(p, power, 2, 3, DIRECTFK_commandFinesseShot); }
+
+void DIRECTFK_commandLayoffPass(Player* p, float power) {
+  DirectFKTask* t = DIRECTFK_record(p);
+  if (!t || t->kickDecided) return;
+  t->info.power = power;
+  if (!DIRECTFK_isPartnerReady(p)) return;
+  t->kickDecided = 1;
+  t->info.layoffMode = 1;
+  t->info.kickFlags = 2 | DIRECTFK_situationKickBits();
+}
+
+void DIRECTFK_commandLayoffLob(Player* p, float power) {
+  DirectFKTask* t = DIRECTFK_record(p);
+  if (!t || t->kickDecided || !DIRECTFK_isPartnerReady(p)) return;
+  StartKickCommand(p, power, 1, 3);
+  t->info.kickFlags = 1;
+  t->info.layoffMode = 4;
+}
+
+void DIRECTFK_commandDummyLayoffLob(Player* p, float power) {
+  DirectFKTask* t = DIRECTFK_record(p);
+  if (!t || t->kickDecided || !DIRECTFK_isPartnerReady(p)) return;
+  DIRECTFK_commandLayoffLob(p, power);
+  t->info.kickType = 5;
+  t->info.layoffMode = 0;
+}
+
+bool DIRECTFK_askSetPiecePass(Player* p, float heading, float power) {
+  DirectFKTask* t = DIRECTFK_record(p);
+  if (!t) return false;
+  DirectFKInfo& in = t->info;
+  PassingSys& ps = PassingSys::Get(PLAYER_team(p));
+  ps.Setup(PASS_SET_PIECE, p, heading, power);
+  in.receiver = const_cast<Player*>(ps.FindReceiver(nullptr));
+  if (in.receiver) {
+    COORD3 target{0, 0, 0};
+    std::int32_t ticks = 0;
+    ps.ComputeTarget(&target, &ticks, nullptr, heading, false);
+    target.y = 0;
+    in.passTarget = target;
+    in.passTicks = ticks;
+    return true;
+  }
+  return false;
+}
+
+bool DIRECTFK_searchForPassReceiver(Player* p) {
+  DirectFKTask* t = DIRECTFK_record(p);
+  if (!t || !p->team) return false;
+  DirectFKInfo& in = t->info;
+  std::int32_t tries = kPassSearchTries;
+  const bool corner = in.situation == 3;
+  if (corner) {
+    if (const Player* m = TEAM_findNearestPlayer(p->team, BallSpot(), p->slot, nullptr))
+      in.aimHeading = HeadingFromBall(m->Position());
+    in.power = 0;
+    tries = 1;
+  }
+  for (std::int32_t i = 0; i < tries; ++i) {
+    if (!corner)
+      in.aimHeading = MATH_wrapTurns(
+          in.baseHeading + SSRand::NextFloatInRange(-kPassSearchSpread, kPassSearchSpread, kSearchTag, 1));
+    if (DIRECTFK_askSetPiecePass(p, in.aimHeading, in.power) && in.passTicks < kPassSearchMaxTicks) return true;
+  }
+  in.receiver = nullptr;
+  return false;
+}
+
 void DIRECTFK_commandPass(Player* p, float power) {
   DirectFKTask* t = DIRECTFK_record(p);
+  if (t && (t->info.situation == 1 || t->info.situation == 2)) {
+    DIRECTFK_passToMate(p, power);
+    return;
+  }
   if (!t || !StartKickCommand(p, power, 2, 0)) return;
   DirectFKInfo& in = t->info;
   float heading = in.aimHeading;
   if (in.situation != 3 && p->controller) {
     float stick = 0;
     const bool pushed = PAD_getStickDirection(p->controller, &stick);
-    const float x = pushed ? PAD_getStickDeflection(p->controller) * MATH_sinTurns(stick) : 0.0f;
+    float x = pushed ? PAD_getStickDeflection(p->controller) * MATH_sinTurns(stick) : 0.0f;
+    if (SIM_abs(x) > 1) x /= 128;
     const float o = MATH_wrapTurns(in.baseHeading - in.aimHeading), m = in.maxAimDeviation - kDegree;
     if (o > m && x > 0.707f) heading -= kPassTurn;
     else if (o < -m && x < -0.707f) heading += kPassTurn;
+  } else if (!p->controller) {
+    heading = HeadingFromBall(g_aim.point);
   }
-  // The mate nearest the line of the pass, ahead of the ball.
-  const COORD3 to = FromBall(heading, 144 + 1920 * (power < 0 ? 0 : (power > 1 ? 1 : power)));
+  if (DIRECTFK_askSetPiecePass(p, MATH_wrapTurns(heading), power)) return;
+  // Without one (every mate behind the line of the pass, say) the ball
+  // goes to the mate nearest the point the power reaches along it.
+  const float f = power < 0 ? 0.0f : (power > 1 ? 1.0f : power);
+  const COORD3 to = FromBall(heading, 144 + 1920 * f);
   Player* best = nullptr;
   float bestD = 0;
   for (int i = 0; p->team && i < p->team->playerCount && i < 11; ++i) {
@@ -819,7 +1138,116 @@ void DIRECTFK_commandPass(Player* p, float power) {
   }
   in.receiver = best;
   in.passTarget = best ? best->Position() : to;
-  const float d = MATH_distanceXZ(BallSpot(), in.passTarget);
-  in.power = CPUSP_powerForDistance(d, 144, 144 + 1920);
+  in.passTarget.y = 0;
+  in.power = CPUSP_powerForDistance(MATH_distanceXZ(BallSpot(), in.passTarget), 144, 144 + 1920);
   in.passTicks = CPUSP_passTicks(in.power);
+}
+
+namespace dfk {
+
+void LaunchLofted(Player* kicker, DirectFKInfo& in, const LoftRange& r, std::uint32_t flags) {
+  const float power = in.power < 0 ? 0.0f : (in.power > 1 ? 1.0f : in.power);
+  const COORD3 from = BALL_state().position;
+  COORD3 to = in.cpuTaker ? in.target : FromBall(in.aimHeading, r.minD + (r.maxD - r.minD) * power);
+  if (in.kickType == 6 && in.passTicks > 0) to = in.passTarget;
+  to.y = 0;
+  std::int32_t n = in.kickType == 6 && in.passTicks > 0 ? in.passTicks
+                                                         : BALL_lobTicksByApex(from, to, r.minH + (r.maxH - r.minH) * power);
+  if (n < 10) n = 10;
+  BALL_launchToTarget(kicker, to, n, in.sidespin, in.verticalSpin, flags, false, false);
+  in.passTarget = to;
+  in.passTicks = n;
+}
+
+void LaunchPadShot(Player* kicker, DirectFKInfo& in, float freeKicks, const char* natural, const char* opposite,
+                   const char* byDefault, bool swapForLeftFoot, const char* maxBack, const char* maxTop,
+                   std::uint32_t flags) {
+  const Settings& s = Settings::Instance();
+  const float n = s.GetFloatOr(natural, 0), o = s.GetFloatOr(opposite, 0), d = s.GetFloatOr(byDefault, 0);
+  in.sidespin = swapForLeftFoot && in.leftFooted ? directfk_calculateSidespinAccordingToPad(&in, freeKicks, o, n, -d)
+                                                 : directfk_calculateSidespinAccordingToPad(&in, freeKicks, n, o, d);
+  const float top = s.GetFloatOr(maxTop, 0);
+  COORD3 v{0, 0, 0};
+  directfk_calculateShotVelocity(&in, freeKicks, &v, s.GetFloatOr(maxBack, 0), top);
+  directfk_applyKickError(&in, freeKicks, &v, &in.verticalSpin, -top);
+  BALL_launch(kicker, v, in.sidespin, in.verticalSpin, 0, flags);
+}
+
+}  // namespace dfk
+
+Player* DIRECTFK_findLongBallReceiver(Player* p, float* score) {
+  float v = 0;
+  const DirectFKTask* t = DIRECTFK_record(p);
+  Player* r = t ? LongBallReceiver(p, t, &v) : nullptr;
+  if (score) *score = v;
+  return r;
+}
+
+void DIRECTFK_setupBestCPPUDefensiveLob(Player* p) {
+  if (DirectFKTask* t = DIRECTFK_record(p)) DefensiveLob(p, t);
+}
+
+void DIRECTFK_longKickToArea(Player* p, float power) {
+  DirectFKTask* t = DIRECTFK_record(p);
+  if (!t || !p->team) return;
+  DirectFKInfo& in = t->info;
+  const LoftRange r = CPUSP_loftRange(in.situation == 2 ? LOFT_CPU_GOALKICK : LOFT_CPU_NONATTACKING);
+  float shotPower = p->GetAttributeFraction(14, false);
+  if (shotPower < 0.2f) shotPower = 0.2f;
+  float f = power * DIRECTFK_lerp(0.75f, 1.0f, shotPower);
+  f = f < 0 ? 0.0f : (f > 1 ? 1.0f : f);
+  COORD3 to = FromBall(in.aimHeading, r.minD + (r.maxD - r.minD) * f);
+  in.receiver = TEAM_findNearestPlayerWide(p->team, to, p->slot, nullptr);
+  to = p->AdjustKickDestByAccuracy(to);
+  to.y = 0;
+  PITCH_clampToPitch(&to);
+  in.passTarget = to;
+  in.power = DIRECTFK_inverseLerp(r.minD, r.maxD, MATH_distanceXZ(BallSpot(), to));
+  t->kickDecided = 1;
+  in.kickFlags = 1;
+  in.kickType = 6;
+  in.passTicks = BALL_lobTicksByApex(BallSpot(), to, r.minH + (r.maxH - r.minH) * in.power);
+}
+
+void DIRECTFK_passToMate(Player* p, float power) {
+  DirectFKTask* t = DIRECTFK_record(p);
+  if (!t || !p->team || t->kickDecided) return;
+  DirectFKInfo& in = t->info;
+  const float f = power < 0 ? 0.0f : (power > 1 ? 1.0f : power);
+  const COORD3 to = FromBall(in.aimHeading, kShortPassMin + kShortPassRange * f);
+  // The mate whose run ends nearest the point, among those in front of the
+  // taker; else the nearest of all.
+  const float facing = p->actor ? p->actor->facing : in.aimHeading;
+  Player* best = nullptr;
+  float bestD = 0;
+  for (int i = 0; i < p->team->playerCount && i < 11; ++i) {
+    Player* m = p->team->players[i];
+    if (!m || m == p || m->unavailable || !m->actor) continue;
+    const COORD3 at = m->actor->targetPoint;
+    const COORD3 from = p->Position();
+    if (MATH_absWrappedTurns(AIMATH_headingBetween(&from, &at) - facing) > kPassToMateCone) continue;
+    const float d = MATH_distanceXZ(at, to);
+    if (!best || d < bestD) best = m, bestD = d;
+  }
+  if (!best) best = TEAM_findNearestPlayerWide(p->team, to, p->slot, nullptr);
+  in.receiver = best;
+  in.passTarget = best && best->actor ? best->actor->targetPoint : to;
+  in.passTarget.y = 0;
+  in.power = DIRECTFK_inverseLerp(kShortPassMin, kShortPassMin + kShortPassRange, MATH_distanceXZ(BallSpot(), in.passTarget));
+  t->kickDecided = 1;
+  in.kickFlags = 2;
+  in.kickType = 7;
+  in.passTicks = CPUSP_passTicks(in.power);
+}
+
+void DIRECTFK_snapToSetup() {
+  Player* taker = SETPIECE_getCurrentTaker();
+  DirectFKTask* t = DIRECTFK_record(taker);
+  if (!t || !taker->actor) return;
+  if (LAYOFF_record(t->partner)) LAYOFF_snapToPoint(t->partner);
+  ChooseKickAnim(taker, t, t->info.power);
+  DIRECTFK_placeTaker(taker);
+  taker->actor->SetPosition(t->runUpPoint);
+  taker->actor->SetTargetPosition(t->runUpPoint, 1);
+  taker->actor->SetFacing(t->kickFacing);
 }

@@ -18,6 +18,7 @@
 #include "engine/sim/match/rules/pad.h"
 #include "engine/sim/match/setpieces/cpusetpiece.h"
 #include "engine/sim/match/setpieces/directfk.h"
+#include "engine/sim/match/setpieces/layoff.h"
 #include "engine/sim/match/setpieces/penalty.h"
 #include "engine/sim/match/setpieces/restarttasks.h"
 #include "engine/sim/match/setpieces/restartpos.h"
@@ -542,6 +543,7 @@ void SETPIECE_installTakerTasks() {
   PLAYER_setTaskRoutines(PT_KICKOFF_PARTNER, PLAYERTASK_kickoff_partner, nullptr);
   PLAYER_setTaskRoutines(PT_THROWIN_TAKER, PLAYERTASK_throw_in, nullptr);
   PLAYER_setTaskRoutines(PT_FREEKICK_TAKER, DIRECTFK_update, nullptr);
+  PLAYER_setTaskRoutines(PT_LAYOFF, PLAYERTASK_layoff, nullptr);
   PLAYER_setTaskRoutines(PT_WALL, WALL_update, nullptr);
   PLAYER_setTaskRoutines(20, PLAYERTASK_goalKick, nullptr);
   PLAYER_setTaskRoutines(PT_PENALTY_TAKER, PLAYERTASK_penalty_kick, nullptr);

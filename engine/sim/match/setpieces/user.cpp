@@ -548,15 +548,7 @@ void UserBindVariant(Player* p, ButtonEntry* e, FreeKickCommand c, std::int32_t 
   USER_bindEntry(e, UserFreeKickCharge, p, ActFreeKickFire, ActFreeKickAim);
 }
 
-bool UserLayoffPartnerReady(const Player* p) {
-  const TEAM_DEF_T* t = p->team;
-  if (!t) return false;
-  for (int i = 0; i < t->playerCount && i < 11; ++i) {
-    const Player* m = t->players[i];
-    if (m && m != p && m->task == PT_LAYOFF) return DIRECTFK_isLayoffReady(m);
-  }
-  return false;
-}
+bool UserLayoffPartnerReady(const Player* p) { return DIRECTFK_isPartnerReady(const_cast<Player*>(p)); }
 
 void UserBindFreeKickLob(Player* p, ButtonEntry* e) {
   const bool noLayoff = USER_services().FreeKickLayoffKind(p) == 0;
@@ -709,25 +701,27 @@ void UserServices::SkillStick(Player* p) { USER_stickBFlick(p); }
 void UserServices::StarMove(Player* p, float heading) { DRIBBLE_tryGestureSkill(p, heading, true, nullptr); }
 void UserServices::SkillMove(Player* p, float x, std::int32_t index) { DRIBBLE_trySlotSkill(p, x, index); }
 void UserServices::FirstTouchDirection(Player* p, float heading) { trap_requestDirection(p, heading, 1); }
-// The taker's kick commands; the lay-off variants kick as the plain ones
-// while no lay-off man plays.
+// The taker's kick commands.
 void UserServices::FreeKick(Player* p, FreeKickCommand c, float power, std::int32_t flag) {
   switch (c) {
-    case FKC_DRIVEN_SHOT:
-    case FKC_DRIVEN_SHOT_LAYOFF: DIRECTFK_commandDrivenShot(p, power); break;
-    case FKC_FINESSE_SHOT:
-    case FKC_FINESSE_SHOT_LAYOFF: DIRECTFK_commandFinesseShot(p, power); break;
+    case FKC_DRIVEN_SHOT: DIRECTFK_commandDrivenShot(p, power); break;
+    case FKC_DRIVEN_SHOT_LAYOFF: DIRECTFK_commandDrivenShotWithLayoff(p, power); break;
+    case FKC_FINESSE_SHOT: DIRECTFK_commandFinesseShot(p, power); break;
+    case FKC_FINESSE_SHOT_LAYOFF: DIRECTFK_commandFinesseShotWithLayoff(p, power); break;
     case FKC_DUMMY_RUN: DIRECTFK_commandDummyRun(p, power, flag == 0); break;
-    case FKC_LOB:
-    case FKC_LAYOFF_LOB:
-    case FKC_DUMMY_LAYOFF_LOB: DIRECTFK_commandLob(p, power); break;
-    case FKC_PASS:
-    case FKC_LAYOFF_PASS: DIRECTFK_commandPass(p, power); break;
+    case FKC_LOB: DIRECTFK_commandLob(p, power); break;
+    case FKC_LAYOFF_LOB: DIRECTFK_commandLayoffLob(p, power); break;
+    case FKC_DUMMY_LAYOFF_LOB: DIRECTFK_commandDummyLayoffLob(p, power); break;
+    case FKC_PASS: DIRECTFK_commandPass(p, power); break;
+    case FKC_LAYOFF_PASS: DIRECTFK_commandLayoffPass(p, power); break;
     default: break;
   }
 }
 bool UserServices::FreeKickReady(const Player* p) { return p && p->task == PT_FREEKICK_TAKER; }
-std::int32_t UserServices::FreeKickLayoffKind(const Player*) { return 0; }
+std::int32_t UserServices::FreeKickLayoffKind(const Player* p) {
+  const DirectFKTask* t = DIRECTFK_record(const_cast<Player*>(p));
+  return t ? t->info.layoffMode : 0;
+}
 void UserServices::FreeKickAim(Player*) {}
 void UserServices::DirectionEvent(Player* p, std::int32_t direction, bool sprint, bool control13) {
   struct {

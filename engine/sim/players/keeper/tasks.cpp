@@ -52,6 +52,13 @@ MOVERT::SeqInstPtrRet OnAnimEnd(MOVERT::Actor*, const MOVERT::SeqInstPtr&, float
   *blendTime = 6;
   *nextHandler = nullptr;
   if (keeper && keeper->actor) *facing = keeper->actor->facing;
+  // At a restart the ball is the taker's: a save or catch that ends while
+  // the keeper walks to his goal kick (the ball placed at his feet) leaves
+  // him in the restart's task, or the goal kick is never taken. (Penalty
+  // saves are made while their restart state lasts.)
+  const std::int32_t state = PlayState();
+  if (state == GS_KICKOFF || state == GS_THROWIN || state == GS_CORNER || state == GS_GOALKICK || state == GS_FREEKICK)
+    return {};
   if (keeper && BALL_state().possessor == keeper) {
     // A computer keeper of a side with users takes the controller of the
     // farthest team mate holding one.

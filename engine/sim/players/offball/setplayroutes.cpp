@@ -2,6 +2,7 @@
 // player's placed route points with their speed limits and waits, and his
 // partner, the other team's player of the same group.
 #include "engine/sim/match/setpieces/coordinator.h"
+#include "engine/sim/match/setpieces/layoff.h"
 #include "engine/sim/match/setpieces/wall.h"
 #include "engine/sim/players/offball/offball.h"
 #include "engine/sim/players/offball/offballinternal.h"
@@ -43,6 +44,7 @@ namespace offball {
 
 void ConnectSetPlayRoutes() {
   ROUTE_connectSetPlays(RouteSource{SetPlayRouteFor, SetPlayPartnerOf});
+  SETPIECE_connectRestartRun(PLAYER_startRestartWait);
   SETPLAY_connectRouteTask(ROUTE_enter, ROUTE_setKickSerial, ROUTE_trigger);
   WALL_connectCharger(BULLETMAN_enter, WALL_setChargeTiming);
 }

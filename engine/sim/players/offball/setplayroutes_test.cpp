@@ -20,6 +20,7 @@
 #include "engine/sim/ai/services/match.h"
 #include "engine/sim/ai/setplays.h"
 #include "engine/sim/ball/ball.h"
+#include "engine/sim/ball/ballaim.h"
 #include "engine/sim/ball/control/dribbleevents.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/subsystems.h"
@@ -27,6 +28,7 @@
 #include "engine/sim/match/rules/rules.h"
 #include "engine/sim/match/setpieces/coordinator.h"
 #include "engine/sim/match/setpieces/directfk.h"
+#include "engine/sim/match/setpieces/layoff.h"
 #include "engine/sim/match/setpieces/wall.h"
 #include "engine/sim/match/setpieces/restartpos.h"
 #include "engine/sim/match/setpieces/setplay.h"
@@ -248,13 +250,13 @@ class FreeKickScene : public SamplePlays {
   }
   std::vector<std::int32_t> RecordedEvents() const override {
     std::vector<std::int32_t> e = SamplePlays::RecordedEvents();
-    for (std::int32_t id : {84, 92, 98, 99, 100, 108}) e.push_back(id);
+    for (std::int32_t id : {84, 92, 98, 99, 100, 108, 109, 169, 170}) e.push_back(id);
     return e;
   }
   // Fouls team 1's forward in front of team 0's box; plays on to the free
   // kick's set-up. The taker, or null.
-  Player* FoulInFrontOfTheBox() {
-    StartMatch();
+  Player* FoulInFrontOfTheBox(std::int32_t seed = 11) {
+    StartMatch(seed);
     for (int i = 0; i < 2000 && GAME_flow().gameState != GS_IN_PLAY; ++i) Step(1);
     if (GAME_flow().gameState != GS_IN_PLAY) return nullptr;
     Step(20);
@@ -289,6 +291,7 @@ class FreeKickScene : public SamplePlays {
   void SetUp() override {
     SamplePlays::SetUp();
     kickFlags() = 0;
+    kicker() = nullptr;
     EVENTBUS_register(100, kEventPayloadBytes[100], &FreeKickScene::OnKick);
   }
   // The kick's flags as the free kick's kick event carries them.
@@ -296,6 +299,11 @@ class FreeKickScene : public SamplePlays {
     DribbleKickFields k{};
     std::memcpy(&k, payload, sizeof k);
     kickFlags() = k.flags;
+    kicker() = k.player;
+  }
+  static const Player*& kicker() {
+    static const Player* p = nullptr;
+    return p;
   }
   static std::uint32_t& kickFlags() {
     static std::uint32_t f = 0;
@@ -322,6 +330,21 @@ class FreeKickScene : public SamplePlays {
     const auto& e = events();
     const auto it = std::find(e.begin(), e.end(), id);
     return it == e.end() ? -1 : it - e.begin();
+  }
+  // The taker at his aiming with a lay-off man called beside the ball,
+  // put at his point: the man, or null.
+  Player* CallLayoffMan(Player* taker) {
+    for (int i = 0; i < 400 && taker->subState != 1; ++i) Step(1);
+    if (taker->subState != 1) return nullptr;
+    DirectFKTask* fk = DIRECTFK_record(taker);
+    fk->info.cpuTaker = 0;
+    events().clear();
+    DIRECTFK_callLayoffMan(taker);
+    Player* man = fk->partner;
+    if (!man || !LAYOFF_record(man)) return nullptr;
+    man->actor->SetPosition(LAYOFF_record(man)->point);
+    man->actor->ResetLocomotion(true, nullptr);
+    return man;
   }
   COORD3 spot{};
 };
@@ -543,6 +566,367 @@ TEST_F(FreeKickScene, TheWallsChargerRunsAtTheKick) {
   EXPECT_TRUE(charged) << "task " << charger->task;
   PlayToTheKick(&kickTick);
   EXPECT_GE(kickTick, 0);
+}
+
+// The taker calls his lay-off man while he aims: the man stands beside the
+// ball and is ready 13 ticks after he gets there; a lay-off pass before
+// that is refused. The lay-off rolls the ball 204 units (full power) into
+// the taker's path as a free kick's ground pass, and the taker takes it on.
+TEST_F(FreeKickScene, TheLayoffManRollsTheBallIntoTheTakersPath) {
+  Player* taker = FoulInFrontOfTheBox();
+  ASSERT_NE(taker, nullptr);
+  Player* man = CallLayoffMan(taker);
+  ASSERT_NE(man, nullptr) << "no lay-off man";
+  EXPECT_EQ(PLAYER_team(man), PLAYER_team(taker));
+  EXPECT_NE(man->slot, 0) << "not the keeper";
+  EXPECT_EQ(FirstAt(109), 0) << "the call is announced";
+  LayoffInfo* in = LAYOFF_record(man);
+  EXPECT_EQ(in->taker, taker);
+  EXPECT_EQ(in->side, LAYOFF_initialSide(spot) ? 1 : 0);
+  // He stands a stride from the ball, a quarter turn off the line to goal.
+  EXPECT_NEAR(MATH_distanceXZ(in->point, spot), 48.0f, 0.5f);
+  EXPECT_FLOAT_EQ(in->facing, LAYOFF_facing(spot, TEAM_attackedGoalLineZ(1), in->side != 0));
+  DirectFKTask* fk = DIRECTFK_record(taker);
+  for (int i = 0; i < 100 && man->subState != LAYOFF_READY; ++i) Step(1);
+  ASSERT_EQ(man->subState, LAYOFF_READY);
+  while (man->taskTicks < 12) {
+    EXPECT_FALSE(DIRECTFK_isPartnerReady(taker)) << man->taskTicks;
+    DIRECTFK_commandLayoffPass(taker, 1.0f);
+    EXPECT_EQ(fk->kickDecided, 0) << "refused at tick " << man->taskTicks;
+    Step(1);
+  }
+  EXPECT_EQ(man->taskTicks, 12);
+  EXPECT_FALSE(DIRECTFK_isPartnerReady(taker));
+  Step(1);
+  EXPECT_TRUE(DIRECTFK_isPartnerReady(taker));
+  EXPECT_TRUE(DIRECTFK_isPartnerNotBusy(taker));
+  DIRECTFK_commandLayoffPass(taker, 1.0f);
+  EXPECT_EQ(fk->kickDecided, 1);
+  EXPECT_EQ(fk->info.layoffMode, 1);
+  // The man's touch: the ball rolls toward the taker's side of the man.
+  std::int32_t layoffStart = -1;
+  for (int i = 0; i < 400 && man->subState != LAYOFF_DONE; ++i) {
+    Step(1);
+    if (layoffStart < 0 && taker->subState == 7) layoffStart = GAME_flow().tick;
+  }
+  ASSERT_EQ(man->subState, LAYOFF_DONE);
+  ASSERT_GE(layoffStart, 0);
+  EXPECT_EQ(FREEKICK_getKickNumber(), in->kickNumber);
+  EXPECT_EQ(BALL_state().passReceiver, taker);
+  EXPECT_EQ(taker->task, PT_FREEKICK_TAKER);
+  EXPECT_EQ(taker->subState, 7);
+  // It reaches 204 from the spot 25 to 30 ticks after the touch, along
+  // the man's line to the ball within 5 degrees.
+  const COORD3 ball = BALL_state().position;
+  COORD3 at25{}, at30{};
+  BALL_forecastGetPosition(25, true, &at25, nullptr);
+  BALL_forecastGetPosition(30, true, &at30, nullptr);
+  EXPECT_LE(MATH_distanceXZ(at25, ball), 204.0f + 1) << "at tick 25";
+  EXPECT_GE(MATH_distanceXZ(at30, ball), 204.0f - 1) << "at tick 30";
+  EXPECT_GT(MATH_distanceXZ(at25, ball), 150.0f);
+  EXPECT_NEAR(MATH_absWrappedTurns(AIMATH_headingBetween(&ball, &at30) - in->layoffHeading), 0, 5.0f / 360 + 1e-3f);
+  // The taker goes on with the rolled ball 32 ticks after the lay-off
+  // began.
+  for (int i = 0; i < 60 && taker->task == PT_FREEKICK_TAKER; ++i) Step(1);
+  EXPECT_NE(taker->task, PT_FREEKICK_TAKER);
+  EXPECT_EQ(GAME_flow().tick - layoffStart, 32);
+  // The kick, a ground pass, is the man's.
+  EXPECT_EQ(kicker(), man);
+  EXPECT_EQ(kickFlags() & 7u, 2u) << "a ground pass";
+  const std::ptrdiff_t wait = FirstAt(170), anim = FirstAt(108), kick = FirstAt(100);
+  EXPECT_GT(anim, wait);
+  EXPECT_GT(kick, anim);
+  EXPECT_NE(std::find(events().begin() + kick, events().end(), 46), events().end()) << "play resumes";
+}
+
+// The dummy run: the taker runs over the ball and his lay-off man strikes
+// the driven shot with the taker's power; the wall jumps.
+TEST_F(FreeKickScene, TheLayoffManShootsAfterTheTakersDummyRun) {
+  Player* taker = FoulInFrontOfTheBox();
+  ASSERT_NE(taker, nullptr);
+  Player* man = CallLayoffMan(taker);
+  ASSERT_NE(man, nullptr);
+  for (int i = 0; i < 200 && !DIRECTFK_isPartnerReady(taker); ++i) Step(1);
+  ASSERT_TRUE(DIRECTFK_isPartnerReady(taker));
+  DirectFKTask* fk = DIRECTFK_record(taker);
+  USER_services().FreeKick(taker, FKC_DUMMY_RUN, 0.8f, 0);
+  EXPECT_EQ(fk->info.kickType, 4);
+  EXPECT_EQ(fk->info.layoffMode, 2);
+  EXPECT_EQ(USER_services().FreeKickLayoffKind(taker), 2);
+  int kickTick = -1;
+  const bool jumped = PlayToTheKick(&kickTick);
+  ASSERT_GE(kickTick, 0) << "the shot was never struck";
+  EXPECT_EQ(kicker(), man) << "the lay-off man strikes";
+  EXPECT_EQ(kickFlags() & 0x10007u, 0x10004u) << "a free kick's shot";
+  EXPECT_TRUE(jumped);
+  for (int i = 0; i < 200 && man->task == PT_LAYOFF; ++i) Step(1);
+  EXPECT_NE(man->task, PT_LAYOFF) << "his strike over, he plays on";
+}
+
+// The shots with the lay-off man: with a partner they leave the strike to
+// him; without one they are the taker's own.
+TEST_F(FreeKickScene, TheLayoffShotsNeedAPartner) {
+  Player* taker = FoulInFrontOfTheBox();
+  ASSERT_NE(taker, nullptr);
+  DirectFKTask* fk = DIRECTFK_record(taker);
+  fk->partner = nullptr;
+  DIRECTFK_commandDrivenShotWithLayoff(taker, 0.5f);
+  EXPECT_EQ(fk->info.kickType, 1);
+  EXPECT_EQ(fk->info.layoffMode, 0);
+  // The lay-off lobs and pass want a ready man.
+  fk->kickDecided = 0;
+  DIRECTFK_commandLayoffLob(taker, 0.5f);
+  DIRECTFK_commandDummyLayoffLob(taker, 0.5f);
+  EXPECT_EQ(fk->kickDecided, 0);
+  Player* man = CallLayoffMan(taker);
+  ASSERT_NE(man, nullptr);
+  for (int i = 0; i < 200 && !DIRECTFK_isPartnerReady(taker); ++i) Step(1);
+  fk->kickDecided = 0;
+  fk->info.kickType = 2;
+  DIRECTFK_commandFinesseShotWithLayoff(taker, 0.5f);
+  EXPECT_EQ(fk->info.kickType, 2);
+  EXPECT_EQ(fk->info.layoffMode, 3);
+  fk->kickDecided = 0;
+  DIRECTFK_commandDummyLayoffLob(taker, 0.7f);
+  EXPECT_EQ(fk->info.kickType, 5);
+  EXPECT_EQ(fk->info.layoffMode, 0);
+  EXPECT_EQ(fk->info.kickFlags, 1u);
+}
+
+// A short corner: the taker's nearest mate runs toward the ball and stops
+// 7 to 14 yards short of it; the nearest opponent follows after his
+// marking delay.
+TEST_F(SamplePlays, AShortCornerSendsTheNearestMateAndHisMarker) {
+  const PitchConstants& k = PITCH_constants();
+  const COORD3 spot{k.halfWidth, 0, k.halfLength};
+  Restart(GS_CORNER, RK_CORNER, spot);
+  ASSERT_EQ(SETPLAY_setUpRestart(0, nullptr), 1);
+  Player* taker = SETPLAY_coordinator().taker;
+  ASSERT_NE(taker, nullptr);
+  DirectFKTask* fk = DIRECTFK_record(taker);
+  ASSERT_NE(fk, nullptr);
+  ASSERT_EQ(fk->info.situation, 3);
+  EXPECT_EQ(fk->hasPartner, 1);
+  fk->partner = nullptr;
+  Player* expected = TEAM_findNearestPlayer(taker->team, taker->Position(), taker->slot, nullptr);
+  ASSERT_NE(expected, nullptr);
+  // Moved well away, so that he has a run to make.
+  expected->actor->SetPosition(COORD3{spot.x - 1400, 0, spot.z - 400});
+  expected = TEAM_findNearestPlayer(taker->team, taker->Position(), taker->slot, nullptr);
+  const COORD3 from = expected->Position();
+  Player* marker = TEAM_findNearestPlayer(&TEAM_getRecord(1), from, 0, nullptr);
+  ASSERT_NE(marker, nullptr);
+  DIRECTFK_callPartner(taker);
+  EXPECT_EQ(fk->partner, expected);
+  ASSERT_EQ(expected->task, PT_RESTART_RUN);
+  EXPECT_EQ(expected->taskArg, 725);
+  EXPECT_EQ(expected->taskCountdown, 0);
+  const COORD3 to = expected->actor->targetPoint;
+  const float left = MATH_distanceXZ(to, spot);
+  EXPECT_GE(left, 336.0f - 0.5f);
+  EXPECT_LE(left, 672.0f + 0.5f);
+  EXPECT_LE(MATH_absWrappedTurns(AIMATH_headingBetween(&from, &to) - AIMATH_headingBetween(&from, &spot)),
+            10.0f / 360 + 1e-4f);
+  ASSERT_EQ(marker->task, PT_RESTART_RUN);
+  EXPECT_EQ(marker->taskArg, 600);
+  EXPECT_EQ(marker->taskCountdown, SHORTCORNER_markerDelay(marker->GetAttributeFraction(9, false)));
+  const float gap = MATH_distanceXZ(marker->actor->targetPoint, to);
+  EXPECT_LE(gap, 192.0f + 0.5f);
+  // The runner sets off at once at 7.25, the marker waits.
+  expected->taskTick(expected);
+  marker->taskTick(marker);
+  EXPECT_FLOAT_EQ(expected->actor->speedLimit, 7.25f);
+  EXPECT_FLOAT_EQ(expected->actor->accelUp, 0.2f);
+  EXPECT_EQ(marker->actor->speedLimit, 0.0f);
+  // A partner once called is not replaced.
+  DIRECTFK_callPartner(taker);
+  EXPECT_EQ(fk->partner, expected);
+}
+
+// The keeper's deep free kick with his mates out wide and the opponents
+// on the far touchline: the computer's long-ball choices by where the
+// forward mates stand.
+class DeepFreeKick : public FreeKickScene {
+ protected:
+  Player* Keeper() {
+    for (int i = 0; i < 2000 && GAME_flow().gameState != GS_IN_PLAY; ++i) Step(1);
+    const PitchConstants& k = PITCH_constants();
+    spot = COORD3{300, 0, -k.halfLength + 700};
+    Restart(GS_FREEKICK, RK_FREEKICK, spot);
+    BALL_placeAt(spot, false);
+    Player* keeper = TEAM_getGoalkeeper(&TEAM_getRecord(0));
+    keeper->actor->SetPosition(COORD3{0, 0, -k.halfLength + 200});
+    if (SETPLAY_setUpRestart(0, TEAM_findNearestPlayer(&TEAM_getRecord(0), spot, -1, nullptr)) != 1) return nullptr;
+    if (SETPIECE_getCurrentTaker() != keeper) return nullptr;
+    // The mates wide of the line to the far penalty spot, the opponents
+    // along the far touchline.
+    for (int i = 1; i < 11; ++i) {
+      const float x = i % 2 ? k.halfWidth - 100 : -k.halfWidth + 100;
+      P(0, i)->actor->SetPosition(COORD3{x, 0, spot.z + 150 * float(i)});
+      P(1, i)->actor->SetPosition(COORD3{-k.halfWidth + 60, 0, spot.z + 300 * float(i)});
+    }
+    return keeper;
+  }
+};
+
+TEST_F(DeepFreeKick, TheLobGoesAtOnceToAForwardFreeOfOpponentsFarUpThePitch) {
+  Player* keeper = Keeper();
+  ASSERT_NE(keeper, nullptr);
+  DirectFKTask* fk = DIRECTFK_record(keeper);
+  ASSERT_NE(fk, nullptr);
+  EXPECT_EQ(fk->info.situation, 1);
+  // 2600 up the line: beyond 960 + 0.66 x (3360 - 960), nobody within 384.
+  Player* forward = P(0, 9);
+  forward->actor->SetPosition(COORD3{spot.x, 0, spot.z + 2600});
+  // A nearer mate in the cone has no chance against him.
+  P(0, 6)->actor->SetPosition(COORD3{spot.x + 100, 0, spot.z + 1200});
+  DIRECTFK_setupBestCPPUDefensiveLob(keeper);
+  EXPECT_EQ(fk->info.receiver, forward);
+  const float d = MATH_distanceXZ(spot, forward->Position()) + 128;
+  EXPECT_NEAR(fk->info.power, 0.1f + 0.9f * (d - 960) / 2400, 1e-4f);
+  EXPECT_EQ(fk->info.kickType, 6);
+  EXPECT_EQ(fk->info.kickFlags, 1u);
+  const COORD3 to = forward->Position();
+  EXPECT_NEAR(MATH_absWrappedTurns(fk->info.aimHeading - AIMATH_headingBetween(&spot, &to)), 0, 1e-4f);
+  // An opponent beside him: he is drawn by score like the others, and the
+  // draw can only pick a forward mate in range.
+  P(1, 5)->actor->SetPosition(COORD3{spot.x + 200, 0, spot.z + 2600});
+  for (int n = 0; n < 20; ++n) {
+    fk->info.receiver = nullptr;
+    DIRECTFK_setupBestCPPUDefensiveLob(keeper);
+    EXPECT_TRUE(fk->info.receiver == forward || fk->info.receiver == P(0, 6));
+  }
+  // Nobody in range: a long ball within 10 degrees of the base heading.
+  forward->actor->SetPosition(COORD3{-PITCH_constants().halfWidth + 100, 0, spot.z + 2600});
+  P(0, 6)->actor->SetPosition(COORD3{PITCH_constants().halfWidth - 100, 0, spot.z + 1200});
+  fk->info.receiver = nullptr;
+  DIRECTFK_setupBestCPPUDefensiveLob(keeper);
+  EXPECT_EQ(fk->info.receiver, nullptr);
+  EXPECT_LE(MATH_absWrappedTurns(fk->info.aimHeading - fk->info.baseHeading), 10.0f / 360 + 1e-4f);
+  EXPECT_GE(fk->info.power, 0.5f);
+  EXPECT_LE(fk->info.power, 0.8f);
+}
+
+TEST_F(DeepFreeKick, TheLongBallReceiverStandsInTheConeWithinRange) {
+  Player* keeper = Keeper();
+  ASSERT_NE(keeper, nullptr);
+  float score = -1;
+  EXPECT_EQ(DIRECTFK_findLongBallReceiver(keeper, &score), nullptr) << "every mate out wide";
+  EXPECT_EQ(score, 0.0f);
+  const COORD3 from = keeper->Position();
+  // Too near, too far, out of the cone, and one in it.
+  P(0, 3)->actor->SetPosition(COORD3{from.x, 0, from.z + 100});
+  P(0, 4)->actor->SetPosition(COORD3{from.x, 0, from.z + 2200});
+  P(0, 5)->actor->SetPosition(COORD3{from.x + 800, 0, from.z + 1000});
+  P(0, 7)->actor->SetPosition(COORD3{from.x + 300, 0, from.z + 1500});
+  EXPECT_EQ(DIRECTFK_findLongBallReceiver(keeper, &score), P(0, 7));
+}
+
+// A human's lob and pass at a free kick deep in his own half: the long
+// kick to an area 960 to 3360 up the pitch, and the pass to the mate whose
+// run ends nearest the point the power reaches, among those in front.
+TEST_F(DeepFreeKick, TheLobIsALongKickToAnAreaAndThePassGoesToAMateInFront) {
+  Player* keeper = Keeper();
+  ASSERT_NE(keeper, nullptr);
+  DirectFKTask* fk = DIRECTFK_record(keeper);
+  ASSERT_NE(fk, nullptr);
+  fk->info.cpuTaker = 0;
+  for (const float power : {0.0f, 0.5f, 1.0f}) {
+    SCOPED_TRACE(power);
+    fk->kickDecided = 0;
+    DIRECTFK_commandLob(keeper, power);
+    EXPECT_EQ(fk->kickDecided, 1);
+    EXPECT_EQ(fk->info.kickType, 6);
+    EXPECT_EQ(fk->info.kickFlags, 1u);
+    const float d = MATH_distanceXZ(spot, fk->info.passTarget);
+    const float f = power * DIRECTFK_lerp(0.75f, 1, std::max(0.2f, keeper->GetAttributeFraction(14, false)));
+    // The kick's accuracy moves the point by a tenth of its length at most.
+    EXPECT_NEAR(d, 960 + 2400 * f, 0.1f * (960 + 2400 * f) + 1);
+    EXPECT_NEAR(fk->info.power, std::min(1.0f, std::max(0.0f, (d - 960) / 2400)), 1e-4f);
+    EXPECT_LE(SIM_abs(fk->info.passTarget.x), PITCH_constants().halfWidth - 48 + 1e-3f);
+    EXPECT_EQ(fk->info.passTicks,
+              BALL_lobTicksByApex(spot, fk->info.passTarget, 120 + (576 - 120) * fk->info.power));
+  }
+  // The keeper faces across the pitch (+x) and aims up it. The mate
+  // whose run ends beside the point the pass reaches stands straight up
+  // the pitch, outside the 75 degrees of his facing; the other, farther
+  // from it, inside them. Everybody else out on the other side.
+  const PitchConstants& k = PITCH_constants();
+  const COORD3 from = keeper->Position();
+  for (int i = 1; i < 11; ++i) {
+    const COORD3 away{-k.halfWidth + 100, 0, spot.z + 150 * float(i)};
+    P(0, i)->actor->SetPosition(away);
+    P(0, i)->actor->SetTargetPosition(away, 1);
+  }
+  keeper->actor->SetFacing(0.25f);
+  fk->info.aimHeading = 0;
+  const COORD3 reach{spot.x, 0, spot.z + 144 + 1920 * 0.5f};
+  Player* upfield = P(0, 8);
+  upfield->actor->SetTargetPosition(COORD3{reach.x, 0, reach.z + 100}, 1);
+  Player* across = P(0, 2);
+  const COORD3 acrossEnd{from.x + 1500, 0, from.z + 700};
+  across->actor->SetTargetPosition(acrossEnd, 1);
+  fk->kickDecided = 0;
+  DIRECTFK_commandPass(keeper, 0.5f);
+  EXPECT_EQ(fk->info.receiver, across);
+  EXPECT_EQ(fk->info.kickType, 7);
+  EXPECT_EQ(fk->info.kickFlags, 2u);
+  EXPECT_FLOAT_EQ(fk->info.passTarget.x, acrossEnd.x);
+  EXPECT_FLOAT_EQ(fk->info.passTarget.z, acrossEnd.z);
+  EXPECT_EQ(fk->info.passTicks, int(30 + 60 * fk->info.power));
+  // Decided: a second pass changes nothing.
+  across->actor->SetTargetPosition(COORD3{0, 0, 0}, 1);
+  DIRECTFK_commandPass(keeper, 1.0f);
+  EXPECT_FLOAT_EQ(fk->info.passTarget.x, acrossEnd.x);
+}
+
+// After a cut-scene the taker and his lay-off man are put at once where
+// they wait: the man ready at his point, the taker at his run-up point.
+TEST_F(FreeKickScene, TheSnapPutsTakerAndLayoffManInPlace) {
+  Player* taker = FoulInFrontOfTheBox();
+  ASSERT_NE(taker, nullptr);
+  Player* man = CallLayoffMan(taker);
+  ASSERT_NE(man, nullptr);
+  man->actor->SetPosition(COORD3{spot.x - 900, 0, spot.z});
+  taker->actor->SetPosition(COORD3{spot.x + 900, 0, spot.z});
+  DIRECTFK_snapToSetup();
+  const LayoffInfo* in = LAYOFF_record(man);
+  ASSERT_NE(in, nullptr);
+  EXPECT_EQ(man->subState, LAYOFF_READY);
+  EXPECT_EQ(man->taskTicks, 0);
+  EXPECT_LT(MATH_distanceXZ(man->actor->RootPosition(), in->point), 0.5f);
+  const DirectFKTask* fk = DIRECTFK_record(taker);
+  EXPECT_LT(MATH_distanceXZ(taker->actor->RootPosition(), fk->runUpPoint), 0.5f);
+  EXPECT_NEAR(MATH_distanceXZ(fk->runUpPoint, spot), 48.0f, 0.5f);
+}
+
+// The computer taker calls his lay-off man on the second tick of his
+// aiming, about three kicks in ten; never later.
+TEST_F(FreeKickScene, AComputerTakerCallsHisLayoffManOnTheSecondTickOfAiming) {
+  int calls = 0, kicks = 0;
+  for (std::int32_t seed = 1; seed <= 12; ++seed) {
+    SCOPED_TRACE(seed);
+    Player* taker = FoulInFrontOfTheBox(seed);
+    if (!taker) continue;
+    ++kicks;
+    DirectFKTask* fk = DIRECTFK_record(taker);
+    ASSERT_NE(fk, nullptr);
+    EXPECT_EQ(fk->hasPartner, 1) << "a lay-off man is there to call";
+    for (int i = 0; i < 400 && taker->subState != 1; ++i) Step(1);
+    ASSERT_EQ(taker->subState, 1);
+    int calledAt = -1;
+    while (taker->task == PT_FREEKICK_TAKER && taker->subState == 1 && taker->taskTicks < 160) {
+      Step(1);
+      if (calledAt < 0 && fk->partner) calledAt = taker->taskTicks;
+    }
+    if (calledAt < 0) continue;
+    ++calls;
+    EXPECT_EQ(calledAt, 2);
+    EXPECT_EQ(fk->partner->task, PT_LAYOFF);
+  }
+  ASSERT_GE(kicks, 10);
+  EXPECT_GE(calls, 1);
+  EXPECT_LE(calls, kicks * 7 / 10);
 }
 
 }  // namespace
