@@ -203,17 +203,45 @@ std::uint32_t ReadHuffmanValues(BitReader& bits, std::size_t end, const Header& 
             values[i] = values[i + 1] = 0;
             continue;
         }
-        const std::uint32_t xy = Decode<Wide>(bits, lookup);
-        std::int32_t x = static_cast<std::int32_t>(xy >> 4), y = static_cast<std::int32_t>(xy & 15);
+        std::int32_t x, y;
         const std::uint32_t linbits = kLinbits[table];
-        if (x == 15 && linbits)
-            x += static_cast<std::int32_t>(ReadBits<Wide>(bits, linbits));
-        if (x && ReadBits<Wide>(bits, 1))
-            x = -x;
-        if (y == 15 && linbits)
-            y += static_cast<std::int32_t>(ReadBits<Wide>(bits, linbits));
-        if (y && ReadBits<Wide>(bits, 1))
-            y = -y;
+        if constexpr (Wide) {
+            // The pair's code, linbits and signs (19 + 2 x 14 bits at most)
+            // from one window, read in the plain path's order.
+            const std::uint64_t w = bits.PeekWindow();
+            const Entry* e = &lookup.entries[w >> (64 - kRootBits)];
+            std::uint32_t used = e->length;
+            if (e->subBits) {
+                e = &lookup.entries[e->subOffset + ((w << kRootBits) >> (64 - e->subBits))];
+                used = kRootBits + e->length;
+            }
+            auto take = [&](std::uint32_t n) {
+                const auto v = static_cast<std::uint32_t>((w << used) >> (64 - n));
+                used += n;
+                return v;
+            };
+            x = static_cast<std::int32_t>(e->value >> 4), y = static_cast<std::int32_t>(e->value & 15);
+            if (x == 15 && linbits)
+                x += static_cast<std::int32_t>(take(linbits));
+            if (x && take(1))
+                x = -x;
+            if (y == 15 && linbits)
+                y += static_cast<std::int32_t>(take(linbits));
+            if (y && take(1))
+                y = -y;
+            bits.Skip(used);
+        } else {
+            const std::uint32_t xy = Decode<Wide>(bits, lookup);
+            x = static_cast<std::int32_t>(xy >> 4), y = static_cast<std::int32_t>(xy & 15);
+            if (x == 15 && linbits)
+                x += static_cast<std::int32_t>(ReadBits<Wide>(bits, linbits));
+            if (x && ReadBits<Wide>(bits, 1))
+                x = -x;
+            if (y == 15 && linbits)
+                y += static_cast<std::int32_t>(ReadBits<Wide>(bits, linbits));
+            if (y && ReadBits<Wide>(bits, 1))
+                y = -y;
+        }
         if (bits.Position() > end) {
             // Past part2_3_length: the read stops there.
             bits.Seek(end);
@@ -225,12 +253,29 @@ std::uint32_t ReadHuffmanValues(BitReader& bits, std::size_t end, const Header& 
     if (i >= bigEnd) {
         const Lookup& quad = lookups.count1[side.count1Table];
         while (i + 4 <= kGranuleLines && bits.Position() < end) {
-            const std::uint32_t v = Decode<Wide>(bits, quad);
             std::int32_t q[4];
-            for (std::uint32_t k = 0; k < 4; ++k) {
-                q[k] = static_cast<std::int32_t>(v >> (3 - k) & 1);
-                if (q[k] && ReadBits<Wide>(bits, 1))
-                    q[k] = -q[k];
+            if constexpr (Wide) {
+                // The quadruple's code and signs from one window.
+                const std::uint64_t w = bits.PeekWindow();
+                const Entry* e = &quad.entries[w >> (64 - kRootBits)];
+                std::uint32_t used = e->length;
+                if (e->subBits) {
+                    e = &quad.entries[e->subOffset + ((w << kRootBits) >> (64 - e->subBits))];
+                    used = kRootBits + e->length;
+                }
+                for (std::uint32_t k = 0; k < 4; ++k) {
+                    q[k] = static_cast<std::int32_t>(e->value >> (3 - k) & 1);
+                    if (q[k] && ((w << used++) >> 63))
+                        q[k] = -q[k];
+                }
+                bits.Skip(used);
+            } else {
+                const std::uint32_t v = Decode<Wide>(bits, quad);
+                for (std::uint32_t k = 0; k < 4; ++k) {
+                    q[k] = static_cast<std::int32_t>(v >> (3 - k) & 1);
+                    if (q[k] && ReadBits<Wide>(bits, 1))
+                        q[k] = -q[k];
+                }
             }
             // A quadruple that runs past part2_3_length is dropped.
             if (bits.Position() > end)
