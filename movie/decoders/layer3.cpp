@@ -144,6 +144,20 @@ std::uint32_t Decode(BitReader& bits, const Lookup& lookup)
     return e.value;
 }
 
+// Decode's twin on a left-aligned bit window: the code's entry, with the
+// bits it takes in `used`.
+const Entry& DecodeWindow(std::uint64_t window, const Lookup& lookup, std::uint32_t& used)
+{
+    const Entry& root = lookup.entries[window >> (64 - kRootBits)];
+    if (!root.subBits) {
+        used = root.length;
+        return root;
+    }
+    const Entry& e = lookup.entries[root.subOffset + ((window << kRootBits) >> (64 - root.subBits))];
+    used = kRootBits + e.length;
+    return e;
+}
+
 // |v|^(4/3) for every value big-values and linbits can give.
 const std::array<float, 8207>& Power43()
 {
@@ -209,12 +223,8 @@ std::uint32_t ReadHuffmanValues(BitReader& bits, std::size_t end, const Header& 
             // The pair's code, linbits and signs (19 + 2 x 14 bits at most)
             // from one window, read in the plain path's order.
             const std::uint64_t w = bits.PeekWindow();
-            const Entry* e = &lookup.entries[w >> (64 - kRootBits)];
-            std::uint32_t used = e->length;
-            if (e->subBits) {
-                e = &lookup.entries[e->subOffset + ((w << kRootBits) >> (64 - e->subBits))];
-                used = kRootBits + e->length;
-            }
+            std::uint32_t used = 0;
+            const Entry* e = &DecodeWindow(w, lookup, used);
             auto take = [&](std::uint32_t n) {
                 const auto v = static_cast<std::uint32_t>((w << used) >> (64 - n));
                 used += n;
@@ -257,12 +267,8 @@ std::uint32_t ReadHuffmanValues(BitReader& bits, std::size_t end, const Header& 
             if constexpr (Wide) {
                 // The quadruple's code and signs from one window.
                 const std::uint64_t w = bits.PeekWindow();
-                const Entry* e = &quad.entries[w >> (64 - kRootBits)];
-                std::uint32_t used = e->length;
-                if (e->subBits) {
-                    e = &quad.entries[e->subOffset + ((w << kRootBits) >> (64 - e->subBits))];
-                    used = kRootBits + e->length;
-                }
+                std::uint32_t used = 0;
+                const Entry* e = &DecodeWindow(w, quad, used);
                 for (std::uint32_t k = 0; k < 4; ++k) {
                     q[k] = static_cast<std::int32_t>(e->value >> (3 - k) & 1);
                     if (q[k] && ((w << used++) >> 63))
