@@ -316,11 +316,19 @@ OB2_L3_INLINE void PolyphaseFastBody(const float* subbands, SynthState& synth, f
         c[2 * i] = even[i];
         c[2 * i + 1] = odd[i];
     }
+    // The index tables' orders written out, so that the copies are straight
+    // and reversed runs instead of look-ups: the even terms read C[16..31],
+    // C[0] and C[31..17], the odd ones C[16..1] and C[0..15].
     float* step = synth.history + synth.position * 64;
-    for (int j = 0; j < 32; ++j) {
-        step[j] = c[t.evenIndex[j]];
-        step[32 + j] = c[t.oddIndex[j]];
-    }
+    for (int j = 0; j < 16; ++j)
+        step[j] = c[16 + j];
+    step[16] = c[0];
+    for (int j = 17; j < 32; ++j)
+        step[j] = c[48 - j];
+    for (int j = 0; j < 16; ++j)
+        step[32 + j] = c[16 - j];
+    for (int j = 16; j < 32; ++j)
+        step[32 + j] = c[j - 16];
     Float8 acc[4] = {};
     for (int q = 0; q < 8; ++q) {
         const float* ev = synth.history + ((synth.position + 2 * q) & 15) * 64;
