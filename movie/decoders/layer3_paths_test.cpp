@@ -232,8 +232,9 @@ TEST(Layer3Paths, PolyphaseIsTheSameToTheBit)
     SetWideVectors(true);
 }
 
-// The hybrid filter alone for each block type: long blocks through the
-// mirrored transform agree to the last bits, short ones to the bit.
+// The hybrid filter alone for each block type, with and without silent
+// subbands at the top: long blocks through the mirrored transform agree to
+// the last bits, short ones to the bit.
 TEST(Layer3Paths, HybridFilterAgreesForEveryBlockType)
 {
     std::mt19937 random(13u);
@@ -250,6 +251,13 @@ TEST(Layer3Paths, HybridFilterAgreesForEveryBlockType)
                 float lines[576], copy[576];
                 for (float& v : lines)
                     v = value(random);
+                // Odd granules end in zero lines, some as -0, from a cut
+                // on: the subbands above it only pass their overlap on.
+                if (granule & 1) {
+                    const std::size_t cut = random() % 577;
+                    for (std::size_t i = cut; i < 576; ++i)
+                        lines[i] = (i & 3) ? 0.0f : -0.0f;
+                }
                 std::memcpy(copy, lines, sizeof lines);
                 float fast[32][18], plain[32][18];
                 HybridFilter(header, side, lines, overlapFast.data(), fast);

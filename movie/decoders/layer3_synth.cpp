@@ -430,6 +430,16 @@ void HybridFilter(const Header& header, const ChannelSide& side, float* lines, f
 
     // Subbands above the last non-zero line only pass their overlap on.
     std::uint32_t last = kGranuleLines;
+    if (!PlainPaths()) {
+        // Eight lines at a time while all of them are zero.
+        while (last >= 8) {
+            const Float4 a = LoadFloat4(lines + last - 8), b = LoadFloat4(lines + last - 4);
+            const auto zero = (a == Float4{}) & (b == Float4{});
+            if (!(zero[0] & zero[1] & zero[2] & zero[3]))
+                break;
+            last -= 8;
+        }
+    }
     while (last > 0 && lines[last - 1] == 0.0f)
         --last;
     std::uint32_t active = (last + 17) / 18;
@@ -445,6 +455,13 @@ void HybridFilter(const Header& header, const ChannelSide& side, float* lines, f
     const bool plain = PlainPaths();
     for (std::uint32_t sb = 0; sb < 32; ++sb) {
         if (sb >= active) {
+            if (!plain) {
+                // Only the overlap passes on: the same sums with a zero
+                // transform, without writing one.
+                static const float kSilent[36] = {};
+                OverlapAddFast(kSilent, overlap + 18 * sb, hybrid[sb], sb & 1);
+                continue;
+            }
             std::fill(z, z + 36, 0.0f);
         } else if (sb < longSubbands) {
             // Mixed blocks' long subbands take the normal window.
