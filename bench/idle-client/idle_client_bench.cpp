@@ -88,6 +88,10 @@ void BM_IdleClientShareOfACore(benchmark::State& state)
         return;
     }
     setenv("OB2_SKIP_BUILD", "1", 1);
+    if (state.range(0) != 0)
+        setenv("OB2_D3D9_GENERIC_FIXED_PROGRAM", "1", 1);
+    else
+        unsetenv("OB2_D3D9_GENERIC_FIXED_PROGRAM");
     setenv("OB2_BUILD_DIR", OB2_BINARY_DIR, 1);
     std::string script = std::string(OB2_SOURCE_DIR) + "/run.sh";
     for (auto _ : state) {
@@ -121,7 +125,10 @@ void BM_IdleClientShareOfACore(benchmark::State& state)
         state.counters["core_percent"] = 100.0 * double(after - before) / double(sysconf(_SC_CLK_TCK)) / 5.0;
     }
 }
-BENCHMARK(BM_IdleClientShareOfACore)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+// 0: a fixed-function program linked for each stage set-up (the default);
+// 1: the one that reads the set-up from uniforms, which a software
+// rasteriser runs with every branch for every pixel.
+BENCHMARK(BM_IdleClientShareOfACore)->Arg(0)->Arg(1)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 // One presented frame: the back buffer's pixels put in the window, scaled.
 void BM_PresentFrame(benchmark::State& state)

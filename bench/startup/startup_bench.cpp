@@ -61,7 +61,7 @@ bool WriteLoginFile(std::string const& path)
     return chmod(path.c_str(), 0600) == 0;
 }
 
-SRun RunClientOnce(std::string const& state)
+SRun RunClientOnce(std::string const& state, bool genericFixedProgram)
 {
     SRun run;
     std::string const login = state + "/login";
@@ -77,6 +77,8 @@ SRun RunClientOnce(std::string const& state)
     for (char const* v : {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "OB2_QUIT_AFTER_FIRST_FRAME=1",
                           "OB2_STARTUP_MARKS=1"})
         env.emplace_back(v);
+    if (genericFixedProgram)
+        env.emplace_back("OB2_D3D9_GENERIC_FIXED_PROGRAM=1");
     env.push_back("OB2_OBJECT_NAMESPACE=startup-bench-" + std::to_string(getpid()));
     env.push_back("OB2_LOGIN_FILE=" + login);
     for (char const* k : {"OB2_SYSTEM_DIR=", "OB2_REGISTRY_DIR=", "XDG_CONFIG_HOME=", "XDG_STATE_HOME="})
@@ -144,12 +146,13 @@ void BM_StartupToFirstFrame(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        RunClientOnce(folder); // warms the page cache
+        bool const generic = state.range(0) != 0;
+        RunClientOnce(folder, generic); // warms the page cache
         std::vector<std::string> order;
         std::map<std::string, std::vector<double>> phases;
         std::vector<double> totals;
         for (int i = 0; i < kRuns; ++i) {
-            SRun const run = RunClientOnce(folder);
+            SRun const run = RunClientOnce(folder, generic);
             if (run.marks.empty() || run.marks.back().first != "present") {
                 state.SkipWithError("the client did not mark its first frame");
                 return;
@@ -164,7 +167,8 @@ void BM_StartupToFirstFrame(benchmark::State& state)
             totals.push_back(last / 1000.0);
         }
         double const total = Median(totals);
-        std::printf("start-up to the first frame, median of %d runs: %.1f ms\n", kRuns, total);
+        std::printf("start-up to the first frame%s, median of %d runs: %.1f ms\n",
+                    generic ? " (one generic fixed-function program)" : "", kRuns, total);
         for (auto const& name : order) {
             double const ms = Median(phases[name]);
             std::printf("  %-12s %8.1f ms  %5.1f %%\n", name.c_str(), ms, 100.0 * ms / total);
@@ -173,7 +177,9 @@ void BM_StartupToFirstFrame(benchmark::State& state)
         state.SetIterationTime(total / 1000.0);
     }
 }
-BENCHMARK(BM_StartupToFirstFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+// 0: a fixed-function program linked for each stage set-up (the default);
+// 1: the one that reads the set-up from uniforms.
+BENCHMARK(BM_StartupToFirstFrame)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

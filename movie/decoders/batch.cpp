@@ -73,9 +73,19 @@ void BatchingAudioDecoder::Process(SampleRequest** requestPointer)
         const std::uint32_t frames = *std::min_element(written, written + channels_);
         if (request.format == 1) {
             float* out = static_cast<float*>(request.samples) + std::size_t{delivered} * channels_;
-            for (std::uint32_t i = 0; i < frames; ++i)
-                for (std::uint32_t c = 0; c < channels_; ++c)
-                    *out++ = static_cast<float>(batch_[c][i] * kToFloat);
+            if (channels_ == 2) {
+                // Stereo interleaved in one pass the compiler can vectorise.
+                const float* left = batch_[0];
+                const float* right = batch_[1];
+                for (std::uint32_t i = 0; i < frames; ++i) {
+                    out[2 * i] = static_cast<float>(left[i] * kToFloat);
+                    out[2 * i + 1] = static_cast<float>(right[i] * kToFloat);
+                }
+            } else {
+                for (std::uint32_t i = 0; i < frames; ++i)
+                    for (std::uint32_t c = 0; c < channels_; ++c)
+                        *out++ = static_cast<float>(batch_[c][i] * kToFloat);
+            }
         } else {
             std::int16_t* out = static_cast<std::int16_t*>(request.samples) + std::size_t{delivered} * channels_;
             for (std::uint32_t i = 0; i < frames; ++i)

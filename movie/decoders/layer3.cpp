@@ -144,6 +144,20 @@ std::uint32_t Decode(BitReader& bits, const Lookup& lookup)
     return e.value;
 }
 
+// Decode's twin on a left-aligned bit window: the code's entry, with the
+// bits it takes in `used`.
+const Entry& DecodeWindow(std::uint64_t window, const Lookup& lookup, std::uint32_t& used)
+{
+    const Entry& root = lookup.entries[window >> (64 - kRootBits)];
+    if (!root.subBits) {
+        used = root.length;
+        return root;
+    }
+    const Entry& e = lookup.entries[root.subOffset + ((window << kRootBits) >> (64 - root.subBits))];
+    used = kRootBits + e.length;
+    return e;
+}
+
 // |v|^(4/3) for every value big-values and linbits can give.
 const std::array<float, 8207>& Power43()
 {
@@ -203,17 +217,41 @@ std::uint32_t ReadHuffmanValues(BitReader& bits, std::size_t end, const Header& 
             values[i] = values[i + 1] = 0;
             continue;
         }
-        const std::uint32_t xy = Decode<Wide>(bits, lookup);
-        std::int32_t x = static_cast<std::int32_t>(xy >> 4), y = static_cast<std::int32_t>(xy & 15);
+        std::int32_t x, y;
         const std::uint32_t linbits = kLinbits[table];
-        if (x == 15 && linbits)
-            x += static_cast<std::int32_t>(ReadBits<Wide>(bits, linbits));
-        if (x && ReadBits<Wide>(bits, 1))
-            x = -x;
-        if (y == 15 && linbits)
-            y += static_cast<std::int32_t>(ReadBits<Wide>(bits, linbits));
-        if (y && ReadBits<Wide>(bits, 1))
-            y = -y;
+        if constexpr (Wide) {
+            // The pair's code, linbits and signs (19 + 2 x 14 bits at most)
+            // from one window, read in the plain path's order.
+            const std::uint64_t w = bits.PeekWindow();
+            std::uint32_t used = 0;
+            const Entry* e = &DecodeWindow(w, lookup, used);
+            auto take = [&](std::uint32_t n) {
+                const auto v = static_cast<std::uint32_t>((w << used) >> (64 - n));
+                used += n;
+                return v;
+            };
+            x = static_cast<std::int32_t>(e->value >> 4), y = static_cast<std::int32_t>(e->value & 15);
+            if (x == 15 && linbits)
+                x += static_cast<std::int32_t>(take(linbits));
+            if (x && take(1))
+                x = -x;
+            if (y == 15 && linbits)
+                y += static_cast<std::int32_t>(take(linbits));
+            if (y && take(1))
+                y = -y;
+            bits.Skip(used);
+        } else {
+            const std::uint32_t xy = Decode<Wide>(bits, lookup);
+            x = static_cast<std::int32_t>(xy >> 4), y = static_cast<std::int32_t>(xy & 15);
+            if (x == 15 && linbits)
+                x += static_cast<std::int32_t>(ReadBits<Wide>(bits, linbits));
+            if (x && ReadBits<Wide>(bits, 1))
+                x = -x;
+            if (y == 15 && linbits)
+                y += static_cast<std::int32_t>(ReadBits<Wide>(bits, linbits));
+            if (y && ReadBits<Wide>(bits, 1))
+                y = -y;
+        }
         if (bits.Position() > end) {
             // Past part2_3_length: the read stops there.
             bits.Seek(end);
@@ -225,12 +263,25 @@ std::uint32_t ReadHuffmanValues(BitReader& bits, std::size_t end, const Header& 
     if (i >= bigEnd) {
         const Lookup& quad = lookups.count1[side.count1Table];
         while (i + 4 <= kGranuleLines && bits.Position() < end) {
-            const std::uint32_t v = Decode<Wide>(bits, quad);
             std::int32_t q[4];
-            for (std::uint32_t k = 0; k < 4; ++k) {
-                q[k] = static_cast<std::int32_t>(v >> (3 - k) & 1);
-                if (q[k] && ReadBits<Wide>(bits, 1))
-                    q[k] = -q[k];
+            if constexpr (Wide) {
+                // The quadruple's code and signs from one window.
+                const std::uint64_t w = bits.PeekWindow();
+                std::uint32_t used = 0;
+                const Entry* e = &DecodeWindow(w, quad, used);
+                for (std::uint32_t k = 0; k < 4; ++k) {
+                    q[k] = static_cast<std::int32_t>(e->value >> (3 - k) & 1);
+                    if (q[k] && ((w << used++) >> 63))
+                        q[k] = -q[k];
+                }
+                bits.Skip(used);
+            } else {
+                const std::uint32_t v = Decode<Wide>(bits, quad);
+                for (std::uint32_t k = 0; k < 4; ++k) {
+                    q[k] = static_cast<std::int32_t>(v >> (3 - k) & 1);
+                    if (q[k] && ReadBits<Wide>(bits, 1))
+                        q[k] = -q[k];
+                }
             }
             // A quadruple that runs past part2_3_length is dropped.
             if (bits.Position() > end)

@@ -73,6 +73,22 @@ public:
         position_ += bits;
         return v;
     }
+    // The next 57 bits at least, left-aligned in 64 (the bits past the
+    // end as zeros): the Huffman fast path takes a pair's code, linbits and
+    // signs out of one load.
+    std::uint64_t PeekWindow() const
+    {
+        const std::size_t byte = position_ >> 3;
+        std::uint64_t word = 0;
+        if (byte + 8 <= (sizeBits_ >> 3)) {
+            __builtin_memcpy(&word, data_ + byte, 8);
+            word = __builtin_bswap64(word);
+        } else {
+            for (std::size_t i = 0; i < 8; ++i)
+                word = word << 8 | ((byte + i) * 8 < sizeBits_ ? data_[byte + i] : 0u);
+        }
+        return word << (position_ & 7);
+    }
     void Skip(std::size_t bits) { position_ += bits; }
     std::size_t Position() const { return position_; }
     void Seek(std::size_t bit) { position_ = bit; }

@@ -138,6 +138,34 @@ TEST(Layer3Paths, FuzzedFramesDecodeAlikeBothWays)
     }
 }
 
+// The fast IMDCT and synthesis compiled 8-wide and for the base
+// instruction set: whole decodes of the seeds and of fuzzed frames give the
+// same bits either way.
+TEST(Layer3Paths, WideAndBaseCompilationsGiveTheSameBits)
+{
+    if (!SetWideVectors(true))
+        GTEST_SKIP() << "the processor has no 8-wide vector extension";
+    std::mt19937 random(5u);
+    const char* names[] = {"mono_44k_int16", "stereo_22k_lsf", "stereo_44k", "three_channels"};
+    for (int round = 0; round < 12; ++round) {
+        auto seed = ReadSeed(names[round % 4]);
+        ASSERT_GT(seed.size(), 64u);
+        if (round >= 4) {
+            for (int f = 0; f < 20; ++f)
+                seed[4 + random() % (seed.size() - 4)] = static_cast<std::uint8_t>(random());
+        }
+        const auto wide = DecodeSeed(seed);
+        SetWideVectors(false);
+        const auto base = DecodeSeed(seed);
+        SetWideVectors(true);
+        ASSERT_EQ(wide.size(), base.size()) << round;
+        if (round < 4) {
+            ASSERT_GT(wide.size(), 1000u) << round;
+        }
+        EXPECT_EQ(std::memcmp(wide.data(), base.data(), wide.size() * sizeof(float)), 0) << round;
+    }
+}
+
 // Random bits as granule data: the spectrum's fast path (wide bit reads,
 // tabled scales) gives the plain path's values to the bit, and stops at
 // the same bit.
@@ -178,30 +206,35 @@ TEST(Layer3Paths, SpectrumIsTheSameToTheBit)
 // plain one's samples to the bit.
 TEST(Layer3Paths, PolyphaseIsTheSameToTheBit)
 {
-    std::mt19937 random(11u);
-    std::uniform_real_distribution<float> value(-1.0f, 1.0f);
-    std::vector<float> historyFast(kSynthHistoryFloats), historyPlain(kSynthHistoryFloats);
-    SynthState fast{historyFast.data(), 0}, plain{historyPlain.data(), 0};
-    for (int step = 0; step < 200; ++step) {
-        float in[32], outFast[32], outPlain[32];
-        for (float& v : in)
-            v = value(random);
-        Polyphase(in, fast, outFast);
-        {
-            PlainPathsOn on;
-            Polyphase(in, plain, outPlain);
+    for (bool wide : {true, false}) {
+        SetWideVectors(wide);
+        std::mt19937 random(11u);
+        std::uniform_real_distribution<float> value(-1.0f, 1.0f);
+        std::vector<float> historyFast(kSynthHistoryFloats), historyPlain(kSynthHistoryFloats);
+        SynthState fast{historyFast.data(), 0}, plain{historyPlain.data(), 0};
+        for (int step = 0; step < 200; ++step) {
+            float in[32], outFast[32], outPlain[32];
+            for (float& v : in)
+                v = value(random);
+            Polyphase(in, fast, outFast);
+            {
+                PlainPathsOn on;
+                Polyphase(in, plain, outPlain);
+            }
+            ASSERT_EQ(std::memcmp(outFast, outPlain, sizeof outFast), 0) << step << (wide ? " wide" : " base");
         }
-        ASSERT_EQ(std::memcmp(outFast, outPlain, sizeof outFast), 0) << step;
+        // The switch did select two paths: the plain history keeps 16 steps
+        // of 32 values, the fast one of 64 (its second half stays zero in the
+        // plain layout).
+        EXPECT_TRUE(std::all_of(historyPlain.begin() + 512, historyPlain.end(), [](float v) { return v == 0.0f; }));
+        EXPECT_FALSE(std::all_of(historyFast.begin() + 512, historyFast.end(), [](float v) { return v == 0.0f; }));
     }
-    // The switch did select two paths: the plain history keeps 16 steps of
-    // 32 values, the fast one of 64 (its second half stays zero in the plain
-    // layout).
-    EXPECT_TRUE(std::all_of(historyPlain.begin() + 512, historyPlain.end(), [](float v) { return v == 0.0f; }));
-    EXPECT_FALSE(std::all_of(historyFast.begin() + 512, historyFast.end(), [](float v) { return v == 0.0f; }));
+    SetWideVectors(true);
 }
 
-// The hybrid filter alone for each block type: long blocks through the
-// mirrored transform agree to the last bits, short ones to the bit.
+// The hybrid filter alone for each block type, with and without silent
+// subbands at the top: long blocks through the mirrored transform agree to
+// the last bits, short ones to the bit.
 TEST(Layer3Paths, HybridFilterAgreesForEveryBlockType)
 {
     std::mt19937 random(13u);
@@ -218,6 +251,13 @@ TEST(Layer3Paths, HybridFilterAgreesForEveryBlockType)
                 float lines[576], copy[576];
                 for (float& v : lines)
                     v = value(random);
+                // Odd granules end in zero lines, some as -0, from a cut
+                // on: the subbands above it only pass their overlap on.
+                if (granule & 1) {
+                    const std::size_t cut = random() % 577;
+                    for (std::size_t i = cut; i < 576; ++i)
+                        lines[i] = (i & 3) ? 0.0f : -0.0f;
+                }
                 std::memcpy(copy, lines, sizeof lines);
                 float fast[32][18], plain[32][18];
                 HybridFilter(header, side, lines, overlapFast.data(), fast);

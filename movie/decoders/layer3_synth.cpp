@@ -1,6 +1,7 @@
 #include "movie/decoders/layer3_synth.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -19,8 +20,8 @@ struct HybridTables {
     float aliasCs[8], aliasCa[8];
     // The fast long transform's cosines by input: of its 36 outputs only
     // 0-8 and 18-26 are computed (9-17 mirror 0-8 negated, 27-35 mirror
-    // 18-26), and two zero columns round the row to 20.
-    float longCosHalfT[18][20];
+    // 18-26), and six zero columns round the row to 24.
+    float longCosHalfT[18][24];
     // The short cosine table transposed, for the fast short transform that
     // adds one input's column to all outputs at once.
     float shortCosT[6][12];
@@ -163,50 +164,87 @@ void Imdct12x3(const float* windows[3], float* out)
         }
 }
 
-// Four floats in one register (the compiler's vector type): the fast
-// paths keep their accumulators in registers across their loops. Its
-// arithmetic is that of the four floats one by one.
+// Four and eight floats in registers (the compiler's vector types): the
+// fast paths keep their accumulators in registers across their loops. Their
+// arithmetic is that of the floats one by one, so the same code compiled for
+// the processor's 8-wide extension (as 8-wide operations) and for the base
+// instruction set (as pairs of 4-wide ones) gives the same bits.
 typedef float Float4 __attribute__((vector_size(16)));
+typedef float Float8 __attribute__((vector_size(32)));
 
-Float4 LoadFloat4(const float* p)
+#if defined(__GNUC__) && !defined(__clang__)
+// The 8-wide type is never passed between functions of different targets:
+// every helper taking or giving one is inlined.
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+#define OB2_L3_INLINE inline __attribute__((always_inline))
+
+OB2_L3_INLINE Float4 LoadFloat4(const float* p)
 {
     Float4 v;
     std::memcpy(&v, p, sizeof v);
     return v;
 }
 
-void StoreFloat4(float* p, Float4 v) { std::memcpy(p, &v, sizeof v); }
+OB2_L3_INLINE void StoreFloat4(float* p, Float4 v) { std::memcpy(p, &v, sizeof v); }
+
+OB2_L3_INLINE Float8 LoadFloat8(const float* p)
+{
+    Float8 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+OB2_L3_INLINE void StoreFloat8(float* p, Float8 v) { std::memcpy(p, &v, sizeof v); }
+
+OB2_L3_INLINE Float8 SplatFloat8(float v) { return Float8{v, v, v, v, v, v, v, v}; }
+
+// Whether the 8-wide compilations run: where the processor has the
+// extension, unless a test asks for the base ones.
+std::atomic<bool>& WideVectors()
+{
+    static std::atomic<bool> wide{__builtin_cpu_supports("avx") != 0};
+    return wide;
+}
 
 // The fast twins of the two transforms: each input's column is added to
-// every output in turn, four outputs at a time. The long one computes half
+// every output in turn, eight outputs at a time. The long one computes half
 // its outputs: the cosine of output 17 - n is minus that of n (0 <= n < 9),
 // and that of 53 - n equals that of n (18 <= n < 27); the tables' rounding
 // could make them differ from the plain transform's in the last bits.
-void Imdct36Fast(const float* in, const float* window, float* out)
+OB2_L3_INLINE void Imdct36FastBody(const float* in, const float* window, float* out)
 {
     const HybridTables& h = Hybrid();
-    Float4 s0 = {}, s1 = {}, s2 = {}, s3 = {}, s4 = {};
+    Float8 s0 = {}, s1 = {}, s2 = {};
     for (int k = 0; k < 18; ++k) {
-        const Float4 x = {in[k], in[k], in[k], in[k]};
+        const Float8 x = SplatFloat8(in[k]);
         const float* column = h.longCosHalfT[k];
-        s0 += x * LoadFloat4(column);
-        s1 += x * LoadFloat4(column + 4);
-        s2 += x * LoadFloat4(column + 8);
-        s3 += x * LoadFloat4(column + 12);
-        s4 += x * LoadFloat4(column + 16);
+        s0 += x * LoadFloat8(column);
+        s1 += x * LoadFloat8(column + 8);
+        s2 += x * LoadFloat8(column + 16);
     }
-    float sum[20];
-    StoreFloat4(sum, s0);
-    StoreFloat4(sum + 4, s1);
-    StoreFloat4(sum + 8, s2);
-    StoreFloat4(sum + 12, s3);
-    StoreFloat4(sum + 16, s4);
+    float sum[24];
+    StoreFloat8(sum, s0);
+    StoreFloat8(sum + 8, s1);
+    StoreFloat8(sum + 16, s2);
     for (int n = 0; n < 9; ++n) {
         out[n] = sum[n] * window[n];
         out[17 - n] = -sum[n] * window[17 - n];
         out[18 + n] = sum[9 + n] * window[18 + n];
         out[35 - n] = sum[9 + n] * window[35 - n];
     }
+}
+
+__attribute__((target("avx"))) void Imdct36FastWide(const float* in, const float* window, float* out)
+{
+    Imdct36FastBody(in, window, out);
+}
+
+void Imdct36FastBase(const float* in, const float* window, float* out) { Imdct36FastBody(in, window, out); }
+
+void Imdct36Fast(const float* in, const float* window, float* out)
+{
+    (WideVectors().load(std::memory_order_relaxed) ? Imdct36FastWide : Imdct36FastBase)(in, window, out);
 }
 
 void Imdct12x3Fast(const float* windows[3], float* out)
@@ -255,54 +293,77 @@ void OverlapAddFast(const float* z, float* prev, float* out, bool odd)
 // the order the odd ones do, so that the windowing reads both straight
 // through instead of through the index tables. Its sums are the plain
 // synthesis's, term by term in the same order.
-void PolyphaseFast(const float* subbands, SynthState& synth, float* out)
+OB2_L3_INLINE void PolyphaseFastBody(const float* subbands, SynthState& synth, float* out)
 {
     const SynthTables& t = Synth();
     synth.position = (synth.position + 15) & 15;
-    Float4 e[4] = {}, o[4] = {};
+    Float8 e[2] = {}, o[2] = {};
     for (int k = 0; k < 16; ++k) {
-        const float sum = subbands[k] + subbands[31 - k], difference = subbands[k] - subbands[31 - k];
-        const Float4 s = {sum, sum, sum, sum}, d = {difference, difference, difference, difference};
-#pragma GCC unroll 4
-        for (int v = 0; v < 4; ++v) {
-            e[v] += LoadFloat4(t.dctEvenT[k] + 4 * v) * s;
-            o[v] += LoadFloat4(t.dctOddT[k] + 4 * v) * d;
+        const Float8 s = SplatFloat8(subbands[k] + subbands[31 - k]);
+        const Float8 d = SplatFloat8(subbands[k] - subbands[31 - k]);
+        for (int v = 0; v < 2; ++v) {
+            e[v] += LoadFloat8(t.dctEvenT[k] + 8 * v) * s;
+            o[v] += LoadFloat8(t.dctOddT[k] + 8 * v) * d;
         }
     }
     float even[16], odd[16];
-    for (int v = 0; v < 4; ++v) {
-        StoreFloat4(even + 4 * v, e[v]);
-        StoreFloat4(odd + 4 * v, o[v]);
+    for (int v = 0; v < 2; ++v) {
+        StoreFloat8(even + 8 * v, e[v]);
+        StoreFloat8(odd + 8 * v, o[v]);
     }
     float c[32];
     for (int i = 0; i < 16; ++i) {
         c[2 * i] = even[i];
         c[2 * i + 1] = odd[i];
     }
+    // The index tables' orders written out, so that the copies are straight
+    // and reversed runs instead of look-ups: the even terms read C[16..31],
+    // C[0] and C[31..17], the odd ones C[16..1] and C[0..15].
     float* step = synth.history + synth.position * 64;
-    for (int j = 0; j < 32; ++j) {
-        step[j] = c[t.evenIndex[j]];
-        step[32 + j] = c[t.oddIndex[j]];
-    }
-    Float4 acc[8] = {};
+    for (int j = 0; j < 16; ++j)
+        step[j] = c[16 + j];
+    step[16] = c[0];
+    for (int j = 17; j < 32; ++j)
+        step[j] = c[48 - j];
+    for (int j = 0; j < 16; ++j)
+        step[32 + j] = c[16 - j];
+    for (int j = 16; j < 32; ++j)
+        step[32 + j] = c[j - 16];
+    Float8 acc[4] = {};
     for (int q = 0; q < 8; ++q) {
         const float* ev = synth.history + ((synth.position + 2 * q) & 15) * 64;
         const float* od = synth.history + ((synth.position + 2 * q + 1) & 15) * 64 + 32;
-#pragma GCC unroll 8
-        for (int v = 0; v < 8; ++v)
-            acc[v] += LoadFloat4(t.evenWindow[q] + 4 * v) * LoadFloat4(ev + 4 * v) +
-                      LoadFloat4(t.oddWindow[q] + 4 * v) * LoadFloat4(od + 4 * v);
+        for (int v = 0; v < 4; ++v)
+            acc[v] += LoadFloat8(t.evenWindow[q] + 8 * v) * LoadFloat8(ev + 8 * v) +
+                      LoadFloat8(t.oddWindow[q] + 8 * v) * LoadFloat8(od + 8 * v);
     }
-    for (int v = 0; v < 8; ++v)
-        StoreFloat4(out + 4 * v, acc[v]);
+    for (int v = 0; v < 4; ++v)
+        StoreFloat8(out + 8 * v, acc[v]);
+}
+
+__attribute__((target("avx"))) void PolyphaseFastWide(const float* subbands, SynthState& synth, float* out)
+{
+    PolyphaseFastBody(subbands, synth, out);
+}
+
+void PolyphaseFastBase(const float* subbands, SynthState& synth, float* out)
+{
+    PolyphaseFastBody(subbands, synth, out);
 }
 
 }  // namespace
 
+bool SetWideVectors(bool wide)
+{
+    const bool on = wide && __builtin_cpu_supports("avx");
+    WideVectors().store(on, std::memory_order_relaxed);
+    return on;
+}
+
 void Polyphase(const float* subbands, SynthState& synth, float* out)
 {
     if (!PlainPaths()) {
-        PolyphaseFast(subbands, synth, out);
+        (WideVectors().load(std::memory_order_relaxed) ? PolyphaseFastWide : PolyphaseFastBase)(subbands, synth, out);
         return;
     }
     const SynthTables& t = Synth();
@@ -369,6 +430,16 @@ void HybridFilter(const Header& header, const ChannelSide& side, float* lines, f
 
     // Subbands above the last non-zero line only pass their overlap on.
     std::uint32_t last = kGranuleLines;
+    if (!PlainPaths()) {
+        // Eight lines at a time while all of them are zero.
+        while (last >= 8) {
+            const Float4 a = LoadFloat4(lines + last - 8), b = LoadFloat4(lines + last - 4);
+            const auto zero = (a == Float4{}) & (b == Float4{});
+            if (!(zero[0] & zero[1] & zero[2] & zero[3]))
+                break;
+            last -= 8;
+        }
+    }
     while (last > 0 && lines[last - 1] == 0.0f)
         --last;
     std::uint32_t active = (last + 17) / 18;
@@ -384,6 +455,13 @@ void HybridFilter(const Header& header, const ChannelSide& side, float* lines, f
     const bool plain = PlainPaths();
     for (std::uint32_t sb = 0; sb < 32; ++sb) {
         if (sb >= active) {
+            if (!plain) {
+                // Only the overlap passes on: the same sums with a zero
+                // transform, without writing one.
+                static const float kSilent[36] = {};
+                OverlapAddFast(kSilent, overlap + 18 * sb, hybrid[sb], sb & 1);
+                continue;
+            }
             std::fill(z, z + 36, 0.0f);
         } else if (sb < longSubbands) {
             // Mixed blocks' long subbands take the normal window.

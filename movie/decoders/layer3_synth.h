@@ -29,6 +29,12 @@ void SynthesiseGranule(const Header& header, const ChannelSide& side, float* lin
 // order, odd subbands already frequency-inverted.
 void HybridFilter(const Header& header, const ChannelSide& side, float* lines, float* overlap, float (*hybrid)[18]);
 
+// The fast IMDCT and synthesis run compiled for the processor's 8-wide
+// vector extension where it has one, else for the base instruction set,
+// with the same bits; `false` selects the base compilation (tests compare
+// the two). True when the 8-wide one is now selected.
+bool SetWideVectors(bool wide);
+
 // The polyphase synthesis alone: 32 subband samples in, 32 samples out.
 void Polyphase(const float* subbands, SynthState& synth, float* out);
 

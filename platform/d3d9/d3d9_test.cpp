@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -192,6 +194,76 @@ TEST_F(D3D9Test, TransformedQuadWithClipPlanesAndBlending)
             EXPECT_NEAR(static_cast<int>((got >> (c * 8)) & 255), want, 1) << x << " channel " << c;
         }
     }
+    dev->SetTexture(0, nullptr);
+    t->Release();
+}
+
+// The fixed-function stage set-ups drawn through a program linked for each
+// and through the one that reads them from uniforms: the same pixels, with
+// and without a texture, flat and smooth, over a colour gradient and a
+// filtered texture, alpha test on.
+TEST_F(D3D9Test, ProgramsLinkedForEachStageSetUpDrawLikeTheGenericOne)
+{
+    struct Stages {
+        DWORD colorOp, colorArg1, colorArg2, alphaOp, alphaArg1, alphaArg2;
+    };
+    const Stages kStages[] = {
+        {D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE},
+        {D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_SELECTARG2, D3DTA_TEXTURE, D3DTA_DIFFUSE},
+        {D3DTOP_SELECTARG2, D3DTA_TEXTURE, D3DTA_TFACTOR, D3DTOP_SELECTARG1, D3DTA_TFACTOR, D3DTA_DIFFUSE},
+        {D3DTOP_MODULATE2X, D3DTA_TEXTURE | D3DTA_COMPLEMENT, D3DTA_DIFFUSE, D3DTOP_ADD, D3DTA_TEXTURE,
+         D3DTA_DIFFUSE | D3DTA_ALPHAREPLICATE},
+        {D3DTOP_MODULATE4X, D3DTA_DIFFUSE, D3DTA_TEXTURE | D3DTA_ALPHAREPLICATE, D3DTOP_ADDSIGNED, D3DTA_TEXTURE,
+         D3DTA_TFACTOR},
+        {D3DTOP_SUBTRACT, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_DISABLE, D3DTA_TEXTURE, D3DTA_DIFFUSE},
+        {D3DTOP_DISABLE, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE},
+    };
+    IDirect3DTexture9* t = PatternTexture(8, 4);
+    dev->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+    dev->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+    dev->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+    dev->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    dev->SetRenderState(D3DRS_LIGHTING, FALSE);
+    dev->SetRenderState(D3DRS_TEXTUREFACTOR, 0x9c3a71d2u);
+    dev->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
+    dev->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATER);
+    dev->SetRenderState(D3DRS_ALPHAREF, 0x30);
+    const Vertex v[4] = {{-0.5f, -0.5f, 0, 1, 0x20ff4010u, 0, 0},
+                         {63.5f, -0.5f, 0, 1, 0xff10c0ffu, 1, 0},
+                         {-0.5f, 31.5f, 0, 1, 0x9040ff80u, 0, 1},
+                         {63.5f, 31.5f, 0, 1, 0xe0808080u, 1, 1}};
+    const unsigned before = D3D9TestFixedProgramCount();
+    int drawn = 0;
+    for (const Stages& s : kStages)
+        for (bool textured : {true, false})
+            for (bool flat : {false, true}) {
+                std::vector<std::uint32_t> pixels[2];
+                for (bool generic : {true, false}) {
+                    D3D9TestUseGenericFixedProgram(generic);
+                    dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xff102030u, 1.0f, 0);
+                    dev->SetTexture(0, textured ? t : nullptr);
+                    dev->SetRenderState(D3DRS_SHADEMODE, flat ? D3DSHADE_FLAT : D3DSHADE_GOURAUD);
+                    dev->SetTextureStageState(0, D3DTSS_COLOROP, s.colorOp);
+                    dev->SetTextureStageState(0, D3DTSS_COLORARG1, s.colorArg1);
+                    dev->SetTextureStageState(0, D3DTSS_COLORARG2, s.colorArg2);
+                    dev->SetTextureStageState(0, D3DTSS_ALPHAOP, s.alphaOp);
+                    dev->SetTextureStageState(0, D3DTSS_ALPHAARG1, s.alphaArg1);
+                    dev->SetTextureStageState(0, D3DTSS_ALPHAARG2, s.alphaArg2);
+                    ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(Vertex)), D3D_OK);
+                    pixels[generic ? 0 : 1] = ReadBack();
+                }
+                ASSERT_EQ(pixels[0].size(), pixels[1].size());
+                EXPECT_EQ(pixels[0], pixels[1]) << "colour op " << s.colorOp << ", alpha op " << s.alphaOp
+                                                << (textured ? ", textured" : ", untextured")
+                                                << (flat ? ", flat" : ", smooth");
+                // Something was drawn over the cleared target.
+                drawn += std::count_if(pixels[1].begin(), pixels[1].end(),
+                                       [](std::uint32_t p) { return p != 0xff102030u; }) > 0;
+            }
+    D3D9TestUseGenericFixedProgram(false);
+    EXPECT_GT(drawn, 20);
+    // A program of its own for each set-up met.
+    EXPECT_GE(D3D9TestFixedProgramCount(), before + std::size(kStages) * 2);
     dev->SetTexture(0, nullptr);
     t->Release();
 }

@@ -50,6 +50,13 @@ unsigned D3D9TestStateCallCount();
 // was created.
 unsigned D3D9TestUploadCount();
 
+// Draws through the one fixed-function program that reads the stage
+// set-up from uniforms (true) instead of a program linked for each set-up
+// (false, the default), which draws the same pixels.
+void D3D9TestUseGenericFixedProgram(bool generic);
+// Number of fixed-function programs the device has linked for stage set-ups.
+unsigned D3D9TestFixedProgramCount();
+
 // Number of errors the GL driver reported about calls of the device since
 // the process started.
 unsigned D3D9TestGlErrorCount();

@@ -22,6 +22,7 @@ namespace {
 
 D3D9TestAdapter g_adapter;
 bool g_testLost = false;
+bool g_genericFixedProgram = false;
 Device* g_device = nullptr;
 unsigned g_uploads = 0;
 unsigned g_stateCalls = 0;
@@ -449,6 +450,9 @@ Device::~Device()
             gl.glDeleteProgram(l.second.program);
         if (m_program)
             gl.glDeleteProgram(m_program);
+        for (auto& f : m_fixedPrograms)
+            if (f.second.program)
+                gl.glDeleteProgram(f.second.program);
         if (m_vao)
             gl.glDeleteVertexArrays(1, &m_vao);
         if (m_vbo)
@@ -541,13 +545,10 @@ bool Device::Start()
     m_program = Link(src->vertex, src->fragment);
     if (!m_program)
         return false;
-    char const* names[] = {"uWorld",      "uViewProj",   "uPretransformed", "uViewport",   "uTarget",
-                           "uClipPlane",  "uClipMask",   "uTexture",        "uHasTexture", "uColorStage",
-                           "uAlphaStage", "uFactor",     "uAlphaTest",      "uAlphaRef",   "uZFix",
-                           "uFlat"};
-    static_assert(sizeof names / sizeof names[0] == kUniformCount);
-    for (int i = 0; i < kUniformCount; ++i)
-        m_uniform[i] = gl.glGetUniformLocation(m_program, names[i]);
+    FindFixedUniforms(m_program, m_uniform);
+    // The benchmarks draw both ways in one run.
+    if (char const* generic = std::getenv("OB2_D3D9_GENERIC_FIXED_PROGRAM"))
+        g_genericFixedProgram = std::strcmp(generic, "1") == 0;
     gl.glGenVertexArrays(1, &m_vao);
     gl.glGenBuffers(1, &m_vbo);
     gl.glGenBuffers(1, &m_ibo);
@@ -561,6 +562,48 @@ bool Device::Start()
         return false;
     SetDefaults();
     return true;
+}
+
+void Device::FindFixedUniforms(GLuint program, GLint* uniform)
+{
+    char const* names[] = {"uWorld",      "uViewProj",   "uPretransformed", "uViewport",   "uTarget",
+                           "uClipPlane",  "uClipMask",   "uTexture",        "uHasTexture", "uColorStage",
+                           "uAlphaStage", "uFactor",     "uAlphaTest",      "uAlphaRef",   "uZFix",
+                           "uFlat"};
+    static_assert(sizeof names / sizeof names[0] == kUniformCount);
+    // A name the program holds as a constant has no location (-1), which
+    // the uniform calls pass over.
+    for (int i = 0; i < kUniformCount; ++i)
+        uniform[i] = gl.glGetUniformLocation(program, names[i]);
+}
+
+// The fixed-function program with the stage set-up `key` built in; the
+// generic one (the set-up in uniforms) when the tests ask for it or the
+// specialised one does not link.
+Device::FixedProgram const* Device::FixedProgramFor(FixedKey const& key)
+{
+    if (g_genericFixedProgram)
+        return nullptr;
+    auto it = m_fixedPrograms.find(key);
+    if (it != m_fixedPrograms.end())
+        return it->second.program ? &it->second : nullptr;
+    FixedProgram& made = m_fixedPrograms[key];
+    D3D9ProgramSource const* src = D3D9FindProgram("fixed_function");
+    std::string fragment = src ? src->fragment : "";
+    std::size_t const line = fragment.find('\n');
+    if (line == std::string::npos)
+        return nullptr;
+    char defines[256];
+    std::snprintf(defines, sizeof defines,
+                  "#define OB2_FIXED_STAGES 1\n#define OB2_FLAT %d\n#define OB2_HAS_TEXTURE %d\n"
+                  "#define OB2_COLOR_STAGE %d, %d, %d, 0\n#define OB2_ALPHA_STAGE %d, %d, %d, 0\n",
+                  key[0], key[1], key[2], key[3], key[4], key[5], key[6], key[7]);
+    fragment.insert(line + 1, defines);
+    made.program = Link(src->vertex, fragment.c_str());
+    if (!made.program)
+        return nullptr;
+    FindFixedUniforms(made.program, made.uniform);
+    return &made;
 }
 
 bool Device::MakeBackBuffer()
@@ -1307,6 +1350,16 @@ unsigned D3D9TestStateCallCount()
 unsigned D3D9TestUploadCount()
 {
     return g_uploads;
+}
+
+void D3D9TestUseGenericFixedProgram(bool generic)
+{
+    g_genericFixedProgram = generic;
+}
+
+unsigned D3D9TestFixedProgramCount()
+{
+    return g_device ? g_device->LinkedFixedPrograms() : 0;
 }
 
 unsigned D3D9TestGlErrorCount()

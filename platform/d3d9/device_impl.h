@@ -4,6 +4,7 @@
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/gl_functions.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -694,6 +695,27 @@ private:
 
     GLuint m_program = 0;
     GLint m_uniform[kUniformCount] {};
+    // The fixed-function program linked for one stage set-up: flat shading,
+    // a bound texture, the colour and alpha stages' operation and arguments.
+    struct FixedProgram {
+        GLuint program = 0;
+        GLint uniform[kUniformCount] {};
+    };
+    using FixedKey = std::array<GLint, 8>;
+    std::map<FixedKey, FixedProgram> m_fixedPrograms;
+    FixedProgram const* FixedProgramFor(FixedKey const& key);
+
+public:
+    unsigned LinkedFixedPrograms() const
+    {
+        unsigned n = 0;
+        for (auto const& f : m_fixedPrograms)
+            n += f.second.program != 0;
+        return n;
+    }
+
+private:
+    void FindFixedUniforms(GLuint program, GLint* uniform);
     GLuint m_vao = 0, m_vbo = 0, m_ibo = 0;
     GLuint m_samplers[kStages] {};
     GLuint m_unitTextures[kStages] {};  // what each texture unit was last given

@@ -403,38 +403,47 @@ std::vector<D3DVERTEXELEMENT9> const* Device::CurrentLayout()
 
 void Device::ApplyFixed(bool pretransformed)
 {
-    UseProgram(m_program);
-    D3DMATRIX viewProj = Multiply(m_view, m_projection);
-    gl.glUniformMatrix4fv(m_uniform[kWorld], 1, GL_FALSE, &m_world.m[0][0]);
-    gl.glUniformMatrix4fv(m_uniform[kViewProj], 1, GL_FALSE, &viewProj.m[0][0]);
-    gl.glUniform1i(m_uniform[kPretransformed], pretransformed ? 1 : 0);
-    gl.glUniform4f(m_uniform[kViewport], static_cast<float>(m_viewport.X), static_cast<float>(m_viewport.Y),
-                   static_cast<float>(m_viewport.Width), static_cast<float>(m_viewport.Height));
-    gl.glUniform2f(m_uniform[kTarget], static_cast<float>(TargetWidth()), static_cast<float>(TargetHeight()));
-    gl.glUniform4fv(m_uniform[kClipPlane], 6, &m_clip[0][0]);
-    gl.glUniform1i(m_uniform[kClipMask], static_cast<GLint>(m_rs[D3DRS_CLIPPLANEENABLE] & 0x3F));
-    gl.glUniform1f(m_uniform[kZFix], glx.glClipControl ? 0.0f : 1.0f);
-    gl.glUniform1i(m_uniform[kFlat], m_rs[D3DRS_SHADEMODE] == D3DSHADE_FLAT ? 1 : 0);
-
     GLuint tex = 0;
     if (Texture* t = m_textures[0])
         tex = t->Prepare();
+    DWORD const* st = m_tss[0];
+    const bool flat = m_rs[D3DRS_SHADEMODE] == D3DSHADE_FLAT;
+    const FixedKey key {flat ? 1 : 0,
+                        tex ? 1 : 0,
+                        static_cast<GLint>(st[D3DTSS_COLOROP]),
+                        static_cast<GLint>(st[D3DTSS_COLORARG1]),
+                        static_cast<GLint>(st[D3DTSS_COLORARG2]),
+                        static_cast<GLint>(st[D3DTSS_ALPHAOP]),
+                        static_cast<GLint>(st[D3DTSS_ALPHAARG1]),
+                        static_cast<GLint>(st[D3DTSS_ALPHAARG2])};
+    FixedProgram const* own = FixedProgramFor(key);
+    GLint const* uniform = own ? own->uniform : m_uniform;
+    UseProgram(own ? own->program : m_program);
+    D3DMATRIX viewProj = Multiply(m_view, m_projection);
+    gl.glUniformMatrix4fv(uniform[kWorld], 1, GL_FALSE, &m_world.m[0][0]);
+    gl.glUniformMatrix4fv(uniform[kViewProj], 1, GL_FALSE, &viewProj.m[0][0]);
+    gl.glUniform1i(uniform[kPretransformed], pretransformed ? 1 : 0);
+    gl.glUniform4f(uniform[kViewport], static_cast<float>(m_viewport.X), static_cast<float>(m_viewport.Y),
+                   static_cast<float>(m_viewport.Width), static_cast<float>(m_viewport.Height));
+    gl.glUniform2f(uniform[kTarget], static_cast<float>(TargetWidth()), static_cast<float>(TargetHeight()));
+    gl.glUniform4fv(uniform[kClipPlane], 6, &m_clip[0][0]);
+    gl.glUniform1i(uniform[kClipMask], static_cast<GLint>(m_rs[D3DRS_CLIPPLANEENABLE] & 0x3F));
+    gl.glUniform1f(uniform[kZFix], glx.glClipControl ? 0.0f : 1.0f);
+    gl.glUniform1i(uniform[kFlat], key[0]);
+
     ApplySampler(0, tex);
     m_unitTextures[0] = tex;
-    gl.glUniform1i(m_uniform[kTexture], 0);
-    gl.glUniform1i(m_uniform[kHasTexture], tex ? 1 : 0);
-    DWORD const* st = m_tss[0];
-    gl.glUniform4i(m_uniform[kColorStage], static_cast<GLint>(st[D3DTSS_COLOROP]),
-                   static_cast<GLint>(st[D3DTSS_COLORARG1]), static_cast<GLint>(st[D3DTSS_COLORARG2]), 0);
-    gl.glUniform4i(m_uniform[kAlphaStage], static_cast<GLint>(st[D3DTSS_ALPHAOP]),
-                   static_cast<GLint>(st[D3DTSS_ALPHAARG1]), static_cast<GLint>(st[D3DTSS_ALPHAARG2]), 0);
+    gl.glUniform1i(uniform[kTexture], 0);
+    gl.glUniform1i(uniform[kHasTexture], key[1]);
+    gl.glUniform4i(uniform[kColorStage], key[2], key[3], key[4], 0);
+    gl.glUniform4i(uniform[kAlphaStage], key[5], key[6], key[7], 0);
     DWORD f = m_rs[D3DRS_TEXTUREFACTOR];
-    gl.glUniform4f(m_uniform[kFactor], ((f >> 16) & 255) / 255.0f, ((f >> 8) & 255) / 255.0f, (f & 255) / 255.0f,
+    gl.glUniform4f(uniform[kFactor], ((f >> 16) & 255) / 255.0f, ((f >> 8) & 255) / 255.0f, (f & 255) / 255.0f,
                    (f >> 24) / 255.0f);
     // The alpha test compares 8-bit values.
-    gl.glUniform2i(m_uniform[kAlphaTest], m_rs[D3DRS_ALPHATESTENABLE] ? 1 : 0,
+    gl.glUniform2i(uniform[kAlphaTest], m_rs[D3DRS_ALPHATESTENABLE] ? 1 : 0,
                    static_cast<GLint>(m_rs[D3DRS_ALPHAFUNC]));
-    gl.glUniform1f(m_uniform[kAlphaRef], static_cast<float>(m_rs[D3DRS_ALPHAREF] & 255));
+    gl.glUniform1f(uniform[kAlphaRef], static_cast<float>(m_rs[D3DRS_ALPHAREF] & 255));
 }
 
 bool Device::ApplyShaders()

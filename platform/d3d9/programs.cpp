@@ -77,11 +77,21 @@ char const* const kFixedFragment = R"(#version 330 core
 in vec4 vSmoothColor;
 flat in vec4 vFlatColor;
 in vec2 vTex;
-uniform int uFlat;        // flat shading: the first vertex's colour
 uniform sampler2D uTexture;
+#ifdef OB2_FIXED_STAGES
+// The stage set-up as constants (the device links a program of its own for
+// each set-up it meets), so that the compiler folds the choices below away:
+// a software rasteriser otherwise evaluates every branch for every pixel.
+const int uFlat = OB2_FLAT;
+const int uHasTexture = OB2_HAS_TEXTURE;
+const ivec4 uColorStage = ivec4(OB2_COLOR_STAGE);
+const ivec4 uAlphaStage = ivec4(OB2_ALPHA_STAGE);
+#else
+uniform int uFlat;        // flat shading: the first vertex's colour
 uniform int uHasTexture;
 uniform ivec4 uColorStage;  // op, arg1, arg2, unused
 uniform ivec4 uAlphaStage;  // op, arg1, arg2, unused
+#endif
 uniform vec4 uFactor;
 uniform ivec2 uAlphaTest;   // enabled, comparison
 uniform float uAlphaRef;

@@ -481,7 +481,14 @@ int FILESYS_waitop(FILEOP handle) {
   while (FILESYS_status(handle) == FILESTATUS_PENDING) {
     if (main) {
       SYNCTASK_run(0);
-      Sleep(1);
+      // A pause of at most a millisecond that the device's next finished
+      // operation ends: most operations take microseconds, and a full
+      // millisecond for each of a file's open, size, read and close added
+      // up to half a second of the start-up. Reset before the last look,
+      // so that an operation finishing in between still ends the pause.
+      ResetEvent(d->done);
+      if (FILESYS_status(handle) != FILESTATUS_PENDING) break;
+      WaitForSingleObject(d->done, 1);
     } else {
       // The done event is shared by every waiter of the device; a bounded
       // wait keeps a reset by another waiter from stranding this one.
