@@ -142,7 +142,12 @@ public:
         cam.UpdateAngles();
         g_scriptCamera.valid = true;
     }
-    void MoveBall(const float at[3]) override { BALL_placeAt(COORD3{at[0], at[1], at[2]}, false); }
+    void MoveBall(const float at[3], const float flightTarget[3]) override {
+        BALL_placeAt(COORD3{at[0], at[1], at[2]}, false);
+        // Whoever reads where the ball comes down (the keeper's positioning,
+        // the cameras) sees the scripted flight, not a ball at rest.
+        BALL_state().landingPoint = COORD3{flightTarget[0], flightTarget[1], flightTarget[2]};
+    }
     void PlaceBall(const float at[3]) override { BALL_placeAt(COORD3{at[0], at[1], at[2]}, false); }
     void PlaceActor(const ScriptActorEntry& e, float x, float y, float z, float facing, bool mirrored) override {
         ORBAActor* a = ActorAt(EntryActor(e));

@@ -156,6 +156,11 @@ TEST_F(MatchScripts, AGoalScriptPlaysItsTakeCameraAndBallInTheMatch) {
   const COORD3 ball = BALL_state().position;
   EXPECT_NEAR(ball.x, 115.0f, 1.0f);
   EXPECT_NEAR(ball.z, 2310.0f, 1.0f);
+  // In flight it is bound for the key's target; once there it rests.
+  const COORD3 bound = BALL_state().landingPoint;
+  EXPECT_NEAR(bound.x, 0.0f, 1.0f);
+  EXPECT_NEAR(bound.y, 0.0f, 1.0f);
+  EXPECT_NEAR(bound.z, 2700.0f, 1.0f);
   // Near the shot's end the match has not taken the cast back: each still
   // plays his track about where the take put him (the keeper's own steering
   // moves him a little).
@@ -166,6 +171,8 @@ TEST_F(MatchScripts, AGoalScriptPlaysItsTakeCameraAndBallInTheMatch) {
     EXPECT_EQ(a->GetCurrentSequence(), en.sequence) << "track " << i << " at frame 140";
     EXPECT_LT(Distance(a->RootPosition(), places[i][0], places[i][1]), 60.0f) << "track " << i << " at frame 140";
   }
+  EXPECT_NEAR(Distance(BALL_state().landingPoint, BALL_state().position.x, BALL_state().position.z), 0.0f, 1e-3f);
+  EXPECT_NEAR(BALL_state().position.z, 2700.0f, 1.0f);
   const MOVERT::Sequence* tracks[4];
   for (int i = 0; i < 4; ++i) tracks[i] = take.entries[std::size_t(i)].sequence;
   // The shot runs to frame 150, then its fade and the closing transition.
