@@ -18,6 +18,7 @@
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/subsystems.h"
+#include "engine/sim/game/teamdata.h"
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/rules/referee.h"
@@ -212,6 +213,21 @@ public:
             f.scorerTeam = team;
             f.ownGoal = r.ownGoalPlayer != nullptr;
         }
+        if (PlayerSide(r.restartTaker, &team, &index)) {
+            f.setPieceTaker = team * 11 + index;
+            f.setPieceTakerTeam = team;
+        }
+        if (PlayerSide(BALL_getToucher(), &team, &index)) {
+            f.lastToucher = team * 11 + index;
+            f.lastToucherTeam = team;
+        }
+        // Once a shoot-out has started (its record is zero until then), its
+        // score is the one that leads.
+        const ShootoutRecord& so = r.shootout;
+        const bool shootout = (so.left[0] | so.left[1] | so.goals[0] | so.goals[1] | so.kickNumber) != 0;
+        const std::int32_t home = shootout ? so.goals[0] : TEAM_getData(0).stats[TS_GOALS];
+        const std::int32_t away = shootout ? so.goals[1] : TEAM_getData(1).stats[TS_GOALS];
+        f.awayLeads = away > home;
         return f;
     }
     void RestartSpot(float out[3]) const override {

@@ -17,7 +17,9 @@
 #include "engine/presentation/camera/camerasystem.h"
 #include "engine/presentation/script/scriptengine.h"
 #include "engine/presentation/script/scriptfile.h"
+#include "engine/presentation/script/scriptfixture_testing.h"
 #include "engine/sim/ball/ball.h"
+#include "engine/sim/game/teamdata.h"
 #include "engine/sim/game/backend/backendmatch_testing.h"
 #include "engine/sim/game/backend/choreoview.h"
 #include "engine/sim/game/backend/matchscripts.h"
@@ -250,6 +252,53 @@ TEST_F(MatchScripts, TheChoreographyPlaysTheGoalScriptAfterAGoal) {
   EXPECT_FALSE(NIS_isPlaying());
   EXPECT_EQ(e->GetState(), 0);
   Choreo::SetMatchView(nullptr);
+  run.Finish();
+}
+
+
+// The side a script plays for comes from the match: a set piece's taker, the
+// last player on the ball, and otherwise whether the away side leads. Each
+// fact points at the away side (all three were 0 when no fact was read).
+TEST_F(MatchScripts, TheScriptSideComesFromTheTakerTheToucherAndTheScore) {
+  using namespace scriptfixture;
+  const archivewriter::Bytes packed = Packed(
+      {Record{0, 0, 3, 0, {Transition(4, 45)}}, Record{1, 0, 12, 0, {Transition(4, 45)}},
+       Record{2, 0, 4, 0, {Transition(4, 45)}}},
+      {"SETPIECE", "TOUCH", "LEAD"});
+  std::ofstream(folder_ / "script.bin", std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(packed.data()), std::streamsize(packed.size()));
+  GameMatchRun run;
+  StartMatch(run);
+  for (int i = 0; i < 5; ++i) Step(run);
+  ScriptEngine* e = ScriptEngine::Get();
+  ASSERT_NE(e, nullptr);
+  ASSERT_EQ(ScriptTable::Count(), 3);
+  auto sideOf = [&](int descriptor) {
+    EXPECT_TRUE(e->LoadScript(ScriptTable::GetDescriptor(descriptor)));
+    e->Update();
+    EXPECT_EQ(e->GetState(), 3) << descriptor;
+    const std::int32_t side = e->ScriptSide();
+    e->Stop();
+    e->Update();
+    EXPECT_EQ(e->GetState(), 0) << descriptor;
+    return side;
+  };
+  RULES_state().restartTaker = PLAYERS_get(1, 7);
+  EXPECT_EQ(sideOf(0), 1) << "the taker's side";
+  RULES_state().restartTaker = PLAYERS_get(0, 7);
+  EXPECT_EQ(sideOf(0), 0);
+  const Player* holder = BALL_state().possessor;
+  BALL_state().possessor = PLAYERS_get(1, 4);
+  EXPECT_EQ(sideOf(1), 1) << "the last toucher's side";
+  BALL_state().possessor = PLAYERS_get(0, 4);
+  EXPECT_EQ(sideOf(1), 0);
+  BALL_state().possessor = holder;
+  EXPECT_EQ(sideOf(2), 0) << "level";
+  TEAM_getData(1).stats[TS_GOALS] = 1;
+  EXPECT_EQ(sideOf(2), 1) << "the away side leads";
+  RULES_state().shootout.left[0] = RULES_state().shootout.left[1] = 5;
+  RULES_state().shootout.goals[0] = 2;
+  EXPECT_EQ(sideOf(2), 0) << "in a shoot-out its score leads";
   run.Finish();
 }
 
