@@ -193,6 +193,7 @@ public:
     // Simulation rate and crowd animation rate while a script plays.
     void GetRates(float* simulation, float* crowd) const;
     std::int32_t ScriptSide() const { return side_; }
+    ScriptEngineHost* Host() const { return host_; }
     void SetScriptSide(std::int32_t side) { side_ = side & 1; }
     void SetState(const ScriptState& s) { scriptState_ = s; }
     void SetFeaturedPlayers(std::int32_t a, std::int32_t b);

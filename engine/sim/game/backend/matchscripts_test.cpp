@@ -20,6 +20,7 @@
 #include "engine/presentation/script/scriptfixture_testing.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/game/teamdata.h"
+#include "engine/sim/game/teams.h"
 #include "engine/sim/game/backend/backendmatch_testing.h"
 #include "engine/sim/game/backend/choreoview.h"
 #include "engine/sim/game/backend/matchscripts.h"
@@ -299,6 +300,39 @@ TEST_F(MatchScripts, TheScriptSideComesFromTheTakerTheToucherAndTheScore) {
   RULES_state().shootout.left[0] = RULES_state().shootout.left[1] = 5;
   RULES_state().shootout.goals[0] = 2;
   EXPECT_EQ(sideOf(2), 0) << "in a shoot-out its score leads";
+  run.Finish();
+}
+
+// The cast's captain is the team's captain on the pitch; a penalty's taker
+// and the keeper he faces are the shoot-out's kicker and the other side's
+// goalkeeper (no penalty, no such players).
+TEST_F(MatchScripts, TheCastNamesTheCaptainAndAPenaltysTakerAndKeeper) {
+  GameMatchRun run;
+  StartMatch(run);
+  for (int i = 0; i < 5; ++i) Step(run);
+  ScriptEngine* e = ScriptEngine::Get();
+  ASSERT_NE(e, nullptr);
+  const ScriptCastView& view = e->Host()->CastView();
+  TEAM_getData(0).captainKey = PLAYERS_get(0, 6)->id;
+  EXPECT_EQ(view.CaptainIndex(0), 6);
+  TEAM_getData(1).captainKey = -12345;
+  EXPECT_EQ(view.CaptainIndex(1), -1) << "a captain who is not on the pitch";
+  std::int32_t team = -1, index = -1;
+  EXPECT_FALSE(view.RolePlayer(5, &team, &index));
+  EXPECT_FALSE(view.RolePlayer(4, &team, &index));
+  RulesState& r = RULES_state();
+  const RulesState saved = r;
+  r.shootout.left[0] = r.shootout.left[1] = 5;
+  r.currentKicker = PLAYERS_get(1, 8);
+  ASSERT_TRUE(view.RolePlayer(5, &team, &index));
+  EXPECT_EQ(team, 1);
+  EXPECT_EQ(index, 8);
+  const Player* keeper = TEAM_getRecord(0).goalkeeper;
+  ASSERT_NE(keeper, nullptr);
+  ASSERT_TRUE(view.RolePlayer(4, &team, &index));
+  EXPECT_EQ(team, 0);
+  EXPECT_EQ(index, keeper->index);
+  r = saved;
   run.Finish();
 }
 
