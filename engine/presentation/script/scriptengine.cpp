@@ -103,6 +103,11 @@ void ScriptEngine::Stop() {
     state_ = 5;
     if (requested) ResetActors(false);
     else host_->SendEvent(kEventScriptStopped, nullptr, 0);
+    if (currentSlot_ >= 0) {
+        packs_.ScheduleRelease(currentSlot_);
+        currentSlot_ = -1;
+    }
+    packs_.StopLoading();
 }
 
 void ScriptEngine::End() {
@@ -503,7 +508,7 @@ void ScriptEngine::StartCameraAndBall() {
         ballAt_[1] = ballFrom_[1] = ballTo_[1] = by;
         ballAt_[2] = ballFrom_[2] = ballTo_[2] = bz;
         ballKeyStart_ = ballKeyEnd_ = firstFrame_;
-        host_->MoveBall(ballAt_);
+        host_->MoveBall(ballAt_, ballTo_);
     }
 }
 
@@ -537,7 +542,7 @@ void ScriptEngine::TickCameraAndBall(std::int32_t last, std::int32_t c) {
         u = u < 0.0f ? 0.0f : u > 1.0f ? 1.0f : u;
     }
     for (int i = 0; i < 3; ++i) ballAt_[i] = ballFrom_[i] + (ballTo_[i] - ballFrom_[i]) * u;
-    host_->MoveBall(ballAt_);
+    host_->MoveBall(ballAt_, ballTo_);
 }
 
 void ScriptEngine::RunCameraCommands(std::int32_t from, std::int32_t to) {

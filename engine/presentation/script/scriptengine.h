@@ -87,8 +87,9 @@ struct ScriptEngineHost {
     // A script that played has ended: the players stand where the match
     // had them, and a set piece's takers go back to their places.
     virtual void CutSceneEnded() {}
-    // The ball as the shot's ball track moves it.
-    virtual void MoveBall(const float /*at*/[3]) {}
+    // The ball as the shot's ball track moves it, and where its current
+    // flight ends (the key's target while a key sends it, else where it is).
+    virtual void MoveBall(const float /*at*/[3], const float /*flightTarget*/[3]) {}
     // Puts an entry's actor at its placed start and plays its track (the
     // entry's sequence, mirrored when asked) from the shot's first frame
     // (ScriptEngine::ShotFirstFrame).
@@ -192,6 +193,7 @@ public:
     // Simulation rate and crowd animation rate while a script plays.
     void GetRates(float* simulation, float* crowd) const;
     std::int32_t ScriptSide() const { return side_; }
+    ScriptEngineHost* Host() const { return host_; }
     void SetScriptSide(std::int32_t side) { side_ = side & 1; }
     void SetState(const ScriptState& s) { scriptState_ = s; }
     void SetFeaturedPlayers(std::int32_t a, std::int32_t b);

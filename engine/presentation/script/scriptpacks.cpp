@@ -125,6 +125,10 @@ void ScriptPackLoader::ScheduleRelease(int slot) {
     if (slot >= 0 && slot < int(slots_.size())) slots_[std::size_t(slot)].releaseCountdown = kScriptPackReleaseDelay;
 }
 
+void ScriptPackLoader::StopLoading() {
+    for (ScriptPackSlot& s : slots_) s.wanted = false;
+}
+
 void ScriptPackLoader::Release(int slot) {
     if (slot < 0 || slot >= int(slots_.size())) return;
     ScriptPackSlot& s = slots_[std::size_t(slot)];

@@ -44,6 +44,10 @@ public:
     void Pump(bool force);
     void Release(int slot);
     void ScheduleRelease(int slot);
+    // A dropped script streams nothing more: no slot starts a read again. A
+    // read in flight is still collected by the pump, so its handle is
+    // given back.
+    void StopLoading();
     void FreeAll();
     int SlotCount() const { return int(slots_.size()); }
     const ScriptPackSlot& Slot(int i) const { return slots_[std::size_t(i)]; }

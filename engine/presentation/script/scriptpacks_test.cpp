@@ -241,3 +241,40 @@ TEST_F(EnginePacks, LuminositySmokeSwitchesTablesOff) {
     EXPECT_FALSE(host.placed[0].mirrored);
     EXPECT_FLOAT_EQ(host.lightingTurn, -0.5f);
 }
+
+// A script dropped while its first shot plays gives that shot's pack back
+// after the release delay and streams none of the packs still to come.
+TEST_F(EnginePacks, AStoppedScriptReleasesItsPackAndStreamsNoMore) {
+    using namespace scriptfixture;
+    Write("sa", 1000);
+    Write("sb", 1000);
+    Write("sc", 1000);
+    TakeHost host;
+    const archivewriter::Bytes packed = Packed(
+        {Record{0, 0, 4, 0, {Shot(1, 0, 60, 1), Shot(2, 0, 60, 1), Shot(3, 0, 60, 1)}}}, {"SCRIPT", "sa", "sb", "sc"});
+    ScriptEngine* e = StartFirstScript(packed, &host);
+    ASSERT_NE(e, nullptr);
+    for (int i = 0; i < 3; ++i) e->Update();
+    ASSERT_EQ(e->GetState(), 4);
+    // The next pack's read finishes (the reads are asynchronous).
+    e->Packs().Pump(true);
+    const ScriptPackLoader& packs = e->Packs();
+    ASSERT_EQ(packs.SlotCount(), 3);
+    ASSERT_TRUE(packs.Slot(0).loaded && packs.Slot(0).archive);
+    ASSERT_TRUE(packs.Slot(1).loaded) << "the next pack streams while the first plays";
+    ASSERT_FALSE(packs.Slot(2).loaded || packs.Slot(2).loading) << "two packs at a time";
+    e->Stop();
+    // The release waits 20 pump calls, one an update.
+    for (int i = 1; i < 20; ++i) {
+        e->Update();
+        ASSERT_NE(packs.Slot(0).archive, nullptr) << "released early, after " << i << " pumps";
+    }
+    e->Update();
+    EXPECT_EQ(e->GetState(), 0);
+    EXPECT_EQ(packs.Slot(0).archive, nullptr) << "released after the delay";
+    EXPECT_EQ(packs.Slot(0).releaseCountdown, 0);
+    for (int i = 0; i < 10; ++i) e->Update();
+    EXPECT_FALSE(packs.Slot(2).loaded || packs.Slot(2).loading) << "the dropped script's last pack was read";
+    ScriptEngine::Destroy();
+    ScriptTable::Destroy();
+}

@@ -160,7 +160,9 @@ struct RecordingHost : ScriptEngineHost {
         placed.push_back({e.team, e.player, x, z, e.sequence != nullptr, ScriptEngine::Get()->ShotFirstFrame()});
     }
     void SetScriptCamera(const float eye[3], const float[3], float) override { eyeX.push_back({tick, eye[0]}); }
-    void MoveBall(const float at[3]) override { ball.push_back({tick, at[0], at[1], at[2]}); }
+    void MoveBall(const float at[3], const float* bound) override {
+        ball.push_back({tick, at[0], at[1], at[2], bound[0], bound[1], bound[2]});
+    }
     void MarkCut() override { cuts.push_back(tick); }
     void SendEvent(std::int32_t id, const void* payload, std::size_t bytes) override {
         if (id == 150 && bytes == 4) moods.push_back({tick, *static_cast<const std::int32_t*>(payload)});
@@ -190,6 +192,7 @@ struct RecordingHost : ScriptEngineHost {
     struct Ball {
         std::int32_t tick;
         float x, y, z;
+        float toX, toY, toZ;  // where its flight ends
     };
     std::vector<Ball> ball;
     std::vector<std::int32_t> cuts, overlays;
@@ -255,7 +258,7 @@ TEST_F(TakePlayback, TheShotPlaysItsCastCameraBallAndCommands) {
     auto ballAt = [&](std::int32_t tick) {
         for (const RecordingHost::Ball& b : host.ball)
             if (b.tick == tick) return b;
-        return RecordingHost::Ball{-1, 0, 0, 0};
+        return RecordingHost::Ball{-1, 0, 0, 0, 0, 0, 0};
     };
     EXPECT_FLOAT_EQ(ballAt(5).x, 100);
     EXPECT_FLOAT_EQ(ballAt(5).z, 210);
@@ -264,6 +267,15 @@ TEST_F(TakePlayback, TheShotPlaysItsCastCameraBallAndCommands) {
     EXPECT_NEAR(ballAt(15).z, 105, 1e-2f);
     EXPECT_NEAR(ballAt(30).x, 300, 1e-2f);
     EXPECT_NEAR(ballAt(30).z, 0, 1e-2f);
+    // Where it is bound: where it lies before the key, the key's target
+    // during it and after.
+    EXPECT_FLOAT_EQ(ballAt(5).toX, 100);
+    EXPECT_FLOAT_EQ(ballAt(5).toZ, 210);
+    for (std::int32_t t : {10, 15, 19, 30}) {
+        EXPECT_NEAR(ballAt(t).toX, 300, 1e-2f) << t;
+        EXPECT_NEAR(ballAt(t).toY, 40, 1e-2f) << t;
+        EXPECT_NEAR(ballAt(t).toZ, 0, 1e-2f) << t;
+    }
     // The depth of field follows the script camera: focused at the eye's
     // distance from the target (the origin: channels 3 to 5 have no keys),
     // the eye 500 high (channel 1's default) and at z 0; aperture channel

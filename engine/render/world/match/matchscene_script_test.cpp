@@ -81,7 +81,7 @@ struct SceneScriptHost : ScriptEngineHost {
         float* p = match->people[person];
         p[0] = x, p[1] = y, p[2] = z;
     }
-    void MoveBall(const float at[3]) override { std::memcpy(match->ball, at, sizeof match->ball); }
+    void MoveBall(const float at[3], const float* /*flightTarget*/) override { std::memcpy(match->ball, at, sizeof match->ball); }
     void UseScriptCamera() override { CAMERA_system()->SetMode(kCameraModeScript, 0); }
     void SetScriptCamera(const float eye[3], const float target[3], float lens) override
     {

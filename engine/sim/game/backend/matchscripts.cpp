@@ -18,6 +18,8 @@
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/subsystems.h"
+#include "engine/sim/game/teamdata.h"
+#include "engine/sim/game/teams.h"
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/rules/referee.h"
@@ -87,6 +89,19 @@ std::int32_t EntryActor(const ScriptActorEntry& e) {
     return e.team >= 0 && e.team < 2 && e.player >= 0 && e.player < 11 ? e.team * 11 + e.player : -1;
 }
 
+// The taker of the current penalty: the shoot-out's kicker once a
+// shoot-out has started (its record is zero until then), else the restart's
+// taker while a penalty is being taken.
+bool ShootoutStarted() {
+    const ShootoutRecord& so = RULES_state().shootout;
+    return (so.left[0] | so.left[1] | so.goals[0] | so.goals[1] | so.kickNumber) != 0;
+}
+const Player* PenaltyTaker() {
+    const RulesState& r = RULES_state();
+    if (ShootoutStarted()) return r.currentKicker;
+    return GAME_flow().gameState == GS_PENALTY ? r.restartTaker : nullptr;
+}
+
 // The players a role names, from the rules' record of the match.
 class MatchCastView : public ScriptCastView {
 public:
@@ -96,8 +111,20 @@ public:
             case 1:  // the last goal's scorer (for an own goal, who put it in)
             case 12: return PlayerSide(r.ownGoalPlayer ? r.ownGoalPlayer : r.scorer, team, index);
             case 7: return PlayerSide(r.restartTaker ? r.restartTaker : r.thrower, team, index);
+            case 4: {  // the goalkeeper the current penalty is taken against
+                std::int32_t takerTeam = 0, takerIndex = 0;
+                if (!PlayerSide(PenaltyTaker(), &takerTeam, &takerIndex)) return false;
+                return PlayerSide(TEAM_getRecord(1 - takerTeam).goalkeeper, team, index);
+            }
+            case 5: return PlayerSide(PenaltyTaker(), team, index);
             default: return false;
         }
+    }
+    std::int32_t CaptainIndex(std::int32_t team) const override {
+        const std::int32_t key = TEAM_getData(team).captainKey;
+        for (std::int32_t i = 0; i < 11; ++i)
+            if (const Player* p = PLAYERS_get(team, i); p && p->id == key) return i;
+        return -1;
     }
     bool IsGoalkeeper(std::int32_t team, std::int32_t index) const override {
         const Player* p = PLAYERS_get(team, index);
@@ -142,7 +169,12 @@ public:
         cam.UpdateAngles();
         g_scriptCamera.valid = true;
     }
-    void MoveBall(const float at[3]) override { BALL_placeAt(COORD3{at[0], at[1], at[2]}, false); }
+    void MoveBall(const float at[3], const float flightTarget[3]) override {
+        BALL_placeAt(COORD3{at[0], at[1], at[2]}, false);
+        // Whoever reads where the ball comes down (the keeper's positioning,
+        // the cameras) sees the scripted flight, not a ball at rest.
+        BALL_state().landingPoint = COORD3{flightTarget[0], flightTarget[1], flightTarget[2]};
+    }
     void PlaceBall(const float at[3]) override { BALL_placeAt(COORD3{at[0], at[1], at[2]}, false); }
     void PlaceActor(const ScriptActorEntry& e, float x, float y, float z, float facing, bool mirrored) override {
         ORBAActor* a = ActorAt(EntryActor(e));
@@ -207,6 +239,27 @@ public:
             f.scorerTeam = team;
             f.ownGoal = r.ownGoalPlayer != nullptr;
         }
+        if (PlayerSide(r.restartTaker, &team, &index)) {
+            f.setPieceTaker = team * 11 + index;
+            f.setPieceTakerTeam = team;
+        }
+        if (PlayerSide(BALL_getToucher(), &team, &index)) {
+            f.lastToucher = team * 11 + index;
+            f.lastToucherTeam = team;
+        }
+        // Once a shoot-out has started, its score is the one that leads.
+        const bool shootout = ShootoutStarted();
+        const std::int32_t home = shootout ? r.shootout.goals[0] : TEAM_getData(0).stats[TS_GOALS];
+        const std::int32_t away = shootout ? r.shootout.goals[1] : TEAM_getData(1).stats[TS_GOALS];
+        if (PlayerSide(PenaltyTaker(), &team, &index)) {
+            f.penaltyTaker = team * 11 + index;
+            f.penaltyDefenderTeam = 1 - team;
+            if (PlayerSide(TEAM_getRecord(1 - team).goalkeeper, &team, &index)) {
+                f.defendingKeeper = team * 11 + index;
+                f.defendingKeeperTeam = team;
+            }
+        }
+        f.awayLeads = away > home;
         return f;
     }
     void RestartSpot(float out[3]) const override {

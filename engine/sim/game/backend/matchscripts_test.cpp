@@ -17,7 +17,10 @@
 #include "engine/presentation/camera/camerasystem.h"
 #include "engine/presentation/script/scriptengine.h"
 #include "engine/presentation/script/scriptfile.h"
+#include "engine/presentation/script/scriptfixture_testing.h"
 #include "engine/sim/ball/ball.h"
+#include "engine/sim/game/teamdata.h"
+#include "engine/sim/game/teams.h"
 #include "engine/sim/game/backend/backendmatch_testing.h"
 #include "engine/sim/game/backend/choreoview.h"
 #include "engine/sim/game/backend/matchscripts.h"
@@ -156,6 +159,11 @@ TEST_F(MatchScripts, AGoalScriptPlaysItsTakeCameraAndBallInTheMatch) {
   const COORD3 ball = BALL_state().position;
   EXPECT_NEAR(ball.x, 115.0f, 1.0f);
   EXPECT_NEAR(ball.z, 2310.0f, 1.0f);
+  // In flight it is bound for the key's target; once there it rests.
+  const COORD3 bound = BALL_state().landingPoint;
+  EXPECT_NEAR(bound.x, 0.0f, 1.0f);
+  EXPECT_NEAR(bound.y, 0.0f, 1.0f);
+  EXPECT_NEAR(bound.z, 2700.0f, 1.0f);
   // Near the shot's end the match has not taken the cast back: each still
   // plays his track about where the take put him (the keeper's own steering
   // moves him a little).
@@ -166,6 +174,8 @@ TEST_F(MatchScripts, AGoalScriptPlaysItsTakeCameraAndBallInTheMatch) {
     EXPECT_EQ(a->GetCurrentSequence(), en.sequence) << "track " << i << " at frame 140";
     EXPECT_LT(Distance(a->RootPosition(), places[i][0], places[i][1]), 60.0f) << "track " << i << " at frame 140";
   }
+  EXPECT_NEAR(Distance(BALL_state().landingPoint, BALL_state().position.x, BALL_state().position.z), 0.0f, 1e-3f);
+  EXPECT_NEAR(BALL_state().position.z, 2700.0f, 1.0f);
   const MOVERT::Sequence* tracks[4];
   for (int i = 0; i < 4; ++i) tracks[i] = take.entries[std::size_t(i)].sequence;
   // The shot runs to frame 150, then its fade and the closing transition.
@@ -243,6 +253,86 @@ TEST_F(MatchScripts, TheChoreographyPlaysTheGoalScriptAfterAGoal) {
   EXPECT_FALSE(NIS_isPlaying());
   EXPECT_EQ(e->GetState(), 0);
   Choreo::SetMatchView(nullptr);
+  run.Finish();
+}
+
+
+// The side a script plays for comes from the match: a set piece's taker, the
+// last player on the ball, and otherwise whether the away side leads. Each
+// fact points at the away side (all three were 0 when no fact was read).
+TEST_F(MatchScripts, TheScriptSideComesFromTheTakerTheToucherAndTheScore) {
+  using namespace scriptfixture;
+  const archivewriter::Bytes packed = Packed(
+      {Record{0, 0, 3, 0, {Transition(4, 45)}}, Record{1, 0, 12, 0, {Transition(4, 45)}},
+       Record{2, 0, 4, 0, {Transition(4, 45)}}},
+      {"SETPIECE", "TOUCH", "LEAD"});
+  std::ofstream(folder_ / "script.bin", std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(packed.data()), std::streamsize(packed.size()));
+  GameMatchRun run;
+  StartMatch(run);
+  for (int i = 0; i < 5; ++i) Step(run);
+  ScriptEngine* e = ScriptEngine::Get();
+  ASSERT_NE(e, nullptr);
+  ASSERT_EQ(ScriptTable::Count(), 3);
+  auto sideOf = [&](int descriptor) {
+    EXPECT_TRUE(e->LoadScript(ScriptTable::GetDescriptor(descriptor)));
+    e->Update();
+    EXPECT_EQ(e->GetState(), 3) << descriptor;
+    const std::int32_t side = e->ScriptSide();
+    e->Stop();
+    e->Update();
+    EXPECT_EQ(e->GetState(), 0) << descriptor;
+    return side;
+  };
+  RULES_state().restartTaker = PLAYERS_get(1, 7);
+  EXPECT_EQ(sideOf(0), 1) << "the taker's side";
+  RULES_state().restartTaker = PLAYERS_get(0, 7);
+  EXPECT_EQ(sideOf(0), 0);
+  const Player* holder = BALL_state().possessor;
+  BALL_state().possessor = PLAYERS_get(1, 4);
+  EXPECT_EQ(sideOf(1), 1) << "the last toucher's side";
+  BALL_state().possessor = PLAYERS_get(0, 4);
+  EXPECT_EQ(sideOf(1), 0);
+  BALL_state().possessor = holder;
+  EXPECT_EQ(sideOf(2), 0) << "level";
+  TEAM_getData(1).stats[TS_GOALS] = 1;
+  EXPECT_EQ(sideOf(2), 1) << "the away side leads";
+  RULES_state().shootout.left[0] = RULES_state().shootout.left[1] = 5;
+  RULES_state().shootout.goals[0] = 2;
+  EXPECT_EQ(sideOf(2), 0) << "in a shoot-out its score leads";
+  run.Finish();
+}
+
+// The cast's captain is the team's captain on the pitch; a penalty's taker
+// and the keeper he faces are the shoot-out's kicker and the other side's
+// goalkeeper (no penalty, no such players).
+TEST_F(MatchScripts, TheCastNamesTheCaptainAndAPenaltysTakerAndKeeper) {
+  GameMatchRun run;
+  StartMatch(run);
+  for (int i = 0; i < 5; ++i) Step(run);
+  ScriptEngine* e = ScriptEngine::Get();
+  ASSERT_NE(e, nullptr);
+  const ScriptCastView& view = e->Host()->CastView();
+  TEAM_getData(0).captainKey = PLAYERS_get(0, 6)->id;
+  EXPECT_EQ(view.CaptainIndex(0), 6);
+  TEAM_getData(1).captainKey = -12345;
+  EXPECT_EQ(view.CaptainIndex(1), -1) << "a captain who is not on the pitch";
+  std::int32_t team = -1, index = -1;
+  EXPECT_FALSE(view.RolePlayer(5, &team, &index));
+  EXPECT_FALSE(view.RolePlayer(4, &team, &index));
+  RulesState& r = RULES_state();
+  const RulesState saved = r;
+  r.shootout.left[0] = r.shootout.left[1] = 5;
+  r.currentKicker = PLAYERS_get(1, 8);
+  ASSERT_TRUE(view.RolePlayer(5, &team, &index));
+  EXPECT_EQ(team, 1);
+  EXPECT_EQ(index, 8);
+  const Player* keeper = TEAM_getRecord(0).goalkeeper;
+  ASSERT_NE(keeper, nullptr);
+  ASSERT_TRUE(view.RolePlayer(4, &team, &index));
+  EXPECT_EQ(team, 0);
+  EXPECT_EQ(index, keeper->index);
+  r = saved;
   run.Finish();
 }
 
