@@ -403,14 +403,20 @@ void BlendPosesEvaluate(Evaluator* node) {
 
 void BlendAnimsEvaluate(Evaluator* node) {
   auto* n = Val<std::uint16_t>(node, 0);
-  auto* anims = Val<EvaluatorArray>(node, 1);
+  const EvaluatorArray* anims = Val<EvaluatorArray>(node, 1);
   auto* weights = Val<FloatArray>(node, 2);
   auto* out = Val<Pose>(node, 3);
   auto* mask = Val<DofMask>(node, 4);
-  if (!n || !anims || !weights || !out || (!mask && !out->map)) return;
+  // A blend built from data carries its sub-evaluators as its children:
+  // they are the list when none is connected, all of them unless numAnims
+  // is.
+  const EvaluatorArray& own = Obj(node)->ChildArray();
+  if (!anims && own.count) anims = &own;
+  if (!anims || (!n && anims != &own)) return;
+  if (!weights || !out || (!mask && !out->map)) return;
   const DofMask& layout = mask ? *mask : out->map->layout;
   ClearPose(*out, layout);
-  std::uint32_t count = std::min<std::uint32_t>({*n, anims->count, weights->count});
+  std::uint32_t count = std::min<std::uint32_t>({n ? std::uint32_t{*n} : anims->count, anims->count, weights->count});
   for (std::uint32_t i = 0; i < count; ++i) {
     Evaluator* e = anims->evaluators[i];
     if (!e || !e->evaluate) continue;
@@ -846,6 +852,8 @@ void EvaluatorObject::PublishState(Evaluator* node) {
 }
 
 EvaluatorObject::~EvaluatorObject() {
+  // The children live in this block.
+  children.clear();
   if (switchLink_) {
     EboLinkRelease(switchLink_);
     Table()->reserved2[0] = firstEvaluateWord_;
@@ -862,7 +870,7 @@ EvaluatorObject::~EvaluatorObject() {
     EboLinkRelease(Table()->accessor);
     EboLinkRelease(Table()->reserved2[0]);
   }
-  std::free(block_);
+  if (ownsBlock_) std::free(block_);
 }
 
 EboReferenceTable* EvaluatorObject::Table() const { return reinterpret_cast<EboReferenceTable*>(block_); }
@@ -904,35 +912,27 @@ const EvalPlugin* PluginOfEvaluateEntry(const void* entry) {
 
 }  // namespace
 
-std::unique_ptr<EvaluatorObject> MakeEvaluatorFromData(const Image& image, ObjectInfo info, std::int32_t* code) {
-  *code = kErrNoObject;
-  std::uint32_t size = 0;
-  // An object's own part is at most 64 KiB; its children make it no more
-  // than a few of those.
-  constexpr std::uint32_t kMaxEvaluatorBytes = 1u << 20;
-  if (InstanceSize(info, &size) != 1 || size < kEvaluatorHeader || size > kMaxEvaluatorBytes || !info.bytes.Has(0, 24))
-    return nullptr;
-  const std::uint32_t objectSize = info.bytes.U16(16);
-  auto* block = static_cast<std::uint8_t*>(std::aligned_alloc(16, (size + 15) & ~15u));
-  std::memset(block, 0, size);
-  std::uint32_t used = 0;
-  InstantiatedRefs taken;
-  if (InstantiateObject(image, info, block, size, &used, &taken) != 1) {
-    std::free(block);
-    return nullptr;
-  }
+namespace {
+bool Instantiate(const Image& image, Bytes info, std::uint8_t* out, std::uint32_t size, std::uint32_t* used,
+                 std::uint32_t* infoUsed, int depth, InstantiatedRefs* taken);
+}  // namespace
+
+// An evaluator over an instantiated block (size bytes, the object and its
+// children): null with code 0 when the object is not an evaluator of a
+// registered plug-in. A child's block belongs to its parent and its names
+// and links are in the parent's record.
+std::unique_ptr<EvaluatorObject> MakeEvaluatorOver(const Image& image, ObjectInfo info, std::uint8_t* block,
+                                                   std::uint32_t size, InstantiatedRefs taken, bool owns,
+                                                   std::int32_t* code) {
+  *code = 0;
+  const std::uint32_t objectSize = info.bytes.Has(0, 24) ? info.bytes.U16(16) : 0;
+  if (objectSize < kEvaluatorHeader || objectSize > size) return nullptr;
   // The header names the published accessor and the plug-in's evaluate
   // function; the slots must fit the object.
   auto* table = reinterpret_cast<EboReferenceTable*>(block);
   const EvalPlugin* plugin = PluginOfEvaluateEntry(EboLinkGet(table->reserved2[0]));
   bool sound = plugin && EboLinkGet(table->accessor) == &kReferenceAccessors[0] && table->count == plugin->numParams &&
                std::uint64_t{kEvaluatorHeader} + std::uint64_t{kSlotBytes} * table->count <= objectSize;
-  // Fresh slots hold no connection: what the template's words hold are no
-  // links of ours.
-  for (std::uint32_t i = 0; sound && i < table->count; ++i) {
-    Evaluator::GetExternalVariable(table, i)->mData = 0;
-    Evaluator::GetExternalVariable(table, i)->mVariable = 0;
-  }
   // The switch table: (animation type, init record) pairs; the init
   // record's second word names the plug-in that plays the type.
   std::vector<std::pair<EboSymbol, const EvalPlugin*>> entries;
@@ -947,14 +947,60 @@ std::unique_ptr<EvaluatorObject> MakeEvaluatorFromData(const Image& image, Objec
     const EvalPlugin* q = init.Has(0, 8) ? RegisteredPlugin(EboLinkGet(init.U32(4))) : nullptr;
     if (q) entries.emplace_back(EboSymbol::FromHandle(switches.U32(4 + 8 * i)), q);
   }
-  if (!sound) {
-    ReleaseInstantiated(&taken);
+  if (!sound) return nullptr;
+  // Fresh slots hold no connection: what the template's words hold are no
+  // links of ours.
+  for (std::uint32_t i = 0; i < table->count; ++i) {
+    Evaluator::GetExternalVariable(table, i)->mData = 0;
+    Evaluator::GetExternalVariable(table, i)->mVariable = 0;
+  }
+  auto e = std::make_unique<EvaluatorObject>(plugin, std::move(entries), block, std::move(taken));
+  e->ownsBlock_ = owns;
+  // The children follow the object, each after the one before; each names
+  // its template in its second word. One that is no evaluator is passed
+  // over.
+  const std::uint16_t count = info.bytes.U16(2);
+  std::uint32_t at = objectSize;
+  for (std::uint16_t k = 0; k < count && at + 8 <= size; ++k) {
+    std::uint32_t word, used = 0, infoUsed = 0;
+    std::memcpy(&word, block + at + 4, 4);
+    const ObjectInfo child{image.At(EboLinkGet(word))};
+    if (!child.bytes.p) break;
+    if (!Instantiate(image, child.bytes, block + at, size - at, &used, &infoUsed, 1, nullptr)) break;
+    std::int32_t childCode = 0;
+    if (auto c = MakeEvaluatorOver(image, child, block + at, used, {}, false, &childCode)) {
+      e->childList_.push_back(c.get());
+      e->children.push_back(std::move(c));
+    }
+    at += used;
+  }
+  e->childArray_ = {e->childList_.data(), static_cast<std::uint32_t>(e->childList_.size())};
+  *code = kOk;
+  return e;
+}
+
+std::unique_ptr<EvaluatorObject> MakeEvaluatorFromData(const Image& image, ObjectInfo info, std::int32_t* code) {
+  *code = kErrNoObject;
+  std::uint32_t size = 0;
+  // An object's own part is at most 64 KiB; its children make it no more
+  // than a few of those.
+  constexpr std::uint32_t kMaxEvaluatorBytes = 1u << 20;
+  if (InstanceSize(info, &size) != 1 || size < kEvaluatorHeader || size > kMaxEvaluatorBytes || !info.bytes.Has(0, 24))
+    return nullptr;
+  auto* block = static_cast<std::uint8_t*>(std::aligned_alloc(16, (size + 15) & ~15u));
+  std::memset(block, 0, size);
+  std::uint32_t used = 0;
+  InstantiatedRefs taken;
+  if (InstantiateObject(image, info, block, size, &used, &taken) != 1) {
     std::free(block);
-    *code = 0;
     return nullptr;
   }
-  *code = kOk;
-  return std::make_unique<EvaluatorObject>(plugin, std::move(entries), block, std::move(taken));
+  auto e = MakeEvaluatorOver(image, info, block, used, taken, true, code);
+  if (!e) {
+    ReleaseInstantiated(&taken);
+    std::free(block);
+  }
+  return e;
 }
 
 // --- object templates ---------------------------------------------------------

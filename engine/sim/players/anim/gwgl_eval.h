@@ -161,8 +161,16 @@ struct EvaluatorObject : Evaluator {
   std::vector<SwitchEntry> switches;
   std::vector<std::uint8_t> descriptorBytes;  // flag word + handler table
   std::shared_ptr<void> state;  // the plug-in's caches
+  // The children of a data-built evaluator that are evaluators of a
+  // registered plug-in themselves (a blend's sub-evaluators), over their
+  // places in this block, in template order. A blend whose blendAnims and
+  // numAnims are not connected evaluates these.
+  std::vector<std::unique_ptr<EvaluatorObject>> children;
+  const EvaluatorArray& ChildArray() const { return childArray_; }
 
  private:
+  friend std::unique_ptr<EvaluatorObject> MakeEvaluatorOver(const Image&, ObjectInfo, std::uint8_t*, std::uint32_t,
+                                                            InstantiatedRefs, bool, std::int32_t*);
   void BuildSwitches(std::vector<std::pair<EboSymbol, const EvalPlugin*>> entries);
   // The block's evaluate word (16) and flags word (20) follow a switch: the
   // word names the running plug-in's evaluate entry through a link of our
@@ -172,7 +180,10 @@ struct EvaluatorObject : Evaluator {
   std::uint32_t switchLink_ = 0;
   std::uint8_t* block_ = nullptr;
   bool fromData_ = false;
+  bool ownsBlock_ = true;  // a child's block is part of its parent's
   InstantiatedRefs taken_;
+  std::vector<Evaluator*> childList_;
+  EvaluatorArray childArray_;
 };
 std::unique_ptr<EvaluatorObject> MakeEvaluator(std::string_view pluginType,
                                                std::vector<std::string> animationTypes = {});
@@ -187,6 +198,13 @@ bool EvaluatorSwitch(const Input* cached, const Input* next, Evaluator* node);
 // registered plug-in (its accessor, evaluate function or slot count do not
 // fit); nothing is kept then.
 std::unique_ptr<EvaluatorObject> MakeEvaluatorFromData(const Image& image, ObjectInfo info, std::int32_t* code);
+// An evaluator over a block instantiated from info (size bytes: the object
+// and its children), with its evaluator children made over their places;
+// owns says whether it frees the block. Null (code 0) when the object is
+// not an evaluator of a registered plug-in.
+std::unique_ptr<EvaluatorObject> MakeEvaluatorOver(const Image& image, ObjectInfo info, std::uint8_t* block,
+                                                   std::uint32_t size, InstantiatedRefs taken, bool owns,
+                                                   std::int32_t* code);
 // Instantiates the object and its children into out (size bytes); answers
 // 1, or 0 when the template has no block or its sizes and offsets leave
 // the template or the output (nothing is written then). The names and

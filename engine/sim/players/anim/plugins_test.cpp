@@ -8,11 +8,15 @@
 #include <memory>
 #include <vector>
 
+#include "engine/data/ebo/ebodefs.h"
 #include "engine/data/ebo/eboinstancetree.h"
 #include "engine/data/ebo/ebolinks.h"
 #include "engine/data/ebo/ebosymbol.h"
+#include "engine/sim/players/anim/animdata.h"
 #include "engine/sim/players/anim/anim_testing.h"
 #include "engine/sim/players/anim/gwgl_eval.h"
+#include "tools/ebo-write/animclips.h"
+#include "tools/ebo-write/animdesc.h"
 #include "tools/track-encode/trackenc.h"
 
 namespace {
@@ -106,6 +110,83 @@ TEST(Plugins, BlendAnimsEvaluatesAndWeighsItsEvaluators) {
   EXPECT_FLOAT_EQ(out[4], 0.25f * 1 + 0.75f * 2) << "translations weighed";
   EXPECT_FLOAT_EQ(out[7], 1) << "w of a translation is left at 1";
   EXPECT_NEAR(out[0], 0.25f * std::sin(0.1f) + 0.75f * std::sin(0.2f), 1e-6f);
+}
+
+// A blend made from a data template whose sub-evaluators are its child
+// templates: with no list connected it evaluates its children, each made
+// over its place in the blend's block; a connected numAnims limits them.
+TEST(Plugins, ABlendMadeFromDataEvaluatesItsChildTemplates) {
+  std::string description = R"(
+evaluator blend GwglAnim::BlendAnimsEval_0
+  param unsigned\sshort numAnims
+  param GwglAnim::EvaluatorArray_0 blendAnims
+  param float blendWeights
+  param GwglAnim::Pose_0 pose
+  param GwglAnim::DofMask_0 boneMask
+)";
+  for (const char* name : {"first", "second"})
+    description += std::string("  child ") + name + R"( GwglAnim::RawAnimEval_0
+  param float time
+  param GwglAnim::Pose_0 pose
+  param GwglAnim::Animation_0 animation
+  param bool mirror
+  param GwglAnim::DofMask_0 boneMask
+  switch GwglAnim::RawAnimation_0 GwglAnim::RawAnimEval_0 0 0 0 4
+)";
+  ebowrite::AnimDataWriter w;
+  std::string error;
+  ASSERT_TRUE(ebowrite::ParseAnimationData(description, &w, &error)) << error;
+  ebowrite::Output built;
+  ASSERT_TRUE(ebowrite::BuildAnimationData(w, &built, &error)) << error;
+  const auto size = static_cast<std::uint32_t>(built.image.size());
+  auto* image = static_cast<std::uint8_t*>(std::aligned_alloc(128, (size + 127) & ~127u));
+  std::memcpy(image, built.image.data(), size);
+  EboManager manager;
+  manager.AddBuiltInRules();
+  AddAnimationDataRules(manager);
+  PublishPlugins(manager);
+  ASSERT_EQ(manager.Register(image, size), 1);
+  const Image img{image, size};
+  const std::uint8_t* at = FindExport(image, size, kObjectNamespace, "blend");
+  ASSERT_NE(at, nullptr);
+  std::int32_t code = 0;
+  auto blend = MakeEvaluatorFromData(img, ObjectInfo{img.At(at)}, &code);
+  ASSERT_NE(blend, nullptr) << code;
+  ASSERT_EQ(blend->children.size(), 2u);
+  ASSERT_EQ(blend->ChildArray().count, 2u);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(blend->ChildArray().evaluators[i], blend->children[static_cast<std::size_t>(i)].get());
+    EXPECT_EQ(blend->children[static_cast<std::size_t>(i)]->plugin, FindPlugin("GwglAnim::RawAnimEval_0"));
+    EXPECT_GT(blend->children[static_cast<std::size_t>(i)]->Block(), blend->Block()) << "behind the blend's object";
+  }
+  RawClip clip;
+  float times[2] = {1, 2};
+  std::vector<float> f0(8, 0), f1(8, 0), out(8, 0);
+  Pose p0{f0.data(), 8, nullptr}, p1{f1.data(), 8, nullptr}, po{out.data(), 8, nullptr};
+  Pose* poses[2] = {&p0, &p1};
+  for (int i = 0; i < 2; ++i) {
+    EvaluatorObject* c = blend->children[static_cast<std::size_t>(i)].get();
+    SetValue(c, 0, &times[i]);
+    SetValue(c, 1, poses[i]);
+    SetValue(c, 2, &clip.ref);
+  }
+  float wts[2] = {0.25f, 0.75f};
+  FloatArray weights{wts, 2};
+  auto maskBytes = Mask(false, {{{0, 1, 0}}, {{4, 1, 7}}});
+  DofMask mask{{maskBytes.data(), static_cast<std::uint32_t>(maskBytes.size())}};
+  SetValue(blend.get(), 2, &weights);
+  SetValue(blend.get(), 3, &po);
+  SetValue(blend.get(), 4, &mask);
+  blend->Run();
+  EXPECT_FLOAT_EQ(out[4], 0.25f * 1 + 0.75f * 2) << "both children sampled and weighed";
+  EXPECT_NEAR(out[0], 0.25f * std::sin(0.1f) + 0.75f * std::sin(0.2f), 1e-6f);
+  std::uint16_t one = 1;
+  SetValue(blend.get(), 0, &one);
+  blend->Run();
+  EXPECT_FLOAT_EQ(out[4], 0.25f * 1) << "numAnims 1: the first child alone";
+  blend.reset();
+  EXPECT_EQ(manager.Unregister(image), 1);
+  std::free(image);
 }
 
 TEST(Plugins, BlendPosesKeepTheHemisphere) {
