@@ -979,6 +979,31 @@ std::unique_ptr<EvaluatorObject> MakeEvaluatorOver(const Image& image, ObjectInf
   return e;
 }
 
+std::uint32_t AddToTree(EvaluatorObject* e, EboFolder* folder, const std::string& name,
+                        std::vector<EboInstance*>* made) {
+  std::uint32_t n = 0;
+  const EboSymbol type("GwglAnim::Evaluator_0");
+  auto add = [&](EvaluatorObject* o, const std::string& as) {
+    EboInstance* i = nullptr;
+    if (folder->CreateInstance(type, EboSymbol(as), 0, o->Block(), 0, 1, EBO_REFERRING, nullptr, &i) > 0) {
+      made->push_back(i);
+      ++n;
+    }
+  };
+  add(e, name);
+  std::uint32_t k = 0;
+  // Children are numbered depth first under the outermost name.
+  std::vector<EvaluatorObject*> pending;
+  for (auto it = e->children.rbegin(); it != e->children.rend(); ++it) pending.push_back(it->get());
+  while (!pending.empty()) {
+    EvaluatorObject* c = pending.back();
+    pending.pop_back();
+    add(c, name + "/" + std::to_string(++k));
+    for (auto it = c->children.rbegin(); it != c->children.rend(); ++it) pending.push_back(it->get());
+  }
+  return n;
+}
+
 std::unique_ptr<EvaluatorObject> MakeEvaluatorFromData(const Image& image, ObjectInfo info, std::int32_t* code) {
   *code = kErrNoObject;
   std::uint32_t size = 0;

@@ -205,6 +205,12 @@ std::unique_ptr<EvaluatorObject> MakeEvaluatorFromData(const Image& image, Objec
 std::unique_ptr<EvaluatorObject> MakeEvaluatorOver(const Image& image, ObjectInfo info, std::uint8_t* block,
                                                    std::uint32_t size, InstantiatedRefs taken, bool owns,
                                                    std::int32_t* code);
+// Registers the evaluator and, depth first, its evaluator children as
+// referring instances of folder ("name", then "name/1", "name/2", ...), so
+// that the tree binds all their slots by type and name. The instances made
+// are appended to made; answers how many.
+std::uint32_t AddToTree(EvaluatorObject* e, EboFolder* folder, const std::string& name,
+                        std::vector<EboInstance*>* made);
 // Instantiates the object and its children into out (size bytes); answers
 // 1, or 0 when the template has no block or its sizes and offsets leave
 // the template or the output (nothing is written then). The names and

@@ -112,11 +112,14 @@ TEST(Plugins, BlendAnimsEvaluatesAndWeighsItsEvaluators) {
   EXPECT_NEAR(out[0], 0.25f * std::sin(0.1f) + 0.75f * std::sin(0.2f), 1e-6f);
 }
 
-// A blend made from a data template whose sub-evaluators are its child
-// templates: with no list connected it evaluates its children, each made
-// over its place in the blend's block; a connected numAnims limits them.
-TEST(Plugins, ABlendMadeFromDataEvaluatesItsChildTemplates) {
-  std::string description = R"(
+// A blend of two raw-sample children written by the data writer and
+// loaded; the children's pose parameters are named as given.
+struct DataBlend {
+  EboManager manager;
+  std::uint8_t* image = nullptr;
+  std::unique_ptr<EvaluatorObject> blend;
+  explicit DataBlend(const char* firstPose = "pose", const char* secondPose = "pose") {
+    std::string description = R"(
 evaluator blend GwglAnim::BlendAnimsEval_0
   param unsigned\sshort numAnims
   param GwglAnim::EvaluatorArray_0 blendAnims
@@ -124,34 +127,48 @@ evaluator blend GwglAnim::BlendAnimsEval_0
   param GwglAnim::Pose_0 pose
   param GwglAnim::DofMask_0 boneMask
 )";
-  for (const char* name : {"first", "second"})
-    description += std::string("  child ") + name + R"( GwglAnim::RawAnimEval_0
+    for (const char* pose : {firstPose, secondPose})
+      description += std::string(R"(  child sub GwglAnim::RawAnimEval_0
   param float time
-  param GwglAnim::Pose_0 pose
+  param GwglAnim::Pose_0 )") + pose + R"(
   param GwglAnim::Animation_0 animation
   param bool mirror
   param GwglAnim::DofMask_0 boneMask
   switch GwglAnim::RawAnimation_0 GwglAnim::RawAnimEval_0 0 0 0 4
 )";
-  ebowrite::AnimDataWriter w;
-  std::string error;
-  ASSERT_TRUE(ebowrite::ParseAnimationData(description, &w, &error)) << error;
-  ebowrite::Output built;
-  ASSERT_TRUE(ebowrite::BuildAnimationData(w, &built, &error)) << error;
-  const auto size = static_cast<std::uint32_t>(built.image.size());
-  auto* image = static_cast<std::uint8_t*>(std::aligned_alloc(128, (size + 127) & ~127u));
-  std::memcpy(image, built.image.data(), size);
-  EboManager manager;
-  manager.AddBuiltInRules();
-  AddAnimationDataRules(manager);
-  PublishPlugins(manager);
-  ASSERT_EQ(manager.Register(image, size), 1);
-  const Image img{image, size};
-  const std::uint8_t* at = FindExport(image, size, kObjectNamespace, "blend");
-  ASSERT_NE(at, nullptr);
-  std::int32_t code = 0;
-  auto blend = MakeEvaluatorFromData(img, ObjectInfo{img.At(at)}, &code);
-  ASSERT_NE(blend, nullptr) << code;
+    ebowrite::AnimDataWriter w;
+    std::string error;
+    EXPECT_TRUE(ebowrite::ParseAnimationData(description, &w, &error)) << error;
+    ebowrite::Output built;
+    EXPECT_TRUE(ebowrite::BuildAnimationData(w, &built, &error)) << error;
+    const auto size = static_cast<std::uint32_t>(built.image.size());
+    image = static_cast<std::uint8_t*>(std::aligned_alloc(128, (size + 127) & ~127u));
+    std::memcpy(image, built.image.data(), size);
+    manager.AddBuiltInRules();
+    AddAnimationDataRules(manager);
+    PublishPlugins(manager);
+    EXPECT_EQ(manager.Register(image, size), 1);
+    const Image img{image, size};
+    const std::uint8_t* at = FindExport(image, size, kObjectNamespace, "blend");
+    EXPECT_NE(at, nullptr);
+    std::int32_t code = 0;
+    if (at) blend = MakeEvaluatorFromData(img, ObjectInfo{img.At(at)}, &code);
+    EXPECT_EQ(code, kOk);
+  }
+  ~DataBlend() {
+    blend.reset();
+    EXPECT_EQ(manager.Unregister(image), 1);
+    std::free(image);
+  }
+};
+
+// A blend made from a data template whose sub-evaluators are its child
+// templates: with no list connected it evaluates its children, each made
+// over its place in the blend's block; a connected numAnims limits them.
+TEST(Plugins, ABlendMadeFromDataEvaluatesItsChildTemplates) {
+  DataBlend data;
+  EvaluatorObject* blend = data.blend.get();
+  ASSERT_NE(blend, nullptr);
   ASSERT_EQ(blend->children.size(), 2u);
   ASSERT_EQ(blend->ChildArray().count, 2u);
   for (int i = 0; i < 2; ++i) {
@@ -174,19 +191,63 @@ evaluator blend GwglAnim::BlendAnimsEval_0
   FloatArray weights{wts, 2};
   auto maskBytes = Mask(false, {{{0, 1, 0}}, {{4, 1, 7}}});
   DofMask mask{{maskBytes.data(), static_cast<std::uint32_t>(maskBytes.size())}};
-  SetValue(blend.get(), 2, &weights);
-  SetValue(blend.get(), 3, &po);
-  SetValue(blend.get(), 4, &mask);
+  SetValue(blend, 2, &weights);
+  SetValue(blend, 3, &po);
+  SetValue(blend, 4, &mask);
   blend->Run();
   EXPECT_FLOAT_EQ(out[4], 0.25f * 1 + 0.75f * 2) << "both children sampled and weighed";
   EXPECT_NEAR(out[0], 0.25f * std::sin(0.1f) + 0.75f * std::sin(0.2f), 1e-6f);
   std::uint16_t one = 1;
-  SetValue(blend.get(), 0, &one);
+  SetValue(blend, 0, &one);
   blend->Run();
   EXPECT_FLOAT_EQ(out[4], 0.25f * 1) << "numAnims 1: the first child alone";
-  blend.reset();
-  EXPECT_EQ(manager.Unregister(image), 1);
-  std::free(image);
+}
+
+// Registered with the instance tree, a data-built blend and its children
+// are bound by type and name together: one tree drives the whole blend.
+TEST(Plugins, TheInstanceTreeBindsADataBuiltBlendAndItsChildren) {
+  DataBlend data("poseA", "poseB");
+  ASSERT_NE(data.blend, nullptr);
+  EboInstanceTree* tree = nullptr;
+  ASSERT_EQ(CreateInstanceTree(&tree), 1);
+  RawClip clip;
+  float time = 1.5f;
+  std::vector<float> fa(8, 0), fb(8, 0), out(8, 0);
+  Pose pa{fa.data(), 8, nullptr}, pb{fb.data(), 8, nullptr}, po{out.data(), 8, nullptr};
+  float wts[2] = {0.5f, 0.5f};
+  FloatArray weights{wts, 2};
+  auto maskBytes = Mask(false, {{{0, 1, 0}}, {{4, 1, 7}}});
+  DofMask mask{{maskBytes.data(), static_cast<std::uint32_t>(maskBytes.size())}};
+  struct Value {
+    const char* type;
+    const char* name;
+    void* data;
+  };
+  const Value values[] = {{"float", "time", &time},
+                          {"GwglAnim::Animation_0", "animation", &clip.ref},
+                          {"GwglAnim::Pose_0", "poseA", &pa},
+                          {"GwglAnim::Pose_0", "poseB", &pb},
+                          {"GwglAnim::Pose_0", "pose", &po},
+                          {"float", "blendWeights", &weights},
+                          {"GwglAnim::DofMask_0", "boneMask", &mask}};
+  for (const Value& v : values) {
+    EboInstance* i = nullptr;
+    ASSERT_EQ(tree->root->CreateInstance(EboSymbol(v.type), EboSymbol(v.name), 0, v.data, 4, 1, EBO_VALUE, nullptr, &i),
+              1);
+  }
+  std::vector<EboInstance*> made;
+  EXPECT_EQ(AddToTree(data.blend.get(), tree->root.get(), "blend", &made), 3u);
+  ASSERT_EQ(made.size(), 3u);
+  tree->ResolvePending();
+  EXPECT_EQ(GetValue(data.blend->children[0].get(), 1), &pa);
+  EXPECT_EQ(GetValue(data.blend->children[1].get(), 1), &pb);
+  EXPECT_EQ(GetValue(data.blend->children[1].get(), 0), &time);
+  data.blend->Run();
+  EXPECT_FLOAT_EQ(fa[4], 1.5f) << "the children sampled the tree's clip at the tree's time";
+  EXPECT_FLOAT_EQ(out[4], 1.5f) << "and the blend weighed their poses";
+  for (auto it = made.rbegin(); it != made.rend(); ++it) ASSERT_EQ(DestroyInstance(*it), 1);
+  EXPECT_EQ(GetValue(data.blend->children[0].get(), 1), nullptr) << "the children's slots unbound with them";
+  DestroyInstanceTree(tree);
 }
 
 TEST(Plugins, BlendPosesKeepTheHemisphere) {
