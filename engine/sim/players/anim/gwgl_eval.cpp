@@ -64,6 +64,21 @@ struct QTrack {
   KeyCache cache;
   std::vector<std::uint16_t> subset;
   bool useSubset = false;
+  // Forgets the track and keeps the buffers.
+  void Clear() {
+    track = {};
+    map = {};
+    h = {};
+    ok = false;
+    subset.clear();
+    useSubset = false;
+  }
+  void Reserve(std::uint32_t channels) {
+    a.reserve(4u * channels);
+    b.reserve(4u * channels);
+    range.reserve(4u * channels);
+    subset.reserve(channels);
+  }
   void Resolve(const Image& image, Bytes t) {
     track = t;
     ok = ReadQHeader(t, &h);
@@ -87,6 +102,20 @@ struct FTrack {
   KeyCache cache;
   std::vector<std::uint16_t> subset;
   bool useSubset = false;
+  void Clear() {
+    track = {};
+    map = {};
+    h = {};
+    ok = false;
+    subset.clear();
+    useSubset = false;
+  }
+  void Reserve(std::uint32_t channels) {
+    a.reserve(channels);
+    b.reserve(channels);
+    range.reserve(2u * channels);
+    subset.reserve(channels);
+  }
   // Morph weights are written by channel index: their tracks need no map.
   void Resolve(const Image& image, Bytes t, bool needMap = true) {
     track = t;
@@ -151,6 +180,29 @@ void ResetCaches(const InputTypeHandler*, Evaluator* node) {
   s->firstKey = 0;
 }
 
+// The init record of the switch entry being bound (empty for an evaluator
+// made in memory).
+Bytes InitRecord(const InputTypeHandler* handler, Evaluator* node) {
+  for (const EvaluatorObject::SwitchEntry& e : Obj(node)->switches)
+    if (&e.handler == handler) return e.init;
+  return {};
+}
+
+// The delta plug-ins lay out their buffers for the channel counts of the
+// init data (skeletal: rotations at 10, float tracks at 12 and 14; user:
+// rotations at 8, floats at 10), so that animations within them decode
+// without allocating.
+void DeltaInit(const InputTypeHandler* handler, Evaluator* node, std::uint32_t q, std::uint32_t f1, std::uint32_t f2) {
+  ResetCaches(handler, node);
+  Bytes init = InitRecord(handler, node);
+  DeltaState* s = State<DeltaState>(node);
+  if (init.Has(q, 2)) s->rotations.Reserve(init.U16(q));
+  if (init.Has(f1, 2)) s->floats1.Reserve(init.U16(f1));
+  if (f2 && init.Has(f2, 2)) s->floats2.Reserve(init.U16(f2));
+}
+void SkelDeltaInit(const InputTypeHandler* handler, Evaluator* node) { DeltaInit(handler, node, 10, 12, 14); }
+void UserDeltaInit(const InputTypeHandler* handler, Evaluator* node) { DeltaInit(handler, node, 8, 10, 0); }
+
 // offsets of the tracks in the animation record: rotations, floats 1,
 // floats 2, constant rotations, constant floats 1, constant floats 2 (0 when
 // the kind has none).
@@ -172,8 +224,8 @@ void EvaluateDelta(Evaluator* node, std::uint32_t timeSlot, Pose* pose, AnimRef*
     s->timeData = img.Deref(rec, 12);
     s->lastFrame = rec.U16(10);
     s->rotations.Resolve(img, img.Deref(rec, l.q));
-    s->floats1 = FTrack{};
-    s->floats2 = FTrack{};
+    s->floats1.Clear();
+    s->floats2.Clear();
     if (l.f1) s->floats1.Resolve(img, img.Deref(rec, l.f1));
     if (l.f2) s->floats2.Resolve(img, img.Deref(rec, l.f2));
     s->constQ = img.Deref(rec, l.cq);
@@ -619,11 +671,11 @@ const EvalPlugin kBlendPoses{{nullptr, Empty, EmptyHook, BlendPosesEvaluate}, "G
                              Count2(std::size(kBlendPosesParams)), kBlendPosesParams};
 const EvalPlugin kBonePos{{nullptr, BonePosInit, EmptyHook, BonePosEvaluate}, "GwglAnim::BonePosEval_0",
                           Count2(std::size(kBonePosParams)), kBonePosParams};
-const EvalPlugin kSkelDelta{{nullptr, ResetCaches, EmptyHook, SkelDeltaEvaluate}, "GwglAnim::SkelDeltaAnimEval_0",
+const EvalPlugin kSkelDelta{{nullptr, SkelDeltaInit, EmptyHook, SkelDeltaEvaluate}, "GwglAnim::SkelDeltaAnimEval_0",
                             Count2(std::size(kSkelDeltaParams)), kSkelDeltaParams};
 const EvalPlugin kEvents{{nullptr, EventInit, EmptyHook, EventEvaluate}, "GwglAnim::EventBitPackAnimEval_0",
                          Count2(std::size(kEventParams)), kEventParams};
-const EvalPlugin kUserDelta{{nullptr, ResetCaches, EmptyHook, UserDeltaEvaluate}, "GwglAnim::UserDeltaAnimEval_0",
+const EvalPlugin kUserDelta{{nullptr, UserDeltaInit, EmptyHook, UserDeltaEvaluate}, "GwglAnim::UserDeltaAnimEval_0",
                             Count2(std::size(kUserDeltaParams)), kUserDeltaParams};
 const EvalPlugin kMorph{{nullptr, ResetCaches, EmptyHook, MorphEvaluate}, "GwglAnim::MorphDeltaAnimEval_0",
                         Count2(std::size(kMorphParams)), kMorphParams};
@@ -936,6 +988,7 @@ std::unique_ptr<EvaluatorObject> MakeEvaluatorOver(const Image& image, ObjectInf
   // The switch table: (animation type, init record) pairs; the init
   // record's second word names the plug-in that plays the type.
   std::vector<std::pair<EboSymbol, const EvalPlugin*>> entries;
+  std::vector<Bytes> inits;
   Bytes switches = SwitchTable(info);
   const std::uint32_t n = switches.Has(0, 4) ? switches.U32(0) : 0;
   for (std::uint32_t i = 0; sound && i < n; ++i) {
@@ -945,7 +998,10 @@ std::unique_ptr<EvaluatorObject> MakeEvaluatorOver(const Image& image, ObjectInf
     }
     Bytes init = image.Deref(switches, 8 + 8 * i);
     const EvalPlugin* q = init.Has(0, 8) ? RegisteredPlugin(EboLinkGet(init.U32(4))) : nullptr;
-    if (q) entries.emplace_back(EboSymbol::FromHandle(switches.U32(4 + 8 * i)), q);
+    if (q) {
+      entries.emplace_back(EboSymbol::FromHandle(switches.U32(4 + 8 * i)), q);
+      inits.push_back(init);
+    }
   }
   if (!sound) return nullptr;
   // Fresh slots hold no connection: what the template's words hold are no
@@ -956,6 +1012,7 @@ std::unique_ptr<EvaluatorObject> MakeEvaluatorOver(const Image& image, ObjectInf
   }
   auto e = std::make_unique<EvaluatorObject>(plugin, std::move(entries), block, std::move(taken));
   e->ownsBlock_ = owns;
+  for (std::size_t k = 0; k < inits.size(); ++k) e->switches[k].init = inits[k];
   // The children follow the object, each after the one before; each names
   // its template in its second word. One that is no evaluator is passed
   // over.

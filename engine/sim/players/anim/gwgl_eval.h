@@ -141,6 +141,7 @@ struct EvaluatorObject : Evaluator {
   struct SwitchEntry {
     EboSymbol type;
     InputTypeHandler handler;
+    Bytes init;  // the init record of a data-built entry (its counts size the caches)
   };
   EvaluatorObject(const EvalPlugin* plugin, std::vector<std::pair<std::string, const EvalPlugin*>> switches);
   // Over a block instantiated from a template, which it owns from here on.

@@ -4,8 +4,11 @@
 
 #include <Eigen/Dense>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <string>
 #include <vector>
 
 #include "engine/data/ebo/ebodefs.h"
@@ -18,6 +21,21 @@
 #include "tools/ebo-write/animclips.h"
 #include "tools/ebo-write/animdesc.h"
 #include "tools/track-encode/trackenc.h"
+
+// Heap allocations while counting is on: the decoders must not allocate
+// once their buffers are laid out.
+namespace {
+bool g_countAllocations = false;
+long g_allocations = 0;
+}  // namespace
+
+void* operator new(std::size_t n) {
+  if (g_countAllocations) ++g_allocations;
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -112,14 +130,46 @@ TEST(Plugins, BlendAnimsEvaluatesAndWeighsItsEvaluators) {
   EXPECT_NEAR(out[0], 0.25f * std::sin(0.1f) + 0.75f * std::sin(0.2f), 1e-6f);
 }
 
-// A blend of two raw-sample children written by the data writer and
-// loaded; the children's pose parameters are named as given.
-struct DataBlend {
+// Evaluator templates written by the data writer from a description and
+// loaded; Make instantiates one by name.
+struct LoadedData {
   EboManager manager;
   std::uint8_t* image = nullptr;
-  std::unique_ptr<EvaluatorObject> blend;
-  explicit DataBlend(const char* firstPose = "pose", const char* secondPose = "pose") {
-    std::string description = R"(
+  std::uint32_t size = 0;
+  explicit LoadedData(const std::string& description) {
+    ebowrite::AnimDataWriter w;
+    std::string error;
+    EXPECT_TRUE(ebowrite::ParseAnimationData(description, &w, &error)) << error;
+    ebowrite::Output built;
+    EXPECT_TRUE(ebowrite::BuildAnimationData(w, &built, &error)) << error;
+    size = static_cast<std::uint32_t>(built.image.size());
+    image = static_cast<std::uint8_t*>(std::aligned_alloc(128, (size + 127) & ~127u));
+    std::memcpy(image, built.image.data(), size);
+    manager.AddBuiltInRules();
+    AddAnimationDataRules(manager);
+    PublishPlugins(manager);
+    EXPECT_EQ(manager.Register(image, size), 1);
+  }
+  ~LoadedData() {
+    EXPECT_EQ(manager.Unregister(image), 1);
+    std::free(image);
+  }
+  std::unique_ptr<EvaluatorObject> Make(const char* name) const {
+    const Image img{image, size};
+    const std::uint8_t* at = FindExport(image, size, kObjectNamespace, name);
+    EXPECT_NE(at, nullptr) << name;
+    std::int32_t code = 0;
+    std::unique_ptr<EvaluatorObject> e;
+    if (at) e = MakeEvaluatorFromData(img, ObjectInfo{img.At(at)}, &code);
+    EXPECT_EQ(code, kOk) << name;
+    return e;
+  }
+};
+
+// A blend of two raw-sample children; the children's pose parameters are
+// named as given.
+std::string BlendDescription(const char* firstPose, const char* secondPose) {
+  std::string description = R"(
 evaluator blend GwglAnim::BlendAnimsEval_0
   param unsigned\sshort numAnims
   param GwglAnim::EvaluatorArray_0 blendAnims
@@ -127,8 +177,8 @@ evaluator blend GwglAnim::BlendAnimsEval_0
   param GwglAnim::Pose_0 pose
   param GwglAnim::DofMask_0 boneMask
 )";
-    for (const char* pose : {firstPose, secondPose})
-      description += std::string(R"(  child sub GwglAnim::RawAnimEval_0
+  for (const char* pose : {firstPose, secondPose})
+    description += std::string(R"(  child sub GwglAnim::RawAnimEval_0
   param float time
   param GwglAnim::Pose_0 )") + pose + R"(
   param GwglAnim::Animation_0 animation
@@ -136,30 +186,15 @@ evaluator blend GwglAnim::BlendAnimsEval_0
   param GwglAnim::DofMask_0 boneMask
   switch GwglAnim::RawAnimation_0 GwglAnim::RawAnimEval_0 0 0 0 4
 )";
-    ebowrite::AnimDataWriter w;
-    std::string error;
-    EXPECT_TRUE(ebowrite::ParseAnimationData(description, &w, &error)) << error;
-    ebowrite::Output built;
-    EXPECT_TRUE(ebowrite::BuildAnimationData(w, &built, &error)) << error;
-    const auto size = static_cast<std::uint32_t>(built.image.size());
-    image = static_cast<std::uint8_t*>(std::aligned_alloc(128, (size + 127) & ~127u));
-    std::memcpy(image, built.image.data(), size);
-    manager.AddBuiltInRules();
-    AddAnimationDataRules(manager);
-    PublishPlugins(manager);
-    EXPECT_EQ(manager.Register(image, size), 1);
-    const Image img{image, size};
-    const std::uint8_t* at = FindExport(image, size, kObjectNamespace, "blend");
-    EXPECT_NE(at, nullptr);
-    std::int32_t code = 0;
-    if (at) blend = MakeEvaluatorFromData(img, ObjectInfo{img.At(at)}, &code);
-    EXPECT_EQ(code, kOk);
-  }
-  ~DataBlend() {
-    blend.reset();
-    EXPECT_EQ(manager.Unregister(image), 1);
-    std::free(image);
-  }
+  return description;
+}
+
+struct DataBlend {
+  LoadedData data;
+  std::unique_ptr<EvaluatorObject> blend;
+  explicit DataBlend(const char* firstPose = "pose", const char* secondPose = "pose")
+      : data(BlendDescription(firstPose, secondPose)), blend(data.Make("blend")) {}
+  ~DataBlend() { blend.reset(); }
 };
 
 // A blend made from a data template whose sub-evaluators are its child
@@ -248,6 +283,89 @@ TEST(Plugins, TheInstanceTreeBindsADataBuiltBlendAndItsChildren) {
   for (auto it = made.rbegin(); it != made.rend(); ++it) ASSERT_EQ(DestroyInstance(*it), 1);
   EXPECT_EQ(GetValue(data.blend->children[0].get(), 1), nullptr) << "the children's slots unbound with them";
   DestroyInstanceTree(tree);
+}
+
+// A skeletal delta clip of `rotations` rotation channels (DOFs 0, 4, 8, ...)
+// and `floats` mirrored float channels (from float 32), 9 keys.
+struct DeltaClip {
+  Fixture fx;
+  EboSymbol type{kSkelDeltaAnimationType};
+  AnimRef ref;
+  DeltaClip(int rotations, int floats) {
+    std::vector<std::vector<std::array<float, 4>>> quats;
+    std::vector<std::vector<float>> values;
+    for (int k = 0; k <= 8; ++k) {
+      std::vector<std::array<float, 4>> row;
+      for (int c = 0; c < rotations; ++c) {
+        float h = 0.05f * k * (c + 1);
+        row.push_back({std::sin(h), 0, 0, std::cos(h)});
+      }
+      quats.push_back(row);
+      values.push_back(std::vector<float>(static_cast<std::size_t>(floats), 1.0f * k));
+    }
+    std::vector<std::uint8_t> rec(40, 0);
+    Put32(rec, 0, type.Handle());
+    Put16(rec, 10, 8);
+    std::uint32_t at = fx.AddVector(rec);
+    fx.Link(at + 12, fx.AddVector(trackenc::TimeData(false, false, {})));
+    std::vector<std::uint16_t> qmap{0}, fmap{0};
+    for (int c = 0; c < rotations; ++c) qmap.push_back(static_cast<std::uint16_t>(4 * c));
+    for (int c = 0; c < floats; ++c) fmap.push_back(static_cast<std::uint16_t>(32 + c));
+    std::uint32_t qa = fx.AddVector(trackenc::DeltaQ(quats, 2, 0));
+    fx.Link(at + 16, qa);
+    fx.Link(qa, fx.AddVector(qmap));
+    if (floats) {
+      std::uint32_t fa = fx.AddVector(trackenc::DeltaF1(values, 2));
+      fx.Link(at + 20, fa);
+      fx.Link(fa, fx.AddVector(fmap));
+    }
+    ref = {fx.image(), fx.At(at)};
+  }
+};
+
+// Allocations made while the evaluator plays a second, larger clip of its
+// kind after a first one.
+long AllocationsOnTheSecondClip(EvaluatorObject* e, std::vector<float>* floats) {
+  DeltaClip small(1, 0), large(3, 2);
+  Pose pose{floats->data(), static_cast<std::uint32_t>(floats->size()), nullptr};
+  float time = 1;
+  SetValue(e, kSdTime, &time);
+  SetValue(e, kSdPose, &pose);
+  SetValue(e, kSdAnimation, &small.ref);
+  e->Run();
+  time = 2;
+  SetValue(e, kSdAnimation, &large.ref);
+  g_allocations = 0;
+  g_countAllocations = true;
+  e->Run();
+  g_countAllocations = false;
+  return g_allocations;
+}
+
+// The skeletal delta plug-in lays out its buffers from the channel counts
+// of its switch entry's init data when it is bound: a clip within them
+// plays without a heap allocation. Made in memory (no init data) the same
+// switch of clips allocates.
+TEST(Plugins, DeltaBuffersAreLaidOutFromTheInitData) {
+  LoadedData data(R"(
+evaluator body GwglAnim::SkelDeltaAnimEval_0
+  param float time
+  param GwglAnim::Pose_0 pose
+  param GwglAnim::Animation_0 animation
+  param bool mirror
+  param GwglAnim::DofMask_0 boneMask
+  switch GwglAnim::SkelDeltaAnimation_0 GwglAnim::SkelDeltaAnimEval_0 0 3 2 0
+)");
+  auto e = data.Make("body");
+  ASSERT_NE(e, nullptr);
+  std::vector<float> floats(40, 0);
+  EXPECT_EQ(AllocationsOnTheSecondClip(e.get(), &floats), 0);
+  EXPECT_NEAR(floats[8], std::sin(0.05f * 2 * 3), 5e-3f) << "the third rotation channel decoded";
+  EXPECT_NEAR(floats[33], 2, 1e-3f) << "the second float channel decoded";
+  auto inMemory = MakeEvaluator("GwglAnim::SkelDeltaAnimEval_0");
+  std::vector<float> more(40, 0);
+  EXPECT_GT(AllocationsOnTheSecondClip(inMemory.get(), &more), 0) << "the count sees allocations";
+  EXPECT_EQ(more, floats) << "the same pose either way";
 }
 
 TEST(Plugins, BlendPosesKeepTheHemisphere) {
