@@ -302,10 +302,15 @@ struct RawState {
   bool useSubset = false;
 };
 
-void RawInit(const InputTypeHandler*, Evaluator* node) {
+// The init data's u16 at 12 is the subset lists' length: each of the five
+// lists gets room for it.
+void RawInit(const InputTypeHandler* handler, Evaluator* node) {
   RawState* s = State<RawState>(node);
   s->sample = 0;
   s->cachedAnimation = nullptr;
+  Bytes init = InitRecord(handler, node);
+  if (init.Has(12, 2))
+    for (std::vector<std::uint16_t>& l : s->lists) l.reserve(init.U16(12));
 }
 
 void RawEvaluate(Evaluator* node) {

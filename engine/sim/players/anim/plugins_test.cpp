@@ -368,6 +368,45 @@ evaluator body GwglAnim::SkelDeltaAnimEval_0
   EXPECT_EQ(more, floats) << "the same pose either way";
 }
 
+// The raw plug-in's subset lists get the room the init data gives them
+// when it is bound: a mask set later builds them without allocating.
+TEST(Plugins, RawSubsetListsAreLaidOutFromTheInitData) {
+  LoadedData data(R"(
+evaluator sampler GwglAnim::RawAnimEval_0
+  param float time
+  param GwglAnim::Pose_0 pose
+  param GwglAnim::Animation_0 animation
+  param bool mirror
+  param GwglAnim::DofMask_0 boneMask
+  switch GwglAnim::RawAnimation_0 GwglAnim::RawAnimEval_0 0 0 2 0
+)");
+  RawClip clip;
+  auto maskBytes = Mask(false, {{{0, 1, 0}}, {{4, 1, 7}}});
+  DofMask mask{{maskBytes.data(), static_cast<std::uint32_t>(maskBytes.size())}};
+  auto masked = [&](EvaluatorObject* e, std::vector<float>* floats) {
+    Pose pose{floats->data(), 8, nullptr};
+    float time = 1.5f;
+    SetValue(e, 0, &time);
+    SetValue(e, 1, &pose);
+    SetValue(e, 2, &clip.ref);
+    e->Run();
+    SetValue(e, 4, &mask);
+    g_allocations = 0;
+    g_countAllocations = true;
+    e->Run();
+    g_countAllocations = false;
+    return g_allocations;
+  };
+  auto e = data.Make("sampler");
+  ASSERT_NE(e, nullptr);
+  std::vector<float> floats(8, 0), more(8, 0);
+  EXPECT_EQ(masked(e.get(), &floats), 0);
+  EXPECT_FLOAT_EQ(floats[4], 1.5f) << "the masked translation sampled";
+  auto inMemory = MakeEvaluator("GwglAnim::RawAnimEval_0");
+  EXPECT_GT(masked(inMemory.get(), &more), 0) << "without init data the lists grow as they are built";
+  EXPECT_EQ(more, floats);
+}
+
 TEST(Plugins, BlendPosesKeepTheHemisphere) {
   auto e = MakeEvaluator("GwglAnim::BlendPosesEval_0");
   std::vector<float> a{0.6f, 0, 0, 0.8f}, b{-0.6f, 0, 0, -0.8f}, out(4, 9);
