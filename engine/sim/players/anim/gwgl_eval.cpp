@@ -55,10 +55,13 @@ void BuildSubset(ChannelMap map, std::uint32_t channels, const DofMask& mask, in
   }
 }
 
-struct QTrack {
+// A delta track and its caches: key buffers A and B and the range table
+// (kValue and kRange floats a channel), the two-key cache and the subset.
+template <typename Header, std::uint32_t kValue, std::uint32_t kRange>
+struct DeltaTrack {
   Bytes track;
   ChannelMap map;
-  QHeader h;
+  Header h;
   bool ok = false;
   std::vector<float> a, b, range;
   KeyCache cache;
@@ -74,58 +77,39 @@ struct QTrack {
     useSubset = false;
   }
   void Reserve(std::uint32_t channels) {
-    a.reserve(4u * channels);
-    b.reserve(4u * channels);
-    range.reserve(4u * channels);
+    a.reserve(kValue * channels);
+    b.reserve(kValue * channels);
+    range.reserve(kRange * channels);
     subset.reserve(channels);
   }
+  // Sizes the buffers for the header's channels; false when the header or
+  // (where needed) the map does not fit.
+  bool Size(bool headerOk, bool needMap) {
+    ok = headerOk && (!needMap || map.Has(h.numChannels));
+    if (!ok) return false;
+    a.resize(kValue * h.numChannels);
+    b.resize(kValue * h.numChannels);
+    range.resize(kRange * h.numChannels);
+    return true;
+  }
+};
+
+struct QTrack : DeltaTrack<QHeader, 4, 4> {
   void Resolve(const Image& image, Bytes t) {
     track = t;
-    ok = ReadQHeader(t, &h);
     map.map = image.Deref(t, 0);
-    ok = ok && map.Has(h.numChannels);
-    if (!ok) return;
-    a.resize(4u * h.numChannels);
-    b.resize(4u * h.numChannels);
-    range.resize(4u * h.numChannels);
+    if (!Size(ReadQHeader(t, &h), true)) return;
     QRangeTable(t, h, range.data());
     cache = {-1, -1, a.data(), b.data()};
   }
 };
 
-struct FTrack {
-  Bytes track;
-  ChannelMap map;
-  F1Header h;
-  bool ok = false;
-  std::vector<float> a, b, range;
-  KeyCache cache;
-  std::vector<std::uint16_t> subset;
-  bool useSubset = false;
-  void Clear() {
-    track = {};
-    map = {};
-    h = {};
-    ok = false;
-    subset.clear();
-    useSubset = false;
-  }
-  void Reserve(std::uint32_t channels) {
-    a.reserve(channels);
-    b.reserve(channels);
-    range.reserve(2u * channels);
-    subset.reserve(channels);
-  }
+struct FTrack : DeltaTrack<F1Header, 1, 2> {
   // Morph weights are written by channel index: their tracks need no map.
   void Resolve(const Image& image, Bytes t, bool needMap = true) {
     track = t;
-    ok = ReadF1Header(t, &h);
     map.map = image.Deref(t, 0);
-    ok = ok && (!needMap || map.Has(h.numChannels));
-    if (!ok) return;
-    a.resize(h.numChannels);
-    b.resize(h.numChannels);
-    range.resize(2u * h.numChannels);
+    if (!Size(ReadF1Header(t, &h), needMap)) return;
     F1RangeTable(t, h, range.data());
     cache = {-1, -1, a.data(), b.data()};
   }
