@@ -348,11 +348,9 @@ std::int32_t AnimGraph::BuildDataEvaluators(const GwglAnim::Image& img) {
       ++l.missing;
       return nullptr;
     }
-    // The evaluator is a referring instance: the tree binds its slots.
-    EboInstance* i = nullptr;
-    if (root->CreateInstance(EboSymbol("GwglAnim::Evaluator_0"), EboSymbol(name), 0, e->Block(), 0, 1, EBO_REFERRING,
-                             nullptr, &i) > 0)
-      l.instances.push_back(i);
+    // The evaluator and its sub-evaluators are referring instances: the
+    // tree binds their slots.
+    GwglAnim::AddToTree(e.get(), root, std::string(name), &l.instances);
     return e;
   };
   // Face, first hand (bones 41-45, layer index 3), second hand (46-50, index 2).

@@ -55,48 +55,61 @@ void BuildSubset(ChannelMap map, std::uint32_t channels, const DofMask& mask, in
   }
 }
 
-struct QTrack {
+// A delta track and its caches: key buffers A and B and the range table
+// (kValue and kRange floats a channel), the two-key cache and the subset.
+template <typename Header, std::uint32_t kValue, std::uint32_t kRange>
+struct DeltaTrack {
   Bytes track;
   ChannelMap map;
-  QHeader h;
+  Header h;
   bool ok = false;
   std::vector<float> a, b, range;
   KeyCache cache;
   std::vector<std::uint16_t> subset;
   bool useSubset = false;
+  // Forgets the track and keeps the buffers.
+  void Clear() {
+    track = {};
+    map = {};
+    h = {};
+    ok = false;
+    subset.clear();
+    useSubset = false;
+  }
+  void Reserve(std::uint32_t channels) {
+    a.reserve(kValue * channels);
+    b.reserve(kValue * channels);
+    range.reserve(kRange * channels);
+    subset.reserve(channels);
+  }
+  // Sizes the buffers for the header's channels; false when the header or
+  // (where needed) the map does not fit.
+  bool Size(bool headerOk, bool needMap) {
+    ok = headerOk && (!needMap || map.Has(h.numChannels));
+    if (!ok) return false;
+    a.resize(kValue * h.numChannels);
+    b.resize(kValue * h.numChannels);
+    range.resize(kRange * h.numChannels);
+    return true;
+  }
+};
+
+struct QTrack : DeltaTrack<QHeader, 4, 4> {
   void Resolve(const Image& image, Bytes t) {
     track = t;
-    ok = ReadQHeader(t, &h);
     map.map = image.Deref(t, 0);
-    ok = ok && map.Has(h.numChannels);
-    if (!ok) return;
-    a.resize(4u * h.numChannels);
-    b.resize(4u * h.numChannels);
-    range.resize(4u * h.numChannels);
+    if (!Size(ReadQHeader(t, &h), true)) return;
     QRangeTable(t, h, range.data());
     cache = {-1, -1, a.data(), b.data()};
   }
 };
 
-struct FTrack {
-  Bytes track;
-  ChannelMap map;
-  F1Header h;
-  bool ok = false;
-  std::vector<float> a, b, range;
-  KeyCache cache;
-  std::vector<std::uint16_t> subset;
-  bool useSubset = false;
+struct FTrack : DeltaTrack<F1Header, 1, 2> {
   // Morph weights are written by channel index: their tracks need no map.
   void Resolve(const Image& image, Bytes t, bool needMap = true) {
     track = t;
-    ok = ReadF1Header(t, &h);
     map.map = image.Deref(t, 0);
-    ok = ok && (!needMap || map.Has(h.numChannels));
-    if (!ok) return;
-    a.resize(h.numChannels);
-    b.resize(h.numChannels);
-    range.resize(2u * h.numChannels);
+    if (!Size(ReadF1Header(t, &h), needMap)) return;
     F1RangeTable(t, h, range.data());
     cache = {-1, -1, a.data(), b.data()};
   }
@@ -151,6 +164,29 @@ void ResetCaches(const InputTypeHandler*, Evaluator* node) {
   s->firstKey = 0;
 }
 
+// The init record of the switch entry being bound (empty for an evaluator
+// made in memory).
+Bytes InitRecord(const InputTypeHandler* handler, Evaluator* node) {
+  for (const EvaluatorObject::SwitchEntry& e : Obj(node)->switches)
+    if (&e.handler == handler) return e.init;
+  return {};
+}
+
+// The delta plug-ins lay out their buffers for the channel counts of the
+// init data (skeletal: rotations at 10, float tracks at 12 and 14; user:
+// rotations at 8, floats at 10), so that animations within them decode
+// without allocating.
+void DeltaInit(const InputTypeHandler* handler, Evaluator* node, std::uint32_t q, std::uint32_t f1, std::uint32_t f2) {
+  ResetCaches(handler, node);
+  Bytes init = InitRecord(handler, node);
+  DeltaState* s = State<DeltaState>(node);
+  if (init.Has(q, 2)) s->rotations.Reserve(init.U16(q));
+  if (init.Has(f1, 2)) s->floats1.Reserve(init.U16(f1));
+  if (f2 && init.Has(f2, 2)) s->floats2.Reserve(init.U16(f2));
+}
+void SkelDeltaInit(const InputTypeHandler* handler, Evaluator* node) { DeltaInit(handler, node, 10, 12, 14); }
+void UserDeltaInit(const InputTypeHandler* handler, Evaluator* node) { DeltaInit(handler, node, 8, 10, 0); }
+
 // offsets of the tracks in the animation record: rotations, floats 1,
 // floats 2, constant rotations, constant floats 1, constant floats 2 (0 when
 // the kind has none).
@@ -172,8 +208,8 @@ void EvaluateDelta(Evaluator* node, std::uint32_t timeSlot, Pose* pose, AnimRef*
     s->timeData = img.Deref(rec, 12);
     s->lastFrame = rec.U16(10);
     s->rotations.Resolve(img, img.Deref(rec, l.q));
-    s->floats1 = FTrack{};
-    s->floats2 = FTrack{};
+    s->floats1.Clear();
+    s->floats2.Clear();
     if (l.f1) s->floats1.Resolve(img, img.Deref(rec, l.f1));
     if (l.f2) s->floats2.Resolve(img, img.Deref(rec, l.f2));
     s->constQ = img.Deref(rec, l.cq);
@@ -250,10 +286,15 @@ struct RawState {
   bool useSubset = false;
 };
 
-void RawInit(const InputTypeHandler*, Evaluator* node) {
+// The init data's u16 at 12 is the subset lists' length: each of the five
+// lists gets room for it.
+void RawInit(const InputTypeHandler* handler, Evaluator* node) {
   RawState* s = State<RawState>(node);
   s->sample = 0;
   s->cachedAnimation = nullptr;
+  Bytes init = InitRecord(handler, node);
+  if (init.Has(12, 2))
+    for (std::vector<std::uint16_t>& l : s->lists) l.reserve(init.U16(12));
 }
 
 void RawEvaluate(Evaluator* node) {
@@ -403,14 +444,20 @@ void BlendPosesEvaluate(Evaluator* node) {
 
 void BlendAnimsEvaluate(Evaluator* node) {
   auto* n = Val<std::uint16_t>(node, 0);
-  auto* anims = Val<EvaluatorArray>(node, 1);
+  const EvaluatorArray* anims = Val<EvaluatorArray>(node, 1);
   auto* weights = Val<FloatArray>(node, 2);
   auto* out = Val<Pose>(node, 3);
   auto* mask = Val<DofMask>(node, 4);
-  if (!n || !anims || !weights || !out || (!mask && !out->map)) return;
+  // A blend built from data carries its sub-evaluators as its children:
+  // they are the list when none is connected, all of them unless numAnims
+  // is.
+  const EvaluatorArray& own = Obj(node)->ChildArray();
+  if (!anims && own.count) anims = &own;
+  if (!anims || (!n && anims != &own)) return;
+  if (!weights || !out || (!mask && !out->map)) return;
   const DofMask& layout = mask ? *mask : out->map->layout;
   ClearPose(*out, layout);
-  std::uint32_t count = std::min<std::uint32_t>({*n, anims->count, weights->count});
+  std::uint32_t count = std::min<std::uint32_t>({n ? std::uint32_t{*n} : anims->count, anims->count, weights->count});
   for (std::uint32_t i = 0; i < count; ++i) {
     Evaluator* e = anims->evaluators[i];
     if (!e || !e->evaluate) continue;
@@ -613,11 +660,11 @@ const EvalPlugin kBlendPoses{{nullptr, Empty, EmptyHook, BlendPosesEvaluate}, "G
                              Count2(std::size(kBlendPosesParams)), kBlendPosesParams};
 const EvalPlugin kBonePos{{nullptr, BonePosInit, EmptyHook, BonePosEvaluate}, "GwglAnim::BonePosEval_0",
                           Count2(std::size(kBonePosParams)), kBonePosParams};
-const EvalPlugin kSkelDelta{{nullptr, ResetCaches, EmptyHook, SkelDeltaEvaluate}, "GwglAnim::SkelDeltaAnimEval_0",
+const EvalPlugin kSkelDelta{{nullptr, SkelDeltaInit, EmptyHook, SkelDeltaEvaluate}, "GwglAnim::SkelDeltaAnimEval_0",
                             Count2(std::size(kSkelDeltaParams)), kSkelDeltaParams};
 const EvalPlugin kEvents{{nullptr, EventInit, EmptyHook, EventEvaluate}, "GwglAnim::EventBitPackAnimEval_0",
                          Count2(std::size(kEventParams)), kEventParams};
-const EvalPlugin kUserDelta{{nullptr, ResetCaches, EmptyHook, UserDeltaEvaluate}, "GwglAnim::UserDeltaAnimEval_0",
+const EvalPlugin kUserDelta{{nullptr, UserDeltaInit, EmptyHook, UserDeltaEvaluate}, "GwglAnim::UserDeltaAnimEval_0",
                             Count2(std::size(kUserDeltaParams)), kUserDeltaParams};
 const EvalPlugin kMorph{{nullptr, ResetCaches, EmptyHook, MorphEvaluate}, "GwglAnim::MorphDeltaAnimEval_0",
                         Count2(std::size(kMorphParams)), kMorphParams};
@@ -846,6 +893,8 @@ void EvaluatorObject::PublishState(Evaluator* node) {
 }
 
 EvaluatorObject::~EvaluatorObject() {
+  // The children live in this block.
+  children.clear();
   if (switchLink_) {
     EboLinkRelease(switchLink_);
     Table()->reserved2[0] = firstEvaluateWord_;
@@ -862,7 +911,7 @@ EvaluatorObject::~EvaluatorObject() {
     EboLinkRelease(Table()->accessor);
     EboLinkRelease(Table()->reserved2[0]);
   }
-  std::free(block_);
+  if (ownsBlock_) std::free(block_);
 }
 
 EboReferenceTable* EvaluatorObject::Table() const { return reinterpret_cast<EboReferenceTable*>(block_); }
@@ -904,38 +953,31 @@ const EvalPlugin* PluginOfEvaluateEntry(const void* entry) {
 
 }  // namespace
 
-std::unique_ptr<EvaluatorObject> MakeEvaluatorFromData(const Image& image, ObjectInfo info, std::int32_t* code) {
-  *code = kErrNoObject;
-  std::uint32_t size = 0;
-  // An object's own part is at most 64 KiB; its children make it no more
-  // than a few of those.
-  constexpr std::uint32_t kMaxEvaluatorBytes = 1u << 20;
-  if (InstanceSize(info, &size) != 1 || size < kEvaluatorHeader || size > kMaxEvaluatorBytes || !info.bytes.Has(0, 24))
-    return nullptr;
-  const std::uint32_t objectSize = info.bytes.U16(16);
-  auto* block = static_cast<std::uint8_t*>(std::aligned_alloc(16, (size + 15) & ~15u));
-  std::memset(block, 0, size);
-  std::uint32_t used = 0;
-  InstantiatedRefs taken;
-  if (InstantiateObject(image, info, block, size, &used, &taken) != 1) {
-    std::free(block);
-    return nullptr;
-  }
+namespace {
+bool Instantiate(const Image& image, Bytes info, std::uint8_t* out, std::uint32_t size, std::uint32_t* used,
+                 std::uint32_t* infoUsed, int depth, InstantiatedRefs* taken);
+}  // namespace
+
+// An evaluator over an instantiated block (size bytes, the object and its
+// children): null with code 0 when the object is not an evaluator of a
+// registered plug-in. A child's block belongs to its parent and its names
+// and links are in the parent's record.
+std::unique_ptr<EvaluatorObject> MakeEvaluatorOver(const Image& image, ObjectInfo info, std::uint8_t* block,
+                                                   std::uint32_t size, InstantiatedRefs taken, bool owns,
+                                                   std::int32_t* code) {
+  *code = 0;
+  const std::uint32_t objectSize = info.bytes.Has(0, 24) ? info.bytes.U16(16) : 0;
+  if (objectSize < kEvaluatorHeader || objectSize > size) return nullptr;
   // The header names the published accessor and the plug-in's evaluate
   // function; the slots must fit the object.
   auto* table = reinterpret_cast<EboReferenceTable*>(block);
   const EvalPlugin* plugin = PluginOfEvaluateEntry(EboLinkGet(table->reserved2[0]));
   bool sound = plugin && EboLinkGet(table->accessor) == &kReferenceAccessors[0] && table->count == plugin->numParams &&
                std::uint64_t{kEvaluatorHeader} + std::uint64_t{kSlotBytes} * table->count <= objectSize;
-  // Fresh slots hold no connection: what the template's words hold are no
-  // links of ours.
-  for (std::uint32_t i = 0; sound && i < table->count; ++i) {
-    Evaluator::GetExternalVariable(table, i)->mData = 0;
-    Evaluator::GetExternalVariable(table, i)->mVariable = 0;
-  }
   // The switch table: (animation type, init record) pairs; the init
   // record's second word names the plug-in that plays the type.
   std::vector<std::pair<EboSymbol, const EvalPlugin*>> entries;
+  std::vector<Bytes> inits;
   Bytes switches = SwitchTable(info);
   const std::uint32_t n = switches.Has(0, 4) ? switches.U32(0) : 0;
   for (std::uint32_t i = 0; sound && i < n; ++i) {
@@ -945,16 +987,91 @@ std::unique_ptr<EvaluatorObject> MakeEvaluatorFromData(const Image& image, Objec
     }
     Bytes init = image.Deref(switches, 8 + 8 * i);
     const EvalPlugin* q = init.Has(0, 8) ? RegisteredPlugin(EboLinkGet(init.U32(4))) : nullptr;
-    if (q) entries.emplace_back(EboSymbol::FromHandle(switches.U32(4 + 8 * i)), q);
+    if (q) {
+      entries.emplace_back(EboSymbol::FromHandle(switches.U32(4 + 8 * i)), q);
+      inits.push_back(init);
+    }
   }
-  if (!sound) {
-    ReleaseInstantiated(&taken);
+  if (!sound) return nullptr;
+  // Fresh slots hold no connection: what the template's words hold are no
+  // links of ours.
+  for (std::uint32_t i = 0; i < table->count; ++i) {
+    Evaluator::GetExternalVariable(table, i)->mData = 0;
+    Evaluator::GetExternalVariable(table, i)->mVariable = 0;
+  }
+  auto e = std::make_unique<EvaluatorObject>(plugin, std::move(entries), block, std::move(taken));
+  e->ownsBlock_ = owns;
+  for (std::size_t k = 0; k < inits.size(); ++k) e->switches[k].init = inits[k];
+  // The children follow the object, each after the one before; each names
+  // its template in its second word. One that is no evaluator is passed
+  // over.
+  const std::uint16_t count = info.bytes.U16(2);
+  std::uint32_t at = objectSize;
+  for (std::uint16_t k = 0; k < count && at + 8 <= size; ++k) {
+    std::uint32_t word, used = 0, infoUsed = 0;
+    std::memcpy(&word, block + at + 4, 4);
+    const ObjectInfo child{image.At(EboLinkGet(word))};
+    if (!child.bytes.p) break;
+    if (!Instantiate(image, child.bytes, block + at, size - at, &used, &infoUsed, 1, nullptr)) break;
+    std::int32_t childCode = 0;
+    if (auto c = MakeEvaluatorOver(image, child, block + at, used, {}, false, &childCode)) {
+      e->childList_.push_back(c.get());
+      e->children.push_back(std::move(c));
+    }
+    at += used;
+  }
+  e->childArray_ = {e->childList_.data(), static_cast<std::uint32_t>(e->childList_.size())};
+  *code = kOk;
+  return e;
+}
+
+std::uint32_t AddToTree(EvaluatorObject* e, EboFolder* folder, const std::string& name,
+                        std::vector<EboInstance*>* made) {
+  std::uint32_t n = 0;
+  const EboSymbol type("GwglAnim::Evaluator_0");
+  auto add = [&](EvaluatorObject* o, const std::string& as) {
+    EboInstance* i = nullptr;
+    if (folder->CreateInstance(type, EboSymbol(as), 0, o->Block(), 0, 1, EBO_REFERRING, nullptr, &i) > 0) {
+      made->push_back(i);
+      ++n;
+    }
+  };
+  add(e, name);
+  std::uint32_t k = 0;
+  // Children are numbered depth first under the outermost name.
+  std::vector<EvaluatorObject*> pending;
+  for (auto it = e->children.rbegin(); it != e->children.rend(); ++it) pending.push_back(it->get());
+  while (!pending.empty()) {
+    EvaluatorObject* c = pending.back();
+    pending.pop_back();
+    add(c, name + "/" + std::to_string(++k));
+    for (auto it = c->children.rbegin(); it != c->children.rend(); ++it) pending.push_back(it->get());
+  }
+  return n;
+}
+
+std::unique_ptr<EvaluatorObject> MakeEvaluatorFromData(const Image& image, ObjectInfo info, std::int32_t* code) {
+  *code = kErrNoObject;
+  std::uint32_t size = 0;
+  // An object's own part is at most 64 KiB; its children make it no more
+  // than a few of those.
+  constexpr std::uint32_t kMaxEvaluatorBytes = 1u << 20;
+  if (InstanceSize(info, &size) != 1 || size < kEvaluatorHeader || size > kMaxEvaluatorBytes || !info.bytes.Has(0, 24))
+    return nullptr;
+  auto* block = static_cast<std::uint8_t*>(std::aligned_alloc(16, (size + 15) & ~15u));
+  std::memset(block, 0, size);
+  std::uint32_t used = 0;
+  InstantiatedRefs taken;
+  if (InstantiateObject(image, info, block, size, &used, &taken) != 1) {
     std::free(block);
-    *code = 0;
     return nullptr;
   }
-  *code = kOk;
-  return std::make_unique<EvaluatorObject>(plugin, std::move(entries), block, std::move(taken));
+  auto e = MakeEvaluatorOver(image, info, block, used, taken, true, code);
+  if (!e) {
+    ReleaseInstantiated(&taken);
+    std::free(block);
+  }
+  return e;
 }
 
 // --- object templates ---------------------------------------------------------

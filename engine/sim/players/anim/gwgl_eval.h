@@ -141,6 +141,7 @@ struct EvaluatorObject : Evaluator {
   struct SwitchEntry {
     EboSymbol type;
     InputTypeHandler handler;
+    Bytes init;  // the init record of a data-built entry (its counts size the caches)
   };
   EvaluatorObject(const EvalPlugin* plugin, std::vector<std::pair<std::string, const EvalPlugin*>> switches);
   // Over a block instantiated from a template, which it owns from here on.
@@ -161,8 +162,16 @@ struct EvaluatorObject : Evaluator {
   std::vector<SwitchEntry> switches;
   std::vector<std::uint8_t> descriptorBytes;  // flag word + handler table
   std::shared_ptr<void> state;  // the plug-in's caches
+  // The children of a data-built evaluator that are evaluators of a
+  // registered plug-in themselves (a blend's sub-evaluators), over their
+  // places in this block, in template order. A blend whose blendAnims and
+  // numAnims are not connected evaluates these.
+  std::vector<std::unique_ptr<EvaluatorObject>> children;
+  const EvaluatorArray& ChildArray() const { return childArray_; }
 
  private:
+  friend std::unique_ptr<EvaluatorObject> MakeEvaluatorOver(const Image&, ObjectInfo, std::uint8_t*, std::uint32_t,
+                                                            InstantiatedRefs, bool, std::int32_t*);
   void BuildSwitches(std::vector<std::pair<EboSymbol, const EvalPlugin*>> entries);
   // The block's evaluate word (16) and flags word (20) follow a switch: the
   // word names the running plug-in's evaluate entry through a link of our
@@ -172,7 +181,10 @@ struct EvaluatorObject : Evaluator {
   std::uint32_t switchLink_ = 0;
   std::uint8_t* block_ = nullptr;
   bool fromData_ = false;
+  bool ownsBlock_ = true;  // a child's block is part of its parent's
   InstantiatedRefs taken_;
+  std::vector<Evaluator*> childList_;
+  EvaluatorArray childArray_;
 };
 std::unique_ptr<EvaluatorObject> MakeEvaluator(std::string_view pluginType,
                                                std::vector<std::string> animationTypes = {});
@@ -187,6 +199,19 @@ bool EvaluatorSwitch(const Input* cached, const Input* next, Evaluator* node);
 // registered plug-in (its accessor, evaluate function or slot count do not
 // fit); nothing is kept then.
 std::unique_ptr<EvaluatorObject> MakeEvaluatorFromData(const Image& image, ObjectInfo info, std::int32_t* code);
+// An evaluator over a block instantiated from info (size bytes: the object
+// and its children), with its evaluator children made over their places;
+// owns says whether it frees the block. Null (code 0) when the object is
+// not an evaluator of a registered plug-in.
+std::unique_ptr<EvaluatorObject> MakeEvaluatorOver(const Image& image, ObjectInfo info, std::uint8_t* block,
+                                                   std::uint32_t size, InstantiatedRefs taken, bool owns,
+                                                   std::int32_t* code);
+// Registers the evaluator and, depth first, its evaluator children as
+// referring instances of folder ("name", then "name/1", "name/2", ...), so
+// that the tree binds all their slots by type and name. The instances made
+// are appended to made; answers how many.
+std::uint32_t AddToTree(EvaluatorObject* e, EboFolder* folder, const std::string& name,
+                        std::vector<EboInstance*>* made);
 // Instantiates the object and its children into out (size bytes); answers
 // 1, or 0 when the template has no block or its sizes and offsets leave
 // the template or the output (nothing is written then). The names and

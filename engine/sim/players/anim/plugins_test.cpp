@@ -4,16 +4,38 @@
 
 #include <Eigen/Dense>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <string>
 #include <vector>
 
+#include "engine/data/ebo/ebodefs.h"
 #include "engine/data/ebo/eboinstancetree.h"
 #include "engine/data/ebo/ebolinks.h"
 #include "engine/data/ebo/ebosymbol.h"
+#include "engine/sim/players/anim/animdata.h"
 #include "engine/sim/players/anim/anim_testing.h"
 #include "engine/sim/players/anim/gwgl_eval.h"
+#include "tools/ebo-write/animclips.h"
+#include "tools/ebo-write/animdesc.h"
 #include "tools/track-encode/trackenc.h"
+
+// Heap allocations while counting is on: the decoders must not allocate
+// once their buffers are laid out.
+namespace {
+bool g_countAllocations = false;
+long g_allocations = 0;
+}  // namespace
+
+void* operator new(std::size_t n) {
+  if (g_countAllocations) ++g_allocations;
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -106,6 +128,283 @@ TEST(Plugins, BlendAnimsEvaluatesAndWeighsItsEvaluators) {
   EXPECT_FLOAT_EQ(out[4], 0.25f * 1 + 0.75f * 2) << "translations weighed";
   EXPECT_FLOAT_EQ(out[7], 1) << "w of a translation is left at 1";
   EXPECT_NEAR(out[0], 0.25f * std::sin(0.1f) + 0.75f * std::sin(0.2f), 1e-6f);
+}
+
+// Evaluator templates written by the data writer from a description and
+// loaded; Make instantiates one by name.
+struct LoadedData {
+  EboManager manager;
+  std::uint8_t* image = nullptr;
+  std::uint32_t size = 0;
+  explicit LoadedData(const std::string& description) {
+    ebowrite::AnimDataWriter w;
+    std::string error;
+    EXPECT_TRUE(ebowrite::ParseAnimationData(description, &w, &error)) << error;
+    ebowrite::Output built;
+    EXPECT_TRUE(ebowrite::BuildAnimationData(w, &built, &error)) << error;
+    size = static_cast<std::uint32_t>(built.image.size());
+    image = static_cast<std::uint8_t*>(std::aligned_alloc(128, (size + 127) & ~127u));
+    std::memcpy(image, built.image.data(), size);
+    manager.AddBuiltInRules();
+    AddAnimationDataRules(manager);
+    PublishPlugins(manager);
+    EXPECT_EQ(manager.Register(image, size), 1);
+  }
+  ~LoadedData() {
+    EXPECT_EQ(manager.Unregister(image), 1);
+    std::free(image);
+  }
+  std::unique_ptr<EvaluatorObject> Make(const char* name) const {
+    const Image img{image, size};
+    const std::uint8_t* at = FindExport(image, size, kObjectNamespace, name);
+    EXPECT_NE(at, nullptr) << name;
+    std::int32_t code = 0;
+    std::unique_ptr<EvaluatorObject> e;
+    if (at) e = MakeEvaluatorFromData(img, ObjectInfo{img.At(at)}, &code);
+    EXPECT_EQ(code, kOk) << name;
+    return e;
+  }
+};
+
+// A blend of two raw-sample children; the children's pose parameters are
+// named as given.
+std::string BlendDescription(const char* firstPose, const char* secondPose) {
+  std::string description = R"(
+evaluator blend GwglAnim::BlendAnimsEval_0
+  param unsigned\sshort numAnims
+  param GwglAnim::EvaluatorArray_0 blendAnims
+  param float blendWeights
+  param GwglAnim::Pose_0 pose
+  param GwglAnim::DofMask_0 boneMask
+)";
+  for (const char* pose : {firstPose, secondPose})
+    description += std::string(R"(  child sub GwglAnim::RawAnimEval_0
+  param float time
+  param GwglAnim::Pose_0 )") + pose + R"(
+  param GwglAnim::Animation_0 animation
+  param bool mirror
+  param GwglAnim::DofMask_0 boneMask
+  switch GwglAnim::RawAnimation_0 GwglAnim::RawAnimEval_0 0 0 0 4
+)";
+  return description;
+}
+
+struct DataBlend {
+  LoadedData data;
+  std::unique_ptr<EvaluatorObject> blend;
+  explicit DataBlend(const char* firstPose = "pose", const char* secondPose = "pose")
+      : data(BlendDescription(firstPose, secondPose)), blend(data.Make("blend")) {}
+  ~DataBlend() { blend.reset(); }
+};
+
+// A blend made from a data template whose sub-evaluators are its child
+// templates: with no list connected it evaluates its children, each made
+// over its place in the blend's block; a connected numAnims limits them.
+TEST(Plugins, ABlendMadeFromDataEvaluatesItsChildTemplates) {
+  DataBlend data;
+  EvaluatorObject* blend = data.blend.get();
+  ASSERT_NE(blend, nullptr);
+  ASSERT_EQ(blend->children.size(), 2u);
+  ASSERT_EQ(blend->ChildArray().count, 2u);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(blend->ChildArray().evaluators[i], blend->children[static_cast<std::size_t>(i)].get());
+    EXPECT_EQ(blend->children[static_cast<std::size_t>(i)]->plugin, FindPlugin("GwglAnim::RawAnimEval_0"));
+    EXPECT_GT(blend->children[static_cast<std::size_t>(i)]->Block(), blend->Block()) << "behind the blend's object";
+  }
+  RawClip clip;
+  float times[2] = {1, 2};
+  std::vector<float> f0(8, 0), f1(8, 0), out(8, 0);
+  Pose p0{f0.data(), 8, nullptr}, p1{f1.data(), 8, nullptr}, po{out.data(), 8, nullptr};
+  Pose* poses[2] = {&p0, &p1};
+  for (int i = 0; i < 2; ++i) {
+    EvaluatorObject* c = blend->children[static_cast<std::size_t>(i)].get();
+    SetValue(c, 0, &times[i]);
+    SetValue(c, 1, poses[i]);
+    SetValue(c, 2, &clip.ref);
+  }
+  float wts[2] = {0.25f, 0.75f};
+  FloatArray weights{wts, 2};
+  auto maskBytes = Mask(false, {{{0, 1, 0}}, {{4, 1, 7}}});
+  DofMask mask{{maskBytes.data(), static_cast<std::uint32_t>(maskBytes.size())}};
+  SetValue(blend, 2, &weights);
+  SetValue(blend, 3, &po);
+  SetValue(blend, 4, &mask);
+  blend->Run();
+  EXPECT_FLOAT_EQ(out[4], 0.25f * 1 + 0.75f * 2) << "both children sampled and weighed";
+  EXPECT_NEAR(out[0], 0.25f * std::sin(0.1f) + 0.75f * std::sin(0.2f), 1e-6f);
+  std::uint16_t one = 1;
+  SetValue(blend, 0, &one);
+  blend->Run();
+  EXPECT_FLOAT_EQ(out[4], 0.25f * 1) << "numAnims 1: the first child alone";
+}
+
+// Registered with the instance tree, a data-built blend and its children
+// are bound by type and name together: one tree drives the whole blend.
+TEST(Plugins, TheInstanceTreeBindsADataBuiltBlendAndItsChildren) {
+  DataBlend data("poseA", "poseB");
+  ASSERT_NE(data.blend, nullptr);
+  EboInstanceTree* tree = nullptr;
+  ASSERT_EQ(CreateInstanceTree(&tree), 1);
+  RawClip clip;
+  float time = 1.5f;
+  std::vector<float> fa(8, 0), fb(8, 0), out(8, 0);
+  Pose pa{fa.data(), 8, nullptr}, pb{fb.data(), 8, nullptr}, po{out.data(), 8, nullptr};
+  float wts[2] = {0.5f, 0.5f};
+  FloatArray weights{wts, 2};
+  auto maskBytes = Mask(false, {{{0, 1, 0}}, {{4, 1, 7}}});
+  DofMask mask{{maskBytes.data(), static_cast<std::uint32_t>(maskBytes.size())}};
+  struct Value {
+    const char* type;
+    const char* name;
+    void* data;
+  };
+  const Value values[] = {{"float", "time", &time},
+                          {"GwglAnim::Animation_0", "animation", &clip.ref},
+                          {"GwglAnim::Pose_0", "poseA", &pa},
+                          {"GwglAnim::Pose_0", "poseB", &pb},
+                          {"GwglAnim::Pose_0", "pose", &po},
+                          {"float", "blendWeights", &weights},
+                          {"GwglAnim::DofMask_0", "boneMask", &mask}};
+  for (const Value& v : values) {
+    EboInstance* i = nullptr;
+    ASSERT_EQ(tree->root->CreateInstance(EboSymbol(v.type), EboSymbol(v.name), 0, v.data, 4, 1, EBO_VALUE, nullptr, &i),
+              1);
+  }
+  std::vector<EboInstance*> made;
+  EXPECT_EQ(AddToTree(data.blend.get(), tree->root.get(), "blend", &made), 3u);
+  ASSERT_EQ(made.size(), 3u);
+  tree->ResolvePending();
+  EXPECT_EQ(GetValue(data.blend->children[0].get(), 1), &pa);
+  EXPECT_EQ(GetValue(data.blend->children[1].get(), 1), &pb);
+  EXPECT_EQ(GetValue(data.blend->children[1].get(), 0), &time);
+  data.blend->Run();
+  EXPECT_FLOAT_EQ(fa[4], 1.5f) << "the children sampled the tree's clip at the tree's time";
+  EXPECT_FLOAT_EQ(out[4], 1.5f) << "and the blend weighed their poses";
+  for (auto it = made.rbegin(); it != made.rend(); ++it) ASSERT_EQ(DestroyInstance(*it), 1);
+  EXPECT_EQ(GetValue(data.blend->children[0].get(), 1), nullptr) << "the children's slots unbound with them";
+  DestroyInstanceTree(tree);
+}
+
+// A skeletal delta clip of `rotations` rotation channels (DOFs 0, 4, 8, ...)
+// and `floats` mirrored float channels (from float 32), 9 keys.
+struct DeltaClip {
+  Fixture fx;
+  EboSymbol type{kSkelDeltaAnimationType};
+  AnimRef ref;
+  DeltaClip(int rotations, int floats) {
+    std::vector<std::vector<std::array<float, 4>>> quats;
+    std::vector<std::vector<float>> values;
+    for (int k = 0; k <= 8; ++k) {
+      std::vector<std::array<float, 4>> row;
+      for (int c = 0; c < rotations; ++c) {
+        float h = 0.05f * k * (c + 1);
+        row.push_back({std::sin(h), 0, 0, std::cos(h)});
+      }
+      quats.push_back(row);
+      values.push_back(std::vector<float>(static_cast<std::size_t>(floats), 1.0f * k));
+    }
+    std::vector<std::uint8_t> rec(40, 0);
+    Put32(rec, 0, type.Handle());
+    Put16(rec, 10, 8);
+    std::uint32_t at = fx.AddVector(rec);
+    fx.Link(at + 12, fx.AddVector(trackenc::TimeData(false, false, {})));
+    std::vector<std::uint16_t> qmap{0}, fmap{0};
+    for (int c = 0; c < rotations; ++c) qmap.push_back(static_cast<std::uint16_t>(4 * c));
+    for (int c = 0; c < floats; ++c) fmap.push_back(static_cast<std::uint16_t>(32 + c));
+    std::uint32_t qa = fx.AddVector(trackenc::DeltaQ(quats, 2, 0));
+    fx.Link(at + 16, qa);
+    fx.Link(qa, fx.AddVector(qmap));
+    if (floats) {
+      std::uint32_t fa = fx.AddVector(trackenc::DeltaF1(values, 2));
+      fx.Link(at + 20, fa);
+      fx.Link(fa, fx.AddVector(fmap));
+    }
+    ref = {fx.image(), fx.At(at)};
+  }
+};
+
+// Allocations made while the evaluator plays a second, larger clip of its
+// kind after a first one.
+long AllocationsOnTheSecondClip(EvaluatorObject* e, std::vector<float>* floats) {
+  DeltaClip small(1, 0), large(3, 2);
+  Pose pose{floats->data(), static_cast<std::uint32_t>(floats->size()), nullptr};
+  float time = 1;
+  SetValue(e, kSdTime, &time);
+  SetValue(e, kSdPose, &pose);
+  SetValue(e, kSdAnimation, &small.ref);
+  e->Run();
+  time = 2;
+  SetValue(e, kSdAnimation, &large.ref);
+  g_allocations = 0;
+  g_countAllocations = true;
+  e->Run();
+  g_countAllocations = false;
+  return g_allocations;
+}
+
+// The skeletal delta plug-in lays out its buffers from the channel counts
+// of its switch entry's init data when it is bound: a clip within them
+// plays without a heap allocation. Made in memory (no init data) the same
+// switch of clips allocates.
+TEST(Plugins, DeltaBuffersAreLaidOutFromTheInitData) {
+  LoadedData data(R"(
+evaluator body GwglAnim::SkelDeltaAnimEval_0
+  param float time
+  param GwglAnim::Pose_0 pose
+  param GwglAnim::Animation_0 animation
+  param bool mirror
+  param GwglAnim::DofMask_0 boneMask
+  switch GwglAnim::SkelDeltaAnimation_0 GwglAnim::SkelDeltaAnimEval_0 0 3 2 0
+)");
+  auto e = data.Make("body");
+  ASSERT_NE(e, nullptr);
+  std::vector<float> floats(40, 0);
+  EXPECT_EQ(AllocationsOnTheSecondClip(e.get(), &floats), 0);
+  EXPECT_NEAR(floats[8], std::sin(0.05f * 2 * 3), 5e-3f) << "the third rotation channel decoded";
+  EXPECT_NEAR(floats[33], 2, 1e-3f) << "the second float channel decoded";
+  auto inMemory = MakeEvaluator("GwglAnim::SkelDeltaAnimEval_0");
+  std::vector<float> more(40, 0);
+  EXPECT_GT(AllocationsOnTheSecondClip(inMemory.get(), &more), 0) << "the count sees allocations";
+  EXPECT_EQ(more, floats) << "the same pose either way";
+}
+
+// The raw plug-in's subset lists get the room the init data gives them
+// when it is bound: a mask set later builds them without allocating.
+TEST(Plugins, RawSubsetListsAreLaidOutFromTheInitData) {
+  LoadedData data(R"(
+evaluator sampler GwglAnim::RawAnimEval_0
+  param float time
+  param GwglAnim::Pose_0 pose
+  param GwglAnim::Animation_0 animation
+  param bool mirror
+  param GwglAnim::DofMask_0 boneMask
+  switch GwglAnim::RawAnimation_0 GwglAnim::RawAnimEval_0 0 0 2 0
+)");
+  RawClip clip;
+  auto maskBytes = Mask(false, {{{0, 1, 0}}, {{4, 1, 7}}});
+  DofMask mask{{maskBytes.data(), static_cast<std::uint32_t>(maskBytes.size())}};
+  auto masked = [&](EvaluatorObject* e, std::vector<float>* floats) {
+    Pose pose{floats->data(), 8, nullptr};
+    float time = 1.5f;
+    SetValue(e, 0, &time);
+    SetValue(e, 1, &pose);
+    SetValue(e, 2, &clip.ref);
+    e->Run();
+    SetValue(e, 4, &mask);
+    g_allocations = 0;
+    g_countAllocations = true;
+    e->Run();
+    g_countAllocations = false;
+    return g_allocations;
+  };
+  auto e = data.Make("sampler");
+  ASSERT_NE(e, nullptr);
+  std::vector<float> floats(8, 0), more(8, 0);
+  EXPECT_EQ(masked(e.get(), &floats), 0);
+  EXPECT_FLOAT_EQ(floats[4], 1.5f) << "the masked translation sampled";
+  auto inMemory = MakeEvaluator("GwglAnim::RawAnimEval_0");
+  EXPECT_GT(masked(inMemory.get(), &more), 0) << "without init data the lists grow as they are built";
+  EXPECT_EQ(more, floats);
 }
 
 TEST(Plugins, BlendPosesKeepTheHemisphere) {
