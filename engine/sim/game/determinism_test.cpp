@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <iterator>
 #include <new>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "engine/sim/game/gametest.h"
 #include "engine/sim/game/matchrun.h"
 #include "engine/sim/game/statehash.h"
+#include "engine/sim/game/teamdata.h"
 #include "engine/sim/game/teams.h"
 #include "engine/sim/players/ssrand.h"
 
@@ -47,6 +49,45 @@ TEST_F(Determinism, TenRunsGiveOneHashStream) {
   ASSERT_EQ(first.size(), 3000u);
   for (int run = 1; run < 10; ++run) EXPECT_EQ(Stream(77, 3000), first) << "run " << run;
   EXPECT_NE(Stream(78, 3000), first) << "another seed, another match";
+}
+
+// What a match writes into the players' entries of the team blocks (minutes,
+// stamina, injuries, substitutions, statistics, set-up words) is gone when
+// the next match sets the teams up: the provider fills only what it knows.
+TEST_F(Determinism, TheNextMatchSetsUpItsPlayersFresh) {
+  Settings::Instance().SetInt("HALF_SECONDS", 5);
+  const auto matchWritten = [](const PLAYER_DATA_T& e) {
+    std::vector<std::int32_t> v{e.minutesPlayed, e.staminaValue, e.injuryValue, e.pendingSubstitution,
+                                e.resultValues[0], e.resultValues[1], e.setup[0], e.setup[1], e.setup[2]};
+    v.insert(v.end(), std::begin(e.stats), std::end(e.stats));
+    return v;
+  };
+  std::vector<std::int32_t> atFirstSetUp;
+  {
+    GameMatchRun run;
+    run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 77);
+    for (int t = 0; t < 2; ++t)
+      for (int k = 0; k < TEAM_getData(t).playerCount; ++k) {
+        const auto v = matchWritten(TEAM_getData(t).players[k]);
+        atFirstSetUp.insert(atFirstSetUp.end(), v.begin(), v.end());
+      }
+    while (run.Step()) {}
+    run.Finish();
+  }
+  std::int32_t played = 0;
+  for (int t = 0; t < 2; ++t)
+    for (int k = 0; k < TEAM_getData(t).playerCount; ++k) played += TEAM_getData(t).players[k].minutesPlayed;
+  ASSERT_GT(played, 0) << "the first match wrote no minutes: nothing to carry";
+  GameMatchRun run;
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 77);
+  std::vector<std::int32_t> atSecondSetUp;
+  for (int t = 0; t < 2; ++t)
+    for (int k = 0; k < TEAM_getData(t).playerCount; ++k) {
+      const auto v = matchWritten(TEAM_getData(t).players[k]);
+      atSecondSetUp.insert(atSecondSetUp.end(), v.begin(), v.end());
+    }
+  EXPECT_EQ(atSecondSetUp, atFirstSetUp);
+  run.Finish();
 }
 
 TEST_F(Determinism, SnapshotRestoreReplaysTheSameTicks) {

@@ -112,6 +112,11 @@ void TEAM_reset(TEAM_DATA_T* team, bool isHome, std::int32_t teamId) {
   std::memset(team->tactics, 0, sizeof team->tactics);
   std::memcpy(team->teamSettings, kTeamSettingsAtReset, sizeof team->teamSettings);
   team->teamId = teamId;
+  // The provider fills what it knows of each player; what the last match
+  // wrote into the entries (minutes, stats, stamina, substitutions, the
+  // set-up words) must not carry into this one, or a second match with the
+  // same seed would not replay the first.
+  for (PLAYER_DATA_T& e : team->players) e = PLAYER_DATA_T{};
   if (g_match.provider) {
     g_match.provider->FillTeam(team, teamId, !isHome);
     if (const int problems = TEAM_checkBlock(team))

@@ -239,16 +239,37 @@ TEST_F(practice_SampleDrills, TheThreeTasksArePlayedInTurn) {
   ASSERT_TRUE(NextAttempt(3 * 50));
 
   // Task 2: the goal does not end the attempt, which runs on to its ten
-  // seconds; then every task is done and the setup starts them again.
+  // seconds, or, live, to the second the defence won the ball (never before
+  // the first: a goal's end would come at second 0 and 2 more); then every
+  // task is done and the setup starts them again.
   ASSERT_EQ(PracticeCurrentTask(), 2);
   EXPECT_EQ(PracticeFailedAttempts(), 0);
   EXPECT_EQ(BALL_state().restartSpot.x, 150);
   EXPECT_EQ(BALL_state().restartSpot.z, -1700);
   Goal(9);
   EXPECT_EQ(PracticeNextCheckpoint(), 1);
-  const float started = PRACTICE_state().startTick;
-  ASSERT_TRUE(NextAttempt(13 * 50));
-  EXPECT_NEAR((PRACTICE_state().startTick - started) / 60.0f, 12.0f, 0.1f);
+  // A failed attempt plays the task again, with another goal.
+  bool failed = true;
+  for (int attempt = 0; attempt < 6 && failed; ++attempt) {
+    if (attempt > 0) {
+      ASSERT_EQ(PracticeCurrentTask(), 2);
+      Goal(9);
+    }
+    const float started = PRACTICE_state().startTick;
+    std::int32_t deciding = -1;
+    bool next = false;
+    for (int i = 0; i < 13 * 50 && !next && run.Step(); ++i) {
+      next = PRACTICE_state().startTick != started;
+      if (next) break;
+      failed = PRACTICE_state().failed != 0;
+      deciding = failed ? PRACTICE_state().failSecond : PRACTICE_state().timeLimit;
+    }
+    ASSERT_TRUE(next);
+    EXPECT_GE(deciding, 1);
+    EXPECT_LE(deciding, 10);
+    EXPECT_NEAR((PRACTICE_state().startTick - started) / 60.0f, float(deciding + kPracticeEndDelay), 0.1f);
+  }
+  ASSERT_FALSE(failed) << "the defence won the ball in every attempt";
   EXPECT_EQ(PracticeCurrentTask(), 0);
   for (int t = 0; t < 3; ++t) EXPECT_EQ(PRACTICE_state().done[t], 0) << "task " << t;
 }

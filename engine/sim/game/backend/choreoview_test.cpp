@@ -94,7 +94,8 @@ TEST_F(ChoreographyRun, TheRulesAnswerAFinishedStoppageOnlyWithoutAPresentation)
 namespace {
 
 // The end of a drill's attempt restarts play once: each task of three runs
-// its 3 + 2 seconds. (The stop cue of a ball out of play, whose sequence
+// to its deciding second (its 3 seconds, or the second the defence won the
+// ball) and 2 more. (The stop cue of a ball out of play, whose sequence
 // resumes play, is not sent then: it cut every second task short.)
 TEST_F(ChoreographyRun, EachDrillAttemptRunsItsTimeUnderThePresentation) {
   PracticeFileWorld world;
@@ -109,17 +110,25 @@ TEST_F(ChoreographyRun, EachDrillAttemptRunsItsTimeUnderThePresentation) {
   GameMatchRun run;
   run.SetPresentation(&GAME_choreographyPresentation());
   run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 5);
-  std::vector<std::int32_t> taskStarts;
+  std::vector<std::int32_t> taskStarts, decidingSeconds;
   float start = -1;
+  std::int32_t deciding = 0;
   for (int i = 0; i < 1300 && run.Step(); ++i) {
-    if (PRACTICE_state().startTick == start) continue;
+    if (PRACTICE_state().startTick == start) {
+      deciding = PRACTICE_state().failed ? PRACTICE_state().failSecond : PRACTICE_state().timeLimit;
+      continue;
+    }
+    if (start >= 0) decidingSeconds.push_back(deciding);
     start = PRACTICE_state().startTick;
     taskStarts.push_back(GAME_flow().tick);
     EXPECT_EQ(PracticeCurrentTask(), std::int32_t(taskStarts.size() - 1) % 3);
   }
   ASSERT_GE(taskStarts.size(), 4u);
-  for (std::size_t i = 1; i < taskStarts.size(); ++i)
-    EXPECT_NEAR(taskStarts[i] - taskStarts[i - 1], 5 * 50, 1) << "attempt " << i;
+  for (std::size_t i = 1; i < taskStarts.size(); ++i) {
+    EXPECT_LE(decidingSeconds[i - 1], 3) << "attempt " << i;
+    EXPECT_NEAR(taskStarts[i] - taskStarts[i - 1], (decidingSeconds[i - 1] + kPracticeEndDelay) * 50, 1)
+        << "attempt " << i;
+  }
   PRACTICE_setWorld(nullptr);
   Settings::Instance().SetInt("PRACTICE_MODE", 0);
 }

@@ -70,6 +70,20 @@ Player* PLAYERS_player(std::int32_t team, std::int32_t i) {
   return &g_pool[team * 11 + i];
 }
 
+namespace {
+// The pool's n-th player gets an actor of its own that plays nothing yet.
+bool PoolFreshActor(int n) {
+  g_actors[n] = std::make_unique<ORBAActor>(PLAYERS_bank());
+  if (!g_actors[n]->Channel()) {
+    g_actors[n].reset();
+    g_pool[n].actor = nullptr;
+    return false;
+  }
+  g_pool[n].actor = g_actors[n].get();
+  return true;
+}
+}  // namespace
+
 bool PLAYERS_createPool() {
   for (auto& a : g_actors) a.reset();
   for (Player& p : g_pool) p = Player{};
@@ -78,12 +92,7 @@ bool PLAYERS_createPool() {
     for (int t = 0; t < 2; ++t) {
       const int n = t * 11 + k;
       TEAM_getRecord(t).players[k] = &g_pool[n];
-      g_actors[n] = std::make_unique<ORBAActor>(PLAYERS_bank());
-      if (!g_actors[n]->Channel()) {
-        g_actors[n].reset();
-        return false;
-      }
-      g_pool[n].actor = g_actors[n].get();
+      if (!PoolFreshActor(n)) return false;
       g_pool[n].team = &TEAM_getRecord(t);
       g_pool[n].index = k;
       g_pool[n].dataIndex = 0;
@@ -147,6 +156,11 @@ void TEAM_setupPlayers(std::int32_t team, std::int32_t count, bool simple) {
 }
 
 void PLAYERS_setupTeams() {
+  // The pooled actors would go on playing the sequence the last match left
+  // them in (a kick-off taker walking in from where he stood at full time),
+  // so a second match with the same seed would not replay the first.
+  for (int n = 0; n < 22; ++n)
+    if (g_actors[n]) PoolFreshActor(n);
   const bool simple = false;
   for (int t = 0; t < 2; ++t) TEAM_setupPlayers(t, 11, simple);
 }
