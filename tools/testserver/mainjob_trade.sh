@@ -17,7 +17,7 @@ fail() { echo "FAIL: $*"; echo "--- output"; cat "$out"; exit 1; }
 
 sidfile="$state/sid"
 env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" OB2_SKIP_BUILD=1 \
-    OB2_BUILD_DIR="$build" OB2_OBJECT_NAMESPACE="mainjob-trade-$$" OB2_TRACE=1 \
+    OB2_BUILD_DIR="$build" OB2_OBJECT_NAMESPACE="mainjob-trade-$$" OB2_TRACE=1 OB2_MSGBOX_ANSWER=ok \
     OB2_INPUT_SCRIPT="$top/data/sample/input/trade.txt" \
     OB2_SYSTEM_DIR="$state" OB2_REGISTRY_DIR="$state" XDG_CONFIG_HOME="$state" XDG_STATE_HOME="$state" \
     timeout -k 5 900 setsid --wait bash -c 'echo $$ >"$0"; exec "$1"' "$sidfile" "$top/run.sh" >"$out" 2>&1 </dev/null

@@ -104,8 +104,10 @@ Responder WithTradeMessages(Responder inner)
         case 147:
             if (m.fields.size() == 1) {
                 log("[trade] message 147: list request " + std::to_string(m.fields[0]));
-                // Two players of the sample team 21, each offered for his own place.
-                out.push_back({MakeTradeList({{1047, 21, 15, 12000}, {1052, 21, 29, 8500}})});
+                // Two players of the sample team 21, each offered for his own
+                // place; the second free with the coupon (the sample user has
+                // no LP).
+                out.push_back({MakeTradeList({{1047, 21, 15, 12000}, {1052, 21, 29, 0, 0x10}})});
             } else {
                 log("[trade] message 147: malformed");
             }
