@@ -41,6 +41,12 @@ LeagueContextData AccountLeagueContext(const Account& a, int nation)
     d.formationOfSet[0] = l.formation;
     for (std::uint32_t id : l.comTeams)
         d.comTeams.push_back(ComTeam {id, {}});
+    if (!d.comTeams.empty())
+        for (std::uint32_t id : l.comSquad) {
+            ComPlayer p;
+            p.id = id;
+            d.comTeams[0].players.push_back(p);
+        }
     d.evaluation = l.evaluation;
     if (l.guide)
         d.freeData.push_back(FreeDataEntry {10011, *l.guide, 0, 0, u"", 0});

@@ -162,6 +162,8 @@ void ParseLobby(const Element& e, Account::Lobby& l, bool& ok)
             l.league.team = static_cast<std::uint32_t>(Num(x, "team", ok));
             NumberList(x, "squad", l.league.squad, ok);
             NumberList(x, "comTeams", l.league.comTeams, ok);
+            if (x.Attr("comSquad"))
+                NumberList(x, "comSquad", l.league.comSquad, ok);
             Numbers(x, "evaluation", l.league.evaluation);
             NumberList(x, "positions", l.league.positions, ok);
             if (x.Attr("formation"))

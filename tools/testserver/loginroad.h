@@ -99,10 +99,13 @@ struct Account {
         std::array<std::uint32_t, 4> club {};
         std::vector<std::pair<std::uint32_t, std::uint32_t>> formations;  // formation, against
         // The league context of the user data: the user's team (0: none),
-        // its squad and the league's computer teams, sent without players.
+        // its squad and the league's computer teams, sent without players but
+        // the first one's.
         struct League {
             std::uint32_t team = 0;
-            std::vector<std::uint32_t> squad, comTeams;
+            // comSquad: the players of the first computer team (the
+            // trade road's seller must keep more than 17).
+            std::vector<std::uint32_t> squad, comTeams, comSquad;
             std::array<std::uint8_t, 5> evaluation {};  // the relative-evaluation grades
             // The squad's position codes in the current tactic sets, in
             // squad order (38 for players past the list), and the main

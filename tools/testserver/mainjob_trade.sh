@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The trade screen's walk as run.sh runs it, headless, in a session of its
 # own: the input script data/sample/input/trade.txt logs in, opens the
-# trade screen from the lobby's transfer button, and compares and selects
-# the server's offers. The run must end by itself with code 0, the screen
+# trade screen from the lobby's transfer button, compares and selects the
+# server's offers, and recruits one (148 -> 167/16, then 18). The run must end by itself with code 0, the screen
 # must have shown the list the server sent for its request (147 -> 167),
 # and no process of the session may be left behind.
 #   mainjob_trade.sh <repository> <build folder>
@@ -17,7 +17,7 @@ fail() { echo "FAIL: $*"; echo "--- output"; cat "$out"; exit 1; }
 
 sidfile="$state/sid"
 env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" OB2_SKIP_BUILD=1 \
-    OB2_BUILD_DIR="$build" OB2_OBJECT_NAMESPACE="mainjob-trade-$$" OB2_TRACE=1 \
+    OB2_BUILD_DIR="$build" OB2_OBJECT_NAMESPACE="mainjob-trade-$$" OB2_TRACE=1 OB2_MSGBOX_ANSWER=ok \
     OB2_INPUT_SCRIPT="$top/data/sample/input/trade.txt" \
     OB2_SYSTEM_DIR="$state" OB2_REGISTRY_DIR="$state" XDG_CONFIG_HOME="$state" XDG_STATE_HOME="$state" \
     timeout -k 5 900 setsid --wait bash -c 'echo $$ >"$0"; exec "$1"' "$sidfile" "$top/run.sh" >"$out" 2>&1 </dev/null
@@ -41,6 +41,11 @@ expect '[CTradePane] offer 1052 compared'
 expect '[CTradePane] own player 1029 shown'
 expect '[PPlayerLeague] crest face: team 20, player 1029'
 expect '[CTradePane] offer 1052 selected'
+# The contract for the seller's team (21 keeps 18 players in the league),
+# the success, and the team sent again.
+expect '[testserver] [trade] message 148: contract for 1052 of team 21'
+expect '[CTradePane] recruiting result for 1052, team sent again'
+expect '[testserver] [trade] message 18: team re-send of'
 grep -q 'OB2Client: the input script' "$out" && fail "the input script did not reach its end"
 sleep 1
 if pgrep -s "$sid" >/dev/null 2>&1; then

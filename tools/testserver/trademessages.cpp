@@ -24,9 +24,12 @@ OutMessage MakeTradeList(const std::vector<TradeOffer>& offers)
     w.U8(1).U16(static_cast<std::uint16_t>(offers.size()));
     for (const TradeOffer& o : offers) {
         Bytes record(kTradeRecordBytes, 0);
+        // Player at 0, position code at 8, team at 9, price at 29, flags at 33.
         PutWord(record, 0, o.player);
-        PutWord(record, 4, o.team);
-        PutWord(record, 8, o.value);
+        record[8] = static_cast<std::uint8_t>(o.value);
+        PutWord(record, 9, o.team);
+        PutWord(record, 29, o.price);
+        record[33] = o.flags;
         w.Raw(record);
     }
     return OutMessage::Make(167, w.bytes());
@@ -71,6 +74,16 @@ std::optional<TeamQuery> ReadTeamQuery(const Bytes& fields)
     return q;
 }
 
+std::optional<TradeContract> ReadTradeContract(const Bytes& fields)
+{
+    Reader r(fields);
+    TradeContract c;
+    std::uint8_t sub = 0;
+    if (!r.U8(sub) || sub != 16 || !r.U32(c.player) || !r.U32(c.team) || !r.AtEnd())
+        return std::nullopt;
+    return c;
+}
+
 std::optional<std::array<std::uint8_t, 4>> ReadSimulationStart(const Bytes& fields)
 {
     Reader r(fields);
@@ -91,10 +104,25 @@ Responder WithTradeMessages(Responder inner)
         case 147:
             if (m.fields.size() == 1) {
                 log("[trade] message 147: list request " + std::to_string(m.fields[0]));
-                // Two players of the sample team 21, each offered for his own place.
-                out.push_back({MakeTradeList({{1047, 21, 15}, {1052, 21, 29}})});
+                // Two players of the sample team 21, each offered for his own
+                // place; the second free with the coupon (the sample user has
+                // no LP).
+                out.push_back({MakeTradeList({{1047, 21, 15, 12000}, {1052, 21, 29, 0, 0x10}})});
             } else {
                 log("[trade] message 147: malformed");
+            }
+            break;
+        case 148:
+            // Other sub-codes (13, the contract renewal) are the system messages'.
+            if (m.fields.empty() || m.fields[0] != 16)
+                break;
+            if (auto c = ReadTradeContract(m.fields)) {
+                log("[trade] message 148: contract for " + std::to_string(c->player) + " of team " +
+                    std::to_string(c->team));
+                // The player joins the squad: an empty text is the success.
+                out.push_back({MakeRecruitResult(u"", c->player)});
+            } else {
+                log("[trade] message 148: malformed");
             }
             break;
         case 18: log("[trade] message 18: team re-send of " + std::to_string(m.fields.size()) + " bytes"); break;

@@ -12,9 +12,12 @@
 
 namespace ob2test {
 
-// An offer of the trade list: the first three words of its 35-byte record.
+// An offer of the trade list: the player, his present team, the position
+// code he is offered for, the price in LP and the flags byte (bit 4 free
+// with the coupon, bit 5 a third off) of its 35-byte record.
 struct TradeOffer {
-    std::uint32_t player = 0, team = 0, value = 0;
+    std::uint32_t player = 0, team = 0, value = 0, price = 0;
+    std::uint8_t flags = 0;
 };
 // 167 sub-type 1: the trade record (u16 count, 35-byte records).
 OutMessage MakeTradeList(const std::vector<TradeOffer>& offers);
@@ -35,6 +38,11 @@ struct TeamQuery {
 };
 // 49: u32, u16, u8 0, u32, u8.
 std::optional<TeamQuery> ReadTeamQuery(const Bytes& fields);
+// 148 sub-code 16, the contract: u8 16, u32 player, u32 team.
+struct TradeContract {
+    std::uint32_t player = 0, team = 0;
+};
+std::optional<TradeContract> ReadTradeContract(const Bytes& fields);
 // 90: the four bytes of the simulation flags.
 std::optional<std::array<std::uint8_t, 4>> ReadSimulationStart(const Bytes& fields);
 

@@ -29,7 +29,10 @@ TEST(trade_Server, ListRequestTeamQueryAndLoggedMessages)
     EXPECT_EQ(list[2], 1);
     EXPECT_EQ(list[3], 2);
     EXPECT_EQ(list[5] | list[6] << 8, 1047);
-    EXPECT_EQ(list[9], 21);
+    // The entry's layout: position code at 8, team at 9, price at 29.
+    EXPECT_EQ(list[5 + 8], 15);
+    EXPECT_EQ(list[5 + 9], 21);
+    EXPECT_EQ(list[5 + 29] | list[5 + 30] << 8, 12000);
     EXPECT_TRUE(TradeAnswer(147, {}, &logs).empty());
 
     Writer q;
@@ -46,6 +49,21 @@ TEST(trade_Server, ListRequestTeamQueryAndLoggedMessages)
     EXPECT_EQ(logs.back(), "[trade] message 90: simulation 1 0 0 8");
     TradeAnswer(90, {1, 0}, &logs);
     EXPECT_EQ(logs.back(), "[trade] message 90: malformed");
+    Writer contract;
+    contract.U8(16).U32(1052).U32(21);
+    a = TradeAnswer(148, contract.bytes(), &logs);
+    EXPECT_EQ(logs.back(), "[trade] message 148: contract for 1052 of team 21");
+    ASSERT_EQ(a.size(), 1u);
+    // 167 sub-type 16, the empty text, the player.
+    EXPECT_EQ(a[0].message.payload, (Bytes {167, 0, 16, 0, 0, 0x1C, 0x04, 0, 0}));
+    Writer other;
+    other.U8(16).U32(1052);
+    EXPECT_TRUE(TradeAnswer(148, other.bytes(), &logs).empty());
+    EXPECT_EQ(logs.back(), "[trade] message 148: malformed");
+    const std::size_t logged = logs.size();
+    EXPECT_TRUE(TradeAnswer(148, {13, 0, 0}, &logs).empty()) << "a renewal is not a contract";
+    EXPECT_EQ(logs.size(), logged);
+
     EXPECT_EQ(MakeUltimateMatchResult(54000).payload, (Bytes {146, 0, 0xF0, 0xD2, 0, 0}));
 }
 

@@ -8,6 +8,7 @@
 #include "client/data/managers/instantteam.h"
 #include "client/data/managers/leaguesource.h"
 #include "client/data/managers/names.h"
+#include "client/data/managers/shop.h"
 #include "client/data/static/permanentdata.h"
 #include "client/data/static/statblock.h"
 #include "client/net/packet.h"
@@ -17,6 +18,7 @@
 #include "client/ui/common/screenswitch.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/text/stylefont.h"
+#include "client/core/framework/zutil.h"
 
 #include <cstring>
 
@@ -66,20 +68,27 @@ void RegisterTradeScreen()
     RegisterMainScreenSwitch(EMainScreen::Trade, &IsPaneOfClass<CTradePane>, &NewTradePane);
 }
 
+STradeListItem TradeOfferFromEntry(std::uint8_t const* entry)
+{
+    STradeListItem item;
+    std::memcpy(&item.playerId, entry, 4);
+    item.value = entry[8];
+    std::memcpy(&item.teamId, entry + 9, 4);
+    std::memcpy(&item.price, entry + 29, 4);
+    item.freeWithCoupon = (entry[33] >> 4 & 1) != 0;
+    item.discounted = (entry[33] >> 5 & 1) != 0;
+    return item;
+}
+
 std::vector<STradeListItem> TradeOffersFromRecord()
 {
+    static_assert(OBTradePlayer::kBytes == kTradeEntryBytes);
     std::vector<STradeListItem> offers;
     auto* source = dynamic_cast<CLeagueContextSource*>(CMyInfo::GetInstance()->m_league);
     std::shared_ptr<CTrader> trader = source ? source->GetTrader() : nullptr;
     if (!trader)
         return offers;
-    for (OBTradePlayer const& p : trader->players) {
-        STradeListItem item;
-        std::memcpy(&item.playerId, p.bytes, 4);
-        std::memcpy(&item.teamId, p.bytes + 4, 4);
-        std::memcpy(&item.value, p.bytes + 8, 4);
-        offers.push_back(item);
-    }
+    for (OBTradePlayer const& p : trader->players) offers.push_back(TradeOfferFromEntry(p.bytes));
     return offers;
 }
 
@@ -118,6 +127,79 @@ PTradeMarket::PTradeMarket()
     RegisterChildCreator([]() -> CPane* { return new PTradeList(); }, SStaticID {kTradeMarketList});
 }
 PTradeList* PTradeMarket::List() { return GetChild<PTradeList>(kTradeMarketList); }
+
+STradeListItem const* PTradeMarket::SelectedOffer()
+{
+    PTradeList* list = List();
+    const int row = list ? list->GetCurSel() : -1;
+    const int item = row < 0 ? -1 : list->GetFirstIndex() + row;
+    return item >= 0 && item < list->ItemCount() ? list->Items()[item].get() : nullptr;
+}
+
+int PTradeMarket::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
+{
+    if (CPaneID::Length(id) != 1)
+        return CInrCtrl::OnChildBtnClicked(id, param);
+    const int button = CPaneID::GetIndex(id, 0);
+    if (button == kTradeNegotiation) {
+        LobbyHost().ShowMessage(kTradeNegotiationText, 1);
+        return 1;
+    }
+    if (button != kTradeContract)
+        return CInrCtrl::OnChildBtnClicked(id, param);
+    STradeListItem const* offer = SelectedOffer();
+    if (!offer || offer->playerId == 0) {
+        LobbyHost().ShowModelessMessage(kTradeNoPlayerText);
+        return 1;
+    }
+    if (!ContractAllowed(*offer))
+        return 1;
+    CSendPacket p(kTradeContractMessage);
+    p.WriteU8(kTradeContractSubcode);
+    // The offer's own team: the seller, not the user's.
+    p.WriteU32(offer->playerId);
+    p.WriteU32(offer->teamId);
+    LobbyHost().Send(p);
+    LogInfo("[PTradeMarket] contract for %u of team %u sent", offer->playerId, offer->teamId);
+    return 1;
+}
+
+bool PTradeMarket::ContractAllowed(STradeListItem const& offer)
+{
+    ILobbyHost& host = LobbyHost();
+    std::u16string couponLine;
+    if (offer.freeWithCoupon) {
+        CShop* shop = CShop::Published();
+        OBItemInfo const* info = shop ? shop->FindItemInfoByCode(static_cast<std::int32_t>(kTradeCouponItem)) : nullptr;
+        const std::u16string name = info ? ToU16String(info->GetName()) : std::u16string(kTradeCouponFallback);
+        couponLine = LobbyFormat(kTradeCouponLine, name);
+    }
+    std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext();
+    const int squad = TradeSeam().squadSize ? TradeSeam().squadSize() : league ? league->m_squad.GetCount() : 0;
+    if (squad >= kTradeSquadLimit) {
+        host.ShowModelessMessage(kTradeSquadFullText);
+        return false;
+    }
+    int seller = -1;
+    if (TradeSeam().sellerPlayers) {
+        seller = TradeSeam().sellerPlayers(offer.teamId);
+    } else if (league) {
+        for (OBMMComTeam const& t : league->m_comTeams)
+            if (static_cast<std::uint32_t>(t.teamId) == offer.teamId)
+                seller = t.players.GetCount();
+    }
+    if (seller >= 0 && seller <= kTradeSellerMinimum) {
+        host.ShowModelessMessage(kTradeSellerShortText);
+        return false;
+    }
+    const std::u16string price = TradeText(FormatNumberWithCommas(static_cast<int>(offer.price)));
+    if (!host.ShowMessage(LobbyFormat(kTradeConfirmText, price, couponLine), 3))
+        return false;
+    if (static_cast<int>(offer.price) <= 0 || host.LP() >= offer.price)
+        return true;
+    host.ShowModelessMessage(kTradeNoLPText);
+    return false;
+}
 void PTradeMarket::Rebuild(std::vector<STradeListItem> const& offers)
 {
     PTradeList* list = List();
@@ -370,6 +452,7 @@ void CTradePane::Recruited(std::u16string const& text, std::uint32_t playerId)
     CGameContext::GetInstance()->WriteTeam(false, resend);
     host.Send(resend);
     m_lastRequest = kTeamResendMessage;
+    LogInfo("[CTradePane] recruiting result for %u, team sent again", playerId);
 }
 
 int CTradePane::OnChildBtnClicked(CPaneID* id, std::intptr_t param)

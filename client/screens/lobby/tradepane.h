@@ -30,12 +30,29 @@ constexpr std::uint32_t kTradeFocusColour = 0xff00ffff, kTradeCompareColour = 0x
 constexpr char16_t kTradeSuccessText[] = u"%s 선수와 성공적으로 계약을 맺고 영입했습니다.";
 constexpr char16_t kTradeShareText[] = u"%s 님이 %s 선수를 팀멤버로 영입했습니다.";
 constexpr char16_t kTradeShareStatText[] = u"%s 님이 %s 선수를 팀멤버로 영입했습니다. (총스탯-%d)";
+// The contract: message 148 with sub-code 16; a squad may hold 29 players,
+// the selling team must keep more than 17.
+constexpr std::uint16_t kTradeContractMessage = 148;
+constexpr std::uint8_t kTradeContractSubcode = 16;
+constexpr int kTradeSquadLimit = 29, kTradeSellerMinimum = 17;
+constexpr std::uint32_t kTradeCouponItem = 630200;
+constexpr char16_t kTradeCouponFallback[] = u"W 트레이드 갱신 쿠폰";
+constexpr char16_t kTradeNegotiationText[] = u"협상 아이템이 있어야 사용할 수 있습니다.";
+constexpr char16_t kTradeNoPlayerText[] = u"선수가 선택되지 않았습니다.";
+constexpr char16_t kTradeSquadFullText[] = u"우리팀 선수단 숫자는 29명까지만 가능합니다.";
+constexpr char16_t kTradeSellerShortText[] = u"상대팀 선수 숫자가 부족해서 데려올 수 없습니다.";
+constexpr char16_t kTradeConfirmText[] =
+    u"이 선수와 계약하는데 <font color = 'blue'> %s LP</font>가 필요합니다.\n계약하시겠습니까? %s";
+constexpr char16_t kTradeCouponLine[] = u"\n\n* %s을 사용하였기 때문에, \n이 선수를 무료로 영입할 수 있습니다.";
+constexpr char16_t kTradeNoLPText[] = u"LP가 부족해서 계약을 맺을 수 없습니다.";
 
 enum : int {
     kTradeOwnPlayers = 1,
     kTradeOwnList = kLeagueFirstList,
     kTradeMarket = 2,
     kTradeMarketList = 7,
+    kTradeNegotiation = 9,
+    kTradeContract = 10,
     kTradeInfo = 3,
     kTradeGraph = 4,
     kTradeFormation = 5,
@@ -43,13 +60,22 @@ enum : int {
     kTradeShopButton = 5,
 };
 
-// A row of the trade list: the offered player, the team he comes from and
-// the value the formation display takes.
+// A row of the trade list: the offered player, the team he comes from, the
+// position code the formation display highlights, the contract price in LP
+// and the entry's coupon and discount flags.
 struct STradeListItem : CTRLDATA {
     std::uint32_t playerId = 0;
     std::uint32_t teamId = 0;
     std::uint32_t value = 0;
+    std::uint32_t price = 0;
+    bool freeWithCoupon = false;
+    bool discounted = false;
 };
+// A 35-byte entry of the trade record: player id at 0, player value at 4,
+// position code at 8, the present team at 9, the price at 29, the flags at
+// 33 (bit 4 free with the coupon, bit 5 a third off).
+constexpr std::size_t kTradeEntryBytes = 35;
+STradeListItem TradeOfferFromEntry(std::uint8_t const* entry);
 
 // The passive formation panel: images 0 and 1, text 2, inner pane 3 with
 // buttons 0 and 1, position list 4.
@@ -72,8 +98,16 @@ public:
 class PTradeMarket : public CInrCtrl {
 public:
     PTradeMarket();
+    int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
     void Rebuild(std::vector<STradeListItem> const& offers);
     PTradeList* List();
+    // The list's selected offer, or null.
+    STradeListItem const* SelectedOffer();
+
+private:
+    // The checks before a contract, the question among them; true when the
+    // contract may be sent.
+    bool ContractAllowed(STradeListItem const& offer);
 };
 
 // A trade reply (167) as the screen takes it: the sub-type, and for 15 and
@@ -97,6 +131,10 @@ struct STradeSeam {
         shareBox;
     std::function<void(std::uint32_t item, int quantity)> buyItem;
     std::function<void()> rebuildLocalUser;
+    // The own squad's size and the player count of a league team (-1 when
+    // the league holds no such team); the defaults read the league context.
+    std::function<int()> squadSize;
+    std::function<int(std::uint32_t team)> sellerPlayers;
 };
 void SetTradeSeam(STradeSeam seam);
 // The trade screen's main-screen switch.

@@ -64,6 +64,8 @@ protected:
             shares.push_back({a, b, t});
         };
         seam.rebuildLocalUser = [this] { ++rebuilds; };
+        seam.squadSize = [this] { return squadSize; };
+        seam.sellerPlayers = [this](std::uint32_t team) { return team == 41 ? sellerPlayers : -1; };
         SetTradeSeam(seam);
         offers = {Offer(801, 40, 7), Offer(802, 41, 9)};
     }
@@ -129,6 +131,7 @@ protected:
     };
     std::vector<Share> shares;
     int rebuilds = 0;
+    int squadSize = 16, sellerPlayers = 20;
 };
 
 TEST_F(trade_Screen, AsksForTheListAndShowsTheFirstOffer)
@@ -281,6 +284,131 @@ TEST_F(trade_Screen, OtherSubtypes)
     EXPECT_EQ(host.boxes.size(), boxes);
     CInPacket again = Incoming(cut);
     EXPECT_FALSE(ReadTradeReply(again).has_value());
+}
+
+TEST_F(trade_Screen, TheContractIsCheckedBeforeItIsSent)
+{
+    // Offer 802 of team 41 for 9000 LP; the user has 1 234 567 LP.
+    struct Case {
+        char const* name;
+        int selectRow;
+        int squad, seller;
+        std::uint32_t price, lp;
+        bool coupon;
+        std::vector<bool> answers;
+        bool sent;
+        std::u16string lastBox;
+    } const cases[] = {
+        {"no selection", -1, 16, 20, 9000, 1234567, false, {}, false, kTradeNoPlayerText},
+        {"squad of 28", 1, 28, 20, 9000, 1234567, false, {}, true, u""},
+        {"squad full", 1, 29, 20, 9000, 1234567, false, {}, false, kTradeSquadFullText},
+        {"seller keeps 18", 1, 16, 18, 9000, 1234567, false, {}, true, u""},
+        {"seller at 17", 1, 16, 17, 9000, 1234567, false, {}, false, kTradeSellerShortText},
+        {"seller unknown", 1, 16, -1, 9000, 1234567, false, {}, true, u""},
+        {"cancelled", 1, 16, 20, 9000, 1234567, false, {false}, false, u""},
+        {"LP exactly the price", 1, 16, 20, 9000, 9000, false, {}, true, u""},
+        {"LP short", 1, 16, 20, 9000, 8999, false, {}, false, kTradeNoLPText},
+        {"free with the coupon", 1, 16, 20, 0, 0, true, {}, true, u""},
+    };
+    for (auto const& c : cases) {
+        for (STradeListItem& o : offers) {
+            o.price = c.price;
+            o.freeWithCoupon = c.coupon;
+        }
+        Open();
+        Reply({1});
+        if (c.selectRow >= 0)
+            List()->SelectItem(c.selectRow, 1, 0);
+        squadSize = c.squad;
+        sellerPlayers = c.seller;
+        host.lp = c.lp;
+        host.answers = c.answers;
+        host.boxes.clear();
+        host.kinds.clear();
+        connection.sent.clear();
+        ZRef<CPaneID> contract = CPaneID::Make({kTradeContract});
+        EXPECT_EQ(screen->GetChild<PTradeMarket>(kTradeMarket)->OnChildBtnClicked(contract.get(), 0), 1) << c.name;
+        EXPECT_EQ(Sent(kTradeContractMessage), c.sent ? 1 : 0) << c.name;
+        if (c.sent) {
+            // The seller's team goes with the player, not the user's own.
+            EXPECT_EQ(LastBody(kTradeContractMessage),
+                      (std::vector<std::uint8_t> {16, 0x22, 0x03, 0, 0, 41, 0, 0, 0}))
+                << c.name;
+            ASSERT_FALSE(host.kinds.empty()) << c.name;
+            EXPECT_EQ(host.kinds.back(), 3) << "the question has OK and Cancel";
+        }
+        if (!c.lastBox.empty()) {
+            ASSERT_FALSE(host.boxes.empty()) << c.name;
+            EXPECT_EQ(host.boxes.back(), c.lastBox) << c.name;
+        }
+        screen->Close();
+    }
+    // The question: the price with its thousands separators, and the
+    // coupon's line with its fallback name when the shop does not know it.
+    for (STradeListItem& o : offers) {
+        o.price = 1234567;
+        o.freeWithCoupon = true;
+    }
+    Open();
+    Reply({1});
+    List()->SelectItem(1, 1, 0);
+    host.boxes.clear();
+    host.lp = 0;
+    ZRef<CPaneID> contract = CPaneID::Make({kTradeContract});
+    screen->GetChild<PTradeMarket>(kTradeMarket)->OnChildBtnClicked(contract.get(), 0);
+    ASSERT_EQ(host.boxes.size(), 2u);
+    EXPECT_EQ(host.boxes[0],
+              u"이 선수와 계약하는데 <font color = 'blue'> 1,234,567 LP</font>가 필요합니다.\n계약하시겠습니까? "
+              u"\n\n* W 트레이드 갱신 쿠폰을 사용하였기 때문에, \n이 선수를 무료로 영입할 수 있습니다.");
+    EXPECT_EQ(host.boxes[1], kTradeNoLPText) << "the coupon mark alone does not waive the price";
+    // The negotiation button only tells what it needs.
+    connection.sent.clear();
+    ZRef<CPaneID> negotiation = CPaneID::Make({kTradeNegotiation});
+    screen->GetChild<PTradeMarket>(kTradeMarket)->OnChildBtnClicked(negotiation.get(), 0);
+    EXPECT_EQ(host.boxes.back(), kTradeNegotiationText);
+    EXPECT_TRUE(connection.sent.empty());
+}
+
+TEST_F(trade_Screen, TradeEntriesDecodeAsPythonPacksThem)
+{
+    int status = -1;
+    // Player 1052 worth 777, position 29, of team 21, for 8500 LP; the
+    // flags of a coupon offer (bit 4) and of a discounted one (bit 5).
+    const std::string out = CommandOutput(
+        "python3 -c \"import struct; "
+        "print(struct.pack('<IIBI16sIBB',1052,777,29,21,b'\\x7f'*16,8500,0x10,0xff).hex()); "
+        "print(struct.pack('<IIBI16sIBB',7,0,3,300000,bytes(16),0,0x20,0).hex())\"",
+        &status);
+    if (status != 0)
+        GTEST_SKIP() << "python3 is not available";
+    std::vector<std::vector<std::uint8_t>> entries;
+    std::vector<std::uint8_t> cur;
+    for (std::size_t i = 0; i + 1 < out.size(); ++i) {
+        if (out[i] == '\n') {
+            entries.push_back(cur);
+            cur.clear();
+            continue;
+        }
+        cur.push_back(static_cast<std::uint8_t>(std::stoi(out.substr(i, 2), nullptr, 16)));
+        ++i;
+    }
+    if (!cur.empty())
+        entries.push_back(cur);
+    ASSERT_EQ(entries.size(), 2u) << out;
+    ASSERT_EQ(entries[0].size(), kTradeEntryBytes);
+    STradeListItem a = TradeOfferFromEntry(entries[0].data());
+    EXPECT_EQ(a.playerId, 1052u);
+    EXPECT_EQ(a.value, 29u);
+    EXPECT_EQ(a.teamId, 21u);
+    EXPECT_EQ(a.price, 8500u);
+    EXPECT_TRUE(a.freeWithCoupon);
+    EXPECT_FALSE(a.discounted);
+    STradeListItem b = TradeOfferFromEntry(entries[1].data());
+    EXPECT_EQ(b.playerId, 7u);
+    EXPECT_EQ(b.teamId, 300000u);
+    EXPECT_EQ(b.value, 3u);
+    EXPECT_FALSE(b.freeWithCoupon);
+    EXPECT_TRUE(b.discounted);
 }
 
 TEST_F(trade_Screen, PythonStructDecodes147And18)
