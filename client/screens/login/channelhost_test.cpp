@@ -229,7 +229,7 @@ TEST_F(ChannelHost, TeamSelectionMoveReadsTheLobbyEntry)
         if (r.hasTeam) {
             EXPECT_EQ(league->GetContext()->m_standings.GetCount(), 2);
             ASSERT_EQ(league->GetContext()->m_comTeams.GetCount(), 1);
-            EXPECT_EQ(league->GetContext()->m_comTeams.GetHeadPosition()->players.GetCount(), 14);
+            EXPECT_EQ(league->GetContext()->m_comTeams.GetHeadPosition()->players.GetCount(), 18);
         }
         for (const char* missing : kMissingLines)
             EXPECT_EQ(log.Count(missing), 0) << missing;
