@@ -72,6 +72,10 @@ class input_step : public ::testing::Test {
     InputStepServices::Install(&services_);
     StartInputSystem(&fetcher_, &devices_);
     InputSystem::InputMarshaller::Install(&TheMarshaller());
+    // The activity table outlives a match; earlier tests of this program
+    // leave their users' states in it.
+    for (auto& user : g_activity)
+      for (auto& slot : user) slot = kAbsent;
   }
   ~input_step() override {
     TheMarshaller().Reset();

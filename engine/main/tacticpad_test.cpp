@@ -34,6 +34,10 @@ class TacticPad : public pitchtest::PitchTest {
  protected:
   void SetUp() override {
     pitchtest::PitchTest::SetUp();
+    // Devices are enumerated once, at the first start of the input layer: an
+    // earlier test of this program may have started it before the virtual
+    // pad exists.
+    INPUT_shutdown();
     InitWindowing();
     window = CreateWindowExW(0, u"engine", 0, 0, 0, 1024, 768, nullptr, nullptr, nullptr);
     SetForegroundWindow(window);
