@@ -19,9 +19,9 @@ for g in b- b b+; do badge "$g" '#70b8e8'; done
 for g in a- a a+; do badge "$g" '#f0c040'; done
 for g in s- s s+ ss; do badge "$g" '#e86060'; done
 card() { # grade colour
-  convert -size 260x176 xc:'#141c28' -fill none -stroke '#8090a8' -strokewidth 2 -draw "rectangle 1,1 258,174" \
-    -stroke none -fill "$2" -draw "rectangle 2,2 257,26" -fill '#101010' -font DejaVu-Sans-Bold -pointsize 14 \
-    -draw "text 232,20 '$1'" -type TrueColor "BMP3:deck1_$1.tga.bmp"
+  convert -size 300x154 xc:'#141c28' -fill none -stroke '#8090a8' -strokewidth 2 -draw "rectangle 1,1 298,152" \
+    -stroke none -fill "$2" -draw "rectangle 2,2 297,26" -fill '#101010' -font DejaVu-Sans-Bold -pointsize 14 \
+    -draw "text 272,20 '$1'" -type TrueColor "BMP3:deck1_$1.tga.bmp"
 }
 card b '#70b8e8'
 card a '#f0c040'
