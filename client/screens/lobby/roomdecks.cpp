@@ -136,6 +136,8 @@ std::array<bool, 2> SideDecksShown(SSideDecksInput const& in)
     std::array<bool, 2> shown {};
     if (in.roomKind != 0 && in.roomKind != 5)
         return shown;
+    if (in.teamPlay || in.gameType == 1 || in.gameType == 3 || in.gameType == 4)
+        return shown;
     if (!in.multiPlay && in.gameType == 3)
         return shown;
     if (in.multiPlay && in.flagD)
@@ -156,6 +158,7 @@ void CWaitingRoomPane::RefreshSideDecks()
     in.gameType = m_model.info.gameType;
     in.flagD = m_model.info.flagD != 0;
     in.worldTour = m_model.info.worldTour;
+    in.teamPlay = m_model.IsTeamPlayRoom();
     long usns[2] = {};
     for (int side = 0; side < 2; ++side) {
         const std::uint8_t seat = SideSeat(ctx, side, 0);

@@ -62,11 +62,14 @@ struct SSideDecksInput {
     int gameType = 0;
     bool flagD = false;
     int worldTour = 0;
+    bool teamPlay = false;
     // Per side: a lead is seated, and the lead is the computer.
     bool lead[2] = {};
     bool computer[2] = {};
 };
 // Rooms of kind 0 and 5 only, not the world cup outside the multi-play
 // lobby nor a multi-play room with flag D; the computer's decks only in
-// world tour value 2.
+// world tour value 2. The room's settings layout hides the panels in
+// team-play, cup (game type 1), world-cup (3) and game type 4 rooms, and
+// they stay hidden there.
 std::array<bool, 2> SideDecksShown(SSideDecksInput const& in);

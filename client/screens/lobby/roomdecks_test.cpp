@@ -114,7 +114,13 @@ TEST(roomdecks_Rules, WhichSidesShowTheirLeadsDecks)
         {"kind 1", 1, false, 0, false, 0, false, {false, false}},
         {"kind 6", 6, true, 6, false, 0, false, {false, false}},
         {"the world cup outside the lobby", 0, false, 3, false, 0, false, {false, false}},
-        {"the world cup in the lobby", 0, true, 3, false, 0, false, {true, true}},
+        // The settings layout hides them in every world-cup room, in cup
+        // rooms, game type 4 and team-play rooms (game type 6).
+        {"the world cup in the lobby", 0, true, 3, false, 0, false, {false, false}},
+        {"a cup room", 0, false, 1, false, 0, false, {false, false}},
+        {"game type 4", 5, true, 4, false, 0, false, {false, false}},
+        {"game type 6", 0, true, 6, false, 0, false, {false, false}},
+        {"game type 2", 0, false, 2, false, 0, false, {true, true}},
         {"flag D in the lobby", 0, true, 0, true, 0, false, {false, false}},
         {"flag D outside it", 0, false, 0, true, 0, false, {true, true}},
         {"the computer, world tour 0", 0, false, 0, false, 0, true, {true, false}},
@@ -128,6 +134,7 @@ TEST(roomdecks_Rules, WhichSidesShowTheirLeadsDecks)
         in.gameType = c.gameType;
         in.flagD = c.flagD;
         in.worldTour = c.worldTour;
+        in.teamPlay = c.kind == 6 || c.gameType == 6;
         in.lead[0] = in.lead[1] = true;
         in.computer[1] = c.computerAway;
         EXPECT_EQ(SideDecksShown(in), c.want) << c.name;
