@@ -156,6 +156,18 @@ OutMessage MakeRoomUserAdd(const RoomUser& u)
     return OutMessage::Make(48, w.bytes());
 }
 
+RoomUser SampleSeatedUser(std::uint8_t seat, std::uint32_t usn, const std::u16string& name)
+{
+    RoomUser u;
+    u.seat = seat;
+    u.usn = usn;
+    u.csn = usn + 4000;
+    u.league = 78;
+    u.teamId = 21;
+    u.name = name;
+    return u;
+}
+
 DeckFields SampleRoomDeck(std::uint32_t id, std::uint32_t grade, std::uint32_t condition, std::uint32_t ability1,
                           std::uint32_t ability2, std::uint32_t games, std::uint8_t rechargeable)
 {

@@ -56,6 +56,8 @@ struct RoomUser {
     std::vector<DeckPlayer> squad;
     std::uint32_t formation = 0;
 };
+// A user of league 78's team 21 in the seat, with team serial usn + 4000.
+RoomUser SampleSeatedUser(std::uint8_t seat, std::uint32_t usn, const std::u16string& name);
 // An active deck (target mode 0) of the grade, condition and abilities,
 // with its games left (0xFFFFFFFF: no limit).
 DeckFields SampleRoomDeck(std::uint32_t id, std::uint32_t grade, std::uint32_t condition, std::uint32_t ability1,

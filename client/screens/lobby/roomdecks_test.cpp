@@ -36,14 +36,7 @@ OutMessage RoomOf(std::uint8_t kind, bool multiPlay, std::uint8_t worldTour = 0,
 
 RoomUser UserAt(std::uint8_t seat, std::uint32_t usn, char16_t const* name)
 {
-    RoomUser u;
-    u.seat = seat;
-    u.usn = usn;
-    u.csn = usn + 4000;
-    u.league = 78;
-    u.teamId = 21;
-    u.name = name;
-    return u;
+    return ob2test::SampleSeatedUser(seat, usn, name);
 }
 
 // Conditions 1 (three players) and 2 (three players in each of two
