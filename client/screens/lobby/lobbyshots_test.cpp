@@ -378,14 +378,10 @@ TEST_F(lobbyshots_Screens, TheWaitingRoomForAScreenGrab)
         ZRef<CPaneID> id = CPaneID::Make({CWaitingRoomTeamDeckListitem::kBadge});
         row->OnChildMouseEnter(id.get(), 0);
         if (CPane* info = badge ? badge->GetRolloverPane() : nullptr) {
-            int x = 0, y = 0;
-            for (CPane* p = badge; p && p != info->GetParent(); p = p->GetParent()) {
-                int px = 0, py = 0;
-                p->GetPosition(px, py);
-                x += px;
-                y += py;
-            }
-            info->SetPosition(x - 240, y + 32, 0);
+            int x = 0, y = 0, px = 0, py = 0;
+            badge->GetPosOnRoot(x, y);
+            info->GetParent()->GetPosOnRoot(px, py);
+            info->SetPosition(x - 240 - px, y + 32 - py, 0);
             info->Show(1, 0);
         }
     }
