@@ -237,7 +237,7 @@ TEST_F(roomdecks_Room, TheLeadsDecksAsBadgesOnTheirSides)
             BTNSTATEDATA* look = b->BtnData(static_cast<BTN_STATE>(s));
             ASSERT_TRUE(look) << c.side << c.row << " state " << s;
             EXPECT_EQ(look->path, c.image) << c.side << c.row << " state " << s;
-            EXPECT_EQ(look->color, kDeckBadgeColor);
+            EXPECT_EQ(look->color, 0xff666666u);
         }
         EXPECT_EQ(b->GetBtnState(), BTN_STATE_NORMAL);
     }
