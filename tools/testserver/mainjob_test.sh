@@ -184,6 +184,11 @@ if [ "$walk" = login ]; then
     fail "the side team update (56) was not read"
   grep -q '\[CWaitingRoomPane\] side panels: home reward 0 blessing 0 badge -1 player 1029, away reward 150 blessing 1 badge 1 player 1043, friend record 0' "$out" ||
     fail "the away side's reward, blessing, seat badge and featured player were not shown"
+  # Each lead's active decks on his side: the user's one, the host's two;
+  # in the room against the computer the computer's side shows none.
+  grep -q '\[CWaitingRoomPane\] decks: home 303, away 301 302' "$out" || fail "the leads' decks were not shown"
+  grep -q '\[CWaitingRoomPane\] decks: home 303, away hidden' "$out" ||
+    fail "the computer's side showed decks outside the world tour"
   # From two users with teams on, the room has the bridge build its match.
   grep -q '\[CWaitingRoomPane::InitParMatchUser\] userCount-2, ' "$out" || fail "the second user did not count for the bridge"
   grep -q '\[CWaitingRoomPane::InitParMatchUser\] OBInitializeMatchOnly' "$out" || fail "the bridge's match was not built"

@@ -149,12 +149,38 @@ OutMessage MakeRoomUserAdd(const RoomUser& u)
         }
     for (auto const& pair : blessings)
         w.U32(pair[0]).U32(pair[1]);
-    w.U8(u.decks);
-    for (int d = 0; d < u.decks; ++d) {
-        // kind, active, id, target mode, condition, two abilities, games, rechargeable; state 1.
-        w.U32(1).U8(1).U32(100 + d).U8(0).U32(0).U32(0).U32(0).U32(5).U8(0).U8(1);
-    }
+    w.U8(static_cast<std::uint8_t>(u.decks.size()));
+    for (auto const& [d, state] : u.decks)
+        w.U32(d.kind).U8(d.active).U32(d.id).U8(d.targetMode).U32(d.condition).U32(d.ability1).U32(d.ability2)
+            .U32(d.remaining).U8(d.rechargeable).U8(state);
     return OutMessage::Make(48, w.bytes());
+}
+
+RoomUser SampleSeatedUser(std::uint8_t seat, std::uint32_t usn, const std::u16string& name)
+{
+    RoomUser u;
+    u.seat = seat;
+    u.usn = usn;
+    u.csn = usn + 4000;
+    u.league = 78;
+    u.teamId = 21;
+    u.name = name;
+    return u;
+}
+
+DeckFields SampleRoomDeck(std::uint32_t id, std::uint32_t grade, std::uint32_t condition, std::uint32_t ability1,
+                          std::uint32_t ability2, std::uint32_t games, std::uint8_t rechargeable)
+{
+    DeckFields d;
+    d.kind = grade;
+    d.active = 1;
+    d.id = id;
+    d.condition = condition;
+    d.ability1 = ability1;
+    d.ability2 = ability2;
+    d.remaining = games;
+    d.rechargeable = rechargeable;
+    return d;
 }
 
 std::vector<DeckPlayer> SampleRoomSquad(std::uint32_t firstPlayer, const std::uint16_t (&codes)[11], std::int16_t stat)
@@ -268,6 +294,10 @@ Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string 
     host.blessing = 1;
     host.operatorBlessings = {{2, 3}, {7, 0}};
     RoomUser local {0, localUser, localUser, 78, localTeam, localName, 12, 4};
+    // Active decks of the sample deck tables: the host's grade b deck is
+    // met and its grade a deck not; the user's one grade b deck is met.
+    host.decks = {{SampleRoomDeck(301, 9, 1, 1, 2, 5, 0), 1}, {SampleRoomDeck(302, 12, 2, 2, 0, 0xFFFFFFFFu, 1), 0}};
+    local.decks = {{SampleRoomDeck(303, 9, 2, 1, 0, 12, 1), 1}};
     // Both users' own teams, as the sample data's team table lines them up:
     // team 20 (players 1029 on) in formation 1 (4-4-2), team 21 (1043 on)
     // in formation 3 (3-5-2).

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tools/testserver/gamebodies.h"
+#include "tools/testserver/handlermessages.h"
 #include "tools/testserver/systemmessages.h"
 #include "tools/testserver/testserver.h"
 #include "tools/testserver/wire.h"
@@ -44,7 +45,8 @@ struct RoomUser {
     std::uint32_t wins = 0, losses = 0;
     std::uint8_t extraSelector = 0;
     std::uint8_t expeditionRegion = 8;
-    std::uint8_t decks = 0;
+    // The active decks, each with its state byte (1: the condition is met).
+    std::vector<std::pair<DeckFields, std::uint8_t>> decks;
     // The world tour blessing (1 gold, 2 silver, 3 bronze) and the active
     // operator blessings as {entry 1 to 8, value}.
     std::uint32_t blessing = 0;
@@ -54,6 +56,12 @@ struct RoomUser {
     std::vector<DeckPlayer> squad;
     std::uint32_t formation = 0;
 };
+// A user of league 78's team 21 in the seat, with team serial usn + 4000.
+RoomUser SampleSeatedUser(std::uint8_t seat, std::uint32_t usn, const std::u16string& name);
+// An active deck (target mode 0) of the grade, condition and abilities,
+// with its games left (0xFFFFFFFF: no limit).
+DeckFields SampleRoomDeck(std::uint32_t id, std::uint32_t grade, std::uint32_t condition, std::uint32_t ability1,
+                          std::uint32_t ability2, std::uint32_t games, std::uint8_t rechargeable);
 // A sample team's squad: fourteen players from `firstPlayer` on, the first
 // eleven on the formation's positions (`codes`, the goalkeeper's first),
 // two substitutes and one in reserve, every attribute `stat`.

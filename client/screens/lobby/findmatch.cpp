@@ -260,6 +260,16 @@ void OpenFindMatchDialog(std::uint8_t setup, std::uint8_t roomKind, std::uint32_
     dialog->DoModal();
 }
 
+CFindMatchDialog* OpenHelperFindMatchDialog(std::uint32_t inviter, int matchKind)
+{
+    MatchingParams() = SMatchingParams {1, 0, 0, inviter, 0};
+    ZRef<CFindMatchDialog> dialog = new CFindMatchDialog(matchKind);
+    if (!dialog->Create())
+        return nullptr;
+    LogInfo("[CFindMatchDialog] helper search for user %u, kind %d", static_cast<unsigned>(inviter), matchKind);
+    return dialog.get();
+}
+
 // -------------------------------------------- CFindMatchCoopInstanceGame
 
 CFindMatchCoopInstanceGame::CFindMatchCoopInstanceGame() = default;

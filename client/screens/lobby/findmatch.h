@@ -121,6 +121,11 @@ private:
 
 // Sets the matching parameters and opens the search dialog.
 void OpenFindMatchDialog(std::uint8_t setup, std::uint8_t roomKind, std::uint32_t helperTarget, int matchKind);
+// The helper's search after he accepted a helper invitation: set-up 1, room
+// kind 0, no helper asked, the inviter as target, the invitation's kind.
+// Shown without a modal loop: the invitation's acceptance goes out while
+// the search waits. Null when the layout did not load.
+CFindMatchDialog* OpenHelperFindMatchDialog(std::uint32_t inviter, int matchKind);
 
 class CFindMatchCoopInstanceGame : public CSearchWaitDialog {
 public:

@@ -4,6 +4,7 @@
 #include "client/screens/lobby/findmatch.h"
 
 #include "client/screens/lobby/lobby_test_support.h"
+#include "client/screens/lobby/lobbyservices.h"
 #include "client/ui/common/usermenu.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/panes/screenservices.h"
@@ -139,6 +140,34 @@ TEST_F(findmatch_Dialogs, HelperRequestWaitsFor75AndCancelsNothing)
     EXPECT_EQ(LastBody(30), Cat({U32(55), U32(3)}));
     d->Close();
     EXPECT_EQ(Sent(78), 0);
+}
+
+// The helper who accepted an invitation searches for the inviter's match
+// at once and without a modal loop (the acceptance, 79, goes out after the
+// opening returns); the server's end closes it.
+TEST_F(findmatch_Dialogs, AnAcceptedHelperInvitationSearchesForTheInviter)
+{
+    const auto shown = [this]() -> CFindMatchDialog* {
+        for (auto const& c : pm->GetRoot()->Children())
+            if (auto* d = dynamic_cast<CFindMatchDialog*>(c.get()); d && d->IsVisible())
+                return d;
+        return nullptr;
+    };
+    CLobbyScreenServices services;
+    services.OpenHelperFindMatch(4242, 8);
+    CFindMatchDialog* d = shown();
+    ASSERT_TRUE(d);
+    ZRef<CFindMatchDialog> keep(d);
+    EXPECT_FALSE(d->IsInModalLoop());
+    EXPECT_EQ(Sent(kHelperRequestMessage), 0);
+    ASSERT_EQ(Sent(78), 1);
+    // Kind 8: category 0; set-up 1, room kind 0, no helper flag, the
+    // inviter as target.
+    EXPECT_EQ(LastBody(78), Cat({{0, 0}, U32(8), {1, 0, 0}, U32(4242), U32(0), U32(0), U32(0x0100007F)}));
+    EXPECT_EQ(Feed(*d, 77, Cat({{0}, Str(u"도우미 경기가 없습니다")})), 1);
+    EXPECT_EQ(fm.boxes, (std::vector<std::u16string> {u"도우미 경기가 없습니다"}));
+    EXPECT_EQ(LastBody(78), Cat({{0, 1}, U32(8)}));
+    EXPECT_EQ(shown(), nullptr);
 }
 
 TEST_F(findmatch_Dialogs, RetryAndRefusalOf77)

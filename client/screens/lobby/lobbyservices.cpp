@@ -267,6 +267,11 @@ int OnMemoState(CInPacket& in)
 
 void RegisterMemoHandler(CClientSocket& socket) { socket.SetHandler(15, &OnMemoState); }
 
+void CLobbyScreenServices::OpenHelperFindMatch(std::uint32_t inviter, std::uint32_t region)
+{
+    OpenHelperFindMatchDialog(inviter, static_cast<int>(region));
+}
+
 int CLobbyScreenServices::ValidateOwnLineup()
 {
     INSTANTTEAM const* team = CGameContext::GetInstance()->ownTeam.get();

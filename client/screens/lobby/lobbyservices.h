@@ -31,6 +31,8 @@ public:
     void OpenMatchInvite(std::uint32_t number, std::uint32_t key, std::u16string const& name, std::uint32_t p1,
                          std::uint32_t p2, std::uint32_t p3, std::uint8_t q1, std::uint8_t q2, std::uint8_t q3,
                          int kind) override;
+    // An accepted helper invitation: the helper's search for the inviter.
+    void OpenHelperFindMatch(std::uint32_t inviter, std::uint32_t region) override;
     // The main pane's announcement bar; false when the root is no main pane.
     bool AnnounceOnMainPane(std::u16string const& text, int passes, int pauseMs);
 };

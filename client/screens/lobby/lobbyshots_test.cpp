@@ -8,6 +8,7 @@
 #include "client/screens/lobby/matchinvite.h"
 #include "client/screens/lobby/infopane.h"
 #include "client/screens/lobby/multiplay.h"
+#include "client/screens/lobby/roomdecks.h"
 #include "client/screens/lobby/roominvite.h"
 #include "client/screens/lobby/maketeam.h"
 #include "client/screens/lobby/lpenvelope.h"
@@ -25,6 +26,7 @@
 #include "platform/msgbox/msgbox.h"
 #include "tools/testserver/roomroad.h"
 
+#include "client/data/static/deckrecords.h"
 #include "client/data/static/permanentdata.h"
 #include "client/ui/common/dialog_test_support.h"
 #include "client/ui/controls/editctrl.h"
@@ -68,7 +70,7 @@ protected:
                 files["xml/" + e.path().filename().string()] = ReadSampleLayout(e.path().filename().string().c_str());
         for (auto const& e : std::filesystem::directory_iterator(TestSourceDir() / "data/sample/img/sample"))
             files["img/sample/" + e.path().filename().string()] = SampleImage(e.path());
-        for (char const* folder : {"lobby", "waitingroom", "common", "result", "career_lobby/new"})
+        for (char const* folder : {"lobby", "waitingroom", "common", "result", "career_lobby/new", "deck"})
             for (auto const& e : std::filesystem::directory_iterator(TestSourceDir() / "data/sample/img" / folder))
                 if (e.path().extension() == ".bmp")
                     files[std::string("img/") + folder + "/" + e.path().filename().string()] = SampleImage(e.path());
@@ -319,13 +321,29 @@ TEST_F(lobbyshots_Screens, TheWaitingRoomForAScreenGrab)
         data->m_leagueOfTeam.SetAt(20 + t, 78);
     }
     data->m_leagues.SetAt(78, league);
+    // The leads' decks: two conditions, two abilities.
+    SCondition condition;
+    condition.name = u"장신 스쿼드";
+    condition.description = u"키 180에서 190 사이의 같은 팀 선수 3명";
+    condition.requiredCount = 3;
+    data->m_deckConditions.SetAt(1, condition);
+    condition.name = u"필드 라인";
+    condition.description = u"필드 라인 선수 2명";
+    data->m_deckConditions.SetAt(2, condition);
+    SAbility ability;
+    ability.name = u"스태미나 업";
+    ability.description = u"체력과 스피드가 오른다";
+    data->m_abilities.SetAt(1, ability);
+    ability.name = u"포지션 가드";
+    ability.description = u"포지션 적응도 하한";
+    data->m_abilities.SetAt(2, ability);
     host.teamId = 21;
     SetHeadlessBoxAnswering(true);
     SetMessageBoxResponder([](std::u16string_view, std::u16string_view, UINT) { return IDOK; });
     ZRef<CWaitingRoomPane> room = new CWaitingRoomPane();
     ASSERT_TRUE(room->Create(0));
     room->Show(1, 0);
-    room->OnInitialUpdate();
+    room->InitialUpdateAll();
     const auto feed = [&](ob2test::OutMessage const& m) {
         CInPacket in = CInPacket::FromPayload(m.payload.data(), m.payload.size());
         const int id = in.ReadU16();
@@ -343,6 +361,9 @@ TEST_F(lobbyshots_Screens, TheWaitingRoomForAScreenGrab)
     feed(ob2test::OutMessage::Make(49, w.bytes()));
     ob2test::RoomUser me {0, 1001, 1001, 78, 21, u"박감독", 12, 4};
     ob2test::RoomUser other {5, 2002, 5002, 78, 22, u"이감독", 7, 3};
+    me.decks = {{ob2test::SampleRoomDeck(303, 9, 2, 1, 0, 12, 1), 1}};
+    other.decks = {{ob2test::SampleRoomDeck(301, 9, 1, 1, 2, 5, 0), 1},
+                   {ob2test::SampleRoomDeck(302, 12, 2, 2, 0, 0xFFFFFFFFu, 1), 0}};
     feed(ob2test::MakeRoomUserAdd(me));
     feed(ob2test::MakeRoomUserAdd(other));
     feed(ob2test::MakeUserState(other, true));
@@ -350,6 +371,27 @@ TEST_F(lobbyshots_Screens, TheWaitingRoomForAScreenGrab)
     // OB2_ROOM_SHOT names a file for the frame ("<name>.ppm").
     s_device->ShotIfAsked("OB2_ROOM_SHOT", s_device->ReadBack());
     Hold(3000);
+    // The away lead's first deck in its rollover, as the mouse on the badge
+    // shows it (under the badge).
+    if (CPane* row = room->FindPaneById(SStaticID {kWrTeamView, 1, kWrSidePanel, kWrSideDecks, 1, 0})) {
+        CPane* badge = row->GetChildByIndex(CWaitingRoomTeamDeckListitem::kBadge);
+        ZRef<CPaneID> id = CPaneID::Make({CWaitingRoomTeamDeckListitem::kBadge});
+        row->OnChildMouseEnter(id.get(), 0);
+        if (CPane* info = badge ? badge->GetRolloverPane() : nullptr) {
+            int x = 0, y = 0, px = 0, py = 0;
+            badge->GetPosOnRoot(x, y);
+            info->GetParent()->GetPosOnRoot(px, py);
+            info->SetPosition(x - 240 - px, y + 32 - py, 0);
+            info->Show(1, 0);
+        }
+    }
+    COBGraph::Instance()->Render();
+    s_device->ShotIfAsked("OB2_DECK_SHOT", s_device->ReadBack());
+    Hold(3000);
+    if (CPane* row = room->FindPaneById(SStaticID {kWrTeamView, 1, kWrSidePanel, kWrSideDecks, 1, 0}))
+        if (CPane* badge = row->GetChildByIndex(CWaitingRoomTeamDeckListitem::kBadge))
+            if (CPane* info = badge->GetRolloverPane())
+                info->Show(0, 0);
     // The same room as a tournament of 4: the bracket, entrant 0 through a
     // 2:2 decided on penalties.
     ob2test::Writer t;

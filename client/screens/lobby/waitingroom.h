@@ -643,6 +643,9 @@ private:
     void DrawSidePanels();
     // The web banner panels {4} and {5} by nation and room.
     void ShowWebPanels();
+    // Each side's deck panel with its lead's active decks, in the rooms
+    // that show them.
+    void RefreshSideDecks();
     void ShowBracket(bool shown);
     void ViewShowChild(int index, bool shown);
     // The side's team record: the one message 56 gave, else the lead's own
@@ -676,6 +679,7 @@ private:
     CBlessingRequestWatch m_blessings;
     std::string m_sidePanels;
     std::string m_webPanels;
+    std::string m_decksShown;
     // The featured player of each side (0 none).
     std::uint32_t m_featured[2] = {};
     bool m_bracketShown = false;

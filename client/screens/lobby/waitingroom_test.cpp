@@ -164,7 +164,14 @@ TEST(waitingroom_Messages, UserAddReadsTheSelectorsBlockAndTheExpeditionValues)
 TEST(waitingroom_Messages, ADeckCountOfThreeReadsTwoDecksAndTheirStates)
 {
     RoomUser u = Guest();
-    u.decks = 2;
+    ob2test::DeckFields d;
+    d.kind = 1;
+    d.active = 1;
+    d.remaining = 5;
+    for (std::uint32_t id : {100u, 101u}) {
+        d.id = id;
+        u.decks.push_back({d, 1});
+    }
     OutMessage m = ob2test::MakeRoomUserAdd(u);
     // The count byte before the two decks (27 bytes and a state byte each)
     // says 3; the second deck's state byte is not 1.
@@ -185,7 +192,10 @@ TEST(waitingroom_Messages, ADeckCountOfThreeReadsTwoDecksAndTheirStates)
 TEST(waitingroom_Messages, ShortBodiesThrowAndChangeNothing)
 {
     RoomUser u = Guest();
-    u.decks = 1;
+    ob2test::DeckFields d;
+    d.kind = 1;
+    d.id = 100;
+    u.decks.push_back({d, 1});
     OutMessage add = ob2test::MakeRoomUserAdd(u);
     OutMessage info = RoomInfo(2, 0, 2);
     OutMessage state = ob2test::MakeUserState(u, true);

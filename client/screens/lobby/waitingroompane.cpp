@@ -3,6 +3,7 @@
 #include "client/screens/lobby/waitingroom.h"
 
 #include "client/screens/lobby/bracket.h"
+#include "client/screens/lobby/roomdecks.h"
 #include "client/screens/lobby/roompanels.h"
 #include "client/screens/lobby/roomteammgmt.h"
 #include "client/screens/lobby/waitingroomcontrols.h"
@@ -152,6 +153,8 @@ CWaitingRoomPane::CWaitingRoomPane()
 {
     RegisterChildCreator(&NewPane<PTeamSelect>, SStaticID {kWrSettings, kWrTeamChoice, kWrTeamSelect});
     RegisterChildCreator(&NewPane<CTournamentPane>, SStaticID {kWrBracket});
+    for (int side = 0; side < 2; ++side)
+        RegisterChildCreator(&NewPane<CWaitingroomTeamDeck>, SStaticID {kWrTeamView, side, kWrSidePanel, kWrSideDecks});
     // The team panels' badge pictures have a second layer.
     for (int side = 0; side < 2; ++side)
         RegisterChildCreator(&NewPane<CImgDuoLayer>,
@@ -767,6 +770,7 @@ void CWaitingRoomPane::OnUpdate()
                 LobbyFormat(u"컴퓨터 난이도 %d", static_cast<int>(ctx.difficulty)));
     DrawSeatCards();
     DrawSidePanels();
+    RefreshSideDecks();
     // The bracket's slots, lines and badges.
     if (CPane* bracket = GetChildByIndex(kWrBracket); bracket && IsBracketKind(m_model.settings.kind))
         bracket->UpdateAll();

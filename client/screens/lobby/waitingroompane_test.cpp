@@ -55,14 +55,7 @@ OutMessage RoomOf(std::uint8_t kind, std::uint8_t setup, bool multiPlay, std::ui
 
 RoomUser UserAt(std::uint8_t seat, std::uint32_t usn, char16_t const* name)
 {
-    RoomUser u;
-    u.seat = seat;
-    u.usn = usn;
-    u.csn = usn + 4000;
-    u.league = 78;
-    u.teamId = 21;
-    u.name = name;
-    return u;
+    return ob2test::SampleSeatedUser(seat, usn, name);
 }
 
 // Static data the test fills by hand (it stands as the instance while it lives).

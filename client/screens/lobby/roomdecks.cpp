@@ -1,0 +1,195 @@
+// The waiting room's deck panels, their rows and the shared deck rollover.
+#include "client/screens/lobby/roomdecks.h"
+
+#include "client/data/static/deckrecords.h"
+#include "client/data/static/permanentdata.h"
+#include "client/screens/lobby/mainbar.h"
+#include "client/screens/lobby/waitingroom.h"
+#include "client/screens/lobby/waitingroomseats.h"
+#include "client/bridge/gamecontext.h"
+#include "client/core/app/log.h"
+#include "client/ui/controls/btnctrl.h"
+#include "client/ui/controls/templates.h"
+#include "client/ui/panes/paneman.h"
+
+namespace {
+
+// The rollover sits under the main bar, where every screen's rows find it.
+CPane* RolloverParent()
+{
+    if (CMainBar* bar = CMainBar::Published())
+        return bar;
+    return CPaneMan::PublishedRoot();
+}
+
+PDeckInfo* FindDeckInfo(CPane* parent)
+{
+    if (!parent)
+        return nullptr;
+    for (auto const& child : parent->Children())
+        if (auto* info = dynamic_cast<PDeckInfo*>(child.get()))
+            return info;
+    return nullptr;
+}
+
+PDeckInfo* DeckRollover()
+{
+    CPane* parent = RolloverParent();
+    if (PDeckInfo* found = FindDeckInfo(parent))
+        return found;
+    if (!parent)
+        return nullptr;
+    ZRef<PDeckInfo> info = new PDeckInfo();
+    if (!OpenPaneFromLayout(info.get(), kDeckInfoLayout, parent, 0, 1))
+        return nullptr;
+    info->Show(0, 0);
+    return info.get();
+}
+
+} // namespace
+
+std::u16string DeckBadgeImage(SDeckCtrlData const& record)
+{
+    const std::u16string grade = DeckGradeName(record.deck.deckKind);
+    return u"deck\\" + grade + (record.state != 0 ? u"_s_d.tga" : u"_s.tga");
+}
+
+// ------------------------------------------------------------ the rows
+
+int CWaitingRoomTeamDeckListitem::OnInitialUpdate()
+{
+    if (CPane* badge = GetChildByIndex(kBadge))
+        badge->SetRolloverPane(DeckRollover());
+    if (CPane* strip = GetChildByIndex(kStrip))
+        strip->Show(0, 0);
+    return CInrCtrl::OnInitialUpdate();
+}
+
+int CWaitingRoomTeamDeckListitem::OnChildItemData(CPaneID* id, std::intptr_t param)
+{
+    auto* record = id ? nullptr : dynamic_cast<SDeckCtrlData*>(reinterpret_cast<CTRLDATA*>(param));
+    COBPermanentData const* data = COBPermanentData::Published();
+    if (!record || !data || !data->FindAbility(static_cast<std::int32_t>(record->deck.abilityId1)) ||
+        !data->FindDeckCondition(static_cast<std::int32_t>(record->deck.conditionId)))
+        return CInrCtrl::OnChildItemData(id, param);
+    if (auto* badge = GetChild<CRawBtnCtrl>(kBadge)) {
+        const std::u16string image = DeckBadgeImage(*record);
+        for (int s = BTN_STATE_NORMAL; s <= BTN_STATE_DISABLED; ++s)
+            badge->TStateMachine<BTN_STATE>::SetStateData(static_cast<BTN_STATE>(s),
+                                                          new BTNSTATEDATA(image, kDeckBadgeColor));
+        badge->SetBtnState(BTN_STATE_NORMAL);
+        badge->UpdateState();
+    }
+    return CInrCtrl::OnChildItemData(id, param);
+}
+
+int CWaitingRoomTeamDeckListitem::OnChildMouseEnter(CPaneID* id, std::intptr_t param)
+{
+    if (id && CPaneID::Length(id) == 1 && CPaneID::GetIndex(id, 0) == kBadge)
+        if (CPane* badge = GetChildByIndex(kBadge))
+            if (auto* info = dynamic_cast<PDeckInfo*>(badge->GetRolloverPane()))
+                if (auto* record = dynamic_cast<SDeckCtrlData*>(m_itemData.get()))
+                    info->SetDeck(*record);
+    return CInrCtrl::OnChildMouseEnter(id, param);
+}
+
+CWaitingRoomTeamDeckActiveList::CWaitingRoomTeamDeckActiveList()
+{
+    for (int r = 0; r < kRows; ++r)
+        RegisterChildCreator(&NewPane<CWaitingRoomTeamDeckListitem>, SStaticID {r});
+}
+
+// ------------------------------------------------------------ the panel
+
+CWaitingroomTeamDeck::CWaitingroomTeamDeck()
+{
+    RegisterChildCreator(&NewPane<CWaitingRoomTeamDeckActiveList>, SStaticID {kList});
+}
+
+int CWaitingroomTeamDeck::OnInitialUpdate()
+{
+    SetFlags(GetFlags() | PANE_OPAQUE);
+    if (auto* list = List())
+        list->Items().RemoveAll();
+    return CInrCtrl::OnInitialUpdate();
+}
+
+void ShowUserDecks(CWaitingroomTeamDeck* panel, SRoomUserExtra const& user)
+{
+    CWaitingRoomTeamDeckActiveList* list = panel ? panel->List() : nullptr;
+    if (!list)
+        return;
+    list->Items().RemoveAll();
+    for (int d = 0; d < 2; ++d) {
+        if (user.decks[d].deckId == 0)
+            continue;
+        auto* row = new SDeckCtrlData();
+        row->deck = user.decks[d];
+        row->state = static_cast<std::uint8_t>(user.deckStates[d]);
+        list->Items().Add(ZRef<SDeckCtrlData>(row));
+    }
+    list->RefreshItems(1);
+}
+
+std::array<bool, 2> SideDecksShown(SSideDecksInput const& in)
+{
+    std::array<bool, 2> shown {};
+    if (in.roomKind != 0 && in.roomKind != 5)
+        return shown;
+    if (in.teamPlay || in.gameType == 1 || in.gameType == 3 || in.gameType == 4)
+        return shown;
+    if (!in.multiPlay && in.gameType == 3)
+        return shown;
+    if (in.multiPlay && in.flagD)
+        return shown;
+    for (int side = 0; side < 2; ++side)
+        shown[side] = in.lead[side] && (!in.computer[side] || in.worldTour == 2);
+    return shown;
+}
+
+// ------------------------------------------------------------ the room
+
+void CWaitingRoomPane::RefreshSideDecks()
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    SSideDecksInput in;
+    in.roomKind = m_model.settings.kind;
+    in.multiPlay = m_model.info.multiPlay != 0;
+    in.gameType = m_model.info.gameType;
+    in.flagD = m_model.info.flagD != 0;
+    in.worldTour = m_model.info.worldTour;
+    in.teamPlay = m_model.IsTeamPlayRoom();
+    long usns[2] = {};
+    for (int side = 0; side < 2; ++side) {
+        const std::uint8_t seat = SideSeat(ctx, side, 0);
+        if (seat == kNoSlot || !ctx.FindUserBySlot(seat))
+            continue;
+        usns[side] = ctx.GetUserKeyBySlot(seat);
+        in.lead[side] = true;
+        in.computer[side] = usns[side] < 0;
+    }
+    const std::array<bool, 2> shown = SideDecksShown(in);
+    std::string said;
+    for (int side = 0; side < 2; ++side) {
+        auto* panel = dynamic_cast<CWaitingroomTeamDeck*>(
+            FindPaneById(SStaticID {kWrTeamView, side, kWrSidePanel, kWrSideDecks}));
+        if (panel)
+            panel->Show(0, 0);
+        std::string ids;
+        if (shown[side]) {
+            SRoomUserExtra const& x = m_model.extras[usns[side]];
+            for (SDeck const& d : x.decks)
+                if (d.deckId != 0)
+                    ids += " " + std::to_string(d.deckId);
+            if (panel) {
+                ShowUserDecks(panel, x);
+                panel->Show(1, 0);
+            }
+        }
+        said += std::string(side ? ", away" : "home") + (shown[side] ? (ids.empty() ? " none" : ids) : " hidden");
+    }
+    if (said != m_decksShown) {
+        m_decksShown = said;
+        LogInfo("[CWaitingRoomPane] decks: %s", said.c_str());
+    }
+}
