@@ -2,6 +2,7 @@
 #include "engine/render/world/match/matchscene.h"
 #include "engine/render/world/match/effectnodes.h"
 #include "engine/render/world/match/grasssource.h"
+#include "engine/render/world/match/looksource.h"
 
 #include "engine/platform/math/quatmath.h"
 #include "engine/platform/settings/settings.h"
@@ -280,6 +281,7 @@ void matchscene_init()
     GWLAB::RegisterEffectNodes();
     GWLAB::ConnectEffectsToMatch(true);
     GWLAB::ConnectGrassToMatch(true);
+    GWLAB::ConnectLookToMatch(true);
     RMHUD::RegisterHudNodes();
     GWLAB::fingrass_loadParameters();
     GWLAB::ReloadLighting();
@@ -364,6 +366,7 @@ void matchscene_renderFrame()
     if (SGR_getProjectionMode() != kSGRPerspectiveProjection)
         SGR_setProjectionMode(kSGRPerspectiveProjection);
     SGR_updateProjection();
+    GWLAB::UpdateDepthOfFieldView(nearClip, farClip);
     if (!g_state.sceneSuppressed) {
         PrepareNodes();
         GWLAB::RenderScene(&GWLAB::TheSceneGraph());
@@ -401,6 +404,7 @@ void matchscene_shutdown()
     GWLAB::ClearSceneGraph(&GWLAB::TheSceneGraph());
     GWLAB::ConnectEffectsToMatch(false);
     GWLAB::ConnectGrassToMatch(false);
+    GWLAB::ConnectLookToMatch(false);
     RenderManager::SetPlayerSetupNeighbours(nullptr);
     GWLAB::SetWeatherSource(nullptr);
     GWLAB::DestroyWeatherRecord();
