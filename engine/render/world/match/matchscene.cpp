@@ -34,6 +34,7 @@
 #include "engine/render/world/worldsetup.h"
 #include "engine/render/world/wvroutines.h"
 #include "engine/presentation/camera/camerasystem.h"
+#include "engine/presentation/replay/highlightbuffer.h"
 #include "engine/presentation/script/scriptengine.h"
 #include "engine/sim/game/weather.h"
 #include "engine/sim/match/eventbus.h"
@@ -125,7 +126,9 @@ void matchscene_setNeighbours(MatchSceneNeighbours* neighbours)
     g_neighbours = neighbours ? neighbours : &g_noNeighbours;
 }
 
-bool matchscene_replayPlaying() { return g_neighbours->ReplayPlaying(); }
+// The highlight buffer playing back is the match's replay; the neighbours
+// may show one of their own.
+bool matchscene_replayPlaying() { return HIGHLIGHTS_isPlaying() || g_neighbours->ReplayPlaying(); }
 
 // ----------------------------------------------------------------- weather
 
@@ -383,7 +386,7 @@ void matchscene_renderFrame()
         g_neighbours->DrawScreenTransitions();
     SGR_captureMovieFrame();
     SGR_selectView(0);
-    if (g_neighbours->GameType() != 9 || g_neighbours->ReplayPlaying())
+    if (g_neighbours->GameType() != 9 || matchscene_replayPlaying())
         g_neighbours->FrontEndOverlay();
     g_neighbours->VectorUiFrame();
     g_neighbours->PeerPlayFrame();
