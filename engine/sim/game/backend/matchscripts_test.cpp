@@ -26,6 +26,7 @@
 #include "engine/sim/game/backend/matchscripts.h"
 #include "engine/presentation/choreo/choreo.h"
 #include "engine/sim/match/eventbus.h"
+#include "engine/sim/match/manage/ratings.h"
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/match/rules/referee.h"
 #include "engine/sim/match/rules/rules.h"
@@ -333,6 +334,53 @@ TEST_F(MatchScripts, TheCastNamesTheCaptainAndAPenaltysTakerAndKeeper) {
   EXPECT_EQ(team, 0);
   EXPECT_EQ(index, keeper->index);
   r = saved;
+  run.Finish();
+}
+
+// A restart's taker is the shoot-out's kicker, else the set piece's taker,
+// else the thrower, else the restarting team's player nearest the restart
+// spot; the player of the match is the best-rated one, and he is the focus
+// player outside the situations that name another.
+TEST_F(MatchScripts, TheCastNamesTheRestartTakerAndThePlayerOfTheMatch) {
+  GameMatchRun run;
+  StartMatch(run);
+  for (int i = 0; i < 5; ++i) Step(run);
+  ScriptEngine* e = ScriptEngine::Get();
+  ASSERT_NE(e, nullptr);
+  const ScriptCastView& view = e->Host()->CastView();
+  RulesState& r = RULES_state();
+  const RulesState saved = r;
+  const std::int32_t savedTeam = GAME_flow().restartTeam;
+  auto role = [&](std::int32_t which) {
+    std::int32_t team = -1, index = -1;
+    return view.RolePlayer(which, &team, &index) ? team * 11 + index : -1;
+  };
+  r.shootout = ShootoutRecord{};
+  r.currentKicker = PLAYERS_get(1, 9);
+  r.restartTaker = PLAYERS_get(0, 5);
+  r.thrower = PLAYERS_get(1, 2);
+  EXPECT_EQ(role(7), 5) << "no shoot-out: the set piece's taker";
+  r.shootout.kickNumber = 1;
+  EXPECT_EQ(role(7), 20) << "the shoot-out's kicker";
+  r.shootout = ShootoutRecord{};
+  r.restartTaker = nullptr;
+  EXPECT_EQ(role(7), 13) << "the thrower";
+  r.thrower = nullptr;
+  GAME_flow().restartTeam = 1;
+  r.restartSpot = PLAYERS_get(1, 6)->Position();
+  EXPECT_EQ(role(7), 17) << "the restarting team's nearest";
+  GAME_flow().restartTeam = 0;
+  r.restartSpot = PLAYERS_get(0, 4)->Position();
+  EXPECT_EQ(role(7), 4);
+
+  RATING_record(1, PLAYERS_get(1, 3)->dataIndex).attackPoints += 1000;
+  EXPECT_EQ(role(11), 14);
+  EXPECT_EQ(e->Host()->SituationFacts().playerOfMatch, 14);
+  EXPECT_EQ(role(12), 14) << "no script playing: the focus of no situation";
+  RATING_record(0, PLAYERS_get(0, 8)->dataIndex).defencePoints += 2000;
+  EXPECT_EQ(role(11), 8);
+  r = saved;
+  GAME_flow().restartTeam = savedTeam;
   run.Finish();
 }
 
