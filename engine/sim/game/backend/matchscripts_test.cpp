@@ -80,6 +80,13 @@ class MatchScripts : public BackEndMatchTest {
     ASSERT_TRUE(run.Step());
     cameras_->Update(1.0f);
   }
+  // A match five ticks in and the cast view of its script engine.
+  const ScriptCastView* CastAfterKickOff(GameMatchRun& run) {
+    StartMatch(run);
+    for (int i = 0; i < 5; ++i) Step(run);
+    ScriptEngine* e = ScriptEngine::Get();
+    return e ? &e->Host()->CastView() : nullptr;
+  }
   // A goal by the home side's player 9, standing at (x, z): the rules'
   // record the script reads its scorer from.
   void Score(float x, float z) {
@@ -309,11 +316,9 @@ TEST_F(MatchScripts, TheScriptSideComesFromTheTakerTheToucherAndTheScore) {
 // goalkeeper (no penalty, no such players).
 TEST_F(MatchScripts, TheCastNamesTheCaptainAndAPenaltysTakerAndKeeper) {
   GameMatchRun run;
-  StartMatch(run);
-  for (int i = 0; i < 5; ++i) Step(run);
-  ScriptEngine* e = ScriptEngine::Get();
-  ASSERT_NE(e, nullptr);
-  const ScriptCastView& view = e->Host()->CastView();
+  const ScriptCastView* cast = CastAfterKickOff(run);
+  ASSERT_NE(cast, nullptr);
+  const ScriptCastView& view = *cast;
   TEAM_getData(0).captainKey = PLAYERS_get(0, 6)->id;
   EXPECT_EQ(view.CaptainIndex(0), 6);
   TEAM_getData(1).captainKey = -12345;
@@ -343,11 +348,10 @@ TEST_F(MatchScripts, TheCastNamesTheCaptainAndAPenaltysTakerAndKeeper) {
 // player outside the situations that name another.
 TEST_F(MatchScripts, TheCastNamesTheRestartTakerAndThePlayerOfTheMatch) {
   GameMatchRun run;
-  StartMatch(run);
-  for (int i = 0; i < 5; ++i) Step(run);
+  const ScriptCastView* cast = CastAfterKickOff(run);
+  ASSERT_NE(cast, nullptr);
+  const ScriptCastView& view = *cast;
   ScriptEngine* e = ScriptEngine::Get();
-  ASSERT_NE(e, nullptr);
-  const ScriptCastView& view = e->Host()->CastView();
   RulesState& r = RULES_state();
   const RulesState saved = r;
   const std::int32_t savedTeam = GAME_flow().restartTeam;
