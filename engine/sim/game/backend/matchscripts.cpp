@@ -122,6 +122,13 @@ ScriptSituationFacts MatchSituationFacts() {
         f.lastToucher = team * 11 + index;
         f.lastToucherTeam = team;
     }
+    if (PlayerSide(BALL_state().priorPossessor, &team, &index)) f.secondLastToucher = team * 11 + index;
+    // The team whose half the ball is in (a team defends the goal at +z
+    // when its end is 1), and its player nearest the ball.
+    const bool plusHalf = BALL_state().position.z >= 0.0f;
+    const std::int32_t halfTeam = (TEAM_getRecord(0).end == 1) == plusHalf ? 0 : 1;
+    if (PlayerSide(TEAM_findNearestToBall(&TEAM_getRecord(halfTeam), -1, false), &team, &index))
+        f.nearestToBall = team * 11 + index;
     // Once a shoot-out has started, its score is the one that leads.
     const bool shootout = ShootoutStarted();
     const std::int32_t home = shootout ? r.shootout.goals[0] : TEAM_getData(0).stats[TS_GOALS];

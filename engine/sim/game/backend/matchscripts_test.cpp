@@ -377,6 +377,28 @@ TEST_F(MatchScripts, TheCastNamesTheRestartTakerAndThePlayerOfTheMatch) {
   r.restartSpot = PLAYERS_get(0, 4)->Position();
   EXPECT_EQ(role(7), 4);
 
+  // Situation 12's focus: the player nearest the ball of the team whose
+  // half it is in; the second-last toucher the ball's prior possessor.
+  for (const std::int32_t side : {0, 1}) {
+    Player* p = nullptr;
+    for (std::int32_t i = 1; i < 11 && !p; ++i) {
+      Player* q = PLAYERS_get(side, i);
+      const bool plusHalf = q && q->Position().z >= 0.0f;
+      if (q && plusHalf == (TEAM_getRecord(side).end == 1)) p = q;
+    }
+    ASSERT_NE(p, nullptr) << "a player in his own half";
+    const COORD3 savedBall = BALL_state().position;
+    BALL_state().position = p->Position();
+    const ScriptSituationFacts f = e->Host()->SituationFacts();
+    EXPECT_EQ(f.nearestToBall, side * 11 + p->index) << side;
+    EXPECT_EQ(SCRIPT_focusPlayer(12, f), side * 11 + p->index) << side;
+    BALL_state().position = savedBall;
+  }
+  const Player* savedPrior = BALL_state().priorPossessor;
+  BALL_state().priorPossessor = PLAYERS_get(1, 5);
+  EXPECT_EQ(e->Host()->SituationFacts().secondLastToucher, 16);
+  BALL_state().priorPossessor = savedPrior;
+
   RATING_record(1, PLAYERS_get(1, 3)->dataIndex).attackPoints += 1000;
   EXPECT_EQ(role(11), 14);
   EXPECT_EQ(e->Host()->SituationFacts().playerOfMatch, 14);
