@@ -120,6 +120,7 @@ void ScriptEngine::End() {
     if (played) ResetActors(true);
     DropBank();
     if (tree_) host_->ResetDepthOfField();
+    dofOn_ = false;
     RestoreMatchState();
     if (played) host_->CutSceneEnded();
     RestoreCounts();
@@ -389,6 +390,7 @@ void ScriptEngine::StartShot(ScriptItem* shot) {
     // A new shot is a cut for the camera and the highlight recording.
     host_->MarkCut();
     host_->ResetDepthOfField();
+    dofOn_ = false;
     frame_ = firstFrame_;
     lastFrame_ = firstFrame_ - 1;
     shotFinished_ = false;
@@ -479,7 +481,21 @@ bool ScriptEngine::ApplyDepthOfField() {
     if (!cameraOn_) return false;
     float ch[MOVERT::CameraSequencePlayer::kChannels];
     for (int i = 0; i < MOVERT::CameraSequencePlayer::kChannels; ++i) ch[i] = camera_.Evaluate(i, float(frame_));
-    host_->SetDepthOfField(SCRIPT_depthOfField(ch));
+    const ScriptDepthOfField d = SCRIPT_depthOfField(ch);
+    // A camera track without an aperture key (channel 8 at 0) divides by
+    // zero: such a shot has no depth of field rather than a blur of NaNs.
+    const float v[6] = {d.distance, d.nearBlur, d.farLimit, d.nearLimit, d.farBlur, d.aperture};
+    dofOn_ = ch[8] > 0.0f;
+    for (float x : v) dofOn_ = dofOn_ && std::isfinite(x);
+    if (!dofOn_) return false;
+    dof_ = d;
+    host_->SetDepthOfField(d);
+    return true;
+}
+
+bool ScriptEngine::CurrentDepthOfField(ScriptDepthOfField* out) const {
+    if (!dofOn_ || !cameraOn_ || !IsPlaying()) return false;
+    *out = dof_;
     return true;
 }
 

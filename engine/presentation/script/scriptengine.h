@@ -218,6 +218,10 @@ public:
     // The script camera's depth of field at its current frame; false without
     // a script camera.
     bool ApplyDepthOfField();
+    // The depth of field the script camera last gave, for the renderer's
+    // frame; false before the shot's first tick, after a cut to a new shot,
+    // at the end, and when the camera's lens keys give no usable values.
+    bool CurrentDepthOfField(ScriptDepthOfField* out) const;
     // The ball where the shot's ball track has it (valid while it has one).
     bool BallTrackPosition(float out[3]) const;
     const ScriptFlip& Flip() const { return flip_; }
@@ -297,6 +301,8 @@ private:
     int bankSlot_ = -1;
     MOVERT::CameraSequencePlayer camera_;
     bool cameraOn_ = false;
+    bool dofOn_ = false;
+    ScriptDepthOfField dof_{};
     // The ball track: where the current key took the ball from and sends
     // it, over which frames; the take's origin and facing.
     float ballFrom_[3] = {}, ballTo_[3] = {}, ballAt_[3] = {};

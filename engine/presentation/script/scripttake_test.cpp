@@ -172,7 +172,14 @@ struct RecordingHost : ScriptEngineHost {
         featured = ScriptEngine::Get()->GetFeaturedActor();
     }
     void UseScriptCamera() override { ++cameraSwitches; }
-    void SetDepthOfField(const ScriptDepthOfField& d) override { dof.push_back({tick, d.distance, d.aperture}); }
+    void SetDepthOfField(const ScriptDepthOfField& d) override {
+        dof.push_back({tick, d.distance, d.aperture});
+        // What the renderer's frame reads is what the host was given.
+        ScriptDepthOfField seen{};
+        if (!ScriptEngine::Get()->CurrentDepthOfField(&seen) || seen.distance != d.distance ||
+            seen.farLimit != d.farLimit || seen.aperture != d.aperture)
+            ++dofMismatches;
+    }
     void ResetDepthOfField() override { dofResets.push_back(tick); }
     struct Dof {
         std::int32_t tick;
@@ -180,6 +187,7 @@ struct RecordingHost : ScriptEngineHost {
     };
     std::vector<Dof> dof;
     std::vector<std::int32_t> dofResets;
+    int dofMismatches = 0;
     struct Placed {
         std::int32_t team, player;
         float x, z;
@@ -198,7 +206,7 @@ struct RecordingHost : ScriptEngineHost {
     std::vector<std::int32_t> cuts, overlays;
     std::vector<std::pair<std::int32_t, std::int32_t>> moods;
     std::int32_t featured = -2, cameraSwitches = 0;
-    bool roleDuring = false, roleAfter = true;
+    bool roleDuring = false, roleAfter = true, dofAfter = true;
 };
 
 class TakePlayback : public PackFolderTest {
@@ -225,6 +233,8 @@ protected:
             if (e->GetState() == 4 && host.tick == 5) host.roleDuring = e->HasActorRole(1) && !e->HasActorRole(4);
         }
         host.roleAfter = e->HasActorRole(1);
+        ScriptDepthOfField after{};
+        host.dofAfter = e->CurrentDepthOfField(&after);
     }
     TestSettingsStore settings_;
 };
@@ -292,6 +302,8 @@ TEST_F(TakePlayback, TheShotPlaysItsCastCameraBallAndCommands) {
     ASSERT_GE(host.dofResets.size(), 2u);
     EXPECT_EQ(host.dofResets.front(), 0);
     EXPECT_EQ(host.dofResets.back(), 60) << "the script ends with its one shot";
+    EXPECT_EQ(host.dofMismatches, 0);
+    EXPECT_FALSE(host.dofAfter) << "nothing left for the renderer once the script ended";
     // The track's commands: the overlay at frame 4 names the scorer as the
     // featured actor, the crowd mood 2 at frame 8.
     EXPECT_EQ(host.overlays, (std::vector<std::int32_t>{5}));
@@ -313,6 +325,18 @@ TEST_F(TakePlayback, ALaterFirstFrameStartsTracksAndCameraThere) {
     EXPECT_EQ(host.overlays, (std::vector<std::int32_t>{5}));
     ASSERT_EQ(host.moods.size(), 2u);
     EXPECT_EQ(host.moods[0].first, 0);
+}
+
+TEST_F(TakePlayback, ACameraWithoutApertureGivesNoDepthOfField) {
+    // Channel 8 keyed to 0 would divide the lens by zero.
+    std::string bank = kBank;
+    const std::string at = "  tag 37 50 2 3 0 0\n";
+    bank.insert(bank.find(at), "  camkey time=0 channel=8 in=0 out=0\n");
+    WritePack(Image(bank));
+    RecordingHost host;
+    Play(host, 0);
+    EXPECT_FALSE(host.eyeX.empty()) << "the camera still plays";
+    EXPECT_TRUE(host.dof.empty());
 }
 
 TEST_F(TakePlayback, ARefusedBankPlaysTheShotWithoutActors) {

@@ -449,6 +449,65 @@ TEST(ScreenFx, PassChoices)
     EXPECT_EQ(PlanScreenFxPass({true, 1, false, false, false, true}).clearFlags, 6u);
 }
 
+// Each case of the pass that turns depth of field on sets its own focus:
+// the ball's depth for the presentation's state 23, the fixed replay look
+// (then the camera's target while a presentation runs), and the cut-scene
+// camera's six values with the low-quality technique.
+TEST(ScreenFx, EachDepthOfFieldCaseSetsItsFocus)
+{
+    TestSettingsStore store;
+    SGR_resetParamSets();
+    SGR_resetDepthOfField();
+    SETTINGS_setInt("OPTIONS/DEPTH_OF_FIELD", 1);
+    float const eye[3] = {0, 100, 0}, ahead[3] = {0, 0, 1};
+    SGR_setDofCamera(eye, ahead, 30.0f);
+    SGR_setDofObjects(nullptr, 0, 3400, 5200);
+    WV_world().ballPosition[0] = 50, WV_world().ballPosition[1] = 0, WV_world().ballPosition[2] = 1200;
+    WV_world().camera.target[0] = 0, WV_world().camera.target[1] = 0, WV_world().camera.target[2] = 2000;
+    float const fovBlur = SGR_dofBlurFromFov(60.0f);
+    ScreenFxInputs cut{false, 0, false, true, false, false};
+    cut.cutSceneDof = true;
+    float const values[6] = {1068, 647, 3045, 640, 3050, 0.5f};
+    std::memcpy(cut.cutSceneDofValues, values, sizeof values);
+    ScreenFxInputs replayWithPresentation{true, 1, true, false, false, false};
+    struct Case {
+        char const* name;
+        ScreenFxInputs in;
+        float farLimit;
+        float strength, focus, nearRange, farRange, blur;
+    } const cases[] = {
+        {"state 23", {true, 23, false, false, false, false}, 65535, 1, 1200, 1200, 1200, 500},
+        {"replay", {false, 0, true, true, false, false}, 65535, 1, 500, 240, 4000, 500},
+        {"replay, far limit near", {false, 0, true, false, false, false}, 3000, 1, 500, 240, 2500, 500},
+        // The camera's focus follows with the smoothing step from the
+        // replay look's ranges.
+        {"replay with a presentation", replayWithPresentation, 65535, 1, 2000, 290, 3950, fovBlur},
+        {"cut-scene", cut, 65535, 2, 1068, 647, 3045, fovBlur},
+        {"cut-scene without camera values", {false, 0, false, true, false, false}, 65535, 0, 0, 0, 0, 0},
+    };
+    for (auto const& c : cases) {
+        SGR_disableDepthOfField();
+        SGR_dof().focus = SGR_dof().blur = 0;
+        SGR_setDofLimits(1.0f, c.farLimit);
+        RunScreenFxPass(c.in);
+        DepthOfFieldState const& d = SGR_dof();
+        EXPECT_EQ(d.strength, c.strength) << c.name;
+        EXPECT_NEAR(d.focus, c.focus, 1e-3f) << c.name;
+        EXPECT_NEAR(d.nearRange, c.nearRange, 1e-3f) << c.name;
+        EXPECT_NEAR(d.farRange, c.farRange, 1e-3f) << c.name;
+        EXPECT_NEAR(d.blur, c.blur, 1e-3f) << c.name;
+    }
+    // The cut-scene's last three values: the two tuning values and the
+    // second value.
+    SGR_disableDepthOfField();
+    RunScreenFxPass(cut);
+    EXPECT_FLOAT_EQ(SGR_dof().tuningA, 640);
+    EXPECT_FLOAT_EQ(SGR_dof().tuningB, 3050);
+    EXPECT_FLOAT_EQ(SGR_dof().second, 0.5f);
+    SGR_resetDepthOfField();
+    WV_world() = WV_WORLD_DEF{};
+}
+
 TEST(Weather, RainBuildAndRegions)
 {
     TestSettingsStore store;

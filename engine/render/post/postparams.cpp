@@ -180,6 +180,12 @@ void SGR_setDofCamera(float const position[3], float const direction[3], float f
     g_camFov = fovDegrees;
 }
 
+void SGR_setDofLimits(float nearLimit, float farLimit)
+{
+    g_dof.nearLimit = nearLimit;
+    g_dof.farLimit = farLimit;
+}
+
 float SGR_viewDepth(float const p[3])
 {
     float const len = std::sqrt(g_camDir[0] * g_camDir[0] + g_camDir[1] * g_camDir[1] + g_camDir[2] * g_camDir[2]);

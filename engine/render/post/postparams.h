@@ -77,6 +77,9 @@ float SGR_dofBlurFromFov(float twiceFov);
 // The camera: position and normalised viewing direction; the field of
 // view for the blur.
 void SGR_setDofCamera(float const position[3], float const direction[3], float fovDegrees);
+// The camera's near and far limits: a focus outside them turns depth of
+// field off.
+void SGR_setDofLimits(float nearLimit, float farLimit);
 float SGR_viewDepth(float const point[3]);
 // The 25 tracked objects' positions and the pitch's half sizes.
 void SGR_setDofObjects(float const (*positions)[3], int count, float halfWidth, float halfLength);

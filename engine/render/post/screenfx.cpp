@@ -343,6 +343,19 @@ void SetUpScreenFx()
     }
 }
 
+void NIS_updateDepthOfField(ScreenFxInputs const& in)
+{
+    if (!in.cutSceneDof) {
+        SGR_disableDepthOfField();
+        return;
+    }
+    float const* v = in.cutSceneDofValues;
+    SGR_enableDepthOfField(false);
+    // Six values against the controller's seven: they fill focus to the
+    // second value in order, and the blur (0) comes from the field of view.
+    SGR_setDepthOfField(v[0], v[1], v[2], v[3], v[4], v[5], 0.0f);
+}
+
 ScreenFxPlan PlanScreenFxPass(ScreenFxInputs const& in)
 {
     ScreenFxPlan p{};
@@ -359,10 +372,27 @@ ScreenFxPlan PlanScreenFxPass(ScreenFxInputs const& in)
 ScreenFxPlan RunScreenFxPass(ScreenFxInputs const& in)
 {
     ScreenFxPlan p = PlanScreenFxPass(in);
-    if (p.dofOn)
+    if (p.dofOn) {
+        // The first of the three cases that holds sets the focus.
         SGR_enableDepthOfField(true);
-    else
+        if (in.presentation && in.stateKind == 23) {
+            float focus = 0, nearRange = 0, farRange = 0;
+            SGR_computeDofFocus(WV_world().ballPosition, &focus, &nearRange, &farRange);
+            SGR_updateDepthOfField(focus, nearRange, farRange, 500.0f);
+        } else if (in.replay) {
+            SGR_updateDepthOfField(500.0f, 0.0f, 4000.0f, 500.0f);
+            if (in.presentation) {
+                // The camera's own focus on its target, with no fixed blur.
+                float focus = 0, nearRange = 0, farRange = 0;
+                SGR_computeDofFocus(WV_world().camera.target, &focus, &nearRange, &farRange);
+                SGR_updateDepthOfField(focus, nearRange, farRange, 0.0f);
+            }
+        } else {
+            NIS_updateDepthOfField(in);
+        }
+    } else {
         SGR_disableDepthOfField();
+    }
     SceneLightRecord& light = SGR_sceneLight();
     LightBlock const block = SkinLightBlock();
     light.currentLight = block;

@@ -72,6 +72,11 @@ struct ScreenFxInputs {
     bool setPiece;
     bool stencil;
     int cameraScheme = 0;  // the active camera scheme (23 has a far strength of its own)
+    // While a cut-scene plays: whether its script camera gives a depth of
+    // field this frame, and its six values (distance, near blur, far limit,
+    // near limit, far blur, aperture).
+    bool cutSceneDof = false;
+    float cutSceneDofValues[6] = {};
 };
 struct ScreenFxPlan {
     bool dofOn;         // depth of field this frame
@@ -84,5 +89,9 @@ ScreenFxPlan PlanScreenFxPass(ScreenFxInputs const& in);
 // Runs the pass's steps that change state: depth of field, the scene
 // light, the post-effect switch and parameters, and the weather.
 ScreenFxPlan RunScreenFxPass(ScreenFxInputs const& in);
+// The cut-scene's depth of field from its script camera: the low-quality
+// technique with the camera's six values, the blur from the field of view;
+// off when the camera gives none.
+void NIS_updateDepthOfField(ScreenFxInputs const& in);
 
 }  // namespace GWLAB

@@ -10,6 +10,7 @@
 #include "engine/presentation/replay/highlightbuffer.h"
 #include "engine/presentation/script/scriptengine.h"
 #include "engine/sim/game/game.h"
+#include "engine/vectorui/flow/guiflow.h"
 
 #include <new>
 
@@ -67,6 +68,8 @@ public:
     float MatchClock() override { return MatchTicks() / 50.0f; }
     bool ReplayShown() override { return HIGHLIGHTS_isPlaying(); }
     float ReplayClock() override { return ReplayTicks() / 50.0f; }
+    // The pause menu's pause of the match.
+    bool MatchPaused() override { return GuiMatchPaused() != 0; }
     bool TunnelEnabled() override { return wv_tunnelEnabled(); }
     bool Rain() override { return WV_world().nWeather == 1; }
     bool RetractableRoof() override { return WV_world().hasRetractableRoof != 0; }

@@ -2,6 +2,7 @@
 #include "engine/render/world/match/matchscene.h"
 #include "engine/render/world/match/effectnodes.h"
 #include "engine/render/world/match/grasssource.h"
+#include "engine/render/world/match/looksource.h"
 
 #include "engine/platform/math/quatmath.h"
 #include "engine/platform/settings/settings.h"
@@ -33,6 +34,7 @@
 #include "engine/render/world/worldsetup.h"
 #include "engine/render/world/wvroutines.h"
 #include "engine/presentation/camera/camerasystem.h"
+#include "engine/presentation/replay/highlightbuffer.h"
 #include "engine/presentation/script/scriptengine.h"
 #include "engine/sim/game/weather.h"
 #include "engine/sim/match/eventbus.h"
@@ -124,7 +126,9 @@ void matchscene_setNeighbours(MatchSceneNeighbours* neighbours)
     g_neighbours = neighbours ? neighbours : &g_noNeighbours;
 }
 
-bool matchscene_replayPlaying() { return g_neighbours->ReplayPlaying(); }
+// The highlight buffer playing back is the match's replay; the neighbours
+// may show one of their own.
+bool matchscene_replayPlaying() { return HIGHLIGHTS_isPlaying() || g_neighbours->ReplayPlaying(); }
 
 // ----------------------------------------------------------------- weather
 
@@ -280,6 +284,7 @@ void matchscene_init()
     GWLAB::RegisterEffectNodes();
     GWLAB::ConnectEffectsToMatch(true);
     GWLAB::ConnectGrassToMatch(true);
+    GWLAB::ConnectLookToMatch(true);
     RMHUD::RegisterHudNodes();
     GWLAB::fingrass_loadParameters();
     GWLAB::ReloadLighting();
@@ -364,6 +369,7 @@ void matchscene_renderFrame()
     if (SGR_getProjectionMode() != kSGRPerspectiveProjection)
         SGR_setProjectionMode(kSGRPerspectiveProjection);
     SGR_updateProjection();
+    GWLAB::UpdateDepthOfFieldView(nearClip, farClip);
     if (!g_state.sceneSuppressed) {
         PrepareNodes();
         GWLAB::RenderScene(&GWLAB::TheSceneGraph());
@@ -380,7 +386,7 @@ void matchscene_renderFrame()
         g_neighbours->DrawScreenTransitions();
     SGR_captureMovieFrame();
     SGR_selectView(0);
-    if (g_neighbours->GameType() != 9 || g_neighbours->ReplayPlaying())
+    if (g_neighbours->GameType() != 9 || matchscene_replayPlaying())
         g_neighbours->FrontEndOverlay();
     g_neighbours->VectorUiFrame();
     g_neighbours->PeerPlayFrame();
@@ -401,6 +407,7 @@ void matchscene_shutdown()
     GWLAB::ClearSceneGraph(&GWLAB::TheSceneGraph());
     GWLAB::ConnectEffectsToMatch(false);
     GWLAB::ConnectGrassToMatch(false);
+    GWLAB::ConnectLookToMatch(false);
     RenderManager::SetPlayerSetupNeighbours(nullptr);
     GWLAB::SetWeatherSource(nullptr);
     GWLAB::DestroyWeatherRecord();

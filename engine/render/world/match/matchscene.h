@@ -39,7 +39,8 @@ public:
     virtual void PeerPlayFrame() {}
 };
 void matchscene_setNeighbours(MatchSceneNeighbours* neighbours);
-// Whether the neighbours show a replay now.
+// Whether a replay shows now: the highlight buffer plays back, or the
+// neighbours show one.
 bool matchscene_replayPlaying();
 
 void matchscene_frontEndInit();

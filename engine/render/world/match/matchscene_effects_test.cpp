@@ -6,6 +6,7 @@
 // is also written to that file (a BMP picture) and shown in the window for
 // a second.
 #include "engine/render/world/match/matchscene_testing.h"
+#include "engine/vectorui/flow/guiflow.h"
 
 #include "engine/platform/xml/config.h"
 #include "engine/render/effects/effects.h"
@@ -141,6 +142,19 @@ TEST_F(MatchSceneEffectsTest, TheSunPinLightsGlowAndFlashesAreDrawnAtTheirPoints
         }
     EXPECT_EQ(flashes, seen);
     EXPECT_GT(seen, 0) << "the photographers behind the far goal are in view";
+
+    // While the pause menu holds the match a drawn flash keeps its frames;
+    // once play resumes the next draw uses one up.
+    std::int32_t const pause[5] = {0, 0, 0, 1, 0};
+    GuiPauseEvent(177, pause);
+    ASSERT_EQ(GuiMatchPaused(), 1);
+    Frame();
+    EXPECT_EQ(flash.flashFrames, fx::CameraFlash::kFlashLength - 1) << "paused";
+    GuiPauseEvent(178, pause);
+    ASSERT_EQ(GuiMatchPaused(), 0);
+    Frame();
+    EXPECT_EQ(flash.flashFrames, fx::CameraFlash::kFlashLength - 2) << "playing again";
+    GuiResetPauseState();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "engine/presentation/replay/highlightbuffer.h"
 #include "engine/render/effects/effects.h"
 #include "engine/render/effects/goalnet.h"
+#include "engine/render/post/postparams.h"
 
 namespace {
 
@@ -51,6 +52,14 @@ TEST_F(MatchSceneTest, AReplayShakesTheNetAgainAndARewindPutsItBack)
         buffer.EndTick();
     }
     buffer.StartPlayback();
+    // The replay's look: depth of field focused at 500 with the replay's
+    // ranges (the test display is windowed, so the effect stays off).
+    Settings::Instance().SetInt("OPTIONS/DEPTH_OF_FIELD", 1);
+    ASSERT_FALSE(buffer.Seek(950.0f));
+    Frame();
+    EXPECT_FLOAT_EQ(GWLAB::SGR_dof().focus, 500.0f);
+    EXPECT_FLOAT_EQ(GWLAB::SGR_dof().nearRange, 240.0f);
+    EXPECT_FLOAT_EQ(GWLAB::SGR_dof().blur, 500.0f);
     struct Step {
         float tick;
         bool shaking;
@@ -75,6 +84,8 @@ TEST_F(MatchSceneTest, AReplayShakesTheNetAgainAndARewindPutsItBack)
     buffer.EndPlayback();
     GAME_flow().tick = 1400;
     Frame();
+    EXPECT_FLOAT_EQ(GWLAB::SGR_dof().nearRange, 0.0f) << "off again in play";
+    Settings::Instance().SetInt("OPTIONS/DEPTH_OF_FIELD", 0);
     EXPECT_FLOAT_EQ(RenderManager::Effects::Registry().lastUpdateTime, 1400.0f / 50.0f);
     HIGHLIGHTS_destroy();
     GAME_flow().tick = 0;

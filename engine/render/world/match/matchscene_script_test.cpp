@@ -9,6 +9,9 @@
 #include "engine/platform/sys/asyncfile.h"
 #include "engine/presentation/script/scriptengine.h"
 #include "engine/presentation/script/scriptfile.h"
+#include "engine/render/post/postparams.h"
+
+#include <cmath>
 
 namespace {
 
@@ -162,9 +165,24 @@ TEST_F(MatchSceneTest, AGoalScriptsShotIsDrawnFromTheScriptCameraWithItsCast)
     EXPECT_NEAR(CAMERA_outputCamera()->position[0], 700.0f - 4.0f * 40, 1.0f) << "the script camera";
     // The scene draws the positions of the frame before as well: two frames
     // show the cast where the take put them.
+    Settings::Instance().SetInt("OPTIONS/DEPTH_OF_FIELD", 1);
     Frame();
     Frame();
     std::vector<std::uint32_t> const shot = ReadBackBuffer();
+    // The screen-effect pass takes the cut-scene's depth of field from the
+    // script camera: focused at the eye's distance from its target, aperture
+    // channel 8's default; the controller sees the frame's camera. The test
+    // display is windowed, so the effect itself stays off.
+    {
+        float const* eye = CAMERA_outputCamera()->position;
+        float const* target = CAMERA_outputCamera()->target;
+        float const distance = std::hypot(eye[0] - target[0], eye[1] - target[1], eye[2] - target[2]);
+        EXPECT_NEAR(GWLAB::SGR_dof().focus, distance, 1.0f);
+        EXPECT_FLOAT_EQ(GWLAB::SGR_dof().second, 0.5f);
+        EXPECT_EQ(GWLAB::SGR_dof().strength, 0.0f);
+        EXPECT_NEAR(GWLAB::SGR_viewDepth(target), distance, 2.0f);
+    }
+    Settings::Instance().SetInt("OPTIONS/DEPTH_OF_FIELD", 0);
     if (char const* path = std::getenv("OB2_SCRIPT_SHOT"))
         SaveShot(path);
     // Low behind the scorer towards the goal: grass in the lower half.

@@ -21,6 +21,7 @@
 #include "engine/sim/game/teamdata.h"
 #include "engine/sim/game/teams.h"
 #include "engine/sim/match/eventbus.h"
+#include "engine/sim/match/manage/ratings.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/rules/referee.h"
 #include "engine/sim/match/rules/rules.h"
@@ -102,6 +103,54 @@ const Player* PenaltyTaker() {
     return GAME_flow().gameState == GS_PENALTY ? r.restartTaker : nullptr;
 }
 
+// What the script choice and the cast read of the match's situation.
+ScriptSituationFacts MatchSituationFacts() {
+    ScriptSituationFacts f;
+    const RulesState& r = RULES_state();
+    std::int32_t team = 0, index = 0;
+    const Player* scorer = r.ownGoalPlayer ? r.ownGoalPlayer : r.scorer;
+    if (PlayerSide(scorer, &team, &index)) {
+        f.scorer = team * 11 + index;
+        f.scorerTeam = team;
+        f.ownGoal = r.ownGoalPlayer != nullptr;
+    }
+    if (PlayerSide(r.restartTaker, &team, &index)) {
+        f.setPieceTaker = team * 11 + index;
+        f.setPieceTakerTeam = team;
+    }
+    if (PlayerSide(BALL_getToucher(), &team, &index)) {
+        f.lastToucher = team * 11 + index;
+        f.lastToucherTeam = team;
+    }
+    if (PlayerSide(BALL_state().priorPossessor, &team, &index)) f.secondLastToucher = team * 11 + index;
+    // The team whose half the ball is in (a team defends the goal at +z
+    // when its end is 1), and its player nearest the ball.
+    const bool plusHalf = BALL_state().position.z >= 0.0f;
+    const std::int32_t halfTeam = (TEAM_getRecord(0).end == 1) == plusHalf ? 0 : 1;
+    if (PlayerSide(TEAM_findNearestToBall(&TEAM_getRecord(halfTeam), -1, false), &team, &index))
+        f.nearestToBall = team * 11 + index;
+    // Once a shoot-out has started, its score is the one that leads.
+    const bool shootout = ShootoutStarted();
+    const std::int32_t home = shootout ? r.shootout.goals[0] : TEAM_getData(0).stats[TS_GOALS];
+    const std::int32_t away = shootout ? r.shootout.goals[1] : TEAM_getData(1).stats[TS_GOALS];
+    if (PlayerSide(PenaltyTaker(), &team, &index)) {
+        f.penaltyTaker = team * 11 + index;
+        f.penaltyDefenderTeam = 1 - team;
+        if (PlayerSide(TEAM_getRecord(1 - team).goalkeeper, &team, &index)) {
+            f.defendingKeeper = team * 11 + index;
+            f.defendingKeeperTeam = team;
+        }
+    }
+    f.awayLeads = away > home;
+    std::int32_t bestTeam = -1, bestEntry = -1;
+    RATING_findBestPlayer(&bestTeam, &bestEntry);
+    if (bestTeam == 0 || bestTeam == 1) {
+        const Player* best = TEAM_findPlayerByDataIndex(&TEAM_getRecord(bestTeam), bestEntry);
+        if (PlayerSide(best, &team, &index)) f.playerOfMatch = team * 11 + index;
+    }
+    return f;
+}
+
 // The players a role names, from the rules' record of the match.
 class MatchCastView : public ScriptCastView {
 public:
@@ -109,8 +158,27 @@ public:
         const RulesState& r = RULES_state();
         switch (role) {
             case 1:  // the last goal's scorer (for an own goal, who put it in)
-            case 12: return PlayerSide(r.ownGoalPlayer ? r.ownGoalPlayer : r.scorer, team, index);
-            case 7: return PlayerSide(r.restartTaker ? r.restartTaker : r.thrower, team, index);
+                return PlayerSide(r.ownGoalPlayer ? r.ownGoalPlayer : r.scorer, team, index);
+            case 7: {  // the kicker, the set piece's taker, the thrower, else the nearest
+                const Player* p = ShootoutStarted() ? r.currentKicker : nullptr;
+                if (!p) p = r.restartTaker;
+                if (!p) p = r.thrower;
+                const std::int32_t side = GAME_flow().restartTeam;
+                if (!p && (side == 0 || side == 1))
+                    p = TEAM_findNearestPlayerAny(&TEAM_getRecord(side), r.restartSpot, -1, nullptr);
+                return PlayerSide(p, team, index);
+            }
+            case 11:  // the player of the match so far
+            case 12: {  // the focus player of the script's situation
+                const ScriptSituationFacts f = MatchSituationFacts();
+                const ScriptEngine* e = ScriptEngine::Get();
+                const std::int32_t who = role == 11 ? f.playerOfMatch
+                                                    : SCRIPT_focusPlayer(e ? e->GetSituation() : 0, f);
+                if (who < 0 || who >= 22) return false;
+                *team = who / 11;
+                *index = who % 11;
+                return true;
+            }
             case 4: {  // the goalkeeper the current penalty is taken against
                 std::int32_t takerTeam = 0, takerIndex = 0;
                 if (!PlayerSide(PenaltyTaker(), &takerTeam, &takerIndex)) return false;
@@ -229,39 +297,7 @@ public:
         in.pitchHalfZ = k.halfLength;
         return in;
     }
-    ScriptSituationFacts SituationFacts() const override {
-        ScriptSituationFacts f;
-        const RulesState& r = RULES_state();
-        std::int32_t team = 0, index = 0;
-        const Player* scorer = r.ownGoalPlayer ? r.ownGoalPlayer : r.scorer;
-        if (PlayerSide(scorer, &team, &index)) {
-            f.scorer = team * 11 + index;
-            f.scorerTeam = team;
-            f.ownGoal = r.ownGoalPlayer != nullptr;
-        }
-        if (PlayerSide(r.restartTaker, &team, &index)) {
-            f.setPieceTaker = team * 11 + index;
-            f.setPieceTakerTeam = team;
-        }
-        if (PlayerSide(BALL_getToucher(), &team, &index)) {
-            f.lastToucher = team * 11 + index;
-            f.lastToucherTeam = team;
-        }
-        // Once a shoot-out has started, its score is the one that leads.
-        const bool shootout = ShootoutStarted();
-        const std::int32_t home = shootout ? r.shootout.goals[0] : TEAM_getData(0).stats[TS_GOALS];
-        const std::int32_t away = shootout ? r.shootout.goals[1] : TEAM_getData(1).stats[TS_GOALS];
-        if (PlayerSide(PenaltyTaker(), &team, &index)) {
-            f.penaltyTaker = team * 11 + index;
-            f.penaltyDefenderTeam = 1 - team;
-            if (PlayerSide(TEAM_getRecord(1 - team).goalkeeper, &team, &index)) {
-                f.defendingKeeper = team * 11 + index;
-                f.defendingKeeperTeam = team;
-            }
-        }
-        f.awayLeads = away > home;
-        return f;
-    }
+    ScriptSituationFacts SituationFacts() const override { return MatchSituationFacts(); }
     void RestartSpot(float out[3]) const override {
         const COORD3& s = RULES_state().restartSpot;
         out[0] = s.x;

@@ -26,6 +26,7 @@
 #include "engine/sim/game/backend/matchscripts.h"
 #include "engine/presentation/choreo/choreo.h"
 #include "engine/sim/match/eventbus.h"
+#include "engine/sim/match/manage/ratings.h"
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/match/rules/referee.h"
 #include "engine/sim/match/rules/rules.h"
@@ -78,6 +79,13 @@ class MatchScripts : public BackEndMatchTest {
   void Step(GameMatchRun& run) {
     ASSERT_TRUE(run.Step());
     cameras_->Update(1.0f);
+  }
+  // A match five ticks in and the cast view of its script engine.
+  const ScriptCastView* CastAfterKickOff(GameMatchRun& run) {
+    StartMatch(run);
+    for (int i = 0; i < 5; ++i) Step(run);
+    ScriptEngine* e = ScriptEngine::Get();
+    return e ? &e->Host()->CastView() : nullptr;
   }
   // A goal by the home side's player 9, standing at (x, z): the rules'
   // record the script reads its scorer from.
@@ -308,11 +316,9 @@ TEST_F(MatchScripts, TheScriptSideComesFromTheTakerTheToucherAndTheScore) {
 // goalkeeper (no penalty, no such players).
 TEST_F(MatchScripts, TheCastNamesTheCaptainAndAPenaltysTakerAndKeeper) {
   GameMatchRun run;
-  StartMatch(run);
-  for (int i = 0; i < 5; ++i) Step(run);
-  ScriptEngine* e = ScriptEngine::Get();
-  ASSERT_NE(e, nullptr);
-  const ScriptCastView& view = e->Host()->CastView();
+  const ScriptCastView* cast = CastAfterKickOff(run);
+  ASSERT_NE(cast, nullptr);
+  const ScriptCastView& view = *cast;
   TEAM_getData(0).captainKey = PLAYERS_get(0, 6)->id;
   EXPECT_EQ(view.CaptainIndex(0), 6);
   TEAM_getData(1).captainKey = -12345;
@@ -333,6 +339,74 @@ TEST_F(MatchScripts, TheCastNamesTheCaptainAndAPenaltysTakerAndKeeper) {
   EXPECT_EQ(team, 0);
   EXPECT_EQ(index, keeper->index);
   r = saved;
+  run.Finish();
+}
+
+// A restart's taker is the shoot-out's kicker, else the set piece's taker,
+// else the thrower, else the restarting team's player nearest the restart
+// spot; the player of the match is the best-rated one, and he is the focus
+// player outside the situations that name another.
+TEST_F(MatchScripts, TheCastNamesTheRestartTakerAndThePlayerOfTheMatch) {
+  GameMatchRun run;
+  const ScriptCastView* cast = CastAfterKickOff(run);
+  ASSERT_NE(cast, nullptr);
+  const ScriptCastView& view = *cast;
+  ScriptEngine* e = ScriptEngine::Get();
+  RulesState& r = RULES_state();
+  const RulesState saved = r;
+  const std::int32_t savedTeam = GAME_flow().restartTeam;
+  auto role = [&](std::int32_t which) {
+    std::int32_t team = -1, index = -1;
+    return view.RolePlayer(which, &team, &index) ? team * 11 + index : -1;
+  };
+  r.shootout = ShootoutRecord{};
+  r.currentKicker = PLAYERS_get(1, 9);
+  r.restartTaker = PLAYERS_get(0, 5);
+  r.thrower = PLAYERS_get(1, 2);
+  EXPECT_EQ(role(7), 5) << "no shoot-out: the set piece's taker";
+  r.shootout.kickNumber = 1;
+  EXPECT_EQ(role(7), 20) << "the shoot-out's kicker";
+  r.shootout = ShootoutRecord{};
+  r.restartTaker = nullptr;
+  EXPECT_EQ(role(7), 13) << "the thrower";
+  r.thrower = nullptr;
+  GAME_flow().restartTeam = 1;
+  r.restartSpot = PLAYERS_get(1, 6)->Position();
+  EXPECT_EQ(role(7), 17) << "the restarting team's nearest";
+  GAME_flow().restartTeam = 0;
+  r.restartSpot = PLAYERS_get(0, 4)->Position();
+  EXPECT_EQ(role(7), 4);
+
+  // Situation 12's focus: the player nearest the ball of the team whose
+  // half it is in; the second-last toucher the ball's prior possessor.
+  for (const std::int32_t side : {0, 1}) {
+    Player* p = nullptr;
+    for (std::int32_t i = 1; i < 11 && !p; ++i) {
+      Player* q = PLAYERS_get(side, i);
+      const bool plusHalf = q && q->Position().z >= 0.0f;
+      if (q && plusHalf == (TEAM_getRecord(side).end == 1)) p = q;
+    }
+    ASSERT_NE(p, nullptr) << "a player in his own half";
+    const COORD3 savedBall = BALL_state().position;
+    BALL_state().position = p->Position();
+    const ScriptSituationFacts f = e->Host()->SituationFacts();
+    EXPECT_EQ(f.nearestToBall, side * 11 + p->index) << side;
+    EXPECT_EQ(SCRIPT_focusPlayer(12, f), side * 11 + p->index) << side;
+    BALL_state().position = savedBall;
+  }
+  const Player* savedPrior = BALL_state().priorPossessor;
+  BALL_state().priorPossessor = PLAYERS_get(1, 5);
+  EXPECT_EQ(e->Host()->SituationFacts().secondLastToucher, 16);
+  BALL_state().priorPossessor = savedPrior;
+
+  RATING_record(1, PLAYERS_get(1, 3)->dataIndex).attackPoints += 1000;
+  EXPECT_EQ(role(11), 14);
+  EXPECT_EQ(e->Host()->SituationFacts().playerOfMatch, 14);
+  EXPECT_EQ(role(12), 14) << "no script playing: the focus of no situation";
+  RATING_record(0, PLAYERS_get(0, 8)->dataIndex).defencePoints += 2000;
+  EXPECT_EQ(role(11), 8);
+  r = saved;
+  GAME_flow().restartTeam = savedTeam;
   run.Finish();
 }
 
