@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "engine/audio/snd.h"
+#include "engine/data/db/dbmodes.h"
+#include "engine/data/db/langdb.h"
 #include "engine/hud/font/fonthost.h"
 #include "engine/hud/font/fontmanager.h"
 #include "engine/main/startup.h"
@@ -24,6 +26,7 @@
 #include "engine/platform/shell/displaymodes.h"
 #include "engine/platform/shell/shell.h"
 #include "engine/platform/xml/config.h"
+#include "engine/presentation/support/dbtables.h"
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/players/anim/graph.h"
 #include "engine/sim/players/loco/animlist.h"
@@ -218,6 +221,19 @@ TEST(StartUp, SampleDataReachesTheHandOver) {
     f += ExpectString("OPTIONS/DEFAULT_TEXT_LANGUAGE", "kor");
     f += ExpectString("OPTIONS/TEXT_LANGUAGE", "kor");
     f += ExpectInt("WINDOWED", 1);
+    // The databases' start-up ran: the chosen language's texts read from its
+    // file, the front end's memory mode, the table registry opened on the
+    // text database and sized (the sample has no game database).
+    using Tabrin::Database::LangDB;
+    f += Expect(std::string(LangDB::Instance().GetString(9428).c_str()).rfind("Orba %d", 0) == 0 &&
+                    std::strstr(LangDB::Instance().GetString(9428).c_str(), "\xEC\x8B\x9C\xEC\x9E\x91") != nullptr,
+                "text 9428 is \"" + std::string(LangDB::Instance().GetString(9428).c_str()) + "\", not the Korean one");
+    f += Expect(Tabrin::Database::DatabaseMode() == 1, "the databases are not in front-end mode");
+    f += Expect(DbTables::Opened(), "the table registry was not opened");
+    const DbTables::DbTableDesc* language = DbTables::Find("language");
+    f += Expect(language && language->table.overlay && language->table.db.Get() == LangDB::Instance().File().Db(),
+                "the registry's language table is not on the text database");
+    f += Expect(language && language->rowSize > 0 && language->rowCapacity == 100, "the language table was not sized");
     f += Expect(!S().Exists("KICK_OFF_NOW"), "gui.ini's key left its section");
     f += ExpectInt("GUI/KICK_OFF_NOW", 1);
     // The body font in slot 0, the Korean regional font in slot 1.
@@ -247,6 +263,9 @@ TEST(StartUp, SampleDataReachesTheHandOver) {
     for (const MAIN_DataFile& d : g_mainDataFiles)
       f += Expect(d.buffer == nullptr, std::string(d.logicalName) + " held after shutdown");
     f += Expect(!S().IsInitialised(), "settings store still set up");
+    const DbTables::DbTableDesc* closed = DbTables::Find("language");
+    f += Expect(!DbTables::Opened() && closed && !closed->table.overlay, "the registry holds tables after shutdown");
+    f += Expect(!LangDB::Instance().File().Db() && !Tabrin::Database::GameDatabase(), "a database is open after shutdown");
     return f;
   };
   RunCase(s);
