@@ -419,6 +419,9 @@ void MAIN_setLanguage() {
     // the language database reaches the screen.
     Tabrin::Database::DatabaseStartUp();
     DbTables::StartUp();
+    // The switch above ran before the file was open, so it found no
+    // collation texts; they are read again from the open file.
+    db.SetLanguage(db.Code().c_str());
     g_languageInitialised = true;
   }
   s.SetString("OPTIONS/DEFAULT_TEXT_LANGUAGE", db.Code().c_str());

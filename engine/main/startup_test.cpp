@@ -32,6 +32,7 @@
 #include "engine/sim/players/loco/animlist.h"
 #include "platform/cmdline/cmdline.h"
 #include "platform/paths/paths.h"
+#include "tools/engdb-build/engdbwriter.h"
 
 namespace fs = std::filesystem;
 
@@ -395,6 +396,34 @@ TEST(StartUp, RegionalFontSlotFollowsIsoTypeAndLanguage) {
     };
     RunCase(s);
   }
+}
+
+TEST(StartUp, TheTextLanguageCollatesByItsOwnTexts) {
+  // A language file with collation texts: "\xC3\xA1" (a-acute) weighs as
+  // "b", so it sorts after "a" and before "c".
+  engdb::Description d;
+  std::string error;
+  ASSERT_TRUE(engdb::Parse("table language\ncolumn int textid\ncolumn string string\n"
+                           "row 5559 \"a\xC3\xA1" "c\"\nrow 5560 \"123\"\nrow 9428 \"started\"\nend\n",
+                           &d, &error))
+      << error;
+  const std::vector<std::uint8_t> bytes = engdb::Build(d, &error);
+  ASSERT_FALSE(bytes.empty()) << error;
+  Scenario s;
+  s.name = "collation";
+  s.sampleData = true;
+  s.record = {1, 0, 0};
+  s.files = {{"data2/lang/kor.db", std::string(bytes.begin(), bytes.end())}};
+  s.check = [] {
+    using Tabrin::Database::LangDB;
+    LangDB& db = LangDB::Instance();
+    std::string f = Expect(std::string(db.GetString(9428).c_str()) == "started", "not the written language file");
+    f += Expect(db.CollationCharacters().size() == 3, "collation has " +
+                std::to_string(db.CollationCharacters().size()) + " characters, not 3");
+    f += Expect(db.Compare("\xC3\xA1", "c") < 0 && db.Compare("\xC3\xA1", "a") > 0, "a-acute is not between a and c");
+    return f;
+  };
+  RunCase(s);
 }
 
 TEST(StartUp, NoCapableDeviceStopsBeforeTheWindow) {
