@@ -230,6 +230,8 @@ TEST(StartUp, SampleDataReachesTheHandOver) {
                     std::strstr(LangDB::Instance().GetString(9428).c_str(), "\xEC\x8B\x9C\xEC\x9E\x91") != nullptr,
                 "text 9428 is \"" + std::string(LangDB::Instance().GetString(9428).c_str()) + "\", not the Korean one");
     f += Expect(Tabrin::Database::DatabaseMode() == 1, "the databases are not in front-end mode");
+    // A missing file is no database: the match's readers fall back to the sample.
+    f += Expect(Tabrin::Database::GameDatabase() == nullptr, "the missing game database counts as open");
     f += Expect(DbTables::Opened(), "the table registry was not opened");
     const DbTables::DbTableDesc* language = DbTables::Find("language");
     f += Expect(language && language->table.overlay && language->table.db.Get() == LangDB::Instance().File().Db(),
