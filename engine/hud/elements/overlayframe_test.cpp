@@ -399,3 +399,28 @@ TEST_F(OverlayFrameTest, TheMentalityMenuNamesItsStateFromTheLanguageDatabase)
     EXPECT_EQ(ink(without), 0) << "a name drawn without the database";
     EXPECT_GT(ink(with), 20) << "no name drawn beside the tile";
 }
+
+// Every text the match's HUD and pause notices read has a sample text in
+// both sample languages: a missing one leaves its box or label blank.
+TEST_F(OverlayFrameTest, TheSampleLanguagesHoldTheMatchHudsTexts)
+{
+    using namespace Tabrin::Database;
+    static const std::int32_t kIds[] = {115,     5000009, 5000010, 436,     1370,    5000002, 5000003, 784,
+                                        5756,    5000030, 5000031, 5000032, 5000033, 5000035, 5000036, 5000037,
+                                        10038,   10039,   10040,   10041,   10042,   10043,   10044,   10045,
+                                        5426,    10029};
+    LangDB::SetFolder("data2/lang/");
+    for (const char* code : {"kor", "eng"}) {
+        const auto bytes =
+            platform::testing::ReadFileBytes(std::string(OB2_ENGINE_SAMPLE_DATA "/data2/lang/") + code + ".db");
+        ASSERT_FALSE(bytes.empty()) << code;
+        data_.Put(std::string("data2/lang/") + code + ".db", std::string(bytes.begin(), bytes.end()));
+        Settings::Instance().SetString("OPTIONS/DEFAULT_TEXT_LANGUAGE", code);
+        ResetDatabasesForTesting();
+        LangDB::Instance().Init();
+        DatabaseStartUp();
+        for (std::int32_t id : kIds)
+            EXPECT_GT(LangDB::Instance().GetString(id).size(), 0) << code << " text " << id;
+    }
+    ResetDatabasesForTesting();
+}
