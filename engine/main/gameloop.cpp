@@ -93,17 +93,19 @@ void MAIN_writeFrameRecord(Tarn::CParMatch& record, int index, const FRAMESTATS_
 
 void MAIN_resetFrameHousekeeping() { g_housekeeping = Housekeeping{}; }
 
+void MAIN_endMatch(std::int32_t reason) {
+  MAIN_peerSession().PeerEnd();
+  if (g_record) {
+    g_record->mGameSetup.sessionAborted = 0;
+    g_record->eState = reason;
+  }
+  g_mainLoopState = 3;
+}
+
 void MAIN_frameHousekeeping() {
   MAIN_PeerSession& peer = MAIN_peerSession();
   peer.PeerFrameStep();
-  if (peer.PeerWaiting() && GetTickCount() - peer.PeerWaitStamp() > kPeerStallMs) {
-    peer.PeerEnd();
-    if (g_record) {
-      g_record->mGameSetup.sessionAborted = 0;
-      g_record->eState = 12;
-    }
-    g_mainLoopState = 3;
-  }
+  if (peer.PeerWaiting() && GetTickCount() - peer.PeerWaitStamp() > kPeerStallMs) MAIN_endMatch(12);
   if (g_housekeeping.calls++ < peer.PeerCheckPeriod()) return;
   g_housekeeping.calls = 1;
   const std::uint32_t now = GetTickCount();

@@ -25,6 +25,10 @@ struct TimingConfig {
 // over a modem when "IS_MODEM_GAME" is set.
 TimingConfig MAIN_readTimingConfig();
 
+// Ends the running match: the peer connections closed, the reason written
+// into the match record (its aborted flag cleared), the loop state 3.
+void MAIN_endMatch(std::int32_t reason);
+
 // The match record the loop reports into; null when none (nothing is written).
 void MAIN_setMatchRecord(Tarn::CParMatch* record);
 Tarn::CParMatch* MAIN_matchRecord();

@@ -395,12 +395,7 @@ void MAIN_functionKeys(const std::uint8_t* pressed, const std::uint8_t* held, st
     if (peer.PeerQuitRequestsLeft() > 0) {
       peer.PeerSendRequest(7);
     } else if (!presentation.ReplaySequenceRunning() && presentation.QuitGuard()) {
-      peer.PeerEnd();
-      if (record) {
-        record->mGameSetup.sessionAborted = 0;
-        record->eState = 1;
-      }
-      g_mainLoopState = 3;
+      MAIN_endMatch(1);
     }
   } else if (pressed[8] && developer) {
     MAIN_hud().ToggleWatermark();

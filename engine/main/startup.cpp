@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/audio/audio.h"
+#include "engine/data/db/dbmodes.h"
 #include "engine/data/db/langdb.h"
 #include "engine/hud/font/fonthost.h"
 #include "engine/main/defaults.h"
@@ -32,6 +33,7 @@
 #include "engine/platform/util/rand.h"
 #include "engine/platform/xml/config.h"
 #include "engine/presentation/camera/camerasystem.h"
+#include "engine/presentation/support/dbtables.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/players/ssrand.h"
 #include "platform/base/sysinfo.h"
@@ -411,7 +413,15 @@ void MAIN_setLanguage() {
       db.SetLanguage(wanted);
   }
   if (!g_languageInitialised) {
-    db.ReadAvailableLanguages();
+    // The databases' start-up, once per process: the available languages,
+    // the front end's databases held whole, the text cache, then the table
+    // registry opened and sized on those databases. Without it no text of
+    // the language database reaches the screen.
+    Tabrin::Database::DatabaseStartUp();
+    DbTables::StartUp();
+    // The switch above ran before the file was open, so it found no
+    // collation texts; they are read again from the open file.
+    db.SetLanguage(db.Code().c_str());
     g_languageInitialised = true;
   }
   s.SetString("OPTIONS/DEFAULT_TEXT_LANGUAGE", db.Code().c_str());
@@ -470,6 +480,11 @@ void MAIN_freeDataFiles() {
   if (g_mainMotionArchive) FILE_unmountWait(g_mainMotionArchive, 100);
   g_mainMotionArchive = 0;
   MAIN_callSeam("text database release");
+  // The registry's handles go before the files they point into.
+  DbTables::CloseAll();
+  Tabrin::Database::ReleaseAllOverlays();
+  Tabrin::Database::LangDB::Instance().Shutdown();
+  Tabrin::Database::GameDatabaseFile().Close();
   Tabrin::Database::LangDB::Instance().SetCacheMode(false);
 }
 

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "engine/audio/snd.h"
+#include "engine/data/db/dbmodes.h"
+#include "engine/data/db/langdb.h"
 #include "engine/hud/font/fonthost.h"
 #include "engine/hud/font/fontmanager.h"
 #include "engine/main/startup.h"
@@ -24,11 +26,13 @@
 #include "engine/platform/shell/displaymodes.h"
 #include "engine/platform/shell/shell.h"
 #include "engine/platform/xml/config.h"
+#include "engine/presentation/support/dbtables.h"
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/players/anim/graph.h"
 #include "engine/sim/players/loco/animlist.h"
 #include "platform/cmdline/cmdline.h"
 #include "platform/paths/paths.h"
+#include "tools/engdb-build/engdbwriter.h"
 
 namespace fs = std::filesystem;
 
@@ -218,6 +222,21 @@ TEST(StartUp, SampleDataReachesTheHandOver) {
     f += ExpectString("OPTIONS/DEFAULT_TEXT_LANGUAGE", "kor");
     f += ExpectString("OPTIONS/TEXT_LANGUAGE", "kor");
     f += ExpectInt("WINDOWED", 1);
+    // The databases' start-up ran: the chosen language's texts read from its
+    // file, the front end's memory mode, the table registry opened on the
+    // text database and sized (the sample has no game database).
+    using Tabrin::Database::LangDB;
+    f += Expect(std::string(LangDB::Instance().GetString(9428).c_str()).rfind("Orba %d", 0) == 0 &&
+                    std::strstr(LangDB::Instance().GetString(9428).c_str(), "\xEC\x8B\x9C\xEC\x9E\x91") != nullptr,
+                "text 9428 is \"" + std::string(LangDB::Instance().GetString(9428).c_str()) + "\", not the Korean one");
+    f += Expect(Tabrin::Database::DatabaseMode() == 1, "the databases are not in front-end mode");
+    // A missing file is no database: the match's readers fall back to the sample.
+    f += Expect(Tabrin::Database::GameDatabase() == nullptr, "the missing game database counts as open");
+    f += Expect(DbTables::Opened(), "the table registry was not opened");
+    const DbTables::DbTableDesc* language = DbTables::Find("language");
+    f += Expect(language && language->table.overlay && language->table.db.Get() == LangDB::Instance().File().Db(),
+                "the registry's language table is not on the text database");
+    f += Expect(language && language->rowSize > 0 && language->rowCapacity == 100, "the language table was not sized");
     f += Expect(!S().Exists("KICK_OFF_NOW"), "gui.ini's key left its section");
     f += ExpectInt("GUI/KICK_OFF_NOW", 1);
     // The body font in slot 0, the Korean regional font in slot 1.
@@ -247,6 +266,9 @@ TEST(StartUp, SampleDataReachesTheHandOver) {
     for (const MAIN_DataFile& d : g_mainDataFiles)
       f += Expect(d.buffer == nullptr, std::string(d.logicalName) + " held after shutdown");
     f += Expect(!S().IsInitialised(), "settings store still set up");
+    const DbTables::DbTableDesc* closed = DbTables::Find("language");
+    f += Expect(!DbTables::Opened() && closed && !closed->table.overlay, "the registry holds tables after shutdown");
+    f += Expect(!LangDB::Instance().File().Db() && !Tabrin::Database::GameDatabase(), "a database is open after shutdown");
     return f;
   };
   RunCase(s);
@@ -376,6 +398,34 @@ TEST(StartUp, RegionalFontSlotFollowsIsoTypeAndLanguage) {
     };
     RunCase(s);
   }
+}
+
+TEST(StartUp, TheTextLanguageCollatesByItsOwnTexts) {
+  // A language file with collation texts: "\xC3\xA1" (a-acute) weighs as
+  // "b", so it sorts after "a" and before "c".
+  engdb::Description d;
+  std::string error;
+  ASSERT_TRUE(engdb::Parse("table language\ncolumn int textid\ncolumn string string\n"
+                           "row 5559 \"a\xC3\xA1" "c\"\nrow 5560 \"123\"\nrow 9428 \"started\"\nend\n",
+                           &d, &error))
+      << error;
+  const std::vector<std::uint8_t> bytes = engdb::Build(d, &error);
+  ASSERT_FALSE(bytes.empty()) << error;
+  Scenario s;
+  s.name = "collation";
+  s.sampleData = true;
+  s.record = {1, 0, 0};
+  s.files = {{"data2/lang/kor.db", std::string(bytes.begin(), bytes.end())}};
+  s.check = [] {
+    using Tabrin::Database::LangDB;
+    LangDB& db = LangDB::Instance();
+    std::string f = Expect(std::string(db.GetString(9428).c_str()) == "started", "not the written language file");
+    f += Expect(db.CollationCharacters().size() == 3, "collation has " +
+                std::to_string(db.CollationCharacters().size()) + " characters, not 3");
+    f += Expect(db.Compare("\xC3\xA1", "c") < 0 && db.Compare("\xC3\xA1", "a") > 0, "a-acute is not between a and c");
+    return f;
+  };
+  RunCase(s);
 }
 
 TEST(StartUp, NoCapableDeviceStopsBeforeTheWindow) {

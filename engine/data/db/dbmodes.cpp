@@ -38,6 +38,12 @@ const DatabaseRef& DatabaseFile::Ref() const { return ref_ ? *ref_ : NoRef(); }
 void DatabaseFile::Open(std::uint32_t pageSize, std::int32_t bufferSize) {
   disk_.Open(path_.c_str());
   buffer_.reset();
+  // A missing file is no database: its readers take their fallbacks rather
+  // than an empty database.
+  if (!disk_.IsOpen()) {
+    Close();
+    return;
+  }
   std::uint32_t size = bufferSize < 0 ? std::uint32_t(disk_.GetSize()) : std::uint32_t(bufferSize);
   std::uint32_t page = pageSize;
   while (page > size && page > 1) page /= 2;

@@ -4,6 +4,8 @@
 // session with chat lines, notices, the wait box and the online message;
 // the replay mark and the item notices. With OB2_HUD_SHOT set the frames
 // are written there (NAME.ppm) to be looked at.
+#include "engine/data/db/dbmodes.h"
+#include "engine/data/db/langdb.h"
 #include "engine/hud/elements/dazuri.h"
 #include "engine/hud/elements/dekeicons.h"
 #include "engine/hud/elements/hudframe_testing.h"
@@ -336,4 +338,89 @@ TEST_F(OverlayFrameTest, TheTutorialsMessageInKorean)
             for (int x = left; x < left + 200; ++x) differ += HudPixel(px, x, y) != HudPixel(boxes, x, y);
         EXPECT_GT(differ, 20) << "row " << row << " drawn as without the Korean face";
     }
+}
+
+// The mentality menu names the side's state with a text of the language
+// database: the sample Korean database, opened as the engine's start-up
+// opens it, drawn with the Korean face. Without the database the menu shows
+// its tile and key label only.
+TEST_F(OverlayFrameTest, TheMentalityMenuNamesItsStateFromTheLanguageDatabase)
+{
+    using namespace Tabrin::Database;
+    const auto korean = platform::testing::ReadFileBytes("/usr/share/fonts/truetype/nanum/NanumGothic.ttf");
+    const auto sample = platform::testing::ReadFileBytes(OB2_ENGINE_SAMPLE_DATA "/data2/lang/kor.db");
+    ASSERT_FALSE(korean.empty());
+    ASSERT_FALSE(sample.empty());
+    const FontTableEntry table[2] = {{font_.data(), font_.size()}, {korean.data(), korean.size()}};
+    FontHostStart(table, 2);
+    auto frame = [](const char* name) {
+        std::vector<std::uint32_t> px;
+        if (!RMHUD::InitHUD()) return px;
+        INDICATOR_table() = IndicatorTable{};
+        if (INDICATOR_add(nullptr, 13, 100, 0.0f, 0, 0, 0)) {  // mode menu, side 0, state 0
+            for (int i = 0; i < 10; ++i) INDICATOR_tick();
+            px = HudRenderFrame(name, false);
+        }
+        RMHUD::ReleaseHUD();
+        GWLAB::GetTextureManager()->DestroyAll();
+        return px;
+    };
+    LangDB::SetFolder("data2/lang/");
+    Settings::Instance().SetString("OPTIONS/DEFAULT_TEXT_LANGUAGE", "kor");
+    ResetDatabasesForTesting();
+    LangDB::Instance().Init();
+    DatabaseStartUp();
+    const std::vector<std::uint32_t> without = frame("hud-mentality-nodb");
+    ResetDatabasesForTesting();
+    data_.Put("data2/lang/kor.db", std::string(sample.begin(), sample.end()));
+    LangDB::Instance().Init();
+    DatabaseStartUp();
+    EXPECT_STREQ(LangDB::Instance().GetString(5000037).c_str(), "\xEA\xB7\xA0\xED\x98\x95");  // state 0
+    const std::vector<std::uint32_t> with = frame("hud-mentality");
+    ResetDatabasesForTesting();
+    ASSERT_EQ(with.size(), std::size_t(640 * 480));
+    ASSERT_EQ(without.size(), with.size());
+    // The tile in the lower left in both frames; the name beside it only
+    // with the database.
+    const int lowerLeft = int(HUD_screenBox().bottom * 0.4f) - 140;
+    EXPECT_GT(CountColour(without, 0x304060u, 0, lowerLeft, 200, 480), 150);
+    EXPECT_GT(CountColour(with, 0x304060u, 0, lowerLeft, 200, 480), 150);
+    // The name's light grey ink (peak alpha 168, part way into its fade)
+    // right of the tile, which ends 36 pixels in.
+    auto ink = [lowerLeft](const std::vector<std::uint32_t>& px) {
+        int n = 0;
+        for (int y = lowerLeft; y < 480; ++y)
+            for (int x = 37; x < 200; ++x) {
+                const std::uint32_t c = HudPixel(px, x, y);
+                n += ((c >> 16) & 255) > 96 && ((c >> 8) & 255) > 96 && (c & 255) > 96;
+            }
+        return n;
+    };
+    EXPECT_EQ(ink(without), 0) << "a name drawn without the database";
+    EXPECT_GT(ink(with), 20) << "no name drawn beside the tile";
+}
+
+// Every text the match's HUD and pause notices read has a sample text in
+// both sample languages: a missing one leaves its box or label blank.
+TEST_F(OverlayFrameTest, TheSampleLanguagesHoldTheMatchHudsTexts)
+{
+    using namespace Tabrin::Database;
+    static const std::int32_t kIds[] = {115,     5000009, 5000010, 436,     1370,    5000002, 5000003, 784,
+                                        5756,    5000030, 5000031, 5000032, 5000033, 5000035, 5000036, 5000037,
+                                        10038,   10039,   10040,   10041,   10042,   10043,   10044,   10045,
+                                        5426,    10029};
+    LangDB::SetFolder("data2/lang/");
+    for (const char* code : {"kor", "eng"}) {
+        const auto bytes =
+            platform::testing::ReadFileBytes(std::string(OB2_ENGINE_SAMPLE_DATA "/data2/lang/") + code + ".db");
+        ASSERT_FALSE(bytes.empty()) << code;
+        data_.Put(std::string("data2/lang/") + code + ".db", std::string(bytes.begin(), bytes.end()));
+        Settings::Instance().SetString("OPTIONS/DEFAULT_TEXT_LANGUAGE", code);
+        ResetDatabasesForTesting();
+        LangDB::Instance().Init();
+        DatabaseStartUp();
+        for (std::int32_t id : kIds)
+            EXPECT_GT(LangDB::Instance().GetString(id).size(), 0) << code << " text " << id;
+    }
+    ResetDatabasesForTesting();
 }

@@ -95,6 +95,8 @@ void KelEngineStart() {
   h.registerBank = KelEngineRegisterBank;
   h.unregisterBank = KelEngineUnregisterBank;
   h.playSample = KelEnginePlaySample;
+  // A missing pause screen or an archive that fails its CRC ends the match.
+  h.endMatch = [](int reason) { MAIN_endMatch(reason); };
   KelGuiPreload();
   KelGuiInitialize(0);
   GuiRegisterMatchListeners();
@@ -114,6 +116,7 @@ void KelEngineStop() {
   h.registerBank = nullptr;
   h.unregisterBank = nullptr;
   h.playSample = nullptr;
+  h.endMatch = nullptr;
   g_kelEngineRunning = false;
 }
 

@@ -32,6 +32,7 @@
 #include "engine/hud/popup/popup.h"
 #include "engine/hud/popup/popuprules.h"
 #include "engine/platform/settings/settings_testing.h"
+#include "engine/platform/shell/shell.h"
 #include "engine/platform/sys/archive.h"
 #include "engine/platform/sys/asyncfile.h"
 #include "engine/platform/sys/filesys.h"
@@ -354,6 +355,34 @@ TEST_F(KelEngineSeams, ThePauseShowsTheSamplePauseMenuWithTheMatchFacts) {
   EVENTBUS_clear();
   GuiResetPauseState();
   MAIN_setMatchRecord(nullptr);
+}
+
+// A pause whose menu cannot be found ends the running match: the engine's
+// loop goes back to the front end (3) and the record names reason 1.
+TEST_F(KelEngineSeams, APauseMenuThatCannotBeFoundEndsTheMatch) {
+  const std::filesystem::path empty =
+      std::filesystem::temp_directory_path() / ("ob2_kelnomenu_" + std::to_string(std::random_device{}()));
+  std::filesystem::create_directories(empty);
+  Settings::Instance().SetString("FE_DIR", (empty.string() + "/").c_str());
+  EVENTBUS_clear();
+  MAIN_callSeam("vector-UI front end");
+  ASSERT_TRUE(KelEngineGuiRunning());
+  auto record = std::make_unique<Tarn::CParMatch>();
+  record->eState = 6;
+  record->mGameSetup.sessionAborted = 1;
+  MAIN_setMatchRecord(record.get());
+  g_mainLoopState = 0;
+  const std::int32_t pause[5] = {0, 0, 0, 0, 1};
+  EVENTBUS_send(177, pause, sizeof pause);
+  for (int i = 0; i < 3; ++i) MAIN_vectorUi().UpdateFlow();
+  EXPECT_EQ(g_mainLoopState, 3);
+  EXPECT_EQ(record->eState, 1);
+  EXPECT_EQ(record->mGameSetup.sessionAborted, 0);
+  g_mainLoopState = 0;
+  EVENTBUS_clear();
+  GuiResetPauseState();
+  MAIN_setMatchRecord(nullptr);
+  std::filesystem::remove_all(empty);
 }
 
 // A goal during play: the popup request loads the sample goal popup onto

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/platform/settings/settings_testing.h"
+#include "engine/platform/shell/shell.h"
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/players/ssrand.h"
 #include "engine/vectorui/flow/fetext.h"
@@ -430,6 +431,21 @@ TEST_F(Flow, QuitGameSendsTheResume) {
   Call("GuiQuitGame");
   EXPECT_EQ(g_resumes, (std::vector<std::int32_t>{2, 0, 0, 0, 6}));
   EXPECT_EQ(GuiDazuri().quitRequested, 1);
+}
+
+// What the flow writes to the loop word reaches the engine's own loop: the
+// end of a saved highlight goes back to the front end (3), a practice
+// restart restarts the match (6).
+TEST_F(Flow, TheLoopWordIsTheEnginesLoopState) {
+  g_mainLoopState = 0;
+  S().SetInt("PLAYING_SAVED_HIGHLIGHTS", 1);
+  GuiSavedHighlightsEnded(180, nullptr);
+  EXPECT_EQ(g_mainLoopState, 3);
+  EXPECT_EQ(S().GetInt("PLAYING_SAVED_HIGHLIGHTS"), 0);
+  g_mainLoopState = 0;
+  Call("GuiResumePractice?restart=1");
+  EXPECT_EQ(g_mainLoopState, 6);
+  g_mainLoopState = 0;
 }
 
 TEST_F(Flow, ClockText) {

@@ -2,6 +2,7 @@
 // status block, the loop words and the list of registered script functions.
 #include <string>
 
+#include "engine/platform/shell/shell.h"
 #include "engine/vectorui/flow/guiflow.h"
 
 void GuiRegisterSettingsFunctions();
@@ -25,10 +26,9 @@ GuiDazuriFlags& GuiDazuri() {
   return flags;
 }
 
-std::int32_t& GuiEngineLoopState() {
-  static std::int32_t state = 0;
-  return state;
-}
+// The engine's own loop word: what the flow writes there ends or restarts
+// the running match.
+std::int32_t& GuiEngineLoopState() { return g_mainLoopState; }
 
 std::int32_t& GuiTickAccumulator() {
   static std::int32_t rate = 0;

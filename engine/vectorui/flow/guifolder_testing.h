@@ -44,6 +44,10 @@ class GuiTestFolder {
     std::ofstream(fe_ + path, std::ios::binary)
         .write(reinterpret_cast<const char*>(big.data()), static_cast<std::streamsize>(big.size()));
   }
+  // Bytes as they stand, at a path below the folder.
+  void PutBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(fe_ + path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
 
  private:
   std::filesystem::path dir_;

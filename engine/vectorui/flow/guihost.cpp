@@ -54,6 +54,15 @@ const char* const kEssentialMovies[] = {
     "formation",      "goal",             "saving",                "substitu",          "TeamShots",
     "dummy"};
 
+// The CRCs of the screens this build ships (written by guicrc).
+struct ShippedCrc {
+  const char* name;
+  std::uint32_t crc;
+};
+const ShippedCrc kShippedCrcs[] = {
+#include "vectorui/guicrcs.inc"
+};
+
 void* AlignedAlloc(unsigned size) {
   void* p = std::aligned_alloc(16, (std::size_t(size ? size : 1) + 15) & ~std::size_t(15));
   if (!p) SYS_error("GUI: out of memory (%u bytes)", size);
@@ -150,9 +159,13 @@ void KelGuiPreload() {
     }
   }
   s.BindInt("LAGGY_ASYNC_LOAD", &g_gui.laggyAsyncLoad);
-  // The checksums belong to shipped archives; this build ships none, so
-  // every listed movie is known but unchecked until a value is set.
+  // Every listed movie is known; the ones this build ships carry their
+  // archive's CRC, the others stay unchecked.
   for (const char* name : kEssentialMovies) g_gui.crcs.emplace(name, 0u);
+  for (const ShippedCrc& c : kShippedCrcs) {
+    auto it = g_gui.crcs.find(c.name);
+    if (it != g_gui.crcs.end()) it->second = c.crc;
+  }
 }
 
 void KelGuiInitialize(int hideCursor) {

@@ -5,6 +5,8 @@
 // deferred loads.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -127,6 +129,36 @@ TEST_F(GuiHost, ARestartKeepsNothingOfTheMovies) {
   KelGuiInitialize(1);
   EXPECT_EQ(KelMovieCount(), 0);
   EXPECT_EQ(KelGuiExpectedCrcCount(), 26);
+}
+
+std::vector<int> g_endings;
+
+// The pause menu this build ships, read from its own archive, matches the
+// CRC the host recorded for it at front-end start; the same archive with
+// one byte changed ends the match (reason 1) and still shows.
+TEST_F(GuiHost, TheShippedPauseMenuMatchesItsExpectedCrc) {
+  std::ifstream in(OB2_ENGINE_SAMPLE_DATA "/data2/gui/gui_new/mainBE.big", std::ios::binary);
+  const std::string shipped((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(shipped.size(), 16u);
+  KelGetHostServices().endMatch = [](int reason) { g_endings.push_back(reason); };
+  const std::int32_t pause[5] = {0, 0, 0, 0, 1};
+  const std::int32_t resume[5] = {0, 0, 0, 0, 1};
+  std::string changed = shipped;
+  const std::string* const archives[2] = {&shipped, &changed};
+  changed[changed.size() / 2] ^= 0x01;
+  for (const std::string* archive : archives) {
+    KelGuiShutdown();
+    folder_.PutBytes("gui_new/mainBE.big", *archive);
+    g_endings.clear();
+    KelGuiInitialize(0);
+    EVENTBUS_send(177, pause, sizeof pause);
+    for (int i = 0; i < 3; ++i) KelGuiFrame(-1);
+    EXPECT_NE(KelFindMovie("gui_new/mainBE", true), nullptr);
+    EXPECT_EQ(g_endings, archive == &shipped ? std::vector<int>{} : std::vector<int>{1});
+    EVENTBUS_send(178, resume, sizeof resume);
+    KelGuiFrame(-1);
+  }
+  KelGetHostServices().endMatch = nullptr;
 }
 
 TEST_F(GuiHost, GremlinsWaitNinetyFramesAfterRealInput) {
