@@ -26,6 +26,7 @@
 #include "engine/sim/match/setpieces/directfk.h"
 #include "engine/sim/match/setpieces/directfkinternal.h"
 #include "engine/sim/match/setpieces/layoff.h"
+#include "engine/sim/match/setpieces/takers.h"
 #include "engine/sim/ball/passing.h"
 #include "engine/sim/ball/kickworld.h"
 #include "engine/sim/game/teamdata.h"
@@ -218,6 +219,14 @@ bool Plays(const Player* p, const MOVERT::CannedSequence* s) {
   return s && p->actor && p->actor->GetCurrentSequence() == s;
 }
 
+// Where the taker strikes the ball: with a lay-off man's touch to come,
+// where that touch leaves it.
+COORD3 RunUpSpot() {
+  COORD3 spot = BallSpot();
+  SETPIECE_layoffBallPoint(&spot);
+  return spot;
+}
+
 COORD3 FromBall(float heading, float d) {
   const COORD3 b = BallSpot();
   return COORD3{b.x + d * MATH_sinTurns(heading), 0, b.z + d * MATH_cosTurns(heading)};
@@ -342,7 +351,7 @@ void ChooseKickAnim(Player* p, DirectFKTask* t, float power) {
   t->placementDistance = kPlacementDistance;
   const float h = t->runUpAngle + in.aimHeading + 0.5f;
   t->kickFacing = MATH_wrapTurns(h - 0.5f);
-  t->runUpPoint = FromBall(h, t->placementDistance);
+  t->runUpPoint = SETPIECE_along(RunUpSpot(), h, t->placementDistance);
 }
 
 // The lofted ball's range for the situation and who kicks.
@@ -521,7 +530,8 @@ void DefensiveLob(Player* p, DirectFKTask* t) {
   int n = 0;
   float sum = 0;
   ForwardMates(p, t, lo, hi, [&](Player* m, float cheap) {
-    if (chosen) return;
+    // Only players beyond the back two lines.
+    if (chosen || AI_getPlayerState(m) <= 1) return;
     const Player* o = PLAYER_findNearestOpponent(m);
     if ((!o || MATH_distanceXZ(o->Position(), m->Position()) > kFreeOfOpponents) && cheap > far) {
       chosen = m;
@@ -696,7 +706,7 @@ void DIRECTFK_placeTaker(Player* p) {
   DirectFKTask* t = DIRECTFK_record(p);
   if (!t || !p->actor || !t->setupDone) return;
   const float h = MATH_wrapTurns(t->info.baseHeading + 0.5f + t->runUpAngle);
-  t->runUpPoint = FromBall(h, t->placementDistance);
+  t->runUpPoint = SETPIECE_along(RunUpSpot(), h, t->placementDistance);
   t->kickFacing = MATH_wrapTurns(h - 0.5f);
   ORBAActor* a = p->actor;
   // He walks while 8 or more from the point, keeping a lower limit; one
