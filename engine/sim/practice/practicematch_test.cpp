@@ -3,9 +3,11 @@
 // and the attempt's end restarting play into the next attempt.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/platform/data/shellpaths.h"
 #include "engine/platform/settings/settings.h"
@@ -14,6 +16,7 @@
 #include "engine/sim/ball/ballaim.h"
 #include "engine/sim/ball/control/dribbleevents.h"
 #include "engine/sim/game/subsystems.h"
+#include "engine/sim/match/eventbus.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/game/gametest.h"
 #include "engine/sim/game/matchrun.h"
@@ -157,6 +160,43 @@ TEST_P(practice_Lessons, TheLessonMovesOnAndABallOutRestartsPlay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, practice_Lessons, ::testing::Values(30, 31, 32, 33));
+
+// The match events 35 and 44 in the order sent.
+std::vector<std::int32_t>& StopAndRestartEvents() {
+  static std::vector<std::int32_t> e;
+  return e;
+}
+void RecordStopOrRestart(std::int32_t id, const void*) { StopAndRestartEvents().push_back(id); }
+
+// After lesson 4's tackle the next attempt stops play with event 35, as a
+// ball out does, and play comes back with a kick-off; the tutorial's own
+// restart sends event 44 at once instead.
+TEST_F(practice_InTheMatch, TheNextAttemptOfLessonFourStopsPlayBeforeItsKickOff) {
+  TutorialTextHost host;
+  TUTORIAL_setHost(&host);
+  Settings::Instance().SetInt("PRACTICE_MODE", 33);
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 7);
+  int steps = 0;
+  while (GAME_flow().gameState != GS_IN_PLAY && steps < 4000 && run.Step()) ++steps;
+  ASSERT_EQ(GAME_flow().gameState, GS_IN_PLAY);
+  for (std::int32_t id : {35, 44}) EVENTBUS_register(id, EVENTBUS_payloadSize(id), RecordStopOrRestart);
+  StopAndRestartEvents().clear();
+  host.RestartPlay(1);
+  EXPECT_EQ(StopAndRestartEvents(), std::vector<std::int32_t>{35}) << "the stop of play first";
+  EXPECT_NE(GAME_flow().gameState, GS_IN_PLAY);
+  bool kickOff = false;
+  for (int i = 0; i < 15 * 50 && GAME_flow().gameState != GS_IN_PLAY && run.Step(); ++i)
+    kickOff = kickOff || GAME_flow().gameState == GS_KICKOFF;
+  EXPECT_EQ(GAME_flow().gameState, GS_IN_PLAY) << "play stays dead";
+  EXPECT_TRUE(kickOff) << "play comes back with a kick-off";
+  StopAndRestartEvents().clear();
+  host.RestartPlay(0);
+  ASSERT_FALSE(StopAndRestartEvents().empty());
+  EXPECT_EQ(StopAndRestartEvents().front(), 44) << "the tutorial's own restart";
+  EXPECT_EQ(std::count(StopAndRestartEvents().begin(), StopAndRestartEvents().end(), 35), 0);
+  TutorialReset();
+  TUTORIAL_setHost(nullptr);
+}
 
 }  // namespace
 namespace {

@@ -101,7 +101,12 @@ bool TutorialHost::InGoalZone(const Player* p) {
   return PITCH_isInAnyPenaltyArea(&at);
 }
 bool TutorialHost::PlayStateBit1() { return (GAME_flow().matchFlags & MF_RESTART_CLEAR_02) != 0; }
-void TutorialHost::RestartPlay(std::int32_t) { PRACTICE_world().RestartPlay(); }
+// Timer B's restart goes through the stop of play and its presentation;
+// the tutorial's own restarts at once.
+void TutorialHost::RestartPlay(std::int32_t kind) {
+  if (kind == 1) RULES_practiceNextAttempt();
+  else PRACTICE_world().RestartPlay();
+}
 
 // The shared hooks: the tutorial's half first, then practice's.
 void PRACTICE_scriptStep() {
