@@ -22,6 +22,7 @@
 #include "engine/sim/match/rules/rules.h"
 #include "engine/sim/match/setpieces/coordinator.h"
 #include "engine/sim/ai/kickgauge.h"
+#include "engine/sim/match/rules/stats.h"
 #include "engine/sim/match/setpieces/cpusetpiece.h"
 #include "engine/sim/match/setpieces/directfk.h"
 #include "engine/sim/match/setpieces/directfkinternal.h"
@@ -99,6 +100,8 @@ constexpr std::int32_t kRunUpLead = 60;
 constexpr float kArrived = 8.0f;
 constexpr float kWalkSpeed = 3.0f;
 constexpr std::int32_t kAfterTouchEventTick = 15;
+// A shot's aim once struck: where its forecast puts the ball this far on.
+constexpr std::int32_t kShotForecastTicks = 100;
 constexpr float kStraightAcrossMin = 0.2361f, kStraightAcrossMax = 0.2639f;
 constexpr float kPassTurn = 0.0277778f;
 // Above this power a long ball is lofted, below it played along the
@@ -671,6 +674,13 @@ void Strike(Player* p, DirectFKTask* t) {
     LaunchLofted(p, in, LoftFor(t), bits | 1);
   } else {
     LaunchShot(p, t, bits | 4);
+    // Where the shot is 100 ticks on is its aim from now on, reached at
+    // the ball's present speed.
+    COORD3 at{};
+    if (BALL_forecastGetPosition(kShotForecastTicks, true, &at, nullptr)) in.target = at;
+    RecordShot(p, in, bits | 4);
+    const float d = MATH_distanceXZ(BALL_state().position, in.target), v = BALL_state().groundSpeed;
+    if (d > 0 && v > 0) in.passTicks = SIM_floatToInt(d / v);
   }
   t->setPieceKickNumber = BALL_state().motionSerial;
   FREEKICK_setKickNumber(t->setPieceKickNumber);
@@ -1181,6 +1191,10 @@ void LaunchPadShot(Player* kicker, DirectFKInfo& in, float freeKicks, const char
   directfk_calculateShotVelocity(&in, freeKicks, &v, s.GetFloatOr(maxBack, 0), top);
   directfk_applyKickError(&in, freeKicks, &v, &in.verticalSpin, -top);
   BALL_launch(kicker, v, in.sidespin, in.verticalSpin, 0, flags);
+}
+
+void RecordShot(const Player* shooter, const DirectFKInfo& in, std::uint32_t flags) {
+  if (in.situation == 0) STATS_recordShotAttempt(PLAYER_team(shooter), shooter->id, BALL_isGoalPredicted(), false, flags);
 }
 
 }  // namespace dfk

@@ -164,6 +164,7 @@ void LayoffShot(Player* man, LayoffInfo* in) {
   LaunchPadShot(man, k, man->GetAttributeFraction(34, false), "DFK_LAYOFFSHOT_MAX_SIDESPIN",
                 "DFK_LAYOFFSHOT_MAX_OPPSIDESPIN", "DFK_LAYOFFSHOT_MAX_DEFAULTSIDESPIN", false,
                 "DFK_LAYOFFSHOT_MAX_BACKSPIN", "DFK_LAYOFFSHOT_MAX_TOPSPIN", DIRECTFK_situationKickBits() | 4);
+  RecordShot(man, k, DIRECTFK_situationKickBits() | 4);
   NoteKick(in);
   SendLayoffKickEvents(man, in);
 }

@@ -25,8 +25,10 @@
 #include "engine/sim/game/controllers.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/subsystems.h"
+#include "engine/sim/game/teamdata.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/rules/rules.h"
+#include "engine/sim/match/rules/stats.h"
 #include "engine/sim/match/setpieces/coordinator.h"
 #include "engine/sim/match/setpieces/directfk.h"
 #include "engine/sim/match/setpieces/layoff.h"
@@ -469,12 +471,17 @@ TEST_F(FreeKickScene, AUserWhoPressesNothingShootsTheFinesseShotAtTheDeadline) {
   ASSERT_NE(taker->taskArg, 0);
   EXPECT_EQ(taker->taskArg - taker->taskStartTick, 750) << "the deadline with the set-play flag";
   const std::int32_t deadline = taker->taskArg;
+  const std::int32_t teamShots = TEAM_getData(1).stats[TS_SHOT_ATTEMPTS];
+  const std::int32_t shots = STATS_player(STATS_entry(1, taker->id), PS_SPECIAL_SHOTS);
   int kickTick = -1;
   PlayToTheKick(&kickTick);
   ASSERT_GE(kickTick, 0);
   EXPECT_GE(kickTick, deadline);
   EXPECT_LT(kickTick, deadline + 150) << "run-up and kick follow the deadline";
   EXPECT_EQ(kickFlags() & 0x10007u, 0x10004u) << "a free kick's shot";
+  // The shot counts in the match statistics, as a free kick's.
+  EXPECT_EQ(TEAM_getData(1).stats[TS_SHOT_ATTEMPTS], teamShots + 1);
+  EXPECT_EQ(STATS_player(STATS_entry(1, taker->id), PS_SPECIAL_SHOTS), shots + 1);
 }
 
 // The set-piece buttons' commands, as the binder fires them on a taker
@@ -655,10 +662,13 @@ TEST_F(FreeKickScene, TheLayoffManShootsAfterTheTakersDummyRun) {
   EXPECT_EQ(fk->info.kickType, 4);
   EXPECT_EQ(fk->info.layoffMode, 2);
   EXPECT_EQ(USER_services().FreeKickLayoffKind(taker), 2);
+  const std::int32_t shots = STATS_player(STATS_entry(1, man->id), PS_SPECIAL_SHOTS);
   int kickTick = -1;
   const bool jumped = PlayToTheKick(&kickTick);
   ASSERT_GE(kickTick, 0) << "the shot was never struck";
   EXPECT_EQ(kicker(), man) << "the lay-off man strikes";
+  EXPECT_EQ(STATS_player(STATS_entry(1, man->id), PS_SPECIAL_SHOTS), shots + 1) << "his shot counts";
+  EXPECT_EQ(STATS_player(STATS_entry(1, taker->id), PS_SPECIAL_SHOTS), 0) << "the dummy run does not";
   EXPECT_EQ(kickFlags() & 0x10007u, 0x10004u) << "a free kick's shot";
   EXPECT_TRUE(jumped);
   for (int i = 0; i < 200 && man->task == PT_LAYOFF; ++i) Step(1);
