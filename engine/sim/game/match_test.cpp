@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/platform/util/perf.h"
 #include "engine/sim/ai/kickgauge.h"
@@ -13,6 +14,7 @@
 #include "engine/sim/game/periods.h"
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/game/teams.h"
+#include "engine/sim/match/eventbus.h"
 #include "engine/sim/match/rules/rules.h"
 #include "engine/sim/match/setpieces/coordinator.h"
 #include "engine/sim/match/setpieces/setplay.h"
@@ -366,6 +368,51 @@ TEST_F(MatchLoop, RestartSetUpsRefreshTheLinesAndDropTheSetPlay) {
     EXPECT_EQ(SETPLAY_coordinator().chosenTick, -1) << c.name;
     EXPECT_EQ(FREEKICK_getKickNumber(), -1) << c.name;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// When each kick was taken (event 47) and judged (48 to 50 a miss, 51 a
+// goal), in ticks of the match.
+struct ShootoutKicks {
+  std::vector<std::int32_t> taken, judged;
+  std::int32_t goals = 0;
+};
+ShootoutKicks& Kicks() {
+  static ShootoutKicks k;
+  return k;
+}
+
+// A shoot-out of the sample squads: each kicker strikes the ball from the
+// spot, the referee judges the kick by the ball's flight (not at once, on
+// the tick it leaves the spot), goals are scored and the shoot-out decides
+// the match.
+TEST_F(MatchLoop, AShootoutIsKickedJudgedByTheBallsFlightAndDecided) {
+  Settings::Instance().SetInt("HALF_SECONDS", 5);
+  Settings::Instance().SetInt("TIEMODE", 2);
+  StartMatch();
+  while (GAME_flow().periodKind != PK_SHOOTOUT) ASSERT_TRUE(run.Step()) << "ended before the shoot-out";
+  Kicks() = ShootoutKicks{};
+  EVENTBUS_register(47, 0, [](std::int32_t, const void*) { Kicks().taken.push_back(GAME_flow().tick); });
+  for (std::int32_t id : {48, 49, 50, 51})
+    EVENTBUS_register(id, EVENTBUS_payloadSize(id), [](std::int32_t e, const void*) {
+      Kicks().judged.push_back(GAME_flow().tick);
+      Kicks().goals += e == 51 ? 1 : 0;
+    });
+  for (int i = 0; i < 40000 && GAME_flow().gameState != GS_OVER_SHOOTOUT && run.Step(); ++i) {
+  }
+  EXPECT_EQ(GAME_flow().gameState, GS_OVER_SHOOTOUT) << "the shoot-out is never decided";
+  const ShootoutKicks& k = Kicks();
+  ASSERT_GE(k.taken.size(), 6u) << "three kicks a side at least";
+  ASSERT_EQ(k.judged.size(), k.taken.size());
+  for (std::size_t n = 0; n < k.taken.size(); ++n) EXPECT_GT(k.judged[n], k.taken[n]) << "kick " << n << " judged at once";
+  EXPECT_GT(k.goals, 0);
+  const RulesState& r = RULES_state();
+  EXPECT_NE(r.shootout.goals[0], r.shootout.goals[1]);
+  EXPECT_EQ(r.shootout.goals[0] + r.shootout.goals[1], k.goals);
+  run.Finish();
 }
 
 }  // namespace

@@ -183,8 +183,11 @@ void EndOfPeriod() {
 void GoalWatch() {
   const BALL_STATE_DEF& b = BALL_state();
   const PitchConstants& k = PITCH_constants();
-  const bool out = SIM_abs(b.position.z) > k.halfLength + 48 || SIM_abs(b.position.x) > k.goalHalfWidth + 48 ||
-                   (b.tickFlags & BALLFC_AT_REST);
+  // A ball struck this very tick still carries the at-rest mark of the
+  // spot it lay on: it has not stopped.
+  const bool stopped = (b.tickFlags & BALLFC_AT_REST) && b.ticksSinceLaunch > 0;
+  const bool out =
+      SIM_abs(b.position.z) > k.halfLength + 48 || SIM_abs(b.position.x) > k.goalHalfWidth + 48 || stopped;
   if (out || Ticks() > 95) {
     End();
     EVENTBUS_send(50);

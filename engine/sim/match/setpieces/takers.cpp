@@ -470,8 +470,9 @@ std::int32_t PenaltyUserZone(const Player* p) {
 
 std::int32_t PLAYERTASK_penalty_kick(Player* p) {
   const std::int32_t state = GAME_flow().gameState;
-  if ((state != GS_PENALTY && state != GS_IN_PLAY) || (GAME_flow().matchFlags & MF_RESTART_CLEAR_02) || !p->team ||
-      !p->team->opponent) {
+  const bool playing = state == GS_IN_PLAY || state == GS_PENALTY || state == GS_SHOOTOUT || state == 7 ||
+                       state == GAME_flow().restartKind;
+  if (!playing || (GAME_flow().matchFlags & MF_RESTART_CLEAR_02) || !p->team || !p->team->opponent) {
     if (p->slot != 0) TakerDone(p);
     return 0;
   }
@@ -528,7 +529,9 @@ std::int32_t PLAYERTASK_penalty_kick(Player* p) {
       BALL_launch(p, v, shot.sideSpin, vertical, 0, kPenaltyKickFlags);
       in->kickSerial = BALL_state().motionSerial;
       if (keeper) PLAYER_setTask(keeper, PT_PENALTY_KEEPER, true, 0, 0, nullptr);
-      TakerAnnounceTaken();
+      // A shoot-out kick is taken with event 47, a penalty in play with 46.
+      if (p->task == PT_SHOOTOUT_TAKER) EVENTBUS_send(47);
+      else TakerAnnounceTaken();
       EVENTBUS_send(90);
       TakerDone(p);
       return 1;
@@ -547,4 +550,5 @@ void SETPIECE_installTakerTasks() {
   PLAYER_setTaskRoutines(PT_WALL, WALL_update, nullptr);
   PLAYER_setTaskRoutines(20, PLAYERTASK_goalKick, nullptr);
   PLAYER_setTaskRoutines(PT_PENALTY_TAKER, PLAYERTASK_penalty_kick, nullptr);
+  PLAYER_setTaskRoutines(PT_SHOOTOUT_TAKER, PLAYERTASK_penalty_kick, nullptr);
 }
