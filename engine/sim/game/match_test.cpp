@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "engine/platform/util/perf.h"
 #include "engine/sim/ai/kickgauge.h"
 #include "engine/sim/ball/ball.h"
+#include "engine/sim/ball/control/dribbleevents.h"
 #include "engine/sim/ball/shooting.h"
 #include "engine/sim/game/gametest.h"
 #include "engine/sim/game/matchrun.h"
@@ -377,7 +379,7 @@ namespace {
 // When each kick was taken (event 47) and judged (48 to 50 a miss, 51 a
 // goal), in ticks of the match.
 struct ShootoutKicks {
-  std::vector<std::int32_t> taken, judged;
+  std::vector<std::int32_t> taken, judged, records;
   std::int32_t goals = 0;
 };
 ShootoutKicks& Kicks() {
@@ -396,6 +398,12 @@ TEST_F(MatchLoop, AShootoutIsKickedJudgedByTheBallsFlightAndDecided) {
   while (GAME_flow().periodKind != PK_SHOOTOUT) ASSERT_TRUE(run.Step()) << "ended before the shoot-out";
   Kicks() = ShootoutKicks{};
   EVENTBUS_register(47, 0, [](std::int32_t, const void*) { Kicks().taken.push_back(GAME_flow().tick); });
+  // Each kick's record: the kicker's shot with the penalty's flags.
+  EVENTBUS_register(84, EVENTBUS_payloadSize(84), [](std::int32_t, const void* payload) {
+    DribbleKickFields k{};
+    std::memcpy(&k, payload, sizeof k);
+    if (k.flags == 0x80004u && k.player && k.power > 0) Kicks().records.push_back(GAME_flow().tick);
+  });
   for (std::int32_t id : {48, 49, 50, 51})
     EVENTBUS_register(id, EVENTBUS_payloadSize(id), [](std::int32_t e, const void*) {
       Kicks().judged.push_back(GAME_flow().tick);
@@ -407,6 +415,7 @@ TEST_F(MatchLoop, AShootoutIsKickedJudgedByTheBallsFlightAndDecided) {
   const ShootoutKicks& k = Kicks();
   ASSERT_GE(k.taken.size(), 6u) << "three kicks a side at least";
   ASSERT_EQ(k.judged.size(), k.taken.size());
+  EXPECT_EQ(k.records, k.taken) << "a kick record with every kick";
   for (std::size_t n = 0; n < k.taken.size(); ++n) EXPECT_GT(k.judged[n], k.taken[n]) << "kick " << n << " judged at once";
   EXPECT_GT(k.goals, 0);
   const RulesState& r = RULES_state();

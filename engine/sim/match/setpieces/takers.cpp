@@ -18,6 +18,7 @@
 #include "engine/sim/match/rules/pad.h"
 #include "engine/sim/match/setpieces/cpusetpiece.h"
 #include "engine/sim/match/setpieces/directfk.h"
+#include "engine/sim/match/setpieces/directfkinternal.h"
 #include "engine/sim/match/setpieces/layoff.h"
 #include "engine/sim/match/setpieces/penalty.h"
 #include "engine/sim/match/setpieces/restarttasks.h"
@@ -529,6 +530,10 @@ std::int32_t PLAYERTASK_penalty_kick(Player* p) {
       BALL_launch(p, v, shot.sideSpin, vertical, 0, kPenaltyKickFlags);
       in->kickSerial = BALL_state().motionSerial;
       if (keeper) PLAYER_setTask(keeper, PT_PENALTY_KEEPER, true, 0, 0, nullptr);
+      // The kick's record, its power twice the launch's cheap ground speed.
+      const float ax = v.x < 0 ? -v.x : v.x, az = v.z < 0 ? -v.z : v.z;
+      const std::int32_t power = std::int32_t(2 * (ax + az - (ax < az ? ax : az) / 2));
+      dfk::SendKick(84, p, kPenaltyKickFlags, power < 0 ? 0 : (power > 100 ? 100 : power));
       // A shoot-out kick is taken with event 47, a penalty in play with 46.
       if (p->task == PT_SHOOTOUT_TAKER) EVENTBUS_send(47);
       else TakerAnnounceTaken();
