@@ -11,6 +11,7 @@
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/control/dribbleevents.h"
 #include "engine/sim/ball/shooting.h"
+#include "engine/sim/game/controllers.h"
 #include "engine/sim/game/gametest.h"
 #include "engine/sim/game/matchrun.h"
 #include "engine/sim/game/periods.h"
@@ -23,6 +24,8 @@
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/players/onpitch/onpitch.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
+#include "engine/sim/players/onpitch/player.h"
+#include "engine/sim/players/onpitch/tasks.h"
 #include "engine/sim/players/ssrand.h"
 
 namespace {
@@ -421,6 +424,38 @@ TEST_F(MatchLoop, AShootoutIsKickedJudgedByTheBallsFlightAndDecided) {
   const RulesState& r = RULES_state();
   EXPECT_NE(r.shootout.goals[0], r.shootout.goals[1]);
   EXPECT_EQ(r.shootout.goals[0] + r.shootout.goals[1], k.goals);
+  run.Finish();
+}
+
+// A user's side in a shoot-out: its kicker takes the user's pad at his
+// set-up and waits for the user; the computer's kicker keeps none.
+TEST_F(MatchLoop, AUsersShootoutKickerTakesHisPad) {
+  Settings::Instance().SetInt("HALF_SECONDS", 5);
+  Settings::Instance().SetInt("TIEMODE", 2);
+  StartMatch();
+  while (GAME_flow().periodKind != PK_SHOOTOUT) ASSERT_TRUE(run.Step()) << "ended before the shoot-out";
+  ControllerSlot& pad = CONTROL_slot(0);
+  Player* holder = PLAYERS_player(0, 5);
+  pad.player = holder;
+  holder->controller = &pad;
+  TEAM_getRecord(0).humanControllers = 1;
+  Player* kicker[2] = {nullptr, nullptr};
+  for (int i = 0; i < 4000 && !(kicker[0] && kicker[1]); ++i) {
+    ASSERT_TRUE(run.Step());
+    for (int side = 0; side < 2; ++side) {
+      if (kicker[side]) continue;
+      for (int n = 0; n < 11; ++n) {
+        Player* q = PLAYERS_player(side, n);
+        if (q && q->task == PT_SHOOTOUT_TAKER && q->subState >= 1) kicker[side] = q;
+      }
+      if (kicker[side]) {
+        SCOPED_TRACE(side);
+        EXPECT_EQ(kicker[side]->controller, side == 0 ? &pad : nullptr);
+        if (side == 0) EXPECT_NE(holder->controller, &pad) << "the pad moved to the kicker";
+      }
+    }
+  }
+  ASSERT_TRUE(kicker[0] && kicker[1]) << "both sides kicked";
   run.Finish();
 }
 

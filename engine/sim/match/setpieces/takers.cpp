@@ -16,6 +16,7 @@
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/rules/pad.h"
+#include "engine/sim/match/rules/rules.h"
 #include "engine/sim/match/setpieces/cpusetpiece.h"
 #include "engine/sim/match/setpieces/directfk.h"
 #include "engine/sim/match/setpieces/directfkinternal.h"
@@ -467,6 +468,16 @@ std::int32_t PenaltyUserZone(const Player* p) {
   return has ? PK_zoneFromStick(PAD_getStickDeflection(p->controller), heading) : 3;
 }
 
+// A human side's kicker without a pad of his own takes one: the one the
+// shoot-out's pair number picks, or at his set-up in play the side's next
+// in turn.
+void PenaltyHandOut(Player* p, bool setUp) {
+  TEAM_DEF_T& team = *p->team;
+  if (team.humanControllers <= 0 || p->controller) return;
+  if (setUp && p->task == PT_PENALTY_TAKER) PAD_giveToPlayer(team.setPieceIndex++, p);
+  else PAD_giveToPlayer(RULES_state().shootout.kickNumber, p);
+}
+
 }  // namespace
 
 std::int32_t PLAYERTASK_penalty_kick(Player* p) {
@@ -481,6 +492,7 @@ std::int32_t PLAYERTASK_penalty_kick(Player* p) {
   TakerInfo* in = &pr->base;
   const COORD3 ball = BALL_state().position;
   Player* keeper = TEAM_getGoalkeeper(p->team->opponent);
+  if (p->subState <= 2) PenaltyHandOut(p, p->subState == 0);
   switch (p->subState) {
     case 0: {
       BALL_setPossessor(p, 0);
