@@ -21,6 +21,7 @@
 #include "engine/sim/game/gametest.h"
 #include "engine/sim/game/matchrun.h"
 #include "engine/sim/match/rules/ruleneighbours.h"
+#include "engine/sim/players/onpitch/player.h"
 #include "engine/sim/practice/practice.h"
 #include "engine/sim/practice/practice_testing.h"
 #include "engine/sim/practice/tutorial.h"
@@ -240,6 +241,25 @@ class practice_SampleDrills : public practice_InTheMatch {
   }
   std::filesystem::path saved_;
 };
+
+// The first drill puts its midfielder beside the ball and its striker at
+// the far post, whatever the formation had them do, when play restarts.
+TEST_F(practice_SampleDrills, TheDrillPutsItsPlayersAtTheirPoints) {
+  Settings::Instance().SetInt("PRACTICE_MODE", 27);
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 3);
+  ASSERT_TRUE(NextAttempt(2000));
+  ASSERT_EQ(PracticeCurrentTask(), 0);
+  struct Placed {
+    std::int32_t index;
+    float x, z;
+  };
+  for (const Placed& c : {Placed{6, -600, -250}, Placed{9, -200, -1300}}) {
+    const Player* p = PLAYERS_get(0, c.index);
+    ASSERT_NE(p, nullptr);
+    const COORD3 at = p->Position();
+    EXPECT_LT(MATH_distanceXZ(at, COORD3{c.x, 0, c.z}), 8.0f) << "player " << c.index << " at " << at.x << ", " << at.z;
+  }
+}
 
 TEST_F(practice_SampleDrills, TheThreeTasksArePlayedInTurn) {
   Settings::Instance().SetInt("PRACTICE_MODE", 27);
