@@ -18,6 +18,7 @@
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/game/teams.h"
 #include "engine/sim/match/eventbus.h"
+#include "engine/sim/match/rules/pad.h"
 #include "engine/sim/match/rules/rules.h"
 #include "engine/sim/match/setpieces/coordinator.h"
 #include "engine/sim/match/setpieces/setplay.h"
@@ -456,6 +457,41 @@ TEST_F(MatchLoop, AUsersShootoutKickerTakesHisPad) {
     }
   }
   ASSERT_TRUE(kicker[0] && kicker[1]) << "both sides kicked";
+  run.Finish();
+}
+
+// The heartbeat on the user's pad while his kicker waits in a level
+// shoot-out: level 2 for 5 ticks on tick 75 of each hundred, level 3 for
+// 10 on tick 90; the kick itself a level-4 beat of 5.
+TEST_F(MatchLoop, TheShootoutKickersPadBeatsWithThePressure) {
+  Settings::Instance().SetInt("HALF_SECONDS", 5);
+  Settings::Instance().SetInt("TIEMODE", 2);
+  StartMatch();
+  while (GAME_flow().periodKind != PK_SHOOTOUT) ASSERT_TRUE(run.Step()) << "ended before the shoot-out";
+  ControllerSlot& pad = CONTROL_slot(0);
+  Player* holder = PLAYERS_player(0, 5);
+  pad.player = holder;
+  holder->controller = &pad;
+  TEAM_getRecord(0).humanControllers = 1;
+  PadVibration drained[64];
+  PAD_drainVibrations(drained, 64);
+  struct Beat {
+    std::int32_t phase, strength, ticks;
+    bool operator==(const Beat&) const = default;
+  };
+  std::vector<Beat> beats;
+  for (int i = 0; i < 2000 && (beats.empty() || beats.back().strength != 4); ++i) {
+    ASSERT_TRUE(run.Step());
+    const std::int32_t n = PAD_drainVibrations(drained, 64);
+    for (int k = 0; k < n; ++k)
+      if (drained[k].controller == 0) beats.push_back({GAME_flow().tick % 100, drained[k].strength, drained[k].ticks});
+  }
+  ASSERT_GE(beats.size(), 3u);
+  EXPECT_NE(std::find(beats.begin(), beats.end(), Beat{75, 2, 5}), beats.end());
+  EXPECT_NE(std::find(beats.begin(), beats.end(), Beat{90, 3, 10}), beats.end());
+  for (const Beat& b : beats)
+    EXPECT_TRUE(b.phase == 75 || b.phase == 90 || (b.strength == 4 && b.ticks == 5)) << b.phase << " " << b.strength;
+  EXPECT_EQ(beats.back().strength, 4) << "the kick";
   run.Finish();
 }
 

@@ -12,6 +12,7 @@
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/setup.h"
 #include "engine/sim/game/subsystems.h"
+#include "engine/sim/game/teamdata.h"
 #include "engine/sim/game/teams.h"
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/match/pitch.h"
@@ -438,6 +439,7 @@ constexpr std::int32_t kPenaltyComputerTicks = 151;
 constexpr std::int32_t kPenaltyRunUpTicks = 30;
 constexpr std::uint32_t kPenaltyKickFlags = 0x80004;
 constexpr float kPenaltyRise = 4;
+constexpr std::int32_t kRumblePeriod = 100, kRumbleFirst = 75, kRumbleSecond = 90;
 
 struct PenaltyRecord {
   TakerInfo base;
@@ -478,6 +480,26 @@ void PenaltyHandOut(Player* p, bool setUp) {
   else PAD_giveToPlayer(RULES_state().shootout.kickNumber, p);
 }
 
+// The heartbeat of a kicker or keeper a user steers: on ticks 75 and 90 of
+// each hundred his pad beats by the kick's pressure, the second beat
+// stronger and longer, the keeper's a level weaker. The penalty practice's
+// running count is not kept, so its kicks beat at the first level.
+void PenaltyRumble(const Player* p, bool keeper) {
+  if (!p || !p->controller || !p->team) return;
+  const GameFlow& g = GAME_flow();
+  const std::int32_t phase = g.tick % kRumblePeriod;
+  if (phase != kRumbleFirst && phase != kRumbleSecond) return;
+  const bool shootout = g.gameState == GS_SHOOTOUT || g.gameState == 7;
+  const bool late = g.period > 1 || (g.period == 0 && 3 * g.periodSecond > 2 * g.periodLength);
+  const std::int32_t side = PLAYER_team(p) & 1;
+  const std::int32_t lead = TEAM_getData(side).stats[TS_GOALS] - TEAM_getData(side ^ 1).stats[TS_GOALS];
+  std::int32_t level = PK_pressureLevel(keeper, shootout, std::uint32_t(RULES_state().shootout.flags), late, lead,
+                                        g.practiceMode == 28, 0);
+  if (phase == kRumbleSecond) ++level;
+  if (keeper) --level;
+  if (level > 0) PAD_vibrate(p->controller, level, 0, phase == kRumbleFirst ? 5 : 10);
+}
+
 }  // namespace
 
 std::int32_t PLAYERTASK_penalty_kick(Player* p) {
@@ -493,6 +515,8 @@ std::int32_t PLAYERTASK_penalty_kick(Player* p) {
   const COORD3 ball = BALL_state().position;
   Player* keeper = TEAM_getGoalkeeper(p->team->opponent);
   if (p->subState <= 2) PenaltyHandOut(p, p->subState == 0);
+  PenaltyRumble(p, false);
+  PenaltyRumble(keeper, true);
   switch (p->subState) {
     case 0: {
       BALL_setPossessor(p, 0);
@@ -546,6 +570,7 @@ std::int32_t PLAYERTASK_penalty_kick(Player* p) {
       const float ax = v.x < 0 ? -v.x : v.x, az = v.z < 0 ? -v.z : v.z;
       const std::int32_t power = std::int32_t(2 * (ax + az - (ax < az ? ax : az) / 2));
       dfk::SendKick(84, p, kPenaltyKickFlags, power < 0 ? 0 : (power > 100 ? 100 : power));
+      if (p->controller) PAD_vibrate(p->controller, 4, 0, 5);
       // A shoot-out kick is taken with event 47, a penalty in play with 46.
       if (p->task == PT_SHOOTOUT_TAKER) EVENTBUS_send(47);
       else TakerAnnounceTaken();
