@@ -391,15 +391,32 @@ ShootoutKicks& Kicks() {
   return k;
 }
 
+// Two level five-second halves of the sample squads into the shoot-out.
+class Shootout : public MatchLoop {
+ protected:
+  void PlayIntoTheShootout() {
+    Settings::Instance().SetInt("HALF_SECONDS", 5);
+    Settings::Instance().SetInt("TIEMODE", 2);
+    StartMatch();
+    while (GAME_flow().periodKind != PK_SHOOTOUT) ASSERT_TRUE(run.Step()) << "ended before the shoot-out";
+  }
+  // The pad steers the home side's sixth player, its only user; that
+  // player is returned.
+  static Player* GiveTheHomeSideAUser(ControllerSlot* pad) {
+    Player* holder = PLAYERS_player(0, 5);
+    pad->player = holder;
+    holder->controller = pad;
+    TEAM_getRecord(0).humanControllers = 1;
+    return holder;
+  }
+};
+
 // A shoot-out of the sample squads: each kicker strikes the ball from the
 // spot, the referee judges the kick by the ball's flight (not at once, on
 // the tick it leaves the spot), goals are scored and the shoot-out decides
 // the match.
-TEST_F(MatchLoop, AShootoutIsKickedJudgedByTheBallsFlightAndDecided) {
-  Settings::Instance().SetInt("HALF_SECONDS", 5);
-  Settings::Instance().SetInt("TIEMODE", 2);
-  StartMatch();
-  while (GAME_flow().periodKind != PK_SHOOTOUT) ASSERT_TRUE(run.Step()) << "ended before the shoot-out";
+TEST_F(Shootout, AShootoutIsKickedJudgedByTheBallsFlightAndDecided) {
+  PlayIntoTheShootout();
   Kicks() = ShootoutKicks{};
   EVENTBUS_register(47, 0, [](std::int32_t, const void*) { Kicks().taken.push_back(GAME_flow().tick); });
   // Each kick's record: the kicker's shot with the penalty's flags.
@@ -430,16 +447,10 @@ TEST_F(MatchLoop, AShootoutIsKickedJudgedByTheBallsFlightAndDecided) {
 
 // A user's side in a shoot-out: its kicker takes the user's pad at his
 // set-up and waits for the user; the computer's kicker keeps none.
-TEST_F(MatchLoop, AUsersShootoutKickerTakesHisPad) {
-  Settings::Instance().SetInt("HALF_SECONDS", 5);
-  Settings::Instance().SetInt("TIEMODE", 2);
-  StartMatch();
-  while (GAME_flow().periodKind != PK_SHOOTOUT) ASSERT_TRUE(run.Step()) << "ended before the shoot-out";
+TEST_F(Shootout, AUsersShootoutKickerTakesHisPad) {
+  PlayIntoTheShootout();
   ControllerSlot& pad = CONTROL_slot(0);
-  Player* holder = PLAYERS_player(0, 5);
-  pad.player = holder;
-  holder->controller = &pad;
-  TEAM_getRecord(0).humanControllers = 1;
+  Player* holder = GiveTheHomeSideAUser(&pad);
   Player* kicker[2] = {nullptr, nullptr};
   for (int i = 0; i < 4000 && !(kicker[0] && kicker[1]); ++i) {
     ASSERT_TRUE(run.Step());
@@ -452,7 +463,9 @@ TEST_F(MatchLoop, AUsersShootoutKickerTakesHisPad) {
       if (kicker[side]) {
         SCOPED_TRACE(side);
         EXPECT_EQ(kicker[side]->controller, side == 0 ? &pad : nullptr);
-        if (side == 0) EXPECT_NE(holder->controller, &pad) << "the pad moved to the kicker";
+        if (side == 0) {
+          EXPECT_NE(holder->controller, &pad) << "the pad moved to the kicker";
+        }
       }
     }
   }
@@ -463,16 +476,10 @@ TEST_F(MatchLoop, AUsersShootoutKickerTakesHisPad) {
 // The heartbeat on the user's pad while his kicker waits in a level
 // shoot-out: level 2 for 5 ticks on tick 75 of each hundred, level 3 for
 // 10 on tick 90; the kick itself a level-4 beat of 5.
-TEST_F(MatchLoop, TheShootoutKickersPadBeatsWithThePressure) {
-  Settings::Instance().SetInt("HALF_SECONDS", 5);
-  Settings::Instance().SetInt("TIEMODE", 2);
-  StartMatch();
-  while (GAME_flow().periodKind != PK_SHOOTOUT) ASSERT_TRUE(run.Step()) << "ended before the shoot-out";
+TEST_F(Shootout, TheShootoutKickersPadBeatsWithThePressure) {
+  PlayIntoTheShootout();
   ControllerSlot& pad = CONTROL_slot(0);
-  Player* holder = PLAYERS_player(0, 5);
-  pad.player = holder;
-  holder->controller = &pad;
-  TEAM_getRecord(0).humanControllers = 1;
+  GiveTheHomeSideAUser(&pad);
   PadVibration drained[64];
   PAD_drainVibrations(drained, 64);
   struct Beat {

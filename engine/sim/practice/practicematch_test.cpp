@@ -37,6 +37,12 @@ class practice_InTheMatch : public GameTest {
     PRACTICE_state() = PracticeState{};
     PRACTICE_setWorld(&world);
   }
+  // A lesson's match, its texts from the host.
+  void StartLesson(TutorialHost* host, std::int32_t mode) {
+    TUTORIAL_setHost(host);
+    Settings::Instance().SetInt("PRACTICE_MODE", mode);
+    run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 7);
+  }
   void TearDown() override {
     PRACTICE_setWorld(nullptr);
     Settings::Instance().SetInt("PRACTICE_MODE", 0);
@@ -118,9 +124,7 @@ class TutorialTextHost : public TutorialHost {
 
 TEST_F(practice_InTheMatch, TheFirstLessonStartsAtTheKickOffAndMovesOnAfterFiveSeconds) {
   TutorialTextHost host;
-  TUTORIAL_setHost(&host);
-  Settings::Instance().SetInt("PRACTICE_MODE", 30);
-  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 7);
+  StartLesson(&host, 30);
   int steps = 0;
   while (GetTutorialState() == 0 && steps < 2000 && run.Step()) ++steps;
   ASSERT_EQ(GetTutorialState(), 1);
@@ -142,9 +146,7 @@ TEST_P(practice_Lessons, TheLessonMovesOnAndABallOutRestartsPlay) {
   const std::int32_t mode = GetParam();
   const std::int32_t first = mode == 30 ? 1 : mode == 31 ? 9 : mode == 32 ? 15 : 18;
   TutorialTextHost host;
-  TUTORIAL_setHost(&host);
-  Settings::Instance().SetInt("PRACTICE_MODE", mode);
-  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 7);
+  StartLesson(&host, mode);
   int steps = 0;
   while (GetTutorialState() == 0 && steps < 2000 && run.Step()) ++steps;
   ASSERT_EQ(GetTutorialState(), first);
@@ -174,9 +176,7 @@ void RecordStopOrRestart(std::int32_t id, const void*) { StopAndRestartEvents().
 // restart sends event 44 at once instead.
 TEST_F(practice_InTheMatch, TheNextAttemptOfLessonFourStopsPlayBeforeItsKickOff) {
   TutorialTextHost host;
-  TUTORIAL_setHost(&host);
-  Settings::Instance().SetInt("PRACTICE_MODE", 33);
-  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 7);
+  StartLesson(&host, 33);
   int steps = 0;
   while (GAME_flow().gameState != GS_IN_PLAY && steps < 4000 && run.Step()) ++steps;
   ASSERT_EQ(GAME_flow().gameState, GS_IN_PLAY);
