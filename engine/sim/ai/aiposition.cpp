@@ -13,6 +13,7 @@
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/match/curves.h"
 #include "engine/sim/match/eventbus.h"
+#include "engine/sim/players/onpitch/neighbours.h"
 
 namespace {
 AiAttackSupportView g_view{};
@@ -920,6 +921,12 @@ std::int32_t AIPOS_getLineRole(const Player* p) {
   if (!p || !g_aiPosition) return -2;
   const AiLinePositioning* pos = g_aiPosition->ActivePositioner(AI_players()->Side(p));
   return pos ? pos->GetTargetRole(p) : -2;
+}
+
+std::int32_t AI_getPlayerState(const Player* p) {
+  if (!p || !g_aiPosition) return -1;
+  const AiLinePositioning* pos = g_aiPosition->ActivePositioner(AI_players()->Side(p));
+  return pos ? pos->GetCurrentLine(p) : -1;
 }
 
 const PositionOrder* AIPOS_getOrder(const Player* p) {

@@ -598,6 +598,11 @@ std::int32_t AiLinePositioning::GetCurrentLineKind(const Player* p) const {
   return l ? l->kind : -1;
 }
 
+std::int32_t AiLinePositioning::GetCurrentLine(const Player* p) const {
+  const LinePositioningMember* m = CurrentEntry(p);
+  return m && m->player == p ? Record(p)->currentLine : -1;
+}
+
 const COORD3* AiLinePositioning::GetTargetSlot(const Player* p) const {
   const LinePositioningMember* m = TargetEntry(p);
   return m ? &m->slot : nullptr;

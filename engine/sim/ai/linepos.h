@@ -121,6 +121,9 @@ class AiLinePositioning {
   std::int32_t GetCurrentRole(const Player* p) const;
   std::int32_t GetTargetLineKind(const Player* p) const;
   std::int32_t GetCurrentLineKind(const Player* p) const;
+  // The index of the player's current line (0 the back line); -1 when no
+  // line lists him.
+  std::int32_t GetCurrentLine(const Player* p) const;
   const COORD3* GetTargetSlot(const Player* p) const;
   const COORD3* GetTargetArranged(const Player* p) const;
   bool IsChangingLine(const Player* p) const;

@@ -3,22 +3,30 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 #include "engine/platform/util/perf.h"
 #include "engine/sim/ai/kickgauge.h"
 #include "engine/sim/ball/ball.h"
+#include "engine/sim/ball/control/dribbleevents.h"
 #include "engine/sim/ball/shooting.h"
+#include "engine/sim/game/controllers.h"
 #include "engine/sim/game/gametest.h"
 #include "engine/sim/game/matchrun.h"
 #include "engine/sim/game/periods.h"
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/game/teams.h"
+#include "engine/sim/match/eventbus.h"
+#include "engine/sim/match/rules/pad.h"
 #include "engine/sim/match/rules/rules.h"
 #include "engine/sim/match/setpieces/coordinator.h"
 #include "engine/sim/match/setpieces/setplay.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/players/onpitch/onpitch.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
+#include "engine/sim/players/onpitch/player.h"
+#include "engine/sim/players/onpitch/tasks.h"
 #include "engine/sim/players/ssrand.h"
 
 namespace {
@@ -366,6 +374,132 @@ TEST_F(MatchLoop, RestartSetUpsRefreshTheLinesAndDropTheSetPlay) {
     EXPECT_EQ(SETPLAY_coordinator().chosenTick, -1) << c.name;
     EXPECT_EQ(FREEKICK_getKickNumber(), -1) << c.name;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// When each kick was taken (event 47) and judged (48 to 50 a miss, 51 a
+// goal), in ticks of the match.
+struct ShootoutKicks {
+  std::vector<std::int32_t> taken, judged, records;
+  std::int32_t goals = 0;
+};
+ShootoutKicks& Kicks() {
+  static ShootoutKicks k;
+  return k;
+}
+
+// Two level five-second halves of the sample squads into the shoot-out.
+class Shootout : public MatchLoop {
+ protected:
+  void PlayIntoTheShootout() {
+    Settings::Instance().SetInt("HALF_SECONDS", 5);
+    Settings::Instance().SetInt("TIEMODE", 2);
+    StartMatch();
+    while (GAME_flow().periodKind != PK_SHOOTOUT) ASSERT_TRUE(run.Step()) << "ended before the shoot-out";
+  }
+  // The pad steers the home side's sixth player, its only user; that
+  // player is returned.
+  static Player* GiveTheHomeSideAUser(ControllerSlot* pad) {
+    Player* holder = PLAYERS_player(0, 5);
+    pad->player = holder;
+    holder->controller = pad;
+    TEAM_getRecord(0).humanControllers = 1;
+    return holder;
+  }
+};
+
+// A shoot-out of the sample squads: each kicker strikes the ball from the
+// spot, the referee judges the kick by the ball's flight (not at once, on
+// the tick it leaves the spot), goals are scored and the shoot-out decides
+// the match.
+TEST_F(Shootout, AShootoutIsKickedJudgedByTheBallsFlightAndDecided) {
+  PlayIntoTheShootout();
+  Kicks() = ShootoutKicks{};
+  EVENTBUS_register(47, 0, [](std::int32_t, const void*) { Kicks().taken.push_back(GAME_flow().tick); });
+  // Each kick's record: the kicker's shot with the penalty's flags.
+  EVENTBUS_register(84, EVENTBUS_payloadSize(84), [](std::int32_t, const void* payload) {
+    DribbleKickFields k{};
+    std::memcpy(&k, payload, sizeof k);
+    if (k.flags == 0x80004u && k.player && k.power > 0) Kicks().records.push_back(GAME_flow().tick);
+  });
+  for (std::int32_t id : {48, 49, 50, 51})
+    EVENTBUS_register(id, EVENTBUS_payloadSize(id), [](std::int32_t e, const void*) {
+      Kicks().judged.push_back(GAME_flow().tick);
+      Kicks().goals += e == 51 ? 1 : 0;
+    });
+  for (int i = 0; i < 40000 && GAME_flow().gameState != GS_OVER_SHOOTOUT && run.Step(); ++i) {
+  }
+  EXPECT_EQ(GAME_flow().gameState, GS_OVER_SHOOTOUT) << "the shoot-out is never decided";
+  const ShootoutKicks& k = Kicks();
+  ASSERT_GE(k.taken.size(), 6u) << "three kicks a side at least";
+  ASSERT_EQ(k.judged.size(), k.taken.size());
+  EXPECT_EQ(k.records, k.taken) << "a kick record with every kick";
+  for (std::size_t n = 0; n < k.taken.size(); ++n) EXPECT_GT(k.judged[n], k.taken[n]) << "kick " << n << " judged at once";
+  EXPECT_GT(k.goals, 0);
+  const RulesState& r = RULES_state();
+  EXPECT_NE(r.shootout.goals[0], r.shootout.goals[1]);
+  EXPECT_EQ(r.shootout.goals[0] + r.shootout.goals[1], k.goals);
+  run.Finish();
+}
+
+// A user's side in a shoot-out: its kicker takes the user's pad at his
+// set-up and waits for the user; the computer's kicker keeps none.
+TEST_F(Shootout, AUsersShootoutKickerTakesHisPad) {
+  PlayIntoTheShootout();
+  ControllerSlot& pad = CONTROL_slot(0);
+  Player* holder = GiveTheHomeSideAUser(&pad);
+  Player* kicker[2] = {nullptr, nullptr};
+  for (int i = 0; i < 4000 && !(kicker[0] && kicker[1]); ++i) {
+    ASSERT_TRUE(run.Step());
+    for (int side = 0; side < 2; ++side) {
+      if (kicker[side]) continue;
+      for (int n = 0; n < 11; ++n) {
+        Player* q = PLAYERS_player(side, n);
+        if (q && q->task == PT_SHOOTOUT_TAKER && q->subState >= 1) kicker[side] = q;
+      }
+      if (kicker[side]) {
+        SCOPED_TRACE(side);
+        EXPECT_EQ(kicker[side]->controller, side == 0 ? &pad : nullptr);
+        if (side == 0) {
+          EXPECT_NE(holder->controller, &pad) << "the pad moved to the kicker";
+        }
+      }
+    }
+  }
+  ASSERT_TRUE(kicker[0] && kicker[1]) << "both sides kicked";
+  run.Finish();
+}
+
+// The heartbeat on the user's pad while his kicker waits in a level
+// shoot-out: level 2 for 5 ticks on tick 75 of each hundred, level 3 for
+// 10 on tick 90; the kick itself a level-4 beat of 5.
+TEST_F(Shootout, TheShootoutKickersPadBeatsWithThePressure) {
+  PlayIntoTheShootout();
+  ControllerSlot& pad = CONTROL_slot(0);
+  GiveTheHomeSideAUser(&pad);
+  PadVibration drained[64];
+  PAD_drainVibrations(drained, 64);
+  struct Beat {
+    std::int32_t phase, strength, ticks;
+    bool operator==(const Beat&) const = default;
+  };
+  std::vector<Beat> beats;
+  for (int i = 0; i < 2000 && (beats.empty() || beats.back().strength != 4); ++i) {
+    ASSERT_TRUE(run.Step());
+    const std::int32_t n = PAD_drainVibrations(drained, 64);
+    for (int k = 0; k < n; ++k)
+      if (drained[k].controller == 0) beats.push_back({GAME_flow().tick % 100, drained[k].strength, drained[k].ticks});
+  }
+  ASSERT_GE(beats.size(), 3u);
+  EXPECT_NE(std::find(beats.begin(), beats.end(), Beat{75, 2, 5}), beats.end());
+  EXPECT_NE(std::find(beats.begin(), beats.end(), Beat{90, 3, 10}), beats.end());
+  for (const Beat& b : beats)
+    EXPECT_TRUE(b.phase == 75 || b.phase == 90 || (b.strength == 4 && b.ticks == 5)) << b.phase << " " << b.strength;
+  EXPECT_EQ(beats.back().strength, 4) << "the kick";
+  run.Finish();
 }
 
 }  // namespace

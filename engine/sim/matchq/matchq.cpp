@@ -35,6 +35,7 @@ std::int32_t MatchqScore(std::int32_t side) { return TEAM_getData(side & 1).stat
 constexpr std::int32_t kMatchqPendingTicks[] = {FCTICK_FIRST_OBJECT, FCTICK_GOAL_LINE, FCTICK_GOAL};
 constexpr std::int32_t kMatchqLateMinute = 80;
 constexpr float kMatchqPressure = 0.2f;
+constexpr float kMatchqHighFlight = 128.0f;
 
 }  // namespace
 
@@ -103,6 +104,8 @@ bool MATCHQ_isLateRestart() { return GAME_flow().restartKind == RK_THROWIN && CL
 bool MATCHQ_isUnderPressure(const Player* p) {
   return p && PLAYER_getPressure(p, 2, nullptr, nullptr) > kMatchqPressure;
 }
+
+bool MATCHQ_isAbove128() { return BALL_state().firstApexHeight > kMatchqHighFlight; }
 
 bool MATCHQ_isInOwnHalfSign(const Player* p) {
   if (!p || !p->team) return false;

@@ -27,6 +27,8 @@ bool MATCHQ_isPhase6or7();
 bool MATCHQ_isRestartKind2or3();
 bool MATCHQ_isLateRestart();
 bool MATCHQ_isUnderPressure(const Player* p);
+// The ball's current flight peaks above 128 (a high ball to the cameras).
+bool MATCHQ_isAbove128();
 // The player's side equals whether he stands in the half of z >= 0.
 bool MATCHQ_isInOwnHalfSign(const Player* p);
 // The first side's direction flag differs from whether z >= 0.

@@ -2,6 +2,8 @@
 // sectors and their edges, the forecast's pending events, restart tests.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/teamdata.h"
@@ -64,6 +66,17 @@ TEST(matchq_Forecast, PendingEventsNeedASetTickWithinTheForecast) {
   b.forecast.eventTicks[FCTICK_GOAL] = 10 + 480;
   EXPECT_TRUE(MATCHQ_isForecastEventPending(2));
   EXPECT_FALSE(MATCHQ_isForecastEventPending(3));
+}
+
+// The high ball: its flight's peak above 128, not at it.
+TEST(matchq_Forecast, AHighFlightPeaksAbove128) {
+  BALL_STATE_DEF& b = BALL_state();
+  const float saved = b.firstApexHeight;
+  for (const auto& [peak, high] : {std::pair{0.0f, false}, {128.0f, false}, {128.01f, true}, {400.0f, true}}) {
+    b.firstApexHeight = peak;
+    EXPECT_EQ(MATCHQ_isAbove128(), high) << peak;
+  }
+  b.firstApexHeight = saved;
 }
 
 TEST(matchq_Restarts, KindsAndPhases) {

@@ -341,15 +341,26 @@ bool PracticeGetBallStart(COORD3* out) {
   return PRACTICE_world().GameMode() == kPracticeGameMode;
 }
 
-void PracticePlacePlayers() {
+namespace {
+// Each player the drill places, with his point.
+template <typename Visit>
+void PracticeEachPlaced(Visit visit) {
   PracticeWorld& w = PRACTICE_world();
   if (w.GameMode() != kPracticeGameMode) return;
   for (int i = 0; i < 2 * kPracticeTeamPlayers; ++i) {
     const PracticePlayerInit& p = g_practice.players[i];
     if (p.x == kPracticeNoPosition) continue;
-    if (Player* pl = w.TeamPlayer(i / kPracticeTeamPlayers, i % kPracticeTeamPlayers))
-      w.SetMoveTarget(pl, COORD3{p.x, 0, p.z});
+    if (Player* pl = w.TeamPlayer(i / kPracticeTeamPlayers, i % kPracticeTeamPlayers)) visit(w, pl, COORD3{p.x, 0, p.z});
   }
+}
+}  // namespace
+
+void PracticePlacePlayers() {
+  PracticeEachPlaced([](PracticeWorld& w, Player* p, const COORD3& at) { w.SetMoveTarget(p, at); });
+}
+
+void PracticePutPlayers() {
+  PracticeEachPlaced([](PracticeWorld& w, Player* p, const COORD3& at) { w.PutAt(p, at); });
 }
 
 void PracticeSetFacings(std::int32_t team) {

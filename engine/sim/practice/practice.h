@@ -87,6 +87,8 @@ class PracticeWorld {
   virtual float HeadingToBall(const Player* p);
   virtual Player* TeamPlayer(std::int32_t team, std::int32_t index);
   virtual void SetMoveTarget(Player* p, const COORD3& target);
+  // Puts the player at the point at once.
+  virtual void PutAt(Player* p, const COORD3& point);
   virtual void SetFacing(Player* p, float facing);
   virtual void SetTask(Player* p, std::int32_t task);
   // Restarts play (dead ball, restart for the side of the last restart).
@@ -108,6 +110,9 @@ void PracticeReadSetup();
 void PracticeStartAttempt();
 bool PracticeGetBallStart(COORD3* out);
 void PracticePlacePlayers();
+// The restart set-up's placing in game mode 27: every player the drill
+// places is put at his point, where he then stands.
+void PracticePutPlayers();
 void PracticeSetFacings(std::int32_t team);
 void PracticeSetTasks(std::int32_t team);
 void PracticeTick();

@@ -3,9 +3,11 @@
 // and the attempt's end restarting play into the next attempt.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/platform/data/shellpaths.h"
 #include "engine/platform/settings/settings.h"
@@ -14,10 +16,12 @@
 #include "engine/sim/ball/ballaim.h"
 #include "engine/sim/ball/control/dribbleevents.h"
 #include "engine/sim/game/subsystems.h"
+#include "engine/sim/match/eventbus.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/game/gametest.h"
 #include "engine/sim/game/matchrun.h"
 #include "engine/sim/match/rules/ruleneighbours.h"
+#include "engine/sim/players/onpitch/player.h"
 #include "engine/sim/practice/practice.h"
 #include "engine/sim/practice/practice_testing.h"
 #include "engine/sim/practice/tutorial.h"
@@ -32,6 +36,12 @@ class practice_InTheMatch : public GameTest {
     GameTest::SetUp();
     PRACTICE_state() = PracticeState{};
     PRACTICE_setWorld(&world);
+  }
+  // A lesson's match, its texts from the host.
+  void StartLesson(TutorialHost* host, std::int32_t mode) {
+    TUTORIAL_setHost(host);
+    Settings::Instance().SetInt("PRACTICE_MODE", mode);
+    run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 7);
   }
   void TearDown() override {
     PRACTICE_setWorld(nullptr);
@@ -114,9 +124,7 @@ class TutorialTextHost : public TutorialHost {
 
 TEST_F(practice_InTheMatch, TheFirstLessonStartsAtTheKickOffAndMovesOnAfterFiveSeconds) {
   TutorialTextHost host;
-  TUTORIAL_setHost(&host);
-  Settings::Instance().SetInt("PRACTICE_MODE", 30);
-  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 7);
+  StartLesson(&host, 30);
   int steps = 0;
   while (GetTutorialState() == 0 && steps < 2000 && run.Step()) ++steps;
   ASSERT_EQ(GetTutorialState(), 1);
@@ -138,9 +146,7 @@ TEST_P(practice_Lessons, TheLessonMovesOnAndABallOutRestartsPlay) {
   const std::int32_t mode = GetParam();
   const std::int32_t first = mode == 30 ? 1 : mode == 31 ? 9 : mode == 32 ? 15 : 18;
   TutorialTextHost host;
-  TUTORIAL_setHost(&host);
-  Settings::Instance().SetInt("PRACTICE_MODE", mode);
-  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 7);
+  StartLesson(&host, mode);
   int steps = 0;
   while (GetTutorialState() == 0 && steps < 2000 && run.Step()) ++steps;
   ASSERT_EQ(GetTutorialState(), first);
@@ -157,6 +163,41 @@ TEST_P(practice_Lessons, TheLessonMovesOnAndABallOutRestartsPlay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, practice_Lessons, ::testing::Values(30, 31, 32, 33));
+
+// The match events 35 and 44 in the order sent.
+std::vector<std::int32_t>& StopAndRestartEvents() {
+  static std::vector<std::int32_t> e;
+  return e;
+}
+void RecordStopOrRestart(std::int32_t id, const void*) { StopAndRestartEvents().push_back(id); }
+
+// After lesson 4's tackle the next attempt stops play with event 35, as a
+// ball out does, and play comes back with a kick-off; the tutorial's own
+// restart sends event 44 at once instead.
+TEST_F(practice_InTheMatch, TheNextAttemptOfLessonFourStopsPlayBeforeItsKickOff) {
+  TutorialTextHost host;
+  StartLesson(&host, 33);
+  int steps = 0;
+  while (GAME_flow().gameState != GS_IN_PLAY && steps < 4000 && run.Step()) ++steps;
+  ASSERT_EQ(GAME_flow().gameState, GS_IN_PLAY);
+  for (std::int32_t id : {35, 44}) EVENTBUS_register(id, EVENTBUS_payloadSize(id), RecordStopOrRestart);
+  StopAndRestartEvents().clear();
+  host.RestartPlay(1);
+  EXPECT_EQ(StopAndRestartEvents(), std::vector<std::int32_t>{35}) << "the stop of play first";
+  EXPECT_NE(GAME_flow().gameState, GS_IN_PLAY);
+  bool kickOff = false;
+  for (int i = 0; i < 15 * 50 && GAME_flow().gameState != GS_IN_PLAY && run.Step(); ++i)
+    kickOff = kickOff || GAME_flow().gameState == GS_KICKOFF;
+  EXPECT_EQ(GAME_flow().gameState, GS_IN_PLAY) << "play stays dead";
+  EXPECT_TRUE(kickOff) << "play comes back with a kick-off";
+  StopAndRestartEvents().clear();
+  host.RestartPlay(0);
+  ASSERT_FALSE(StopAndRestartEvents().empty());
+  EXPECT_EQ(StopAndRestartEvents().front(), 44) << "the tutorial's own restart";
+  EXPECT_EQ(std::count(StopAndRestartEvents().begin(), StopAndRestartEvents().end(), 35), 0);
+  TutorialReset();
+  TUTORIAL_setHost(nullptr);
+}
 
 }  // namespace
 namespace {
@@ -200,6 +241,25 @@ class practice_SampleDrills : public practice_InTheMatch {
   }
   std::filesystem::path saved_;
 };
+
+// The first drill puts its midfielder beside the ball and its striker at
+// the far post, whatever the formation had them do, when play restarts.
+TEST_F(practice_SampleDrills, TheDrillPutsItsPlayersAtTheirPoints) {
+  Settings::Instance().SetInt("PRACTICE_MODE", 27);
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 3);
+  ASSERT_TRUE(NextAttempt(2000));
+  ASSERT_EQ(PracticeCurrentTask(), 0);
+  struct Placed {
+    std::int32_t index;
+    float x, z;
+  };
+  for (const Placed& c : {Placed{6, -600, -250}, Placed{9, -200, -1300}}) {
+    const Player* p = PLAYERS_get(0, c.index);
+    ASSERT_NE(p, nullptr);
+    const COORD3 at = p->Position();
+    EXPECT_LT(MATH_distanceXZ(at, COORD3{c.x, 0, c.z}), 8.0f) << "player " << c.index << " at " << at.x << ", " << at.z;
+  }
+}
 
 TEST_F(practice_SampleDrills, TheThreeTasksArePlayedInTurn) {
   Settings::Instance().SetInt("PRACTICE_MODE", 27);

@@ -59,6 +59,11 @@ COORD3 PracticeWorld::BallPosition() { return BALL_state().position; }
 float PracticeWorld::HeadingToBall(const Player* p) { return p ? p->GetHeadingToBall() : 0.0f; }
 Player* PracticeWorld::TeamPlayer(std::int32_t team, std::int32_t index) { return PLAYERS_get(team, index); }
 void PracticeWorld::SetMoveTarget(Player* p, const COORD3& target) { p->SetMoveTarget(target); }
+void PracticeWorld::PutAt(Player* p, const COORD3& point) {
+  if (!p->actor) return;
+  p->actor->SetPosition(point);
+  p->SetMoveTarget(point);
+}
 void PracticeWorld::SetFacing(Player* p, float facing) {
   if (p->actor) p->actor->SetFacing(facing);
 }
@@ -101,7 +106,12 @@ bool TutorialHost::InGoalZone(const Player* p) {
   return PITCH_isInAnyPenaltyArea(&at);
 }
 bool TutorialHost::PlayStateBit1() { return (GAME_flow().matchFlags & MF_RESTART_CLEAR_02) != 0; }
-void TutorialHost::RestartPlay(std::int32_t) { PRACTICE_world().RestartPlay(); }
+// Timer B's restart goes through the stop of play and its presentation;
+// the tutorial's own restarts at once.
+void TutorialHost::RestartPlay(std::int32_t kind) {
+  if (kind == 1) RULES_practiceNextAttempt();
+  else PRACTICE_world().RestartPlay();
+}
 
 // The shared hooks: the tutorial's half first, then practice's.
 void PRACTICE_scriptStep() {
@@ -121,6 +131,10 @@ void PRACTICE_matchInit() {
 void PRACTICE_startPlay() {
   TutorialStartPlay(false);
   PracticeStartAttempt();
+  // A drill starts with its players where it places them: the restart
+  // puts them there (nothing else would carry them to their points before
+  // play resumes), and their movement target holds them.
+  PracticePutPlayers();
   PracticePlacePlayers();
   for (std::int32_t t = 0; t < 2; ++t) {
     PracticeSetFacings(t);

@@ -301,6 +301,17 @@ bool TranslateMatchEvent(std::int32_t id, const void* payload, AudioEventWords* 
       out->I(4, r.player ? PLAYER_formationSlot(r.player) : 0).I(5, attackedBox);
       return true;
     }
+    case 111: {
+      // The restart whistle: the referee's position after 64 leading bytes
+      // (the presentation's whistle cue sends the same record); a period's
+      // kick-off is the match flow's.
+      COORD3 at{};
+      std::memcpy(&at, static_cast<const std::uint8_t*>(payload) + 64, sizeof at);
+      const GameFlow& g = GAME_flow();
+      const bool periodKickOff = (g.flowFlags & FF_PERIOD_START) && g.restartKind == RK_KICKOFF;
+      Position(*out, 0, at).I(3, periodKickOff ? 1 : 0);
+      return true;
+    }
     case 112: {
       const auto r = Record<BallThreatFields>(payload);
       out->I(0, KeyOf(r.player)).I(1, r.side & 1);

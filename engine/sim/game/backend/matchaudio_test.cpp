@@ -528,6 +528,27 @@ TEST_F(MatchAudioCommentary, TheSimulationsRecordsReachTheListenersInTheirWords)
   EVENTBUS_sendNotice(35, home, nullptr);
   EXPECT_EQ(words(171)[0], 35);
   EXPECT_EQ(words(171)[1], homeKey);
+
+  // The restart whistle: the referee's position after 64 bytes; a period's
+  // kick-off by the match flow.
+  std::uint8_t whistle[76] = {};
+  const float ref[3] = {-120.5f, 0, 640.25f};
+  std::memcpy(whistle + 64, ref, sizeof ref);
+  GameFlow& g = GAME_flow();
+  const GameFlow saved = g;
+  for (const bool periodStart : {false, true}) {
+    g.restartKind = RK_KICKOFF;
+    g.flowFlags = periodStart ? (g.flowFlags | FF_PERIOD_START) : (g.flowFlags & ~FF_PERIOD_START);
+    EVENTBUS_send(111, whistle, sizeof whistle);
+    float x, z;
+    std::memcpy(&x, &words(111)[0], sizeof x);
+    std::memcpy(&z, &words(111)[2], sizeof z);
+    EXPECT_EQ(x, ref[0]);
+    EXPECT_EQ(z, ref[2]);
+    EXPECT_EQ(words(111)[3], periodStart ? 1 : 0);
+  }
+  g.restartKind = saved.restartKind;
+  g.flowFlags = saved.flowFlags;
   run.Finish();
 }
 

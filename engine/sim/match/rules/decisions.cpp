@@ -303,6 +303,11 @@ void RULES_practiceRestart() {
   EVENTBUS_send(44);
 }
 
+void RULES_practiceNextAttempt() {
+  GAME_flow().restartKind = RK_KICKOFF;
+  RULES_practiceStop();
+}
+
 void RULES_setupKickOffAfterGoal() {
   GameFlow& g = GAME_flow();
   GKLOG_note(0);

@@ -186,6 +186,10 @@ void RULES_practiceStop();
 // drill's ball spot in practice mode) and event 44. No event 35: the
 // presentation's sequence for it would resume play a second time.
 void RULES_practiceRestart();
+// A lesson's next attempt after its success: play stops as for a ball out
+// (event 35, answered by the presentation's sequence or, without one, the
+// rules' wait) and restarts with a kick-off.
+void RULES_practiceNextAttempt();
 void RULES_nearMissInfo(NearMissInfo* out, const Player* player);
 void RULES_practiceCallCornerAnnounce(bool announce);
 void RULES_practiceCallFreekickAnnounce(bool announce);

@@ -4,6 +4,9 @@
 // placement, the first-touch push and the pad read modes.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 #include "engine/platform/settings/settings.h"
 #include "engine/sim/ball/ballevents.h"
 #include "engine/sim/game/clock.h"
@@ -282,6 +285,64 @@ TEST_F(RulesTest, WithBookingsOffNoCardIsShown) {
   f.forceBookingCheck = 1;
   RULES_processFoul(&f);
   EXPECT_GE(RULES_state().foul.booking, 1) << "with bookings on the same foul is booked";
+}
+
+// The ticks at which the restart set-up's events 8 (the linesmen's
+// places) and 111 (the whistle) went out.
+std::vector<std::int32_t>& RestartEventTicks(std::int32_t id) {
+  static std::vector<std::int32_t> t[2];
+  return t[id == 111 ? 1 : 0];
+}
+
+// The restart set-up: the linesmen's event at once; the whistle with the
+// referee's position after 50 ticks at a kick-off, a penalty and a free
+// kick with a card (13 in the training modes), at once at a throw-in, and
+// never at a free kick without a card.
+TEST_F(RulesTest, TheRestartSetUpWhistlesOnceTheRestartHasHadItsMoment) {
+  struct Case {
+    std::int32_t kind, booking, practiceMode;
+    int whistleAfter;  // -1: none
+  };
+  const Case cases[] = {
+      {RK_KICKOFF, 0, 0, 50}, {RK_PENALTY, 0, 0, 50}, {RK_FREEKICK, 1, 0, 50},
+      {RK_FREEKICK, 0, 0, -1}, {RK_THROWIN, 0, 0, 0},  {RK_KICKOFF, 0, 12, 13},
+  };
+  InPlay();
+  for (std::int32_t id : {8, 111})
+    EVENTBUS_register(id, EVENTBUS_payloadSize(id), [](std::int32_t e, const void* payload) {
+      RestartEventTicks(e).push_back(GAME_flow().tick);
+      if (e == 111) {
+        COORD3 at{};
+        std::memcpy(&at, static_cast<const std::uint8_t*>(payload) + 64, sizeof at);
+        const COORD3 ref = REFEREE_actor()->RootPosition();
+        EXPECT_EQ(at.x, ref.x);
+        EXPECT_EQ(at.z, ref.z);
+      }
+    });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << c.kind << " booking " << c.booking << " mode " << c.practiceMode);
+    RestartEventTicks(8).clear();
+    RestartEventTicks(111).clear();
+    GAME_flow().practiceMode = c.practiceMode;
+    SetFoul(c.booking, P(0, 4), P(1, 9), COORD3{0, 0, 0});
+    GAME_flow().restartKind = c.kind;
+    GAME_flow().restartTeam = 1;
+    RULES_state().restartSpot = c.kind == RK_PENALTY ? K().penaltySpots[1] : COORD3{200, 0, 300};
+    const std::int32_t start = GAME_flow().tick;
+    STOPPAGE_setStep(2);
+    EXPECT_EQ(RestartEventTicks(8), std::vector<std::int32_t>{start});
+    for (int i = 0; i < 80 && STOPPAGE_step() == 2; ++i) Step(1);
+    EXPECT_EQ(STOPPAGE_step() == 2, false) << "the set-up ends";
+    if (c.whistleAfter < 0) {
+      EXPECT_TRUE(RestartEventTicks(111).empty());
+    } else {
+      ASSERT_EQ(RestartEventTicks(111).size(), 1u);
+      EXPECT_EQ(RestartEventTicks(111)[0] - start, c.whistleAfter);
+    }
+    GAME_flow().practiceMode = 0;
+    STOPPAGE_setStep(0);
+    GAME_setState(GS_IN_PLAY, 0, nullptr);
+  }
 }
 
 TEST_F(RulesTest, ACardIsCancelledAtSevenPlayers) {

@@ -41,6 +41,15 @@ void NextPhase() {
 
 std::int32_t TeamOf(const Player* p) { return (p && p->team) ? p->team->index : -1; }
 
+// The referee's whistle for a restart (event 111): his position after the
+// record's leading words.
+struct RestartWhistle {
+  std::uint8_t leading[64];
+  COORD3 position;
+};
+static_assert(sizeof(RestartWhistle) >= kEventPayloadBytes[111]);
+constexpr float kWhistleWait = 50;
+
 void RestartSetup() {
   GameFlow& g = GAME_flow();
   RulesState& r = RULES_state();
@@ -72,8 +81,25 @@ void RestartSetup() {
     NextPhase();
   }
   if (g_stop.phase == 1) NextPhase();
-  // The restart itself is the takers' from here on.
-  g.flowFlags &= ~FF_CLOCK_STOPPED;
+  if (g_stop.phase == 2) {
+    // The restart itself is the takers' from here on; the linesmen take
+    // their places for it.
+    g.flowFlags &= ~FF_CLOCK_STOPPED;
+    EVENTBUS_send(8);
+    NextPhase();
+  }
+  // The whistle, once the restart has had its moment (kick-off, penalty,
+  // free kick and shoot-out kick; a quarter of it in the training modes):
+  // none for a free kick without a card.
+  const std::int32_t s = g.gameState;
+  const bool waits = s == GS_KICKOFF || s == GS_PENALTY || s == GS_FREEKICK || s == GS_SHOOTOUT;
+  if (waits && float(Ticks()) < (g.practiceMode >= 12 ? kWhistleWait / 4 : kWhistleWait)) return;
+  if (s != GS_FREEKICK || r.foul.booking != 0) {
+    RestartWhistle w{};
+    const ORBAActor* referee = REFEREE_actor();
+    w.position = referee ? referee->RootPosition() : COORD3{0, 0, 0};
+    EVENTBUS_send(111, &w, sizeof w);
+  }
   End();
 }
 
@@ -183,8 +209,11 @@ void EndOfPeriod() {
 void GoalWatch() {
   const BALL_STATE_DEF& b = BALL_state();
   const PitchConstants& k = PITCH_constants();
-  const bool out = SIM_abs(b.position.z) > k.halfLength + 48 || SIM_abs(b.position.x) > k.goalHalfWidth + 48 ||
-                   (b.tickFlags & BALLFC_AT_REST);
+  // A ball struck this very tick still carries the at-rest mark of the
+  // spot it lay on: it has not stopped.
+  const bool stopped = (b.tickFlags & BALLFC_AT_REST) && b.ticksSinceLaunch > 0;
+  const bool out =
+      SIM_abs(b.position.z) > k.halfLength + 48 || SIM_abs(b.position.x) > k.goalHalfWidth + 48 || stopped;
   if (out || Ticks() > 95) {
     End();
     EVENTBUS_send(50);

@@ -48,5 +48,8 @@ void LaunchLofted(Player* kicker, DirectFKInfo& in, const LoftRange& r, std::uin
 void LaunchPadShot(Player* kicker, DirectFKInfo& in, float freeKicks, const char* natural, const char* opposite,
                    const char* byDefault, bool swapForLeftFoot, const char* maxBack, const char* maxTop,
                    std::uint32_t flags);
+// A struck shot of an attacking free kick goes to the match statistics,
+// on target when the ball's forecast scores.
+void RecordShot(const Player* shooter, const DirectFKInfo& in, std::uint32_t flags);
 
 }  // namespace dfk

@@ -22,10 +22,12 @@
 #include "engine/sim/match/rules/rules.h"
 #include "engine/sim/match/setpieces/coordinator.h"
 #include "engine/sim/ai/kickgauge.h"
+#include "engine/sim/match/rules/stats.h"
 #include "engine/sim/match/setpieces/cpusetpiece.h"
 #include "engine/sim/match/setpieces/directfk.h"
 #include "engine/sim/match/setpieces/directfkinternal.h"
 #include "engine/sim/match/setpieces/layoff.h"
+#include "engine/sim/match/setpieces/takers.h"
 #include "engine/sim/ball/passing.h"
 #include "engine/sim/ball/kickworld.h"
 #include "engine/sim/game/teamdata.h"
@@ -98,6 +100,8 @@ constexpr std::int32_t kRunUpLead = 60;
 constexpr float kArrived = 8.0f;
 constexpr float kWalkSpeed = 3.0f;
 constexpr std::int32_t kAfterTouchEventTick = 15;
+// A shot's aim once struck: where its forecast puts the ball this far on.
+constexpr std::int32_t kShotForecastTicks = 100;
 constexpr float kStraightAcrossMin = 0.2361f, kStraightAcrossMax = 0.2639f;
 constexpr float kPassTurn = 0.0277778f;
 // Above this power a long ball is lofted, below it played along the
@@ -216,6 +220,14 @@ void PlayCanned(Player* p, const MOVERT::CannedSequence* s, float facing, float 
 
 bool Plays(const Player* p, const MOVERT::CannedSequence* s) {
   return s && p->actor && p->actor->GetCurrentSequence() == s;
+}
+
+// Where the taker strikes the ball: with a lay-off man's touch to come,
+// where that touch leaves it.
+COORD3 RunUpSpot() {
+  COORD3 spot = BallSpot();
+  SETPIECE_layoffBallPoint(&spot);
+  return spot;
 }
 
 COORD3 FromBall(float heading, float d) {
@@ -342,7 +354,7 @@ void ChooseKickAnim(Player* p, DirectFKTask* t, float power) {
   t->placementDistance = kPlacementDistance;
   const float h = t->runUpAngle + in.aimHeading + 0.5f;
   t->kickFacing = MATH_wrapTurns(h - 0.5f);
-  t->runUpPoint = FromBall(h, t->placementDistance);
+  t->runUpPoint = SETPIECE_along(RunUpSpot(), h, t->placementDistance);
 }
 
 // The lofted ball's range for the situation and who kicks.
@@ -521,7 +533,8 @@ void DefensiveLob(Player* p, DirectFKTask* t) {
   int n = 0;
   float sum = 0;
   ForwardMates(p, t, lo, hi, [&](Player* m, float cheap) {
-    if (chosen) return;
+    // Only players beyond the back two lines.
+    if (chosen || AI_getPlayerState(m) <= 1) return;
     const Player* o = PLAYER_findNearestOpponent(m);
     if ((!o || MATH_distanceXZ(o->Position(), m->Position()) > kFreeOfOpponents) && cheap > far) {
       chosen = m;
@@ -661,6 +674,13 @@ void Strike(Player* p, DirectFKTask* t) {
     LaunchLofted(p, in, LoftFor(t), bits | 1);
   } else {
     LaunchShot(p, t, bits | 4);
+    // Where the shot is 100 ticks on is its aim from now on, reached at
+    // the ball's present speed.
+    COORD3 at{};
+    if (BALL_forecastGetPosition(kShotForecastTicks, true, &at, nullptr)) in.target = at;
+    RecordShot(p, in, bits | 4);
+    const float d = MATH_distanceXZ(BALL_state().position, in.target), v = BALL_state().groundSpeed;
+    if (d > 0 && v > 0) in.passTicks = SIM_floatToInt(d / v);
   }
   t->setPieceKickNumber = BALL_state().motionSerial;
   FREEKICK_setKickNumber(t->setPieceKickNumber);
@@ -696,7 +716,7 @@ void DIRECTFK_placeTaker(Player* p) {
   DirectFKTask* t = DIRECTFK_record(p);
   if (!t || !p->actor || !t->setupDone) return;
   const float h = MATH_wrapTurns(t->info.baseHeading + 0.5f + t->runUpAngle);
-  t->runUpPoint = FromBall(h, t->placementDistance);
+  t->runUpPoint = SETPIECE_along(RunUpSpot(), h, t->placementDistance);
   t->kickFacing = MATH_wrapTurns(h - 0.5f);
   ORBAActor* a = p->actor;
   // He walks while 8 or more from the point, keeping a lower limit; one
@@ -1171,6 +1191,10 @@ void LaunchPadShot(Player* kicker, DirectFKInfo& in, float freeKicks, const char
   directfk_calculateShotVelocity(&in, freeKicks, &v, s.GetFloatOr(maxBack, 0), top);
   directfk_applyKickError(&in, freeKicks, &v, &in.verticalSpin, -top);
   BALL_launch(kicker, v, in.sidespin, in.verticalSpin, 0, flags);
+}
+
+void RecordShot(const Player* shooter, const DirectFKInfo& in, std::uint32_t flags) {
+  if (in.situation == 0) STATS_recordShotAttempt(PLAYER_team(shooter), shooter->id, BALL_isGoalPredicted(), false, flags);
 }
 
 }  // namespace dfk

@@ -3,6 +3,7 @@
 
 #include "engine/platform/util/rand.h"
 #include "engine/sim/match/pitch.h"
+#include "engine/sim/match/setpieces/takers.h"
 #include "engine/sim/players/aimath.h"
 #include "engine/sim/players/onpitch/player.h"
 #include "engine/sim/players/simfloat.h"
@@ -40,6 +41,12 @@ bool LAYOFF_initialSide(const COORD3& ball) { return ball.x * ball.z > 0; }
 float LAYOFF_facing(const COORD3& ball, float attackedGoalZ, bool side) {
   const COORD3 goal{0, 0, attackedGoalZ};
   return MATH_wrapTurns(AIMATH_headingBetween(&ball, &goal) + (side ? -0.25f : 0.25f));
+}
+
+COORD3 LAYOFF_touchBallPoint(const COORD3& point, float attackedGoalZ, bool side, float angle, float distance) {
+  const COORD3 goal{0, 0, attackedGoalZ};
+  const float h = MATH_wrapTurns(AIMATH_headingBetween(&point, &goal) - angle + (side ? -0.25f : 0.25f));
+  return SETPIECE_along(point, h, distance);
 }
 
 bool DIRECTFK_isLayoffReady(const Player* p) {

@@ -14,6 +14,11 @@ bool LAYOFF_initialSide(const COORD3& ball);
 // His waiting facing: a quarter turn off the heading from the ball to the
 // attacked goal's centre, to the left with side set.
 float LAYOFF_facing(const COORD3& ball, float attackedGoalZ, bool side);
+// Where the lay-off touch leaves the ball: from the man's point, the
+// touch mark's distance along the heading to the attacked goal's centre
+// less the mark's angle, a quarter turn to his side (to the right with
+// side set).
+COORD3 LAYOFF_touchBallPoint(const COORD3& point, float attackedGoalZ, bool side, float angle, float distance);
 // In the lay-off man's task, ready, and 12.5 ticks into it.
 bool DIRECTFK_isLayoffReady(const Player* p);
 
@@ -99,6 +104,10 @@ void PLAYERTASK_layoffSwitchSide(Player* man);
 void LAYOFF_switchSideByStick(Player* man, float stickX);
 // Puts him at once at his point, ready, with the stand loop.
 void LAYOFF_snapToPoint(Player* man);
+
+// The lay-off touch's ball point of the restart team's first lay-off man
+// whose shot carries the touch mark; false (out unchanged) without one.
+bool SETPIECE_layoffBallPoint(COORD3* out);
 
 bool DIRECTFK_isPartnerReady(Player* taker);
 // True without a lay-off partner or when he is ready.

@@ -25,6 +25,7 @@
 #include "engine/sim/players/aimath.h"
 #include "engine/sim/players/anim/bank.h"
 #include "engine/sim/players/anim/canned.h"
+#include "engine/sim/players/onpitch/neighbours.h"
 #include "engine/sim/players/onpitch/onpitch.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/onpitch/player.h"
@@ -163,6 +164,7 @@ void LayoffShot(Player* man, LayoffInfo* in) {
   LaunchPadShot(man, k, man->GetAttributeFraction(34, false), "DFK_LAYOFFSHOT_MAX_SIDESPIN",
                 "DFK_LAYOFFSHOT_MAX_OPPSIDESPIN", "DFK_LAYOFFSHOT_MAX_DEFAULTSIDESPIN", false,
                 "DFK_LAYOFFSHOT_MAX_BACKSPIN", "DFK_LAYOFFSHOT_MAX_TOPSPIN", DIRECTFK_situationKickBits() | 4);
+  RecordShot(man, k, DIRECTFK_situationKickBits() | 4);
   NoteKick(in);
   SendLayoffKickEvents(man, in);
 }
@@ -193,6 +195,22 @@ void SETPIECE_connectRestartRun(RestartRunEntry enter) { g_restartRun = enter; }
 
 LayoffInfo* LAYOFF_record(Player* p) {
   return p && p->task == PT_LAYOFF ? reinterpret_cast<LayoffInfo*>(p->taskData) : nullptr;
+}
+
+bool SETPIECE_layoffBallPoint(COORD3* out) {
+  const std::int32_t team = GAME_flow().restartTeam;
+  if (team != 0 && team != 1) return false;
+  for (std::int32_t i = 0; i < 11; ++i) {
+    Player* m = PLAYERS_get(team, i);
+    const LayoffInfo* in = m ? LAYOFF_record(m) : nullptr;
+    if (!in || !in->hasLayoffTouch) continue;
+    // The touch mark: its tick, then the ball's heading offset (turns) and
+    // distance.
+    const MOVERT::SequenceTag* tag = in->shootAnim->FindTag(28);
+    *out = LAYOFF_touchBallPoint(in->point, AttackedGoalZ(m), in->side != 0, tag->F32(4), tag->F32(8));
+    return true;
+  }
+  return false;
 }
 
 bool DIRECTFK_isPartnerReady(Player* taker) { return DIRECTFK_isLayoffReady(LayoffPartner(taker)); }
@@ -436,7 +454,8 @@ void CallDefenderForShortGoalkick(Player* taker) {
   float bestOff = 0.5f;
   for (int i = 1; i < team->playerCount && i < 11; ++i) {
     Player* m = team->players[i];
-    if (!m || m == taker || m->controller || m->unavailable) continue;
+    // A back-line player no human controls.
+    if (!m || m == taker || m->controller || m->unavailable || AI_getPlayerState(m) != 0) continue;
     const float off = MATH_absWrappedTurns(HeadingFromBall(m->Position()) - t->info.aimHeading);
     if (off < bestOff) bestOff = off, best = m;
   }

@@ -12,12 +12,15 @@
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/setup.h"
 #include "engine/sim/game/subsystems.h"
+#include "engine/sim/game/teamdata.h"
 #include "engine/sim/game/teams.h"
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/rules/pad.h"
+#include "engine/sim/match/rules/rules.h"
 #include "engine/sim/match/setpieces/cpusetpiece.h"
 #include "engine/sim/match/setpieces/directfk.h"
+#include "engine/sim/match/setpieces/directfkinternal.h"
 #include "engine/sim/match/setpieces/layoff.h"
 #include "engine/sim/match/setpieces/penalty.h"
 #include "engine/sim/match/setpieces/restarttasks.h"
@@ -436,6 +439,7 @@ constexpr std::int32_t kPenaltyComputerTicks = 151;
 constexpr std::int32_t kPenaltyRunUpTicks = 30;
 constexpr std::uint32_t kPenaltyKickFlags = 0x80004;
 constexpr float kPenaltyRise = 4;
+constexpr std::int32_t kRumblePeriod = 100, kRumbleFirst = 75, kRumbleSecond = 90;
 
 struct PenaltyRecord {
   TakerInfo base;
@@ -466,12 +470,43 @@ std::int32_t PenaltyUserZone(const Player* p) {
   return has ? PK_zoneFromStick(PAD_getStickDeflection(p->controller), heading) : 3;
 }
 
+// A human side's kicker without a pad of his own takes one: the one the
+// shoot-out's pair number picks, or at his set-up in play the side's next
+// in turn.
+void PenaltyHandOut(Player* p, bool setUp) {
+  TEAM_DEF_T& team = *p->team;
+  if (team.humanControllers <= 0 || p->controller) return;
+  if (setUp && p->task == PT_PENALTY_TAKER) PAD_giveToPlayer(team.setPieceIndex++, p);
+  else PAD_giveToPlayer(RULES_state().shootout.kickNumber, p);
+}
+
+// The heartbeat of a kicker or keeper a user steers: on ticks 75 and 90 of
+// each hundred his pad beats by the kick's pressure, the second beat
+// stronger and longer, the keeper's a level weaker. The penalty practice's
+// running count is not kept, so its kicks beat at the first level.
+void PenaltyRumble(const Player* p, bool keeper) {
+  if (!p || !p->controller || !p->team) return;
+  const GameFlow& g = GAME_flow();
+  const std::int32_t phase = g.tick % kRumblePeriod;
+  if (phase != kRumbleFirst && phase != kRumbleSecond) return;
+  const bool shootout = g.gameState == GS_SHOOTOUT || g.gameState == 7;
+  const bool late = g.period > 1 || (g.period == 0 && 3 * g.periodSecond > 2 * g.periodLength);
+  const std::int32_t side = PLAYER_team(p) & 1;
+  const std::int32_t lead = TEAM_getData(side).stats[TS_GOALS] - TEAM_getData(side ^ 1).stats[TS_GOALS];
+  std::int32_t level = PK_pressureLevel(keeper, shootout, std::uint32_t(RULES_state().shootout.flags), late, lead,
+                                        g.practiceMode == 28, 0);
+  if (phase == kRumbleSecond) ++level;
+  if (keeper) --level;
+  if (level > 0) PAD_vibrate(p->controller, level, 0, phase == kRumbleFirst ? 5 : 10);
+}
+
 }  // namespace
 
 std::int32_t PLAYERTASK_penalty_kick(Player* p) {
   const std::int32_t state = GAME_flow().gameState;
-  if ((state != GS_PENALTY && state != GS_IN_PLAY) || (GAME_flow().matchFlags & MF_RESTART_CLEAR_02) || !p->team ||
-      !p->team->opponent) {
+  const bool playing = state == GS_IN_PLAY || state == GS_PENALTY || state == GS_SHOOTOUT || state == 7 ||
+                       state == GAME_flow().restartKind;
+  if (!playing || (GAME_flow().matchFlags & MF_RESTART_CLEAR_02) || !p->team || !p->team->opponent) {
     if (p->slot != 0) TakerDone(p);
     return 0;
   }
@@ -479,6 +514,9 @@ std::int32_t PLAYERTASK_penalty_kick(Player* p) {
   TakerInfo* in = &pr->base;
   const COORD3 ball = BALL_state().position;
   Player* keeper = TEAM_getGoalkeeper(p->team->opponent);
+  if (p->subState <= 2) PenaltyHandOut(p, p->subState == 0);
+  PenaltyRumble(p, false);
+  PenaltyRumble(keeper, true);
   switch (p->subState) {
     case 0: {
       BALL_setPossessor(p, 0);
@@ -528,7 +566,14 @@ std::int32_t PLAYERTASK_penalty_kick(Player* p) {
       BALL_launch(p, v, shot.sideSpin, vertical, 0, kPenaltyKickFlags);
       in->kickSerial = BALL_state().motionSerial;
       if (keeper) PLAYER_setTask(keeper, PT_PENALTY_KEEPER, true, 0, 0, nullptr);
-      TakerAnnounceTaken();
+      // The kick's record, its power twice the launch's cheap ground speed.
+      const float ax = v.x < 0 ? -v.x : v.x, az = v.z < 0 ? -v.z : v.z;
+      const std::int32_t power = std::int32_t(2 * (ax + az - (ax < az ? ax : az) / 2));
+      dfk::SendKick(84, p, kPenaltyKickFlags, power < 0 ? 0 : (power > 100 ? 100 : power));
+      if (p->controller) PAD_vibrate(p->controller, 4, 0, 5);
+      // A shoot-out kick is taken with event 47, a penalty in play with 46.
+      if (p->task == PT_SHOOTOUT_TAKER) EVENTBUS_send(47);
+      else TakerAnnounceTaken();
       EVENTBUS_send(90);
       TakerDone(p);
       return 1;
@@ -547,4 +592,5 @@ void SETPIECE_installTakerTasks() {
   PLAYER_setTaskRoutines(PT_WALL, WALL_update, nullptr);
   PLAYER_setTaskRoutines(20, PLAYERTASK_goalKick, nullptr);
   PLAYER_setTaskRoutines(PT_PENALTY_TAKER, PLAYERTASK_penalty_kick, nullptr);
+  PLAYER_setTaskRoutines(PT_SHOOTOUT_TAKER, PLAYERTASK_penalty_kick, nullptr);
 }

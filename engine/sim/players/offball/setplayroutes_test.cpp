@@ -22,16 +22,20 @@
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/ballaim.h"
 #include "engine/sim/ball/control/dribbleevents.h"
+#include "engine/sim/game/controllers.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/subsystems.h"
+#include "engine/sim/game/teamdata.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/rules/rules.h"
+#include "engine/sim/match/rules/stats.h"
 #include "engine/sim/match/setpieces/coordinator.h"
 #include "engine/sim/match/setpieces/directfk.h"
 #include "engine/sim/match/setpieces/layoff.h"
 #include "engine/sim/match/setpieces/wall.h"
 #include "engine/sim/match/setpieces/restartpos.h"
 #include "engine/sim/match/setpieces/setplay.h"
+#include "engine/sim/match/setpieces/takers.h"
 #include "engine/sim/match/setpieces/user.h"
 #include "engine/sim/players/offball/offball.h"
 #include "engine/sim/players/onpitch/neighbours.h"
@@ -467,12 +471,17 @@ TEST_F(FreeKickScene, AUserWhoPressesNothingShootsTheFinesseShotAtTheDeadline) {
   ASSERT_NE(taker->taskArg, 0);
   EXPECT_EQ(taker->taskArg - taker->taskStartTick, 750) << "the deadline with the set-play flag";
   const std::int32_t deadline = taker->taskArg;
+  const std::int32_t teamShots = TEAM_getData(1).stats[TS_SHOT_ATTEMPTS];
+  const std::int32_t shots = STATS_player(STATS_entry(1, taker->id), PS_SPECIAL_SHOTS);
   int kickTick = -1;
   PlayToTheKick(&kickTick);
   ASSERT_GE(kickTick, 0);
   EXPECT_GE(kickTick, deadline);
   EXPECT_LT(kickTick, deadline + 150) << "run-up and kick follow the deadline";
   EXPECT_EQ(kickFlags() & 0x10007u, 0x10004u) << "a free kick's shot";
+  // The shot counts in the match statistics, as a free kick's.
+  EXPECT_EQ(TEAM_getData(1).stats[TS_SHOT_ATTEMPTS], teamShots + 1);
+  EXPECT_EQ(STATS_player(STATS_entry(1, taker->id), PS_SPECIAL_SHOTS), shots + 1);
 }
 
 // The set-piece buttons' commands, as the binder fires them on a taker
@@ -653,10 +662,13 @@ TEST_F(FreeKickScene, TheLayoffManShootsAfterTheTakersDummyRun) {
   EXPECT_EQ(fk->info.kickType, 4);
   EXPECT_EQ(fk->info.layoffMode, 2);
   EXPECT_EQ(USER_services().FreeKickLayoffKind(taker), 2);
+  const std::int32_t shots = STATS_player(STATS_entry(1, man->id), PS_SPECIAL_SHOTS);
   int kickTick = -1;
   const bool jumped = PlayToTheKick(&kickTick);
   ASSERT_GE(kickTick, 0) << "the shot was never struck";
   EXPECT_EQ(kicker(), man) << "the lay-off man strikes";
+  EXPECT_EQ(STATS_player(STATS_entry(1, man->id), PS_SPECIAL_SHOTS), shots + 1) << "his shot counts";
+  EXPECT_EQ(STATS_player(STATS_entry(1, taker->id), PS_SPECIAL_SHOTS), 0) << "the dummy run does not";
   EXPECT_EQ(kickFlags() & 0x10007u, 0x10004u) << "a free kick's shot";
   EXPECT_TRUE(jumped);
   for (int i = 0; i < 200 && man->task == PT_LAYOFF; ++i) Step(1);
@@ -807,6 +819,53 @@ TEST_F(DeepFreeKick, TheLobGoesAtOnceToAForwardFreeOfOpponentsFarUpThePitch) {
   EXPECT_LE(fk->info.power, 0.8f);
 }
 
+// The team AI's lines choose who may be found: the lob goes to a player
+// beyond the back two lines, the short goal kick's partner is a back-line
+// player.
+TEST_F(DeepFreeKick, TheLinesChooseTheLobsReceiverAndTheShortPartner) {
+  Player* keeper = Keeper();
+  ASSERT_NE(keeper, nullptr);
+  DirectFKTask* fk = DIRECTFK_record(keeper);
+  ASSERT_NE(fk, nullptr);
+  EXPECT_EQ(AI_getPlayerState(keeper), -1) << "the keeper stands in no line";
+  Player* back = nullptr;
+  Player* middle = nullptr;
+  Player* front = nullptr;
+  for (int i = 1; i < 11; ++i) {
+    const std::int32_t line = AI_getPlayerState(P(0, i));
+    if (line == 0 && !back) back = P(0, i);
+    if (line == 1 && !middle) middle = P(0, i);
+    if (line > 1 && !front) front = P(0, i);
+  }
+  ASSERT_TRUE(back && middle && front) << "the sample side plays three lines";
+  // Alone far up the line and free: a back-line or midfield player is
+  // passed over, a forward taken.
+  const COORD3 far{spot.x, 0, spot.z + 2600};
+  for (Player* m : {back, middle}) {
+    m->actor->SetPosition(far);
+    fk->info.receiver = nullptr;
+    DIRECTFK_setupBestCPPUDefensiveLob(keeper);
+    EXPECT_EQ(fk->info.receiver, nullptr) << "line " << AI_getPlayerState(m);
+    m->actor->SetPosition(COORD3{PITCH_constants().halfWidth - 100, 0, spot.z + 100});
+  }
+  front->actor->SetPosition(far);
+  DIRECTFK_setupBestCPPUDefensiveLob(keeper);
+  EXPECT_EQ(fk->info.receiver, front);
+  // The short goal kick: the midfielder lies on the aim, the back-line
+  // player a quarter turn off it; the back-line player is called.
+  keeper->controller = &CONTROL_slot(0);
+  fk->info.situation = 2;
+  fk->partner = nullptr;
+  fk->info.aimHeading = 0.3f;
+  middle->actor->SetPosition(SETPIECE_along(spot, 0.3f, 600));
+  back->actor->SetPosition(SETPIECE_along(spot, 0.05f, 600));
+  for (int i = 1; i < 11; ++i)
+    if (P(0, i) != middle && P(0, i) != back) P(0, i)->actor->SetPosition(SETPIECE_along(spot, 0.8f, 600));
+  CallDefenderForShortGoalkick(keeper);
+  EXPECT_EQ(fk->partner, back);
+  keeper->controller = nullptr;
+}
+
 TEST_F(DeepFreeKick, TheLongBallReceiverStandsInTheConeWithinRange) {
   Player* keeper = Keeper();
   ASSERT_NE(keeper, nullptr);
@@ -878,6 +937,46 @@ TEST_F(DeepFreeKick, TheLobIsALongKickToAnAreaAndThePassGoesToAMateInFront) {
   across->actor->SetTargetPosition(COORD3{0, 0, 0}, 1);
   DIRECTFK_commandPass(keeper, 1.0f);
   EXPECT_FLOAT_EQ(fk->info.passTarget.x, acrossEnd.x);
+}
+
+// A lay-off man whose shot carries the lay-off touch's mark: 90 units at
+// 0.1 turn off the line to goal.
+class LayoffTouchScene : public FreeKickScene {
+ protected:
+  std::string BankText() const override {
+    return FreeKickScene::BankText() +
+           "seq canned 07_SP_LAYOFFMAN_SHOOT\n  tag 27 12 0.0 60 0\n  tag 28 12 0.1 90.0 0.0 20 1\n"
+           "  key end=40 limit=40\n";
+  }
+};
+
+// The taker runs up to where the man's touch will leave the ball, not to
+// the ball's spot.
+TEST_F(LayoffTouchScene, TheTakerRunsUpToTheLayoffTouchsBallPoint) {
+  Player* taker = FoulInFrontOfTheBox();
+  ASSERT_NE(taker, nullptr);
+  COORD3 none{1, 2, 3};
+  EXPECT_FALSE(SETPIECE_layoffBallPoint(&none)) << "no lay-off man yet";
+  EXPECT_EQ(none.x, 1.0f);
+  Player* man = CallLayoffMan(taker);
+  ASSERT_NE(man, nullptr);
+  const LayoffInfo* in = LAYOFF_record(man);
+  ASSERT_EQ(in->hasLayoffTouch, 1);
+  EXPECT_NEAR(MATH_distanceXZ(in->point, spot), 60.0f, 0.5f) << "his shot's contact distance";
+  COORD3 touch{};
+  ASSERT_TRUE(SETPIECE_layoffBallPoint(&touch));
+  EXPECT_NEAR(MATH_distanceXZ(touch, in->point), 90.0f, 0.01f);
+  // Off his line to goal by the mark's angle and a quarter turn to his side.
+  const COORD3 goal{0, 0, TEAM_attackedGoalLineZ(1)};
+  const float expected = -0.1f + (in->side ? -0.25f : 0.25f);
+  EXPECT_NEAR(MATH_wrapTurns(AIMATH_headingBetween(&in->point, &touch) - AIMATH_headingBetween(&in->point, &goal)),
+              expected, 1e-4f);
+  const DirectFKTask* fk = DIRECTFK_record(taker);
+  EXPECT_NEAR(MATH_distanceXZ(fk->runUpPoint, touch), 48.0f, 0.5f) << "re-placed when the man was called";
+  EXPECT_GT(SIM_abs(MATH_distanceXZ(fk->runUpPoint, spot) - 48.0f), 5.0f);
+  DIRECTFK_snapToSetup();
+  EXPECT_NEAR(MATH_distanceXZ(fk->runUpPoint, touch), 48.0f, 0.5f);
+  EXPECT_LT(MATH_distanceXZ(taker->actor->RootPosition(), fk->runUpPoint), 0.5f);
 }
 
 // After a cut-scene the taker and his lay-off man are put at once where

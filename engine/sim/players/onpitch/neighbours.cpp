@@ -129,6 +129,7 @@ LEAST bool SHOT_shouldDoRandomSave(float distance, std::int32_t ticks, float tim
 
 LEAST bool AI_chooseSwitchTarget(Player*, std::int32_t, float) { return false; }
 LEAST bool AI_isInActiveRole(const Player* p) { return p && (p->aiRole == 1 || p->aiRole == 2); }
+LEAST std::int32_t AI_getPlayerState(const Player*) { return -1; }
 
 LEAST float PLAYER_shotLaneOpenness(const Player* p, float heading) {
   if (!p || !p->team || !p->team->opponent) return 1;

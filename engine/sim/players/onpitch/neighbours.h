@@ -43,6 +43,10 @@ float SHOT_getKeeperSaveSkill(const Player* keeper);
 bool SHOT_shouldDoRandomSave(float distance, std::int32_t ticks, float timeNeeded);
 bool AI_chooseSwitchTarget(Player* p, std::int32_t restrict, float weight);
 bool AI_isInActiveRole(const Player* p);
+// The number of the player's line in his team's current line positioning
+// (0 the back line; the offence's lines while his team has the ball, else
+// the defence's); -1 when he has no line (the goalkeeper, or no team AI).
+std::int32_t AI_getPlayerState(const Player* p);
 float PLAYER_shotLaneOpenness(const Player* p, float heading);
 // The team manager's score of a field player as the one to take off when a
 // substitution is asked for: the lowest score goes (the least form scores
