@@ -250,9 +250,9 @@ if [ "$walk" = login ]; then
   # again); a right click on the first starter opens the player menu,
   # whose middle entry makes him the penalty taker (68/4); the bar's move
   # button returns to the league play screen.
-  grep -q '\[CTeamMgmtPaneSave\] shown: 11 starting, 5 bench' "$out" ||
+  grep -q '\[CTeamMgmtPaneSave\] shown: 11 starting, 6 bench' "$out" ||
     fail "no stand-alone team management screen with the sample squad"
-  grep -q '\[testserver\] \[formation\] message 68: team save of 16 players; 64 back' "$out" ||
+  grep -q '\[testserver\] \[formation\] message 68: team save of 17 players; 64 back' "$out" ||
     fail "the stand-alone screen's team save (68/9) was not answered"
   grep -q '\[CTeamMgmtPaneSave\] swap 1030/1031 requested (68/2)' "$out" || fail "the stand-alone screen sent no swap"
   grep -q '\[testserver\] \[formation\] message 68: swap 1030 1031 in set 0; 64 back' "$out" ||
@@ -268,10 +268,11 @@ if [ "$walk" = login ]; then
   grep -q '\[CTeamMgmtPaneSave::OnPacket\] message' "$out" && fail "a stand-alone team management message was not read"
   # The league play screen opens the team formation screen (287), whose
   # offset reset (68/22, all slots) the server answers with 64; the bar's
-  # move button returns to the league play screen. The sample squad of 16
-  # has 13 on the team sheet (16 needed): the screen opens in management
-  # mode, its eleven starters as cards on the pitch.
-  grep -q '\[CTeamFormationMain\] shown: mode 2, 11 starters, 2 substitutes, 3 reserves, 11 cards on the field' "$out" ||
+  # move button returns to the league play screen. The sample squad of 17
+  # has 16 on the team sheet, all far from their contracts' end: the
+  # starters check passes and the screen opens in the basic mode, its
+  # eleven starters as cards on the pitch.
+  grep -q '\[CTeamFormationMain\] shown: mode 0, 11 starters, 5 substitutes, 1 reserves, 11 cards on the field' "$out" ||
     fail "no formation screen with the sample squad"
   grep -q '\[testserver\] \[formation\] screen opened (287)' "$out" || fail "no 287 from the formation screen"
   # The server's training report on opening (341): of its two records only
@@ -329,7 +330,7 @@ if [ "$walk" = login ]; then
   grep -q '^difficulty\[3\]' <<<"$room2" || fail "the match did not take the room's difficulty"
   grep -q '\[CTeamMgmtPane::InitParMatchUser\] adduser end usercount-1' <<<"$room2" || fail "the engine's session holds more than the user"
   grep '\[CGWCSystem::InitUpdate\] state-' <<<"$room2" | grep -vq 'state-2' && fail "the engine's session left the ready state"
-  # The line-up check passes on the squad's 16 players; the start
+  # The line-up check passes on the squad's 17 players; the start
   # preparation (65) has the user upload the team, the server sends the
   # user's side's data (66) alone, the client answers 66 {1} at once (the
   # computer side needs none) and the server starts the match (160). With

@@ -642,7 +642,8 @@ protected:
     void SetUp() override
     {
         folder = std::make_unique<TestProgramFolder>("fcdrag");
-        folder->Region("DAK", {
+        std::vector<std::pair<std::string, std::string>> files = MoreFiles();
+        files.insert(files.end(), {
             {"cfg/nationality.xml", Nationality("korea")},
             {"xml/_fccard.xml", CardLayout()},
             {"xml/_fclist.xml", RowLayout()},
@@ -654,6 +655,7 @@ protected:
             {"xml/_fcrows.xml", ReserveRowsLayout()},
             {"xml/_fcreserve.xml", "<pane width=200 height=210><inr sel=0 pane=_fcrows x=0 y=0 visible=1/></pane>"},
         });
+        folder->Region("DAK", files);
         pm = CPaneMan::GetInstance();
         pm->SetKeyStateQuery([this](int vk) -> SHORT { return vk == 0x01 && leftHeld ? SHORT(0x8000) : 0; });
         ASSERT_TRUE(pm->CreateRoot(new CCaptureParentPane()));
@@ -698,6 +700,7 @@ protected:
         folder.reset();
     }
     virtual void World(SFormationWorld&) {}
+    virtual std::vector<std::pair<std::string, std::string>> MoreFiles() { return {}; }
     virtual std::string MainLayout()
     {
         return "<p width=1024 height=708><inr sel=0 pane=_fccard x=0 y=0 visible=1/>"
@@ -860,6 +863,187 @@ TEST_F(formationcard_Move, ADropOnTheFocusedPlayersAreaMovesHisMarkerByTheDelta)
     ASSERT_FALSE(sent.empty());
     // 68/22: game kind 9, apply 1, 22, set 0, slot 3, player 1001, dx 30, dy 20.
     EXPECT_EQ(sent.back(), (std::vector<std::uint8_t> {68, 0, 9, 1, 22, 0, 3, 0xE9, 0x03, 0, 0, 30, 0, 0, 0, 20, 0, 0, 0}));
+}
+
+// The screen's field with its rows: two starters' cards on the pitch.
+class formationcard_Glide : public formationcard_Move {
+protected:
+    void SetUp() override
+    {
+        formationcard_Move::SetUp();
+        team->TacticSets[0].formationId = 1;
+        main->RefreshLists();
+        ASSERT_NE(Row(0), nullptr);
+        ASSERT_NE(Row(1), nullptr);
+    }
+    std::vector<std::pair<std::string, std::string>> MoreFiles() override
+    {
+        std::string field = "<pane width=540 height=423><img x=0 y=0 width=540 height=423 visible=0/>"
+                            "<inr sel=0 pane=_fcarea x=0 y=0 visible=0/>";
+        for (int i = 2; i < 7; ++i)
+            field += "<img x=0 y=0 width=1 height=1 visible=0/>";
+        field += "<inr sel=0 pane=_fcrowset x=0 y=0 visible=1/></pane>";
+        return {
+            {"xml/_fcglidefield.xml", field},
+            {"xml/_fcrowset.xml", "<pane width=540 height=423><inr sel=0 pane=_fcrow x=0 y=0 visible=1/>"
+                                  "<inr sel=0 pane=_fcrow x=0 y=0 visible=1/></pane>"},
+            {"xml/_fcrow.xml", "<pane width=112 height=94><inr sel=0 pane=_fccard x=0 y=0 visible=1/></pane>"},
+            {"xml/_changeplayer.xml", "<pane width=62 height=30><btn x=0 y=0 width=62 height=30 visible=1/></pane>"},
+        };
+    }
+    std::string MainLayout() override
+    {
+        std::string layout = formationcard_Move::MainLayout();
+        const std::string fieldAt = "pane=_fcfield";
+        layout.replace(layout.find(fieldAt), fieldAt.size(), "pane=_fcglidefield");
+        // The screen's own first card out of the field's way.
+        const std::string cardAt = "pane=_fccard x=100 y=100";
+        return layout.replace(layout.find(cardAt), cardAt.size(), "pane=_fccard x=880 y=600");
+    }
+    CTeamFormationFieldListItem* Row(int k)
+    {
+        return main->FindById<CTeamFormationFieldListItem>(SStaticID {6, 7, k});
+    }
+    // Drives a pane's glide on its own clock: still moving 1 ms before
+    // the end, at the end after `ms`, by (dx, dy).
+    static void ExpectGlide(CPane* pane, int ms, int dx, int dy)
+    {
+        COBGraphVector* v = pane->GetLayer()->GetPosVec();
+        ASSERT_TRUE(v->HasMover());
+        int x = 0, y = 0;
+        const int t0 = GraphClock();
+        EXPECT_EQ(v->Mover()->Step(x, y, t0 + ms - 1), 1);
+        EXPECT_EQ(v->Mover()->Step(x, y, t0 + ms), 0);
+        EXPECT_EQ(x, dx);
+        EXPECT_EQ(y, dy);
+    }
+};
+
+TEST_F(formationcard_Glide, SwappedCardsGlideToEachOthersPlacesWhileTheSwapWaits)
+{
+    CTeamFormationFieldListItem* a = Row(0);
+    CTeamFormationFieldListItem* b = Row(1);
+    const std::uint32_t pa = a->PlayerId(), pb = b->PlayerId();
+    ASSERT_NE(pa, pb);
+    const PANERECT ra = a->GetRect(), rb = b->GetRect();
+    ASSERT_NE(ra, rb);
+    const PANERECT ca = a->Card()->GetRect(), cb = b->Card()->GetRect();
+    ASSERT_EQ(main->FieldRowOf(pa), a);
+    EXPECT_EQ(main->DropOnPitchMarker(pa, true, pb, false), 1);
+    // Each row travels to where the other was, each card to the other's
+    // place inside its row.
+    ExpectGlide(a, 300, rb.left - ra.left, rb.top - ra.top);
+    ExpectGlide(b, 300, ra.left - rb.left, ra.top - rb.top);
+    ExpectGlide(a->Card(), 300, cb.left - ca.left, cb.top - ca.top);
+    ExpectGlide(b->Card(), 300, ca.left - cb.left, ca.top - cb.top);
+    EXPECT_TRUE(CTimerMan::GetInstance()->HasTimer(main.get(), kSwapTimer));
+    // A refused swap moves nothing.
+    main->RefreshLists();
+    EXPECT_FALSE(Row(0)->GetLayer()->GetPosVec()->HasMover());
+    team->GetPlayer(pa)->Status.fatigue = 80;
+    main->DropOnPitchMarker(pa, true, pb, false);
+    EXPECT_EQ(refusals.back(), u"체력을 소진해 경기에 참여할 수 없습니다.");
+    EXPECT_FALSE(Row(0)->GetLayer()->GetPosVec()->HasMover());
+    EXPECT_FALSE(Row(1)->GetLayer()->GetPosVec()->HasMover());
+}
+
+TEST_F(formationcard_Glide, AMovedMarkersCardGlidesByTheDelta)
+{
+    CTeamFormationFieldListItem* row = Row(0);
+    ASSERT_EQ(row->PlayerId(), 1001u);
+    const PANERECT card = row->Card()->GetRect();
+    ASSERT_EQ(main->DropOnMoveArea(1001, true, 30, 20, false), 1);
+    ExpectGlide(row->Card(), 300, 30, 20);
+    // The list's refresh puts the card at its place again.
+    main->RefreshLists();
+    EXPECT_FALSE(row->Card()->GetLayer()->GetPosVec()->HasMover());
+    EXPECT_EQ(row->Card()->GetRect(), card);
+}
+
+TEST_F(formationcard_Glide, APressedCardIsDrawnOverTheOthers)
+{
+    // Three rows' depths: pressing the lowest puts it on top (the number of
+    // rows) and lowers those above it by one.
+    Row(0)->GetLayer()->SetDepth(0);
+    Row(1)->GetLayer()->SetDepth(1);
+    const PANERECT r = Row(0)->Card()->GetChildByIndex(kCardMarker)->GetRectOnRoot();
+    pm->OnWindowMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    EXPECT_EQ(Row(0)->GetLayer()->GetDepth(), 2);
+    EXPECT_EQ(Row(1)->GetLayer()->GetDepth(), 0);
+    pm->OnWindowMessage(WM_LBUTTONUP, 0, MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    // Pressing the top one again keeps the order.
+    main->BringCardToFront(Row(0)->PlayerId());
+    EXPECT_EQ(Row(0)->GetLayer()->GetDepth(), 2);
+    EXPECT_EQ(Row(1)->GetLayer()->GetDepth(), 0);
+    main->BringCardToFront(Row(1)->PlayerId());
+    EXPECT_EQ(Row(1)->GetLayer()->GetDepth(), 2);
+    EXPECT_EQ(Row(0)->GetLayer()->GetDepth(), 1);
+}
+
+TEST_F(formationcard_Glide, PointingAtAMarkerWithAnotherPlayerSelectedOffersTheSwap)
+{
+    ASSERT_EQ(Row(0)->PlayerId(), 1001u);
+    ASSERT_EQ(Row(1)->PlayerId(), 1002u);
+    CPane* marker = Row(0)->Card()->GetChildByIndex(kCardMarker);
+    const PANERECT m = marker->GetRectOnRoot();
+    const auto point = [&](int x, int y) { pm->OnWindowMessage(WM_MOUSEMOVE, 0, MAKELPARAM(x, y)); };
+    // Nobody selected: nothing offered.
+    point(m.left + 4, m.top + 4);
+    EXPECT_EQ(main->SwapPopup(), nullptr);
+    point(900, 700);
+    // Over the selected player's own marker: nothing either.
+    main->SelectPlayer(1001);
+    point(m.left + 4, m.top + 4);
+    EXPECT_EQ(main->SwapPopup(), nullptr);
+    point(900, 700);
+    main->SelectPlayer(1002);
+    point(m.left + 4, m.top + 4);
+    PChangePlayer* popup = main->SwapPopup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->Selected(), 1002u);
+    EXPECT_EQ(popup->Target(), 1001u);
+    // Beside the marker where it stands pointed at.
+    const PANERECT pointed = marker->GetRectOnRoot();
+    const PANERECT at = popup->GetRectOnRoot();
+    EXPECT_EQ(at.left, pointed.left - 17);
+    EXPECT_EQ(at.top, pointed.top + 13);
+    // Its button swaps the two as a drop would: the cards glide and the
+    // swap goes out after the delay, the selected player as the source.
+    const int cx = (at.left + at.right) / 2, cy = (at.top + at.bottom) / 2;
+    point(cx, cy);
+    pm->OnWindowMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(cx, cy));
+    pm->OnWindowMessage(WM_LBUTTONUP, 0, MAKELPARAM(cx, cy));
+    EXPECT_EQ(main->SwapPopup(), nullptr);
+    EXPECT_FALSE(main->PlayerItemsEnabled());
+    EXPECT_TRUE(Row(0)->GetLayer()->GetPosVec()->HasMover());
+    ASSERT_TRUE(CTimerMan::GetInstance()->HasTimer(main.get(), kSwapTimer));
+    main->OnTimer(kSwapTimer, 0);
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(std::vector<std::uint8_t>(sent.back().begin(), sent.back().begin() + 14),
+              (std::vector<std::uint8_t> {68, 0, 9, 1, 2, 0xEA, 0x03, 0, 0, 0xE9, 0x03, 0, 0, 0}));
+}
+
+TEST_F(formationcard_Glide, TheSwapPopupClosesWhenLeftOrTheSelectionChanges)
+{
+    CPane* marker = Row(0)->Card()->GetChildByIndex(kCardMarker);
+    const PANERECT m = marker->GetRectOnRoot();
+    const auto point = [&](int x, int y) { pm->OnWindowMessage(WM_MOUSEMOVE, 0, MAKELPARAM(x, y)); };
+    main->SelectPlayer(1002);
+    point(m.left + 4, m.top + 4);
+    ZRef<PChangePlayer> popup = main->SwapPopup();
+    ASSERT_NE(popup, nullptr);
+    const PANERECT at = popup->GetRectOnRoot();
+    point(at.left + 2, at.bottom - 2);
+    EXPECT_NE(popup->GetPaneID(), nullptr) << "still open while pointed at";
+    point(900, 700);
+    EXPECT_EQ(popup->GetPaneID(), nullptr) << "closed once the mouse left it";
+    point(m.left + 4, m.top + 4);
+    popup = main->SwapPopup();
+    ASSERT_NE(popup, nullptr);
+    main->SelectPlayer(0);
+    EXPECT_EQ(popup->GetPaneID(), nullptr);
+    EXPECT_EQ(main->SwapPopup(), nullptr);
+    EXPECT_TRUE(sent.empty());
 }
 
 // The reserve list of eight players, five shown, beside a pitch card.
