@@ -284,6 +284,15 @@ if [ "$walk" = login ]; then
   grep -q '\[testserver\] \[formation\] message 68: slot offset set 0 slot 11; 64 back' "$out" ||
     fail "no offset reset (68/22) from the formation screen"
   grep -q '\[CTeamFormationMain\] team-edit reply 22' "$out" || fail "the formation screen did not read 64/22"
+  # The second starter selected, the third's marker offers the swap popup;
+  # its button swaps the two after the cards' glide (68/2, source first,
+  # answered with 64/2). The stand-alone screen's swap of the same two
+  # came first.
+  grep -q '\[CTeamFormationMain\] swap popup: 1030 with 1031$' "$out" || fail "no swap popup over the third starter"
+  grep -q '\[CTeamFormationMain\] swap popup pressed: 1030 with 1031$' "$out" || fail "the swap popup's button was not pressed"
+  [ "$(grep -c '\[testserver\] \[formation\] message 68: swap 1030 1031 in set 0; 64 back' "$out")" -ge 2 ] ||
+    fail "the formation screen's swap (68/2) did not reach the server"
+  grep -q '\[CTeamFormationMain\] team-edit reply 2$' "$out" || fail "the formation screen did not read 64/2"
   grep -q '\[CTeamFormationPane\] left for the screen before' "$out" || fail "the formation screen did not return"
   /usr/bin/python3 "$top/tools/testserver/check_formationbodies.py" "$out" >"$state/formationbodies.txt" 2>&1 ||
     { cat "$state/formationbodies.txt"; fail "the formation screen's request bodies"; }

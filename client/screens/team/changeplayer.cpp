@@ -12,7 +12,7 @@ int PChangePlayer::Open(CTeamFormationMain* screen, std::uint32_t selected, std:
     m_selected = selected;
     m_target = target;
     m_targetOnPitch = targetOnPitch;
-    if (!LoadLayout(this, kChangePlayerLayout, CPaneMan::PublishedRoot(), 0, -1, 0))
+    if (!LoadLayout(this, kChangePlayerLayout, CPaneMan::PublishedRoot(), kChangePlayerDepth, -1, 0))
         return 0;
     SetPosition(x, y, 0);
     return 1;

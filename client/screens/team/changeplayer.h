@@ -13,6 +13,9 @@ constexpr char16_t kChangePlayerLayout[] = u"xml\\_changeplayer.xml";
 constexpr int kChangePlayerShiftX = -17, kChangePlayerShiftY = 13;
 // Its button.
 constexpr int kChangePlayerButton = 0;
+// Its depth among the root's panes: over the main bar (4), with the
+// other popups.
+constexpr int kChangePlayerDepth = 6;
 
 class PChangePlayer : public CInrCtrl {
 public:
