@@ -937,6 +937,15 @@ TEST_F(formationcard_Glide, SwappedCardsGlideToEachOthersPlacesWhileTheSwapWaits
     ExpectGlide(a->Card(), 300, cb.left - ca.left, cb.top - ca.top);
     ExpectGlide(b->Card(), 300, ca.left - cb.left, ca.top - cb.top);
     EXPECT_TRUE(CTimerMan::GetInstance()->HasTimer(main.get(), kSwapTimer));
+    // Until the reply the cards take no press: nobody is focused.
+    CPane* rows = main->GetChildByIndex(6)->GetChildByIndex(7);
+    EXPECT_FALSE(rows->IsInputActive());
+    const PANERECT m = b->Card()->GetChildByIndex(kCardMarker)->GetRectOnRoot();
+    pm->OnWindowMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(m.left + 4, m.top + 4));
+    pm->OnWindowMessage(WM_LBUTTONUP, 0, MAKELPARAM(m.left + 4, m.top + 4));
+    EXPECT_EQ(main->SelectedPlayer(), 0u);
+    main->EnablePlayerItems(true);
+    EXPECT_TRUE(rows->IsInputActive());
     // A refused swap moves nothing.
     main->RefreshLists();
     EXPECT_FALSE(Row(0)->GetLayer()->GetPosVec()->HasMover());

@@ -666,6 +666,13 @@ void CTeamFormationMain::ShowFocusBoundary(bool on, std::uint32_t id)
 void CTeamFormationMain::EnablePlayerItems(bool on)
 {
     m_itemsEnabled = on;
+    // The cards and both side lists take no input meanwhile: a second swap
+    // must not start while the first waits for its reply.
+    CPane* field = GetChildByIndex(kFmField);
+    for (CPane* items : {field ? field->GetChildByIndex(kFmFieldRows) : nullptr, GetChildByIndex(kFmSubText),
+                         GetChildByIndex(kFmReserveText)})
+        if (items)
+            items->Enable(on ? 1 : 0);
     if (on)
         KillTimer(kItemsReenableTimer);
     else
