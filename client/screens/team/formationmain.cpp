@@ -156,7 +156,11 @@ CTeamFormationMain::CTeamFormationMain(SFormationWorld world) : m_world(std::mov
                          SStaticID {kFmReserveText, kFmReserveListChild, SStaticID::kAny});
 }
 
-CTeamFormationMain::~CTeamFormationMain() = default;
+CTeamFormationMain::~CTeamFormationMain()
+{
+    // The popup lies on the root and points back at this screen.
+    CloseSwapPopup();
+}
 
 INSTANTTEAM* CTeamFormationMain::Team() const { return m_world.team ? m_world.team() : nullptr; }
 COBLeagueContext* CTeamFormationMain::League() const { return m_world.league ? m_world.league() : nullptr; }
