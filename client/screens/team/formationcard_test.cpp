@@ -969,6 +969,26 @@ TEST_F(formationcard_Glide, AMovedMarkersCardGlidesByTheDelta)
     EXPECT_EQ(row->Card()->GetRect(), card);
 }
 
+TEST_F(formationcard_Glide, AMarkerDraggedOntoFreePitchReachesTheDropAreaUnderTheCards)
+{
+    // The card list spans the field over the drop area; a drop where no
+    // card stands is handed on to the area below it.
+    CPane* marker = Row(0)->Card()->GetChildByIndex(kCardMarker);
+    const PANERECT m = marker->GetRectOnRoot();
+    const int x0 = (m.left + m.right) / 2, y0 = (m.top + m.bottom) / 2;
+    leftHeld = true;
+    pm->OnWindowMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x0, y0));
+    ASSERT_EQ(main->FocusPlayer(), 1001u);
+    pm->OnWindowMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x0 + 3, y0 + 2));
+    pm->OnWindowMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x0 + 30, y0 + 20));
+    leftHeld = false;
+    pm->OnWindowMessage(WM_LBUTTONUP, 0, MAKELPARAM(x0 + 30, y0 + 20));
+    ASSERT_TRUE(CTimerMan::GetInstance()->HasTimer(main.get(), kMoveTimer));
+    main->OnTimer(kMoveTimer, 0);
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back()[4], 22) << "a marker move (68/22)";
+}
+
 TEST_F(formationcard_Glide, APressedCardIsDrawnOverTheOthers)
 {
     // Three rows' depths: pressing the lowest puts it on top (the number of
