@@ -13,6 +13,8 @@
 #include "client/data/static/staticdata_test.h"
 #include "client/data/managers/instantteam.h"
 #include "client/ui/common/dragpane.h"
+#include "client/ui/common/screenswitch.h"
+#include "client/bridge/gamecontext.h"
 #include "client/data/managers/freedata.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/imgctrl.h"
@@ -789,6 +791,31 @@ TEST_F(formationcard_Drag, NoDragForATraineeAndADropOnNothingChangesNothing)
     EXPECT_EQ(FindDragPane(pm->GetRoot()), nullptr);
     leftHeld = false;
     pm->OnWindowMessage(WM_LBUTTONUP, 0, MAKELPARAM(x1 + 2, y1 + 2));
+}
+
+namespace {
+
+class FakeWorldTourLobby : public CPane {};
+bool IsFakeWorldTourLobby(CPane const* p) { return dynamic_cast<FakeWorldTourLobby const*>(p) != nullptr; }
+
+} // namespace
+
+// The world-tour rules of the swaps and of the starters check: a world-tour
+// lobby shown among the root's screens (or a world-tour room).
+TEST_F(formationcard_Drag, AShownWorldTourLobbyBringsTheWorldTourRules)
+{
+    RegisterMainScreenSwitch(EMainScreen::WorldTourLobby, &IsFakeWorldTourLobby, nullptr);
+    ASSERT_EQ(CGameContext::GetInstance()->roomMode, 0);
+    const SFormationWorld w = DefaultFormationWorld();
+    EXPECT_FALSE(w.worldTour());
+    ZRef<CPane> lobby = new FakeWorldTourLobby();
+    ASSERT_EQ(LoadLayoutText(lobby.get(), u"<p width=10 height=10></p>", u"t", pm->GetRoot(), 0, -1, 0), 1);
+    lobby->Show(1, 0);
+    EXPECT_TRUE(w.worldTour());
+    lobby->Show(0, 0);
+    EXPECT_FALSE(w.worldTour()) << "a hidden lobby does not count";
+    lobby->Close();
+    RegisterMainScreenSwitch(EMainScreen::WorldTourLobby, nullptr, nullptr);
 }
 
 // The screen's field with its drop area: a starter's marker dragged onto

@@ -27,6 +27,9 @@
 #include "client/screens/team/tmcommands.h"
 #include "client/ui/common/matchhelpers.h"
 #include "client/ui/common/obdialog.h"
+#include "client/ui/common/panesearch.h"
+#include "client/ui/common/screenswitch.h"
+#include "client/ui/panes/paneman.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/text/stylefont.h"
 
@@ -115,7 +118,15 @@ SFormationWorld DefaultFormationWorld()
     };
     w.league = [] { return GetMyLeagueContext().get(); };
     w.gameKind = [] { return CGameContext::GetInstance()->gameType; };
-    w.worldTour = [] { return CGameContext::GetInstance()->roomMode != 0; };
+    w.worldTour = [] {
+        // A world-tour room, or a world-tour lobby among the shown screens.
+        if (CGameContext::GetInstance()->roomMode != 0)
+            return true;
+        CPane* root = CPaneMan::PublishedRoot();
+        return root && FindFromTopmost(root, true, [](CPane* c) -> CPane* {
+                   return IsMainScreenOf(EMainScreen::WorldTourLobby, c) ? c : nullptr;
+               }) != nullptr;
+    };
     w.ask = [](std::u16string const& text) { return ShowMessageBox(text, 3); };
     w.tell = [](std::u16string const& text) { ShowMessageBox(text, 1); };
     w.hintRecord = [] { return CMyInfo::GetInstance()->FindFreeData(kFormationMarksFreeData); };
