@@ -33,6 +33,7 @@ LeagueContextData AccountLeagueContext(const Account& a, int nation)
         DeckPlayer p;
         p.id = id;
         p.stat = l.stat;
+        p.contract = l.contract;
         if (d.squad.size() < l.positions.size())
             for (int set = 0; set < 4; ++set)
                 p.positions[set] = static_cast<std::uint16_t>(l.positions[d.squad.size()]);

@@ -14,6 +14,8 @@ void WriteShortPlayer(Writer& w, const DeckPlayer& p)
         base[54] = static_cast<std::uint8_t>(p.positions[0]);  // main position (after 23 + 4 words)
         base[55] = static_cast<std::uint8_t>(p.positions[0] >> 8);
     }
+    for (int i = 0; i < 4; ++i)
+        base[64 + i] = static_cast<std::uint8_t>(p.contract >> (8 * i));  // term word
     w.U32(p.id).U32(p.levelIndex).U32(0);  // id, level index, experience
     w.Raw(base).Raw(block);                // base and bonus attributes
     Bytes status(15, 0);

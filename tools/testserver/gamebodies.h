@@ -20,6 +20,8 @@ struct DeckPlayer {
     // Every attribute of the base block, whose main position is then the
     // first position code; 0 leaves the block zero.
     std::int16_t stat = 0;
+    // Matches left on his contract (the base block's term word).
+    std::uint32_t contract = 0;
 };
 
 // Message 352: u32 count, then each player's long form.

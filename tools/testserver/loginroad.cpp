@@ -170,6 +170,8 @@ void ParseLobby(const Element& e, Account::Lobby& l, bool& ok)
                 l.league.formation = static_cast<std::uint32_t>(Num(x, "formation", ok));
             if (x.Attr("stat"))
                 l.league.stat = static_cast<std::int16_t>(Num(x, "stat", ok));
+            if (x.Attr("contract"))
+                l.league.contract = static_cast<std::uint32_t>(Num(x, "contract", ok));
             if (x.Attr("guide"))
                 l.league.guide = static_cast<std::int32_t>(Num(x, "guide", ok));
         } else if (x.name == "formation") {

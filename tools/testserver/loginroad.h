@@ -114,6 +114,8 @@ struct Account {
             std::uint32_t formation = 0;
             // Every base attribute of the squad's players (0: a zero block).
             std::int16_t stat = 0;
+            // Matches left on every squad player's contract.
+            std::uint32_t contract = 0;
             // The first value of the league's record 10011, which lets the
             // formation screen's guide start (none: no record).
             std::optional<std::int32_t> guide;

@@ -255,9 +255,9 @@ if [ "$walk" = login ]; then
   # again); a right click on the first starter opens the player menu,
   # whose middle entry makes him the penalty taker (68/4); the bar's move
   # button returns to the league play screen.
-  grep -q '\[CTeamMgmtPaneSave\] shown: 11 starting, 5 bench' "$out" ||
+  grep -q '\[CTeamMgmtPaneSave\] shown: 11 starting, 6 bench' "$out" ||
     fail "no stand-alone team management screen with the sample squad"
-  grep -q '\[testserver\] \[formation\] message 68: team save of 16 players; 64 back' "$out" ||
+  grep -q '\[testserver\] \[formation\] message 68: team save of 17 players; 64 back' "$out" ||
     fail "the stand-alone screen's team save (68/9) was not answered"
   grep -q '\[CTeamMgmtPaneSave\] swap 1030/1031 requested (68/2)' "$out" || fail "the stand-alone screen sent no swap"
   grep -q '\[testserver\] \[formation\] message 68: swap 1030 1031 in set 0; 64 back' "$out" ||
@@ -273,10 +273,11 @@ if [ "$walk" = login ]; then
   grep -q '\[CTeamMgmtPaneSave::OnPacket\] message' "$out" && fail "a stand-alone team management message was not read"
   # The league play screen opens the team formation screen (287), whose
   # offset reset (68/22, all slots) the server answers with 64; the bar's
-  # move button returns to the league play screen. The sample squad of 16
-  # has 13 on the team sheet (16 needed): the screen opens in management
-  # mode, its eleven starters as cards on the pitch.
-  grep -q '\[CTeamFormationMain\] shown: mode 2, 11 starters, 2 substitutes, 3 reserves, 11 cards on the field' "$out" ||
+  # move button returns to the league play screen. The sample squad of 17
+  # has 16 on the team sheet, all far from their contracts' end: the
+  # starters check passes and the screen opens in the basic mode, its
+  # eleven starters as cards on the pitch.
+  grep -q '\[CTeamFormationMain\] shown: mode 0, 11 starters, 5 substitutes, 1 reserves, 11 cards on the field' "$out" ||
     fail "no formation screen with the sample squad"
   grep -q '\[testserver\] \[formation\] screen opened (287)' "$out" || fail "no 287 from the formation screen"
   # The server's training report on opening (341): of its two records only
@@ -288,6 +289,15 @@ if [ "$walk" = login ]; then
   grep -q '\[testserver\] \[formation\] message 68: slot offset set 0 slot 11; 64 back' "$out" ||
     fail "no offset reset (68/22) from the formation screen"
   grep -q '\[CTeamFormationMain\] team-edit reply 22' "$out" || fail "the formation screen did not read 64/22"
+  # The second starter selected, the third's marker offers the swap popup;
+  # its button swaps the two after the cards' glide (68/2, source first,
+  # answered with 64/2). The stand-alone screen's swap of the same two
+  # came first.
+  grep -q '\[CTeamFormationMain\] swap popup: 1030 with 1031$' "$out" || fail "no swap popup over the third starter"
+  grep -q '\[CTeamFormationMain\] swap popup pressed: 1030 with 1031$' "$out" || fail "the swap popup's button was not pressed"
+  [ "$(grep -c '\[testserver\] \[formation\] message 68: swap 1030 1031 in set 0; 64 back' "$out")" -ge 2 ] ||
+    fail "the formation screen's swap (68/2) did not reach the server"
+  grep -q '\[CTeamFormationMain\] team-edit reply 2$' "$out" || fail "the formation screen did not read 64/2"
   grep -q '\[CTeamFormationPane\] left for the screen before' "$out" || fail "the formation screen did not return"
   /usr/bin/python3 "$top/tools/testserver/check_formationbodies.py" "$out" >"$state/formationbodies.txt" 2>&1 ||
     { cat "$state/formationbodies.txt"; fail "the formation screen's request bodies"; }
@@ -334,7 +344,7 @@ if [ "$walk" = login ]; then
   grep -q '^difficulty\[3\]' <<<"$room2" || fail "the match did not take the room's difficulty"
   grep -q '\[CTeamMgmtPane::InitParMatchUser\] adduser end usercount-1' <<<"$room2" || fail "the engine's session holds more than the user"
   grep '\[CGWCSystem::InitUpdate\] state-' <<<"$room2" | grep -vq 'state-2' && fail "the engine's session left the ready state"
-  # The line-up check passes on the squad's 16 players; the start
+  # The line-up check passes on the squad's 17 players; the start
   # preparation (65) has the user upload the team, the server sends the
   # user's side's data (66) alone, the client answers 66 {1} at once (the
   # computer side needs none) and the server starts the match (160). With

@@ -34,8 +34,8 @@ expect '[CTradePane] shown'
 expect '[testserver] [trade] message 147: list request 2'
 # The server's two offers of team 21; the first is selected and shown.
 expect '[CTradePane] 2 offers listed, offer 1047 selected'
-# The own squad of 16 from the league context, asked for again (108).
-expect '[PPlayerList] 16 of 16 players listed'
+# The own squad of 17 from the league context, asked for again (108).
+expect '[PPlayerList] 17 of 17 players listed'
 expect '[testserver] message 108 (0 bytes)'
 expect '[CTradePane] offer 1052 compared'
 expect '[CTradePane] own player 1029 shown'

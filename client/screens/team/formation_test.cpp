@@ -72,6 +72,8 @@ INSTANTPLAYER MakeFormationPlayer(std::uint32_t id, std::int16_t code, int natur
     for (std::int16_t& c : p.PositionCodes)
         c = code;
     p.BaseStats.preferredPosition = static_cast<std::uint16_t>(natural);
+    // Far from the end of his contract.
+    p.BaseStats.termWord = p.EffectiveStats.termWord = 40;
     return p;
 }
 
@@ -795,11 +797,21 @@ TEST(formation_Screen, StartModeFollowsTheStartersCheck)
         EXPECT_EQ(f.rec.Count(287), 1);
         EXPECT_TRUE(f.main->Initialised());
     }
+    {
+        FormationScreen f;
+        f.q.P(1).Status.injury = 3; // the only goalkeeper on the sheet cannot play
+        f.q.P(12).Status.injury = 3;
+        f.main->OnInitialUpdate();
+        EXPECT_FALSE(f.main->StartersReady());
+        EXPECT_EQ(f.main->DisplayMode(), 2);
+    }
+    // A starter in his contract's last ten matches: the line-up may play,
+    // but the screen warns.
     FormationScreen f;
-    f.q.P(1).Status.injury = 3; // the only goalkeeper on the sheet cannot play
-    f.q.P(12).Status.injury = 3;
+    f.q.P(5).BaseStats.termWord = f.q.P(5).EffectiveStats.termWord = 10;
+    ASSERT_EQ(ValidateTeamInstance(*f.q.team), kLineupValid);
     f.main->OnInitialUpdate();
-    EXPECT_NE(f.main->LastStartersCheck(), kLineupValid);
+    EXPECT_FALSE(f.main->StartersReady());
     EXPECT_EQ(f.main->DisplayMode(), 2);
 }
 
@@ -938,7 +950,7 @@ TEST(formation_Screen, RepliesOutOfRangeOnlyRecheck)
     EXPECT_EQ(f.q.P(2).PositionCodes[0], 2);
     EXPECT_EQ(f.q.team->TacticSets[0].formationId, std::uint32_t(k442));
     // The check ran after them.
-    EXPECT_NE(f.main->LastStartersCheck(), kLineupValid);
+    EXPECT_FALSE(f.main->StartersReady());
     // Slot 11 clears every slot of the set.
     f.Reply({kTmSlotOffset, 0, 11});
     EXPECT_EQ(f.q.league.m_tactics[0].slots[2].a, 0u);

@@ -158,6 +158,14 @@ int CTeamFormationFieldListItemPos::OnLButtonDown(SInputEvent& e)
     return CInrCtrl::OnLButtonDown(e);
 }
 
+int CTeamFormationFieldListItemPos::OnChildMouseEnter(CPaneID* id, std::intptr_t param)
+{
+    if (CPaneID::MatchesStaticID(id, SStaticID {kMarkerButton}))
+        if (CTeamFormationMain* screen = FindTeamFormationMain(this))
+            screen->OfferSwap(this);
+    return CInrCtrl::OnChildMouseEnter(id, param);
+}
+
 int CTeamFormationFieldListItemPos::OnChildDropped(CPaneID* id, std::intptr_t param)
 {
     // Only a drag's own notification (no sender path) of a marker's drag.
@@ -178,7 +186,10 @@ int CTeamFormationFieldListItemPos::OnChildDropped(CPaneID* id, std::intptr_t pa
 int CTeamFormationFieldListItemPosDrag::OnLButtonDown(SInputEvent& e)
 {
     NotePress(e.x, e.y);
-    return CTeamFormationFieldListItemPos::OnLButtonDown(e);
+    const int r = CTeamFormationFieldListItemPos::OnLButtonDown(e);
+    if (CTeamFormationMain* screen = OnPitch() ? FindTeamFormationMain(this) : nullptr; screen && PlayerId() > 0)
+        screen->BringCardToFront(static_cast<std::uint32_t>(PlayerId()));
+    return r;
 }
 
 void CTeamFormationFieldListItemPosDrag::BeforeDrag()

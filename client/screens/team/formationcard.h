@@ -124,6 +124,8 @@ public:
     CTeamFormationFieldListItemPos();
     int OnLButtonDown(SInputEvent& e) override;
     int OnChildDropped(CPaneID* id, std::intptr_t param) override;
+    // Pointing at the button offers the swap popup.
+    int OnChildMouseEnter(CPaneID* id, std::intptr_t param) override;
     int GetDropCursor() override { return kMarkerDropCursor; }
     // Whether the marker stands in a pitch card (else in a list row).
     bool OnPitch();

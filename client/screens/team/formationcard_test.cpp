@@ -13,6 +13,8 @@
 #include "client/data/static/staticdata_test.h"
 #include "client/data/managers/instantteam.h"
 #include "client/ui/common/dragpane.h"
+#include "client/ui/common/screenswitch.h"
+#include "client/bridge/gamecontext.h"
 #include "client/data/managers/freedata.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/imgctrl.h"
@@ -642,7 +644,8 @@ protected:
     void SetUp() override
     {
         folder = std::make_unique<TestProgramFolder>("fcdrag");
-        folder->Region("DAK", {
+        std::vector<std::pair<std::string, std::string>> files = MoreFiles();
+        files.insert(files.end(), {
             {"cfg/nationality.xml", Nationality("korea")},
             {"xml/_fccard.xml", CardLayout()},
             {"xml/_fclist.xml", RowLayout()},
@@ -654,6 +657,7 @@ protected:
             {"xml/_fcrows.xml", ReserveRowsLayout()},
             {"xml/_fcreserve.xml", "<pane width=200 height=210><inr sel=0 pane=_fcrows x=0 y=0 visible=1/></pane>"},
         });
+        folder->Region("DAK", files);
         pm = CPaneMan::GetInstance();
         pm->SetKeyStateQuery([this](int vk) -> SHORT { return vk == 0x01 && leftHeld ? SHORT(0x8000) : 0; });
         ASSERT_TRUE(pm->CreateRoot(new CCaptureParentPane()));
@@ -698,6 +702,7 @@ protected:
         folder.reset();
     }
     virtual void World(SFormationWorld&) {}
+    virtual std::vector<std::pair<std::string, std::string>> MoreFiles() { return {}; }
     virtual std::string MainLayout()
     {
         return "<p width=1024 height=708><inr sel=0 pane=_fccard x=0 y=0 visible=1/>"
@@ -788,6 +793,31 @@ TEST_F(formationcard_Drag, NoDragForATraineeAndADropOnNothingChangesNothing)
     pm->OnWindowMessage(WM_LBUTTONUP, 0, MAKELPARAM(x1 + 2, y1 + 2));
 }
 
+namespace {
+
+class FakeWorldTourLobby : public CPane {};
+bool IsFakeWorldTourLobby(CPane const* p) { return dynamic_cast<FakeWorldTourLobby const*>(p) != nullptr; }
+
+} // namespace
+
+// The world-tour rules of the swaps and of the starters check: a world-tour
+// lobby shown among the root's screens (or a world-tour room).
+TEST_F(formationcard_Drag, AShownWorldTourLobbyBringsTheWorldTourRules)
+{
+    RegisterMainScreenSwitch(EMainScreen::WorldTourLobby, &IsFakeWorldTourLobby, nullptr);
+    ASSERT_EQ(CGameContext::GetInstance()->roomMode, 0);
+    const SFormationWorld w = DefaultFormationWorld();
+    EXPECT_FALSE(w.worldTour());
+    ZRef<CPane> lobby = new FakeWorldTourLobby();
+    ASSERT_EQ(LoadLayoutText(lobby.get(), u"<p width=10 height=10></p>", u"t", pm->GetRoot(), 0, -1, 0), 1);
+    lobby->Show(1, 0);
+    EXPECT_TRUE(w.worldTour());
+    lobby->Show(0, 0);
+    EXPECT_FALSE(w.worldTour()) << "a hidden lobby does not count";
+    lobby->Close();
+    RegisterMainScreenSwitch(EMainScreen::WorldTourLobby, nullptr, nullptr);
+}
+
 // The screen's field with its drop area: a starter's marker dragged onto
 // free space of it moves by the drag's delta.
 class formationcard_Move : public formationcard_Drag {
@@ -860,6 +890,216 @@ TEST_F(formationcard_Move, ADropOnTheFocusedPlayersAreaMovesHisMarkerByTheDelta)
     ASSERT_FALSE(sent.empty());
     // 68/22: game kind 9, apply 1, 22, set 0, slot 3, player 1001, dx 30, dy 20.
     EXPECT_EQ(sent.back(), (std::vector<std::uint8_t> {68, 0, 9, 1, 22, 0, 3, 0xE9, 0x03, 0, 0, 30, 0, 0, 0, 20, 0, 0, 0}));
+}
+
+// The screen's field with its rows: two starters' cards on the pitch.
+class formationcard_Glide : public formationcard_Move {
+protected:
+    void SetUp() override
+    {
+        formationcard_Move::SetUp();
+        team->TacticSets[0].formationId = 1;
+        main->RefreshLists();
+        ASSERT_NE(Row(0), nullptr);
+        ASSERT_NE(Row(1), nullptr);
+    }
+    std::vector<std::pair<std::string, std::string>> MoreFiles() override
+    {
+        std::string field = "<pane width=540 height=423><img x=0 y=0 width=540 height=423 visible=0/>"
+                            "<inr sel=0 pane=_fcarea x=0 y=0 visible=0/>";
+        for (int i = 2; i < 7; ++i)
+            field += "<img x=0 y=0 width=1 height=1 visible=0/>";
+        field += "<inr sel=0 pane=_fcrowset x=0 y=0 visible=1/></pane>";
+        return {
+            {"xml/_fcglidefield.xml", field},
+            {"xml/_fcrowset.xml", "<pane width=540 height=423><inr sel=0 pane=_fcrow x=0 y=0 visible=1/>"
+                                  "<inr sel=0 pane=_fcrow x=0 y=0 visible=1/></pane>"},
+            {"xml/_fcrow.xml", "<pane width=112 height=94><inr sel=0 pane=_fccard x=0 y=0 visible=1/></pane>"},
+            {"xml/_changeplayer.xml", "<pane width=62 height=30><btn x=0 y=0 width=62 height=30 visible=1/></pane>"},
+        };
+    }
+    std::string MainLayout() override
+    {
+        std::string layout = formationcard_Move::MainLayout();
+        const std::string fieldAt = "pane=_fcfield";
+        layout.replace(layout.find(fieldAt), fieldAt.size(), "pane=_fcglidefield");
+        // The screen's own first card out of the field's way.
+        const std::string cardAt = "pane=_fccard x=100 y=100";
+        return layout.replace(layout.find(cardAt), cardAt.size(), "pane=_fccard x=880 y=600");
+    }
+    CTeamFormationFieldListItem* Row(int k)
+    {
+        return main->FindById<CTeamFormationFieldListItem>(SStaticID {6, 7, k});
+    }
+    // Drives a pane's glide on its own clock: still moving 1 ms before
+    // the end, at the end after `ms`, by (dx, dy).
+    static void ExpectGlide(CPane* pane, int ms, int dx, int dy)
+    {
+        COBGraphVector* v = pane->GetLayer()->GetPosVec();
+        ASSERT_TRUE(v->HasMover());
+        int x = 0, y = 0;
+        const int t0 = GraphClock();
+        EXPECT_EQ(v->Mover()->Step(x, y, t0 + ms - 1), 1);
+        EXPECT_EQ(v->Mover()->Step(x, y, t0 + ms), 0);
+        EXPECT_EQ(x, dx);
+        EXPECT_EQ(y, dy);
+    }
+};
+
+TEST_F(formationcard_Glide, SwappedCardsGlideToEachOthersPlacesWhileTheSwapWaits)
+{
+    CTeamFormationFieldListItem* a = Row(0);
+    CTeamFormationFieldListItem* b = Row(1);
+    const std::uint32_t pa = a->PlayerId(), pb = b->PlayerId();
+    ASSERT_NE(pa, pb);
+    const PANERECT ra = a->GetRect(), rb = b->GetRect();
+    ASSERT_NE(ra, rb);
+    const PANERECT ca = a->Card()->GetRect(), cb = b->Card()->GetRect();
+    ASSERT_EQ(main->FieldRowOf(pa), a);
+    EXPECT_EQ(main->DropOnPitchMarker(pa, true, pb, false), 1);
+    // Each row travels to where the other was, each card to the other's
+    // place inside its row.
+    ExpectGlide(a, 300, rb.left - ra.left, rb.top - ra.top);
+    ExpectGlide(b, 300, ra.left - rb.left, ra.top - rb.top);
+    ExpectGlide(a->Card(), 300, cb.left - ca.left, cb.top - ca.top);
+    ExpectGlide(b->Card(), 300, ca.left - cb.left, ca.top - cb.top);
+    EXPECT_TRUE(CTimerMan::GetInstance()->HasTimer(main.get(), kSwapTimer));
+    // Until the reply the cards take no press: nobody is focused.
+    CPane* rows = main->GetChildByIndex(6)->GetChildByIndex(7);
+    EXPECT_FALSE(rows->IsInputActive());
+    const PANERECT m = b->Card()->GetChildByIndex(kCardMarker)->GetRectOnRoot();
+    pm->OnWindowMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(m.left + 4, m.top + 4));
+    pm->OnWindowMessage(WM_LBUTTONUP, 0, MAKELPARAM(m.left + 4, m.top + 4));
+    EXPECT_EQ(main->SelectedPlayer(), 0u);
+    main->EnablePlayerItems(true);
+    EXPECT_TRUE(rows->IsInputActive());
+    // A refused swap moves nothing.
+    main->RefreshLists();
+    EXPECT_FALSE(Row(0)->GetLayer()->GetPosVec()->HasMover());
+    team->GetPlayer(pa)->Status.fatigue = 80;
+    main->DropOnPitchMarker(pa, true, pb, false);
+    EXPECT_EQ(refusals.back(), u"체력을 소진해 경기에 참여할 수 없습니다.");
+    EXPECT_FALSE(Row(0)->GetLayer()->GetPosVec()->HasMover());
+    EXPECT_FALSE(Row(1)->GetLayer()->GetPosVec()->HasMover());
+}
+
+TEST_F(formationcard_Glide, AMovedMarkersCardGlidesByTheDelta)
+{
+    CTeamFormationFieldListItem* row = Row(0);
+    ASSERT_EQ(row->PlayerId(), 1001u);
+    const PANERECT card = row->Card()->GetRect();
+    ASSERT_EQ(main->DropOnMoveArea(1001, true, 30, 20, false), 1);
+    ExpectGlide(row->Card(), 300, 30, 20);
+    // The list's refresh puts the card at its place again.
+    main->RefreshLists();
+    EXPECT_FALSE(row->Card()->GetLayer()->GetPosVec()->HasMover());
+    EXPECT_EQ(row->Card()->GetRect(), card);
+}
+
+TEST_F(formationcard_Glide, AMarkerDraggedOntoFreePitchReachesTheDropAreaUnderTheCards)
+{
+    // The card list spans the field over the drop area; a drop where no
+    // card stands is handed on to the area below it.
+    CPane* marker = Row(0)->Card()->GetChildByIndex(kCardMarker);
+    const PANERECT m = marker->GetRectOnRoot();
+    const int x0 = (m.left + m.right) / 2, y0 = (m.top + m.bottom) / 2;
+    leftHeld = true;
+    pm->OnWindowMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x0, y0));
+    ASSERT_EQ(main->FocusPlayer(), 1001u);
+    pm->OnWindowMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x0 + 3, y0 + 2));
+    pm->OnWindowMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x0 + 30, y0 + 20));
+    leftHeld = false;
+    pm->OnWindowMessage(WM_LBUTTONUP, 0, MAKELPARAM(x0 + 30, y0 + 20));
+    ASSERT_TRUE(CTimerMan::GetInstance()->HasTimer(main.get(), kMoveTimer));
+    main->OnTimer(kMoveTimer, 0);
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back()[4], 22) << "a marker move (68/22)";
+}
+
+TEST_F(formationcard_Glide, APressedCardIsDrawnOverTheOthers)
+{
+    // Three rows' depths: pressing the lowest puts it on top (the number of
+    // rows) and lowers those above it by one.
+    Row(0)->GetLayer()->SetDepth(0);
+    Row(1)->GetLayer()->SetDepth(1);
+    const PANERECT r = Row(0)->Card()->GetChildByIndex(kCardMarker)->GetRectOnRoot();
+    pm->OnWindowMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    EXPECT_EQ(Row(0)->GetLayer()->GetDepth(), 2);
+    EXPECT_EQ(Row(1)->GetLayer()->GetDepth(), 0);
+    pm->OnWindowMessage(WM_LBUTTONUP, 0, MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    // Pressing the top one again keeps the order.
+    main->BringCardToFront(Row(0)->PlayerId());
+    EXPECT_EQ(Row(0)->GetLayer()->GetDepth(), 2);
+    EXPECT_EQ(Row(1)->GetLayer()->GetDepth(), 0);
+    main->BringCardToFront(Row(1)->PlayerId());
+    EXPECT_EQ(Row(1)->GetLayer()->GetDepth(), 2);
+    EXPECT_EQ(Row(0)->GetLayer()->GetDepth(), 1);
+}
+
+TEST_F(formationcard_Glide, PointingAtAMarkerWithAnotherPlayerSelectedOffersTheSwap)
+{
+    ASSERT_EQ(Row(0)->PlayerId(), 1001u);
+    ASSERT_EQ(Row(1)->PlayerId(), 1002u);
+    CPane* marker = Row(0)->Card()->GetChildByIndex(kCardMarker);
+    const PANERECT m = marker->GetRectOnRoot();
+    const auto point = [&](int x, int y) { pm->OnWindowMessage(WM_MOUSEMOVE, 0, MAKELPARAM(x, y)); };
+    // Nobody selected: nothing offered.
+    point(m.left + 4, m.top + 4);
+    EXPECT_EQ(main->SwapPopup(), nullptr);
+    point(900, 700);
+    // Over the selected player's own marker: nothing either.
+    main->SelectPlayer(1001);
+    point(m.left + 4, m.top + 4);
+    EXPECT_EQ(main->SwapPopup(), nullptr);
+    point(900, 700);
+    main->SelectPlayer(1002);
+    point(m.left + 4, m.top + 4);
+    PChangePlayer* popup = main->SwapPopup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->Selected(), 1002u);
+    EXPECT_EQ(popup->Target(), 1001u);
+    // Beside the marker where it stands pointed at.
+    const PANERECT pointed = marker->GetRectOnRoot();
+    const PANERECT at = popup->GetRectOnRoot();
+    EXPECT_EQ(at.left, pointed.left - 17);
+    EXPECT_EQ(at.top, pointed.top + 13);
+    // Its button swaps the two as a drop would: the cards glide and the
+    // swap goes out after the delay, the selected player as the source.
+    const int cx = (at.left + at.right) / 2, cy = (at.top + at.bottom) / 2;
+    point(cx, cy);
+    pm->OnWindowMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(cx, cy));
+    pm->OnWindowMessage(WM_LBUTTONUP, 0, MAKELPARAM(cx, cy));
+    EXPECT_EQ(main->SwapPopup(), nullptr);
+    EXPECT_FALSE(main->PlayerItemsEnabled());
+    EXPECT_TRUE(Row(0)->GetLayer()->GetPosVec()->HasMover());
+    ASSERT_TRUE(CTimerMan::GetInstance()->HasTimer(main.get(), kSwapTimer));
+    main->OnTimer(kSwapTimer, 0);
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(std::vector<std::uint8_t>(sent.back().begin(), sent.back().begin() + 14),
+              (std::vector<std::uint8_t> {68, 0, 9, 1, 2, 0xEA, 0x03, 0, 0, 0xE9, 0x03, 0, 0, 0}));
+}
+
+TEST_F(formationcard_Glide, TheSwapPopupClosesWhenLeftOrTheSelectionChanges)
+{
+    CPane* marker = Row(0)->Card()->GetChildByIndex(kCardMarker);
+    const PANERECT m = marker->GetRectOnRoot();
+    const auto point = [&](int x, int y) { pm->OnWindowMessage(WM_MOUSEMOVE, 0, MAKELPARAM(x, y)); };
+    main->SelectPlayer(1002);
+    point(m.left + 4, m.top + 4);
+    ZRef<PChangePlayer> popup = main->SwapPopup();
+    ASSERT_NE(popup, nullptr);
+    const PANERECT at = popup->GetRectOnRoot();
+    point(at.left + 2, at.bottom - 2);
+    EXPECT_NE(popup->GetPaneID(), nullptr) << "still open while pointed at";
+    point(900, 700);
+    EXPECT_EQ(popup->GetPaneID(), nullptr) << "closed once the mouse left it";
+    point(m.left + 4, m.top + 4);
+    popup = main->SwapPopup();
+    ASSERT_NE(popup, nullptr);
+    main->SelectPlayer(0);
+    EXPECT_EQ(popup->GetPaneID(), nullptr);
+    EXPECT_EQ(main->SwapPopup(), nullptr);
+    EXPECT_TRUE(sent.empty());
 }
 
 // The reserve list of eight players, five shown, beside a pitch card.

@@ -27,6 +27,9 @@
 #include "client/screens/team/tmcommands.h"
 #include "client/ui/common/matchhelpers.h"
 #include "client/ui/common/obdialog.h"
+#include "client/ui/common/panesearch.h"
+#include "client/ui/common/screenswitch.h"
+#include "client/ui/panes/paneman.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/text/stylefont.h"
 
@@ -115,7 +118,15 @@ SFormationWorld DefaultFormationWorld()
     };
     w.league = [] { return GetMyLeagueContext().get(); };
     w.gameKind = [] { return CGameContext::GetInstance()->gameType; };
-    w.worldTour = [] { return CGameContext::GetInstance()->roomMode != 0; };
+    w.worldTour = [] {
+        // A world-tour room, or a world-tour lobby among the shown screens.
+        if (CGameContext::GetInstance()->roomMode != 0)
+            return true;
+        CPane* root = CPaneMan::PublishedRoot();
+        return root && FindFromTopmost(root, true, [](CPane* c) -> CPane* {
+                   return IsMainScreenOf(EMainScreen::WorldTourLobby, c) ? c : nullptr;
+               }) != nullptr;
+    };
     w.ask = [](std::u16string const& text) { return ShowMessageBox(text, 3); };
     w.tell = [](std::u16string const& text) { ShowMessageBox(text, 1); };
     w.hintRecord = [] { return CMyInfo::GetInstance()->FindFreeData(kFormationMarksFreeData); };
@@ -156,7 +167,11 @@ CTeamFormationMain::CTeamFormationMain(SFormationWorld world) : m_world(std::mov
                          SStaticID {kFmReserveText, kFmReserveListChild, SStaticID::kAny});
 }
 
-CTeamFormationMain::~CTeamFormationMain() = default;
+CTeamFormationMain::~CTeamFormationMain()
+{
+    // The popup lies on the root and points back at this screen.
+    CloseSwapPopup();
+}
 
 INSTANTTEAM* CTeamFormationMain::Team() const { return m_world.team ? m_world.team() : nullptr; }
 COBLeagueContext* CTeamFormationMain::League() const { return m_world.league ? m_world.league() : nullptr; }
@@ -183,7 +198,7 @@ int CTeamFormationMain::OnInitialUpdate()
             return league ? league->FindPlayer(id) : nullptr;
         });
     m_itemsEnabled = true;
-    m_mode = RunStartersCheck() == kLineupValid ? kFormationModeBasic : kFormationModeManage;
+    m_mode = RunStartersCheck() ? kFormationModeBasic : kFormationModeManage;
     FillTacticSlots(0);
     m_initialised = true;
     RefreshLists();
@@ -218,6 +233,7 @@ int CTeamFormationMain::OnInitialUpdate()
 
 int CTeamFormationMain::ReleaseResources()
 {
+    CloseSwapPopup();
     m_guideVisible = false;
     return CInrCtrl::ReleaseResources();
 }
@@ -469,6 +485,15 @@ void CTeamFormationMain::ShowTexts()
             keepers.push_back(code == 0);
         }
     const std::vector<SCrowding> crowding = CardCrowding(points, keepers);
+    // The rows stand all over the pitch, but the list fitted itself to them
+    // as they were loaded (all at its corner): it spans the field, so that
+    // the mouse reaches every card.
+    if (CPane* field = GetChildByIndex(kFmField))
+        if (CPane* list = field->GetChildByIndex(kFmFieldRows)) {
+            const PANERECT f = field->GetRect(), l = list->GetRect();
+            if (l.right - l.left < f.right - f.left || l.bottom - l.top < f.bottom - f.top)
+                list->SetRect(0, l.left, l.top, l.left + (f.right - f.left), l.top + (f.bottom - f.top));
+        }
     for (int k = 0; k < 11; ++k) {
         if (auto* row = FindById<CTeamFormationFieldListItem>(SStaticID {kFmField, kFmFieldRows, k})) {
             if (k >= static_cast<int>(m_field.size()) || !team) {
@@ -608,6 +633,8 @@ void CTeamFormationMain::ClearSelection()
 
 void CTeamFormationMain::SelectPlayer(std::uint32_t id)
 {
+    if (id != m_selected)
+        CloseSwapPopup();
     m_selected = id;
     if (auto* pentagon = GetChild<PTeamFormationMainPentagon>(kFmPentagon))
         pentagon->SetPlayer(id);
@@ -654,11 +681,110 @@ void CTeamFormationMain::ShowFocusBoundary(bool on, std::uint32_t id)
 void CTeamFormationMain::EnablePlayerItems(bool on)
 {
     m_itemsEnabled = on;
+    // The cards and both side lists take no input meanwhile: a second swap
+    // must not start while the first waits for its reply.
+    CPane* field = GetChildByIndex(kFmField);
+    for (CPane* items : {field ? field->GetChildByIndex(kFmFieldRows) : nullptr, GetChildByIndex(kFmSubText),
+                         GetChildByIndex(kFmReserveText)})
+        if (items)
+            items->Enable(on ? 1 : 0);
     if (on)
         KillTimer(kItemsReenableTimer);
     else
         SetTimer(kItemsReenableTimer, kItemsReenableMs, 0);
 }
+
+CTeamFormationFieldListItem* CTeamFormationMain::FieldRowOf(std::uint32_t player)
+{
+    if (!player)
+        return nullptr;
+    for (int k = 0; k < 11; ++k)
+        if (auto* row = FindById<CTeamFormationFieldListItem>(SStaticID {kFmField, kFmFieldRows, k}))
+            if (row->PlayerId() == player && row->IsVisible())
+                return row;
+    return nullptr;
+}
+
+void CTeamFormationMain::BringCardToFront(std::uint32_t player)
+{
+    CTeamFormationFieldListItem* pressed = FieldRowOf(player);
+    if (!pressed || !pressed->GetLayer())
+        return;
+    std::vector<CTeamFormationFieldListItem*> rows;
+    for (int k = 0; k < 11; ++k)
+        if (auto* row = FindById<CTeamFormationFieldListItem>(SStaticID {kFmField, kFmFieldRows, k}))
+            if (row->GetLayer())
+                rows.push_back(row);
+    const int d = pressed->GetLayer()->GetDepth();
+    for (CTeamFormationFieldListItem* row : rows)
+        if (row != pressed && row->GetLayer()->GetDepth() > d)
+            row->GetLayer()->SetDepth(row->GetLayer()->GetDepth() - 1);
+    pressed->GetLayer()->SetDepth(static_cast<int>(rows.size()));
+}
+
+void CTeamFormationMain::OfferSwap(CTeamFormationFieldListItemPos* marker)
+{
+    const std::int32_t id = marker ? marker->PlayerId() : 0;
+    if (m_selected == 0 || id <= 0 || static_cast<std::uint32_t>(id) == m_selected)
+        return;
+    const bool onPitch = marker->OnPitch();
+    if (!onPitch) {
+        INSTANTTEAM* team = Team();
+        INSTANTPLAYER const* p = team ? team->GetPlayer(static_cast<std::uint32_t>(id)) : nullptr;
+        if (p && p->PositionCodes[0] == ePOS_TRA)
+            return;
+    }
+    CloseSwapPopup();
+    int x = 0, y = 0;
+    marker->GetPosOnRoot(x, y);
+    ZRef<PChangePlayer> popup = new PChangePlayer();
+    if (!popup->Open(this, m_selected, static_cast<std::uint32_t>(id), onPitch, x + kChangePlayerShiftX,
+                     y + kChangePlayerShiftY))
+        return;
+    m_swapPopup = popup;
+    LogInfo("[CTeamFormationMain] swap popup: %u with %d", m_selected, id);
+}
+
+void CTeamFormationMain::CloseSwapPopup()
+{
+    ZRef<PChangePlayer> popup = m_swapPopup;
+    m_swapPopup = nullptr;
+    if (popup && popup->GetPaneID())
+        popup->Close();
+}
+
+void CTeamFormationMain::SwapFromPopup(std::uint32_t selected, std::uint32_t target, bool targetOnPitch)
+{
+    m_swapPopup = nullptr;
+    LogInfo("[CTeamFormationMain] swap popup pressed: %u with %u", selected, target);
+    const bool selectedOnPitch = FieldRowOf(selected) != nullptr;
+    if (targetOnPitch)
+        DropOnPitchMarker(selected, selectedOnPitch, target, false);
+    else
+        DropOnListMarker(selected, selectedOnPitch, target, false);
+}
+
+namespace {
+
+// The two rows trade places on the pitch and their cards trade places
+// inside them, so each card ends where the other stood.
+void GlideSwappedCards(CTeamFormationFieldListItem* a, CTeamFormationFieldListItem* b)
+{
+    if (!a || !b)
+        return;
+    const PANERECT ra = a->GetRect(), rb = b->GetRect();
+    a->GlideTo(rb.left, rb.top, kCardGlideMs);
+    b->GlideTo(ra.left, ra.top, kCardGlideMs);
+    CPane* ca = a->Card();
+    CPane* cb = b->Card();
+    if (!ca || !cb)
+        return;
+    const PANERECT pa = ca->GetRect(), pb = cb->GetRect();
+    ca->GlideTo(pb.left, pb.top, kCardGlideMs);
+    cb->GlideTo(pa.left, pa.top, kCardGlideMs);
+}
+
+} // namespace
 
 int CTeamFormationMain::DropOnPitchMarker(std::uint32_t source, bool sourceOnPitch, std::uint32_t target, bool query)
 {
@@ -674,6 +800,7 @@ int CTeamFormationMain::DropOnPitchMarker(std::uint32_t source, bool sourceOnPit
             return 1;
         if (sourceOnPitch) {
             EnablePlayerItems(false);
+            GlideSwappedCards(FieldRowOf(source), FieldRowOf(target));
             m_swapSource = source;
             m_swapTarget = target;
             SetTimer(kSwapTimer, kSwapDelayMs, 0);
@@ -724,6 +851,11 @@ int CTeamFormationMain::DropOnMoveArea(std::uint32_t source, bool sourceOnPitch,
     if (query)
         return 1;
     EnablePlayerItems(false);
+    if (CTeamFormationFieldListItem* row = FieldRowOf(source))
+        if (CPane* card = row->Card()) {
+            const PANERECT r = card->GetRect();
+            card->GlideTo(r.left + dx, r.top + dy, kCardGlideMs);
+        }
     m_movePlayer = source;
     m_moveDx = dx;
     m_moveDy = dy;
@@ -894,14 +1026,15 @@ void CTeamFormationMain::SendTeamSave(std::vector<INSTANTPLAYER const*> const& p
     SendEdit(out, awaited);
 }
 
-int CTeamFormationMain::RunStartersCheck()
+bool CTeamFormationMain::RunStartersCheck()
 {
     INSTANTTEAM* team = Team();
+    const bool worldTour = m_world.worldTour && m_world.worldTour();
     // Without a team there is nothing to warn about.
-    m_startersCheck = team ? ValidateTeamInstance(*team) : kLineupValid;
+    m_startersReady = !team || AreTeamStartersReady(*team, GetTacticSet(), worldTour);
     if (CPane* warning = GetChildByIndex(kFmStartersWarning))
-        warning->Show(m_startersCheck == kLineupValid ? 0 : 1, 0);
-    return m_startersCheck;
+        warning->Show(m_startersReady ? 0 : 1, 0);
+    return m_startersReady;
 }
 
 bool CTeamFormationMain::IsHintDone(std::uint32_t bit) const

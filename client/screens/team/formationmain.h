@@ -7,6 +7,7 @@
 // strip, and the team-edit replies (64) applied to both copies of the team,
 // each followed by the starters check. The player items stay disabled while
 // a swap or move waits for its reply, at most kItemsReenableMs.
+#include "client/screens/team/changeplayer.h"
 #include "client/screens/team/formationcard.h"
 #include "client/screens/team/formationdisplay.h"
 #include "client/screens/team/formationrules.h"
@@ -29,6 +30,8 @@ constexpr std::int32_t kSwapTimer = 0x74637375, kMoveTimer = 0x7463706d;
 constexpr std::int32_t kGuideDelayTimer = 0x64796764, kGuideFadeTimer = 0x6764666f;
 constexpr std::int32_t kItemsReenableTimer = 0x74636965;
 constexpr int kStoreAnimMs = 700, kLoadAnimMs = 300, kLoadAnimEndMs = 400, kSwapDelayMs = 400;
+// Cards glide to their new places while a swap or a move waits to be sent.
+constexpr int kCardGlideMs = 300;
 constexpr int kGuideDelayMs = 500, kGuideFadeMs = 1000;
 // The reserve list re-shows its rows (training time left) every minute.
 constexpr std::int32_t kReserveRefreshTimer = 0x74637574;
@@ -166,6 +169,20 @@ public:
     void ShowFocusBoundary(bool on, std::uint32_t id);
     std::uint32_t FocusPlayer() const { return m_focus; }
     void EnablePlayerItems(bool on);
+    // The field row of a player on the pitch (null when none shows him).
+    CTeamFormationFieldListItem* FieldRowOf(std::uint32_t player);
+    // A pressed card is drawn over the others: its row's layer goes to the
+    // top depth (the number of rows) and the rows above its old depth come
+    // down one.
+    void BringCardToFront(std::uint32_t player);
+    // The swap popup offered over a marker while another player is
+    // selected (not over a list player in training); one at a time.
+    void OfferSwap(CTeamFormationFieldListItemPos* marker);
+    void CloseSwapPopup();
+    PChangePlayer* SwapPopup() const { return m_swapPopup.get(); }
+    // The popup's button: the selected player swaps with the marker's
+    // player as if dropped on him.
+    void SwapFromPopup(std::uint32_t selected, std::uint32_t target, bool targetOnPitch);
     bool PlayerItemsEnabled() const { return m_itemsEnabled; }
 
     // Drops on the field: a marker of the pitch (sourceOnPitch) or of a list
@@ -188,9 +205,10 @@ public:
     bool AskTrainingReturn(std::uint32_t player);
     // The last item-pool state of message 89 (four words).
     std::uint32_t const* ItemPoolState() const { return m_itemPool; }
-    // The starters check (the warning mark shown when it fails); its code.
-    int RunStartersCheck();
-    int LastStartersCheck() const { return m_startersCheck; }
+    // The starters check of the current tactic set (the warning mark shown
+    // when it fails).
+    bool RunStartersCheck();
+    bool StartersReady() const { return m_startersReady; }
 
     // Hints: the strip's next showing; the hint shown (-1 none) and
     // whether the strip is visible.
@@ -248,8 +266,9 @@ private:
     bool m_initialised = false;
     bool m_itemsEnabled = true;
     bool m_enabled = true;
-    int m_startersCheck = 1;
+    bool m_startersReady = true;
     std::uint32_t m_selected = 0, m_focus = 0;
+    ZRef<PChangePlayer> m_swapPopup;
     int m_wheelArea[4] = {0, 0, 0, 0};
     std::vector<STeamFormationInfo> m_field, m_subs, m_reserve;
     // The pending delayed swap and marker move.

@@ -4,6 +4,7 @@
 #include "client/core/app/clientapp.h"
 #include "client/data/managers/instantteam.h"
 #include "client/data/rules/squadplayer.h"
+#include "client/screens/team/tmitemmarks.h"
 
 #include <set>
 
@@ -20,9 +21,9 @@ bool OnSheet(SLineupCheckPlayer const& p) { return p.codes[0] >= 0 && p.codes[0]
 
 } // namespace
 
-bool IsLineupPlayerUnavailable(SLineupCheckPlayer const& p)
+bool IsLineupPlayerUnavailable(SLineupCheckPlayer const& p, bool worldTour)
 {
-    return p.warnings >= 2 || p.injuryDays > 0 || p.fatigue >= kLineupExhaustedFatigue || p.codes[0] == 36 ||
+    return (worldTour ? p.worldTourWarnings : p.warnings) >= 2 || p.injuryDays > 0 || p.fatigue >= kLineupExhaustedFatigue || p.codes[0] == 36 ||
            p.codes[0] == 37;
 }
 
@@ -92,6 +93,18 @@ int ValidateTeamLineup(std::vector<SLineupCheckPlayer> const& players, int const
     return result;
 }
 
+bool AreStartersReady(std::vector<SLineupCheckPlayer> const& players, int const (&formationIds)[4], int set,
+                      bool worldTour)
+{
+    if (set < 0 || set > 3 || ValidateTeamLineup(players, formationIds) != kLineupValid)
+        return false;
+    for (SLineupCheckPlayer const& p : players)
+        if (p.codes[set] < kSubstituteCode &&
+            (IsLineupPlayerUnavailable(p, worldTour) || p.contractMatchesLeft <= kTmContractWarningMatches))
+            return false;
+    return true;
+}
+
 std::u16string LineupRefusalText(int code)
 {
     switch (code) {
@@ -131,6 +144,7 @@ SLineupCheckPlayer LineupViewOf(Block const& base, Status const& status, Code co
     c.worldTourWarnings = status.counters[5];
     c.injuryDays = status.injury;
     c.fatigue = status.fatigue;
+    c.contractMatchesLeft = static_cast<std::int32_t>(base.termWord);
     return c;
 }
 
@@ -146,10 +160,25 @@ SLineupCheckPlayer LineupCheckPlayerOf(OBMMPlayer const& p)
     return LineupViewOf(p.baseStats, p.status, p.positions);
 }
 
+namespace {
+
+struct SFormationIds {
+    int ids[4];
+    explicit SFormationIds(INSTANTTEAM const& team)
+    {
+        for (int set = 0; set < INSTANTTEAM::kSets; ++set)
+            ids[set] = static_cast<int>(team.TacticSets[set].formationId);
+    }
+};
+
+} // namespace
+
 int ValidateTeamInstance(INSTANTTEAM const& team, std::optional<std::int32_t> freeData197)
 {
-    int formations[4];
-    for (int set = 0; set < INSTANTTEAM::kSets; ++set)
-        formations[set] = static_cast<int>(team.TacticSets[set].formationId);
-    return ValidateTeamLineup(LineupCheckPlayersOf(team), formations, freeData197);
+    return ValidateTeamLineup(LineupCheckPlayersOf(team), SFormationIds(team).ids, freeData197);
+}
+
+bool AreTeamStartersReady(INSTANTTEAM const& team, int set, bool worldTour)
+{
+    return AreStartersReady(LineupCheckPlayersOf(team), SFormationIds(team).ids, set, worldTour);
 }

@@ -39,8 +39,8 @@ constexpr int kLineupMinFieldPlayers = 10;
 constexpr int kLineupExhaustedFatigue = 80;
 
 // Unavailable: suspended, injured, exhausted, or in the locker or training
-// in set 0.
-bool IsLineupPlayerUnavailable(SLineupCheckPlayer const& p);
+// in set 0. In world-tour matches the world-tour warnings suspend instead.
+bool IsLineupPlayerUnavailable(SLineupCheckPlayer const& p, bool worldTour = false);
 
 // `formationIds` are the four tactic blocks' formation ids (set 0 first);
 // `freeData197` the first value of the server's free data under key 197,
@@ -48,18 +48,26 @@ bool IsLineupPlayerUnavailable(SLineupCheckPlayer const& p);
 int ValidateTeamLineup(std::vector<SLineupCheckPlayer> const& players, int const (&formationIds)[4],
                        std::optional<std::int32_t> freeData197 = std::nullopt);
 
+// The formation screen's stricter check behind its warning mark: the
+// line-up check gives 1, and nobody starting in tactic set `set` (0-3) is
+// unavailable or near the end of his contract (kTmContractWarningMatches
+// or fewer matches left).
+bool AreStartersReady(std::vector<SLineupCheckPlayer> const& players, int const (&formationIds)[4], int set,
+                      bool worldTour);
+
 class INSTANTTEAM;
 class INSTANTPLAYER;
 class OBMMPlayer;
-// The check's view of a team instance's players (contract matches and the
-// flag byte, which only the free-data rule reads, stay at their defaults)
-// and its four tactic sets' formation ids.
+// The check's view of a team instance's players (the flag byte, which only
+// the free-data rule reads, stays at its default) and its four tactic sets'
+// formation ids.
 std::vector<SLineupCheckPlayer> LineupCheckPlayersOf(INSTANTTEAM const& team);
 // One player's view: his preferred position, four codes, both warning
-// counts, injury and fatigue.
+// counts, injury, fatigue and contract matches left.
 SLineupCheckPlayer LineupCheckPlayerOf(INSTANTPLAYER const& p);
 SLineupCheckPlayer LineupCheckPlayerOf(OBMMPlayer const& p);
 int ValidateTeamInstance(INSTANTTEAM const& team, std::optional<std::int32_t> freeData197 = std::nullopt);
+bool AreTeamStartersReady(INSTANTTEAM const& team, int set, bool worldTour);
 
 // The text the team management screen's ready button shows for a code;
 // empty for 1 and 255.

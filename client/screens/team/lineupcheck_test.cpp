@@ -120,6 +120,64 @@ TEST(lineup_Validate, TooFewOnTheSheetAndTheServersMode)
     EXPECT_EQ(LineupRefusalText(kLineupSixteenPlayers), u"");
 }
 
+// The formation screen's starters check: the line-up check first, then the
+// starters of the screen's tactic set, by the world-tour warnings in a
+// world-tour match.
+TEST(lineup_Starters, ReadyOnlyWithEveryStarterAvailableAndUnderContract)
+{
+    // A substitute who starts in tactic set 2, whose block has no formation
+    // (so the spare-tactics rule leaves him).
+    const int noSet2[4] = {7, 7, 0, 7};
+    struct Case {
+        char const* name;
+        int subs;
+        std::size_t player;
+        void (*change)(SLineupCheckPlayer&);
+        int set;
+        bool worldTour;
+        bool ready;
+    };
+    const Case cases[] = {
+        {"a full squad", 7, 0, [](SLineupCheckPlayer&) {}, 0, false, true},
+        {"exactly 16 available", 5, 0, [](SLineupCheckPlayer&) {}, 0, false, false},
+        {"a starter with 10 matches left", 7, 4, [](SLineupCheckPlayer& p) { p.contractMatchesLeft = 10; }, 0,
+         false, false},
+        {"a starter with 11 matches left", 7, 4, [](SLineupCheckPlayer& p) { p.contractMatchesLeft = 11; }, 0,
+         false, true},
+        {"a substitute with none left", 7, 12, [](SLineupCheckPlayer& p) { p.contractMatchesLeft = 0; }, 0, false,
+         true},
+        {"an injured starter", 7, 3, [](SLineupCheckPlayer& p) { p.injuryDays = 2; }, 0, false, false},
+        {"an exhausted starter", 7, 3, [](SLineupCheckPlayer& p) { p.fatigue = 80; }, 0, false, false},
+        {"a starter with 79 fatigue", 7, 3, [](SLineupCheckPlayer& p) { p.fatigue = 79; }, 0, false, true},
+        {"a suspended starter", 7, 3, [](SLineupCheckPlayer& p) { p.warnings = 2; }, 0, false, false},
+        {"league warnings in a world-tour match", 7, 3, [](SLineupCheckPlayer& p) { p.warnings = 2; }, 0, true,
+         true},
+        {"world-tour warnings in a league match", 7, 3, [](SLineupCheckPlayer& p) { p.worldTourWarnings = 2; }, 0,
+         false, true},
+        {"world-tour warnings in a world-tour match", 7, 3,
+         [](SLineupCheckPlayer& p) { p.worldTourWarnings = 2; }, 0, true, false},
+        {"set 2's starter near his contract's end, set 0 checked", 7, 12,
+         [](SLineupCheckPlayer& p) {
+             p.codes[2] = 15;
+             p.contractMatchesLeft = 4;
+         },
+         0, false, true},
+        {"set 2's starter near his contract's end, set 2 checked", 7, 12,
+         [](SLineupCheckPlayer& p) {
+             p.codes[2] = 15;
+             p.contractMatchesLeft = 4;
+         },
+         2, false, false},
+    };
+    for (Case const& c : cases) {
+        auto squad = Squad(c.subs);
+        for (SLineupCheckPlayer& p : squad)
+            p.contractMatchesLeft = 30;
+        c.change(squad[c.player]);
+        EXPECT_EQ(AreStartersReady(squad, noSet2, c.set, c.worldTour), c.ready) << c.name;
+    }
+}
+
 } // namespace
 
 namespace {
@@ -155,6 +213,13 @@ TEST(lineup_Validate, ATeamInstanceByItsPlayers)
     keeper->value.Status.fatigue = 80;
     EXPECT_EQ(ValidateTeamInstance(team), kLineupNoAvailableKeeper);
     keeper->value.Status.fatigue = 0;
+    // The starters check reads the contract from the player's term word.
+    for (auto const& e : team.Players)
+        e.value->value.BaseStats.termWord = e.value->value.EffectiveStats.termWord = 20;
+    EXPECT_TRUE(AreTeamStartersReady(team, 0, false));
+    team.Players.Lookup(5)->get()->value.BaseStats.termWord = 10;
+    EXPECT_FALSE(AreTeamStartersReady(team, 0, false));
+    team.Players.Lookup(5)->get()->value.BaseStats.termWord = 20;
     // A spare set placing a starter on the bench disagrees with the main one.
     team.Players.Lookup(2)->get()->value.PositionCodes[2] = 32;
     EXPECT_EQ(ValidateTeamInstance(team), kLineupSpareTacticsDisagree);

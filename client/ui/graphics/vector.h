@@ -95,6 +95,7 @@ public:
     void SetParent(COBGraphVector* parent) { m_parent = parent; }
     COBGraphVector* GetParent() const { return m_parent; }
     bool HasMover() const { return m_mover != nullptr; }
+    CVecCtrl* Mover() const { return m_mover; }
     int BaseX() const { return m_x; }
     int BaseY() const { return m_y; }
 

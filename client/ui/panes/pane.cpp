@@ -106,6 +106,19 @@ void CPane::SetPosition(int x, int y, int notify)
         Route(m_id, NK_MOVED, 0);
 }
 
+void CPane::GlideTo(int x, int y, int ms)
+{
+    if (!m_layer)
+        return;
+    if (ms <= 0) {
+        SetPosition(x, y, 0);
+        return;
+    }
+    m_layer->GetPosVec()->MoveTo(x, y, ms, true);
+    const int w = m_rect.right - m_rect.left, h = m_rect.bottom - m_rect.top;
+    m_rect = {x, y, x + w, y + h};
+}
+
 bool CPane::IsVisible()
 {
     return m_layer && m_layer->IsVisible();

@@ -131,6 +131,9 @@ public:
     virtual void GetPosition(int& x, int& y);
     virtual PANERECT GetRect();
     virtual void SetPosition(int x, int y, int notify);
+    // Moves the pane to (x, y) in a straight line over `ms` (its picture
+    // and the rectangle GetRect reads travel together).
+    void GlideTo(int x, int y, int ms);
     virtual bool IsVisible();
     virtual void Show(int show, int notify);
     virtual void SetLocked(int locked);
