@@ -20,6 +20,7 @@
 #include "client/ui/common/playerdisplay.h"
 #include "client/ui/common/screenswitch.h"
 #include "client/ui/controls/txtctrl.h"
+#include "client/ui/notice/sharebox.h"
 #include "client/ui/text/stylefont.h"
 #include "client/core/framework/zutil.h"
 
@@ -587,7 +588,8 @@ void CTradePane::Recruited(std::u16string const& text, std::uint32_t playerId)
         if (player) {
             const std::u16string name = TradeText(GetPlayerNameWithIcon(static_cast<int>(playerId)));
             const std::u16string success = LobbyFormat(kTradeSuccessText, name);
-            const std::u16string account = TradeSeam().portalAccount ? TradeSeam().portalAccount() : std::u16string();
+            const std::u16string account = TradeSeam().portalAccount ? TradeSeam().portalAccount()
+                                                                      : TradeText(CMyInfo::GetInstance()->GetPortalAccount());
             if (host.IsFeatureOn(kTradeShareFeature) && !account.empty()) {
                 const std::u16string plain = TradeText(GetPlayerDisplayName(static_cast<int>(playerId)));
                 // The nickname is the user's own text: escaped into the
@@ -600,7 +602,7 @@ void CTradePane::Recruited(std::u16string const& text, std::uint32_t playerId)
                 if (TradeSeam().shareBox)
                     TradeSeam().shareBox(share, shareStats, success);
                 else
-                    host.ShowMessage(success, 5);
+                    ShowMessageBoxWithShare(kTradeShareKind, share, shareStats, success);
             } else {
                 host.ShowModelessMessage(success);
             }

@@ -27,6 +27,8 @@ constexpr int kTradeReplyTimeoutMs = 600000;
 constexpr int kTradeListRows = 17;
 constexpr std::uint32_t kTradeShopItem = 401200;
 constexpr int kTradeShareFeature = 21;
+// The share popup's value (its picture) for a recruitment.
+constexpr int kTradeShareKind = 5;
 constexpr std::uint32_t kTradeFocusColour = 0xff00ffff, kTradeCompareColour = 0xffffff00;
 constexpr char16_t kTradeSuccessText[] = u"%s 선수와 성공적으로 계약을 맺고 영입했습니다.";
 constexpr char16_t kTradeShareText[] = u"%s 님이 %s 선수를 팀멤버로 영입했습니다.";
@@ -172,8 +174,9 @@ struct STradeReply {
 std::optional<STradeReply> ReadTradeReply(CInPacket& in);
 
 // What the screen reaches of subsystems built apart; the defaults read the
-// trade record's offers, know no portal account, open the shop's buy
-// dialog through the lobby host and rebuild the local user's room record.
+// trade record's offers and the session's portal account, show the share
+// box, open the shop's buy dialog through the lobby host and rebuild the
+// local user's room record.
 struct STradeSeam {
     std::function<std::vector<STradeListItem>()> offers;
     std::function<std::u16string()> portalAccount;
