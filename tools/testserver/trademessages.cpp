@@ -101,6 +101,24 @@ std::optional<TradeContract> ReadTradeContract(const Bytes& fields)
     return c;
 }
 
+std::optional<AuctionListing> ReadAuctionListing(const Bytes& fields)
+{
+    Reader r(fields);
+    std::uint8_t sub = 0;
+    AuctionListing a;
+    if (!r.U8(sub) || sub != 1 || !r.U32(a.cardId) || !r.U32(a.cardSerial) || !r.U8(a.days) || !r.U32(a.start) ||
+        !r.U32(a.buyNow) || !r.AtEnd())
+        return std::nullopt;
+    return a;
+}
+
+OutMessage MakeAuctionAnswer(bool listed, const std::u16string& text)
+{
+    Writer w;
+    w.U8(1).U8(listed ? 1 : 0).U32(0).U32(0).Str(text);
+    return OutMessage::Make(218, w.bytes());
+}
+
 std::optional<std::array<std::uint8_t, 4>> ReadSimulationStart(const Bytes& fields)
 {
     Reader r(fields);
@@ -143,6 +161,22 @@ Responder WithTradeMessages(Responder inner)
                 out.push_back({MakeTradeList(left)});
             } else {
                 log("[trade] message 148: malformed");
+            }
+            break;
+        case 177:
+            // Sub-code 1 puts a card on the auction; the notice pane's list
+            // requests (other sub-codes) are the lobby's.
+            if (m.fields.empty() || m.fields[0] != 1)
+                break;
+            if (auto a = ReadAuctionListing(m.fields)) {
+                log("[trade] message 177: card " + std::to_string(a->cardId) + "/" + std::to_string(a->cardSerial) +
+                    " listed for " + std::to_string(a->days) + " days from " + std::to_string(a->start) + " LP");
+                // A start above the buy-now price is the server's to refuse too.
+                out.push_back({a->buyNow != 0 && a->buyNow < a->start
+                                   ? MakeAuctionAnswer(false, u"즉시구입가는 시작가보다 작게 설정할 수 없습니다.")
+                                   : MakeAuctionAnswer(true, u"")});
+            } else {
+                log("[trade] message 177: malformed listing");
             }
             break;
         case 18: log("[trade] message 18: team re-send of " + std::to_string(m.fields.size()) + " bytes"); break;

@@ -48,12 +48,22 @@ struct TradeContract {
     std::uint32_t player = 0, team = 0;
 };
 std::optional<TradeContract> ReadTradeContract(const Bytes& fields);
+// 177 sub-code 1, a card put on the auction: u8 1, u32 card id, u32 card
+// serial, u8 days, u32 start price, u32 buy-now price.
+struct AuctionListing {
+    std::uint32_t cardId = 0, cardSerial = 0, start = 0, buyNow = 0;
+    std::uint8_t days = 0;
+};
+std::optional<AuctionListing> ReadAuctionListing(const Bytes& fields);
+// 218 for a registration: kind 1, the result, two words, the text.
+OutMessage MakeAuctionAnswer(bool listed, const std::u16string& text);
 // 90: the four bytes of the simulation flags.
 std::optional<std::array<std::uint8_t, 4>> ReadSimulationStart(const Bytes& fields);
 
 // Answers 147 with the sample offers, a contract (148/16) with its success
-// and the market without the signed player, 49 with its team's record, and
-// logs 90, 20 and 18; the rest goes to inner.
+// and the market without the signed player, a card put on the auction
+// (177/1) with its registration (218), 49 with its team's record, and logs
+// 90, 20 and 18; the rest goes to inner.
 Responder WithTradeMessages(Responder inner);
 
 } // namespace ob2test

@@ -77,6 +77,25 @@ TEST(trade_Server, ListRequestTeamQueryAndLoggedMessages)
     EXPECT_EQ(logs.size(), logged);
 
     EXPECT_EQ(MakeUltimateMatchResult(54000).payload, (Bytes {146, 0, 0xF0, 0xD2, 0, 0}));
+
+    // A card put on the auction: registered, or refused with the reason.
+    Writer listing;
+    listing.U8(1).U32(0x11223344).U32(7).U8(2).U32(1500).U32(4000);
+    a = TradeAnswer(177, listing.bytes(), &logs);
+    EXPECT_EQ(logs.back(), "[trade] message 177: card 287454020/7 listed for 2 days from 1500 LP");
+    ASSERT_EQ(a.size(), 1u);
+    EXPECT_EQ(a[0].message.payload, (Bytes {218, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    Writer below;
+    below.U8(1).U32(1).U32(7).U8(1).U32(5000).U32(4000);
+    a = TradeAnswer(177, below.bytes(), &logs);
+    ASSERT_EQ(a.size(), 1u);
+    EXPECT_EQ(a[0].message.payload[3], 0) << "refused";
+    EXPECT_GT(a[0].message.payload.size(), 14u) << "with its reason";
+    EXPECT_TRUE(TradeAnswer(177, {1, 0, 0}, &logs).empty());
+    EXPECT_EQ(logs.back(), "[trade] message 177: malformed listing");
+    const std::size_t seen = logs.size();
+    EXPECT_TRUE(TradeAnswer(177, {0, 1}, &logs).empty()) << "a list request is not a listing";
+    EXPECT_EQ(logs.size(), seen);
 }
 
 } // namespace
