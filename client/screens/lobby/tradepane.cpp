@@ -242,12 +242,14 @@ void PTradeMarket::ShowBrief(std::uint32_t playerId)
     CPane* brief = GetChildByIndex(kTradeMarketBrief);
     if (!brief)
         return;
-    if (std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext()) {
+    std::shared_ptr<COBLeagueContext> league = playerId ? GetMyLeagueContext() : nullptr;
+    if (league) {
         SetUIPlayerBrief(brief, static_cast<std::int32_t>(playerId), *league);
         return;
     }
-    // Off the league (no league context yet) the brief shows the player on
-    // his own record.
+    // No player (cleared; the league's look-up would log a missing record),
+    // or off the league (no league context yet): the player on his own
+    // record.
     COBPermanentData const* data = COBPermanentData::Published();
     OBPlayer const* player = data ? data->FindPlayer(static_cast<std::int32_t>(playerId)) : nullptr;
     OBPlayerVarAttrAndPosition const* base = player ? player->blocks.Lookup(0) : nullptr;

@@ -39,18 +39,8 @@ std::string ResultShotImage(std::filesystem::path const& bmp)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-class resultshots_Screen : public GraphSuite {
-protected:
-    // The tests' entry picks SDL's offscreen driver, which a screen grab
-    // never sees (the grabs came out black): for the grabs the window goes
-    // to the X server, chosen before the suite's window exists.
-    static void SetUpTestSuite()
-    {
-        if (std::getenv("OB2_RESULT_SHOTS") && std::getenv("DISPLAY"))
-            setenv("SDL_VIDEODRIVER", "x11", 1);
-        GraphSuite::SetUpTestSuite();
-    }
-};
+constexpr char kResultShotsVariable[] = "OB2_RESULT_SHOTS";
+class resultshots_Screen : public TGrabSuite<kResultShotsVariable> {};
 
 // A match that ended normally, so the field shows the ratings of 328; the
 // room kind and game type switch the pages.
