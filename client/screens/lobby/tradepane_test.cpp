@@ -486,6 +486,7 @@ TEST_F(trade_Screen, MarketRowsShowTheOfferAndColourByTheirFlagsAndLooks)
     EXPECT_EQ(RowText(0, kTradeRowPrice)->GetText(), u"12000");
     EXPECT_TRUE(RowText(0, kTradeRowPrice)->GetTooltipText().empty());
     EXPECT_FALSE(RowText(0, kTradeRowPosition)->GetText().empty());
+    EXPECT_EQ(RowText(0, kTradeRowPosition)->GetFontSize(), 11) << "the layout's size";
     CPane* row0 = List()->GetChildByIndex(0);
     for (int b = 0; b < 4; ++b)
         EXPECT_EQ(row0->GetChildByIndex(b)->IsVisible(), b == 1) << "line button " << b;
@@ -526,6 +527,12 @@ TEST_F(trade_Screen, MarketRowsShowTheOfferAndColourByTheirFlagsAndLooks)
         for (int t : {kTradeRowName, kTradeRowValue, kTradeRowTeam})
             EXPECT_EQ(RowText(1, t)->m_fontColor, l.couponText) << "state " << l.state << " text " << t;
     }
+    // Nation 1 draws the position at size 10.
+    screen->Close();
+    host.nation = 1;
+    Open();
+    Reply({1});
+    EXPECT_EQ(RowText(0, kTradeRowPosition)->GetFontSize(), 10);
 }
 
 TEST_F(trade_Screen, TheBriefFollowsTheSelectionAndThePointer)
