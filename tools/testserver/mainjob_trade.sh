@@ -32,8 +32,8 @@ fi
 expect() { grep -qF -- "$1" "$out" || fail "no line: $1"; }
 expect '[CTradePane] shown'
 expect '[testserver] [trade] message 147: list request 2'
-# The server's two offers of team 21; the first is selected and shown.
-expect '[CTradePane] 2 offers listed, offer 1047 selected'
+# The server's 20 offers; the first (of team 21) is selected and shown.
+expect '[CTradePane] 20 offers listed, offer 1047 selected'
 # The own squad of 17 from the league context, asked for again (108).
 expect '[PPlayerList] 17 of 17 players listed'
 expect '[testserver] message 108 (0 bytes)'
@@ -46,6 +46,11 @@ expect '[CTradePane] offer 1052 selected'
 expect '[testserver] [trade] message 148: contract for 1052 of team 21'
 expect '[CTradePane] recruiting result for 1052, team sent again'
 expect '[testserver] [trade] message 18: team re-send of'
+# The market without the signed player, sorted by price (the dearest,
+# 1074 of team 31 at 16 100 LP, first) and turned to its second page.
+expect '[CTradePane] 19 offers listed, offer 1047 selected'
+expect '[PTradeMarket] sorted by column 5: page 1 of 2, first offer 1074'
+expect '[PTradeMarket] page 2 of 2, first offer'
 grep -q 'OB2Client: the input script' "$out" && fail "the input script did not reach its end"
 sleep 1
 if pgrep -s "$sid" >/dev/null 2>&1; then

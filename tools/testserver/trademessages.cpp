@@ -24,15 +24,32 @@ OutMessage MakeTradeList(const std::vector<TradeOffer>& offers)
     w.U8(1).U16(static_cast<std::uint16_t>(offers.size()));
     for (const TradeOffer& o : offers) {
         Bytes record(kTradeRecordBytes, 0);
-        // Player at 0, position code at 8, team at 9, price at 29, flags at 33.
+        // Player at 0, his value at 4, position code at 8, team at 9, price
+        // at 29, flags at 33.
         PutWord(record, 0, o.player);
-        record[8] = static_cast<std::uint8_t>(o.value);
+        PutWord(record, 4, o.worth);
+        record[8] = static_cast<std::uint8_t>(o.position);
         PutWord(record, 9, o.team);
         PutWord(record, 29, o.price);
         record[33] = o.flags;
         w.Raw(record);
     }
     return OutMessage::Make(167, w.bytes());
+}
+
+std::vector<TradeOffer> SampleTradeOffers()
+{
+    std::vector<TradeOffer> offers {{1047, 21, 15, 12000, 0, 640}, {1052, 21, 29, 0, 0x10, 710}};
+    // Players of teams 30 and 31 at their own places (the sample's team
+    // player table).
+    const std::uint32_t places30[] = {3, 4, 6, 7, 16, 17, 18, 26, 30};
+    const std::uint32_t places31[] = {3, 4, 6, 7, 15, 16, 18, 19, 27};
+    for (std::uint32_t i = 0; i < 9; ++i) {
+        const std::uint8_t cut = i % 4 == 1 ? 0x20 : 0;
+        offers.push_back({1058 + i, 30, places30[i], 3000 + 1500 * ((i * 5) % 9), cut, 500 + 23 * ((i * 7) % 11)});
+        offers.push_back({1072 + i, 31, places31[i], 2500 + 1700 * ((i * 4) % 9), 0, 480 + 31 * ((i * 3) % 10)});
+    }
+    return offers;
 }
 
 OutMessage MakeRecruitResult(const std::u16string& text, std::uint32_t player)
@@ -84,6 +101,24 @@ std::optional<TradeContract> ReadTradeContract(const Bytes& fields)
     return c;
 }
 
+std::optional<AuctionListing> ReadAuctionListing(const Bytes& fields)
+{
+    Reader r(fields);
+    std::uint8_t sub = 0;
+    AuctionListing a;
+    if (!r.U8(sub) || sub != 1 || !r.U32(a.cardId) || !r.U32(a.cardSerial) || !r.U8(a.days) || !r.U32(a.start) ||
+        !r.U32(a.buyNow) || !r.AtEnd())
+        return std::nullopt;
+    return a;
+}
+
+OutMessage MakeAuctionAnswer(bool listed, const std::u16string& text)
+{
+    Writer w;
+    w.U8(1).U8(listed ? 1 : 0).U32(0).U32(0).Str(text);
+    return OutMessage::Make(218, w.bytes());
+}
+
 std::optional<std::array<std::uint8_t, 4>> ReadSimulationStart(const Bytes& fields)
 {
     Reader r(fields);
@@ -104,10 +139,9 @@ Responder WithTradeMessages(Responder inner)
         case 147:
             if (m.fields.size() == 1) {
                 log("[trade] message 147: list request " + std::to_string(m.fields[0]));
-                // Two players of the sample team 21, each offered for his own
-                // place; the second free with the coupon (the sample user has
-                // no LP).
-                out.push_back({MakeTradeList({{1047, 21, 15, 12000}, {1052, 21, 29, 0, 0x10}})});
+                // The second of team 21 is free with the coupon (the sample
+                // user has no LP).
+                out.push_back({MakeTradeList(SampleTradeOffers())});
             } else {
                 log("[trade] message 147: malformed");
             }
@@ -119,10 +153,30 @@ Responder WithTradeMessages(Responder inner)
             if (auto c = ReadTradeContract(m.fields)) {
                 log("[trade] message 148: contract for " + std::to_string(c->player) + " of team " +
                     std::to_string(c->team));
-                // The player joins the squad: an empty text is the success.
+                // The player joins the squad: an empty text is the success;
+                // the market changed, he is no longer on it.
                 out.push_back({MakeRecruitResult(u"", c->player)});
+                std::vector<TradeOffer> left = SampleTradeOffers();
+                std::erase_if(left, [&](const TradeOffer& o) { return o.player == c->player && o.team == c->team; });
+                out.push_back({MakeTradeList(left)});
             } else {
                 log("[trade] message 148: malformed");
+            }
+            break;
+        case 177:
+            // Sub-code 1 puts a card on the auction; the notice pane's list
+            // requests (other sub-codes) are the lobby's.
+            if (m.fields.empty() || m.fields[0] != 1)
+                break;
+            if (auto a = ReadAuctionListing(m.fields)) {
+                log("[trade] message 177: card " + std::to_string(a->cardId) + "/" + std::to_string(a->cardSerial) +
+                    " listed for " + std::to_string(a->days) + " days from " + std::to_string(a->start) + " LP");
+                // A start above the buy-now price is the server's to refuse too.
+                out.push_back({a->buyNow != 0 && a->buyNow < a->start
+                                   ? MakeAuctionAnswer(false, u"즉시구입가는 시작가보다 작게 설정할 수 없습니다.")
+                                   : MakeAuctionAnswer(true, u"")});
+            } else {
+                log("[trade] message 177: malformed listing");
             }
             break;
         case 18: log("[trade] message 18: team re-send of " + std::to_string(m.fields.size()) + " bytes"); break;

@@ -13,12 +13,17 @@
 namespace ob2test {
 
 // An offer of the trade list: the player, his present team, the position
-// code he is offered for, the price in LP and the flags byte (bit 4 free
-// with the coupon, bit 5 a third off) of its 35-byte record.
+// code he is offered for, the price in LP, the flags byte (bit 4 free with
+// the coupon, bit 5 a third off) and the player value of its 35-byte record.
 struct TradeOffer {
-    std::uint32_t player = 0, team = 0, value = 0, price = 0;
+    std::uint32_t player = 0, team = 0, position = 0, price = 0;
     std::uint8_t flags = 0;
+    std::uint32_t worth = 0;
 };
+// The sample market: two players of team 21 (the second free with the
+// coupon) and nine each of teams 30 and 31, some a third off; 20 offers, a
+// page and a bit of the client's list.
+std::vector<TradeOffer> SampleTradeOffers();
 // 167 sub-type 1: the trade record (u16 count, 35-byte records).
 OutMessage MakeTradeList(const std::vector<TradeOffer>& offers);
 // 167 sub-type 16: the recruiting result (text, player).
@@ -43,10 +48,21 @@ struct TradeContract {
     std::uint32_t player = 0, team = 0;
 };
 std::optional<TradeContract> ReadTradeContract(const Bytes& fields);
+// 177 sub-code 1, a card put on the auction: u8 1, u32 card id, u32 card
+// serial, u8 days, u32 start price, u32 buy-now price.
+struct AuctionListing {
+    std::uint32_t cardId = 0, cardSerial = 0, start = 0, buyNow = 0;
+    std::uint8_t days = 0;
+};
+std::optional<AuctionListing> ReadAuctionListing(const Bytes& fields);
+// 218 for a registration: kind 1, the result, two words, the text.
+OutMessage MakeAuctionAnswer(bool listed, const std::u16string& text);
 // 90: the four bytes of the simulation flags.
 std::optional<std::array<std::uint8_t, 4>> ReadSimulationStart(const Bytes& fields);
 
-// Answers 147 with the sample offers, 49 with its team's record, and logs
+// Answers 147 with the sample offers, a contract (148/16) with its success
+// and the market without the signed player, a card put on the auction
+// (177/1) with its registration (218), 49 with its team's record, and logs
 // 90, 20 and 18; the rest goes to inner.
 Responder WithTradeMessages(Responder inner);
 

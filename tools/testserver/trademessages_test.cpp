@@ -24,12 +24,13 @@ TEST(trade_Server, ListRequestTeamQueryAndLoggedMessages)
     auto a = TradeAnswer(147, {2}, &logs);
     ASSERT_EQ(a.size(), 1u);
     const Bytes& list = a[0].message.payload;
-    ASSERT_EQ(list.size(), 2u + 1 + 2 + 2 * 35);
+    ASSERT_EQ(list.size(), 2u + 1 + 2 + 20 * 35);
     EXPECT_EQ(list[0], 167);
     EXPECT_EQ(list[2], 1);
-    EXPECT_EQ(list[3], 2);
+    EXPECT_EQ(list[3], 20);
     EXPECT_EQ(list[5] | list[6] << 8, 1047);
-    // The entry's layout: position code at 8, team at 9, price at 29.
+    // The entry's layout: value at 4, position code at 8, team at 9, price at 29.
+    EXPECT_EQ(list[5 + 4] | list[5 + 5] << 8, 640);
     EXPECT_EQ(list[5 + 8], 15);
     EXPECT_EQ(list[5 + 9], 21);
     EXPECT_EQ(list[5 + 29] | list[5 + 30] << 8, 12000);
@@ -53,9 +54,20 @@ TEST(trade_Server, ListRequestTeamQueryAndLoggedMessages)
     contract.U8(16).U32(1052).U32(21);
     a = TradeAnswer(148, contract.bytes(), &logs);
     EXPECT_EQ(logs.back(), "[trade] message 148: contract for 1052 of team 21");
-    ASSERT_EQ(a.size(), 1u);
-    // 167 sub-type 16, the empty text, the player.
+    ASSERT_EQ(a.size(), 2u);
+    // 167 sub-type 16, the empty text, the player; then the market without
+    // him (the other 1052, of another team, would stay).
     EXPECT_EQ(a[0].message.payload, (Bytes {167, 0, 16, 0, 0, 0x1C, 0x04, 0, 0}));
+    const Bytes& after = a[1].message.payload;
+    ASSERT_EQ(after.size(), 2u + 1 + 2 + 19 * 35);
+    EXPECT_EQ(after[2], 1);
+    for (std::size_t at = 5; at + 35 <= after.size(); at += 35)
+        EXPECT_NE(after[at] | after[at + 1] << 8, 1052);
+    Writer elsewhere;
+    elsewhere.U8(16).U32(1052).U32(30);
+    a = TradeAnswer(148, elsewhere.bytes(), &logs);
+    ASSERT_EQ(a.size(), 2u);
+    EXPECT_EQ(a[1].message.payload.size(), 2u + 1 + 2 + 20 * 35) << "a player is signed from the team that offers him";
     Writer other;
     other.U8(16).U32(1052);
     EXPECT_TRUE(TradeAnswer(148, other.bytes(), &logs).empty());
@@ -65,6 +77,25 @@ TEST(trade_Server, ListRequestTeamQueryAndLoggedMessages)
     EXPECT_EQ(logs.size(), logged);
 
     EXPECT_EQ(MakeUltimateMatchResult(54000).payload, (Bytes {146, 0, 0xF0, 0xD2, 0, 0}));
+
+    // A card put on the auction: registered, or refused with the reason.
+    Writer listing;
+    listing.U8(1).U32(0x11223344).U32(7).U8(2).U32(1500).U32(4000);
+    a = TradeAnswer(177, listing.bytes(), &logs);
+    EXPECT_EQ(logs.back(), "[trade] message 177: card 287454020/7 listed for 2 days from 1500 LP");
+    ASSERT_EQ(a.size(), 1u);
+    EXPECT_EQ(a[0].message.payload, (Bytes {218, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    Writer below;
+    below.U8(1).U32(1).U32(7).U8(1).U32(5000).U32(4000);
+    a = TradeAnswer(177, below.bytes(), &logs);
+    ASSERT_EQ(a.size(), 1u);
+    EXPECT_EQ(a[0].message.payload[3], 0) << "refused";
+    EXPECT_GT(a[0].message.payload.size(), 14u) << "with its reason";
+    EXPECT_TRUE(TradeAnswer(177, {1, 0, 0}, &logs).empty());
+    EXPECT_EQ(logs.back(), "[trade] message 177: malformed listing");
+    const std::size_t seen = logs.size();
+    EXPECT_TRUE(TradeAnswer(177, {0, 1}, &logs).empty()) << "a list request is not a listing";
+    EXPECT_EQ(logs.size(), seen);
 }
 
 } // namespace

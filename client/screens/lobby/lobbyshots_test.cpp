@@ -48,18 +48,9 @@ std::string SampleImage(std::filesystem::path const& bmp)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-class lobbyshots_Screens : public GraphSuite {
+constexpr char kLobbyShotsVariable[] = "OB2_LOBBY_SHOTS";
+class lobbyshots_Screens : public TGrabSuite<kLobbyShotsVariable> {
 protected:
-    // The tests' entry picks SDL's offscreen driver, which draws nowhere a
-    // screen grab sees: for the shots the window goes to the X server. The
-    // driver is chosen once per process, before the suite's window exists
-    // (CTest runs each test in a process of its own).
-    static void SetUpTestSuite()
-    {
-        if (std::getenv("OB2_LOBBY_SHOTS") && std::getenv("DISPLAY"))
-            setenv("SDL_VIDEODRIVER", "x11", 1);
-        GraphSuite::SetUpTestSuite();
-    }
     void SetUp() override
     {
         if (!std::getenv("OB2_LOBBY_SHOTS"))

@@ -11,12 +11,16 @@
 #include "client/data/managers/shop.h"
 #include "client/data/static/permanentdata.h"
 #include "client/data/static/statblock.h"
+#include "client/data/static/textrules.h"
 #include "client/net/packet.h"
 #include "client/screens/lobby/lobbyhost.h"
+#include "client/screens/squad/playerbuff.h"
 #include "client/screens/team/formationmain.h"
 #include "client/ui/common/obdialog.h"
+#include "client/ui/common/playerdisplay.h"
 #include "client/ui/common/screenswitch.h"
 #include "client/ui/controls/txtctrl.h"
+#include "client/ui/notice/sharebox.h"
 #include "client/ui/text/stylefont.h"
 #include "client/core/framework/zutil.h"
 
@@ -72,7 +76,8 @@ STradeListItem TradeOfferFromEntry(std::uint8_t const* entry)
 {
     STradeListItem item;
     std::memcpy(&item.playerId, entry, 4);
-    item.value = entry[8];
+    std::memcpy(&item.playerValue, entry + 4, 4);
+    item.position = entry[8];
     std::memcpy(&item.teamId, entry + 9, 4);
     std::memcpy(&item.price, entry + 29, 4);
     item.freeWithCoupon = (entry[33] >> 4 & 1) != 0;
@@ -100,33 +105,177 @@ PFormation::PFormation()
 }
 PFormation::~PFormation() = default;
 
-int PTradeRow::OnChildItemData(CPaneID* id, std::intptr_t param)
+SSortKey GetSortKey(STradeListItem const& item, int column)
+{
+    switch (column) {
+    case 2: return SSortKey(static_cast<std::int32_t>(item.position));
+    case 3: return SSortKey(GetPlayerSurname(static_cast<int>(item.playerId)));
+    // Values and prices are u32 on the wire; the key is the signed word the
+    // list compares, as for every other numeric column.
+    case 4: return SSortKey(static_cast<std::int32_t>(item.playerValue));
+    case 5: return SSortKey(static_cast<std::int32_t>(item.price));
+    case 6: return SSortKey(ZXStringW(item.teamName.c_str(), static_cast<int>(item.teamName.size())));
+    default: return SSortKey(ZXStringW());
+    }
+}
+
+namespace {
+
+// The name of the coupon that makes an offer free, from the shop's catalogue.
+std::u16string TradeCouponName()
+{
+    CShop* shop = CShop::Published();
+    OBItemInfo const* info = shop ? shop->FindItemInfoByCode(static_cast<std::int32_t>(kTradeCouponItem)) : nullptr;
+    return info ? ToU16String(info->GetName()) : std::u16string(kTradeCouponFallback);
+}
+
+std::u16string TradeNumber(std::uint32_t n)
+{
+    const std::string s = std::to_string(n);
+    return std::u16string(s.begin(), s.end());
+}
+
+} // namespace
+
+PTradeListItem::PTradeListItem()
+{
+    for (int b = 0; b < 4; ++b)
+        RegisterChildCreator([]() -> CPane* { return new CBtnCtrl(); }, SStaticID {b});
+}
+
+int PTradeListItem::OnChildItemData(CPaneID* id, std::intptr_t param)
 {
     if (id)
         return CInrCtrl::OnChildItemData(id, param);
     auto* offer = dynamic_cast<STradeListItem*>(reinterpret_cast<CTRLDATA*>(param));
     if (!offer)
         return CInrCtrl::OnChildItemData(id, param);
-    Show(offer->playerId != 0 ? 1 : 0, 0);
-    SetPaneText(GetChildByIndex(1),
-                offer->playerId ? TradeText(GetPlayerNameWithIcon(static_cast<int>(offer->playerId))) : u"");
-    COBPermanentData const* data = COBPermanentData::Published();
-    OBTeam const* team = data ? data->FindTeam(static_cast<std::int32_t>(offer->teamId)) : nullptr;
-    SetPaneText(GetChildByIndex(2), team ? TradeText(team->name) : u"");
+    if (offer->playerId == 0)
+        return 1;
+    const int code = static_cast<int>(offer->position);
+    if (auto* position = GetChild<CTxtCtrl>(kTradeRowPosition)) {
+        if (LobbyHost().Nation() == kTradeSmallPositionNation)
+            position->SetFontSize(kTradeSmallPositionFont, 1);
+        SetPaneText(position, ToU16String(GetPositionName(code, true)));
+        position->SetTooltipText(ToU16String(GetPositionName(code, false)));
+    }
+    const int line = GetPositidaZuri(code);
+    if (auto* lineImage = dynamic_cast<CImgCtrl*>(GetChildByIndex(kTradeRowLine)))
+        lineImage->SetState(line + 1);
+    SetPaneText(GetChildByIndex(kTradeRowName), offer->playerName);
+    SetPaneText(GetChildByIndex(kTradeRowValue), TradeNumber(offer->playerValue));
+    if (CPane* price = GetChildByIndex(kTradeRowPrice)) {
+        SetPaneText(price, offer->freeWithCoupon ? u"0" : TradeNumber(offer->price));
+        price->SetTooltipText(offer->freeWithCoupon ? LobbyFormat(kTradeCouponTooltip, TradeCouponName()) : u"");
+    }
+    SetTooltipText(offer->discounted ? LobbyFormat(kTradeDiscountTooltip, static_cast<int>(offer->price)) : u"");
+    SetPaneText(GetChildByIndex(kTradeRowTeam), offer->teamName);
+    for (int b = 0; b < 4; ++b)
+        if (CPane* button = GetChildByIndex(b))
+            button->Show(b == line ? 1 : 0, 0);
+    SetPlayerBuffMark(GetChildByIndex(kTradeRowBuff), static_cast<std::int32_t>(offer->playerId));
     return 1;
 }
 
 PTradeList::PTradeList()
 {
     for (int r = 0; r < kTradeListRows; ++r)
-        RegisterChildCreator([]() -> CPane* { return new PTradeRow(); }, SStaticID {r});
+        RegisterChildCreator([]() -> CPane* { return new PTradeListItem(); }, SStaticID {r});
+}
+
+int PTradeList::LoadFromXml(CMarkup& element, CPane* parent)
+{
+    if (!TSelCtrl<STradeListItem>::LoadFromXml(element, parent))
+        return 0;
+    // The row itself when it is a button, and its line buttons: whichever
+    // one the row shows reports its looks here.
+    for (int i = 0; i < Rows(); ++i) {
+        CPane* item = GetChildByIndex(i);
+        if (auto* own = dynamic_cast<CRawBtnCtrl*>(item))
+            AddTrigger(own, false);
+        for (int b = 0; item && b < 4; ++b)
+            if (auto* button = dynamic_cast<CRawBtnCtrl*>(item->GetChildByIndex(b)))
+                AddTrigger(button, false);
+    }
+    return 1;
+}
+
+void PTradeList::OnStateChanged(TStateTrigger<BTN_STATE>* trigger, BTN_STATE state)
+{
+    auto* button = dynamic_cast<CRawBtnCtrl*>(trigger);
+    CPane* item = button ? ChildOnPath(this, button) : nullptr;
+    auto* ctrl = dynamic_cast<CCtrl*>(item);
+    auto const* offer = ctrl ? dynamic_cast<STradeListItem const*>(ctrl->m_itemData.get()) : nullptr;
+    if (!offer || offer->playerId == 0)
+        return;
+    const bool lit = state >= BTN_STATE_CHECKOVER && state <= BTN_STATE_CHECKED;
+    const std::uint32_t colour = lit ? kTradeRowLit : offer->discounted ? kTradeRowBlue : kTradeRowColour;
+    for (int t : {kTradeRowName, kTradeRowValue, kTradeRowTeam})
+        if (auto* text = item->GetChild<CTxtCtrl>(t))
+            text->SetFontColor(colour);
+    if (auto* price = item->GetChild<CTxtCtrl>(kTradeRowPrice))
+        price->SetFontColor(offer->freeWithCoupon && !lit ? kTradeRowBlue : colour);
+}
+
+void PTradeList::SetItems(std::vector<STradeListItem> const& entries)
+{
+    Items().RemoveAll();
+    for (STradeListItem const& e : entries) {
+        ZRef<STradeListItem> item(new STradeListItem(e));
+        item->playerName = TradeText(GetPlayerNameWithIcon(static_cast<int>(e.playerId)));
+        item->teamName = TradeText(GetTeamNameOrCustom(static_cast<int>(e.teamId), u""));
+        Items().Add(item);
+    }
+    RefreshItems(1);
 }
 
 PTradeMarket::PTradeMarket()
 {
     RegisterChildCreator([]() -> CPane* { return new PTradeList(); }, SStaticID {kTradeMarketList});
+    RegisterChildCreator([]() -> CPane* { return new PPrevNext(); }, SStaticID {kTradeMarketPager});
 }
 PTradeList* PTradeMarket::List() { return GetChild<PTradeList>(kTradeMarketList); }
+
+void PTradeMarket::ShowBrief(std::uint32_t playerId)
+{
+    m_brief = playerId;
+    CPane* brief = GetChildByIndex(kTradeMarketBrief);
+    if (!brief)
+        return;
+    std::shared_ptr<COBLeagueContext> league = playerId ? GetMyLeagueContext() : nullptr;
+    if (league) {
+        SetUIPlayerBrief(brief, static_cast<std::int32_t>(playerId), *league);
+        return;
+    }
+    // No player (cleared; the league's look-up would log a missing record),
+    // or off the league (no league context yet): the player on his own
+    // record.
+    COBPermanentData const* data = COBPermanentData::Published();
+    OBPlayer const* player = data ? data->FindPlayer(static_cast<std::int32_t>(playerId)) : nullptr;
+    OBPlayerVarAttrAndPosition const* base = player ? player->blocks.Lookup(0) : nullptr;
+    SetPlayerBriefPanel(brief, static_cast<std::int32_t>(playerId), base ? *base : OBPlayerVarAttrAndPosition {}, 0,
+                        ZXStringW(), ZXStringW());
+}
+
+int PTradeMarket::OnChildSelChanged(CPaneID* id, std::intptr_t param)
+{
+    if (CPaneID::Length(id) == 1 && CPaneID::GetIndex(id, 0) == kTradeMarketList) {
+        STradeListItem const* offer = SelectedOffer();
+        ShowBrief(offer ? offer->playerId : 0);
+    }
+    return TSelCtrlAutomatable::OnChildSelChanged(id, param);
+}
+
+int PTradeMarket::OnChildMouseEnter(CPaneID* id, std::intptr_t param)
+{
+    PTradeList* list = List();
+    if (list && CPaneID::Length(id) >= 2 && CPaneID::GetIndex(id, 0) == kTradeMarketList) {
+        const int item = list->GetFirstIndex() + CPaneID::GetIndex(id, 1);
+        if (item >= 0 && item < list->ItemCount())
+            ShowBrief(list->Items()[item]->playerId);
+    }
+    return TSelCtrlAutomatable::OnChildMouseEnter(id, param);
+}
 
 STradeListItem const* PTradeMarket::SelectedOffer()
 {
@@ -138,15 +287,26 @@ STradeListItem const* PTradeMarket::SelectedOffer()
 
 int PTradeMarket::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 {
-    if (CPaneID::Length(id) != 1)
-        return CInrCtrl::OnChildBtnClicked(id, param);
+    if (CPaneID::Length(id) != 1) {
+        const int r = TSelCtrlAutomatable::OnChildBtnClicked(id, param);
+        PTradeList* list = List();
+        if (list && CPaneID::GetIndex(id, 0) == kTradeMarketPager && list->GetFirstIndex() < list->ItemCount())
+            LogInfo("[PTradeMarket] page %d of %d, first offer %u", list->GetPage() + 1, list->GetPageCount(),
+                    list->Items()[list->GetFirstIndex()]->playerId);
+        return r;
+    }
     const int button = CPaneID::GetIndex(id, 0);
     if (button == kTradeNegotiation) {
         LobbyHost().ShowMessage(kTradeNegotiationText, 1);
         return 1;
     }
-    if (button != kTradeContract)
-        return CInrCtrl::OnChildBtnClicked(id, param);
+    if (button != kTradeContract) {
+        const int r = TSelCtrlAutomatable::OnChildBtnClicked(id, param);
+        if (PTradeList* list = button >= 2 && button <= 6 ? List() : nullptr)
+            LogInfo("[PTradeMarket] sorted by column %d: page %d of %d, first offer %u", button, list->GetPage() + 1,
+                    list->GetPageCount(), list->ItemCount() ? list->Items()[list->GetFirstIndex()]->playerId : 0u);
+        return r;
+    }
     STradeListItem const* offer = SelectedOffer();
     if (!offer || offer->playerId == 0) {
         LobbyHost().ShowModelessMessage(kTradeNoPlayerText);
@@ -168,12 +328,8 @@ bool PTradeMarket::ContractAllowed(STradeListItem const& offer)
 {
     ILobbyHost& host = LobbyHost();
     std::u16string couponLine;
-    if (offer.freeWithCoupon) {
-        CShop* shop = CShop::Published();
-        OBItemInfo const* info = shop ? shop->FindItemInfoByCode(static_cast<std::int32_t>(kTradeCouponItem)) : nullptr;
-        const std::u16string name = info ? ToU16String(info->GetName()) : std::u16string(kTradeCouponFallback);
-        couponLine = LobbyFormat(kTradeCouponLine, name);
-    }
+    if (offer.freeWithCoupon)
+        couponLine = LobbyFormat(kTradeCouponLine, TradeCouponName());
     std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext();
     const int squad = TradeSeam().squadSize ? TradeSeam().squadSize() : league ? league->m_squad.GetCount() : 0;
     if (squad >= kTradeSquadLimit) {
@@ -205,9 +361,8 @@ void PTradeMarket::Rebuild(std::vector<STradeListItem> const& offers)
     PTradeList* list = List();
     if (!list)
         return;
-    list->Items().RemoveAll();
-    for (STradeListItem const& o : offers) list->Items().Add(ZRef<STradeListItem>(new STradeListItem(o)));
-    list->SetPage(0);
+    list->SetItems(offers);
+    ShowBrief(0);
 }
 
 // ------------------------------------------------------------ screen
@@ -342,7 +497,7 @@ void CTradePane::ShowOfferTeam(STradeListItem const& offer)
         return;
     // The offer's third value is the position it is made for.
     if (PPositionList* positions = Positions())
-        positions->ShowFormationTemplate(team->formationId, static_cast<int>(offer.value), false);
+        positions->ShowFormationTemplate(team->formationId, static_cast<int>(offer.position), false);
     SetPaneText(formation->GetChildByIndex(2), TradeFormationName(team->formationId));
     if (CPane* inner = formation->GetChildByIndex(3))
         for (int b : {0, 1})
@@ -415,6 +570,15 @@ void CTradePane::ClearFocus()
         info->Clear();
 }
 
+void CTradePane::ClearSelection()
+{
+    m_selected = 0;
+    ClearFocus();
+    auto* market = GetChild<PTradeMarket>(kTradeMarket);
+    if (PTradeList* list = market ? market->List() : nullptr)
+        list->SetSelection(nullptr, 0, 0);
+}
+
 void CTradePane::Recruited(std::u16string const& text, std::uint32_t playerId)
 {
     ILobbyHost& host = LobbyHost();
@@ -426,7 +590,8 @@ void CTradePane::Recruited(std::u16string const& text, std::uint32_t playerId)
         if (player) {
             const std::u16string name = TradeText(GetPlayerNameWithIcon(static_cast<int>(playerId)));
             const std::u16string success = LobbyFormat(kTradeSuccessText, name);
-            const std::u16string account = TradeSeam().portalAccount ? TradeSeam().portalAccount() : std::u16string();
+            const std::u16string account = TradeSeam().portalAccount ? TradeSeam().portalAccount()
+                                                                      : TradeText(CMyInfo::GetInstance()->GetPortalAccount());
             if (host.IsFeatureOn(kTradeShareFeature) && !account.empty()) {
                 const std::u16string plain = TradeText(GetPlayerDisplayName(static_cast<int>(playerId)));
                 // The nickname is the user's own text: escaped into the
@@ -439,15 +604,15 @@ void CTradePane::Recruited(std::u16string const& text, std::uint32_t playerId)
                 if (TradeSeam().shareBox)
                     TradeSeam().shareBox(share, shareStats, success);
                 else
-                    host.ShowMessage(success, 5);
+                    ShowMessageBoxWithShare(kTradeShareKind, share, shareStats, success);
             } else {
                 host.ShowModelessMessage(success);
             }
         }
     }
-    // Whatever the result: the selection goes and the team is sent again.
-    m_selected = 0;
-    ClearFocus();
+    // Whatever the result: the selection goes (the list's row with it) and
+    // the team is sent again.
+    ClearSelection();
     CSendPacket resend(kTeamResendMessage);
     CGameContext::GetInstance()->WriteTeam(false, resend);
     host.Send(resend);
@@ -499,9 +664,7 @@ int CTradePane::OnChildCheckChanged(CPaneID* id, std::intptr_t param)
     const int item = list->GetFirstIndex() + CPaneID::GetIndex(id, 2);
     if (item < 0 || item >= list->ItemCount() || list->Items()[item]->playerId != m_selected || m_selected == 0)
         return 1;
-    m_selected = 0;
-    ClearFocus();
-    list->SetSelection(nullptr, 0, 0);
+    ClearSelection();
     return 1;
 }
 

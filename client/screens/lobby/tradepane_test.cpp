@@ -9,6 +9,10 @@
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/squad/polygongraph.h"
 #include "client/screens/squad/squad_test_support.h"
+#include "client/ui/common/obdialog.h"
+#include "client/ui/controls/btnctrl.h"
+#include "client/ui/controls/templates.h"
+#include "client/ui/graphics/graph_test_support.h"
 #include "client/ui/controls/txtctrl.h"
 #include "platform/testing/capture.h"
 
@@ -82,7 +86,7 @@ protected:
         STradeListItem o;
         o.playerId = p;
         o.teamId = t;
-        o.value = v;
+        o.position = v;
         return o;
     }
     CTradePane* Open()
@@ -112,7 +116,30 @@ protected:
         return g && it != g->Series().end() ? &it->second : nullptr;
     }
     PPlayerInfo2* Info() { return screen->Info(); }
-    PTradeList* List() { return screen->GetChild<PTradeMarket>(kTradeMarket)->List(); }
+    PTradeMarket* Market() { return screen->GetChild<PTradeMarket>(kTradeMarket); }
+    PTradeList* List() { return Market()->List(); }
+    // The offers a page shows, in row order.
+    std::vector<std::uint32_t> Page()
+    {
+        std::vector<std::uint32_t> ids;
+        for (int r = 0; r < List()->Rows(); ++r) {
+            CPane* row = List()->GetChildByIndex(r);
+            auto* ctrl = dynamic_cast<CCtrl*>(row);
+            auto const* rec = ctrl ? dynamic_cast<STradeListItem const*>(ctrl->m_itemData.get()) : nullptr;
+            if (row->IsVisible() && rec && rec->playerId)
+                ids.push_back(rec->playerId);
+        }
+        return ids;
+    }
+    void ClickMarket(std::initializer_list<int> path)
+    {
+        ZRef<CPaneID> id = CPaneID::Make(path);
+        Market()->OnChildBtnClicked(id.get(), 0);
+    }
+    CTxtCtrl* RowText(int row, int child)
+    {
+        return dynamic_cast<CTxtCtrl*>(List()->GetChildByIndex(row)->GetChildByIndex(child));
+    }
     PPositionList* Positions() { return screen->Positions(); }
     CPane* Marker(int i) { return Positions()->GetChildByIndex(i); }
     void Enter(std::initializer_list<int> path)
@@ -253,6 +280,16 @@ TEST_F(trade_Screen, RecruitingResultsAlwaysResendTheTeam)
         EXPECT_EQ(Layer(0), nullptr);
         screen->Close();
     }
+    // A recruitment from a selected row leaves no row checked.
+    Open();
+    Reply({1});
+    List()->SelectItem(0, 1, 0);
+    auto* button = dynamic_cast<CRawBtnCtrl*>(List()->GetChildByIndex(0)->GetChildByIndex(1));
+    ASSERT_NE(button, nullptr);
+    ASSERT_EQ(button->GetCheck(), 1);
+    Reply({16}, u"", 801);
+    EXPECT_EQ(List()->GetCurSel(), -1);
+    EXPECT_EQ(button->GetCheck(), 0);
 }
 
 TEST_F(trade_Screen, OtherSubtypes)
@@ -369,6 +406,189 @@ TEST_F(trade_Screen, TheContractIsCheckedBeforeItIsSent)
     EXPECT_TRUE(connection.sent.empty());
 }
 
+TEST_F(trade_Screen, TheMarketPagesSeventeenOffersAndSortsByItsHeaders)
+{
+    offers.clear();
+    for (std::uint32_t i = 1; i <= 35; ++i) {
+        STradeListItem o = Offer(i, 40, 1);
+        o.playerValue = 100 + i % 7;
+        o.price = 1000 * ((i * 13) % 35);
+        offers.push_back(o);
+    }
+    Open();
+    Reply({1});
+    ASSERT_EQ(List()->Rows(), 17);
+    for (int r = 0; r < 17; ++r)
+        EXPECT_NE(dynamic_cast<PTradeListItem*>(List()->GetChildByIndex(r)), nullptr) << "row " << r;
+    EXPECT_EQ(List()->GetPageCount(), 3);
+    EXPECT_EQ(Page().size(), 17u);
+    EXPECT_EQ(Page().front(), 1u);
+    auto* pageText = dynamic_cast<CTxtCtrl*>(Market()->GetChildByIndex(kTradeMarketPager)->GetChildByIndex(2));
+    ASSERT_NE(pageText, nullptr);
+    EXPECT_EQ(pageText->GetText(), u"1/3");
+    ClickMarket({kTradeMarketPager, 1});
+    EXPECT_EQ(Page().size(), 17u);
+    EXPECT_EQ(Page().front(), 18u);
+    ClickMarket({kTradeMarketPager, 1});
+    EXPECT_EQ(Page(), (std::vector<std::uint32_t> {35}));
+    EXPECT_EQ(pageText->GetText(), u"3/3");
+    ClickMarket({kTradeMarketPager, 0});
+    EXPECT_EQ(Page().front(), 18u);
+    // The price header: the dearest first, then the cheapest.
+    ClickMarket({5});
+    std::vector<std::uint32_t> page = Page();
+    ASSERT_FALSE(page.empty());
+    auto price = [](std::uint32_t i) { return 1000 * ((i * 13) % 35); };
+    ClickMarket({kTradeMarketPager, 0});
+    ClickMarket({kTradeMarketPager, 0});
+    page = Page();
+    EXPECT_EQ(price(page[0]), 34000u);
+    EXPECT_GE(price(page[0]), price(page[1]));
+    ClickMarket({5});
+    page = Page();
+    EXPECT_EQ(price(page[0]), 0u);
+    EXPECT_LE(price(page[0]), price(page[1]));
+    // Every header sorts by its own column.
+    STradeListItem a = Offer(801, 40, 3), b = Offer(802, 41, 28);
+    a.playerValue = 5;
+    b.playerValue = 9;
+    a.price = 300;
+    b.price = 200;
+    a.teamName = u"Zeta";
+    b.teamName = u"Alpha";
+    struct Key {
+        int column;
+        std::uint32_t firstDescending;
+    } const keys[] = {{2, 802}, {3, 802}, {4, 802}, {5, 801}, {6, 801}};
+    for (Key const& k : keys) {
+        EXPECT_EQ(GetSortKey(a, k.column) < GetSortKey(b, k.column), k.firstDescending == 802) << k.column;
+        EXPECT_EQ(GetSortKey(b, k.column) < GetSortKey(a, k.column), k.firstDescending == 801) << k.column;
+    }
+    EXPECT_FALSE(GetSortKey(a, 7) < GetSortKey(b, 7));
+    EXPECT_FALSE(GetSortKey(b, 7) < GetSortKey(a, 7));
+    EXPECT_TRUE(SameRecord(a, Offer(801, 40, 9)));
+    EXPECT_FALSE(SameRecord(a, Offer(801, 41, 3)));
+}
+
+TEST_F(trade_Screen, MarketRowsShowTheOfferAndColourByTheirFlagsAndLooks)
+{
+    offers[0].playerValue = 4321;
+    offers[0].price = 12000;
+    offers[0].discounted = true;
+    offers[1].position = 29;
+    offers[1].price = 5000;
+    offers[1].freeWithCoupon = true;
+    Open();
+    Reply({1});
+    // Row 0: player 801 of team 40, code 7, a left back (line 1).
+    EXPECT_EQ(RowText(0, kTradeRowName)->GetText(), u" 가") << "the card-kind icon's place, then the name";
+    EXPECT_EQ(RowText(0, kTradeRowValue)->GetText(), u"4321");
+    EXPECT_EQ(RowText(0, kTradeRowPrice)->GetText(), u"12000");
+    EXPECT_TRUE(RowText(0, kTradeRowPrice)->GetTooltipText().empty());
+    EXPECT_FALSE(RowText(0, kTradeRowPosition)->GetText().empty());
+    EXPECT_EQ(RowText(0, kTradeRowPosition)->GetFontSize(), 11) << "the layout's size";
+    CPane* row0 = List()->GetChildByIndex(0);
+    for (int b = 0; b < 4; ++b)
+        EXPECT_EQ(row0->GetChildByIndex(b)->IsVisible(), b == 1) << "line button " << b;
+    EXPECT_EQ(row0->GetTooltipText(),
+              u"계약비가 1/3 할인되어 12000 LP로 영입할 수 있습니다.\n이 선수는 이적시장에 등장한 후 5경기가 지나면 "
+              u"이적시장에서 사라집니다.");
+    // Row 1: free with the coupon: price 0, the coupon named in its tooltip.
+    CPane* row1 = List()->GetChildByIndex(1);
+    EXPECT_EQ(RowText(1, kTradeRowPrice)->GetText(), u"0");
+    EXPECT_EQ(RowText(1, kTradeRowPrice)->GetTooltipText(),
+              u"W 트레이드 갱신 쿠폰을 사용하였기 때문에, 이 선수를 무료로 영입할 수 있습니다.");
+    EXPECT_TRUE(row1->GetTooltipText().empty());
+    EXPECT_TRUE(row1->GetChildByIndex(3)->IsVisible()) << "code 29 is a forward";
+    // The looks: normal, under the pointer while checked (2), pressed (3),
+    // checked (5); a rollover alone (1) is not a highlight.
+    struct Look {
+        BTN_STATE state;
+        std::uint32_t discountedText, couponPrice, couponText;
+    } const looks[] = {
+        {BTN_STATE_NORMAL, 0xff4d7cce, 0xff4d7cce, 0xff333333},
+        {BTN_STATE_ROLLOVER, 0xff4d7cce, 0xff4d7cce, 0xff333333},
+        {BTN_STATE_CHECKOVER, 0xffffffff, 0xffffffff, 0xffffffff},
+        {BTN_STATE_PRESSED, 0xffffffff, 0xffffffff, 0xffffffff},
+        {BTN_STATE_CHECKPRESSED, 0xffffffff, 0xffffffff, 0xffffffff},
+        {BTN_STATE_CHECKED, 0xffffffff, 0xffffffff, 0xffffffff},
+        {BTN_STATE_DISABLED, 0xff4d7cce, 0xff4d7cce, 0xff333333},
+    };
+    auto* button0 = dynamic_cast<CRawBtnCtrl*>(row0->GetChildByIndex(1));
+    auto* button1 = dynamic_cast<CRawBtnCtrl*>(row1->GetChildByIndex(3));
+    ASSERT_NE(button0, nullptr);
+    ASSERT_NE(button1, nullptr);
+    for (Look const& l : looks) {
+        button0->TStateTrigger<BTN_STATE>::SetState(l.state);
+        button1->TStateTrigger<BTN_STATE>::SetState(l.state);
+        for (int t : {kTradeRowName, kTradeRowValue, kTradeRowPrice, kTradeRowTeam})
+            EXPECT_EQ(RowText(0, t)->m_fontColor, l.discountedText) << "state " << l.state << " text " << t;
+        EXPECT_EQ(RowText(1, kTradeRowPrice)->m_fontColor, l.couponPrice) << "state " << l.state;
+        for (int t : {kTradeRowName, kTradeRowValue, kTradeRowTeam})
+            EXPECT_EQ(RowText(1, t)->m_fontColor, l.couponText) << "state " << l.state << " text " << t;
+    }
+    // Nation 1 draws the position at size 10.
+    screen->Close();
+    host.nation = 1;
+    Open();
+    Reply({1});
+    EXPECT_EQ(RowText(0, kTradeRowPosition)->GetFontSize(), 10);
+}
+
+TEST_F(trade_Screen, TheBriefFollowsTheSelectionAndThePointer)
+{
+    Open();
+    Reply({1});
+    EXPECT_EQ(Market()->BriefPlayer(), 0u) << "a refill clears the brief";
+    List()->SelectItem(1, 1, 0);
+    EXPECT_EQ(Market()->BriefPlayer(), 802u);
+    ZRef<CPaneID> row0 = CPaneID::Make({kTradeMarketList, 0});
+    Market()->OnChildMouseEnter(row0.get(), 0);
+    EXPECT_EQ(Market()->BriefPlayer(), 801u);
+    CPane* brief = Market()->GetChildByIndex(kTradeMarketBrief);
+    ASSERT_NE(brief, nullptr);
+    auto* name = dynamic_cast<CTxtCtrl*>(brief->GetChildByIndex(2));
+    ASSERT_NE(name, nullptr);
+    EXPECT_TRUE(name->IsVisible());
+    EXPECT_EQ(name->GetText(), u" 가");
+    // Off the list (the contract button) the last brief stays.
+    ZRef<CPaneID> contract = CPaneID::Make({kTradeContract});
+    Market()->OnChildMouseEnter(contract.get(), 0);
+    EXPECT_EQ(Market()->BriefPlayer(), 801u);
+    Reply({1});
+    EXPECT_EQ(Market()->BriefPlayer(), 0u);
+    EXPECT_FALSE(name->IsVisible());
+}
+
+TEST_F(trade_Screen, TheContractQuestionsLinesDoNotTouchInTheMessageBox)
+{
+    // The message box of the sample layouts with the coupon offer's
+    // question: four lines (the blank one is not drawn), each drawn in a band
+    // of rows of its own with a clear row between.
+    ZRef<COBMessageBox> box = new COBMessageBox();
+    ASSERT_EQ(LoadLayout(box, kMessagePopupLayout, CPaneMan::GetInstance()->GetRoot(), 0, -1, 0), 1);
+    auto* text = box->GetChild<CTxtCtrl>(1);
+    ASSERT_NE(text, nullptr);
+    text->SetText(LobbyFormat(kTradeConfirmText, std::u16string(u"0"),
+                              LobbyFormat(kTradeCouponLine, std::u16string(kTradeCouponFallback))),
+                  1);
+    ASSERT_EQ(text->Lines().size(), 4u);
+    COBGraphCanvas* canvas = text->GetLayer() ? text->GetLayer()->GetCanvas() : nullptr;
+    ASSERT_NE(canvas, nullptr);
+    const PANERECT r = text->GetRect();
+    int bands = 0;
+    bool inked = false;
+    for (int y = 0; y < r.bottom - r.top; ++y) {
+        bool row = false;
+        for (int x = 0; x < r.right - r.left && !row; ++x)
+            row = (CanvasPixel(canvas, x, y) >> 24) != 0;
+        bands += row && !inked ? 1 : 0;
+        inked = row;
+    }
+    EXPECT_EQ(bands, 4);
+    box->Close();
+}
+
 TEST_F(trade_Screen, TradeEntriesDecodeAsPythonPacksThem)
 {
     int status = -1;
@@ -398,7 +618,8 @@ TEST_F(trade_Screen, TradeEntriesDecodeAsPythonPacksThem)
     ASSERT_EQ(entries[0].size(), kTradeEntryBytes);
     STradeListItem a = TradeOfferFromEntry(entries[0].data());
     EXPECT_EQ(a.playerId, 1052u);
-    EXPECT_EQ(a.value, 29u);
+    EXPECT_EQ(a.playerValue, 777u);
+    EXPECT_EQ(a.position, 29u);
     EXPECT_EQ(a.teamId, 21u);
     EXPECT_EQ(a.price, 8500u);
     EXPECT_TRUE(a.freeWithCoupon);
@@ -406,7 +627,7 @@ TEST_F(trade_Screen, TradeEntriesDecodeAsPythonPacksThem)
     STradeListItem b = TradeOfferFromEntry(entries[1].data());
     EXPECT_EQ(b.playerId, 7u);
     EXPECT_EQ(b.teamId, 300000u);
-    EXPECT_EQ(b.value, 3u);
+    EXPECT_EQ(b.position, 3u);
     EXPECT_FALSE(b.freeWithCoupon);
     EXPECT_TRUE(b.discounted);
 }

@@ -1,6 +1,7 @@
 // The result screen: the match reports, the packet handlers, the co-op
 // countdown, the leave protocol and the routing back to the lobbies.
 #include "client/screens/results/resultpane.h"
+#include "client/screens/results/quickauction.h"
 
 #include "client/bridge/gamecontext.h"
 #include "client/bridge/gwcsystem.h"
@@ -405,11 +406,7 @@ bool IResultHost::FindOwnCard(SCard const& card)
     SCard found;
     return CMyCardPool::GetInstance()->FindCard(card.cardId, card.cardSerial, found) == 1;
 }
-bool IResultHost::ListCardAtAuction(SCard const&)
-{
-    LogInfo("[CResultEvaluationReward] no quick auction dialog yet");
-    return false;
-}
+bool IResultHost::ListCardAtAuction(SCard const& card) { return RunQuickAuction(card); }
 void IResultHost::OpenEventReward(std::uint32_t value)
 {
     // Under the root, over the result screen.

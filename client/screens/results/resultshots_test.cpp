@@ -17,6 +17,7 @@
 
 #include "client/screens/lobby/coopendnotice.h"
 #include "client/screens/lobby/lobby_test_support.h"
+#include "client/screens/results/quickauction.h"
 #include "client/ui/common/dialog_test_support.h"
 #include "client/ui/common/eventmessages.h"
 #include "engine/interface/parmatch.h"
@@ -38,7 +39,8 @@ std::string ResultShotImage(std::filesystem::path const& bmp)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-class resultshots_Screen : public GraphSuite {};
+constexpr char kResultShotsVariable[] = "OB2_RESULT_SHOTS";
+class resultshots_Screen : public TGrabSuite<kResultShotsVariable> {};
 
 // A match that ended normally, so the field shows the ratings of 328; the
 // room kind and game type switch the pages.
@@ -330,6 +332,25 @@ TEST_F(resultshots_Screen, ShownInTheWindowForAScreenGrab)
             fee->Close();
         OpenSuperTournamentWinnerPopup(true, 0);
         ShowAndGrab("result_stwinner00.png");
+        if (auto* popup = CPaneMan::GetInstance()->GetRoot()->GetNthDescendant<CSuperTournamentWinnerPopup00>(0, false))
+            popup->Close();
+        // The quick auction of a won card, with a ceiling and a floor.
+        SQuickAuctionSeam auction;
+        auction.limits = [](SCard const&, std::int32_t& c, std::int32_t& f, std::int32_t& u) {
+            c = 250000;
+            f = 1500;
+            u = 500;
+        };
+        auction.holdsLongPeriodItem = [] { return true; };
+        SetQuickAuctionSeam(auction);
+        ZRef<CQuickAuctionDialog> quick = new CQuickAuctionDialog();
+        ASSERT_TRUE(quick->Create());
+        SCard card;
+        card.playerId = 100;
+        quick->SetCard(card);
+        ShowAndGrab("result_quickauction.png");
+        quick->Close();
+        SetQuickAuctionSeam({});
         screen->Close();
     }
     data.reset();

@@ -268,27 +268,30 @@ bool ShowMessageBox(std::u16string const& text, int kind, int* checkOut, std::u1
     return result == kMsgButton2;
 }
 
-namespace {
-
-// A box from the message-box layout with its text and buttons, the check
-// box and its label hidden; null when the layout did not load.
-ZRef<COBMessageBox> PlainBox(std::u16string const& text, int kind, int depth, bool dim,
-                             char16_t const* layout = kMessagePopupLayout)
+bool SetUpPlainBox(COBMessageBox* box, std::u16string const& text, int kind, int depth, bool dim, char16_t const* layout)
 {
-    ZRef<COBMessageBox> box = new COBMessageBox();
-    if (!OpenPaneFromLayout(box.get(), layout, CPaneMan::PublishedRoot(), depth, 1))
-        return nullptr;
+    if (!OpenPaneFromLayout(box, layout, CPaneMan::PublishedRoot(), depth, 1))
+        return false;
     if (dim)
-        CenterAndDim(box.get());
+        CenterAndDim(box);
     else
-        CenterPaneOnScreen(box.get());
+        CenterPaneOnScreen(box);
     if (auto* t = dynamic_cast<CTxtCtrl*>(box->GetChildByIndex(kMsgText)))
         t->SetText(text, 1);
     box->SetButtons(kind);
     for (int child : {kMsgCheck, kMsgCheckLabel})
         if (CPane* c = box->GetChildByIndex(child))
             c->Show(0, 1);
-    return box;
+    return true;
+}
+
+namespace {
+
+ZRef<COBMessageBox> PlainBox(std::u16string const& text, int kind, int depth, bool dim,
+                             char16_t const* layout = kMessagePopupLayout)
+{
+    ZRef<COBMessageBox> box = new COBMessageBox();
+    return SetUpPlainBox(box.get(), text, kind, depth, dim, layout) ? box : nullptr;
 }
 
 } // namespace

@@ -151,6 +151,11 @@ constexpr char16_t kRenewalPopupLayout[] = u"xml\\_messagepopuprenewal.xml";
 bool ShowMessageBox(std::u16string const& text, int kind, int* checkOut = nullptr,
                     std::u16string const* label2 = nullptr, std::u16string const* label3 = nullptr,
                     std::u16string const* notice = nullptr, ZRef<COBMessageBox>* outBox = nullptr);
+// Loads box from the layout at depth under the root, centred (on the
+// dimmer when dim), with its text and buttons, the check box and its label
+// hidden; false when the layout did not load.
+bool SetUpPlainBox(COBMessageBox* box, std::u16string const& text, int kind, int depth, bool dim,
+                   char16_t const* layout = kMessagePopupLayout);
 // A box of kind 1 whose text holds a secret (a password the server made):
 // shown as any box, never written to a headless run's log.
 bool ShowSecretMessageBox(std::u16string const& text);

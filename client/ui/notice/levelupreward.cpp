@@ -9,6 +9,7 @@
 #include "client/ui/common/candidaterow.h"
 #include "client/ui/notice/facebookpopup.h"
 #include "client/ui/notice/mirelpopup.h"
+#include "client/ui/notice/sharebox.h"
 
 namespace {
 
@@ -30,13 +31,7 @@ int ILevelUpShareHost::ManagerLevel() { return GetMyManagerLevel(); }
 void ILevelUpShareHost::OpenPortalShare() { OpenPortalSharePopup(); }
 void ILevelUpShareHost::OpenSocialShare(std::u16string const& name, std::u16string const& caption)
 {
-    ZRef<PFacebookPopup> popup = new PFacebookPopup();
-    popup->SetPost(name, caption, 0);
-    if (!popup->Create()) {
-        LogError("[CLevelUpRewardSelectCandidatePopup] the share popup did not open");
-        return;
-    }
-    popup->UpdateAll();
+    OpenSocialSharePopup(name, caption, 0);
 }
 
 void SetLevelUpShareHost(ILevelUpShareHost* host) { g_host = host ? host : &g_defaultHost; }

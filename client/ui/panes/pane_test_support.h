@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 class GraphSuite : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { s_device = new GraphDevice(); }
@@ -18,6 +20,22 @@ protected:
     }
 
     static inline GraphDevice* s_device = nullptr;
+};
+
+// A suite whose tests draw for screen grabs when the variable is set: the
+// tests' entry picks SDL's offscreen driver, which a grab never sees, so
+// with the variable and a DISPLAY the window goes to the X server (chosen
+// once per process, before the suite's window exists; CTest runs each test
+// in a process of its own).
+template <char const* Variable>
+class TGrabSuite : public GraphSuite {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (std::getenv(Variable) && std::getenv("DISPLAY"))
+            setenv("SDL_VIDEODRIVER", "x11", 1);
+        GraphSuite::SetUpTestSuite();
+    }
 };
 
 // The pane tree, its timers and the image cache of a test, gone.
