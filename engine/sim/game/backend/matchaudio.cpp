@@ -224,6 +224,12 @@ bool TranslateMatchEvent(std::int32_t id, const void* payload, AudioEventWords* 
     std::int32_t value;
   };
   switch (id) {
+    case 2: {
+      // A free kick or penalty awarded: the whistle at the referee, the offender.
+      const auto r = Record<RulesFreeKickAwardFields>(payload);
+      Position(*out, 0, r.referee).I(3, KeyOf(r.offender)).I(4, SideOfPlayer(r.offender));
+      return true;
+    }
     case 6: {
       const auto r = Record<std::array<std::int32_t, 3>>(payload);
       // The player coming on takes the going-off player's place, and with it his key.

@@ -45,6 +45,7 @@
 #include "engine/presentation/replay/replaylibrary.h"
 #include "engine/sim/ball/shooting.h"
 #include "engine/sim/match/manage/ratings.h"
+#include "engine/sim/match/rules/referee.h"
 #include "engine/sim/match/rules/rules.h"
 #include "engine/sim/match/rules/stats.h"
 #include "engine/sim/match/pitch.h"
@@ -528,6 +529,49 @@ TEST_F(MatchAudioCommentary, TheSimulationsRecordsReachTheListenersInTheirWords)
   EVENTBUS_sendNotice(35, home, nullptr);
   EXPECT_EQ(words(171)[0], 35);
   EXPECT_EQ(words(171)[1], homeKey);
+  run.Finish();
+}
+
+// The free-kick award of the stoppage sequence: the notice names the
+// offender (35 in the box his side attacks, 36 elsewhere) and event 2
+// reaches the crowd's listener with the referee's position, the offender's
+// key and his side.
+TEST_F(MatchAudioCommentary, TheFreeKickAwardSendsTheRefereeAndTheOffender) {
+  GameMatchRun run;
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 3);
+  GAME_startMatchAudio(3);
+  for (int ticks = 0; ticks < 200 && run.Step(); ++ticks) AUDIO_update(false);
+  const AudioMatchView& v = AUDIO_matchView();
+  Player* away = PLAYERS_get(1, 9);
+  Player* home = PLAYERS_get(0, 4);
+  ASSERT_TRUE(away && home && away->team && REFEREE_actor());
+  const std::int32_t awayKey = v.players[1][9].key;
+  ASSERT_NE(awayKey, 0);
+  auto words = [](std::int32_t id) { return AUDIOEVT_record(id)->words; };
+  auto wordFloat = [&](int i) {
+    float f;
+    std::memcpy(&f, &words(2)[i], sizeof f);
+    return f;
+  };
+  REFEREE_actor()->SetPosition(COORD3{-310, 0, 455});
+  RULES_state().foul.fouler = away;
+  RULES_state().foul.victim = home;
+  const float attackedGoalZ = away->team->end == 1 ? -PITCH_constants().halfLength : PITCH_constants().halfLength;
+  const struct {
+    COORD3 at;
+    std::int32_t notice;
+  } cases[] = {{{0, 0, attackedGoalZ * 0.95f}, 35}, {{0, 0, 0}, 36}, {{0, 0, -attackedGoalZ * 0.95f}, 36}};
+  for (const auto& c : cases) {
+    away->actor->SetPosition(c.at);
+    STOPPAGE_setStep(5);
+    STOPPAGE_runStep();
+    EXPECT_EQ(words(171)[0], c.notice) << c.at.z;
+    EXPECT_EQ(words(171)[1], awayKey);
+    EXPECT_EQ(words(2)[3], awayKey) << "the offender's key";
+    EXPECT_EQ(words(2)[4], 1) << "the offender's side";
+    EXPECT_EQ(wordFloat(0), -310.0f);
+    EXPECT_EQ(wordFloat(2), 455.0f);
+  }
   run.Finish();
 }
 
