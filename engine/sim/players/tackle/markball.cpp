@@ -73,12 +73,18 @@ constexpr float kBallCourseSnap = 0.027777778f;
 // user's marker on his own faces the ball.
 float g_facingBallSpeedMax = 0;
 
+// A committed shot block needs the stable draw's hundredths above this.
+constexpr std::int32_t kShotBlockDrawAbove = 49;
+
 // A loose-ball race the marker would lose holds him off it this long.
 constexpr std::int32_t kLostRaceTicks = 5;
 
 // Task 31's record in the player's task data block.
 struct MarkBallTask {
   std::uint8_t committed, press;
+  // The ball's controller plays a skill move; he strikes the ball at the
+  // marker.
+  std::uint8_t carrierInSkillMove, kickAtMarker;
   Player* man;
   float lastDistance;
   COORD3 lastReference;
@@ -114,11 +120,35 @@ void TakeOnMan(Player* p, Player* man) {
   if (man && !TACKLE_fields(man).challenger) TACKLE_fields(man).challenger = p;
 }
 
+}  // namespace
+
+bool markball_carrierInSkillMove(const Player* c) {
+  if (!c || c->task != kTaskDribble || !DRIBBLE_players()) return false;
+  const DRIBBLE_INFO_DEF* info = DRIBBLE_players()->Info(c);
+  return info && info->deke.skillActive;
+}
+
+bool markball_kickAtMarker(const Player* c, const Player* marker) {
+  if (!c || !c->actor || !marker || c == marker) return false;
+  const float g = c->GetHeadingToOpponentGoal(), b = c->GetHeadingToBall(), m = c->GetHeadingToPlayer(marker);
+  constexpr float kLine = 1.0f / 12;
+  if (MATH_absWrappedTurns(g - b) > kLine || MATH_absWrappedTurns(b - m) > kLine || MATH_absWrappedTurns(g - m) > kLine)
+    return false;
+  const MOVERT::Sequence* s = c->actor->GetCurrentSequence();
+  if (!s || s->GetKind() != MOVERT::kKindCanned || !(s->flags & 0x200800u)) return false;
+  const float t = c->actor->GetCurrentSequenceTime();
+  return t > 4 && t < 8;
+}
+
+namespace {
+
 bool Check(Player* p) {
   if (p->task != kTaskMarkBall) return false;
   const BALL_STATE_DEF& b = BALL_state();
   if (b.possessor && !IsOpponent(b.possessor, p)) return false;
   MarkBallTask* m = Mark(p);
+  m->carrierInSkillMove = markball_carrierInSkillMove(b.controller) ? 1 : 0;
+  m->kickAtMarker = markball_kickAtMarker(b.controller, p) ? 1 : 0;
   TakeOnMan(p, const_cast<Player*>(b.possessor));
   if (p->controller) {
     m->press = Pad(p, kPadPress) ? 1 : 0;
@@ -464,8 +494,16 @@ std::int32_t MarkBallUpdate(Player* p) {
       DRIBBLE_enterTouchState(p, 0);
       return 1;
     default: {
-      if (balltackle_PlayBlock(p, balltackle_ChooseBlockAnimation(p))) return 1;
       MarkBallTask* m = Mark(p);
+      if (m->carrierInSkillMove || m->kickAtMarker) {
+        // He commits to the block only in his own half, a user's marker
+        // only on the tackle control, and then on half the stable draws.
+        const bool ownHalf = p->Position().z * p->GetOwnGoalLineZ() > 0;
+        const bool allowed = !p->controller || Pad(p, kPadTackle);
+        const bool commit = ownHalf && allowed && SSRand::Stable(3).value % 100 > kShotBlockDrawAbove && m->kickAtMarker;
+        return balltackle_TryShotBlock(p, commit) ? 1 : 0;
+      }
+      if (balltackle_PlayBlock(p, balltackle_ChooseBlockAnimation(p))) return 1;
       UpdateMarking(p);
       markball_updateJostling(p, m->man, m->marking.inContact ? m->marking.contactTicks : 0);
       return 0;
