@@ -532,4 +532,67 @@ TEST_F(MarkerAgainstDribbler, APassReactionMoveTakesTheMarkerAlongAPassAheadOfHi
   EXPECT_TRUE(inst->reactionPlaying);
 }
 
+// Pressing at 7 with the commands turned right round, the locomotion
+// chooses a stop: the task plays it on the actor, which leaves the marking
+// instance, waits while it plays, and marks on a fresh instance after it.
+TEST_F(MarkerAgainstDribbler, ASharpChangeAtSpeedStopsOnTheActorAndMarksOnAfterwards) {
+  // Near the ball: on the marking group, which runs up to a sprint.
+  const COORD3 ball = BALL_state().position;
+  MOVERT::MarkingInstance* inst = MarkFrom(COORD3{ball.x - 300, 0, ball.z}, 0);
+  ASSERT_NE(inst, nullptr);
+  auto* mg = static_cast<MOVERT::MoveGroupInstance*>(inst->MoveInstance().get());
+  ASSERT_NE(mg, nullptr);
+  auto runAt7 = [&] {
+    mg->SetSpeed(7);
+    mg->SetMoveDirection(0);
+    mg->SetFacing(0);
+    inst->speed = 7;
+    inst->moveDirection = 0;
+    marker->actor->SetSpeedLimit(7);
+    marker->actor->targetDirection = 0.5f;
+    marker->actor->targetFacing = 0.5f;
+    inst->steerMode = MOVERT::MarkSteer::kPress;
+  };
+  runAt7();
+  inst->Advance(1);
+  ASSERT_NE(inst->transition, nullptr) << "the steering chose a stop";
+  const MOVERT::Sequence* stop = inst->transition;
+  EXPECT_FALSE(inst->facingFromChannel) << "cleared once the commands were applied";
+  // Steered once a tick: a second advance in the tick chooses nothing.
+  float facing = 0;
+  inst->TakeTransition(&facing);
+  runAt7();
+  inst->Advance(1);
+  EXPECT_EQ(inst->transition, nullptr);
+  // Without a wanted speed nothing is handed on.
+  inst->steerTick = -1;
+  runAt7();
+  marker->actor->SetSpeedLimit(0);
+  inst->Advance(1);
+  EXPECT_EQ(inst->transition, nullptr);
+
+  inst->transition = stop;
+  SIM_setNow(SIM_now() + 1);
+  marker->taskTick(marker);
+  ASSERT_EQ(marker->task, 31);
+  EXPECT_EQ(MARKINST_of(marker), nullptr) << "the actor left the instance";
+  EXPECT_EQ(marker->actor->GetCurrentSequence(), stop);
+  EXPECT_EQ(marker->subState, 1);
+  // While it plays the task builds no instance over it.
+  marker->taskTick(marker);
+  EXPECT_EQ(marker->actor->GetCurrentSequence(), stop);
+  int ticks = 0;
+  while (ticks < 60 && !MARKINST_of(marker) && marker->task == 31) {
+    // The stop outlasts a computer marker's 30-tick press hold, which is
+    // not what is tested here: he stays in the task.
+    marker->taskTicks = 0;
+    Step(1);
+    ++ticks;
+  }
+  ASSERT_EQ(marker->task, 31);
+  EXPECT_NE(MARKINST_of(marker), nullptr) << "he marks on a fresh instance after the stop";
+  EXPECT_EQ(marker->subState, 0);
+  EXPECT_GT(ticks, 1) << "the stop played";
+}
+
 }  // namespace

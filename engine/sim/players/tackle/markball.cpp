@@ -389,11 +389,14 @@ void UpdateMarking(Player* p) {
     if (cpuControl && !st.pressMarking && inst && inst->TryPassReactionMove()) return;
   }
   m->markingState = 0;
+  MOVERT::MarkSteer steer = MOVERT::MarkSteer::kGuard;
   if (cpuControl && stickAssist && MARKING_goalLineTest(p)) {
+    steer = MOVERT::MarkSteer::kNone;
     st.targetMode = 0;
     m->markingState = 1;
     SteerByCommands(p, MARKING_goalLineMode(&st, p));
   } else if (cpuControl && st.pressMarking && carrier) {
+    steer = MOVERT::MarkSteer::kPress;
     // Pressing: jockey a carrier close by who runs back at the marker,
     // else the press target; no steering while a tackle is on right now.
     const bool jockey = GroundDistanceSq(p->Position(), carrier->Position()) < kJockeyRange * kJockeyRange &&
@@ -403,18 +406,25 @@ void UpdateMarking(Player* p) {
     if (balltackle_CheckReachNow(p, carrier) != TACKLE_CLEAR)
       SteerByCommands(p, jockey ? st.jockeyPoint : Along(p->Position(), 160, st.targetDirection));
   } else if (cpuControl && st.pressMarking && !BALL_state().possessor) {
+    steer = MOVERT::MarkSteer::kPress;
     // A loose ball: the chase, once the marker's wait after the launch is over.
     if (MARKING_chaseTarget(&st, p)) SteerByCommands(p, Along(p->Position(), 160, st.targetDirection));
   } else if (!cpuControl && stickAssist) {
+    steer = MOVERT::MarkSteer::kStick;
     st.targetMode = 0;
     m->markingState = 1;
     StickAssist(p);
   } else if (!cpuControl) {
+    steer = MOVERT::MarkSteer::kFree;
     st.targetMode = 0;
     FreeMode(p);
   } else {
     st.targetMode = 0;
     Contain(p);
+  }
+  if (MOVERT::MarkingInstance* inst = MARKINST_of(p)) {
+    inst->steerMode = steer;
+    inst->steerStrafe = Speed(p) <= g_facingBallSpeedMax;
   }
   if (MARKING_updateContact(&st, p)) TellDribbleOfContact(st.man, st.inContact);
 }
@@ -455,8 +465,26 @@ MOVERT::SeqInstPtrRet OnAnimationEnd(MOVERT::Actor* actor, const MOVERT::SeqInst
 
 void ConfigureInstance(Player* p) {
   MOVERT::MarkingInstance* inst = MARKINST_of(p);
-  if (!inst && BALLCONTACT_isOnGround(p)) {
-    // Lying on the ground: the instance comes when he is up.
+  float facing = 0;
+  if (const MOVERT::Sequence* move = inst ? inst->TakeTransition(&facing) : nullptr) {
+    // The stop or turn his locomotion chose plays on the actor, which
+    // leaves the instance for a copy of its locomotion first; he marks on
+    // a fresh instance once it has played.
+    const MOVERT::SeqInstPtr copy = inst->SnapshotLocomotion();
+    if (copy) p->actor->PlaySequence(copy, p->actor->facing, 0, nullptr, nullptr, 0, 0, 0);
+    inst = nullptr;
+    if (LOCO_playTransition(p, facing, move)) {
+      p->actor->SetEndHandler(&OnAnimationEnd, p);
+      p->subState = 1;
+      p->taskCountdown = 0;
+      return;
+    }
+  }
+  const MOVERT::Sequence* playing = p->actor->GetCurrentSequence();
+  const bool inMove = p->subState == 1 && playing && playing->GetKind() == MOVERT::kKindCanned;
+  if (!inst && (BALLCONTACT_isOnGround(p) || inMove)) {
+    // Lying on the ground, or in the stop or turn: the instance comes
+    // when he is up, or when it has played.
     p->actor->SetEndHandler(&OnAnimationEnd, p);
     if (p->subState != 1) {
       p->subState = 1;

@@ -1176,6 +1176,78 @@ TEST_F(ShotBlock, AMarkerShotAtBlocksOnTheStableDrawInHisOwnHalf) {
   }
 }
 
+// --- the marker's locomotion through the stop and turn steering ---------------------------
+
+// The bank offers the forward stops and the stops by body angle.
+class MarkerSteering : public CarrierMarking {
+ protected:
+  std::string BankText() const override {
+    std::string text = kPitchTestBank;
+    for (const char* name : {"5SP_BP_STOP", "5SP_SSL_STOP", "5SP_SSR_STOP", "5SP_FWD_STOP", "9SP_FWD_0_STOP",
+                             "6SP_TO_STAND_0", "6SP_TO_STAND_90L", "6SP_TO_STAND_90R", "9SP_TO_STAND_90L",
+                             "9SP_TO_STAND_90R"})
+      text += std::string("seq canned ") + name + "\n  key end=12 limit=12\n";
+    return text;
+  }
+  // a marks b in task 31 on his instance, running at 7 along `direction`.
+  MOVERT::MarkingInstance* Marking(float direction) {
+    Place(a, {0, 0, goalZ + out * 150}, direction, 7);
+    a->actor->SetFacing(direction);
+    a->actor->facing = direction;
+    markball_restart(a);
+    MOVERT::MarkingInstance* inst = MARKINST_of(a);
+    if (!inst || !inst->MoveInstance()) return nullptr;
+    auto* mg = static_cast<MOVERT::MoveGroupInstance*>(inst->MoveInstance().get());
+    mg->SetSpeed(7);
+    mg->SetMoveDirection(direction);
+    mg->SetFacing(direction);
+    inst->speed = 7;
+    inst->moveDirection = direction;
+    return inst;
+  }
+};
+
+TEST_F(MarkerSteering, TheMembersOfTheStopAndTurnChoiceByModeSpeedAndClass) {
+  MOVERT::MarkingInstance* inst = Marking(0);
+  ASSERT_NE(inst, nullptr);
+  inst->SetMarkedPlayer(b);
+  const float manZ = b->Position().z;
+  const struct {
+    const char* what;
+    MOVERT::MarkSteer mode;
+    bool goalSide;
+    float speed;
+    std::int32_t markingClass, flags;
+  } cases[] = {
+      {"guarding goal-side, 4.6, class 2", MOVERT::MarkSteer::kGuard, true, 4.6f, 2, 0x1000000},
+      {"guarding at 4.5", MOVERT::MarkSteer::kGuard, true, 4.5f, 2, -1},
+      {"guarding, class 3", MOVERT::MarkSteer::kGuard, true, 6, 3, -1},
+      {"guarding upfield of his man", MOVERT::MarkSteer::kGuard, false, 6, 0, -1},
+      {"pressing", MOVERT::MarkSteer::kPress, true, 6, 0, -1},
+      {"stick assist", MOVERT::MarkSteer::kStick, true, 6, 0, -1},
+      {"free, class 2", MOVERT::MarkSteer::kFree, false, 0, 2, 0x1000000},
+      {"free, class 3", MOVERT::MarkSteer::kFree, false, 0, 3, -1},
+  };
+  for (const auto& c : cases) {
+    // Goal-side: nearer his own goal line than the man; nearer the middle
+    // across than him, so that only the depth decides.
+    inst->SetRootPosition(COORD3{0, 0, manZ + (c.goalSide ? -out : out) * 40});
+    b->actor->SetPosition(COORD3{300, 0, manZ});
+    inst->steerMode = c.mode;
+    inst->speed = c.speed;
+    inst->markingClass = c.markingClass;
+    EXPECT_EQ(inst->IsGoalSideOfMan(), c.goalSide) << c.what;
+    EXPECT_EQ(inst->SteerMemberFlags(), c.flags) << c.what;
+  }
+  // Level in depth, or upfield of him: goal-side when his man is nearer
+  // the middle across.
+  inst->SetRootPosition(COORD3{300, 0, manZ + out * 40});
+  b->actor->SetPosition(COORD3{200, 0, manZ});
+  EXPECT_TRUE(inst->IsGoalSideOfMan()) << "the man nearer the middle across";
+  b->actor->SetPosition(COORD3{-400, 0, manZ});
+  EXPECT_FALSE(inst->IsGoalSideOfMan()) << "the man wider";
+}
+
 // --- the marker's jostle -----------------------------------------------------------------
 
 TEST_F(ContestMatch, AMarkerJostlesOnlyAbove45) {
