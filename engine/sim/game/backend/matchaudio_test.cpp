@@ -257,12 +257,19 @@ TEST_F(MatchAudioCommentary, ARealMatchFillsTheViewAndTakesTheCommentarysWrites)
     ASSERT_EQ(v.play.shootKicks, RULES_state().shootout.kickNumber);
     // The sides' tension, shooting flags and highlight histories, the last
     // shot's shooter while he shoots and after the strike.
+    // While both sides' shooting systems hold a shooter, the one whose
+    // shooter made the newer contact.
     const Player* preparing = nullptr;
+    std::int32_t preparingContact = 0;
     for (int side = 0; side < 2; ++side) {
       ASSERT_EQ(v.tension[side], MATCH_goalImportance(side, 0));
       const bool exists = ShootingSys::Exists(side);
       ASSERT_EQ(v.shootingFlag[side], exists && ShootingSys::Get(side).weakFoot != 0);
-      if (exists && ShootingSys::Get(side).shooter) preparing = ShootingSys::Get(side).shooter;
+      if (exists && ShootingSys::Get(side).shooter &&
+          (!preparing || ShootingSys::Get(side).contactTick > preparingContact)) {
+        preparing = ShootingSys::Get(side).shooter;
+        preparingContact = ShootingSys::Get(side).contactTick;
+      }
       std::int32_t newer = 0x7fffffff;
       for (const AudioHighlightView& h : v.play.highlights[side]) {
         if (h.classMask == 0) break;
