@@ -557,10 +557,16 @@ void GAME_matchAudioTick() {
   f.goalHalfWidth = pitch.goalHalfWidth;
   f.goalAreaHalfWidth = pitch.goalAreaHalfWidth;
   f.addedSeconds = g.addedSeconds;
-  // The match carries no competition table and no tie thresholds: none
-  // known (a zero would read as a threshold of no goals and first place).
-  f.qualifyingPosition = 255;
-  for (std::int32_t& t : f.tieThreshold) t = -1;
+  // The competition's table positions and tie thresholds from the
+  // commentary record (255 and -1 while unknown: a zero would read as first
+  // place and a threshold of no goals).
+  const CommentaryContext& cc = g_commentaryContext;
+  f.qualifyingPosition = cc.qualifyingPosition;
+  for (int i = 0; i < 4; ++i) f.tieThreshold[i] = cc.tieThresholds[i];
+  for (int side = 0; side < 2; ++side) {
+    const CommentaryTableReach& r = cc.reach[side];
+    f.reach[side] = AudioTableReach{r.best[0], r.best[1], r.best[2], r.worst[0], r.worst[1], r.worst[2]};
+  }
   f.actionContext = g_audioMatchWrites.actionContext;
   f.previousActionContext = g_audioMatchWrites.previousActionContext;
   f.chanceFlag = g_audioMatchWrites.chanceFlag;

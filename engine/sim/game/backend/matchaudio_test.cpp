@@ -582,6 +582,39 @@ TEST_F(MatchAudioCommentary, TheFreeKickAwardSendsTheRefereeAndTheOffender) {
   run.Finish();
 }
 
+// The competition's table positions, qualifying position and tie
+// thresholds come to the commentary's view from the commentary record;
+// without them the view knows none (255, -1).
+TEST_F(MatchAudioCommentary, TheTablePositionsAndTieThresholdsComeFromTheCommentaryRecord) {
+  const CommentaryContext saved = g_commentaryContext;
+  g_commentaryContext = CommentaryContext{};
+  GameMatchRun run;
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 3);
+  GAME_startMatchAudio(3);
+  for (int ticks = 0; ticks < 60 && run.Step(); ++ticks) AUDIO_update(false);
+  const AudioMatchView& v = AUDIO_matchView();
+  ASSERT_GT(v.tick, 0);
+  EXPECT_EQ(v.play.qualifyingPosition, 255);
+  for (std::int32_t t : v.play.tieThreshold) EXPECT_EQ(t, -1);
+  g_commentaryContext.qualifyingPosition = 2;
+  const std::int32_t thresholds[4] = {1, 3, -1, 2};
+  for (int i = 0; i < 4; ++i) g_commentaryContext.tieThresholds[i] = thresholds[i];
+  g_commentaryContext.reach[0] = CommentaryTableReach{{0, 1, 2}, {3, 4, 5}};
+  g_commentaryContext.reach[1] = CommentaryTableReach{{6, 7, 8}, {9, 10, 11}};
+  for (int ticks = 0; ticks < 5 && run.Step(); ++ticks) AUDIO_update(false);
+  EXPECT_EQ(v.play.qualifyingPosition, 2);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(v.play.tieThreshold[i], thresholds[i]) << i;
+  EXPECT_EQ(v.play.reach[0].bestWin, 0);
+  EXPECT_EQ(v.play.reach[0].bestLoss, 2);
+  EXPECT_EQ(v.play.reach[0].worstDraw, 4);
+  EXPECT_EQ(v.play.reach[1].bestDraw, 7);
+  EXPECT_EQ(v.play.reach[1].worstWin, 9);
+  EXPECT_EQ(v.play.reach[1].worstLoss, 11);
+  EXPECT_EQ(AiAUDIO_tieResult(3, 3), 0) << "level on 3: the home threshold of 1 reached";
+  run.Finish();
+  g_commentaryContext = saved;
+}
+
 // The commentary measures the last shot against the match statistics'
 // long range, 720 units (15 yards) from the goal: a shot from 720 is no
 // long-range shot, one from beyond it is.
