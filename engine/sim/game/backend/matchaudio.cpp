@@ -35,6 +35,7 @@
 #include "engine/sim/match/manage/ratings.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/rules/rules.h"
+#include "engine/sim/players/offball/offball.h"
 #include "engine/audio/audioevt.h"
 #include "engine/sim/match/rules/stats.h"
 #include "engine/sim/players/aimath.h"
@@ -309,6 +310,11 @@ bool TranslateMatchEvent(std::int32_t id, const void* payload, AudioEventWords* 
     }
     case 112: {
       const auto r = Record<BallThreatFields>(payload);
+      out->I(0, KeyOf(r.player)).I(1, r.side & 1);
+      return true;
+    }
+    case 115: {
+      const auto r = Record<AfterPassRunFields>(payload);
       out->I(0, KeyOf(r.player)).I(1, r.side & 1);
       return true;
     }

@@ -48,6 +48,7 @@
 #include "engine/sim/match/rules/referee.h"
 #include "engine/sim/match/rules/rules.h"
 #include "engine/sim/match/rules/stats.h"
+#include "engine/sim/players/offball/offball.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/players/onpitch/onpitch.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
@@ -536,6 +537,11 @@ TEST_F(MatchAudioCommentary, TheSimulationsRecordsReachTheListenersInTheirWords)
   EVENTBUS_sendNotice(35, home, nullptr);
   EXPECT_EQ(words(171)[0], 35);
   EXPECT_EQ(words(171)[1], homeKey);
+  // The run after a pass names its runner and his side.
+  const AfterPassRunFields afterPass{away, 1};
+  EVENTBUS_send(115, &afterPass, sizeof afterPass);
+  EXPECT_EQ(words(115)[0], awayKey);
+  EXPECT_EQ(words(115)[1], 1);
   run.Finish();
 }
 
