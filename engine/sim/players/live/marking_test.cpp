@@ -595,4 +595,30 @@ TEST_F(MarkerAgainstDribbler, ASharpChangeAtSpeedStopsOnTheActorAndMarksOnAfterw
   EXPECT_GT(ticks, 1) << "the stop played";
 }
 
+// The level's normal-sprint share: with 40 per cent a computer marker
+// away from the ball presses on the first 100 ticks of every 250 of the
+// running counter, never within 96 of the ball.
+TEST_F(MarkerAgainstDribbler, AwayFromTheBallTheMarkerPressesForTheLevelsSprintShareOfEvery250Ticks) {
+  DifficultyState& d = DIFFICULTY_state();
+  const DifficultyState saved = d;
+  const std::int32_t set = DIFFICULTY_effectiveSet();
+  for (std::int32_t k = set; k <= set + 1 && k < kDifficultySets; ++k) d.sets[k][7] = 40;
+  ASSERT_FLOAT_EQ(DRIBBLE_players()->DifficultyValue(marker, 7), 40);
+  const COORD3 ball = BALL_state().position;
+  const struct {
+    float gap;
+    std::int32_t counter;
+    bool press;
+  } cases[] = {{97, 0, true},    {97, 99, true},  {97, 100, false}, {97, 249, false},
+               {97, 250, true},  {97, 349, true}, {97, 350, false}, {95, 0, false}};
+  for (const auto& c : cases) {
+    marker->actor->SetPosition(COORD3{ball.x + c.gap, 0, ball.z});
+    EXPECT_EQ(MARKING_sprintPress(marker, c.counter), c.press) << c.gap << " " << c.counter;
+  }
+  for (std::int32_t k = set; k <= set + 1 && k < kDifficultySets; ++k) d.sets[k][7] = 0;
+  marker->actor->SetPosition(COORD3{ball.x + 500, 0, ball.z});
+  EXPECT_FALSE(MARKING_sprintPress(marker, 0)) << "a level without sprints";
+  d = saved;
+}
+
 }  // namespace

@@ -166,7 +166,10 @@ bool Check(Player* p) {
                     (!b.possessor && b.ticksSinceLaunch < 5);
   // Until his instance has him in the guard cone he presses.
   if (MARKINST_of(p) && m->marking.live && !m->marking.reactionPending) m->press = m->marking.inGuardCone ? 0 : 1;
+  if (MARKING_sprintPress(p, SIM_now())) m->press = 1;
   if (m->marking.live && MARKING_transitionPress(&m->marking, p)) m->press = 1;
+  // Committed to the carrier, he presses him.
+  if (m->markingState == 2) m->committed = m->press = 1;
   return keep;
 }
 
