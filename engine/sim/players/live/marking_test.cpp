@@ -621,4 +621,38 @@ TEST_F(MarkerAgainstDribbler, AwayFromTheBallTheMarkerPressesForTheLevelsSprintS
   d = saved;
 }
 
+// A user's man off the ball runs on where his stick points through the
+// locomotion's steering, with the member flags his task hands on: standing
+// and turned right round by the stick, he turns on the spot with the turn
+// only those flags allow.
+TEST_F(MarkerAgainstDribbler, AUsersManOffTheBallTurnsOnTheSpotWithTheMembersHisTaskAllows) {
+  marker->controller = &CONTROL_slot(0);
+  PadState* pad = PAD_state(marker->controller);
+  ASSERT_NE(pad, nullptr);
+  PLAYER_setTask(marker, 5, false, 0, 0, nullptr);
+  marker->actor->SetPosition(COORD3{-900, 0, 300});
+  // Facing a little left of up the pitch, the stick straight down it: the
+  // wanted turn is about 0.41 to his left, which the bank's half-turn
+  // (0.45, flagged bit 24) meets within its tolerance.
+  marker->actor->SetFacing(0.05f);
+  marker->actor->facing = 0.05f;
+  marker->actor->speed = 0;
+  marker->actor->RestartLocomotion();
+  marker->actor->StartMoveGroup(marker->baseMoveGroup ? marker->baseMoveGroup : marker->actor->moveGroup, 0);
+  ASSERT_TRUE(marker->actor->IsCurrentMoveGroup());
+  pad->stickHeading = 0.5f;
+  pad->stickDeflection = 1;
+  pad->heldUntil = 0;
+  marker->taskTicks = 15;
+  trap_runToForecast(marker, false, 0x1000000);
+  const MOVERT::Sequence* turn = marker->actor->GetCurrentSequence();
+  ASSERT_NE(turn, nullptr);
+  ASSERT_EQ(turn->GetKind(), MOVERT::kKindCanned) << "a turn on the spot";
+  EXPECT_EQ(turn->category, 3);
+  EXPECT_NE(turn->flags & 0x1000000u, 0u) << "the half-turn the flags allow";
+  EXPECT_NEAR(SEQ_getTotalTurn(static_cast<const MOVERT::CannedSequence*>(turn)), 0.45f, 0.01f);
+  marker->controller = nullptr;
+}
+
 }  // namespace
+
