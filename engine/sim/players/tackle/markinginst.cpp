@@ -352,8 +352,18 @@ std::int32_t MarkingInstance::SteerMemberFlags() const {
 // The commands through the locomotion's steering, once a tick: it sets the
 // move group's speed, travel and facing, and may choose a stop or turn,
 // which the task plays on the actor when the marker is to move on.
+bool MarkingInstance::PressAsksForMoves() const {
+  const COORD3 ball = BALL_state().position;
+  if (MATH_absWrappedTurns(facing_ - AIMATH_headingBetween(&root_, &ball)) > kPressMoveFacing) return true;
+  return shieldTick < 0 || SIM_now() - shieldTick > kPressMoveShieldTicks;
+}
+
 void MarkingInstance::Steer() {
   if (steerMode == MarkSteer::kNone || !moveInstance || !LOCO_players() || steerTick == SIM_now()) return;
+  // Pressing, he asks for a stop or turn only when turned away from the
+  // ball or without a recent shield move; else the commands apply as they
+  // are.
+  if (steerMode == MarkSteer::kPress && !PressAsksForMoves()) return;
   steerTick = SIM_now();
   const bool strafe = steerMode == MarkSteer::kGuard || steerMode == MarkSteer::kStick ||
                       (steerMode == MarkSteer::kFree && steerStrafe);

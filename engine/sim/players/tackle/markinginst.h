@@ -78,6 +78,12 @@ class MarkingInstance : public SequenceInstance {
   // Whether the marker stands goal-side of his man: nearer his own goal
   // line, or failing that nearer the middle across.
   bool IsGoalSideOfMan() const;
+  // A pressing marker's commands go through the stop and turn steering
+  // only while he faces more than kPressMoveFacing away from the ball, or
+  // no shield move played in the last kPressMoveShieldTicks ticks.
+  static constexpr float kPressMoveFacing = 0.25f;
+  static constexpr std::int32_t kPressMoveShieldTicks = 60;
+  bool PressAsksForMoves() const;
   // The stop or turn the locomotion chose for this tick's commands, for
   // the task to play on the actor (which thereby leaves this instance);
   // null when none. Taking it clears it.

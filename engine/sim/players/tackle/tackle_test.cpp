@@ -1248,6 +1248,34 @@ TEST_F(MarkerSteering, TheMembersOfTheStopAndTurnChoiceByModeSpeedAndClass) {
   EXPECT_FALSE(inst->IsGoalSideOfMan()) << "the man wider";
 }
 
+// Pressing, the stop and turn steering is asked only while the marker is
+// turned away from the ball or has not shielded lately.
+TEST_F(MarkerSteering, APressingMarkerAsksForStopsAndTurnsOnlyTurnedAwayOrWithoutARecentShield) {
+  MOVERT::MarkingInstance* inst = Marking(0);
+  ASSERT_NE(inst, nullptr);
+  const COORD3 root = *inst->GetRootPosition();
+  const float toBall = AIMATH_headingBetween(&root, &BALL_state().position);
+  SIM_setNow(1000);
+  const std::int32_t now = SIM_now();
+  const struct {
+    const char* what;
+    float away;
+    std::int32_t shieldAgo;  // -1: never
+    bool asks;
+  } cases[] = {
+      {"facing the ball, never shielded", 0, -1, true},
+      {"facing the ball, shielded 60 ticks ago", 0.1f, 60, false},
+      {"facing the ball, shielded 61 ticks ago", 0.1f, 61, true},
+      {"a quarter turn off, shielded just now", 0.2498f, 0, false},
+      {"more than a quarter turn off, shielded just now", 0.2502f, 0, true},
+  };
+  for (const auto& c : cases) {
+    inst->Start(root, MATH_wrapTurns(toBall + c.away));
+    inst->shieldTick = c.shieldAgo < 0 ? -1 : now - c.shieldAgo;
+    EXPECT_EQ(inst->PressAsksForMoves(), c.asks) << c.what;
+  }
+}
+
 // --- the marker's jostle -----------------------------------------------------------------
 
 TEST_F(ContestMatch, AMarkerJostlesOnlyAbove45) {
