@@ -71,7 +71,8 @@ int MAIN_audioMatchContext(const CommentaryMatchState& m) {
   c.awayRank = m.awayRank;
   std::memcpy(c.stats, m.stats, sizeof c.stats);
   c.gamesToPlay = m.leagueGames * (m.leagueTeams - 1);
-  c.prevHomeScore = c.prevAwayScore = c.aggregateHomeScore = c.aggregateAwayScore = c.noValueExtra = 255;
+  c.prevHomeScore = c.prevAwayScore = c.aggregateHomeScore = c.aggregateAwayScore = 255;
+  c.qualifyingPosition = m.groupQualifiers > 0 ? m.groupQualifiers : 255;
   c.homeStreak = c.awayStreak = c.currentHomeGame = c.currentAwayGame = 0;
   c.homeTeamId = m.homeTeamId;
   c.awayTeamId = m.awayTeamId;
@@ -84,10 +85,48 @@ int MAIN_audioMatchContext(const CommentaryMatchState& m) {
   c.situationMode = Settings::Instance().GetInt("OPTIONS/AIS_SITUATION_MODE") == 1 ? 1 : 0;
   ++c.homeRank;
   ++c.awayRank;
+  for (std::int32_t& t : c.tieThresholds) t = -1;
   for (std::int32_t& r : c.reserved) r = -1;
+  for (CommentaryTableReach& r : c.reach) r = CommentaryTableReach{};
+  if (m.table) {
+    MAIN_tableReach(m.table, m.tableTeams, c.gamesToPlay, c.homeTeamId, c.awayTeamId, &c.reach[0]);
+    MAIN_tableReach(m.table, m.tableTeams, c.gamesToPlay, c.awayTeamId, c.homeTeamId, &c.reach[1]);
+  }
   c.callback = &NoCallback;
   c.bigMatch = (c.specialMatch || c.derby) ? 1 : 0;
   return 255;
+}
+
+bool MAIN_tableReach(const LeagueStanding* table, std::int32_t teams, std::int32_t seasonGames, std::int32_t teamId,
+                     std::int32_t opponentId, CommentaryTableReach* out) {
+  const LeagueStanding* own = nullptr;
+  const LeagueStanding* opponent = nullptr;
+  for (std::int32_t i = 0; table && i < teams; ++i) {
+    if (table[i].teamId == teamId) own = &table[i];
+    if (table[i].teamId == opponentId) opponent = &table[i];
+  }
+  if (!own || !opponent || own == opponent) return false;
+  auto left = [&](const LeagueStanding& t, bool playsNow) {
+    const std::int32_t n = seasonGames - t.played - (playsNow ? 1 : 0);
+    return n > 0 ? n : 0;
+  };
+  const std::int32_t ownGain[3] = {kLeagueWinPoints, 1, 0};
+  for (int r = 0; r < 3; ++r) {
+    const std::int32_t points = own->points + ownGain[r];
+    const std::int32_t most = points + kLeagueWinPoints * left(*own, true);
+    std::int32_t above = 0, mayPass = 0;
+    for (std::int32_t i = 0; i < teams; ++i) {
+      const LeagueStanding& t = table[i];
+      if (&t == own) continue;
+      const bool now = &t == opponent;
+      const std::int32_t least = t.points + (now ? ownGain[2 - r] : 0);
+      if (least > most) ++above;
+      if (least + kLeagueWinPoints * left(t, now) >= points) ++mayPass;
+    }
+    out->best[r] = above;
+    out->worst[r] = mayPass;
+  }
+  return true;
 }
 
 bool MAIN_isDerby() {

@@ -4,6 +4,11 @@
 // and its debug binds to settings keys.
 #include <cstdint>
 
+// Win, draw, defeat.
+struct CommentaryTableReach {
+  std::int32_t best[3], worst[3];
+};
+
 struct CommentaryContext {
   // The fields with a settings key in debug mode, in key order.
   std::int32_t gameMode, matchType, firstMatchHome, firstMatchAway, cupType, matchLeg;
@@ -17,14 +22,28 @@ struct CommentaryContext {
   std::int32_t stats[12];
   std::int32_t specialMatch, derby, clearedWord, topThreeClash;
   std::int32_t bigMatch;
-  std::int32_t reserved[6];
+  // The first four of the six words set to -1: the tie thresholds (home,
+  // away and two more), -1 unset.
+  std::int32_t tieThresholds[4] = {-1, -1, -1, -1};
+  std::int32_t reserved[2];
   int (*callback)();
   std::int32_t situationMode;
-  // Two words without a known reader: one cleared, one "no value" (255).
-  std::int32_t clearedExtra, noValueExtra;
+  // A word without a known reader, cleared; and the "no value" word: the
+  // qualifying position of a cup group, 255 none.
+  std::int32_t clearedExtra;
+  std::int32_t qualifyingPosition = 255;
+  // Per side (home, away) and per result of this match, the best and the
+  // worst final league position still open to it, 0 first place (all 0
+  // without a league table).
+  CommentaryTableReach reach[2]{};
 };
 
 extern CommentaryContext g_commentaryContext;
+
+// One team's line of the league table before the match.
+struct LeagueStanding {
+  std::int32_t teamId, points, played;
+};
 
 // What the match state hands the commentary record.
 struct CommentaryMatchState {
@@ -34,7 +53,24 @@ struct CommentaryMatchState {
   std::int32_t stats[12];
   std::int32_t homeTeamId, awayTeamId, homeTeamWord, awayTeamWord;
   std::int32_t specialMatch;
+  // The league table, when the match state has one (null: none).
+  const LeagueStanding* table;
+  std::int32_t tableTeams;
+  // In a cup group, how many teams go through (0: not a group).
+  std::int32_t groupQualifiers;
 };
+
+// A win is worth this many points, a draw one.
+constexpr std::int32_t kLeagueWinPoints = 3;
+// The final league positions still open to a team after this match's
+// result (0 win, 1 draw, 2 defeat), counted from 0 for first place: at
+// best, the teams it cannot catch even winning every game left (ties
+// going its way); at worst, the teams that can still reach its points
+// while it loses every game left (ties going theirs). The opponent takes
+// the other side of the result; the season has `seasonGames` a team.
+// False when either team is missing from the table.
+bool MAIN_tableReach(const LeagueStanding* table, std::int32_t teams, std::int32_t seasonGames,
+                     std::int32_t teamId, std::int32_t opponentId, CommentaryTableReach* out);
 
 struct TeamPair {
   std::int32_t a, b;

@@ -35,6 +35,7 @@
 #include "engine/sim/match/manage/ratings.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/rules/rules.h"
+#include "engine/sim/players/offball/offball.h"
 #include "engine/audio/audioevt.h"
 #include "engine/sim/match/rules/stats.h"
 #include "engine/sim/players/aimath.h"
@@ -224,6 +225,12 @@ bool TranslateMatchEvent(std::int32_t id, const void* payload, AudioEventWords* 
     std::int32_t value;
   };
   switch (id) {
+    case 2: {
+      // A free kick or penalty awarded: the whistle at the referee, the offender.
+      const auto r = Record<RulesFreeKickAwardFields>(payload);
+      Position(*out, 0, r.referee).I(3, KeyOf(r.offender)).I(4, SideOfPlayer(r.offender));
+      return true;
+    }
     case 6: {
       const auto r = Record<std::array<std::int32_t, 3>>(payload);
       // The player coming on takes the going-off player's place, and with it his key.
@@ -314,6 +321,11 @@ bool TranslateMatchEvent(std::int32_t id, const void* payload, AudioEventWords* 
     }
     case 112: {
       const auto r = Record<BallThreatFields>(payload);
+      out->I(0, KeyOf(r.player)).I(1, r.side & 1);
+      return true;
+    }
+    case 115: {
+      const auto r = Record<AfterPassRunFields>(payload);
       out->I(0, KeyOf(r.player)).I(1, r.side & 1);
       return true;
     }
@@ -562,10 +574,16 @@ void GAME_matchAudioTick() {
   f.goalHalfWidth = pitch.goalHalfWidth;
   f.goalAreaHalfWidth = pitch.goalAreaHalfWidth;
   f.addedSeconds = g.addedSeconds;
-  // The match carries no competition table and no tie thresholds: none
-  // known (a zero would read as a threshold of no goals and first place).
-  f.qualifyingPosition = 255;
-  for (std::int32_t& t : f.tieThreshold) t = -1;
+  // The competition's table positions and tie thresholds from the
+  // commentary record (255 and -1 while unknown: a zero would read as first
+  // place and a threshold of no goals).
+  const CommentaryContext& cc = g_commentaryContext;
+  f.qualifyingPosition = cc.qualifyingPosition;
+  for (int i = 0; i < 4; ++i) f.tieThreshold[i] = cc.tieThresholds[i];
+  for (int side = 0; side < 2; ++side) {
+    const CommentaryTableReach& r = cc.reach[side];
+    f.reach[side] = AudioTableReach{r.best[0], r.best[1], r.best[2], r.worst[0], r.worst[1], r.worst[2]};
+  }
   f.actionContext = g_audioMatchWrites.actionContext;
   f.previousActionContext = g_audioMatchWrites.previousActionContext;
   f.chanceFlag = g_audioMatchWrites.chanceFlag;

@@ -45,8 +45,10 @@
 #include "engine/presentation/replay/replaylibrary.h"
 #include "engine/sim/ball/shooting.h"
 #include "engine/sim/match/manage/ratings.h"
+#include "engine/sim/match/rules/referee.h"
 #include "engine/sim/match/rules/rules.h"
 #include "engine/sim/match/rules/stats.h"
+#include "engine/sim/players/offball/offball.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/players/onpitch/onpitch.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
@@ -256,12 +258,19 @@ TEST_F(MatchAudioCommentary, ARealMatchFillsTheViewAndTakesTheCommentarysWrites)
     ASSERT_EQ(v.play.shootKicks, RULES_state().shootout.kickNumber);
     // The sides' tension, shooting flags and highlight histories, the last
     // shot's shooter while he shoots and after the strike.
+    // While both sides' shooting systems hold a shooter, the one whose
+    // shooter made the newer contact.
     const Player* preparing = nullptr;
+    std::int32_t preparingContact = 0;
     for (int side = 0; side < 2; ++side) {
       ASSERT_EQ(v.tension[side], MATCH_goalImportance(side, 0));
       const bool exists = ShootingSys::Exists(side);
       ASSERT_EQ(v.shootingFlag[side], exists && ShootingSys::Get(side).weakFoot != 0);
-      if (exists && ShootingSys::Get(side).shooter) preparing = ShootingSys::Get(side).shooter;
+      if (exists && ShootingSys::Get(side).shooter &&
+          (!preparing || ShootingSys::Get(side).contactTick > preparingContact)) {
+        preparing = ShootingSys::Get(side).shooter;
+        preparingContact = ShootingSys::Get(side).contactTick;
+      }
       std::int32_t newer = 0x7fffffff;
       for (const AudioHighlightView& h : v.play.highlights[side]) {
         if (h.classMask == 0) break;
@@ -549,7 +558,88 @@ TEST_F(MatchAudioCommentary, TheSimulationsRecordsReachTheListenersInTheirWords)
   }
   g.restartKind = saved.restartKind;
   g.flowFlags = saved.flowFlags;
+  // The run after a pass names its runner and his side.
+  const AfterPassRunFields afterPass{away, 1};
+  EVENTBUS_send(115, &afterPass, sizeof afterPass);
+  EXPECT_EQ(words(115)[0], awayKey);
+  EXPECT_EQ(words(115)[1], 1);
   run.Finish();
+}
+
+// The free-kick award of the stoppage sequence: the notice names the
+// offender (35 in the box his side attacks, 36 elsewhere) and event 2
+// reaches the crowd's listener with the referee's position, the offender's
+// key and his side.
+TEST_F(MatchAudioCommentary, TheFreeKickAwardSendsTheRefereeAndTheOffender) {
+  GameMatchRun run;
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 3);
+  GAME_startMatchAudio(3);
+  for (int ticks = 0; ticks < 200 && run.Step(); ++ticks) AUDIO_update(false);
+  const AudioMatchView& v = AUDIO_matchView();
+  Player* away = PLAYERS_get(1, 9);
+  Player* home = PLAYERS_get(0, 4);
+  ASSERT_TRUE(away && home && away->team && REFEREE_actor());
+  const std::int32_t awayKey = v.players[1][9].key;
+  ASSERT_NE(awayKey, 0);
+  auto words = [](std::int32_t id) { return AUDIOEVT_record(id)->words; };
+  auto wordFloat = [&](int i) {
+    float f;
+    std::memcpy(&f, &words(2)[i], sizeof f);
+    return f;
+  };
+  REFEREE_actor()->SetPosition(COORD3{-310, 0, 455});
+  RULES_state().foul.fouler = away;
+  RULES_state().foul.victim = home;
+  const float attackedGoalZ = away->team->end == 1 ? -PITCH_constants().halfLength : PITCH_constants().halfLength;
+  const struct {
+    COORD3 at;
+    std::int32_t notice;
+  } cases[] = {{{0, 0, attackedGoalZ * 0.95f}, 35}, {{0, 0, 0}, 36}, {{0, 0, -attackedGoalZ * 0.95f}, 36}};
+  for (const auto& c : cases) {
+    away->actor->SetPosition(c.at);
+    STOPPAGE_setStep(5);
+    STOPPAGE_runStep();
+    EXPECT_EQ(words(171)[0], c.notice) << c.at.z;
+    EXPECT_EQ(words(171)[1], awayKey);
+    EXPECT_EQ(words(2)[3], awayKey) << "the offender's key";
+    EXPECT_EQ(words(2)[4], 1) << "the offender's side";
+    EXPECT_EQ(wordFloat(0), -310.0f);
+    EXPECT_EQ(wordFloat(2), 455.0f);
+  }
+  run.Finish();
+}
+
+// The competition's table positions, qualifying position and tie
+// thresholds come to the commentary's view from the commentary record;
+// without them the view knows none (255, -1).
+TEST_F(MatchAudioCommentary, TheTablePositionsAndTieThresholdsComeFromTheCommentaryRecord) {
+  const CommentaryContext saved = g_commentaryContext;
+  g_commentaryContext = CommentaryContext{};
+  GameMatchRun run;
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 3);
+  GAME_startMatchAudio(3);
+  for (int ticks = 0; ticks < 60 && run.Step(); ++ticks) AUDIO_update(false);
+  const AudioMatchView& v = AUDIO_matchView();
+  ASSERT_GT(v.tick, 0);
+  EXPECT_EQ(v.play.qualifyingPosition, 255);
+  for (std::int32_t t : v.play.tieThreshold) EXPECT_EQ(t, -1);
+  g_commentaryContext.qualifyingPosition = 2;
+  const std::int32_t thresholds[4] = {1, 3, -1, 2};
+  for (int i = 0; i < 4; ++i) g_commentaryContext.tieThresholds[i] = thresholds[i];
+  g_commentaryContext.reach[0] = CommentaryTableReach{{0, 1, 2}, {3, 4, 5}};
+  g_commentaryContext.reach[1] = CommentaryTableReach{{6, 7, 8}, {9, 10, 11}};
+  for (int ticks = 0; ticks < 5 && run.Step(); ++ticks) AUDIO_update(false);
+  EXPECT_EQ(v.play.qualifyingPosition, 2);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(v.play.tieThreshold[i], thresholds[i]) << i;
+  EXPECT_EQ(v.play.reach[0].bestWin, 0);
+  EXPECT_EQ(v.play.reach[0].bestLoss, 2);
+  EXPECT_EQ(v.play.reach[0].worstDraw, 4);
+  EXPECT_EQ(v.play.reach[1].bestDraw, 7);
+  EXPECT_EQ(v.play.reach[1].worstWin, 9);
+  EXPECT_EQ(v.play.reach[1].worstLoss, 11);
+  EXPECT_EQ(AiAUDIO_tieResult(3, 3), 0) << "level on 3: the home threshold of 1 reached";
+  run.Finish();
+  g_commentaryContext = saved;
 }
 
 // The commentary measures the last shot against the match statistics'

@@ -34,6 +34,13 @@ struct RulesGoalFields {
   std::uint8_t scored;
 };
 
+// Event 2: a free kick or penalty is awarded; where the referee stands
+// and the player who gave it away.
+struct RulesFreeKickAwardFields {
+  COORD3 referee;
+  const Player* offender;
+};
+
 // Event 55: a foul reported by the player and ball code.
 struct RulesFoulPayload {
   const Player* fouler;

@@ -134,6 +134,22 @@ void SendFoulDecision(const RulesFoulRecord& f) {
   EVENTBUS_send<116>(d);
 }
 
+// The award's notice (35 when the offender stands in the box his side
+// attacks, else 36) and event 2 with the referee's position.
+void FreeKickAward() {
+  const RulesFoulRecord& f = RULES_state().foul;
+  const Player* o = f.fouler;
+  bool inAttackedBox = false;
+  if (o && o->team) {
+    const COORD3 at = PLAYER_actorPosition(o);
+    inAttackedBox = PITCH_isInPenaltyAreaOfEnd(o->team->end ^ 1, &at, 0);
+  }
+  EVENTBUS_sendNotice(inAttackedBox ? 35 : 36, o, f.victim);
+  const ORBAActor* ref = REFEREE_actor();
+  const RulesFreeKickAwardFields award{ref ? ref->RootPosition() : COORD3{0, 0, 0}, o};
+  EVENTBUS_send(2, &award, sizeof award);
+}
+
 void Booking() {
   GameFlow& g = GAME_flow();
   RulesState& r = RULES_state();
@@ -340,8 +356,7 @@ LEAST void STOPPAGE_runStep() {
         break;
       }
       GAME_setState(11, g.restartTeam, nullptr);
-      EVENTBUS_sendNotice(35, RULES_state().foul.fouler, RULES_state().foul.victim);
-      EVENTBUS_send(2);
+      FreeKickAward();
       End();
       EVENTBUS_send(149);
       break;

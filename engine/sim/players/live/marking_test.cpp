@@ -532,4 +532,127 @@ TEST_F(MarkerAgainstDribbler, APassReactionMoveTakesTheMarkerAlongAPassAheadOfHi
   EXPECT_TRUE(inst->reactionPlaying);
 }
 
+// Pressing at 7 with the commands turned right round, the locomotion
+// chooses a stop: the task plays it on the actor, which leaves the marking
+// instance, waits while it plays, and marks on a fresh instance after it.
+TEST_F(MarkerAgainstDribbler, ASharpChangeAtSpeedStopsOnTheActorAndMarksOnAfterwards) {
+  // Near the ball: on the marking group, which runs up to a sprint.
+  const COORD3 ball = BALL_state().position;
+  MOVERT::MarkingInstance* inst = MarkFrom(COORD3{ball.x - 300, 0, ball.z}, 0);
+  ASSERT_NE(inst, nullptr);
+  auto* mg = static_cast<MOVERT::MoveGroupInstance*>(inst->MoveInstance().get());
+  ASSERT_NE(mg, nullptr);
+  auto runAt7 = [&] {
+    mg->SetSpeed(7);
+    mg->SetMoveDirection(0);
+    mg->SetFacing(0);
+    inst->speed = 7;
+    inst->moveDirection = 0;
+    marker->actor->SetSpeedLimit(7);
+    marker->actor->targetDirection = 0.5f;
+    marker->actor->targetFacing = 0.5f;
+    inst->steerMode = MOVERT::MarkSteer::kPress;
+  };
+  runAt7();
+  inst->Advance(1);
+  ASSERT_NE(inst->transition, nullptr) << "the steering chose a stop";
+  const MOVERT::Sequence* stop = inst->transition;
+  EXPECT_FALSE(inst->facingFromChannel) << "cleared once the commands were applied";
+  // Steered once a tick: a second advance in the tick chooses nothing.
+  float facing = 0;
+  inst->TakeTransition(&facing);
+  runAt7();
+  inst->Advance(1);
+  EXPECT_EQ(inst->transition, nullptr);
+  // Without a wanted speed nothing is handed on.
+  inst->steerTick = -1;
+  runAt7();
+  marker->actor->SetSpeedLimit(0);
+  inst->Advance(1);
+  EXPECT_EQ(inst->transition, nullptr);
+
+  inst->transition = stop;
+  SIM_setNow(SIM_now() + 1);
+  marker->taskTick(marker);
+  ASSERT_EQ(marker->task, 31);
+  EXPECT_EQ(MARKINST_of(marker), nullptr) << "the actor left the instance";
+  EXPECT_EQ(marker->actor->GetCurrentSequence(), stop);
+  EXPECT_EQ(marker->subState, 1);
+  // While it plays the task builds no instance over it.
+  marker->taskTick(marker);
+  EXPECT_EQ(marker->actor->GetCurrentSequence(), stop);
+  int ticks = 0;
+  while (ticks < 60 && !MARKINST_of(marker) && marker->task == 31) {
+    // The stop outlasts a computer marker's 30-tick press hold, which is
+    // not what is tested here: he stays in the task.
+    marker->taskTicks = 0;
+    Step(1);
+    ++ticks;
+  }
+  ASSERT_EQ(marker->task, 31);
+  EXPECT_NE(MARKINST_of(marker), nullptr) << "he marks on a fresh instance after the stop";
+  EXPECT_EQ(marker->subState, 0);
+  EXPECT_GT(ticks, 1) << "the stop played";
+}
+
+// The level's normal-sprint share: with 40 per cent a computer marker
+// away from the ball presses on the first 100 ticks of every 250 of the
+// running counter, never within 96 of the ball.
+TEST_F(MarkerAgainstDribbler, AwayFromTheBallTheMarkerPressesForTheLevelsSprintShareOfEvery250Ticks) {
+  DifficultyState& d = DIFFICULTY_state();
+  const DifficultyState saved = d;
+  const std::int32_t set = DIFFICULTY_effectiveSet();
+  for (std::int32_t k = set; k <= set + 1 && k < kDifficultySets; ++k) d.sets[k][7] = 40;
+  ASSERT_FLOAT_EQ(DRIBBLE_players()->DifficultyValue(marker, 7), 40);
+  const COORD3 ball = BALL_state().position;
+  const struct {
+    float gap;
+    std::int32_t counter;
+    bool press;
+  } cases[] = {{97, 0, true},    {97, 99, true},  {97, 100, false}, {97, 249, false},
+               {97, 250, true},  {97, 349, true}, {97, 350, false}, {95, 0, false}};
+  for (const auto& c : cases) {
+    marker->actor->SetPosition(COORD3{ball.x + c.gap, 0, ball.z});
+    EXPECT_EQ(MARKING_sprintPress(marker, c.counter), c.press) << c.gap << " " << c.counter;
+  }
+  for (std::int32_t k = set; k <= set + 1 && k < kDifficultySets; ++k) d.sets[k][7] = 0;
+  marker->actor->SetPosition(COORD3{ball.x + 500, 0, ball.z});
+  EXPECT_FALSE(MARKING_sprintPress(marker, 0)) << "a level without sprints";
+  d = saved;
+}
+
+// A user's man off the ball runs on where his stick points through the
+// locomotion's steering, with the member flags his task hands on: standing
+// and turned right round by the stick, he turns on the spot with the turn
+// only those flags allow.
+TEST_F(MarkerAgainstDribbler, AUsersManOffTheBallTurnsOnTheSpotWithTheMembersHisTaskAllows) {
+  marker->controller = &CONTROL_slot(0);
+  PadState* pad = PAD_state(marker->controller);
+  ASSERT_NE(pad, nullptr);
+  PLAYER_setTask(marker, 5, false, 0, 0, nullptr);
+  marker->actor->SetPosition(COORD3{-900, 0, 300});
+  // Facing a little left of up the pitch, the stick straight down it: the
+  // wanted turn is about 0.41 to his left, which the bank's half-turn
+  // (0.45, flagged bit 24) meets within its tolerance.
+  marker->actor->SetFacing(0.05f);
+  marker->actor->facing = 0.05f;
+  marker->actor->speed = 0;
+  marker->actor->RestartLocomotion();
+  marker->actor->StartMoveGroup(marker->baseMoveGroup ? marker->baseMoveGroup : marker->actor->moveGroup, 0);
+  ASSERT_TRUE(marker->actor->IsCurrentMoveGroup());
+  pad->stickHeading = 0.5f;
+  pad->stickDeflection = 1;
+  pad->heldUntil = 0;
+  marker->taskTicks = 15;
+  trap_runToForecast(marker, false, 0x1000000);
+  const MOVERT::Sequence* turn = marker->actor->GetCurrentSequence();
+  ASSERT_NE(turn, nullptr);
+  ASSERT_EQ(turn->GetKind(), MOVERT::kKindCanned) << "a turn on the spot";
+  EXPECT_EQ(turn->category, 3);
+  EXPECT_NE(turn->flags & 0x1000000u, 0u) << "the half-turn the flags allow";
+  EXPECT_NEAR(SEQ_getTotalTurn(static_cast<const MOVERT::CannedSequence*>(turn)), 0.45f, 0.01f);
+  marker->controller = nullptr;
+}
+
 }  // namespace
+

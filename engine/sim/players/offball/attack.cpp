@@ -7,9 +7,11 @@
 #include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/ball/control/firsttouch.h"
 #include "engine/sim/players/anim/canned.h"
+#include "engine/sim/players/anim/movegroup.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/setup.h"
 #include "engine/sim/game/teams.h"
+#include "engine/sim/match/eventbus.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/players/loco/geom.h"
 #include "engine/sim/players/loco/loco.h"
@@ -225,6 +227,38 @@ bool ATTACK_contestDue(const Player* p, const Player* o) {
   if (MATH_absWrappedTurns(b->direction - b->facing) > kContestAlign) return false;
   if (MATH_absWrappedTurns(a->direction - b->direction) > kContestAlign) return false;
   return SSRand::Stable(3).value % 100 > kContestPercentAbove;
+}
+
+bool PLAYER_startAfterPassRun(Player* p) {
+  if (!p || !p->actor) return false;
+  AttackRunFields& f = ATTACK_fields(p);
+  f.postPass = 0;
+  if (p->controller || p->task == kTaskInjured || p->taskCountdown > kAfterPassHoldLimit) return false;
+  ORBAActor* a = p->actor;
+  if (p->task != kTaskAttack) {
+    const MOVERT::MoveGroup* own = p->baseMoveGroup ? p->baseMoveGroup : a->moveGroup;
+    const float heading = p->GetHeadingTo(f.runTarget);
+    const float speed = a->speed < kAfterPassStartSpeed ? kAfterPassStartSpeed : a->speed;
+    if (own) {
+      MOVERT::SeqInstPtr run =
+          MOVERT::MakeInstance<MOVERT::MoveGroupInstance>(own, MATH_wrapTurns(heading - a->facing), speed, a->phase);
+      if (run) a->PlaySequence(run, a->facing, 8, nullptr, nullptr, 0, 0, 0);
+    }
+  }
+  const std::int32_t reactions = p->GetAttribute(32, false);
+  if (f.runKind == 4) {
+    f.runKind = 3;
+    f.runCounter = kAfterPassKind4Counter;
+  } else {
+    if (f.runKind != 5 && f.runKind != 6) f.runKind = 1;
+    f.runCounter = reactions * kAfterPassCounterPercent / 100;
+  }
+  f.runActive = 1;
+  if (p->task != kTaskAttack) PLAYER_setTask(p, kTaskAttack, false, 0, 0, nullptr);
+  a->SetTargetPosition(f.runTarget, 1);
+  const AfterPassRunFields notice{p, p->team ? p->team->index : 0};
+  EVENTBUS_send(115, &notice, sizeof notice);
+  return true;
 }
 
 void PLAYER_markAttackRun(Player* p, const COORD3& target, std::int32_t kind) {

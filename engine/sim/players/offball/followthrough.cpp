@@ -37,6 +37,8 @@ static_assert(sizeof(FollowThrough) <= kTaskDataBytes, "the follow-through recor
 FollowThrough* FollowOf(Player* p) { return reinterpret_cast<FollowThrough*>(p->taskData); }
 
 constexpr float kDodgeSpeed = 6, kDodgeDistance = 48;
+// Told to run on after his pass, he starts once this long in the task.
+constexpr std::int32_t kAfterPassTaskTicks = 14;
 
 float CurrentTime(const ORBAActor* a) {
   return a && a->CurrentInstance() ? a->CurrentInstance()->GetTime() : 0.0f;
@@ -59,6 +61,8 @@ MOVERT::SeqInstPtrRet FollowThroughCallback(MOVERT::Actor* actor, const MOVERT::
 }
 
 std::int32_t Finish(Player* p) {
+  // Told to run on after his pass.
+  if (ATTACK_fields(p).postPass && PLAYER_startAfterPassRun(p)) return 1;
   std::uint32_t state = 0;
   const Player* runner = nullptr;
   COORD3 target{0, 0, 0};
@@ -127,6 +131,10 @@ std::int32_t PLAYERTASK_kickFollowThrough(Player* p) {
   const bool holding = p->taskCountdown > 0;
   if (holding) --p->taskCountdown;
   if (p->subState != 0) return Finish(p);
+  if (ATTACK_fields(p).postPass && p->taskTicks > kAfterPassTaskTicks) {
+    PLAYER_startAfterPassRun(p);
+    return 1;
+  }
   if (r->canDodge && !r->isBlockedKind && !r->noDodge && a && a->speed > kDodgeSpeed) {
     Player* o = PLAYER_findNearestOpponent(p);
     if (o && GroundDistanceSq(o->Position(), p->Position()) < kDodgeDistance * kDodgeDistance) {

@@ -109,8 +109,29 @@ struct AttackRunFields {
   std::uint8_t pendingRun = 0;
   COORD3 pendingTarget{0, 0, 0};
   std::int32_t pendingKind = 0;
+  // He is to run on once he has passed (the kick's follow-through starts
+  // the run).
+  std::uint8_t postPass = 0;
 };
 AttackRunFields& ATTACK_fields(const Player* p);
+// The run a computer player makes after his pass: the post-pass mark is
+// cleared; refused with a controller, in the injured wait or with more
+// than kAfterPassHoldLimit ticks of hold left. Unless he already runs in
+// task 4, his own locomotion starts toward the run target at no less than
+// kAfterPassStartSpeed; then task 4 with kind 1 (a kind 4 becomes 3 with
+// a counter of kAfterPassKind4Counter, kinds 5 and 6 are kept), the
+// counter his reactions x kAfterPassCounterPercent / 100 otherwise; event
+// 115 names him and his side. True when the run started.
+constexpr std::int32_t kAfterPassHoldLimit = 49;
+constexpr float kAfterPassStartSpeed = 3;
+constexpr std::int32_t kAfterPassKind4Counter = 25;
+constexpr std::int32_t kAfterPassCounterPercent = 60;
+bool PLAYER_startAfterPassRun(Player* p);
+// Event 115: a player starts a run after his pass.
+struct AfterPassRunFields {
+  const Player* player;
+  std::int32_t side;
+};
 
 // --- kick follow-through (task 28) ---------------------------------------------------
 void KICK_enterFollowThrough(Player* p, bool canDodge, const MOVERT::CannedSequence* sequence,

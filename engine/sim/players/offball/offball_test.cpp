@@ -217,6 +217,97 @@ TEST_F(OffBall, FollowThroughWithAHoldGoesToTheInjuredWait) {
   EXPECT_EQ(p->task, PT_POSITION);
 }
 
+// The run after a pass: the kinds it makes of the last one, the counter,
+// event 115, and who is refused.
+class AfterPassRun : public OffBall {
+ protected:
+  std::vector<std::int32_t> RecordedEvents() const override { return {115}; }
+  static std::int32_t Count(std::int32_t id) {
+    std::int32_t n = 0;
+    for (std::int32_t e : events()) n += e == id;
+    return n;
+  }
+};
+
+TEST_F(AfterPassRun, TheRunsKindCounterAndRefusals) {
+  Player* p = P(0, 8);
+  // Reactions of 100: the counter shows the percentage itself.
+  ASSERT_NE(p->Data(), nullptr);
+  p->Data()->attributes[32] = 100;
+  const std::int32_t reactions = p->GetAttribute(32, false);
+  ASSERT_GT(reactions, 0);
+  const struct {
+    const char* what;
+    std::int32_t kind, task, countdown;
+    bool controller;
+    bool runs;
+    std::int32_t newKind, counter;
+  } cases[] = {
+      {"a plain run", 7, PT_POSITION, 0, false, true, 1, reactions * 60 / 100},
+      {"none before", 0, PT_POSITION, 0, false, true, 1, reactions * 60 / 100},
+      {"kind 4", 4, PT_POSITION, 0, false, true, 3, 25},
+      {"kind 5 kept", 5, PT_POSITION, 0, false, true, 5, reactions * 60 / 100},
+      {"kind 6 kept", 6, PT_POSITION, 0, false, true, 6, reactions * 60 / 100},
+      {"49 ticks of hold", 7, PT_POSITION, 49, false, true, 1, reactions * 60 / 100},
+      {"50 ticks of hold", 7, PT_POSITION, 50, false, false, 7, 0},
+      {"in the injured wait", 7, 6, 0, false, false, 7, 0},
+      {"a user's player", 7, PT_POSITION, 0, true, false, 7, 0},
+  };
+  for (const auto& c : cases) {
+    PLAYER_setTask(p, c.task, false, 0, 0, nullptr);
+    p->taskCountdown = c.countdown;
+    p->controller = c.controller ? &CONTROL_slot(0) : nullptr;
+    p->actor->speed = 1;
+    AttackRunFields& f = ATTACK_fields(p);
+    f.runKind = c.kind;
+    f.runCounter = 0;
+    f.postPass = 1;
+    f.runTarget = Along(p->Position(), 900, 0.25f);
+    const std::int32_t before = Count(115);
+    EXPECT_EQ(PLAYER_startAfterPassRun(p), c.runs) << c.what;
+    EXPECT_EQ(f.postPass, 0) << c.what;
+    EXPECT_EQ(f.runKind, c.newKind) << c.what;
+    EXPECT_EQ(f.runCounter, c.counter) << c.what;
+    EXPECT_EQ(Count(115) - before, c.runs ? 1 : 0) << c.what;
+    if (c.runs) {
+      EXPECT_EQ(p->task, 4) << c.what;
+      // His own locomotion toward the target, at 3 from a walk.
+      const MOVERT::SeqInstPtr& run = p->actor->CurrentInstance();
+      ASSERT_TRUE(run && run->GetSequenceKind() == MOVERT::kKindMoveGroup) << c.what;
+      EXPECT_FLOAT_EQ(run->GetSpeed(), 3) << c.what;
+      EXPECT_NEAR(MATH_absWrappedTurns(run->GetMoveDirection() - p->GetHeadingTo(f.runTarget)), 0, 1e-3f) << c.what;
+    } else {
+      EXPECT_EQ(p->task, c.task) << c.what;
+    }
+  }
+  p->controller = nullptr;
+  p->taskCountdown = 0;
+}
+
+// Told to run on after his pass, the kicker starts once more than 14 ticks
+// into his follow-through, or when it ends.
+TEST_F(AfterPassRun, TheFollowThroughStartsItAfterFourteenTicksOrAtItsEnd) {
+  Player* p = P(0, 8);
+  for (const std::int32_t ticks : {14, 15}) {
+    KICK_enterFollowThrough(p, false, nullptr, 0, 0, p->Position(), 0);
+    ATTACK_fields(p).postPass = 1;
+    ATTACK_fields(p).runTarget = Along(p->Position(), 900, 0.25f);
+    p->taskTicks = ticks;
+    Tick(p, 1000 + ticks);
+    EXPECT_EQ(p->task, ticks > 14 ? 4 : PT_AFTER_KICK) << ticks;
+  }
+  KICK_enterFollowThrough(p, false, nullptr, 0, 0, p->Position(), 0);
+  ATTACK_fields(p).postPass = 1;
+  p->subState = 1;
+  Tick(p, 1100);
+  EXPECT_EQ(p->task, 4) << "at the end of the kick";
+  // Without the mark the kick ends in positioning.
+  KICK_enterFollowThrough(p, false, nullptr, 0, 0, p->Position(), 0);
+  p->subState = 1;
+  Tick(p, 1101);
+  EXPECT_EQ(p->task, PT_POSITION);
+}
+
 // Two kicks: one whose contact comes at tick 20, one at tick 32.
 class FollowThroughKicks : public OffBall {
  protected:

@@ -108,3 +108,30 @@ bool balltackle_PlayBlock(Player* p, const char* name) {
                                0, 0);
   return true;
 }
+
+bool balltackle_TryShotBlock(Player* p, bool commit) {
+  if (!p || !p->actor) return false;
+  const BALL_STATE_DEF& b = BALL_state();
+  const Player* k = b.controller && b.controller != p ? b.controller : b.possessor;
+  if (commit && k && k->actor) {
+    const COORD3 kAt = k->Position(), at = p->Position();
+    const COORD3 ahead = Along(kAt, kShotBlockAhead, k->GetHeadingToOpponentGoal());
+    float t = 0, q = 0;
+    AIMATH_projectDaZuri(&kAt, &ahead, &at, &t, &q);
+    if (t > 0 && t <= 1 && q < kShotBlockReach) {
+      // Where the line passes him, seen along his facing.
+      const COORD3 onLine = Lerp(kAt, ahead, t);
+      const float side = MATH_wrapTurns(AIMATH_headingBetween(&at, &onLine) - p->actor->facing);
+      const char* name = q < kShotBlockOnLine ? "5SP_BLOCK_FOOT_0"
+                         : side > 0          ? "5SP_FWD_BLOCK_FOOT_LOW_STRETCH_45L"
+                                             : "5SP_FWD_BLOCK_FOOT_LOW_STRETCH_45R";
+      if (balltackle_PlayBlock(p, name)) return true;
+    }
+  }
+  // He stands his ground facing the carrier.
+  ORBAActor* a = p->actor;
+  a->SetTargetPosition(p->Position(), 1);
+  a->SetSpeedLimit(0);
+  if (k) a->FaceTowards(k->Position());
+  return false;
+}

@@ -73,12 +73,18 @@ constexpr float kBallCourseSnap = 0.027777778f;
 // user's marker on his own faces the ball.
 float g_facingBallSpeedMax = 0;
 
+// A committed shot block needs the stable draw's hundredths above this.
+constexpr std::int32_t kShotBlockDrawAbove = 49;
+
 // A loose-ball race the marker would lose holds him off it this long.
 constexpr std::int32_t kLostRaceTicks = 5;
 
 // Task 31's record in the player's task data block.
 struct MarkBallTask {
   std::uint8_t committed, press;
+  // The ball's controller plays a skill move; he strikes the ball at the
+  // marker.
+  std::uint8_t carrierInSkillMove, kickAtMarker;
   Player* man;
   float lastDistance;
   COORD3 lastReference;
@@ -114,11 +120,35 @@ void TakeOnMan(Player* p, Player* man) {
   if (man && !TACKLE_fields(man).challenger) TACKLE_fields(man).challenger = p;
 }
 
+}  // namespace
+
+bool markball_carrierInSkillMove(const Player* c) {
+  if (!c || c->task != kTaskDribble || !DRIBBLE_players()) return false;
+  const DRIBBLE_INFO_DEF* info = DRIBBLE_players()->Info(c);
+  return info && info->deke.skillActive;
+}
+
+bool markball_kickAtMarker(const Player* c, const Player* marker) {
+  if (!c || !c->actor || !marker || c == marker) return false;
+  const float g = c->GetHeadingToOpponentGoal(), b = c->GetHeadingToBall(), m = c->GetHeadingToPlayer(marker);
+  constexpr float kLine = 1.0f / 12;
+  if (MATH_absWrappedTurns(g - b) > kLine || MATH_absWrappedTurns(b - m) > kLine || MATH_absWrappedTurns(g - m) > kLine)
+    return false;
+  const MOVERT::Sequence* s = c->actor->GetCurrentSequence();
+  if (!s || s->GetKind() != MOVERT::kKindCanned || !(s->flags & 0x200800u)) return false;
+  const float t = c->actor->GetCurrentSequenceTime();
+  return t > 4 && t < 8;
+}
+
+namespace {
+
 bool Check(Player* p) {
   if (p->task != kTaskMarkBall) return false;
   const BALL_STATE_DEF& b = BALL_state();
   if (b.possessor && !IsOpponent(b.possessor, p)) return false;
   MarkBallTask* m = Mark(p);
+  m->carrierInSkillMove = markball_carrierInSkillMove(b.controller) ? 1 : 0;
+  m->kickAtMarker = markball_kickAtMarker(b.controller, p) ? 1 : 0;
   TakeOnMan(p, const_cast<Player*>(b.possessor));
   if (p->controller) {
     m->press = Pad(p, kPadPress) ? 1 : 0;
@@ -136,7 +166,10 @@ bool Check(Player* p) {
                     (!b.possessor && b.ticksSinceLaunch < 5);
   // Until his instance has him in the guard cone he presses.
   if (MARKINST_of(p) && m->marking.live && !m->marking.reactionPending) m->press = m->marking.inGuardCone ? 0 : 1;
+  if (MARKING_sprintPress(p, SIM_now())) m->press = 1;
   if (m->marking.live && MARKING_transitionPress(&m->marking, p)) m->press = 1;
+  // Committed to the carrier, he presses him.
+  if (m->markingState == 2) m->committed = m->press = 1;
   return keep;
 }
 
@@ -359,11 +392,14 @@ void UpdateMarking(Player* p) {
     if (cpuControl && !st.pressMarking && inst && inst->TryPassReactionMove()) return;
   }
   m->markingState = 0;
+  MOVERT::MarkSteer steer = MOVERT::MarkSteer::kGuard;
   if (cpuControl && stickAssist && MARKING_goalLineTest(p)) {
+    steer = MOVERT::MarkSteer::kNone;
     st.targetMode = 0;
     m->markingState = 1;
     SteerByCommands(p, MARKING_goalLineMode(&st, p));
   } else if (cpuControl && st.pressMarking && carrier) {
+    steer = MOVERT::MarkSteer::kPress;
     // Pressing: jockey a carrier close by who runs back at the marker,
     // else the press target; no steering while a tackle is on right now.
     const bool jockey = GroundDistanceSq(p->Position(), carrier->Position()) < kJockeyRange * kJockeyRange &&
@@ -373,18 +409,25 @@ void UpdateMarking(Player* p) {
     if (balltackle_CheckReachNow(p, carrier) != TACKLE_CLEAR)
       SteerByCommands(p, jockey ? st.jockeyPoint : Along(p->Position(), 160, st.targetDirection));
   } else if (cpuControl && st.pressMarking && !BALL_state().possessor) {
+    steer = MOVERT::MarkSteer::kPress;
     // A loose ball: the chase, once the marker's wait after the launch is over.
     if (MARKING_chaseTarget(&st, p)) SteerByCommands(p, Along(p->Position(), 160, st.targetDirection));
   } else if (!cpuControl && stickAssist) {
+    steer = MOVERT::MarkSteer::kStick;
     st.targetMode = 0;
     m->markingState = 1;
     StickAssist(p);
   } else if (!cpuControl) {
+    steer = MOVERT::MarkSteer::kFree;
     st.targetMode = 0;
     FreeMode(p);
   } else {
     st.targetMode = 0;
     Contain(p);
+  }
+  if (MOVERT::MarkingInstance* inst = MARKINST_of(p)) {
+    inst->steerMode = steer;
+    inst->steerStrafe = Speed(p) <= g_facingBallSpeedMax;
   }
   if (MARKING_updateContact(&st, p)) TellDribbleOfContact(st.man, st.inContact);
 }
@@ -425,8 +468,26 @@ MOVERT::SeqInstPtrRet OnAnimationEnd(MOVERT::Actor* actor, const MOVERT::SeqInst
 
 void ConfigureInstance(Player* p) {
   MOVERT::MarkingInstance* inst = MARKINST_of(p);
-  if (!inst && BALLCONTACT_isOnGround(p)) {
-    // Lying on the ground: the instance comes when he is up.
+  float facing = 0;
+  if (const MOVERT::Sequence* move = inst ? inst->TakeTransition(&facing) : nullptr) {
+    // The stop or turn his locomotion chose plays on the actor, which
+    // leaves the instance for a copy of its locomotion first; he marks on
+    // a fresh instance once it has played.
+    const MOVERT::SeqInstPtr copy = inst->SnapshotLocomotion();
+    if (copy) p->actor->PlaySequence(copy, p->actor->facing, 0, nullptr, nullptr, 0, 0, 0);
+    inst = nullptr;
+    if (LOCO_playTransition(p, facing, move)) {
+      p->actor->SetEndHandler(&OnAnimationEnd, p);
+      p->subState = 1;
+      p->taskCountdown = 0;
+      return;
+    }
+  }
+  const MOVERT::Sequence* playing = p->actor->GetCurrentSequence();
+  const bool inMove = p->subState == 1 && playing && playing->GetKind() == MOVERT::kKindCanned;
+  if (!inst && (BALLCONTACT_isOnGround(p) || inMove)) {
+    // Lying on the ground, or in the stop or turn: the instance comes
+    // when he is up, or when it has played.
     p->actor->SetEndHandler(&OnAnimationEnd, p);
     if (p->subState != 1) {
       p->subState = 1;
@@ -464,8 +525,16 @@ std::int32_t MarkBallUpdate(Player* p) {
       DRIBBLE_enterTouchState(p, 0);
       return 1;
     default: {
-      if (balltackle_PlayBlock(p, balltackle_ChooseBlockAnimation(p))) return 1;
       MarkBallTask* m = Mark(p);
+      if (m->carrierInSkillMove || m->kickAtMarker) {
+        // He commits to the block only in his own half, a user's marker
+        // only on the tackle control, and then on half the stable draws.
+        const bool ownHalf = p->Position().z * p->GetOwnGoalLineZ() > 0;
+        const bool allowed = !p->controller || Pad(p, kPadTackle);
+        const bool commit = ownHalf && allowed && SSRand::Stable(3).value % 100 > kShotBlockDrawAbove && m->kickAtMarker;
+        return balltackle_TryShotBlock(p, commit) ? 1 : 0;
+      }
+      if (balltackle_PlayBlock(p, balltackle_ChooseBlockAnimation(p))) return 1;
       UpdateMarking(p);
       markball_updateJostling(p, m->man, m->marking.inContact ? m->marking.contactTicks : 0);
       return 0;

@@ -38,6 +38,8 @@ constexpr std::int32_t kPressNormalDistIndex = 22;
 constexpr std::int32_t kPressTacticsDistIndex = 23;
 constexpr std::int32_t kMinThreatPressIndex = 26;
 constexpr std::int32_t kTransitionPressureIndex = 35;
+// "CPU_NORMAL_SPRINT_PERCENT".
+constexpr std::int32_t kNormalSprintPercentIndex = 7;
 constexpr std::int32_t kMaxNonSprintSpeedIndex = 25;
 // The guard follower's speed before its cap, and what urgency adds.
 constexpr float kFollowerBaseSpeed = 5;
@@ -296,6 +298,14 @@ bool MARKING_transitionPress(const MarkingState* s, const Player* marker) {
   if (!carrier || Difficulty(marker, kTransitionPressureIndex) == 0) return false;
   if (!(GroundDistanceSq(marker->Position(), s->guardPoint) <= 48 * 48)) return false;
   return MATH_absWrappedTurns(Facing(marker) - Facing(carrier)) > 0.25f;
+}
+
+bool MARKING_sprintPress(const Player* marker, std::int32_t counter) {
+  if (!marker) return false;
+  if (!(GroundDistanceSq(marker->Position(), BALL_state().position) > kSprintPressReach * kSprintPressReach)) return false;
+  const std::int32_t percent = SIM_floatToInt(Difficulty(marker, kNormalSprintPercentIndex));
+  const std::int32_t turn = counter % kSprintPressCycle;
+  return (turn < 0 ? turn + kSprintPressCycle : turn) < percent * kSprintPressCycle / 100;
 }
 
 bool MARKING_jockeyTarget(MarkingState* s, const Player* marker, const Player* carrier) {

@@ -87,6 +87,13 @@ bool MARKING_pressRule(const Player* marker);
 // on, the marker within 48 of his guard point and facing more than a
 // quarter turn away from the carrier's facing.
 bool MARKING_transitionPress(const MarkingState* s, const Player* marker);
+// A computer marker farther than kSprintPressReach from the ball presses
+// for the level's normal-sprint share of every kSprintPressCycle ticks of
+// the side's running counter (read as the match's tick count, which runs
+// for both sides).
+constexpr float kSprintPressReach = 96;
+constexpr std::int32_t kSprintPressCycle = 250;
+bool MARKING_sprintPress(const Player* marker, std::int32_t runningCounter);
 // The jockey target against the carrier; false when he is not running back
 // toward the marker. Sets the commands and `jockeyPoint`.
 bool MARKING_jockeyTarget(MarkingState* s, const Player* marker, const Player* carrier);

@@ -13,6 +13,7 @@
 #include "engine/sim/players/loco/animlist.h"
 #include "engine/sim/players/loco/dribbleinst.h"
 #include "engine/sim/players/loco/loco.h"
+#include "engine/sim/players/loco/locoplayers.h"
 #include "engine/sim/players/loco/turn.h"
 #include "engine/sim/players/onpitch/onpitch.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
@@ -327,10 +328,75 @@ bool MarkingInstance::PlayCannedMove(SeqInstPtr& move, float dt) {
   return false;
 }
 
+bool MarkingInstance::IsGoalSideOfMan() const {
+  if (!markedPlayer || !markedPlayer->actor || !player->team) return false;
+  const COORD3 man = markedPlayer->actor->RootPosition();
+  // Toward his own goal line, whichever end his side defends this period.
+  const float sign = player->GetOwnGoalLineZ() > 0 ? 1.0f : -1.0f;
+  if (sign * (root_.z - man.z) > 0) return true;
+  return SIM_abs(man.x) < SIM_abs(root_.x);
+}
+
+std::int32_t MarkingInstance::SteerMemberFlags() const {
+  constexpr std::int32_t kGoalSideMembers = 0x1000000;
+  switch (steerMode) {
+    case MarkSteer::kGuard:
+      return IsGoalSideOfMan() && speed > 4.5f && markingClass < 3 ? kGoalSideMembers : -1;
+    case MarkSteer::kFree:
+      return markingClass < 3 ? kGoalSideMembers : -1;
+    default:
+      return -1;
+  }
+}
+
+// The commands through the locomotion's steering, once a tick: it sets the
+// move group's speed, travel and facing, and may choose a stop or turn,
+// which the task plays on the actor when the marker is to move on.
+bool MarkingInstance::PressAsksForMoves() const {
+  const COORD3 ball = BALL_state().position;
+  if (MATH_absWrappedTurns(facing_ - AIMATH_headingBetween(&root_, &ball)) > kPressMoveFacing) return true;
+  return shieldTick < 0 || SIM_now() - shieldTick > kPressMoveShieldTicks;
+}
+
+void MarkingInstance::Steer() {
+  if (steerMode == MarkSteer::kNone || !moveInstance || !LOCO_players() || steerTick == SIM_now()) return;
+  // Pressing, he asks for a stop or turn only when turned away from the
+  // ball or without a recent shield move; else the commands apply as they
+  // are.
+  if (steerMode == MarkSteer::kPress && !PressAsksForMoves()) return;
+  steerTick = SIM_now();
+  const bool strafe = steerMode == MarkSteer::kGuard || steerMode == MarkSteer::kStick ||
+                      (steerMode == MarkSteer::kFree && steerStrafe);
+  const bool snap = steerMode == MarkSteer::kFree;
+  if (LocoActorState* st = LOCO_players()->ActorState(player)) {
+    st->targetFacing = targetFacing;
+    st->faceBall = 0;
+  }
+  const Sequence* chosen = nullptr;
+  float facing = 0;
+  LOCO_steer(player, moveInstance.get(), targetDirection, targetSpeed, strafe, snap, &chosen, &facing,
+             SteerMemberFlags());
+  facingFromChannel = true;
+  if (chosen && targetSpeed > 0) {
+    transition = chosen;
+    transitionFacing = facing;
+  }
+}
+
+const Sequence* MarkingInstance::TakeTransition(float* facing) {
+  const Sequence* s = transition;
+  transition = nullptr;
+  if (facing) *facing = transitionFacing;
+  return s;
+}
+
 void MarkingInstance::ApplyCommands(float dt) {
   auto* mg = static_cast<MoveGroupInstance*>(moveInstance.get());
   if (State() && State()->reactionPending) {
     facing_ = LOCO_turnToward(facing_, moveDirection, 0.01f);
+  } else if (facingFromChannel) {
+    // The locomotion steered the move group itself.
+    facing_ = mg->GetFacing();
   } else {
     float c = (speed - 3) / (7 - 3);
     c = c < 0 ? 0 : c > 1 ? 1 : c;
@@ -340,6 +406,7 @@ void MarkingInstance::ApplyCommands(float dt) {
     mg->SetMoveDirection(LOCO_turnToward(mg->GetMoveDirection(), targetDirection, LOCO_getTurnRate(s)));
     mg->SetSpeed(LOCO_approach(s, targetSpeed, kLocoMaxDeceleration, LOCO_getAcceleration(s, player)));
   }
+  facingFromChannel = false;
   phase = mg->GetPhase();
   channel->Advance(dt);
   root_ = *channel->GetRootPosition();
@@ -373,6 +440,7 @@ void MarkingInstance::Advance(float dt) {
       targetDirection = moveDirection;
       targetFacing = facing_;
     }
+    if (!switchHold) Steer();
     if (moveInstance) a->LookAt(BALL_state().position, true, 0.25f, 0.25f);
     UpdateMoveGroup();
   }

@@ -18,6 +18,11 @@ struct MarkingState;
 namespace MOVERT {
 class MoveGroup;
 
+// How the task's mode of this tick wants its commands steered by the
+// locomotion: not at all (the goal-line mode), guarding, pressing, stick
+// assist, free.
+enum class MarkSteer : std::uint8_t { kNone, kGuard, kPress, kStick, kFree };
+
 class MarkingInstance : public SequenceInstance {
  public:
   // From the actor's locomotion: the travel offset from the facing, the
@@ -66,6 +71,23 @@ class MarkingInstance : public SequenceInstance {
   // trot while assisting against a carrier who may be challenged, the
   // marking group near the station, else the player's own.
   const MoveGroup* WantedMoveGroup() const;
+  // The member flags the locomotion's stop and turn choice gets: bit 24
+  // for a guard goal-side of his man faster than 4.5, or a free marker,
+  // of marking class below 3; else -1.
+  std::int32_t SteerMemberFlags() const;
+  // Whether the marker stands goal-side of his man: nearer his own goal
+  // line, or failing that nearer the middle across.
+  bool IsGoalSideOfMan() const;
+  // A pressing marker's commands go through the stop and turn steering
+  // only while he faces more than kPressMoveFacing away from the ball, or
+  // no shield move played in the last kPressMoveShieldTicks ticks.
+  static constexpr float kPressMoveFacing = 0.25f;
+  static constexpr std::int32_t kPressMoveShieldTicks = 60;
+  bool PressAsksForMoves() const;
+  // The stop or turn the locomotion chose for this tick's commands, for
+  // the task to play on the actor (which thereby leaves this instance);
+  // null when none. Taking it clears it.
+  const Sequence* TakeTransition(float* facing);
   SequenceChannel* Channel() const { return channel.get(); }
   const SeqInstPtr& MoveInstance() const { return moveInstance; }
 
@@ -85,6 +107,15 @@ class MarkingInstance : public SequenceInstance {
   // him while there is a carrier (longer after an automatic switch).
   bool userControlled = false, switchHold = false;
   std::int32_t switchHoldTicks = 0;
+  // Set by the task each tick; free mode strafes when slow.
+  MarkSteer steerMode = MarkSteer::kNone;
+  bool steerStrafe = false;
+  // The locomotion set speed, travel and facing of the move group itself
+  // this tick.
+  bool facingFromChannel = false;
+  std::int32_t steerTick = -1;
+  const Sequence* transition = nullptr;
+  float transitionFacing = 0;
   void* channelParameter;
 
  private:
@@ -92,6 +123,7 @@ class MarkingInstance : public SequenceInstance {
   void UpdateMoveGroup();
   bool PlayCannedMove(SeqInstPtr& move, float dt);
   void ApplyCommands(float dt);
+  void Steer();
   void ReadBack();
   void UpdateSwitchHold();
   const MarkingState* State() const;

@@ -343,7 +343,7 @@ std::int32_t PLAYERTASK_position(Player* p) {
   return 0;
 }
 
-void trap_runToForecast(Player* p, bool, std::uint32_t) {
+void trap_runToForecast(Player* p, bool slow, std::uint32_t memberFlags) {
   if (!p || !p->actor) return;
   ORBAActor* a = p->actor;
   float speed = 0, heading = 0;
@@ -353,8 +353,9 @@ void trap_runToForecast(Player* p, bool, std::uint32_t) {
   const COORD3 at = p->Position();
   a->SetTargetPosition(speed > 0 ? Along(at, kUserRunCarrot, heading) : at, speed > 0 ? 0 : 1);
   a->SetSpeedLimit(speed > 0 ? speed : 0);
-  // The slow flag and the member flags belong to a run-on steering of its
-  // own, which does not exist: the actor's own steering runs him.
+  // The locomotion's steering runs him on, with the stops and turns his
+  // member flags allow; standing, the actor's own steering stops him.
+  if (speed > 0) PLAYER_requestLocomotion(p, heading, speed, slow, 0, std::int32_t(memberFlags));
 }
 
 void POSITION_install() {

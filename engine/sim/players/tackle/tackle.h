@@ -298,3 +298,21 @@ const char* balltackle_ChooseStretchBlockAnimation(const Player* p);
 // Plays a block animation by name in task 6 for its length; false when the
 // bank lacks it.
 bool balltackle_PlayBlock(Player* p, const char* name);
+// The marker's answer to a carrier who strikes the ball at him or plays a
+// skill move on him. Committed, he throws himself into the line from the
+// ball's controller to the goal he attacks: a foot block when the line runs
+// within kShotBlockOnLine of him, a stretch toward it within
+// kShotBlockReach, only while he stands ahead of the kicker by no more than
+// kShotBlockAhead; true when the block started (task 6). Otherwise, or
+// without a block, he stands his ground square to the carrier rather than
+// bite, and the answer is false.
+constexpr float kShotBlockOnLine = 32;
+constexpr float kShotBlockReach = 96;
+constexpr float kShotBlockAhead = 240;
+bool balltackle_TryShotBlock(Player* p, bool commit);
+// The marker's side of the shot block: his man is on the ball with a skill
+// move, and whether that man strikes the ball at him (the kicker, the ball,
+// the marker and the goal in one line within a twelfth of a turn, the kick
+// animation 4 to 8 ticks in).
+bool markball_carrierInSkillMove(const Player* controller);
+bool markball_kickAtMarker(const Player* controller, const Player* marker);

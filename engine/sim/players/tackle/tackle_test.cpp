@@ -1035,6 +1035,247 @@ TEST_F(ContestMatch, BlockAnimationByWhereThePassGoesBy) {
   EXPECT_EQ(balltackle_ChooseBlockAnimation(a), nullptr);
 }
 
+// --- the shot block ------------------------------------------------------------------------
+
+// b, on the ball in a's half, strikes toward a's goal; a stands in the
+// line 150 ahead of him, facing him.
+class ShotBlock : public ContestTackleTask {
+ protected:
+  std::string BankText() const override {
+    return TackleBank() + R"(
+seq canned 5SP_BLOCK_FOOT_0 category=12
+  key end=20 limit=20
+seq canned 5SP_FWD_BLOCK_FOOT_LOW_STRETCH_45L category=12
+  key end=20 limit=20
+seq canned 5SP_FWD_BLOCK_FOOT_LOW_STRETCH_45R category=12
+  key end=20 limit=20
+seq canned PASS_X category=3 flags=0x1
+  key end=30 limit=30
+)";
+  }
+  void SetUp() override {
+    ContestTackleTask::SetUp();
+    balltackle_BuildAnimationTables();
+    kicker = COORD3{0, 0, a->GetOwnGoalLineZ() * 0.4f};
+    Place(b, kicker, 0, 0);
+    h = b->GetHeadingToOpponentGoal();
+    b->actor->SetFacing(h);
+    b->actor->facing = h;
+    BALL_placeAt(tackle::Along(kicker, 30, h), false);
+    BALL_state().previousPosition = BALL_state().position;
+    BALL_setPossessor(b, 0);
+  }
+  // a at `ahead` along the kick's line from b and `across` to its side
+  // (positive: a quarter turn anticlockwise of the line), facing b.
+  void Stand(float ahead, float across) {
+    PLAYER_setTask(a, 5, false, 0, 0, nullptr);
+    Place(a, tackle::Along(tackle::Along(kicker, ahead, h), across, MATH_wrapTurns(h + 0.25f)), 0, 0);
+    a->actor->SetFacing(MATH_wrapTurns(h + 0.5f));
+    a->actor->facing = MATH_wrapTurns(h + 0.5f);
+  }
+  void Strike(const char* name, float time) {
+    const auto* s = static_cast<const MOVERT::CannedSequence*>(b->actor->Bank()->FindSequence(name));
+    ASSERT_NE(s, nullptr);
+    b->actor->PlayCannedSequence(s, h, time, 1, 0, false, nullptr, nullptr, 0, 0, 0);
+  }
+  COORD3 kicker{0, 0, 0};
+  float h = 0;
+};
+
+TEST_F(ShotBlock, TheCommittedBlockByWhereTheKicksLinePassesHim) {
+  const struct {
+    const char* what;
+    float ahead, across;
+    bool commit;
+    const char* block;
+  } cases[] = {
+      {"on the line", 150, 0, true, "5SP_BLOCK_FOOT_0"},
+      {"31 off it", 150, 31, true, "5SP_BLOCK_FOOT_0"},
+      {"32 off it, the line to his left", 150, 32, true, "5SP_FWD_BLOCK_FOOT_LOW_STRETCH_45L"},
+      {"95 off it, the line to his right", 150, -95, true, "5SP_FWD_BLOCK_FOOT_LOW_STRETCH_45R"},
+      {"96 off it", 150, 96, true, nullptr},
+      {"239 ahead", 239, 0, true, "5SP_BLOCK_FOOT_0"},
+      {"241 ahead", 241, 0, true, nullptr},
+      {"behind the kicker", -60, 0, true, nullptr},
+      {"not committed", 150, 0, false, nullptr},
+  };
+  for (const auto& c : cases) {
+    Stand(c.ahead, c.across);
+    const COORD3 at = a->Position();
+    const bool blocked = balltackle_TryShotBlock(a, c.commit);
+    EXPECT_EQ(blocked, c.block != nullptr) << c.what;
+    if (c.block) {
+      EXPECT_EQ(a->task, tackle::kTaskWait) << c.what;
+      EXPECT_EQ(a->actor->GetCurrentSequence(), a->actor->Bank()->FindSequence(c.block)) << c.what;
+    } else {
+      // He stands his ground.
+      EXPECT_EQ(a->task, 5) << c.what;
+      EXPECT_FLOAT_EQ(a->actor->speedLimit, 0) << c.what;
+      EXPECT_LT(MATH_distanceXZ(a->actor->targetPoint, at), 1e-3f) << c.what;
+    }
+  }
+}
+
+TEST_F(ShotBlock, TheKickAtTheMarkerByTheLineAndTheKicksMoment) {
+  const struct {
+    const char* what;
+    float across;
+    const char* kick;
+    float time;
+    bool at;
+  } cases[] = {
+      {"in line, 5 ticks into the shot", 0, "SHOT_X", 5, true},
+      {"4 ticks in", 0, "SHOT_X", 4, false},
+      {"8 ticks in", 0, "SHOT_X", 8, false},
+      {"a pass animation", 0, "PASS_X", 5, false},
+      {"off the line by more than a twelfth of a turn", 100, "SHOT_X", 5, false},
+  };
+  for (const auto& c : cases) {
+    Stand(150, c.across);
+    Strike(c.kick, c.time);
+    EXPECT_EQ(markball_kickAtMarker(b, a), c.at) << c.what;
+  }
+  EXPECT_FALSE(markball_kickAtMarker(nullptr, a));
+  EXPECT_FALSE(markball_carrierInSkillMove(b)) << "not dribbling";
+}
+
+// Struck at him in his own half, a computer marker blocks on half the
+// stable draws (above 49) and otherwise stands his ground; out of his half
+// he never commits.
+TEST_F(ShotBlock, AMarkerShotAtBlocksOnTheStableDrawInHisOwnHalf) {
+  const struct {
+    const char* what;
+    std::int32_t draw;
+    bool ownHalf;
+    bool blocks;
+  } cases[] = {
+      {"draw 50", 150, true, true},
+      {"draw 49", 149, true, false},
+      {"draw 99 out of his half", 99, false, false},
+  };
+  for (const auto& c : cases) {
+    if (!c.ownHalf) {
+      kicker.z = -kicker.z;
+      Place(b, kicker, 0, 0);
+      b->actor->facing = h;
+      BALL_placeAt(tackle::Along(kicker, 30, h), false);
+      BALL_state().previousPosition = BALL_state().position;
+    }
+    Stand(150, 0);
+    Strike("SHOT_X", 5);
+    SSRand::Stable(3).value = c.draw;
+    markball_restart(a);
+    if (a->task == 31) {
+      SIM_setNow(SIM_now() + 1);
+      Strike("SHOT_X", 5);
+      a->taskTick(a);
+    }
+    EXPECT_EQ(a->task == tackle::kTaskWait, c.blocks) << c.what << " task " << a->task;
+    if (c.blocks) EXPECT_EQ(a->actor->GetCurrentSequence(), a->actor->Bank()->FindSequence("5SP_BLOCK_FOOT_0")) << c.what;
+    else EXPECT_EQ(a->task, 31) << c.what;
+  }
+}
+
+// --- the marker's locomotion through the stop and turn steering ---------------------------
+
+// The bank offers the forward stops and the stops by body angle.
+class MarkerSteering : public CarrierMarking {
+ protected:
+  std::string BankText() const override {
+    std::string text = kPitchTestBank;
+    for (const char* name : {"5SP_BP_STOP", "5SP_SSL_STOP", "5SP_SSR_STOP", "5SP_FWD_STOP", "9SP_FWD_0_STOP",
+                             "6SP_TO_STAND_0", "6SP_TO_STAND_90L", "6SP_TO_STAND_90R", "9SP_TO_STAND_90L",
+                             "9SP_TO_STAND_90R"})
+      text += std::string("seq canned ") + name + "\n  key end=12 limit=12\n";
+    return text;
+  }
+  // a marks b in task 31 on his instance, running at 7 along `direction`.
+  MOVERT::MarkingInstance* Marking(float direction) {
+    Place(a, {0, 0, goalZ + out * 150}, direction, 7);
+    a->actor->SetFacing(direction);
+    a->actor->facing = direction;
+    markball_restart(a);
+    MOVERT::MarkingInstance* inst = MARKINST_of(a);
+    if (!inst || !inst->MoveInstance()) return nullptr;
+    auto* mg = static_cast<MOVERT::MoveGroupInstance*>(inst->MoveInstance().get());
+    mg->SetSpeed(7);
+    mg->SetMoveDirection(direction);
+    mg->SetFacing(direction);
+    inst->speed = 7;
+    inst->moveDirection = direction;
+    return inst;
+  }
+};
+
+TEST_F(MarkerSteering, TheMembersOfTheStopAndTurnChoiceByModeSpeedAndClass) {
+  MOVERT::MarkingInstance* inst = Marking(0);
+  ASSERT_NE(inst, nullptr);
+  inst->SetMarkedPlayer(b);
+  const float manZ = b->Position().z;
+  const struct {
+    const char* what;
+    MOVERT::MarkSteer mode;
+    bool goalSide;
+    float speed;
+    std::int32_t markingClass, flags;
+  } cases[] = {
+      {"guarding goal-side, 4.6, class 2", MOVERT::MarkSteer::kGuard, true, 4.6f, 2, 0x1000000},
+      {"guarding at 4.5", MOVERT::MarkSteer::kGuard, true, 4.5f, 2, -1},
+      {"guarding, class 3", MOVERT::MarkSteer::kGuard, true, 6, 3, -1},
+      {"guarding upfield of his man", MOVERT::MarkSteer::kGuard, false, 6, 0, -1},
+      {"pressing", MOVERT::MarkSteer::kPress, true, 6, 0, -1},
+      {"stick assist", MOVERT::MarkSteer::kStick, true, 6, 0, -1},
+      {"free, class 2", MOVERT::MarkSteer::kFree, false, 0, 2, 0x1000000},
+      {"free, class 3", MOVERT::MarkSteer::kFree, false, 0, 3, -1},
+  };
+  for (const auto& c : cases) {
+    // Goal-side: nearer his own goal line than the man; nearer the middle
+    // across than him, so that only the depth decides.
+    inst->SetRootPosition(COORD3{0, 0, manZ + (c.goalSide ? -out : out) * 40});
+    b->actor->SetPosition(COORD3{300, 0, manZ});
+    inst->steerMode = c.mode;
+    inst->speed = c.speed;
+    inst->markingClass = c.markingClass;
+    EXPECT_EQ(inst->IsGoalSideOfMan(), c.goalSide) << c.what;
+    EXPECT_EQ(inst->SteerMemberFlags(), c.flags) << c.what;
+  }
+  // Level in depth, or upfield of him: goal-side when his man is nearer
+  // the middle across.
+  inst->SetRootPosition(COORD3{300, 0, manZ + out * 40});
+  b->actor->SetPosition(COORD3{200, 0, manZ});
+  EXPECT_TRUE(inst->IsGoalSideOfMan()) << "the man nearer the middle across";
+  b->actor->SetPosition(COORD3{-400, 0, manZ});
+  EXPECT_FALSE(inst->IsGoalSideOfMan()) << "the man wider";
+}
+
+// Pressing, the stop and turn steering is asked only while the marker is
+// turned away from the ball or has not shielded lately.
+TEST_F(MarkerSteering, APressingMarkerAsksForStopsAndTurnsOnlyTurnedAwayOrWithoutARecentShield) {
+  MOVERT::MarkingInstance* inst = Marking(0);
+  ASSERT_NE(inst, nullptr);
+  const COORD3 root = *inst->GetRootPosition();
+  const float toBall = AIMATH_headingBetween(&root, &BALL_state().position);
+  SIM_setNow(1000);
+  const std::int32_t now = SIM_now();
+  const struct {
+    const char* what;
+    float away;
+    std::int32_t shieldAgo;  // -1: never
+    bool asks;
+  } cases[] = {
+      {"facing the ball, never shielded", 0, -1, true},
+      {"facing the ball, shielded 60 ticks ago", 0.1f, 60, false},
+      {"facing the ball, shielded 61 ticks ago", 0.1f, 61, true},
+      {"a quarter turn off, shielded just now", 0.2498f, 0, false},
+      {"more than a quarter turn off, shielded just now", 0.2502f, 0, true},
+  };
+  for (const auto& c : cases) {
+    inst->Start(root, MATH_wrapTurns(toBall + c.away));
+    inst->shieldTick = c.shieldAgo < 0 ? -1 : now - c.shieldAgo;
+    EXPECT_EQ(inst->PressAsksForMoves(), c.asks) << c.what;
+  }
+}
+
 // --- the marker's jostle -----------------------------------------------------------------
 
 TEST_F(ContestMatch, AMarkerJostlesOnlyAbove45) {
