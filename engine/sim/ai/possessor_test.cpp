@@ -21,6 +21,10 @@
 
 namespace {
 
+float PossessorGroundForTest(const COORD3& a, const COORD3& b) {
+  return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.z - b.z) * (a.z - b.z));
+}
+
 class teamai_possessor_Decision : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -595,6 +599,148 @@ TEST_F(teamai_possessor_Decision, TheLobRefusesTargetsNearItsOwnGoalLine) {
   d.targetHeading = 0;
   d.inCrossZone = true;
   EXPECT_FALSE(ai.lobPass.Evaluate(d, pad, false));
+}
+
+// A pass plan for the action tests: the carrier dribbling at the centre
+// spot toward +z with a free way to the target.
+AIBallPossessorData PassPlan(Player* carrier, float distance) {
+  AIBallPossessorData d;
+  d.carrier = carrier;
+  d.carrierPosition = carrier->position;
+  d.task = PTASK_DRIBBLE;
+  d.targetKind = d.actionKind = PLAN_PASS;
+  d.ownGoalZ = -2520;
+  d.attackedGoalZ = 2520;
+  d.targetHeading = 0;
+  d.targetDistance = distance;
+  d.targetPoint = {0, 0, carrier->position.z + distance};
+  d.groundWeight = d.loftWeight = d.laneWeight = d.facingWeight = 1;
+  d.updateCount = 10;
+  return d;
+}
+
+TEST_F(teamai_possessor_Decision, EachKickIsPoweredToCarryTheBallToItsTarget) {
+  Place({0, 0, -600});
+  // The lob plays from 480 on, powered by the lob's own range: 480 + 2880
+  // at full power.
+  struct LobCase {
+    float distance;
+    bool played;
+  } lobs[] = {{470, false}, {490, true}, {1000, true}, {2200, true}};
+  for (const LobCase& c : lobs) {
+    AIBallPossessorData d = PassPlan(carrier, c.distance);
+    EXPECT_EQ(ai.lobPass.Evaluate(d, pad, false), c.played) << c.distance;
+    if (!c.played) continue;
+    EXPECT_NEAR(ai.lobPass.power, std::fmax(0.2f, (c.distance - 480) / 2880), 1e-5f) << c.distance;
+  }
+  // The ground pass from 288 on, at the share of its 2160 range.
+  struct GroundCase {
+    float distance;
+    bool played;
+  } grounds[] = {{280, false}, {300, true}, {1080, true}, {2400, true}};
+  for (const GroundCase& c : grounds) {
+    AIBallPossessorData d = PassPlan(carrier, c.distance);
+    EXPECT_EQ(ai.groundPass.Evaluate(d, pad, false), c.played) << c.distance;
+    if (c.played) EXPECT_NEAR(ai.groundPass.power, std::fmin(1.0f, c.distance / 2160), 1e-5f) << c.distance;
+  }
+  // A cross in the air over 960 to 2880, along the ground over 480 to 2880.
+  struct CrossCase {
+    float distance, groundWeight;
+    std::int32_t variant;
+    float power;
+  } crosses[] = {
+      {1440, 0.5f, PossessorCrossAction::NORMAL, (1440 - 960) / 1920.0f},
+      {1400, 0.8f, PossessorCrossAction::GROUND, (1400 - 480) / 2400.0f},
+      {900, 0.5f, PossessorCrossAction::NORMAL, 0},
+  };
+  for (const CrossCase& c : crosses) {
+    AIBallPossessorData d = PassPlan(carrier, c.distance);
+    d.targetKind = d.actionKind = PLAN_CROSS;
+    d.inCrossZone = true;
+    d.groundWeight = c.groundWeight;
+    ASSERT_TRUE(ai.cross.Evaluate(d, pad, false)) << c.distance;
+    EXPECT_EQ(ai.cross.variant, c.variant) << c.distance;
+    EXPECT_NEAR(ai.cross.power, c.power, 1e-5f) << c.distance;
+  }
+}
+
+TEST_F(teamai_possessor_Decision, APassToARunnerGoesThroughOrIsFollowed) {
+  Place({0, 0, 600});
+  carrier->lineKind = 2;
+  Player* runner = &scene.P(0, 10);
+  runner->position = {300, 0, 1100};
+  runner->lineKind = 4;
+  TacticPredictionSlot slot;
+  slot.inUse = 1;
+  slot.info.team = 0;
+  slot.info.receiver = runner;
+  slot.info.target = {300, 0, 1600};
+  slot.info.goalHeading = 0;
+  const float toTarget = AIMATH_headingBetween(&carrier->position, &slot.info.target);
+  const float distance = PossessorGroundForTest(carrier->position, slot.info.target);
+  auto predicted = [&](float runDistance, float runHeading) {
+    AIBallPossessorData d = PassPlan(carrier, distance);
+    d.targetPoint = slot.info.target;
+    d.targetHeading = toTarget;
+    d.fromPrediction = true;
+    d.adoptedSlot = &slot;
+    d.depthFactor = 0.6f;
+    slot.info.receiverDistance = runDistance;
+    slot.info.receiverHeading = runHeading;
+    return d;
+  };
+  // A receiver running on goalward more than 320: a through ball, powered.
+  AIBallPossessorData d = predicted(500, 0.1f);
+  ASSERT_TRUE(ai.groundPass.Evaluate(d, pad, false));
+  EXPECT_EQ(ai.groundPass.variant, PossessorGroundPassAction::THROUGH);
+  EXPECT_NEAR(ai.groundPass.power, distance / 2160, 1e-5f);
+  EXPECT_EQ(ai.groundPass.Button(), 1);
+  // Running 320 or less, or more than 0.375 turn off the goal: plain.
+  d = predicted(320, 0.1f);
+  ASSERT_TRUE(ai.groundPass.Evaluate(d, pad, false));
+  EXPECT_EQ(ai.groundPass.variant, PossessorGroundPassAction::NORMAL);
+  d = predicted(500, 0.4f);
+  ASSERT_TRUE(ai.groundPass.Evaluate(d, pad, false));
+  EXPECT_EQ(ai.groundPass.variant, PossessorGroundPassAction::NORMAL);
+  // Near the own goal (depth factor 0.2 or less) no through ball.
+  d = predicted(500, 0.1f);
+  d.depthFactor = 0.2f;
+  ASSERT_TRUE(ai.groundPass.Evaluate(d, pad, false));
+  EXPECT_EQ(ai.groundPass.variant, PossessorGroundPassAction::NORMAL);
+  // The target moved on since the pass was locked (the previous target
+  // 1 to 2.5 times as far, straight ahead): the carrier follows his pass,
+  // the press alone plays it.
+  d = predicted(320, 0.1f);
+  d.targetDistance = 500;
+  d.targetPoint = {0, 0, 1100};
+  d.passLock = true;
+  d.previousTarget = {0, 0, 600 + 900};
+  ASSERT_TRUE(ai.groundPass.Evaluate(d, pad, false));
+  EXPECT_EQ(ai.groundPass.variant, PossessorGroundPassAction::PASSANDRUN);
+  EXPECT_EQ(ai.groundPass.power, 0);
+  EXPECT_EQ(ai.groundPass.Button(), 2);
+  // ... but a back-line carrier stays behind.
+  carrier->lineKind = 0;
+  ASSERT_TRUE(ai.groundPass.Evaluate(d, pad, false));
+  EXPECT_EQ(ai.groundPass.variant, PossessorGroundPassAction::NORMAL);
+  carrier->lineKind = 2;
+  // Three times as far is no moved target.
+  d.previousTarget = {0, 0, 600 + 1500};
+  ASSERT_TRUE(ai.groundPass.Evaluate(d, pad, false));
+  EXPECT_EQ(ai.groundPass.variant, PossessorGroundPassAction::NORMAL);
+  // The lob: a lobbed through ball to a receiver running goalward more
+  // than 480, for targets under 1600.
+  d = predicted(600, 0.2f);
+  d.loftWeight = 1;
+  ASSERT_TRUE(ai.lobPass.Evaluate(d, pad, false));
+  EXPECT_EQ(ai.lobPass.variant, PossessorLobPassAction::THROUGH);
+  EXPECT_EQ(ai.lobPass.Button(), 5);
+  d = predicted(480, 0.2f);
+  ASSERT_TRUE(ai.lobPass.Evaluate(d, pad, false));
+  EXPECT_EQ(ai.lobPass.variant, PossessorLobPassAction::NORMAL);
+  d = predicted(600, 0.3f);
+  ASSERT_TRUE(ai.lobPass.Evaluate(d, pad, false));
+  EXPECT_EQ(ai.lobPass.variant, PossessorLobPassAction::NORMAL);
 }
 
 TEST_F(teamai_possessor_Decision, WithoutSpecialMovesTheDribbleNeverShieldsKnocksOnOrStops) {
