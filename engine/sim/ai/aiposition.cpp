@@ -21,8 +21,8 @@ AiAttackSupportView g_view{};
 AiAttackSupportView& AIATK_view() { return g_view; }
 
 bool AIATK_getRunDestination(const Player* p, COORD3* out) {
-  if (!p || p != g_view.runner || !g_view.hasRunDestination) return false;
-  *out = g_view.runDestination;
+  if (!p) return false;
+  *out = AiAttackSupport::HeadsFor(p);
   return true;
 }
 

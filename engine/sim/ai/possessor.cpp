@@ -788,8 +788,9 @@ void BallPossessorAI::UpdateSituation() {
   const float length = PITCH_constants().length;
   data.depthFactor = 1 - PossessorClamp(SIM_abs(data.attackedGoalZ - at.z) / (length > 0 ? length : 1), 0, 1);
   const FinalThirdZones* zones = AI_finalThirdZones(data.side);
-  data.inCrossZone = zones && zones->IsInCrossZone(&at);
-  data.inWideDeepZone = zones && zones->IsInWideDeepZone(&at);
+  // Where he plays the ball next.
+  data.inCrossZone = zones && zones->IsInCrossZone(&data.nextTouchPoint);
+  data.inWideDeepZone = zones && zones->IsInWideDeepZone(&data.nextTouchPoint);
   // The nearest opponent within 960 and the opposing goalkeeper.
   data.nearestOpponent = nullptr;
   data.opponentKeeper = nullptr;

@@ -743,6 +743,19 @@ TEST_F(teamai_possessor_Decision, APassToARunnerGoesThroughOrIsFollowed) {
   EXPECT_EQ(ai.lobPass.variant, PossessorLobPassAction::NORMAL);
 }
 
+TEST_F(teamai_possessor_Decision, TheZonesAreThoseOfTheNextTouch) {
+  // Short of the cross zone (1104 from the goal line) with his next touch
+  // inside it, and the other way round.
+  Place({600, 0, 2520 - 1120});
+  carrier->touchPoint = {600, 0, 2520 - 1090};
+  Step();
+  EXPECT_TRUE(ai.data.inCrossZone);
+  Place({600, 0, 2520 - 1090});
+  carrier->touchPoint = {600, 0, 2520 - 1120};
+  Step();
+  EXPECT_FALSE(ai.data.inCrossZone);
+}
+
 TEST_F(teamai_possessor_Decision, WithoutSpecialMovesTheDribbleNeverShieldsKnocksOnOrStops) {
   AIBallPossessorData d = ai.data;
   d.carrier = carrier;
