@@ -925,7 +925,9 @@ std::int32_t AIPOS_getLineRole(const Player* p) {
 const PositionOrder* AIPOS_getOrder(const Player* p) {
   if (!g_aiPosition) return nullptr;
   const AiPlayerBlock* b = g_aiPosition->Block(p);
-  return b && b->order.valid ? &b->order : nullptr;
+  // A run's order may ask for no precise arrival (valid clear): it is
+  // followed all the same, running through its point.
+  return b && (b->order.valid || b->supportRun == 1) ? &b->order : nullptr;
 }
 
 // The match loop's entry: both sides positioned once a tick.
