@@ -166,10 +166,13 @@ bool PossessorShotAction::Evaluate(const AIBallPossessorData& d, const AIPadEmul
     keeperInWay = AIMATH_isAngleBetween(d.keeperHeading, AIMATH_headingBetween(&at, &postA),
                                         AIMATH_headingBetween(&at, &postB));
   }
+  // The nearest occupant of the target's sector, seen from the ball.
+  const float sectorOccupant =
+      d.targetMeasure.sectorRecord ? d.targetMeasure.sectorRecord->nearestDistance : d.targetOccupantDistance;
   if (keeperInWay && !close && dist > 720 && ratio < 0.5f) {
     variant = CHIP;
     power = PossessorClamp(dist / 2592 + 0.1f, 0.1f, 0.75f);
-  } else if (dist < 960 && d.targetOccupantDistance > 96 &&
+  } else if (dist < 960 && sectorOccupant > 96 &&
              SSRand::NextUnit(kShotEvaluateTag, 0) < 0.5f * AI_players()->Attribute(d.carrier, 13) * 0.01f) {
     variant = FINESSE;
     power = PossessorClamp(0.6f * dist / 960 + 0.1f, 0.1f, 0.75f);

@@ -689,24 +689,26 @@ TEST_F(teamai_possessor_Decision, APassToARunnerGoesThroughOrIsFollowed) {
     slot.info.receiverHeading = runHeading;
     return d;
   };
-  // A receiver running on goalward more than 320: a through ball, powered.
-  AIBallPossessorData d = predicted(500, 0.1f);
-  ASSERT_TRUE(ai.groundPass.Evaluate(d, pad, false));
-  EXPECT_EQ(ai.groundPass.variant, PossessorGroundPassAction::THROUGH);
-  EXPECT_NEAR(ai.groundPass.power, distance / 2160, 1e-5f);
-  EXPECT_EQ(ai.groundPass.Button(), 1);
-  // Running 320 or less, or more than 0.375 turn off the goal: plain.
-  d = predicted(320, 0.1f);
-  ASSERT_TRUE(ai.groundPass.Evaluate(d, pad, false));
-  EXPECT_EQ(ai.groundPass.variant, PossessorGroundPassAction::NORMAL);
-  d = predicted(500, 0.4f);
-  ASSERT_TRUE(ai.groundPass.Evaluate(d, pad, false));
-  EXPECT_EQ(ai.groundPass.variant, PossessorGroundPassAction::NORMAL);
-  // Near the own goal (depth factor 0.2 or less) no through ball.
-  d = predicted(500, 0.1f);
-  d.depthFactor = 0.2f;
-  ASSERT_TRUE(ai.groundPass.Evaluate(d, pad, false));
-  EXPECT_EQ(ai.groundPass.variant, PossessorGroundPassAction::NORMAL);
+  // A receiver running on goalward more than 320 with the carrier beyond
+  // depth 0.2: a through ball, powered; else a plain pass.
+  struct RunCase {
+    float runDistance, runHeading, depthFactor;
+    std::int32_t variant;
+  } runs[] = {
+      {500, 0.1f, 0.6f, PossessorGroundPassAction::THROUGH},
+      {320, 0.1f, 0.6f, PossessorGroundPassAction::NORMAL},
+      {500, 0.4f, 0.6f, PossessorGroundPassAction::NORMAL},
+      {500, 0.1f, 0.2f, PossessorGroundPassAction::NORMAL},
+  };
+  AIBallPossessorData d;
+  for (const RunCase& c : runs) {
+    d = predicted(c.runDistance, c.runHeading);
+    d.depthFactor = c.depthFactor;
+    ASSERT_TRUE(ai.groundPass.Evaluate(d, pad, false));
+    EXPECT_EQ(ai.groundPass.variant, c.variant) << c.runDistance << ' ' << c.runHeading << ' ' << c.depthFactor;
+    EXPECT_NEAR(ai.groundPass.power, distance / 2160, 1e-5f);
+    EXPECT_EQ(ai.groundPass.Button(), c.variant == PossessorGroundPassAction::THROUGH ? 1 : 0);
+  }
   // The target moved on since the pass was locked (the previous target
   // 1 to 2.5 times as far, straight ahead): the carrier follows his pass,
   // the press alone plays it.
@@ -729,18 +731,22 @@ TEST_F(teamai_possessor_Decision, APassToARunnerGoesThroughOrIsFollowed) {
   ASSERT_TRUE(ai.groundPass.Evaluate(d, pad, false));
   EXPECT_EQ(ai.groundPass.variant, PossessorGroundPassAction::NORMAL);
   // The lob: a lobbed through ball to a receiver running goalward more
-  // than 480, for targets under 1600.
-  d = predicted(600, 0.2f);
-  d.loftWeight = 1;
-  ASSERT_TRUE(ai.lobPass.Evaluate(d, pad, false));
-  EXPECT_EQ(ai.lobPass.variant, PossessorLobPassAction::THROUGH);
-  EXPECT_EQ(ai.lobPass.Button(), 5);
-  d = predicted(480, 0.2f);
-  ASSERT_TRUE(ai.lobPass.Evaluate(d, pad, false));
-  EXPECT_EQ(ai.lobPass.variant, PossessorLobPassAction::NORMAL);
-  d = predicted(600, 0.3f);
-  ASSERT_TRUE(ai.lobPass.Evaluate(d, pad, false));
-  EXPECT_EQ(ai.lobPass.variant, PossessorLobPassAction::NORMAL);
+  // than 480 (within a quarter turn of the goal), for targets under 1600.
+  struct LobCase {
+    float runDistance, runHeading;
+    std::int32_t variant;
+  } lobs[] = {
+      {600, 0.2f, PossessorLobPassAction::THROUGH},
+      {480, 0.2f, PossessorLobPassAction::NORMAL},
+      {600, 0.3f, PossessorLobPassAction::NORMAL},
+  };
+  for (const LobCase& c : lobs) {
+    d = predicted(c.runDistance, c.runHeading);
+    d.loftWeight = 1;
+    ASSERT_TRUE(ai.lobPass.Evaluate(d, pad, false));
+    EXPECT_EQ(ai.lobPass.variant, c.variant) << c.runDistance << ' ' << c.runHeading;
+    EXPECT_EQ(ai.lobPass.Button(), c.variant == PossessorLobPassAction::THROUGH ? 5 : 4);
+  }
 }
 
 TEST_F(teamai_possessor_Decision, TheZonesAreThoseOfTheNextTouch) {
@@ -754,6 +760,40 @@ TEST_F(teamai_possessor_Decision, TheZonesAreThoseOfTheNextTouch) {
   carrier->touchPoint = {600, 0, 2520 - 1120};
   Step();
   EXPECT_FALSE(ai.data.inCrossZone);
+}
+
+TEST_F(teamai_possessor_Decision, AFinesseIsDrawnForOnlyCloseInWithTheShotsSectorClear) {
+  Place({0, 0, 2520 - 700});
+  const char* tag = "?Evaluate@AIBallPossessorActionShot@@UAE_NPBVAIBallPossessorData@@PBVAIPadEmulater@@_N@Z";
+  PolarOccupancyMap::Sector sector{};
+  struct Case {
+    float distance, occupant;
+    bool draws;
+  } cases[] = {{700, 120, true}, {700, 90, false}, {950, 200, true}, {970, 200, false}};
+  for (const Case& c : cases) {
+    AIBallPossessorData d = PassPlan(carrier, c.distance);
+    d.targetKind = d.actionKind = PLAN_SHOT;
+    d.targetPoint = {0, 0, 2520};
+    sector.nearestDistance = c.occupant;
+    d.targetMeasure.sectorRecord = &sector;
+    const int before = scene.draws.CountTag(tag);
+    ASSERT_TRUE(ai.shot.Evaluate(d, pad, false));
+    EXPECT_EQ(scene.draws.CountTag(tag) - before, c.draws ? 1 : 0) << c.distance << ' ' << c.occupant;
+  }
+  // A finisher's draw below half his attribute 13 plays it placed.
+  carrier->attributes[13] = 100;
+  bool finesse = false;
+  for (int i = 0; i < 40 && !finesse; ++i) {
+    AIBallPossessorData d = PassPlan(carrier, 700);
+    d.targetKind = d.actionKind = PLAN_SHOT;
+    sector.nearestDistance = 400;
+    d.targetMeasure.sectorRecord = &sector;
+    ASSERT_TRUE(ai.shot.Evaluate(d, pad, false));
+    finesse = ai.shot.variant == PossessorShotAction::FINESSE;
+  }
+  ASSERT_TRUE(finesse);
+  EXPECT_NEAR(ai.shot.power, 0.6f * 700 / 960 + 0.1f, 1e-5f);
+  EXPECT_EQ(ai.shot.Button(), 14);
 }
 
 TEST_F(teamai_possessor_Decision, WithoutSpecialMovesTheDribbleNeverShieldsKnocksOnOrStops) {
