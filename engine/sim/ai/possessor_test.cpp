@@ -621,27 +621,29 @@ AIBallPossessorData PassPlan(Player* carrier, float distance) {
 
 TEST_F(teamai_possessor_Decision, EachKickIsPoweredToCarryTheBallToItsTarget) {
   Place({0, 0, -600});
-  // The lob plays from 480 on, powered by the lob's own range: 480 + 2880
-  // at full power.
-  struct LobCase {
+  // The lob plays from 480 on, powered by the lob's own range (480 + 2880
+  // at full power, at least 0.2); the ground pass from 288 on, at the
+  // share of its 2160 range.
+  struct PassCase {
+    PossessorKickAction* action;
     float distance;
     bool played;
-  } lobs[] = {{470, false}, {490, true}, {1000, true}, {2200, true}};
-  for (const LobCase& c : lobs) {
+    float power;
+  } passes[] = {
+      {&ai.lobPass, 470, false, 0},
+      {&ai.lobPass, 490, true, 0.2f},
+      {&ai.lobPass, 1000, true, 0.2f},
+      {&ai.lobPass, 1400, true, (1400 - 480) / 2880.0f},
+      {&ai.lobPass, 2200, true, (2200 - 480) / 2880.0f},
+      {&ai.groundPass, 280, false, 0},
+      {&ai.groundPass, 300, true, 300 / 2160.0f},
+      {&ai.groundPass, 1080, true, 0.5f},
+      {&ai.groundPass, 2400, true, 1},
+  };
+  for (const PassCase& c : passes) {
     AIBallPossessorData d = PassPlan(carrier, c.distance);
-    EXPECT_EQ(ai.lobPass.Evaluate(d, pad, false), c.played) << c.distance;
-    if (!c.played) continue;
-    EXPECT_NEAR(ai.lobPass.power, std::fmax(0.2f, (c.distance - 480) / 2880), 1e-5f) << c.distance;
-  }
-  // The ground pass from 288 on, at the share of its 2160 range.
-  struct GroundCase {
-    float distance;
-    bool played;
-  } grounds[] = {{280, false}, {300, true}, {1080, true}, {2400, true}};
-  for (const GroundCase& c : grounds) {
-    AIBallPossessorData d = PassPlan(carrier, c.distance);
-    EXPECT_EQ(ai.groundPass.Evaluate(d, pad, false), c.played) << c.distance;
-    if (c.played) EXPECT_NEAR(ai.groundPass.power, std::fmin(1.0f, c.distance / 2160), 1e-5f) << c.distance;
+    EXPECT_EQ(c.action->Evaluate(d, pad, false), c.played) << c.distance;
+    if (c.played) EXPECT_NEAR(c.action->power, c.power, 1e-5f) << c.distance;
   }
   // A cross in the air over 960 to 2880, along the ground over 480 to 2880.
   struct CrossCase {
