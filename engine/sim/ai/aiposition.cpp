@@ -22,8 +22,8 @@ AiAttackSupportView g_view{};
 AiAttackSupportView& AIATK_view() { return g_view; }
 
 bool AIATK_getRunDestination(const Player* p, COORD3* out) {
-  if (!p || p != g_view.runner || !g_view.hasRunDestination) return false;
-  *out = g_view.runDestination;
+  if (!p) return false;
+  *out = AiAttackSupport::HeadsFor(p);
   return true;
 }
 
@@ -932,7 +932,9 @@ std::int32_t AI_getPlayerState(const Player* p) {
 const PositionOrder* AIPOS_getOrder(const Player* p) {
   if (!g_aiPosition) return nullptr;
   const AiPlayerBlock* b = g_aiPosition->Block(p);
-  return b && b->order.valid ? &b->order : nullptr;
+  // A run's order may ask for no precise arrival (valid clear): it is
+  // followed all the same, running through its point.
+  return b && (b->order.valid || b->supportRun == 1) ? &b->order : nullptr;
 }
 
 // The match loop's entry: both sides positioned once a tick.

@@ -1,8 +1,8 @@
 #pragma once
 // The AI positioning manager, which places both sides' players away from
 // the ball every tick, and what the team AI's other parts read of its
-// attack support: the team mate the support play currently feeds and his
-// run's destination. The positioning manager writes the view every tick of
+// attack support: the team mate the support play currently feeds and where
+// a player heads. The positioning manager writes the view every tick of
 // its update; until it runs the view feeds nobody.
 #include <cstdint>
 
@@ -15,13 +15,11 @@ struct Player;
 
 struct AiAttackSupportView {
   const Player* supportTarget;  // null: nobody is fed
-  const Player* runner;         // whose run the destination is
-  COORD3 runDestination;
-  bool hasRunDestination;
 };
 
 AiAttackSupportView& AIATK_view();
-// `AIATK_getRunDestination`: false when the player has no run.
+// `AIATK_getRunDestination`: where the player heads: his run's target while
+// he runs one, else his movement target (false only without a player).
 bool AIATK_getRunDestination(const Player* p, COORD3* out);
 
 // --- The AI positioning manager ---------------------------------------------

@@ -529,9 +529,6 @@ std::int32_t AiAttackSupport::CountRunners() {
   }
   AiAttackSupportView& view = AIATK_view();
   view.supportTarget = supportTarget;
-  view.runner = supportTarget;
-  view.hasRunDestination = mainRunActive;
-  view.runDestination = mainRunTarget;
   return counted;
 }
 

@@ -183,6 +183,10 @@ CrossState& CROSS_state() { return g_cr; }
 void CROSS_reset() { g_cr = CrossState{}; }
 float CROSS_getMinDistance(bool ground) { return ground ? 480.0f : 960.0f; }
 float CROSS_getMaxDistance() { return 2880; }
+float CROSS_powerForDistance(float d, bool low) {
+  const float lo = CROSS_getMinDistance(low);
+  return passeval::Clamp((d - lo) / (CROSS_getMaxDistance() - lo), 0, 1);
+}
 float CROSS_getArcDepth() { return CrArcEdge(); }
 
 void CROSS_loadContext(PassingSys* request) {

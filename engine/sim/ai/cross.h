@@ -56,4 +56,7 @@ void GROUNDCROSS_calcTarget(PassingSys* request, COORD3* outTarget, std::int32_t
                             float* outCurve, float* outVertical, bool* outCurled, bool applyError);
 float CROSS_getMinDistance(bool ground);
 float CROSS_getMaxDistance();
+// The power (0 to 1) of a cross that carries the ball d: the air or ground
+// cross's distance range by power, inverted.
+float CROSS_powerForDistance(float d, bool low);
 float CROSS_getArcDepth();

@@ -93,6 +93,7 @@ void LOBPASS_reset() { g_lob = LobState{}; }
 void LOBTHROUGH_reset() { g_lobThrough = LobThroughState{}; }
 float LOBPASS_getMinDistance() { return kLobMinDistance; }
 float LOBPASS_getMaxDistance() { return kLobMaxDistance; }
+float LOBPASS_powerForDistance(float d) { return passeval::Clamp((d - kLobMinDistance) / kLobPowerSpan, 0, 1); }
 
 void LOBPASS_loadContext(PassingSys* request) { LobLoad(request, true); }
 

@@ -17,6 +17,9 @@ void LOBPASS_reset();
 void LOBTHROUGH_reset();
 float LOBPASS_getMinDistance();
 float LOBPASS_getMaxDistance();
+// The power (0 to 1) of a lob that carries the ball d: the inverse of the
+// aim point's 480 + 2880 x power.
+float LOBPASS_powerForDistance(float d);
 // The aim point of the loaded request: 480 to 3360 along the aim by power.
 COORD3 LOBPASS_aimPoint();
 void LOBPASS_loadContext(PassingSys* request);

@@ -7,6 +7,9 @@
 #include "engine/sim/ai/aisort.h"
 #include "engine/sim/ai/candidates.h"
 #include "engine/sim/ai/finalthird.h"
+#include "engine/sim/ai/groundpass.h"
+#include "engine/sim/ai/lobpass.h"
+#include "engine/sim/ai/cross.h"
 #include "engine/sim/ai/onetwo.h"
 #include "engine/sim/ai/services/ballcontrol.h"
 #include "engine/sim/ai/services/match.h"
@@ -163,10 +166,13 @@ bool PossessorShotAction::Evaluate(const AIBallPossessorData& d, const AIPadEmul
     keeperInWay = AIMATH_isAngleBetween(d.keeperHeading, AIMATH_headingBetween(&at, &postA),
                                         AIMATH_headingBetween(&at, &postB));
   }
+  // The nearest occupant of the target's sector, seen from the ball.
+  const float sectorOccupant =
+      d.targetMeasure.sectorRecord ? d.targetMeasure.sectorRecord->nearestDistance : d.targetOccupantDistance;
   if (keeperInWay && !close && dist > 720 && ratio < 0.5f) {
     variant = CHIP;
     power = PossessorClamp(dist / 2592 + 0.1f, 0.1f, 0.75f);
-  } else if (dist < 960 && d.targetOccupantDistance > 96 &&
+  } else if (dist < 960 && sectorOccupant > 96 &&
              SSRand::NextUnit(kShotEvaluateTag, 0) < 0.5f * AI_players()->Attribute(d.carrier, 13) * 0.01f) {
     variant = FINESSE;
     power = PossessorClamp(0.6f * dist / 960 + 0.1f, 0.1f, 0.75f);
@@ -289,23 +295,82 @@ bool PossessorGroundPassAction::Evaluate(const AIBallPossessorData& d, const AIP
     return false;
   }
   if (!CommonGates(d) || (d.carrier && POSSESSOR_isBallRunningAway(d.carrier))) return false;
+  AiPlayers& players = *AI_players();
+  // The receiver point: a predicted pass goes to its target, measured by
+  // the way to the receiver waiting for it.
+  const TacticPredictionSlot* predicted = d.fromPrediction ? d.adoptedSlot : nullptr;
+  COORD3 point = d.targetPoint;
+  float distance = d.targetDistance;
+  if (predicted) {
+    point = predicted->info.target;
+    if (predicted->info.receiver)
+      distance = PossessorGround(d.carrierPosition, players.Position(predicted->info.receiver));
+  }
   if (d.ballInAir && d.nearOwnGoal) {
     const float h = SIM_abs(d.targetHeading);
     if (d.ownGoalZ < 0 ? h > 0.25f : h < 0.25f) return false;
   } else if (!d.ballInAir) {
-    if (d.targetDistance < BallPossessorAI::kPassMin) return false;
+    if (distance < GROUNDPASS_getMinDistance()) return false;
     const std::int32_t ownEnd = TEAM_getRecord(d.side).end;
-    if (PITCH_isInPenaltyAreaOfEnd(ownEnd, &d.targetPoint, 0)) return false;
+    if (PITCH_isInPenaltyAreaOfEnd(ownEnd, &point, 0)) return false;
+  }
+  // The target moved on since the pass was locked: the receiver runs on
+  // into the point along the carrier's way forward.
+  const PolarOccupancyMap* map = d.tactic.map;
+  const float reference = map ? map->orientation : d.goalHeading;
+  bool moved = false;
+  if (d.passLock && d.targetDistance < 640 && d.targetDistance > 0) {
+    float pd = 0, ph = 0;
+    AIMATH_distanceAndHeading(&d.carrierPosition, &d.previousTarget, &pd, &ph);
+    const float ratio = pd / d.targetDistance;
+    moved = ratio > 1 && ratio < 2.5f && MATH_absWrappedTurns(ph - reference) <= 1.0f / 12;
+  }
+  const bool notBackLine = players.TargetLineKind(d.carrier) != 0;
+  bool passAndRun = false, through = false;
+  if (!predicted) {
+    passAndRun = moved && notBackLine;
+  } else {
+    const TacticPredictionInfo& info = predicted->info;
+    const float g = info.goalHeading;
+    const Player* r = info.receiver;
+    const std::int32_t role = r ? players.TargetLineRole(r) : -1;
+    const bool backDefender = r && players.TargetLineKind(r) == 0 && role >= 2 && role <= 4;
+    const AiPosition* position = AiPosition::Get();
+    const AiAttackSupport* support = position ? position->attackSupport : nullptr;
+    if (d.depthFactor > 0.2f && !backDefender && info.receiverDistance > 320 &&
+        MATH_absWrappedTurns(info.receiverHeading - g) <= 0.375f) {
+      through = true;
+      passAndRun = moved && notBackLine;
+    } else if (MATH_absWrappedTurns(d.targetHeading - g) <= 0.25f && info.nearbyCount > 0 &&
+               info.nearby[0].distanceFromTarget < 480 &&
+               MATH_absWrappedTurns(info.nearby[0].headingToTarget - g) > 1.0f / 3) {
+      passAndRun = notBackLine;
+    } else if (moved) {
+      passAndRun = notBackLine;
+    } else if (r && (r == AIATK_view().supportTarget ||
+                     (support && (support->overlapRunners.Contains(r) || support->releaseRunner == r)))) {
+      // A runner the support play feeds: the carrier follows his pass
+      // when the runner is near or off the way forward, or the runner is
+      // nearer his run's end than the carrier is.
+      const PolarOccupancyMap::Record* e = map ? map->GetPlayerRecord(r) : nullptr;
+      COORD3 S{};
+      if (e && (e->distance < 480 || MATH_absWrappedTurns(e->heading - reference) > 0.25f))
+        passAndRun = notBackLine;
+      else if (AIATK_getRunDestination(r, &S) &&
+               SIM_abs(players.Position(r).z - S.z) > SIM_abs(d.carrierPosition.z - S.z))
+        passAndRun = notBackLine;
+    }
   }
   const Player* partner = nullptr;
   std::uint32_t state = 5;
   const bool oneTwo = ONETWO_current(&state, nullptr, &partner, nullptr) && state != 5 &&
                       (partner == d.carrier || ONETWO_isAwaitingRequest());
-  variant = oneTwo ? ONETWO_RETURN : NORMAL;
+  variant = oneTwo ? ONETWO_RETURN : passAndRun ? PASSANDRUN : through ? THROUGH : NORMAL;
   kickHeading = d.targetHeading;
   waitHeading = PossessorWaitHeading(d);
-  power = variant == NORMAL || variant == THROUGH ? PossessorClamp(d.targetDistance / BallPossessorAI::kPassMax, 0, 1)
-                                                  : 0.0f;
+  power = variant == NORMAL || variant == THROUGH
+              ? PossessorClamp(d.targetDistance / GROUNDPASS_getMaxDistance(), 0, 1)
+              : 0.0f;
   const float c = d.ballInAir ? 0.9f : 1.0f;
   score = (1 - PossessorClamp((d.targetDistance - 800) / 1280, 0, c)) * d.groundWeight;
   if (d.actionKind != PLAN_PASS) score *= d.laneWeight * d.facingWeight;
@@ -339,18 +404,23 @@ bool PossessorLobPassAction::Evaluate(const AIBallPossessorData& d, const AIPadE
   if (AlreadyKicking(d)) return false;
   if (d.inCrossZone || d.inWideDeepZone || !PossessorInTask(d)) return false;
   if (d.carrier && POSSESSOR_isBallRunningAway(d.carrier)) return false;
-  if (d.targetDistance < BallPossessorAI::kLobMin && !clearing) return false;
+  if (d.targetDistance < LOBPASS_getMinDistance()) return false;
   const float upfield = d.ownGoalZ < 0 ? 0.0f : 0.5f;
   if (MATH_absWrappedTurns(d.targetHeading - upfield) > 0.27777778f) return false;
   if (SIM_abs(d.targetPoint.z - d.ownGoalZ) < 864) return false;
   waitHeading = PossessorWaitHeading(d);
   variant = NORMAL;
+  // A lobbed through ball for a predicted receiver running goalward.
+  const TacticPredictionSlot* predicted = d.fromPrediction ? d.adoptedSlot : nullptr;
+  if (!clearing && predicted && d.targetDistance < 1600 && predicted->info.receiverDistance > 480 &&
+      MATH_absWrappedTurns(predicted->info.receiverHeading - predicted->info.goalHeading) <= 0.25f)
+    variant = THROUGH;
   const Player* partner = nullptr;
   std::uint32_t state = 5;
   if (!clearing && ONETWO_current(&state, nullptr, &partner, nullptr) && state != 5 &&
       (partner == d.carrier || ONETWO_isAwaitingRequest()))
     variant = PASSANDRUN;
-  power = PossessorClamp(d.targetDistance / 3600, 0.2f, 1);
+  power = PossessorClamp(LOBPASS_powerForDistance(d.targetDistance), 0.2f, 1);
   score = clearing ? 1.0f : d.loftWeight * PossessorClamp((d.targetDistance - 960) / 800 + 0.25f, 0, 1);
   if (d.actionKind != PLAN_PASS) score *= d.laneWeight * d.facingWeight;
   return true;
@@ -380,7 +450,7 @@ bool PossessorCrossAction::Evaluate(const AIBallPossessorData& d, const AIPadEmu
   waitHeading = PossessorWaitHeading(d);
   const bool low = d.groundWeight > 0.75f && d.targetDistance < 1440;
   variant = d.inWideDeepZone ? (low ? GROUNDEARLY : EARLY) : (low ? GROUND : NORMAL);
-  power = PossessorClamp(d.targetDistance / (low ? 1440.0f : 2400.0f), 0, 1);
+  power = PossessorClamp(CROSS_powerForDistance(d.targetDistance, low), 0, 1);
   score = d.groundWeight;
   if (d.actionKind != PLAN_CROSS) score *= d.laneWeight;
   return true;
@@ -721,8 +791,9 @@ void BallPossessorAI::UpdateSituation() {
   const float length = PITCH_constants().length;
   data.depthFactor = 1 - PossessorClamp(SIM_abs(data.attackedGoalZ - at.z) / (length > 0 ? length : 1), 0, 1);
   const FinalThirdZones* zones = AI_finalThirdZones(data.side);
-  data.inCrossZone = zones && zones->IsInCrossZone(&at);
-  data.inWideDeepZone = zones && zones->IsInWideDeepZone(&at);
+  // Where he plays the ball next.
+  data.inCrossZone = zones && zones->IsInCrossZone(&data.nextTouchPoint);
+  data.inWideDeepZone = zones && zones->IsInWideDeepZone(&data.nextTouchPoint);
   // The nearest opponent within 960 and the opposing goalkeeper.
   data.nearestOpponent = nullptr;
   data.opponentKeeper = nullptr;
@@ -927,7 +998,8 @@ bool BallPossessorAI::SetupShotTarget(const AIManager::AIStrategyData* strategy)
   } else if (D < 1536) {
     const float E0 = w / (10.0f / 360);
     const float attackDirection = data.ownGoalZ > 0 ? 0.5f : 0.0f;
-    const bool unmarked = !data.beyondDefence && MATH_absWrappedTurns(data.goalHeading - attackDirection) < 0.13888889f &&
+    const float reference = data.tactic.map ? data.tactic.map->orientation : data.goalHeading;
+    const bool unmarked = !data.beyondDefence && MATH_absWrappedTurns(reference - attackDirection) < 0.13888889f &&
                           pressure < 0.3f && D < 1728 && strategy && strategy->possessionTicks > 30 &&
                           (!data.nearestOpponent || data.nearestOpponentDistance > 320);
     const float n = data.nearestOpponent ? PossessorClamp((data.nearestOpponentDistance - 80) / 240, 0, 1) : 1.0f;
@@ -1233,7 +1305,7 @@ void BallPossessorAI::ChoosePassOrDribble() {
     if (!m || m == data.carrier || players.IsUnavailable(m)) continue;
     const COORD3 q = players.Position(m);
     const float d = PossessorGround(at, q);
-    if (d < kPassMin || d > kPassMax * 1.5f) continue;
+    if (d < GROUNDPASS_getMinDistance() || d > GROUNDPASS_getMaxDistance() * 1.5f) continue;
     float free = 1e9f;
     for (int j = 0; j < 11; ++j) {
       const Player* o = TEAM_listPlayer(1 - data.side, j);

@@ -347,7 +347,6 @@ class BallPossessorAI final : public AIBallPossessor {
   static constexpr int kActions = 7;
   // Distances (pitch units, 48 to a yard) the plan uses.
   static constexpr float kOwnGoalClearance = 960;
-  static constexpr float kPassMin = 240, kPassMax = 2400, kLobMin = 1600;
   static constexpr float kPressure = 150;
   // Updates a pass plan is held back after the carrier takes the ball.
   static constexpr std::int32_t kReleaseTicks = 4;

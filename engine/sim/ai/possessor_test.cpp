@@ -21,6 +21,10 @@
 
 namespace {
 
+float PossessorGroundForTest(const COORD3& a, const COORD3& b) {
+  return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.z - b.z) * (a.z - b.z));
+}
+
 class teamai_possessor_Decision : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -595,6 +599,203 @@ TEST_F(teamai_possessor_Decision, TheLobRefusesTargetsNearItsOwnGoalLine) {
   d.targetHeading = 0;
   d.inCrossZone = true;
   EXPECT_FALSE(ai.lobPass.Evaluate(d, pad, false));
+}
+
+// A pass plan for the action tests: the carrier dribbling at the centre
+// spot toward +z with a free way to the target.
+AIBallPossessorData PassPlan(Player* carrier, float distance) {
+  AIBallPossessorData d;
+  d.carrier = carrier;
+  d.carrierPosition = carrier->position;
+  d.task = PTASK_DRIBBLE;
+  d.targetKind = d.actionKind = PLAN_PASS;
+  d.ownGoalZ = -2520;
+  d.attackedGoalZ = 2520;
+  d.targetHeading = 0;
+  d.targetDistance = distance;
+  d.targetPoint = {0, 0, carrier->position.z + distance};
+  d.groundWeight = d.loftWeight = d.laneWeight = d.facingWeight = 1;
+  d.updateCount = 10;
+  return d;
+}
+
+TEST_F(teamai_possessor_Decision, EachKickIsPoweredToCarryTheBallToItsTarget) {
+  Place({0, 0, -600});
+  // The lob plays from 480 on, powered by the lob's own range (480 + 2880
+  // at full power, at least 0.2); the ground pass from 288 on, at the
+  // share of its 2160 range.
+  struct PassCase {
+    PossessorKickAction* action;
+    float distance;
+    bool played;
+    float power;
+  } passes[] = {
+      {&ai.lobPass, 470, false, 0},
+      {&ai.lobPass, 490, true, 0.2f},
+      {&ai.lobPass, 1000, true, 0.2f},
+      {&ai.lobPass, 1400, true, (1400 - 480) / 2880.0f},
+      {&ai.lobPass, 2200, true, (2200 - 480) / 2880.0f},
+      {&ai.groundPass, 280, false, 0},
+      {&ai.groundPass, 300, true, 300 / 2160.0f},
+      {&ai.groundPass, 1080, true, 0.5f},
+      {&ai.groundPass, 2400, true, 1},
+  };
+  for (const PassCase& c : passes) {
+    AIBallPossessorData d = PassPlan(carrier, c.distance);
+    EXPECT_EQ(c.action->Evaluate(d, pad, false), c.played) << c.distance;
+    if (c.played) EXPECT_NEAR(c.action->power, c.power, 1e-5f) << c.distance;
+  }
+  // A cross in the air over 960 to 2880, along the ground over 480 to 2880.
+  struct CrossCase {
+    float distance, groundWeight;
+    std::int32_t variant;
+    float power;
+  } crosses[] = {
+      {1440, 0.5f, PossessorCrossAction::NORMAL, (1440 - 960) / 1920.0f},
+      {1400, 0.8f, PossessorCrossAction::GROUND, (1400 - 480) / 2400.0f},
+      {900, 0.5f, PossessorCrossAction::NORMAL, 0},
+  };
+  for (const CrossCase& c : crosses) {
+    AIBallPossessorData d = PassPlan(carrier, c.distance);
+    d.targetKind = d.actionKind = PLAN_CROSS;
+    d.inCrossZone = true;
+    d.groundWeight = c.groundWeight;
+    ASSERT_TRUE(ai.cross.Evaluate(d, pad, false)) << c.distance;
+    EXPECT_EQ(ai.cross.variant, c.variant) << c.distance;
+    EXPECT_NEAR(ai.cross.power, c.power, 1e-5f) << c.distance;
+  }
+}
+
+TEST_F(teamai_possessor_Decision, APassToARunnerGoesThroughOrIsFollowed) {
+  Place({0, 0, 600});
+  carrier->lineKind = 2;
+  Player* runner = &scene.P(0, 10);
+  runner->position = {300, 0, 1100};
+  runner->lineKind = 4;
+  TacticPredictionSlot slot;
+  slot.inUse = 1;
+  slot.info.team = 0;
+  slot.info.receiver = runner;
+  slot.info.target = {300, 0, 1600};
+  slot.info.goalHeading = 0;
+  const float toTarget = AIMATH_headingBetween(&carrier->position, &slot.info.target);
+  const float distance = PossessorGroundForTest(carrier->position, slot.info.target);
+  auto predicted = [&](float runDistance, float runHeading) {
+    AIBallPossessorData d = PassPlan(carrier, distance);
+    d.targetPoint = slot.info.target;
+    d.targetHeading = toTarget;
+    d.fromPrediction = true;
+    d.adoptedSlot = &slot;
+    d.depthFactor = 0.6f;
+    slot.info.receiverDistance = runDistance;
+    slot.info.receiverHeading = runHeading;
+    return d;
+  };
+  // A receiver running on goalward more than 320 with the carrier beyond
+  // depth 0.2: a through ball, powered; else a plain pass.
+  struct RunCase {
+    float runDistance, runHeading, depthFactor;
+    std::int32_t variant;
+  } runs[] = {
+      {500, 0.1f, 0.6f, PossessorGroundPassAction::THROUGH},
+      {320, 0.1f, 0.6f, PossessorGroundPassAction::NORMAL},
+      {500, 0.4f, 0.6f, PossessorGroundPassAction::NORMAL},
+      {500, 0.1f, 0.2f, PossessorGroundPassAction::NORMAL},
+  };
+  AIBallPossessorData d;
+  for (const RunCase& c : runs) {
+    d = predicted(c.runDistance, c.runHeading);
+    d.depthFactor = c.depthFactor;
+    ASSERT_TRUE(ai.groundPass.Evaluate(d, pad, false));
+    EXPECT_EQ(ai.groundPass.variant, c.variant) << c.runDistance << ' ' << c.runHeading << ' ' << c.depthFactor;
+    EXPECT_NEAR(ai.groundPass.power, distance / 2160, 1e-5f);
+    EXPECT_EQ(ai.groundPass.Button(), c.variant == PossessorGroundPassAction::THROUGH ? 1 : 0);
+  }
+  // The target moved on since the pass was locked (the previous target
+  // 1 to 2.5 times as far, straight ahead): the carrier follows his pass,
+  // the press alone plays it.
+  d = predicted(320, 0.1f);
+  d.targetDistance = 500;
+  d.targetPoint = {0, 0, 1100};
+  d.passLock = true;
+  d.previousTarget = {0, 0, 600 + 900};
+  ASSERT_TRUE(ai.groundPass.Evaluate(d, pad, false));
+  EXPECT_EQ(ai.groundPass.variant, PossessorGroundPassAction::PASSANDRUN);
+  EXPECT_EQ(ai.groundPass.power, 0);
+  EXPECT_EQ(ai.groundPass.Button(), 2);
+  // ... but a back-line carrier stays behind.
+  carrier->lineKind = 0;
+  ASSERT_TRUE(ai.groundPass.Evaluate(d, pad, false));
+  EXPECT_EQ(ai.groundPass.variant, PossessorGroundPassAction::NORMAL);
+  carrier->lineKind = 2;
+  // Three times as far is no moved target.
+  d.previousTarget = {0, 0, 600 + 1500};
+  ASSERT_TRUE(ai.groundPass.Evaluate(d, pad, false));
+  EXPECT_EQ(ai.groundPass.variant, PossessorGroundPassAction::NORMAL);
+  // The lob: a lobbed through ball to a receiver running goalward more
+  // than 480 (within a quarter turn of the goal), for targets under 1600.
+  struct LobCase {
+    float runDistance, runHeading;
+    std::int32_t variant;
+  } lobs[] = {
+      {600, 0.2f, PossessorLobPassAction::THROUGH},
+      {480, 0.2f, PossessorLobPassAction::NORMAL},
+      {600, 0.3f, PossessorLobPassAction::NORMAL},
+  };
+  for (const LobCase& c : lobs) {
+    d = predicted(c.runDistance, c.runHeading);
+    d.loftWeight = 1;
+    ASSERT_TRUE(ai.lobPass.Evaluate(d, pad, false));
+    EXPECT_EQ(ai.lobPass.variant, c.variant) << c.runDistance << ' ' << c.runHeading;
+    EXPECT_EQ(ai.lobPass.Button(), c.variant == PossessorLobPassAction::THROUGH ? 5 : 4);
+  }
+}
+
+TEST_F(teamai_possessor_Decision, TheZonesAreThoseOfTheNextTouch) {
+  // Short of the cross zone (1104 from the goal line) with his next touch
+  // inside it, and the other way round.
+  Place({600, 0, 2520 - 1120});
+  carrier->touchPoint = {600, 0, 2520 - 1090};
+  Step();
+  EXPECT_TRUE(ai.data.inCrossZone);
+  Place({600, 0, 2520 - 1090});
+  carrier->touchPoint = {600, 0, 2520 - 1120};
+  Step();
+  EXPECT_FALSE(ai.data.inCrossZone);
+}
+
+TEST_F(teamai_possessor_Decision, AFinesseIsDrawnForOnlyCloseInWithTheShotsSectorClear) {
+  Place({0, 0, 2520 - 700});
+  const char* tag = "?Evaluate@AIBallPossessorActionShot@@UAE_NPBVAIBallPossessorData@@PBVAIPadEmulater@@_N@Z";
+  PolarOccupancyMap::Sector sector{};
+  struct Case {
+    float distance, occupant;
+    bool draws;
+  } cases[] = {{700, 120, true}, {700, 90, false}, {950, 200, true}, {970, 200, false}};
+  for (const Case& c : cases) {
+    AIBallPossessorData d = PassPlan(carrier, c.distance);
+    d.targetKind = d.actionKind = PLAN_SHOT;
+    d.targetPoint = {0, 0, 2520};
+    sector.nearestDistance = c.occupant;
+    d.targetMeasure.sectorRecord = &sector;
+    const int before = scene.draws.CountTag(tag);
+    ASSERT_TRUE(ai.shot.Evaluate(d, pad, false));
+    EXPECT_EQ(scene.draws.CountTag(tag) - before, c.draws ? 1 : 0) << c.distance << ' ' << c.occupant;
+  }
+  // A finisher's draw below half his attribute 13 plays it placed.
+  carrier->attributes[13] = 100;
+  bool finesse = false;
+  for (int i = 0; i < 40 && !finesse; ++i) {
+    AIBallPossessorData d = PassPlan(carrier, 700);
+    d.targetKind = d.actionKind = PLAN_SHOT;
+    sector.nearestDistance = 400;
+    d.targetMeasure.sectorRecord = &sector;
+    ASSERT_TRUE(ai.shot.Evaluate(d, pad, false));
+    finesse = ai.shot.variant == PossessorShotAction::FINESSE;
+  }
+  ASSERT_TRUE(finesse);
+  EXPECT_NEAR(ai.shot.power, 0.6f * 700 / 960 + 0.1f, 1e-5f);
+  EXPECT_EQ(ai.shot.Button(), 14);
 }
 
 TEST_F(teamai_possessor_Decision, WithoutSpecialMovesTheDribbleNeverShieldsKnocksOnOrStops) {

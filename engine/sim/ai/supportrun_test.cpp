@@ -443,6 +443,20 @@ TEST_F(SideAttackTest, teamai_positioning_SideAttackSendsTheMostAdvancedWideMate
   EXPECT_TRUE(support->mainRunActive);
   EXPECT_EQ(support->mainRunTick, SIM_now());
   EXPECT_EQ(AIATK_view().supportTarget, &near);
+  // Where a player heads: the runner to his run's target, anyone else to
+  // his movement target (the order he follows).
+  COORD3 to{};
+  ASSERT_TRUE(AIATK_getRunDestination(&near, &to));
+  EXPECT_FLOAT_EQ(to.x, run->target.x);
+  EXPECT_FLOAT_EQ(to.z, run->target.z);
+  AiPlayerBlock* other = AiPosition::Get()->Block(&deep);
+  ASSERT_NE(other, nullptr);
+  other->order.target = {900, 0, 1100};
+  other->order.valid = true;
+  ASSERT_TRUE(AIATK_getRunDestination(&deep, &to));
+  EXPECT_FLOAT_EQ(to.x, 900);
+  EXPECT_FLOAT_EQ(to.z, 1100);
+  EXPECT_FALSE(AIATK_getRunDestination(nullptr, &to));
   // Right-wing roles are not eligible for a left-wing run.
   EXPECT_TRUE(support->IsEligibleForSideRun(&deep, 640, true));
   deep.lineRole = 1;

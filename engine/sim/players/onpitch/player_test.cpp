@@ -2,6 +2,9 @@
 // actor's steering and idles, the searches and decisions.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/util/rand.h"
 #include "engine/sim/game/clock.h"
@@ -15,6 +18,7 @@
 #include "engine/sim/players/onpitch/neighbours.h"
 #include "engine/sim/players/onpitch/onpitch_testing.h"
 #include "engine/sim/players/simfloat.h"
+#include "platform/testing/sourcedir.h"
 
 // The steering request of the animation pass, counted per player (the
 // locomotion module's own request plans the instance).
@@ -525,6 +529,31 @@ TEST_F(PlayerTest, HeightScaleIsClampedAndAHeightOfZeroGivesTheSmallest) {
     p->Reset(nullptr, 8, 0);
     EXPECT_NEAR(p->heightScale, c.scale, 1e-6f) << c.height;
   }
+}
+
+// A walker sent off at running pace changes to the running group while he
+// is still within the walking range: the sample bank's walk tops out
+// there (a walk reaching 4 left him jogging at 4 for good, whatever his
+// speed limit).
+TEST_F(PlayerTest, AWalkerSentToRunReachesRunningPaceOnTheSampleBank) {
+  std::ifstream in(TestSourceDir() / "data/sample/engine/archive/animlist.txt");
+  std::stringstream text;
+  text << in.rdbuf();
+  PitchBankInstall sample(text.str());
+  ASSERT_NE(sample.Bank(), nullptr) << sample.error;
+  ORBAActor actor(sample.Bank());
+  ASSERT_NE(actor.walkGroup, nullptr);
+  for (float direction : {0.0f, 0.25f, 0.5f, -0.25f})
+    EXPECT_LE(actor.walkGroup->GetMaxSpeed(direction), 2.5f) << direction;
+  actor.SetTargetPosition(COORD3{0, 0, 20000}, 1);
+  actor.SetSpeedLimit(7.25f);
+  float fastest = 0;
+  for (int i = 0; i < 200; ++i) {
+    actor.Step(1);
+    if (actor.speed > fastest) fastest = actor.speed;
+  }
+  EXPECT_NE(actor.CurrentMoveGroup(), actor.walkGroup);
+  EXPECT_GT(fastest, 7.0f);
 }
 
 TEST_F(PlayerTest, ABankWithoutTheWalkGroupGivesAnActorThatStands) {

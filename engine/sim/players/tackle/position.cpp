@@ -126,7 +126,9 @@ void FollowOrder(Player* p, const PositionOrder& order) {
   COORD3 target = InsidePitch(order.target, 48);
   COORD3 look = order.look;
   float speed = order.speed;
-  std::uint8_t precise = 1;
+  // The order's valid flag is its precise arrival: a runner's sprint point
+  // ahead of him is run through, not braked for.
+  std::uint8_t precise = order.valid ? 1 : 0;
   const COORD3 at = p->Position();
   if (SIM_abs(at.z) > k.halfLength && SIM_abs(at.x) < kGoalPostX) {
     // In the goal behind the line: straight back onto the pitch.

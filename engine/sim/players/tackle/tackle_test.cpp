@@ -668,6 +668,37 @@ TEST_F(ContestMatch, APlayerInsideAGoalRunsBackOntoThePitch) {
   EXPECT_EQ(a->actor->arriveMode, 0);
 }
 
+// A support runner's sprint order asks for no precise arrival (its valid
+// flag clear): he follows it at its speed and runs through its point.
+TEST_F(ContestMatch, ARunnersOrderWithoutPreciseArrivalIsFollowedThroughItsPoint) {
+  Step(3);
+  GAME_flow().gameState = GS_IN_PLAY;
+  PLAYER_setTask(a, 5, false, 0, 0, nullptr);
+  Step(1);
+  ASSERT_EQ(a->task, 5);
+  Place(a, {0, 0, 0}, 0, 0);
+  AiPlayerBlock* b = AiPosition::Get()->Block(a);
+  ASSERT_NE(b, nullptr);
+  b->supportRun = 1;
+  b->order.target = b->order.look = {0, 0, 200};
+  b->order.speed = 7;
+  b->order.valid = false;
+  ASSERT_NE(AIPOS_getOrder(a), nullptr);
+  PLAYERTASK_position(a);
+  EXPECT_FLOAT_EQ(a->actor->speedLimit, a->actor->maxSpeed < 7 ? a->actor->maxSpeed : 7.0f);
+  EXPECT_NEAR(a->actor->targetPoint.z, 200, 1e-3);
+  EXPECT_EQ(a->actor->arriveMode, 0);
+  // The same order with precise arrival is braked for.
+  b->order.valid = true;
+  PLAYERTASK_position(a);
+  EXPECT_EQ(a->actor->arriveMode, 1);
+  // Off a run an order without precise arrival is none.
+  b->supportRun = 0;
+  b->order.valid = false;
+  EXPECT_EQ(AIPOS_getOrder(a), nullptr);
+  b->order.valid = true;
+}
+
 TEST_F(ContestMatch, TheFreeKickWanderChangesNoSoonerThan121Ticks) {
   GAME_flow().gameState = GS_FREEKICK;
   // An even period for index 5: tick 300 with (1 + 5) even.
