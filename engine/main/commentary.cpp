@@ -91,6 +91,9 @@ int MAIN_audioMatchContext(const CommentaryMatchState& m) {
   if (m.table) {
     MAIN_tableReach(m.table, m.tableTeams, c.gamesToPlay, c.homeTeamId, c.awayTeamId, &c.reach[0]);
     MAIN_tableReach(m.table, m.tableTeams, c.gamesToPlay, c.awayTeamId, c.homeTeamId, &c.reach[1]);
+  } else if (m.hasReach) {
+    c.reach[0] = m.reach[0];
+    c.reach[1] = m.reach[1];
   }
   c.callback = &NoCallback;
   c.bigMatch = (c.specialMatch || c.derby) ? 1 : 0;

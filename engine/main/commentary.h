@@ -58,6 +58,10 @@ struct CommentaryMatchState {
   std::int32_t tableTeams;
   // In a cup group, how many teams go through (0: not a group).
   std::int32_t groupQualifiers;
+  // Without a table, the positions still open to each side as the match
+  // state hands them over (used when `hasReach`).
+  bool hasReach;
+  CommentaryTableReach reach[2];
 };
 
 // A win is worth this many points, a draw one.

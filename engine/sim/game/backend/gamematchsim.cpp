@@ -108,6 +108,8 @@ void GameMatchSim::Init() {
   GAME_startHighlights();
   // Each side's emotion follows this match's events.
   GAME_startEmotion();
+  // The commentary's record of this match, which the audio's set-up reads.
+  GAME_fillCommentaryContext(MAIN_matchRecord());
   // The audio draws from its own generator, seeded from the match's seed
   // without taking a draw of the match's own.
   GAME_startMatchAudio(seed);

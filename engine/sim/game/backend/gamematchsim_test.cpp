@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/interface/parmatch.h"
+#include "engine/main/commentary.h"
 #include "engine/main/gameloop.h"
 #include "engine/sim/match/setpieces/formation.h"
 #include "engine/main/matchstep.h"
@@ -151,6 +152,84 @@ TEST(GameMatchSim, TheRecordsTacticSetsReachTheStoreAndTheFormationTable) {
   ASSERT_TRUE(MAIN_matchSim().SetUpTeams());
   EXPECT_EQ(sets->setCount[0], 0);
   EXPECT_EQ(sets->GetActiveSet(0), nullptr);
+  EVENTBUS_clear();
+}
+
+// The match start fills the commentary's record from the match record: the
+// competition, the clubs (a derby here), the league size, the ranks from 1
+// and the positions still open to each side; without a record, the team
+// blocks' clubs and nothing else.
+TEST(GameMatchSim, TheMatchStartFillsTheCommentaryRecordFromTheMatchRecord) {
+  TestSettingsStore store;
+  HEADLESS_setPitch();
+  EVENTBUS_clear();
+  MAIN_MatchSim& sim = MAIN_matchSim();
+  ASSERT_TRUE(sim.SetUpTeams());
+  const std::int32_t sampleHome = TEAM_getData(0).teamId, sampleAway = TEAM_getData(1).teamId;
+  auto record = std::make_unique<Tarn::CParMatch>();
+  record->simEngineRandomSeed = 77;
+  // A competition text filling its whole field, unterminated.
+  std::memset(record->customText1, 'L', sizeof record->customText1);
+  Tarn::STeam& home = record->teams[0];
+  Tarn::STeam& away = record->teams[1];
+  home.dbId = 9;
+  away.dbId = 7;
+  home.rank = 0;
+  away.rank = 4;
+  home.teamsinleague = away.teamsinleague = 20;
+  home.maxleagueposifwin = 0, home.maxleagueposifdraw = 1, home.maxleagueposiflose = 2;
+  home.minleagueposifwin = 3, home.minleagueposifdraw = 4, home.minleagueposiflose = 5;
+  away.maxleagueposifwin = 6, away.maxleagueposifdraw = 7, away.maxleagueposiflose = 8;
+  away.minleagueposifwin = 9, away.minleagueposifdraw = 10, away.minleagueposiflose = 11;
+  g_commentaryContext = CommentaryContext{};
+  MAIN_setMatchRecord(record.get());
+  sim.Init();
+  MAIN_setMatchRecord(nullptr);
+  const CommentaryContext& c = g_commentaryContext;
+  EXPECT_EQ(c.homeTeamId, 9);
+  EXPECT_EQ(c.awayTeamId, 7);
+  EXPECT_EQ(c.derby, 1);
+  EXPECT_EQ(c.bigMatch, 1);
+  EXPECT_EQ(c.matchType, 2) << "a league match";
+  EXPECT_EQ(c.leagueTeams, 20);
+  EXPECT_EQ(c.homeRank, 1);
+  EXPECT_EQ(c.awayRank, 5);
+  EXPECT_EQ(std::string(c.competition), std::string(sizeof c.competition - 1, 'L'));
+  EXPECT_EQ(c.reach[0].best[0], 0);
+  EXPECT_EQ(c.reach[0].best[2], 2);
+  EXPECT_EQ(c.reach[0].worst[1], 4);
+  EXPECT_EQ(c.reach[1].best[1], 7);
+  EXPECT_EQ(c.reach[1].worst[0], 9);
+  EXPECT_EQ(c.reach[1].worst[2], 11);
+  EXPECT_EQ(c.qualifyingPosition, 255);
+  EXPECT_EQ(c.prevHomeScore, 255);
+  for (std::int32_t t : c.tieThresholds) EXPECT_EQ(t, -1);
+
+  // A cup tie whose positions the client left open: no league match, no
+  // reach; a big game without a derby is still a big match.
+  record->isCupGame = 1;
+  record->isBigGame = 1;
+  away.dbId = 45;
+  away.minleagueposiflose = -1;
+  MAIN_setMatchRecord(record.get());
+  sim.Init();
+  MAIN_setMatchRecord(nullptr);
+  EXPECT_EQ(c.matchType, 0);
+  EXPECT_EQ(c.derby, 0);
+  EXPECT_EQ(c.specialMatch, 1);
+  EXPECT_EQ(c.bigMatch, 1);
+  EXPECT_EQ(c.reach[0].worst[1], 0) << "one open position leaves the whole reach unknown";
+  EXPECT_EQ(c.reach[1].best[1], 0);
+
+  // No record: the clubs of the team blocks, unranked.
+  sim.Init();
+  EXPECT_EQ(c.homeTeamId, sampleHome);
+  EXPECT_EQ(c.awayTeamId, sampleAway);
+  EXPECT_EQ(c.homeRank, 0);
+  EXPECT_EQ(c.matchType, 0);
+  EXPECT_EQ(c.bigMatch, 0);
+  EXPECT_STREQ(c.competition, "");
+  g_commentaryContext = CommentaryContext{};
   EVENTBUS_clear();
 }
 

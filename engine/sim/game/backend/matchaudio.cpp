@@ -14,6 +14,7 @@
 #include "engine/data/db/dbmodes.h"
 #include "engine/data/db/query.h"
 #include "engine/data/db/virtattr.h"
+#include "engine/interface/parmatch.h"
 #include "engine/main/commentary.h"
 #include "engine/audio/sfx.h"
 #include "engine/audio/speech.h"
@@ -44,6 +45,7 @@
 #include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/onpitch/player.h"
 #include "engine/sim/players/simfloat.h"
+#include "engine/sim/players/tackle/tackleinternal.h"
 
 namespace {
 
@@ -329,9 +331,14 @@ bool TranslateMatchEvent(std::int32_t id, const void* payload, AudioEventWords* 
       out->I(0, KeyOf(r.player)).I(1, r.side & 1);
       return true;
     }
-    case 118:
-      // The challenge's kind travels in no record the simulation sends.
+    case 118: {
+      // The end of a challenge: a tackle's result is its kind (5 the ball
+      // poked away, 6 won); the fouls and the advantage send no record and
+      // read as kind 0.
+      const auto r = Record<tackle::TackleEvent>(payload);
+      out->I(0, r.result);
       return true;
+    }
     case 120: {
       const auto r = Record<Pair>(payload);
       out->I(0, r.value).I(1, KeyOf(r.first)).I(2, KeyOf(r.second));
@@ -378,6 +385,44 @@ bool TranslateMatchEvent(std::int32_t id, const void* payload, AudioEventWords* 
 }
 
 }  // namespace
+
+void GAME_fillCommentaryContext(const Tarn::CParMatch* record) {
+  CommentaryMatchState m{};
+  m.competitionFlag = 1;
+  m.homeRank = m.awayRank = -1;
+  m.homeTeamId = TEAM_getData(0).teamId;
+  m.awayTeamId = TEAM_getData(1).teamId;
+  // The record's text need not end inside its field.
+  char competition[sizeof record->customText1 + 1] = {};
+  if (record) {
+    const Tarn::STeam& home = record->teams[0];
+    const Tarn::STeam& away = record->teams[1];
+    // Only a league match has a table to talk about.
+    m.competitionFlag = record->isCupGame || record->isFriendlyGame ? 1 : 0;
+    std::memcpy(competition, record->customText1, sizeof record->customText1);
+    m.competition = competition;
+    m.leagueTeams = home.teamsinleague > 0 ? home.teamsinleague : 0;
+    m.homeRank = home.rank;
+    m.awayRank = away.rank;
+    if (home.dbId > 0) m.homeTeamId = home.dbId;
+    if (away.dbId > 0) m.awayTeamId = away.dbId;
+    m.specialMatch = record->isBigGame ? 1 : 0;
+    // The best and worst final positions per result, each -1 while the
+    // client has not worked them out.
+    m.hasReach = true;
+    for (int side = 0; side < 2; ++side) {
+      const Tarn::STeam& t = record->teams[side];
+      const std::int32_t best[3] = {t.maxleagueposifwin, t.maxleagueposifdraw, t.maxleagueposiflose};
+      const std::int32_t worst[3] = {t.minleagueposifwin, t.minleagueposifdraw, t.minleagueposiflose};
+      for (int r = 0; r < 3; ++r) {
+        m.hasReach = m.hasReach && best[r] >= 0 && worst[r] >= 0;
+        m.reach[side].best[r] = best[r];
+        m.reach[side].worst[r] = worst[r];
+      }
+    }
+  }
+  MAIN_audioMatchContext(m);
+}
 
 void GAME_startMatchAudio(std::uint32_t matchSeed) {
   AUDIO_seedRandom(matchSeed);

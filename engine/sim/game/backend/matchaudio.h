@@ -11,6 +11,14 @@
 // crowd's language and the clubs' ratings are not in them yet) and gives
 // the chants the squads; the simulation's start calls it with its seed.
 void GAME_startMatchAudio(std::uint32_t matchSeed);
+namespace Tarn {
+struct CParMatch;
+}
+// Fills the commentary record from the match record (the competition, the
+// clubs, the league size, ranks and the positions still open to each side)
+// and, without one, from the team blocks' clubs; the back end's match start
+// calls it before the match audio starts.
+void GAME_fillCommentaryContext(const Tarn::CParMatch* record);
 namespace Tabrin::Database {
 class Database;
 }

@@ -53,6 +53,7 @@
 #include "engine/sim/players/onpitch/onpitch.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/onpitch/player.h"
+#include "engine/sim/players/tackle/tackle.h"
 
 namespace {
 
@@ -563,6 +564,36 @@ TEST_F(MatchAudioCommentary, TheSimulationsRecordsReachTheListenersInTheirWords)
   EVENTBUS_send(115, &afterPass, sizeof afterPass);
   EXPECT_EQ(words(115)[0], awayKey);
   EXPECT_EQ(words(115)[1], 1);
+  run.Finish();
+}
+
+// The end of a challenge reaches the commentary with its kind: the
+// tackle's result (5 the ball poked away, 6 won, both clearing the
+// commentary's possessor), and 0 from a foul, which sends no record.
+TEST_F(MatchAudioCommentary, TheTacklesResultIsTheChallengesKind) {
+  GameMatchRun run;
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 3);
+  GAME_startMatchAudio(3);
+  for (int ticks = 0; ticks < 100 && run.Step(); ++ticks) AUDIO_update(false);
+  Player* tackler = PLAYERS_get(1, 4);
+  const Player* target = PLAYERS_get(0, 9);
+  ASSERT_TRUE(tackler && target);
+  struct Case {
+    std::int32_t result;
+    bool clearsPossessor;
+  } cases[] = {{6, true}, {5, true}, {3, false}};
+  for (const Case& c : cases) {
+    g_aiSit.possessor = g_aiSit.previousPossessor = 17;
+    TACKLE_reportResult(tackler, target, c.result, 0);
+    ASSERT_NE(AUDIOEVT_record(118), nullptr);
+    EXPECT_EQ(AUDIOEVT_record(118)->words[0], c.result);
+    EXPECT_EQ(AUDIOEVT_record(118)->words[1], 0) << "no advantage after a tackle";
+    EXPECT_EQ(g_aiSit.challengeKind, c.result);
+    EXPECT_EQ(g_aiSit.possessor == 0, c.clearsPossessor) << c.result;
+  }
+  MATCHREPORT_FoulOnly(tackler, 1);
+  EXPECT_EQ(AUDIOEVT_record(118)->words[0], 0) << "a foul's end of challenge";
+  EXPECT_EQ(g_aiSit.challengeKind, 0);
   run.Finish();
 }
 
