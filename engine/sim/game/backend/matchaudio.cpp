@@ -653,6 +653,9 @@ void GAME_matchAudioTick() {
     v.cardCount[side][1] = block.stats[TS_RED_CARDS];
   }
   f.highlightsSaved = HIGHLIGHTS_buffer() && HIGHLIGHTS_buffer()->Count() > 0;
+  // Read at a period's end: the rules stop the match there unless another
+  // period follows (half time, extra time, the shoot-out).
+  f.anotherPeriodFollows = !(g.flowFlags & FF_MATCH_STOPPED);
   for (int side = 0; side < 2; ++side) {
     f.onPitch[side] = 0;
     for (std::int32_t& n : f.formationLines[side]) n = 0;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/audio/aigoal.h"
+#include "engine/audio/aiperiod.h"
 #include "engine/audio/aiscore.h"
 #include "engine/audio/aisit.h"
 #include "engine/audio/audio.h"
@@ -594,6 +595,34 @@ TEST_F(MatchAudioCommentary, TheTacklesResultIsTheChallengesKind) {
   MATCHREPORT_FoulOnly(tackler, 1);
   EXPECT_EQ(AUDIOEVT_record(118)->words[0], 0) << "a foul's end of challenge";
   EXPECT_EQ(g_aiSit.challengeKind, 0);
+  run.Finish();
+}
+
+// The closing line waits for the match's last period: while the rules have
+// not stopped the match another period follows and the line keeps quiet.
+TEST_F(MatchAudioCommentary, TheClosingLineWaitsForTheLastPeriod) {
+  GameMatchRun run;
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 3);
+  GAME_startMatchAudio(3);
+  for (int ticks = 0; ticks < 100 && run.Step(); ++ticks) AUDIO_update(false);
+  auto closingLines = [] {
+    int n = 0;
+    for (const std::string& s : Said()) n += s.rfind("74 ", 0) == 0;
+    return n;
+  };
+  ASSERT_TRUE(AUDIO_matchView().play.anotherPeriodFollows);
+  g_aiSit.closing[1] = false;
+  AiAUDIO_closingLine();
+  EXPECT_EQ(closingLines(), 0);
+  EXPECT_FALSE(g_aiSit.closing[1]);
+  GameFlow& g = GAME_flow();
+  g.flowFlags |= FF_MATCH_STOPPED;
+  GAME_matchAudioTick();
+  EXPECT_FALSE(AUDIO_matchView().play.anotherPeriodFollows);
+  AiAUDIO_closingLine();
+  EXPECT_EQ(closingLines(), 1);
+  EXPECT_TRUE(g_aiSit.closing[1]);
+  g.flowFlags &= ~FF_MATCH_STOPPED;
   run.Finish();
 }
 
