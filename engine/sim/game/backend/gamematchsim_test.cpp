@@ -229,6 +229,21 @@ TEST(GameMatchSim, TheMatchStartFillsTheCommentaryRecordFromTheMatchRecord) {
   EXPECT_EQ(c.matchType, 0);
   EXPECT_EQ(c.bigMatch, 0);
   EXPECT_STREQ(c.competition, "");
+
+  // The debug switch: the keys override what the match state gave.
+  Settings& s = Settings::Instance();
+  s.SetInt("AUDIO_CURRENT_HOME_RANK", 3);
+  s.SetInt("AUDIO_MATCH_LEG", 2);
+  sim.Init();
+  EXPECT_EQ(c.homeRank, 0) << "no override without the switch";
+  EXPECT_EQ(c.matchLeg, 0);
+  s.SetInt("AUDIO_TOURNAMENT_DEBUG", 1);
+  sim.Init();
+  EXPECT_EQ(c.homeRank, 3);
+  EXPECT_EQ(c.matchLeg, 2);
+  EXPECT_EQ(c.awayRank, 0) << "a key not set binds as 0";
+  s.SetInt("AUDIO_AGGREGATE_HOME_SCORE", 4);
+  EXPECT_EQ(c.aggregateHomeScore, 4) << "bound: a later change of the key";
   g_commentaryContext = CommentaryContext{};
   EVENTBUS_clear();
 }

@@ -422,6 +422,8 @@ void GAME_fillCommentaryContext(const Tarn::CParMatch* record) {
     }
   }
   MAIN_audioMatchContext(m);
+  // For testing, the debug switch lets settings keys override the record.
+  MAIN_audioTournamentBinds();
 }
 
 void GAME_startMatchAudio(std::uint32_t matchSeed) {

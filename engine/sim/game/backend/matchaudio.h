@@ -16,8 +16,9 @@ struct CParMatch;
 }
 // Fills the commentary record from the match record (the competition, the
 // clubs, the league size, ranks and the positions still open to each side)
-// and, without one, from the team blocks' clubs; the back end's match start
-// calls it before the match audio starts.
+// and, without one, from the team blocks' clubs, then binds the debug keys
+// when "AUDIO_TOURNAMENT_DEBUG" is set; the back end's match start calls it
+// before the match audio starts.
 void GAME_fillCommentaryContext(const Tarn::CParMatch* record);
 namespace Tabrin::Database {
 class Database;
