@@ -99,8 +99,10 @@ void TouchBall(Player* keeper) {
   BALL_setPossessor(keeper, 0);
   BALL_releasePossessor(keeper, false, false);
   BALL_launch(keeper, out, 0, 0, 0, 0);
-  GkSaveCountEvent e{keeper, g_plan.result, 3, g_plan.keeperZone >= PKZ_RIGHT_HIGH ? 1 : 0, 8192, 0, shotSpeed,
-                     ball.position};
+  // The layout of every save's record: the result, the match's flags, the
+  // penalty's 8192, the kind (3) and the dive's side.
+  GkSaveCountEvent e{keeper, g_plan.result, GAME_flow().matchFlags, 8192, 3,
+                     g_plan.keeperZone >= PKZ_RIGHT_HIGH ? 1 : 0, shotSpeed, ball.position};
   EVENTBUS_send(85, &e, sizeof e);
   EVENTBUS_send(86, &e, sizeof e);
   if (keeper->controller) PAD_vibrate(keeper->controller, 4, 0, 5);
