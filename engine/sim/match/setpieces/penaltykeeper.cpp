@@ -21,6 +21,7 @@
 #include "engine/sim/players/onpitch/onpitch.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/onpitch/player.h"
+#include "engine/sim/players/onpitch/tasks.h"
 #include "engine/sim/players/ssrand.h"
 
 namespace {
@@ -32,9 +33,11 @@ constexpr float kFastDive = 0.85f, kLateDiveCap = 1.15f;
 constexpr std::uint32_t kCrossingFlags = 0x3030;
 constexpr float kGoalHalfWidth = 201.408f;
 constexpr std::int32_t kSaveBlend = 5;
+constexpr std::int32_t kGetUpTask = 21;
 
 PenaltyShotNote g_shot{};
 PenaltySavePlan g_plan{};
+const MOVERT::Sequence* g_dive = nullptr;
 
 const MOVERT::CannedSequence* Canned(const char* name) {
   const MOVERT::AnimBank* bank = PLAYERS_bank();
@@ -284,9 +287,12 @@ std::int32_t PLAYERTASK_penalty_kick_GK_save(Player* keeper) {
       }
       // A bank without the dive leaves the keeper standing; the save is
       // made all the same.
-      if (const MOVERT::CannedSequence* s = Canned(g_plan.anim); s && keeper->actor)
+      g_dive = nullptr;
+      if (const MOVERT::CannedSequence* s = Canned(g_plan.anim); s && keeper->actor) {
         keeper->actor->PlayCannedSequence(s, g_plan.facing, 0, g_plan.rate, kSaveBlend, false, nullptr, nullptr, 0, 0,
                                           0);
+        g_dive = s;
+      }
       keeper->subState = 2;
       return 0;
     case 2:
@@ -299,6 +305,10 @@ std::int32_t PLAYERTASK_penalty_kick_GK_save(Player* keeper) {
       keeper->subState = 3;
       return 1;
     default:
+      // Once the dive is over he gets up into play, or stands out of play.
+      if (g_dive && keeper->actor && keeper->actor->GetCurrentSequence() == g_dive) return 0;
+      if (GAME_flow().gameState == GS_IN_PLAY) PLAYER_setTask(keeper, kGetUpTask, true, 0, 0, nullptr);
+      else PLAYER_setTask(keeper, PT_OUT_OF_PLAY, true, 0, 0, nullptr);
       return 0;
   }
 }

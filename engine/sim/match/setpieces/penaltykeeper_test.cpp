@@ -197,7 +197,9 @@ TEST_F(PenaltyKeeperScene, AReachingDiveMeetsTheBallAtItsContactTick) {
   // Parried back out of the goal.
   const float line = keeper->Position().z;
   EXPECT_LT(BALL_state().velocity.z * (line > 0 ? 1.0f : -1.0f), 0);
-  EXPECT_EQ(keeper->subState, 3);
+  // Once the dive is over he leaves the penalty: up into play or out of it.
+  for (int i = 0; i < 200 && keeper->task == PT_PENALTY_KEEPER; ++i) run.Step();
+  EXPECT_NE(keeper->task, PT_PENALTY_KEEPER);
   run.Finish();
 }
 
