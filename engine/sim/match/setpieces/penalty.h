@@ -122,6 +122,13 @@ struct PenaltySavePlan {
 constexpr std::int32_t kPenaltySaveResult = 1, kPenaltyMissResult = 13;
 PenaltySavePlan& PK_savePlan();
 
+// The dive's timing for a contact at contactTick against a ball crossing in
+// `ticks`: a dive faster than 0.85 of the ball waits the difference at rate
+// 1; a slower one starts at once, sped up to meet the ball (at most 1.15
+// times). One later than the ball is in time only when the unit draw is
+// within PK_lateDiveSaveChance; false when he is late (rate 1, no delay).
+bool PK_diveTiming(std::int32_t contactTick, std::int32_t ticks, float attribute35, float draw, float* rate,
+                   std::int32_t* delay);
 // Builds the table from the save catalogue's penalty rows; each dive's
 // reach from its animation's first ball event (25, else 0, else 55), or
 // from the catalogue row's contact geometry when the bank lacks it.

@@ -139,6 +139,20 @@ std::int32_t PK_chooseSave(const PenaltySaveTable& table, std::int32_t keeperZon
   return best;
 }
 
+bool PK_diveTiming(std::int32_t contactTick, std::int32_t ticks, float attribute35, float draw, float* rate,
+                   std::int32_t* delay) {
+  const float s = float(contactTick) / float(ticks);
+  *rate = 1;
+  *delay = 0;
+  if (s < kFastDive) {
+    *delay = ticks - contactTick;
+    return true;
+  }
+  if (s > 1 && draw > PK_lateDiveSaveChance(s, attribute35)) return false;
+  *rate = s > kLateDiveCap ? kLateDiveCap : s;
+  return true;
+}
+
 void PK_buildSaveTable(PenaltySaveTable* table) {
   table->count = 0;
   for (std::int32_t i = GGETSAVE_PenaltyRowFirst(); i < GGETSAVE_PenaltyRowEnd(); ++i) {
@@ -209,23 +223,11 @@ void PKGK_calcSaveSeq(Player* keeper) {
   g_plan.strength = contact.height;
   g_plan.result = kPenaltySaveResult;
   g_plan.saveTick = -1;
-  float s = float(contact.tick) / float(ticks);
-  if (s < kFastDive) {
-    g_plan.rate = 1;
-    g_plan.delay = ticks - contact.tick;
-  } else {
-    if (s > 1) {
-      const float p = PK_lateDiveSaveChance(s, keeper->GetAttributeFraction(35, false));
-      if (SSRand::NextUnit(kKeeperTag, 0) > p) {
-        // Late: the dive plays in full but the ball is not his.
-        g_plan.rate = 1;
-        g_plan.delay = 0;
-        return;
-      }
-    }
-    g_plan.rate = s > kLateDiveCap ? kLateDiveCap : s;
-    g_plan.delay = 0;
-  }
+  // Only a dive later than the ball draws.
+  const float draw = contact.tick > ticks ? SSRand::NextUnit(kKeeperTag, 0) : 0.0f;
+  if (!PK_diveTiming(contact.tick, ticks, keeper->GetAttributeFraction(35, false), draw, &g_plan.rate,
+                     &g_plan.delay))
+    return;  // late: the dive plays in full but the ball is not his
   if (!reaches) return;
   const float h = MATH_wrapTurns(g_plan.facing + contact.angle);
   const COORD3 hands{k.x + MATH_sinTurns(h) * contact.distance, contact.height,

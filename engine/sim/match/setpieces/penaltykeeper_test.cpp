@@ -70,6 +70,33 @@ TEST(PenaltyKeeperChoice, NearDivesEndAt384) {
   EXPECT_EQ(PK_chooseSave(t, 0, false, beyond, nullptr), -1);
 }
 
+TEST(PenaltyKeeperChoice, DiveTiming) {
+  struct Case {
+    std::int32_t contact, ticks;
+    float attribute35, draw;
+    bool inTime;
+    float rate;
+    std::int32_t delay;
+  };
+  const Case cases[] = {
+      {10, 20, 0.5f, 0.99f, true, 1.0f, 10},  // fast: waits T - c
+      {16, 20, 0.5f, 0.99f, true, 1.0f, 4},   // 0.8: still waits
+      {17, 20, 0.5f, 0.99f, true, 0.85f, 0},  // 0.85: starts at once, slowed
+      {22, 20, 0.0f, 0.79f, true, 1.1f, 0},   // 1.1 with attribute 0: chance 0.8
+      {23, 20, 0.0f, 0.69f, true, 1.15f, 0},  // 1.15: chance 0.7
+      {23, 20, 0.0f, 0.71f, false, 1.0f, 0},
+      {30, 20, 1.0f, 0.99f, true, 1.15f, 0},  // attribute 100 always in time, capped
+      {30, 20, 0.0f, 0.01f, false, 1.0f, 0},  // attribute 0 at 1.5 never
+  };
+  for (const Case& c : cases) {
+    float rate = -1;
+    std::int32_t delay = -1;
+    EXPECT_EQ(PK_diveTiming(c.contact, c.ticks, c.attribute35, c.draw, &rate, &delay), c.inTime) << c.contact;
+    EXPECT_FLOAT_EQ(rate, c.rate) << c.contact;
+    EXPECT_EQ(delay, c.delay) << c.contact;
+  }
+}
+
 TEST(PenaltyKeeperChoice, TheCataloguesPenaltyDivesCoverEveryZone) {
   static PenaltySaveTable t;
   PK_buildSaveTable(&t);
