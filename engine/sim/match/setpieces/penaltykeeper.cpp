@@ -39,17 +39,10 @@ PenaltyShotNote g_shot{};
 PenaltySavePlan g_plan{};
 const MOVERT::Sequence* g_dive = nullptr;
 
-const MOVERT::CannedSequence* Canned(const char* name) {
-  const MOVERT::AnimBank* bank = PLAYERS_bank();
-  if (!bank || !name || !*name) return nullptr;
-  const MOVERT::Sequence* s = bank->FindSequence(name);
-  return s && s->GetKind() == MOVERT::kKindCanned ? static_cast<const MOVERT::CannedSequence*>(s) : nullptr;
-}
-
 // The dive's ball event: from its animation (kinds 25, 0, 55 for the reach,
 // 55 first for the contact), else from the catalogue row's geometry.
 bool DiveEvent(const char* name, bool contact, GoalieBallEvent* out) {
-  if (const MOVERT::CannedSequence* s = Canned(name)) {
+  if (const MOVERT::CannedSequence* s = ANIM_findCanned(name)) {
     const std::int32_t reachOrder[3] = {25, 0, 55}, contactOrder[3] = {55, 25, 0};
     for (std::int32_t kind : contact ? contactOrder : reachOrder)
       if (ANIM_findEvent(s, kind, out) && (out->distance > 0 || out->height > 0)) return true;
@@ -290,7 +283,7 @@ std::int32_t PLAYERTASK_penalty_kick_GK_save(Player* keeper) {
       // A bank without the dive leaves the keeper standing; the save is
       // made all the same.
       g_dive = nullptr;
-      if (const MOVERT::CannedSequence* s = Canned(g_plan.anim); s && keeper->actor) {
+      if (const MOVERT::CannedSequence* s = ANIM_findCanned(g_plan.anim); s && keeper->actor) {
         keeper->actor->PlayCannedSequence(s, g_plan.facing, 0, g_plan.rate, kSaveBlend, false, nullptr, nullptr, 0, 0,
                                           0);
         g_dive = s;
