@@ -11,10 +11,12 @@
 #include "engine/platform/util/rand.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/ballaim.h"
+#include "engine/sim/game/controllers.h"
 #include "engine/sim/game/gametest.h"
 #include "engine/sim/game/teams.h"
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/match/pitch.h"
+#include "engine/sim/match/rules/pad.h"
 #include "engine/sim/match/setpieces/penalty.h"
 #include "engine/sim/players/keeper/keeper.h"
 #include "engine/sim/players/onpitch/onpitch.h"
@@ -163,6 +165,48 @@ TEST_F(PenaltyKeeperMatch, EveryStrikeGivesTheWaitingKeeperADiveOrAMiss) {
   }
   EXPECT_GT(dives, 0);
   EXPECT_GT(misses, 0);
+}
+
+TEST_F(PenaltyKeeperMatch, AUsersKeeperPicksHisZoneAndStepsWithTheStick) {
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 11);
+  for (int i = 0; i < 2000 && GAME_flow().gameState != GS_IN_PLAY; ++i) run.Step();
+  ASSERT_EQ(GAME_flow().gameState, GS_IN_PLAY);
+  const float goalLine = TEAM_getRecord(0).end == 1 ? PITCH_constants().halfLength : -PITCH_constants().halfLength;
+  BALL_placeAt(PITCH_constants().penaltySpots[goalLine > 0 ? 1 : 0], false);
+  GAME_setState(GS_PENALTY, 1, nullptr);
+  Player* keeper = TEAM_getGoalkeeper(&TEAM_getRecord(0));
+  ASSERT_TRUE(keeper && keeper->actor);
+  for (int i = 0; i < 400 && keeper->task != PT_PENALTY_KEEPER_WAIT; ++i) run.Step();
+  ASSERT_EQ(keeper->task, PT_PENALTY_KEEPER_WAIT);
+  keeper->controller = &CONTROL_slot(1);
+  CONTROL_slot(1).player = keeper;
+  PadState* pad = PAD_state(keeper->controller);
+  ASSERT_NE(pad, nullptr);
+  const PlayerTaskEntry* task = PLAYER_taskEntry(PT_PENALTY_KEEPER_WAIT);
+  ASSERT_TRUE(task && task->tick);
+  auto tick = [&](float x, float heading, float deflection) {
+    keeper->actor->SetPosition(COORD3{x, 0, goalLine});
+    pad->stickHeading = heading;
+    pad->stickDeflection = deflection;
+    pad->heldUntil = 0;
+    task->tick(keeper);
+  };
+  tick(0, 0.375f, 1);
+  EXPECT_EQ(GOALIEDATA_GetPenaltyChoice(keeper), PKZ_LEFT_HIGH) << "45 degrees up-left";
+  tick(0, -0.25f, 1);
+  EXPECT_EQ(GOALIEDATA_GetPenaltyChoice(keeper), PKZ_CENTRE_LOW) << "straight down";
+  // A step along the line while a third of the goal's half-width is left.
+  const float sign = TEAM_getRecord(0).end == 1 ? -1.0f : 1.0f;
+  tick(0, 0.25f, 1);
+  EXPECT_FLOAT_EQ(keeper->actor->targetPoint.x, sign * 16);
+  EXPECT_FLOAT_EQ(keeper->actor->targetPoint.z, goalLine);
+  tick(67, 0.25f, 1);
+  EXPECT_FLOAT_EQ(keeper->actor->targetPoint.x, 67 + sign * 16);
+  tick(68, 0.25f, 1);
+  EXPECT_FLOAT_EQ(keeper->actor->targetPoint.x, 68) << "68 > 201.408 / 3: no further";
+  keeper->controller = nullptr;
+  CONTROL_slot(1).player = nullptr;
+  run.Finish();
 }
 
 // The scene set by hand: the keeper waiting, a shot struck at the point
