@@ -11,6 +11,9 @@ struct Player;
 // 0 left high, 1 left low, 2 centre high, 3 centre low, 4 right high,
 // 5 right low (as the kicker sees the goal).
 enum PKZONE : std::int32_t { PKZ_LEFT_HIGH, PKZ_LEFT_LOW, PKZ_CENTRE_HIGH, PKZ_CENTRE_LOW, PKZ_RIGHT_HIGH, PKZ_RIGHT_LOW };
+// The flags of a penalty kick's launch (and of its re-aim at a save).
+constexpr std::uint32_t kPenaltyKickFlags = 0x80004;
+
 enum PKSHOTTYPE : std::int32_t { PKS_FINESSE, PKS_DRIVEN, PKS_CHIP, PKS_NONE };
 
 // The zone's point on the goal at +HL, or at -HL (x and z negated).
@@ -89,3 +92,50 @@ const char* PK_missAnimName(std::int32_t shotZone, std::int32_t keeperZone);
 // still saves, for the keeper's attribute 35 as a fraction: certain up to
 // s = 1, then falling to the attribute by s = 1.5.
 float PK_lateDiveSaveChance(float s, float attribute35);
+
+// The dive a keeper in `keeperZone` picks for a ball crossing at q (x
+// across from him, toward his right as the kicker sees it; y height): over
+// the entries covering his zone (every entry when anyEntry), a dive that
+// reaches beats one that does not, the nearer in (x, height) among equals;
+// one that does not reach only within 384 and only while no reaching one
+// is found. -1 when none; *reaches tells which kind was found.
+std::int32_t PK_chooseSave(const PenaltySaveTable& table, std::int32_t keeperZone, bool anyEntry, const float q[2],
+                           bool* reaches);
+
+// What the kicker leaves for the keeper at the strike.
+struct PenaltyShotNote {
+  Player* kicker;
+  std::int32_t zone, shotType;
+  float sideSpin, verticalSpin;
+};
+PenaltyShotNote& PK_shotNote();
+
+// The keeper's save plan, written by the decision and played by his task.
+struct PenaltySavePlan {
+  std::int32_t keeperZone;
+  char anim[40];
+  std::int32_t contactTick;  // ticks into the dive at which the hands meet the ball
+  float contactAngle, contactDistance, contactHeight, strength;
+  float facing, rate;
+  std::int32_t delay, result, saveTick;
+};
+constexpr std::int32_t kPenaltySaveResult = 1, kPenaltyMissResult = 13;
+PenaltySavePlan& PK_savePlan();
+
+// The dive's timing for a contact at contactTick against a ball crossing in
+// `ticks`: a dive faster than 0.85 of the ball waits the difference at rate
+// 1; a slower one starts at once, sped up to meet the ball (at most 1.15
+// times). One later than the ball is in time only when the unit draw is
+// within PK_lateDiveSaveChance; false when he is late (rate 1, no delay).
+bool PK_diveTiming(std::int32_t contactTick, std::int32_t ticks, float attribute35, float draw, float* rate,
+                   std::int32_t* delay);
+// Builds the table from the save catalogue's penalty rows; each dive's
+// reach from its animation's first ball event (25, else 0, else 55), or
+// from the catalogue row's contact geometry when the bank lacks it.
+void PK_buildSaveTable(PenaltySaveTable* table);
+// Where and how many ticks ahead the ball's forecast meets the goal; false
+// (nothing written) when it never does.
+bool PK_findBallCrossing(COORD3* point, std::int32_t* ticks);
+void PKGK_calcSaveSeq(Player* keeper);
+std::int32_t PLAYERTASK_penalty_kick_GK_position(Player* keeper);
+std::int32_t PLAYERTASK_penalty_kick_GK_save(Player* keeper);

@@ -437,7 +437,6 @@ constexpr std::int32_t kPenaltyUserTicks = 750;
 constexpr std::int32_t kPenaltyUserTicksNoSetPlay = 250;
 constexpr std::int32_t kPenaltyComputerTicks = 151;
 constexpr std::int32_t kPenaltyRunUpTicks = 30;
-constexpr std::uint32_t kPenaltyKickFlags = 0x80004;
 constexpr float kPenaltyRise = 4;
 constexpr std::int32_t kRumblePeriod = 100, kRumbleFirst = 75, kRumbleSecond = 90;
 
@@ -565,6 +564,7 @@ std::int32_t PLAYERTASK_penalty_kick(Player* p) {
       BALLPLAY_releaseForSetPiece(p);
       BALL_launch(p, v, shot.sideSpin, vertical, 0, kPenaltyKickFlags);
       in->kickSerial = BALL_state().motionSerial;
+      PK_shotNote() = PenaltyShotNote{p, pr->zone, pr->shotType, shot.sideSpin, vertical};
       if (keeper) PLAYER_setTask(keeper, PT_PENALTY_KEEPER, true, 0, 0, nullptr);
       // The kick's record, its power twice the launch's cheap ground speed.
       const float ax = v.x < 0 ? -v.x : v.x, az = v.z < 0 ? -v.z : v.z;
@@ -593,4 +593,6 @@ void SETPIECE_installTakerTasks() {
   PLAYER_setTaskRoutines(20, PLAYERTASK_goalKick, nullptr);
   PLAYER_setTaskRoutines(PT_PENALTY_TAKER, PLAYERTASK_penalty_kick, nullptr);
   PLAYER_setTaskRoutines(PT_SHOOTOUT_TAKER, PLAYERTASK_penalty_kick, nullptr);
+  PLAYER_setTaskRoutines(PT_PENALTY_KEEPER, PLAYERTASK_penalty_kick_GK_save, nullptr);
+  PLAYER_setTaskRoutines(PT_PENALTY_KEEPER_WAIT, PLAYERTASK_penalty_kick_GK_position, nullptr);
 }

@@ -419,3 +419,5 @@ const MOVERT::SequenceTag* FindEventOfType(const MOVERT::Sequence* s, int type, 
 }
 
 }  // namespace gkint
+
+const MOVERT::CannedSequence* ANIM_findCanned(const char* name) { return gkint::FindCanned(name); }

@@ -100,6 +100,8 @@ bool gtask_chooseAfterLanding(Player* keeper, std::int32_t* nextTask);
 // A canned sequence of the group (the bank's category) whose flags hold all
 // the wanted bits; null when none.
 const MOVERT::CannedSequence* ANIM_findSequenceByFlags(std::int32_t group, std::uint32_t flags);
+// The bank's canned sequence of that name; null when none or not canned.
+const MOVERT::CannedSequence* ANIM_findCanned(const char* name);
 // A ball event of a keeper animation: the sequence's first tag record of
 // that id (0, 1, 12, 18, 25, 27, 30, 31), its tick, and where the record
 // carries them (ids 0, 1, 25, 27) its angle, distance and height; ids 0 and

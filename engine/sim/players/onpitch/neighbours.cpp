@@ -161,7 +161,7 @@ LEAST void GK_startPenalty(Player* keeper) {
   keeper->actor->SetPosition(spot);
   keeper->actor->SetTargetPosition(spot, 1);
   keeper->actor->SetFacing(spot.z > 0 ? 0.5f : 0.0f);
-  PLAYER_setTask(keeper, PT_PENALTY_KEEPER, false, 0, 0, nullptr);
+  PLAYER_setTask(keeper, PT_PENALTY_KEEPER_WAIT, false, 0, 0, nullptr);
 }
 
 LEAST bool BALL_isTrapSpotFree(const COORD3&, const Player*) { return true; }

@@ -1,0 +1,290 @@
+// The penalty keeper: the dive choice over the save table, and in a
+// headless match his wait on the line, his dive at the strike and the ball
+// re-aimed at his hands.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <initializer_list>
+#include <vector>
+
+#include "engine/platform/util/rand.h"
+#include "engine/sim/ball/ball.h"
+#include "engine/sim/ball/ballaim.h"
+#include "engine/sim/game/controllers.h"
+#include "engine/sim/game/gametest.h"
+#include "engine/sim/game/teams.h"
+#include "engine/sim/match/eventbus.h"
+#include "engine/sim/match/pitch.h"
+#include "engine/sim/match/rules/pad.h"
+#include "engine/sim/match/setpieces/penalty.h"
+#include "engine/sim/players/keeper/keeper.h"
+#include "engine/sim/players/onpitch/onpitch.h"
+#include "engine/sim/players/onpitch/orbaactor.h"
+#include "engine/sim/players/onpitch/player.h"
+#include "engine/sim/players/onpitch/tasks.h"
+
+namespace {
+
+PenaltySaveTable& Table(std::initializer_list<std::array<float, 2>> reaches) {
+  static PenaltySaveTable t;
+  t.count = 0;
+  for (const auto& r : reaches) {
+    const float reach[3] = {r[0], r[1], 0};
+    PK_addSave(&t, "DIVE", reach);
+  }
+  return t;
+}
+
+TEST(PenaltyKeeperChoice, AReachingDiveBeatsANearerOneThatCannotAndTheNearerReachingWins) {
+  struct Case {
+    const char* what;
+    std::initializer_list<std::array<float, 2>> reaches;
+    std::int32_t zone;
+    bool any;
+    float q[2];
+    std::int32_t chosen;
+    bool reaches_;
+  };
+  const Case cases[] = {
+      // Ball at (-120, 90), high to the keeper's left (zone 0 dives).
+      {"a nearer one short of the ball loses to one past it", {{-100, 90}, {-150, 90}}, 0, false, {-120, 90}, 1, true},
+      {"of two reaching the nearer", {{-110, 80}, {-118, 88}}, 0, false, {-120, 90}, 1, true},
+      {"none reaches: the nearest within 384", {{-300, 150}, {-200, 150}}, 0, false, {-120, 90}, 1, false},
+      {"none reaches and none near", {{-120, 90}}, 0, false, {-120 - 500.0f, 90}, -1, false},
+      {"a dive not covering the zone is not looked at", {{110, 80}}, 0, false, {-120, 90}, -1, false},
+      {"any entry: the right-side dive is taken", {{110, 80}}, 2, true, {110, 85}, 0, true},
+  };
+  for (const Case& c : cases) {
+    const PenaltySaveTable& t = Table(c.reaches);
+    bool r = !c.reaches_;
+    EXPECT_EQ(PK_chooseSave(t, c.zone, c.any, c.q, &r), c.chosen) << c.what;
+    EXPECT_EQ(r, c.reaches_) << c.what;
+  }
+}
+
+TEST(PenaltyKeeperChoice, NearDivesEndAt384) {
+  // The reach's x 64 beyond -64 covers zone 0 only; the ball 384 or 385
+  // units beside it (same side, so never reached).
+  const PenaltySaveTable& t = Table({{-100, 80}});
+  const float within[2] = {-100 + 384.0f, 80}, beyond[2] = {-100 + 385.0f, 80};
+  EXPECT_EQ(PK_chooseSave(t, 0, false, within, nullptr), 0);
+  EXPECT_EQ(PK_chooseSave(t, 0, false, beyond, nullptr), -1);
+}
+
+TEST(PenaltyKeeperChoice, DiveTiming) {
+  struct Case {
+    std::int32_t contact, ticks;
+    float attribute35, draw;
+    bool inTime;
+    float rate;
+    std::int32_t delay;
+  };
+  const Case cases[] = {
+      {10, 20, 0.5f, 0.99f, true, 1.0f, 10},  // fast: waits T - c
+      {16, 20, 0.5f, 0.99f, true, 1.0f, 4},   // 0.8: still waits
+      {17, 20, 0.5f, 0.99f, true, 0.85f, 0},  // 0.85: starts at once, slowed
+      {22, 20, 0.0f, 0.79f, true, 1.1f, 0},   // 1.1 with attribute 0: chance 0.8
+      {23, 20, 0.0f, 0.69f, true, 1.15f, 0},  // 1.15: chance 0.7
+      {23, 20, 0.0f, 0.71f, false, 1.0f, 0},
+      {30, 20, 1.0f, 0.99f, true, 1.15f, 0},  // attribute 100 always in time, capped
+      {30, 20, 0.0f, 0.01f, false, 1.0f, 0},  // attribute 0 at 1.5 never
+  };
+  for (const Case& c : cases) {
+    float rate = -1;
+    std::int32_t delay = -1;
+    EXPECT_EQ(PK_diveTiming(c.contact, c.ticks, c.attribute35, c.draw, &rate, &delay), c.inTime) << c.contact;
+    EXPECT_FLOAT_EQ(rate, c.rate) << c.contact;
+    EXPECT_EQ(delay, c.delay) << c.contact;
+  }
+}
+
+TEST(PenaltyKeeperChoice, TheCataloguesPenaltyDivesCoverEveryZone) {
+  static PenaltySaveTable t;
+  PK_buildSaveTable(&t);
+  ASSERT_GT(t.count, 0);
+  EXPECT_LE(t.count, kPenaltySaveTableSize);
+  for (int z = 0; z < 6; ++z) {
+    bool covered = false;
+    for (int i = 0; i < t.count; ++i) covered = covered || t.entries[i].covers[z];
+    EXPECT_TRUE(covered) << "zone " << z;
+  }
+}
+
+class PenaltyKeeperMatch : public GameTest {
+ protected:
+  static void OnSave(std::int32_t id, const void* payload) {
+    if (id == 85 && payload) saves().push_back(*static_cast<const GkSaveCountEvent*>(payload));
+  }
+  static std::vector<GkSaveCountEvent>& saves() {
+    static std::vector<GkSaveCountEvent> v;
+    return v;
+  }
+  // A penalty in play for side 1 against side 0's goal; steps until the
+  // kick is struck.
+  Player* PlayToKick(std::uint32_t seed) {
+    run.Start(kSampleTeamIds[0], kSampleTeamIds[1], seed);
+    EVENTBUS_register(85, kEventPayloadBytes[85], &OnSave);
+    for (int i = 0; i < 2000 && GAME_flow().gameState != GS_IN_PLAY; ++i) run.Step();
+    if (GAME_flow().gameState != GS_IN_PLAY) return nullptr;
+    const float goalLine = TEAM_getRecord(0).end == 1 ? PITCH_constants().halfLength : -PITCH_constants().halfLength;
+    BALL_placeAt(PITCH_constants().penaltySpots[goalLine > 0 ? 1 : 0], false);
+    GAME_setState(GS_PENALTY, 1, nullptr);
+    Player* keeper = TEAM_getGoalkeeper(&TEAM_getRecord(0));
+    for (int i = 0; i < 4000 && keeper && keeper->task != PT_PENALTY_KEEPER; ++i) {
+      if (keeper->task == PT_PENALTY_KEEPER_WAIT) waited = true;
+      run.Step();
+    }
+    return keeper;
+  }
+  GameMatchRun run;
+  bool waited = false;
+};
+
+TEST_F(PenaltyKeeperMatch, EveryStrikeGivesTheWaitingKeeperADiveOrAMiss) {
+  int dives = 0, misses = 0;
+  for (std::uint32_t seed = 1; seed <= 12; ++seed) {
+    Player* keeper = PlayToKick(seed);
+    ASSERT_TRUE(keeper);
+    ASSERT_EQ(keeper->task, PT_PENALTY_KEEPER) << "seed " << seed;
+    EXPECT_TRUE(waited) << "the keeper stood in his wait task before the kick";
+    const PenaltySavePlan plan = PK_savePlan();
+    EXPECT_GE(plan.keeperZone, 0);
+    EXPECT_LE(plan.keeperZone, 5);
+    EXPECT_GT(std::strlen(plan.anim), 0u) << "seed " << seed;
+    if (plan.result == kPenaltyMissResult) {
+      ++misses;
+      EXPECT_LE(plan.saveTick, 0);
+      EXPECT_TRUE(PK_isKeeperBeaten(plan.keeperZone, PK_shotNote().zone) || plan.anim[0] == 'P');
+    } else {
+      EXPECT_EQ(plan.result, kPenaltySaveResult);
+      ++dives;
+    }
+    waited = false;
+    run.Finish();
+  }
+  EXPECT_GT(dives, 0);
+  EXPECT_GT(misses, 0);
+}
+
+TEST_F(PenaltyKeeperMatch, AUsersKeeperPicksHisZoneAndStepsWithTheStick) {
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 11);
+  for (int i = 0; i < 2000 && GAME_flow().gameState != GS_IN_PLAY; ++i) run.Step();
+  ASSERT_EQ(GAME_flow().gameState, GS_IN_PLAY);
+  const float goalLine = TEAM_getRecord(0).end == 1 ? PITCH_constants().halfLength : -PITCH_constants().halfLength;
+  BALL_placeAt(PITCH_constants().penaltySpots[goalLine > 0 ? 1 : 0], false);
+  GAME_setState(GS_PENALTY, 1, nullptr);
+  Player* keeper = TEAM_getGoalkeeper(&TEAM_getRecord(0));
+  ASSERT_TRUE(keeper && keeper->actor);
+  for (int i = 0; i < 400 && keeper->task != PT_PENALTY_KEEPER_WAIT; ++i) run.Step();
+  ASSERT_EQ(keeper->task, PT_PENALTY_KEEPER_WAIT);
+  keeper->controller = &CONTROL_slot(1);
+  CONTROL_slot(1).player = keeper;
+  PadState* pad = PAD_state(keeper->controller);
+  ASSERT_NE(pad, nullptr);
+  const PlayerTaskEntry* task = PLAYER_taskEntry(PT_PENALTY_KEEPER_WAIT);
+  ASSERT_TRUE(task && task->tick);
+  auto tick = [&](float x, float heading, float deflection) {
+    keeper->actor->SetPosition(COORD3{x, 0, goalLine});
+    pad->stickHeading = heading;
+    pad->stickDeflection = deflection;
+    pad->heldUntil = 0;
+    task->tick(keeper);
+  };
+  tick(0, 0.375f, 1);
+  EXPECT_EQ(GOALIEDATA_GetPenaltyChoice(keeper), PKZ_LEFT_HIGH) << "45 degrees up-left";
+  tick(0, -0.25f, 1);
+  EXPECT_EQ(GOALIEDATA_GetPenaltyChoice(keeper), PKZ_CENTRE_LOW) << "straight down";
+  // A step along the line while a third of the goal's half-width is left.
+  const float sign = TEAM_getRecord(0).end == 1 ? -1.0f : 1.0f;
+  tick(0, 0.25f, 1);
+  EXPECT_FLOAT_EQ(keeper->actor->targetPoint.x, sign * 16);
+  EXPECT_FLOAT_EQ(keeper->actor->targetPoint.z, goalLine);
+  tick(67, 0.25f, 1);
+  EXPECT_FLOAT_EQ(keeper->actor->targetPoint.x, 67 + sign * 16);
+  tick(68, 0.25f, 1);
+  EXPECT_FLOAT_EQ(keeper->actor->targetPoint.x, 68) << "68 > 201.408 / 3: no further";
+  keeper->controller = nullptr;
+  CONTROL_slot(1).player = nullptr;
+  run.Finish();
+}
+
+// The scene set by hand: the keeper waiting, a shot struck at the point
+// one of his dives reaches, and his zone either that dive's or the other
+// side's.
+class PenaltyKeeperScene : public PenaltyKeeperMatch {
+ protected:
+  Player* Strike(std::int32_t keeperZone, float qx, float qy, std::int32_t flight) {
+    Player* keeper = PlayToKick(7);
+    if (!keeper) return nullptr;
+    // Set the kick up again from the spot, aimed by hand.
+    Player* kicker = PK_shotNote().kicker;
+    const float line = keeper->Position().z;
+    const float sign = line > 0 ? -1.0f : 1.0f;  // x as the keeper at +z sees it
+    const COORD3 k = keeper->Position();
+    const COORD3 target{k.x + sign * qx, qy, line};
+    BALL_placeAt(PITCH_constants().penaltySpots[line > 0 ? 1 : 0], false);
+    BALL_launchToTarget(kicker, target, flight, 0, 0, kPenaltyKickFlags, false, false);
+    PK_shotNote() = PenaltyShotNote{kicker, keeperZone, PKS_DRIVEN, 0, 0};
+    GOALIEDATA_SetPenaltyChoice(keeper, keeperZone);
+    keeper->task = PT_PENALTY_KEEPER_WAIT;
+    PLAYER_setTask(keeper, PT_PENALTY_KEEPER, true, 0, 0, nullptr);
+    decidedAt = keeper->Position();
+    return keeper;
+  }
+  COORD3 decidedAt{};
+};
+
+TEST_F(PenaltyKeeperScene, AReachingDiveMeetsTheBallAtItsContactTick) {
+  // A dive of the catalogue to the keeper's high left (zone 0).
+  static PenaltySaveTable t;
+  PK_buildSaveTable(&t);
+  std::int32_t pick = -1;
+  for (int i = 0; i < t.count && pick < 0; ++i)
+    if (t.entries[i].covers[0] && !t.entries[i].covers[1] && t.entries[i].reach[0] < -120) pick = i;
+  ASSERT_GE(pick, 0);
+  const PenaltySave dive = t.entries[pick];
+  Player* keeper = Strike(PKZ_LEFT_HIGH, dive.reach[0], dive.reach[1], 40);
+  ASSERT_TRUE(keeper);
+  EVENTBUS_register(85, kEventPayloadBytes[85], &OnSave);
+  const PenaltySavePlan plan = PK_savePlan();
+  ASSERT_EQ(plan.result, kPenaltySaveResult) << plan.anim;
+  ASSERT_GT(plan.saveTick, GAME_flow().tick);
+  // A dive faster than the ball (under 0.85 of its ticks) waits first.
+  EXPECT_GT(plan.delay, 0);
+  EXPECT_FLOAT_EQ(plan.rate, 1.0f);
+  const float h = MATH_wrapTurns(plan.facing + plan.contactAngle);
+  const COORD3 hands{decidedAt.x + MATH_sinTurns(h) * plan.contactDistance, plan.contactHeight,
+                     decidedAt.z + MATH_cosTurns(h) * plan.contactDistance};
+  saves().clear();
+  for (int i = 0; i < 200 && GAME_flow().tick < plan.saveTick; ++i) run.Step();
+  const COORD3 b = BALL_state().position;
+  EXPECT_NEAR(b.x, hands.x, 8);
+  EXPECT_NEAR(b.y, hands.y, 8);
+  EXPECT_NEAR(b.z, hands.z, 8);
+  run.Step();
+  ASSERT_EQ(saves().size(), 1u) << "the save is announced once";
+  EXPECT_EQ(saves()[0].keeper, keeper);
+  // Parried back out of the goal.
+  const float line = keeper->Position().z;
+  EXPECT_LT(BALL_state().velocity.z * (line > 0 ? 1.0f : -1.0f), 0);
+  // Once the dive is over he leaves the penalty: up into play or out of it.
+  for (int i = 0; i < 200 && keeper->task == PT_PENALTY_KEEPER; ++i) run.Step();
+  EXPECT_NE(keeper->task, PT_PENALTY_KEEPER);
+  run.Finish();
+}
+
+TEST_F(PenaltyKeeperScene, TheWrongSideIsBeatenAndPlaysItsMiss) {
+  Player* keeper = Strike(PKZ_RIGHT_HIGH, -150, 90, 40);
+  ASSERT_TRUE(keeper);
+  PK_shotNote().zone = PKZ_LEFT_HIGH;
+  PK_savePlan().keeperZone = PKZ_RIGHT_HIGH;
+  PKGK_calcSaveSeq(keeper);
+  const PenaltySavePlan plan = PK_savePlan();
+  EXPECT_EQ(plan.result, kPenaltyMissResult);
+  EXPECT_STREQ(plan.anim, "PK_LR_MISS");
+  EXPECT_LE(plan.saveTick, 0);
+  run.Finish();
+}
+
+}  // namespace
