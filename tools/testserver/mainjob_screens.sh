@@ -213,6 +213,10 @@ blue=$(pixels_of "$pitch_area" 15 '#1565C0')
 # mentality button, shows the mentality over the user's player (the HUD's
 # indicator, which the engine logs as it appears). A press lands only while
 # the user has a player in play, so it is pressed again until it shows.
+# The display has no window manager to give the game window the keyboard
+# focus, as a desktop would: it is given to the window in the screen's middle.
+window=$(DISPLAY="$display" xdotool mousemove 512 384 getmouselocation --shell | sed -n 's/^WINDOW=//p')
+[ -n "$window" ] && DISPLAY="$display" xdotool windowfocus "$window" || fail "cannot focus the game window"
 mentality() { grep -qE '^BE: match mentality [0-2] shown for side 0$' "$state/out"; }
 for _ in $(seq 40); do
   mentality && break
