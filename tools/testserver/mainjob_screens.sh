@@ -210,13 +210,9 @@ blue=$(pixels_of "$pitch_area" 15 '#1565C0')
 [ "${red:-0}" -ge 12 ] && [ "${blue:-0}" -ge 12 ] ||
   fail "the pitch does not show both kits ($red red, $blue blue pixels, $match_shot)"
 # The user's keyboard reaches the match: left Shift, the keyboard pad's
-# mentality button, shows the mentality over the user's player (the HUD's
-# indicator, which the engine logs as it appears). A press lands only while
+# mentality button, shows the mentality over the user's player (the
+# indicator the HUD reads, which the engine logs as it appears). A press lands only while
 # the user has a player in play, so it is pressed again until it shows.
-# The display has no window manager to give the game window the keyboard
-# focus, as a desktop would: it is given to the window in the screen's middle.
-window=$(DISPLAY="$display" xdotool mousemove 512 384 getmouselocation --shell | sed -n 's/^WINDOW=//p')
-[ -n "$window" ] && DISPLAY="$display" xdotool windowfocus "$window" || fail "cannot focus the game window"
 mentality() { grep -qE '^BE: match mentality [0-2] shown for side 0$' "$state/out"; }
 for _ in $(seq 40); do
   mentality && break
@@ -225,6 +221,10 @@ for _ in $(seq 40); do
   sleep 0.5
 done
 mentality || fail "left Shift never showed the mentality over the user's player (log: $(grep -cE '^BE: match mentality' "$state/out") mentality lines)"
+# The picture after the presses, kept with the others.
+sleep "$settle"
+DISPLAY="$display" import -window root "$(printf '%s/%02d-mentality.png' "$shots" "$(( ${#screens[@]} + 2 ))")" ||
+  fail "no screenshot of the mentality"
 # The match plays in real time under a display: the display's walk ends
 # here, stopped as a user closing the program would (run.sh then ends with
 # the termination's code); the headless walk plays the match through. The
