@@ -22,6 +22,8 @@
 #include "engine/sim/game/teamdata.h"
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/game/teams.h"
+#include "engine/sim/match/setpieces/indicators.h"
+#include "engine/sim/match/tactics/tacticbuttons.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/msgbox/msgbox.h"
 
@@ -116,6 +118,20 @@ public:
             scoreboardShown = shown;
             PRINT_printf(PRINT_SYSTEM, "BE: match scoreboard %s\n", shown ? "shown" : "hidden");
         }
+        // The mentality a user's button shows over his player (indicator
+        // types 13 and 14, one per side) as it appears: the user's input
+        // reached the match.
+        for (std::int32_t side = 0; side < 2; ++side) {
+            Indicator const* mentality = nullptr;
+            IndicatorTable const& t = INDICATOR_table();
+            for (int i = 0; i < t.count && !mentality; ++i)
+                if (t.entries[i].remaining > 0 && t.entries[i].type == kMentalityIndicator + side)
+                    mentality = &t.entries[i];
+            if (mentality && !mentalityShown[side])
+                PRINT_printf(PRINT_SYSTEM, "BE: match mentality %d shown for side %d\n",
+                    int(mentality->values[0]), int(side));
+            mentalityShown[side] = mentality != nullptr;
+        }
     }
     std::int32_t ScreenWidth() override { return width; }
     std::int32_t ScreenHeight() override { return height; }
@@ -123,6 +139,7 @@ public:
 
 private:
     bool scoreboardShown = false;
+    bool mentalityShown[2] = {false, false};
 };
 
 struct MatchViewState {

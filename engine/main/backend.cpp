@@ -199,6 +199,9 @@ void MAIN_beginBackEnd() {
   OpenMatchLoadingScreen(record);
   MAIN_callSeam("LAN discovery match state");
   MAIN_callSeam("input assigner reset");
+  // The peer session's match start: the record's users and their devices
+  // into the cleared slot tables; the pad records follow in highlight mode.
+  if (record) OrbaInput::SetUpMatchInput(*record);
   g_mainMatchLoading = 1;
   s.SetInt("JUST_QUIT_DAZURI", 0);
   MAIN_callSeam("animation list");

@@ -13,6 +13,8 @@
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_parts.h"
 #include "engine/interface/parmatch.h"
+#include "engine/main/inputsetup.h"
+#include "engine/main/inputstep.h"
 #include "engine/main/loading.h"
 #include "engine/main/matchhost.h"
 #include "engine/main/matchstep.h"
@@ -488,6 +490,46 @@ TEST_F(BackEndTest, LoadingSequenceBeforeTheLoop) {
     MAIN_setSeam(name, nullptr);
   SHELL_setMatchMouseQuery(nullptr);
   MAIN_setLoadingDraw(nullptr);
+}
+
+// The match's users reach their devices while the match loads: the local
+// user's keyboard pad and a second user's pad each get a pad record of
+// their side and button configuration; without them no pad input would
+// ever reach a player.
+class AssignmentRecorder : public OrbaInput::InputStepServices {
+ public:
+  void RecordCommand(std::uint8_t id, const void* payload, std::size_t length) override {
+    if (id != OrbaInput::kCommandPadAssignment || length != 16) return;
+    std::int32_t w[4];
+    std::memcpy(w, payload, sizeof w);
+    if (w[1] != 2) assigned.push_back({w[0], w[1], w[2]});
+  }
+  std::vector<std::vector<std::int32_t>> assigned;  // {record, side, configuration}
+};
+
+TEST_F(BackEndTest, TheRecordsUsersGetTheirPadRecordsWhileTheMatchLoads) {
+  record->mGameSetup.userCount = 2;
+  record->users[0].sideAssignment = 0;
+  record->users[0].controllerId = OrbaInput::kSlotKeyboardPad;
+  record->users[0].controllerConfig = 3;
+  record->users[1].sideAssignment = 1;
+  record->users[1].controllerId = 4;
+  record->users[1].controllerConfig = 1;
+  // Beyond the user count: no player of the match.
+  record->users[2].sideAssignment = 0;
+  record->users[2].controllerId = 3;
+  AssignmentRecorder recorder;
+  OrbaInput::InputStepServices::Install(&recorder);
+  MAIN_installInputSeams();
+
+  MAIN_enterGame();
+
+  OrbaInput::InputStepServices::Install(nullptr);
+  for (const char* seam : {"controller configuration", "device manager and input fetcher", "controller mapping table",
+                           "controller mapping table 2", "input assigner reset", "highlight mode"})
+    MAIN_setSeam(seam, nullptr);
+  EXPECT_EQ(recorder.assigned, (std::vector<std::vector<std::int32_t>>{{0, 0, 3}, {1, 1, 1}}));
+  EXPECT_EQ(Settings::Instance().GetInt("OPTIONS/BUTTON_CONFIG0"), 3);
 }
 
 TEST_F(BackEndTest, ShaderQualityNames) {

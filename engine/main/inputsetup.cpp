@@ -8,6 +8,7 @@
 #include "engine/main/packagemarshaller.h"
 #include "engine/main/startup.h"
 #include "engine/platform/input/devicemanager.h"
+#include "engine/platform/sys/devinput.h"
 #include "engine/platform/sys/print.h"
 
 namespace {
@@ -54,10 +55,16 @@ void MAIN_applyMatchMappingTable() { ApplyTable(2); }
 
 void MAIN_resetInputAssigner() { OrbaInput::InitControllerSlotTables(); }
 
+void MAIN_initHighlightMode() {
+  OrbaInput::AssignPadRecords();
+  MOUSE_setstate(5, 0);
+}
+
 void MAIN_installInputSeams() {
   MAIN_setSeam("controller configuration", MAIN_loadControllerConfig);
   MAIN_setSeam("device manager and input fetcher", MAIN_initInput);
   MAIN_setSeam("controller mapping table", MAIN_applyMenuMappingTable);
   MAIN_setSeam("controller mapping table 2", MAIN_applyMatchMappingTable);
   MAIN_setSeam("input assigner reset", MAIN_resetInputAssigner);
+  MAIN_setSeam("highlight mode", MAIN_initHighlightMode);
 }

@@ -22,5 +22,8 @@ void MAIN_applyMatchMappingTable();
 // The step "input assigner reset": every device back to no side, no pad
 // record and button configuration 0.
 void MAIN_resetInputAssigner();
+// The loading step "highlight mode", as far as input goes: the pad records
+// handed out to the devices that play a side, the mouse wheel at rest.
+void MAIN_initHighlightMode();
 // Installs the steps above as start-up seams.
 void MAIN_installInputSeams();

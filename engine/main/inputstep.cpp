@@ -204,6 +204,18 @@ void AssignPadRecords() {
   busy.busy = 0;
 }
 
+void SetUpMatchInput(const Tarn::CParMatch& record) {
+  const std::int32_t users = record.mGameSetup.userCount < kUsers ? record.mGameSetup.userCount : kUsers;
+  for (std::int32_t u = 0; u < users; ++u) {
+    const Tarn::SUser& user = record.users[u];
+    const std::int32_t slot = user.controllerId;
+    if (slot < 0 || slot >= kDeviceSlots) continue;
+    const bool plays = user.sideAssignment == 0 || user.sideAssignment == 1;
+    g_controllerSlots.side[u][slot] = plays ? user.sideAssignment : kNoSide;
+    g_controllerSlots.configNumber[u][slot] = user.controllerConfig;
+  }
+}
+
 void ResetUserControllers(std::int32_t user) {
   if (user < 0 || user >= kUsers) return;
   const bool remote = user != g_services->LocalUser();

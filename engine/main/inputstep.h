@@ -12,6 +12,10 @@
 #include "engine/main/inputmarshaller.h"
 #include "engine/main/packagemarshaller.h"
 
+namespace Tarn {
+struct CParMatch;
+}
+
 namespace InputSystem {
 class DeviceManager;
 struct DevicePollerInfo;
@@ -58,6 +62,12 @@ bool InputSystemStarted();
 // the pad-kind devices (slots 2 to 5) with a side, user by user: their pad
 // record, "OPTIONS/BUTTON_CONFIG<n>" and an assignment command each.
 void AssignPadRecords();
+// The match's users, as the peer session writes them at the match's start:
+// each of the record's first four users (at most its user count) plays the
+// side of its record with the device slot of its controller id and its
+// button configuration. A side other than 0 or 1, or a slot outside the six,
+// drives nothing. Only writes the slot tables: AssignPadRecords numbers them.
+void SetUpMatchInput(const Tarn::CParMatch& record);
 // Side 2 and no pad record for the user's six slots (a remote user's
 // activity and latest states are cleared too), then AssignPadRecords.
 void ResetUserControllers(std::int32_t user);

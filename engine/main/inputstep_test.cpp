@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -373,6 +374,51 @@ TEST_F(input_step, BoundControlNameOfTheRecordsDevice) {
   }
   MAIN_setMatchRecord(nullptr);
   ControllerConfig::SetCurrent(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The record's users on their devices: a spectator, a controller id outside
+// the six slots and users past the user count drive nothing.
+TEST_F(input_step, TheMatchRecordsUsersPlayWithTheirDevices) {
+  struct User {
+    std::int32_t side, controller, config;
+  };
+  struct Case {
+    const char* name;
+    std::int32_t userCount;
+    std::vector<User> users;
+    std::vector<std::vector<std::int32_t>> records;  // {record, side, configuration}
+  };
+  const Case cases[] = {
+      {"the local user's keyboard pad", 1, {{0, kSlotKeyboardPad, 3}}, {{0, 0, 3}}},
+      {"two users, two sides", 2, {{1, 3, 0}, {0, 2, 1}}, {{0, 1, 0}, {1, 0, 1}}},
+      {"a spectator", 2, {{2, 2, 0}, {1, 3, 4}}, {{0, 1, 4}}},
+      {"a slot past the six", 2, {{0, 6, 0}, {0, -1, 0}}, {}},
+      {"a keyboard plays no pad", 1, {{0, 0, 0}}, {}},
+      {"past the user count", 1, {{0, 2, 0}, {1, 3, 0}}, {{0, 0, 0}}},
+      {"at most four users", 6, {{0, 2, 0}, {1, 2, 0}, {0, 3, 0}, {1, 3, 0}, {0, 4, 0}}, {{0, 0, 0}, {1, 1, 0}, {2, 0, 0}, {3, 1, 0}}},
+  };
+  for (const Case& c : cases) {
+    InitControllerSlotTables();
+    auto record = std::make_unique<Tarn::CParMatch>();
+    record->mGameSetup.userCount = c.userCount;
+    for (std::size_t u = 0; u < c.users.size(); ++u) {
+      record->users[u].sideAssignment = c.users[u].side;
+      record->users[u].controllerId = c.users[u].controller;
+      record->users[u].controllerConfig = c.users[u].config;
+    }
+    SetUpMatchInput(*record);
+    services_.commands.clear();
+    AssignPadRecords();
+    std::vector<std::vector<std::int32_t>> records;
+    for (const Command& command : services_.commands)
+      if (command.Words().size() == 4 && command.Words()[1] != 2)
+        records.push_back({command.Words()[0], command.Words()[1], command.Words()[2]});
+    EXPECT_EQ(records, c.records) << c.name;
+  }
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ set -uo pipefail
 top=$1
 build=$2
 shots=$3
-for tool in Xvfb import convert tesseract; do
+for tool in Xvfb import convert tesseract xdotool; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/setup.sh installs it)"; exit 1; }
 done
 tesseract --list-langs 2>/dev/null | grep -qx kor || { echo "FAIL: Tesseract's Korean data is missing"; exit 1; }
@@ -209,6 +209,22 @@ red=$(pixels_of "$pitch_area" 15 '#D32F2F')
 blue=$(pixels_of "$pitch_area" 15 '#1565C0')
 [ "${red:-0}" -ge 12 ] && [ "${blue:-0}" -ge 12 ] ||
   fail "the pitch does not show both kits ($red red, $blue blue pixels, $match_shot)"
+# The user's keyboard reaches the match: left Shift, the keyboard pad's
+# mentality button, shows the mentality over the user's player (the
+# indicator the HUD reads, which the engine logs as it appears). A press lands only while
+# the user has a player in play, so it is pressed again until it shows.
+mentality() { grep -qE '^BE: match mentality [0-2] shown for side 0$' "$state/out"; }
+for _ in $(seq 40); do
+  mentality && break
+  kill -0 "$jobpid" 2>/dev/null || fail "the walk ended before the mentality key was pressed"
+  DISPLAY="$display" xdotool keydown Shift_L sleep 0.2 keyup Shift_L
+  sleep 0.5
+done
+mentality || fail "left Shift never showed the mentality over the user's player (log: $(grep -cE '^BE: match mentality' "$state/out") mentality lines)"
+# The picture after the presses, kept with the others.
+sleep "$settle"
+DISPLAY="$display" import -window root "$(printf '%s/%02d-mentality.png' "$shots" "$(( ${#screens[@]} + 2 ))")" ||
+  fail "no screenshot of the mentality"
 # The match plays in real time under a display: the display's walk ends
 # here, stopped as a user closing the program would (run.sh then ends with
 # the termination's code); the headless walk plays the match through. The

@@ -14,7 +14,7 @@ namespace {
 
 constexpr std::int32_t kControllerRecords = 25;
 constexpr std::int32_t kMentalities = 3;
-constexpr std::int32_t kMentalityIndicator = 13, kPresetIndicator = 15, kQuickIndicator = 17;
+constexpr std::int32_t kPresetIndicator = 15, kQuickIndicator = 17;
 
 QuickTactic g_quick[2][kQuickTactics];
 bool g_quickReady = false;

@@ -11,6 +11,8 @@ struct ControllerSlot;
 constexpr std::int32_t kQuickTactics = 8;
 // How long a tactic indicator shows after a press.
 constexpr std::int32_t kTacticIndicatorTicks = 100;
+// The indicator type of side 0's mentality; side 1's is the next.
+constexpr std::int32_t kMentalityIndicator = 13;
 
 // The pad's logical inputs the buttons read.
 enum : std::int32_t {
