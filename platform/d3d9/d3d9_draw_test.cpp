@@ -195,6 +195,14 @@ protected:
         return pixels;
     }
 
+    // A render target of the back buffer's size, released at the end.
+    IDirect3DSurface9* ScreenSizeTarget()
+    {
+        IDirect3DSurface9* t = nullptr;
+        EXPECT_EQ(dev->CreateRenderTarget(kW, kH, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, FALSE, &t, nullptr), D3D_OK);
+        return t ? Own(t) : nullptr;
+    }
+
     void UseProgram(char const* name)
     {
         D3D9ShaderFunction f;
@@ -559,12 +567,9 @@ TEST_F(D3D9DrawTest, SamplerNReadsTextureStageN)
 
 TEST_F(D3D9DrawTest, TwoRenderTargetsWrittenAtOnce)
 {
-    IDirect3DSurface9* a = nullptr;
-    IDirect3DSurface9* b = nullptr;
-    ASSERT_EQ(dev->CreateRenderTarget(kW, kH, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, FALSE, &a, nullptr), D3D_OK);
-    ASSERT_EQ(dev->CreateRenderTarget(kW, kH, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, FALSE, &b, nullptr), D3D_OK);
-    Own(a);
-    Own(b);
+    IDirect3DSurface9* a = ScreenSizeTarget();
+    IDirect3DSurface9* b = ScreenSizeTarget();
+    ASSERT_TRUE(a && b);
     IDirect3DSurface9* bb = nullptr;
     dev->GetRenderTarget(0, &bb);
     Own(bb);
@@ -590,12 +595,9 @@ TEST_F(D3D9DrawTest, TwoRenderTargetsWrittenAtOnce)
 // program declares; each target has its own write mask.
 TEST_F(D3D9DrawTest, SecondTargetKeepsWhatTheProgramDoesNotWrite)
 {
-    IDirect3DSurface9* a = nullptr;
-    IDirect3DSurface9* b = nullptr;
-    ASSERT_EQ(dev->CreateRenderTarget(kW, kH, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, FALSE, &a, nullptr), D3D_OK);
-    ASSERT_EQ(dev->CreateRenderTarget(kW, kH, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, FALSE, &b, nullptr), D3D_OK);
-    Own(a);
-    Own(b);
+    IDirect3DSurface9* a = ScreenSizeTarget();
+    IDirect3DSurface9* b = ScreenSizeTarget();
+    ASSERT_TRUE(a && b);
     IDirect3DSurface9* bb = nullptr;
     dev->GetRenderTarget(0, &bb);
     Own(bb);
