@@ -47,6 +47,17 @@ void main()
     oC1 = vec4(0.0, 0.0, 1.0, 1.0);
 }
 )";
+// The second output in a block the program's own defines leave out.
+char const* const kFirstOfTwoFragment = R"(
+in vec4 vColour;
+void main()
+{
+    oC0 = vec4(1.0, 0.0, 0.0, 1.0);
+#ifdef SECOND_TARGET
+    oC1 = vec4(0.0, 0.0, 1.0, 1.0);
+#endif
+}
+)";
 // A texture coordinate shown as a colour: the vertex-element test reads
 // every declaration type through it.
 char const* const kAttributeVertex = R"(
@@ -81,6 +92,7 @@ void RegisterTestPrograms()
     // Registering twice in one process is refused, which is fine here.
     D3D9RegisterProgram("test_colour", kColourVertex, kColourFragment);
     D3D9RegisterProgram("test_two", kColourVertex, kTwoFragment);
+    D3D9RegisterProgram("test_first_of_two", kColourVertex, kFirstOfTwoFragment);
     D3D9RegisterProgram("test_attribute", kAttributeVertex, kAttributeFragment);
     D3D9RegisterProgram("test_two_textures", kColourVertex, kTwoTextureFragment);
 }
@@ -181,6 +193,14 @@ protected:
         auto pixels = Read(bb);
         bb->Release();
         return pixels;
+    }
+
+    // A render target of the back buffer's size, released at the end.
+    IDirect3DSurface9* ScreenSizeTarget()
+    {
+        IDirect3DSurface9* t = nullptr;
+        EXPECT_EQ(dev->CreateRenderTarget(kW, kH, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, FALSE, &t, nullptr), D3D_OK);
+        return t ? Own(t) : nullptr;
     }
 
     void UseProgram(char const* name)
@@ -547,12 +567,9 @@ TEST_F(D3D9DrawTest, SamplerNReadsTextureStageN)
 
 TEST_F(D3D9DrawTest, TwoRenderTargetsWrittenAtOnce)
 {
-    IDirect3DSurface9* a = nullptr;
-    IDirect3DSurface9* b = nullptr;
-    ASSERT_EQ(dev->CreateRenderTarget(kW, kH, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, FALSE, &a, nullptr), D3D_OK);
-    ASSERT_EQ(dev->CreateRenderTarget(kW, kH, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, FALSE, &b, nullptr), D3D_OK);
-    Own(a);
-    Own(b);
+    IDirect3DSurface9* a = ScreenSizeTarget();
+    IDirect3DSurface9* b = ScreenSizeTarget();
+    ASSERT_TRUE(a && b);
     IDirect3DSurface9* bb = nullptr;
     dev->GetRenderTarget(0, &bb);
     Own(bb);
@@ -572,6 +589,83 @@ TEST_F(D3D9DrawTest, TwoRenderTargetsWrittenAtOnce)
     EXPECT_EQ(pa[0], 0xff00ff00u);
     EXPECT_EQ(pb[0], 0xff00ff00u);
     EXPECT_EQ(dev->SetRenderTarget(0, nullptr), D3DERR_INVALIDCALL);
+}
+
+// A target the program does not write keeps its pixels, whatever the
+// program declares; each target has its own write mask.
+TEST_F(D3D9DrawTest, SecondTargetKeepsWhatTheProgramDoesNotWrite)
+{
+    IDirect3DSurface9* a = ScreenSizeTarget();
+    IDirect3DSurface9* b = ScreenSizeTarget();
+    ASSERT_TRUE(a && b);
+    IDirect3DSurface9* bb = nullptr;
+    dev->GetRenderTarget(0, &bb);
+    Own(bb);
+    for (D3DRENDERSTATETYPE s : {D3DRS_COLORWRITEENABLE1, D3DRS_COLORWRITEENABLE2, D3DRS_COLORWRITEENABLE3}) {
+        DWORD v = 0;
+        ASSERT_EQ(dev->GetRenderState(s, &v), D3D_OK);
+        EXPECT_EQ(v, 0xFu) << s;
+    }
+    ASSERT_EQ(dev->SetRenderTarget(0, a), D3D_OK);
+    ASSERT_EQ(dev->SetRenderTarget(1, b), D3D_OK);
+    IDirect3DVertexDeclaration9* decl = ColourDecl();
+    struct Case {
+        char const* name;
+        char const* program;  // null: the fixed pipeline
+        DWORD mask0, mask1;
+        std::uint32_t first, second;
+    } const cases[] = {
+        {"a program writing only its first output", "test_colour", 0xF, 0xF, 0xffffffffu, 0xff00ff00u},
+        {"the fixed pipeline", nullptr, 0xF, 0xF, 0xffffffffu, 0xff00ff00u},
+        {"a second output compiled out", "test_first_of_two", 0xF, 0xF, 0xffff0000u, 0xff00ff00u},
+        {"both outputs", "test_two", 0xF, 0xF, 0xffff0000u, 0xff0000ffu},
+        {"second target blue and alpha only", "test_two", 0xF, 0xC, 0xffff0000u, 0xff00ffffu},
+        {"second target masked off", "test_two", 0xF, 0x0, 0xffff0000u, 0xff00ff00u},
+        {"first target masked off", "test_two", 0x0, 0xF, 0xff00ff00u, 0xff0000ffu},
+    };
+    // The same pixels, [8, 24) x [8, 16), drawn by the fixed pipeline.
+    struct Screen {
+        float x, y, z, rhw;
+        DWORD colour;
+    } const screenQuad[4] = {{7.5f, 7.5f, 0.5f, 1, 0xffffffffu},
+                             {23.5f, 7.5f, 0.5f, 1, 0xffffffffu},
+                             {7.5f, 15.5f, 0.5f, 1, 0xffffffffu},
+                             {23.5f, 15.5f, 0.5f, 1, 0xffffffffu}};
+    // In this order each case's masks and program follow another's.
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        dev->SetRenderState(D3DRS_COLORWRITEENABLE, 0xF);
+        dev->SetRenderState(D3DRS_COLORWRITEENABLE1, 0xF);
+        ASSERT_EQ(dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xff00ff00u, 1.0f, 0), D3D_OK);
+        dev->SetRenderState(D3DRS_COLORWRITEENABLE, c.mask0);
+        dev->SetRenderState(D3DRS_COLORWRITEENABLE1, c.mask1);
+        if (c.program) {
+            UseProgram(c.program);
+            IdentityConstants();
+            dev->SetVertexDeclaration(decl);
+            DrawQuadUP(8, 8, 24, 16, 0xffffffffu);
+        } else {
+            dev->SetVertexShader(nullptr);
+            dev->SetPixelShader(nullptr);
+            dev->SetTexture(0, nullptr);
+            dev->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+            dev->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+            dev->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+            dev->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+            dev->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
+            ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, screenQuad, sizeof(Screen)), D3D_OK);
+        }
+        auto pa = Read(a), pb = Read(b);
+        EXPECT_EQ(pa[10 * kW + 10], c.first);
+        EXPECT_EQ(pb[10 * kW + 10], c.second);
+        // Outside the quad both keep the clear.
+        EXPECT_EQ(pa[0], 0xff00ff00u);
+        EXPECT_EQ(pb[0], 0xff00ff00u);
+    }
+    dev->SetRenderState(D3DRS_COLORWRITEENABLE, 0xF);
+    dev->SetRenderState(D3DRS_COLORWRITEENABLE1, 0xF);
+    ASSERT_EQ(dev->SetRenderTarget(1, nullptr), D3D_OK);
+    ASSERT_EQ(dev->SetRenderTarget(0, bb), D3D_OK);
 }
 
 TEST_F(D3D9DrawTest, StretchRectPointAndLinear)

@@ -570,6 +570,9 @@ private:
     void SetDefaults();
     bool ApplyTargets();
     bool ApplyCommon(bool pretransformed);
+    // Each target's colour-write mask; targets the current program does
+    // not write (bit n of writes clear) get none.
+    void ApplyWriteMasks(unsigned writes);
     void ApplyFixed(bool pretransformed);
     bool ApplyShaders();
     void ApplySampler(DWORD stage, GLuint texture, GLenum target = GL_TEXTURE_2D);
@@ -617,6 +620,7 @@ private:
         float fix3[3] = {-1, -1, -1};
         GLint alpha[2] = {-1, -1};
         float alphaRefValue = -1;
+        unsigned writes = 0;  // bit n: the program writes oCn
     };
 
     // What the vertex array was last pointed at, to leave it alone while
@@ -678,6 +682,10 @@ private:
     // The output-merger and viewport state must be sent again.
     bool m_commonDirty = true;
     bool m_lastPretransformed = false;
+    // The masks last given to OpenGL, for the program outputs in
+    // m_masksWrites; invalid whenever the common states are applied again.
+    bool m_masksValid = false;
+    unsigned m_masksWrites = 0;
     GLuint m_usedProgram = 0;
     LayoutKey m_layout;
     bool m_layoutValid = false;

@@ -294,10 +294,7 @@ bool Device::ApplyCommon(bool pretransformed)
     } else {
         gl.glDisable(GL_BLEND);
     }
-    DWORD cw = m_rs[D3DRS_COLORWRITEENABLE];
-    // Write-enable bits: 1 red, 2 green, 4 blue, 8 alpha.
-    gl.glColorMask(cw & 1 ? GL_TRUE : GL_FALSE, cw & 2 ? GL_TRUE : GL_FALSE, cw & 4 ? GL_TRUE : GL_FALSE,
-                   cw & 8 ? GL_TRUE : GL_FALSE);
+    m_masksValid = false;
     if (m_rs[D3DRS_ZENABLE] && m_depthStencil) {
         gl.glEnable(GL_DEPTH_TEST);
         gl.glDepthFunc(GlCompare(m_rs[D3DRS_ZFUNC]));
@@ -337,6 +334,22 @@ bool Device::ApplyCommon(bool pretransformed)
         gl.glDisable(GL_SCISSOR_TEST);
     }
     return true;
+}
+
+void Device::ApplyWriteMasks(unsigned writes)
+{
+    if (m_masksValid && writes == m_masksWrites)
+        return;
+    m_masksValid = true;
+    m_masksWrites = writes;
+    D3DRENDERSTATETYPE const states[kTargets] = {D3DRS_COLORWRITEENABLE, D3DRS_COLORWRITEENABLE1,
+                                                  D3DRS_COLORWRITEENABLE2, D3DRS_COLORWRITEENABLE3};
+    for (DWORD i = 0; i < kTargets; ++i) {
+        // Write-enable bits: 1 red, 2 green, 4 blue, 8 alpha.
+        DWORD cw = (writes >> i) & 1 ? m_rs[states[i]] : 0;
+        gl.glColorMaski(i, cw & 1 ? GL_TRUE : GL_FALSE, cw & 2 ? GL_TRUE : GL_FALSE, cw & 4 ? GL_TRUE : GL_FALSE,
+                        cw & 8 ? GL_TRUE : GL_FALSE);
+    }
 }
 
 void Device::ApplySampler(DWORD stage, GLuint texture, GLenum target)
@@ -419,6 +432,8 @@ void Device::ApplyFixed(bool pretransformed)
     FixedProgram const* own = FixedProgramFor(key);
     GLint const* uniform = own ? own->uniform : m_uniform;
     UseProgram(own ? own->program : m_program);
+    // The fixed pipeline writes the first target only.
+    ApplyWriteMasks(1);
     D3DMATRIX viewProj = Multiply(m_view, m_projection);
     gl.glUniformMatrix4fv(uniform[kWorld], 1, GL_FALSE, &m_world.m[0][0]);
     gl.glUniformMatrix4fv(uniform[kViewProj], 1, GL_FALSE, &viewProj.m[0][0]);
@@ -461,6 +476,12 @@ bool Device::ApplyShaders()
             l.fix = gl.glGetUniformLocation(l.program, "ob2_fix");
             l.alphaTest = gl.glGetUniformLocation(l.program, "ob2_alphaTest");
             l.alphaRef = gl.glGetUniformLocation(l.program, "ob2_alphaRef");
+            for (unsigned n = 0; n < kTargets; ++n) {
+                char name[16];
+                std::snprintf(name, sizeof name, "ob2_wrote%u", n);
+                if (gl.glGetUniformLocation(l.program, name) >= 0)
+                    l.writes |= 1u << n;
+            }
             UseProgram(l.program);
             for (GLint unit = 0; unit < 16; ++unit) {
                 char name[8];
@@ -478,6 +499,7 @@ bool Device::ApplyShaders()
     if (!l.program)
         return false;
     UseProgram(l.program);
+    ApplyWriteMasks(l.writes);
     // Constants are uploaded when they changed since this program last saw
     // them; registers never set are zero.
     if (l.vc >= 0 && l.vcSerial != m_vcSerial && m_vcHigh) {

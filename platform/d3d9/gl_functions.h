@@ -16,6 +16,7 @@
     X(PFNGLCLEARSTENCILPROC, glClearStencil)                                           \
     X(PFNGLCLEARPROC, glClear)                                                         \
     X(PFNGLCOLORMASKPROC, glColorMask)                                                 \
+    X(PFNGLCOLORMASKIPROC, glColorMaski)                                               \
     X(PFNGLDEPTHMASKPROC, glDepthMask)                                                 \
     X(PFNGLDEPTHFUNCPROC, glDepthFunc)                                                 \
     X(PFNGLDEPTHRANGEPROC, glDepthRange)                                               \

@@ -186,12 +186,30 @@ void main()
 
 // Around the fragment half: the outputs of the four targets and the alpha
 // test (ob2_alphaTest: enabled, comparison; ob2_alphaRef: 0..255).
+//
+// A program writes oCn through an index that reads the uniform
+// ob2_wroteN, so that uniform stays in the linked program exactly when main
+// touches that output in the code it compiles (after its own #if blocks): the
+// device asks for it, and leaves the targets a program does not write as
+// they are, as Direct3D does. The uniforms are never set; each indexes 0.
 char const* const kFragmentHead = R"(#version 330 core
 uniform vec4 pc[32];
-layout(location = 0) out vec4 oC0;
-layout(location = 1) out vec4 oC1;
-layout(location = 2) out vec4 oC2;
-layout(location = 3) out vec4 oC3;
+layout(location = 0) out vec4 ob2_target0;
+layout(location = 1) out vec4 ob2_target1;
+layout(location = 2) out vec4 ob2_target2;
+layout(location = 3) out vec4 ob2_target3;
+uniform int ob2_wrote0;
+uniform int ob2_wrote1;
+uniform int ob2_wrote2;
+uniform int ob2_wrote3;
+vec4 ob2_c0[2];
+vec4 ob2_c1[2];
+vec4 ob2_c2[2];
+vec4 ob2_c3[2];
+#define oC0 ob2_c0[ob2_wrote0]
+#define oC1 ob2_c1[ob2_wrote1]
+#define oC2 ob2_c2[ob2_wrote2]
+#define oC3 ob2_c3[ob2_wrote3]
 uniform ivec2 ob2_alphaTest;
 uniform float ob2_alphaRef;
 #define main ob2_main
@@ -202,7 +220,11 @@ char const* const kFragmentTail = R"(
 )" OB2_GLSL_ALPHA_COMPARE R"(void main()
 {
     ob2_main();
-    if (ob2_alphaTest.x != 0 && !ob2_compare(ob2_alphaTest.y, floor(clamp(oC0.a, 0.0, 1.0) * 255.0 + 0.5), ob2_alphaRef))
+    ob2_target0 = ob2_c0[0];
+    ob2_target1 = ob2_c1[0];
+    ob2_target2 = ob2_c2[0];
+    ob2_target3 = ob2_c3[0];
+    if (ob2_alphaTest.x != 0 && !ob2_compare(ob2_alphaTest.y, floor(clamp(ob2_c0[0].a, 0.0, 1.0) * 255.0 + 0.5), ob2_alphaRef))
         discard;
 }
 )";

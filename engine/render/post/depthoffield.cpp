@@ -149,15 +149,47 @@ void cSGR_DepthOfField::Destroy()
     m_program = nullptr;
 }
 
+namespace {
+
+cSGR_DepthOfField* Object()
+{
+    if (!g_object) {
+        g_object = new cSGR_DepthOfField;
+        g_object->Init(1.0f);
+    }
+    return g_object;
+}
+
+bool Active()
+{
+    return SGR_dof().strength != 0;
+}
+
+// At frame start the depth target goes on as render target 1, which the
+// "highwithz" programs the frame core selects write depth into.
+void PrepareFrame()
+{
+    Object()->CreateDepthTarget();
+}
+
+}  // namespace
+
+void SGR_connectDepthOfFieldToFrame(bool on)
+{
+    SGR_DepthOfFieldHooks hooks;
+    if (on) {
+        hooks.active = Active;
+        hooks.prepareFrame = PrepareFrame;
+    }
+    SGR_setDepthOfFieldHooks(hooks);
+}
+
 void SGR_renderDepthOfField(int cameraScheme, bool wideReplay)
 {
     DepthOfFieldState& dof = SGR_dof();
     if (dof.strength == 0)
         return;
-    if (!g_object) {
-        g_object = new cSGR_DepthOfField;
-        g_object->Init(1.0f);
-    }
+    Object();
     // Camera scheme 23 takes the far strength of its own.
     float const savedFar = dof.fileValues[5];
     if (cameraScheme == 23)

@@ -54,6 +54,10 @@ private:
 // non-zero; the camera scheme's far strength when it is 23.
 void SGR_renderDepthOfField(int cameraScheme, bool wideReplay);
 cSGR_DepthOfField* SGR_depthOfFieldObject();
+// Installs (or with false removes) the frame core's hooks: depth of field
+// is active while its strength is non-zero, and each frame then begins with
+// the object (made on first use) binding its depth target.
+void SGR_connectDepthOfFieldToFrame(bool on);
 void SGR_destroyDepthOfField();
 
 }  // namespace GWLAB

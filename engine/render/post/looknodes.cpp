@@ -12,6 +12,7 @@
 #include "engine/render/pitch/fingrass.h"
 #include "engine/render/pitch/stadium.h"
 #include "engine/render/post/colourcorrect.h"
+#include "engine/render/post/depthoffield.h"
 #include "engine/render/post/grab.h"
 #include "engine/render/post/screenfx.h"
 #include "engine/render/post/softshadowdraw.h"
@@ -231,9 +232,11 @@ public:
         SetUpScreenFx();
         InstallPostFxDrawer();
         InstallGrabHooks();
+        SGR_connectDepthOfFieldToFrame(true);
     }
     void Release() override
     {
+        SGR_connectDepthOfFieldToFrame(false);
         ReleasePostFxDrawer();
         ReleaseGrab();
     }

@@ -3,6 +3,7 @@
 // the bloom's passes over a scene, the fade and the vignette read back
 // pixel by pixel, and a three-frame capture read back by Pillow and
 // ImageMagick.
+#include "engine/platform/settings/settings.h"
 #include "engine/render/device/deviceholder.h"
 #include "engine/render/device/rendercontext.h"
 #include "engine/render/device/view.h"
@@ -399,6 +400,67 @@ TEST_F(PostGl, DepthOfFieldOnAndOff)
     ASSERT_TRUE(dof->CreateDepthTarget());
     EXPECT_NE(dof->DepthTarget(), nullptr);
     dof->UnbindDepthTarget();
+    SGR_endFrame();
+    GWLAB::SGR_destroyDepthOfField();
+}
+
+// The scene's screen-effect node hooks depth of field into the frame core:
+// while it is on a frame begins with the "highwithz" programs and the depth
+// target as render target 1; the pass takes the target off once depth of
+// field is off, and without the node a frame binds nothing.
+TEST_F(PostGl, TheScreenEffectNodeBindsTheDepthTargetAtFrameStart)
+{
+    SETTINGS_setInt("PCSHADERQUALITY", 0);
+    GWLAB::RegisterLookNodes();
+    std::unique_ptr<GWLAB::SceneObjectNode> node(GWLAB::CreateNode("Screenfx()"));
+    ASSERT_NE(node, nullptr);
+    node->PostLoad();
+    GWLAB::SGR_resetDepthOfField();
+    GWLAB::SGR_dof().strength = 1;
+    GWGL::DeviceHolder& holder = GWGL::GetDeviceHolder();
+    auto second = [&holder] {
+        IDirect3DSurface9* s = nullptr;
+        if (holder.GetRenderTarget(1, &s) != D3D_OK)
+            return static_cast<IDirect3DSurface9*>(nullptr);
+        if (s)
+            s->Release();  // the device keeps its own reference while bound
+        return s;
+    };
+    GreyScene();
+    EXPECT_STREQ(GWGL::CurrentShaderVariant(), "highwithz");
+    GWLAB::cSGR_DepthOfField* dof = GWLAB::SGR_depthOfFieldObject();
+    ASSERT_NE(dof, nullptr);
+    ASSERT_NE(second(), nullptr);
+    // The bound target is the object's: marked through target 0, it reads
+    // back marked as target 1, and the scene's triangle drawn again (fixed
+    // pipeline, no second output) leaves it so.
+    IDirect3DSurface9* back = nullptr;
+    holder.GetRenderTarget(0, &back);
+    ASSERT_TRUE(GWGL::SetRenderTarget(0, dof->DepthTarget()));
+    holder.Device()->Clear(0, nullptr, D3DCLEAR_TARGET, 0xff123456u, 1.0f, 0);
+    holder.SetRenderTarget(0, back);
+    back->Release();
+    SGR_beginPrimitive(2);
+    SGR_vertex(0, 0, 0, 1);
+    SGR_vertex(16, 0, 0, 1);
+    SGR_vertex(0, 16, 0, 1);
+    SGR_endPrimitive();
+    EXPECT_EQ(ReadBackBuffer()[1 * 16 + 1] & 0xffffffu, 0xffffffu) << "the triangle drawn";
+    std::vector<std::uint32_t> const marked = ReadSurfacePixels(second());
+    ASSERT_EQ(marked.size(), 16u * 16u);
+    EXPECT_TRUE(Uniform(marked, 0xff123456u));
+    // The screen-effect pass outside a replay or a cut scene turns depth of
+    // field off: the target comes off with it.
+    node->Render();
+    EXPECT_EQ(GWLAB::SGR_dof().strength, 0.0f);
+    EXPECT_EQ(second(), nullptr);
+    SGR_endFrame();
+
+    node->Release();
+    GWLAB::SGR_dof().strength = 1;
+    GreyScene();
+    EXPECT_STREQ(GWGL::CurrentShaderVariant(), "default");
+    EXPECT_EQ(second(), nullptr);
     SGR_endFrame();
     GWLAB::SGR_destroyDepthOfField();
 }

@@ -407,6 +407,10 @@ ScreenFxPlan RunScreenFxPass(ScreenFxInputs const& in)
         SGR_selectView(0);
         SGR_renderDepthOfField(in.cameraScheme, false);
         SGR_selectView(before);
+    } else if (cSGR_DepthOfField* dof = SGR_depthOfFieldObject()) {
+        // Turned off since the frame began: its depth target comes off
+        // render target 1 all the same.
+        dof->UnbindDepthTarget();
     }
     float const savedBloom = SGR_getParamSingle(0);
     if (p.bloomHeld)
