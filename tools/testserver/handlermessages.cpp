@@ -181,6 +181,23 @@ void WriteProfile(Writer& w, const ProfileFields& profile)
         block[i] = static_cast<std::uint8_t>(profile.serial >> (8 * i));
         block[38 + i] = static_cast<std::uint8_t>(profile.teamId >> (8 * i));
     }
+    const auto put32 = [&block](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            block[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+    };
+    for (std::size_t i = 0; i < profile.nickname.size() && i < 17; ++i) {
+        block[4 + 2 * i] = static_cast<std::uint8_t>(profile.nickname[i]);
+        block[5 + 2 * i] = static_cast<std::uint8_t>(profile.nickname[i] >> 8);
+    }
+    for (std::size_t i = 0; i < profile.tour.size(); ++i)
+        put32(85 + 4 * i, profile.tour[i]);
+    put32(545, profile.overall[0]);
+    put32(553, profile.overall[1]);
+    put32(557, profile.overall[2]);
+    for (int i = 0; i < 2; ++i) {
+        block[516 + i] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(profile.bestDifficulty) >> (8 * i));
+        block[518 + i] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(profile.difficulty) >> (8 * i));
+    }
     w.Raw(block).U16(profile.first).U32(profile.lp).U32(profile.teamPoints).U16(profile.counter).U32(profile.gp);
 }
 
