@@ -8,6 +8,7 @@
 #include "client/data/managers/userinforesult.h"
 #include "client/data/static/features.h"
 #include "client/screens/lobby/lobby_test_support.h"
+#include "client/screens/results/userinfo_test_support.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/panes/screenservices.h"
 
@@ -18,39 +19,7 @@
 
 namespace {
 
-void Put32(SUserInfoResult& u, int at, std::uint32_t v) { u.profile.SetU32(at, v); }
-
-void Put16(SUserInfoResult& u, int at, std::int16_t v)
-{
-    const auto w = static_cast<std::uint16_t>(v);
-    u.profile.block[at] = static_cast<std::uint8_t>(w);
-    u.profile.block[at + 1] = static_cast<std::uint8_t>(w >> 8);
-}
-
-// A user record as message 41 carries it: user 2002 "이감독", world tour
-// 12 wins, 5 losses, 1 disconnection, 340 points, rating 1520; overall 30,
-// 14 and 2; difficulties 5 (current) and 7 (best).
-std::unique_ptr<SUserInfoResult> SampleUser()
-{
-    auto u = std::make_unique<SUserInfoResult>();
-    u->header[0] = 5002;
-    Put32(*u, SUserBaseInfo::kUserIdAt, 2002);
-    const std::u16string nick = u"이감독";
-    for (std::size_t i = 0; i < nick.size(); ++i)
-        Put16(*u, SUserBaseInfo::kNicknameAt + 2 * static_cast<int>(i), static_cast<std::int16_t>(nick[i]));
-    constexpr int tour = SUserBaseInfo::kStateBlockAt;
-    Put32(*u, tour + 0, 12);
-    Put32(*u, tour + 8, 5);
-    Put32(*u, tour + 12, 1);
-    Put32(*u, tour + 24, 340);
-    Put32(*u, tour + 28, 1520);
-    Put32(*u, 545, 30);
-    Put32(*u, 553, 14);
-    Put32(*u, 557, 2);
-    Put16(*u, 516, 7);
-    Put16(*u, 518, 5);
-    return u;
-}
+std::unique_ptr<SUserInfoResult> SampleUser() { return SampleUserInfoRecord(); }
 
 class FriendServices : public IScreenServices {
 public:
