@@ -1,5 +1,7 @@
 #include "tools/testserver/handlermessages.h"
 
+#include "client/data/static/features.h"
+
 namespace ob2test {
 
 namespace {
@@ -286,6 +288,13 @@ OutMessage MakeUserTeamInfo(const UserTeamInfo& u, bool feature36, bool feature4
             w.U32(1).U8(2).U32(3).U8(static_cast<std::uint8_t>(entries)).Raw(Bytes(27 * entries, 0x5C));
     }
     return OutMessage::Make(41, w.bytes());
+}
+
+OutMessage MakeUserTeamInfoForNation(const UserTeamInfo& u, int nation)
+{
+    ZMap<eFeatures, int, eFeatures> features;
+    FillFeatureMap(features, nation);
+    return MakeUserTeamInfo(u, IsFeatureOn(features, 36), IsFeatureOn(features, 46), IsFeatureOn(features, 52));
 }
 
 }  // namespace ob2test

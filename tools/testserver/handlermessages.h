@@ -149,5 +149,7 @@ struct UserTeamInfo {
     std::vector<std::uint32_t> coopResults;
 };
 OutMessage MakeUserTeamInfo(const UserTeamInfo& u, bool feature36, bool feature46, bool feature52);
+// The same with the nation's switches 36, 46 and 52, as its client reads it.
+OutMessage MakeUserTeamInfoForNation(const UserTeamInfo& u, int nation);
 
 } // namespace ob2test

@@ -3,7 +3,6 @@
 
 #include "tools/testserver/fieldreader.h"
 #include "tools/testserver/handlermessages.h"
-#include "client/data/static/features.h"
 #include "tools/testserver/lobbymessages.h"
 #include "tools/testserver/matchroad.h"
 #include "tools/testserver/loginroad.h"
@@ -130,9 +129,7 @@ OutMessage MakeUserInformation(std::uint32_t key, int nation)
         u.profile.bestDifficulty = lee ? 7 : 3;
         u.profile.difficulty = lee ? 5 : 2;
     }
-    ZMap<eFeatures, int, eFeatures> features;
-    FillFeatureMap(features, nation);
-    return MakeUserTeamInfo(u, IsFeatureOn(features, 36), IsFeatureOn(features, 46), IsFeatureOn(features, 52));
+    return MakeUserTeamInfoForNation(u, nation);
 }
 
 OutMessage MakeGuideText(const std::u16string& text)
