@@ -12,6 +12,7 @@
 #include "client/screens/team/lineupcheck.h"
 #include "client/ui/controls/txtctrl.h"
 #include "tools/testserver/lobbyroad.h"
+#include "tools/testserver/trademessages.h"
 
 #include <gtest/gtest.h>
 
@@ -108,6 +109,13 @@ TEST_F(ProgramUserInfo, TheServersRecordOpensThePopup)
     s.ReadUserInfo(unknown, present, hasTeam);
     EXPECT_TRUE(present);
     EXPECT_FALSE(hasTeam) << "user id 0";
+
+    // The answer to a team query (the manager information pane's 49)
+    // reaches every screen too: read whole, without the show flag.
+    CInPacket query = Answer(ob2test::MakeTeamQueryAnswer(5002, {101, 102}, 0));
+    s.ReadUserInfo(query, present, hasTeam);
+    EXPECT_FALSE(present);
+    EXPECT_EQ(query.GetRemaining(), 0u);
 }
 
 TEST_F(ProgramUserInfo, WithoutARecordTheLocalUserIsShown)
