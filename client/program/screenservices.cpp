@@ -4,9 +4,13 @@
 #include "client/core/app/log.h"
 #include "client/data/managers/fellowshipclient.h"
 #include "client/data/managers/friendlist.h"
+#include "client/data/managers/leaguesource.h"
+#include "client/data/managers/session.h"
+#include "client/data/managers/userteaminfo.h"
 #include "client/net/channelmigration.h"
 #include "client/screens/login/exitdialog.h"
 #include "client/screens/login/optionpane.h"
+#include "client/screens/results/userinfo.h"
 #include "platform/base/utf.h"
 
 void CProgramScreenServices::PostAnnouncement(std::u16string const& text, int passes, int pauseMs)
@@ -34,4 +38,36 @@ std::u16string CProgramScreenServices::FellowshipRegionName(std::uint32_t region
     if (region >= static_cast<std::uint32_t>(Fellowship::kRegions))
         return {};
     return CFellowshipClient::GetRegionName(static_cast<int>(region));
+}
+
+CProgramScreenServices::CProgramScreenServices() = default;
+CProgramScreenServices::~CProgramScreenServices() = default;
+
+void CProgramScreenServices::ReadUserInfo(CInPacket& packet, bool& present, bool& hasTeam)
+{
+    auto record = std::make_unique<SUserInfoResult>();
+    m_userInfo.reset();
+    ReadUserTeamInfo(*record, packet);
+    present = record->value != 0;
+    hasTeam = record->profile.GetUserId() != 0;
+    if (present && hasTeam)
+        m_userInfo = std::move(record);
+}
+
+void CProgramScreenServices::OpenUserInfo()
+{
+    if (IsUserInfoOnTop())
+        return;
+    std::unique_ptr<SUserInfoResult> record = std::move(m_userInfo);
+    if (!record) {
+        record = std::make_unique<SUserInfoResult>();
+        std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext();
+        SLocalUserTeamSources local;
+        local.league = league.get();
+        local.name = CMyInfo::GetInstance()->GetNickname();
+        FillUserTeamInfoFromLocal(*record, local);
+        if (CMyInfo::GetInstance()->m_user)
+            record->header[0] = CMyInfo::GetInstance()->m_user->userId;
+    }
+    OpenUserInfoPopup(*record);
 }

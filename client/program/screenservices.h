@@ -3,9 +3,14 @@
 // connects them: the lobby's main bar, guide and session answers, the main
 // pane's announcement bar (a stand-in bar on the root when the main pane's
 // layout did not load), the options and exit screens, the friend list, the
-// fellowship regions and the channel migration's token.
+// fellowship regions, the channel migration's token and the user
+// information popup.
 #include "client/screens/lobby/lobbyservices.h"
 #include "client/ui/controls/annbar.h"
+
+#include <memory>
+
+struct SUserInfoResult;
 
 class CProgramScreenServices : public CLobbyScreenServices {
 public:
@@ -18,7 +23,17 @@ public:
     void RequestExit(CPane* screen) override;
     bool IsFriend(std::uint32_t key, std::uint32_t keyPart) override;
     std::u16string FellowshipRegionName(std::uint32_t region) override;
+    // Message 41's record is kept until the popup opens with it: present is
+    // its show flag, a team is a non-zero user id.
+    void ReadUserInfo(CInPacket& packet, bool& present, bool& hasTeam) override;
+    // The popup with the record read last; without one, with the local
+    // user's own data. Nothing while a popup is on top.
+    void OpenUserInfo() override;
+
+    CProgramScreenServices();
+    ~CProgramScreenServices() override;
 
 private:
+    std::unique_ptr<SUserInfoResult> m_userInfo;
     ZRef<CAnnouncementBar> m_bar;
 };

@@ -7,7 +7,12 @@
 #include "client/data/managers/friendlist.h"
 #include "client/data/managers/instantteam.h"
 #include "client/data/managers/session.h"
+#include "client/screens/lobby/lobby_test_support.h"
+#include "client/screens/results/userinfo.h"
 #include "client/screens/team/lineupcheck.h"
+#include "client/ui/controls/txtctrl.h"
+#include "tools/testserver/lobbyroad.h"
+#include "tools/testserver/trademessages.h"
 
 #include <gtest/gtest.h>
 
@@ -52,4 +57,82 @@ TEST(ProgramScreenServices, FriendsAndFellowshipRegions)
     EXPECT_EQ(s.FellowshipRegionName(7), u"아프리카");
     EXPECT_EQ(s.FellowshipRegionName(8), u"");
     EXPECT_EQ(s.FellowshipRegionName(0xFFFFFFFFu), u"") << "not a negative region";
+}
+
+// Message 41 reaches the popup through the program's services: the test
+// server's record of a channel user opens it with the user's profile; a
+// record with user id 0 is present without a team (the screens' box); a
+// record without the show flag opens nothing; with no record read the
+// local user's own data fill it; never a second popup on top.
+class ProgramUserInfo : public LobbySuite {
+protected:
+    void TearDown() override
+    {
+        CMyInfo::GetInstance()->m_user.reset();
+        LobbySuite::TearDown();
+    }
+    static CInPacket Answer(ob2test::OutMessage const& m)
+    {
+        CSendPacket p(static_cast<std::uint16_t>(m.payload[0] | m.payload[1] << 8));
+        p.WriteBytes(m.payload.data() + 2, static_cast<std::uint32_t>(m.payload.size() - 2));
+        return Incoming(p);
+    }
+    CUserInfo* Shown() const { return pm->GetRoot()->GetNthDescendant<CUserInfo>(0, false); }
+    std::u16string ShownName() const
+    {
+        CUserInfo* popup = Shown();
+        auto* basic = popup ? dynamic_cast<CUserInfoBasic*>(popup->Page(kUserInfoBasicPage)) : nullptr;
+        auto* t = basic && basic->Profile() ? dynamic_cast<CTxtCtrl*>(basic->Profile()->GetChildByIndex(kBasicName))
+                                            : nullptr;
+        return t ? t->GetText() : u"<none>";
+    }
+};
+
+TEST_F(ProgramUserInfo, TheServersRecordOpensThePopup)
+{
+    CProgramScreenServices s;
+    bool present = false, hasTeam = false;
+    CInPacket in = Answer(ob2test::MakeUserInformation(2002, 0));
+    s.ReadUserInfo(in, present, hasTeam);
+    EXPECT_TRUE(present);
+    EXPECT_TRUE(hasTeam);
+    EXPECT_EQ(in.GetRemaining(), 0u) << "the nation's switches read the whole record";
+    EXPECT_EQ(Shown(), nullptr) << "read only";
+    s.OpenUserInfo();
+    ASSERT_NE(Shown(), nullptr);
+    EXPECT_EQ(ShownName(), u"이감독");
+    s.OpenUserInfo();
+    EXPECT_EQ(pm->GetRoot()->CountDescendants<CUserInfo>(true), 1) << "one on top";
+    Shown()->Close();
+
+    CInPacket unknown = Answer(ob2test::MakeUserInformation(9999, 0));
+    s.ReadUserInfo(unknown, present, hasTeam);
+    EXPECT_TRUE(present);
+    EXPECT_FALSE(hasTeam) << "user id 0";
+
+    // The answer to a team query (the manager information pane's 49)
+    // reaches every screen too: read whole, without the show flag.
+    CInPacket query = Answer(ob2test::MakeTeamQueryAnswer(5002, {101, 102}, 0));
+    s.ReadUserInfo(query, present, hasTeam);
+    EXPECT_FALSE(present);
+    EXPECT_EQ(query.GetRemaining(), 0u);
+}
+
+TEST_F(ProgramUserInfo, WithoutARecordTheLocalUserIsShown)
+{
+    CProgramScreenServices s;
+    CMyInfo* me = CMyInfo::GetInstance();
+    me->m_user = std::make_unique<SMyUserRecord>();
+    me->m_user->userId = 1001;
+    const std::u16string nick = u"테스트감독";
+    std::copy(nick.begin(), nick.end(), me->m_user->nickname);
+    // A record read before, then one that is refused, leaves nothing behind.
+    bool present = false, hasTeam = false;
+    CInPacket first = Answer(ob2test::MakeUserInformation(2002, 0));
+    s.ReadUserInfo(first, present, hasTeam);
+    CInPacket none = Answer(ob2test::MakeUserInformation(9999, 0));
+    s.ReadUserInfo(none, present, hasTeam);
+    s.OpenUserInfo();
+    ASSERT_NE(Shown(), nullptr);
+    EXPECT_EQ(ShownName(), nick);
 }

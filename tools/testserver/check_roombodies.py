@@ -172,10 +172,19 @@ def check_return(seen):
 def check_room(seen, left):
     ids = [i for i, _ in seen]
     # A room that is no world tour room asks for no blessings (216), and
-    # the walk opens no menu, invitation or seat move.
-    stray = sorted(set(ids) - {77, 58, 59, 83, 80, 57, 54, 69, 68, 66, 108, 297})
+    # the walk opens no invitation or seat move; in the first room the
+    # host's user menu asks for his user information (49, then 15).
+    allowed = {77, 58, 59, 83, 80, 57, 54, 69, 68, 66, 108, 297} | ({49, 15} if left else set())
+    stray = sorted(set(ids) - allowed)
     if stray:
         fail(f"messages {stray} went out, which the walk never sends")
+    if left:
+        infos = [f for i, f in seen if i == 49]
+        want = {"usn": 2002, "eleven": 11, "one": 1, "csn": 5002, "last": 1}
+        if infos != [want]:
+            fail(f"the user information requests (49) are {infos}, wanted [{want}]")
+        if [f["flag"] for i, f in seen if i == 15] != [1] or ids[ids.index(49) + 1] != 15:
+            fail(f"the user information window request (15 {{1}}) did not follow the 49: {ids}")
     nets = [f for i, f in seen if i == 77]
     if len(nets) < 2:
         fail(f"{len(nets)} local network informations (77), wanted one on entry and one before the ready request")

@@ -1,5 +1,7 @@
 #include "tools/testserver/handlermessages.h"
 
+#include "client/data/static/features.h"
+
 namespace ob2test {
 
 namespace {
@@ -181,6 +183,23 @@ void WriteProfile(Writer& w, const ProfileFields& profile)
         block[i] = static_cast<std::uint8_t>(profile.serial >> (8 * i));
         block[38 + i] = static_cast<std::uint8_t>(profile.teamId >> (8 * i));
     }
+    const auto put32 = [&block](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            block[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+    };
+    for (std::size_t i = 0; i < profile.nickname.size() && i < 17; ++i) {
+        block[4 + 2 * i] = static_cast<std::uint8_t>(profile.nickname[i]);
+        block[5 + 2 * i] = static_cast<std::uint8_t>(profile.nickname[i] >> 8);
+    }
+    for (std::size_t i = 0; i < profile.tour.size(); ++i)
+        put32(85 + 4 * i, profile.tour[i]);
+    put32(545, profile.overall[0]);
+    put32(553, profile.overall[1]);
+    put32(557, profile.overall[2]);
+    for (int i = 0; i < 2; ++i) {
+        block[516 + i] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(profile.bestDifficulty) >> (8 * i));
+        block[518 + i] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(profile.difficulty) >> (8 * i));
+    }
     w.Raw(block).U16(profile.first).U32(profile.lp).U32(profile.teamPoints).U16(profile.counter).U32(profile.gp);
 }
 
@@ -269,6 +288,13 @@ OutMessage MakeUserTeamInfo(const UserTeamInfo& u, bool feature36, bool feature4
             w.U32(1).U8(2).U32(3).U8(static_cast<std::uint8_t>(entries)).Raw(Bytes(27 * entries, 0x5C));
     }
     return OutMessage::Make(41, w.bytes());
+}
+
+OutMessage MakeUserTeamInfoForNation(const UserTeamInfo& u, int nation)
+{
+    ZMap<eFeatures, int, eFeatures> features;
+    FillFeatureMap(features, nation);
+    return MakeUserTeamInfo(u, IsFeatureOn(features, 36), IsFeatureOn(features, 46), IsFeatureOn(features, 52));
 }
 
 }  // namespace ob2test

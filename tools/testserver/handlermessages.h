@@ -88,6 +88,15 @@ struct ProfileFields {
     std::uint32_t lp = 0, teamPoints = 0;
     std::uint16_t counter = 0;
     std::uint32_t gp = 0;
+    // Inline in the block: the nickname at byte 4 (17 characters), the
+    // world-tour record's words at byte 85 (wins 0, losses 2,
+    // disconnections 3, points 6, rating 7), the overall record's wins,
+    // losses and disconnections at 545, 553 and 557, the best and the
+    // current difficulty at 516 and 518.
+    std::u16string nickname;
+    std::array<std::uint32_t, 8> tour {};
+    std::array<std::uint32_t, 3> overall {};
+    std::int16_t bestDifficulty = 0, difficulty = 0;
 };
 // A room user's team record (messages 48 and 56): a 24-byte tail, the
 // profile, the players (short form), the four 134-byte tactic sets, no
@@ -140,5 +149,7 @@ struct UserTeamInfo {
     std::vector<std::uint32_t> coopResults;
 };
 OutMessage MakeUserTeamInfo(const UserTeamInfo& u, bool feature36, bool feature46, bool feature52);
+// The same with the nation's switches 36, 46 and 52, as its client reads it.
+OutMessage MakeUserTeamInfoForNation(const UserTeamInfo& u, int nation);
 
 } // namespace ob2test

@@ -2,6 +2,7 @@
 #include "tools/testserver/lobbyroad.h"
 
 #include "tools/testserver/fieldreader.h"
+#include "tools/testserver/handlermessages.h"
 #include "tools/testserver/lobbymessages.h"
 #include "tools/testserver/matchroad.h"
 #include "tools/testserver/loginroad.h"
@@ -112,6 +113,25 @@ OutMessage MakeItemUseCounters(const std::vector<std::pair<std::uint32_t, std::u
     return OutMessage::Make(99, w.bytes());
 }
 
+OutMessage MakeUserInformation(std::uint32_t key, int nation)
+{
+    UserTeamInfo u;
+    u.flag = 1;
+    u.header = {key, 0};
+    if (key == 2002 || key == 2003) {
+        const bool lee = key == 2002;
+        u.name = lee ? u"이감독" : u"최감독";
+        u.profile.serial = lee ? 5002 : 5003;
+        u.profile.teamId = lee ? 21 : 20;
+        u.profile.nickname = u.name;
+        u.profile.tour = {lee ? 12u : 3u, 0, lee ? 5u : 9u, lee ? 1u : 0u, 0, 0, lee ? 340u : 95u, lee ? 1520u : 1180u};
+        u.profile.overall = {lee ? 30u : 8u, lee ? 14u : 20u, lee ? 2u : 1u};
+        u.profile.bestDifficulty = lee ? 7 : 3;
+        u.profile.difficulty = lee ? 5 : 2;
+    }
+    return MakeUserTeamInfoForNation(u, nation);
+}
+
 OutMessage MakeGuideText(const std::u16string& text)
 {
     Writer w;
@@ -136,10 +156,10 @@ OutMessage MakeQuickMatchRefusal(std::uint8_t mode, const std::u16string& text)
     return OutMessage::Make(78, w.bytes());
 }
 
-Responder WithLobbyMessages(Responder inner)
+Responder WithLobbyMessages(Responder inner, int nation)
 {
     auto welcomed = std::make_shared<std::atomic<bool>>(false);
-    return [inner = std::move(inner), welcomed](const InMessage& m,
+    return [inner = std::move(inner), welcomed, nation](const InMessage& m,
                                                 const std::function<void(const std::string&)>& log) {
         std::vector<Answer> out;
         switch (m.id) {
@@ -171,8 +191,13 @@ Responder WithLobbyMessages(Responder inner)
         // u8), the manager information panel's for the user's own record
         // among them.
         case 49:
-            log(m.fields.size() == 12 ? "[lobby] message 49: user information request"
-                                      : "[lobby] message 49: malformed");
+            if (auto q = ReadUserInfoQuery(m.fields)) {
+                out.push_back({MakeUserInformation(q->key, nation)});
+                log("[lobby] message 49: user information of user " + std::to_string(q->key) + " sent (41)");
+            } else {
+                log(m.fields.size() == 12 ? "[lobby] message 49: user information request"
+                                          : "[lobby] message 49: malformed");
+            }
             break;
         // The multi-play lobby's entry: 296 and 178 carry nothing, 95 the
         // pending report.

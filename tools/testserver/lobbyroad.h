@@ -29,6 +29,12 @@ struct QuickJoin {
     std::uint8_t marker = 0, matchSize = 0;
 };
 std::optional<QuickJoin> ReadQuickJoin(const Bytes& fields);
+// 41 for the user information popup's request (49 with its u8 1): the
+// show flag set and the profile of the channel user of that key (nickname,
+// team, world-tour and overall records, difficulties); an unknown key gets
+// a record whose user id is 0.
+// The nation's switches 36, 46 and 52 decide the record's optional blocks.
+OutMessage MakeUserInformation(std::uint32_t key, int nation);
 // 136: u32 user, u8 1.
 std::optional<std::uint32_t> ReadGiftPoll(const Bytes& fields);
 
@@ -56,6 +62,6 @@ OutMessage MakeQuickMatchRefusal(std::uint8_t mode, const std::u16string& text);
 // Logs the lobby's requests as read (or as malformed), answers them, and
 // sends the lobby's messages once after the first home screen's request
 // for its records (215); then lets `inner` answer.
-Responder WithLobbyMessages(Responder inner);
+Responder WithLobbyMessages(Responder inner, int nation = 0);
 
 }  // namespace ob2test

@@ -77,5 +77,34 @@ TEST(LobbyRoad, TheResponderAnswersAndWelcomesOnce)
     EXPECT_EQ(lines.back(), "[lobby] message 177: malformed");
 }
 
+// 49 with its flag 1 (the popup's request) gets the record 41 of that
+// user with the show flag; the manager information pane's 49 (flag 0) is
+// left to the other roads. The nation's switches add the record's blocks.
+TEST(LobbyRoad, TheUserInformationRequestIsAnswered)
+{
+    Responder r = WithLobbyMessages(nullptr, 0);
+    std::vector<std::string> lines;
+    auto log = [&](const std::string& l) { lines.push_back(l); };
+    InMessage m;
+    m.id = 49;
+    Writer popup;
+    popup.U32(2002).U16(11).U8(1).U32(5002).U8(1);
+    m.fields = popup.bytes();
+    auto answer = r(m, log);
+    ASSERT_EQ(answer.size(), 1u);
+    const Bytes& p = answer[0].message.payload;
+    ASSERT_GT(p.size(), 20u);
+    EXPECT_EQ((Bytes(p.begin(), p.begin() + 6)), (Bytes {41, 0, 0xD2, 0x07, 0, 0})) << "41, user 2002";
+    EXPECT_EQ(p, MakeUserInformation(2002, 0).payload);
+    EXPECT_EQ(lines.back(), "[lobby] message 49: user information of user 2002 sent (41)");
+    Writer pane;
+    pane.U32(1001).U16(11).U8(0).U32(1001).U8(1);
+    m.fields = pane.bytes();
+    EXPECT_TRUE(r(m, log).empty());
+    EXPECT_EQ(lines.back(), "[lobby] message 49: user information request");
+    EXPECT_LT(MakeUserInformation(2002, 1).payload.size(), MakeUserInformation(2002, 0).payload.size())
+        << "nation 1 has no decks or co-op blocks";
+}
+
 }  // namespace
 }  // namespace ob2test

@@ -208,7 +208,8 @@ int main(int argc, char** argv)
             ob2test::WithFormationMessages(ob2test::WithRoomRoad(nullptr, account->userNumber,
                                                                  first ? first->managerName : u"",
                                                                  first ? first->teamId : 0,
-                                                                 first ? first->managerExperience : 0)))));
+                                                                 first ? first->managerExperience : 0)),
+            road.nation), road.nation));
         ob2test::AddAccounts(ro, *account, moreAccounts, road);
         channel = std::make_unique<ob2test::ChannelRoad>(std::move(ro));
         started = channel->Start();

@@ -172,6 +172,13 @@ if [ "$walk" = login ]; then
   grep -q '\[CWaitingRoomPane::OnRoomUserUpdate\] RUSR_ADD usn-1001, csn-1001, name-박감독, usercount-2' "$out" ||
     fail "the local user's RUSR_ADD was not read"
   grep -q '\[CWaitingRoomPane\] user 2002 ready, team 21 of league 78' "$out" || fail "the host's state (52) was not read"
+  # The host's user menu asks for the host's user information (49 with its
+  # flag 1, then 15); the answer (41) opens the popup with the host's
+  # profile, and its close button closes it.
+  grep -q '\[testserver\] \[lobby\] message 49: user information of user 2002 sent (41)' "$out" ||
+    fail "the user information request (49) was not answered"
+  grep -q '\[CUserInfo\] user information of user 2002 shown' "$out" || fail "message 41 opened no user information popup"
+  grep -q '\[CUserInfo\] closed' "$out" || fail "the user information popup was not closed"
   # The sample user's own line-up is not checked valid: the room chose the
   # own team's league and says so once, with the first state message.
   # (The room against the computer below says it once more.)

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -268,6 +270,33 @@ TEST(LoginRoad, TheSampleAccountsIdsExist)
         EXPECT_TRUE(leagues.count(m.leagueId));
         EXPECT_TRUE(players.count(m.shownPlayer.id));
     }
+}
+
+// Both sample accounts bring the same squad: 17 players, 16 of them on
+// the team sheet (the line-up check wants both, else the formation screen
+// warns), with contracts, and the same computer team.
+TEST(LoginRoad, TheSampleAccountsHaveOneSquadShape)
+{
+    std::string error;
+    const std::string top = std::getenv("OB2_SOURCE_DIR");
+    auto a = ob2test::LoadAccount(top + "/data/sample/server/account.xml", error);
+    ASSERT_TRUE(a) << error;
+    auto g = ob2test::LoadAccount(top + "/data/sample/server/guest.xml", error);
+    ASSERT_TRUE(g) << error;
+    for (const auto* account : {&*a, &*g}) {
+        const auto& l = account->lobby.league;
+        SCOPED_TRACE(account->userNumber);
+        EXPECT_EQ(l.squad.size(), 17u);
+        ASSERT_EQ(l.positions.size(), l.squad.size());
+        EXPECT_EQ(std::count_if(l.positions.begin(), l.positions.end(), [](std::uint32_t p) { return p <= 32; }), 16);
+        EXPECT_GT(l.contract, 0u);
+    }
+    const auto& al = a->lobby.league;
+    const auto& gl = g->lobby.league;
+    EXPECT_EQ(gl.squad, al.squad);
+    EXPECT_EQ(gl.positions, al.positions);
+    EXPECT_EQ(gl.comSquad, al.comSquad);
+    EXPECT_EQ(gl.contract, al.contract);
 }
 
 // The code a card gives: the asked cells' codes in order; a card whose code

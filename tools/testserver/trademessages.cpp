@@ -66,7 +66,7 @@ OutMessage MakeUltimateMatchResult(std::uint32_t amount)
     return OutMessage::Make(146, w.bytes());
 }
 
-OutMessage MakeTeamQueryAnswer(std::uint32_t team, const std::vector<std::uint32_t>& cardPlayers)
+OutMessage MakeTeamQueryAnswer(std::uint32_t team, const std::vector<std::uint32_t>& cardPlayers, int nation)
 {
     UserTeamInfo u;
     for (std::uint32_t id : cardPlayers) {
@@ -75,7 +75,7 @@ OutMessage MakeTeamQueryAnswer(std::uint32_t team, const std::vector<std::uint32
         c.kind = 3;
         u.cards.push_back(c);
     }
-    OutMessage m = MakeUserTeamInfo(u, false, false, false);
+    OutMessage m = MakeUserTeamInfoForNation(u, nation);
     // After the id: two u32, the empty name, u8, ten u32, u16 and u32.
     PutWord(m.payload, 2 + 8 + 2 + 1 + 40 + 2 + 4, team);
     return m;
@@ -131,9 +131,9 @@ std::optional<std::array<std::uint8_t, 4>> ReadSimulationStart(const Bytes& fiel
     return flags;
 }
 
-Responder WithTradeMessages(Responder inner)
+Responder WithTradeMessages(Responder inner, int nation)
 {
-    return [inner = std::move(inner)](const InMessage& m, const std::function<void(const std::string&)>& log) {
+    return [inner = std::move(inner), nation](const InMessage& m, const std::function<void(const std::string&)>& log) {
         std::vector<Answer> out;
         switch (m.id) {
         case 147:
@@ -194,7 +194,7 @@ Responder WithTradeMessages(Responder inner)
         case 49:
             if (auto q = ReadTeamQuery(m.fields); q && q->kind == 11 && q->last == 1) {
                 log("[trade] message 49: team query for team " + std::to_string(q->team));
-                out.push_back({MakeTeamQueryAnswer(q->team, {101, 102})});
+                out.push_back({MakeTeamQueryAnswer(q->team, {101, 102}, nation)});
             }
             break;
         default: break;

@@ -33,7 +33,8 @@ OutMessage MakeRecruitResult(const std::u16string& text, std::uint32_t player);
 OutMessage MakeUltimateMatchResult(std::uint32_t amount);
 // 41 for a team query: a user team record whose profile's first word is
 // the team's number.
-OutMessage MakeTeamQueryAnswer(std::uint32_t team, const std::vector<std::uint32_t>& cardPlayers);
+// The nation's switches decide the record's optional blocks.
+OutMessage MakeTeamQueryAnswer(std::uint32_t team, const std::vector<std::uint32_t>& cardPlayers, int nation = 0);
 
 struct TeamQuery {
     std::uint32_t user = 0;
@@ -64,6 +65,6 @@ std::optional<std::array<std::uint8_t, 4>> ReadSimulationStart(const Bytes& fiel
 // and the market without the signed player, a card put on the auction
 // (177/1) with its registration (218), 49 with its team's record, and logs
 // 90, 20 and 18; the rest goes to inner.
-Responder WithTradeMessages(Responder inner);
+Responder WithTradeMessages(Responder inner, int nation = 0);
 
 } // namespace ob2test

@@ -124,6 +124,13 @@ ZXStringW TextAt(const std::uint8_t* p, int n)
 
 } // namespace
 
+ZXStringW SUserBaseInfo::GetNickname() const { return TextAt(block + kNicknameAt, kNicknameChars); }
+
+std::int16_t SUserBaseInfo::GetCurrentDifficulty() const
+{
+    return static_cast<std::int16_t>(block[kCurrentDifficultyAt] | block[kCurrentDifficultyAt + 1] << 8);
+}
+
 ZXStringW SUserBaseInfo::GetOwnTeamName() const
 {
     return TextAt(block + kOwnTeamNameAt, kOwnTeamNameChars);

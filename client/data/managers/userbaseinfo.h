@@ -17,12 +17,23 @@ struct SUserBaseInfo
 {
     static constexpr int kBlockBytes = 1236;
     static constexpr std::uint32_t kWireBytes = kBlockBytes + 2 + 4 + 4 + 2 + 4;
+    static constexpr int kUserIdAt = 0;
+    static constexpr int kNicknameAt = 4;
+    static constexpr int kNicknameChars = 17; // up to the team id
     static constexpr int kTeamIdAt = 38;
     static constexpr int kOwnTeamNameAt = 42;
     static constexpr int kOwnTeamNameChars = 17; // up to the crest number
     static constexpr int kOwnCrestAt = 77;
     static constexpr int kStateBlockAt = 85;
     static constexpr int kStateBlockBytes = 168;
+    // The world-tour record (the state block) as u32 words.
+    static constexpr int kTourWinsWord = 0, kTourLossesWord = 2, kTourDisconnectsWord = 3, kTourPointsWord = 6,
+                         kTourRatingWord = 7;
+    // The overall league record (a 36-byte entry): wins, losses and
+    // disconnections at entry bytes 4, 12 and 16.
+    static constexpr int kLeagueRecordAt = 541;
+    static constexpr int kRecordWinsAt = 4, kRecordLossesAt = 12, kRecordDisconnectsAt = 16;
+    static constexpr int kCurrentDifficultyAt = 518;
     static constexpr int kText1166At = 1166;
     static constexpr int kText1166Chars = 35; // a terminator included
     static constexpr int kClearMarkAt = 503;
@@ -51,6 +62,11 @@ struct SUserBaseInfo
     void SetStatistics(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d, std::uint32_t e,
                        std::uint32_t f, std::uint32_t g);
 
+    std::uint32_t GetUserId() const { return U32(kUserIdAt); }
+    // The nickname the block carries inline at byte 4.
+    ZXStringW GetNickname() const;
+    std::uint32_t TourWord(int word) const { return U32(kStateBlockAt + 4 * word); }
+    std::int16_t GetCurrentDifficulty() const;
     std::int32_t GetTeamId() const { return static_cast<std::int32_t>(U32(kTeamIdAt)); }
     std::int32_t GetOwnCrest() const { return static_cast<std::int32_t>(U32(kOwnCrestAt)); }
     // The user's own team name (the block's text at byte 42).

@@ -14,6 +14,8 @@
 #include "client/screens/results/resultpane.h"
 #include "client/screens/results/resultrewardbox.h"
 #include "client/screens/results/stwinnerpopup.h"
+#include "client/screens/results/userinfo.h"
+#include "client/screens/results/userinfo_test_support.h"
 
 #include "client/screens/lobby/coopendnotice.h"
 #include "client/screens/lobby/lobby_test_support.h"
@@ -351,6 +353,11 @@ TEST_F(resultshots_Screen, ShownInTheWindowForAScreenGrab)
         ShowAndGrab("result_quickauction.png");
         quick->Close();
         SetQuickAuctionSeam({});
+        // The user information popup of another user, its profile page.
+        if (CUserInfo* info = OpenUserInfoPopup(*SampleUserInfoRecord())) {
+            ShowAndGrab("result_userinfo.png");
+            info->Close();
+        }
         screen->Close();
     }
     data.reset();

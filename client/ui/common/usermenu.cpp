@@ -427,7 +427,7 @@ void RunUserMenuEntry(const std::u16string& entry, CPane* source, const SUserMen
     SUserMenuServices& svc = UserMenuServices();
     if (entry == u"유저정보") {
         if (t.userNumber == s.myNumber) {
-            LogInfo("[UserMenu] the user information popup is not built yet");
+            ScreenServices().OpenUserInfo();
             return;
         }
         CSendPacket info(49);
