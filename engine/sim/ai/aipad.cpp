@@ -67,6 +67,7 @@ void AIPadEmulater::Reset(const Player* p) {
   for (int i = 0; i < kButtons; ++i) current[i] = previous[i] = 0;
   spare = 0;
   sprint = shield = 0;
+  chip = finesse = 0;
   extra = power = 0;
   total = 0;
   stick1Set = stick2Set = 0;

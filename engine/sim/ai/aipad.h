@@ -51,6 +51,10 @@ class AIPadEmulater {
   // read by the ball control: sprint held, and the shield byte (shielding
   // started for the current dribble).
   std::uint8_t sprint, shield;
+  // The shot's chip and finesse flags: a press of the chip button sets
+  // chip, of the finesse button finesse, of the plain shot button clears
+  // chip; both hold until the pad is reset.
+  std::uint8_t chip, finesse;
 
  private:
   void Fire(int button, bool pressed, Player* p);

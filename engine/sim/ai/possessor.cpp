@@ -15,6 +15,7 @@
 #include "engine/sim/ai/services/match.h"
 #include "engine/sim/ai/services/platform.h"
 #include "engine/sim/ai/services/players.h"
+#include "engine/sim/game/teams.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/players/aimath.h"
 
@@ -47,6 +48,17 @@ float PossessorGround(const COORD3& a, const COORD3& b) {
   AIMATH_distanceAndHeading(&a, &b, &d, &h);
   return d;
 }
+
+}  // namespace
+
+// The ball counts as in the air for the carrier's side while the other side
+// is about as near to its next touch (the side's touch lead above -3 ticks)
+// and the current flight climbs above 128.
+bool PossessorBallInAir(std::int32_t side) {
+  return TEAM_touchTimeLead(side) > kBallInAirLead && BALL_state().nextApexHeight > kBallInAirApex;
+}
+
+namespace {
 
 bool PossessorInTask(const AIBallPossessorData& d) { return d.task == PTASK_DRIBBLE || d.task == PTASK_FIRST_TOUCH; }
 
@@ -242,6 +254,10 @@ void PossessorShotAction::Execute(AIBallPossessorData& d, AIPadEmulater& pad) {
   // The shot is struck from the next touch under 24 ticks away.
   const bool soon = d.nextTouchKnown && d.nextTouchTick - MATCH_tick() < 24;
   PlayButton(d, pad, soon);
+  if (!pad.current[Button()]) return;
+  if (variant == CHIP) pad.chip = 1;
+  else if (variant == FINESSE) pad.finesse = 1;
+  else pad.chip = 0;
 }
 
 // Ground pass.
@@ -1696,8 +1712,7 @@ void BallPossessorAI::Update(Player* key, AIManager& manager) {
 void BallPossessorAI::Update(const Player* carrier, const AIManager::AIStrategyData* strategy) {
   if (carrier != data.carrier) ResetForCarrier(carrier);
   if (!data.carrier || !pad) return;
-  const auto& ball = BALL_state();
-  data.ballInAir = ball.position.y > 40;
+  data.ballInAir = PossessorBallInAir(data.side);
   UpdateCarrierFlags();
   ++data.updateCount;
   UpdateSituation();

@@ -31,6 +31,13 @@ enum PossessorPlanKind : std::int32_t {
 // A point measured on the map around the ball: its way from the ball, the
 // free run it lies in (length 0 when none), the pitch edge along it and the
 // opponents near it.
+// The ball is in the air for the carrier's side: its touch lead
+// (TEAM_touchTimeLead) above kBallInAirLead ticks and the flight's next
+// apex above kBallInAirApex.
+constexpr float kBallInAirLead = -3;
+constexpr float kBallInAirApex = 128;
+bool PossessorBallInAir(std::int32_t side);
+
 struct PossessorMeasure {
   float distance = 0, heading = 0, headingFromTouch = 0;
   std::int32_t sector = 0, runLength = 0, runStart = 0, runEnd = 0;

@@ -16,6 +16,7 @@
 #include "engine/sim/ai/scene/aiscene.h"
 #include "engine/sim/ai/services/match.h"
 #include "engine/sim/game/game.h"
+#include "engine/sim/game/teams.h"
 #include "engine/sim/players/aimath.h"
 #include "engine/sim/players/simfloat.h"
 
@@ -147,10 +148,47 @@ TEST_F(teamai_possessor_Decision, NothingScoresWithTheBallInTheAir) {
     carrier->task = 5;
     Place({0, 0, c.z});
     BALL_state().position.y = 100;
+    BALL_state().nextApexHeight = 200;
     ai.Update(carrier, nullptr);
     EXPECT_EQ(ai.data.chosenAction, c.action) << c.z;
     EXPECT_EQ(ai.data.forcedPass, c.forcedPass) << c.z;
   }
+}
+
+// In the air for the carrier's side: the other side about as near to its
+// next touch (lead = own touch tick - other's, above -3; no touch of its own
+// counts as the largest lead, none of the other's as the smallest) and the
+// flight's next apex above 128. A high ball alone is not enough.
+TEST_F(teamai_possessor_Decision, TheBallIsInTheAirWhenTheOtherSideIsAsNearAndTheFlightIsHigh) {
+  struct Case {
+    float own, other, apex;
+    bool inAir;
+  } cases[] = {
+      {100, 100, 200, true},  {100, 98, 200, true},  {100, 103, 200, false}, {100, 102.5f, 200, true},
+      {100, 120, 200, false}, {-1, 100, 200, true},  {100, -1, 200, false},  {-1, -1, 200, true},
+      {100, 100, 128, false}, {100, 100, 129, true}, {100, 100, -1, false},
+  };
+  for (const Case& c : cases) {
+    TEAM_getRecord(0).nextTouchTick = c.own;
+    TEAM_getRecord(1).nextTouchTick = c.other;
+    BALL_state().nextApexHeight = c.apex;
+    EXPECT_EQ(PossessorBallInAir(0), c.inAir) << c.own << " " << c.other << " " << c.apex;
+  }
+  // The update takes it: a contested high ball near his own goal with
+  // nothing scoring is cleared; the same ball won clearly is not in the air.
+  carrier->task = 5;
+  Place({0, 0, -2520 + 500});
+  BALL_state().position.y = 200;
+  BALL_state().nextApexHeight = 300;
+  TEAM_getRecord(0).nextTouchTick = 110;
+  TEAM_getRecord(1).nextTouchTick = 140;
+  ai.Update(carrier, nullptr);
+  EXPECT_FALSE(ai.data.ballInAir);
+  ai.Reset();
+  TEAM_getRecord(1).nextTouchTick = 111;
+  ai.Update(carrier, nullptr);
+  EXPECT_TRUE(ai.data.ballInAir);
+  EXPECT_EQ(ai.data.chosenAction, 6);
 }
 
 TEST_F(teamai_possessor_Decision, OutsideTheBallTasksNothingIsPressed) {
@@ -442,6 +480,48 @@ TEST_F(teamai_possessor_Decision, ChipOnlyOverAKeeperInTheWayAndCloseToTheShoote
   EXPECT_NE(ai.shot.variant, PossessorShotAction::CHIP);
 }
 
+// Pressing the chip button sets the pad's chip flag, the finesse button its
+// finesse flag, the plain shot button clears chip only; a reset clears both.
+TEST_F(teamai_possessor_Decision, TheShotButtonsSetThePadsChipAndFinesseFlags) {
+  Place({0, 0, 1500});
+  AIBallPossessorData d = ai.data;
+  d.carrier = carrier;
+  d.task = PTASK_DRIBBLE;
+  d.nextTouchKnown = true;
+  d.nextTouchTick = scene.Now() + 3;
+  struct Step {
+    std::int32_t variant;
+    std::uint8_t chip, finesse;
+  } steps[] = {
+      {PossessorShotAction::NORMAL, 0, 0},
+      {PossessorShotAction::CHIP, 1, 0},
+      {PossessorShotAction::FINESSE, 1, 1},
+      {PossessorShotAction::NORMAL, 0, 1},
+  };
+  for (const Step& s : steps) {
+    ai.shot.variant = s.variant;
+    ai.shot.released = false;
+    ai.shot.heldTicks = 0;
+    ai.shot.Execute(d, pad);
+    EXPECT_EQ(pad.current[ai.shot.Button()], 1) << s.variant;
+    EXPECT_EQ(pad.chip, s.chip) << s.variant;
+    EXPECT_EQ(pad.finesse, s.finesse) << s.variant;
+    pad.Update(carrier);
+  }
+  // A shot that only waits for its touch presses nothing and changes nothing.
+  d.nextTouchTick = scene.Now() + 100;
+  d.pendingKickKind = PossessorKickAction::kNoWait;
+  ai.shot.variant = PossessorShotAction::NORMAL;
+  ai.shot.released = false;
+  ai.shot.heldTicks = 0;
+  pad.finesse = pad.chip = 1;
+  ai.shot.Execute(d, pad);
+  EXPECT_EQ(pad.chip, 1);
+  pad.Reset(carrier);
+  EXPECT_EQ(pad.chip, 0);
+  EXPECT_EQ(pad.finesse, 0);
+}
+
 // A carrier with a shot target who is not yet shooting (his action kind is
 // still the dribble): along a free run the shot is worth more the nearer
 // somebody comes to the target's sector (full within 128, nothing from
@@ -568,6 +648,7 @@ TEST_F(teamai_possessor_Decision, TheClearancePressesItsButtonOnce) {
   Place({0, 0, -2520 + 500});
   for (int t = 0; t < 20; ++t) {
     BALL_state().position.y = 100;
+    BALL_state().nextApexHeight = 200;
     Step();
   }
   EXPECT_EQ(ai.data.targetKind, PLAN_CLEARANCE);

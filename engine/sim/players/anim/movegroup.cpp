@@ -53,7 +53,7 @@ Sequence* PhaseMatchedGroup::Build(SequenceBuild& b) {
     float duration = s->GetDuration();
     Motion mo = s->RootMotionBetween(0, duration, 0, false);
     float measured = duration > 0 ? mo.distance / duration : 0.0f;
-    if (const SequenceTag* t = s->FindSpeedTag()) m.speed = static_cast<float>(t->I32(4));
+    if (const SequenceTag* t = s->FindSpeedTag()) m.speed = t->F32(4);
     else m.speed = speed < 0 ? measured : speed;
     m.phaseOffset = phase < 0 ? 0.0f : phase;
     m.rateScale = SIM_abs(mo.distance) > 0.01f && measured != 0 ? m.speed / measured : 1.0f;
@@ -66,7 +66,7 @@ Sequence* PhaseMatchedGroup::Build(SequenceBuild& b) {
     const CannedSequence* first = g->members[0].sequence;
     const SequenceTag* t = first ? first->FindDirectionTag() : nullptr;
     if (t) {
-      g->direction = static_cast<float>(t->I32(4)) / 360.0f;
+      g->direction = t->F32(4) / 360.0f;
     } else if (const CannedSequence* last = g->members[g->memberCount - 1].sequence) {
       g->direction = last->RootMotionBetween(0, last->GetDuration(), 0, false).angle;
     }

@@ -198,7 +198,7 @@ TEST(AnimBank, BadImagesLeaveTheBankEmpty) {
   AnimBank ok(withTag.data(), withTag.size(), nullptr);
   ASSERT_EQ(ok.SequenceCount(), 1);
   ASSERT_NE(ok.At(0)->FindSpeedTag(), nullptr);
-  EXPECT_EQ(ok.At(0)->FindSpeedTag()->I32(4), 4);
+  EXPECT_EQ(ok.At(0)->FindSpeedTag()->F32(4), 4.0f);
 }
 
 TEST(AnimBank, ReloadRebuildsInPlaceAndKeepsIdAndNames) {
@@ -608,6 +608,32 @@ TEST(MoveGroup, SelectsByDirectionWithWrap) {
   EXPECT_FLOAT_EQ(forward->blend, 0.5f);
   EXPECT_NEAR(forward->phaseRate, 0.5f * (2.0f / 40.0f) + 0.5f * (6.0f / 24.0f), 1e-5f);
   EXPECT_GT(g->phaseTableCount, 30u);
+}
+
+// The speed and direction tags carry fractions: a walk at 2.5 and a side
+// member at 22.5 degrees are read as such, not as raw bits.
+TEST(MoveGroup, SpeedAndDirectionTagsKeepTheirFractions) {
+  Runtime rt;
+  auto image = MakeBank(R"(
+seq canned WALK_F
+  tag 39 0 2.5
+  tag 40 0 22.5
+  key clip=WALK end=40 limit=40
+seq canned RUN_F
+  tag 39 0 6
+  key clip=WALK end=24 limit=24
+seq phase FORWARD
+  member RUN_F
+  member WALK_F
+)");
+  AnimBank bank(image.data(), image.size(), nullptr);
+  const PhaseMatchedGroup* g = static_cast<const PhaseMatchedGroup*>(bank.At(2));
+  ASSERT_NE(g, nullptr);
+  EXPECT_FLOAT_EQ(g->GetMinSpeed(), 2.5f);
+  EXPECT_FLOAT_EQ(g->GetMaxSpeed(), 6.0f);
+  g->SelectMembers(4.25f);
+  EXPECT_FLOAT_EQ(g->blend, 0.5f);
+  EXPECT_FLOAT_EQ(g->direction, 22.5f / 360);
 }
 
 // An actor walking 10 s at speed 4 covers 2000 units along its direction.

@@ -111,8 +111,8 @@ const MOVERT::CannedSequence* SEQ_asCanned(const MOVERT::Sequence* s) {
 SeqMotion SEQ_getMotion(const MOVERT::Sequence* s) {
   SeqMotion m;
   if (!s) return m;
-  if (const MOVERT::SequenceTag* t = s->FindSpeedTag()) m.speed = static_cast<float>(t->I32(4));
-  if (const MOVERT::SequenceTag* t = s->FindDirectionTag()) m.direction = MATH_wrapTurns(static_cast<float>(t->I32(4)) / 360.0f);
+  if (const MOVERT::SequenceTag* t = s->FindSpeedTag()) m.speed = t->F32(4);
+  if (const MOVERT::SequenceTag* t = s->FindDirectionTag()) m.direction = MATH_wrapTurns(t->F32(4) / 360.0f);
   if (const MOVERT::SequenceTag* t = s->FindTag(42)) m.phase = t->F32(4);
   return m;
 }
