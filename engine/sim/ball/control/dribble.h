@@ -97,6 +97,9 @@ struct TrapInterceptPlan {
 struct TrapReceiverRecord {
   TrapInterceptPlan intercept;
   std::int32_t receptionMode;
+  // A let-run touch armed by the team AI (TRAP_armSpecialTouch) and when.
+  std::uint8_t letRunArmed;
+  std::int32_t letRunTick;
   std::uint8_t dummy;
   std::uint8_t handOn;
   std::int32_t offsetTimer;

@@ -318,6 +318,9 @@ void trap_enterTask(Player* p) {
   } else if (task != TASK_FIRST_TOUCH) {
     w->SetTask(p, TASK_FIRST_TOUCH, 0, false);
     info->exitRequested = 0;
+    // A let-run armed for an earlier ball does not carry over.
+    if (info->receiver.letRunArmed) info->receiver.receptionMode = 0;
+    info->receiver.letRunArmed = 0;
     info->deke.lastStickDirection = -50.0f;
     // His last kick's request (started, so locked) must not refuse the
     // kicks he asks for at this ball.
@@ -467,6 +470,23 @@ bool trap_chooseAnim(DRIBBLE_INFO_DEF* info, Player* p, bool contested) {
   if (!info || !ActorOf(p)) return false;
   const TrapTables& t = trap_tables();
   const BALL_STATE_DEF& ball = BALL_state();
+  TrapReceiverRecord& r = info->receiver;
+  // A ball that may run on is handed on to the touch state; a ground ball
+  // the receiver lets run is the dummy trap's.
+  if (r.receptionMode == 2 && !r.handOn) {
+    r.handOn = 1;
+    info->partner = nullptr;
+    DRIBBLE_enterTouchState(p, kHandOnDelay);
+    return false;
+  }
+  if (r.receptionMode == 1 && ball.groundSpeed > 6) {
+    r.dummy = 0;
+    return trap_checkForGroundDummyTrap(info, p);
+  }
+  if (!r.requestFlag && !r.handOn && trap_shouldLetRun(p)) {
+    r.dummy = 0;
+    return trap_checkForGroundDummyTrap(info, p);
+  }
   COORD3 F8 = ball.position;
   BALL_forecastGetPosition(8, true, &F8, nullptr);
   const COORD3 at = Pos(p);
@@ -636,8 +656,74 @@ bool trap_isPathBlocked(const Player* p) {
   return false;
 }
 
-bool trap_shouldLetRun(const Player*) {
-  // Letting the ball run needs the dummy trap of the receiver, not built.
+bool trap_shouldLetRun(const Player* p) {
+  DribblePlayers* w = DRIBBLE_players();
+  const DRIBBLE_INFO_DEF* info = Info(p);
+  if (!w || !info || w->IsUser(p) || w->AttributeFraction(p, kControlAttribute) < 0.9f) return false;
+  const BALL_STATE_DEF& b = BALL_state();
+  if (BALL_getHeightMax() > 28 || b.groundSpeed < 6 || b.groundSpeed > 8) return false;
+  const COORD3 at = Pos(p);
+  if (PITCH_isInAnyPenaltyArea(&at)) return false;
+  const std::int32_t out = REACH_outOfPlayTick();
+  if (out >= 0 && out <= 60) return false;
+  COORD3 F40{};
+  if (!BALL_forecastGetPosition(40, true, &F40, nullptr)) return false;
+  const float wanted = MATH_wrapTurns(static_cast<float>(trap_octant(info->direction)) * 0.125f);
+  if (MATH_absWrappedTurns(b.travelHeading - wanted) > 0.06944445f) return false;
+  if (MATH_absWrappedTurns(b.travelHeading - Facing(p)) < 0.22222222f) return false;
+  const std::int32_t other = 1 - w->Side(p);
+  for (std::int32_t i = 0; i < 11; ++i) {
+    const Player* o = w->PlayerAt(other, i);
+    if (!o || !ActorOf(o)) continue;
+    const COORD3 q = Pos(o);
+    if (SIM_abs(q.x - F40.x) < 312 && SIM_abs(q.z - F40.z) < 312) return false;
+  }
+  return true;
+}
+
+void TRAP_armSpecialTouch(Player* p) {
+  TrapReceiverRecord* r = Recv(p);
+  if (!r || Task(p) != TASK_FIRST_TOUCH) return;
+  r->receptionMode = BALL_state().position.y > kLetRunHighBall ? 2 : 1;
+  r->letRunArmed = 1;
+  r->letRunTick = SIM_now();
+}
+
+void TRAP_cancelSpecialTouch(Player* p) {
+  TrapReceiverRecord* r = Recv(p);
+  if (!r || Task(p) != TASK_FIRST_TOUCH || !r->letRunArmed) return;
+  if (SIM_now() - r->letRunTick >= kLetRunCancelTicks) return;
+  r->receptionMode = 0;
+  r->letRunArmed = 0;
+}
+
+void trap_checkBallPassed(DRIBBLE_INFO_DEF* info, Player* p) {
+  COORD3 F9 = BALL_state().position, F10 = F9;
+  BALL_forecastGetPosition(9, true, &F9, nullptr);
+  BALL_forecastGetPosition(10, true, &F10, nullptr);
+  const COORD3 at = Pos(p);
+  if (!(MATH_distanceXZ(at, F9) < MATH_distanceXZ(at, F10))) return;
+  info->receiver.handOn = 1;
+  info->touchStateDeadline = SIM_now() + kHandOnDelay;
+  info->partner = nullptr;
+  DRIBBLE_enterTouchState(p, kHandOnDelay);
+}
+
+bool trap_checkForGroundDummyTrap(DRIBBLE_INFO_DEF* info, Player* p) {
+  if (!info) return false;
+  COORD3 F9 = BALL_state().position;
+  BALL_forecastGetPosition(9, true, &F9, nullptr);
+  const COORD3 at = Pos(p);
+  if (MATH_distanceXZ(at, F9) > 160) return false;
+  // The dummy animations are picked by a sub-category and variant the bank
+  // records do not carry, so no dummy animation is played: the ball runs
+  // past the receiver on the pass line, else is handed on once it goes away.
+  const BALL_STATE_DEF& b = BALL_state();
+  const COORD3 K = b.forecast.launchPosition, B = b.position;
+  const float lx = B.x - K.x, lz = B.z - K.z, len2 = lx * lx + lz * lz;
+  const float t = len2 > 0 ? ((at.x - K.x) * lx + (at.z - K.z) * lz) / len2 : 0.0f;
+  if (t > 0 && t < 1) info->receiver.receptionMode = 0;
+  else trap_checkBallPassed(info, p);
   return false;
 }
 

@@ -91,6 +91,20 @@ std::int32_t trap_earliestOtherClaim(Player* p, std::int32_t tick);
 std::int32_t trap_opponentSide(const Player* p, float heading);
 bool trap_isPathBlocked(const Player* p);
 bool trap_shouldLetRun(const Player* p);
+// The computer's let-run touch: armed for the first touch to come (mode 2,
+// the ball runs on to the touch state, when it is higher than
+// kLetRunHighBall; else mode 1, the ground dummy), dropped again when it was
+// armed fewer than kLetRunCancelTicks ago.
+inline constexpr float kLetRunHighBall = 48;
+inline constexpr std::int32_t kLetRunCancelTicks = 12;
+void TRAP_armSpecialTouch(Player* p);
+void TRAP_cancelSpecialTouch(Player* p);
+// The let-run trap of a ground ball: true when a dummy animation started.
+bool trap_checkForGroundDummyTrap(DRIBBLE_INFO_DEF* info, Player* p);
+// A ball going away from the receiver is handed on to the touch state.
+void trap_checkBallPassed(DRIBBLE_INFO_DEF* info, Player* p);
+// The hand-on delay of a ball that runs on (chooser and passed ball).
+inline constexpr std::int32_t kHandOnDelay = 20;
 void trap_stateStumble(DRIBBLE_INFO_DEF* info, Player* p);
 // The trap's wanted turn of the played sequence (its kind-21 tag, 0 without).
 float trap_sequenceTurn(const MOVERT::Sequence* s);

@@ -353,3 +353,135 @@ TEST_F(TrapFirstTouch, TheFirstTouchEmptiesTheLastKicksLockedRequest) {
 }
 
 }  // namespace
+
+namespace {
+
+// A computer receiver at the centre spot facing +z, the ball rolling across
+// him along +x at the speed (rising with vy): the let-run test's gates.
+class TrapLetRun : public TrapFirstTouch {
+ protected:
+  void Roll(float speed, float vy, float facing) {
+    scene.Place(p, {0, 0, 0}, facing, 0);
+    scene.B(p).attribute[4] = 0.95f;
+    DRIBBLE_enterTouchState(p, 0);
+    scene.I(p).direction = 0.25f;
+    BALL_placeAt({-300, 0, 0}, false);
+    BALL_launch(nullptr, COORD3{speed, vy, 0}, 0, 0, 0, 0);
+    BALL_state().travelHeading = 0.25f;
+  }
+};
+
+TEST_F(TrapLetRun, AComputerReceiverLetsALowBallRunOnlyWhenEveryGateHolds) {
+  Roll(7, 0, 0);
+  ASSERT_TRUE(trap_shouldLetRun(p));
+  COORD3 f40{};
+  ASSERT_TRUE(BALL_forecastGetPosition(40, true, &f40, nullptr));
+  struct Case {
+    const char* what;
+    float speed, apex, facing, direction, attribute, opponentDz;
+    bool user, letRun;
+  } cases[] = {
+      {"all gates hold", 7, 0, 0, 0.25f, 0.95f, 0, false, true},
+      {"a user's player", 7, 0, 0, 0.25f, 0.95f, 0, true, false},
+      {"ball control below 0.9", 7, 0, 0, 0.25f, 0.85f, 0, false, false},
+      {"slower than 6", 5.8f, 0, 0, 0.25f, 0.95f, 0, false, false},
+      {"faster than 8", 8.3f, 0, 0, 0.25f, 0.95f, 0, false, false},
+      {"higher than 28", 7, 29, 0, 0.25f, 0.95f, 0, false, false},
+      {"as high as 28", 7, 28, 0, 0.25f, 0.95f, 0, false, true},
+      {"facing within 80 degrees of the ball's way", 7, 0, 0.04f, 0.25f, 0.95f, 0, false, false},
+      {"the wanted eighth is the ball's way", 7, 0, 0, 0.3f, 0.95f, 0, false, true},
+      {"the wanted eighth is off the ball's way", 7, 0, 0, 0.375f, 0.95f, 0, false, false},
+      {"an opponent inside 312 of the ball 40 ticks on", 7, 0, 0, 0.25f, 0.95f, 311, false, false},
+      {"an opponent just outside", 7, 0, 0, 0.25f, 0.95f, 313, false, true},
+  };
+  for (const Case& c : cases) {
+    Roll(c.speed, 0, c.facing);
+    if (c.apex > 0) BALL_state().nextApexHeight = c.apex;
+    scene.I(p).direction = c.direction;
+    scene.B(p).attribute[4] = c.attribute;
+    if (c.user) scene.Stick(p, 0, 0);
+    Player* o = scene.P(1, 2);
+    if (c.opponentDz != 0) scene.Place(o, {f40.x, 0, f40.z + c.opponentDz}, 0, 0);
+    EXPECT_EQ(trap_shouldLetRun(p), c.letRun) << c.what;
+    scene.B(o).actor.reset();
+    scene.B(p).pad = false;
+  }
+}
+
+TEST_F(TrapLetRun, TheTeamAIsLetRunIsArmedByHeightAndDroppedOnlyWhileFresh) {
+  scene.Place(p, {0, 0, 0}, 0, 0);
+  BALL_placeAt({0, 60, 200}, false);
+  TRAP_armSpecialTouch(p);
+  EXPECT_EQ(scene.I(p).receiver.receptionMode, 0) << "only a first-touch player";
+  DRIBBLE_enterTouchState(p, 0);
+  struct Case {
+    float height;
+    std::int32_t mode;
+    std::int32_t cancelAfter;
+    std::int32_t modeAfter;
+  } cases[] = {
+      {60, 2, 11, 0}, {48, 1, 11, 0}, {49, 2, 12, 2}, {10, 1, 12, 1},
+  };
+  for (const Case& c : cases) {
+    SIM_setNow(200);
+    BALL_placeAt({0, c.height, 200}, false);
+    scene.I(p).receiver.receptionMode = 0;
+    TRAP_armSpecialTouch(p);
+    EXPECT_EQ(scene.I(p).receiver.receptionMode, c.mode) << c.height;
+    SIM_setNow(200 + c.cancelAfter);
+    TRAP_cancelSpecialTouch(p);
+    EXPECT_EQ(scene.I(p).receiver.receptionMode, c.modeAfter) << c.height << " " << c.cancelAfter;
+  }
+  // A run-on reception the AI did not arm is not dropped.
+  scene.I(p).receiver.receptionMode = 2;
+  scene.I(p).receiver.letRunArmed = 0;
+  TRAP_cancelSpecialTouch(p);
+  EXPECT_EQ(scene.I(p).receiver.receptionMode, 2);
+}
+
+TEST_F(TrapLetRun, ABallThatMayRunOnIsHandedToTheTouchStateOnce) {
+  scene.Place(p, {0, 0, 0}, 0, 0);
+  BALL_placeAt({0, 60, 200}, false);
+  DRIBBLE_enterTouchState(p, 0);
+  TRAP_armSpecialTouch(p);
+  ASSERT_EQ(scene.I(p).receiver.receptionMode, 2);
+  SIM_setNow(300);
+  EXPECT_FALSE(trap_chooseAnim(&scene.I(p), p, false));
+  EXPECT_EQ(scene.I(p).receiver.handOn, 1);
+  EXPECT_EQ(scene.I(p).touchStateDeadline, 320);
+  EXPECT_EQ(scene.F(p).subState, TRAP_SUB_RECEIVE);
+  // Handed on once: the next tick the chooser goes on to its records.
+  SIM_setNow(301);
+  trap_chooseAnim(&scene.I(p), p, false);
+  EXPECT_EQ(scene.I(p).touchStateDeadline, 320);
+}
+
+TEST_F(TrapLetRun, AGroundBallGoingAwayIsHandedOnAndOneOnThePassLineRunsThrough) {
+  // The ball, kicked from (-300, 0, 0) along +x, has passed the receiver
+  // standing 30 behind its start: handed on with the delay.
+  scene.Place(p, {-330, 0, 30}, 0, 0);
+  DRIBBLE_enterTouchState(p, 0);
+  BALL_placeAt({-300, 0, 0}, false);
+  BALL_launch(nullptr, COORD3{7, 0, 0}, 0, 0, 0, 0);
+  scene.I(p).receiver.receptionMode = 1;
+  SIM_setNow(400);
+  EXPECT_FALSE(trap_chooseAnim(&scene.I(p), p, false));
+  EXPECT_EQ(scene.I(p).receiver.handOn, 1);
+  EXPECT_EQ(scene.I(p).touchStateDeadline, 420);
+  // Far from the ball 9 ticks on: nothing.
+  scene.Place(p, {-400, 0, 600}, 0, 0);
+  scene.I(p).receiver.handOn = 0;
+  scene.I(p).touchStateDeadline = 0;
+  EXPECT_FALSE(trap_checkForGroundDummyTrap(&scene.I(p), p));
+  EXPECT_EQ(scene.I(p).touchStateDeadline, 0);
+  // On the pass line ahead of the ball (once it has rolled on from its
+  // start): the reception mode falls back to 0, nothing handed on.
+  for (int i = 0; i < 10; ++i) BALL_update();
+  scene.Place(p, {-280, 0, 20}, 0, 0);
+  scene.I(p).receiver.receptionMode = 1;
+  EXPECT_FALSE(trap_checkForGroundDummyTrap(&scene.I(p), p));
+  EXPECT_EQ(scene.I(p).receiver.receptionMode, 0);
+  EXPECT_EQ(scene.I(p).receiver.handOn, 0);
+}
+
+}  // namespace
