@@ -632,6 +632,14 @@ void PossessorDribbleAction::Execute(AIBallPossessorData& d, AIPadEmulater& pad)
   Player* carrier = const_cast<Player*>(d.carrier);
   if (!control || !carrier) return;
   if (playedMode == STOP_AND_GO && !control->StopTouchActive(carrier)) control->RequestStopTouch(carrier, 1);
+  if (playedMode == KNOCK_ON && d.nextTouchKnown) {
+    // The knock-on is asked for as the touch before it comes near.
+    const std::int32_t ahead = d.nextTouchTick - MATCH_tick();
+    if (ahead >= kKnockOnFirstTick && ahead <= kKnockOnLastTick) {
+      pad.SetStick2(heading);
+      control->RequestTurn(carrier, heading, heading, true, pad.stick2HeldTicks);
+    }
+  }
   if (playedMode == SHIELD) {
     if (!pad.shield) {
       if (d.task == PTASK_DRIBBLE && m == 0 && d.carrierSpeed > 0.1f) {
@@ -697,11 +705,21 @@ void PossessorTrapAction::SetupToExecute(const AIBallPossessorData& d, AIPadEmul
   specialAllowed = d.specialDribbleFrequency >= float(SSRand::Next(kTrapSetupTag, 0)) / 65535;
 }
 
-void PossessorTrapAction::Execute(AIBallPossessorData&, AIPadEmulater& pad) {
+void PossessorTrapAction::Execute(AIBallPossessorData& d, AIPadEmulater& pad) {
   playedMode = specialAllowed ? mode : PLAIN;
   pad.SetStick1(heading, magnitude);
   pad.sprint = 0;
-  if (playedMode == TURN) pad.SetStick2(turnHeading);
+  AiBallControl* control = AI_ballControl();
+  Player* carrier = const_cast<Player*>(d.carrier);
+  if (playedMode == LET_RUN && control && carrier) {
+    // Armed while the touch is still far off; a late arm is taken back.
+    if (d.nextTouchKnown && d.nextTouchTick - MATCH_tick() > kLetRunArmTicks) control->ArmLetRun(carrier);
+    else control->CancelLetRun(carrier);
+  }
+  if (playedMode == TURN) {
+    pad.SetStick2(turnHeading);
+    if (control && carrier) control->RequestTurn(carrier, heading, turnHeading, pad.sprint != 0, pad.stick2HeldTicks);
+  }
 }
 
 // ---------------------------------------------------------------- the AI

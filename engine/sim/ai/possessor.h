@@ -336,6 +336,11 @@ class PossessorDribbleAction : public AIBallPossessorActionBase {
   bool usesDribbleTarget = false, specialAllowed = false;
 };
 
+// The trap's let-run touch is armed while its touch is more than this many
+// ticks away; the knock-on's turn is asked for 9 to 11 ticks before it.
+constexpr std::int32_t kLetRunArmTicks = 20;
+constexpr std::int32_t kKnockOnFirstTick = 9, kKnockOnLastTick = 11;
+
 // First touch: plain, a turn with the touch, or letting the ball run on.
 class PossessorTrapAction : public AIBallPossessorActionBase {
  public:

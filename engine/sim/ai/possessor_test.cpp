@@ -522,6 +522,79 @@ TEST_F(teamai_possessor_Decision, TheShotButtonsSetThePadsChipAndFinesseFlags) {
   EXPECT_EQ(pad.finesse, 0);
 }
 
+// The trap arms its let-run touch while the touch is more than 20 ticks
+// away and takes a late one back; its turn asks ball control to turn the
+// first touch (trap heading, turn heading, the pad's turn timing). The
+// knock-on asks for its turn 9 to 11 ticks before the touch. Without the
+// special draw neither asks for anything.
+TEST_F(teamai_possessor_Decision, TheTrapAndTheKnockOnAskBallControlForTheirTouches) {
+  carrier->task = PTASK_FIRST_TOUCH;
+  Place({0, 0, 0});
+  AIBallPossessorData d = ai.data;
+  d.carrier = carrier;
+  d.task = PTASK_FIRST_TOUCH;
+  d.nextTouchKnown = true;
+  struct Case {
+    std::int32_t mode;
+    bool special;
+    std::int32_t ahead;
+    const char* asked;
+  } trapCases[] = {
+      {PossessorTrapAction::LET_RUN, true, 21, "letrun"}, {PossessorTrapAction::LET_RUN, true, 20, "cancelrun"},
+      {PossessorTrapAction::LET_RUN, false, 21, nullptr}, {PossessorTrapAction::TURN, true, 5, "turn"},
+      {PossessorTrapAction::TURN, false, 5, nullptr},     {PossessorTrapAction::PLAIN, true, 21, nullptr},
+  };
+  for (const Case& c : trapCases) {
+    scene.kicks.count = 0;
+    ai.trap.mode = c.mode;
+    ai.trap.specialAllowed = c.special;
+    ai.trap.heading = 0.1f;
+    ai.trap.turnHeading = 0.2f;
+    d.nextTouchTick = scene.Now() + c.ahead;
+    ai.trap.Execute(d, pad);
+    const int asked = scene.kicks.Count("letrun") + scene.kicks.Count("cancelrun") + scene.kicks.Count("turn");
+    EXPECT_EQ(asked, c.asked ? 1 : 0) << c.mode << " " << c.ahead;
+    if (c.asked) EXPECT_EQ(scene.kicks.Count(c.asked), 1) << c.mode << " " << c.ahead;
+  }
+  const SceneKickLog::Call* turn = nullptr;
+  ai.trap.mode = PossessorTrapAction::TURN;
+  ai.trap.specialAllowed = true;
+  for (int t = 0; t < 3; ++t) {
+    scene.kicks.count = 0;
+    ai.trap.Execute(d, pad);
+    pad.Update(carrier);
+  }
+  turn = scene.kicks.Last("turn");
+  ASSERT_NE(turn, nullptr);
+  EXPECT_FLOAT_EQ(turn->heading, 0.1f);
+  EXPECT_FLOAT_EQ(turn->power, 0.2f);
+  EXPECT_EQ(turn->b, pad.stick2HeldTicks - 1) << "the turn timing as the pad held it before this tick";
+
+  carrier->task = PTASK_DRIBBLE;
+  d.task = PTASK_DRIBBLE;
+  struct KnockCase {
+    bool special;
+    std::int32_t ahead;
+    bool turns;
+  } knockCases[] = {{true, 8, false}, {true, 9, true}, {true, 11, true}, {true, 12, false}, {false, 10, false}};
+  for (const KnockCase& c : knockCases) {
+    scene.kicks.count = 0;
+    ai.dribble.mode = PossessorDribbleAction::KNOCK_ON;
+    ai.dribble.specialAllowed = c.special;
+    ai.dribble.heading = 0.05f;
+    ai.dribble.magnitude = 1;
+    d.nextTouchTick = scene.Now() + c.ahead;
+    ai.dribble.Execute(d, pad);
+    EXPECT_EQ(scene.kicks.Count("turn"), c.turns ? 1 : 0) << c.ahead;
+    if (c.turns) {
+      EXPECT_FLOAT_EQ(scene.kicks.Last("turn")->heading, 0.05f);
+      EXPECT_FLOAT_EQ(scene.kicks.Last("turn")->power, 0.05f);
+      EXPECT_EQ(scene.kicks.Last("turn")->a, 1) << "with the sprint";
+    }
+    pad.Update(carrier);
+  }
+}
+
 // A carrier with a shot target who is not yet shooting (his action kind is
 // still the dribble): along a free run the shot is worth more the nearer
 // somebody comes to the target's sector (full within 128, nothing from

@@ -225,6 +225,13 @@ class AiScene final : public AiPlayers, public AiBallControl, public PitchPlayer
   void StartShield(Player* p, bool inDribble, bool value) override { Log("shield", p, 0, 0, 0, inDribble, value); }
   void EndShield(Player* p) override { Log("endshield", p, 0, 0, 0, 0, 0); }
   void StopIfMoving(Player* p) override { Log("stop", p, 0, 0, 0, 0, 0); }
+  // Logged as "letrun", "cancelrun" and "turn" (heading and power carry
+  // the two headings, a the sprint flag, b the turn timing).
+  void ArmLetRun(Player* p) override { Log("letrun", p, 0, 0, 0, 0, 0); }
+  void CancelLetRun(Player* p) override { Log("cancelrun", p, 0, 0, 0, 0, 0); }
+  void RequestTurn(Player* p, float from, float to, bool sprint, std::int32_t timing) override {
+    Log("turn", p, from, to, 0, sprint, timing);
+  }
   bool stopTouchActive = false;
   bool shielding = false;
   float lastApex = 0;

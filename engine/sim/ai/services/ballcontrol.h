@@ -61,6 +61,13 @@ class AiBallControl {
   virtual void StartShield(Player*, bool, bool) {}
   virtual void EndShield(Player*) {}
   virtual void StopIfMoving(Player*) {}
+  // `TRAP_armSpecialTouch` and `TRAP_cancelSpecialTouch`: a first-touch
+  // player's let-run touch armed for now, or dropped while still fresh.
+  virtual void ArmLetRun(Player*) {}
+  virtual void CancelLetRun(Player*) {}
+  // `DRIBBLE_requestTurn`: the carrier turns toward the headings (a first
+  // touch toward the second) with the sprint flag and the pad's turn timing.
+  virtual void RequestTurn(Player*, float, float, bool, std::int32_t) {}
   // `GAUGE_setKickKind` and `GAUGE_set` of the side.
   virtual void SetGaugeKickKind(std::int32_t side, std::int32_t kind) = 0;
   virtual void SetGauge(std::int32_t side, float value) = 0;

@@ -10,6 +10,7 @@
 #include "engine/sim/ai/services/players.h"
 #include "engine/sim/ball/ballsolve.h"
 #include "engine/sim/ball/control/dribble.h"
+#include "engine/sim/ball/control/firsttouch.h"
 #include "engine/sim/game/subsystems.h"
 
 namespace {
@@ -101,6 +102,13 @@ class LiveBallControl final : public AiBallControl {
   void StartShield(Player* p, bool inDribble, bool value) override { DRIBBLE_startShield(p, inDribble, value); }
   void EndShield(Player* p) override { DRIBBLE_endShield(p); }
   void StopIfMoving(Player* p) override { DRIBBLE_stopIfMoving(p); }
+  void ArmLetRun(Player* p) override { TRAP_armSpecialTouch(p); }
+  void CancelLetRun(Player* p) override { TRAP_cancelSpecialTouch(p); }
+  // A first touch is turned as a user's direction request turns it; the
+  // dribble takes no turn request of its own (a dribbler follows the stick).
+  void RequestTurn(Player* p, float, float toHeading, bool, std::int32_t) override {
+    trap_requestDirection(p, toHeading, 1);
+  }
   void SetGaugeKickKind(std::int32_t side, std::int32_t kind) override { GAUGE_setKickKind(side, kind); }
   void SetGauge(std::int32_t side, float value) override { GAUGE_set(side, value); }
 };
