@@ -39,6 +39,7 @@
 #include "engine/sim/players/offball/offball.h"
 #include "engine/audio/audioevt.h"
 #include "engine/sim/match/rules/stats.h"
+#include "engine/sim/match/rules/subs.h"
 #include "engine/sim/players/aimath.h"
 #include "engine/sim/players/keeper/keeper.h"
 #include "engine/sim/players/onpitch/onpitch.h"
@@ -439,6 +440,7 @@ void GAME_startMatchAudio(std::uint32_t matchSeed) {
   GiveSquads();
   g_audioMatchWrites = AudioMatchWrites{};
   g_lastShot = LastShot{0, 0, -1, 0.0f};
+  AUDIO_matchView().play.crossX = AUDIO_matchView().play.crossY = 0.0f;
   g_aiMatchHooks = AiMatchHooks{&AddPerformanceHook, &SetActionContextHook, &MarkChanceHook, &RateSaveHook,
                                 &AssessGoalHook};
 }
@@ -551,6 +553,20 @@ void GAME_matchAudioTick() {
   f.groundSpeed = b.groundSpeed;
   f.heightMax = BALL_getHeightMax();
   f.ballStateFlags = b.status;
+  // Where the ball last crossed a goal line: while the crossing mark is
+  // set the restart spot is the crossing point; a restart moves the spot,
+  // the view keeps the crossing.
+  if (b.status & 0x01u) {
+    f.crossX = b.restartSpot.x;
+    f.crossY = b.restartSpot.y;
+  }
+  // The last goal's kind and whether it was an own goal (-1 and false
+  // before the first).
+  const StatsLists& lists = STATS_lists();
+  const GoalEntry* lastGoal = lists.goalCount > 0 ? &lists.goals[lists.goalCount - 1] : nullptr;
+  f.goalKind = lastGoal ? lastGoal->kind : -1;
+  f.ownGoalScorerSet = lastGoal && (lastGoal->flags & 0x02u);
+  f.substitutionWaiting = SUBS_isPending();
   // The forecast: a goal, the second and third end-line events still ahead,
   // and where the ball first bounces.
   v.goalPredicted = BALL_isGoalPredicted();

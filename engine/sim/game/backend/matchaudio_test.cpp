@@ -49,6 +49,7 @@
 #include "engine/sim/match/rules/referee.h"
 #include "engine/sim/match/rules/rules.h"
 #include "engine/sim/match/rules/stats.h"
+#include "engine/sim/match/rules/subs.h"
 #include "engine/sim/players/offball/offball.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/players/onpitch/onpitch.h"
@@ -700,6 +701,60 @@ TEST_F(MatchAudioCommentary, TheTablePositionsAndTieThresholdsComeFromTheComment
   EXPECT_EQ(AiAUDIO_tieResult(3, 3), 0) << "level on 3: the home threshold of 1 reached";
   run.Finish();
   g_commentaryContext = saved;
+}
+
+// The goal record, the crossing and the substitution queue from their
+// owners: the last goal-list entry's kind and own-goal flag (-1 and false
+// before the first goal), the point where the ball last crossed a goal line
+// (kept after the restart moves the spot), and a waiting substitution.
+TEST_F(MatchAudioCommentary, TheGoalKindCrossingAndWaitingSubstitutionComeFromTheirOwners) {
+  GameMatchRun run;
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 3);
+  GAME_startMatchAudio(3);
+  for (int ticks = 0; ticks < 100 && run.Step(); ++ticks) {
+  }
+  const AudioPlayFacts& f = AUDIO_matchView().play;
+  ASSERT_EQ(STATS_lists().goalCount, 0);
+  GAME_matchAudioTick();
+  EXPECT_EQ(f.goalKind, -1);
+  EXPECT_FALSE(f.ownGoalScorerSet);
+  EXPECT_FALSE(f.substitutionWaiting);
+  struct Goal {
+    std::uint8_t flags;
+    std::int32_t kind;
+    bool ownGoal;
+  } goals[] = {{0x01, 2, false}, {0x02, 8, true}, {0x04, 6, false}};
+  for (const Goal& g : goals) {
+    GoalEntry e{};
+    e.flags = g.flags;
+    e.kind = g.kind;
+    StatsLists& lists = STATS_lists();
+    STATS_appendEntry(lists.goals, lists.goalCount, e);
+    GAME_matchAudioTick();
+    EXPECT_EQ(f.goalKind, g.kind);
+    EXPECT_EQ(f.ownGoalScorerSet, g.ownGoal) << g.kind;
+  }
+  BALL_STATE_DEF& b = BALL_state();
+  const std::uint32_t status = b.status;
+  b.status |= 0x01u;
+  b.restartSpot = COORD3{150.0f, 40.0f, 2521.0f};
+  GAME_matchAudioTick();
+  EXPECT_EQ(f.crossX, 150.0f);
+  EXPECT_EQ(f.crossY, 40.0f);
+  b.status &= ~0x01u;
+  b.restartSpot = COORD3{0.0f, 0.0f, 2400.0f};
+  GAME_matchAudioTick();
+  EXPECT_EQ(f.crossX, 150.0f) << "the goal kick's spot is no crossing";
+  EXPECT_EQ(f.crossY, 40.0f);
+  b.status = status;
+  SUBS_state().subsPending = 1;
+  GAME_matchAudioTick();
+  EXPECT_EQ(f.substitutionWaiting, SUBS_isPending());
+  EXPECT_TRUE(f.substitutionWaiting);
+  SUBS_state().subsPending = 0;
+  GAME_matchAudioTick();
+  EXPECT_FALSE(f.substitutionWaiting);
+  run.Finish();
 }
 
 // The commentary measures the last shot against the match statistics'
