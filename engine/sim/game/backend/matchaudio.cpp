@@ -46,7 +46,6 @@
 #include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/onpitch/player.h"
 #include "engine/sim/players/simfloat.h"
-#include "engine/sim/players/tackle/tackleinternal.h"
 
 namespace {
 
@@ -334,10 +333,9 @@ bool TranslateMatchEvent(std::int32_t id, const void* payload, AudioEventWords* 
     }
     case 118: {
       // The end of a challenge: a tackle's result is its kind (5 the ball
-      // poked away, 6 won); the fouls and the advantage send no record and
-      // read as kind 0.
-      const auto r = Record<tackle::TackleEvent>(payload);
-      out->I(0, r.result);
+      // poked away, 6 won; 0 for a foul) and whether play went on.
+      const auto r = Record<ChallengeEndFields>(payload);
+      out->I(0, r.kind).I(1, r.advantage);
       return true;
     }
     case 120: {

@@ -33,6 +33,7 @@
 #include "engine/sim/game/backend/choreoview.h"
 #include "engine/sim/game/backend/matchaudio.h"
 #include "engine/sim/game/setup.h"
+#include "engine/platform/settings/settings.h"
 #include "engine/sim/players/loco/animlist.h"
 #include "engine/sim/game/gametest.h"
 #include "engine/sim/game/statehash.h"
@@ -595,7 +596,31 @@ TEST_F(MatchAudioCommentary, TheTacklesResultIsTheChallengesKind) {
   }
   MATCHREPORT_FoulOnly(tackler, 1);
   EXPECT_EQ(AUDIOEVT_record(118)->words[0], 0) << "a foul's end of challenge";
+  EXPECT_EQ(AUDIOEVT_record(118)->words[1], 0);
   EXPECT_EQ(g_aiSit.challengeKind, 0);
+  EXPECT_FALSE(g_aiSit.advantage);
+  // A foul the lenient referee lets go: the challenge ends with play going
+  // on, the advantage word set.
+  Settings& settings = Settings::Instance();
+  settings.SetInt("REFEREE_STRICTNESS", 1);
+  RulesFoulPayload foul{};
+  foul.fouler = tackler;
+  foul.victim = target;
+  foul.severity = 0.1f;
+  foul.foulType = 0;
+  const std::int32_t state = GAME_flow().gameState;
+  GAME_flow().gameState = GS_IN_PLAY;
+  RULES_processFoul(&foul);
+  GAME_flow().gameState = state;
+  settings.SetInt("REFEREE_STRICTNESS", 0);
+  ASSERT_NE(AUDIOEVT_record(118), nullptr);
+  EXPECT_EQ(AUDIOEVT_record(118)->words[0], 0);
+  EXPECT_EQ(AUDIOEVT_record(118)->words[1], 1) << "play went on";
+  EXPECT_TRUE(g_aiSit.advantage);
+  // The next tackle's end carries no advantage.
+  TACKLE_reportResult(tackler, target, 6, 0);
+  EXPECT_EQ(AUDIOEVT_record(118)->words[1], 0);
+  EXPECT_FALSE(g_aiSit.advantage);
   run.Finish();
 }
 

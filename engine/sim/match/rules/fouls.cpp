@@ -182,7 +182,7 @@ void RULES_processFoul(const RulesFoulPayload* f) {
   }
   if (letGo) {
     EVENTBUS_send(119, f, sizeof *f);
-    EVENTBUS_send(118);
+    RULES_sendChallengeEnd(0, true);
     return;
   }
   if (r.advantage == 0) {

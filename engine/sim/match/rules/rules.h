@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "engine/platform/util/engmath.h"
+#include "engine/sim/match/eventbus.h"
 
 struct Player;
 struct TEAM_DEF_T;
@@ -40,6 +41,17 @@ struct RulesFreeKickAwardFields {
   COORD3 referee;
   const Player* offender;
 };
+
+// Event 118, the end of a challenge: its kind (a tackle's result; 0 for a
+// foul or a keeper's challenge) and whether the referee let play go on.
+struct ChallengeEndFields {
+  std::int32_t kind;
+  std::int32_t advantage;
+};
+inline void RULES_sendChallengeEnd(std::int32_t kind, bool advantage) {
+  const ChallengeEndFields f{kind, advantage ? 1 : 0};
+  EVENTBUS_send(118, &f, sizeof f);
+}
 
 // Event 55: a foul reported by the player and ball code.
 struct RulesFoulPayload {

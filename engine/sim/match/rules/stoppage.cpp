@@ -247,7 +247,7 @@ void PlayOn() {
   End();
   r.advantage = 0;
   EVENTBUS_send(119, &p, sizeof p);
-  EVENTBUS_send(118);
+  RULES_sendChallengeEnd(0, true);
 }
 
 void CallBack() {

@@ -141,7 +141,7 @@ void TACKLE_reportResult(Player* tackler, const Player* target, std::int32_t res
   if (reportValue) SendTackleEvent(22, tackler, target, reportValue, result);
   SendTackleEvent(122, tackler, target, reportValue, result);
   SendTackleEvent(125, tackler, target, reportValue, result);
-  SendTackleEvent(118, tackler, target, reportValue, result);
+  RULES_sendChallengeEnd(result, false);
   STATS_recordTackle(tackler->Side(), tackler->id, result == 6, false);
 }
 
