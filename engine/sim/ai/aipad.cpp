@@ -68,6 +68,8 @@ void AIPadEmulater::Reset(const Player* p) {
   spare = 0;
   sprint = shield = 0;
   chip = finesse = 0;
+  skillStick = 0;
+  control13 = 0;
   extra = power = 0;
   total = 0;
   stick1Set = stick2Set = 0;

@@ -55,6 +55,12 @@ class AIPadEmulater {
   // chip, of the finesse button finesse, of the plain shot button clears
   // chip; both hold until the pad is reset.
   std::uint8_t chip, finesse;
+  // What ball control reads of a computer carrier's pad besides the stick
+  // and the sprint: the skill-stick value (as a user's second-stick hold
+  // count) and the control-13 byte. The possessor sets neither, so a
+  // computer carrier never holds the skill stick or control 13.
+  std::int32_t skillStick;
+  std::uint8_t control13;
 
  private:
   void Fire(int button, bool pressed, Player* p);

@@ -182,6 +182,13 @@ class LiveDribblePlayers final : public DribblePlayers {
     return p && p->controller && PAD_getControl(p->controller, kSprintControl) != 0;
   }
   bool IsUser(const Player* p) override { return p && p->controller; }
+  // The skill-stick value: the ticks a user has held his second stick
+  // pushed, else the computer pad's value.
+  std::int32_t SkillStickValue(const Player* p) override {
+    if (const AIPadEmulater* pad = LiveComputerPad(p)) return pad->skillStick;
+    const PadState* s = Pad(p);
+    return s ? s->stickBHoldCount : 0;
+  }
   Player* ChooseBallChaser(std::int32_t, const Player*) override { return nullptr; }
   void ReactToDribbler(std::int32_t, const Player*) override {}
   void EnterTouchState(Player* p, std::int32_t ticks) override {

@@ -12,6 +12,7 @@
 #include "engine/sim/ai/services/ballcontrol.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/kick.h"
+#include "engine/sim/ball/control/dekes.h"
 #include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/ball/control/firsttouch.h"
 #include "engine/sim/ball/control/trapinstance.h"
@@ -106,6 +107,27 @@ TEST_F(LiveDribble, AUserRunsWithTheBallAlongHisStick) {
   const COORD3 at = dribbler->Position();
   EXPECT_GT(at.z - startZ, 200.0f) << "he ran up the pitch";
   EXPECT_LT(MATH_distanceXZ(at, BALL_state().position), 160.0f) << "with the ball at his feet";
+}
+
+// The dribble's skill-stick value is the user's second-stick hold count:
+// held more than 25 ticks, a hold is no longer a turn intent.
+TEST_F(LiveDribble, TheSkillStickValueIsTheUsersSecondStickHold) {
+  StartDribble();
+  PadState* pad = PAD_state(&CONTROL_slot(0));
+  ASSERT_NE(pad, nullptr);
+  DRIBBLE_requestHold(dribbler, true, true);
+  struct Case {
+    std::int32_t hold;
+    bool turnIntent;
+  } cases[] = {{0, true}, {25, true}, {26, false}};
+  for (const Case& c : cases) {
+    pad->stickBHoldCount = c.hold;
+    EXPECT_EQ(DRIBBLE_players()->SkillStickValue(dribbler), c.hold);
+    EXPECT_EQ(dribble_isTurnIntent(dribbler), c.turnIntent) << c.hold;
+  }
+  pad->stickBHoldCount = 0;
+  // A computer player without a pad of his own reads 0.
+  EXPECT_EQ(DRIBBLE_players()->SkillStickValue(P(1, 7)), 0);
 }
 
 TEST_F(LiveDribble, TheDribbleRecordLiesInTheTaskDataBlock) {
