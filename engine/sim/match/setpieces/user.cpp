@@ -685,7 +685,17 @@ void UserServices::KeeperDrop(Player*) {}
 void UserServices::KeeperKick(Player*) {}
 void UserServices::DribbleTouch(Player*, float) {}
 void UserServices::ResetTouchTimer(Player*) {}
+namespace {
+UserPostPassHook g_postPassHook = nullptr;
+}  // namespace
+void USER_setPostPassHook(UserPostPassHook hook) { g_postPassHook = hook; }
+
 void UserServices::CalledRun(Player*, Player* r, const COORD3& target, std::int32_t) {
+  if (r && g_postPassHook &&
+      ((r == BALL_state().controller && r->task == PT_DRIBBLE) || r->taskCountdown > 0)) {
+    g_postPassHook(r, target);
+    return;
+  }
   // Only a computer-controlled runner in open play who is free to go.
   if (!r || r->controller || GAME_flow().restartKind != kUserOpenPlay || r->task == kUserTaskBlocked ||
       r->busyTicks > kUserRunBlockLimit)

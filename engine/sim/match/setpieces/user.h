@@ -117,6 +117,11 @@ class UserServices {
   virtual void FirstTouchDirection(Player* p, float heading);
 };
 UserServices& USER_services();
+// The called run of a runner still passing (the dribbling controller, or
+// one in a hold countdown) waits for his pass: the hook marks him to run to
+// the target once the pass is away (the players' live binding installs it).
+using UserPostPassHook = void (*)(Player* runner, const COORD3& target);
+void USER_setPostPassHook(UserPostPassHook hook);
 // Null puts the default back.
 void USER_setServices(UserServices* s);
 

@@ -22,6 +22,7 @@
 #include "engine/sim/match/manage/difficulty.h"
 #include "engine/sim/match/rules/pad.h"
 #include "engine/sim/match/rules/stats.h"
+#include "engine/sim/match/setpieces/user.h"
 #include "engine/sim/players/loco/geom.h"
 #include "engine/sim/players/loco/loco.h"
 #include "engine/sim/players/loco/turn.h"
@@ -274,6 +275,16 @@ std::int32_t FirstTouchTask(Player* p) {
 // byte, which ends his dribble before his next touch.
 void BALL_requestRelease(Player* p) { DRIBBLE_requestExit(p); }
 
+namespace {
+// A called run that waits for the runner's pass: the kick's follow-through
+// starts it (PLAYER_startAfterPassRun).
+void MarkRunAfterPass(Player* r, const COORD3& target) {
+  AttackRunFields& f = ATTACK_fields(r);
+  f.runTarget = target;
+  f.postPass = 1;
+}
+}  // namespace
+
 void DRIBBLE_connectLive() {
   for (PerPlayer& e : g_per) e = PerPlayer{};
   LOCO_connect(&g_loco);
@@ -282,6 +293,7 @@ void DRIBBLE_connectLive() {
   PLAYER_setTaskRoutines(TASK_DRIBBLE, DribbleTask, nullptr);
   PLAYER_setTaskRoutines(TASK_FIRST_TOUCH, FirstTouchTask, nullptr);
   ONETWO_installRunTask();
+  USER_setPostPassHook(&MarkRunAfterPass);
   ActorTurnHooks turns;
   turns.select = SelectTurn;
   turns.blendTime = TurnBlendTime;

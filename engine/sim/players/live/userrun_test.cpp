@@ -19,6 +19,7 @@
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/rules/pad.h"
 #include "engine/sim/match/setpieces/setplay.h"
+#include "engine/sim/match/setpieces/user.h"
 #include "engine/sim/players/offball/offball.h"
 #include "engine/sim/players/live/live.h"
 #include "engine/sim/players/loco/animlist.h"
@@ -96,6 +97,29 @@ TEST_F(UserRun, AUsersManOffTheBallRunsWhereTheStickPointsAfter15Ticks) {
     }
   }
   a->controller = nullptr;
+}
+
+// A run the user calls for a team-mate still in a hold countdown (his kick's
+// follow-through) waits for his pass: he is marked to run to the target
+// after it, and does not set off now. A free team-mate is not marked.
+TEST_F(UserRun, ACalledRunForAPlayerInAHoldWaitsForHisPass) {
+  Player* r = P(0, 7);
+  ASSERT_EQ(r->controller, nullptr);
+  const COORD3 target{r->Position().x, 0, 2520};
+  ATTACK_fields(r).postPass = 0;
+  r->taskCountdown = 10;
+  const std::int32_t task = r->task;
+  USER_services().CalledRun(a, r, target, 1);
+  EXPECT_EQ(ATTACK_fields(r).postPass, 1);
+  EXPECT_EQ(ATTACK_fields(r).runTarget.z, 2520.0f);
+  EXPECT_EQ(ATTACK_fields(r).runTarget.x, target.x);
+  EXPECT_EQ(r->task, task) << "he runs after his pass, not now";
+  r->taskCountdown = 0;
+  Player* s = P(0, 8);
+  s->taskCountdown = 0;
+  ATTACK_fields(s).postPass = 0;
+  USER_services().CalledRun(a, s, target, 1);
+  EXPECT_EQ(ATTACK_fields(s).postPass, 0);
 }
 
 TEST_F(UserRun, WhileAKeeperHoldsTheBallTheTeamAiPlacesTheUsersManToo) {
