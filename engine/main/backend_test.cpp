@@ -18,6 +18,7 @@
 #include "engine/main/loading.h"
 #include "engine/main/matchhost.h"
 #include "engine/main/matchstep.h"
+#include "engine/main/sidetable_testing.h"
 #include "engine/main/startup.h"
 #include "engine/platform/data/datafolder_testing.h"
 #include "engine/platform/data/shellpaths.h"
@@ -149,7 +150,6 @@ class BackEndTest : public ::testing::Test {
     FILESYS_init(0, 0, 0);
     record = InstallMatch(clock, sim, services);
     g_backEnd = MAIN_BackEndState{};
-    g_mainSides = MAIN_SideTable{};
     g_mainAutoExit = MAIN_AutoExit{};
     g_mainBusy = 0;
     g_mainLoopState = 0;
@@ -187,13 +187,13 @@ TEST_F(BackEndTest, SideSelectStaysInTheLocalBlock) {
       {"counting stops after 7", 2, "-------a", {2, 2, 2, 2, 2, 2}},
   };
   for (const Case& c : cases) {
-    for (auto& e : g_mainSides.entries) e = 2;
-    g_mainSides.localMachine = c.localMachine;
+    SideTableForTest sides;
+    sides.local = c.localMachine;
     MAIN_applySideSelect(c.text);
     const int first = c.localMachine * 6;
     for (int i = 0; i < 24; ++i) {
       const bool inBlock = i >= first && i < first + 6;
-      EXPECT_EQ(g_mainSides.entries[i], inBlock ? c.block[std::size_t(i - first)] : 2) << c.name << " entry " << i;
+      EXPECT_EQ(SideTableForTest::Entry(i), inBlock ? c.block[std::size_t(i - first)] : 2) << c.name << " entry " << i;
     }
   }
 }

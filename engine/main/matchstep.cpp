@@ -409,7 +409,7 @@ void MAIN_functionKeys(const std::uint8_t* pressed, const std::uint8_t* held, st
 
 void MAIN_quickChatKeys(const std::uint8_t* pressed, const std::uint8_t* held, std::int32_t machine) {
   MAIN_PeerSession& peer = MAIN_peerSession();
-  if (!peer.PeerChatAllowed() || machine != g_mainSides.localMachine) return;
+  if (!peer.PeerChatAllowed() || machine != MAIN_localMachine()) return;
   const Tarn::CParMatch* record = MAIN_matchRecord();
   const bool overlayChat = MAIN_vectorUi().OverlayOpen() && record && record->mGameSetup.enableChatSystem;
   if (!peer.NetworkChatAllowed() && !overlayChat) return;
@@ -457,7 +457,7 @@ bool CutSceneSkip(const MAIN_TickDevice& pad, bool player) {
 void MAIN_tickInput() {
   MAIN_InputFrame& frame = MAIN_inputFrame();
   MAIN_PeerSession& peer = MAIN_peerSession();
-  const std::int32_t local = g_mainSides.localMachine;
+  const std::int32_t local = MAIN_localMachine();
   if (g_backEnd.playingSavedHighlights) {
     for (int m = 0; m < kMachines; ++m) {
       for (int d = 0; d < kDeviceSlots; ++d) {
@@ -478,7 +478,7 @@ void MAIN_tickInput() {
       if (!dev.active) continue;
       const bool keyboard = dev.kind == MAIN_DEVICE_KEYBOARD && dev.pressed && dev.held;
       if (keyboard) MAIN_telemetryKeys(dev.pressed, dev.held);
-      bool player = g_mainSides.entries[m * kDeviceSlots + d] != 2;
+      bool player = MAIN_sideEntry(m, d) != 2;
       if (gameType == 13) player = player && frame.Participates(m, d);
       if (!MAIN_vectorUi().OverlayOpen() && !PlaysOrWatchesNothing() && keyboard && !peer.LocalPeerSpectating()) {
         if (m == local) {
@@ -512,7 +512,7 @@ void MAIN_tacticKeys(std::int32_t machine, const std::uint8_t* pressed) {
   if (slot < 0) return;
   std::int32_t side = 2;
   if (machine >= 0 && machine <= 3) {
-    for (int user = 0; user < 6 && side == 2; ++user) side = g_mainSides.entries[machine * 6 + user];
+    for (int user = 0; user < 6 && side == 2; ++user) side = MAIN_sideEntry(machine, user);
   }
   MAIN_MatchFlow& flow = MAIN_matchFlow();
   if (flow.QuickTacticArmed(side, slot)) flow.ApplyQuickTactic(side, slot);
