@@ -218,11 +218,14 @@ void MAIN_beginBackEnd() {
   MAIN_applySideSelect(g_sideSelect.c_str());
   g_mainMatchLoading = 1;
   s.SetInt("JUST_QUIT_DAZURI", 0);
-  MAIN_callSeam("animation list");
+  // The animation list is read by the simulation's own set-up, from the
+  // motion archive mounted at start-up.
   const bool savedHighlights = Flag("PLAYING_SAVED_HIGHLIGHTS");
   MAIN_callSeam("match audio");
   if (!savedHighlights) MAIN_callSeam("visual world set-up");
-  MAIN_callSeam("emotion state and cameras");
+  // The camera system is made once at start-up ("cameras"); the emotion
+  // state is made and started by the match's initialisation below, which a
+  // restart runs again.
 
   // The loading steps, with the screen refreshed between them.
   MAIN_callSeam("database match state");
@@ -236,14 +239,22 @@ void MAIN_beginBackEnd() {
   s.GetIntOr("OPTIONS/GAMMA", 0);  // read, without effect
   SHELL_applyQuality(s.GetIntOr("OPTIONS/QUALITY", 0));
   MAIN_loadingRefresh();
-  for (const char* step : {"event-bus listeners", "match tunables", "rules listeners", "post-effect scripts",
-                           "presentation sequence", "crowd"}) {
-    MAIN_callSeam(step);
-    MAIN_loadingRefresh();
-  }
+  MAIN_callSeam("event-bus listeners");
+  MAIN_loadingRefresh();
+  MAIN_loadMatchTunables(nullptr);
+  MAIN_loadingRefresh();
+  MAIN_callSeam("rules listeners");
+  MAIN_loadingRefresh();
+  // The post-effect scripts of the match's lighting are read when the match
+  // initialisation makes the script engine, and the crowd's intensity table
+  // when it starts the choreography; the crowd animation starts with the
+  // visual world.
+  MAIN_callSeam("presentation sequence");
+  MAIN_loadingRefresh();
 
   if (!savedHighlights) {
     MAIN_callSeam("team statistics clear");
+    MAIN_callSeam("statistics pop-up thresholds clear");
     MAIN_initMatchBackEnd(false);
     MAIN_callSeam("camera reset");
   }
@@ -288,7 +299,9 @@ bool MAIN_runBackEnd() {
     ApplyPracticeSetUp();
     if (state == 6) {
       sim.Restart();
+      MAIN_callSeam("statistics pop-up thresholds clear");
       MAIN_initMatchBackEnd(true);
+      MAIN_callSeam("camera reset");
     }
     g_backEnd.mode = MAIN_MODE_PLAY;
     do {

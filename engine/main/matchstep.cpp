@@ -268,6 +268,38 @@ void MAIN_initMatchBackEnd(bool restart) {
   MatchEvent_resetSequence();
 }
 
+namespace {
+bool g_tunablesLoaded = false;
+}  // namespace
+
+std::int32_t MAIN_adBoardFileNumber() {
+  const Settings& s = Settings::Instance();
+  const std::int32_t board = s.GetIntOr("ADBOARD_FILE_NUM", 0);
+  return board != 0 ? board : s.GetIntOr("STADIUM", 0);
+}
+
+void MAIN_loadMatchTunables(const void* animationData) {
+  MAIN_TunablesLoad load{};
+  for (int i = 0; i < 3; ++i) {
+    load.blocks[i] = g_mainDataFiles[i].buffer;
+    load.blockSizes[i] = g_mainDataFiles[i].size;
+  }
+  load.mode = 1;
+  load.flag = 0;
+  load.adBoardFile = MAIN_adBoardFileNumber();
+  load.stadiumModel = Settings::Instance().GetIntOr("STADIUM_MODEL", 0);
+  load.invisibleWalls = 0;
+  load.cpuSetPlays = 1;
+  load.animationData = animationData;
+  g_backEnd.hold = 0;
+  g_sim->LoadTunables(load);
+  g_backEnd.hold = 0;
+  g_backEnd.skip = 0;
+  g_tunablesLoaded = true;
+}
+
+bool MAIN_matchTunablesLoaded() { return g_tunablesLoaded; }
+
 void MAIN_startScrubber() { g_scrubber = MAIN_Scrubber{}; }
 
 void MAIN_shutdownScrubber() { g_scrubber = MAIN_Scrubber{}; }

@@ -53,6 +53,8 @@ void GameMatchSim::EnsureEngine() {
   engineSetUp_ = true;
 }
 
+void GameMatchSim::LoadTunables(const MAIN_TunablesLoad&) { EnsureEngine(); }
+
 bool GameMatchSim::SetUpTeams() {
   EnsureEngine();
   if (ANIM_bankFailed()) {
