@@ -130,7 +130,7 @@ public:
                     mentality = &t.entries[i];
             if (mentality && !mentalityShown[side])
                 PRINT_printf(PRINT_SYSTEM, "BE: match mentality %d shown for side %d\n",
-                    int(mentality->values[0]), int(side));
+                    int(mentality->values[1]), int(side));
             mentalityShown[side] = mentality != nullptr;
         }
         // The HUD draws the mentality menu only while play runs; a press at
