@@ -226,11 +226,23 @@ done
 mentality || fail "left Shift never showed the mentality over the user's player (log: $(grep -cE '^BE: match mentality' "$state/out") mentality lines)"
 menu_drawn || fail "the mentality menu was never drawn while play ran"
 # The picture while the menu shows (an indicator lives two seconds), kept
-# with the others: the menu's tile in the bottom left corner is lit.
+# with the others: the menu's tile in the bottom left corner (its key label
+# and the state's name beside it) is lit blue for the states other than the
+# first, so a press while it shows moves it on until the tile is lit.
 mentality_shot=$(printf '%s/%02d-mentality.png' "$shots" "$(( ${#screens[@]} + 2 ))")
-DISPLAY="$display" xdotool keydown Shift_L sleep 0.2 keyup Shift_L
-sleep 0.3
-DISPLAY="$display" import -window root "$mentality_shot" || fail "no screenshot of the mentality"
+lit_tile() {
+  convert "$mentality_shot" -crop 160x70+10+555 +repage -fx '(b > g + 0.12 && b > r + 0.24) ? 1 : 0' \
+    -format '%[fx:round(mean*w*h)]' info:
+}
+lit=0
+for _ in 1 2 3; do
+  DISPLAY="$display" xdotool keydown Shift_L sleep 0.2 keyup Shift_L
+  sleep 0.3
+  DISPLAY="$display" import -window root "$mentality_shot" || fail "no screenshot of the mentality"
+  lit=$(lit_tile)
+  [ "${lit:-0}" -ge 400 ] && break
+done
+[ "${lit:-0}" -ge 400 ] || fail "the mentality menu's tile is not on the screen ($lit lit pixels, $mentality_shot)"
 # The match plays in real time under a display: the display's walk ends
 # here, stopped as a user closing the program would (run.sh then ends with
 # the termination's code); the headless walk plays the match through. The
