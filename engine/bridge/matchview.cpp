@@ -289,6 +289,9 @@ void MATCHVIEW_install()
     MAIN_setSeam("scene configuration finish", MatchViewSceneFinish);
     MAIN_setSeam("back buffer and shared vertex buffer", MatchViewBackBuffer);
     MAIN_setSeam("match render objects release", MatchViewRelease);
+    // A replay that scaled the pitch to the field's size leaves it unscaled
+    // again at the end of the frame.
+    MAIN_setSeam("pitch rebuild unscaled", [] { wv_setPitchScaling(false); });
 }
 
 bool MATCHVIEW_running()
