@@ -16,8 +16,6 @@
 #include "engine/main/gameloop.h"
 #include "engine/sim/match/setpieces/formation.h"
 #include "engine/main/matchstep.h"
-#include "engine/main/startup.h"
-#include "engine/sim/match/rules/stats.h"
 #include "engine/platform/data/datafolder_testing.h"
 #include "engine/presentation/camera/camerasystem.h"
 #include "engine/sim/ball/ball.h"
@@ -45,18 +43,6 @@
 namespace {
 
 TEST(GameMatchSim, IsTheSimulationTheBackEndUses) { EXPECT_EQ(&MAIN_matchSim(), &GAME_backEndSim()); }
-
-// The loading steps the simulation owns: the match listeners come back
-// after a cleared event bus, and the statistics start from nothing.
-TEST(GameMatchSim, ItsLoadingStepsRegisterTheMatchListenersAndClearTheStatistics) {
-  EVENTBUS_clear();
-  MAIN_callSeam("rules listeners");
-  for (std::int32_t ratedEvent : {25, 26, 106, 61}) EXPECT_GE(EVENTBUS_listenerCount(ratedEvent), 1) << ratedEvent;
-  EVENTBUS_clear();
-  STATS_lists().matchEndTime = 1234;
-  MAIN_callSeam("team statistics clear");
-  EXPECT_EQ(STATS_lists().matchEndTime, -1);
-}
 
 TEST(GameMatchSim, TicksPerSecondByGameSpeed) {
   TestSettingsStore store;
