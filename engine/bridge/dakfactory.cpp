@@ -152,9 +152,6 @@ bool DakFactory::Initialize(DakInitParams const* params, DakInitHandles* out, bo
     InstallMatchCursorQuery();
     // The HUD reads the record's users and the live match.
     InstallHudMatchSources();
-    // The match flow turns the client's record into its teams through the
-    // set-up callback.
-    GAME_setRecordCallback(&ParvelTarnCallback::Instance());
     GWGL::SetLostDeviceNotifiers(BeforeDeviceRecovery, AfterDeviceRecovery);
     m_init = *params;
     m_init.title[255] = 0;
@@ -169,6 +166,9 @@ bool DakFactory::Initialize(DakInitParams const* params, DakInitHandles* out, bo
     // The vector-UI GUI starts with the engine's front end.
     KelEngineInstall();
     MAIN_setSeam("scene renderer", &DakFactory::StartRenderer);
+    // The match flow turns the client's record into its teams through the
+    // set-up callback, installed by the engine's start-up.
+    MAIN_setSeam("match-record callback", [] { GAME_setRecordCallback(&ParvelTarnCallback::Instance()); });
     // The match drawn in the window, when a device draws it.
     MATCHVIEW_install();
     MAIN_start();

@@ -6,6 +6,7 @@
 #include "engine/data/db/dbfile.h"
 #include "engine/data/db/dbmodes.h"
 #include "engine/interface/parmatch.h"
+#include "engine/hud/elements/hudmanager.h"
 #include "engine/main/gameloop.h"
 #include "engine/main/services.h"
 #include "engine/main/startup.h"
@@ -129,9 +130,14 @@ public:
                     mentality = &t.entries[i];
             if (mentality && !mentalityShown[side])
                 PRINT_printf(PRINT_SYSTEM, "BE: match mentality %d shown for side %d\n",
-                    int(mentality->values[0]), int(side));
+                    int(mentality->values[1]), int(side));
             mentalityShown[side] = mentality != nullptr;
         }
+        // The HUD draws the mentality menu only while play runs; a press at
+        // the kick-off wait lives and fades undrawn.
+        bool const menuDrawn = RMHUD::Visibility().tacticsModeMenu != 0;
+        if (menuDrawn && !mentalityMenuDrawn) PRINT_printf(PRINT_SYSTEM, "BE: match mentality menu drawn\n");
+        mentalityMenuDrawn = menuDrawn;
     }
     std::int32_t ScreenWidth() override { return width; }
     std::int32_t ScreenHeight() override { return height; }
@@ -140,6 +146,7 @@ public:
 private:
     bool scoreboardShown = false;
     bool mentalityShown[2] = {false, false};
+    bool mentalityMenuDrawn = false;
 };
 
 struct MatchViewState {
@@ -282,6 +289,9 @@ void MATCHVIEW_install()
     MAIN_setSeam("scene configuration finish", MatchViewSceneFinish);
     MAIN_setSeam("back buffer and shared vertex buffer", MatchViewBackBuffer);
     MAIN_setSeam("match render objects release", MatchViewRelease);
+    // A replay that scaled the pitch to the field's size leaves it unscaled
+    // again at the end of the frame.
+    MAIN_setSeam("pitch rebuild unscaled", [] { wv_setPitchScaling(false); });
 }
 
 bool MATCHVIEW_running()

@@ -7,6 +7,7 @@
 #include "engine/interface/parmatch.h"
 #include "engine/main/defaults.h"
 #include "engine/main/gameloop.h"
+#include "engine/main/startup.h"
 #include "engine/platform/settings/settings_testing.h"
 #include "engine/render/pitch/stadium.h"
 #include "engine/render/world/worlddef.h"
@@ -104,3 +105,20 @@ TEST(MatchView, TheClockFollowsTheRecordsGameTypeAndTheMatchPhase)
 }
 
 }  // namespace
+
+// The end-of-frame step "pitch rebuild unscaled" undoes a replay's scaling
+// of the pitch to the field's size.
+TEST(MatchView, ThePitchRebuildLeavesThePitchUnscaled)
+{
+    TestSettingsStore store;
+    WV_WORLD_DEF& w = WV_world();
+    w.pitchWidth = 6800.0f, w.pitchLength = 10500.0f;
+    Settings::Instance().SetFloat("ORBA06_FIELD_WIDTH", 7480.0f);
+    Settings::Instance().SetFloat("ORBA06_FIELD_LENGTH", 11550.0f);
+    wv_setPitchScaling(true);
+    ASSERT_FLOAT_EQ(w.pitchTransform[0], 1.1f);
+    MATCHVIEW_install();
+    MAIN_callSeam("pitch rebuild unscaled");
+    EXPECT_FLOAT_EQ(w.pitchTransform[0], 1.0f);
+    EXPECT_FLOAT_EQ(w.pitchTransform[10], 1.0f);
+}

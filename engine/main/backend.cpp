@@ -27,7 +27,6 @@
 #include "platform/base/threads.h"
 #include "platform/msgbox/msgbox.h"
 
-MAIN_SideTable g_mainSides{};
 std::int32_t g_mainGamesPlayed = 0;
 std::uint8_t g_mainHomeHuman = 0, g_mainAwayHuman = 0;
 MAIN_BackEndCounts g_mainBackEndCounts{};
@@ -39,6 +38,9 @@ constexpr int kSideEntries = 24;
 constexpr int kLastSideSelectPosition = 7;
 constexpr std::int32_t kPracticeModeBase = 30;
 constexpr int kPracticeScenarios = 5;
+
+// "SIDE_SELECT" as FE_leave read it for this match.
+std::string g_sideSelect;
 
 bool Flag(const char* key) { return Settings::Instance().GetIntOr(key, 0) != 0; }
 
@@ -133,16 +135,24 @@ void WriteFinishedMarker() {
 
 }  // namespace
 
+std::int32_t MAIN_sideEntry(std::int32_t machine, std::int32_t slot) {
+  if (machine < 0 || machine >= OrbaInput::kUsers || slot < 0 || slot >= OrbaInput::kDeviceSlots)
+    return OrbaInput::kNoSide;
+  return OrbaInput::g_controllerSlots.side[machine][slot];
+}
+
+std::int32_t MAIN_localMachine() { return OrbaInput::InputStepServices::Current().LocalUser(); }
+
 void MAIN_applySideSelect(const char* text) {
-  if (!text) return;
-  const int first = g_mainSides.localMachine * kUsersPerMachine;
+  const std::int32_t machine = MAIN_localMachine();
+  if (!text || machine < 0 || machine >= OrbaInput::kUsers) return;
   int position = 0;
   for (const char* c = text; *c && position < kLastSideSelectPosition; ++c) {
     if (*c != 'h' && *c != 'a' && *c != '-') continue;
     ++position;
-    if (position >= kUsersPerMachine || first + position >= kSideEntries) continue;
-    if (*c == 'h') g_mainSides.entries[first + position] = 0;
-    else if (*c == 'a') g_mainSides.entries[first + position] = 1;
+    if (position >= kUsersPerMachine) continue;
+    if (*c == 'h') OrbaInput::g_controllerSlots.side[machine][position] = 0;
+    else if (*c == 'a') OrbaInput::g_controllerSlots.side[machine][position] = 1;
   }
 }
 
@@ -170,13 +180,16 @@ MAIN_Weather MAIN_pickWeather() {
 
 void FE_leave() {
   g_mainHomeHuman = g_mainAwayHuman = 0;
-  for (std::int32_t side : g_mainSides.entries) {
+  for (int i = 0; i < kSideEntries; ++i) {
+    const std::int32_t side = MAIN_sideEntry(i / kUsersPerMachine, i % kUsersPerMachine);
     if (side == 0) g_mainHomeHuman = 1;
     if (side == 1) g_mainAwayHuman = 1;
   }
   InputSystem::InputMarshaller::Current().Reset();
   MAIN_pickWeather();
-  MAIN_applySideSelect(Settings::Instance().GetStringOr("SIDE_SELECT", ""));
+  // The loading resets the side table before the match start writes the
+  // record's users into it: the override is applied on top of those.
+  g_sideSelect = Settings::Instance().GetStringOr("SIDE_SELECT", "");
 }
 
 const char* g_mainShaderQuality = "default";
@@ -202,13 +215,17 @@ void MAIN_beginBackEnd() {
   // The peer session's match start: the record's users and their devices
   // into the cleared slot tables; the pad records follow in highlight mode.
   if (record) OrbaInput::SetUpMatchInput(*record);
+  MAIN_applySideSelect(g_sideSelect.c_str());
   g_mainMatchLoading = 1;
   s.SetInt("JUST_QUIT_DAZURI", 0);
-  MAIN_callSeam("animation list");
+  // The animation list is read by the simulation's own set-up, from the
+  // motion archive mounted at start-up.
   const bool savedHighlights = Flag("PLAYING_SAVED_HIGHLIGHTS");
   MAIN_callSeam("match audio");
   if (!savedHighlights) MAIN_callSeam("visual world set-up");
-  MAIN_callSeam("emotion state and cameras");
+  // The camera system is made once at start-up ("cameras"); the emotion
+  // state is made and started by the match's initialisation below, which a
+  // restart runs again.
 
   // The loading steps, with the screen refreshed between them.
   MAIN_callSeam("database match state");
@@ -222,14 +239,22 @@ void MAIN_beginBackEnd() {
   s.GetIntOr("OPTIONS/GAMMA", 0);  // read, without effect
   SHELL_applyQuality(s.GetIntOr("OPTIONS/QUALITY", 0));
   MAIN_loadingRefresh();
-  for (const char* step : {"event-bus listeners", "match tunables", "rules listeners", "post-effect scripts",
-                           "presentation sequence", "crowd"}) {
-    MAIN_callSeam(step);
-    MAIN_loadingRefresh();
-  }
+  MAIN_callSeam("event-bus listeners");
+  MAIN_loadingRefresh();
+  MAIN_loadMatchTunables(nullptr);
+  MAIN_loadingRefresh();
+  MAIN_callSeam("rules listeners");
+  MAIN_loadingRefresh();
+  // The post-effect scripts of the match's lighting are read when the match
+  // initialisation makes the script engine, and the crowd's intensity table
+  // when it starts the choreography; the crowd animation starts with the
+  // visual world.
+  MAIN_callSeam("presentation sequence");
+  MAIN_loadingRefresh();
 
   if (!savedHighlights) {
     MAIN_callSeam("team statistics clear");
+    MAIN_callSeam("statistics pop-up thresholds clear");
     MAIN_initMatchBackEnd(false);
     MAIN_callSeam("camera reset");
   }
@@ -274,7 +299,9 @@ bool MAIN_runBackEnd() {
     ApplyPracticeSetUp();
     if (state == 6) {
       sim.Restart();
+      MAIN_callSeam("statistics pop-up thresholds clear");
       MAIN_initMatchBackEnd(true);
+      MAIN_callSeam("camera reset");
     }
     g_backEnd.mode = MAIN_MODE_PLAY;
     do {

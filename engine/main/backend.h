@@ -11,13 +11,12 @@ namespace Tarn {
 struct CParMatch;
 }
 
-// The side of each of the 24 users of a session (4 machines x 6): 0 home,
-// 1 away, 2 none.
-struct MAIN_SideTable {
-  std::int32_t entries[24];
-  std::int32_t localMachine;
-};
-extern MAIN_SideTable g_mainSides;
+// The session's side table is the input assigner's side assignment (the
+// controller slot tables, 4 machines x 6 device slots): 0 home, 1 away,
+// 2 none; 2 for an entry outside the table. The local machine is the
+// session's local user.
+std::int32_t MAIN_sideEntry(std::int32_t machine, std::int32_t slot);
+std::int32_t MAIN_localMachine();
 // "SIDE_SELECT": "h" puts the counted position on the home side, "a" on the
 // away side, "-" leaves it; other characters are not counted. Position k
 // names the entry k places after the first of the local machine's block of

@@ -18,6 +18,7 @@
 #include "engine/main/loading.h"
 #include "engine/main/matchhost.h"
 #include "engine/main/matchstep.h"
+#include "engine/main/sidetable_testing.h"
 #include "engine/main/startup.h"
 #include "engine/platform/data/datafolder_testing.h"
 #include "engine/platform/data/shellpaths.h"
@@ -58,7 +59,13 @@ class ScriptedSim : public MAIN_MatchSim {
     if (kickOffs == 2 && restarts == 0 && ticks_ > 10) g_mainLoopState = 6;
   }
   std::int32_t Score(int team) override { return team == 0 ? 2 : 1; }
+  void LoadTunables(const MAIN_TunablesLoad& load) override {
+    loads.push_back(load);
+    holdWhileLoading.push_back(g_backEnd.hold);
+  }
   int kickOffs = 0, inits = 0, restarts = 0;
+  std::vector<MAIN_TunablesLoad> loads;
+  std::vector<std::int32_t> holdWhileLoading;
 };
 
 class Services : public MAIN_LoopServices {
@@ -149,7 +156,6 @@ class BackEndTest : public ::testing::Test {
     FILESYS_init(0, 0, 0);
     record = InstallMatch(clock, sim, services);
     g_backEnd = MAIN_BackEndState{};
-    g_mainSides = MAIN_SideTable{};
     g_mainAutoExit = MAIN_AutoExit{};
     g_mainBusy = 0;
     g_mainLoopState = 0;
@@ -187,13 +193,13 @@ TEST_F(BackEndTest, SideSelectStaysInTheLocalBlock) {
       {"counting stops after 7", 2, "-------a", {2, 2, 2, 2, 2, 2}},
   };
   for (const Case& c : cases) {
-    for (auto& e : g_mainSides.entries) e = 2;
-    g_mainSides.localMachine = c.localMachine;
+    SideTableForTest sides;
+    sides.local = c.localMachine;
     MAIN_applySideSelect(c.text);
     const int first = c.localMachine * 6;
     for (int i = 0; i < 24; ++i) {
       const bool inBlock = i >= first && i < first + 6;
-      EXPECT_EQ(g_mainSides.entries[i], inBlock ? c.block[std::size_t(i - first)] : 2) << c.name << " entry " << i;
+      EXPECT_EQ(SideTableForTest::Entry(i), inBlock ? c.block[std::size_t(i - first)] : 2) << c.name << " entry " << i;
     }
   }
 }
@@ -239,8 +245,16 @@ TEST_F(BackEndTest, WeatherAndLighting) {
 }
 
 TEST_F(BackEndTest, PlayAgainAndRestartPasses) {
+  static int thresholdClears = 0, cameraResets = 0;
+  thresholdClears = cameraResets = 0;
+  MAIN_setSeam("statistics pop-up thresholds clear", [] { ++thresholdClears; });
+  MAIN_setSeam("camera reset", [] { ++cameraResets; });
   MAIN_initMatchBackEnd(false);
   const bool finished = MAIN_runBackEnd();
+  MAIN_setSeam("statistics pop-up thresholds clear", nullptr);
+  MAIN_setSeam("camera reset", nullptr);
+  EXPECT_EQ(thresholdClears, 1) << "the restart clears the pop-up thresholds";
+  EXPECT_EQ(cameraResets, 1) << "and resets the cameras";
   // Pass 1 ends at "match over" (1), pass 2 asks for a restart (6), and the
   // restarted match ends again (1) before the flow finishes it (4).
   EXPECT_TRUE(finished);
@@ -453,8 +467,9 @@ TEST_F(BackEndTest, LoadingSequenceBeforeTheLoop) {
   g_seamCalls.clear();
   MAIN_setSeam("vector-UI flow reset", [] { g_seamCalls.push_back("vector-UI flow reset"); });
   MAIN_setSeam("database match state", [] { g_seamCalls.push_back("database match state"); });
-  MAIN_setSeam("match tunables", [] { g_seamCalls.push_back("match tunables"); });
-  MAIN_setSeam("crowd", [] { g_seamCalls.push_back("crowd"); });
+  MAIN_setSeam("rules listeners", [] { g_seamCalls.push_back("rules listeners"); });
+  MAIN_setSeam("team statistics clear", [] { g_seamCalls.push_back("team statistics clear"); });
+  MAIN_setSeam("statistics pop-up thresholds clear", [] { g_seamCalls.push_back("pop-up thresholds clear"); });
   MAIN_setSeam("highlight mode", [] { g_seamCalls.push_back("highlight mode"); });
   MAIN_setSeam("back buffer and shared vertex buffer", [] {
     g_seamCalls.push_back(std::string("back buffer, loading ") + (MAIN_loadingShown() ? "shown" : "closed"));
@@ -482,11 +497,14 @@ TEST_F(BackEndTest, LoadingSequenceBeforeTheLoop) {
   EXPECT_EQ(Settings::Instance().GetIntOr("DEMO_TO_SELL_SHEETS", 0), 1);
   EXPECT_EQ(g_mainMatchLoading, 0);
   EXPECT_EQ(g_seamCalls,
-            (std::vector<std::string>{"vector-UI flow reset", "database match state", "match tunables", "crowd",
-                                      "highlight mode", "back buffer, loading closed"}));
+            (std::vector<std::string>{"vector-UI flow reset", "database match state", "rules listeners",
+                                      "team statistics clear", "pop-up thresholds clear", "highlight mode",
+                                      "back buffer, loading closed"}));
+  EXPECT_EQ(practice.loads.size(), 1u) << "the tunables are loaded once per match";
 
-  for (const char* name : {"vector-UI flow reset", "database match state", "match tunables", "crowd",
-                           "highlight mode", "back buffer and shared vertex buffer"})
+  for (const char* name : {"vector-UI flow reset", "database match state", "rules listeners", "team statistics clear",
+                           "statistics pop-up thresholds clear", "highlight mode",
+                           "back buffer and shared vertex buffer"})
     MAIN_setSeam(name, nullptr);
   SHELL_setMatchMouseQuery(nullptr);
   MAIN_setLoadingDraw(nullptr);
@@ -530,6 +548,43 @@ TEST_F(BackEndTest, TheRecordsUsersGetTheirPadRecordsWhileTheMatchLoads) {
     MAIN_setSeam(seam, nullptr);
   EXPECT_EQ(recorder.assigned, (std::vector<std::vector<std::int32_t>>{{0, 0, 3}, {1, 1, 1}}));
   EXPECT_EQ(Settings::Instance().GetInt("OPTIONS/BUTTON_CONFIG0"), 3);
+}
+
+TEST_F(BackEndTest, TheMatchTunablesLoadGetsTheBoardsAndReleasesTheMatch) {
+  struct Case {
+    const char* name;
+    std::int32_t boardFile, stadium, expected;
+  };
+  const std::vector<Case> cases = {
+      {"the stadium's boards", 0, 38, 38},
+      {"a board file of its own", 7, 38, 7},
+      {"no stadium either", 0, 0, 0},
+  };
+  const int animationList = 0;
+  for (const Case& c : cases) {
+    Settings::Instance().SetInt("ADBOARD_FILE_NUM", c.boardFile);
+    Settings::Instance().SetInt("STADIUM", c.stadium);
+    Settings::Instance().SetInt("STADIUM_MODEL", 105);
+    g_backEnd.hold = 1;
+    g_backEnd.skip = 3;
+    sim.loads.clear();
+    sim.holdWhileLoading.clear();
+    MAIN_loadMatchTunables(&animationList);
+    ASSERT_EQ(sim.loads.size(), 1u) << c.name;
+    const MAIN_TunablesLoad& load = sim.loads[0];
+    EXPECT_EQ(load.adBoardFile, c.expected) << c.name;
+    EXPECT_EQ(load.stadiumModel, 105) << c.name;
+    EXPECT_EQ(load.mode, 1) << c.name;
+    EXPECT_EQ(load.flag, 0) << c.name;
+    EXPECT_EQ(load.invisibleWalls, 0) << c.name;
+    EXPECT_EQ(load.cpuSetPlays, 1) << c.name;
+    EXPECT_EQ(load.animationData, &animationList) << c.name;
+    EXPECT_EQ(sim.holdWhileLoading[0], 0) << c.name << ": the hold is released before the load";
+    EXPECT_EQ(g_backEnd.hold, 0) << c.name;
+    EXPECT_EQ(g_backEnd.skip, 0) << c.name;
+    EXPECT_TRUE(MAIN_matchTunablesLoaded()) << c.name;
+  }
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(sim.loads[0].blocks[i], g_mainDataFiles[i].buffer) << "block " << i;
 }
 
 TEST_F(BackEndTest, ShaderQualityNames) {

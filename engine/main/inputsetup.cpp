@@ -50,6 +50,17 @@ void MAIN_initInput() {
 
 InputSystem::DeviceManager* MAIN_deviceManager() { return g_devices.get(); }
 
+void MAIN_shutdownFrontEndInput() {
+  // The marshaller lets go of the devices before they are deleted; the
+  // loop's input falls back to the stand-in until a start builds them again.
+  InputSystem::InputMarshaller::Install(nullptr);
+  OrbaInput::TheMarshaller().Bind(nullptr, nullptr);
+  g_devices.reset();
+  OrbaInput::ControllerConfig::SetCurrent(nullptr);
+  g_config.reset();
+  g_previousConfig.reset();
+}
+
 void MAIN_applyMenuMappingTable() { ApplyTable(0); }
 void MAIN_applyMatchMappingTable() { ApplyTable(2); }
 
@@ -67,4 +78,5 @@ void MAIN_installInputSeams() {
   MAIN_setSeam("controller mapping table 2", MAIN_applyMatchMappingTable);
   MAIN_setSeam("input assigner reset", MAIN_resetInputAssigner);
   MAIN_setSeam("highlight mode", MAIN_initHighlightMode);
+  MAIN_setSeam("front-end input shutdown", MAIN_shutdownFrontEndInput);
 }

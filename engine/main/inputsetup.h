@@ -25,5 +25,8 @@ void MAIN_resetInputAssigner();
 // The loading step "highlight mode", as far as input goes: the pad records
 // handed out to the devices that play a side, the mouse wheel at rest.
 void MAIN_initHighlightMode();
+// The shutdown step "front-end input shutdown": the device manager, the
+// controller configuration and the marshaller's hold on them released.
+void MAIN_shutdownFrontEndInput();
 // Installs the steps above as start-up seams.
 void MAIN_installInputSeams();

@@ -268,6 +268,38 @@ void MAIN_initMatchBackEnd(bool restart) {
   MatchEvent_resetSequence();
 }
 
+namespace {
+bool g_tunablesLoaded = false;
+}  // namespace
+
+std::int32_t MAIN_adBoardFileNumber() {
+  const Settings& s = Settings::Instance();
+  const std::int32_t board = s.GetIntOr("ADBOARD_FILE_NUM", 0);
+  return board != 0 ? board : s.GetIntOr("STADIUM", 0);
+}
+
+void MAIN_loadMatchTunables(const void* animationData) {
+  MAIN_TunablesLoad load{};
+  for (int i = 0; i < 3; ++i) {
+    load.blocks[i] = g_mainDataFiles[i].buffer;
+    load.blockSizes[i] = g_mainDataFiles[i].size;
+  }
+  load.mode = 1;
+  load.flag = 0;
+  load.adBoardFile = MAIN_adBoardFileNumber();
+  load.stadiumModel = Settings::Instance().GetIntOr("STADIUM_MODEL", 0);
+  load.invisibleWalls = 0;
+  load.cpuSetPlays = 1;
+  load.animationData = animationData;
+  g_backEnd.hold = 0;
+  g_sim->LoadTunables(load);
+  g_backEnd.hold = 0;
+  g_backEnd.skip = 0;
+  g_tunablesLoaded = true;
+}
+
+bool MAIN_matchTunablesLoaded() { return g_tunablesLoaded; }
+
 void MAIN_startScrubber() { g_scrubber = MAIN_Scrubber{}; }
 
 void MAIN_shutdownScrubber() { g_scrubber = MAIN_Scrubber{}; }
@@ -409,7 +441,7 @@ void MAIN_functionKeys(const std::uint8_t* pressed, const std::uint8_t* held, st
 
 void MAIN_quickChatKeys(const std::uint8_t* pressed, const std::uint8_t* held, std::int32_t machine) {
   MAIN_PeerSession& peer = MAIN_peerSession();
-  if (!peer.PeerChatAllowed() || machine != g_mainSides.localMachine) return;
+  if (!peer.PeerChatAllowed() || machine != MAIN_localMachine()) return;
   const Tarn::CParMatch* record = MAIN_matchRecord();
   const bool overlayChat = MAIN_vectorUi().OverlayOpen() && record && record->mGameSetup.enableChatSystem;
   if (!peer.NetworkChatAllowed() && !overlayChat) return;
@@ -457,7 +489,7 @@ bool CutSceneSkip(const MAIN_TickDevice& pad, bool player) {
 void MAIN_tickInput() {
   MAIN_InputFrame& frame = MAIN_inputFrame();
   MAIN_PeerSession& peer = MAIN_peerSession();
-  const std::int32_t local = g_mainSides.localMachine;
+  const std::int32_t local = MAIN_localMachine();
   if (g_backEnd.playingSavedHighlights) {
     for (int m = 0; m < kMachines; ++m) {
       for (int d = 0; d < kDeviceSlots; ++d) {
@@ -478,7 +510,7 @@ void MAIN_tickInput() {
       if (!dev.active) continue;
       const bool keyboard = dev.kind == MAIN_DEVICE_KEYBOARD && dev.pressed && dev.held;
       if (keyboard) MAIN_telemetryKeys(dev.pressed, dev.held);
-      bool player = g_mainSides.entries[m * kDeviceSlots + d] != 2;
+      bool player = MAIN_sideEntry(m, d) != 2;
       if (gameType == 13) player = player && frame.Participates(m, d);
       if (!MAIN_vectorUi().OverlayOpen() && !PlaysOrWatchesNothing() && keyboard && !peer.LocalPeerSpectating()) {
         if (m == local) {
@@ -512,7 +544,7 @@ void MAIN_tacticKeys(std::int32_t machine, const std::uint8_t* pressed) {
   if (slot < 0) return;
   std::int32_t side = 2;
   if (machine >= 0 && machine <= 3) {
-    for (int user = 0; user < 6 && side == 2; ++user) side = g_mainSides.entries[machine * 6 + user];
+    for (int user = 0; user < 6 && side == 2; ++user) side = MAIN_sideEntry(machine, user);
   }
   MAIN_MatchFlow& flow = MAIN_matchFlow();
   if (flow.QuickTacticArmed(side, slot)) flow.ApplyQuickTactic(side, slot);

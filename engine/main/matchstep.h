@@ -13,6 +13,19 @@ struct CParMatch;
 // The match simulation as the back end drives it. This base is the stand-in
 // until the simulation installs its own: a clock-only match of two halves
 // that raises "match over" when its time is up and scores nothing.
+// What the match tunables' loader is given: the three data blocks of
+// start-up ("ai.ebo", "skl.ebo", "skin_skl.ebo"), the mode and flag, the
+// advertising-board file number, the visual world's stadium model, the
+// invisible-walls switch, the CPU set-play flag and the animation list.
+struct MAIN_TunablesLoad {
+  const void* blocks[3];
+  std::uint64_t blockSizes[3];
+  std::int32_t mode, flag;
+  std::int32_t adBoardFile, stadiumModel;
+  std::int32_t invisibleWalls, cpuSetPlays;
+  const void* animationData;
+};
+
 class MAIN_MatchSim {
  public:
   static constexpr std::uint32_t kFlagOver = 0x20;
@@ -23,6 +36,8 @@ class MAIN_MatchSim {
   explicit MAIN_MatchSim(std::int32_t halfSeconds = 0) : fixedHalfSeconds_(halfSeconds) {}
   virtual ~MAIN_MatchSim() = default;
   virtual bool SetUpTeams() { return true; }
+  // The match tunables' load of the loading steps.
+  virtual void LoadTunables(const MAIN_TunablesLoad& /*load*/) {}
   virtual void Init();
   virtual void Restart() { Init(); }
   virtual void KickOff() {}
@@ -116,6 +131,13 @@ void MAIN_stepPlay();
 float MAIN_cameraTickStep(std::int32_t ticksPerSecond, std::int32_t loopRate);
 // First start (false) or restart (true).
 void MAIN_initMatchBackEnd(bool restart);
+// "ADBOARD_FILE_NUM" when it is not 0, else the stadium ("STADIUM").
+std::int32_t MAIN_adBoardFileNumber();
+// The match tunables and advertising boards, with the animation list: the
+// hold flag cleared before and after the simulation's load, the skip
+// counter 0, the tunables marked loaded.
+void MAIN_loadMatchTunables(const void* animationData);
+bool MAIN_matchTunablesLoaded();
 
 struct MAIN_Scrubber {
   std::uint8_t active = 0;

@@ -16,6 +16,7 @@
 #include "engine/interface/parmatch.h"
 #include "engine/main/backend.h"
 #include "engine/main/gameloop.h"
+#include "engine/main/sidetable_testing.h"
 #include "engine/main/startup.h"
 #include "engine/platform/settings/settings_testing.h"
 #include "engine/platform/shell/shell.h"
@@ -125,7 +126,6 @@ class MatchStepTest : public ::testing::Test {
     MAIN_resetSpectatorKeys();
     g_mainLoopState = 0;
     g_telemetryArming = MAIN_TelemetryArming{};
-    g_mainSides = MAIN_SideTable{};
   }
   void TearDown() override {
     MAIN_setMatchSim(nullptr);
@@ -133,6 +133,8 @@ class MatchStepTest : public ::testing::Test {
     MAIN_setLoopServices(nullptr);
     MAIN_setMatchRecord(nullptr);
   }
+  SideTableForTest sides;
+
   TestSettingsStore settings;
   RecordingSim sim;
   RecordingHighlight highlight;
@@ -530,8 +532,8 @@ TEST_F(MatchStepTest, QuickChatKeys) {
 }
 
 TEST_F(MatchStepTest, TacticKeysUseTheMachinesSide) {
-  for (auto& e : g_mainSides.entries) e = 2;
-  g_mainSides.entries[6 + 2] = 1;  // machine 1's third user plays away
+  SideTableForTest::Clear();
+  SideTableForTest::Entry(6 + 2) = 1;  // machine 1's third user plays away
   struct Case {
     const char* name;
     std::int32_t machine;
@@ -552,6 +554,23 @@ TEST_F(MatchStepTest, TacticKeysUseTheMachinesSide) {
     MAIN_tacticKeys(c.machine, pressed);
     EXPECT_EQ(services.tactics, c.applied) << c.name;
   }
+}
+
+// The peer session's match start writes the record's users into the side
+// table that the tactic keys read: an away user's keys change the away
+// side's tactics.
+TEST_F(MatchStepTest, TheRecordsUsersSidesReachTheTacticKeys) {
+  record->mGameSetup.userCount = 2;
+  record->users[0].sideAssignment = 1;
+  record->users[0].controllerId = 0;  // the keyboard
+  record->users[1].sideAssignment = 0;
+  record->users[1].controllerId = 3;  // a pad
+  OrbaInput::SetUpMatchInput(*record);
+  std::uint8_t pressed[MAIN_KEY_SLOTS]{};
+  pressed[37] = 1;
+  MAIN_tacticKeys(0, pressed);
+  MAIN_tacticKeys(1, pressed);
+  EXPECT_EQ(services.tactics, (std::vector<int>{11, 1}));
 }
 
 TEST_F(MatchStepTest, ReplayCameraKeys) {
@@ -600,9 +619,9 @@ TEST_F(MatchStepTest, TickInputPass) {
     services.chats.clear();
     g_backEnd.mode = MAIN_MODE_PLAY;
     g_backEnd.playingSavedHighlights = 0;
-    for (auto& e : g_mainSides.entries) e = 2;
-    g_mainSides.entries[0] = 0;
-    g_mainSides.localMachine = 0;
+    SideTableForTest::Clear();
+    SideTableForTest::Entry(0) = 0;
+    sides.local = 0;
     Settings::Instance().SetInt("OPTIONS/CAMERA", 0);
     MAIN_resetSpectatorKeys();
   };
@@ -614,7 +633,7 @@ TEST_F(MatchStepTest, TickInputPass) {
   keys[37] = 1;
   services.devices[0] = keyboard();
   services.devices[6] = keyboard();
-  g_mainSides.entries[6] = 1;
+  SideTableForTest::Entry(6) = 1;
   MAIN_tickInput();
   EXPECT_EQ(Settings::Instance().GetIntOr("OPTIONS/CAMERA", -1), 8);
   EXPECT_EQ(services.tactics, (std::vector<int>{1, 11}));
@@ -670,8 +689,8 @@ TEST_F(MatchStepTest, TickInputPass) {
     for (int a : c.actions) padPressed[a] = 1;
     services.devices[1] = pad();
     services.devices[2] = pad();  // a second pad: the pass ends at the first skip
-    g_mainSides.entries[1] = c.side;
-    g_mainSides.entries[2] = c.side;
+    SideTableForTest::Entry(1) = c.side;
+    SideTableForTest::Entry(2) = c.side;
     services.cutScene = c.cutScene;
     record->mNisSkipMode = c.skipMode;
     MAIN_tickInput();

@@ -479,7 +479,8 @@ void MAIN_freeDataFiles() {
   }
   if (g_mainMotionArchive) FILE_unmountWait(g_mainMotionArchive, 100);
   g_mainMotionArchive = 0;
-  MAIN_callSeam("text database release");
+  // The text database and its string tables go with the language
+  // database's shutdown below.
   // The registry's handles go before the files they point into.
   DbTables::CloseAll();
   Tabrin::Database::ReleaseAllOverlays();

@@ -21,6 +21,9 @@
 #include "engine/sim/match/pitch.h"
 
 #include "engine/main/framestats.h"
+#include "engine/main/inputsetup.h"
+#include "engine/main/inputstep.h"
+#include "engine/platform/input/controlmapping.h"
 #include "engine/platform/data/datafile.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/shell/displaymodes.h"
@@ -258,7 +261,12 @@ TEST(StartUp, SampleDataReachesTheHandOver) {
     float* kick = MAIN_boundFloat("BALL_ROTATION_MAX_KICK_STRENGTH");
     f += Expect(kick && *kick == 2000000.0f, "BALL_ROTATION_MAX_KICK_STRENGTH not bound");
     const int freeBefore = FreeFocusSlots();
+    f += Expect(MAIN_deviceManager() != nullptr && OrbaInput::InputSystemStarted(), "no input devices after start-up");
     MAIN_shutdown();
+    f += Expect(MAIN_deviceManager() == nullptr, "the device manager is held after shutdown");
+    f += Expect(!OrbaInput::InputSystemStarted() && OrbaInput::TheMarshaller().Devices() == nullptr,
+                "the marshaller still reads the devices after shutdown");
+    f += Expect(OrbaInput::ControllerConfig::Current() == nullptr, "the controller configuration is held after shutdown");
     f += Expect(FreeFocusSlots() == freeBefore + 1, "the shell's focus callback stays after shutdown");
     f += Expect(g_mainFrontEnd == 0, "front-end flag set after shutdown");
     f += Expect(g_mainFonts[0] == -1 && g_mainFonts[1] == -1, "fonts held after shutdown");

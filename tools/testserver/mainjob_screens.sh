@@ -212,19 +212,37 @@ blue=$(pixels_of "$pitch_area" 15 '#1565C0')
 # The user's keyboard reaches the match: left Shift, the keyboard pad's
 # mentality button, shows the mentality over the user's player (the
 # indicator the HUD reads, which the engine logs as it appears). A press lands only while
-# the user has a player in play, so it is pressed again until it shows.
+# the user has a player in play, so it is pressed again until it shows; the
+# HUD draws the mentality menu only while play runs (not at the kick-off
+# wait), so the key is pressed until the engine logs the menu drawn too.
 mentality() { grep -qE '^BE: match mentality [0-2] shown for side 0$' "$state/out"; }
-for _ in $(seq 40); do
-  mentality && break
+menu_drawn() { grep -qx 'BE: match mentality menu drawn' "$state/out"; }
+for _ in $(seq 60); do
+  mentality && menu_drawn && break
   kill -0 "$jobpid" 2>/dev/null || fail "the walk ended before the mentality key was pressed"
   DISPLAY="$display" xdotool keydown Shift_L sleep 0.2 keyup Shift_L
   sleep 0.5
 done
 mentality || fail "left Shift never showed the mentality over the user's player (log: $(grep -cE '^BE: match mentality' "$state/out") mentality lines)"
-# The picture after the presses, kept with the others.
-sleep "$settle"
-DISPLAY="$display" import -window root "$(printf '%s/%02d-mentality.png' "$shots" "$(( ${#screens[@]} + 2 ))")" ||
-  fail "no screenshot of the mentality"
+menu_drawn || fail "the mentality menu was never drawn while play ran"
+# The picture while the menu shows (an indicator lives two seconds), kept
+# with the others: the menu's tile in the bottom left corner (its key label
+# and the state's name beside it) is lit blue for the states other than the
+# first, so a press while it shows moves it on until the tile is lit.
+mentality_shot=$(printf '%s/%02d-mentality.png' "$shots" "$(( ${#screens[@]} + 2 ))")
+lit_tile() {
+  convert "$mentality_shot" -crop 160x70+10+555 +repage -fx '(b > g + 0.12 && b > r + 0.24) ? 1 : 0' \
+    -format '%[fx:round(mean*w*h)]' info:
+}
+lit=0
+for _ in 1 2 3; do
+  DISPLAY="$display" xdotool keydown Shift_L sleep 0.2 keyup Shift_L
+  sleep 0.3
+  DISPLAY="$display" import -window root "$mentality_shot" || fail "no screenshot of the mentality"
+  lit=$(lit_tile)
+  [ "${lit:-0}" -ge 400 ] && break
+done
+[ "${lit:-0}" -ge 400 ] || fail "the mentality menu's tile is not on the screen ($lit lit pixels, $mentality_shot)"
 # The match plays in real time under a display: the display's walk ends
 # here, stopped as a user closing the program would (run.sh then ends with
 # the termination's code); the headless walk plays the match through. The

@@ -252,9 +252,8 @@ bool POPUP_adFolderValid(const char* name) {
 }
 
 void POPUP_loadImages() {
-  // A match scene is set up once per match: its statistics thresholds
-  // start afresh with it.
-  POPUP_resetRules();
+  // The statistics thresholds are cleared by the match's loading and by a
+  // restart ("statistics pop-up thresholds clear").
   POPUP_setCallbacks();
   POPUP_registerFunctions();
   PopupImages& im = Images();

@@ -6,6 +6,7 @@
 
 #include "engine/data/db/langdb.h"
 #include "engine/hud/popup/popup.h"
+#include "engine/main/startup.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/sim/players/ssrand.h"
 
@@ -607,6 +608,14 @@ PopupRuleState& POPUP_ruleState() {
 }
 
 void POPUP_resetRules() { POPUP_ruleState() = PopupRuleState(); }
+
+namespace {
+// Before each match and at a restart: the five team thresholds and the
+// per-player foul table start afresh.
+struct PopupThresholdsRegistration {
+  PopupThresholdsRegistration() { MAIN_setSeam("statistics pop-up thresholds clear", &POPUP_resetRules); }
+} g_popupThresholdsRegistration;
+}  // namespace
 
 std::string POPUP_clockText(std::int32_t seconds) {
   if (seconds < 0) seconds = 0;

@@ -121,8 +121,12 @@ std::int32_t GAME_setupEngine(const std::int32_t* rigs, std::int32_t rigCount, s
   BALLPLAY_setupPassing();
   CURVE_init();
   EVENTBUS_register(45, 0, CLOCK_onPeriodTimeUp);
+  EVENTBUS_registerMatchListeners();
+  return missing;
+}
+
+void EVENTBUS_registerMatchListeners() {
   RATING_registerListeners();
   RULES_registerListeners();
   PRACTICE_registerListeners();
-  return missing;
 }

@@ -38,3 +38,9 @@ extern const char* const kGameEssentialKeys[4];
 // essential keys that were missing.
 std::int32_t GAME_setupEngine(const std::int32_t* rigs, std::int32_t rigCount, std::int32_t a, std::int32_t b,
                               std::int32_t c, std::int32_t invisibleWalls, std::int32_t flag, const char* animSource);
+
+// The listeners of the simulation's own modules, in their order: the ratings
+// and commentary state, the rules, the practice script. The set-up above
+// registers them, and the back end again for every match it loads (a listener
+// already registered is not added twice).
+void EVENTBUS_registerMatchListeners();

@@ -177,6 +177,7 @@ void KelEngineInstall() {
   MAIN_setVectorUi(&g_kelEngineUi);
   MAIN_setSeam("vector-UI front end", KelEngineStart);
   MAIN_setSeam("vector-UI flow shutdown", KelEngineStop);
+  MAIN_setSeam("option text copy", TakeOptionsSnapshot);
 }
 
 bool KelEngineGuiRunning() { return g_kelEngineRunning; }

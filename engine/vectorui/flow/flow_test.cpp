@@ -285,6 +285,20 @@ TEST_F(Flow, OptionsSnapshot) {
   EXPECT_NE(text[std::strlen(text) - 1], '&');
 }
 
+// The start-up's snapshot keeps the text it took, apart from later changes.
+TEST_F(Flow, TheStartUpsSnapshotKeepsTheOptionsItFound) {
+  S().SetInt("OPTIONS/PAL60", 1);
+  S().SetInt("OPTIONS/MUSICVOLUME", 80);
+  OptionsSnapshot() = OptionsSnapshotRecord{};
+  TakeOptionsSnapshot();
+  const OptionsSnapshotRecord& r = OptionsSnapshot();
+  EXPECT_TRUE(r.taken);
+  EXPECT_NE(std::string(r.snapshot.c_str()).find("OPTIONS/MUSICVOLUME=80"), std::string::npos);
+  EXPECT_STREQ(r.snapshot.c_str(), r.text);
+  S().SetInt("OPTIONS/MUSICVOLUME", 20);
+  EXPECT_NE(std::string(r.snapshot.c_str()).find("OPTIONS/MUSICVOLUME=80"), std::string::npos);
+}
+
 TEST_F(Flow, OptionsSnapshotStopsAtTheLastWholePair) {
   std::string value(250, 'v');
   for (int i = 0; i < 40; ++i) S().SetString(("OPTIONS/LONG" + std::to_string(i)).c_str(), value.c_str());

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/platform/util/strings.h"
+
 // The online play layer's status bytes.
 struct GuiDazuriFlags {
   bool disconnected = false;
@@ -187,6 +189,16 @@ constexpr std::size_t kGuiOptionsTextBytes = 3000;
 // The "OPTIONS*" settings as "key=value" pairs joined by "&", cut at the
 // last pair that fits the buffer.
 const char* OptionsSnapshotText(char* buffer);
+// The snapshot the engine's settings start-up takes of its options once
+// the ini files are read ("option text copy"): the last text, whether it
+// was taken, and the copy kept from start-up.
+struct OptionsSnapshotRecord {
+  char text[kGuiOptionsTextBytes] = {};
+  bool taken = false;
+  InlineString snapshot;
+};
+OptionsSnapshotRecord& OptionsSnapshot();
+void TakeOptionsSnapshot();
 void ApplyOptionsText(const char* text);
 std::int32_t GuiTeamQuit();
 

@@ -251,6 +251,18 @@ const char* OptionsSnapshotText(char* buffer) {
   return buffer;
 }
 
+OptionsSnapshotRecord& OptionsSnapshot() {
+  static OptionsSnapshotRecord record;
+  return record;
+}
+
+void TakeOptionsSnapshot() {
+  OptionsSnapshotRecord& r = OptionsSnapshot();
+  r.taken = true;
+  OptionsSnapshotText(r.text);
+  r.snapshot = InlineString(r.text);
+}
+
 void ApplyOptionsText(const char* text) {
   const GuiRequest r = GuiParseRequest((std::string("OPTIONS?") + (text ? text : "")).c_str());
   Settings& s = Settings::Instance();

@@ -6,6 +6,7 @@
 
 #include "engine/interface/parmatch.h"
 #include "engine/main/gameloop.h"
+#include "engine/main/startup.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/sys/print.h"
 #include "engine/platform/util/rand.h"
@@ -36,9 +37,18 @@ RecordTeamProvider g_recordProvider(nullptr);
 TeamProvider* g_recordCallback = nullptr;
 GameMatchSim g_sim;
 
-// The back end installs the simulation when the engine library loads.
+// The back end installs the simulation, and the start-up, loading and
+// shutdown steps the simulation owns, when the engine library loads.
 struct Registration {
-  Registration() { MAIN_setMatchSim(&g_sim); }
+  Registration() {
+    MAIN_setMatchSim(&g_sim);
+    // The command stream's buffer lives from start-up to shutdown; each
+    // match sets it up afresh.
+    MAIN_setSeam("command stream", &CMDQ_allocate);
+    MAIN_setSeam("command stream release", &CMDQ_free);
+    MAIN_setSeam("rules listeners", &EVENTBUS_registerMatchListeners);
+    MAIN_setSeam("team statistics clear", &STATS_reset);
+  }
 } g_registration;
 
 }  // namespace
@@ -52,6 +62,8 @@ void GameMatchSim::EnsureEngine() {
   GAME_setupEngine(nullptr, 0, 0, 0, 0, 0, 1, "");
   engineSetUp_ = true;
 }
+
+void GameMatchSim::LoadTunables(const MAIN_TunablesLoad&) { EnsureEngine(); }
 
 bool GameMatchSim::SetUpTeams() {
   EnsureEngine();

@@ -10,6 +10,10 @@
 class GameMatchSim : public MAIN_MatchSim {
  public:
   bool SetUpTeams() override;
+  // The simulation's set-up is its tunables' loader; it runs once per
+  // process (the team set-up before the loading steps needs it already), so
+  // the load of a later match finds it done.
+  void LoadTunables(const MAIN_TunablesLoad& load) override;
   void Init() override;
   void Restart() override;
   void KickOff() override;

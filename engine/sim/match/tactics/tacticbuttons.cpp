@@ -53,7 +53,7 @@ void CycleMentality(const Player* p) {
     const TacticMentalityEvent e{side, old, team.teamMentality};
     EVENTBUS_send(191, &e, sizeof e);
   }
-  INDICATOR_set(p, kMentalityIndicator + side, kTacticIndicatorTicks, float(team.teamMentality), 0, 0, 0);
+  INDICATOR_set(p, kMentalityIndicator + side, kTacticIndicatorTicks, float(side), float(team.teamMentality), 0, 0);
 }
 
 void CyclePreset(const Player* p) {
@@ -71,7 +71,8 @@ void CyclePreset(const Player* p) {
     const TacticPresetEvent e{side, old, now};
     EVENTBUS_send(192, &e, sizeof e);
   }
-  INDICATOR_set(p, kPresetIndicator + side, kTacticIndicatorTicks, float(TACTICS_getActivePreset(side)), 0, 0, 0);
+  INDICATOR_set(p, kPresetIndicator + side, kTacticIndicatorTicks, float(side), float(TACTICS_getActivePreset(side)), 0,
+                0);
 }
 
 }  // namespace
@@ -109,7 +110,7 @@ void TACTICS_toggleQuickTactic(std::int32_t index, std::int32_t side) {
     const ControllerSlot& s = CONTROL_slot(c);
     if (s.player && SideOf(s.player) == side) shown = s.player;
   }
-  INDICATOR_set(shown, kQuickIndicator + side, kTacticIndicatorTicks, float(e.secondGroup), 0, 0, 0);
+  INDICATOR_set(shown, kQuickIndicator + side, kTacticIndicatorTicks, float(side), float(e.secondGroup), 0, 0);
 }
 
 void TACTICS_checkController(ControllerSlot* controller) {

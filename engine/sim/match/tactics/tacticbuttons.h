@@ -11,7 +11,9 @@ struct ControllerSlot;
 constexpr std::int32_t kQuickTactics = 8;
 // How long a tactic indicator shows after a press.
 constexpr std::int32_t kTacticIndicatorTicks = 100;
-// The indicator type of side 0's mentality; side 1's is the next.
+// The indicator type of side 0's mentality; side 1's is the next. The
+// tactic indicators carry the side in their first value (the HUD places and
+// shows the side's display by it) and the value shown in their second.
 constexpr std::int32_t kMentalityIndicator = 13;
 
 // The pad's logical inputs the buttons read.

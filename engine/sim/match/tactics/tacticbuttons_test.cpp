@@ -21,6 +21,9 @@ class TacticButtons : public pitchtest::PitchTest {
     pitchtest::PitchTest::SetUp();
     StartMatch();
     TACTICS_resetQuickTactics();
+    // An indicator an earlier test left showing would make a first press a
+    // second one.
+    INDICATOR_table() = IndicatorTable{};
     pad = &CONTROL_slot(3);
     pad->player = P(1, 6);
     state = PAD_state(pad);
@@ -112,6 +115,37 @@ TEST_F(TacticButtons, MentalityFirstPressShowsSecondChanges) {
   Press(TACTIC_INPUT_MENTALITY, 1);
   EXPECT_EQ(TEAM_getData(1).teamMentality, 0);
   EXPECT_EQ(Count(191), 1);
+}
+
+// Each tactic indicator names its side in its first value, whatever the
+// value it shows (the second): the HUD draws the side's display by it.
+TEST_F(TacticButtons, TheIndicatorsCarryTheSideFirstAndTheValueSecond) {
+  const auto live = [](std::int32_t type) -> const Indicator* {
+    const IndicatorTable& t = INDICATOR_table();
+    for (int i = 0; i < t.count; ++i)
+      if (t.entries[i].remaining > 0 && t.entries[i].type == type) return &t.entries[i];
+    return nullptr;
+  };
+  for (std::int32_t mentality : {0, 1, 2}) {
+    INDICATOR_table() = IndicatorTable{};
+    TEAM_getData(1).teamMentality = mentality;
+    Press(TACTIC_INPUT_MENTALITY, 1);
+    const Indicator* e = live(kMentalityIndicator + 1);
+    ASSERT_NE(e, nullptr) << mentality;
+    EXPECT_EQ(e->values[0], 1.0f) << "mentality " << mentality;
+    EXPECT_EQ(e->values[1], float(mentality)) << "mentality " << mentality;
+  }
+  INDICATOR_table() = IndicatorTable{};
+  Press(TACTIC_INPUT_PRESET, 1);
+  const Indicator* preset = live(16);
+  ASSERT_NE(preset, nullptr);
+  EXPECT_EQ(preset->values[0], 1.0f);
+  EXPECT_EQ(preset->values[1], float(TACTICS_getActivePreset(1)));
+  Press(TACTIC_INPUT_GROUP_A, 1, true);
+  const Indicator* quick = live(18);
+  ASSERT_NE(quick, nullptr);
+  EXPECT_EQ(quick->values[0], 1.0f);
+  EXPECT_EQ(quick->values[1], 1.0f) << "the second group";
 }
 
 TEST_F(TacticButtons, PresetFirstPressShowsSecondCycles) {
