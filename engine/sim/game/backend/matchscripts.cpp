@@ -25,7 +25,9 @@
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/rules/referee.h"
 #include "engine/sim/match/rules/rules.h"
+#include "engine/sim/match/rules/subs.h"
 #include "engine/sim/match/setpieces/directfk.h"
+#include "engine/sim/match/setpieces/restartpos.h"
 #include "engine/sim/players/anim/canned.h"
 #include "engine/sim/players/onpitch/onpitch.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
@@ -303,6 +305,34 @@ public:
         out[0] = s.x;
         out[1] = s.y;
         out[2] = s.z;
+    }
+
+    void ApplyPendingSubstitutions() override {
+        if (SUBS_isPending()) SUBS_executePending();
+    }
+    // The restart in set-up (kick-off to shoot-out), else play on (9).
+    std::int32_t RestartType() const override {
+        const std::int32_t state = GAME_flow().gameState;
+        return state >= GS_KICKOFF && state <= GS_SHOOTOUT ? state : 9;
+    }
+    void PlayerPosition(int team, int index, bool restartFormation, float out[3]) const override {
+        out[0] = out[1] = out[2] = 0.0f;
+        const Player* p = team == 0 || team == 1 ? PLAYERS_get(team, index) : nullptr;
+        if (!p) return;
+        COORD3 at = p->actor ? p->actor->RootPosition() : p->Position();
+        if (restartFormation)
+            if (RestartPositions* store = FORMATION_getRestartPositions())
+                FORMATION_getPlayerRestartPosition(store, GAME_flow().restartKind, p, &at);
+        out[0] = at.x;
+        out[1] = at.y;
+        out[2] = at.z;
+    }
+    void SetPlayerActorPosition(int team, int index, const float at[3]) override {
+        ORBAActor* a = (team == 0 || team == 1) && index >= 0 && index < 11 ? ActorAt(team * 11 + index) : nullptr;
+        if (!a) return;
+        const COORD3 to{at[0], at[1], at[2]};
+        a->SetPosition(to);
+        a->SetTargetPosition(to, 1);
     }
 
 private:

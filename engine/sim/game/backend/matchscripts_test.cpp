@@ -30,7 +30,10 @@
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/match/rules/referee.h"
 #include "engine/sim/match/rules/rules.h"
+#include "engine/sim/match/rules/subs.h"
+#include "engine/sim/match/setpieces/restartpos.h"
 #include "engine/sim/players/anim/canned.h"
+#include "engine/sim/players/onpitch/onpitch.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/onpitch/player.h"
 
@@ -407,6 +410,70 @@ TEST_F(MatchScripts, TheCastNamesTheRestartTakerAndThePlayerOfTheMatch) {
   EXPECT_EQ(role(11), 8);
   r = saved;
   GAME_flow().restartTeam = savedTeam;
+  run.Finish();
+}
+
+// A script shown at a goal kick puts the players back where it found
+// them; at other restarts and in play it leaves them where the script's
+// end stood them. The host reads the restart and a player's spot of the
+// restart's formation from the match.
+TEST_F(MatchScripts, AGoalKickScriptPutsThePlayersBackWhereItFoundThem) {
+  GameMatchRun run;
+  ASSERT_NE(CastAfterKickOff(run), nullptr);
+  ScriptEngine* e = ScriptEngine::Get();
+  ScriptEngineHost* host = e->Host();
+  const std::int32_t savedState = GAME_flow().gameState;
+  Player* p = PLAYERS_get(1, 7);
+  ASSERT_NE(p, nullptr);
+  ASSERT_NE(p->actor, nullptr);
+  struct Case {
+    std::int32_t state, type;
+    bool putBack;
+  } const cases[] = {{GS_GOALKICK, 3, true}, {GS_CORNER, 2, false}, {GS_IN_PLAY, 9, false}};
+  for (const Case& c : cases) {
+    GAME_flow().gameState = c.state;
+    EXPECT_EQ(host->RestartType(), c.type) << c.state;
+    p->actor->SetPosition(COORD3{-300, 0, 1200});
+    e->SaveMatchState();
+    p->actor->SetPosition(COORD3{900, 0, -2500});
+    e->RestoreMatchState();
+    const COORD3 at = p->actor->RootPosition();
+    if (c.putBack)
+      EXPECT_LT(Distance(at, -300, 1200), 0.01f) << c.state;
+    else
+      EXPECT_LT(Distance(at, 900, -2500), 0.01f) << c.state;
+  }
+  float at[3] = {};
+  host->PlayerPosition(1, 7, false, at);
+  EXPECT_LT(Distance(p->actor->RootPosition(), at[0], at[2]), 0.01f);
+  RestartPositions* store = FORMATION_getRestartPositions();
+  ASSERT_NE(store, nullptr);
+  *FORMATION_getRestartPosition(store, 1, 7) = COORD3{-640, 0, 2222};
+  host->PlayerPosition(1, 7, true, at);
+  EXPECT_NEAR(at[0], -640, 0.01f) << "the restart formation's spot";
+  EXPECT_NEAR(at[2], 2222, 300) << "kept onside";
+  GAME_flow().gameState = savedState;
+  run.Finish();
+}
+
+// A script's focus command 0 carries out the match's pending
+// substitutions (the substitution scene's cue); commands 1 and 2 do not.
+TEST_F(MatchScripts, FocusCommandZeroCarriesOutThePendingSubstitutions) {
+  GameMatchRun run;
+  ASSERT_NE(CastAfterKickOff(run), nullptr);
+  ScriptEngine* e = ScriptEngine::Get();
+  const TEAM_DATA_T& d = TEAM_getData(0);
+  const std::int32_t off = d.players[3].key, on = d.players[12].key;
+  ASSERT_TRUE(SUBS_request(0, off, on));
+  ASSERT_TRUE(SUBS_isPending());
+  ASSERT_EQ(TEAM_findPlayerById(&TEAM_getRecord(0), on), nullptr) << "on the bench";
+  e->RunCommand(8, 1, 0, 0);
+  e->RunCommand(8, 2, 0, 0);
+  EXPECT_TRUE(SUBS_isPending()) << "commands 1 and 2 choose a featured player only";
+  e->RunCommand(8, 0, 0, 0);
+  EXPECT_FALSE(SUBS_isPending());
+  EXPECT_NE(TEAM_findPlayerById(&TEAM_getRecord(0), on), nullptr) << "on the pitch";
+  EXPECT_EQ(TEAM_findPlayerById(&TEAM_getRecord(0), off), nullptr);
   run.Finish();
 }
 
