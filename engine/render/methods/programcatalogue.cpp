@@ -1,8 +1,8 @@
 // The shader programs of the render method catalogue: each program's
 // vertex declaration, its variants and the GLSL of each variant, written to
 // the registers and samplers its render method and passes set. The
-// variants differ in cost, not in interface; "RenderZ" and "highwithz"
-// also write the depth into the second target.
+// variants differ in cost, not in interface; "RenderZ", "highwithz" and
+// "DepthOfField" also write the depth into the second target.
 #include "engine/render/methods/shaderprograms.h"
 
 #include <cstdlib>
@@ -407,7 +407,7 @@ void main()
     c = (c + texture(BASE, vUV1)) * 0.5;
 #endif
     oC0 = c;
-#ifdef DEPTH_OUT
+#if defined(DEPTH_OUT) && !defined(DOF)
     // The view depth (the clip w of a perspective projection) / 9000: the
     // scale the depth of field's sharp-zone limits use.
     float viewDepth = clamp(1.0 / (gl_FragCoord.w * 9000.0), 0.0, 1.0);
@@ -439,7 +439,9 @@ std::string VariantDefines(std::string const& variant)
     std::string d = "#define VARIANT_" + variant + "\n";
     if (variant == "low")
         d += "#define VARIANT_LOW\n";
-    if (variant == "RenderZ" || variant == "highwithz")
+    // The variants the frame selects while depth of field is on write the
+    // view depth into the second target.
+    if (variant == "RenderZ" || variant == "highwithz" || variant == "DepthOfField")
         d += "#define DEPTH_OUT\n";
     return d;
 }
