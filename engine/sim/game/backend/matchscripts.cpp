@@ -153,6 +153,16 @@ ScriptSituationFacts MatchSituationFacts() {
     return f;
 }
 
+// The player who takes (or took) the current restart: the shoot-out's
+// kicker, the set piece's taker, else the thrower.
+const Player* RestartTaker() {
+    const RulesState& r = RULES_state();
+    const Player* p = ShootoutStarted() ? r.currentKicker : nullptr;
+    if (!p) p = r.restartTaker;
+    if (!p) p = r.thrower;
+    return p;
+}
+
 // The players a role names, from the rules' record of the match.
 class MatchCastView : public ScriptCastView {
 public:
@@ -162,13 +172,26 @@ public:
             case 1:  // the last goal's scorer (for an own goal, who put it in)
                 return PlayerSide(r.ownGoalPlayer ? r.ownGoalPlayer : r.scorer, team, index);
             case 7: {  // the kicker, the set piece's taker, the thrower, else the nearest
-                const Player* p = ShootoutStarted() ? r.currentKicker : nullptr;
-                if (!p) p = r.restartTaker;
-                if (!p) p = r.thrower;
+                const Player* p = RestartTaker();
                 const std::int32_t side = GAME_flow().restartTeam;
                 if (!p && (side == 0 || side == 1))
                     p = TEAM_findNearestPlayerAny(&TEAM_getRecord(side), r.restartSpot, -1, nullptr);
                 return PlayerSide(p, team, index);
+            }
+            case 10: {  // the first to have the ball after the restart, else the taker's chosen receiver
+                const Player* taker = RestartTaker();
+                if (!taker) return false;
+                const BALL_STATE_DEF& b = BALL_state();
+                // The taker let the ball go (the last possessor) and someone
+                // has it, or had it and let it go in turn.
+                const Player* first = nullptr;
+                if (b.possessor && b.possessor != taker && b.lastPossessor == taker)
+                    first = b.possessor;
+                else if (!b.possessor && b.lastPossessor && b.lastPossessor != taker && b.priorPossessor == taker)
+                    first = b.lastPossessor;
+                if (first) return PlayerSide(first, team, index);
+                const DirectFKTask* kick = DIRECTFK_record(const_cast<Player*>(taker));
+                return kick && PlayerSide(kick->info.receiver, team, index);
             }
             case 11:  // the player of the match so far
             case 12: {  // the focus player of the script's situation

@@ -31,6 +31,7 @@
 #include "engine/sim/match/rules/referee.h"
 #include "engine/sim/match/rules/rules.h"
 #include "engine/sim/match/rules/subs.h"
+#include "engine/sim/match/setpieces/directfk.h"
 #include "engine/sim/match/setpieces/restartpos.h"
 #include "engine/sim/players/anim/canned.h"
 #include "engine/sim/players/onpitch/onpitch.h"
@@ -474,6 +475,62 @@ TEST_F(MatchScripts, FocusCommandZeroCarriesOutThePendingSubstitutions) {
   EXPECT_FALSE(SUBS_isPending());
   EXPECT_NE(TEAM_findPlayerById(&TEAM_getRecord(0), on), nullptr) << "on the pitch";
   EXPECT_EQ(TEAM_findPlayerById(&TEAM_getRecord(0), off), nullptr);
+  run.Finish();
+}
+
+// Role 10: the first player to have the ball after the restart (while he
+// holds it and after he lets it go), else the receiver the taker's kick
+// chose, else nobody.
+TEST_F(MatchScripts, TheCastNamesTheRestartsFirstReceiver) {
+  GameMatchRun run;
+  const ScriptCastView* cast = CastAfterKickOff(run);
+  ASSERT_NE(cast, nullptr);
+  RulesState& r = RULES_state();
+  BALL_STATE_DEF& b = BALL_state();
+  const RulesState savedRules = r;
+  const Player* const saved[3] = {b.possessor, b.lastPossessor, b.priorPossessor};
+  auto role10 = [&] {
+    std::int32_t team = -1, index = -1;
+    return cast->RolePlayer(10, &team, &index) ? team * 11 + index : -1;
+  };
+  Player* taker = PLAYERS_get(0, 5);
+  Player* first = PLAYERS_get(0, 8);
+  Player* chosen = PLAYERS_get(0, 10);
+  r.shootout = ShootoutRecord{};
+  r.restartTaker = taker;
+  r.thrower = nullptr;
+  struct Case {
+    const Player *possessor, *last, *prior;
+    int expected;
+    const char* what;
+  } const cases[] = {
+      {first, taker, nullptr, 8, "the first receiver holds it"},
+      {nullptr, first, taker, 8, "he has played it on"},
+      {PLAYERS_get(1, 4), first, taker, -1, "two touches on: no first receiver of this restart"},
+      {nullptr, taker, nullptr, -1, "the ball on its way"},
+  };
+  for (const Case& c : cases) {
+    b.possessor = c.possessor;
+    b.lastPossessor = c.last;
+    b.priorPossessor = c.prior;
+    EXPECT_EQ(role10(), c.expected) << c.what;
+  }
+  // Before anyone has it: the receiver the taker's kick chose.
+  const std::int32_t savedTask = taker->task;
+  taker->task = PT_FREEKICK_TAKER;
+  DirectFKTask* kick = DIRECTFK_record(taker);
+  ASSERT_NE(kick, nullptr);
+  Player* const savedReceiver = kick->info.receiver;
+  kick->info.receiver = chosen;
+  EXPECT_EQ(role10(), 10) << "the chosen receiver";
+  kick->info.receiver = savedReceiver;
+  taker->task = savedTask;
+  r.restartTaker = nullptr;
+  EXPECT_EQ(role10(), -1) << "no restart";
+  b.possessor = saved[0];
+  b.lastPossessor = saved[1];
+  b.priorPossessor = saved[2];
+  r = savedRules;
   run.Finish();
 }
 
