@@ -26,6 +26,12 @@ bool GlReady();
 D3D9TestAdapter const& TestAdapter();
 void CountUpload();
 
+// Creating and uploading textures binds them; they bind on a unit of
+// their own, past the draw stages, so that a draw's units keep what the
+// last draw gave them (a unit the device believes empty would otherwise
+// sample the new texture).
+constexpr unsigned kUploadTextureUnit = 8;
+
 struct GlFormat {
     GLint internal;
     GLenum format;

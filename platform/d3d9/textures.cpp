@@ -383,6 +383,7 @@ GLuint TextureStore::Prepare()
     }
     if (!m_gl) {
         gl.glGenTextures(1, &m_gl);
+        gl.glActiveTexture(GL_TEXTURE0 + kUploadTextureUnit);
         gl.glBindTexture(target, m_gl);
         gl.glTexParameteri(target, GL_TEXTURE_BASE_LEVEL, 0);
         gl.glTexParameteri(target, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(m_glLevels - 1));
@@ -413,6 +414,7 @@ GLuint TextureStore::Prepare()
         }
         MarkAllDirty();
     } else {
+        gl.glActiveTexture(GL_TEXTURE0 + kUploadTextureUnit);
         gl.glBindTexture(target, m_gl);
     }
     bool uploaded0 = false;

@@ -618,7 +618,10 @@ void ScriptEngine::RunCommand(std::int32_t type, std::int32_t value, std::int32_
 }
 
 void ScriptEngine::RunFocusCommand(std::int32_t value) {
-    if (value == 0) fade_ = 0;
+    if (value == 0) {
+        host_->ApplyPendingSubstitutions();
+        fade_ = 0;
+    }
     if (value == 1) featuredIndex_ = featured_[0] >= 0 ? 0 : 1;
     if (value == 2) featuredIndex_ = featured_[1] >= 0 ? 1 : 0;
 }

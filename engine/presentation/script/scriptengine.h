@@ -158,6 +158,8 @@ struct ScriptEngineHost {
     virtual std::int32_t PenaltyState() const { return 0; }
     // The world takes the old pitch size (the scene's rebuild).
     virtual void ApplyOldPitchSize() {}
+    // Focus command 0: the match carries out its pending substitutions.
+    virtual void ApplyPendingSubstitutions() {}
     virtual ScriptSituationFacts SituationFacts() const { return {}; }
     virtual bool NightMatch() const { return Night(); }
     // An online session's side for a situation (2 none); the engine takes

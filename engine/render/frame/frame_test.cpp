@@ -4,6 +4,7 @@
 // across frames and the frame-capture record.
 #include "engine/render/frame/capture.h"
 #include "engine/render/frame/sgr.h"
+#include "engine/render/frame/glyph_testing.h"
 #include "engine/render/frame/glyphbatch.h"
 #include "engine/platform/shape/shape.h"
 #include "engine/render/frame/sgrview.h"
@@ -198,6 +199,24 @@ TEST_F(FrameCore, TheDisplaySettingsFixTheConvertedFontPageType)
     GWLAB::SetConvertedPageType(SHAPE_8888);
     SGR_setDisplayMode(32, 24, 1, 24, 32);
     EXPECT_EQ(GWLAB::ConvertedPageType(), 0x6D);
+}
+
+// Before the display settings fix a type, a page the device cannot take is
+// converted to the type of the screen's colour depth (A8R8G8B8 on a
+// 32-bit screen), not to 4444.
+TEST_F(FrameCore, AFontPageBeforeTheDisplaySettingsTakesTheScreensType)
+{
+    SGR_init();
+    GWLAB::SetConvertedPageType(0);
+    std::vector<std::uint8_t> font = glyph_testing::Font(16, 48);
+    GWLAB::SelectFontPage(font.data());
+    GWLAB::GlyphFontContext* c = GWLAB::GlyphContext(font.data());
+    ASSERT_NE(c, nullptr);
+    ASSERT_NE(c->convertedImage, nullptr) << "48 rows: converted";
+    EXPECT_EQ(SHAPE_code(c->convertedImage + 4), SHAPE_8888);
+    EXPECT_EQ(GWLAB::ConvertedPageType(), SHAPE_8888) << "kept for the next page";
+    GWLAB::ReleaseFont(font.data());
+    GWLAB::SetConvertedPageType(0);
 }
 
 TEST_F(FrameCore, WidescreenSettingChoosesTheAspect)

@@ -5,6 +5,7 @@
 #include "engine/platform/shape/shape.h"
 #include "engine/render/device/deviceholder.h"
 #include "engine/render/device/devicestate.h"
+#include "engine/render/device/rendercontext.h"
 #include "engine/render/geometry/stateblocks.h"
 #include "engine/render/shapetex/texturehandle.h"
 
@@ -102,6 +103,21 @@ GlyphFontContext* GlyphContext(const void* font)
 void SetConvertedPageType(int type) { Batch().convertedType = type; }
 int ConvertedPageType() { return Batch().convertedType; }
 
+namespace {
+
+// Before the display set-up fixes the type: the type of the format a
+// render target of the screen's colour depth takes, else 4444.
+int PageTypeForScreen()
+{
+    GWGL::RenderSystem* system = GWGL::GetRenderSystem();
+    GWGL::RenderContext* screen = system ? system->ScreenContext() : nullptr;
+    int const bits = screen ? screen->GetCurrentColourBits() : 0;
+    int const type = bits > 0 ? GWGL::ImageTypeOfFormat(GWGL::RenderTargetFormatForBits(bits)) : 0;
+    return type ? type : SHAPE_4444;
+}
+
+}  // namespace
+
 const void* SelectFontPage(const void* font)
 {
     BatchState& b = Batch();
@@ -124,7 +140,7 @@ const void* SelectFontPage(const void* font)
     if (format && GWGL::DeviceFormatListed(format) && PowerOfTwo(SHAPE_height(image))) {
         c->pageTexture = GWGL::CreateUnsharedFromImage(image);
     } else {
-        if (!b.convertedType) b.convertedType = SHAPE_4444;
+        if (!b.convertedType) b.convertedType = PageTypeForScreen();
         c->convertedImage = ConvertPage(image, b.convertedType);
         if (c->convertedImage) {
             used = c->convertedImage + 4;

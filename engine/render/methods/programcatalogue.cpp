@@ -1,8 +1,8 @@
 // The shader programs of the render method catalogue: each program's
 // vertex declaration, its variants and the GLSL of each variant, written to
 // the registers and samplers its render method and passes set. The
-// variants differ in cost, not in interface; "RenderZ" and "highwithz"
-// also write the depth into the second target.
+// variants differ in cost, not in interface; "RenderZ", "highwithz" and
+// "DepthOfField" also write the depth into the second target.
 #include "engine/render/methods/shaderprograms.h"
 
 #include <cstdlib>
@@ -378,8 +378,23 @@ void main()
     // centres lie on whole coordinates): half a texel (c0 holds one) takes
     // each sample to its texel's centre.
     vec2 dofUv = vUV0 + 0.5 * abs(pc[0].xy);
+    // The depth target holds the view depth / 9000, the scale of the sharp
+    // zone's limits c4 (near) and c5 (far). In front of the zone the blur
+    // grows to the near strength at the eye, behind it to the far strength
+    // at 9000; c8 scales both. The taps lie along c0-c3 (one texel
+    // diagonally) at the blur and at half of it: the copy is point-sampled,
+    // and taps at one distance only could all land on texels like the
+    // centre.
     float depth = texture(s1, dofUv).r;
-    c = mix(texture(s0, dofUv), vec4(pc[11].rgb, 1.0), clamp(depth * pc[10].x, 0.0, 1.0));
+    float nearBlur = clamp((pc[4].x - depth) / max(pc[4].x, 0.0001), 0.0, 1.0) * pc[6].x;
+    float farBlur = clamp((depth - pc[5].x) / max(1.0 - pc[5].x, 0.0001), 0.0, 1.0) * pc[7].x;
+    float blur = max(nearBlur, farBlur) * pc[8].x;
+    vec4 sharp = texture(s0, dofUv);
+    vec4 soft = vec4(0.0);
+    for (int i = 0; i < 4; ++i)
+        soft += texture(s0, dofUv + pc[i].xy * blur) + texture(s0, dofUv + pc[i].xy * (0.5 * blur));
+    c = mix(sharp, soft * 0.125, clamp(blur, 0.0, 1.0));
+    c = mix(c, vec4(pc[11].rgb, 1.0), clamp(depth * pc[10].x, 0.0, 1.0));
 #endif
 #ifdef MOTION
     c = (c + texture(BASE, vUV0 + pc[8].xy * pc[6].x)) * 0.5 * (1.0 + 0.0 * texture(s1, vUV0).r);
@@ -392,8 +407,11 @@ void main()
     c = (c + texture(BASE, vUV1)) * 0.5;
 #endif
     oC0 = c;
-#ifdef DEPTH_OUT
-    oC1 = vec4(gl_FragCoord.z, gl_FragCoord.z, gl_FragCoord.z, 1.0);
+#if defined(DEPTH_OUT) && !defined(DOF)
+    // The view depth (the clip w of a perspective projection) / 9000: the
+    // scale the depth of field's sharp-zone limits use.
+    float viewDepth = clamp(1.0 / (gl_FragCoord.w * 9000.0), 0.0, 1.0);
+    oC1 = vec4(viewDepth, viewDepth, viewDepth, 1.0);
 #endif
 }
 )";
@@ -421,7 +439,9 @@ std::string VariantDefines(std::string const& variant)
     std::string d = "#define VARIANT_" + variant + "\n";
     if (variant == "low")
         d += "#define VARIANT_LOW\n";
-    if (variant == "RenderZ" || variant == "highwithz")
+    // The variants the frame selects while depth of field is on write the
+    // view depth into the second target.
+    if (variant == "RenderZ" || variant == "highwithz" || variant == "DepthOfField")
         d += "#define DEPTH_OUT\n";
     return d;
 }

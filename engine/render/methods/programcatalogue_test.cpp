@@ -82,7 +82,8 @@ TEST(ProgramCatalogue, DepthVariantsWriteTheSecondTarget)
     for (GWGL::ShaderProgram* p = GWGL::FirstShaderProgram(); p; p = p->next)
         for (int v = 0; v < p->variantCount; ++v) {
             std::string const text = D3D9ProgramText(p->DeviceProgramName(v).c_str(), false);
-            bool const depth = !std::strcmp(p->variantNames[v], "RenderZ") || !std::strcmp(p->variantNames[v], "highwithz");
+            bool const depth = !std::strcmp(p->variantNames[v], "RenderZ") || !std::strcmp(p->variantNames[v], "highwithz") ||
+                               !std::strcmp(p->variantNames[v], "DepthOfField");
             bool const writes = text.find("#define DEPTH_OUT") != std::string::npos;
             EXPECT_EQ(writes, depth) << p->DeviceProgramName(v);
         }

@@ -7,7 +7,10 @@
 #include "engine/render/frame/immediate.h"
 #include "engine/render/frame/sgr.h"
 #include "engine/render/methods/shaderprograms.h"
+#include "engine/render/frame/sgrview.h"
+#include "engine/render/device/view.h"
 #include "engine/render/post/postparams.h"
+#include "engine/render/post/postpasses.h"
 #include "engine/render/shapetex/texturehandle.h"
 
 #include <algorithm>
@@ -40,6 +43,11 @@ cSGR_DepthOfField::~cSGR_DepthOfField()
 void cSGR_DepthOfField::Init(float scale)
 {
     m_scale = scale;
+    for (int i = 0; i < 2; ++i)
+        if (!m_blur[i]) {
+            m_blur[i] = new cSGR_PostPass(1, i);
+            m_blur[i]->Init(GWGL::GetRenderSystem(), 256, 256);
+        }
     // The program's pixel side is made only for a holder: this object.
     m_program = GWGL::FindShaderProgram("DepthOfField");
     if (m_program)
@@ -75,6 +83,8 @@ void cSGR_DepthOfField::Render(float blur, float second, float focus, float size
 {
     m_parameters[0] = blur, m_parameters[1] = second, m_parameters[2] = focus, m_parameters[3] = size;
     UnbindDepthTarget();
+    if (GWGL::View const* view = SGR_currentView())
+        view->GetPerspective(nullptr, nullptr, &m_near, &m_far);
     GWGL::RenderContext* screen = SGR_getScreenContext();
     if (!screen)
         return;
@@ -117,9 +127,11 @@ void cSGR_DepthOfField::Render(float blur, float second, float focus, float size
     SGR_dofBiases(&m_constants[4][0], &m_constants[5][0]);
     m_constants[6][0] = dof.fileValues[4];
     m_constants[7][0] = dof.fileValues[5];
-    m_constants[8][0] = size / 1200.0f;
+    // Without a depth target nothing says what lies out of focus or how far
+    // away: the copy goes back as it is, neither blurred nor fogged.
+    m_constants[8][0] = m_depth ? size / 1200.0f : 0.0f;
     m_constants[9][0] = g_fog.bias;
-    m_constants[10][0] = g_fog.strength;
+    m_constants[10][0] = m_depth ? g_fog.strength : 0.0f;
     std::memcpy(m_constants[11], g_fog.colour, sizeof g_fog.colour);
     GWGL::SetPixelShaderConstants(0, &m_constants[0][0], 13);
     // The quad covers the screen whatever the scene's states: no culling,
@@ -133,7 +145,23 @@ void cSGR_DepthOfField::Render(float blur, float second, float focus, float size
         holder.GetRenderState(st.state, &st.old);
         holder.SetRenderState(st.state, st.value);
     }
+    // Both stages point-sampled; the blur's taps at the screen's edges
+    // repeat the edge instead of wrapping round to the far side.
+    struct SavedSampler {
+        DWORD stage;
+        D3DSAMPLERSTATETYPE type;
+        DWORD value, old;
+    } samplers[] = {{0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP, 0}, {0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP, 0},
+                    {0, D3DSAMP_MINFILTER, D3DTEXF_POINT, 0},    {0, D3DSAMP_MAGFILTER, D3DTEXF_POINT, 0},
+                    {1, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP, 0}, {1, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP, 0},
+                    {1, D3DSAMP_MINFILTER, D3DTEXF_POINT, 0},    {1, D3DSAMP_MAGFILTER, D3DTEXF_POINT, 0}};
+    for (SavedSampler& st : samplers) {
+        holder.Device()->GetSamplerState(st.stage, st.type, &st.old);
+        holder.SetSamplerState(st.stage, st.type, st.value);
+    }
     SGR_drawFullScreenQuad();
+    for (SavedSampler const& st : samplers)
+        holder.SetSamplerState(st.stage, st.type, st.old);
     for (Saved const& st : states)
         holder.SetRenderState(st.state, st.old);
     SGR_setQuadTexture(0, nullptr);
@@ -144,6 +172,10 @@ void cSGR_DepthOfField::Destroy()
 {
     ReleaseHandle(m_copy);
     ReleaseHandle(m_depth);
+    for (cSGR_PostPass*& pass : m_blur) {
+        delete pass;
+        pass = nullptr;
+    }
     if (m_program)
         m_program->ReleasePixel(false);
     m_program = nullptr;

@@ -10,6 +10,10 @@ class TextureHandle;
 }
 
 namespace GWLAB {
+class cSGR_PostPass;
+}
+
+namespace GWLAB {
 
 // What the depth-of-field pass reads of the fog state.
 struct DofFog {
@@ -36,6 +40,13 @@ public:
     void Destroy();
 
     GWGL::TextureHandle* DepthTarget() const { return m_depth; }
+    // The horizontal and vertical 256 x 256 blur passes made with the
+    // effect (0 horizontal, 1 vertical); its Render draws neither.
+    cSGR_PostPass* BlurPass(int i) const { return m_blur[i & 1]; }
+    // The screen view's near and far planes at the last Render (1 and
+    // 65535 until then).
+    float NearPlane() const { return m_near; }
+    float FarPlane() const { return m_far; }
     GWGL::TextureHandle* ColourCopy() const { return m_copy; }
     float Constant(int reg, int component) const { return m_constants[reg][component]; }
 
@@ -45,6 +56,8 @@ private:
     GWGL::TextureHandle* m_depth = nullptr;
     int m_depthWidth = 0, m_depthHeight = 0;
     float m_scale = 1;
+    cSGR_PostPass* m_blur[2] = {};
+    float m_near = 1, m_far = 65535;
     float m_parameters[4] = {};
     float m_constants[13][4] = {};
     GWGL::ShaderProgram* m_program = nullptr;  // its pixel side held

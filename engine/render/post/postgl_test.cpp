@@ -386,6 +386,10 @@ TEST_F(PostGl, DepthOfFieldOnAndOff)
     EXPECT_FLOAT_EQ(dof->Constant(5, 0), 1000.0f / 9000);
     EXPECT_FLOAT_EQ(dof->Constant(6, 0), 2.5f);
     EXPECT_FLOAT_EQ(dof->Constant(7, 0), 3.5f);
+    EXPECT_FLOAT_EQ(dof->Constant(8, 0), 0.0f) << "no depth target: no blur";
+    EXPECT_FLOAT_EQ(dof->Constant(10, 0), 0.0f) << "no depth target: no fog";
+    ASSERT_TRUE(dof->CreateDepthTarget());
+    GWLAB::SGR_renderDepthOfField(0, false);
     EXPECT_FLOAT_EQ(dof->Constant(8, 0), 1.0f);
     EXPECT_FLOAT_EQ(dof->Constant(9, 0), 0.25f);
     EXPECT_FLOAT_EQ(dof->Constant(10, 0), 0.5f);
@@ -1022,3 +1026,150 @@ TEST_F(PostGl, PostEffectsComeBackAfterALostDevice)
 }
 
 }  // namespace
+
+namespace {
+
+// A 16 x 16 screen of one-pixel black and white columns; the depth target
+// (view depth / 9000) holds `left` on the left half and `right` on the
+// right half. The sharp zone lies from 500 to 3000 and there is no fog.
+std::vector<std::uint32_t> StripesThroughDepthOfField(std::uint32_t left, std::uint32_t right)
+{
+    SGR_setClearColour(0, 0, 0);
+    SGR_beginFrame(true);
+    GWGL::DeviceHolder& holder = GWGL::GetDeviceHolder();
+    RECT columns[8];
+    for (int i = 0; i < 8; ++i)
+        columns[i] = RECT{2 * i, 0, 2 * i + 1, 16};
+    holder.Device()->Clear(8, columns, D3DCLEAR_TARGET, 0xffffffffu, 1.0f, 0);
+    GWLAB::SGR_resetDepthOfField();
+    GWLAB::SGR_dof().strength = 1;
+    GWLAB::SGR_dof().fileValues[0] = 3000;
+    GWLAB::SGR_dof().fileValues[1] = 500;
+    GWLAB::SGR_dofFog() = GWLAB::DofFog{};
+    GWLAB::SGR_renderDepthOfField(0, false);  // makes the object
+    GWLAB::cSGR_DepthOfField* dof = GWLAB::SGR_depthOfFieldObject();
+    if (!dof || !dof->CreateDepthTarget())
+        return {};
+    IDirect3DSurface9* back = nullptr;
+    holder.GetRenderTarget(0, &back);
+    GWGL::SetRenderTarget(0, dof->DepthTarget());
+    RECT const halves[2] = {{0, 0, 8, 16}, {8, 0, 16, 16}};
+    holder.Device()->Clear(1, &halves[0], D3DCLEAR_TARGET, left, 1.0f, 0);
+    holder.Device()->Clear(1, &halves[1], D3DCLEAR_TARGET, right, 1.0f, 0);
+    holder.SetRenderTarget(0, back);
+    back->Release();
+    GWLAB::SGR_renderDepthOfField(0, false);
+    std::vector<std::uint32_t> px = ReadBackBuffer();
+    SGR_endFrame();
+    GWLAB::SGR_destroyDepthOfField();
+    return px;
+}
+
+// The largest difference of green between neighbouring columns of row 8
+// within [x0, x1).
+int Contrast(std::vector<std::uint32_t> const& px, int x0, int x1)
+{
+    int most = 0;
+    for (int x = x0; x + 1 < x1; ++x)
+        most = std::max(most, std::abs(int(px[std::size_t(8 * 16 + x)] >> 8 & 255) -
+                                       int(px[std::size_t(8 * 16 + x + 1)] >> 8 & 255)));
+    return most;
+}
+
+}  // namespace
+
+// Depth of field blurs what lies outside its sharp zone: columns at 1800
+// (inside 500..3000) stay sharp; at 9000 behind it and at 90 in front of it
+// they run together.
+TEST_F(PostGl, DepthOfFieldBlursOutsideTheSharpZone)
+{
+    struct Case {
+        char const* name;
+        std::uint32_t left, right;  // depth / 9000 as bytes
+        bool leftSharp, rightSharp;
+    } const cases[] = {
+        {"inside, far behind", 0xff333333u, 0xffffffffu, true, false},
+        {"in front, inside", 0xff020202u, 0xff333333u, false, true},
+        {"inside on both halves", 0xff333333u, 0xff333333u, true, true},
+    };
+    for (Case const& c : cases) {
+        std::vector<std::uint32_t> const px = StripesThroughDepthOfField(c.left, c.right);
+        ASSERT_EQ(px.size(), 256u) << c.name;
+        int const left = Contrast(px, 1, 7), right = Contrast(px, 9, 15);
+        if (c.leftSharp)
+            EXPECT_GT(left, 250) << c.name;
+        else
+            EXPECT_LT(left, 160) << c.name;
+        if (c.rightSharp)
+            EXPECT_GT(right, 250) << c.name;
+        else
+            EXPECT_LT(right, 160) << c.name;
+    }
+}
+
+// The effect makes its two 256 x 256 blur passes (horizontal and vertical
+// taps) with itself and takes the screen view's near and far planes at
+// each render.
+TEST_F(PostGl, DepthOfFieldKeepsItsBlurPassesAndTheViewsPlanes)
+{
+    GreyScene();
+    GWLAB::SGR_resetDepthOfField();
+    GWLAB::SGR_dof().strength = 1;
+    SGR_currentView()->SetPerspective(50, 1, 12, 34000);
+    GWLAB::SGR_renderDepthOfField(0, false);
+    GWLAB::cSGR_DepthOfField* dof = GWLAB::SGR_depthOfFieldObject();
+    ASSERT_NE(dof, nullptr);
+    EXPECT_FLOAT_EQ(dof->NearPlane(), 12.0f);
+    EXPECT_FLOAT_EQ(dof->FarPlane(), 34000.0f);
+    for (int i = 0; i < 2; ++i) {
+        GWLAB::cSGR_PostPass* pass = dof->BlurPass(i);
+        ASSERT_NE(pass, nullptr);
+        ASSERT_NE(pass->Target(), nullptr);
+        EXPECT_EQ(pass->Target()->resource->width, 256);
+        EXPECT_EQ(pass->Target()->resource->height, 256);
+        GWLAB::BlurTaps const& taps = pass->Taps();
+        // Mode 0 moves its taps along u only, mode 1 along v only.
+        EXPECT_NE(taps.offset[0][i], 0.0f) << i;
+        EXPECT_EQ(taps.offset[0][1 - i], 0.0f) << i;
+        EXPECT_EQ(pass->DrawCount(), 0) << "the render draws neither";
+    }
+    SGR_endFrame();
+    GWLAB::SGR_destroyDepthOfField();
+}
+
+// A program of the depth-writing variant puts the view depth / 9000 into
+// the second target: a quad at clip w 4500 gives one half.
+TEST_F(PostGl, TheDepthVariantWritesTheViewDepthIntoTheSecondTarget)
+{
+    GWGL::RegisterBuiltInShaderPrograms();
+    GWGL::ShaderProgram* p = GWGL::FindShaderProgram("ClipTextureNodepthwrite");
+    ASSERT_NE(p, nullptr);
+    GWGL::DeviceHolder& h = GWGL::GetDeviceHolder();
+    IDirect3DTexture9* t = WhiteTexture();
+    ASSERT_NE(t, nullptr);
+    GWGL::TextureHandle* depth = GWGL::CreateTexture(16, 16, 32, D3DFMT_A8R8G8B8, true);
+    ASSERT_NE(depth, nullptr);
+    SGR_setClearColour(0, 0, 0);
+    SGR_beginFrame(true);
+    GWGL::SetShaderVariant("highwithz");  // the frame picks its own at its start
+    ASSERT_TRUE(GWGL::SetRenderTarget(1, depth));
+    BindForClipSpace(p);
+    // Every coordinate times 4500: the same place on the screen, w 4500.
+    float const scaled[16] = {4500, 0, 0, 0, 0, 4500, 0, 0, 0, 0, 4500, 0, 0, 0, 0, 4500};
+    GWGL::SetVertexShaderConstants(0, scaled, 4);
+    h.SetTexture(0, t);
+    EXPECT_EQ(DrawClipTextureQuad(0xff20c040u), D3D_OK);
+    h.SetTexture(0, nullptr);
+    GWGL::SetRenderTarget(1, nullptr);
+    GWGL::UnbindPixelShader();
+    p->ReleaseVertex(false);
+    p->ReleasePixel(false);
+    std::vector<std::uint32_t> const px = ReadTarget(depth);
+    SGR_endFrame();
+    GWGL::SetShaderVariant("default");
+    depth->Release();
+    delete depth;
+    t->Release();
+    ASSERT_EQ(px.size(), 256u);
+    EXPECT_NEAR(int(px[8 * 16 + 8] >> 16 & 255), 128, 2);
+}

@@ -15,7 +15,20 @@ PostFxParams g_sets[4];
 bool g_vignette = false;
 bool g_postFx = false;
 bool g_override = false;
-DepthOfFieldState g_dof{};
+// Off, with the screen-effect file's defaults until one is read: sharp
+// zone 1000 to 1000, near and far blur strengths 2.5 and 3.5.
+DepthOfFieldState InitialDepthOfField()
+{
+    DepthOfFieldState d{};
+    d.second = 1.0f;
+    d.smoothStep = 50.0f;
+    d.nearLimit = 1.0f;
+    d.farLimit = 65535.0f;
+    float const values[8] = {1000, 1000, 0, 0, 2.5f, 3.5f, 0, 0};
+    std::memcpy(d.fileValues, values, sizeof values);
+    return d;
+}
+DepthOfFieldState g_dof = InitialDepthOfField();
 DepthOfFieldHooks g_dofHooks;
 float g_camPos[3] = {}, g_camDir[3] = {0, 0, -1}, g_camFov = 45;
 float g_objects[25][3] = {};
@@ -136,13 +149,7 @@ DepthOfFieldState& SGR_dof() { return g_dof; }
 
 void SGR_resetDepthOfField()
 {
-    g_dof = DepthOfFieldState{};
-    g_dof.second = 1.0f;
-    g_dof.smoothStep = 50.0f;
-    g_dof.nearLimit = 1.0f;
-    g_dof.farLimit = 65535.0f;
-    float const values[8] = {1000, 1000, 0, 0, 2.5f, 3.5f, 0, 0};
-    std::memcpy(g_dof.fileValues, values, sizeof values);
+    g_dof = InitialDepthOfField();
 }
 
 void SGR_setDofHooks(DepthOfFieldHooks const& hooks) { g_dofHooks = hooks; }

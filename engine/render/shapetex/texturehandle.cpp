@@ -426,21 +426,26 @@ TextureHandle* CreateTexture(int width, int height, int bits, D3DFORMAT format, 
     return h;
 }
 
-TextureHandle* CreateRenderTarget(int width, int height, int bits)
+D3DFORMAT RenderTargetFormatForBits(int bits)
 {
     DeviceCaps const* record = CurrentCapsRecord();
-    if (record && (record->workaroundBits & 1))
-        return nullptr;
-    D3DFORMAT format = D3DFMT_UNKNOWN;
     IDirect3D9* d3d = GetDeviceHolder().Direct3D();
     D3DFORMAT adapterFormat = D3DFMT_X8R8G8B8;
     if (RenderSystem* system = GetRenderSystem())
         if (RenderContext* screen = system->ScreenContext())
             if (screen->Display().adapterFormat != D3DFMT_UNKNOWN)
                 adapterFormat = screen->Display().adapterFormat;
-    if (d3d && record)
-        format = FindRenderTargetTextureFormat(d3d, 0, D3DDEVTYPE_HAL, adapterFormat, *record, bits);
-    return CreateTexture(width, height, bits, format, true);
+    if (!d3d || !record)
+        return D3DFMT_UNKNOWN;
+    return FindRenderTargetTextureFormat(d3d, 0, D3DDEVTYPE_HAL, adapterFormat, *record, bits);
+}
+
+TextureHandle* CreateRenderTarget(int width, int height, int bits)
+{
+    DeviceCaps const* record = CurrentCapsRecord();
+    if (record && (record->workaroundBits & 1))
+        return nullptr;
+    return CreateTexture(width, height, bits, RenderTargetFormatForBits(bits), true);
 }
 
 TextureHandle* CreateFromDeviceTexture(IDirect3DTexture9* texture)

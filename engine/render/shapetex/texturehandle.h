@@ -75,6 +75,9 @@ TextureHandle* CreateUnsharedFromImage(SHAPE const* image);
 // A new handle of a default-pool render-target texture of one level; null
 // when the device refuses it (or the chip's workaround bit 0 is set).
 TextureHandle* CreateRenderTarget(int width, int height, int bits);
+// The render-target texture format the device gives a bit depth (0 when
+// there is no device or none fits).
+D3DFORMAT RenderTargetFormatForBits(int bits);
 TextureHandle* CreateTexture(int width, int height, int bits, D3DFORMAT format, bool renderTarget);
 // A new handle with a private resource holding a reference to a device
 // texture made elsewhere.

@@ -91,4 +91,56 @@ TEST_F(MatchSceneTest, AReplayShakesTheNetAgainAndARewindPutsItBack)
     GAME_flow().tick = 0;
 }
 
+// The largest step of blue between neighbouring rows of a column over
+// [y0, y1): the edges between the stands' tiers.
+int TierEdges(std::vector<std::uint32_t> const& px, int x, int y0, int y1)
+{
+    int most = 0;
+    for (int y = y0; y + 1 < y1; ++y)
+        most = std::max(most, std::abs(int(At(px, x, y) & 255) - int(At(px, x, y + 1) & 255)));
+    return most;
+}
+
+// A replay on a full-screen display: depth of field, on by the options,
+// blurs the far stands (beyond its sharp zone, from the screen-effect
+// defaults) and leaves the near pitch as it was.
+TEST_F(MatchSceneTest, AReplayOnAFullScreenDisplayBlursTheFarStands)
+{
+    Start();
+    Frame();
+    std::vector<std::uint32_t> const live = ReadBackBuffer();
+    ASSERT_EQ(live.size(), 640u * 480u);
+    NetStrikeRecording recording;
+    HIGHLIGHTS_create();
+    HighlightBuffer& buffer = *HIGHLIGHTS_buffer();
+    buffer.SetSource(&recording);
+    buffer.SetFrozen(false);
+    for (recording.tick = 900; recording.tick <= 960; ++recording.tick) {
+        buffer.Record();
+        buffer.EndTick();
+    }
+    buffer.StartPlayback();
+    Settings& st = Settings::Instance();
+    st.SetInt("OPTIONS/DEPTH_OF_FIELD", 1);
+    st.SetInt("PCSHADERQUALITY", 0);
+    std::int32_t const windowed = SGR_display().windowed;
+    SGR_display().windowed = 0;
+    ASSERT_FALSE(buffer.Seek(950.0f));
+    Frame();  // turns depth of field on
+    Frame();  // drawn with the depth target from its start
+    std::vector<std::uint32_t> const replay = ReadBackBuffer();
+    buffer.EndPlayback();
+    Frame();
+    SGR_display().windowed = windowed;
+    st.SetInt("OPTIONS/DEPTH_OF_FIELD", 0);
+    HIGHLIGHTS_destroy();
+    EXPECT_EQ(GWLAB::SGR_dof().strength, 0.0f) << "off again in play";
+    ASSERT_EQ(replay.size(), live.size());
+    int const sharp = TierEdges(live, 200, 90, 135), soft = TierEdges(replay, 200, 90, 135);
+    EXPECT_GT(sharp, 20) << "the stands' tiers have edges";
+    EXPECT_LT(soft * 2, sharp) << "the far stands blurred";
+    EXPECT_TRUE(Near(At(replay, 320, 440), At(live, 320, 440), 8)) << "the near pitch";
+    EXPECT_TRUE(Near(At(replay, 120, 420), At(live, 120, 420), 8)) << "the near pitch";
+}
+
 }  // namespace

@@ -25,7 +25,9 @@
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/rules/referee.h"
 #include "engine/sim/match/rules/rules.h"
+#include "engine/sim/match/rules/subs.h"
 #include "engine/sim/match/setpieces/directfk.h"
+#include "engine/sim/match/setpieces/restartpos.h"
 #include "engine/sim/players/anim/canned.h"
 #include "engine/sim/players/onpitch/onpitch.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
@@ -151,6 +153,16 @@ ScriptSituationFacts MatchSituationFacts() {
     return f;
 }
 
+// The player who takes (or took) the current restart: the shoot-out's
+// kicker, the set piece's taker, else the thrower.
+const Player* RestartTaker() {
+    const RulesState& r = RULES_state();
+    const Player* p = ShootoutStarted() ? r.currentKicker : nullptr;
+    if (!p) p = r.restartTaker;
+    if (!p) p = r.thrower;
+    return p;
+}
+
 // The players a role names, from the rules' record of the match.
 class MatchCastView : public ScriptCastView {
 public:
@@ -160,13 +172,26 @@ public:
             case 1:  // the last goal's scorer (for an own goal, who put it in)
                 return PlayerSide(r.ownGoalPlayer ? r.ownGoalPlayer : r.scorer, team, index);
             case 7: {  // the kicker, the set piece's taker, the thrower, else the nearest
-                const Player* p = ShootoutStarted() ? r.currentKicker : nullptr;
-                if (!p) p = r.restartTaker;
-                if (!p) p = r.thrower;
+                const Player* p = RestartTaker();
                 const std::int32_t side = GAME_flow().restartTeam;
                 if (!p && (side == 0 || side == 1))
                     p = TEAM_findNearestPlayerAny(&TEAM_getRecord(side), r.restartSpot, -1, nullptr);
                 return PlayerSide(p, team, index);
+            }
+            case 10: {  // the first to have the ball after the restart, else the taker's chosen receiver
+                const Player* taker = RestartTaker();
+                if (!taker) return false;
+                const BALL_STATE_DEF& b = BALL_state();
+                // The taker let the ball go (the last possessor) and someone
+                // has it, or had it and let it go in turn.
+                const Player* first = nullptr;
+                if (b.possessor && b.possessor != taker && b.lastPossessor == taker)
+                    first = b.possessor;
+                else if (!b.possessor && b.lastPossessor && b.lastPossessor != taker && b.priorPossessor == taker)
+                    first = b.lastPossessor;
+                if (first) return PlayerSide(first, team, index);
+                const DirectFKTask* kick = DIRECTFK_record(const_cast<Player*>(taker));
+                return kick && PlayerSide(kick->info.receiver, team, index);
             }
             case 11:  // the player of the match so far
             case 12: {  // the focus player of the script's situation
@@ -303,6 +328,34 @@ public:
         out[0] = s.x;
         out[1] = s.y;
         out[2] = s.z;
+    }
+
+    void ApplyPendingSubstitutions() override {
+        if (SUBS_isPending()) SUBS_executePending();
+    }
+    // The restart in set-up (kick-off to shoot-out), else play on (9).
+    std::int32_t RestartType() const override {
+        const std::int32_t state = GAME_flow().gameState;
+        return state >= GS_KICKOFF && state <= GS_SHOOTOUT ? state : 9;
+    }
+    void PlayerPosition(int team, int index, bool restartFormation, float out[3]) const override {
+        out[0] = out[1] = out[2] = 0.0f;
+        const Player* p = team == 0 || team == 1 ? PLAYERS_get(team, index) : nullptr;
+        if (!p) return;
+        COORD3 at = p->actor ? p->actor->RootPosition() : p->Position();
+        if (restartFormation)
+            if (RestartPositions* store = FORMATION_getRestartPositions())
+                FORMATION_getPlayerRestartPosition(store, GAME_flow().restartKind, p, &at);
+        out[0] = at.x;
+        out[1] = at.y;
+        out[2] = at.z;
+    }
+    void SetPlayerActorPosition(int team, int index, const float at[3]) override {
+        ORBAActor* a = (team == 0 || team == 1) && index >= 0 && index < 11 ? ActorAt(team * 11 + index) : nullptr;
+        if (!a) return;
+        const COORD3 to{at[0], at[1], at[2]};
+        a->SetPosition(to);
+        a->SetTargetPosition(to, 1);
     }
 
 private:

@@ -30,7 +30,11 @@
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/match/rules/referee.h"
 #include "engine/sim/match/rules/rules.h"
+#include "engine/sim/match/rules/subs.h"
+#include "engine/sim/match/setpieces/directfk.h"
+#include "engine/sim/match/setpieces/restartpos.h"
 #include "engine/sim/players/anim/canned.h"
+#include "engine/sim/players/onpitch/onpitch.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/onpitch/player.h"
 
@@ -407,6 +411,126 @@ TEST_F(MatchScripts, TheCastNamesTheRestartTakerAndThePlayerOfTheMatch) {
   EXPECT_EQ(role(11), 8);
   r = saved;
   GAME_flow().restartTeam = savedTeam;
+  run.Finish();
+}
+
+// A script shown at a goal kick puts the players back where it found
+// them; at other restarts and in play it leaves them where the script's
+// end stood them. The host reads the restart and a player's spot of the
+// restart's formation from the match.
+TEST_F(MatchScripts, AGoalKickScriptPutsThePlayersBackWhereItFoundThem) {
+  GameMatchRun run;
+  ASSERT_NE(CastAfterKickOff(run), nullptr);
+  ScriptEngine* e = ScriptEngine::Get();
+  ScriptEngineHost* host = e->Host();
+  const std::int32_t savedState = GAME_flow().gameState;
+  Player* p = PLAYERS_get(1, 7);
+  ASSERT_NE(p, nullptr);
+  ASSERT_NE(p->actor, nullptr);
+  struct Case {
+    std::int32_t state, type;
+    bool putBack;
+  } const cases[] = {{GS_GOALKICK, 3, true}, {GS_CORNER, 2, false}, {GS_IN_PLAY, 9, false}};
+  for (const Case& c : cases) {
+    GAME_flow().gameState = c.state;
+    EXPECT_EQ(host->RestartType(), c.type) << c.state;
+    p->actor->SetPosition(COORD3{-300, 0, 1200});
+    e->SaveMatchState();
+    p->actor->SetPosition(COORD3{900, 0, -2500});
+    e->RestoreMatchState();
+    const COORD3 at = p->actor->RootPosition();
+    if (c.putBack)
+      EXPECT_LT(Distance(at, -300, 1200), 0.01f) << c.state;
+    else
+      EXPECT_LT(Distance(at, 900, -2500), 0.01f) << c.state;
+  }
+  float at[3] = {};
+  host->PlayerPosition(1, 7, false, at);
+  EXPECT_LT(Distance(p->actor->RootPosition(), at[0], at[2]), 0.01f);
+  RestartPositions* store = FORMATION_getRestartPositions();
+  ASSERT_NE(store, nullptr);
+  *FORMATION_getRestartPosition(store, 1, 7) = COORD3{-640, 0, 2222};
+  host->PlayerPosition(1, 7, true, at);
+  EXPECT_NEAR(at[0], -640, 0.01f) << "the restart formation's spot";
+  EXPECT_NEAR(at[2], 2222, 300) << "kept onside";
+  GAME_flow().gameState = savedState;
+  run.Finish();
+}
+
+// A script's focus command 0 carries out the match's pending
+// substitutions (the substitution scene's cue); commands 1 and 2 do not.
+TEST_F(MatchScripts, FocusCommandZeroCarriesOutThePendingSubstitutions) {
+  GameMatchRun run;
+  ASSERT_NE(CastAfterKickOff(run), nullptr);
+  ScriptEngine* e = ScriptEngine::Get();
+  const TEAM_DATA_T& d = TEAM_getData(0);
+  const std::int32_t off = d.players[3].key, on = d.players[12].key;
+  ASSERT_TRUE(SUBS_request(0, off, on));
+  ASSERT_TRUE(SUBS_isPending());
+  ASSERT_EQ(TEAM_findPlayerById(&TEAM_getRecord(0), on), nullptr) << "on the bench";
+  e->RunCommand(8, 1, 0, 0);
+  e->RunCommand(8, 2, 0, 0);
+  EXPECT_TRUE(SUBS_isPending()) << "commands 1 and 2 choose a featured player only";
+  e->RunCommand(8, 0, 0, 0);
+  EXPECT_FALSE(SUBS_isPending());
+  EXPECT_NE(TEAM_findPlayerById(&TEAM_getRecord(0), on), nullptr) << "on the pitch";
+  EXPECT_EQ(TEAM_findPlayerById(&TEAM_getRecord(0), off), nullptr);
+  run.Finish();
+}
+
+// Role 10: the first player to have the ball after the restart (while he
+// holds it and after he lets it go), else the receiver the taker's kick
+// chose, else nobody.
+TEST_F(MatchScripts, TheCastNamesTheRestartsFirstReceiver) {
+  GameMatchRun run;
+  const ScriptCastView* cast = CastAfterKickOff(run);
+  ASSERT_NE(cast, nullptr);
+  RulesState& r = RULES_state();
+  BALL_STATE_DEF& b = BALL_state();
+  const RulesState savedRules = r;
+  const Player* const saved[3] = {b.possessor, b.lastPossessor, b.priorPossessor};
+  auto role10 = [&] {
+    std::int32_t team = -1, index = -1;
+    return cast->RolePlayer(10, &team, &index) ? team * 11 + index : -1;
+  };
+  Player* taker = PLAYERS_get(0, 5);
+  Player* first = PLAYERS_get(0, 8);
+  Player* chosen = PLAYERS_get(0, 10);
+  r.shootout = ShootoutRecord{};
+  r.restartTaker = taker;
+  r.thrower = nullptr;
+  struct Case {
+    const Player *possessor, *last, *prior;
+    int expected;
+    const char* what;
+  } const cases[] = {
+      {first, taker, nullptr, 8, "the first receiver holds it"},
+      {nullptr, first, taker, 8, "he has played it on"},
+      {PLAYERS_get(1, 4), first, taker, -1, "two touches on: no first receiver of this restart"},
+      {nullptr, taker, nullptr, -1, "the ball on its way"},
+  };
+  for (const Case& c : cases) {
+    b.possessor = c.possessor;
+    b.lastPossessor = c.last;
+    b.priorPossessor = c.prior;
+    EXPECT_EQ(role10(), c.expected) << c.what;
+  }
+  // Before anyone has it: the receiver the taker's kick chose.
+  const std::int32_t savedTask = taker->task;
+  taker->task = PT_FREEKICK_TAKER;
+  DirectFKTask* kick = DIRECTFK_record(taker);
+  ASSERT_NE(kick, nullptr);
+  Player* const savedReceiver = kick->info.receiver;
+  kick->info.receiver = chosen;
+  EXPECT_EQ(role10(), 10) << "the chosen receiver";
+  kick->info.receiver = savedReceiver;
+  taker->task = savedTask;
+  r.restartTaker = nullptr;
+  EXPECT_EQ(role10(), -1) << "no restart";
+  b.possessor = saved[0];
+  b.lastPossessor = saved[1];
+  b.priorPossessor = saved[2];
+  r = savedRules;
   run.Finish();
 }
 
