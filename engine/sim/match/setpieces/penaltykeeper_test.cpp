@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <initializer_list>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "engine/sim/match/rules/pad.h"
 #include "engine/sim/match/setpieces/penalty.h"
 #include "engine/sim/players/keeper/keeper.h"
+#include "engine/sim/players/loco/animlist.h"
 #include "engine/sim/players/onpitch/onpitch.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/onpitch/player.h"
@@ -215,14 +218,21 @@ TEST_F(PenaltyKeeperMatch, AUsersKeeperPicksHisZoneAndStepsWithTheStick) {
 class PenaltyKeeperScene : public PenaltyKeeperMatch {
  protected:
   Player* Strike(std::int32_t keeperZone, float qx, float qy, std::int32_t flight) {
+    return StrikeAt(keeperZone, flight, [&](const COORD3& k, float line) {
+      const float sign = line > 0 ? -1.0f : 1.0f;  // x as the keeper at +z sees it
+      return COORD3{k.x + sign * qx, qy, line};
+    });
+  }
+  // The kick aimed at the point `aim` gives for the keeper's position and
+  // goal line.
+  template <typename Aim>
+  Player* StrikeAt(std::int32_t keeperZone, std::int32_t flight, Aim aim) {
     Player* keeper = PlayToKick(7);
     if (!keeper) return nullptr;
     // Set the kick up again from the spot, aimed by hand.
     Player* kicker = PK_shotNote().kicker;
     const float line = keeper->Position().z;
-    const float sign = line > 0 ? -1.0f : 1.0f;  // x as the keeper at +z sees it
-    const COORD3 k = keeper->Position();
-    const COORD3 target{k.x + sign * qx, qy, line};
+    const COORD3 target = aim(keeper->Position(), line);
     BALL_placeAt(PITCH_constants().penaltySpots[line > 0 ? 1 : 0], false);
     BALL_launchToTarget(kicker, target, flight, 0, 0, kPenaltyKickFlags, false, false);
     PK_shotNote() = PenaltyShotNote{kicker, keeperZone, PKS_DRIVEN, 0, 0};
@@ -272,6 +282,53 @@ TEST_F(PenaltyKeeperScene, AReachingDiveMeetsTheBallAtItsContactTick) {
   for (int i = 0; i < 200 && keeper->task == PT_PENALTY_KEEPER; ++i) run.Step();
   EXPECT_NE(keeper->task, PT_PENALTY_KEEPER);
   run.Finish();
+}
+
+// The same scene on the sample animation bank, whose dives carry their own
+// hand events.
+class PenaltyKeeperSampleBank : public PenaltyKeeperScene {
+ protected:
+  void SetUp() override {
+    std::ifstream in(OB2_SAMPLE_ANIMBANK, std::ios::binary);
+    const std::vector<char> bank((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bank.empty()) << OB2_SAMPLE_ANIMBANK;
+    ANIM_setHeadlessBank(bank.data(), bank.size());
+    PenaltyKeeperScene::SetUp();
+  }
+  void TearDown() override {
+    PenaltyKeeperScene::TearDown();
+    ANIM_setHeadlessBank(nullptr, 0);
+  }
+};
+
+// A shot at each corner's own target point, the keeper diving to that
+// corner: one of his dives reaches it and his hands meet the ball.
+TEST_F(PenaltyKeeperSampleBank, ACornerPenaltyIsSavedByTheDiveToThatCorner) {
+  for (std::int32_t zone : {PKZ_LEFT_HIGH, PKZ_LEFT_LOW, PKZ_RIGHT_HIGH, PKZ_RIGHT_LOW}) {
+    Player* keeper = StrikeAt(zone, 22, [&](const COORD3&, float line) {
+      COORD3 t = PK_getZoneTarget(zone, line < 0);
+      // A low shot is struck to cross the line just above the grass.
+      if (t.y < 1) t.y = 8;
+      return t;
+    });
+    ASSERT_TRUE(keeper) << "zone " << zone;
+    const PenaltySavePlan plan = PK_savePlan();
+    ASSERT_EQ(plan.result, kPenaltySaveResult) << "zone " << zone << ": " << plan.anim;
+    ASSERT_GT(plan.saveTick, GAME_flow().tick) << "zone " << zone << ": " << plan.anim;
+    const float h = MATH_wrapTurns(plan.facing + plan.contactAngle);
+    const COORD3 hands{decidedAt.x + MATH_sinTurns(h) * plan.contactDistance, plan.contactHeight,
+                       decidedAt.z + MATH_cosTurns(h) * plan.contactDistance};
+    // The hands are out at the corner, beyond the post's inside.
+    EXPECT_GT(hands.x < 0 ? -hands.x : hands.x, 180) << "zone " << zone;
+    saves().clear();
+    EVENTBUS_register(85, kEventPayloadBytes[85], &OnSave);
+    for (int i = 0; i < 200 && GAME_flow().tick < plan.saveTick; ++i) run.Step();
+    EXPECT_NEAR(BALL_state().position.x, hands.x, 8) << "zone " << zone;
+    EXPECT_NEAR(BALL_state().position.y, hands.y, 8) << "zone " << zone;
+    run.Step();
+    EXPECT_EQ(saves().size(), 1u) << "zone " << zone;
+    run.Finish();
+  }
 }
 
 TEST_F(PenaltyKeeperScene, TheWrongSideIsBeatenAndPlaysItsMiss) {
