@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <initializer_list>
 #include <vector>
 
@@ -20,7 +21,10 @@
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/rules/pad.h"
 #include "engine/sim/match/setpieces/penalty.h"
+#include "engine/sim/match/setpieces/takers.h"
 #include "engine/sim/players/keeper/keeper.h"
+#include "engine/sim/players/keeper/keepertasks.h"
+#include "engine/sim/players/anim/canned.h"
 #include "engine/sim/players/loco/animlist.h"
 #include "engine/sim/players/onpitch/onpitch.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
@@ -341,6 +345,161 @@ TEST_F(PenaltyKeeperScene, TheWrongSideIsBeatenAndPlaysItsMiss) {
   EXPECT_EQ(plan.result, kPenaltyMissResult);
   EXPECT_STREQ(plan.anim, "PK_LR_MISS");
   EXPECT_LE(plan.saveTick, 0);
+  run.Finish();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PenaltyKeeperTaunts, SecondStickAndSides) {
+  const struct {
+    float w;
+    std::int32_t flag;
+  } sticks[] = {{-0.25f, 8}, {-0.13f, 8}, {0.25f, 1}, {0.37f, 1}, {0, 4}, {0.12f, 4}, {-0.12f, 4},
+                {0.45f, 2},  {-0.45f, 2}, {0.125f, 0}, {0.375f, 0}};
+  for (const auto& c : sticks) EXPECT_EQ(PK_tauntFromStick(c.w), c.flag) << c.w;
+  const struct {
+    std::int32_t flag;
+    float x;
+    bool star;
+    const char* name;  // null: none there
+  } taunts[] = {
+      {1, 0, false, "PK_KEEPER_STAND_WAVE_ARMS"},   {2, 63, false, "PK_KEEPER_JUMPING_JACKS_RIGHT"},
+      {2, 64, false, nullptr},                      {4, -63, false, "PK_KEEPER_JUMPING_JACKS_LEFT"},
+      {4, -64, false, nullptr},                     {8, 0, false, "PK_KEEPER_CROUCH_DOWN"},
+      {8, 0, true, "PK_KEEPER_CRAZY_LEGS"},         {3, 0, false, nullptr},
+  };
+  for (const auto& c : taunts) {
+    const char* name = PK_tauntAnimName(c.flag, c.x, c.star);
+    if (c.name) EXPECT_STREQ(name, c.name) << c.flag << " at " << c.x;
+    else EXPECT_EQ(name, nullptr) << c.flag << " at " << c.x;
+  }
+}
+
+// On the sample bank a computer kicker runs up with the animation of his
+// zone and shot type, the strike coming at its contact tag; the waiting
+// keeper taunts as the run-up starts, or anticipates and makes his quick
+// jump so that it ends with the strike.
+TEST_F(PenaltyKeeperSampleBank, TheRunUpPlaysItsAnimationAndTheKeeperAnticipatesOrTaunts) {
+  int anticipated = 0, taunted = 0;
+  for (std::uint32_t seed = 1; seed <= 10; ++seed) {
+    run.Start(kSampleTeamIds[0], kSampleTeamIds[1], seed);
+    for (int i = 0; i < 2000 && GAME_flow().gameState != GS_IN_PLAY; ++i) run.Step();
+    ASSERT_EQ(GAME_flow().gameState, GS_IN_PLAY);
+    const float goalLine = TEAM_getRecord(0).end == 1 ? PITCH_constants().halfLength : -PITCH_constants().halfLength;
+    BALL_placeAt(PITCH_constants().penaltySpots[goalLine > 0 ? 1 : 0], false);
+    GAME_setState(GS_PENALTY, 1, nullptr);
+    Player* keeper = TEAM_getGoalkeeper(&TEAM_getRecord(0));
+    ASSERT_TRUE(keeper && keeper->actor);
+    for (int i = 0; i < 4000 && PK_runUp().startTick < 0; ++i) run.Step();
+    const PenaltyRunUp r = PK_runUp();
+    ASSERT_GE(r.startTick, 0) << "seed " << seed;
+    EXPECT_EQ(r.ticks, 30) << "the sample run-ups' contact tag";
+    Player* kicker = nullptr;
+    for (int slot = 0; slot < 11 && !kicker; ++slot) {
+      Player* q = TEAM_getRecord(1).players[slot];
+      if (q && q->task == PT_PENALTY_TAKER) kicker = q;
+    }
+    ASSERT_TRUE(kicker && kicker->actor) << "seed " << seed;
+    const MOVERT::Sequence* runUp = kicker->actor->GetCurrentSequence();
+    ASSERT_NE(runUp, nullptr);
+    std::string name;
+    for (std::int32_t zone = 0; zone < 6 && name.empty(); ++zone)
+      for (std::int32_t type = 0; type < 3 && name.empty(); ++type) {
+        bool mirrored = false;
+        const char* n = PK_getKickAnimName(kicker->GetStarId(), zone, type, kicker->GetFootFlag() != 0, &mirrored);
+        if (n && ANIM_findCanned(n) == runUp) name = n;
+      }
+    EXPECT_EQ(name.rfind("PK_LF_", 0), 0u) << "seed " << seed << ": the kicker plays a run-up";
+    run.Step();
+    const MOVERT::Sequence* stance = keeper->actor->GetCurrentSequence();
+    if (keeper->subState == 3) {
+      ++taunted;
+      EXPECT_TRUE(stance == ANIM_findCanned("PK_KEEPER_STAND_WAVE_ARMS") ||
+                  stance == ANIM_findCanned("PK_KEEPER_CROUCH_DOWN"))
+          << "seed " << seed;
+    } else {
+      ++anticipated;
+      EXPECT_EQ(stance, ANIM_findCanned("PK_KEEPER_ANTICIPATION_LOOP")) << "seed " << seed;
+      const MOVERT::CannedSequence* jump = ANIM_findCanned("PK_KEEPER_QUICK_JUMP_BEFORE_KICK");
+      ASSERT_NE(jump, nullptr);
+      const std::int32_t jumpAt = r.startTick + r.ticks - std::int32_t(jump->GetDuration());
+      while (GAME_flow().tick < jumpAt) {
+        EXPECT_NE(keeper->actor->GetCurrentSequence(), jump) << "seed " << seed << " tick " << GAME_flow().tick;
+        run.Step();
+      }
+      run.Step();
+      EXPECT_EQ(keeper->actor->GetCurrentSequence(), jump) << "seed " << seed;
+    }
+    for (int i = 0; i < 60 && keeper->task != PT_PENALTY_KEEPER; ++i) run.Step();
+    EXPECT_EQ(keeper->task, PT_PENALTY_KEEPER) << "seed " << seed << ": struck";
+    EXPECT_EQ(PK_shotNote().kicker, kicker);
+    run.Finish();
+  }
+  EXPECT_GT(anticipated, 0);
+  EXPECT_GT(taunted, 0);
+}
+
+
+// A user who turns his aim to the other corner ten ticks before the strike
+// still gets the strike of the new zone, and the change is noted for the
+// kick's error.
+TEST_F(PenaltyKeeperSampleBank, AUsersAimChangedTenTicksBeforeTheStrikeChangesTheStrike) {
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 3);
+  for (int i = 0; i < 2000 && GAME_flow().gameState != GS_IN_PLAY; ++i) run.Step();
+  ASSERT_EQ(GAME_flow().gameState, GS_IN_PLAY);
+  const float goalLine = TEAM_getRecord(0).end == 1 ? PITCH_constants().halfLength : -PITCH_constants().halfLength;
+  BALL_placeAt(PITCH_constants().penaltySpots[goalLine > 0 ? 1 : 0], false);
+  GAME_setState(GS_PENALTY, 1, nullptr);
+  Player* kicker = nullptr;
+  for (int i = 0; i < 2000 && !(kicker && kicker->subState == 1); ++i) {
+    run.Step();
+    for (int slot = 0; slot < 11; ++slot) {
+      Player* q = TEAM_getRecord(1).players[slot];
+      if (q && q->task == PT_PENALTY_TAKER) kicker = q;
+    }
+  }
+  ASSERT_TRUE(kicker && kicker->subState == 1 && kicker->actor);
+  kicker->controller = &CONTROL_slot(2);
+  CONTROL_slot(2).player = kicker;
+  PadState* pad = PAD_state(kicker->controller);
+  ASSERT_NE(pad, nullptr);
+  // The kicker's task alone, tick by tick, with the stick held by hand.
+  const auto tick = [&](float heading, bool press) {
+    pad->stickHeading = heading;
+    pad->stickDeflection = 1;
+    pad->heldUntil = 0;
+    pad->commands[7] = press ? 0x100 : 0;
+    PLAYERTASK_penalty_kick(kicker);
+    ++GAME_flow().tick;
+  };
+  const float upLeft = 0.375f, upRight = 0.125f;  // zones 0 and 4
+  tick(upLeft, true);
+  ASSERT_EQ(kicker->subState, 2);
+  const PenaltyRunUp r = PK_runUp();
+  ASSERT_GE(r.startTick, 0);
+  const bool left = kicker->GetFootFlag() != 0;
+  bool mirrored = false;
+  const MOVERT::Sequence* first =
+      ANIM_findCanned(PK_getKickAnimName(kicker->GetStarId(), PKZ_LEFT_HIGH, PKS_FINESSE, left, &mirrored));
+  const MOVERT::Sequence* changed =
+      ANIM_findCanned(PK_getKickAnimName(kicker->GetStarId(), PKZ_RIGHT_HIGH, PKS_FINESSE, left, &mirrored));
+  ASSERT_TRUE(first && changed && first != changed);
+  EXPECT_EQ(kicker->actor->GetCurrentSequence(), first);
+  while (GAME_flow().tick < r.startTick + r.ticks - 10) tick(upLeft, false);
+  EXPECT_EQ(kicker->actor->GetCurrentSequence(), first) << "the aim held";
+  EXPECT_EQ(PK_runUp().aimChangeTick, 0);
+  const std::int32_t at = GAME_flow().tick;
+  tick(upRight, false);
+  EXPECT_EQ(PK_runUp().aimChangeTick, at);
+  EXPECT_EQ(kicker->actor->GetCurrentSequence(), changed) << "the strike follows the new aim";
+  for (int i = 0; i < 40 && kicker->task == PT_PENALTY_TAKER; ++i) tick(upRight, false);
+  EXPECT_EQ(PK_shotNote().kicker, kicker);
+  EXPECT_EQ(PK_shotNote().zone, PKZ_RIGHT_HIGH);
+  EXPECT_EQ(GAME_flow().tick - 1, r.startTick + r.ticks) << "struck when the run-up's contact comes";
+  kicker->controller = nullptr;
+  CONTROL_slot(2).player = nullptr;
   run.Finish();
 }
 
