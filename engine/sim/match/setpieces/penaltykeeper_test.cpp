@@ -503,4 +503,59 @@ TEST_F(PenaltyKeeperSampleBank, AUsersAimChangedTenTicksBeforeTheStrikeChangesTh
   run.Finish();
 }
 
+
+// The kicker's reaction at the end of his kick animation: none in play; in
+// a shoot-out he watches a shot still on its way, celebrates a goal and is
+// upset otherwise.
+TEST_F(PenaltyKeeperSampleBank, TheKickersReactionWatchesCelebratesOrIsUpset) {
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 5);
+  for (int i = 0; i < 2000 && GAME_flow().gameState != GS_IN_PLAY; ++i) run.Step();
+  ASSERT_EQ(GAME_flow().gameState, GS_IN_PLAY);
+  Player* kicker = TEAM_getRecord(1).players[9];
+  ASSERT_TRUE(kicker && kicker->actor);
+  const COORD3 mouth{0, 0, PITCH_constants().halfLength - 10};
+  const COORD3 away{0, 0, 0};
+  const struct {
+    const char* name;
+    std::int32_t restartKind, state;
+    COORD3 ball;
+    const char* prefix;  // null: nothing new is played
+  } cases[] = {
+      {"in play", RK_SHOOTOUT, GS_IN_PLAY, away, nullptr},
+      {"a shoot-out shot still in the goal mouth", RK_SHOOTOUT, 7, mouth, "PK_PLAYER_WATCH_SHOT"},
+      {"a shoot-out goal", RK_SHOOTOUT, 13, away, "PK_SHOOTER_CELEB_"},
+      {"a shoot-out miss", RK_SHOOTOUT, 7, away, "PK_SHOOTER_UPSET_"},
+  };
+  const MOVERT::AnimBank* bank = PLAYERS_bank();
+  ASSERT_NE(bank, nullptr);
+  for (const auto& c : cases) {
+    const MOVERT::CannedSequence* stand = ANIM_findCanned("STAND");
+    ASSERT_NE(stand, nullptr);
+    kicker->actor->PlayCannedSequence(stand, 0, 0, 1, 0, false, nullptr, nullptr, 0, 0, 0);
+    GAME_flow().restartKind = c.restartKind;
+    GAME_flow().gameState = c.state;
+    BALL_placeAt(c.ball, false);
+    PK_kickerReaction(kicker->actor, kicker);
+    const MOVERT::Sequence* now = kicker->actor->GetCurrentSequence();
+    if (!c.prefix) {
+      EXPECT_EQ(now, stand) << c.name;
+      continue;
+    }
+    std::string played;
+    for (std::int32_t i = 0; i < bank->SequenceCount() && played.empty(); ++i)
+      if (bank->At(i) == now) {
+        for (const char* n : {"PK_PLAYER_WATCH_SHOT", "PK_SHOOTER_CELEB_LOW1", "PK_SHOOTER_CELEB_LOW2",
+                              "PK_SHOOTER_CELEB_LOW3", "PK_SHOOTER_CELEB_MED1", "PK_SHOOTER_CELEB_MED2",
+                              "PK_SHOOTER_CELEB_HIGH1", "PK_SHOOTER_UPSET_LOW1", "PK_SHOOTER_UPSET_LOW2",
+                              "PK_SHOOTER_UPSET_LOW3", "PK_SHOOTER_UPSET_LOW4", "PK_SHOOTER_UPSET_LOW5",
+                              "PK_SHOOTER_UPSET_MED1", "PK_SHOOTER_UPSET_MED2", "PK_SHOOTER_UPSET_HIGH1",
+                              "PK_SHOOTER_UPSET_HIGH2"})
+          if (ANIM_findCanned(n) == now) played = n;
+      }
+    EXPECT_EQ(played.rfind(c.prefix, 0), 0u) << c.name << ": " << played;
+  }
+  GAME_flow().gameState = GS_IN_PLAY;
+  run.Finish();
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 // data block, which the task switch clears.
 #include "engine/sim/match/setpieces/takers.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "engine/platform/settings/settings.h"
@@ -18,6 +19,7 @@
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/rules/pad.h"
 #include "engine/sim/match/rules/rules.h"
+#include "engine/sim/match/rules/stoppage.h"
 #include "engine/sim/match/setpieces/cpusetpiece.h"
 #include "engine/sim/match/setpieces/directfk.h"
 #include "engine/sim/match/setpieces/directfkinternal.h"
@@ -471,6 +473,16 @@ std::int32_t PenaltyComputerZone(Player* p, const Player* keeper) {
   return PK_CPU_calcTargetZone(p, true);
 }
 
+constexpr float kPenaltyReactionBlend = 10;
+constexpr float kWatchShotFrom = 182;
+MOVERT::SeqInstPtrRet KickerReactionHandler(MOVERT::Actor* actor, const MOVERT::SeqInstPtr&, float*, float* blendTime,
+                                            int*, void** nextHandler, void* handlerData) {
+  *blendTime = kPenaltyReactionBlend;
+  *nextHandler = nullptr;
+  PK_kickerReaction(actor, static_cast<Player*>(handlerData));
+  return MOVERT::SeqInstPtrRet();
+}
+
 // The run-up animation of the zone and shot type, played from `elapsed`
 // ticks in; its length to the strike is its contact tag's time, else the
 // plain run-up's.
@@ -481,8 +493,8 @@ std::int32_t PenaltyPlayRunUp(Player* p, std::int32_t zone, std::int32_t shotTyp
   const MOVERT::SequenceTag* contact = s ? s->FindContactTag() : nullptr;
   const std::int32_t ticks = contact && std::int16_t(contact->U16(2)) > 0 ? std::int16_t(contact->U16(2)) : kPenaltyRunUpTicks;
   if (s && p->actor)
-    p->actor->PlayCannedSequence(s, p->actor->facing, elapsed, 1, kPenaltyRunUpBlend, mirrored, nullptr, nullptr, 0, 0,
-                                 0);
+    p->actor->PlayCannedSequence(s, p->actor->facing, elapsed, 1, kPenaltyRunUpBlend, mirrored, &KickerReactionHandler,
+                                 p, 0, 0, 0);
   return ticks;
 }
 
@@ -523,6 +535,33 @@ void PenaltyRumble(const Player* p, bool keeper) {
 }
 
 }  // namespace
+
+void PK_kickerReaction(MOVERT::Actor*, Player* p) {
+  if (!p || !p->actor) return;
+  const GameFlow& g = GAME_flow();
+  const bool celebrate = g.restartKind == RK_NONE ? PLAYER_team(p) == RULES_state().stop.stopTeam : g.gameState == 13;
+  const std::int32_t size = PK_calculateReactionSize(true, celebrate);
+  if (g.gameState == GS_IN_PLAY || size < 0 || size > 2) {
+    // Back to play, unless he has moved on to another task since.
+    if (p->task == PT_PENALTY_TAKER || p->task == PT_SHOOTOUT_TAKER) PLAYER_setTask(p, PT_POSITION, false, 0, 0, nullptr);
+    return;
+  }
+  ORBAActor* a = p->actor;
+  if (g.gameState == 7 && (BALL_isGoalPredicted() || BALL_isForecastEventAhead(FCTICK_REST) || BALL_isInGoalMouth())) {
+    if (const MOVERT::CannedSequence* watch = ANIM_findCanned("PK_PLAYER_WATCH_SHOT"))
+      a->PlayCannedSequence(watch, a->facing, kWatchShotFrom, 1, kPenaltyReactionBlend, false, &KickerReactionHandler,
+                            p, 0, 0, 0);
+    return;
+  }
+  static const char* const kSizes[3] = {"LOW", "MED", "HIGH"};
+  static constexpr std::int32_t kCelebrations[3] = {3, 2, 1}, kUpsets[3] = {5, 2, 2};
+  const bool mirror = float(SSRand::Next(kTakerTag, 0)) / 65535.0f > 0.5f;
+  const std::int32_t n = SSRand::NextInRange(1, (celebrate ? kCelebrations : kUpsets)[size], kTakerTag, 0);
+  char name[40];
+  std::snprintf(name, sizeof name, "%s%s%d", celebrate ? "PK_SHOOTER_CELEB_" : "PK_SHOOTER_UPSET_", kSizes[size], n);
+  if (const MOVERT::CannedSequence* s = ANIM_findCanned(name))
+    a->PlayCannedSequence(s, a->facing, 0, 1, kPenaltyReactionBlend, mirror, nullptr, nullptr, 0, 0, 0);
+}
 
 std::int32_t PLAYERTASK_penalty_kick(Player* p) {
   const std::int32_t state = GAME_flow().gameState;
