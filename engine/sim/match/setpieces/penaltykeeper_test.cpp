@@ -127,16 +127,21 @@ class PenaltyKeeperMatch : public GameTest {
     static std::vector<GkSaveCountEvent> v;
     return v;
   }
-  // A penalty in play for side 1 against side 0's goal; steps until the
-  // kick is struck.
-  Player* PlayToKick(std::uint32_t seed) {
+  // A match in play from the seed, then a penalty for side 1 against side
+  // 0's goal (goalLine its z); false when the kick-off never led to play.
+  bool StartPenalty(std::uint32_t seed) {
     run.Start(kSampleTeamIds[0], kSampleTeamIds[1], seed);
-    EVENTBUS_register(85, kEventPayloadBytes[85], &OnSave);
     for (int i = 0; i < 2000 && GAME_flow().gameState != GS_IN_PLAY; ++i) run.Step();
-    if (GAME_flow().gameState != GS_IN_PLAY) return nullptr;
-    const float goalLine = TEAM_getRecord(0).end == 1 ? PITCH_constants().halfLength : -PITCH_constants().halfLength;
+    if (GAME_flow().gameState != GS_IN_PLAY) return false;
+    goalLine = TEAM_getRecord(0).end == 1 ? PITCH_constants().halfLength : -PITCH_constants().halfLength;
     BALL_placeAt(PITCH_constants().penaltySpots[goalLine > 0 ? 1 : 0], false);
     GAME_setState(GS_PENALTY, 1, nullptr);
+    return true;
+  }
+  // The penalty of StartPenalty; steps until the kick is struck.
+  Player* PlayToKick(std::uint32_t seed) {
+    if (!StartPenalty(seed)) return nullptr;
+    EVENTBUS_register(85, kEventPayloadBytes[85], &OnSave);
     Player* keeper = TEAM_getGoalkeeper(&TEAM_getRecord(0));
     for (int i = 0; i < 4000 && keeper && keeper->task != PT_PENALTY_KEEPER; ++i) {
       if (keeper->task == PT_PENALTY_KEEPER_WAIT) waited = true;
@@ -146,6 +151,7 @@ class PenaltyKeeperMatch : public GameTest {
   }
   GameMatchRun run;
   bool waited = false;
+  float goalLine = 0;
 };
 
 TEST_F(PenaltyKeeperMatch, EveryStrikeGivesTheWaitingKeeperADiveOrAMiss) {
@@ -175,12 +181,7 @@ TEST_F(PenaltyKeeperMatch, EveryStrikeGivesTheWaitingKeeperADiveOrAMiss) {
 }
 
 TEST_F(PenaltyKeeperMatch, AUsersKeeperPicksHisZoneAndStepsWithTheStick) {
-  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 11);
-  for (int i = 0; i < 2000 && GAME_flow().gameState != GS_IN_PLAY; ++i) run.Step();
-  ASSERT_EQ(GAME_flow().gameState, GS_IN_PLAY);
-  const float goalLine = TEAM_getRecord(0).end == 1 ? PITCH_constants().halfLength : -PITCH_constants().halfLength;
-  BALL_placeAt(PITCH_constants().penaltySpots[goalLine > 0 ? 1 : 0], false);
-  GAME_setState(GS_PENALTY, 1, nullptr);
+  ASSERT_TRUE(StartPenalty(11));
   Player* keeper = TEAM_getGoalkeeper(&TEAM_getRecord(0));
   ASSERT_TRUE(keeper && keeper->actor);
   for (int i = 0; i < 400 && keeper->task != PT_PENALTY_KEEPER_WAIT; ++i) run.Step();
@@ -384,12 +385,7 @@ TEST(PenaltyKeeperTaunts, SecondStickAndSides) {
 TEST_F(PenaltyKeeperSampleBank, TheRunUpPlaysItsAnimationAndTheKeeperAnticipatesOrTaunts) {
   int anticipated = 0, taunted = 0;
   for (std::uint32_t seed = 1; seed <= 10; ++seed) {
-    run.Start(kSampleTeamIds[0], kSampleTeamIds[1], seed);
-    for (int i = 0; i < 2000 && GAME_flow().gameState != GS_IN_PLAY; ++i) run.Step();
-    ASSERT_EQ(GAME_flow().gameState, GS_IN_PLAY);
-    const float goalLine = TEAM_getRecord(0).end == 1 ? PITCH_constants().halfLength : -PITCH_constants().halfLength;
-    BALL_placeAt(PITCH_constants().penaltySpots[goalLine > 0 ? 1 : 0], false);
-    GAME_setState(GS_PENALTY, 1, nullptr);
+    ASSERT_TRUE(StartPenalty(seed));
     Player* keeper = TEAM_getGoalkeeper(&TEAM_getRecord(0));
     ASSERT_TRUE(keeper && keeper->actor);
     for (int i = 0; i < 4000 && PK_runUp().startTick < 0; ++i) run.Step();
@@ -446,12 +442,7 @@ TEST_F(PenaltyKeeperSampleBank, TheRunUpPlaysItsAnimationAndTheKeeperAnticipates
 // still gets the strike of the new zone, and the change is noted for the
 // kick's error.
 TEST_F(PenaltyKeeperSampleBank, AUsersAimChangedTenTicksBeforeTheStrikeChangesTheStrike) {
-  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 3);
-  for (int i = 0; i < 2000 && GAME_flow().gameState != GS_IN_PLAY; ++i) run.Step();
-  ASSERT_EQ(GAME_flow().gameState, GS_IN_PLAY);
-  const float goalLine = TEAM_getRecord(0).end == 1 ? PITCH_constants().halfLength : -PITCH_constants().halfLength;
-  BALL_placeAt(PITCH_constants().penaltySpots[goalLine > 0 ? 1 : 0], false);
-  GAME_setState(GS_PENALTY, 1, nullptr);
+  ASSERT_TRUE(StartPenalty(3));
   Player* kicker = nullptr;
   for (int i = 0; i < 2000 && !(kicker && kicker->subState == 1); ++i) {
     run.Step();
