@@ -117,6 +117,10 @@ struct PenaltyRunUp {
 };
 PenaltyRunUp& PK_runUp();
 
+// Some player's current canned animation carries an event of kind 32 whose
+// time his actor has reached (the presentation's cue in a penalty).
+bool PK_isEventReached();
+
 // The keeper's taunt before the kick: flags 1 wave arms, 2 and 4 jumping
 // jacks to his right and left, 8 crouch (crazy legs for the star 44897).
 // A user's from his second stick (turns): 8 for -0.375 < w < -0.125, 1 for

@@ -174,6 +174,19 @@ void KeeperStance(Player* keeper, std::int32_t taunt, std::int32_t step, float s
 PenaltyShotNote& PK_shotNote() { return g_shot; }
 PenaltyRunUp& PK_runUp() { return g_runUp; }
 
+bool PK_isEventReached() {
+  for (std::int32_t side = 0; side < 2; ++side) {
+    const TEAM_DEF_T& team = TEAM_getRecord(side);
+    for (std::int32_t i = 0; i < team.playerCount && i < 11; ++i) {
+      const ORBAActor* a = team.players[i] ? team.players[i]->actor : nullptr;
+      const MOVERT::Sequence* s = a ? a->GetCurrentSequence() : nullptr;
+      const MOVERT::SequenceTag* t = s && s->GetKind() == MOVERT::kKindCanned ? s->FindTag(32) : nullptr;
+      if (t && a->GetCurrentSequenceTime() >= float(std::int16_t(t->U16(2)))) return true;
+    }
+  }
+  return false;
+}
+
 std::int32_t PK_tauntFromStick(float w) {
   if (w > -0.375f && w < -0.125f) return 8;
   if (w > 0.125f && w < 0.375f) return 1;

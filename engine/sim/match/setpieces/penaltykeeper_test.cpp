@@ -383,7 +383,7 @@ TEST(PenaltyKeeperTaunts, SecondStickAndSides) {
 // keeper taunts as the run-up starts, or anticipates and makes his quick
 // jump so that it ends with the strike.
 TEST_F(PenaltyKeeperSampleBank, TheRunUpPlaysItsAnimationAndTheKeeperAnticipatesOrTaunts) {
-  int anticipated = 0, taunted = 0;
+  int anticipated = 0, taunted = 0, cued = 0;
   for (std::uint32_t seed = 1; seed <= 10; ++seed) {
     ASSERT_TRUE(StartPenalty(seed));
     Player* keeper = TEAM_getGoalkeeper(&TEAM_getRecord(0));
@@ -408,6 +408,7 @@ TEST_F(PenaltyKeeperSampleBank, TheRunUpPlaysItsAnimationAndTheKeeperAnticipates
         if (n && ANIM_findCanned(n) == runUp) name = n;
       }
     EXPECT_EQ(name.rfind("PK_LF_", 0), 0u) << "seed " << seed << ": the kicker plays a run-up";
+    EXPECT_FALSE(PK_isEventReached()) << "seed " << seed << ": the run-up's cue comes with the strike";
     run.Step();
     const MOVERT::Sequence* stance = keeper->actor->GetCurrentSequence();
     if (keeper->subState == 3) {
@@ -431,10 +432,14 @@ TEST_F(PenaltyKeeperSampleBank, TheRunUpPlaysItsAnimationAndTheKeeperAnticipates
     for (int i = 0; i < 60 && keeper->task != PT_PENALTY_KEEPER; ++i) run.Step();
     EXPECT_EQ(keeper->task, PT_PENALTY_KEEPER) << "seed " << seed << ": struck";
     EXPECT_EQ(PK_shotNote().kicker, kicker);
+    run.Step();
+    EXPECT_EQ(PK_isEventReached(), kicker->actor->GetCurrentSequence() == runUp) << "seed " << seed;
+    cued += PK_isEventReached() ? 1 : 0;
     run.Finish();
   }
   EXPECT_GT(anticipated, 0);
   EXPECT_GT(taunted, 0);
+  EXPECT_GT(cued, 0) << "the strike's cue is seen";
 }
 
 
