@@ -344,6 +344,8 @@ TEST_F(RulesTest, TheRestartSetUpWaitsForPlayersGettingIntoPlace) {
     ASSERT_EQ(RestartEventTicks(111).size(), 1u);
     EXPECT_EQ(RestartEventTicks(111)[0] - start, c.whistleAfter);
     EXPECT_FALSE(GAME_flow().matchFlags & MF_RESTART_CLEAR_08) << "cleared with the set-up's end";
+    EXPECT_EQ(RULES_state().foul.fouler, nullptr) << "the foul's players are let go";
+    EXPECT_EQ(RULES_state().foul.victim, nullptr);
     STOPPAGE_setStep(0);
     GAME_setState(GS_IN_PLAY, 0, nullptr);
   }

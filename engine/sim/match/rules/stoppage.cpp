@@ -125,6 +125,7 @@ void RestartSetup() {
   }
   g.matchFlags &= ~MF_RESTART_CLEAR_08;
   End();
+  RESTART_clearFoulPlayers();
 }
 
 // Event 116: the decision on the foul for the crowd, the commentary and
@@ -329,6 +330,13 @@ void Advantage() {
 }  // namespace
 
 LEAST StoppageState& STOPPAGE_state() { return g_stop; }
+
+void RESTART_clearFoulPlayers() {
+  RulesState& r = RULES_state();
+  r.foul.fouler = nullptr;
+  r.foul.victim = nullptr;
+  r.advantage = 0;
+}
 
 void TEAM_flagGettingIntoPlace(std::int32_t side, bool flag) {
   if (side < 0 || side > 1) return;

@@ -22,6 +22,9 @@ std::int32_t STOPPAGE_start(std::int32_t id);
 // stays so until the flags are set again.
 void TEAM_flagGettingIntoPlace(std::int32_t side, bool flag);
 bool TEAM_isGettingIntoPlace(std::int32_t side);
+// The foul record's offender and victim and the advantage flag cleared (at
+// the end of every restart set-up).
+void RESTART_clearFoulPlayers();
 // The ball is more than 217.408 (the goal's half width and 16) off the
 // pitch's long axis, more than 48 beyond a goal line, or rolling back
 // toward the halfway line.
