@@ -39,6 +39,7 @@ constexpr std::int32_t kGetUpTask = 21;
 constexpr std::int32_t kTauntStar = 44897;
 constexpr float kTauntReach = 64;
 constexpr float kStepRepeatTicks = 11;
+constexpr float kIdleAfterTauntBlend = 30;
 
 PenaltyShotNote g_shot{};
 PenaltySavePlan g_plan{};
@@ -117,6 +118,21 @@ void TouchBall(Player* keeper) {
   if (keeper->controller) PAD_vibrate(keeper->controller, 4, 0, 5);
 }
 
+// The end of the waiting keeper's idle, step, taunt and anticipation: the
+// next idle (variant 1 or 2 before the run-up, 3 during it), and a keeper
+// still waiting may taunt or step again.
+MOVERT::SeqInstPtrRet KeeperIdleHandler(MOVERT::Actor* actor, const MOVERT::SeqInstPtr&, float*, float* blendTime, int*,
+                                        void** nextHandler, void* handlerData) {
+  auto* a = static_cast<ORBAActor*>(actor);
+  Player* keeper = static_cast<Player*>(handlerData);
+  *blendTime = kIdleAfterTauntBlend;
+  *nextHandler = reinterpret_cast<void*>(&KeeperIdleHandler);
+  g_taunt = nullptr;
+  if (keeper && keeper->task == PT_PENALTY_KEEPER_WAIT) keeper->subState = 2;
+  const std::int32_t variant = g_runUp.startTick < 0 ? SSRand::NextInRange(1, 2, kKeeperTag, 5) : 3;
+  return a->PickIdleForCategory(variant);
+}
+
 // What the waiting keeper plays in sub-state 2: a taunt (then he waits in
 // sub-state 3 until it is over), a step along his line (again once fewer
 // than 11 ticks of it remain), back to his idle once he stops stepping, or,
@@ -127,9 +143,11 @@ void KeeperStance(Player* keeper, std::int32_t taunt, std::int32_t step, float s
   const MOVERT::Sequence* current = a->GetCurrentSequence();
   const float facing = a->targetFacing;
   const auto play = [&](const MOVERT::CannedSequence* s, float from, float blend) {
-    a->PlayCannedSequence(s, facing, from, 1, blend, false, nullptr, nullptr, 0, 0, 0);
+    a->PlayCannedSequence(s, facing, from, 1, blend, false, &KeeperIdleHandler, keeper, 0, 0, 0);
   };
   if (keeper->subState == 3) {
+    // The taunt's end handler brings him back; so does anything else that
+    // took its place.
     if (!g_taunt || current != g_taunt) keeper->subState = 2;
     return;
   }
@@ -154,7 +172,7 @@ void KeeperStance(Player* keeper, std::int32_t taunt, std::int32_t step, float s
   }
   if (current && (current == stepLeft || current == stepRight)) {
     const MOVERT::SeqInstPtr idle = a->PickIdleForCategory(0);
-    if (idle) a->PlaySequence(idle, facing, 10, nullptr, nullptr, 0, 0, 0);
+    if (idle) a->PlaySequence(idle, facing, 10, &KeeperIdleHandler, keeper, 0, 0, 0);
     return;
   }
   if (g_runUp.startTick < 0) return;
@@ -346,7 +364,7 @@ std::int32_t PLAYERTASK_penalty_kick_GK_position(Player* keeper) {
   }
   if (keeper->subState == 1) {
     const MOVERT::SeqInstPtr idle = a->PickIdleForCategory(SSRand::NextInRange(0, 2, kKeeperTag, 1));
-    if (idle) a->PlaySequence(idle, a->facing, 8, nullptr, nullptr, 0, 0, 0);
+    if (idle) a->PlaySequence(idle, a->facing, 8, &KeeperIdleHandler, keeper, 0, 0, 0);
     keeper->subState = 2;
   }
   TEAM_DEF_T& team = *keeper->team;

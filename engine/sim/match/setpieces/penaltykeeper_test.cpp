@@ -554,4 +554,49 @@ TEST_F(PenaltyKeeperSampleBank, TheKickersReactionWatchesCelebratesOrIsUpset) {
   run.Finish();
 }
 
+
+// A user's keeper taunts with his second stick, waits in sub-state 3 until
+// the taunt is over and may then taunt again.
+TEST_F(PenaltyKeeperSampleBank, AUsersKeeperTauntsWithTheSecondStickUntilTheTauntIsOver) {
+  ASSERT_TRUE(StartPenalty(11));
+  Player* keeper = TEAM_getGoalkeeper(&TEAM_getRecord(0));
+  ASSERT_TRUE(keeper && keeper->actor);
+  for (int i = 0; i < 400 && keeper->task != PT_PENALTY_KEEPER_WAIT; ++i) run.Step();
+  ASSERT_EQ(keeper->task, PT_PENALTY_KEEPER_WAIT);
+  for (int i = 0; i < 5 && keeper->subState < 2; ++i) run.Step();
+  ASSERT_EQ(keeper->subState, 2);
+  keeper->controller = &CONTROL_slot(1);
+  CONTROL_slot(1).player = keeper;
+  PadState* pad = PAD_state(keeper->controller);
+  ASSERT_NE(pad, nullptr);
+  const PlayerTaskEntry* task = PLAYER_taskEntry(PT_PENALTY_KEEPER_WAIT);
+  ASSERT_TRUE(task && task->tick);
+  pad->secondHeading = 0.25f;  // flag 1
+  pad->secondDeflection = 1;
+  task->tick(keeper);
+  const MOVERT::Sequence* wave = ANIM_findCanned("PK_KEEPER_STAND_WAVE_ARMS");
+  ASSERT_NE(wave, nullptr);
+  EXPECT_EQ(keeper->actor->GetCurrentSequence(), wave);
+  EXPECT_EQ(keeper->subState, 3);
+  // Held on, the stick does not restart the taunt while it plays.
+  pad->secondHeading = 0;  // flag 4: jumping jacks to his left
+  task->tick(keeper);
+  EXPECT_EQ(keeper->actor->GetCurrentSequence(), wave);
+  // The match plays on with the stick let go: once the taunt is over he is
+  // back in sub-state 2, and the stick taunts again.
+  pad->secondDeflection = 0;
+  int ticks = 0;
+  for (; ticks < 80 && keeper->subState == 3; ++ticks) run.Step();
+  EXPECT_EQ(keeper->subState, 2);
+  EXPECT_NE(keeper->actor->GetCurrentSequence(), wave);
+  EXPECT_GE(ticks, 30) << "the taunt plays out (40 ticks from tick 2)";
+  pad->secondHeading = 0;
+  pad->secondDeflection = 1;
+  task->tick(keeper);
+  EXPECT_EQ(keeper->actor->GetCurrentSequence(), ANIM_findCanned("PK_KEEPER_JUMPING_JACKS_LEFT"));
+  keeper->controller = nullptr;
+  CONTROL_slot(1).player = nullptr;
+  run.Finish();
+}
+
 }  // namespace
