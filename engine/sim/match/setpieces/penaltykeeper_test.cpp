@@ -332,6 +332,8 @@ TEST_F(PenaltyKeeperSampleBank, ACornerPenaltyIsSavedByTheDiveToThatCorner) {
     EXPECT_NEAR(BALL_state().position.y, hands.y, 8) << "zone " << zone;
     run.Step();
     EXPECT_EQ(saves().size(), 1u) << "zone " << zone;
+    for (int i = 0; i < 200 && keeper->task == PT_PENALTY_KEEPER; ++i) run.Step();
+    EXPECT_NE(keeper->task, PT_PENALTY_KEEPER) << "zone " << zone << ": up once the dive is over";
     run.Finish();
   }
 }
