@@ -138,6 +138,19 @@ class PenaltyKeeperMatch : public GameTest {
     GAME_setState(GS_PENALTY, 1, nullptr);
     return true;
   }
+  // The penalty of StartPenalty until side 0's keeper waits on his line
+  // (past his set-up), then steered by a user through controller slot 1;
+  // null when he never gets there.
+  Player* UsersWaitingKeeper(std::uint32_t seed) {
+    if (!StartPenalty(seed)) return nullptr;
+    Player* keeper = TEAM_getGoalkeeper(&TEAM_getRecord(0));
+    if (!keeper || !keeper->actor) return nullptr;
+    for (int i = 0; i < 400 && (keeper->task != PT_PENALTY_KEEPER_WAIT || keeper->subState < 2); ++i) run.Step();
+    if (keeper->task != PT_PENALTY_KEEPER_WAIT || !PAD_state(&CONTROL_slot(1))) return nullptr;
+    keeper->controller = &CONTROL_slot(1);
+    CONTROL_slot(1).player = keeper;
+    return keeper;
+  }
   // The penalty of StartPenalty; steps until the kick is struck.
   Player* PlayToKick(std::uint32_t seed) {
     if (!StartPenalty(seed)) return nullptr;
@@ -181,15 +194,9 @@ TEST_F(PenaltyKeeperMatch, EveryStrikeGivesTheWaitingKeeperADiveOrAMiss) {
 }
 
 TEST_F(PenaltyKeeperMatch, AUsersKeeperPicksHisZoneAndStepsWithTheStick) {
-  ASSERT_TRUE(StartPenalty(11));
-  Player* keeper = TEAM_getGoalkeeper(&TEAM_getRecord(0));
-  ASSERT_TRUE(keeper && keeper->actor);
-  for (int i = 0; i < 400 && keeper->task != PT_PENALTY_KEEPER_WAIT; ++i) run.Step();
-  ASSERT_EQ(keeper->task, PT_PENALTY_KEEPER_WAIT);
-  keeper->controller = &CONTROL_slot(1);
-  CONTROL_slot(1).player = keeper;
+  Player* keeper = UsersWaitingKeeper(11);
+  ASSERT_TRUE(keeper);
   PadState* pad = PAD_state(keeper->controller);
-  ASSERT_NE(pad, nullptr);
   const PlayerTaskEntry* task = PLAYER_taskEntry(PT_PENALTY_KEEPER_WAIT);
   ASSERT_TRUE(task && task->tick);
   auto tick = [&](float x, float heading, float deflection) {
@@ -560,17 +567,10 @@ TEST_F(PenaltyKeeperSampleBank, TheKickersReactionWatchesCelebratesOrIsUpset) {
 // A user's keeper taunts with his second stick, waits in sub-state 3 until
 // the taunt is over and may then taunt again.
 TEST_F(PenaltyKeeperSampleBank, AUsersKeeperTauntsWithTheSecondStickUntilTheTauntIsOver) {
-  ASSERT_TRUE(StartPenalty(11));
-  Player* keeper = TEAM_getGoalkeeper(&TEAM_getRecord(0));
-  ASSERT_TRUE(keeper && keeper->actor);
-  for (int i = 0; i < 400 && keeper->task != PT_PENALTY_KEEPER_WAIT; ++i) run.Step();
-  ASSERT_EQ(keeper->task, PT_PENALTY_KEEPER_WAIT);
-  for (int i = 0; i < 5 && keeper->subState < 2; ++i) run.Step();
+  Player* keeper = UsersWaitingKeeper(11);
+  ASSERT_TRUE(keeper);
   ASSERT_EQ(keeper->subState, 2);
-  keeper->controller = &CONTROL_slot(1);
-  CONTROL_slot(1).player = keeper;
   PadState* pad = PAD_state(keeper->controller);
-  ASSERT_NE(pad, nullptr);
   const PlayerTaskEntry* task = PLAYER_taskEntry(PT_PENALTY_KEEPER_WAIT);
   ASSERT_TRUE(task && task->tick);
   pad->secondHeading = 0.25f;  // flag 1
