@@ -298,14 +298,69 @@ std::vector<std::int32_t>& RestartEventTicks(std::int32_t id) {
 // referee's position after 50 ticks at a kick-off, a penalty and a free
 // kick with a card (13 in the training modes), at once at a throw-in, and
 // never at a free kick without a card.
+// The set-up waits for a player still walking to his place, 100 ticks at
+// most, before the restart has its moment; a shoot-out kick always waits
+// the 100. The stopped bit 0x08 holds for the whole set-up.
+TEST_F(RulesTest, TheRestartSetUpWaitsForPlayersGettingIntoPlace) {
+  struct Case {
+    const char* name;
+    std::int32_t kind;
+    int releaseAfter;  // ticks the walker stays away from his place; -1: always
+    float away;        // how far off his place he stands meanwhile
+    int whistleAfter;
+  };
+  const Case cases[] = {
+      {"a walker who never arrives", RK_FREEKICK, -1, 300, 150},
+      {"a walker in place after 30 ticks", RK_FREEKICK, 30, 300, 81},
+      {"a walker 49 off his place", RK_FREEKICK, -1, 49, 150},
+      {"a walker 47 off his place is in it", RK_FREEKICK, -1, 47, 51},
+      {"a shoot-out kick with everybody in place", RK_SHOOTOUT, 0, 300, 150},
+  };
+  InPlay();
+  EVENTBUS_register(111, EVENTBUS_payloadSize(111),
+                    [](std::int32_t e, const void*) { RestartEventTicks(e).push_back(GAME_flow().tick); });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RestartEventTicks(111).clear();
+    SetFoul(1, P(0, 4), P(1, 9), COORD3{0, 0, 0});
+    GAME_flow().restartKind = c.kind;
+    GAME_flow().restartTeam = 1;
+    RULES_state().restartSpot = c.kind == RK_SHOOTOUT ? K().penaltySpots[1] : COORD3{200, 0, 300};
+    const std::int32_t start = GAME_flow().tick;
+    STOPPAGE_setStep(2);
+    EXPECT_TRUE(GAME_flow().matchFlags & MF_RESTART_CLEAR_08);
+    // Everybody stands at his place but the walker, 300 off his until he
+    // is let in.
+    ORBAActor* walker = P(0, 7)->actor;
+    for (int i = 0; i < 300 && STOPPAGE_step() == 2; ++i) {
+      for (std::int32_t side : {0, 1})
+        for (std::int32_t slot = 0; slot < 11; ++slot)
+          if (ORBAActor* a = P(side, slot)->actor) a->SetPosition(a->targetPoint);
+      if (c.releaseAfter < 0 || i < c.releaseAfter)
+        walker->SetPosition(COORD3{walker->targetPoint.x + c.away, 0, walker->targetPoint.z});
+      Step(1);
+    }
+    EXPECT_NE(STOPPAGE_step(), 2) << "the set-up ends";
+    ASSERT_EQ(RestartEventTicks(111).size(), 1u);
+    EXPECT_EQ(RestartEventTicks(111)[0] - start, c.whistleAfter);
+    EXPECT_FALSE(GAME_flow().matchFlags & MF_RESTART_CLEAR_08) << "cleared with the set-up's end";
+    EXPECT_EQ(RULES_state().foul.fouler, nullptr) << "the foul's players are let go";
+    EXPECT_EQ(RULES_state().foul.victim, nullptr);
+    STOPPAGE_setStep(0);
+    GAME_setState(GS_IN_PLAY, 0, nullptr);
+  }
+}
+
 TEST_F(RulesTest, TheRestartSetUpWhistlesOnceTheRestartHasHadItsMoment) {
   struct Case {
     std::int32_t kind, booking, practiceMode;
     int whistleAfter;  // -1: none
   };
   const Case cases[] = {
-      {RK_KICKOFF, 0, 0, 50}, {RK_PENALTY, 0, 0, 50}, {RK_FREEKICK, 1, 0, 50},
-      {RK_FREEKICK, 0, 0, -1}, {RK_THROWIN, 0, 0, 0},  {RK_KICKOFF, 0, 12, 13},
+      // The players are looked at a tick after the set-up: the moment
+      // counts from there.
+      {RK_KICKOFF, 0, 0, 51}, {RK_PENALTY, 0, 0, 51}, {RK_FREEKICK, 1, 0, 51},
+      {RK_FREEKICK, 0, 0, -1}, {RK_THROWIN, 0, 0, 1},  {RK_KICKOFF, 0, 12, 14},
   };
   InPlay();
   for (std::int32_t id : {8, 111})
@@ -331,6 +386,9 @@ TEST_F(RulesTest, TheRestartSetUpWhistlesOnceTheRestartHasHadItsMoment) {
     const std::int32_t start = GAME_flow().tick;
     STOPPAGE_setStep(2);
     EXPECT_EQ(RestartEventTicks(8), std::vector<std::int32_t>{start});
+    // Everybody in place at once (the wait for them has its own test).
+    TEAM_flagGettingIntoPlace(0, false);
+    TEAM_flagGettingIntoPlace(1, false);
     for (int i = 0; i < 80 && STOPPAGE_step() == 2; ++i) Step(1);
     EXPECT_EQ(STOPPAGE_step() == 2, false) << "the set-up ends";
     if (c.whistleAfter < 0) {

@@ -5,6 +5,7 @@
 #include "engine/sim/match/rules/stoppage.h"
 
 #include "engine/sim/ball/ball.h"
+#include "engine/platform/util/engmath.h"
 #include "engine/sim/game/clock.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/periods.h"
@@ -49,6 +50,12 @@ struct RestartWhistle {
 };
 static_assert(sizeof(RestartWhistle) >= kEventPayloadBytes[111]);
 constexpr float kWhistleWait = 50;
+// The restart waits this long at most for the players to get into place;
+// a shoot-out kick always waits it before its whistle.
+constexpr std::int32_t kIntoPlaceWait = 100;
+constexpr float kInPlaceDistance = 48;
+
+bool g_intoPlace[2][11];
 
 void RestartSetup() {
   GameFlow& g = GAME_flow();
@@ -64,7 +71,9 @@ void RestartSetup() {
     BALL_state().restartSpot = r.restartSpot;
     g.flowFlags |= FF_BALL_DEAD;
     // The players keep their distance from the restart until it is taken.
-    g.matchFlags |= 0x01u;
+    g.matchFlags |= 0x01u | MF_RESTART_CLEAR_08;
+    TEAM_flagGettingIntoPlace(0, true);
+    TEAM_flagGettingIntoPlace(1, true);
     g.focusTarget = 0;
     g.setPieceFlags = 0;
     IDLES_resetWeights();
@@ -86,6 +95,20 @@ void RestartSetup() {
     // their places for it.
     g.flowFlags &= ~FF_CLOCK_STOPPED;
     EVENTBUS_send(8);
+    // Phases 3 and 4 count on from here: a shoot-out kick waits its full
+    // time, every other restart only while players still walk to their
+    // places.
+    g_stop.phase = g.restartKind == RK_SHOOTOUT ? 3 : 4;
+  }
+  if (g_stop.phase == 3) {
+    if (Ticks() < kIntoPlaceWait) return;
+    g_stop.phase = 4;
+  }
+  if (g_stop.phase == 4) {
+    // The players' tasks send them to their places on their next tick:
+    // nobody is looked at before.
+    const bool waiting = Ticks() == 0 || TEAM_isGettingIntoPlace(0) || TEAM_isGettingIntoPlace(1);
+    if (waiting && Ticks() < kIntoPlaceWait) return;
     NextPhase();
   }
   // The whistle, once the restart has had its moment (kick-off, penalty,
@@ -100,7 +123,9 @@ void RestartSetup() {
     w.position = referee ? referee->RootPosition() : COORD3{0, 0, 0};
     EVENTBUS_send(111, &w, sizeof w);
   }
+  g.matchFlags &= ~MF_RESTART_CLEAR_08;
   End();
+  RESTART_clearFoulPlayers();
 }
 
 // Event 116: the decision on the foul for the crowd, the commentary and
@@ -305,6 +330,32 @@ void Advantage() {
 }  // namespace
 
 LEAST StoppageState& STOPPAGE_state() { return g_stop; }
+
+void RESTART_clearFoulPlayers() {
+  RulesState& r = RULES_state();
+  r.foul.fouler = nullptr;
+  r.foul.victim = nullptr;
+  r.advantage = 0;
+}
+
+void TEAM_flagGettingIntoPlace(std::int32_t side, bool flag) {
+  if (side < 0 || side > 1) return;
+  for (bool& f : g_intoPlace[side]) f = flag;
+}
+
+bool TEAM_isGettingIntoPlace(std::int32_t side) {
+  if (side < 0 || side > 1) return false;
+  const TEAM_DEF_T& team = TEAM_getRecord(side);
+  bool any = false;
+  for (std::int32_t i = 0; i < 11; ++i) {
+    if (!g_intoPlace[side][i]) continue;
+    const Player* p = i < team.playerCount ? team.players[i] : nullptr;
+    const ORBAActor* a = p ? p->actor : nullptr;
+    if (!a || MATH_distanceXZ(a->RootPosition(), a->targetPoint) <= kInPlaceDistance) g_intoPlace[side][i] = false;
+    else any = true;
+  }
+  return any;
+}
 
 LEAST void STOPPAGE_setStep(std::int32_t step) {
   g_stop.step = (step >= 0 && step <= 17) ? step : 0;

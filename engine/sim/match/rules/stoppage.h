@@ -16,6 +16,15 @@ StoppageState& STOPPAGE_state();
 // Starts sequence id (0..17; any other id clears the running one) and runs
 // its first step at once: 1 while it still runs after that step, else 0.
 std::int32_t STOPPAGE_start(std::int32_t id);
+// The restart set-up flags every player of both sides as getting into place
+// and waits (at most 100 ticks) while a side still has one: a player is in
+// place once he stands within 48 of the point his actor is sent to, and
+// stays so until the flags are set again.
+void TEAM_flagGettingIntoPlace(std::int32_t side, bool flag);
+bool TEAM_isGettingIntoPlace(std::int32_t side);
+// The foul record's offender and victim and the advantage flag cleared (at
+// the end of every restart set-up).
+void RESTART_clearFoulPlayers();
 // The ball is more than 217.408 (the goal's half width and 16) off the
 // pitch's long axis, more than 48 beyond a goal line, or rolling back
 // toward the halfway line.

@@ -110,6 +110,26 @@ struct PenaltyShotNote {
 };
 PenaltyShotNote& PK_shotNote();
 
+// The kicker's run-up: the tick it started (-1 before), its length to the
+// strike and the tick of the user's last change of aim during it (0 none).
+struct PenaltyRunUp {
+  std::int32_t startTick = -1, ticks = 0, aimChangeTick = 0;
+};
+PenaltyRunUp& PK_runUp();
+
+// Some player's current canned animation carries an event of kind 32 whose
+// time his actor has reached (the presentation's cue in a penalty).
+bool PK_isEventReached();
+
+// The keeper's taunt before the kick: flags 1 wave arms, 2 and 4 jumping
+// jacks to his right and left, 8 crouch (crazy legs for the star 44897).
+// A user's from his second stick (turns): 8 for -0.375 < w < -0.125, 1 for
+// 0.125 < w < 0.375, 4 within 0.125 of straight, 2 beyond 0.375.
+std::int32_t PK_tauntFromStick(float w);
+// The taunt animation of a flag for a keeper at x (as seen from his end:
+// sign x), or null when the flag gives none there.
+const char* PK_tauntAnimName(std::int32_t flag, float signedX, bool star);
+
 // The keeper's save plan, written by the decision and played by his task.
 struct PenaltySavePlan {
   std::int32_t keeperZone;

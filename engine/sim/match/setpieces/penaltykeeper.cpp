@@ -16,6 +16,7 @@
 #include "engine/sim/match/rules/rules.h"
 #include "engine/sim/match/setpieces/penalty.h"
 #include "engine/sim/players/anim/bank.h"
+#include "engine/sim/players/anim/canned.h"
 #include "engine/sim/players/keeper/keeper.h"
 #include "engine/sim/players/keeper/keepertasks.h"
 #include "engine/sim/players/onpitch/onpitch.h"
@@ -35,9 +36,22 @@ constexpr float kGoalHalfWidth = 201.408f;
 constexpr std::int32_t kSaveBlend = 5;
 constexpr std::int32_t kGetUpTask = 21;
 
+constexpr std::int32_t kTauntStar = 44897;
+constexpr float kTauntReach = 64;
+constexpr float kStepRepeatTicks = 11;
+constexpr float kIdleAfterTauntBlend = 30;
+
 PenaltyShotNote g_shot{};
 PenaltySavePlan g_plan{};
+PenaltyRunUp g_runUp{};
 const MOVERT::Sequence* g_dive = nullptr;
+// The taunt playing (the keeper waits in sub-state 3 until it ends) and
+// whether the quick jump before the kick has been played.
+const MOVERT::Sequence* g_taunt = nullptr;
+bool g_jumped = false;
+// The computer keeper has had his chance to taunt at this run-up's start
+// (he may be updated before the kicker within the tick it starts).
+bool g_runUpSeen = false;
 
 // The dive's ball event: from its animation (kinds 25, 0, 55 for the reach,
 // 55 first for the contact), else from the catalogue row's geometry.
@@ -104,9 +118,110 @@ void TouchBall(Player* keeper) {
   if (keeper->controller) PAD_vibrate(keeper->controller, 4, 0, 5);
 }
 
+// The end of the waiting keeper's idle, step, taunt and anticipation: the
+// next idle (variant 1 or 2 before the run-up, 3 during it), and a keeper
+// still waiting may taunt or step again.
+MOVERT::SeqInstPtrRet KeeperIdleHandler(MOVERT::Actor* actor, const MOVERT::SeqInstPtr&, float*, float* blendTime, int*,
+                                        void** nextHandler, void* handlerData) {
+  auto* a = static_cast<ORBAActor*>(actor);
+  Player* keeper = static_cast<Player*>(handlerData);
+  *blendTime = kIdleAfterTauntBlend;
+  *nextHandler = reinterpret_cast<void*>(&KeeperIdleHandler);
+  g_taunt = nullptr;
+  if (keeper && keeper->task == PT_PENALTY_KEEPER_WAIT) keeper->subState = 2;
+  const std::int32_t variant = g_runUp.startTick < 0 ? SSRand::NextInRange(1, 2, kKeeperTag, 5) : 3;
+  return a->PickIdleForCategory(variant);
+}
+
+// What the waiting keeper plays in sub-state 2: a taunt (then he waits in
+// sub-state 3 until it is over), a step along his line (again once fewer
+// than 11 ticks of it remain), back to his idle once he stops stepping, or,
+// once the run-up has started, his anticipation until the quick jump that
+// ends just as the ball is struck.
+void KeeperStance(Player* keeper, std::int32_t taunt, std::int32_t step, float signedX, bool star) {
+  ORBAActor* a = keeper->actor;
+  const MOVERT::Sequence* current = a->GetCurrentSequence();
+  const float facing = a->targetFacing;
+  const auto play = [&](const MOVERT::CannedSequence* s, float from, float blend) {
+    a->PlayCannedSequence(s, facing, from, 1, blend, false, &KeeperIdleHandler, keeper, 0, 0, 0);
+  };
+  if (keeper->subState == 3) {
+    // The taunt's end handler brings him back; so does anything else that
+    // took its place.
+    if (!g_taunt || current != g_taunt) keeper->subState = 2;
+    return;
+  }
+  if (keeper->subState != 2) return;
+  const MOVERT::CannedSequence* stepLeft = ANIM_findCanned("PK_KEEPER_STEP_LEFT");
+  const MOVERT::CannedSequence* stepRight = ANIM_findCanned("PK_KEEPER_STEP_RIGHT");
+  if (taunt) {
+    const char* name = PK_tauntAnimName(taunt, signedX, star);
+    if (const MOVERT::CannedSequence* s = name ? ANIM_findCanned(name) : nullptr) {
+      play(s, 2, 6);
+      g_taunt = s;
+      keeper->subState = 3;
+    }
+    return;
+  }
+  if (step != 0) {
+    const MOVERT::CannedSequence* s = step > 0 ? stepLeft : stepRight;
+    if (!s) return;
+    if (current != s) play(s, 2, 8);
+    else if (s->GetDuration() - a->GetCurrentSequenceTime() < kStepRepeatTicks) play(s, 2, 6);
+    return;
+  }
+  if (current && (current == stepLeft || current == stepRight)) {
+    const MOVERT::SeqInstPtr idle = a->PickIdleForCategory(0);
+    if (idle) a->PlaySequence(idle, facing, 10, &KeeperIdleHandler, keeper, 0, 0, 0);
+    return;
+  }
+  if (g_runUp.startTick < 0) return;
+  const MOVERT::CannedSequence* loop = ANIM_findCanned("PK_KEEPER_ANTICIPATION_LOOP");
+  const MOVERT::CannedSequence* jump = ANIM_findCanned("PK_KEEPER_QUICK_JUMP_BEFORE_KICK");
+  const std::int32_t jumpAt = g_runUp.startTick + g_runUp.ticks - (jump ? std::int32_t(jump->GetDuration()) : 0);
+  if (GAME_flow().tick < jumpAt) {
+    if (loop && current != loop) play(loop, 0, 25);
+  } else if (jump && !g_jumped) {
+    play(jump, 0, 10);
+    g_jumped = true;
+  }
+}
+
 }  // namespace
 
 PenaltyShotNote& PK_shotNote() { return g_shot; }
+PenaltyRunUp& PK_runUp() { return g_runUp; }
+
+bool PK_isEventReached() {
+  for (std::int32_t side = 0; side < 2; ++side) {
+    const TEAM_DEF_T& team = TEAM_getRecord(side);
+    for (std::int32_t i = 0; i < team.playerCount && i < 11; ++i) {
+      const ORBAActor* a = team.players[i] ? team.players[i]->actor : nullptr;
+      const MOVERT::Sequence* s = a ? a->GetCurrentSequence() : nullptr;
+      const MOVERT::SequenceTag* t = s && s->GetKind() == MOVERT::kKindCanned ? s->FindTag(32) : nullptr;
+      if (t && a->GetCurrentSequenceTime() >= float(std::int16_t(t->U16(2)))) return true;
+    }
+  }
+  return false;
+}
+
+std::int32_t PK_tauntFromStick(float w) {
+  if (w > -0.375f && w < -0.125f) return 8;
+  if (w > 0.125f && w < 0.375f) return 1;
+  if (w > -0.125f && w < 0.125f) return 4;
+  if (w > 0.375f || w < -0.375f) return 2;
+  return 0;
+}
+
+const char* PK_tauntAnimName(std::int32_t flag, float signedX, bool star) {
+  switch (flag) {
+    case 1: return "PK_KEEPER_STAND_WAVE_ARMS";
+    case 2: return signedX < kTauntReach ? "PK_KEEPER_JUMPING_JACKS_RIGHT" : nullptr;
+    case 4: return signedX > -kTauntReach ? "PK_KEEPER_JUMPING_JACKS_LEFT" : nullptr;
+    case 8: return star ? "PK_KEEPER_CRAZY_LEGS" : "PK_KEEPER_CROUCH_DOWN";
+    default: return nullptr;
+  }
+}
 PenaltySavePlan& PK_savePlan() { return g_plan; }
 
 std::int32_t PK_chooseSave(const PenaltySaveTable& table, std::int32_t keeperZone, bool anyEntry, const float q[2],
@@ -241,9 +356,17 @@ std::int32_t PLAYERTASK_penalty_kick_GK_position(Player* keeper) {
     g_plan = PenaltySavePlan{};
     g_plan.keeperZone = -1;
     g_plan.saveTick = -1;
+    g_runUp = PenaltyRunUp{};
+    g_taunt = nullptr;
+    g_jumped = false;
+    g_runUpSeen = false;
     keeper->subState = 1;
   }
-  if (keeper->subState == 1) keeper->subState = 2;
+  if (keeper->subState == 1) {
+    const MOVERT::SeqInstPtr idle = a->PickIdleForCategory(SSRand::NextInRange(0, 2, kKeeperTag, 1));
+    if (idle) a->PlaySequence(idle, a->facing, 8, &KeeperIdleHandler, keeper, 0, 0, 0);
+    keeper->subState = 2;
+  }
   TEAM_DEF_T& team = *keeper->team;
   if (team.humanControllers > 0 && !keeper->controller) PAD_giveToPlayer(team.setPieceIndex++, keeper);
   if (team.humanControllers <= 0 || keeper->controller) GOALIEDATA_SetPenaltyChoice(keeper, KeeperZone(keeper));
@@ -251,15 +374,30 @@ std::int32_t PLAYERTASK_penalty_kick_GK_position(Player* keeper) {
   // A user's keeper steps along his line with the stick, never beyond a
   // third of the goal's half-width.
   float d = 0;
+  const float sign = team.end == 1 ? -1.0f : 1.0f;
+  std::int32_t step = 0, taunt = 0;
   if (keeper->controller && PAD_getStickDirection(keeper->controller, &d)) {
-    const float x = target.x, sign = team.end == 1 ? -1.0f : 1.0f;
-    std::int32_t step = 0;
+    const float x = target.x;
     if (d > 0.1f && d < 0.4f && x < kGoalHalfWidth / 3) step = 1;
     else if (d < -0.1f && d > -0.4f && x > -kGoalHalfWidth / 3) step = -1;
     target.x += sign * float(step) * 16;
   }
+  // Taunts: a user's from his second stick, the computer's by chance on
+  // the first tick he sees the kicker on his run-up.
+  const bool star = keeper->IsStar(kTauntStar);
+  float w = 0;
+  if (keeper->controller) {
+    if (PAD_getSecondStickHeading(keeper->controller, &w)) taunt = PK_tauntFromStick(w);
+  } else if (g_runUp.startTick >= 0 && !g_runUpSeen) {
+    g_runUpSeen = true;
+    const std::int32_t state = GAME_flow().gameState;
+    const bool shootout = state == GS_SHOOTOUT || state == 7;
+    if (star && (!shootout || SSRand::NextUnit(kKeeperTag, 2) < 0.33f)) taunt = 8;
+    else if (SSRand::NextUnit(kKeeperTag, 3) < 0.5f) taunt = SSRand::NextUnit(kKeeperTag, 4) < 0.5f ? 1 : 8;
+  }
   a->FaceTowards(BALL_state().position);
   GOALIEDATA_SetSaveHeading(keeper, a->targetFacing);
+  KeeperStance(keeper, taunt, step, sign * keeper->Position().x, star);
   keeper->keeperGroup = 3;
   keeper->SetMoveTarget(target);
   return 0;

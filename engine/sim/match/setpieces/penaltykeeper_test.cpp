@@ -5,6 +5,9 @@
 
 #include <array>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <initializer_list>
 #include <vector>
 
@@ -18,7 +21,11 @@
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/rules/pad.h"
 #include "engine/sim/match/setpieces/penalty.h"
+#include "engine/sim/match/setpieces/takers.h"
 #include "engine/sim/players/keeper/keeper.h"
+#include "engine/sim/players/keeper/keepertasks.h"
+#include "engine/sim/players/anim/canned.h"
+#include "engine/sim/players/loco/animlist.h"
 #include "engine/sim/players/onpitch/onpitch.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/onpitch/player.h"
@@ -120,16 +127,34 @@ class PenaltyKeeperMatch : public GameTest {
     static std::vector<GkSaveCountEvent> v;
     return v;
   }
-  // A penalty in play for side 1 against side 0's goal; steps until the
-  // kick is struck.
-  Player* PlayToKick(std::uint32_t seed) {
+  // A match in play from the seed, then a penalty for side 1 against side
+  // 0's goal (goalLine its z); false when the kick-off never led to play.
+  bool StartPenalty(std::uint32_t seed) {
     run.Start(kSampleTeamIds[0], kSampleTeamIds[1], seed);
-    EVENTBUS_register(85, kEventPayloadBytes[85], &OnSave);
     for (int i = 0; i < 2000 && GAME_flow().gameState != GS_IN_PLAY; ++i) run.Step();
-    if (GAME_flow().gameState != GS_IN_PLAY) return nullptr;
-    const float goalLine = TEAM_getRecord(0).end == 1 ? PITCH_constants().halfLength : -PITCH_constants().halfLength;
+    if (GAME_flow().gameState != GS_IN_PLAY) return false;
+    goalLine = TEAM_getRecord(0).end == 1 ? PITCH_constants().halfLength : -PITCH_constants().halfLength;
     BALL_placeAt(PITCH_constants().penaltySpots[goalLine > 0 ? 1 : 0], false);
     GAME_setState(GS_PENALTY, 1, nullptr);
+    return true;
+  }
+  // The penalty of StartPenalty until side 0's keeper waits on his line
+  // (past his set-up), then steered by a user through controller slot 1;
+  // null when he never gets there.
+  Player* UsersWaitingKeeper(std::uint32_t seed) {
+    if (!StartPenalty(seed)) return nullptr;
+    Player* keeper = TEAM_getGoalkeeper(&TEAM_getRecord(0));
+    if (!keeper || !keeper->actor) return nullptr;
+    for (int i = 0; i < 400 && (keeper->task != PT_PENALTY_KEEPER_WAIT || keeper->subState < 2); ++i) run.Step();
+    if (keeper->task != PT_PENALTY_KEEPER_WAIT || !PAD_state(&CONTROL_slot(1))) return nullptr;
+    keeper->controller = &CONTROL_slot(1);
+    CONTROL_slot(1).player = keeper;
+    return keeper;
+  }
+  // The penalty of StartPenalty; steps until the kick is struck.
+  Player* PlayToKick(std::uint32_t seed) {
+    if (!StartPenalty(seed)) return nullptr;
+    EVENTBUS_register(85, kEventPayloadBytes[85], &OnSave);
     Player* keeper = TEAM_getGoalkeeper(&TEAM_getRecord(0));
     for (int i = 0; i < 4000 && keeper && keeper->task != PT_PENALTY_KEEPER; ++i) {
       if (keeper->task == PT_PENALTY_KEEPER_WAIT) waited = true;
@@ -139,6 +164,7 @@ class PenaltyKeeperMatch : public GameTest {
   }
   GameMatchRun run;
   bool waited = false;
+  float goalLine = 0;
 };
 
 TEST_F(PenaltyKeeperMatch, EveryStrikeGivesTheWaitingKeeperADiveOrAMiss) {
@@ -168,20 +194,9 @@ TEST_F(PenaltyKeeperMatch, EveryStrikeGivesTheWaitingKeeperADiveOrAMiss) {
 }
 
 TEST_F(PenaltyKeeperMatch, AUsersKeeperPicksHisZoneAndStepsWithTheStick) {
-  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 11);
-  for (int i = 0; i < 2000 && GAME_flow().gameState != GS_IN_PLAY; ++i) run.Step();
-  ASSERT_EQ(GAME_flow().gameState, GS_IN_PLAY);
-  const float goalLine = TEAM_getRecord(0).end == 1 ? PITCH_constants().halfLength : -PITCH_constants().halfLength;
-  BALL_placeAt(PITCH_constants().penaltySpots[goalLine > 0 ? 1 : 0], false);
-  GAME_setState(GS_PENALTY, 1, nullptr);
-  Player* keeper = TEAM_getGoalkeeper(&TEAM_getRecord(0));
-  ASSERT_TRUE(keeper && keeper->actor);
-  for (int i = 0; i < 400 && keeper->task != PT_PENALTY_KEEPER_WAIT; ++i) run.Step();
-  ASSERT_EQ(keeper->task, PT_PENALTY_KEEPER_WAIT);
-  keeper->controller = &CONTROL_slot(1);
-  CONTROL_slot(1).player = keeper;
+  Player* keeper = UsersWaitingKeeper(11);
+  ASSERT_TRUE(keeper);
   PadState* pad = PAD_state(keeper->controller);
-  ASSERT_NE(pad, nullptr);
   const PlayerTaskEntry* task = PLAYER_taskEntry(PT_PENALTY_KEEPER_WAIT);
   ASSERT_TRUE(task && task->tick);
   auto tick = [&](float x, float heading, float deflection) {
@@ -215,14 +230,21 @@ TEST_F(PenaltyKeeperMatch, AUsersKeeperPicksHisZoneAndStepsWithTheStick) {
 class PenaltyKeeperScene : public PenaltyKeeperMatch {
  protected:
   Player* Strike(std::int32_t keeperZone, float qx, float qy, std::int32_t flight) {
+    return StrikeAt(keeperZone, flight, [&](const COORD3& k, float line) {
+      const float sign = line > 0 ? -1.0f : 1.0f;  // x as the keeper at +z sees it
+      return COORD3{k.x + sign * qx, qy, line};
+    });
+  }
+  // The kick aimed at the point `aim` gives for the keeper's position and
+  // goal line.
+  template <typename Aim>
+  Player* StrikeAt(std::int32_t keeperZone, std::int32_t flight, Aim aim) {
     Player* keeper = PlayToKick(7);
     if (!keeper) return nullptr;
     // Set the kick up again from the spot, aimed by hand.
     Player* kicker = PK_shotNote().kicker;
     const float line = keeper->Position().z;
-    const float sign = line > 0 ? -1.0f : 1.0f;  // x as the keeper at +z sees it
-    const COORD3 k = keeper->Position();
-    const COORD3 target{k.x + sign * qx, qy, line};
+    const COORD3 target = aim(keeper->Position(), line);
     BALL_placeAt(PITCH_constants().penaltySpots[line > 0 ? 1 : 0], false);
     BALL_launchToTarget(kicker, target, flight, 0, 0, kPenaltyKickFlags, false, false);
     PK_shotNote() = PenaltyShotNote{kicker, keeperZone, PKS_DRIVEN, 0, 0};
@@ -274,6 +296,55 @@ TEST_F(PenaltyKeeperScene, AReachingDiveMeetsTheBallAtItsContactTick) {
   run.Finish();
 }
 
+// The same scene on the sample animation bank, whose dives carry their own
+// hand events.
+class PenaltyKeeperSampleBank : public PenaltyKeeperScene {
+ protected:
+  void SetUp() override {
+    std::ifstream in(OB2_SAMPLE_ANIMBANK, std::ios::binary);
+    const std::vector<char> bank((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bank.empty()) << OB2_SAMPLE_ANIMBANK;
+    ANIM_setHeadlessBank(bank.data(), bank.size());
+    PenaltyKeeperScene::SetUp();
+  }
+  void TearDown() override {
+    PenaltyKeeperScene::TearDown();
+    ANIM_setHeadlessBank(nullptr, 0);
+  }
+};
+
+// A shot at each corner's own target point, the keeper diving to that
+// corner: one of his dives reaches it and his hands meet the ball.
+TEST_F(PenaltyKeeperSampleBank, ACornerPenaltyIsSavedByTheDiveToThatCorner) {
+  for (std::int32_t zone : {PKZ_LEFT_HIGH, PKZ_LEFT_LOW, PKZ_RIGHT_HIGH, PKZ_RIGHT_LOW}) {
+    Player* keeper = StrikeAt(zone, 22, [&](const COORD3&, float line) {
+      COORD3 t = PK_getZoneTarget(zone, line < 0);
+      // A low shot is struck to cross the line just above the grass.
+      if (t.y < 1) t.y = 8;
+      return t;
+    });
+    ASSERT_TRUE(keeper) << "zone " << zone;
+    const PenaltySavePlan plan = PK_savePlan();
+    ASSERT_EQ(plan.result, kPenaltySaveResult) << "zone " << zone << ": " << plan.anim;
+    ASSERT_GT(plan.saveTick, GAME_flow().tick) << "zone " << zone << ": " << plan.anim;
+    const float h = MATH_wrapTurns(plan.facing + plan.contactAngle);
+    const COORD3 hands{decidedAt.x + MATH_sinTurns(h) * plan.contactDistance, plan.contactHeight,
+                       decidedAt.z + MATH_cosTurns(h) * plan.contactDistance};
+    // The hands are out at the corner, beyond the post's inside.
+    EXPECT_GT(hands.x < 0 ? -hands.x : hands.x, 180) << "zone " << zone;
+    saves().clear();
+    EVENTBUS_register(85, kEventPayloadBytes[85], &OnSave);
+    for (int i = 0; i < 200 && GAME_flow().tick < plan.saveTick; ++i) run.Step();
+    EXPECT_NEAR(BALL_state().position.x, hands.x, 8) << "zone " << zone;
+    EXPECT_NEAR(BALL_state().position.y, hands.y, 8) << "zone " << zone;
+    run.Step();
+    EXPECT_EQ(saves().size(), 1u) << "zone " << zone;
+    for (int i = 0; i < 200 && keeper->task == PT_PENALTY_KEEPER; ++i) run.Step();
+    EXPECT_NE(keeper->task, PT_PENALTY_KEEPER) << "zone " << zone << ": up once the dive is over";
+    run.Finish();
+  }
+}
+
 TEST_F(PenaltyKeeperScene, TheWrongSideIsBeatenAndPlaysItsMiss) {
   Player* keeper = Strike(PKZ_RIGHT_HIGH, -150, 90, 40);
   ASSERT_TRUE(keeper);
@@ -284,6 +355,249 @@ TEST_F(PenaltyKeeperScene, TheWrongSideIsBeatenAndPlaysItsMiss) {
   EXPECT_EQ(plan.result, kPenaltyMissResult);
   EXPECT_STREQ(plan.anim, "PK_LR_MISS");
   EXPECT_LE(plan.saveTick, 0);
+  run.Finish();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PenaltyKeeperTaunts, SecondStickAndSides) {
+  const struct {
+    float w;
+    std::int32_t flag;
+  } sticks[] = {{-0.25f, 8}, {-0.13f, 8}, {0.25f, 1}, {0.37f, 1}, {0, 4}, {0.12f, 4}, {-0.12f, 4},
+                {0.45f, 2},  {-0.45f, 2}, {0.125f, 0}, {0.375f, 0}};
+  for (const auto& c : sticks) EXPECT_EQ(PK_tauntFromStick(c.w), c.flag) << c.w;
+  const struct {
+    std::int32_t flag;
+    float x;
+    bool star;
+    const char* name;  // null: none there
+  } taunts[] = {
+      {1, 0, false, "PK_KEEPER_STAND_WAVE_ARMS"},   {2, 63, false, "PK_KEEPER_JUMPING_JACKS_RIGHT"},
+      {2, 64, false, nullptr},                      {4, -63, false, "PK_KEEPER_JUMPING_JACKS_LEFT"},
+      {4, -64, false, nullptr},                     {8, 0, false, "PK_KEEPER_CROUCH_DOWN"},
+      {8, 0, true, "PK_KEEPER_CRAZY_LEGS"},         {3, 0, false, nullptr},
+  };
+  for (const auto& c : taunts) {
+    const char* name = PK_tauntAnimName(c.flag, c.x, c.star);
+    if (c.name) EXPECT_STREQ(name, c.name) << c.flag << " at " << c.x;
+    else EXPECT_EQ(name, nullptr) << c.flag << " at " << c.x;
+  }
+}
+
+// On the sample bank a computer kicker runs up with the animation of his
+// zone and shot type, the strike coming at its contact tag; the waiting
+// keeper taunts as the run-up starts, or anticipates and makes his quick
+// jump so that it ends with the strike.
+TEST_F(PenaltyKeeperSampleBank, TheRunUpPlaysItsAnimationAndTheKeeperAnticipatesOrTaunts) {
+  int anticipated = 0, taunted = 0, cued = 0;
+  for (std::uint32_t seed = 1; seed <= 10; ++seed) {
+    ASSERT_TRUE(StartPenalty(seed));
+    Player* keeper = TEAM_getGoalkeeper(&TEAM_getRecord(0));
+    ASSERT_TRUE(keeper && keeper->actor);
+    for (int i = 0; i < 4000 && PK_runUp().startTick < 0; ++i) run.Step();
+    const PenaltyRunUp r = PK_runUp();
+    ASSERT_GE(r.startTick, 0) << "seed " << seed;
+    EXPECT_EQ(r.ticks, 30) << "the sample run-ups' contact tag";
+    Player* kicker = nullptr;
+    for (int slot = 0; slot < 11 && !kicker; ++slot) {
+      Player* q = TEAM_getRecord(1).players[slot];
+      if (q && q->task == PT_PENALTY_TAKER) kicker = q;
+    }
+    ASSERT_TRUE(kicker && kicker->actor) << "seed " << seed;
+    const MOVERT::Sequence* runUp = kicker->actor->GetCurrentSequence();
+    ASSERT_NE(runUp, nullptr);
+    std::string name;
+    for (std::int32_t zone = 0; zone < 6 && name.empty(); ++zone)
+      for (std::int32_t type = 0; type < 3 && name.empty(); ++type) {
+        bool mirrored = false;
+        const char* n = PK_getKickAnimName(kicker->GetStarId(), zone, type, kicker->GetFootFlag() != 0, &mirrored);
+        if (n && ANIM_findCanned(n) == runUp) name = n;
+      }
+    EXPECT_EQ(name.rfind("PK_LF_", 0), 0u) << "seed " << seed << ": the kicker plays a run-up";
+    EXPECT_FALSE(PK_isEventReached()) << "seed " << seed << ": the run-up's cue comes with the strike";
+    run.Step();
+    const MOVERT::Sequence* stance = keeper->actor->GetCurrentSequence();
+    if (keeper->subState == 3) {
+      ++taunted;
+      EXPECT_TRUE(stance == ANIM_findCanned("PK_KEEPER_STAND_WAVE_ARMS") ||
+                  stance == ANIM_findCanned("PK_KEEPER_CROUCH_DOWN"))
+          << "seed " << seed;
+    } else {
+      ++anticipated;
+      EXPECT_EQ(stance, ANIM_findCanned("PK_KEEPER_ANTICIPATION_LOOP")) << "seed " << seed;
+      const MOVERT::CannedSequence* jump = ANIM_findCanned("PK_KEEPER_QUICK_JUMP_BEFORE_KICK");
+      ASSERT_NE(jump, nullptr);
+      const std::int32_t jumpAt = r.startTick + r.ticks - std::int32_t(jump->GetDuration());
+      while (GAME_flow().tick < jumpAt) {
+        EXPECT_NE(keeper->actor->GetCurrentSequence(), jump) << "seed " << seed << " tick " << GAME_flow().tick;
+        run.Step();
+      }
+      run.Step();
+      EXPECT_EQ(keeper->actor->GetCurrentSequence(), jump) << "seed " << seed;
+    }
+    for (int i = 0; i < 60 && keeper->task != PT_PENALTY_KEEPER; ++i) run.Step();
+    EXPECT_EQ(keeper->task, PT_PENALTY_KEEPER) << "seed " << seed << ": struck";
+    EXPECT_EQ(PK_shotNote().kicker, kicker);
+    run.Step();
+    EXPECT_EQ(PK_isEventReached(), kicker->actor->GetCurrentSequence() == runUp) << "seed " << seed;
+    cued += PK_isEventReached() ? 1 : 0;
+    run.Finish();
+  }
+  EXPECT_GT(anticipated, 0);
+  EXPECT_GT(taunted, 0);
+  EXPECT_GT(cued, 0) << "the strike's cue is seen";
+}
+
+
+// A user who turns his aim to the other corner ten ticks before the strike
+// still gets the strike of the new zone, and the change is noted for the
+// kick's error.
+TEST_F(PenaltyKeeperSampleBank, AUsersAimChangedTenTicksBeforeTheStrikeChangesTheStrike) {
+  ASSERT_TRUE(StartPenalty(3));
+  Player* kicker = nullptr;
+  for (int i = 0; i < 2000 && !(kicker && kicker->subState == 1); ++i) {
+    run.Step();
+    for (int slot = 0; slot < 11; ++slot) {
+      Player* q = TEAM_getRecord(1).players[slot];
+      if (q && q->task == PT_PENALTY_TAKER) kicker = q;
+    }
+  }
+  ASSERT_TRUE(kicker && kicker->subState == 1 && kicker->actor);
+  kicker->controller = &CONTROL_slot(2);
+  CONTROL_slot(2).player = kicker;
+  PadState* pad = PAD_state(kicker->controller);
+  ASSERT_NE(pad, nullptr);
+  // The kicker's task alone, tick by tick, with the stick held by hand.
+  const auto tick = [&](float heading, bool press) {
+    pad->stickHeading = heading;
+    pad->stickDeflection = 1;
+    pad->heldUntil = 0;
+    pad->commands[7] = press ? 0x100 : 0;
+    PLAYERTASK_penalty_kick(kicker);
+    ++GAME_flow().tick;
+  };
+  const float upLeft = 0.375f, upRight = 0.125f;  // zones 0 and 4
+  tick(upLeft, true);
+  ASSERT_EQ(kicker->subState, 2);
+  const PenaltyRunUp r = PK_runUp();
+  ASSERT_GE(r.startTick, 0);
+  const bool left = kicker->GetFootFlag() != 0;
+  bool mirrored = false;
+  const MOVERT::Sequence* first =
+      ANIM_findCanned(PK_getKickAnimName(kicker->GetStarId(), PKZ_LEFT_HIGH, PKS_FINESSE, left, &mirrored));
+  const MOVERT::Sequence* changed =
+      ANIM_findCanned(PK_getKickAnimName(kicker->GetStarId(), PKZ_RIGHT_HIGH, PKS_FINESSE, left, &mirrored));
+  ASSERT_TRUE(first && changed && first != changed);
+  EXPECT_EQ(kicker->actor->GetCurrentSequence(), first);
+  while (GAME_flow().tick < r.startTick + r.ticks - 10) tick(upLeft, false);
+  EXPECT_EQ(kicker->actor->GetCurrentSequence(), first) << "the aim held";
+  EXPECT_EQ(PK_runUp().aimChangeTick, 0);
+  const std::int32_t at = GAME_flow().tick;
+  tick(upRight, false);
+  EXPECT_EQ(PK_runUp().aimChangeTick, at);
+  EXPECT_EQ(kicker->actor->GetCurrentSequence(), changed) << "the strike follows the new aim";
+  for (int i = 0; i < 40 && kicker->task == PT_PENALTY_TAKER; ++i) tick(upRight, false);
+  EXPECT_EQ(PK_shotNote().kicker, kicker);
+  EXPECT_EQ(PK_shotNote().zone, PKZ_RIGHT_HIGH);
+  EXPECT_EQ(GAME_flow().tick - 1, r.startTick + r.ticks) << "struck when the run-up's contact comes";
+  kicker->controller = nullptr;
+  CONTROL_slot(2).player = nullptr;
+  run.Finish();
+}
+
+
+// The kicker's reaction at the end of his kick animation: none in play; in
+// a shoot-out he watches a shot still on its way, celebrates a goal and is
+// upset otherwise.
+TEST_F(PenaltyKeeperSampleBank, TheKickersReactionWatchesCelebratesOrIsUpset) {
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 5);
+  for (int i = 0; i < 2000 && GAME_flow().gameState != GS_IN_PLAY; ++i) run.Step();
+  ASSERT_EQ(GAME_flow().gameState, GS_IN_PLAY);
+  Player* kicker = TEAM_getRecord(1).players[9];
+  ASSERT_TRUE(kicker && kicker->actor);
+  const COORD3 mouth{0, 0, PITCH_constants().halfLength - 10};
+  const COORD3 away{0, 0, 0};
+  const struct {
+    const char* name;
+    std::int32_t restartKind, state;
+    COORD3 ball;
+    const char* prefix;  // null: nothing new is played
+  } cases[] = {
+      {"in play", RK_SHOOTOUT, GS_IN_PLAY, away, nullptr},
+      {"a shoot-out shot still in the goal mouth", RK_SHOOTOUT, 7, mouth, "PK_PLAYER_WATCH_SHOT"},
+      {"a shoot-out goal", RK_SHOOTOUT, 13, away, "PK_SHOOTER_CELEB_"},
+      {"a shoot-out miss", RK_SHOOTOUT, 7, away, "PK_SHOOTER_UPSET_"},
+  };
+  const MOVERT::AnimBank* bank = PLAYERS_bank();
+  ASSERT_NE(bank, nullptr);
+  for (const auto& c : cases) {
+    const MOVERT::CannedSequence* stand = ANIM_findCanned("STAND");
+    ASSERT_NE(stand, nullptr);
+    kicker->actor->PlayCannedSequence(stand, 0, 0, 1, 0, false, nullptr, nullptr, 0, 0, 0);
+    GAME_flow().restartKind = c.restartKind;
+    GAME_flow().gameState = c.state;
+    BALL_placeAt(c.ball, false);
+    PK_kickerReaction(kicker->actor, kicker);
+    const MOVERT::Sequence* now = kicker->actor->GetCurrentSequence();
+    if (!c.prefix) {
+      EXPECT_EQ(now, stand) << c.name;
+      continue;
+    }
+    std::string played;
+    for (std::int32_t i = 0; i < bank->SequenceCount() && played.empty(); ++i)
+      if (bank->At(i) == now) {
+        for (const char* n : {"PK_PLAYER_WATCH_SHOT", "PK_SHOOTER_CELEB_LOW1", "PK_SHOOTER_CELEB_LOW2",
+                              "PK_SHOOTER_CELEB_LOW3", "PK_SHOOTER_CELEB_MED1", "PK_SHOOTER_CELEB_MED2",
+                              "PK_SHOOTER_CELEB_HIGH1", "PK_SHOOTER_UPSET_LOW1", "PK_SHOOTER_UPSET_LOW2",
+                              "PK_SHOOTER_UPSET_LOW3", "PK_SHOOTER_UPSET_LOW4", "PK_SHOOTER_UPSET_LOW5",
+                              "PK_SHOOTER_UPSET_MED1", "PK_SHOOTER_UPSET_MED2", "PK_SHOOTER_UPSET_HIGH1",
+                              "PK_SHOOTER_UPSET_HIGH2"})
+          if (ANIM_findCanned(n) == now) played = n;
+      }
+    EXPECT_EQ(played.rfind(c.prefix, 0), 0u) << c.name << ": " << played;
+  }
+  GAME_flow().gameState = GS_IN_PLAY;
+  run.Finish();
+}
+
+
+// A user's keeper taunts with his second stick, waits in sub-state 3 until
+// the taunt is over and may then taunt again.
+TEST_F(PenaltyKeeperSampleBank, AUsersKeeperTauntsWithTheSecondStickUntilTheTauntIsOver) {
+  Player* keeper = UsersWaitingKeeper(11);
+  ASSERT_TRUE(keeper);
+  ASSERT_EQ(keeper->subState, 2);
+  PadState* pad = PAD_state(keeper->controller);
+  const PlayerTaskEntry* task = PLAYER_taskEntry(PT_PENALTY_KEEPER_WAIT);
+  ASSERT_TRUE(task && task->tick);
+  pad->secondHeading = 0.25f;  // flag 1
+  pad->secondDeflection = 1;
+  task->tick(keeper);
+  const MOVERT::Sequence* wave = ANIM_findCanned("PK_KEEPER_STAND_WAVE_ARMS");
+  ASSERT_NE(wave, nullptr);
+  EXPECT_EQ(keeper->actor->GetCurrentSequence(), wave);
+  EXPECT_EQ(keeper->subState, 3);
+  // Held on, the stick does not restart the taunt while it plays.
+  pad->secondHeading = 0;  // flag 4: jumping jacks to his left
+  task->tick(keeper);
+  EXPECT_EQ(keeper->actor->GetCurrentSequence(), wave);
+  // The match plays on with the stick let go: once the taunt is over he is
+  // back in sub-state 2, and the stick taunts again.
+  pad->secondDeflection = 0;
+  int ticks = 0;
+  for (; ticks < 80 && keeper->subState == 3; ++ticks) run.Step();
+  EXPECT_EQ(keeper->subState, 2);
+  EXPECT_NE(keeper->actor->GetCurrentSequence(), wave);
+  EXPECT_GE(ticks, 30) << "the taunt plays out (40 ticks from tick 2)";
+  pad->secondHeading = 0;
+  pad->secondDeflection = 1;
+  task->tick(keeper);
+  EXPECT_EQ(keeper->actor->GetCurrentSequence(), ANIM_findCanned("PK_KEEPER_JUMPING_JACKS_LEFT"));
+  keeper->controller = nullptr;
+  CONTROL_slot(1).player = nullptr;
   run.Finish();
 }
 

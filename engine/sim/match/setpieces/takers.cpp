@@ -3,6 +3,7 @@
 // data block, which the task switch clears.
 #include "engine/sim/match/setpieces/takers.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "engine/platform/settings/settings.h"
@@ -18,6 +19,7 @@
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/rules/pad.h"
 #include "engine/sim/match/rules/rules.h"
+#include "engine/sim/match/rules/stoppage.h"
 #include "engine/sim/match/setpieces/cpusetpiece.h"
 #include "engine/sim/match/setpieces/directfk.h"
 #include "engine/sim/match/setpieces/directfkinternal.h"
@@ -27,6 +29,9 @@
 #include "engine/sim/match/setpieces/restartpos.h"
 #include "engine/sim/match/setpieces/setplay.h"
 #include "engine/sim/match/setpieces/wall.h"
+#include "engine/sim/players/anim/bank.h"
+#include "engine/sim/players/anim/canned.h"
+#include "engine/sim/players/keeper/keepertasks.h"
 #include "engine/sim/players/onpitch/onpitch.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/onpitch/player.h"
@@ -437,6 +442,10 @@ constexpr std::int32_t kPenaltyUserTicks = 750;
 constexpr std::int32_t kPenaltyUserTicksNoSetPlay = 250;
 constexpr std::int32_t kPenaltyComputerTicks = 151;
 constexpr std::int32_t kPenaltyRunUpTicks = 30;
+// A user may still change his aim until this close to the strike; a change
+// from here on restarts the strike for the new zone.
+constexpr std::int32_t kPenaltyLateAimTicks = 20;
+constexpr float kPenaltyRunUpBlend = 10;
 constexpr float kPenaltyRise = 4;
 constexpr std::int32_t kRumblePeriod = 100, kRumbleFirst = 75, kRumbleSecond = 90;
 
@@ -444,6 +453,7 @@ struct PenaltyRecord {
   TakerInfo base;
   std::int32_t zone;
   std::int32_t shotType;
+  std::int32_t playingZone;  // the zone of the run-up animation playing
 };
 static_assert(sizeof(PenaltyRecord) <= kTaskDataBytes);
 
@@ -461,6 +471,31 @@ std::int32_t PenaltyComputerZone(Player* p, const Player* keeper) {
     return v > q ? 1 : 0;
   }
   return PK_CPU_calcTargetZone(p, true);
+}
+
+constexpr float kPenaltyReactionBlend = 10;
+constexpr float kWatchShotFrom = 182;
+MOVERT::SeqInstPtrRet KickerReactionHandler(MOVERT::Actor* actor, const MOVERT::SeqInstPtr&, float*, float* blendTime,
+                                            int*, void** nextHandler, void* handlerData) {
+  *blendTime = kPenaltyReactionBlend;
+  *nextHandler = nullptr;
+  PK_kickerReaction(actor, static_cast<Player*>(handlerData));
+  return MOVERT::SeqInstPtrRet();
+}
+
+// The run-up animation of the zone and shot type, played from `elapsed`
+// ticks in; its length to the strike is its contact tag's time, else the
+// plain run-up's.
+std::int32_t PenaltyPlayRunUp(Player* p, std::int32_t zone, std::int32_t shotType, float elapsed) {
+  bool mirrored = false;
+  const char* name = PK_getKickAnimName(p->GetStarId(), zone, shotType, p->GetFootFlag() != 0, &mirrored);
+  const MOVERT::CannedSequence* s = name ? ANIM_findCanned(name) : nullptr;
+  const MOVERT::SequenceTag* contact = s ? s->FindContactTag() : nullptr;
+  const std::int32_t ticks = contact && std::int16_t(contact->U16(2)) > 0 ? std::int16_t(contact->U16(2)) : kPenaltyRunUpTicks;
+  if (s && p->actor)
+    p->actor->PlayCannedSequence(s, p->actor->facing, elapsed, 1, kPenaltyRunUpBlend, mirrored, &KickerReactionHandler,
+                                 p, 0, 0, 0);
+  return ticks;
 }
 
 std::int32_t PenaltyUserZone(const Player* p) {
@@ -501,6 +536,33 @@ void PenaltyRumble(const Player* p, bool keeper) {
 
 }  // namespace
 
+void PK_kickerReaction(MOVERT::Actor*, Player* p) {
+  if (!p || !p->actor) return;
+  const GameFlow& g = GAME_flow();
+  const bool celebrate = g.restartKind == RK_NONE ? PLAYER_team(p) == RULES_state().stop.stopTeam : g.gameState == 13;
+  const std::int32_t size = PK_calculateReactionSize(true, celebrate);
+  if (g.gameState == GS_IN_PLAY || size < 0 || size > 2) {
+    // Back to play, unless he has moved on to another task since.
+    if (p->task == PT_PENALTY_TAKER || p->task == PT_SHOOTOUT_TAKER) PLAYER_setTask(p, PT_POSITION, false, 0, 0, nullptr);
+    return;
+  }
+  ORBAActor* a = p->actor;
+  if (g.gameState == 7 && (BALL_isGoalPredicted() || BALL_isForecastEventAhead(FCTICK_REST) || BALL_isInGoalMouth())) {
+    if (const MOVERT::CannedSequence* watch = ANIM_findCanned("PK_PLAYER_WATCH_SHOT"))
+      a->PlayCannedSequence(watch, a->facing, kWatchShotFrom, 1, kPenaltyReactionBlend, false, &KickerReactionHandler,
+                            p, 0, 0, 0);
+    return;
+  }
+  static const char* const kSizes[3] = {"LOW", "MED", "HIGH"};
+  static constexpr std::int32_t kCelebrations[3] = {3, 2, 1}, kUpsets[3] = {5, 2, 2};
+  const bool mirror = float(SSRand::Next(kTakerTag, 0)) / 65535.0f > 0.5f;
+  const std::int32_t n = SSRand::NextInRange(1, (celebrate ? kCelebrations : kUpsets)[size], kTakerTag, 0);
+  char name[40];
+  std::snprintf(name, sizeof name, "%s%s%d", celebrate ? "PK_SHOOTER_CELEB_" : "PK_SHOOTER_UPSET_", kSizes[size], n);
+  if (const MOVERT::CannedSequence* s = ANIM_findCanned(name))
+    a->PlayCannedSequence(s, a->facing, 0, 1, kPenaltyReactionBlend, mirror, nullptr, nullptr, 0, 0, 0);
+}
+
 std::int32_t PLAYERTASK_penalty_kick(Player* p) {
   const std::int32_t state = GAME_flow().gameState;
   const bool playing = state == GS_IN_PLAY || state == GS_PENALTY || state == GS_SHOOTOUT || state == 7 ||
@@ -527,6 +589,7 @@ std::int32_t PLAYERTASK_penalty_kick(Player* p) {
         p->actor->SetFacing(toGoal);
       }
       EVENTBUS_send(168);
+      PK_runUp() = PenaltyRunUp{};
       in->deadline = TakerNow() + (TakerSetPlayFlag() ? kPenaltyUserTicks : kPenaltyUserTicks + kPenaltyUserTicksNoSetPlay);
       EVENTBUS_send(89);
       in->stateTick = TakerNow();
@@ -547,12 +610,31 @@ std::int32_t PLAYERTASK_penalty_kick(Player* p) {
         const float u = SSRand::NextUnit(kTakerTag, 0);
         pr->shotType = u < 0.55f ? PKS_FINESSE : (u < 0.95f ? PKS_DRIVEN : PKS_CHIP);
       }
-      in->deadline = TakerNow() + kPenaltyRunUpTicks;
+      const std::int32_t ticks = PenaltyPlayRunUp(p, pr->zone, pr->shotType, 0);
+      pr->playingZone = pr->zone;
+      in->deadline = TakerNow() + ticks;
+      PK_runUp() = PenaltyRunUp{TakerNow(), ticks, 0};
       TakerWalkTo(p, ball, p->actor ? p->actor->facing : 0.0f);
       p->subState = 2;
       return 0;
     }
     case 2: {
+      // The late aim: a user's stick keeps choosing the zone; near the
+      // strike the body follows a changed aim.
+      PenaltyRunUp& runUp = PK_runUp();
+      if (p->controller) {
+        const std::int32_t zone = PenaltyUserZone(p);
+        if (zone != pr->zone) {
+          pr->zone = zone;
+          runUp.aimChangeTick = TakerNow();
+        }
+      }
+      if (pr->zone != pr->playingZone && TakerNow() >= in->deadline - kPenaltyLateAimTicks) {
+        const std::int32_t elapsed = TakerNow() - runUp.startTick;
+        const std::int32_t ticks = PenaltyPlayRunUp(p, pr->zone, pr->shotType, float(elapsed));
+        pr->playingZone = pr->zone;
+        in->deadline = TakerNow() + ticks - elapsed;
+      }
       if (TakerNow() < in->deadline) return 0;
       const bool left = p->GetFootFlag() != 0;
       const PKShot shot = PK_shotParameters(pr->shotType, left);
@@ -560,7 +642,8 @@ std::int32_t PLAYERTASK_penalty_kick(Player* p) {
       COORD3 v{0, 0, 0};
       BALL_solveAimAtSpeed(ball, target, shot.sideSpin, shot.verticalSpin, shot.speed, kPenaltyRise * shot.speed, &v);
       float vertical = shot.verticalSpin;
-      PK_calcKickVectorError(PK_getKickerSkill(p), &v, &vertical, pr->shotType, pr->zone);
+      const float skill = PK_skillAfterAimChange(PK_getKickerSkill(p), runUp.aimChangeTick, runUp.startTick, runUp.ticks);
+      PK_calcKickVectorError(skill, &v, &vertical, pr->shotType, pr->zone);
       BALLPLAY_releaseForSetPiece(p);
       BALL_launch(p, v, shot.sideSpin, vertical, 0, kPenaltyKickFlags);
       in->kickSerial = BALL_state().motionSerial;

@@ -19,6 +19,15 @@ std::int32_t PLAYERTASK_goalKick(Player* p);
 // Task 11: the penalty during play (the shoot-out kick keeps its own).
 std::int32_t PLAYERTASK_penalty_kick(Player* p);
 
+// The kicker's reaction once his kick animation ends (its end handler;
+// handlerData is the kicker): in play, or when no reaction is due, he plays
+// on; in a shoot-out whose shot is still on its way he watches it, then
+// celebrates or is upset, as strongly as the kick mattered.
+namespace MOVERT {
+class Actor;
+}
+void PK_kickerReaction(MOVERT::Actor* actor, Player* kicker);
+
 // Installs the machines above in the player task table (the match set-up).
 void SETPIECE_installTakerTasks();
 

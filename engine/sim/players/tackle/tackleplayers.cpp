@@ -19,6 +19,7 @@
 #include "engine/sim/players/onpitch/player.h"
 #include "engine/sim/players/onpitch/tasks.h"
 #include "engine/sim/players/simfloat.h"
+#include "engine/sim/players/tackle/ballcontact.h"
 #include "engine/sim/players/tackle/boundaries.h"
 #include "engine/sim/players/tackle/tackle.h"
 #include "engine/sim/players/tackle/tackleinternal.h"
@@ -106,6 +107,7 @@ void TACKLE_connect() {
   COLLIDE_buildPitchLines();
   COLLIDE_buildStadiumLines();
   balltackle_BuildAnimationTables();
+  CONTACT_createTable();
   if (!PLAYER_taskEntry(kTaskFallen)->tick) PLAYER_setTaskRoutines(kTaskFallen, FallenTask, nullptr);
   if (!PLAYER_taskEntry(kTaskWait)->tick) PLAYER_setTaskRoutines(kTaskWait, WaitTask, nullptr);
   PLAYER_setTaskRoutines(kTaskBallTackle, PLAYERTASK_balltackle, nullptr);
