@@ -1,0 +1,171 @@
+// The reward popups on the sample layouts: the beginner levels' items and
+// the one-item popup's texts, opened through the reward messages (174,
+// 171) as the server sends them.
+#include "client/screens/results/rewardpopup.h"
+
+#include "client/data/managers/shop.h"
+#include "client/net/packet.h"
+#include "client/ui/common/dialog_test_support.h"
+#include "client/ui/common/purchasemessages.h"
+#include "client/ui/common/rewardmessages.h"
+#include "client/ui/controls/txtctrl.h"
+#include "client/ui/panes/pane_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+class rewardpopup_Dialogs : public GraphSuite {
+protected:
+    void SetUp() override
+    {
+        std::map<std::string, std::string> files = TestDialogFiles();
+        for (char const* name : {"_rewardbeginnerdialog.xml", "_rewardbeginnerdialog2.xml", "_rewardpopup.xml"})
+            files[std::string("xml/") + name] = SampleLayoutWithTestImages(name);
+        region = std::make_unique<TextTestRegion>("korea", files);
+        pm = CPaneMan::GetInstance();
+        ASSERT_TRUE(pm->CreateRoot());
+        RegisterRewardPopups();
+    }
+    void TearDown() override
+    {
+        for (char const* name : {"CRewardBeginnerLevelUpDialog", "CRewardBeginnerLevelUpDialog2", "CRewardPopup"})
+            RegisterDialogOpener(name, {});
+        DeletePaneSingletons();
+        region.reset();
+    }
+    void Add(std::int32_t code, char16_t const* name, std::uint32_t quantity, char16_t const* type = u"1")
+    {
+        OBItemInfo item;
+        item.key = code;
+        item.itemCode = code;
+        item.name = ZXStringW(name);
+        const std::string digits = std::to_string(code);
+        item.iconName = ZXStringW((u"i" + std::u16string(digits.begin(), digits.end())).c_str());
+        item.texts[1] = ZXStringW(u"설명");
+        item.texts[8] = ZXStringW(type);
+        item.texts[11] = ZXStringW(u"7일");
+        for (int b = 0; b < 4; ++b) item.block[OBItemInfo::kQuantityAt + b] = static_cast<std::uint8_t>(quantity >> (8 * b));
+        shop.AddItemInfo(item);
+    }
+    template <class T>
+    T* Shown()
+    {
+        return pm->GetRoot()->GetNthDescendant<T>(0, false);
+    }
+    static std::u16string Text(CPane* dialog, int child)
+    {
+        auto* t = dynamic_cast<CTxtCtrl*>(dialog->GetChildByIndex(child));
+        return t ? t->GetText() : u"(none)";
+    }
+    static void Deliver(int (*handler)(CInPacket&), CSendPacket const& p)
+    {
+        CInPacket in(p);
+        in.ReadU16();
+        handler(in);
+    }
+    static CSendPacket Reward(std::uint8_t kind, std::uint8_t rewardKind, std::uint32_t item, std::uint32_t count,
+                              std::uint8_t show)
+    {
+        CSendPacket p(171);
+        p.WriteU8(kind);
+        p.WriteU8(rewardKind);
+        p.WriteU32(item);
+        p.WriteU32(count);
+        p.WriteU32(0);
+        p.WriteU8(show);
+        return p;
+    }
+
+    std::unique_ptr<TextTestRegion> region;
+    CPaneMan* pm = nullptr;
+    CShop shop {u"/nonexistent/ob2/sdl.dat"};
+};
+
+TEST_F(rewardpopup_Dialogs, TheBeginnerLevelsNameTheirItems)
+{
+    Add(610504, u"훈련권", 2);
+    Add(610204, u"회복제", 1);
+    Add(610604, u"계약서", 5);
+    for (std::uint16_t level : {std::uint16_t(1), std::uint16_t(5), std::uint16_t(11)}) {
+        CSendPacket p(174);
+        p.WriteU16(level);
+        Deliver(OnBeginnerLevelUpReward, p);
+        EXPECT_EQ(Shown<CRewardBeginnerLevelUpDialog>(), nullptr) << level;
+    }
+    CSendPacket three(174);
+    three.WriteU16(3);
+    Deliver(OnBeginnerLevelUpReward, three);
+    auto* dialog = Shown<CRewardBeginnerLevelUpDialog>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->Level(), 3);
+    EXPECT_EQ(Text(dialog, kBeginnerTitle), u"레벨 3 달성 기념 특별 아이템!");
+    EXPECT_EQ(Text(dialog, kBeginnerItems), u"훈련권 2개, 회복제 1개, 계약서 5개");
+    EXPECT_EQ(Text(dialog, kBeginnerGreeting), u"축하 드립니다.");
+    EXPECT_EQ(dialog->GetChildByIndex(kBeginnerFirstImage + 2)->GetLastImagePath(), u"item\\i610604.tga");
+    ZRef<CPaneID> ok = CPaneID::Make({kBeginnerOk});
+    dialog->OnChildBtnClicked(ok.get(), 0);
+    EXPECT_EQ(Shown<CRewardBeginnerLevelUpDialog>(), nullptr) << "OK closes it";
+
+    // Level 10: one of its four items is not in the catalogue.
+    Add(300102, u"가", 1);
+    Add(630103, u"나", 1);
+    Add(220101, u"다", 1);
+    CSendPacket ten(174);
+    ten.WriteU16(10);
+    Deliver(OnBeginnerLevelUpReward, ten);
+    auto* second = Shown<CRewardBeginnerLevelUpDialog2>();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(Text(second, kBeginnerTitle), u"레벨 10 달성 기념 특별 아이템!");
+    EXPECT_EQ(Text(second, kBeginnerItems), u"") << "no list without every item";
+    EXPECT_EQ(second->GetChildByIndex(kBeginnerFirstImage)->GetLastImagePath(), u"");
+    EXPECT_EQ(Text(second, kBeginnerGreeting), u"축하 드립니다.");
+    second->Close();
+    Add(260101, u"라", 3);
+    Deliver(OnBeginnerLevelUpReward, ten);
+    second = Shown<CRewardBeginnerLevelUpDialog2>();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(Text(second, kBeginnerItems), u"가 1개, 나 1개,\n다 1개, 라 3개");
+    EXPECT_EQ(second->GetChildByIndex(kBeginnerFirstImage + 3)->GetLastImagePath(), u"item\\i260101.tga");
+}
+
+TEST_F(rewardpopup_Dialogs, TheRewardPopupByKind)
+{
+    Add(700100, u"상자", 1);
+    Add(550201, u"쿠폰", 1);
+    struct Case {
+        std::uint8_t kind, rewardKind;
+        std::uint32_t item;
+        std::uint8_t show;
+        bool opens;
+        std::u16string message;
+    } const cases[] = {
+        {5, 2, 700100, 1, true, u"스페셜 매치 보상으로\n상자 (7일) 3개를 획득하셨습니다."},
+        {5, 1, 700100, 1, true, u"슈퍼 토너먼트 보상으로\n상자 (7일) 3개를 획득하셨습니다."},
+        {5, 3, 550201, 1, true, u"0경기를 완료하여\n쿠폰 3개를 획득하셨습니다."},
+        {5, 4, 700100, 1, true, u""},
+        {5, 2, 999999, 1, true, u""},
+        {5, 2, 700100, 0, false, u""},
+        {4, 2, 700100, 1, false, u""},
+    };
+    for (Case const& c : cases) {
+        Deliver(OnRewardPopup, Reward(c.kind, c.rewardKind, c.item, 3, c.show));
+        CRewardPopup* popup = Shown<CRewardPopup>();
+        ASSERT_EQ(popup != nullptr, c.opens) << int(c.kind) << " " << int(c.rewardKind);
+        if (!popup)
+            continue;
+        EXPECT_EQ(Text(popup, kRewardPopupMessage), c.message) << int(c.rewardKind);
+        popup->Close();
+    }
+    Deliver(OnRewardPopup, Reward(5, 2, 700100, 3, 1));
+    CPane* image = Shown<CRewardPopup>()->GetChildByIndex(kRewardPopupImage);
+    EXPECT_EQ(image->GetLastImagePath(), u"item\\i700100.tga");
+    EXPECT_EQ(image->GetTooltipText(), u"상자 (7일) 3개");
+    EXPECT_EQ(image->GetTooltipDesc(), u"설명");
+    EXPECT_EQ(RewardPopupMessage(3, u"상자 1개", 30), u"30경기를 완료하여\n<font color=blue>상자 1개</font>를 획득하셨습니다.");
+    EXPECT_EQ(RewardPopupMessage(0, u"상자 1개", 30), u"레벨 업 보상으로\n<font color=blue>상자 1개</font>를 획득하셨습니다.");
+}
+
+} // namespace
