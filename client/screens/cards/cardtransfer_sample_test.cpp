@@ -3,6 +3,7 @@
 // OB2_CARD_SHOTS names a folder (under an X server), the dialog drawn with
 // the sample pictures for a screen grab.
 #include "client/screens/cards/cardtransferdialog.h"
+#include "client/screens/cards/cardtransfer_test_support.h"
 
 #include "client/data/managers/serverrecords.h"
 #include "client/data/rules/card.h"
@@ -114,22 +115,15 @@ protected:
     }
     void ReplyFor(std::uint32_t team)
     {
-        ob2test::UserTeamInfo u;
-        u.profile.serial = team;
+        std::vector<ob2test::CardRecord> cards;
         for (int i = 0; i < 17; ++i) {
             ob2test::CardRecord c;
             c.playerId = 1000 + static_cast<std::uint32_t>(i);
             c.grade = static_cast<std::uint8_t>(i % 10);
             c.remaining = static_cast<std::uint32_t>(i % 3);
-            u.cards.push_back(c);
+            cards.push_back(c);
         }
-        ob2test::OutMessage m = ob2test::MakeUserTeamInfo(u, IsFeatureOn(36), IsFeatureOn(46), IsFeatureOn(52));
-        CSendPacket p;
-        p.Init(-1);
-        p.WriteBytes(m.payload.data(), static_cast<std::uint32_t>(m.payload.size()));
-        CInPacket in(p);
-        in.ReadU16();
-        dialog->GetChild<PTransferView>(kCardTransferView)->OnPacket(kTeamQueryReply, in);
+        DeliverTeamQueryReply(*dialog->GetChild<PTransferView>(kCardTransferView), team, cards, 0);
     }
 
     std::unique_ptr<TextTestRegion> region;

@@ -3,6 +3,7 @@
 // player rows' marks, the confirmation's checks and question, and the item
 // use's refusals and fields.
 #include "client/screens/cards/cardtransferdialog.h"
+#include "client/screens/cards/cardtransfer_test_support.h"
 
 #include "client/core/app/testsupport_test.h"
 #include "client/data/managers/names.h"
@@ -286,21 +287,9 @@ protected:
     // extra card slots.
     void Reply(std::uint32_t team, int cards, std::uint32_t extra)
     {
-        ob2test::UserTeamInfo u;
-        u.profile.serial = team;
-        u.value = extra;
-        for (int i = 0; i < cards; ++i) {
-            ob2test::CardRecord c;
-            c.playerId = 501;
-            u.cards.push_back(c);
-        }
-        ob2test::OutMessage m = ob2test::MakeUserTeamInfo(u, IsFeatureOn(36), IsFeatureOn(46), IsFeatureOn(52));
-        CSendPacket p;
-        p.Init(-1);
-        p.WriteBytes(m.payload.data(), static_cast<std::uint32_t>(m.payload.size()));
-        CInPacket in(p);
-        in.ReadU16();
-        View()->OnPacket(kTeamQueryReply, in);
+        ob2test::CardRecord c;
+        c.playerId = 501;
+        DeliverTeamQueryReply(*View(), team, std::vector<ob2test::CardRecord>(static_cast<std::size_t>(cards), c), extra);
     }
     CTxtCtrl* CardText(int row, int child)
     {
