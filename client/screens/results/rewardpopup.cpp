@@ -7,6 +7,7 @@
 #include "client/data/managers/leaguecontext.h"
 #include "client/data/managers/leaguesource.h"
 #include "client/data/managers/shop.h"
+#include "client/screens/results/halvikdialog.h"
 #include "client/ui/common/candidaterow.h"
 #include "client/ui/common/purchasemessages.h"
 #include "client/ui/controls/txtctrl.h"
@@ -165,6 +166,10 @@ CPane* OpenRewardPopup(int kind, std::int32_t itemCode, std::int32_t count)
 
 void RegisterRewardPopups()
 {
+    RegisterDialogOpener("CHalvikEventDialog", [](SDialogRequest const& r) {
+        if (!r.values.empty())
+            OpenHalvikEventDialog(static_cast<int>(r.values[0]));
+    });
     RegisterDialogOpener("CRewardBeginnerLevelUpDialog", [](SDialogRequest const&) { OpenBeginnerLevelUpReward(3); });
     RegisterDialogOpener("CRewardBeginnerLevelUpDialog2", [](SDialogRequest const&) { OpenBeginnerLevelUpReward(10); });
     RegisterDialogOpener("CRewardPopup", [](SDialogRequest const& r) {

@@ -3,6 +3,10 @@
 // 171) as the server sends them.
 #include "client/screens/results/rewardpopup.h"
 
+#include "client/data/managers/session.h"
+#include "client/screens/results/halvikdialog.h"
+#include "client/ui/controls/imgctrl.h"
+
 #include "client/data/managers/shop.h"
 #include "client/net/packet.h"
 #include "client/ui/common/dialog_test_support.h"
@@ -22,7 +26,8 @@ protected:
     void SetUp() override
     {
         std::map<std::string, std::string> files = TestDialogFiles();
-        for (char const* name : {"_rewardbeginnerdialog.xml", "_rewardbeginnerdialog2.xml", "_rewardpopup.xml"})
+        for (char const* name :
+             {"_rewardbeginnerdialog.xml", "_rewardbeginnerdialog2.xml", "_rewardpopup.xml", "_halvikdialog.xml"})
             files[std::string("xml/") + name] = SampleLayoutWithTestImages(name);
         region = std::make_unique<TextTestRegion>("korea", files);
         pm = CPaneMan::GetInstance();
@@ -31,8 +36,10 @@ protected:
     }
     void TearDown() override
     {
-        for (char const* name : {"CRewardBeginnerLevelUpDialog", "CRewardBeginnerLevelUpDialog2", "CRewardPopup"})
+        for (char const* name :
+             {"CRewardBeginnerLevelUpDialog", "CRewardBeginnerLevelUpDialog2", "CRewardPopup", "CHalvikEventDialog"})
             RegisterDialogOpener(name, {});
+        delete CMyInfo::Published();
         DeletePaneSingletons();
         region.reset();
     }
@@ -166,6 +173,44 @@ TEST_F(rewardpopup_Dialogs, TheRewardPopupByKind)
     EXPECT_EQ(image->GetTooltipDesc(), u"설명");
     EXPECT_EQ(RewardPopupMessage(3, u"상자 1개", 30), u"30경기를 완료하여\n<font color=blue>상자 1개</font>를 획득하셨습니다.");
     EXPECT_EQ(RewardPopupMessage(0, u"상자 1개", 30), u"레벨 업 보상으로\n<font color=blue>상자 1개</font>를 획득하셨습니다.");
+}
+
+TEST_F(rewardpopup_Dialogs, TheLetterEventCountsAndNamesTheLetter)
+{
+    struct Case {
+        std::uint16_t letter;
+        std::u16string name;
+        std::uint32_t colour;
+    } const cases[] = {
+        {11, u"회색 H 알파벳", 0xff666666}, {12, u"파랑 A 알파벳", 0xff4d7cce}, {16, u"오렌지 K 알파벳", 0xffee6100},
+        {17, u"", 0},
+    };
+    for (Case const& c : cases) {
+        SHalvikLetter look = HalvikLetter(c.letter);
+        EXPECT_EQ(look.name, c.name) << c.letter;
+        EXPECT_EQ(look.colour, c.colour) << c.letter;
+    }
+    CMyInfo::GetInstance()->m_eventStepCounts[1] = 4;
+    CSendPacket p(150);
+    p.WriteU16(12);
+    Deliver(OnEventStep, p);
+    auto* dialog = Shown<CHalvikEventDialog>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(Text(dialog, kHalvikFirstCount + 1), u"5") << "the letter found is counted first";
+    EXPECT_EQ(Text(dialog, kHalvikFirstCount), u"0");
+    EXPECT_EQ(Text(dialog, kHalvikName), u"파랑 A 알파벳");
+    EXPECT_EQ(dynamic_cast<CImgCtrl*>(dialog->GetChildByIndex(kHalvikLetter))->TStateTrigger<int>::GetState(), 1);
+    EXPECT_EQ(Text(dialog, kHalvikNotice), u"홈페이지에서 'HAL~VIK를 찾GO! 모으GO! 아이템받GO!'\n이벤트의 자세한 내용을 확인해보세요.");
+    ZRef<CPaneID> ok = CPaneID::Make({kHalvikOk});
+    dialog->OnChildBtnClicked(ok.get(), 0);
+    EXPECT_EQ(Shown<CHalvikEventDialog>(), nullptr);
+    CSendPacket outside(150);
+    outside.WriteU16(25);
+    Deliver(OnEventStep, outside);
+    ASSERT_NE(Shown<CHalvikEventDialog>(), nullptr) << "opens whatever the letter";
+    int total = 0;
+    for (std::int32_t n : CMyInfo::GetInstance()->m_eventStepCounts) total += n;
+    EXPECT_EQ(total, 5) << "and counts nothing for a letter outside 11 to 19";
 }
 
 } // namespace
