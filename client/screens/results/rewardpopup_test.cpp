@@ -13,22 +13,35 @@
 #include "client/ui/common/purchasemessages.h"
 #include "client/ui/common/rewardmessages.h"
 #include "client/ui/controls/txtctrl.h"
+#include "client/ui/graphics/graph.h"
 #include "client/ui/panes/pane_test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
-class rewardpopup_Dialogs : public GraphSuite {
+constexpr char kRewardShotsVariable[] = "OB2_REWARD_SHOTS";
+
+// With OB2_REWARD_SHOTS naming a folder (under an X server) the popups are
+// drawn with the sample pictures and grabbed there.
+class rewardpopup_Dialogs : public TGrabSuite<kRewardShotsVariable> {
 protected:
     void SetUp() override
     {
+        shots = std::getenv(kRewardShotsVariable) != nullptr;
         std::map<std::string, std::string> files = TestDialogFiles();
         for (char const* name :
              {"_rewardbeginnerdialog.xml", "_rewardbeginnerdialog2.xml", "_rewardpopup.xml", "_halvikdialog.xml"})
-            files[std::string("xml/") + name] = SampleLayoutWithTestImages(name);
+            files[std::string("xml/") + name] = shots ? ReadSampleLayout(name) : SampleLayoutWithTestImages(name);
+        if (shots)
+            for (auto const& e : std::filesystem::directory_iterator(TestSourceDir() / "data/sample/img/sample")) {
+                std::ifstream in(e.path(), std::ios::binary);
+                files["img/sample/" + e.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+            }
         region = std::make_unique<TextTestRegion>("korea", files);
         pm = CPaneMan::GetInstance();
         ASSERT_TRUE(pm->CreateRoot());
@@ -86,6 +99,23 @@ protected:
         return p;
     }
 
+    void Grab(char const* name)
+    {
+        if (!shots)
+            return;
+        ShowWindow(s_device->window, SW_SHOW);
+        for (int frame = 0; frame < 40; ++frame) {
+            COBGraph::Instance()->Tick();
+            COBGraph::Instance()->Render();
+        }
+        const std::filesystem::path folder = std::getenv(kRewardShotsVariable);
+        if (std::filesystem::is_directory(folder)) {
+            const std::string command = "import -window root '" + (folder / name).string() + "'";
+            EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        }
+    }
+
+    bool shots = false;
     std::unique_ptr<TextTestRegion> region;
     CPaneMan* pm = nullptr;
     CShop shop {u"/nonexistent/ob2/sdl.dat"};
@@ -136,6 +166,7 @@ TEST_F(rewardpopup_Dialogs, TheBeginnerLevelsNameTheirItems)
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(Text(second, kBeginnerItems), u"가 1개, 나 1개,\n다 1개, 라 3개");
     EXPECT_EQ(second->GetChildByIndex(kBeginnerFirstImage + 3)->GetLastImagePath(), u"item\\i260101.tga");
+    Grab("reward_beginner10.png");
 }
 
 TEST_F(rewardpopup_Dialogs, TheRewardPopupByKind)
@@ -171,6 +202,7 @@ TEST_F(rewardpopup_Dialogs, TheRewardPopupByKind)
     EXPECT_EQ(image->GetLastImagePath(), u"item\\i700100.tga");
     EXPECT_EQ(image->GetTooltipText(), u"상자 (7일) 3개");
     EXPECT_EQ(image->GetTooltipDesc(), u"설명");
+    Grab("reward_popup.png");
     EXPECT_EQ(RewardPopupMessage(3, u"상자 1개", 30), u"30경기를 완료하여\n<font color=blue>상자 1개</font>를 획득하셨습니다.");
     EXPECT_EQ(RewardPopupMessage(0, u"상자 1개", 30), u"레벨 업 보상으로\n<font color=blue>상자 1개</font>를 획득하셨습니다.");
 }
@@ -201,6 +233,7 @@ TEST_F(rewardpopup_Dialogs, TheLetterEventCountsAndNamesTheLetter)
     EXPECT_EQ(Text(dialog, kHalvikName), u"파랑 A 알파벳");
     EXPECT_EQ(dynamic_cast<CImgCtrl*>(dialog->GetChildByIndex(kHalvikLetter))->TStateTrigger<int>::GetState(), 1);
     EXPECT_EQ(Text(dialog, kHalvikNotice), u"홈페이지에서 'HAL~VIK를 찾GO! 모으GO! 아이템받GO!'\n이벤트의 자세한 내용을 확인해보세요.");
+    Grab("reward_halvik.png");
     ZRef<CPaneID> ok = CPaneID::Make({kHalvikOk});
     dialog->OnChildBtnClicked(ok.get(), 0);
     EXPECT_EQ(Shown<CHalvikEventDialog>(), nullptr);
