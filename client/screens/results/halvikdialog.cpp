@@ -25,7 +25,7 @@ constexpr SLetterLook kLooks[] = {
     {u"빨강", u'V', 0xffdd2217}, {u"보라", u'I', 0xff890086}, {u"오렌지", u'K', 0xffee6100},
 };
 
-void SetText(CPane* pane, std::u16string const& text)
+void LetterText(CPane* pane, std::u16string const& text)
 {
     if (auto* t = dynamic_cast<CTxtCtrl*>(pane))
         t->SetText(text, 1);
@@ -51,14 +51,14 @@ CHalvikEventDialog::CHalvikEventDialog(int letter, std::array<std::int32_t, kLas
 int CHalvikEventDialog::OnInitialUpdate()
 {
     for (int i = 0; i < static_cast<int>(m_counts.size()); ++i)
-        SetText(GetChildByIndex(kHalvikFirstCount + i), ToU16String(FormatLocalized(u"%d", m_counts[static_cast<std::size_t>(i)])));
+        LetterText(GetChildByIndex(kHalvikFirstCount + i), ToU16String(FormatLocalized(u"%d", m_counts[static_cast<std::size_t>(i)])));
     if (auto* picture = dynamic_cast<CImgCtrl*>(GetChildByIndex(kHalvikLetter)))
         picture->TStateTrigger<int>::SetState(m_letter - kFirstLetter);
     const SHalvikLetter look = HalvikLetter(m_letter);
-    SetText(GetChildByIndex(kHalvikName), look.name);
+    LetterText(GetChildByIndex(kHalvikName), look.name);
     if (auto* name = dynamic_cast<CFontCtrl*>(GetChildByIndex(kHalvikName)); name && look.colour)
         name->SetFontColor(look.colour);
-    SetText(GetChildByIndex(kHalvikNotice), ToU16String(FormatLocalized(kNotice)));
+    LetterText(GetChildByIndex(kHalvikNotice), ToU16String(FormatLocalized(kNotice)));
     return Base::OnInitialUpdate();
 }
 

@@ -8,6 +8,7 @@
 #include "client/data/managers/leaguesource.h"
 #include "client/data/managers/shop.h"
 #include "client/screens/results/halvikdialog.h"
+#include "client/screens/results/rewardroll.h"
 #include "client/ui/common/candidaterow.h"
 #include "client/ui/common/purchasemessages.h"
 #include "client/ui/controls/txtctrl.h"
@@ -22,26 +23,19 @@ constexpr char16_t kLevel3Title[] = u"<font color='red'>레벨 3</font> 달성 �
 constexpr char16_t kLevel10Title[] = u"<font color='red'>레벨 10</font> 달성 기념 특별 아이템!";
 constexpr char16_t kLevel3Items[] = u"%s %d개, %s %d개, %s %d개";
 constexpr char16_t kLevel10Items[] = u"%s %d개, %s %d개,\n%s %d개, %s %d개";
-constexpr char16_t kGreeting[] = u"축하 드립니다.";
+constexpr char16_t kPopupGreeting[] = u"축하 드립니다.";
 constexpr char16_t kLevelUpMessage[] = u"레벨 업 보상으로\n<font color=blue>%s</font>를 획득하셨습니다.";
 constexpr char16_t kTournamentMessage[] = u"슈퍼 토너먼트 보상으로\n<font color=blue>%s</font>를 획득하셨습니다.";
 constexpr char16_t kSpecialMatchMessage[] = u"스페셜 매치 보상으로\n<font color=blue>%s</font>를 획득하셨습니다.";
 constexpr char16_t kMatchesMessage[] = u"%d경기를 완료하여\n<font color=blue>%s</font>를 획득하셨습니다.";
 
-void SetText(CPane* pane, std::u16string const& text)
+void PopupText(CPane* pane, std::u16string const& text)
 {
     if (auto* t = dynamic_cast<CTxtCtrl*>(pane))
         t->SetText(text, 1);
 }
 
 std::u16string Fixed(char16_t const* text) { return ToU16String(FormatLocalized(text)); }
-
-std::int32_t CatalogueQuantity(OBItemInfo const& product)
-{
-    std::int32_t q = 0;
-    for (int b = 3; b >= 0; --b) q = (q << 8) | product.block[OBItemInfo::kQuantityAt + b];
-    return q;
-}
 
 // The matches the record of key 10008 counts; 0 without it or without a
 // league context.
@@ -75,7 +69,7 @@ CRewardBeginnerLevelUpDialog::CRewardBeginnerLevelUpDialog(int level)
 int CRewardBeginnerLevelUpDialog::OnInitialUpdate()
 {
     const bool ten = m_level == 10;
-    SetText(GetChildByIndex(kBeginnerTitle), Fixed(ten ? kLevel10Title : kLevel3Title));
+    PopupText(GetChildByIndex(kBeginnerTitle), Fixed(ten ? kLevel10Title : kLevel3Title));
     std::vector<OBItemInfo const*> items;
     CShop* shop = CShop::GetInstance();
     const std::int32_t* first = ten ? std::begin(kLevel10Rewards) : std::begin(kLevel3Rewards);
@@ -85,17 +79,17 @@ int CRewardBeginnerLevelUpDialog::OnInitialUpdate()
     // Only a complete list is shown.
     if (std::find(items.begin(), items.end(), nullptr) == items.end()) {
         auto name = [&](int i) { return items[static_cast<std::size_t>(i)]->name; };
-        auto count = [&](int i) { return static_cast<int>(CatalogueQuantity(*items[static_cast<std::size_t>(i)])); };
+        auto count = [&](int i) { return static_cast<int>(RewardItemQuantity(*items[static_cast<std::size_t>(i)])); };
         const std::u16string text =
             ten ? ToU16String(FormatLocalized(kLevel10Items, name(0), count(0), name(1), count(1), name(2), count(2),
                                               name(3), count(3)))
                 : ToU16String(FormatLocalized(kLevel3Items, name(0), count(0), name(1), count(1), name(2), count(2)));
-        SetText(GetChildByIndex(kBeginnerItems), text);
+        PopupText(GetChildByIndex(kBeginnerItems), text);
         for (std::size_t i = 0; i < items.size(); ++i)
             if (CPane* image = GetChildByIndex(kBeginnerFirstImage + static_cast<int>(i)))
                 image->SetBkImage(RewardItemImage(*items[i]), 0, 0);
     }
-    SetText(GetChildByIndex(kBeginnerGreeting), Fixed(kGreeting));
+    PopupText(GetChildByIndex(kBeginnerGreeting), Fixed(kPopupGreeting));
     return Base::OnInitialUpdate();
 }
 
@@ -136,7 +130,7 @@ int CRewardPopup::OnInitialUpdate()
             image->SetTooltipText(text);
             image->SetTooltipDesc(RewardItemDescription(*product));
         }
-        SetText(GetChildByIndex(kRewardPopupMessage), RewardPopupMessage(m_kind, text, m_kind == 3 ? RewardMatches() : 0));
+        PopupText(GetChildByIndex(kRewardPopupMessage), RewardPopupMessage(m_kind, text, m_kind == 3 ? RewardMatches() : 0));
     }
     return Base::OnInitialUpdate();
 }
@@ -166,6 +160,25 @@ CPane* OpenRewardPopup(int kind, std::int32_t itemCode, std::int32_t count)
 
 void RegisterRewardPopups()
 {
+    // The treasure chest hands its roll list after the code and amount
+    // (kind 1, opened without waiting); the bingo completion hands none
+    // (kind 0, run modally).
+    RegisterDialogOpener("CRewardDialog", [](SDialogRequest const& r) {
+        if (r.values.size() < 2)
+            return;
+        const bool list = r.values.size() > 2;
+        ZRef<CRewardDialog> dialog = new CRewardDialog(static_cast<std::int32_t>(r.values[0]),
+                                                       static_cast<std::int32_t>(r.values[1]), r.texts, list ? 1 : 0);
+        if (list)
+            dialog->SetRollList(std::vector<std::int32_t>(r.values.begin() + 2, r.values.end()));
+        if (!dialog->Create()) {
+            LogError("[CRewardDialog] the layout did not load");
+            return;
+        }
+        LogInfo("[CRewardDialog] shown, kind %d", list ? 1 : 0);
+        if (!list)
+            dialog->DoModal();
+    });
     RegisterDialogOpener("CHalvikEventDialog", [](SDialogRequest const& r) {
         if (!r.values.empty())
             OpenHalvikEventDialog(static_cast<int>(r.values[0]));

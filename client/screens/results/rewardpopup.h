@@ -74,6 +74,6 @@ std::u16string RewardPopupMessage(int kind, std::u16string const& itemText, std:
 // when nothing opened.
 CPane* OpenBeginnerLevelUpReward(int level);
 CPane* OpenRewardPopup(int kind, std::int32_t itemCode, std::int32_t count);
-// Lets the reward messages (174, 171) and the event letter (150) open these
-// popups.
+// Lets the reward messages (174, 171), the event letter (150), the bingo
+// completion (251) and the treasure chest (105) open these popups.
 void RegisterRewardPopups();

@@ -5,6 +5,12 @@
 
 #include "client/data/managers/session.h"
 #include "client/screens/results/halvikdialog.h"
+#include "client/screens/results/rewardroll.h"
+#include "client/data/static/permanentdata.h"
+#include "client/ui/common/modal_test_support.h"
+#include "client/screens/login/login_test_support.h"
+#include "client/core/app/services.h"
+#include "client/ui/common/purchasemessages.h"
 #include "client/ui/controls/imgctrl.h"
 
 #include "client/data/managers/shop.h"
@@ -35,7 +41,7 @@ protected:
         shots = std::getenv(kRewardShotsVariable) != nullptr;
         std::map<std::string, std::string> files = TestDialogFiles();
         for (char const* name :
-             {"_rewardbeginnerdialog.xml", "_rewardbeginnerdialog2.xml", "_rewardpopup.xml", "_halvikdialog.xml"})
+             {"_rewardbeginnerdialog.xml", "_rewardbeginnerdialog2.xml", "_rewardpopup.xml", "_halvikdialog.xml", "_rewarddialog.xml"})
             files[std::string("xml/") + name] = shots ? ReadSampleLayout(name) : SampleLayoutWithTestImages(name);
         if (shots)
             for (auto const& e : std::filesystem::directory_iterator(TestSourceDir() / "data/sample/img/sample")) {
@@ -46,12 +52,15 @@ protected:
         pm = CPaneMan::GetInstance();
         ASSERT_TRUE(pm->CreateRoot());
         RegisterRewardPopups();
+        SetClientConnectionForTesting(&connection);
+        CRewardDialog::ResetRollPosition();
     }
     void TearDown() override
     {
         for (char const* name :
-             {"CRewardBeginnerLevelUpDialog", "CRewardBeginnerLevelUpDialog2", "CRewardPopup", "CHalvikEventDialog"})
+             {"CRewardBeginnerLevelUpDialog", "CRewardBeginnerLevelUpDialog2", "CRewardPopup", "CHalvikEventDialog", "CRewardDialog"})
             RegisterDialogOpener(name, {});
+        SetClientConnectionForTesting(nullptr);
         delete CMyInfo::Published();
         DeletePaneSingletons();
         region.reset();
@@ -115,6 +124,7 @@ protected:
         }
     }
 
+    CRecordingConnection connection;
     bool shots = false;
     std::unique_ptr<TextTestRegion> region;
     CPaneMan* pm = nullptr;
@@ -244,6 +254,118 @@ TEST_F(rewardpopup_Dialogs, TheLetterEventCountsAndNamesTheLetter)
     int total = 0;
     for (std::int32_t n : CMyInfo::GetInstance()->m_eventStepCounts) total += n;
     EXPECT_EQ(total, 5) << "and counts nothing for a letter outside 11 to 19";
+}
+
+TEST(rewardroll_Pace, TheRollSlowsAndEndsAfter55Pictures)
+{
+    std::uint32_t v = 1;
+    int ticks = 0;
+    std::vector<std::uint32_t> firstValues, intervals;
+    for (SRollTick t; NextRollTick(v, t); v = t.next) {
+        if (ticks < 6)
+            firstValues.push_back(v);
+        intervals.push_back(t.intervalMs);
+        ++ticks;
+    }
+    EXPECT_EQ(ticks, 55);
+    EXPECT_EQ(firstValues, (std::vector<std::uint32_t> {1, 3, 4, 5, 6, 8}));
+    EXPECT_EQ(intervals.front(), 30u);
+    EXPECT_EQ(intervals.back(), v * 3 / 4 / 10000) << "the last pause is the pace's step";
+    EXPECT_GT(v / 10000, 870u);
+    long total = 0;
+    for (std::uint32_t ms : intervals) total += ms;
+    EXPECT_NEAR(total, 4650, 50) << "about 4.65 s";
+}
+
+TEST_F(rewardpopup_Dialogs, TheTreasureRollWalksTheSharedListAndShowsTheReward)
+{
+    Add(700100, u"상자", 2);
+    Add(700200, u"열쇠", 1);
+    auto open = [&](std::vector<std::int64_t> values) {
+        EXPECT_TRUE(OpenRegisteredDialog({"CRewardDialog", std::move(values), {u"제목", u"머리", u"본문"}}));
+        return Shown<CRewardDialog>();
+    };
+    CRewardDialog* dialog = open({700200, 3, 700100, 999, 700200});
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(Text(dialog, kRollText1), u"제목");
+    EXPECT_FALSE(dialog->GetChildByIndex(kRollClose)->IsVisible());
+    ZRef<CPaneID> receive = CPaneID::Make({kRollReceive});
+    dialog->OnChildBtnClicked(receive.get(), 0);
+    EXPECT_FALSE(dialog->GetChildByIndex(kRollReceive)->IsVisible());
+    // Four pictures: the list's codes in turn, an unknown one as LP, and
+    // round again.
+    std::vector<std::u16string> pictures;
+    std::uint32_t v = 1;
+    for (int i = 0; i < 4; ++i) {
+        dialog->OnTimer(kRewardRollTimer, v);
+        pictures.push_back(dialog->GetChildByIndex(kRollImage)->GetLastImagePath());
+        SRollTick t;
+        NextRollTick(v, t);
+        v = t.next;
+    }
+    EXPECT_EQ(pictures, (std::vector<std::u16string> {u"item\\i700100.tga", u"item\\lp.tga", u"item\\i700200.tga",
+                                                       u"item\\i700100.tga"}));
+    dialog->OnTimer(kRewardRollTimer, 9000000);
+    EXPECT_EQ(dialog->Ticks(), 4);
+    EXPECT_EQ(Text(dialog, kRollReward), u"열쇠 3개");
+    EXPECT_EQ(Text(dialog, kRollGreeting), u"축하드립니다.");
+    EXPECT_TRUE(dialog->GetChildByIndex(kRollClose)->IsVisible());
+    EXPECT_FALSE(dialog->GetChildByIndex(kRollBar)->IsVisible());
+    EXPECT_TRUE(connection.sent.empty()) << "an item reward sends nothing";
+    ZRef<CPaneID> close = CPaneID::Make({kRollClose});
+    dialog->OnChildBtnClicked(close.get(), 0);
+    EXPECT_EQ(Shown<CRewardDialog>(), nullptr);
+
+    // A second dialog goes on where the first stopped; a reward the
+    // catalogue does not know is LP, and its showing sends 44.
+    dialog = open({555, 12345, 700100, 999, 700200});
+    ASSERT_NE(dialog, nullptr);
+    dialog->OnChildBtnClicked(receive.get(), 0);
+    dialog->OnTimer(kRewardRollTimer, 1);
+    EXPECT_EQ(dialog->GetChildByIndex(kRollImage)->GetLastImagePath(), u"item\\lp.tga");
+    dialog->OnTimer(kRewardRollTimer, 9000000);
+    EXPECT_EQ(Text(dialog, kRollReward), u"12,345 LP");
+    ASSERT_EQ(connection.sent.size(), 1u);
+    EXPECT_EQ(connection.sent[0].id, 44);
+    EXPECT_TRUE(connection.sent[0].fields.empty());
+    Grab("reward_roll.png");
+}
+
+TEST_F(rewardpopup_Dialogs, TheBingoRollDrawsTierItemsAndRunsModally)
+{
+    Add(700100, u"상자", 2);
+    SPermanentDataSetup setup;
+    setup.loadThreads = 1;
+    COBPermanentData data(std::move(setup));
+    STierItem boxItem;
+    boxItem.value = 700100;
+    data.m_bingoTiers[4].Add(boxItem);
+    std::vector<int> draws;
+    SetRewardRollRandom([&](int n) {
+        draws.push_back(n);
+        return 3; // tier 4 of 1 to 5
+    });
+    ScriptedModalLoop loop;
+    loop.InstallModalLoop();
+    std::vector<std::u16string> pictures;
+    loop.Then([&] {
+        CRewardDialog* dialog = Shown<CRewardDialog>();
+        ASSERT_NE(dialog, nullptr);
+        ZRef<CPaneID> receive = CPaneID::Make({kRollReceive});
+        dialog->OnChildBtnClicked(receive.get(), 0);
+        dialog->OnTimer(kRewardRollTimer, 1);
+        pictures.push_back(dialog->GetChildByIndex(kRollImage)->GetLastImagePath());
+        dialog->OnTimer(kRewardRollTimer, 9000000);
+        pictures.push_back(Text(dialog, kRollReward));
+        dialog->EndDialog(-1);
+    });
+    EXPECT_TRUE(OpenRegisteredDialog({"CRewardDialog", {555, 100}, {u"Congratulation!", u"빙고", u"은행"}}));
+    EXPECT_EQ(draws, (std::vector<int> {5}));
+    EXPECT_EQ(pictures, (std::vector<std::u16string> {u"item\\i700100.tga", u""}))
+        << "an unknown reward of the bingo kind shows no text";
+    EXPECT_TRUE(connection.sent.empty()) << "and sends nothing";
+    SetRewardRollRandom(nullptr);
+    SetModalLoop({});
 }
 
 } // namespace

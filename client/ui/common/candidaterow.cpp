@@ -34,6 +34,13 @@ std::u16string RewardItemText(const OBItemInfo& product, std::int32_t code, std:
 
 std::u16string RewardItemImage(const OBItemInfo& product) { return u"item\\" + ToU16String(product.GetIconName()) + u".tga"; }
 
+std::int32_t RewardItemQuantity(const OBItemInfo& product)
+{
+    std::int32_t q = 0;
+    for (int b = 3; b >= 0; --b) q = (q << 8) | product.block[OBItemInfo::kQuantityAt + b];
+    return q;
+}
+
 std::u16string RewardItemDescription(const OBItemInfo& product) { return ToU16String(product.texts[kDescriptionSlot]); }
 
 void FillCandidateRow(CPane* row, const STierItemList::STierItem& candidate)

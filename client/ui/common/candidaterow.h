@@ -17,6 +17,8 @@ inline constexpr std::int32_t kShortTextRewards[] = {550101, 550201, 550301};
 std::u16string RewardItemText(const OBItemInfo& product, std::int32_t code, std::int32_t count);
 // The product's icon as an image path ("item\\<icon>.tga").
 std::u16string RewardItemImage(const OBItemInfo& product);
+// The units the product grants (its catalogue quantity).
+std::int32_t RewardItemQuantity(const OBItemInfo& product);
 // The product's description.
 std::u16string RewardItemDescription(const OBItemInfo& product);
 

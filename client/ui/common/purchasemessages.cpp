@@ -362,13 +362,21 @@ void RegisterDialogOpener(std::string const& name, std::function<void(const SDia
         DialogOpeners().erase(name);
 }
 
-void IPurchaseUi::OpenDialog(const SDialogRequest& request)
+bool OpenRegisteredDialog(const SDialogRequest& request)
 {
     auto found = DialogOpeners().find(request.name);
-    if (found != DialogOpeners().end()) {
-        found->second(request);
+    if (found == DialogOpeners().end())
+        return false;
+    // A copy: the opener may register again while it runs.
+    const auto opener = found->second;
+    opener(request);
+    return true;
+}
+
+void IPurchaseUi::OpenDialog(const SDialogRequest& request)
+{
+    if (OpenRegisteredDialog(request))
         return;
-    }
     LogInfo("[purchase] dialog %s with %zu values", request.name.c_str(), request.values.size());
 }
 
