@@ -418,6 +418,13 @@ if [ "$walk" = login ]; then
   grep -q '\[testserver\] \[room\] gift box (191): box 1, the first; answer 235 with player 1030$' <<<"$room2" ||
     fail "the gift box's opening (191) was not answered"
   grep -q '\[CResultEvaluationReward\] box 1: player 1030$' <<<"$room2" || fail "the gift box did not show the won card"
+  # The won card joins the pool (223), so the box's auction button finds it
+  # and opens the quick auction for it; the walk cancels it.
+  grep -q '\[testserver\] \[room\] card pool (223): card 9101/1 of player 1030$' <<<"$room2" ||
+    fail "the won card was not sent in the card pool (223)"
+  grep -q '\[CQuickAuctionDialog\] shown for card 9101/1 of player 1030$' <<<"$room2" ||
+    fail "the auction button did not open the quick auction for the won card"
+  grep -q '\[CQuickAuctionDialog\] ended with 0$' <<<"$room2" || fail "the quick auction's cancel did not close it"
   sed -n '/gift box (191)/,$p' <<<"$room2" | grep -q '\[testserver\] \[room\] gift box result seen (179)' ||
     fail "the result screen did not acknowledge the gift box's result (179)"
   # The room announced a ticket event (151, kind 9) before the match: the

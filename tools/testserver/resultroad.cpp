@@ -241,13 +241,8 @@ std::string SettlementLine(const Settlement& s)
            std::to_string(s.block[20]);
 }
 
-OutMessage MakeGiftBoxResult(std::uint8_t chosen, std::uint32_t player, std::uint32_t other1, std::uint32_t other2)
+CardRecord GiftBoxCard(std::uint8_t chosen, std::uint32_t player)
 {
-    Writer w;
-    w.U8(chosen);
-    for (std::uint32_t other : {other1, other2})
-        w.U32(other).U32(30000).U16(50);
-    w.U8(0).U8(0).U8(0);  // unused, code 0, unused
     CardRecord card;
     card.id = 9100 + chosen;
     card.serial = 1;
@@ -256,7 +251,17 @@ OutMessage MakeGiftBoxResult(std::uint8_t chosen, std::uint32_t player, std::uin
     card.remaining = 30;
     card.price = 45000;
     card.rate = 50;
-    PutCard(w, card);
+    return card;
+}
+
+OutMessage MakeGiftBoxResult(std::uint8_t chosen, std::uint32_t player, std::uint32_t other1, std::uint32_t other2)
+{
+    Writer w;
+    w.U8(chosen);
+    for (std::uint32_t other : {other1, other2})
+        w.U32(other).U32(30000).U16(50);
+    w.U8(0).U8(0).U8(0);  // unused, code 0, unused
+    PutCard(w, GiftBoxCard(chosen, player));
     return OutMessage::Make(235, w.bytes());
 }
 

@@ -10,6 +10,7 @@
 
 #include "tools/testserver/computerroom.h"
 #include "tools/testserver/testserver.h"
+#include "tools/testserver/userrecords.h"
 #include "tools/testserver/wire.h"
 
 namespace ob2test {
@@ -82,6 +83,9 @@ OutMessage MakeSettlement(const Settlement& s);
 // "experience 50, LP 670, manager experience 1250" as the room logs it.
 std::string SettlementLine(const Settlement& s);
 
+// The card a gift box gives: id 9100 + the box, serial 1, grade 2, 30
+// games, priced 45000 at rate 50.
+CardRecord GiftBoxCard(std::uint8_t chosen, std::uint32_t player);
 // 235, a gift box's result: the chosen box, the other two boxes' players
 // (each with a price of 30000 and rate 50), code 0 and the won card of
 // `player`.

@@ -555,6 +555,12 @@ Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string 
                 log("[room] gift box (191): box " + std::to_string(box) + (second ? ", the second" : ", the first") +
                     "; answer 235 with player " + std::to_string(kGiftBoxPlayer));
                 out.push_back({MakeGiftBoxResult(box, kGiftBoxPlayer, kGiftBoxOther1, kGiftBoxOther2)});
+                // The won card joins the user's pool, which the result screen's
+                // auction and conversion look it up in.
+                const CardRecord won = GiftBoxCard(box, kGiftBoxPlayer);
+                out.push_back({MakeCardPool({won})});
+                log("[room] card pool (223): card " + std::to_string(won.id) + "/" + std::to_string(won.serial) +
+                    " of player " + std::to_string(won.playerId));
             } else {
                 log("[room] gift box (191): malformed or no result shown");
             }

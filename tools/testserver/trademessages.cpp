@@ -5,6 +5,9 @@
 #include "tools/testserver/handlermessages.h"
 #include "tools/testserver/userrecords.h"
 
+#include <algorithm>
+#include <memory>
+
 namespace ob2test {
 
 namespace {
@@ -131,11 +134,37 @@ std::optional<std::array<std::uint8_t, 4>> ReadSimulationStart(const Bytes& fiel
     return flags;
 }
 
-Responder WithTradeMessages(Responder inner, int nation)
+std::optional<CardLock> ReadCardLock(const Bytes& fields)
 {
-    return [inner = std::move(inner), nation](const InMessage& m, const std::function<void(const std::string&)>& log) {
+    Reader r(fields);
+    CardLock l;
+    if (!r.U32(l.cardId) || !r.U32(l.cardSerial) || !r.U8(l.lock) || !r.AtEnd() || l.lock > 1)
+        return std::nullopt;
+    return l;
+}
+
+Responder WithTradeMessages(Responder inner, int nation, std::vector<CardRecord> cards)
+{
+    auto pool = std::make_shared<std::vector<CardRecord>>(std::move(cards));
+    return [inner = std::move(inner), nation, pool](const InMessage& m,
+                                                    const std::function<void(const std::string&)>& log) {
         std::vector<Answer> out;
         switch (m.id) {
+        case 198:
+            if (auto l = ReadCardLock(m.fields)) {
+                auto held = std::find_if(pool->begin(), pool->end(), [&](const CardRecord& c) {
+                    return c.id == l->cardId && c.serial == l->cardSerial;
+                });
+                if (held != pool->end())
+                    held->inUse = l->lock;
+                log("[trade] message 198: card " + std::to_string(l->cardId) + "/" + std::to_string(l->cardSerial) +
+                    (held == pool->end() ? " not held" : l->lock ? " locked" : " unlocked"));
+                // The client refills its lists from the pool whatever changed.
+                out.push_back({MakeCardPool(*pool)});
+            } else {
+                log("[trade] message 198: malformed");
+            }
+            break;
         case 147:
             if (m.fields.size() == 1) {
                 log("[trade] message 147: list request " + std::to_string(m.fields[0]));

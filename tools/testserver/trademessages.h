@@ -1,9 +1,11 @@
 #pragma once
 // The server's side of the trade screen, the ultimate match, the match
-// simulation, the card transfer views and the friend store: the trade list
-// and its replies (147 -> 167), the ultimate match result (146), the team
-// query (49 -> 41) and the logged requests 90, 20 and 18.
+// simulation, the card transfer views and dialog and the friend store: the
+// trade list and its replies (147 -> 167), the ultimate match result (146),
+// the team query (49 -> 41), the card lock (198 -> 223) and the logged
+// requests 90, 20 and 18.
 #include "tools/testserver/testserver.h"
+#include "tools/testserver/userrecords.h"
 
 #include <cstdint>
 #include <optional>
@@ -61,10 +63,18 @@ OutMessage MakeAuctionAnswer(bool listed, const std::u16string& text);
 // 90: the four bytes of the simulation flags.
 std::optional<std::array<std::uint8_t, 4>> ReadSimulationStart(const Bytes& fields);
 
+// 198, a card's lock: u64 card (id, then serial), u8 1 lock / 0 unlock.
+struct CardLock {
+    std::uint32_t cardId = 0, cardSerial = 0;
+    std::uint8_t lock = 0;
+};
+std::optional<CardLock> ReadCardLock(const Bytes& fields);
+
 // Answers 147 with the sample offers, a contract (148/16) with its success
 // and the market without the signed player, a card put on the auction
 // (177/1) with its registration (218), 49 with its team's record, and logs
-// 90, 20 and 18; the rest goes to inner.
-Responder WithTradeMessages(Responder inner, int nation = 0);
+// 90, 20 and 18, a card's lock (198) with the pool it leaves (223); the rest
+// goes to inner. cards: the user's card pool the locks change.
+Responder WithTradeMessages(Responder inner, int nation = 0, std::vector<CardRecord> cards = {});
 
 } // namespace ob2test

@@ -98,4 +98,46 @@ TEST(trade_Server, ListRequestTeamQueryAndLoggedMessages)
     EXPECT_EQ(logs.size(), seen);
 }
 
+TEST(trade_Server, ACardLockChangesThePoolItAnswers)
+{
+    std::vector<std::string> logs;
+    CardRecord held;
+    held.id = 7;
+    held.serial = 3;
+    held.playerId = 1030;
+    Responder respond = WithTradeMessages(nullptr, 0, {held});
+    auto send = [&](Bytes fields) {
+        InMessage m;
+        m.id = 198;
+        m.fields = std::move(fields);
+        return respond(m, [&](const std::string& s) { logs.push_back(s); });
+    };
+    Writer lock;
+    lock.U32(7).U32(3).U8(1);
+    auto a = send(lock.bytes());
+    EXPECT_EQ(logs.back(), "[trade] message 198: card 7/3 locked");
+    ASSERT_EQ(a.size(), 1u);
+    Writer expected;
+    held.inUse = 1;
+    PutCardPool(expected, {held});
+    Bytes pool {223, 0};
+    pool.insert(pool.end(), expected.bytes().begin(), expected.bytes().end());
+    EXPECT_EQ(a[0].message.payload, pool);
+    // The lock stays with the server: an unknown card leaves it as it is.
+    Writer other;
+    other.U32(7).U32(4).U8(0);
+    a = send(other.bytes());
+    EXPECT_EQ(logs.back(), "[trade] message 198: card 7/4 not held");
+    ASSERT_EQ(a.size(), 1u);
+    EXPECT_EQ(a[0].message.payload, pool);
+    Writer unlock;
+    unlock.U32(7).U32(3).U8(0);
+    a = send(unlock.bytes());
+    EXPECT_EQ(logs.back(), "[trade] message 198: card 7/3 unlocked");
+    EXPECT_EQ(a[0].message.payload[2 + 4 + 8 + 4 + 1 + 4 + 1], 0) << "the lock byte after the highlight";
+    EXPECT_TRUE(send({7, 0, 0, 0, 3, 0, 0, 0, 2}).empty());
+    EXPECT_EQ(logs.back(), "[trade] message 198: malformed");
+    EXPECT_TRUE(send({7, 0, 0, 0, 3, 0, 0, 0}).empty());
+}
+
 } // namespace

@@ -58,6 +58,13 @@ void PutCardPool(Writer& w, const std::vector<CardRecord>& cards)
         PutCard(w, c);
 }
 
+OutMessage MakeCardPool(const std::vector<CardRecord>& cards)
+{
+    Writer w;
+    PutCardPool(w, cards);
+    return OutMessage::Make(223, w.bytes());
+}
+
 void PutBingoBoards(Writer& w, const std::vector<BingoBoard>& boards)
 {
     w.U32(static_cast<std::uint32_t>(boards.size()));

@@ -68,6 +68,8 @@ struct CardRecord {
 void PutCard(Writer& w, const CardRecord& card);
 // u32 count, then each card.
 void PutCardPool(Writer& w, const std::vector<CardRecord>& cards);
+// 223, the user's card pool.
+OutMessage MakeCardPool(const std::vector<CardRecord>& cards);
 struct BingoBoard {
     std::uint8_t slot = 0;
     std::uint32_t id = 0;

@@ -353,5 +353,9 @@ bool RunQuickAuction(SCard const& card)
     if (!dialog->Create())
         return false;
     dialog->SetCard(card);
-    return dialog->DoModal() != 0;
+    LogInfo("[CQuickAuctionDialog] shown for card %u/%u of player %u", card.cardId, card.cardSerial, card.playerId);
+    const int result = dialog->DoModal();
+    LogInfo("[CQuickAuctionDialog] ended with %d", result);
+    // Only the server's registration ends it with 1; closed is -1.
+    return result == 1;
 }

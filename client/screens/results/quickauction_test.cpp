@@ -248,4 +248,20 @@ TEST_F(quickauction_Dialog, TheServersAnswerEndsTheDialog)
     }
 }
 
+TEST_F(quickauction_Dialog, OnlyTheRegistrationCountsAsListed)
+{
+    struct Case {
+        int end;
+        bool listed;
+    } const cases[] = {{1, true}, {0, false}, {-1, false}};
+    for (Case const& c : cases) {
+        loop.Then([this, end = c.end] {
+            auto* open = pm->GetRoot()->GetNthDescendant<CQuickAuctionDialog>(0, false);
+            ASSERT_NE(open, nullptr);
+            open->EndDialog(end);
+        });
+        EXPECT_EQ(RunQuickAuction(card), c.listed) << c.end;
+    }
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 // The result screen: the match reports, the packet handlers, the co-op
 // countdown, the leave protocol and the routing back to the lobbies.
 #include "client/screens/results/resultpane.h"
+#include "client/screens/results/rewardpopup.h"
 #include "client/screens/results/quickauction.h"
 
 #include "client/bridge/gamecontext.h"
@@ -1112,6 +1113,7 @@ CResultMatchStartHost g_resultMatchStart;
 void RegisterResultScreens()
 {
     SetMatchStartHost(&g_resultMatchStart);
+    RegisterRewardPopups();
     RegisterLocationCode('+', &IsPaneOfClass<CResultPane>);
     RegisterScreenKind("CResultPane", &IsPaneOfClass<CResultPane>, [](CPane const* p) {
         CGameContext const* gc = CGameContext::GetInstance();

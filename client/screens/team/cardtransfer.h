@@ -50,8 +50,15 @@ struct SCardTransferData : CTRLDATA {
     std::uint64_t cardId = 0;
     std::int32_t locked = 0;
     std::uint32_t grade = 0;
+    std::int32_t further = 0;
+    std::int32_t movable = 1;
 };
 SSortKey GetSortKey(SCardTransferData const& row, int key);
+inline bool SameRecord(SCardTransferData const& a, SCardTransferData const& b)
+{
+    return a.cardId == b.cardId && a.cardLevel == b.cardLevel && a.checked == b.checked && a.movable == b.movable &&
+           a.locked == b.locked && a.cardType == b.cardType && a.further == b.further;
+}
 
 // The uniform-card rows of a received card list (cards whose static player
 // and base stat block exist), and the player rows of a received team.

@@ -19,6 +19,30 @@ constexpr char16_t kShortText[] = u"%s %d개";
 
 } // namespace
 
+std::u16string RewardItemText(const OBItemInfo& product, std::int32_t code, std::int32_t count)
+{
+    const bool shortText = ToU16String(product.texts[kTypeSlot]) == u"3" ||
+                           std::find(std::begin(kShortTextRewards), std::end(kShortTextRewards), code) !=
+                               std::end(kShortTextRewards);
+    std::u16string text;
+    if (shortText)
+        FormatTranslated(text, kShortText, "si", product.name.c_str(), count);
+    else
+        FormatTranslated(text, kLongText, "ssi", product.name.c_str(), product.texts[kAmountSlot].c_str(), count);
+    return text;
+}
+
+std::u16string RewardItemImage(const OBItemInfo& product) { return u"item\\" + ToU16String(product.GetIconName()) + u".tga"; }
+
+std::int32_t RewardItemQuantity(const OBItemInfo& product)
+{
+    std::int32_t q = 0;
+    for (int b = 3; b >= 0; --b) q = (q << 8) | product.block[OBItemInfo::kQuantityAt + b];
+    return q;
+}
+
+std::u16string RewardItemDescription(const OBItemInfo& product) { return ToU16String(product.texts[kDescriptionSlot]); }
+
 void FillCandidateRow(CPane* row, const STierItemList::STierItem& candidate)
 {
     if (!row)
@@ -27,17 +51,7 @@ void FillCandidateRow(CPane* row, const STierItemList::STierItem& candidate)
     const OBItemInfo* product = CShop::GetInstance()->FindItemInfo(code);
     if (!product)
         return;
-    row->SetBkImage(u"item\\" + ToU16String(product->GetIconName()) + u".tga", 0, 0);
-
-    const bool shortText = ToU16String(product->texts[kTypeSlot]) == u"3" ||
-                           std::find(std::begin(kShortTextRewards), std::end(kShortTextRewards), code) !=
-                               std::end(kShortTextRewards);
-    const auto count = static_cast<std::int32_t>(candidate.value);
-    std::u16string text;
-    if (shortText)
-        FormatTranslated(text, kShortText, "si", product->name.c_str(), count);
-    else
-        FormatTranslated(text, kLongText, "ssi", product->name.c_str(), product->texts[kAmountSlot].c_str(), count);
-    row->SetTooltipText(std::move(text));
-    row->SetTooltipDesc(ToU16String(product->texts[kDescriptionSlot]));
+    row->SetBkImage(RewardItemImage(*product), 0, 0);
+    row->SetTooltipText(RewardItemText(*product, code, static_cast<std::int32_t>(candidate.value)));
+    row->SetTooltipDesc(RewardItemDescription(*product));
 }

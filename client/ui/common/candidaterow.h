@@ -4,10 +4,23 @@
 // text and count as the row's tooltip.
 #include "client/data/managers/handlerrecords.h"
 
+#include <string>
+
 class CPane;
+struct OBItemInfo;
 
 // Rewards whose amount text is never shown beside the name.
 inline constexpr std::int32_t kShortTextRewards[] = {550101, 550201, 550301};
+
+// "%s (%s) %d개" of the product's name, amount text and the count, or "%s
+// %d개" without the amount text for type "3" and the codes above.
+std::u16string RewardItemText(const OBItemInfo& product, std::int32_t code, std::int32_t count);
+// The product's icon as an image path ("item\\<icon>.tga").
+std::u16string RewardItemImage(const OBItemInfo& product);
+// The units the product grants (its catalogue quantity).
+std::int32_t RewardItemQuantity(const OBItemInfo& product);
+// The product's description.
+std::u16string RewardItemDescription(const OBItemInfo& product);
 
 // Draws the candidate on the row; a product the catalogue does not know
 // leaves the row untouched.

@@ -76,6 +76,8 @@ bool ICardMessageUi::AskTwoButtons(const std::u16string& text, const std::u16str
 }
 void ICardMessageUi::OpenDialog(const SDialogRequest& request)
 {
+    if (OpenRegisteredDialog(request))
+        return;
     LogInfo("[CardMessages] %s (%zu values)", request.name.c_str(), request.values.size());
 }
 void ICardMessageUi::Send(const CSendPacket& packet) { HandlerSend(packet); }

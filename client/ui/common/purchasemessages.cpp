@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <map>
 
 namespace {
 
@@ -345,8 +346,37 @@ void IPurchaseUi::NotifyItemUsedClosed(std::uint32_t itemCode)
 {
     LogInfo("[purchase] item %u use notice closed", itemCode);
 }
+namespace {
+std::map<std::string, std::function<void(const SDialogRequest&)>>& DialogOpeners()
+{
+    static std::map<std::string, std::function<void(const SDialogRequest&)>> openers;
+    return openers;
+}
+} // namespace
+
+void RegisterDialogOpener(std::string const& name, std::function<void(const SDialogRequest&)> opener)
+{
+    if (opener)
+        DialogOpeners()[name] = std::move(opener);
+    else
+        DialogOpeners().erase(name);
+}
+
+bool OpenRegisteredDialog(const SDialogRequest& request)
+{
+    auto found = DialogOpeners().find(request.name);
+    if (found == DialogOpeners().end())
+        return false;
+    // A copy: the opener may register again while it runs.
+    const auto opener = found->second;
+    opener(request);
+    return true;
+}
+
 void IPurchaseUi::OpenDialog(const SDialogRequest& request)
 {
+    if (OpenRegisteredDialog(request))
+        return;
     LogInfo("[purchase] dialog %s with %zu values", request.name.c_str(), request.values.size());
 }
 

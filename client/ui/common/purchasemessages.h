@@ -53,6 +53,11 @@ public:
 // Null restores the default.
 void SetPurchaseUi(IPurchaseUi* ui);
 IPurchaseUi& PurchaseUi();
+// The screens' dialogs that the default UI opens by request name (others
+// are only logged); an empty opener removes the name.
+void RegisterDialogOpener(std::string const& name, std::function<void(const SDialogRequest&)> opener);
+// Opens the request's registered dialog; false when none is registered.
+bool OpenRegisteredDialog(const SDialogRequest& request);
 
 // The LP notice of a purchase of `lp` LP: by premium grade and tier, and
 // without a grade by the PC room. Empty for a premium tier without a text.

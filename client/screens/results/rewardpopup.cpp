@@ -1,0 +1,193 @@
+// The beginner level rewards and the one-item reward popup.
+#include "client/screens/results/rewardpopup.h"
+
+#include "client/core/app/localizedtext.h"
+#include "client/core/app/log.h"
+#include "client/data/managers/freedata.h"
+#include "client/data/managers/leaguecontext.h"
+#include "client/data/managers/leaguesource.h"
+#include "client/data/managers/shop.h"
+#include "client/screens/results/halvikdialog.h"
+#include "client/screens/results/rewardroll.h"
+#include "client/ui/common/candidaterow.h"
+#include "client/ui/common/purchasemessages.h"
+#include "client/ui/controls/txtctrl.h"
+#include "client/ui/panes/paneman.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+constexpr char16_t kLevel3Title[] = u"<font color='red'>레벨 3</font> 달성 기념 특별 아이템!";
+constexpr char16_t kLevel10Title[] = u"<font color='red'>레벨 10</font> 달성 기념 특별 아이템!";
+constexpr char16_t kLevel3Items[] = u"%s %d개, %s %d개, %s %d개";
+constexpr char16_t kLevel10Items[] = u"%s %d개, %s %d개,\n%s %d개, %s %d개";
+constexpr char16_t kPopupGreeting[] = u"축하 드립니다.";
+constexpr char16_t kLevelUpMessage[] = u"레벨 업 보상으로\n<font color=blue>%s</font>를 획득하셨습니다.";
+constexpr char16_t kTournamentMessage[] = u"슈퍼 토너먼트 보상으로\n<font color=blue>%s</font>를 획득하셨습니다.";
+constexpr char16_t kSpecialMatchMessage[] = u"스페셜 매치 보상으로\n<font color=blue>%s</font>를 획득하셨습니다.";
+constexpr char16_t kMatchesMessage[] = u"%d경기를 완료하여\n<font color=blue>%s</font>를 획득하셨습니다.";
+
+void PopupText(CPane* pane, std::u16string const& text)
+{
+    if (auto* t = dynamic_cast<CTxtCtrl*>(pane))
+        t->SetText(text, 1);
+}
+
+std::u16string Fixed(char16_t const* text) { return ToU16String(FormatLocalized(text)); }
+
+// The matches the record of key 10008 counts; 0 without it or without a
+// league context.
+std::int32_t RewardMatches()
+{
+    std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext();
+    FreeData record;
+    if (!league || !league->GetFreeData(kRewardMatchesFreeData, record))
+        return 0;
+    return record.arg2;
+}
+
+template <class T>
+CPane* Opened(ZRef<T> dialog, char const* what)
+{
+    if (!dialog->Create()) {
+        LogError("[%s] the layout did not load", what);
+        return nullptr;
+    }
+    LogInfo("[%s] shown", what);
+    return dialog.get();
+}
+
+} // namespace
+
+CRewardBeginnerLevelUpDialog::CRewardBeginnerLevelUpDialog(int level)
+    : Base(level == 10 ? kBeginnerReward2Layout : kBeginnerRewardLayout, 2), m_level(level)
+{
+}
+
+int CRewardBeginnerLevelUpDialog::OnInitialUpdate()
+{
+    const bool ten = m_level == 10;
+    PopupText(GetChildByIndex(kBeginnerTitle), Fixed(ten ? kLevel10Title : kLevel3Title));
+    std::vector<OBItemInfo const*> items;
+    CShop* shop = CShop::GetInstance();
+    const std::int32_t* first = ten ? std::begin(kLevel10Rewards) : std::begin(kLevel3Rewards);
+    const std::int32_t* last = ten ? std::end(kLevel10Rewards) : std::end(kLevel3Rewards);
+    for (const std::int32_t* code = first; code != last; ++code)
+        items.push_back(shop->FindItemInfo(*code));
+    // Only a complete list is shown.
+    if (std::find(items.begin(), items.end(), nullptr) == items.end()) {
+        auto name = [&](int i) { return items[static_cast<std::size_t>(i)]->name; };
+        auto count = [&](int i) { return static_cast<int>(RewardItemQuantity(*items[static_cast<std::size_t>(i)])); };
+        const std::u16string text =
+            ten ? ToU16String(FormatLocalized(kLevel10Items, name(0), count(0), name(1), count(1), name(2), count(2),
+                                              name(3), count(3)))
+                : ToU16String(FormatLocalized(kLevel3Items, name(0), count(0), name(1), count(1), name(2), count(2)));
+        PopupText(GetChildByIndex(kBeginnerItems), text);
+        for (std::size_t i = 0; i < items.size(); ++i)
+            if (CPane* image = GetChildByIndex(kBeginnerFirstImage + static_cast<int>(i)))
+                image->SetBkImage(RewardItemImage(*items[i]), 0, 0);
+    }
+    PopupText(GetChildByIndex(kBeginnerGreeting), Fixed(kPopupGreeting));
+    return Base::OnInitialUpdate();
+}
+
+int CRewardBeginnerLevelUpDialog::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
+{
+    if (DirectChildIndex(id) == kBeginnerOk) {
+        Close();
+        return 1;
+    }
+    return Base::OnChildBtnClicked(id, param);
+}
+
+std::u16string RewardPopupMessage(int kind, std::u16string const& itemText, std::int32_t matches)
+{
+    std::u16string out;
+    const ZXStringW item(itemText.c_str());
+    switch (kind) {
+    case 0: return ToU16String(FormatLocalized(kLevelUpMessage, item));
+    case 1: return ToU16String(FormatLocalized(kTournamentMessage, item));
+    case 2: return ToU16String(FormatLocalized(kSpecialMatchMessage, item));
+    case 3: return ToU16String(FormatLocalized(kMatchesMessage, static_cast<int>(matches), item));
+    default: return out;
+    }
+}
+
+CRewardPopup::CRewardPopup(int kind, std::int32_t itemCode, std::int32_t count)
+    : Base(kRewardPopupLayout, 2), m_kind(kind), m_item(itemCode), m_count(count)
+{
+}
+
+int CRewardPopup::OnInitialUpdate()
+{
+    OBItemInfo const* product = CShop::GetInstance()->FindItemInfo(m_item);
+    if (product) {
+        const std::u16string text = RewardItemText(*product, m_item, m_count);
+        if (CPane* image = GetChildByIndex(kRewardPopupImage)) {
+            image->SetBkImage(RewardItemImage(*product), 0, 0);
+            image->SetTooltipText(text);
+            image->SetTooltipDesc(RewardItemDescription(*product));
+        }
+        PopupText(GetChildByIndex(kRewardPopupMessage), RewardPopupMessage(m_kind, text, m_kind == 3 ? RewardMatches() : 0));
+    }
+    return Base::OnInitialUpdate();
+}
+
+int CRewardPopup::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
+{
+    if (DirectChildIndex(id) == kRewardPopupOk) {
+        Close();
+        return 1;
+    }
+    return Base::OnChildBtnClicked(id, param);
+}
+
+CPane* OpenBeginnerLevelUpReward(int level)
+{
+    if (level == 3)
+        return Opened(ZRef<CRewardBeginnerLevelUpDialog>(new CRewardBeginnerLevelUpDialog(3)), "CRewardBeginnerLevelUpDialog");
+    if (level == 10)
+        return Opened(ZRef<CRewardBeginnerLevelUpDialog2>(new CRewardBeginnerLevelUpDialog2()), "CRewardBeginnerLevelUpDialog2");
+    return nullptr;
+}
+
+CPane* OpenRewardPopup(int kind, std::int32_t itemCode, std::int32_t count)
+{
+    return Opened(ZRef<CRewardPopup>(new CRewardPopup(kind, itemCode, count)), "CRewardPopup");
+}
+
+void RegisterRewardPopups()
+{
+    // The treasure chest hands its roll list after the code and amount
+    // (kind 1, opened without waiting); the bingo completion hands none
+    // (kind 0, run modally).
+    RegisterDialogOpener("CRewardDialog", [](SDialogRequest const& r) {
+        if (r.values.size() < 2)
+            return;
+        const bool list = r.values.size() > 2;
+        ZRef<CRewardDialog> dialog = new CRewardDialog(static_cast<std::int32_t>(r.values[0]),
+                                                       static_cast<std::int32_t>(r.values[1]), r.texts, list ? 1 : 0);
+        if (list)
+            dialog->SetRollList(std::vector<std::int32_t>(r.values.begin() + 2, r.values.end()));
+        if (!dialog->Create()) {
+            LogError("[CRewardDialog] the layout did not load");
+            return;
+        }
+        LogInfo("[CRewardDialog] shown, kind %d", list ? 1 : 0);
+        if (!list)
+            dialog->DoModal();
+    });
+    RegisterDialogOpener("CHalvikEventDialog", [](SDialogRequest const& r) {
+        if (!r.values.empty())
+            OpenHalvikEventDialog(static_cast<int>(r.values[0]));
+    });
+    RegisterDialogOpener("CRewardBeginnerLevelUpDialog", [](SDialogRequest const&) { OpenBeginnerLevelUpReward(3); });
+    RegisterDialogOpener("CRewardBeginnerLevelUpDialog2", [](SDialogRequest const&) { OpenBeginnerLevelUpReward(10); });
+    RegisterDialogOpener("CRewardPopup", [](SDialogRequest const& r) {
+        if (r.values.size() >= 3)
+            OpenRewardPopup(static_cast<int>(r.values[0]), static_cast<std::int32_t>(r.values[1]),
+                            static_cast<std::int32_t>(r.values[2]));
+    });
+}
