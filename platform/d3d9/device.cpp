@@ -258,7 +258,7 @@ bool Surface::MakeStorage(UINT width, UINT height)
     if (!GlFormatOf(m_format, f))
         return false;
     gl.glGenTextures(1, &m_glTexture);
-    gl.glBindTexture(GL_TEXTURE_2D, m_glTexture);
+    BindForWriting(GL_TEXTURE_2D, m_glTexture);
     gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     gl.glTexImage2D(GL_TEXTURE_2D, 0, f.internal, w, h, 0, f.format, f.type, nullptr);
     return true;

@@ -736,4 +736,13 @@ private:
 
 Device* CurrentDevice();
 
+// Texture objects are made and filled on a unit that no stage samples: a
+// bind for writing on a stage's unit would leave that stage reading a
+// texture it was never given while the device believes the unit empty.
+inline void BindForWriting(GLenum target, GLuint texture)
+{
+    gl.glActiveTexture(GL_TEXTURE0 + Device::kStages);
+    gl.glBindTexture(target, texture);
+}
+
 }  // namespace d3d9impl
