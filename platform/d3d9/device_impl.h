@@ -14,6 +14,8 @@
 
 struct D3D9TestAdapter;
 
+struct SDL_Window;
+
 namespace d3d9impl {
 
 extern GlFunctions gl;
@@ -545,6 +547,7 @@ public:
     UINT BackBufferWidth() const { return m_params.BackBufferWidth; }
     UINT BackBufferHeight() const { return m_params.BackBufferHeight; }
     bool ReadBackBuffer(std::vector<std::uint32_t>& out, UINT& width, UINT& height);
+    bool PresentThroughGl(HWND target);
     // Reads a colour surface the GPU draws to, top row first.
     bool ReadTarget(Surface* surface, std::vector<std::uint32_t>& out, UINT& width, UINT& height);
     // The current texture palette (256 entries) and a number that changes
@@ -732,6 +735,8 @@ private:
     // Kept between frames: a fresh 3 MB buffer per frame costs more in page
     // faults than the copy itself.
     std::vector<std::uint32_t> m_presented;
+    // The window whose swap interval was last set (it is the drawable's).
+    SDL_Window* m_swapIntervalSet = nullptr;
 };
 
 Device* CurrentDevice();
