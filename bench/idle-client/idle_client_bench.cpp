@@ -1,8 +1,8 @@
 // The client waiting on its first screen, with a display (DISPLAY set, for
 // example Xvfb at 1280 x 1024): its processor time over 5 s from 6 s after
-// start, as a share of one core (the aim: under 10 %), and the cost of one
-// idle frame's presentation, a 1024 x 768 back buffer put in a 1280 x 1024
-// window.
+// start, as a share of one core (the aim: under 10 %), with its frames
+// presented through OpenGL and read back; and the cost of one read-back
+// frame's painting, a 1024 x 768 back buffer put in a 1280 x 1024 window.
 #include "platform/window/window.h"
 
 #include <benchmark/benchmark.h>
@@ -92,6 +92,10 @@ void BM_IdleClientShareOfACore(benchmark::State& state)
         setenv("OB2_D3D9_GENERIC_FIXED_PROGRAM", "1", 1);
     else
         unsetenv("OB2_D3D9_GENERIC_FIXED_PROGRAM");
+    if (state.range(1) != 0)
+        setenv("OB2_PRESENT", "readback", 1);
+    else
+        unsetenv("OB2_PRESENT");
     setenv("OB2_BUILD_DIR", OB2_BINARY_DIR, 1);
     std::string script = std::string(OB2_SOURCE_DIR) + "/run.sh";
     for (auto _ : state) {
@@ -125,10 +129,21 @@ void BM_IdleClientShareOfACore(benchmark::State& state)
         state.counters["core_percent"] = 100.0 * double(after - before) / double(sysconf(_SC_CLK_TCK)) / 5.0;
     }
 }
-// 0: a fixed-function program linked for each stage set-up (the default);
-// 1: the one that reads the set-up from uniforms, which a software
-// rasteriser runs with every branch for every pixel.
-BENCHMARK(BM_IdleClientShareOfACore)->Arg(0)->Arg(1)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+// First argument 0: a fixed-function program linked for each stage set-up
+// (the default); 1: the one that reads the set-up from uniforms, which a
+// software rasteriser runs with every branch for every pixel. Second
+// argument 0: frames presented through OpenGL into the window (the
+// default); 1: read back and painted (OB2_PRESENT=readback).
+BENCHMARK(BM_IdleClientShareOfACore)
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 // One presented frame: the back buffer's pixels put in the window, scaled.
 void BM_PresentFrame(benchmark::State& state)

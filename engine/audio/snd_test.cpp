@@ -13,7 +13,6 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
-#include <thread>
 
 #include "engine/audio/dsout.h"
 #include "engine/audio/snd_internal.h"
@@ -325,35 +324,43 @@ TEST_P(SndSdlOutputTest, SdlsDiskDriverWritesTheSignalInOrder) {
   const std::string raw = dir / "disk.raw";
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
-  std::uint64_t mixed = 0;
+  // The disk driver writes as fast as it is let: each of its buffers is
+  // pulled when the test says, and the mixer's passes run on the test's
+  // clock, as a sound card's cursor and the mixer thread would take turns.
+  setenv("SDL_DISKAUDIODELAY", "0", 1);
+  platform::RingOutGateSdlPullsForTesting(true);
+  std::uint64_t mixed = 0, pulledBytes = 0;
   {
     EngineRun run;
-    ASSERT_TRUE(run.Start(platform::RingOutBackend::Sdl, {}, channels, 44100, false));
-    // The disk driver takes the output at the pace of a sound card: wait
-    // until it has written half a second, however slow the machine is.
-    const std::uintmax_t wanted = 44100u / 2 * ch * 2;
-    std::error_code ec;
-    for (int i = 0; i < 600 && !(fs::file_size(raw, ec) >= wanted && !ec); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    g_now = 0;
+    DSOUT_setClockForTesting(&TestClock);
+    ASSERT_TRUE(run.Start(platform::RingOutBackend::Sdl, {}, channels, 44100, true));
+    // Half a second, several times round the ring's write-ahead.
+    const std::uint64_t wanted = 44100u / 2 * ch * 2;
+    while (pulledBytes < wanted) {
+      DSOUT_pass();
+      const std::uint32_t bytes = DSOUT_deviceForTesting()->PullForTesting();
+      ASSERT_GT(bytes, 0u) << "SDL's callback was not gated";
+      ASSERT_EQ(bytes % (2 * ch), 0u);
+      pulledBytes += bytes;
+      g_now += double(bytes / (2 * ch)) * 1000.0 / 44100.0;
+    }
     SND_lock();
     mixed = run.source.next;
     SND_unlock();
   }
+  platform::RingOutGateSdlPullsForTesting(false);
   // The counts stay after the stop, so they cover the run's last passes too.
   const DsoutState state = DSOUT_state();
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   unsetenv("SDL_DISKAUDIOFILE");
+  unsetenv("SDL_DISKAUDIODELAY");
   const std::string bytes = Slurp(raw);
   std::vector<std::int16_t> out(bytes.size() / 2);
   std::memcpy(out.data(), bytes.data(), out.size() * 2);
   const std::size_t frames = out.size() / ch;
-  ASSERT_GT(frames, 44100u / 4) << "the driver played too little";
-  // A mixer thread kept from running longer than it writes ahead lets the
-  // card play old ring contents; a pass after a full turn of the ring may
-  // not see that as an underrun, so the longest gap between passes counts.
-  if (state.underruns || state.longestGapMs > state.writeAheadMs + state.jitterMs)
-    GTEST_SKIP() << "the machine starved the mixer thread (" << state.underruns << " underruns, longest gap "
-                 << state.longestGapMs << " ms)";
+  ASSERT_GE(bytes.size(), pulledBytes) << "the driver wrote less than its callback took";
+  EXPECT_EQ(state.underruns, 0u);
   auto expect = [](std::uint64_t n, int c) {
     const float v = TestSignal(n, c);
     return std::int16_t(std::lrintf(v > 32767 ? 32767.0f : v < -32768 ? -32768.0f : v));

@@ -45,6 +45,8 @@ class TacticPad : public pitchtest::PitchTest {
     ResetInputDeviceState();
     StartMatch();
     TACTICS_resetQuickTactics();
+    // The mentality shown by an earlier run of this test stays on show.
+    INDICATOR_table() = IndicatorTable{};
     slot = &CONTROL_slot(3);
     slot->player = P(1, 6);
     state = PAD_state(slot);

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -22,6 +23,7 @@ namespace {
 std::mutex g_selectLock;
 RingOutBackend g_backend = RingOutBackend::Sdl;
 std::atomic<int> g_created {0};
+std::atomic<bool> g_gateSdl {false};
 
 // The file the WAV back end plays into. It outlives the devices, so that
 // output re-created after a stall goes on in the same file.
@@ -159,6 +161,8 @@ void RingOutSleepUntil(std::uint64_t deadlineNs)
     }
 }
 
+void RingOutGateSdlPullsForTesting(bool gated) { g_gateSdl = gated; }
+
 bool RingOutTryRealtimePriority()
 {
     sched_param p {};
@@ -176,6 +180,12 @@ struct RingOutDevice::Impl {
     bool playing = false, lost = false;
     SDL_AudioDeviceID sdl = 0;
     bool sdlInit = false;
+    // The test's gate on SDL's callback: pulls granted and taken, and the
+    // bytes of the last one taken.
+    bool gated = false;
+    std::uint64_t grants = 0, pulls = 0;
+    std::uint32_t lastPullBytes = 0;
+    std::condition_variable pulled;
     // The null back end's cursor: the time of the last position update and
     // the fraction of a frame left over from it.
     std::chrono::steady_clock::time_point clockMark;
@@ -215,7 +225,13 @@ struct RingOutDevice::Impl {
     static void SdlFill(void* user, Uint8* out, int len)
     {
         auto* self = static_cast<Impl*>(user);
-        std::lock_guard<std::mutex> guard(self->lock);
+        std::unique_lock<std::mutex> guard(self->lock);
+        self->pulled.wait(guard, [self] { return !self->gated || self->grants > self->pulls; });
+        if (self->grants > self->pulls) {
+            ++self->pulls;
+            self->lastPullBytes = std::uint32_t(len);
+            self->pulled.notify_all();
+        }
         if (!self->playing || self->lost || self->ring.empty()) {
             std::memset(out, 0, std::size_t(len));
             return;
@@ -227,6 +243,13 @@ struct RingOutDevice::Impl {
     }
     void CloseSdl()
     {
+        {
+            // SDL holds the device while its callback runs: a callback
+            // waiting at the gate must go on before the device can close.
+            std::lock_guard<std::mutex> guard(lock);
+            gated = false;
+            pulled.notify_all();
+        }
         if (sdl)
             SDL_CloseAudioDevice(sdl);
         sdl = 0;
@@ -288,6 +311,10 @@ int RingOutDevice::CreateRing(int channels, int rate, std::uint32_t frames)
         want.samples = 512;
         want.callback = &Impl::SdlFill;
         want.userdata = &d;
+        {
+            std::lock_guard<std::mutex> guard(d.lock);
+            d.gated = g_gateSdl;
+        }
         // SDL converts to what the card has, as the sound system below a
         // secondary buffer does.
         d.sdl = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
@@ -403,6 +430,18 @@ void RingOutDevice::StepForTesting(std::uint32_t frames)
     d.Advance(frames * d.frameBytes, [&d](std::uint8_t const* p, std::uint32_t n) {
         g_wav.Append(d.channels, d.rate, p, n);
     });
+}
+
+std::uint32_t RingOutDevice::PullForTesting()
+{
+    Impl& d = *m_impl;
+    std::unique_lock<std::mutex> guard(d.lock);
+    if (!d.gated || !d.sdl)
+        return 0;
+    const std::uint64_t want = ++d.grants;
+    d.pulled.notify_all();
+    d.pulled.wait(guard, [&d, want] { return d.pulls >= want || !d.gated; });
+    return d.pulls >= want ? d.lastPullBytes : 0;
 }
 
 void RingOutDevice::LoseForTesting()

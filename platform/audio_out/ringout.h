@@ -44,6 +44,12 @@ std::uint64_t RingOutNowNs();
 void RingOutSleepUntil(std::uint64_t deadlineNs);
 bool RingOutTryRealtimePriority();
 
+// Tests: SDL devices whose rings are made from now on call their callback
+// only when PullForTesting grants it, so that a test, not SDL's clock, says
+// when the play cursor moves (with SDL's disk driver and no delay, the file
+// then holds exactly what was pulled, in order).
+void RingOutGateSdlPullsForTesting(bool gated);
+
 class RingOutDevice {
 public:
     // Opens a device on the selected back end; null with `result` set when
@@ -78,6 +84,9 @@ public:
     // and the frames go to the file); marks the ring lost.
     void StepForTesting(std::uint32_t frames);
     void LoseForTesting();
+    // Tests, on a gated SDL device: lets SDL's thread take one callback and
+    // waits until it has; the bytes it took (0 when the device is not gated).
+    std::uint32_t PullForTesting();
     // How many devices were created in this process.
     static int CreatedCountForTesting();
 

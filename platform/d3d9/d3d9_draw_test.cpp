@@ -5,6 +5,7 @@
 #include "platform/d3d9/d3d9test.h"
 #include "platform/testing/sourcedir.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -562,7 +563,65 @@ TEST_F(D3D9DrawTest, SamplerNReadsTextureStageN)
     dev->SetTexture(1, nullptr);
     DrawQuadUP(0, 0, 8, 8, 0xffffffffu);
     EXPECT_EQ(ReadBack()[4 * kW + 4], 0xffff0000u);
+    // Nor a texture uploaded since for a stage the program does not read:
+    // the last draw left unit 1 the active one, and uploads go before the
+    // stages' binds.
+    IDirect3DTexture9* white = solid(0xffffffffu);
+    dev->SetTexture(2, white);
+    DrawQuadUP(0, 0, 8, 8, 0xffffffffu);
+    EXPECT_EQ(ReadBack()[4 * kW + 4], 0xffff0000u);
+    dev->SetTexture(2, nullptr);
     dev->SetTexture(0, nullptr);
+}
+
+// A texture released while another GL context is current (a window's own
+// renderer) is deleted in the device's: a device made later finds no
+// texture of it still bound on a unit.
+TEST_F(D3D9DrawTest, ATextureReleasedUnderAnotherContextLeavesNoUnitHoldingIt)
+{
+    IDirect3DTexture9* blue = nullptr;
+    ASSERT_EQ(dev->CreateTexture(1, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &blue, nullptr), D3D_OK);
+    D3DLOCKED_RECT lr;
+    blue->LockRect(0, &lr, nullptr, 0);
+    *static_cast<std::uint32_t*>(lr.pBits) = 0xff0000ffu;
+    blue->UnlockRect(0);
+    UseProgram("test_two_textures");
+    IdentityConstants();
+    IDirect3DVertexDeclaration9* decl = nullptr;
+    ASSERT_EQ(dev->CreateVertexDeclaration(kColourDecl, &decl), D3D_OK);
+    dev->SetVertexDeclaration(decl);
+    dev->SetTexture(1, blue);
+    // Stage 2 is not read; bound last, it leaves its unit the active one
+    // when the next device makes its back buffer.
+    dev->SetTexture(2, blue);
+    DrawQuadUP(0, 0, 8, 8, 0xffffffffu);
+    ASSERT_EQ(ReadBack()[4 * kW + 4], 0xff0000ffu);
+    dev->SetTexture(1, nullptr);
+    dev->SetTexture(2, nullptr);
+    dev->SetVertexDeclaration(nullptr);
+    dev->SetVertexShader(nullptr);
+    dev->SetPixelShader(nullptr);
+    decl->Release();
+
+    SDL_Window* other = SDL_CreateWindow("other", 0, 0, 8, 8, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    ASSERT_NE(other, nullptr) << SDL_GetError();
+    SDL_GLContext context = SDL_GL_CreateContext(other);
+    ASSERT_NE(context, nullptr) << SDL_GetError();
+    SDL_GL_MakeCurrent(other, context);
+    blue->Release();
+    ASSERT_EQ(dev->Release(), 0u);
+    dev = nullptr;
+    SDL_GL_MakeCurrent(other, context);
+    ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &dev), D3D_OK);
+    dev->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    dev->SetRenderState(D3DRS_ZENABLE, FALSE);
+    UseProgram("test_two_textures");
+    IdentityConstants();
+    dev->SetVertexDeclaration(ColourDecl());
+    DrawQuadUP(0, 0, 8, 8, 0xffffffffu);
+    EXPECT_EQ(ReadBack()[4 * kW + 4], 0xff000000u) << "stage 1 is empty";
+    SDL_GL_DeleteContext(context);
+    SDL_DestroyWindow(other);
 }
 
 TEST_F(D3D9DrawTest, TwoRenderTargetsWrittenAtOnce)

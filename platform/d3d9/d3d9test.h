@@ -61,6 +61,11 @@ unsigned D3D9TestFixedProgramCount();
 // the process started.
 unsigned D3D9TestGlErrorCount();
 
+// Frames presented since the process started: through OpenGL into the
+// window, and read back and painted into it.
+unsigned D3D9TestGlPresentCount();
+unsigned D3D9TestReadBackPresentCount();
+
 // Compiles and links a registered program's two halves on the current
 // device as a draw would; false without a device or when either half does
 // not compile or the pair does not link.

@@ -27,6 +27,8 @@ Device* g_device = nullptr;
 unsigned g_uploads = 0;
 unsigned g_stateCalls = 0;
 unsigned g_glErrors = 0;
+unsigned g_glPresents = 0;
+unsigned g_readBackPresents = 0;
 
 SDL_Window* g_glWindow = nullptr;
 SDL_GLContext g_glContext = nullptr;
@@ -258,8 +260,7 @@ bool Surface::MakeStorage(UINT width, UINT height)
     if (!GlFormatOf(m_format, f))
         return false;
     gl.glGenTextures(1, &m_glTexture);
-    gl.glActiveTexture(GL_TEXTURE0 + kUploadTextureUnit);
-    gl.glBindTexture(GL_TEXTURE_2D, m_glTexture);
+    BindForWriting(GL_TEXTURE_2D, m_glTexture);
     gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     gl.glTexImage2D(GL_TEXTURE_2D, 0, f.internal, w, h, 0, f.format, f.type, nullptr);
     return true;
@@ -835,12 +836,66 @@ HRESULT Device::Present(RECT const*, RECT const*, HWND window, void const*)
         return D3DERR_DEVICELOST;
     }
     HWND target = window ? window : (m_params.hDeviceWindow ? m_params.hDeviceWindow : m_window);
-    if (target && IsWindow(target) && IsWindowVisible(target)) {
+    if (target && IsWindow(target) && IsWindowVisible(target) && !PresentThroughGl(target)) {
         UINT w = 0, h = 0;
-        if (ReadBackBuffer(m_presented, w, h))
+        if (ReadBackBuffer(m_presented, w, h)) {
             PaintWindowPixels(target, m_presented.data(), static_cast<int>(w), static_cast<int>(h));
+            ++g_readBackPresents;
+        }
     }
     return D3D_OK;
+}
+
+// The back buffer scaled into the window's own framebuffer by the GPU and
+// swapped in: no read back, no stretch on the processor. False where the
+// window takes no OpenGL (headless), which then gets the read-back frame.
+bool Device::PresentThroughGl(HWND target)
+{
+    SDL_Window* window = WindowForGl(target);
+    if (!window || !g_glOk || !m_backBuffer)
+        return false;
+    Attachment a = m_backBuffer->Attach();
+    if (!a.texture || SDL_GL_MakeCurrent(window, g_glContext) != 0) {
+        SDL_GL_MakeCurrent(g_glWindow, g_glContext);
+        return false;
+    }
+    if (window != m_swapIntervalSet) {
+        // The client paces its frames itself: a swap never waits.
+        SDL_GL_SetSwapInterval(0);
+        m_swapIntervalSet = window;
+    }
+    int dw = 0, dh = 0;
+    SDL_GL_GetDrawableSize(window, &dw, &dh);
+    GLint drawFbo = 0, readFbo = 0;
+    gl.glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFbo);
+    gl.glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFbo);
+    // The blit writes through the scissor and the colour mask of target 0:
+    // both open while it does.
+    GLboolean const scissor = gl.glIsEnabled(GL_SCISSOR_TEST);
+    GLboolean mask[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
+    gl.glGetBooleani_v(GL_COLOR_WRITEMASK, 0, mask);
+    gl.glDisable(GL_SCISSOR_TEST);
+    gl.glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, m_readFbo);
+    gl.glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, a.texture, a.level);
+    gl.glReadBuffer(GL_COLOR_ATTACHMENT0);
+    gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    // Row 0 of every target is its top row, the window's first row its
+    // bottom one; nearest texels, as the read-back present scales.
+    gl.glBlitFramebuffer(0, 0, static_cast<GLint>(a.width), static_cast<GLint>(a.height), 0, dh, dw, 0,
+                         GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    gl.glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readFbo));
+    gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawFbo));
+    gl.glColorMaski(0, mask[0], mask[1], mask[2], mask[3]);
+    if (scissor)
+        gl.glEnable(GL_SCISSOR_TEST);
+    SDL_GL_SwapWindow(window);
+    SDL_GL_MakeCurrent(g_glWindow, g_glContext);
+    if (g_glPresents++ == 0)
+        std::fprintf(stderr, "d3d9: frames go to the window through OpenGL (%dx%d from %ux%u)\n", dw, dh, a.width,
+                     a.height);
+    return true;
 }
 
 HRESULT Device::GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE, IDirect3DSurface9** surface)
@@ -1367,6 +1422,16 @@ unsigned D3D9TestFixedProgramCount()
 unsigned D3D9TestGlErrorCount()
 {
     return g_glErrors;
+}
+
+unsigned D3D9TestGlPresentCount()
+{
+    return g_glPresents;
+}
+
+unsigned D3D9TestReadBackPresentCount()
+{
+    return g_readBackPresents;
 }
 
 bool D3D9TestLinkProgram(char const* vertexProgram, char const* pixelProgram)

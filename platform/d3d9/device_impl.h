@@ -14,6 +14,8 @@
 
 struct D3D9TestAdapter;
 
+struct SDL_Window;
+
 namespace d3d9impl {
 
 extern GlFunctions gl;
@@ -25,12 +27,6 @@ void MakeCurrent();
 bool GlReady();
 D3D9TestAdapter const& TestAdapter();
 void CountUpload();
-
-// Creating and uploading textures binds them; they bind on a unit of
-// their own, past the draw stages, so that a draw's units keep what the
-// last draw gave them (a unit the device believes empty would otherwise
-// sample the new texture).
-constexpr unsigned kUploadTextureUnit = 8;
 
 struct GlFormat {
     GLint internal;
@@ -551,6 +547,7 @@ public:
     UINT BackBufferWidth() const { return m_params.BackBufferWidth; }
     UINT BackBufferHeight() const { return m_params.BackBufferHeight; }
     bool ReadBackBuffer(std::vector<std::uint32_t>& out, UINT& width, UINT& height);
+    bool PresentThroughGl(HWND target);
     // Reads a colour surface the GPU draws to, top row first.
     bool ReadTarget(Surface* surface, std::vector<std::uint32_t>& out, UINT& width, UINT& height);
     // The current texture palette (256 entries) and a number that changes
@@ -738,8 +735,19 @@ private:
     // Kept between frames: a fresh 3 MB buffer per frame costs more in page
     // faults than the copy itself.
     std::vector<std::uint32_t> m_presented;
+    // The window whose swap interval was last set (it is the drawable's).
+    SDL_Window* m_swapIntervalSet = nullptr;
 };
 
 Device* CurrentDevice();
+
+// Texture objects are made and filled on a unit that no stage samples: a
+// bind for writing on a stage's unit would leave that stage reading a
+// texture it was never given while the device believes the unit empty.
+inline void BindForWriting(GLenum target, GLuint texture)
+{
+    gl.glActiveTexture(GL_TEXTURE0 + Device::kStages);
+    gl.glBindTexture(target, texture);
+}
 
 }  // namespace d3d9impl

@@ -352,8 +352,6 @@ void Device::ApplyWriteMasks(unsigned writes)
     }
 }
 
-static_assert(kUploadTextureUnit >= Device::kStages, "uploads bind past the draw stages");
-
 void Device::ApplySampler(DWORD stage, GLuint texture, GLenum target)
 {
     gl.glActiveTexture(GL_TEXTURE0 + stage);

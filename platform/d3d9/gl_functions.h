@@ -7,6 +7,8 @@
     X(PFNGLGETSTRINGPROC, glGetString)                                                 \
     X(PFNGLGETERRORPROC, glGetError)                                                   \
     X(PFNGLGETINTEGERVPROC, glGetIntegerv)                                             \
+    X(PFNGLISENABLEDPROC, glIsEnabled)                                                 \
+    X(PFNGLGETBOOLEANI_VPROC, glGetBooleani_v)                                         \
     X(PFNGLENABLEPROC, glEnable)                                                       \
     X(PFNGLDISABLEPROC, glDisable)                                                     \
     X(PFNGLVIEWPORTPROC, glViewport)                                                   \

@@ -359,8 +359,13 @@ void TextureStore::MarkAllDirty()
 
 void TextureStore::DropGl()
 {
-    if (m_gl && GlReady())
+    // Another context may be current (a window's own renderer): the name
+    // is this context's, and deleting it there would leave ours alive and
+    // bound.
+    if (m_gl && GlReady()) {
+        MakeCurrent();
         gl.glDeleteTextures(1, &m_gl);
+    }
     m_gl = 0;
     MarkAllDirty();
 }
@@ -383,8 +388,7 @@ GLuint TextureStore::Prepare()
     }
     if (!m_gl) {
         gl.glGenTextures(1, &m_gl);
-        gl.glActiveTexture(GL_TEXTURE0 + kUploadTextureUnit);
-        gl.glBindTexture(target, m_gl);
+        BindForWriting(target, m_gl);
         gl.glTexParameteri(target, GL_TEXTURE_BASE_LEVEL, 0);
         gl.glTexParameteri(target, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(m_glLevels - 1));
         if (f.opaque)
@@ -414,8 +418,7 @@ GLuint TextureStore::Prepare()
         }
         MarkAllDirty();
     } else {
-        gl.glActiveTexture(GL_TEXTURE0 + kUploadTextureUnit);
-        gl.glBindTexture(target, m_gl);
+        BindForWriting(target, m_gl);
     }
     bool uploaded0 = false;
     std::uint64_t serial = 0;

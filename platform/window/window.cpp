@@ -13,6 +13,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -29,6 +30,7 @@ struct HWND__ {
     DWORD style = 0;
     bool visible = false;
     bool destroyed = false;
+    bool madeForGl = false;  // created for an OpenGL presenter
 };
 
 namespace {
@@ -133,6 +135,19 @@ void NoteSdlThread()
     static thread_local SdlThreadCleanup cleanup;
     (void)cleanup;
 }
+
+// Windows on a display are made for OpenGL, so that the 3D device can put
+// its frames there without reading them back; OB2_PRESENT=readback keeps
+// them plain (the read-back present, for comparison). Headless drivers
+// present by read-back.
+bool GlWindowsWanted()
+{
+    char const* driver = SDL_GetCurrentVideoDriver();
+    char const* present = std::getenv("OB2_PRESENT");
+    return driver && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "wayland") == 0) &&
+           !(present && std::strcmp(present, "readback") == 0);
+}
+
 
 // Under g_lock.
 bool VideoReady()
@@ -351,12 +366,15 @@ HWND CreateWindowExW(DWORD, char16_t const* title, DWORD style, int x, int y, in
         if (VideoReady()) {
             NoteSdlThread();
             Uint32 flags = SDL_WINDOW_HIDDEN;
+            if (GlWindowsWanted())
+                flags |= SDL_WINDOW_OPENGL;
             if (style & WS_POPUP)
                 flags |= SDL_WINDOW_BORDERLESS;
             int px = x == CW_USEDEFAULT ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : x;
             int py = y == CW_USEDEFAULT ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : y;
             std::string t = platform::Utf16ToUtf8(title ? title : u"");
             w->sdl = SDL_CreateWindow(t.c_str(), px, py, std::max(width, 1), std::max(height, 1), flags);
+            w->madeForGl = w->sdl && (flags & SDL_WINDOW_OPENGL);
             if (w->sdl)
                 g_bySdlId[SDL_GetWindowID(w->sdl)] = w;
         }
@@ -487,6 +505,16 @@ BOOL PaintWindowPixels(HWND w, std::uint32_t const* pixels, int width, int heigh
     if (src)
         SDL_FreeSurface(src);
     return ok ? TRUE : FALSE;
+}
+
+SDL_Window* WindowForGl(HWND w)
+{
+    std::lock_guard<WindowLock> g(g_lock);
+    // SDL's own window surface may make a window OpenGL's too (its
+    // renderer draws the surface): only windows made for it are handed out.
+    if (!Find(w) || !w->sdl || !w->madeForGl)
+        return nullptr;
+    return w->sdl;
 }
 
 BOOL ValidateRect(HWND, void const*)

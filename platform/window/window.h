@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+struct SDL_Window;
+
 constexpr DWORD WS_POPUP = 0x80000000;
 constexpr DWORD WS_VISIBLE = 0x10000000;
 constexpr DWORD WS_CAPTION = 0x00C00000;
@@ -67,6 +69,11 @@ DWORD GetWindowThreadId(HWND window);
 BOOL AnimateWindow(HWND window, DWORD milliseconds, DWORD flags);
 // Shows 32-bit pixels (0xAARRGGBB, width * height) scaled to the window.
 BOOL PaintWindowPixels(HWND window, std::uint32_t const* pixels, int width, int height);
+// The SDL window behind a window when an OpenGL context can draw into it,
+// for a presenter that puts its frames there itself; null otherwise. On a
+// display (X11) windows are made for OpenGL unless OB2_PRESENT=readback;
+// headless ones (SDL's offscreen or dummy driver) are not.
+SDL_Window* WindowForGl(HWND window);
 BOOL ValidateRect(HWND window, void const* rect);
 
 BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

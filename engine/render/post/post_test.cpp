@@ -153,7 +153,10 @@ TEST(DepthOfField, FocusAndRanges)
     EXPECT_EQ(SGR_dof().strength, 0.0f);
     EXPECT_EQ(SGR_dofBlurFromFov(1.0f), 900.0f);
 
-    static bool windowed = true;
+    // Set here, not at its first run only: the test may run again in one
+    // process.
+    static bool windowed;
+    windowed = true;
     SGR_setDofHooks({[] { return windowed; }, nullptr, nullptr});
     SGR_enableDepthOfField(true);
     EXPECT_EQ(SGR_dof().strength, 0.0f);

@@ -15,6 +15,7 @@
 #include "engine/sim/game/sampleteams.h"
 #include "engine/sim/game/setup.h"
 #include "engine/sim/match/eventbus.h"
+#include "engine/sim/match/setpieces/formation.h"
 #include "engine/sim/players/loco/animlist.h"
 
 class BackEndMatchTest : public ::testing::Test {
@@ -31,6 +32,10 @@ class BackEndMatchTest : public ::testing::Test {
     ANIM_setHeadlessBank(bank.data(), bank.size());
     MATCH_setProvider(&provider);
     EVENTBUS_clear();
+    // A match set up from a record earlier in the process (a quick result)
+    // left its per-match formations in the table, which a run without a
+    // record would read.
+    FORMATION_freeTable();
     GAME_setupEngine(nullptr, 0, 0, 0, 0, 0, 1, "");
   }
   void TearDown() override {
