@@ -8,6 +8,7 @@
 #include "client/data/managers/userinforesult.h"
 #include "client/data/static/features.h"
 #include "client/data/static/permanentdata.h"
+#include "client/screens/lobby/userinfoworldtour.h"
 #include "client/screens/login/optionpane.h"
 #include "client/ui/controls/selctrl.h"
 #include "client/ui/controls/txtctrl.h"
@@ -145,7 +146,9 @@ CUserInfo::CUserInfo() : Base(kUserInfoLayout, kUserInfoDepth)
 {
     RegisterChildCreator(&NewPane<CUserInfoBasic>, SStaticID {kUserInfoBasicPage});
     for (int page = kUserInfoComparePage; page <= kUserInfoCoopPage; ++page)
-        RegisterChildCreator(&NewPane<CInrCtrl>, SStaticID {static_cast<std::uint8_t>(page)});
+        if (page != kUserInfoWorldTourPage)
+            RegisterChildCreator(&NewPane<CInrCtrl>, SStaticID {static_cast<std::uint8_t>(page)});
+    RegisterChildCreator(&NewPane<PUserInfoWorldTour>, SStaticID {kUserInfoWorldTourPage});
     RegisterChildCreator(&NewPane<CSelCtrl>, SStaticID {kUserInfoTabs});
 }
 
@@ -198,6 +201,13 @@ void CUserInfo::SetUserInfo(const SUserInfoResult& user)
 {
     if (auto* basic = dynamic_cast<CUserInfoBasic*>(Page(kUserInfoBasicPage)))
         basic->SetUserInfo(user);
+    // Filled also while the switch hides the page.
+    if (auto* tour = dynamic_cast<PUserInfoWorldTour*>(Page(kUserInfoWorldTourPage))) {
+        if (PUserInfoWorldTourHistory* history = tour->History())
+            history->SetUserInfo(user);
+        if (PUserInfoWorldTourRecord* record = tour->Record())
+            record->SetUserInfo(user);
+    }
     const std::uint32_t userId = user.profile.GetUserId();
     if (userId != LocalUserId() && ScreenServices().IsFriend(user.header[0], userId))
         if (CPane* b = TabButton(kUserInfoFriendTab))
