@@ -12,27 +12,27 @@
 
 namespace {
 
-void SetText(CPane* parent, int child, std::u16string const& text)
+void UiwtText(CPane* parent, int child, std::u16string const& text)
 {
     if (auto* t = parent ? dynamic_cast<CTxtCtrl*>(parent->GetChildByIndex(child)) : nullptr)
         t->SetText(text, 1);
 }
 
-std::u16string Ascii(char const* s) { return std::u16string(s, s + std::char_traits<char>::length(s)); }
+std::u16string UiwtAscii(char const* s) { return std::u16string(s, s + std::char_traits<char>::length(s)); }
 
-std::u16string Number(long long n)
+std::u16string UiwtNumber(long long n)
 {
     const std::string s = std::to_string(n);
     return std::u16string(s.begin(), s.end());
 }
 
-std::uint32_t LocalUserId()
+std::uint32_t UiwtLocalUserId()
 {
     CMyInfo* me = CMyInfo::GetInstance();
     return me && me->m_user ? me->m_user->userId : 0;
 }
 
-std::int32_t I32(std::uint32_t v) { return static_cast<std::int32_t>(v); }
+std::int32_t UiwtI32(std::uint32_t v) { return static_cast<std::int32_t>(v); }
 
 } // namespace
 
@@ -41,8 +41,8 @@ SWorldTourBest BestOfHistory(ZList<SWorldTourUserHistory> const& history)
     SWorldTourBest best;
     for (SWorldTourUserHistory* pos = history.GetHeadPosition(); pos;) {
         const SWorldTourUserHistory& h = *history.GetNext(pos);
-        const std::int32_t points = I32(h.values[kSeasonPointsValue]), grade = I32(h.values[kSeasonGradeValue]),
-                           rank = I32(h.values[kSeasonRankValue]);
+        const std::int32_t points = UiwtI32(h.values[kSeasonPointsValue]), grade = UiwtI32(h.values[kSeasonGradeValue]),
+                           rank = UiwtI32(h.values[kSeasonRankValue]);
         if (points > best.points)
             best.points = points;
         if (grade < best.grade) {
@@ -76,7 +76,7 @@ int PUserInfoWorldTourHistory::OnInitialUpdate()
 void PUserInfoWorldTourHistory::SetUserInfo(const SUserInfoResult& user)
 {
     const std::uint32_t userId = user.profile.GetUserId();
-    if (userId == LocalUserId()) {
+    if (userId == UiwtLocalUserId()) {
         ShowHistory(CWorldTourUserHistories::GetInstance()->m_list);
         return;
     }
@@ -92,7 +92,7 @@ int PUserInfoWorldTourHistory::OnPacket(int type, CInPacket& packet)
     CInrCtrl::OnPacket(type, packet);
     if (type != kWorldTourHistoryReply)
         return 0;
-    if (packet.ReadU32() == LocalUserId())
+    if (packet.ReadU32() == UiwtLocalUserId())
         return 0;
     ZList<SWorldTourUserHistory> history;
     ReadWorldTourUserHistories(packet, history);
@@ -117,7 +117,7 @@ void PUserInfoWorldTourHistory::ShowHistory(ZList<SWorldTourUserHistory> const& 
 
 std::pair<std::int32_t, std::int32_t> SplitStatisticPair(std::uint32_t value)
 {
-    const std::int32_t v = I32(value);
+    const std::int32_t v = UiwtI32(value);
     return {v / 1000000, v % 1000000};
 }
 
@@ -125,17 +125,17 @@ void PUserInfoWorldTourRecord::SetUserInfo(const SUserInfoResult& user)
 {
     using O = SWorldTourRecordOffsets;
     const SUserBaseInfo& b = user.profile;
-    const auto at = [&b](int offset) { return I32(b.U32(offset)); };
-    SetText(this, kRecord,
+    const auto at = [&b](int offset) { return UiwtI32(b.U32(offset)); };
+    UiwtText(this, kRecord,
             FormatLocalized(u"전적<font color='darkgray'><pos x='165'/>%d</font><font color='gray'> 승</font>    "
                             u"%d<font color='gray'> 패</font>    %d<font color='gray'> dis</font>",
                             at(O::kWins), at(O::kLosses), at(O::kDisconnects))
                 .c_str());
-    SetText(this, kWinStreak,
+    UiwtText(this, kWinStreak,
             FormatLocalized(u"최다연승<font color='blue'><pos x='165'/>%d</font><font color='gray'> 연승</font>",
                             at(O::kBestWinStreak))
                 .c_str());
-    SetText(this, kCleanSheets,
+    UiwtText(this, kCleanSheets,
             FormatLocalized(u"최다연속무실점<font color='blue'><pos x='165'/>%d</font><font color='gray'> 회</font>",
                             at(O::kBestCleanSheetStreak))
                 .c_str());
@@ -149,16 +149,16 @@ void PUserInfoWorldTourRecord::SetUserInfo(const SUserInfoResult& user)
             std::snprintf(buf, sizeof buf, "0.0");
         else
             std::snprintf(buf, sizeof buf, "%.1f", static_cast<double>(second) / static_cast<double>(matches));
-        SetText(this, kFirstPair + 4 * k, Ascii(buf));
-        SetText(this, kFirstPair + 1 + 4 * k, Number(first));
-        SetText(this, kFirstPair + 2 + 4 * k, Number(second));
+        UiwtText(this, kFirstPair + 4 * k, UiwtAscii(buf));
+        UiwtText(this, kFirstPair + 1 + 4 * k, UiwtNumber(first));
+        UiwtText(this, kFirstPair + 2 + 4 * k, UiwtNumber(second));
     }
     for (int k = 0; k < 3; ++k) {
         const auto [first, second] = SplitStatisticPair(b.U32(O::kPercentPairs[k]));
         std::snprintf(buf, sizeof buf, "%d %%", second);
-        SetText(this, kFirstPercent + 4 * k, Ascii(buf));
+        UiwtText(this, kFirstPercent + 4 * k, UiwtAscii(buf));
         std::snprintf(buf, sizeof buf, "%d %%", first);
-        SetText(this, kFirstPercent + 1 + 4 * k, Ascii(buf));
+        UiwtText(this, kFirstPercent + 1 + 4 * k, UiwtAscii(buf));
     }
 }
 

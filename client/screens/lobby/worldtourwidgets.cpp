@@ -10,15 +10,15 @@
 
 namespace {
 
-std::u16string Ascii(std::string const& s) { return std::u16string(s.begin(), s.end()); }
+std::u16string WtAscii(std::string const& s) { return std::u16string(s.begin(), s.end()); }
 
-void SetText(CPane* parent, int child, std::u16string const& text)
+void WtText(CPane* parent, int child, std::u16string const& text)
 {
     if (auto* t = parent ? dynamic_cast<CTxtCtrl*>(parent->GetChildByIndex(child)) : nullptr)
         t->SetText(text, 1);
 }
 
-void ShowChild(CPane* parent, int child, bool show)
+void WtShow(CPane* parent, int child, bool show)
 {
     if (CPane* p = parent ? parent->GetChildByIndex(child) : nullptr)
         p->Show(show, 1);
@@ -62,7 +62,7 @@ int PWorldTourPointItem::OnChildItemData(CPaneID* id, std::intptr_t param)
         return CInrCtrl::OnChildItemData(id, param);
     const SPointBandPlacement at = PlacePointBand(*band);
     for (int child : {kMarker, kCurrent, kLine})
-        ShowChild(this, child, at.visible);
+        WtShow(this, child, at.visible);
     const auto moveX = [this](int child, int newX) {
         if (CPane* p = GetChildByIndex(child))
             p->SetPosition(newX, p->GetRect().top, 1);
@@ -70,13 +70,13 @@ int PWorldTourPointItem::OnChildItemData(CPaneID* id, std::intptr_t param)
     moveX(kMarker, static_cast<int>(at.pos - 5));
     moveX(kCurrent, static_cast<int>(at.pos + 10));
     moveX(kLine, static_cast<int>(at.pos - 1));
-    SetText(this, kCurrent, Ascii(std::to_string(band->current)));
+    WtText(this, kCurrent, WtAscii(std::to_string(band->current)));
     if (auto* bar = GetChild<CPrgCtrl>(kBar)) {
         bar->SetRange(band->width);
         bar->SetPos(static_cast<std::int32_t>(at.fill), kFillMs, 0);
     }
     if (auto* start = GetChild<CTxtCtrl>(kStart)) {
-        std::u16string text = Ascii(std::to_string(band->from));
+        std::u16string text = WtAscii(std::to_string(band->from));
         if (band->kind == SWorldTourMainStatusPoint::kLast)
             text += u"+";
         start->SetFontColor(band->best < band->from ? kNotReachedColor : kReachedColor);
@@ -122,10 +122,10 @@ void PWorldTourGradeBig::SetGrade(int grade, int rank)
         const int top = marker->GetRect().top;
         if (grade == kWorldTourNoGrade) {
             marker->SetPosition(kMarkerLeftPx, top, 1);
-            SetText(marker, 1, u"-");
+            WtText(marker, 1, u"-");
         } else {
             marker->SetPosition((4 - grade) * kColumnStepPx + kMarkerLeftPx, top, 1);
-            SetText(marker, 1, FormatLocalized(u"%d 위", rank).c_str());
+            WtText(marker, 1, FormatLocalized(u"%d 위", rank).c_str());
         }
     }
     for (int k = 0; k < 5; ++k) {
@@ -140,7 +140,7 @@ void PWorldTourGradeBig::SetGrade(int grade, int rank)
         }
         if (CPane* icon = column->GetChildByIndex(0))
             icon->SetBkImage(GetWorldTourGradeImage(static_cast<std::uint32_t>(f), reached ? 1 : 0), 0, 0);
-        ShowChild(this, kFirstMark + k, reached);
+        WtShow(this, kFirstMark + k, reached);
     }
 }
 
@@ -152,13 +152,13 @@ int PWorldTourSeasonRecordBigListItem::OnChildItemData(CPaneID* id, std::intptr_
     if (item) {
         const SWorldTourUserHistory& s = item->season;
         const auto grade = s.values[kSeasonGradeValue];
-        SetText(this, 0, std::u16string(s.name.c_str(), static_cast<std::size_t>(s.name.GetLength())));
+        WtText(this, 0, std::u16string(s.name.c_str(), static_cast<std::size_t>(s.name.GetLength())));
         if (CPane* icon = GetChildByIndex(1)) {
             icon->SetBkImage(GetWorldTourGradeImage(grade, 1), 0, 0);
             icon->Show(1, 1);
         }
-        SetText(this, 2, GetWorldTourGradeName(grade));
-        SetText(this, 3, FormatLocalized(u"%d위", static_cast<int>(s.values[kSeasonRankValue])).c_str());
+        WtText(this, 2, GetWorldTourGradeName(grade));
+        WtText(this, 3, FormatLocalized(u"%d위", static_cast<int>(s.values[kSeasonRankValue])).c_str());
     }
     return CInrCtrl::OnChildItemData(id, param);
 }

@@ -8,6 +8,7 @@
 #include "client/data/managers/userinforesult.h"
 #include "client/data/static/features.h"
 #include "client/data/static/permanentdata.h"
+#include "client/screens/lobby/userinfodeck.h"
 #include "client/screens/lobby/userinfoworldtour.h"
 #include "client/screens/login/optionpane.h"
 #include "client/ui/controls/selctrl.h"
@@ -146,9 +147,10 @@ CUserInfo::CUserInfo() : Base(kUserInfoLayout, kUserInfoDepth)
 {
     RegisterChildCreator(&NewPane<CUserInfoBasic>, SStaticID {kUserInfoBasicPage});
     for (int page = kUserInfoComparePage; page <= kUserInfoCoopPage; ++page)
-        if (page != kUserInfoWorldTourPage)
+        if (page != kUserInfoWorldTourPage && page != kUserInfoDeckPage)
             RegisterChildCreator(&NewPane<CInrCtrl>, SStaticID {static_cast<std::uint8_t>(page)});
     RegisterChildCreator(&NewPane<PUserInfoWorldTour>, SStaticID {kUserInfoWorldTourPage});
+    RegisterChildCreator(&NewPane<CUserinfoDeck>, SStaticID {kUserInfoDeckPage});
     RegisterChildCreator(&NewPane<CSelCtrl>, SStaticID {kUserInfoTabs});
 }
 
@@ -212,6 +214,9 @@ void CUserInfo::SetUserInfo(const SUserInfoResult& user)
     if (userId != LocalUserId() && ScreenServices().IsFriend(user.header[0], userId))
         if (CPane* b = TabButton(kUserInfoFriendTab))
             b->Show(true, 1);
+    if (IsFeatureOn(kFeatureUserDecks))
+        if (auto* decks = dynamic_cast<CUserinfoDeck*>(Page(kUserInfoDeckPage)))
+            decks->SetDecks(user);
 }
 
 int CUserInfo::OnClose()
