@@ -22,6 +22,10 @@
 #include "client/screens/lobby/roomteammgmt.h"
 #include "client/screens/lobby/tradepane.h"
 #include "client/screens/lobby/ultimatematch.h"
+#include "client/screens/lobby/userinfodeck.h"
+#include "client/screens/lobby/userinfoworldtour.h"
+#include "client/screens/lobby/deck_test_support.h"
+#include "client/data/managers/session.h"
 #include "client/screens/lobby/waitingroom.h"
 #include "platform/msgbox/msgbox.h"
 #include "tools/testserver/roomroad.h"
@@ -61,7 +65,7 @@ protected:
                 files["xml/" + e.path().filename().string()] = ReadSampleLayout(e.path().filename().string().c_str());
         for (auto const& e : std::filesystem::directory_iterator(TestSourceDir() / "data/sample/img/sample"))
             files["img/sample/" + e.path().filename().string()] = SampleImage(e.path());
-        for (char const* folder : {"lobby", "waitingroom", "common", "result", "career_lobby/new", "deck"})
+        for (char const* folder : {"lobby", "waitingroom", "common", "result", "career_lobby/new", "deck", "worldtour"})
             for (auto const& e : std::filesystem::directory_iterator(TestSourceDir() / "data/sample/img" / folder))
                 if (e.path().extension() == ".bmp")
                     files[std::string("img/") + folder + "/" + e.path().filename().string()] = SampleImage(e.path());
@@ -81,6 +85,15 @@ protected:
         main = nullptr;
         DeletePaneSingletons();
         region.reset();
+    }
+    // With OB2_SHOT_DIR set, the window's picture is kept there as NAME.
+    void Grab(char const* name)
+    {
+        COBGraph::Instance()->Render();
+        if (char const* dir = std::getenv("OB2_SHOT_DIR")) {
+            const std::string command = std::string("import -window root '") + dir + "/" + name + "'";
+            EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        }
     }
     void Hold(int ms)
     {
@@ -516,4 +529,60 @@ TEST_F(lobbyshots_Screens, TheTradeScreenAndUltimateMatchForAScreenGrab)
     entry->Close();
     ASSERT_TRUE(OpenUltimateMatchResult(18000));
     Hold(4000);
+}
+
+// The user information popup's world-tour and deck pages, each over the
+// lobby on its own.
+TEST_F(lobbyshots_Screens, TheUserInformationPagesForAScreenGrab)
+{
+    CMyInfo::GetInstance()->m_user = std::make_unique<SMyUserRecord>();
+    CMyInfo::GetInstance()->m_user->userId = 2001;
+    ZRef<TPartedInitPane<PUserInfoWorldTour>> tour = new TPartedInitPane<PUserInfoWorldTour>(u"xml\\_userinfoworldtour.xml", 2);
+    ASSERT_TRUE(tour->Create());
+    ZList<SWorldTourUserHistory> seasons;
+    for (std::uint32_t s = 1; s <= 7; ++s) {
+        SWorldTourUserHistory h;
+        h.name = s == 7 ? u"2026 시즌 7" : u"2026 시즌";
+        h.values[kSeasonGradeValue] = s % 4;
+        h.values[kSeasonRankValue] = 3 + s;
+        h.values[kSeasonPointsValue] = 1200 + 100 * s;
+        seasons.AddTail(h);
+    }
+    tour->History()->ShowHistory(seasons);
+    Hold(1500);
+    Grab("userinfo_worldtour.png");
+    SUserInfoResult user;
+    SUserBaseInfo& b = user.profile;
+    using O = SWorldTourRecordOffsets;
+    b.SetU32(O::kWins, 12);
+    b.SetU32(O::kLosses, 5);
+    b.SetU32(O::kDisconnects, 1);
+    b.SetU32(O::kBestWinStreak, 4);
+    b.SetU32(O::kBestCleanSheetStreak, 3);
+    b.SetU32(O::kHasStatistics, 1);
+    b.SetU32(O::kMatchCount, 18);
+    for (int k = 0; k < 9; ++k)
+        b.SetU32(O::kPairs[k], static_cast<std::uint32_t>((k + 1) * 1000000 + 3 * k + 7));
+    for (int k = 0; k < 3; ++k)
+        b.SetU32(O::kPercentPairs[k], static_cast<std::uint32_t>((40 + k) * 1000000 + 55 + k));
+    tour->Record()->SetUserInfo(user);
+    ZRef<CPaneID> tabs = CPaneID::Make({PUserInfoWorldTour::kTabs});
+    tour->OnChildSelChanged(tabs.get(), 1);
+    Hold(1500);
+    Grab("userinfo_worldtour_record.png");
+    tour->Close();
+
+    std::unique_ptr<COBPermanentData> data = DeckData();
+    ZRef<TPartedInitPane<CUserinfoDeck>> decks = new TPartedInitPane<CUserinfoDeck>(u"xml\\_userinfodeck.xml", 2);
+    ASSERT_TRUE(decks->Create());
+    for (std::uint32_t id = 1; id <= 9; ++id) {
+        SDeck d = Deck(id, id * 2 - 1, id % 2 ? 1 : 2, id % 3 ? 0 : 2).deck;
+        d.active = id == 2 || id == 5 ? 1 : 0;
+        user.decks.SetAt(id, d);
+    }
+    decks->SetDecks(user);
+    Hold(1500);
+    Grab("userinfo_decks.png");
+    decks->Close();
+    CMyInfo::GetInstance()->m_user.reset();
 }

@@ -113,16 +113,16 @@ TEST_F(UserInfoWorldTour, WhoseHistoryIsAskedForAndShown)
     EXPECT_EQ(Marker(h)->GetRect().left, 4);
 
     h->SetUserInfo(User(2002));
-    EXPECT_EQ(Sent(kWorldTourHistoryRequest), 0) << "no season running";
+    EXPECT_EQ(Sent(225), 0) << "no season running";
     EXPECT_EQ(TextOf(Marker(h), 1), u"-");
 
     CurrentWorldTourSeason().number = 1;
     h->SetUserInfo(User(2002));
-    ASSERT_EQ(Sent(kWorldTourHistoryRequest), 1);
-    EXPECT_EQ(LastBody(kWorldTourHistoryRequest), (std::vector<std::uint8_t> {0xD2, 0x07, 0, 0}));
+    ASSERT_EQ(Sent(225), 1);
+    EXPECT_EQ(LastBody(225), (std::vector<std::uint8_t> {0xD2, 0x07, 0, 0}));
 
     const auto answer = [this, h](std::uint32_t userId, std::vector<SWorldTourUserHistory> const& seasons) {
-        CSendPacket out(kWorldTourHistoryReply);
+        CSendPacket out(275);
         out.WriteU32(userId);
         out.WriteU32(static_cast<std::uint32_t>(seasons.size()));
         for (auto const& s : seasons) {
@@ -132,7 +132,7 @@ TEST_F(UserInfoWorldTour, WhoseHistoryIsAskedForAndShown)
                 out.WriteU32(v);
         }
         CInPacket in = Incoming(out);
-        EXPECT_EQ(h->OnPacket(kWorldTourHistoryReply, in), 0) << "never consumed";
+        EXPECT_EQ(h->OnPacket(275, in), 0) << "never consumed";
     };
     answer(2001, {Season(0, 1, 3000, u"own")});
     EXPECT_EQ(TextOf(Marker(h), 1), u"-") << "an answer about the local user changes nothing";
@@ -144,9 +144,9 @@ TEST_F(UserInfoWorldTour, WhoseHistoryIsAskedForAndShown)
     EXPECT_EQ(seasons->List()->ItemCount(), 2);
 
     CWorldTourUserHistories::GetInstance()->m_list.AddTail(Season(3, 12, 1100, u"mine"));
-    const int asked = Sent(kWorldTourHistoryRequest);
+    const int asked = Sent(225);
     h->SetUserInfo(User(2001));
-    EXPECT_EQ(Sent(kWorldTourHistoryRequest), asked) << "the own history is at hand";
+    EXPECT_EQ(Sent(225), asked) << "the own history is at hand";
     EXPECT_EQ(TextOf(Marker(h), 1), u"12 위");
     EXPECT_EQ(seasons->List()->ItemCount(), 1);
 }
