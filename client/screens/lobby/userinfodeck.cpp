@@ -2,6 +2,7 @@
 #include "client/screens/lobby/userinfodeck.h"
 
 #include "client/core/app/clientapp.h"
+#include "client/core/app/log.h"
 #include "client/data/static/permanentdata.h"
 #include "client/screens/lobby/roomdecks.h"
 #include "client/ui/common/playerdisplay.h"
@@ -335,4 +336,5 @@ void CUserinfoDeck::SetDecks(const SUserInfoResult& user)
         active->SetDecks(user.decks, false);
     if (CUserinfoDeckScrollist* scroll = Scroll())
         scroll->SetDecks(user.decks);
+    LogInfo("[CUserinfoDeck] %d decks, %d active", user.decks.GetCount(), Active() ? Active()->ItemCount() : 0);
 }

@@ -2,6 +2,7 @@
 #include "client/screens/lobby/userinfoworldtour.h"
 
 #include "client/core/app/localizedtext.h"
+#include "client/core/app/log.h"
 #include "client/data/managers/session.h"
 #include "client/data/managers/userinforesult.h"
 #include "client/net/packet.h"
@@ -111,6 +112,8 @@ void PUserInfoWorldTourHistory::ShowHistory(ZList<SWorldTourUserHistory> const& 
         points->SetPoints(best.points, best.points);
     if (auto* seasons = GetChild<PWorldTourSeasonRecordBig>(kSeasons))
         seasons->SetHistory(history);
+    LogInfo("[PUserInfoWorldTourHistory] %d seasons, best grade %d rank %d, highest points %d", history.GetCount(),
+            best.grade, best.rank, best.points);
 }
 
 // ------------------------------------------------------------ record

@@ -9,6 +9,7 @@
 #include "client/data/static/features.h"
 #include "client/data/static/permanentdata.h"
 #include "client/core/app/nation.h"
+#include "platform/base/utf.h"
 #include "client/data/managers/clubmanager.h"
 #include "client/data/managers/fellowshipclient.h"
 #include "client/data/managers/fellowshiprecords.h"
@@ -19,6 +20,7 @@
 #include "client/data/static/teamcrest.h"
 #include "client/net/packet.h"
 #include "client/screens/lobby/lobbyhost.h"
+#include "client/screens/lobby/userinfocoop.h"
 #include "client/screens/lobby/userinfodeck.h"
 #include "client/ui/common/badgeimage.h"
 #include "client/ui/controls/imgctrl.h"
@@ -354,16 +356,21 @@ int PUserInfoBasic::OnPacket(int type, CInPacket& packet)
     CInrCtrl::OnPacket(type, packet);
     if (type == kClubNameReply) {
         const ZXStringW name = packet.ReadString();
-        if (!name.IsEmpty())
+        if (!name.IsEmpty()) {
             SetChildText(this, kBasicClubName, Text(name));
+            LogInfo("[PUserInfoBasic] club named %s", platform::Utf16ToUtf8(Text(name)).c_str());
+        }
     } else if (type == kFellowshipInfoReply) {
         const std::uint8_t sub = packet.ReadU8();
         const std::uint8_t ok = packet.ReadU8();
         if (sub == 1 && ok && m_fellowshipId) {
             Fellowship::TeamData team;
             team.Read(packet);
-            if (team.values[0] == m_fellowshipId)
+            if (team.values[0] == m_fellowshipId) {
                 ShowFellowshipName(Text(team.texts[3]), team.tail[1]);
+                LogInfo("[PUserInfoBasic] fellowship %u named %s", static_cast<unsigned>(m_fellowshipId),
+                        platform::Utf16ToUtf8(Text(team.texts[3])).c_str());
+            }
         }
     } else if (type == kLeagueFormationRecordsReply) {
         OnLeagueFormationRecords(packet);
@@ -420,10 +427,11 @@ CUserInfo::CUserInfo() : Base(kUserInfoLayout, kUserInfoDepth)
 {
     RegisterChildCreator(&NewPane<CUserInfoBasic>, SStaticID {kUserInfoBasicPage});
     for (int page = kUserInfoComparePage; page <= kUserInfoCoopPage; ++page)
-        if (page != kUserInfoWorldTourPage && page != kUserInfoDeckPage)
+        if (page != kUserInfoWorldTourPage && page != kUserInfoDeckPage && page != kUserInfoCoopPage)
             RegisterChildCreator(&NewPane<CInrCtrl>, SStaticID {static_cast<std::uint8_t>(page)});
     RegisterChildCreator(&NewPane<PUserInfoWorldTour>, SStaticID {kUserInfoWorldTourPage});
     RegisterChildCreator(&NewPane<CUserinfoDeck>, SStaticID {kUserInfoDeckPage});
+    RegisterChildCreator(&NewPane<CUserinfoCoop>, SStaticID {kUserInfoCoopPage});
     RegisterChildCreator(&NewPane<CSelCtrl>, SStaticID {kUserInfoTabs});
 }
 
@@ -463,6 +471,7 @@ int CUserInfo::OnChildSelChanged(CPaneID* id, std::intptr_t param)
     const SUserInfoTab tab = UserInfoTab(static_cast<int>(param & 0xFF));
     if (tab.page < 0)
         return 1;
+    LogInfo("[CUserInfo] page %d shown", tab.page);
     for (int page = kUserInfoBasicPage; page <= kUserInfoCoopPage; ++page)
         if (CPane* p = Page(page))
             p->Show(page == tab.page, 0);
@@ -503,6 +512,9 @@ void CUserInfo::SetUserInfo(const SUserInfoResult& user)
     if (IsFeatureOn(kFeatureUserDecks))
         if (auto* decks = dynamic_cast<CUserinfoDeck*>(Page(kUserInfoDeckPage)))
             decks->SetDecks(user);
+    if (IsFeatureOn(kFeatureUserCoop))
+        if (auto* coop = dynamic_cast<CUserinfoCoop*>(Page(kUserInfoCoopPage)))
+            coop->SetCoopRecord(&user);
 }
 
 // ------------------------------------------------------------ world-tour formation records
@@ -511,6 +523,12 @@ PUserInfoFormationWorldtourRecordPopup::PUserInfoFormationWorldtourRecordPopup()
     : Base(kUserInfoTourRecordsLayout, kUserInfoDepth)
 {
     RegisterChildCreator(&NewPane<PFormationWorldTourRecord>, SStaticID {1});
+}
+
+int PUserInfoFormationWorldtourRecordPopup::OnClose()
+{
+    LogInfo("[CUserInfo] world-tour formation records closed");
+    return Base::OnClose();
 }
 
 void PUserInfoFormationWorldtourRecordPopup::SetRecords(FormationRecordMaps const& records, int value)

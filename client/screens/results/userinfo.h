@@ -209,6 +209,7 @@ class PUserInfoFormationWorldtourRecordPopup : public TPartedInitPane<TShadowPan
 public:
     PUserInfoFormationWorldtourRecordPopup();
     int OnChildSelChanged(CPaneID*, std::intptr_t) override { return 0; }
+    int OnClose() override;
     void SetRecords(FormationRecordMaps const& records, int value);
 };
 PUserInfoFormationWorldtourRecordPopup* OpenTourFormationRecords(FormationRecordMaps const& records, int value);
