@@ -194,6 +194,7 @@ if [ "$walk" = login ]; then
   grep -q '\[CUserinfoDeck\] 3 decks, 1 active' "$out" || fail "the deck page did not get the host's decks"
   grep -q '\[CUserInfo\] page 3 shown' "$out" || fail "the world-tour page was not shown"
   grep -q '\[CUserInfo\] page 4 shown' "$out" || fail "the deck page was not shown"
+  grep -q '\[CUserInfo\] page 6 shown' "$out" || fail "the co-op page was not shown"
   # The sample user's own line-up is not checked valid: the room chose the
   # own team's league and says so once, with the first state message.
   # (The room against the computer below says it once more.)

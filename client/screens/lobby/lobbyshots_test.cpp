@@ -22,8 +22,10 @@
 #include "client/screens/lobby/roomteammgmt.h"
 #include "client/screens/lobby/tradepane.h"
 #include "client/screens/lobby/ultimatematch.h"
+#include "client/screens/lobby/userinfocoop.h"
 #include "client/screens/lobby/userinfodeck.h"
 #include "client/screens/lobby/userinfoworldtour.h"
+#include "client/screens/lobby/worldtour_test_support.h"
 #include "client/screens/lobby/deck_test_support.h"
 #include "client/data/managers/session.h"
 #include "client/screens/lobby/waitingroom.h"
@@ -38,6 +40,7 @@
 #include "platform/base/threads.h"
 
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -554,13 +557,7 @@ TEST_F(lobbyshots_Screens, TheUserInformationPagesForAScreenGrab)
     SUserInfoResult user;
     SUserBaseInfo& b = user.profile;
     using O = SWorldTourRecordOffsets;
-    b.SetU32(O::kWins, 12);
-    b.SetU32(O::kLosses, 5);
-    b.SetU32(O::kDisconnects, 1);
-    b.SetU32(O::kBestWinStreak, 4);
-    b.SetU32(O::kBestCleanSheetStreak, 3);
-    b.SetU32(O::kHasStatistics, 1);
-    b.SetU32(O::kMatchCount, 18);
+    PutSampleWorldTourRecord(b, 18);
     for (int k = 0; k < 9; ++k)
         b.SetU32(O::kPairs[k], static_cast<std::uint32_t>((k + 1) * 1000000 + 3 * k + 7));
     for (int k = 0; k < 3; ++k)
@@ -584,5 +581,35 @@ TEST_F(lobbyshots_Screens, TheUserInformationPagesForAScreenGrab)
     Hold(1500);
     Grab("userinfo_decks.png");
     decks->Close();
+
+    SetCoopGameLookup([](std::uint8_t game) { return std::optional<SCoopGameInfo>(SCoopGameInfo {game % 5, 3}); });
+    for (std::uint32_t run = 0; run < 4; ++run) {
+        SCoopInstanceGameResult r;
+        r.b = static_cast<std::uint8_t>(run + 1);
+        r.c = 1000 + run;
+        for (int m = 0; m < 3; ++m) {
+            SCoopInstanceGameResult::SEntry e;
+            const std::int32_t goals[2] = {m + static_cast<int>(run) % 2, 1};
+            std::memcpy(e.bytes + 6, &goals[0], 4);
+            std::memcpy(e.bytes + 10, &goals[1], 4);
+            e.bytes[1] = 3;
+            e.bytes[22] = 3;
+            const float rating = 6.5f + m;
+            std::memcpy(e.bytes + 23, &rating, 4);
+            r.entries.AddTail(e);
+        }
+        user.coopResults.AddTail(r);
+    }
+    user.coopPairs[0][0] = 10;
+    user.coopPairs[0][1] = 8;
+    user.coopPairs[1][0] = 6;
+    user.coopPairs[1][1] = 2;
+    ZRef<TPartedInitPane<CUserinfoCoop>> coop = new TPartedInitPane<CUserinfoCoop>(u"xml\\_userinfocoop.xml", 2);
+    ASSERT_TRUE(coop->Create());
+    coop->SetCoopRecord(&user);
+    Hold(1500);
+    Grab("userinfo_coop.png");
+    coop->Close();
+    SetCoopGameLookup(nullptr);
     CMyInfo::GetInstance()->m_user.reset();
 }

@@ -4,6 +4,7 @@
 #include "client/core/app/clientapp.h"
 #include "client/core/app/log.h"
 #include "client/data/static/permanentdata.h"
+#include "client/screens/lobby/inviteuserlist.h"
 #include "client/screens/lobby/roomdecks.h"
 #include "client/ui/common/playerdisplay.h"
 #include "client/ui/controls/btnctrl.h"
@@ -273,19 +274,11 @@ int CUserinfoDeckScrollist::OnChildScrolled(CPaneID* id, std::intptr_t param)
     return CInrCtrl::OnChildScrolled(id, param);
 }
 
-// The thumb runs between the up button's bottom and the down button's top.
 void CUserinfoDeckScrollist::PlaceThumb()
 {
-    CPane* up = GetChildByIndex(kUp);
-    CPane* down = GetChildByIndex(kDown);
-    CPane* thumb = GetChildByIndex(kThumb);
-    CUserinfoDecklist* grid = GetList();
-    if (!up || !down || !thumb || !grid)
-        return;
-    const PANERECT u = up->GetRect(), d = down->GetRect(), t = thumb->GetRect();
-    const int free = std::max(0, d.top - u.bottom - (t.bottom - t.top));
-    const int last = std::max(0, grid->LastLine());
-    thumb->SetPosition(u.left, u.bottom + (last > 0 ? grid->ScrollLine() * free / last : 0), 0);
+    if (CUserinfoDecklist* grid = GetList())
+        PlaceThumbBetween(GetChildByIndex(kUp), GetChildByIndex(kDown), GetChildByIndex(kThumb), grid->ScrollLine(),
+                          std::max(0, grid->LastLine()));
 }
 
 // ------------------------------------------------------------ the page

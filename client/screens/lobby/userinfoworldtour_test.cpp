@@ -7,6 +7,7 @@
 #include "client/data/managers/session.h"
 #include "client/data/managers/userinforesult.h"
 #include "client/screens/lobby/lobby_test_support.h"
+#include "client/screens/lobby/worldtour_test_support.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/controls/templates.h"
 
@@ -158,13 +159,7 @@ TEST_F(UserInfoWorldTour, TheRecordsTextsAndTable)
     ASSERT_TRUE(record->Create());
     SUserInfoResult u = User(2002);
     SUserBaseInfo& b = u.profile;
-    b.SetU32(O::kWins, 12);
-    b.SetU32(O::kLosses, 5);
-    b.SetU32(O::kDisconnects, 1);
-    b.SetU32(O::kBestWinStreak, 4);
-    b.SetU32(O::kBestCleanSheetStreak, 3);
-    b.SetU32(O::kHasStatistics, 1);
-    b.SetU32(O::kMatchCount, 10);
+    PutSampleWorldTourRecord(b, 10);
     b.SetU32(O::kPairs[0], 2000007);
     b.SetU32(O::kPairs[8], 31000045);
     b.SetU32(O::kPercentPairs[2], 40000062);

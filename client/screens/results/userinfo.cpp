@@ -262,7 +262,8 @@ void PUserInfoBasic::SetUserInfo(const SUserInfoProfile& p, SUserInfoLocalState 
         SetChildText(this, kBasicFellowshipPoints, u"");
     }
     // The club's name: from the club model, else asked for (315 answers).
-    CClubManager_Client* clubs = CClubManager_Client::Published();
+    // The club model is made on first use; there is no separate "loaded" state.
+    CClubManager_Client* clubs = CClubManager_Client::GetInstance();
     if (!IsFeatureOn(kFeatureClubs) || !clubs) {
         for (int child : {kBasicClubLabel, kBasicClubName})
             if (CPane* c = GetChildByIndex(child))
