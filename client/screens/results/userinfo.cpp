@@ -20,7 +20,9 @@
 #include "client/data/static/teamcrest.h"
 #include "client/net/packet.h"
 #include "client/screens/lobby/lobbyhost.h"
+#include "client/data/managers/friendlist.h"
 #include "client/screens/lobby/userinfocoop.h"
+#include "client/screens/lobby/userinforelationship.h"
 #include "client/screens/lobby/userinfodeck.h"
 #include "client/ui/common/badgeimage.h"
 #include "client/ui/controls/imgctrl.h"
@@ -152,6 +154,8 @@ void PUserInfoBasic::PlaceMarker(int child, std::int16_t difficulty)
 
 PUserInfoBasic::PUserInfoBasic()
 {
+    RegisterChildCreator(&NewPane<PUserInfoHistoryList2>, SStaticID {kHistory});
+    RegisterChildCreator(&NewPane<PPrevNext>, SStaticID {kHistoryPager});
     for (int mark : {kBasicBadge, kBasicFellowshipMark, kBasicLeagueEmblem, kBasicClubMark})
         RegisterChildCreator(&NewPane<CImgDuoLayer>, SStaticID {mark});
 }
@@ -286,6 +290,20 @@ void PUserInfoBasic::SetUserInfo(const SUserInfoProfile& p, SUserInfoLocalState 
     }
 }
 
+void PUserInfoBasic::SetFreeData(ZMap<std::int32_t, FreeData, std::int32_t> const& freeData, std::int32_t teamId)
+{
+    const COBPermanentData* data = COBPermanentData::Published();
+    // The league of a title or cup key is not in the game data this client
+    // reads: those lines are left out.
+    const SUserInfoHistory h =
+        BuildUserInfoHistory(freeData, data ? data->FindLeagueOfTeam(teamId) : 0, IsFeatureOn(kFeatureClubs));
+    m_ownLeagueTitles = h.ownLeagueTitles;
+    m_ownLeagueCups = h.ownLeagueCups;
+    if (PUserInfoHistoryList2* list = History())
+        list->SetLines(h.lines);
+    UpdateAll();
+}
+
 void PUserInfoBasic::ShowFellowshipName(std::u16string const& name, std::uint32_t buffItem)
 {
     auto* text = GetChild<CTxtCtrl>(kBasicFellowshipName);
@@ -354,7 +372,7 @@ void PUserInfoBasic::OnLeagueFormationRecords(CInPacket& in)
 
 int PUserInfoBasic::OnPacket(int type, CInPacket& packet)
 {
-    CInrCtrl::OnPacket(type, packet);
+    Base::OnPacket(type, packet);
     if (type == kClubNameReply) {
         const ZXStringW name = packet.ReadString();
         if (!name.IsEmpty()) {
@@ -389,7 +407,7 @@ int PUserInfoBasic::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
     } else if (CPaneID::IsDirect(id, kBasicTourRecordsButton)) {
         OpenTourFormationRecords(m_tourFormationRecords, m_tourRecordKey);
     }
-    return CInrCtrl::OnChildBtnClicked(id, param);
+    return Base::OnChildBtnClicked(id, param);
 }
 
 // ------------------------------------------------------------ basic tab
@@ -400,8 +418,10 @@ PUserInfoBasic* CUserInfoBasic::Profile() { return GetChild<PUserInfoBasic>(1); 
 
 void CUserInfoBasic::SetUserInfo(const SUserInfoResult& user)
 {
-    if (PUserInfoBasic* p = Profile())
+    if (PUserInfoBasic* p = Profile()) {
+        p->SetFreeData(user.freeData, user.profile.GetTeamId());
         p->SetUserInfo(UserInfoProfileOf(user));
+    }
 }
 
 // ------------------------------------------------------------ popup
@@ -428,11 +448,13 @@ CUserInfo::CUserInfo() : Base(kUserInfoLayout, kUserInfoDepth)
 {
     RegisterChildCreator(&NewPane<CUserInfoBasic>, SStaticID {kUserInfoBasicPage});
     for (int page = kUserInfoComparePage; page <= kUserInfoCoopPage; ++page)
-        if (page != kUserInfoWorldTourPage && page != kUserInfoDeckPage && page != kUserInfoCoopPage)
+        if (page != kUserInfoWorldTourPage && page != kUserInfoDeckPage && page != kUserInfoCoopPage &&
+            page != kUserInfoFriendPage)
             RegisterChildCreator(&NewPane<CInrCtrl>, SStaticID {static_cast<std::uint8_t>(page)});
     RegisterChildCreator(&NewPane<PUserInfoWorldTour>, SStaticID {kUserInfoWorldTourPage});
     RegisterChildCreator(&NewPane<CUserinfoDeck>, SStaticID {kUserInfoDeckPage});
     RegisterChildCreator(&NewPane<CUserinfoCoop>, SStaticID {kUserInfoCoopPage});
+    RegisterChildCreator(&NewPane<PUserInfoRelationship>, SStaticID {kUserInfoFriendPage});
     RegisterChildCreator(&NewPane<CSelCtrl>, SStaticID {kUserInfoTabs});
 }
 
@@ -507,9 +529,20 @@ void CUserInfo::SetUserInfo(const SUserInfoResult& user)
             record->SetUserInfo(user);
     }
     const std::uint32_t userId = user.profile.GetUserId();
-    if (userId != LocalUserId() && ScreenServices().IsFriend(user.header[0], userId))
+    if (userId != LocalUserId() && ScreenServices().IsFriend(user.header[0], userId)) {
         if (CPane* b = TabButton(kUserInfoFriendTab))
             b->Show(true, 1);
+        CFriendList* friends = CFriendList::Published();
+        const OBMyFriend* entry = friends ? FindMyFriend(friends->m_friends, user.header[0], userId) : nullptr;
+        if (auto* page = dynamic_cast<PUserInfoRelationship*>(Page(kUserInfoFriendPage)); page && entry) {
+            SRelationshipLocal local;
+            if (CMyInfo* me = CMyInfo::GetInstance(); me && me->m_user)
+                local.nickname = me->m_user->nickname;
+            if (std::shared_ptr<COBLeagueContext> own = GetMyLeagueContext())
+                local.teamId = own->m_teamBlock.GetTeamId();
+            page->SetFriend(*entry, local);
+        }
+    }
     if (IsFeatureOn(kFeatureUserDecks))
         if (auto* decks = dynamic_cast<CUserinfoDeck*>(Page(kUserInfoDeckPage)))
             decks->SetDecks(user);

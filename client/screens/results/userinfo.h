@@ -5,6 +5,8 @@
 // data). The popup keeps nothing of the record but what its pages copy.
 #include "client/ui/controls/closepane.h"
 #include "client/ui/controls/inrctrl.h"
+#include "client/screens/lobby/userinfohistory.h"
+#include "client/ui/controls/selctrl.h"
 #include "client/ui/controls/templates.h"
 
 #include "client/data/managers/fellowshipmember.h"
@@ -137,9 +139,16 @@ std::u16string UserInfoWinRate(std::int32_t wins, std::int32_t losses, std::int3
 
 // The profile page: name, level, team, the world-tour record, win rate,
 // the overall record and the difficulty markers.
-class PUserInfoBasic : public CInrCtrl {
+class PUserInfoBasic : public TAutoPrevNextCtrl<PUserInfoHistoryList2, CInrCtrl> {
+    using Base = TAutoPrevNextCtrl<PUserInfoHistoryList2, CInrCtrl>;
+
 public:
+    enum : int { kHistory = 1, kHistoryPager = 2 };
     PUserInfoBasic();
+    // The history feed, and the own league's title and cup counts the
+    // profile shows.
+    void SetFreeData(ZMap<std::int32_t, FreeData, std::int32_t> const& freeData, std::int32_t teamId);
+    PUserInfoHistoryList2* History() { return GetChild<PUserInfoHistoryList2>(kHistory); }
     void SetUserInfo(const SUserInfoProfile& p, SUserInfoLocalState const& local = CurrentUserInfoLocalState());
     // 43 opens the league formation records, 189 names the fellowship, 315
     // the club; none is consumed.
