@@ -143,6 +143,10 @@ OutMessage MakeUserInformation(std::uint32_t key, int nation)
         u.member.last = 120;
         u.member.groups[0][0] = 42;
         u.decks = {{9, 1, 301, 0, 1, 1, 0, 5, 1}, {12, 0, 302, 0, 1, 1, 0, 3, 1}, {3, 0, 303, 0, 1, 1, 0, 2, 1}};
+        // The history feed: 120 league games and two recent multiplay
+        // matches (a 1:3 world-tour win on 15 March, a 2:2 club-league
+        // draw on 16 March).
+        u.freeData = {{1004, 120, 0, 0, u"", 0}, {901, 20103, 603151200, 0, u"1|", 0}, {902, 202, 603161200, 0, u"3|", 0}};
     }
     return MakeUserTeamInfoForNation(u, nation);
 }

@@ -192,6 +192,7 @@ if [ "$walk" = login ]; then
     fail "message 43 was not read"
   grep -q '\[CUserInfo\] world-tour formation records shown' "$out" || fail "the world-tour formation records did not open"
   grep -q '\[CUserinfoDeck\] 3 decks, 1 active' "$out" || fail "the deck page did not get the host's decks"
+  grep -q '\[PUserInfoBasic\] history: 3 lines' "$out" || fail "the profile's history feed did not get the host's free data"
   grep -q '\[CUserInfo\] page 3 shown' "$out" || fail "the world-tour page was not shown"
   grep -q '\[CUserInfo\] page 4 shown' "$out" || fail "the deck page was not shown"
   grep -q '\[CUserInfo\] page 6 shown' "$out" || fail "the co-op page was not shown"

@@ -302,6 +302,7 @@ void PUserInfoBasic::SetFreeData(ZMap<std::int32_t, FreeData, std::int32_t> cons
     if (PUserInfoHistoryList2* list = History())
         list->SetLines(h.lines);
     UpdateAll();
+    LogInfo("[PUserInfoBasic] history: %d lines", static_cast<int>(h.lines.size()));
 }
 
 void PUserInfoBasic::ShowFellowshipName(std::u16string const& name, std::uint32_t buffItem)
