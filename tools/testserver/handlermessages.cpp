@@ -196,6 +196,7 @@ void WriteProfile(Writer& w, const ProfileFields& profile)
     put32(545, profile.overall[0]);
     put32(553, profile.overall[1]);
     put32(557, profile.overall[2]);
+    put32(1162, profile.rating);
     for (int i = 0; i < 2; ++i) {
         block[516 + i] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(profile.bestDifficulty) >> (8 * i));
         block[518 + i] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(profile.difficulty) >> (8 * i));

@@ -97,6 +97,8 @@ struct ProfileFields {
     std::array<std::uint32_t, 8> tour {};
     std::array<std::uint32_t, 3> overall {};
     std::int16_t bestDifficulty = 0, difficulty = 0;
+    // The world-tour rating at byte 1162.
+    std::uint32_t rating = 0;
 };
 // A room user's team record (messages 48 and 56): a 24-byte tail, the
 // profile, the players (short form), the four 134-byte tactic sets, no

@@ -128,8 +128,67 @@ OutMessage MakeUserInformation(std::uint32_t key, int nation)
         u.profile.overall = {lee ? 30u : 8u, lee ? 14u : 20u, lee ? 2u : 1u};
         u.profile.bestDifficulty = lee ? 7 : 3;
         u.profile.difficulty = lee ? 5 : 2;
+        u.profile.rating = lee ? 1520 : 1180;
+    }
+    if (key == 2002) {
+        // Five star players; club 31 (mark 2, background 0), whose name
+        // the client asks for (263); a full member (state 4) of
+        // fellowship 77, whose team it asks for (157); three decks, one
+        // active.
+        u.word = 5;
+        u.memberValues = {31, 2, 0};
+        u.texts = {u"", u"1", u"2", u"바다 원정대"};
+        u.member.id = 77;
+        u.member.grade = 4;
+        u.member.last = 120;
+        u.member.groups[0][0] = 42;
+        u.decks = {{9, 1, 301, 0, 1, 1, 0, 5, 1}, {12, 0, 302, 0, 1, 1, 0, 3, 1}, {3, 0, 303, 0, 1, 1, 0, 2, 1}};
+        // The history feed: 120 league games and two recent multiplay
+        // matches (a 1:3 world-tour win on 15 March, a 2:2 club-league
+        // draw on 16 March).
+        u.freeData = {{1004, 120, 0, 0, u"", 0}, {901, 20103, 603151200, 0, u"1|", 0}, {902, 202, 603161200, 0, u"3|", 0}};
     }
     return MakeUserTeamInfoForNation(u, nation);
+}
+
+OutMessage MakeLeagueFormationRecords(std::uint32_t user, std::uint32_t serial)
+{
+    Writer w;
+    w.U32(user).U32(serial);
+    // One current-season record (formation 1: 3 wins, 1 draw, 2 losses,
+    // two recent values) and one past season's (formation 2).
+    w.U16(1).U16(1).U16(3).U16(1).U16(2).U32(10).U32(6);
+    for (std::uint32_t bits : {0x41080000u, 0x40E00000u, 0x42280000u})
+        w.U32(bits);
+    w.U16(6).U32(0x42480000u).U32(4).U8(2).U32(0x40E00000u).U32(0x41080000u);
+    w.U16(1).U16(2).Raw(Bytes(72, 0));
+    return OutMessage::Make(43, w.bytes());
+}
+
+OutMessage MakeWorldTourHistory(std::uint32_t user)
+{
+    Writer w;
+    w.U32(user).U32(2);
+    for (std::uint32_t season : {1u, 2u}) {
+        w.U32(season).Str(season == 1 ? u"2026 시즌 1" : u"2026 시즌 2");
+        // Grade (2nd), rank (5th) and points (11th) of the fourteen.
+        for (int i = 0; i < 14; ++i)
+            w.U32(i == 1 ? (season == 1 ? 3u : 2u) : i == 4 ? 5u + season : i == 10 ? 1400u + 100u * season : 0u);
+    }
+    return OutMessage::Make(275, w.bytes());
+}
+
+OutMessage MakeFellowshipTeam(std::uint32_t id, const std::u16string& name)
+{
+    Writer w;
+    // Sub-code 1, ok; the team data: id, two u32, two u8, two u32, six
+    // texts (the name fourth), two times, the score block, two u32.
+    w.U8(1).U8(1).U32(id).U32(0).U32(0).U8(0).U8(0).U32(0).U32(0);
+    for (const std::u16string& t : {std::u16string(u"김감독"), std::u16string(u"1"), std::u16string(u"2"), name,
+                                    std::u16string(), std::u16string()})
+        w.Str(t);
+    w.Raw(Bytes(32, 0)).U32(0).Raw(Bytes(4 * 24, 0)).U32(0).U32(0);
+    return OutMessage::Make(189, w.bytes());
 }
 
 OutMessage MakeGuideText(const std::u16string& text)
@@ -199,6 +258,56 @@ Responder WithLobbyMessages(Responder inner, int nation)
                                           : "[lobby] message 49: malformed");
             }
             break;
+        // The user information popup's asks: the league formation records
+        // (50 {user, serial}), a club's name (263 {id}), a fellowship's
+        // team (157 {1, id}) and a world-tour history (225 {user}).
+        case 50: {
+            Reader r(m.fields);
+            std::uint32_t user = 0, serial = 0;
+            if (r.U32(user) && r.U32(serial) && r.AtEnd()) {
+                out.push_back({MakeLeagueFormationRecords(user, serial)});
+                log("[lobby] message 50: league formation records of user " + std::to_string(user) + " sent (43)");
+            } else {
+                log("[lobby] message 50: malformed");
+            }
+            break;
+        }
+        case 263: {
+            Reader r(m.fields);
+            std::uint32_t club = 0;
+            if (r.U32(club) && r.AtEnd()) {
+                Writer w;
+                w.Str(club == 31 ? u"번개 클럽" : u"");
+                out.push_back({OutMessage::Make(315, w.bytes())});
+                log("[lobby] message 263: name of club " + std::to_string(club) + " sent (315)");
+            } else {
+                log("[lobby] message 263: malformed");
+            }
+            break;
+        }
+        case 157: {
+            Reader r(m.fields);
+            std::uint8_t sub = 0;
+            std::uint32_t team = 0;
+            if (r.U8(sub) && sub == 1 && r.U32(team) && r.AtEnd()) {
+                out.push_back({MakeFellowshipTeam(team, team == 77 ? u"바다 원정대" : u"원정대")});
+                log("[lobby] message 157: fellowship team " + std::to_string(team) + " sent (189)");
+            } else {
+                log("[lobby] message 157: sub-code " + std::to_string(sub));
+            }
+            break;
+        }
+        case 225: {
+            Reader r(m.fields);
+            std::uint32_t user = 0;
+            if (r.U32(user) && r.AtEnd()) {
+                out.push_back({MakeWorldTourHistory(user)});
+                log("[lobby] message 225: world-tour history of user " + std::to_string(user) + " sent (275)");
+            } else {
+                log("[lobby] message 225: malformed");
+            }
+            break;
+        }
         // The multi-play lobby's entry: 296 and 178 carry nothing, 95 the
         // pending report.
         case 296: log(m.fields.empty() ? "[lobby] message 296: multi-play lobby entry" : "[lobby] message 296: malformed"); break;

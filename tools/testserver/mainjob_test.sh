@@ -179,6 +179,23 @@ if [ "$walk" = login ]; then
     fail "the user information request (49) was not answered"
   grep -q '\[CUserInfo\] user information of user 2002 shown' "$out" || fail "message 41 opened no user information popup"
   grep -q '\[CUserInfo\] closed' "$out" || fail "the user information popup was not closed"
+  # The popup's profile: the club's name (263, 315), the fellowship's
+  # team (157, 189), the league formation records (50, 43), the world-tour
+  # formation records popup; the deck page with the host's three decks.
+  grep -q '\[testserver\] \[lobby\] message 263: name of club 31 sent (315)' "$out" || fail "no club name request (263)"
+  grep -q '\[PUserInfoBasic\] club named 번개 클럽' "$out" || fail "the club's name (315) was not shown"
+  grep -q '\[testserver\] \[lobby\] message 157: fellowship team 77 sent (189)' "$out" || fail "no fellowship team request (157)"
+  grep -q '\[PUserInfoBasic\] fellowship 77 named 바다 원정대' "$out" || fail "the fellowship's name (189) was not shown"
+  grep -q '\[testserver\] \[lobby\] message 50: league formation records of user 2002 sent (43)' "$out" ||
+    fail "no league formation records request (50)"
+  grep -q '\[PUserInfoBasic\] league formation records of user 2002: 1 current, 1 past' "$out" ||
+    fail "message 43 was not read"
+  grep -q '\[CUserInfo\] world-tour formation records shown' "$out" || fail "the world-tour formation records did not open"
+  grep -q '\[CUserinfoDeck\] 3 decks, 1 active' "$out" || fail "the deck page did not get the host's decks"
+  grep -q '\[PUserInfoBasic\] history: 3 lines' "$out" || fail "the profile's history feed did not get the host's free data"
+  grep -q '\[CUserInfo\] page 3 shown' "$out" || fail "the world-tour page was not shown"
+  grep -q '\[CUserInfo\] page 4 shown' "$out" || fail "the deck page was not shown"
+  grep -q '\[CUserInfo\] page 6 shown' "$out" || fail "the co-op page was not shown"
   # The sample user's own line-up is not checked valid: the room chose the
   # own team's league and says so once, with the first state message.
   # (The room against the computer below says it once more.)

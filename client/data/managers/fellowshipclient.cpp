@@ -66,3 +66,10 @@ void CFellowshipClient::ApplyBuffState(CInPacket& in, std::uint32_t ownUsn, std:
     points = static_cast<std::uint32_t>(std::max<std::int64_t>(0, std::int64_t(std::int32_t(points)) + gain));
     m_member.value = v[8];
 }
+
+const Fellowship::TeamData* CFellowshipClient::FindTeam(std::uint32_t id) const
+{
+    if (m_ownTeam && m_ownTeam->values[0] == id)
+        return m_ownTeam.get();
+    return m_teams.Lookup(static_cast<long>(id));
+}

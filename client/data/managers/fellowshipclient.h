@@ -46,6 +46,13 @@ public:
 
     // The opponents by csn and their fellowship.
     ZMap<long, SOpponent, long>& Opponents() { return m_opponents; }
+    // The fellowship team records the client holds: the own fellowship's
+    // and others' by id.
+    const Fellowship::TeamData* OwnTeam() const { return m_ownTeam.get(); }
+    void SetOwnTeam(const Fellowship::TeamData& team) { m_ownTeam = std::make_unique<Fellowship::TeamData>(team); }
+    void KeepTeam(const Fellowship::TeamData& team) { m_teams.SetAt(static_cast<long>(team.values[0]), team); }
+    // The own team or a kept one of that id; null when none is held.
+    const Fellowship::TeamData* FindTeam(std::uint32_t id) const;
     void SetOpponentTeam(const Fellowship::TeamData& team) { m_opponentTeam = std::make_unique<Fellowship::TeamData>(team); }
     const Fellowship::TeamData* OpponentTeam() const { return m_opponentTeam.get(); }
 
@@ -78,5 +85,7 @@ private:
     Fellowship::Member m_member;
     ZMap<long, SOpponent, long> m_opponents;
     std::unique_ptr<Fellowship::TeamData> m_opponentTeam;
+    std::unique_ptr<Fellowship::TeamData> m_ownTeam;
+    ZMap<long, Fellowship::TeamData, long> m_teams;
     std::deque<SChatMsg> m_pendingChat;
 };

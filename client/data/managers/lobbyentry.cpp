@@ -63,3 +63,9 @@ void CWorldTourFormationRecords::ReadRecords(CInPacket& in, bool replace, const 
         Keep(record, data);
     }
 }
+
+SWorldTourSeason& CurrentWorldTourSeason()
+{
+    static SWorldTourSeason season;
+    return season;
+}

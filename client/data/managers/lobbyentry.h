@@ -57,3 +57,12 @@ public:
 private:
     void ReadRecords(CInPacket& in, bool replace, const COBPermanentData* data);
 };
+
+// The running world-tour season as the world-tour lobby learns it; number
+// -1 while there is none.
+struct SWorldTourSeason
+{
+    std::int32_t number = -1;
+    ZXStringW name;
+};
+SWorldTourSeason& CurrentWorldTourSeason();

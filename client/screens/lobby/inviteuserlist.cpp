@@ -109,18 +109,18 @@ int CInviteScrollList::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
     return 1;
 }
 
-// The thumb runs between the up button's bottom and the down button's top,
-// in proportion to the first row shown.
-void CInviteScrollList::PlaceThumb()
+void PlaceThumbBetween(CPane* up, CPane* down, CPane* thumb, int position, int last)
 {
-    CPane* up = GetChildByIndex(kUp);
-    CPane* down = GetChildByIndex(kDown);
-    CPane* thumb = GetChildByIndex(kThumb);
-    CInviteUserList* list = List();
-    if (!up || !down || !thumb || !list)
+    if (!up || !down || !thumb)
         return;
     const PANERECT u = up->GetRect(), d = down->GetRect(), t = thumb->GetRect();
     const int free = std::max(0, d.top - u.bottom - (t.bottom - t.top));
-    const int last = std::max(0, list->ItemCount() - list->Rows());
-    thumb->SetPosition(u.left, u.bottom + (last > 0 ? list->GetFirstIndex() * free / last : 0), 0);
+    thumb->SetPosition(u.left, u.bottom + (last > 0 ? position * free / last : 0), 0);
+}
+
+void CInviteScrollList::PlaceThumb()
+{
+    if (CInviteUserList* list = List())
+        PlaceThumbBetween(GetChildByIndex(kUp), GetChildByIndex(kDown), GetChildByIndex(kThumb),
+                          list->GetFirstIndex(), std::max(0, list->ItemCount() - list->Rows()));
 }

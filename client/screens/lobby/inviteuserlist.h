@@ -56,6 +56,11 @@ public:
     int ItemOfRow(CPane* row);
 };
 
+// Places a scroll thumb between the up button's bottom and the down
+// button's top in proportion to `position` of 0 to `last`; nothing when a
+// pane is missing.
+void PlaceThumbBetween(CPane* up, CPane* down, CPane* thumb, int position, int last);
+
 // A tab: 0 the list, 1 up button, 2 thumb, 3 down button.
 class CInviteScrollList : public CInrCtrl {
 public:

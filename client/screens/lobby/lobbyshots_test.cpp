@@ -22,6 +22,12 @@
 #include "client/screens/lobby/roomteammgmt.h"
 #include "client/screens/lobby/tradepane.h"
 #include "client/screens/lobby/ultimatematch.h"
+#include "client/screens/lobby/userinfocoop.h"
+#include "client/screens/lobby/userinfodeck.h"
+#include "client/screens/lobby/userinfoworldtour.h"
+#include "client/screens/lobby/worldtour_test_support.h"
+#include "client/screens/lobby/deck_test_support.h"
+#include "client/data/managers/session.h"
 #include "client/screens/lobby/waitingroom.h"
 #include "platform/msgbox/msgbox.h"
 #include "tools/testserver/roomroad.h"
@@ -34,6 +40,7 @@
 #include "platform/base/threads.h"
 
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -61,7 +68,7 @@ protected:
                 files["xml/" + e.path().filename().string()] = ReadSampleLayout(e.path().filename().string().c_str());
         for (auto const& e : std::filesystem::directory_iterator(TestSourceDir() / "data/sample/img/sample"))
             files["img/sample/" + e.path().filename().string()] = SampleImage(e.path());
-        for (char const* folder : {"lobby", "waitingroom", "common", "result", "career_lobby/new", "deck"})
+        for (char const* folder : {"lobby", "waitingroom", "common", "result", "career_lobby/new", "deck", "worldtour"})
             for (auto const& e : std::filesystem::directory_iterator(TestSourceDir() / "data/sample/img" / folder))
                 if (e.path().extension() == ".bmp")
                     files[std::string("img/") + folder + "/" + e.path().filename().string()] = SampleImage(e.path());
@@ -81,6 +88,15 @@ protected:
         main = nullptr;
         DeletePaneSingletons();
         region.reset();
+    }
+    // With OB2_SHOT_DIR set, the window's picture is kept there as NAME.
+    void Grab(char const* name)
+    {
+        COBGraph::Instance()->Render();
+        if (char const* dir = std::getenv("OB2_SHOT_DIR")) {
+            const std::string command = std::string("import -window root '") + dir + "/" + name + "'";
+            EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        }
     }
     void Hold(int ms)
     {
@@ -516,4 +532,84 @@ TEST_F(lobbyshots_Screens, TheTradeScreenAndUltimateMatchForAScreenGrab)
     entry->Close();
     ASSERT_TRUE(OpenUltimateMatchResult(18000));
     Hold(4000);
+}
+
+// The user information popup's world-tour and deck pages, each over the
+// lobby on its own.
+TEST_F(lobbyshots_Screens, TheUserInformationPagesForAScreenGrab)
+{
+    CMyInfo::GetInstance()->m_user = std::make_unique<SMyUserRecord>();
+    CMyInfo::GetInstance()->m_user->userId = 2001;
+    ZRef<TPartedInitPane<PUserInfoWorldTour>> tour = new TPartedInitPane<PUserInfoWorldTour>(u"xml\\_userinfoworldtour.xml", 2);
+    ASSERT_TRUE(tour->Create());
+    ZList<SWorldTourUserHistory> seasons;
+    for (std::uint32_t s = 1; s <= 7; ++s) {
+        SWorldTourUserHistory h;
+        h.name = s == 7 ? u"2026 시즌 7" : u"2026 시즌";
+        h.values[kSeasonGradeValue] = s % 4;
+        h.values[kSeasonRankValue] = 3 + s;
+        h.values[kSeasonPointsValue] = 1200 + 100 * s;
+        seasons.AddTail(h);
+    }
+    tour->History()->ShowHistory(seasons);
+    Hold(1500);
+    Grab("userinfo_worldtour.png");
+    SUserInfoResult user;
+    SUserBaseInfo& b = user.profile;
+    using O = SWorldTourRecordOffsets;
+    PutSampleWorldTourRecord(b, 18);
+    for (int k = 0; k < 9; ++k)
+        b.SetU32(O::kPairs[k], static_cast<std::uint32_t>((k + 1) * 1000000 + 3 * k + 7));
+    for (int k = 0; k < 3; ++k)
+        b.SetU32(O::kPercentPairs[k], static_cast<std::uint32_t>((40 + k) * 1000000 + 55 + k));
+    tour->Record()->SetUserInfo(user);
+    ZRef<CPaneID> tabs = CPaneID::Make({PUserInfoWorldTour::kTabs});
+    tour->OnChildSelChanged(tabs.get(), 1);
+    Hold(1500);
+    Grab("userinfo_worldtour_record.png");
+    tour->Close();
+
+    std::unique_ptr<COBPermanentData> data = DeckData();
+    ZRef<TPartedInitPane<CUserinfoDeck>> decks = new TPartedInitPane<CUserinfoDeck>(u"xml\\_userinfodeck.xml", 2);
+    ASSERT_TRUE(decks->Create());
+    for (std::uint32_t id = 1; id <= 9; ++id) {
+        SDeck d = Deck(id, id * 2 - 1, id % 2 ? 1 : 2, id % 3 ? 0 : 2).deck;
+        d.active = id == 2 || id == 5 ? 1 : 0;
+        user.decks.SetAt(id, d);
+    }
+    decks->SetDecks(user);
+    Hold(1500);
+    Grab("userinfo_decks.png");
+    decks->Close();
+
+    SetCoopGameLookup([](std::uint8_t game) { return std::optional<SCoopGameInfo>(SCoopGameInfo {game % 5, 3}); });
+    for (std::uint32_t run = 0; run < 4; ++run) {
+        SCoopInstanceGameResult r;
+        r.b = static_cast<std::uint8_t>(run + 1);
+        r.c = 1000 + run;
+        for (int m = 0; m < 3; ++m) {
+            SCoopInstanceGameResult::SEntry e;
+            const std::int32_t goals[2] = {m + static_cast<int>(run) % 2, 1};
+            std::memcpy(e.bytes + 6, &goals[0], 4);
+            std::memcpy(e.bytes + 10, &goals[1], 4);
+            e.bytes[1] = 3;
+            e.bytes[22] = 3;
+            const float rating = 6.5f + m;
+            std::memcpy(e.bytes + 23, &rating, 4);
+            r.entries.AddTail(e);
+        }
+        user.coopResults.AddTail(r);
+    }
+    user.coopPairs[0][0] = 10;
+    user.coopPairs[0][1] = 8;
+    user.coopPairs[1][0] = 6;
+    user.coopPairs[1][1] = 2;
+    ZRef<TPartedInitPane<CUserinfoCoop>> coop = new TPartedInitPane<CUserinfoCoop>(u"xml\\_userinfocoop.xml", 2);
+    ASSERT_TRUE(coop->Create());
+    coop->SetCoopRecord(&user);
+    Hold(1500);
+    Grab("userinfo_coop.png");
+    coop->Close();
+    SetCoopGameLookup(nullptr);
+    CMyInfo::GetInstance()->m_user.reset();
 }

@@ -32,7 +32,9 @@ PDeckInfo* FindDeckInfo(CPane* parent)
     return nullptr;
 }
 
-PDeckInfo* DeckRollover()
+} // namespace
+
+PDeckInfo* SharedDeckRollover()
 {
     CPane* parent = RolloverParent();
     if (PDeckInfo* found = FindDeckInfo(parent))
@@ -46,8 +48,6 @@ PDeckInfo* DeckRollover()
     return info.get();
 }
 
-} // namespace
-
 std::u16string DeckBadgeImage(SDeckCtrlData const& record)
 {
     const std::u16string grade = DeckGradeName(record.deck.deckKind);
@@ -59,7 +59,7 @@ std::u16string DeckBadgeImage(SDeckCtrlData const& record)
 int CWaitingRoomTeamDeckListitem::OnInitialUpdate()
 {
     if (CPane* badge = GetChildByIndex(kBadge))
-        badge->SetRolloverPane(DeckRollover());
+        badge->SetRolloverPane(SharedDeckRollover());
     if (CPane* strip = GetChildByIndex(kStrip))
         strip->Show(0, 0);
     return CInrCtrl::OnInitialUpdate();

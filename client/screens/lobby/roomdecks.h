@@ -18,6 +18,10 @@ constexpr char16_t kDeckInfoLayout[] = u"xml\\_deckinfo.xml";
 // The badges' caption colour in every look.
 constexpr std::uint32_t kDeckBadgeColor = 0xff666666u;
 
+// The one deck information rollover under the main bar (under the root
+// without a bar), made hidden on first need; null when it cannot be made.
+PDeckInfo* SharedDeckRollover();
+
 // A badge's picture: "deck\<grade>_s.tga", "deck\<grade>_s_d.tga" for a
 // deck whose condition is not met.
 std::u16string DeckBadgeImage(SDeckCtrlData const& record);

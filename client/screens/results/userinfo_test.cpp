@@ -10,6 +10,14 @@
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/results/userinfo_test_support.h"
 #include "client/ui/controls/txtctrl.h"
+#include "client/data/managers/clubmanager.h"
+#include "client/data/managers/fellowshipclient.h"
+#include "client/data/static/leaguerecords.h"
+#include "client/data/managers/leaguecontext.h"
+#include "client/ui/controls/btnctrl.h"
+#include "client/ui/controls/imgctrl.h"
+#include "client/screens/team/formationrecord.h"
+#include <cstring>
 #include "client/ui/panes/screenservices.h"
 
 #include <gtest/gtest.h>
@@ -40,13 +48,13 @@ protected:
     {
         LobbySuite::SetUp();
         SetScreenServices(&services);
-        for (int f : {kFeatureNoWorldTour, kFeatureUserDecks, kFeatureUserCoop})
+        for (int f : kSwitches)
             if (const int* v = GetFeatureMap()->Lookup(static_cast<eFeatures>(f)))
                 saved[f] = *v;
     }
     void TearDown() override
     {
-        for (int f : {kFeatureNoWorldTour, kFeatureUserDecks, kFeatureUserCoop})
+        for (int f : kSwitches)
             if (saved.count(f))
                 Feature(f, saved[f]);
             else
@@ -68,6 +76,8 @@ protected:
     }
     static bool TabShown(CUserInfo* p, int item) { return p->TabButton(item) && p->TabButton(item)->IsVisible(); }
 
+    static constexpr int kSwitches[] = {kFeatureNoWorldTour, kFeatureUserDecks, kFeatureUserCoop, kFeatureClubs,
+                                        kFeatureTourFormationRecords};
     FriendServices services;
     std::map<int, int> saved;
 };
@@ -225,4 +235,272 @@ TEST_F(UserInfoPopup, OnePopupOnTopAtATime)
     EXPECT_EQ(pm->GetRoot()->CountDescendants<CUserInfo>(true), 1);
     first->Close();
     EXPECT_NE(OpenUserInfoPopup(*user), nullptr) << "a new one once it closed";
+}
+
+TEST_F(UserInfoPopup, WinRateInChina)
+{
+    EXPECT_EQ(UserInfoWinRate(3, 0, 0, 1), u"100%") << "whole from 100, no blank";
+    EXPECT_EQ(UserInfoWinRate(1, 2, 0, 1), u"33.3%");
+    EXPECT_EQ(UserInfoWinRate(0, 0, 0, 1), u"0.0%");
+    EXPECT_EQ(UserInfoWinRate(3, 0, 0, 0), u"100.0 %") << "elsewhere";
+}
+
+// The star players, the rating at 1162, the marks and their tooltips, the
+// club's name asked for when the model lacks the club.
+TEST_F(UserInfoPopup, TheProfilesMarksAndCounts)
+{
+    Feature(kFeatureClubs, 1);
+    CClubManager_Client clubs;
+    auto user = SampleUser();
+    user->word = 7;
+    user->memberValues[0] = 31;
+    user->memberValues[1] = 2;
+    user->memberValues[2] = 0;
+    user->texts[0] = u"번개 클럽";
+    FreeData badge;
+    badge.id = 1010;
+    badge.m_nArg1 = 1;
+    badge.arg2 = 3;
+    badge.arg3 = 12;
+    badge.text = u"바다";
+    user->freeData.SetAt(badge.id, badge);
+    CUserInfo* popup = OpenUserInfoPopup(*user);
+    ASSERT_NE(popup, nullptr);
+    PUserInfoBasic* p = Profile(popup);
+    EXPECT_EQ(TextOf(p, kBasicStarPlayers), u"7");
+    EXPECT_EQ(TextOf(p, kBasicRating), u"1520");
+    auto* mark = p->GetChild<CImgDuoLayer>(kBasicBadge);
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(mark->GetLastImagePath(), u"fellowship\\_mark_b_35_03.tga") << "two digits";
+    EXPECT_EQ(mark->GetTooltipText(), u"바다 원정대");
+    auto* club = p->GetChild<CImgDuoLayer>(kBasicClubMark);
+    ASSERT_NE(club, nullptr);
+    EXPECT_EQ(club->GetLastImagePath(), u"club\\new\\mark\\club_mark_bg1_s.tga");
+    EXPECT_EQ(club->GetTooltipText(), u"번개 클럽");
+    EXPECT_EQ(p->GetChild<CImgDuoLayer>(kBasicFellowshipMark)->GetTooltipText(), u"원정대 가입 정보가 없습니다.");
+    ASSERT_EQ(Sent(263), 1) << "the club model lacks club 31";
+    EXPECT_EQ(LastBody(263), (std::vector<std::uint8_t> {31, 0, 0, 0}));
+    EXPECT_EQ(dynamic_cast<CBtnCtrl*>(p->GetChildByIndex(kBasicLeagueRecordsButton))->GetText(), u"전술\n보기");
+
+    CSendPacket name(315);
+    name.WriteString(u"번개 클럽 본부", 8);
+    CInPacket in = Incoming(name);
+    EXPECT_EQ(p->OnPacket(315, in), 0);
+    EXPECT_EQ(TextOf(p, kBasicClubName), u"번개 클럽 본부");
+    CSendPacket empty(315);
+    empty.WriteString(u"", 0);
+    CInPacket none = Incoming(empty);
+    p->OnPacket(315, none);
+    EXPECT_EQ(TextOf(p, kBasicClubName), u"번개 클럽 본부") << "an empty name changes nothing";
+    popup->Close();
+
+    user->freeData.RemoveAll();
+    user->memberValues[0] = 0;
+    Feature(kFeatureClubs, 0);
+    popup = OpenUserInfoPopup(*user);
+    p = Profile(popup);
+    EXPECT_EQ(p->GetChild<CImgDuoLayer>(kBasicBadge)->GetTooltipText(), u"대표 뱃지가 없습니다.");
+    EXPECT_FALSE(p->GetChildByIndex(kBasicClubMark)->IsVisible()) << "clubs off";
+    EXPECT_FALSE(p->GetChildByIndex(kBasicClubName)->IsVisible());
+    EXPECT_FALSE(p->GetChildByIndex(kBasicClubLabel)->IsVisible());
+}
+
+TEST_F(UserInfoPopup, ATournamentChannelShowsTheTournamentsRecord)
+{
+    auto user = SampleUser();
+    SUserBaseInfo& b = user->profile;
+    b.SetU32(601 + 36 * 2 + 4, 9);
+    b.SetU32(601 + 36 * 2 + 12, 4);
+    b.SetU32(601 + 36 * 2 + 16, 1);
+    CUserInfo* popup = OpenUserInfoPopup(*user);
+    ASSERT_NE(popup, nullptr);
+    PUserInfoBasic* p = Profile(popup);
+    SUserInfoLocalState tournament;
+    tournament.channelKind = 6;
+    tournament.tournamentIndex = 2;
+    p->SetUserInfo(UserInfoProfileOf(*user, tournament), tournament);
+    EXPECT_EQ(TextOf(p, kBasicRecordTitle), u"대회전적");
+    EXPECT_EQ(TextOf(p, kBasicGames), u"9") << "the wins";
+    EXPECT_EQ(TextOf(p, kBasicDisconnects), u"4") << "the losses";
+    EXPECT_EQ(TextOf(p, kBasicTournamentDisconnects), u"1");
+    EXPECT_EQ(TextOf(p, kBasicTournamentDisLabel), u"dis");
+    SUserInfoLocalState lobby;
+    lobby.channelKind = 4;
+    p->SetUserInfo(UserInfoProfileOf(*user, lobby), lobby);
+    EXPECT_EQ(TextOf(p, kBasicGames), u"46") << "the overall record again";
+}
+
+// A full member's fellowship is named by 189 of its id; the shout buff
+// adds its icon.
+TEST_F(UserInfoPopup, TheFellowshipsNameComesWithItsTeam)
+{
+    auto user = SampleUser();
+    user->member.memberId = 77;
+    user->member.grade = 4;
+    user->member.last = 120;
+    user->member.statistics.groups[0][0] = 30;
+    user->member.statistics.groups[0][5] = 12;
+    CUserInfo* popup = OpenUserInfoPopup(*user);
+    ASSERT_NE(popup, nullptr);
+    PUserInfoBasic* p = Profile(popup);
+    EXPECT_EQ(p->FellowshipId(), 77u);
+    EXPECT_EQ(TextOf(p, kBasicFellowshipPoints), u"42/120");
+    const auto team = [this, p](std::uint8_t sub, std::uint8_t ok, std::uint32_t id, std::uint32_t buff) {
+        CSendPacket out(189);
+        out.WriteU8(sub);
+        out.WriteU8(ok);
+        out.WriteU32(id);
+        for (int i = 0; i < 2; ++i)
+            out.WriteU32(0);
+        out.WriteU8(0);
+        out.WriteU8(0);
+        out.WriteU32(0);
+        out.WriteU32(0);
+        for (char16_t const* t : {u"장", u"1", u"2", u"<바다>", u"", u""})
+            out.WriteString(t, std::char_traits<char16_t>::length(t));
+        for (int i = 0; i < 32; ++i)
+            out.WriteU8(0);
+        out.WriteU32(0);
+        for (int g = 0; g < 3 * 8; ++g)
+            out.WriteU32(0);
+        out.WriteU32(0);
+        out.WriteU32(buff);
+        CInPacket in = Incoming(out);
+        EXPECT_EQ(p->OnPacket(189, in), 0);
+    };
+    team(1, 1, 78, 0);
+    EXPECT_EQ(TextOf(p, kBasicFellowshipName), u"") << "another fellowship";
+    team(2, 1, 77, 0);
+    EXPECT_EQ(TextOf(p, kBasicFellowshipName), u"") << "another sub-code";
+    team(1, 0, 77, 0);
+    EXPECT_EQ(TextOf(p, kBasicFellowshipName), u"") << "not ok";
+    team(1, 1, 77, 0);
+    EXPECT_EQ(TextOf(p, kBasicFellowshipName), u"<바다>") << "escaped, shown as written";
+    team(1, 1, 77, 621000u);
+    EXPECT_EQ(p->GetChildByIndex(kBasicFellowshipName)->GetTooltipText(), u"원정대의 함성 LP 50% 혜택 적용 중");
+
+    user->member.grade = 2;
+    popup->Close();
+    popup = OpenUserInfoPopup(*user);
+    p = Profile(popup);
+    EXPECT_EQ(p->FellowshipId(), 0u) << "an applicant is no member";
+    EXPECT_EQ(TextOf(p, kBasicFellowshipPoints), u"");
+}
+
+TEST_F(UserInfoPopup, WhichFellowshipTeamIsAskedFor)
+{
+    const auto member = [](std::uint32_t id, std::int32_t state) {
+        Fellowship::Member m;
+        m.memberId = id;
+        m.grade = state;
+        return m;
+    };
+    struct Case {
+        const char* what;
+        bool local;
+        Fellowship::Member own, user;
+        bool ownHeld, userHeld;
+        std::uint32_t asked;
+    };
+    const Case cases[] = {
+        {"another user, full member", false, member(0, 0), member(40, 3), false, false, 40},
+        {"another user, its team held", false, member(0, 0), member(40, 5), false, true, 0},
+        {"another user, applicant", false, member(0, 0), member(40, 2), false, false, 0},
+        {"another user, state 6", false, member(0, 0), member(40, 6), false, false, 0},
+        {"another user, state 1", false, member(0, 0), member(40, 1), false, false, 0},
+        {"another user, no fellowship", false, member(0, 0), member(0, 4), false, false, 0},
+        {"the local user, own team missing", true, member(12, 4), member(12, 4), false, false, 12},
+        {"the local user, own team held", true, member(12, 4), member(12, 4), true, true, 0},
+        {"the local user, no full member", true, member(12, 1), member(12, 1), false, false, 0},
+    };
+    for (Case const& c : cases) {
+        SFellowshipTeamQuery q;
+        q.localUser = c.local;
+        q.own = c.own;
+        q.user = c.user;
+        q.ownTeamHeld = c.ownHeld;
+        q.userTeamHeld = c.userHeld;
+        EXPECT_EQ(FellowshipTeamToAsk(q), c.asked) << c.what;
+    }
+    auto user = SampleUser();
+    user->member.memberId = 40;
+    user->member.grade = 3;
+    ASSERT_NE(OpenUserInfoPopup(*user), nullptr);
+    ASSERT_EQ(Sent(157), 1);
+    EXPECT_EQ(LastBody(157), (std::vector<std::uint8_t> {1, 40, 0, 0, 0}));
+}
+
+TEST_F(UserInfoPopup, TheRecordButtons)
+{
+    Feature(kFeatureTourFormationRecords, 1);
+    auto user = SampleUser();
+    SFormationWorldTourRecord r;
+    r.formationId = 3;
+    r.againstId = 5;
+    GetFormationRecord(GetFormationRecordMap(user->formationRecords, 3), 5) = r;
+    CUserInfo* popup = OpenUserInfoPopup(*user);
+    ASSERT_NE(popup, nullptr);
+    PUserInfoBasic* p = Profile(popup);
+    ZRef<CPaneID> league = CPaneID::Make({kBasicLeagueRecordsButton});
+    p->OnChildBtnClicked(league.get(), 0);
+    ASSERT_EQ(Sent(50), 1);
+    EXPECT_EQ(LastBody(50), (std::vector<std::uint8_t> {0x8A, 0x13, 0, 0, 0xD2, 0x07, 0, 0}))
+        << "user 5002, team 2002";
+    ZRef<CPaneID> tour = CPaneID::Make({kBasicTourRecordsButton});
+    p->OnChildBtnClicked(tour.get(), 0);
+    auto* records = pm->GetRoot()->GetNthDescendant<PUserInfoFormationWorldtourRecordPopup>(0, false);
+    ASSERT_NE(records, nullptr);
+    auto* list = records->GetNthDescendant<PFormationWorldTourRecord>(0, false);
+    ASSERT_NE(list, nullptr);
+    EXPECT_GE(list->FillCount(), 1) << "the records handed over";
+}
+
+TEST_F(UserInfoPopup, TheLeagueFormationRecordsOfMessage43)
+{
+    CSendPacket out(43);
+    out.WriteU16(1);
+    out.WriteU16(7);
+    out.WriteU16(3);
+    out.WriteU16(1);
+    out.WriteU16(2);
+    out.WriteU32(10);
+    out.WriteU32(6);
+    for (float f : {8.5f, 7.0f, 42.0f}) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &f, 4);
+        out.WriteU32(bits);
+    }
+    out.WriteU16(6);
+    out.WriteU32(0);
+    out.WriteU32(4);
+    out.WriteU8(2);
+    out.WriteU32(0);
+    out.WriteU32(0);
+    out.WriteU16(1);
+    out.WriteU16(9);
+    std::uint8_t past[72];
+    for (int i = 0; i < 72; ++i)
+        past[i] = static_cast<std::uint8_t>(i + 1);
+    out.WriteBytes(past, 72);
+    CInPacket in = Incoming(out);
+    ZMap<std::int16_t, OBFormationLeagueRecord, std::int16_t> current;
+    ZMap<std::int16_t, OBFormationPastLeagueRecord, std::int16_t> pastMap;
+    ReadFormationLeagueRecords(in, current, pastMap);
+    ASSERT_NE(current.Lookup(7), nullptr);
+    EXPECT_EQ(current.Lookup(7)->wins, 3);
+    EXPECT_EQ(current.Lookup(7)->losses, 2);
+    EXPECT_EQ(current.Lookup(7)->goalsFor, 10u);
+    EXPECT_FLOAT_EQ(current.Lookup(7)->best, 8.5f);
+    EXPECT_EQ(current.Lookup(7)->games, 6);
+    EXPECT_EQ(current.Lookup(7)->recent.GetCount(), 2);
+    ASSERT_NE(pastMap.Lookup(9), nullptr);
+    EXPECT_EQ(pastMap.Lookup(9)->bytes[0], 0) << "no data in bytes 0 to 3";
+    EXPECT_EQ(pastMap.Lookup(9)->bytes[4], 5);
+    EXPECT_EQ(pastMap.Lookup(9)->bytes[45], 0) << "nor in 40 to 59";
+    EXPECT_EQ(pastMap.Lookup(9)->bytes[60], 61);
+
+    CSendPacket huge(43);
+    huge.WriteU16(60000);
+    CInPacket bad = Incoming(huge);
+    EXPECT_ANY_THROW(ReadFormationLeagueRecords(bad, current, pastMap)) << "a count the body cannot hold";
 }

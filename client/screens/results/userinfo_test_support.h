@@ -1,7 +1,7 @@
 #pragma once
 // A user record as message 41 carries it, for the user information
 // popup's tests and screen grabs: user 2002 "이감독", world tour 12 wins,
-// 5 losses, 1 disconnection, 340 points, rating 1520; overall 30, 14 and
+// 5 losses, 1 disconnection, 340 points, rating 1520 (at 1162); overall 30, 14 and
 // 2; difficulties 5 (current) and 7 (best).
 #include "client/data/managers/userinforesult.h"
 
@@ -27,6 +27,7 @@ inline std::unique_ptr<SUserInfoResult> SampleUserInfoRecord()
     b.SetU32(tour + 12, 1);
     b.SetU32(tour + 24, 340);
     b.SetU32(tour + 28, 1520);
+    b.SetU32(1162, 1520);
     b.SetU32(545, 30);
     b.SetU32(553, 14);
     b.SetU32(557, 2);

@@ -366,3 +366,8 @@ box sample/fm_train.bmp 10 10 '#806020' '#ffffff' 't'
 # their own size.
 convert -size 1024x708 gradient:'#14203a-#0a1020' -type TrueColor BMP3:sample/screen_bg.bmp
 convert -size 800x600 gradient:'#14203a-#0a1020' -type TrueColor BMP3:sample/sim_bg.bmp
+# A tall button for two-line captions: normal, hovered, pressed, disabled.
+box sample/bth_normal.bmp 64 40 '#2d4f86' '#9cc2ff'
+box sample/bth_over.bmp 64 40 '#3d6fc0' '#ffffff'
+box sample/bth_pressed.bmp 64 40 '#1a2f52' '#9cc2ff'
+box sample/bth_disabled.bmp 64 40 '#505050' '#808080'

@@ -25,3 +25,15 @@ card() { # grade colour
 }
 card b '#70b8e8'
 card a '#f0c040'
+# The deck lists' buttons ("deck_<grade>.tga", "_c" checked, "_d"
+# disabled).
+button() { # grade colour border
+  convert -size 48x48 xc:"$2" -fill none -stroke "$3" -strokewidth 2 -draw "rectangle 1,1 46,46" \
+    -fill '#101010' -stroke none -font DejaVu-Sans-Bold -pointsize 16 -gravity center -annotate +0+0 "$1" \
+    -type TrueColor "BMP3:$4"
+}
+for g in e e+ d d+ c- c c+ b- b b+ a- a a+ s- s s+ ss; do
+  button "$g" '#2d4f86' '#9cc2ff' "deck_$g.tga.bmp"
+  button "$g" '#406020' '#a0e060' "deck_${g}_c.tga.bmp"
+  button "$g" '#505050' '#808080' "deck_${g}_d.tga.bmp"
+done

@@ -18,3 +18,6 @@ grade grade_silver1 '#c0c8d0' S
 grade grade_bronze1 '#d08850' B
 grade grade_rookey1 '#70c070' R
 grade grade_default1 '#606870' -
+# The point bands' bar: its track and its fill.
+convert -size 52x12 xc:'#18243a' -fill none -stroke '#6080b0' -draw "rectangle 0,0 51,11" -type TrueColor "BMP3:band_bg.bmp"
+convert -size 8x8 xc:'#60d060' -type TrueColor "BMP3:band_bar.bmp"

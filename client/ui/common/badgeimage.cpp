@@ -1,0 +1,78 @@
+// The representative badge of a user.
+#include "client/ui/common/badgeimage.h"
+
+#include "client/core/app/clientapp.h"
+#include "client/ui/common/playerdisplay.h"
+#include "client/ui/controls/imgctrl.h"
+
+namespace {
+
+std::u16string TwoDigits(std::int32_t code)
+{
+    const std::string s = (code < 10 && code >= 0 ? "0" : "") + std::to_string(code);
+    return std::u16string(s.begin(), s.end());
+}
+
+std::u16string Named(std::u16string const& name, char16_t const* suffix)
+{
+    return name.empty() ? std::u16string() : name + Localized(suffix);
+}
+
+} // namespace
+
+std::u16string FellowshipMarkBackPath(std::u16string const& code)
+{
+    return u"fellowship\\_mark_b_35_" + code + u".tga";
+}
+
+std::u16string FellowshipMarkFrontPath(std::u16string const& code)
+{
+    return u"fellowship\\_mark_f_35_" + code + u".tga";
+}
+
+void SetBadgeImage(CPane* owner, CImgDuoLayer* image, CPane* frame, std::int32_t badgeCode,
+                   std::int32_t backgroundIndex, std::int32_t emblemIndex, std::u16string const& name)
+{
+    if (owner && frame)
+        frame->Show(0, 1);
+    if (!image)
+        return;
+    switch (badgeCode) {
+    case kBadgeNone:
+        image->SetBkImage(u"", 0, 0);
+        image->SetOverlayImage(u"");
+        image->SetTooltipText(u"");
+        image->SetTooltipDesc(u"");
+        return;
+    case kBadgeFellowship:
+        image->SetBkImage(FellowshipMarkBackPath(TwoDigits(backgroundIndex)), 0, 0);
+        image->SetOverlayImage(FellowshipMarkFrontPath(TwoDigits(emblemIndex)));
+        image->SetTooltipText(Named(name, u" 원정대"));
+        image->SetTooltipDesc(u"");
+        return;
+    case kBadgeClub:
+        image->SetBkImage(ToU16String(ZXStringW::Formatted(u"club\\new\\mark\\club_mark_bg%d_s.tga", backgroundIndex + 1)), 0, 0);
+        image->SetOverlayImage(ToU16String(ZXStringW::Formatted(u"club\\new\\mark\\club_mark%d_s.tga", emblemIndex + 1)));
+        image->SetTooltipText(Named(name, u" 클럽"));
+        image->SetTooltipDesc(u"");
+        return;
+    case kBadgeNotChosen:
+        image->SetBkImage(kNoBadgeImage, 0, 0);
+        image->SetOverlayImage(u"");
+        image->SetTooltipText(Localized(u"선택된 뱃지가 없습니다."));
+        image->SetTooltipDesc(u"");
+        return;
+    default: break;
+    }
+    // A quest badge: its picture when the game data has one; the upper
+    // layer stays as it was.
+    const ZXStringW path = GetBadgeImagePath(badgeCode);
+    if (path.IsEmpty()) {
+        image->SetBkImage(kNoBadgeImage, 0, 0);
+        image->SetTooltipText(Localized(u"선택된 뱃지가 없습니다."));
+    } else {
+        image->SetBkImage(ToU16String(path), 0, 0);
+        image->SetTooltipText(u"");
+    }
+    image->SetTooltipDesc(u"");
+}
