@@ -6,6 +6,7 @@
 #include "client/screens/team/formationitems.h"
 #include "client/screens/team/tmitems.h"
 #include "client/screens/team/formationmain.h"
+#include "client/screens/team/formationmenu.h"
 #include "client/screens/team/formationpentagon.h"
 #include "client/screens/team/formationrules.h"
 
@@ -659,6 +660,16 @@ TEST(formation_Menus, GroupsAndRingSides)
         EXPECT_EQ(FieldMenuRingSide(g, true), 0);
 }
 
+TEST(formation_Menus, RingPlacesPerMenuAndButton)
+{
+    for (int b = 0; b < 3; ++b)
+        EXPECT_EQ(RingPlaceOf(true, b, true, 22), (SRingPlace {0, 0, 0})) << b;
+    EXPECT_EQ(RingPlaceOf(true, 0, false, 22), (SRingPlace {22, 0, 2}));
+    EXPECT_EQ(RingPlaceOf(true, 1, false, 22), (SRingPlace {0, 0, 0}));
+    EXPECT_EQ(RingPlaceOf(true, 2, false, 22), (SRingPlace {22, 0, 2}));
+    EXPECT_EQ(RingPlaceOf(false, 2, true, 22), (SRingPlace {11, 0, 1}));
+}
+
 // ---------------------------------------------------------------- items
 
 TEST(formation_Items, ChecksAndResults)
@@ -813,6 +824,63 @@ TEST(formation_Screen, StartModeFollowsTheStartersCheck)
     f.main->OnInitialUpdate();
     EXPECT_FALSE(f.main->StartersReady());
     EXPECT_EQ(f.main->DisplayMode(), 2);
+}
+
+TEST(formation_Screen, TheMenusRingOffersTheSelectedPlayersCommandsAndRunsThePick)
+{
+    FormationScreen f;
+    f.main->OnInitialUpdate();
+    // The field's menu, a child of the screen.
+    ZRef<CTeamFormationFieldListItemMenu> menu = new CTeamFormationFieldListItemMenu();
+    CPane::AddChild(f.main.get(), menu.get(), 40, 1);
+    std::vector<std::vector<std::u16string>> rings;
+    std::vector<int> sides;
+    int pick = -1;
+    SetCommandRing([&](std::vector<SPopupMenuData> const& entries, int, int, int side, CPane*) {
+        rings.emplace_back();
+        for (SPopupMenuData const& e : entries)
+            rings.back().push_back(e.shownLabel);
+        sides.push_back(side);
+        return pick;
+    });
+    std::vector<std::uint32_t> shown;
+    SPlayerMenuServices services;
+    services.confirm = [](std::u16string const&) { return true; };
+    services.showInfo = [&](std::uint32_t p) { shown.push_back(p); };
+    SetPlayerMenuServices(services);
+    // Nothing selected: no ring.
+    EXPECT_TRUE(menu->OpenCommandRing(1, nullptr).empty());
+    EXPECT_TRUE(rings.empty());
+    // The starting goalkeeper: every ring opens on side 0.
+    f.main->SelectPlayer(1);
+    for (int g = 0; g < 3; ++g)
+        menu->OpenCommandRing(g, nullptr);
+    EXPECT_EQ(sides, (std::vector<int> {0, 0, 0}));
+    // A field starter: group 1's first entry is the information; picking it
+    // shows him; a pick outside the list runs nothing.
+    f.main->SelectPlayer(5);
+    pick = 0;
+    EXPECT_EQ(menu->OpenCommandRing(1, nullptr).front(), kCmdShowInfo);
+    EXPECT_EQ(rings.back().front(), u"선수정보");
+    EXPECT_EQ(sides.back(), 0);
+    EXPECT_EQ(shown, (std::vector<std::uint32_t> {5}));
+    pick = 7;
+    menu->OpenCommandRing(1, nullptr);
+    EXPECT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(menu->Offered().empty());
+    menu->OpenCommandRing(2, nullptr);
+    EXPECT_EQ(sides.back(), 2);
+    // A list row's menu does not act on a player of the field.
+    ZRef<CTeamFormationListItemMenu> rowMenu = new CTeamFormationListItemMenu();
+    CPane::AddChild(f.main.get(), rowMenu.get(), 41, 1);
+    EXPECT_TRUE(rowMenu->OpenCommandRing(1, nullptr).empty());
+    f.main->SelectPlayer(13);
+    EXPECT_FALSE(rowMenu->OpenCommandRing(1, nullptr).empty());
+    EXPECT_EQ(sides.back(), 1);
+    SetCommandRing({});
+    SetPlayerMenuServices({});
+    CPane::RemoveChild(f.main.get(), menu.get());
+    CPane::RemoveChild(f.main.get(), rowMenu.get());
 }
 
 TEST(formation_Screen, OpeningReturnsFinishedTraineesInOneSave)

@@ -1,6 +1,7 @@
 // The team formation screen's body: fills, modes, formation and stored
 // sets, drops with their delayed requests, hints and the team-edit replies.
 #include "client/screens/team/formationmain.h"
+#include "client/screens/team/formationmenu.h"
 #include "client/screens/team/formationpentagon.h"
 
 #include "client/bridge/gamecontext.h"
@@ -161,6 +162,12 @@ CTeamFormationMain::CTeamFormationMain(SFormationWorld world) : m_world(std::mov
                          SStaticID {kFmSubText, kFmSubListChild, SStaticID::kAny});
     RegisterChildCreator([]() -> CPane* { return new CTeamFormationFieldListItemBoundary(); },
                          SStaticID {kFmField, kFmFieldArea});
+    RegisterChildCreator([]() -> CPane* { return new CTeamFormationFieldListItemMenu(); },
+                         SStaticID {kFmField, kFieldMenuChild});
+    for (int list : {kFmSubText, kFmReserveText})
+        RegisterChildCreator([]() -> CPane* { return new CTeamFormationListItemMenu(); },
+                             SStaticID {list, list == kFmSubText ? kFmSubListChild : kFmReserveListChild,
+                                        SStaticID::kAny, kRowMenu});
     RegisterChildCreator([]() -> CPane* { return new CTeamFormationSub(); }, SStaticID {kFmSubText});
     RegisterChildCreator([]() -> CPane* { return new CTeamFormationReserve(); }, SStaticID {kFmReserveText});
     RegisterChildCreator([]() -> CPane* { return new CTeamFormationListItem(); },
@@ -304,6 +311,60 @@ int CTeamFormationMain::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
         return 1;
     }
     return CInrCtrl::OnChildBtnClicked(id, param);
+}
+
+int CTeamFormationMain::OnChildRClicked(CPaneID* id, std::intptr_t param)
+{
+    if (CPaneID::MatchesStaticID(id, SStaticID {kFmField, 0})) {
+        SelectPlayer(0);
+        m_focus = 0;
+        return 1;
+    }
+    if (!id || CPaneID::Length(id) < 3)
+        return CInrCtrl::OnChildRClicked(id, param);
+    const int list = CPaneID::GetIndex(id, 0), child = CPaneID::GetIndex(id, 1), index = CPaneID::GetIndex(id, 2);
+    std::uint32_t player = 0;
+    CPane* rowMenu = nullptr;
+    const bool field = list == kFmField && child == kFmFieldRows;
+    if (field) {
+        if (auto* row = FindById<CTeamFormationFieldListItem>(SStaticID {kFmField, kFmFieldRows, index}))
+            player = row->PlayerId();
+    } else if ((list == kFmSubText && child == kFmSubListChild) ||
+               (list == kFmReserveText && child == kFmReserveListChild)) {
+        if (auto* row = FindById<CTeamFormationListItem>(SStaticID {list, child, index})) {
+            player = row->PlayerId();
+            rowMenu = row->GetChildByIndex(kRowMenu);
+        }
+    } else {
+        return CInrCtrl::OnChildRClicked(id, param);
+    }
+    if (!player || !m_itemsEnabled)
+        return 1;
+    SetHintDone(kHintMenuOpened);
+    SelectPlayer(player);
+    if (field) {
+        if (auto* menu = FindById<CTeamFormationFieldListItemMenu>(SStaticID {kFmField, kFieldMenuChild})) {
+            menu->PlaceAtSelection();
+            menu->Show(1, 0);
+            m_menuOpen = true;
+        }
+    } else if (rowMenu) {
+        rowMenu->Show(1, 0);
+        m_menuOpen = true;
+    }
+    return 1;
+}
+
+void CTeamFormationMain::CloseFieldMenu()
+{
+    m_menuOpen = false;
+    if (CPane* menu = FindById<CPane>(SStaticID {kFmField, kFieldMenuChild}))
+        menu->Show(0, 0);
+    for (int list : {kFmSubText, kFmReserveText})
+        if (CPane* l = FindById<CPane>(SStaticID {list, list == kFmSubText ? kFmSubListChild : kFmReserveListChild}))
+            for (int i = 0; CPane* row = l->GetChildByIndex(i); ++i)
+                if (CPane* menu = row->GetChildByIndex(kRowMenu))
+                    menu->Show(0, 0);
 }
 
 void CTeamFormationMain::SetDetailToggle(bool on)
@@ -636,6 +697,7 @@ void CTeamFormationMain::SelectPlayer(std::uint32_t id)
     if (id != m_selected)
         CloseSwapPopup();
     m_selected = id;
+    CloseFieldMenu();
     if (auto* pentagon = GetChild<PTeamFormationMainPentagon>(kFmPentagon))
         pentagon->SetPlayer(id);
 }

@@ -135,7 +135,16 @@ public:
     void OnTimer(std::int32_t id, std::uint32_t value) override;
     int OnMouseWheel(SInputEvent& e) override;
     int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
+    // A right click on a player of the field or of a list selects him and
+    // opens his management menu (the field's beside him, a row's in the
+    // row); on the field's clear button it clears the selection.
+    int OnChildRClicked(CPaneID* id, std::intptr_t param) override;
     int ReleaseResources() override;
+    INSTANTTEAM* GetTeam() const { return Team(); }
+    COBPermanentData const* StaticData() const { return m_world.data; }
+    // Hides the field's menu and every row's.
+    void CloseFieldMenu();
+    bool MenuOpen() const { return m_menuOpen; }
 
     int GetTacticSet() const { return m_tacticSet >= 0 && m_tacticSet <= 3 ? m_tacticSet : 0; }
     void SelectTacticSet(int set);
@@ -267,6 +276,7 @@ private:
     bool m_itemsEnabled = true;
     bool m_enabled = true;
     bool m_startersReady = true;
+    bool m_menuOpen = false;
     std::uint32_t m_selected = 0, m_focus = 0;
     ZRef<PChangePlayer> m_swapPopup;
     int m_wheelArea[4] = {0, 0, 0, 0};
