@@ -19,6 +19,7 @@
 #include "client/ui/common/handlerseams.h"
 #include "client/ui/common/itemhelpers.h"
 #include "client/ui/common/obdialog.h"
+#include "client/ui/panes/pane.h"
 #include "client/ui/panes/paneman.h"
 
 #include <cstdio>
@@ -214,8 +215,8 @@ void RunExtendCard(SCommand const& c)
     Send(c.owner, out);
 }
 
-bool BelowSub(INSTANTPLAYER const& p) { return p.PositionCode < kCodeSub; }
-bool OnPitch(INSTANTPLAYER const& p) { return p.PositionCode >= 0 && p.PositionCode < kCodeSub; }
+bool BelowSub(INSTANTPLAYER const& p) { return p.PositionCodes[0] < kCodeSub; }
+bool OnPitch(INSTANTPLAYER const& p) { return p.PositionCodes[0] >= 0 && p.PositionCodes[0] < kCodeSub; }
 
 void RunRecommend(SCommand const& c)
 {
@@ -236,10 +237,14 @@ bool ShowInfoApplies(INSTANTPLAYER const&)
     return !(s.infoPaneShown && s.infoPaneShown());
 }
 
+IPlayerMenuOwner* OwnerOf(SCommand const& c) { return dynamic_cast<IPlayerMenuOwner*>(c.owner); }
+
 void RunShowInfo(SCommand const& c)
 {
     if (auto const& s = PlayerMenuServices(); s.showInfo)
         s.showInfo(c.playerId);
+    else if (IPlayerMenuOwner* owner = OwnerOf(c))
+        owner->ShowPlayerInfo(c.playerId);
 }
 
 bool Tired(INSTANTPLAYER const& p) { return p.Status.fatigue != 0; }
@@ -301,7 +306,7 @@ void RunInjury(SCommand const&)
 bool ContractApplies(INSTANTPLAYER const& p)
 {
     return static_cast<std::int32_t>(p.BaseStats.termWord) <= 10 && !IsRentedPlayer(p) &&
-           p.PositionCode != kCodeLocker;
+           p.PositionCodes[0] != kCodeLocker;
 }
 
 void RunContract(SCommand const& c)
@@ -328,7 +333,7 @@ void RunContract(SCommand const& c)
     Send(c.owner, out, kSquadEditReply, kSquadEditTimeoutMs);
 }
 
-bool LockApplies(INSTANTPLAYER const& p) { return p.PositionCode != kCodeLocker && p.PositionCode != kCodeTraining; }
+bool LockApplies(INSTANTPLAYER const& p) { return p.PositionCodes[0] != kCodeLocker && p.PositionCodes[0] != kCodeTraining; }
 
 std::u16string CoopRefusal(std::u16string const& what)
 {
@@ -514,17 +519,19 @@ void RunCaptainKicker(SCommand const& c)
         s.captainKicker(c.playerId);
 }
 
-bool InTraining(INSTANTPLAYER const& p) { return p.PositionCode == kCodeTraining; }
+bool InTraining(INSTANTPLAYER const& p) { return p.PositionCodes[0] == kCodeTraining; }
 
 void RunBreakTraining(SCommand const& c)
 {
     if (auto const& s = PlayerMenuServices(); s.breakTraining)
         s.breakTraining(c.playerId);
+    else if (IPlayerMenuOwner* owner = OwnerOf(c))
+        owner->BreakTraining(c.playerId);
 }
 
 bool CompleteTrainingApplies(INSTANTPLAYER const& p)
 {
-    if (p.PositionCode != kCodeTraining)
+    if (p.PositionCodes[0] != kCodeTraining)
         return false;
     OBMMPlayer const* squad = SquadPlayer(p.PlayerId);
     OBTrainingRecord const* record = squad ? FindCurrentTraining(*squad) : nullptr;

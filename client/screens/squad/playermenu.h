@@ -115,6 +115,15 @@ struct SRenewalFacts {
     int membershipGrade = 0;
 };
 
+// What a command asks of the pane that opened its menu (the formation
+// screen's menus): show a player's information, end his training.
+class IPlayerMenuOwner {
+public:
+    virtual ~IPlayerMenuOwner() = default;
+    virtual void ShowPlayerInfo(std::uint32_t player) = 0;
+    virtual void BreakTraining(std::uint32_t player) = 0;
+};
+
 struct SPlayerMenuServices {
     std::function<bool(int feature)> featureOn;
     std::function<OBMMPlayer const*(std::uint32_t player)> squadPlayer;
@@ -149,7 +158,9 @@ struct SPlayerMenuServices {
     // The recommended-player dialog for a position code; the player chosen
     // or 0.
     std::function<std::uint32_t(int code)> recommendPlayer;
-    std::function<void(std::uint32_t player)> showInfo, breakTraining, captainKicker;
+    // Without these the owner, when it is an IPlayerMenuOwner, is asked.
+    std::function<void(std::uint32_t player)> showInfo, breakTraining;
+    std::function<void(std::uint32_t player)> captainKicker;
     std::function<void()> conditionRecovery;
 };
 // The process's services; tests set their own (an empty set restores the

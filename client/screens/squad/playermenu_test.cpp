@@ -129,7 +129,9 @@ INSTANTPLAYER Row(std::uint32_t id, std::int16_t code)
 {
     INSTANTPLAYER p;
     p.PlayerId = id;
-    p.PositionCode = code;
+    // The code of the first tactic set is the one the commands read.
+    for (std::int16_t& c : p.PositionCodes)
+        c = code;
     p.BaseStats.termWord = 30;
     return p;
 }

@@ -877,6 +877,15 @@ TEST(formation_Screen, TheMenusRingOffersTheSelectedPlayersCommandsAndRunsThePic
     f.main->SelectPlayer(13);
     EXPECT_FALSE(rowMenu->OpenCommandRing(1, nullptr).empty());
     EXPECT_EQ(sides.back(), 1);
+    // A reserve in training: group 2 offers the release and the return;
+    // the return goes to the screen, which asks and sends 286.
+    for (std::int16_t& c : f.q.P(17).PositionCodes)
+        c = 37;
+    f.main->RefreshLists();
+    f.main->SelectPlayer(17);
+    pick = 1;
+    EXPECT_EQ(rowMenu->OpenCommandRing(2, nullptr), (std::vector<int> {kCmdKickOut, kCmdBreakTraining}));
+    EXPECT_EQ(f.rec.Count(286), 1);
     SetCommandRing({});
     SetPlayerMenuServices({});
     CPane::RemoveChild(f.main.get(), menu.get());

@@ -97,6 +97,18 @@ std::vector<int> CPlayerManagementMenu::OpenCommandRing(int group, CPane* button
     return ids;
 }
 
+void CPlayerManagementMenu::ShowPlayerInfo(std::uint32_t player)
+{
+    if (CTeamFormationMain* screen = FindTeamFormationMain(this))
+        screen->SelectPlayer(player);
+}
+
+void CPlayerManagementMenu::BreakTraining(std::uint32_t player)
+{
+    if (CTeamFormationMain* screen = FindTeamFormationMain(this))
+        screen->AskTrainingReturn(player);
+}
+
 bool CTeamFormationFieldListItemMenu::PlaceAtSelection()
 {
     CTeamFormationMain* screen = FindTeamFormationMain(this);

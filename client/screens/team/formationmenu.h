@@ -33,10 +33,14 @@ SRingPlace RingPlaceOf(bool fieldMenu, int button, bool goalkeeper, int buttonWi
 using FCommandRing = std::function<int(std::vector<SPopupMenuData> const& entries, int x, int y, int side, CPane* anchor)>;
 void SetCommandRing(FCommandRing ring);
 
-class CPlayerManagementMenu : public CInrCtrl {
+class CPlayerManagementMenu : public CInrCtrl, public IPlayerMenuOwner {
 public:
     explicit CPlayerManagementMenu(bool fieldMenu) : m_fieldMenu(fieldMenu) {}
     int OnChildMouseEnter(CPaneID* id, std::intptr_t param) override;
+    // The screen selects the player (its card and pentagon follow), and
+    // asks before ending a training.
+    void ShowPlayerInfo(std::uint32_t player) override;
+    void BreakTraining(std::uint32_t player) override;
     // Opens group's ring for the selected player; the commands offered (for
     // tests), empty when no player is selected.
     std::vector<int> OpenCommandRing(int group, CPane* button);
