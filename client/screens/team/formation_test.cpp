@@ -1107,6 +1107,47 @@ TEST(formation_Screen, ItemResultsOnTheTeam)
     EXPECT_EQ(f.told.back(), u"선수가 선택되지 않았습니다.");
 }
 
+TEST(formation_Screen, ItemsUsedWhileShownGoThroughTheRulesAndTheirResultsBack)
+{
+    FormationScreen f;
+    f.main->OnInitialUpdate();
+    EXPECT_EQ(f.main->OnUseItem(12345, 1), 0) << "a code the screen does not take";
+    const std::size_t sentBefore = f.rec.sent.size();
+    f.main->SelectPlayer(5);
+    EXPECT_EQ(f.main->OnUseItem(kItemInjuryCure, 1), 1);
+    EXPECT_EQ(f.told.back(), u"부상 당하지 않은 선수는 치료할 수 없습니다");
+    EXPECT_EQ(f.rec.sent.size(), sentBefore) << "a refused use sends nothing";
+    f.q.P(5).Status.injury = 7;
+    EXPECT_EQ(f.main->OnUseItem(kItemInjuryCure, 1), 1);
+    ASSERT_EQ(f.rec.sent.size(), sentBefore + 1);
+    EXPECT_EQ(f.rec.sent.back().bytes,
+              (std::vector<std::uint8_t> {89, 0, 7, 0x98, 0x4F, 0x09, 0, 1, 0, 0, 0, 5, 0, 0, 0}));
+    EXPECT_EQ(f.rec.sent.back().replyId, 89);
+    // The answer: the pool's state, kind 7, the code, its count and
+    // result, then the screen's part (the player): 7 days become 5.
+    CSendPacket answer(89);
+    for (int i = 0; i < 4; ++i)
+        answer.WriteU32(0);
+    answer.WriteU8(7);
+    answer.WriteU32(kItemInjuryCure);
+    answer.WriteU32(1);
+    answer.WriteU32(0);
+    answer.WriteU32(5);
+    f.Push(answer);
+    EXPECT_EQ(f.q.P(5).Status.injury, 5);
+    // A failed use changes nobody.
+    CSendPacket failed(89);
+    for (int i = 0; i < 4; ++i)
+        failed.WriteU32(0);
+    failed.WriteU8(7);
+    failed.WriteU32(kItemInjuryCure);
+    failed.WriteU32(1);
+    failed.WriteU32(static_cast<std::uint32_t>(-1));
+    failed.WriteU32(5);
+    f.Push(failed);
+    EXPECT_EQ(f.q.P(5).Status.injury, 5);
+}
+
 TEST(formation_Row, ReserveScrollsAfter500ThenEvery200)
 {
     // A fake clock: timers fire when it reaches their due time.

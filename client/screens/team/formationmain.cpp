@@ -2,6 +2,8 @@
 // sets, drops with their delayed requests, hints and the team-edit replies.
 #include "client/screens/team/formationmain.h"
 #include "client/screens/team/formationmenu.h"
+#include "client/screens/team/tmitemhost.h"
+#include "client/screens/team/tmitems.h"
 #include "client/screens/team/formationpentagon.h"
 
 #include "client/bridge/gamecontext.h"
@@ -342,6 +344,7 @@ int CTeamFormationMain::OnChildRClicked(CPaneID* id, std::intptr_t param)
         return 1;
     SetHintDone(kHintMenuOpened);
     SelectPlayer(player);
+    LogInfo("[CTeamFormationMain] menu of %u on the %s", player, field ? "field" : "list");
     if (field) {
         if (auto* menu = FindById<CTeamFormationFieldListItemMenu>(SStaticID {kFmField, kFieldMenuChild})) {
             menu->PlaceAtSelection();
@@ -1161,21 +1164,55 @@ void CTeamFormationMain::ShowNextHint()
     SetTimer(kGuideFadeTimer, kGuideFadeMs, 0);
 }
 
-int CTeamFormationMain::OnUseItem(int itemCode, int)
-{
-    switch (itemCode) {
-    case kItemInjuryCure:
-    case kItemJersey:
-    case kItemLocker:
-    case kItemPreferredPosition:
-        if (!m_selected) {
-            if (m_world.tell)
-                m_world.tell(Localized(u"선수가 선택되지 않았습니다."));
-            return 1;
-        }
-        return 1;
-    default: return 0;
+namespace {
+
+// The item rules' boxes are the screen's; the facts are the user's own.
+class CFormationItemHost final : public CLeagueItemHost {
+public:
+    explicit CFormationItemHost(SFormationWorld const& world) : m_world(world) {}
+    void Message(std::u16string const& text) override
+    {
+        if (m_world.tell)
+            m_world.tell(text);
     }
+    bool Confirm(std::u16string const& text) override { return m_world.ask && m_world.ask(text); }
+    bool ConfirmForPlayer(std::u16string const& text, std::uint32_t) override { return Confirm(text); }
+
+private:
+    SFormationWorld const& m_world;
+};
+
+} // namespace
+
+int CTeamFormationMain::OnUseItem(int itemCode, int count)
+{
+    const auto code = static_cast<std::uint32_t>(itemCode);
+    STmItemContext c;
+    c.gameType = GameKind();
+    c.coopMatch = c.gameType == kCoopGameType;
+    c.standalone = true;
+    c.selected = m_selected;
+    c.side0 = Team();
+    const int slot = m_world.roomSlot ? m_world.roomSlot() : kNotInRoomSlot;
+    c.guestMember = IsSecondaryRoomSlot(slot);
+    COBPermanentData const* data = m_world.data ? m_world.data : COBPermanentData::Published();
+    c.feature47 = data && data->Feature(kFeatureWorldElevenTransfer);
+    CFormationItemHost fallback(m_world);
+    ITmItemHost& host = m_world.itemHost ? *m_world.itemHost : fallback;
+    const STmItemUse use = TmUseItem(code, c, host);
+    if (!use.result)
+        return 0;
+    if (use.cleared) {
+        LogInfo("[CTeamFormationMain] item %u not used", code);
+        return 1;
+    }
+    const std::vector<std::uint8_t> body = BuildItemUseBody(code, count > 0 ? static_cast<std::uint32_t>(count) : 1,
+                                                            false, use.appended);
+    CSendPacket out(kItemUseMessage);
+    out.WriteBytes(body.data(), static_cast<std::uint32_t>(body.size()));
+    FormationSend(this, out, kItemUseMessage, kTrainingReturnTimeoutMs);
+    LogInfo("[CTeamFormationMain] item %u used on %u (89)", code, m_selected);
+    return 1;
 }
 
 int CTeamFormationMain::ApplyItemResult(int itemCode, CInPacket& reply)
@@ -1345,9 +1382,14 @@ void CTeamFormationMain::OnItemPool(CInPacket& in)
         LogInfo("recv ITEMPOOL_ACTIVATE_PLAYER_ITEM");
     } else if (kind == 7) {
         const std::uint32_t code = in.ReadU32();
+        in.ReadU32();
+        const auto result = static_cast<std::int32_t>(in.ReadU32());
         // The adaptability graph (190100) and the info pane's first tab
         // (610500, 610600, 690700) live in the right-hand pane.
-        LogInfo("[CTeamFormationMain] item pool: item %u used", code);
+        LogInfo("[CTeamFormationMain] item pool: item %u used (%d)", code, result);
+        // A use that went through carries the screen's result after it.
+        if (result >= 0)
+            ApplyItemResult(static_cast<int>(code), in);
     }
 }
 

@@ -21,6 +21,7 @@
 #include <vector>
 
 class COBLeagueContext;
+class ITmItemHost;
 class COBPermanentData;
 class INSTANTTEAM;
 
@@ -118,6 +119,9 @@ struct SFormationWorld {
     std::function<void(std::vector<STrainingReportEntry> const&)> trainingReport;
     // The local user's room slot code (none: not in a room).
     std::function<int()> roomSlot;
+    // The item rules' facts and dialogs (none: the user's own records; the
+    // boxes are the world's ask and tell either way).
+    ITmItemHost* itemHost = nullptr;
 };
 // The dialog the default world opens after a uniform-card conversion; the
 // lobby, which owns the dialog, sets it.
@@ -229,8 +233,11 @@ public:
     void SetHintDone(std::uint32_t bit);
     bool IsHintDone(std::uint32_t bit) const;
 
-    // Items used on the selected player; 0 for codes not handled here.
-    int OnUseItem(int itemCode, int request) override;
+    // An item of the user's pool used while the screen shows: the item
+    // rules check it against the selected player and the team, ask what
+    // they need, and the use (89) goes out with their fields; 0 for codes
+    // the screen does not take, 1 for the others (sent or not).
+    int OnUseItem(int itemCode, int count) override;
     int ApplyItemResult(int itemCode, CInPacket& reply);
 
     // Text of the screen as it stands (the field, lists and captions), for

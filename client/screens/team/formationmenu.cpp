@@ -8,6 +8,7 @@
 #include "client/screens/team/formationrules.h"
 #include "client/ui/common/ringpopup.h"
 
+#include <string>
 #include <utility>
 
 namespace {
@@ -65,11 +66,25 @@ int CPlayerManagementMenu::OnChildMouseEnter(CPaneID* id, std::intptr_t param)
     if (id && CPaneID::Length(id) == 1) {
         const int child = CPaneID::GetIndex(id, 0);
         if (child >= 1 && child <= kMenuButtons) {
-            OpenCommandRing(child - 1, GetChildByIndex(child));
+            m_pendingButton = child;
+            KillTimer(kRingOpenTimer);
+            SetTimer(kRingOpenTimer, 1, 0);
             return 1;
         }
     }
     return CInrCtrl::OnChildMouseEnter(id, param);
+}
+
+void CPlayerManagementMenu::OnTimer(std::int32_t id, std::uint32_t value)
+{
+    if (id != kRingOpenTimer) {
+        CInrCtrl::OnTimer(id, value);
+        return;
+    }
+    KillTimer(kRingOpenTimer);
+    const int child = std::exchange(m_pendingButton, 0);
+    if (child >= 1 && child <= kMenuButtons && IsVisible())
+        OpenCommandRing(child - 1, GetChildByIndex(child));
 }
 
 std::vector<int> CPlayerManagementMenu::OpenCommandRing(int group, CPane* button)
@@ -88,12 +103,19 @@ std::vector<int> CPlayerManagementMenu::OpenCommandRing(int group, CPane* button
     }
     const PANERECT r = button ? button->GetRect() : PANERECT {};
     const SRingPlace at = RingPlaceOf(m_fieldMenu, group, row->PositionCodes[0] == 0, r.right - r.left);
+    std::string list;
+    for (int c : ids)
+        list += " " + std::to_string(c);
+    LogInfo("[CPlayerManagementMenu] ring of group %d for %u:%s", group, row->PlayerId, list.c_str());
     const int picked = Ring()(entries, at.x, at.y, at.side, button ? button : this);
     // The commands are kept while one runs: it may reach the screen.
     std::vector<ZRef<SPopupMenuData>> offered = std::move(m_offered);
     m_offered.clear();
-    if (picked >= 0 && picked < static_cast<int>(offered.size()))
-        offered[static_cast<std::size_t>(picked)]->Run();
+    if (picked >= 0 && picked < static_cast<int>(offered.size())) {
+        SPopupMenuData& chosen = *offered[static_cast<std::size_t>(picked)];
+        LogInfo("[CPlayerManagementMenu] command %d for %u", chosen.command, chosen.playerId);
+        chosen.Run();
+    }
     return ids;
 }
 

@@ -366,3 +366,12 @@ box sample/fm_train.bmp 10 10 '#806020' '#ffffff' 't'
 # their own size.
 convert -size 1024x708 gradient:'#14203a-#0a1020' -type TrueColor BMP3:sample/screen_bg.bmp
 convert -size 800x600 gradient:'#14203a-#0a1020' -type TrueColor BMP3:sample/sim_bg.bmp
+# The formation screen's player-management menu: its strip and its three
+# group buttons (cards, care, management), plain and hovered.
+box sample/fm_menubg.bmp 84 28 '#101820' '#9cc2ff'
+box sample/fm_menu1.bmp 24 22 '#2d4f86' '#9cc2ff' 'C'
+box sample/fm_menu1_r.bmp 24 22 '#3d6fc0' '#ffffff' 'C'
+box sample/fm_menu2.bmp 24 22 '#2d8650' '#9cffc2' '+'
+box sample/fm_menu2_r.bmp 24 22 '#3dc070' '#ffffff' '+'
+box sample/fm_menu3.bmp 24 22 '#86502d' '#ffc29c' 'M'
+box sample/fm_menu3_r.bmp 24 22 '#c0703d' '#ffffff' 'M'
