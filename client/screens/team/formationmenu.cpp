@@ -21,7 +21,10 @@ int DefaultRing(std::vector<SPopupMenuData> const& entries, int x, int y, int si
     ZRef<PRingPopupList> ring = new PRingPopupList();
     if (!ShowRingPopupList(x, y, entries, ring.get(), anchor, side))
         return -1;
-    return ring->DoModal();
+    ring->DoModal();
+    // Quitting meanwhile also ends the loop with 0: only a row clicked
+    // counts.
+    return ring->Chosen();
 }
 
 FCommandRing& Ring()

@@ -44,6 +44,12 @@ class PRingPopupList : public CRolloutSuicidePane {
 public:
     PRingPopupList() : CRolloutSuicidePane(u"", kRingPopupDepth) {}
     int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
+    // The row chosen, -1 while none is: the modal result alone does not
+    // tell row 0 from the application quitting meanwhile (both 0).
+    int Chosen() const { return m_chosen; }
+
+private:
+    int m_chosen = -1;
 };
 
 // The menu's layout for n rows: the root's height becomes n times the row
