@@ -260,8 +260,7 @@ void RunFatigue(SCommand const& c)
         Notice(u"회복할 체력이 없습니다.");
         return;
     }
-    if (!Confirm(u"체력을 회복하는 데 <font color='blue'>" + Lp(cost) +
-                 u" LP </font> 가 필요합니다.\n 회복하시겠습니까?"))
+    if (!Confirm(FatigueRecoveryQuestion(cost)))
         return;
     CSendPacket out(kRecoverMessage);
     out.WriteU8(room.gameType);
@@ -784,7 +783,12 @@ int GetRenewalFee(std::uint32_t player, int& discount)
     return RenewalFeeOf(s.renewalFacts ? s.renewalFacts(*p) : SRenewalFacts {}, p->specialKind, discount);
 }
 
-int FatigueRecoveryCost(int fatigue) { return (fatigue + 9) / kFatiguePerHundredLp * 100; }
+int FatigueRecoveryCost(int fatigue) { return fatigue <= 0 ? 0 : (fatigue + kFatiguePerStep - 1) / kFatiguePerStep * kFatigueStepLp; }
+
+std::u16string FatigueRecoveryQuestion(int cost)
+{
+    return u"체력을 회복하는 데 <font color='blue'>" + Lp(cost) + u" LP </font> 가 필요합니다.\n 회복하시겠습니까?";
+}
 
 int InjurySeverity(int injury) { return injury <= 0 ? 0 : injury <= 2 ? 1 : injury <= 5 ? 2 : 3; }
 

@@ -62,8 +62,8 @@ constexpr std::uint16_t kCardExtendMessage = 197, kRecoverMessage = 135, kSquadE
                         kCompleteTrainingMessage = 287;
 constexpr std::uint8_t kSquadEditRenew = 13, kSquadEditRelease = 17;
 constexpr int kSquadEditTimeoutMs = 600000;
-// Fatigue recovered per 100 LP.
-constexpr int kFatiguePerHundredLp = 10;
+// Recovery costs kFatigueStepLp for each started kFatiguePerStep of fatigue.
+constexpr int kFatiguePerStep = 10, kFatigueStepLp = 100;
 // The experience transfer's thresholds: the level value the squad record
 // must reach (the text names the level shown, one above), the matches, and
 // the squad a co-op transfer needs.
@@ -181,8 +181,10 @@ std::vector<ZRef<SPopupMenuData>> OfferedPlayerCommands(int group, INSTANTPLAYER
 int GetRenewalFee(std::uint32_t player, int& discount);
 // The renewal fee from its inputs.
 int RenewalFeeOf(SRenewalFacts const& facts, std::uint8_t rentalGrade, int& discount);
-// (fatigue + 9) / 10 x 100.
+// (fatigue + 9) / 10 x 100; 0 for no fatigue (or a negative value).
 int FatigueRecoveryCost(int fatigue);
+// The question before one player's recovery, with the cost in LP.
+std::u16string FatigueRecoveryQuestion(int cost);
 // 0 for a value of 0 or below, 1 for 1-2, 2 for 3-5, 3 above.
 int InjurySeverity(int injury);
 // A rental grade of 1 to 10.

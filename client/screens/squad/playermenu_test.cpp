@@ -219,6 +219,7 @@ TEST_F(PlayerMenuTest, CareCommandsAreOfferedByTheCareValues)
 TEST_F(PlayerMenuTest, FatigueCostsAHundredLpPerTenAndSendsTheRecovery)
 {
     EXPECT_EQ(FatigueRecoveryCost(0), 0);
+    EXPECT_EQ(FatigueRecoveryCost(-20), 0) << "a negative value from the wire costs nothing";
     EXPECT_EQ(FatigueRecoveryCost(1), 100);
     EXPECT_EQ(FatigueRecoveryCost(10), 100);
     EXPECT_EQ(FatigueRecoveryCost(11), 200);

@@ -69,25 +69,13 @@ int CPlayerManagementMenu::OnChildMouseEnter(CPaneID* id, std::intptr_t param)
     if (id && CPaneID::Length(id) == 1) {
         const int child = CPaneID::GetIndex(id, 0);
         if (child >= 1 && child <= kMenuButtons) {
-            m_pendingButton = child;
-            KillTimer(kRingOpenTimer);
-            SetTimer(kRingOpenTimer, 1, 0);
+            // The ring runs modally from here: the hover walk that brings
+            // this works on copies of its lists.
+            OpenCommandRing(child - 1, GetChildByIndex(child));
             return 1;
         }
     }
     return CInrCtrl::OnChildMouseEnter(id, param);
-}
-
-void CPlayerManagementMenu::OnTimer(std::int32_t id, std::uint32_t value)
-{
-    if (id != kRingOpenTimer) {
-        CInrCtrl::OnTimer(id, value);
-        return;
-    }
-    KillTimer(kRingOpenTimer);
-    const int child = std::exchange(m_pendingButton, 0);
-    if (child >= 1 && child <= kMenuButtons && IsVisible())
-        OpenCommandRing(child - 1, GetChildByIndex(child));
 }
 
 std::vector<int> CPlayerManagementMenu::OpenCommandRing(int group, CPane* button)

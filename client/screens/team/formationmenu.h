@@ -14,7 +14,6 @@ struct STeamFormationInfo;
 
 // The field's menu child.
 constexpr int kFieldMenuChild = 8;
-constexpr std::int32_t kRingOpenTimer = 0x72696e67;
 // The menu's offset from the selected player's field point.
 constexpr int kFieldMenuDx = 22, kFieldMenuDy = 28;
 
@@ -37,10 +36,7 @@ void SetCommandRing(FCommandRing ring);
 class CPlayerManagementMenu : public CInrCtrl, public IPlayerMenuOwner {
 public:
     explicit CPlayerManagementMenu(bool fieldMenu) : m_fieldMenu(fieldMenu) {}
-    // The ring opens from the next timer tick, outside the mouse's dispatch:
-    // a modal loop inside the hover notification would take no input.
     int OnChildMouseEnter(CPaneID* id, std::intptr_t param) override;
-    void OnTimer(std::int32_t id, std::uint32_t value) override;
     // The screen selects the player (its card and pentagon follow), and
     // asks before ending a training.
     void ShowPlayerInfo(std::uint32_t player) override;
@@ -53,7 +49,6 @@ public:
 private:
     STeamFormationInfo const* SelectedRow(CTeamFormationMain* screen) const;
     bool m_fieldMenu;
-    int m_pendingButton = 0;
     std::vector<ZRef<SPopupMenuData>> m_offered;
 };
 
