@@ -302,9 +302,19 @@ void RunInjury(SCommand const&)
     }
 }
 
+// A fee of 0 needs no balance; otherwise too little LP is told.
+bool BalanceCovers(int fee)
+{
+    auto const& s = PlayerMenuServices();
+    if (fee <= 0 || (s.lpBalance && s.lpBalance() >= fee))
+        return true;
+    Notice(u"LP가 부족합니다.");
+    return false;
+}
+
 bool ContractApplies(INSTANTPLAYER const& p)
 {
-    return static_cast<std::int32_t>(p.BaseStats.termWord) <= 10 && !IsRentedPlayer(p) &&
+    return static_cast<std::int32_t>(p.BaseStats.termWord) <= kContractRenewalMatches && !IsRentedPlayer(p) &&
            p.PositionCodes[0] != kCodeLocker;
 }
 
@@ -323,10 +333,8 @@ void RunContract(SCommand const& c)
                                               : (s.renewalBox && s.renewalBox(text, fee + discount, discount));
     if (!ok)
         return;
-    if (fee > 0 && (!s.lpBalance || s.lpBalance() < fee)) {
-        Notice(u"LP가 부족합니다.");
+    if (!BalanceCovers(fee))
         return;
-    }
     CSendPacket out(kSquadEditMessage);
     WriteContractRenewal(out, {c.playerId}, 0);
     Send(c.owner, out, kSquadEditReply, kSquadEditTimeoutMs);
@@ -429,7 +437,6 @@ void RunRevertRent(SCommand const& c)
 
 void RunNoMoreRent(SCommand const& c)
 {
-    auto const& s = PlayerMenuServices();
     int discount = 0;
     const int fee = GetRenewalFee(c.playerId, discount);
     if (fee < 0)
@@ -438,10 +445,8 @@ void RunNoMoreRent(SCommand const& c)
                  u" LP </font>가 필요합니다.\n임대선수를 내 팀으로 완전 이적시키시겠습니까?\n완전 이적된 선수는 "
                  u"카드로 돌릴 수 없습니다."))
         return;
-    if (fee > 0 && (!s.lpBalance || s.lpBalance() < fee)) {
-        Notice(u"LP가 부족합니다.");
+    if (!BalanceCovers(fee))
         return;
-    }
     CSendPacket out(kNoMoreRentMessage);
     out.WriteU32(c.playerId);
     Send(c.owner, out);

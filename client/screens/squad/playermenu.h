@@ -73,6 +73,8 @@ constexpr int kExpTransferLevel = 49, kExpTransferShownLevel = 50, kExpTransferM
 constexpr int kMembershipCapGold = 10, kMembershipCapOther = 5;
 // The release offer's level values.
 constexpr int kReleaseCardLevel = 100, kReleaseExpLevel = 50;
+// A contract may be renewed from this many matches left.
+constexpr int kContractRenewalMatches = 10;
 // Co-op play's game type.
 constexpr int kCoopGameType = 6;
 

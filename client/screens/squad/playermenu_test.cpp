@@ -296,6 +296,40 @@ TEST_F(PlayerMenuTest, ReleasingWarnsOfTheSquadCheck)
     EXPECT_EQ(asked[0], u"정말로 이 선수를  <font color='red'>방출</font>하시겠습니까?");
 }
 
+TEST_F(PlayerMenuTest, ReleasingAnExperiencedPlayerOffersTheConversionItem)
+{
+    std::vector<std::u16string> boxes;
+    int button = 2;
+    SPlayerMenuServices s = PlayerMenuServices();
+    s.useItemBox = [&](std::u16string const& t, bool) {
+        boxes.push_back(t);
+        return button;
+    };
+    SetPlayerMenuServices(s);
+    onSale = {kItemReleaseToCard, kItemExpTransfer};
+    // Level 100: the uniform card; the third button buys it.
+    squad[4].levelIndex = 100;
+    Run(kCmdKickOut, squad[4].playerId);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find(u"유니폼 카드로 변환"), std::u16string::npos);
+    EXPECT_EQ(bought, (std::vector<std::uint32_t> {kItemReleaseToCard}));
+    EXPECT_TRUE(sent.empty());
+    // Level 99 and 50: the experience transfer; one held is used.
+    held[kItemExpTransfer] = 1;
+    for (std::uint32_t level : {99u, 50u}) {
+        squad[4].levelIndex = level;
+        Run(kCmdKickOut, squad[4].playerId);
+        EXPECT_NE(boxes.back().find(u"경험치를\n다른 선수에게"), std::u16string::npos) << level;
+    }
+    EXPECT_EQ(used, (std::vector<std::uint32_t> {kItemExpTransfer, kItemExpTransfer}));
+    // Level 49: no offer, a plain question; OK releases.
+    squad[4].levelIndex = 49;
+    Run(kCmdKickOut, squad[4].playerId);
+    EXPECT_EQ(boxes.size(), 3u);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].bytes[2], kSquadEditRelease);
+}
+
 TEST_F(PlayerMenuTest, StoringWarnsAndUsesOrBuysTheStorage)
 {
     gameType = kCoopGameType;

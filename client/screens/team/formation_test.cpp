@@ -848,8 +848,16 @@ TEST(formation_Screen, TheMenusRingOffersTheSelectedPlayersCommandsAndRunsThePic
     services.confirm = [](std::u16string const&) { return true; };
     services.showInfo = [&](std::uint32_t p) { shown.push_back(p); };
     SetPlayerMenuServices(services);
-    // Nothing selected: no ring.
+    // Nothing selected: no ring, and the menu stays where it is.
     EXPECT_TRUE(menu->OpenCommandRing(1, nullptr).empty());
+    EXPECT_FALSE(menu->PlaceAtSelection());
+    // Beside the goalkeeper, whose field point is (34, 181); a substitute
+    // has no place on the field.
+    f.main->SelectPlayer(1);
+    EXPECT_TRUE(menu->PlaceAtSelection());
+    ASSERT_FALSE(f.main->FieldRows().empty());
+    EXPECT_EQ(FieldMenuPoint(f.q.team->TacticSets[0], f.main->FieldRows()[0], 0, f.s.d.get()), (SFieldPoint {56, 209}));
+    EXPECT_EQ(FieldMenuPoint(f.q.team->TacticSets[0], f.main->SubRows()[0], 0, f.s.d.get()), (SFieldPoint {-1, -1}));
     EXPECT_TRUE(rings.empty());
     // The starting goalkeeper: every ring opens on side 0.
     f.main->SelectPlayer(1);

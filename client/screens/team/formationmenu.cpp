@@ -14,6 +14,8 @@
 namespace {
 
 constexpr int kMenuButtons = 3;
+// The card's size as CardPlaceInRow centres it.
+constexpr int kCardPlaceW = 112, kCardPlaceH = 94;
 constexpr int kRingCentred = 1, kRingLeftOf = 2;
 
 int DefaultRing(std::vector<SPopupMenuData> const& entries, int x, int y, int side, CPane* anchor)
@@ -36,6 +38,18 @@ FCommandRing& Ring()
 } // namespace
 
 void SetCommandRing(FCommandRing ring) { Ring() = ring ? std::move(ring) : FCommandRing(DefaultRing); }
+
+SFieldPoint FieldMenuPoint(SFormationSlots const& block, STeamFormationInfo const& row, int set,
+                           COBPermanentData const* data)
+{
+    const SFieldPoint at = RowPlaceOnField(static_cast<int>(block.formationId), row.PositionCodes[set], 0, 0, data);
+    if (at == SFieldPoint {-1, -1})
+        return at;
+    // The card's place in a row of the card's own size is the slot's
+    // marker offset alone.
+    const SFieldPoint offset = CardPlaceInRow(block, row.slotIndex, kCardPlaceW, kCardPlaceH);
+    return {at.x + offset.x + kFieldMenuDx, at.y + offset.y + kFieldMenuDy};
+}
 
 SRingPlace RingPlaceOf(bool fieldMenu, int button, bool goalkeeper, int buttonWidth)
 {
@@ -132,15 +146,11 @@ bool CTeamFormationFieldListItemMenu::PlaceAtSelection()
     for (STeamFormationInfo const& r : screen->FieldRows()) {
         if (r.PlayerId != screen->SelectedPlayer())
             continue;
-        SFormationSlots const& block = team->TacticSets[set];
-        const SFieldPoint at =
-            RowPlaceOnField(static_cast<int>(block.formationId), r.PositionCodes[set], 0, 0, screen->StaticData());
+        const SFieldPoint at = FieldMenuPoint(team->TacticSets[set], r, set, screen->StaticData());
         if (at == SFieldPoint {-1, -1})
             return false;
-        const SFieldPoint offset = CardPlaceInRow(block, r.slotIndex, 0, 0);
         const PANERECT now = GetRect();
-        const int x = at.x + offset.x + kFieldMenuDx, y = at.y + offset.y + kFieldMenuDy;
-        SetRect(1, x, y, x + (now.right - now.left), y + (now.bottom - now.top));
+        SetRect(1, at.x, at.y, at.x + (now.right - now.left), at.y + (now.bottom - now.top));
         return true;
     }
     return false;

@@ -4,13 +4,14 @@
 // mouse entering a button unrolls the ring of that button's command group
 // for the player, and the command picked runs.
 #include "client/screens/squad/playermenu.h"
+#include "client/screens/team/formationrules.h"
 #include "client/ui/controls/inrctrl.h"
 
 #include <functional>
 #include <vector>
 
+class COBPermanentData;
 class CTeamFormationMain;
-struct STeamFormationInfo;
 
 // The field's menu child.
 constexpr int kFieldMenuChild = 8;
@@ -26,6 +27,11 @@ struct SRingPlace {
 // fieldMenu: the field's menu (else a row's); button 0-2; goalkeeper: the
 // selected player stands at code 0 in the first tactic set.
 SRingPlace RingPlaceOf(bool fieldMenu, int button, bool goalkeeper, int buttonWidth);
+
+// The field menu's place for a player of the tactic set: his field point
+// plus his slot's marker offset plus (22, 28); (-1, -1) off the pitch.
+SFieldPoint FieldMenuPoint(SFormationSlots const& block, STeamFormationInfo const& row, int set,
+                           COBPermanentData const* data = nullptr);
 
 // Shows the commands as a ring at (x, y) of the anchor and runs it: the
 // index picked, -1 for none. Tests set their own; none restores the ring
