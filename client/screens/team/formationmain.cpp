@@ -355,7 +355,22 @@ int CTeamFormationMain::OnChildRClicked(CPaneID* id, std::intptr_t param)
         rowMenu->Show(1, 0);
         m_menuOpen = true;
     }
+    MarkMenuPlayer(player);
     return 1;
+}
+
+void CTeamFormationMain::MarkMenuPlayer(std::uint32_t player)
+{
+    const auto value = [player](std::uint32_t id) { return player == 0 || id == player ? 0 : kMenuDimAlpha; };
+    if (CPane* rows = FindById<CPane>(SStaticID {kFmField, kFmFieldRows}))
+        for (ZRef<CPane> const& c : rows->Children())
+            if (auto* row = dynamic_cast<CTeamFormationFieldListItem*>(c.get()))
+                row->MarkPlayer(value(row->PlayerId()));
+    for (int list : {kFmSubText, kFmReserveText})
+        if (CPane* l = FindById<CPane>(SStaticID {list, list == kFmSubText ? kFmSubListChild : kFmReserveListChild}))
+            for (ZRef<CPane> const& c : l->Children())
+                if (auto* row = dynamic_cast<CTeamFormationListItem*>(c.get()))
+                    row->MarkPlayer(value(row->PlayerId()));
 }
 
 void CTeamFormationMain::CloseFieldMenu()
@@ -365,9 +380,11 @@ void CTeamFormationMain::CloseFieldMenu()
         menu->Show(0, 0);
     for (int list : {kFmSubText, kFmReserveText})
         if (CPane* l = FindById<CPane>(SStaticID {list, list == kFmSubText ? kFmSubListChild : kFmReserveListChild}))
-            for (int i = 0; CPane* row = l->GetChildByIndex(i); ++i)
+            for (ZRef<CPane> const& row : l->Children())
                 if (CPane* menu = row->GetChildByIndex(kRowMenu))
                     menu->Show(0, 0);
+    // The players the menu dimmed show again.
+    MarkMenuPlayer(0);
 }
 
 void CTeamFormationMain::SetDetailToggle(bool on)

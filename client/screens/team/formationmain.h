@@ -41,6 +41,8 @@ constexpr int kReserveRefreshMs = 60000;
 constexpr int kFormationListRows = 5;
 // The adaptability from which a list player suits a dragged one's place.
 constexpr int kSuitableAdaptability = 90;
+// The alpha value of the players dimmed while a player's menu is open.
+constexpr int kMenuDimAlpha = -128;
 // How long the player items wait for the reply of a swap or move.
 constexpr int kItemsReenableMs = 10000;
 // Messages the screen sends besides 68.
@@ -146,8 +148,11 @@ public:
     int ReleaseResources() override;
     INSTANTTEAM* GetTeam() const { return Team(); }
     COBPermanentData const* StaticData() const { return m_world.data; }
-    // Hides the field's menu and every row's.
+    // Hides the field's menu and every row's, and shows every player again.
     void CloseFieldMenu();
+    // While a player's menu is open every other player of the field and
+    // the lists is dimmed (kMenuDimAlpha); 0 shows them all.
+    void MarkMenuPlayer(std::uint32_t player);
     bool MenuOpen() const { return m_menuOpen; }
 
     int GetTacticSet() const { return m_tacticSet >= 0 && m_tacticSet <= 3 ? m_tacticSet : 0; }
