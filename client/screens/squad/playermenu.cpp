@@ -273,34 +273,38 @@ void RunFatigue(SCommand const& c)
 
 bool LowCondition(INSTANTPLAYER const& p) { return p.Status.condition < 4; }
 
-void RunCondition(SCommand const&)
-{
-    if (auto const& s = PlayerMenuServices(); s.conditionRecovery)
-        s.conditionRecovery();
-}
-
-bool Injured(INSTANTPLAYER const& p) { return p.Status.injury != 0; }
-
-void RunInjury(SCommand const&)
+// Asks, then uses the item when a free, membership or held use allows,
+// else opens its purchase; without a product the feature is not open.
+void UseOrBuyByTheRule(std::uint32_t item, std::u16string const& question, int recoveryCap)
 {
     auto const& s = PlayerMenuServices();
-    if (!Confirm(u"부상 선수를 치료 합니다."))
+    if (!Confirm(question))
         return;
-    if (!HasProduct(kItemInjuryCure)) {
+    if (!HasProduct(item)) {
         Notice(u"아직 오픈하지 않은 기능입니다.");
         return;
     }
     SItemUseFacts facts;
     if (s.itemUseFacts)
-        facts = s.itemUseFacts(kItemInjuryCure);
-    facts.heldAndAvailable = HeldAndAvailable(kItemInjuryCure);
+        facts = s.itemUseFacts(item);
+    facts.heldAndAvailable = HeldAndAvailable(item);
+    facts.recoveryCap = recoveryCap;
     if (ShouldUseRatherThanBuy(facts)) {
         if (s.useItem)
-            s.useItem(kItemInjuryCure);
+            s.useItem(item);
     } else if (s.buyItem) {
-        s.buyItem(kItemInjuryCure);
+        s.buyItem(item);
     }
 }
+
+void RunCondition(SCommand const&)
+{
+    UseOrBuyByTheRule(kItemConditionRecovery, u"모든 선수의 컨디션을 회복 합니다.", kConditionMembershipCap);
+}
+
+bool Injured(INSTANTPLAYER const& p) { return p.Status.injury != 0; }
+
+void RunInjury(SCommand const&) { UseOrBuyByTheRule(kItemInjuryCure, u"부상 선수를 치료 합니다.", 0); }
 
 // A fee of 0 needs no balance; otherwise too little LP is told.
 bool BalanceCovers(int fee)
@@ -673,7 +677,7 @@ bool ShouldUseRatherThanBuy(SItemUseFacts const& f)
     const int cap = f.membershipGrade == 0 ? kMembershipCapGold : kMembershipCapOther;
     if (f.pcRoomFreeCount > 0 && (f.pcRoomBenefits || f.featureFreeUses) && f.freeUsesToday < f.pcRoomFreeCount)
         return true;
-    if (f.recoveryItem && f.premiumMembership && f.membershipUses < cap)
+    if (f.recoveryItem && f.premiumMembership && f.membershipUses < (f.recoveryCap > 0 ? f.recoveryCap : cap))
         return true;
     if (f.mainBarItem && f.premiumDaysLeft >= 1 && f.secondMembershipUses < cap)
         return true;

@@ -69,8 +69,9 @@ constexpr int kFatiguePerStep = 10, kFatigueStepLp = 100;
 // the squad a co-op transfer needs.
 constexpr int kExpTransferLevel = 49, kExpTransferShownLevel = 50, kExpTransferMatches = 100,
               kCoopExpTransferSquad = 17;
-// Membership uses of a recovery item a day: gold, and the other grades.
-constexpr int kMembershipCapGold = 10, kMembershipCapOther = 5;
+// Membership uses of a recovery item a day: gold, and the other grades;
+// the squad's condition recovery allows the same to every grade.
+constexpr int kMembershipCapGold = 10, kMembershipCapOther = 5, kConditionMembershipCap = 5;
 // The release offer's level values.
 constexpr int kReleaseCardLevel = 100, kReleaseExpLevel = 50;
 // A contract may be renewed from this many matches left.
@@ -97,6 +98,8 @@ struct SItemUseFacts {
     int premiumDaysLeft = 0;
     int secondMembershipUses = 0;
     bool heldAndAvailable = false;
+    // The recovery item's membership cap when it is not the grade's (0).
+    int recoveryCap = 0;
 };
 bool ShouldUseRatherThanBuy(SItemUseFacts const& f);
 
@@ -163,7 +166,6 @@ struct SPlayerMenuServices {
     // Without these the owner, when it is an IPlayerMenuOwner, is asked.
     std::function<void(std::uint32_t player)> showInfo, breakTraining;
     std::function<void(std::uint32_t player)> captainKicker;
-    std::function<void()> conditionRecovery;
 };
 // The process's services; tests set their own (an empty set restores the
 // default ones).

@@ -386,6 +386,32 @@ TEST_F(PlayerMenuTest, TheExperienceTransferChecksKindLevelAndMatches)
     EXPECT_NE(told.back().find(u"최소 18명"), std::u16string::npos);
 }
 
+TEST_F(PlayerMenuTest, CareCommandsUseTheirItemsByTheRuleOrBuyThem)
+{
+    SItemUseFacts gold;
+    gold.recoveryItem = gold.premiumMembership = true;
+    gold.membershipUses = 5;
+    SPlayerMenuServices s = PlayerMenuServices();
+    s.itemUseFacts = [&](std::uint32_t) { return gold; };
+    SetPlayerMenuServices(s);
+    // Without a product neither item is used nor bought.
+    Run(kCmdCondition, 2);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], u"모든 선수의 컨디션을 회복 합니다.");
+    EXPECT_EQ(told.back(), u"아직 오픈하지 않은 기능입니다.");
+    products = {kItemConditionRecovery, kItemInjuryCure};
+    // A gold member's sixth use a day: the injury cure still uses it (cap
+    // 10), the squad's condition recovery buys (cap 5).
+    Run(kCmdInjury, 2);
+    Run(kCmdCondition, 2);
+    EXPECT_EQ(used, (std::vector<std::uint32_t> {kItemInjuryCure}));
+    EXPECT_EQ(bought, (std::vector<std::uint32_t> {kItemConditionRecovery}));
+    // Cancelled: nothing.
+    answer = false;
+    Run(kCmdCondition, 2);
+    EXPECT_EQ(bought.size(), 1u);
+}
+
 TEST(PlayerMenuRules, TheItemUseRuleUsesFreeAndMembershipUsesFirst)
 {
     struct Case {
