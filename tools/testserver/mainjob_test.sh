@@ -322,6 +322,12 @@ if [ "$walk" = login ]; then
   [ "$(grep -c '\[testserver\] \[formation\] message 68: swap 1030 1031 in set 0; 64 back' "$out")" -ge 2 ] ||
     fail "the formation screen's swap (68/2) did not reach the server"
   grep -q '\[CTeamFormationMain\] team-edit reply 2$' "$out" || fail "the formation screen did not read 64/2"
+  # A right click on the fourth starter's marker opens his management menu
+  # beside him; its second button unrolls the care commands' ring, whose
+  # first entry (his information) is chosen and runs.
+  grep -q '\[CTeamFormationMain\] menu of 1032 on the field$' "$out" || fail "no management menu on the field"
+  grep -q '\[CPlayerManagementMenu\] ring of group 1 for 1032: 20' "$out" || fail "the menu's care ring was not offered"
+  grep -q '\[CPlayerManagementMenu\] command 20 for 1032$' "$out" || fail "the ring's information command did not run"
   grep -q '\[CTeamFormationPane\] left for the screen before' "$out" || fail "the formation screen did not return"
   /usr/bin/python3 "$top/tools/testserver/check_formationbodies.py" "$out" >"$state/formationbodies.txt" 2>&1 ||
     { cat "$state/formationbodies.txt"; fail "the formation screen's request bodies"; }

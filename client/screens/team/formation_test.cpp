@@ -6,6 +6,7 @@
 #include "client/screens/team/formationitems.h"
 #include "client/screens/team/tmitems.h"
 #include "client/screens/team/formationmain.h"
+#include "client/screens/team/formationmenu.h"
 #include "client/screens/team/formationpentagon.h"
 #include "client/screens/team/formationrules.h"
 
@@ -659,6 +660,16 @@ TEST(formation_Menus, GroupsAndRingSides)
         EXPECT_EQ(FieldMenuRingSide(g, true), 0);
 }
 
+TEST(formation_Menus, RingPlacesPerMenuAndButton)
+{
+    for (int b = 0; b < 3; ++b)
+        EXPECT_EQ(RingPlaceOf(true, b, true, 22), (SRingPlace {0, 0, 0})) << b;
+    EXPECT_EQ(RingPlaceOf(true, 0, false, 22), (SRingPlace {22, 0, 2}));
+    EXPECT_EQ(RingPlaceOf(true, 1, false, 22), (SRingPlace {0, 0, 0}));
+    EXPECT_EQ(RingPlaceOf(true, 2, false, 22), (SRingPlace {22, 0, 2}));
+    EXPECT_EQ(RingPlaceOf(false, 2, true, 22), (SRingPlace {11, 0, 1}));
+}
+
 // ---------------------------------------------------------------- items
 
 TEST(formation_Items, ChecksAndResults)
@@ -813,6 +824,80 @@ TEST(formation_Screen, StartModeFollowsTheStartersCheck)
     f.main->OnInitialUpdate();
     EXPECT_FALSE(f.main->StartersReady());
     EXPECT_EQ(f.main->DisplayMode(), 2);
+}
+
+TEST(formation_Screen, TheMenusRingOffersTheSelectedPlayersCommandsAndRunsThePick)
+{
+    FormationScreen f;
+    f.main->OnInitialUpdate();
+    // The field's menu, a child of the screen.
+    ZRef<CTeamFormationFieldListItemMenu> menu = new CTeamFormationFieldListItemMenu();
+    CPane::AddChild(f.main.get(), menu.get(), 40, 1);
+    std::vector<std::vector<std::u16string>> rings;
+    std::vector<int> sides;
+    int pick = -1;
+    SetCommandRing([&](std::vector<SPopupMenuData> const& entries, int, int, int side, CPane*) {
+        rings.emplace_back();
+        for (SPopupMenuData const& e : entries)
+            rings.back().push_back(e.shownLabel);
+        sides.push_back(side);
+        return pick;
+    });
+    std::vector<std::uint32_t> shown;
+    SPlayerMenuServices services;
+    services.confirm = [](std::u16string const&) { return true; };
+    services.showInfo = [&](std::uint32_t p) { shown.push_back(p); };
+    SetPlayerMenuServices(services);
+    // Nothing selected: no ring, and the menu stays where it is.
+    EXPECT_TRUE(menu->OpenCommandRing(1, nullptr).empty());
+    EXPECT_FALSE(menu->PlaceAtSelection());
+    // Beside the goalkeeper, whose field point is (34, 181); a substitute
+    // has no place on the field.
+    f.main->SelectPlayer(1);
+    EXPECT_TRUE(menu->PlaceAtSelection());
+    ASSERT_FALSE(f.main->FieldRows().empty());
+    EXPECT_EQ(FieldMenuPoint(f.q.team->TacticSets[0], f.main->FieldRows()[0], 0, f.s.d.get()), (SFieldPoint {56, 209}));
+    EXPECT_EQ(FieldMenuPoint(f.q.team->TacticSets[0], f.main->SubRows()[0], 0, f.s.d.get()), (SFieldPoint {-1, -1}));
+    EXPECT_TRUE(rings.empty());
+    // The starting goalkeeper: every ring opens on side 0.
+    f.main->SelectPlayer(1);
+    for (int g = 0; g < 3; ++g)
+        menu->OpenCommandRing(g, nullptr);
+    EXPECT_EQ(sides, (std::vector<int> {0, 0, 0}));
+    // A field starter: group 1's first entry is the information; picking it
+    // shows him; a pick outside the list runs nothing.
+    f.main->SelectPlayer(5);
+    pick = 0;
+    EXPECT_EQ(menu->OpenCommandRing(1, nullptr).front(), kCmdShowInfo);
+    EXPECT_EQ(rings.back().front(), u"선수정보");
+    EXPECT_EQ(sides.back(), 0);
+    EXPECT_EQ(shown, (std::vector<std::uint32_t> {5}));
+    pick = 7;
+    menu->OpenCommandRing(1, nullptr);
+    EXPECT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(menu->Offered().empty());
+    menu->OpenCommandRing(2, nullptr);
+    EXPECT_EQ(sides.back(), 2);
+    // A list row's menu does not act on a player of the field.
+    ZRef<CTeamFormationListItemMenu> rowMenu = new CTeamFormationListItemMenu();
+    CPane::AddChild(f.main.get(), rowMenu.get(), 41, 1);
+    EXPECT_TRUE(rowMenu->OpenCommandRing(1, nullptr).empty());
+    f.main->SelectPlayer(13);
+    EXPECT_FALSE(rowMenu->OpenCommandRing(1, nullptr).empty());
+    EXPECT_EQ(sides.back(), 1);
+    // A reserve in training: group 2 offers the release and the return;
+    // the return goes to the screen, which asks and sends 286.
+    for (std::int16_t& c : f.q.P(17).PositionCodes)
+        c = 37;
+    f.main->RefreshLists();
+    f.main->SelectPlayer(17);
+    pick = 1;
+    EXPECT_EQ(rowMenu->OpenCommandRing(2, nullptr), (std::vector<int> {kCmdKickOut, kCmdBreakTraining}));
+    EXPECT_EQ(f.rec.Count(286), 1);
+    SetCommandRing({});
+    SetPlayerMenuServices({});
+    CPane::RemoveChild(f.main.get(), menu.get());
+    CPane::RemoveChild(f.main.get(), rowMenu.get());
 }
 
 TEST(formation_Screen, OpeningReturnsFinishedTraineesInOneSave)
@@ -1028,6 +1113,47 @@ TEST(formation_Screen, ItemResultsOnTheTeam)
     // Items on nobody are refused with the text.
     EXPECT_EQ(f.main->OnUseItem(kItemJersey, 0), 1);
     EXPECT_EQ(f.told.back(), u"선수가 선택되지 않았습니다.");
+}
+
+TEST(formation_Screen, ItemsUsedWhileShownGoThroughTheRulesAndTheirResultsBack)
+{
+    FormationScreen f;
+    f.main->OnInitialUpdate();
+    EXPECT_EQ(f.main->OnUseItem(12345, 1), 0) << "a code the screen does not take";
+    const std::size_t sentBefore = f.rec.sent.size();
+    f.main->SelectPlayer(5);
+    EXPECT_EQ(f.main->OnUseItem(kItemInjuryCure, 1), 1);
+    EXPECT_EQ(f.told.back(), u"부상 당하지 않은 선수는 치료할 수 없습니다");
+    EXPECT_EQ(f.rec.sent.size(), sentBefore) << "a refused use sends nothing";
+    f.q.P(5).Status.injury = 7;
+    EXPECT_EQ(f.main->OnUseItem(kItemInjuryCure, 1), 1);
+    ASSERT_EQ(f.rec.sent.size(), sentBefore + 1);
+    EXPECT_EQ(f.rec.sent.back().bytes,
+              (std::vector<std::uint8_t> {89, 0, 7, 0x98, 0x4F, 0x09, 0, 1, 0, 0, 0, 5, 0, 0, 0}));
+    EXPECT_EQ(f.rec.sent.back().replyId, 89);
+    // The answer: the pool's state, kind 7, the code, its count and
+    // result, then the screen's part (the player): 7 days become 5.
+    CSendPacket answer(89);
+    for (int i = 0; i < 4; ++i)
+        answer.WriteU32(0);
+    answer.WriteU8(7);
+    answer.WriteU32(kItemInjuryCure);
+    answer.WriteU32(1);
+    answer.WriteU32(0);
+    answer.WriteU32(5);
+    f.Push(answer);
+    EXPECT_EQ(f.q.P(5).Status.injury, 5);
+    // A failed use changes nobody.
+    CSendPacket failed(89);
+    for (int i = 0; i < 4; ++i)
+        failed.WriteU32(0);
+    failed.WriteU8(7);
+    failed.WriteU32(kItemInjuryCure);
+    failed.WriteU32(1);
+    failed.WriteU32(static_cast<std::uint32_t>(-1));
+    failed.WriteU32(5);
+    f.Push(failed);
+    EXPECT_EQ(f.q.P(5).Status.injury, 5);
 }
 
 TEST(formation_Row, ReserveScrollsAfter500ThenEvery200)

@@ -773,6 +773,13 @@ void CTeamFormationListItem::OnTimer(std::int32_t id, std::uint32_t value)
         m_scroll.OnLeave();
 }
 
+void CTeamFormationFieldListItem::MarkPlayer(int value)
+{
+    CPane* card = Card();
+    SetPaneAlpha(card, value);
+    SetPaneAlpha(card ? card->GetChildByIndex(kCardOverall) : nullptr, value + 255);
+}
+
 void CTeamFormationListItem::MarkPlayer(int value)
 {
     SetPaneAlpha(this, value);

@@ -602,6 +602,20 @@ TEST_F(formationcard_Card, ARowKeepsTheWheelInTheMarkersCornerAndDims)
     EXPECT_EQ(row->GetChildByIndex(kRowOverall)->GetLayer()->GetAlphaVec()->GetLocalX(), 255);
 }
 
+TEST_F(formationcard_Card, AFieldRowDimsItsCardAndKeepsItsOverallReadable)
+{
+    auto* fieldRow = owner->GetChild<CTeamFormationFieldListItem>(1);
+    ASSERT_NE(fieldRow, nullptr);
+    ASSERT_NE(fieldRow->Card(), nullptr);
+    auto alpha = [](CPane* p) { return p->GetLayer()->GetAlphaVec()->GetLocalX(); };
+    fieldRow->MarkPlayer(kMenuDimAlpha);
+    EXPECT_EQ(alpha(fieldRow->Card()), -128);
+    EXPECT_EQ(alpha(fieldRow->Card()->GetChildByIndex(kCardOverall)), 127);
+    fieldRow->MarkPlayer(0);
+    EXPECT_EQ(alpha(fieldRow->Card()), 0);
+    EXPECT_EQ(alpha(fieldRow->Card()->GetChildByIndex(kCardOverall)), 255);
+}
+
 TEST_F(formationcard_Card, ThePentagonIsDrawnOnThePanesCanvas)
 {
     // Every group mean 99 (scaled to 84): vertices (70, 27), (101, 50),

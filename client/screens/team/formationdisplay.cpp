@@ -1,6 +1,7 @@
 // The formation screen's display rules: card elements, status strip,
 // stamina, condition, training texts, adaptability, pentagon, hints, menus.
 #include "client/screens/team/formationdisplay.h"
+#include "client/screens/squad/playermenu.h"
 
 #include "client/core/app/clientapp.h"
 #include "client/core/app/timeutil.h"
@@ -279,12 +280,15 @@ void CReserveAutoScroll::OnLeave()
 
 std::vector<int> MenuCommandGroup(int group)
 {
-    switch (group) {
-    case 0: return {0, 10, 18, 23};
-    case 1: return {20, 3, 5, 6, 15, 16, 17, 23};
-    case 2: return {2, 7, 9, 12, 13, 19, 21, 22, 23};
-    default: return {};
+    std::vector<int> out;
+    if (group < 0 || group >= kPlayerMenuGroups)
+        return out;
+    for (int id : kPlayerMenuCommandTable[group]) {
+        out.push_back(id);
+        if (id == kCmdNone)
+            break;
     }
+    return out;
 }
 
 int FieldMenuRingSide(int group, bool goalkeeperOfFirstSet)

@@ -2,6 +2,8 @@
 // The checks and results of player items used on the formation screen
 // that need no dialog: each check gives the refusal text, empty when the
 // use may go ahead.
+#include "client/screens/squad/playermenu.h"
+
 #include <cstdint>
 #include <string>
 
@@ -9,14 +11,13 @@
 enum : std::uint32_t {
     kItemStatKeep = 1100,
     kItemRename = 88000,
-    kItemLocker = 110100,
+    kItemLocker = kItemPlayerStorage,
     kItemJersey = 120100,
     kItemPreferredPosition = 190100,
     kItemDifficultyDown = 270100,
-    kItemUniformCard = 470200,
-    kItemInjuryCure = 610200,
+    kItemUniformCard = kItemReleaseToCard,
     kItemStaminaAll = 610500,
-    kItemConditionAll = 610600,
+    kItemConditionAll = kItemConditionRecovery,
 };
 
 // Jersey number text from the edit dialog: 1 to 99, else the refusal.

@@ -1,6 +1,9 @@
 // The team formation screen's body: fills, modes, formation and stored
 // sets, drops with their delayed requests, hints and the team-edit replies.
 #include "client/screens/team/formationmain.h"
+#include "client/screens/team/formationmenu.h"
+#include "client/screens/team/tmitemhost.h"
+#include "client/screens/team/tmitems.h"
 #include "client/screens/team/formationpentagon.h"
 
 #include "client/bridge/gamecontext.h"
@@ -161,6 +164,12 @@ CTeamFormationMain::CTeamFormationMain(SFormationWorld world) : m_world(std::mov
                          SStaticID {kFmSubText, kFmSubListChild, SStaticID::kAny});
     RegisterChildCreator([]() -> CPane* { return new CTeamFormationFieldListItemBoundary(); },
                          SStaticID {kFmField, kFmFieldArea});
+    RegisterChildCreator([]() -> CPane* { return new CTeamFormationFieldListItemMenu(); },
+                         SStaticID {kFmField, kFieldMenuChild});
+    for (int list : {kFmSubText, kFmReserveText})
+        RegisterChildCreator([]() -> CPane* { return new CTeamFormationListItemMenu(); },
+                             SStaticID {list, list == kFmSubText ? kFmSubListChild : kFmReserveListChild,
+                                        SStaticID::kAny, kRowMenu});
     RegisterChildCreator([]() -> CPane* { return new CTeamFormationSub(); }, SStaticID {kFmSubText});
     RegisterChildCreator([]() -> CPane* { return new CTeamFormationReserve(); }, SStaticID {kFmReserveText});
     RegisterChildCreator([]() -> CPane* { return new CTeamFormationListItem(); },
@@ -304,6 +313,78 @@ int CTeamFormationMain::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
         return 1;
     }
     return CInrCtrl::OnChildBtnClicked(id, param);
+}
+
+int CTeamFormationMain::OnChildRClicked(CPaneID* id, std::intptr_t param)
+{
+    if (CPaneID::MatchesStaticID(id, SStaticID {kFmField, 0})) {
+        SelectPlayer(0);
+        m_focus = 0;
+        return 1;
+    }
+    if (!id || CPaneID::Length(id) < 3)
+        return CInrCtrl::OnChildRClicked(id, param);
+    const int list = CPaneID::GetIndex(id, 0), child = CPaneID::GetIndex(id, 1), index = CPaneID::GetIndex(id, 2);
+    std::uint32_t player = 0;
+    CPane* rowMenu = nullptr;
+    const bool field = list == kFmField && child == kFmFieldRows;
+    if (field) {
+        if (auto* row = FindById<CTeamFormationFieldListItem>(SStaticID {kFmField, kFmFieldRows, index}))
+            player = row->PlayerId();
+    } else if ((list == kFmSubText && child == kFmSubListChild) ||
+               (list == kFmReserveText && child == kFmReserveListChild)) {
+        if (auto* row = FindById<CTeamFormationListItem>(SStaticID {list, child, index})) {
+            player = row->PlayerId();
+            rowMenu = row->GetChildByIndex(kRowMenu);
+        }
+    } else {
+        return CInrCtrl::OnChildRClicked(id, param);
+    }
+    if (!player || !m_itemsEnabled)
+        return 1;
+    SetHintDone(kHintMenuOpened);
+    SelectPlayer(player);
+    LogInfo("[CTeamFormationMain] menu of %u on the %s", player, field ? "field" : "list");
+    if (field) {
+        if (auto* menu = FindById<CTeamFormationFieldListItemMenu>(SStaticID {kFmField, kFieldMenuChild})) {
+            menu->PlaceAtSelection();
+            menu->Show(1, 0);
+            m_menuOpen = true;
+        }
+    } else if (rowMenu) {
+        rowMenu->Show(1, 0);
+        m_menuOpen = true;
+    }
+    MarkMenuPlayer(player);
+    return 1;
+}
+
+void CTeamFormationMain::MarkMenuPlayer(std::uint32_t player)
+{
+    const auto value = [player](std::uint32_t id) { return player == 0 || id == player ? 0 : kMenuDimAlpha; };
+    if (CPane* rows = FindById<CPane>(SStaticID {kFmField, kFmFieldRows}))
+        for (ZRef<CPane> const& c : rows->Children())
+            if (auto* row = dynamic_cast<CTeamFormationFieldListItem*>(c.get()))
+                row->MarkPlayer(value(row->PlayerId()));
+    for (int list : {kFmSubText, kFmReserveText})
+        if (CPane* l = FindById<CPane>(SStaticID {list, list == kFmSubText ? kFmSubListChild : kFmReserveListChild}))
+            for (ZRef<CPane> const& c : l->Children())
+                if (auto* row = dynamic_cast<CTeamFormationListItem*>(c.get()))
+                    row->MarkPlayer(value(row->PlayerId()));
+}
+
+void CTeamFormationMain::CloseFieldMenu()
+{
+    m_menuOpen = false;
+    if (CPane* menu = FindById<CPane>(SStaticID {kFmField, kFieldMenuChild}))
+        menu->Show(0, 0);
+    for (int list : {kFmSubText, kFmReserveText})
+        if (CPane* l = FindById<CPane>(SStaticID {list, list == kFmSubText ? kFmSubListChild : kFmReserveListChild}))
+            for (ZRef<CPane> const& row : l->Children())
+                if (CPane* menu = row->GetChildByIndex(kRowMenu))
+                    menu->Show(0, 0);
+    // The players the menu dimmed show again.
+    MarkMenuPlayer(0);
 }
 
 void CTeamFormationMain::SetDetailToggle(bool on)
@@ -636,6 +717,7 @@ void CTeamFormationMain::SelectPlayer(std::uint32_t id)
     if (id != m_selected)
         CloseSwapPopup();
     m_selected = id;
+    CloseFieldMenu();
     if (auto* pentagon = GetChild<PTeamFormationMainPentagon>(kFmPentagon))
         pentagon->SetPlayer(id);
 }
@@ -1099,21 +1181,55 @@ void CTeamFormationMain::ShowNextHint()
     SetTimer(kGuideFadeTimer, kGuideFadeMs, 0);
 }
 
-int CTeamFormationMain::OnUseItem(int itemCode, int)
-{
-    switch (itemCode) {
-    case kItemInjuryCure:
-    case kItemJersey:
-    case kItemLocker:
-    case kItemPreferredPosition:
-        if (!m_selected) {
-            if (m_world.tell)
-                m_world.tell(Localized(u"선수가 선택되지 않았습니다."));
-            return 1;
-        }
-        return 1;
-    default: return 0;
+namespace {
+
+// The item rules' boxes are the screen's; the facts are the user's own.
+class CFormationItemHost final : public CLeagueItemHost {
+public:
+    explicit CFormationItemHost(SFormationWorld const& world) : m_world(world) {}
+    void Message(std::u16string const& text) override
+    {
+        if (m_world.tell)
+            m_world.tell(text);
     }
+    bool Confirm(std::u16string const& text) override { return m_world.ask && m_world.ask(text); }
+    bool ConfirmForPlayer(std::u16string const& text, std::uint32_t) override { return Confirm(text); }
+
+private:
+    SFormationWorld const& m_world;
+};
+
+} // namespace
+
+int CTeamFormationMain::OnUseItem(int itemCode, int count)
+{
+    const auto code = static_cast<std::uint32_t>(itemCode);
+    STmItemContext c;
+    c.gameType = GameKind();
+    c.coopMatch = c.gameType == kCoopGameType;
+    c.standalone = true;
+    c.selected = m_selected;
+    c.side0 = Team();
+    const int slot = m_world.roomSlot ? m_world.roomSlot() : kNotInRoomSlot;
+    c.guestMember = IsSecondaryRoomSlot(slot);
+    COBPermanentData const* data = m_world.data ? m_world.data : COBPermanentData::Published();
+    c.feature47 = data && data->Feature(kFeatureWorldElevenTransfer);
+    CFormationItemHost fallback(m_world);
+    ITmItemHost& host = m_world.itemHost ? *m_world.itemHost : fallback;
+    const STmItemUse use = TmUseItem(code, c, host);
+    if (!use.result)
+        return 0;
+    if (use.cleared) {
+        LogInfo("[CTeamFormationMain] item %u not used", code);
+        return 1;
+    }
+    const std::vector<std::uint8_t> body = BuildItemUseBody(code, count > 0 ? static_cast<std::uint32_t>(count) : 1,
+                                                            false, use.appended);
+    CSendPacket out(kItemUseMessage);
+    out.WriteBytes(body.data(), static_cast<std::uint32_t>(body.size()));
+    FormationSend(this, out, kItemUseMessage, kTrainingReturnTimeoutMs);
+    LogInfo("[CTeamFormationMain] item %u used on %u (89)", code, m_selected);
+    return 1;
 }
 
 int CTeamFormationMain::ApplyItemResult(int itemCode, CInPacket& reply)
@@ -1283,9 +1399,14 @@ void CTeamFormationMain::OnItemPool(CInPacket& in)
         LogInfo("recv ITEMPOOL_ACTIVATE_PLAYER_ITEM");
     } else if (kind == 7) {
         const std::uint32_t code = in.ReadU32();
+        in.ReadU32();
+        const auto result = static_cast<std::int32_t>(in.ReadU32());
         // The adaptability graph (190100) and the info pane's first tab
         // (610500, 610600, 690700) live in the right-hand pane.
-        LogInfo("[CTeamFormationMain] item pool: item %u used", code);
+        LogInfo("[CTeamFormationMain] item pool: item %u used (%d)", code, result);
+        // A use that went through carries the screen's result after it.
+        if (result >= 0)
+            ApplyItemResult(static_cast<int>(code), in);
     }
 }
 

@@ -21,6 +21,7 @@
 #include <vector>
 
 class COBLeagueContext;
+class ITmItemHost;
 class COBPermanentData;
 class INSTANTTEAM;
 
@@ -40,6 +41,8 @@ constexpr int kReserveRefreshMs = 60000;
 constexpr int kFormationListRows = 5;
 // The adaptability from which a list player suits a dragged one's place.
 constexpr int kSuitableAdaptability = 90;
+// The alpha value of the players dimmed while a player's menu is open.
+constexpr int kMenuDimAlpha = -128;
 // How long the player items wait for the reply of a swap or move.
 constexpr int kItemsReenableMs = 10000;
 // Messages the screen sends besides 68.
@@ -118,6 +121,9 @@ struct SFormationWorld {
     std::function<void(std::vector<STrainingReportEntry> const&)> trainingReport;
     // The local user's room slot code (none: not in a room).
     std::function<int()> roomSlot;
+    // The item rules' facts and dialogs (none: the user's own records; the
+    // boxes are the world's ask and tell either way).
+    ITmItemHost* itemHost = nullptr;
 };
 // The dialog the default world opens after a uniform-card conversion; the
 // lobby, which owns the dialog, sets it.
@@ -135,7 +141,19 @@ public:
     void OnTimer(std::int32_t id, std::uint32_t value) override;
     int OnMouseWheel(SInputEvent& e) override;
     int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
+    // A right click on a player of the field or of a list selects him and
+    // opens his management menu (the field's beside him, a row's in the
+    // row); on the field's clear button it clears the selection.
+    int OnChildRClicked(CPaneID* id, std::intptr_t param) override;
     int ReleaseResources() override;
+    INSTANTTEAM* GetTeam() const { return Team(); }
+    COBPermanentData const* StaticData() const { return m_world.data; }
+    // Hides the field's menu and every row's, and shows every player again.
+    void CloseFieldMenu();
+    // While a player's menu is open every other player of the field and
+    // the lists is dimmed (kMenuDimAlpha); 0 shows them all.
+    void MarkMenuPlayer(std::uint32_t player);
+    bool MenuOpen() const { return m_menuOpen; }
 
     int GetTacticSet() const { return m_tacticSet >= 0 && m_tacticSet <= 3 ? m_tacticSet : 0; }
     void SelectTacticSet(int set);
@@ -220,8 +238,11 @@ public:
     void SetHintDone(std::uint32_t bit);
     bool IsHintDone(std::uint32_t bit) const;
 
-    // Items used on the selected player; 0 for codes not handled here.
-    int OnUseItem(int itemCode, int request) override;
+    // An item of the user's pool used while the screen shows: the item
+    // rules check it against the selected player and the team, ask what
+    // they need, and the use (89) goes out with their fields; 0 for codes
+    // the screen does not take, 1 for the others (sent or not).
+    int OnUseItem(int itemCode, int count) override;
     int ApplyItemResult(int itemCode, CInPacket& reply);
 
     // Text of the screen as it stands (the field, lists and captions), for
@@ -267,6 +288,7 @@ private:
     bool m_itemsEnabled = true;
     bool m_enabled = true;
     bool m_startersReady = true;
+    bool m_menuOpen = false;
     std::uint32_t m_selected = 0, m_focus = 0;
     ZRef<PChangePlayer> m_swapPopup;
     int m_wheelArea[4] = {0, 0, 0, 0};

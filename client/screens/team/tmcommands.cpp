@@ -1,5 +1,6 @@
 // The team management screen's command rules and request bodies.
 #include "client/screens/team/tmcommands.h"
+#include "client/screens/squad/playermenu.h"
 
 #include "client/core/framework/zutil.h"
 #include "client/data/managers/instantteam.h"
@@ -77,9 +78,7 @@ std::vector<std::uint8_t> BuildSwapBody(std::uint8_t gameKind, std::uint8_t appl
 
 int RecoveryCost(int fatigue)
 {
-    if (fatigue <= 0)
-        return 0;
-    return (fatigue + 9) / 10 * kRecoveryLpPerStep;
+    return FatigueRecoveryCost(fatigue);
 }
 
 std::uint32_t RecoveryTeamSerial(bool presetTeam, std::uint8_t gameKind, std::uint32_t serial)
@@ -103,8 +102,7 @@ std::u16string RecoveryQuestion(int cost, bool all)
     const std::u16string amount(lp.c_str(), static_cast<std::size_t>(lp.GetLength()));
     return all ? TmText(u"전체 선수의 체력을 회복하는 데 <font color='blue'>%s LP</font> 가 필요합니다.\n 회복하시겠습니까?",
                         "s", amount.c_str())
-               : TmText(u"체력을 회복하는 데 <font color='blue'>%s LP </font> 가 필요합니다.\n 회복하시겠습니까?", "s",
-                        amount.c_str());
+               : FatigueRecoveryQuestion(cost);
 }
 
 std::vector<std::uint8_t> BuildSetFormationBody(std::uint8_t gameKind, std::uint8_t apply, std::uint32_t formationId,

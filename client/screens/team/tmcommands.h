@@ -4,6 +4,7 @@
 // (68/3), the swap request (68/2), the stored tactic sets' menu and load
 // (68/27), and the chat lines of the co-op entry commands. The screen asks
 // these and shows or sends what they answer.
+#include "client/screens/squad/playermenu.h"
 #include "client/screens/team/lineupcheck.h"
 
 #include <cstdint>
@@ -19,7 +20,7 @@ constexpr std::uint8_t kSwapSubCode = 2, kSetFormationSubCode = 3, kSaveTeamSubC
 // Fatigue from which a player cannot play.
 constexpr int kSwapExhaustedFatigue = kLineupExhaustedFatigue;
 // LP per started ten points of fatigue.
-constexpr int kRecoveryLpPerStep = 100;
+constexpr int kRecoveryLpPerStep = kFatigueStepLp;
 
 // Whose rules a swap follows. Both refuse a goalkeeper with a field player
 // on the pitch (or a field player standing in goal), a player in the

@@ -63,7 +63,8 @@ int PRingPopupListItem::OnChildItemData(CPaneID* id, std::intptr_t param)
 int PRingPopupList::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 {
     if (id && CPaneID::Length(id) == 2 && CPaneID::GetIndex(id, 1) == 0) {
-        EndDialog(CPaneID::GetIndex(id, 0));
+        m_chosen = CPaneID::GetIndex(id, 0);
+        EndDialog(m_chosen);
         return 0;
     }
     return CRolloutSuicidePane::OnChildBtnClicked(id, param);
@@ -137,7 +138,10 @@ int ShowRingPopupList(int x, int y, std::vector<SPopupMenuData> const& commands,
     const PANERECT a = anchor->GetRectOnRoot();
     const PANERECT r = RingPopupRect(a.left, a.top, x, y, layout.width, n, layout.rowHeight, kind);
     CPaneMan* pm = CPaneMan::Published();
-    if (!pm || !menu->CPane::Create(pm->GetRoot(), r, kRingPopupDepth, pm->GetRoot()->GetNextChildIndex(), 5))
+    // The menu takes the mouse: with the no-mouse and no-right-button flags
+    // (5) the router skipped it even while it held the capture, so no row
+    // could ever be chosen.
+    if (!pm || !menu->CPane::Create(pm->GetRoot(), r, kRingPopupDepth, pm->GetRoot()->GetNextChildIndex(), 0))
         return 0;
     std::vector<PRingPopupListItem*> rows;
     for (int i = 0; i < n; ++i) {

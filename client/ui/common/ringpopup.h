@@ -16,14 +16,23 @@ constexpr char16_t kRingPopupLayout[] = u"xml\\_ringpopuplist.xml";
 constexpr int kRingPopupDepth = 6;
 constexpr int kRingPopupLastCommand = 22;
 
+class INSTANTPLAYER;
+
 // A command of the menu: its label, a value, the command code, the label
-// shown and a second value.
+// shown and a second value. The player menus' commands derive from it: the
+// player they act on and the pane that opened the menu are set once the
+// command is offered; the base offers itself always and does nothing.
 struct SPopupMenuData : CTRLDATA {
     std::u16string label;
     std::int32_t value = 0;
     std::int32_t command = 0;
     std::u16string shownLabel;
     std::int32_t value2 = 0;
+    std::uint32_t playerId = 0;
+    CPane* owner = nullptr;
+
+    virtual bool IsApplicable(INSTANTPLAYER const&) const { return true; }
+    virtual void Run() {}
 };
 
 class PRingPopupListItem : public CInrCtrl {
@@ -35,6 +44,12 @@ class PRingPopupList : public CRolloutSuicidePane {
 public:
     PRingPopupList() : CRolloutSuicidePane(u"", kRingPopupDepth) {}
     int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
+    // The row chosen, -1 while none is: the modal result alone does not
+    // tell row 0 from the application quitting meanwhile (both 0).
+    int Chosen() const { return m_chosen; }
+
+private:
+    int m_chosen = -1;
 };
 
 // The menu's layout for n rows: the root's height becomes n times the row

@@ -137,6 +137,17 @@ TEST_F(ringpopup_Menu, RowsStackUnderTheAnchorAndTheChosenRowEndsTheMenu)
     EXPECT_EQ(menu->DoModal(), 2);
 }
 
+TEST_F(ringpopup_Menu, AClickOnARowThroughTheWindowEndsTheMenuWithItsIndex)
+{
+    CPane* anchor = pm->GetRoot();
+    ZRef<PRingPopupList> menu = new PRingPopupList();
+    ASSERT_EQ(ShowRingPopupList(10, 30, Commands({1, 5, 7}), menu.get(), anchor, 0), 1);
+    EXPECT_EQ(menu->Chosen(), -1);
+    Then([&] { ClickThroughWindow(pm, menu->GetChildByIndex(1)->GetChildByIndex(0)); });
+    EXPECT_EQ(menu->DoModal(), 1);
+    EXPECT_EQ(menu->Chosen(), 1);
+}
+
 TEST_F(ringpopup_Menu, AMissingLayoutBuildsNothing)
 {
     region.reset();

@@ -371,3 +371,12 @@ box sample/bth_normal.bmp 64 40 '#2d4f86' '#9cc2ff'
 box sample/bth_over.bmp 64 40 '#3d6fc0' '#ffffff'
 box sample/bth_pressed.bmp 64 40 '#1a2f52' '#9cc2ff'
 box sample/bth_disabled.bmp 64 40 '#505050' '#808080'
+# The formation screen's player-management menu: its strip and its three
+# group buttons (cards, care, management), plain and hovered.
+box sample/fm_menubg.bmp 84 28 '#101820' '#9cc2ff'
+box sample/fm_menu1.bmp 24 22 '#2d4f86' '#9cc2ff' 'C'
+box sample/fm_menu1_r.bmp 24 22 '#3d6fc0' '#ffffff' 'C'
+box sample/fm_menu2.bmp 24 22 '#2d8650' '#9cffc2' '+'
+box sample/fm_menu2_r.bmp 24 22 '#3dc070' '#ffffff' '+'
+box sample/fm_menu3.bmp 24 22 '#86502d' '#ffc29c' 'M'
+box sample/fm_menu3_r.bmp 24 22 '#c0703d' '#ffffff' 'M'
