@@ -3,7 +3,11 @@
 // variables through test discovery reliably, so they are set here).
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -18,6 +22,27 @@ extern "C" __attribute__((visibility("default"))) char const* __lsan_default_sup
 {
     return "leak:libfontconfig.so\nleak:_dri.so\nleak:libdbus-1.so\n";
 }
+
+namespace {
+
+pid_t g_testProcess = 0;
+
+// A test that ends the process (the client's "damaged files" exit, a quit
+// path) would otherwise leave with the code it chose, often 0, and CTest would
+// count the unfinished test as passed.
+void FailAnExitInsideATest()
+{
+    if (getpid() != g_testProcess)
+        return;
+    const testing::TestInfo* running = testing::UnitTest::GetInstance()->current_test_info();
+    if (!running)
+        return;
+    std::fprintf(stderr, "\n%s.%s ended the process before it finished\n", running->test_suite_name(), running->name());
+    std::fflush(stderr);
+    _exit(1);
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -40,7 +65,15 @@ int main(int argc, char** argv)
             setenv("OB2_REGISTRY_DIR", registry.c_str(), 1);
         }
     }
+    // A death test's child runs the test on purpose to its end.
+    bool deathTestChild = false;
+    for (int i = 1; i < argc; ++i)
+        deathTestChild = deathTestChild || std::strncmp(argv[i], "--gtest_internal_run_death_test", 31) == 0;
     testing::InitGoogleTest(&argc, argv);
+    if (!deathTestChild) {
+        g_testProcess = getpid();
+        std::atexit(FailAnExitInsideATest);
+    }
     const int result = RUN_ALL_TESTS();
     if (!registry.empty()) {
         std::error_code ignored;

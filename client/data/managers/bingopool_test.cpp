@@ -2,6 +2,7 @@
 // bytes written field by field.
 #include "client/data/managers/bingopool.h"
 
+#include "client/core/app/nation.h"
 #include "client/data/managers/serverdata.h"
 #include "client/data/rules/card.h"
 #include "client/data/static/features.h"
@@ -31,14 +32,23 @@ SBingo Board(std::uint8_t slot, std::uint32_t firstPlayer, std::uint32_t state =
     return b;
 }
 
-// The feature switch set for one test and restored after it.
+// The feature switch set for one test and restored after it. The feature
+// map is the edition's: without an edition set it would look for the
+// program's packs, and a test process has none.
+int KoreanEdition()
+{
+    SetNationCodeForTesting(0);
+    return 0;
+}
+
 struct FeatureSwitch
 {
-    FeatureSwitch(int f, bool on) : feature(f), was(IsFeatureOn(f))
+    FeatureSwitch(int f, bool on) : edition(KoreanEdition()), feature(f), was(IsFeatureOn(f))
     {
         GetFeatureMap()->SetAt(static_cast<eFeatures>(f), on ? 1 : 0);
     }
     ~FeatureSwitch() { GetFeatureMap()->SetAt(static_cast<eFeatures>(feature), was ? 1 : 0); }
+    int edition;
     int feature;
     bool was;
 };

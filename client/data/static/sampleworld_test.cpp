@@ -220,7 +220,10 @@ std::vector<std::vector<std::u16string>> LoadInEveryEncoding(
         EXPECT_EQ(run(v.command + " '" + in + "' >> '" + (src / table).string() + "'"), 0) << v.command;
         std::string error;
         fs::path program = work.dir / (std::string("prog_") + v.name);
-        EXPECT_GT(BuildPacksFromFolder((work.dir / v.name).string(), (program / "DAK").string(), 1, error), 0);
+        EXPECT_GT(BuildPacksFromFolder((work.dir / v.name).string(), (program / "DAK").string(), 1, error,
+                                       PackTextStorage::kPackTextsAsGiven),
+                  0)
+            << error;
         CPackMan packs(Z(program));
         TestWorld w(0);
         SPermanentDataSetup setup;

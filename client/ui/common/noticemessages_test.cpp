@@ -2,6 +2,7 @@
 // manager introduction.
 #include "client/ui/common/noticemessages.h"
 
+#include "client/core/app/nation.h"
 #include "client/data/managers/friendlist.h"
 #include "client/data/managers/session.h"
 #include "client/net/packet.h"
@@ -35,7 +36,12 @@ struct Recorder : INoticeMessageUi
 class net_handlers_notice_Messages : public ::testing::Test
 {
 protected:
-    void SetUp() override { SetNoticeMessageUi(&ui); }
+    void SetUp() override
+    {
+        // The options the dynamic options revert to are the edition's.
+        SetNationCodeForTesting(0);
+        SetNoticeMessageUi(&ui);
+    }
     void TearDown() override
     {
         SetNoticeMessageUi(nullptr);
