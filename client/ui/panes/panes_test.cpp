@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -190,6 +191,50 @@ TEST(Timers, FireAgainstTheAnimationClock)
     EXPECT_FALSE(man.HasTimer(&a, -1));
     EXPECT_TRUE(man.HasTimer(&b, -1));
     EXPECT_TRUE(man.HasTimer(nullptr, 2));
+    CTimerMan::SetClock(nullptr);
+}
+
+// A callback that opens a modal loop ticks the manager from inside a tick and
+// kills and adds timers while the outer walk is under way.
+TEST(Timers, ACallbackMayTickAgainAndKillOrAddTimers)
+{
+    struct Receiver : CTimerReceiver {
+        std::vector<std::string>* fired = nullptr;
+        std::function<void(std::int32_t)> then;
+        void OnTimer(std::int32_t id, std::uint32_t) override
+        {
+            fired->push_back(std::to_string(id) + "@" + std::to_string(g_now));
+            if (then)
+                then(id);
+        }
+    };
+    CTimerMan::SetClock(&FakeNow);
+    CTimerMan man;
+    std::vector<std::string> fired;
+    Receiver a, b, d, c;
+    a.fired = b.fired = d.fired = c.fired = &fired;
+    g_now = 0;
+    man.AddTimer(&a, 1, 100, 0);
+    man.AddTimer(&b, 2, 100, 0);
+    man.AddTimer(&d, 4, 100, 0);
+    a.then = [&](std::int32_t) {
+        man.KillTimer(&a, 1);
+        man.KillTimer(&b, 2);  // due in the outer tick, not reached yet
+        g_now = 150;
+        man.Tick();
+        man.AddTimer(&c, 5, 0, 0);  // due at once, but only from the next tick
+    };
+    g_now = 100;
+    man.Tick();
+    // The nested tick fired 4; back outside, 4 is not due again, 2 is dead
+    // and 5 waits.
+    EXPECT_EQ(fired, (std::vector<std::string> {"1@100", "4@150"}));
+    g_now = 160;
+    man.Tick();
+    EXPECT_EQ(fired, (std::vector<std::string> {"1@100", "4@150", "5@160"}));
+    EXPECT_EQ(man.ElementCount(), 2u);
+    EXPECT_FALSE(man.HasTimer(&a, -1));
+    EXPECT_FALSE(man.HasTimer(&b, -1));
     CTimerMan::SetClock(nullptr);
 }
 

@@ -2,6 +2,8 @@
 
 #include "client/ui/graphics/vector.h"
 
+#include <iterator>
+
 namespace {
 CTimerMan::ClockFn g_clock = nullptr;
 } // namespace
@@ -63,20 +65,34 @@ bool CTimerMan::HasTimer(CTimerReceiver* receiver, std::int32_t id) const
 
 void CTimerMan::Tick()
 {
-    m_timers.remove_if([](TimerElem const& e) { return !e.active; });
+    // A callback may run a nested frame loop (a modal popup) that ticks
+    // again. Only the outermost tick removes dead elements, so no walk up
+    // the stack loses the element it stands on.
+    if (m_tickDepth == 0)
+        m_timers.remove_if([](TimerElem const& e) { return !e.active; });
+    if (m_timers.empty())
+        return;
+    struct Depth {
+        int& d;
+        explicit Depth(int& depth) : d(depth) { ++d; }
+        ~Depth() { --d; }
+    } depth(m_tickDepth);
     std::int32_t now = Now();
-    // Elements are only deactivated during the walk, never removed, so the
-    // iterator stays valid; timers added by a callback are visited too.
-    for (auto it = m_timers.begin(); it != m_timers.end(); ++it) {
+    // Timers appended from here on wait for the next tick: the walk ends at
+    // the element that was last when it began.
+    auto const last = std::prev(m_timers.end());
+    for (auto it = m_timers.begin();; ++it) {
         TimerElem& e = *it;
-        if (!e.active)
-            continue;
-        std::int32_t left = static_cast<std::int32_t>(static_cast<std::uint32_t>(e.lastFired) +
-                                                      static_cast<std::uint32_t>(e.period) -
-                                                      static_cast<std::uint32_t>(now));
-        if (left > 0)
-            continue;
-        e.lastFired = now;
-        e.receiver->OnTimer(e.id, e.value);
+        if (e.active) {
+            std::int32_t left = static_cast<std::int32_t>(static_cast<std::uint32_t>(e.lastFired) +
+                                                          static_cast<std::uint32_t>(e.period) -
+                                                          static_cast<std::uint32_t>(now));
+            if (left <= 0) {
+                e.lastFired = now;
+                e.receiver->OnTimer(e.id, e.value);
+            }
+        }
+        if (it == last)
+            break;
     }
 }

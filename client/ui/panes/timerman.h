@@ -49,4 +49,5 @@ public:
 
 private:
     std::list<TimerElem> m_timers;
+    int m_tickDepth = 0;  // ticks under way (a callback's nested loop ticks too)
 };
