@@ -3,13 +3,18 @@
 #include "client/ui/common/noticemessages.h"
 
 #include "client/core/app/nation.h"
+#include "client/core/app/options.h"
 #include "client/data/managers/friendlist.h"
 #include "client/data/managers/session.h"
 #include "client/net/packet.h"
 #include "client/ui/common/handlertest_util.h"
+#include "platform/paths/paths.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 namespace {
@@ -38,12 +43,22 @@ class net_handlers_notice_Messages : public ::testing::Test
 protected:
     void SetUp() override
     {
-        // The options the dynamic options revert to are the edition's.
+        // The options the dynamic options revert to are the edition's, kept
+        // in a configuration folder of the test's own.
         SetNationCodeForTesting(0);
         SetNoticeMessageUi(&ui);
+        config = CreateTemporaryFolder("ob2notices.");
+        ASSERT_FALSE(config.empty());
+        setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     }
     void TearDown() override
     {
+        // The options a handler created must not outlive the test: a later
+        // test that sets its own saved options would read these live ones.
+        delete CDynOptions::Instance();
+        delete CSttOptions::Instance();
+        unsetenv("XDG_CONFIG_HOME");
+        std::filesystem::remove_all(config);
         SetNoticeMessageUi(nullptr);
         CMyInfo* me = CMyInfo::GetInstance();
         me->m_eventFilter = 0;
@@ -58,6 +73,7 @@ protected:
         EXPECT_EQ(in.GetRemaining(), 0u) << "bytes left unread";
         return r;
     }
+    std::string config;
     Recorder ui;
 };
 

@@ -206,6 +206,15 @@ protected:
         config = CreateTemporaryFolder("ob2screens.");
         ASSERT_FALSE(config.empty());
         setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+        // The invitation answers read the live options before the saved
+        // ones: none may be left from elsewhere. Deleting saves them, so the
+        // folder is emptied after.
+        if (CDynOptions::Instance() || CSttOptions::Instance()) {
+            delete CDynOptions::Instance();
+            delete CSttOptions::Instance();
+            std::filesystem::remove_all(config);
+            ASSERT_TRUE(std::filesystem::create_directories(config));
+        }
         new CSttOptions();
         QuestionFlags() = {};
         PendingAutoRoom() = {};
@@ -223,6 +232,7 @@ protected:
         SetClientConnectionForTesting(nullptr);
         screen = nullptr;
         server.Stop();
+        delete CDynOptions::Instance();
         delete CSttOptions::Instance();
         unsetenv("XDG_CONFIG_HOME");
         std::filesystem::remove_all(config);
