@@ -148,6 +148,7 @@ protected:
         ctx->roomUserSquads.clear();
         ctx->worldCupFlags = 0;
         ctx->worldCupSecondFlag = 0;
+        ctx->roomFlagE = 0;  // a room flag Reset keeps, and a special-mode mark
         ctx->gameType = 1;
     }
     void TearDown() override
