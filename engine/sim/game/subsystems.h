@@ -73,6 +73,9 @@ void AI_destroyTacticPredictor();
 void ONETWO_reset();
 void ONETWO_update();
 void GK_resetRecords();
+// The contests' per-player fields, contact records and the markers' view of
+// the carrier's announced touch, fresh for a match.
+void TACKLE_resetMatch();
 void SETPLAY_resetManager();
 void AI_releaseTeams();
 // Weather: the per-minute update (every 50 ticks) along its curve.

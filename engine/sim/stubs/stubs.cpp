@@ -22,4 +22,6 @@
   } while (0)
 
 STUB void STOPPAGE_setPresentationRuns(bool) {}
+// Without the contests linked there is nothing of theirs to reset.
+STUB void TACKLE_resetMatch() {}
 
