@@ -233,6 +233,9 @@ void GAME_init() {
   // The engine set-up connects the contests once; what they keep per player
   // and of the last touch announced must not reach the next match.
   TACKLE_resetMatch();
+  LIVE_resetMatch();
+  OFFBALL_resetMatch();
+  BALLPLAY_resetTouchesForMatch();
   TEAM_applyMovementSetup(0);
   TEAM_applyMovementSetup(1);
   RATING_reset();
