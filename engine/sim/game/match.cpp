@@ -230,6 +230,7 @@ void GAME_init() {
   BALL_init();
   BALL_placeAt(PITCH_constants().centreSpot, false);
   GK_resetRecords();
+  GK_resetMatch();
   // The engine set-up connects the contests once; what they keep per player
   // and of the last touch announced must not reach the next match.
   TACKLE_resetMatch();

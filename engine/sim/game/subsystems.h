@@ -73,6 +73,8 @@ void AI_destroyTacticPredictor();
 void ONETWO_reset();
 void ONETWO_update();
 void GK_resetRecords();
+// The keepers' claims and give-ups of kicks, once per match.
+void GK_resetMatch();
 // The contests' per-player fields, contact records and the markers' view of
 // the carrier's announced touch, fresh for a match.
 void TACKLE_resetMatch();

@@ -24,6 +24,7 @@
 STUB void STOPPAGE_setPresentationRuns(bool) {}
 // Without the contests linked there is nothing of theirs to reset.
 STUB void TACKLE_resetMatch() {}
+STUB void GK_resetMatch() {}
 STUB void LIVE_resetMatch() {}
 STUB void OFFBALL_resetMatch() {}
 STUB void BALLPLAY_resetTouchesForMatch() {}

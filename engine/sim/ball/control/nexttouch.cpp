@@ -445,6 +445,9 @@ void BALLPLAY_resetTouchesForMatch() {
   // tables (they point into the bank): without them this one would trap and
   // strike by other rules.
   CONTROL_setupBallControl();
+  // The chase touches keep the member and turn of their latest choice in
+  // the shared touch records: each match starts from the bank's.
+  if (MOVERT::MatchBank()) DRIBBLE_initTouchRecords();
   NEXTTOUCH_reset();
   g_lastCannedTouchSerial = 0;
   DRIBBLE_resetBreakaway();
