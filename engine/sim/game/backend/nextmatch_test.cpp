@@ -10,21 +10,12 @@
 
 #include "engine/platform/settings/settings.h"
 #include "engine/sim/game/backend/backendmatch_testing.h"
-#include "engine/sim/game/statehash.h"
+#include "engine/sim/game/gametest.h"
 
 namespace {
 
-class NextMatch : public BackEndMatchTest {
- protected:
-  static std::vector<std::uint64_t> Stream(std::int32_t seed, int ticks) {
-    GameMatchRun run;
-    run.Start(kSampleTeamIds[0], kSampleTeamIds[1], seed);
-    std::vector<std::uint64_t> hashes;
-    for (int i = 0; i < ticks && run.Step(); ++i) hashes.push_back(GAME_stateHash());
-    run.Finish();
-    return hashes;
-  }
-};
+using NextMatch = BackEndMatchTest;
+constexpr auto Stream = GAME_hashStream;
 
 TEST_F(NextMatch, TheSameMatchAgainGivesTheSameHashStream) {
   Settings::Instance().SetInt("HALF_SECONDS", 5);
