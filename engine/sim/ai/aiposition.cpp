@@ -231,6 +231,7 @@ void AiPosition::ResetForMatch() {
   EVENTBUS_register(100, kEventPayloadBytes[100], PosOnFreeKickSuppressed);
   EVENTBUS_register(84, kEventPayloadBytes[84], PosOnKick);
   lastFoulTick = 0;
+  LINEPOS_resetSmoothedBackLines();
   assignmentPhase = 0;
   assignmentReady = false;
   workPairCount = markPairCount = coverCount = 0;

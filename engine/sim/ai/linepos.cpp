@@ -126,6 +126,8 @@ float EvaluateCurve(float x, const LineCurveRow* rows, int column, int rowCount,
   return rows[rowCount - 1].value[column];
 }
 
+void LINEPOS_resetSmoothedBackLines() { g_linePosSmoothedBack[0] = g_linePosSmoothedBack[1] = 0; }
+
 void PredictBallPosition(COORD3* out, float ticks) {
   const BALL_STATE_DEF& ball = BALL_state();
   // Outside open play the ball lies on the restart point.

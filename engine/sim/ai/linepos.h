@@ -99,6 +99,11 @@ float EvaluateCurve(float x, const LineCurveRow* rows, int column, int rowCount,
 // the controller's run while a player controls it, else the ball's flight.
 void PredictBallPosition(COORD3* out, float ticks);
 
+// Forgets both sides' smoothed back lines (shared by each side's two
+// positioners and carried from tick to tick): a match starts from none,
+// whatever this process played before.
+void LINEPOS_resetSmoothedBackLines();
+
 class AiLinePositioning {
  public:
   explicit AiLinePositioning(std::int32_t side);

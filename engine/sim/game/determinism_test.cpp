@@ -33,14 +33,7 @@ namespace {
 
 class Determinism : public GameTest {
  protected:
-  std::vector<std::uint64_t> Stream(std::int32_t seed, int ticks) {
-    GameMatchRun run;
-    run.Start(kSampleTeamIds[0], kSampleTeamIds[1], seed);
-    std::vector<std::uint64_t> hashes;
-    for (int i = 0; i < ticks && run.Step(); ++i) hashes.push_back(GAME_stateHash());
-    run.Finish();
-    return hashes;
-  }
+  static std::vector<std::uint64_t> Stream(std::int32_t seed, int ticks) { return GAME_hashStream(seed, ticks); }
 };
 
 TEST_F(Determinism, TenRunsGiveOneHashStream) {

@@ -14,6 +14,17 @@
 #include "engine/sim/game/setup.h"
 #include "engine/sim/match/cmdq.h"
 #include "engine/sim/match/eventbus.h"
+#include "engine/sim/game/statehash.h"
+
+// The state hash after each of a match's first ticks (the sample teams).
+inline std::vector<std::uint64_t> GAME_hashStream(std::int32_t seed, int ticks) {
+  GameMatchRun run;
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], seed);
+  std::vector<std::uint64_t> hashes;
+  for (int i = 0; i < ticks && run.Step(); ++i) hashes.push_back(GAME_stateHash());
+  run.Finish();
+  return hashes;
+}
 
 class GameTest : public ::testing::Test {
  protected:

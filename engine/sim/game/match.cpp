@@ -230,6 +230,13 @@ void GAME_init() {
   BALL_init();
   BALL_placeAt(PITCH_constants().centreSpot, false);
   GK_resetRecords();
+  GK_resetMatch();
+  // The engine set-up connects the contests once; what they keep per player
+  // and of the last touch announced must not reach the next match.
+  TACKLE_resetMatch();
+  LIVE_resetMatch();
+  OFFBALL_resetMatch();
+  BALLPLAY_resetTouchesForMatch();
   TEAM_applyMovementSetup(0);
   TEAM_applyMovementSetup(1);
   RATING_reset();

@@ -73,6 +73,19 @@ void AI_destroyTacticPredictor();
 void ONETWO_reset();
 void ONETWO_update();
 void GK_resetRecords();
+// The keepers' claims and give-ups of kicks, once per match.
+void GK_resetMatch();
+// The contests' per-player fields, contact records and the markers' view of
+// the carrier's announced touch, fresh for a match.
+void TACKLE_resetMatch();
+// Likewise the players' locomotion and dribble records and the off-the-ball
+// records (runs, out-of-play reactions, keeper charges, injuries).
+void LIVE_resetMatch();
+void OFFBALL_resetMatch();
+// The contact records and trap tables built again from the bank (the last
+// match's end released them), the next-touch claims, the breakaway report
+// and the skill-move message.
+void BALLPLAY_resetTouchesForMatch();
 void SETPLAY_resetManager();
 void AI_releaseTeams();
 // Weather: the per-minute update (every 50 ticks) along its curve.

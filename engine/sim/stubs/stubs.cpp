@@ -22,4 +22,10 @@
   } while (0)
 
 STUB void STOPPAGE_setPresentationRuns(bool) {}
+// Without the contests linked there is nothing of theirs to reset.
+STUB void TACKLE_resetMatch() {}
+STUB void GK_resetMatch() {}
+STUB void LIVE_resetMatch() {}
+STUB void OFFBALL_resetMatch() {}
+STUB void BALLPLAY_resetTouchesForMatch() {}
 

@@ -8,6 +8,7 @@
 #include "engine/sim/ball/control/controlinternal.h"
 #include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/ball/control/dribbleevents.h"
+#include "engine/sim/ball/control/skillmoves.h"
 #include "engine/sim/players/live/live.h"
 #include "engine/sim/ball/kick.h"
 #include "engine/sim/game/subsystems.h"
@@ -438,6 +439,20 @@ __attribute__((weak)) void TACKLE_connect() {}
 // Nor the off-the-ball tasks.
 void OFFBALL_connect();
 __attribute__((weak)) void OFFBALL_connect() {}
+
+void BALLPLAY_resetTouchesForMatch() {
+  // The end of the last match released the contact records and the trap
+  // tables (they point into the bank): without them this one would trap and
+  // strike by other rules.
+  CONTROL_setupBallControl();
+  // The chase touches keep the member and turn of their latest choice in
+  // the shared touch records: each match starts from the bank's.
+  if (MOVERT::MatchBank()) DRIBBLE_initTouchRecords();
+  NEXTTOUCH_reset();
+  g_lastCannedTouchSerial = 0;
+  DRIBBLE_resetBreakaway();
+  DRIBBLE_resetSkillMessages();
+}
 
 void BALLPLAY_setupTouches() {
   DRIBBLE_connectLive();

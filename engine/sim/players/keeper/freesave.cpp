@@ -49,6 +49,14 @@ void GGETSAVE_TeammateGivesWay() {
   GOALIE_noteGivenUpKick(SideOf(p), KickCounter());
 }
 
+// The claims and give-ups name kicks by the ball's kick counter, which each
+// match counts from nothing again.
+void GK_resetMatch() {
+  g_claimedKick[0] = g_claimedKick[1] = -1;
+  g_givenUpKick[0] = g_givenUpKick[1] = 0;
+  g_ballDropped = false;
+}
+
 void GOALIE_setBallDropped(bool on) { g_ballDropped = on; }
 bool GOALIE_ballDropped() { return g_ballDropped; }
 

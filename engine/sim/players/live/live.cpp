@@ -285,8 +285,13 @@ void MarkRunAfterPass(Player* r, const COORD3& target) {
 }
 }  // namespace
 
-void DRIBBLE_connectLive() {
+void LIVE_resetMatch() {
   for (PerPlayer& e : g_per) e = PerPlayer{};
+  g_spare = PerPlayer{};
+}
+
+void DRIBBLE_connectLive() {
+  LIVE_resetMatch();
   LOCO_connect(&g_loco);
   DRIBBLE_connect(&g_dribble);
   KICK_connectLive();

@@ -4,6 +4,9 @@
 // dribbling code ask, task 26 runs the dribble and the actors choose their
 // turns on the spot from the turn table.
 void DRIBBLE_connectLive();
+// What the bindings keep per player (locomotion state, dribble fields, the
+// return heading) from nothing, as each match starts.
+void LIVE_resetMatch();
 // The kick services of a match: the kick actions reach the shooting and
 // passing systems, and those the match's players, teams and flow.
 void KICK_connectLive();

@@ -203,10 +203,14 @@ void ATTACK_scheduleArmUp(Player* p, std::int32_t ticks) {
   if (p) p->SetTimedCallback(&ArmUpCall, ticks);
 }
 
-namespace offball {
-void InstallAttackTask() {
+void ATTACK_resetMatch() {
   for (AttackRunFields& f : g_runs) f = AttackRunFields{};
   g_spareRun = AttackRunFields{};
+}
+
+namespace offball {
+void InstallAttackTask() {
+  ATTACK_resetMatch();
   PLAYER_setTaskRoutines(kTaskAttack, PLAYERTASK_attack, AttackExit);
 }
 }  // namespace offball

@@ -168,8 +168,10 @@ std::int32_t GOALIETASK_charge(Player* keeper) {
 }
 
 namespace offball {
+void ResetKeeperCharge() { g_chargeCounter[0] = g_chargeCounter[1] = 0; }
+
 void InstallKeeperCharge() {
-  g_chargeCounter[0] = g_chargeCounter[1] = 0;
+  ResetKeeperCharge();
   PLAYER_setTaskRoutines(kTaskKeeperCharge, GOALIETASK_charge, nullptr);
 }
 }  // namespace offball

@@ -1,4 +1,5 @@
 // The off-the-ball tasks' installation and their per-player records.
+#include "engine/sim/players/injury/injury.h"
 #include "engine/sim/players/offball/offball.h"
 #include "engine/sim/players/offball/offballinternal.h"
 #include "engine/sim/players/onpitch/player.h"
@@ -38,6 +39,14 @@ void PLAYER_startRestartWait(Player* p, std::int32_t speedHundredths, std::int32
   offball::Fields(p).restartAcceleration = accelerationHundredths;
   p->taskCountdown = countdown;
   offball::MoveTo(p, target);
+}
+
+void OFFBALL_resetMatch() {
+  offball::ResetFields();
+  offball::ResetOutOfPlay();
+  offball::ResetKeeperCharge();
+  ATTACK_resetMatch();
+  INJURY_reset();
 }
 
 void OFFBALL_connect() {

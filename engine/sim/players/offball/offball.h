@@ -18,6 +18,8 @@ class CannedSequence;
 // records (the ball play's set-up calls it after the contests'; a test may
 // call it itself).
 void OFFBALL_connect();
+// Clears those per-match records alone (every match start).
+void OFFBALL_resetMatch();
 
 // --- stand and wait (tasks 0, 1, 2, 3, 40) -------------------------------------
 std::int32_t PLAYERTASK_idle(Player* p);
@@ -114,6 +116,8 @@ struct AttackRunFields {
   std::uint8_t postPass = 0;
 };
 AttackRunFields& ATTACK_fields(const Player* p);
+// Every player's run record from nothing, as each match starts.
+void ATTACK_resetMatch();
 // The run a computer player makes after his pass: the post-pass mark is
 // cleared; refused with a controller, in the injured wait or with more
 // than kAfterPassHoldLimit ticks of hold left. Unless he already runs in

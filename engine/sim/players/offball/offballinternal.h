@@ -66,6 +66,8 @@ void InstallAttackTask();
 void InstallFollowThrough();
 void InstallFallTasks();
 void InstallKeeperCharge();
+void ResetKeeperCharge();
+void ResetOutOfPlay();
 void InstallRouteTask();
 void ConnectSetPlayRoutes();
 void InstallOutOfPlayTask();
