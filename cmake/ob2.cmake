@@ -67,7 +67,7 @@ endfunction()
 # precompiled header.
 if(OB2_TESTS AND NOT TARGET ob2_testmain)
   add_library(ob2_testmain STATIC ${CMAKE_CURRENT_LIST_DIR}/testmain.cpp)
-  target_link_libraries(ob2_testmain PUBLIC GTest::gtest)
+  target_link_libraries(ob2_testmain PUBLIC GTest::gtest PRIVATE ob2platform)
   target_compile_definitions(ob2_testmain PRIVATE
     OB2_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}" OB2_TEST_BINARY_DIR="${CMAKE_BINARY_DIR}")
   # An executable, so that the header is made with the test executables'

@@ -3,7 +3,7 @@
 // variables through test discovery reliably, so they are set here).
 #include <gtest/gtest.h>
 
-#include <unistd.h>
+#include "platform/base/threads.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,21 +25,21 @@ extern "C" __attribute__((visibility("default"))) char const* __lsan_default_sup
 
 namespace {
 
-pid_t g_testProcess = 0;
+DWORD g_testProcess = 0;
 
 // A test that ends the process (the client's "damaged files" exit, a quit
 // path) would otherwise leave with the code it chose, often 0, and CTest would
 // count the unfinished test as passed.
 void FailAnExitInsideATest()
 {
-    if (getpid() != g_testProcess)
+    if (GetCurrentProcessId() != g_testProcess)
         return;
     const testing::TestInfo* running = testing::UnitTest::GetInstance()->current_test_info();
     if (!running)
         return;
     std::fprintf(stderr, "\n%s.%s ended the process before it finished\n", running->test_suite_name(), running->name());
     std::fflush(stderr);
-    _exit(1);
+    std::_Exit(1);
 }
 
 }  // namespace
@@ -71,7 +71,7 @@ int main(int argc, char** argv)
         deathTestChild = deathTestChild || std::strncmp(argv[i], "--gtest_internal_run_death_test", 31) == 0;
     testing::InitGoogleTest(&argc, argv);
     if (!deathTestChild) {
-        g_testProcess = getpid();
+        g_testProcess = GetCurrentProcessId();
         std::atexit(FailAnExitInsideATest);
     }
     const int result = RUN_ALL_TESTS();
