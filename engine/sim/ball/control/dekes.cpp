@@ -3,6 +3,7 @@
 
 #include "engine/platform/settings/settings.h"
 #include "engine/sim/ball/ball.h"
+#include "engine/sim/ball/ballworld.h"
 #include "engine/sim/ball/control/controlinternal.h"
 #include "engine/sim/ball/control/skillmoves.h"
 #include "engine/sim/match/pitch.h"
@@ -10,7 +11,9 @@
 #include "engine/sim/players/anim/canned.h"
 #include "engine/sim/players/loco/animlist.h"
 #include "engine/sim/players/loco/locoplayers.h"
+#include "engine/sim/players/aimath.h"
 #include "engine/sim/players/simfloat.h"
+#include "engine/sim/players/ssrand.h"
 
 namespace {
 
@@ -19,6 +22,11 @@ using namespace dribblecontrol;
 constexpr std::int32_t kHoldWithoutButton = 50;
 constexpr std::int32_t kTurnIntentTicks = 15;
 constexpr std::int32_t kSkillStickTurnAway = 25;
+constexpr std::int32_t kSkillStickSkillTurn = 15;
+constexpr std::int32_t kHoldControl = 13;
+constexpr float kStopTurnStickSlack = 0.1875f;
+constexpr float kTurnAwayReach = 480, kTurnAwayAhead = 80, kTurnAwayLimit = 0.375f;
+constexpr float kSkillTurnFastSpeed = 7.5f;
 constexpr float kNoOpponent = 3.4028235e38f;
 
 float g_dekeMin = 0, g_dekeMax = 0;
@@ -176,8 +184,7 @@ float dribble_skillFacing(const Player* p, const MOVERT::CannedSequence* s, floa
 // --- deke judgement ---------------------------------------------------------------------------
 
 void dribble_snapshotOpponent(const Player* p, DekeSnapshot* s) {
-  *s = DekeSnapshot{};
-  s->startFacing = Facing(p);
+  *s = DekeSnapshot{Facing(p), 1, kNoOpponent, 1};
   float d = 0;
   const Player* o = Nearest(p, &d);
   if (!o || !ActorOf(o)) return;
@@ -203,4 +210,257 @@ bool dribble_didDekeBeatOpponent(const DekeSnapshot& s, const Player* p) {
   if (MATH_absWrappedTurns(Facing(p) - HeadingToGoal(p)) > 0.375f) return false;
   const float e = MATH_absWrappedTurns(Facing(p) - LOCO_headingTo(Pos(p), Pos(o)));
   return e >= 0.125f && MATH_absWrappedTurns(e - b) >= 1.0f / 12;
+}
+
+float dribble_headingToGoal(const Player* p) { return HeadingToGoal(p); }
+
+bool dribble_inWindow(const MOVERT::CannedSequence* s, int tag, float angle) {
+  const MOVERT::SequenceTag* t = s ? s->FindTag(tag) : nullptr;
+  if (!t) return false;
+  const float centre = t->F32(4);
+  return AIMATH_isAngleBeyond(angle, MATH_wrapTurns(centre - t->F32(8)), MATH_wrapTurns(centre + t->F32(12)));
+}
+
+// --- turn sequences -----------------------------------------------------------------------------
+
+void DRIBBLE_noteTurnSequence(Player* p, const MOVERT::CannedSequence* s) {
+  DRIBBLE_INFO_DEF* info = Info(p);
+  if (!info || !s || Task(p) != TASK_DRIBBLE) return;
+  if (s->GetBranchGroupCount() == 0 || s->GetBranchCount(0) == 0) return;
+  const MOVERT::TransitionRecord* first = s->GetBranch(0, 0);
+  if (!first) return;
+  info->turnSequence = s;
+  info->turnSequenceEnd = SIM_now() + first->time;
+  info->turnFacing = Facing(p);
+  info->turnDirection = info->direction;
+}
+
+void DRIBBLE_clearTurnSequence(Player* p) {
+  DRIBBLE_INFO_DEF* info = Info(p);
+  if (!info || Task(p) != TASK_DRIBBLE) return;
+  info->turnSequenceEnd = 0;
+  info->turnSequence = nullptr;
+}
+
+bool dribble_isNotedTurnPlaying(const Player* p) {
+  const DRIBBLE_INFO_DEF* info = Info(p);
+  return info && info->turnSequence && SIM_now() == info->turnSequenceEnd &&
+         PLAYER_getCannedSequence(p) == info->turnSequence;
+}
+
+// --- hold turns -----------------------------------------------------------------------------------
+
+namespace {
+
+// The canned ball-contact animations of the bank (category 26), in bank
+// order, whose flags hold all of `flags`.
+template <typename F>
+void ForEachMove(std::uint32_t flags, F&& f) {
+  MOVERT::AnimBank* bank = MOVERT::MatchBank();
+  if (!bank) return;
+  for (std::int32_t i = 0; i < bank->SequenceCount(); ++i) {
+    const MOVERT::CannedSequence* s = SEQ_asCanned(bank->At(i));
+    if (!s || s->category != 26 || (s->flags & flags) != flags) continue;
+    if (!f(s)) return;
+  }
+}
+
+float WindowCentre(const MOVERT::CannedSequence* s, int tag) {
+  const MOVERT::SequenceTag* t = s ? s->FindTag(tag) : nullptr;
+  return t ? t->F32(4) : 0.0f;
+}
+
+// The actor's canned sequence and whether it has played to its length.
+const MOVERT::CannedSequence* PlayingMove(const Player* p, bool* finished) {
+  *finished = false;
+  MOVERT::Actor* a = ActorOf(p);
+  const MOVERT::CannedSequence* s = PLAYER_getCannedSequence(p);
+  if (s && a->CurrentInstance()) *finished = a->CurrentInstance()->GetTime() >= s->GetDuration();
+  return s;
+}
+
+}  // namespace
+
+bool dribble_chooseTurn(Player* p, const MOVERT::CannedSequence** a, const MOVERT::CannedSequence** b,
+                        float direction) {
+  DRIBBLE_INFO_DEF* info = Info(p);
+  if (!info || !DRIBBLE_players()) return false;
+  const std::int32_t now = SIM_now();
+  if (info->kickPending && now - info->holdTick > kTurnIntentTicks) return false;
+  if (info->holdTurns) {
+    const float off = MATH_wrapTurns(HeadingToGoal(p) - Facing(p));
+    if (SIM_abs(off) > 0.0625f) {
+      dribble_tryStopTurn(p, off);
+      return false;
+    }
+  }
+  bool finished = false;
+  const MOVERT::CannedSequence* current = PlayingMove(p, &finished);
+  if (current && !finished && (current->flags & 0x600) != 0x600) return false;
+  if (!current && !info->holdTurns) info->holdDirection = ActorTravel(p);
+  float turn = current ? MATH_wrapTurns(ActorTravel(p) - info->holdDirection) : 0.0f;
+  float exit = MATH_wrapTurns(direction - info->holdDirection);
+  if (current && (current->flags & 0x200) && ((current->flags & 0x400) || finished)) {
+    // A pace move hands on where its exit window points.
+    const float centre = WindowCentre(current, 21);
+    turn = centre;
+    if (DRIBBLE_players()->StickMagnitude(p) < 0.5f && (current->flags & 0x400))
+      exit = MATH_wrapTurns(exit - centre);
+  }
+  // A poor dribbler waits before the turn follows the stick.
+  const float raw = LOCO_players() ? LOCO_players()->RawAttributeFraction(p, 6) * 100 : 50.0f;
+  float wait = (100 - raw) / 2 - 3;
+  if (wait > 40) wait = 40;
+  if (wait < 0) wait = 0;
+  if (static_cast<float>(now) >= static_cast<float>(info->holdTick) + wait || finished) exit = turn;
+  if (!current && !info->holdTurns) turn = 0;
+  const std::uint32_t want = DRIBBLE_players()->PadControlActive(p, kHoldControl) ? 0x4200u : 0x8200u;
+  const MOVERT::CannedSequence* chosen = nullptr;
+  const MOVERT::CannedSequence* nearest = nullptr;
+  float nearestDistance = 10000;
+  ForEachMove(want, [&](const MOVERT::CannedSequence* s) {
+    if (dribble_inWindow(s, 23, turn) && dribble_inWindow(s, 21, exit)) {
+      chosen = s;
+      return false;
+    }
+    if (s->flags & 0x400) {
+      const float d = MATH_absWrappedTurns(WindowCentre(s, 21) - exit);
+      if (d < nearestDistance) {
+        nearestDistance = d;
+        nearest = s;
+      }
+    }
+    return true;
+  });
+  if (!chosen) chosen = nearest;
+  if (!chosen || chosen == current) return false;
+  if (current && info->turnRetries <= kTurnSwitchRetries && !finished) {
+    ++info->turnRetries;
+    return false;
+  }
+  info->turnRetries = 0;
+  *a = *b = chosen;
+  return true;
+}
+
+// --- skill turns ----------------------------------------------------------------------------------
+
+void dribble_startSkillTurn(Player* p, float angle, bool asPending, std::uint8_t keepOnFail) {
+  DRIBBLE_INFO_DEF* info = Info(p);
+  if (!info) return;
+  const bool fast = ActorSpeed(p) > kSkillTurnFastSpeed;
+  const MOVERT::CannedSequence* found = nullptr;
+  const MOVERT::CannedSequence* nearest = nullptr;
+  float nearestDistance = 1;
+  ForEachMove(0x100, [&](const MOVERT::CannedSequence* s) {
+    if ((SEQ_getMotion(s).speed > kSkillTurnFastSpeed) != fast) return true;
+    if (dribble_inWindow(s, 23, angle)) {
+      found = s;
+      return false;
+    }
+    const float d = MATH_absWrappedTurns(WindowCentre(s, 23) - angle);
+    if (s->FindTag(23) && d < nearestDistance) {
+      nearestDistance = d;
+      nearest = s;
+    }
+    return true;
+  });
+  if (!found) found = nearest;
+  if (!found) return;
+  if (asPending) {
+    DRIBBLE_setPendingSkill(p, found);
+    info->deke.playbackRate = 1;
+    info->deke.queuedSequence = found;
+    info->deke.userQueued = 0;
+  } else {
+    DRIBBLE_tryGestureSkill(p, Facing(p), true, found);
+  }
+  info->deke.keepOnFail = keepOnFail;
+}
+
+void dribble_turnAwayFromOpponent(Player* p, bool towardGoal, bool asPending) {
+  const COORD3 ahead = LOCO_along(BALL_state().position, kTurnAwayAhead, Facing(p));
+  float distance = 0;
+  const Player* o = BALL_players() && DRIBBLE_players()
+                        ? BALL_players()->NearestOutfield(1 - DRIBBLE_players()->Side(p), ahead, &distance)
+                        : nullptr;
+  float angle = 0;
+  if (towardGoal) angle = MATH_wrapTurns(HeadingToGoal(p) - Facing(p));
+  else if (o && MATH_distanceXZ(Pos(o), Pos(p)) <= kTurnAwayReach)
+    angle = MATH_wrapTurns(LOCO_headingTo(Pos(o), Pos(p)) - Facing(p));
+  if (angle > kTurnAwayLimit) angle = kTurnAwayLimit;
+  if (angle < -kTurnAwayLimit) angle = -kTurnAwayLimit;
+  dribble_startSkillTurn(p, angle, asPending, 0);
+}
+
+void dribble_tryStopTurn(Player* p, float angle) {
+  float stick = 0;
+  const bool steered = DRIBBLE_players() && DRIBBLE_players()->StickDirection(p, &stick);
+  if (!steered || MATH_absWrappedTurns(stick - Facing(p)) <= kStopTurnStickSlack) {
+    const MOVERT::CannedSequence* found = nullptr;
+    ForEachMove(0x100000, [&](const MOVERT::CannedSequence* s) {
+      if (!dribble_inWindow(s, 23, angle)) return true;
+      found = s;
+      return false;
+    });
+    if (found) DRIBBLE_tryGestureSkill(p, Facing(p), true, found);
+    return;
+  }
+  dribble_startSkillTurn(p, -angle, false, 0);
+}
+
+bool dribble_wantsSkillTurn(Player* p, const DRIBBLE_INFO_DEF* info) {
+  if (!info || !DRIBBLE_players() || DRIBBLE_players()->SkillStickValue(p) <= kSkillStickSkillTurn) return false;
+  if (ActorSpeed(p) < 1 && BALL_state().groundSpeed < 2) return false;
+  if (info->holdActive) return true;
+  return DRIBBLE_players()->SprintHeld(p);
+}
+
+// --- the automatic deke ---------------------------------------------------------------------------
+
+void dribble_dekeTryAutoAction(Player* p, DEKE_INFO_DEF* deke) {
+  DRIBBLE_INFO_DEF* info = Info(p);
+  DribblePlayerFields* f = Fields(p);
+  if (!info || !f || !DRIBBLE_players() || !LOCO_players()) return;
+  float distance = 0;
+  const Player* opponent = Nearest(p, &distance);
+  const std::int32_t now = SIM_now();
+  if (!info->holdActive && DRIBBLE_players()->StickMagnitude(p) > 0.5f &&
+      DRIBBLE_players()->PadControlActive(p, kHoldControl) && now - info->holdTick > kTurnIntentTicks)
+    DRIBBLE_requestHold(p, true, true);
+  const MOVERT::CannedSequence* move = nullptr;
+  const MOVERT::CannedSequence* followOn = nullptr;
+  bool shield = false;
+  const BALL_STATE_DEF& ball = BALL_state();
+  if (dribble_isTurnIntent(p)) {
+    if (!dribble_chooseTurn(p, &move, &followOn, info->holdDirection)) return;
+  } else if (ball.groundSpeed > 6 || ActorSpeed(p) > 4) {
+    if (!dribble_isDekeTarget(p, opponent)) return;
+    if (LOCO_players()->FormationSlot(opponent) == 0) {
+      const bool variation = SSRand::Next(SSRAND_TAG(dribble_dekeTryAutoAction), __LINE__) & 1;
+      move = DekeCanned(variation ? "PLAYER_JUMP_KEEPER_A_VARIATION" : "PLAYER_JUMP_KEEPER_A");
+      if (!move) return;
+      f->jumpEndTick = now + SIM_floatToInt(move->GetDuration());
+    } else {
+      move = DekeCanned("FLICK");
+      followOn = DekeCanned("FLICK_JUMPOVER");
+      if (!move) return;
+    }
+  } else if (info->speed <= 5.5f && ActorSpeed(p) < 1 && ball.groundSpeed < 1) {
+    if (!dribble_chooseShield(p, opponent, &move, &followOn)) return;
+    shield = true;
+  } else {
+    return;
+  }
+  DRIBBLE_setPendingSkill(p, move);
+  deke->playbackRate = 1;
+  deke->userQueued = 1;
+  deke->keepOnFail = 1;
+  deke->queuedSequence = followOn;
+  if (shield) {
+    deke->reportEnd = 1;
+    const MOVERT::SequenceTag* t = move->FindTag(8);
+    deke->shieldFrame = t ? t->U16(2) : 0;
+    deke->shieldValue = t ? t->U16(4) : 0;
+  }
 }

@@ -34,12 +34,35 @@ void DRIBBLE_resetDekeSpeeds();
 float dribble_skillFacing(const Player* p, const MOVERT::CannedSequence* sequence, float offset, bool keepHold);
 
 // The deke judgement against the nearest opponent at the move's start.
-struct DekeSnapshot {
-  float startFacing = 0;
-  float startGoalHeading = 1;
-  float opponentDistance = 3.4028235e38f;
-  float opponentHeading = 1;
-};
 void dribble_snapshotOpponent(const Player* p, DekeSnapshot* snapshot);
 bool dribble_isDekeAimed(const Player* p, const DekeSnapshot& snapshot);
 bool dribble_didDekeBeatOpponent(const DekeSnapshot& snapshot, const Player* p);
+
+// The heading from the player to the goal he attacks.
+float dribble_headingToGoal(const Player* p);
+// An angle inside a turn or exit window (tags 23 and 21: centre, minus
+// range, plus range); false without the tag.
+bool dribble_inWindow(const MOVERT::CannedSequence* s, int tag, float angle);
+
+// The turn animation the dribble instance starts (one with branch points)
+// and its clearing.
+void DRIBBLE_noteTurnSequence(Player* p, const MOVERT::CannedSequence* sequence);
+void DRIBBLE_clearTurnSequence(Player* p);
+// True while the sub-state 1 checks are skipped for the noted turn.
+bool dribble_isNotedTurnPlaying(const Player* p);
+
+// Hold turns: the hold turn toward the direction (both outs get it); false
+// when none or while a different one waits to replace the playing move.
+inline constexpr std::int32_t kTurnSwitchRetries = 3;
+bool dribble_chooseTurn(Player* p, const MOVERT::CannedSequence** a, const MOVERT::CannedSequence** b,
+                        float direction);
+// Skill turns by angle, the turn away from the nearest opponent (or toward
+// the goal), the stop turn and whether a dribbler wants a skill turn.
+void dribble_startSkillTurn(Player* p, float angle, bool asPending, std::uint8_t keepOnFail);
+void dribble_turnAwayFromOpponent(Player* p, bool towardGoal, bool asPending);
+void dribble_tryStopTurn(Player* p, float angle);
+bool dribble_wantsSkillTurn(Player* p, const DRIBBLE_INFO_DEF* info);
+// The automatic deke of every tick of the dribble's run: a hold on the
+// button, a hold turn, a flick over a charging tackler, a jump over the
+// diving keeper or a shield, set pending for the playback.
+void dribble_dekeTryAutoAction(Player* p, DEKE_INFO_DEF* deke);

@@ -4,6 +4,8 @@
 
 #include "engine/sim/ball/control/controlinternal.h"
 #include "engine/sim/ball/control/strike.h"
+#include "engine/sim/ball/control/dekes.h"
+#include "engine/sim/ball/control/skillplay.h"
 #include "engine/sim/ball/ballevents.h"
 #include "engine/sim/ball/control/dribbleevents.h"
 
@@ -69,11 +71,15 @@ bool HookHold(const Player* p) {
   return info && info->holdActive;
 }
 bool HookPlayStopped() { return g_players && g_players->Situation() == 8; }
+// The dribble instance's touch animations: a turn with branch points is
+// noted for the run step.
+void HookTouchMove(Player* p, const MOVERT::Sequence* move) { DRIBBLE_noteTurnSequence(p, SEQ_asCanned(move)); }
 bool DribbleDirection(const Player* p, float* heading) { return g_players && g_players->StickDirection(p, heading); }
 
 }  // namespace
 
 DribblePlayers* DRIBBLE_players() { return g_players; }
+void dribble_clearJustStarted() { g_dribbleJustStarted = 0; }
 void DRIBBLE_connect(DribblePlayers* players) { g_players = players; }
 
 void DRIBBLE_registerHooks() {
@@ -84,6 +90,7 @@ void DRIBBLE_registerHooks() {
   h.kickWaiting = HookKickWaiting;
   h.holdActive = HookHold;
   h.playStopped = HookPlayStopped;
+  h.reportSkillMove = HookTouchMove;
   DRIBBLE_setHooks(h);
   LOCO_setDribbleDirectionSource(DribbleDirection);
 }
@@ -491,6 +498,8 @@ bool dribble_arbitrate(Player* p) {
 void dribble_stateRun(DRIBBLE_INFO_DEF* info, Player* p) {
   MOVERT::DribbleInstance* d = DRIBBLE_getInstance(p);
   if (!d) return;
+  // The canned moves (a started one leaves the run for the touch step).
+  if (dribble_runCannedMoves(p, info)) return;
   float speed = info->speed;
   if (g_players->Fields(p)->shieldWanted) {
     // Shielding for the team AI: against the nearest opponent in reach, at
@@ -533,9 +542,13 @@ void DRIBBLE_update(Player* p) {
   if (!dribble_arbitrate(p)) return;
   switch (f->subState) {
     case DRIBBLE_SUB_RUN: dribble_stateRun(info, p); break;
-    case DRIBBLE_SUB_KICK: dribble_stateKick(info, p); break;
+    case DRIBBLE_SUB_KICK:
+      dribble_checkPaceWindow(p, info, &info->deke);
+      if (f->subState == DRIBBLE_SUB_KICK) dribble_stateKick(info, p);
+      break;
     case DRIBBLE_SUB_STRIKE: dribble_stateStrike(info, p); break;
     case DRIBBLE_SUB_SECOND_TOUCH: dribble_stateSecondTouch(info, p); break;
+    case DRIBBLE_SUB_TOUCH: dribble_stateTouch(info, p); break;
     default: break;
   }
   if (Task(p) == TASK_DRIBBLE) DRIBBLE_updateHeadTracking(p);

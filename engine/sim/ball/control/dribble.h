@@ -60,6 +60,16 @@ struct StickHistoryEntry {
 };
 inline constexpr int kStickHistoryEntries = 36;
 
+// The opponent a canned move is aimed at, taken when the move starts: the
+// facing then, the heading to the goal and to the nearest opponent and his
+// distance (FLT_MAX without one).
+struct DekeSnapshot {
+  float startFacing;
+  float startGoalHeading;
+  float opponentDistance;
+  float opponentHeading;
+};
+
 struct DEKE_INFO_DEF {
   float lastStickDirection;
   std::int32_t stickSector;
@@ -80,6 +90,22 @@ struct DEKE_INFO_DEF {
   std::uint8_t contactFlag;
   std::int32_t skillSlot;
   DekeContact contact;
+  // The playing move: the tick its animation ends, its next branch point
+  // (tick, 0 none, and index), the sequence a queued branch leads to, and
+  // its flags: aimed at an opponent, ends with the ball played away (0x80),
+  // report its end (event 144), a pace move (0x200).
+  std::int32_t moveEndTick;
+  std::int32_t branchTick;
+  std::int32_t branchIndex;
+  const MOVERT::CannedSequence* queuedSequence;
+  std::uint8_t dekeAtOpponent;
+  std::uint8_t endsAway;
+  std::uint8_t reportEnd;
+  std::uint8_t paceMove;
+  // A shield's contact values (its tag of kind 8: frame and value).
+  std::int16_t shieldFrame;
+  std::int16_t shieldValue;
+  DekeSnapshot snapshot;
 };
 
 // The receiver's part of the record while the first touch waits for the
@@ -380,6 +406,8 @@ float dribble_desiredSpeed(Player* p, bool sprint);
 void dribble_keepInPitch(Player* p);
 float dribble_instanceSkill(const Player* p);
 void dribble_stateRun(DRIBBLE_INFO_DEF* info, Player* p);
+// The dribble instance's first tick has not run yet (set at every entry).
+void dribble_clearJustStarted();
 void DRIBBLE_reportBreakaway(Player* p);
 // The breakaway module state (event 200).
 void DRIBBLE_resetBreakaway();

@@ -183,6 +183,12 @@ class LiveDribblePlayers final : public DribblePlayers {
     return p && p->controller && PAD_getControl(p->controller, kSprintControl) != 0;
   }
   bool IsUser(const Player* p) override { return p && p->controller; }
+  // A pad control held: a user's pad, else the computer pad's hold control
+  // (13) that the dribble's hold reads.
+  bool PadControlActive(const Player* p, std::int32_t control) override {
+    if (const AIPadEmulater* pad = LiveComputerPad(p)) return control == 13 && pad->control13 != 0;
+    return p && p->controller && PAD_getControl(p->controller, control) != 0;
+  }
   // The skill-stick value: the ticks a user has held his second stick
   // pushed, else the computer pad's value.
   std::int32_t SkillStickValue(const Player* p) override {
