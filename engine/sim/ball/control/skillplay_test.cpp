@@ -54,6 +54,14 @@ seq canned SKILL_TURN_SLOW_R category=26 flags=0x100
   tag 39 0 3
   tag 23 0 -0.375 0.01 0.01
   key clip=WALK end=20 limit=20
+seq canned SKILL_TURN_SLOW_R_WIDE category=26 flags=0x100
+  tag 39 0 3
+  tag 23 0 -0.41 0.01 0.01
+  key clip=WALK end=20 limit=20
+seq canned SKILL_TURN_SLOW_R_NARROW category=26 flags=0x100
+  tag 39 0 3
+  tag 23 0 -0.345 0.01 0.01
+  key clip=WALK end=20 limit=20
 seq canned FLICK category=26 flags=0x40000
   key clip=WALK end=30 limit=30
 seq canned FLICK_JUMPOVER category=26 flags=0x40000
@@ -188,7 +196,7 @@ TEST_F(SkillPlay, HoldTurnReplacingAPlayingMoveWaitsThreeTicks) {
   const MOVERT::CannedSequence* b = nullptr;
   int refused = 0;
   while (!dribble_chooseTurn(p, &a, &b, 0.25f) && refused < 10) ++refused;
-  EXPECT_EQ(refused, kTurnSwitchRetries + 1);
+  EXPECT_EQ(refused, 4);  // three retries wait, the fourth call switches
   EXPECT_EQ(a, Seq("HOLD_TURN_L"));
   EXPECT_EQ(b, a);
   EXPECT_EQ(I().turnRetries, 0);
@@ -208,7 +216,7 @@ TEST_F(SkillPlay, SkillTurnByItsSpeedClassAndWindow) {
       {3, 0.25f, "SKILL_TURN_SLOW_L"},
       {7.4f, 0.27f, "SKILL_TURN_SLOW_L"},
       {8, 0.25f, "SKILL_TURN_FAST_L"},  // above 7.5 only the fast ones
-      {3, -0.3f, "SKILL_TURN_SLOW_R"},  // no window holds it: the nearest centre
+      {3, -0.3f, "SKILL_TURN_SLOW_R_NARROW"},  // no window holds it: the nearest centre
       {3, 0.1f, "SKILL_TURN_SLOW_L"},
   };
   for (const Case& c : cases) {
