@@ -2,6 +2,7 @@
 // decision loop that picks and plays one of them on the virtual pad.
 #include "engine/sim/ai/possessor.h"
 
+#include "engine/platform/settings/settings.h"
 #include "engine/sim/ai/aiposition.h"
 #include "engine/sim/ai/aipad.h"
 #include "engine/sim/ai/aisort.h"
@@ -250,10 +251,28 @@ float PossessorShotAction::KickHeading(const AIBallPossessorData& d) const {
   return shotHeading + headingError + (d.dribbleTouch ? curlFactor * curlOffset : 0.0f);
 }
 
+bool PossessorShotAction::StrikeNow(const AIBallPossessorData& d) const {
+  // A ball high in the air is struck early: once its flight has run from
+  // its descent (the kick's timing value) plus the reaction time toward
+  // its landing by the shot's hold bias and spin.
+  const BALL_STATE_DEF& ball = BALL_state();
+  const float high = ball.position.y > ball.nextApexHeight ? ball.position.y : ball.nextApexHeight;
+  const std::int32_t landing = ball.landingTick, timing = ball.descentEstimateTick;
+  if (d.canAct && high > kEarlyStrikeHeight && landing > 0 && timing > 0) {
+    const float start = float(timing + ReactionTicks());
+    const float g = PossessorClamp(holdBias + spinParam, 0, 1);
+    return float(ball.ticksSinceLaunch) >= start + (float(landing) - start) * g;
+  }
+  // Otherwise from the next touch under 24 ticks away.
+  return d.nextTouchKnown && d.nextTouchTick - MATCH_tick() < 24;
+}
+
+std::int32_t PossessorShotAction::ReactionTicks() {
+  return Settings::Instance().GetIntOr("SHOT_T2P_DIFFTIME_MIN", 0);
+}
+
 void PossessorShotAction::Execute(AIBallPossessorData& d, AIPadEmulater& pad) {
-  // The shot is struck from the next touch under 24 ticks away.
-  const bool soon = d.nextTouchKnown && d.nextTouchTick - MATCH_tick() < 24;
-  PlayButton(d, pad, soon);
+  PlayButton(d, pad, StrikeNow(d));
   if (!pad.current[Button()]) return;
   if (variant == CHIP) pad.chip = 1;
   else if (variant == FINESSE) pad.finesse = 1;
@@ -781,6 +800,9 @@ void BallPossessorAI::UpdateCarrierFlags() {
   COORD3 touch{};
   std::int32_t tick = 0;
   data.nextTouchKnown = inTask && AI_ballControl()->TouchClaim(data.carrier, &tick, &touch);
+  // Without a touch of his own the match's pending touch stands for it.
+  if (!data.nextTouchKnown && AI_ballControl()->PendingTouch(&tick, &touch) && tick >= MATCH_tick())
+    data.nextTouchKnown = true;
   data.nextTouchTick = data.nextTouchKnown ? tick : 0;
   data.nextTouchPoint = data.nextTouchKnown ? touch : players.Position(data.carrier);
   // The trap shapes a first touch still to come, the dribble plays inside
@@ -817,7 +839,8 @@ void BallPossessorAI::UpdateSituation() {
   data.longTouch = false;
   if (data.nextTouchKnown) {
     const COORD3 ball = BALL_state().position;
-    data.longTouch = ball.y <= 64 && data.nextTouchTick - MATCH_tick() > 30 &&
+    const float apex = BALL_state().nextApexHeight;
+    data.longTouch = (ball.y > apex ? ball.y : apex) <= 64 && data.nextTouchTick - MATCH_tick() > 30 &&
                      PossessorGround(at, data.nextTouchPoint) > 128;
   }
   data.carrierTravel = players.MoveDirection(data.carrier);
@@ -878,9 +901,7 @@ void BallPossessorAI::UpdateTacticInfo(const AIManager::AIStrategyData* strategy
   I.depthFactor = data.depthFactor;
   I.offsideLineZ = TEAM_getOffsideLine(data.side);
   I.attackedGoalZ = data.attackedGoalZ;
-  COORD3 touch = data.carrierPosition;
-  std::int32_t tick = 0;
-  if (data.nextTouchKnown) AI_ballControl()->TouchClaim(data.carrier, &tick, &touch);
+  const COORD3 touch = data.nextTouchKnown ? data.nextTouchPoint : data.carrierPosition;
   I.nextTouchPoint = touch;
   const COORD3 ownGoal{0, 0, data.ownGoalZ};
   AIMATH_distanceAndHeading(&touch, &ownGoal, &data.ownGoalDistance, &data.ownGoalHeading);

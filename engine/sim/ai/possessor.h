@@ -269,6 +269,12 @@ class PossessorShotAction final : public PossessorKickAction {
   static float GetShotErrorRate(float skill);
   // The rate for a draw u in [0, 1].
   static float ShotErrorRateOf(float u, float skill);
+  // The wait for the next touch is skipped now: a ball in the air above
+  // kEarlyStrikeHeight far enough into its flight, else a touch under 24
+  // ticks away. The reaction ticks are the setting "SHOT_T2P_DIFFTIME_MIN".
+  static constexpr float kEarlyStrikeHeight = 64;
+  bool StrikeNow(const AIBallPossessorData& d) const;
+  static std::int32_t ReactionTicks();
 
   float stickMagnitude = 1, shotHeading = 0, curlOffset = 0, curlFactor = 0, spinParam = 0, holdBias = 0;
 

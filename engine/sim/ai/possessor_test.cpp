@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/platform/settings/settings.h"
 #include "engine/sim/ai/aipad.h"
 #include "engine/sim/ai/polarmap.h"
 #include "engine/sim/match/pitch.h"
@@ -118,6 +119,95 @@ TEST_F(teamai_possessor_Decision, AKickWaitsUntilTheNextTouchIsNear) {
   ai.Update(carrier, nullptr);
   pad.Update(carrier);
   EXPECT_EQ(Presses("shot"), 1);
+}
+
+TEST_F(teamai_possessor_Decision, WithoutHisOwnTouchTheMatchsPendingTouchIsTheNextTouch) {
+  Place({0, 0, 1500});
+  carrier->hasTouch = false;
+  const COORD3 point{300, 0, 1500};
+  struct Case {
+    bool own, pending;
+    std::int32_t ahead;
+    bool known;
+    std::int32_t wantAhead;
+  } cases[] = {
+      {false, true, 40, true, 40},   // the pending touch stands for his own
+      {false, true, -1, false, 0},   // a pending touch in the past is none
+      {false, false, 0, false, 0},
+      {true, true, 40, true, 3},     // his own claim comes first
+  };
+  for (const Case& c : cases) {
+    carrier->hasTouch = c.own;
+    carrier->touchTick = scene.Now() + 3;
+    scene.pendingTouch = c.pending;
+    scene.pendingTouchTick = scene.Now() + c.ahead;
+    scene.pendingTouchPoint = point;
+    BALL_state().nextApexHeight = -1;
+    ai.Update(carrier, nullptr);
+    EXPECT_EQ(ai.data.nextTouchKnown, c.known) << c.own << " " << c.ahead;
+    if (!c.known) continue;
+    EXPECT_EQ(ai.data.nextTouchTick, scene.Now() + c.wantAhead);
+    if (!c.own) {
+      EXPECT_EQ(ai.data.nextTouchPoint.x, point.x);
+      // 40 ticks ahead and 300 away on the ground: a long touch, unless the
+      // ball's flight still rises above 64.
+      EXPECT_TRUE(ai.data.longTouch);
+      BALL_state().nextApexHeight = 65;
+      ai.Update(carrier, nullptr);
+      EXPECT_FALSE(ai.data.longTouch);
+    }
+  }
+}
+
+TEST(teamai_possessor_Shot, AHighBallIsStruckEarlyOnceItsFlightReachesTheShotsPoint) {
+  AiScene scene;
+  Settings::Instance().SetInt("SHOT_T2P_DIFFTIME_MIN", 4);
+  PossessorShotAction shot;
+  AIBallPossessorData d;
+  d.canAct = true;
+  d.nextTouchKnown = false;
+  shot.holdBias = 0.1f;
+  shot.spinParam = 0.4f;  // g = 0.5
+  BALL_STATE_DEF& ball = BALL_state();
+  ball.position.y = 100;
+  ball.nextApexHeight = -1;
+  ball.descentEstimateTick = 20;
+  ball.landingTick = 60;
+  // The shot's point: 20 + 4 + (60 - 24) x 0.5 = 42 ticks into the flight.
+  struct Case {
+    float height;
+    std::int32_t elapsed, landing, timing;
+    bool canAct, now;
+  } cases[] = {
+      {100, 41, 60, 20, true, false}, {100, 42, 60, 20, true, true},
+      {64, 59, 60, 20, true, false},     // not above 64: waits for a next touch
+      {100, 59, 60, -1, true, false},    // no timing value yet
+      {100, 59, -1, 20, true, false},    // no landing known
+      {100, 59, 60, 20, false, false},   // the ball task is in a step
+  };
+  for (const Case& c : cases) {
+    ball.position.y = c.height;
+    ball.ticksSinceLaunch = c.elapsed;
+    ball.landingTick = c.landing;
+    ball.descentEstimateTick = c.timing;
+    d.canAct = c.canAct;
+    EXPECT_EQ(shot.StrikeNow(d), c.now) << c.height << " " << c.elapsed << " " << c.landing << " " << c.timing;
+  }
+  // The flight-height value counts as the ball's height.
+  ball.position.y = 10;
+  ball.nextApexHeight = 120;
+  ball.ticksSinceLaunch = 42;
+  ball.landingTick = 60;
+  ball.descentEstimateTick = 20;
+  d.canAct = true;
+  EXPECT_TRUE(shot.StrikeNow(d));
+  // Low, a next touch under 24 ticks away strikes at once.
+  ball.nextApexHeight = -1;
+  d.nextTouchKnown = true;
+  d.nextTouchTick = MATCH_tick() + 23;
+  EXPECT_TRUE(shot.StrikeNow(d));
+  d.nextTouchTick = MATCH_tick() + 24;
+  EXPECT_FALSE(shot.StrikeNow(d));
 }
 
 TEST_F(teamai_possessor_Decision, AHeldButtonKeepsTheRunningAction) {

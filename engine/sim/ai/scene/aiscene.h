@@ -199,6 +199,16 @@ class AiScene final : public AiPlayers, public AiBallControl, public PitchPlayer
 
   // AiBallControl.
   bool TouchClaim(const Player* p, std::int32_t* tick, COORD3* point) override;
+  // The match's pending touch (the next-touch record) the test sets.
+  bool pendingTouch = false;
+  std::int32_t pendingTouchTick = 0;
+  COORD3 pendingTouchPoint{0, 0, 0};
+  bool PendingTouch(std::int32_t* tick, COORD3* point) override {
+    if (!pendingTouch) return false;
+    if (tick) *tick = pendingTouchTick;
+    if (point) *point = pendingTouchPoint;
+    return true;
+  }
   std::int32_t LobFlightTicks(const COORD3&, const COORD3&, float apex) override;
   std::int32_t ShotPowerRate(const Player*) override { return shotRate; }
   void Pass(Player* p, float d, float power, std::int32_t flags, std::int32_t final) override;

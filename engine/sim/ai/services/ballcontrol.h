@@ -21,6 +21,10 @@ class AiBallControl {
   // `PLAYER_getTouchClaim`: the player's planned next touch (task 26 or
   // 27) when it is not in the past.
   virtual bool TouchClaim(const Player* p, std::int32_t* tick, COORD3* point) = 0;
+  // The match's pending touch: the engine-wide next-touch record (the
+  // earliest touch claimed by either side's ball player) while one stands
+  // and its tick is not past. The default has none.
+  virtual bool PendingTouch(std::int32_t*, COORD3*) { return false; }
   // `BALL_lobFlightTicks`: whole ticks of a lofted flight from one point to
   // another whose highest point is the apex (an apex below the start is
   // raised to 4 above it).

@@ -50,6 +50,9 @@ class LiveBallControl final : public AiBallControl {
     if (point) *point = at;
     return true;
   }
+  bool PendingTouch(std::int32_t* tick, COORD3* point) override {
+    return BALL_getNextTouch(nullptr, tick, point, false);
+  }
   std::int32_t LobFlightTicks(const COORD3& from, const COORD3& to, float apex) override {
     if (apex < from.y) apex = from.y + 4;
     // Up to the apex, then down to the target's height: the later of the
