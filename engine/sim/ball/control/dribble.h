@@ -330,6 +330,9 @@ class DribblePlayers {
   // (`Player::GetAttributeGrade`); without a binding of its own, the
   // attribute fraction against the ATTRIBUTE_AVG, _GOOD and _EX settings.
   virtual std::int32_t AttributeGrade(const Player* p, std::int32_t index);
+  // A skill move that beat its opponent, for the player statistics (the
+  // default counts nothing).
+  virtual void CountSkillMove(const Player* p);
 };
 
 DribblePlayers* DRIBBLE_players();

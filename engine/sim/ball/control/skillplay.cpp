@@ -108,6 +108,8 @@ bool HasBallKey(const MOVERT::Sequence* s) { return s && s->FindTag(28) != nullp
 
 }  // namespace
 
+void DribblePlayers::CountSkillMove(const Player*) {}
+
 // --- reach tests --------------------------------------------------------------------------------
 
 bool dribble_canPaceMoveReach(Player* p, const AnimData& c, bool strict, float rate) {
@@ -314,6 +316,7 @@ MOVERT::SeqInstPtrRet dribble_onSkillEnd(MOVERT::Actor*, const MOVERT::SeqInstPt
   const MOVERT::Sequence* ended = current ? current->GetSequence() : nullptr;
   if (!deke.endsAway && hasBall) {
     const bool beat = dribble_didDekeBeatOpponent(deke.snapshot, p);
+    if (beat && DRIBBLE_players()) DRIBBLE_players()->CountSkillMove(p);
     BALL_sendEvent<143>(DribblePossessionFields{p, beat ? 1 : 0, 0});
     dribble_startRun(p, FollowOnGroup(ended), 0, 0, false);
     dribble_clearJustStarted();

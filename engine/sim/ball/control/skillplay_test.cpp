@@ -13,6 +13,7 @@
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/control/control_testing.h"
 #include "engine/sim/ball/control/dekes.h"
+#include "engine/sim/ball/control/dribbleevents.h"
 #include "engine/sim/ball/control/skillmoves.h"
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/match/pitch.h"
@@ -97,13 +98,19 @@ seq canned MV_REACH category=26
 }
 
 int g_events[210];
-void CountEvent(std::int32_t id, const void*) { ++g_events[id]; }
+std::int32_t g_lastSuccess = -1;
+void CountEvent(std::int32_t id, const void* payload) {
+  ++g_events[id];
+  if (id == 143) g_lastSuccess = static_cast<const DribblePossessionFields*>(payload)->a;
+}
 
 class PlayScene : public controltest::DribbleScene, public SkillMovePlayers {
  public:
   std::int32_t skillStick = 0;
   bool control13 = false;
   std::int32_t SkillStickValue(const Player*) override { return skillStick; }
+  int skillMovesCounted = 0;
+  void CountSkillMove(const Player*) override { ++skillMovesCounted; }
   bool PadControlActive(const Player*, std::int32_t control) override { return control == 13 && control13; }
   PlayScene() { SKILL_connect(this); }
   ~PlayScene() override { SKILL_connect(nullptr); }
@@ -447,6 +454,29 @@ TEST_F(SkillPlay, MoveEndHandsBackToTheRunOrToTheTouchState) {
       EXPECT_EQ(scene.touchStates, 0);
     }
     scene.touchStates = 0;
+  }
+}
+
+TEST_F(SkillPlay, ADekeThatBeatItsOpponentIsCountedAtTheMovesEnd) {
+  // Aimed at the opponent 150 in front toward the goal; at the end the
+  // dribbler has turned 0.3 past him: beaten. Still facing him: not.
+  const COORD3 goal = PITCH_constants().goalCentres[scene.EndIndex(1) & 1];
+  const float g = LOCO_headingTo({0, 0, 0}, goal);
+  for (const float turned : {0.3f, 0.0f}) {
+    g_lastSuccess = -1;
+    scene.skillMovesCounted = 0;
+    Dribbling(g, 3);
+    scene.Place(o, LOCO_along({0, 0, 0}, 150, g), MATH_wrapTurns(g + 0.5f), 2);
+    dribble_snapshotOpponent(p, &D().snapshot);
+    scene.Place(p, {0, 0, 0}, MATH_wrapTurns(g + turned), 3);
+    D().endsAway = 0;
+    D().skillActive = 1;
+    MOVERT::Actor* actor = scene.B(p).actor.get();
+    dribble_onSkillEnd(actor, actor->CurrentInstance(), nullptr, nullptr, nullptr, nullptr, p);
+    EXPECT_EQ(g_lastSuccess, turned > 0 ? 1 : 0) << turned;
+    EXPECT_EQ(scene.skillMovesCounted, turned > 0 ? 1 : 0) << turned;
+    EXPECT_EQ(D().skillActive, 0);
+    EXPECT_EQ(scene.F(p).subState, DRIBBLE_SUB_RUN);
   }
 }
 

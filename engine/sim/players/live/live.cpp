@@ -220,6 +220,9 @@ class LiveDribblePlayers final : public DribblePlayers {
     markball_announceTouch(ticks, point);
   }
   void AnnounceMove(const Player*, std::int32_t ticks) override { markball_announceMove(ticks, false); }
+  void CountSkillMove(const Player* p) override {
+    if (p) STATS_recordDribbleEvent(p->Side(), p->id, true);
+  }
   void ReportDribbleLength(const Player* p, std::int32_t ticks) override {
     if (p && ticks > 0) STATS_addHoldTime(p->Side(), p->id, ticks);
   }
