@@ -90,6 +90,21 @@ seq canned MV_BRANCH_B category=26 flags=0x40000
 seq canned PACE_CHAIN category=26 flags=0x40600
   tag 21 0 0.0 0.05 0.05
   key clip=WALK end=40 limit=40
+seq canned DUMMY_0SP_DRIBBLE_TURN_0 category=26 flags=0x40000
+  key clip=WALK end=20 limit=20
+seq canned DUMMY_7SP_DRIBBLE_TURN_0 category=26 flags=0x40000
+  key clip=WALK end=20 limit=20
+seq canned PACE_AUTO category=26 flags=0x200020 end=0,0,6
+  tag 27 10 0.0 30 0
+  key clip=WALK end=30 limit=30
+seq canned PACE_ENDED category=26 flags=0x200
+  tag 23 0 0.25 0.05 0.05
+  tag 21 0 0.1 0.05 0.05
+  key clip=WALK end=20 limit=20
+seq canned CHAIN_MOVE category=26 flags=0x68000
+  tag 23 0 0.25 0.05 0.05
+  tag 21 0 0.1 0.05 0.05
+  key clip=WALK end=20 limit=20
 seq canned MV_REACH category=26
   tag 27 10 0.0 30 0
   key clip=WALK end=30 limit=30
@@ -517,6 +532,72 @@ TEST_F(SkillPlay, PaceWindowOpensThreeTicksOnAndCountsTouchesForTwentyTicks) {
   DRIBBLE_notePaceTouch(p, 2);
   EXPECT_EQ(I().paceTick, opened + 24);
   EXPECT_EQ(I().paceTouches, 0);
+}
+
+TEST_F(SkillPlay, PaceWindowAtItsTickQueuesADummyOrPlaysTheAutomaticPaceMove) {
+  struct Case {
+    float speed;
+    std::int32_t value;
+    bool kick;
+    const char* want;
+  } cases[] = {
+      {0, 2, false, "DUMMY_0SP_DRIBBLE_TURN_0"},
+      {3, 2, false, "DUMMY_7SP_DRIBBLE_TURN_0"},  // moving faster than 1
+      {3, 0, false, "PACE_AUTO"},                 // no pace value: the automatic move
+      {3, 2, true, "PACE_AUTO"},                  // a kick pending: the same
+  };
+  for (const Case& c : cases) {
+    Dribbling(0, c.speed);
+    BALL_placeAt({0, 0, 30}, false);  // at the automatic move's contact point
+    I().ballSerial = BALL_state().motionSerial;
+    D().skillActive = 0;
+    D().pendingSkill = nullptr;
+    I().skillLockTick = 0;
+    I().paceTick = SIM_now();
+    I().paceValue = c.value;
+    I().kickPending = c.kick ? 1 : 0;
+    dribble_checkPaceWindow(p, &I(), &D());
+    if (std::string(c.want) == "PACE_AUTO") {
+      EXPECT_EQ(Playing(), Seq("PACE_AUTO")) << c.speed << " " << c.value;
+      EXPECT_EQ(scene.F(p).subState, DRIBBLE_SUB_TOUCH);
+      EXPECT_EQ(I().kickPending, 0);
+      EXPECT_EQ(I().skillLockTick, SIM_now() + 30);
+      EXPECT_EQ(I().skillRepeatTick, SIM_now() + 30);
+    } else {
+      EXPECT_EQ(D().pendingSkill, Seq(c.want)) << c.speed << " " << c.value;
+      EXPECT_EQ(D().userQueued, 0);
+      EXPECT_EQ(D().keepOnFail, 0);
+    }
+  }
+  // A tick off the window's tick: nothing.
+  Dribbling(0, 0);
+  D().skillActive = 0;
+  D().pendingSkill = nullptr;
+  I().paceTick = SIM_now() + 1;
+  I().paceValue = 2;
+  dribble_checkPaceWindow(p, &I(), &D());
+  EXPECT_EQ(D().pendingSkill, nullptr);
+}
+
+TEST_F(SkillPlay, AnEndedPaceMoveChainsIntoTheMoveWhoseWindowsHoldItsTurnAndExit) {
+  for (const float direction : {0.0f, 0.2f}) {
+    Dribbling(0, 3);
+    dribble_startRun(p, nullptr, 0, 0, false);
+    I().holdDirection = 0;
+    I().direction = direction;
+    // Measured from the stick's direction against the hold: the ended
+    // move's turn 0.25 and exit 0.1 fit the chained move at 0 only.
+    const bool chained = dribble_tryChainedMove(p, Seq("PACE_ENDED"));
+    EXPECT_EQ(chained, direction == 0.0f) << direction;
+    if (!chained) continue;
+    EXPECT_EQ(Playing(), Seq("CHAIN_MOVE"));
+    EXPECT_EQ(scene.F(p).subState, DRIBBLE_SUB_TOUCH);
+    EXPECT_EQ(D().pendingSkill, nullptr);
+    EXPECT_EQ(D().queuedSequence, Seq("CHAIN_MOVE"));
+    EXPECT_EQ(D().userQueued, 1);
+  }
+  // Only a pace move chains.
+  EXPECT_FALSE(dribble_tryChainedMove(p, Seq("CHAIN_MOVE")));
 }
 
 }  // namespace
