@@ -252,19 +252,6 @@ bool dribble_isNotedTurnPlaying(const Player* p) {
 
 namespace {
 
-// The canned ball-contact animations of the bank (category 26), in bank
-// order, whose flags hold all of `flags`.
-template <typename F>
-void ForEachMove(std::uint32_t flags, F&& f) {
-  MOVERT::AnimBank* bank = MOVERT::MatchBank();
-  if (!bank) return;
-  for (std::int32_t i = 0; i < bank->SequenceCount(); ++i) {
-    const MOVERT::CannedSequence* s = SEQ_asCanned(bank->At(i));
-    if (!s || s->category != 26 || (s->flags & flags) != flags) continue;
-    if (!f(s)) return;
-  }
-}
-
 float WindowCentre(const MOVERT::CannedSequence* s, int tag) {
   const MOVERT::SequenceTag* t = s ? s->FindTag(tag) : nullptr;
   return t ? t->F32(4) : 0.0f;
@@ -318,7 +305,7 @@ bool dribble_chooseTurn(Player* p, const MOVERT::CannedSequence** a, const MOVER
   const MOVERT::CannedSequence* chosen = nullptr;
   const MOVERT::CannedSequence* nearest = nullptr;
   float nearestDistance = 10000;
-  ForEachMove(want, [&](const MOVERT::CannedSequence* s) {
+  dribble_forEachMove(want, [&](const MOVERT::CannedSequence* s) {
     if (dribble_inWindow(s, 23, turn) && dribble_inWindow(s, 21, exit)) {
       chosen = s;
       return false;
@@ -352,7 +339,7 @@ void dribble_startSkillTurn(Player* p, float angle, bool asPending, std::uint8_t
   const MOVERT::CannedSequence* found = nullptr;
   const MOVERT::CannedSequence* nearest = nullptr;
   float nearestDistance = 1;
-  ForEachMove(0x100, [&](const MOVERT::CannedSequence* s) {
+  dribble_forEachMove(0x100, [&](const MOVERT::CannedSequence* s) {
     if ((SEQ_getMotion(s).speed > kSkillTurnFastSpeed) != fast) return true;
     if (dribble_inWindow(s, 23, angle)) {
       found = s;
@@ -398,7 +385,7 @@ void dribble_tryStopTurn(Player* p, float angle) {
   const bool steered = DRIBBLE_players() && DRIBBLE_players()->StickDirection(p, &stick);
   if (!steered || MATH_absWrappedTurns(stick - Facing(p)) <= kStopTurnStickSlack) {
     const MOVERT::CannedSequence* found = nullptr;
-    ForEachMove(0x100000, [&](const MOVERT::CannedSequence* s) {
+    dribble_forEachMove(0x100000, [&](const MOVERT::CannedSequence* s) {
       if (!dribble_inWindow(s, 23, angle)) return true;
       found = s;
       return false;

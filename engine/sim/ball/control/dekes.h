@@ -7,6 +7,8 @@
 #include <cstdint>
 
 #include "engine/sim/ball/control/dribble.h"
+#include "engine/sim/players/anim/bank.h"
+#include "engine/sim/players/loco/animlist.h"
 
 struct Player;
 namespace MOVERT {
@@ -66,3 +68,16 @@ bool dribble_wantsSkillTurn(Player* p, const DRIBBLE_INFO_DEF* info);
 // button, a hold turn, a flick over a charging tackler, a jump over the
 // diving keeper or a shield, set pending for the playback.
 void dribble_dekeTryAutoAction(Player* p, DEKE_INFO_DEF* deke);
+
+// Calls f for each canned ball-contact animation of the bank (category 26)
+// whose flags hold all of `flags`, in bank order, until f answers false.
+template <typename F>
+void dribble_forEachMove(std::uint32_t flags, F&& f) {
+  MOVERT::AnimBank* bank = MOVERT::MatchBank();
+  if (!bank) return;
+  for (std::int32_t i = 0; i < bank->SequenceCount(); ++i) {
+    const MOVERT::CannedSequence* s = SEQ_asCanned(bank->At(i));
+    if (!s || s->category != 26 || (s->flags & flags) != flags) continue;
+    if (!f(s)) return;
+  }
+}

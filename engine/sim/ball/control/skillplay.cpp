@@ -404,8 +404,7 @@ bool dribble_chooseNextAfterMove(Player* p, DEKE_INFO_DEF* deke, const MOVERT::C
 
 bool dribble_tryChainedMove(Player* p, const MOVERT::CannedSequence* ended) {
   DRIBBLE_INFO_DEF* info = Info(p);
-  MOVERT::AnimBank* bank = MOVERT::MatchBank();
-  if (!info || !bank || !ended || !(ended->flags & 0x200)) return false;
+  if (!info || !ended || !(ended->flags & 0x200)) return false;
   const MOVERT::SequenceTag* turnTag = ended->FindTag(23);
   const MOVERT::SequenceTag* exitTag = ended->FindTag(21);
   if (!turnTag || !exitTag) return false;
@@ -414,21 +413,22 @@ bool dribble_tryChainedMove(Player* p, const MOVERT::CannedSequence* ended) {
   const float relative = MATH_wrapTurns(info->direction - info->holdDirection);
   const float turn = MATH_wrapTurns(turnTag->F32(4) - relative);
   const float exit = MATH_wrapTurns(exitTag->F32(4) - relative);
-  for (std::int32_t i = 0; i < bank->SequenceCount(); ++i) {
-    const MOVERT::CannedSequence* s = SEQ_asCanned(bank->At(i));
-    if (!s || s->category != 26 || (s->flags & 0x28000) != 0x28000) continue;
-    if (!dribble_inWindow(s, 23, turn) || !dribble_inWindow(s, 21, exit)) continue;
-    DEKE_INFO_DEF& deke = info->deke;
-    DRIBBLE_setPendingSkill(p, s);
-    deke.playbackRate = 1;
-    deke.userQueued = 1;
-    deke.keepOnFail = 0;
-    deke.queuedSequence = s;
-    if (!DRIBBLE_playSkill(p, s, nullptr, false, true)) return false;
-    Started(p, &deke);
-    return true;
-  }
-  return false;
+  const MOVERT::CannedSequence* chained = nullptr;
+  dribble_forEachMove(0x28000, [&](const MOVERT::CannedSequence* s) {
+    if (!dribble_inWindow(s, 23, turn) || !dribble_inWindow(s, 21, exit)) return true;
+    chained = s;
+    return false;
+  });
+  if (!chained) return false;
+  DEKE_INFO_DEF& deke = info->deke;
+  DRIBBLE_setPendingSkill(p, chained);
+  deke.playbackRate = 1;
+  deke.userQueued = 1;
+  deke.keepOnFail = 0;
+  deke.queuedSequence = chained;
+  if (!DRIBBLE_playSkill(p, chained, nullptr, false, true)) return false;
+  Started(p, &deke);
+  return true;
 }
 
 bool dribble_startTurnMove(Player* p, DEKE_INFO_DEF* deke, const MOVERT::CannedSequence* s) {
@@ -484,16 +484,15 @@ void dribble_checkPaceWindow(Player* p, DRIBBLE_INFO_DEF* info, DEKE_INFO_DEF* d
 
 void dribble_tryAutoPaceMove(Player* p) {
   DRIBBLE_INFO_DEF* info = Info(p);
-  MOVERT::AnimBank* bank = MOVERT::MatchBank();
-  if (!info || !bank || Task(p) != TASK_DRIBBLE) return;
+  if (!info || Task(p) != TASK_DRIBBLE) return;
   DEKE_INFO_DEF& deke = info->deke;
   const std::int32_t now = SIM_now();
   if (now <= info->skillLockTick || deke.skillActive) return;
   const MOVERT::CannedSequence* move = nullptr;
-  for (std::int32_t i = 0; i < bank->SequenceCount() && !move; ++i) {
-    const MOVERT::CannedSequence* s = SEQ_asCanned(bank->At(i));
-    if (s && s->category == 26 && (s->flags & 0x200020) == 0x200020) move = s;
-  }
+  dribble_forEachMove(0x200020, [&](const MOVERT::CannedSequence* s) {
+    move = s;
+    return false;
+  });
   if (!move) return;
   DRIBBLE_setPendingSkill(p, move);
   deke.playbackRate = 1;
