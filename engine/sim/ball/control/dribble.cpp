@@ -39,6 +39,7 @@ std::int32_t g_dribbleJustStarted = 0;
 std::int32_t g_breakawayCheckTick = 0, g_breakawayReportTick = 0, g_breakawayReportSide = -1;
 
 constexpr std::uint32_t kTrajectoryEvents = 0xfff000;
+constexpr std::int32_t kSprintPadControl = 11;
 constexpr float kNone = 3.4028235e38f;
 
 LocoActorState* StateOf(const Player* p) { return LOCO_players() && p ? LOCO_players()->ActorState(p) : nullptr; }
@@ -417,8 +418,16 @@ void dribble_updateIntent(Player* p) {
     if (v > info->speed) info->speed = v;
   } else {
     float heading = 0;
-    if (g_players->StickDirection(p, &heading)) info->direction = heading;
-    else info->direction = ActorTravel(p);
+    if (g_players->StickDirection(p, &heading)) {
+      info->direction = heading;
+    } else {
+      info->direction = ActorTravel(p);
+      // A user holding his sprint without a direction on the move is
+      // offered a turn away from the nearest opponent.
+      if (g_players->IsUser(p) && g_players->PadControlActive(p, kSprintPadControl) &&
+          (ActorSpeed(p) > 1 || ball.groundSpeed > 2))
+        dribble_turnAwayFromOpponent(p, false, false);
+    }
     info->speed = dribble_desiredSpeed(p, info->sprinting);
   }
   if (!g_players->IsUser(p)) {

@@ -122,11 +122,13 @@ void CountEvent(std::int32_t id, const void* payload) {
 class PlayScene : public controltest::DribbleScene, public SkillMovePlayers {
  public:
   std::int32_t skillStick = 0;
-  bool control13 = false;
+  bool control13 = false, control11 = false;
   std::int32_t SkillStickValue(const Player*) override { return skillStick; }
   int skillMovesCounted = 0;
   void CountSkillMove(const Player*) override { ++skillMovesCounted; }
-  bool PadControlActive(const Player*, std::int32_t control) override { return control == 13 && control13; }
+  bool PadControlActive(const Player*, std::int32_t control) override {
+    return (control == 13 && control13) || (control == 11 && control11);
+  }
   PlayScene() { SKILL_connect(this); }
   ~PlayScene() override { SKILL_connect(nullptr); }
   bool HasDatabaseId(const Player*, std::int32_t) override { return false; }
@@ -266,6 +268,36 @@ TEST_F(SkillPlay, TurnAwayFromAnOpponentIsClampedToThreeEighths) {
   scene.Place(o, {0, 0, 600}, 0.5f, 0);
   dribble_turnAwayFromOpponent(p, false, true);
   EXPECT_EQ(D().pendingSkill, Seq("SKILL_TURN_SLOW_L"));
+}
+
+TEST_F(SkillPlay, AUserHoldingSprintWithoutAStickDirectionIsOfferedATurnAway) {
+  struct Case {
+    bool user, sprint, stick;
+    float speed;
+    bool offered;
+  } cases[] = {
+      {true, true, false, 3, true},   {true, true, true, 3, false},  // the stick gives the direction
+      {true, false, false, 3, false}, {false, true, false, 3, false},
+      {true, true, false, 0.5f, false},  // standing with a still ball
+  };
+  for (const Case& c : cases) {
+    Dribbling(0, c.speed);
+    BALL_placeAt({0, 0, 20}, false);
+    I().ballSerial = BALL_state().motionSerial;
+    scene.Place(o, {0, 0, 150}, 0.5f, 0);
+    scene.B(p).pad = c.user;
+    scene.B(p).stickOn = c.stick;
+    scene.B(p).stick = 0;
+    scene.B(p).magnitude = c.stick ? 1.0f : 0.0f;
+    scene.control11 = c.sprint;
+    D().skillActive = 0;
+    D().pendingSkill = nullptr;
+    I().skillLockTick = 0;
+    dribble_updateIntent(p);
+    // The opponent in front: the turn away is clamped to three eighths.
+    EXPECT_EQ(D().pendingSkill == Seq("SKILL_TURN_SLOW_R"), c.offered)
+        << c.user << c.sprint << c.stick << " " << c.speed;
+  }
 }
 
 TEST_F(SkillPlay, WantsASkillTurnAboveFifteenOnTheSkillStick) {
