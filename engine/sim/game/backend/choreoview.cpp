@@ -44,6 +44,16 @@ struct LiveChoreoView final : Choreo::MatchView {
   std::int32_t RestartTeamSideFlag() const override { return TEAM_getRecord(GAME_flow().restartTeam & 1).end; }
   std::int32_t RestartTeam() const override { return GAME_flow().restartTeam & 1; }
   std::int32_t MatchTick() const override { return GAME_flow().tick; }
+  // The ball's touch counter: a new motion starts at every kick and touch.
+  std::int32_t BallTouchCounter() const override { return BALL_state().motionSerial; }
+  // What a live replay is chosen by, and what a saved highlight keeps.
+  void ReplaySituation(std::int32_t* team, std::int32_t* kind, bool* mirrorOff) const override {
+    GAME_replaySituation(team, kind, mirrorOff);
+  }
+  std::uint32_t PlayStoppedTick() const override { return GAME_playStoppedTick(); }
+  bool FillHighlightFacts(std::int32_t subjectMode, std::int32_t kindSource, HighlightFacts* facts) const override {
+    return GAME_fillHighlightFacts(subjectMode, kindSource, facts);
+  }
   void SetSimulationPaused(bool paused) override { g_simulationHeld = paused; }
   void SetHalfRules(std::int32_t rules) override { GAME_setHalfRules(std::uint32_t(rules)); }
   void SetPeriod(std::int32_t period) override { GAME_setNextPeriod(period); }
@@ -107,7 +117,10 @@ void GAME_startChoreography() {
   Choreo::Init();
 }
 
-void GAME_tickChoreography() { Choreo::Tick(); }
+void GAME_tickChoreography() {
+  GAME_notePlayState();
+  Choreo::Tick();
+}
 
 bool GAME_choreographyHoldsSimulation() { return g_simulationHeld; }
 

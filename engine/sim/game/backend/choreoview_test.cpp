@@ -10,6 +10,7 @@
 
 #include "engine/platform/settings/settings.h"
 #include "engine/presentation/choreo/choreo.h"
+#include "engine/presentation/replay/highlightbuffer.h"
 #include "engine/sim/game/backend/choreoview.h"
 #include "engine/sim/game/gametest.h"
 #include "engine/sim/game/matchrun.h"
@@ -30,6 +31,9 @@ class ChoreographyRun : public GameTest {
     GameTest::SetUp();
     Settings::Instance().SetInt("HALF_SECONDS", 5);
     g_resumeTicks.clear();
+    // No earlier match's highlight buffer: its ticks would set the replay
+    // events' freshness.
+    HIGHLIGHTS_destroy();
   }
   void TearDown() override {
     Choreo::SetMatchView(nullptr);
