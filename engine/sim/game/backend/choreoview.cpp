@@ -15,6 +15,7 @@
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/rules/rules.h"
 #include "engine/sim/match/rules/subs.h"
+#include "engine/sim/match/setpieces/indicators.h"
 #include "engine/sim/players/onpitch/onpitch.h"
 
 namespace {
@@ -44,6 +45,16 @@ struct LiveChoreoView final : Choreo::MatchView {
   std::int32_t RestartTeamSideFlag() const override { return TEAM_getRecord(GAME_flow().restartTeam & 1).end; }
   std::int32_t RestartTeam() const override { return GAME_flow().restartTeam & 1; }
   std::int32_t MatchTick() const override { return GAME_flow().tick; }
+  // The HUD's indicators (the added time at a period's end among them).
+  void AddIndicator(std::int32_t type, std::int32_t ticks) override {
+    INDICATOR_add(nullptr, type, ticks, 0.0f, 0.0f, 0.0f, 0.0f);
+  }
+  // The side on the ball for the online pause rules; -1 while nobody has
+  // it (a loose ball above 16 units counts as nobody's).
+  std::int32_t PossessingSide() const override {
+    const int side = BALL_getControlSide();
+    return side == 0 || side == 1 ? side : -1;
+  }
   // The ball's touch counter: a new motion starts at every kick and touch.
   std::int32_t BallTouchCounter() const override { return BALL_state().motionSerial; }
   // What a live replay is chosen by, and what a saved highlight keeps.

@@ -17,6 +17,7 @@
 #include "engine/sim/game/sampleteams.h"
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/match/rules/stoppage.h"
+#include "engine/sim/match/setpieces/indicators.h"
 #include "engine/sim/practice/practice.h"
 #include "engine/sim/practice/practice_testing.h"
 
@@ -80,6 +81,37 @@ TEST_F(ChoreographyRun, TheMatchPlaysThroughBothHalvesOnTheSequencesAnswers) {
   EXPECT_EQ(std::count(events.begin(), events.end(), 24), 2);
   ASSERT_FALSE(events.empty());
   EXPECT_EQ(events.back(), 188);
+  run.Finish();
+}
+
+// When a half's time is up the choreography posts the added-time indicator
+// (type 10, 400 ticks) the HUD's added-time box shows: once in each half.
+// The live view dropped it, so the box never showed in a match.
+TEST_F(ChoreographyRun, EachHalfsAddedTimeIsPostedForTheHud) {
+  GameMatchRun run;
+  run.SetPresentation(&GAME_choreographyPresentation());
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 5);
+  std::vector<std::int32_t> periods;
+  bool wasShown = false;
+  int steps = 0;
+  while (run.Step() && ++steps < 40000) {
+    bool shown = false;
+    INDICATOR_rewind();
+    while (const Indicator* e = INDICATOR_next())
+      if (e->type == 10 && e->remaining > 0) {
+        shown = true;
+        EXPECT_EQ(e->slot, -1);
+        EXPECT_LE(e->remaining, 400);
+      }
+    if (shown && !wasShown) {
+      periods.push_back(GAME_flow().period);
+      EXPECT_GE(GAME_flow().periodSecond, GAME_flow().periodLength) << "posted once the half's time is up";
+    }
+    wasShown = shown;
+  }
+  EXPECT_TRUE(run.Over());
+  const std::vector<std::int32_t> expected{0, 1};
+  EXPECT_EQ(periods, expected);
   run.Finish();
 }
 
