@@ -17,6 +17,7 @@
 #include "engine/sim/match/rules/subs.h"
 #include "engine/sim/match/setpieces/indicators.h"
 #include "engine/sim/players/onpitch/onpitch.h"
+#include "engine/sim/players/onpitch/player.h"
 
 namespace {
 
@@ -54,6 +55,12 @@ struct LiveChoreoView final : Choreo::MatchView {
   std::int32_t PossessingSide() const override {
     const int side = BALL_getControlSide();
     return side == 0 || side == 1 ? side : -1;
+  }
+  // The restart taker's footedness flag picks a goal kick's camera side.
+  bool TakerFootFlag() const override {
+    const Player* taker = RULES_state().restartTaker;
+    const PLAYER_DATA_T* data = taker ? taker->Data() : nullptr;
+    return data && data->footFlag != 0;
   }
   // The ball's touch counter: a new motion starts at every kick and touch.
   std::int32_t BallTouchCounter() const override { return BALL_state().motionSerial; }

@@ -352,3 +352,29 @@ TEST_F(ReplayViewRun, AHighlightKeepsTheEventsThePlayersAndTheScore) {
   REPLAY_setLastTickSource(nullptr);
   run.Finish();
 }
+
+// The choreography's camera for a goal kick is chosen by the taker's
+// footedness flag (his player data), which the live view now reads.
+TEST_F(ReplayViewRun, TheGoalKickCameraReadsTheTakersFootedness) {
+  GameMatchRun run;
+  run.SetPresentation(&GAME_choreographyPresentation());
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 20260611);
+  Choreo::MatchView* view = Choreo::CurrentMatchView();
+  ASSERT_NE(view, nullptr);
+  Player* keeper = PLAYERS_get(1, 0);
+  ASSERT_NE(keeper, nullptr);
+  ASSERT_NE(keeper->Data(), nullptr);
+  RulesState& r = RULES_state();
+  const Player* taker = r.restartTaker;
+  r.restartTaker = keeper;
+  const std::uint8_t foot = keeper->Data()->footFlag;
+  for (std::uint8_t f : {std::uint8_t(0), std::uint8_t(1)}) {
+    keeper->Data()->footFlag = f;
+    EXPECT_EQ(view->TakerFootFlag(), f != 0);
+  }
+  keeper->Data()->footFlag = foot;
+  r.restartTaker = nullptr;
+  EXPECT_FALSE(view->TakerFootFlag());
+  r.restartTaker = taker;
+  run.Finish();
+}
