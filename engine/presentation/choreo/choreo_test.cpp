@@ -143,7 +143,6 @@ protected:
         for (const char* key : {"PRACTICE_MODE", "SYNCTEST_SOAK", "CHOREO_SKIP_ALL_SEQUENCES", "PLAYING_SAVED_HIGHLIGHTS",
                                 "USERINTERRUPT_SHORTCUTTOINSTANTREPLAY", "SUPER_SOAK", "DEMO_VAR"})
             s.SetInt(key, 0);
-        s.SetString("DATA_PATH/REPLAYS_BIN", "no-such-folder/replays.bin");
         SetMatchView(&match);
         SetInputView(&pads);
         REPLAY_setLastTickSource(&ChoreoLastTick);
@@ -466,6 +465,36 @@ TEST_F(Choreography, TheMatchStartReadsTheSampleIntensityFile) {
 }
 
 // ---- replays -----------------------------------------------------------------
+
+ReplayFileWriter GoalLibrary(int kind);
+
+// The match's start reads the replay library from the file the path table
+// names ("replays.bin", data2/replays.bin in the sample config); without the
+// file the library is empty. (It was read from a settings key no config
+// sets, so a match never had a library.)
+TEST_F(Choreography, TheMatchStartReadsTheReplayLibraryThePathTableNames) {
+    namespace fs = std::filesystem;
+    const fs::path sample = fs::path(OB2_TEST_SOURCE_DIR) / "data/sample/engine/data2";
+    const fs::path root = fs::temp_directory_path() / ("ob2_replays_" + std::to_string(::getpid()));
+    fs::create_directories(root / "data2");
+    fs::copy_file(sample / "config.xml", root / "data2/config.xml", fs::copy_options::overwrite_existing);
+    const std::vector<std::uint8_t> image = GoalLibrary(2).Bytes();
+    std::ofstream(root / "data2/replays.bin", std::ios::binary)
+        .write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
+    const fs::path previous = fs::current_path();
+    fs::current_path(root);
+    FILESYS_init(0, 0, 0);
+    GWLAB::Config::Initialize(GWLAB::Config::Instance());
+    Init();
+    EXPECT_EQ(REPLAY_manager().SequenceCount(), 1);
+    fs::remove(root / "data2/replays.bin");
+    Init();
+    EXPECT_EQ(REPLAY_manager().SequenceCount(), 0) << "no file, no library";
+    GWLAB::Config::Instance().Clear();
+    FILESYS_shutdown();
+    fs::current_path(previous);
+    fs::remove_all(root);
+}
 
 ReplayFileWriter GoalLibrary(int kind) {
     ReplayFileWriter w;

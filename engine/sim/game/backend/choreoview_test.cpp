@@ -13,6 +13,7 @@
 #include "engine/platform/settings/settings.h"
 #include "engine/presentation/choreo/choreo.h"
 #include "engine/presentation/replay/highlightbuffer.h"
+#include "engine/sim/game/backend/choreoinput.h"
 #include "engine/sim/game/backend/choreoview.h"
 #include "engine/sim/game/gametest.h"
 #include "engine/sim/game/matchrun.h"
@@ -152,6 +153,7 @@ TEST_F(ChoreographyRun, APadsPauseActionOpensThePauseMenuForItsSide) {
   ASSERT_FALSE(Choreo::AnyQueueActive());
   PausePadFrame frame;
   MAIN_setInputFrame(&frame);
+  GAME_startChoreographyInput();
   std::int32_t& side = OrbaInput::g_controllerSlots.side[1][2];
   const std::int32_t kept = side;
   side = 1;
