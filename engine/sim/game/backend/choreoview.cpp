@@ -18,10 +18,13 @@
 #include "engine/sim/match/setpieces/indicators.h"
 #include "engine/sim/players/onpitch/onpitch.h"
 #include "engine/sim/players/onpitch/player.h"
+#include "engine/sim/players/simfloat.h"
 
 namespace {
 
 bool g_simulationHeld = false;
+
+constexpr float kNearGoalSide = 480.0f, kNearGoalOver = 160.0f;
 
 // The choreography's restart type is the match flow's game state (0 to 5 a
 // restart, 6 the shoot-out, 8 a dead ball, 9 play on, 14 to 18 the stop
@@ -55,6 +58,14 @@ struct LiveChoreoView final : Choreo::MatchView {
   std::int32_t PossessingSide() const override {
     const int side = BALL_getControlSide();
     return side == 0 || side == 1 ? side : -1;
+  }
+  // The ball went out over the goal line by the goal: within the goal's
+  // width and 480 of either post, at most 160 over the bar (the goal-kick
+  // sequence with its cut-scene, else the plain one).
+  bool OutNearGoal() const override {
+    const COORD3& at = RULES_state().restartReference;
+    const PitchConstants& k = PITCH_constants();
+    return SIM_abs(at.x) <= k.goalWidth + kNearGoalSide && at.y <= k.goalHeight + kNearGoalOver;
   }
   // The restart taker's footedness flag picks a goal kick's camera side.
   bool TakerFootFlag() const override {

@@ -378,3 +378,35 @@ TEST_F(ReplayViewRun, TheGoalKickCameraReadsTheTakersFootedness) {
   r.restartTaker = taker;
   run.Finish();
 }
+
+// A ball out over the goal line by the goal (within the goal's width and 480
+// to the side, at most 160 over the bar) gets the goal-kick sequence with
+// its cut-scene (7); anywhere else the plain one (8). The live view said
+// "far" for every ball.
+TEST_F(ReplayViewRun, AGoalKickNearTheGoalGetsItsCutScene) {
+  GameMatchRun run;
+  run.SetPresentation(&GAME_choreographyPresentation());
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 20260611);
+  GameFlow& g = GAME_flow();
+  for (int i = 0; i < 2000 && (g.gameState != GS_IN_PLAY || Choreo::AnyQueueActive()); ++i) ASSERT_TRUE(run.Step());
+  ASSERT_FALSE(Choreo::AnyQueueActive());
+  const PitchConstants& k = PITCH_constants();
+  const float line = k.halfLength + 10.0f;
+  struct Case {
+    float x, y;
+    int sequence;
+  } const cases[] = {
+      {0.0f, 50.0f, 7},
+      {k.goalWidth + 479.0f, 0.0f, 7},
+      {-(k.goalWidth + 479.0f), k.goalHeight + 159.0f, 7},
+      {k.goalWidth + 481.0f, 0.0f, 8},
+      {0.0f, k.goalHeight + 161.0f, 8},
+  };
+  for (const Case& c : cases) {
+    RULES_state().restartReference = COORD3{c.x, c.y, line};
+    EVENTBUS_send(33);
+    EXPECT_EQ(Choreo::HeadSequence(0), c.sequence) << c.x << " " << c.y;
+    while (Choreo::Queue(0).count > 0) Choreo::Pop(0);
+  }
+  run.Finish();
+}
