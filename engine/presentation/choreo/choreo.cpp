@@ -682,6 +682,19 @@ bool LoadIntensity() {
     return whole;
 }
 
+bool LoadReplayLibrary() {
+    std::uint64_t size = 0;
+    char* data = PRES_readPathTableFile("replays.bin", "Animation", 0, &size);
+    if (!data) {
+        REPLAY_manager().Clear();
+        PRINT_printf(PRINT_GENERAL, "CHOREO: no replay library; replays end at once\n");
+        return false;
+    }
+    const bool ok = REPLAY_manager().LoadImage(reinterpret_cast<const std::uint8_t*>(data), std::size_t(size));
+    SHELL_freeFile(data);
+    return ok;
+}
+
 // ---- highlight importance ------------------------------------------------------
 
 namespace Highlight {

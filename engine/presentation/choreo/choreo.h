@@ -301,6 +301,9 @@ void UpdateChant();
 bool LoadIntensity(const char* text, std::size_t length);
 // The same from the data file registered as "intensity" in the path table.
 bool LoadIntensity();
+// The replay library from the data file registered as "replays.bin" in the
+// path table; without it the library is empty and every replay ends at once.
+bool LoadReplayLibrary();
 
 namespace Highlight {
 std::int32_t Importance(int team);

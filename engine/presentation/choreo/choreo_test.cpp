@@ -143,7 +143,6 @@ protected:
         for (const char* key : {"PRACTICE_MODE", "SYNCTEST_SOAK", "CHOREO_SKIP_ALL_SEQUENCES", "PLAYING_SAVED_HIGHLIGHTS",
                                 "USERINTERRUPT_SHORTCUTTOINSTANTREPLAY", "SUPER_SOAK", "DEMO_VAR"})
             s.SetInt(key, 0);
-        s.SetString("DATA_PATH/REPLAYS_BIN", "no-such-folder/replays.bin");
         SetMatchView(&match);
         SetInputView(&pads);
         REPLAY_setLastTickSource(&ChoreoLastTick);
@@ -428,19 +427,36 @@ TEST_F(Choreography, TheIntensityFileIsReadByColumn) {
     EXPECT_FALSE(LoadIntensity(nullptr, 0));
 }
 
+// A folder of its own, current while it lives, with the sample engine
+// folder's config (its path table) and the file layer started on it.
+struct SampleConfigFolder {
+    std::filesystem::path sample = std::filesystem::path(OB2_TEST_SOURCE_DIR) / "data/sample/engine/data2";
+    std::filesystem::path root, previous = std::filesystem::current_path();
+    explicit SampleConfigFolder(const char* name)
+        : root(std::filesystem::temp_directory_path() / (std::string(name) + std::to_string(::getpid()))) {
+        namespace fs = std::filesystem;
+        fs::create_directories(root / "data2");
+        fs::copy_file(sample / "config.xml", root / "data2/config.xml", fs::copy_options::overwrite_existing);
+        fs::current_path(root);
+        FILESYS_init(0, 0, 0);
+        GWLAB::Config::Initialize(GWLAB::Config::Instance());
+    }
+    ~SampleConfigFolder() {
+        GWLAB::Config::Instance().Clear();
+        FILESYS_shutdown();
+        std::filesystem::current_path(previous);
+        std::filesystem::remove_all(root);
+    }
+};
+
 // The match's start reads the table from the file the path table names: the
 // sample engine folder's config and intensity file, and no file at all.
 TEST_F(Choreography, TheMatchStartReadsTheSampleIntensityFile) {
     namespace fs = std::filesystem;
-    const fs::path sample = fs::path(OB2_TEST_SOURCE_DIR) / "data/sample/engine/data2";
-    const fs::path root = fs::temp_directory_path() / ("ob2_intensity_" + std::to_string(::getpid()));
-    fs::create_directories(root / "data2");
-    fs::copy_file(sample / "config.xml", root / "data2/config.xml", fs::copy_options::overwrite_existing);
+    SampleConfigFolder folder("ob2_intensity_");
+    const fs::path& sample = folder.sample;
+    const fs::path& root = folder.root;
     fs::copy_file(sample / "intensity.dat", root / "data2/intensity.dat", fs::copy_options::overwrite_existing);
-    const fs::path previous = fs::current_path();
-    fs::current_path(root);
-    FILESYS_init(0, 0, 0);
-    GWLAB::Config::Initialize(GWLAB::Config::Instance());
     // What the file says, read here digit by digit, column by column.
     std::ifstream in(sample / "intensity.dat");
     std::uint8_t expected[7][9] = {};
@@ -459,13 +475,27 @@ TEST_F(Choreography, TheMatchStartReadsTheSampleIntensityFile) {
     fs::remove(root / "data2/intensity.dat");
     Init();
     EXPECT_EQ(Crowd::IntensityAt(6, 4), 0) << "no file leaves the crowd calm";
-    GWLAB::Config::Instance().Clear();
-    FILESYS_shutdown();
-    fs::current_path(previous);
-    fs::remove_all(root);
 }
 
 // ---- replays -----------------------------------------------------------------
+
+ReplayFileWriter GoalLibrary(int kind);
+
+// The match's start reads the replay library from the file the path table
+// names ("replays.bin", data2/replays.bin in the sample config); without the
+// file the library is empty. (It was read from a settings key no config
+// sets, so a match never had a library.)
+TEST_F(Choreography, TheMatchStartReadsTheReplayLibraryThePathTableNames) {
+    SampleConfigFolder folder("ob2_replays_");
+    const std::vector<std::uint8_t> image = GoalLibrary(2).Bytes();
+    std::ofstream(folder.root / "data2/replays.bin", std::ios::binary)
+        .write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
+    Init();
+    EXPECT_EQ(REPLAY_manager().SequenceCount(), 1);
+    std::filesystem::remove(folder.root / "data2/replays.bin");
+    Init();
+    EXPECT_EQ(REPLAY_manager().SequenceCount(), 0) << "no file, no library";
+}
 
 ReplayFileWriter GoalLibrary(int kind) {
     ReplayFileWriter w;

@@ -225,8 +225,7 @@ std::int32_t Init() {
     REPLAY_registerIntake();
     REPLAY_installCameraHooks();
     RegisterListeners();
-    const char* path = Settings::Instance().GetStringOr("DATA_PATH/REPLAYS_BIN", "data/cmn/be/replays.bin");
-    if (!REPLAY_manager().Load(path)) PRINT_printf(PRINT_GENERAL, "CHOREO: no replay library; replays end at once\n");
+    LoadReplayLibrary();
     LoadIntensity();
     Pauses().Reset();
     F().sceneHidden = true;

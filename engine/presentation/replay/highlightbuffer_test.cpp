@@ -2,6 +2,7 @@
 // stepping bit-exact both ways, discontinuities, the wrap, the save and
 // evict rules and the saved-highlights block.
 #include "engine/presentation/replay/highlightbuffer.h"
+#include "engine/presentation/replay/replaylibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -340,3 +341,32 @@ TEST(HighlightBufferTest, FreeFunctionsAreNeutralWithoutABuffer) {
   HIGHLIGHTS_destroy();
   EXPECT_EQ(HIGHLIGHTS_buffer(), nullptr);
 }
+
+namespace {
+
+// Replay events are fresh against the match buffer's newest recorded tick:
+// 0 without a buffer, then the tick of the last capture. (Measured against
+// 0, every event of a running match looked ages old and no replay or
+// highlight ever found one.)
+TEST(HighlightFreshness, EventsAreFreshAgainstTheMatchBuffersNewestTick) {
+  HIGHLIGHTS_destroy();
+  EXPECT_EQ(REPLAY_lastTick(), 0u);
+  HIGHLIGHTS_create();
+  HighlightBuffer* hb = HIGHLIGHTS_buffer();
+  ASSERT_NE(hb, nullptr);
+  HbScriptedMatch m;
+  hb->SetSource(&m);
+  HbRecord(*hb, m, 1000, 1300);
+  EXPECT_EQ(REPLAY_lastTick(), 1300u);
+  ReplayEvent e{};
+  e.weight = 100;
+  e.tick = 1200;
+  EXPECT_TRUE(REPLAY_isFresh(e, REPLAY_lastTick()));
+  e.tick = 900;
+  EXPECT_FALSE(REPLAY_isFresh(e, REPLAY_lastTick())) << "400 ticks old";
+  hb->SetSource(nullptr);
+  HIGHLIGHTS_destroy();
+  EXPECT_EQ(REPLAY_lastTick(), 0u);
+}
+
+}  // namespace

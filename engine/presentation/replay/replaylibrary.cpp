@@ -20,8 +20,13 @@ constexpr std::int32_t kKindWeights[REPLAY_eventKinds] = {100, 100, 70, 80, 120,
 // Events of these kinds belong to the replay whatever the team.
 constexpr std::uint32_t kAnyTeamKinds = 1u << 1 | 1u << 4 | 1u << 14 | 1u << 15 | 1u << 16;
 
-std::uint32_t ZeroLastTick() { return 0; }
-std::uint32_t (*g_replayLastTick)() = &ZeroLastTick;
+// The highlight buffer's newest recorded tick, 0 without a buffer or
+// before its first recording.
+std::uint32_t BufferLastTick() {
+    const HighlightBuffer* hb = HIGHLIGHTS_buffer();
+    return hb && hb->LastTick() >= 0 ? std::uint32_t(hb->LastTick()) : 0u;
+}
+std::uint32_t (*g_replayLastTick)() = &BufferLastTick;
 
 ReplayEventHistory g_liveHistory;
 const ReplayPlayerLookup* g_replayPlayers = nullptr;
@@ -50,7 +55,7 @@ bool REPLAY_isFresh(const ReplayEvent& e, std::uint32_t lastTick) {
     return std::int64_t(scaled) < std::int64_t(e.weight) * 65536;
 }
 
-void REPLAY_setLastTickSource(std::uint32_t (*source)()) { g_replayLastTick = source ? source : &ZeroLastTick; }
+void REPLAY_setLastTickSource(std::uint32_t (*source)()) { g_replayLastTick = source ? source : &BufferLastTick; }
 std::uint32_t REPLAY_lastTick() { return g_replayLastTick(); }
 ReplayEventHistory& REPLAY_liveHistory() { return g_liveHistory; }
 ReplaySequenceManager& REPLAY_manager() { return g_replayManager; }
@@ -255,21 +260,6 @@ bool ReplaySequenceManager::Refuse(const char* why) {
     PRINT_printf(PRINT_GENERAL, "replays.bin refused: %s\n", why);
     Clear();
     return false;
-}
-
-bool ReplaySequenceManager::Load(const char* path) {
-    std::uint64_t size = 0;
-    // Without the file layer (tools and tests that play no match) there is
-    // no library to read.
-    void* data = path && FILESYS_initialised() ? FILE_loadfileQuiet(path, &size, 0) : nullptr;
-    if (!data) {
-        PRINT_printf(PRINT_GENERAL, "replays.bin: %s could not be read\n", path ? path : "(no path)");
-        Clear();
-        return false;
-    }
-    const bool ok = LoadImage(static_cast<const std::uint8_t*>(data), std::size_t(size));
-    FILE_free(data);
-    return ok;
 }
 
 // ---- choice -----------------------------------------------------------------

@@ -126,7 +126,6 @@ public:
     // file is shorter than it declares, a pattern count is outside 0..5 or a
     // camera index is outside 0..63; a count above 54 is taken as 54.
     bool LoadImage(const std::uint8_t* data, std::size_t size);
-    bool Load(const char* path);
     void Clear();
 
     std::int32_t Score(const ReplaySequence& s) const;

@@ -10,6 +10,7 @@
 
 #include "engine/main/defaults.h"
 #include "engine/platform/settings/settings.h"
+#include "engine/presentation/replay/highlightbuffer.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/matchrun.h"
 #include "engine/sim/game/sampleteams.h"
@@ -32,6 +33,9 @@ class BackEndMatchTest : public ::testing::Test {
     ANIM_setHeadlessBank(bank.data(), bank.size());
     MATCH_setProvider(&provider);
     EVENTBUS_clear();
+    // A highlight buffer left by an earlier match would set the replay
+    // events' freshness by that match's ticks.
+    HIGHLIGHTS_destroy();
     // A match set up from a record earlier in the process (a quick result)
     // left its per-match formations in the table, which a run without a
     // record would read.
@@ -42,6 +46,10 @@ class BackEndMatchTest : public ::testing::Test {
     GAME_setHooks(nullptr, nullptr, GAME_playerSlotHook());
     MATCH_setProvider(nullptr);
     EVENTBUS_clear();
+    HIGHLIGHTS_destroy();
+    // Later tests of the process that play without the sample bank would
+    // play with it.
+    ANIM_setHeadlessBank(nullptr, 0);
   }
   HeadlessSettings half{30};
   SampleTeamProvider provider;

@@ -15,11 +15,16 @@
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/rules/rules.h"
 #include "engine/sim/match/rules/subs.h"
+#include "engine/sim/match/setpieces/indicators.h"
 #include "engine/sim/players/onpitch/onpitch.h"
+#include "engine/sim/players/onpitch/player.h"
+#include "engine/sim/players/simfloat.h"
 
 namespace {
 
 bool g_simulationHeld = false;
+
+constexpr float kNearGoalSide = 480.0f, kNearGoalOver = 160.0f;
 
 // The choreography's restart type is the match flow's game state (0 to 5 a
 // restart, 6 the shoot-out, 8 a dead ball, 9 play on, 14 to 18 the stop
@@ -44,6 +49,40 @@ struct LiveChoreoView final : Choreo::MatchView {
   std::int32_t RestartTeamSideFlag() const override { return TEAM_getRecord(GAME_flow().restartTeam & 1).end; }
   std::int32_t RestartTeam() const override { return GAME_flow().restartTeam & 1; }
   std::int32_t MatchTick() const override { return GAME_flow().tick; }
+  // The HUD's indicators (the added time at a period's end among them).
+  void AddIndicator(std::int32_t type, std::int32_t ticks) override {
+    INDICATOR_add(nullptr, type, ticks, 0.0f, 0.0f, 0.0f, 0.0f);
+  }
+  // The side on the ball for the online pause rules; -1 while nobody has
+  // it (a loose ball above 16 units counts as nobody's).
+  std::int32_t PossessingSide() const override {
+    const int side = BALL_getControlSide();
+    return side == 0 || side == 1 ? side : -1;
+  }
+  // The ball went out over the goal line by the goal: within the goal's
+  // width and 480 of either post, at most 160 over the bar (the goal-kick
+  // sequence with its cut-scene, else the plain one).
+  bool OutNearGoal() const override {
+    const COORD3& at = RULES_state().restartReference;
+    const PitchConstants& k = PITCH_constants();
+    return SIM_abs(at.x) <= k.goalWidth + kNearGoalSide && at.y <= k.goalHeight + kNearGoalOver;
+  }
+  // The restart taker's footedness flag picks a goal kick's camera side.
+  bool TakerFootFlag() const override {
+    const Player* taker = RULES_state().restartTaker;
+    const PLAYER_DATA_T* data = taker ? taker->Data() : nullptr;
+    return data && data->footFlag != 0;
+  }
+  // The ball's touch counter: a new motion starts at every kick and touch.
+  std::int32_t BallTouchCounter() const override { return BALL_state().motionSerial; }
+  // What a live replay is chosen by, and what a saved highlight keeps.
+  void ReplaySituation(std::int32_t* team, std::int32_t* kind, bool* mirrorOff) const override {
+    GAME_replaySituation(team, kind, mirrorOff);
+  }
+  std::uint32_t PlayStoppedTick() const override { return GAME_playStoppedTick(); }
+  bool FillHighlightFacts(std::int32_t subjectMode, std::int32_t kindSource, HighlightFacts* facts) const override {
+    return GAME_fillHighlightFacts(subjectMode, kindSource, facts);
+  }
   void SetSimulationPaused(bool paused) override { g_simulationHeld = paused; }
   void SetHalfRules(std::int32_t rules) override { GAME_setHalfRules(std::uint32_t(rules)); }
   void SetPeriod(std::int32_t period) override { GAME_setNextPeriod(period); }
@@ -94,6 +133,7 @@ struct LiveChoreoView final : Choreo::MatchView {
 
 LiveChoreoView g_liveChoreoView;
 
+
 const GameMatchPresentation kChoreography{&GAME_startChoreography, &GAME_tickChoreography,
                                           &GAME_choreographyHoldsSimulation};
 
@@ -107,7 +147,10 @@ void GAME_startChoreography() {
   Choreo::Init();
 }
 
-void GAME_tickChoreography() { Choreo::Tick(); }
+void GAME_tickChoreography() {
+  GAME_notePlayState();
+  Choreo::Tick();
+}
 
 bool GAME_choreographyHoldsSimulation() { return g_simulationHeld; }
 

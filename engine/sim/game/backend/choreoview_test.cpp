@@ -8,14 +8,19 @@
 #include <string>
 #include <vector>
 
+#include "engine/main/packagemarshaller.h"
+#include "engine/main/services.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/presentation/choreo/choreo.h"
+#include "engine/presentation/replay/highlightbuffer.h"
+#include "engine/sim/game/backend/choreoinput.h"
 #include "engine/sim/game/backend/choreoview.h"
 #include "engine/sim/game/gametest.h"
 #include "engine/sim/game/matchrun.h"
 #include "engine/sim/game/sampleteams.h"
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/match/rules/stoppage.h"
+#include "engine/sim/match/setpieces/indicators.h"
 #include "engine/sim/practice/practice.h"
 #include "engine/sim/practice/practice_testing.h"
 
@@ -30,6 +35,9 @@ class ChoreographyRun : public GameTest {
     GameTest::SetUp();
     Settings::Instance().SetInt("HALF_SECONDS", 5);
     g_resumeTicks.clear();
+    // No earlier match's highlight buffer: its ticks would set the replay
+    // events' freshness.
+    HIGHLIGHTS_destroy();
   }
   void TearDown() override {
     Choreo::SetMatchView(nullptr);
@@ -76,6 +84,91 @@ TEST_F(ChoreographyRun, TheMatchPlaysThroughBothHalvesOnTheSequencesAnswers) {
   EXPECT_EQ(std::count(events.begin(), events.end(), 24), 2);
   ASSERT_FALSE(events.empty());
   EXPECT_EQ(events.back(), 188);
+  run.Finish();
+}
+
+// When a half's time is up the choreography posts the added-time indicator
+// (type 10, 400 ticks) the HUD's added-time box shows: once in each half.
+// The live view dropped it, so the box never showed in a match.
+TEST_F(ChoreographyRun, EachHalfsAddedTimeIsPostedForTheHud) {
+  GameMatchRun run;
+  run.SetPresentation(&GAME_choreographyPresentation());
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 5);
+  std::vector<std::int32_t> periods;
+  bool wasShown = false;
+  int steps = 0;
+  while (run.Step() && ++steps < 40000) {
+    bool shown = false;
+    INDICATOR_rewind();
+    while (const Indicator* e = INDICATOR_next())
+      if (e->type == 10 && e->remaining > 0) {
+        shown = true;
+        EXPECT_EQ(e->slot, -1);
+        EXPECT_LE(e->remaining, 400);
+      }
+    if (shown && !wasShown) {
+      periods.push_back(GAME_flow().period);
+      EXPECT_GE(GAME_flow().periodSecond, GAME_flow().periodLength) << "posted once the half's time is up";
+    }
+    wasShown = shown;
+  }
+  EXPECT_TRUE(run.Over());
+  const std::vector<std::int32_t> expected{0, 1};
+  EXPECT_EQ(periods, expected);
+  run.Finish();
+}
+
+// A pad's pause action in play is a pause request of its machine: the
+// choreography reads the machines' pads as its controllers and opens the
+// pause menu (event 177 with the side). Without the live view no
+// controller was ever pressing and the request did nothing.
+struct PausePadFrame final : MAIN_InputFrame {
+  std::uint8_t pressed[MAIN_PAD_ACTIONS] = {};
+  MAIN_TickDevice Device(std::int32_t machine, std::int32_t slot) override {
+    MAIN_TickDevice d;
+    if (machine != 1 || slot != 2) return d;
+    d.active = true;
+    d.kind = MAIN_DEVICE_PAD;
+    d.pressed = pressed;
+    return d;
+  }
+};
+std::vector<std::int32_t> g_menuWords;
+void RecordMenu(std::int32_t, const void* payload) {
+  const auto* w = static_cast<const std::int32_t*>(payload);
+  g_menuWords.assign(w, w + 5);
+}
+
+TEST_F(ChoreographyRun, APadsPauseActionOpensThePauseMenuForItsSide) {
+  GameMatchRun run;
+  run.SetPresentation(&GAME_choreographyPresentation());
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 5);
+  for (int i = 0; i < 2000 && (GAME_flow().gameState != GS_IN_PLAY || Choreo::Queue(0).active); ++i)
+    ASSERT_TRUE(run.Step());
+  ASSERT_EQ(GAME_flow().gameState, GS_IN_PLAY);
+  ASSERT_FALSE(Choreo::Queue(0).active);
+  // Past the spacing of requests (a finished step counts as one).
+  for (int i = 0; i < 2000 && (Choreo::AnyQueueActive() || Choreo::State().requestTicks < 10); ++i)
+    ASSERT_TRUE(run.Step());
+  ASSERT_FALSE(Choreo::AnyQueueActive());
+  PausePadFrame frame;
+  MAIN_setInputFrame(&frame);
+  GAME_startChoreographyInput();
+  std::int32_t& side = OrbaInput::g_controllerSlots.side[1][2];
+  const std::int32_t kept = side;
+  side = 1;
+  g_menuWords.clear();
+  EVENTBUS_register(177, 20, &RecordMenu);
+  // Nothing pressed: no request is answered.
+  EVENTBUS_send(15);
+  EXPECT_TRUE(g_menuWords.empty());
+  frame.pressed[8] = 1;
+  EVENTBUS_send(15);
+  const std::vector<std::int32_t> expected{0, 1, 0, 3, 0};
+  EXPECT_EQ(g_menuWords, expected) << "the pause screen, side 1, none used of three";
+  side = kept;
+  MAIN_setInputFrame(nullptr);
+  Choreo::SetInputView(nullptr);
   run.Finish();
 }
 

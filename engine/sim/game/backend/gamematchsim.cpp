@@ -12,6 +12,7 @@
 #include "engine/platform/util/rand.h"
 #include "engine/presentation/camera/camerasystem.h"
 #include "engine/sim/game/backend/cameraview.h"
+#include "engine/sim/game/backend/choreoinput.h"
 #include "engine/sim/game/backend/choreoview.h"
 #include "engine/sim/game/backend/highlightsource.h"
 #include "engine/sim/game/backend/dbprovider.h"
@@ -129,6 +130,7 @@ void GameMatchSim::Init() {
   // cues from here on; its listeners must be in place before the first
   // period starts.
   GAME_startChoreography();
+  GAME_startChoreographyInput();
   // The presentation scripts of this match.
   GAME_startScripts();
 }

@@ -4,6 +4,8 @@
 // tick, as with it off; and the audio's view follows the match.
 #include <gtest/gtest.h>
 
+#include "engine/presentation/replay/highlightbuffer.h"
+
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -62,6 +64,12 @@ namespace {
 
 class MatchAudioBeside : public GameTest {
  protected:
+  // No earlier match's highlight buffer: its ticks would set the replay
+  // events' freshness.
+  void SetUp() override {
+    GameTest::SetUp();
+    HIGHLIGHTS_destroy();
+  }
   void TearDown() override {
     AUDIO_destroy();
     g_audioOn = g_chantsOn = g_musicOn = g_sfxOn = 0;

@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine/hud/overlay/transitions.h"
 #include "engine/platform/sys/fileload.h"
 #include "engine/platform/sys/filesys.h"
 #include "engine/presentation/camera/camerasystem.h"
+#include "engine/presentation/choreo/choreo.h"
 #include "engine/presentation/replay/highlightbuffer.h"
 #include "engine/presentation/script/animtest.h"
 #include "engine/presentation/script/penaltychallenge.h"
@@ -230,6 +232,15 @@ public:
     void CutSceneEnded() override { DIRECTFK_snapToSetup(); }
     void SendEvent(std::int32_t id, const void* payload, std::size_t bytes) override {
         EVENTBUS_send(id, payload, bytes);
+    }
+    // A script's fades and its overlays (the popups of a goal, a card, the
+    // break) reach the screen the way the choreography's own do: the
+    // transition at once, the overlay through the delayed overlay calls.
+    void StartTransition(std::int32_t kind, std::int32_t frames) override {
+        RenderManager::RMTransitions::Start(kind, frames, false);
+    }
+    void ScheduleOverlay(std::int32_t overlay, std::int32_t a, std::int32_t b) override {
+        Choreo::Overlay::Schedule(overlay, a, b);
     }
     void SetPlayingScript(bool on) override {
         if (on) {

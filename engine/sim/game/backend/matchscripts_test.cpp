@@ -5,16 +5,22 @@
 // back when the script ends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <random>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "engine/hud/overlay/transitions.h"
 #include "engine/platform/sys/filesys.h"
 #include "engine/platform/sys/asyncfile.h"
 #include "engine/presentation/camera/camerasystem.h"
+#include "engine/presentation/replay/highlightbuffer.h"
+#include "engine/presentation/replay/replaylibrary.h"
 #include "engine/presentation/script/scriptengine.h"
 #include "engine/presentation/script/scriptfile.h"
 #include "engine/presentation/script/scriptfixture_testing.h"
@@ -23,6 +29,7 @@
 #include "engine/sim/game/teams.h"
 #include "engine/sim/game/backend/backendmatch_testing.h"
 #include "engine/sim/game/backend/choreoview.h"
+#include "engine/sim/game/backend/highlightsource.h"
 #include "engine/sim/game/backend/matchscripts.h"
 #include "engine/presentation/choreo/choreo.h"
 #include "engine/sim/match/eventbus.h"
@@ -265,6 +272,114 @@ TEST_F(MatchScripts, TheChoreographyPlaysTheGoalScriptAfterAGoal) {
   EXPECT_FALSE(NIS_isPlaying());
   EXPECT_EQ(e->GetState(), 0);
   Choreo::SetMatchView(nullptr);
+  run.Finish();
+}
+
+
+// The goal script's closing transition item (kind 4 over 15 frames: a
+// fade from black on a fast processor) and, at the shot's frame 20, its
+// goal popup (overlay 6 shown for 300 frames, through the delayed overlay
+// calls) reach the screen. The script host dropped both.
+std::vector<std::pair<std::int32_t, std::int32_t>> g_popups;
+void RecordPopup(std::int32_t type, std::int32_t duration) { g_popups.emplace_back(type, duration); }
+
+struct FastTransitionHost final : RenderManager::RMTransitions::Host {
+  float level = 0.0f;
+  void SetFadeLevel(float l) override { level = l; }
+  float FadeLevel() const override { return level; }
+  std::uint32_t TimerCount() const override { return 0; }
+  std::int32_t TimerRate() const override { return 1000; }
+  std::uint32_t ClockMHz() const override { return 2000; }
+};
+
+TEST_F(MatchScripts, TheGoalScriptsTransitionAndPopupReachTheScreen) {
+  namespace T = RenderManager::RMTransitions;
+  FastTransitionHost host;
+  T::SetHost(&host);
+  T::Stop();
+  GameMatchRun run;
+  StartMatch(run);
+  for (int i = 0; i < 5; ++i) Step(run);
+  Score(300.0f, 2000.0f);
+  g_popups.clear();
+  Choreo::Overlay::SetPopup(&RecordPopup, nullptr);
+  Settings::Instance().SetInt("PRACTICE_MODE", 0);
+  Settings::Instance().SetInt("VIDEO_MODE", 0);
+  StartGoalScript(run);
+  ScriptEngine* e = ScriptEngine::Get();
+  std::vector<std::pair<const T::ScreenEffect*, std::int32_t>> started;
+  for (int i = 0; i < 600 && e->IsBusy(); ++i) {
+    Step(run);
+    const T::ScreenEffect* now = T::Current();
+    if (now && (started.empty() || started.back().first != now)) started.emplace_back(now, T::GetLength());
+  }
+  Choreo::Overlay::SetPopup(nullptr, nullptr);
+  T::Stop();
+  T::SetHost(nullptr);
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_EQ(started[0].first, T::Entry(1));
+  EXPECT_EQ(started[0].second, 15);
+  ASSERT_EQ(g_popups.size(), 1u);
+  EXPECT_EQ(g_popups[0].first, 6);
+  EXPECT_EQ(g_popups[0].second, 300);
+  run.Finish();
+}
+
+// After a goal the choreography saves it as a highlight and plays it again
+// from the sample replay library: the replay starts (event 151) on the live
+// recording, its views come from the library's open-play sequences, and
+// play resumes once it has ended (event 152). Without the live match's
+// replay situation, stop tick and highlight facts nothing was saved and no
+// sequence fitted the empty history.
+std::vector<std::int32_t> g_replayEvents;
+void RecordReplayEvent(std::int32_t id, const void*) { g_replayEvents.push_back(id); }
+
+TEST_F(MatchScripts, AGoalIsSavedAsAHighlightAndReplayedFromTheLibrary) {
+  GameMatchRun run;
+  run.SetPresentation(&GAME_choreographyPresentation());
+  StartMatch(run);
+  const std::string library = ReadFile(std::string(OB2_ENGINE_SAMPLE_DATA) + "/data2/replays.bin");
+  ASSERT_FALSE(library.empty());
+  ASSERT_TRUE(REPLAY_manager().LoadImage(reinterpret_cast<const std::uint8_t*>(library.data()), library.size()));
+  // The back end's match records every tick into the highlight buffer.
+  GAME_startHighlights();
+  auto step = [&] {
+    Step(run);
+    GAME_recordHighlights();
+  };
+  for (int i = 0; i < 400; ++i) step();
+  ASSERT_EQ(GAME_flow().gameState, GS_IN_PLAY);
+  g_replayEvents.clear();
+  for (std::int32_t id : {44, 151, 152}) EVENTBUS_register(id, 0, &RecordReplayEvent);
+  // A shot at goal by the scorer just before the goal: the kick record the
+  // replay events are made of.
+  Player* scorer = PLAYERS_get(0, 9);
+  ASSERT_NE(scorer, nullptr);
+  BALL_state().lastKicker = scorer;
+  BALL_state().lastKickerBySide[0] = scorer;
+  struct {
+    const Player* player;
+    std::uint8_t pad[8];
+    std::uint32_t flags;
+    std::uint8_t rest[60];
+  } kick{scorer, {}, 0x2u, {}};
+  EVENTBUS_send(84, &kick, sizeof kick);
+  step();
+  Score(300.0f, 2000.0f);
+  RULES_setupKickOffAfterGoal();
+  for (int i = 0; i < 3000 && std::count(g_replayEvents.begin(), g_replayEvents.end(), 44) == 0; ++i) step();
+  HighlightBuffer* hb = HIGHLIGHTS_buffer();
+  ASSERT_NE(hb, nullptr);
+  EXPECT_GE(hb->Count(), 1) << "the goal was saved";
+  if (hb->Count() > 0) {
+    const HighlightSlot* slot = hb->Slot(hb->Count() - 1);
+    EXPECT_EQ(slot->kind, 2) << "an open-play highlight";
+    EXPECT_EQ(slot->scoreFirst + slot->scoreSecond, 1);
+  }
+  const std::vector<std::int32_t> expected{151, 151, 152, 44};
+  EXPECT_EQ(g_replayEvents, expected) << "two views of the goal, then play resumes";
+  Choreo::SetMatchView(nullptr);
+  HIGHLIGHTS_destroy();
   run.Finish();
 }
 

@@ -1,9 +1,14 @@
 // The replays' view of the running match, read live from the simulation.
 #include "engine/sim/game/backend/replayview.h"
 
+#include <cmath>
+#include <cstring>
+
+#include "engine/presentation/replay/highlightbuffer.h"
 #include "engine/presentation/replay/replayintake.h"
 #include "engine/presentation/replay/replaylibrary.h"
 #include "engine/sim/ball/ball.h"
+#include "engine/sim/game/clock.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/game/teamdata.h"
@@ -109,6 +114,34 @@ struct LiveReplayPlayerLookup final : ReplayPlayerLookup {
 LiveReplayIntakeView g_liveReplayIntake;
 LiveReplayPlayerLookup g_liveReplayPlayers;
 
+std::uint32_t g_playStoppedTick = 0;
+bool g_wasInPlay = false;
+
+// Players nearer than this on the ground to the action point or to the
+// key player are the highlight's "near" players.
+constexpr float kNearDistance = 800.0f;
+// The filter limit of a highlight that keeps every event.
+constexpr std::uint32_t kNoLimit = 99999999u;
+
+float GroundDistance(const COORD3& a, const COORD3& b) {
+  const float dx = a.x - b.x, dz = a.z - b.z;
+  return std::sqrt(dx * dx + dz * dz);
+}
+
+// The key player of a highlight of this kind on this team's behalf.
+const Player* KeyPlayer(std::int32_t kind, std::int32_t team) {
+  const RulesState& r = RULES_state();
+  const BALL_STATE_DEF& b = BALL_state();
+  const Player* p = nullptr;
+  if (kind == 0 || kind == 1) p = r.restartTaker;
+  else if (kind == 5) p = r.scorer;
+  else if (kind >= 2 && kind <= 4) p = b.lastKickerBySide[team & 1];
+  else if (kind == 6) p = b.lastKickerBySide[team & 1];
+  if (!p) p = b.lastKicker;
+  if (!p) p = PLAYERS_get(0, 1);
+  return p;
+}
+
 }  // namespace
 
 const ReplayIntakeView& GAME_liveReplayIntakeView() { return g_liveReplayIntake; }
@@ -117,4 +150,92 @@ const ReplayPlayerLookup& GAME_liveReplayPlayerLookup() { return g_liveReplayPla
 void GAME_startReplayViews() {
   REPLAY_setIntakeView(&g_liveReplayIntake);
   REPLAY_setPlayerLookup(&g_liveReplayPlayers);
+  // A new match: play has not stopped yet.
+  g_playStoppedTick = 0;
+  g_wasInPlay = false;
+}
+
+void GAME_replaySituation(std::int32_t* team, std::int32_t* kind, bool* direction) {
+  const GameFlow& g = GAME_flow();
+  std::int32_t type = g.gameState;
+  // A dead ball counts as the restart it waits for.
+  if (type == GS_DEAD_BALL) type = g.restartKind;
+  if (g.practiceMode == 4) type = GS_SHOOTOUT;
+  const std::int32_t restartTeam = g.restartTeam & 1;
+  const bool ballAhead = BALL_state().position.z > 0.0f;
+  switch (type) {
+    case GS_CORNER:
+      *kind = 3, *team = restartTeam, *direction = TEAM_getRecord(restartTeam).end != 0;
+      return;
+    case GS_GOALKICK:
+      *kind = 2, *team = restartTeam ^ 1, *direction = TEAM_getRecord(restartTeam).end != 0;
+      return;
+    case GS_SHOOTOUT:
+      *kind = 6, *team = restartTeam, *direction = ballAhead;
+      return;
+    default:
+      *kind = 2, *team = ballAhead == (TEAM_getRecord(0).end != 0) ? 1 : 0, *direction = ballAhead;
+      return;
+  }
+}
+
+std::uint32_t GAME_playStoppedTick() { return g_playStoppedTick; }
+
+void GAME_notePlayState() {
+  const GameFlow& g = GAME_flow();
+  const bool inPlay = g.gameState == GS_IN_PLAY;
+  if (g_wasInPlay && !inPlay) g_playStoppedTick = std::uint32_t(g.tick);
+  g_wasInPlay = inPlay;
+}
+
+bool GAME_fillHighlightFacts(std::int32_t subjectMode, std::int32_t kindSource, HighlightFacts* facts) {
+  const GameFlow& g = GAME_flow();
+  HighlightFacts& f = *facts;
+  f = HighlightFacts{};
+  f.phase = g.practiceMode;
+  if (f.phase > 10) return false;
+  const BALL_STATE_DEF& b = BALL_state();
+  const bool ballAhead = b.position.z > 0.0f;
+  std::int32_t team = 0, kind = 2;
+  bool direction = false;
+  if (kindSource == 0) {
+    GAME_replaySituation(&team, &kind, &direction);
+  } else if (kindSource == 1) {
+    // The side of whoever has the ball under his control, else of its last
+    // possessor.
+    const Player* claim = b.controller ? b.controller : b.possessor;
+    const int side = ReplayViewSide(claim);
+    kind = 6, team = side >= 0 ? side : (b.lastPossessionSide & 1), direction = ballAhead;
+  } else {
+    kind = 6, direction = ballAhead, team = ballAhead == (TEAM_getRecord(0).end != 0) ? 1 : 0;
+    if (g.gameState != GS_IN_PLAY && subjectMode == 0) subjectMode = 1;
+  }
+  f.kind = kind, f.team = team, f.direction = direction ? 1 : 0;
+  std::int32_t seconds = 0, excess = 0;
+  CLOCK_getMatchTime(&seconds, &excess);
+  f.clockSeconds = seconds;
+  f.scoreFirst = TEAM_getData(0).stats[TS_GOALS];
+  f.scoreSecond = TEAM_getData(1).stats[TS_GOALS];
+  ReplayEventHistory events;
+  REPLAY_liveHistory().Filter(team, subjectMode == 1 ? g_playStoppedTick : kNoLimit, &events);
+  f.eventCount = events.count;
+  events.Write(f.events);
+  const Player* key = KeyPlayer(kind, team);
+  if (key) std::memcpy(f.keyPlayerWord, &key->id, sizeof f.keyPlayerWord);
+  // The action point is the ball, or its last point inside when it has
+  // left the pitch.
+  const PitchConstants& pitch = PITCH_constants();
+  COORD3 action = b.position;
+  if (SIM_abs(action.x) > pitch.halfWidth || SIM_abs(action.z) > pitch.halfLength) action = RULES_state().restartReference;
+  const COORD3 keyAt = key ? PLAYER_actorPosition(key) : action;
+  for (int side = 0; side < 2; ++side)
+    for (int i = 0; i < 11; ++i) {
+      const Player* p = PLAYERS_get(side, i);
+      if (!p) continue;
+      const COORD3 at = PLAYER_actorPosition(p);
+      const int k = 11 * side + i;
+      f.playerIds[k] = p->id;
+      f.nearFlags[k] = GroundDistance(at, action) < kNearDistance || (key && GroundDistance(at, keyAt) < kNearDistance);
+    }
+  return true;
 }

@@ -2,6 +2,9 @@
 // The replays' view of the running match: what the replay intake reads of
 // the event payloads' players, the ball and the rules, and the replay
 // camera's lookup of an event's players in a replayed frame.
+#include <cstdint>
+
+struct HighlightFacts;
 struct ReplayIntakeView;
 struct ReplayPlayerLookup;
 
@@ -10,3 +13,17 @@ struct ReplayPlayerLookup;
 void GAME_startReplayViews();
 const ReplayIntakeView& GAME_liveReplayIntakeView();
 const ReplayPlayerLookup& GAME_liveReplayPlayerLookup();
+
+// The replay situation a live replay is chosen by: the team, the replay
+// kind and the direction flag (true: the action is at the +z end).
+void GAME_replaySituation(std::int32_t* team, std::int32_t* kind, bool* direction);
+// The tick at which play last stopped (the first tick seen out of play
+// after play), 0 before play first stopped. The choreography's tick notes
+// it before the match's ticks run.
+std::uint32_t GAME_playStoppedTick();
+void GAME_notePlayState();
+// The facts of a highlight saved now (subject mode 1: the events up to
+// the stop of play only; kind source 0 the replay situation, 1 and 2 the
+// open-play kind 6); false when the match has none to give (a practice
+// phase above 10).
+bool GAME_fillHighlightFacts(std::int32_t subjectMode, std::int32_t kindSource, HighlightFacts* facts);

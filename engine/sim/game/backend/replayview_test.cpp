@@ -4,7 +4,9 @@
 // frame of the match, and the choreography's view sets the takers.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -229,3 +231,182 @@ TEST_F(ReplayViewRun, TheChoreographySetsTheRestartAndPenaltyTakers) {
 }
 
 }  // namespace
+
+// The replay situation by the restart: a corner is the restarting side's
+// (kind 3), a goal kick the other side's attack (kind 2), a shoot-out kick
+// kind 6; anything else (a dead ball waiting for a kick-off counts as
+// the kick-off) open play at the end the ball is, the side attacking it.
+TEST_F(ReplayViewRun, TheReplaySituationFollowsTheRestart) {
+  GameMatchRun run;
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 20260611);
+  GameFlow& g = GAME_flow();
+  const std::int32_t state = g.gameState, kind = g.restartKind;
+  const bool homeDefendsPlus = TEAM_getRecord(0).end != 0;
+  struct Case {
+    std::int32_t state, restartKind, restartTeam;
+    float ballZ;
+    std::int32_t kind, team;
+    bool direction;
+  } const cases[] = {
+      {GS_CORNER, RK_NONE, 1, 2400.0f, 3, 1, TEAM_getRecord(1).end != 0},
+      {GS_DEAD_BALL, RK_CORNER, 0, 2400.0f, 3, 0, homeDefendsPlus},
+      {GS_GOALKICK, RK_NONE, 1, -2400.0f, 2, 0, TEAM_getRecord(1).end != 0},
+      {GS_SHOOTOUT, RK_NONE, 1, -2000.0f, 6, 1, false},
+      {GS_DEAD_BALL, RK_KICKOFF, 0, 1500.0f, 2, homeDefendsPlus ? 1 : 0, true},
+      {GS_IN_PLAY, RK_NONE, 0, -1500.0f, 2, homeDefendsPlus ? 0 : 1, false},
+  };
+  for (const Case& c : cases) {
+    g.gameState = c.state;
+    g.restartKind = c.restartKind;
+    g.restartTeam = c.restartTeam;
+    BALL_state().position = COORD3{0.0f, 0.0f, c.ballZ};
+    std::int32_t team = -1, k = -1;
+    bool direction = !c.direction;
+    GAME_replaySituation(&team, &k, &direction);
+    EXPECT_EQ(k, c.kind) << c.state << "/" << c.restartKind;
+    EXPECT_EQ(team, c.team) << c.state << "/" << c.restartKind;
+    EXPECT_EQ(direction, c.direction) << c.state << "/" << c.restartKind;
+  }
+  g.gameState = state;
+  g.restartKind = kind;
+  run.Finish();
+}
+
+// A highlight's facts from the live match: the score and clock, the
+// situation's kind and team, the replay events up to the stop of play (or
+// all of them), the key player's word and the players near the ball or
+// near him (within 800 on the ground), each by his key.
+TEST_F(ReplayViewRun, AHighlightKeepsTheEventsThePlayersAndTheScore) {
+  GameMatchRun run;
+  run.SetPresentation(&GAME_choreographyPresentation());
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 20260611);
+  GameFlow& g = GAME_flow();
+  for (int i = 0; i < 1000 && g.gameState != GS_IN_PLAY; ++i) ASSERT_TRUE(run.Step());
+  ASSERT_TRUE(run.Step());
+  ASSERT_EQ(g.gameState, GS_IN_PLAY);
+  // Freshness is measured from the match's tick (this run records no
+  // highlights).
+  REPLAY_setLastTickSource([] { return std::uint32_t(GAME_flow().tick); });
+  TEAM_getData(0).stats[TS_GOALS] = 2;
+  TEAM_getData(1).stats[TS_GOALS] = 1;
+  Player* kicker = PLAYERS_get(0, 9);
+  ASSERT_NE(kicker, nullptr);
+  // Two replay events of the home side: one while play runs, one after it
+  // has stopped.
+  ReplayEventHistory& live = REPLAY_liveHistory();
+  live.Clear();
+  ReplayEvent e{};
+  e.kinds = 1u << 7;
+  e.weight = 60;
+  e.team = 0;
+  e.tick = std::uint32_t(g.tick);
+  live.Add(e);
+  const std::int32_t state = g.gameState;
+  g.gameState = GS_DEAD_BALL;
+  g.restartKind = RK_GOALKICK;
+  g.restartTeam = 1;
+  GAME_notePlayState();
+  EXPECT_EQ(GAME_playStoppedTick(), std::uint32_t(g.tick));
+  e.tick = std::uint32_t(g.tick + 1);
+  e.kinds = 1u << 12;
+  live.Add(e);
+  ++g.tick;
+  BALL_state().lastKickerBySide[0] = kicker;
+  BALL_state().position = PLAYER_actorPosition(kicker);
+  HighlightFacts f;
+  ASSERT_TRUE(GAME_fillHighlightFacts(1, 0, &f));
+  EXPECT_EQ(f.kind, 2);
+  EXPECT_EQ(f.team, 0) << "a goal kick replays the other side's attack";
+  EXPECT_EQ(f.scoreFirst, 2);
+  EXPECT_EQ(f.scoreSecond, 1);
+  ReplayEventHistory kept;
+  ASSERT_TRUE(kept.Read(f.events));
+  EXPECT_EQ(kept.count, 1) << "only the event before play stopped";
+  EXPECT_EQ(f.eventCount, 1);
+  std::int32_t keyWord = 0;
+  std::memcpy(&keyWord, f.keyPlayerWord, sizeof keyWord);
+  EXPECT_EQ(keyWord, kicker->id);
+  const COORD3 at = PLAYER_actorPosition(kicker);
+  for (int side = 0; side < 2; ++side)
+    for (int i = 0; i < 11; ++i) {
+      const Player* p = PLAYERS_get(side, i);
+      if (!p) continue;
+      const COORD3 q = PLAYER_actorPosition(p);
+      const float d = std::hypot(q.x - at.x, q.z - at.z);
+      EXPECT_EQ(f.playerIds[11 * side + i], p->id);
+      if (d < 790.0f || d > 810.0f) {
+        EXPECT_EQ(f.nearFlags[11 * side + i] != 0, d < 800.0f) << side << " " << i;
+      }
+    }
+  EXPECT_NE(f.nearFlags[9], 0) << "the key player himself";
+  // Subject mode 0 keeps every event.
+  ASSERT_TRUE(GAME_fillHighlightFacts(0, 0, &f));
+  ASSERT_TRUE(kept.Read(f.events));
+  EXPECT_EQ(kept.count, 2);
+  // A drill's phase above 10 gives no highlight.
+  const std::int32_t mode = g.practiceMode;
+  g.practiceMode = 11;
+  EXPECT_FALSE(GAME_fillHighlightFacts(0, 0, &f));
+  g.practiceMode = mode;
+  g.gameState = state;
+  REPLAY_setLastTickSource(nullptr);
+  run.Finish();
+}
+
+// The choreography's camera for a goal kick is chosen by the taker's
+// footedness flag (his player data), which the live view now reads.
+TEST_F(ReplayViewRun, TheGoalKickCameraReadsTheTakersFootedness) {
+  GameMatchRun run;
+  run.SetPresentation(&GAME_choreographyPresentation());
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 20260611);
+  Choreo::MatchView* view = Choreo::CurrentMatchView();
+  ASSERT_NE(view, nullptr);
+  Player* keeper = PLAYERS_get(1, 0);
+  ASSERT_NE(keeper, nullptr);
+  ASSERT_NE(keeper->Data(), nullptr);
+  RulesState& r = RULES_state();
+  const Player* taker = r.restartTaker;
+  r.restartTaker = keeper;
+  const std::uint8_t foot = keeper->Data()->footFlag;
+  for (std::uint8_t f : {std::uint8_t(0), std::uint8_t(1)}) {
+    keeper->Data()->footFlag = f;
+    EXPECT_EQ(view->TakerFootFlag(), f != 0);
+  }
+  keeper->Data()->footFlag = foot;
+  r.restartTaker = nullptr;
+  EXPECT_FALSE(view->TakerFootFlag());
+  r.restartTaker = taker;
+  run.Finish();
+}
+
+// A ball out over the goal line by the goal (within the goal's width and 480
+// to the side, at most 160 over the bar) gets the goal-kick sequence with
+// its cut-scene (7); anywhere else the plain one (8). The live view said
+// "far" for every ball.
+TEST_F(ReplayViewRun, AGoalKickNearTheGoalGetsItsCutScene) {
+  GameMatchRun run;
+  run.SetPresentation(&GAME_choreographyPresentation());
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 20260611);
+  GameFlow& g = GAME_flow();
+  for (int i = 0; i < 2000 && (g.gameState != GS_IN_PLAY || Choreo::AnyQueueActive()); ++i) ASSERT_TRUE(run.Step());
+  ASSERT_FALSE(Choreo::AnyQueueActive());
+  const PitchConstants& k = PITCH_constants();
+  const float line = k.halfLength + 10.0f;
+  struct Case {
+    float x, y;
+    int sequence;
+  } const cases[] = {
+      {0.0f, 50.0f, 7},
+      {k.goalWidth + 479.0f, 0.0f, 7},
+      {-(k.goalWidth + 479.0f), k.goalHeight + 159.0f, 7},
+      {k.goalWidth + 481.0f, 0.0f, 8},
+      {0.0f, k.goalHeight + 161.0f, 8},
+  };
+  for (const Case& c : cases) {
+    RULES_state().restartReference = COORD3{c.x, c.y, line};
+    EVENTBUS_send(33);
+    EXPECT_EQ(Choreo::HeadSequence(0), c.sequence) << c.x << " " << c.y;
+    while (Choreo::Queue(0).count > 0) Choreo::Pop(0);
+  }
+  run.Finish();
+}
