@@ -525,6 +525,8 @@ void RunCaptainKicker(SCommand const& c)
 {
     if (auto const& s = PlayerMenuServices(); s.captainKicker)
         s.captainKicker(c.playerId);
+    else if (IPlayerMenuOwner* owner = OwnerOf(c))
+        owner->SetCaptainAndKicker(c.playerId);
 }
 
 bool InTraining(INSTANTPLAYER const& p) { return p.PositionCodes[0] == kCodeTraining; }
@@ -664,7 +666,6 @@ SPlayerMenuServices DefaultPlayerMenuServices()
         LogInfo("[SPopupMenuData] recommended players for code %d", code);
         return 0;
     };
-    s.captainKicker = [](std::uint32_t player) { LogInfo("[SPopupMenuData] captain and kicker for %u", player); };
     return s;
 }
 

@@ -2,6 +2,7 @@
 // wheel, the swap and marker-move rules, the card and row display, the
 // pentagon, hints and menus, the item checks, and the screen body's start,
 // formation change, stored sets and team-edit replies.
+#include "client/screens/team/captainkicker.h"
 #include "client/screens/team/formationdisplay.h"
 #include "client/screens/team/formationitems.h"
 #include "client/screens/team/tmitems.h"
@@ -19,7 +20,10 @@
 #include "client/data/static/staticdata_test.h"
 #include "client/net/packet.h"
 #include "client/screens/team/lineupcheck.h"
+#include "client/ui/controls/btnctrl.h"
+#include "client/ui/panes/pane_test_support.h"
 #include "client/ui/panes/timerman.h"
+#include "client/core/app/testsupport_test.h"
 #include "platform/testing/capture.h"
 #include "platform/testing/sourcedir.h"
 
@@ -1571,4 +1575,121 @@ TEST(formation_Screen, OpeningAdjustsConditionsAndStartsGuideOrHelp)
     f.main->OnInitialUpdate();
     CTimerMan const* timers = CTimerMan::Published();
     EXPECT_TRUE(timers && timers->HasTimer(f.main.get(), kGuideDelayTimer));
+}
+
+// The captain and set-piece taker popup on its sample layout, over the
+// screen of the fixture squad (1 the goalkeeper, 5 a field starter).
+class formation_CaptainKicker : public GraphSuite {
+protected:
+    void SetUp() override
+    {
+        std::ifstream in(TestSourceDir() / "data/sample/xml/_captainkicker.xml", std::ios::binary);
+        const std::string layout((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(layout.empty());
+        folder = std::make_unique<TestProgramFolder>("captainkicker");
+        folder->Region("DAK", {{"cfg/nationality.xml", Nationality("korea")}, {"xml/_captainkicker.xml", layout}});
+        pm = CPaneMan::GetInstance();
+        ASSERT_TRUE(pm->CreateRoot());
+        f = std::make_unique<FormationScreen>();
+        f->main->OnInitialUpdate();
+    }
+    void TearDown() override
+    {
+        if (popup)
+            popup->Close();
+        popup = nullptr;
+        f.reset();
+        DeletePaneSingletons();
+        folder.reset();
+    }
+    void Open(std::uint32_t player)
+    {
+        if (popup)
+            popup->Close();
+        popup = new CCaptainKickerPopup(player, f->main.get());
+        ASSERT_EQ(LoadLayout(popup, kCaptainKickerLayout, pm->GetRoot(), 6, -1, 0), 1);
+        popup->OnInitialUpdate();
+    }
+    CBtnCtrl* Button(int b) { return dynamic_cast<CBtnCtrl*>(popup->GetChildByIndex(b)); }
+    // A click: the check toggles, then the popup sets the role.
+    void Click(int b)
+    {
+        Button(b)->SetCheck(!Button(b)->GetCheck(), 0);
+        popup->SetRole(b);
+    }
+    std::uint32_t const (&Roles() const)[5] { return f->q.team->TacticSets[f->main->GetTacticSet()].roles; }
+    std::unique_ptr<TestProgramFolder> folder;
+    CPaneMan* pm = nullptr;
+    std::unique_ptr<FormationScreen> f;
+    ZRef<CCaptainKickerPopup> popup;
+};
+
+TEST_F(formation_CaptainKicker, ButtonsMapToTheTacticRolesAndAKeeperTakesOnlyPenaltyAndCaptaincy)
+{
+    // Buttons 1-5: left corner, right corner, free kick, penalty, captain.
+    const int roles[] = {3, 4, 2, 1, 0};
+    for (int b = 1; b <= 5; ++b)
+        EXPECT_EQ(CaptainKickerRole(b), roles[b - 1]) << b;
+    EXPECT_EQ(CaptainKickerRole(0), -1);
+    EXPECT_EQ(CaptainKickerRole(8), -1);
+    Open(1);
+    for (int b = 1; b <= 5; ++b) {
+        ASSERT_NE(Button(b), nullptr) << b;
+        Click(b);
+        const bool allowed = b >= 4;
+        EXPECT_EQ(Button(b)->GetCheck() != 0, allowed) << b;
+        EXPECT_EQ(Roles()[roles[b - 1]] == 1u, allowed) << b;
+    }
+    EXPECT_TRUE(popup->Changed());
+    // A field player standing in goal in the current set is refused too.
+    f->q.P(5).PositionCodes[f->main->GetTacticSet()] = 0;
+    Open(5);
+    Click(3);
+    EXPECT_EQ(Button(3)->GetCheck(), 0);
+    EXPECT_NE(Roles()[2], 5u);
+    EXPECT_FALSE(popup->Changed());
+}
+
+TEST_F(formation_CaptainKicker, ARoleMovesToTheNewTakerAndIsNeverCleared)
+{
+    f->q.team->TacticSets[f->main->GetTacticSet()].roles[0] = 7;
+    Open(7);
+    // The current captain's button opens checked; clicking it keeps it
+    // checked and only tells how the captaincy moves.
+    EXPECT_EQ(Button(5)->GetCheck(), 1);
+    EXPECT_EQ(Button(1)->GetCheck(), 0);
+    Click(5);
+    EXPECT_EQ(Button(5)->GetCheck(), 1);
+    EXPECT_EQ(Button(5)->GetTooltipText(), kCaptainKickerMoveTip);
+    EXPECT_EQ(Roles()[0], 7u);
+    EXPECT_FALSE(popup->Changed());
+    // Another player takes it.
+    Open(5);
+    Click(5);
+    EXPECT_EQ(Roles()[0], 5u);
+    EXPECT_TRUE(popup->Changed());
+    // A player missing from the team ends the popup without a change.
+    Open(99);
+    Click(2);
+    EXPECT_EQ(Roles()[4], 0u);
+    EXPECT_FALSE(popup->Changed());
+}
+
+TEST_F(formation_CaptainKicker, ClosingRefreshesTheScreenOnlyAfterAChange)
+{
+    auto fatigueShown = [this] {
+        for (STeamFormationInfo const& r : f->main->FieldRows())
+            if (r.PlayerId == 5)
+                return static_cast<int>(r.Status.fatigue);
+        return -1;
+    };
+    const int before = fatigueShown();
+    f->q.P(5).Status.fatigue = static_cast<decltype(f->q.P(5).Status.fatigue)>(before + 7);
+    Open(5);
+    popup->Close();
+    EXPECT_EQ(fatigueShown(), before);
+    Open(5);
+    Click(4);
+    popup->Close();
+    EXPECT_EQ(fatigueShown(), before + 7);
 }
