@@ -1577,9 +1577,10 @@ TEST(formation_Screen, OpeningAdjustsConditionsAndStartsGuideOrHelp)
     EXPECT_TRUE(timers && timers->HasTimer(f.main.get(), kGuideDelayTimer));
 }
 
-// The captain and set-piece taker popup on its sample layout, over the
-// screen of the fixture squad (1 the goalkeeper, 5 a field starter).
-class formation_CaptainKicker : public GraphSuite {
+// Panes on layers over the screen of the fixture squad (1 the goalkeeper,
+// 5 a field starter): the captain and set-piece taker popup on its sample
+// layout, the field's menu.
+class formation_OnLayers : public GraphSuite {
 protected:
     void SetUp() override
     {
@@ -1587,7 +1588,15 @@ protected:
         const std::string layout((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         ASSERT_FALSE(layout.empty());
         folder = std::make_unique<TestProgramFolder>("captainkicker");
-        folder->Region("DAK", {{"cfg/nationality.xml", Nationality("korea")}, {"xml/_captainkicker.xml", layout}});
+        std::string field = "<pane width=540 height=423>";
+        for (int i = 0; i < kFieldListChild; ++i)
+            field += "<img x=0 y=0 width=1 height=1 visible=0/>";
+        field += "<img x=0 y=30 width=540 height=363 visible=1/><inr sel=0 pane=_fmmenu x=0 y=30 visible=0/></pane>";
+        folder->Region("DAK", {{"cfg/nationality.xml", Nationality("korea")},
+                               {"xml/_captainkicker.xml", layout},
+                               {"xml/_fmfield.xml", field},
+                               {"xml/_fmmenu.xml", "<pane width=84 height=28><img x=0 y=0 width=84 height=28 "
+                                                   "visible=1/></pane>"}});
         pm = CPaneMan::GetInstance();
         ASSERT_TRUE(pm->CreateRoot());
         f = std::make_unique<FormationScreen>();
@@ -1624,7 +1633,7 @@ protected:
     ZRef<CCaptainKickerPopup> popup;
 };
 
-TEST_F(formation_CaptainKicker, ButtonsMapToTheTacticRolesAndAKeeperTakesOnlyPenaltyAndCaptaincy)
+TEST_F(formation_OnLayers, ButtonsMapToTheTacticRolesAndAKeeperTakesOnlyPenaltyAndCaptaincy)
 {
     // Buttons 1-5: left corner, right corner, free kick, penalty, captain.
     const int roles[] = {3, 4, 2, 1, 0};
@@ -1650,7 +1659,7 @@ TEST_F(formation_CaptainKicker, ButtonsMapToTheTacticRolesAndAKeeperTakesOnlyPen
     EXPECT_FALSE(popup->Changed());
 }
 
-TEST_F(formation_CaptainKicker, ARoleMovesToTheNewTakerAndIsNeverCleared)
+TEST_F(formation_OnLayers, ARoleMovesToTheNewTakerAndIsNeverCleared)
 {
     f->q.team->TacticSets[f->main->GetTacticSet()].roles[0] = 7;
     Open(7);
@@ -1675,7 +1684,7 @@ TEST_F(formation_CaptainKicker, ARoleMovesToTheNewTakerAndIsNeverCleared)
     EXPECT_FALSE(popup->Changed());
 }
 
-TEST_F(formation_CaptainKicker, ClosingRefreshesTheScreenOnlyAfterAChange)
+TEST_F(formation_OnLayers, ClosingRefreshesTheScreenOnlyAfterAChange)
 {
     auto fatigueShown = [this] {
         for (STeamFormationInfo const& r : f->main->FieldRows())
@@ -1692,4 +1701,25 @@ TEST_F(formation_CaptainKicker, ClosingRefreshesTheScreenOnlyAfterAChange)
     Click(4);
     popup->Close();
     EXPECT_EQ(fatigueShown(), before + 7);
+}
+
+TEST_F(formation_OnLayers, TheFieldMenuStandsBesideThePlayerInTheFieldListsPlace)
+{
+    // The field with its list 30 pixels below its corner and the menu
+    // beside it: the menu's point is the list's, moved by the list's corner.
+    ZRef<CPane> field = new CPane();
+    field->RegisterChildCreator([]() -> CPane* { return new CTeamFormationFieldListItemMenu(); },
+                                SStaticID {kFieldMenuChild});
+    ASSERT_EQ(LoadLayout(field, u"xml\\_fmfield.xml", pm->GetRoot(), 0, -1, 0), 1);
+    CPane::RemoveChild(pm->GetRoot(), field.get());
+    CPane::AddChild(f->main.get(), field.get(), 60, 1);
+    auto* menu = field->GetChild<CTeamFormationFieldListItemMenu>(kFieldMenuChild);
+    ASSERT_NE(menu, nullptr);
+    f->main->SelectPlayer(1);
+    ASSERT_TRUE(menu->PlaceAtSelection());
+    const SFieldPoint at = FieldMenuPoint(f->q.team->TacticSets[0], f->main->FieldRows()[0], 0, f->s.d.get());
+    EXPECT_EQ(menu->GetRect().left, at.x);
+    EXPECT_EQ(menu->GetRect().top, at.y + 30);
+    EXPECT_EQ(menu->GetRect().right - menu->GetRect().left, 84);
+    CPane::RemoveChild(f->main.get(), field.get());
 }
