@@ -12,9 +12,9 @@
 
 namespace {
 
-std::u16string Ascii(char const* s) { return std::u16string(s, s + std::char_traits<char>::length(s)); }
+std::u16string RecommendAscii(char const* s) { return std::u16string(s, s + std::char_traits<char>::length(s)); }
 
-void SetRowText(CPane* row, int child, std::u16string const& text)
+void SetRecommendText(CPane* row, int child, std::u16string const& text)
 {
     if (auto* t = dynamic_cast<CTxtCtrl*>(row->GetChildByIndex(child)))
         t->SetText(text, 1);
@@ -30,9 +30,9 @@ int PRecommendPlayerListItem::OnChildItemData(CPaneID* id, std::intptr_t param)
             char value[32] = "";
             if (filled)
                 std::snprintf(value, sizeof value, "%.2f", static_cast<double>(row->best.value));
-            SetRowText(this, kRecommendRank, filled ? Ascii(std::to_string(row->best.rank).c_str()) : u"");
-            SetRowText(this, kRecommendName, row->name);
-            SetRowText(this, kRecommendValue, Ascii(value));
+            SetRecommendText(this, kRecommendRank, filled ? RecommendAscii(std::to_string(row->best.rank).c_str()) : u"");
+            SetRecommendText(this, kRecommendName, row->name);
+            SetRecommendText(this, kRecommendValue, RecommendAscii(value));
             if (CPane* choose = GetChildByIndex(kRecommendChoose))
                 choose->Show(filled ? 1 : 0, 0);
         }

@@ -20,6 +20,7 @@
 #include "client/data/static/permanentdata.h"
 #include "client/data/static/textrules.h"
 #include "client/net/packet.h"
+#include "client/screens/squad/renewaldialog.h"
 #include "client/screens/team/formationcard.h"
 #include "client/screens/team/formationitems.h"
 #include "client/data/static/ratingrules.h"
@@ -138,11 +139,18 @@ SFormationWorld DefaultFormationWorld()
     w.rebuildLocalUser = [] { CGameContext::GetInstance()->BuildLocalUser(false, SLocalTeamData {}); };
     w.conditionAdjustment = [](CPane* screen) { SendAwayAdjustment(screen, true, true); };
     w.guideSwitchRecord = [] { return CMyInfo::GetInstance()->FindFreeData(kFormationGuideSwitchFreeData); };
-    // The help dialog, the renewal dialog and the training report popup
-    // belong to screens not built yet: the screen says what it would open.
+    // The help dialog and the training report popup belong to screens not
+    // built yet: the screen says what it would open.
     w.infoDialog = [] { LogInfo("[CTeamFormationMain] formation help dialog"); };
     w.renewal = [](std::vector<SRenewalFee> const& fees) {
         LogInfo("[CTeamFormationMain] contract renewal of %d players", static_cast<int>(fees.size()));
+        std::vector<SRenewalFeeData> rows;
+        for (SRenewalFee const& f : fees) {
+            SRenewalFeeData& r = rows.emplace_back();
+            r.playerId = f.player;
+            r.fee = static_cast<std::int32_t>(f.fee);
+        }
+        ShowRenewalDialog(std::move(rows));
     };
     w.trainingReport = [](std::vector<STrainingReportEntry> const& entries) {
         LogInfo("[CTeamFormationMain] training report of %d players", static_cast<int>(entries.size()));
