@@ -99,8 +99,13 @@ void CCaptainKickerPopup::SetRole(int button)
 
 int CCaptainKickerPopup::OnClose()
 {
-    if (m_changed && m_screen)
+    // The screen sends the takers it now holds: left unsent, a role the
+    // popup showed as taken would be lost with the next reply from the
+    // server.
+    if (m_changed && m_screen) {
+        m_screen->SendKickTakers();
         m_screen->RefreshLists();
+    }
     // Closed once: the screen is not reached again.
     m_screen = nullptr;
     return CSuicidePane::OnClose();
@@ -112,6 +117,7 @@ bool OpenCaptainKickerPopup(std::uint32_t player, CTeamFormationMain* screen)
     if (!popup->Create(1))
         return false;
     CenterAndDim(popup.get());
+    LogInfo("[CCaptainKickerPopup] opened for %u", player);
     popup->DoModal();
     return true;
 }

@@ -30,7 +30,8 @@ public:
     CCaptainKickerPopup(std::uint32_t player, CTeamFormationMain* screen);
     int OnInitialUpdate() override;
     int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
-    // With a change made, the formation screen refreshes its lists.
+    // With a change made, the formation screen sends its takers and
+    // refreshes its lists.
     int OnClose() override;
     // The button's check has toggled already (a click): gives the role to
     // the player, refuses a goalkeeper where he may not take it, and never

@@ -1694,13 +1694,23 @@ TEST_F(formation_OnLayers, ClosingRefreshesTheScreenOnlyAfterAChange)
     };
     const int before = fatigueShown();
     f->q.P(5).Status.fatigue = static_cast<decltype(f->q.P(5).Status.fatigue)>(before + 7);
+    const int takersBefore = f->rec.Count(68, kTmKickTakers);
     Open(5);
     popup->Close();
     EXPECT_EQ(fatigueShown(), before);
+    EXPECT_EQ(f->rec.Count(68, kTmKickTakers), takersBefore);
+    // After a change the screen sends set 0's takers (68/4: captain, left,
+    // right, free kick, then the penalty taker) and refreshes.
     Open(5);
     Click(4);
     popup->Close();
     EXPECT_EQ(fatigueShown(), before + 7);
+    ASSERT_EQ(f->rec.Count(68, kTmKickTakers), takersBefore + 1);
+    std::vector<std::uint8_t> const& body = f->rec.sent.back().bytes;
+    ASSERT_GE(body.size(), 25u);
+    std::uint32_t penalty = 0;
+    std::memcpy(&penalty, body.data() + 5 + 16, 4);
+    EXPECT_EQ(penalty, 5u);
 }
 
 TEST_F(formation_OnLayers, TheFieldMenuStandsBesideThePlayerInTheFieldListsPlace)

@@ -1021,6 +1021,37 @@ void CTeamFormationMain::OnTimer(std::int32_t id, std::uint32_t value)
     }
 }
 
+void CTeamFormationMain::SendKickTakers()
+{
+    INSTANTTEAM const* team = Team();
+    if (!team)
+        return;
+    CSendPacket takers(kFormationEditMessage);
+    WriteEditHeader(takers, GameKind(), 1, kTmKickTakers);
+    SFormationSlots const& s = team->TacticSets[0];
+    // captain, left, right, free kick, penalty as the block holds them
+    for (int role : {0, 3, 4, 2, 1})
+        takers.WriteU32(s.roles[role]);
+    for (std::int32_t pid : team->Order)
+        if (INSTANTPLAYER const* p = team->GetPlayer(static_cast<std::uint32_t>(pid));
+            p && p->PositionCodes[0] < ePOS_SUB) {
+            takers.WriteU32(p->PlayerId);
+            takers.WriteU32(p->SlotValue);
+        }
+    takers.WriteU32(0);
+    LogInfo("[CTeamFormationMain] kick takers sent: captain %u, penalty %u", s.roles[0], s.roles[1]);
+    SendEdit(takers, false);
+}
+
+int CTeamFormationMain::OnChildMenuCommand(CPaneID* id, std::intptr_t param)
+{
+    if (param == kFormationSendTakersCommand) {
+        SendKickTakers();
+        return 1;
+    }
+    return CInrCtrl::OnChildMenuCommand(id, param);
+}
+
 void CTeamFormationMain::BestPosition()
 {
     INSTANTTEAM* team = Team();
@@ -1034,20 +1065,7 @@ void CTeamFormationMain::BestPosition()
     }
     if (team->ArrangeSquad(true, set, m_world.data)) {
         SendTeamSave();
-        CSendPacket takers(kFormationEditMessage);
-        WriteEditHeader(takers, GameKind(), 1, kTmKickTakers);
-        SFormationSlots const& s = team->TacticSets[0];
-        // captain, left, right, free kick, penalty as the block holds them
-        for (int role : {0, 3, 4, 2, 1})
-            takers.WriteU32(s.roles[role]);
-        for (std::int32_t pid : team->Order)
-            if (INSTANTPLAYER const* p = team->GetPlayer(static_cast<std::uint32_t>(pid));
-                p && p->PositionCodes[0] < ePOS_SUB) {
-                takers.WriteU32(p->PlayerId);
-                takers.WriteU32(p->SlotValue);
-            }
-        takers.WriteU32(0);
-        SendEdit(takers, false);
+        SendKickTakers();
     }
 }
 
