@@ -2,6 +2,7 @@
 #include "client/screens/squad/recommendplayer.h"
 
 #include "client/core/app/testsupport_test.h"
+#include "client/ui/common/dialog_test_support.h"
 #include "client/data/static/features.h"
 #include "client/data/static/permanentdata.h"
 #include "client/ui/controls/comboctrl.h"
@@ -16,12 +17,6 @@
 
 namespace {
 
-std::string SampleLayout(char const* name)
-{
-    std::ifstream in(TestSourceDir() / "data/sample/xml" / name, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 class recommendplayer_Dialog : public GraphSuite {
 protected:
     void SetUp() override
@@ -29,7 +24,7 @@ protected:
         folder = std::make_unique<TestProgramFolder>("recommend");
         std::vector<std::pair<std::string, std::string>> files {{"cfg/nationality.xml", Nationality("korea")}};
         for (char const* f : {"_recommendplayer.xml", "_recommendplayerlist.xml", "_recommendplayeritem.xml"}) {
-            files.push_back({std::string("xml/") + f, SampleLayout(f)});
+            files.push_back({std::string("xml/") + f, ReadSampleLayout(f)});
             ASSERT_FALSE(files.back().second.empty()) << f;
         }
         folder->Region("DAK", files);

@@ -2,6 +2,7 @@
 #include "client/screens/squad/renewaldialog.h"
 
 #include "client/core/app/testsupport_test.h"
+#include "client/ui/common/dialog_test_support.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/panes/pane_test_support.h"
 #include "platform/testing/sourcedir.h"
@@ -22,9 +23,7 @@ protected:
         std::vector<std::pair<std::string, std::string>> files {{"cfg/nationality.xml", Nationality("korea")}};
         for (char const* f : {"_renewaldialogS.xml", "_renewaldialogL.xml", "_renewalfeeview.xml", "_renewalfeelist.xml",
                               "_renewalfeeitem.xml", "_renewalfellowship.xml"}) {
-            std::ifstream in(TestSourceDir() / "data/sample/xml" / f, std::ios::binary);
-            files.push_back({std::string("xml/") + f, std::string((std::istreambuf_iterator<char>(in)),
-                                                                  std::istreambuf_iterator<char>())});
+            files.push_back({std::string("xml/") + f, ReadSampleLayout(f)});
             ASSERT_FALSE(files.back().second.empty()) << f;
         }
         folder->Region("DAK", files);

@@ -7,13 +7,11 @@
 #include "client/data/static/permanentdata.h"
 #include "client/ui/common/dialog_test_support.h"
 #include "client/ui/controls/txtctrl.h"
-#include "client/ui/graphics/graph.h"
 #include "client/ui/panes/pane_test_support.h"
 #include "client/ui/text/text_test_support.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -46,21 +44,6 @@ protected:
         SetRenewalDialogServices({});
         DeletePaneSingletons();
         region.reset();
-    }
-    void Grab(char const* name)
-    {
-        char const* folder = std::getenv(kSquadShotsVariable);
-        if (!folder)
-            return;
-        ShowWindow(s_device->window, SW_SHOW);
-        for (int frame = 0; frame < 40; ++frame) {
-            COBGraph::Instance()->Tick();
-            COBGraph::Instance()->Render();
-        }
-        if (std::filesystem::is_directory(folder)) {
-            const std::string command = "import -window root '" + (std::filesystem::path(folder) / name).string() + "'";
-            EXPECT_EQ(std::system(command.c_str()), 0) << command;
-        }
     }
     static std::u16string Text(CPane* pane, int child)
     {
@@ -97,7 +80,7 @@ TEST_F(squadshots_Dialogs, RecommendedPlayers)
     CenterPopup(dialog.get());
     ASSERT_NE(dialog->List(), nullptr);
     EXPECT_EQ(Text(dialog->List()->GetChildByIndex(4), kRecommendValue), u"7.25");
-    Grab("recommendplayer.png");
+    GrabRoot("recommendplayer.png");
     dialog->Close();
 }
 
@@ -124,7 +107,7 @@ TEST_F(squadshots_Dialogs, RenewalResults)
         dialog->InitialUpdateAll();
         CenterPopup(dialog.get());
         EXPECT_EQ(Text(dialog->View(), kRenewalFeeTotal), u"45,000 LP");
-        Grab(large ? "renewal_large.png" : "renewal_small.png");
+        GrabRoot(large ? "renewal_large.png" : "renewal_small.png");
         dialog->Close();
     }
 }

@@ -24,6 +24,7 @@
 #include "client/ui/panes/pane_test_support.h"
 #include "client/ui/panes/timerman.h"
 #include "client/core/app/testsupport_test.h"
+#include "client/ui/common/dialog_test_support.h"
 #include "platform/testing/capture.h"
 #include "platform/testing/sourcedir.h"
 
@@ -1584,8 +1585,7 @@ class formation_OnLayers : public GraphSuite {
 protected:
     void SetUp() override
     {
-        std::ifstream in(TestSourceDir() / "data/sample/xml/_captainkicker.xml", std::ios::binary);
-        const std::string layout((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string layout = ReadSampleLayout("_captainkicker.xml");
         ASSERT_FALSE(layout.empty());
         folder = std::make_unique<TestProgramFolder>("captainkicker");
         std::string field = "<pane width=540 height=423>";
