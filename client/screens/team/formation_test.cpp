@@ -1733,3 +1733,18 @@ TEST_F(formation_OnLayers, TheFieldMenuStandsBesideThePlayerInTheFieldListsPlace
     EXPECT_EQ(menu->GetRect().right - menu->GetRect().left, 84);
     CPane::RemoveChild(f->main.get(), field.get());
 }
+
+TEST(formation_Screen, AChildsMenuCommandTwoSendsTheTakersOfSetZero)
+{
+    FormationScreen f;
+    f.main->OnInitialUpdate();
+    f.q.team->TacticSets[0].roles[0] = 7;
+    const int before = f.rec.Count(68, kTmKickTakers);
+    EXPECT_EQ(f.main->OnChildMenuCommand(nullptr, 5), 0);
+    EXPECT_EQ(f.rec.Count(68, kTmKickTakers), before);
+    EXPECT_EQ(f.main->OnChildMenuCommand(nullptr, kFormationSendTakersCommand), 1);
+    ASSERT_EQ(f.rec.Count(68, kTmKickTakers), before + 1);
+    std::uint32_t captain = 0;
+    std::memcpy(&captain, f.rec.sent.back().bytes.data() + 5, 4);
+    EXPECT_EQ(captain, 7u);
+}
