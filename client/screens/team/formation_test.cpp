@@ -4,6 +4,7 @@
 // formation change, stored sets and team-edit replies.
 #include "client/screens/team/captainkicker.h"
 #include "client/screens/team/formationdisplay.h"
+#include "client/screens/team/formationinfodialog.h"
 #include "client/screens/team/formationitems.h"
 #include "client/screens/team/tmitems.h"
 #include "client/screens/team/formationmain.h"
@@ -1594,6 +1595,7 @@ protected:
         field += "<img x=0 y=30 width=540 height=363 visible=1/><inr sel=0 pane=_fmmenu x=0 y=30 visible=0/></pane>";
         folder->Region("DAK", {{"cfg/nationality.xml", Nationality("korea")},
                                {"xml/_captainkicker.xml", layout},
+                               {"xml/_teamformationinfodialog.xml", ReadSampleLayout("_teamformationinfodialog.xml")},
                                {"xml/_fmfield.xml", field},
                                {"xml/_fmmenu.xml", "<pane width=84 height=28><img x=0 y=0 width=84 height=28 "
                                                    "visible=1/></pane>"}});
@@ -1747,4 +1749,48 @@ TEST(formation_Screen, AChildsMenuCommandTwoSendsTheTakersOfSetZero)
     std::uint32_t captain = 0;
     std::memcpy(&captain, f.rec.sent.back().bytes.data() + 5, 4);
     EXPECT_EQ(captain, 7u);
+}
+
+TEST_F(formation_OnLayers, TheGuideDialogStoresAndSendsItsRecordOnlyWithTheBoxTicked)
+{
+    std::vector<FreeData> stored;
+    auto open = [&](FreeData const* record) {
+        ZRef<CTeamFormationInfoDialog> d = new CTeamFormationInfoDialog(record, [&](FreeData const& r) { stored.push_back(r); });
+        EXPECT_EQ(LoadLayout(d, kFormationInfoLayout, pm->GetRoot(), 6, -1, 0), 1);
+        d->InitialUpdateAll();
+        return d;
+    };
+    ZRef<CPaneID> ok = CPaneID::Make({kFormationInfoOk});
+    // OK alone closes it and sends nothing.
+    ZRef<CTeamFormationInfoDialog> d = open(nullptr);
+    auto* swap = d->GetChild<CTxtCtrl>(kFormationInfoSwap);
+    ASSERT_NE(swap, nullptr);
+    EXPECT_NE(swap->GetText().find(u"드래그"), std::u16string::npos);
+    d->OnChildBtnClicked(ok.get(), 0);
+    EXPECT_EQ(d->GetParent(), nullptr);
+    EXPECT_EQ(f->rec.Count(kFormationHintMessage), 0);
+    EXPECT_TRUE(stored.empty());
+    // With the box ticked: a new record 10011 with its first value 1.
+    d = open(nullptr);
+    d->GetChild<CRawBtnCtrl>(kFormationInfoNoMore)->SetCheck(1, 0);
+    d->OnChildBtnClicked(ok.get(), 0);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].id, kFormationGuideSwitchFreeData);
+    EXPECT_EQ(stored[0].m_nArg1, 1);
+    ASSERT_EQ(f->rec.Count(kFormationHintMessage), 1);
+    std::int32_t key = 0, first = 0;
+    std::memcpy(&key, f->rec.sent.back().bytes.data() + 2, 4);
+    std::memcpy(&first, f->rec.sent.back().bytes.data() + 6, 4);
+    EXPECT_EQ(key, kFormationGuideSwitchFreeData);
+    EXPECT_EQ(first, 1);
+    // An existing record keeps its other values.
+    FreeData old;
+    old.id = kFormationGuideSwitchFreeData;
+    old.arg2 = 9;
+    d = open(&old);
+    d->GetChild<CRawBtnCtrl>(kFormationInfoNoMore)->SetCheck(1, 0);
+    d->OnChildBtnClicked(ok.get(), 0);
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[1].m_nArg1, 1);
+    EXPECT_EQ(stored[1].arg2, 9);
 }

@@ -22,6 +22,7 @@
 #include "client/net/packet.h"
 #include "client/screens/squad/renewaldialog.h"
 #include "client/screens/team/formationcard.h"
+#include "client/screens/team/formationinfodialog.h"
 #include "client/screens/team/formationitems.h"
 #include "client/data/static/ratingrules.h"
 #include "client/screens/team/tmitems.h"
@@ -139,9 +140,12 @@ SFormationWorld DefaultFormationWorld()
     w.rebuildLocalUser = [] { CGameContext::GetInstance()->BuildLocalUser(false, SLocalTeamData {}); };
     w.conditionAdjustment = [](CPane* screen) { SendAwayAdjustment(screen, true, true); };
     w.guideSwitchRecord = [] { return CMyInfo::GetInstance()->FindFreeData(kFormationGuideSwitchFreeData); };
-    // The help dialog and the training report popup belong to screens not
-    // built yet: the screen says what it would open.
-    w.infoDialog = [] { LogInfo("[CTeamFormationMain] formation help dialog"); };
+    // The training report popup belongs to a screen not built yet: the
+    // screen says what it would open.
+    w.infoDialog = [] {
+        LogInfo("[CTeamFormationMain] formation help dialog");
+        ShowTeamFormationInfoDialog();
+    };
     w.renewal = [](std::vector<SRenewalFee> const& fees) {
         LogInfo("[CTeamFormationMain] contract renewal of %d players", static_cast<int>(fees.size()));
         std::vector<SRenewalFeeData> rows;
