@@ -1,6 +1,8 @@
 // The preferred position popup on its sample layout.
 #include "client/screens/squad/preferredpos.h"
 
+#include "client/screens/squad/squad_test_support.h"
+
 #include "client/core/app/testsupport_test.h"
 #include "client/ui/common/dialog_test_support.h"
 #include "client/ui/controls/comboctrl.h"
@@ -15,9 +17,7 @@ class preferredpos_Popup : public GraphSuite {
 protected:
     void SetUp() override
     {
-        folder = std::make_unique<TestProgramFolder>("preferredpos");
-        folder->Region("DAK", {{"cfg/nationality.xml", Nationality("korea")},
-                               {"xml/_preferedposchange.xml", ReadSampleLayout("_preferedposchange.xml")}});
+        folder = SampleLayoutFolder("preferredpos", {"_preferedposchange.xml"});
         pm = CPaneMan::GetInstance();
         ASSERT_TRUE(pm->CreateRoot());
     }

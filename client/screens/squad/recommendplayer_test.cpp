@@ -1,6 +1,8 @@
 // The recommended players dialog on its sample layouts.
 #include "client/screens/squad/recommendplayer.h"
 
+#include "client/screens/squad/squad_test_support.h"
+
 #include "client/core/app/testsupport_test.h"
 #include "client/ui/common/dialog_test_support.h"
 #include "client/data/static/features.h"
@@ -21,13 +23,8 @@ class recommendplayer_Dialog : public GraphSuite {
 protected:
     void SetUp() override
     {
-        folder = std::make_unique<TestProgramFolder>("recommend");
-        std::vector<std::pair<std::string, std::string>> files {{"cfg/nationality.xml", Nationality("korea")}};
-        for (char const* f : {"_recommendplayer.xml", "_recommendplayerlist.xml", "_recommendplayeritem.xml"}) {
-            files.push_back({std::string("xml/") + f, ReadSampleLayout(f)});
-            ASSERT_FALSE(files.back().second.empty()) << f;
-        }
-        folder->Region("DAK", files);
+        folder = SampleLayoutFolder("recommend", {"_recommendplayer.xml", "_recommendplayerlist.xml",
+                                                  "_recommendplayeritem.xml"});
         SPermanentDataSetup setup;
         setup.loadThreads = 1;
         setup.features = &features;

@@ -1,6 +1,8 @@
 // The renewal result dialog on its sample layouts.
 #include "client/screens/squad/renewaldialog.h"
 
+#include "client/screens/squad/squad_test_support.h"
+
 #include "client/core/app/testsupport_test.h"
 #include "client/ui/common/dialog_test_support.h"
 #include "client/ui/controls/txtctrl.h"
@@ -19,14 +21,8 @@ class renewaldialog_Dialog : public GraphSuite {
 protected:
     void SetUp() override
     {
-        folder = std::make_unique<TestProgramFolder>("renewal");
-        std::vector<std::pair<std::string, std::string>> files {{"cfg/nationality.xml", Nationality("korea")}};
-        for (char const* f : {"_renewaldialogS.xml", "_renewaldialogL.xml", "_renewalfeeview.xml", "_renewalfeelist.xml",
-                              "_renewalfeeitem.xml", "_renewalfellowship.xml"}) {
-            files.push_back({std::string("xml/") + f, ReadSampleLayout(f)});
-            ASSERT_FALSE(files.back().second.empty()) << f;
-        }
-        folder->Region("DAK", files);
+        folder = SampleLayoutFolder("renewal", {"_renewaldialogS.xml", "_renewaldialogL.xml", "_renewalfeeview.xml",
+                                                "_renewalfeelist.xml", "_renewalfeeitem.xml", "_renewalfellowship.xml"});
         SRenewalDialogServices s;
         // Player 9 is missing from the static table; player 3 has stat
         // points left over.
