@@ -8,8 +8,8 @@ team-edit request (68) in each form the screen writes, the hint record
 training return (286). Each body is decoded with struct and codecs alone,
 sharing nothing with the client's writers or the server's readers, and the
 walk's requests are checked: one opening without a body, hint records under
-key 10012 holding a decimal number, and the offset reset of set 0 for all
-slots.
+key 10012 holding a decimal number, the offset reset of set 0 for all
+slots, and the takers with the popup's penalty taker.
 
 Usage: check_formationbodies.py OUTPUT_FILE
        check_formationbodies.py --bodies FILE   (each body decoded, one a line)
@@ -129,6 +129,12 @@ def main(path):
     resets = [d for d in edits if d["sub"] == 22 and d["slot"] == 11]
     if len(resets) != 1 or resets[0]["set"] != 0 or resets[0]["apply"] != 1:
         fail(f"offset resets {resets}")
+    # The takers' popup made the fourth starter (1032) the penalty taker;
+    # the formation screen's takers go last: captain, left, right, free
+    # kick, penalty.
+    takers = [d for d in edits if d["sub"] == 4 and d["apply"] == 1]
+    if not takers or takers[-1]["takers"][4] != 1032:
+        fail(f"kick takers {takers}")
     print(f"check_formationbodies: {len(bodies)} bodies decoded: {len(edits)} team edits, {len(hints)} hint records")
 
 

@@ -97,6 +97,21 @@ std::optional<OutMessage> AnswerFormationEdit(const Bytes& fields, std::string& 
                std::to_string(slot);
         break;
     }
+    case 4: {  // takers: applied as sent, the same five and the pairs back
+        w.U32(0);
+        std::uint32_t taker[5];
+        for (std::uint32_t& t : taker) w.U32(t = r.Take(4));
+        for (;;) {
+            const std::uint32_t marker = r.Take(4);
+            if (!r.ok) return std::nullopt;
+            w.U32(marker);
+            if (marker == 0) break;
+            w.U32(r.Take(4));
+        }
+        if (!r.ok) return std::nullopt;
+        what = "kick takers, captain " + std::to_string(taker[0]) + ", penalty " + std::to_string(taker[4]);
+        break;
+    }
     case 26: {  // store: the stored set, empty blocks and no codes
         const std::uint32_t which = r.Take(1);
         if (!r.ok) return std::nullopt;
@@ -148,7 +163,12 @@ Responder WithFormationMessages(Responder inner)
             std::string what;
             if (auto reply = AnswerFormationEdit(m.fields, what)) {
                 log("[formation] message 68: " + what + "; 64 back");
-                return std::vector<Answer> {{*reply}};
+                // The takers are the system road's to log as well.
+                std::vector<Answer> answers;
+                if (m.fields.size() >= 3 && m.fields[2] == 4 && inner)
+                    answers = inner(m, log);
+                answers.push_back({*reply});
+                return answers;
             }
         }
         return inner ? inner(m, log) : std::vector<Answer> {};

@@ -1,6 +1,6 @@
 #pragma once
 // The server's side of the team formation screen: its team-edit requests
-// (68 with sub-codes 2, 3, 9, 22, 23, 26 and 27) answered with the
+// (68 with sub-codes 2, 3, 4, 9, 22, 23, 26 and 27) answered with the
 // team-edit reply (64) of the same sub-code, read field by field apart from
 // the client's packet code; the screen's opening (287) is answered with a
 // training report (341), a training return (286) with its confirmation

@@ -61,8 +61,11 @@ screens=(
   "userinfodeck|click top 7 5||활성 덱|Squad"
   "userinfocoop|click top 198||이전 기록|지난 기록|난이도"
   "room@340x90+342+330|click bar 12||경기장|12승 4패|컴퓨터 난이도 2|!선택되었습니다"
-  "formation|click 1 6 3||교체 선수|오지훈|신태양|M. Hayes"
+  "formation@450x60+590+130|click 1 6 3||교체 선수|오지훈|신태양|M. Hayes"
   "formationswap|click top 0||교체 선수|오지훈|A. Cook"
+  "formationmenu|point 1 6 8 2||교체 선수|오지훈|A. Cook"
+  "formationring@160x44+250+340|click top 0||컨디션 회복"
+  "captainkicker@320x220+352+274|click top 4||주장 임명|역할마다 한 선수를|!컨디션 회복"
   "computerroom|wait log [CWaitingRoomPane] user -1 not ready|key 13|서울 타이거즈|부산 웨이브스|입장하셨습니다"
 )
 # The pause at a mark, and how long after it the picture is taken: slides

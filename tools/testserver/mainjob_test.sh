@@ -328,6 +328,15 @@ if [ "$walk" = login ]; then
   grep -q '\[CTeamFormationMain\] menu of 1032 on the field$' "$out" || fail "no management menu on the field"
   grep -q '\[CPlayerManagementMenu\] ring of group 1 for 1032: 20' "$out" || fail "the menu's care ring was not offered"
   grep -q '\[CPlayerManagementMenu\] command 20 for 1032$' "$out" || fail "the ring's information command did not run"
+  # His management ring offers storing, releasing and the takers' popup,
+  # whose penalty button makes him the penalty taker; closing it sends the
+  # takers (68/4), which the server applies and answers (64/4).
+  grep -q '\[CPlayerManagementMenu\] ring of group 2 for 1032: 7 9 19$' "$out" || fail "the menu's management ring was not offered"
+  grep -q '\[CCaptainKickerPopup\] opened for 1032$' "$out" || fail "the captain and set-piece popup did not open"
+  grep -q '\[CCaptainKickerPopup\] role 1 of set 0 to 1032$' "$out" || fail "the popup did not make him the penalty taker"
+  grep -q '\[testserver\] \[formation\] message 68: kick takers, captain [0-9]*, penalty 1032; 64 back' "$out" ||
+    fail "the formation screen's takers (68/4) did not reach the server"
+  grep -q '\[CTeamFormationMain\] team-edit reply 4$' "$out" || fail "the formation screen did not read 64/4"
   grep -q '\[CTeamFormationPane\] left for the screen before' "$out" || fail "the formation screen did not return"
   /usr/bin/python3 "$top/tools/testserver/check_formationbodies.py" "$out" >"$state/formationbodies.txt" 2>&1 ||
     { cat "$state/formationbodies.txt"; fail "the formation screen's request bodies"; }

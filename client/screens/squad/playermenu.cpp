@@ -16,6 +16,7 @@
 #include "client/data/static/permanentdata.h"
 #include "client/net/packet.h"
 #include "client/net/requestsender.h"
+#include "client/screens/squad/recommendplayer.h"
 #include "client/ui/common/handlerseams.h"
 #include "client/ui/common/itemhelpers.h"
 #include "client/ui/common/obdialog.h"
@@ -525,6 +526,8 @@ void RunCaptainKicker(SCommand const& c)
 {
     if (auto const& s = PlayerMenuServices(); s.captainKicker)
         s.captainKicker(c.playerId);
+    else if (IPlayerMenuOwner* owner = OwnerOf(c))
+        owner->SetCaptainAndKicker(c.playerId);
 }
 
 bool InTraining(INSTANTPLAYER const& p) { return p.PositionCodes[0] == kCodeTraining; }
@@ -560,8 +563,8 @@ std::u16string U16(ZXStringW const& s) { return std::u16string(s.c_str(), static
 
 // The process's own: the user's league record, card pool, items and shop,
 // the room's game context and the client's boxes. Screens that are not in
-// this client yet (the card market, the recommended players, the captain
-// and kicker popup, the buy dialog) are logged as what would open.
+// this client yet (the card market and the buy dialog) are logged as what
+// would open; the captain and kicker popup is the owner's.
 SPlayerMenuServices DefaultPlayerMenuServices()
 {
     SPlayerMenuServices s;
@@ -660,11 +663,7 @@ SPlayerMenuServices DefaultPlayerMenuServices()
     };
     s.buyItem = [](std::uint32_t item) { LogInfo("[SPopupMenuData] buy dialog for item %u", item); };
     s.searchMarket = [](std::uint32_t player) { LogInfo("[SPopupMenuData] card market search for %u", player); };
-    s.recommendPlayer = [](int code) -> std::uint32_t {
-        LogInfo("[SPopupMenuData] recommended players for code %d", code);
-        return 0;
-    };
-    s.captainKicker = [](std::uint32_t player) { LogInfo("[SPopupMenuData] captain and kicker for %u", player); };
+    s.recommendPlayer = [](int code) { return RunRecommendPlayer(code); };
     return s;
 }
 

@@ -127,6 +127,9 @@ public:
     virtual ~IPlayerMenuOwner() = default;
     virtual void ShowPlayerInfo(std::uint32_t player) = 0;
     virtual void BreakTraining(std::uint32_t player) = 0;
+    // The captain and set-piece taker popup for the player; owners without
+    // a team instance to change offer nothing.
+    virtual void SetCaptainAndKicker(std::uint32_t) {}
 };
 
 struct SPlayerMenuServices {

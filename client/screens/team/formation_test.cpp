@@ -2,7 +2,9 @@
 // wheel, the swap and marker-move rules, the card and row display, the
 // pentagon, hints and menus, the item checks, and the screen body's start,
 // formation change, stored sets and team-edit replies.
+#include "client/screens/team/captainkicker.h"
 #include "client/screens/team/formationdisplay.h"
+#include "client/screens/team/formationinfodialog.h"
 #include "client/screens/team/formationitems.h"
 #include "client/screens/team/tmitems.h"
 #include "client/screens/team/formationmain.h"
@@ -19,7 +21,11 @@
 #include "client/data/static/staticdata_test.h"
 #include "client/net/packet.h"
 #include "client/screens/team/lineupcheck.h"
+#include "client/ui/controls/btnctrl.h"
+#include "client/ui/panes/pane_test_support.h"
 #include "client/ui/panes/timerman.h"
+#include "client/core/app/testsupport_test.h"
+#include "client/ui/common/dialog_test_support.h"
 #include "platform/testing/capture.h"
 #include "platform/testing/sourcedir.h"
 
@@ -1571,4 +1577,220 @@ TEST(formation_Screen, OpeningAdjustsConditionsAndStartsGuideOrHelp)
     f.main->OnInitialUpdate();
     CTimerMan const* timers = CTimerMan::Published();
     EXPECT_TRUE(timers && timers->HasTimer(f.main.get(), kGuideDelayTimer));
+}
+
+// Panes on layers over the screen of the fixture squad (1 the goalkeeper,
+// 5 a field starter): the captain and set-piece taker popup on its sample
+// layout, the field's menu.
+class formation_OnLayers : public GraphSuite {
+protected:
+    void SetUp() override
+    {
+        const std::string layout = ReadSampleLayout("_captainkicker.xml");
+        ASSERT_FALSE(layout.empty());
+        folder = std::make_unique<TestProgramFolder>("captainkicker");
+        std::string field = "<pane width=540 height=423>";
+        for (int i = 0; i < kFieldListChild; ++i)
+            field += "<img x=0 y=0 width=1 height=1 visible=0/>";
+        field += "<img x=0 y=30 width=540 height=363 visible=1/><inr sel=0 pane=_fmmenu x=0 y=30 visible=0/></pane>";
+        folder->Region("DAK", {{"cfg/nationality.xml", Nationality("korea")},
+                               {"xml/_captainkicker.xml", layout},
+                               {"xml/_teamformationinfodialog.xml", ReadSampleLayout("_teamformationinfodialog.xml")},
+                               {"xml/_fmfield.xml", field},
+                               {"xml/_fmmenu.xml", "<pane width=84 height=28><img x=0 y=0 width=84 height=28 "
+                                                   "visible=1/></pane>"}});
+        pm = CPaneMan::GetInstance();
+        ASSERT_TRUE(pm->CreateRoot());
+        f = std::make_unique<FormationScreen>();
+        f->main->OnInitialUpdate();
+    }
+    void TearDown() override
+    {
+        if (popup)
+            popup->Close();
+        popup = nullptr;
+        f.reset();
+        DeletePaneSingletons();
+        folder.reset();
+    }
+    void Open(std::uint32_t player)
+    {
+        if (popup)
+            popup->Close();
+        popup = new CCaptainKickerPopup(player, f->main.get());
+        ASSERT_EQ(LoadLayout(popup, kCaptainKickerLayout, pm->GetRoot(), 6, -1, 0), 1);
+        popup->OnInitialUpdate();
+    }
+    CBtnCtrl* Button(int b) { return dynamic_cast<CBtnCtrl*>(popup->GetChildByIndex(b)); }
+    // A click: the check toggles, then the popup sets the role.
+    void Click(int b)
+    {
+        Button(b)->SetCheck(!Button(b)->GetCheck(), 0);
+        popup->SetRole(b);
+    }
+    std::uint32_t const (&Roles() const)[5] { return f->q.team->TacticSets[f->main->GetTacticSet()].roles; }
+    std::unique_ptr<TestProgramFolder> folder;
+    CPaneMan* pm = nullptr;
+    std::unique_ptr<FormationScreen> f;
+    ZRef<CCaptainKickerPopup> popup;
+};
+
+TEST_F(formation_OnLayers, ButtonsMapToTheTacticRolesAndAKeeperTakesOnlyPenaltyAndCaptaincy)
+{
+    // Buttons 1-5: left corner, right corner, free kick, penalty, captain.
+    const int roles[] = {3, 4, 2, 1, 0};
+    for (int b = 1; b <= 5; ++b)
+        EXPECT_EQ(CaptainKickerRole(b), roles[b - 1]) << b;
+    EXPECT_EQ(CaptainKickerRole(0), -1);
+    EXPECT_EQ(CaptainKickerRole(8), -1);
+    Open(1);
+    for (int b = 1; b <= 5; ++b) {
+        ASSERT_NE(Button(b), nullptr) << b;
+        Click(b);
+        const bool allowed = b >= 4;
+        EXPECT_EQ(Button(b)->GetCheck() != 0, allowed) << b;
+        EXPECT_EQ(Roles()[roles[b - 1]] == 1u, allowed) << b;
+    }
+    EXPECT_TRUE(popup->Changed());
+    // A field player standing in goal in the current set is refused too.
+    f->q.P(5).PositionCodes[f->main->GetTacticSet()] = 0;
+    Open(5);
+    Click(3);
+    EXPECT_EQ(Button(3)->GetCheck(), 0);
+    EXPECT_NE(Roles()[2], 5u);
+    EXPECT_FALSE(popup->Changed());
+}
+
+TEST_F(formation_OnLayers, ARoleMovesToTheNewTakerAndIsNeverCleared)
+{
+    f->q.team->TacticSets[f->main->GetTacticSet()].roles[0] = 7;
+    Open(7);
+    // The current captain's button opens checked; clicking it keeps it
+    // checked and only tells how the captaincy moves.
+    EXPECT_EQ(Button(5)->GetCheck(), 1);
+    EXPECT_EQ(Button(1)->GetCheck(), 0);
+    Click(5);
+    EXPECT_EQ(Button(5)->GetCheck(), 1);
+    EXPECT_EQ(Button(5)->GetTooltipText(), kCaptainKickerMoveTip);
+    EXPECT_EQ(Roles()[0], 7u);
+    EXPECT_FALSE(popup->Changed());
+    // Another player takes it.
+    Open(5);
+    Click(5);
+    EXPECT_EQ(Roles()[0], 5u);
+    EXPECT_TRUE(popup->Changed());
+    // A player missing from the team ends the popup without a change.
+    Open(99);
+    Click(2);
+    EXPECT_EQ(Roles()[4], 0u);
+    EXPECT_FALSE(popup->Changed());
+}
+
+TEST_F(formation_OnLayers, ClosingRefreshesTheScreenOnlyAfterAChange)
+{
+    auto fatigueShown = [this] {
+        for (STeamFormationInfo const& r : f->main->FieldRows())
+            if (r.PlayerId == 5)
+                return static_cast<int>(r.Status.fatigue);
+        return -1;
+    };
+    const int before = fatigueShown();
+    f->q.P(5).Status.fatigue = static_cast<decltype(f->q.P(5).Status.fatigue)>(before + 7);
+    const int takersBefore = f->rec.Count(68, kTmKickTakers);
+    Open(5);
+    popup->Close();
+    EXPECT_EQ(fatigueShown(), before);
+    EXPECT_EQ(f->rec.Count(68, kTmKickTakers), takersBefore);
+    // After a change the screen sends set 0's takers (68/4: captain, left,
+    // right, free kick, then the penalty taker) and refreshes.
+    Open(5);
+    Click(4);
+    popup->Close();
+    EXPECT_EQ(fatigueShown(), before + 7);
+    ASSERT_EQ(f->rec.Count(68, kTmKickTakers), takersBefore + 1);
+    std::vector<std::uint8_t> const& body = f->rec.sent.back().bytes;
+    ASSERT_GE(body.size(), 25u);
+    std::uint32_t penalty = 0;
+    std::memcpy(&penalty, body.data() + 5 + 16, 4);
+    EXPECT_EQ(penalty, 5u);
+}
+
+TEST_F(formation_OnLayers, TheFieldMenuStandsBesideThePlayerInTheFieldListsPlace)
+{
+    // The field with its list 30 pixels below its corner and the menu
+    // beside it: the menu's point is the list's, moved by the list's corner.
+    ZRef<CPane> field = new CPane();
+    field->RegisterChildCreator([]() -> CPane* { return new CTeamFormationFieldListItemMenu(); },
+                                SStaticID {kFieldMenuChild});
+    ASSERT_EQ(LoadLayout(field, u"xml\\_fmfield.xml", pm->GetRoot(), 0, -1, 0), 1);
+    CPane::RemoveChild(pm->GetRoot(), field.get());
+    CPane::AddChild(f->main.get(), field.get(), 60, 1);
+    auto* menu = field->GetChild<CTeamFormationFieldListItemMenu>(kFieldMenuChild);
+    ASSERT_NE(menu, nullptr);
+    f->main->SelectPlayer(1);
+    ASSERT_TRUE(menu->PlaceAtSelection());
+    const SFieldPoint at = FieldMenuPoint(f->q.team->TacticSets[0], f->main->FieldRows()[0], 0, f->s.d.get());
+    EXPECT_EQ(menu->GetRect().left, at.x);
+    EXPECT_EQ(menu->GetRect().top, at.y + 30);
+    EXPECT_EQ(menu->GetRect().right - menu->GetRect().left, 84);
+    CPane::RemoveChild(f->main.get(), field.get());
+}
+
+TEST(formation_Screen, AChildsMenuCommandTwoSendsTheTakersOfSetZero)
+{
+    FormationScreen f;
+    f.main->OnInitialUpdate();
+    f.q.team->TacticSets[0].roles[0] = 7;
+    const int before = f.rec.Count(68, kTmKickTakers);
+    EXPECT_EQ(f.main->OnChildMenuCommand(nullptr, 5), 0);
+    EXPECT_EQ(f.rec.Count(68, kTmKickTakers), before);
+    EXPECT_EQ(f.main->OnChildMenuCommand(nullptr, kFormationSendTakersCommand), 1);
+    ASSERT_EQ(f.rec.Count(68, kTmKickTakers), before + 1);
+    std::uint32_t captain = 0;
+    std::memcpy(&captain, f.rec.sent.back().bytes.data() + 5, 4);
+    EXPECT_EQ(captain, 7u);
+}
+
+TEST_F(formation_OnLayers, TheGuideDialogStoresAndSendsItsRecordOnlyWithTheBoxTicked)
+{
+    std::vector<FreeData> stored;
+    auto open = [&](FreeData const* record) {
+        ZRef<CTeamFormationInfoDialog> d = new CTeamFormationInfoDialog(record, [&](FreeData const& r) { stored.push_back(r); });
+        EXPECT_EQ(LoadLayout(d, kFormationInfoLayout, pm->GetRoot(), 6, -1, 0), 1);
+        d->InitialUpdateAll();
+        return d;
+    };
+    ZRef<CPaneID> ok = CPaneID::Make({kFormationInfoOk});
+    // OK alone closes it and sends nothing.
+    ZRef<CTeamFormationInfoDialog> d = open(nullptr);
+    auto* swap = d->GetChild<CTxtCtrl>(kFormationInfoSwap);
+    ASSERT_NE(swap, nullptr);
+    EXPECT_NE(swap->GetText().find(u"드래그"), std::u16string::npos);
+    d->OnChildBtnClicked(ok.get(), 0);
+    EXPECT_EQ(d->GetParent(), nullptr);
+    EXPECT_EQ(f->rec.Count(kFormationHintMessage), 0);
+    EXPECT_TRUE(stored.empty());
+    // With the box ticked: a new record 10011 with its first value 1.
+    d = open(nullptr);
+    d->GetChild<CRawBtnCtrl>(kFormationInfoNoMore)->SetCheck(1, 0);
+    d->OnChildBtnClicked(ok.get(), 0);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].id, kFormationGuideSwitchFreeData);
+    EXPECT_EQ(stored[0].m_nArg1, 1);
+    ASSERT_EQ(f->rec.Count(kFormationHintMessage), 1);
+    std::int32_t key = 0, first = 0;
+    std::memcpy(&key, f->rec.sent.back().bytes.data() + 2, 4);
+    std::memcpy(&first, f->rec.sent.back().bytes.data() + 6, 4);
+    EXPECT_EQ(key, kFormationGuideSwitchFreeData);
+    EXPECT_EQ(first, 1);
+    // An existing record keeps its other values.
+    FreeData old;
+    old.id = kFormationGuideSwitchFreeData;
+    old.arg2 = 9;
+    d = open(&old);
+    d->GetChild<CRawBtnCtrl>(kFormationInfoNoMore)->SetCheck(1, 0);
+    d->OnChildBtnClicked(ok.get(), 0);
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[1].m_nArg1, 1);
+    EXPECT_EQ(stored[1].arg2, 9);
 }

@@ -20,7 +20,9 @@
 #include "client/data/static/permanentdata.h"
 #include "client/data/static/textrules.h"
 #include "client/net/packet.h"
+#include "client/screens/squad/renewaldialog.h"
 #include "client/screens/team/formationcard.h"
+#include "client/screens/team/formationinfodialog.h"
 #include "client/screens/team/formationitems.h"
 #include "client/data/static/ratingrules.h"
 #include "client/screens/team/tmitems.h"
@@ -138,11 +140,21 @@ SFormationWorld DefaultFormationWorld()
     w.rebuildLocalUser = [] { CGameContext::GetInstance()->BuildLocalUser(false, SLocalTeamData {}); };
     w.conditionAdjustment = [](CPane* screen) { SendAwayAdjustment(screen, true, true); };
     w.guideSwitchRecord = [] { return CMyInfo::GetInstance()->FindFreeData(kFormationGuideSwitchFreeData); };
-    // The help dialog, the renewal dialog and the training report popup
-    // belong to screens not built yet: the screen says what it would open.
-    w.infoDialog = [] { LogInfo("[CTeamFormationMain] formation help dialog"); };
+    // The training report popup belongs to a screen not built yet: the
+    // screen says what it would open.
+    w.infoDialog = [] {
+        LogInfo("[CTeamFormationMain] formation help dialog");
+        ShowTeamFormationInfoDialog();
+    };
     w.renewal = [](std::vector<SRenewalFee> const& fees) {
         LogInfo("[CTeamFormationMain] contract renewal of %d players", static_cast<int>(fees.size()));
+        std::vector<SRenewalFeeData> rows;
+        for (SRenewalFee const& f : fees) {
+            SRenewalFeeData& r = rows.emplace_back();
+            r.playerId = f.player;
+            r.fee = static_cast<std::int32_t>(f.fee);
+        }
+        ShowRenewalDialog(std::move(rows));
     };
     w.trainingReport = [](std::vector<STrainingReportEntry> const& entries) {
         LogInfo("[CTeamFormationMain] training report of %d players", static_cast<int>(entries.size()));
@@ -1013,6 +1025,37 @@ void CTeamFormationMain::OnTimer(std::int32_t id, std::uint32_t value)
     }
 }
 
+void CTeamFormationMain::SendKickTakers()
+{
+    INSTANTTEAM const* team = Team();
+    if (!team)
+        return;
+    CSendPacket takers(kFormationEditMessage);
+    WriteEditHeader(takers, GameKind(), 1, kTmKickTakers);
+    SFormationSlots const& s = team->TacticSets[0];
+    // captain, left, right, free kick, penalty as the block holds them
+    for (int role : {0, 3, 4, 2, 1})
+        takers.WriteU32(s.roles[role]);
+    for (std::int32_t pid : team->Order)
+        if (INSTANTPLAYER const* p = team->GetPlayer(static_cast<std::uint32_t>(pid));
+            p && p->PositionCodes[0] < ePOS_SUB) {
+            takers.WriteU32(p->PlayerId);
+            takers.WriteU32(p->SlotValue);
+        }
+    takers.WriteU32(0);
+    LogInfo("[CTeamFormationMain] kick takers sent: captain %u, penalty %u", s.roles[0], s.roles[1]);
+    SendEdit(takers, false);
+}
+
+int CTeamFormationMain::OnChildMenuCommand(CPaneID* id, std::intptr_t param)
+{
+    if (param == kFormationSendTakersCommand) {
+        SendKickTakers();
+        return 1;
+    }
+    return CInrCtrl::OnChildMenuCommand(id, param);
+}
+
 void CTeamFormationMain::BestPosition()
 {
     INSTANTTEAM* team = Team();
@@ -1026,20 +1069,7 @@ void CTeamFormationMain::BestPosition()
     }
     if (team->ArrangeSquad(true, set, m_world.data)) {
         SendTeamSave();
-        CSendPacket takers(kFormationEditMessage);
-        WriteEditHeader(takers, GameKind(), 1, kTmKickTakers);
-        SFormationSlots const& s = team->TacticSets[0];
-        // captain, left, right, free kick, penalty as the block holds them
-        for (int role : {0, 3, 4, 2, 1})
-            takers.WriteU32(s.roles[role]);
-        for (std::int32_t pid : team->Order)
-            if (INSTANTPLAYER const* p = team->GetPlayer(static_cast<std::uint32_t>(pid));
-                p && p->PositionCodes[0] < ePOS_SUB) {
-                takers.WriteU32(p->PlayerId);
-                takers.WriteU32(p->SlotValue);
-            }
-        takers.WriteU32(0);
-        SendEdit(takers, false);
+        SendKickTakers();
     }
 }
 

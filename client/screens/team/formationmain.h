@@ -211,6 +211,10 @@ public:
     int DropOnMoveArea(std::uint32_t source, bool sourceOnPitch, int dx, int dy, bool query);
 
     void BestPosition();
+    // The takers and man-markers of set 0 (68/4); a child's menu command
+    // kFormationSendTakersCommand asks for it.
+    void SendKickTakers();
+    int OnChildMenuCommand(CPaneID* id, std::intptr_t param) override;
     void ResetSlots(bool offsets);
     void SendTeamSave();
     // Players whose training has ended (in training on the team and in the
@@ -303,6 +307,8 @@ private:
     std::uint32_t m_itemPool[4] = {0, 0, 0, 0};
     int m_reserveTop = 0;
 };
+
+constexpr std::intptr_t kFormationSendTakersCommand = 2;
 
 // A team instance for the screen from the user's league record when the
 // game context holds none: the squad in its order with its current codes,

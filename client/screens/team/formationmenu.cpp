@@ -3,6 +3,7 @@
 
 #include "client/core/app/log.h"
 #include "client/data/managers/instantteam.h"
+#include "client/screens/team/captainkicker.h"
 #include "client/screens/team/formationdisplay.h"
 #include "client/screens/team/formationmain.h"
 #include "client/screens/team/formationrules.h"
@@ -136,6 +137,12 @@ void CPlayerManagementMenu::BreakTraining(std::uint32_t player)
         screen->AskTrainingReturn(player);
 }
 
+void CPlayerManagementMenu::SetCaptainAndKicker(std::uint32_t player)
+{
+    if (CTeamFormationMain* screen = FindTeamFormationMain(this))
+        OpenCaptainKickerPopup(player, screen);
+}
+
 bool CTeamFormationFieldListItemMenu::PlaceAtSelection()
 {
     CTeamFormationMain* screen = FindTeamFormationMain(this);
@@ -146,9 +153,16 @@ bool CTeamFormationFieldListItemMenu::PlaceAtSelection()
     for (STeamFormationInfo const& r : screen->FieldRows()) {
         if (r.PlayerId != screen->SelectedPlayer())
             continue;
-        const SFieldPoint at = FieldMenuPoint(team->TacticSets[set], r, set, screen->StaticData());
+        SFieldPoint at = FieldMenuPoint(team->TacticSets[set], r, set, screen->StaticData());
         if (at == SFieldPoint {-1, -1})
             return false;
+        // The menu and the field list are siblings: where the list does not
+        // start at the field's corner, its points are moved by its corner.
+        if (CPane* field = GetParent())
+            if (CPane* list = field->GetChildByIndex(kFieldListChild); list && list != this) {
+                at.x += list->GetRect().left;
+                at.y += list->GetRect().top;
+            }
         const PANERECT now = GetRect();
         SetRect(1, at.x, at.y, at.x + (now.right - now.left), at.y + (now.bottom - now.top));
         return true;

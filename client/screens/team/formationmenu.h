@@ -13,8 +13,9 @@
 class COBPermanentData;
 class CTeamFormationMain;
 
-// The field's menu child.
-constexpr int kFieldMenuChild = 8;
+// The field's menu child, and the field list beside it over the pitch
+// (the field points are the list's).
+constexpr int kFieldMenuChild = 8, kFieldListChild = 7;
 // The menu's offset from the selected player's field point.
 constexpr int kFieldMenuDx = 22, kFieldMenuDy = 28;
 
@@ -47,6 +48,7 @@ public:
     // asks before ending a training.
     void ShowPlayerInfo(std::uint32_t player) override;
     void BreakTraining(std::uint32_t player) override;
+    void SetCaptainAndKicker(std::uint32_t player) override;
     // Opens group's ring for the selected player; the commands offered (for
     // tests), empty when no player is selected.
     std::vector<int> OpenCommandRing(int group, CPane* button);
@@ -62,7 +64,8 @@ class CTeamFormationFieldListItemMenu : public CPlayerManagementMenu {
 public:
     CTeamFormationFieldListItemMenu() : CPlayerManagementMenu(true) {}
     // Next to the selected player: his field point in the current block
-    // plus his slot's marker offset plus (22, 28). False when nothing is
+    // plus his slot's marker offset plus (22, 28), taken from the field
+    // list's corner to the menu's parent. False when nothing is
     // selected or the player or team is missing.
     bool PlaceAtSelection();
 };

@@ -8,6 +8,7 @@
 #include "client/data/managers/shop.h"
 #include "client/data/static/permanentdata.h"
 #include "client/screens/squad/playermenu.h"
+#include "client/screens/squad/preferredpos.h"
 #include "client/screens/team/formationitems.h"
 #include "client/screens/team/tmtext.h"
 #include "client/ui/common/editdlg.h"
@@ -39,7 +40,7 @@ std::optional<std::u16string> CLeagueItemHost::EditText(std::u16string const& pr
 int CLeagueItemHost::ChoosePreferredPosition(std::uint32_t player)
 {
     LogInfo("[CLeagueItemHost] preferred-position popup for %u", player);
-    return 38;
+    return RunPreferredPosChange(player);
 }
 
 bool CLeagueItemHost::AskGradeDown(std::u16string const& text)

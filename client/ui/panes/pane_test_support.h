@@ -2,6 +2,7 @@
 // Shared by the pane and control tests: one graphics device per test suite
 // (panes need a device for their layers).
 #include "client/ui/graphics/canvaslib.h"
+#include "client/ui/graphics/graph.h"
 #include "client/ui/graphics/graph_test_support.h"
 #include "client/ui/panes/paneman.h"
 #include "client/ui/panes/timerman.h"
@@ -9,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 class GraphSuite : public ::testing::Test {
 protected:
@@ -35,6 +38,24 @@ protected:
         if (std::getenv(Variable) && std::getenv("DISPLAY"))
             setenv("SDL_VIDEODRIVER", "x11", 1);
         GraphSuite::SetUpTestSuite();
+    }
+    // With the variable naming a folder: the window shown, 40 frames
+    // stepped and drawn, and the screen grabbed there as `name`; nothing
+    // without it.
+    static void GrabRoot(char const* name)
+    {
+        char const* folder = std::getenv(Variable);
+        if (!folder)
+            return;
+        ShowWindow(s_device->window, SW_SHOW);
+        for (int frame = 0; frame < 40; ++frame) {
+            COBGraph::Instance()->Tick();
+            COBGraph::Instance()->Render();
+        }
+        if (std::filesystem::is_directory(folder)) {
+            const std::string command = "import -window root '" + (std::filesystem::path(folder) / name).string() + "'";
+            EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        }
     }
 };
 
