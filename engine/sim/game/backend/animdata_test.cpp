@@ -13,6 +13,7 @@
 #include "engine/sim/game/backend/choreoview.h"
 #include "engine/sim/game/teams.h"
 #include "engine/sim/players/anim/graph.h"
+#include "engine/sim/players/loco/animlist.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/onpitch/player.h"
 
@@ -39,6 +40,9 @@ class AnimDataMatch : public BackEndMatchTest {
   void TearDown() override {
     BackEndMatchTest::TearDown();
     STARTUP_connectDataBlocks(nullptr);
+    // The graph keeps the data's evaluators for the engine's next set-ups
+    // (a process has one start-up's data); the next tests run without it.
+    ANIM_unloadEvaluatorData();
   }
 };
 

@@ -42,6 +42,9 @@ class BackEndMatchTest : public ::testing::Test {
     GAME_setHooks(nullptr, nullptr, GAME_playerSlotHook());
     MATCH_setProvider(nullptr);
     EVENTBUS_clear();
+    // The bank stays for every later engine set-up of the process: the
+    // tests of the loop without one must not play on it.
+    ANIM_setHeadlessBank(nullptr, 0);
   }
   HeadlessSettings half{30};
   SampleTeamProvider provider;
