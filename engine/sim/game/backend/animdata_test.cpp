@@ -35,6 +35,10 @@ class AnimDataMatch : public BackEndMatchTest {
     g_animData.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
     ASSERT_FALSE(g_animData.empty()) << OB2_SAMPLE_ANIMDATA;
     STARTUP_connectDataBlocks(AnimDataBlock);
+    // The graph builds no evaluators while clips are sampled: the actors of
+    // a match an earlier test left unfinished still hold theirs, so they
+    // are made afresh first.
+    PLAYERS_createPool();
     BackEndMatchTest::SetUp();
   }
   void TearDown() override {

@@ -14,6 +14,7 @@
 #include "engine/sim/game/matchrun.h"
 #include "engine/sim/game/sampleteams.h"
 #include "engine/sim/game/setup.h"
+#include "engine/sim/match/cmdq.h"
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/match/setpieces/formation.h"
 #include "engine/sim/players/loco/animlist.h"
@@ -32,6 +33,9 @@ class BackEndMatchTest : public ::testing::Test {
     ANIM_setHeadlessBank(bank.data(), bank.size());
     MATCH_setProvider(&provider);
     EVENTBUS_clear();
+    // The command stream of a match an earlier test left unfinished (its
+    // queued commands, its tick count) would open this test's first match.
+    CMDQ_free();
     // A match set up from a record earlier in the process (a quick result)
     // left its per-match formations in the table, which a run without a
     // record would read.
