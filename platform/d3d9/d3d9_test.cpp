@@ -1,4 +1,5 @@
 #include "platform/d3d9/d3d9.h"
+#include "platform/d3d9/d3d9programs.h"
 #include "platform/d3d9/d3d9test.h"
 #include "platform/d3d9/d3dx9.h"
 #include "platform/d3d9/shellfolders.h"
@@ -408,3 +409,22 @@ TEST_F(D3D9Test, ScreenshotBmpOpensInImageMagick)
 }
 
 }  // namespace
+
+// A name takes one program: its own texts again (from a second copy of the
+// module that registered it, each with its own strings) are that program;
+// other texts under it are refused and leave it as it was.
+TEST(D3D9Programs, ANameTakesItsOwnTextsAgainAndRefusesOthers)
+{
+    std::string const vertex = "void main() { gl_Position = vec4(0.0); }";
+    std::string const fragment = "void main() { oC0 = vec4(1.0); }";
+    ASSERT_TRUE(D3D9RegisterProgram("test_registered_twice", vertex.c_str(), fragment.c_str()));
+    std::string const vertexCopy = vertex, fragmentCopy = fragment;
+    EXPECT_TRUE(D3D9RegisterProgram("test_registered_twice", vertexCopy.c_str(), fragmentCopy.c_str()));
+    std::string const other = "void main() { oC0 = vec4(0.0); }";
+    EXPECT_FALSE(D3D9RegisterProgram("test_registered_twice", vertex.c_str(), other.c_str()));
+    EXPECT_FALSE(D3D9RegisterProgram("test_registered_twice", other.c_str(), fragment.c_str()));
+    D3D9ProgramSource const* found = D3D9FindProgram("test_registered_twice");
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->vertex, vertex.c_str());
+    EXPECT_STREQ(found->fragment, fragment.c_str());
+}

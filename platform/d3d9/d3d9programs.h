@@ -24,7 +24,8 @@ struct D3D9ProgramSource {
     char const* fragment;
 };
 
-// False when the name is taken or a source is missing.
+// False when the name is taken by other texts or a source is missing; the
+// same texts under a name already taken are that program (true).
 bool D3D9RegisterProgram(char const* name, char const* vertexSource, char const* fragmentSource);
 // Null when no program of that name exists.
 D3D9ProgramSource const* D3D9FindProgram(char const* name);

@@ -1,5 +1,6 @@
 #include "platform/d3d9/d3d9programs.h"
 
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
@@ -237,7 +238,12 @@ bool D3D9RegisterProgram(char const* name, char const* vertexSource, char const*
         return false;
     Registry& r = Programs();
     std::lock_guard<std::mutex> g(r.lock);
-    return r.programs.emplace(name, D3D9ProgramSource {vertexSource, fragmentSource}).second;
+    auto const [it, added] = r.programs.emplace(name, D3D9ProgramSource {vertexSource, fragmentSource});
+    // The same texts under the same name are the one program: a second copy
+    // of a module in the process (a loaded engine beside a linked one)
+    // registers its programs again and must still get them.
+    return added ||
+           (std::strcmp(it->second.vertex, vertexSource) == 0 && std::strcmp(it->second.fragment, fragmentSource) == 0);
 }
 
 D3D9ProgramSource const* D3D9FindProgram(char const* name)

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 
@@ -36,11 +37,19 @@ std::u16string SampleTable()
     return platform::Utf8ToUtf16(text);
 }
 
+// The sample table's data, made afresh for each test: the draws and the
+// restores change it, and a test must not see what an earlier one drew.
 CWorldCupTeamData& SampleData()
 {
-    static std::u16string text = SampleTable();
-    static CWorldCupTeamData data(text.c_str());
-    return data;
+    static std::u16string const text = SampleTable();
+    static std::unique_ptr<CWorldCupTeamData> data;
+    static testing::TestInfo const* madeFor = nullptr;
+    testing::TestInfo const* const current = testing::UnitTest::GetInstance()->current_test_info();
+    if (!data || madeFor != current) {
+        data = std::make_unique<CWorldCupTeamData>(text.c_str());
+        madeFor = current;
+    }
+    return *data;
 }
 
 std::vector<std::int32_t> Ids(const ZArray<SWorldcupTeam>& teams)

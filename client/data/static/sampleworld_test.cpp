@@ -72,8 +72,11 @@ TEST(SampleWorld, LoadsFromTheSampleRegionFolder)
         ~SRestore() { had ? setenv("OB2_SYSTEM_DIR", value.c_str(), 1) : unsetenv("OB2_SYSTEM_DIR"); }
     } restore {stateBefore != nullptr, keptState};
 
-    // The process's feature map follows the region's nation code.
+    // The process's feature map follows the region's nation code. It is
+    // filled once, at its first use: an earlier test of another region may
+    // have made it, so it is filled again for this one's.
     CFeatureMap* features = GetFeatureMap();
+    FillFeatureMap(*features, GetNationCode());
     EXPECT_EQ(features, GetFeatureMap());
     EXPECT_TRUE(IsFeatureOn(47));
     EXPECT_FALSE(IsFeatureOn(34));

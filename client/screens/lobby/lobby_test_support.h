@@ -5,6 +5,7 @@
 // and a fake clock.
 #include "client/net/packet.h"
 #include "client/screens/lobby/lobbyhost.h"
+#include "client/screens/lobby/mainbar.h"
 #include "client/screens/lobby/mainpane.h"
 #include "client/screens/login/option_test_support.h"
 #include "client/ui/common/modal_test_support.h"
@@ -155,6 +156,9 @@ protected:
         SetSlideFramePump(nullptr);
         SetCtrlEffectPlayer(nullptr);
         main = nullptr;
+        // The process's main bar hangs on this test's root: the next test's
+        // root must get a bar of its own.
+        CMainBar::Destroy();
         DeletePaneSingletons();
         region.reset();
     }

@@ -94,6 +94,9 @@ protected:
     void SetUp() override
     {
         LobbySuite::SetUp();
+        // The room an earlier test entered (a direct match of no room size
+        // reads the peers' connection state into the report's error).
+        CGameContext::GetInstance()->Reset();
         folder = fs::temp_directory_path() / ("ob2matchstart." + std::to_string(::getpid()));
         fs::create_directories(folder);
         match.folder = folder.string();

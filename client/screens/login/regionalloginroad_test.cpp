@@ -19,6 +19,7 @@
 #include "client/ui/text/text_test_support.h"
 #include "platform/base/codepage.h"
 #include "platform/base/utf.h"
+#include "platform/testing/scopedenv.h"
 #include "tools/testserver/regionalroad.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +40,9 @@ constexpr std::int64_t kEpochNow = 1797545299;
 const std::string kKey = "0123456789abcdef0123456789abcdef";
 
 // The process's state registry key, opened once, stays where the first
-// test's store was: each test opens it again in its own folder.
+// test's store was: each test opens it again in its own store (the test
+// program's store is one for the whole process, and "USCstate" in it says
+// whether this machine already sent its report).
 void ReopenStateRegistry()
 {
     CStateRegistry* r = CStateRegistry::GetInstance();
@@ -143,6 +146,8 @@ protected:
             AddLayout(files, l);
         region = std::make_unique<TextTestRegion>(nation == 1 ? "china" : "central", files);
         setenv("XDG_CONFIG_HOME", (region->Dir() / "config").c_str(), 1);
+        registryDir.reset();
+        registryDir = std::make_unique<ScopedEnv>("OB2_REGISTRY_DIR", (region->Dir() / "registry").string());
         ReopenStateRegistry();
         SetClientServices(&services);
         SetLoginHost(&host);
@@ -170,6 +175,7 @@ protected:
         CTimerMan::SetClock(nullptr);
         RegionalLoginSettings() = DefaultRegionalLoginSettings();
         unsetenv("XDG_CONFIG_HOME");
+        registryDir.reset();
         region.reset();
         ReopenStateRegistry();
     }
@@ -287,6 +293,7 @@ protected:
     CSwitches services;
     CRecordingConnection connection;
     std::unique_ptr<TextTestRegion> region;
+    std::unique_ptr<ScopedEnv> registryDir;
     CPaneMan* pm = nullptr;
     ZRef<CAccountPane> screen;
     ob2test::Account account;

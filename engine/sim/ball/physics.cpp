@@ -272,6 +272,9 @@ void BALL_init() {
   b.physics.specialRequested = b.physics.specialApplied = false;
   b.motionSerial = 0;
   b.possessor = b.lastPossessor = b.priorPossessor = nullptr;
+  // The last match's controller too: the team AI would take him for its
+  // side's key player on the first tick.
+  b.controller = nullptr;
   // A new match starts without the last one's kickers (the restart
   // bookkeeping and the state hash read them).
   b.lastKicker = b.lastKickerOfMotion = nullptr;

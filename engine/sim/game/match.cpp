@@ -250,6 +250,11 @@ void GAME_init() {
   RULES_resetMatch();                                                    // 10
   MANAGER_reset(0);
   MANAGER_reset(1);
+  // The engine set-up creates the tactic predictor and the match's shutdown
+  // destroys it: a later match of the same engine would play without
+  // predictions (its carriers neither rank nor adopt any), so it is created
+  // again here when missing, fresh as at the set-up.
+  AI_createTacticPredictor();
   AI_resetTeams();
   SETPLAY_resetManager();
   MOMENTUM_start(s.GetInt("MOMENTUM_ENABLED") == 1);                     // 11

@@ -13,6 +13,7 @@
 #include "engine/sim/game/backend/choreoview.h"
 #include "engine/sim/game/teams.h"
 #include "engine/sim/players/anim/graph.h"
+#include "engine/sim/players/loco/animlist.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/onpitch/player.h"
 
@@ -34,11 +35,18 @@ class AnimDataMatch : public BackEndMatchTest {
     g_animData.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
     ASSERT_FALSE(g_animData.empty()) << OB2_SAMPLE_ANIMDATA;
     STARTUP_connectDataBlocks(AnimDataBlock);
+    // The graph builds no evaluators while clips are sampled: the actors of
+    // a match an earlier test left unfinished still hold theirs, so they
+    // are made afresh first.
+    PLAYERS_createPool();
     BackEndMatchTest::SetUp();
   }
   void TearDown() override {
     BackEndMatchTest::TearDown();
     STARTUP_connectDataBlocks(nullptr);
+    // The graph keeps the data's evaluators for the engine's next set-ups
+    // (a process has one start-up's data); the next tests run without it.
+    ANIM_unloadEvaluatorData();
   }
 };
 

@@ -15,6 +15,7 @@
 #include "engine/sim/game/matchrun.h"
 #include "engine/sim/game/sampleteams.h"
 #include "engine/sim/game/setup.h"
+#include "engine/sim/match/cmdq.h"
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/match/setpieces/formation.h"
 #include "engine/sim/players/loco/animlist.h"
@@ -36,6 +37,9 @@ class BackEndMatchTest : public ::testing::Test {
     // A highlight buffer left by an earlier match would set the replay
     // events' freshness by that match's ticks.
     HIGHLIGHTS_destroy();
+    // The command stream of a match an earlier test left unfinished (its
+    // queued commands, its tick count) would open this test's first match.
+    CMDQ_free();
     // A match set up from a record earlier in the process (a quick result)
     // left its per-match formations in the table, which a run without a
     // record would read.
@@ -47,8 +51,8 @@ class BackEndMatchTest : public ::testing::Test {
     MATCH_setProvider(nullptr);
     EVENTBUS_clear();
     HIGHLIGHTS_destroy();
-    // Later tests of the process that play without the sample bank would
-    // play with it.
+    // The bank stays for every later engine set-up of the process: the
+    // tests of the loop without one must not play on it.
     ANIM_setHeadlessBank(nullptr, 0);
   }
   HeadlessSettings half{30};

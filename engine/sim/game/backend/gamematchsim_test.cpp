@@ -65,9 +65,18 @@ TEST(GameMatchSim, PlaysTwoHalvesPassByPassAndWritesTheResults) {
   // after its five (the clock ends a period only once its time is past).
   s.SetInt("OPTIONS/DISABLE_PLAYER_INJURY_TIME", 1);
   EVENTBUS_clear();
+  // The engine as this test's own set-up leaves it (no animation bank),
+  // whatever an earlier test set up.
+  GAME_setupEngine(nullptr, 0, 0, 0, 0, 0, 1, "");
   MAIN_MatchSim& sim = MAIN_matchSim();
   ASSERT_TRUE(sim.SetUpTeams());
+  // The record's seed: without one the match draws a fresh seed from the
+  // clock, and this test would play a different match each run.
+  auto record = std::make_unique<Tarn::CParMatch>();
+  record->simEngineRandomSeed = 5;
+  MAIN_setMatchRecord(record.get());
   sim.Init();
+  MAIN_setMatchRecord(nullptr);
   int passes = 0;
   // As the back end's loop: each pass kicks off and runs ticks until the
   // period is over; the match ends when the simulation takes input away.

@@ -1,0 +1,61 @@
+// Matches one after the other in one process: the client plays several, and
+// the peers of a match compute the same state whatever each played before.
+// With the sample animation bank the players really animate, so whatever an
+// earlier match left in the actors, their animations or the match records
+// shows in the next one's hash stream.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/platform/settings/settings.h"
+#include "engine/sim/ai/aimanager.h"
+#include "engine/sim/ai/possessor.h"
+#include "engine/sim/ai/tactics.h"
+#include "engine/sim/ball/ball.h"
+#include "engine/sim/game/backend/backendmatch_testing.h"
+#include "engine/sim/game/gametest.h"
+
+namespace {
+
+using NextMatch = BackEndMatchTest;
+constexpr auto Stream = GAME_hashStream;
+
+TEST_F(NextMatch, TheSameMatchAgainGivesTheSameHashStream) {
+  Settings::Instance().SetInt("HALF_SECONDS", 5);
+  const std::vector<std::uint64_t> first = Stream(31, 2000);
+  ASSERT_EQ(first.size(), 2000u);
+  for (int again = 1; again <= 2; ++again) {
+    const std::vector<std::uint64_t> next = Stream(31, 2000);
+    ASSERT_EQ(next.size(), first.size());
+    std::size_t tick = 0;
+    while (tick < first.size() && next[tick] == first[tick]) ++tick;
+    EXPECT_EQ(tick, first.size()) << "match " << again + 1 << " parts from the first at tick " << tick;
+  }
+}
+
+// What the next match starts from after one was played to its end: the
+// tactic predictions (destroyed by the last match's shutdown) are there
+// again and handed to both sides' carriers, and the ball has no controller.
+TEST_F(NextMatch, StartsWithTheTacticPredictorAndNoBallController) {
+  Settings::Instance().SetInt("HALF_SECONDS", 5);
+  Stream(31, 2000);
+  GameMatchRun run;
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 31);
+  AITacticsManager* predictor = AITacticsManager::Get();
+  ASSERT_NE(predictor, nullptr);
+  EXPECT_EQ(predictor->Scheduler().ActiveCount(), 0);
+  EXPECT_EQ(predictor->Scheduler().PendingCount(), AITacticsManager::kStandardDrivers);
+  for (int side = 0; side < 2; ++side) {
+    const AIManager* m = AI_manager(side);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->tacticPrediction, predictor);
+    const auto* carrierAI = dynamic_cast<const BallPossessorAI*>(m->possessorAI.get());
+    ASSERT_NE(carrierAI, nullptr);
+    EXPECT_EQ(carrierAI->tacticPrediction, predictor);
+  }
+  EXPECT_EQ(BALL_state().controller, nullptr);
+  run.Finish();
+}
+
+}  // namespace
