@@ -16,7 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -38,15 +38,18 @@ std::u16string SampleTable()
 }
 
 // The sample table's data, made afresh for each test: the draws and the
-// restores change it, and a test must not see what an earlier one drew.
+// restores change it, and a test must not see what an earlier one drew. Not
+// on the heap: a singleton made with new is deleted by the singleton's own
+// exit handler, and a second owner would delete it again.
 CWorldCupTeamData& SampleData()
 {
     static std::u16string const text = SampleTable();
-    static std::unique_ptr<CWorldCupTeamData> data;
+    static std::optional<CWorldCupTeamData> data;
     static testing::TestInfo const* madeFor = nullptr;
     testing::TestInfo const* const current = testing::UnitTest::GetInstance()->current_test_info();
     if (!data || madeFor != current) {
-        data = std::make_unique<CWorldCupTeamData>(text.c_str());
+        data.reset();
+        data.emplace(text.c_str());
         madeFor = current;
     }
     return *data;
