@@ -414,13 +414,18 @@ struct EboImageOps {
     }
   }
 
+  // A pointer field's link given back and its offset written again.
+  void Unlink(uint8_t* p, uint32_t link) {
+    auto* a = static_cast<uint8_t*>(EboLinkGet(link));
+    EboLinkRelease(link);
+    Wr32(p, static_cast<uint32_t>(a - img));
+  }
+
   void RestoreValue(uint32_t kind, uint8_t* p) {
     const uint32_t v = Rd32(p);
     if (v == 0) return;
     if (kind == EBO_KIND_PTR) {
-      auto* a = static_cast<uint8_t*>(EboLinkGet(v));
-      EboLinkRelease(v);
-      Wr32(p, static_cast<uint32_t>(a - img));
+      Unlink(p, v);
     } else if (!(v & 1)) {
       if (const WordMap::Slot* k = firstOffsets.Find(v)) Wr32(p, k->value);
     }
@@ -430,9 +435,7 @@ struct EboImageOps {
     uint32_t v = Rd32(p);
     if (v == 0) return;
     if (kind == EBO_KIND_PTR) {
-      auto* a = static_cast<uint8_t*>(EboLinkGet(v));
-      EboLinkRelease(v);
-      Wr32(p, static_cast<uint32_t>(a - img));
+      Unlink(p, v);
     } else if (!(v & 1)) {
       EboSymbol s = EboSymbol::FromHandle(v);
       EboSymbol::ReleaseHandle(v);

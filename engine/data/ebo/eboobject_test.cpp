@@ -268,6 +268,16 @@ TEST(EboImage, ExternalStringTable) {
   EXPECT_TRUE(img.Unchanged());
 }
 
+// Registration refuses the image and leaves it, the links and the symbols
+// as they were.
+void ExpectRefusedUntouched(EboManager& m, const Image& img) {
+  const uint32_t links = EboLinkCount(), symbols = EboSymbol::LiveCount();
+  EXPECT_EQ(m.Register(img.data, img.size), -250);
+  EXPECT_TRUE(img.Unchanged());
+  EXPECT_EQ(EboLinkCount(), links);
+  EXPECT_EQ(EboSymbol::LiveCount(), symbols);
+}
+
 // Each row damages one word of a valid image; the image must be refused
 // and left exactly as it was, with no link or symbol left behind (rows past
 // the first record are refused after earlier records were fixed up).
@@ -314,11 +324,7 @@ TEST(EboImage, BadImagesAreRefusedUntouched) {
     ASSERT_EQ(m.Unregister(img.data), 1);
     Wr32(img.data + r.at, r.value);
     img.file.assign(img.data, img.data + img.size);
-    const uint32_t links = EboLinkCount(), symbols = EboSymbol::LiveCount();
-    EXPECT_EQ(m.Register(img.data, img.size), -250);
-    EXPECT_TRUE(img.Unchanged());
-    EXPECT_EQ(EboLinkCount(), links);
-    EXPECT_EQ(EboSymbol::LiveCount(), symbols);
+    ExpectRefusedUntouched(m, img);
   }
 }
 
@@ -351,11 +357,7 @@ TEST(EboImage, RefusedImagesGetBackStringsThatShareAHandle) {
       Wr32(img.data + b + 8, r.value);
       Wr32(img.data + b + 12, 0x10000);  // record b's asset: past the strings
       img.file.assign(img.data, img.data + img.size);
-      const uint32_t links = EboLinkCount(), symbols = EboSymbol::LiveCount();
-      EXPECT_EQ(m.Register(img.data, img.size), -250);
-      EXPECT_TRUE(img.Unchanged());
-      EXPECT_EQ(EboLinkCount(), links);
-      EXPECT_EQ(EboSymbol::LiveCount(), symbols);
+      ExpectRefusedUntouched(m, img);
       // Registered with a good asset, both read back as the same texts.
       Wr32(img.data + b + 12, alpha);
       ASSERT_EQ(m.Register(img.data, img.size), 1);
@@ -536,7 +538,9 @@ TEST(EboImage, FieldListWalksEqualTheElementWalksOnMutatedImages) {
       std::memcpy(img.data, bytes.data(), bytes.size());
       const uint32_t links = EboLinkCount(), symbols = EboSymbol::LiveCount();
       rc[plain] = m.Register(img.data, img.size);
-      if (rc[plain] == 1) ASSERT_EQ(m.Unregister(img.data), 1);
+      if (rc[plain] == 1) {
+        ASSERT_EQ(m.Unregister(img.data), 1);
+      }
       back[plain].assign(img.data, img.data + img.size);
       EXPECT_EQ(EboLinkCount(), links);
       EXPECT_EQ(EboSymbol::LiveCount(), symbols);
