@@ -103,9 +103,11 @@ class EboStructDefinition {
 struct EboImageState;
 struct EboVariable;
 
-// Registration walks the records of fixed-size types from a list of their
-// reference fields; `true` selects the element-by-element walk for every
-// type instead (the two give the same images; tests compare them).
+// Registration checks an image and fixes its records up in one pass,
+// walking the records of fixed-size types from a list of their reference
+// fields; `true` selects the plain form instead: the whole check first,
+// then the fix-ups, each walking every type element by element (the two
+// give the same images and the same answers; tests compare them).
 void EboSetPlainWalks(bool plain);
 
 class EboManager {

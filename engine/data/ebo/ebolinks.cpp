@@ -48,3 +48,22 @@ uint32_t EboLinkCount() {
   const LinkTable& t = links();
   return static_cast<uint32_t>(t.addresses.size() - 1 - t.free.size());
 }
+
+// New indexes join the free list, so that the batch takes every link from
+// it; those it leaves stay free.
+EboLinkBatch::EboLinkBatch(uint64_t most) {
+  LinkTable& t = links();
+  if (most > t.free.size()) {
+    const uint32_t fresh = static_cast<uint32_t>(most - t.free.size());
+    const uint32_t next = static_cast<uint32_t>(t.addresses.size());
+    t.addresses.resize(t.addresses.size() + fresh, nullptr);
+    t.free.reserve(most);
+    // Taken from the back, in ascending order.
+    for (uint32_t i = fresh; i-- > 0;) t.free.push_back(next + i);
+  }
+  room_.addresses = t.addresses.data();
+  room_.free = t.free.data();
+  room_.left = static_cast<uint32_t>(t.free.size());
+}
+
+EboLinkBatch::~EboLinkBatch() { links().free.resize(room_.left); }

@@ -268,8 +268,19 @@ TEST(EboImage, ExternalStringTable) {
   EXPECT_TRUE(img.Unchanged());
 }
 
+// Registration refuses the image and leaves it, the links and the symbols
+// as they were.
+void ExpectRefusedUntouched(EboManager& m, const Image& img) {
+  const uint32_t links = EboLinkCount(), symbols = EboSymbol::LiveCount();
+  EXPECT_EQ(m.Register(img.data, img.size), -250);
+  EXPECT_TRUE(img.Unchanged());
+  EXPECT_EQ(EboLinkCount(), links);
+  EXPECT_EQ(EboSymbol::LiveCount(), symbols);
+}
+
 // Each row damages one word of a valid image; the image must be refused
-// and left exactly as it was.
+// and left exactly as it was, with no link or symbol left behind (rows past
+// the first record are refused after earlier records were fixed up).
 TEST(EboImage, BadImagesAreRefusedUntouched) {
   const std::string desc = kNodes +
                            "type Var\nblock\nentry 1\nrecord i8=2 i16=1 i16=2 @x\n"
@@ -313,8 +324,47 @@ TEST(EboImage, BadImagesAreRefusedUntouched) {
     ASSERT_EQ(m.Unregister(img.data), 1);
     Wr32(img.data + r.at, r.value);
     img.file.assign(img.data, img.data + img.size);
-    EXPECT_EQ(m.Register(img.data, img.size), -250);
-    EXPECT_TRUE(img.Unchanged());
+    ExpectRefusedUntouched(m, img);
+  }
+}
+
+// A string field whose handle does not lead back to its offset (a text
+// that also stands at another offset, the empty text at a terminator),
+// fixed up before a later field is found bad: the refused image still
+// comes back byte for byte.
+TEST(EboImage, RefusedImagesGetBackStringsThatShareAHandle) {
+  const std::string desc =
+      "type Node\nblock\nentry 0\n"
+      "record @a i32=1 ptr=@b str=beta str=ta i16=0 i16=0\n"
+      "record @b i32=2 ptr=@a str=alpha str=alpha i16=0 i16=0\n";
+  Image probe(desc);
+  const uint32_t a = kFirstRecord, b = kFirstRecord + 20;
+  const uint32_t beta = probe.Word(a + 8), alpha = probe.Word(b + 8);
+  struct Row {
+    const char* name;
+    uint32_t value;  // record b's name
+  } rows[] = {
+      {"\"ta\" inside \"beta\"", beta + 2},
+      {"the empty text after \"alpha\"", alpha + 5},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    for (bool plain : {false, true}) {
+      EboSetPlainWalks(plain);
+      EboManager m;
+      Fresh(m);
+      Image img(desc);
+      Wr32(img.data + b + 8, r.value);
+      Wr32(img.data + b + 12, 0x10000);  // record b's asset: past the strings
+      img.file.assign(img.data, img.data + img.size);
+      ExpectRefusedUntouched(m, img);
+      // Registered with a good asset, both read back as the same texts.
+      Wr32(img.data + b + 12, alpha);
+      ASSERT_EQ(m.Register(img.data, img.size), 1);
+      EXPECT_EQ(EboSymbol::FromHandle(img.Word(b + 8)).Text(), r.value == beta + 2 ? "ta" : "");
+      EXPECT_EQ(m.Unregister(img.data), 1);
+    }
+    EboSetPlainWalks(false);
   }
 }
 
@@ -488,7 +538,9 @@ TEST(EboImage, FieldListWalksEqualTheElementWalksOnMutatedImages) {
       std::memcpy(img.data, bytes.data(), bytes.size());
       const uint32_t links = EboLinkCount(), symbols = EboSymbol::LiveCount();
       rc[plain] = m.Register(img.data, img.size);
-      if (rc[plain] == 1) ASSERT_EQ(m.Unregister(img.data), 1);
+      if (rc[plain] == 1) {
+        ASSERT_EQ(m.Unregister(img.data), 1);
+      }
       back[plain].assign(img.data, img.data + img.size);
       EXPECT_EQ(EboLinkCount(), links);
       EXPECT_EQ(EboSymbol::LiveCount(), symbols);
