@@ -67,6 +67,9 @@ void DrawPlaced(GWLAB::ImageSprite& sprite, std::int32_t kind, float x0, float y
 void DrawIcon0(float l, float t, float r, float b) { POPUP_drawIcon(0, l, t, r, b); }
 void DrawIcon1(float l, float t, float r, float b) { POPUP_drawIcon(1, l, t, r, b); }
 void DrawIcon2(float l, float t, float r, float b) { POPUP_drawIcon(2, l, t, r, b); }
+void DrawFixtureLeft(float l, float t, float r, float b) { POPUP_drawFixtureIcon(0, l, t, r, b); }
+void DrawFixtureRight(float l, float t, float r, float b) { POPUP_drawFixtureIcon(1, l, t, r, b); }
+void DrawPauseAdvert(float l, float t, float r, float b) { POPUP_drawFixtureIcon(2, l, t, r, b); }
 
 [[maybe_unused]] const bool g_popupInitialised = (POPUP_init(), true);
 
@@ -217,9 +220,33 @@ void POPUP_registerFunctions() {
   if (done) return;
   done = true;
   GuiRegister("GuiGetPopupData", &POPUP_getData);
-  static const KelPopupIcon kIcons[kPopupImageSlots] = {
-      {"POPUP_ICON_0", &DrawIcon0}, {"POPUP_ICON_1", &DrawIcon1}, {"POPUP_ICON_2", &DrawIcon2}};
-  KelDrawHostSetPopupIcons(kIcons, kPopupImageSlots);
+  // The pause menu's fixture emblems and advert logo, then the popups' own
+  // image slots; the table keeps this order.
+  static const KelPopupIcon kIcons[] = {{"POPUP_FIXTURE_LEFT_ICON", &DrawFixtureLeft},
+                                        {"POPUP_FIXTURE_RIGHT_ICON", &DrawFixtureRight},
+                                        {"POPUP_ICON_3", &DrawPauseAdvert},
+                                        {"POPUP_ICON_0", &DrawIcon0},
+                                        {"POPUP_ICON_1", &DrawIcon1},
+                                        {"POPUP_ICON_2", &DrawIcon2}};
+  KelDrawHostSetPopupIcons(kIcons, int(sizeof kIcons / sizeof kIcons[0]));
+}
+
+void POPUP_drawFixtureIcon(std::int32_t which, float x0, float y0, float x1, float y1) {
+  PopupImages& im = Images();
+  switch (which) {
+    case 0:
+      DrawPlaced(im.homeEmblem, 1, x0, y0, x1, y1, im.homeEmblem.GetImageWidth(), im.homeEmblem.GetImageHeight());
+      break;
+    case 1:
+      DrawPlaced(im.awayEmblem, 2, x0, y0, x1, y1, im.awayEmblem.GetImageWidth(), im.awayEmblem.GetImageHeight());
+      break;
+    case 2:
+      if (AdvertsOn() && im.adLoaded)
+        DrawPlaced(im.adPauseMenu, 4, x0, y0, x1, y1, im.adPauseMenu.GetImageWidth(),
+                   im.adPauseMenu.GetImageHeight());
+      break;
+    default: break;
+  }
 }
 
 void POPUP_drawIcon(std::int32_t slot, float x0, float y0, float x1, float y1) {

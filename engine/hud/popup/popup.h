@@ -65,6 +65,10 @@ void POPUP_registerFunctions();
 
 // The placeholders "POPUP_ICON_0".."POPUP_ICON_2".
 void POPUP_drawIcon(std::int32_t slot, float x0, float y0, float x1, float y1);
+// The pause menu's "POPUP_FIXTURE_LEFT_ICON" (0, the first team's emblem),
+// "POPUP_FIXTURE_RIGHT_ICON" (1, the second team's) and "POPUP_ICON_3" (2,
+// the pause-menu advert logo, drawn only while adverts are on).
+void POPUP_drawFixtureIcon(std::int32_t which, float x0, float y0, float x1, float y1);
 void POPUP_loadImages();
 void POPUP_releaseImages();
 
@@ -73,6 +77,6 @@ void POPUP_releaseImages();
 bool POPUP_adFolderValid(const char* name);
 
 // For tests and screenshots: the draw of a placed image (slot kind, x, y,
-// scale x, scale y).
+// scale x, scale y; kind 4 the pause-menu advert).
 using PopupIconObserver = void (*)(std::int32_t kind, float x, float y, float sx, float sy);
 void POPUP_setIconObserver(PopupIconObserver observer);

@@ -12,6 +12,7 @@
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/players/ssrand.h"
 #include "engine/vectorui/flow/guicall.h"
+#include "engine/vectorui/host/drawhost.h"
 
 namespace {
 
@@ -354,6 +355,30 @@ TEST_F(PopupTest, AdvertImageKindDrawsNothingWithAdvertsOff) {
   Settings::Instance().SetInt("USE_INGAME_AD", 0);
   POPUP_show(22, 60);  // image kinds 1, 2, 3
   POPUP_drawIcon(2, 0, 0, 10, 10);
+  EXPECT_EQ(drawn, 0);
+  POPUP_setIconObserver(nullptr);
+}
+
+// The pause menu's custom controls find their draw functions by name: the
+// two fixture emblems and the advert logo first, then the popups' slots.
+TEST_F(PopupTest, TheIconTableHoldsTheFixtureEmblemsTheAdvertAndThePopupSlotsInOrder) {
+  POPUP_registerFunctions();
+  const char* const want[] = {"POPUP_FIXTURE_LEFT_ICON", "POPUP_FIXTURE_RIGHT_ICON", "POPUP_ICON_3",
+                              "POPUP_ICON_0",            "POPUP_ICON_1",             "POPUP_ICON_2"};
+  ASSERT_EQ(KelDrawHostPopupIconCount(), 6);
+  for (int i = 0; i < 6; ++i) {
+    const KelPopupIcon* icon = KelDrawHostPopupIcon(i);
+    ASSERT_NE(icon, nullptr);
+    EXPECT_STREQ(icon->name, want[i]) << i;
+    EXPECT_NE(icon->draw, nullptr) << i;
+  }
+  EXPECT_EQ(KelDrawHostPopupIcon(6), nullptr);
+  // The advert logo's control draws nothing while adverts are off.
+  static int drawn = 0;
+  drawn = 0;
+  POPUP_setIconObserver([](std::int32_t, float, float, float, float) { ++drawn; });
+  Settings::Instance().SetInt("USE_INGAME_AD", 0);
+  KelDrawHostPopupIcon(2)->draw(0, 0, 10, 10);
   EXPECT_EQ(drawn, 0);
   POPUP_setIconObserver(nullptr);
 }
