@@ -357,6 +357,48 @@ TEST_F(KelEngineSeams, ThePauseShowsTheSamplePauseMenuWithTheMatchFacts) {
   MAIN_setMatchRecord(nullptr);
 }
 
+// The engine loads its fonts after the GUI has started (the front end's
+// reset comes after the GUI's start): the next match tick hands them to the
+// GUI, so the pause menu's texts show in the sample fonts.
+TEST_F(KelEngineSeams, TheEnginesFontsLoadedAfterTheStartShowThePauseMenusTexts) {
+  Settings::Instance().SetString("FE_DIR", OB2_SAMPLE_GUI);
+  EVENTBUS_clear();
+  KelGuiResetFonts();
+  MAIN_callSeam("vector-UI front end");
+  ASSERT_TRUE(KelEngineGuiRunning());
+  // The fonts are data files under the build's data folders.
+  const fs::path was = fs::current_path();
+  fs::current_path(fs::path(OB2_SAMPLE_GUI).parent_path().parent_path().parent_path());
+  MAIN_loadFonts();
+  fs::current_path(was);
+  ASSERT_NE(MAIN_fontEntry(0), nullptr);
+  auto record = std::make_unique<Tarn::CParMatch>();
+  std::strcpy(record->teams[0].teamName, "Reds");
+  std::strcpy(record->teams[1].teamName, "Blues");
+  MAIN_setMatchRecord(record.get());
+  MAIN_vectorUi().UpdateFlow();
+  EXPECT_EQ(KelDrawHostFontFor("no such face"), 1);
+  const std::int32_t pause[5] = {0, 0, 0, 0, 1};
+  EVENTBUS_send(177, pause, sizeof pause);
+  for (long i = 0; i < 1000000 && (KelHostPendingReads() || !KelFindMovie("gui_new/mainBE", true)); ++i) {
+    MAIN_vectorUi().UpdateFlow();
+    std::this_thread::yield();
+  }
+  ASSERT_NE(KelFindMovie("gui_new/mainBE", true), nullptr);
+  MAIN_vectorUi().UpdateFlow();
+  (void)Draw(1, 0);
+  EXPECT_EQ(KelRenderCount().spriteDraws, 5) << "title, the teams, the score, the button's label";
+  const std::int32_t resume[5] = {0, 0, 0, 0, 1};
+  EVENTBUS_send(178, resume, sizeof resume);
+  for (int i = 0; i < 3; ++i) MAIN_vectorUi().UpdateFlow();
+  EVENTBUS_clear();
+  GuiResetPauseState();
+  MAIN_setMatchRecord(nullptr);
+  MAIN_freeFonts();
+  const FontTableEntry table[1] = {{regular_.data(), regular_.size()}};
+  FontHostStart(table, 1);
+}
+
 // A pause whose menu cannot be found ends the running match: the engine's
 // loop goes back to the front end (3) and the record names reason 1.
 TEST_F(KelEngineSeams, APauseMenuThatCannotBeFoundEndsTheMatch) {
