@@ -191,8 +191,8 @@ TEST_F(InstalledSources, TheBeginnerHelpReadsTheMouseButtons)
 }
 
 // The popups read the loading screen and the screen's shape of the engine:
-// an interrupt waits while the loading screen is up, and 4:3 screens move
-// the emblems by 160.
+// an interrupt waits while the loading screen is up, and the stage's width
+// (1600 on 4:3 screens) places the emblems.
 TEST(HudSources, ThePopupsReadTheLoadingScreenAndTheWidescreenSetting)
 {
     TestSettingsStore store;

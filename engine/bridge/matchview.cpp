@@ -25,6 +25,7 @@
 #include "engine/sim/game/teams.h"
 #include "engine/sim/match/setpieces/indicators.h"
 #include "engine/sim/match/tactics/tacticbuttons.h"
+#include "engine/vectorui/flow/guihost.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/msgbox/msgbox.h"
 
@@ -138,6 +139,11 @@ public:
         bool const menuDrawn = RMHUD::Visibility().tacticsModeMenu != 0;
         if (menuDrawn && !mentalityMenuDrawn) PRINT_printf(PRINT_SYSTEM, "BE: match mentality menu drawn\n");
         mentalityMenuDrawn = menuDrawn;
+        // The pause menu's GUI layer over the match, as it opens and closes.
+        bool const paused = KelGuiLayerShown();
+        if (paused != pauseMenuShown)
+            PRINT_printf(PRINT_SYSTEM, "BE: match pause menu %s\n", paused ? "shown" : "hidden");
+        pauseMenuShown = paused;
     }
     std::int32_t ScreenWidth() override { return width; }
     std::int32_t ScreenHeight() override { return height; }
@@ -147,6 +153,7 @@ private:
     bool scoreboardShown = false;
     bool mentalityShown[2] = {false, false};
     bool mentalityMenuDrawn = false;
+    bool pauseMenuShown = false;
 };
 
 struct MatchViewState {
