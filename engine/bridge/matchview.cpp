@@ -7,6 +7,7 @@
 #include "engine/data/db/dbmodes.h"
 #include "engine/interface/parmatch.h"
 #include "engine/hud/elements/hudmanager.h"
+#include "engine/hud/popup/popup.h"
 #include "engine/main/gameloop.h"
 #include "engine/main/services.h"
 #include "engine/main/startup.h"
@@ -99,6 +100,15 @@ public:
     }
 };
 
+// The emblem images the frame drew into the GUI's custom controls (kinds 1
+// and 2, the first and the second team's): a watcher of the log knows the
+// pause menu shows them.
+std::uint32_t g_emblemsDrawn = 0;
+void ObserveEmblems(std::int32_t kind, float, float, float, float)
+{
+    if (kind == 1 || kind == 2) g_emblemsDrawn |= 1u << kind;
+}
+
 // The back-end loop's frame: the world follows the match, then the scene
 // presents the frame before and draws this one.
 class MatchViewRenderHost final : public MAIN_RenderHost {
@@ -107,6 +117,8 @@ public:
     {
         WV_update();
         wv_refreshDirtyPlayers();
+        POPUP_setIconObserver(&ObserveEmblems);
+        g_emblemsDrawn = 0;
         matchscene_renderFrame();
         // One line once the scene has had frames enough to settle: a
         // watcher of the log knows the window shows the match from there.
@@ -144,6 +156,9 @@ public:
         if (paused != pauseMenuShown)
             PRINT_printf(PRINT_SYSTEM, "BE: match pause menu %s\n", paused ? "shown" : "hidden");
         pauseMenuShown = paused;
+        bool const emblems = paused && g_emblemsDrawn == 6u;
+        if (emblems && !pauseEmblemsDrawn) PRINT_printf(PRINT_SYSTEM, "BE: match pause menu emblems drawn\n");
+        pauseEmblemsDrawn = emblems;
     }
     std::int32_t ScreenWidth() override { return width; }
     std::int32_t ScreenHeight() override { return height; }
@@ -154,6 +169,7 @@ private:
     bool mentalityShown[2] = {false, false};
     bool mentalityMenuDrawn = false;
     bool pauseMenuShown = false;
+    bool pauseEmblemsDrawn = false;
 };
 
 struct MatchViewState {

@@ -261,6 +261,15 @@ for _ in $(seq 40); do
   sleep 0.5
 done
 paused || fail "Space never opened the pause menu"
+# The menu's archive is read on the file layer's threads and its frame runs
+# on the match's ticks: its picture once the engine drew both emblems.
+emblems() { grep -qx 'BE: match pause menu emblems drawn' "$state/out"; }
+for _ in $(seq 200); do
+  emblems && break
+  kill -0 "$jobpid" 2>/dev/null || fail "the walk ended before the pause menu's emblems were drawn"
+  sleep 0.05
+done
+emblems || fail "the pause menu's emblems were never drawn (log: $(grep -c '^BE: match pause menu' "$state/out") pause menu lines)"
 sleep "$settle"
 DISPLAY="$display" import -window root "$pause_shot" || fail "no screenshot of the pause menu"
 # The menu on the 4:3 screen (stage x 160 at the left edge, 0.64 pixels a

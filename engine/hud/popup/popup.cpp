@@ -21,6 +21,8 @@ namespace {
 struct PopupImages {
   GWLAB::ImageSprite homeEmblem, awayEmblem, adBreaktime, adPauseMenu;
   bool adLoaded = false;
+  // The team whose emblem each sprite holds (-1: none loaded).
+  std::int32_t emblemTeam[2] = {-1, -1};
 };
 PopupImages& Images() {
   static PopupImages images;
@@ -67,13 +69,34 @@ void DrawPlaced(GWLAB::ImageSprite& sprite, std::int32_t kind, float x0, float y
   if (g_iconObserver) g_iconObserver(kind, p.x, p.y, p.sx, p.sy);
 }
 
+std::int32_t TeamId(std::int32_t side) {
+  PopupMovieServices& m = POPUP_movieServices();
+  return m.teamId ? m.teamId(side) : POPUP_matchTeamId(side);
+}
+
+// A side's emblem, loaded for the side's team as it is now: the images may
+// be set up before the match's teams are (the HUD's load runs among the
+// loading steps), so a team that changed since is loaded on the next draw.
+GWLAB::ImageSprite& Emblem(std::int32_t side) {
+  PopupImages& im = Images();
+  GWLAB::ImageSprite& sprite = side == 0 ? im.homeEmblem : im.awayEmblem;
+  const std::int32_t team = TeamId(side);
+  if (team != im.emblemTeam[side]) {
+    char path[64];
+    std::snprintf(path, sizeof path, "data2/teams/emblems/t122__%d.fsh", int(team));
+    sprite.SetImage(path, "logo");
+    im.emblemTeam[side] = team;
+  }
+  return sprite;
+}
+
 // An image of the popups' kinds: 1 the first team's emblem, 2 the
 // second's, 3 the break-time advert (only while adverts are on).
 void DrawKind(std::int32_t kind, float x0, float y0, float x1, float y1) {
   PopupImages& im = Images();
   switch (kind) {
-    case 1: DrawPlaced(im.homeEmblem, 1, x0, y0, x1, y1); break;
-    case 2: DrawPlaced(im.awayEmblem, 2, x0, y0, x1, y1); break;
+    case 1: DrawPlaced(Emblem(0), 1, x0, y0, x1, y1); break;
+    case 2: DrawPlaced(Emblem(1), 2, x0, y0, x1, y1); break;
     case 3:
       if (AdvertsOn() && im.adLoaded) DrawPlaced(im.adBreaktime, 3, x0, y0, x1, y1);
       break;
@@ -296,14 +319,10 @@ void POPUP_loadImages() {
   POPUP_setCallbacks();
   POPUP_registerFunctions();
   PopupImages& im = Images();
-  PopupMovieServices& m = POPUP_movieServices();
   char path[160];
-  const std::int32_t home = m.teamId ? m.teamId(0) : POPUP_matchTeamId(0);
-  const std::int32_t away = m.teamId ? m.teamId(1) : POPUP_matchTeamId(1);
-  std::snprintf(path, sizeof path, "data2/teams/emblems/t122__%d.fsh", int(home));
-  im.homeEmblem.SetImage(path, "logo");
-  std::snprintf(path, sizeof path, "data2/teams/emblems/t122__%d.fsh", int(away));
-  im.awayEmblem.SetImage(path, "logo");
+  im.emblemTeam[0] = im.emblemTeam[1] = -1;
+  Emblem(0);
+  Emblem(1);
   im.adLoaded = false;
   if (AdvertsOn()) {
     const char* folder = Settings::Instance().GetStringOr("INGAME_AD_DIR_NAME", "default");
@@ -321,6 +340,7 @@ void POPUP_releaseImages() {
   PopupImages& im = Images();
   im.homeEmblem.ReleaseTexture();
   im.awayEmblem.ReleaseTexture();
+  im.emblemTeam[0] = im.emblemTeam[1] = -1;
   if (AdvertsOn() || im.adLoaded) {
     im.adBreaktime.ReleaseTexture();
     im.adPauseMenu.ReleaseTexture();
