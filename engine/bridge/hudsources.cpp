@@ -109,6 +109,14 @@ bool HudKeyHeld(std::int32_t code)
     return code >= 0 && code < OrbaInput::kKeySlots && (OrbaInput::g_lastKeyboardState.keys[code] & 0x80u) != 0;
 }
 
+bool HudMouseButton(std::int32_t code)
+{
+    OrbaInput::MouseState const& m = OrbaInput::g_lastMouseState;
+    if (code >= 0 && code <= 2)
+        return m.buttons[code] != 0;
+    return code == 5 && m.wheel != 0;
+}
+
 void HudClientSpriteDraw(std::int32_t item, std::int32_t group, float x, float y, float alpha, std::int32_t count)
 {
     // The table's colour factor: white at the HUD's alpha.
@@ -180,6 +188,7 @@ void InstallHudMatchSources()
     tutorial.mouseMode = &HudMouseControl;
     tutorial.controlledPlayer = &HudLocalPlayerControlled;
     tutorial.keyHeld = &HudKeyHeld;
+    tutorial.mouseButton = &HudMouseButton;
 }
 
 }  // namespace GWC

@@ -23,6 +23,10 @@ bool HudEntryActive(Tarn::CParMatch const* record, std::int32_t entry);
 // Whether the key of the beginner help's code is down in the last keyboard
 // state polled (false for a code outside the state).
 bool HudKeyHeld(std::int32_t code);
+// Whether the beginner help's mouse code is pressed in the last mouse state
+// polled: 0 left, 1 right, 2 middle, 5 the wheel (turned since its last
+// reset); other codes never.
+bool HudMouseButton(std::int32_t code);
 
 // The HUD's client sprite draw: the item of the client's image table at
 // (x, y) in white at alpha (0..1); count is the tutorial panel's rows.

@@ -158,9 +158,41 @@ TEST_F(InstalledSources, TheBeginnerHelpReadsTheKeyboardAndTheLocalUsersPlayer)
     f.ResetForTesting();
 }
 
+// In mouse mode the beginner help lights a row while its button is down in
+// the last mouse state polled: 0 left, 1 right, 2 middle, 5 the wheel turned.
+TEST_F(InstalledSources, TheBeginnerHelpReadsTheMouseButtons)
+{
+    const TutorialHud::Services& t = TutorialHud::TutorialServices();
+    ASSERT_NE(t.mouseButton, nullptr);
+    using OrbaInput::g_lastMouseState;
+    const OrbaInput::MouseState saved = g_lastMouseState;
+    struct Case {
+        const char* name;
+        std::uint8_t buttons[6];
+        std::int32_t wheel;
+        bool pressed[7];  // codes 0..5 and 6
+    } const cases[] = {
+        {"nothing", {0, 0, 0, 0, 0, 0}, 0, {false, false, false, false, false, false, false}},
+        {"left", {1, 0, 0, 0, 0, 0}, 0, {true, false, false, false, false, false, false}},
+        {"right", {0, 0x80, 0, 0, 0, 0}, 0, {false, true, false, false, false, false, false}},
+        {"middle", {0, 0, 1, 0, 0, 0}, 0, {false, false, true, false, false, false, false}},
+        {"wheel turned", {0, 0, 0, 0, 0, 0}, -120, {false, false, false, false, false, true, false}},
+        {"latch and trailing bytes are no buttons", {0, 0, 0, 1, 1, 1}, 0,
+         {false, false, false, false, false, false, false}},
+    };
+    for (const Case& c : cases) {
+        g_lastMouseState = OrbaInput::MouseState{};
+        for (int b = 0; b < 6; ++b) g_lastMouseState.buttons[b] = c.buttons[b];
+        g_lastMouseState.wheel = c.wheel;
+        for (std::int32_t code = 0; code <= 6; ++code) EXPECT_EQ(t.mouseButton(code), c.pressed[code]) << c.name << " " << code;
+        EXPECT_FALSE(t.mouseButton(-1)) << c.name;
+    }
+    g_lastMouseState = saved;
+}
+
 // The popups read the loading screen and the screen's shape of the engine:
-// an interrupt waits while the loading screen is up, and 4:3 screens move
-// the emblems by 160.
+// an interrupt waits while the loading screen is up, and the stage's width
+// (1600 on 4:3 screens) places the emblems.
 TEST(HudSources, ThePopupsReadTheLoadingScreenAndTheWidescreenSetting)
 {
     TestSettingsStore store;

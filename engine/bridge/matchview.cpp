@@ -7,6 +7,7 @@
 #include "engine/data/db/dbmodes.h"
 #include "engine/interface/parmatch.h"
 #include "engine/hud/elements/hudmanager.h"
+#include "engine/hud/popup/popup.h"
 #include "engine/main/gameloop.h"
 #include "engine/main/services.h"
 #include "engine/main/startup.h"
@@ -25,6 +26,7 @@
 #include "engine/sim/game/teams.h"
 #include "engine/sim/match/setpieces/indicators.h"
 #include "engine/sim/match/tactics/tacticbuttons.h"
+#include "engine/vectorui/flow/guihost.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/msgbox/msgbox.h"
 
@@ -98,6 +100,15 @@ public:
     }
 };
 
+// The emblem images the frame drew into the GUI's custom controls (kinds 1
+// and 2, the first and the second team's): a watcher of the log knows the
+// pause menu shows them.
+std::uint32_t g_emblemsDrawn = 0;
+void ObserveEmblems(std::int32_t kind, float, float, float, float)
+{
+    if (kind == 1 || kind == 2) g_emblemsDrawn |= 1u << kind;
+}
+
 // The back-end loop's frame: the world follows the match, then the scene
 // presents the frame before and draws this one.
 class MatchViewRenderHost final : public MAIN_RenderHost {
@@ -106,6 +117,8 @@ public:
     {
         WV_update();
         wv_refreshDirtyPlayers();
+        POPUP_setIconObserver(&ObserveEmblems);
+        g_emblemsDrawn = 0;
         matchscene_renderFrame();
         // One line once the scene has had frames enough to settle: a
         // watcher of the log knows the window shows the match from there.
@@ -138,6 +151,14 @@ public:
         bool const menuDrawn = RMHUD::Visibility().tacticsModeMenu != 0;
         if (menuDrawn && !mentalityMenuDrawn) PRINT_printf(PRINT_SYSTEM, "BE: match mentality menu drawn\n");
         mentalityMenuDrawn = menuDrawn;
+        // The pause menu's GUI layer over the match, as it opens and closes.
+        bool const paused = KelGuiLayerShown();
+        if (paused != pauseMenuShown)
+            PRINT_printf(PRINT_SYSTEM, "BE: match pause menu %s\n", paused ? "shown" : "hidden");
+        pauseMenuShown = paused;
+        bool const emblems = paused && g_emblemsDrawn == 6u;
+        if (emblems && !pauseEmblemsDrawn) PRINT_printf(PRINT_SYSTEM, "BE: match pause menu emblems drawn\n");
+        pauseEmblemsDrawn = emblems;
     }
     std::int32_t ScreenWidth() override { return width; }
     std::int32_t ScreenHeight() override { return height; }
@@ -147,6 +168,8 @@ private:
     bool scoreboardShown = false;
     bool mentalityShown[2] = {false, false};
     bool mentalityMenuDrawn = false;
+    bool pauseMenuShown = false;
+    bool pauseEmblemsDrawn = false;
 };
 
 struct MatchViewState {

@@ -434,3 +434,24 @@ TEST(exchange, TwoEnginesSeeTheSameFramesFor1000Ticks) {
   // Unchanged input travels in a handful of bytes.
   EXPECT_LT(a.fetcher.Exchange().BytesSent() / a.fetcher.Exchange().MessagesSent(), 100u);
 }
+
+// The HUD reads the last mouse state the fetcher took, as it reads the
+// keyboard's; a pad state leaves it alone.
+TEST(exchange, TheFetcherKeepsTheLastMouseStateForTheHud) {
+  MemoryNet net;
+  Side a(net, 10, 0);
+  DazuriInputFetcher fetcher;
+  fetcher.SetServices(nullptr, &a.core);
+  const MouseState saved = g_lastMouseState;
+  g_lastMouseState = MouseState{};
+  MouseState m{};
+  m.buttons[1] = 0x80;
+  m.wheel = 120;
+  m.connected = 1;
+  fetcher.Fetch(MakeDeviceState(m, kStateMouse), kSlotMouse);
+  EXPECT_EQ(g_lastMouseState.buttons[1], 0x80);
+  EXPECT_EQ(g_lastMouseState.wheel, 120);
+  fetcher.Fetch(MarkedPackage(0, 1).records[2].state, 2);
+  EXPECT_EQ(g_lastMouseState.buttons[1], 0x80) << "a pad state is no mouse state";
+  g_lastMouseState = saved;
+}

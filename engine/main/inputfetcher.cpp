@@ -6,6 +6,7 @@
 namespace OrbaInput {
 
 KeyboardState g_lastKeyboardState{};
+MouseState g_lastMouseState{};
 
 namespace {
 
@@ -76,6 +77,7 @@ bool DazuriInputFetcher::Fetch(const DeviceState& input, std::int32_t slot) {
   if (Services().IsReplaying()) return FetchReplay();
   const DeviceState state = localInputMasked_ ? Masked(input) : input;
   if (state.type == kStateKeyboard) g_lastKeyboardState = StateOf<KeyboardState>(state);
+  if (state.type == kStateMouse) g_lastMouseState = StateOf<MouseState>(state);
   if (!exchange_.CanTakeLocalInput()) return false;
   exchange_.StoreLocalRecord(MakeRecord(state, slot));
   return true;

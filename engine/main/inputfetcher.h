@@ -33,6 +33,8 @@ class FetcherServices : public DepartureHooks {
 
 // The last keyboard state polled, for the menus.
 extern KeyboardState g_lastKeyboardState;
+// The last mouse state polled, for the HUD's beginner help.
+extern MouseState g_lastMouseState;
 
 class InputDistributionInterface {
  public:

@@ -250,6 +250,44 @@ for _ in 1 2 3; do
   [ "${lit:-0}" -ge 400 ] && break
 done
 [ "${lit:-0}" -ge 400 ] || fail "the mentality menu's tile is not on the screen ($lit lit pixels, $mentality_shot)"
+# The pause menu: Space, the keyboard pad's pause button, asks for it while
+# no sequence runs (else it skips the sequence), so it is pressed until the
+# engine logs the menu's layer over the match. Its picture: the menu's dark
+# panel, and the two teams' emblems the engine draws into the menu's custom
+# controls under the team names (the sample's team 20 red, team 21 blue).
+pause_shot=$(printf '%s/%02d-pause.png' "$shots" "$(( ${#screens[@]} + 3 ))")
+paused() { grep -qx 'BE: match pause menu shown' "$state/out"; }
+for _ in $(seq 40); do
+  paused && break
+  kill -0 "$jobpid" 2>/dev/null || fail "the walk ended before the pause key was pressed"
+  DISPLAY="$display" xdotool keydown space sleep 0.2 keyup space
+  sleep 0.5
+done
+paused || fail "Space never opened the pause menu"
+# The menu's archive is read on the file layer's threads and its frame runs
+# on the match's ticks: its picture once the engine drew both emblems.
+emblems() { grep -qx 'BE: match pause menu emblems drawn' "$state/out"; }
+for _ in $(seq 200); do
+  emblems && break
+  kill -0 "$jobpid" 2>/dev/null || fail "the walk ended before the pause menu's emblems were drawn"
+  sleep 0.05
+done
+emblems || fail "the pause menu's emblems were never drawn (log: $(grep -c '^BE: match pause menu' "$state/out") pause menu lines)"
+sleep "$settle"
+DISPLAY="$display" import -window root "$pause_shot" || fail "no screenshot of the pause menu"
+# The menu on the 4:3 screen (stage x 160 at the left edge, 0.64 pixels a
+# unit): its title's white letters in the title bar, the home emblem's red
+# under the home name and the away emblem's blue under the away name.
+pause_pixels() {
+  convert "$pause_shot" -crop "$1" +repage -fuzz "$2%" -fill black +opaque "$3" -fill white -opaque "$3" \
+    -format '%[fx:round(mean*w*h)]' info:
+}
+title=$(pause_pixels 300x50+200+160 10 '#FFFFFF')
+home_emblem=$(pause_pixels 110x110+294+323 12 '#C82424')
+away_emblem=$(pause_pixels 110x110+627+323 12 '#2448D2')
+[ "${title:-0}" -ge 200 ] || fail "the pause menu's title is not drawn ($title white pixels, $pause_shot)"
+[ "${home_emblem:-0}" -ge 1000 ] || fail "no home emblem under the home name ($home_emblem red pixels, $pause_shot)"
+[ "${away_emblem:-0}" -ge 1000 ] || fail "no away emblem under the away name ($away_emblem blue pixels, $pause_shot)"
 # The match plays in real time under a display: the display's walk ends
 # here, stopped as a user closing the program would (run.sh then ends with
 # the termination's code); the headless walk plays the match through. The

@@ -12,6 +12,7 @@
 #include "engine/sim/match/eventbus.h"
 #include "engine/vectorui/flow/guicall.h"
 #include "engine/vectorui/flow/guiflow.h"
+#include "engine/vectorui/flow/guihost.h"
 #include "engine/vectorui/host/drawhost.h"
 #include "engine/vectorui/runtime/kelruntime.h"
 
@@ -20,6 +21,8 @@ namespace {
 struct PopupImages {
   GWLAB::ImageSprite homeEmblem, awayEmblem, adBreaktime, adPauseMenu;
   bool adLoaded = false;
+  // The team whose emblem each sprite holds (-1: none loaded).
+  std::int32_t emblemTeam[2] = {-1, -1};
 };
 PopupImages& Images() {
   static PopupImages images;
@@ -51,26 +54,83 @@ void LoadMovieNamed(const char* name) {
   if (flow.loadMovie) flow.loadMovie(name, "_level0");
 }
 
-void DrawPlaced(GWLAB::ImageSprite& sprite, std::int32_t kind, float x0, float y0, float x1, float y1, float w,
-                float h) {
-  if (w <= 0.0f || h <= 0.0f) return;
+void DrawPlaced(GWLAB::ImageSprite& sprite, std::int32_t kind, float x0, float y0, float x1, float y1) {
   PopupMovieServices& m = POPUP_movieServices();
+  const KelGuiServices& g = KelGetGuiServices();
   const bool wide = m.widescreen ? m.widescreen() : true;
-  const float x = x0 + (wide ? 0.0f : 160.0f);
-  const float sx = (x1 - x0) / w, sy = (y1 - y0) / h;
-  sprite.SetPosition(x, y0);
-  sprite.SetScale(sx, sy);
+  const float width = g.backBufferWidth ? g.backBufferWidth() : 0.0f;
+  const float height = g.backBufferHeight ? g.backBufferHeight() : 0.0f;
+  const PopupIconPlace p = POPUP_placeIcon(x0, y0, x1, y1, sprite.GetImageWidth(), sprite.GetImageHeight(),
+                                           wide ? 1920.0f : 1600.0f, width, height);
+  if (!p.drawn) return;
+  sprite.SetPosition(p.x, p.y);
+  sprite.SetScale(p.sx, p.sy);
   sprite.Draw();
-  if (g_iconObserver) g_iconObserver(kind, x, y0, sx, sy);
+  if (g_iconObserver) g_iconObserver(kind, p.x, p.y, p.sx, p.sy);
+}
+
+std::int32_t TeamId(std::int32_t side) {
+  PopupMovieServices& m = POPUP_movieServices();
+  return m.teamId ? m.teamId(side) : POPUP_matchTeamId(side);
+}
+
+// A side's emblem, loaded for the side's team as it is now: the images may
+// be set up before the match's teams are (the HUD's load runs among the
+// loading steps), so a team that changed since is loaded on the next draw.
+GWLAB::ImageSprite& Emblem(std::int32_t side) {
+  PopupImages& im = Images();
+  GWLAB::ImageSprite& sprite = side == 0 ? im.homeEmblem : im.awayEmblem;
+  const std::int32_t team = TeamId(side);
+  if (team != im.emblemTeam[side]) {
+    char path[64];
+    std::snprintf(path, sizeof path, "data2/teams/emblems/t122__%d.fsh", int(team));
+    sprite.SetImage(path, "logo");
+    im.emblemTeam[side] = team;
+  }
+  return sprite;
+}
+
+// An image of the popups' kinds: 1 the first team's emblem, 2 the
+// second's, 3 the break-time advert (only while adverts are on).
+void DrawKind(std::int32_t kind, float x0, float y0, float x1, float y1) {
+  PopupImages& im = Images();
+  switch (kind) {
+    case 1: DrawPlaced(Emblem(0), 1, x0, y0, x1, y1); break;
+    case 2: DrawPlaced(Emblem(1), 2, x0, y0, x1, y1); break;
+    case 3:
+      if (AdvertsOn() && im.adLoaded) DrawPlaced(im.adBreaktime, 3, x0, y0, x1, y1);
+      break;
+    default: break;
+  }
 }
 
 void DrawIcon0(float l, float t, float r, float b) { POPUP_drawIcon(0, l, t, r, b); }
 void DrawIcon1(float l, float t, float r, float b) { POPUP_drawIcon(1, l, t, r, b); }
 void DrawIcon2(float l, float t, float r, float b) { POPUP_drawIcon(2, l, t, r, b); }
+void DrawFixtureLeft(float l, float t, float r, float b) { POPUP_drawFixtureIcon(0, l, t, r, b); }
+void DrawFixtureRight(float l, float t, float r, float b) { POPUP_drawFixtureIcon(1, l, t, r, b); }
+void DrawPauseAdvert(float l, float t, float r, float b) { POPUP_drawFixtureIcon(2, l, t, r, b); }
 
 [[maybe_unused]] const bool g_popupInitialised = (POPUP_init(), true);
 
 }  // namespace
+
+PopupIconPlace POPUP_placeIcon(float x0, float y0, float x1, float y1, float imageWidth, float imageHeight,
+                               float stageWidth, float screenWidth, float screenHeight) {
+  PopupIconPlace p;
+  if (imageWidth <= 0.0f || imageHeight <= 0.0f) return p;
+  // The screen's scales: x by width over the stage's width, y by height
+  // over 1200; a sprite's x takes y's. Without a screen, 4:3's ratio 1.
+  const float kx = screenWidth > 0.0f && screenHeight > 0.0f && stageWidth > 0.0f
+                       ? (screenWidth / stageWidth) / (screenHeight / 1200.0f)
+                       : 1.0f;
+  p.drawn = true;
+  p.x = x0 * kx;
+  p.y = y0;
+  p.sx = (x1 - x0) * kx / imageWidth;
+  p.sy = (y1 - y0) / imageHeight;
+  return p;
+}
 
 void PopupRecord::Set(int n, const std::string& text) {
   if (n < 1 || n > kPopupStrings) return;
@@ -217,28 +277,30 @@ void POPUP_registerFunctions() {
   if (done) return;
   done = true;
   GuiRegister("GuiGetPopupData", &POPUP_getData);
-  static const KelPopupIcon kIcons[kPopupImageSlots] = {
-      {"POPUP_ICON_0", &DrawIcon0}, {"POPUP_ICON_1", &DrawIcon1}, {"POPUP_ICON_2", &DrawIcon2}};
-  KelDrawHostSetPopupIcons(kIcons, kPopupImageSlots);
+  // The pause menu's fixture emblems and advert logo, then the popups' own
+  // image slots; the table keeps this order.
+  static const KelPopupIcon kIcons[] = {{"POPUP_FIXTURE_LEFT_ICON", &DrawFixtureLeft},
+                                        {"POPUP_FIXTURE_RIGHT_ICON", &DrawFixtureRight},
+                                        {"POPUP_ICON_3", &DrawPauseAdvert},
+                                        {"POPUP_ICON_0", &DrawIcon0},
+                                        {"POPUP_ICON_1", &DrawIcon1},
+                                        {"POPUP_ICON_2", &DrawIcon2}};
+  KelDrawHostSetPopupIcons(kIcons, int(sizeof kIcons / sizeof kIcons[0]));
+}
+
+void POPUP_drawFixtureIcon(std::int32_t which, float x0, float y0, float x1, float y1) {
+  // The pause menu's advert is its own logo; the emblems are the popups'.
+  if (which == 2) {
+    PopupImages& im = Images();
+    if (AdvertsOn() && im.adLoaded) DrawPlaced(im.adPauseMenu, 4, x0, y0, x1, y1);
+    return;
+  }
+  if (which == 0 || which == 1) DrawKind(which + 1, x0, y0, x1, y1);
 }
 
 void POPUP_drawIcon(std::int32_t slot, float x0, float y0, float x1, float y1) {
   if (slot < 0 || slot >= kPopupImageSlots) return;
-  PopupImages& im = Images();
-  switch (POPUP_record().imageKind[slot]) {
-    case 1:
-      DrawPlaced(im.homeEmblem, 1, x0, y0, x1, y1, im.homeEmblem.GetImageWidth(), im.homeEmblem.GetImageHeight());
-      break;
-    case 2:
-      DrawPlaced(im.awayEmblem, 2, x0, y0, x1, y1, im.awayEmblem.GetImageWidth(), im.awayEmblem.GetImageHeight());
-      break;
-    case 3:
-      if (AdvertsOn() && im.adLoaded)
-        DrawPlaced(im.adBreaktime, 3, x0, y0, x1, y1, im.adBreaktime.GetImageWidth(),
-                   im.adBreaktime.GetImageHeight());
-      break;
-    default: break;
-  }
+  DrawKind(POPUP_record().imageKind[slot], x0, y0, x1, y1);
 }
 
 bool POPUP_adFolderValid(const char* name) {
@@ -257,14 +319,10 @@ void POPUP_loadImages() {
   POPUP_setCallbacks();
   POPUP_registerFunctions();
   PopupImages& im = Images();
-  PopupMovieServices& m = POPUP_movieServices();
   char path[160];
-  const std::int32_t home = m.teamId ? m.teamId(0) : POPUP_matchTeamId(0);
-  const std::int32_t away = m.teamId ? m.teamId(1) : POPUP_matchTeamId(1);
-  std::snprintf(path, sizeof path, "data2/teams/emblems/t122__%d.fsh", int(home));
-  im.homeEmblem.SetImage(path, "logo");
-  std::snprintf(path, sizeof path, "data2/teams/emblems/t122__%d.fsh", int(away));
-  im.awayEmblem.SetImage(path, "logo");
+  im.emblemTeam[0] = im.emblemTeam[1] = -1;
+  Emblem(0);
+  Emblem(1);
   im.adLoaded = false;
   if (AdvertsOn()) {
     const char* folder = Settings::Instance().GetStringOr("INGAME_AD_DIR_NAME", "default");
@@ -282,6 +340,7 @@ void POPUP_releaseImages() {
   PopupImages& im = Images();
   im.homeEmblem.ReleaseTexture();
   im.awayEmblem.ReleaseTexture();
+  im.emblemTeam[0] = im.emblemTeam[1] = -1;
   if (AdvertsOn() || im.adLoaded) {
     im.adBreaktime.ReleaseTexture();
     im.adPauseMenu.ReleaseTexture();

@@ -38,7 +38,7 @@ struct PopupMovieServices {
   // Both audio state flags of the engine are set; and the cue post.
   bool (*audioReady)() = nullptr;
   void (*postAudioCue)(std::int32_t cue) = nullptr;
-  // The widescreen flag of the engine (4:3 screens shift images by 160).
+  // The widescreen flag of the engine (the stage is 1920 wide, else 1600).
   bool (*widescreen)() = nullptr;
   // The team ids of the home and away records.
   std::int32_t (*teamId)(std::int32_t side) = nullptr;
@@ -65,6 +65,10 @@ void POPUP_registerFunctions();
 
 // The placeholders "POPUP_ICON_0".."POPUP_ICON_2".
 void POPUP_drawIcon(std::int32_t slot, float x0, float y0, float x1, float y1);
+// The pause menu's "POPUP_FIXTURE_LEFT_ICON" (0, the first team's emblem),
+// "POPUP_FIXTURE_RIGHT_ICON" (1, the second team's) and "POPUP_ICON_3" (2,
+// the pause-menu advert logo, drawn only while adverts are on).
+void POPUP_drawFixtureIcon(std::int32_t which, float x0, float y0, float x1, float y1);
 void POPUP_loadImages();
 void POPUP_releaseImages();
 
@@ -72,7 +76,21 @@ void POPUP_releaseImages();
 // (letters, digits, '_' and '-'); otherwise no advert logo is loaded.
 bool POPUP_adFolderValid(const char* name);
 
+// Where an image drawn into a custom control's rectangle goes. The
+// rectangle is in the GUI's stage units with the screen offset applied (the
+// GUI puts stage x at x times screen width over stage width, y at y times
+// screen height over 1200); a sprite lies on the 1200-unit-high screen, x
+// from the screen's left edge at y's scale. So y stays and x takes the
+// ratio of the two scales (1 on a 4:3 screen). An image without size is
+// not drawn.
+struct PopupIconPlace {
+  bool drawn = false;
+  float x = 0, y = 0, sx = 0, sy = 0;
+};
+PopupIconPlace POPUP_placeIcon(float x0, float y0, float x1, float y1, float imageWidth, float imageHeight,
+                               float stageWidth, float screenWidth, float screenHeight);
+
 // For tests and screenshots: the draw of a placed image (slot kind, x, y,
-// scale x, scale y).
+// scale x, scale y; kind 4 the pause-menu advert).
 using PopupIconObserver = void (*)(std::int32_t kind, float x, float y, float sx, float sy);
 void POPUP_setIconObserver(PopupIconObserver observer);

@@ -12,6 +12,7 @@
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/players/ssrand.h"
 #include "engine/vectorui/flow/guicall.h"
+#include "engine/vectorui/host/drawhost.h"
 
 namespace {
 
@@ -356,6 +357,59 @@ TEST_F(PopupTest, AdvertImageKindDrawsNothingWithAdvertsOff) {
   POPUP_drawIcon(2, 0, 0, 10, 10);
   EXPECT_EQ(drawn, 0);
   POPUP_setIconObserver(nullptr);
+}
+
+// The pause menu's custom controls find their draw functions by name: the
+// two fixture emblems and the advert logo first, then the popups' slots.
+TEST_F(PopupTest, TheIconTableHoldsTheFixtureEmblemsTheAdvertAndThePopupSlotsInOrder) {
+  POPUP_registerFunctions();
+  const char* const want[] = {"POPUP_FIXTURE_LEFT_ICON", "POPUP_FIXTURE_RIGHT_ICON", "POPUP_ICON_3",
+                              "POPUP_ICON_0",            "POPUP_ICON_1",             "POPUP_ICON_2"};
+  ASSERT_EQ(KelDrawHostPopupIconCount(), 6);
+  for (int i = 0; i < 6; ++i) {
+    const KelPopupIcon* icon = KelDrawHostPopupIcon(i);
+    ASSERT_NE(icon, nullptr);
+    EXPECT_STREQ(icon->name, want[i]) << i;
+    EXPECT_NE(icon->draw, nullptr) << i;
+  }
+  EXPECT_EQ(KelDrawHostPopupIcon(6), nullptr);
+  // The advert logo's control draws nothing while adverts are off.
+  static int drawn = 0;
+  drawn = 0;
+  POPUP_setIconObserver([](std::int32_t, float, float, float, float) { ++drawn; });
+  Settings::Instance().SetInt("USE_INGAME_AD", 0);
+  KelDrawHostPopupIcon(2)->draw(0, 0, 10, 10);
+  EXPECT_EQ(drawn, 0);
+  POPUP_setIconObserver(nullptr);
+}
+
+// An image goes where the GUI draws the control's rectangle: on a 4:3
+// screen (stage 1600 wide) a sprite's units are the stage's once the offset
+// is applied; on a wider screen x stretches as the GUI stretches the stage.
+TEST(PopupIconPlace, TheImageCoversTheControlsRectangleOnTheScreen) {
+  struct Case {
+    const char* name;
+    float stageWidth, screenWidth, screenHeight, imageWidth;
+    bool drawn;
+    float x, sx;
+  } const cases[] = {
+      {"4:3", 1600, 1024, 768, 150, true, 475, 140.0f / 150},
+      {"4:3, larger", 1600, 1600, 1200, 150, true, 475, 140.0f / 150},
+      {"16:9", 1920, 1366, 768, 150, true, 475 * (1366.0f / 1920) / (768.0f / 1200),
+       140 * (1366.0f / 1920) / (768.0f / 1200) / 150},
+      {"no screen yet", 1920, 0, 0, 150, true, 475, 140.0f / 150},
+      {"no image", 1600, 1024, 768, 0, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const PopupIconPlace p =
+        POPUP_placeIcon(475, 520, 615, 660, c.imageWidth, 150, c.stageWidth, c.screenWidth, c.screenHeight);
+    EXPECT_EQ(p.drawn, c.drawn) << c.name;
+    if (!c.drawn) continue;
+    EXPECT_NEAR(p.x, c.x, 0.01) << c.name;
+    EXPECT_FLOAT_EQ(p.y, 520) << c.name;
+    EXPECT_NEAR(p.sx, c.sx, 1e-4) << c.name;
+    EXPECT_NEAR(p.sy, 140.0f / 150, 1e-6) << c.name;
+  }
 }
 
 TEST(PopupAdFolder, OnlyOnePlainFolderName) {

@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "engine/audio/audio.h"
 #include "engine/audio/bank.h"
 #include "engine/audio/voice.h"
 #include "engine/data/db/langdb.h"
+#include "engine/hud/font/fonthost.h"
 #include "engine/interface/parmatch.h"
 #include "engine/main/gameloop.h"
 #include "engine/main/feinput.h"
@@ -24,6 +26,7 @@
 #include "engine/vectorui/host/drawhost.h"
 #include "engine/vectorui/host/moviehost.h"
 #include "engine/vectorui/runtime/kelruntime.h"
+#include "platform/base/utf.h"
 
 namespace {
 
@@ -85,6 +88,29 @@ void KelEngineReelTakesMouse() {
   if (flow.showCursor) flow.showCursor(Settings::Instance().GetIntOr("DAZURI_SHOW_MOUSE_ON_CLIENT", 0) != 0);
 }
 
+// The engine's loaded fonts are the GUI's, in face order (a font's slot in
+// the host's table is its face index, which the text sprites take): each
+// under its family name with its slot as the value. Without them no text
+// field of an in-match movie shows anything. The start-up loads the fonts
+// after the GUI has started, so a change of the table registers them anew.
+void RegisterEngineFonts() {
+  if (!MAIN_fontEntry(0)) return;
+  g_mainFontTableChanged = 0;
+  KelGuiResetFonts();
+  for (std::int32_t face = 0; face < FONT_TABLE_SLOTS; ++face) {
+    if (!MAIN_fontEntry(face)) break;
+    std::string name = platform::Utf16ToUtf8(FontHostFamilyName(face));
+    if (name.empty()) name = "font " + std::to_string(face);
+    KelGuiAddFont(name.c_str(), face);
+  }
+}
+
+void RefreshEngineFonts() {
+  if (!g_mainFontTableChanged || !FontHostRunning()) return;
+  RegisterEngineFonts();
+  KelGuiRegisterFonts();
+}
+
 void KelEngineStart() {
   if (g_kelEngineRunning) return;
   KelEngineFillFlowServices();
@@ -98,6 +124,7 @@ void KelEngineStart() {
   // A missing pause screen or an archive that fails its CRC ends the match.
   h.endMatch = [](int reason) { MAIN_endMatch(reason); };
   KelGuiPreload();
+  RegisterEngineFonts();
   KelGuiInitialize(0);
   GuiRegisterMatchListeners();
   Choreo::ReelFrontEnd& reel = Choreo::ReelFrontEndHooks();
@@ -126,13 +153,17 @@ void KelEngineStop() {
 class KelEngineUi : public MAIN_VectorUi {
  public:
   void UpdateFlow() override {
-    if (g_kelEngineRunning) KelGuiFrame(-1);
+    if (g_kelEngineRunning) {
+      RefreshEngineFonts();
+      KelGuiFrame(-1);
+    }
     MAIN_VectorUi::UpdateFlow();
   }
   bool OverlayOpen() override { return g_kelEngineRunning && KelGuiLayerShown(); }
   bool ReplayScreenShown() override { return g_kelEngineRunning && KelGuiSavedHighlights(); }
   void FrontEndTick(std::int32_t) override {
     if (!g_kelEngineRunning) return;
+    RefreshEngineFonts();
     KelHostPollLoads();
     KelHostFlushFrees();
     KelUpdate(32);

@@ -265,6 +265,25 @@ class KelEngineSeams : public KelRenderFrame {
     KelGuiInitialize(0);
     KelRenderFrame::TearDown();
   }
+  // Event 177 loads the sample pause menu; its archive is read on the file
+  // layer's threads, so the GUI frames poll until it is delivered.
+  bool OpenThePauseMenu() {
+    const std::int32_t pause[5] = {0, 0, 0, 0, 1};
+    EVENTBUS_send(177, pause, sizeof pause);
+    for (long i = 0; i < 1000000 && (KelHostPendingReads() || !KelFindMovie("gui_new/mainBE", true)); ++i) {
+      MAIN_vectorUi().UpdateFlow();
+      std::this_thread::yield();
+    }
+    if (!KelFindMovie("gui_new/mainBE", true)) return false;
+    MAIN_vectorUi().UpdateFlow();
+    return true;
+  }
+  // Event 178 takes it away again.
+  void CloseThePauseMenu() {
+    const std::int32_t resume[5] = {0, 0, 0, 0, 1};
+    EVENTBUS_send(178, resume, sizeof resume);
+    for (int i = 0; i < 3; ++i) MAIN_vectorUi().UpdateFlow();
+  }
 };
 
 TEST_F(KelEngineSeams, TheStartSeamRunsTheGuiAndTheMatchTickPlaysIt) {
@@ -321,16 +340,7 @@ TEST_F(KelEngineSeams, ThePauseShowsTheSamplePauseMenuWithTheMatchFacts) {
   record->teams[0].teamStats.numGoals = 2;
   record->teams[1].teamStats.numGoals = 1;
   MAIN_setMatchRecord(record.get());
-  const std::int32_t pause[5] = {0, 0, 0, 0, 1};
-  EVENTBUS_send(177, pause, sizeof pause);
-  // The archive is read on the file layer's threads; the GUI frames poll
-  // until it is delivered.
-  for (long i = 0; i < 1000000 && (KelHostPendingReads() || !KelFindMovie("gui_new/mainBE", true)); ++i) {
-    MAIN_vectorUi().UpdateFlow();
-    std::this_thread::yield();
-  }
-  ASSERT_NE(KelFindMovie("gui_new/mainBE", true), nullptr);
-  MAIN_vectorUi().UpdateFlow();
+  ASSERT_TRUE(OpenThePauseMenu());
   EXPECT_TRUE(MAIN_vectorUi().OverlayOpen());
   const std::vector<std::uint32_t> px = Draw(1, 0);
   const KelRenderCounters& c = KelRenderCount();
@@ -346,15 +356,45 @@ TEST_F(KelEngineSeams, ThePauseShowsTheSamplePauseMenuWithTheMatchFacts) {
     ppm << "P6\n" << kWidth << " " << kHeight << "\n255\n";
     for (std::uint32_t p : px) ppm << char(p >> 16 & 255) << char(p >> 8 & 255) << char(p & 255);
   }
-  const std::int32_t resume[5] = {0, 0, 0, 0, 1};
-  EVENTBUS_send(178, resume, sizeof resume);
-  for (int i = 0; i < 3; ++i) MAIN_vectorUi().UpdateFlow();
+  CloseThePauseMenu();
   EXPECT_FALSE(MAIN_vectorUi().OverlayOpen());
   (void)Draw(1, 0);
   EXPECT_EQ(KelRenderCount().meshDraws, 0);
   EVENTBUS_clear();
   GuiResetPauseState();
   MAIN_setMatchRecord(nullptr);
+}
+
+// The engine loads its fonts after the GUI has started (the front end's
+// reset comes after the GUI's start): the next match tick hands them to the
+// GUI, so the pause menu's texts show in the sample fonts.
+TEST_F(KelEngineSeams, TheEnginesFontsLoadedAfterTheStartShowThePauseMenusTexts) {
+  Settings::Instance().SetString("FE_DIR", OB2_SAMPLE_GUI);
+  EVENTBUS_clear();
+  KelGuiResetFonts();
+  MAIN_callSeam("vector-UI front end");
+  ASSERT_TRUE(KelEngineGuiRunning());
+  // The fonts are data files under the build's data folders.
+  const fs::path was = fs::current_path();
+  fs::current_path(fs::path(OB2_SAMPLE_GUI).parent_path().parent_path().parent_path());
+  MAIN_loadFonts();
+  fs::current_path(was);
+  ASSERT_NE(MAIN_fontEntry(0), nullptr);
+  auto record = std::make_unique<Tarn::CParMatch>();
+  std::strcpy(record->teams[0].teamName, "Reds");
+  std::strcpy(record->teams[1].teamName, "Blues");
+  MAIN_setMatchRecord(record.get());
+  MAIN_vectorUi().UpdateFlow();
+  ASSERT_TRUE(OpenThePauseMenu());
+  (void)Draw(1, 0);
+  EXPECT_EQ(KelRenderCount().spriteDraws, 5) << "title, the teams, the score, the button's label";
+  CloseThePauseMenu();
+  EVENTBUS_clear();
+  GuiResetPauseState();
+  MAIN_setMatchRecord(nullptr);
+  MAIN_freeFonts();
+  const FontTableEntry table[1] = {{regular_.data(), regular_.size()}};
+  FontHostStart(table, 1);
 }
 
 // A pause whose menu cannot be found ends the running match: the engine's

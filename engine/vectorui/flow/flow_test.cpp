@@ -15,6 +15,7 @@
 #include "engine/platform/settings/settings_testing.h"
 #include "engine/platform/shell/shell.h"
 #include "engine/sim/match/eventbus.h"
+#include "engine/sim/match/manage/scenario.h"
 #include "engine/sim/players/ssrand.h"
 #include "engine/vectorui/flow/fetext.h"
 #include "engine/vectorui/flow/guicall.h"
@@ -819,6 +820,87 @@ TEST_F(Scenario, ExtraTimeGoalsAndLimits) {
   }
   EXPECT_EQ(late, 1);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(h.shots[i].target, 1);
+}
+
+// The match's situation set-up starts from the history: the description
+// carries the period, time, restart and every list, players by position
+// class and rank, times in minutes; a red card's man is also out of play.
+TEST_F(Scenario, TheHistoryBecomesTheMatchsScenarioDescription) {
+  SCENARIO_description() = ScenarioDescription{};
+  S().SetInt("OPTIONS/AIS_STARTING_HALF", 1);
+  S().SetInt("OPTIONS/AIS_TIME_REMAINING_IN_HALF", 20);
+  S().SetInt("OPTIONS/AIS_HOME_SCORE", 2);
+  S().SetInt("OPTIONS/AIS_AWAY_SCORE", 1);
+  S().SetInt("OPTIONS/AIS_HOME_YELLOW", 5);
+  S().SetInt("OPTIONS/AIS_HOME_RED", 1);
+  S().SetInt("OPTIONS/AIS_AWAY_INJURIES", 2);
+  S().SetInt("OPTIONS/AIS_BALL_POSITION_SETTING", 6);
+  S().SetInt("OPTIONS/AIS_POSSESSION", 1);
+  S().SetInt("OPTIONS/AIS_EXTRA_TIME_FORMAT", 4);
+  GuiScenarioSetup();
+  const GuiScenarioHistory& h = GuiScenario();
+  const ScenarioDescription& d = SCENARIO_description();
+  ASSERT_EQ(d.present, 1);
+  EXPECT_EQ(d.period, 1);
+  EXPECT_EQ(d.minutesLeft, 20);
+  EXPECT_EQ(d.restartTeam, 1);
+  EXPECT_EQ(d.restartKind, 2);
+  EXPECT_EQ(d.restartVariant, 3);
+  EXPECT_EQ(d.tieRule, 4);
+  for (int side = 0; side < 2; ++side) {
+    EXPECT_EQ(d.firstStats[side][0], h.corners[side]);
+    EXPECT_EQ(d.firstStats[side][1], h.offsides[side]);
+  }
+  // Played time (90 - 20 - 1) minutes: every event minute lies within it.
+  ASSERT_EQ(d.goals.count, 3);
+  int homeGoals = 0;
+  for (int i = 0; i < 3; ++i) {
+    const ScenarioEvent& g = d.goals.events[i];
+    homeGoals += g.team == 0;
+    EXPECT_GE(g.value, 1);
+    EXPECT_LE(g.value, 69);
+    EXPECT_TRUE(g.positionClass == 0 || g.positionClass == 1) << "scorers come from attack or midfield";
+    EXPECT_GE(g.skillRank, 0);
+    EXPECT_LE(g.skillRank, 4);
+  }
+  EXPECT_EQ(homeGoals, 2);
+  ASSERT_EQ(d.bookings.count, 6);
+  ASSERT_EQ(d.statuses.count, 1);
+  int reds = 0;
+  for (int i = 0; i < 6; ++i) {
+    const ScenarioEvent& b = d.bookings.events[i];
+    EXPECT_EQ(b.team, 0);
+    if (b.kind != 1) continue;
+    ++reds;
+    const ScenarioEvent& out = d.statuses.events[0];
+    EXPECT_EQ(out.kind, 2);
+    EXPECT_EQ(out.team, b.team);
+    EXPECT_EQ(out.positionClass, b.positionClass);
+    EXPECT_EQ(out.skillRank, b.skillRank);
+  }
+  EXPECT_EQ(reds, 1);
+  // Six cards give 18 fouls: every one reaches the match.
+  EXPECT_EQ(h.foulCount, 18);
+  EXPECT_EQ(d.fouls.count, 18);
+  ASSERT_EQ(d.shots.count, h.shotCount);
+  for (int i = 0; i < d.shots.count; ++i) EXPECT_EQ(d.shots.events[i].kind, h.shots[i].target ? 0 : 1) << i;
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(d.shots.events[i].kind, 0) << "a goal is a shot on target";
+  ASSERT_EQ(d.injuries.count, 2);
+  for (int i = 0; i < 2; ++i) {
+    const ScenarioEvent& e = d.injuries.events[i];
+    EXPECT_EQ(e.team, 1);
+    EXPECT_GE(e.severity, 1);
+    EXPECT_LE(e.severity, 3);
+    EXPECT_EQ(e.value, e.severity);
+  }
+  // The match start takes it as its scenario.
+  Situation::Create();
+  ASSERT_NE(Situation::Get(), nullptr);
+  EXPECT_EQ(Situation::Get()->period, 1);
+  EXPECT_EQ(Situation::Get()->restartKind, 2);
+  EXPECT_EQ(Situation::Get()->bookingCount, 6);
+  Situation::Destroy();
+  SCENARIO_description() = ScenarioDescription{};
 }
 
 TEST_F(Scenario, CardsBeyondTheLimitsAreClamped) {

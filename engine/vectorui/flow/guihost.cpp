@@ -22,6 +22,7 @@
 #include "engine/vectorui/runtime/operators.h"
 #include "engine/vectorui/runtime/stage.h"
 #include "platform/base/sysinfo.h"
+#include "platform/base/utf.h"
 #include "platform/window/window.h"
 
 namespace {
@@ -206,13 +207,18 @@ void KelGuiInitialize(int hideCursor) {
   KelInitialize(&KelGuiInitParameters());
   if (flow.showCursor) flow.showCursor(hideCursor == 0);
 
+  g_gui.started = true;
+  KelGuiRegisterFonts();
+}
+
+void KelGuiRegisterFonts() {
+  if (!g_gui.started) return;
   std::u16string faces[kKelGuiFonts];
   int named = 0;
   for (const auto& font : g_gui.fonts)
-    if (!font.name.empty()) faces[named++] = std::u16string(font.name.begin(), font.name.end());
+    if (!font.name.empty()) faces[named++] = platform::Utf8ToUtf16(font.name);
   KelDrawHostSetFonts(named, faces);
   g_gui.fontsRegistered = true;
-  g_gui.started = true;
 }
 
 void KelGuiShutdown() {

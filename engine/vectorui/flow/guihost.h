@@ -48,6 +48,9 @@ bool MouseCursorShown();
 // all 16 are named, which entry 0 also answers.
 int KelGuiAddFont(const char* name, int value);
 void KelGuiResetFonts();
+// Hands the font table's face names to the running host's text sprites
+// (at initialisation, and again when the engine's fonts are loaded later).
+void KelGuiRegisterFonts();
 
 // The stage's size and screen offset for a widescreen setting (0, 1, 2).
 struct KelGuiStageTransform {

@@ -8,6 +8,7 @@
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/sys/print.h"
 #include "engine/sim/match/eventbus.h"
+#include "engine/sim/match/manage/scenario.h"
 #include "engine/sim/players/ssrand.h"
 #include "engine/vectorui/flow/guicall.h"
 #include "engine/vectorui/flow/guiflow.h"
@@ -280,6 +281,60 @@ void GuiResumeHighlightReplay() { EVENTBUS_send(183); }
 
 std::int32_t g_lastTrace = -1;
 
+void Put(ScenarioList& list, const ScenarioEvent& ev) {
+  if (list.count < kScenarioEvents) list.events[list.count++] = ev;
+}
+
+std::int8_t Byte(std::int32_t v) { return std::int8_t(v); }
+
+// The match's situation set-up reads the history as its scenario
+// description. The description names a player by position class (0 attack,
+// 1 midfield, 2 defence) and rank, and times in whole minutes. A goal's,
+// shot's or foul's position value is the scorer-position bit, so those
+// players come from the attack (0) or the midfield (1); a card's line and
+// an injury's position value are the class itself. A red card's player is
+// also taken out of play, or the man sent off would start the match.
+void Describe() {
+  const GuiScenarioHistory& h = g_history;
+  ScenarioDescription& d = SCENARIO_description();
+  d = ScenarioDescription{};
+  d.present = 1;
+  d.period = g_set.half >= 0 && g_set.half <= 3 ? g_set.half : 0;
+  d.minutesLeft = g_set.remaining;
+  d.restartTeam = g_set.possession == 1 ? 1 : 0;
+  d.restartKind = h.restartKind;
+  d.restartVariant = h.restartVariant;
+  d.tieRule = Settings::Instance().GetIntOr("OPTIONS/AIS_EXTRA_TIME_FORMAT", 0);
+  for (int side = 0; side < 2; ++side) {
+    d.firstStats[side][0] = h.corners[side];
+    d.firstStats[side][1] = h.offsides[side];
+  }
+  for (int i = 0; i < h.goalCount; ++i) {
+    const EventStruct& e = h.goals[i];
+    Put(d.goals, ScenarioEvent{e.side, Byte(e.position), Byte(e.player), 0, 0, e.time / 60});
+  }
+  for (int i = 0; i < h.shotCount; ++i) {
+    const EventStruct& e = h.shots[i];
+    Put(d.shots, ScenarioEvent{e.side, Byte(e.position), Byte(e.player), Byte(e.target ? 0 : 1), 0, e.time / 60});
+  }
+  for (int i = 0; i < std::min(h.cardCount, 20); ++i) {
+    const EventStruct& e = h.cards[i];
+    const bool red = e.card == 2;
+    Put(d.bookings, ScenarioEvent{e.side, Byte(e.position), Byte(e.player), Byte(red ? 1 : 0), 0, e.time / 60});
+    if (red) Put(d.statuses, ScenarioEvent{e.side, Byte(e.position), Byte(e.player), 2, 0, e.time / 60});
+  }
+  for (int i = 0; i < h.foulCount; ++i) {
+    const EventStruct& e = h.fouls[i];
+    Put(d.fouls, ScenarioEvent{e.side, Byte(e.position), Byte(e.player), 0, 0, 0});
+  }
+  // An injury's value is its severity, as a match injury records it.
+  for (int i = 0; i < std::min(h.injuryCount, 8); ++i) {
+    const EventStruct& e = h.injuries[i];
+    Put(d.injuries, ScenarioEvent{e.side, Byte(e.position), Byte(e.player), 0, Byte(e.severity), e.severity});
+  }
+}
+
+
 }  // namespace
 
 GuiScenarioHistory& GuiScenario() { return g_history; }
@@ -345,6 +400,7 @@ void GuiScenarioSetup() {
   DoInjuries(t);
   Count(SlightRandomization(t / 400), SSRAND_TAG(ScenarioDoCorners), h.corners);
   Count(SlightRandomization(t / 700), SSRAND_TAG(ScenarioDoOffsides), h.offsides);
+  Describe();
 }
 
 void GuiSavedHighlightsEnded(std::int32_t, const void*) {

@@ -236,6 +236,12 @@ void KelDrawHostSetPopupIcons(const KelPopupIcon* icons, int count) {
   g_popupIcons.assign(icons, icons + (count > kKelPopupIcons ? kKelPopupIcons : count < 0 ? 0 : count));
 }
 
+int KelDrawHostPopupIconCount() { return int(g_popupIcons.size()); }
+
+const KelPopupIcon* KelDrawHostPopupIcon(int index) {
+  return index >= 0 && index < int(g_popupIcons.size()) ? &g_popupIcons[std::size_t(index)] : nullptr;
+}
+
 void KelDrawHostSetScreenOffset(float x, float y) {
   if (!g_drawHost) return;
   g_drawHost->offsetX = x;

@@ -56,6 +56,9 @@ struct KelPopupIcon {
   void (*draw)(float left, float top, float right, float bottom);
 };
 void KelDrawHostSetPopupIcons(const KelPopupIcon* icons, int count);
+// The registered table, in registration order.
+int KelDrawHostPopupIconCount();
+const KelPopupIcon* KelDrawHostPopupIcon(int index);
 // The screen offset of the GUI draw, added to custom control rectangles.
 void KelDrawHostSetScreenOffset(float x, float y);
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -224,6 +226,76 @@ TEST_F(ChoreographyRun, EachDrillAttemptRunsItsTimeUnderThePresentation) {
   }
   PRACTICE_setWorld(nullptr);
   Settings::Instance().SetInt("PRACTICE_MODE", 0);
+}
+
+}  // namespace
+
+namespace {
+
+// One machine's pad in slot 2 with the pause action pressed (or not).
+struct PausePadFrame final : MAIN_InputFrame {
+  std::int32_t machine = 0;
+  bool pressing = true;
+  std::uint8_t pressed[MAIN_PAD_ACTIONS] = {};
+  MAIN_TickDevice Device(std::int32_t m, std::int32_t slot) override {
+    MAIN_TickDevice d;
+    if (m != machine || slot != 2) return d;
+    std::fill(std::begin(pressed), std::end(pressed), std::uint8_t(0));
+    pressed[8] = pressing ? 255 : 0;
+    d.active = true;
+    d.kind = MAIN_DEVICE_PAD;
+    d.pressed = pressed;
+    d.state = pressed;
+    return d;
+  }
+};
+
+std::vector<std::int32_t> g_pauseSides;
+void CountPause(std::int32_t, const void* payload) {
+  std::int32_t w[5];
+  std::memcpy(w, payload, sizeof w);
+  g_pauseSides.push_back(w[1]);
+}
+
+// The back-end loop's pause request (a pad's action 8) reaches the match's
+// choreography, which opens the pause menu (event 177) for the side of the
+// machine whose player pad pressed it; a pad that drives no side, or one
+// that did not press, opens nothing.
+TEST_F(ChoreographyRun, APlayersPausePressOpensThePauseMenuForHisSide) {
+  GameMatchRun run;
+  run.SetPresentation(&GAME_choreographyPresentation());
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 5);
+  EVENTBUS_register(177, 20, &CountPause);
+  // Past the opening sequence (queue 0 idle: a request is a pause, not a
+  // skip) and the ten ticks between requests.
+  for (int i = 0; i < 200 && (Choreo::HeadSequence(0) != -1 || i < 80); ++i) ASSERT_TRUE(run.Step());
+  ASSERT_EQ(Choreo::HeadSequence(0), -1);
+  PausePadFrame frame;
+  MAIN_setInputFrame(&frame);
+  OrbaInput::ControllerSlotTables const saved = OrbaInput::g_controllerSlots;
+  for (auto& machine : OrbaInput::g_controllerSlots.side)
+    for (auto& side : machine) side = OrbaInput::kNoSide;
+  struct Case {
+    const char* name;
+    std::int32_t machine, side;
+    bool pressing;
+    std::vector<std::int32_t> want;
+  } const cases[] = {
+      {"no side", 1, OrbaInput::kNoSide, true, {}},
+      {"not pressing", 1, 1, false, {}},
+      {"the away player", 1, 1, true, {1}},
+  };
+  for (const Case& c : cases) {
+    g_pauseSides.clear();
+    frame.machine = c.machine;
+    frame.pressing = c.pressing;
+    OrbaInput::g_controllerSlots.side[c.machine][2] = c.side;
+    MAIN_matchFlow().SendEvent(15, -1);
+    EXPECT_EQ(g_pauseSides, c.want) << c.name;
+  }
+  OrbaInput::g_controllerSlots = saved;
+  MAIN_setInputFrame(nullptr);
+  run.Finish();
 }
 
 }  // namespace

@@ -24,7 +24,8 @@ struct ScenarioEvent {
 };
 static_assert(sizeof(ScenarioEvent) == 12);
 
-constexpr int kScenarioEvents = 16;
+// Room for the longest list the front end's history gives (80 fouls).
+constexpr int kScenarioEvents = 80;
 struct ScenarioList {
   std::int32_t count;
   ScenarioEvent events[kScenarioEvents];
