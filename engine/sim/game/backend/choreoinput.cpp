@@ -9,24 +9,25 @@
 namespace {
 
 // The four controllers the pause requests read are the four machines of the
-// match: one is pressing while a pad of it has the pause action (8) pressed
-// this tick, its user is a human player while that pad's side entry names a
-// side, and it is local on the local machine.
+// match. A machine is a human player when one of its devices drives a side
+// (0 or 1), the first such side being his; it presses when a pad of his that
+// drives a side has the pause action (8, the press that sent the request)
+// this tick; it is local on the local machine.
 constexpr int kPauseAction = 8;
 struct LiveChoreoInput final : Choreo::InputView {
   int ControllerCount() const override { return Choreo::kControllerSlots; }
   Choreo::Controller Get(int machine) const override {
     Choreo::Controller c;
     c.local = machine == MAIN_localMachine();
-    for (int d = 0; d < OrbaInput::kDeviceSlots; ++d) {
-      const MAIN_TickDevice dev = MAIN_inputFrame().Device(machine, d);
-      if (!dev.active || dev.kind != MAIN_DEVICE_PAD) continue;
-      const std::int32_t side = MAIN_sideEntry(machine, d);
-      if (!c.pressing && dev.pressed && dev.pressed[kPauseAction]) {
-        c.pressing = true;
+    for (int slot = 0; slot < OrbaInput::kDeviceSlots; ++slot) {
+      const std::int32_t side = MAIN_sideEntry(machine, slot);
+      if (side != 0 && side != 1) continue;
+      if (!c.human) {
+        c.human = true;
         c.side = side;
-        c.human = side == 0 || side == 1;
       }
+      const MAIN_TickDevice d = MAIN_inputFrame().Device(machine, slot);
+      if (d.active && d.kind == MAIN_DEVICE_PAD && d.pressed && d.pressed[kPauseAction]) c.pressing = true;
     }
     return c;
   }

@@ -124,7 +124,7 @@ TEST_F(ChoreographyRun, EachHalfsAddedTimeIsPostedForTheHud) {
 // choreography reads the machines' pads as its controllers and opens the
 // pause menu (event 177 with the side). Without the live view no
 // controller was ever pressing and the request did nothing.
-struct PausePadFrame final : MAIN_InputFrame {
+struct OnePadFrame final : MAIN_InputFrame {
   std::uint8_t pressed[MAIN_PAD_ACTIONS] = {};
   MAIN_TickDevice Device(std::int32_t machine, std::int32_t slot) override {
     MAIN_TickDevice d;
@@ -153,7 +153,7 @@ TEST_F(ChoreographyRun, APadsPauseActionOpensThePauseMenuForItsSide) {
   for (int i = 0; i < 2000 && (Choreo::AnyQueueActive() || Choreo::State().requestTicks < 10); ++i)
     ASSERT_TRUE(run.Step());
   ASSERT_FALSE(Choreo::AnyQueueActive());
-  PausePadFrame frame;
+  OnePadFrame frame;
   MAIN_setInputFrame(&frame);
   GAME_startChoreographyInput();
   std::int32_t& side = OrbaInput::g_controllerSlots.side[1][2];

@@ -13,7 +13,6 @@
 #include "engine/platform/sys/print.h"
 #include "engine/platform/util/rand.h"
 #include "engine/presentation/camera/camerasystem.h"
-#include "engine/presentation/choreo/choreo.h"
 #include "engine/sim/game/backend/cameraview.h"
 #include "engine/sim/game/backend/choreoinput.h"
 #include "engine/sim/game/backend/choreoview.h"
@@ -58,32 +57,6 @@ struct LiveMatchFlow final : MAIN_MatchFlow {
 };
 LiveMatchFlow g_matchFlow;
 
-// The choreography's controllers are the four machines of the input frame.
-// One presses when a pad of his that drives a side asks for the pause this
-// tick (action 8, the press that sent the request); a machine is a human
-// player when one of its devices drives a side (0 or 1), the first such
-// side being his.
-constexpr std::int32_t kPauseAction = 8;
-struct LiveChoreoInput final : Choreo::InputView {
-  int ControllerCount() const override { return 4; }
-  Choreo::Controller Get(int machine) const override {
-    Choreo::Controller c;
-    c.local = machine == MAIN_localMachine();
-    MAIN_InputFrame& frame = MAIN_inputFrame();
-    for (std::int32_t slot = 0; slot < 6; ++slot) {
-      const std::int32_t side = MAIN_sideEntry(machine, slot);
-      if (side != 0 && side != 1) continue;
-      if (!c.human) {
-        c.human = true;
-        c.side = side;
-      }
-      const MAIN_TickDevice d = frame.Device(machine, slot);
-      if (d.active && d.kind == MAIN_DEVICE_PAD && d.pressed && d.pressed[kPauseAction]) c.pressing = true;
-    }
-    return c;
-  }
-};
-LiveChoreoInput g_choreoInput;
 
 // The back end installs the simulation, and the start-up, loading and
 // shutdown steps the simulation owns, when the engine library loads.
@@ -91,7 +64,6 @@ struct Registration {
   Registration() {
     MAIN_setMatchSim(&g_sim);
     MAIN_setMatchFlow(&g_matchFlow);
-    Choreo::SetInputView(&g_choreoInput);
     // The command stream's buffer lives from start-up to shutdown; each
     // match sets it up afresh.
     MAIN_setSeam("command stream", &CMDQ_allocate);
