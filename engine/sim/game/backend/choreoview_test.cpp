@@ -272,6 +272,7 @@ TEST_F(ChoreographyRun, APlayersPausePressOpensThePauseMenuForHisSide) {
   ASSERT_EQ(Choreo::HeadSequence(0), -1);
   PausePadFrame frame;
   MAIN_setInputFrame(&frame);
+  GAME_startChoreographyInput();
   OrbaInput::ControllerSlotTables const saved = OrbaInput::g_controllerSlots;
   for (auto& machine : OrbaInput::g_controllerSlots.side)
     for (auto& side : machine) side = OrbaInput::kNoSide;
@@ -295,6 +296,7 @@ TEST_F(ChoreographyRun, APlayersPausePressOpensThePauseMenuForHisSide) {
   }
   OrbaInput::g_controllerSlots = saved;
   MAIN_setInputFrame(nullptr);
+  Choreo::SetInputView(nullptr);
   run.Finish();
 }
 
