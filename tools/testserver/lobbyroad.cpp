@@ -215,10 +215,40 @@ OutMessage MakeQuickMatchRefusal(std::uint8_t mode, const std::u16string& text)
     return OutMessage::Make(78, w.bytes());
 }
 
+std::optional<SearchRequest> ReadSearchRequest(const Bytes& fields)
+{
+    Reader r(fields);
+    SearchRequest q;
+    if (!r.U8(q.category) || !r.U8(q.operation) || !r.U32(q.kind))
+        return std::nullopt;
+    if (q.operation == 1)
+        return r.AtEnd() ? std::optional<SearchRequest>(q) : std::nullopt;
+    // The quick-match start: set-up, room kind, helper flag, helper target,
+    // extra value, reserved word and the local address.
+    std::uint8_t helper = 0;
+    std::uint32_t extra = 0, reserved = 0;
+    if (q.operation != 0 || !r.U8(q.setup) || !r.U8(q.roomKind) || !r.U8(helper) || !r.U32(q.helperTarget) ||
+        !r.U32(extra) || !r.U32(reserved) || !r.U32(q.address) || !r.AtEnd())
+        return std::nullopt;
+    return q;
+}
+
+OutMessage MakeSearchAnswer(std::uint8_t retry, const std::u16string& reason)
+{
+    Writer w;
+    w.U8(retry);
+    if (!retry)
+        w.Str(reason);
+    return OutMessage::Make(77, w.bytes());
+}
+
 Responder WithLobbyMessages(Responder inner, int nation)
 {
     auto welcomed = std::make_shared<std::atomic<bool>>(false);
-    return [inner = std::move(inner), welcomed, nation](const InMessage& m,
+    // Quick-match searches started: the first is answered "search again",
+    // the next "nobody found" with the reason.
+    auto searches = std::make_shared<std::atomic<int>>(0);
+    return [inner = std::move(inner), welcomed, searches, nation](const InMessage& m,
                                                 const std::function<void(const std::string&)>& log) {
         std::vector<Answer> out;
         switch (m.id) {
@@ -372,6 +402,22 @@ Responder WithLobbyMessages(Responder inner, int nation)
             break;
         }
         case 218: log("[lobby] message 218: World Tour request"); break;
+        case 78:
+            if (auto q = ReadSearchRequest(m.fields)) {
+                if (q->operation == 1) {
+                    log("[lobby] message 78: search cancelled, category " + std::to_string(q->category) + ", kind " +
+                        std::to_string(q->kind));
+                    break;
+                }
+                const int n = ++*searches;
+                log("[lobby] message 78: search " + std::to_string(n) + ", category " + std::to_string(q->category) +
+                    ", kind " + std::to_string(q->kind) + ", set-up " + std::to_string(q->setup) + ", room kind " +
+                    std::to_string(q->roomKind));
+                out.push_back({MakeSearchAnswer(n % 2 ? 1 : 0, u"상대를 찾지 못했습니다.")});
+            } else {
+                log("[lobby] message 78: malformed");
+            }
+            break;
         case 52:
             if (auto c = ReadCreateRoom(m.fields))
                 log("[lobby] message 52: room \"" + ToUtf8(c->title) + "\", mode " + std::to_string(c->b) + ", kind " +

@@ -339,6 +339,20 @@ if [ "$walk" = login ]; then
   [ "$(grep -c '\[testserver\] \[lobby\] message 178$' "$out")" = 1 ] || fail "message 178 did not go out exactly once"
   grep -q '\[testserver\] \[lobby\] message 95' "$out" && fail "a report (95) went out without a pending value"
   grep -q '\[CMultiPlayPane\] playlist of [0-9]* tracks' "$out" || fail "the multi-play lobby built no playlist"
+  # The ultimate match panel's entry hands over to the opponent search:
+  # two starts of kind 18 (category 2, no set-up or room kind), the first
+  # answered "search again" (77, retry 1), the second "nobody found"; the
+  # closing dialog withdraws the search after the second.
+  grep -q '\[CUltimateMatchMultiPane\] entry dialog opened' "$out" || fail "the ultimate match panel opened no entry dialog"
+  search=$(sed -n '/\[CFindMatchDialog\] search of kind 18 shown/,$p' "$out")
+  grep -q '\[testserver\] \[lobby\] message 78: search 1, category 2, kind 18, set-up 0, room kind 0$' <<<"$search" ||
+    fail "the ultimate match's search (78, kind 18) did not reach the server"
+  sed -n '/message 78: search 1,/,$p' <<<"$search" |
+    grep -q '\[testserver\] \[lobby\] message 78: search 2, category 2, kind 18, set-up 0, room kind 0$' ||
+    fail "the search answered with a retry (77, 1) was not started again"
+  sed -n '/message 78: search 2,/,$p' <<<"$search" | grep -q '\[testserver\] \[lobby\] message 78: search cancelled, category 2, kind 18$' ||
+    fail "the search ended with a reason (77, 0) was not withdrawn (78, 1)"
+  [ "$(grep -c 'message 78: search cancelled' "$out")" = 1 ] || fail "the search was withdrawn more than once"
   # Its manager information panel asks for the user's own record (49).
   sed -n '/\[CMultiPlayPane\] shown/,$p' "$out" | grep '\[testserver\] \[lobby\] message 49: user information request' >/dev/null ||
     fail "the multi-play lobby's information panel asked for no user record (49)"
