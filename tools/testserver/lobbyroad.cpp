@@ -146,7 +146,11 @@ OutMessage MakeUserInformation(std::uint32_t key, int nation)
         // The history feed: 120 league games and two recent multiplay
         // matches (a 1:3 world-tour win on 15 March, a 2:2 club-league
         // draw on 16 March).
-        u.freeData = {{1004, 120, 0, 0, u"", 0}, {901, 20103, 603151200, 0, u"1|", 0}, {902, 202, 603161200, 0, u"3|", 0}};
+        u.freeData = {{1004, 120, 0, 0, u"", 0}, {901, 20103, 603151200, 0, u"1|", 0}, {902, 202, 603161200, 0, u"3|", 0},
+                      {1010, 501, 0, 0, u"", 0}};
+        // Badges: two quest badges of the sample quest table (501, the
+        // representative one, and 502) and one the table does not know.
+        u.badges = {501, 502, 777};
     }
     return MakeUserTeamInfoForNation(u, nation);
 }
@@ -242,13 +246,21 @@ OutMessage MakeSearchAnswer(std::uint8_t retry, const std::u16string& reason)
     return OutMessage::Make(77, w.bytes());
 }
 
-Responder WithLobbyMessages(Responder inner, int nation)
+OutMessage MakeHelperInvitation(std::uint32_t inviter, const std::u16string& name, std::uint32_t region)
+{
+    Writer w;
+    w.U32(inviter).Str(name).U32(region);
+    return OutMessage::Make(75, w.bytes());
+}
+
+Responder WithLobbyMessages(Responder inner, int nation, bool helperInvitation)
 {
     auto welcomed = std::make_shared<std::atomic<bool>>(false);
     // Quick-match searches started: the first is answered "search again",
     // the next "nobody found" with the reason.
     auto searches = std::make_shared<std::atomic<int>>(0);
-    return [inner = std::move(inner), welcomed, searches, nation](const InMessage& m,
+    auto invited = std::make_shared<std::atomic<bool>>(!helperInvitation);
+    return [inner = std::move(inner), welcomed, searches, invited, nation](const InMessage& m,
                                                 const std::function<void(const std::string&)>& log) {
         std::vector<Answer> out;
         switch (m.id) {
@@ -340,7 +352,26 @@ Responder WithLobbyMessages(Responder inner, int nation)
         }
         // The multi-play lobby's entry: 296 and 178 carry nothing, 95 the
         // pending report.
-        case 296: log(m.fields.empty() ? "[lobby] message 296: multi-play lobby entry" : "[lobby] message 296: malformed"); break;
+        case 296:
+            log(m.fields.empty() ? "[lobby] message 296: multi-play lobby entry" : "[lobby] message 296: malformed");
+            // The first entry gets a world-tour helper invitation (region 8)
+            // from the sample host.
+            if (!invited->exchange(true)) {
+                out.push_back({MakeHelperInvitation(2002, u"이감독", 8)});
+                log("[lobby] helper invitation sent (75)");
+            }
+            break;
+        case 79: {
+            Reader r(m.fields);
+            std::uint32_t inviter = 0;
+            std::uint8_t accepted = 0;
+            if (r.U32(inviter) && r.U8(accepted))
+                log("[lobby] message 79: helper invitation of user " + std::to_string(inviter) +
+                    (accepted ? " accepted" : " refused"));
+            else
+                log("[lobby] message 79: malformed");
+            break;
+        }
         case 178: log(m.fields.empty() ? "[lobby] message 178" : "[lobby] message 178: malformed"); break;
         // The multi-play lobby's own 89 {1}, on the channel connection (team
         // selection's goes to the login road).

@@ -71,9 +71,15 @@ std::optional<SearchRequest> ReadSearchRequest(const Bytes& fields);
 // 77: the search's answer: u8 retry, and when it is 0 the reason text.
 OutMessage MakeSearchAnswer(std::uint8_t retry, const std::u16string& reason);
 
+// 75: a helper invitation: u32 inviter, the inviter's name, u32 region (8
+// and above: the world tour).
+OutMessage MakeHelperInvitation(std::uint32_t inviter, const std::u16string& name, std::uint32_t region);
+
 // Logs the lobby's requests as read (or as malformed), answers them, and
 // sends the lobby's messages once after the first home screen's request
 // for its records (215); then lets `inner` answer.
-Responder WithLobbyMessages(Responder inner, int nation = 0);
+// With `helperInvitation` the first multi-play entry (296) is answered by a
+// helper invitation (75); the answer (79) is logged.
+Responder WithLobbyMessages(Responder inner, int nation = 0, bool helperInvitation = false);
 
 }  // namespace ob2test
