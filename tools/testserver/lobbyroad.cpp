@@ -227,6 +227,16 @@ std::optional<SearchRequest> ReadSearchRequest(const Bytes& fields)
         return std::nullopt;
     if (q.operation == 1)
         return r.AtEnd() ? std::optional<SearchRequest>(q) : std::nullopt;
+    // The co-op search: set-up, room kind, the host byte, at least two
+    // team-mate serials, the league word and the local address.
+    if (q.category == 5 && q.operation == 0) {
+        std::uint8_t host = 0;
+        const std::size_t fixed = 2 + 4 + 3 + 4 + 4;
+        if (fields.size() < fixed + 8 || (fields.size() - fixed) % 4 || !r.U8(q.setup) || !r.U8(q.roomKind) ||
+            !r.U8(host))
+            return std::nullopt;
+        return q;
+    }
     // The quick-match start: set-up, room kind, helper flag, helper target,
     // extra value, reserved word and the local address.
     std::uint8_t helper = 0;

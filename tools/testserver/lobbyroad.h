@@ -62,7 +62,9 @@ OutMessage MakeQuickMatchRefusal(std::uint8_t mode, const std::u16string& text);
 
 // 78 from a quick-match search: u8 category, u8 operation (0 start, 1
 // cancel), u32 kind; a start then carries set-up, room kind, helper flag,
-// helper target, extra value, a reserved word and the local address.
+// helper target, extra value, a reserved word and the local address; a
+// co-op start (category 5) set-up, room kind, the host byte, two or more
+// team-mate serials, the league word and the address.
 struct SearchRequest {
     std::uint8_t category = 0, operation = 0, setup = 0, roomKind = 0;
     std::uint32_t kind = 0, helperTarget = 0, address = 0;
@@ -71,6 +73,9 @@ std::optional<SearchRequest> ReadSearchRequest(const Bytes& fields);
 // 77: the search's answer: u8 retry, and when it is 0 the reason text.
 OutMessage MakeSearchAnswer(std::uint8_t retry, const std::u16string& reason);
 
+// 189 sub-code 1, found: a fellowship's team record (its mark codes "1"
+// and "2", the name fourth of its texts).
+OutMessage MakeFellowshipTeam(std::uint32_t id, const std::u16string& name);
 // 75: a helper invitation: u32 inviter, the inviter's name, u32 region (8
 // and above: the world tour).
 OutMessage MakeHelperInvitation(std::uint32_t inviter, const std::u16string& name, std::uint32_t region);

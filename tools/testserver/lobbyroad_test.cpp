@@ -127,6 +127,13 @@ TEST(LobbyRoad, SearchStartsAndCancelsAreReadWhole)
     q = ReadSearchRequest(cancel.bytes());
     ASSERT_TRUE(q);
     EXPECT_EQ(q->operation, 1);
+    // A co-op start: two team mates at least, whole words.
+    Writer coop;
+    coop.U8(5).U8(0).U32(3).U8(1).U8(6).U8(1).U32(2002).U32(0).U32(0x10007).U32(0x0100007F);
+    EXPECT_TRUE(ReadSearchRequest(coop.bytes()));
+    Bytes odd = coop.bytes();
+    odd.push_back(0);
+    EXPECT_FALSE(ReadSearchRequest(odd));
     // 77: the retry byte, and the reason only when it is 0.
     EXPECT_EQ(MakeSearchAnswer(1, u"x").payload.size(), 2u + 1u);
     Writer reason;

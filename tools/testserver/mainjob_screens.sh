@@ -57,12 +57,15 @@ screens=(
   "guide@250x80+75+600|click top 1 0 10||리그 플레이|변동이 생겼습니|시작됩니다"
   "roombox@340x90+342+330|sleep 3000|key 13|어웨이|서울 타이거즈|부산 웨이브스|팀으로 경기를 진행할 수|선택되었습니다"
   "userinfo|click top 0 1 57||감독 정보|이감독|바다 원정대|번개 클럽"
+  "userinfobadges|click top 7 3||보유 뱃지|골든 부트|철벽 수비|바다 원정대"
   "userinfotour|click top 7 4||시즌 기록|2800+"
   "userinfodeck|click top 7 5||활성 덱|Squad"
   "userinfocoop|click top 198||이전 기록|지난 기록|난이도"
   "room@340x90+342+330|click bar 12||경기장|12승 4패|컴퓨터 난이도 2|!선택되었습니다"
   "formation|click 1 6 3||교체 선수|오지훈|신태양|M. Hayes"
   "formationswap|click top 0||교체 선수|오지훈|A. Cook"
+  "helperbox@340x140+342+310|wait log [CMultiPlayPane] entry sent|key 13|도우미로 초대하였습니다|수락하시겠습니까"
+  "searchbox@340x90+342+330|sleep 1500|key 13|상대를 찾지 못했습니다"
   "computerroom|wait log [CWaitingRoomPane] user -1 not ready|key 13|서울 타이거즈|부산 웨이브스|입장하셨습니다"
 )
 # The pause at a mark, and how long after it the picture is taken: slides

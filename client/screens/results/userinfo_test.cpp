@@ -4,6 +4,7 @@
 // top at a time.
 #include "client/screens/results/userinfo.h"
 #include "client/screens/results/userinfobadges.h"
+#include "tools/testserver/lobbyroad.h"
 
 #include "client/data/managers/session.h"
 #include "client/data/managers/userinforesult.h"
@@ -591,4 +592,31 @@ TEST_F(UserInfoPopup, BadgePagesOfTwentySevenAndOneChoiceSentOnClose)
     // u32 key 1010, u32 502, two zero values, an empty text, the flag.
     EXPECT_EQ(LastBody(kRepresentativeBadgeMessage),
               (std::vector<std::uint8_t> {0xF2, 0x03, 0, 0, 0xF6, 0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+TEST_F(UserInfoPopup, TheFellowshipBadgeTakesItsLookFromTheFellowshipsRecord)
+{
+    auto user = SampleUser();
+    CUserInfo* popup = OpenUserInfoPopup(*user);
+    ASSERT_NE(popup, nullptr);
+    auto* page = dynamic_cast<CUserInfoBadges*>(popup->Page(kUserInfoBadgesPage));
+    ASSERT_TRUE(page && page->Badges() && page->Badges()->List());
+    PUserInfoBadgeList* list = page->Badges()->List();
+    SBadgeSources sources;
+    sources.fellowshipId = 77;
+    list->SetBadges(BuildBadgeItems(*user, sources));
+    CPane* row = list->GetChildByIndex(0);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(TextOf(row, 5), u"원정대에 가입 되어 있지 않습니다.") << "the model holds no fellowship 77";
+    const auto feed = [&](ob2test::OutMessage const& m) {
+        CInPacket in = CInPacket::FromPayload(m.payload.data(), m.payload.size());
+        const int id = in.ReadU16();
+        row->OnPacket(id, in);
+    };
+    // Another fellowship's record changes nothing; its own draws its mark
+    // and name, the name as text (its tags shown, not applied).
+    feed(ob2test::MakeFellowshipTeam(78, u"산"));
+    EXPECT_EQ(TextOf(row, 5), u"원정대에 가입 되어 있지 않습니다.");
+    feed(ob2test::MakeFellowshipTeam(77, u"<b>바다</b>"));
+    EXPECT_EQ(TextOf(row, 5), u"<b>바다</b> 원정대");
 }

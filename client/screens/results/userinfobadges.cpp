@@ -11,6 +11,7 @@
 #include "client/data/managers/userinforesult.h"
 #include "client/data/static/features.h"
 #include "client/data/static/permanentdata.h"
+#include "client/core/framework/zexception.h"
 #include "client/net/packet.h"
 #include "client/screens/results/userinfo.h"
 #include "client/ui/common/badgeimage.h"
@@ -158,19 +159,7 @@ void PUserInfoBadgeListItem::ShowBadge(BadgeItem const& item)
             marker->Show(0, 0);
     };
     if (item.code == kBadgeFellowship) {
-        Fellowship::TeamData const* team = CFellowshipClient::GetInstance()->FindTeam(item.value);
-        if (!team) {
-            missing(u"원정대에 가입 되어 있지 않습니다.");
-            return;
-        }
-        // The fellowship record's texts: 1 the mark's front code, 2 its
-        // back code, 3 the name.
-        if (image) {
-            image->SetBkImage(FellowshipMarkBackPath(Str(team->texts[2])), 0, 0);
-            image->SetOverlayImage(FellowshipMarkFrontPath(Str(team->texts[1])));
-        }
-        SetName(this, Named(u"%s 원정대", Str(team->texts[3])), kBadgeNameColour);
-        chosenLook();
+        ShowFellowship(item, CFellowshipClient::GetInstance()->FindTeam(item.value));
         return;
     }
     if (item.code == kBadgeClub) {
@@ -217,6 +206,36 @@ void PUserInfoBadgeListItem::ShowBadge(BadgeItem const& item)
     chosenLook();
 }
 
+void PUserInfoBadgeListItem::ShowFellowship(BadgeItem const& item, Fellowship::TeamData const* team)
+{
+    auto* image = GetChild<CImgDuoLayer>(kBadgeImage);
+    CPane* button = GetChildByIndex(kBadgeButton);
+    CPane* marker = GetChildByIndex(kBadgeMarker);
+    if (!team) {
+        if (image) {
+            image->SetBkImage(kNoBadgeImage, 0, 0);
+            image->SetOverlayImage(u"");
+        }
+        SetName(this, Localized(u"원정대에 가입 되어 있지 않습니다."), kBadgeMissingColour);
+        if (button)
+            button->Enable(0);
+        if (marker)
+            marker->Show(0, 0);
+        return;
+    }
+    // The fellowship record's texts: 1 the mark's front code, 2 its back
+    // code, 3 the name.
+    if (image) {
+        image->SetBkImage(FellowshipMarkBackPath(Str(team->texts[2])), 0, 0);
+        image->SetOverlayImage(FellowshipMarkFrontPath(Str(team->texts[1])));
+    }
+    SetName(this, Named(u"%s 원정대", Str(team->texts[3])), kBadgeNameColour);
+    if (marker)
+        marker->Show(item.representative ? 1 : 0, 0);
+    if (button)
+        button->Enable(item.representative ? 0 : 1);
+}
+
 int PUserInfoBadgeListItem::OnChildItemData(CPaneID* id, std::intptr_t param)
 {
     auto* item = id ? nullptr : dynamic_cast<BadgeItem*>(reinterpret_cast<CTRLDATA*>(param));
@@ -241,15 +260,26 @@ std::u16string PUserInfoBadgeListItem::GetTooltipText()
 
 int PUserInfoBadgeListItem::OnPacket(int type, CInPacket& packet)
 {
-    // The fellowship's record came: its badge's look follows.
+    // A fellowship's record (189 sub-code 1, found): the fellowship badge
+    // of that fellowship takes its look from it.
     if (type == kFellowshipInfoReply && m_hasItem && m_item.code == kBadgeFellowship &&
-        static_cast<std::int32_t>(m_item.value) > 0 && packet.GetRemaining() >= 2) {
+        static_cast<std::int32_t>(m_item.value) > 0) {
         const std::uint32_t at = packet.GetReadPos();
-        const std::uint8_t sub = packet.ReadU8();
-        const std::uint8_t flag = packet.ReadU8();
+        try {
+            const std::uint8_t sub = packet.ReadU8();
+            const std::uint8_t found = packet.ReadU8();
+            if (sub == 1 && found) {
+                Fellowship::TeamData team;
+                team.Read(packet);
+                if (team.values[0] == m_item.value) {
+                    ShowFellowship(m_item, &team);
+                    LogInfo("[PUserInfoBadge] fellowship badge of %u drawn", static_cast<unsigned>(m_item.value));
+                }
+            }
+        } catch (ZException const&) {
+            // A short record changes nothing.
+        }
         packet.SetReadPos(at);
-        if (sub == 1 && flag != 0)
-            ShowBadge(m_item);
     }
     return CInrCtrl::OnPacket(type, packet);
 }

@@ -3,6 +3,7 @@
 // extra and quest badges, 27 a page. On the local user's own page a double
 // click makes a badge the representative one; the choice goes to the
 // server (92) when the page closes.
+#include "client/data/managers/fellowshiprecords.h"
 #include "client/data/managers/freedata.h"
 #include "client/ui/controls/inrctrl.h"
 #include "client/ui/controls/selctrl.h"
@@ -61,6 +62,9 @@ public:
 
 private:
     void ShowBadge(BadgeItem const& item);
+    // The fellowship badge's look from a fellowship record; the look of no
+    // fellowship for null.
+    void ShowFellowship(BadgeItem const& item, Fellowship::TeamData const* team);
     BadgeItem m_item;
     bool m_hasItem = false;
 };

@@ -11,9 +11,14 @@ badge() { # number colour label
 }
 badge 501 '#f0c040' 'GOAL'
 badge 502 '#70b8e8' 'WALL'
-convert -size 48x48 xc:none -fill none -stroke '#8a8a8a' -strokewidth 2 -draw "circle 24,24 24,4" \
-  -draw "line 10,38 38,10" -type TrueColorAlpha "BMP:badge/_no_badge.tga.bmp"
-convert -size 48x48 xc:none -fill '#3a6a3a' -stroke '#d0e0d0' -strokewidth 2 -draw "roundrectangle 3,3 44,44 8,8" \
+convert -size 40x40 xc:none -fill none -stroke '#8a8a8a' -strokewidth 2 -draw "circle 20,20 20,3" \
+  -draw "line 8,32 32,8" -type TrueColorAlpha "BMP:badge/_no_badge.tga.bmp"
+# The fellowship mark's two layers, 35 pixels as their names say.
+convert -size 35x35 xc:none -fill '#3a6a3a' -stroke '#d0e0d0' -strokewidth 2 -draw "roundrectangle 2,2 32,32 6,6" \
   -type TrueColorAlpha "BMP:../fellowship/_mark_b_35_2.tga.bmp"
-convert -size 48x48 xc:none -fill '#f0f0f0' -stroke none -draw "polygon 24,8 40,38 8,38" \
+convert -size 35x35 xc:none -fill '#f0f0f0' -stroke none -draw "polygon 17,6 29,28 5,28" \
   -type TrueColorAlpha "BMP:../fellowship/_mark_f_35_1.tga.bmp"
+# The badge page's frame: the options' frame with a light panel under the
+# badges, so that their dark names read.
+convert ../sample/option_bg.bmp -fill '#dfe3ea' -stroke '#8a94a6' -strokewidth 1 -draw "roundrectangle 26,124 670,478 6,6" \
+  -type TrueColor "BMP3:../sample/userinfo_badges_bg.bmp"
