@@ -11,8 +11,8 @@ badge() { # number colour label
 }
 badge 501 '#f0c040' 'GOAL'
 badge 502 '#70b8e8' 'WALL'
-convert -size 40x40 xc:none -fill none -stroke '#8a8a8a' -strokewidth 2 -draw "circle 20,20 20,3" \
-  -draw "line 8,32 32,8" -type TrueColorAlpha "BMP:badge/_no_badge.tga.bmp"
+convert -size 35x35 xc:none -fill none -stroke '#8a8a8a' -strokewidth 2 -draw "circle 17,17 17,3" \
+  -draw "line 7,27 27,7" -type TrueColorAlpha "BMP:badge/_no_badge.tga.bmp"
 # The fellowship mark's two layers, 35 pixels as their names say.
 convert -size 35x35 xc:none -fill '#3a6a3a' -stroke '#d0e0d0' -strokewidth 2 -draw "roundrectangle 2,2 32,32 6,6" \
   -type TrueColorAlpha "BMP:../fellowship/_mark_b_35_2.tga.bmp"
