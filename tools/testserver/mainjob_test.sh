@@ -354,10 +354,12 @@ if [ "$walk" = login ]; then
   search=$(sed -n '/\[CFindMatchDialog\] search of kind 8 shown/,$p' "$out")
   grep -q '\[testserver\] \[lobby\] message 78: search 1, category 0, kind 8, set-up 1, room kind 0$' <<<"$search" ||
     fail "the helper's search (78, kind 8) did not reach the server"
+  # (grep -q would end the pipe early: sed's broken pipe fails it.)
   sed -n '/message 78: search 1,/,$p' <<<"$search" |
-    grep -q '\[testserver\] \[lobby\] message 78: search 2, category 0, kind 8, set-up 1, room kind 0$' ||
+    grep '\[testserver\] \[lobby\] message 78: search 2, category 0, kind 8, set-up 1, room kind 0$' >/dev/null ||
     fail "the search answered with a retry (77, 1) was not started again"
-  sed -n '/message 78: search 2,/,$p' <<<"$search" | grep -q '\[testserver\] \[lobby\] message 78: search cancelled, category 0, kind 8$' ||
+  sed -n '/message 78: search 2,/,$p' <<<"$search" |
+    grep '\[testserver\] \[lobby\] message 78: search cancelled, category 0, kind 8$' >/dev/null ||
     fail "the search ended with a reason (77, 0) was not withdrawn (78, 1)"
   [ "$(grep -c 'message 78: search cancelled' "$out")" = 1 ] || fail "the search was withdrawn other than once"
   # Its manager information panel asks for the user's own record (49).
