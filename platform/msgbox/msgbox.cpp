@@ -100,7 +100,10 @@ int MessageBoxW(HWND, char16_t const* text, char16_t const* caption, UINT type)
             std::lock_guard<std::mutex> g(g_msgboxLock);
             responder = g_responder;
         }
-        answer = responder ? responder(t, c, type) : DefaultAnswer(type);
+        answer = responder ? responder(t, c, type) : -1;
+        // A responder may leave a box to the default answer.
+        if (answer < 0)
+            answer = DefaultAnswer(type);
         if (type & kMessageBoxTextWithheld)
             t8 = "(" + std::to_string(t.size()) + " characters withheld)";
         std::fprintf(stderr, "[MessageBox] %s: %s -> %s\n", c8.c_str(), t8.c_str(), AnswerName(answer));

@@ -30,6 +30,7 @@ int MessageBoxW(HWND owner, char16_t const* text, char16_t const* caption, UINT 
 // Answers headless message boxes. Without one, a headless box answers OK to
 // an OK box and the refusing button (No, Cancel) otherwise, unless
 // OB2_MSGBOX_ANSWER names the answer ("ok", "yes", "no", "cancel").
+// A negative answer leaves the box to the default answer.
 using MessageBoxResponder = std::function<int(std::u16string_view text, std::u16string_view caption, UINT type)>;
 void SetMessageBoxResponder(MessageBoxResponder responder);
 

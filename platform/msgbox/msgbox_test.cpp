@@ -33,6 +33,12 @@ TEST(MessageBox, HeadlessBoxesGoToTheResponderAndTheLog)
     EXPECT_EQ(log.find("90210"), std::string::npos) << log;
     EXPECT_NE(log.find("(18 characters withheld)"), std::string::npos) << log;
 
+    // A responder's negative answer leaves the box to the default.
+    SetMessageBoxResponder([](std::u16string_view, std::u16string_view, UINT) { return -1; });
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(MessageBoxW(nullptr, u"q", nullptr, MB_OKCANCEL), IDCANCEL);
+    testing::internal::GetCapturedStderr();
+
     // Without a responder the refusing button answers.
     SetMessageBoxResponder({});
     testing::internal::CaptureStderr();

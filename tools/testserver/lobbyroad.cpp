@@ -146,7 +146,11 @@ OutMessage MakeUserInformation(std::uint32_t key, int nation)
         // The history feed: 120 league games and two recent multiplay
         // matches (a 1:3 world-tour win on 15 March, a 2:2 club-league
         // draw on 16 March).
-        u.freeData = {{1004, 120, 0, 0, u"", 0}, {901, 20103, 603151200, 0, u"1|", 0}, {902, 202, 603161200, 0, u"3|", 0}};
+        u.freeData = {{1004, 120, 0, 0, u"", 0}, {901, 20103, 603151200, 0, u"1|", 0}, {902, 202, 603161200, 0, u"3|", 0},
+                      {1010, 501, 0, 0, u"", 0}};
+        // Badges: two quest badges of the sample quest table (501, the
+        // representative one, and 502) and one the table does not know.
+        u.badges = {501, 502, 777};
     }
     return MakeUserTeamInfoForNation(u, nation);
 }
@@ -215,10 +219,58 @@ OutMessage MakeQuickMatchRefusal(std::uint8_t mode, const std::u16string& text)
     return OutMessage::Make(78, w.bytes());
 }
 
-Responder WithLobbyMessages(Responder inner, int nation)
+std::optional<SearchRequest> ReadSearchRequest(const Bytes& fields)
+{
+    Reader r(fields);
+    SearchRequest q;
+    if (!r.U8(q.category) || !r.U8(q.operation) || !r.U32(q.kind))
+        return std::nullopt;
+    if (q.operation == 1)
+        return r.AtEnd() ? std::optional<SearchRequest>(q) : std::nullopt;
+    // The co-op search: set-up, room kind, the host byte, at least two
+    // team-mate serials, the league word and the local address.
+    if (q.category == 5 && q.operation == 0) {
+        std::uint8_t host = 0;
+        const std::size_t fixed = 2 + 4 + 3 + 4 + 4;
+        if (fields.size() < fixed + 8 || (fields.size() - fixed) % 4 || !r.U8(q.setup) || !r.U8(q.roomKind) ||
+            !r.U8(host))
+            return std::nullopt;
+        return q;
+    }
+    // The quick-match start: set-up, room kind, helper flag, helper target,
+    // extra value, reserved word and the local address.
+    std::uint8_t helper = 0;
+    std::uint32_t extra = 0, reserved = 0;
+    if (q.operation != 0 || !r.U8(q.setup) || !r.U8(q.roomKind) || !r.U8(helper) || !r.U32(q.helperTarget) ||
+        !r.U32(extra) || !r.U32(reserved) || !r.U32(q.address) || !r.AtEnd())
+        return std::nullopt;
+    return q;
+}
+
+OutMessage MakeSearchAnswer(std::uint8_t retry, const std::u16string& reason)
+{
+    Writer w;
+    w.U8(retry);
+    if (!retry)
+        w.Str(reason);
+    return OutMessage::Make(77, w.bytes());
+}
+
+OutMessage MakeHelperInvitation(std::uint32_t inviter, const std::u16string& name, std::uint32_t region)
+{
+    Writer w;
+    w.U32(inviter).Str(name).U32(region);
+    return OutMessage::Make(75, w.bytes());
+}
+
+Responder WithLobbyMessages(Responder inner, int nation, bool helperInvitation)
 {
     auto welcomed = std::make_shared<std::atomic<bool>>(false);
-    return [inner = std::move(inner), welcomed, nation](const InMessage& m,
+    // Quick-match searches started: the first is answered "search again",
+    // the next "nobody found" with the reason.
+    auto searches = std::make_shared<std::atomic<int>>(0);
+    auto invited = std::make_shared<std::atomic<bool>>(!helperInvitation);
+    return [inner = std::move(inner), welcomed, searches, invited, nation](const InMessage& m,
                                                 const std::function<void(const std::string&)>& log) {
         std::vector<Answer> out;
         switch (m.id) {
@@ -310,7 +362,26 @@ Responder WithLobbyMessages(Responder inner, int nation)
         }
         // The multi-play lobby's entry: 296 and 178 carry nothing, 95 the
         // pending report.
-        case 296: log(m.fields.empty() ? "[lobby] message 296: multi-play lobby entry" : "[lobby] message 296: malformed"); break;
+        case 296:
+            log(m.fields.empty() ? "[lobby] message 296: multi-play lobby entry" : "[lobby] message 296: malformed");
+            // The first entry gets a world-tour helper invitation (region 8)
+            // from the sample host.
+            if (!invited->exchange(true)) {
+                out.push_back({MakeHelperInvitation(2002, u"이감독", 8)});
+                log("[lobby] helper invitation sent (75)");
+            }
+            break;
+        case 79: {
+            Reader r(m.fields);
+            std::uint32_t inviter = 0;
+            std::uint8_t accepted = 0;
+            if (r.U32(inviter) && r.U8(accepted))
+                log("[lobby] message 79: helper invitation of user " + std::to_string(inviter) +
+                    (accepted ? " accepted" : " refused"));
+            else
+                log("[lobby] message 79: malformed");
+            break;
+        }
         case 178: log(m.fields.empty() ? "[lobby] message 178" : "[lobby] message 178: malformed"); break;
         // The multi-play lobby's own 89 {1}, on the channel connection (team
         // selection's goes to the login road).
@@ -372,6 +443,22 @@ Responder WithLobbyMessages(Responder inner, int nation)
             break;
         }
         case 218: log("[lobby] message 218: World Tour request"); break;
+        case 78:
+            if (auto q = ReadSearchRequest(m.fields)) {
+                if (q->operation == 1) {
+                    log("[lobby] message 78: search cancelled, category " + std::to_string(q->category) + ", kind " +
+                        std::to_string(q->kind));
+                    break;
+                }
+                const int n = ++*searches;
+                log("[lobby] message 78: search " + std::to_string(n) + ", category " + std::to_string(q->category) +
+                    ", kind " + std::to_string(q->kind) + ", set-up " + std::to_string(q->setup) + ", room kind " +
+                    std::to_string(q->roomKind));
+                out.push_back({MakeSearchAnswer(n % 2 ? 1 : 0, u"상대를 찾지 못했습니다.")});
+            } else {
+                log("[lobby] message 78: malformed");
+            }
+            break;
         case 52:
             if (auto c = ReadCreateRoom(m.fields))
                 log("[lobby] message 52: room \"" + ToUtf8(c->title) + "\", mode " + std::to_string(c->b) + ", kind " +

@@ -2,9 +2,10 @@
 // The server's side of the lobby frame on the channel server: readers of
 // the lobby's requests (the gift poll 136, the guide's 14, the memo
 // requests 122, the quick join 53, the next league match 84, the item use
-// 89, the level-up box query 300, the World Tour request 218), each decoded
+// 89, the level-up box query 300, the World Tour request 218, the search
+// 78), each decoded
 // field by field apart from the client's packet code, the replies they get
-// (15, 78, 354), and the messages the lobby receives once its home screen
+// (15, 77, 78, 354), and the messages the lobby receives once its home screen
 // is up (99, 15, 12).
 #include <cstdint>
 #include <optional>
@@ -59,9 +60,31 @@ OutMessage MakeLevelBoxAnswer(std::uint8_t flag, std::uint32_t level);
 // 78: a refused quick match (u8 mode, u8 result, string).
 OutMessage MakeQuickMatchRefusal(std::uint8_t mode, const std::u16string& text);
 
+// 78 from a quick-match search: u8 category, u8 operation (0 start, 1
+// cancel), u32 kind; a start then carries set-up, room kind, helper flag,
+// helper target, extra value, a reserved word and the local address; a
+// co-op start (category 5) set-up, room kind, the host byte, two or more
+// team-mate serials, the league word and the address.
+struct SearchRequest {
+    std::uint8_t category = 0, operation = 0, setup = 0, roomKind = 0;
+    std::uint32_t kind = 0, helperTarget = 0, address = 0;
+};
+std::optional<SearchRequest> ReadSearchRequest(const Bytes& fields);
+// 77: the search's answer: u8 retry, and when it is 0 the reason text.
+OutMessage MakeSearchAnswer(std::uint8_t retry, const std::u16string& reason);
+
+// 189 sub-code 1, found: a fellowship's team record (its mark codes "1"
+// and "2", the name fourth of its texts).
+OutMessage MakeFellowshipTeam(std::uint32_t id, const std::u16string& name);
+// 75: a helper invitation: u32 inviter, the inviter's name, u32 region (8
+// and above: the world tour).
+OutMessage MakeHelperInvitation(std::uint32_t inviter, const std::u16string& name, std::uint32_t region);
+
 // Logs the lobby's requests as read (or as malformed), answers them, and
 // sends the lobby's messages once after the first home screen's request
 // for its records (215); then lets `inner` answer.
-Responder WithLobbyMessages(Responder inner, int nation = 0);
+// With `helperInvitation` the first multi-play entry (296) is answered by a
+// helper invitation (75); the answer (79) is logged.
+Responder WithLobbyMessages(Responder inner, int nation = 0, bool helperInvitation = false);
 
 }  // namespace ob2test

@@ -107,4 +107,38 @@ TEST(LobbyRoad, TheUserInformationRequestIsAnswered)
 }
 
 }  // namespace
+TEST(LobbyRoad, SearchStartsAndCancelsAreReadWhole)
+{
+    Writer start;
+    start.U8(2).U8(0).U32(18).U8(0).U8(0).U8(1).U32(0).U32(0).U32(0).U32(0x0100007F);
+    auto q = ReadSearchRequest(start.bytes());
+    ASSERT_TRUE(q);
+    EXPECT_EQ(q->category, 2);
+    EXPECT_EQ(q->kind, 18u);
+    EXPECT_EQ(q->address, 0x0100007Fu);
+    Bytes longer = start.bytes();
+    longer.push_back(0);
+    EXPECT_FALSE(ReadSearchRequest(longer));
+    Bytes shorter = start.bytes();
+    shorter.pop_back();
+    EXPECT_FALSE(ReadSearchRequest(shorter));
+    Writer cancel;
+    cancel.U8(2).U8(1).U32(18);
+    q = ReadSearchRequest(cancel.bytes());
+    ASSERT_TRUE(q);
+    EXPECT_EQ(q->operation, 1);
+    // A co-op start: two team mates at least, whole words.
+    Writer coop;
+    coop.U8(5).U8(0).U32(3).U8(1).U8(6).U8(1).U32(2002).U32(0).U32(0x10007).U32(0x0100007F);
+    EXPECT_TRUE(ReadSearchRequest(coop.bytes()));
+    Bytes odd = coop.bytes();
+    odd.push_back(0);
+    EXPECT_FALSE(ReadSearchRequest(odd));
+    // 77: the retry byte, and the reason only when it is 0.
+    EXPECT_EQ(MakeSearchAnswer(1, u"x").payload.size(), 2u + 1u);
+    Writer reason;
+    reason.U8(0).Str(u"x");
+    EXPECT_EQ(MakeSearchAnswer(0, u"x").payload.size(), 2u + reason.bytes().size());
+}
+
 }  // namespace ob2test

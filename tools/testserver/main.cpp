@@ -209,7 +209,7 @@ int main(int argc, char** argv)
                                                                  first ? first->managerName : u"",
                                                                  first ? first->teamId : 0,
                                                                  first ? first->managerExperience : 0)),
-            road.nation), road.nation));
+            road.nation, moreAccounts.empty()), road.nation));
         ob2test::AddAccounts(ro, *account, moreAccounts, road);
         channel = std::make_unique<ob2test::ChannelRoad>(std::move(ro));
         started = channel->Start();

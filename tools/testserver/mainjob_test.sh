@@ -193,6 +193,11 @@ if [ "$walk" = login ]; then
   grep -q '\[CUserInfo\] world-tour formation records shown' "$out" || fail "the world-tour formation records did not open"
   grep -q '\[CUserinfoDeck\] 3 decks, 1 active' "$out" || fail "the deck page did not get the host's decks"
   grep -q '\[PUserInfoBasic\] history: 3 lines' "$out" || fail "the profile's history feed did not get the host's free data"
+  # The badge page: the fellowship badge and the two quest badges of the
+  # sample quest table (the third badge has no definition); another
+  # user's badges are not editable.
+  grep -q '\[PUserInfoBadge\] 3 badges of team serial 5002' "$out" || fail "the badge page did not list the user's 3 badges"
+  grep -q '\[CUserInfo\] page 2 shown' "$out" || fail "the badge page was not shown"
   grep -q '\[CUserInfo\] page 3 shown' "$out" || fail "the world-tour page was not shown"
   grep -q '\[CUserInfo\] page 4 shown' "$out" || fail "the deck page was not shown"
   grep -q '\[CUserInfo\] page 6 shown' "$out" || fail "the co-op page was not shown"
@@ -348,6 +353,24 @@ if [ "$walk" = login ]; then
   [ "$(grep -c '\[testserver\] \[lobby\] message 178$' "$out")" = 1 ] || fail "message 178 did not go out exactly once"
   grep -q '\[testserver\] \[lobby\] message 95' "$out" && fail "a report (95) went out without a pending value"
   grep -q '\[CMultiPlayPane\] playlist of [0-9]* tracks' "$out" || fail "the multi-play lobby built no playlist"
+  # The first multi-play entry brings a world-tour helper invitation (75):
+  # accepted (79), it opens the helper's search for the inviter's match,
+  # two starts of kind 8 (category 0, set-up 1, room kind 0), the first
+  # answered "search again" (77, retry 1), the second "nobody found"; the
+  # closing dialog withdraws the search after the second, once.
+  grep -q '\[testserver\] \[lobby\] message 79: helper invitation of user 2002 accepted' "$out" ||
+    fail "the helper invitation (75) was not accepted (79)"
+  search=$(sed -n '/\[CFindMatchDialog\] search of kind 8 shown/,$p' "$out")
+  grep -q '\[testserver\] \[lobby\] message 78: search 1, category 0, kind 8, set-up 1, room kind 0$' <<<"$search" ||
+    fail "the helper's search (78, kind 8) did not reach the server"
+  # (grep -q would end the pipe early: sed's broken pipe fails it.)
+  sed -n '/message 78: search 1,/,$p' <<<"$search" |
+    grep '\[testserver\] \[lobby\] message 78: search 2, category 0, kind 8, set-up 1, room kind 0$' >/dev/null ||
+    fail "the search answered with a retry (77, 1) was not started again"
+  sed -n '/message 78: search 2,/,$p' <<<"$search" |
+    grep '\[testserver\] \[lobby\] message 78: search cancelled, category 0, kind 8$' >/dev/null ||
+    fail "the search ended with a reason (77, 0) was not withdrawn (78, 1)"
+  [ "$(grep -c 'message 78: search cancelled' "$out")" = 1 ] || fail "the search was withdrawn other than once"
   # Its manager information panel asks for the user's own record (49).
   sed -n '/\[CMultiPlayPane\] shown/,$p' "$out" | grep '\[testserver\] \[lobby\] message 49: user information request' >/dev/null ||
     fail "the multi-play lobby's information panel asked for no user record (49)"

@@ -61,6 +61,11 @@ TEST(Quests, TableLinksAndSets)
     EXPECT_EQ(s->FindQuestInfoInList(9)->questId, 2);
     EXPECT_EQ(s->FindQuestInfoInList(8)->questId, 5);
     EXPECT_EQ(s->FindQuestInfoInList(0), nullptr);
+    // The same pairs are the badge definitions: column 17 is the quest's
+    // badge number.
+    ASSERT_NE(s->FindBadgeInfo(9), nullptr);
+    EXPECT_EQ(s->FindBadgeInfo(9)->questId, 2);
+    EXPECT_EQ(s->FindBadgeInfo(7), nullptr);
     ASSERT_NE(s->FindDailyQuestSet(9), nullptr);
     EXPECT_EQ(s->FindDailyQuestSet(9)->valueA, 3); // the later row replaced it
     EXPECT_EQ(Ids(s->FindDailyQuestSet(9)->quests), (std::vector<std::int32_t> {4}));

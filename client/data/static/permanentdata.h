@@ -293,6 +293,10 @@ public:
     QUEST_INFO* FindQuestInfo(std::int32_t questId) const;
     // The first daily-set quest pair of the set, or null.
     const SDailySetQuest* FindQuestInfoInList(std::int32_t setId) const;
+    // The badge definition of a badge number: the same pairs, the quest
+    // table's column 17 read as the quest's badge; null when no quest
+    // carries that badge.
+    const SDailySetQuest* FindBadgeInfo(std::int32_t badge) const { return FindQuestInfoInList(badge); }
     // Appends copies of the quests whose kind (column 2) or value A
     // (column 3) equals value, in map order.
     void CollectQuestsByColumn2(std::int32_t value, ZList<QUEST_INFO>& out) const;

@@ -9,6 +9,7 @@
 #include "client/core/framework/zexception.h"
 #include "client/net/packet.h"
 #include "client/screens/lobby/lobbyhost.h"
+#include "client/screens/lobby/ultimatematch.h"
 #include "client/ui/common/screens.h"
 #include "client/ui/common/usermenu.h"
 #include "client/ui/panes/paneman.h"
@@ -245,29 +246,44 @@ int CFindMatchDialog::OnWaitPacket(int type, CInPacket& packet)
 
 void CFindMatchDialog::OnLeave()
 {
-    if (!m_clubLeague && m_started) {
+    const bool cancel = !m_clubLeague && m_started;
+    if (cancel) {
         IFindMatchHost& h = FindMatchHost();
         h.Send(MakeSearchCancel(SearchKindOf(m_kind, h.ChannelKind())), 0, 0);
     }
+    LogInfo("[CFindMatchDialog] search of kind %d ended%s", m_kind, cancel ? ", cancelled" : "");
 }
 
-void OpenFindMatchDialog(std::uint8_t setup, std::uint8_t roomKind, std::uint32_t helperTarget, int matchKind)
+namespace {
+
+CFindMatchDialog* ShowFindMatchDialog(SMatchingParams const& params, int matchKind)
 {
-    MatchingParams() = SMatchingParams {setup, roomKind, 1, helperTarget, 0};
+    MatchingParams() = params;
     ZRef<CFindMatchDialog> dialog = new CFindMatchDialog(matchKind);
     if (!dialog->Create())
-        return;
-    dialog->DoModal();
+        return nullptr;
+    LogInfo("[CFindMatchDialog] search of kind %d shown (set-up %d, room kind %d, helper %u)", matchKind,
+            params.setup, params.roomKind, static_cast<unsigned>(params.helperTarget));
+    return dialog.get();
+}
+
+} // namespace
+
+CFindMatchDialog* OpenFindMatchDialog(std::uint8_t setup, std::uint8_t roomKind, std::uint32_t helperTarget,
+                                      int matchKind)
+{
+    return ShowFindMatchDialog(SMatchingParams {setup, roomKind, 1, helperTarget, 0}, matchKind);
 }
 
 CFindMatchDialog* OpenHelperFindMatchDialog(std::uint32_t inviter, int matchKind)
 {
-    MatchingParams() = SMatchingParams {1, 0, 0, inviter, 0};
-    ZRef<CFindMatchDialog> dialog = new CFindMatchDialog(matchKind);
-    if (!dialog->Create())
-        return nullptr;
-    LogInfo("[CFindMatchDialog] helper search for user %u, kind %d", static_cast<unsigned>(inviter), matchKind);
-    return dialog.get();
+    return ShowFindMatchDialog(SMatchingParams {1, 0, 0, inviter, 0}, matchKind);
+}
+
+CFindMatchDialog* FindOpenFindMatchDialog(CPane* pane)
+{
+    CPane* under = pane ? pane : CPaneMan::PublishedRoot();
+    return under ? static_cast<CFindMatchDialog*>(under->FindPaneOfClass(EPaneClass::FindMatchDialog, true)) : nullptr;
 }
 
 // -------------------------------------------- CFindMatchCoopInstanceGame
@@ -507,4 +523,8 @@ void RegisterMatchSearchDialogs()
     menu.openChallengeDialog = [](CPane* pane, std::uint32_t user, std::uint32_t team, std::u16string const& name,
                                   std::uint32_t) { OpenChallengeDialog(pane, user, team, name); };
     menu.openClubLeagueWait = [](CPane* screen) { OpenClubLeagueWait(screen); };
+    // The ultimate match's entry hands over to the quick-match search of
+    // its kind; the entry carries no set-up, room kind or helper.
+    SetUltimateFindMatchSeam({[] { return FindOpenFindMatchDialog(nullptr) != nullptr; },
+                              [](int kind) { OpenFindMatchDialog(0, 0, 0, kind); }});
 }

@@ -119,8 +119,14 @@ private:
     bool m_started = false;
 };
 
-// Sets the matching parameters and opens the search dialog.
-void OpenFindMatchDialog(std::uint8_t setup, std::uint8_t roomKind, std::uint32_t helperTarget, int matchKind);
+// Sets the matching parameters and shows the search dialog, without a
+// modal loop: its opener (the ultimate match's entry dialog among them)
+// closes while the search waits. Null when the layout did not load.
+CFindMatchDialog* OpenFindMatchDialog(std::uint8_t setup, std::uint8_t roomKind, std::uint32_t helperTarget,
+                                      int matchKind);
+// The shown search dialog under the pane (the root for null), depth first
+// through shown panes; null when none.
+CFindMatchDialog* FindOpenFindMatchDialog(CPane* pane);
 // The helper's search after he accepted a helper invitation: set-up 1, room
 // kind 0, no helper asked, the inviter as target, the invitation's kind.
 // Shown without a modal loop: the invitation's acceptance goes out while

@@ -5,6 +5,7 @@
 
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/lobby/lobbyservices.h"
+#include "client/screens/lobby/ultimatematch.h"
 #include "client/ui/common/usermenu.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/panes/screenservices.h"
@@ -364,6 +365,45 @@ TEST_F(findmatch_Dialogs, TheMenusOpenersOpenOneDialogAtATime)
     UserMenuServices() = saved;
     for (EPaneClass kind : {EPaneClass::ChallengeMatchDialog, EPaneClass::FindMatchDialog, EPaneClass::CoopMatchDialog,
                             EPaneClass::NewFindMatchDialog})
+        SetPaneClassTest(kind, nullptr);
+}
+
+TEST_F(findmatch_Dialogs, TheUltimateEntryHandsOverToAShownSearchOfItsKind)
+{
+    RegisterMatchSearchDialogs();
+    RegisterUltimateMatchPopup();
+    const auto ok = [](CPane* d) {
+        ZRef<CPaneID> id = CPaneID::Make({kUltimateOk});
+        d->OnChildBtnClicked(id.get(), 0);
+    };
+    ZRef<CUltimateMatchMultiDialog> entry = new CUltimateMatchMultiDialog(kUltimateCareer);
+    ASSERT_TRUE(entry->Create());
+    loop.Then([&] { ok(entry.get()); });
+    EXPECT_EQ(entry->DoModal(), kUltimateOk);
+    // The entry closed; the search stays, shown without a loop of its own.
+    ZRef<CFindMatchDialog> search = FindOpenFindMatchDialog(nullptr);
+    ASSERT_TRUE(search);
+    EXPECT_FALSE(search->IsInModalLoop());
+    // Kind 18: category 2; no set-up, room kind or helper target.
+    EXPECT_EQ(Bodies(78), (std::vector<std::vector<std::uint8_t>> {
+                              Cat({{2, 0}, U32(18), {0, 0, 1}, U32(0), U32(0), U32(0), U32(0x0100007F)})}));
+    // A second entry while the search is shown opens no second search.
+    ZRef<CUltimateMatchMultiDialog> again = new CUltimateMatchMultiDialog(kUltimateCareer);
+    ASSERT_TRUE(again->Create());
+    loop.Then([&] { ok(again.get()); });
+    EXPECT_EQ(again->DoModal(), kUltimateOk);
+    EXPECT_EQ(Bodies(78).size(), 1u);
+    // Retry, then the reason: closed, withdrawn once.
+    EXPECT_EQ(Feed(*search, 77, {1}), 1);
+    EXPECT_EQ(Bodies(78).size(), 2u);
+    EXPECT_EQ(Feed(*search, 77, Cat({{0}, Str(u"상대를 찾지 못했습니다.")})), 1);
+    EXPECT_EQ(fm.boxes, (std::vector<std::u16string> {u"상대를 찾지 못했습니다."}));
+    EXPECT_EQ(LastBody(78), Cat({{2, 1}, U32(18)}));
+    EXPECT_EQ(Bodies(78).size(), 3u);
+    EXPECT_EQ(FindOpenFindMatchDialog(nullptr), nullptr);
+    SetUltimateFindMatchSeam({});
+    for (EPaneClass kind : {EPaneClass::ChallengeMatchDialog, EPaneClass::FindMatchDialog, EPaneClass::CoopMatchDialog,
+                            EPaneClass::NewFindMatchDialog, EPaneClass::UltimateMatchDialog})
         SetPaneClassTest(kind, nullptr);
 }
 

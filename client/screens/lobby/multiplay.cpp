@@ -20,6 +20,7 @@
 #include "client/screens/lobby/mainbar.h"
 #include "client/screens/lobby/playmenus.h"
 #include "client/screens/lobby/roomlist.h"
+#include "client/screens/lobby/ultimatematch.h"
 #include "client/screens/lobby/waitingroom.h"
 #include "client/screens/tournaments/specialevent.h"
 #include "client/ui/common/inputscript.h"
@@ -222,6 +223,7 @@ namespace {
 CPane* NewMultiPlayRoomList() { return new PRoom(); }
 CPane* NewMultiPlayInfoPane() { return new PInfoPane(); }
 CPane* NewMultiPlayDuoImage() { return new CImgDuoLayer(); }
+CPane* NewMultiPlayUltimatePanel() { return new CUltimateMatchMultiPane(); }
 } // namespace
 
 CMultiPlayPane::CMultiPlayPane()
@@ -229,6 +231,7 @@ CMultiPlayPane::CMultiPlayPane()
 {
     RegisterChildCreator(&NewMultiPlayRoomList, SStaticID {kMultiPlayRoomList});
     RegisterChildCreator(&NewMultiPlayInfoPane, SStaticID {kMultiPlayInfoPane});
+    RegisterChildCreator(&NewMultiPlayUltimatePanel, SStaticID {kMultiPlayUltimateChild});
     // The information panel's badge, club and fellowship marks have a
     // second layer.
     for (int mark : {kInfoBadgeImage, kInfoClubMark, kInfoFellowshipMark})

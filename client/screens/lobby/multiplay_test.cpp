@@ -6,7 +6,9 @@
 
 #include "client/core/app/nation.h"
 #include "client/screens/lobby/lobby_test_support.h"
+#include "client/screens/lobby/ultimatematch.h"
 #include "client/screens/lobby/waitingroom.h"
+#include "client/ui/controls/txtctrl.h"
 #include "client/screens/tournaments/specialevent.h"
 #include "platform/registry/registry.h"
 #include "platform/testing/scopedenv.h"
@@ -334,5 +336,29 @@ TEST_F(multiplay_Lobby, TakesInvitations)
                 text.push_back(static_cast<char16_t>(s.fields[i] | s.fields[i + 1] << 8));
             EXPECT_EQ(text.find(u"초대받을 수 없는"), std::u16string::npos) << "refused as a screen that takes none";
         }
+    }
+}
+
+TEST_F(multiplay_Lobby, TheUltimateMatchPanelIsChildFiveAndFollowsFeature14)
+{
+    for (int on : {0, 1}) {
+        host.features[kMultiPlayUltimateFeature] = on;
+        pane = new CMultiPlayPane();
+        ASSERT_TRUE(pane->Create(0));
+        pane->Show(1, 0);
+        // As the screen switch enters it: the whole tree's initial update.
+        pane->InitialUpdateAll();
+        auto* panel = dynamic_cast<CUltimateMatchMultiPane*>(pane->GetChildByIndex(kMultiPlayUltimateChild));
+        ASSERT_TRUE(panel);
+        EXPECT_EQ(panel->IsVisible() != 0, on == 1);
+        auto* title = dynamic_cast<CTxtCtrl*>(panel->GetChildByIndex(kUltimatePanelTitle));
+        auto* subtitle = dynamic_cast<CTxtCtrl*>(panel->GetChildByIndex(kUltimatePanelSubtitle));
+        ASSERT_TRUE(title && subtitle);
+        EXPECT_EQ(title->GetText(), u"Ultimate Match");
+        EXPECT_EQ(subtitle->GetText(), u"짜릿한 경기! 더 큰 보상을 경험하세요!");
+        // Without the user's league the click ends silently, taken.
+        ZRef<CPaneID> id = CPaneID::Make({kUltimatePanelButton});
+        EXPECT_EQ(panel->OnChildBtnClicked(id.get(), 0), 1);
+        pane->Close();
     }
 }

@@ -23,6 +23,9 @@ inline CPane* SwitchToHonorShopPane() { return SwitchToMainScreen(EMainScreen::H
 inline CPane* SwitchToProbabilityCapsulePane() { return SwitchToMainScreen(EMainScreen::ProbabilityCapsule); }
 inline CPane* SwitchToDeckSystemPane() { return SwitchToMainScreen(EMainScreen::DeckSystem); }
 inline CPane* SwitchToTrainingPane() { return SwitchToMainScreen(EMainScreen::Training); }
+// The battle screen of a room's battle start (message 68): the battle
+// mode registers it; until then the switch logs and the room stays.
+inline CPane* OpenBattleScreen() { return SwitchToMainScreen(EMainScreen::BattleGame); }
 // The credits, with the cross-fade.
 inline CPane* SwitchToDevelopPane() { return SwitchToMainScreen(EMainScreen::Develop); }
 

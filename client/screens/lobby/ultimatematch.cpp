@@ -2,6 +2,13 @@
 #include "client/screens/lobby/ultimatematch.h"
 
 #include "client/core/app/log.h"
+#include "client/data/managers/leaguecontext.h"
+#include "client/data/managers/leaguesource.h"
+#include "client/data/managers/squadcheck.h"
+#include "client/ui/common/screens.h"
+#include "client/screens/lobby/multiplay.h"
+#include "client/ui/panes/paneman.h"
+#include "client/ui/panes/screenservices.h"
 #include "client/ui/common/worldcupmessages.h"
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/ui/controls/txtctrl.h"
@@ -158,6 +165,81 @@ int CUltimateMatchResultPane::OnChildBtnClicked(CPaneID* id, std::intptr_t param
     return Base::OnChildBtnClicked(id, param);
 }
 
+SUltimateEntryStep DecideUltimateEntry(SUltimateEntryCheck const& c)
+{
+    SUltimateEntryStep step;
+    if (c.dialogOpen || !c.hasLeague)
+        return step;
+    // The entry LP is the fee; the fee itself is enough.
+    if (c.lp < UltimateFees(c.nation).fee) {
+        step.refusal = kUltimateNoLpText;
+        return step;
+    }
+    // Only the multi-play screen's entry (the career kind) is built; a
+    // panel elsewhere leaves the click to its screen.
+    if (!c.inMultiPlay) {
+        step.consumed = false;
+        return step;
+    }
+    if (c.squadCheck != 1) {
+        if (c.quickStartFeature)
+            step.quickStart = true;
+        else
+            step.refusal = kUltimateNoPlayersText;
+        return step;
+    }
+    // A factor that does not compare (not a number) lets the user pass.
+    if ((c.nation == 1 || c.nation == 6) && c.fatigue < 1.0f) {
+        step.refusal = kUltimateFatigueText;
+        return step;
+    }
+    step.openDialog = true;
+    return step;
+}
+
+int CUltimateMatchMultiPane::OnInitialUpdate()
+{
+    SetPaneText(GetChildByIndex(kUltimatePanelTitle), LobbyText(u"Ultimate Match"));
+    SetPaneText(GetChildByIndex(kUltimatePanelSubtitle), LobbyText(u"짜릿한 경기! 더 큰 보상을 경험하세요!"));
+    return CInrCtrl::OnInitialUpdate();
+}
+
+int CUltimateMatchMultiPane::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
+{
+    if (DirectChildIndex(id) != kUltimatePanelButton)
+        return CInrCtrl::OnChildBtnClicked(id, param);
+    ILobbyHost& host = LobbyHost();
+    SUltimateEntryCheck check;
+    CPane* root = CPaneMan::PublishedRoot();
+    check.dialogOpen = root && root->FindPaneOfClass(EPaneClass::UltimateMatchDialog, true);
+    auto league = GetMyLeagueContext();
+    check.hasLeague = league != nullptr;
+    check.nation = host.Nation();
+    if (league) {
+        check.lp = league->m_teamBlock.lp;
+        check.squadCheck = CheckSquadForMatch(league->m_squad, league->m_tactics, false);
+        check.fatigue = league->GetAFSPenalty(check.nation);
+    }
+    check.quickStartFeature = host.IsFeatureOn(kUltimateQuickStartFeature);
+    for (CPane* p = GetParent(); p && !check.inMultiPlay; p = p->GetParent())
+        check.inMultiPlay = dynamic_cast<CMultiPlayPane*>(p) != nullptr;
+    const SUltimateEntryStep step = DecideUltimateEntry(check);
+    if (step.refusal) {
+        LogInfo("[CUltimateMatchMultiPane] entry refused (LP %u, squad %d)", static_cast<unsigned>(check.lp),
+                check.squadCheck);
+        host.ShowMessage(LobbyText(step.refusal), 1);
+    }
+    if (step.quickStart)
+        host.OpenScreen("quick start popup");
+    if (step.openDialog) {
+        LogInfo("[CUltimateMatchMultiPane] entry dialog opened (LP %u)", static_cast<unsigned>(check.lp));
+        ZRef<CUltimateMatchMultiDialog> dialog = new CUltimateMatchMultiDialog(kUltimateCareer);
+        if (dialog->Create())
+            dialog->DoModal();
+    }
+    return step.consumed ? 1 : 0;
+}
+
 bool OpenUltimateMatchResult(std::uint32_t amount)
 {
     ZRef<CUltimateMatchResultPane> pane = new CUltimateMatchResultPane(amount);
@@ -166,6 +248,7 @@ bool OpenUltimateMatchResult(std::uint32_t amount)
 
 void RegisterUltimateMatchPopup()
 {
+    SetPaneClassTest(EPaneClass::UltimateMatchDialog, &IsPaneOfClass<CUltimateMatchMultiDialog>);
     RegisterWorldCupOpener("CUltimateMatchResultPane", [](SDialogRequest const& r) {
         if (!r.values.empty())
             OpenUltimateMatchResult(static_cast<std::uint32_t>(r.values[0]));

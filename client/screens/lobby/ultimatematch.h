@@ -4,6 +4,7 @@
 // popup that reports the LP of a finished ultimate match (message 146).
 #include "client/ui/common/obdialog.h"
 #include "client/ui/controls/closepane.h"
+#include "client/ui/controls/inrctrl.h"
 #include "client/ui/controls/templates.h"
 
 #include <cstdint>
@@ -73,6 +74,50 @@ public:
 
 private:
     std::uint32_t m_amount;
+};
+
+// The lobby's entry panel of the ultimate match (the multi-play screen's
+// child 5, no layout of its own): 1 the entry button, 2 the title, 3 the
+// subtitle. The button opens the career entry dialog once the user has the
+// entry LP (the fee), a squad that may play and no fatigue penalty.
+enum : int {
+    kUltimatePanelButton = 1,
+    kUltimatePanelTitle = 2,
+    kUltimatePanelSubtitle = 3,
+};
+inline constexpr char16_t kUltimateNoLpText[] = u"LP가 부족하여 Ultimate Match에 입장할 수 없습니다.";
+inline constexpr char16_t kUltimateNoPlayersText[] = u"선수가 부족하여 Ultimate Match에 입장할 수 없습니다.";
+inline constexpr char16_t kUltimateFatigueText[] = u"피로도가 적용되어 ULTIMATE MATCH에 참여하실 수 없습니다.";
+// The server feature that offers the quick-start check in place of the
+// squad refusal.
+constexpr int kUltimateQuickStartFeature = 38;
+
+// What the entry button's click finds, and what it does.
+struct SUltimateEntryCheck {
+    bool dialogOpen = false;
+    bool hasLeague = false;
+    std::uint32_t lp = 0;
+    int nation = 0;
+    // The panel stands on the multi-play screen.
+    bool inMultiPlay = false;
+    // The squad check's result (1: the squad may play).
+    int squadCheck = 1;
+    bool quickStartFeature = false;
+    float fatigue = 1.0f;
+};
+struct SUltimateEntryStep {
+    bool consumed = true;
+    bool openDialog = false;
+    bool quickStart = false;
+    // The refusal box's text; null for none.
+    char16_t const* refusal = nullptr;
+};
+SUltimateEntryStep DecideUltimateEntry(SUltimateEntryCheck const& check);
+
+class CUltimateMatchMultiPane : public CInrCtrl {
+public:
+    int OnInitialUpdate() override;
+    int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
 };
 
 // The result popup over the current screen; false when it did not open.

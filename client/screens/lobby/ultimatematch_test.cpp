@@ -7,6 +7,8 @@
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/txtctrl.h"
 
+#include <limits>
+
 namespace {
 
 class ultimate_Dialogs : public LobbySuite {
@@ -167,3 +169,46 @@ TEST_F(ultimate_Dialogs, ResultReadsAsWinVoidOrNeither)
 }
 
 } // namespace
+
+TEST(ultimate_Entry, TheButtonsChecksInOrder)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        SUltimateEntryCheck check;
+        bool consumed, open, quickStart;
+        char16_t const* refusal;
+    } const cases[] = {
+        // The fee is the entry LP: 10000 elsewhere, 30000 in nation 1,
+        // 50000 in nation 4; the fee itself is enough.
+        {{false, true, 10000, 0, true}, true, true, false, nullptr},
+        {{false, true, 9999, 0, true}, true, false, false, kUltimateNoLpText},
+        {{false, true, 29999, 1, true}, true, false, false, kUltimateNoLpText},
+        {{false, true, 30000, 1, true}, true, true, false, nullptr},
+        {{false, true, 49999, 4, true}, true, false, false, kUltimateNoLpText},
+        // An open entry dialog or no league: nothing, consumed.
+        {{true, true, 99999, 0, true}, true, false, false, nullptr},
+        {{false, false, 99999, 0, true}, true, false, false, nullptr},
+        // Off the multi-play screen the click is not taken; the LP check
+        // comes first.
+        {{false, true, 99999, 0, false}, false, false, false, nullptr},
+        {{false, true, 0, 0, false}, true, false, false, kUltimateNoLpText},
+        // A squad that may not play: the quick-start check with feature 38.
+        {{false, true, 99999, 0, true, -5, false}, true, false, false, kUltimateNoPlayersText},
+        {{false, true, 99999, 0, true, -5, true}, true, false, true, nullptr},
+        // Fatigue counts in nations 1 and 6 only; a factor that does not
+        // compare passes.
+        {{false, true, 99999, 1, true, 1, false, 0.5f}, true, false, false, kUltimateFatigueText},
+        {{false, true, 99999, 6, true, 1, false, 0.99f}, true, false, false, kUltimateFatigueText},
+        {{false, true, 99999, 6, true, 1, false, 1.0f}, true, true, false, nullptr},
+        {{false, true, 99999, 0, true, 1, false, 0.0f}, true, true, false, nullptr},
+        {{false, true, 99999, 1, true, 1, false, nan}, true, true, false, nullptr},
+    };
+    for (auto const& c : cases) {
+        const SUltimateEntryStep s = DecideUltimateEntry(c.check);
+        const std::string at = "LP " + std::to_string(c.check.lp) + ", nation " + std::to_string(c.check.nation);
+        EXPECT_EQ(s.consumed, c.consumed) << at;
+        EXPECT_EQ(s.openDialog, c.open) << at;
+        EXPECT_EQ(s.quickStart, c.quickStart) << at;
+        EXPECT_EQ(s.refusal, c.refusal) << at;
+    }
+}

@@ -1,6 +1,7 @@
 // CWaitingRoomPane: the room's screen, its message dispatch, display, ready
 // and leave commands, and the switch that makes it the main screen.
 #include "client/screens/lobby/waitingroom.h"
+#include "client/screens/lobby/switches.h"
 
 #include "client/screens/lobby/bracket.h"
 #include "client/screens/lobby/roomdecks.h"
@@ -420,6 +421,16 @@ int CWaitingRoomPane::OnPacket(int type, CInPacket& packet)
             packet.ReadU32();
             const auto result = static_cast<std::int32_t>(packet.ReadU32());
             return result >= 0 ? OnItemUseResult(code, packet) : 0;
+        }
+        case 68: {
+            // The battle's start: a flag and a reserved text.
+            const std::uint8_t flag = packet.ReadU8();
+            packet.ReadString();
+            if (flag) {
+                LogInfo("[CWaitingRoomPane] battle start: to the battle screen");
+                OpenBattleScreen();
+            }
+            return 1;
         }
         case 63: return 1; // read by the common handler, which moves the room
         case 67: InitParMatchUser(false); return 0;

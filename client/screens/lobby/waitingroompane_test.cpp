@@ -1021,3 +1021,33 @@ TEST_F(waitingroom_Pane, AnEarlyCoopEndSaysWhyOnceBackInTheCoopScreen)
     RegisterMainScreenSwitch(EMainScreen::Coop, nullptr, nullptr);
     ctx.coopInfo = {};
 }
+
+namespace {
+
+class CBattleStandIn : public CPartedPane {
+public:
+    CBattleStandIn() : CPartedPane(u"xml\\_teammanagement.xml") {}
+};
+
+} // namespace
+
+TEST_F(waitingroom_Pane, TheBattleStartSwitchesToTheBattleScreenAndKeepsTheRoom)
+{
+    const auto battle = [](std::uint8_t flag) {
+        Writer w;
+        w.U8(flag).Str(u"");
+        return OutMessage::Make(68, w.bytes());
+    };
+    Feed(RoomOf(0, 0, true, 1001));
+    // Until the battle mode registers its screen the room stays.
+    Feed(battle(1));
+    EXPECT_EQ(GetMainScreen(), room.get());
+    RegisterMainScreenSwitch(EMainScreen::BattleGame, &IsPaneOfClass<CBattleStandIn>, &MakeScreen<CBattleStandIn>);
+    Feed(battle(0));
+    EXPECT_EQ(GetMainScreen(), room.get());
+    Feed(battle(1));
+    EXPECT_TRUE(dynamic_cast<CBattleStandIn*>(GetMainScreen()));
+    // The room is kept for the battle's return.
+    EXPECT_EQ(room->GetParent(), pm->GetRoot());
+    RegisterMainScreenSwitch(EMainScreen::BattleGame, nullptr, nullptr);
+}

@@ -1,5 +1,6 @@
 // The user information popup and its basic tab.
 #include "client/screens/results/userinfo.h"
+#include "client/screens/results/userinfobadges.h"
 
 #include "client/core/app/clientapp.h"
 #include "client/core/app/localizedtext.h"
@@ -450,9 +451,10 @@ CUserInfo::CUserInfo() : Base(kUserInfoLayout, kUserInfoDepth)
     RegisterChildCreator(&NewPane<CUserInfoBasic>, SStaticID {kUserInfoBasicPage});
     for (int page = kUserInfoComparePage; page <= kUserInfoCoopPage; ++page)
         if (page != kUserInfoWorldTourPage && page != kUserInfoDeckPage && page != kUserInfoCoopPage &&
-            page != kUserInfoFriendPage)
+            page != kUserInfoFriendPage && page != kUserInfoBadgesPage)
             RegisterChildCreator(&NewPane<CInrCtrl>, SStaticID {static_cast<std::uint8_t>(page)});
     RegisterChildCreator(&NewPane<PUserInfoWorldTour>, SStaticID {kUserInfoWorldTourPage});
+    RegisterChildCreator(&NewPane<CUserInfoBadges>, SStaticID {kUserInfoBadgesPage});
     RegisterChildCreator(&NewPane<CUserinfoDeck>, SStaticID {kUserInfoDeckPage});
     RegisterChildCreator(&NewPane<CUserinfoCoop>, SStaticID {kUserInfoCoopPage});
     RegisterChildCreator(&NewPane<PUserInfoRelationship>, SStaticID {kUserInfoFriendPage});
@@ -522,6 +524,9 @@ void CUserInfo::SetUserInfo(const SUserInfoResult& user)
         out.WriteU32(team);
         SendPacket(out, 0, 0);
     }
+    if (auto* page = dynamic_cast<CUserInfoBadges*>(Page(kUserInfoBadgesPage)))
+        if (PUserInfoBadge* badges = page->Badges())
+            badges->SetUser(user);
     // Filled also while the switch hides the page.
     if (auto* tour = dynamic_cast<PUserInfoWorldTour*>(Page(kUserInfoWorldTourPage))) {
         if (PUserInfoWorldTourHistory* history = tour->History())

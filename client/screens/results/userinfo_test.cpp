@@ -3,6 +3,8 @@
 // a friend, the profile page's texts and difficulty markers, one popup on
 // top at a time.
 #include "client/screens/results/userinfo.h"
+#include "client/screens/results/userinfobadges.h"
+#include "tools/testserver/lobbyroad.h"
 
 #include "client/data/managers/session.h"
 #include "client/data/managers/userinforesult.h"
@@ -503,4 +505,118 @@ TEST_F(UserInfoPopup, TheLeagueFormationRecordsOfMessage43)
     huge.WriteU16(60000);
     CInPacket bad = Incoming(huge);
     EXPECT_ANY_THROW(ReadFormationLeagueRecords(bad, current, pastMap)) << "a count the body cannot hold";
+}
+
+// ------------------------------------------------------------ badge page
+
+namespace {
+
+// Quest badges 500 and up have a definition (quest = badge + 1000).
+std::int32_t SampleBadgeQuest(std::int32_t badge) { return badge >= 500 ? badge + 1000 : -1; }
+
+std::vector<std::int32_t> Codes(std::vector<BadgeItem> const& items)
+{
+    std::vector<std::int32_t> out;
+    for (BadgeItem const& b : items)
+        out.push_back(b.code);
+    return out;
+}
+
+} // namespace
+
+TEST(UserInfoBadgeItems, TheListsOrderAndWhatItSkips)
+{
+    auto user = SampleUser();
+    user->badges.AddTail(static_cast<eBADGE_ID>(501));
+    user->badges.AddTail(static_cast<eBADGE_ID>(77)); // no definition
+    user->badges.AddTail(static_cast<eBADGE_ID>(502));
+    user->freeData.SetAt(kExtraBadgeKey, FreeData {kExtraBadgeKey, 600, 0, 0, {}, 0});
+    user->freeData.SetAt(kRepresentativeBadgeKey, FreeData {kRepresentativeBadgeKey, 502, 0, 0, {}, 0});
+    SBadgeSources other;
+    other.fellowshipId = 77;
+    other.clubBadge = true; // only one's own list shows the club badge
+    other.questOf = &SampleBadgeQuest;
+    std::vector<BadgeItem> items = BuildBadgeItems(*user, other);
+    EXPECT_EQ(Codes(items), (std::vector<std::int32_t> {1, 600, 501, 502}));
+    EXPECT_EQ(items[0].value, 77u);
+    EXPECT_EQ(items[1].questId, 1600);
+    for (BadgeItem const& b : items) {
+        EXPECT_FALSE(b.editable) << b.code;
+        EXPECT_EQ(b.representative, b.code == 502) << b.code;
+    }
+    SBadgeSources own = other;
+    own.own = true;
+    items = BuildBadgeItems(*user, own);
+    EXPECT_EQ(Codes(items), (std::vector<std::int32_t> {1, 1000, 600, 501, 502}));
+    for (BadgeItem const& b : items)
+        EXPECT_TRUE(b.editable) << b.code;
+    own.clubBadge = false;
+    user->freeData.RemoveKey(kExtraBadgeKey);
+    EXPECT_EQ(Codes(BuildBadgeItems(*user, own)), (std::vector<std::int32_t> {1, 501, 502}));
+}
+
+TEST_F(UserInfoPopup, BadgePagesOfTwentySevenAndOneChoiceSentOnClose)
+{
+    auto user = SampleUser();
+    for (std::int32_t b = 501; b <= 527; ++b)
+        user->badges.AddTail(static_cast<eBADGE_ID>(b));
+    CUserInfo* popup = OpenUserInfoPopup(*user);
+    ASSERT_NE(popup, nullptr);
+    auto* page = dynamic_cast<CUserInfoBadges*>(popup->Page(kUserInfoBadgesPage));
+    ASSERT_TRUE(page && page->Badges() && page->Badges()->List());
+    PUserInfoBadgeList* list = page->Badges()->List();
+    ASSERT_EQ(list->Rows(), kBadgeRowsPerPage);
+    SBadgeSources sources;
+    sources.questOf = &SampleBadgeQuest;
+    // Another user's 28 badges: two pages of 27 and 1, no tooltip, no
+    // choice.
+    list->SetBadges(BuildBadgeItems(*user, sources));
+    EXPECT_EQ(list->ItemCount(), 28);
+    EXPECT_EQ(list->GetPageCount(), 2);
+    EXPECT_EQ(list->GetChildByIndex(1)->GetTooltipText(), u"");
+    EXPECT_FALSE(list->Choose(1));
+    // One's own: choosing A, then B sends one 92 with B when the page
+    // closes; A is unmarked.
+    sources.own = true;
+    list->SetBadges(BuildBadgeItems(*user, sources));
+    EXPECT_EQ(list->GetChildByIndex(1)->GetTooltipText(), u"더블 클릭하면 대표 뱃지가 변경 됩니다.");
+    ASSERT_TRUE(list->Choose(1));
+    EXPECT_FALSE(list->Choose(1)) << "already the representative badge";
+    ASSERT_TRUE(list->Choose(2));
+    EXPECT_FALSE(list->Items()[1]->representative);
+    EXPECT_TRUE(list->Items()[2]->representative);
+    EXPECT_EQ(list->GetChildByIndex(2)->GetTooltipText(), u"");
+    EXPECT_EQ(Sent(kRepresentativeBadgeMessage), 0);
+    popup->Close();
+    ASSERT_EQ(Sent(kRepresentativeBadgeMessage), 1);
+    // u32 key 1010, u32 502, two zero values, an empty text, the flag.
+    EXPECT_EQ(LastBody(kRepresentativeBadgeMessage),
+              (std::vector<std::uint8_t> {0xF2, 0x03, 0, 0, 0xF6, 0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+TEST_F(UserInfoPopup, TheFellowshipBadgeTakesItsLookFromTheFellowshipsRecord)
+{
+    auto user = SampleUser();
+    CUserInfo* popup = OpenUserInfoPopup(*user);
+    ASSERT_NE(popup, nullptr);
+    auto* page = dynamic_cast<CUserInfoBadges*>(popup->Page(kUserInfoBadgesPage));
+    ASSERT_TRUE(page && page->Badges() && page->Badges()->List());
+    PUserInfoBadgeList* list = page->Badges()->List();
+    SBadgeSources sources;
+    sources.fellowshipId = 77;
+    list->SetBadges(BuildBadgeItems(*user, sources));
+    CPane* row = list->GetChildByIndex(0);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(TextOf(row, 5), u"원정대에 가입 되어 있지 않습니다.") << "the model holds no fellowship 77";
+    const auto feed = [&](ob2test::OutMessage const& m) {
+        CInPacket in = CInPacket::FromPayload(m.payload.data(), m.payload.size());
+        const int id = in.ReadU16();
+        row->OnPacket(id, in);
+    };
+    // Another fellowship's record changes nothing; its own draws its mark
+    // and name, the name as text (its tags shown, not applied).
+    feed(ob2test::MakeFellowshipTeam(78, u"산"));
+    EXPECT_EQ(TextOf(row, 5), u"원정대에 가입 되어 있지 않습니다.");
+    feed(ob2test::MakeFellowshipTeam(77, u"<b>바다</b>"));
+    EXPECT_EQ(TextOf(row, 5), u"<b>바다</b> 원정대");
 }

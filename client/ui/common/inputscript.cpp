@@ -8,6 +8,7 @@
 #include "client/ui/controls/listctrl.h"
 #include "client/ui/panes/paneman.h"
 #include "platform/base/utf.h"
+#include "platform/msgbox/msgbox.h"
 #include "platform/window/window.h"
 #include "platform/window/winmsg.h"
 
@@ -154,6 +155,16 @@ std::optional<std::vector<SInputStep>> ParseInputScript(std::string const& text,
             s.text = rest;
             if (s.text.empty())
                 return fail("type needs a text");
+        } else if (word == "answer") {
+            // "answer ok|yes|no|cancel <text>": the next headless message
+            // box whose text holds <text> gets that answer.
+            s.kind = SInputStep::Kind::Answer;
+            const std::size_t sp = rest.find(' ');
+            const std::string how = rest.substr(0, sp);
+            s.text = sp == std::string::npos ? std::string() : Trim(rest.substr(sp + 1));
+            s.value = how == "ok" ? IDOK : how == "yes" ? IDYES : how == "no" ? IDNO : how == "cancel" ? IDCANCEL : 0;
+            if (!s.value || s.text.empty())
+                return fail("answer needs ok, yes, no or cancel and a text");
         } else if (word == "mark") {
             s.kind = SInputStep::Kind::Mark;
             s.text = rest;
@@ -202,6 +213,7 @@ std::string DescribeInputStep(SInputStep const& s)
     case SInputStep::Kind::Type: return "type (" + std::to_string(platform::Utf8ToUtf16(s.text).size()) + " characters)";
     case SInputStep::Kind::Quit: return "quit";
     case SInputStep::Kind::Mark: return "mark " + s.text;
+    case SInputStep::Kind::Answer: return "answer " + std::to_string(s.value) + " " + s.text;
     }
     return {};
 }
@@ -377,6 +389,19 @@ bool CInputScript::RunStep(SInputStep const& s, std::uint32_t nowMs)
     case SInputStep::Kind::Mark:
         LogInfo("[InputScript] mark %s", s.text.c_str());
         return true;
+    case SInputStep::Kind::Answer: {
+        // Once: the box answered, the boxes go back to their default.
+        const std::u16string want = platform::Utf8ToUtf16(s.text);
+        const int answer = static_cast<int>(s.value);
+        SetMessageBoxResponder([want, answer](std::u16string_view text, std::u16string_view, UINT) {
+            if (text.find(want) == std::u16string_view::npos)
+                return -1;
+            SetMessageBoxResponder(nullptr);
+            return answer;
+        });
+        LogInfo("[InputScript] answer %d armed", answer);
+        return true;
+    }
     case SInputStep::Kind::Quit:
         LogInfo("[InputScript] quit");
         RequestAppQuit();

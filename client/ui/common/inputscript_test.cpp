@@ -1,6 +1,7 @@
 // The headless input script's language: each step's form and the errors
 // that name their line.
 #include "client/ui/common/inputscript.h"
+#include "platform/msgbox/msgbox.h"
 #include "platform/paths/paths.h"
 #include "platform/testing/scopedenv.h"
 
@@ -33,6 +34,7 @@ TEST(InputScript, StepsParse)
         {"type  Secret-77 ", K::Type, "Secret-77", {}, ""},
         {"type 계정 이름  두 칸", K::Type, "계정 이름  두 칸", {}, ""},
         {"mark shot teamselect", K::Mark, "shot teamselect", {}, ""},
+        {"answer ok 도우미로 초대", K::Answer, "도우미로 초대", {}, ""},
     };
     for (auto const& c : cases) {
         std::string error;
@@ -127,4 +129,27 @@ TEST(InputScript, StepsAreDescribedAsTheirLines)
     EXPECT_EQ(described, (std::vector<std::string> {"wait screen xml\\_a.xml", "key 27", "click 0 14 2", "click top 4 11",
                                                      "type (2 characters)", "quit"}));
     EXPECT_EQ((*steps)[4].line, 5);
+}
+
+TEST(InputScript, AnAnswerGoesToTheNextBoxWithItsTextOnly)
+{
+    ScopedEnv headless("OB2_HEADLESS", "1");
+    std::string error;
+    auto steps = ParseInputScript("answer ok 초대하였습니다\nanswer maybe x\n", error);
+    EXPECT_FALSE(steps.has_value()) << "maybe is no answer";
+    EXPECT_NE(error.find("line 2"), std::string::npos) << error;
+    steps = ParseInputScript("answer ok 초대하였습니다\n", error);
+    ASSERT_TRUE(steps.has_value()) << error;
+    EXPECT_EQ(steps->front().value, static_cast<std::uint32_t>(IDOK));
+    CInputScript script(*steps);
+    script.Step(0);
+    EXPECT_TRUE(script.Done());
+    testing::internal::CaptureStderr();
+    // Another box keeps its default; the box with the text gets the
+    // answer, once.
+    EXPECT_EQ(MessageBoxW(nullptr, u"다른 질문", nullptr, MB_OKCANCEL), IDCANCEL);
+    EXPECT_EQ(MessageBoxW(nullptr, u"이감독 님께서 초대하였습니다.", nullptr, MB_OKCANCEL), IDOK);
+    EXPECT_EQ(MessageBoxW(nullptr, u"이감독 님께서 초대하였습니다.", nullptr, MB_OKCANCEL), IDCANCEL);
+    testing::internal::GetCapturedStderr();
+    SetMessageBoxResponder(nullptr);
 }

@@ -47,6 +47,7 @@ constexpr SSwitchKind kKinds[] = {
     {"probability capsule", true, false},
     {"deck system", true, false},
     {"training", true, false},
+    {"battle game", true, false},
     {"credits", true, true},
 };
 static_assert(std::size(kKinds) == static_cast<size_t>(EMainScreen::Count));

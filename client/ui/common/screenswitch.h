@@ -58,6 +58,8 @@ enum class EMainScreen {
     ProbabilityCapsule,
     DeckSystem,
     Training,
+    // The battle screen a room switches to; the room stays for its return.
+    BattleGame,
     Develop,
     Count
 };

@@ -33,6 +33,7 @@ enum class EPaneClass {
     BigSpeakerMsg,
     WorldCupPVPMatchNormal,
     LeagueNewsPopup,
+    UltimateMatchDialog,
     Count
 };
 using PaneClassTest = bool (*)(CPane const* pane);
