@@ -380,3 +380,8 @@ box sample/fm_menu2.bmp 24 22 '#2d8650' '#9cffc2' '+'
 box sample/fm_menu2_r.bmp 24 22 '#3dc070' '#ffffff' '+'
 box sample/fm_menu3.bmp 24 22 '#86502d' '#ffc29c' 'M'
 box sample/fm_menu3_r.bmp 24 22 '#c0703d' '#ffffff' 'M'
+# The level-up reward popup: its frame (the top level's second look) and
+# the item slots.
+box sample/levelreward_frame.bmp 420 340 '#18284a' '#9cc2ff'
+box sample/levelreward_top.bmp 420 340 '#3a2a10' '#ffd040'
+box sample/levelreward_slot.bmp 86 86 '#101c30' '#ffd040'
