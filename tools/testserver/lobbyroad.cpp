@@ -218,7 +218,8 @@ OutMessage MakeQuickMatchRefusal(std::uint8_t mode, const std::u16string& text)
 Responder WithLobbyMessages(Responder inner, int nation)
 {
     auto welcomed = std::make_shared<std::atomic<bool>>(false);
-    return [inner = std::move(inner), welcomed, nation](const InMessage& m,
+    auto lobbyEntries = std::make_shared<std::atomic<int>>(0);
+    return [inner = std::move(inner), welcomed, lobbyEntries, nation](const InMessage& m,
                                                 const std::function<void(const std::string&)>& log) {
         std::vector<Answer> out;
         switch (m.id) {
@@ -310,7 +311,16 @@ Responder WithLobbyMessages(Responder inner, int nation)
         }
         // The multi-play lobby's entry: 296 and 178 carry nothing, 95 the
         // pending report.
-        case 296: log(m.fields.empty() ? "[lobby] message 296: multi-play lobby entry" : "[lobby] message 296: malformed"); break;
+        case 296:
+            log(m.fields.empty() ? "[lobby] message 296: multi-play lobby entry" : "[lobby] message 296: malformed");
+            // Back in the multi-play lobby after the match: the manager has
+            // gone up a level, and the level's reward is an item (171, kind
+            // 5, reward kind 0: three energy drinks, product 302).
+            if (m.fields.empty() && lobbyEntries->fetch_add(1) == 1) {
+                out.push_back({MakeRewardPopup(5, 0, 302, 3, 1)});
+                log("[lobby] level-up reward sent (171): product 302 x3");
+            }
+            break;
         case 178: log(m.fields.empty() ? "[lobby] message 178" : "[lobby] message 178: malformed"); break;
         // The multi-play lobby's own 89 {1}, on the channel connection (team
         // selection's goes to the login road).

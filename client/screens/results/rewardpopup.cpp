@@ -13,6 +13,7 @@
 #include "client/screens/results/halvikdialog.h"
 #include "client/screens/results/rewardroll.h"
 #include "client/ui/common/candidaterow.h"
+#include "client/ui/common/inputscript.h"
 #include "client/ui/common/purchasemessages.h"
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/txtctrl.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <sstream>
 
 namespace {
 
@@ -305,6 +307,17 @@ void RegisterRewardPopups()
     });
     RegisterDialogOpener("CRewardBeginnerLevelUpDialog", [](SDialogRequest const&) { OpenBeginnerLevelUpReward(3); });
     RegisterDialogOpener("CRewardBeginnerLevelUpDialog2", [](SDialogRequest const&) { OpenBeginnerLevelUpReward(10); });
+    // Input scripts reach the level-up popup's controls by their child
+    // path: it may stand under the main bar, whose children have the same
+    // paths.
+    RegisterInputScriptFinder("levelreward", [](std::string const& argument) -> CPane* {
+        CPane* root = CPaneMan::PublishedRoot();
+        CPane* p = root ? root->GetNthDescendant<CRewardPopUp3>(0, true) : nullptr;
+        std::istringstream in(argument);
+        for (int i; p && in >> i;)
+            p = p->GetChildByIndex(i);
+        return p && p->IsVisible() ? p : nullptr;
+    });
     RegisterDialogOpener("CRewardPopUp3", [](SDialogRequest const& r) {
         if (r.values.size() >= 3)
             OpenLevelRewardPopup(static_cast<int>(r.values[0]), static_cast<std::uint32_t>(r.values[1]),

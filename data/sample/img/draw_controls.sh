@@ -385,3 +385,13 @@ box sample/fm_menu3_r.bmp 24 22 '#c0703d' '#ffffff' 'M'
 box sample/levelreward_frame.bmp 420 340 '#18284a' '#9cc2ff'
 box sample/levelreward_top.bmp 420 340 '#3a2a10' '#ffd040'
 box sample/levelreward_slot.bmp 86 86 '#101c30' '#ffd040'
+# The shop's purchase dialog: its panes' frames (the description's second
+# look in the view mode) and the option rows.
+box sample/shopdlg_info.bmp 420 120 '#18284a' '#9cc2ff'
+box sample/shopdlg_price.bmp 420 150 '#101c30' '#406090'
+box sample/shopdlg_desc.bmp 420 120 '#101c30' '#406090'
+box sample/shopdlg_desc2.bmp 420 120 '#18284a' '#406090'
+box sample/shopdlg_ad.bmp 420 100 '#101c30' '#406090'
+box sample/shopdlg_tail.bmp 420 44 '#18284a' '#9cc2ff'
+box sample/shopdlg_row_off.bmp 250 20 '#18243a' '#304060'
+box sample/shopdlg_row_on.bmp 250 20 '#406020' '#a0e060'
