@@ -26,7 +26,7 @@ TEST(LobbyScreenServices, TheOwnNicknameAndUserNumberComeFromTheUserState)
     me->m_user = std::move(saved);
 }
 
-#include "client/core/app/services.h"
+#include "client/core/app/sentrecorder_test_support.h"
 #include "client/data/managers/shop.h"
 #include "client/net/packet.h"
 #include "client/screens/cards/cardtransferdialog.h"
@@ -39,18 +39,6 @@ TEST(LobbyScreenServices, TheOwnNicknameAndUserNumberComeFromTheUserState)
 
 namespace {
 
-class CUseLog : public IClientConnection {
-public:
-    ws::SOCKET GetSocket() const override { return ws::SOCKET(~0ull); }
-    ws::WSAEVENT GetNetworkEvent() const override { return nullptr; }
-    void OnReceive(int) override {}
-    void FlushSendQueue() override {}
-    void Disconnect() override {}
-    void ProcessReceived(int) override {}
-    int Close() override { return 0; }
-    void SendMessage(WORD id, void const*, size_t) override { ids.push_back(id); }
-    std::vector<WORD> ids;
-};
 
 class CTransferTeams : public ICardTransferHost {
 public:
@@ -93,7 +81,7 @@ protected:
         screen = nullptr;
         DeletePaneSingletons();
     }
-    CUseLog connection;
+    CSentRecorder connection;
     CTransferTeams host;
     std::vector<std::pair<std::u16string, int>> boxes;
     CPaneMan* pm = nullptr;
@@ -114,9 +102,9 @@ TEST_F(lobbyservices_LeagueItems, TheCardTransferItemIsRefusedWithoutAManagerOrA
     EXPECT_EQ(UseItem(screen.get(), 440400, 1), 0);
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[1].first, u"이동 할 카드가 없어 아이템을 사용 할 수 없습니다.");
-    EXPECT_TRUE(connection.ids.empty());
+    EXPECT_TRUE(connection.sent.empty());
     EXPECT_EQ(UseItem(screen.get(), 610500, 1), 1);
-    EXPECT_EQ(connection.ids, (std::vector<WORD> {89}));
+    EXPECT_EQ(connection.Ids(), (std::vector<WORD> {89}));
     EXPECT_EQ(boxes.size(), 2u);
 }
 

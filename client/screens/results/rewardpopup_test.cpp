@@ -117,18 +117,8 @@ protected:
 
     void Grab(char const* name)
     {
-        if (!shots)
-            return;
-        ShowWindow(s_device->window, SW_SHOW);
-        for (int frame = 0; frame < 40; ++frame) {
-            COBGraph::Instance()->Tick();
-            COBGraph::Instance()->Render();
-        }
-        const std::filesystem::path folder = std::getenv(kRewardShotsVariable);
-        if (std::filesystem::is_directory(folder)) {
-            const std::string command = "import -window root '" + (folder / name).string() + "'";
-            EXPECT_EQ(std::system(command.c_str()), 0) << command;
-        }
+        if (shots)
+            GrabInto(name);
     }
 
     CRecordingConnection connection;

@@ -459,7 +459,9 @@ void CShopItemDlg::Refresh()
         icon->SetBkImage(u"item\\" + ToU16String(product->texts[kIconSlot]) + u".tga", 0, 0);
     Text(PaneAt(info, {kShopInfoName}), ToU16String(product->name));
     Text(PaneAt(info, {kShopInfoSummary}), ToU16String(product->GetSummaryText()));
-    Text(PaneAt(info, {kShopInfoPrice}), ToU16String(product->GetPriceText()));
+    // The catalogue's price is the block's word at 126.
+    Text(PaneAt(info, {kShopInfoPrice}), ToU16String(FormatNumberWithCommas(static_cast<int>(U32At(*product, kPriceAt)))) +
+                                             u" " + ShopCurrencyWord(LetterAt(*product, kCurrencyAt)));
     const SLevelRange levels = ProductUseLevels(*product);
     Text(PaneAt(info, {kShopInfoLevel}),
          levels.Applies() ? F(kLevelLine, static_cast<int>(levels.low), static_cast<int>(levels.high)) : u"");

@@ -16,12 +16,16 @@
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/comboctrl.h"
 #include "client/ui/controls/txtctrl.h"
+#include "client/ui/graphics/graph.h"
 #include "client/ui/panes/pane_test_support.h"
 #include "client/ui/text/text_test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -108,15 +112,25 @@ void Put16(OBItemInfo& p, int at, char16_t v)
     p.block[at + 1] = static_cast<std::uint8_t>(v >> 8);
 }
 
-class shopitemdlg_Dialog : public GraphSuite {
+constexpr char kShopShotsVariable[] = "OB2_SHOP_SHOTS";
+
+// With OB2_SHOP_SHOTS naming a folder (under an X server) the dialog is
+// drawn with the sample pictures and grabbed there.
+class shopitemdlg_Dialog : public TGrabSuite<kShopShotsVariable> {
 protected:
     void SetUp() override
     {
+        shots = std::getenv(kShopShotsVariable) != nullptr;
         std::map<std::string, std::string> files = TestDialogFiles();
         for (char const* name : {"_shop_item_dlg.xml", "_shopdlg_info.xml", "_shopdlg_desc.xml", "_shopdlg_ad.xml",
                                  "_shopdlg_tail.xml", "_shopdlg_price.xml", "_shopdlg_options.xml", "_shopdlg_option.xml",
                                  "_shopdlg_pricerow.xml"})
-            files[std::string("xml/") + name] = SampleLayoutWithTestImages(name);
+            files[std::string("xml/") + name] = shots ? ReadSampleLayout(name) : SampleLayoutWithTestImages(name);
+        if (shots)
+            for (auto const& e : std::filesystem::directory_iterator(TestSourceDir() / "data/sample/img/sample")) {
+                std::ifstream in(e.path(), std::ios::binary);
+                files["img/sample/" + e.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+            }
         region = std::make_unique<TextTestRegion>("korea", files);
         pm = CPaneMan::GetInstance();
         ASSERT_TRUE(pm->CreateRoot());
@@ -180,6 +194,12 @@ protected:
         for (int i : path) from = from ? from->GetChildByIndex(i) : nullptr;
         return from;
     }
+    void Grab(char const* name)
+    {
+        if (shots)
+            GrabInto(name);
+    }
+    bool shots = false;
     void Click(CShopItemDlg* d, int button)
     {
         ZRef<CPaneID> id = CPaneID::Make({kShopDlgTail, button});
@@ -214,6 +234,7 @@ TEST_F(shopitemdlg_Dialog, TheOptionsAndPricesOfTheItem)
     EXPECT_EQ(dynamic_cast<CTxtCtrl*>(At(d, {kShopDlgPrice, kShopPriceFinalRow, kShopRowAmount}))->GetFontSize(), 13);
     EXPECT_EQ(Text(At(d, {kShopDlgPrice, kShopPriceDiscountRow, kShopRowCaption})), u"할인혜택");
     EXPECT_EQ(Text(At(d, {kShopDlgInfo, kShopInfoName})), u"드림팀 쿠폰");
+    EXPECT_EQ(Text(At(d, {kShopDlgInfo, kShopInfoPrice})), u"3,000 LP");
     EXPECT_EQ(Text(At(d, {kShopDlgDesc, kShopDescText})),
               u"기능\n기능 설명\n\n사용기간 및 주의사항\n기간 설명\n\n사용방법\n사용 방법");
     auto* combo = dynamic_cast<CComboCtrl*>(At(d, {kShopDlgPrice, kShopPriceCoupons}));
@@ -239,6 +260,7 @@ TEST_F(shopitemdlg_Dialog, TheOptionsAndPricesOfTheItem)
     EXPECT_LT(infoY, priceY);
     EXPECT_LT(priceY, descY);
     EXPECT_LT(descY, tailY);
+    Grab("shop_item_dlg.png");
 }
 
 TEST_F(shopitemdlg_Dialog, TheViewHidesThePricesAndItsConfirmGoesToBuying)

@@ -4,7 +4,7 @@
 // its refusals.
 #include "client/ui/common/itemuse.h"
 
-#include "client/core/app/services.h"
+#include "client/core/app/sentrecorder_test_support.h"
 #include "client/core/app/testsupport_test.h"
 #include "client/data/managers/session.h"
 #include "client/data/managers/shop.h"
@@ -24,24 +24,6 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-class CSentLog : public IClientConnection {
-public:
-    ws::SOCKET GetSocket() const override { return ws::SOCKET(~0ull); }
-    ws::WSAEVENT GetNetworkEvent() const override { return nullptr; }
-    void OnReceive(int) override {}
-    void FlushSendQueue() override {}
-    void Disconnect() override {}
-    void ProcessReceived(int) override {}
-    int Close() override { return 0; }
-    void SendMessage(WORD id, void const* data, size_t n) override
-    {
-        auto p = static_cast<std::uint8_t const*>(data);
-        Bytes b {static_cast<std::uint8_t>(id), static_cast<std::uint8_t>(id >> 8)};
-        b.insert(b.end(), p, p + n);
-        sent.push_back(b);
-    }
-    std::vector<Bytes> sent;
-};
 
 // A screen pane that claims one item: it appends a word, clears the
 // request, or sends a request of its own.
@@ -132,7 +114,7 @@ protected:
     std::vector<std::pair<std::u16string, int>> boxes;
     bool answer = true;
     std::vector<std::vector<std::int64_t>> dialogs;
-    CSentLog connection;
+    CSentRecorder connection;
     CPaneMan* pm = nullptr;
     CShop shop {u"/nonexistent/ob2/sdl.dat"};
     std::unique_ptr<COBPermanentData> data;
@@ -163,7 +145,7 @@ TEST_F(itemuse_Requests, TheUseLevelsRefuseWithTheirBound)
             EXPECT_EQ(r, 1) << c.low << "-" << c.high;
             EXPECT_TRUE(boxes.empty());
             ASSERT_EQ(connection.sent.size(), 1u);
-            EXPECT_EQ(connection.sent[0], (Bytes {89, 0, 7, 0xC4, 0x50, 9, 0, 1, 0, 0, 0}));
+            EXPECT_EQ(connection.Wire(0), (Bytes {89, 0, 7, 0xC4, 0x50, 9, 0, 1, 0, 0, 0}));
         } else {
             EXPECT_EQ(r, 0);
             ASSERT_EQ(boxes.size(), 1u);
@@ -180,7 +162,7 @@ TEST_F(itemuse_Requests, TheRequestsKindAndTheScreensPart)
     f.block[100] = 'F';
     EXPECT_EQ(UseItem(screen.get(), 700100, 2), 1);
     ASSERT_EQ(connection.sent.size(), 1u);
-    EXPECT_EQ(connection.sent[0], (Bytes {89, 0, 15, 0xC4, 0xAE, 0x0A, 0, 2, 0, 0, 0})) << "use class F: 15";
+    EXPECT_EQ(connection.Wire(0), (Bytes {89, 0, 15, 0xC4, 0xAE, 0x0A, 0, 2, 0, 0, 0})) << "use class F: 15";
     ASSERT_FALSE(claimer->seen.empty());
     EXPECT_EQ(claimer->seen.back(), std::make_pair(700100, 2)) << "offered to the panes";
     EXPECT_EQ(PendingItemUseRequest(), nullptr) << "only while offered";
@@ -204,7 +186,7 @@ TEST_F(itemuse_Requests, TheRequestsKindAndTheScreensPart)
             EXPECT_TRUE(connection.sent.empty()) << int(c.what);
         } else {
             ASSERT_EQ(connection.sent.size(), 1u);
-            EXPECT_EQ(connection.sent[0], c.sent);
+            EXPECT_EQ(connection.Wire(0), c.sent);
         }
     }
 }

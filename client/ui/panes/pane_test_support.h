@@ -2,6 +2,7 @@
 // Shared by the pane and control tests: one graphics device per test suite
 // (panes need a device for their layers).
 #include "client/ui/graphics/canvaslib.h"
+#include "client/ui/graphics/graph.h"
 #include "client/ui/graphics/graph_test_support.h"
 #include "client/ui/panes/paneman.h"
 #include "client/ui/panes/timerman.h"
@@ -9,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 class GraphSuite : public ::testing::Test {
 protected:
@@ -35,6 +38,23 @@ protected:
         if (std::getenv(Variable) && std::getenv("DISPLAY"))
             setenv("SDL_VIDEODRIVER", "x11", 1);
         GraphSuite::SetUpTestSuite();
+    }
+    // With the variable naming a folder: shows the window, draws 40 frames
+    // and grabs the X screen there as `name`.
+    void GrabInto(char const* name)
+    {
+        char const* dir = std::getenv(Variable);
+        if (!dir)
+            return;
+        ShowWindow(s_device->window, SW_SHOW);
+        for (int frame = 0; frame < 40; ++frame) {
+            COBGraph::Instance()->Tick();
+            COBGraph::Instance()->Render();
+        }
+        if (std::filesystem::is_directory(dir)) {
+            const std::string command = "import -window root '" + (std::filesystem::path(dir) / name).string() + "'";
+            EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        }
     }
 };
 
