@@ -493,7 +493,8 @@ if [ "$walk" = login ]; then
     fail "the server did not send the level-up reward (171)"
   grep -q '\[CRewardPopUp3\] shown: item 302 x3 at level [0-9]*, level reward [0-9]*, next at [0-9]*$' "$out" ||
     fail "the level-up reward popup did not show the reward"
-  sed -n '/\[CRewardPopUp3\] shown/,$p' "$out" | grep -q '\[CRewardPopUp3\] closed' ||
+  # One reader: a grep -q ending a pipe early would fail it under pipefail.
+  awk '/\[CRewardPopUp3\] shown/ { shown = 1 } shown && /\[CRewardPopUp3\] closed/ { closed = 1 } END { exit !closed }' "$out" ||
     fail "the level-up reward popup's button did not close it"
   # The room's requests decoded on their own with Python's struct.
   /usr/bin/python3 "$top/tools/testserver/check_roombodies.py" "$out" >"$state/roombodies.txt" 2>&1 ||
