@@ -8,6 +8,8 @@
 #include "tools/testserver/loginroad.h"
 
 #include <atomic>
+#include <map>
+#include <mutex>
 #include <memory>
 
 namespace ob2test {
@@ -218,8 +220,11 @@ OutMessage MakeQuickMatchRefusal(std::uint8_t mode, const std::u16string& text)
 Responder WithLobbyMessages(Responder inner, int nation)
 {
     auto welcomed = std::make_shared<std::atomic<bool>>(false);
-    auto lobbyEntries = std::make_shared<std::atomic<int>>(0);
-    return [inner = std::move(inner), welcomed, lobbyEntries, nation](const InMessage& m,
+    // Multi-play lobby entries by connection: a walk with two clients
+    // enters once on each.
+    auto lobbyEntries = std::make_shared<std::map<int, int>>();
+    auto entriesLock = std::make_shared<std::mutex>();
+    return [inner = std::move(inner), welcomed, lobbyEntries, entriesLock, nation](const InMessage& m,
                                                 const std::function<void(const std::string&)>& log) {
         std::vector<Answer> out;
         switch (m.id) {
@@ -316,7 +321,10 @@ Responder WithLobbyMessages(Responder inner, int nation)
             // Back in the multi-play lobby after the match: the manager has
             // gone up a level, and the level's reward is an item (171, kind
             // 5, reward kind 0: three energy drinks, product 302).
-            if (m.fields.empty() && lobbyEntries->fetch_add(1) == 1) {
+            if (m.fields.empty() && [&] {
+                    std::lock_guard<std::mutex> hold(*entriesLock);
+                    return ++(*lobbyEntries)[m.connection] == 2;
+                }()) {
                 out.push_back({MakeRewardPopup(5, 0, 302, 3, 1)});
                 log("[lobby] level-up reward sent (171): product 302 x3");
             }

@@ -86,7 +86,11 @@ TEST(LobbyRoad, TheSecondLobbyEntryBringsTheLevelUpReward)
     auto log = [&](const std::string& l) { lines.push_back(l); };
     InMessage m;
     m.id = 296;
+    m.connection = 1;
     EXPECT_TRUE(r(m, log).empty());
+    m.connection = 2;
+    EXPECT_TRUE(r(m, log).empty()) << "another connection's first entry";
+    m.connection = 1;
     auto reward = r(m, log);
     ASSERT_EQ(reward.size(), 1u);
     EXPECT_EQ(reward[0].message.payload,
