@@ -8,6 +8,8 @@
 #include "tools/testserver/loginroad.h"
 
 #include <atomic>
+#include <map>
+#include <mutex>
 #include <memory>
 
 namespace ob2test {
@@ -270,7 +272,12 @@ Responder WithLobbyMessages(Responder inner, int nation, bool helperInvitation)
     // the next "nobody found" with the reason.
     auto searches = std::make_shared<std::atomic<int>>(0);
     auto invited = std::make_shared<std::atomic<bool>>(!helperInvitation);
-    return [inner = std::move(inner), welcomed, searches, invited, nation](const InMessage& m,
+    // Multi-play lobby entries by connection: a walk with two clients
+    // enters once on each.
+    auto lobbyEntries = std::make_shared<std::map<int, int>>();
+    auto entriesLock = std::make_shared<std::mutex>();
+    return [inner = std::move(inner), welcomed, searches, invited, lobbyEntries, entriesLock,
+            nation](const InMessage& m,
                                                 const std::function<void(const std::string&)>& log) {
         std::vector<Answer> out;
         switch (m.id) {
@@ -369,6 +376,16 @@ Responder WithLobbyMessages(Responder inner, int nation, bool helperInvitation)
             if (!invited->exchange(true)) {
                 out.push_back({MakeHelperInvitation(2002, u"이감독", 8)});
                 log("[lobby] helper invitation sent (75)");
+            }
+            // Back in the multi-play lobby after the match: the manager has
+            // gone up a level, and the level's reward is an item (171, kind
+            // 5, reward kind 0: three energy drinks, product 302).
+            if (m.fields.empty() && [&] {
+                    std::lock_guard<std::mutex> hold(*entriesLock);
+                    return ++(*lobbyEntries)[m.connection] == 2;
+                }()) {
+                out.push_back({MakeRewardPopup(5, 0, 302, 3, 1)});
+                log("[lobby] level-up reward sent (171): product 302 x3");
             }
             break;
         case 79: {

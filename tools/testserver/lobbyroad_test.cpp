@@ -77,6 +77,30 @@ TEST(LobbyRoad, TheResponderAnswersAndWelcomesOnce)
     EXPECT_EQ(lines.back(), "[lobby] message 177: malformed");
 }
 
+// The second entry into the multi-play lobby (after the match) brings the
+// level-up reward: 171, kind 5, reward kind 0, product 302, count 3, shown.
+TEST(LobbyRoad, TheSecondLobbyEntryBringsTheLevelUpReward)
+{
+    Responder r = WithLobbyMessages(nullptr);
+    std::vector<std::string> lines;
+    auto log = [&](const std::string& l) { lines.push_back(l); };
+    InMessage m;
+    m.id = 296;
+    m.connection = 1;
+    EXPECT_TRUE(r(m, log).empty());
+    m.connection = 2;
+    EXPECT_TRUE(r(m, log).empty()) << "another connection's first entry";
+    m.connection = 1;
+    auto reward = r(m, log);
+    ASSERT_EQ(reward.size(), 1u);
+    EXPECT_EQ(reward[0].message.payload,
+              (Bytes {171, 0, 5, 0, 46, 1, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 1}));
+    EXPECT_TRUE(r(m, log).empty()) << "once";
+    m.fields = {1};
+    EXPECT_TRUE(r(m, log).empty());
+    EXPECT_EQ(lines.back(), "[lobby] message 296: malformed");
+}
+
 // 49 with its flag 1 (the popup's request) gets the record 41 of that
 // user with the show flag; the manager information pane's 49 (flag 0) is
 // left to the other roads. The nation's switches add the record's blocks.

@@ -301,6 +301,10 @@ std::optional<Account> ParseAccount(const std::string& xml, std::string& error)
             pr.price = static_cast<std::uint32_t>(Num(e, "price", ok));
             pr.name = Text(e, "name");
             pr.nameEn = Text(e, "nameEn");
+            if (const std::u16string c = Text(e, "currency"); !c.empty())
+                pr.currency = c[0];
+            pr.billing = Text(e, "billing");
+            pr.amount = Text(e, "amount");
             a.products.push_back(pr);
         } else if (e.name == "category") {
             CatalogueCategory k;
@@ -447,6 +451,9 @@ ShopCatalogue AccountCatalogue(const Account& a)
         sp.saleEnd = {2030, 12, 2, 31, 23, 59, 59, 0};
         sp.texts[0] = p.name;
         sp.texts[1] = p.nameEn;
+        sp.currency = p.currency;
+        sp.billing = p.billing;
+        sp.texts[10] = p.amount;  // slot 11: the wire leaves slot 9 out
         c.products.push_back(sp);
     }
     for (const CatalogueAccessory& k : a.accessories) {

@@ -61,6 +61,8 @@ struct PromotionEvent {
 struct CatalogueProduct {
     std::uint32_t id = 0, itemCode = 0, price = 0;
     std::u16string name, nameEn;
+    char16_t currency = u'C';
+    std::u16string billing, amount;  // the billing code; the amount text (slot 11)
 };
 
 struct Account {

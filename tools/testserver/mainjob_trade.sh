@@ -51,6 +51,14 @@ expect '[testserver] [trade] message 18: team re-send of'
 expect '[CTradePane] 19 offers listed, offer 1047 selected'
 expect '[PTradeMarket] sorted by column 5: page 1 of 2, first offer 1074'
 expect '[PTradeMarket] page 2 of 2, first offer'
+# The shop button: the purchase dialog of the dream team coupon, its one
+# LP option from the catalogue (85), the purchase refused for want of LP
+# (nothing sent), cancel.
+expect '[BuyShopItem] purchase dialog for item 401200, mode 1'
+expect '[CShopItemDlg] item 401200, mode 1, 1 options'
+expect '[CShopItemDlg] not enough LP for product 304 (0 of 3000)'
+expect '[CShopItemDlg] cancelled'
+grep -q '\[trade\] message 86' "$out" && fail "a purchase was sent without the LP for it"
 grep -q 'OB2Client: the input script' "$out" && fail "the input script did not reach its end"
 sleep 1
 if pgrep -s "$sid" >/dev/null 2>&1; then

@@ -41,6 +41,8 @@ Bytes WriteShopCatalogue(const ShopCatalogue& c)
         Put(block + 96, p.currency, 2);
         Put(block + 126, p.price, 4);
         Put(block + 142, p.quantity, 4);
+        for (std::size_t i = 0; i < p.billing.size() && i < 10; ++i)
+            Put(block + 104 + 2 * i, p.billing[i], 2);
         w.Raw(block, sizeof block);
         for (const std::u16string& t : p.texts)
             w.Str(t);

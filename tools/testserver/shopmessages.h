@@ -17,6 +17,7 @@ struct ShopProduct {
     char16_t saleState = u'O', currency = u'C';
     std::uint32_t price = 0;
     std::uint32_t quantity = 0; // units granted; non-zero: a count-based item
+    std::u16string billing;     // the billing code (up to 10 characters); none: not for sale in the shop
     std::array<std::u16string, 18> texts; // slots 0-8 and 10-18 in wire order
 };
 struct ShopAccessory {

@@ -3,6 +3,7 @@
 
 #include "tools/testserver/fieldreader.h"
 #include "tools/testserver/handlermessages.h"
+#include "tools/testserver/lobbymessages.h"
 #include "tools/testserver/userrecords.h"
 
 #include <algorithm>
@@ -165,6 +166,25 @@ Responder WithTradeMessages(Responder inner, int nation, std::vector<CardRecord>
                 log("[trade] message 198: malformed");
             }
             break;
+        // The shop's LP (2) and GP (7) purchases: bought, the answer 85
+        // with the operation record.
+        case 86: {
+            Reader r(m.fields);
+            std::uint8_t kind = 0;
+            std::uint32_t product = 0, category = 0, count = 0, coupon = 0;
+            const bool lp = r.U8(kind) && kind == 2 && r.U32(product) && r.U32(category) && r.U32(count) &&
+                            r.U32(coupon) && r.AtEnd();
+            Reader g(m.fields);
+            const bool gp = !lp && g.U8(kind) && kind == 7 && g.U32(product) && g.U32(count) && g.AtEnd();
+            if (lp || gp) {
+                out.push_back({MakePurchaseResult(kind, product, 1, {0, 0, 0, 0})});
+                log("[trade] message 86: product " + std::to_string(product) + " bought with " + (lp ? "LP" : "GP") +
+                    ", answer 85");
+            } else {
+                log("[trade] message 86: malformed");
+            }
+            break;
+        }
         case 147:
             if (m.fields.size() == 1) {
                 log("[trade] message 147: list request " + std::to_string(m.fields[0]));

@@ -18,6 +18,31 @@ std::vector<Answer> TradeAnswer(std::uint16_t id, Bytes fields, std::vector<std:
     return WithTradeMessages(nullptr)(m, [logs](const std::string& s) { logs->push_back(s); });
 }
 
+// The shop's purchases: LP (2: product, category, 1, coupon) and GP (7:
+// product, 1) are bought and answered with 85 of the same kind; other
+// bodies are logged.
+TEST(trade_Server, ThePurchasesAreAnswered)
+{
+    std::vector<std::string> logs;
+    Writer lp;
+    lp.U8(2).U32(304).U32(0).U32(1).U32(0);
+    auto a = TradeAnswer(86, lp.bytes(), &logs);
+    ASSERT_EQ(a.size(), 1u);
+    const Bytes& p = a[0].message.payload;
+    ASSERT_GE(p.size(), 2u + 1 + 8);
+    EXPECT_EQ((Bytes(p.begin(), p.begin() + 11)), (Bytes {85, 0, 2, 0x30, 1, 0, 0, 1, 0, 0, 0}));
+    EXPECT_EQ(logs.back(), "[trade] message 86: product 304 bought with LP, answer 85");
+    Writer gp;
+    gp.U8(7).U32(12).U32(1);
+    a = TradeAnswer(86, gp.bytes(), &logs);
+    ASSERT_EQ(a.size(), 1u);
+    EXPECT_EQ(a[0].message.payload[2], 7);
+    for (Bytes bad : {Bytes {2, 1, 0, 0, 0}, Bytes {7, 12, 0, 0, 0, 1, 0, 0, 0, 0}, Bytes {}}) {
+        EXPECT_TRUE(TradeAnswer(86, bad, &logs).empty()) << bad.size();
+        EXPECT_EQ(logs.back(), "[trade] message 86: malformed");
+    }
+}
+
 TEST(trade_Server, ListRequestTeamQueryAndLoggedMessages)
 {
     std::vector<std::string> logs;

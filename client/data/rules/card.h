@@ -39,6 +39,9 @@ struct SCard
     // player and grade.
     void ReadWithStdPrice(CInPacket& in, CAuctionStdPrice* prices = nullptr);
     bool SameKey(const SCard& o) const { return cardId == o.cardId && cardSerial == o.cardSerial; }
+    // The card's identity as one u64, as the wire carries it: the id in the
+    // low half, the serial in the high half.
+    std::uint64_t Key() const { return static_cast<std::uint64_t>(cardId) | (static_cast<std::uint64_t>(cardSerial) << 32); }
 };
 
 bool IsTermCardType(std::uint32_t kind);

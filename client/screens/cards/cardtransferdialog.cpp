@@ -169,11 +169,6 @@ std::u16string KindName(std::uint32_t kind)
 
 void SetCardTransferSeam(SCardTransferSeam seam) { g_seam = std::move(seam); }
 
-std::uint64_t CardKey(SCard const& card)
-{
-    return static_cast<std::uint64_t>(card.cardId) | (static_cast<std::uint64_t>(card.cardSerial) << 32);
-}
-
 SCardTransferData CardTransferRow(SCard const& card)
 {
     SCardTransferData row;
@@ -181,7 +176,7 @@ SCardTransferData CardTransferRow(SCard const& card)
     row.cardLevel = static_cast<std::uint32_t>(card.remainingGames);
     row.grade = card.grade;
     row.checked = 0;
-    row.cardId = CardKey(card);
+    row.cardId = card.Key();
     row.locked = card.inUse ? 1 : 0;
     row.cardType = card.kind;
     row.further = 0;

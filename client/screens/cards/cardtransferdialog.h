@@ -74,9 +74,6 @@ struct SCardTransferResult {
     std::uint32_t manager = 0;
 };
 
-// A card's 64-bit key as the wire carries it.
-std::uint64_t CardKey(SCard const& card);
-
 // A row of the card list from a pool card; movable when the card is not
 // locked, of kind 0 and without the pool record's further word.
 SCardTransferData CardTransferRow(SCard const& card);

@@ -1,5 +1,11 @@
 // The lobby's frame as the rest of the client reaches it.
 #include "client/screens/lobby/lobbyservices.h"
+
+#include "client/screens/cards/cardtransferdialog.h"
+#include "client/screens/shop/shopitemdlg.h"
+#include "client/ui/common/itemuse.h"
+#include "client/data/managers/leaguecontext.h"
+#include "client/data/managers/leaguesource.h"
 #include "client/screens/lobby/teammgmtsave.h"
 
 #include "client/screens/lobby/findmatch.h"
@@ -147,6 +153,12 @@ void CLobbyScreenServices::RefillMainBarItems()
         bar->RefillItemList();
 }
 
+void CLobbyScreenServices::ClearMainBarItemRefresh()
+{
+    if (CMainBar* bar = CMainBar::Published())
+        bar->ClearItemListReady();
+}
+
 CPane* CLobbyScreenServices::NewGuideTalk() { return new PGuideTalkRight(); }
 
 bool CLobbyScreenServices::AnnounceOnMainPane(std::u16string const& text, int passes, int pauseMs)
@@ -185,6 +197,19 @@ int CLeaguePlayPane::OnPacket(int type, CInPacket& packet)
     return CPartedPane::OnPacket(type, packet);
 }
 
+int CLeaguePlayPane::OnUseItem(int itemCode, int count)
+{
+    if (static_cast<std::uint32_t>(itemCode) != kCardTransferItem)
+        return CPartedPane::OnUseItem(itemCode, count);
+    CSendPacket* request = PendingItemUseRequest();
+    if (!request)
+        return 0;
+    std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext();
+    UseCardTransferItem(*request, league ? league->GetCsn() : 0);
+    LogInfo("[CLeaguePlayPane] card transfer item: %s", request->GetLength() ? "a move chosen" : "not used");
+    return 1;
+}
+
 int CLeaguePlayPane::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 {
     if (CPaneID::IsDirect(id, kFormationChild)) {
@@ -216,6 +241,7 @@ public:
 
 void RegisterLobbyMain()
 {
+    RegisterShopItemDialog();
     SetBarSources({&ShopProducts, &OwnedItems});
     // A screen's guide is the script's page of its screen kind (1 for the
     // league play screen).

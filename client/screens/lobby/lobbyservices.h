@@ -25,6 +25,7 @@ public:
     void SetMainBarAction(int mode, int style) override;
     void SlideOutMainBar() override;
     void RefillMainBarItems() override;
+    void ClearMainBarItemRefresh() override;
     CPane* NewGuideTalk() override;
     // The match invitation dialog (channel, room value, room number, room
     // kind, set-up, room-kind text flag, kind).
@@ -67,6 +68,9 @@ public:
     // Message 134 opens the guide's greeting for the screen.
     int OnPacket(int type, CInPacket& packet) override;
     int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
+    // The league screen's own item: the card transfer (440400) adds the
+    // move chosen in its dialog to the use request, or cancels the use.
+    int OnUseItem(int itemCode, int count) override;
 };
 
 // The pane-class tests, the switch of the league play screen, the guide

@@ -188,6 +188,14 @@ public:
     void ShowItemTooltip(int row);
     void HideItemTooltips();
     void ClearItemListReady() { m_itemListReady = 0; }
+    // The refresh flag that every update clears; the reward roll sets it
+    // when it goes.
+    void MarkRefresh() { m_oneShot = 1; }
+    int RefreshMarked() const { return m_oneShot; }
+    // Set when the level-up reward popup goes; cleared when the bar uses
+    // the league simulation item (280100) at a match start.
+    void SetLevelRewardSeen(int on) { m_levelRewardSeen = on; }
+    int LevelRewardSeen() const { return m_levelRewardSeen; }
 
     int LayoutLoaded() const { return m_layoutLoaded; }
     int ActionMode() const { return m_actionMode; }
@@ -228,4 +236,5 @@ private:
     // The x of every child as the layout placed it.
     std::vector<int> m_layoutX;
     bool m_roomReturn = false;
+    int m_levelRewardSeen = 0;
 };

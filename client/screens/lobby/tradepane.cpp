@@ -2,6 +2,8 @@
 // replies.
 #include "client/screens/lobby/tradepane.h"
 
+#include "client/ui/common/itemuse.h"
+
 #include "client/bridge/gamecontext.h"
 #include "client/core/app/log.h"
 #include "client/core/framework/zexception.h"
@@ -626,7 +628,7 @@ int CTradePane::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
         if (TradeSeam().buyItem)
             TradeSeam().buyItem(kTradeShopItem, 1);
         else
-            LobbyHost().OpenScreen("buy 401200");
+            BuyShopItem(kTradeShopItem, 1, 0);
         return 1;
     }
     return CPartedPane::OnChildBtnClicked(id, param);

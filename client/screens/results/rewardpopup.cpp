@@ -7,15 +7,21 @@
 #include "client/data/managers/leaguecontext.h"
 #include "client/data/managers/leaguesource.h"
 #include "client/data/managers/shop.h"
+#include "client/data/static/permanentdata.h"
+#include "client/screens/lobby/lobbyhost.h"
+#include "client/screens/lobby/mainbar.h"
 #include "client/screens/results/halvikdialog.h"
 #include "client/screens/results/rewardroll.h"
 #include "client/ui/common/candidaterow.h"
+#include "client/ui/common/inputscript.h"
 #include "client/ui/common/purchasemessages.h"
+#include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/panes/paneman.h"
 
 #include <algorithm>
 #include <iterator>
+#include <sstream>
 
 namespace {
 
@@ -28,6 +34,11 @@ constexpr char16_t kLevelUpMessage[] = u"레벨 업 보상으로\n<font color=bl
 constexpr char16_t kTournamentMessage[] = u"슈퍼 토너먼트 보상으로\n<font color=blue>%s</font>를 획득하셨습니다.";
 constexpr char16_t kSpecialMatchMessage[] = u"스페셜 매치 보상으로\n<font color=blue>%s</font>를 획득하셨습니다.";
 constexpr char16_t kMatchesMessage[] = u"%d경기를 완료하여\n<font color=blue>%s</font>를 획득하셨습니다.";
+constexpr char16_t kLevelRewardBlue[] = u"<font color=blue>%s</font>";
+constexpr char16_t kLevelRewardOwn[] = u"%s\n%s";
+// The catalogue slot that goes under an icon's tooltip in this popup.
+constexpr int kLevelRewardTooltipSlot = 2;
+constexpr int kLevelRewardAmountSlot = 11;
 
 void PopupText(CPane* pane, std::u16string const& text)
 {
@@ -144,6 +155,112 @@ int CRewardPopup::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
     return Base::OnChildBtnClicked(id, param);
 }
 
+CRewardPopUp3::CRewardPopUp3(int kind, std::uint32_t product, std::uint32_t count)
+    : Base(kLevelRewardPopupLayout, 2), m_kind(kind), m_product(product), m_count(count)
+{
+}
+
+CRewardPopUp3::~CRewardPopUp3()
+{
+    if (CMainBar* bar = CMainBar::Published())
+        bar->SetLevelRewardSeen(1);
+}
+
+int CRewardPopUp3::OnInitialUpdate()
+{
+    auto place = [this](int child, int x, int y) {
+        if (CPane* p = GetChildByIndex(child))
+            p->SetPosition(x, y, 0);
+    };
+    auto show = [this](std::initializer_list<int> children, bool on) {
+        for (int c : children)
+            if (CPane* p = GetChildByIndex(c))
+                p->Show(on ? 1 : 0, 0);
+    };
+    auto icon = [](CPane* image, OBItemInfo const& product, std::u16string const& tip) {
+        if (!image)
+            return;
+        image->SetBkImage(RewardItemImage(product), 0, 0);
+        image->SetTooltipText(tip);
+        image->SetTooltipDesc(ToU16String(product.texts[kLevelRewardTooltipSlot]));
+    };
+    place(kLevelRewardReceivedIcon, 184, 113);
+    place(kLevelRewardReceivedFrame, 173, 103);
+    place(kLevelRewardReceivedText, 127, 213);
+    show({kLevelRewardLevelLabel, kLevelRewardLevelText, kLevelRewardLevelIcon, kLevelRewardFrameA, kLevelRewardFrameB},
+         false);
+
+    CShop* shop = CShop::GetInstance();
+    const int level = LobbyHost().ManagerLevel();
+    COBPermanentData const* data = COBPermanentData::Published();
+    SLevelUpReward2 const* reached = nullptr;
+    SLevelUpReward2 const* next = nullptr;
+    if (data)
+        for (SLevelUpReward2 const& r : data->m_levelUpRewards2) {
+            if (!reached && r.a == level)
+                reached = &r;
+            if (!next && r.a > level)
+                next = &r;
+        }
+    OBItemInfo const* levelReward = reached ? shop->FindItemInfo(reached->b) : nullptr;
+    if (reached) {
+        show({kLevelRewardLevelLabel, kLevelRewardLevelText, kLevelRewardLevelIcon, kLevelRewardFrameA,
+              kLevelRewardFrameB},
+             true);
+        place(kLevelRewardReceivedIcon, 75, 114);
+        place(kLevelRewardReceivedFrame, 65, 103);
+        place(kLevelRewardReceivedText, 20, 213);
+    }
+    if (level >= kTopManagerLevel) {
+        if (auto* background = GetChild<CImgCtrl>(kLevelRewardBackground))
+            background->SetState(1);
+        show({kLevelRewardNextLabel, kLevelRewardNextLevel, kLevelRewardNextLabel2, kLevelRewardNextIcon,
+              kLevelRewardNextText},
+             false);
+        show({kLevelRewardTopNotice}, true);
+    }
+    const int nextLevel = next ? next->a : 0;
+    PopupText(GetChildByIndex(kLevelRewardNextLevel), ToU16String(FormatLocalized(u"%d", nextLevel)));
+    if (nextLevel >= kLevelRewardSmallFrom)
+        if (auto* t = GetChild<CTxtCtrl>(kLevelRewardNextLevel))
+            t->SetFontSize(kLevelRewardSmallFont, 1);
+    if (OBItemInfo const* nextReward = next ? shop->FindItemInfo(next->b) : nullptr) {
+        if (CPane* image = GetChildByIndex(kLevelRewardNextIcon))
+            image->SetBkImage(RewardItemImage(*nextReward), 0, 0);
+        PopupText(GetChildByIndex(kLevelRewardNextText), ToU16String(FormatLocalized(u"%s", nextReward->name)));
+    }
+    if (levelReward) {
+        const std::u16string own = ToU16String(
+            FormatLocalized(kLevelRewardOwn, levelReward->name, levelReward->texts[kLevelRewardAmountSlot]));
+        icon(GetChildByIndex(kLevelRewardLevelIcon), *levelReward, own);
+        if (CPane* frame = GetChildByIndex(kLevelRewardFrameB))
+            frame->SetTooltipDesc(ToU16String(reached->text));
+        PopupText(GetChildByIndex(kLevelRewardLevelText), ToU16String(FormatLocalized(kLevelRewardBlue, ZXStringW(own.c_str()))));
+    }
+    if (OBItemInfo const* received = shop->FindItemInfo(static_cast<std::int32_t>(m_product))) {
+        const std::u16string text =
+            RewardItemText(*received, static_cast<std::int32_t>(m_product), static_cast<std::int32_t>(m_count), true);
+        icon(GetChildByIndex(kLevelRewardReceivedIcon), *received, text);
+        if (auto* t = GetChild<CTxtCtrl>(kLevelRewardReceivedText))
+            t->SetAlign(1);
+        PopupText(GetChildByIndex(kLevelRewardReceivedText),
+                  ToU16String(FormatLocalized(kLevelRewardBlue, ZXStringW(text.c_str()))));
+    }
+    LogInfo("[CRewardPopUp3] shown: item %u x%u at level %d, level reward %d, next at %d", m_product, m_count, level,
+            reached ? reached->b : 0, nextLevel);
+    return Base::OnInitialUpdate();
+}
+
+int CRewardPopUp3::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
+{
+    if (DirectChildIndex(id) == kLevelRewardClose) {
+        LogInfo("[CRewardPopUp3] closed");
+        Close();
+        return 1;
+    }
+    return Base::OnChildBtnClicked(id, param);
+}
+
 CPane* OpenBeginnerLevelUpReward(int level)
 {
     if (level == 3)
@@ -156,6 +273,11 @@ CPane* OpenBeginnerLevelUpReward(int level)
 CPane* OpenRewardPopup(int kind, std::int32_t itemCode, std::int32_t count)
 {
     return Opened(ZRef<CRewardPopup>(new CRewardPopup(kind, itemCode, count)), "CRewardPopup");
+}
+
+CPane* OpenLevelRewardPopup(int kind, std::uint32_t product, std::uint32_t count)
+{
+    return Opened(ZRef<CRewardPopUp3>(new CRewardPopUp3(kind, product, count)), "CRewardPopUp3");
 }
 
 void RegisterRewardPopups()
@@ -185,6 +307,22 @@ void RegisterRewardPopups()
     });
     RegisterDialogOpener("CRewardBeginnerLevelUpDialog", [](SDialogRequest const&) { OpenBeginnerLevelUpReward(3); });
     RegisterDialogOpener("CRewardBeginnerLevelUpDialog2", [](SDialogRequest const&) { OpenBeginnerLevelUpReward(10); });
+    // Input scripts reach the level-up popup's controls by their child
+    // path: it may stand under the main bar, whose children have the same
+    // paths.
+    RegisterInputScriptFinder("levelreward", [](std::string const& argument) -> CPane* {
+        CPane* root = CPaneMan::PublishedRoot();
+        CPane* p = root ? root->GetNthDescendant<CRewardPopUp3>(0, true) : nullptr;
+        std::istringstream in(argument);
+        for (int i; p && in >> i;)
+            p = p->GetChildByIndex(i);
+        return p && p->IsVisible() ? p : nullptr;
+    });
+    RegisterDialogOpener("CRewardPopUp3", [](SDialogRequest const& r) {
+        if (r.values.size() >= 3)
+            OpenLevelRewardPopup(static_cast<int>(r.values[0]), static_cast<std::uint32_t>(r.values[1]),
+                                 static_cast<std::uint32_t>(r.values[2]));
+    });
     RegisterDialogOpener("CRewardPopup", [](SDialogRequest const& r) {
         if (r.values.size() >= 3)
             OpenRewardPopup(static_cast<int>(r.values[0]), static_cast<std::int32_t>(r.values[1]),

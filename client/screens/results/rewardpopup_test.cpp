@@ -4,6 +4,8 @@
 #include "client/screens/results/rewardpopup.h"
 
 #include "client/data/managers/session.h"
+#include "client/screens/lobby/lobbyhost.h"
+#include "client/screens/lobby/mainbar.h"
 #include "client/screens/results/halvikdialog.h"
 #include "client/screens/results/rewardroll.h"
 #include "client/data/static/permanentdata.h"
@@ -41,8 +43,10 @@ protected:
         shots = std::getenv(kRewardShotsVariable) != nullptr;
         std::map<std::string, std::string> files = TestDialogFiles();
         for (char const* name :
-             {"_rewardbeginnerdialog.xml", "_rewardbeginnerdialog2.xml", "_rewardpopup.xml", "_halvikdialog.xml", "_rewarddialog.xml"})
+             {"_rewardbeginnerdialog.xml", "_rewardbeginnerdialog2.xml", "_rewardpopup.xml", "_halvikdialog.xml", "_rewarddialog.xml",
+              "_rewardpopup3.xml"})
             files[std::string("xml/") + name] = shots ? ReadSampleLayout(name) : SampleLayoutWithTestImages(name);
+        files["xml/_mainbar.xml"] = SampleLayoutWithTestImages("_mainbar.xml");
         if (shots)
             for (auto const& e : std::filesystem::directory_iterator(TestSourceDir() / "data/sample/img/sample")) {
                 std::ifstream in(e.path(), std::ios::binary);
@@ -58,8 +62,11 @@ protected:
     void TearDown() override
     {
         for (char const* name :
-             {"CRewardBeginnerLevelUpDialog", "CRewardBeginnerLevelUpDialog2", "CRewardPopup", "CHalvikEventDialog", "CRewardDialog"})
+             {"CRewardBeginnerLevelUpDialog", "CRewardBeginnerLevelUpDialog2", "CRewardPopup", "CHalvikEventDialog", "CRewardDialog",
+              "CRewardPopUp3"})
             RegisterDialogOpener(name, {});
+        SetLobbyHost(nullptr);
+        CMainBar::Destroy();
         SetClientConnectionForTesting(nullptr);
         delete CMyInfo::Published();
         DeletePaneSingletons();
@@ -207,6 +214,127 @@ TEST_F(rewardpopup_Dialogs, TheRewardPopupByKind)
     EXPECT_EQ(RewardPopupMessage(0, u"상자 1개", 30), u"레벨 업 보상으로\n<font color=blue>상자 1개</font>를 획득하셨습니다.");
 }
 
+namespace {
+class CLevelHost : public ILobbyHost {
+public:
+    int ManagerLevel() override { return level; }
+    int level = 1;
+};
+} // namespace
+
+// The level-up reward (171, kind 0): the received item alone, or beside the
+// level table's reward of the level reached; the next reward; the top
+// level's notice.
+TEST_F(rewardpopup_Dialogs, TheLevelUpRewardShowsTheLevelAndNextRewards)
+{
+    Add(700100, u"상자", 1);
+    Add(550201, u"쿠폰", 1);
+    Add(300102, u"훈련권", 1, u"3");
+    Add(630103, u"계약서", 1);
+    SPermanentDataSetup setup;
+    setup.loadThreads = 1;
+    COBPermanentData data(std::move(setup));
+    auto row = [](std::int32_t level, std::int32_t product, char16_t const* text) {
+        SLevelUpReward2 r;
+        r.a = level;
+        r.b = product;
+        r.text = ZXStringW(text);
+        return r;
+    };
+    data.m_levelUpRewards2.Add(row(20, 300102, u"20레벨 보상"));
+    data.m_levelUpRewards2.Add(row(50, 630103, u"50레벨 보상"));
+    data.m_levelUpRewards2.Add(row(100, 550201, u"100레벨 보상"));
+    CLevelHost host;
+    SetLobbyHost(&host);
+    CMainBar::GetInstance();
+    CShop::GetInstance()->FindItemInfo(700100)->texts[2] = ZXStringW(u"둘째 칸");
+    CShop::GetInstance()->FindItemInfo(300102)->texts[2] = ZXStringW(u"훈련 설명");
+
+    auto at = [](CPane* p) {
+        int x = 0, y = 0;
+        p->GetPosition(x, y);
+        return std::pair<int, int>(x, y);
+    };
+    struct Case {
+        int level;
+        std::uint32_t product;
+        bool levelPart;
+        std::u16string received, levelText, nextLevel, nextText;
+        bool top;
+    } const cases[] = {
+        // No record for level 19: the received item alone, in the middle.
+        {19, 700100, false, u"상자\n(7일) 2개", u"", u"20", u"훈련권", false},
+        // Level 20 has its record: both items, the received one moved left;
+        // the level reward is of a short kind, so its own text is its name
+        // and its amount text.
+        {20, 550201, true, u"쿠폰\n2개", u"훈련권\n7일", u"50", u"계약서", false},
+        // The next reward at level 100 is set smaller; an unknown product
+        // leaves the received item's picture and text empty.
+        {60, 999999, false, u"", u"", u"100", u"쿠폰", false},
+        // Past the table: next level 0; at 999 the notice replaces the
+        // next-level part.
+        {999, 700100, false, u"상자\n(7일) 2개", u"", u"0", u"", true},
+    };
+    for (Case const& c : cases) {
+        host.level = c.level;
+        Deliver(OnRewardPopup, Reward(5, 0, c.product, 2, 1));
+        auto* popup = Shown<CRewardPopUp3>();
+        ASSERT_NE(popup, nullptr) << c.level;
+        EXPECT_EQ(Text(popup, kLevelRewardReceivedText), c.received) << c.level;
+        EXPECT_EQ(Text(popup, kLevelRewardLevelText), c.levelText) << c.level;
+        EXPECT_EQ(Text(popup, kLevelRewardNextLevel), c.nextLevel) << c.level;
+        EXPECT_EQ(Text(popup, kLevelRewardNextText), c.nextText) << c.level;
+        for (int child : {kLevelRewardLevelLabel, kLevelRewardLevelText, kLevelRewardLevelIcon, kLevelRewardFrameA,
+                          kLevelRewardFrameB})
+            EXPECT_EQ(popup->GetChildByIndex(child)->IsVisible() != 0, c.levelPart) << c.level << " child " << child;
+        const auto icon = at(popup->GetChildByIndex(kLevelRewardReceivedIcon));
+        const auto frame = at(popup->GetChildByIndex(kLevelRewardReceivedFrame));
+        const auto text = at(popup->GetChildByIndex(kLevelRewardReceivedText));
+        if (c.levelPart) {
+            EXPECT_EQ(icon, std::make_pair(75, 114));
+            EXPECT_EQ(frame, std::make_pair(65, 103));
+            EXPECT_EQ(text, std::make_pair(20, 213));
+        } else {
+            EXPECT_EQ(icon, std::make_pair(184, 113)) << c.level;
+            EXPECT_EQ(frame, std::make_pair(173, 103)) << c.level;
+            EXPECT_EQ(text, std::make_pair(127, 213)) << c.level;
+        }
+        EXPECT_EQ(popup->GetChildByIndex(kLevelRewardTopNotice)->IsVisible() != 0, c.top) << c.level;
+        EXPECT_EQ(popup->GetChildByIndex(kLevelRewardNextText)->IsVisible() != 0, !c.top) << c.level;
+        EXPECT_EQ(popup->GetChildByIndex(kLevelRewardNextIcon)->IsVisible() != 0, !c.top) << c.level;
+        EXPECT_EQ(dynamic_cast<CImgCtrl*>(popup->GetChildByIndex(kLevelRewardBackground))->TStateTrigger<int>::GetState(),
+                  c.top ? 1 : 0)
+            << c.level;
+        EXPECT_EQ(dynamic_cast<CTxtCtrl*>(popup->GetChildByIndex(kLevelRewardNextLevel))->GetFontSize() ==
+                      kLevelRewardSmallFont,
+                  c.nextLevel == u"100")
+            << c.level;
+        if (c.level == 20) {
+            CPane* own = popup->GetChildByIndex(kLevelRewardLevelIcon);
+            EXPECT_EQ(own->GetLastImagePath(), u"item\\i300102.tga");
+            EXPECT_EQ(own->GetTooltipText(), u"훈련권\n7일");
+            EXPECT_EQ(own->GetTooltipDesc(), u"훈련 설명");
+            EXPECT_EQ(popup->GetChildByIndex(kLevelRewardFrameB)->GetTooltipDesc(), u"20레벨 보상");
+            EXPECT_EQ(popup->GetChildByIndex(kLevelRewardNextIcon)->GetLastImagePath(), u"item\\i630103.tga");
+            Grab("reward_levelup.png");
+        }
+        if (c.level == 19) {
+            CPane* received = popup->GetChildByIndex(kLevelRewardReceivedIcon);
+            EXPECT_EQ(received->GetLastImagePath(), u"item\\i700100.tga");
+            EXPECT_EQ(received->GetTooltipText(), u"상자\n(7일) 2개");
+            EXPECT_EQ(received->GetTooltipDesc(), u"둘째 칸") << "the tooltip's description is text slot 2";
+        }
+        if (c.product == 999999) {
+            EXPECT_EQ(popup->GetChildByIndex(kLevelRewardReceivedIcon)->GetLastImagePath(), u"");
+        }
+        CMainBar::GetInstance()->SetLevelRewardSeen(0);
+        ZRef<CPaneID> close = CPaneID::Make({kLevelRewardClose});
+        popup->OnChildBtnClicked(close.get(), 0);
+        EXPECT_EQ(Shown<CRewardPopUp3>(), nullptr);
+        EXPECT_EQ(CMainBar::GetInstance()->LevelRewardSeen(), 1) << "the popup tells the main bar as it goes";
+    }
+}
+
 TEST_F(rewardpopup_Dialogs, TheLetterEventCountsAndNamesTheLetter)
 {
     struct Case {
@@ -275,6 +403,16 @@ TEST_F(rewardpopup_Dialogs, TheTreasureRollWalksTheSharedListAndShowsTheReward)
         EXPECT_TRUE(OpenRegisteredDialog({"CRewardDialog", std::move(values), {u"제목", u"머리", u"본문"}}));
         return Shown<CRewardDialog>();
     };
+    // The result refills the main bar's item list, which walks the owned
+    // items once.
+    static int refills;
+    refills = 0;
+    SetBarSources({nullptr, [] {
+                       ++refills;
+                       return std::vector<SBarOwned> {};
+                   }});
+    ASSERT_NE(CMainBar::GetInstance(), nullptr);
+    const int before = refills;
     CRewardDialog* dialog = open({700200, 3, 700100, 999, 700200});
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(Text(dialog, kRollText1), u"제목");
@@ -295,7 +433,10 @@ TEST_F(rewardpopup_Dialogs, TheTreasureRollWalksTheSharedListAndShowsTheReward)
     }
     EXPECT_EQ(pictures, (std::vector<std::u16string> {u"item\\i700100.tga", u"item\\lp.tga", u"item\\i700200.tga",
                                                        u"item\\i700100.tga"}));
+    EXPECT_EQ(refills, before) << "not while rolling";
     dialog->OnTimer(kRewardRollTimer, 9000000);
+    EXPECT_EQ(refills, before + 1);
+    SetBarSources({});
     EXPECT_EQ(dialog->Ticks(), 4);
     EXPECT_EQ(Text(dialog, kRollReward), u"열쇠 3개");
     EXPECT_EQ(Text(dialog, kRollGreeting), u"축하드립니다.");
@@ -303,8 +444,11 @@ TEST_F(rewardpopup_Dialogs, TheTreasureRollWalksTheSharedListAndShowsTheReward)
     EXPECT_FALSE(dialog->GetChildByIndex(kRollBar)->IsVisible());
     EXPECT_TRUE(connection.sent.empty()) << "an item reward sends nothing";
     ZRef<CPaneID> close = CPaneID::Make({kRollClose});
+    ASSERT_NE(CMainBar::GetInstance(), nullptr);
+    EXPECT_EQ(CMainBar::GetInstance()->RefreshMarked(), 0);
     dialog->OnChildBtnClicked(close.get(), 0);
     EXPECT_EQ(Shown<CRewardDialog>(), nullptr);
+    EXPECT_EQ(CMainBar::GetInstance()->RefreshMarked(), 1) << "the dialog marks the main bar as it goes";
 
     // A second dialog goes on where the first stopped; a reward the
     // catalogue does not know is LP, and its showing sends 44.

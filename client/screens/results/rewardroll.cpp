@@ -7,6 +7,7 @@
 #include "client/data/managers/shop.h"
 #include "client/data/static/permanentdata.h"
 #include "client/net/packet.h"
+#include "client/screens/lobby/mainbar.h"
 #include "client/ui/common/candidaterow.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/imgctrl.h"
@@ -75,6 +76,12 @@ CRewardDialog::CRewardDialog(std::int32_t code, std::int32_t amount, std::vector
     : Base(kRewardRollLayout, 2), m_code(code), m_amount(amount), m_texts(std::move(texts)), m_kind(kind)
 {
     m_texts.resize(3);
+}
+
+CRewardDialog::~CRewardDialog()
+{
+    if (CMainBar* bar = CMainBar::Published())
+        bar->MarkRefresh();
 }
 
 int CRewardDialog::OnInitialUpdate()
@@ -168,5 +175,8 @@ void CRewardDialog::ShowResult()
     RollText(GetChildByIndex(kRollReward), text);
     ShowChild(this, kRollGreeting, true);
     RollText(GetChildByIndex(kRollGreeting), ToU16String(FormatLocalized(kRollGreetingText)));
+    // The reward may be an item the bar offers.
+    if (CMainBar* bar = CMainBar::Published())
+        bar->RefillItemList();
     LogInfo("[CRewardDialog] reward shown after %d pictures", m_ticks);
 }

@@ -48,6 +48,8 @@ class CRewardDialog : public TPartedInitPane<TShadowPane<COBDialog>> {
 
 public:
     CRewardDialog(std::int32_t code, std::int32_t amount, std::vector<std::u16string> texts, int kind);
+    // Marks the main bar for its refresh.
+    ~CRewardDialog() override;
     void SetRollList(std::vector<std::int32_t> codes) { m_list = std::move(codes); }
     int OnInitialUpdate() override;
     int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;

@@ -123,8 +123,8 @@ std::vector<STransferData> TransferCardRows(ZList<SCard> const& cards, COBPerman
         r.position = static_cast<std::int16_t>(base->preferredPosition);
         r.cardLevel = static_cast<std::uint32_t>(card.remainingGames);
         r.cardType = card.kind;
-        r.cardId = card.cardId;
-        r.cardFlag2 = card.flag1;
+        r.cardId = card.Key();
+        r.cardFlag2 = card.inUse;
         r.cardGrade = card.grade;
         r.isCard = 1;
         r.legend = player->playerClass == kLegendPlayerClass ? 1 : 0;

@@ -128,6 +128,12 @@ protected:
             ob2test::CardRecord c;
             c.playerId = id;
             c.kind = 3;
+            // A card's identity is its id and its serial; the in-use flag
+            // is the card's second flag.
+            c.id = 0x1000 + id;
+            c.serial = 0x80000000u + id;
+            c.flag1 = 0;
+            c.inUse = 1;
             u.cards.push_back(c);
         }
         ob2test::OutMessage m = ob2test::MakeUserTeamInfo(u, IsFeatureOn(36), IsFeatureOn(46), IsFeatureOn(52));
@@ -209,6 +215,8 @@ TEST_F(cardtransfer_Views, AReplyForAnotherTeamIsIgnoredAndMissingPlayersAreSkip
     EXPECT_EQ(v->List()->Items()[0]->playerId, 501u);
     EXPECT_EQ(v->List()->Items()[0]->position, 20);
     EXPECT_EQ(v->List()->Items()[0]->isCard, 1);
+    EXPECT_EQ(v->List()->Items()[0]->cardId, 0x800001F5'000011F5ull);
+    EXPECT_EQ(v->List()->Items()[0]->cardFlag2, 1u);
     auto* count = dynamic_cast<CTxtCtrl*>(v->GetChildByIndex(kTransferViewSummary)->GetChildByIndex(kSummaryCount));
     EXPECT_EQ(count->GetText(), u"보유카드\n5 / 30");
     EXPECT_EQ(v->OnPacket(48, in), 0);

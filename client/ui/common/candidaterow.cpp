@@ -16,19 +16,22 @@ constexpr int kAmountSlot = 11; // the bracketed amount beside the name
 
 constexpr char16_t kLongText[] = u"%s (%s) %d개";
 constexpr char16_t kShortText[] = u"%s %d개";
+constexpr char16_t kLongTextTwoLines[] = u"%s\n(%s) %d개";
+constexpr char16_t kShortTextTwoLines[] = u"%s\n%d개";
 
 } // namespace
 
-std::u16string RewardItemText(const OBItemInfo& product, std::int32_t code, std::int32_t count)
+std::u16string RewardItemText(const OBItemInfo& product, std::int32_t code, std::int32_t count, bool twoLines)
 {
     const bool shortText = ToU16String(product.texts[kTypeSlot]) == u"3" ||
                            std::find(std::begin(kShortTextRewards), std::end(kShortTextRewards), code) !=
                                std::end(kShortTextRewards);
     std::u16string text;
     if (shortText)
-        FormatTranslated(text, kShortText, "si", product.name.c_str(), count);
+        FormatTranslated(text, twoLines ? kShortTextTwoLines : kShortText, "si", product.name.c_str(), count);
     else
-        FormatTranslated(text, kLongText, "ssi", product.name.c_str(), product.texts[kAmountSlot].c_str(), count);
+        FormatTranslated(text, twoLines ? kLongTextTwoLines : kLongText, "ssi", product.name.c_str(),
+                         product.texts[kAmountSlot].c_str(), count);
     return text;
 }
 

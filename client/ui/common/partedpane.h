@@ -101,9 +101,11 @@ protected:
     void OnClubLeagueInvite(CInPacket& p);
     void OnNoticeResult(CInPacket& p);
 
-private:
+public:
     // Sends straight to the connection, noting the id as the last sent.
     void SendDirect(CSendPacket const& packet, int id);
+
+private:
     void AskQueuedChats();
     void AcceptedRoom(CInPacket& p, bool eventRoom);
 

@@ -51,6 +51,9 @@ public:
     virtual void SetMainBarAction(int mode, int style) { (void)mode, (void)style; }
     virtual void SlideOutMainBar() {}
     virtual void RefillMainBarItems() {}
+    // Until the next refill the main bar ignores the user items' message
+    // for its list.
+    virtual void ClearMainBarItemRefresh() {}
     virtual void ShowNewTeamBar(bool show) { (void)show; }
 
     // ---- the root pane's announcement bar: (text, passes, pause ms)

@@ -381,3 +381,18 @@ box sample/fm_menu2.bmp 24 22 '#2d8650' '#9cffc2' '+'
 box sample/fm_menu2_r.bmp 24 22 '#3dc070' '#ffffff' '+'
 box sample/fm_menu3.bmp 24 22 '#86502d' '#ffc29c' 'M'
 box sample/fm_menu3_r.bmp 24 22 '#c0703d' '#ffffff' 'M'
+# The level-up reward popup: its frame (the top level's second look) and
+# the item slots.
+box sample/levelreward_frame.bmp 420 340 '#18284a' '#9cc2ff'
+box sample/levelreward_top.bmp 420 340 '#3a2a10' '#ffd040'
+box sample/levelreward_slot.bmp 86 86 '#101c30' '#ffd040'
+# The shop's purchase dialog: its panes' frames (the description's second
+# look in the view mode) and the option rows.
+box sample/shopdlg_info.bmp 420 120 '#18284a' '#9cc2ff'
+box sample/shopdlg_price.bmp 420 150 '#101c30' '#406090'
+box sample/shopdlg_desc.bmp 420 120 '#101c30' '#406090'
+box sample/shopdlg_desc2.bmp 420 120 '#18284a' '#406090'
+box sample/shopdlg_ad.bmp 420 100 '#101c30' '#406090'
+box sample/shopdlg_tail.bmp 420 44 '#18284a' '#9cc2ff'
+box sample/shopdlg_row_off.bmp 250 20 '#18243a' '#304060'
+box sample/shopdlg_row_on.bmp 250 20 '#406020' '#a0e060'

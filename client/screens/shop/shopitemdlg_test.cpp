@@ -1,0 +1,358 @@
+// The shop's purchase dialog on the sample layouts: the prices with a
+// coupon or a nation's discount item, the cash margin, the holding limit,
+// the options and their hiding, the buttons by mode, the purchase's checks
+// and its request (86) and the answer that closes it (85).
+#include "client/screens/shop/shopitemdlg.h"
+
+#include "client/screens/shop/cashmgr.h"
+
+#include "client/data/managers/itempools.h"
+#include "client/data/managers/session.h"
+#include "client/data/managers/shop.h"
+#include "client/net/packet.h"
+#include "client/ui/common/dialog_test_support.h"
+#include "client/ui/common/itemuse.h"
+#include "client/ui/common/purchasemessages.h"
+#include "client/ui/controls/btnctrl.h"
+#include "client/ui/controls/comboctrl.h"
+#include "client/ui/controls/txtctrl.h"
+#include "client/ui/graphics/graph.h"
+#include "client/ui/panes/pane_test_support.h"
+#include "client/ui/text/text_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+TEST(shopitemdlg_Prices, CouponsAndNationItemsAsTheDialogCountsThem)
+{
+    SShopCoupons coupons;
+    coupons.result = 1;
+    coupons.count = 3;
+    coupons.entries[7] = {u"77", u"십퍼", u"PC", u"10", u"20301231"};
+    coupons.entries[8] = {u"88", u"천캐쉬", u"AMT", u"1000", u"20301231"};
+    coupons.entries[9] = {u"99", u"넷", u"PC", u"10"};  // four texts: not a coupon
+    struct Case {
+        std::int32_t price;
+        char16_t currency;
+        int nation;
+        std::uint32_t item;
+        std::int32_t coupon;
+        std::int32_t discount, final;
+        std::u16string text;
+    } const cases[] = {
+        // A 10 % coupon on 999: final 899 (integer division), discount 100.
+        {999, u'C', 0, 0, 77, 100, 899, u"십퍼, 10 % 할인"},
+        {5000, u'C', 0, 0, 88, 1000, 4000, u"천캐쉬, 1000 캐쉬 할인"},
+        {5000, u'C', 0, 0, 99, 0, 5000, u""},
+        {5000, u'C', 5, 900030, 0, 1500, 3500, u""},
+        {999, u'C', 6, 900050, 0, 499, 500, u""},
+        {5000, u'C', 3, 900050, 0, 0, 5000, u""},   // only nations 4 to 7
+        {5000, u'L', 5, 900050, 0, 0, 5000, u""},   // and only cash
+        {5000, u'C', 5, 900030, 77, 500, 4500, u"십퍼, 10 % 할인"},  // a coupon takes the item's place
+    };
+    for (Case const& c : cases) {
+        const SShopPrices p = ShopPrices(c.price, c.currency, c.nation, c.item, &coupons, c.coupon);
+        EXPECT_EQ(p.discount, c.discount) << c.price << " " << c.coupon << " " << c.item;
+        EXPECT_EQ(p.final, c.final) << c.price << " " << c.coupon << " " << c.item;
+        EXPECT_EQ(p.couponText, c.text);
+    }
+    SShopCoupons none;
+    none.entries = coupons.entries;
+    EXPECT_EQ(ShopPrices(999, u'C', 0, 0, &none, 77).final, 999) << "a record with a zero count offers nothing";
+    EXPECT_EQ(ShopPrices(10, u'G', 0, 0, nullptr, 0).currency, u"GP");
+    EXPECT_EQ(ShopPrices(10, u'X', 0, 0, nullptr, 0).currency, u"GP") << "the rows' word: LP only for L";
+    EXPECT_EQ(ShopCurrencyWord(u'X'), u"LP") << "the options' word: GP only for G";
+}
+
+TEST(shopitemdlg_Prices, TheCashMargin)
+{
+    SShopCoupons coupons;
+    coupons.result = 1;
+    coupons.count = 1;
+    coupons.entries[77] = {u"77", u"십퍼", u"PC", u"10", u""};
+    // A 10 % coupon on 999 counts 99 (999 × 0.01 × 10, truncated).
+    EXPECT_EQ(ShopCashMargin(0, 999, 0, &coupons, 77), -999 + 99);
+    // Without a coupon a price from 500 counts a tenth, outside nation 3.
+    EXPECT_GE(ShopCashMargin(450, 500, 0, nullptr, 0), 0);
+    EXPECT_LT(ShopCashMargin(450, 499, 0, nullptr, 0), 0);
+    EXPECT_LT(ShopCashMargin(450, 500, 3, nullptr, 0), 0);
+    EXPECT_EQ(ShopCashMargin(0, 999, 0, &coupons, 55), -999) << "a coupon number not in the record adds nothing";
+}
+
+TEST(shopitemdlg_Prices, TheHoldingLimit)
+{
+    // Uniform card expansions: 968 held and one more is 999 with the 30.
+    EXPECT_EQ(ShopHoldingRefusal(kUniformExpansionItem, 1, 999, 968, u"장", true), u"");
+    EXPECT_EQ(ShopHoldingRefusal(kUniformExpansionItem, 1, 999, 969, u"장", true),
+              u"유니폼카드는 총 999장까지만 확장 할 수 있습니다.");
+    EXPECT_EQ(ShopHoldingRefusal(610500, 0, 2, 5, u"개", true), u"") << "a time item has no limit";
+    EXPECT_EQ(ShopHoldingRefusal(610500, 3, 5, 5, u"개", true), u"이 아이템은 5개 이상 보유 상태에서는 구매하실 수 없습니다.");
+    EXPECT_EQ(ShopHoldingRefusal(610500, 3, 5, 4, u"개", true), u"");
+    EXPECT_EQ(ShopHoldingRefusal(kUniformExpansionItem, 1, 0, 5000, u"장", false), u"") << "nothing held";
+    EXPECT_EQ(ShopHoldingRefusal(kUniformExpansionItem, 1, 900, 900, u"장", true),
+              u"이 아이템은 900장 이상 보유 상태에서는 구매하실 수 없습니다.")
+        << "under the cap the holding limit still counts";
+}
+
+void Put32(OBItemInfo& p, int at, std::uint32_t v)
+{
+    for (int b = 0; b < 4; ++b) p.block[at + b] = static_cast<std::uint8_t>(v >> (8 * b));
+}
+void Put16(OBItemInfo& p, int at, char16_t v)
+{
+    p.block[at] = static_cast<std::uint8_t>(v);
+    p.block[at + 1] = static_cast<std::uint8_t>(v >> 8);
+}
+
+constexpr char kShopShotsVariable[] = "OB2_SHOP_SHOTS";
+
+// With OB2_SHOP_SHOTS naming a folder (under an X server) the dialog is
+// drawn with the sample pictures and grabbed there.
+class shopitemdlg_Dialog : public TGrabSuite<kShopShotsVariable> {
+protected:
+    void SetUp() override
+    {
+        shots = std::getenv(kShopShotsVariable) != nullptr;
+        std::map<std::string, std::string> files = TestDialogFiles();
+        for (char const* name : {"_shop_item_dlg.xml", "_shopdlg_info.xml", "_shopdlg_desc.xml", "_shopdlg_ad.xml",
+                                 "_shopdlg_tail.xml", "_shopdlg_price.xml", "_shopdlg_options.xml", "_shopdlg_option.xml",
+                                 "_shopdlg_pricerow.xml"})
+            files[std::string("xml/") + name] = shots ? ReadSampleLayout(name) : SampleLayoutWithTestImages(name);
+        if (shots)
+            for (auto const& e : std::filesystem::directory_iterator(TestSourceDir() / "data/sample/img/sample")) {
+                std::ifstream in(e.path(), std::ios::binary);
+                files["img/sample/" + e.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+            }
+        region = std::make_unique<TextTestRegion>("korea", files);
+        pm = CPaneMan::GetInstance();
+        ASSERT_TRUE(pm->CreateRoot());
+        RegisterShopItemDialog();
+        SetShopItemDlgSeam({[this](std::u16string const& text, int kind) {
+                                boxes.emplace_back(text, kind);
+                                return answer;
+                            },
+                            [this](CPane*, CSendPacket const& p, int reply, int timeout) {
+                                sent.push_back(Bytes(p.GetPayload(), p.GetPayload() + p.GetLength()));
+                                replies.push_back(reply);
+                                timeouts.push_back(timeout);
+                            }});
+        CMyInfo::GetInstance()->m_teamRecord.profile.lp = 10000;
+        CMyInfo::GetInstance()->m_teamRecord.profile.gp = 50;
+    }
+    void TearDown() override
+    {
+        SetShopItemDlgSeam({});
+        RegisterDialogOpener("CShopItemDlg", {});
+        delete CMyInfo::Published();
+        delete CUserItemPool::Published();
+        DeletePaneSingletons();
+        region.reset();
+    }
+    OBItemInfo& Add(std::int32_t key, std::int32_t code, char16_t const* amount, std::uint32_t price,
+                    char16_t currency = u'L')
+    {
+        OBItemInfo p;
+        p.key = key;
+        p.itemCode = code;
+        p.name = ZXStringW(u"드림팀 쿠폰");
+        p.saleState = u'O';
+        p.kind = currency;
+        p.saleEnd = {2999, 12, 0, 31, 0, 0, 0, 0};
+        std::memcpy(p.block + SProductFields::kLabelAt, u"B1", 4);
+        Put16(p, 96, currency);
+        Put32(p, 126, price);
+        p.texts[2] = ZXStringW(u"기능 설명");
+        p.texts[3] = ZXStringW(u"기간 설명");
+        p.texts[4] = ZXStringW(u"사용 방법");
+        p.texts[5] = ZXStringW(u"i401200");
+        p.texts[11] = ZXStringW(amount);
+        shop.AddItemInfo(p);
+        return *shop.FindItemInfo(key);
+    }
+    CShopItemDlg* Open(int mode)
+    {
+        EXPECT_EQ(BuyShopItem(401200, mode, 0), 1);
+        return pm->GetRoot()->GetNthDescendant<CShopItemDlg>(0, false);
+    }
+    static std::u16string Text(CPane* p)
+    {
+        if (auto* b = dynamic_cast<CBtnCtrl*>(p))
+            return b->GetText();
+        auto* t = dynamic_cast<CTxtCtrl*>(p);
+        return t ? t->GetText() : u"(none)";
+    }
+    static CPane* At(CPane* from, std::initializer_list<int> path)
+    {
+        for (int i : path) from = from ? from->GetChildByIndex(i) : nullptr;
+        return from;
+    }
+    void Grab(char const* name)
+    {
+        if (shots)
+            GrabRoot(name);
+    }
+    bool shots = false;
+    void Click(CShopItemDlg* d, int button)
+    {
+        ZRef<CPaneID> id = CPaneID::Make({kShopDlgTail, button});
+        d->OnChildBtnClicked(id.get(), 0);
+    }
+    std::unique_ptr<TextTestRegion> region;
+    CPaneMan* pm = nullptr;
+    CShop shop {u"/nonexistent/ob2/sdl.dat"};
+    std::vector<std::pair<std::u16string, int>> boxes;
+    bool answer = true;
+    std::vector<Bytes> sent;
+    std::vector<int> replies, timeouts;
+};
+
+TEST_F(shopitemdlg_Dialog, TheOptionsAndPricesOfTheItem)
+{
+    Add(11, 401200, u"1장", 3000);
+    Add(12, 401200, u"3장", 8000);
+    CShopItemDlg* d = Open(kShopDlgModeBuy);
+    ASSERT_NE(d, nullptr);
+    CPane* options = At(d, {kShopDlgPrice, kShopPriceOptions});
+    ASSERT_NE(options, nullptr);
+    EXPECT_EQ(Text(At(options, {0, kShopOptionLabel})), u"1장") << "the cheapest first";
+    EXPECT_EQ(Text(At(options, {0, kShopOptionPrice})), u"3,000");
+    EXPECT_EQ(Text(At(options, {1, kShopOptionLabel})), u"3장");
+    EXPECT_EQ(Text(At(options, {0, kShopOptionCurrency})), u"LP");
+    EXPECT_TRUE(At(options, {1})->IsVisible());
+    EXPECT_FALSE(At(options, {2})->IsVisible());
+    EXPECT_EQ(d->SelectedProduct(), 11);
+    EXPECT_EQ(Text(At(d, {kShopDlgPrice, kShopPriceSaleRow, kShopRowCaption})), u"판매가격");
+    EXPECT_EQ(Text(At(d, {kShopDlgPrice, kShopPriceFinalRow, kShopRowAmount})), u"3,000");
+    EXPECT_EQ(dynamic_cast<CTxtCtrl*>(At(d, {kShopDlgPrice, kShopPriceFinalRow, kShopRowAmount}))->GetFontSize(), 13);
+    EXPECT_EQ(Text(At(d, {kShopDlgPrice, kShopPriceDiscountRow, kShopRowCaption})), u"할인혜택");
+    EXPECT_EQ(Text(At(d, {kShopDlgInfo, kShopInfoName})), u"드림팀 쿠폰");
+    EXPECT_EQ(Text(At(d, {kShopDlgInfo, kShopInfoPrice})), u"3,000 LP");
+    EXPECT_EQ(Text(At(d, {kShopDlgDesc, kShopDescText})),
+              u"기능\n기능 설명\n\n사용기간 및 주의사항\n기간 설명\n\n사용방법\n사용 방법");
+    auto* combo = dynamic_cast<CComboCtrl*>(At(d, {kShopDlgPrice, kShopPriceCoupons}));
+    ASSERT_NE(combo, nullptr);
+    ASSERT_EQ(combo->Items().size(), 1u);
+    EXPECT_EQ(combo->Items()[0].text, u"사용 가능한 상품권이 없습니다.") << "an LP product takes no coupon";
+    EXPECT_FALSE(combo->IsEnabled());
+    // The buttons by mode: buy and cancel at 132 and 214.
+    int x = 0, y = 0;
+    At(d, {kShopDlgTail, kShopTailConfirm})->GetPosition(x, y);
+    EXPECT_EQ(x, 132);
+    At(d, {kShopDlgTail, kShopTailCancel})->GetPosition(x, y);
+    EXPECT_EQ(x, 214);
+    EXPECT_FALSE(At(d, {kShopDlgTail, kShopTailGift})->IsVisible());
+    EXPECT_EQ(Text(At(d, {kShopDlgTail, kShopTailConfirm})), u"구매");
+    EXPECT_FALSE(d->GetChildByIndex(kShopDlgAd)->IsVisible());
+    // The panes stack: info, price, description, tail.
+    int infoY = 0, priceY = 0, descY = 0, tailY = 0;
+    d->GetChildByIndex(kShopDlgInfo)->GetPosition(x, infoY);
+    d->GetChildByIndex(kShopDlgPrice)->GetPosition(x, priceY);
+    d->GetChildByIndex(kShopDlgDesc)->GetPosition(x, descY);
+    d->GetChildByIndex(kShopDlgTail)->GetPosition(x, tailY);
+    EXPECT_LT(infoY, priceY);
+    EXPECT_LT(priceY, descY);
+    EXPECT_LT(descY, tailY);
+    Grab("shop_item_dlg.png");
+}
+
+TEST_F(shopitemdlg_Dialog, TheViewHidesThePricesAndItsConfirmGoesToBuying)
+{
+    Add(11, 401200, u"1장", 3000);
+    CShopItemDlg* d = Open(kShopDlgModeView);
+    ASSERT_NE(d, nullptr);
+    EXPECT_FALSE(d->GetChildByIndex(kShopDlgPrice)->IsVisible());
+    Click(d, kShopTailConfirm);
+    EXPECT_EQ(d->Mode(), kShopDlgModeBuy);
+    EXPECT_TRUE(d->GetChildByIndex(kShopDlgPrice)->IsVisible());
+    EXPECT_TRUE(sent.empty()) << "the switch buys nothing";
+}
+
+TEST_F(shopitemdlg_Dialog, BuyingWithLPAndGPSendsTheirRequests)
+{
+    Add(11, 401200, u"1장", 3000);
+    CShopItemDlg* d = Open(kShopDlgModeBuy);
+    ASSERT_NE(d, nullptr);
+    answer = false;
+    Click(d, kShopTailConfirm);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], std::make_pair(std::u16string(u"<font color='blue'>드림팀 쿠폰</font>\n 아이템을 구매 하시겠습니까?"), 3));
+    EXPECT_TRUE(sent.empty()) << "cancelled";
+    answer = true;
+    Click(d, kShopTailConfirm);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0], (Bytes {86, 0, 2, 11, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(replies[0], 85);
+    EXPECT_EQ(timeouts[0], 600000);
+    CSendPacket reply(85);
+    reply.WriteU8(2);
+    CInPacket in(reply);
+    in.ReadU16();
+    d->OnPacket(85, in);
+    EXPECT_EQ(pm->GetRoot()->GetNthDescendant<CShopItemDlg>(0, false), nullptr) << "the answer closes it";
+
+    // Short of LP: refused, nothing sent.
+    CMyInfo::GetInstance()->m_teamRecord.profile.lp = 2999;
+    d = Open(kShopDlgModeBuy);
+    boxes.clear();
+    Click(d, kShopTailConfirm);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].first, u"LP가 부족하여 구입할 수 없습니다.");
+    EXPECT_EQ(sent.size(), 1u);
+    d->Close();
+
+    Add(12, 401300, u"GP", 50, u'G');
+    EXPECT_EQ(BuyShopItem(401300, 1, 4), 1);
+    d = pm->GetRoot()->GetNthDescendant<CShopItemDlg>(0, false);
+    ASSERT_NE(d, nullptr);
+    Click(d, kShopTailConfirm);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1], (Bytes {86, 0, 7, 12, 0, 0, 0, 1, 0, 0, 0}));
+}
+
+TEST_F(shopitemdlg_Dialog, AChangedOrUnsoldProductIsNotBought)
+{
+    OBItemInfo& p = Add(11, 401200, u"1장", 3000);
+    CShopItemDlg* d = Open(kShopDlgModeBuy);
+    ASSERT_NE(d, nullptr);
+    Put32(p, 126, 2500);  // the catalogue changed after the opening
+    Click(d, kShopTailConfirm);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].first.find(u"아이템 정보를 변경 중입니다."), std::u16string::npos);
+    EXPECT_EQ(pm->GetRoot()->GetNthDescendant<CShopItemDlg>(0, false), nullptr);
+    // Nothing of the code on sale: its options hidden, the purchase refused.
+    p.saleState = u'X';
+    ASSERT_TRUE(OpenRegisteredDialog({"CShopItemDlg", {401200, 1, 0}, {}}));
+    CShopItemDlg* unsold = pm->GetRoot()->GetNthDescendant<CShopItemDlg>(0, false);
+    ASSERT_NE(unsold, nullptr);
+    EXPECT_FALSE(unsold->OnSale());
+    EXPECT_FALSE(At(unsold, {kShopDlgPrice, kShopPriceOptions, 0})->IsVisible());
+    boxes.clear();
+    Click(unsold, kShopTailConfirm);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].first, u"현재 판매중인 아이템이 아닙니다.");
+    EXPECT_TRUE(sent.empty());
+}
+
+TEST_F(shopitemdlg_Dialog, ACashPurchaseFailsAndSaysSo)
+{
+    Add(11, 401200, u"1장", 300, u'C');
+    CShopItemDlg* d = Open(kShopDlgModeBuy);
+    ASSERT_NE(d, nullptr);
+    COBCashMgr::GetInstance()->SetCash(1000);
+    Click(d, kShopTailConfirm);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1], std::make_pair(std::u16string(u"아이템 구매도중 문제가 발생하였습니다."), 1))
+        << "no billing agent on this system";
+    EXPECT_TRUE(sent.empty());
+    COBCashMgr::GetInstance()->SetCash(0);
+}
+
+} // namespace
