@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -50,6 +51,17 @@ inline std::string SampleLayoutWithTestImages(char const* name)
     for (size_t at; (at = layout.find("sample\\")) != std::string::npos;)
         layout.replace(at, layout.find('"', at) - at, "b\\0.tga");
     return layout;
+}
+
+// Every sample picture of data/sample/img/<folder>, under its pack name
+// img/<folder>/<file>, as the screen grabs draw them.
+inline void AddSamplePictures(std::map<std::string, std::string>& files, char const* folder = "sample")
+{
+    for (auto const& e : std::filesystem::directory_iterator(TestSourceDir() / "data/sample/img" / folder)) {
+        std::ifstream in(e.path(), std::ios::binary);
+        files[std::string("img/") + folder + "/" + e.path().filename().string()] =
+            std::string(std::istreambuf_iterator<char>(in), {});
+    }
 }
 
 // A left click just inside the pane's top-left corner, as the window's
