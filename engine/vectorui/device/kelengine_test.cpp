@@ -20,6 +20,7 @@
 #include "engine/sim/practice/tutorial.h"
 #include "engine/vectorui/flow/guicall.h"
 #include "engine/vectorui/flow/guiflow.h"
+#include "engine/vectorui/flow/guiflow_testing.h"
 
 namespace {
 
@@ -27,10 +28,7 @@ class KelEngineFlow : public ::testing::Test {
  protected:
   void SetUp() override {
     KelEngineFillFlowServices();
-    GuiForgetRegionTests();
-    GuiResetPauseState();
-    GuiDazuri() = GuiDazuriFlags();
-    EVENTBUS_clear();
+    GuiForgetFlowState();
   }
   void TearDown() override {
     EVENTBUS_clear();
