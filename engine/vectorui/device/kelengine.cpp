@@ -22,6 +22,7 @@
 #include "engine/platform/shell/shell.h"
 #include "engine/presentation/camera/camerasystem.h"
 #include "engine/presentation/choreo/replaycontrol.h"
+#include "engine/presentation/replay/highlightbuffer.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/teamdata.h"
 #include "engine/sim/match/rules/subs.h"
@@ -105,6 +106,31 @@ std::string KelEnginePlayerName(std::int32_t side, std::int32_t id) {
   return TEAM_findPlayerData(&TEAM_getData(side), id)->names[0].c_str();
 }
 
+// The flow's view of the match's highlight buffer. The pause freezes the
+// view and sets its changed flag, the resume thaws it likewise; a change
+// reaches the buffer at the next look or the next GUI frame, and until it
+// has the view keeps its own frozen flag.
+GuiHighlightBuffer g_highlightView;
+
+void ApplyHighlightView(HighlightBuffer& buffer) {
+  if (!g_highlightView.changed) return;
+  buffer.SetFrozen(g_highlightView.frozen);
+  g_highlightView.changed = false;
+}
+
+GuiHighlightBuffer* KelEngineHighlights() {
+  HighlightBuffer* buffer = HIGHLIGHTS_buffer();
+  if (!buffer) {
+    g_highlightView = GuiHighlightBuffer();
+    return nullptr;
+  }
+  ApplyHighlightView(*buffer);
+  g_highlightView.frozen = buffer->Frozen();
+  g_highlightView.playing = buffer->Playing();
+  g_highlightView.count = buffer->Count();
+  return &g_highlightView;
+}
+
 // Whether any of the machine's six device slots drives a side.
 bool KelEngineMachineHasPad(std::int32_t machine) {
   for (std::int32_t slot = 0; slot < OrbaInput::kDeviceSlots; ++slot)
@@ -186,6 +212,7 @@ class KelEngineUi : public MAIN_VectorUi {
  public:
   void UpdateFlow() override {
     if (g_kelEngineRunning) {
+      KelEngineApplyHighlights();
       RefreshEngineFonts();
       KelGuiFrame(-1);
     }
@@ -239,6 +266,7 @@ void KelEngineFillFlowServices() {
   s.localMachineIndex = MAIN_localMachine;
   s.pauseOwnerMachine = MAIN_localMachine;
   s.machineHasPad = KelEngineMachineHasPad;
+  s.highlights = KelEngineHighlights;
   s.substitutions = KelEngineSubstitutions;
   s.playerName = KelEnginePlayerName;
   s.languageShortCode = [] { return std::string(Tabrin::Database::LangDB::GetShortCode(Tabrin::Database::LangDB::GetCode().c_str())); };
@@ -255,6 +283,10 @@ void KelEngineInstall() {
   MAIN_setSeam("vector-UI front end", KelEngineStart);
   MAIN_setSeam("vector-UI flow shutdown", KelEngineStop);
   MAIN_setSeam("option text copy", TakeOptionsSnapshot);
+}
+
+void KelEngineApplyHighlights() {
+  if (HighlightBuffer* buffer = HIGHLIGHTS_buffer()) ApplyHighlightView(*buffer);
 }
 
 bool KelEngineGuiRunning() { return g_kelEngineRunning; }

@@ -13,6 +13,7 @@
 #include "engine/main/gameloop.h"
 #include "engine/main/packagemarshaller.h"
 #include "engine/platform/settings/settings_testing.h"
+#include "engine/presentation/replay/highlightbuffer.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/teamdata.h"
 #include "engine/sim/match/eventbus.h"
@@ -138,6 +139,34 @@ TEST_F(KelEngineFlow, ThePauseCounterFollowsTheLocalMachinesPads) {
   OrbaInput::g_controllerSlots.side[local][OrbaInput::kDeviceSlots - 1] = 1;
   EXPECT_NE(GuiDispatch("GuiGetDazuriPauseMenuInfo").find("&num_pauses=3&"), std::string::npos);
   OrbaInput::g_controllerSlots = saved;
+}
+
+// A pause stops the match's highlight recording and its resume starts it
+// again, and an empty buffer names no highlights screen.
+TEST_F(KelEngineFlow, APauseFreezesTheMatchsHighlightBufferUntilTheResume) {
+  ASSERT_NE(GuiGetFlowServices().highlights, nullptr);
+  HIGHLIGHTS_create();
+  HighlightBuffer& buffer = *HIGHLIGHTS_buffer();
+  const std::int32_t pause[5] = {0, 0, 0, 0, 0};
+  GuiPauseEvent(177, pause);
+  KelEngineApplyHighlights();
+  EXPECT_TRUE(buffer.Frozen());
+  EXPECT_FALSE(HIGHLIGHTS_isRecording());
+  EXPECT_STREQ(PauseScreenName(), "MATCHFACTS");
+  GuiPauseEvent(178, pause);
+  KelEngineApplyHighlights();
+  EXPECT_FALSE(buffer.Frozen());
+  EXPECT_TRUE(HIGHLIGHTS_isRecording());
+  // A pause and its resume in one frame leave the buffer recording.
+  GuiPauseEvent(177, pause);
+  GuiPauseEvent(178, pause);
+  KelEngineApplyHighlights();
+  EXPECT_FALSE(buffer.Frozen());
+  HIGHLIGHTS_destroy();
+  GuiPauseEvent(177, pause);
+  KelEngineApplyHighlights();
+  GuiPauseEvent(178, pause);
+  EXPECT_EQ(GuiGetFlowServices().highlights(), nullptr);
 }
 
 }  // namespace
