@@ -130,6 +130,7 @@ class HighlightBuffer {
   void Tick();
   void SetFrozen(bool frozen);
   bool IsRecording() const { return !frozen_ && !playing_; }
+  bool Frozen() const { return frozen_; }
   void MarkCameraCut() { cameraCut_ = true; }
   void MarkDiscontinuity() { discontinuity_ = true; }
   // Clears the per-tick marks (the loop does this after each Record).

@@ -11,15 +11,22 @@
 #include "engine/data/db/langdb.h"
 #include "engine/hud/font/fonthost.h"
 #include "engine/interface/parmatch.h"
+#include "engine/main/backend.h"
 #include "engine/main/gameloop.h"
 #include "engine/main/feinput.h"
 #include "engine/main/matchstep.h"
+#include "engine/main/packagemarshaller.h"
 #include "engine/main/services.h"
 #include "engine/main/startup.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/shell/shell.h"
 #include "engine/presentation/camera/camerasystem.h"
 #include "engine/presentation/choreo/replaycontrol.h"
+#include "engine/presentation/replay/highlightbuffer.h"
+#include "engine/sim/game/game.h"
+#include "engine/sim/game/teamdata.h"
+#include "engine/sim/match/rules/subs.h"
+#include "engine/sim/practice/tutorial.h"
 #include "engine/vectorui/device/kelrender.h"
 #include "engine/vectorui/flow/guiflow.h"
 #include "engine/vectorui/flow/guihost.h"
@@ -78,6 +85,57 @@ const GuiMatchFactsView* KelEngineMatchFacts() {
     facts.teamId[side] = t.dbId;
   }
   return &facts;
+}
+
+// The substitutions waiting for the next stoppage, in queue order (the
+// queue keeps free entries between the taken ones).
+int KelEngineSubstitutions(GuiSubstitution* out, int max) {
+  int n = 0;
+  for (const SubsQueueEntry& e : SUBS_state().pending) {
+    if (n >= max) break;
+    if (!e.active) continue;
+    out[n++] = GuiSubstitution{true, e.team, e.keyOff, e.keyOn};
+  }
+  return n;
+}
+
+// A player of a side's team data by id; the side's first player when no
+// player has the id, as the team data's own look-up answers.
+std::string KelEnginePlayerName(std::int32_t side, std::int32_t id) {
+  if (side != 0 && side != 1) return std::string();
+  return TEAM_findPlayerData(&TEAM_getData(side), id)->names[0].c_str();
+}
+
+// The flow's view of the match's highlight buffer. The pause freezes the
+// view and sets its changed flag, the resume thaws it likewise; a change
+// reaches the buffer at the next look or the next GUI frame, and until it
+// has the view keeps its own frozen flag.
+GuiHighlightBuffer g_highlightView;
+
+void ApplyHighlightView(HighlightBuffer& buffer) {
+  if (!g_highlightView.changed) return;
+  buffer.SetFrozen(g_highlightView.frozen);
+  g_highlightView.changed = false;
+}
+
+GuiHighlightBuffer* KelEngineHighlights() {
+  HighlightBuffer* buffer = HIGHLIGHTS_buffer();
+  if (!buffer) {
+    g_highlightView = GuiHighlightBuffer();
+    return nullptr;
+  }
+  ApplyHighlightView(*buffer);
+  g_highlightView.frozen = buffer->Frozen();
+  g_highlightView.playing = buffer->Playing();
+  g_highlightView.count = buffer->Count();
+  return &g_highlightView;
+}
+
+// Whether any of the machine's six device slots drives a side.
+bool KelEngineMachineHasPad(std::int32_t machine) {
+  for (std::int32_t slot = 0; slot < OrbaInput::kDeviceSlots; ++slot)
+    if (MAIN_sideEntry(machine, slot) != OrbaInput::kNoSide) return true;
+  return false;
 }
 
 // The reel's screens take the mouse: the GUI owns the cursor, shown when
@@ -154,6 +212,7 @@ class KelEngineUi : public MAIN_VectorUi {
  public:
   void UpdateFlow() override {
     if (g_kelEngineRunning) {
+      KelEngineApplyHighlights();
       RefreshEngineFonts();
       KelGuiFrame(-1);
     }
@@ -202,6 +261,21 @@ void KelEngineFillFlowServices() {
   s.ticksPerSecond = [] { return GAME_getTicksPerSecond(); };
   s.frontEndActive = [] { return g_mainFrontEnd != 0; };
   s.matchFacts = KelEngineMatchFacts;
+  // Only the local machine opens a pause menu here (no peer reports whose
+  // menu is open), so the local machine owns it.
+  s.localMachineIndex = MAIN_localMachine;
+  s.pauseOwnerMachine = MAIN_localMachine;
+  s.machineHasPad = KelEngineMachineHasPad;
+  s.highlights = KelEngineHighlights;
+  s.substitutions = KelEngineSubstitutions;
+  s.playerName = KelEnginePlayerName;
+  s.languageShortCode = [] { return std::string(Tabrin::Database::LangDB::GetShortCode(Tabrin::Database::LangDB::GetCode().c_str())); };
+  s.isFriendly = [] {
+    const Tarn::CParMatch* record = MAIN_matchRecord();
+    return record && record->isFriendlyGame != 0;
+  };
+  s.practiceModeValue = [] { return GAME_flow().practiceMode; };
+  s.resetTutorial = TutorialReset;
 }
 
 void KelEngineInstall() {
@@ -209,6 +283,10 @@ void KelEngineInstall() {
   MAIN_setSeam("vector-UI front end", KelEngineStart);
   MAIN_setSeam("vector-UI flow shutdown", KelEngineStop);
   MAIN_setSeam("option text copy", TakeOptionsSnapshot);
+}
+
+void KelEngineApplyHighlights() {
+  if (HighlightBuffer* buffer = HIGHLIGHTS_buffer()) ApplyHighlightView(*buffer);
 }
 
 bool KelEngineGuiRunning() { return g_kelEngineRunning; }

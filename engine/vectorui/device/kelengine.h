@@ -15,3 +15,6 @@ bool KelEngineGuiRunning();
 // The flow's services from the engine's subsystems (the install fills them;
 // tests call it alone).
 void KelEngineFillFlowServices();
+// Hands a freeze or thaw of the flow's highlight view to the match's
+// highlight buffer (each GUI frame does).
+void KelEngineApplyHighlights();

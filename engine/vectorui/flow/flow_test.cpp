@@ -20,6 +20,7 @@
 #include "engine/vectorui/flow/fetext.h"
 #include "engine/vectorui/flow/guicall.h"
 #include "engine/vectorui/flow/guiflow.h"
+#include "engine/vectorui/flow/guiflow_testing.h"
 #include "engine/vectorui/flow/guihost.h"
 #include "engine/platform/data/datafolder_testing.h"
 
@@ -102,10 +103,7 @@ class Flow : public ::testing::Test {
  protected:
   void SetUp() override {
     InstallFake(fake);
-    GuiForgetRegionTests();
-    GuiResetPauseState();
-    GuiDazuri() = GuiDazuriFlags();
-    EVENTBUS_clear();
+    GuiForgetFlowState();
   }
   void TearDown() override {
     EVENTBUS_clear();
