@@ -4,14 +4,19 @@
 #include "client/screens/team/leaguegrade.h"
 
 #include "client/screens/login/login_test_support.h"
-#include "client/screens/squad/squad_test_support.h"
 
 #include "client/net/packet.h"
 #include "client/ui/common/panesearch.h"
 #include "client/ui/controls/txtctrl.h"
+#include "client/ui/common/dialog_test_support.h"
 #include "client/ui/panes/pane_test_support.h"
+#include "client/ui/text/text_test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
 
 namespace {
 
@@ -25,7 +30,15 @@ class leaguegrade_Popups : public TGrabSuite<kTeamShotsVariable> {
 protected:
     void SetUp() override
     {
-        folder = SampleLayoutFolder("leaguegrade", {kGradeLayouts[0], kGradeLayouts[1], kGradeLayouts[2]});
+        std::map<std::string, std::string> files;
+        for (char const* name : kGradeLayouts)
+            files[std::string("xml/") + name] = ReadSampleLayout(name);
+        // The sample pictures the layouts name, for the grabs.
+        for (auto const& e : std::filesystem::directory_iterator(TestSourceDir() / "data/sample/img/sample")) {
+            std::ifstream in(e.path(), std::ios::binary);
+            files["img/sample/" + e.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+        }
+        folder = std::make_unique<TextTestRegion>("korea", files);
         pm = CPaneMan::GetInstance();
         ASSERT_TRUE(pm->CreateRoot());
         SetClientConnectionForTesting(&connection);
@@ -77,7 +90,7 @@ protected:
         probe->Close();
         return x;
     }
-    std::unique_ptr<TestProgramFolder> folder;
+    std::unique_ptr<TextTestRegion> folder;
     CPaneMan* pm = nullptr;
     CRecordingConnection connection;
 };
