@@ -44,10 +44,7 @@ protected:
              {"_rewardbeginnerdialog.xml", "_rewardbeginnerdialog2.xml", "_rewardpopup.xml", "_halvikdialog.xml", "_rewarddialog.xml"})
             files[std::string("xml/") + name] = shots ? ReadSampleLayout(name) : SampleLayoutWithTestImages(name);
         if (shots)
-            for (auto const& e : std::filesystem::directory_iterator(TestSourceDir() / "data/sample/img/sample")) {
-                std::ifstream in(e.path(), std::ios::binary);
-                files["img/sample/" + e.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
-            }
+            AddSamplePictures(files);
         region = std::make_unique<TextTestRegion>("korea", files);
         pm = CPaneMan::GetInstance();
         ASSERT_TRUE(pm->CreateRoot());

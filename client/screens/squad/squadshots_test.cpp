@@ -31,10 +31,7 @@ protected:
         // The sample pictures the layouts name by their BMP names (those
         // kept under ".tga" names are the pack builder's to convert, and
         // stay out of these grabs).
-        for (auto const& e : std::filesystem::directory_iterator(TestSourceDir() / "data/sample/img/sample")) {
-            std::ifstream in(e.path(), std::ios::binary);
-            files["img/sample/" + e.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
-        }
+        AddSamplePictures(files);
         region = std::make_unique<TextTestRegion>("korea", files);
         pm = CPaneMan::GetInstance();
         ASSERT_TRUE(pm->CreateRoot());

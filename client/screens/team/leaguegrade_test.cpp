@@ -14,8 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <map>
 
 namespace {
@@ -33,11 +31,7 @@ protected:
         std::map<std::string, std::string> files;
         for (char const* name : kGradeLayouts)
             files[std::string("xml/") + name] = ReadSampleLayout(name);
-        // The sample pictures the layouts name, for the grabs.
-        for (auto const& e : std::filesystem::directory_iterator(TestSourceDir() / "data/sample/img/sample")) {
-            std::ifstream in(e.path(), std::ios::binary);
-            files["img/sample/" + e.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
-        }
+        AddSamplePictures(files);
         folder = std::make_unique<TextTestRegion>("korea", files);
         pm = CPaneMan::GetInstance();
         ASSERT_TRUE(pm->CreateRoot());
