@@ -4,6 +4,9 @@
 #include <string>
 
 #include "tools/testserver/fieldreader.h"
+#include "tools/testserver/handlermessages.h"
+
+#include <memory>
 
 namespace ob2test {
 
@@ -122,10 +125,41 @@ std::optional<FreeDataRecord> ReadFreeDataRecord(const Bytes& fields)
     return f;
 }
 
+std::optional<GradeAnswer> ReadGradeAnswer(const Bytes& fields)
+{
+    Reader r(fields);
+    GradeAnswer a;
+    if (!r.U8(a.answer)) return std::nullopt;
+    if (a.answer == 2) return r.AtEnd() ? std::optional<GradeAnswer>(a) : std::nullopt;
+    // The flag must be the popup's own: raise from the raise popup, lower
+    // from the lower one.
+    if ((a.answer != 1 && a.answer != 3) || !r.U8(a.raiseFlag) || a.raiseFlag != (a.answer == 1 ? 1 : 0) || !r.AtEnd())
+        return std::nullopt;
+    return a;
+}
+
 Responder WithSystemMessages(Responder inner)
 {
-    return [inner = std::move(inner)](const InMessage& m, const std::function<void(const std::string&)>& log) {
+    // The grade the server keeps for the connection's account.
+    auto grade = std::make_shared<std::uint8_t>(kSampleLeagueGrade);
+    return [inner = std::move(inner), grade](const InMessage& m, const std::function<void(const std::string&)>& log) {
+        std::vector<Answer> extra;
         switch (m.id) {
+        case 110:
+            if (auto a = ReadGradeAnswer(m.fields)) {
+                const int step = a->answer == 1 ? 1 : a->answer == 3 ? -1 : 0;
+                const int next = int(*grade) + step;
+                log("[system] message 110: league grade " +
+                    std::string(step > 0 ? "raise" : step < 0 ? "lower" : "kept") + " from " + std::to_string(*grade));
+                // A change past either end is refused: the grade stays.
+                if (step != 0 && next >= 0 && next <= 3) {
+                    *grade = std::uint8_t(next);
+                    extra.push_back({MakeLeagueGradeChange(*grade, 0)});
+                }
+            } else {
+                log("[system] message 110: malformed");
+            }
+            break;
         case 118:
             if (auto o = ReadOptionsRecord(m.fields))
                 log("[system] message 118: menu " + std::to_string(o->menu) + ", effect " + std::to_string(o->effect) +
@@ -181,7 +215,9 @@ Responder WithSystemMessages(Responder inner)
         default:
             break;
         }
-        return inner ? inner(m, log) : std::vector<Answer> {};
+        std::vector<Answer> answers = inner ? inner(m, log) : std::vector<Answer> {};
+        answers.insert(answers.end(), extra.begin(), extra.end());
+        return answers;
     };
 }
 

@@ -68,6 +68,16 @@ struct FreeDataRecord {
 };
 std::optional<FreeDataRecord> ReadFreeDataRecord(const Bytes& fields);
 
+// The answer to a league grade popup (110): 1 raise, 2 keep, 3 lower; a
+// raise or lower carries the popup's raise flag (1 raise, 0 lower).
+struct GradeAnswer {
+    std::uint8_t answer = 0;
+    std::uint8_t raiseFlag = 0;
+};
+std::optional<GradeAnswer> ReadGradeAnswer(const Bytes& fields);
+// The sample account's league grade before any answer.
+constexpr std::uint8_t kSampleLeagueGrade = 1;
+
 // Logs 118, 123, 10, 68 sub-codes 4 and 11, 148 sub-code 13, 197 and 284 as
 // read (or as malformed), then lets `inner` answer.
 Responder WithSystemMessages(Responder inner);

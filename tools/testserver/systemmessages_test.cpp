@@ -92,4 +92,43 @@ TEST(SystemMessages, AwayRenewalAndFreeDataRequests)
     EXPECT_FALSE(ReadFreeDataRecord(fd));
 }
 
+// The answers of the league grade popups: raise and lower step the grade
+// the server keeps and tell it back (126, kind 0); keeping it, a step past
+// either end and a malformed answer change nothing.
+TEST(SystemMessages, GradeAnswersStepTheKeptGrade)
+{
+    EXPECT_TRUE(ReadGradeAnswer({2}));
+    EXPECT_TRUE(ReadGradeAnswer({1, 1}));
+    EXPECT_TRUE(ReadGradeAnswer({3, 0}));
+    for (Bytes const& bad : {Bytes {}, Bytes {2, 0}, Bytes {1}, Bytes {1, 0}, Bytes {3, 1}, Bytes {4, 0}, Bytes {3, 0, 0}})
+        EXPECT_FALSE(ReadGradeAnswer(bad)) << bad.size();
+
+    Responder server = WithSystemMessages(nullptr);
+    std::vector<std::string> lines;
+    auto log = [&](const std::string& l) { lines.push_back(l); };
+    auto send = [&](Bytes fields) {
+        InMessage m;
+        m.id = 110;
+        m.fields = std::move(fields);
+        std::vector<Answer> a = server(m, log);
+        EXPECT_LE(a.size(), 1u);
+        if (a.empty())
+            return -1;
+        Bytes const& p = a[0].message.payload;
+        EXPECT_EQ(p, (Bytes {126, 0, p.size() > 2 ? p[2] : std::uint8_t(0xFF), 0}));
+        return p.size() == 4 ? int(p[2]) : -2;
+    };
+    ASSERT_EQ(kSampleLeagueGrade, 1);
+    EXPECT_EQ(send({2}), -1);
+    EXPECT_EQ(send({1, 1}), 2);
+    EXPECT_EQ(send({1, 1}), 3);
+    EXPECT_EQ(send({1, 1}), -1) << "past the top grade";
+    EXPECT_EQ(send({3, 0}), 2);
+    EXPECT_EQ(send({3, 0}), 1);
+    EXPECT_EQ(send({3, 0}), 0);
+    EXPECT_EQ(send({3, 0}), -1) << "past the bottom grade";
+    EXPECT_EQ(send({3, 1}), -1);
+    EXPECT_EQ(lines.back(), "[system] message 110: malformed");
+}
+
 }  // namespace ob2test

@@ -6,6 +6,7 @@
 #include "client/core/app/options.h"
 #include "client/core/app/translatedformat.h"
 #include "client/data/managers/friendrecords.h"
+#include "client/data/managers/leaguegrade.h"
 #include "client/data/managers/lobbyentry.h"
 #include "client/data/managers/serverdata.h"
 #include "client/data/managers/session.h"
@@ -121,7 +122,11 @@ std::int32_t ITeamMessageUi::OwnTeamId()
 
 void ITeamMessageUi::ReadOwnTeam(CInPacket& in) { CMyInfo::GetInstance()->ReadLeagueContext(in, false); }
 
-void ITeamMessageUi::SetOwnTeamGrade(std::uint8_t grade) { LogInfo("[OnLeagueGradeChange] grade %u", grade); }
+void ITeamMessageUi::SetOwnTeamGrade(std::uint8_t grade)
+{
+    MyLeagueGrade().Change(grade);
+    LogInfo("[OnLeagueGradeChange] grade %u", grade);
+}
 
 void ITeamMessageUi::OpenGradePopup(EGradePopup popup)
 {

@@ -2,7 +2,10 @@
 // writes them.
 #include "client/net/handlers/teamhandlers.h"
 
+#include "client/data/managers/leaguegrade.h"
+
 #include "client/bridge/gamecontext.h"
+#include "client/data/managers/leaguegrade.h"
 #include "client/data/managers/lobbyentry.h"
 #include "client/data/managers/serverdata.h"
 #include "client/data/managers/session.h"
@@ -439,6 +442,23 @@ TEST_F(TeamHandlers, LeagueGradeChange)
             EXPECT_NE(ui.shown[0].find(u"[등급조절/닫기]"), std::u16string::npos) << c.name;
         }
     }
+}
+
+// The screens' grade popups read the grade the message left, and the one
+// before it is kept.
+TEST_F(TeamHandlers, TheGradeIsKeptWithTheOneBefore)
+{
+    MyLeagueGrade() = {};
+    ITeamMessageUi plain;
+    SetTeamMessageUi(&plain);
+    Receive(ob2test::MakeLeagueGradeChange(2, 0), 126, OnLeagueGradeChange);
+    EXPECT_EQ(MyLeagueGrade().current, 2);
+    EXPECT_EQ(MyLeagueGrade().previous, 0);
+    Receive(ob2test::MakeLeagueGradeChange(3, 3), 126, OnLeagueGradeChange);
+    EXPECT_EQ(MyLeagueGrade().current, 3);
+    EXPECT_EQ(MyLeagueGrade().previous, 2);
+    SetTeamMessageUi(&ui);
+    MyLeagueGrade() = {};
 }
 
 TEST_F(TeamHandlers, OfflineDefinitionsAreSavedOnlyWhenTheyParse)

@@ -5,11 +5,13 @@
 
 #include "client/core/app/clientapp.h"
 #include "client/data/managers/leaguecontext.h"
+#include "client/data/managers/leaguegrade.h"
 #include "client/data/managers/leaguesource.h"
 #include "client/data/managers/session.h"
 #include "client/net/packet.h"
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/lobby/lobbyservices.h"
+#include "client/screens/team/leaguegrade.h"
 #include "client/ui/common/playerdisplay.h"
 #include "client/ui/common/screens.h"
 #include "client/ui/controls/imgctrl.h"
@@ -79,6 +81,7 @@ SManagerInfo IInfoPaneHost::Info()
     info.teamName = ToU16String(league->m_teamBlock.GetTeamName());
     info.teamPoints = static_cast<float>(league->GetTeamValue());
     info.clubs = h.IsFeatureOn(26);
+    info.leagueGrade = MyLeagueGrade().current;
     return info;
 }
 bool IInfoPaneHost::OnLeagueScreen(CPane* pane)
@@ -139,6 +142,18 @@ int PInfoPane::OnInitialUpdate()
     }
     UpdateAll();
     return CInrCtrl::OnInitialUpdate();
+}
+
+int PInfoPane::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
+{
+    // The grade button offers to lower the grade; there is none above the
+    // top grade to offer from.
+    if (CPaneID::IsDirect(id, kInfoGradeButton)) {
+        if (InfoPaneHost().Info().leagueGrade <= kTopLeagueGrade)
+            ShowLeagueGradeDownPopup();
+        return 1;
+    }
+    return CInrCtrl::OnChildBtnClicked(id, param);
 }
 
 void PInfoPane::OnUpdate()

@@ -94,6 +94,8 @@ class PInfoPane : public CInrCtrl {
 public:
     int OnInitialUpdate() override;
     void OnUpdate() override;
+    // The grade button opens the grade-down popup.
+    int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
     bool LeagueScreen() const { return m_leagueScreen; }
 
 private:

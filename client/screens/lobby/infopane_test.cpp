@@ -6,6 +6,8 @@
 
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/lobby/multiplay.h"
+#include "client/screens/team/leaguegrade.h"
+#include "client/ui/common/panesearch.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/txtctrl.h"
@@ -210,3 +212,21 @@ TEST_F(infopane_Panel, ChannelFiveKeepsTheRecordLineAndTheClubMarkHintsAtJoining
 }
 
 } // namespace
+
+// The grade button opens the grade-down popup over the screen.
+TEST_F(infopane_Panel, TheGradeButtonOpensTheGradeDownPopup)
+{
+    ih.league = true;
+    ih.info.leagueGrade = 2;
+    PInfoPane* p = Open();
+    ASSERT_NE(p, nullptr);
+    ASSERT_TRUE(p->GetChildByIndex(kInfoGradeButton)->IsVisible());
+    EXPECT_EQ(FindTopmost<CLeagueGradeDownPopup>(CPaneMan::PublishedRoot(), true), nullptr);
+    ZRef<CPaneID> button = CPaneID::Make({kInfoGradeButton});
+    EXPECT_EQ(p->OnChildBtnClicked(button.get(), 0), 1);
+    CLeagueGradeDownPopup* popup = FindTopmost<CLeagueGradeDownPopup>(CPaneMan::PublishedRoot(), true);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_NE(popup->Body(), nullptr);
+    EXPECT_FALSE(popup->Body()->Raises());
+    popup->Close();
+}

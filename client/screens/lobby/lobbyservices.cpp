@@ -13,6 +13,7 @@
 
 #include "client/bridge/gamecontext.h"
 #include "client/data/managers/instantteam.h"
+#include "client/screens/team/leaguegrade.h"
 #include "client/screens/team/lineupcheck.h"
 #include "client/screens/lobby/waitingroom.h"
 
@@ -179,6 +180,14 @@ void CLobbyTeamUi::LeaveRoomScreen()
 {
     if (auto* room = dynamic_cast<CWaitingRoomPane*>(GetMainScreen()))
         room->MoveToTeamManagement();
+}
+
+void CLobbyTeamUi::OpenGradePopup(EGradePopup popup)
+{
+    if (popup == EGradePopup::Up)
+        ShowLeagueGradeUpPopup();
+    else
+        ShowLeagueGradeDownPopup();
 }
 
 bool CLobbyTeamUi::IsLeagueScreen() { return IsMainScreenOf(EMainScreen::LeaguePlay, GetMainScreen()); }

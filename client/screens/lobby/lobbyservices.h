@@ -48,6 +48,8 @@ public:
     bool IsLeagueScreen() override;
     // Message 63: the waiting room goes on to team management.
     void LeaveRoomScreen() override;
+    // Message 126: the league grade popups.
+    void OpenGradePopup(EGradePopup popup) override;
 };
 
 constexpr char16_t kLeaguePlayLayout[] = u"xml\\_leagueplay.xml";

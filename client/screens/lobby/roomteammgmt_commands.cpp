@@ -9,6 +9,7 @@
 #include "client/data/static/permanentdata.h"
 #include "client/net/packet.h"
 #include "client/screens/lobby/lobbyhost.h"
+#include "client/screens/team/leaguegrade.h"
 #include "client/screens/team/teameditreply.h"
 #include "client/screens/team/tmcommands.h"
 #include "client/screens/team/tmitems.h"
@@ -70,7 +71,7 @@ public:
         const std::u16string close = Localized(u"닫기"), grade = Localized(u"등급조절");
         return !ShowMessageBox(text, 3, nullptr, &close, &grade);
     }
-    void OpenGradeDown() override { LogInfo("[CTeamMgmtPane] league grade-down popup asked for"); }
+    void OpenGradeDown() override { ShowLeagueGradeDownPopup(); }
     std::optional<STmItemPlayer> LeaguePlayer(std::uint32_t) override { return std::nullopt; }
     std::optional<int> OwnedItemValue(std::uint32_t) override { return std::nullopt; }
     int OwnedItemCount(std::uint32_t) override { return 0; }

@@ -10,6 +10,7 @@
 #include "client/screens/squad/playermenu.h"
 #include "client/screens/squad/preferredpos.h"
 #include "client/screens/team/formationitems.h"
+#include "client/screens/team/leaguegrade.h"
 #include "client/screens/team/tmtext.h"
 #include "client/ui/common/editdlg.h"
 #include "client/ui/common/obdialog.h"
@@ -50,7 +51,7 @@ bool CLeagueItemHost::AskGradeDown(std::u16string const& text)
     return !ShowMessageBox(text, 3, nullptr, &close, &grade);
 }
 
-void CLeagueItemHost::OpenGradeDown() { LogInfo("[CLeagueItemHost] league grade-down popup"); }
+void CLeagueItemHost::OpenGradeDown() { ShowLeagueGradeDownPopup(); }
 
 std::optional<STmItemPlayer> CLeagueItemHost::LeaguePlayer(std::uint32_t player)
 {
