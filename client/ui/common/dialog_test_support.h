@@ -45,15 +45,6 @@ inline std::string ReadSampleLayout(char const* name)
     std::ifstream in(TestSourceDir() / "data/sample/xml" / name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
-// The sample pictures (data/sample/img/sample) under the names the sample
-// layouts give them, added to a test's pack entries (for the grabs).
-inline void AddSamplePictures(std::map<std::string, std::string>& files)
-{
-    for (auto const& e : std::filesystem::directory_iterator(TestSourceDir() / "data/sample/img/sample")) {
-        std::ifstream in(e.path(), std::ios::binary);
-        files["img/sample/" + e.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
-    }
-}
 inline std::string SampleLayoutWithTestImages(char const* name)
 {
     std::string layout = ReadSampleLayout(name);
