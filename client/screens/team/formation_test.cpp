@@ -1524,7 +1524,7 @@ TEST(formation_Screen, TrainingReturnReportAndItemPool)
     EXPECT_EQ(f.Push(report), 0);
     ASSERT_EQ(f.reports.size(), 1u);
     ASSERT_EQ(f.reports[0].size(), 1u);
-    EXPECT_EQ(f.reports[0][0].player, 17u);
+    EXPECT_EQ(f.reports[0][0].playerId, 17u);
     EXPECT_EQ(f.reports[0][0].values, (std::vector<std::uint32_t> {7, 8}));
     CSendPacket nobody(341);
     nobody.WriteU32(1);

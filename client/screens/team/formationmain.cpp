@@ -140,8 +140,6 @@ SFormationWorld DefaultFormationWorld()
     w.rebuildLocalUser = [] { CGameContext::GetInstance()->BuildLocalUser(false, SLocalTeamData {}); };
     w.conditionAdjustment = [](CPane* screen) { SendAwayAdjustment(screen, true, true); };
     w.guideSwitchRecord = [] { return CMyInfo::GetInstance()->FindFreeData(kFormationGuideSwitchFreeData); };
-    // The training report popup belongs to a screen not built yet: the
-    // screen says what it would open.
     w.infoDialog = [] {
         LogInfo("[CTeamFormationMain] formation help dialog");
         ShowTeamFormationInfoDialog();
@@ -158,6 +156,7 @@ SFormationWorld DefaultFormationWorld()
     };
     w.trainingReport = [](std::vector<STrainingReportEntry> const& entries) {
         LogInfo("[CTeamFormationMain] training report of %d players", static_cast<int>(entries.size()));
+        ShowTrainingReportPopup(entries);
     };
     return w;
 }
@@ -1517,19 +1516,19 @@ void CTeamFormationMain::OnTrainingReport(CInPacket& in)
     std::vector<STrainingReportEntry> all;
     for (std::uint32_t i = 0; i < n; ++i) {
         STrainingReportEntry e;
-        e.player = in.ReadU32();
-        e.a = in.ReadU8();
-        e.b = in.ReadU8();
-        e.c = in.ReadU8();
+        e.playerId = in.ReadU32();
+        e.grade = in.ReadU8();
+        e.resultKind = in.ReadU8();
+        e.kindOffset = in.ReadU8();
         const std::uint32_t m = in.ReadBoundedCount(4, 4);
         for (std::uint32_t k = 0; k < m; ++k)
             e.values.push_back(in.ReadU32());
         all.push_back(std::move(e));
     }
-    // Only players whose second value is positive make the report.
+    // Only players with a result make the report.
     std::vector<STrainingReportEntry> shown;
     for (STrainingReportEntry& e : all)
-        if (static_cast<std::int32_t>(e.player) > 0 && e.b > 0)
+        if (static_cast<std::int32_t>(e.playerId) > 0 && e.resultKind > 0)
             shown.push_back(std::move(e));
     if (!shown.empty() && m_world.trainingReport)
         m_world.trainingReport(shown);

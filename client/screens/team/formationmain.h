@@ -11,6 +11,7 @@
 #include "client/screens/team/formationcard.h"
 #include "client/screens/team/formationdisplay.h"
 #include "client/screens/team/formationrules.h"
+#include "client/screens/team/trainingreport.h"
 #include "client/core/framework/zref.h"
 #include "client/ui/controls/inrctrl.h"
 
@@ -81,11 +82,7 @@ struct SRenewalFee {
     std::uint32_t fee = 0;
 };
 // One record of the training report (341) the popup shows.
-struct STrainingReportEntry {
-    std::uint32_t player = 0;
-    std::uint8_t a = 0, b = 0, c = 0;
-    std::vector<std::uint32_t> values;
-};
+using STrainingReportEntry = STrainingReportRecord;
 
 // What the screen reads and asks outside itself; tests give their own.
 struct SFormationWorld {
