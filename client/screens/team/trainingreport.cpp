@@ -11,9 +11,12 @@
 #include "client/data/static/permanentdata.h"
 #include "client/data/static/statblock.h"
 #include "client/data/static/textrules.h"
+#include "client/ui/common/inputscript.h"
+#include "client/ui/common/panesearch.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/txtctrl.h"
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -342,6 +345,17 @@ int PTrainingReportPopup::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 
 bool ShowTrainingReportPopup(std::vector<STrainingReportRecord> const& records)
 {
+    // Scripted walks reach the popup's children by index ("trainingreport
+    // 22"): the popup may open under a screen still sliding in, so the
+    // topmost pane is not always it.
+    static const bool registered = [] {
+        RegisterInputScriptFinder("trainingreport", [](std::string const& argument) -> CPane* {
+            auto* popup = FindTopmost<PTrainingReportPopup>(CPaneMan::PublishedRoot(), true);
+            return popup ? popup->GetChildByIndex(std::atoi(argument.c_str())) : nullptr;
+        });
+        return true;
+    }();
+    (void)registered;
     ZRef<PTrainingReportPopup> popup = new PTrainingReportPopup();
     if (popup->Create() == 0)
         return false;
