@@ -37,6 +37,15 @@ struct OBItemInfo
     std::uint8_t block[kBlockBytes] = {};
     ZXStringW texts[kTexts];
 
+    // The block's little-endian u32 at a byte offset; 0 past its end.
+    std::uint32_t BlockU32(int at) const
+    {
+        if (at < 0 || at + 4 > kBlockBytes)
+            return 0;
+        return std::uint32_t(block[at]) | std::uint32_t(block[at + 1]) << 8 | std::uint32_t(block[at + 2]) << 16 |
+               std::uint32_t(block[at + 3]) << 24;
+    }
+
     // Spent by count (the block's quantity is non-zero) rather than by
     // time; set by the catalogue reader.
     bool countBased = false;

@@ -67,12 +67,6 @@ std::u16string F(char16_t const* text, A const&... args)
     return ToU16String(FormatLocalized(text, args...));
 }
 
-std::uint32_t U32At(OBItemInfo const& p, int at)
-{
-    std::uint32_t v = 0;
-    for (int b = 3; b >= 0; --b) v = (v << 8) | p.block[at + b];
-    return v;
-}
 char16_t LetterAt(OBItemInfo const& p, int at) { return static_cast<char16_t>(p.block[at] | (p.block[at + 1] << 8)); }
 
 void Text(CPane* pane, std::u16string const& text)
@@ -317,7 +311,7 @@ int CShopItemDlg::OnInitialUpdate()
             ZRef<SShopOptionData> row = new SShopOptionData();
             row->productId = id;
             row->label = ToU16String(product->texts[kAmountSlot]);
-            row->price = ToU16String(FormatNumberWithCommas(static_cast<int>(U32At(*product, kPriceAt))));
+            row->price = ToU16String(FormatNumberWithCommas(static_cast<int>(product->BlockU32(kPriceAt))));
             row->currency = ShopCurrencyWord(LetterAt(*product, kCurrencyAt));
             options->Items().Add(row);
         }
@@ -428,7 +422,7 @@ void CShopItemDlg::ShowPrices(OBItemInfo const& product)
 {
     const int nation = GetNationCode();
     const char16_t currency = LetterAt(product, kCurrencyAt);
-    m_prices = ShopPrices(static_cast<std::int32_t>(U32At(product, kPriceAt)), currency, nation,
+    m_prices = ShopPrices(static_cast<std::int32_t>(product.BlockU32(kPriceAt)), currency, nation,
                           nation >= 4 && nation <= 7 ? HeldNationItem() : 0, m_hasCoupons ? &m_coupons : nullptr,
                           m_coupon);
     auto row = [this](int child, std::u16string const& caption, std::int32_t amount) {
@@ -460,7 +454,7 @@ void CShopItemDlg::Refresh()
     Text(PaneAt(info, {kShopInfoName}), ToU16String(product->name));
     Text(PaneAt(info, {kShopInfoSummary}), ToU16String(product->GetSummaryText()));
     // The catalogue's price is the block's word at 126.
-    Text(PaneAt(info, {kShopInfoPrice}), ToU16String(FormatNumberWithCommas(static_cast<int>(U32At(*product, kPriceAt)))) +
+    Text(PaneAt(info, {kShopInfoPrice}), ToU16String(FormatNumberWithCommas(static_cast<int>(product->BlockU32(kPriceAt)))) +
                                              u" " + ShopCurrencyWord(LetterAt(*product, kCurrencyAt)));
     const SLevelRange levels = ProductUseLevels(*product);
     Text(PaneAt(info, {kShopInfoLevel}),
@@ -539,7 +533,7 @@ void CShopItemDlg::Buy()
     }
     if (!Box(F(kAskBuy, product->name), 3))
         return;
-    const std::int32_t price = static_cast<std::int32_t>(U32At(*product, kPriceAt));
+    const std::int32_t price = static_cast<std::int32_t>(product->BlockU32(kPriceAt));
     const char16_t currency = LetterAt(*product, kCurrencyAt);
     SUserBaseInfo const& me = CMyInfo::GetInstance()->m_teamRecord.profile;
     if (currency == u'C') {
@@ -568,7 +562,7 @@ void CShopItemDlg::Buy()
     CUserItemPool* pool = CUserItemPool::Published();
     OBUserInventory const* held = pool ? pool->FindItem(m_code) : nullptr;
     const std::u16string refusal =
-        ShopHoldingRefusal(m_code, U32At(*product, kCountAt), U32At(*product, kHoldingLimitAt), held ? held->Count() : 0,
+        ShopHoldingRefusal(m_code, product->BlockU32(kCountAt), product->BlockU32(kHoldingLimitAt), held ? held->Count() : 0,
                            ToU16String(product->texts[kUnitSlot]), held != nullptr);
     if (!refusal.empty()) {
         Box(refusal, 1);

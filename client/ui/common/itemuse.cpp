@@ -35,12 +35,6 @@ constexpr char16_t kBuyFromLevel[] = u"<font color='blue'>%s </font>아이템은
 constexpr char16_t kBuyUpToLevel[] = u"<font color='blue'>%s </font>아이템은\n<font color='red'>%d </font> 레벨 이하만 구매할 수 있습니다.\n다른 아이템을 한번 둘러보세요.";
 constexpr char16_t kBuyOutsideUse[] = u"<font color='red'>%d </font>~<font color='red'> %d </font>레벨 감독만 사용할 수 있는 아이템입니다. 구매하시겠습니까?";
 
-std::uint32_t BlockU32(OBItemInfo const& p, int at)
-{
-    std::uint32_t v = 0;
-    for (int b = 3; b >= 0; --b) v = (v << 8) | p.block[at + b];
-    return v;
-}
 
 // The codes whose use turns the main bar's item-list refresh off until the
 // server's answer has come (the bar refills after their results).
@@ -67,12 +61,12 @@ void SetItemUseBoxes(std::function<bool(std::u16string const&, int)> boxes) { g_
 
 SLevelRange ProductUseLevels(OBItemInfo const& product)
 {
-    return {BlockU32(product, kUseLevelLowAt), BlockU32(product, kUseLevelHighAt)};
+    return {product.BlockU32(kUseLevelLowAt), product.BlockU32(kUseLevelHighAt)};
 }
 
 SLevelRange ProductBuyLevels(OBItemInfo const& product)
 {
-    return {BlockU32(product, kBuyLevelLowAt), BlockU32(product, kBuyLevelHighAt)};
+    return {product.BlockU32(kBuyLevelLowAt), product.BlockU32(kBuyLevelHighAt)};
 }
 
 char16_t ProductUseClass(OBItemInfo const& product)
