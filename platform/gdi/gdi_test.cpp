@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -172,9 +173,17 @@ TEST(GdiText, ThaiClustersAreShapedAsHbShapeShapesThem)
     ASSERT_EQ(dc.Source(), kLoma);
     for (std::string cluster : {"กิ่", "ที่", "น้ำ", "ป็", "กก"}) {
         // hb-shape's advances at 16 pixels per em, in 1/64 pixel.
+        // The text goes as code points: an argument in UTF-8 is decoded by the
+        // locale, which is plain ASCII where no UTF-8 locale is set.
+        std::string unicodes;
+        for (char16_t c : platform::Utf8ToUtf16(cluster)) {
+            char point[16];
+            std::snprintf(point, sizeof point, "%sU+%04X", unicodes.empty() ? "" : ",", unsigned(c));
+            unicodes += point;
+        }
         std::string out = CommandOutput(std::string("hb-shape --font-funcs=ft --font-size=1024 --font-ppem=16 "
                                              "--output-format=json --no-glyph-names ") +
-                                kLoma + " '" + cluster + "'");
+                                kLoma + " --unicodes=" + unicodes);
         long sum = 0;
         for (size_t at = out.find("\"ax\":"); at != std::string::npos; at = out.find("\"ax\":", at + 1))
             sum += std::stol(out.substr(at + 5));

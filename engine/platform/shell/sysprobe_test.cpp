@@ -176,7 +176,9 @@ TEST(sysinfo_Disks, FixedDisksAsDfTellsThem)
     const std::vector<platform::LocalVolume> volumes = platform::LocalVolumes();
     const int examined = SYSINFO_getFixedDisks(entries);
     ASSERT_EQ(examined, int(std::min<std::size_t>(volumes.size(), 3)));
-    ASSERT_GT(examined, 0) << "no local disk mounted";
+    if (volumes.empty())
+        GTEST_SKIP() << "no block device is mounted where this process sees it (a chroot or a container): "
+                        "nothing to compare with df";
     for (int i = 0; i < examined; ++i) {
         const platform::LocalVolume& v = volumes[std::size_t(i)];
         if (!v.fixed) {
@@ -190,11 +192,16 @@ TEST(sysinfo_Disks, FixedDisksAsDfTellsThem)
         EXPECT_NEAR(entries[i].totalGiB, size / 1073741824.0, 1e-3) << v.mountPoint;
         EXPECT_NEAR(entries[i].freeGiB, avail / 1073741824.0, 0.05 + size / 1073741824.0 * 0.01) << v.mountPoint;
     }
-    // The root file system is a local disk here, and df lists it.
+    // When df finds the root mounted from a block device, the volumes list it.
+    // (In a chroot df matches the root's device to some other mount point.)
     bool root = false;
     for (const auto& v : volumes)
         root = root || v.mountPoint == "/";
-    EXPECT_TRUE(root || Output("df --output=source / | tail -1").rfind("/dev/", 0) != 0);
+    std::istringstream rootDf(Output("df --output=source,target / | tail -1"));
+    std::string source, target;
+    rootDf >> source >> target;
+    if (target == "/" && source.rfind("/dev/", 0) == 0)
+        EXPECT_TRUE(root) << source;
 }
 
 TEST(sysinfo_Network, AdaptersAsIpTellsThem)
