@@ -333,6 +333,10 @@ class DribblePlayers {
   // A skill move that beat its opponent, for the player statistics (the
   // default counts nothing).
   virtual void CountSkillMove(const Player* p);
+  // The team AI's loose-ball hook for a dribbler who has let the ball run
+  // away from his feet (`LBE::SendOpponentToBall`: an opponent clearly
+  // earlier at it goes for it); the default does nothing.
+  virtual void LooseBall(const Player* p);
 };
 
 DribblePlayers* DRIBBLE_players();

@@ -109,6 +109,7 @@ bool HasBallKey(const MOVERT::Sequence* s) { return s && s->FindTag(28) != nullp
 }  // namespace
 
 void DribblePlayers::CountSkillMove(const Player*) {}
+void DribblePlayers::LooseBall(const Player*) {}
 
 // --- reach tests --------------------------------------------------------------------------------
 

@@ -13,6 +13,7 @@
 
 #include "engine/sim/ai/aimanager.h"
 #include "engine/sim/ai/aipad.h"
+#include "engine/sim/ai/lbe.h"
 #include "engine/sim/ai/onetwo.h"
 #include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/ball/control/firsttouch.h"
@@ -222,6 +223,9 @@ class LiveDribblePlayers final : public DribblePlayers {
   void AnnounceMove(const Player*, std::int32_t ticks) override { markball_announceMove(ticks, false); }
   void CountSkillMove(const Player* p) override {
     if (p) STATS_recordDribbleEvent(p->Side(), p->id, true);
+  }
+  void LooseBall(const Player* p) override {
+    if (p) LBE::SendOpponentToBall(p);
   }
   void ReportDribbleLength(const Player* p, std::int32_t ticks) override {
     if (p && ticks > 0) STATS_addHoldTime(p->Side(), p->id, ticks);
