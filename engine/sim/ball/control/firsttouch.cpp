@@ -33,6 +33,14 @@ using namespace dribblecontrol;
 constexpr std::int32_t kKickPlayedBits = 0x20001;
 constexpr std::int32_t kKickGoOnBits = 0x8400;
 constexpr std::int32_t kControlAttribute = 4;
+// The waiting computer receiver: slow below this speed, facing the ball
+// within 5 degrees, a touch turning him more than 100 degrees, a ready tick
+// more than this far ahead; his speed below his top by pressure class.
+constexpr float kWaitSlowSpeed = 6.5f;
+constexpr float kWaitFacingBall = 0.01388889f;
+constexpr float kWaitFarTurn = 0.27777779f;
+constexpr std::int32_t kWaitLongBefore = 35;
+constexpr float kWaitSpeedBelowTop[3] = {2, 1.5f, 0};
 
 TrapReceiverRecord* Recv(const Player* p) {
   DRIBBLE_INFO_DEF* info = Info(p);
@@ -283,9 +291,25 @@ void StateStandTrap(DRIBBLE_INFO_DEF* info, Player* p, const AnimData& record) {
   _launchTrap(p, record);
 }
 
+// A computer receiver waiting for the ball: he gives up waiting for a
+// touch that turns him far or that he stands ready for long before it, and
+// runs below his top speed by how little the touch is pressed.
 void StateWait(DRIBBLE_INFO_DEF* info, Player* p, bool contested) {
   if (trap_chooseAnim(info, p, contested) || trap_otherTouchesFirst(p)) return;
-  if (SIM_now() >= info->receiver.readyTick) DRIBBLE_enterTouchState(p, 0);
+  const std::int32_t now = SIM_now();
+  LocoActorState* st = LOCO_players() ? LOCO_players()->ActorState(p) : nullptr;
+  if (info->receiver.touchMode == 1) {
+    const float d = MATH_absWrappedTurns(info->direction - ActorTravel(p));
+    const bool slowFacing = ActorSpeed(p) < kWaitSlowSpeed && (!st || st->speedLimit < kWaitSlowSpeed) &&
+                            MATH_absWrappedTurns(LOCO_headingTo(Pos(p), BALL_state().position) - Facing(p)) <
+                                kWaitFacingBall;
+    if ((d > kWaitFarTurn || slowFacing) && info->receiver.readyTick - now > kWaitLongBefore) {
+      DRIBBLE_enterTouchState(p, 0);
+      return;
+    }
+  }
+  if (st) st->speedLimit = PLAYER_getMaxSpeed(p) - kWaitSpeedBelowTop[trap_pressureClass(p)];
+  if (now >= info->receiver.readyTick) DRIBBLE_enterTouchState(p, 0);
 }
 
 }  // namespace

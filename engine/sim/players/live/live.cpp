@@ -15,6 +15,7 @@
 #include "engine/sim/ai/aipad.h"
 #include "engine/sim/ai/lbe.h"
 #include "engine/sim/ai/onetwo.h"
+#include "engine/sim/ai/services/match.h"
 #include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/ball/control/firsttouch.h"
 #include "engine/sim/ball/control/reach.h"
@@ -227,6 +228,17 @@ class LiveDribblePlayers final : public DribblePlayers {
   void LooseBall(const Player* p) override {
     if (p) LBE::SendOpponentToBall(p);
   }
+  bool OffsideLine(std::int32_t side, float* lineZ, float* attackSign) override {
+    *lineZ = TEAM_getOffsideLine(side);
+    *attackSign = TEAM_attackedGoalLineZ(side) > 0 ? 1.0f : -1.0f;
+    return true;
+  }
+  std::int32_t OneTwoRunnerState(const Player* p) override {
+    std::uint32_t state = 0;
+    const Player* runner = nullptr;
+    return ONETWO_current(&state, &runner, nullptr, nullptr) && runner == p ? static_cast<std::int32_t>(state) : -1;
+  }
+  std::int32_t PreviousTask(const Player* p) override { return p ? p->previousTask : -1; }
   void ReportDribbleLength(const Player* p, std::int32_t ticks) override {
     if (p && ticks > 0) STATS_addHoldTime(p->Side(), p->id, ticks);
   }
