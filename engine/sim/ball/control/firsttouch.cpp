@@ -41,6 +41,12 @@ constexpr float kWaitFacingBall = 0.01388889f;
 constexpr float kWaitFarTurn = 0.27777779f;
 constexpr std::int32_t kWaitLongBefore = 35;
 constexpr float kWaitSpeedBelowTop[3] = {2, 1.5f, 0};
+// The stands: a ground ball faster than this may run past the foot stand;
+// a first-time kick within this many ticks of the ready tick (foot stand)
+// or of a ball above this height (close stand).
+constexpr float kDummyBallSpeed = 6;
+constexpr std::int32_t kStandKickWindow = 20;
+constexpr float kHighKickBall = 48;
 
 TrapReceiverRecord* Recv(const Player* p) {
   DRIBBLE_INFO_DEF* info = Info(p);
@@ -282,12 +288,35 @@ void StateStand(DRIBBLE_INFO_DEF* info, Player* p) {
   }
 }
 
-void StateStandTrap(DRIBBLE_INFO_DEF* info, Player* p, const AnimData& record) {
-  if (info->receiver.touchMode == 1) {
+// The turning trap toward the side the desired direction lies on, launched
+// without an evaluation.
+bool TryTurnTrap(Player* p) {
+  const DRIBBLE_INFO_DEF* info = Info(p);
+  if (!info) return false;
+  const bool left = MATH_wrapTurns(info->direction - Facing(p)) > 0;
+  return _launchTrap(p, trap_tables().turning[left ? 0 : 1]);
+}
+
+// Sub-states 3 and 4: standing ready for the close trap (3) or the
+// standing ground trap (4). A ground ball that may run past is the dummy
+// trap's (4); a first-time kick the dribble code plays takes the ball, a
+// high one from the close stand, from the foot stand within 20 ticks of the
+// ready tick. A player holding the ball turns with it at the ready tick.
+void StateStandTrap(DRIBBLE_INFO_DEF* info, Player* p, const AnimData& record, bool foot) {
+  TrapReceiverRecord& r = info->receiver;
+  if (foot && r.receptionMode == 1 && BALL_state().groundSpeed > kDummyBallSpeed &&
+      trap_checkForGroundDummyTrap(info, p))
+    return;
+  if (r.touchMode == 1) {
     DRIBBLE_enterTouchState(p, 0);
     return;
   }
-  if (trap_otherTouchesFirst(p) || SIM_now() < info->receiver.readyTick) return;
+  if (trap_otherTouchesFirst(p)) return;
+  const std::int32_t now = SIM_now();
+  const bool kickNow = foot ? r.readyTick - now <= kStandKickWindow : BALL_state().position.y > kHighKickBall;
+  if (kickNow && FirstTimeKickPlayed(p)) return;
+  if (now < r.readyTick) return;
+  if (info->holdActive && TryTurnTrap(p)) return;
   _launchTrap(p, record);
 }
 
@@ -421,9 +450,9 @@ void trap_update(Player* p) {
   switch (f->subState) {
     case TRAP_SUB_APPROACH: StateApproach(info, p, contested); break;
     case TRAP_SUB_STAND: StateStand(info, p); break;
-    case TRAP_SUB_CLOSE_STAND: StateStandTrap(info, p, trap_tables().closeTrap[0]); break;
+    case TRAP_SUB_CLOSE_STAND: StateStandTrap(info, p, trap_tables().closeTrap[0], false); break;
     case TRAP_SUB_FOOT_STAND:
-      StateStandTrap(info, p, trap_tables().standingGround[UserRequested(p) ? 1 : 0]);
+      StateStandTrap(info, p, trap_tables().standingGround[UserRequested(p) ? 1 : 0], true);
       break;
     case TRAP_SUB_RECEIVE: StateReceive(info, p, contested); break;
     case TRAP_SUB_WAIT: StateWait(info, p, contested); break;

@@ -29,6 +29,12 @@ std::string FirstTouchBank() {
 seq canned 0SP_FOOT_TRAPG category=1
   tag 27 3 0.0 18 0
   key clip=TURNL end=20 limit=20
+seq canned 0SP_LFOOT_TRAP_FACE_0_TO_180L_CP category=1
+  tag 27 3 0.0 18 0
+  key clip=TURNL end=20 limit=20
+seq canned 0SP_RFOOT_TRAP_FACE_0_TO_180R_CP category=1
+  tag 27 3 0.0 18 0
+  key clip=TURNR end=20 limit=20
 )";
 }
 
@@ -482,6 +488,42 @@ TEST_F(TrapLetRun, AGroundBallGoingAwayIsHandedOnAndOneOnThePassLineRunsThrough)
   EXPECT_FALSE(trap_checkForGroundDummyTrap(&scene.I(p), p));
   EXPECT_EQ(scene.I(p).receiver.receptionMode, 0);
   EXPECT_EQ(scene.I(p).receiver.handOn, 0);
+}
+
+const MOVERT::Sequence* CurrentOf(const Player* p) {
+  MOVERT::Actor* a = LOCO_players()->Actor(p);
+  return a && a->CurrentInstance() ? a->CurrentInstance()->GetSequence() : nullptr;
+}
+
+// Standing ready for the standing ground trap (sub-state 4): nothing before
+// the ready tick; at it the trap, or with the hold on, the turning trap to
+// the side the desired direction lies on.
+TEST_F(TrapFirstTouch, TheFootStandTurnsWithTheBallWhenHeHoldsIt) {
+  struct Case {
+    bool hold;
+    float direction;
+    const char* played;
+  } cases[] = {{false, 0.2f, "0SP_FOOT_TRAPG"},
+               {true, 0.2f, "0SP_LFOOT_TRAP_FACE_0_TO_180L_CP"},
+               {true, -0.2f, "0SP_RFOOT_TRAP_FACE_0_TO_180R_CP"}};
+  for (const Case& c : cases) {
+    scene.Place(p, {0, 0, 0}, 0, 0);
+    BALL_placeAt({0, 0, 60}, false);
+    BALL_launch(nullptr, COORD3{0, 0, -5}, 0, 0, 0, 0);
+    DRIBBLE_enterTouchState(p, 0);
+    scene.I(p).ballSerial = BALL_state().motionSerial;
+    scene.F(p).subState = TRAP_SUB_FOOT_STAND;
+    scene.I(p).receiver.readyTick = SIM_now() + 1;
+    scene.I(p).holdActive = c.hold ? 1 : 0;
+    scene.I(p).holdDirection = c.direction;
+    const MOVERT::Sequence* before = CurrentOf(p);
+    trap_update(p);
+    EXPECT_EQ(CurrentOf(p), before) << "before the ready tick";
+    SIM_setNow(SIM_now() + 1);
+    trap_update(p);
+    EXPECT_EQ(CurrentOf(p), MOVERT::MatchBank()->FindSequence(c.played)) << c.played;
+    SIM_setNow(SIM_now() + 50);
+  }
 }
 
 }  // namespace
