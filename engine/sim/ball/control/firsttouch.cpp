@@ -47,6 +47,8 @@ constexpr float kWaitSpeedBelowTop[3] = {2, 1.5f, 0};
 constexpr float kDummyBallSpeed = 6;
 constexpr std::int32_t kStandKickWindow = 20;
 constexpr float kHighKickBall = 48;
+// The jostled receiver waits while the opponent's ball player is this near.
+constexpr float kRetargetNear = 144;
 
 TrapReceiverRecord* Recv(const Player* p) {
   DRIBBLE_INFO_DEF* info = Info(p);
@@ -320,6 +322,19 @@ void StateStandTrap(DRIBBLE_INFO_DEF* info, Player* p, const AnimData& record, b
   _launchTrap(p, record);
 }
 
+// After a defensive jostle: the jostle animation plays out while the
+// opponent's ball player stays within 144, then the run onto the ball
+// restarts.
+void StateRetarget(DRIBBLE_INFO_DEF* info, Player* p) {
+  const Player* o = Opponent(p);
+  MOVERT::Actor* a = ActorOf(p);
+  const bool canned = a && a->CurrentInstance() &&
+                      a->CurrentInstance()->GetTypeHash() == MOVERT::CannedSequenceInstance::TypeHash();
+  if (o && canned && MATH_distanceXZ(Pos(p), Pos(o)) <= kRetargetNear) return;
+  trap_restartTargeting(p, 0);
+  info->receiver.standKind = 1;
+}
+
 // A computer receiver waiting for the ball: he gives up waiting for a
 // touch that turns him far or that he stands ready for long before it, and
 // runs below his top speed by how little the touch is pressed.
@@ -458,7 +473,7 @@ void trap_update(Player* p) {
     case TRAP_SUB_WAIT: StateWait(info, p, contested); break;
     case TRAP_SUB_CONTEST: StateContest(info, p); break;
     case TRAP_SUB_STUMBLE: trap_stateStumble(info, p); break;
-    case TRAP_SUB_RETARGET: trap_restartTargeting(p, 0); break;
+    case TRAP_SUB_RETARGET: StateRetarget(info, p); break;
     default: break;
   }
   ++f->counter;

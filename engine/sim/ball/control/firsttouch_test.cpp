@@ -18,6 +18,7 @@
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/players/anim/bank.h"
+#include "engine/sim/players/anim/canned.h"
 #include "engine/sim/players/loco/animlist.h"
 #include "engine/sim/players/simfloat.h"
 
@@ -522,6 +523,35 @@ TEST_F(TrapFirstTouch, TheFootStandTurnsWithTheBallWhenHeHoldsIt) {
     SIM_setNow(SIM_now() + 1);
     trap_update(p);
     EXPECT_EQ(CurrentOf(p), MOVERT::MatchBank()->FindSequence(c.played)) << c.played;
+    SIM_setNow(SIM_now() + 50);
+  }
+}
+
+// After a defensive jostle (sub-state 10) the receiver waits while his
+// jostle animation plays and the opponent's ball player is within 144; then
+// his run onto the ball restarts (sub-state 0, stand kind 1).
+TEST_F(TrapFirstTouch, TheJostledReceiverRestartsHisRunOnceTheOpponentIsAway) {
+  Player* o = scene.P(1, 4);
+  scene.SetTask(o, TASK_DRIBBLE, 0, false);
+  struct Case {
+    float apart;
+    bool waits;
+  } cases[] = {{144, true}, {145, false}};
+  for (const Case& c : cases) {
+    scene.Place(p, {0, 0, 0}, 0, 0);
+    scene.Place(o, {c.apart, 0, 0}, 0, 0);
+    BALL_placeAt({0, 0, 300}, false);
+    DRIBBLE_enterTouchState(p, 0);
+    scene.I(p).ballSerial = BALL_state().motionSerial;
+    // The jostle animation plays.
+    MOVERT::SeqInstPtr jostle = MOVERT::MakeInstance<MOVERT::CannedSequenceInstance>(
+        static_cast<const MOVERT::CannedSequence*>(seq), 1.0f, 0.0f, false);
+    scene.B(p).actor->PlaySequence(jostle, 0, 0, nullptr, nullptr, 0, 0, 0);
+    scene.F(p).subState = TRAP_SUB_RETARGET;
+    scene.I(p).receiver.standKind = 0;
+    trap_update(p);
+    EXPECT_EQ(scene.F(p).subState, c.waits ? TRAP_SUB_RETARGET : TRAP_SUB_APPROACH) << c.apart;
+    EXPECT_EQ(scene.I(p).receiver.standKind, c.waits ? 0 : 1) << c.apart;
     SIM_setNow(SIM_now() + 50);
   }
 }
