@@ -288,6 +288,8 @@ void StateStand(DRIBBLE_INFO_DEF* info, Player* p) {
         static_cast<const MOVERT::CannedSequence*>(s), 1.0f, 0.0f, false);
     if (inst) a->PlaySequence(inst, Facing(p), 4, nullptr, nullptr, 0, 0, 0);
   }
+  // The close or foot stand it became acts in the same tick.
+  if (SubState(p) != TRAP_SUB_STAND) trap_update(p);
 }
 
 // The turning trap toward the side the desired direction lies on, launched

@@ -556,4 +556,22 @@ TEST_F(TrapFirstTouch, TheJostledReceiverRestartsHisRunOnceTheOpponentIsAway) {
   }
 }
 
+// A stand (sub-state 1) of stand kind 2 becomes the foot stand at the
+// ready tick, which acts in that same tick: a receiver holding the ball
+// turns with it at once.
+TEST_F(TrapFirstTouch, AStandThatBecomesTheFootStandActsAtOnce) {
+  scene.Place(p, {0, 0, 0}, 0, 0);
+  BALL_placeAt({0, 0, 60}, false);
+  BALL_launch(nullptr, COORD3{0, 0, -5}, 0, 0, 0, 0);
+  DRIBBLE_enterTouchState(p, 0);
+  scene.I(p).ballSerial = BALL_state().motionSerial;
+  scene.F(p).subState = TRAP_SUB_STAND;
+  scene.I(p).receiver.standKind = 2;
+  scene.I(p).receiver.readyTick = SIM_now();
+  scene.I(p).holdActive = 1;
+  scene.I(p).holdDirection = 0.2f;
+  trap_update(p);
+  EXPECT_EQ(CurrentOf(p), MOVERT::MatchBank()->FindSequence("0SP_LFOOT_TRAP_FACE_0_TO_180L_CP"));
+}
+
 }  // namespace
