@@ -19,6 +19,8 @@
 #include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/ball/control/firsttouch.h"
 #include "engine/sim/ball/control/reach.h"
+#include "engine/sim/ball/control/skillmoves.h"
+#include "engine/sim/ball/passing.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/teams.h"
 #include "engine/sim/match/manage/difficulty.h"
@@ -273,6 +275,31 @@ class LiveDribblePlayers final : public DribblePlayers {
 LiveLocoPlayers g_loco;
 LiveDribblePlayers g_dribble;
 
+// The skill moves' reads of a match's players: their star ids and
+// attribute grades, and their side's passing system. The team records and
+// pads carry no skill slots, cost or cool-down counters yet, so a slot
+// holds no move; the side's emotion level is not kept (0).
+class LiveSkillPlayers final : public SkillMovePlayers {
+ public:
+  bool HasDatabaseId(const Player* p, std::int32_t id) override { return p && p->IsStar(id); }
+  std::int32_t AttributeClass(const Player* p, std::int32_t index) override {
+    return p ? p->GetAttributeGrade(index) : 0;
+  }
+  float Energy(const Player*) override { return 1; }
+  void SetEnergy(Player*, float) override {}
+  std::int32_t SlotSkillId(std::int32_t, std::int32_t) override { return 0; }
+  std::int32_t SkillCost(std::int32_t) override { return 0; }
+  std::int32_t SlotCoolDownSeconds(std::int32_t) override { return 0; }
+  std::int32_t* PadCoolDown(const Player*, std::int32_t) override { return nullptr; }
+  std::int32_t* PadMessageWord(const Player*, std::int32_t) override { return nullptr; }
+  bool IsLocalController(const Player*) override { return false; }
+  float EmotionLevel(std::int32_t) override { return 0; }
+  std::int32_t PassType(std::int32_t side) override { return PassingSys::Get(side & 1).type; }
+  void ShowSlotCoolDown(const Player*, std::int32_t, std::int32_t) override {}
+  void ShowEnergyGauge(const Player*) override {}
+};
+LiveSkillPlayers g_skill;
+
 // The actor's turn on the spot: a turn of the turn table that fits the
 // wanted facing and direction at the speed limit, with its bank timing.
 MOVERT::SeqInstPtr SelectTurn(ORBAActor* actor, float facing, float direction, float speedLimit) {
@@ -319,6 +346,7 @@ void DRIBBLE_connectLive() {
   LIVE_resetMatch();
   LOCO_connect(&g_loco);
   DRIBBLE_connect(&g_dribble);
+  SKILL_connect(&g_skill);
   KICK_connectLive();
   PLAYER_setTaskRoutines(TASK_DRIBBLE, DribbleTask, nullptr);
   PLAYER_setTaskRoutines(TASK_FIRST_TOUCH, FirstTouchTask, nullptr);
