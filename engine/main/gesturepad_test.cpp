@@ -12,10 +12,8 @@
 #include <vector>
 
 #include "engine/main/inputstep.h"
-#include "engine/platform/input/devicemanager.h"
+#include "engine/main/virtualpad_testing.h"
 #include "engine/platform/input/padrecord.h"
-#include "engine/platform/sys/devinput.h"
-#include "engine/platform/sys/winservices.h"
 #include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/ball/control/skillmoves.h"
 #include "engine/sim/game/controllers.h"
@@ -25,9 +23,6 @@
 #include "engine/sim/players/onpitch/onpitch_testing.h"
 #include "engine/sim/players/simfloat.h"
 #include "platform/testing/sourcedir.h"
-#include "platform/window/controllers.h"
-#include "platform/window/focus.h"
-#include "platform/window/window.h"
 
 using namespace OrbaInput;
 
@@ -92,12 +87,7 @@ class GesturePad : public pitchtest::PitchTest {
   }
   void SetUp() override {
     pitchtest::PitchTest::SetUp();
-    INPUT_shutdown();
-    InitWindowing();
-    window = CreateWindowExW(0, u"engine", 0, 0, 0, 1024, 768, nullptr, nullptr, nullptr);
-    SetForegroundWindow(window);
-    WINDOW_setmain(window, window, false);
-    ResetInputDeviceState();
+    input.Open();
     StartMatch();
     DRIBBLE_connect(&dribblers);
     slot = &CONTROL_slot(kControlSlot);
@@ -109,12 +99,7 @@ class GesturePad : public pitchtest::PitchTest {
     if (slot) slot->player = nullptr;
     if (p) p->controller = nullptr;
     DRIBBLE_connect(nullptr);
-    INPUT_shutdown();
-    MOUSE_shutdown();
-    KEYBOARD_shutdown();
-    if (pad >= 0) platform::DetachVirtualController(pad);
-    DestroyWindow(window);
-    ResetInputDeviceState();
+    input.Close();
     pitchtest::PitchTest::TearDown();
   }
   // One tick of input with the stick at (x, y): the pad polled, its
@@ -142,8 +127,8 @@ class GesturePad : public pitchtest::PitchTest {
     return d.history[(d.historyStart + d.historyCount - 1) % kStickHistoryEntries].code;
   }
   const MOVERT::Sequence* Seq(const char* name) const { return bank_->Bank()->FindSequence(name); }
-  HWND window = nullptr;
-  int pad = -1;
+  padtest::PadWindow input;
+  int& pad = input.pad;
   ControllerSlot* slot = nullptr;
   Player* p = nullptr;
   PadDribblers dribblers;
@@ -160,11 +145,7 @@ TEST_F(GesturePad, AStickSweepReachesTheGestureMatcherUnchanged) {
                            ControlMapping{0, 22, 8}})
     ASSERT_TRUE(config.AddMapping(e, 0, m));
   PCDeviceManager devices(&config);
-  InputSystem::DevicePoller* poller = nullptr;
-  for (int s = kFirstPadSlot; s < kDeviceSlots && !poller; ++s) {
-    InputSystem::DevicePoller* q = devices.GetPoller(s);
-    if (q && std::strcmp(q->Info().name, "gesture pad") == 0) poller = q;
-  }
+  InputSystem::DevicePoller* poller = padtest::FindPadPoller(devices, kFirstPadSlot, "gesture pad");
   ASSERT_NE(poller, nullptr) << "the virtual pad is read through its section";
 
   // The gestures are measured from where the stick pushed up points (the

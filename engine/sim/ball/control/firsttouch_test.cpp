@@ -59,6 +59,16 @@ class TrapFirstTouch : public ::testing::Test {
     return MOVERT::MakeInstance<MOVERT::TrapInstance>(MOVERT::SeqInstPtr(), seq, &trap_onTouch, p, wanted, user, 0,
                                                        false);
   }
+  // The receiver stands at the origin in the sub-state with the ball
+  // rolling toward him from 60 ahead, his record holding it.
+  void StandingWithTheBallComing(std::int32_t subState) {
+    scene.Place(p, {0, 0, 0}, 0, 0);
+    BALL_placeAt({0, 0, 60}, false);
+    BALL_launch(nullptr, COORD3{0, 0, -5}, 0, 0, 0, 0);
+    DRIBBLE_enterTouchState(p, 0);
+    scene.I(p).ballSerial = BALL_state().motionSerial;
+    scene.F(p).subState = subState;
+  }
   controltest::DribbleScene scene;
   Player* p = nullptr;
   const MOVERT::Sequence* seq = nullptr;
@@ -508,12 +518,7 @@ TEST_F(TrapFirstTouch, TheFootStandTurnsWithTheBallWhenHeHoldsIt) {
                {true, 0.2f, "0SP_LFOOT_TRAP_FACE_0_TO_180L_CP"},
                {true, -0.2f, "0SP_RFOOT_TRAP_FACE_0_TO_180R_CP"}};
   for (const Case& c : cases) {
-    scene.Place(p, {0, 0, 0}, 0, 0);
-    BALL_placeAt({0, 0, 60}, false);
-    BALL_launch(nullptr, COORD3{0, 0, -5}, 0, 0, 0, 0);
-    DRIBBLE_enterTouchState(p, 0);
-    scene.I(p).ballSerial = BALL_state().motionSerial;
-    scene.F(p).subState = TRAP_SUB_FOOT_STAND;
+    StandingWithTheBallComing(TRAP_SUB_FOOT_STAND);
     scene.I(p).receiver.readyTick = SIM_now() + 1;
     scene.I(p).holdActive = c.hold ? 1 : 0;
     scene.I(p).holdDirection = c.direction;
@@ -560,12 +565,7 @@ TEST_F(TrapFirstTouch, TheJostledReceiverRestartsHisRunOnceTheOpponentIsAway) {
 // ready tick, which acts in that same tick: a receiver holding the ball
 // turns with it at once.
 TEST_F(TrapFirstTouch, AStandThatBecomesTheFootStandActsAtOnce) {
-  scene.Place(p, {0, 0, 0}, 0, 0);
-  BALL_placeAt({0, 0, 60}, false);
-  BALL_launch(nullptr, COORD3{0, 0, -5}, 0, 0, 0, 0);
-  DRIBBLE_enterTouchState(p, 0);
-  scene.I(p).ballSerial = BALL_state().motionSerial;
-  scene.F(p).subState = TRAP_SUB_STAND;
+  StandingWithTheBallComing(TRAP_SUB_STAND);
   scene.I(p).receiver.standKind = 2;
   scene.I(p).receiver.readyTick = SIM_now();
   scene.I(p).holdActive = 1;
