@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/main/inputstep.h"
+#include "engine/main/virtualpad_testing.h"
 #include "engine/platform/input/devicemanager.h"
 #include "engine/platform/input/padrecord.h"
 #include "engine/platform/sys/devinput.h"
@@ -34,15 +35,7 @@ class TacticPad : public pitchtest::PitchTest {
  protected:
   void SetUp() override {
     pitchtest::PitchTest::SetUp();
-    // Devices are enumerated once, at the first start of the input layer: an
-    // earlier test of this program may have started it before the virtual
-    // pad exists.
-    INPUT_shutdown();
-    InitWindowing();
-    window = CreateWindowExW(0, u"engine", 0, 0, 0, 1024, 768, nullptr, nullptr, nullptr);
-    SetForegroundWindow(window);
-    WINDOW_setmain(window, window, false);
-    ResetInputDeviceState();
+    input.Open();
     StartMatch();
     TACTICS_resetQuickTactics();
     // The mentality shown by an earlier run of this test stays on show.
@@ -54,12 +47,7 @@ class TacticPad : public pitchtest::PitchTest {
   }
   void TearDown() override {
     if (slot) slot->player = nullptr;
-    INPUT_shutdown();
-    MOUSE_shutdown();
-    KEYBOARD_shutdown();
-    if (pad >= 0) platform::DetachVirtualController(pad);
-    DestroyWindow(window);
-    ResetInputDeviceState();
+    input.Close();
     pitchtest::PitchTest::TearDown();
   }
   // One tick: the pad polled, its controls written, laid out as the match's
@@ -74,8 +62,8 @@ class TacticPad : public pitchtest::PitchTest {
     for (int i = 0; i < kPadLayoutControls && i < PAD_CONTROLS; ++i) state->commands[i] = controls[i];
     TACTICS_checkAllControllers();
   }
-  HWND window = nullptr;
-  int pad = -1;
+  padtest::PadWindow input;
+  int& pad = input.pad;
   ControllerSlot* slot = nullptr;
   ::PadState* state = nullptr;
 };
@@ -87,12 +75,7 @@ TEST_F(TacticPad, TheMentalityButtonOfAVirtualJoystickShowsThenChanges) {
   const unsigned e = config.AddEntry("tactic pad", "", 3);
   ASSERT_TRUE(config.AddMapping(e, 0, ControlMapping{kMentalityButton, kMentalityAction, 2}));
   PCDeviceManager devices(&config);
-  // The pad takes the first pad slot free of the pads already attached.
-  InputSystem::DevicePoller* poller = nullptr;
-  for (int s = kFirstPadSlot; s < kDeviceSlots && !poller; ++s) {
-    InputSystem::DevicePoller* p = devices.GetPoller(s);
-    if (p && std::strcmp(p->Info().name, "tactic pad") == 0) poller = p;
-  }
+  InputSystem::DevicePoller* poller = padtest::FindPadPoller(devices, kFirstPadSlot, "tactic pad");
   ASSERT_NE(poller, nullptr) << "the virtual pad is read through its section";
 
   TEAM_getData(1).teamMentality = 2;

@@ -92,7 +92,10 @@ bool dribble_chooseShield(const Player* p, const Player* opponent, const MOVERT:
   const BALL_STATE_DEF& ball = BALL_state();
   if (MATH_absWrappedTurns(ActorTravel(opponent) - LOCO_headingTo(Pos(opponent), ball.position)) > 1.0f / 3)
     return false;
-  if (MATH_distanceXZ(Pos(p), ball.position) > 48 && ball.groundSpeed > 2) return false;
+  if (MATH_distanceXZ(Pos(p), ball.position) > 48 && ball.groundSpeed > 2) {
+    if (DRIBBLE_players()) DRIBBLE_players()->LooseBall(p);
+    return false;
+  }
   const COORD3 pp = Pos(p), op = Pos(opponent);
   const float d = MATH_approxLength2D(op.x - pp.x, op.z - pp.z);
   if (d > 288) return false;

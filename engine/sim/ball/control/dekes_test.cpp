@@ -36,6 +36,8 @@ class DekeScene : public controltest::DribbleScene {
  public:
   std::int32_t skillStick = 0;
   std::int32_t SkillStickValue(const Player*) override { return skillStick; }
+  std::vector<const Player*> looseBalls;
+  void LooseBall(const Player* p) override { looseBalls.push_back(p); }
 };
 
 class Deke : public ::testing::Test {
@@ -130,6 +132,29 @@ TEST_F(Deke, ShieldFromBehindOnlyWithinFifteenTicks) {
   // An opponent running away from the ball: none.
   scene.Place(o, {-100, 0, 20}, -0.25f, 4);
   EXPECT_FALSE(dribble_chooseShield(p, o, &a, &b));
+}
+
+// A dribbler more than 48 from a ball that rolls faster than 2 shields
+// nothing: the team AI's loose-ball hook is called for him instead.
+TEST_F(Deke, BallRunningAwayCallsTheLooseBallHookInsteadOfAShield) {
+  scene.Place(p, {0, 0, 0}, 0, 0);
+  scene.Place(o, {-100, 0, 20}, 0.25f, 4);
+  struct Case {
+    float z, speed;
+    bool hook;
+  } cases[] = {{49, 2.5f, true}, {47, 2.5f, false}, {49, 1.5f, false}};
+  for (const Case& c : cases) {
+    scene.looseBalls.clear();
+    BALL_placeAt({0, 0, c.z}, false);
+    BALL_state().groundSpeed = c.speed;
+    const MOVERT::CannedSequence *a = nullptr, *b = nullptr;
+    const bool shield = dribble_chooseShield(p, o, &a, &b);
+    EXPECT_EQ(scene.looseBalls.size(), c.hook ? 1u : 0u) << c.z << ' ' << c.speed;
+    if (c.hook) {
+      EXPECT_FALSE(shield);
+      EXPECT_EQ(scene.looseBalls[0], p);
+    }
+  }
 }
 
 TEST_F(Deke, GoalkeeperOutsideHisChargeTasksIsNeverJumped) {

@@ -333,6 +333,18 @@ class DribblePlayers {
   // A skill move that beat its opponent, for the player statistics (the
   // default counts nothing).
   virtual void CountSkillMove(const Player* p);
+  // The team AI's loose-ball hook for a dribbler who has let the ball run
+  // away from his feet (`LBE::SendOpponentToBall`: an opponent clearly
+  // earlier at it goes for it); the default does nothing.
+  virtual void LooseBall(const Player* p);
+  // The offside line the side's attackers face (its depth) and the sign of
+  // the side's attacking direction along z; false without one (the default).
+  virtual bool OffsideLine(std::int32_t side, float* lineZ, float* attackSign);
+  // The state of the one-two the player runs in (-1: he runs in none, the
+  // default).
+  virtual std::int32_t OneTwoRunnerState(const Player* p);
+  // The player's task before his current one (-1 unknown, the default).
+  virtual std::int32_t PreviousTask(const Player* p);
 };
 
 DribblePlayers* DRIBBLE_players();

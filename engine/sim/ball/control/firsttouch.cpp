@@ -33,6 +33,22 @@ using namespace dribblecontrol;
 constexpr std::int32_t kKickPlayedBits = 0x20001;
 constexpr std::int32_t kKickGoOnBits = 0x8400;
 constexpr std::int32_t kControlAttribute = 4;
+// The waiting computer receiver: slow below this speed, facing the ball
+// within 5 degrees, a touch turning him more than 100 degrees, a ready tick
+// more than this far ahead; his speed below his top by pressure class.
+constexpr float kWaitSlowSpeed = 6.5f;
+constexpr float kWaitFacingBall = 0.01388889f;
+constexpr float kWaitFarTurn = 0.27777779f;
+constexpr std::int32_t kWaitLongBefore = 35;
+constexpr float kWaitSpeedBelowTop[3] = {2, 1.5f, 0};
+// The stands: a ground ball faster than this may run past the foot stand;
+// a first-time kick within this many ticks of the ready tick (foot stand)
+// or of a ball above this height (close stand).
+constexpr float kDummyBallSpeed = 6;
+constexpr std::int32_t kStandKickWindow = 20;
+constexpr float kHighKickBall = 48;
+// The jostled receiver waits while the opponent's ball player is this near.
+constexpr float kRetargetNear = 144;
 
 TrapReceiverRecord* Recv(const Player* p) {
   DRIBBLE_INFO_DEF* info = Info(p);
@@ -272,20 +288,74 @@ void StateStand(DRIBBLE_INFO_DEF* info, Player* p) {
         static_cast<const MOVERT::CannedSequence*>(s), 1.0f, 0.0f, false);
     if (inst) a->PlaySequence(inst, Facing(p), 4, nullptr, nullptr, 0, 0, 0);
   }
+  // The close or foot stand it became acts in the same tick.
+  if (SubState(p) != TRAP_SUB_STAND) trap_update(p);
 }
 
-void StateStandTrap(DRIBBLE_INFO_DEF* info, Player* p, const AnimData& record) {
-  if (info->receiver.touchMode == 1) {
+// The turning trap toward the side the desired direction lies on, launched
+// without an evaluation.
+bool TryTurnTrap(Player* p) {
+  const DRIBBLE_INFO_DEF* info = Info(p);
+  if (!info) return false;
+  const bool left = MATH_wrapTurns(info->direction - Facing(p)) > 0;
+  return _launchTrap(p, trap_tables().turning[left ? 0 : 1]);
+}
+
+// Sub-states 3 and 4: standing ready for the close trap (3) or the
+// standing ground trap (4). A ground ball that may run past is the dummy
+// trap's (4); a first-time kick the dribble code plays takes the ball, a
+// high one from the close stand, from the foot stand within 20 ticks of the
+// ready tick. A player holding the ball turns with it at the ready tick.
+void StateStandTrap(DRIBBLE_INFO_DEF* info, Player* p, const AnimData& record, bool foot) {
+  TrapReceiverRecord& r = info->receiver;
+  if (foot && r.receptionMode == 1 && BALL_state().groundSpeed > kDummyBallSpeed &&
+      trap_checkForGroundDummyTrap(info, p))
+    return;
+  if (r.touchMode == 1) {
     DRIBBLE_enterTouchState(p, 0);
     return;
   }
-  if (trap_otherTouchesFirst(p) || SIM_now() < info->receiver.readyTick) return;
+  if (trap_otherTouchesFirst(p)) return;
+  const std::int32_t now = SIM_now();
+  const bool kickNow = foot ? r.readyTick - now <= kStandKickWindow : BALL_state().position.y > kHighKickBall;
+  if (kickNow && FirstTimeKickPlayed(p)) return;
+  if (now < r.readyTick) return;
+  if (info->holdActive && TryTurnTrap(p)) return;
   _launchTrap(p, record);
 }
 
+// After a defensive jostle: the jostle animation plays out while the
+// opponent's ball player stays within 144, then the run onto the ball
+// restarts.
+void StateRetarget(DRIBBLE_INFO_DEF* info, Player* p) {
+  const Player* o = Opponent(p);
+  MOVERT::Actor* a = ActorOf(p);
+  const bool canned = a && a->CurrentInstance() &&
+                      a->CurrentInstance()->GetTypeHash() == MOVERT::CannedSequenceInstance::TypeHash();
+  if (o && canned && MATH_distanceXZ(Pos(p), Pos(o)) <= kRetargetNear) return;
+  trap_restartTargeting(p, 0);
+  info->receiver.standKind = 1;
+}
+
+// A computer receiver waiting for the ball: he gives up waiting for a
+// touch that turns him far or that he stands ready for long before it, and
+// runs below his top speed by how little the touch is pressed.
 void StateWait(DRIBBLE_INFO_DEF* info, Player* p, bool contested) {
   if (trap_chooseAnim(info, p, contested) || trap_otherTouchesFirst(p)) return;
-  if (SIM_now() >= info->receiver.readyTick) DRIBBLE_enterTouchState(p, 0);
+  const std::int32_t now = SIM_now();
+  LocoActorState* st = LOCO_players() ? LOCO_players()->ActorState(p) : nullptr;
+  if (info->receiver.touchMode == 1) {
+    const float d = MATH_absWrappedTurns(info->direction - ActorTravel(p));
+    const bool slowFacing = ActorSpeed(p) < kWaitSlowSpeed && (!st || st->speedLimit < kWaitSlowSpeed) &&
+                            MATH_absWrappedTurns(LOCO_headingTo(Pos(p), BALL_state().position) - Facing(p)) <
+                                kWaitFacingBall;
+    if ((d > kWaitFarTurn || slowFacing) && info->receiver.readyTick - now > kWaitLongBefore) {
+      DRIBBLE_enterTouchState(p, 0);
+      return;
+    }
+  }
+  if (st) st->speedLimit = PLAYER_getMaxSpeed(p) - kWaitSpeedBelowTop[trap_pressureClass(p)];
+  if (now >= info->receiver.readyTick) DRIBBLE_enterTouchState(p, 0);
 }
 
 }  // namespace
@@ -397,15 +467,15 @@ void trap_update(Player* p) {
   switch (f->subState) {
     case TRAP_SUB_APPROACH: StateApproach(info, p, contested); break;
     case TRAP_SUB_STAND: StateStand(info, p); break;
-    case TRAP_SUB_CLOSE_STAND: StateStandTrap(info, p, trap_tables().closeTrap[0]); break;
+    case TRAP_SUB_CLOSE_STAND: StateStandTrap(info, p, trap_tables().closeTrap[0], false); break;
     case TRAP_SUB_FOOT_STAND:
-      StateStandTrap(info, p, trap_tables().standingGround[UserRequested(p) ? 1 : 0]);
+      StateStandTrap(info, p, trap_tables().standingGround[UserRequested(p) ? 1 : 0], true);
       break;
     case TRAP_SUB_RECEIVE: StateReceive(info, p, contested); break;
     case TRAP_SUB_WAIT: StateWait(info, p, contested); break;
     case TRAP_SUB_CONTEST: StateContest(info, p); break;
     case TRAP_SUB_STUMBLE: trap_stateStumble(info, p); break;
-    case TRAP_SUB_RETARGET: trap_restartTargeting(p, 0); break;
+    case TRAP_SUB_RETARGET: StateRetarget(info, p); break;
     default: break;
   }
   ++f->counter;

@@ -18,6 +18,7 @@
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/players/anim/bank.h"
+#include "engine/sim/players/anim/canned.h"
 #include "engine/sim/players/loco/animlist.h"
 #include "engine/sim/players/simfloat.h"
 
@@ -29,6 +30,12 @@ std::string FirstTouchBank() {
 seq canned 0SP_FOOT_TRAPG category=1
   tag 27 3 0.0 18 0
   key clip=TURNL end=20 limit=20
+seq canned 0SP_LFOOT_TRAP_FACE_0_TO_180L_CP category=1
+  tag 27 3 0.0 18 0
+  key clip=TURNL end=20 limit=20
+seq canned 0SP_RFOOT_TRAP_FACE_0_TO_180R_CP category=1
+  tag 27 3 0.0 18 0
+  key clip=TURNR end=20 limit=20
 )";
 }
 
@@ -51,6 +58,16 @@ class TrapFirstTouch : public ::testing::Test {
   MOVERT::SeqInstPtrImpl<MOVERT::TrapInstance> Make(float wanted, bool user) {
     return MOVERT::MakeInstance<MOVERT::TrapInstance>(MOVERT::SeqInstPtr(), seq, &trap_onTouch, p, wanted, user, 0,
                                                        false);
+  }
+  // The receiver stands at the origin in the sub-state with the ball
+  // rolling toward him from 60 ahead, his record holding it.
+  void StandingWithTheBallComing(std::int32_t subState) {
+    scene.Place(p, {0, 0, 0}, 0, 0);
+    BALL_placeAt({0, 0, 60}, false);
+    BALL_launch(nullptr, COORD3{0, 0, -5}, 0, 0, 0, 0);
+    DRIBBLE_enterTouchState(p, 0);
+    scene.I(p).ballSerial = BALL_state().motionSerial;
+    scene.F(p).subState = subState;
   }
   controltest::DribbleScene scene;
   Player* p = nullptr;
@@ -482,6 +499,79 @@ TEST_F(TrapLetRun, AGroundBallGoingAwayIsHandedOnAndOneOnThePassLineRunsThrough)
   EXPECT_FALSE(trap_checkForGroundDummyTrap(&scene.I(p), p));
   EXPECT_EQ(scene.I(p).receiver.receptionMode, 0);
   EXPECT_EQ(scene.I(p).receiver.handOn, 0);
+}
+
+const MOVERT::Sequence* CurrentOf(const Player* p) {
+  MOVERT::Actor* a = LOCO_players()->Actor(p);
+  return a && a->CurrentInstance() ? a->CurrentInstance()->GetSequence() : nullptr;
+}
+
+// Standing ready for the standing ground trap (sub-state 4): nothing before
+// the ready tick; at it the trap, or with the hold on, the turning trap to
+// the side the desired direction lies on.
+TEST_F(TrapFirstTouch, TheFootStandTurnsWithTheBallWhenHeHoldsIt) {
+  struct Case {
+    bool hold;
+    float direction;
+    const char* played;
+  } cases[] = {{false, 0.2f, "0SP_FOOT_TRAPG"},
+               {true, 0.2f, "0SP_LFOOT_TRAP_FACE_0_TO_180L_CP"},
+               {true, -0.2f, "0SP_RFOOT_TRAP_FACE_0_TO_180R_CP"}};
+  for (const Case& c : cases) {
+    StandingWithTheBallComing(TRAP_SUB_FOOT_STAND);
+    scene.I(p).receiver.readyTick = SIM_now() + 1;
+    scene.I(p).holdActive = c.hold ? 1 : 0;
+    scene.I(p).holdDirection = c.direction;
+    const MOVERT::Sequence* before = CurrentOf(p);
+    trap_update(p);
+    EXPECT_EQ(CurrentOf(p), before) << "before the ready tick";
+    SIM_setNow(SIM_now() + 1);
+    trap_update(p);
+    EXPECT_EQ(CurrentOf(p), MOVERT::MatchBank()->FindSequence(c.played)) << c.played;
+    SIM_setNow(SIM_now() + 50);
+  }
+}
+
+// After a defensive jostle (sub-state 10) the receiver waits while his
+// jostle animation plays and the opponent's ball player is within 144; then
+// his run onto the ball restarts (sub-state 0, stand kind 1).
+TEST_F(TrapFirstTouch, TheJostledReceiverRestartsHisRunOnceTheOpponentIsAway) {
+  Player* o = scene.P(1, 4);
+  scene.SetTask(o, TASK_DRIBBLE, 0, false);
+  struct Case {
+    float apart;
+    bool waits;
+  } cases[] = {{144, true}, {145, false}};
+  for (const Case& c : cases) {
+    scene.Place(p, {0, 0, 0}, 0, 0);
+    scene.Place(o, {c.apart, 0, 0}, 0, 0);
+    BALL_placeAt({0, 0, 300}, false);
+    DRIBBLE_enterTouchState(p, 0);
+    scene.I(p).ballSerial = BALL_state().motionSerial;
+    // The jostle animation plays.
+    MOVERT::SeqInstPtr jostle = MOVERT::MakeInstance<MOVERT::CannedSequenceInstance>(
+        static_cast<const MOVERT::CannedSequence*>(seq), 1.0f, 0.0f, false);
+    scene.B(p).actor->PlaySequence(jostle, 0, 0, nullptr, nullptr, 0, 0, 0);
+    scene.F(p).subState = TRAP_SUB_RETARGET;
+    scene.I(p).receiver.standKind = 0;
+    trap_update(p);
+    EXPECT_EQ(scene.F(p).subState, c.waits ? TRAP_SUB_RETARGET : TRAP_SUB_APPROACH) << c.apart;
+    EXPECT_EQ(scene.I(p).receiver.standKind, c.waits ? 0 : 1) << c.apart;
+    SIM_setNow(SIM_now() + 50);
+  }
+}
+
+// A stand (sub-state 1) of stand kind 2 becomes the foot stand at the
+// ready tick, which acts in that same tick: a receiver holding the ball
+// turns with it at once.
+TEST_F(TrapFirstTouch, AStandThatBecomesTheFootStandActsAtOnce) {
+  StandingWithTheBallComing(TRAP_SUB_STAND);
+  scene.I(p).receiver.standKind = 2;
+  scene.I(p).receiver.readyTick = SIM_now();
+  scene.I(p).holdActive = 1;
+  scene.I(p).holdDirection = 0.2f;
+  trap_update(p);
+  EXPECT_EQ(CurrentOf(p), MOVERT::MatchBank()->FindSequence("0SP_LFOOT_TRAP_FACE_0_TO_180L_CP"));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "engine/sim/ball/control/controlinternal.h"
 #include "engine/sim/ball/control/reach.h"
 #include "engine/sim/ball/control/targeting.h"
+#include "engine/sim/match/pitch.h"
 #include "engine/sim/players/anim/channel.h"
 #include "engine/sim/players/loco/geom.h"
 #include "engine/sim/players/loco/loco.h"
@@ -18,6 +19,21 @@
 namespace {
 
 using namespace dribblecontrol;
+
+// The pressure class's limits: a touch farther ahead than this, an
+// out-of-play tick within the touch and this margin, an opponent this
+// near, an opponent's own touch this much (or the marginal this much)
+// after the receiver's, a marker this much nearer (squared) to the touch.
+constexpr std::int32_t kPressureFarTouch = 40;
+constexpr std::int32_t kPressureOutMargin = 30;
+constexpr float kPressureNear = 320;
+constexpr std::int32_t kPressureEarlier = 30;
+constexpr std::int32_t kPressureMarginal = 100;
+constexpr float kPressureMarkerSlack = 102400;
+constexpr float kOffsideLineMargin = 80;
+// The marking task and the second stand task.
+constexpr std::int32_t kTaskMarkBall = 31;
+constexpr std::int32_t kTaskSecondStand = 2;
 
 constexpr float kContactDistance = 88;
 constexpr float kStraightOn = 0.04166667f;
@@ -207,4 +223,69 @@ void trap_restartTargeting(Player* p, float arrival) {
   f->subState = 0;
   f->counter = 0;
   info->partner = nullptr;
+}
+
+bool trap_nearOffsideLine(const Player* p, const COORD3& point) {
+  DribblePlayers* w = DRIBBLE_players();
+  float line = 0, sign = 1;
+  if (!w || !w->OffsideLine(w->Side(p), &line, &sign)) return false;
+  // Beyond the line pulled back by 80 toward the side's own goal.
+  const float pulled = line - sign * kOffsideLineMargin;
+  auto beyond = [&](const COORD3& at) { return (at.z - pulled) * sign > 0; };
+  return beyond(BALL_state().position) || beyond(Pos(p)) || beyond(point);
+}
+
+std::int32_t trap_pressureClass(const Player* p) {
+  DribblePlayers* w = DRIBBLE_players();
+  if (!w) return 2;
+  const BALL_STATE_DEF& ball = BALL_state();
+  if (ball.passSerial == ball.motionSerial && ball.passReceiver == p && (ball.passKind == 2 || ball.passKind == 4))
+    return 2;
+  std::int32_t u = 0;
+  COORD3 point{0, 0, 0};
+  if (!DRIBBLE_getOwnClaim(p, &u, &point)) return 2;
+  const std::int32_t now = SIM_now();
+  if (u - now > kPressureFarTouch || trap_nearOffsideLine(p, point)) return 2;
+  const std::int32_t out = REACH_outOfPlayTick();
+  if (out > 0 && out < u - now + kPressureOutMargin) return 2;
+  const std::int32_t oneTwo = w->OneTwoRunnerState(p);
+  if (oneTwo == 1 || oneTwo == 4) return 2;
+  const COORD3 at = Pos(p);
+  auto sq = [](const COORD3& a, const COORD3& b) { return (a.x - b.x) * (a.x - b.x) + (a.z - b.z) * (a.z - b.z); };
+  bool pressed = false, marginal = false;
+  const std::int32_t other = 1 - (w->Side(p) & 1);
+  for (std::int32_t i = 0; i < 11 && !pressed; ++i) {
+    const Player* q = w->PlayerAt(other, i);
+    if (!q || !ActorOf(q)) continue;
+    const COORD3 qa = Pos(q);
+    if (MATH_distanceXZ(at, qa) <= kPressureNear) {
+      pressed = true;
+      break;
+    }
+    const std::int32_t task = Task(q);
+    std::int32_t qt = 0;
+    const bool claim = DRIBBLE_getOwnClaim(q, &qt, nullptr);
+    const bool ballTask = task == TASK_DRIBBLE || task == TASK_FIRST_TOUCH;
+    if (claim && (ballTask || task == kTaskMarkBall)) {
+      if (qt < u + kPressureEarlier) pressed = true;
+      else if (qt < u + kPressureMarginal) marginal = true;
+    } else if (task == kTaskMarkBall) {
+      const float b0 = sq(at, ball.position), p0 = sq(at, point), b1 = sq(qa, ball.position), p1 = sq(qa, point);
+      if (p1 < p0) {
+        pressed = true;
+      } else if (!marginal && p1 < p0 + kPressureMarkerSlack) {
+        marginal = true;
+      } else if (b1 < 2.25f * b0) {
+        const float v = ActorSpeed(q);
+        if (v > 7.5f) pressed = true;
+        else if (v > 5) marginal = true;
+      }
+    } else if (ballTask) {
+      marginal = true;
+    }
+  }
+  std::int32_t c = pressed ? 2 : (marginal ? 1 : 0);
+  if (PITCH_isInPenaltyAreaOfEnd(0, &at, 0) || PITCH_isInPenaltyAreaOfEnd(1, &at, 0)) c = c < 2 ? c + 1 : 2;
+  if (c == 0 && w->PreviousTask(p) == kTaskSecondStand) c = 2;
+  return c;
 }

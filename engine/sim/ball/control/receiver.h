@@ -43,3 +43,10 @@ std::int32_t trap_runOnTouchDelay(const DRIBBLE_INFO_DEF* record);
 // when the interception says): a new targeting instance, sub-state and
 // counter 0, the contest partner cleared.
 void trap_restartTargeting(Player* p, float arrival);
+// How pressed the receiver's touch is: 0 nothing presses it, 1 marginal, 2
+// pressed (an opponent near or earlier, the touch far off, near the offside
+// line or the ball's leaving play, the one-two runner).
+std::int32_t trap_pressureClass(const Player* p);
+// The ball, the player or the point lies beyond the side's offside line
+// pulled back by 80.
+bool trap_nearOffsideLine(const Player* p, const COORD3& point);

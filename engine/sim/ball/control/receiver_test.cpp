@@ -9,7 +9,10 @@
 #include "engine/platform/settings/settings.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/control/control_testing.h"
+#include "engine/sim/ball/control/firsttouch.h"
 #include "engine/sim/ball/control/reach.h"
+#include "engine/sim/match/pitch.h"
+#include "engine/sim/players/loco/geom.h"
 #include "engine/sim/players/loco/animlist.h"
 #include "engine/sim/players/simfloat.h"
 #include "engine/sim/players/ssrand.h"
@@ -19,6 +22,16 @@ namespace {
 class ReceiverScene : public controltest::DribbleScene {
  public:
   float upper = 20, lower = 20;
+  std::int32_t previousTask = 5, oneTwoState = -1;
+  bool offside = false;
+  float offsideZ = 0;
+  std::int32_t PreviousTask(const Player*) override { return previousTask; }
+  std::int32_t OneTwoRunnerState(const Player*) override { return oneTwoState; }
+  bool OffsideLine(std::int32_t, float* z, float* sign) override {
+    *z = offsideZ;
+    *sign = 1;
+    return offside;
+  }
   float DifficultyValue(const Player*, std::int32_t index) override {
     return index == kOffsetTimerUpperIndex ? upper : (index == kOffsetTimerLowerIndex ? lower : 0);
   }
@@ -177,6 +190,161 @@ TEST_F(Receiver, InterceptPlanFollowsTheReach) {
   // The plan claims the touch for the first-touch receiver.
   std::int32_t tick = 0;
   EXPECT_TRUE(DRIBBLE_getOwnClaim(p, &tick, nullptr));
+}
+
+// The pressure on a receiver's touch: his own touch 20 ticks ahead at
+// (0, 0, 100), the opponents far away unless a case brings one in.
+class Pressure : public Receiver {
+ protected:
+  void SetUp() override {
+    Receiver::SetUp();
+    for (std::int32_t i = 0; i < 11; ++i) {
+      scene.Place(scene.P(1, i), {3000.0f + 100 * i, 0, 0}, 0, 0);
+      scene.SetTask(scene.P(1, i), 5, 0, false);
+    }
+    scene.Place(p, {0, 0, 0}, 0, 3);
+    BALL_placeAt({0, 0, 400}, false);
+    NEXTTOUCH_claim(p, SIM_now() + 20, {0, 0, 100}, 0);
+  }
+};
+
+TEST_F(Pressure, ByTheOpponentsAndTheTouch) {
+  EXPECT_EQ(trap_pressureClass(p), 0);
+  struct Case {
+    const char* what;
+    COORD3 at;
+    std::int32_t task;
+    std::int32_t claimAfter;  // the opponent's own touch after the receiver's (0: none)
+    float speed;
+    std::int32_t pressure;
+  } cases[] = {
+      {"within 320", {0, 0, -320}, 5, 0, 0, 2},
+      {"beyond 320", {0, 0, -321}, 5, 0, 0, 0},
+      {"a ball player touching 29 later", {0, 0, -1000}, TASK_DRIBBLE, 29, 0, 2},
+      {"a ball player touching 30 later", {0, 0, -1000}, TASK_DRIBBLE, 30, 0, 1},
+      {"a ball player touching 99 later", {0, 0, -1000}, TASK_FIRST_TOUCH, 99, 0, 1},
+      {"a ball player touching 100 later", {0, 0, -1000}, TASK_FIRST_TOUCH, 100, 0, 0},
+      {"a ball player without a touch", {0, 0, -1000}, TASK_DRIBBLE, 0, 0, 1},
+      // A marker (no touch of his own) by squared distances: to the touch
+      // (0, 0, 100) a little farther than the receiver, then near the ball.
+      {"a marker a little farther from the touch", {0, 0, 430}, 31, 0, 0, 1},
+      {"a marker farther from the touch", {0, 0, 436}, 31, 0, 0, 0},
+      {"a fast marker near the ball", {0, 0, 900}, 31, 0, 8, 2},
+      {"a brisk marker near the ball", {0, 0, 900}, 31, 0, 6, 1},
+      {"a slow marker near the ball", {0, 0, 900}, 31, 0, 4, 0},
+      {"a fast marker far from the ball", {0, 0, 1001}, 31, 0, 8, 0},
+  };
+  Player* o = scene.P(1, 6);
+  for (const Case& c : cases) {
+    scene.Place(o, c.at, 0, c.speed);
+    scene.SetTask(o, c.task, 0, false);
+    scene.I(o).claimTick = c.claimAfter ? SIM_now() + 20 + c.claimAfter : 0;
+    EXPECT_EQ(trap_pressureClass(p), c.pressure) << c.what;
+  }
+  // A marker nearer the receiver's touch than he is, beyond 320 of him.
+  NEXTTOUCH_claim(p, SIM_now() + 20, {0, 0, 600}, 0);
+  scene.Place(o, {330, 0, 600}, 0, 0);
+  EXPECT_EQ(trap_pressureClass(p), 2);
+  scene.Place(o, {0, 0, 1300}, 0, 0);
+  EXPECT_EQ(trap_pressureClass(p), 0);
+}
+
+TEST_F(Pressure, ByTheReceiversOwnSituation) {
+  // A touch more than 40 ticks off, none at all, a pass of kind 2 or 4 to
+  // him, the offside line near, the one-two run: pressed.
+  NEXTTOUCH_claim(p, SIM_now() + 41, {0, 0, 100}, 0);
+  EXPECT_EQ(trap_pressureClass(p), 2);
+  NEXTTOUCH_claim(p, SIM_now() + 40, {0, 0, 100}, 0);
+  EXPECT_EQ(trap_pressureClass(p), 0);
+  scene.I(p).claimTick = 0;
+  EXPECT_EQ(trap_pressureClass(p), 2);
+  NEXTTOUCH_claim(p, SIM_now() + 20, {0, 0, 100}, 0);
+  for (std::int32_t kind : {1, 2, 4}) {
+    BALL_state().passSerial = BALL_state().motionSerial;
+    BALL_state().passReceiver = p;
+    BALL_state().passKind = kind;
+    EXPECT_EQ(trap_pressureClass(p), kind == 1 ? 0 : 2) << kind;
+  }
+  BALL_state().passReceiver = nullptr;
+  scene.offside = true;
+  scene.offsideZ = 479;  // the ball at 400 lies beyond 479 - 80
+  EXPECT_EQ(trap_pressureClass(p), 2);
+  scene.offsideZ = 480;
+  EXPECT_EQ(trap_pressureClass(p), 0);
+  scene.offside = false;
+  for (std::int32_t state : {0, 1, 4}) {
+    scene.oneTwoState = state;
+    EXPECT_EQ(trap_pressureClass(p), state == 0 ? 0 : 2) << state;
+  }
+  scene.oneTwoState = -1;
+  // The ball leaves play within the touch's 20 ticks and 30 more.
+  BALL_FORECAST_DEF& fc = BALL_state().forecast;
+  const std::int32_t length = fc.length;
+  const std::int16_t goalLine = fc.eventTicks[FCTICK_GOAL_LINE];
+  fc.length = BALL_state().ticksSinceLaunch + 100;
+  for (std::int32_t ahead : {49, 50}) {
+    fc.eventTicks[FCTICK_GOAL_LINE] = static_cast<std::int16_t>(BALL_state().ticksSinceLaunch + ahead);
+    EXPECT_EQ(trap_pressureClass(p), ahead < 50 ? 2 : 0) << ahead;
+  }
+  fc.eventTicks[FCTICK_GOAL_LINE] = goalLine;
+  fc.length = length;
+  // Just out of the second stand task an unpressed touch counts as pressed.
+  scene.previousTask = 2;
+  EXPECT_EQ(trap_pressureClass(p), 2);
+  scene.previousTask = 5;
+  // Inside a penalty area every class goes up by one.
+  scene.Place(p, {0, 0, PITCH_constants().halfLength - 100}, 0, 3);
+  EXPECT_EQ(trap_pressureClass(p), 1);
+}
+
+// The waiting computer receiver (sub-state 6) runs 2 below his top speed
+// when nothing presses his touch, 1.5 below it when the pressure is
+// marginal, at his top speed when it is pressed.
+TEST_F(Pressure, TheWaitingReceiverRunsBelowHisTopSpeedByIt) {
+  Player* o = scene.P(1, 6);
+  struct Case {
+    std::int32_t claimAfter;
+    float below;
+  } cases[] = {{100, 2}, {50, 1.5f}, {10, 0}};
+  for (const Case& c : cases) {
+    scene.Place(o, {0, 0, -1000}, 0, 0);
+    scene.SetTask(o, TASK_DRIBBLE, 0, false);
+    scene.I(o).claimTick = SIM_now() + 20 + c.claimAfter;
+    scene.SetTask(p, TASK_FIRST_TOUCH, 0, false);
+    scene.F(p).subState = TRAP_SUB_WAIT;
+    scene.I(p).ballSerial = BALL_state().motionSerial;
+    scene.I(p).receiver.readyTick = SIM_now() + 30;
+    NEXTTOUCH_claim(p, SIM_now() + 20, {0, 0, 100}, 0);
+    trap_update(p);
+    ASSERT_EQ(scene.F(p).subState, TRAP_SUB_WAIT) << c.claimAfter;
+    EXPECT_FLOAT_EQ(scene.B(p).state.speedLimit, PLAYER_getMaxSpeed(p) - c.below) << c.claimAfter;
+  }
+}
+
+// In touch mode 1 a waiting receiver whose touch would turn him more than
+// 100 degrees, or who runs slowly facing the ball, goes to the touch state
+// when his ready tick is more than 35 ticks off; nearer it he waits.
+TEST_F(Pressure, TouchModeOneGivesUpWaitingForAFarTurn) {
+  struct Case {
+    float direction;
+    std::int32_t ready;
+    float ballX;  // 0: he faces the ball; 200: 26 degrees off
+    bool waits;
+  } cases[] = {{0.28f, 36, 200, false}, {0.28f, 35, 200, true}, {0.27f, 36, 200, true},
+               {0.0f, 36, 0, false},    {0.0f, 35, 0, true}};
+  for (const Case& c : cases) {
+    BALL_placeAt({c.ballX, 0, 400}, false);
+    scene.SetTask(p, TASK_FIRST_TOUCH, 0, false);
+    scene.F(p).subState = TRAP_SUB_WAIT;
+    scene.I(p).ballSerial = BALL_state().motionSerial;
+    scene.I(p).receiver.touchMode = 1;
+    scene.I(p).receiver.readyTick = SIM_now() + c.ready;
+    scene.Stick(p, c.direction, 1);
+    NEXTTOUCH_claim(p, SIM_now() + 20, {0, 0, 100}, 0);
+    trap_update(p);
+    EXPECT_EQ(scene.F(p).subState, c.waits ? TRAP_SUB_WAIT : TRAP_SUB_RECEIVE)
+        << c.direction << ' ' << c.ready << ' ' << c.ballX;
+  }
 }
 
 }  // namespace

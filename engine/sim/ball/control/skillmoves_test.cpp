@@ -5,16 +5,20 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/control/control_testing.h"
+#include "engine/sim/ball/control/dekes.h"
 #include "engine/sim/ball/hudskillslots.h"
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/players/anim/bank.h"
 #include "engine/sim/players/anim/canned.h"
 #include "engine/sim/players/loco/animlist.h"
 #include "engine/sim/players/simfloat.h"
+#include "platform/testing/sourcedir.h"
 
 namespace {
 
@@ -317,6 +321,118 @@ TEST_F(Skill, GestureStartsThePendingMove) {
   EXPECT_EQ(scene.I(p).deke.pendingSkill, Seq("SK_RIGHT_FWD"));
   EXPECT_EQ(scene.I(p).deke.variationMode, 1);
   EXPECT_EQ(scene.I(p).deke.stickSector, 0);
+}
+
+// The sample match bank: the moves the dribblers play in a match.
+class SampleSkill : public Skill {
+ protected:
+  void SetUp() override {
+    std::ifstream in(TestSourceDir() / "data/sample/engine/archive/animlist.txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    ASSERT_TRUE(locotest::LoadBank(text.str()));
+    StarAnim::Init();
+    p = scene.P(0, 8);
+    scene.SetTask(p, TASK_DRIBBLE, 0, false);
+    scene.Place(p, {0, 0, 0}, 0, 3);
+    scene.I(p).touchCount = 1;
+    SIM_setNow(1000);
+  }
+  static bool IsMove(const MOVERT::CannedSequence* s) { return s && s->category == kSkillCategory; }
+};
+
+// Every skill slot's moves are the bank's skill moves (category 26) that
+// meet the ball (a contact) and play it on (a ball key); centred, only the
+// three ids that have a centred move give one.
+TEST_F(SampleSkill, EverySkillSlotHasItsMoves) {
+  for (std::int32_t id = kSkillIdFirst; id <= kSkillIdLast; ++id) {
+    scene.slotIds[0][0] = id;
+    for (float lateral : {-1.0f, 0.0f, 1.0f}) {
+      const MOVERT::CannedSequence* s = DRIBBLE_getSlotSkill(p, lateral, 0);
+      const bool centred = id == 5000045 || id == 5000052 || id == 5000054;
+      if (lateral == 0 && !centred) {
+        EXPECT_EQ(s, nullptr) << id;
+        continue;
+      }
+      ASSERT_TRUE(IsMove(s)) << id << ' ' << lateral;
+      EXPECT_NE(s->FindContactTag(), nullptr) << id;
+      EXPECT_NE(s->FindTag(28), nullptr) << id;
+    }
+  }
+  EXPECT_EQ(StarAnim::GatedCount(), 2);
+  EXPECT_EQ(StarAnim::SignatureCount(), 15);
+}
+
+// Each gesture move is what the gesture choice answers to its own gesture
+// (one entry a step, two ticks each), from a stand or on the run as the
+// move asks; moves for particular players or ratings are left to theirs.
+TEST_F(SampleSkill, EachGestureChoosesAMoveWithThatGesture) {
+  int tried = 0;
+  for (std::int32_t i = 0; i < MOVERT::MatchBank()->SequenceCount(); ++i) {
+    const MOVERT::CannedSequence* s = SEQ_asCanned(MOVERT::MatchBank()->At(i));
+    std::uint32_t steps[6];
+    const std::int32_t n = DRIBBLE_gestureSteps(s, steps);
+    if (!IsMove(s) || !(s->flags & 0x20) || (s->flags & 0x08) || n == 0) continue;
+    if (!DRIBBLE_isSignatureAllowed(s, p) || !DRIBBLE_isGateAllowed(s, p)) continue;
+    bool four = true;
+    for (std::int32_t k = 0; k < n; ++k)
+      if (steps[k] != 1 && steps[k] != 2 && steps[k] != 4 && steps[k] != 8 && steps[k] != 16) four = false;
+    std::vector<std::uint32_t> h{kStickNeutral, kStickNeutral};
+    for (std::int32_t k = 0; k < n; ++k)
+      for (int t = 0; t < 2; ++t) h.push_back(four ? (steps[k] << 16 | 0x10) : (0x10u << 16 | steps[k]));
+    // The neutral code is 1 in both halves.
+    for (std::uint32_t& c : h)
+      if ((four && (c >> 16) == 1) || (!four && (c & 0xFFFF) == 1)) c = kStickNeutral;
+    scene.Place(p, {0, 0, 0}, 0, (s->flags & 0x10) ? 0 : 3);
+    // Both variations are drawn in turn, so a move with either bit is found.
+    bool found = false;
+    for (int attempt = 0; attempt < 16 && !found; ++attempt) {
+      History(h);
+      const MOVERT::CannedSequence* chosen = nullptr;
+      DRIBBLE_chooseGestureSkill(p, 0, &chosen);
+      std::uint32_t got[6];
+      found = IsMove(chosen) && DRIBBLE_gestureSteps(chosen, got) == n && std::equal(steps, steps + n, got) &&
+              ((chosen->flags & 0x10) != 0) == ((s->flags & 0x10) != 0);
+    }
+    EXPECT_TRUE(found) << "bank index " << i;
+    ++tried;
+  }
+  EXPECT_GE(tried, 14);
+}
+
+// The automatic dekes and the moves chosen by flags: the flick's branch to
+// its jump, the keeper jumps and shields by name, the shields' tag 8, the
+// skill turns of both speed classes, the stop, hold, pace and dummy moves.
+TEST_F(SampleSkill, TheDribblersOwnMovesAreThere) {
+  const auto* flick = SEQ_asCanned(Seq("FLICK"));
+  ASSERT_TRUE(IsMove(flick));
+  ASSERT_GT(flick->GetBranchCount(0), 0);
+  EXPECT_EQ(MOVERT::MatchBank()->At(flick->GetBranch(0, 0)->targetIndex), Seq("FLICK_JUMPOVER"));
+  for (const char* name : {"FLICK_JUMPOVER", "PLAYER_JUMP_KEEPER_A", "PLAYER_JUMP_KEEPER_A_VARIATION",
+                           "DUMMY_0SP_DRIBBLE_TURN_0", "DUMMY_7SP_DRIBBLE_TURN_0"})
+    EXPECT_TRUE(IsMove(SEQ_asCanned(Seq(name)))) << name;
+  for (const char* name : {"0SP_SHIELD_0", "0SP_SHIELD_90L", "0SP_SHIELD_90R", "0SP_SHIELD_45L", "0SP_SHIELD_45R"}) {
+    const auto* s = SEQ_asCanned(Seq(name));
+    ASSERT_TRUE(IsMove(s)) << name;
+    EXPECT_NE(s->FindTag(8), nullptr) << name;
+    EXPECT_NE(s->FindTag(28), nullptr) << name;
+  }
+  for (std::uint32_t flags : {0x100u, 0x100000u, 0x4200u, 0x8200u, 0x200020u}) {
+    int count = 0;
+    dribble_forEachMove(flags, [&](const MOVERT::CannedSequence*) {
+      ++count;
+      return true;
+    });
+    EXPECT_GT(count, 0) << std::hex << flags;
+  }
+  for (float speed : {3.0f, 8.0f}) {
+    scene.Place(p, {0, 0, 0}, 0, speed);
+    scene.I(p).deke = DEKE_INFO_DEF{};
+    dribble_startSkillTurn(p, 0.25f, true, 0);
+    const MOVERT::CannedSequence* turn = scene.I(p).deke.pendingSkill;
+    ASSERT_TRUE(IsMove(turn)) << speed;
+    EXPECT_TRUE(dribble_inWindow(turn, 23, 0.25f)) << speed;
+  }
 }
 
 }  // namespace

@@ -328,16 +328,20 @@ TEST_F(MatchAudioCommentary, ARealMatchFillsTheViewAndTakesTheCommentarysWrites)
   // Its writes reach the match side through the hooks the match start set.
   const std::int32_t keeper = AUDIO_matchView().players[1][0].key, scorer = AUDIO_matchView().players[0][9].key;
   ASSERT_NE(keeper, 0);
+  // What the match itself wrote (a goal conceded, a save) stands; the
+  // hooks add to it.
+  const std::int32_t keeper0 = GAME_commentaryPerformance(keeper, 0), keeper1 = GAME_commentaryPerformance(keeper, 1);
+  const std::int32_t scorer0 = GAME_commentaryPerformance(scorer, 0), scorer1 = GAME_commentaryPerformance(scorer, 1);
   AiAUDIO_addPerformance(-3, 1, scorer);
-  EXPECT_EQ(GAME_commentaryPerformance(scorer, 1), -3);
+  EXPECT_EQ(GAME_commentaryPerformance(scorer, 1), scorer1 - 3);
   g_aiMatchHooks.assessGoal(keeper, scorer);
-  EXPECT_EQ(GAME_commentaryPerformance(keeper, 1), -1);
-  EXPECT_EQ(GAME_commentaryPerformance(scorer, 0), 5);
+  EXPECT_EQ(GAME_commentaryPerformance(keeper, 1), keeper1 - 1);
+  EXPECT_EQ(GAME_commentaryPerformance(scorer, 0), scorer0 + 5);
   g_aiMatchHooks.rateSave(6, keeper, scorer, 0);
-  EXPECT_EQ(GAME_commentaryPerformance(keeper, 0), 4);
-  EXPECT_EQ(GAME_commentaryPerformance(scorer, 1), -2);
+  EXPECT_EQ(GAME_commentaryPerformance(keeper, 0), keeper0 + 4);
+  EXPECT_EQ(GAME_commentaryPerformance(scorer, 1), scorer1 - 2);
   g_aiMatchHooks.rateSave(12, keeper, scorer, 0);  // above 8 rates as 8
-  EXPECT_EQ(GAME_commentaryPerformance(keeper, 0), 9);
+  EXPECT_EQ(GAME_commentaryPerformance(keeper, 0), keeper0 + 9);
   AiAUDIO_addPerformance(7, 0, 0);  // nobody: nothing
   EXPECT_EQ(GAME_commentaryPerformance(0, 0), 0);
   // The action context the commentary sets is the match's on the next tick.

@@ -14,12 +14,13 @@
 // --seed plays the scenario on seed N in place of its own.
 // The subsystems the match found not built, the animation names the bank
 // lacks and a tally of the match's play (kicks by the ball's height, traps,
-// shots, saves, goals) are listed on stderr.
+// shots, saves, goals, the dribblers' canned moves) are listed on stderr.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -144,6 +145,19 @@ void TallyEvent(std::int32_t id, const void* payload) {
   }
 }
 
+// The name of a canned move the tally lists by name (the bank keeps only
+// name hashes): the automatic dekes and shields, else its bank index.
+std::string MoveName(const MOVERT::Sequence* q) {
+  static const char* const kNamed[] = {"FLICK", "FLICK_JUMPOVER", "PLAYER_JUMP_KEEPER_A",
+                                       "PLAYER_JUMP_KEEPER_A_VARIATION", "0SP_SHIELD_0", "0SP_SHIELD_90L",
+                                       "0SP_SHIELD_90R", "0SP_SHIELD_45L", "0SP_SHIELD_45R",
+                                       "DUMMY_0SP_DRIBBLE_TURN_0", "DUMMY_7SP_DRIBBLE_TURN_0"};
+  MOVERT::AnimBank* bank = MOVERT::MatchBank();
+  for (const char* name : kNamed)
+    if (bank && bank->FindSequence(name) == q) return name;
+  return "#" + std::to_string(q->index);
+}
+
 int Usage() {
   std::fprintf(stderr, "usage: ob2_matchdriver halves|shootout|recorded [--every N] [--golden FILE] [--update-golden FILE] [--bank FILE] [--seed N]\n");
   return 2;
@@ -226,6 +240,11 @@ int main(int argc, char** argv) {
   int goalsSeen = 0;
   const Player* celebrant = nullptr;
   bool celebrationRun = false, celebrationReaction = false;
+  // The canned ball-contact moves (the bank's category 26: skill moves,
+  // turns, flicks, jumps, shields) each dribbler's actor starts; the
+  // collision avoidance of a player without the ball plays the jumps too.
+  const MOVERT::Sequence* lastMove[22] = {};
+  std::map<std::string, int> movesPlayed;
   for (int tick = 1; tick <= kTickLimit; ++tick) {
     if (scenario == "recorded") {
       const std::vector<std::uint8_t> command = RecordedCommand(tick);
@@ -269,6 +288,13 @@ int main(int argc, char** argv) {
           *seen = true;
           out << "C " << tick << ' ' << PLAYER_team(celebrant) << ' ' << PLAYER_index(celebrant) << ' ' << name << '\n';
         }
+    }
+    for (int n = 0; n < 22; ++n) {
+      const ORBAActor* a = PLAYERS_pool()[n].actor;
+      const MOVERT::Sequence* q = a ? a->GetCurrentSequence() : nullptr;
+      if (q && (PLAYERS_pool()[n].task != 26 || q->category != 26)) q = nullptr;
+      if (q && q != lastMove[n]) ++movesPlayed[MoveName(q)];
+      lastMove[n] = q;
     }
     const SetPlayCoordinator& co = SETPLAY_coordinator();
     if (co.tmpl && co.chosenTick != lastChosen) ++setPlays;
@@ -326,6 +352,14 @@ int main(int argc, char** argv) {
                "in the wall %d\n",
                freeKicks, corners, g_tally.takers, g_tally.ready, g_tally.runUps, g_tally.kickAnimations,
                g_tally.setPieceKicks, mostWall);
+
+  int moves = 0;
+  std::string byName;
+  for (const auto& [name, count] : movesPlayed) {
+    moves += count;
+    byName += ' ' + name + ' ' + std::to_string(count);
+  }
+  std::fprintf(stderr, "SKILL: canned moves played %d:%s\n", moves, byName.c_str());
 
   if (update) {
     std::ofstream f(update, std::ios::binary);

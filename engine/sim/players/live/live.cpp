@@ -13,10 +13,14 @@
 
 #include "engine/sim/ai/aimanager.h"
 #include "engine/sim/ai/aipad.h"
+#include "engine/sim/ai/lbe.h"
 #include "engine/sim/ai/onetwo.h"
+#include "engine/sim/ai/services/match.h"
 #include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/ball/control/firsttouch.h"
 #include "engine/sim/ball/control/reach.h"
+#include "engine/sim/ball/control/skillmoves.h"
+#include "engine/sim/ball/passing.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/teams.h"
 #include "engine/sim/match/manage/difficulty.h"
@@ -223,6 +227,20 @@ class LiveDribblePlayers final : public DribblePlayers {
   void CountSkillMove(const Player* p) override {
     if (p) STATS_recordDribbleEvent(p->Side(), p->id, true);
   }
+  void LooseBall(const Player* p) override {
+    if (p) LBE::SendOpponentToBall(p);
+  }
+  bool OffsideLine(std::int32_t side, float* lineZ, float* attackSign) override {
+    *lineZ = TEAM_getOffsideLine(side);
+    *attackSign = TEAM_attackedGoalLineZ(side) > 0 ? 1.0f : -1.0f;
+    return true;
+  }
+  std::int32_t OneTwoRunnerState(const Player* p) override {
+    std::uint32_t state = 0;
+    const Player* runner = nullptr;
+    return ONETWO_current(&state, &runner, nullptr, nullptr) && runner == p ? static_cast<std::int32_t>(state) : -1;
+  }
+  std::int32_t PreviousTask(const Player* p) override { return p ? p->previousTask : -1; }
   void ReportDribbleLength(const Player* p, std::int32_t ticks) override {
     if (p && ticks > 0) STATS_addHoldTime(p->Side(), p->id, ticks);
   }
@@ -256,6 +274,31 @@ class LiveDribblePlayers final : public DribblePlayers {
 
 LiveLocoPlayers g_loco;
 LiveDribblePlayers g_dribble;
+
+// The skill moves' reads of a match's players: their star ids and
+// attribute grades, and their side's passing system. The team records and
+// pads carry no skill slots, cost or cool-down counters yet, so a slot
+// holds no move; the side's emotion level is not kept (0).
+class LiveSkillPlayers final : public SkillMovePlayers {
+ public:
+  bool HasDatabaseId(const Player* p, std::int32_t id) override { return p && p->IsStar(id); }
+  std::int32_t AttributeClass(const Player* p, std::int32_t index) override {
+    return p ? p->GetAttributeGrade(index) : 0;
+  }
+  float Energy(const Player*) override { return 1; }
+  void SetEnergy(Player*, float) override {}
+  std::int32_t SlotSkillId(std::int32_t, std::int32_t) override { return 0; }
+  std::int32_t SkillCost(std::int32_t) override { return 0; }
+  std::int32_t SlotCoolDownSeconds(std::int32_t) override { return 0; }
+  std::int32_t* PadCoolDown(const Player*, std::int32_t) override { return nullptr; }
+  std::int32_t* PadMessageWord(const Player*, std::int32_t) override { return nullptr; }
+  bool IsLocalController(const Player*) override { return false; }
+  float EmotionLevel(std::int32_t) override { return 0; }
+  std::int32_t PassType(std::int32_t side) override { return PassingSys::Get(side & 1).type; }
+  void ShowSlotCoolDown(const Player*, std::int32_t, std::int32_t) override {}
+  void ShowEnergyGauge(const Player*) override {}
+};
+LiveSkillPlayers g_skill;
 
 // The actor's turn on the spot: a turn of the turn table that fits the
 // wanted facing and direction at the speed limit, with its bank timing.
@@ -303,6 +346,7 @@ void DRIBBLE_connectLive() {
   LIVE_resetMatch();
   LOCO_connect(&g_loco);
   DRIBBLE_connect(&g_dribble);
+  SKILL_connect(&g_skill);
   KICK_connectLive();
   PLAYER_setTaskRoutines(TASK_DRIBBLE, DribbleTask, nullptr);
   PLAYER_setTaskRoutines(TASK_FIRST_TOUCH, FirstTouchTask, nullptr);

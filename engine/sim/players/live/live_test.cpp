@@ -15,6 +15,7 @@
 #include "engine/sim/ball/control/dekes.h"
 #include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/ball/control/firsttouch.h"
+#include "engine/sim/ball/control/skillmoves.h"
 #include "engine/sim/ball/control/trapinstance.h"
 #include "engine/sim/ball/control/trap.h"
 #include "engine/sim/game/controllers.h"
@@ -111,6 +112,24 @@ TEST_F(LiveDribble, AUserRunsWithTheBallAlongHisStick) {
 
 // The dribble's skill-stick value is the user's second-stick hold count:
 // held more than 25 ticks, a hold is no longer a turn intent.
+// The skill moves read a match's players: their attribute grades, and
+// their star ids or the forced star id of the settings.
+TEST_F(LiveDribble, TheSkillMovesReadTheMatchsPlayers) {
+  StartMatch();
+  SkillMovePlayers* w = SKILL_players();
+  ASSERT_NE(w, nullptr);
+  for (std::int32_t i = 1; i < 11; ++i) {
+    Player* p = P(0, i);
+    for (std::int32_t a : {4, 6, 10}) EXPECT_EQ(w->AttributeClass(p, a), p->GetAttributeGrade(a)) << i << ' ' << a;
+  }
+  Player* p = P(0, 7);
+  Settings::Instance().SetInt("FORCE_TO_PLAY_LIKE_STAR_DBID", 20801);
+  EXPECT_TRUE(w->HasDatabaseId(p, 20801));
+  EXPECT_FALSE(w->HasDatabaseId(p, 93));
+  Settings::Instance().SetInt("FORCE_TO_PLAY_LIKE_STAR_DBID", 0);
+  EXPECT_FALSE(w->HasDatabaseId(p, 20801));
+}
+
 TEST_F(LiveDribble, TheSkillStickValueIsTheUsersSecondStickHold) {
   StartDribble();
   PadState* pad = PAD_state(&CONTROL_slot(0));
