@@ -30,6 +30,7 @@
 #include "engine/presentation/replay/highlightbuffer.h"
 #include "engine/presentation/script/scriptengine.h"
 #include "engine/sim/game/game.h"
+#include "engine/sim/game/matchrun.h"
 #include "engine/sim/game/teamdata.h"
 #include "engine/sim/match/rules/subs.h"
 #include "engine/sim/practice/tutorial.h"
@@ -337,6 +338,13 @@ void KelEngineFillFlowServices() {
   s.pausePresentation = Choreo::Overlay::ClearAll;
   s.resumePresentation = Choreo::ResumeAfterPause;
   s.hudTransition = [](int kind, int length, int hold) { RenderManager::RMTransitions::Start(kind, length, hold != 0); };
+  // A match is set up and plays while the back end holds it (1, which the
+  // team screens take as in-match as they do 2), and is over once its
+  // results are written (3); the front end has none (0).
+  s.matchState = [] {
+    if (!g_mainMatchLoading) return std::int32_t(0);
+    return std::int32_t(GAME_matchOver() ? 3 : 1);
+  };
 }
 
 void KelEngineInstall() {

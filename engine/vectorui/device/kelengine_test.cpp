@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -354,6 +355,23 @@ TEST_F(KelEngineFlow, ANewCameraStartsTheScreenTransition) {
   T::Stop();
   GuiDispatch("GuiSetCamera?c=5&a=0&b=0");
   EXPECT_EQ(T::GetLength(), -1);
+}
+
+// While the back end holds a match the team screens read the side's match
+// team data: here the set-piece takers and the captain.
+TEST_F(KelEngineFlow, TheTeamScreensReadTheMatchsTeamDataWhileAMatchRuns) {
+  TEAM_DATA_T& t = TEAM_getData(1);
+  const std::int32_t takers[4] = {11, 12, 13, 14};
+  std::copy(takers, takers + 4, t.setPieceTakers);
+  t.captainKey = 15;
+  g_mainMatchLoading = 1;
+  EXPECT_EQ(GuiDispatch("GuiGetSpecialTeamPlayerIds?t=40&s=1"),
+            "rtype=obj&leftcorner=11&rightcorner=12&freekick=13&penalty=14&captain=15");
+  GuiDispatch("GuiSetSpecialTeamPlayer?t=40&s=1&k=freekick&p=21");
+  EXPECT_EQ(t.setPieceTakers[2], 21);
+  g_mainMatchLoading = 0;
+  EXPECT_EQ(GuiDispatch("GuiGetSpecialTeamPlayerIds?t=40&s=1").find("leftcorner=11"), std::string::npos)
+      << "outside a match the game database answers";
 }
 
 }  // namespace
