@@ -286,6 +286,7 @@ void KelEngineFillFlowServices() {
   s.fadeOutMusic = [](int) { AUDIO_fadeOutMusicAndChants(); };
   s.languageText = [](std::int32_t id) { return KelEngineText(id); };
   s.ticksPerSecond = [] { return GAME_getTicksPerSecond(); };
+  s.tickRate = [] { return &g_backEnd.matchRate; };
   s.frontEndActive = [] { return g_mainFrontEnd != 0; };
   s.matchFacts = KelEngineMatchFacts;
   // Only the local machine opens a pause menu here (no peer reports whose

@@ -20,6 +20,7 @@
 #include "engine/main/framestats.h"
 #include "engine/main/gameloop.h"
 #include "engine/main/inputfetcher.h"
+#include "engine/main/matchstep.h"
 #include "engine/main/packagemarshaller.h"
 #include "engine/main/startup.h"
 #include "engine/platform/input/controlmapping.h"
@@ -372,6 +373,18 @@ TEST_F(KelEngineFlow, TheTeamScreensReadTheMatchsTeamDataWhileAMatchRuns) {
   g_mainMatchLoading = 0;
   EXPECT_EQ(GuiDispatch("GuiGetSpecialTeamPlayerIds?t=40&s=1").find("leftcorner=11"), std::string::npos)
       << "outside a match the game database answers";
+}
+
+// The resume sets the back end's match rate back to the game speed's.
+TEST_F(KelEngineFlow, TheResumeSetsTheBackEndsMatchRate) {
+  const std::int32_t saved = g_backEnd.matchRate;
+  g_backEnd.matchRate = 7;
+  const std::int32_t pause[5] = {0, 0, 0, 0, 0};
+  GuiPauseEvent(177, pause);
+  EXPECT_EQ(g_backEnd.matchRate, 7);
+  GuiPauseEvent(178, pause);
+  EXPECT_EQ(g_backEnd.matchRate, GAME_getTicksPerSecond() * 65536);
+  g_backEnd.matchRate = saved;
 }
 
 }  // namespace
