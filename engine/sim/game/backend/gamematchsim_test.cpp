@@ -543,4 +543,26 @@ TEST(GameMatchSim, RandomWeatherDrawsItsBitsFromTheSeededGenerator) {
   MAIN_setGameDatabase(nullptr);
 }
 
+// The loop's housekeeping posts each side's team update, the team-changed
+// event with the side and no players, once per peer check period.
+TEST(GameMatchSim, TheLoopsHousekeepingPostsBothSidesTeamUpdates) {
+  static std::vector<std::int32_t> sides;
+  sides.clear();
+  EVENTBUS_clear();
+  EVENTBUS_register(6, 12, [](std::int32_t, const void* payload) {
+    const auto* w = static_cast<const std::int32_t*>(payload);
+    sides.push_back(w[0]);
+    EXPECT_EQ(w[1], 0);
+    EXPECT_EQ(w[2], 0);
+  });
+  MAIN_resetFrameHousekeeping();
+  const std::int32_t period = MAIN_peerSession().PeerCheckPeriod();
+  for (std::int32_t i = 1; i < period; ++i) MAIN_frameHousekeeping();
+  EXPECT_TRUE(sides.empty());
+  MAIN_frameHousekeeping();
+  EXPECT_EQ(sides, (std::vector<std::int32_t>{0, 1}));
+  EVENTBUS_clear();
+  MAIN_resetFrameHousekeeping();
+}
+
 }  // namespace
