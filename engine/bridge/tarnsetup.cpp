@@ -10,6 +10,7 @@
 #include "engine/data/db/condition.h"
 #include "engine/data/db/dbfile.h"
 #include "engine/data/db/query.h"
+#include "engine/main/services.h"
 #include "engine/platform/settings/settings.h"
 
 #include <cstddef>
@@ -181,6 +182,7 @@ void WriteDifficulty(Settings& s, Tarn::SDifficultySettings const& d)
 // lighting (overcast, else sunset).
 struct StadiumCheck {
     std::int32_t rows = 0;
+    bool overcast = false, sunset = false;
     bool specialLighting = false;
 };
 
@@ -200,10 +202,28 @@ StadiumCheck QueryStadium(std::int32_t stadiumId)
     out.rows = set->GetNumRecords();
     if (out.rows == 1) {
         const GetProxy r = set->GetRecord(0);
-        out.specialLighting = r.GetInt("hasovercast") == 1 || r.GetInt("hassunset") == 1;
+        out.overcast = r.GetInt("hasovercast") == 1;
+        out.sunset = r.GetInt("hassunset") == 1;
+        out.specialLighting = out.overcast || out.sunset;
     }
     return out;
 }
+
+// The back end asks the same of the stadium when it draws a random
+// weather: how many rows it has and, for one row, its two variants.
+struct StadiumRowsOfTheGameDatabase final : MAIN_GameDatabase {
+    std::int32_t StadiumRows(std::int32_t stadium, bool* overcast, bool* sunset) override
+    {
+        const StadiumCheck c = QueryStadium(stadium);
+        *overcast = c.overcast;
+        *sunset = c.sunset;
+        return c.rows;
+    }
+};
+StadiumRowsOfTheGameDatabase g_stadiumRows;
+struct InstallStadiumRows {
+    InstallStadiumRows() { MAIN_setGameDatabase(&g_stadiumRows); }
+} g_installStadiumRows;
 
 } // namespace
 

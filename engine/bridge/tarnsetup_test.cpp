@@ -4,6 +4,7 @@
 #include "engine/bridge/matchevents.h"
 #include "engine/bridge/setup_testing.h"
 #include "engine/data/db/testdb.h"
+#include "engine/main/services.h"
 #include "engine/sim/players/ssrand.h"
 #include "engine/vectorui/flow/guiflow.h"
 
@@ -500,6 +501,26 @@ TEST_F(SetupApplySetup, TheEnginesScenarioSetUpGeneratesOnlyInSituationMode)
     EXPECT_GT(SSRand::DrawCount(), before);
     EXPECT_EQ(GuiScenario().goalCount, 3);
     EXPECT_EQ(GuiScenario().goals[0].time <= GuiScenario().goals[2].time, true) << "sorted by time";
+}
+
+} // namespace
+
+namespace {
+
+// The back end's random weather asks the game database for the stadium's
+// rows and, for a single row, its overcast and sunset variants.
+TEST_F(SetupApplySetup, TheBackEndReadsTheStadiumsRowsFromTheGameDatabase)
+{
+    struct Case {
+        std::int32_t stadium, rows;
+        bool overcast, sunset;
+    } const cases[] = {{7, 1, false, false}, {12, 1, true, false}, {13, 1, false, true}, {20, 2, false, false}, {99, 0, false, false}};
+    for (const Case& c : cases) {
+        bool overcast = !c.overcast, sunset = !c.sunset;
+        EXPECT_EQ(MAIN_gameDatabase().StadiumRows(c.stadium, &overcast, &sunset), c.rows) << c.stadium;
+        EXPECT_EQ(overcast, c.overcast) << c.stadium;
+        EXPECT_EQ(sunset, c.sunset) << c.stadium;
+    }
 }
 
 } // namespace

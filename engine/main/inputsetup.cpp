@@ -17,10 +17,14 @@ namespace {
 std::unique_ptr<OrbaInput::ControllerConfig> g_config, g_previousConfig;
 std::unique_ptr<OrbaInput::PCDeviceManager> g_devices;
 
-void ApplyTable(unsigned table) {
-  if (g_devices) OrbaInput::ApplyControllerMappingTable(*g_devices, OrbaInput::ControllerConfig::Current(), table);
-}
 }  // namespace
+
+// The devices the input system runs with (those MAIN_initInput bound to the
+// marshaller): the same pads whatever step switches their table.
+void MAIN_applyMappingTable(unsigned table) {
+  if (InputSystem::DeviceManager* devices = OrbaInput::TheMarshaller().Devices())
+    OrbaInput::ApplyControllerMappingTable(*devices, OrbaInput::ControllerConfig::Current(), table);
+}
 
 void MAIN_loadControllerConfig() {
   std::unique_ptr<OrbaInput::ControllerConfig> config = OrbaInput::ChooseControllerConfigFile();
@@ -61,8 +65,8 @@ void MAIN_shutdownFrontEndInput() {
   g_previousConfig.reset();
 }
 
-void MAIN_applyMenuMappingTable() { ApplyTable(0); }
-void MAIN_applyMatchMappingTable() { ApplyTable(2); }
+void MAIN_applyMenuMappingTable() { MAIN_applyMappingTable(0); }
+void MAIN_applyMatchMappingTable() { MAIN_applyMappingTable(2); }
 
 void MAIN_resetInputAssigner() { OrbaInput::InitControllerSlotTables(); }
 

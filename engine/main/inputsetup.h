@@ -18,6 +18,9 @@ InputSystem::DeviceManager* MAIN_deviceManager();
 // The steps "controller mapping table" (the menus' table 0) and
 // "controller mapping table 2" (the match's).
 void MAIN_applyMenuMappingTable();
+// Any table of the configuration (the pause and the highlight screens pick
+// theirs: 0 the menus', 2 the match's).
+void MAIN_applyMappingTable(unsigned table);
 void MAIN_applyMatchMappingTable();
 // The step "input assigner reset": every device back to no side, no pad
 // record and button configuration 0.

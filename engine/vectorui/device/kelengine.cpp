@@ -10,10 +10,14 @@
 #include "engine/audio/voice.h"
 #include "engine/data/db/langdb.h"
 #include "engine/hud/font/fonthost.h"
+#include "engine/hud/overlay/transitions.h"
 #include "engine/interface/parmatch.h"
 #include "engine/main/backend.h"
 #include "engine/main/gameloop.h"
 #include "engine/main/feinput.h"
+#include "engine/main/framestats.h"
+#include "engine/main/inputfetcher.h"
+#include "engine/main/inputsetup.h"
 #include "engine/main/matchstep.h"
 #include "engine/main/packagemarshaller.h"
 #include "engine/main/services.h"
@@ -21,9 +25,12 @@
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/shell/shell.h"
 #include "engine/presentation/camera/camerasystem.h"
+#include "engine/presentation/choreo/choreo.h"
 #include "engine/presentation/choreo/replaycontrol.h"
 #include "engine/presentation/replay/highlightbuffer.h"
+#include "engine/presentation/script/scriptengine.h"
 #include "engine/sim/game/game.h"
+#include "engine/sim/game/matchrun.h"
 #include "engine/sim/game/teamdata.h"
 #include "engine/sim/match/rules/subs.h"
 #include "engine/sim/practice/tutorial.h"
@@ -136,6 +143,26 @@ bool KelEngineMachineHasPad(std::int32_t machine) {
   for (std::int32_t slot = 0; slot < OrbaInput::kDeviceSlots; ++slot)
     if (MAIN_sideEntry(machine, slot) != OrbaInput::kNoSide) return true;
   return false;
+}
+
+// The side (0, 1, or 2 for none) the front end's controller plays for: the
+// first of the local user's six device slots that drives a side, as the
+// tactic keys read it.
+std::int32_t KelEngineControllerMachine() {
+  const std::int32_t user = MAIN_localMachine();
+  if (user < 0 || user >= OrbaInput::kUsers) return OrbaInput::kNoSide;
+  for (std::int32_t slot = 0; slot < OrbaInput::kDeviceSlots; ++slot)
+    if (const std::int32_t side = MAIN_sideEntry(user, slot); side != OrbaInput::kNoSide) return side;
+  return OrbaInput::kNoSide;
+}
+
+// Stops the running cut-scene script and parks its actors off the pitch,
+// standing, before the practice restarts.
+void KelEngineStopCutScene() {
+  ScriptEngine* script = ScriptEngine::Get();
+  if (!script) return;
+  script->Stop();
+  script->ResetActors(true);
 }
 
 // The reel's screens take the mouse: the GUI owns the cursor, shown when
@@ -259,6 +286,7 @@ void KelEngineFillFlowServices() {
   s.fadeOutMusic = [](int) { AUDIO_fadeOutMusicAndChants(); };
   s.languageText = [](std::int32_t id) { return KelEngineText(id); };
   s.ticksPerSecond = [] { return GAME_getTicksPerSecond(); };
+  s.tickRate = [] { return &g_backEnd.matchRate; };
   s.frontEndActive = [] { return g_mainFrontEnd != 0; };
   s.matchFacts = KelEngineMatchFacts;
   // Only the local machine opens a pause menu here (no peer reports whose
@@ -276,6 +304,48 @@ void KelEngineFillFlowServices() {
   };
   s.practiceModeValue = [] { return GAME_flow().practiceMode; };
   s.resetTutorial = TutorialReset;
+  s.gameMode = [] {
+    const Tarn::CParMatch* record = MAIN_matchRecord();
+    return record ? record->mGameSetup.gameMode : 0;
+  };
+  s.gameSetupMode = [] {
+    const Tarn::CParMatch* record = MAIN_matchRecord();
+    return record ? record->mGameSetup.mode : 0;
+  };
+  s.useInGameAdvertisement = [] {
+    const Tarn::CParMatch* record = MAIN_matchRecord();
+    return std::uint8_t(record ? record->useIngameAd : 0);
+  };
+  s.matchName = [] {
+    const Tarn::CParMatch* record = MAIN_matchRecord();
+    if (!record) return std::string();
+    return std::string(record->matchName, strnlen(record->matchName, sizeof record->matchName));
+  };
+  s.demoBuild = [] {
+    const std::int32_t* demo = MAIN_boundInt("DEMO_VAR");
+    return demo && *demo != 0;
+  };
+  // The loading phases are the start-up's stopwatch marks: the title screen
+  // ends the boot, the main menu the way back from a match.
+  s.stopStopwatch = [](int mark) { LOADPHASE_stop(mark); };
+  s.applyButtonSet = [](int set) { MAIN_applyMappingTable(unsigned(set)); };
+  s.controllerMachine = KelEngineControllerMachine;
+  // The online match's other peers are the input exchange's.
+  s.singlePlayerMatch = [] { return OrbaInput::TheFetcher().Exchange().PeerCount() == 0; };
+  s.stopCutScene = KelEngineStopCutScene;
+  s.resetHighlightPlayer = Choreo::StopReplay;
+  // The pause empties the presentation's delayed overlay slots; the resume
+  // gives the match its camera back (a replay's where one plays).
+  s.pausePresentation = Choreo::Overlay::ClearAll;
+  s.resumePresentation = Choreo::ResumeAfterPause;
+  s.hudTransition = [](int kind, int length, int hold) { RenderManager::RMTransitions::Start(kind, length, hold != 0); };
+  // A match is set up and plays while the back end holds it (1, which the
+  // team screens take as in-match as they do 2), and is over once its
+  // results are written (3); the front end has none (0).
+  s.matchState = [] {
+    if (!g_mainMatchLoading) return std::int32_t(0);
+    return std::int32_t(GAME_matchOver() ? 3 : 1);
+  };
 }
 
 void KelEngineInstall() {

@@ -32,6 +32,8 @@ std::int32_t& GuiEngineLoopState() { return g_mainLoopState; }
 
 std::int32_t& GuiTickAccumulator() {
   static std::int32_t rate = 0;
+  const GuiFlowServices& s = GuiGetFlowServices();
+  if (std::int32_t* engine = s.tickRate ? s.tickRate() : nullptr) return *engine;
   return rate;
 }
 

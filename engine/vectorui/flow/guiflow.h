@@ -91,6 +91,9 @@ struct GuiFlowServices {
   void (*commandStreamPush)(std::uint32_t command, std::int32_t side, std::int32_t value, std::int32_t a,
                             std::int32_t b) = nullptr;
   std::int32_t (*ticksPerSecond)() = nullptr;
+  // The back end's tick-rate word (16.16 ticks a second), which the resume
+  // and a practice restart set; null: the flow keeps its own.
+  std::int32_t* (*tickRate)() = nullptr;
   void (*restartMatch)() = nullptr;
   void (*resetTutorial)() = nullptr;
   void (*stopCutScene)() = nullptr;

@@ -161,6 +161,43 @@ TEST_F(GuiHost, TheShippedPauseMenuMatchesItsExpectedCrc) {
   KelGetHostServices().endMatch = nullptr;
 }
 
+// The shipped pause menu's Resume button, clicked, resumes the match: the
+// menu's release action asks for GuiResumeGame, whose resume closes it.
+TEST_F(GuiHost, TheShippedPauseMenusResumeButtonResumesTheMatch) {
+  std::ifstream in(OB2_ENGINE_SAMPLE_DATA "/data2/gui/gui_new/mainBE.big", std::ios::binary);
+  const std::string shipped((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(shipped.size(), 16u);
+  KelGuiShutdown();
+  folder_.PutBytes("gui_new/mainBE.big", shipped);
+  KelGuiInitialize(0);
+  static std::vector<std::int32_t> resumes;
+  resumes.clear();
+  EVENTBUS_register(178, 20, [](std::int32_t, const void* payload) {
+    resumes.push_back(static_cast<const std::int32_t*>(payload)[4]);
+  });
+  const std::int32_t pause[5] = {0, 0, 0, 0, 1};
+  EVENTBUS_send(177, pause, sizeof pause);
+  for (int i = 0; i < 3; ++i) KelGuiFrame(-1);
+  ASSERT_NE(KelFindMovie("gui_new/mainBE", true), nullptr);
+  ASSERT_TRUE(IsPauseMenuShown());
+  // The drawing walk lists the buttons the pointer may hit; the button
+  // lies at stage (760, 760) to (1160, 870).
+  const auto frame = [] {
+    KelGuiFrame(-1);
+    KelGuiDraw(0);
+  };
+  frame();
+  KelPostMouse(900, 800);
+  frame();
+  KelPostKey(0, 0, 1);
+  for (int i = 0; i < 2; ++i) frame();
+  EXPECT_TRUE(IsPauseMenuShown()) << "the press alone resumes nothing";
+  KelPostKey(0, 1, 1);
+  for (int i = 0; i < 3; ++i) frame();
+  EXPECT_FALSE(IsPauseMenuShown());
+  EXPECT_EQ(resumes, std::vector<std::int32_t>{1}) << "one resume, with the pausing user's value";
+}
+
 TEST_F(GuiHost, GremlinsWaitNinetyFramesAfterRealInput) {
   Settings::Instance().SetInt("KEL_GREMLINS", 1);  // bound: the host sees it at once
   static int posted = 0;

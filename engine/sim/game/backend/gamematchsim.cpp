@@ -34,6 +34,7 @@
 #include "engine/sim/match/rules/stats.h"
 #include "engine/sim/match/setpieces/formation.h"
 #include "engine/sim/players/loco/animlist.h"
+#include "engine/sim/players/ssrand.h"
 
 namespace {
 
@@ -43,9 +44,19 @@ GameMatchSim g_sim;
 
 // The back-end loop's requests of the match flow: its events (the pause or
 // skip request of a pad, the highlight screens) reach the match's event
-// bus, an argument as the event's one payload byte. The flow's other
+// bus, an argument as the event's one payload byte; the match state is the
+// game state (9 while the ball is in play); a random bit is the low bit of
+// a draw of the match's seeded generator, so every peer draws alike; the
+// loop's team update is the team-changed event for the side (no players
+// changed), on which the HUD refreshes the side's badges. The flow's other
 // requests keep the loop's stand-ins.
 struct LiveMatchFlow final : MAIN_MatchFlow {
+  void PostTeamUpdate(std::int32_t code, std::int32_t team) override {
+    const std::int32_t payload[3] = {team, 0, 0};
+    EVENTBUS_send(code, payload, sizeof payload);
+  }
+  std::int32_t MatchState() override { return GAME_flow().gameState; }
+  std::int32_t RandomBit(const char* tag) override { return std::int32_t(SSRand::Next(tag, 0) & 1u); }
   void SendEvent(std::int32_t event, std::int32_t argument) override {
     if (argument < 0) {
       EVENTBUS_send(event);

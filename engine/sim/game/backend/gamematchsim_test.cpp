@@ -12,7 +12,10 @@
 #include <string>
 
 #include "engine/interface/parmatch.h"
+#include "engine/main/backend.h"
 #include "engine/main/commentary.h"
+#include "engine/main/framestats.h"
+#include "engine/main/services.h"
 #include "engine/main/gameloop.h"
 #include "engine/sim/match/setpieces/formation.h"
 #include "engine/main/matchstep.h"
@@ -36,6 +39,7 @@
 #include "engine/platform/sys/filesys.h"
 #include "engine/sim/game/setup.h"
 #include "engine/sim/players/loco/animlist.h"
+#include "engine/sim/players/ssrand.h"
 #include "platform/base/threads.h"
 #include "tools/camerabuild/camerabuild.h"
 #include "tools/simtable-build/simtablewriter.h"
@@ -478,6 +482,87 @@ TEST(GameMatchSim, TheCameraFollowsTheBallTickByTick) {
   CameraSystem::Destroy();
   data.Close();
   EVENTBUS_clear();
+}
+
+}  // namespace
+
+namespace {
+
+// The frame statistics count a frame as play while the match's game state
+// is 9 (the ball in play), as stoppage otherwise.
+TEST(GameMatchSim, TheFrameStatisticsTellPlayFromStoppagesByTheGameState) {
+  TestSettingsStore store;
+  Settings::Instance().SetInt("DUMP_FRAMERATE_INFO", 1);
+  FRAMERATE_begin();
+  const std::int32_t saved = GAME_flow().gameState;
+  GAME_flow().gameState = GS_IN_PLAY;
+  for (int i = 0; i < 3; ++i) FRAMERATE_addFrame(0.02f);  // the first only switches records
+  GAME_flow().gameState = GS_DEAD_BALL;
+  for (int i = 0; i < 2; ++i) FRAMERATE_addFrame(0.05f);
+  EXPECT_EQ(FRAMERATE_record(0).count, 2);
+  EXPECT_EQ(FRAMERATE_record(1).count, 1);
+  GAME_flow().gameState = saved;
+  Settings::Instance().SetInt("DUMP_FRAMERATE_INFO", 0);
+  FRAMERATE_begin();
+}
+
+// A stadium with an overcast or sunset look under random weather draws the
+// lighting from the match's seeded generator, and the weather only when
+// the lighting came out 1: the low bits of its next draws.
+TEST(GameMatchSim, RandomWeatherDrawsItsBitsFromTheSeededGenerator) {
+  TestSettingsStore store;
+  struct Database : MAIN_GameDatabase {
+    std::int32_t StadiumRows(std::int32_t, bool* overcast, bool* sunset) override {
+      *overcast = true;
+      *sunset = false;
+      return 1;
+    }
+  } database;
+  MAIN_setGameDatabase(&database);
+  Settings& s = Settings::Instance();
+  s.SetInt("OPTIONS/WEATHER_RAW", 2);
+  s.SetInt("STADIUM", 5);
+  bool sawBoth = false, sawDry = false;
+  SSRand::Seed(12345);
+  for (int i = 0; i < 64 && !(sawBoth && sawDry); ++i) {
+    std::uint32_t state[6];
+    SSRand::GetState(state);
+    const std::int32_t before = SSRand::DrawCount();
+    const std::int32_t lighting = std::int32_t(SSRand::Next("?FE_leave@@YAXXZ", 0) & 1u);
+    const std::int32_t weather = lighting == 1 ? std::int32_t(SSRand::Next("?FE_leave@@YAXXZ", 0) & 1u) : 0;
+    SSRand::SetState(state, before);
+    const MAIN_Weather w = MAIN_pickWeather();
+    EXPECT_EQ(w.lighting, lighting) << i;
+    EXPECT_EQ(w.weather, weather) << i;
+    EXPECT_EQ(SSRand::DrawCount() - before, lighting == 1 ? 2 : 1) << i;
+    EXPECT_EQ(s.GetInt("LIGHTING"), lighting);
+    sawBoth = sawBoth || (lighting == 1 && weather == 1);
+    sawDry = sawDry || lighting == 0;
+  }
+  EXPECT_TRUE(sawBoth && sawDry);
+  MAIN_setGameDatabase(nullptr);
+}
+
+// The loop's housekeeping posts each side's team update, the team-changed
+// event with the side and no players, once per peer check period.
+TEST(GameMatchSim, TheLoopsHousekeepingPostsBothSidesTeamUpdates) {
+  static std::vector<std::int32_t> sides;
+  sides.clear();
+  EVENTBUS_clear();
+  EVENTBUS_register(6, 12, [](std::int32_t, const void* payload) {
+    const auto* w = static_cast<const std::int32_t*>(payload);
+    sides.push_back(w[0]);
+    EXPECT_EQ(w[1], 0);
+    EXPECT_EQ(w[2], 0);
+  });
+  MAIN_resetFrameHousekeeping();
+  const std::int32_t period = MAIN_peerSession().PeerCheckPeriod();
+  for (std::int32_t i = 1; i < period; ++i) MAIN_frameHousekeeping();
+  EXPECT_TRUE(sides.empty());
+  MAIN_frameHousekeeping();
+  EXPECT_EQ(sides, (std::vector<std::int32_t>{0, 1}));
+  EVENTBUS_clear();
+  MAIN_resetFrameHousekeeping();
 }
 
 }  // namespace
