@@ -224,10 +224,10 @@ std::vector<ZRef<STrainingReportPlayer>> BuildTrainingReportRows(std::vector<STr
         row->position = player->baseStats.preferredPosition;
         row->state = GetPositidaZuri(row->position);
         row->name = ZXStringW(ReportServices().nameWithIcon(r.playerId).c_str());
-        row->secondText = region->text1;
+        row->secondText = region->name;
         // The six lengths: the three in matches, then the three in hours.
         const int entry = training->bytes[1] + r.kindOffset;
-        row->length = entry >= 0 && entry < 6 ? region->values8to13[entry] : 0;
+        row->length = entry >= 0 && entry < 6 ? region->length[entry] : 0;
         row->grade = r.grade;
         row->result = r.resultKind;
         for (std::uint32_t v : r.values)

@@ -41,10 +41,10 @@ struct SReportWorld {
         t.bytes[1] = 1;
         squad[12].playerId = 12;
         region.regionId = 3;
-        region.text1 = u"알프스";
+        region.name = u"알프스";
         const std::int32_t lengths[6] = {2, 4, 6, 10, 20, 30};
         for (int i = 0; i < 6; ++i)
-            region.values8to13[i] = lengths[i];
+            region.length[i] = lengths[i];
         STrainingReportServices s;
         s.squadPlayer = [this](std::uint32_t id) -> OBMMPlayer const* {
             auto it = squad.find(id);
