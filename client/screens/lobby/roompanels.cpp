@@ -1,9 +1,12 @@
-// The web banner panels' choice and addresses, and the tour marker.
+// The web banner panels' choice and addresses, the tour marker and the
+// co-op league texts.
 #include "client/screens/lobby/roompanels.h"
 
 #include "client/net/packet.h"
 
 #include "client/data/managers/clientutil.h"
+#include "client/data/static/permanentdata.h"
+#include "client/screens/lobby/waitingroom.h"
 
 #include <cstring>
 
@@ -103,4 +106,26 @@ SCoopInfo ReadCoopInfo(CInPacket& in)
     for (std::uint32_t& v : info.values)
         v = in.ReadU32();
     return info;
+}
+
+SCoopLeagueView ChooseCoopLeagueView(SCoopInfo const& info, int gameType, int roomKind, int setup,
+                                     COBPermanentData const* data)
+{
+    SCoopLeagueView v;
+    if (gameType != 6 || !data)
+        return v;
+    const int players = RoomCapacity(roomKind, setup) - (roomKind == 6 || roomKind == 7 ? 1 : 0);
+    SCoopInstanceGame const* game =
+        players >= 0 && players <= 0xFF ? data->FindCoopInstanceGame(info.league, static_cast<std::uint8_t>(players)) : nullptr;
+    if (!game || info.entries.empty())
+        return v;
+    v.pictureState = game->level;
+    if (info.current >= info.entries.size())
+        return v;
+    const std::int32_t league = data->FindLeagueOfTeam(static_cast<std::int32_t>(info.entries[info.current].teamId));
+    if (league == 0)
+        return v;
+    v.leagueName = ToU16String(data->GetLeagueName(league));
+    v.shown = true;
+    return v;
 }

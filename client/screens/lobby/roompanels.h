@@ -10,6 +10,7 @@
 #include <string>
 
 class CInPacket;
+class COBPermanentData;
 
 // Message 57's body: u8 league, u8 current, u8 third, u8 count, count x
 // {u32 team id, 4 x u32, u8}, u8 n, n x u32. Counts the bytes cannot hold
@@ -48,3 +49,17 @@ struct STourMarker {
     bool operator==(STourMarker const&) const = default;
 };
 STourMarker PlaceTourMarker(int progress, int total, int barLeft, int barWidth, int markerWidth);
+
+// The co-op league texts of the opposing card in a room of game type 6:
+// the co-op game of (league, players) gives the picture its difficulty as
+// its state, and the league that holds the current entry's team names
+// itself; the four widgets show only then. players: the room's capacity
+// for its kind and set-up, one less for kinds 6 and 7.
+struct SCoopLeagueView {
+    bool shown = false;
+    int pictureState = -1; // -1: left as it is
+    std::u16string leagueName;
+    bool operator==(SCoopLeagueView const&) const = default;
+};
+SCoopLeagueView ChooseCoopLeagueView(SCoopInfo const& info, int gameType, int roomKind, int setup,
+                                     COBPermanentData const* data);

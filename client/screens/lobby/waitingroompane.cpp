@@ -408,6 +408,7 @@ int CWaitingRoomPane::OnPacket(int type, CInPacket& packet)
             ctx.coopInfo = ReadCoopInfo(packet);
             LogInfo("[CWaitingRoomPane::OnCoopInfo] league %d, entry %d of %d", ctx.coopInfo.league,
                     ctx.coopInfo.current, static_cast<int>(ctx.coopInfo.entries.size()));
+            ShowCoopLeagueInfo();
             return 0;
         case 89: {
             // The item framework's answer: the last-operation record, the
