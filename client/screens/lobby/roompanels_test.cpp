@@ -101,6 +101,31 @@ TEST(roompanels_Tour, PlacementAt49And50Of100AndAnEmptyTour)
 // The co-op league texts: the game of (league, players) by the room's
 // capacity less one in kinds 6 and 7, and the league of the current
 // entry's team.
+// The club-league-tour panel: only in kind 6, unchanged without the
+// league or its tour, else the badge, the name and the points towards the
+// tour's points per league.
+TEST(roompanels_Tour, PanelByKindLeagueAndTour)
+{
+    TestWorld w;
+    w.Set(u"league.db", u"13|Premier|프리미어|all|0|0|0|14|0|2~2|Second|둘째|all|0|0|0|14|0|2~99|Lone|외톨이|all|0|0|0|7|0|2~");
+    w.Set(u"ClubLeagueTour.db", u"14|England|1500|0|0|0|0|0|0|0|0|0|0|0|0|0|0~");
+    auto data = w.Make();
+    ASSERT_EQ(data->LoadLeagueTable(), 1);
+    ASSERT_EQ(data->LoadClubLeagueTourTable(), 1);
+    EXPECT_EQ(ChooseTourPanel(5, 13, 10, data.get()).show, STourPanel::kHidden);
+    EXPECT_EQ(ChooseTourPanel(6, 555, 10, data.get()).show, STourPanel::kUnchanged); // no such league
+    EXPECT_EQ(ChooseTourPanel(6, 99, 10, data.get()).show, STourPanel::kUnchanged);  // in no tour
+    EXPECT_EQ(ChooseTourPanel(6, 13, 10, nullptr).show, STourPanel::kUnchanged);
+    const STourPanel p = ChooseTourPanel(6, 13, 735, data.get());
+    EXPECT_EQ(p.show, STourPanel::kShown);
+    EXPECT_EQ(p.badge, u"quest\\badge\\badge_305.tga");
+    EXPECT_EQ(p.leagueName, u"프리미어");
+    EXPECT_EQ(p.progress, 735);
+    EXPECT_EQ(p.total, 1500);
+    EXPECT_EQ(p.count, u"<font color ='red'>735</font>/1500");
+    EXPECT_EQ(ChooseTourPanel(6, 2, 0, data.get()).badge, u""); // league 2 has no badge
+}
+
 TEST(roompanels_Coop, LeagueTextsByGameAndCurrentTeam)
 {
     TestWorld w;

@@ -418,6 +418,7 @@ enum : int {
     kWrWebPanelA = 4,
     kWrWebPanelB = 5,
     kWrNotice = 6,
+    kWrClubTour = 7,
 };
 // In a side {1,s}: the side panel {1,s,1}; in it the team panel {1,s,1,0},
 // the seat cards {1,s,1,2} (by set-up: 0 single, 1 double, 2 the 2 VS 1

@@ -154,6 +154,7 @@ CWaitingRoomPane::CWaitingRoomPane()
 {
     RegisterChildCreator(&NewPane<PTeamSelect>, SStaticID {kWrSettings, kWrTeamChoice, kWrTeamSelect});
     RegisterChildCreator(&NewPane<CTournamentPane>, SStaticID {kWrBracket});
+    RegisterChildCreator(&NewPane<PWaitingRoomClubLeagueTourInfo>, SStaticID {kWrClubTour});
     for (int side = 0; side < 2; ++side)
         RegisterChildCreator(&NewPane<CWaitingroomTeamDeck>, SStaticID {kWrTeamView, side, kWrSidePanel, kWrSideDecks});
     // The team panels' badge pictures have a second layer.
