@@ -408,3 +408,6 @@ box sample/trline_1.bmp 16 16 '#2060c0' '#ffffff' 'D'
 box sample/trline_2.bmp 16 16 '#20a040' '#ffffff' 'M'
 box sample/trline_3.bmp 16 16 '#c03030' '#ffffff' 'F'
 box sample/sb_thumb.bmp 14 24 '#6080b0' '#9cc2ff'
+box sample/trreport_bg.bmp 700 450 '#141c2a' '#9cc2ff'
+# The club-league-tour panel of a club league tour room.
+box sample/clubtour_bg.bmp 434 46 '#141c2a' '#9cc2ff'
