@@ -34,6 +34,10 @@ LeagueContextData AccountLeagueContext(const Account& a, int nation)
         p.id = id;
         p.stat = l.stat;
         p.contract = l.contract;
+        if (l.training[0] != 0 && l.training[0] == id) {
+            p.trainingRegion = static_cast<std::uint8_t>(l.training[1]);
+            p.trainingOption = static_cast<std::uint8_t>(l.training[2]);
+        }
         if (d.squad.size() < l.positions.size())
             for (int set = 0; set < 4; ++set)
                 p.positions[set] = static_cast<std::uint16_t>(l.positions[d.squad.size()]);

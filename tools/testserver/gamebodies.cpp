@@ -30,7 +30,14 @@ void WriteShortPlayer(Writer& w, const DeckPlayer& p)
     for (int i = 0; i < 4; ++i)
         extras.insert(extras.end(), {38, 0, 0, 0, 0, 0});
     w.Raw(extras);
-    w.U32(0).U32(0).U32(0);  // two carried words, no training records
+    // A carried word, the current training's region, the training records
+    // (28 bytes: region, option, kind, matches left, a byte, state, end time).
+    w.U32(0).U32(p.trainingRegion);
+    if (p.trainingRegion == 0) {
+        w.U32(0);
+        return;
+    }
+    w.U32(1).U8(p.trainingRegion).U8(p.trainingOption).U8(0).U32(0).U8(0).U32(0).Raw(Bytes(16, 0));
 }
 
 Bytes DeckPlayersBody(const std::vector<DeckPlayer>& players)

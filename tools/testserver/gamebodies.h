@@ -22,11 +22,14 @@ struct DeckPlayer {
     std::int16_t stat = 0;
     // Matches left on his contract (the base block's term word).
     std::uint32_t contract = 0;
+    // His current training, match-based with no matches left: region (0:
+    // none) and option.
+    std::uint8_t trainingRegion = 0, trainingOption = 0;
 };
 
 // Message 352: u32 count, then each player's long form.
 Bytes DeckPlayersBody(const std::vector<DeckPlayer>& players);
-// A player's short form (no training records).
+// A player's short form (with his one training record, if any).
 void WriteShortPlayer(Writer& w, const DeckPlayer& p);
 
 // An account team slot as the login replies 2 and 3 and reply 9 carry it

@@ -174,6 +174,14 @@ void ParseLobby(const Element& e, Account::Lobby& l, bool& ok)
                 l.league.contract = static_cast<std::uint32_t>(Num(x, "contract", ok));
             if (x.Attr("guide"))
                 l.league.guide = static_cast<std::int32_t>(Num(x, "guide", ok));
+            if (x.Attr("training")) {
+                std::vector<std::uint32_t> t;
+                NumberList(x, "training", t, ok);
+                if (t.size() == 3)
+                    std::copy(t.begin(), t.end(), l.league.training.begin());
+                else
+                    ok = false;
+            }
         } else if (x.name == "formation") {
             l.formations.emplace_back(static_cast<std::uint32_t>(Num(x, "id", ok)),
                                       static_cast<std::uint32_t>(Num(x, "against", ok)));

@@ -121,6 +121,9 @@ struct Account {
             // The first value of the league's record 10011, which lets the
             // formation screen's guide start (none: no record).
             std::optional<std::int32_t> guide;
+            // A squad player away in training: player, region and option
+            // of his current (match-based) training (player 0: none).
+            std::array<std::uint32_t, 3> training {};
         } league;
     } lobby;
     // The regional road's account (nations 1 and 4 to 7): its matrix card

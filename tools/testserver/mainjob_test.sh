@@ -313,10 +313,11 @@ if [ "$walk" = login ]; then
   # the one with a positive second value reaches the report.
   grep -q '\[CTeamFormationMain\] training report of 1 players' "$out" ||
     fail "the formation screen did not read the training report (341)"
-  # The report's popup opens over the formation screen and its close button
-  # shuts it.
-  grep -q '\[PTrainingReportPopup\] [0-9]* of 1 reports listed' "$out" ||
-    fail "the training report popup did not open"
+  # The report's popup opens over the formation screen with the trainee's
+  # row (his current training's region is in the sample's region table)
+  # and its close button shuts it.
+  grep -q '\[PTrainingReportPopup\] 1 of 1 reports listed' "$out" ||
+    fail "the training report popup did not list the trainee"
   grep -q '\[PTrainingReportPopup\] closed' "$out" || fail "the training report popup was not closed"
   # The record 10011 of the sample lets the guide start: no help dialog.
   grep -q '\[CTeamFormationMain\] formation help dialog' "$out" && fail "the formation help opened despite 10011"

@@ -3,7 +3,6 @@
 
 #include "client/core/app/localizedtext.h"
 #include "client/core/app/timeutil.h"
-#include "client/data/static/dbtable.h"
 
 #include <cmath>
 
@@ -32,29 +31,6 @@ ZXStringW TrainingTimeLeftText(const STrainingPlayer& row, const SYSTEMTIME& ser
     if (s >= 60)
         return ZXStringW::Formatted(g_trainingTexts[kTrainingMinutes].GetText(), static_cast<int>(s / 60));
     return g_trainingTexts[kTrainingZero].Get();
-}
-
-void ReadTrainingRegionRow(CDbTableReader& r, STrainingRegion& region)
-{
-    auto text = [&r] {
-        const std::u16string_view f = r.NextField();
-        return ZXStringW(f.data(), static_cast<int>(f.size()));
-    };
-    region.regionId = r.NextInt();
-    region.requiredManagerLevel = r.NextInt();
-    region.value3 = r.NextInt();
-    for (std::int32_t& v : region.values4to7)
-        v = r.NextInt();
-    for (std::int32_t& v : region.values8to13)
-        v = r.NextInt();
-    for (std::int32_t& v : region.values14to16)
-        v = r.NextInt();
-    region.value17 = r.NextInt();
-    region.text1 = text();
-    for (std::int32_t& v : region.values19to21)
-        v = r.NextInt();
-    region.name = text();
-    region.value23 = r.NextInt();
 }
 
 SSortKey GetSortKey(const STrainingResetPlayer& row, int column)

@@ -8,38 +8,18 @@
 #include "client/core/framework/zlist.h"
 #include "client/core/framework/zref.h"
 #include "client/core/framework/zxstring.h"
+#include "client/data/static/moderecords.h"
 #include "client/ui/controls/ctrl.h"
 #include "client/ui/controls/selctrl.h"
 #include "platform/base/wintypes.h"
 
 #include <cstdint>
 
-class CDbTableReader;
-
 // No position yet (the rows' default position code).
 constexpr std::int32_t kTrainingNoPosition = 38;
 
-// A region of the camp. Only the id, the level and the name mean anything
-// to the client's own code; the other values belong to the training
-// screens and are kept as loaded.
-struct STrainingRegion : CTRLDATA
-{
-    std::int32_t regionId = 0;
-    std::int32_t requiredManagerLevel = 0;
-    std::int32_t value3 = 0;
-    std::int32_t values4to7[4] = {};
-    // The region button's price is value 14 / value 8 ("%sLP").
-    std::int32_t values8to13[6] = {};
-    std::int32_t values14to16[3] = {};
-    std::int32_t value17 = -1;
-    ZXStringW text1;
-    std::int32_t values19to21[3] = {};
-    ZXStringW name;
-    std::int32_t value23 = 0;
-};
-constexpr int kTrainingRegionColumns = 23;
-// One row of the table in its column order.
-void ReadTrainingRegionRow(CDbTableReader& r, STrainingRegion& region);
+// The region record (STrainingRegion) is the static table's row
+// (client/data/static/moderecords.h).
 
 struct STrainingSubjectPlayer : CTRLDATA
 {

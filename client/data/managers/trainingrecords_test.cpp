@@ -17,34 +17,6 @@ std::u16string S(const ZXStringW& z) { return std::u16string(z.c_str(), static_c
 bool Equal(const SSortKey& a, const SSortKey& b) { return !(a < b) && !(b < a); }
 } // namespace
 
-TEST(training_Regions, DefaultsAndRowInColumnOrder)
-{
-    const STrainingRegion empty;
-    EXPECT_EQ(empty.value17, -1);
-    EXPECT_EQ(empty.regionId, 0);
-
-    // 23 columns: id, level, 3, 4-7, 8-13, 14-16, 17, text 1, 19-21, name, 23.
-    const std::u16string text =
-        u"4|12|3|40|41|42|43|80|81|82|83|84|85|140|150|160|-7|south|190|200|210|남부 캠프|230~";
-    CDbTableReader r(text.c_str());
-    ASSERT_TRUE(r.NextRecord());
-    STrainingRegion region;
-    ReadTrainingRegionRow(r, region);
-    EXPECT_EQ(region.regionId, 4);
-    EXPECT_EQ(region.requiredManagerLevel, 12);
-    EXPECT_EQ(region.value3, 3);
-    EXPECT_EQ(region.values4to7[3], 43);
-    EXPECT_EQ(region.values8to13[0], 80);
-    EXPECT_EQ(region.values8to13[5], 85);
-    EXPECT_EQ(region.values14to16[0], 140);
-    EXPECT_EQ(region.values14to16[2], 160);
-    EXPECT_EQ(region.value17, -7);
-    EXPECT_EQ(S(region.text1), u"south");
-    EXPECT_EQ(region.values19to21[2], 210);
-    EXPECT_EQ(S(region.name), u"남부 캠프");
-    EXPECT_EQ(region.value23, 230);
-}
-
 TEST(training_Rows, SortKeysByColumn)
 {
     STrainingPlayer a, b;

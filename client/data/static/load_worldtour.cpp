@@ -7,7 +7,6 @@
 #include "client/data/static/permanentdata.h"
 #include "client/data/static/tableload.h"
 #include "client/data/static/textrules.h"
-#include "platform/msgbox/msgbox.h"
 
 #include <algorithm>
 #include <string>
@@ -103,9 +102,8 @@ int COBPermanentData::LoadWorldTourPreSeasonEventMatch()
             m_preSeasonEventMatches.SetAt(m.values[0], m);
         }
     } catch (const ZException& e) {
-        LogError("[COBPermanentData::LoadWorldTourPreSeasonEventMatch] error code : %u\n", e.GetCode());
-        const std::string msg = "WorldTour_Preseason_EventMatch.db: error code " + std::to_string(e.GetCode());
-        MessageBoxW(nullptr, std::u16string(msg.begin(), msg.end()).c_str(), u"ZOZarave Error", MB_ICONWARNING);
+        ReportTableReadError("COBPermanentData::LoadWorldTourPreSeasonEventMatch", "WorldTour_Preseason_EventMatch.db",
+                             e.GetCode());
         return 0;
     }
     LogInfo("COBPermanentData::LoadWorldTourPreSeasonEventMatch Succeeded.\n");

@@ -7,11 +7,13 @@
 #include "client/data/static/loadworkers.h"
 #include "client/data/static/tableload.h"
 #include "client/data/static/textrules.h"
+#include "platform/msgbox/msgbox.h"
 
 #include <algorithm>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
+#include <string>
 #include <optional>
 
 
@@ -95,6 +97,13 @@ std::unique_ptr<CDbTableReader> CTableLoad::PartReader(int i) const
                                               m_recordTerminator, m_fieldTerminator);
     r->Bound(m_cuts[static_cast<std::size_t>(i) + 1]);
     return r;
+}
+
+void ReportTableReadError(const char* loader, const char* file, std::uint32_t code)
+{
+    LogError("[%s] error code : %u\n", loader, code);
+    const std::string msg = std::string(file) + ": error code " + std::to_string(code);
+    MessageBoxW(nullptr, std::u16string(msg.begin(), msg.end()).c_str(), u"ZOZarave Error", MB_ICONWARNING);
 }
 
 bool COBPermanentData::ReadTable(const char* file, ZXStringW& text, bool logMissing) const
@@ -185,7 +194,7 @@ const SLoadStep kLoadOrder[] = {
     {41, "OfflineGameResultStatic.db", -1, &COBPermanentData::LoadOfflineGameResultStaticTable, nullptr},
     {42, "offline game result file", -1, &COBPermanentData::LoadOfflineGameResults, nullptr},
     {43, "PCBang_TS_Bonus.db", -1, &COBPermanentData::LoadPCBangTSBonusTable, nullptr},
-    {44, "ClubLeagueTour.db", -1, nullptr, nullptr},
+    {44, "ClubLeagueTour.db", -1, &COBPermanentData::LoadClubLeagueTourTable, nullptr},
     {45, "clubname.db", -1, &COBPermanentData::LoadClubNameTable, nullptr},
     {46, "clubnamelow.db", -1, &COBPermanentData::LoadClubNameLowTable, nullptr},
     {47, "weeklyleaderboard.db", -1, &COBPermanentData::LoadWeeklyLeaderBoardTable, nullptr},
@@ -201,16 +210,18 @@ const SLoadStep kLoadOrder[] = {
     {57, "PosAdaptabilityWeight.db", -1, &COBPermanentData::LoadPosAdaptabilityWeightTable, nullptr},
     {58, "FormationHiddenStats.db", -1, &COBPermanentData::LoadFormationHiddenStatsTable, nullptr},
     {59, "BoundaryBoxSize.db", -1, &COBPermanentData::LoadBoundaryBoxSizeTable, nullptr},
-    {60, "TrainingRegion.db", -1, nullptr, nullptr},
-    {61, "training coupon table", -1, nullptr, nullptr},
+    {60, "TrainingRegion.db", -1, &COBPermanentData::LoadTrainingRegionTable, nullptr},
+    {61, "training coupon table", -1, &COBPermanentData::LoadTrainingCouponTable, nullptr},
     {62, "Deck_Condition.db", -1, &COBPermanentData::LoadDeckConditionTable, nullptr},
     {63, "Ability.db", -1, &COBPermanentData::LoadAbilityTable, nullptr},
     {64, "Deck_Attr.db", -1, &COBPermanentData::LoadDeckAttrTable, nullptr},
     {65, "UniformCardTerm.db", -1, &COBPermanentData::LoadUniformCardTermTable, nullptr},
     {66, "SpecialEvent.db", -1, &COBPermanentData::LoadSpecialEventTable, nullptr},
     {67, "ZipItem.db", -1, &COBPermanentData::LoadZipItemTable, nullptr},
-    {68, "CoopInstanceGame.db", -1, nullptr, nullptr},
-    {69, "co-op region team lists", -1, nullptr, nullptr},
+    {68, "CoopInstanceGame.db", -1, &COBPermanentData::LoadCoopInstanceGame, nullptr},
+    // Built from the league, country and team tables; fails on a league
+    // team without record.
+    {69, "co-op region team lists", -1, &COBPermanentData::MakeSortedRegionTeams, nullptr},
     {70, "WorldTour_Preseason_AIList.db", eFEATURE_PRESEASON,
      &COBPermanentData::LoadWorldTourPreSeasonAiTeam, nullptr},
     {71, "WorldTour_Preseason_Reward.db", eFEATURE_PRESEASON,

@@ -11,6 +11,7 @@
 #include "client/data/static/itemrecords.h"
 #include "client/data/static/langpack.h"
 #include "client/data/static/leaguerecords.h"
+#include "client/data/static/moderecords.h"
 #include "client/data/static/newsrecords.h"
 #include "client/data/static/questrecords.h"
 #include "client/data/static/playerorder.h"
@@ -163,6 +164,19 @@ public:
     int LoadWorldTourPreSeasonAnalysisPoint() { return LoadWorldTourPreSeasonAnalysis(kPreSeasonAnalysisPoint); }
     int LoadWorldTourPreSeasonAnalysisMulti() { return LoadWorldTourPreSeasonAnalysis(kPreSeasonAnalysisMulti); }
     int LoadWorldTourPreSeasonAnalysisStat() { return LoadWorldTourPreSeasonAnalysis(kPreSeasonAnalysisStat); }
+    // The club league tour (after the league table): 0 when the file is
+    // missing or empty. Appends to what is held.
+    int LoadClubLeagueTourTable();
+    // The training regions (a missing table reads no rows) and the two
+    // fixed coupons; 0 only after a reported read error.
+    int LoadTrainingRegionTable();
+    int LoadTrainingCouponTable();
+    // The co-op instance games: 0 when the file is missing, a row has no
+    // matches, or after a reported read error. Then the region lists of
+    // countries, leagues and teams: 0 when a league lists a team without
+    // record.
+    int LoadCoopInstanceGame();
+    int MakeSortedRegionTeams();
 
     // Build steps (never fail).
     void SortSquads();
@@ -335,6 +349,21 @@ public:
     // The league news row of the id, or null outside the table.
     const SLeagueNewsInfo* FindLeagueNewsInfo(std::int32_t id) const;
 
+    // Club league tour: fills out with the tour's leagues (category 0,
+    // value D the tour id), ascending, and gives their count; the first
+    // tour holding the league, or null; the next league to conquer after
+    // it (-1 when none; moved set when it lies in another tour).
+    int CollectTourLeagues(std::int32_t tourId, ZArray<std::int32_t>& out) const;
+    const OBClubLeagueTour* FindClubLeagueTour(std::int32_t leagueId) const;
+    std::int32_t GetNextTourLeague(std::int32_t leagueId, int& moved) const;
+    // Training: a region by id, a coupon by item code; null when absent.
+    const STrainingRegion* FindTrainingRegion(std::int32_t regionId) const;
+    const STrainingCoupon* FindTrainingCoupon(std::int32_t itemCode) const;
+    // Co-op: the game of (region, team size) and a region's lists; null
+    // when absent.
+    const SCoopInstanceGame* FindCoopInstanceGame(std::uint16_t region, std::uint8_t keyByte) const;
+    const SCoopRegionInfo* FindCoopRegionInfo(std::int32_t regionId) const;
+
     int Nation() const { return m_nation; }
     bool Feature(int f) const { return m_features && IsFeatureOn(*m_features, f); }
 
@@ -413,6 +442,12 @@ public:
     ZMap<std::int32_t, SCondition, std::int32_t> m_deckConditions;
     ZMap<std::int32_t, SAbility, std::int32_t> m_abilities;
     ZMap<std::int32_t, STrainingAttrUp, std::int32_t> m_deckAttrs;
+    ZList<OBClubLeagueTour> m_clubLeagueTours; // file order
+    ZMap<std::int32_t, std::int32_t, std::int32_t> m_clubLeagueTourExtraIds; // id -> tour id
+    ZMap<std::int32_t, STrainingRegion, std::int32_t> m_trainingRegions;
+    ZMap<std::int32_t, STrainingCoupon, std::int32_t> m_trainingCoupons; // by item code
+    ZMap<std::int32_t, SCoopInstanceGame, std::int32_t> m_coopInstanceGames; // CoopInstanceGameKey
+    ZArray<SCoopRegionInfo> m_aCoopInstanceGameRegionInfo; // order of first appearance
     ZMap<std::int32_t, OBCups, std::int32_t> m_cupBracket;       // 32 teams, by round
     ZMap<std::int32_t, OBCupEnterDay, std::int32_t> m_cupCalendar;
     ZMap<std::int32_t, OBCups, std::int32_t> m_smallCupBracket;  // 8 teams

@@ -1,9 +1,11 @@
 #include "client/data/static/staticdata_test.h"
 #include "client/data/static/dbtable.h"
+#include "client/data/static/ratingrules.h"
 #include "client/data/static/playerorder.h"
 #include "client/data/static/textpool.h"
 #include "client/data/static/textrules.h"
 
+#include <algorithm>
 #include <climits>
 #include <map>
 #include <random>
@@ -132,8 +134,8 @@ TEST(PermanentData, SmallWorldLoadsThroughEveryBuiltStep)
     auto s = w.Make();
     EXPECT_EQ(s->LoadAll(), 1);
     EXPECT_EQ(s->LastLoadResult().result, 1);
-    EXPECT_GT(s->LastLoadResult().skippedSteps, 0);
-    EXPECT_EQ(log.Count("step 44 (ClubLeagueTour.db) is not built yet, skipped"), 1);
+    EXPECT_EQ(s->LastLoadResult().skippedSteps, 0);
+    EXPECT_EQ(log.Count("is not built yet"), 0);
     EXPECT_EQ(log.Count("Load [LeagueNews.db] success. num[70]"), 1);
     EXPECT_EQ(log.Count("Load [player.db] success. num[4]"), 1);
     EXPECT_EQ(s->m_optionValue, 7);
@@ -1054,4 +1056,107 @@ TEST(BannedWords, NoListsYetAndVietnam)
     LogCapture log;
     EXPECT_EQ(empty.Make()->LoadCurseTable(), 0);
     EXPECT_EQ(log.Count("can't open file [curses.db]"), 1);
+}
+
+// What each table's bad or missing file does: the loader's result, its
+// line, its warning box, and where LoadAll stops.
+TEST(PermanentData, ModeTablesMissingAndBadFiles)
+{
+    struct Case {
+        const char* name;
+        const char16_t* file;
+        enum { kMissing, kEmpty, kThrows, kText } kind;
+        const char16_t* text;
+        int loaded;        // LoadAll's result
+        int failedStep;    // 0: none
+        const char* line;  // logged once
+        int boxes;
+    } const cases[] = {
+        {"tour missing", u"ClubLeagueTour.db", Case::kMissing, u"", 0, 44, "can't open file [ClubLeagueTour.db]", 0},
+        {"tour empty", u"ClubLeagueTour.db", Case::kEmpty, u"", 0, 44, "can't open file [ClubLeagueTour.db]", 0},
+        {"regions missing", u"TrainingRegion.db", Case::kMissing, u"", 1, 0, "Load [TrainingRegion.db] success", 0},
+        {"regions unreadable", u"TrainingRegion.db", Case::kThrows, u"", 0, 60,
+         "[COBPermanentData::LoadTrainingRegionTable] error code : 38", 1},
+        {"co-op missing", u"CoopInstanceGame.db", Case::kMissing, u"", 0, 68, "can't open file [CoopInstanceGame.db]", 0},
+        {"co-op empty", u"CoopInstanceGame.db", Case::kEmpty, u"", 0, 68, "can't open file [CoopInstanceGame.db]", 0},
+        {"co-op no matches", u"CoopInstanceGame.db", Case::kText, u"2|1|3|0~2|1|0|1~", 0, 68,
+         "COBPermanentData::LoadCoopInstanceGame, Zero bMatchCnt!!", 0},
+        {"co-op unreadable", u"CoopInstanceGame.db", Case::kThrows, u"", 0, 68,
+         "[COBPermanentData::LoadCoopInstanceGame] error code : 38", 1},
+    };
+    for (const Case& c : cases) {
+        TestWorld w;
+        SmallWorld(w);
+        const std::u16string entry = std::u16string(u"db\\") + c.file;
+        switch (c.kind) {
+        case Case::kMissing: w.tables.erase(entry); break;
+        case Case::kEmpty: w.tables[entry] = u""; break;
+        case Case::kThrows: w.throwing[entry] = 38; break;
+        case Case::kText: w.tables[entry] = c.text; break;
+        }
+        WarningBoxCount box;
+        auto s = w.Make();
+        LogCapture log;
+        EXPECT_EQ(s->LoadAll(), c.loaded) << c.name;
+        EXPECT_EQ(s->LastLoadResult().failedStep, c.failedStep) << c.name;
+        EXPECT_EQ(log.Count(c.line), 1) << c.name;
+        EXPECT_EQ(box.boxes, c.boxes) << c.name;
+        if (c.failedStep == 44)
+            EXPECT_EQ(s->m_trainingCoupons.GetCount(), 0u) << c.name; // later tables stay empty
+        if (c.failedStep == 0)
+            EXPECT_EQ(s->m_trainingRegions.GetCount(), 0u) << c.name;
+    }
+}
+
+// The co-op regions gather the category 0 leagues of their countries'
+// nation groups with their teams, strongest first.
+TEST(PermanentData, CoopRegionTeams)
+{
+    // Leagues 13 (teams 10 and 30) and 78 (team 20) of England, group 2;
+    // left out: 2080 (category 3), 900001, 55 (a country of group 8) and
+    // 66 (group 6, which has no games).
+    auto world = [](std::u16string extraLeague, std::u16string extraTeams) {
+        TestWorld w;
+        SmallWorld(w);
+        w.Set(u"country.db", u"14|England|잉글랜드|1~167|Korea|대한민국|3~99|Nowhere|x|9~");
+        w.Set(u"league.db", u"13|Premier|프리미어|all|0|0|0|14|0|2~78|K League|K리그|all|0|0|0|14|0|2~"
+                            u"2080|Legends|전설|all|3|0|0|14|0|0~900001|Special|x|all|0|0|0|14|0|0~"
+                            u"55|Far|x|all|0|0|0|99|0|0~66|Korea|x|all|0|0|0|167|0|0~" + extraLeague);
+        w.Set(u"leagueteam.db", u"13|10~78|20~2080|30~13|30~900001|20~55|10~66|20~" + extraTeams);
+        w.Set(u"CoopInstanceGame.db", u"2|2|4|2~2|3|5|3~");
+        return w;
+    };
+    TestWorld w = world(u"", u"");
+    auto s = w.Make();
+    LogCapture log;
+    ASSERT_EQ(s->LoadAll(), 1) << s->LastLoadResult().failedTable;
+    EXPECT_EQ(log.Count("COBPermanentData::MakeSortedRegionTeams, Can't m_aCoopInstanceGameRegionInfo, Region[6]"), 1);
+    const SCoopRegionInfo* region = s->FindCoopRegionInfo(2);
+    ASSERT_NE(region, nullptr);
+    EXPECT_EQ(region->level, 1);
+    EXPECT_EQ(region->matchCount, 4);
+    EXPECT_EQ(std::vector<std::int32_t>(region->countries.begin(), region->countries.end()), std::vector<std::int32_t> {14});
+    std::vector<std::int32_t> leagues(region->leagues.begin(), region->leagues.end());
+    std::sort(leagues.begin(), leagues.end());
+    EXPECT_EQ(leagues, (std::vector<std::int32_t> {13, 78}));
+    // Team 10 holds players of 80 and 60, team 20 one of 70, team 30 one of
+    // 60: strongest first, each with its unscaled field total.
+    ASSERT_EQ(region->teams.GetCount(), 3);
+    std::vector<std::int32_t> order;
+    for (const SCoopRegionInfo::STeam& t : region->teams) {
+        order.push_back(t.teamId);
+        EXPECT_EQ(t.strength, GetTeamStatTotal(*s, t.teamId, false)) << t.teamId;
+    }
+    EXPECT_EQ(order, (std::vector<std::int32_t> {10, 20, 30}));
+    EXPECT_GT(region->teams[0].strength, region->teams[1].strength);
+    EXPECT_GT(region->teams[1].strength, region->teams[2].strength);
+
+    // A league team without record stops the load at its step.
+    TestWorld bad = world(u"67|Ghosts|x|all|0|0|0|14|0|0~", u"67|555~");
+    auto b = bad.Make();
+    log.Clear();
+    EXPECT_EQ(b->LoadAll(), 0);
+    EXPECT_EQ(b->LastLoadResult().failedStep, 69);
+    EXPECT_EQ(log.Count("Can't find team by ID [555]"), 1);
+    EXPECT_EQ(b->m_positionGrid.GetCount(), 0u); // later steps did not run
 }

@@ -49,12 +49,17 @@ int CompareByStatSum(const PlayerStatBlock* a, const PlayerStatBlock* b)
 int GetTeamStatTotal(std::int32_t teamId, bool scaled)
 {
     COBPermanentData const* data = COBPermanentData::Published();
-    OBTeam const* team = teamId && data ? data->FindTeam(teamId) : nullptr;
+    return data ? GetTeamStatTotal(*data, teamId, scaled) : 0;
+}
+
+int GetTeamStatTotal(const COBPermanentData& data, std::int32_t teamId, bool scaled)
+{
+    OBTeam const* team = teamId ? data.FindTeam(teamId) : nullptr;
     if (!team)
         return 0;
     int total = 0;
     for (std::int32_t id : team->squad) {
-        OBPlayerVarAttrAndPosition const* b = data->FindTeamPlayer(id, teamId);
+        OBPlayerVarAttrAndPosition const* b = data.FindTeamPlayer(id, teamId);
         if (b && GetPositidaZuri(b->position) >= 0)
             total += SumPlayerStats(b->block, scaled);
     }

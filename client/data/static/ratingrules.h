@@ -20,6 +20,9 @@ int CompareByStatSum(const PlayerStatBlock* a, const PlayerStatBlock* b);
 // Stat sums of a static team's players placed on the field (line 0 to 3 at
 // their code for that team); 0 for team 0 or an unknown team.
 int GetTeamStatTotal(std::int32_t teamId, bool scaled);
+// The same over a given store (one that is still loading, say).
+class COBPermanentData;
+int GetTeamStatTotal(const COBPermanentData& data, std::int32_t teamId, bool scaled);
 // ((scaled sums of the starters) - 10000) / 150, at least 1; 1 for an
 // unknown team or player.
 int ComputeTeamLevel(std::int32_t teamId);

@@ -99,6 +99,9 @@ inline const std::vector<std::pair<std::u16string, std::u16string>>& RuleTablesF
         {u"UniformCardTerm.db", u"1|300|1|2|3|4~"},
         {u"ZipItem.db", u"7|1|2|3|4|5|6~"},
         {u"WorldTour_SkillPoint_Weight.db", u"0|1~100|2~300|3~"},
+        {u"ClubLeagueTour.db", u"14|England|1000|10|20|30|40|0|1|2|3|4|5|0|0|0|0~0|국가대표|2000|0|0|0|0|6|0|0|0|0|0|0|0|0|0~"},
+        {u"TrainingRegion.db", u"1|1|1|1|1|1|1|5|10|20|24|48|72|100|200|300|-1|알프스|120|80|0|높은 산\\n맑은 공기|500~"},
+        {u"CoopInstanceGame.db", u"0|1|3|2|0|0|0|0|1|2|3|4|5|0|0|0|0|0|100|200|300|400|500~"},
     };
     return tables;
 }

@@ -6,6 +6,7 @@
 #include "client/data/static/offlineresults.h"
 #include "client/data/static/permanentdata.h"
 #include "client/data/static/ruletables_fixture.h"
+#include "platform/msgbox/msgbox.h"
 
 #include <gtest/gtest.h>
 
@@ -92,3 +93,16 @@ struct TestWorld {
 };
 
 inline std::u16string W(ZXStringW const& s) { return std::u16string(s.c_str(), static_cast<size_t>(s.GetLength())); }
+
+// Counts the loaders' warning boxes while alive (answered at once).
+struct WarningBoxCount {
+    int boxes = 0;
+    WarningBoxCount()
+    {
+        SetMessageBoxResponder([this](std::u16string_view, std::u16string_view caption, UINT) {
+            boxes += caption == u"ZOZarave Error";
+            return IDOK;
+        });
+    }
+    ~WarningBoxCount() { SetMessageBoxResponder(nullptr); }
+};

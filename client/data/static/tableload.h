@@ -5,11 +5,16 @@
 #include "client/core/framework/zxstring.h"
 #include "client/data/static/dbtable.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 class COBPermanentData;
+
+// A read error inside a loader that reports it itself: the error line
+// (with the loader's name) and a warning box naming the table and code.
+void ReportTableReadError(const char* loader, const char* file, std::uint32_t code);
 
 // Appends the gathered elements at once (a ZArray grows by one element
 // per Add: loaders gather large tables in a vector first).

@@ -1,13 +1,28 @@
-// The web banner panels' choice and addresses, and the tour marker.
+// The web banner panels' choice and addresses, the tour marker and the
+// co-op league texts.
 #include "client/screens/lobby/roompanels.h"
 
 #include "client/net/packet.h"
 
 #include "client/data/managers/clientutil.h"
+#include "client/core/app/clientapp.h"
+#include "client/data/managers/clubmanager.h"
+#include "client/data/static/permanentdata.h"
+#include "client/screens/lobby/lobbyhost.h"
+#include "client/ui/controls/imgctrl.h"
+#include "client/ui/controls/prgctrl.h"
+#include "client/ui/controls/txtctrl.h"
+#include "client/screens/lobby/waitingroom.h"
 
 #include <cstring>
 
 namespace {
+
+std::u16string PanelNumber(long long v)
+{
+    const std::string s = std::to_string(v);
+    return std::u16string(s.begin(), s.end());
+}
 
 bool IsAddressByte(unsigned char c)
 {
@@ -103,4 +118,88 @@ SCoopInfo ReadCoopInfo(CInPacket& in)
     for (std::uint32_t& v : info.values)
         v = in.ReadU32();
     return info;
+}
+
+SCoopLeagueView ChooseCoopLeagueView(SCoopInfo const& info, int gameType, int roomKind, int setup,
+                                     COBPermanentData const* data)
+{
+    SCoopLeagueView v;
+    if (gameType != 6 || !data)
+        return v;
+    const int players = RoomCapacity(roomKind, setup) - (roomKind == 6 || roomKind == 7 ? 1 : 0);
+    SCoopInstanceGame const* game =
+        players >= 0 && players <= 0xFF ? data->FindCoopInstanceGame(info.league, static_cast<std::uint8_t>(players)) : nullptr;
+    if (!game || info.entries.empty())
+        return v;
+    v.pictureState = game->level;
+    if (info.current >= info.entries.size())
+        return v;
+    const std::int32_t league = data->FindLeagueOfTeam(static_cast<std::int32_t>(info.entries[info.current].teamId));
+    if (league == 0)
+        return v;
+    v.leagueName = ToU16String(data->GetLeagueName(league));
+    v.shown = true;
+    return v;
+}
+
+STourPanel ChooseTourPanel(int roomKind, std::int32_t leagueId, int progress, COBPermanentData const* data)
+{
+    STourPanel p;
+    if (roomKind != 6)
+        return p;
+    p.show = STourPanel::kUnchanged;
+    OBLeague const* league = data ? data->FindLeague(leagueId) : nullptr;
+    OBClubLeagueTour const* tour = league ? data->FindClubLeagueTour(leagueId) : nullptr;
+    if (!tour)
+        return p;
+    p.show = STourPanel::kShown;
+    if (const std::int32_t badge = BadgeOfLeague(leagueId); badge != 0)
+        p.badge = u"quest\\badge\\badge_" + PanelNumber(badge) + u".tga";
+    p.leagueName = Localized(ToU16String(league->name).c_str());
+    p.progress = progress;
+    p.total = tour->valueC;
+    p.count = u"<font color ='red'>" + PanelNumber(progress) + u"</font>/" + PanelNumber(p.total);
+    return p;
+}
+
+int PWaitingRoomClubLeagueTourInfo::OnInitialUpdate()
+{
+    const int r = CInrCtrl::OnInitialUpdate();
+    Refresh();
+    return r;
+}
+
+void PWaitingRoomClubLeagueTourInfo::Refresh()
+{
+    Club::SClubRoomInfo& club = CClubManager_Client::GetInstance()->Room();
+    const STourPanel p = ChooseTourPanel(CGameContext::GetInstance()->roomKind, static_cast<std::int32_t>(club.first),
+                                         static_cast<int>(club.second), COBPermanentData::Published());
+    if (p.show == STourPanel::kUnchanged)
+        return;
+    Show(p.show == STourPanel::kShown ? 1 : 0, 0);
+    if (p.show != STourPanel::kShown)
+        return;
+    if (CPane* badge = GetChildByIndex(kBadge))
+        badge->SetBkImage(p.badge, 0, 0);
+    SetPaneText(GetChildByIndex(kLeague), p.leagueName);
+    auto* bar = dynamic_cast<CPrgCtrl*>(GetChildByIndex(kBar));
+    if (bar) {
+        bar->SetRange(p.total);
+        bar->SetPos(p.progress, 0, 0);
+    }
+    CPane* marker = GetChildByIndex(kMarker);
+    if (bar && marker) {
+        const PANERECT b = bar->GetRect(), m = marker->GetRect();
+        const STourMarker at = PlaceTourMarker(p.progress, p.total, b.left, b.right - b.left, m.right - m.left);
+        if (auto* img = dynamic_cast<CImgCtrl*>(marker))
+            img->TStateTrigger<int>::SetState(at.state);
+        marker->SetPosition(at.markerX, m.top, 0);
+        if (CPane* text = GetChildByIndex(kMarkerText))
+            text->SetPosition(at.markerX, text->GetRect().top, 0);
+        if (auto* count = dynamic_cast<CTxtCtrl*>(GetChildByIndex(kCount))) {
+            count->SetAlign(at.countAlign);
+            count->SetPosition(at.markerX, count->GetRect().top, 0);
+        }
+    }
+    SetPaneText(GetChildByIndex(kCount), p.count);
 }

@@ -4,12 +4,14 @@
 // the club-league-tour progress marker.
 #include "client/bridge/gamecontext.h"
 #include "client/core/framework/zxstring.h"
+#include "client/ui/controls/inrctrl.h"
 #include "platform/base/wintypes.h"
 
 #include <optional>
 #include <string>
 
 class CInPacket;
+class COBPermanentData;
 
 // Message 57's body: u8 league, u8 current, u8 third, u8 count, count x
 // {u32 team id, 4 x u32, u8}, u8 n, n x u32. Counts the bytes cannot hold
@@ -48,3 +50,39 @@ struct STourMarker {
     bool operator==(STourMarker const&) const = default;
 };
 STourMarker PlaceTourMarker(int progress, int total, int barLeft, int barWidth, int markerWidth);
+
+// The co-op league texts of the opposing card in a room of game type 6:
+// the co-op game of (league, players) gives the picture its difficulty as
+// its state, and the league that holds the current entry's team names
+// itself; the four widgets show only then. players: the room's capacity
+// for its kind and set-up, one less for kinds 6 and 7.
+struct SCoopLeagueView {
+    bool shown = false;
+    int pictureState = -1; // -1: left as it is
+    std::u16string leagueName;
+    bool operator==(SCoopLeagueView const&) const = default;
+};
+SCoopLeagueView ChooseCoopLeagueView(SCoopInfo const& info, int gameType, int roomKind, int setup,
+                                     COBPermanentData const* data);
+
+// The club-league-tour panel of a room of kind 6: the club's current tour
+// league with its badge and name, the points it has towards the league's
+// points to conquer, as "<red>points</red>/needed".
+struct STourPanel {
+    enum EShow { kHidden, kUnchanged, kShown } show = kHidden;
+    std::u16string badge; // empty: no image
+    std::u16string leagueName;
+    int progress = 0, total = 0;
+    std::u16string count;
+};
+STourPanel ChooseTourPanel(int roomKind, std::int32_t leagueId, int progress, COBPermanentData const* data);
+
+// The panel ({7} of the room): 0 image, 1 progress bar, 2 league name, 3
+// text, 4 progress count, 5 marker, 6 text beside the marker, 7 badge.
+class PWaitingRoomClubLeagueTourInfo : public CInrCtrl {
+public:
+    enum : int { kBar = 1, kLeague = 2, kCount = 4, kMarker = 5, kMarkerText = 6, kBadge = 7 };
+    int OnInitialUpdate() override;
+    // Shows the panel for the room's kind and the club's tour.
+    void Refresh();
+};

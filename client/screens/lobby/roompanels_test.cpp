@@ -5,6 +5,7 @@
 #include "platform/testing/capture.h"
 #include "client/core/framework/zexception.h"
 #include "client/net/packet.h"
+#include "client/data/static/staticdata_test.h"
 #include "tools/testserver/wire.h"
 
 #include <gtest/gtest.h>
@@ -97,6 +98,77 @@ TEST(roompanels_Tour, PlacementAt49And50Of100AndAnEmptyTour)
 
 // Message 57: the entries and values by their counts; a count the bytes
 // cannot hold throws before anything is kept.
+// The co-op league texts: the game of (league, players) by the room's
+// capacity less one in kinds 6 and 7, and the league of the current
+// entry's team.
+// The club-league-tour panel: only in kind 6, unchanged without the
+// league or its tour, else the badge, the name and the points towards the
+// tour's points per league.
+TEST(roompanels_Tour, PanelByKindLeagueAndTour)
+{
+    TestWorld w;
+    w.Set(u"league.db", u"13|Premier|프리미어|all|0|0|0|14|0|2~2|Second|둘째|all|0|0|0|14|0|2~99|Lone|외톨이|all|0|0|0|7|0|2~");
+    w.Set(u"ClubLeagueTour.db", u"14|England|1500|0|0|0|0|0|0|0|0|0|0|0|0|0|0~");
+    auto data = w.Make();
+    ASSERT_EQ(data->LoadLeagueTable(), 1);
+    ASSERT_EQ(data->LoadClubLeagueTourTable(), 1);
+    EXPECT_EQ(ChooseTourPanel(5, 13, 10, data.get()).show, STourPanel::kHidden);
+    EXPECT_EQ(ChooseTourPanel(6, 555, 10, data.get()).show, STourPanel::kUnchanged); // no such league
+    EXPECT_EQ(ChooseTourPanel(6, 99, 10, data.get()).show, STourPanel::kUnchanged);  // in no tour
+    EXPECT_EQ(ChooseTourPanel(6, 13, 10, nullptr).show, STourPanel::kUnchanged);
+    const STourPanel p = ChooseTourPanel(6, 13, 735, data.get());
+    EXPECT_EQ(p.show, STourPanel::kShown);
+    EXPECT_EQ(p.badge, u"quest\\badge\\badge_305.tga");
+    EXPECT_EQ(p.leagueName, u"프리미어");
+    EXPECT_EQ(p.progress, 735);
+    EXPECT_EQ(p.total, 1500);
+    EXPECT_EQ(p.count, u"<font color ='red'>735</font>/1500");
+    EXPECT_EQ(ChooseTourPanel(6, 2, 0, data.get()).badge, u""); // league 2 has no badge
+}
+
+TEST(roompanels_Coop, LeagueTextsByGameAndCurrentTeam)
+{
+    TestWorld w;
+    w.Set(u"league.db", u"13|Premier|프리미어|all|0|0|0|14|0|2~");
+    w.Set(u"leagueteam.db", u"13|10~");
+    // League 2 for three players (kind 7, set-up 0: 4 - 1) at level column
+    // 3, and for four players (kind 0, set-up 1) at column 5.
+    w.Set(u"CoopInstanceGame.db", u"2|3|4|3~2|5|5|4~");
+    auto data = w.Make();
+    ASSERT_EQ(data->LoadLeagueTable(), 1);
+    ASSERT_EQ(data->LoadLeagueTeamTable(), 1);
+    ASSERT_EQ(data->LoadCoopInstanceGame(), 1);
+    SCoopInfo info;
+    info.league = 2;
+    info.entries.resize(2);
+    info.entries[0].teamId = 99;
+    info.entries[1].teamId = 10;
+    info.current = 1;
+    struct Case {
+        const char* name;
+        int gameType, kind, setup, current;
+        bool empty;
+        SCoopLeagueView view;
+    } const cases[] = {
+        {"kind 7, three players", 6, 7, 0, 1, false, {true, 2, u"프리미어"}},
+        {"kind 0, four players", 6, 0, 1, 1, false, {true, 4, u"프리미어"}},
+        {"kind 6 set-up 4: four players", 6, 6, 4, 1, false, {true, 4, u"프리미어"}},
+        {"no game for two players", 6, 0, 0, 1, false, {}},
+        {"another game type", 3, 7, 0, 1, false, {}},
+        {"a team in no league", 6, 7, 0, 0, false, {false, 2, u""}},
+        {"current past the entries", 6, 7, 0, 2, false, {false, 2, u""}},
+        {"no entries", 6, 7, 0, 0, true, {}},
+    };
+    for (Case const& c : cases) {
+        SCoopInfo i = info;
+        i.current = static_cast<std::uint8_t>(c.current);
+        if (c.empty)
+            i.entries.clear();
+        EXPECT_EQ(ChooseCoopLeagueView(i, c.gameType, c.kind, c.setup, data.get()), c.view) << c.name;
+    }
+    EXPECT_EQ(ChooseCoopLeagueView(info, 6, 7, 0, nullptr), SCoopLeagueView {});
+}
+
 TEST(roompanels_Coop, InformationReadByItsCounts)
 {
     ob2test::Writer w;

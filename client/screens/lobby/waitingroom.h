@@ -418,6 +418,7 @@ enum : int {
     kWrWebPanelA = 4,
     kWrWebPanelB = 5,
     kWrNotice = 6,
+    kWrClubTour = 7,
 };
 // In a side {1,s}: the side panel {1,s,1}; in it the team panel {1,s,1,0},
 // the seat cards {1,s,1,2} (by set-up: 0 single, 1 double, 2 the 2 VS 1
@@ -442,6 +443,11 @@ enum : int {
     kWrCardPoints = 18,
     kWrCardGrade = 19,
     kWrSideBadge = 12,
+    // The co-op league widgets of the opposing card: 24 to 27, the
+    // difficulty picture 25 and the league name 27.
+    kWrCoopLeagueFirst = 24,
+    kWrCoopLeaguePicture = 25,
+    kWrCoopLeagueName = 27,
 };
 // In the team view {1}: the Home & Away panels {1,2} and {1,3} (the user
 // of seat 4 or 9 in text 1, the ready mark 2), the world tour reward
@@ -643,6 +649,9 @@ private:
     void DrawSidePanels();
     // The web banner panels {4} and {5} by nation and room.
     void ShowWebPanels();
+    // The co-op league texts {1,1,1,0,24} to {27} of the opposing card
+    // (message 57, game type 6).
+    void ShowCoopLeagueInfo();
     // Each side's deck panel with its lead's active decks, in the rooms
     // that show them.
     void RefreshSideDecks();

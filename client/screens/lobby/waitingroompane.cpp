@@ -154,6 +154,7 @@ CWaitingRoomPane::CWaitingRoomPane()
 {
     RegisterChildCreator(&NewPane<PTeamSelect>, SStaticID {kWrSettings, kWrTeamChoice, kWrTeamSelect});
     RegisterChildCreator(&NewPane<CTournamentPane>, SStaticID {kWrBracket});
+    RegisterChildCreator(&NewPane<PWaitingRoomClubLeagueTourInfo>, SStaticID {kWrClubTour});
     for (int side = 0; side < 2; ++side)
         RegisterChildCreator(&NewPane<CWaitingroomTeamDeck>, SStaticID {kWrTeamView, side, kWrSidePanel, kWrSideDecks});
     // The team panels' badge pictures have a second layer.
@@ -408,6 +409,7 @@ int CWaitingRoomPane::OnPacket(int type, CInPacket& packet)
             ctx.coopInfo = ReadCoopInfo(packet);
             LogInfo("[CWaitingRoomPane::OnCoopInfo] league %d, entry %d of %d", ctx.coopInfo.league,
                     ctx.coopInfo.current, static_cast<int>(ctx.coopInfo.entries.size()));
+            ShowCoopLeagueInfo();
             return 0;
         case 89: {
             // The item framework's answer: the last-operation record, the

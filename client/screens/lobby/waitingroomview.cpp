@@ -979,6 +979,28 @@ void CWaitingRoomPane::ShowWebPanels()
     }
 }
 
+void CWaitingRoomPane::ShowCoopLeagueInfo()
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    const SCoopLeagueView view = ChooseCoopLeagueView(ctx.coopInfo, ctx.gameType, ctx.roomKind, ctx.roomSize,
+                                                      COBPermanentData::Published());
+    std::vector<int> at {kWrTeamView, 1, kWrSidePanel, kWrSideCard, kWrCoopLeaguePicture};
+    if (view.pictureState >= 0)
+        if (auto* picture = dynamic_cast<CImgCtrl*>(PaneAt(at)))
+            picture->TStateTrigger<int>::SetState(view.pictureState);
+    if (view.shown) {
+        at.back() = kWrCoopLeagueName;
+        SetPaneText(PaneAt(at), view.leagueName);
+    }
+    for (int child = kWrCoopLeagueFirst; child <= kWrCoopLeagueName; ++child) {
+        at.back() = child;
+        if (CPane* p = PaneAt(at))
+            p->Show(view.shown ? 1 : 0, 0);
+    }
+    LogInfo("[CWaitingRoomPane] co-op league texts %s%s", view.shown ? "shown: " : "hidden",
+            view.shown ? platform::Utf16ToUtf8(view.leagueName).c_str() : "");
+}
+
 void CWaitingRoomPane::DrawSidePanels()
 {
     CGameContext& ctx = *CGameContext::GetInstance();

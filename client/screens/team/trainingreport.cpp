@@ -14,9 +14,12 @@
 #include "client/ui/common/inputscript.h"
 #include "client/ui/common/panesearch.h"
 #include "client/ui/controls/btnctrl.h"
+#include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/txtctrl.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -36,9 +39,10 @@ STrainingReportServices DefaultReportServices()
         std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext();
         return league ? league->FindPlayer(player) : nullptr;
     };
-    // The region table is not loaded by the client yet: no region is
-    // known, so the report lists nobody until it is.
-    s.region = [](std::int32_t) -> STrainingRegion const* { return nullptr; };
+    s.region = [](std::int32_t id) -> STrainingRegion const* {
+        COBPermanentData* data = GetPermanentData();
+        return data ? data->FindTrainingRegion(id) : nullptr;
+    };
     s.nameWithIcon = [](std::uint32_t p) { return ReportU16(GetPlayerNameWithIcon(static_cast<int>(p))); };
     s.fullNameWithIcon = [](std::uint32_t p) { return ReportU16(GetPlayerFullNameWithIcon(static_cast<int>(p))); };
     s.statName = [](int i) { return ReportU16(GetAttributeName(i)); };
@@ -224,10 +228,10 @@ std::vector<ZRef<STrainingReportPlayer>> BuildTrainingReportRows(std::vector<STr
         row->position = player->baseStats.preferredPosition;
         row->state = GetPositidaZuri(row->position);
         row->name = ZXStringW(ReportServices().nameWithIcon(r.playerId).c_str());
-        row->secondText = region->text1;
+        row->secondText = region->name;
         // The six lengths: the three in matches, then the three in hours.
         const int entry = training->bytes[1] + r.kindOffset;
-        row->length = entry >= 0 && entry < 6 ? region->values8to13[entry] : 0;
+        row->length = entry >= 0 && entry < 6 ? region->length[entry] : 0;
         row->grade = r.grade;
         row->result = r.resultKind;
         for (std::uint32_t v : r.values)
@@ -238,12 +242,42 @@ std::vector<ZRef<STrainingReportPlayer>> BuildTrainingReportRows(std::vector<STr
     return rows;
 }
 
+int PTrainingReportListItem::LoadFromXml(CMarkup& element, CPane* parent)
+{
+    if (!CInrCtrl::LoadFromXml(element, parent))
+        return 0;
+    if (auto* button = dynamic_cast<CRawBtnCtrl*>(GetChildByIndex(kReportRowButton)))
+        AddTrigger(button, true);
+    return 1;
+}
+
+void PTrainingReportListItem::OnStateChanged(TStateTrigger<BTN_STATE>*, BTN_STATE state)
+{
+    const bool lineState = std::find(std::begin(kReportLineStates), std::end(kReportLineStates), state) !=
+                           std::end(kReportLineStates);
+    auto* row = dynamic_cast<STrainingReportPlayer*>(m_itemData.get());
+    ShowReportChild(this, kReportRowLine, !lineState && row && row->playerId > 0);
+}
+
 int PTrainingReportListItem::OnChildItemData(CPaneID* id, std::intptr_t param)
 {
     if (!id) {
         auto* row = dynamic_cast<STrainingReportPlayer*>(reinterpret_cast<CTRLDATA*>(param));
         if (row && row->playerId > 0) {
-            ShowReportChild(this, kReportRowLine, true);
+            if (auto* button = dynamic_cast<CRawBtnCtrl*>(GetChildByIndex(kReportRowButton))) {
+                const std::u16string image = TrainingReportRowImage(row->state);
+                for (BTN_STATE s : kReportLineStates) {
+                    BTNSTATEDATA const* old = button->BtnData(s);
+                    button->TStateMachine<BTN_STATE>::SetStateData(s, new BTNSTATEDATA(image, old ? old->color : 0xFFFFFFFFu));
+                }
+                ShowReportChild(this, kReportRowLine,
+                                std::find(std::begin(kReportLineStates), std::end(kReportLineStates),
+                                          button->GetBtnState()) == std::end(kReportLineStates));
+            } else {
+                ShowReportChild(this, kReportRowLine, true);
+            }
+            if (auto* line = dynamic_cast<CImgCtrl*>(GetChildByIndex(kReportRowLine)))
+                line->TStateTrigger<int>::SetState(row->state);
             SetReportText(this, kReportRowPosition, ReportServices().positionName(row->position));
             SetReportText(this, kReportRowName, ReportU16(row->name));
             SetReportText(this, kReportRowRegion, ReportU16(row->secondText));

@@ -7,6 +7,7 @@
 #include "client/data/managers/trainingrecords.h"
 #include "client/ui/controls/closepane.h"
 #include "client/ui/controls/inrctrl.h"
+#include "client/ui/controls/scrollparent.h"
 #include "client/ui/controls/selctrl.h"
 #include "client/ui/controls/templates.h"
 
@@ -84,18 +85,26 @@ std::u16string TrainingReportDetail(const STrainingReportPlayer& row, bool* show
 // region is missing are skipped.
 std::vector<ZRef<STrainingReportPlayer>> BuildTrainingReportRows(std::vector<STrainingReportRecord> const& records);
 
-class PTrainingReportListItem : public CInrCtrl {
+// A row: its button takes the line's background in its states 2 to 5,
+// and the line image shows in the button's other states only.
+class PTrainingReportListItem : public CInrCtrl, public TStateMachine<BTN_STATE> {
 public:
+    int LoadFromXml(CMarkup& element, CPane* parent) override;
     int OnChildItemData(CPaneID* id, std::intptr_t param) override;
+    void OnStateChanged(TStateTrigger<BTN_STATE>* trigger, BTN_STATE state) override;
 };
+// The row button's states whose background follows the position line.
+constexpr BTN_STATE kReportLineStates[] = {BTN_STATE_CHECKOVER, BTN_STATE_PRESSED, BTN_STATE_CHECKPRESSED,
+                                           BTN_STATE_CHECKED};
 
 class PTrainingReportList : public TScrollableSelCtrl<STrainingReportPlayer> {
 public:
     PTrainingReportList();
 };
 
-class PTrainingReportPopup : public TPartedInitPane<TShadowPane<TClosePane<CPane>>> {
-    using Base = TPartedInitPane<TShadowPane<TClosePane<CPane>>>;
+using TrainingReportScroll = TScrollParent<CPane, PTrainingReportList, kReportUp, kReportDown, kReportThumb, kReportList>;
+class PTrainingReportPopup : public TPartedInitPane<TShadowPane<TClosePane<TrainingReportScroll>>> {
+    using Base = TPartedInitPane<TShadowPane<TClosePane<TrainingReportScroll>>>;
 
 public:
     PTrainingReportPopup();

@@ -9,6 +9,8 @@
 #include "client/data/rules/squadplayer.h"
 #include "client/ui/common/dialog_test_support.h"
 #include "client/ui/common/panesearch.h"
+#include "client/ui/controls/btnctrl.h"
+#include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/panes/pane_test_support.h"
 #include "client/ui/text/text_test_support.h"
@@ -41,10 +43,10 @@ struct SReportWorld {
         t.bytes[1] = 1;
         squad[12].playerId = 12;
         region.regionId = 3;
-        region.text1 = u"알프스";
+        region.name = u"알프스";
         const std::int32_t lengths[6] = {2, 4, 6, 10, 20, 30};
         for (int i = 0; i < 6; ++i)
-            region.values8to13[i] = lengths[i];
+            region.length[i] = lengths[i];
         STrainingReportServices s;
         s.squadPlayer = [this](std::uint32_t id) -> OBMMPlayer const* {
             auto it = squad.find(id);
@@ -195,6 +197,9 @@ protected:
         for (char const* name : {"_training_report.xml", "_training_reportlist.xml", "_training_reportitem.xml"})
             files[std::string("xml/") + name] = ReadSampleLayout(name);
         AddSamplePictures(files);
+        // The scroll buttons and the row backgrounds by line.
+        AddSamplePictures(files, "common");
+        AddSamplePictures(files, "training");
         folder = std::make_unique<TextTestRegion>("korea", files);
         pm = CPaneMan::GetInstance();
         ASSERT_TRUE(pm->CreateRoot());
@@ -242,6 +247,89 @@ TEST_F(trainingreport_Popup, ListsTheReportAndShowsTheSelectedDetail)
     ZRef<CPaneID> close = CPaneID::Make({kReportClose});
     EXPECT_EQ(popup->OnChildBtnClicked(close.get(), 0), 1);
     EXPECT_EQ(FindTopmost<PTrainingReportPopup>(pm->GetRoot(), true), nullptr);
+}
+
+// Eight players back, two lines each: six rows show, the step buttons and
+// the thumb move the top row within 0 to 2, and every row's button takes
+// its line's background in the looks 2 to 5, where the line mark hides.
+TEST_F(trainingreport_Popup, RowLooksByLineAndScrolling)
+{
+    SReportWorld world;
+    const int positions[8] = {0, 3, 10, 27, 0, 3, 10, 27}; // lines 0, 1, 2, 3 twice
+    std::vector<STrainingReportRecord> records;
+    for (std::uint32_t i = 0; i < 8; ++i) {
+        const std::uint32_t id = 21 + i;
+        OBMMPlayer& p = world.squad[id];
+        p.playerId = id;
+        p.baseStats.preferredPosition = static_cast<std::int16_t>(positions[i]);
+        p.carried4 = 3;
+        p.training[3].bytes[0] = 3;
+        records.push_back({id, i % 3, 2, 0, {i}});
+    }
+    ASSERT_TRUE(ShowTrainingReportPopup(records));
+    auto* popup = FindTopmost<PTrainingReportPopup>(pm->GetRoot(), true);
+    ASSERT_NE(popup, nullptr);
+    PTrainingReportList* list = popup->List();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->ItemCount(), 8);
+    ASSERT_EQ(list->Rows(), kReportRows);
+    for (int r = 0; r < 4; ++r) {
+        CPane* row = list->GetChildByIndex(r);
+        auto* button = dynamic_cast<CRawBtnCtrl*>(row->GetChildByIndex(kReportRowButton));
+        ASSERT_NE(button, nullptr);
+        for (BTN_STATE s : kReportLineStates)
+            EXPECT_EQ(button->BtnData(s)->path, TrainingReportRowImage(r)) << r << "/" << s;
+        EXPECT_EQ(button->BtnData(BTN_STATE_NORMAL)->path, u"sample\\roomrow_off.bmp");
+        auto* line = dynamic_cast<CImgCtrl*>(row->GetChildByIndex(kReportRowLine));
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->TStateTrigger<int>::GetState(), r);
+        EXPECT_TRUE(line->IsVisible()) << r;
+        button->SetBtnState(BTN_STATE_CHECKED);
+        EXPECT_FALSE(line->IsVisible()) << r;
+        button->SetBtnState(BTN_STATE_DISABLED);
+        EXPECT_TRUE(line->IsVisible()) << r;
+        button->SetBtnState(BTN_STATE_NORMAL);
+    }
+    list->SelectItem(2, 1, 0);
+    GrabRoot("trainingreport_rows.png");
+    list->SelectItem(-1, 1, 0);
+
+    CPane* up = popup->GetChildByIndex(kReportUp);
+    CPane* thumb = popup->GetChildByIndex(kReportThumb);
+    ASSERT_NE(up, nullptr);
+    ASSERT_NE(thumb, nullptr);
+    const int trackTop = up->GetRect().bottom;
+    EXPECT_EQ(thumb->GetRect().top, trackTop);
+    auto click = [&](int child) {
+        ZRef<CPaneID> id = CPaneID::Make({child});
+        EXPECT_EQ(popup->OnChildBtnClicked(id.get(), 0), 1);
+    };
+    click(kReportDown);
+    EXPECT_EQ(list->GetFirstIndex(), 1);
+    EXPECT_EQ(Text(list->GetChildByIndex(0), kReportRowName), u"P2"); // player 22
+    const int middle = thumb->GetRect().top;
+    EXPECT_GT(middle, trackTop);
+    click(kReportDown);
+    click(kReportDown);
+    EXPECT_EQ(list->GetFirstIndex(), 2); // 8 items, 6 rows
+    const int bottom = thumb->GetRect().top;
+    EXPECT_EQ(bottom, popup->GetChildByIndex(kReportDown)->GetRect().top - (thumb->GetRect().bottom - thumb->GetRect().top));
+    // The selection names the record under the row at this top row.
+    list->SelectItem(0, 1, 0);
+    EXPECT_EQ(Text(popup, kReportPlayer), u"Full3"); // player 23
+    click(kReportUp);
+    EXPECT_EQ(list->GetFirstIndex(), 1);
+    EXPECT_EQ(thumb->GetRect().top, middle);
+    // The thumb let go near the top shows the list from its first row.
+    thumb->SetPosition(thumb->GetRect().left, trackTop + 2, 0);
+    ZRef<CPaneID> thumbId = CPaneID::Make({kReportThumb});
+    popup->OnChildMoved(thumbId.get(), 0);
+    EXPECT_EQ(list->GetFirstIndex(), 0);
+    EXPECT_EQ(thumb->GetRect().top, trackTop);
+    thumb->SetPosition(thumb->GetRect().left, bottom + 40, 0);
+    popup->OnChildMoved(thumbId.get(), 0);
+    EXPECT_EQ(list->GetFirstIndex(), 2);
+    EXPECT_EQ(thumb->GetRect().top, bottom);
 }
 
 TEST_F(trainingreport_Popup, NobodyInTheSquadOpensAnEmptyList)

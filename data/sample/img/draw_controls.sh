@@ -396,3 +396,18 @@ box sample/shopdlg_ad.bmp 420 100 '#101c30' '#406090'
 box sample/shopdlg_tail.bmp 420 44 '#18284a' '#9cc2ff'
 box sample/shopdlg_row_off.bmp 250 20 '#18243a' '#304060'
 box sample/shopdlg_row_on.bmp 250 20 '#406020' '#a0e060'
+# The training report: a chosen or pressed row's background by the
+# player's position line (goalkeeper 3, defence 2, midfield 4, attack 1),
+# the line marks of the other looks, and the list's scroll thumb.
+box training/list_c_1.tga.bmp 608 30 '#f4d4d4' '#c04040'
+box training/list_c_2.tga.bmp 608 30 '#d4e2f8' '#3060b0'
+box training/list_c_3.tga.bmp 608 30 '#f4ecc8' '#a08020'
+box training/list_c_4.tga.bmp 608 30 '#d4f0d8' '#30a050'
+box sample/trline_0.bmp 16 16 '#c0a020' '#ffffff' 'G'
+box sample/trline_1.bmp 16 16 '#2060c0' '#ffffff' 'D'
+box sample/trline_2.bmp 16 16 '#20a040' '#ffffff' 'M'
+box sample/trline_3.bmp 16 16 '#c03030' '#ffffff' 'F'
+box sample/sb_thumb.bmp 14 24 '#6080b0' '#9cc2ff'
+box sample/trreport_bg.bmp 700 450 '#141c2a' '#9cc2ff'
+# The club-league-tour panel of a club league tour room.
+box sample/clubtour_bg.bmp 434 46 '#141c2a' '#9cc2ff'
