@@ -96,6 +96,10 @@ void BM_IdleClientShareOfACore(benchmark::State& state)
         setenv("OB2_PRESENT", "readback", 1);
     else
         unsetenv("OB2_PRESENT");
+    if (state.range(2) != 0)
+        setenv("OB2_DRAW_UNCHANGED_FRAMES", "1", 1);
+    else
+        unsetenv("OB2_DRAW_UNCHANGED_FRAMES");
     setenv("OB2_BUILD_DIR", OB2_BINARY_DIR, 1);
     std::string script = std::string(OB2_SOURCE_DIR) + "/run.sh";
     for (auto _ : state) {
@@ -133,14 +137,26 @@ void BM_IdleClientShareOfACore(benchmark::State& state)
 // (the default); 1: the one that reads the set-up from uniforms, which a
 // software rasteriser runs with every branch for every pixel. Second
 // argument 0: frames presented through OpenGL into the window (the
-// default); 1: read back and painted (OB2_PRESENT=readback).
+// default); 1: read back and painted (OB2_PRESENT=readback). Third
+// argument 0: a frame that would show what the window shows is not drawn
+// (the default); 1: every frame is drawn (OB2_DRAW_UNCHANGED_FRAMES=1), as
+// before frames were compared. Each set-up is measured in turn, three times.
 BENCHMARK(BM_IdleClientShareOfACore)
-    ->Args({0, 0})
-    ->Args({0, 1})
-    ->Args({1, 0})
-    ->Args({0, 0})
-    ->Args({0, 1})
-    ->Args({1, 0})
+    ->Args({0, 0, 0})
+    ->Args({0, 0, 1})
+    ->Args({0, 1, 0})
+    ->Args({0, 1, 1})
+    ->Args({1, 0, 0})
+    ->Args({0, 0, 0})
+    ->Args({0, 0, 1})
+    ->Args({0, 1, 0})
+    ->Args({0, 1, 1})
+    ->Args({1, 0, 0})
+    ->Args({0, 0, 0})
+    ->Args({0, 0, 1})
+    ->Args({0, 1, 0})
+    ->Args({0, 1, 1})
+    ->Args({1, 0, 0})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();

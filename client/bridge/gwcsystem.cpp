@@ -741,6 +741,17 @@ void CGWCSystem::DrawUnacquiredPlayers()
             m_viewer->RenderView(view);
 }
 
+bool CGWCSystem::ShowsUnacquiredPlayers()
+{
+    std::lock_guard<std::recursive_mutex> g(m_viewLock);
+    if (!m_viewer)
+        return false;
+    for (int view = 0; view < 3; ++view)
+        if (!m_viewsInUse[view] && m_viewer->IsVisible(view))
+            return true;
+    return false;
+}
+
 void CGWCSystem::EndFrame()
 {
     if (m_factory)

@@ -271,6 +271,7 @@ public:
     void BeginFrame(int clear) override;
     void DrawUnacquiredPlayers() override;
     void EndFrame() override;
+    bool ShowsUnacquiredPlayers() override;
 
     // Callbacks.
     void OnRequest0(void*, GWC::DakCompletion) override {}

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -193,6 +194,9 @@ HRESULT COBGraph::Init(HWND window, void*, unsigned screenWidth, IDirect3D9* dir
     ShowWindow(window, SW_SHOW);
     m_rc = SRenderContext();
     m_rc.device = device;
+    m_shownValid = false;
+    char const* drawAll = std::getenv("OB2_DRAW_UNCHANGED_FRAMES");
+    m_drawUnchanged = drawAll && *drawAll == '1';
     m_initialised = true;
     return S_OK;
 }
@@ -282,17 +286,27 @@ void COBGraph::SetDefaultStates()
     m_cachedCameraX = m_cachedCameraY = INT_MAX;
 }
 
-void COBGraph::DrawFrame()
+void COBGraph::PrepareContext()
 {
-    SetDefaultStates();
     m_rc.filterState = 1;
     m_rc.blendState = 0;
     m_rc.boundTexture = nullptr;
-    ++m_rc.frame;
     int x = m_camera->GetX(), y = m_camera->GetY();
     m_rc.globalRed = m_globalRed->GetX() + 1;
     m_rc.globalGreen = m_globalGreenBlue->GetX() + 1;
     m_rc.globalBlue = m_globalGreenBlue->GetY() + 1;
+    m_rc.visibleLeft = x - static_cast<int>(m_screenWidth / 2);
+    m_rc.visibleTop = y - static_cast<int>(m_screenHeight / 2);
+    m_rc.visibleRight = m_rc.visibleLeft + static_cast<int>(m_screenWidth);
+    m_rc.visibleBottom = m_rc.visibleTop + static_cast<int>(m_screenHeight);
+}
+
+bool COBGraph::DrawFrame()
+{
+    SetDefaultStates();
+    PrepareContext();
+    ++m_rc.frame;
+    int x = m_camera->GetX(), y = m_camera->GetY();
     if (x != m_cachedCameraX || y != m_cachedCameraY) {
         m_cachedCameraX = x;
         m_cachedCameraY = y;
@@ -302,27 +316,66 @@ void COBGraph::DrawFrame()
         D3DXMATRIX view;
         m_device->SetTransform(D3DTS_VIEW, D3DXMatrixLookAtLH(&view, &eye, &at, &up));
     }
-    m_rc.visibleLeft = x - static_cast<int>(m_screenWidth / 2);
-    m_rc.visibleTop = y - static_cast<int>(m_screenHeight / 2);
-    m_rc.visibleRight = m_rc.visibleLeft + static_cast<int>(m_screenWidth);
-    m_rc.visibleBottom = m_rc.visibleTop + static_cast<int>(m_screenHeight);
     m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xff000080u, 1.0f, 0);
     if (m_device->TestCooperativeLevel() < 0)
-        return;
+        return false;
     m_renderer->Draw(m_rc, *m_layers);
+    return true;
+}
+
+void COBGraph::AppendFrameHeader(std::vector<std::uint64_t>& out)
+{
+    auto word = [](int v) { return static_cast<std::uint64_t>(static_cast<std::uint32_t>(v)); };
+    out.push_back(word(m_rc.visibleLeft) << 32 | word(m_rc.visibleTop));
+    out.push_back(word(m_rc.globalRed) << 32 | word(m_rc.globalGreen));
+    out.push_back(word(m_rc.globalBlue));
+}
+
+bool COBGraph::DescribeFrame()
+{
+    PrepareContext();
+    m_nextDescription.clear();
+    m_rc.description = &m_nextDescription;
+    m_rc.describeOnly = true;
+    m_rc.changesByItself = false;
+    ZList<ILayerListCallBack*> const& members = m_layers->Members();
+    for (ILayerListCallBack** pos = members.GetHeadPosition(); pos;)
+        (*members.GetNext(pos))->Draw(m_rc);
+    // Last, as the drawn frame's description has it.
+    AppendFrameHeader(m_nextDescription);
+    m_rc.description = nullptr;
+    m_rc.describeOnly = false;
+    return !m_rc.changesByItself;
 }
 
 void COBGraph::Render()
 {
     if (!m_device)
         return;
+    // A frame that would show the picture the window shows is not drawn:
+    // on a software rasteriser a static screen drawn again and again keeps
+    // a core busy.
+    if (m_shownValid && !m_drawUnchanged && D3D9PictureWorkCount() == m_workAfterShown &&
+        GetWindowPictureSerial(m_window) == m_windowSerialAfterShown && !(m_host && m_host->ShowsUnacquiredPlayers()) &&
+        DescribeFrame() && m_nextDescription == m_shownDescription) {
+        ++m_unchangedFrames;
+        return;
+    }
+    std::uint32_t const serialBefore = GetWindowPictureSerial(m_window);
     m_rendering = true;
     m_rc.renderer = m_renderer;
+    bool const hostViews = m_host && m_host->ShowsUnacquiredPlayers();
     if (m_host)
         m_host->BeginFrame(1);
     else
         m_device->BeginScene();
-    DrawFrame();
+    // The description of what is drawn is taken while it is drawn.
+    m_shownDescription.clear();
+    m_rc.description = &m_shownDescription;
+    m_rc.changesByItself = false;
+    bool const drawn = DrawFrame();
+    AppendFrameHeader(m_shownDescription);
+    m_rc.description = nullptr;
     if (m_host) {
         m_host->DrawUnacquiredPlayers();
         m_host->EndFrame();
@@ -331,6 +384,12 @@ void COBGraph::Render()
         m_device->Present(nullptr, nullptr, nullptr, nullptr);
     }
     m_rendering = false;
+    ++m_drawnFrames;
+    m_workAfterShown = D3D9PictureWorkCount();
+    m_windowSerialAfterShown = GetWindowPictureSerial(m_window);
+    // Kept only when the frame reached the window and holds nothing that
+    // moves by itself.
+    m_shownValid = drawn && !m_rc.changesByItself && !hostViews && m_windowSerialAfterShown != serialBefore;
 }
 
 ZRef<IOBPaneLayer> COBGraph::CreateLayer(int x, int y, int width, int height, int depth, int canvasCount)
