@@ -95,47 +95,52 @@ TEST_F(Frames, EachKindOfChangeIsDrawnOnceAndThePictureIsAFullRedraws)
 {
     ZRef<IOBPaneLayer> extra;
     ZRef<COBGraphCanvas> other = Solid(64, 48, 0xff10c040u);
+    // part: only the changed rectangle is drawn again.
     struct Case {
         char const* what;
+        bool part;
         std::function<void()> change;
     } const cases[] = {
-        {"colour", [&] { over->SetColor(0xff80ff80u); }},
-        {"alpha", [&] { over->GetAlphaVec()->SetXY(120, 0); }},
-        {"position", [&] { over->GetPosVec()->SetXY(10, 20); }},
-        {"size", [&] { over->GetSizeVec()->SetXY(80, 48); }},
-        {"hidden", [&] { over->SetVisible(false); }},
-        {"shown", [&] { over->SetVisible(true); }},
-        {"suppressed", [&] { under->SetSuppressed(true); }},
-        {"unsuppressed", [&] { under->SetSuppressed(false); }},
-        {"pixels written", [&] { FillRect(spot, 4, 10, 4, 10, 0xffff0000u); }},
-        {"drawing order", [&] { under->SetDepth(2); }},
-        {"drawing order back", [&] { under->SetDepth(-1); }},
-        {"clip", [&] { over->SetClip(0, 0, 20, 20); }},
-        {"blend mode", [&] { over->SetMode(1); }},
-        {"another canvas", [&] {
+        {"colour", true, [&] { over->SetColor(0xff80ff80u); }},
+        {"alpha", true, [&] { over->GetAlphaVec()->SetXY(120, 0); }},
+        {"position", true, [&] { over->GetPosVec()->SetXY(10, 20); }},
+        {"size", true, [&] { over->GetSizeVec()->SetXY(80, 48); }},
+        {"hidden", true, [&] { over->SetVisible(false); }},
+        {"shown", true, [&] { over->SetVisible(true); }},
+        {"suppressed", true, [&] { under->SetSuppressed(true); }},
+        {"unsuppressed", true, [&] { under->SetSuppressed(false); }},
+        {"pixels written", true, [&] { FillRect(spot, 4, 10, 4, 10, 0xffff0000u); }},
+        {"drawing order", false, [&] { under->SetDepth(2); }},
+        {"drawing order back", false, [&] { under->SetDepth(-1); }},
+        {"clip", true, [&] { over->SetClip(0, 0, 20, 20); }},
+        {"blend mode", true, [&] { over->SetMode(1); }},
+        {"another canvas", true, [&] {
              over->ClearCanvases();
              over->AddCanvas(other, 0, true);
          }},
-        {"new layer", [&] { extra = Shown(spot, 100, 100, 3); }},
-        {"layer gone", [&] { extra = nullptr; }},
-        {"camera", [&] { g.graph->GetCamera()->SetXY(30, -10); }},
-        {"global colour", [&] { g.graph->GetGlobalRed()->SetXY(128, 0); }},
-        {"another drawer on the device", [&] {
+        {"new layer", true, [&] { extra = Shown(spot, 100, 100, 3); }},
+        {"moved partly off the screen", true, [&] { extra->GetPosVec()->SetXY(480, 360); }},
+        {"layer gone", true, [&] { extra = nullptr; }},
+        {"camera", false, [&] { g.graph->GetCamera()->SetXY(30, -10); }},
+        {"global colour", false, [&] { g.graph->GetGlobalRed()->SetXY(128, 0); }},
+        {"another drawer on the device", false, [&] {
              g.device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xff00ff00u, 1.0f, 0);
              g.device->Present(nullptr, nullptr, nullptr, nullptr);
          }},
-        {"the window painted over", [&] {
+        {"the window painted over", false, [&] {
              std::uint32_t const black = 0xff000000u;
              PaintWindowPixels(g.window, &black, 1, 1);
          }},
-        {"the window shown again", [&] { ShowWindow(g.window, SW_SHOW); }},
-        {"invalidated", [&] { g.graph->Invalidate(); }},
+        {"the window shown again", false, [&] { ShowWindow(g.window, SW_SHOW); }},
+        {"invalidated", false, [&] { g.graph->Invalidate(); }},
     };
     ASSERT_TRUE(Drew());
     for (Case const& c : cases) {
         ASSERT_FALSE(Drew()) << "before " << c.what;
         c.change();
+        unsigned const parts = g.graph->PartFrames();
         EXPECT_TRUE(Drew()) << c.what;
+        EXPECT_EQ(g.graph->PartFrames() - parts, c.part ? 1u : 0u) << c.what;
         ExpectFullPicture(c.what);
     }
     EXPECT_FALSE(Drew());

@@ -11,6 +11,7 @@
 #include "platform/d3d9/shellfolders.h"
 #include "platform/window/window.h"
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdio>
@@ -197,6 +198,8 @@ HRESULT COBGraph::Init(HWND window, void*, unsigned screenWidth, IDirect3D9* dir
     m_shownValid = false;
     char const* drawAll = std::getenv("OB2_DRAW_UNCHANGED_FRAMES");
     m_drawUnchanged = drawAll && *drawAll == '1';
+    char const* whole = std::getenv("OB2_DRAW_WHOLE_FRAMES");
+    m_wholeFrames = m_drawUnchanged || (whole && *whole == '1');
     m_initialised = true;
     return S_OK;
 }
@@ -301,7 +304,7 @@ void COBGraph::PrepareContext()
     m_rc.visibleBottom = m_rc.visibleTop + static_cast<int>(m_screenHeight);
 }
 
-bool COBGraph::DrawFrame()
+bool COBGraph::DrawFrame(RECT const* area)
 {
     SetDefaultStates();
     PrepareContext();
@@ -316,10 +319,105 @@ bool COBGraph::DrawFrame()
         D3DXMATRIX view;
         m_device->SetTransform(D3DTS_VIEW, D3DXMatrixLookAtLH(&view, &eye, &at, &up));
     }
+    // A part of the frame: the rest of the back buffer keeps the frame
+    // before, and only the part is cleared and drawn again.
+    if (area) {
+        m_device->SetScissorRect(area);
+        m_device->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
+    }
     m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xff000080u, 1.0f, 0);
-    if (m_device->TestCooperativeLevel() < 0)
+    bool const drawn = m_device->TestCooperativeLevel() >= 0;
+    if (drawn)
+        m_renderer->Draw(m_rc, *m_layers);
+    if (area)
+        m_device->SetRenderState(D3DRS_SCISSORTESTENABLE, FALSE);
+    return drawn;
+}
+
+namespace {
+
+struct DescribedMember {
+    std::uint64_t member;
+    size_t start, length;
+};
+
+// The members' records of a description (see SRenderContext); false when
+// it does not parse.
+bool Members(std::vector<std::uint64_t> const& d, size_t headerWords, std::vector<DescribedMember>& out)
+{
+    out.clear();
+    if (d.size() < headerWords)
         return false;
-    m_renderer->Draw(m_rc, *m_layers);
+    size_t const end = d.size() - headerWords;
+    for (size_t at = 0; at < end;) {
+        if (end - at < 4 || d[at + 1] < 4 || d[at + 1] > end - at)
+            return false;
+        out.push_back({d[at], at, static_cast<size_t>(d[at + 1])});
+        at += static_cast<size_t>(d[at + 1]);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool COBGraph::ChangedArea(RECT& area)
+{
+    std::vector<std::uint64_t> const& was = m_shownDescription;
+    std::vector<std::uint64_t> const& now = m_nextDescription;
+    std::vector<DescribedMember> a, b;
+    if (!Members(was, kHeaderWords, a) || !Members(now, kHeaderWords, b) ||
+        !std::equal(was.end() - kHeaderWords, was.end(), now.end() - kHeaderWords))
+        return false;
+    int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+    auto add = [&](std::vector<std::uint64_t> const& d, DescribedMember const& m) {
+        int l = static_cast<int>(static_cast<std::uint32_t>(d[m.start + 2] >> 32));
+        int t = static_cast<int>(static_cast<std::uint32_t>(d[m.start + 2]));
+        int r = static_cast<int>(static_cast<std::uint32_t>(d[m.start + 3] >> 32));
+        int bt = static_cast<int>(static_cast<std::uint32_t>(d[m.start + 3]));
+        if (l >= r || t >= bt)
+            return;
+        left = std::min(left, l), top = std::min(top, t), right = std::max(right, r), bottom = std::max(bottom, bt);
+    };
+    auto same = [&](DescribedMember const& x, DescribedMember const& y) {
+        return x.length == y.length && std::equal(was.begin() + static_cast<std::ptrdiff_t>(x.start),
+                                                  was.begin() + static_cast<std::ptrdiff_t>(x.start + x.length),
+                                                  now.begin() + static_cast<std::ptrdiff_t>(y.start));
+    };
+    // Members that came or went cover only their own rectangles; members
+    // kept must keep their order, or every overlap could change.
+    size_t i = 0, j = 0;
+    while (i < a.size() || j < b.size()) {
+        if (i < a.size() && j < b.size() && a[i].member == b[j].member) {
+            if (!same(a[i], b[j])) {
+                add(was, a[i]);
+                add(now, b[j]);
+            }
+            ++i, ++j;
+            continue;
+        }
+        bool const aLater = i < a.size() && std::any_of(b.begin() + static_cast<std::ptrdiff_t>(j), b.end(),
+                                                        [&](DescribedMember const& m) { return m.member == a[i].member; });
+        bool const bLater = j < b.size() && std::any_of(a.begin() + static_cast<std::ptrdiff_t>(i), a.end(),
+                                                        [&](DescribedMember const& m) { return m.member == b[j].member; });
+        if (aLater && bLater)
+            return false;
+        if (i < a.size() && !aLater)
+            add(was, a[i++]);
+        else if (j < b.size() && !bLater)
+            add(now, b[j++]);
+        else
+            return false;
+    }
+    if (left >= right || top >= bottom) {
+        area = {0, 0, 0, 0};
+        return true;
+    }
+    // To back-buffer pixels, a pixel more on each side for the rounding of
+    // the quads' corners.
+    area.left = std::max(0, left - m_rc.visibleLeft - 1);
+    area.top = std::max(0, top - m_rc.visibleTop - 1);
+    area.right = std::min(static_cast<int>(m_screenWidth), right - m_rc.visibleLeft + 1);
+    area.bottom = std::min(static_cast<int>(m_screenHeight), bottom - m_rc.visibleTop + 1);
     return true;
 }
 
@@ -352,30 +450,48 @@ void COBGraph::Render()
 {
     if (!m_device)
         return;
-    // A frame that would show the picture the window shows is not drawn:
-    // on a software rasteriser a static screen drawn again and again keeps
-    // a core busy.
+    // A frame that would show the picture the window shows is not drawn,
+    // and one that changes a part of it draws that part only: on a software
+    // rasteriser a screen drawn whole again and again keeps a core busy.
+    RECT area {};
+    bool part = false;
     if (m_shownValid && !m_drawUnchanged && D3D9PictureWorkCount() == m_workAfterShown &&
         GetWindowPictureSerial(m_window) == m_windowSerialAfterShown && !(m_host && m_host->ShowsUnacquiredPlayers()) &&
-        DescribeFrame() && m_nextDescription == m_shownDescription) {
-        ++m_unchangedFrames;
-        return;
+        DescribeFrame()) {
+        if (m_nextDescription == m_shownDescription) {
+            ++m_unchangedFrames;
+            return;
+        }
+        part = !m_wholeFrames && ChangedArea(area);
+        if (part && area.left >= area.right) {
+            // Only what lies off the screen changed.
+            m_shownDescription.swap(m_nextDescription);
+            ++m_unchangedFrames;
+            return;
+        }
     }
     std::uint32_t const serialBefore = GetWindowPictureSerial(m_window);
     m_rendering = true;
     m_rc.renderer = m_renderer;
     bool const hostViews = m_host && m_host->ShowsUnacquiredPlayers();
+    // A part keeps the rest of the back buffer: the engine does not clear.
     if (m_host)
-        m_host->BeginFrame(1);
+        m_host->BeginFrame(part ? 0 : 1);
     else
         m_device->BeginScene();
     // The description of what is drawn is taken while it is drawn.
     m_shownDescription.clear();
     m_rc.description = &m_shownDescription;
     m_rc.changesByItself = false;
-    bool const drawn = DrawFrame();
+    bool drawn = DrawFrame(part ? &area : nullptr);
     AppendFrameHeader(m_shownDescription);
     m_rc.description = nullptr;
+    // A part drawn for a description that moved on while it was drawn (a
+    // canvas sequence's switch) may have left the rest stale.
+    if (part && m_nextDescription != m_shownDescription)
+        drawn = false;
+    if (part)
+        ++m_partFrames;
     if (m_host) {
         m_host->DrawUnacquiredPlayers();
         m_host->EndFrame();

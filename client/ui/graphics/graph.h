@@ -39,7 +39,11 @@ struct SRenderContext {
     std::uint32_t frame = 0;
     // Set, each member that draws appends what it puts on the screen (its
     // place, colour, clip, modes and the tiles with their contents'
-    // versions), so that two equal descriptions are one picture.
+    // versions), so that two equal descriptions are one picture. A record
+    // starts with the member, the record's length in words and the
+    // rectangle the member may cover (screen units, left << 32 | top,
+    // right << 32 | bottom); the graph's header of camera and global
+    // colours ends the description.
     std::vector<std::uint64_t>* description = nullptr;
     // Members only describe their pictures: no device call.
     bool describeOnly = false;
@@ -124,6 +128,8 @@ public:
     // Render calls that drew a frame and that found the frame unchanged.
     unsigned DrawnFrames() const { return m_drawnFrames; }
     unsigned UnchangedFrames() const { return m_unchangedFrames; }
+    // Of the frames drawn, those that drew the changed part only.
+    unsigned PartFrames() const { return m_partFrames; }
     void SetDefaultStates();
     ZRef<IOBPaneLayer> CreateLayer(int x, int y, int width, int height, int depth, int canvasCount);
     // The saved BMP's full path, or empty on failure.
@@ -160,8 +166,14 @@ private:
     // The context's per-frame values: camera, visible rectangle, global
     // colours, fresh state memory.
     void PrepareContext();
-    // False when the device was lost and nothing was drawn.
-    bool DrawFrame();
+    // False when the device was lost and nothing was drawn. With an area
+    // (back-buffer pixels) only it is cleared and drawn.
+    bool DrawFrame(RECT const* area);
+    // The back-buffer rectangle in which the frame described differs from
+    // the one shown (empty when only what lies off the screen changed);
+    // false when the whole frame may differ.
+    bool ChangedArea(RECT& area);
+    static constexpr size_t kHeaderWords = 3;
     // What the frame about to be drawn would show, in m_nextDescription;
     // false when it cannot be known to equal anything (a view that moves
     // by itself).
@@ -202,9 +214,11 @@ private:
     bool m_shownValid = false;
     std::uint64_t m_workAfterShown = 0;
     std::uint32_t m_windowSerialAfterShown = 0;
-    unsigned m_drawnFrames = 0, m_unchangedFrames = 0;
-    // OB2_DRAW_UNCHANGED_FRAMES=1: every frame is drawn (for comparisons).
+    unsigned m_drawnFrames = 0, m_unchangedFrames = 0, m_partFrames = 0;
+    // For comparisons: OB2_DRAW_UNCHANGED_FRAMES=1 draws every frame whole,
+    // OB2_DRAW_WHOLE_FRAMES=1 every changed one.
     bool m_drawUnchanged = false;
+    bool m_wholeFrames = false;
 };
 
 // Makes a canvas's tiles through the graph when one exists, else memory

@@ -466,8 +466,15 @@ void COBGraphLayer::Draw(SRenderContext& rc)
         blend = 0;
     if (rc.description) {
         auto word = [](int v) { return static_cast<std::uint64_t>(static_cast<std::uint32_t>(v)); };
+        // What the layer may cover: its grid within its clip and the screen.
+        int const left = std::max({m_gridBounds.left, clip.left, rc.visibleLeft});
+        int const top = std::max({m_gridBounds.top, clip.top, rc.visibleTop});
+        int const right = std::min({m_gridBounds.right, clip.right, rc.visibleRight});
+        int const bottom = std::min({m_gridBounds.bottom, clip.bottom, rc.visibleBottom});
+        size_t const start = rc.description->size();
         rc.description->insert(rc.description->end(),
-                               {reinterpret_cast<std::uintptr_t>(this), reinterpret_cast<std::uintptr_t>(canvas),
+                               {reinterpret_cast<std::uintptr_t>(this), 0, word(left) << 32 | word(top),
+                                word(right) << 32 | word(bottom), reinterpret_cast<std::uintptr_t>(canvas),
                                 colour, word(ox) << 32 | word(oy), word(sx) << 32 | word(sy),
                                 word(cw) << 32 | word(ch), word(tw) << 32 | word(th),
                                 word(clip.left) << 32 | word(clip.top), word(clip.right) << 32 | word(clip.bottom),
@@ -479,6 +486,7 @@ void COBGraphLayer::Draw(SRenderContext& rc)
                 rc.description->push_back(reinterpret_cast<std::uintptr_t>(tex));
                 rc.description->push_back(tex ? tex->Version() : 0);
             }
+        (*rc.description)[start + 1] = rc.description->size() - start;
     }
     if (rc.describeOnly)
         return;
