@@ -147,25 +147,15 @@ void BM_IdleClientShareOfACore(benchmark::State& state)
 // every frame is drawn whole (OB2_DRAW_UNCHANGED_FRAMES=1), as before frames
 // were compared; 2: unchanged frames are skipped, changed ones drawn whole
 // (OB2_DRAW_WHOLE_FRAMES=1). Each set-up is measured in turn, three times.
+void EachSetUpThreeTimes(benchmark::internal::Benchmark* b)
+{
+    static constexpr std::int64_t kSetUps[][3] = {{0, 0, 0}, {0, 0, 1}, {0, 0, 2}, {0, 1, 0}, {0, 1, 1}, {1, 0, 0}};
+    for (int round = 0; round < 3; ++round)
+        for (auto const& a : kSetUps)
+            b->Args({a[0], a[1], a[2]});
+}
 BENCHMARK(BM_IdleClientShareOfACore)
-    ->Args({0, 0, 0})
-    ->Args({0, 0, 1})
-    ->Args({0, 0, 2})
-    ->Args({0, 1, 0})
-    ->Args({0, 1, 1})
-    ->Args({1, 0, 0})
-    ->Args({0, 0, 0})
-    ->Args({0, 0, 1})
-    ->Args({0, 0, 2})
-    ->Args({0, 1, 0})
-    ->Args({0, 1, 1})
-    ->Args({1, 0, 0})
-    ->Args({0, 0, 0})
-    ->Args({0, 0, 1})
-    ->Args({0, 0, 2})
-    ->Args({0, 1, 0})
-    ->Args({0, 1, 1})
-    ->Args({1, 0, 0})
+    ->Apply(EachSetUpThreeTimes)
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
