@@ -234,12 +234,7 @@ TEST_F(Frames, ALostDeviceFrameIsDrawnAgainOnceTheDeviceIsBack)
     over->SetColor(0xff808080u);
     g.graph->Render();
     D3D9TestSetDeviceLost(false);
-    D3DPRESENT_PARAMETERS pp {};
-    pp.BackBufferWidth = 1024;
-    pp.BackBufferHeight = 768;
-    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-    pp.Windowed = TRUE;
-    pp.hDeviceWindow = g.window;
+    D3DPRESENT_PARAMETERS pp = GraphPresentParameters(g.window);
     ASSERT_EQ(g.device->Reset(&pp), D3D_OK);
     g.graph->SetDefaultStates();
     EXPECT_TRUE(Drew());
