@@ -489,6 +489,7 @@ public:
         if (CFontWrapMan* fonts = CFontWrapMan::Published())
             fonts->Sweep(1);
         if (COBGraph* graph = COBGraph::Instance()) {
+            LogInfo("[DeleteGraph] %u frames drawn, %u found unchanged", graph->DrawnFrames(), graph->UnchangedFrames());
             graph->SetFrameHost(nullptr);
             graph->SetPlayerViewHost(nullptr);
             graph->Uninit();

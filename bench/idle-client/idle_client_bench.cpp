@@ -96,6 +96,14 @@ void BM_IdleClientShareOfACore(benchmark::State& state)
         setenv("OB2_PRESENT", "readback", 1);
     else
         unsetenv("OB2_PRESENT");
+    if (state.range(2) == 1)
+        setenv("OB2_DRAW_UNCHANGED_FRAMES", "1", 1);
+    else
+        unsetenv("OB2_DRAW_UNCHANGED_FRAMES");
+    if (state.range(2) == 2)
+        setenv("OB2_DRAW_WHOLE_FRAMES", "1", 1);
+    else
+        unsetenv("OB2_DRAW_WHOLE_FRAMES");
     setenv("OB2_BUILD_DIR", OB2_BINARY_DIR, 1);
     std::string script = std::string(OB2_SOURCE_DIR) + "/run.sh";
     for (auto _ : state) {
@@ -133,14 +141,21 @@ void BM_IdleClientShareOfACore(benchmark::State& state)
 // (the default); 1: the one that reads the set-up from uniforms, which a
 // software rasteriser runs with every branch for every pixel. Second
 // argument 0: frames presented through OpenGL into the window (the
-// default); 1: read back and painted (OB2_PRESENT=readback).
+// default); 1: read back and painted (OB2_PRESENT=readback). Third
+// argument 0: a frame that would show what the window shows is not drawn
+// and a changed one draws its changed rectangle only (the default); 1:
+// every frame is drawn whole (OB2_DRAW_UNCHANGED_FRAMES=1), as before frames
+// were compared; 2: unchanged frames are skipped, changed ones drawn whole
+// (OB2_DRAW_WHOLE_FRAMES=1). Each set-up is measured in turn, three times.
+void EachSetUpThreeTimes(benchmark::internal::Benchmark* b)
+{
+    static constexpr std::int64_t kSetUps[][3] = {{0, 0, 0}, {0, 0, 1}, {0, 0, 2}, {0, 1, 0}, {0, 1, 1}, {1, 0, 0}};
+    for (int round = 0; round < 3; ++round)
+        for (auto const& a : kSetUps)
+            b->Args({a[0], a[1], a[2]});
+}
 BENCHMARK(BM_IdleClientShareOfACore)
-    ->Args({0, 0})
-    ->Args({0, 1})
-    ->Args({1, 0})
-    ->Args({0, 0})
-    ->Args({0, 1})
-    ->Args({1, 0})
+    ->Apply(EachSetUpThreeTimes)
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();

@@ -734,11 +734,23 @@ void CGWCSystem::BeginFrame(int clear)
 void CGWCSystem::DrawUnacquiredPlayers()
 {
     std::lock_guard<std::recursive_mutex> g(m_viewLock);
-    if (!m_viewer)
-        return;
     for (int view = 0; view < 3; ++view)
-        if (!m_viewsInUse[view] && m_viewer->IsVisible(view))
+        if (UnacquiredViewShown(view))
             m_viewer->RenderView(view);
+}
+
+bool CGWCSystem::UnacquiredViewShown(int view)
+{
+    return m_viewer && !m_viewsInUse[view] && m_viewer->IsVisible(view);
+}
+
+bool CGWCSystem::ShowsUnacquiredPlayers()
+{
+    std::lock_guard<std::recursive_mutex> g(m_viewLock);
+    for (int view = 0; view < 3; ++view)
+        if (UnacquiredViewShown(view))
+            return true;
+    return false;
 }
 
 void CGWCSystem::EndFrame()

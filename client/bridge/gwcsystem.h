@@ -271,6 +271,7 @@ public:
     void BeginFrame(int clear) override;
     void DrawUnacquiredPlayers() override;
     void EndFrame() override;
+    bool ShowsUnacquiredPlayers() override;
 
     // Callbacks.
     void OnRequest0(void*, GWC::DakCompletion) override {}
@@ -288,6 +289,9 @@ public:
     bool HoldsInputReplay() const { return m_irBuffer != nullptr; }
 
 private:
+    // A visible view of the viewer that no 3D player layer holds; under
+    // the view lock.
+    bool UnacquiredViewShown(int view);
     void Send(std::uint16_t id, std::vector<std::uint8_t> body);
     // Polls a connecting session every 30 ms until it is no longer
     // connecting (bounded); the last state.

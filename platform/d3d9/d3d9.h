@@ -249,6 +249,12 @@ UINT D3DFormatBytes(D3DFORMAT format);
 // setting OB2_VIDEO_MEMORY_MB); 0 when it cannot be measured.
 std::uint64_t D3D9AdapterVideoMemory();
 
+// How many calls of the process's device so far may have changed a render
+// target or what a window shows: draws, clears, copies between targets,
+// presents and resets, whoever made them. A caller that skips frames which
+// would show the same picture draws again once it moved.
+std::uint64_t D3D9PictureWorkCount();
+
 // Debug markers: named groups and single markers in the GL debug stream,
 // for a GL debugger's frame view.
 int D3DPERF_BeginEvent(D3DCOLOR colour, LPCWSTR name);

@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +30,7 @@ unsigned g_stateCalls = 0;
 unsigned g_glErrors = 0;
 unsigned g_glPresents = 0;
 unsigned g_readBackPresents = 0;
+std::atomic<std::uint64_t> g_pictureWork {0};
 
 SDL_Window* g_glWindow = nullptr;
 SDL_GLContext g_glContext = nullptr;
@@ -166,6 +168,11 @@ D3D9TestAdapter const& TestAdapter()
 void CountUpload()
 {
     ++g_uploads;
+}
+
+void CountPictureWork()
+{
+    g_pictureWork.fetch_add(1, std::memory_order_relaxed);
 }
 
 D3DMATRIX Identity()
@@ -778,6 +785,7 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* params)
         return D3DERR_INVALIDCALL;
     if (g_testLost)
         return D3DERR_DEVICELOST;
+    CountPictureWork();
     // As on Windows: video-memory resources must be gone before a reset.
     for (Tracked* t : m_tracked)
         if (t->TrackedPool() == D3DPOOL_DEFAULT)
@@ -831,6 +839,7 @@ bool Device::ReadBackBuffer(std::vector<std::uint32_t>& out, UINT& width, UINT& 
 
 HRESULT Device::Present(RECT const*, RECT const*, HWND window, void const*)
 {
+    CountPictureWork();
     if (g_testLost || m_needsReset) {
         m_needsReset = true;
         return D3DERR_DEVICELOST;
@@ -892,6 +901,7 @@ bool Device::PresentThroughGl(HWND target)
         gl.glEnable(GL_SCISSOR_TEST);
     SDL_GL_SwapWindow(window);
     SDL_GL_MakeCurrent(g_glWindow, g_glContext);
+    NoteWindowPictureChanged(target);
     if (g_glPresents++ == 0)
         std::fprintf(stderr, "d3d9: frames go to the window through OpenGL (%dx%d from %ux%u)\n", dw, dh, a.width,
                      a.height);
@@ -1085,6 +1095,7 @@ HRESULT Device::Clear(DWORD count, RECT const* rects, DWORD flags, D3DCOLOR colo
 {
     if ((count && !rects) || !(flags & (D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)))
         return D3DERR_INVALIDCALL;
+    CountPictureWork();
     // Without a depth-stencil surface the depth and stencil flags clear
     // nothing (the 2D layer clears all three on a device without one).
     if (!m_depthStencil)
@@ -1432,6 +1443,11 @@ unsigned D3D9TestGlPresentCount()
 unsigned D3D9TestReadBackPresentCount()
 {
     return g_readBackPresents;
+}
+
+std::uint64_t D3D9PictureWorkCount()
+{
+    return g_pictureWork.load(std::memory_order_relaxed);
 }
 
 bool D3D9TestLinkProgram(char const* vertexProgram, char const* pixelProgram)

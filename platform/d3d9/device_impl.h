@@ -27,6 +27,8 @@ void MakeCurrent();
 bool GlReady();
 D3D9TestAdapter const& TestAdapter();
 void CountUpload();
+// A call that may change a render target or what a window shows.
+void CountPictureWork();
 
 struct GlFormat {
     GLint internal;

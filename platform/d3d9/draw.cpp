@@ -620,6 +620,7 @@ HRESULT Device::BeginDraw(std::vector<D3DVERTEXELEMENT9> const& elements, void c
                           UINT stride, bool& draw)
 {
     draw = false;
+    CountPictureWork();
     bool shaders = m_vertexShader && m_pixelShader;
     if (!shaders && (m_vertexShader || m_pixelShader))
         return D3DERR_INVALIDCALL;

@@ -101,6 +101,7 @@ HRESULT Device::StretchRect(IDirect3DSurface9* source, RECT const* sourceRect, I
     auto* dst = static_cast<Surface*>(dest);
     if (!src || !dst || src == dst || !src->IsColourTarget() || !dst->IsColourTarget() || filter > D3DTEXF_LINEAR)
         return D3DERR_INVALIDCALL;
+    CountPictureWork();
     if (Lost())
         return D3D_OK;
     MakeCurrent();

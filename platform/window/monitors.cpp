@@ -241,6 +241,9 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
         if (sdl && PlatformWindowStyle(window, nullptr, &style))
             SDL_SetWindowBordered(sdl, (style & 0x80000000u) ? SDL_FALSE : SDL_TRUE); // WS_POPUP
     }
+    // A move or resize may leave the window's picture lost or scaled anew.
+    if ((flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE) || (flags & SWP_FRAMECHANGED))
+        NoteWindowPictureChanged(window);
     if (flags & SWP_SHOWWINDOW)
         ShowWindow(window, SW_SHOW);
     return TRUE;
@@ -317,7 +320,7 @@ BOOL SetWindowFullscreen(HWND window, BOOL fullscreen)
     if (!IsWindow(window))
         return FALSE;
     SDL_Window* sdl = PlatformWindowSdl(window);
-    std::lock_guard<std::mutex> g(g_monitorLock);
+    std::unique_lock<std::mutex> g(g_monitorLock);
     Placement& p = PlacementLocked(window, sdl);
     const bool on = fullscreen != FALSE;
     if (on == p.fullscreen)
@@ -344,6 +347,8 @@ BOOL SetWindowFullscreen(HWND window, BOOL fullscreen)
         }
     }
     p.fullscreen = on;
+    g.unlock();
+    NoteWindowPictureChanged(window);
     return TRUE;
 }
 

@@ -31,6 +31,7 @@ struct HWND__ {
     bool visible = false;
     bool destroyed = false;
     bool madeForGl = false;  // created for an OpenGL presenter
+    std::uint32_t pictureSerial = 0;
 };
 
 namespace {
@@ -203,6 +204,13 @@ void DeliverSdlEventLocked(SDL_Event const& e)
     DWORD t = w->thread;
     switch (e.type) {
     case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED: ++w->pictureSerial; break;
+        }
         switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE: PostLocked(t, w, WM_CLOSE, 0, 0); break;
         case SDL_WINDOWEVENT_EXPOSED: PostLocked(t, w, WM_PAINT, 0, 0); break;
@@ -432,6 +440,7 @@ BOOL ShowWindow(HWND w, int command)
             return FALSE;
         was = w->visible;
         w->visible = show;
+        ++w->pictureSerial;
         if (w->sdl) {
             if (show)
                 SDL_ShowWindow(w->sdl);
@@ -487,6 +496,7 @@ BOOL PaintWindowPixels(HWND w, std::uint32_t const* pixels, int width, int heigh
     std::lock_guard<WindowLock> g(g_lock);
     if (!Find(w) || !pixels || width <= 0 || height <= 0)
         return FALSE;
+    ++w->pictureSerial;
     if (!w->sdl)
         return TRUE;
     SDL_Surface* target = SDL_GetWindowSurface(w->sdl);
@@ -505,6 +515,19 @@ BOOL PaintWindowPixels(HWND w, std::uint32_t const* pixels, int width, int heigh
     if (src)
         SDL_FreeSurface(src);
     return ok ? TRUE : FALSE;
+}
+
+std::uint32_t GetWindowPictureSerial(HWND w)
+{
+    std::lock_guard<WindowLock> g(g_lock);
+    return Find(w) ? w->pictureSerial : 0;
+}
+
+void NoteWindowPictureChanged(HWND w)
+{
+    std::lock_guard<WindowLock> g(g_lock);
+    if (Find(w))
+        ++w->pictureSerial;
 }
 
 SDL_Window* WindowForGl(HWND w)

@@ -74,6 +74,15 @@ BOOL PaintWindowPixels(HWND window, std::uint32_t const* pixels, int width, int 
 // display (X11) windows are made for OpenGL unless OB2_PRESENT=readback;
 // headless ones (SDL's offscreen or dummy driver) are not.
 SDL_Window* WindowForGl(HWND window);
+// A count that moves on whenever what the window shows may have changed or
+// been lost: its pixels painted (PaintWindowPixels, a presenter's own
+// frame), the window shown, exposed, restored or resized. A presenter that
+// skips frames which would show the same picture presents again once it
+// moved; 0 for no window.
+std::uint32_t GetWindowPictureSerial(HWND window);
+// Moves the window's picture serial on: for a presenter that put a frame in
+// the window itself, and for size and place changes made here.
+void NoteWindowPictureChanged(HWND window);
 BOOL ValidateRect(HWND window, void const* rect);
 
 BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -213,10 +213,15 @@ void C3DPlayerLayer::SetPlayer(S3DPlayerLook const& look)
     viewer->SetupView(m_view, &m_description.setup);
 }
 
-void C3DPlayerLayer::Draw(SRenderContext&)
+void C3DPlayerLayer::Draw(SRenderContext& rc)
 {
     IPlayerViewHost* host = ViewHost();
     if (m_locked || !IsVisible() || m_view == kNoView || !host)
+        return;
+    // The player moves on his own: a frame that shows him is never the
+    // frame before.
+    rc.changesByItself = true;
+    if (rc.describeOnly)
         return;
     {
         std::lock_guard<std::recursive_mutex> g(host->EngineLock());

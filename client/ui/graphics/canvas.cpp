@@ -14,11 +14,22 @@
 
 // ------------------------------------------------------------ texture tiles
 
+namespace {
+
+std::atomic<std::uint64_t> g_tileVersions {0};
+
+std::uint64_t NextTileVersion()
+{
+    return g_tileVersions.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+}  // namespace
+
 COBGraphRawCanvasTex::COBGraphRawCanvasTex(int level, ZList<COBGraphRawCanvasTex*>* textureList, unsigned format,
                                            int width, int height, int widthLog, int heightLog,
                                            IDirect3DDevice9* device)
     : m_list(textureList), m_format(format), m_level(level), m_widthLog(widthLog), m_heightLog(heightLog),
-      m_width(width), m_height(height)
+      m_width(width), m_height(height), m_version(NextTileVersion())
 {
     auto* cs = new CRITICAL_SECTION;
     InitializeCriticalSection(cs);
@@ -100,6 +111,7 @@ void COBGraphRawCanvasTex::Unlock(RECT const* dirty)
         if (r.left < r.right && r.top < r.bottom) {
             m_texture->AddDirtyRect(&r);
             m_dirty = true;
+            m_version.store(NextTileVersion(), std::memory_order_release);
         }
     }
     if (--m_lockCount == 0) {

@@ -7,6 +7,7 @@
 #include "client/core/framework/zref.h"
 #include "client/core/framework/zstream.h"
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -91,6 +92,10 @@ public:
     }
     bool IsDirty() const { return m_dirty; }
     float U(int i) const { return m_uv[i]; }  // left u, top v, right u, bottom v
+    // Moves on with every write that reaches the texture (an unlock with a
+    // rectangle marked); unique among all tiles, so that a tile made where
+    // a freed one stood never shares its version.
+    std::uint64_t Version() const { return m_version.load(std::memory_order_acquire); }
 
 private:
     ZList<COBGraphRawCanvasTex*>* m_list;
@@ -108,6 +113,7 @@ private:
     int m_pitch = 0;
     bool m_dirty = false;
     std::uint32_t m_lastFrame = 0;
+    std::atomic<std::uint64_t> m_version;
 };
 
 class COBGraphRawCanvasMem : public COBGraphRawCanvas {

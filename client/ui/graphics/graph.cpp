@@ -11,9 +11,11 @@
 #include "platform/d3d9/shellfolders.h"
 #include "platform/window/window.h"
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -193,6 +195,11 @@ HRESULT COBGraph::Init(HWND window, void*, unsigned screenWidth, IDirect3D9* dir
     ShowWindow(window, SW_SHOW);
     m_rc = SRenderContext();
     m_rc.device = device;
+    m_shownValid = false;
+    char const* drawAll = std::getenv("OB2_DRAW_UNCHANGED_FRAMES");
+    m_drawUnchanged = drawAll && *drawAll == '1';
+    char const* whole = std::getenv("OB2_DRAW_WHOLE_FRAMES");
+    m_wholeFrames = m_drawUnchanged || (whole && *whole == '1');
     m_initialised = true;
     return S_OK;
 }
@@ -282,17 +289,27 @@ void COBGraph::SetDefaultStates()
     m_cachedCameraX = m_cachedCameraY = INT_MAX;
 }
 
-void COBGraph::DrawFrame()
+void COBGraph::PrepareContext()
 {
-    SetDefaultStates();
     m_rc.filterState = 1;
     m_rc.blendState = 0;
     m_rc.boundTexture = nullptr;
-    ++m_rc.frame;
     int x = m_camera->GetX(), y = m_camera->GetY();
     m_rc.globalRed = m_globalRed->GetX() + 1;
     m_rc.globalGreen = m_globalGreenBlue->GetX() + 1;
     m_rc.globalBlue = m_globalGreenBlue->GetY() + 1;
+    m_rc.visibleLeft = x - static_cast<int>(m_screenWidth / 2);
+    m_rc.visibleTop = y - static_cast<int>(m_screenHeight / 2);
+    m_rc.visibleRight = m_rc.visibleLeft + static_cast<int>(m_screenWidth);
+    m_rc.visibleBottom = m_rc.visibleTop + static_cast<int>(m_screenHeight);
+}
+
+bool COBGraph::DrawFrame(RECT const* area)
+{
+    SetDefaultStates();
+    PrepareContext();
+    ++m_rc.frame;
+    int x = m_camera->GetX(), y = m_camera->GetY();
     if (x != m_cachedCameraX || y != m_cachedCameraY) {
         m_cachedCameraX = x;
         m_cachedCameraY = y;
@@ -302,27 +319,179 @@ void COBGraph::DrawFrame()
         D3DXMATRIX view;
         m_device->SetTransform(D3DTS_VIEW, D3DXMatrixLookAtLH(&view, &eye, &at, &up));
     }
-    m_rc.visibleLeft = x - static_cast<int>(m_screenWidth / 2);
-    m_rc.visibleTop = y - static_cast<int>(m_screenHeight / 2);
-    m_rc.visibleRight = m_rc.visibleLeft + static_cast<int>(m_screenWidth);
-    m_rc.visibleBottom = m_rc.visibleTop + static_cast<int>(m_screenHeight);
+    // A part of the frame: the rest of the back buffer keeps the frame
+    // before, and only the part is cleared and drawn again.
+    if (area) {
+        m_device->SetScissorRect(area);
+        m_device->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
+    }
     m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xff000080u, 1.0f, 0);
-    if (m_device->TestCooperativeLevel() < 0)
-        return;
-    m_renderer->Draw(m_rc, *m_layers);
+    bool const drawn = m_device->TestCooperativeLevel() >= 0;
+    if (drawn)
+        m_renderer->Draw(m_rc, *m_layers);
+    if (area)
+        m_device->SetRenderState(D3DRS_SCISSORTESTENABLE, FALSE);
+    return drawn;
+}
+
+namespace {
+
+struct DescribedMember {
+    std::uint64_t member;
+    size_t start, length;
+};
+
+// The members' records of a description (see SRenderContext); false when
+// it does not parse.
+bool Members(std::vector<std::uint64_t> const& d, size_t headerWords, std::vector<DescribedMember>& out)
+{
+    out.clear();
+    if (d.size() < headerWords)
+        return false;
+    size_t const end = d.size() - headerWords;
+    for (size_t at = 0; at < end;) {
+        if (end - at < 4 || d[at + 1] < 4 || d[at + 1] > end - at)
+            return false;
+        out.push_back({d[at], at, static_cast<size_t>(d[at + 1])});
+        at += static_cast<size_t>(d[at + 1]);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool COBGraph::ChangedArea(RECT& area)
+{
+    std::vector<std::uint64_t> const& was = m_shownDescription;
+    std::vector<std::uint64_t> const& now = m_nextDescription;
+    std::vector<DescribedMember> a, b;
+    if (!Members(was, kHeaderWords, a) || !Members(now, kHeaderWords, b) ||
+        !std::equal(was.end() - kHeaderWords, was.end(), now.end() - kHeaderWords))
+        return false;
+    int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+    auto add = [&](std::vector<std::uint64_t> const& d, DescribedMember const& m) {
+        int l = static_cast<int>(static_cast<std::uint32_t>(d[m.start + 2] >> 32));
+        int t = static_cast<int>(static_cast<std::uint32_t>(d[m.start + 2]));
+        int r = static_cast<int>(static_cast<std::uint32_t>(d[m.start + 3] >> 32));
+        int bt = static_cast<int>(static_cast<std::uint32_t>(d[m.start + 3]));
+        if (l >= r || t >= bt)
+            return;
+        left = std::min(left, l), top = std::min(top, t), right = std::max(right, r), bottom = std::max(bottom, bt);
+    };
+    auto same = [&](DescribedMember const& x, DescribedMember const& y) {
+        return x.length == y.length && std::equal(was.begin() + static_cast<std::ptrdiff_t>(x.start),
+                                                  was.begin() + static_cast<std::ptrdiff_t>(x.start + x.length),
+                                                  now.begin() + static_cast<std::ptrdiff_t>(y.start));
+    };
+    // Members that came or went cover only their own rectangles; members
+    // kept must keep their order, or every overlap could change.
+    size_t i = 0, j = 0;
+    while (i < a.size() || j < b.size()) {
+        if (i < a.size() && j < b.size() && a[i].member == b[j].member) {
+            if (!same(a[i], b[j])) {
+                add(was, a[i]);
+                add(now, b[j]);
+            }
+            ++i, ++j;
+            continue;
+        }
+        bool const aLater = i < a.size() && std::any_of(b.begin() + static_cast<std::ptrdiff_t>(j), b.end(),
+                                                        [&](DescribedMember const& m) { return m.member == a[i].member; });
+        bool const bLater = j < b.size() && std::any_of(a.begin() + static_cast<std::ptrdiff_t>(i), a.end(),
+                                                        [&](DescribedMember const& m) { return m.member == b[j].member; });
+        if (aLater && bLater)
+            return false;
+        if (i < a.size() && !aLater)
+            add(was, a[i++]);
+        else if (j < b.size() && !bLater)
+            add(now, b[j++]);
+        else
+            return false;
+    }
+    if (left >= right || top >= bottom) {
+        area = {0, 0, 0, 0};
+        return true;
+    }
+    // To back-buffer pixels, a pixel more on each side for the rounding of
+    // the quads' corners.
+    area.left = std::max(0, left - m_rc.visibleLeft - 1);
+    area.top = std::max(0, top - m_rc.visibleTop - 1);
+    area.right = std::min(static_cast<int>(m_screenWidth), right - m_rc.visibleLeft + 1);
+    area.bottom = std::min(static_cast<int>(m_screenHeight), bottom - m_rc.visibleTop + 1);
+    return true;
+}
+
+void COBGraph::AppendFrameHeader(std::vector<std::uint64_t>& out)
+{
+    auto word = [](int v) { return static_cast<std::uint64_t>(static_cast<std::uint32_t>(v)); };
+    out.push_back(word(m_rc.visibleLeft) << 32 | word(m_rc.visibleTop));
+    out.push_back(word(m_rc.globalRed) << 32 | word(m_rc.globalGreen));
+    out.push_back(word(m_rc.globalBlue));
+}
+
+bool COBGraph::DescribeFrame()
+{
+    PrepareContext();
+    m_nextDescription.clear();
+    m_rc.description = &m_nextDescription;
+    m_rc.describeOnly = true;
+    m_rc.changesByItself = false;
+    ZList<ILayerListCallBack*> const& members = m_layers->Members();
+    for (ILayerListCallBack** pos = members.GetHeadPosition(); pos;)
+        (*members.GetNext(pos))->Draw(m_rc);
+    // Last, as the drawn frame's description has it.
+    AppendFrameHeader(m_nextDescription);
+    m_rc.description = nullptr;
+    m_rc.describeOnly = false;
+    return !m_rc.changesByItself;
 }
 
 void COBGraph::Render()
 {
     if (!m_device)
         return;
+    // A frame that would show the picture the window shows is not drawn,
+    // and one that changes a part of it draws that part only: on a software
+    // rasteriser a screen drawn whole again and again keeps a core busy.
+    RECT area {};
+    bool part = false;
+    if (m_shownValid && !m_drawUnchanged && D3D9PictureWorkCount() == m_workAfterShown &&
+        GetWindowPictureSerial(m_window) == m_windowSerialAfterShown && !(m_host && m_host->ShowsUnacquiredPlayers()) &&
+        DescribeFrame()) {
+        if (m_nextDescription == m_shownDescription) {
+            ++m_unchangedFrames;
+            return;
+        }
+        part = !m_wholeFrames && ChangedArea(area);
+        if (part && area.left >= area.right) {
+            // Only what lies off the screen changed.
+            m_shownDescription.swap(m_nextDescription);
+            ++m_unchangedFrames;
+            return;
+        }
+    }
+    std::uint32_t const serialBefore = GetWindowPictureSerial(m_window);
     m_rendering = true;
     m_rc.renderer = m_renderer;
+    bool const hostViews = m_host && m_host->ShowsUnacquiredPlayers();
+    // A part keeps the rest of the back buffer: the engine does not clear.
     if (m_host)
-        m_host->BeginFrame(1);
+        m_host->BeginFrame(part ? 0 : 1);
     else
         m_device->BeginScene();
-    DrawFrame();
+    // The description of what is drawn is taken while it is drawn.
+    m_shownDescription.clear();
+    m_rc.description = &m_shownDescription;
+    m_rc.changesByItself = false;
+    bool drawn = DrawFrame(part ? &area : nullptr);
+    AppendFrameHeader(m_shownDescription);
+    m_rc.description = nullptr;
+    // A part drawn for a description that moved on while it was drawn (a
+    // canvas sequence's switch) may have left the rest stale.
+    if (part && m_nextDescription != m_shownDescription)
+        drawn = false;
+    if (part)
+        ++m_partFrames;
     if (m_host) {
         m_host->DrawUnacquiredPlayers();
         m_host->EndFrame();
@@ -331,6 +500,12 @@ void COBGraph::Render()
         m_device->Present(nullptr, nullptr, nullptr, nullptr);
     }
     m_rendering = false;
+    ++m_drawnFrames;
+    m_workAfterShown = D3D9PictureWorkCount();
+    m_windowSerialAfterShown = GetWindowPictureSerial(m_window);
+    // Kept only when the frame reached the window and holds nothing that
+    // moves by itself.
+    m_shownValid = drawn && !m_rc.changesByItself && !hostViews && m_windowSerialAfterShown != serialBefore;
 }
 
 ZRef<IOBPaneLayer> COBGraph::CreateLayer(int x, int y, int width, int height, int depth, int canvasCount)

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 class IDirect3D9;
 class IDirect3DDevice9;
@@ -36,6 +37,19 @@ struct SRenderContext {
     int visibleLeft = 0, visibleTop = 0, visibleRight = 0, visibleBottom = 0;
     int globalRed = 256, globalGreen = 256, globalBlue = 256;
     std::uint32_t frame = 0;
+    // Set, each member that draws appends what it puts on the screen (its
+    // place, colour, clip, modes and the tiles with their contents'
+    // versions), so that two equal descriptions are one picture. A record
+    // starts with the member, the record's length in words and the
+    // rectangle the member may cover (screen units, left << 32 | top,
+    // right << 32 | bottom); the graph's header of camera and global
+    // colours ends the description.
+    std::vector<std::uint64_t>* description = nullptr;
+    // Members only describe their pictures: no device call.
+    bool describeOnly = false;
+    // Set by a member whose picture changes by itself (a live 3D view):
+    // the frame is drawn whatever the description.
+    bool changesByItself = false;
 };
 
 class CRenderer {
@@ -69,6 +83,8 @@ public:
     virtual void BeginFrame(int argument) = 0;
     virtual void DrawUnacquiredPlayers() = 0;
     virtual void EndFrame() = 0;
+    // True while DrawUnacquiredPlayers draws a view (it moves by itself).
+    virtual bool ShowsUnacquiredPlayers() = 0;
 
 protected:
     ~IGraphFrameHost() = default;
@@ -102,7 +118,18 @@ public:
     // E_FAIL when not initialised.
     HRESULT Uninit();
     void Tick();
+    // One frame: drawn and presented unless it would show what the window
+    // already shows (the same description of every layer, tiles of the same
+    // contents, no view that moves by itself, no other drawing on the
+    // device and nothing that painted over or exposed the window since).
     void Render();
+    // The next Render draws whatever it would show.
+    void Invalidate() { m_shownValid = false; }
+    // Render calls that drew a frame and that found the frame unchanged.
+    unsigned DrawnFrames() const { return m_drawnFrames; }
+    unsigned UnchangedFrames() const { return m_unchangedFrames; }
+    // Of the frames drawn, those that drew the changed part only.
+    unsigned PartFrames() const { return m_partFrames; }
     void SetDefaultStates();
     ZRef<IOBPaneLayer> CreateLayer(int x, int y, int width, int height, int depth, int canvasCount);
     // The saved BMP's full path, or empty on failure.
@@ -136,7 +163,22 @@ public:
     int SmoothFrameTime(int elapsed);
 
 private:
-    void DrawFrame();
+    // The context's per-frame values: camera, visible rectangle, global
+    // colours, fresh state memory.
+    void PrepareContext();
+    // False when the device was lost and nothing was drawn. With an area
+    // (back-buffer pixels) only it is cleared and drawn.
+    bool DrawFrame(RECT const* area);
+    // The back-buffer rectangle in which the frame described differs from
+    // the one shown (empty when only what lies off the screen changed);
+    // false when the whole frame may differ.
+    bool ChangedArea(RECT& area);
+    static constexpr size_t kHeaderWords = 3;
+    // What the frame about to be drawn would show, in m_nextDescription;
+    // false when it cannot be known to equal anything (a view that moves
+    // by itself).
+    bool DescribeFrame();
+    void AppendFrameHeader(std::vector<std::uint64_t>& out);
 
     HWND m_window = nullptr;
     IDirect3D9* m_direct3D = nullptr;
@@ -164,6 +206,19 @@ private:
     CRenderer* m_renderer;
     IGraphFrameHost* m_host = nullptr;
     IPlayerViewHost* m_playerViews = nullptr;
+
+    // The picture the window shows: the description of the last frame
+    // drawn, valid when it was presented and nothing moved by itself; the
+    // device's picture work and the window's picture serial after it.
+    std::vector<std::uint64_t> m_shownDescription, m_nextDescription;
+    bool m_shownValid = false;
+    std::uint64_t m_workAfterShown = 0;
+    std::uint32_t m_windowSerialAfterShown = 0;
+    unsigned m_drawnFrames = 0, m_unchangedFrames = 0, m_partFrames = 0;
+    // For comparisons: OB2_DRAW_UNCHANGED_FRAMES=1 draws every frame whole,
+    // OB2_DRAW_WHOLE_FRAMES=1 every changed one.
+    bool m_drawUnchanged = false;
+    bool m_wholeFrames = false;
 };
 
 // Makes a canvas's tiles through the graph when one exists, else memory

@@ -460,6 +460,37 @@ void COBGraphLayer::Draw(SRenderContext& rc)
         return;
 
     BND clip = GetClip();
+    int filter = (std::abs(sx) == cw && std::abs(sy) == ch && canvas->GetLevel() == 0) ? 1 : 2;
+    int blend = m_mode & ~4;
+    if (blend < 1 || blend > 3)
+        blend = 0;
+    if (rc.description) {
+        auto word = [](int v) { return static_cast<std::uint64_t>(static_cast<std::uint32_t>(v)); };
+        // What the layer may cover: its grid within its clip and the screen.
+        int const left = std::max({m_gridBounds.left, clip.left, rc.visibleLeft});
+        int const top = std::max({m_gridBounds.top, clip.top, rc.visibleTop});
+        int const right = std::min({m_gridBounds.right, clip.right, rc.visibleRight});
+        int const bottom = std::min({m_gridBounds.bottom, clip.bottom, rc.visibleBottom});
+        size_t const start = rc.description->size();
+        rc.description->insert(rc.description->end(),
+                               {reinterpret_cast<std::uintptr_t>(this), 0, word(left) << 32 | word(top),
+                                word(right) << 32 | word(bottom), reinterpret_cast<std::uintptr_t>(canvas),
+                                colour, word(ox) << 32 | word(oy), word(sx) << 32 | word(sy),
+                                word(cw) << 32 | word(ch), word(tw) << 32 | word(th),
+                                word(clip.left) << 32 | word(clip.top), word(clip.right) << 32 | word(clip.bottom),
+                                word(filter) << 32 | word(blend)});
+        for (int j = 0; j + 1 < rows; ++j)
+            for (int i = 0; i + 1 < cols; ++i) {
+                COBGraphRawCanvas* tile = canvas->TileAt(i, j);
+                COBGraphRawCanvasTex* tex = tile ? tile->AsTexture() : nullptr;
+                rc.description->push_back(reinterpret_cast<std::uintptr_t>(tex));
+                rc.description->push_back(tex ? tex->Version() : 0);
+            }
+        (*rc.description)[start + 1] = rc.description->size() - start;
+    }
+    if (rc.describeOnly)
+        return;
+
     float planes[4][4] = {{1, 0, 0, static_cast<float>(-clip.left)},
                           {0, 1, 0, static_cast<float>(-clip.top)},
                           {-1, 0, 0, static_cast<float>(clip.right)},
@@ -468,16 +499,12 @@ void COBGraphLayer::Draw(SRenderContext& rc)
         rc.device->SetClipPlane(i, planes[i]);
     rc.device->SetRenderState(D3DRS_CLIPPLANEENABLE, 0xF);
 
-    int filter = (std::abs(sx) == cw && std::abs(sy) == ch && canvas->GetLevel() == 0) ? 1 : 2;
     if (rc.filterState != filter) {
         DWORD f = filter == 1 ? D3DTEXF_POINT : D3DTEXF_LINEAR;
         rc.device->SetSamplerState(0, D3DSAMP_MINFILTER, f);
         rc.device->SetSamplerState(0, D3DSAMP_MAGFILTER, f);
         rc.filterState = filter;
     }
-    int blend = m_mode & ~4;
-    if (blend < 1 || blend > 3)
-        blend = 0;
     if (rc.blendState != (0x80000000u | static_cast<std::uint32_t>(blend))) {
         static DWORD const kSrc[4] = {D3DBLEND_SRCALPHA, D3DBLEND_SRCALPHA, D3DBLEND_INVDESTCOLOR, D3DBLEND_ONE};
         static DWORD const kDst[4] = {D3DBLEND_INVSRCALPHA, D3DBLEND_ONE, D3DBLEND_ZERO, D3DBLEND_INVSRCALPHA};
