@@ -24,6 +24,7 @@
 #include "client/ui/controls/txtctrl.h"
 
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -74,6 +75,7 @@ SCompareTeam BuildCompareTeam(SUserInfoResult const& user, bool rightSide, COBPe
     team->ModeByte = base.block[76];
     team->ModeWord = static_cast<std::int32_t>(base.U32(497));
     team->TacticSets[0] = user.tacticSets[0];
+    static_assert(kCompareDeckSlots * sizeof(SDeck) <= sizeof(INSTANTTEAM::Decks));
     int decks = 0;
     for (auto const& d : user.decks)
         if (d.value.active != 0 && decks < kCompareDeckSlots)
@@ -223,6 +225,8 @@ void PUserInfoTeam::FillPlayerList()
     PUserInfoPlayerList* list = List();
     if (!list)
         return;
+    // The rows get other records: the old selection means nothing now.
+    list->SelectItem(-1, 0, 0);
     list->Items().RemoveAll();
     if (m_team)
         for (std::int32_t id : m_team->Order)
@@ -276,7 +280,10 @@ PPlayerPentagonGraph* CUserInfoCompare::Pentagon() { return GetChild<PPlayerPent
 void CUserInfoCompare::RefreshMySide()
 {
     SUserInfoResult me;
-    MakeLocalUserInfoResult(me);
+    if (m_mySide)
+        m_mySide(me);
+    else
+        MakeLocalUserInfoResult(me);
     SetTeamSide(me, Side(kCompareLeft));
 }
 
@@ -288,7 +295,10 @@ void CUserInfoCompare::SetTeamSide(SUserInfoResult const& user, PUserInfoTeam* s
     SCompareTeam built = BuildCompareTeam(user, right, COBPermanentData::Published());
     side->SetMarkLevel(static_cast<std::int32_t>(user.valueB));
     side->SetTeam(built.team, right);
-    side->SetManagerName(ToU16String(user.profile.GetNickname()));
+    // The local user's own record may carry the nickname only beside the
+    // block.
+    const ZXStringW nick = user.profile.GetNickname();
+    side->SetManagerName(ToU16String(nick.IsEmpty() ? user.name : nick));
     side->SetCrestImage(ToU16String(user.profile.GetCrestPath()));
     LogInfo("[CUserInfoCompare] %s side: team %d, %d players%s", right ? "right" : "left", user.profile.GetTeamId(),
             static_cast<int>(built.team->Order.GetCount()), built.fullCardSet ? ", full card set" : "");
@@ -346,8 +356,10 @@ int CUserInfoCompare::OnChildMouseEnter(CPaneID* id, std::intptr_t param)
                           (right && right->List() && right->List()->GetSelectedRow());
     if (!selected)
         ShowPlayer(child == kCompareLeft ? 0 : 1, row->player);
-    else if (PPlayerPentagonGraph* graph = Pentagon())
+    else if (PPlayerPentagonGraph* graph = Pentagon()) {
         graph->SetComparePlayer(row->player.EffectiveStats);
+        LogInfo("[CUserInfoCompare] player %u drawn over the selected one", static_cast<unsigned>(row->player.PlayerId));
+    }
     return 1;
 }
 

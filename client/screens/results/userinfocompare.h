@@ -12,6 +12,7 @@
 #include "client/ui/controls/statemachine.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 struct SUserInfoResult;
@@ -133,6 +134,9 @@ public:
     CUserInfoCompare();
     // The left side from the local user's own record.
     void RefreshMySide();
+    // Where that record comes from (the session's by default).
+    using MySideSource = std::function<void(SUserInfoResult&)>;
+    void SetMySideSource(MySideSource source) { m_mySide = std::move(source); }
     // The record on that side (the right one is child 2).
     void SetTeamSide(SUserInfoResult const& user, PUserInfoTeam* side);
     // A selection in either list shows its player and clears the other list.
@@ -150,4 +154,6 @@ public:
 
 private:
     void ShowPlayer(int side, INSTANTPLAYER const& player);
+
+    MySideSource m_mySide;
 };
