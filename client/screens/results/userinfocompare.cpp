@@ -22,6 +22,7 @@
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/txtctrl.h"
+#include "platform/base/utf.h"
 
 #include <cstring>
 #include <iterator>
@@ -298,9 +299,12 @@ void CUserInfoCompare::SetTeamSide(SUserInfoResult const& user, PUserInfoTeam* s
     // The local user's own record may carry the nickname only beside the
     // block.
     const ZXStringW nick = user.profile.GetNickname();
-    side->SetManagerName(ToU16String(nick.IsEmpty() ? user.name : nick));
-    side->SetCrestImage(ToU16String(user.profile.GetCrestPath()));
-    LogInfo("[CUserInfoCompare] %s side: team %d, %d players%s", right ? "right" : "left", user.profile.GetTeamId(),
+    const std::u16string manager = ToU16String(nick.IsEmpty() ? user.name : nick);
+    const std::u16string crest = ToU16String(user.profile.GetCrestPath());
+    side->SetManagerName(manager);
+    side->SetCrestImage(crest);
+    LogInfo("[CUserInfoCompare] %s side: %s, team %d (crest \"%s\"), %d players%s", right ? "right" : "left",
+            platform::Utf16ToUtf8(manager).c_str(), user.profile.GetTeamId(), platform::Utf16ToUtf8(crest).c_str(),
             static_cast<int>(built.team->Order.GetCount()), built.fullCardSet ? ", full card set" : "");
 }
 
