@@ -13,6 +13,7 @@
 #include "client/data/static/statblock.h"
 #include "client/data/static/textrules.h"
 #include "client/net/handlers/teamhandlers.h"
+#include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/squad/attrgraph.h"
 #include "client/screens/squad/playerbuff.h"
 #include "client/screens/squad/playerinfo.h"
@@ -281,10 +282,14 @@ PPlayerPentagonGraph* CUserInfoCompare::Pentagon() { return GetChild<PPlayerPent
 void CUserInfoCompare::RefreshMySide()
 {
     SUserInfoResult me;
-    if (m_mySide)
+    if (m_mySide) {
         m_mySide(me);
-    else
+    } else {
         MakeLocalUserInfoResult(me);
+        // Before the session holds the nickname, the chosen manager's name.
+        if (me.name.IsEmpty())
+            me.name = ZXStringW(LobbyHost().ManagerName().c_str());
+    }
     SetTeamSide(me, Side(kCompareLeft));
 }
 
