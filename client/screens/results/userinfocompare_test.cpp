@@ -14,6 +14,7 @@
 #include "client/screens/squad/attrgraph.h"
 #include "client/screens/squad/playerinfo.h"
 #include "client/screens/squad/polygongraph.h"
+#include "client/screens/squad/squad_test_support.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/fontctrl.h"
 #include "client/ui/controls/imgctrl.h"
@@ -78,15 +79,6 @@ std::vector<SPlayerSpec> Players(int substitutes, int reserves, std::uint32_t fi
     return out;
 }
 
-OBFormation Formation442()
-{
-    OBFormation f;
-    f.name = ZXStringW(u"4-4-2");
-    const std::int16_t codes[11] = {0, 3, 4, 6, 7, 15, 16, 18, 19, 27, 30};
-    std::copy(std::begin(codes), std::end(codes), f.positions);
-    return f;
-}
-
 } // namespace
 
 class CompareTeam : public ::testing::Test {
@@ -96,7 +88,7 @@ protected:
         SPermanentDataSetup setup;
         setup.loadThreads = 1;
         data = std::make_unique<COBPermanentData>(std::move(setup));
-        data->m_formations.SetAt(1, Formation442());
+        data->m_formations.SetAt(1, SquadTest442());
     }
     std::unique_ptr<COBPermanentData> data;
 };
@@ -179,7 +171,7 @@ protected:
         SPermanentDataSetup setup;
         setup.loadThreads = 1;
         data = std::make_unique<COBPermanentData>(std::move(setup));
-        data->m_formations.SetAt(1, Formation442());
+        data->m_formations.SetAt(1, SquadTest442());
         mine.profile.SetU32(SUserBaseInfo::kUserIdAt, 1001);
         Squad(mine, Players(3, 0, 1029));
         other = SampleUserInfoRecord();
@@ -272,6 +264,22 @@ TEST_F(ComparePage, TheMarkLevel)
     EXPECT_EQ(mark->TStateTrigger<int>::GetState(), 2);
     side->SetMarkLevel(0);
     EXPECT_FALSE(mark->IsVisible());
+}
+
+// A formation id without a record empties the formation name; the list is
+// filled from the team's order all the same.
+TEST_F(ComparePage, AnUnknownFormationHasNoName)
+{
+    CUserInfoCompare* page = Open(*other);
+    ASSERT_NE(page, nullptr);
+    PUserInfoTeam* side = page->Side(kCompareRight);
+    ZRef<INSTANTTEAM> team = BuildCompareTeam(*other, true, data.get()).team;
+    team->TacticSets[0].formationId = 7;
+    side->SetTeam(team, true);
+    EXPECT_EQ(side->FormationId(), 7);
+    EXPECT_EQ(dynamic_cast<CTxtCtrl*>(side->GetChildByIndex(kTeamFormationName))->GetText(), u"");
+    EXPECT_EQ(side->List()->ItemCount(), 18);
+    EXPECT_TRUE(side->GetChildByIndex(kTeamPitch)->IsVisible());
 }
 
 // A row shows its line's background only, the line image in state line +
