@@ -183,8 +183,6 @@ int PUserInfoTeam::OnInitialUpdate()
 {
     if (CPane* mark = GetChildByIndex(kTeamMark))
         mark->Show(0, 0);
-    if (PPositionList* pitch = Pitch())
-        pitch->SetSmall(true);
     return Base::OnInitialUpdate();
 }
 
