@@ -61,13 +61,7 @@ void CProgramScreenServices::OpenUserInfo()
     std::unique_ptr<SUserInfoResult> record = std::move(m_userInfo);
     if (!record) {
         record = std::make_unique<SUserInfoResult>();
-        std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext();
-        SLocalUserTeamSources local;
-        local.league = league.get();
-        local.name = CMyInfo::GetInstance()->GetNickname();
-        FillUserTeamInfoFromLocal(*record, local);
-        if (CMyInfo::GetInstance()->m_user)
-            record->header[0] = CMyInfo::GetInstance()->m_user->userId;
+        MakeLocalUserInfoResult(*record);
     }
     OpenUserInfoPopup(*record);
 }

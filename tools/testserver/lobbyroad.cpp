@@ -5,6 +5,7 @@
 #include "tools/testserver/handlermessages.h"
 #include "tools/testserver/lobbymessages.h"
 #include "tools/testserver/matchroad.h"
+#include "tools/testserver/roomroad.h"
 #include "tools/testserver/loginroad.h"
 
 #include <atomic>
@@ -153,6 +154,22 @@ OutMessage MakeUserInformation(std::uint32_t key, int nation)
         // Badges: two quest badges of the sample quest table (501, the
         // representative one, and 502) and one the table does not know.
         u.badges = {501, 502, 777};
+        // The squad for the comparison page: the host's players of the
+        // room, placed for formation 1, since the record carries no tactic
+        // set and the client arranges a squad without one for formation 1;
+        // uniform cards for the goalkeeper (grade 3, matches left) and the
+        // first defender (grade 0, none left).
+        u.players = SampleRoomSquad(1043, {0, 3, 4, 6, 7, 15, 16, 18, 19, 27, 30}, 62);
+        CardRecord keeper, defender;
+        keeper.id = 801;
+        keeper.serial = 9801;
+        keeper.playerId = 1043;
+        keeper.grade = 3;
+        keeper.remaining = 12;
+        defender.id = 802;
+        defender.serial = 9802;
+        defender.playerId = 1044;
+        u.cards = {keeper, defender};
     }
     return MakeUserTeamInfoForNation(u, nation);
 }

@@ -46,7 +46,9 @@ fail() { echo "FAIL: $*"; echo "--- output"; tail -n 60 "$state/out" 2>/dev/null
 # popup that the channel move's second team-selection update raises over
 # the lobby). The room's message box is modal under a display (headless
 # runs answer it by themselves): Enter closes it. The display's walk ends
-# in the match (see below).
+# in the match (see below). A text that a box breaks over two lines is
+# named line by line: the whole screen's reading may put stray marks
+# between the lines where the figures behind the box happen to stand.
 screens=(
   "account|key 13||online football manager"
   "teamnotice@640x420+192+174|key 27||감독 선택|Item shop|PC room bonus"
@@ -57,6 +59,7 @@ screens=(
   "guide@250x80+75+600|click top 1 0 10||리그 플레이|변동이 생겼습니|시작됩니다"
   "roombox@340x90+342+330|sleep 3000|key 13|어웨이|서울 타이거즈|부산 웨이브스|팀으로 경기를 진행할 수|선택되었습니다"
   "userinfo@420x220+170+190|click top 0 1 57||감독 정보|이감독|바다 원정대|번개 클럽"
+  "userinfocompare|click top 7 2||이감독|송재원|대한민국|배경수"
   "userinfobadges@300x110+185+300|click top 7 3||보유 뱃지|골든 부트|철벽 수비|바다 원정대"
   "userinfotour|click top 7 4||시즌 기록|2800+"
   "userinfodeck|click top 7 5||활성 덱|Squad"
@@ -68,7 +71,7 @@ screens=(
   "formationmenu|point 1 6 8 2||교체 선수|오지훈|A. Cook"
   "formationring@160x44+250+340|click top 0||컨디션 회복"
   "captainkicker@320x220+352+274|click top 4||주장 임명|역할마다 한 선수를|!컨디션 회복"
-  "helperbox@340x140+342+310|wait log [CMultiPlayPane] entry sent|key 13|도우미로 초대하였습니다|수락하시겠습니까"
+  "helperbox@340x140+342+310|wait log [CMultiPlayPane] entry sent|key 13|도우미로|초대하였습니다|수락하시겠습니까"
   "searchbox@340x90+342+330|sleep 1500|key 13|상대를 찾지 못했습니다"
   "computerroom|wait log [CWaitingRoomPane] user -1 not ready|key 13|서울 타이거즈|부산 웨이브스|입장하셨습니다"
 )

@@ -197,6 +197,15 @@ if [ "$walk" = login ]; then
   # sample quest table (the third badge has no definition); another
   # user's badges are not editable.
   grep -q '\[PUserInfoBadge\] 3 badges of team serial 5002' "$out" || fail "the badge page did not list the user's 3 badges"
+  grep -q '\[CUserInfo\] page 1 shown' "$out" || fail "the comparison page was not shown"
+  grep -q '\[CUserInfoCompare\] left side: 박감독, team 20 .*, 16 players' "$out" ||
+    fail "the comparison page's left side was not built from the own squad"
+  grep -q '\[CUserInfoCompare\] right side: 이감독, team 21 .*, 14 players' "$out" ||
+    fail "the comparison page's right side was not built from the host's record (41)"
+  grep -q '\[CUserInfoCompare\] player 1043 of the right side selected' "$out" ||
+    fail "picking the host's goalkeeper on the comparison page showed nothing"
+  grep -q '\[CUserInfoCompare\] player 1030 drawn over the selected one' "$out" ||
+    fail "an own player pointed at was not drawn over the picked one"
   grep -q '\[CUserInfo\] page 2 shown' "$out" || fail "the badge page was not shown"
   grep -q '\[CUserInfo\] page 3 shown' "$out" || fail "the world-tour page was not shown"
   grep -q '\[CUserInfo\] page 4 shown' "$out" || fail "the deck page was not shown"

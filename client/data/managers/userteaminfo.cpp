@@ -2,6 +2,8 @@
 #include "client/data/managers/userteaminfo.h"
 
 #include "client/data/managers/leaguecontext.h"
+#include "client/data/managers/leaguesource.h"
+#include "client/data/managers/session.h"
 #include "client/data/rules/card.h"
 #include "client/data/rules/decksystem.h"
 #include "client/data/static/features.h"
@@ -138,6 +140,19 @@ void FillUserTeamInfoFromLocal(SUserInfoResult& r, const SLocalUserTeamSources& 
             r.decks.SetAt(d.key, d.value);
     for (int i = 0; i < 4; ++i)
         r.texts[i] = local.texts ? local.texts[i] : ZXStringW();
+}
+
+void MakeLocalUserInfoResult(SUserInfoResult& r)
+{
+    std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext();
+    CMyInfo* me = CMyInfo::GetInstance();
+    SLocalUserTeamSources local;
+    local.league = league.get();
+    local.cards = CMyCardPool::GetInstance();
+    local.name = me->GetNickname();
+    FillUserTeamInfoFromLocal(r, local);
+    if (me->m_user)
+        r.header[0] = me->m_user->userId;
 }
 
 const FreeData* FindFreeData(std::int32_t key, const SUserInfoResult& result) { return result.freeData.Lookup(key); }

@@ -39,6 +39,10 @@ struct SLocalUserTeamSources
 // escapes them (EscapeMarkupText).
 void FillUserTeamInfoFromLocal(SUserInfoResult& result, const SLocalUserTeamSources& local);
 
+// The local user's own record from the session: the league context, the
+// user's cards, nickname and user id (in the first header value).
+void MakeLocalUserInfoResult(SUserInfoResult& result);
+
 // The free-data record of the key, or null.
 const FreeData* FindFreeData(std::int32_t key, const SUserInfoResult& result);
 // The quest records whose first flag is set.

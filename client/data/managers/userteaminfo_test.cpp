@@ -4,6 +4,7 @@
 #include "client/core/app/nation.h"
 #include "client/core/framework/zexception.h"
 #include "client/data/managers/leaguecontext.h"
+#include "client/data/managers/session.h"
 #include "client/data/rules/auctionprice.h"
 #include "client/data/rules/card.h"
 #include "client/data/static/features.h"
@@ -328,4 +329,28 @@ TEST(userteam_Local, FilledFromTheUsersOwnData)
     EXPECT_EQ(r.cards.GetCount(), 0);
     EXPECT_EQ(r.quests.GetCount(), 0u);
     EXPECT_EQ(r.texts[0], ZXStringW());
+}
+
+// The session's own record: the user's id in the first header value, the
+// nickname, and the user's own cards (the basic and comparison pages show
+// them).
+TEST(userteam_Local, TheSessionsRecordCarriesTheUsersCards)
+{
+    CMyInfo* me = CMyInfo::GetInstance();
+    me->m_user = std::make_unique<SMyUserRecord>();
+    me->m_user->userId = 1001;
+    std::char_traits<char16_t>::copy(me->m_user->nickname, u"박감독", 3);
+    ZList<SCard> cards;
+    cards.AddTailNew()->cardId = 7;
+    CMyCardPool::GetInstance()->AssignCards(cards);
+
+    SUserInfoResult r;
+    MakeLocalUserInfoResult(r);
+    EXPECT_EQ(r.header[0], 1001u);
+    EXPECT_EQ(r.name, ZXStringW(u"박감독"));
+    ASSERT_EQ(r.cards.GetCount(), 1);
+    EXPECT_EQ(r.cards.GetHeadPosition()->cardId, 7u);
+
+    CMyCardPool::GetInstance()->RemoveAll();
+    me->m_user.reset();
 }

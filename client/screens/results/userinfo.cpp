@@ -1,6 +1,7 @@
 // The user information popup and its basic tab.
 #include "client/screens/results/userinfo.h"
 #include "client/screens/results/userinfobadges.h"
+#include "client/screens/results/userinfocompare.h"
 
 #include "client/core/app/clientapp.h"
 #include "client/core/app/localizedtext.h"
@@ -449,10 +450,7 @@ std::uint32_t FellowshipTeamToAsk(SFellowshipTeamQuery const& q)
 CUserInfo::CUserInfo() : Base(kUserInfoLayout, kUserInfoDepth)
 {
     RegisterChildCreator(&NewPane<CUserInfoBasic>, SStaticID {kUserInfoBasicPage});
-    for (int page = kUserInfoComparePage; page <= kUserInfoCoopPage; ++page)
-        if (page != kUserInfoWorldTourPage && page != kUserInfoDeckPage && page != kUserInfoCoopPage &&
-            page != kUserInfoFriendPage && page != kUserInfoBadgesPage)
-            RegisterChildCreator(&NewPane<CInrCtrl>, SStaticID {static_cast<std::uint8_t>(page)});
+    RegisterChildCreator(&NewPane<CUserInfoCompare>, SStaticID {kUserInfoComparePage});
     RegisterChildCreator(&NewPane<PUserInfoWorldTour>, SStaticID {kUserInfoWorldTourPage});
     RegisterChildCreator(&NewPane<CUserInfoBadges>, SStaticID {kUserInfoBadgesPage});
     RegisterChildCreator(&NewPane<CUserinfoDeck>, SStaticID {kUserInfoDeckPage});
@@ -511,6 +509,11 @@ void CUserInfo::SetUserInfo(const SUserInfoResult& user)
 {
     if (auto* basic = dynamic_cast<CUserInfoBasic*>(Page(kUserInfoBasicPage)))
         basic->SetUserInfo(user);
+    if (auto* compare = dynamic_cast<CUserInfoCompare*>(Page(kUserInfoComparePage))) {
+        compare->RefreshMySide();
+        if (user.profile.GetUserId() != LocalUserId())
+            compare->SetTeamSide(user, compare->Side(kCompareRight));
+    }
     CFellowshipClient* fellowship = CFellowshipClient::GetInstance();
     SFellowshipTeamQuery query;
     query.localUser = user.profile.GetUserId() == LocalUserId();

@@ -6,15 +6,33 @@
 
 #include <algorithm>
 
-std::array<int, 5> AttrGraphValues(PlayerStatBlock const& block)
+std::array<int, 5> AttrGroupAverages(PlayerStatBlock const& block)
 {
     // Group sums in the attribute screens' order: common, attack, pass and
     // dribble, defence, goalkeeping.
     int sums[5] = {};
     GetAttributeGroupSums(block, sums);
-    const std::array<int, 5> raw = {sums[0] / 3, sums[3] / 4, sums[4] / 4, sums[2] / 6, sums[1] / 6};
-    std::array<int, 5> out {};
-    for (int i = 0; i < 5; ++i) out[static_cast<std::size_t>(i)] = std::min(raw[static_cast<std::size_t>(i)], 99);
+    return {sums[0] / 3, sums[3] / 4, sums[4] / 4, sums[2] / 6, sums[1] / 6};
+}
+
+std::array<int, 5> AttrGraphValues(PlayerStatBlock const& block)
+{
+    std::array<int, 5> out = AttrGroupAverages(block);
+    for (int& v : out) v = std::min(v, 99);
+    return out;
+}
+
+int PentagonScale(int g)
+{
+    const double s = (g >= 0 && g < 100) ? g * 0.85 : (g - 99) * 0.5 + 84.15;
+    const int t = static_cast<int>(s);
+    return t > 100 ? 100 : t;
+}
+
+std::array<int, 5> PentagonGraphValues(PlayerStatBlock const& block)
+{
+    std::array<int, 5> out = AttrGroupAverages(block);
+    for (int& v : out) v = PentagonScale(v);
     return out;
 }
 
@@ -43,4 +61,34 @@ void PPlayerAttrGraph::Clear()
 PPlayerAttrGraphPane::PPlayerAttrGraphPane()
 {
     RegisterChildCreator([]() -> CPane* { return new PPlayerAttrGraph(); }, SStaticID {1});
+}
+
+PPlayerPentagonGraph::PPlayerPentagonGraph()
+{
+    RegisterChildCreator([]() -> CPane* { return new CPolygonGraph(); }, SStaticID {0});
+}
+
+CPolygonGraph* PPlayerPentagonGraph::Graph() { return GetPolygonGraphChild(this, 0); }
+
+void PPlayerPentagonGraph::SetStats(std::int32_t key, PlayerStatBlock const& block, std::uint32_t colour)
+{
+    m_last = PentagonGraphValues(block);
+    if (CPolygonGraph* g = Graph())
+        g->SetSeries(key, std::vector<std::int32_t>(m_last.begin(), m_last.end()), colour);
+}
+
+void PPlayerPentagonGraph::SetPlayer(PlayerStatBlock const& block)
+{
+    SetStats(kPentagonPlayerKey, block, kPentagonPlayerColour);
+}
+
+void PPlayerPentagonGraph::SetComparePlayer(PlayerStatBlock const& block)
+{
+    SetStats(kPentagonCompareKey, block, kPentagonCompareColour);
+}
+
+void PPlayerPentagonGraph::ClearSeries()
+{
+    if (CPolygonGraph* g = Graph())
+        g->ClearSeries();
 }

@@ -3,6 +3,7 @@
 
 #include "client/data/static/offlineresults.h"
 #include "client/data/static/permanentdata.h"
+#include "client/ui/controls/fontctrl.h"
 #include "client/ui/controls/imgctrl.h"
 
 namespace {
@@ -28,4 +29,20 @@ void SetPlayerBuffMark(CPane* mark, std::int32_t playerId, COBPermanentData cons
     mark->Show(GetTrainingBonus(playerId, results) > 0 ? 1 : 0, 1);
     if (auto* image = dynamic_cast<CImgCtrl*>(mark))
         image->TStateTrigger<int>::SetState(PlayerBuffMarkState(playerId, data));
+}
+
+void SetPlayerBuffIcon(CPane* name, CPane* buffMark, CPane* icon, bool hide, std::uint32_t colour)
+{
+    auto* text = dynamic_cast<CFontCtrl*>(name);
+    if (buffMark && buffMark->IsVisible()) {
+        if (icon)
+            icon->Show(1, 0);
+        if (text)
+            text->SetOverrideColor(0);
+        return;
+    }
+    if (icon)
+        icon->Show(hide ? 0 : 1, 0);
+    if (text)
+        text->SetFontColor(colour);
 }

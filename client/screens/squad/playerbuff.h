@@ -15,3 +15,8 @@ int PlayerBuffMarkState(std::int32_t playerId, COBPermanentData const* data = nu
 // the process's when null.
 void SetPlayerBuffMark(CPane* mark, std::int32_t playerId, COBPermanentData const* data = nullptr,
                        COfflineGameResultMgr* results = nullptr);
+
+// A row's state look around the buff mark: with the buff mark shown the
+// icon is shown and the name keeps its own colour; otherwise the icon is
+// shown only without the hide flag and the name takes the colour.
+void SetPlayerBuffIcon(CPane* name, CPane* buffMark, CPane* icon, bool hide, std::uint32_t colour);

@@ -62,6 +62,22 @@ TEST(squad_AttrGraph, GroupAveragesInAxisOrderCappedAt99)
     EXPECT_EQ(AttrGraphValues(b), (std::array<int, 5> {31, 41, 99, 71, 61}));
 }
 
+// The pentagon takes the uncapped averages on its own scale: 99 and 100
+// both draw at 84, 131 and more at the border.
+TEST(squad_PentagonGraph, AveragesOnThePentagonScale)
+{
+    PlayerStatBlock b;
+    for (int a : {3, 4, 21}) b.attr[a] = 99;
+    for (int a : {6, 5, 10, 1}) b.attr[a] = 100;
+    for (int a : {18, 17, 19, 20}) b.attr[a] = 131;
+    for (int a : {8, 12, 9, 11, 16, 7}) b.attr[a] = 200;
+    for (int a : {13, 14, 15, 22, 2, 0}) b.attr[a] = 50;
+    EXPECT_EQ(AttrGroupAverages(b), (std::array<int, 5> {99, 100, 131, 200, 50}));
+    EXPECT_EQ(PentagonGraphValues(b), (std::array<int, 5> {84, 84, 100, 100, 42}));
+    EXPECT_EQ(kPentagonPlayerColour, 0xff00ffffu);
+    EXPECT_EQ(kPentagonCompareColour, 0xffffff00u);
+}
+
 // A squad member: id, set-0 code, preferred position, experience, unspent
 // points.
 struct SSquadRow {

@@ -198,13 +198,6 @@ std::array<int, 5> PentagonGroups(std::int16_t const (&attr)[23])
     return {mean(axis0), mean(axis1), mean(axis2), mean(axis3), mean(axis4)};
 }
 
-int PentagonScale(int g)
-{
-    const double s = (g >= 0 && g < 100) ? g * 0.85 : (g - 99) * 0.5 + 84.15;
-    const int t = static_cast<int>(s);
-    return t > 100 ? 100 : t;
-}
-
 std::array<SPentagonPoint, 5> PentagonVertices(std::array<int, 5> const& groups)
 {
     static constexpr SPentagonPoint full[5] = {{70, 20}, {107, 47}, {92, 91}, {47, 91}, {32, 48}};

@@ -6,6 +6,7 @@
 // texts, the adaptability percentage, the pentagon's points, the next hint
 // and the management menus' command groups and ring sides.
 #include "client/data/managers/instantplayer.h"
+#include "client/screens/squad/attrgraph.h"
 #include "platform/base/wintypes.h"
 
 #include <array>
@@ -90,7 +91,6 @@ SAdaptabilityLine AdaptabilityLineOf(CPositionAdaptabilityMgr const& mgr, INSTAN
 // The pentagon: five group means of the 23 attributes, the scale and the
 // five vertices in pane coordinates.
 std::array<int, 5> PentagonGroups(std::int16_t const (&attr)[23]);
-int PentagonScale(int groupMean);
 struct SPentagonPoint {
     int x = 0, y = 0;
     bool operator==(SPentagonPoint const&) const = default;

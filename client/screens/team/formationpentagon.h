@@ -2,6 +2,7 @@
 // The formation screen's ability pentagon: the selected player's five
 // ability groups as a pentagon outline on the pane's canvas, and a pointed-at
 // player's over it in a second colour.
+#include "client/screens/squad/attrgraph.h"
 #include "client/ui/controls/inrctrl.h"
 
 #include <cstdint>
@@ -9,7 +10,8 @@
 
 class OBMMPlayer;
 
-constexpr std::uint32_t kPentagonOwnColour = 0xff71f0ffu, kPentagonCompareColour = 0xffffff00u;
+// The compared player takes the pentagon graph's yellow.
+constexpr std::uint32_t kPentagonOwnColour = 0xff71f0ffu;
 constexpr int kFmPentagon = 5;
 
 class PTeamFormationMainPentagon : public CInrCtrl {

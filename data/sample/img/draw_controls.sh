@@ -411,3 +411,17 @@ box sample/sb_thumb.bmp 14 24 '#6080b0' '#9cc2ff'
 box sample/trreport_bg.bmp 700 450 '#141c2a' '#9cc2ff'
 # The club-league-tour panel of a club league tour room.
 box sample/clubtour_bg.bmp 434 46 '#141c2a' '#9cc2ff'
+# The user information comparison page: the popup's frame with both sides'
+# mini pitches (under their position lists) and the pentagon's web (under
+# its polygons, centre 600,440, radius 60).
+convert -size 700x540 xc:'#141c2a' -fill none -stroke '#9cc2ff' -draw 'rectangle 0,0 699,539' \
+  sample/trade_pitch.bmp -geometry +196+116 -composite sample/trade_pitch.bmp -geometry +536+116 -composite \
+  -stroke '#51688c' -draw 'polygon 600,380 657,421 635,488 565,488 543,421' \
+  -draw 'polygon 600,410 628,431 618,464 582,464 572,431' \
+  -draw 'line 600,440 600,380' -draw 'line 600,440 657,421' -draw 'line 600,440 635,488' \
+  -draw 'line 600,440 565,488' -draw 'line 600,440 543,421' -type TrueColor BMP3:sample/userinfo_compare_bg.bmp
+# The comparison page's squad rows (light, so that a row's dark grey
+# position text reads; white on the chosen row): off, hovered, chosen.
+box sample/uicmp_row_off.bmp 176 18 '#d8e0ec' '#8090b0'
+box sample/uicmp_row_over.bmp 176 18 '#eef2f8' '#6080b0'
+box sample/uicmp_row_on.bmp 176 18 '#3d6fc0' '#ffffff'
