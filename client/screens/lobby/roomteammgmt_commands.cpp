@@ -127,7 +127,10 @@ bool CRoomTeamMgmtPane::TrySwap(std::uint32_t target)
         LogInfo("[CTeamMgmtPane] swap %u/%u refused", selected, target);
         return false;
     }
-    RtmSend(kTeamEditMessage, BuildSwapBody(ctx.gameType, 0, selected, target, 0, 0));
+    // In match entry each player goes with the user who contributed him.
+    INSTANTTEAM const* entry = m_matchEntryMode ? m_entryTeam.get() : nullptr;
+    RtmSend(kTeamEditMessage, BuildSwapBody(ctx.gameType, 0, selected, target, entry ? entry->FindCoopValue(selected) : 0,
+                                            entry ? entry->FindCoopValue(target) : 0));
     Enable(0);
     LogInfo("[CTeamMgmtPane] swap %u/%u requested (68/2)", selected, target);
     return true;
