@@ -211,6 +211,12 @@ std::vector<OutMessage> MakeCoopRoom(std::uint32_t localUser, const std::u16stri
     partner.squad = SampleRoomSquad(1101, {0, 3, 4, 6, 7, 15, 16, 18, 19, 27, 30}, 58);
     partner.squad[12].positions[0] = 36;
     partner.squad[13].positions[0] = 37;
+    // Contracts with matches to spare, but for one of the partner's
+    // substitutes (10 left: the warning).
+    for (RoomUser* u : {&local, &partner})
+        for (DeckPlayer& p : u->squad)
+            p.contract = 30;
+    partner.squad[11].contract = 10;
     partner.formation = 1;
     RoomUser opponent = SampleSeatedUser(5, kSampleHostUser, u"이감독");
     opponent.squad = SampleRoomSquad(1043, {0, 4, 5, 6, 15, 16, 17, 18, 19, 29, 31}, 62);

@@ -17,6 +17,7 @@
 #include "client/ui/controls/txtctrl.h"
 #include "platform/msgbox/msgbox.h"
 #include "tools/testserver/roomroad.h"
+#include "tools/testserver/teammgmtroad.h"
 
 #include <gtest/gtest.h>
 
@@ -370,10 +371,77 @@ TEST_F(matchentry_Panes, AnEntrySwapSendsBothOwnersAndTheItemsBlink)
     EXPECT_EQ(u32(7), 1031u);
     EXPECT_EQ(u32(12), static_cast<std::uint32_t>(kMe));
     EXPECT_EQ(u32(16), ob2test::kCoopPartnerUser);
-    // The two players' items blink, no other.
-    Main().BlinkPlayers(1030, 1031);
+    // The server's answer swaps them; the two players' items blink, no other.
+    auto answer = ob2test::AnswerTeamEdit(body, static_cast<std::uint32_t>(kMe));
+    ASSERT_TRUE(answer);
+    CInPacket in = MeIncoming(*answer);
+    screen->OnPacket(kTeamEditReply, in);
+    const int now1030 = list.ItemOfPlayer(1030), now1031 = list.ItemOfPlayer(1031);
+    EXPECT_EQ(now1030, target);
+    EXPECT_EQ(now1031, pick);
     for (int i = 0; i < list.Rows(); ++i)
         EXPECT_EQ(list.GetChildByIndex(i)->GetBlinkState(), i == pick || i == target ? 1 : 0) << i;
+}
+
+TEST_F(matchentry_Panes, ACandidateComesInWithHisOwnerUnlessTheEntryHoldsHim)
+{
+    Open();
+    screen->SelectPlayer(1030);
+    // The partner's substitute 1112 (code 32) for the pick.
+    SelectTab(1);
+    PMatchEntrySublist& list = *Sub().Characters()->List();
+    int item = -1;
+    for (int i = 0; i < list.Rows(); ++i)
+        if (InstantYrPlayerAug const* r = list.ItemRecord(i); r && r->PlayerId == 1105)
+            item = i;
+    ASSERT_GE(item, 0);
+    ZRef<CPaneID> click = CPaneID::Make({kTmEntrySub, kMsCharacters, kMcList, item, kMsItemSwap});
+    screen->OnChildBtnClicked(click.get(), 0);
+    const std::vector<std::uint8_t> body = LastBody(kTeamEditMessage);
+    ASSERT_EQ(body.size(), 20u);
+    EXPECT_EQ(body[7] | body[8] << 8, 1105);
+    EXPECT_EQ(std::uint32_t(body[16] | body[17] << 8), ob2test::kCoopPartnerUser);
+    EXPECT_EQ(screen->SelectedPlayer(), 0u);
+    // One of the local user's own: in the entry already.
+    std::u16string box;
+    SetMessageBoxResponder([&](std::u16string_view text, std::u16string_view, UINT) {
+        box = std::u16string(text);
+        return IDOK;
+    });
+    screen->Enable(1);
+    screen->SelectPlayer(1030);
+    SelectTab(0);
+    ZRef<CPaneID> own = CPaneID::Make({kTmEntrySub, kMsCharacters, kMcList, 2, kMsItemSwap});
+    screen->OnChildBtnClicked(own.get(), 0);
+    SetMessageBoxResponder(nullptr);
+    EXPECT_EQ(box, kTmAlreadyInStarting);
+    EXPECT_EQ(Sent(kTeamEditMessage), 1);
+}
+
+TEST_F(matchentry_Panes, RecoveringEveryoneCostsTheGroupsCandidates)
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    // Fatigue 11 on one of each manager's players: 200 LP each; the
+    // partner's locker player does not count.
+    for (long usn : {kMe, static_cast<long>(ob2test::kCoopPartnerUser)})
+        for (SUserTeamRecord& r : ctx.FindUser(usn)->teamRecords)
+            for (OBMMPlayer& p : r.players)
+                if (p.playerId == 1031 || p.playerId == 1102 || p.playerId == 1113)
+                    p.status.fatigue = 11;
+    Open();
+    std::u16string question;
+    SetMessageBoxResponder([&](std::u16string_view text, std::u16string_view, UINT) {
+        question = std::u16string(text);
+        return IDOK;
+    });
+    ZRef<CPaneID> all = CPaneID::Make({kTmEntryMain, kMeRecoverAll});
+    screen->OnChildBtnClicked(all.get(), 0);
+    SetMessageBoxResponder(nullptr);
+    // 200 LP for each fatigue of 11 (the box shows the text without markup).
+    EXPECT_NE(question.find(u"400 LP"), std::u16string::npos);
+    const std::vector<std::uint8_t> rq = LastBody(kRecoveryMessage);
+    ASSERT_EQ(rq.size(), 14u);
+    EXPECT_EQ(rq[6], 0);
 }
 
 TEST_F(matchentry_Panes, SelectingAPlayerPicksTheListOfHisCode)

@@ -187,6 +187,9 @@ public:
     int OnChildCheckChanged(CPaneID* id, std::intptr_t param) override;
     int OnChildMouseEnter(CPaneID* id, std::intptr_t param) override;
     bool TrySwap(std::uint32_t target);
+    // Match entry: the pick swapped with a manager's candidate (`owner` the
+    // manager's user serial). A candidate already in the entry is refused.
+    bool TrySwapCandidate(INSTANTPLAYER const& candidate, std::uint32_t owner);
     // Recovery of one player (0: all) with LP: 135 after the confirmation.
     bool RecoverPlayers(std::uint32_t player);
     // A stored tactic set made current (68/27) after the confirmation.

@@ -165,6 +165,9 @@ void CRoomTeamMgmtPane::FillOwnLists()
         return;
     if (m_matchEntryMode) {
         FillEntry();
+        // The candidates' placed marks follow the entry.
+        if (PMatchEntrySub* sub = EntrySub())
+            sub->ShowTab();
         const std::uint32_t pick = m_selectedPlayer;
         m_selectedPlayer = 0;
         SelectPlayer(pick);
@@ -360,6 +363,32 @@ int CRoomTeamMgmtPane::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
         }
     }
     int side = 0;
+    if (m_matchEntryMode && CPaneID::GetIndex(id, 0) == kTmEntryMain) {
+        const int n = CPaneID::Length(id);
+        // Recovery of all ([35/10]) or of an item's player ([35/12|13/i/18]).
+        if (n == 2 && CPaneID::GetIndex(id, 1) == kMeRecoverAll) {
+            RecoverPlayers(0);
+            return 1;
+        }
+        if (n == 4 && CPaneID::GetIndex(id, 3) == kMeItemRecover)
+            if (const std::uint32_t player = PlayerAt(id, side)) {
+                RecoverPlayers(player);
+                return 1;
+            }
+    }
+    // A candidate's swap button ([36/1/0/i/24]) brings him into the entry.
+    if (m_matchEntryMode && CPaneID::Length(id) == 5 && CPaneID::GetIndex(id, 0) == kTmEntrySub &&
+        CPaneID::GetIndex(id, 1) == kMsCharacters && CPaneID::GetIndex(id, 2) == kMcList &&
+        CPaneID::GetIndex(id, 4) == kMsItemSwap) {
+        PMatchEntrySub* sub = EntrySub();
+        PMatchEntrySublist* list = sub && sub->Characters() ? sub->Characters()->List() : nullptr;
+        if (SMatchEntrySubInstantPlayer const* c = list ? list->Candidate(CPaneID::GetIndex(id, 3)) : nullptr)
+            if (SwapClickCounts(m_ready, LeadsGroup(), m_selectedPlayer)) {
+                const SMatchEntrySubInstantPlayer copy = *c;
+                TrySwapCandidate(copy, copy.owner);
+            }
+        return 1;
+    }
     // The swap button of an entry item swaps the pick with its player.
     if (CPaneID::GetIndex(id, 0) == kTmEntryMain && CPaneID::Length(id) == 4 && CPaneID::GetIndex(id, 3) == kMeItemSwap)
         if (const std::uint32_t player = PlayerAt(id, side);
