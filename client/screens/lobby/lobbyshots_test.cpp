@@ -519,6 +519,15 @@ TEST_F(lobbyshots_Screens, TheMatchEntryPanesForAScreenGrab)
     ctx.ownTeam = new INSTANTTEAM();
     ctx.ownTeam->Coop.active = 1;
     ctx.ownTeam->Coop.players.SetAt(0, SCoopCareerMatchInstantPlayer {1103, ob2test::kCoopPartnerUser});
+    // The opponents' formation for their page's mini pitch.
+    SPermanentDataSetup setup;
+    setup.loadThreads = 1;
+    auto data = std::make_unique<COBPermanentData>(std::move(setup));
+    OBFormation formation;
+    formation.name = ZXStringW(u"4-4-2");
+    const std::int16_t codes[11] = {0, 4, 5, 6, 15, 16, 17, 18, 19, 29, 31};
+    std::copy(std::begin(codes), std::end(codes), formation.positions);
+    data->m_formations.SetAt(3, formation);
     ZRef<CRoomTeamMgmtPane> screen = new TTeamMgmtPaneTemp<CWaitingRoomPane>();
     ASSERT_TRUE(screen->Create(0));
     screen->Show(1, 0);
@@ -541,6 +550,7 @@ TEST_F(lobbyshots_Screens, TheMatchEntryPanesForAScreenGrab)
     GrabRoot("matchentry_opponents.png");
     Hold(2000);
     screen->Close();
+    data.reset();
     ctx.ownTeam = nullptr;
     ctx.RemoveAllUsers();
 }

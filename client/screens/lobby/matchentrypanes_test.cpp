@@ -9,6 +9,8 @@
 #include "client/bridge/gamecontext.h"
 #include "client/core/app/options.h"
 #include "client/data/managers/instantteam.h"
+#include "client/data/static/permanentdata.h"
+#include "client/screens/squad/positionlist.h"
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/lobby/roomteammgmt.h"
 #include "client/screens/lobby/waitingroom.h"
@@ -457,6 +459,36 @@ TEST_F(matchentry_Panes, SelectingAPlayerPicksTheListOfHisCode)
     Main().SelectPlayer(entry, 999);
     EXPECT_EQ(Main().Starting()->GetCurSel(), -1);
     EXPECT_EQ(Main().Bench()->GetCurSel(), -1);
+}
+
+TEST_F(matchentry_Panes, TheOpponentsFormationGoesMirroredOnTheirPagesPitch)
+{
+    // The opposing leader's squad plays formation 3 of the static data.
+    SPermanentDataSetup setup;
+    setup.loadThreads = 1;
+    auto data = std::make_unique<COBPermanentData>(std::move(setup));
+    OBFormation f;
+    f.name = ZXStringW(u"4-4-2");
+    const std::int16_t codes[11] = {0, 4, 5, 6, 15, 16, 17, 18, 19, 29, 31};
+    std::copy(std::begin(codes), std::end(codes), f.positions);
+    data->m_formations.SetAt(3, f);
+    Open();
+    SelectTab(2);
+    PMatchEntrySubOpponent& page = *Sub().Opponent();
+    auto* formation = dynamic_cast<CTxtCtrl*>(page.GetChildByIndex(kMoFormation));
+    ASSERT_NE(formation, nullptr);
+    EXPECT_EQ(formation->GetText(), u"4-4-2");
+    auto* pitch = page.GetChild<PPositionList>(kMoPitch);
+    ASSERT_NE(pitch, nullptr);
+    EXPECT_TRUE(pitch->IsSmall());
+    // Mirrored and small: the keeper stands at the far end of the pitch.
+    int x = 0, y = 0;
+    ASSERT_TRUE(PositionTemplatePlace(0, &x, &y));
+    CPane* keeper = pitch->GetChildByIndex(0);
+    ASSERT_TRUE(keeper && keeper->IsVisible());
+    PANERECT r = keeper->GetRect();
+    EXPECT_NEAR(r.left, (135 - x) * kPositionSmallScale, 1.0);
+    data.reset();
 }
 
 } // namespace

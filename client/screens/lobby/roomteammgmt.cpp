@@ -326,6 +326,7 @@ void CRoomTeamMgmtPane::RefreshOpponentSide(bool bonus)
         SetPaneText(PaneAt({kTmOpponent, kTmOpponentName}), EscapeMarkupText(lead->name.c_str()));
         SetPaneText(PaneAt({kTmEntrySub, kMsOpponent, kMoName}), EscapeMarkupText(lead->name.c_str()));
     }
+    ShowEntrySideView();
 }
 
 void CRoomTeamMgmtPane::AddSystemLine(std::u16string const& markup)

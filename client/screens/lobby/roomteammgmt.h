@@ -232,6 +232,9 @@ private:
     void FillOwnLists();
     void FillOpponentList(bool bonus);
     void FillEntry();
+    // The opponents' formation on the match entry's mini pitch, mirrored,
+    // with its name (the side view of side 1 in match entry).
+    void ShowEntrySideView();
     void SetFocus(std::uint32_t player, int side);
     // The player an own or opponent list item at `id` (below the screen)
     // shows; 0 when none. `side` gets 0 or 1.

@@ -9,6 +9,7 @@
 #include "client/data/static/permanentdata.h"
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/lobby/matchentrypanes.h"
+#include "client/screens/squad/positionlist.h"
 #include "client/screens/team/matchentry.h"
 #include "client/screens/team/sideview.h"
 #include "client/ui/common/popupmenu.h"
@@ -218,6 +219,20 @@ void CRoomTeamMgmtPane::FillOpponentList(bool bonus)
                 entryList->SetHost(this);
                 TmFillList(*entryList, rows, false);
             }
+}
+
+void CRoomTeamMgmtPane::ShowEntrySideView()
+{
+    PMatchEntrySub* sub = m_matchEntryMode ? EntrySub() : nullptr;
+    PMatchEntrySubOpponent* page = sub ? sub->Opponent() : nullptr;
+    if (!page || !m_sides[1])
+        return;
+    const auto formation = static_cast<std::int32_t>(m_sides[1]->tacticSets[0].formationId);
+    if (auto* pitch = page->GetChild<PPositionList>(kMoPitch))
+        pitch->ShowFormationTemplate(formation, ePOS_NONE, true);
+    COBPermanentData const* data = COBPermanentData::Published();
+    OBFormation const* f = data ? data->FindFormation(formation) : nullptr;
+    SetPaneText(page->GetChildByIndex(kMoFormation), f ? EscapeMarkupText(std::u16string(f->name.c_str(), static_cast<std::size_t>(f->name.GetLength()))) : std::u16string());
 }
 
 void CRoomTeamMgmtPane::SelectPlayer(std::uint32_t player)
