@@ -19,6 +19,7 @@
 #include "client/ui/notice/noticeitems.h"
 #include "client/ui/notice/noticepanes.h"
 #include "client/screens/lobby/lobbyservices.h"
+#include "client/screens/lobby/matchentry_test_support.h"
 #include "client/screens/lobby/matchentrypanes.h"
 #include "client/screens/lobby/roomteammgmt.h"
 #include "client/screens/lobby/tradepane.h"
@@ -477,6 +478,7 @@ TEST_F(lobbyshots_Screens, TheRoomTeamManagementForAScreenGrab)
     COBGraph::Instance()->Render();
     // OB2_TEAMMGMT_SHOT names a file for the frame ("<name>.ppm").
     s_device->ShotIfAsked("OB2_TEAMMGMT_SHOT", s_device->ReadBack());
+    GrabRoot("teammgmt_room.png");
     Hold(3000);
     screen->Close();
     ctx.RemoveAllUsers();
@@ -490,20 +492,8 @@ TEST_F(lobbyshots_Screens, TheMatchEntryPanesForAScreenGrab)
 {
     SetHeadlessBoxAnswering(true);
     CGameContext& ctx = *CGameContext::GetInstance();
-    ctx.RemoveAllUsers();
-    ctx.Reset();
-    ctx.SetLocalUsn(1001);
     CWaitingRoomModel model;
-    for (ob2test::OutMessage const& m : ob2test::MakeCoopRoom(1001, u"박감독")) {
-        CInPacket in = CInPacket::FromPayload(m.payload.data(), m.payload.size());
-        const int id = in.ReadU16();
-        if (id == 49)
-            model.ReadRoomInfo(in, ctx);
-        else if (id == 48 && in.ReadU8() == 1)
-            model.ReadUserAdd(in, ctx);
-        else if (id == 52)
-            model.ReadUserState(in, ctx);
-    }
+    ReadSampleCoopRoom(model, ctx, 1001, u"박감독");
     // Names for the players of the three squads.
     char16_t const* surnames[] = {u"김", u"이", u"박", u"최", u"정", u"강", u"조", u"윤", u"장", u"임", u"한", u"오", u"서", u"신"};
     char16_t const* given[] = {u"민수", u"준호", u"서진", u"도윤", u"하준", u"지호"};
@@ -520,14 +510,7 @@ TEST_F(lobbyshots_Screens, TheMatchEntryPanesForAScreenGrab)
     ctx.ownTeam->Coop.active = 1;
     ctx.ownTeam->Coop.players.SetAt(0, SCoopCareerMatchInstantPlayer {1103, ob2test::kCoopPartnerUser});
     // The opponents' formation for their page's mini pitch.
-    SPermanentDataSetup setup;
-    setup.loadThreads = 1;
-    auto data = std::make_unique<COBPermanentData>(std::move(setup));
-    OBFormation formation;
-    formation.name = ZXStringW(u"4-4-2");
-    const std::int16_t codes[11] = {0, 4, 5, 6, 15, 16, 17, 18, 19, 29, 31};
-    std::copy(std::begin(codes), std::end(codes), formation.positions);
-    data->m_formations.SetAt(3, formation);
+    std::unique_ptr<COBPermanentData> data = SampleCoopFormationData();
     ZRef<CRoomTeamMgmtPane> screen = new TTeamMgmtPaneTemp<CWaitingRoomPane>();
     ASSERT_TRUE(screen->Create(0));
     screen->Show(1, 0);
@@ -553,6 +536,7 @@ TEST_F(lobbyshots_Screens, TheMatchEntryPanesForAScreenGrab)
     data.reset();
     ctx.ownTeam = nullptr;
     ctx.RemoveAllUsers();
+    ctx.Reset();
 }
 
 // The trade screen with two offers, the first selected and the second

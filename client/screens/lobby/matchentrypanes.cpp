@@ -250,11 +250,9 @@ SMatchEntrySubInstantPlayer const* PMatchEntrySublist::Candidate(int item)
 int PMatchEntrySublist::OnChildItemData(CPaneID* id, std::intptr_t param)
 {
     _PYrPlayerList::OnChildItemData(id, param);
-    if (!id || id->Next())
-        return 1;
-    CPane* item = GetChildByIndex(id->Index());
-    auto const* r = reinterpret_cast<InstantYrPlayerAug const*>(param);
-    if (!item || !r || r->PlayerId == 0)
+    InstantYrPlayerAug const* r = nullptr;
+    CPane* item = BoundItem(id, param, r);
+    if (!item)
         return 1;
     std::uint32_t owner = 0;
     for (ZRef<InstantYrPlayerAug> const& rec : Items())

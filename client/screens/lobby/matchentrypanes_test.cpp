@@ -12,6 +12,7 @@
 #include "client/data/static/permanentdata.h"
 #include "client/screens/squad/positionlist.h"
 #include "client/screens/lobby/lobby_test_support.h"
+#include "client/screens/lobby/matchentry_test_support.h"
 #include "client/screens/lobby/roomteammgmt.h"
 #include "client/screens/lobby/waitingroom.h"
 #include "client/screens/team/tmcommands.h"
@@ -42,26 +43,14 @@ protected:
     {
         LobbySuite::SetUp();
         SetHeadlessBoxAnswering(true);
-        CGameContext& ctx = *CGameContext::GetInstance();
-        ctx.RemoveAllUsers();
-        ctx.Reset();
-        ctx.SetLocalUsn(kMe);
-        // The room as the test server announces it.
-        for (OutMessage const& m : ob2test::MakeCoopRoom(kMe, u"박감독")) {
-            CInPacket in = MeIncoming(m);
-            const int id = m.payload[0] | m.payload[1] << 8;
-            if (id == 49)
-                model.ReadRoomInfo(in, ctx);
-            else if (id == 48 && in.ReadU8() == 1)
-                model.ReadUserAdd(in, ctx);
-            else if (id == 52)
-                model.ReadUserState(in, ctx);
-        }
+        ReadSampleCoopRoom(model, *CGameContext::GetInstance(), kMe, u"박감독");
     }
     void TearDown() override
     {
         screen = nullptr;
+        // The next tests find a plain room again.
         CGameContext::GetInstance()->RemoveAllUsers();
+        CGameContext::GetInstance()->Reset();
         CGameContext::GetInstance()->ownTeam = nullptr;
         delete CDynOptions::Instance();
         LobbySuite::TearDown();
@@ -464,14 +453,7 @@ TEST_F(matchentry_Panes, SelectingAPlayerPicksTheListOfHisCode)
 TEST_F(matchentry_Panes, TheOpponentsFormationGoesMirroredOnTheirPagesPitch)
 {
     // The opposing leader's squad plays formation 3 of the static data.
-    SPermanentDataSetup setup;
-    setup.loadThreads = 1;
-    auto data = std::make_unique<COBPermanentData>(std::move(setup));
-    OBFormation f;
-    f.name = ZXStringW(u"4-4-2");
-    const std::int16_t codes[11] = {0, 4, 5, 6, 15, 16, 17, 18, 19, 29, 31};
-    std::copy(std::begin(codes), std::end(codes), f.positions);
-    data->m_formations.SetAt(3, f);
+    std::unique_ptr<COBPermanentData> data = SampleCoopFormationData();
     Open();
     SelectTab(2);
     PMatchEntrySubOpponent& page = *Sub().Opponent();

@@ -299,13 +299,20 @@ _PYrPlayerList::_PYrPlayerList()
     TmlRegisterItems(*this, &NewPane<_PyrPlayerListItem>);
 }
 
-int _PYrPlayerList::OnChildItemData(CPaneID* id, std::intptr_t param)
+CPane* _PYrPlayerList::BoundItem(CPaneID* id, std::intptr_t param, InstantYrPlayerAug const*& record)
 {
     if (!id || id->Next())
-        return 1;
+        return nullptr;
     CPane* item = GetChildByIndex(id->Index());
-    auto const* r = reinterpret_cast<InstantYrPlayerAug const*>(param);
-    if (!item || !r || r->PlayerId == 0)
+    record = reinterpret_cast<InstantYrPlayerAug const*>(param);
+    return item && record && record->PlayerId != 0 ? item : nullptr;
+}
+
+int _PYrPlayerList::OnChildItemData(CPaneID* id, std::intptr_t param)
+{
+    InstantYrPlayerAug const* r = nullptr;
+    CPane* item = BoundItem(id, param, r);
+    if (!item)
         return 1;
     TmlShowLine(item, *r);
     SetPaneText(item->GetChildByIndex(kTmItemPosition), TmPositionText(r->PositionCodes[0]));

@@ -161,6 +161,9 @@ public:
     void SetHost(ITmListHost* host) { m_host = host; }
 
 protected:
+    // The item a kind-15 notification binds a player's record to (a direct
+    // item of this list, a record with a player), else null.
+    CPane* BoundItem(CPaneID* id, std::intptr_t param, InstantYrPlayerAug const*& record);
     ITmListHost* m_host = nullptr;
 };
 
