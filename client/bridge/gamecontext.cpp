@@ -306,7 +306,7 @@ int CGameContext::IsSpecialMatch() const
                                                                                                                : 0;
 }
 
-bool CGameContext::IsCoopGuest() const
+bool CGameContext::IsMatchEntryMode() const
 {
     if (!IsCoopMatch())
         return false;

@@ -182,7 +182,9 @@ public:
     bool IsFellowshipMatch() const { return fellowshipIndex < 8; }
     int IsSpecialMatch() const;
     bool IsPlainDirectMatch() const { return directMatch && !IsSpecialMatch(); }
-    bool IsCoopGuest() const;
+    // Match entry: a co-op match whose group's lead seat (the local seat's
+    // base seat) holds a user who plays his own squad (team kind 0).
+    bool IsMatchEntryMode() const;
     int CountSpectators() const;
     int CountPlayers() const;
     int CountTeamUsers() const;

@@ -253,3 +253,32 @@ TEST_F(Ctx, WorldCupPvpRoomNeedsBothValuesAndRoomKindTwo)
     c->SetRoomText(u"함께 해요");
     EXPECT_EQ(c->roomText, u"함께 해요");
 }
+
+TEST_F(Ctx, MatchEntryNeedsCoopAndTheBaseSeatsUserWithHisOwnSquad)
+{
+    struct Case {
+        std::uint8_t roomKind, gameType;
+        std::uint8_t mySlot;
+        bool leaderSeated;
+        std::int32_t leaderTeamKind;
+        bool want;
+    } cases[] = {
+        {6, 9, 7, true, 0, true},    // a guest of group 1, its leader in seat 5
+        {8, 6, 5, false, 0, true},   // game type 6 counts as co-op; the local user leads
+        {6, 9, 7, true, 78, false},  // the leader plays a preset team
+        {6, 9, 7, false, 0, false},  // nobody in the base seat
+        {0, 0, 7, true, 0, false},   // not co-op
+        {6, 9, 'M', true, 0, false}, // the local user has no seat
+    };
+    for (Case const& k : cases) {
+        c->RemoveAllUsers();
+        c->roomKind = k.roomKind;
+        c->gameType = k.gameType;
+        c->SetLocalUsn(1);
+        Seat(1, k.mySlot);
+        if (k.leaderSeated)
+            Seat(2, 5).teamAttribute = k.leaderTeamKind;
+        EXPECT_EQ(c->IsMatchEntryMode(), k.want) << int(k.roomKind) << "/" << int(k.gameType) << " slot "
+                                                  << int(k.mySlot) << " kind " << k.leaderTeamKind;
+    }
+}

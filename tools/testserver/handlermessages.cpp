@@ -191,6 +191,10 @@ void WriteProfile(Writer& w, const ProfileFields& profile)
         block[4 + 2 * i] = static_cast<std::uint8_t>(profile.nickname[i]);
         block[5 + 2 * i] = static_cast<std::uint8_t>(profile.nickname[i] >> 8);
     }
+    for (std::size_t i = 0; i < profile.ownTeamName.size() && i < 17; ++i) {
+        block[42 + 2 * i] = static_cast<std::uint8_t>(profile.ownTeamName[i]);
+        block[43 + 2 * i] = static_cast<std::uint8_t>(profile.ownTeamName[i] >> 8);
+    }
     for (std::size_t i = 0; i < profile.tour.size(); ++i)
         put32(85 + 4 * i, profile.tour[i]);
     put32(545, profile.overall[0]);

@@ -94,6 +94,9 @@ struct ProfileFields {
     // losses and disconnections at 545, 553 and 557, the best and the
     // current difficulty at 516 and 518.
     std::u16string nickname;
+    // The user's own team name at byte 42 (17 characters), the name a team
+    // of a negative id goes by.
+    std::u16string ownTeamName;
     std::array<std::uint32_t, 8> tour {};
     std::array<std::uint32_t, 3> overall {};
     std::int16_t bestDifficulty = 0, difficulty = 0;

@@ -250,7 +250,7 @@ if [ "$walk" = login ]; then
   # with no peers to connect the server calls the match off (54), the
   # screen goes back to the waiting room, and its move button leaves (54,
   # 44) for the league play screen.
-  grep -q '\[CTeamMgmtPane\] room team management shown (lead 1)' "$out" || fail "no room team management screen"
+  grep -q '\[CTeamMgmtPane\] room team management shown (lead 1, match entry 0)' "$out" || fail "no room team management screen"
   grep -q '\[testserver\] \[room\] team management: message 108' "$out" || fail "no 108 from team management"
   grep -q '\[testserver\] \[room\] team management: message 297' "$out" || fail "no 297 from team management"
   # The walk swaps two players by clicking the own starting list: 68/2,

@@ -119,6 +119,7 @@ OutMessage MakeRoomUserAdd(const RoomUser& u)
         ProfileFields profile;
         profile.serial = u.csn;
         profile.teamId = u.teamId;
+        profile.ownTeamName = u.teamName;
         PutRoomUserTeam(w, profile, u.squad, {}, u.formation);
     }
     w.U8(1);
@@ -198,6 +199,41 @@ std::vector<DeckPlayer> SampleRoomSquad(std::uint32_t firstPlayer, const std::ui
     return squad;
 }
 
+std::vector<OutMessage> MakeCoopRoom(std::uint32_t localUser, const std::u16string& localName)
+{
+    RoomUser local = SampleSeatedUser(0, localUser, localName);
+    local.league = 0;
+    local.squad = SampleRoomSquad(1029, {0, 3, 4, 6, 7, 15, 16, 18, 19, 27, 30}, 60);
+    local.formation = 1;
+    RoomUser partner = SampleSeatedUser(1, kCoopPartnerUser, u"최감독");
+    partner.league = 0;
+    partner.teamValue = kCoopPartnerTeamValue;
+    partner.squad = SampleRoomSquad(1101, {0, 3, 4, 6, 7, 15, 16, 18, 19, 27, 30}, 58);
+    partner.squad[12].positions[0] = 36;
+    partner.squad[13].positions[0] = 37;
+    // Contracts with matches to spare, but for one of the partner's
+    // substitutes (10 left: the warning).
+    for (RoomUser* u : {&local, &partner})
+        for (DeckPlayer& p : u->squad)
+            p.contract = 30;
+    partner.squad[11].contract = 10;
+    partner.formation = 1;
+    RoomUser opponent = SampleSeatedUser(5, kSampleHostUser, u"이감독");
+    opponent.squad = SampleRoomSquad(1043, {0, 4, 5, 6, 15, 16, 17, 18, 19, 29, 31}, 62);
+    opponent.formation = 3;
+    local.teamName = u"박감독 FC";
+    partner.teamName = u"최감독 유나이티드";
+    opponent.teamName = u"이감독 시티";
+    for (RoomUser* u : {&local, &partner, &opponent})
+        u->teamId = static_cast<std::uint32_t>(-1);
+    std::vector<OutMessage> out {MakeRoomInfo(kSampleRoomNumber, u"협동 경기 한 판", localUser, false, 6)};
+    for (RoomUser const* u : {&local, &partner, &opponent}) {
+        out.push_back(MakeRoomUserAdd(*u));
+        out.push_back(MakeUserState(*u, false));
+    }
+    return out;
+}
+
 OutMessage MakeRoomUserRemove(std::uint32_t usn)
 {
     Writer w;
@@ -208,7 +244,7 @@ OutMessage MakeRoomUserRemove(std::uint32_t usn)
 OutMessage MakeUserState(const RoomUser& u, bool ready, std::uint32_t difficulty)
 {
     Writer w;
-    w.U32(u.usn).U8(ready ? 1 : 0).U32(u.csn).U32(u.league).U32(u.teamId).U32(1).U8(0).U32(0).U8(0).U32(difficulty).U16(0).U32(0);
+    w.U32(u.usn).U8(ready ? 1 : 0).U32(u.csn).U32(u.league).U32(u.teamId).U32(1).U8(0).U32(u.teamValue).U8(0).U32(difficulty).U16(0).U32(0);
     return OutMessage::Make(52, w.bytes());
 }
 

@@ -55,6 +55,10 @@ struct RoomUser {
     // none without players.
     std::vector<DeckPlayer> squad;
     std::uint32_t formation = 0;
+    // The team value 52 carries (the co-op tabs tell values above 20000).
+    std::uint32_t teamValue = 0;
+    // The own team's name in the team record (a team id below 0 goes by it).
+    std::u16string teamName;
 };
 // A user of league 78's team 21 in the seat, with team serial usn + 4000.
 RoomUser SampleSeatedUser(std::uint8_t seat, std::uint32_t usn, const std::u16string& name);
@@ -66,6 +70,15 @@ DeckFields SampleRoomDeck(std::uint32_t id, std::uint32_t grade, std::uint32_t c
 // eleven on the formation's positions (`codes`, the goalkeeper's first),
 // two substitutes and one in reserve, every attribute `stat`.
 std::vector<DeckPlayer> SampleRoomSquad(std::uint32_t firstPlayer, const std::uint16_t (&codes)[11], std::int16_t stat);
+// A co-op room (kind 6): the local user leads group 0 with his own squad
+// (team kind 0, the sample squad from player 1029 on), each user's team of
+// his own making (team id -1) under its own name; his partner sits in
+// seat 1 with a squad from player 1101 on whose last two players are in the
+// locker (36) and in training (37) and a team value above 20000, and the
+// opposing leader sits in seat 5 with the sample squad from 1043 on: 49,
+// then 48 and 52 for each user.
+constexpr std::uint32_t kCoopPartnerUser = 3003, kCoopPartnerTeamValue = 25000;
+std::vector<OutMessage> MakeCoopRoom(std::uint32_t localUser, const std::u16string& localName);
 // 73: an automatic match found on this server.
 OutMessage MakeAutoMatch(std::uint32_t roomKey);
 // 49: a room of kind 0, set-up 0 outside the multi-play lobby (the league

@@ -19,6 +19,8 @@
 #include "client/ui/notice/noticeitems.h"
 #include "client/ui/notice/noticepanes.h"
 #include "client/screens/lobby/lobbyservices.h"
+#include "client/screens/lobby/matchentry_test_support.h"
+#include "client/screens/lobby/matchentrypanes.h"
 #include "client/screens/lobby/roomteammgmt.h"
 #include "client/screens/lobby/tradepane.h"
 #include "client/screens/lobby/ultimatematch.h"
@@ -68,7 +70,8 @@ protected:
                 files["xml/" + e.path().filename().string()] = ReadSampleLayout(e.path().filename().string().c_str());
         for (auto const& e : std::filesystem::directory_iterator(TestSourceDir() / "data/sample/img/sample"))
             files["img/sample/" + e.path().filename().string()] = SampleImage(e.path());
-        for (char const* folder : {"lobby", "waitingroom", "common", "result", "career_lobby/new", "deck", "worldtour"})
+        for (char const* folder : {"lobby", "waitingroom", "common", "result", "career_lobby/new", "deck", "worldtour",
+                                   "teammanagement"})
             for (auto const& e : std::filesystem::directory_iterator(TestSourceDir() / "data/sample/img" / folder))
                 if (e.path().extension() == ".bmp")
                     files[std::string("img/") + folder + "/" + e.path().filename().string()] = SampleImage(e.path());
@@ -475,10 +478,65 @@ TEST_F(lobbyshots_Screens, TheRoomTeamManagementForAScreenGrab)
     COBGraph::Instance()->Render();
     // OB2_TEAMMGMT_SHOT names a file for the frame ("<name>.ppm").
     s_device->ShotIfAsked("OB2_TEAMMGMT_SHOT", s_device->ReadBack());
+    GrabRoot("teammgmt_room.png");
     Hold(3000);
     screen->Close();
     ctx.RemoveAllUsers();
     SetMessageBoxResponder(nullptr);
+}
+
+// The co-op room of the test server: the match entry (the local user's
+// squad, a taker and a marker, three stamina states) and the partner's
+// candidates, one of them in the entry; then the opponents' tab.
+TEST_F(lobbyshots_Screens, TheMatchEntryPanesForAScreenGrab)
+{
+    SetHeadlessBoxAnswering(true);
+    CGameContext& ctx = *CGameContext::GetInstance();
+    CWaitingRoomModel model;
+    ReadSampleCoopRoom(model, ctx, 1001, u"박감독");
+    // Names for the players of the three squads.
+    char16_t const* surnames[] = {u"김", u"이", u"박", u"최", u"정", u"강", u"조", u"윤", u"장", u"임", u"한", u"오", u"서", u"신"};
+    char16_t const* given[] = {u"민수", u"준호", u"서진", u"도윤", u"하준", u"지호"};
+    int n = 0;
+    for (auto& e : ctx.users)
+        for (SUserTeamRecord& r : e.value.teamRecords)
+            for (OBMMPlayer& p : r.players) {
+                p.displayName = ZXStringW((std::u16string(surnames[n % 14]) + given[n % 6]).c_str());
+                p.status.fatigue = static_cast<std::int16_t>((n * 13) % 70);
+                p.status.condition = static_cast<std::uint8_t>(n % 5);
+                ++n;
+            }
+    ctx.ownTeam = new INSTANTTEAM();
+    ctx.ownTeam->Coop.active = 1;
+    ctx.ownTeam->Coop.players.SetAt(0, SCoopCareerMatchInstantPlayer {1103, ob2test::kCoopPartnerUser});
+    // The opponents' formation for their page's mini pitch.
+    std::unique_ptr<COBPermanentData> data = SampleCoopFormationData();
+    ZRef<CRoomTeamMgmtPane> screen = new TTeamMgmtPaneTemp<CWaitingRoomPane>();
+    ASSERT_TRUE(screen->Create(0));
+    screen->Show(1, 0);
+    SUserTeamRecord own = *ctx.FindTeamRecord(ctx.FindMyUser()->csn);
+    own.tacticSets[0].roles[1] = 1038;
+    own.markTargets[1031] = 1044;
+    screen->SetSideTeam(0, own);
+    screen->SetSideTeam(1, *ctx.FindTeamRecord(ctx.FindUser(ob2test::kSampleHostUser)->csn));
+    screen->OnInitialUpdate();
+    ASSERT_TRUE(screen->MatchEntryMode());
+    PMatchEntrySub* sub = screen->EntrySub();
+    ASSERT_NE(sub, nullptr);
+    sub->Tabs()->ActiveSelector()->SelectItem(1, 1, 0);
+    screen->SelectPlayer(1030);
+    if (PMatchEntryMain* main = screen->EntryMain())
+        main->ShowPlayer(*screen->EntryTeam(), 1030);
+    GrabRoot("matchentry_partner.png");
+    Hold(2000);
+    sub->Tabs()->ActiveSelector()->SelectItem(2, 1, 0);
+    GrabRoot("matchentry_opponents.png");
+    Hold(2000);
+    screen->Close();
+    data.reset();
+    ctx.ownTeam = nullptr;
+    ctx.RemoveAllUsers();
+    ctx.Reset();
 }
 
 // The trade screen with two offers, the first selected and the second

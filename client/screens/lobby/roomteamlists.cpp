@@ -153,7 +153,7 @@ bool TmSwapMarkerShown(ITmListHost const& host, int buttonState, std::uint32_t s
 
 // ---- own lists
 
-_PMyPlayerList::_PMyPlayerList()
+_PMyPlayerList::_PMyPlayerList(STmMyItemLayout const& layout) : m_layout(layout)
 {
     TmlRegisterItems(*this, &NewPane<_PMyPlayerListItem>);
 }
@@ -188,36 +188,36 @@ void _PMyPlayerList::FillItem(CPane* item, InstantPlayerAug const& r)
     SetPaneText(item->GetChildByIndex(kTmItemPosition), TmPositionText(r.PositionCodes[0]));
     // Man marking and set pieces: the takers are team record 0's, here the
     // own side's set 0.
-    if (CPane* marking = item->GetChildByIndex(kTmItemManMarking)) {
+    if (CPane* marking = item->GetChildByIndex(m_layout.manMarking)) {
         marking->Show(r.SlotValue != 0 ? 1 : 0, 0);
         marking->SetTooltipText(r.SlotValue && m_host ? ManMarkingTooltip(m_host->PlayerName(r.SlotValue))
                                                       : std::u16string());
     }
     SFormationSlots const* set0 = m_host ? m_host->OwnSetZero() : nullptr;
     const std::u16string duties = set0 ? SetPieceDuties(r.PlayerId, TakersOfBlock(*set0)) : std::u16string();
-    if (CPane* setPiece = item->GetChildByIndex(kTmItemSetPiece)) {
+    if (CPane* setPiece = item->GetChildByIndex(m_layout.setPiece)) {
         setPiece->Show(duties.empty() ? 0 : 1, 0);
         setPiece->SetTooltipText(duties);
     }
     CPane* name = item->GetChildByIndex(kTmItemName);
     SetPaneText(name, duties.empty() ? TmlName(r) : TmlTakerName(name, r));
-    TmlShowUniformCard(item->GetChildByIndex(kTmItemCardFrame), item->GetChildByIndex(kTmItemCardBonus), r);
+    TmlShowUniformCard(item->GetChildByIndex(m_layout.cardFrame), item->GetChildByIndex(m_layout.cardBonus), r);
     // Stamina shown is 99 - fatigue, within 0-99.
-    TmlShowStamina(item->GetChildByIndex(kTmItemStamina), StaminaOf(r.Status.fatigue, 0, true));
-    SetPaneText(item->GetChildByIndex(kTmItemTotal),
+    TmlShowStamina(item->GetChildByIndex(m_layout.stamina), StaminaOf(r.Status.fatigue, 0, true));
+    SetPaneText(item->GetChildByIndex(m_layout.total),
                 TmlNumber(static_cast<std::int16_t>(SumPlayerStats(r.EffectiveStats, false))));
     const STmItemMarks marks = TmItemMarks(r);
-    if (CPane* condition = item->GetChildByIndex(kTmItemCondition)) {
+    if (CPane* condition = item->GetChildByIndex(m_layout.condition)) {
         SetPaneText(condition, TmlNumber(marks.condition));
         condition->SetTooltipText(marks.conditionTooltip);
     }
-    if (CPane* contract = item->GetChildByIndex(kTmItemContract))
+    if (CPane* contract = item->GetChildByIndex(m_layout.contract))
         contract->Show(marks.contractWarning ? 1 : 0, 0);
-    if (CPane* injury = item->GetChildByIndex(kTmItemInjury)) {
+    if (CPane* injury = item->GetChildByIndex(m_layout.injury)) {
         injury->Show(marks.injury ? 1 : 0, 0);
         injury->SetTooltipText(marks.injuryTooltip);
     }
-    if (CPane* marker = item->GetChildByIndex(kTmItemSwapMarker))
+    if (CPane* marker = item->GetChildByIndex(m_layout.swapMarker))
         marker->Show(0, 0);
 }
 
@@ -274,7 +274,7 @@ void _PMyPlayerList::OnStateChanged(TStateTrigger<BTN_STATE>* trigger, BTN_STATE
     // leaving the item hides it.
     if (state == BTN_STATE_NORMAL)
         return;
-    if (CPane* marker = item->GetChildByIndex(kTmItemSwapMarker))
+    if (CPane* marker = item->GetChildByIndex(m_layout.swapMarker))
         marker->Show(m_host && TmSwapMarkerShown(*m_host, state, r->PlayerId) ? 1 : 0, 0);
 }
 
@@ -286,7 +286,7 @@ int _PMyPlayerList::OnChildMouseLeave(CPaneID* id, std::intptr_t param)
     } else if (!id->Next()) {
         // Leaving the item itself (not a control inside it).
         if (CPane* item = GetChildByIndex(TmlItemIndex(id)))
-            if (CPane* marker = item->GetChildByIndex(kTmItemSwapMarker))
+            if (CPane* marker = item->GetChildByIndex(m_layout.swapMarker))
                 marker->Show(0, 0);
     }
     return TTmSortedList::OnChildMouseLeave(id, param);
@@ -299,13 +299,20 @@ _PYrPlayerList::_PYrPlayerList()
     TmlRegisterItems(*this, &NewPane<_PyrPlayerListItem>);
 }
 
-int _PYrPlayerList::OnChildItemData(CPaneID* id, std::intptr_t param)
+CPane* _PYrPlayerList::BoundItem(CPaneID* id, std::intptr_t param, InstantYrPlayerAug const*& record)
 {
     if (!id || id->Next())
-        return 1;
+        return nullptr;
     CPane* item = GetChildByIndex(id->Index());
-    auto const* r = reinterpret_cast<InstantYrPlayerAug const*>(param);
-    if (!item || !r || r->PlayerId == 0)
+    record = reinterpret_cast<InstantYrPlayerAug const*>(param);
+    return item && record && record->PlayerId != 0 ? item : nullptr;
+}
+
+int _PYrPlayerList::OnChildItemData(CPaneID* id, std::intptr_t param)
+{
+    InstantYrPlayerAug const* r = nullptr;
+    CPane* item = BoundItem(id, param, r);
+    if (!item)
         return 1;
     TmlShowLine(item, *r);
     SetPaneText(item->GetChildByIndex(kTmItemPosition), TmPositionText(r->PositionCodes[0]));
@@ -324,6 +331,14 @@ InstantYrPlayerAug const* _PYrPlayerList::ItemRecord(int i)
     CPane* item = GetChildByIndex(i);
     InstantYrPlayerAug const* r = item && item->IsVisible() ? TmlRecordOf<InstantYrPlayerAug>(item) : nullptr;
     return r && r->PlayerId ? r : nullptr;
+}
+
+int _PYrPlayerList::ItemOfPlayer(std::uint32_t playerId)
+{
+    for (int i = 0; i < Rows(); ++i)
+        if (InstantYrPlayerAug const* r = ItemRecord(i); r && r->PlayerId == playerId)
+            return i;
+    return -1;
 }
 
 // ---- panes around the lists

@@ -72,6 +72,17 @@ enum : int {
 // The items a list registers a creator for.
 constexpr int kTmListItems = 11;
 
+// Where an own-player item keeps the children the filling and the line
+// buttons' state handler address beyond the shared ones (line backgrounds
+// 0-3, buff mark 4, line mark 5, position 6, name 7): the own lists' items
+// and the match entry's items lay them out apart.
+struct STmMyItemLayout {
+    int manMarking, setPiece, stamina, total, cardFrame, cardBonus, condition, contract, swapMarker, injury;
+};
+constexpr STmMyItemLayout kTmOwnItemLayout {kTmItemManMarking, kTmItemSetPiece, kTmItemStamina,  kTmItemTotal,
+                                            kTmItemCardFrame,  kTmItemCardBonus, kTmItemCondition, kTmItemContract,
+                                            kTmItemSwapMarker, kTmItemInjury};
+
 // The position text of an item: the position code's name.
 std::u16string TmPositionText(int code);
 
@@ -118,7 +129,7 @@ class _PyrPlayerListItem : public CInrCtrl {
 class _PMyPlayerList : public TTmSortedList<InstantPlayerAug, ETmSortList::OwnStarting>,
                        public TStateMachine<BTN_STATE> {
 public:
-    _PMyPlayerList();
+    explicit _PMyPlayerList(STmMyItemLayout const& layout = kTmOwnItemLayout);
     int LoadFromXml(CMarkup& element, CPane* parent) override;
     int OnChildItemData(CPaneID* id, std::intptr_t param) override;
     int OnChildMouseLeave(CPaneID* id, std::intptr_t param) override;
@@ -133,9 +144,11 @@ public:
     // The item showing the player; -1 when he is not on the page.
     int ItemOfPlayer(std::uint32_t playerId);
     void SetHost(ITmListHost* host) { m_host = host; }
+    STmMyItemLayout const& ItemLayout() const { return m_layout; }
 
-private:
+protected:
     ITmListHost* m_host = nullptr;
+    STmMyItemLayout m_layout;
 };
 
 class _PYrPlayerList : public TTmSortedList<InstantYrPlayerAug, ETmSortList::OpponentStarting> {
@@ -143,6 +156,15 @@ public:
     _PYrPlayerList();
     int OnChildItemData(CPaneID* id, std::intptr_t param) override;
     InstantYrPlayerAug const* ItemRecord(int i);
+    // The item showing the player; -1 when he is not on the page.
+    int ItemOfPlayer(std::uint32_t playerId);
+    void SetHost(ITmListHost* host) { m_host = host; }
+
+protected:
+    // The item a kind-15 notification binds a player's record to (a direct
+    // item of this list, a record with a player), else null.
+    CPane* BoundItem(CPaneID* id, std::intptr_t param, InstantYrPlayerAug const*& record);
+    ITmListHost* m_host = nullptr;
 };
 
 // The own header with the starting list at 12 and its sort buttons 3-7.
@@ -178,6 +200,11 @@ struct STmOwnRows {
     std::vector<InstantPlayerAug> starting, bench;
 };
 STmOwnRows TmOwnRows(SUserTeamRecord const& side, CCardPool* pool, bool bonus, int deck);
+// The match entry's team from side record 0: its players in team order
+// (starters by code first) with their marking targets, the co-op owners of
+// team record 0 (none: every player the side's own) and, under key 0, the
+// cards of the side's own players.
+ZRef<INSTANTTEAM> TmEntryTeam(SUserTeamRecord const& side, INSTANTTEAM const* record0, CCardPool* ownCards);
 // A player's name as the items show it (a marking target): his display name
 // in one of the teams, else the static data's, else "#id"; plain text.
 std::u16string TmShownPlayerName(std::uint32_t id, std::initializer_list<SUserTeamRecord const*> teams);

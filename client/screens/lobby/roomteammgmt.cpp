@@ -15,6 +15,7 @@
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/lobby/lobbytext.h"
 #include "client/screens/lobby/mainbar.h"
+#include "client/screens/lobby/matchentrypanes.h"
 #include "client/screens/lobby/matchstart.h"
 #include "client/screens/team/lineupcheck.h"
 #include "client/screens/team/tmcommands.h"
@@ -179,6 +180,7 @@ CRoomTeamMgmtPane::CRoomTeamMgmtPane(EMainScreen room)
 {
     RegisterChildCreator(&NewPane<_PYrStarting>, SStaticID {kTmOpponent});
     RegisterChildCreator(&NewPane<_PMyPlayer>, SStaticID {kTmOwn});
+    RegisterMatchEntryPanes(*this);
 }
 
 CRoomTeamMgmtPane::~CRoomTeamMgmtPane() = default;
@@ -211,14 +213,38 @@ int CRoomTeamMgmtPane::OnInitialUpdate()
         SUserTeamRecord const* own = me ? ctx.FindTeamRecord(me->csn) : nullptr;
         m_sides[0] = own ? *own : CMyInfo::GetInstance()->m_teamRecord;
     }
-    for (int page : {kTmOpponent, kTmOwn, kTmChat})
+    m_matchEntryMode = ctx.IsMatchEntryMode();
+    m_entryTeam = nullptr;
+    // Match entry shows its panes in place of the two sides' lists.
+    for (int page : {kTmOpponent, kTmOwn})
         if (CPane* p = GetChildByIndex(page))
-            p->Show(1, 0);
+            p->Show(m_matchEntryMode ? 0 : 1, 0);
+    for (int page : {kTmEntryMain, kTmEntrySub, kTmEntryFrame})
+        if (CPane* p = GetChildByIndex(page))
+            p->Show(m_matchEntryMode ? 1 : 0, 0);
+    if (CPane* p = GetChildByIndex(kTmChat))
+        p->Show(1, 0);
+    if (m_matchEntryMode) {
+        if (PMatchEntryMain* main = EntryMain())
+            main->OnInitialUpdate();
+        if (PMatchEntrySub* sub = EntrySub()) {
+            sub->OnInitialUpdate();
+            if (PMatchEntryCharacters* page = sub->Characters()) {
+                page->OnInitialUpdate();
+                if (PMatchEntrySublist* list = page->List())
+                    list->SetHost(this);
+            }
+        }
+    }
     for (int mark : {kTmOwnReadyMark, kTmOpponentReadyMark})
         if (CPane* p = GetChildByIndex(mark))
             p->Show(0, 0);
     RefreshOwnSide();
     RefreshOpponentSide(m_opponentBonus);
+    // The managers' tabs, the first manager's candidates shown.
+    if (PMatchEntrySub* sub = m_matchEntryMode ? EntrySub() : nullptr)
+        if (PMatchEntrySubTab* tabs = sub->Tabs())
+            tabs->OnInitialUpdate();
     ShowSquadButtons();
     USERINFO* me = ctx.FindMyUser();
     const bool leads = me && SlotPosition(me->slot) == 0;
@@ -233,7 +259,10 @@ int CRoomTeamMgmtPane::OnInitialUpdate()
             c->SendMessage(kTeamMgmtLeadMessage, nullptr, 0);
         c->SendMessage(kTeamMgmtShownMessage, nullptr, 0);
     }
-    LogInfo("[CTeamMgmtPane] room team management shown (lead %d)", leads ? 1 : 0);
+    if (m_matchEntryMode)
+        AddSystemLine(Localized(u"선발 출전 하지 못한 선수라도 주전, 후보선수에게 모두 선수 경험치가 제공 됩니다."));
+    LogInfo("[CTeamMgmtPane] room team management shown (lead %d, match entry %d)", leads ? 1 : 0,
+            m_matchEntryMode ? 1 : 0);
     const int r = CTeamMgmtPane::OnInitialUpdate();
     if (CMainBar* bar = CMainBar::Published())
         if (CPane* action = bar->GetChildByIndex(kBarAction))
@@ -293,8 +322,11 @@ void CRoomTeamMgmtPane::RefreshOpponentSide(bool bonus)
     const int group = ctx.GetOpponentGroup();
     USERINFO* lead = group == kNoGroup ? nullptr : ctx.FindUserBySlot(std::uint8_t(group * 5));
     // The opposing manager's name is the user's own text: escaped.
-    if (lead)
+    if (lead) {
         SetPaneText(PaneAt({kTmOpponent, kTmOpponentName}), EscapeMarkupText(lead->name.c_str()));
+        SetPaneText(PaneAt({kTmEntrySub, kMsOpponent, kMoName}), EscapeMarkupText(lead->name.c_str()));
+    }
+    ShowEntrySideView();
 }
 
 void CRoomTeamMgmtPane::AddSystemLine(std::u16string const& markup)

@@ -42,6 +42,11 @@ constexpr int kTmOpponent = 2, kTmOpponentName = 12, kTmOpponentInfo = 13;
 constexpr int kTmOwn = 6, kTmOwnStarting = 0, kTmOwnBench = 1, kTmOwnName = 10, kTmOwnInfo = 11;
 constexpr int kTmOwnReadyMark = 7, kTmOpponentReadyMark = 8;
 constexpr int kTmChat = 38;
+// The match entry panes of co-op matches and the frame behind them.
+constexpr int kTmEntryMain = 35, kTmEntrySub = 36, kTmEntryFrame = 37;
+
+class PMatchEntryMain;
+class PMatchEntrySub;
 
 // The 60-second countdown. Remaining seconds are 60 - elapsed / 1000 in
 // unsigned arithmetic; more than 60 (a clock that stepped back) counts as 0.
@@ -151,6 +156,14 @@ public:
     // The bridge's peer match for the room, at most once per 3000 ms.
     void StartBridge();
     bool IsReady() const { return m_ready; }
+    // A co-op match whose group leader plays his own squad: the entry
+    // panes replace the own and opponent lists.
+    bool MatchEntryMode() const { return m_matchEntryMode; }
+    PMatchEntryMain* EntryMain();
+    PMatchEntrySub* EntrySub();
+    // The entry the panes show: side record 0 with team record 0's co-op
+    // owners (null outside match entry).
+    INSTANTTEAM const* EntryTeam() const;
     bool OwnSideDone() const { return m_ownSideDone; }
     bool OpponentSideDone() const { return m_opponentSideDone; }
     CTeamMgmtCountdown const& Countdown() const { return m_countdown; }
@@ -174,6 +187,9 @@ public:
     int OnChildCheckChanged(CPaneID* id, std::intptr_t param) override;
     int OnChildMouseEnter(CPaneID* id, std::intptr_t param) override;
     bool TrySwap(std::uint32_t target);
+    // Match entry: the pick swapped with a manager's candidate (`owner` the
+    // manager's user serial). A candidate already in the entry is refused.
+    bool TrySwapCandidate(INSTANTPLAYER const& candidate, std::uint32_t owner);
     // Recovery of one player (0: all) with LP: 135 after the confirmation.
     bool RecoverPlayers(std::uint32_t player);
     // A stored tactic set made current (68/27) after the confirmation.
@@ -215,6 +231,10 @@ private:
     // effective attributes (roomteammgmt_lists.cpp).
     void FillOwnLists();
     void FillOpponentList(bool bonus);
+    void FillEntry();
+    // The opponents' formation on the match entry's mini pitch, mirrored,
+    // with its name (the side view of side 1 in match entry).
+    void ShowEntrySideView();
     void SetFocus(std::uint32_t player, int side);
     // The player an own or opponent list item at `id` (below the screen)
     // shows; 0 when none. `side` gets 0 or 1.
@@ -242,6 +262,8 @@ private:
     std::u16string m_systemLines;
     std::uint32_t m_selectedPlayer = 0, m_focusPlayer = 0;
     bool m_ownBonus = false, m_opponentBonus = false, m_multiPlay = false;
+    bool m_matchEntryMode = false;
+    ZRef<INSTANTTEAM> m_entryTeam;
 };
 
 // The room screen X's main screen.

@@ -2,6 +2,7 @@
 // with LP, loading a stored tactic set and item use, and the server's
 // answers to them (64 sub-codes 2, 3, 19, 24 and 27, 141, 89).
 #include "client/screens/lobby/roomteammgmt.h"
+#include "client/screens/lobby/matchentrypanes.h"
 
 #include "client/bridge/gamecontext.h"
 #include "client/core/app/log.h"
@@ -127,9 +128,45 @@ bool CRoomTeamMgmtPane::TrySwap(std::uint32_t target)
         LogInfo("[CTeamMgmtPane] swap %u/%u refused", selected, target);
         return false;
     }
-    RtmSend(kTeamEditMessage, BuildSwapBody(ctx.gameType, 0, selected, target, 0, 0));
+    // In match entry each player goes with the user who contributed him.
+    INSTANTTEAM const* entry = m_matchEntryMode ? m_entryTeam.get() : nullptr;
+    RtmSend(kTeamEditMessage, BuildSwapBody(ctx.gameType, 0, selected, target, entry ? entry->FindCoopValue(selected) : 0,
+                                            entry ? entry->FindCoopValue(target) : 0));
     Enable(0);
     LogInfo("[CTeamMgmtPane] swap %u/%u requested (68/2)", selected, target);
+    return true;
+}
+
+bool CRoomTeamMgmtPane::TrySwapCandidate(INSTANTPLAYER const& candidate, std::uint32_t owner)
+{
+    if (m_ready || !LeadsGroup() || m_selectedPlayer == 0 || !m_sides[0] || !m_matchEntryMode || !m_entryTeam)
+        return false;
+    OBMMPlayer* s = RtmFindPlayer(*m_sides[0], m_selectedPlayer);
+    const std::uint32_t selected = m_selectedPlayer, target = candidate.PlayerId;
+    if (!s || target == selected)
+        return false;
+    SelectPlayer(0);
+    // A candidate the entry holds already (with an owner, or by his id in
+    // its order) cannot come in a second time.
+    if (m_entryTeam->FindCoopValue(target) != 0 || m_entryTeam->GetPlayer(target)) {
+        ShowMessageBox(Localized(kTmAlreadyInStarting), 1);
+        LogInfo("[CTeamMgmtPane] candidate %u is in the entry already", target);
+        return false;
+    }
+    // He comes from the reserve for the rules.
+    SLineupCheckPlayer incoming = LineupCheckPlayerOf(candidate);
+    for (std::int16_t& c : incoming.codes)
+        c = 33;
+    const std::u16string refusal = SwapRefusal(LineupCheckPlayerOf(*s), incoming, false, true);
+    if (!refusal.empty()) {
+        ShowMessageBox(refusal, 1);
+        LogInfo("[CTeamMgmtPane] swap %u/%u refused", selected, target);
+        return false;
+    }
+    CGameContext& ctx = *CGameContext::GetInstance();
+    RtmSend(kTeamEditMessage, BuildSwapBody(ctx.gameType, 0, selected, target, m_entryTeam->FindCoopValue(selected), owner));
+    Enable(0);
+    LogInfo("[CTeamMgmtPane] swap %u/%u of user %u requested (68/2)", selected, target, owner);
     return true;
 }
 
@@ -142,9 +179,21 @@ bool CRoomTeamMgmtPane::RecoverPlayers(std::uint32_t player)
     if (!m_sides[0])
         return false;
     int cost = 0;
-    for (OBMMPlayer const& p : m_sides[0]->players)
-        if (player == 0 || p.playerId == player)
-            cost += RecoveryCost(p.status.fatigue);
+    CGameContext& context = *CGameContext::GetInstance();
+    if (m_matchEntryMode && player == 0) {
+        // Everyone's recovery in match entry: the group's candidates.
+        const int group = context.GetMyGroup();
+        for (auto const& e : context.users)
+            if (SlotGroup(e.value.slot) == group && SlotPosition(e.value.slot) < 4)
+                for (SUserTeamRecord const& r : e.value.teamRecords)
+                    for (OBMMPlayer const& p : r.players)
+                        if (p.positions[0] < ePOS_LOCK)
+                            cost += RecoveryCost(p.status.fatigue);
+    } else {
+        for (OBMMPlayer const& p : m_sides[0]->players)
+            if (player == 0 || p.playerId == player)
+                cost += RecoveryCost(p.status.fatigue);
+    }
     if (cost == 0) {
         ShowMessageBox(Localized(kTmNothingToRecover), 1);
         return false;
@@ -297,6 +346,9 @@ void CRoomTeamMgmtPane::OnTeamEditReply(std::uint8_t sub, CInPacket& in)
     if (sub == kKickTakersSubCode && LeadsGroup())
         return;
     RefreshOwnSide();
+    if (sub == kSwapSubCode && m_matchEntryMode)
+        if (PMatchEntryMain* main = EntryMain())
+            main->BlinkPlayers(e.a, e.b);
     if (sub == kSwapSubCode) {
         USERINFO* u = ctx.FindUser(e.usn);
         const std::u16string manager = u ? EscapeMarkupText(u->name.c_str()) : std::u16string();

@@ -8,6 +8,8 @@
 #include "client/data/rules/card.h"
 #include "client/data/static/permanentdata.h"
 #include "client/screens/lobby/lobbyhost.h"
+#include "client/screens/lobby/matchentrypanes.h"
+#include "client/screens/squad/positionlist.h"
 #include "client/screens/team/matchentry.h"
 #include "client/screens/team/sideview.h"
 #include "client/ui/common/popupmenu.h"
@@ -44,6 +46,33 @@ std::vector<OBMMPlayer const*> RtlTeamOrder(SUserTeamRecord const& team)
 
 } // namespace
 
+ZRef<INSTANTTEAM> TmEntryTeam(SUserTeamRecord const& side, INSTANTTEAM const* record0, CCardPool* ownCards)
+{
+    ZRef<INSTANTTEAM> team = new INSTANTTEAM();
+    team->TeamId = static_cast<std::uint32_t>(side.profile.GetTeamId());
+    team->TeamName = side.profile.GetTeamName();
+    team->LinkA = static_cast<std::uint32_t>(side.profile.GetOwnCrest());
+    // The co-op owners are team record 0's.
+    if (record0)
+        team->Coop = record0->Coop;
+    for (OBMMPlayer const* p : RtlTeamOrder(side)) {
+        INSTANTPLAYER shown;
+        shown.Fill(*p, false, nullptr, 0, true, 0);
+        auto target = side.markTargets.find(p->playerId);
+        shown.SlotValue = target != side.markTargets.end() ? target->second : 0;
+        const auto id = static_cast<std::int32_t>(p->playerId);
+        team->Players.SetAt(id, ZRef<ZRefCountedDummy<INSTANTPLAYER>>(new ZRefCountedDummy<INSTANTPLAYER>(shown)));
+        team->Order.Add(id);
+    }
+    // The side's own players (no co-op owner) take the local user's cards.
+    if (ownCards) {
+        ZList<SCard> cards;
+        ownCards->CopyCards(cards);
+        team->SetCards(cards, 0);
+    }
+    return team;
+}
+
 STmOwnRows TmOwnRows(SUserTeamRecord const& side, CCardPool* pool, bool bonus, int deck)
 {
     STmOwnRows rows;
@@ -72,13 +101,38 @@ _PYrPlayerList* CRoomTeamMgmtPane::OpponentList()
     return dynamic_cast<_PYrPlayerList*>(PaneAt({kTmOpponent, kTmOpponentList}));
 }
 
+PMatchEntryMain* CRoomTeamMgmtPane::EntryMain() { return GetChild<PMatchEntryMain>(kTmEntryMain); }
+
+PMatchEntrySub* CRoomTeamMgmtPane::EntrySub() { return GetChild<PMatchEntrySub>(kTmEntrySub); }
+
+INSTANTTEAM const* CRoomTeamMgmtPane::EntryTeam() const { return m_entryTeam.get(); }
+
+void CRoomTeamMgmtPane::FillEntry()
+{
+    PMatchEntryMain* main = EntryMain();
+    if (!main || !m_sides[0])
+        return;
+    CGameContext& ctx = *CGameContext::GetInstance();
+    // Only the leader's own squad plays with the local user's cards.
+    m_entryTeam = TmEntryTeam(*m_sides[0], ctx.ownTeam.get(), LeadsGroup() ? CMyCardPool::GetInstance() : nullptr);
+    for (PMatchEntryPlayerList* list : {main->Starting(), main->Bench()})
+        if (list)
+            list->SetHost(this);
+    main->FillEntry(*m_entryTeam, m_ownBonus);
+}
+
 bool CRoomTeamMgmtPane::HoldsLeadSlot() const
 {
     USERINFO* me = CGameContext::GetInstance()->FindMyUser();
     return me && IsTeamLeadSlot(me->slot);
 }
 
-INSTANTTEAM const* CRoomTeamMgmtPane::TeamRecord0() const { return CGameContext::GetInstance()->ownTeam.get(); }
+INSTANTTEAM const* CRoomTeamMgmtPane::TeamRecord0() const
+{
+    if (m_matchEntryMode && m_entryTeam)
+        return m_entryTeam.get();
+    return CGameContext::GetInstance()->ownTeam.get();
+}
 
 SFormationSlots const* CRoomTeamMgmtPane::OwnSetZero() const
 {
@@ -110,6 +164,16 @@ void CRoomTeamMgmtPane::FillOwnLists()
 {
     if (!m_sides[0])
         return;
+    if (m_matchEntryMode) {
+        FillEntry();
+        // The candidates' placed marks follow the entry.
+        if (PMatchEntrySub* sub = EntrySub())
+            sub->ShowTab();
+        const std::uint32_t pick = m_selectedPlayer;
+        m_selectedPlayer = 0;
+        SelectPlayer(pick);
+        return;
+    }
     // Rooms show no decks: every record carries 2.
     const int deck = ActiveDeckIndex(false, false, false, -1);
     STmOwnRows rows = TmOwnRows(*m_sides[0], CMyCardPool::GetInstance(), m_ownBonus, deck);
@@ -148,11 +212,37 @@ void CRoomTeamMgmtPane::FillOpponentList(bool bonus)
         if (OwnListOfCode(p->positions[0]) == ETmOwnList::Starting)
             rows.push_back(RtlShownPlayer<InstantYrPlayerAug>(*p, nullptr, bonus, deck, *m_sides[1]));
     TmFillList(*list, rows, false);
+    // The match entry's opponent page lists them too.
+    if (PMatchEntrySub* sub = EntrySub())
+        if (PMatchEntrySubOpponent* page = sub->Opponent())
+            if (PMatchEntrySubOpponentList* entryList = page->List()) {
+                entryList->SetHost(this);
+                TmFillList(*entryList, rows, false);
+            }
+}
+
+void CRoomTeamMgmtPane::ShowEntrySideView()
+{
+    PMatchEntrySub* sub = m_matchEntryMode ? EntrySub() : nullptr;
+    PMatchEntrySubOpponent* page = sub ? sub->Opponent() : nullptr;
+    if (!page || !m_sides[1])
+        return;
+    const auto formation = static_cast<std::int32_t>(m_sides[1]->tacticSets[0].formationId);
+    if (auto* pitch = page->GetChild<PPositionList>(kMoPitch))
+        pitch->ShowFormationTemplate(formation, ePOS_NONE, true);
+    COBPermanentData const* data = COBPermanentData::Published();
+    OBFormation const* f = data ? data->FindFormation(formation) : nullptr;
+    SetPaneText(page->GetChildByIndex(kMoFormation), f ? EscapeMarkupText(std::u16string(f->name.c_str(), static_cast<std::size_t>(f->name.GetLength()))) : std::u16string());
 }
 
 void CRoomTeamMgmtPane::SelectPlayer(std::uint32_t player)
 {
     m_selectedPlayer = player;
+    if (m_matchEntryMode) {
+        if (PMatchEntryMain* main = EntryMain(); main && m_entryTeam)
+            main->SelectPlayer(*m_entryTeam, player);
+        return;
+    }
     TmSelectInOwnLists(player, {OwnStartingList(), OwnBenchList()});
 }
 
@@ -161,6 +251,22 @@ std::uint32_t CRoomTeamMgmtPane::PlayerAt(CPaneID* id, int& side)
     // [6/0/12/i/..], [6/1/2/i/..] or [2/8/i/..].
     const int n = CPaneID::Length(id);
     const int top = CPaneID::GetIndex(id, 0);
+    // [35/12/i/..], [35/13/i/..]: the entry; [36/2/6/i/..]: its opponents.
+    if (top == kTmEntryMain && n >= 3) {
+        PMatchEntryMain* main = EntryMain();
+        const int at = CPaneID::GetIndex(id, 1);
+        PMatchEntryPlayerList* list = !main ? nullptr : at == kMeStarting ? main->Starting() : at == kMeBench ? main->Bench() : nullptr;
+        InstantPlayerAug const* r = list ? list->ItemRecord(CPaneID::GetIndex(id, 2)) : nullptr;
+        side = 0;
+        return r ? r->PlayerId : 0;
+    }
+    if (top == kTmEntrySub && n >= 4 && CPaneID::GetIndex(id, 1) == kMsOpponent && CPaneID::GetIndex(id, 2) == kMoList) {
+        PMatchEntrySub* sub = EntrySub();
+        PMatchEntrySubOpponentList* list = sub && sub->Opponent() ? sub->Opponent()->List() : nullptr;
+        InstantYrPlayerAug const* r = list ? list->ItemRecord(CPaneID::GetIndex(id, 3)) : nullptr;
+        side = 1;
+        return r ? r->PlayerId : 0;
+    }
     if (top == kTmOwn && n >= 4) {
         const int page = CPaneID::GetIndex(id, 1);
         _PMyPlayerList* list = page == kTmOwnStarting && CPaneID::GetIndex(id, 2) == kTmStartingList ? OwnStartingList()
@@ -184,6 +290,11 @@ void CRoomTeamMgmtPane::SetFocus(std::uint32_t player, int side)
     if (player == m_focusPlayer || !m_sides[side])
         return;
     m_focusPlayer = player;
+    if (m_matchEntryMode) {
+        if (PMatchEntryMain* main = EntryMain(); main && side == 0 && m_entryTeam)
+            main->ShowPlayer(*m_entryTeam, player);
+        return;
+    }
     // The own header names the focused player of the own side.
     if (side == 0)
         for (OBMMPlayer const& p : m_sides[0]->players)
@@ -195,6 +306,22 @@ void CRoomTeamMgmtPane::SetFocus(std::uint32_t player, int side)
 int CRoomTeamMgmtPane::OnChildSelChanged(CPaneID* id, std::intptr_t param)
 {
     const int n = CPaneID::Length(id);
+    // An entry list's item: the pick and the focus, not while ready.
+    if (n == 2 && CPaneID::GetIndex(id, 0) == kTmEntryMain && m_matchEntryMode) {
+        PMatchEntryMain* main = EntryMain();
+        const int at = CPaneID::GetIndex(id, 1);
+        PMatchEntryPlayerList* list = !main ? nullptr : at == kMeStarting ? main->Starting() : at == kMeBench ? main->Bench() : nullptr;
+        if (list && !m_ready) {
+            const int item = list->GetCurSel();
+            InstantPlayerAug const* r = item >= 0 ? list->ItemRecord(item) : nullptr;
+            if (r && r->PlayerId != m_selectedPlayer) {
+                SelectPlayer(r->PlayerId);
+                SetFocus(r->PlayerId, 0);
+                LogInfo("[CTeamMgmtPane] entry player %u picked", r->PlayerId);
+            }
+        }
+        return 1;
+    }
     if (n == 3 && CPaneID::GetIndex(id, 0) == kTmOwn) {
         const int page = CPaneID::GetIndex(id, 1);
         _PMyPlayerList* list = page == kTmOwnStarting ? OwnStartingList() : page == kTmOwnBench ? OwnBenchList() : nullptr;
@@ -251,6 +378,39 @@ int CRoomTeamMgmtPane::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
         }
     }
     int side = 0;
+    if (m_matchEntryMode && CPaneID::GetIndex(id, 0) == kTmEntryMain) {
+        const int n = CPaneID::Length(id);
+        // Recovery of all ([35/10]) or of an item's player ([35/12|13/i/18]).
+        if (n == 2 && CPaneID::GetIndex(id, 1) == kMeRecoverAll) {
+            RecoverPlayers(0);
+            return 1;
+        }
+        if (n == 4 && CPaneID::GetIndex(id, 3) == kMeItemRecover)
+            if (const std::uint32_t player = PlayerAt(id, side)) {
+                RecoverPlayers(player);
+                return 1;
+            }
+    }
+    // A candidate's swap button ([36/1/0/i/24]) brings him into the entry.
+    if (m_matchEntryMode && CPaneID::Length(id) == 5 && CPaneID::GetIndex(id, 0) == kTmEntrySub &&
+        CPaneID::GetIndex(id, 1) == kMsCharacters && CPaneID::GetIndex(id, 2) == kMcList &&
+        CPaneID::GetIndex(id, 4) == kMsItemSwap) {
+        PMatchEntrySub* sub = EntrySub();
+        PMatchEntrySublist* list = sub && sub->Characters() ? sub->Characters()->List() : nullptr;
+        if (SMatchEntrySubInstantPlayer const* c = list ? list->Candidate(CPaneID::GetIndex(id, 3)) : nullptr)
+            if (SwapClickCounts(m_ready, LeadsGroup(), m_selectedPlayer)) {
+                const SMatchEntrySubInstantPlayer copy = *c;
+                TrySwapCandidate(copy, copy.owner);
+            }
+        return 1;
+    }
+    // The swap button of an entry item swaps the pick with its player.
+    if (CPaneID::GetIndex(id, 0) == kTmEntryMain && CPaneID::Length(id) == 4 && CPaneID::GetIndex(id, 3) == kMeItemSwap)
+        if (const std::uint32_t player = PlayerAt(id, side);
+            player && SwapClickCounts(m_ready, LeadsGroup(), m_selectedPlayer)) {
+            TrySwap(player);
+            return 1;
+        }
     // The swap marker of an own item swaps the pick with its player.
     if (CPaneID::GetIndex(id, 0) == kTmOwn && CPaneID::Length(id) == 5 &&
         CPaneID::GetIndex(id, 4) == kTmItemSwapMarker)

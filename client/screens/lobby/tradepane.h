@@ -11,6 +11,7 @@
 #include "client/screens/squad/playerinfo.h"
 #include "client/screens/squad/playerlist.h"
 #include "client/screens/squad/positionlist.h"
+#include "client/screens/team/teameditmsg.h"
 
 #include <cstdint>
 #include <functional>
@@ -22,7 +23,7 @@ class CInPacket;
 
 
 constexpr char16_t kTradeLayout[] = u"xml\\_tradepane.xml";
-constexpr std::uint16_t kTradeRequestMessage = 147, kTradeReplyMessage = 167, kTeamResendMessage = 18;
+constexpr std::uint16_t kTradeRequestMessage = 147, kTradeReplyMessage = 167;
 constexpr int kTradeReplyTimeoutMs = 600000;
 constexpr int kTradeListRows = 17;
 constexpr std::uint32_t kTradeShopItem = 401200;

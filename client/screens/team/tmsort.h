@@ -98,13 +98,17 @@ public:
     {
         m_order.Click(column);
         std::vector<ZRef<T>> v(this->m_items.begin(), this->m_items.end());
-        TmSortAll(v, m_order, [](ZRef<T> const& r, int c) { return TmSortKey(*r, c, L); });
+        const ETmSortList keys = SortKeys();
+        TmSortAll(v, m_order, [keys](ZRef<T> const& r, int c) { return TmSortKey(*r, c, keys); });
         for (int i = 0; i < static_cast<int>(v.size()); ++i)
             this->m_items[i] = v[static_cast<std::size_t>(i)];
         // The refresh keeps the page, clamped to the last.
         this->RefreshItems(1);
     }
     CTmSortOrder const& Order() const { return m_order; }
+    // The column keys this list sorts by; a list class that reuses another's
+    // items and filling under other columns answers its own.
+    virtual ETmSortList SortKeys() const { return L; }
 
 private:
     CTmSortOrder m_order;
