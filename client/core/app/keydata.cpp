@@ -164,14 +164,9 @@ void CKeyDataIndex::SetNames(CNames names)
 void CKeyDataIndex::SetNamesLater(const void* owner, std::function<void(CNames&)> fill)
 {
     std::lock_guard g(m_lock);
+    Empty();
     m_fill = std::move(fill);
     m_fillOwner = owner;
-    m_names = CNames {};
-    m_keyText.clear();
-    m_keys.clear();
-    m_byId.clear();
-    m_root = nullptr;
-    m_ready = false;
 }
 
 void CKeyDataIndex::DropNamesLater(const void* owner)
@@ -200,6 +195,11 @@ bool CKeyDataIndex::Names(std::int32_t id, std::u16string& display, std::u16stri
 void CKeyDataIndex::Clear()
 {
     std::lock_guard g(m_lock);
+    Empty();
+}
+
+void CKeyDataIndex::Empty()
+{
     m_fill = nullptr;
     m_fillOwner = nullptr;
     m_names = CNames {};

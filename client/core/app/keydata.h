@@ -46,7 +46,6 @@ public:
         void Reserve(std::size_t names, std::size_t chars);
         // A player's names; the full name comes in parts, joined as given.
         void Add(std::u16string_view display, std::int32_t id, std::initializer_list<std::u16string_view> full);
-        std::size_t Count() const { return m_entries.size(); }
 
     private:
         friend class CKeyDataIndex;
@@ -62,9 +61,10 @@ public:
     // The players' names; the index is ready after.
     void SetNames(std::vector<SName> names);
     void SetNames(CNames names);
-    // The names made by fill on first use instead (by what holds them then):
-    // the index counts as ready meanwhile. DropNamesLater forgets the fill
-    // of owner when it has not run yet (the index is then empty).
+    // The names made by fill on first use instead (by what holds them then;
+    // it runs under the index's lock and must not use the index): the index
+    // counts as ready meanwhile. DropNamesLater forgets the fill of owner
+    // when it has not run yet (the index is then empty).
     void SetNamesLater(const void* owner, std::function<void(CNames&)> fill);
     void DropNamesLater(const void* owner);
     // The names of a player the index holds (the last given for it); false
@@ -96,6 +96,7 @@ private:
     // With m_lock held.
     void Adopt(CNames names, SSorted sorted);
     void FillIfLater();
+    void Empty();
 
     std::mutex m_lock;
     ZRef<SKeyData> m_root;
