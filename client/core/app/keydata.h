@@ -6,8 +6,9 @@
 #include "client/core/framework/zref.h"
 
 #include <cstdint>
+#include <functional>
 #include <list>
-#include <map>
+#include <initializer_list>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -38,10 +39,36 @@ public:
         std::u16string full;
     };
 
+    // Names gathered in one text instead of two strings each (for the many
+    // players of the static data).
+    class CNames {
+    public:
+        void Reserve(std::size_t names, std::size_t chars);
+        // A player's names; the full name comes in parts, joined as given.
+        void Add(std::u16string_view display, std::int32_t id, std::initializer_list<std::u16string_view> full);
+
+    private:
+        friend class CKeyDataIndex;
+        struct SEntry {
+            std::uint32_t display, displayLength, full, fullLength;  // in m_text
+            std::int32_t id;
+        };
+        std::u16string m_text;
+        std::vector<SEntry> m_entries;
+    };
+
     static CKeyDataIndex& Instance();
     // The players' names; the index is ready after.
     void SetNames(std::vector<SName> names);
-    // The names of a player the index holds; false for others.
+    void SetNames(CNames names);
+    // The names made by fill on first use instead (by what holds them then;
+    // it runs under the index's lock and must not use the index): the index
+    // counts as ready meanwhile. DropNamesLater forgets the fill of owner
+    // when it has not run yet (the index is then empty).
+    void SetNamesLater(const void* owner, std::function<void(CNames&)> fill);
+    void DropNamesLater(const void* owner);
+    // The names of a player the index holds (the last given for it); false
+    // for others.
     bool Names(std::int32_t id, std::u16string& display, std::u16string& full);
     void Clear();
     bool IsReady();
@@ -50,11 +77,36 @@ public:
     friend void CopyKeyIndex(CKeyDataIndex& index, std::u16string_view text, SKeyData& out);
 
 private:
+    // A lower-cased display name (in m_keyText) with its player; head holds
+    // its first four characters, the first in the top bits (zeros past the
+    // end), so that most comparisons never read the text.
+    struct SKey {
+        std::uint64_t head;
+        std::uint32_t at, length;
+        std::int32_t id;
+    };
+    std::u16string_view KeyOf(SKey const& k) const { return std::u16string_view(m_keyText).substr(k.at, k.length); }
+
+    struct SSorted {
+        std::u16string keyText;
+        std::vector<SKey> keys;
+        std::vector<std::pair<std::int32_t, std::uint32_t>> byId;
+    };
+    static SSorted Sort(CNames const& names);
+    // With m_lock held.
+    void Adopt(CNames names, SSorted sorted);
+    void FillIfLater();
+    void Empty();
+
     std::mutex m_lock;
     ZRef<SKeyData> m_root;
     bool m_ready = false;
-    std::vector<std::pair<std::u16string, std::int32_t>> m_names;  // lower-cased, sorted
-    std::map<std::int32_t, std::pair<std::u16string, std::u16string>> m_byId;
+    std::function<void(CNames&)> m_fill;
+    const void* m_fillOwner = nullptr;
+    CNames m_names;  // as given
+    std::u16string m_keyText;
+    std::vector<SKey> m_keys;  // sorted by text, equal texts as given
+    std::vector<std::pair<std::int32_t, std::uint32_t>> m_byId;  // id and entry of m_names, sorted by id
 };
 
 // When the index is ready and its root key occurs in the text: makes the

@@ -560,15 +560,21 @@ ZXStringW COBPermanentData::GetPlayerFullName(std::int32_t playerId) const
     return p ? FullNameOf(*p) : ZXStringW();
 }
 
-ZXStringW COBPermanentData::FullNameOf(const OBPlayer& player) const
+COBPermanentData::SNameParts COBPermanentData::FullNameParts(const OBPlayer& player) const
 {
     const OBPlayer* p = &player;
     const bool local = LocalScriptNation(m_nation) && !p->localFirstName.IsEmpty() && !p->localLastName.IsEmpty();
     const ZXStringW& first = local ? p->localFirstName : p->firstName;
     const ZXStringW& last = local ? p->localLastName : p->lastName;
     if (SurnameFirst(p->nationality))
-        return Joined(last, u"", 0, first);
-    return Joined(first, u" ", 1, last);
+        return SNameParts {last, u"", first};
+    return SNameParts {first, u" ", last};
+}
+
+ZXStringW COBPermanentData::FullNameOf(const OBPlayer& player) const
+{
+    const SNameParts n = FullNameParts(player);
+    return Joined(n.first, n.middle.data(), static_cast<int>(n.middle.size()), n.last);
 }
 
 ZXStringW COBPermanentData::GetPlayerLongName(std::int32_t playerId) const

@@ -4,6 +4,7 @@
 #include "client/core/app/nation.h"
 #include "client/core/app/services.h"
 #include "client/core/framework/zexception.h"
+#include "client/data/static/keyindex.h"
 #include "client/data/static/loadworkers.h"
 #include "client/data/static/tableload.h"
 #include "client/data/static/textrules.h"
@@ -38,7 +39,7 @@ COBPermanentData::COBPermanentData(SPermanentDataSetup setup)
     m_fieldTerminator = u"|";
 }
 
-COBPermanentData::~COBPermanentData() = default;
+COBPermanentData::~COBPermanentData() { CKeyDataIndex::Instance().DropNamesLater(this); }
 
 void COBPermanentData::DropLater(std::shared_ptr<void> leftovers)
 {

@@ -223,6 +223,14 @@ public:
     // Players.
     ZXStringW BuildPlayerShortName(std::int32_t playerId) const;
     ZXStringW GetPlayerFullName(std::int32_t playerId) const;
+    // The parts a player's full name joins: first, middle, then last.
+    struct SNameParts
+    {
+        const ZXStringW& first;
+        std::u16string_view middle;
+        const ZXStringW& last;
+    };
+    SNameParts FullNameParts(const OBPlayer& player) const;
     ZXStringW GetPlayerLongName(std::int32_t playerId) const;
     ZXStringW GetPlayerDisplayName(std::int32_t playerId) const;
     int SearchPlayersByName(std::u16string_view query, ZArray<std::int32_t>& out) const;

@@ -1,6 +1,7 @@
 #include "client/data/static/staticdata_test.h"
 #include "client/data/static/dbtable.h"
 #include "client/data/static/ratingrules.h"
+#include "client/data/static/keyindex.h"
 #include "client/data/static/playerorder.h"
 #include "client/data/static/textpool.h"
 #include "client/data/static/textrules.h"
@@ -424,6 +425,45 @@ TEST(PermanentData, PlayerNamesAndShortNames)
     EXPECT_EQ(W(s->GetPlayerLongName(2)), u"앨런 스미스 (Alan Smith)");
     EXPECT_EQ(W(s->GetPlayerLongName(3)), u" Pele");
     EXPECT_EQ(team.leagueInfoSet, 1);
+}
+
+TEST(PermanentData, TheAutoCompleteIndexGathersTheNamesOnFirstUseWhileTheStoreLasts)
+{
+    TestWorld w;
+    w.Set(u"country.db", u"14|England|잉글랜드|1~167|Korea|대한민국|3~");
+    w.Set(u"player.db", PlayerRow {1, u"Min", u"Park", 0, u"all", 167}.Text() +
+                            PlayerRow {2, u"Alan", u"Smith", 0, u"all", 14}.Text() +
+                            PlayerRow {3, u"Bo", u"Smith", 0, u"all", 14}.Text());
+    w.Set(u"player_kor.db", u"1|민|박|0~2|앨런|스미스|~");
+    auto s = w.Make();
+    ASSERT_EQ(s->LoadCountryTable(), 1);
+    ASSERT_EQ(s->LoadPlayerTable(), 1);
+    ASSERT_EQ(s->LoadPlayerNameTable(), 1);
+    OBTeam team;
+    for (int id : {1, 2, 3})
+        team.squad.Add(id);
+    s->SetTeamInfo(team, 13, 10);
+    s->BuildDisplayNameIndex();
+    CKeyDataIndex& index = CKeyDataIndex::Instance();
+    EXPECT_TRUE(index.IsReady());
+    // The full names as the store joins them: the local ones, surname first
+    // for nationality 167.
+    std::u16string display, full;
+    ASSERT_TRUE(index.Names(1, display, full));
+    EXPECT_EQ(display, u"박민");
+    EXPECT_EQ(full, u"박민");
+    ASSERT_TRUE(index.Names(2, display, full));
+    EXPECT_EQ(display, u"A. 스미스");
+    EXPECT_EQ(full, u"앨런 스미스");
+    ASSERT_TRUE(index.Names(3, display, full));
+    EXPECT_EQ(full, W(s->GetPlayerFullName(3)));
+    EXPECT_EQ(index.NameCount(), 3u);
+
+    // Built again and never used: the names go with the store.
+    s->BuildDisplayNameIndex();
+    s.reset();
+    EXPECT_FALSE(index.IsReady());
+    EXPECT_FALSE(index.Names(2, display, full));
 }
 
 TEST(PermanentData, JerseyNamesFollowTheLeague)

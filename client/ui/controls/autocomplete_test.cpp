@@ -205,3 +205,112 @@ TEST(KeyData, TheIndexAnswersOnlyWhenReadyAndKeepsAFewNodes)
 }
 
 } // namespace
+
+namespace {
+
+// The ids CopyKeyIndex finds for text, by the plain rule: the names whose
+// lower case starts with it, in the order of their lower case, equal ones
+// as given.
+std::vector<std::int32_t> PlainMatches(std::vector<CKeyDataIndex::SName> const& names, std::u16string const& text)
+{
+    std::vector<std::pair<std::u16string, std::int32_t>> lowered;
+    for (auto const& n : names)
+        lowered.emplace_back(LowerKeyText(n.display), n.id);
+    std::stable_sort(lowered.begin(), lowered.end(), [](auto const& a, auto const& b) { return a.first < b.first; });
+    std::vector<std::int32_t> out;
+    for (auto const& [key, id] : lowered)
+        if (key.starts_with(text))
+            out.push_back(id);
+    return out;
+}
+
+std::vector<std::int32_t> Matches(CKeyDataIndex& index, std::u16string const& text)
+{
+    SKeyData tree;
+    CopyKeyIndex(index, text, tree);
+    std::vector<std::int32_t> found;
+    tree.Lookup(text, found);
+    return found;
+}
+
+} // namespace
+
+TEST(KeyData, MatchesComeInTheOrderOfTheirLowerCaseAndEqualOnesAsGiven)
+{
+    // Names that share their first four characters or end within them, a
+    // NUL inside, capitals that lower to a name given earlier, and random
+    // short names over a few letters (Latin capitals among them).
+    std::vector<CKeyDataIndex::SName> names;
+    std::int32_t id = 1;
+    for (std::u16string s : {u"abcdx", u"abcd", u"abc", u"ABCD", u"abcde", u"abd", u"ab", u"a", u"b", u"abcdx"})
+        names.push_back({s, id++, u""});
+    names.push_back({std::u16string(u"ab\0z", 4), id++, u""});
+    names.push_back({std::u16string(u"ab\0", 3), id++, u""});
+    const char16_t letters[] = {u'a', u'b', u'A', u'B', u'\u00e9', u'\u00c9', u' ', 0};
+    std::uint32_t seed = 7;
+    for (int i = 0; i < 600; ++i) {
+        std::u16string s;
+        seed = seed * 1103515245u + 12345u;
+        for (std::uint32_t n = (seed >> 16) % 8; n > 0; --n) {
+            seed = seed * 1103515245u + 12345u;
+            s += letters[(seed >> 16) % 8];
+        }
+        names.push_back({s, id++, u""});
+    }
+    CKeyDataIndex index;
+    index.SetNames(names);
+    EXPECT_EQ(index.NameCount(), names.size());
+    for (std::u16string text : {u"a", u"ab", u"abc", u"abcd", u"abcde", u"b", u"ba", u"\u00e9", u"a b", u"aab",
+                                u"bab", u"abab"}) {
+        EXPECT_EQ(Matches(index, text), PlainMatches(names, text)) << std::string(text.begin(), text.end());
+    }
+    EXPECT_EQ(Matches(index, std::u16string(u"ab\0", 3)), PlainMatches(names, std::u16string(u"ab\0", 3)));
+    EXPECT_EQ(Matches(index, u"abcd"), (std::vector<std::int32_t> {2, 4, 5, 1, 10}))
+        << "\"ABCD\" after \"abcd\" as given, then the longer names";
+}
+
+TEST(KeyData, ThePlayerGivenLastForAnIdKeepsItsNames)
+{
+    CKeyDataIndex index;
+    index.SetNames({{u"Ann", 5, u"Ann One"}, {u"Bob", 3, u"Bob Two"}, {u"Cy", 5, u"Cy Three"}});
+    std::u16string display, full;
+    ASSERT_TRUE(index.Names(5, display, full));
+    EXPECT_EQ(display, u"Cy");
+    EXPECT_EQ(full, u"Cy Three");
+    ASSERT_TRUE(index.Names(3, display, full));
+    EXPECT_EQ(full, u"Bob Two");
+    EXPECT_FALSE(index.Names(4, display, full));
+}
+
+TEST(KeyData, NamesGivenLaterAreMadeOnFirstUseAndGoWithTheirOwner)
+{
+    CKeyDataIndex index;
+    int owner = 0, other = 0, fills = 0;
+    auto fill = [&fills](CKeyDataIndex::CNames& names) {
+        ++fills;
+        names.Add(u"Abe", 1, {u"Abe", u" ", u"Lincoln"});
+        names.Add(u"abby", 2, {});
+    };
+    index.SetNames({{u"Old", 9, u""}});
+    index.SetNamesLater(&owner, fill);
+    EXPECT_TRUE(index.IsReady());
+    EXPECT_EQ(fills, 0);
+    index.DropNamesLater(&other);
+    EXPECT_EQ(Matches(index, u"ab"), (std::vector<std::int32_t> {2, 1}));
+    EXPECT_EQ(fills, 1);
+    std::u16string display, full;
+    ASSERT_TRUE(index.Names(1, display, full));
+    EXPECT_EQ(full, u"Abe Lincoln");
+    EXPECT_FALSE(index.Names(9, display, full)) << "the names given before are gone";
+    EXPECT_EQ(index.NameCount(), 2u);
+    EXPECT_EQ(fills, 1);
+    index.DropNamesLater(&owner); // made already: they stay
+    EXPECT_EQ(index.NameCount(), 2u);
+
+    index.SetNamesLater(&owner, fill);
+    index.DropNamesLater(&owner);
+    EXPECT_FALSE(index.IsReady());
+    EXPECT_EQ(index.NameCount(), 0u);
+    EXPECT_TRUE(Matches(index, u"ab").empty());
+    EXPECT_EQ(fills, 1);
+}
