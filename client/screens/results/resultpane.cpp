@@ -9,8 +9,10 @@
 #include "client/core/app/localizedtext.h"
 #include "client/core/app/log.h"
 #include "client/core/app/nation.h"
+#include "client/net/channelmigration.h"
 #include "client/net/packet.h"
 #include "client/screens/lobby/coopendnotice.h"
+#include "client/screens/lobby/baritems.h"
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/lobby/mainbar.h"
 #include "client/screens/lobby/matchstart.h"
@@ -88,7 +90,8 @@ void NoTransition(CPane*, CPane*) {}
 bool ResultPathInside(std::filesystem::path const& folder, std::string const& name)
 {
     namespace fs = std::filesystem;
-    if (name.empty())
+    // No folder confines nothing.
+    if (name.empty() || folder.empty())
         return false;
     const fs::path p(name);
     for (auto const& part : p)
@@ -163,7 +166,8 @@ int IResultHost::SeriesOwnWins()
 int IResultHost::SeriesTarget() { return 1; }
 int IResultHost::ReturnKind() { return ResultContext().resultViewFlag; }
 void IResultHost::SetReturnKind(int kind) { ResultContext().resultViewFlag = kind; }
-bool IResultHost::ChannelMigrationRunning() { return false; }
+// A move is under way while its login token is held.
+bool IResultHost::ChannelMigrationRunning() { return CChannelMigration::GetInstance()->GetMoveToken() != 0; }
 bool IResultHost::PrepareChannelMove(CPane*) { return false; }
 int IResultHost::SuperTournamentWinnerValue()
 {
@@ -261,11 +265,36 @@ void IResultHost::SetActionText(std::u16string const& text)
     if (CMainBar* bar = CMainBar::Published())
         SetPaneText(bar->GetChildByIndex(kBarActionButton), text);
 }
-void IResultHost::SetActionAlpha(int, int) {}
+void IResultHost::SetActionAlpha(int offset, int ms)
+{
+    // The button's layer fades toward the offset; 0 ms stops a running fade
+    // there.
+    if (CMainBar* bar = CMainBar::Published())
+        FadeResultPane(bar->GetChildByIndex(kBarActionButton), offset, ms);
+}
 SResultBonus IResultHost::Bonus()
 {
     SResultBonus b;
     b.pcRoom = LobbyHost().IsPCRoom();
+    const int nation = Nation();
+    if (CClientApp* app = GetClientApp(); app && b.pcRoom) {
+        // The table's rates for the room's grade, and the room's own
+        // bonuses that light the root indicator (7) and move the premium
+        // badge aside (8).
+        const int grade = GetPCRoomGrade(app->PcRoomCode(), nation);
+        CIGRBonusTable const& table = *CIGRBonusTable::GetInstance();
+        b.managerTableRate = GetManagerExpBonusPercent(table, grade);
+        b.playerTableRate = GetPlayerExpBonusPercent(table, grade);
+        b.roomBonus7 = app->GetPCRoomBonus(kResultRootIndicatorBonus, nation, nullptr) != 0;
+        b.roomBonus8 = app->GetPCRoomBonus(kResultPremiumShiftBonus, nation, nullptr) != 0;
+    }
+    b.booster = IsPCRoomBoosterActive();
+    if (CMyInfo* me = CMyInfo::GetInstance()) {
+        b.premiumDays = me->m_premiumGrade;
+        b.premiumGrade = me->m_premiumTier;
+    }
+    for (std::uint32_t code : kPremiumMembershipItems)
+        b.premiumItem = b.premiumItem || OwnsUsableItem(code);
     b.managerLevel = LobbyHost().ManagerLevel();
     const SYSTEMTIME t = LobbyHost().ServerTime();
     b.year = t.wYear;

@@ -67,6 +67,10 @@ struct SResultBonus {
 int ResultManagerRate(SResultBonus const& b, int nation);
 int ResultPlayerRate(SResultBonus const& b, int extraPlayerBonus);
 constexpr int kPremiumBadgeShift = 102;
+// The room's bonus kinds the after-match badges ask: the root's PC-room
+// indicator and the premium badge's shift.
+constexpr int kResultRootIndicatorBonus = 7;
+constexpr int kResultPremiumShiftBonus = 8;
 constexpr int kResultBeginnerLevel = 15;
 
 // Where leaving the result screen goes.

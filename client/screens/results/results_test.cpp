@@ -18,7 +18,11 @@
 #include "client/screens/results/results_test_support.h"
 #include "client/screens/results/resultscore.h"
 #include "client/screens/results/stwinnerpopup.h"
+#include "client/core/app/clientapp.h"
+#include "client/core/app/pcroom.h"
 #include "client/data/managers/serverdata.h"
+#include "client/data/managers/session.h"
+#include "client/data/static/features.h"
 #include "client/screens/results/resultteamrecord.h"
 #include "client/screens/results/worldtourreward.h"
 #include "client/data/static/permanentdata.h"
@@ -561,6 +565,72 @@ TEST_F(results_Screen, PremiumBadgeShiftAfterAnOnlineMatch)
     bar->Close();
 }
 
+// The bonus state the badges show, read from the room's PC-room record and
+// the process's bonus table, the booster and the session's premium.
+TEST_F(results_Screen, DefaultBonusReadsTheRoomTheBoosterAndThePremium)
+{
+    struct CRoomHost : CResultTestHost {
+        SResultBonus Bonus() override { return IResultHost::Bonus(); }
+    } room;
+    SetResultHost(&room);
+    CClientApp app;
+    app.SetPcRoomGrade(1);
+    host.pcRoom = true;
+    host.level = 20;
+    CIGRBonusTable& table = *CIGRBonusTable::GetInstance();
+    // Manager experience 50 % and player experience 30 % from grade 1; the
+    // root indicator's bonus (7) earned, the premium shift's (8) not.
+    for (int kind : {30, 3, 7})
+        table.SetAt(static_cast<E_IGR_BONUS_TABLE>(kind), 1);
+    const int boosterFeature = GetFeatureMap()->GetValue(static_cast<eFeatures>(15));
+    GetFeatureMap()->SetAt(static_cast<eFeatures>(15), 1);
+    app.Booster().Start(600);
+    CMyInfo* me = CMyInfo::GetInstance();
+    me->m_premiumGrade = 2;
+    me->m_premiumTier = 1;
+
+    SResultBonus b = room.Bonus();
+    EXPECT_TRUE(b.pcRoom);
+    EXPECT_EQ(b.managerTableRate, 50);
+    EXPECT_EQ(b.playerTableRate, 30);
+    EXPECT_TRUE(b.roomBonus7);
+    EXPECT_FALSE(b.roomBonus8);
+    EXPECT_TRUE(b.booster);
+    EXPECT_EQ(b.premiumDays, 2);
+    EXPECT_EQ(b.premiumGrade, 1);
+    EXPECT_FALSE(b.premiumItem);
+    room.items.insert(20010100);
+    EXPECT_TRUE(room.Bonus().premiumItem);
+
+    // The screen's badges: the booster's images with the rates plus 20 and
+    // the booster rate 50; the premium badge of grade 1.
+    ZRef<CPane> bar = MainBarDouble();
+    for (int i : {17, 26, 27})
+        room.bar[i] = bar->GetChildByIndex(i);
+    screen = new CResultPane(false);
+    ASSERT_TRUE(screen->Create(0));
+    screen->InitialUpdateAll();
+    EXPECT_EQ(screen->BadgeImage(room.bar[17]), u"common\\pcbooster_manager_bonus_120.tga");
+    EXPECT_EQ(screen->BadgeImage(screen->GetChildByIndex(3)), u"common\\pcbooster_player_bonus_100.tga");
+    EXPECT_EQ(screen->BadgeImage(room.bar[26]), u"common\\pc_manager_bonus_premium_silver_20.tga");
+    screen->Close();
+    bar->Close();
+
+    // Outside a PC room no table rate is read.
+    host.pcRoom = false;
+    b = room.Bonus();
+    EXPECT_EQ(b.managerTableRate, 0);
+    EXPECT_FALSE(b.roomBonus7);
+
+    me->m_premiumGrade = me->m_premiumTier = 0;
+    if (boosterFeature)
+        GetFeatureMap()->SetAt(static_cast<eFeatures>(15), boosterFeature);
+    else
+        GetFeatureMap()->RemoveKey(static_cast<eFeatures>(15));
+    table.RemoveAll();
+    SetResultHost(&rh);
+}
+
 // ------------------------------------------------------------ 152, 215
 
 TEST_F(results_Screen, PlayerBonusAndWorldTourReward)
@@ -789,6 +859,8 @@ TEST(results_Paths, ReplayPathsAreConfinedToTheFolder)
     };
     for (auto const& c : cases)
         EXPECT_EQ(ResultPathInside(folder, c.name), c.inside) << c.name;
+    // A folder that could not be told confines nothing.
+    EXPECT_FALSE(ResultPathInside(fs::path(), "a.rpl"));
     fs::remove_all(dir);
 }
 
@@ -932,6 +1004,43 @@ TEST(results_Movie, SaveOutcomes)
     IMovieSaveHost real;
     EXPECT_GT(real.FreeBytes(dir / "replay" / "hl.rpl"), 0u);
     fs::remove_all(dir);
+}
+
+// The highlights are looked for where the engine saves them: the product's
+// folder in the user's documents, at the record's relative name as the
+// bridge writes it.
+TEST(results_Movie, TheHighlightsAreFoundInTheEngineSaveFolder)
+{
+    namespace fs = std::filesystem;
+    const fs::path docs = fs::temp_directory_path() / ("ob2moviedocs." + std::to_string(::getpid()));
+    fs::create_directories(docs / "RezeRezuzi2" / "Movie");
+    std::ofstream(docs / "RezeRezuzi2" / "Movie" / "20261229033000.rep") << "replay";
+    char const* was = std::getenv("OB2_DOCUMENTS_DIR");
+    const std::string saved = was ? was : "";
+    setenv("OB2_DOCUMENTS_DIR", docs.c_str(), 1);
+    struct CFolderHost : IMovieSaveHost {
+        std::uint64_t FreeBytes(std::filesystem::path const& p) override
+        {
+            measured = p;
+            return 0;
+        }
+        bool Box(std::u16string const&, int) override { return true; }
+        std::filesystem::path measured;
+    } host;
+    auto m = std::make_unique<Tarn::CParMatch>();
+    std::snprintf(m->mGameSettings.replayFilePath, sizeof m->mGameSettings.replayFilePath, "%s",
+                  "Movie\\20261229033000.rep");
+    std::snprintf(m->mGameSettings.movieFilePath, sizeof m->mGameSettings.movieFilePath, "%s",
+                  "Movie\\20261229033000.avi");
+    // Found, so the next check (the free space) is reached with its path.
+    EXPECT_EQ(SaveHighlightsMovie(host, m.get()), EMovieSave::NoSpace);
+    EXPECT_EQ(fs::weakly_canonical(host.measured),
+              fs::weakly_canonical(docs / "RezeRezuzi2" / "Movie" / "20261229033000.rep"));
+    if (was)
+        setenv("OB2_DOCUMENTS_DIR", saved.c_str(), 1);
+    else
+        unsetenv("OB2_DOCUMENTS_DIR");
+    fs::remove_all(docs);
 }
 
 // ------------------------------------------------------------ 328
