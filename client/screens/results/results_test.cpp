@@ -32,6 +32,9 @@
 #include "client/net/clientsocket.h"
 #include "client/net/nettest_util.h"
 #include "client/screens/lobby/lobby_test_support.h"
+#include "client/screens/lobby/mainbar.h"
+#include "client/ui/graphics/layer.h"
+#include "client/ui/graphics/vector.h"
 #include "client/ui/controls/annbar.h"
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/selctrl.h"
@@ -628,6 +631,33 @@ TEST_F(results_Screen, DefaultBonusReadsTheRoomTheBoosterAndThePremium)
     else
         GetFeatureMap()->RemoveKey(static_cast<eFeatures>(15));
     table.RemoveAll();
+    SetResultHost(&rh);
+}
+
+// The countdown's fade of the main bar's action button runs on the
+// button's layer, and closing the screen stops it at offset 0.
+TEST_F(results_Screen, ActionButtonFadeRunsOnTheMainBarButtonAndStopsOnClose)
+{
+    struct CBarHost : CResultTestHost {
+        void SetActionAlpha(int offset, int ms) override { IResultHost::SetActionAlpha(offset, ms); }
+    } barHost;
+    SetResultHost(&barHost);
+    CMainBar* bar = CMainBar::GetInstance();
+    ASSERT_NE(bar, nullptr);
+    CPane* button = bar->GetChildByIndex(12);
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(button->GetLayer(), nullptr);
+    COBGraphVector* alpha = button->GetLayer()->GetAlphaVec();
+    ASSERT_NE(alpha, nullptr);
+    screen = new CResultPane(false);
+    ASSERT_TRUE(screen->Create(0));
+    screen->InitialUpdateAll();
+    barHost.SetActionAlpha(-144, 1000);
+    EXPECT_TRUE(alpha->HasMover());
+    screen->Close();
+    EXPECT_FALSE(alpha->HasMover());
+    EXPECT_EQ(alpha->BaseX(), 0);
+    CMainBar::Destroy();
     SetResultHost(&rh);
 }
 
