@@ -29,6 +29,7 @@
 
 #include "client/bridge/gamecontext.h"
 #include "client/core/framework/zexception.h"
+#include "client/net/channelmigration.h"
 #include "client/net/clientsocket.h"
 #include "client/net/nettest_util.h"
 #include "client/screens/lobby/lobby_test_support.h"
@@ -948,6 +949,53 @@ TEST_F(results_Screen, LoopbackMatchReportAndLeave)
     EXPECT_FALSE(screen->IsAwaiting(kResultLeaveReply));
     screen->Close();
     SetClientConnectionForTesting(&connection);
+    socket.Close();
+    server.Stop();
+}
+
+// A channel move is under way while the migration holds its login token:
+// the leave answer then leaves the lobby switch to the move.
+TEST_F(results_Screen, ChannelMoveUnderWayHoldsTheLeaveAnswersLobbySwitch)
+{
+    using namespace std::chrono_literals;
+    ob2test::TestServer server(ob2test::ServerOptions {});
+    ASSERT_TRUE(server.Start());
+    CResultNetHost net;
+    CClientSocket socket(&net, nettest::FastSettings());
+    ASSERT_TRUE(socket.ConnectAndHandshake(nettest::Loopback(server.Port())));
+    struct CMoveHost : IChannelMigrationHost {
+        CClientSocket& Socket() override { return *socket; }
+        CClientSocket* socket = nullptr;
+    } moveHost;
+    moveHost.socket = &socket;
+    CChannelMigration* migration = CChannelMigration::GetInstance();
+    migration->SetHost(&moveHost);
+    IResultHost plain;
+    EXPECT_FALSE(plain.ChannelMigrationRunning());
+    migration->SetReturnTarget(nullptr, 1, 500, 0, 0);
+    ASSERT_NE(migration->GetMoveToken(), 0u);
+    EXPECT_TRUE(plain.ChannelMigrationRunning());
+
+    // Without the match's mode: the leave answer after 117 would return to
+    // the lobby; with the move under way it does not.
+    struct CMovingHost : CResultTestHost {
+        bool ChannelMigrationRunning() override { return IResultHost::ChannelMigrationRunning(); }
+    } moving;
+    moving.online = true;
+    SetResultHost(&moving);
+    Open(false);
+    screen->OnActionButton();
+    ASSERT_EQ(screen->LeavePhase(), 1);
+    CSendPacket reply(kResultLeaveReply);
+    CInPacket in = Incoming(reply);
+    screen->OnPacket(kResultLeaveReply, in);
+    EXPECT_TRUE(moving.went.empty());
+    screen->Close();
+
+    migration->Reset();
+    EXPECT_FALSE(plain.ChannelMigrationRunning());
+    migration->SetHost(nullptr);
+    SetResultHost(&rh);
     socket.Close();
     server.Stop();
 }
