@@ -36,6 +36,7 @@
 #include "client/screens/results/resultrecord.h"
 #include "client/screens/results/stwinnerpopup.h"
 #include "client/screens/results/worldtourreward.h"
+#include "client/screens/squad/playerlist.h"
 #include "client/screens/tournaments/specialevent.h"
 #include "client/ui/common/eventmessages.h"
 #include "client/ui/notice/neweventreward.h"
@@ -541,6 +542,7 @@ bool BeginnerBadgeShown(SResultBonus const& b)
 CResultPane::CResultPane(bool afterMatch)
     : CPartedPane(u"xml\\_result.xml", 25, 0, 3), m_afterMatch(afterMatch)
 {
+    RegisterChildCreator(&NewPane<PPlayer>, SStaticID {kResultPlayerPanelChild});
     RegisterChildCreator(&NewPane<CResultMain>, SStaticID {kResultMainChild});
     RegisterChildCreator(&NewPane<PWorldTourReward>, SStaticID {kResultWorldTourRewardChild});
 }
@@ -690,7 +692,7 @@ int CResultPane::OnInitialUpdate()
     host.SetActionText(ResultText(FormatLocalized(kResultOkText)));
     if (m_afterMatch) {
         if (host.GameType() != 6)
-            if (CPane* player = GetChildByIndex(1))
+            if (CPane* player = GetChildByIndex(kResultPlayerPanelChild))
                 player->Show(0, 0);
         host.ShowMainBar(false);
         AfterMatchBadges();

@@ -38,6 +38,8 @@ constexpr std::int32_t kResultCountdownTimer = 0x74637370;
 constexpr std::uint32_t kResultCountdownStart = 20000;
 constexpr int kResultCountdownSeconds = 20;
 constexpr int kResultInitialEndState = 6;
+// The player panel: the squad list, hidden after an online match.
+constexpr int kResultPlayerPanelChild = 1;
 // The operator bonus box: its frames (0) and its text (1).
 constexpr int kResultOperatorBonusBox = 7;
 constexpr int kOperatorBonusImage = 0;

@@ -25,6 +25,7 @@
 #include "client/data/static/features.h"
 #include "client/screens/results/resultteamrecord.h"
 #include "client/screens/results/worldtourreward.h"
+#include "client/screens/squad/playerlist.h"
 #include "client/data/static/permanentdata.h"
 
 #include "client/bridge/gamecontext.h"
@@ -1826,6 +1827,8 @@ TEST_F(results_FieldPage, SettlementShowsTotalsMarksBadgeAndLevel)
     Open(false);
     CResultEvaluationField* field = Field();
     ASSERT_NE(field, nullptr);
+    // The player panel asked for the squad (108) when the screen opened.
+    const int squadRequests = Sent(kRewardRefreshRequest);
     const auto deliver = [&](std::uint16_t id, std::vector<std::uint8_t> const& body) {
         CSendPacket p(id);
         if (!body.empty())
@@ -1845,7 +1848,7 @@ TEST_F(results_FieldPage, SettlementShowsTotalsMarksBadgeAndLevel)
     s.growth = {{1, 2, 3}};
     s.star = true;
     EXPECT_EQ(deliver(kResultRewardMessage, SettlementBody(s, kRewardExpX2Item)), 0) << "left for the other panes";
-    EXPECT_EQ(Sent(kRewardRefreshRequest), 1);
+    EXPECT_EQ(Sent(kRewardRefreshRequest) - squadRequests, 1);
     ASSERT_EQ(rh.growth.size(), 1u);
     EXPECT_EQ(rh.growth[0][2], 3u);
     EXPECT_EQ(infoText(kInfoExperience), u"50");
@@ -1919,11 +1922,11 @@ TEST_F(results_FieldPage, SettlementShowsTotalsMarksBadgeAndLevel)
             body.pop_back();
         EXPECT_THROW(deliver(kResultRewardMessage, body), ZException);
         EXPECT_EQ(infoText(kInfoLp), u"2,670");
-        EXPECT_EQ(Sent(kRewardRefreshRequest), 2);
+        EXPECT_EQ(Sent(kRewardRefreshRequest) - squadRequests, 2);
     }
     rh.nation = 1;
     deliver(kResultRewardMessage, SettlementBody(s, 0, true));
-    EXPECT_EQ(Sent(kRewardRefreshRequest), 3) << "the nation's trailing byte read";
+    EXPECT_EQ(Sent(kRewardRefreshRequest) - squadRequests, 3) << "the nation's trailing byte read";
     rh.nation = 0;
 
     // The clear-score flag empties the score line's score.
@@ -3499,5 +3502,10 @@ TEST_F(results_Screen, ReturnToTheRoomAndTheMainBar)
     rh.mainBar.clear();
     Open(false);
     EXPECT_EQ(rh.mainBar, std::vector<bool>({true}));
+    // The player panel lists the squad beside the tabs.
+    auto* panel = dynamic_cast<PPlayer*>(screen->GetChildByIndex(kResultPlayerPanelChild));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->IsVisible());
+    EXPECT_NE(panel->List(), nullptr);
     screen->Close();
 }
