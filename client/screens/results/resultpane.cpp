@@ -128,6 +128,9 @@ char const* ResultTargetName(EResultTarget t)
 
 int IResultHost::GameType() { return ResultContext().gameType; }
 int IResultHost::RoomKind() { return ResultContext().roomKind; }
+// The game context's co-op test (a co-op room or a co-op game) over this
+// host's own kind and type.
+bool IResultHost::CoopMatch() { return RoomKind() == 6 || GameType() == 6; }
 bool IResultHost::ClubMatch() { return false; }
 bool IResultHost::Online() { return ResultContext().roomFlagA != 0; }
 bool IResultHost::WorldCupOnline() { return Online() && ResultContext().IsWorldCupGame(); }
@@ -691,7 +694,7 @@ int CResultPane::OnInitialUpdate()
     host.SetActionButton(3, 0);
     host.SetActionText(ResultText(FormatLocalized(kResultOkText)));
     if (m_afterMatch) {
-        if (host.GameType() != 6)
+        if (!host.CoopMatch())
             if (CPane* player = GetChildByIndex(kResultPlayerPanelChild))
                 player->Show(0, 0);
         host.ShowMainBar(false);
@@ -822,7 +825,7 @@ void CResultPane::OnActionButton()
                 return;
             }
         }
-        if (!host.Online() && host.GameType() != 6) {
+        if (!host.Online() && !host.CoopMatch()) {
             SendLeave();
         } else if (host.ModeMatch()) {
             SendLeave();
@@ -839,7 +842,7 @@ void CResultPane::OnActionButton()
     }
     const int kind = host.RoomKind();
     const bool normalRoom = kind == 1 || kind == 2 || kind == 4;
-    if ((host.OpposingFirstSlotEmpty() && !normalRoom && host.GameType() != 6) || host.ModeMatch()) {
+    if ((host.OpposingFirstSlotEmpty() && !normalRoom && !host.CoopMatch()) || host.ModeMatch()) {
         SendLeave();
         if (host.ModeMatch())
             AfterChannelCheck(false);

@@ -105,6 +105,9 @@ public:
     // The match context.
     virtual int GameType();
     virtual int RoomKind();
+    // A co-op match: a co-op room (kind 6) or a co-op game (type 6). The
+    // steps that name the game type alone ask GameType().
+    virtual bool CoopMatch();
     virtual bool ClubMatch();
     virtual bool Online();
     virtual bool WorldCupOnline();

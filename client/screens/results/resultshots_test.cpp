@@ -16,6 +16,8 @@
 #include "client/screens/results/stwinnerpopup.h"
 #include "client/screens/results/userinfo.h"
 #include "client/screens/results/userinfo_test_support.h"
+#include "client/screens/squad/playerlist.h"
+#include "client/data/managers/instantteam.h"
 
 #include "client/screens/lobby/coopendnotice.h"
 #include "client/screens/lobby/lobby_test_support.h"
@@ -359,6 +361,34 @@ TEST_F(resultshots_Screen, ShownInTheWindowForAScreenGrab)
             info->Close();
         }
         screen->Close();
+
+        // Outside the after-match mode the player panel lists the squad.
+        std::map<std::uint32_t, OBMMPlayer> entries;
+        ZRef<INSTANTTEAM> team = new INSTANTTEAM();
+        const std::int16_t codes[] = {0, 4, 12, 20, 28, 32, 33};
+        const std::int32_t ids[] = {100, 103, 104, 105, 201, 202, 109};
+        for (int i = 0; i < 7; ++i) {
+            ZRef<ZRefCountedDummy<INSTANTPLAYER>> p = new ZRefCountedDummy<INSTANTPLAYER>();
+            p->value.PlayerId = static_cast<std::uint32_t>(ids[i]);
+            for (std::int16_t& c : p->value.PositionCodes) c = codes[i];
+            p->value.BaseStats.attr[0] = static_cast<std::int16_t>(900 + 37 * i);
+            team->Players.SetAt(ids[i], p);
+            team->Order.Add(ids[i]);
+            entries[static_cast<std::uint32_t>(ids[i])].playerId = static_cast<std::uint32_t>(ids[i]);
+        }
+        CGameContext::GetInstance()->ownTeam = team;
+        SetSquadEntryLookup([&](std::uint32_t id) -> OBMMPlayer const* {
+            auto it = entries.find(id);
+            return it == entries.end() ? nullptr : &it->second;
+        });
+        // The closed screen is gone from the root: a new one opens.
+        ZRef<CResultPane> plain = OpenResultScreen(false);
+        ASSERT_NE(plain, nullptr);
+        ASSERT_FALSE(plain->AfterMatch());
+        ShowAndGrab("result_playerpanel.png");
+        plain->Close();
+        SetSquadEntryLookup({});
+        CGameContext::GetInstance()->ownTeam = nullptr;
     }
     data.reset();
     SetResultHost(nullptr);
