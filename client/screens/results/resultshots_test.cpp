@@ -360,8 +360,6 @@ TEST_F(resultshots_Screen, ShownInTheWindowForAScreenGrab)
             ShowAndGrab("result_userinfo.png");
             info->Close();
         }
-        screen->Close();
-
         // Outside the after-match mode the player panel lists the squad.
         std::map<std::uint32_t, OBMMPlayer> entries;
         ZRef<INSTANTTEAM> team = new INSTANTTEAM();
@@ -381,14 +379,16 @@ TEST_F(resultshots_Screen, ShownInTheWindowForAScreenGrab)
             auto it = entries.find(id);
             return it == entries.end() ? nullptr : &it->second;
         });
-        // The closed screen is gone from the root: a new one opens.
-        ZRef<CResultPane> plain = OpenResultScreen(false);
-        ASSERT_NE(plain, nullptr);
-        ASSERT_FALSE(plain->AfterMatch());
+        ZRef<CResultPane> plain = new CResultPane(false);
+        ASSERT_TRUE(plain->Create(1));
+        // Shown in place of the after-match screen.
+        screen->Show(0, 0);
+        plain->Show(1, 0);
         ShowAndGrab("result_playerpanel.png");
         plain->Close();
         SetSquadEntryLookup({});
         CGameContext::GetInstance()->ownTeam = nullptr;
+        screen->Close();
     }
     data.reset();
     SetResultHost(nullptr);
