@@ -27,6 +27,7 @@
 #include "client/data/managers/session.h"
 #include "client/data/static/permanentdata.h"
 #include "client/screens/lobby/roompanels.h"
+#include "client/screens/results/bigballbonus.h"
 #include "client/screens/results/coopreward.h"
 #include "client/screens/results/leaguevictory.h"
 #include "client/screens/results/resultcoop.h"
@@ -548,6 +549,7 @@ CResultPane::CResultPane(bool afterMatch)
     RegisterChildCreator(&NewPane<PPlayer>, SStaticID {kResultPlayerPanelChild});
     RegisterChildCreator(&NewPane<CResultMain>, SStaticID {kResultMainChild});
     RegisterChildCreator(&NewPane<PWorldTourReward>, SStaticID {kResultWorldTourRewardChild});
+    RegisterChildCreator(&NewPane<PResultBigBallBonus>, SStaticID {kResultBigBallBonusChild});
 }
 
 bool CResultPane::OperatorBonusActive() const

@@ -3,6 +3,7 @@
 // messages 152, 215 and 57, the report 80 as the test server reads it, the
 // record of 328 with its bad bodies, and the evaluation and tab rules.
 #include "client/screens/lobby/coopendnotice.h"
+#include "client/screens/results/bigballbonus.h"
 #include "client/screens/results/coopreward.h"
 #include "client/screens/results/leaguevictory.h"
 #include "client/screens/results/moviesave.h"
@@ -48,6 +49,8 @@
 #include "client/screens/tournaments/specialevent.h"
 #include "client/ui/common/eventmessages.h"
 #include "client/ui/notice/neweventreward.h"
+#include "client/ui/notice/levelupreward.h"
+#include "client/data/managers/freedata.h"
 #include "client/ui/panes/timerman.h"
 #include "tools/testserver/lobbymessages.h"
 
@@ -121,6 +124,8 @@ public:
     bool PcRoomBooster() override { return booster; }
     std::int32_t LeagueFreeNumber(std::int32_t key, int index) override
     {
+        if (key == kBigBallCountKey && index == 1)
+            return todayCount;
         return key == kRewardEventFreeKey && index == 3 ? freeFourth : 0;
     }
     void StorePlayerGrowth(std::vector<std::array<std::uint32_t, 3>> const& g) override { growth = g; }
@@ -179,7 +184,7 @@ public:
     bool listEvent = false;
     std::vector<std::u16string> modeless;
     std::set<std::uint32_t> items;
-    int pcLpBonus = 0, freeFourth = 0;
+    int pcLpBonus = 0, freeFourth = 0, todayCount = 0;
     bool booster = false, hasManager = false;
     std::int32_t managerExperience = 0;
     std::vector<std::array<std::uint32_t, 3>> growth;
@@ -665,6 +670,110 @@ TEST_F(results_Screen, ActionButtonFadeRunsOnTheMainBarButtonAndStopsOnClose)
     EXPECT_EQ(alpha->BaseX(), 0);
     CMainBar::Destroy();
     SetResultHost(&rh);
+}
+
+// ------------------------------------------------------------ match-count bonus
+
+TEST(results_BigBall, FillTopsAndTheBallOnShow)
+{
+    struct Case {
+        int count;
+        bool afterMatch;
+        int top, ball;
+    } const cases[] = {
+        {0, false, 0, 0},   {1, false, 152, 0}, {4, true, 62, 0},   {5, false, 122, 1}, {5, true, 1, 0},
+        {6, true, 105, 1},  {9, false, 54, 1},  {10, false, 122, 2}, {10, true, 1, 1},  {11, true, 105, 2},
+        {14, false, 54, 2}, {15, false, 1, 2},  {15, true, 1, 2},    {16, false, 0, 2},
+    };
+    for (Case const& c : cases) {
+        EXPECT_EQ(BigBallFillTop(c.count, c.afterMatch), c.top) << c.count << " " << c.afterMatch;
+        EXPECT_EQ(BigBallShown(c.count, c.afterMatch), c.ball) << c.count << " " << c.afterMatch;
+    }
+}
+
+// The gauge on the result screen: today's count from record 10008, the
+// fifth match's celebration and, once over, the reward choice of the
+// candidates of 172.
+TEST_F(results_Screen, MatchCountBonusCelebratesTheFifthMatchThenOffersTheChoice)
+{
+    ZRef<CPane> bar = MainBarDouble();
+    rh.bar[kBigBallBarButton] = bar->GetChildByIndex(kBigBallBarButton);
+    Open(false);
+    auto* gauge = dynamic_cast<PResultBigBallBonus*>(screen->GetChildByIndex(kResultBigBallBonusChild));
+    ASSERT_NE(gauge, nullptr);
+    auto text = [&](int i) { return dynamic_cast<CTxtCtrl*>(gauge->GetChildByIndex(i))->GetText(); };
+    auto shown = [&](int i) { return gauge->GetChildByIndex(i)->IsVisible(); };
+    // No record: count 0, no fill, five matches to go.
+    EXPECT_EQ(text(kBallText), u"보상 받기까지\n5경기 남았습니다");
+    EXPECT_EQ(text(kBallLeft), u"5");
+    EXPECT_FALSE(shown(kBallFill1));
+    EXPECT_TRUE(shown(kBallImage1));
+    EXPECT_EQ(gauge->GetChildByIndex(kBallResting)->GetTooltipText().substr(0, 9), u"5 경기 완료 시");
+
+    auto deliver = [&](std::uint16_t id, std::function<void(CSendPacket&)> body) {
+        CSendPacket p(id);
+        body(p);
+        CInPacket in = Incoming(p);
+        return gauge->OnPacket(id, in);
+    };
+    deliver(kBigBallCandidatesMessage, [](CSendPacket& p) {
+        p.WriteU8(kBigBallCandidatesKind);
+        for (std::uint32_t v : {610200u, 1u, 610500u, 2u, 280100u, 3u})
+            p.WriteU32(v);
+    });
+    ASSERT_EQ(gauge->Candidates().size(), 3u);
+    EXPECT_EQ(gauge->Candidates()[1].id, 610500u);
+    EXPECT_FALSE(rh.bar[kBigBallBarButton]->IsVisible());
+
+    rh.todayCount = 5;
+    auto freeData = [&](std::int32_t key) {
+        return deliver(kBigBallFreeDataMessage, [key](CSendPacket& p) {
+            FreeData f;
+            f.id = key;
+            f.Write(p);
+        });
+    };
+    EXPECT_EQ(freeData(kBigBallCountKey), 0) << "left for the other panes";
+    EXPECT_TRUE(gauge->Celebrating());
+    EXPECT_TRUE(shown(kBallCelebration));
+    EXPECT_FALSE(shown(kBallResting));
+    EXPECT_EQ(text(kBallText), u"5경기 진행을\n완료 하였습니다");
+    EXPECT_FALSE(shown(kBallLeft));
+    // Ball 1 full: its fill from the frame's top + 1.
+    EXPECT_TRUE(shown(kBallFill1));
+    EXPECT_EQ(gauge->GetChildByIndex(kBallFill1)->GetRect().top, gauge->GetChildByIndex(kBallFrame)->GetRect().top + 1);
+    // The celebration's timer ends it and opens the choice.
+    gauge->OnTimer(0x6C636262, 0);
+    EXPECT_FALSE(gauge->Celebrating());
+    EXPECT_TRUE(shown(kBallResting));
+    EXPECT_FALSE(shown(kBallCelebration));
+    EXPECT_TRUE(rh.bar[kBigBallBarButton]->IsVisible());
+    auto* choice = pm->GetRoot()->GetNthDescendant<CLevelUpRewardSelectCandidatePopup>(0, false);
+    ASSERT_NE(choice, nullptr);
+    choice->Close();
+
+    // Another key changes nothing; the sixth match fills ball 2 from 200
+    // down to 105.
+    rh.todayCount = 6;
+    freeData(164);
+    EXPECT_EQ(text(kBallText), u"5경기 진행을\n완료 하였습니다");
+    freeData(kBigBallCountKey);
+    const int frameTop = gauge->GetChildByIndex(kBallFrame)->GetRect().top;
+    CPane* fill2 = gauge->GetChildByIndex(kBallFill1 + 2);
+    EXPECT_TRUE(fill2->IsVisible());
+    EXPECT_EQ(fill2->GetRect().top, frameTop + 200);
+    EXPECT_EQ(text(kBallText), u"보상 받기까지\n4경기 남았습니다");
+    for (int i = 0; i < 200; ++i)
+        gauge->OnTimer(0x6C666262, 0);
+    EXPECT_EQ(fill2->GetRect().top, frameTop + 105);
+    // Past 15: only the resting picture and the all-given text.
+    rh.todayCount = 16;
+    freeData(kBigBallCountKey);
+    EXPECT_EQ(text(kBallText), u"오늘 보상 지급이\n모두 완료되었습니다");
+    for (int i = kBallFill1; i <= kBallFill1 + 5; ++i)
+        EXPECT_FALSE(shown(i)) << i;
+    screen->Close();
+    bar->Close();
 }
 
 // ------------------------------------------------------------ 152, 215
