@@ -508,6 +508,15 @@ if [ "$walk" = login ]; then
   [ "$manager137" = "$((sample_xp + xp137))" ] ||
     fail "the settlement's manager experience ($manager137) is not the sample manager's $sample_xp + $xp137"
   grep -q '\[CResultPane\] season end: not won' <<<"$room2" || fail "the season end (116) was not read"
+  # Not in its after-match mode, the result screen shows its player panel:
+  # the user's squad, listed from the room's team.
+  sed -n '/^BE: match played/,$p' <<<"$room2" | grep -Eq '\[PPlayerList\] [1-9][0-9]* of [1-9][0-9]* players listed' ||
+    fail "the result screen's player panel listed no player"
+  # The day's match count (130, record 10008) reaches the match-count bonus.
+  today=$(sed -n 's/.*\[testserver\] \[room\] match count (130): \([0-9]*\) today$/\1/p' <<<"$room2" | tail -n1)
+  [ -n "$today" ] || fail "the server sent no match count (130)"
+  grep -q "\[PResultBigBallBonus\] $today matches today\$" <<<"$room2" ||
+    fail "the match-count bonus does not show the server's count ($today)"
   # The room answer (46) marks the room against the computer online and a
   # direct match (its 49 says it was made in the multi-play lobby), the
   # automatic match's room neither; so the result screen's report carries

@@ -320,6 +320,9 @@ Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string 
         // The result screen is up (its report came) and the room it made,
         // for the messages that seat the user in it again.
         bool resultShown = false;
+        // The connection's matches reported today (the daily match-count
+        // bonus counts them in free-data record 10008).
+        std::int32_t matchesToday = 0;
         std::u16string title;
         std::uint8_t playTime = 0;
     };
@@ -577,6 +580,11 @@ Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string 
                 const Settlement settlement = SettlementOfMatch(evaluation, localExperience);
                 out.push_back({MakeSettlement(settlement)});
                 log("[room] settlement (137): " + SettlementLine(settlement));
+                FreeDataFields count;
+                count.key = 10008;
+                count.arg1 = ++state->matchesToday;
+                out.push_back({MakeFreeData(count)});
+                log("[room] match count (130): " + std::to_string(count.arg1) + " today");
             } else if (state->computer) {
                 log("[room] result report (80): malformed or no match played");
             }

@@ -177,6 +177,11 @@ struct SProductFields
     static constexpr int kListedAt = 8, kCurrencyAt = 96, kLabelAt = 104, kLabelChars = 11, kPriorityAt = 126,
                          kDisplayOrderAt = 154, kKindAt = 162, kPriceAt = 174, kLevelLowAt = 190,
                          kLevelHighAt = 194, kReferenceAt = 206;
+    // The price an item's own screens show and charge (the buy dialog, the
+    // price text): the word at 126, which the catalogue's orderings read as
+    // the priority. The word at 174 is what the product lists sum and sort
+    // as their price.
+    static constexpr int kItemPriceAt = 126;
     static std::int32_t I32(const OBItemInfo& p, int at);
     static char16_t Letter(const OBItemInfo& p, int at);
     static SYSTEMTIME Time(const OBItemInfo& p, int at);

@@ -20,7 +20,7 @@ ZXStringW OBItemInfo::GetPriceText() const
     static CLocalizedTextRelease const release(words);
     const char16_t currency = SProductFields::Letter(*this, SProductFields::kCurrencyAt);
     SLocalizedText& word = currency == u'C' ? words[1] : currency == u'G' ? words[2] : words[3];
-    return ZXStringW::Formatted(words[0].GetText(), SProductFields::I32(*this, SProductFields::kPriceAt),
+    return ZXStringW::Formatted(words[0].GetText(), SProductFields::I32(*this, SProductFields::kItemPriceAt),
                                 word.GetText());
 }
 

@@ -103,7 +103,9 @@ TEST(ShopItemTexts, PriceTextByCurrency)
         SCOPED_TRACE(c.name);
         OBItemInfo p;
         PutLetter(p, SProductFields::kCurrencyAt, c.currency);
-        Put32(p, SProductFields::kPriceAt, c.price);
+        Put32(p, 126, c.price);
+        // The product lists' price word is not the item's.
+        Put32(p, 174, 999);
         EXPECT_EQ(U(p.GetPriceText()), c.text);
     }
 }

@@ -8,6 +8,8 @@
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/results/resultpane.h"
 #include "engine/interface/parmatch.h"
+#include "engine/platform/data/shellpaths.h"
+#include "platform/d3d9/shellfolders.h"
 #include "platform/base/files.h"
 #include "platform/base/utf.h"
 #include "platform/paths/paths.h"
@@ -28,7 +30,13 @@ std::u16string MovieSaveFormat(ZXString<char16_t> const& s)
 
 std::filesystem::path IMovieSaveHost::ReplayFolder()
 {
-    return std::filesystem::path(platform::Utf16ToUtf8(GetUserDataFolder())) / "replay";
+    // The engine saves the highlights under its own save folder (the
+    // product's folder in the user's documents), at the record's relative
+    // name: that folder holds them.
+    char16_t docs[260] = {};
+    if (!SHGetSpecialFolderPathW(nullptr, docs, CSIDL_PERSONAL, FALSE))
+        return {};
+    return std::filesystem::path(platform::Utf16ToUtf8(docs)) / SHELL_PRODUCT_TITLE;
 }
 
 bool IMovieSaveHost::IsRegularFile(std::filesystem::path const& path)
@@ -74,6 +82,8 @@ EMovieSave SaveHighlightsMovie(IMovieSaveHost& host, Tarn::CParMatch const* matc
         movie = MovieSaveText(match->mGameSettings.movieFilePath, sizeof match->mGameSettings.movieFilePath);
     }
     std::replace(replay.begin(), replay.end(), '\\', '/');
+    const std::string movieShown = movie;
+    std::replace(movie.begin(), movie.end(), '\\', '/');
     // The paths come from the match record: both stay inside the replay
     // folder before anything is measured or run.
     std::error_code ec;
@@ -99,7 +109,7 @@ EMovieSave SaveHighlightsMovie(IMovieSaveHost& host, Tarn::CParMatch const* matc
     EMovieSave outcome;
     if (status == 0) {
         host.Box(MovieSaveFormat(FormatLocalized(kMovieSavedText,
-                                                 platform::Utf8ToUtf16(movie).c_str())),
+                                                 platform::Utf8ToUtf16(movieShown).c_str())),
                  1);
         outcome = EMovieSave::Saved;
     } else {

@@ -9,8 +9,10 @@
 #include "client/core/app/localizedtext.h"
 #include "client/core/app/log.h"
 #include "client/core/app/nation.h"
+#include "client/net/channelmigration.h"
 #include "client/net/packet.h"
 #include "client/screens/lobby/coopendnotice.h"
+#include "client/screens/lobby/baritems.h"
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/lobby/mainbar.h"
 #include "client/screens/lobby/matchstart.h"
@@ -25,6 +27,7 @@
 #include "client/data/managers/session.h"
 #include "client/data/static/permanentdata.h"
 #include "client/screens/lobby/roompanels.h"
+#include "client/screens/results/bigballbonus.h"
 #include "client/screens/results/coopreward.h"
 #include "client/screens/results/leaguevictory.h"
 #include "client/screens/results/resultcoop.h"
@@ -34,6 +37,7 @@
 #include "client/screens/results/resultrecord.h"
 #include "client/screens/results/stwinnerpopup.h"
 #include "client/screens/results/worldtourreward.h"
+#include "client/screens/squad/playerlist.h"
 #include "client/screens/tournaments/specialevent.h"
 #include "client/ui/common/eventmessages.h"
 #include "client/ui/notice/neweventreward.h"
@@ -88,7 +92,8 @@ void NoTransition(CPane*, CPane*) {}
 bool ResultPathInside(std::filesystem::path const& folder, std::string const& name)
 {
     namespace fs = std::filesystem;
-    if (name.empty())
+    // No folder confines nothing.
+    if (name.empty() || folder.empty())
         return false;
     const fs::path p(name);
     for (auto const& part : p)
@@ -124,6 +129,9 @@ char const* ResultTargetName(EResultTarget t)
 
 int IResultHost::GameType() { return ResultContext().gameType; }
 int IResultHost::RoomKind() { return ResultContext().roomKind; }
+// The game context's co-op test (a co-op room or a co-op game) over this
+// host's own kind and type.
+bool IResultHost::CoopMatch() { return RoomKind() == 6 || GameType() == 6; }
 bool IResultHost::ClubMatch() { return false; }
 bool IResultHost::Online() { return ResultContext().roomFlagA != 0; }
 bool IResultHost::WorldCupOnline() { return Online() && ResultContext().IsWorldCupGame(); }
@@ -163,7 +171,8 @@ int IResultHost::SeriesOwnWins()
 int IResultHost::SeriesTarget() { return 1; }
 int IResultHost::ReturnKind() { return ResultContext().resultViewFlag; }
 void IResultHost::SetReturnKind(int kind) { ResultContext().resultViewFlag = kind; }
-bool IResultHost::ChannelMigrationRunning() { return false; }
+// A move is under way while its login token is held.
+bool IResultHost::ChannelMigrationRunning() { return CChannelMigration::GetInstance()->GetMoveToken() != 0; }
 bool IResultHost::PrepareChannelMove(CPane*) { return false; }
 int IResultHost::SuperTournamentWinnerValue()
 {
@@ -261,11 +270,36 @@ void IResultHost::SetActionText(std::u16string const& text)
     if (CMainBar* bar = CMainBar::Published())
         SetPaneText(bar->GetChildByIndex(kBarActionButton), text);
 }
-void IResultHost::SetActionAlpha(int, int) {}
+void IResultHost::SetActionAlpha(int offset, int ms)
+{
+    // The button's layer fades toward the offset; 0 ms stops a running fade
+    // there.
+    if (CMainBar* bar = CMainBar::Published())
+        FadeResultPane(bar->GetChildByIndex(kBarActionButton), offset, ms);
+}
 SResultBonus IResultHost::Bonus()
 {
     SResultBonus b;
     b.pcRoom = LobbyHost().IsPCRoom();
+    const int nation = Nation();
+    if (CClientApp* app = GetClientApp(); app && b.pcRoom) {
+        // The table's rates for the room's grade, and the room's own
+        // bonuses that light the root indicator (7) and move the premium
+        // badge aside (8).
+        const int grade = GetPCRoomGrade(app->PcRoomCode(), nation);
+        CIGRBonusTable const& table = *CIGRBonusTable::GetInstance();
+        b.managerTableRate = GetManagerExpBonusPercent(table, grade);
+        b.playerTableRate = GetPlayerExpBonusPercent(table, grade);
+        b.roomBonus7 = app->GetPCRoomBonus(kResultRootIndicatorBonus, nation, nullptr) != 0;
+        b.roomBonus8 = app->GetPCRoomBonus(kResultPremiumShiftBonus, nation, nullptr) != 0;
+    }
+    b.booster = IsPCRoomBoosterActive();
+    if (CMyInfo* me = CMyInfo::GetInstance()) {
+        b.premiumDays = me->m_premiumGrade;
+        b.premiumGrade = me->m_premiumTier;
+    }
+    for (std::uint32_t code : kPremiumMembershipItems)
+        b.premiumItem = b.premiumItem || OwnsUsableItem(code);
     b.managerLevel = LobbyHost().ManagerLevel();
     const SYSTEMTIME t = LobbyHost().ServerTime();
     b.year = t.wYear;
@@ -512,8 +546,10 @@ bool BeginnerBadgeShown(SResultBonus const& b)
 CResultPane::CResultPane(bool afterMatch)
     : CPartedPane(u"xml\\_result.xml", 25, 0, 3), m_afterMatch(afterMatch)
 {
+    RegisterChildCreator(&NewPane<PPlayer>, SStaticID {kResultPlayerPanelChild});
     RegisterChildCreator(&NewPane<CResultMain>, SStaticID {kResultMainChild});
     RegisterChildCreator(&NewPane<PWorldTourReward>, SStaticID {kResultWorldTourRewardChild});
+    RegisterChildCreator(&NewPane<PResultBigBallBonus>, SStaticID {kResultBigBallBonusChild});
 }
 
 bool CResultPane::OperatorBonusActive() const
@@ -660,8 +696,8 @@ int CResultPane::OnInitialUpdate()
     host.SetActionButton(3, 0);
     host.SetActionText(ResultText(FormatLocalized(kResultOkText)));
     if (m_afterMatch) {
-        if (host.GameType() != 6)
-            if (CPane* player = GetChildByIndex(1))
+        if (!host.CoopMatch())
+            if (CPane* player = GetChildByIndex(kResultPlayerPanelChild))
                 player->Show(0, 0);
         host.ShowMainBar(false);
         AfterMatchBadges();
@@ -791,7 +827,7 @@ void CResultPane::OnActionButton()
                 return;
             }
         }
-        if (!host.Online() && host.GameType() != 6) {
+        if (!host.Online() && !host.CoopMatch()) {
             SendLeave();
         } else if (host.ModeMatch()) {
             SendLeave();
@@ -808,7 +844,7 @@ void CResultPane::OnActionButton()
     }
     const int kind = host.RoomKind();
     const bool normalRoom = kind == 1 || kind == 2 || kind == 4;
-    if ((host.OpposingFirstSlotEmpty() && !normalRoom && host.GameType() != 6) || host.ModeMatch()) {
+    if ((host.OpposingFirstSlotEmpty() && !normalRoom && !host.CoopMatch()) || host.ModeMatch()) {
         SendLeave();
         if (host.ModeMatch())
             AfterChannelCheck(false);

@@ -38,6 +38,8 @@ constexpr std::int32_t kResultCountdownTimer = 0x74637370;
 constexpr std::uint32_t kResultCountdownStart = 20000;
 constexpr int kResultCountdownSeconds = 20;
 constexpr int kResultInitialEndState = 6;
+// The player panel: the squad list, hidden after an online match.
+constexpr int kResultPlayerPanelChild = 1;
 // The operator bonus box: its frames (0) and its text (1).
 constexpr int kResultOperatorBonusBox = 7;
 constexpr int kOperatorBonusImage = 0;
@@ -67,6 +69,10 @@ struct SResultBonus {
 int ResultManagerRate(SResultBonus const& b, int nation);
 int ResultPlayerRate(SResultBonus const& b, int extraPlayerBonus);
 constexpr int kPremiumBadgeShift = 102;
+// The room's bonus kinds the after-match badges ask: the root's PC-room
+// indicator and the premium badge's shift.
+constexpr int kResultRootIndicatorBonus = 7;
+constexpr int kResultPremiumShiftBonus = 8;
 constexpr int kResultBeginnerLevel = 15;
 
 // Where leaving the result screen goes.
@@ -99,6 +105,9 @@ public:
     // The match context.
     virtual int GameType();
     virtual int RoomKind();
+    // A co-op match: a co-op room (kind 6) or a co-op game (type 6). The
+    // steps that name the game type alone ask GameType().
+    virtual bool CoopMatch();
     virtual bool ClubMatch();
     virtual bool Online();
     virtual bool WorldCupOnline();

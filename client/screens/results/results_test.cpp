@@ -3,6 +3,7 @@
 // messages 152, 215 and 57, the report 80 as the test server reads it, the
 // record of 328 with its bad bodies, and the evaluation and tab rules.
 #include "client/screens/lobby/coopendnotice.h"
+#include "client/screens/results/bigballbonus.h"
 #include "client/screens/results/coopreward.h"
 #include "client/screens/results/leaguevictory.h"
 #include "client/screens/results/moviesave.h"
@@ -18,16 +19,25 @@
 #include "client/screens/results/results_test_support.h"
 #include "client/screens/results/resultscore.h"
 #include "client/screens/results/stwinnerpopup.h"
+#include "client/core/app/clientapp.h"
+#include "client/core/app/pcroom.h"
 #include "client/data/managers/serverdata.h"
+#include "client/data/managers/session.h"
+#include "client/data/static/features.h"
 #include "client/screens/results/resultteamrecord.h"
 #include "client/screens/results/worldtourreward.h"
+#include "client/screens/squad/playerlist.h"
 #include "client/data/static/permanentdata.h"
 
 #include "client/bridge/gamecontext.h"
 #include "client/core/framework/zexception.h"
+#include "client/net/channelmigration.h"
 #include "client/net/clientsocket.h"
 #include "client/net/nettest_util.h"
 #include "client/screens/lobby/lobby_test_support.h"
+#include "client/screens/lobby/mainbar.h"
+#include "client/ui/graphics/layer.h"
+#include "client/ui/graphics/vector.h"
 #include "client/ui/controls/annbar.h"
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/selctrl.h"
@@ -39,6 +49,8 @@
 #include "client/screens/tournaments/specialevent.h"
 #include "client/ui/common/eventmessages.h"
 #include "client/ui/notice/neweventreward.h"
+#include "client/ui/notice/levelupreward.h"
+#include "client/data/managers/freedata.h"
 #include "client/ui/panes/timerman.h"
 #include "tools/testserver/lobbymessages.h"
 
@@ -112,6 +124,8 @@ public:
     bool PcRoomBooster() override { return booster; }
     std::int32_t LeagueFreeNumber(std::int32_t key, int index) override
     {
+        if (key == kBigBallCountKey && index == 1)
+            return todayCount;
         return key == kRewardEventFreeKey && index == 3 ? freeFourth : 0;
     }
     void StorePlayerGrowth(std::vector<std::array<std::uint32_t, 3>> const& g) override { growth = g; }
@@ -170,7 +184,7 @@ public:
     bool listEvent = false;
     std::vector<std::u16string> modeless;
     std::set<std::uint32_t> items;
-    int pcLpBonus = 0, freeFourth = 0;
+    int pcLpBonus = 0, freeFourth = 0, todayCount = 0;
     bool booster = false, hasManager = false;
     std::int32_t managerExperience = 0;
     std::vector<std::array<std::uint32_t, 3>> growth;
@@ -284,6 +298,10 @@ TEST_F(results_Screen, ActionButtonSendsAndRoutesByMode)
         {"no opponent in a special room: leave", false, [](auto& h) { h.opposingEmpty = true; h.roomKind = 3; }, 0,
          {54}, {}, 0},
         {"room match: continue, phase 1", false, [](auto&) {}, 0, {117}, {}, 1},
+        {"no opponent in a co-op room: continue, phase 1", false,
+         [](auto& h) { h.opposingEmpty = true; h.roomKind = 6; }, 0, {117}, {}, 1},
+        {"after a match in a co-op room: no leave of the offline road", true, [](auto& h) { h.roomKind = 6; }, 0,
+         {117}, {}, 0},
         {"world tour lobby", false, [](auto& h) { h.mode = true; h.worldTour = 1; }, 0, {54}, {"CWorldTourLobby"}, 0},
         {"world tour pre-season", false, [](auto& h) { h.mode = true; h.worldTour = 2; }, 0, {54},
          {"CWorldTourPreSeason"}, 0},
@@ -561,6 +579,203 @@ TEST_F(results_Screen, PremiumBadgeShiftAfterAnOnlineMatch)
     bar->Close();
 }
 
+// The bonus state the badges show, read from the room's PC-room record and
+// the process's bonus table, the booster and the session's premium.
+TEST_F(results_Screen, DefaultBonusReadsTheRoomTheBoosterAndThePremium)
+{
+    struct CRoomHost : CResultTestHost {
+        SResultBonus Bonus() override { return IResultHost::Bonus(); }
+    } room;
+    SetResultHost(&room);
+    CClientApp app;
+    app.SetPcRoomGrade(1);
+    host.pcRoom = true;
+    host.level = 20;
+    CIGRBonusTable& table = *CIGRBonusTable::GetInstance();
+    // Manager experience 50 % and player experience 30 % from grade 1; the
+    // root indicator's bonus (7) earned, the premium shift's (8) not.
+    for (int kind : {30, 3, 7})
+        table.SetAt(static_cast<E_IGR_BONUS_TABLE>(kind), 1);
+    const int boosterFeature = GetFeatureMap()->GetValue(static_cast<eFeatures>(15));
+    GetFeatureMap()->SetAt(static_cast<eFeatures>(15), 1);
+    app.Booster().Start(600);
+    CMyInfo* me = CMyInfo::GetInstance();
+    me->m_premiumGrade = 2;
+    me->m_premiumTier = 1;
+
+    SResultBonus b = room.Bonus();
+    EXPECT_TRUE(b.pcRoom);
+    EXPECT_EQ(b.managerTableRate, 50);
+    EXPECT_EQ(b.playerTableRate, 30);
+    EXPECT_TRUE(b.roomBonus7);
+    EXPECT_FALSE(b.roomBonus8);
+    EXPECT_TRUE(b.booster);
+    EXPECT_EQ(b.premiumDays, 2);
+    EXPECT_EQ(b.premiumGrade, 1);
+    EXPECT_FALSE(b.premiumItem);
+    room.items.insert(20010100);
+    EXPECT_TRUE(room.Bonus().premiumItem);
+
+    // The screen's badges: the booster's images with the rates plus 20 and
+    // the booster rate 50; the premium badge of grade 1.
+    ZRef<CPane> bar = MainBarDouble();
+    for (int i : {17, 26, 27})
+        room.bar[i] = bar->GetChildByIndex(i);
+    screen = new CResultPane(false);
+    ASSERT_TRUE(screen->Create(0));
+    screen->InitialUpdateAll();
+    EXPECT_EQ(screen->BadgeImage(room.bar[17]), u"common\\pcbooster_manager_bonus_120.tga");
+    EXPECT_EQ(screen->BadgeImage(screen->GetChildByIndex(3)), u"common\\pcbooster_player_bonus_100.tga");
+    EXPECT_EQ(screen->BadgeImage(room.bar[26]), u"common\\pc_manager_bonus_premium_silver_20.tga");
+    screen->Close();
+    bar->Close();
+
+    // Outside a PC room no table rate is read.
+    host.pcRoom = false;
+    b = room.Bonus();
+    EXPECT_EQ(b.managerTableRate, 0);
+    EXPECT_FALSE(b.roomBonus7);
+
+    me->m_premiumGrade = me->m_premiumTier = 0;
+    if (boosterFeature)
+        GetFeatureMap()->SetAt(static_cast<eFeatures>(15), boosterFeature);
+    else
+        GetFeatureMap()->RemoveKey(static_cast<eFeatures>(15));
+    table.RemoveAll();
+    SetResultHost(&rh);
+}
+
+// The countdown's fade of the main bar's action button runs on the
+// button's layer, and closing the screen stops it at offset 0.
+TEST_F(results_Screen, ActionButtonFadeRunsOnTheMainBarButtonAndStopsOnClose)
+{
+    struct CBarHost : CResultTestHost {
+        void SetActionAlpha(int offset, int ms) override { IResultHost::SetActionAlpha(offset, ms); }
+    } barHost;
+    SetResultHost(&barHost);
+    CMainBar* bar = CMainBar::GetInstance();
+    ASSERT_NE(bar, nullptr);
+    CPane* button = bar->GetChildByIndex(12);
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(button->GetLayer(), nullptr);
+    COBGraphVector* alpha = button->GetLayer()->GetAlphaVec();
+    ASSERT_NE(alpha, nullptr);
+    screen = new CResultPane(false);
+    ASSERT_TRUE(screen->Create(0));
+    screen->InitialUpdateAll();
+    barHost.SetActionAlpha(-144, 1000);
+    EXPECT_TRUE(alpha->HasMover());
+    screen->Close();
+    EXPECT_FALSE(alpha->HasMover());
+    EXPECT_EQ(alpha->BaseX(), 0);
+    CMainBar::Destroy();
+    SetResultHost(&rh);
+}
+
+// ------------------------------------------------------------ match-count bonus
+
+TEST(results_BigBall, FillTopsAndTheBallOnShow)
+{
+    struct Case {
+        int count;
+        bool afterMatch;
+        int top, ball;
+    } const cases[] = {
+        {0, false, 0, 0},   {1, false, 152, 0}, {4, true, 62, 0},   {5, false, 122, 1}, {5, true, 1, 0},
+        {6, true, 105, 1},  {9, false, 54, 1},  {10, false, 122, 2}, {10, true, 1, 1},  {11, true, 105, 2},
+        {14, false, 54, 2}, {15, false, 1, 2},  {15, true, 1, 2},    {16, false, 0, 2},
+    };
+    for (Case const& c : cases) {
+        EXPECT_EQ(BigBallFillTop(c.count, c.afterMatch), c.top) << c.count << " " << c.afterMatch;
+        EXPECT_EQ(BigBallShown(c.count, c.afterMatch), c.ball) << c.count << " " << c.afterMatch;
+    }
+}
+
+// The gauge on the result screen: today's count from record 10008, the
+// fifth match's celebration and, once over, the reward choice of the
+// candidates of 172.
+TEST_F(results_Screen, MatchCountBonusCelebratesTheFifthMatchThenOffersTheChoice)
+{
+    ZRef<CPane> bar = MainBarDouble();
+    rh.bar[kBigBallBarButton] = bar->GetChildByIndex(kBigBallBarButton);
+    Open(false);
+    auto* gauge = dynamic_cast<PResultBigBallBonus*>(screen->GetChildByIndex(kResultBigBallBonusChild));
+    ASSERT_NE(gauge, nullptr);
+    auto text = [&](int i) { return dynamic_cast<CTxtCtrl*>(gauge->GetChildByIndex(i))->GetText(); };
+    auto shown = [&](int i) { return gauge->GetChildByIndex(i)->IsVisible(); };
+    // No record: count 0, no fill, five matches to go.
+    EXPECT_EQ(text(kBallText), u"보상 받기까지\n5경기 남았습니다");
+    EXPECT_EQ(text(kBallLeft), u"5");
+    EXPECT_FALSE(shown(kBallFill1));
+    EXPECT_TRUE(shown(kBallImage1));
+    EXPECT_EQ(gauge->GetChildByIndex(kBallResting)->GetTooltipText().substr(0, 9), u"5 경기 완료 시");
+
+    auto deliver = [&](std::uint16_t id, std::function<void(CSendPacket&)> body) {
+        CSendPacket p(id);
+        body(p);
+        CInPacket in = Incoming(p);
+        return gauge->OnPacket(id, in);
+    };
+    deliver(kBigBallCandidatesMessage, [](CSendPacket& p) {
+        p.WriteU8(kBigBallCandidatesKind);
+        for (std::uint32_t v : {610200u, 1u, 610500u, 2u, 280100u, 3u})
+            p.WriteU32(v);
+    });
+    ASSERT_EQ(gauge->Candidates().size(), 3u);
+    EXPECT_EQ(gauge->Candidates()[1].id, 610500u);
+    EXPECT_FALSE(rh.bar[kBigBallBarButton]->IsVisible());
+
+    rh.todayCount = 5;
+    auto freeData = [&](std::int32_t key) {
+        return deliver(kBigBallFreeDataMessage, [key](CSendPacket& p) {
+            FreeData f;
+            f.id = key;
+            f.Write(p);
+        });
+    };
+    EXPECT_EQ(freeData(kBigBallCountKey), 0) << "left for the other panes";
+    EXPECT_TRUE(gauge->Celebrating());
+    EXPECT_TRUE(shown(kBallCelebration));
+    EXPECT_FALSE(shown(kBallResting));
+    EXPECT_EQ(text(kBallText), u"5경기 진행을\n완료 하였습니다");
+    EXPECT_FALSE(shown(kBallLeft));
+    // Ball 1 full: its fill from the frame's top + 1.
+    EXPECT_TRUE(shown(kBallFill1));
+    EXPECT_EQ(gauge->GetChildByIndex(kBallFill1)->GetRect().top, gauge->GetChildByIndex(kBallFrame)->GetRect().top + 1);
+    // The celebration's timer ends it and opens the choice.
+    gauge->OnTimer(0x6C636262, 0);
+    EXPECT_FALSE(gauge->Celebrating());
+    EXPECT_TRUE(shown(kBallResting));
+    EXPECT_FALSE(shown(kBallCelebration));
+    EXPECT_TRUE(rh.bar[kBigBallBarButton]->IsVisible());
+    auto* choice = pm->GetRoot()->GetNthDescendant<CLevelUpRewardSelectCandidatePopup>(0, false);
+    ASSERT_NE(choice, nullptr);
+    choice->Close();
+
+    // Another key changes nothing; the sixth match fills ball 2 from 200
+    // down to 105.
+    rh.todayCount = 6;
+    freeData(164);
+    EXPECT_EQ(text(kBallText), u"5경기 진행을\n완료 하였습니다");
+    freeData(kBigBallCountKey);
+    const int frameTop = gauge->GetChildByIndex(kBallFrame)->GetRect().top;
+    CPane* fill2 = gauge->GetChildByIndex(kBallFill1 + 2);
+    EXPECT_TRUE(fill2->IsVisible());
+    EXPECT_EQ(fill2->GetRect().top, frameTop + 200);
+    EXPECT_EQ(text(kBallText), u"보상 받기까지\n4경기 남았습니다");
+    for (int i = 0; i < 200; ++i)
+        gauge->OnTimer(0x6C666262, 0);
+    EXPECT_EQ(fill2->GetRect().top, frameTop + 105);
+    // Past 15: only the resting picture and the all-given text.
+    rh.todayCount = 16;
+    freeData(kBigBallCountKey);
+    EXPECT_EQ(text(kBallText), u"오늘 보상 지급이\n모두 완료되었습니다");
+    for (int i = kBallFill1; i <= kBallFill1 + 5; ++i)
+        EXPECT_FALSE(shown(i)) << i;
+    screen->Close();
+    bar->Close();
+}
+
 // ------------------------------------------------------------ 152, 215
 
 TEST_F(results_Screen, PlayerBonusAndWorldTourReward)
@@ -789,6 +1004,8 @@ TEST(results_Paths, ReplayPathsAreConfinedToTheFolder)
     };
     for (auto const& c : cases)
         EXPECT_EQ(ResultPathInside(folder, c.name), c.inside) << c.name;
+    // A folder that could not be told confines nothing.
+    EXPECT_FALSE(ResultPathInside(fs::path(), "a.rpl"));
     fs::remove_all(dir);
 }
 
@@ -846,6 +1063,53 @@ TEST_F(results_Screen, LoopbackMatchReportAndLeave)
     EXPECT_FALSE(screen->IsAwaiting(kResultLeaveReply));
     screen->Close();
     SetClientConnectionForTesting(&connection);
+    socket.Close();
+    server.Stop();
+}
+
+// A channel move is under way while the migration holds its login token:
+// the leave answer then leaves the lobby switch to the move.
+TEST_F(results_Screen, ChannelMoveUnderWayHoldsTheLeaveAnswersLobbySwitch)
+{
+    using namespace std::chrono_literals;
+    ob2test::TestServer server(ob2test::ServerOptions {});
+    ASSERT_TRUE(server.Start());
+    CResultNetHost net;
+    CClientSocket socket(&net, nettest::FastSettings());
+    ASSERT_TRUE(socket.ConnectAndHandshake(nettest::Loopback(server.Port())));
+    struct CMoveHost : IChannelMigrationHost {
+        CClientSocket& Socket() override { return *socket; }
+        CClientSocket* socket = nullptr;
+    } moveHost;
+    moveHost.socket = &socket;
+    CChannelMigration* migration = CChannelMigration::GetInstance();
+    migration->SetHost(&moveHost);
+    IResultHost plain;
+    EXPECT_FALSE(plain.ChannelMigrationRunning());
+    migration->SetReturnTarget(nullptr, 1, 500, 0, 0);
+    ASSERT_NE(migration->GetMoveToken(), 0u);
+    EXPECT_TRUE(plain.ChannelMigrationRunning());
+
+    // Without the match's mode: the leave answer after 117 would return to
+    // the lobby; with the move under way it does not.
+    struct CMovingHost : CResultTestHost {
+        bool ChannelMigrationRunning() override { return IResultHost::ChannelMigrationRunning(); }
+    } moving;
+    moving.online = true;
+    SetResultHost(&moving);
+    Open(false);
+    screen->OnActionButton();
+    ASSERT_EQ(screen->LeavePhase(), 1);
+    CSendPacket reply(kResultLeaveReply);
+    CInPacket in = Incoming(reply);
+    screen->OnPacket(kResultLeaveReply, in);
+    EXPECT_TRUE(moving.went.empty());
+    screen->Close();
+
+    migration->Reset();
+    EXPECT_FALSE(plain.ChannelMigrationRunning());
+    migration->SetHost(nullptr);
+    SetResultHost(&rh);
     socket.Close();
     server.Stop();
 }
@@ -932,6 +1196,43 @@ TEST(results_Movie, SaveOutcomes)
     IMovieSaveHost real;
     EXPECT_GT(real.FreeBytes(dir / "replay" / "hl.rpl"), 0u);
     fs::remove_all(dir);
+}
+
+// The highlights are looked for where the engine saves them: the product's
+// folder in the user's documents, at the record's relative name as the
+// bridge writes it.
+TEST(results_Movie, TheHighlightsAreFoundInTheEngineSaveFolder)
+{
+    namespace fs = std::filesystem;
+    const fs::path docs = fs::temp_directory_path() / ("ob2moviedocs." + std::to_string(::getpid()));
+    fs::create_directories(docs / "RezeRezuzi2" / "Movie");
+    std::ofstream(docs / "RezeRezuzi2" / "Movie" / "20261229033000.rep") << "replay";
+    char const* was = std::getenv("OB2_DOCUMENTS_DIR");
+    const std::string saved = was ? was : "";
+    setenv("OB2_DOCUMENTS_DIR", docs.c_str(), 1);
+    struct CFolderHost : IMovieSaveHost {
+        std::uint64_t FreeBytes(std::filesystem::path const& p) override
+        {
+            measured = p;
+            return 0;
+        }
+        bool Box(std::u16string const&, int) override { return true; }
+        std::filesystem::path measured;
+    } host;
+    auto m = std::make_unique<Tarn::CParMatch>();
+    std::snprintf(m->mGameSettings.replayFilePath, sizeof m->mGameSettings.replayFilePath, "%s",
+                  "Movie\\20261229033000.rep");
+    std::snprintf(m->mGameSettings.movieFilePath, sizeof m->mGameSettings.movieFilePath, "%s",
+                  "Movie\\20261229033000.avi");
+    // Found, so the next check (the free space) is reached with its path.
+    EXPECT_EQ(SaveHighlightsMovie(host, m.get()), EMovieSave::NoSpace);
+    EXPECT_EQ(fs::weakly_canonical(host.measured),
+              fs::weakly_canonical(docs / "RezeRezuzi2" / "Movie" / "20261229033000.rep"));
+    if (was)
+        setenv("OB2_DOCUMENTS_DIR", saved.c_str(), 1);
+    else
+        unsetenv("OB2_DOCUMENTS_DIR");
+    fs::remove_all(docs);
 }
 
 // ------------------------------------------------------------ 328
@@ -1639,6 +1940,8 @@ TEST_F(results_FieldPage, SettlementShowsTotalsMarksBadgeAndLevel)
     Open(false);
     CResultEvaluationField* field = Field();
     ASSERT_NE(field, nullptr);
+    // The player panel asked for the squad (108) when the screen opened.
+    const int squadRequests = Sent(kRewardRefreshRequest);
     const auto deliver = [&](std::uint16_t id, std::vector<std::uint8_t> const& body) {
         CSendPacket p(id);
         if (!body.empty())
@@ -1658,7 +1961,7 @@ TEST_F(results_FieldPage, SettlementShowsTotalsMarksBadgeAndLevel)
     s.growth = {{1, 2, 3}};
     s.star = true;
     EXPECT_EQ(deliver(kResultRewardMessage, SettlementBody(s, kRewardExpX2Item)), 0) << "left for the other panes";
-    EXPECT_EQ(Sent(kRewardRefreshRequest), 1);
+    EXPECT_EQ(Sent(kRewardRefreshRequest) - squadRequests, 1);
     ASSERT_EQ(rh.growth.size(), 1u);
     EXPECT_EQ(rh.growth[0][2], 3u);
     EXPECT_EQ(infoText(kInfoExperience), u"50");
@@ -1732,11 +2035,11 @@ TEST_F(results_FieldPage, SettlementShowsTotalsMarksBadgeAndLevel)
             body.pop_back();
         EXPECT_THROW(deliver(kResultRewardMessage, body), ZException);
         EXPECT_EQ(infoText(kInfoLp), u"2,670");
-        EXPECT_EQ(Sent(kRewardRefreshRequest), 2);
+        EXPECT_EQ(Sent(kRewardRefreshRequest) - squadRequests, 2);
     }
     rh.nation = 1;
     deliver(kResultRewardMessage, SettlementBody(s, 0, true));
-    EXPECT_EQ(Sent(kRewardRefreshRequest), 3) << "the nation's trailing byte read";
+    EXPECT_EQ(Sent(kRewardRefreshRequest) - squadRequests, 3) << "the nation's trailing byte read";
     rh.nation = 0;
 
     // The clear-score flag empties the score line's score.
@@ -3312,5 +3615,10 @@ TEST_F(results_Screen, ReturnToTheRoomAndTheMainBar)
     rh.mainBar.clear();
     Open(false);
     EXPECT_EQ(rh.mainBar, std::vector<bool>({true}));
+    // The player panel lists the squad beside the tabs.
+    auto* panel = dynamic_cast<PPlayer*>(screen->GetChildByIndex(kResultPlayerPanelChild));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->IsVisible());
+    EXPECT_NE(panel->List(), nullptr);
     screen->Close();
 }

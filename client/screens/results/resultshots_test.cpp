@@ -16,6 +16,8 @@
 #include "client/screens/results/stwinnerpopup.h"
 #include "client/screens/results/userinfo.h"
 #include "client/screens/results/userinfo_test_support.h"
+#include "client/screens/squad/playerlist.h"
+#include "client/data/managers/instantteam.h"
 
 #include "client/screens/lobby/coopendnotice.h"
 #include "client/screens/lobby/lobby_test_support.h"
@@ -358,6 +360,34 @@ TEST_F(resultshots_Screen, ShownInTheWindowForAScreenGrab)
             ShowAndGrab("result_userinfo.png");
             info->Close();
         }
+        // Outside the after-match mode the player panel lists the squad.
+        std::map<std::uint32_t, OBMMPlayer> entries;
+        ZRef<INSTANTTEAM> team = new INSTANTTEAM();
+        const std::int16_t codes[] = {0, 4, 12, 20, 28, 32, 33};
+        const std::int32_t ids[] = {100, 103, 104, 105, 201, 202, 109};
+        for (int i = 0; i < 7; ++i) {
+            ZRef<ZRefCountedDummy<INSTANTPLAYER>> p = new ZRefCountedDummy<INSTANTPLAYER>();
+            p->value.PlayerId = static_cast<std::uint32_t>(ids[i]);
+            for (std::int16_t& c : p->value.PositionCodes) c = codes[i];
+            p->value.BaseStats.attr[0] = static_cast<std::int16_t>(900 + 37 * i);
+            team->Players.SetAt(ids[i], p);
+            team->Order.Add(ids[i]);
+            entries[static_cast<std::uint32_t>(ids[i])].playerId = static_cast<std::uint32_t>(ids[i]);
+        }
+        CGameContext::GetInstance()->ownTeam = team;
+        SetSquadEntryLookup([&](std::uint32_t id) -> OBMMPlayer const* {
+            auto it = entries.find(id);
+            return it == entries.end() ? nullptr : &it->second;
+        });
+        ZRef<CResultPane> plain = new CResultPane(false);
+        ASSERT_TRUE(plain->Create(1));
+        // Shown in place of the after-match screen.
+        screen->Show(0, 0);
+        plain->Show(1, 0);
+        ShowAndGrab("result_playerpanel.png");
+        plain->Close();
+        SetSquadEntryLookup({});
+        CGameContext::GetInstance()->ownTeam = nullptr;
         screen->Close();
     }
     data.reset();

@@ -26,7 +26,7 @@
 namespace {
 
 // Catalogue block offsets (the product record's).
-constexpr int kCurrencyAt = 96, kPriceAt = 126, kCountAt = 142, kHoldingLimitAt = 166, kGiftLetterAt = 182;
+constexpr int kCurrencyAt = 96, kPriceAt = SProductFields::kItemPriceAt, kCountAt = 142, kHoldingLimitAt = 166, kGiftLetterAt = 182;
 constexpr int kDescSlots[] = {2, 3, 4};
 constexpr int kIconSlot = 5, kAdSlot = 6, kUnitSlot = 10, kAmountSlot = 11;
 

@@ -293,6 +293,12 @@ int PPlayerList::OnPacket(int type, CInPacket& packet)
     return 0;
 }
 
+PPlayer::PPlayer()
+{
+    RegisterChildCreator([]() -> CPane* { return new PPlayerList(); }, SStaticID {kPanelList});
+    RegisterChildCreator([]() -> CPane* { return new PPrevNext(); }, SStaticID {kPanelPager});
+}
+
 PPlayerLeague::PPlayerLeague()
 {
     for (int l : {kLeagueFirstList, kLeagueSecondList})

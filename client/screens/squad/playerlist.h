@@ -102,6 +102,18 @@ private:
     bool m_faceSet = false;
 };
 
+// The result screen's player panel: the squad list (2) under three sort
+// buttons (position 3, surname 4, attribute sum 5) with its pager (6).
+enum : int {
+    kPanelList = 2,
+    kPanelPager = 6,
+};
+class PPlayer : public TSelCtrlAutomatable<PPlayerList, CInrCtrl, 3, 4, 5> {
+public:
+    PPlayer();
+    PPlayerList* List() { return GetChild<PPlayerList>(kPanelList); }
+};
+
 // Where the list finds a player's entry in the user's league squad; the
 // default asks the session's league context (null: no entry).
 using SquadEntryLookup = std::function<OBMMPlayer const*(std::uint32_t playerId)>;

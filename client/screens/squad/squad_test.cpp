@@ -137,6 +137,9 @@ protected:
                                 "height=20 visible=1/><btn x=50 y=270 width=40 height=20 visible=1/></pane>"},
             {"xml/_sqpager.xml", "<pane><btn x=0 y=0 width=20 height=18 visible=1/><btn x=24 y=0 width=20 "
                                  "height=18 visible=1/><txt x=50 y=2 width=40 height=16 visible=1/></pane>"},
+            {"xml/_sqpanel.xml", "<pane width=170 height=300><img visible=1/><img visible=0/><inr sel=0 "
+                                 "pane=_sqrows x=10 y=46 visible=1/><btn visible=1/><btn visible=1/><btn "
+                                 "visible=1/><inr sel=0 pane=_sqpager x=70 y=274 visible=1/></pane>"},
             {"xml/_sqleague.xml", "<pane width=190 height=300><img visible=1/><txt visible=1/><txt visible=1/>"
                                   "<btn visible=1/><btn visible=1/><btn visible=1/><img visible=0/><inr sel=0 "
                                   "pane=_sqcrest visible=1/><inr sel=0 pane=_sqrows x=10 y=46 visible=1/><inr sel=0 "
@@ -489,6 +492,46 @@ TEST_F(squad_Panes, RowBadgesExperienceAndPointsMark)
         EXPECT_EQ(row->GetChildByIndex(kRowPointsMark)->IsVisible(), want[i].mark) << i;
     }
     EXPECT_EQ(League()->List()->GetChildByIndex(0)->GetTooltipText(), u"현재 경험치 : 90");
+}
+
+// The result screen's player panel: the own team's squad, sorted by the
+// clicked column, high first, then the other way on a second click.
+TEST_F(squad_Panes, PlayerPanelListsTheSquadAndSortsByItsThreeColumns)
+{
+    owner->RegisterChildCreator([]() -> CPane* { return new PPlayer(); }, SStaticID {4});
+    CGameContext::GetInstance()->ownTeam =
+        Team({{501, 12, 12, 0, 0}, {502, 0, 0, 0, 0}, {503, 32, 26, 0, 0}, {504, 20, 20, 0, 0}});
+    const std::int16_t sums[] = {40, 90, 10, 60};
+    for (int i = 0; i < 4; ++i) {
+        PlayerStatBlock& b = CGameContext::GetInstance()->ownTeam->GetPlayer(501 + i)->BaseStats;
+        b.attr[0] = sums[i];
+        entries[501 + i].baseStats = b;
+    }
+    std::u16string root = u"<p><inr sel=0 pane=_sqmarks visible=1/><inr sel=0 pane=_sqinfo visible=1/>"
+                          u"<inr sel=0 pane=_sqgraph visible=1/><inr sel=0 pane=_sqleague visible=0/>"
+                          u"<inr sel=0 pane=_sqpanel visible=1/></p>";
+    ASSERT_EQ(LoadLayoutText(owner.get(), root, u"t", pm->GetRoot(), 0, -1, 0), 1);
+    owner->InitialUpdateAll();
+    auto* panel = owner->GetChild<PPlayer>(4);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(panel->List(), nullptr);
+    auto listed = [&] {
+        std::vector<std::uint32_t> out;
+        for (ZRef<SPlayerRow> const& r : panel->List()->Items()) out.push_back(r->player.PlayerId);
+        return out;
+    };
+    EXPECT_EQ(listed().size(), 4u);
+    auto click = [&](int column) {
+        CPaneID id(column);
+        panel->OnChildBtnClicked(&id, 0);
+    };
+    click(5);
+    EXPECT_EQ(listed(), (std::vector<std::uint32_t> {502, 504, 501, 503})) << "highest sum first";
+    click(5);
+    EXPECT_EQ(listed(), (std::vector<std::uint32_t> {503, 501, 504, 502})) << "then lowest first";
+    click(3);
+    EXPECT_EQ(listed().front(), 503u) << "the substitute (32) above every pitch position";
+    EXPECT_EQ(listed().back(), 502u) << "the goalkeeper (0) last";
 }
 
 TEST_F(squad_Panes, CoopListsTheLeagueSquadByItsKey)

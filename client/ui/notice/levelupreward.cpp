@@ -18,9 +18,6 @@ ILevelUpShareHost* g_host = &g_defaultHost;
 
 std::u16string U16(ZXStringW const& s) { return std::u16string(s.c_str(), static_cast<std::size_t>(s.GetLength())); }
 
-constexpr char16_t kChooseText[] = u"원하는 보상을 선택한 후 확인 버튼을 눌러 주세요.";
-constexpr char16_t kHintText[] = u"아이템에 마우스를 올리면 해당 아이템에 대한 설명을 볼 수 있습니다.\n한번 선택한 보상은 "
-                                 u"취소할 수 없으므로 신중하게 선택해 주세요.";
 
 } // namespace
 
@@ -39,8 +36,9 @@ ILevelUpShareHost& LevelUpShareHost() { return *g_host; }
 
 CLevelUpRewardSelectCandidatePopup::CLevelUpRewardSelectCandidatePopup(std::u16string title, std::u16string first,
                                                                        std::u16string second,
-                                                                       std::vector<STierItemList::STierItem> candidates)
-    : TSelectCandidatePopup(kSelectCandidateLayout, kLevelUpCandidateKind, std::move(title), std::move(first),
+                                                                       std::vector<STierItemList::STierItem> candidates,
+                                                                       std::uint8_t kind)
+    : TSelectCandidatePopup(kSelectCandidateLayout, kind, std::move(title), std::move(first),
                             std::move(second), std::move(candidates))
 {
 }
@@ -88,8 +86,8 @@ CLevelUpRewardSelectCandidatePopup* ShowLevelUpRewardChoice(std::vector<STierIte
         candidates.resize(kLevelUpCandidates);
     ILevelUpShareHost& host = LevelUpShareHost();
     ZRef<CLevelUpRewardSelectCandidatePopup> popup(new CLevelUpRewardSelectCandidatePopup(
-        ToU16String(FormatLocalized(kLevelUpTitle, host.ManagerLevel() + 1)), Localized(kChooseText),
-        Localized(kHintText), std::move(candidates)));
+        ToU16String(FormatLocalized(kLevelUpTitle, host.ManagerLevel() + 1)), Localized(kRewardChoiceText),
+        Localized(kRewardChoiceHint), std::move(candidates)));
     if (!popup->Create()) {
         LogError("[ShowLevelUpRewardChoice] the level-up reward popup did not open");
         return nullptr;

@@ -8,6 +8,10 @@
 #include <vector>
 
 constexpr std::uint8_t kLevelUpCandidateKind = 0;
+// The choice popups' two lines under the title.
+constexpr char16_t kRewardChoiceText[] = u"원하는 보상을 선택한 후 확인 버튼을 눌러 주세요.";
+constexpr char16_t kRewardChoiceHint[] = u"아이템에 마우스를 올리면 해당 아이템에 대한 설명을 볼 수 있습니다.\n한번 선택한 "
+                                         u"보상은 취소할 수 없으므로 신중하게 선택해 주세요.";
 constexpr int kLevelUpCandidates = 3;
 constexpr char16_t kLevelUpTitle[] = u"감독 레벨이 올라 <font color=red> %d레벨</font>이 되었습니다!";
 constexpr char16_t kLevelUpShareName[] = u"%s 님이 레벨 업을 했습니다.";
@@ -32,7 +36,8 @@ ILevelUpShareHost& LevelUpShareHost();
 class CLevelUpRewardSelectCandidatePopup : public TSelectCandidatePopup<STierItemList::STierItem> {
 public:
     CLevelUpRewardSelectCandidatePopup(std::u16string title, std::u16string first, std::u16string second,
-                                       std::vector<STierItemList::STierItem> candidates);
+                                       std::vector<STierItemList::STierItem> candidates,
+                                       std::uint8_t kind = kLevelUpCandidateKind);
     int OnInitialUpdate() override;
     int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
     void DrawCandidate(CPane* image, const STierItemList::STierItem& candidate) override;
