@@ -566,8 +566,9 @@ TEST(MatchHud, AScreenshotPostsItsConfirmationForOneSecond)
     auto m = std::make_unique<Tarn::CParMatch>();
     Tarn::InitParMatch(*m);
     Tarn::SetText(m->screenshotSavedText, "\xec\x8a\xa4\xed\x81\xac\xeb\xa6\xb0 \xec\x83\xb7");
-    m->mGameSettings.bLoadHighlightsReplay = 1;
     ASSERT_EQ(match.SetMatch(m.get(), 0, 0), GWC::kSessionReady);
+    // Read when the screenshot is saved (a replay match is set up as one).
+    m->mGameSettings.bLoadHighlightsReplay = 1;
     EXPECT_FALSE(match.ScreenshotSaved());
     EXPECT_EQ(board.CurrentC(), nullptr);
     m->mGameSettings.bLoadHighlightsReplay = 0;
