@@ -551,6 +551,42 @@ TEST(MatchChat, LinesOnlyWhileAMatchIsSet)
     match.ResetForTesting();
 }
 
+// The screenshot confirmation: the record's text as the single notice for a
+// second, none while saved highlights are replayed.
+std::uint32_t g_boardNow = 0;
+
+TEST(MatchHud, AScreenshotPostsItsConfirmationForOneSecond)
+{
+    GWC::DakMatchFactory& match = GWC::DakMatchFactory::Instance();
+    match.ResetForTesting();
+    NoticeBoard& board = NoticeBoard::Get();
+    board.SetClock([]() -> std::uint32_t { return g_boardNow; });
+    g_boardNow = 5000;
+    EXPECT_FALSE(match.ScreenshotSaved()) << "no match record";
+    auto m = std::make_unique<Tarn::CParMatch>();
+    Tarn::InitParMatch(*m);
+    Tarn::SetText(m->screenshotSavedText, "\xec\x8a\xa4\xed\x81\xac\xeb\xa6\xb0 \xec\x83\xb7");
+    ASSERT_EQ(match.SetMatch(m.get(), 0, 0), GWC::kSessionReady);
+    // Read when the screenshot is saved (a replay match is set up as one).
+    m->mGameSettings.bLoadHighlightsReplay = 1;
+    EXPECT_FALSE(match.ScreenshotSaved());
+    EXPECT_EQ(board.CurrentC(), nullptr);
+    m->mGameSettings.bLoadHighlightsReplay = 0;
+    EXPECT_TRUE(match.ScreenshotSaved());
+    EXPECT_FALSE(match.ScreenshotSaved()) << "a second one while the first shows";
+    g_boardNow = 6000;
+    const NoticeSlot* c = board.CurrentC();
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(std::u16string(c->first.c_str()), u"\uc2a4\ud06c\ub9b0 \uc0f7");
+    EXPECT_EQ(c->duration, 1000);
+    g_boardNow = 6001;
+    EXPECT_EQ(board.CurrentC(), nullptr);
+    EXPECT_TRUE(match.ScreenshotSaved()) << "free again once read as expired";
+    match.Uninitialize();
+    match.ResetForTesting();
+    board.SetClock(nullptr);
+}
+
 // The cursor shows during a match when its local user plays with the mouse.
 TEST(MatchRun, CursorFollowsTheLocalUsersMouse)
 {

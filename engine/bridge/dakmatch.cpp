@@ -31,6 +31,9 @@
 namespace GWC {
 namespace {
 
+// How long the screenshot confirmation stays on screen.
+constexpr std::int32_t kScreenshotNoticeMs = 1000;
+
 bool Terminated(char const* field, std::size_t capacity)
 {
     return std::memchr(field, 0, capacity) != nullptr;
@@ -342,6 +345,15 @@ void DakMatchFactory::ShowNotice(char const* first, char const* second)
         return;
     const std::string a(first, strnlen(first, 255)), b(second, strnlen(second, 255));
     NoticeBoard::Get().SetTwoLine(a.c_str(), b.c_str());
+}
+
+bool DakMatchFactory::ScreenshotSaved()
+{
+    if (!m_record || m_record->mGameSettings.bLoadHighlightsReplay)
+        return false;
+    const char* text = m_record->screenshotSavedText;
+    return NoticeBoard::Get().SetNotice(std::string(text, strnlen(text, sizeof m_record->screenshotSavedText)).c_str(),
+                                        kScreenshotNoticeMs);
 }
 
 std::int32_t DakMatchFactory::AnswerPausePrompt(std::int32_t answer, std::int32_t peer)

@@ -41,6 +41,10 @@ public:
     // Stores the client's answer for the session's pause handling, with the
     // peer index in the session's list (one lower above the local user).
     std::int32_t AnswerPausePrompt(std::int32_t answer, std::int32_t peer) override;
+    // After a screenshot was saved during the match: the record's confirmation
+    // text as the single notice for a second, unless the match replays saved
+    // highlights; false when nothing was posted.
+    bool ScreenshotSaved();
     std::int32_t GetPeerPort() override;
     char const* GetMismatchReport(std::int32_t) override { return nullptr; }
 

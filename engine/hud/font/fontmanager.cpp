@@ -386,3 +386,9 @@ void FontManager::GetCharAdvances(std::int32_t face, std::int32_t style, std::in
     list->entries[i] = {text[i], g ? PixelAdvance(g) : 0, lineHeight};
   }
 }
+
+void NOTICE_layoutText(std::unique_ptr<CharAdvanceList>& holder, std::u16string_view text, std::int32_t face,
+                       std::int32_t size) {
+  if (!holder) holder = std::make_unique<CharAdvanceList>();
+  FontManager::Instance().GetCharAdvances(face, 0, size, text.data(), std::int32_t(text.size()), holder.get(), 1);
+}

@@ -5,6 +5,8 @@
 // Face 0 is the main font, face 1 the regional font; a text is drawn in
 // face 0 unless face 0 lacks one of its characters.
 #include <cstdint>
+#include <memory>
+#include <string_view>
 
 #include "engine/hud/font/fnt_base.h"
 
@@ -103,3 +105,9 @@ class FontManager {
   std::int32_t cacheResolution_ = 72;
   FontRecord fonts_[kMaxFonts] = {};
 };
+
+// The per-character layout of a notice or chat text: face `face` without
+// style at `size`, the face given explicitly. The holder is made on first
+// use and refilled by every later call.
+void NOTICE_layoutText(std::unique_ptr<CharAdvanceList>& holder, std::u16string_view text, std::int32_t face,
+                       std::int32_t size);

@@ -223,6 +223,32 @@ TEST_F(Manager, CharacterAdvancesComeInWholePixels) {
   EXPECT_EQ(list.count, 0);
 }
 
+TEST_F(Manager, ANoticeTextIsLaidOutInTheFaceItNames) {
+  std::unique_ptr<CharAdvanceList> holder;
+  NOTICE_layoutText(holder, u"iW", 1, 20);
+  ASSERT_NE(holder, nullptr) << "made on first use";
+  EXPECT_EQ(m().ActiveFace(), 1) << "face 1 although face 0 has both letters";
+  CharAdvanceList chosen, own;
+  m().GetCharAdvances(1, 0, 20, u"iW", 2, &chosen, 0);
+  m().GetCharAdvances(1, 0, 20, u"iW", 2, &own, 1);
+  ASSERT_EQ(holder->count, 2);
+  ASSERT_EQ(own.count, 2);
+  EXPECT_EQ(chosen.Get(0)->advance, 6) << "without the explicit face the text goes to face 0";
+  EXPECT_NE(own.Get(0)->advance, chosen.Get(0)->advance);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(holder->Get(i)->character, own.Get(i)->character);
+    EXPECT_EQ(holder->Get(i)->advance, own.Get(i)->advance);
+    EXPECT_EQ(holder->Get(i)->lineHeight, own.Get(i)->lineHeight);
+  }
+  const CharAdvanceList* first = holder.get();
+  NOTICE_layoutText(holder, std::u16string_view(u"iWW", 1), 0, 20);
+  EXPECT_EQ(holder.get(), first) << "the holder is kept";
+  ASSERT_EQ(holder->count, 1) << "only the text's own length";
+  EXPECT_EQ(holder->Get(0)->advance, 6);
+  NOTICE_layoutText(holder, u"", 0, 20);
+  EXPECT_EQ(holder->count, 0);
+}
+
 TEST_F(Manager, MeasuredHeightFollowsTheLineCount) {
   std::int32_t w1 = 0, h1 = 0, w3 = 0, h3 = 0;
   m().MeasureText(0, u"line", 20, &w1, &h1, 2, 0, false, 0, 500, 0);

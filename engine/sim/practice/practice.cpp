@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/platform/util/engmath.h"
+#include "engine/sim/ball/control/dribbleevents.h"
 
 namespace {
 
@@ -210,12 +211,7 @@ bool PracticeEventHolds(std::int32_t event, const void* payload, const PracticeC
       return expected && PracticePayloadPlayer(payload) == expected;
     case 84: {
       if (!payload || !expected) return false;
-      struct Kick {
-        const Player* player;
-        std::uint32_t report;
-        std::uint32_t flags;
-      };
-      const Kick* k = static_cast<const Kick*>(payload);
+      const DribbleKickFields* k = static_cast<const DribbleKickFields*>(payload);
       return k->player == expected && (k->flags & std::uint32_t(f2)) != 0;
     }
     case 130: {
@@ -231,14 +227,7 @@ bool PracticeEventHolds(std::int32_t event, const void* payload, const PracticeC
     }
     case 142: {
       if (!payload) return false;
-      struct Touch {
-        const Player* player;
-        COORD3 position;
-        std::uint32_t zone;
-        std::int32_t sameSide;
-        std::int32_t code;
-      };
-      const Touch* t = static_cast<const Touch*>(payload);
+      const DribblePassTouchFields* t = static_cast<const DribblePassTouchFields*>(payload);
       const Player* who = PracticeExpected(f1, f2);
       return t->code == f0 && who && t->player == who;
     }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/sim/ball/control/dribbleevents.h"
 #include "engine/sim/players/onpitch/player.h"
 #include "engine/sim/practice/practice.h"
 
@@ -198,6 +199,62 @@ TEST_F(practice_Drills, ACheckpointEventByTheExpectedPlayerCompletesTheTask) {
   EXPECT_EQ(PracticeCurrentTask(), 1);
   EXPECT_EQ(PracticeTimeLimit(), 30);
   EXPECT_EQ(PracticeNextCheckpoint(), 0);
+}
+
+// The event tests of kicks (84: the player and a shared bit of the flag
+// word with f2), pass touches (142: the kind f0 by player f2 of team f1) and
+// valued events (143: flag byte 1 and the value f0), on the match's own
+// payload records.
+TEST_F(practice_Drills, KickTouchAndValueCheckpointsTestTheirPayloads) {
+  struct Case {
+    const char* name;
+    std::int32_t event;
+    const char* check;  // f0 f1 f2
+    std::int32_t kickFlags;
+    int player[2];  // team, index of the payload's player
+    std::int32_t touchCode;
+    std::uint8_t valueFlag;
+    std::int32_t value;
+    bool reached;
+  };
+  const Case cases[] = {
+      {"kick with a shared bit", 84, "0 3 6", 4, {0, 3}, 0, 0, 0, true},
+      {"kick without a shared bit", 84, "0 3 6", 1, {0, 3}, 0, 0, 0, false},
+      {"kick by another player", 84, "0 3 6", 2, {0, 4}, 0, 0, 0, false},
+      {"kick by the other team", 84, "0 3 6", 2, {1, 3}, 0, 0, 0, false},
+      {"touch of the kind by the player", 142, "5 1 7", 0, {1, 7}, 5, 0, 0, true},
+      {"touch of another kind", 142, "5 1 7", 0, {1, 7}, 6, 0, 0, false},
+      {"touch by the index in f1", 142, "5 1 7", 0, {1, 1}, 5, 0, 0, false},
+      {"touch by the other team", 142, "5 1 7", 0, {0, 7}, 5, 0, 0, false},
+      {"value with flag 1", 143, "12 0 0", 0, {0, 0}, 0, 1, 12, true},
+      {"value with flag 2", 143, "12 0 0", 0, {0, 0}, 0, 2, 12, false},
+      {"another value", 143, "12 0 0", 0, {0, 0}, 0, 1, 13, false},
+  };
+  for (const Case& c : cases) {
+    PRACTICE_state() = PracticeState{};
+    const std::string block = "{0}\n[BALLPOS]\n0 0 0\n[STATS]\n1\n" + std::to_string(c.event) +
+                              "\n0\n0\n20 0\n[PRACTICEPLAYERINIT]\n" + PracticePlayerLines() + "[CHECKPOINTDATA]\n" +
+                              c.check + " 0 0 0 0 0 0 0\n[FAILPOINTDATA]\n[TASKUPDATE]\n";
+    Start("1\n0\n", block);
+    RunTo(1.5f);
+    const Player* who = &world.players[c.player[0]][c.player[1]];
+    if (c.event == 84) {
+      DribbleKickFields k{};
+      k.player = who;
+      k.flags = std::uint32_t(c.kickFlags);
+      PracticeOnEvent(84, &k);
+    } else if (c.event == 142) {
+      DribblePassTouchFields t{};
+      t.player = who;
+      t.code = c.touchCode;
+      PracticeOnEvent(142, &t);
+    } else {
+      PracticeValueFields v{c.valueFlag, c.value};
+      PracticeOnEvent(143, &v);
+    }
+    EXPECT_EQ(PracticeNextCheckpoint(), c.reached ? 1 : 0) << c.name;
+    EXPECT_FALSE(PracticeFailed()) << c.name << ": only a goal fails a checkpoint it does not reach";
+  }
 }
 
 TEST_F(practice_Drills, TaskUpdatesGoOutEveryTickWhileTheirCheckpointIsNext) {

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "engine/sim/ball/control/dribbleevents.h"
 #include "engine/sim/match/rules/rules.h"
 
 namespace {
@@ -136,14 +137,7 @@ void TutorialOnDirection(const void* payload) {
 
 void TutorialOnPassTouch(const void* payload) {
   if (!payload) return;
-  struct Touch {
-    const Player* player;
-    float x, y, z;
-    std::uint32_t zone;
-    std::int32_t sameSide;
-    std::int32_t code;
-  };
-  const Touch& t = *static_cast<const Touch*>(payload);
+  const DribblePassTouchFields& t = *static_cast<const DribblePassTouchFields*>(payload);
   TutorialHost& h = TUTORIAL_host();
   const Player* before = h.PreviousHolder();
   const bool counts = t.player && before && t.player != before && h.SameSide(t.player, before);
@@ -369,12 +363,7 @@ void TutorialOnEvent(std::int32_t event, const void* payload) {
       break;
     case 84: {
       if (!payload) break;
-      struct Kick {
-        const Player* player;
-        std::uint32_t report;
-        std::uint32_t flags;
-      };
-      s.kickFlag = (static_cast<const Kick*>(payload)->flags & 0x04u) != 0 ? 1 : 0;
+      s.kickFlag = (static_cast<const DribbleKickFields*>(payload)->flags & 0x04u) != 0 ? 1 : 0;
       break;
     }
     case 121:
