@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -22,8 +23,9 @@ namespace {
 
 // Every event number the commentary situations post.
 constexpr int kAiPostedEvents[] = {1,  2,  3,  6,  7,  10, 11, 12, 14, 15, 16, 19, 21, 22, 23, 24,
-                                   25, 26, 28, 29, 34, 37, 39, 41, 45, 47, 50, 51, 69, 71, 74, 76,
-                                   77, 78, 80, 83, 84, 85, 86, 88, 91, 93, 99, 100, 102, 103, 105, 108, 111, 115, 126, 129};
+                                   25, 26, 28, 29, 34, 37, 39, 41, 45, 47, 50, 51, 69, 71, 72, 73,
+                                   74, 76, 77, 78, 79, 80, 83, 84, 85, 86, 88, 91, 93, 99, 100, 102,
+                                   103, 105, 108, 111, 115, 126, 129};
 
 class AiCommentaryTest : public AiSituationFixture {
  protected:
@@ -166,6 +168,29 @@ TEST_F(AiCommentaryTest, TheTestRulesHoldOneEventPerPostedNumberWithItsWords) {
   ASSERT_TRUE(spkbank::WriteEvents(rules, &built, &error)) << error;
   const std::string made = speechtest::ReadText(speechtest::Binary("data2/audio/speechtest/pbp_test.evt"));
   EXPECT_EQ(made, std::string(built.begin(), built.end()));
+}
+
+// The list above against the situations' sources: every literal event
+// number handed to a posting call is listed (a number posted without a
+// rule speaks nothing).
+TEST_F(AiCommentaryTest, EveryEventNumberTheSourcesPostIsListed) {
+  const std::set<int> listed(std::begin(kAiPostedEvents), std::end(kAiPostedEvents));
+  // The calls whose first argument is the event, and those whose second is.
+  const std::regex first(R"(\b(AiAUDIO_say|AiScoreSay|AiGoalPost|SPEECH_request)\(\s*([0-9]+)\s*,)");
+  const std::regex second(R"(\b(AiPlayAdd|AiFoulCandidate)\(\s*[^,()]+,\s*([0-9]+)\s*,)");
+  int found = 0;
+  for (const char* name : {"aigoal.cpp", "aiplay.cpp", "aiperiod.cpp", "aishot.cpp", "aisave.cpp", "aifoul.cpp",
+                           "aiscore.cpp", "aisit.cpp", "aiaudio.cpp"}) {
+    const std::string text = speechtest::ReadText(speechtest::Source(std::string("engine/audio/") + name));
+    ASSERT_FALSE(text.empty()) << name;
+    for (const std::regex* r : {&first, &second})
+      for (std::sregex_iterator i(text.begin(), text.end(), *r), end; i != end; ++i) {
+        const int n = std::stoi((*i)[2]);
+        EXPECT_TRUE(listed.count(n)) << name << " posts event " << n << " without a test rule";
+        ++found;
+      }
+  }
+  EXPECT_GT(found, 100);
 }
 
 TEST_F(AiCommentaryTest, EveryLineOfTheScriptedMatchIsAPostedNumberWithItsWordCount) {
