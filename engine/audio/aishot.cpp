@@ -20,6 +20,20 @@
 
 std::int32_t g_aiContextWord = 0;
 
+std::int32_t AiAUDIO_outOfPlaySide(std::int32_t player, std::int32_t restartSide) {
+  const AudioMatchView& v = AUDIO_matchView();
+  const AudioPlayerView* p = AiAUDIO_player(player);
+  if (!p || p->formationSlot == 0 || p->side == restartSide ||
+      std::hypot(p->x - v.ballX, p->z - v.ballZ) > 128.0f)
+    return 0;
+  // Ahead of the ball is toward the goal he attacks.
+  const float ahead = (p->z - v.ballZ) * (v.attackedGoalZ[p->side & 1] >= 0.0f ? 1.0f : -1.0f);
+  const bool pressed = p->pressure > 0.2f;
+  if (ahead < 0.0f) return pressed ? 4 : 1;
+  if (ahead > 0.0f) return pressed ? 8 : 2;
+  return 0;
+}
+
 namespace {
 
 constexpr float kAiPostX = 201.0f;   // the goal's half width, 201.408 truncated

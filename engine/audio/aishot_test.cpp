@@ -170,6 +170,52 @@ TEST_F(AiShotTest, ADeadBallWithoutAPlayerSaysTheOpenFieldCue) {
   g_aiContextWord = 0;
 }
 
+// The player at the ball when it went out, seen from the goal he defends
+// (home attacks +z), and how pressed he is.
+TEST_F(AiShotTest, TheOutOfPlayWordPlacesThePlayerAtTheBall) {
+  AudioMatchView& v = AUDIO_matchView();
+  v.ballX = 0.0f;
+  v.ballZ = 100.0f;
+  struct {
+    const char* name;
+    int side, slot;
+    float x, z, pressure;
+    std::int32_t restartSide, word;
+  } rows[] = {
+      {"behind the ball, pressed", 0, 6, 0, 50, 0.3f, 1, 4},
+      {"behind the ball, free", 0, 6, 0, 50, 0.2f, 1, 1},
+      {"in front, pressed", 0, 6, 0, 150, 0.3f, 1, 8},
+      {"in front, free", 0, 6, 0, 150, 0.1f, 1, 2},
+      {"away player behind the ball", 1, 6, 0, 150, 0.1f, 0, 1},
+      {"level with the ball", 0, 6, 60, 100, 0.3f, 1, 0},
+      {"128 away, behind", 0, 6, 0, 100 - 128, 0.1f, 1, 1},
+      {"129 away", 0, 6, 0, 100 + 129, 0.3f, 1, 0},
+      {"the side given the restart", 0, 6, 0, 50, 0.3f, 0, 0},
+      {"a goalkeeper", 0, 0, 0, 50, 0.3f, 1, 0},
+  };
+  for (const auto& r : rows) {
+    AudioPlayerView& p = Put(r.side, r.slot, r.x, r.z);
+    p.pressure = r.pressure;
+    EXPECT_EQ(AiAUDIO_outOfPlaySide(p.key, r.restartSide), r.word) << r.name;
+    p = AudioPlayerView{};
+  }
+  EXPECT_EQ(AiAUDIO_outOfPlaySide(0, 1), 0) << "no player";
+}
+
+// The whistle's listener stores the word; the dead-ball cue says it.
+TEST_F(AiShotTest, TheWhistleStoresTheOutOfPlayWordTheCueSays) {
+  AudioMatchView& v = AUDIO_matchView();
+  v.ballZ = 100.0f;
+  Put(0, 6, 0, 50).pressure = 0.5f;
+  AUDIOEVT_listen(58, AudioEventWords{}.F(2, 100.0f).I(3, 0).I(4, 1).I(5, Key(0, 6)).w);
+  EXPECT_EQ(g_aiContextWord, 4);
+  EXPECT_EQ(Said(), std::vector<std::string>{"14 16 0 4 4"});
+  // The next whistle, with nobody at the ball, clears it.
+  Clear();
+  AUDIOEVT_listen(59, AudioEventWords{}.F(2, 100.0f).I(3, 0).I(4, 1).I(5, 0).w);
+  EXPECT_EQ(g_aiContextWord, 0);
+}
+
 TEST_F(AiShotTest, AMissWithoutAShooterIsTheBallOutAndCountsForTheKeeper) {
   AudioMatchView& v = AUDIO_matchView();
   v.ballZ = 2520.0f;
