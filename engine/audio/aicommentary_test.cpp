@@ -211,6 +211,24 @@ TEST_F(AiCommentaryTest, EveryLineOfTheScriptedMatchIsAPostedNumberWithItsWordCo
   for (int n : {84, 85, 86, 88, 91, 93, 10, 39, 14, 21, 2, 34, 3, 6, 26, 50, 16, 41, 129}) EXPECT_TRUE(seen.count(n)) << n;
 }
 
+// Events 16 and 41 carry several kinds of line; the rules tell them by the
+// first word, so a goal is not said as a miss nor a miss as a goal.
+TEST_F(AiCommentaryTest, EachKindOfShotOutcomeLineSpeaksItsOwnPhrase) {
+  speechtest::Engine engine;
+  std::string error;
+  ASSERT_TRUE(engine.Load(&error)) << error;
+  const struct {
+    const char* line;
+    int major;
+  } rows[] = {{"16 1 128", 216}, {"16 1 8", 216}, {"16 4 8192", 416}, {"16 2 8192", 516},
+              {"41 1 256", 241}, {"41 2 2048", 441}};
+  for (const auto& r : rows) {
+    ASSERT_EQ(engine.Say(speechtest::ParseLine(r.line)), 1) << r.line;
+    EXPECT_EQ(speechtest::Engine::LastBank(), engine.BankOf(r.major - 200)) << r.line;
+  }
+  engine.Unload();
+}
+
 void AiWriteWav(const std::string& path, const std::vector<std::int16_t>& pcm) {
   std::ofstream f(path, std::ios::binary);
   auto u32 = [&](std::uint32_t v) { for (int i = 0; i < 4; ++i) f.put(char(v >> (8 * i))); };
@@ -330,8 +348,12 @@ TEST_F(AiCommentaryTest, ATwoMinuteRenderIsTheLinesExpectedInOrder) {
     double rms = 0.0;
     std::ifstream(path + ".rms") >> rms;
     EXPECT_GT(rms, 0.01) << name;
-    list << name << ' ' << double(samples) / kRate << "s rms " << rms << " | " << want.line << " | "
-         << phrase[event] << '\n';
+    // Events 16 and 41 have a phrase per kind of line (400 and 500 + the number).
+    std::string said = phrase[event];
+    for (int more : {400 + event, 500 + event})
+      if (phrase.count(more)) said += " / " + phrase[more];
+    list << name << ' ' << double(samples) / kRate << "s rms " << rms << " | " << want.line << " | " << said
+         << '\n';
     ++pieces;
   }
   EXPECT_EQ(pieces, int(spoken.size()));
