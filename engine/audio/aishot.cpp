@@ -280,8 +280,10 @@ void AiAUDIO_describeShotMiss(std::int32_t shooter) {
     if (!AiShotRaining()) {
       if (tall > 160.0f && !clear) C |= dist >= 1680.0f ? 0x100 : dist >= 480.0f ? 0x80 : 0;
     } else if (!clear) {
-      if (f.rainTicks >= 6001) C |= 0x10;
-      else if (f.rainTicks > 1500) C |= 0x40;
+      // How long it has rained: since the rain state last turned to rain.
+      const std::int32_t rained = v.tick - g_excitement->rain.changeTick;
+      if (rained >= 6001) C |= 0x10;
+      else if (rained > 1500) C |= 0x40;
     }
   }
   // 5.

@@ -3,6 +3,7 @@
 #include "engine/audio/aishot.h"
 
 #include "engine/audio/aisit_testing.h"
+#include "engine/audio/excite.h"
 
 namespace {
 
@@ -60,6 +61,26 @@ TEST_F(AiShotTest, TheMissShapeFromZoneTwoGradesTheShooter) {
 TEST_F(AiShotTest, ANearMissInTheOpenCarriesTheCloseRangeContext) {
   AiAUDIO_describeShotMiss(Miss(251, 0));
   EXPECT_EQ(Said()[1], "39 1 " + std::to_string(0x800) + " 0 0 " + std::to_string(0x2011));
+}
+
+// In the rain a near miss says how long it has rained: more than 1500
+// ticks, or 6001 and more, since the rain state turned to rain.
+TEST_F(AiShotTest, ANearMissInTheRainSaysHowLongItHasRained) {
+  CrowdExcitement excitement{};
+  CrowdExcitement* const kept = g_excitement;
+  g_excitement = &excitement;
+  excitement.rain.raining = true;
+  const struct {
+    std::int32_t rained, c;
+  } rows[] = {{1500, 0}, {1501, 0x40}, {6000, 0x40}, {6001, 0x10}};
+  for (const auto& r : rows) {
+    SetUp();
+    excitement.rain.changeTick = AUDIO_matchView().tick - r.rained;
+    AiAUDIO_describeShotMiss(Miss(251, 0));
+    EXPECT_EQ(Said()[1], "39 1 " + std::to_string(0x800) + " " + std::to_string(r.c) + " 0 " + std::to_string(0x2011))
+        << r.rained;
+  }
+  g_excitement = kept;
 }
 
 TEST_F(AiShotTest, ShotZonesFollowTheShotsOrigin) {

@@ -101,7 +101,7 @@ struct AudioPlayFacts {
   std::int32_t shootGoals[2], shootKicks, shootPreviousKicks, shootKicker;
   std::uint32_t shootFlags, pitchFlags;
   bool substitutionWaiting, highlightsSaved, anotherPeriodFollows, ownGoalScorerSet;
-  std::int32_t rainTicks, eventListCount, looseBallTicks, addedSeconds;
+  std::int32_t eventListCount, looseBallTicks, addedSeconds;
   std::int32_t weatherKind, weatherWord, timeOfDay, lighting, sideWord;
   std::int32_t careerWords[7];
   AudioHighlightView highlights[2][AUDIO_VIEW_HIGHLIGHTS];  // newest first
