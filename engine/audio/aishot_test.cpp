@@ -403,6 +403,21 @@ TEST_F(AiSaveTest, TheSaveIsRatedBeforeTheShotOnTargetIsCounted) {
   EXPECT_EQ(Said()[0].substr(0, 3), "21 ");
 }
 
+// A shot saved from 2400 of the goal is rated; from further out only the
+// save line may be said.
+TEST_F(AiSaveTest, OnlyASaveFromWithin2400IsRated) {
+  AudioMatchView& v = AUDIO_matchView();
+  for (const float d : {2400.0f, 2401.0f}) {
+    SetUp();
+    Put(0, 9, 0, v.attackedGoalZ[0] - d);
+    g_aiSit.changeKind = 0x4;
+    v.play.possessor = Key(1, 0);
+    AiAUDIO_onSave(Key(1, 0), 2, 3, false);
+    EXPECT_EQ(Calls("PLAYER_rateSave ").size(), d <= 2400.0f ? 1u : 0u) << d;
+    EXPECT_EQ(g_teamCommentary[0].players[9].shotsOnTarget, d <= 2400.0f ? 1 : 0) << d;
+  }
+}
+
 TEST_F(AiSaveTest, APenaltyLikeSaveGoesToTheSaveOutcome) {
   AiAUDIO_onSave(Key(1, 0), 4, 0, true);
   EXPECT_EQ(Said(), std::vector<std::string>{"16 2 " + Bit(10)});
