@@ -53,12 +53,6 @@ int AiShotOwnHalfSide(float z) {
 // The half index of a point against a side: 1 in the half the side attacks.
 bool AiShotSideDiffersFromHalf(int side, float z) { return side != 2 && AiShotOwnHalfSide(z) != side; }
 
-float AiShotF(const AudioEventRecord* r, int i) {
-  float f = 0.0f;
-  if (r) std::memcpy(&f, &r->words[i], sizeof f);
-  return f;
-}
-
 bool AiShotRecent(std::int32_t stamp, std::int32_t ticks) { return stamp != 0 && AiShotNow() - stamp < ticks; }
 
 }  // namespace
@@ -588,7 +582,7 @@ bool AiAUDIO_sayShotEnd() {
   if (v.playState != 9) return true;
   const std::int32_t s = std::int32_t(AiAUDIO_descScoreLine(k.side == 1 ? 1 : 0));
   const std::int32_t mt = std::int32_t(AiAUDIO_descMatchTime());
-  const float c = AiShotF(contact, 3);
+  const float c = AiAUDIO_contactBallValue();
   const AudioPlayerView* p = AiAUDIO_player(contact->words[0]);
   const std::int32_t d = p ? std::int32_t(std::sqrt((p->x - k.x) * (p->x - k.x) + (p->z - k.z) * (p->z - k.z))) : 0;
   std::int32_t w = c > 20.0f ? AiBit(12) : 0;

@@ -2,6 +2,8 @@
 // needed, woodwork and netting, shot ends and saves.
 #include "engine/audio/aishot.h"
 
+#include <cstring>
+
 #include "engine/audio/aisit_testing.h"
 #include "engine/audio/excite.h"
 
@@ -416,6 +418,27 @@ TEST_F(AiSaveTest, OnlyASaveFromWithin2400IsRated) {
     EXPECT_EQ(Calls("PLAYER_rateSave ").size(), d <= 2400.0f ? 1u : 0u) << d;
     EXPECT_EQ(g_teamCommentary[0].players[9].shotsOnTarget, d <= 2400.0f ? 1 : 0) << d;
   }
+}
+
+// A hard shot parried (kind 0, value 2 or more): the ball value the contact
+// record keeps, 20 and more, adds 0x1000 to the save line's second word.
+TEST_F(AiSaveTest, TheContactsBallValueMarksAHardShot) {
+  AudioEventRecord* contact = const_cast<AudioEventRecord*>(AUDIOEVT_record(75));
+  ASSERT_NE(contact, nullptr);
+  std::vector<std::string> lines;
+  for (const float c : {19.9f, 20.0f}) {
+    SetUp();
+    std::memcpy(&contact->words[3], &c, sizeof c);
+    g_aiSit.changeKind = 0x4;
+    AiAUDIO_onSave(Key(1, 0), 0, 2, false);
+    ASSERT_FALSE(Said().empty()) << c;
+    lines.push_back(Said()[0]);
+  }
+  std::memset(&contact->words[3], 0, sizeof(float));
+  const std::string soft = std::to_string(std::int32_t(0xA0000000u));
+  const std::string hard = std::to_string(std::int32_t(0xA0001000u));
+  EXPECT_EQ(lines[0].substr(0, 7 + soft.size()), "21 1 0 " + soft);
+  EXPECT_EQ(lines[1].substr(0, 7 + hard.size()), "21 1 0 " + hard);
 }
 
 TEST_F(AiSaveTest, APenaltyLikeSaveGoesToTheSaveOutcome) {

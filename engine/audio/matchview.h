@@ -72,7 +72,6 @@ struct AudioPlayFacts {
   bool deflectedByOther;
   float crossX, crossY;  // where the ball last crossed a goal line (across, up)
   float groundSpeed;     // the ball's ground speed where it crossed
-  float ballValue;       // the ball state's value the contact record copies
   float heightMax;       // BALL_getHeightMax
   std::int32_t goalKind;
   std::uint32_t ballStateFlags;
