@@ -583,8 +583,10 @@ bool AiAUDIO_sayShotEnd() {
   const std::int32_t s = std::int32_t(AiAUDIO_descScoreLine(k.side == 1 ? 1 : 0));
   const std::int32_t mt = std::int32_t(AiAUDIO_descMatchTime());
   const float c = AiAUDIO_contactBallValue();
+  // Without the contact's player there is no distance to measure: no line.
   const AudioPlayerView* p = AiAUDIO_player(contact->words[0]);
-  const std::int32_t d = p ? std::int32_t(std::sqrt((p->x - k.x) * (p->x - k.x) + (p->z - k.z) * (p->z - k.z))) : 0;
+  if (!p) return true;
+  const std::int32_t d = std::int32_t(std::sqrt((p->x - k.x) * (p->x - k.x) + (p->z - k.z) * (p->z - k.z)));
   std::int32_t w = c > 20.0f ? AiBit(12) : 0;
   const std::int32_t l = d < 1200 ? AiBit(4) : 0;
   if (d >= 1200 && d < 2400 && c > 20.0f) w |= AiBit(16);

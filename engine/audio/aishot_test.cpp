@@ -324,6 +324,24 @@ TEST_F(AiShotTest, AShotEndMeasuresFromTheKickToTheContact) {
   }
 }
 
+// The documented choice: a contact whose player is not on the pitch gives
+// no shot-end line and leaves the last shot line's tick.
+TEST_F(AiShotTest, AContactWithoutAPlayerEndsTheShotSilently) {
+  AudioMatchView& v = AUDIO_matchView();
+  AudioKickRecord& k = g_audioEventMemory.kick;
+  k.shot = true;
+  k.side = 0;
+  AudioEventRecord* contact = const_cast<AudioEventRecord*>(AUDIOEVT_record(75));
+  ASSERT_NE(contact, nullptr);
+  contact->words[0] = 0;
+  contact->words[4] = 1;
+  contact->tick = v.tick;
+  g_aiSit.lastShotLineTick = 0;
+  AiAUDIO_sayShotEnd();
+  EXPECT_TRUE(Said().empty());
+  EXPECT_EQ(g_aiSit.lastShotLineTick, 0);
+}
+
 TEST_F(AiShotTest, TwoSavesWithin49TicksGiveOneSaveLine) {
   AudioMatchView& v = AUDIO_matchView();
   Put(1, 0, 0, 2400);
