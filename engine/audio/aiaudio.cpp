@@ -7,6 +7,7 @@
 
 #include "engine/audio/aiplay.h"
 #include "engine/audio/aiscore.h"
+#include "engine/audio/aishot.h"
 #include "engine/audio/aisit.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/choreo.h"
@@ -287,6 +288,7 @@ void AiAUDIO_resetMemory() {
   AiAUDIO_resetFollowUpState();
   AiAUDIO_resetScoreMemory();
   AiAUDIO_resetSituations();
+  g_aiContextWord = 0;
 }
 
 void AiAUDIO_init() {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -22,8 +23,9 @@ namespace {
 
 // Every event number the commentary situations post.
 constexpr int kAiPostedEvents[] = {1,  2,  3,  6,  7,  10, 11, 12, 14, 15, 16, 19, 21, 22, 23, 24,
-                                   25, 26, 28, 29, 34, 37, 39, 41, 45, 47, 50, 51, 69, 71, 74, 76,
-                                   77, 78, 80, 83, 84, 85, 86, 88, 91, 93, 99, 100, 102, 103, 105, 108, 111, 115, 126, 129};
+                                   25, 26, 28, 29, 34, 37, 39, 41, 45, 47, 50, 51, 69, 71, 72, 73,
+                                   74, 76, 77, 78, 79, 80, 83, 84, 85, 86, 88, 91, 93, 99, 100, 102,
+                                   103, 105, 108, 111, 115, 126, 129};
 
 class AiCommentaryTest : public AiSituationFixture {
  protected:
@@ -168,6 +170,29 @@ TEST_F(AiCommentaryTest, TheTestRulesHoldOneEventPerPostedNumberWithItsWords) {
   EXPECT_EQ(made, std::string(built.begin(), built.end()));
 }
 
+// The list above against the situations' sources: every literal event
+// number handed to a posting call is listed (a number posted without a
+// rule speaks nothing).
+TEST_F(AiCommentaryTest, EveryEventNumberTheSourcesPostIsListed) {
+  const std::set<int> listed(std::begin(kAiPostedEvents), std::end(kAiPostedEvents));
+  // The calls whose first argument is the event, and those whose second is.
+  const std::regex first(R"(\b(AiAUDIO_say|AiScoreSay|AiGoalPost|SPEECH_request)\(\s*([0-9]+)\s*,)");
+  const std::regex second(R"(\b(AiPlayAdd|AiFoulCandidate)\(\s*[^,()]+,\s*([0-9]+)\s*,)");
+  int found = 0;
+  for (const char* name : {"aigoal.cpp", "aiplay.cpp", "aiperiod.cpp", "aishot.cpp", "aisave.cpp", "aifoul.cpp",
+                           "aiscore.cpp", "aisit.cpp", "aiaudio.cpp"}) {
+    const std::string text = speechtest::ReadText(speechtest::Source(std::string("engine/audio/") + name));
+    ASSERT_FALSE(text.empty()) << name;
+    for (const std::regex* r : {&first, &second})
+      for (std::sregex_iterator i(text.begin(), text.end(), *r), end; i != end; ++i) {
+        const int n = std::stoi((*i)[2]);
+        EXPECT_TRUE(listed.count(n)) << name << " posts event " << n << " without a test rule";
+        ++found;
+      }
+  }
+  EXPECT_GT(found, 100);
+}
+
 TEST_F(AiCommentaryTest, EveryLineOfTheScriptedMatchIsAPostedNumberWithItsWordCount) {
   spkbank::RuleFile rules;
   std::string error;
@@ -184,6 +209,24 @@ TEST_F(AiCommentaryTest, EveryLineOfTheScriptedMatchIsAPostedNumberWithItsWordCo
     seen.insert(l.event);
   }
   for (int n : {84, 85, 86, 88, 91, 93, 10, 39, 14, 21, 2, 34, 3, 6, 26, 50, 16, 41, 129}) EXPECT_TRUE(seen.count(n)) << n;
+}
+
+// Events 16 and 41 carry several kinds of line; the rules tell them by the
+// first word, so a goal is not said as a miss nor a miss as a goal.
+TEST_F(AiCommentaryTest, EachKindOfShotOutcomeLineSpeaksItsOwnPhrase) {
+  speechtest::Engine engine;
+  std::string error;
+  ASSERT_TRUE(engine.Load(&error)) << error;
+  const struct {
+    const char* line;
+    int major;
+  } rows[] = {{"16 1 128", 216}, {"16 1 8", 216}, {"16 4 8192", 416}, {"16 2 8192", 516},
+              {"41 1 256", 241}, {"41 2 2048", 441}};
+  for (const auto& r : rows) {
+    ASSERT_EQ(engine.Say(speechtest::ParseLine(r.line)), 1) << r.line;
+    EXPECT_EQ(speechtest::Engine::LastBank(), engine.BankOf(r.major - 200)) << r.line;
+  }
+  engine.Unload();
 }
 
 void AiWriteWav(const std::string& path, const std::vector<std::int16_t>& pcm) {
@@ -305,8 +348,12 @@ TEST_F(AiCommentaryTest, ATwoMinuteRenderIsTheLinesExpectedInOrder) {
     double rms = 0.0;
     std::ifstream(path + ".rms") >> rms;
     EXPECT_GT(rms, 0.01) << name;
-    list << name << ' ' << double(samples) / kRate << "s rms " << rms << " | " << want.line << " | "
-         << phrase[event] << '\n';
+    // Events 16 and 41 have a phrase per kind of line (400 and 500 + the number).
+    std::string said = phrase[event];
+    for (int more : {400 + event, 500 + event})
+      if (phrase.count(more)) said += " / " + phrase[more];
+    list << name << ' ' << double(samples) / kRate << "s rms " << rms << " | " << want.line << " | " << said
+         << '\n';
     ++pieces;
   }
   EXPECT_EQ(pieces, int(spoken.size()));

@@ -402,7 +402,7 @@ bool AiAUDIO_onTeamPass(std::int32_t pk, std::int32_t Pk) {
             AiPlayAdd(71, 15, {1, AiBit(8), 0});
             added = true;
           }
-          if (!added && space > 240.0f && f.ballValue < 15.0f) AiPlayAdd(69, 15, {1, AiBit(5), 0});
+          if (!added && space > 240.0f && AiAUDIO_contactBallValue() < 15.0f) AiPlayAdd(69, 15, {1, AiBit(5), 0});
           if (d >= 1120.0f) m.longPassTick = now;
         }
       } else if (std::fabs(dz) < 160.0f && std::fabs(dx) >= 960.0f &&

@@ -145,7 +145,7 @@ void AiAUDIO_onSave(std::int32_t keeper, std::int32_t t, std::int32_t b, bool bi
   if (AiSaveRecent(m.record[5], a, 1000) && close) x |= 0x40000000;
   // The save line words.
   auto ruleD4 = [&] {
-    if (f.ballValue >= 20.0f && !C3 && b >= 2) vv |= 0x1000;
+    if (AiAUDIO_contactBallValue() >= 20.0f && !C3 && b >= 2) vv |= 0x1000;
   };
   auto ruleD3 = [&]() -> AiSaveRule {
     if (t == 0 || t == 1 || t == 3) {

@@ -20,6 +20,20 @@
 
 std::int32_t g_aiContextWord = 0;
 
+std::int32_t AiAUDIO_outOfPlaySide(std::int32_t player, std::int32_t restartSide) {
+  const AudioMatchView& v = AUDIO_matchView();
+  const AudioPlayerView* p = AiAUDIO_player(player);
+  if (!p || p->formationSlot == 0 || p->side == restartSide ||
+      std::hypot(p->x - v.ballX, p->z - v.ballZ) > 128.0f)
+    return 0;
+  // Ahead of the ball is toward the goal he attacks.
+  const float ahead = (p->z - v.ballZ) * (v.attackedGoalZ[p->side & 1] >= 0.0f ? 1.0f : -1.0f);
+  const bool pressed = p->pressure > 0.2f;
+  if (ahead < 0.0f) return pressed ? 4 : 1;
+  if (ahead > 0.0f) return pressed ? 8 : 2;
+  return 0;
+}
+
 namespace {
 
 constexpr float kAiPostX = 201.0f;   // the goal's half width, 201.408 truncated
@@ -38,12 +52,6 @@ int AiShotOwnHalfSide(float z) {
 }
 // The half index of a point against a side: 1 in the half the side attacks.
 bool AiShotSideDiffersFromHalf(int side, float z) { return side != 2 && AiShotOwnHalfSide(z) != side; }
-
-float AiShotF(const AudioEventRecord* r, int i) {
-  float f = 0.0f;
-  if (r) std::memcpy(&f, &r->words[i], sizeof f);
-  return f;
-}
 
 bool AiShotRecent(std::int32_t stamp, std::int32_t ticks) { return stamp != 0 && AiShotNow() - stamp < ticks; }
 
@@ -266,8 +274,10 @@ void AiAUDIO_describeShotMiss(std::int32_t shooter) {
     if (!AiShotRaining()) {
       if (tall > 160.0f && !clear) C |= dist >= 1680.0f ? 0x100 : dist >= 480.0f ? 0x80 : 0;
     } else if (!clear) {
-      if (f.rainTicks >= 6001) C |= 0x10;
-      else if (f.rainTicks > 1500) C |= 0x40;
+      // How long it has rained: since the rain state last turned to rain.
+      const std::int32_t rained = v.tick - g_excitement->rain.changeTick;
+      if (rained >= 6001) C |= 0x10;
+      else if (rained > 1500) C |= 0x40;
     }
   }
   // 5.
@@ -572,9 +582,11 @@ bool AiAUDIO_sayShotEnd() {
   if (v.playState != 9) return true;
   const std::int32_t s = std::int32_t(AiAUDIO_descScoreLine(k.side == 1 ? 1 : 0));
   const std::int32_t mt = std::int32_t(AiAUDIO_descMatchTime());
-  const float c = AiShotF(contact, 3);
+  const float c = AiAUDIO_contactBallValue();
+  // Without the contact's player there is no distance to measure: no line.
   const AudioPlayerView* p = AiAUDIO_player(contact->words[0]);
-  const std::int32_t d = p ? std::int32_t(std::sqrt((p->x - k.x) * (p->x - k.x) + (p->z - k.z) * (p->z - k.z))) : 0;
+  if (!p) return true;
+  const std::int32_t d = std::int32_t(std::sqrt((p->x - k.x) * (p->x - k.x) + (p->z - k.z) * (p->z - k.z)));
   std::int32_t w = c > 20.0f ? AiBit(12) : 0;
   const std::int32_t l = d < 1200 ? AiBit(4) : 0;
   if (d >= 1200 && d < 2400 && c > 20.0f) w |= AiBit(16);

@@ -16,8 +16,14 @@ void AiAUDIO_restartCue();
 void AiAUDIO_deadBallCue(std::int32_t carrier);
 bool AiAUDIO_afterGoalCue();
 std::int32_t AiAUDIO_shotZone(std::int32_t player);
-// The commentary context word the restart listeners store.
+// The commentary context word the restart listeners store: the
+// out-of-play word of the last whistle (58, 59, 60).
 extern std::int32_t g_aiContextWord;
+// The out-of-play word of the player at the ball when it went out:
+// 0 without a player, for a goalkeeper, a player more than 128 from the
+// ball or one of the side given the restart; else 4 (pressed) or 1 when
+// he is behind the ball toward his own goal, 8 (pressed) or 2 in front.
+std::int32_t AiAUDIO_outOfPlaySide(std::int32_t player, std::int32_t restartSide);
 
 // v: the event's first value (a float, truncated); lastShooter: the flag of the event.
 void AiAUDIO_onFrameHit(std::int32_t tick, float v, bool lastShooter);

@@ -2,7 +2,10 @@
 // needed, woodwork and netting, shot ends and saves.
 #include "engine/audio/aishot.h"
 
+#include <cstring>
+
 #include "engine/audio/aisit_testing.h"
+#include "engine/audio/excite.h"
 
 namespace {
 
@@ -60,6 +63,26 @@ TEST_F(AiShotTest, TheMissShapeFromZoneTwoGradesTheShooter) {
 TEST_F(AiShotTest, ANearMissInTheOpenCarriesTheCloseRangeContext) {
   AiAUDIO_describeShotMiss(Miss(251, 0));
   EXPECT_EQ(Said()[1], "39 1 " + std::to_string(0x800) + " 0 0 " + std::to_string(0x2011));
+}
+
+// In the rain a near miss says how long it has rained: more than 1500
+// ticks, or 6001 and more, since the rain state turned to rain.
+TEST_F(AiShotTest, ANearMissInTheRainSaysHowLongItHasRained) {
+  CrowdExcitement excitement{};
+  CrowdExcitement* const kept = g_excitement;
+  g_excitement = &excitement;
+  excitement.rain.raining = true;
+  const struct {
+    std::int32_t rained, c;
+  } rows[] = {{1500, 0}, {1501, 0x40}, {6000, 0x40}, {6001, 0x10}};
+  for (const auto& r : rows) {
+    SetUp();
+    excitement.rain.changeTick = AUDIO_matchView().tick - r.rained;
+    AiAUDIO_describeShotMiss(Miss(251, 0));
+    EXPECT_EQ(Said()[1], "39 1 " + std::to_string(0x800) + " " + std::to_string(r.c) + " 0 " + std::to_string(0x2011))
+        << r.rained;
+  }
+  g_excitement = kept;
 }
 
 TEST_F(AiShotTest, ShotZonesFollowTheShotsOrigin) {
@@ -170,6 +193,52 @@ TEST_F(AiShotTest, ADeadBallWithoutAPlayerSaysTheOpenFieldCue) {
   g_aiContextWord = 0;
 }
 
+// The player at the ball when it went out, seen from the goal he defends
+// (home attacks +z), and how pressed he is.
+TEST_F(AiShotTest, TheOutOfPlayWordPlacesThePlayerAtTheBall) {
+  AudioMatchView& v = AUDIO_matchView();
+  v.ballX = 0.0f;
+  v.ballZ = 100.0f;
+  struct {
+    const char* name;
+    int side, slot;
+    float x, z, pressure;
+    std::int32_t restartSide, word;
+  } rows[] = {
+      {"behind the ball, pressed", 0, 6, 0, 50, 0.3f, 1, 4},
+      {"behind the ball, free", 0, 6, 0, 50, 0.2f, 1, 1},
+      {"in front, pressed", 0, 6, 0, 150, 0.3f, 1, 8},
+      {"in front, free", 0, 6, 0, 150, 0.1f, 1, 2},
+      {"away player behind the ball", 1, 6, 0, 150, 0.1f, 0, 1},
+      {"level with the ball", 0, 6, 60, 100, 0.3f, 1, 0},
+      {"128 away, behind", 0, 6, 0, 100 - 128, 0.1f, 1, 1},
+      {"129 away", 0, 6, 0, 100 + 129, 0.3f, 1, 0},
+      {"the side given the restart", 0, 6, 0, 50, 0.3f, 0, 0},
+      {"a goalkeeper", 0, 0, 0, 50, 0.3f, 1, 0},
+  };
+  for (const auto& r : rows) {
+    AudioPlayerView& p = Put(r.side, r.slot, r.x, r.z);
+    p.pressure = r.pressure;
+    EXPECT_EQ(AiAUDIO_outOfPlaySide(p.key, r.restartSide), r.word) << r.name;
+    p = AudioPlayerView{};
+  }
+  EXPECT_EQ(AiAUDIO_outOfPlaySide(0, 1), 0) << "no player";
+}
+
+// The whistle's listener stores the word; the dead-ball cue says it.
+TEST_F(AiShotTest, TheWhistleStoresTheOutOfPlayWordTheCueSays) {
+  AudioMatchView& v = AUDIO_matchView();
+  v.ballZ = 100.0f;
+  Put(0, 6, 0, 50).pressure = 0.5f;
+  AUDIOEVT_listen(58, AudioEventWords{}.F(2, 100.0f).I(3, 0).I(4, 1).I(5, Key(0, 6)).w);
+  EXPECT_EQ(g_aiContextWord, 4);
+  EXPECT_EQ(Said(), std::vector<std::string>{"14 16 0 4 4"});
+  // The next whistle, with nobody at the ball, clears it.
+  Clear();
+  AUDIOEVT_listen(59, AudioEventWords{}.F(2, 100.0f).I(3, 0).I(4, 1).I(5, 0).w);
+  EXPECT_EQ(g_aiContextWord, 0);
+}
+
 TEST_F(AiShotTest, AMissWithoutAShooterIsTheBallOutAndCountsForTheKeeper) {
   AudioMatchView& v = AUDIO_matchView();
   v.ballZ = 2520.0f;
@@ -255,6 +324,24 @@ TEST_F(AiShotTest, AShotEndMeasuresFromTheKickToTheContact) {
   }
 }
 
+// The documented choice: a contact whose player is not on the pitch gives
+// no shot-end line and leaves the last shot line's tick.
+TEST_F(AiShotTest, AContactWithoutAPlayerEndsTheShotSilently) {
+  AudioMatchView& v = AUDIO_matchView();
+  AudioKickRecord& k = g_audioEventMemory.kick;
+  k.shot = true;
+  k.side = 0;
+  AudioEventRecord* contact = const_cast<AudioEventRecord*>(AUDIOEVT_record(75));
+  ASSERT_NE(contact, nullptr);
+  contact->words[0] = 0;
+  contact->words[4] = 1;
+  contact->tick = v.tick;
+  g_aiSit.lastShotLineTick = 0;
+  AiAUDIO_sayShotEnd();
+  EXPECT_TRUE(Said().empty());
+  EXPECT_EQ(g_aiSit.lastShotLineTick, 0);
+}
+
 TEST_F(AiShotTest, TwoSavesWithin49TicksGiveOneSaveLine) {
   AudioMatchView& v = AUDIO_matchView();
   Put(1, 0, 0, 2400);
@@ -334,6 +421,42 @@ TEST_F(AiSaveTest, TheSaveIsRatedBeforeTheShotOnTargetIsCounted) {
   EXPECT_EQ(Calls("PLAYER_rateSave "), std::vector<std::string>{"2 12 10 3"});
   ASSERT_FALSE(Said().empty());
   EXPECT_EQ(Said()[0].substr(0, 3), "21 ");
+}
+
+// A shot saved from 2400 of the goal is rated; from further out only the
+// save line may be said.
+TEST_F(AiSaveTest, OnlyASaveFromWithin2400IsRated) {
+  AudioMatchView& v = AUDIO_matchView();
+  for (const float d : {2400.0f, 2401.0f}) {
+    SetUp();
+    Put(0, 9, 0, v.attackedGoalZ[0] - d);
+    g_aiSit.changeKind = 0x4;
+    v.play.possessor = Key(1, 0);
+    AiAUDIO_onSave(Key(1, 0), 2, 3, false);
+    EXPECT_EQ(Calls("PLAYER_rateSave ").size(), d <= 2400.0f ? 1u : 0u) << d;
+    EXPECT_EQ(g_teamCommentary[0].players[9].shotsOnTarget, d <= 2400.0f ? 1 : 0) << d;
+  }
+}
+
+// A hard shot parried (kind 0, value 2 or more): the ball value the contact
+// record keeps, 20 and more, adds 0x1000 to the save line's second word.
+TEST_F(AiSaveTest, TheContactsBallValueMarksAHardShot) {
+  AudioEventRecord* contact = const_cast<AudioEventRecord*>(AUDIOEVT_record(75));
+  ASSERT_NE(contact, nullptr);
+  std::vector<std::string> lines;
+  for (const float c : {19.9f, 20.0f}) {
+    SetUp();
+    std::memcpy(&contact->words[3], &c, sizeof c);
+    g_aiSit.changeKind = 0x4;
+    AiAUDIO_onSave(Key(1, 0), 0, 2, false);
+    ASSERT_FALSE(Said().empty()) << c;
+    lines.push_back(Said()[0]);
+  }
+  std::memset(&contact->words[3], 0, sizeof(float));
+  const std::string soft = std::to_string(std::int32_t(0xA0000000u));
+  const std::string hard = std::to_string(std::int32_t(0xA0001000u));
+  EXPECT_EQ(lines[0].substr(0, 7 + soft.size()), "21 1 0 " + soft);
+  EXPECT_EQ(lines[1].substr(0, 7 + hard.size()), "21 1 0 " + hard);
 }
 
 TEST_F(AiSaveTest, APenaltyLikeSaveGoesToTheSaveOutcome) {

@@ -8,6 +8,7 @@
 
 #include "engine/audio/aiaudio.h"
 #include "engine/audio/audio_parts.h"
+#include "engine/audio/audioevt.h"
 #include "engine/main/commentary.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/util/engmath.h"
@@ -85,6 +86,11 @@ float AiAUDIO_approxLength(float dx, float dz) {
 float AiAUDIO_distanceToAttackedGoal(const AudioPlayerView* p) {
   if (!p) return 1e9f;
   return AiAUDIO_approxLength(p->x, AUDIO_matchView().attackedGoalZ[p->side & 1] - p->z);
+}
+float AiAUDIO_contactBallValue() {
+  float c = 0.0f;
+  if (const AudioEventRecord* r = AUDIOEVT_record(75)) std::memcpy(&c, &r->words[3], sizeof c);
+  return c;
 }
 float AiAUDIO_distanceXZ(const AudioPlayerView* a, const AudioPlayerView* b) {
   if (!a || !b) return 1e9f;

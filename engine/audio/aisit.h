@@ -44,6 +44,9 @@ float AiAUDIO_approxLength(float dx, float dz);
 // From the player to the middle of the goal line his side attacks.
 float AiAUDIO_distanceToAttackedGoal(const AudioPlayerView* p);
 float AiAUDIO_distanceXZ(const AudioPlayerView* a, const AudioPlayerView* b);
+// The ball value the contact record (events 75, 135-137) keeps: its
+// float c; 0 before any contact.
+float AiAUDIO_contactBallValue();
 
 // The commentary memory of the situations, cleared at match load.
 struct AiStamp {

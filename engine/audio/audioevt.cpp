@@ -355,6 +355,7 @@ void AUDIOEVT_listen(std::int32_t id, const void* payload) {
     case 58:
       Trace("CROWDREACT_onWhistle");
       CROWDREACT_onWhistle(F(*r, 0), F(*r, 2));
+      g_aiContextWord = AiAUDIO_outOfPlaySide(r->words[5], Side(r->words[4]));
       Trace("AiAUDIO_deadBallCue");
       AiAUDIO_deadBallCue(r->words[5]);
       break;
@@ -455,10 +456,13 @@ void AUDIOEVT_listen(std::int32_t id, const void* payload) {
       CROWDREACT_onWhistle(F(*r, 0), F(*r, 2));
       Trace("EXCITE_onRestartWhistle");
       EXCITE_onRestartWhistle(Side(r->words[4]));
+      g_aiContextWord = AiAUDIO_outOfPlaySide(r->words[5], Side(r->words[4]));
       break;
     case 60:
       Trace("CROWDREACT_onEvent60");
       CROWDREACT_onEvent60(F(*r, 0), F(*r, 2), r->words[3], r->words[5]);
+      // The goal-line record carries no restart side: the match's is taken.
+      g_aiContextWord = AiAUDIO_outOfPlaySide(r->words[5], Side(v.play.restartSide));
       Trace("AiAUDIO_onBallOverGoalLine");
       AiAUDIO_onBallOverGoalLine(r->words[6] != 0);
       m.lastShooter = 0;

@@ -72,7 +72,6 @@ struct AudioPlayFacts {
   bool deflectedByOther;
   float crossX, crossY;  // where the ball last crossed a goal line (across, up)
   float groundSpeed;     // the ball's ground speed where it crossed
-  float ballValue;       // the ball state's value the contact record copies
   float heightMax;       // BALL_getHeightMax
   std::int32_t goalKind;
   std::uint32_t ballStateFlags;
@@ -101,7 +100,7 @@ struct AudioPlayFacts {
   std::int32_t shootGoals[2], shootKicks, shootPreviousKicks, shootKicker;
   std::uint32_t shootFlags, pitchFlags;
   bool substitutionWaiting, highlightsSaved, anotherPeriodFollows, ownGoalScorerSet;
-  std::int32_t rainTicks, eventListCount, looseBallTicks, addedSeconds;
+  std::int32_t eventListCount, looseBallTicks, addedSeconds;
   std::int32_t weatherKind, weatherWord, timeOfDay, lighting, sideWord;
   std::int32_t careerWords[7];
   AudioHighlightView highlights[2][AUDIO_VIEW_HIGHLIGHTS];  // newest first
