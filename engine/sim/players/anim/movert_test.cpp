@@ -636,6 +636,61 @@ seq phase FORWARD
   EXPECT_FLOAT_EQ(g->direction, 22.5f / 360);
 }
 
+// A speed below the first member of a three-member group selects the last
+// two members (where the search starts) with the blend clamped to 0.
+TEST(MoveGroup, ASpeedBelowTheFirstMemberSelectsTheLastTwo) {
+  Runtime rt;
+  auto image = MakeBank(R"(
+seq canned SLOW
+  tag 39 0 2
+  key clip=WALK end=40 limit=40
+seq canned MID
+  tag 39 0 4
+  key clip=WALK end=40 limit=40
+seq canned FAST
+  tag 39 0 6
+  key clip=WALK end=40 limit=40
+seq phase THREE
+  member FAST
+  member SLOW
+  member MID
+)");
+  AnimBank bank(image.data(), image.size(), nullptr);
+  const auto* g = static_cast<const PhaseMatchedGroup*>(bank.At(3));
+  ASSERT_NE(g, nullptr);
+  ASSERT_EQ(g->memberCount, 3);
+  struct Case {
+    float v;
+    int lower, upper;
+    float blend;
+  } const cases[] = {{3, 0, 1, 0.5f}, {1, 1, 2, 0}, {5, 1, 2, 0.5f}, {0.5f, 1, 2, 0}, {7, 1, 2, 1}, {2, 0, 1, 0}};
+  for (const Case& c : cases) {
+    g->SelectMembers(c.v);
+    EXPECT_EQ(g->lower, c.lower) << c.v;
+    EXPECT_EQ(g->upper, c.upper) << c.v;
+    EXPECT_FLOAT_EQ(g->blend, c.blend) << c.v;
+  }
+}
+
+// The phase of a move-group instance reaches exactly 1 without wrapping; it
+// wraps only once it goes beyond 1.
+TEST(MoveGroup, ThePhaseWrapsOnlyBeyondOne) {
+  Runtime rt;
+  auto image = MakeBank(kLocomotion);
+  AnimBank bank(image.data(), image.size(), nullptr);
+  const MoveGroup* g = bank.GetMoveGroup(6);
+  ASSERT_NE(g, nullptr);
+  SeqInstPtr walk = MakeInstance<MoveGroupInstance>(g, 0.0f, 2.0f, 0.5f);
+  ASSERT_TRUE(walk);
+  walk->Start({0, 0, 0}, 0);
+  const float half = 0.5f * g->GetCycleLength(0, 2.0f);
+  ASSERT_GT(half, 0);
+  walk->Advance(half);
+  EXPECT_EQ(walk->GetPhase(), 1.0f);
+  walk->Advance(half);
+  EXPECT_FLOAT_EQ(walk->GetPhase(), 0.5f);
+}
+
 // An actor walking 10 s at speed 4 covers 2000 units along its direction.
 TEST(MoveGroup, ActorWalksTenSecondsAtSpeedFour) {
   Runtime rt;
