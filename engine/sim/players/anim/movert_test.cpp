@@ -519,6 +519,31 @@ TEST(Actor, WithoutAHandlerTheCannedSequenceLoops) {
   EXPECT_TRUE(actor.IsBlending()) << "the follow-on blends in over the last key's tail";
 }
 
+// A follow-on that the full pool cannot give keeps the ended instance
+// playing rather than leaving the actor with nothing.
+TEST(Actor, AFullPoolKeepsTheCurrentInstancePlaying) {
+  Runtime rt;
+  auto image = MakeBank(kChannelBank);
+  AnimBank bank(image.data(), image.size(), nullptr);
+  Actor actor(AnimGraph::Instance(), 1);
+  SeqInstPtr first = MakeInstance<CannedSequenceInstance>(bank.GetCanned(2), 1.0f, 0.0f, false);
+  ASSERT_TRUE(first);
+  actor.PlaySequence(first, 0, 0, nullptr, nullptr, 0, 0, 0);
+  std::vector<SeqInstPtr> held;
+  for (;;) {
+    SeqInstPtr p = MakeInstance<CannedSequenceInstance>(bank.GetCanned(2), 1.0f, 0.0f, false);
+    if (!p) break;
+    held.push_back(p);
+  }
+  ASSERT_EQ(SequenceInstancePool::InUse(), SequenceInstancePool::kSlotCount);
+  actor.Step(12);
+  EXPECT_EQ(actor.CurrentInstance().get(), first.get()) << "the ended instance stays";
+  held.clear();
+  actor.Step(1);
+  ASSERT_TRUE(actor.CurrentInstance());
+  EXPECT_NE(actor.CurrentInstance().get(), first.get()) << "with room again the follow-on starts";
+}
+
 // --- canned sequences ------------------------------------------------------------
 
 TEST(CannedSequence, RootMotionFromTheRootClip) {
@@ -899,14 +924,17 @@ TEST(BranchingTouch, TakesTheBranchWhoseWindowHoldsTheDirection) {
   auto image = MakeBank(R"(
 record L target=LEFT time=5 blend=2
 record R target=RIGHT time=5 blend=2
+record N target=NONE time=5 blend=2
 seq canned TOUCH
-  branches L,R
+  branches L,R,N
   key clip=WALK end=30 limit=30
 seq canned LEFT
   tag 21 0 -0.25 0.1 0.1
   key clip=WALK end=20 limit=20
 seq canned RIGHT
   tag 21 0 0.25 0.1 0.1
+  key clip=WALK end=20 limit=20
+seq canned NONE
   key clip=WALK end=20 limit=20
 )");
   AnimBank bank(image.data(), image.size(), nullptr);
@@ -920,7 +948,7 @@ seq canned RIGHT
       {0.25f, {5, 1}, bank.At(2), 1},  // a branch time exactly at the current time is taken
       {-0.25f, {6}, bank.At(1), 1},
       {0.25f, {5}, bank.At(0), 5},  // one at time + dt waits for the next step
-      {0.0f, {6}, bank.At(0), 6},   // no window holds the direction
+      {0.0f, {6}, bank.At(0), 6},   // no window holds the direction; NONE has none to test
   };
   for (const Case& c : cases) {
     auto touch = MakeInstance<BranchingTouch>(bank.GetCanned(0), &bank, AnimGraph::Instance(), &actor);
@@ -933,6 +961,9 @@ seq canned RIGHT
   }
   EXPECT_EQ(FindBranchByDirection(bank.At(0), &bank, 0.24f, 0, 0), bank.GetCanned(2));
   EXPECT_EQ(FindBranchByDirection(bank.At(0), &bank, -0.3f, 0, 0), bank.GetCanned(1));
+  ASSERT_NE(bank.GetCanned(3), nullptr);
+  EXPECT_NE(FindBranchByDirection(bank.At(0), &bank, 0.0f, 0, 0), bank.GetCanned(3))
+      << "a target without a direction window is never chosen";
 }
 
 }  // namespace
