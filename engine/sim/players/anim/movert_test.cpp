@@ -575,6 +575,57 @@ seq canned T
   EXPECT_NEAR(inst->GetMoveDirection(), 0.25f, 1e-5f);
 }
 
+// Overlay spans put face and hand clips on their layers at (t - origin) x
+// rate; a layer without an active span is reset, mirroring exchanges the two
+// hand layers, and two spans of one layer cross-fade over their overlap.
+TEST(CannedSequence, OverlaySpansFillTheFaceAndHandLayers) {
+  Runtime rt;
+  auto image = MakeBank(R"(
+seq canned S
+  key clip=WALK end=40 limit=40
+  span clip=FACEDFLT mask=2 origin=0 start=0 end=10
+  span clip=FACEDFLT mask=2 origin=6 start=6 end=20
+  span clip=HANDFTL mask=4 origin=0 start=0 end=30 rate=2
+)");
+  AnimBank bank(image.data(), image.size(), nullptr);
+  const CannedSequence* s = bank.GetCanned(0);
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(s->spanCount, 3);
+  ClipNodeCache* caches = ClipNodeCache::CreateSet(AnimGraph::Instance());
+  for (bool m : {false, true}) {
+    PoseTree* tree = PoseTree::Acquire(15);
+    s->EvaluateAt(0, m, 8, tree, caches, 1);
+    const PoseNode* face = tree->roots[1];
+    ASSERT_NE(face, nullptr);
+    ASSERT_EQ(face->kind, PoseNode::kBlend) << "two face spans are active at 8";
+    EXPECT_FLOAT_EQ(face->blend.weight, 0.5f) << "(8 - 6) / (10 - 6)";
+    int hand = m ? 3 : 2, empty = m ? 2 : 3;
+    const PoseNode* h = tree->roots[hand];
+    ASSERT_NE(h, nullptr) << m;
+    EXPECT_EQ(h->kind, PoseNode::kLayerClip);
+    EXPECT_EQ(h->layerBit, 4);
+    EXPECT_EQ(h->mirror, m);
+    EXPECT_FLOAT_EQ(h->clipSample.time, 16) << "(8 - 0) x 2";
+    ASSERT_NE(tree->roots[empty], nullptr) << m;
+    EXPECT_EQ(tree->roots[empty]->kind, PoseNode::kLayerReset);
+    EXPECT_EQ(tree->roots[empty]->layerIndex, empty);
+    PoseTree::Release(tree);
+    ClipNodeCache::Age(caches);
+  }
+  PoseTree* late = PoseTree::Acquire(15);
+  s->EvaluateAt(0, false, 35, late, caches, 1);
+  for (int layer = 1; layer <= 3; ++layer) {
+    ASSERT_NE(late->roots[layer], nullptr) << layer;
+    EXPECT_EQ(late->roots[layer]->kind, PoseNode::kLayerReset) << "no span is active at 35";
+  }
+  PoseTree::Release(late);
+  PoseTree* bodyOnly = PoseTree::Acquire(15);
+  s->EvaluateAt(0, false, 8, bodyOnly, caches, 0);
+  EXPECT_EQ(bodyOnly->roots[1], nullptr) << "without flags the overlays are not evaluated";
+  PoseTree::Release(bodyOnly);
+  ClipNodeCache::DestroySet(caches);
+}
+
 // --- move groups -----------------------------------------------------------------
 
 const char* kLocomotion = R"(
