@@ -575,6 +575,36 @@ seq canned T
   EXPECT_NEAR(inst->GetMoveDirection(), 0.25f, 1e-5f);
 }
 
+// Root-offset ramps add their offset along the ramp's curve (here linear)
+// to the analytic root offset; x is negated when mirrored, and a ramp that
+// ends where it starts adds nothing.
+TEST(CannedSequence, RootOffsetRampsFollowTheirCurve) {
+  Runtime rt;
+  auto image = MakeBank(R"(
+seq canned PLAIN
+  key clip=WALK end=40 limit=40
+seq canned RAMPED
+  key clip=WALK end=40 limit=40
+  ramp start=10 end=20 curve=3 x=4 z=2
+  ramp start=30 end=30 curve=3 x=100 z=100
+)");
+  AnimBank bank(image.data(), image.size(), nullptr);
+  const CannedSequence* plain = bank.GetCanned(0);
+  const CannedSequence* ramped = bank.GetCanned(1);
+  ASSERT_NE(plain, nullptr);
+  ASSERT_NE(ramped, nullptr);
+  struct Case {
+    float t;
+    float share;  // of the first ramp's offset
+  } const cases[] = {{5, 0}, {10, 0}, {15, 0.5f}, {17.5f, 0.75f}, {20, 1}, {35, 1}};
+  for (bool m : {false, true})
+    for (const Case& c : cases) {
+      COORD3 a = plain->RootOffsetAt(c.t, m), b = ramped->RootOffsetAt(c.t, m);
+      EXPECT_NEAR(b.x - a.x, (m ? -4 : 4) * c.share, 1e-4f) << c.t << " mirrored " << m;
+      EXPECT_NEAR(b.z - a.z, 2 * c.share, 1e-4f) << c.t << " mirrored " << m;
+    }
+}
+
 // Overlay spans put face and hand clips on their layers at (t - origin) x
 // rate; a layer without an active span is reset, mirroring exchanges the two
 // hand layers, and two spans of one layer cross-fade over their overlap.
