@@ -897,6 +897,79 @@ TEST(CompositeSequence, ClampsAndPolesChoose) {
   EXPECT_FLOAT_EQ(inst->GetRemainingTime(), 30) << "the chosen composite's first member's duration";
 }
 
+// A pole of two composites: the parameter's distance from each range
+// decides first; when both contain it, the member window nearer the wanted
+// direction, the later composite winning an exact tie. A composite whose
+// member has no direction window is never chosen.
+TEST(CompositeSequence, PolesChooseByRangeThenDirection) {
+  Runtime rt;
+  auto image = MakeBank(R"(
+seq canned A0
+  tag 42 0 0.0
+  tag 21 0 0.0 0.1 0.1
+  key clip=WALK end=30 limit=30
+seq canned A1
+  tag 42 0 10.0
+  tag 21 0 0.0 0.1 0.1
+  key clip=WALK end=30 limit=30
+seq canned B0
+  tag 42 0 5.0
+  tag 21 0 0.25 0.1 0.1
+  key clip=WALK end=30 limit=30
+seq canned B1
+  tag 42 0 20.0
+  tag 21 0 0.25 0.1 0.1
+  key clip=WALK end=30 limit=30
+seq canned N0
+  tag 42 0 0.0
+  key clip=WALK end=30 limit=30
+seq canned N1
+  tag 42 0 20.0
+  key clip=WALK end=30 limit=30
+seq composite CA
+  member A0
+  member A1
+seq composite CB
+  member B0
+  member B1
+seq composite CN
+  member N0
+  member N1
+seq list AB
+  member CA
+  member CB
+seq list BA
+  member CB
+  member CA
+seq list AN
+  member CA
+  member CN
+)");
+  AnimBank bank(image.data(), image.size(), nullptr);
+  const Sequence* ca = bank.At(6);
+  const Sequence* cb = bank.At(7);
+  auto* ab = static_cast<const SequenceList*>(bank.At(9));
+  auto* ba = static_cast<const SequenceList*>(bank.At(10));
+  auto* an = static_cast<const SequenceList*>(bank.At(11));
+  ASSERT_EQ(ca->GetKind(), kKindComposite);
+  ASSERT_EQ(ab->GetKind(), kKindList);
+  struct Case {
+    const SequenceList* pole;
+    float p, d;
+    const Sequence* chosen;
+  } const cases[] = {
+      {ab, 2, 0.25f, ca},    // only CA's range holds 2, whatever the direction
+      {ab, 15, 0.0f, cb},    // only CB's holds 15
+      {ab, 7, 0.2f, cb},     // both: CB's window is nearer
+      {ab, 7, 0.05f, ca},
+      {ab, 7, 0.125f, cb},   // an exact tie: the later one
+      {ba, 7, 0.125f, ca},
+      {an, 7, 0.0f, ca},     // CN, later, contains 7 too but has no window to test
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ChooseComposite(c.pole, c.p, c.d, nullptr), c.chosen) << c.p << " " << c.d;
+}
+
 TEST(BlendedContactInstance, ClampsChoosesAndTimesTheBlend) {
   Runtime rt;
   auto image = MakeBank(kContacts);
