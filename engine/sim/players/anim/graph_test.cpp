@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <Eigen/Geometry>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -181,6 +183,51 @@ TEST(AnimGraph, SetsTakeFourSlotsAndTheirClipsHaveNoFallback) {
   EXPECT_EQ(AnimGraph::FindClipInSet("crowd", "WAVE", true).clip->name, "crowd.WAVE");
   EXPECT_EQ(AnimGraph::FindClipInSet("crowd", "WAVE", true).root, nullptr);
   EXPECT_EQ(AnimGraph::FindClipInSet("crowd", "CHEER", false).clip, nullptr) << "no fallback within a set";
+}
+
+// The 26 body matrices: each bone's local rotation and translation,
+// concatenated down a branching skeleton and placed at the root; a bone query
+// walks the bone's ancestors instead and must give the same matrix. Both are
+// checked against Eigen's transforms (column vectors: our matrices are their
+// transposes).
+TEST(MatricesNode, BodyMatricesAndBoneQueriesAgreeWithEigen) {
+  Graph g;
+  std::int16_t parents[kPoseBones];
+  for (int b = 0; b < kPoseBones; ++b) parents[b] = static_cast<std::int16_t>(b == 0 ? -1 : b % 4 == 0 ? b / 2 : b - 1);
+  AnimGraph::Instance()->SetSkeleton(parents, nullptr, nullptr);
+  std::srand(5);
+  MatricesNode node;
+  node.Reset();
+  std::vector<Eigen::Affine3f> local(kPoseBones);
+  for (int b = 0; b < kPoseBones; ++b) {
+    Eigen::Quaternionf q = Eigen::Quaternionf::UnitRandom();
+    Eigen::Vector3f t = Eigen::Vector3f::Random() * 10;
+    float* r = node.bones[b].rotation;
+    r[0] = q.x(), r[1] = q.y(), r[2] = q.z(), r[3] = q.w();
+    float* p = node.bones[b].translation;
+    p[0] = t.x(), p[1] = t.y(), p[2] = t.z(), p[3] = 1;
+    local[b] = Eigen::Translation3f(t) * q;
+  }
+  const COORD3 root{100, 2, -50};
+  float out[kBodyBones][16];
+  MatricesNode::ToBoneMatrices(&node, root, out);
+  for (int b = 0; b < kBodyBones; ++b) {
+    Eigen::Affine3f world = local[b];
+    for (int a = parents[b]; a >= 0; a = parents[a]) world = local[a] * world;
+    world = Eigen::Translation3f(root.x, root.y, root.z) * world;
+    const Eigen::Matrix4f& w = world.matrix();
+    float query[16], moved[3];
+    const float in[3] = {1, -2, 3};
+    MatricesNode::QueryBone(&node, b, root, in, moved, query);
+    Eigen::Vector3f expected = world * Eigen::Vector3f(1, -2, 3);
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 4; ++c) {
+        float scale = 1 + std::fabs(w(c, r));
+        EXPECT_NEAR(out[b][4 * r + c], w(c, r), 1e-4f * scale) << "bone " << b << " row " << r << " col " << c;
+        EXPECT_NEAR(query[4 * r + c], w(c, r), 1e-4f * scale) << "query of bone " << b;
+      }
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(moved[k], expected[k], 1e-3f) << "bone " << b;
+  }
 }
 
 TEST(MatricesNode, TurnsLookAndLean) {

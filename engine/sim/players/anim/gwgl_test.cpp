@@ -2,6 +2,7 @@
 
 #include <Eigen/Dense>
 #include <Eigen/Geometry>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +11,7 @@
 
 #include "engine/data/ebo/ebolinks.h"
 #include "engine/platform/math/quatmath.h"
+#include "engine/data/ebo/ebocontext.h"
 #include "engine/data/ebo/ebodefs.h"
 #include "engine/data/ebo/ebosymbol.h"
 #include "engine/sim/players/anim/gwgl_ik.h"
@@ -191,6 +193,65 @@ TEST(GwglIk, AimTurnsTheBoneTowardsTheTarget) {
   std::uint16_t counts[3] = {1, 0, 1};
   std::memcpy(order + 2, counts, 6);
   EXPECT_FALSE(SolveIk(Bytes{order, 16}, target, 1, chain.skeleton, chain.pose)) << "records past the set";
+}
+
+// A target at exactly the stretched length (c = -1) leaves the middle joint
+// at its rest rotation and skips the pole twist, which would otherwise turn
+// this chain a quarter turn about the target line.
+TEST(GwglIk, ExactlyStretchedChainHasNoBendAndNoTwist) {
+  float upper[2][4];
+  for (int withPole = 0; withPole < 2; ++withPole) {
+    Chain chain(4);
+    chain.Trans(2)[1] = 3;
+    chain.Trans(3)[1] = 2;
+    float rec[24] = {};
+    std::int16_t bones[3] = {1, 2, 3};
+    std::memcpy(reinterpret_cast<std::uint8_t*>(rec) + 2, bones, 6);
+    rec[2] = 3 * 3 + 2 * 2 + 1;
+    rec[3] = 2 * 3 * 2;
+    rec[7] = 1;
+    rec[8] = 1;
+    rec[14] = static_cast<float>(withPole);
+    rec[16] = 1;
+    rec[23] = 1;
+    float target[4] = {0, 3, 4, 1};  // 5 units from the upper joint: c = (14 - 26) / 12 = -1
+    ASSERT_TRUE(SolveTwoBone(Bytes{reinterpret_cast<const std::uint8_t*>(rec), sizeof rec}, target, chain.skeleton,
+                             chain.pose));
+    const float* mid = chain.Rot(2);
+    EXPECT_EQ(mid[0], 0);
+    EXPECT_EQ(mid[1], 0);
+    EXPECT_EQ(mid[2], 0);
+    EXPECT_EQ(mid[3], 1);
+    std::memcpy(upper[withPole], chain.Rot(1), sizeof upper[0]);
+    Eigen::Vector3f p(0, 0, 0);
+    for (int b = 3; b >= 0; --b) p = E(chain.Rot(b)).normalized() * p + Eigen::Map<const Eigen::Vector3f>(chain.Trans(b));
+    EXPECT_LT((p - Eigen::Vector3f(0, 3, 4)).norm(), 1e-3f);
+  }
+  EXPECT_EQ(std::memcmp(upper[0], upper[1], sizeof upper[0]), 0) << "no pole twist when fully stretched";
+}
+
+// Solvers run in the stored order, each with the target of its own index:
+// two aim solvers of one bone leave it aimed at the one that ran last.
+TEST(GwglIk, SolversRunInTheStoredOrder) {
+  for (int last = 0; last < 2; ++last) {
+    Chain chain(2);
+    chain.Trans(1)[0] = 1;
+    std::uint8_t ik[16 + 2 * 48 + 2] = {};
+    std::uint16_t counts[3] = {2, 0, 2};
+    std::memcpy(ik + 2, counts, 6);
+    for (int s = 0; s < 2; ++s) {
+      std::int16_t bone = 1;
+      std::memcpy(ik + 16 + 48 * s + 2, &bone, 2);
+      float dir = 1;
+      std::memcpy(ik + 16 + 48 * s + 16, &dir, 4);  // lineDirection +x
+    }
+    ik[112] = static_cast<std::uint8_t>(1 - last);
+    ik[113] = static_cast<std::uint8_t>(last);
+    const float targets[8] = {1, 5, 0, 1, 1, 0, 5, 1};  // solver 0 aims up (+y), solver 1 along +z
+    ASSERT_TRUE(SolveIk(Bytes{ik, sizeof ik}, targets, 2, chain.skeleton, chain.pose));
+    Eigen::Vector3f axis = E(chain.Rot(1)).normalized() * Eigen::Vector3f(1, 0, 0);
+    EXPECT_NEAR(last == 0 ? axis.y() : axis.z(), 1, 1e-4f) << "solver " << last << " ran last";
+  }
 }
 
 TEST(GwglPose, RunsMasksAndAccumulation) {
@@ -523,8 +584,25 @@ TEST(GwglNames, DataObjectSystemBlocks) {
     ++r->calls;
     r->size = s;
   };
+  // Watchers of addresses inside the block hear of its release; one at the
+  // block's last byte does, one a byte past its end does not.
+  static std::vector<void*> told;
+  told.clear();
+  auto notify = [](void* owner, void*, std::uint32_t) { told.push_back(owner); };
+  std::uint16_t pair = EboCallbackPairIndex(notify, nullptr);
+  int first = 0, last = 0, past = 0;
+  EboWatchNode inFirst{nullptr, &first, pair}, inLast{nullptr, &last, pair}, beyond{nullptr, &past, pair};
+  EboContext* system = GwglAnim::GetDataObjectSystem();
+  ASSERT_NE(system, nullptr);
+  system->SetWatch(&inFirst, block);
+  system->SetWatch(&inLast, block + size - 1);
+  system->SetWatch(&beyond, block + size);
   EXPECT_EQ(GwglAnim::ReleaseBlock(nullptr, release, &released), -143);
   EXPECT_EQ(GwglAnim::ReleaseBlock(block, release, &released), 1);
+  EXPECT_EQ(std::count(told.begin(), told.end(), &first), 1);
+  EXPECT_EQ(std::count(told.begin(), told.end(), &last), 1);
+  EXPECT_EQ(std::count(told.begin(), told.end(), &past), 0) << "a byte past the end is not in the block";
+  for (EboWatchNode* n : {&inFirst, &inLast, &beyond}) system->SetWatch(n, nullptr);
   EXPECT_EQ(released.calls, 1);
   EXPECT_EQ(released.size, size);
   EXPECT_EQ(GwglAnim::ReleaseBlock(block, release, &released), -148);

@@ -519,6 +519,31 @@ TEST(Actor, WithoutAHandlerTheCannedSequenceLoops) {
   EXPECT_TRUE(actor.IsBlending()) << "the follow-on blends in over the last key's tail";
 }
 
+// A follow-on that the full pool cannot give keeps the ended instance
+// playing rather than leaving the actor with nothing.
+TEST(Actor, AFullPoolKeepsTheCurrentInstancePlaying) {
+  Runtime rt;
+  auto image = MakeBank(kChannelBank);
+  AnimBank bank(image.data(), image.size(), nullptr);
+  Actor actor(AnimGraph::Instance(), 1);
+  SeqInstPtr first = MakeInstance<CannedSequenceInstance>(bank.GetCanned(2), 1.0f, 0.0f, false);
+  ASSERT_TRUE(first);
+  actor.PlaySequence(first, 0, 0, nullptr, nullptr, 0, 0, 0);
+  std::vector<SeqInstPtr> held;
+  for (;;) {
+    SeqInstPtr p = MakeInstance<CannedSequenceInstance>(bank.GetCanned(2), 1.0f, 0.0f, false);
+    if (!p) break;
+    held.push_back(p);
+  }
+  ASSERT_EQ(SequenceInstancePool::InUse(), SequenceInstancePool::kSlotCount);
+  actor.Step(12);
+  EXPECT_EQ(actor.CurrentInstance().get(), first.get()) << "the ended instance stays";
+  held.clear();
+  actor.Step(1);
+  ASSERT_TRUE(actor.CurrentInstance());
+  EXPECT_NE(actor.CurrentInstance().get(), first.get()) << "with room again the follow-on starts";
+}
+
 // --- canned sequences ------------------------------------------------------------
 
 TEST(CannedSequence, RootMotionFromTheRootClip) {
@@ -548,6 +573,87 @@ seq canned T
   EXPECT_NEAR(inst->GetRootPosition()->z, 50, 1e-3f);
   EXPECT_NEAR(inst->GetSpeed(), 1, 1e-4f);
   EXPECT_NEAR(inst->GetMoveDirection(), 0.25f, 1e-5f);
+}
+
+// Root-offset ramps add their offset along the ramp's curve (here linear)
+// to the analytic root offset; x is negated when mirrored, and a ramp that
+// ends where it starts adds nothing.
+TEST(CannedSequence, RootOffsetRampsFollowTheirCurve) {
+  Runtime rt;
+  auto image = MakeBank(R"(
+seq canned PLAIN
+  key clip=WALK end=40 limit=40
+seq canned RAMPED
+  key clip=WALK end=40 limit=40
+  ramp start=10 end=20 curve=3 x=4 z=2
+  ramp start=30 end=30 curve=3 x=100 z=100
+)");
+  AnimBank bank(image.data(), image.size(), nullptr);
+  const CannedSequence* plain = bank.GetCanned(0);
+  const CannedSequence* ramped = bank.GetCanned(1);
+  ASSERT_NE(plain, nullptr);
+  ASSERT_NE(ramped, nullptr);
+  struct Case {
+    float t;
+    float share;  // of the first ramp's offset
+  } const cases[] = {{5, 0}, {10, 0}, {15, 0.5f}, {17.5f, 0.75f}, {20, 1}, {35, 1}};
+  for (bool m : {false, true})
+    for (const Case& c : cases) {
+      COORD3 a = plain->RootOffsetAt(c.t, m), b = ramped->RootOffsetAt(c.t, m);
+      EXPECT_NEAR(b.x - a.x, (m ? -4 : 4) * c.share, 1e-4f) << c.t << " mirrored " << m;
+      EXPECT_NEAR(b.z - a.z, 2 * c.share, 1e-4f) << c.t << " mirrored " << m;
+    }
+}
+
+// Overlay spans put face and hand clips on their layers at (t - origin) x
+// rate; a layer without an active span is reset, mirroring exchanges the two
+// hand layers, and two spans of one layer cross-fade over their overlap.
+TEST(CannedSequence, OverlaySpansFillTheFaceAndHandLayers) {
+  Runtime rt;
+  auto image = MakeBank(R"(
+seq canned S
+  key clip=WALK end=40 limit=40
+  span clip=FACEDFLT mask=2 origin=0 start=0 end=10
+  span clip=FACEDFLT mask=2 origin=6 start=6 end=20
+  span clip=HANDFTL mask=4 origin=0 start=0 end=30 rate=2
+)");
+  AnimBank bank(image.data(), image.size(), nullptr);
+  const CannedSequence* s = bank.GetCanned(0);
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(s->spanCount, 3);
+  ClipNodeCache* caches = ClipNodeCache::CreateSet(AnimGraph::Instance());
+  for (bool m : {false, true}) {
+    PoseTree* tree = PoseTree::Acquire(15);
+    s->EvaluateAt(0, m, 8, tree, caches, 1);
+    const PoseNode* face = tree->roots[1];
+    ASSERT_NE(face, nullptr);
+    ASSERT_EQ(face->kind, PoseNode::kBlend) << "two face spans are active at 8";
+    EXPECT_FLOAT_EQ(face->blend.weight, 0.5f) << "(8 - 6) / (10 - 6)";
+    int hand = m ? 3 : 2, empty = m ? 2 : 3;
+    const PoseNode* h = tree->roots[hand];
+    ASSERT_NE(h, nullptr) << m;
+    EXPECT_EQ(h->kind, PoseNode::kLayerClip);
+    EXPECT_EQ(h->layerBit, 4);
+    EXPECT_EQ(h->mirror, m);
+    EXPECT_FLOAT_EQ(h->clipSample.time, 16) << "(8 - 0) x 2";
+    ASSERT_NE(tree->roots[empty], nullptr) << m;
+    EXPECT_EQ(tree->roots[empty]->kind, PoseNode::kLayerReset);
+    EXPECT_EQ(tree->roots[empty]->layerIndex, empty);
+    PoseTree::Release(tree);
+    ClipNodeCache::Age(caches);
+  }
+  PoseTree* late = PoseTree::Acquire(15);
+  s->EvaluateAt(0, false, 35, late, caches, 1);
+  for (int layer = 1; layer <= 3; ++layer) {
+    ASSERT_NE(late->roots[layer], nullptr) << layer;
+    EXPECT_EQ(late->roots[layer]->kind, PoseNode::kLayerReset) << "no span is active at 35";
+  }
+  PoseTree::Release(late);
+  PoseTree* bodyOnly = PoseTree::Acquire(15);
+  s->EvaluateAt(0, false, 8, bodyOnly, caches, 0);
+  EXPECT_EQ(bodyOnly->roots[1], nullptr) << "without flags the overlays are not evaluated";
+  PoseTree::Release(bodyOnly);
+  ClipNodeCache::DestroySet(caches);
 }
 
 // --- move groups -----------------------------------------------------------------
@@ -634,6 +740,61 @@ seq phase FORWARD
   g->SelectMembers(4.25f);
   EXPECT_FLOAT_EQ(g->blend, 0.5f);
   EXPECT_FLOAT_EQ(g->direction, 22.5f / 360);
+}
+
+// A speed below the first member of a three-member group selects the last
+// two members (where the search starts) with the blend clamped to 0.
+TEST(MoveGroup, ASpeedBelowTheFirstMemberSelectsTheLastTwo) {
+  Runtime rt;
+  auto image = MakeBank(R"(
+seq canned SLOW
+  tag 39 0 2
+  key clip=WALK end=40 limit=40
+seq canned MID
+  tag 39 0 4
+  key clip=WALK end=40 limit=40
+seq canned FAST
+  tag 39 0 6
+  key clip=WALK end=40 limit=40
+seq phase THREE
+  member FAST
+  member SLOW
+  member MID
+)");
+  AnimBank bank(image.data(), image.size(), nullptr);
+  const auto* g = static_cast<const PhaseMatchedGroup*>(bank.At(3));
+  ASSERT_NE(g, nullptr);
+  ASSERT_EQ(g->memberCount, 3);
+  struct Case {
+    float v;
+    int lower, upper;
+    float blend;
+  } const cases[] = {{3, 0, 1, 0.5f}, {1, 1, 2, 0}, {5, 1, 2, 0.5f}, {0.5f, 1, 2, 0}, {7, 1, 2, 1}, {2, 0, 1, 0}};
+  for (const Case& c : cases) {
+    g->SelectMembers(c.v);
+    EXPECT_EQ(g->lower, c.lower) << c.v;
+    EXPECT_EQ(g->upper, c.upper) << c.v;
+    EXPECT_FLOAT_EQ(g->blend, c.blend) << c.v;
+  }
+}
+
+// The phase of a move-group instance reaches exactly 1 without wrapping; it
+// wraps only once it goes beyond 1.
+TEST(MoveGroup, ThePhaseWrapsOnlyBeyondOne) {
+  Runtime rt;
+  auto image = MakeBank(kLocomotion);
+  AnimBank bank(image.data(), image.size(), nullptr);
+  const MoveGroup* g = bank.GetMoveGroup(6);
+  ASSERT_NE(g, nullptr);
+  SeqInstPtr walk = MakeInstance<MoveGroupInstance>(g, 0.0f, 2.0f, 0.5f);
+  ASSERT_TRUE(walk);
+  walk->Start({0, 0, 0}, 0);
+  const float half = 0.5f * g->GetCycleLength(0, 2.0f);
+  ASSERT_GT(half, 0);
+  walk->Advance(half);
+  EXPECT_EQ(walk->GetPhase(), 1.0f);
+  walk->Advance(half);
+  EXPECT_FLOAT_EQ(walk->GetPhase(), 0.5f);
 }
 
 // An actor walking 10 s at speed 4 covers 2000 units along its direction.
@@ -734,6 +895,79 @@ TEST(CompositeSequence, ClampsAndPolesChoose) {
   EXPECT_EQ(inst->GetChosenComposite(), co);
   inst->Start({0, 0, 0}, 0);
   EXPECT_FLOAT_EQ(inst->GetRemainingTime(), 30) << "the chosen composite's first member's duration";
+}
+
+// A pole of two composites: the parameter's distance from each range
+// decides first; when both contain it, the member window nearer the wanted
+// direction, the later composite winning an exact tie. A composite whose
+// member has no direction window is never chosen.
+TEST(CompositeSequence, PolesChooseByRangeThenDirection) {
+  Runtime rt;
+  auto image = MakeBank(R"(
+seq canned A0
+  tag 42 0 0.0
+  tag 21 0 0.0 0.1 0.1
+  key clip=WALK end=30 limit=30
+seq canned A1
+  tag 42 0 10.0
+  tag 21 0 0.0 0.1 0.1
+  key clip=WALK end=30 limit=30
+seq canned B0
+  tag 42 0 5.0
+  tag 21 0 0.25 0.1 0.1
+  key clip=WALK end=30 limit=30
+seq canned B1
+  tag 42 0 20.0
+  tag 21 0 0.25 0.1 0.1
+  key clip=WALK end=30 limit=30
+seq canned N0
+  tag 42 0 0.0
+  key clip=WALK end=30 limit=30
+seq canned N1
+  tag 42 0 20.0
+  key clip=WALK end=30 limit=30
+seq composite CA
+  member A0
+  member A1
+seq composite CB
+  member B0
+  member B1
+seq composite CN
+  member N0
+  member N1
+seq list AB
+  member CA
+  member CB
+seq list BA
+  member CB
+  member CA
+seq list AN
+  member CA
+  member CN
+)");
+  AnimBank bank(image.data(), image.size(), nullptr);
+  const Sequence* ca = bank.At(6);
+  const Sequence* cb = bank.At(7);
+  auto* ab = static_cast<const SequenceList*>(bank.At(9));
+  auto* ba = static_cast<const SequenceList*>(bank.At(10));
+  auto* an = static_cast<const SequenceList*>(bank.At(11));
+  ASSERT_EQ(ca->GetKind(), kKindComposite);
+  ASSERT_EQ(ab->GetKind(), kKindList);
+  struct Case {
+    const SequenceList* pole;
+    float p, d;
+    const Sequence* chosen;
+  } const cases[] = {
+      {ab, 2, 0.25f, ca},    // only CA's range holds 2, whatever the direction
+      {ab, 15, 0.0f, cb},    // only CB's holds 15
+      {ab, 7, 0.2f, cb},     // both: CB's window is nearer
+      {ab, 7, 0.05f, ca},
+      {ab, 7, 0.125f, cb},   // an exact tie: the later one
+      {ba, 7, 0.125f, ca},
+      {an, 7, 0.0f, ca},     // CN, later, contains 7 too but has no window to test
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ChooseComposite(c.pole, c.p, c.d, nullptr), c.chosen) << c.p << " " << c.d;
 }
 
 TEST(BlendedContactInstance, ClampsChoosesAndTimesTheBlend) {
@@ -844,14 +1078,17 @@ TEST(BranchingTouch, TakesTheBranchWhoseWindowHoldsTheDirection) {
   auto image = MakeBank(R"(
 record L target=LEFT time=5 blend=2
 record R target=RIGHT time=5 blend=2
+record N target=NONE time=5 blend=2
 seq canned TOUCH
-  branches L,R
+  branches L,R,N
   key clip=WALK end=30 limit=30
 seq canned LEFT
   tag 21 0 -0.25 0.1 0.1
   key clip=WALK end=20 limit=20
 seq canned RIGHT
   tag 21 0 0.25 0.1 0.1
+  key clip=WALK end=20 limit=20
+seq canned NONE
   key clip=WALK end=20 limit=20
 )");
   AnimBank bank(image.data(), image.size(), nullptr);
@@ -865,7 +1102,7 @@ seq canned RIGHT
       {0.25f, {5, 1}, bank.At(2), 1},  // a branch time exactly at the current time is taken
       {-0.25f, {6}, bank.At(1), 1},
       {0.25f, {5}, bank.At(0), 5},  // one at time + dt waits for the next step
-      {0.0f, {6}, bank.At(0), 6},   // no window holds the direction
+      {0.0f, {6}, bank.At(0), 6},   // no window holds the direction; NONE has none to test
   };
   for (const Case& c : cases) {
     auto touch = MakeInstance<BranchingTouch>(bank.GetCanned(0), &bank, AnimGraph::Instance(), &actor);
@@ -878,6 +1115,9 @@ seq canned RIGHT
   }
   EXPECT_EQ(FindBranchByDirection(bank.At(0), &bank, 0.24f, 0, 0), bank.GetCanned(2));
   EXPECT_EQ(FindBranchByDirection(bank.At(0), &bank, -0.3f, 0, 0), bank.GetCanned(1));
+  ASSERT_NE(bank.GetCanned(3), nullptr);
+  EXPECT_NE(FindBranchByDirection(bank.At(0), &bank, 0.0f, 0, 0), bank.GetCanned(3))
+      << "a target without a direction window is never chosen";
 }
 
 }  // namespace

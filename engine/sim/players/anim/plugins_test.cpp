@@ -513,6 +513,27 @@ TEST(Plugins, MatrixModes) {
   e->Run();
   EXPECT_EQ(m[1][12], 0) << "times the inverse bind: the bind pose is the identity";
   EXPECT_EQ(m[1][13], 0);
+  // A skeleton without inverse binds: mode 1 leaves the matrices, mode 2
+  // only concatenates.
+  std::uint8_t bare[64] = {};
+  std::memcpy(bare + 10, &n, 2);
+  std::uint32_t b = fx.Add(bare, sizeof bare);
+  fx.Link(b + 12, fx.AddVector(parents));
+  Skeleton without;
+  ASSERT_TRUE(ResolveSkeleton(fx.image(), fx.At(b), &without));
+  ASSERT_EQ(without.inverseBinds.p, nullptr);
+  float k[2][16] = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 2, 0, 1}, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 1}};
+  MatrixArray bareMatrices{k, 2};
+  SetValue(e.get(), 0, &bareMatrices);
+  SetValue(e.get(), 1, &without);
+  mode = 1;
+  e->Run();
+  EXPECT_EQ(k[1][12], 1) << "no inverse binds to apply";
+  EXPECT_EQ(k[1][13], 0);
+  mode = 2;
+  e->Run();
+  EXPECT_EQ(k[1][12], 1);
+  EXPECT_EQ(k[1][13], 2) << "concatenated, the inverse binds skipped";
 }
 
 // Bone positions relative to a reference bone; `relative` unconnected counts as true.
