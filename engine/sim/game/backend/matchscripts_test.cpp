@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <random>
 #include <fstream>
@@ -682,13 +681,22 @@ TEST_F(MatchScripts, TheScriptChoiceAndTheSituationFactsReadTheMatch) {
   EXPECT_GT(v.Minute(), 0);
   flow.period = 1;
   EXPECT_EQ(v.Period(), 1);
+  // The crowd's intensity table (by minute and goal difference), all 6.
+  std::uint8_t table[7][9], savedTable[7][9];
+  for (int row = 0; row < 7; ++row)
+    for (int column = 0; column < 9; ++column) {
+      savedTable[row][column] = Choreo::Crowd::IntensityAt(row, column);
+      table[row][column] = 6;
+    }
+  Choreo::Crowd::SetIntensityTable(table);
+  EXPECT_GE(v.Intensity(0), 6);
+  EXPECT_GE(v.Intensity(1), 6);
   for (const int side : {0, 1}) {
     EXPECT_EQ(v.Emotion(side), EmotionalEngine::GetState(side)) << side;
     EXPECT_EQ(e->Host()->Emotion(side), EmotionalEngine::GetState(side)) << side;
     EXPECT_EQ(v.Intensity(side), Choreo::Crowd::Level(side)) << side;
   }
-  std::printf("emotion states %d %d, crowd levels %d %d\n", EmotionalEngine::GetState(0), EmotionalEngine::GetState(1),
-              Choreo::Crowd::Level(0), Choreo::Crowd::Level(1));
+  Choreo::Crowd::SetIntensityTable(savedTable);
 
   Score(0, 0);
   Player* scorer = PLAYERS_get(0, 9);
@@ -704,7 +712,7 @@ TEST_F(MatchScripts, TheScriptChoiceAndTheSituationFactsReadTheMatch) {
   r.currentKicker = PLAYERS_get(1, 8);
   const Player* keeper = TEAM_getRecord(0).goalkeeper;
   ASSERT_NE(keeper, nullptr);
-  for (const std::int32_t state : {GS_SHOOTOUT, 11}) {
+  for (const std::int32_t state : {std::int32_t(GS_SHOOTOUT), std::int32_t(11)}) {
     flow.gameState = state;
     EXPECT_EQ(v.RestartType(), state);
     const ScriptSituationFacts f = e->Host()->SituationFacts();
