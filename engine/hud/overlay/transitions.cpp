@@ -28,6 +28,12 @@ struct DefaultTransitionHost final : Host {
         return mhz_;
     }
     mutable std::uint32_t mhz_ = 0;
+    void BeginFrame() override {
+        if (!SGR_isInFrame()) SGR_beginFrame(true);
+    }
+    void EndFrame() override {
+        if (SGR_isInFrame()) SGR_endFrame();
+    }
 };
 
 DefaultTransitionHost g_defaultTransitionHost;
@@ -190,6 +196,14 @@ void Start(int kind, std::int32_t length, bool hold) {
     g_current->Start(length, hold);
     g_startCount = host.TimerCount();
     g_frame = 0;
+}
+
+void StartAndShow(int kind, std::int32_t length, bool hold) {
+    Start(kind, length, hold);
+    Host& host = CurrentHost();
+    host.BeginFrame();
+    Update();
+    host.EndFrame();
 }
 
 void Update() {

@@ -48,6 +48,10 @@ struct Host {
         (void)alpha;
         return false;
     }
+    // The renderer's begin-frame and end-frame (which presents), for a frame
+    // drawn outside the main loop's.
+    virtual void BeginFrame() {}
+    virtual void EndFrame() {}
 };
 // Null restores the default host.
 void SetHost(Host* host);
@@ -89,6 +93,9 @@ void UnloadAll();
 // A kind outside 0..8 is ignored.
 void Start(int kind, std::int32_t length, bool hold);
 void Update();
+// Start, then one whole frame drawn and presented at once: for a transition
+// that must be on screen before a long blocking step. Main thread only.
+void StartAndShow(int kind, std::int32_t length, bool hold);
 void Stop();
 // The running transition's length, -1 when none runs.
 std::int32_t GetLength();

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/settings/settings_testing.h"
 
@@ -21,6 +24,10 @@ struct ScriptedTransitionHost final : Host {
         alpha = a;
         return true;
     }
+    void ClearDepth() override { calls.push_back("clear"); }
+    void BeginFrame() override { calls.push_back("begin"); }
+    void EndFrame() override { calls.push_back("end"); }
+    std::vector<std::string> calls;
     float fade = 0.0f;
     std::uint32_t count = 5000;
     std::uint32_t mhz = 2000;
@@ -81,6 +88,22 @@ TEST_F(Transitions, HeldShowsItsLastFrameFor250Frames) {
     At(start, 295.2);
     EXPECT_EQ(GetLength(), -1);
     EXPECT_FLOAT_EQ(host.fade, 0.0f);
+}
+
+// StartAndShow draws one whole frame of the new transition at once: the
+// renderer's frame begins, the transition steps (its first frame) and the
+// frame ends, which presents it.
+TEST_F(Transitions, StartAndShowDrawsAndPresentsTheFirstFrame) {
+    host.calls.clear();
+    StartAndShow(1, 45, false);
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"begin", "clear", "end"}));
+    EXPECT_EQ(CurrentFrame(), 0);
+    EXPECT_FLOAT_EQ(host.fade, -1.0f) << "the fade from black shows black";
+    EXPECT_EQ(host.captures, 1);
+    host.calls.clear();
+    StartAndShow(9, 45, false);
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"begin", "clear", "end"})) << "the running one goes on";
+    EXPECT_EQ(GetLength(), 45);
 }
 
 TEST_F(Transitions, FadeLevelsByKind) {

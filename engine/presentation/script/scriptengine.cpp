@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/presentation/script/scripttake.h"
@@ -13,7 +14,9 @@
 #include "engine/platform/sys/fileload.h"
 #include "engine/platform/sys/filesys.h"
 #include "engine/platform/sys/print.h"
+#include "engine/data/ebo/ebocontext.h"
 #include "engine/sim/ball/ball.h"
+#include "engine/sim/players/anim/gwgl_names.h"
 #include "engine/sim/players/simfloat.h"
 #include "engine/sim/players/ssrand.h"
 
@@ -119,6 +122,7 @@ void ScriptEngine::End() {
     const bool played = saved_.saved;
     if (played) ResetActors(true);
     DropBank();
+    DropRules();
     if (tree_) host_->ResetDepthOfField();
     dofOn_ = false;
     RestoreMatchState();
@@ -347,6 +351,7 @@ void ScriptEngine::StartShot(ScriptItem* shot) {
         const ScriptPackSlot& s = packs_.Slot(slot);
         if (s.loaded && s.archive) {
             ApplyPackLists(s);
+            UseRules(s, slot);
             const char* name = ScriptTable::GetName(shot->ShotIndex());
             std::string upper = name ? name : "";
             for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
@@ -454,6 +459,35 @@ void ScriptEngine::UseBank(const ScriptPackSlot& slot, int index) {
         else PRINT_printf(PRINT_GENERAL, "/// StartShot: the bank of %s was refused\n", slot.shotName.c_str());
     });
     bankSlot_ = bank_ ? index : -1;
+}
+
+void ScriptEngine::RuleImageFree::operator()(std::uint8_t* p) const { std::free(p); }
+
+void ScriptEngine::UseRules(const ScriptPackSlot& slot, int index) {
+    if (rulesSlot_ == index) return;
+    DropRules();
+    rulesSlot_ = index;
+    EboContext* ebo = GwglAnim::GetDataObjectSystem();
+    if (!ebo) return;
+    SCRIPT_forEachPackMember(slot, ".ebo", [&](const char* name, const std::uint8_t* data, std::uint64_t size) {
+        if (size == 0 || size > 0xFFFFFFFFu) return;
+        // Images are placed on 128-byte boundaries, as the loaders place them.
+        std::unique_ptr<std::uint8_t, RuleImageFree> image(
+            static_cast<std::uint8_t*>(std::aligned_alloc(128, (std::size_t(size) + 127) / 128 * 128)));
+        if (!image) return;
+        std::memcpy(image.get(), data, std::size_t(size));
+        if (ebo->RegisterBlock(image.get(), std::uint32_t(size)) == 1)
+            rules_.push_back(std::move(image));
+        else
+            PRINT_printf(PRINT_GENERAL, "/// StartShot: the event rules %s were refused\n", name);
+    });
+}
+
+void ScriptEngine::DropRules() {
+    if (EboContext* ebo = GwglAnim::GetDataObjectSystem())
+        for (auto& image : rules_) ebo->UnregisterBlock(image.get());
+    rules_.clear();
+    rulesSlot_ = -1;
 }
 
 void ScriptEngine::DropBank() {

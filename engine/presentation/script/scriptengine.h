@@ -273,6 +273,12 @@ private:
     void RestoreCounts();
     void UseBank(const ScriptPackSlot& slot, int index);
     void DropBank();
+    // The event rules (".ebo" members) of the current slot's pack, registered
+    // with the animation runtime's data-object system while the pack is in
+    // use. Registration fixes an image up in place, so each is a copy of its
+    // own: the pack's buffer may be read over.
+    void UseRules(const ScriptPackSlot& slot, int index);
+    void DropRules();
     void StartCameraAndBall();
     void TickCameraAndBall(std::int32_t from, std::int32_t to);
 
@@ -301,6 +307,11 @@ private:
     // The bank made from the current slot's ".bnk" member, and its slot.
     std::unique_ptr<MOVERT::AnimBank> bank_;
     int bankSlot_ = -1;
+    struct RuleImageFree {
+        void operator()(std::uint8_t* p) const;
+    };
+    std::vector<std::unique_ptr<std::uint8_t, RuleImageFree>> rules_;
+    int rulesSlot_ = -1;
     MOVERT::CameraSequencePlayer camera_;
     bool cameraOn_ = false;
     bool dofOn_ = false;

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "engine/platform/sys/archive.h"
 #include "engine/platform/sys/filesys.h"
@@ -277,4 +280,69 @@ TEST_F(EnginePacks, AStoppedScriptReleasesItsPackAndStreamsNoMore) {
     EXPECT_FALSE(packs.Slot(2).loaded || packs.Slot(2).loading) << "the dropped script's last pack was read";
     ScriptEngine::Destroy();
     ScriptTable::Destroy();
+}
+
+// --- a pack's event rules ------------------------------------------------------------
+
+#include "engine/data/ebo/ebocontext.h"
+#include "engine/sim/players/anim/gwgl_names.h"
+#include "tools/ebo-write/ebowriter.h"
+
+namespace {
+std::vector<std::int32_t> g_ruleLoads, g_ruleUnloads;
+std::int32_t RuleValue(void* p) {
+    std::int32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+}  // namespace
+
+// A shot's pack registers its ".ebo" members with the animation runtime's
+// data-object system while it plays and takes them back when the script
+// ends; an image the runtime refuses is left out.
+TEST_F(EnginePacks, AShotsEventRulesAreRegisteredWhileItsPackIsInUse) {
+    ASSERT_EQ(GwglAnim::CreateDataObjectSystem(), 1);
+    EboManager& m = GwglAnim::GetDataObjectSystem()->manager;
+    if (!m.FindStructDefinition("PackRuleFixture")) ASSERT_EQ(m.AddRules("PackRuleFixture { i32 value; }"), 1);
+    ASSERT_EQ(m.SetRuleCallbacks("PackRuleFixture", [](void* p) { g_ruleLoads.push_back(RuleValue(p)); },
+                                 [](void* p) { g_ruleUnloads.push_back(RuleValue(p)); }),
+              1);
+    auto image = [](int value) {
+        ebowrite::Output out;
+        std::string error;
+        EXPECT_TRUE(ebowrite::Build("type PackRuleFixture\nblock\nentry 0\nrecord i32=" + std::to_string(value) + "\n",
+                                    &out, &error))
+            << error;
+        return archivewriter::Bytes(out.image.begin(), out.image.end());
+    };
+    const archivewriter::Bytes big = archivewriter::WriteBig({
+        {"ra.bnk", archivewriter::Bytes(16, 0)},
+        {"ra.ebo", image(5)},
+        {"ra_bad.ebo", archivewriter::Bytes(40, 0xEE)},
+        {"ra_more.ebo", image(7)},
+    });
+    std::ofstream(dir_ / "ra.viv", std::ios::binary)
+        .write(reinterpret_cast<const char*>(big.data()), std::streamsize(big.size()));
+    g_ruleLoads.clear();
+    g_ruleUnloads.clear();
+    using namespace scriptfixture;
+    TakeHost host;
+    const archivewriter::Bytes packed =
+        Packed({Record{0, 0, 4, 0, {Shot(1, 0, 60, 1), Transition(4, 45)}}}, {"SCRIPT", "ra"});
+    ScriptEngine* e = StartFirstScript(packed, &host);
+    ASSERT_NE(e, nullptr);
+    for (int i = 0; i < 3; ++i) e->Update();
+    EXPECT_EQ(g_ruleLoads, (std::vector<std::int32_t>{5, 7})) << "the refused image is skipped";
+    EXPECT_TRUE(g_ruleUnloads.empty()) << "held while the shot plays";
+    while (e->GetState() != 0 && host.tick < 400) {
+        e->Update();
+        ++host.tick;
+    }
+    EXPECT_EQ(e->GetState(), 0);
+    std::sort(g_ruleUnloads.begin(), g_ruleUnloads.end());
+    EXPECT_EQ(g_ruleUnloads, (std::vector<std::int32_t>{5, 7})) << "taken back when the script ends";
+    EXPECT_EQ(g_ruleLoads.size(), 2u) << "registered once for the shot";
+    ScriptEngine::Destroy();
+    ScriptTable::Destroy();
+    m.SetRuleCallbacks("PackRuleFixture", nullptr, nullptr);
 }

@@ -49,6 +49,11 @@ struct LiveChoreoView final : Choreo::MatchView {
   std::int32_t RestartTeamSideFlag() const override { return TEAM_getRecord(GAME_flow().restartTeam & 1).end; }
   std::int32_t RestartTeam() const override { return GAME_flow().restartTeam & 1; }
   std::int32_t MatchTick() const override { return GAME_flow().tick; }
+  // The set piece's taker aims his kick (task 35).
+  bool TakerAiming() const override {
+    const Player* taker = RULES_state().restartTaker;
+    return taker && taker->task == 35;
+  }
   // The HUD's indicators (the added time at a period's end among them).
   void AddIndicator(std::int32_t type, std::int32_t ticks) override {
     INDICATOR_add(nullptr, type, ticks, 0.0f, 0.0f, 0.0f, 0.0f);

@@ -21,7 +21,9 @@
 #include "engine/sim/game/matchrun.h"
 #include "engine/sim/game/sampleteams.h"
 #include "engine/sim/match/eventbus.h"
+#include "engine/sim/match/rules/rules.h"
 #include "engine/sim/match/rules/stoppage.h"
+#include "engine/sim/players/onpitch/player.h"
 #include "engine/sim/match/setpieces/indicators.h"
 #include "engine/sim/practice/practice.h"
 #include "engine/sim/practice/practice_testing.h"
@@ -172,6 +174,25 @@ TEST_F(ChoreographyRun, APadsPauseActionOpensThePauseMenuForItsSide) {
   MAIN_setInputFrame(nullptr);
   Choreo::SetInputView(nullptr);
   run.Finish();
+}
+
+// The choreography sees the set piece's taker aiming while he runs the
+// aiming task (35), and no taker as not aiming.
+TEST_F(ChoreographyRun, TheTakerAimsWhileHeRunsTheAimingTask) {
+  GAME_startChoreography();
+  Choreo::MatchView* view = Choreo::CurrentMatchView();
+  ASSERT_NE(view, nullptr);
+  RulesState& r = RULES_state();
+  const Player* saved = r.restartTaker;
+  Player taker{};
+  r.restartTaker = nullptr;
+  EXPECT_FALSE(view->TakerAiming());
+  r.restartTaker = &taker;
+  for (const std::int32_t task : {5, 34, 35, 36}) {
+    taker.task = task;
+    EXPECT_EQ(view->TakerAiming(), task == 35) << task;
+  }
+  r.restartTaker = saved;
 }
 
 TEST_F(ChoreographyRun, TheRulesAnswerAFinishedStoppageOnlyWithoutAPresentation) {

@@ -12,12 +12,15 @@
 #include "engine/platform/sys/filesys.h"
 #include "engine/presentation/camera/camerasystem.h"
 #include "engine/presentation/choreo/choreo.h"
+#include "engine/presentation/choreo/emotion.h"
+#include "engine/presentation/script/scriptchoice.h"
 #include "engine/presentation/replay/highlightbuffer.h"
 #include "engine/presentation/script/animtest.h"
 #include "engine/presentation/script/penaltychallenge.h"
 #include "engine/presentation/script/scriptengine.h"
 #include "engine/presentation/script/scriptfile.h"
 #include "engine/sim/ball/ball.h"
+#include "engine/sim/game/clock.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/game/teamdata.h"
@@ -27,6 +30,7 @@
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/rules/referee.h"
 #include "engine/sim/match/rules/rules.h"
+#include "engine/sim/match/rules/stats.h"
 #include "engine/sim/match/rules/subs.h"
 #include "engine/sim/match/setpieces/directfk.h"
 #include "engine/sim/match/setpieces/restartpos.h"
@@ -107,6 +111,16 @@ const Player* PenaltyTaker() {
     return GAME_flow().gameState == GS_PENALTY ? r.restartTaker : nullptr;
 }
 
+// The player who takes (or took) the current restart: the shoot-out's
+// kicker, the set piece's taker, else the thrower.
+const Player* RestartTaker() {
+    const RulesState& r = RULES_state();
+    const Player* p = ShootoutStarted() ? r.currentKicker : nullptr;
+    if (!p) p = r.restartTaker;
+    if (!p) p = r.thrower;
+    return p;
+}
+
 // What the script choice and the cast read of the match's situation.
 ScriptSituationFacts MatchSituationFacts() {
     ScriptSituationFacts f;
@@ -146,6 +160,14 @@ ScriptSituationFacts MatchSituationFacts() {
         }
     }
     f.awayLeads = away > home;
+    // The restart type in the match flow's own numbering (its game state,
+    // as the camera and the choreography read it); the restart's kicker is
+    // its taker.
+    f.restartType = GAME_flow().gameState;
+    if (PlayerSide(RestartTaker(), &team, &index)) {
+        f.restartKicker = team * 11 + index;
+        f.restartKickerTeam = team;
+    }
     std::int32_t bestTeam = -1, bestEntry = -1;
     RATING_findBestPlayer(&bestTeam, &bestEntry);
     if (bestTeam == 0 || bestTeam == 1) {
@@ -153,16 +175,6 @@ ScriptSituationFacts MatchSituationFacts() {
         if (PlayerSide(best, &team, &index)) f.playerOfMatch = team * 11 + index;
     }
     return f;
-}
-
-// The player who takes (or took) the current restart: the shoot-out's
-// kicker, the set piece's taker, else the thrower.
-const Player* RestartTaker() {
-    const RulesState& r = RULES_state();
-    const Player* p = ShootoutStarted() ? r.currentKicker : nullptr;
-    if (!p) p = r.restartTaker;
-    if (!p) p = r.thrower;
-    return p;
 }
 
 // The players a role names, from the rules' record of the match.
@@ -345,6 +357,7 @@ public:
         if (SUBS_isPending()) SUBS_executePending();
     }
     // The restart in set-up (kick-off to shoot-out), else play on (9).
+    std::int32_t Emotion(int side) const override { return EmotionalEngine::GetState(side); }
     std::int32_t RestartType() const override {
         const std::int32_t state = GAME_flow().gameState;
         return state >= GS_KICKOFF && state <= GS_SHOOTOUT ? state : 9;
@@ -380,6 +393,43 @@ private:
 
 MatchScriptHost g_host;
 
+// What the walk of a script's decision tree reads of the match. Players are
+// team x 11 + index.
+const Player* MatchPlayer(std::int32_t player) {
+    return player >= 0 && player < 22 ? PLAYERS_get(player / 11, player % 11) : nullptr;
+}
+class MatchChoiceView final : public ScriptMatchView {
+public:
+    std::int32_t PracticeMode() const override { return GAME_flow().practiceMode; }
+    std::int32_t ScriptSide() const override {
+        const ScriptEngine* e = ScriptEngine::Get();
+        return e ? e->ScriptSide() : 0;
+    }
+    std::int32_t Emotion(int side) const override { return EmotionalEngine::GetState(side); }
+    std::int32_t Intensity(int side) const override { return Choreo::Crowd::Level(side & 1); }
+    std::int32_t Score(int side) const override { return TEAM_getData(side & 1).stats[TS_GOALS]; }
+    // The substitutions a side may still make.
+    std::int32_t Bench(int side) const override { return SUBS_getRemaining(side & 1); }
+    std::int32_t Minute() const override { return CLOCK_getMatchMinute(); }
+    std::int32_t Period() const override { return GAME_flow().period; }
+    std::int32_t RestartType() const override { return GAME_flow().gameState; }
+    std::uint32_t MatchFlags() const override { return GAME_flow().flowFlags; }
+    float RestartSpotZ() const override { return RULES_state().restartSpot.z; }
+    std::int32_t Scorer() const override {
+        const RulesState& r = RULES_state();
+        std::int32_t team = 0, index = 0;
+        return PlayerSide(r.ownGoalPlayer ? r.ownGoalPlayer : r.scorer, &team, &index) ? team * 11 + index : -1;
+    }
+    bool OwnGoal() const override { return RULES_state().ownGoalPlayer != nullptr; }
+    std::int32_t TeamOf(std::int32_t player) const override { return player >= 11 && player < 22 ? 1 : 0; }
+    std::int32_t GoalsOf(std::int32_t player) const override {
+        const Player* p = MatchPlayer(player);
+        if (!p || p->dataIndex < 0 || p->dataIndex >= kMaxSquad) return 0;
+        return TEAM_getData(player / 11).players[p->dataIndex].stats[PS_GOALS];
+    }
+};
+MatchChoiceView g_choiceView;
+
 }  // namespace
 
 void GAME_startScripts() {
@@ -391,6 +441,7 @@ void GAME_startScripts() {
     ScriptTable::Create(blob, blob ? std::size_t(size) : 0);
     if (blob) FILE_free(blob);
     ScriptEngine::Create(&g_host);
+    SCRIPT_setMatchView(&g_choiceView);
     CAMERA_setScriptHooks(CameraScriptHooks{&ScriptCameraHook});
     if (ScriptEngine* engine = ScriptEngine::Get()) PRES_loadPostFXScripts(engine->LightingCondition());
     PENALTYCHALLENGE_registerListeners();
@@ -402,6 +453,7 @@ void GAME_startScripts() {
 void GAME_endScripts() {
     RULES_setShootoutKickHook(nullptr);
     ScriptEngine::Destroy();
+    SCRIPT_setMatchView(nullptr);
     ScriptTable::Destroy();
     CAMERA_setScriptHooks(CameraScriptHooks{});
     g_scriptCamera.valid = false;

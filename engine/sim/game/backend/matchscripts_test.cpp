@@ -32,6 +32,9 @@
 #include "engine/sim/game/backend/highlightsource.h"
 #include "engine/sim/game/backend/matchscripts.h"
 #include "engine/presentation/choreo/choreo.h"
+#include "engine/presentation/choreo/emotion.h"
+#include "engine/sim/game/clock.h"
+#include "engine/sim/match/rules/stats.h"
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/match/manage/ratings.h"
 #include "engine/sim/game/subsystems.h"
@@ -650,3 +653,77 @@ TEST_F(MatchScripts, TheCastNamesTheRestartsFirstReceiver) {
 }
 
 }  // namespace
+
+// The walk of a script's tree reads the match: the score, the minute and
+// period, the restart in the match flow's numbering, the last goal's scorer
+// and his goals, the sides' emotional states and crowd levels. The
+// situation facts name the restart's kicker and the restart type, so that
+// situation 14's side is the kicker's and the penalty situations focus on
+// the keeper in restart type 11.
+TEST_F(MatchScripts, TheScriptChoiceAndTheSituationFactsReadTheMatch) {
+  GameMatchRun run;
+  StartMatch(run);
+  for (int i = 0; i < 5; ++i) Step(run);
+  ScriptEngine* e = ScriptEngine::Get();
+  ASSERT_NE(e, nullptr);
+  const ScriptMatchView& v = SCRIPT_matchView();
+  RulesState& r = RULES_state();
+  const RulesState saved = r;
+  GameFlow& flow = GAME_flow();
+  const GameFlow savedFlow = flow;
+
+  TEAM_getData(1).stats[TS_GOALS] = 2;
+  TEAM_getData(0).stats[TS_GOALS] = 1;
+  EXPECT_EQ(v.Score(0), 1);
+  EXPECT_EQ(v.Score(1), 2);
+  flow.periodSecond = 61 * 60;
+  EXPECT_EQ(v.Minute(), CLOCK_getMatchMinute());
+  EXPECT_GT(v.Minute(), 0);
+  flow.period = 1;
+  EXPECT_EQ(v.Period(), 1);
+  // The crowd's intensity table (by minute and goal difference), all 6.
+  std::uint8_t table[7][9], savedTable[7][9];
+  for (int row = 0; row < 7; ++row)
+    for (int column = 0; column < 9; ++column) {
+      savedTable[row][column] = Choreo::Crowd::IntensityAt(row, column);
+      table[row][column] = 6;
+    }
+  Choreo::Crowd::SetIntensityTable(table);
+  EXPECT_GE(v.Intensity(0), 6);
+  EXPECT_GE(v.Intensity(1), 6);
+  for (const int side : {0, 1}) {
+    EXPECT_EQ(v.Emotion(side), EmotionalEngine::GetState(side)) << side;
+    EXPECT_EQ(e->Host()->Emotion(side), EmotionalEngine::GetState(side)) << side;
+    EXPECT_EQ(v.Intensity(side), Choreo::Crowd::Level(side)) << side;
+  }
+  Choreo::Crowd::SetIntensityTable(savedTable);
+
+  Score(0, 0);
+  Player* scorer = PLAYERS_get(0, 9);
+  TEAM_getData(0).players[scorer->dataIndex].stats[PS_GOALS] = 3;
+  EXPECT_EQ(v.Scorer(), 9);
+  EXPECT_FALSE(v.OwnGoal());
+  EXPECT_EQ(v.GoalsOf(9), 3);
+  EXPECT_EQ(v.TeamOf(9), 0);
+  EXPECT_EQ(v.TeamOf(20), 1);
+
+  // A shoot-out kick by away player 8 at the home keeper.
+  r.shootout.kickNumber = 1;
+  r.currentKicker = PLAYERS_get(1, 8);
+  const Player* keeper = TEAM_getRecord(0).goalkeeper;
+  ASSERT_NE(keeper, nullptr);
+  for (const std::int32_t state : {std::int32_t(GS_SHOOTOUT), std::int32_t(11)}) {
+    flow.gameState = state;
+    EXPECT_EQ(v.RestartType(), state);
+    const ScriptSituationFacts f = e->Host()->SituationFacts();
+    EXPECT_EQ(f.restartType, state);
+    EXPECT_EQ(f.restartKicker, 19) << "the kicker takes the restart";
+    EXPECT_EQ(f.restartKickerTeam, 1);
+    EXPECT_EQ(SCRIPT_scriptSide(14, 0, f), 1) << "situation 14 plays for the kicker's side";
+    EXPECT_EQ(SCRIPT_focusPlayer(14, f), 19);
+    EXPECT_EQ(SCRIPT_focusPlayer(6, f), state == 11 ? keeper->index : 19) << state;
+  }
+  r = saved;
+  flow = savedFlow;
+  run.Finish();
+}
