@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <random>
+#include <vector>
 
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/util/rand.h"
@@ -1425,6 +1426,59 @@ TEST(ContestMarking, StationHysteresis) {
   for (const auto& c : cases)
     EXPECT_EQ(MARKING_nextStation(c.current, c.d1, c.d2, c.d3), c.next)
         << c.current << " " << c.d1 << " " << c.d2 << " " << c.d3;
+}
+
+// A user's tap of the tackle control hands his marker to the computer for
+// ten ticks; holding it keeps him there; a sprinting marker is always the
+// computer's, without the block control's help or a press.
+TEST(ContestMarking, TheComputerKeepsAUsersMarkerTenTicksAfterATap) {
+  struct Tick {
+    bool sprinting, controller, tackle, block;
+    bool cpu, assist;
+  };
+  const struct {
+    const char* what;
+    std::vector<Tick> ticks;
+  } cases[] = {
+      {"no controller", {{false, false, false, false, true, false}, {false, false, false, true, true, false}}},
+      {"a tap",
+       {{false, true, true, false, true, false},
+        {false, true, false, false, true, false},
+        {false, true, false, false, true, false},
+        {false, true, false, false, true, false},
+        {false, true, false, false, true, false},
+        {false, true, false, false, true, false},
+        {false, true, false, false, true, false},
+        {false, true, false, false, true, false},
+        {false, true, false, false, true, false},
+        {false, true, false, true, true, true},
+        {false, true, false, true, false, true},
+        {false, true, false, false, false, false}}},
+      // The hold runs from the tick the computer took him, not from the
+      // release.
+      {"held twelve ticks",
+       {{false, true, true, false, true, false}, {false, true, true, false, true, false},
+        {false, true, true, false, true, false}, {false, true, true, false, true, false},
+        {false, true, true, false, true, false}, {false, true, true, false, true, false},
+        {false, true, true, false, true, false}, {false, true, true, false, true, false},
+        {false, true, true, false, true, false}, {false, true, true, false, true, false},
+        {false, true, true, false, true, false}, {false, true, true, false, true, false},
+        {false, true, false, false, false, false}}},
+      {"sprinting", {{true, true, false, true, true, false}, {true, false, false, false, true, false}}},
+  };
+  for (const auto& c : cases) {
+    MarkingState s;
+    for (std::size_t i = 0; i < c.ticks.size(); ++i) {
+      const Tick& k = c.ticks[i];
+      s.pressMarking = true;
+      MARKING_updateControl(&s, k.sprinting, k.controller, k.tackle, k.block);
+      EXPECT_EQ(s.cpuControl, k.cpu) << c.what << " tick " << i;
+      EXPECT_EQ(s.stickAssist, k.assist) << c.what << " tick " << i;
+      if (k.sprinting) {
+        EXPECT_FALSE(s.pressMarking) << c.what << " tick " << i;
+      }
+    }
+  }
 }
 
 void SetMarkingRating(Player* p, std::int32_t v) {
