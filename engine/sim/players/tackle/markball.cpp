@@ -151,6 +151,8 @@ bool Check(Player* p) {
   m->kickAtMarker = markball_kickAtMarker(b.controller, p) ? 1 : 0;
   TakeOnMan(p, const_cast<Player*>(b.possessor));
   if (p->controller) {
+    // A user's marker leaves when his side has the ball.
+    if (p->team && p->team->possessionSide == 1) return false;
     m->press = Pad(p, kPadPress) ? 1 : 0;
     // A user marker who has steered lately presses when the carrier has
     // got goal-side of him.
