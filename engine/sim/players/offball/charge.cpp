@@ -113,10 +113,13 @@ std::int32_t GOALIETASK_charge(Player* keeper) {
     PLAYER_setTask(keeper, kTaskKeeper, false, 0, 0, nullptr);
     return 1;
   }
-  // His immediate reactions are the guard task's: the ball in his hands,
-  // or a save he has decided on, is played out there at once.
-  if (BALL_state().possessor == keeper || GOALIEDATA_GetSaveChosen(keeper) || GOALIEDATA_GetSaveInProgress(keeper))
+  // A save he has set up, and the ball in his hands (his immediate
+  // reaction), are the guard task's, played out there at once.
+  if (GOALIEDATA_GetSaveChosen(keeper) || BALL_state().possessor == keeper)
     return PLAYER_setTask(keeper, kTaskKeeper, true, 0, 0, nullptr);
+  // A save under way without one set up (the free save of a loose ball)
+  // goes straight to its approach, as the guard task's retry sends it.
+  if (GOALIEDATA_GetSaveInProgress(keeper)) return PLAYER_setTask(keeper, kTaskKeeperApproach, true, 0, 0, nullptr);
   const std::int32_t side = keeper->Side() & 1;
   GKBALLTARGET bt;
   gtask_getBallTarget(&bt, keeper);

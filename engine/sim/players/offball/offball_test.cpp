@@ -417,33 +417,48 @@ TEST_F(OffBall, TheChargeHandsBackOutsideItsMatchStates) {
   EXPECT_NE(k->task, PT_KEEPER_CHARGE);
 }
 
-TEST_F(OffBall, AChargingKeeperLeavesTheChargeForADecidedSaveOrTheBallInHisHands) {
+TEST_F(OffBall, AChargingKeeperLeavesTheChargeForADecidedSaveTheBallInHisHandsOrASaveUnderWay) {
   GAME_flow().gameState = GS_IN_PLAY;
   Settings::Instance().SetInt("CHARGE_COMMIT_TIME", 10);
   Player* k = P(0, 0);
   BALL_placeAt(COORD3{0, 0, 0}, false);
   const struct {
     const char* what;
-    bool saveChosen, holds;
+    bool saveChosen, saveInProgress, holds;
     bool charging;
+    std::int32_t task;
   } cases[] = {
-      {"a committed charge", false, false, true},
-      {"a save decided", true, false, false},
-      {"the ball in his hands", false, true, false},
+      {"a committed charge", false, false, false, true, PT_KEEPER_CHARGE},
+      {"a save decided", true, false, false, false, 0},
+      {"a save decided and under way", true, true, false, false, 0},
+      {"the ball in his hands", false, false, true, false, 0},
+      // The free save of a loose ball: under way without a decided save.
+      {"a save under way", false, true, false, false, 15},
   };
+  // The approach task stands in here: with no save data of its own the
+  // real one would give up at once and hand back to task 13.
+  static std::int32_t approachRuns = 0;
+  const PlayerTaskEntry approach = *PLAYER_taskEntry(15);
+  PLAYER_setTaskRoutines(15, [](Player*) -> std::int32_t { return ++approachRuns, 1; }, approach.exit);
   std::int32_t now = 200;
   for (const auto& c : cases) {
     if (const Player* holder = BALL_state().possessor) BALL_releasePossessor(holder, false, false);
+    approachRuns = 0;
     GOALIEDATA_record(k).saveChosen = c.saveChosen ? 1 : 0;
-    GOALIEDATA_record(k).saveInProgress = 0;
+    GOALIEDATA_record(k).saveInProgress = c.saveInProgress ? 1 : 0;
     if (c.holds) BALL_setPossessor(k, 0);
     // The commit mark holds the charge while its counter is short of the
     // commit time, whatever the decision.
     PLAYER_setTask(k, PT_KEEPER_CHARGE, false, 0, GKPOS_CHARGE, nullptr);
     Tick(k, now += 10);
     EXPECT_EQ(k->task == PT_KEEPER_CHARGE, c.charging) << c.what << ": task " << k->task;
+    if (c.task) {
+      EXPECT_EQ(k->task, c.task) << c.what;
+    }
+    EXPECT_EQ(approachRuns, c.task == 15 ? 1 : 0) << c.what << ": the approach runs at once";
   }
-  GOALIEDATA_record(k).saveChosen = 0;
+  PLAYER_setTaskRoutines(15, approach.tick, approach.exit);
+  GOALIEDATA_record(k).saveChosen = GOALIEDATA_record(k).saveInProgress = 0;
 }
 
 TEST_F(OffBall, WallChargeWaitsItsDelayAndEndsAfterAHundredTicks) {

@@ -22,6 +22,8 @@ constexpr std::int32_t kTaskAttack = 4;
 constexpr std::int32_t kTaskInjured = 6;
 constexpr std::int32_t kTaskInjuredTimed = 7;
 constexpr std::int32_t kTaskKeeper = 13;
+// The keeper's approach to a save under way.
+constexpr std::int32_t kTaskKeeperApproach = 15;
 using tackle::kTaskKeeperCharge;
 constexpr std::int32_t kTaskOutOfPlay = 25;
 using tackle::kTaskDribble;

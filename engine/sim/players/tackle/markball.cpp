@@ -151,6 +151,8 @@ bool Check(Player* p) {
   m->kickAtMarker = markball_kickAtMarker(b.controller, p) ? 1 : 0;
   TakeOnMan(p, const_cast<Player*>(b.possessor));
   if (p->controller) {
+    // A user's marker leaves when his side has the ball.
+    if (p->team && p->team->possessionSide == 1) return false;
     m->press = Pad(p, kPadPress) ? 1 : 0;
     // A user marker who has steered lately presses when the carrier has
     // got goal-side of him.
@@ -380,9 +382,10 @@ void UpdateMarking(Player* p) {
   if (st.targetRefreshCounter > 0) --st.targetRefreshCounter;
   MARKING_refreshGuardPoint(&st, p, false);
   MARKING_updateCover(&st, p);
-  const bool cpuControl = !p->controller || Pad(p, kPadTackle);
-  const bool stickAssist = p->controller && Pad(p, kPadBlock);
-  st.pressMarking = p->controller ? Pad(p, kPadTackle) : MARKING_pressRule(p);
+  const bool sprinting = markball_isSprinting(p);
+  MARKING_updateControl(&st, sprinting, p->controller != nullptr, Pad(p, kPadTackle), Pad(p, kPadBlock));
+  const bool cpuControl = st.cpuControl, stickAssist = st.stickAssist;
+  if (!sprinting) st.pressMarking = p->controller ? Pad(p, kPadTackle) : MARKING_pressRule(p);
   const Player* carrier = BALL_state().possessor;
   // A delayed pass reaction falls due: a computer marker who does not
   // press may react with a move onto the pass, and then does nothing else.

@@ -116,6 +116,22 @@ void MARKING_init(MarkingState* s, const Player* marker) {
   s->pressMarking = marker && marker->controller && Settings::Instance().GetInt("PRESSMARKING") == 1;
 }
 
+void MARKING_updateControl(MarkingState* s, bool sprinting, bool hasController, bool tackleHeld, bool blockHeld) {
+  if (s->cpuHoldCounter > 0) --s->cpuHoldCounter;
+  if (sprinting) {
+    s->cpuControl = true;
+    s->stickAssist = false;
+    s->pressMarking = false;
+    return;
+  }
+  const bool cpu = !hasController || tackleHeld;
+  // A tap of the tackle control hands him to the computer for a while, so
+  // that one press does not flip the modes tick by tick.
+  if (cpu && !s->cpuControl) s->cpuHoldCounter = kCpuHoldTicks;
+  s->cpuControl = cpu || s->cpuHoldCounter > 0;
+  s->stickAssist = hasController && blockHeld;
+}
+
 void MARKING_takeSnapshots(MarkingState* s) {
   const BALL_STATE_DEF& b = BALL_state();
   s->ballPosition = b.position;

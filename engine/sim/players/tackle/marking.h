@@ -47,6 +47,12 @@ struct MarkingState {
   bool inGuardCone = true, inWideCone = true;
   bool facingOffsetValid = false, guardBall = false, manActive = false, urgent = false, inContact = false;
   bool pressMarking = false, passCheckPending = false, reactionPending = false;
+  // Who steers him this tick: the computer (a player without a controller,
+  // a user holding the tackle control, or a sprinting marker), and the
+  // block control's help for a user; the computer keeps him for
+  // `cpuHoldCounter` more ticks once it took him.
+  bool cpuControl = false, stickAssist = false;
+  std::int32_t cpuHoldCounter = 0;
   // Set by MARKING_init: a record in zeroed task memory reads false.
   bool live = false;
 };
@@ -58,6 +64,10 @@ std::int32_t MARKING_nextStation(std::int32_t current, float d1, float d2, float
 // A fresh record for the marker ("PRESSMARKING" 1 makes a user's marker
 // press).
 void MARKING_init(MarkingState* s, const Player* marker);
+// The control of this tick (the hold counter falls first). A sprinting
+// marker is the computer's, without the stick's help or a press.
+constexpr std::int32_t kCpuHoldTicks = 10;
+void MARKING_updateControl(MarkingState* s, bool sprinting, bool hasController, bool tackleHeld, bool blockHeld);
 // Sets the man; a new man takes fresh snapshots and leaves the contact.
 void MARKING_setMarkedPlayer(MarkingState* s, const Player* marker, Player* man);
 // Takes the man's and the ball's snapshots now.

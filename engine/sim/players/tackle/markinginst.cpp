@@ -421,7 +421,8 @@ void MarkingInstance::UpdateSwitchHold() {
     userControlled = true;
     switchHoldTicks = player->switchReason == 1 ? kAutoSwitchHoldTicks : kSwitchHoldTicks;
   }
-  const bool cpuControl = PAD_getControl(player->controller, kPadTackle) != 0;
+  const MarkingState* st = State();
+  const bool cpuControl = st ? st->cpuControl : PAD_getControl(player->controller, kPadTackle) != 0;
   switchHold = !cpuControl && SIM_now() - player->controlSwitchTick < switchHoldTicks && BALL_state().possessor;
 }
 

@@ -229,7 +229,28 @@ void PositionExit(Player* p) {
   if (p && p->actor) p->actor->faceBall = 1;
 }
 
+// The chase decision of a user's man: he goes at the controller once his
+// side has searched the ball's current motion, or while the other side has
+// the ball.
+// Only when the marking task would keep him: else he would enter it and
+// be handed back every tick, and never run by his stick.
+bool UserChases(const Player* p) {
+  if (!p->controller || !p->team || !PLAYER_canChallengeController(p)) return false;
+  const Player* holder = BALL_state().possessor;
+  if (p->team->possessionSide == 1 || (holder && !IsOpponent(holder, p))) return false;
+  return LBE::SideSearched(p->team->index) || p->team->possessionSide == 2;
+}
+
 }  // namespace
+
+bool PLAYER_canChallengeController(const Player* p) {
+  if (!p || !p->controller) return false;
+  const BALL_STATE_DEF& ball = BALL_state();
+  if ((ball.status & BALLSTATUS_IN_HANDS) && ball.possessor && ball.possessor->slot == 0) return false;
+  // No keeper playing the ball out, and a task of his own that allows it.
+  if (!TACKLE_isAllowed(p)) return false;
+  return ball.controller && IsOpponent(ball.controller, p);
+}
 
 bool POSITION_shouldJumpOver(Player* p) {
   if (!p || !p->actor || p->taskTicks < 5) return false;
@@ -300,7 +321,7 @@ std::int32_t PLAYERTASK_position(Player* p) {
     // The side's first defender closes the controller down.
     const AiPosition* ai = AiPosition::Get();
     const Player* c2 = ball.controller;
-    if (!keeperHolds && ai && ai->presser == p && c2 && IsOpponent(c2, p) && !p->controller) {
+    if (!keeperHolds && ((ai && ai->presser == p && c2 && IsOpponent(c2, p) && !p->controller) || UserChases(p))) {
       markball_restart(p);
       return 1;
     }

@@ -242,6 +242,11 @@ void TACKLE_resetCollideSettings();
 // --- the position task (task 5) ---------------------------------------------------------
 std::int32_t PLAYERTASK_position(Player* p);
 bool POSITION_shouldJumpOver(Player* p);
+// Whether a user's man may go at the ball's controller: he has a
+// controller, no keeper has the ball in his hands or is playing it out (in
+// his holding, distribution or strip tasks), his own task allows a
+// challenge, and the controller is an opponent.
+bool PLAYER_canChallengeController(const Player* p);
 // A user's man off the ball runs where his stick points: the target 160
 // ahead at his run speed (at most 5 at a goal kick or a free kick), or
 // standing with the stick centred. The slow flag and the steering's member

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <random>
+#include <vector>
 
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/util/rand.h"
@@ -992,6 +993,9 @@ class CarrierMarking : public ContestMatch {
     BALL_state().previousPosition = BALL_state().position;
     BALL_setPossessor(b, 0);
     a->team->attacking = 0;
+    // The match's tick would count b's side on the ball.
+    a->team->possessionSide = 2;
+    b->team->possessionSide = 1;
   }
   float goalZ = 0, out = 1;
 };
@@ -1004,6 +1008,68 @@ TEST_F(CarrierMarking, AComputerMarkerOfTheAttackingSideLeavesTheCarrier) {
   SIM_setNow(SIM_now() + 1);
   a->taskTick(a);
   EXPECT_EQ(a->task, 5);
+}
+
+TEST_F(CarrierMarking, AUserMarkerLeavesTheCarrierOnceHisSideHasTheBall) {
+  a->controller = &CONTROL_slot(0);
+  for (const std::int32_t side : {2, 1}) {
+    PLAYER_setTask(a, 5, false, 0, 0, nullptr);
+    Place(a, {0, 0, goalZ + out * 150}, 0, 0);
+    a->team->possessionSide = 2;
+    markball_restart(a);
+    ASSERT_EQ(a->task, 31);
+    a->team->possessionSide = side;
+    SIM_setNow(SIM_now() + 1);
+    a->taskTick(a);
+    EXPECT_EQ(a->task, side == 1 ? 5 : 31) << "possession side " << side;
+  }
+  a->controller = nullptr;
+}
+
+// A user's man in positioning goes at the carrier of the other side (the
+// computer's men wait for the team AI's first defender), but not while a
+// keeper has the ball in his hands, while his own side has it, or when his
+// task allows no challenge.
+TEST_F(CarrierMarking, AUsersManInPositioningGoesAtTheOtherSidesCarrier) {
+  Player* keeper = TEAM_getGoalkeeper(b->team);
+  ASSERT_NE(keeper, nullptr);
+  const struct {
+    const char* what;
+    bool controller, keeperHolds, ownSideHasBall;
+    bool marks;
+  } cases[] = {
+      {"a user's man", true, false, false, true},
+      {"a computer's man, not the first defender", false, false, false, false},
+      {"the keeper holds the ball", true, true, false, false},
+      {"his side counts as on the ball", true, false, true, false},
+  };
+  for (const auto& c : cases) {
+    PLAYER_setTask(a, 5, false, 0, 0, nullptr);
+    a->taskTicks = 3;
+    Place(a, {200, 0, goalZ + out * 700}, 0, 0);
+    a->controller = c.controller ? &CONTROL_slot(0) : nullptr;
+    if (c.keeperHolds) {
+      BALL_releasePossessor(b, false, false);
+      BALL_setPossessor(keeper, 0);
+      BALL_state().status |= BALLSTATUS_IN_HANDS;
+    }
+    a->team->possessionSide = c.ownSideHasBall ? 1 : 2;
+    if (AiPosition* ai = AiPosition::Get()) ai->presser = nullptr;
+    ASSERT_EQ(PLAYER_canChallengeController(a), c.controller && !c.keeperHolds) << c.what;
+    PLAYERTASK_position(a);
+    EXPECT_EQ(a->task == 31, c.marks) << c.what << ": task " << a->task;
+    if (c.keeperHolds) {
+      BALL_state().status &= ~BALLSTATUS_IN_HANDS;
+      BALL_releasePossessor(keeper, false, false);
+      BALL_setPossessor(b, 0);
+    }
+  }
+  // A task that allows no challenge.
+  PLAYER_setTask(a, 6, false, 0, 0, nullptr);
+  a->controller = &CONTROL_slot(0);
+  ASSERT_NE(PLAYER_taskFlags(6) & 0x01, 0u);
+  EXPECT_FALSE(PLAYER_canChallengeController(a));
+  a->controller = nullptr;
 }
 
 TEST_F(CarrierMarking, AUserMarkerWhoSteeredLatelyPressesOnceTheCarrierIsGoalSide) {
@@ -1425,6 +1491,59 @@ TEST(ContestMarking, StationHysteresis) {
   for (const auto& c : cases)
     EXPECT_EQ(MARKING_nextStation(c.current, c.d1, c.d2, c.d3), c.next)
         << c.current << " " << c.d1 << " " << c.d2 << " " << c.d3;
+}
+
+// A user's tap of the tackle control hands his marker to the computer for
+// ten ticks; holding it keeps him there; a sprinting marker is always the
+// computer's, without the block control's help or a press.
+TEST(ContestMarking, TheComputerKeepsAUsersMarkerTenTicksAfterATap) {
+  struct Tick {
+    bool sprinting, controller, tackle, block;
+    bool cpu, assist;
+  };
+  const struct {
+    const char* what;
+    std::vector<Tick> ticks;
+  } cases[] = {
+      {"no controller", {{false, false, false, false, true, false}, {false, false, false, true, true, false}}},
+      {"a tap",
+       {{false, true, true, false, true, false},
+        {false, true, false, false, true, false},
+        {false, true, false, false, true, false},
+        {false, true, false, false, true, false},
+        {false, true, false, false, true, false},
+        {false, true, false, false, true, false},
+        {false, true, false, false, true, false},
+        {false, true, false, false, true, false},
+        {false, true, false, false, true, false},
+        {false, true, false, true, true, true},
+        {false, true, false, true, false, true},
+        {false, true, false, false, false, false}}},
+      // The hold runs from the tick the computer took him, not from the
+      // release.
+      {"held twelve ticks",
+       {{false, true, true, false, true, false}, {false, true, true, false, true, false},
+        {false, true, true, false, true, false}, {false, true, true, false, true, false},
+        {false, true, true, false, true, false}, {false, true, true, false, true, false},
+        {false, true, true, false, true, false}, {false, true, true, false, true, false},
+        {false, true, true, false, true, false}, {false, true, true, false, true, false},
+        {false, true, true, false, true, false}, {false, true, true, false, true, false},
+        {false, true, false, false, false, false}}},
+      {"sprinting", {{true, true, false, true, true, false}, {true, false, false, false, true, false}}},
+  };
+  for (const auto& c : cases) {
+    MarkingState s;
+    for (std::size_t i = 0; i < c.ticks.size(); ++i) {
+      const Tick& k = c.ticks[i];
+      s.pressMarking = true;
+      MARKING_updateControl(&s, k.sprinting, k.controller, k.tackle, k.block);
+      EXPECT_EQ(s.cpuControl, k.cpu) << c.what << " tick " << i;
+      EXPECT_EQ(s.stickAssist, k.assist) << c.what << " tick " << i;
+      if (k.sprinting) {
+        EXPECT_FALSE(s.pressMarking) << c.what << " tick " << i;
+      }
+    }
+  }
 }
 
 void SetMarkingRating(Player* p, std::int32_t v) {
