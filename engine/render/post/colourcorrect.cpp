@@ -8,6 +8,7 @@
 #include "engine/render/geometry/buffers.h"
 #include "engine/render/prim/catalogue.h"
 #include "engine/render/post/postparams.h"
+#include "engine/render/post/postpasses.h"
 #include "engine/render/shapetex/texturehandle.h"
 
 #include <cstring>
@@ -148,11 +149,16 @@ void DrawFrame(PostFxFrame const& f)
 
 }  // namespace
 
-void InstallPostFxDrawer() { SGR_setPostFxDrawer(DrawFrame, nullptr); }
+void InstallPostFxDrawer()
+{
+    SGR_setPostFxDrawer(DrawFrame, nullptr);
+    SGR_setFadeDrawer(DrawFade);
+}
 
 void ReleasePostFxDrawer()
 {
     SGR_setPostFxDrawer(nullptr, nullptr);
+    SGR_setFadeDrawer(nullptr);
     DestroyColourCorrection(g_framePass);
 }
 

@@ -219,6 +219,31 @@ TEST_F(PostGl, FadeOverTheScene)
     }
 }
 
+// The fade amount that the transitions set is drawn by frame end once the
+// post effects are installed: a full black fade leaves a black picture, and
+// the projection mode is the one the frame's passes left.
+TEST_F(PostGl, FrameEndDrawsTheScreenFade)
+{
+    GWLAB::InstallPostFxDrawer();
+    struct Case {
+        float level;
+        int grey;
+    } const cases[] = {{-1.0f, 0}, {1.0f, 255}, {0.0f, 128}};
+    for (Case const& c : cases) {
+        SGR_setFade(c.level);
+        GreyScene();
+        SGR_setProjectionMode(kSGRPerspectiveProjection);
+        SGR_endFrame();
+        EXPECT_EQ(SGR_getProjectionMode(), kSGRPerspectiveProjection) << c.level;
+        std::vector<std::uint32_t> const px = ReadBackBuffer();
+        ASSERT_EQ(px.size(), 256u);
+        for (int ch = 0; ch < 3; ++ch)
+            EXPECT_NEAR(int(px[14 * 16 + 14] >> (8 * ch) & 255), c.grey, 1) << c.level;
+    }
+    SGR_setFade(0.0f);
+    GWLAB::ReleasePostFxDrawer();
+}
+
 namespace {
 
 struct VignetteTexture : GWLAB::TextureBase {
