@@ -297,6 +297,39 @@ TEST_F(PostGl, VignetteDarkensTheCornersSymmetrically)
     t->Release();  // the reference taken for the drawing
 }
 
+// With its switch on, the frame's post-effect application draws the
+// vignette over the picture from the drawer's own texture; SGR_setVignette
+// remakes it (a wider inner radius leaves the corners lighter) and answers
+// false while no drawer is installed.
+TEST_F(PostGl, PostFxApplicationDrawsTheVignetteWhileItsSwitchIsOn)
+{
+    EXPECT_FALSE(GWLAB::SGR_setVignette(0.9f, 1.1f, 0, 255));
+    GWLAB::InstallPostFxDrawer();
+    auto corner = [](bool on) {
+        GWLAB::SGR_setVignetteSwitch(on);
+        SGR_setClearColour(1, 1, 1);
+        SGR_beginFrame(true);
+        GWLAB::SGR_applyPostFxParams();
+        std::vector<std::uint32_t> const px = ReadBackBuffer();
+        SGR_endFrame();
+        EXPECT_EQ(px.size(), 256u);
+        if (px.size() != 256u)
+            return std::pair<int, int>{-1, -1};
+        return std::pair<int, int>{int(px[0] >> 16 & 255), int(px[7 * 16 + 7] >> 16 & 255)};
+    };
+    auto const off = corner(false);
+    EXPECT_EQ(off.first, 255);
+    auto const on = corner(true);
+    EXPECT_LT(on.first, 64);
+    EXPECT_EQ(on.second, 255);
+    EXPECT_TRUE(GWLAB::SGR_setVignette(1.3f, 1.5f, 0, 255));
+    auto const wide = corner(true);
+    EXPECT_GT(wide.first, on.first);
+    GWLAB::SGR_setVignetteSwitch(false);
+    GWLAB::ReleasePostFxDrawer();
+    SGR_clearTextures();
+}
+
 // Three frames captured at interval 0: three bitmaps that Pillow and
 // ImageMagick read back equal to the frames held.
 TEST_F(PostGl, ThreeFrameCaptureReadBackByPillow)
