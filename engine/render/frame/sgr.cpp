@@ -347,8 +347,7 @@ std::uint32_t SGR_endFrame()
         // its passes left.
         int const mode = SGR_getProjectionMode();
         g_fadeDrawer(g_fade, int(w), int(h));
-        if (SGR_getProjectionMode() != mode)
-            SGR_setProjectionMode(mode);
+        SGR_restoreProjectionMode(mode);
     }
     if (view && view->begun)
         view->End();

@@ -172,8 +172,7 @@ void DrawFrame(PostFxFrame const& f)
                            {f.weight[0], f.weight[1], f.weight[2]}};
         int const mode = SGR_getProjectionMode();
         RunColourCorrection(g_framePass, s, SGR_postFxSwitch());
-        if (SGR_getProjectionMode() != mode)
-            SGR_setProjectionMode(mode);
+        SGR_restoreProjectionMode(mode);
     }
     if (f.vignette) {
         if (!g_vignetteTexture)
@@ -184,8 +183,7 @@ void DrawFrame(PostFxFrame const& f)
             screen->GetSize(&w, &h);
             int const mode = SGR_getProjectionMode();
             DrawVignette(g_vignetteTexture, int(w), int(h));
-            if (SGR_getProjectionMode() != mode)
-                SGR_setProjectionMode(mode);
+            SGR_restoreProjectionMode(mode);
         }
     }
 }
