@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/platform/shape/glyph.h"
@@ -279,6 +280,44 @@ TEST(BitmapText, LayoutFallbacksLineFeedsAndKerning) {
   EXPECT_EQ(a, b);
   EXPECT_EQ(1, g_prepared);
   SHAPE_releasedefaultfont();
+  SHAPE_setfonthooks(nullptr);
+}
+
+// With a run hook the text routine hands the laid-out glyphs over in runs
+// of at most 128, the same glyphs at the same pens as glyph by glyph.
+std::vector<int> g_runs;
+void RecordRun(const void* font, const SHAPE_GlyphPlacement* p, int count) {
+  g_runs.push_back(count);
+  for (int i = 0; i < count; ++i) Record(font, p[i].glyph, p[i].x, p[i].y);
+}
+
+TEST(BitmapText, RunsOfAtMost128PlacedGlyphs) {
+  std::vector<int> codes;
+  for (int c = 32; c <= 90; ++c) codes.push_back(c);
+  std::vector<u8> font = Font(codes, {{'A', 'V', -3}});
+  ASSERT_TRUE(GLYPH_checkfont(font.data(), font.size()));
+  std::string text;
+  for (int i = 0; i < 300; ++i) text += char('A' + i % 26);
+  SHAPE_FontHooks single{Record, nullptr, nullptr, nullptr, nullptr};
+  SHAPE_setfonthooks(&single);
+  g_drawn.clear();
+  GLYPH_drawText(font.data(), 3, 4, text.c_str());
+  const std::vector<Drawn> one = g_drawn;
+  SHAPE_FontHooks runs{Record, nullptr, nullptr, nullptr, nullptr, RecordRun};
+  SHAPE_setfonthooks(&runs);
+  g_drawn.clear();
+  g_runs.clear();
+  GLYPH_drawText(font.data(), 3, 4, text.c_str());
+  EXPECT_EQ((std::vector<int>{128, 128, 44}), g_runs);
+  ASSERT_EQ(one.size(), g_drawn.size());
+  for (std::size_t i = 0; i < one.size(); ++i) {
+    EXPECT_EQ(one[i].code, g_drawn[i].code) << i;
+    EXPECT_EQ(one[i].x, g_drawn[i].x) << i;
+    EXPECT_EQ(one[i].y, g_drawn[i].y) << i;
+  }
+  g_runs.clear();
+  GLYPH_drawText(font.data(), 0, 0, "");
+  EXPECT_TRUE(g_runs.empty());
   SHAPE_setfonthooks(nullptr);
 }
 

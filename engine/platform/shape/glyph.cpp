@@ -95,7 +95,20 @@ template <typename Ch>
 void DrawText(const void* font, float x, float y, const Ch* text) {
   if (!font || !text) return;
   if (g_hooks->beginText) g_hooks->beginText(font);
-  GlyphLayout(font, x, y, text, [&](const Font&, const u8* g, float px, float py) { g_hooks->drawGlyph(font, g, px, py); });
+  if (g_hooks->drawGlyphRun) {
+    SHAPE_GlyphPlacement run[SHAPE_GLYPHRUN];
+    int n = 0;
+    GlyphLayout(font, x, y, text, [&](const Font&, const u8* g, float px, float py) {
+      run[n++] = {g, px, py};
+      if (n == SHAPE_GLYPHRUN) {
+        g_hooks->drawGlyphRun(font, run, n);
+        n = 0;
+      }
+    });
+    if (n) g_hooks->drawGlyphRun(font, run, n);
+  } else {
+    GlyphLayout(font, x, y, text, [&](const Font&, const u8* g, float px, float py) { g_hooks->drawGlyph(font, g, px, py); });
+  }
   if (g_hooks->endText) g_hooks->endText(font);
 }
 

@@ -19,12 +19,23 @@
 constexpr std::size_t FNTF_HEADERSIZE = 96;
 constexpr std::uint32_t FNTF_WIDEGLYPHS = 0x40000;
 
+// One laid-out glyph of a run: the glyph record and its pen position.
+struct SHAPE_GlyphPlacement {
+  const std::uint8_t* glyph;
+  float x, y;
+};
+constexpr int SHAPE_GLYPHRUN = 128;
+
+// The text routine hands a string to the renderer between beginText and
+// endText: in runs of up to SHAPE_GLYPHRUN placed glyphs when drawGlyphRun
+// is given, else glyph by glyph.
 struct SHAPE_FontHooks {
   void (*drawGlyph)(const void* font, const std::uint8_t* glyph, float x, float y);
   void (*beginText)(const void* font);
   void (*endText)(const void* font);
   const void* (*prepareFont)(const void* font);
   void (*releaseFont)(const void* font);
+  void (*drawGlyphRun)(const void* font, const SHAPE_GlyphPlacement* placements, int count) = nullptr;
 };
 
 // Checks a font record of size bytes: header, glyph table, kerning lists and

@@ -221,6 +221,12 @@ void DrawGlyph(const void* font, const std::uint8_t* glyph, float px, float py)
     b.indexCount += 6;
 }
 
+void DrawGlyphRun(const void* font, const SHAPE_GlyphPlacement* placements, int count)
+{
+    for (int i = 0; placements && i < count; ++i)
+        DrawGlyph(font, placements[i].glyph, placements[i].x, placements[i].y);
+}
+
 void FlushText(const void*)
 {
     BatchState& b = Batch();
@@ -263,7 +269,7 @@ long LastFlushResult() { return Batch().lastResult; }
 namespace {
 void EndTextHook(const void* font) { FlushText(font); }
 void ReleaseHook(const void* font) { ReleaseFont(font); }
-const SHAPE_FontHooks kGlyphHooks = {DrawGlyph, BeginText, EndTextHook, SelectFontPage, ReleaseHook};
+const SHAPE_FontHooks kGlyphHooks = {DrawGlyph, BeginText, EndTextHook, SelectFontPage, ReleaseHook, DrawGlyphRun};
 }  // namespace
 
 void InstallGlyphBatch() { SHAPE_setfonthooks(&kGlyphHooks); }

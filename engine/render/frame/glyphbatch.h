@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/platform/shape/glyph.h"
+
 namespace GWGL {
 class TextureHandle;
 }
@@ -47,6 +49,8 @@ GlyphFontContext* GlyphContext(const void* font);
 const void* SelectFontPage(const void* font);
 void BeginText(const void* font);
 void DrawGlyph(const void* font, const std::uint8_t* glyph, float x, float y);
+// One quad per placement (glyph, pen x, pen y), as DrawGlyph gives each.
+void DrawGlyphRun(const void* font, const SHAPE_GlyphPlacement* placements, int count);
 void FlushText(const void* font);
 void ReleaseFont(const void* font);
 // The draw's result of the last flush (0 when nothing was written).

@@ -71,6 +71,30 @@ TEST_F(Glyphs, AStringIsOneIndexedDraw)
     EXPECT_EQ(GlyphFontsHoldingPages(), 0);
 }
 
+// A run of placed glyphs writes the quads DrawGlyph writes for each, and
+// the platform's text routine reaches the batch through the run hook.
+TEST_F(Glyphs, ARunWritesTheQuadsOfItsGlyphs)
+{
+    std::vector<std::uint8_t> font = Font(16, 16);
+    SelectFontPage(font.data());
+    const std::uint8_t* table = font.data() + FNTF_HEADERSIZE;
+    BeginText(font.data());
+    for (int i = 0; i < 3; ++i) DrawGlyph(font.data(), table + 12 * i, float(4 * i), 2.0f);
+    const std::vector<GlyphVertex> single(GlyphVertices(), GlyphVertices() + GlyphVerticesWritten());
+    FlushText(font.data());
+    const SHAPE_GlyphPlacement run[3] = {{table, 0.0f, 2.0f}, {table + 12, 4.0f, 2.0f}, {table + 24, 8.0f, 2.0f}};
+    BeginText(font.data());
+    DrawGlyphRun(font.data(), run, 3);
+    ASSERT_EQ(GlyphVerticesWritten(), 12);
+    EXPECT_EQ(GlyphIndicesWritten(), 18);
+    EXPECT_EQ(std::memcmp(GlyphVertices(), single.data(), 12 * sizeof(GlyphVertex)), 0);
+    FlushText(font.data());
+    InstallGlyphBatch();
+    ASSERT_NE(SHAPE_fonthooks()->drawGlyphRun, nullptr);
+    SHAPE_setfonthooks(nullptr);
+    ReleaseFont(font.data());
+}
+
 TEST_F(Glyphs, TheQuadOfAGlyph)
 {
     std::vector<std::uint8_t> font = Font(16, 16, 1, -2);

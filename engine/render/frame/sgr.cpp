@@ -103,6 +103,7 @@ char g_shaderQuality[256] = "default";
 SceneRenderItem g_items[kRenderItems];
 int g_itemsInUse = 0;
 float g_fade = 0;
+void (*g_fadeDrawer)(float level, int width, int height) = nullptr;
 SGR_DepthOfFieldHooks g_dof;
 
 bool DepthOfFieldActive()
@@ -338,9 +339,18 @@ std::uint32_t SGR_endFrame()
         return 0;
     SGR_serveBackBufferGrab();
     SGR_drawSafeFrame();
-    if (GWGL::View* view = SGR_currentView())
-        if (view->begun)
-            view->End();
+    GWGL::View* view = SGR_currentView();
+    if (g_fadeDrawer && g_fade != 0 && g_screen && view && view->begun) {
+        float w = 0, h = 0;
+        g_screen->GetSize(&w, &h);
+        // The fade draws in pixel projection; the next frame finds the mode
+        // its passes left.
+        int const mode = SGR_getProjectionMode();
+        g_fadeDrawer(g_fade, int(w), int(h));
+        SGR_restoreProjectionMode(mode);
+    }
+    if (view && view->begun)
+        view->End();
     if (g_screen)
         g_screen->PresentFrame();
     std::uint32_t const ticks = SGR_tickFrameTimer();
@@ -425,4 +435,9 @@ void SGR_setFade(float amount)
 float SGR_getFade()
 {
     return g_fade;
+}
+
+void SGR_setFadeDrawer(void (*draw)(float level, int width, int height))
+{
+    g_fadeDrawer = draw;
 }

@@ -103,8 +103,12 @@ void SGR_setDisplayMode(float width, float height, int windowed, int depthBits, 
 void SGR_applyDisplay();
 void SGR_setTripleBuffering(bool on);
 int SGR_getResolutionSetting();
+// The screen-fade amount (-1 black to 1 white, 0 none) that frame end
+// draws over the picture through the fade drawer (the post effects' own,
+// installed with them) before the view ends.
 void SGR_setFade(float amount);
 float SGR_getFade();
+void SGR_setFadeDrawer(void (*draw)(float level, int width, int height));
 
 // The depth-of-field object's answers to the frame core: whether it is on
 // and its per-frame preparation.

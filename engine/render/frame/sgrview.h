@@ -26,6 +26,13 @@ constexpr int kSGRPixelProjection = 1;
 constexpr int kSGRPerspectiveProjection = 2;
 void SGR_setProjectionMode(int mode);
 int SGR_getProjectionMode();
+// Puts back a projection mode saved before a pass that may change it (the
+// post effects draw in pixel projection).
+inline void SGR_restoreProjectionMode(int mode)
+{
+    if (SGR_getProjectionMode() != mode)
+        SGR_setProjectionMode(mode);
+}
 void SGR_updateProjection();
 // Horizontal field of view in degrees; widened in widescreen.
 void SGR_setPerspective(float fieldOfView, float nearZ, float farZ);

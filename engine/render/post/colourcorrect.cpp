@@ -3,12 +3,16 @@
 
 #include "engine/render/device/deviceholder.h"
 #include "engine/render/device/rendercontext.h"
+#include "engine/render/frame/immediate.h"
 #include "engine/render/frame/sgr.h"
 #include "engine/render/frame/sgrview.h"
 #include "engine/render/geometry/buffers.h"
 #include "engine/render/prim/catalogue.h"
+#include "engine/render/post/posteffects.h"
 #include "engine/render/post/postparams.h"
+#include "engine/render/post/postpasses.h"
 #include "engine/render/shapetex/texturehandle.h"
+#include "engine/render/textures/texturemanager.h"
 
 #include <cstring>
 
@@ -128,32 +132,86 @@ void DestroyColourCorrection(GeoPrim_PostFX*& prim)
 
 namespace {
 
+bool g_drawerInstalled = false;
+SpriteTexture* g_vignetteTexture = nullptr;
+constexpr int kVignetteSize = 64;
+
+void FreeVignette()
+{
+    if (!g_vignetteTexture)
+        return;
+    SGR_removeTexture(g_vignetteTexture);
+    delete g_vignetteTexture;
+    g_vignetteTexture = nullptr;
+}
+
+void MakeVignette(float inner, float outer, float offset, float maximum)
+{
+    FreeVignette();
+    std::uint32_t texels[kVignetteSize * kVignetteSize];
+    MakeVignetteTexels(texels, inner, outer, offset, maximum);
+    TextureDesc desc;
+    desc.mipLevels = 1;
+    desc.addressU = desc.addressV = desc.addressW = D3DTADDRESS_CLAMP;
+    g_vignetteTexture = new SpriteTexture(desc);
+    g_vignetteTexture->width = g_vignetteTexture->height = kVignetteSize;
+    if (g_vignetteTexture->Create(texels, sizeof texels) != 0)
+        FreeVignette();
+}
+
 void DrawFrame(PostFxFrame const& f)
 {
-    if (!f.colourCorrection)
-        return;
-    if (!g_framePass) {
-        float w = 0, h = 0;
-        if (GWGL::RenderContext* screen = SGR_getScreenContext())
-            screen->GetSize(&w, &h);
-        g_framePass = InitColourCorrection(w, h);
+    if (f.colourCorrection) {
+        if (!g_framePass) {
+            float w = 0, h = 0;
+            if (GWGL::RenderContext* screen = SGR_getScreenContext())
+                screen->GetSize(&w, &h);
+            g_framePass = InitColourCorrection(w, h);
+        }
+        ColourCorrection s{f.brightness, f.saturation, f.contrast, {f.offset[0], f.offset[1], f.offset[2]},
+                           {f.weight[0], f.weight[1], f.weight[2]}};
+        int const mode = SGR_getProjectionMode();
+        RunColourCorrection(g_framePass, s, SGR_postFxSwitch());
+        SGR_restoreProjectionMode(mode);
     }
-    ColourCorrection s{f.brightness, f.saturation, f.contrast, {f.offset[0], f.offset[1], f.offset[2]},
-                       {f.weight[0], f.weight[1], f.weight[2]}};
-    int const mode = SGR_getProjectionMode();
-    RunColourCorrection(g_framePass, s, SGR_postFxSwitch());
-    if (SGR_getProjectionMode() != mode)
-        SGR_setProjectionMode(mode);
+    if (f.vignette) {
+        if (!g_vignetteTexture)
+            MakeVignette(0.9f, 1.1f, 0.0f, 255.0f);
+        GWGL::RenderContext* screen = SGR_getScreenContext();
+        if (g_vignetteTexture && screen) {
+            float w = 0, h = 0;
+            screen->GetSize(&w, &h);
+            int const mode = SGR_getProjectionMode();
+            DrawVignette(g_vignetteTexture, int(w), int(h));
+            SGR_restoreProjectionMode(mode);
+        }
+    }
 }
 
 }  // namespace
 
-void InstallPostFxDrawer() { SGR_setPostFxDrawer(DrawFrame, nullptr); }
+void InstallPostFxDrawer()
+{
+    SGR_setPostFxDrawer(DrawFrame, nullptr);
+    SGR_setFadeDrawer(DrawFade);
+    g_drawerInstalled = true;
+}
 
 void ReleasePostFxDrawer()
 {
     SGR_setPostFxDrawer(nullptr, nullptr);
+    SGR_setFadeDrawer(nullptr);
     DestroyColourCorrection(g_framePass);
+    FreeVignette();
+    g_drawerInstalled = false;
+}
+
+bool SGR_setVignette(float inner, float outer, float offset, float maximum)
+{
+    if (!g_drawerInstalled)
+        return false;
+    MakeVignette(inner, outer, offset, maximum);
+    return g_vignetteTexture != nullptr;
 }
 
 }  // namespace GWLAB

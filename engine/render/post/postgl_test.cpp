@@ -219,6 +219,31 @@ TEST_F(PostGl, FadeOverTheScene)
     }
 }
 
+// The fade amount that the transitions set is drawn by frame end once the
+// post effects are installed: a full black fade leaves a black picture, and
+// the projection mode is the one the frame's passes left.
+TEST_F(PostGl, FrameEndDrawsTheScreenFade)
+{
+    GWLAB::InstallPostFxDrawer();
+    struct Case {
+        float level;
+        int grey;
+    } const cases[] = {{-1.0f, 0}, {1.0f, 255}, {0.0f, 128}};
+    for (Case const& c : cases) {
+        SGR_setFade(c.level);
+        GreyScene();
+        SGR_setProjectionMode(kSGRPerspectiveProjection);
+        SGR_endFrame();
+        EXPECT_EQ(SGR_getProjectionMode(), kSGRPerspectiveProjection) << c.level;
+        std::vector<std::uint32_t> const px = ReadBackBuffer();
+        ASSERT_EQ(px.size(), 256u);
+        for (int ch = 0; ch < 3; ++ch)
+            EXPECT_NEAR(int(px[14 * 16 + 14] >> (8 * ch) & 255), c.grey, 1) << c.level;
+    }
+    SGR_setFade(0.0f);
+    GWLAB::ReleasePostFxDrawer();
+}
+
 namespace {
 
 struct VignetteTexture : GWLAB::TextureBase {
@@ -270,6 +295,39 @@ TEST_F(PostGl, VignetteDarkensTheCornersSymmetrically)
     int const want = 255 - GWLAB::VignetteAlpha(4, 4, 0.9f, 1.1f, 0, 255);
     EXPECT_NEAR(red(0, 0), want, 24);
     t->Release();  // the reference taken for the drawing
+}
+
+// With its switch on, the frame's post-effect application draws the
+// vignette over the picture from the drawer's own texture; SGR_setVignette
+// remakes it (a wider inner radius leaves the corners lighter) and answers
+// false while no drawer is installed.
+TEST_F(PostGl, PostFxApplicationDrawsTheVignetteWhileItsSwitchIsOn)
+{
+    EXPECT_FALSE(GWLAB::SGR_setVignette(0.9f, 1.1f, 0, 255));
+    GWLAB::InstallPostFxDrawer();
+    auto corner = [](bool on) {
+        GWLAB::SGR_setVignetteSwitch(on);
+        SGR_setClearColour(1, 1, 1);
+        SGR_beginFrame(true);
+        GWLAB::SGR_applyPostFxParams();
+        std::vector<std::uint32_t> const px = ReadBackBuffer();
+        SGR_endFrame();
+        EXPECT_EQ(px.size(), 256u);
+        if (px.size() != 256u)
+            return std::pair<int, int>{-1, -1};
+        return std::pair<int, int>{int(px[0] >> 16 & 255), int(px[7 * 16 + 7] >> 16 & 255)};
+    };
+    auto const off = corner(false);
+    EXPECT_EQ(off.first, 255);
+    auto const on = corner(true);
+    EXPECT_LT(on.first, 64);
+    EXPECT_EQ(on.second, 255);
+    EXPECT_TRUE(GWLAB::SGR_setVignette(1.3f, 1.5f, 0, 255));
+    auto const wide = corner(true);
+    EXPECT_GT(wide.first, on.first);
+    GWLAB::SGR_setVignetteSwitch(false);
+    GWLAB::ReleasePostFxDrawer();
+    SGR_clearTextures();
 }
 
 // Three frames captured at interval 0: three bitmaps that Pillow and
