@@ -20,6 +20,7 @@
 #include "engine/sim/players/onpitch/player.h"
 #include "engine/sim/players/onpitch/tasks.h"
 #include "engine/sim/players/simfloat.h"
+#include "engine/sim/players/tackle/tackle.h"
 
 namespace {
 
@@ -231,5 +232,9 @@ bool CONTACT_tryStartBallContact(Player* p, std::int32_t mode, bool useHolderHea
   const auto* canned = static_cast<const MOVERT::CannedSequence*>(best->sequence);
   PLAYER_setTask(p, kContactTask, true, 0, static_cast<std::int32_t>(canned->GetDuration()), nullptr);
   p->actor->PlayCannedSequence(canned, f, 0, 1, SEQ_getBlendTimeOf(canned), false, nullptr, nullptr, 0, 0, 0);
+  if (useHolderHeading) {
+    TACKLE_fields(p).contactStrength *= 0.5f;
+    TACKLE_fields(holder).contactStrength *= 0.5f;
+  }
   return true;
 }
