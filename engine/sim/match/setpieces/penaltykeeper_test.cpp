@@ -353,10 +353,16 @@ class PenaltyKeeperGetUpBank : public PenaltyKeeperScene {
   void SetUp() override {
     std::ifstream in(OB2_SAMPLE_ANIMLIST);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::string dive = "seq canned GOALIE_FREE_NOHANDS category=12\n";
-    const std::size_t at = text.find(dive);
-    ASSERT_NE(at, std::string::npos);
-    if (FollowUp()) text.insert(at + dive.size(), "  tag 3 38 0\n");
+    // Every keeper animation (category 12) gets the follow-up.
+    const std::string dive = " category=12";
+    std::size_t dives = 0;
+    for (std::size_t at = text.find(dive); FollowUp() && at != std::string::npos; at = text.find(dive, at + 1)) {
+      const std::size_t end = text.find('\n', at);
+      if (text.rfind("\nseq canned ", at) < text.rfind('\n', at)) continue;
+      text.insert(end + 1, "  tag 3 38 0\n");
+      ++dives;
+    }
+    ASSERT_TRUE(dives > 0 || !FollowUp());
     text += "seq canned KEEPER_TEST_GETUP category=32 flags=0x801f\n  key clip=WALK end=30 limit=30\n";
     std::vector<std::uint8_t> image;
     std::string error;
@@ -387,6 +393,7 @@ class PenaltyKeeperNoFollowUpBank : public PenaltyKeeperGetUpBank {
 TEST_F(PenaltyKeeperGetUpBank, ADiveWithAFollowUpEndsInTheGetUpForHisStance) {
   Player* keeper = SaveAndLeave();
   ASSERT_TRUE(keeper);
+  ASSERT_TRUE(ANIM_findEvent(ANIM_findCanned(PK_savePlan().anim), 3, nullptr)) << PK_savePlan().anim;
   ASSERT_NE(keeper->task, PT_PENALTY_KEEPER);
   const MOVERT::Sequence* getUp = PLAYERS_bank()->FindSequence("KEEPER_TEST_GETUP");
   ASSERT_TRUE(getUp);

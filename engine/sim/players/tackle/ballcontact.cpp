@@ -145,7 +145,7 @@ bool CONTACT_isSideFreeOfContact(const Player* p) {
   const TEAM_DEF_T* team = p ? p->team : nullptr;
   if (!team) return true;
   for (std::int32_t i = 1; i < team->playerCount && i < 11; ++i)
-    if (team->players[i] != p && CONTACT_isInContact(team->players[i])) return false;
+    if (CONTACT_isInContact(team->players[i])) return false;
   return true;
 }
 

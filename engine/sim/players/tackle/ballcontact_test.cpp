@@ -188,6 +188,8 @@ TEST_F(BallContact, OneContactAtATimePerSide) {
   PLAYER_setTask(mate, 5, false, 0, 0, nullptr);
   Place(mate, {10, 0, 150}, 0.5f);
   EXPECT_FALSE(CONTACT_isSideFreeOfContact(mate));
+  EXPECT_FALSE(CONTACT_isSideFreeOfContact(p)) << "nor a second one for himself";
+  EXPECT_FALSE(CONTACT_tryStartBallContact(p, 0, true, false));
   EXPECT_FALSE(CONTACT_tryStartBallContact(mate, 0, true, false));
   EXPECT_TRUE(CONTACT_isSideFreeOfContact(holder)) << "the other side";
 }
