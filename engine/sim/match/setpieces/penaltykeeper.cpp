@@ -15,6 +15,7 @@
 #include "engine/sim/match/rules/pad.h"
 #include "engine/sim/match/rules/rules.h"
 #include "engine/sim/match/setpieces/penalty.h"
+#include "engine/sim/match/setpieces/takers.h"
 #include "engine/sim/players/anim/bank.h"
 #include "engine/sim/players/anim/canned.h"
 #include "engine/sim/players/keeper/keeper.h"
@@ -66,6 +67,30 @@ bool DiveEvent(const char* name, bool contact, GoalieBallEvent* out) {
   const SAVE_TABLE_INFOdef& r = *GGETSAVE_row(row);
   *out = GoalieBallEvent{55, r.contactFrame, r.contactHeading, r.contactDistance, r.contactHeight, 0};
   return true;
+}
+
+// The dive's end: a dive with a follow-up event (kind 3) gets the keeper up
+// from the stance the dive's catalogue row leaves him in, in play (or while
+// a shoot-out kick still goes) into the get-up task, else out of play. A
+// dive without one leaves him lying in the save task.
+constexpr std::int32_t kFollowUpEvent = 3;
+MOVERT::SeqInstPtrRet KeeperSaveReactionHandler(MOVERT::Actor*, const MOVERT::SeqInstPtr&, float*, float*, int*,
+                                                void** nextHandler, void* handlerData) {
+  *nextHandler = nullptr;
+  auto* keeper = static_cast<Player*>(handlerData);
+  if (!keeper || !keeper->actor || keeper->task != PT_PENALTY_KEEPER || !g_dive ||
+      !ANIM_findEvent(g_dive, kFollowUpEvent, nullptr))
+    return MOVERT::SeqInstPtrRet();
+  if (const std::int32_t row = GGETSAVE_findRow(g_plan.anim); row >= 0)
+    GOALIEDATA_record(keeper).getUpPosture = GGETSAVE_row(row)->getUpPosture;
+  const std::int32_t state = GAME_flow().gameState;
+  const bool inPlay = state == GS_IN_PLAY || (state == 7 && PK_shotStillGoing());
+  const MOVERT::CannedSequence* getUp = goalie_getGetupSequence(keeper, nullptr, true);
+  if (getUp)
+    keeper->actor->PlayCannedSequence(getUp, keeper->actor->facing, 0, 1, kSaveBlend, false, nullptr, nullptr, 0, 0,
+                                      0);
+  PLAYER_setTask(keeper, inPlay ? kGetUpTask : PT_OUT_OF_PLAY, true, 0, 0, nullptr);
+  return MOVERT::SeqInstPtrRet();
 }
 
 float Length2(float x, float y) { return MATH_sqrtf(x * x + y * y); }
@@ -422,8 +447,8 @@ std::int32_t PLAYERTASK_penalty_kick_GK_save(Player* keeper) {
       // made all the same.
       g_dive = nullptr;
       if (const MOVERT::CannedSequence* s = ANIM_findCanned(g_plan.anim); s && keeper->actor) {
-        keeper->actor->PlayCannedSequence(s, g_plan.facing, 0, g_plan.rate, kSaveBlend, false, nullptr, nullptr, 0, 0,
-                                          0);
+        keeper->actor->PlayCannedSequence(s, g_plan.facing, 0, g_plan.rate, kSaveBlend, false,
+                                          &KeeperSaveReactionHandler, keeper, 0, 0, 0);
         g_dive = s;
       }
       keeper->subState = 2;
@@ -438,7 +463,8 @@ std::int32_t PLAYERTASK_penalty_kick_GK_save(Player* keeper) {
       keeper->subState = 3;
       return 1;
     default:
-      // Once the dive is over he gets up into play, or stands out of play.
+      // A dive without its follow-up (or a bank without the dive) ends
+      // here: in play he must not stay lying in this task.
       if (g_dive && keeper->actor && keeper->actor->GetCurrentSequence() == g_dive) return 0;
       if (GAME_flow().gameState == GS_IN_PLAY) PLAYER_setTask(keeper, kGetUpTask, true, 0, 0, nullptr);
       else PLAYER_setTask(keeper, PT_OUT_OF_PLAY, true, 0, 0, nullptr);

@@ -30,6 +30,7 @@
 #include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/onpitch/player.h"
 #include "engine/sim/players/onpitch/tasks.h"
+#include "tools/animbank-build/animbank.h"
 
 namespace {
 
@@ -343,6 +344,70 @@ TEST_F(PenaltyKeeperSampleBank, ACornerPenaltyIsSavedByTheDiveToThatCorner) {
     EXPECT_NE(keeper->task, PT_PENALTY_KEEPER) << "zone " << zone << ": up once the dive is over";
     run.Finish();
   }
+}
+
+// The sample bank with a follow-up event (kind 3) on its dive and a get-up
+// for every lying stance.
+class PenaltyKeeperGetUpBank : public PenaltyKeeperScene {
+ protected:
+  void SetUp() override {
+    std::ifstream in(OB2_SAMPLE_ANIMLIST);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Every keeper animation (category 12) gets the follow-up.
+    const std::string dive = " category=12";
+    std::size_t dives = 0;
+    for (std::size_t at = text.find(dive); FollowUp() && at != std::string::npos; at = text.find(dive, at + 1)) {
+      const std::size_t end = text.find('\n', at);
+      if (text.rfind("\nseq canned ", at) < text.rfind('\n', at)) continue;
+      text.insert(end + 1, "  tag 3 38 0\n");
+      ++dives;
+    }
+    ASSERT_TRUE(dives > 0 || !FollowUp());
+    text += "seq canned KEEPER_TEST_GETUP category=32 flags=0x801f\n  key clip=WALK end=30 limit=30\n";
+    std::vector<std::uint8_t> image;
+    std::string error;
+    ASSERT_TRUE(animbank::Build(text, &image, &error)) << error;
+    ANIM_setHeadlessBank(image.data(), image.size());
+    PenaltyKeeperScene::SetUp();
+  }
+  void TearDown() override {
+    PenaltyKeeperScene::TearDown();
+    ANIM_setHeadlessBank(nullptr, 0);
+  }
+  virtual bool FollowUp() const { return true; }
+  // The keeper saves a shot at his high left; stepped until he leaves the
+  // save task. Null when the save is not made.
+  Player* SaveAndLeave() {
+    Player* keeper = StrikeAt(PKZ_LEFT_HIGH, 22, [&](const COORD3&, float line) {
+      return PK_getZoneTarget(PKZ_LEFT_HIGH, line < 0);
+    });
+    if (!keeper || PK_savePlan().result != kPenaltySaveResult) return nullptr;
+    for (int i = 0; i < 300 && keeper->task == PT_PENALTY_KEEPER; ++i) run.Step();
+    return keeper;
+  }
+};
+class PenaltyKeeperNoFollowUpBank : public PenaltyKeeperGetUpBank {
+  bool FollowUp() const override { return false; }
+};
+
+TEST_F(PenaltyKeeperGetUpBank, ADiveWithAFollowUpEndsInTheGetUpForHisStance) {
+  Player* keeper = SaveAndLeave();
+  ASSERT_TRUE(keeper);
+  ASSERT_TRUE(ANIM_findEvent(ANIM_findCanned(PK_savePlan().anim), 3, nullptr)) << PK_savePlan().anim;
+  ASSERT_NE(keeper->task, PT_PENALTY_KEEPER);
+  const MOVERT::Sequence* getUp = PLAYERS_bank()->FindSequence("KEEPER_TEST_GETUP");
+  ASSERT_TRUE(getUp);
+  EXPECT_EQ(keeper->actor->GetCurrentSequence(), getUp);
+  // Into the get-up task in play, else out of play.
+  EXPECT_EQ(keeper->task, GAME_flow().gameState == GS_IN_PLAY ? 21 : PT_OUT_OF_PLAY);
+  run.Finish();
+}
+
+TEST_F(PenaltyKeeperNoFollowUpBank, ADiveWithoutAFollowUpPlaysNoGetUp) {
+  Player* keeper = SaveAndLeave();
+  ASSERT_TRUE(keeper);
+  EXPECT_NE(keeper->actor->GetCurrentSequence(), PLAYERS_bank()->FindSequence("KEEPER_TEST_GETUP"));
+  run.Finish();
 }
 
 TEST_F(PenaltyKeeperScene, TheWrongSideIsBeatenAndPlaysItsMiss) {

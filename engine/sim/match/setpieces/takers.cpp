@@ -536,6 +536,10 @@ void PenaltyRumble(const Player* p, bool keeper) {
 
 }  // namespace
 
+bool PK_shotStillGoing() {
+  return BALL_isGoalPredicted() || BALL_isForecastEventAhead(FCTICK_REST) || BALL_isInGoalMouth();
+}
+
 void PK_kickerReaction(MOVERT::Actor*, Player* p) {
   if (!p || !p->actor) return;
   const GameFlow& g = GAME_flow();
@@ -547,7 +551,7 @@ void PK_kickerReaction(MOVERT::Actor*, Player* p) {
     return;
   }
   ORBAActor* a = p->actor;
-  if (g.gameState == 7 && (BALL_isGoalPredicted() || BALL_isForecastEventAhead(FCTICK_REST) || BALL_isInGoalMouth())) {
+  if (g.gameState == 7 && PK_shotStillGoing()) {
     if (const MOVERT::CannedSequence* watch = ANIM_findCanned("PK_PLAYER_WATCH_SHOT"))
       a->PlayCannedSequence(watch, a->facing, kWatchShotFrom, 1, kPenaltyReactionBlend, false, &KickerReactionHandler,
                             p, 0, 0, 0);

@@ -27,6 +27,9 @@ namespace MOVERT {
 class Actor;
 }
 void PK_kickerReaction(MOVERT::Actor* actor, Player* kicker);
+// A shoot-out kick whose ball is still going: a goal is predicted, the
+// forecast's rest is ahead or the ball is in the goal mouth.
+bool PK_shotStillGoing();
 
 // Installs the machines above in the player task table (the match set-up).
 void SETPIECE_installTakerTasks();

@@ -172,7 +172,7 @@ Player* SETPIECE_findNearestMate(const Player* p) {
     float bound = kNearestBound;
     for (int i = 0; i < t.playerCount && i < 11; ++i) {
       Player* m = t.players[i];
-      if (!m || m == p || m->index == 0 || m->unavailable) continue;
+      if (!m || m == p || m->slot == 0 || m->hampered || m->unavailable) continue;
       const COORD3 at = m->Position();
       const bool farSide = spot.x > 0 ? at.x >= spot.x : at.x < spot.x;
       const bool notUpfield = SIM_abs(at.z) <= SIM_abs(spot.z);

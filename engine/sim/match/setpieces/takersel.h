@@ -30,9 +30,9 @@ void SETPIECE_updateTakerSelection(Player* p);
 bool SETPIECE_isSelectorOpen(const Player* p);
 std::int32_t SETPIECE_selectorNextTick(const Player* p);
 
-// The nearest team-mate to the ball's spot (not the goalkeeper, not an
-// unavailable player): first on the far side of the spot and no further
-// up the pitch, then no further up, then the far side.
+// The nearest team-mate to the ball's spot (not the goalkeeper's slot, not
+// an injured or unavailable player): first on the far side of the spot and
+// no further up the pitch, then no further up, then the far side.
 Player* SETPIECE_findNearestMate(const Player* p);
 
 // The current restart taker, else the first player of team 0 then team 1

@@ -180,6 +180,16 @@ TEST_F(setpiece_taker, NearestMateToTheSpotByItsThreePasses) {
   behindFar->unavailable = 1;
   EXPECT_EQ(SETPIECE_findNearestMate(p), behindNear);
   behindFar->unavailable = 0;
+  // An injured mate is passed over, and so is whoever holds the keeper's
+  // slot wherever he stands in the list.
+  behindFar->hampered = 1;
+  EXPECT_EQ(SETPIECE_findNearestMate(p), behindNear);
+  behindFar->hampered = 0;
+  const std::int32_t slot = behindFar->slot;
+  behindFar->slot = 0;
+  EXPECT_EQ(SETPIECE_findNearestMate(p), behindNear);
+  behindFar->slot = slot;
+  EXPECT_EQ(SETPIECE_findNearestMate(p), behindFar);
   behindFar->actor->SetPosition(COORD3{0, 0, -2400});
   behindNear->actor->SetPosition(COORD3{-500, 0, 0});
   // Pass 1 takes a far-away mate behind the spot before pass 2's closer

@@ -20,6 +20,7 @@
 #include "engine/sim/players/onpitch/player.h"
 #include "engine/sim/players/onpitch/tasks.h"
 #include "engine/sim/players/simfloat.h"
+#include "engine/sim/players/tackle/tackle.h"
 
 namespace {
 
@@ -144,7 +145,7 @@ bool CONTACT_isSideFreeOfContact(const Player* p) {
   const TEAM_DEF_T* team = p ? p->team : nullptr;
   if (!team) return true;
   for (std::int32_t i = 1; i < team->playerCount && i < 11; ++i)
-    if (team->players[i] != p && CONTACT_isInContact(team->players[i])) return false;
+    if (CONTACT_isInContact(team->players[i])) return false;
   return true;
 }
 
@@ -231,5 +232,9 @@ bool CONTACT_tryStartBallContact(Player* p, std::int32_t mode, bool useHolderHea
   const auto* canned = static_cast<const MOVERT::CannedSequence*>(best->sequence);
   PLAYER_setTask(p, kContactTask, true, 0, static_cast<std::int32_t>(canned->GetDuration()), nullptr);
   p->actor->PlayCannedSequence(canned, f, 0, 1, SEQ_getBlendTimeOf(canned), false, nullptr, nullptr, 0, 0, 0);
+  if (useHolderHeading) {
+    TACKLE_fields(p).contactStrength *= 0.5f;
+    TACKLE_fields(holder).contactStrength *= 0.5f;
+  }
   return true;
 }

@@ -62,7 +62,8 @@ inline constexpr std::int32_t kContactTask = 6;
 inline constexpr std::int32_t kContactCategory = 18;
 // In the contact task playing a contact animation.
 bool CONTACT_isInContact(const Player* p);
-// False when a team-mate other than the first of the list is in contact.
+// False when a player of his side other than the first of the list (he
+// himself included) is in contact.
 bool CONTACT_isSideFreeOfContact(const Player* p);
 // Ticks the touch is read ahead by attribute 9's grade: 4, 3, 2, 1.
 std::int32_t CONTACT_leadTicks(const Player* p);

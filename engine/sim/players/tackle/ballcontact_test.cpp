@@ -15,6 +15,7 @@
 #include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/onpitch/player.h"
 #include "engine/sim/players/onpitch/tasks.h"
+#include "engine/sim/players/tackle/tackle.h"
 
 namespace {
 
@@ -187,8 +188,26 @@ TEST_F(BallContact, OneContactAtATimePerSide) {
   PLAYER_setTask(mate, 5, false, 0, 0, nullptr);
   Place(mate, {10, 0, 150}, 0.5f);
   EXPECT_FALSE(CONTACT_isSideFreeOfContact(mate));
+  EXPECT_FALSE(CONTACT_isSideFreeOfContact(p)) << "nor a second one for himself";
+  EXPECT_FALSE(CONTACT_tryStartBallContact(p, 0, true, false));
   EXPECT_FALSE(CONTACT_tryStartBallContact(mate, 0, true, false));
   EXPECT_TRUE(CONTACT_isSideFreeOfContact(holder)) << "the other side";
+}
+
+TEST_F(BallContact, AContactAgainstTheHoldersRunHalvesBothPlayersContactStrength) {
+  Place(p, {0, 0, 150}, 0.5f);
+  TACKLE_fields(p).contactStrength = TACKLE_fields(holder).contactStrength = 1;
+  Player* bystander = P(0, 6);
+  const float before = TACKLE_fields(bystander).contactStrength;
+  // A refused start leaves both as they were.
+  Place(p, {0, 0, 241}, 0.5f);
+  ASSERT_FALSE(CONTACT_tryStartBallContact(p, 0, true, false));
+  EXPECT_EQ(TACKLE_fields(p).contactStrength, 1.0f);
+  Place(p, {0, 0, 150}, 0.5f);
+  ASSERT_TRUE(CONTACT_tryStartBallContact(p, 0, true, false));
+  EXPECT_EQ(TACKLE_fields(p).contactStrength, 0.5f);
+  EXPECT_EQ(TACKLE_fields(holder).contactStrength, 0.5f);
+  EXPECT_EQ(TACKLE_fields(bystander).contactStrength, before);
 }
 
 TEST_F(BallContact, ATableOfAnotherBankStartsNothing) {

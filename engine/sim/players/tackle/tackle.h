@@ -46,6 +46,9 @@ struct TacklePlayerFields {
   std::int32_t kickSerial = -1;
   std::int32_t postContactTick = -1000;
   std::int32_t handBallLockoutTick = -1000;
+  // How firmly he meets the ball: halved for both the challenger and the
+  // holder when a leg goes out against the holder's own run.
+  float contactStrength = 1;
   // Tackles: the recovery tick (no tackle before it) and the post-tackle
   // lock counter.
   std::int32_t recoveryTick = -1000;
