@@ -178,26 +178,16 @@ namespace {
 constexpr std::int32_t kArmUpHoldTicks = 30;
 constexpr float kArmUpBlend = 20;
 
-bool OnArmUpGroup(const Player* p) {
-  const MOVERT::MoveGroup* g = PLAYERS_group(PG_ARM_UP);
-  return g && p->actor && p->actor->CurrentMoveGroup() == g;
-}
-
 void ArmUpCall(Player* p) {
   const MOVERT::MoveGroup* g = PLAYERS_group(PG_ARM_UP);
   if (!p || !p->actor || !g || !p->actor->IsCurrentMoveGroup() || p->actor->IsDribbling()) return;
-  if (!OnArmUpGroup(p)) p->actor->StartMoveGroup(g, kArmUpBlend);
-  if (OnArmUpGroup(p)) p->SetTimedCallback(&PLAYER_lowerArm, kArmUpHoldTicks);
+  if (!PLAYER_isArmRaised(p)) p->actor->StartMoveGroup(g, kArmUpBlend);
+  if (PLAYER_isArmRaised(p)) p->SetTimedCallback(&PLAYER_lowerArm, kArmUpHoldTicks);
 }
 
 }  // namespace
 
-void ATTACK_armUp(Player* p, std::int32_t ticks) {
-  const MOVERT::MoveGroup* g = PLAYERS_group(PG_ARM_UP);
-  if (!p || !p->actor || !g) return;
-  p->actor->StartMoveGroup(g, kArmUpBlend);
-  p->SetTimedCallback(&PLAYER_lowerArm, ticks);
-}
+void ATTACK_armUp(Player* p, std::int32_t ticks) { PLAYER_raiseArm(p, ticks); }
 
 void ATTACK_scheduleArmUp(Player* p, std::int32_t ticks) {
   if (p) p->SetTimedCallback(&ArmUpCall, ticks);
