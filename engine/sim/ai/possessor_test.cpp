@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "engine/platform/settings/settings.h"
 #include "engine/sim/ai/aipad.h"
@@ -1469,3 +1470,50 @@ TEST_F(teamai_possessor_Decision, SteeringToTheDribbleTargetKeepsTheBallWithoutS
   EXPECT_TRUE(d.sprintAllowed);
   EXPECT_FALSE(d.shieldAllowed);
 }
+
+namespace {
+
+class PossessorDrawLog final : public RandomTrace {
+ public:
+  void TraceDraw(std::uint32_t tagHash, std::uint32_t, std::uint32_t) override { tags.push_back(tagHash); }
+  void ClearTrace() override {}
+  std::vector<std::uint32_t> tags;
+};
+
+// A carrier near the box with a defender closing in, played from a fresh
+// scene: the draw tags of every update in order.
+std::vector<std::uint32_t> PlayCarrierScene() {
+  AiScene scene;
+  AIPadEmulater pad;
+  BallPossessorAI ai{0, nullptr, &pad};
+  PossessorDrawLog log;
+  SSRand::Seed(5);
+  SSRand::SetTrace(&log);
+  scene.SetPlayState(GS_IN_PLAY);
+  for (int i = 0; i < 11; ++i) scene.P(1, i).position = {1600, 0, float(i) * 100 - 2000};
+  scene.P(1, 4).position = {350, 0, 1750};
+  Player* carrier = &scene.P(0, 9);
+  carrier->task = PTASK_DRIBBLE;
+  carrier->hasTouch = true;
+  carrier->position = {300, 0, 1400};
+  scene.GiveBall(carrier);
+  carrier->touchPoint = carrier->position;
+  carrier->touchTick = 5;
+  for (int t = 0; t < 150; ++t) {
+    ai.Update(carrier, nullptr);
+    pad.Update(carrier);
+    scene.Advance();
+    carrier->touchTick = scene.Now() + 3;
+  }
+  SSRand::SetTrace(nullptr);
+  return log.tags;
+}
+
+TEST(teamai_possessor_Draws, TheSameSceneDrawsTheSameTagsInTheSameOrder) {
+  const std::vector<std::uint32_t> first = PlayCarrierScene();
+  const std::vector<std::uint32_t> second = PlayCarrierScene();
+  ASSERT_FALSE(first.empty()) << "the decisions draw";
+  EXPECT_EQ(first, second);
+}
+
+}  // namespace

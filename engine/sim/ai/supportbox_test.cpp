@@ -289,6 +289,78 @@ TEST_F(BoxRunTest, teamai_positioning_ReleaseRunNeverFasterThanTopSpeed) {
   EXPECT_FALSE(valid);
 }
 
+// Runners call for the ball with the arm: the side attack at its overlap
+// point (60 ticks), a cross runner in or near his slot (45, never kinds 4
+// and 5, never with his marker close, lowered once he is 32 off it), and
+// the release runner once per run when the man on the ball sees him far
+// away and he nears his target.
+TEST_F(BoxRunTest, teamai_positioning_RunnersRaiseTheirArmsForTheBall) {
+  support->analysisReady = true;
+  support->tacticSlot3 = false;
+  {
+    runner.position = {600, 0, 1500};
+    ASSERT_TRUE(support->AssignRun(&runner, 1, {600, 0, 1900}));
+    SupportAttack* r = support->RunOf(&runner);
+    r->state = 2;
+    r->point2 = runner.position;
+    Step(runner);
+    EXPECT_EQ(r->state, 3);
+    EXPECT_EQ(runner.armRaises, 1) << "side attack";
+    EXPECT_EQ(runner.armTicks, 60) << "side attack";
+  }
+  support->crossActive = true;
+  support->crossHold = false;
+  Player& marker = scene.P(1, 4);
+  for (const std::uint32_t kind : {2u, 4u}) {
+    runner.position = {-300, 0, 1800};
+    runner.armUp = false, runner.armRaises = runner.armLowers = 0;
+    marker.position = {1500, 0, 0};
+    ASSERT_TRUE(support->AssignRun(&runner, kind, {-300, 0, 1800}));
+    auto* r = static_cast<SupportAttackCross*>(support->RunOf(&runner));
+    r->state = 6;
+    r->target = r->movePoint = runner.position;
+    Step(runner);
+    EXPECT_EQ(runner.armRaises, kind == 2 ? 1 : 0) << "cross kind " << kind;
+    if (kind != 2) continue;
+    EXPECT_EQ(runner.armTicks, 45);
+    // Up already: no second call.
+    Step(runner);
+    EXPECT_EQ(runner.armRaises, 1);
+    // His marker close by: no call.
+    runner.armUp = false;
+    AiPosition::Get()->Block(&marker)->markTarget = &runner;
+    marker.position = {-300, 0, 1800 + 200};
+    r->state = 6;
+    Step(runner);
+    EXPECT_EQ(runner.armRaises, 1) << "a marker within 240";
+    AiPosition::Get()->Block(&marker)->markTarget = nullptr;
+    // 40 off his slot: the arm goes down.
+    runner.armUp = true;
+    runner.position = {-300 + 40, 0, 1800};
+    r->state = 6;
+    Step(runner);
+    EXPECT_EQ(runner.armLowers, 1);
+  }
+  {
+    runner.armUp = false, runner.armRaises = 0;
+    runner.position = {-300, 0, 900};
+    carrier.position = {0, 0, -300};
+    carrier.facing = MATH_atan2Turns(-300, 1200);  // toward the runner, 1237 away
+    scene.GiveBall(&carrier);
+    ASSERT_TRUE(support->AssignRun(&runner, 9, {-300, 0, 1500}));
+    auto* r = static_cast<SupportAttack3rdManRelease*>(support->RunOf(&runner));
+    r->state = 3;
+    r->lastSearchTick = SIM_now();
+    Step(runner);
+    ASSERT_EQ(r->state, 3);
+    EXPECT_EQ(runner.armRaises, 1) << "release";
+    EXPECT_EQ(runner.armTicks, 45);
+    runner.armUp = false;
+    Step(runner);
+    EXPECT_EQ(runner.armRaises, 1) << "once per run";
+  }
+}
+
 TEST_F(BoxRunTest, teamai_positioning_LayoffTestConsumesTheArmingEveryTime) {
   support->tacticSlot2 = false;
   support->releaseArmed = true;

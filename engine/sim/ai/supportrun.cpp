@@ -57,6 +57,8 @@ constexpr float kSideProjectTicks = 10;
 constexpr float kBoxHalfWidth = 1056;
 constexpr float kOverlapLead = 336;
 constexpr float kOverlapReachedSq = 1024;  // 32 squared
+// At the overlap point the runner calls for the ball this long.
+constexpr std::int32_t kOverlapArmTicks = 60;
 constexpr float kApproachFrontWeight = 0.5f;
 constexpr float kApproachMaxX = 2128;
 constexpr float kApproachTouchline = 240;
@@ -366,12 +368,17 @@ std::int32_t SupportAttackSideAttack::Prepare() {
   }
   SetOverlapPoint();
   if (!DelayPassed(kPrepareCurve)) return 0;
-  return IsOverlapReached() ? 3 : 2;
+  if (!IsOverlapReached()) return 2;
+  AI_players()->RaiseArm(player, kOverlapArmTicks);
+  return 3;
 }
 
 std::int32_t SupportAttackSideAttack::Overlap() {
   if (ShouldAbort()) return 4;
-  if (IsOverlapReached()) return 3;
+  if (IsOverlapReached()) {
+    AI_players()->RaiseArm(player, kOverlapArmTicks);
+    return 3;
+  }
   return UpdateApproach() ? 4 : 2;
 }
 

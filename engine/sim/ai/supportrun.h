@@ -152,6 +152,9 @@ class SupportAttackCross final : public SupportAttack {
   std::int32_t SwitchWait();
   std::int32_t WaitInSlot();
   void Order(COORD3* orderTarget, COORD3* lookTarget, float* speed, bool* valid);
+  // The arm raised for the ball, unless it is up already, the analysis is
+  // not ready, nobody has the ball or a marker stands close to him.
+  void CallForBall() const;
 };
 
 // Kinds 7 to 11: a run behind the defence into a gap of the last line.
@@ -169,6 +172,8 @@ class SupportAttack3rdManRelease final : public SupportAttack {
   bool FindSpace();
 
   std::int32_t lastSearchTick = 0;
+  // The arm is raised once per run.
+  bool armRaised = false;
 
  private:
   std::int32_t Wait();

@@ -1,5 +1,6 @@
 // Support attack runs into the box while the side crosses (kinds 2 to 6)
 // and behind the defence into a gap of the last line (kinds 7 to 11).
+#include "engine/sim/ai/aiposition.h"
 #include "engine/sim/ai/attacksupport.h"
 #include "engine/sim/ai/polarmap.h"
 #include "engine/sim/ai/services/services.h"
@@ -32,6 +33,14 @@ constexpr float kReleaseTargetReachSq = 2073600;  // 1440 squared
 constexpr float kReleaseLaneRadius = 336;
 constexpr float kReleaseMinScore = 240;
 constexpr float kReleaseFarSq = 102400;  // 320 squared
+// Calling for the ball: the arm held up this long; lowered beyond 32 of
+// the slot; no call with a marker within 240; the release runner calls
+// within 720 of his target and more than 960 from the man on the ball.
+constexpr std::int32_t kCallForBallTicks = 45;
+constexpr float kArmDownSq = 1024;            // 32 squared
+constexpr float kMarkerNearSq = 57600;        // 240 squared
+constexpr float kReleaseArmNearSq = 518400;   // 720 squared
+constexpr float kReleaseArmFarSq = 921600;    // 960 squared
 
 float BoxSqXZ(const COORD3& a, const COORD3& b) { return COORD3_distanceSqXZ(&a, &b); }
 
@@ -208,6 +217,22 @@ std::int32_t SupportAttackCross::WaitInSlot() {
   return 6;
 }
 
+void SupportAttackCross::CallForBall() const {
+  AiPlayers& players = *AI_players();
+  const AiAttackSupport* s = AIATK_get();
+  if (players.ArmRaised(player) || !s || !s->analysisReady || !BALL_state().possessor) return;
+  const COORD3 at = players.Position(player);
+  if (AiPosition* a = AiPosition::Get()) {
+    const std::int32_t other = 1 - players.Side(player);
+    for (int i = 1; i < 11; ++i) {
+      const Player* q = TEAM_listPlayer(other, i);
+      const AiPlayerBlock* b = q ? a->Block(q) : nullptr;
+      if (b && b->markTarget == player && BoxSqXZ(players.Position(q), at) < kMarkerNearSq) return;
+    }
+  }
+  players.RaiseArm(player, kCallForBallTicks);
+}
+
 void SupportAttackCross::Order(COORD3* orderTarget, COORD3* lookTarget, float* speed, bool* valid) {
   AiPlayers& players = *AI_players();
   COORD3 t = target;
@@ -229,10 +254,14 @@ void SupportAttackCross::Order(COORD3* orderTarget, COORD3* lookTarget, float* s
     }
     s = 2;
   }
+  const AiAttackSupport* support = AIATK_get();
+  const bool mayCall = !(support && support->tacticSlot3) && kind != 4 && kind != 5;
   switch (s) {
     case 0: *speed = 4.5f; break;
     case 2: {
       const float d2 = BoxSqXZ(at, target);
+      if (d2 > kArmDownSq) players.LowerArm(player);
+      else if (mayCall) CallForBall();
       if (d2 < kCrossWalkSq) {
         *speed = 4.5f;
       } else if (d2 < kCrossOutOfSlotSq) {
@@ -244,8 +273,15 @@ void SupportAttackCross::Order(COORD3* orderTarget, COORD3* lookTarget, float* s
       break;
     }
     case 5:
-    case 6: *speed = 4.5f; break;
-    default: *speed = 3.0f; break;
+    case 6:
+      if (BoxSqXZ(at, movePoint) > kArmDownSq) players.LowerArm(player);
+      else if (mayCall) CallForBall();
+      *speed = 4.5f;
+      break;
+    default:
+      players.LowerArm(player);
+      *speed = 3.0f;
+      break;
   }
 }
 
@@ -368,6 +404,11 @@ void SupportAttack3rdManRelease::Order(COORD3* orderTarget, COORD3* lookTarget, 
       if (const Player* K = AI_playerInControl()) {
         const COORD3 kp = players.Position(K);
         const float t = MATH_absWrappedTurns(players.Facing(K) - AIMATH_headingBetween(&kp, &at));
+        // Seen by the man on the ball, near his target and far from him.
+        if (!armRaised && t < 0.25f && d2 < kReleaseArmNearSq && BoxSqXZ(at, kp) > kReleaseArmFarSq) {
+          armRaised = true;
+          players.RaiseArm(player, kCallForBallTicks);
+        }
         if (SIM_abs(target.z - at.z) < SIM_abs(target.z - kp.z) + 144) {
           const float P = SIM_abs(G - ball.z) < SIM_abs(G - kp.z) ? 0 : SIM_abs(ball.z - kp.z);
           const float a = AIMATH_mapRangeClamped(t, 0.25f, 0.5f, 8.75f, 4.5f);

@@ -46,6 +46,9 @@ struct Player {
   std::int32_t kickRequestKind = 0;
   // The kind of his active kick request (14 none, -1 not known).
   std::int32_t activeKickKind = -1;
+  // The arm-up call: raised (and the ticks asked), how often, lowered.
+  bool armUp = false;
+  std::int32_t armTicks = 0, armRaises = 0, armLowers = 0;
   // The next touch claim (ball control).
   bool hasTouch = false;
   std::int32_t touchTick = 0;
@@ -191,6 +194,16 @@ class AiScene final : public AiPlayers, public AiBallControl, public PitchPlayer
   std::int32_t LastKickRequestKind(const Player* p) override { return p->kickRequestKind; }
   std::int32_t ActiveKickRequestKind(const Player* p) override { return p->activeKickKind; }
   void SetPositioningTask(const Player* p) override { const_cast<Player*>(p)->task = 5; }
+  void RaiseArm(const Player* p, std::int32_t ticks) override {
+    Player* q = const_cast<Player*>(p);
+    q->armUp = true, q->armTicks = ticks, ++q->armRaises;
+  }
+  void LowerArm(const Player* p) override {
+    Player* q = const_cast<Player*>(p);
+    if (q->armUp) ++q->armLowers;
+    q->armUp = false;
+  }
+  bool ArmRaised(const Player* p) override { return p->armUp; }
   std::int32_t BallTaskStep(const Player* p, bool* touchUnderWay, bool* kickStarted) override {
     *touchUnderWay = p->touchUnderWay;
     *kickStarted = p->kickStarted;

@@ -70,6 +70,12 @@ class AiPlayers {
   virtual std::int32_t ActiveKickRequestKind(const Player*) { return -1; }
   // Puts the player on the positioning task (task 5) without running it.
   virtual void SetPositioningTask(const Player*) {}
+  // `PLAYER_raiseArm`: the runner calls for the ball on the arm-up move
+  // group and lowers his arm after the ticks; `PLAYER_lowerArm`: back on his
+  // own group at once; whether the arm-up group plays now.
+  virtual void RaiseArm(const Player*, std::int32_t) {}
+  virtual void LowerArm(const Player*) {}
+  virtual bool ArmRaised(const Player*) { return false; }
   // The step of his ball task (dribble or first touch): its sub-state, 0
   // outside a step; whether a ball touch is under way (a kick or touch step
   // of the dribble, a launched trap); whether the dribble's kick has begun.

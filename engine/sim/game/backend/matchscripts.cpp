@@ -38,6 +38,7 @@
 #include "engine/sim/players/onpitch/onpitch.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/onpitch/player.h"
+#include "engine/sim/players/tackle/boundaries.h"
 
 namespace {
 
@@ -447,11 +448,13 @@ void GAME_startScripts() {
     PENALTYCHALLENGE_registerListeners();
     // The shoot-out closes each kick of the penalty challenge.
     RULES_setShootoutKickHook(&PENALTYCHALLENGE_finishKick);
+    COLLIDE_setScriptPlayingQuery(&NIS_isPlaying);
     ANIMTEST_installTask();
 }
 
 void GAME_endScripts() {
     RULES_setShootoutKickHook(nullptr);
+    COLLIDE_setScriptPlayingQuery(nullptr);
     ScriptEngine::Destroy();
     SCRIPT_setMatchView(nullptr);
     ScriptTable::Destroy();

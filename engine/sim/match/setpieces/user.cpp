@@ -687,8 +687,10 @@ void UserServices::DribbleTouch(Player*, float) {}
 void UserServices::ResetTouchTimer(Player*) {}
 namespace {
 UserPostPassHook g_postPassHook = nullptr;
+UserCalledRunHook g_calledRunHook = nullptr;
 }  // namespace
 void USER_setPostPassHook(UserPostPassHook hook) { g_postPassHook = hook; }
+void USER_setCalledRunHook(UserCalledRunHook hook) { g_calledRunHook = hook; }
 
 void UserServices::CalledRun(Player*, Player* r, const COORD3& target, std::int32_t) {
   if (r && g_postPassHook &&
@@ -703,6 +705,10 @@ void UserServices::CalledRun(Player*, Player* r, const COORD3& target, std::int3
   const COORD3 from = r->Position();
   INDICATOR_cancel(r, kUserRunIndicator);
   INDICATOR_add(r, kUserRunIndicator, kUserRunIndicatorTicks, from.x, from.z, target.x, target.z);
+  if (g_calledRunHook) {
+    g_calledRunHook(r, target);
+    return;
+  }
   r->SetMoveTarget(target);
   PLAYER_setTask(r, kUserTaskRun, false, 0, 0, nullptr);
   EVENTBUS_send(kUserRunEvent, &r, sizeof r);

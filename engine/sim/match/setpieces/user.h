@@ -122,6 +122,10 @@ UserServices& USER_services();
 // the target once the pass is away (the players' live binding installs it).
 using UserPostPassHook = void (*)(Player* runner, const COORD3& target);
 void USER_setPostPassHook(UserPostPassHook hook);
+// A called run that sets off at once: the hook gives the runner the run
+// record that task 4 steers by (the players' live binding installs it).
+using UserCalledRunHook = bool (*)(Player* runner, const COORD3& target);
+void USER_setCalledRunHook(UserCalledRunHook hook);
 // Null puts the default back.
 void USER_setServices(UserServices* s);
 

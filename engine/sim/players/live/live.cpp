@@ -331,6 +331,7 @@ namespace {
 // A called run that waits for the runner's pass: the kick's follow-through
 // starts it (PLAYER_startAfterPassRun).
 void MarkRunAfterPass(Player* r, const COORD3& target) {
+  PLAYER_noteCalledRunLeg(r);
   AttackRunFields& f = ATTACK_fields(r);
   f.runTarget = target;
   f.postPass = 1;
@@ -352,6 +353,7 @@ void DRIBBLE_connectLive() {
   PLAYER_setTaskRoutines(TASK_FIRST_TOUCH, FirstTouchTask, nullptr);
   ONETWO_installRunTask();
   USER_setPostPassHook(&MarkRunAfterPass);
+  USER_setCalledRunHook(&PLAYER_startCalledRun);
   ActorTurnHooks turns;
   turns.select = SelectTurn;
   turns.blendTime = TurnBlendTime;

@@ -16,6 +16,7 @@
 #include "engine/sim/ball/control/contactsolve.h"
 #include "engine/sim/game/controllers.h"
 #include "engine/sim/game/game.h"
+#include "engine/sim/match/eventbus.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/rules/pad.h"
 #include "engine/sim/match/setpieces/setplay.h"
@@ -114,12 +115,67 @@ TEST_F(UserRun, ACalledRunForAPlayerInAHoldWaitsForHisPass) {
   EXPECT_EQ(ATTACK_fields(r).runTarget.z, 2520.0f);
   EXPECT_EQ(ATTACK_fields(r).runTarget.x, target.x);
   EXPECT_EQ(r->task, task) << "he runs after his pass, not now";
+  EXPECT_EQ(ATTACK_fields(r).runLeg, 1);
   r->taskCountdown = 0;
   Player* s = P(0, 8);
   s->taskCountdown = 0;
   ATTACK_fields(s).postPass = 0;
   USER_services().CalledRun(a, s, target, 1);
   EXPECT_EQ(ATTACK_fields(s).postPass, 0);
+}
+
+// A run the user calls for a free team-mate sets off at once with the run
+// record task 4 steers by: the target, the kind (a kind 4 becomes 3 with 25
+// ticks on the line, 5 and 6 are kept, else 1) and the reactions' share of
+// ticks, the leg (2 for a second call on a first leg), and event 115 with
+// the runner's side.
+std::int32_t g_runSide = -1;
+void NoteRunSide(std::int32_t, const void* payload) {
+  g_runSide = static_cast<const AfterPassRunFields*>(payload)->side;
+}
+
+TEST_F(UserRun, ACalledRunSetsOffWithItsTargetKindAndLeg) {
+  ASSERT_TRUE(EVENTBUS_register(115, sizeof(AfterPassRunFields), &NoteRunSide));
+  GAME_flow().restartKind = 9;
+  for (const std::int32_t side : {0, 1}) {
+    Player* r = P(side, 8);
+    ASSERT_EQ(r->controller, nullptr);
+    r->taskCountdown = 0;
+    r->busyTicks = 0;
+    const std::int32_t reactions = r->GetAttribute(32, false);
+    const struct {
+      std::int32_t kindBefore;
+      bool running;
+      std::int32_t legBefore;
+      std::int32_t kind, counter, leg;
+    } cases[] = {
+        {0, false, 0, 1, reactions * 60 / 100, 1},
+        {7, true, 1, 1, reactions * 60 / 100, 2},
+        {7, true, 2, 1, reactions * 60 / 100, 1},
+        {4, false, 0, 3, 25, 1},
+        {5, false, 0, 5, reactions * 60 / 100, 1},
+        {6, true, 1, 6, reactions * 60 / 100, 2},
+    };
+    for (const auto& c : cases) {
+      PLAYER_setTask(r, c.running ? 4 : 5, false, 0, 0, nullptr);
+      AttackRunFields& f = ATTACK_fields(r);
+      f = AttackRunFields{};
+      f.runKind = c.kindBefore;
+      f.runLeg = c.legBefore;
+      g_runSide = -1;
+      const COORD3 target{r->Position().x + 10, 0, side == 0 ? 2520.0f : -2520.0f};
+      USER_services().CalledRun(a, r, target, c.running ? 2 : 1);
+      EXPECT_EQ(r->task, 4) << c.kindBefore;
+      EXPECT_EQ(f.runActive, 1) << c.kindBefore;
+      EXPECT_EQ(f.runTarget.x, target.x) << c.kindBefore;
+      EXPECT_EQ(f.runTarget.z, target.z) << c.kindBefore;
+      EXPECT_EQ(f.runKind, c.kind) << c.kindBefore;
+      EXPECT_EQ(f.runCounter, c.counter) << c.kindBefore;
+      EXPECT_EQ(f.runLeg, c.leg) << c.kindBefore << " leg " << c.legBefore;
+      EXPECT_NEAR(r->actor->targetPoint.z, target.z, 1e-3) << c.kindBefore;
+      EXPECT_EQ(g_runSide, side) << c.kindBefore;
+    }
+  }
 }
 
 TEST_F(UserRun, WhileAKeeperHoldsTheBallTheTeamAiPlacesTheUsersManToo) {

@@ -178,26 +178,16 @@ namespace {
 constexpr std::int32_t kArmUpHoldTicks = 30;
 constexpr float kArmUpBlend = 20;
 
-bool OnArmUpGroup(const Player* p) {
-  const MOVERT::MoveGroup* g = PLAYERS_group(PG_ARM_UP);
-  return g && p->actor && p->actor->CurrentMoveGroup() == g;
-}
-
 void ArmUpCall(Player* p) {
   const MOVERT::MoveGroup* g = PLAYERS_group(PG_ARM_UP);
   if (!p || !p->actor || !g || !p->actor->IsCurrentMoveGroup() || p->actor->IsDribbling()) return;
-  if (!OnArmUpGroup(p)) p->actor->StartMoveGroup(g, kArmUpBlend);
-  if (OnArmUpGroup(p)) p->SetTimedCallback(&PLAYER_lowerArm, kArmUpHoldTicks);
+  if (!PLAYER_isArmRaised(p)) p->actor->StartMoveGroup(g, kArmUpBlend);
+  if (PLAYER_isArmRaised(p)) p->SetTimedCallback(&PLAYER_lowerArm, kArmUpHoldTicks);
 }
 
 }  // namespace
 
-void ATTACK_armUp(Player* p, std::int32_t ticks) {
-  const MOVERT::MoveGroup* g = PLAYERS_group(PG_ARM_UP);
-  if (!p || !p->actor || !g) return;
-  p->actor->StartMoveGroup(g, kArmUpBlend);
-  p->SetTimedCallback(&PLAYER_lowerArm, ticks);
-}
+void ATTACK_armUp(Player* p, std::int32_t ticks) { PLAYER_raiseArm(p, ticks); }
 
 void ATTACK_scheduleArmUp(Player* p, std::int32_t ticks) {
   if (p) p->SetTimedCallback(&ArmUpCall, ticks);
@@ -233,11 +223,12 @@ bool ATTACK_contestDue(const Player* p, const Player* o) {
   return SSRand::Stable(3).value % 100 > kContestPercentAbove;
 }
 
-bool PLAYER_startAfterPassRun(Player* p) {
-  if (!p || !p->actor) return false;
+namespace {
+// Sets a computer player off on his run toward the run target: his own
+// locomotion turned toward it unless he already runs, the kind and counter
+// task 4 steers by, then task 4 and event 115.
+void SetOffOnRun(Player* p) {
   AttackRunFields& f = ATTACK_fields(p);
-  f.postPass = 0;
-  if (p->controller || p->task == kTaskInjured || p->taskCountdown > kAfterPassHoldLimit) return false;
   ORBAActor* a = p->actor;
   if (p->task != kTaskAttack) {
     const MOVERT::MoveGroup* own = p->baseMoveGroup ? p->baseMoveGroup : a->moveGroup;
@@ -262,6 +253,29 @@ bool PLAYER_startAfterPassRun(Player* p) {
   a->SetTargetPosition(f.runTarget, 1);
   const AfterPassRunFields notice{p, p->team ? p->team->index : 0};
   EVENTBUS_send(115, &notice, sizeof notice);
+}
+}  // namespace
+
+bool PLAYER_startAfterPassRun(Player* p) {
+  if (!p || !p->actor) return false;
+  AttackRunFields& f = ATTACK_fields(p);
+  f.postPass = 0;
+  if (p->controller || p->task == kTaskInjured || p->taskCountdown > kAfterPassHoldLimit) return false;
+  SetOffOnRun(p);
+  return true;
+}
+
+void PLAYER_noteCalledRunLeg(Player* p) {
+  if (!p) return;
+  AttackRunFields& f = ATTACK_fields(p);
+  f.runLeg = p->task == kTaskAttack && f.runLeg == 1 ? 2 : 1;
+}
+
+bool PLAYER_startCalledRun(Player* p, const COORD3& target) {
+  if (!p || !p->actor) return false;
+  PLAYER_noteCalledRunLeg(p);
+  ATTACK_fields(p).runTarget = target;
+  SetOffOnRun(p);
   return true;
 }
 

@@ -131,6 +131,13 @@ constexpr float kAfterPassStartSpeed = 3;
 constexpr std::int32_t kAfterPassKind4Counter = 25;
 constexpr std::int32_t kAfterPassCounterPercent = 60;
 bool PLAYER_startAfterPassRun(Player* p);
+// A run the user calls for a computer team-mate: the leg is noted
+// (PLAYER_noteCalledRunLeg), the run target set, and the run sets off as
+// the after-pass run does, without its hold test. True when it started.
+bool PLAYER_startCalledRun(Player* p, const COORD3& target);
+// The leg of a run the user calls: 2 for a player already on the first leg
+// of a run in task 4, else 1.
+void PLAYER_noteCalledRunLeg(Player* p);
 // Event 115: a player starts a run after his pass.
 struct AfterPassRunFields {
   const Player* player;

@@ -19,6 +19,7 @@
 #include "engine/sim/match/rules/pad.h"
 #include "engine/sim/match/rules/rules.h"
 #include "engine/sim/match/rules/stats.h"
+#include "engine/sim/players/onpitch/neighbours.h"
 #include "engine/sim/players/onpitch/onpitch.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/onpitch/tasks.h"
@@ -169,6 +170,9 @@ class LiveAiPlayers final : public AiPlayers {
   void SetPositioningTask(const Player* p) override {
     if (p) PLAYER_setTask(Mutable(p), PT_POSITION, false, 0, 0, nullptr);
   }
+  void RaiseArm(const Player* p, std::int32_t ticks) override { PLAYER_raiseArm(Mutable(p), ticks); }
+  void LowerArm(const Player* p) override { PLAYER_lowerArm(Mutable(p)); }
+  bool ArmRaised(const Player* p) override { return PLAYER_isArmRaised(p); }
   std::int32_t BallTaskStep(const Player* p, bool* touchUnderWay, bool* kickStarted) override {
     const std::int32_t s = DRIBBLE_ballTaskStep(p, touchUnderWay, kickStarted);
     return s < 0 ? 0 : s;

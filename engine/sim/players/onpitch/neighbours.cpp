@@ -57,9 +57,20 @@ LEAST float PLAYER_getTopSpeed(const Player* p) {
 LEAST void PLAYER_requestLocomotion(Player*, float, float, bool, std::int32_t, std::int32_t) {}
 
 LEAST void PLAYER_lowerArm(Player* p) {
-  if (!p || !p->actor) return;
-  const MOVERT::MoveGroup* armUp = PLAYERS_group(PG_ARM_UP);
-  if (armUp && p->actor->CurrentMoveGroup() == armUp) p->actor->StartMoveGroup(p->baseMoveGroup, 20);
+  if (!PLAYER_isArmRaised(p)) return;
+  p->actor->StartMoveGroup(p->baseMoveGroup, 20);
+}
+
+void PLAYER_raiseArm(Player* p, std::int32_t ticks) {
+  const MOVERT::MoveGroup* g = PLAYERS_group(PG_ARM_UP);
+  if (!p || !p->actor || !g) return;
+  p->actor->StartMoveGroup(g, 20);
+  p->SetTimedCallback(&PLAYER_lowerArm, ticks);
+}
+
+bool PLAYER_isArmRaised(const Player* p) {
+  const MOVERT::MoveGroup* g = PLAYERS_group(PG_ARM_UP);
+  return p && p->actor && g && p->actor->CurrentMoveGroup() == g;
 }
 
 LEAST void PLAYER_collideWithPlayers(Player*) {}

@@ -20,6 +20,11 @@ float PLAYER_getTopSpeed(const Player* p);
 void PLAYER_requestLocomotion(Player* p, float heading, float speed, bool keep, std::int32_t a, std::int32_t b);
 // An actor playing the arm-up group goes back to the base group.
 void PLAYER_lowerArm(Player* p);
+// The runner calls for the ball: his locomotion goes on the arm-up group at
+// once and back on his own group after `ticks`.
+void PLAYER_raiseArm(Player* p, std::int32_t ticks);
+// Whether he plays the arm-up group.
+bool PLAYER_isArmRaised(const Player* p);
 void PLAYER_collideWithPlayers(Player* p);
 void PLAYER_collideWithFrames(Player* p);
 bool PLAYER_isPlayingBall(const Player* p);

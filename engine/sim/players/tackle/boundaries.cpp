@@ -336,6 +336,13 @@ bool COLLIDE_playerWithLine(Player* p, const ColLine* line, int* stunType) {
   return true;
 }
 
+namespace {
+ColScriptPlayingQuery g_colScriptPlaying = nullptr;
+bool ColScriptPlaying() { return g_colScriptPlaying && g_colScriptPlaying(); }
+}  // namespace
+
+void COLLIDE_setScriptPlayingQuery(ColScriptPlayingQuery query) { g_colScriptPlaying = query; }
+
 void COLLIDE_playerWithPitchBoundaries(Player* p) {
   if (!p || !p->actor || ColInTask(p, PT_FREEKICK_TAKER) || ColInTask(p, PT_LAYOFF)) return;
   const BALL_STATE_DEF& ball = BALL_state();
@@ -355,10 +362,12 @@ void COLLIDE_playerWithPitchBoundaries(Player* p) {
       }
     }
   }
-  if (g_colWallsOn)
+  const bool scripted = ColScriptPlaying();
+  if (g_colWallsOn && !scripted)
     for (const ColLine& w : g_colWalls) COLLIDE_playerWithLine(p, &w, nullptr);
   const COORD3 at = p->Position();
-  if (COLLIDE_isWellInsidePitch(&at, p) || SIM_abs(at.x) > kColFarOff || SIM_abs(at.z) > kColFarOff) return;
+  if (COLLIDE_isWellInsidePitch(&at, p) || SIM_abs(at.x) > kColFarOff || SIM_abs(at.z) > kColFarOff || scripted)
+    return;
   if (COLLIDE_isInGoalZoneEnd0(&at, p)) {
     ColGoalLines(p, g_colGoal0);
   } else if (COLLIDE_isInGoalZoneEnd1(&at, p)) {

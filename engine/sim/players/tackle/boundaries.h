@@ -45,6 +45,11 @@ int STUN_getSideType(const Player* player);
 // True when the line was near enough to be considered.
 bool COLLIDE_playerWithLine(Player* player, const ColLine* line, int* stunType);
 void COLLIDE_playerWithPitchBoundaries(Player* player);
+// Whether a presentation script plays: the walls and the pitch's outer
+// lines are then left alone (the script places the players). The match's
+// back end installs it with its scripts; null answers false.
+using ColScriptPlayingQuery = bool (*)();
+void COLLIDE_setScriptPlayingQuery(ColScriptPlayingQuery query);
 
 // Ticks until which a stumble may not repeat.
 std::int32_t& COLLIDE_stunImmunityTick(const Player* player);

@@ -170,4 +170,31 @@ TEST_F(BoundaryMatch, teamai_positioning_InvisibleWallsPushBack) {
   EXPECT_NEAR(p->Position().x, W + 20, 1e-3) << "walls off";
 }
 
+bool g_scriptOn = false;
+bool ScriptOn() { return g_scriptOn; }
+
+// While a presentation script plays, neither the walls nor the net touch
+// anyone; the query gone, both do again.
+TEST_F(BoundaryMatch, teamai_positioning_NothingCollidesWhileAScriptPlays) {
+  Settings::Instance().SetInt("INVISIBLE_WALLS", 1);
+  COLLIDE_buildPitchLines();
+  const float W = PITCH_constants().halfWidth;
+  COLLIDE_setScriptPlayingQuery(&ScriptOn);
+  for (const bool on : {true, false}) {
+    g_scriptOn = on;
+    PLAYER_setTask(p, 5, false, 0, 0, nullptr);
+    COLLIDE_stunImmunityTick(p) = 0;
+    Place(p, {W + 20, 0, 0}, 0.25f, 3);
+    COLLIDE_playerWithPitchBoundaries(p);
+    EXPECT_NEAR(p->Position().x, on ? W + 20 : W + 48, 1e-3) << (on ? "script" : "no script");
+    Place(p, {0, 0, L + 120 - 30}, 0, 8);
+    COLLIDE_playerWithPitchBoundaries(p);
+    EXPECT_NEAR(p->Position().z, on ? L + 120 - 30 : L + 120 - 48, 1e-3) << (on ? "script" : "no script");
+    EXPECT_EQ(p->task, on ? 5 : 6) << (on ? "script" : "no script");
+  }
+  COLLIDE_setScriptPlayingQuery(nullptr);
+  Settings::Instance().SetInt("INVISIBLE_WALLS", 0);
+  COLLIDE_buildPitchLines();
+}
+
 }  // namespace
