@@ -2,8 +2,8 @@
 # The main job's walk into the lobby under a private X server: once the
 # league play screen is up, a screenshot of the window must show the lobby's
 # menu buttons at the places the row computes for that screen (955 and 47
-# pixels further left for each shown button) and the main bar's top edge at
-# y 609. OB2_SHOT_DIR, when set, keeps the screenshot there. Skipped (77)
+# pixels further left for each shown button) and the main bar's frame from
+# y 708, under the full screens, with the screen itself shown above it. OB2_SHOT_DIR, when set, keeps the screenshot there. Skipped (77)
 # without Xvfb or ImageMagick.
 #   lobby_display_test.sh <repository> <build folder>
 set -uo pipefail
@@ -59,7 +59,8 @@ fi
 # The league play screen shows exit, options, shop, cards, trade, team and
 # play (buttons 13, 15 to 19, 21): seven in a row from 955; the next place
 # left (626) has no button. A button's left edge is its light border; the
-# bar's frame starts with a lighter line at y 609.
+# bar's frame starts with a lighter line at y 708, and its pane's top (609)
+# shows the screen, not a frame.
 px() { convert "$state/lobby.png" -format "%[fx:int(255*p{$1,$2}.r)] %[fx:int(255*p{$1,$2}.g)] %[fx:int(255*p{$1,$2}.b)]" info:; }
 # Within 40 of the colour in each channel.
 near() { set -- $1 $2; awk -v a="$1" -v b="$2" 'BEGIN {
@@ -71,6 +72,8 @@ for i in 0 1 2 3 4 5 6; do
   near "$(px $x 30 | tr ' ' ',')" 156,194,255 || bad="$bad button@$x($(px $x 30))"
 done
 near "$(px 626 30 | tr ' ' ',')" 156,194,255 && bad="$bad a-button-where-the-row-ends"
-near "$(px 500 609 | tr ' ' ',')" 96,128,176 || bad="$bad bar-edge($(px 500 609))"
+near "$(px 500 708 | tr ' ' ',')" 96,128,176 || bad="$bad bar-edge($(px 500 708))"
+near "$(px 500 609 | tr ' ' ',')" 96,128,176 && bad="$bad a-bar-edge-at-609"
+near "$(px 500 640 | tr ' ' ',')" 30,46,68 && bad="$bad the-bar-frame-over-the-screen($(px 500 640))"
 [ -z "$bad" ] || fail "the lobby's row or bar is not where it belongs:$bad"
 echo "PASS"

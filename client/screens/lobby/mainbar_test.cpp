@@ -8,6 +8,9 @@
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/lobby/mainbar.h"
 #include "client/ui/controls/btnctrl.h"
+#include "client/ui/controls/templates.h"
+
+#include <functional>
 
 namespace {
 
@@ -68,6 +71,42 @@ TEST_F(mainbar_Bar, IsChild199OfTheRootAt609)
     EXPECT_EQ(x, 0);
     EXPECT_EQ(y, kMainBarY);
     EXPECT_EQ(CMainBar::GetInstance(), bar) << "one bar";
+}
+
+// The bar's pane reaches from 609 to the screen's bottom, but popups centred
+// on the screen reach below 609: only the strip under the 708-pixel full
+// screens is painted, and the tooltips, the action button's balloon and the
+// search texts sit above it, inside the bar.
+TEST_F(mainbar_Bar, PaintsOnlyTheStripUnderTheFullScreens)
+{
+    bar->SetActionButton(1, 1);
+    bar->UpdateAll();
+    const PANERECT frame = C(kBarFrame)->GetRectOnRoot();
+    EXPECT_EQ(frame.left, 0);
+    EXPECT_EQ(frame.top, kSlideBottom);
+    EXPECT_EQ(frame.right, kScreenWidth);
+    EXPECT_EQ(frame.bottom, kScreenHeight);
+    int shown = 0;
+    std::function<void(CPane*)> walk = [&](CPane* p) {
+        for (auto const& c : p->Children()) {
+            if (!c->IsVisible())
+                continue;
+            const PANERECT r = c->GetRectOnRoot();
+            EXPECT_GE(r.top, kSlideBottom) << "child " << CPaneID::GetIndex(c->GetPaneID(), -1);
+            EXPECT_LE(r.bottom, kScreenHeight);
+            EXPECT_LE(r.right, kScreenWidth);
+            ++shown;
+            walk(c.get());
+        }
+    };
+    walk(bar);
+    EXPECT_GT(shown, 20) << "the row, the texts, the action buttons and the item slots";
+    for (int c : {kBarTooltip, kBarTooltipTerm, kBarBalloonImage, kBarBalloonText, kBarSearch, kBarSearchImage,
+                  kBarEventSearch, kBarEventSearchImage}) {
+        const PANERECT r = C(c)->GetRectOnRoot();
+        EXPECT_GE(r.top, kMainBarY) << "child " << c;
+        EXPECT_LE(r.bottom, kSlideBottom) << "child " << c;
+    }
 }
 
 TEST_F(mainbar_Bar, TheActionButtonsModesAndStyles)
@@ -318,7 +357,7 @@ TEST_F(mainbar_Bar, TheRowClosesTheLockerRoomsGapWithoutAClub)
     EXPECT_TRUE(C(kBarLocker)->IsVisible());
     EXPECT_EQ(x(kBarChat) - chat, 56) << "back at the layout's place";
     EXPECT_EQ(x(kBarMemo) - memo, 56);
-    EXPECT_EQ(x(kBarProfile), 178) << "the profile button stays";
+    EXPECT_EQ(x(kBarProfile), 116) << "the profile button stays";
     bar->UpdateAll();
     EXPECT_EQ(x(kBarChat) - chat, 56) << "updates do not move it further";
 }

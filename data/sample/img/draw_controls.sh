@@ -365,7 +365,7 @@ box sample/fm_train.bmp 10 10 '#806020' '#ffffff' 't'
 # simulation's), each of its screen's size: the controls draw pictures at
 # their own size.
 convert -size 1024x708 gradient:'#14203a-#0a1020' -type TrueColor BMP3:sample/screen_bg.bmp
-convert -size 1024x520 gradient:'#14203a-#0a1020' -type TrueColor BMP3:sample/formation_bg.bmp
+convert -size 1024x618 gradient:'#14203a-#0a1020' -type TrueColor BMP3:sample/formation_bg.bmp
 convert -size 800x600 gradient:'#14203a-#0a1020' -type TrueColor BMP3:sample/sim_bg.bmp
 # A tall button for two-line captions: normal, hovered, pressed, disabled.
 box sample/bth_normal.bmp 64 40 '#2d4f86' '#9cc2ff'

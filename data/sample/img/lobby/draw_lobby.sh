@@ -45,22 +45,24 @@ box lobby/star.bmp 14 14 '#f0c020' '#ffffff' '*' 11
 convert -size 460x22 xc:none -fill none -stroke '#6080b0' -draw 'rectangle 0,0 459,21' \
   -define bmp:format=bmp4 BMP:lobby/money_frame.bmp
 # The main bar: its frame, its small buttons, the action and move buttons,
-# the item slots, the markers and the slide message.
-convert -size 1024x159 gradient:'#23344e'-'#0c1420' -fill none -stroke '#6080b0' -draw "line 0,0 1023,0" \
+# the item slots, the markers and the slide message. The frame is only the
+# strip under the full screens (708 to 768); the bar's tooltips, balloons
+# and search texts sit above it over whatever the screen shows there.
+convert -size 1024x60 gradient:'#23344e'-'#0c1420' -fill none -stroke '#6080b0' -draw "line 0,0 1023,0" \
   -type TrueColor BMP3:lobby/bar_bg.bmp
 box lobby/bar_btn.bmp 52 24 '#2d4f86' '#9cc2ff'
 box lobby/bar_btn_over.bmp 52 24 '#3d6fc0' '#ffffff'
 box lobby/action.bmp 132 56 '#c05010' '#ffd0a0'
 box lobby/action_over.bmp 132 56 '#e06820' '#ffffff'
 box lobby/move.bmp 64 26 '#2d4f86' '#9cc2ff'
-box lobby/slot.bmp 52 52 '#18243a' '#405a80'
-box lobby/slot_over.bmp 52 52 '#243656' '#9cc2ff'
+box lobby/slot.bmp 40 40 '#18243a' '#405a80'
+box lobby/slot_over.bmp 40 40 '#243656' '#9cc2ff'
 box lobby/marker.bmp 10 10 '#f04040' '#ffffff'
 box lobby/tip.bmp 240 60 '#fff8d0' '#806020'
 box lobby/slide.bmp 260 64 '#203050' '#9cc2ff'
-box lobby/bar_prev.bmp 16 52 '#2d4f86' '#9cc2ff' '<'
-box lobby/bar_next.bmp 16 52 '#2d4f86' '#9cc2ff' '>'
-box lobby/bar_pager_off.bmp 16 52 '#505050' '#808080'
+box lobby/bar_prev.bmp 14 40 '#2d4f86' '#9cc2ff' '<'
+box lobby/bar_next.bmp 14 40 '#2d4f86' '#9cc2ff' '>'
+box lobby/bar_pager_off.bmp 14 40 '#505050' '#808080'
 box worldcup/skin/bt_friends.tga.bmp 52 24 '#2d4f86' '#9cc2ff'
 box worldcup/skin/bt_friends_r.tga.bmp 52 24 '#d0a020' '#ffffff'
 # The drop-down menus: their grounds and entry buttons.
