@@ -359,6 +359,25 @@ TEST_F(BoxRunTest, teamai_positioning_RunnersRaiseTheirArmsForTheBall) {
     Step(runner);
     EXPECT_EQ(runner.armRaises, 1) << "once per run";
   }
+  // The release runner's call: within 720 of his target, beyond 960 of the
+  // man on the ball (who faces him), on each side of both limits.
+  const struct {
+    float toTarget, toCarrier;
+    int raises;
+  } release[] = {{719, 1200, 1}, {721, 1200, 0}, {600, 961, 1}, {600, 959, 0}};
+  for (const auto& c : release) {
+    runner.armUp = false, runner.armRaises = 0;
+    runner.position = {-300, 0, 900};
+    carrier.position = {-300, 0, 900 - c.toCarrier};
+    carrier.facing = MATH_atan2Turns(0, c.toCarrier);
+    scene.GiveBall(&carrier);
+    ASSERT_TRUE(support->AssignRun(&runner, 9, {-300, 0, 900 + c.toTarget}));
+    auto* r = static_cast<SupportAttack3rdManRelease*>(support->RunOf(&runner));
+    r->state = 3;
+    r->lastSearchTick = SIM_now();
+    Step(runner);
+    EXPECT_EQ(runner.armRaises, c.raises) << c.toTarget << " to his target, " << c.toCarrier << " to the carrier";
+  }
 }
 
 TEST_F(BoxRunTest, teamai_positioning_LayoffTestConsumesTheArmingEveryTime) {
