@@ -696,6 +696,9 @@ TEST(results_BigBall, FillTopsAndTheBallOnShow)
 // candidates of 172.
 TEST_F(results_Screen, MatchCountBonusCelebratesTheFifthMatchThenOffersTheChoice)
 {
+    // The timers on a clock of the test's own.
+    static int now = 1000;
+    CTimerMan::SetClock([] { return now; });
     ZRef<CPane> bar = MainBarDouble();
     rh.bar[kBigBallBarButton] = bar->GetChildByIndex(kBigBallBarButton);
     Open(false);
@@ -742,8 +745,12 @@ TEST_F(results_Screen, MatchCountBonusCelebratesTheFifthMatchThenOffersTheChoice
     // Ball 1 full: its fill from the frame's top + 1.
     EXPECT_TRUE(shown(kBallFill1));
     EXPECT_EQ(gauge->GetChildByIndex(kBallFill1)->GetRect().top, gauge->GetChildByIndex(kBallFrame)->GetRect().top + 1);
-    // The celebration's timer ends it and opens the choice.
-    gauge->OnTimer(0x6C636262, 0);
+    // The celebration's timer ends it after 3 s and opens the choice.
+    now += 2999;
+    CTimerMan::GetInstance()->Tick();
+    EXPECT_TRUE(gauge->Celebrating());
+    now += 1;
+    CTimerMan::GetInstance()->Tick();
     EXPECT_FALSE(gauge->Celebrating());
     EXPECT_TRUE(shown(kBallResting));
     EXPECT_FALSE(shown(kBallCelebration));
@@ -763,6 +770,13 @@ TEST_F(results_Screen, MatchCountBonusCelebratesTheFifthMatchThenOffersTheChoice
     EXPECT_TRUE(fill2->IsVisible());
     EXPECT_EQ(fill2->GetRect().top, frameTop + 200);
     EXPECT_EQ(text(kBallText), u"보상 받기까지\n4경기 남았습니다");
+    // The fill moves a step every 30 ms.
+    now += 29;
+    CTimerMan::GetInstance()->Tick();
+    EXPECT_EQ(fill2->GetRect().top, frameTop + 200);
+    now += 1;
+    CTimerMan::GetInstance()->Tick();
+    EXPECT_LT(fill2->GetRect().top, frameTop + 200);
     for (int i = 0; i < 200; ++i)
         gauge->OnTimer(0x6C666262, 0);
     EXPECT_EQ(fill2->GetRect().top, frameTop + 105);
@@ -774,6 +788,7 @@ TEST_F(results_Screen, MatchCountBonusCelebratesTheFifthMatchThenOffersTheChoice
         EXPECT_FALSE(shown(i)) << i;
     screen->Close();
     bar->Close();
+    CTimerMan::SetClock(nullptr);
 }
 
 // ------------------------------------------------------------ 152, 215
