@@ -140,7 +140,7 @@ OutMessage MakeUserInformation(std::uint32_t key, int nation)
         // active.
         u.word = 5;
         u.memberValues = {31, 2, 0};
-        u.texts = {u"", u"1", u"2", u"바다 원정대"};
+        u.texts = {u"", u"1", u"2", u"바다"};
         u.member.id = 77;
         u.member.grade = 4;
         u.member.last = 120;
@@ -366,7 +366,7 @@ Responder WithLobbyMessages(Responder inner, int nation, bool helperInvitation)
             std::uint8_t sub = 0;
             std::uint32_t team = 0;
             if (r.U8(sub) && sub == 1 && r.U32(team) && r.AtEnd()) {
-                out.push_back({MakeFellowshipTeam(team, team == 77 ? u"바다 원정대" : u"원정대")});
+                out.push_back({MakeFellowshipTeam(team, team == 77 ? u"바다" : u"파도")});
                 log("[lobby] message 157: fellowship team " + std::to_string(team) + " sent (189)");
             } else {
                 log("[lobby] message 157: sub-code " + std::to_string(sub));

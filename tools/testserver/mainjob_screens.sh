@@ -58,7 +58,7 @@ screens=(
   "lobby|click bar 4||박감독|팬들의 기대가|!Item shop|!PC room bonus"
   "guide@250x80+75+600|click top 1 0 10||리그 플레이|변동이 생겼습니|시작됩니다"
   "roombox@200x40+530+95|sleep 3000|key 13|어웨이|서울 타이거즈|부산 웨이브스|팀으로 경기를 진행할 수|선택되었습니다"
-  "userinfo@420x220+170+190|click top 0 1 57||감독 정보|이감독|바다 원정대|번개 클럽"
+  "userinfo@420x220+170+190|click top 0 1 57||감독 정보|이감독|바다|번개 클럽"
   "userinfocompare|click top 7 2||이감독|송재원|대한민국|배경수"
   "userinfobadges@220x30+188+312|click top 7 3||보유 뱃지|골든 부트|철벽 수비|바다 원정대"
   "userinfotour|click top 7 4||시즌 기록|2800+"
