@@ -83,6 +83,29 @@ TEST_F(AiGoalTest, TheImmediateCallCarriesSixteenWordsInItsOrder) {
   EXPECT_EQ(Words(later[1])[0], "86");
 }
 
+// The play flags' 1 for the scorer's last shot with flag 8 (struck without
+// a touch before it), from that shot's kick record even after later kicks.
+TEST_F(AiGoalTest, TheLastShotsFlag8MarksThePlay) {
+  const std::int32_t key = Scorer(30);
+  AudioMatchView& v = AUDIO_matchView();
+  v.play.shotKey = key;
+  v.play.shotX = 50;
+  v.play.shotZ = 2200;
+  AudioKickRecord& shot = g_audioEventMemory.shotKick;
+  shot.kicker = key;
+  shot.shot = true;
+  shot.flags = 0x4;
+  EXPECT_EQ(AiAUDIO_goalPlayFlags(0, key) & 1u, 0u);
+  shot.flags = 0x4 | 0x8;
+  EXPECT_EQ(AiAUDIO_goalPlayFlags(0, key) & 1u, 1u);
+  AudioKickRecord& kick = g_audioEventMemory.kick;
+  kick.kicker = Key(1, 0);
+  kick.flags = 0x2;
+  EXPECT_EQ(AiAUDIO_goalPlayFlags(0, key) & 1u, 1u) << "the keeper's kick since";
+  shot.kicker = Key(0, 6);
+  EXPECT_EQ(AiAUDIO_goalPlayFlags(0, key) & 1u, 0u) << "the last shot was another's";
+}
+
 TEST_F(AiGoalTest, ThePlayersOnThePitchWord) {
   const std::int32_t key = Scorer(20);
   AudioPlayFacts& f = AUDIO_matchView().play;

@@ -129,6 +129,7 @@ void FillKick(const AudioEventRecord& r, const AudioMatchView& v) {
   k.derived[5] = kicker && kicker->facesAttackedGoal;
   k.derived[6] = k.derived[5] && k.shot && AUDIOSIT_wideFacingAcross(kicker);
   m.lastShooter = k.bit13 ? k.kicker : 0;
+  if (k.shot) m.shotKick = k;
 }
 
 void CrowdSoundAt(int type, float x, float z, std::int32_t value) {

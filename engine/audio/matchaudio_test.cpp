@@ -1285,6 +1285,13 @@ TEST_F(CrowdRulesTest, TheKickRecordsDerivedFlags) {
   EXPECT_EQ(k.secondFlagByte, 2);
   EXPECT_FLOAT_EQ(k.z, 34.0f);
   EXPECT_EQ(g_audioEventMemory.lastShooter, 10);
+  // The last shot's record outlives the kicks after it.
+  Send(84, Words{}.F(0, 12.0f).I(3, 0).I(4, 0x4 | 0x8 | 0x80).I(8, 10));
+  Send(84, Words{}.I(3, 1).I(4, 0x2).I(8, 16));
+  EXPECT_EQ(g_audioEventMemory.kick.kicker, 16);
+  EXPECT_EQ(g_audioEventMemory.shotKick.kicker, 10);
+  EXPECT_EQ(g_audioEventMemory.shotKick.flags, 0x4u | 0x8u | 0x80u);
+  EXPECT_FLOAT_EQ(g_audioEventMemory.shotKick.x, 12.0f);
 }
 
 TEST_F(CrowdRulesTest, TheContactStep) {

@@ -85,8 +85,6 @@ struct AudioPlayFacts {
   // value and peak height, the shooting code's long-range value.
   std::int32_t shotKey;
   float shotX, shotZ, shotDistance, shotPeak, longRange;
-  std::uint32_t shotFlags;
-  bool shotSecondFlagByte;
   // The pitch record: the penalty-area line's distance from the centre
   // line (B), a second along value (Lg), the across values, the goal.
   float boxLine, alongLg, acrossWb, acrossWg, acrossWt, goalHeight, goalHalfWidth, goalAreaHalfWidth;

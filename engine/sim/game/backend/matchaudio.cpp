@@ -290,6 +290,8 @@ bool TranslateMatchEvent(std::int32_t id, const void* payload, AudioEventWords* 
       out->I(7, std::int32_t(r.report)).I(8, KeyOf(r.player));
       out->I(9, r.receiver && r.player && r.receiver != r.player && SideOfPlayer(r.receiver) == SideOfPlayer(r.player));
       out->I(10, r.arrivalTicks);
+      // The kick's two flag bytes: a clearance under pressure, a switch of play.
+      out->I(12, r.clearanceUnderPressure).I(13, r.switchOfPlay);
       return true;
     }
     case 85: {
@@ -528,6 +530,9 @@ void GAME_matchAudioTick() {
           pv.positionCode = d->slot;
           pv.ownGoals = STATS_player(d, PS_OWN_GOALS);
           pv.dataKey = d->key;
+          // The overall rating: attribute 0 of his match data, as the team
+          // data holds it (not lowered by his condition).
+          pv.rating = d->attributes[0];
           // His own name call, when the speech loaded one: its number is his
           // database id, the name bank's minor key.
           const TEAM_DATA_T& block = TEAM_getData(side);

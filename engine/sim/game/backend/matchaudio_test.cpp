@@ -13,6 +13,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/audio/aigoal.h"
@@ -131,6 +132,7 @@ TEST_F(MatchAudioBeside, TheViewFollowsTheMatch) {
   GAME_startMatchAudio(9);
   bool sawInPlay = false, sawCarrier = false;
   int facing[2] = {0, 0};  // players not facing and facing the goal they attack
+  std::set<std::int32_t> ratings;
   // The match tick runs the commentary: a score line due soon is taken.
   g_aiScore.scoreLineTick = GAME_flow().tick + 100;
   for (int i = 0; i < 3000 && run.Step(); ++i) {
@@ -151,11 +153,17 @@ TEST_F(MatchAudioBeside, TheViewFollowsTheMatch) {
       EXPECT_FLOAT_EQ(p->z, v.carrier.z);
       sawCarrier = true;
     }
-    // Eleven players a side, each key naming one player.
+    // Eleven players a side, each key naming one player, each with the
+    // overall rating of his match data (the crowd's star test reads it).
     std::set<std::int32_t> keys;
-    for (const auto& side : v.players)
-      for (const AudioPlayerView& p : side) {
+    for (int side = 0; side < 2; ++side)
+      for (int i = 0; i < AUDIO_VIEW_PLAYERS; ++i) {
+        const AudioPlayerView& p = v.players[side][i];
         if (p.key != 0) keys.insert(p.key);
+        if (const Player* pl = PLAYERS_get(side, i); pl && pl->Data()) {
+          EXPECT_EQ(p.rating, pl->Data()->attributes[0]);
+          ratings.insert(p.rating);
+        }
         EXPECT_GE(p.pressure, 0.0f);
         EXPECT_LE(p.pressure, 1.0f);
         ++facing[p.facesAttackedGoal ? 1 : 0];
@@ -163,6 +171,9 @@ TEST_F(MatchAudioBeside, TheViewFollowsTheMatch) {
     EXPECT_EQ(keys.size(), 22u) << "tick " << v.tick;
   }
   EXPECT_TRUE(sawCarrier);
+  // The sample squads' players are rated, and not all alike.
+  EXPECT_GT(ratings.size(), 1u);
+  EXPECT_EQ(ratings.count(0), 0u);
   EXPECT_EQ(g_aiScore.scoreLineTick, 0);
   EXPECT_GT(facing[0], 0);
   EXPECT_GT(facing[1], 0);
@@ -497,6 +508,17 @@ TEST_F(MatchAudioCommentary, TheSimulationsRecordsReachTheListenersInTheirWords)
   EXPECT_EQ(words(84)[10], 17);
   EXPECT_EQ(g_audioEventMemory.kick.kicker, homeKey);
   EXPECT_TRUE(g_audioEventMemory.kick.pass);
+  // The kick's two flag bytes: a clearance under pressure, a switch of play.
+  EXPECT_EQ(g_audioEventMemory.kick.firstFlagByte, 0);
+  EXPECT_EQ(g_audioEventMemory.kick.secondFlagByte, 0);
+  for (const auto& [clearance, switchOfPlay] : {std::pair{1, 0}, std::pair{0, 1}}) {
+    kick.clearanceUnderPressure = std::uint8_t(clearance);
+    kick.switchOfPlay = std::uint8_t(switchOfPlay);
+    BALL_sendEvent<84>(kick);
+    EXPECT_EQ(g_audioEventMemory.kick.firstFlagByte, clearance);
+    EXPECT_EQ(g_audioEventMemory.kick.secondFlagByte, switchOfPlay);
+  }
+  kick.clearanceUnderPressure = kick.switchOfPlay = 0;
 
   const RulesFoulPayload foul{away, home, 0.5f, 0, 0, 0, 1, 0, 1};
   EVENTBUS_send(55, &foul, sizeof foul);
