@@ -3,6 +3,7 @@
 #include "engine/audio/aigoal.h"
 
 #include <sstream>
+#include <utility>
 
 #include "engine/audio/aidesc.h"
 #include "engine/audio/aiperiod.h"
@@ -235,6 +236,25 @@ TEST_F(AiGoalTest, HalfTimeScoreWords) {
     EXPECT_EQ(Said()[0], "6 " + std::to_string(r.word)) << r.home << "-" << r.away;
     EXPECT_EQ(g_aiSit.rout, r.rout);
     EXPECT_EQ(g_aiSit.halfTimeGoals, r.home + r.away);
+  }
+}
+
+// The half-time summary's plan word from the side's match plan: 0 -> 2,
+// 2 -> 1, any other -> 0.
+TEST_F(AiGoalTest, TheHalfTimeSummaryCarriesThePlanWord) {
+  for (const auto& [plan, word] : {std::pair{0, 2}, std::pair{2, 1}, std::pair{1, 0}}) {
+    SetUp();
+    AudioMatchView& v = AUDIO_matchView();
+    v.score[0] = 1;
+    v.play.matchPlan[0] = v.play.matchPlan[1] = plan;
+    AiAUDIO_onPeriodEnd(0);
+    const std::vector<std::string> said = Said();
+    ASSERT_EQ(said.size(), 3u) << plan;
+    EXPECT_EQ(said[1], "76 1");
+    const std::vector<std::string> w = Words(said[2]);
+    ASSERT_EQ(w.size(), 5u);
+    EXPECT_EQ(w[0], "80");
+    EXPECT_EQ(w[3], std::to_string(word)) << "plan " << plan;
   }
 }
 

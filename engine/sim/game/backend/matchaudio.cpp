@@ -18,6 +18,7 @@
 #include "engine/main/commentary.h"
 #include "engine/audio/sfx.h"
 #include "engine/audio/speech.h"
+#include "engine/platform/settings/settings.h"
 #include "engine/platform/util/engmath.h"
 #include "engine/presentation/replay/highlightbuffer.h"
 #include "engine/presentation/replay/replaylibrary.h"
@@ -441,6 +442,8 @@ void GAME_startMatchAudio(std::uint32_t matchSeed) {
   g_audioMatchWrites = AudioMatchWrites{};
   g_lastShot = LastShot{0, 0, -1, 0.0f};
   AUDIO_matchView().play.crossX = AUDIO_matchView().play.crossY = 0.0f;
+  // The time of day the match is played at, as the options give it.
+  AUDIO_matchView().play.timeOfDay = Settings::Instance().GetInt("OPTIONS/TIMEOFDAY");
   g_aiMatchHooks = AiMatchHooks{&AddPerformanceHook, &SetActionContextHook, &MarkChanceHook, &RateSaveHook,
                                 &AssessGoalHook};
 }
@@ -664,6 +667,10 @@ void GAME_matchAudioTick() {
     f.possessionTime[side][1] = block.stats[TS_ATT_POSS];
     f.possessionTime[side][2] = block.stats[TS_MID_POSS];
     f.teamId[side] = block.teamId;
+    // The side's match plan: its three-state mentality (0 as set up, 1 the
+    // attacking, 2 the holding one) as the user's command or the computer's
+    // tactics leave it.
+    f.matchPlan[side] = block.teamMentality;
     f.userControllers[side] = team.humanControllers;
     f.userFlag[side] = team.humanControllers > 0;
     f.forfeited[side] = block.forfeited != 0;

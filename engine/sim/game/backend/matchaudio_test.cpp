@@ -816,6 +816,29 @@ TEST_F(MatchAudioCommentary, TheGoalKindCrossingAndWaitingSubstitutionComeFromTh
   run.Finish();
 }
 
+// Each side's match plan is its mentality as the match holds it (a user's
+// command changes it mid-match); the time of day is the options' for the
+// whole match, read when its audio starts.
+TEST_F(MatchAudioCommentary, TheMatchPlanIsTheMentalityAndTheTimeOfDayTheOptions) {
+  Settings::Instance().SetInt("OPTIONS/TIMEOFDAY", 1);
+  GameMatchRun run;
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 3);
+  GAME_startMatchAudio(3);
+  Settings::Instance().SetInt("OPTIONS/TIMEOFDAY", 2);
+  for (int ticks = 0; ticks < 100 && run.Step(); ++ticks) {
+  }
+  const AudioPlayFacts& f = AUDIO_matchView().play;
+  EXPECT_EQ(f.timeOfDay, 1);
+  for (const std::int32_t plan : {1, 2, 0}) {
+    TEAM_getData(0).teamMentality = plan;
+    TEAM_getData(1).teamMentality = 2 - plan;
+    GAME_matchAudioTick();
+    EXPECT_EQ(f.matchPlan[0], plan);
+    EXPECT_EQ(f.matchPlan[1], 2 - plan);
+  }
+  run.Finish();
+}
+
 // The commentary measures the last shot against the match statistics'
 // long range, 720 units (15 yards) from the goal: a shot from 720 is no
 // long-range shot, one from beyond it is.
