@@ -422,6 +422,34 @@ TEST_F(AiGoalTest, OtherCuesSayTheirLines) {
 
 // ---- substitutions and added time ----------------------------------------------------
 
+// The substitution line weighs the role (by preferred position) of the man
+// coming on, who takes the going-off player's key, against the role the
+// record kept of the man going off.
+TEST_F(AiGoalTest, TheSubstitutionLineComparesTheRolesOfTheTwoMen) {
+  struct Case {
+    std::int32_t off, on, home, away;
+    std::uint32_t bits;  // of 0x40 and 0x80
+  } cases[] = {
+      {12, 4, 1, 0, 0x40},   // leading by one: a defender on for a midfielder
+      {12, 28, 1, 0, 0x80},  // leading by one: a forward on for a midfielder
+      {4, 4, 1, 0, 0},       // leading by one: like for like
+      {28, 12, 0, 1, 0x40},  // trailing by one: a midfielder on
+      {4, 6, 0, 1, 0x40},    // trailing by one: defender for defender
+      {2, 5, 0, 0, 0},       // level: a defender went off
+      {12, 4, 0, 0, 0x80},   // level: a midfielder went off
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    AudioMatchView& v = AUDIO_matchView();
+    v.score[0] = c.home;
+    v.score[1] = c.away;
+    Put(0, 7, 0, 0).roleValue = c.off;
+    AiAUDIO_onSubstitution(Key(0, 7), 0);
+    v.players[0][7].roleValue = c.on;
+    EXPECT_EQ(AiAUDIO_descSubstitution() & 0xc0u, c.bits) << c.off << " off, " << c.on << " on";
+  }
+}
+
 TEST_F(AiGoalTest, TwoSubstitutionsAreCountedAndTheRecordKeepsTheFirst) {
   Put(0, 7, 0, 0).roleValue = 10;
   Put(0, 8, 0, 0);

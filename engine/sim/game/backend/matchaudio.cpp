@@ -525,6 +525,10 @@ void GAME_matchAudioTick() {
         // "below 3.0" is of the stars, not of the fraction (always below 3).
         pv.shotAttribute = p->GetAttributeFraction(36, false) * 100.0f;
         pv.pressure = PLAYER_getPressure(p, 2, nullptr, nullptr);
+        // Already hurt: an injury has lowered his condition attributes.
+        pv.hurt = p->hampered != 0;
+        // His stamina (1 fresh): below 0.25 the substitution counts him tired.
+        pv.valueC = p->stamina;
         pv.y = at.y;
         if (PLAYER_DATA_T* d = p->Data()) {
           pv.goals = STATS_player(d, PS_GOALS);
@@ -536,6 +540,10 @@ void GAME_matchAudioTick() {
           // The overall rating: attribute 0 of his match data, as the team
           // data holds it (not lowered by his condition).
           pv.rating = d->attributes[0];
+          // His role by his own preferred position (the substitution line
+          // compares the role of the man coming on with the one going off,
+          // who share the formation place).
+          pv.roleValue = d->preferredPosition;
           // His own name call, when the speech loaded one: its number is his
           // database id, the name bank's minor key.
           const TEAM_DATA_T& block = TEAM_getData(side);

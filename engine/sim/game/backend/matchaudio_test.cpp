@@ -132,7 +132,8 @@ TEST_F(MatchAudioBeside, TheViewFollowsTheMatch) {
   GAME_startMatchAudio(9);
   bool sawInPlay = false, sawCarrier = false;
   int facing[2] = {0, 0};  // players not facing and facing the goal they attack
-  std::set<std::int32_t> ratings;
+  std::set<std::int32_t> ratings, roles;
+  bool tired = false;
   // The match tick runs the commentary: a score line due soon is taken.
   g_aiScore.scoreLineTick = GAME_flow().tick + 100;
   for (int i = 0; i < 3000 && run.Step(); ++i) {
@@ -163,6 +164,13 @@ TEST_F(MatchAudioBeside, TheViewFollowsTheMatch) {
         if (const Player* pl = PLAYERS_get(side, i); pl && pl->Data()) {
           EXPECT_EQ(p.rating, pl->Data()->attributes[0]);
           ratings.insert(p.rating);
+          // His role by his preferred position, his stamina, whether an
+          // injury hampers him.
+          EXPECT_EQ(p.roleValue, pl->Data()->preferredPosition);
+          roles.insert(p.roleValue);
+          EXPECT_EQ(p.valueC, pl->stamina);
+          tired = tired || p.valueC < 1.0f;
+          EXPECT_EQ(p.hurt, pl->hampered != 0);
         }
         EXPECT_GE(p.pressure, 0.0f);
         EXPECT_LE(p.pressure, 1.0f);
@@ -174,6 +182,8 @@ TEST_F(MatchAudioBeside, TheViewFollowsTheMatch) {
   // The sample squads' players are rated, and not all alike.
   EXPECT_GT(ratings.size(), 1u);
   EXPECT_EQ(ratings.count(0), 0u);
+  EXPECT_GT(roles.size(), 3u);
+  EXPECT_TRUE(tired) << "the players tire as they run";
   EXPECT_EQ(g_aiScore.scoreLineTick, 0);
   EXPECT_GT(facing[0], 0);
   EXPECT_GT(facing[1], 0);
