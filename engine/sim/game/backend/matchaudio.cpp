@@ -100,6 +100,20 @@ void GiveSquads() {
   SPEECH_setSquads(ids[0], counts[0], ids[1], counts[1]);
 }
 
+// The season's and the cup's goals each player brought into the match, by
+// his database id, from the match record (the commentary's milestones add
+// the match's goals to them).
+struct RecordGoals {
+  std::int32_t id, season, cup;
+};
+RecordGoals g_recordGoals[2][kMaxSquad];
+
+const RecordGoals* RecordGoalsOf(std::int32_t side, std::int32_t id) {
+  for (const RecordGoals& g : g_recordGoals[side & 1])
+    if (g.id == id && id != 0) return &g;
+  return nullptr;
+}
+
 // The audio names a player by a key unique over both sides; 0 names nobody.
 std::int32_t AudioKey(const Player* p) { return 1 + (PLAYER_team(p) & 1) * AUDIO_VIEW_PLAYERS + PLAYER_index(p); }
 
@@ -396,7 +410,16 @@ void GAME_fillCommentaryContext(const Tarn::CParMatch* record) {
   m.awayTeamId = TEAM_getData(1).teamId;
   // The record's text need not end inside its field.
   char competition[sizeof record->customText1 + 1] = {};
+  std::memset(g_recordGoals, 0, sizeof g_recordGoals);
   if (record) {
+    for (int side = 0; side < 2; ++side) {
+      const Tarn::STeam& t = record->teams[side];
+      const int count = t.numPlayers < 0 ? 0 : t.numPlayers > kMaxSquad ? kMaxSquad : t.numPlayers;
+      for (int i = 0; i < count; ++i) {
+        const Tarn::SPlayer& p = t.players[i];
+        g_recordGoals[side][i] = RecordGoals{p.dbId, p.playerStats.numSeasonGoals, p.playerStats.numCupGoals};
+      }
+    }
     const Tarn::STeam& home = record->teams[0];
     const Tarn::STeam& away = record->teams[1];
     // Only a league match has a table to talk about.
@@ -540,6 +563,10 @@ void GAME_matchAudioTick() {
           // The overall rating: attribute 0 of his match data, as the team
           // data holds it (not lowered by his condition).
           pv.rating = d->attributes[0];
+          if (const RecordGoals* g = RecordGoalsOf(side, d->key)) {
+            pv.seasonGoals = g->season;
+            pv.cupGoals = g->cup;
+          }
           // His role by his own preferred position (the substitution line
           // compares the role of the man coming on with the one going off,
           // who share the formation place).

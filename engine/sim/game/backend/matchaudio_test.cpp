@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -29,6 +30,7 @@
 #include "engine/audio/matchsetup.h"
 #include "engine/audio/matchview.h"
 #include "engine/data/db/testdb.h"
+#include "engine/interface/parmatch.h"
 #include "engine/main/commentary.h"
 #include "engine/audio/music.h"
 #include "engine/main/defaults.h"
@@ -846,6 +848,42 @@ TEST_F(MatchAudioCommentary, TheMatchPlanIsTheMentalityAndTheTimeOfDayTheOptions
     EXPECT_EQ(f.matchPlan[0], plan);
     EXPECT_EQ(f.matchPlan[1], 2 - plan);
   }
+  run.Finish();
+}
+
+// The goals a player brought into the match, this season's and the cup's,
+// come from his entry in the match record, found by his database id.
+TEST_F(MatchAudioCommentary, ThePlayersSeasonAndCupGoalsComeFromTheMatchRecord) {
+  GameMatchRun run;
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 3);
+  GAME_startMatchAudio(3);
+  for (int ticks = 0; ticks < 20 && run.Step(); ++ticks) {
+  }
+  const AudioMatchView& v = AUDIO_matchView();
+  const std::int32_t striker = v.players[0][9].dataKey, keeper = v.players[1][0].dataKey;
+  ASSERT_NE(striker, 0);
+  ASSERT_NE(keeper, 0);
+  auto record = std::make_unique<Tarn::CParMatch>();
+  Tarn::InitParMatch(*record);
+  record->teams[0].numPlayers = 2;
+  record->teams[0].players[0].dbId = keeper;  // the other side's id on this side: not his
+  record->teams[0].players[0].playerStats.numSeasonGoals = 5;
+  record->teams[0].players[1].dbId = striker;
+  record->teams[0].players[1].playerStats.numSeasonGoals = 9;
+  record->teams[0].players[1].playerStats.numCupGoals = 2;
+  record->teams[1].numPlayers = 0;
+  const CommentaryContext saved = g_commentaryContext;
+  GAME_fillCommentaryContext(record.get());
+  GAME_matchAudioTick();
+  EXPECT_EQ(v.players[0][9].seasonGoals, 9);
+  EXPECT_EQ(v.players[0][9].cupGoals, 2);
+  EXPECT_EQ(v.players[1][0].seasonGoals, 0);
+  EXPECT_EQ(v.players[0][8].seasonGoals, 0);
+  // Without a record nobody brings goals.
+  GAME_fillCommentaryContext(nullptr);
+  GAME_matchAudioTick();
+  EXPECT_EQ(v.players[0][9].seasonGoals, 0);
+  g_commentaryContext = saved;
   run.Finish();
 }
 
