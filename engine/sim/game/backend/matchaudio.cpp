@@ -20,6 +20,7 @@
 #include "engine/audio/speech.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/util/engmath.h"
+#include "engine/presentation/choreo/emotion.h"
 #include "engine/presentation/replay/highlightbuffer.h"
 #include "engine/presentation/replay/replaylibrary.h"
 #include "engine/presentation/script/scriptengine.h"
@@ -711,6 +712,9 @@ void GAME_matchAudioTick() {
     f.forfeited[side] = block.forfeited != 0;
     f.currentPlayer[side] = team.activePlayer ? AudioKey(team.activePlayer) : 0;
     v.tension[side] = MATCH_goalImportance(side, 0);
+    // The crowd's mood level: how many of the side's six mood thresholds its
+    // emotion reaches, as the team emotion keeps it.
+    v.moodLevel[side] = EmotionalEngine::GetState(side);
     FillHighlights(side, f.highlights[side]);
     v.cardCount[side][0] = block.stats[TS_YELLOW_CARDS];
     v.cardCount[side][1] = block.stats[TS_RED_CARDS];

@@ -4,6 +4,7 @@
 // tick, as with it off; and the audio's view follows the match.
 #include <gtest/gtest.h>
 
+#include "engine/presentation/choreo/emotion.h"
 #include "engine/presentation/replay/highlightbuffer.h"
 
 #include <cmath>
@@ -262,6 +263,7 @@ TEST_F(MatchAudioCommentary, ARealMatchFillsTheViewAndTakesTheCommentarysWrites)
   GAME_startMatchAudio(7);
   bool sawSecondHalf = false;
   int highlights = 0, afterStrike = 0;
+  std::set<std::int32_t> moods;
   for (int ticks = 0; ticks < 30000 && run.Step(); ++ticks) {
     AUDIO_update(false);
     const AudioMatchView& v = AUDIO_matchView();
@@ -277,6 +279,9 @@ TEST_F(MatchAudioCommentary, ARealMatchFillsTheViewAndTakesTheCommentarysWrites)
       ASSERT_EQ(v.play.teamId[side], block.teamId);
       ASSERT_EQ(v.play.userControllers[side], TEAM_getRecord(side).humanControllers);
       ASSERT_EQ(v.cardCount[side][0], block.stats[TS_YELLOW_CARDS]);
+      // The crowd's mood level is the side's emotional state.
+      ASSERT_EQ(v.moodLevel[side], EmotionalEngine::GetState(side));
+      moods.insert(v.moodLevel[side]);
     }
     // The forecast, the last shot and the shoot-out record as the match
     // holds them.
@@ -338,6 +343,9 @@ TEST_F(MatchAudioCommentary, ARealMatchFillsTheViewAndTakesTheCommentarysWrites)
     sawSecondHalf = sawSecondHalf || v.period == 1;
   }
   EXPECT_TRUE(sawSecondHalf);
+  // The emotion starts both sides at its middle state (3), not at a silent
+  // crowd's 0.
+  EXPECT_EQ(moods.count(0), 0u);
   // The sample matches have no shot and no replay event yet; the shot and
   // highlight fills are shown on a written record below.
   RecordProperty("highlights", highlights);
