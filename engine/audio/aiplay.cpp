@@ -1039,7 +1039,9 @@ bool AiAUDIO_onShotReaction() {
   const float d = AiAUDIO_distanceToAttackedGoal(s);
   if (d >= 2400.0f) return true;
   std::int32_t w;
-  if (s->key == g_aiSit.attackKey) w = 4;
+  // The shot memory as the shot found it: 4 for a second shot by the same man.
+  const std::int32_t before = g_aiSit.shooterBeforeShot;
+  if (s->key == before) w = 4;
   else if (f.restartKind == 3) w = 0x40;
   else if (d < 1200.0f || AiPlayInAttackedBox(s)) {
     w = (shot.flags & 0x80u) ? 0x14 : 0x10;
@@ -1048,7 +1050,7 @@ bool AiAUDIO_onShotReaction() {
   } else {
     w = 8;
   }
-  if ((shot.flags & 0x200u) && f.restartKind != 3 && g_aiSit.attackKey == 0) w += 1;
+  if ((shot.flags & 0x200u) && f.restartKind != 3 && before == 0) w += 1;
   AiAUDIO_say(103, {w});
   return true;
 }

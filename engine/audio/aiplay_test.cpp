@@ -373,7 +373,7 @@ TEST_F(AiPlayTest, TheShotReactionReadsTheShotsKickRecord) {
     Put(0, 9, c.x, c.z);
     v.play.lastToucher = Key(0, 9);
     v.play.restartKind = c.restartKind;
-    g_aiSit.attackKey = c.shotMemory ? Key(0, 9) : 0;
+    g_aiSit.shooterBeforeShot = c.shotMemory ? Key(0, 9) : 0;
     AudioKickRecord& shot = g_audioEventMemory.shotKick;
     shot.kicker = Key(0, 9);
     shot.shot = true;
@@ -383,6 +383,27 @@ TEST_F(AiPlayTest, TheShotReactionReadsTheShotsKickRecord) {
     EXPECT_TRUE(AiAUDIO_onShotReaction()) << c.what;
     EXPECT_EQ(Said(), c.said) << c.what;
   }
+}
+
+// Through the listener: the shot records its kicker as the recorded
+// shooter at once, and the reaction 5 ticks on weighs the shot memory as the
+// shot found it: the first shot by its flags, the same man's next one 4.
+TEST_F(AiPlayTest, TheShotReactionAsksWhetherTheSameManShotBefore) {
+  AudioMatchView& v = AUDIO_matchView();
+  Put(0, 9, 100, 1500);
+  v.play.lastToucher = Key(0, 9);
+  const AudioEventWords shot = AudioEventWords{}.F(0, 100).F(2, 1500).I(3, 0).I(4, 0x4 | 0x80 | 0x200).I(8, Key(0, 9));
+  std::vector<std::string> lines;
+  for (int i = 0; i < 2; ++i) {
+    AUDIOEVT_listen(84, shot.w);
+    EXPECT_EQ(g_aiSit.attackKey, Key(0, 9));
+    v.play.possessor = 0;
+    Ticks(5);
+    for (const std::string& l : Said())
+      if (l.rfind("103 ", 0) == 0) lines.push_back(l);
+    Clear();
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{"103 21", "103 4"}));
 }
 
 // No shot on record, a shot struck wide of the goal area's reach, or the

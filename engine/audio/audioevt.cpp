@@ -507,6 +507,7 @@ void AUDIOEVT_listen(std::int32_t id, const void* payload) {
           c.shooter[0] = m.kick.kicker, c.shooterTick[0] = v.tick;
         }
         if (m.kick.shot) {
+          c.shooterBeforeShot = c.attackKey;
           c.attackKey = m.kick.kicker;
           c.lastShotStamp = v.tick;
           AiAUDIO_schedule(&AiAUDIO_onShotReaction, 5);
