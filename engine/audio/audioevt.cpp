@@ -168,7 +168,7 @@ void AUDIOEVT_contactStep(std::int32_t kind, std::int32_t key) {
       const std::int32_t words[5] = {1, 0x2000, 0, 0, 0};
       SPEECH_request(1, 5, words);
       AiAUDIO_countShotWide(key);
-    } else if (shot && !v.goalPredicted && (v.ballFlags & 0x2u) == 0 && c.scoringSide == 2) {
+    } else if (shot && !v.goalPredicted && (v.play.ballStateFlags & 0x2u) == 0 && c.scoringSide == 2) {
       const std::int32_t words[5] = {1, 0x1000, 0, 0, 0};
       SPEECH_request(1, 5, words);
       AiAUDIO_countShotWide(key);

@@ -1329,6 +1329,14 @@ TEST_F(CrowdRulesTest, TheContactStep) {
       {"in the shoot-out", 135, Words{}.I(0, 15), 7, 2, 0, 0x4, 0, 0, 0, 4, false, "AiAUDIO_schedule sayShotEnd 1"},
       {"event 135 without a shot", 135, Words{}.I(0, 15), 9, 2, 0, 0x1, 0, 0, 0, 0, false, ""},
   };
+  // The ball state's goal bit (0x2) set: the block line is not said.
+  v.play.ballStateFlags = 0x2;
+  g_commentaryContact = AudioCommentaryContact{2, 7, 0, 0, 0x4};
+  v.playState = 9;
+  AUDIO_recordedCalls().clear();
+  Send(75, Words{}.I(0, 15));
+  for (const std::string& call : AUDIO_recordedCalls()) EXPECT_NE(call.rfind("SPEECH_request", 0), 0u) << call;
+  v.play.ballStateFlags = 0;
   for (const Case& c : cases) {
     v.playState = c.playState;
     v.contactValue = c.contactValue;

@@ -151,7 +151,6 @@ struct AudioMatchView {
   std::int32_t contactCounter;
   std::int32_t contactMarkKey;  // the player whose contact mark is set, 0 none
   bool goalPredicted;           // the ball forecast predicts a goal
-  std::uint32_t ballFlags;
   std::int32_t placementX, placementZ;  // the match's placement actor
   std::int32_t practiceSubMode;
   // The current period's elapsed and nominal length in match ticks.
