@@ -282,7 +282,8 @@ std::uint32_t AiAUDIO_goalPlayFlags(int side, std::int32_t key) {
     if (newest.classMask & 0x40000u) w |= 8;
   }
   const bool tookShot = key != 0 && f.shotKey == key;
-  if (tookShot && (f.shotFlags & 8u)) w |= 1;
+  const AudioKickRecord& lastShot = g_audioEventMemory.shotKick;
+  if (tookShot && lastShot.kicker == key && (lastShot.flags & 8u)) w |= 1;
   if (f.restartKind == 1) w |= 1;
   if (f.restartKind == 3) w |= 8;
   if (tookShot && std::fabs(f.shotZ) > v.halfLength - 864.0f &&
@@ -295,8 +296,8 @@ std::uint32_t AiAUDIO_goalPlayFlags(int side, std::int32_t key) {
   // The shot's outcome flags are bits 16 to 18 of its flags word.
   const AudioKickRecord& k = g_audioEventMemory.kick;
   if (f.possessor == 0 && k.kicker == key && key != 0 && k.shot) {
-    if ((f.shotFlags & 0x20000u) && !(f.shotFlags & 0x10000u)) w |= 0x200;
-    if (f.shotFlags & 0x40000u) w |= 0x400;
+    if ((k.flags & 0x20000u) && !(k.flags & 0x10000u)) w |= 0x200;
+    if (k.flags & 0x40000u) w |= 0x400;
   }
   return w;
 }

@@ -3,6 +3,7 @@
 #include "engine/audio/aigoal.h"
 
 #include <sstream>
+#include <utility>
 
 #include "engine/audio/aidesc.h"
 #include "engine/audio/aiperiod.h"
@@ -81,6 +82,29 @@ TEST_F(AiGoalTest, TheImmediateCallCarriesSixteenWordsInItsOrder) {
   EXPECT_EQ(Words(later[0])[0], "85");
   EXPECT_EQ(Words(later[1]).size(), 23u);
   EXPECT_EQ(Words(later[1])[0], "86");
+}
+
+// The play flags' 1 for the scorer's last shot with flag 8 (struck without
+// a touch before it), from that shot's kick record even after later kicks.
+TEST_F(AiGoalTest, TheLastShotsFlag8MarksThePlay) {
+  const std::int32_t key = Scorer(30);
+  AudioMatchView& v = AUDIO_matchView();
+  v.play.shotKey = key;
+  v.play.shotX = 50;
+  v.play.shotZ = 2200;
+  AudioKickRecord& shot = g_audioEventMemory.shotKick;
+  shot.kicker = key;
+  shot.shot = true;
+  shot.flags = 0x4;
+  EXPECT_EQ(AiAUDIO_goalPlayFlags(0, key) & 1u, 0u);
+  shot.flags = 0x4 | 0x8;
+  EXPECT_EQ(AiAUDIO_goalPlayFlags(0, key) & 1u, 1u);
+  AudioKickRecord& kick = g_audioEventMemory.kick;
+  kick.kicker = Key(1, 0);
+  kick.flags = 0x2;
+  EXPECT_EQ(AiAUDIO_goalPlayFlags(0, key) & 1u, 1u) << "the keeper's kick since";
+  shot.kicker = Key(0, 6);
+  EXPECT_EQ(AiAUDIO_goalPlayFlags(0, key) & 1u, 0u) << "the last shot was another's";
 }
 
 TEST_F(AiGoalTest, ThePlayersOnThePitchWord) {
@@ -212,6 +236,25 @@ TEST_F(AiGoalTest, HalfTimeScoreWords) {
     EXPECT_EQ(Said()[0], "6 " + std::to_string(r.word)) << r.home << "-" << r.away;
     EXPECT_EQ(g_aiSit.rout, r.rout);
     EXPECT_EQ(g_aiSit.halfTimeGoals, r.home + r.away);
+  }
+}
+
+// The half-time summary's plan word from the side's match plan: 0 -> 2,
+// 2 -> 1, any other -> 0.
+TEST_F(AiGoalTest, TheHalfTimeSummaryCarriesThePlanWord) {
+  for (const auto& [plan, word] : {std::pair{0, 2}, std::pair{2, 1}, std::pair{1, 0}}) {
+    SetUp();
+    AudioMatchView& v = AUDIO_matchView();
+    v.score[0] = 1;
+    v.play.matchPlan[0] = v.play.matchPlan[1] = plan;
+    AiAUDIO_onPeriodEnd(0);
+    const std::vector<std::string> said = Said();
+    ASSERT_EQ(said.size(), 3u) << plan;
+    EXPECT_EQ(said[1], "76 1");
+    const std::vector<std::string> w = Words(said[2]);
+    ASSERT_EQ(w.size(), 5u);
+    EXPECT_EQ(w[0], "80");
+    EXPECT_EQ(w[3], std::to_string(word)) << "plan " << plan;
   }
 }
 
@@ -378,6 +421,34 @@ TEST_F(AiGoalTest, OtherCuesSayTheirLines) {
 }
 
 // ---- substitutions and added time ----------------------------------------------------
+
+// The substitution line weighs the role (by preferred position) of the man
+// coming on, who takes the going-off player's key, against the role the
+// record kept of the man going off.
+TEST_F(AiGoalTest, TheSubstitutionLineComparesTheRolesOfTheTwoMen) {
+  struct Case {
+    std::int32_t off, on, home, away;
+    std::uint32_t bits;  // of 0x40 and 0x80
+  } cases[] = {
+      {12, 4, 1, 0, 0x40},   // leading by one: a defender on for a midfielder
+      {12, 28, 1, 0, 0x80},  // leading by one: a forward on for a midfielder
+      {4, 4, 1, 0, 0},       // leading by one: like for like
+      {28, 12, 0, 1, 0x40},  // trailing by one: a midfielder on
+      {4, 6, 0, 1, 0x40},    // trailing by one: defender for defender
+      {2, 5, 0, 0, 0},       // level: a defender went off
+      {12, 4, 0, 0, 0x80},   // level: a midfielder went off
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    AudioMatchView& v = AUDIO_matchView();
+    v.score[0] = c.home;
+    v.score[1] = c.away;
+    Put(0, 7, 0, 0).roleValue = c.off;
+    AiAUDIO_onSubstitution(Key(0, 7), 0);
+    v.players[0][7].roleValue = c.on;
+    EXPECT_EQ(AiAUDIO_descSubstitution() & 0xc0u, c.bits) << c.off << " off, " << c.on << " on";
+  }
+}
 
 TEST_F(AiGoalTest, TwoSubstitutionsAreCountedAndTheRecordKeepsTheFirst) {
   Put(0, 7, 0, 0).roleValue = 10;

@@ -998,7 +998,10 @@ void AiAUDIO_onFirstTouch(bool chest, std::int32_t key, float height, float spee
   if (v.playState != 9) return;
   const AudioPlayerView* p = AiAUDIO_player(key);
   if (p && p->formationSlot == 0) {
-    if ((v.play.shotFlags & 2u) && (v.play.shotFlags & 8u) && AiAUDIO_sideOf(v.play.shotKey) == p->side)
+    // The last kick a pass (2) with the header bit (8) by his own side: a
+    // team-mate's ball back to him.
+    const AudioKickRecord& k = g_audioEventMemory.kick;
+    if ((k.flags & 2u) && (k.flags & 8u) && k.kicker != 0 && AiAUDIO_sideOf(k.kicker) == p->side)
       AiAUDIO_say(15, {1, 0x2000000, 0});
     return;
   }
@@ -1025,25 +1028,29 @@ bool AiAUDIO_onShotReaction() {
   const AudioMatchView& v = AUDIO_matchView();
   const AudioPlayFacts& f = v.play;
   if (v.playState != 9) return true;
-  const AudioPlayerView* s = AiAUDIO_player(f.shotKey);
+  // The shot's kick record: its kicker, where he kicked from, its flags.
+  const AudioKickRecord& shot = g_audioEventMemory.shotKick;
+  const AudioPlayerView* s = AiAUDIO_player(shot.kicker);
   const float goalArea = f.goalAreaHalfWidth > 0.0f ? f.goalAreaHalfWidth : 480.0f;
   if (!s || f.restartKind == 2 || f.restartKind == 4 ||
-      (AiAUDIO_inGoalArea(s->x, s->z) && AiAUDIO_inAttackingThird(s)) || !(std::fabs(f.shotX) < goalArea + 288.0f) ||
+      (AiAUDIO_inGoalArea(s->x, s->z) && AiAUDIO_inAttackingThird(s)) || !(std::fabs(shot.x) < goalArea + 288.0f) ||
       f.possessor != 0 || f.lastToucher != s->key)
     return true;
   const float d = AiAUDIO_distanceToAttackedGoal(s);
   if (d >= 2400.0f) return true;
   std::int32_t w;
-  if (s->key == g_aiSit.attackKey) w = 4;
+  // The shot memory as the shot found it: 4 for a second shot by the same man.
+  const std::int32_t before = g_aiSit.shooterBeforeShot;
+  if (s->key == before) w = 4;
   else if (f.restartKind == 3) w = 0x40;
   else if (d < 1200.0f || AiPlayInAttackedBox(s)) {
-    w = (f.shotFlags & 0x80u) ? 0x14 : 0x10;
-    if (f.shotFlags & 0x100u) w += 2;
-    if (f.shotFlags & 8u) w += 0x20;
+    w = (shot.flags & 0x80u) ? 0x14 : 0x10;
+    if (shot.flags & 0x100u) w += 2;
+    if (shot.flags & 8u) w += 0x20;
   } else {
     w = 8;
   }
-  if ((f.shotFlags & 0x200u) && f.restartKind != 3 && g_aiSit.attackKey == 0) w += 1;
+  if ((shot.flags & 0x200u) && f.restartKind != 3 && before == 0) w += 1;
   AiAUDIO_say(103, {w});
   return true;
 }

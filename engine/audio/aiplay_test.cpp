@@ -341,6 +341,126 @@ TEST_F(AiPlayTest, TheSaveListenerHandsTheSaveOn) {
   (void)v;
 }
 
+// The reaction to a shot, 5 ticks on: from the shot's kick record (its
+// kicker, where he struck it, its flags), with the ball loose and the
+// shooter its last toucher.
+TEST_F(AiPlayTest, TheShotReactionReadsTheShotsKickRecord) {
+  struct Case {
+    const char* what;
+    float x, z;  // where the shooter stands now (the goal he attacks at z +2520)
+    std::uint32_t flags;
+    std::int32_t restartKind;
+    bool shotMemory;  // the shooter is the shot memory's player
+    std::vector<std::string> said;
+  } cases[] = {
+      {"near the goal", 100, 1500, 0, 0, false, {"103 16"}},
+      {"flag 0x80", 100, 1500, 0x80, 0, false, {"103 20"}},
+      {"flag 0x100", 100, 1500, 0x100, 0, false, {"103 18"}},
+      {"flag 8", 100, 1500, 0x8, 0, false, {"103 48"}},
+      {"0x80, 0x100 and 8", 100, 1500, 0x188, 0, false, {"103 54"}},
+      {"flag 0x200 with the shot memory empty", 100, 1500, 0x200, 0, false, {"103 17"}},
+      {"in the box from further out", 1000, 1700, 0x80, 0, false, {"103 20"}},
+      {"1200 and more out of the box", 100, 1300, 0x188, 0, false, {"103 8"}},
+      {"1200 and more with flag 0x200", 100, 1300, 0x200, 0, false, {"103 9"}},
+      {"after a corner", 100, 1500, 0x280, 3, false, {"103 64"}},
+      {"the shot memory's player", 100, 1500, 0x280, 0, true, {"103 4"}},
+      {"2400 and more out", 100, 100, 0x80, 0, false, {}},
+      {"after a goal kick", 100, 1500, 0x80, 2, false, {}},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    AudioMatchView& v = AUDIO_matchView();
+    Put(0, 9, c.x, c.z);
+    v.play.lastToucher = Key(0, 9);
+    v.play.restartKind = c.restartKind;
+    g_aiSit.shooterBeforeShot = c.shotMemory ? Key(0, 9) : 0;
+    AudioKickRecord& shot = g_audioEventMemory.shotKick;
+    shot.kicker = Key(0, 9);
+    shot.shot = true;
+    shot.x = 100;
+    shot.z = c.z;
+    shot.flags = 0x4 | c.flags;
+    EXPECT_TRUE(AiAUDIO_onShotReaction()) << c.what;
+    EXPECT_EQ(Said(), c.said) << c.what;
+  }
+}
+
+// Through the listener: the shot records its kicker as the recorded
+// shooter at once, and the reaction 5 ticks on weighs the shot memory as the
+// shot found it: the first shot by its flags, the same man's next one 4.
+TEST_F(AiPlayTest, TheShotReactionAsksWhetherTheSameManShotBefore) {
+  AudioMatchView& v = AUDIO_matchView();
+  Put(0, 9, 100, 1500);
+  v.play.lastToucher = Key(0, 9);
+  const AudioEventWords shot = AudioEventWords{}.F(0, 100).F(2, 1500).I(3, 0).I(4, 0x4 | 0x80 | 0x200).I(8, Key(0, 9));
+  std::vector<std::string> lines;
+  for (int i = 0; i < 2; ++i) {
+    AUDIOEVT_listen(84, shot.w);
+    EXPECT_EQ(g_aiSit.attackKey, Key(0, 9));
+    v.play.possessor = 0;
+    Ticks(5);
+    for (const std::string& l : Said())
+      if (l.rfind("103 ", 0) == 0) lines.push_back(l);
+    Clear();
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{"103 21", "103 4"}));
+}
+
+// No shot on record, a shot struck wide of the goal area's reach, or the
+// ball held since: nothing.
+TEST_F(AiPlayTest, TheShotReactionNeedsItsShooterAndTheLooseBall) {
+  AudioMatchView& v = AUDIO_matchView();
+  Put(0, 9, 100, 1500);
+  v.play.lastToucher = Key(0, 9);
+  EXPECT_TRUE(AiAUDIO_onShotReaction());
+  EXPECT_TRUE(Said().empty()) << "no shot on record";
+  AudioKickRecord& shot = g_audioEventMemory.shotKick;
+  shot.kicker = Key(0, 9);
+  shot.shot = true;
+  shot.x = 480 + 288;
+  AiAUDIO_onShotReaction();
+  EXPECT_TRUE(Said().empty()) << "struck from the goal area's half width + 288";
+  shot.x = 480 + 287;
+  v.play.possessor = Key(1, 0);
+  AiAUDIO_onShotReaction();
+  EXPECT_TRUE(Said().empty()) << "the keeper holds it";
+  v.play.possessor = 0;
+  AiAUDIO_onShotReaction();
+  EXPECT_EQ(Said(), std::vector<std::string>{"103 16"});
+}
+
+// The keeper's first touch of a pass headed to him by his own side.
+TEST_F(AiPlayTest, TheKeepersTouchOfATeamMatesHeadedPass) {
+  struct Case {
+    const char* what;
+    std::uint32_t flags;
+    int kickerSide;
+    bool said;
+  } cases[] = {
+      {"a headed pass by a team-mate", 0x2 | 0x8, 1, true},
+      {"a pass on the ground", 0x2, 1, false},
+      {"a header, no pass", 0x4 | 0x8, 1, false},
+      {"a headed pass by an opponent", 0x2 | 0x8, 0, false},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    Put(1, 0, 0, 2400);
+    Put(1, 4, 0, 1800);
+    Put(0, 9, 0, 1800);
+    AudioKickRecord& k = g_audioEventMemory.kick;
+    k.kicker = c.kickerSide == 1 ? Key(1, 4) : Key(0, 9);
+    k.flags = c.flags;
+    AiAUDIO_onFirstTouch(false, Key(1, 0), 10.0f, 2.0f, AUDIO_matchView().tick);
+    EXPECT_EQ(Said(), c.said ? std::vector<std::string>{"15 1 " + std::to_string(0x2000000) + " 0"}
+                             : std::vector<std::string>{})
+        << c.what;
+  }
+  // Without a kicker on record nobody's pass reached him.
+  g_audioEventMemory.kick.kicker = 0;
+  AiAUDIO_onFirstTouch(false, Key(1, 0), 10.0f, 2.0f, AUDIO_matchView().tick);
+  EXPECT_TRUE(Said().empty());
+}
+
 TEST_F(AiPlayTest, TheInjuryOptionLowersTheLevel) {
   Put(0, 6, 200, 100);
   Put(1, 8, 250, 150);

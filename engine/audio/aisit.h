@@ -100,6 +100,10 @@ struct AiSituationMemory {
   std::int32_t changeTick, followInterval;
   std::int32_t zoneNow, zoneBefore, zoneLineKind, zoneLineTick;
   std::int32_t attackKey;  // the recorded shooter (attack record)
+  // The recorded shooter as he stood before the last shot: the shot's
+  // reaction asks whether the same man shot before (the shot itself
+  // records its kicker at once).
+  std::int32_t shooterBeforeShot;
   // The possession tracker's spell.
   std::int32_t spellKey, spellPrevious;
   float spellTime, slowTime, spellStartZ;

@@ -129,6 +129,7 @@ void FillKick(const AudioEventRecord& r, const AudioMatchView& v) {
   k.derived[5] = kicker && kicker->facesAttackedGoal;
   k.derived[6] = k.derived[5] && k.shot && AUDIOSIT_wideFacingAcross(kicker);
   m.lastShooter = k.bit13 ? k.kicker : 0;
+  if (k.shot) m.shotKick = k;
 }
 
 void CrowdSoundAt(int type, float x, float z, std::int32_t value) {
@@ -167,7 +168,7 @@ void AUDIOEVT_contactStep(std::int32_t kind, std::int32_t key) {
       const std::int32_t words[5] = {1, 0x2000, 0, 0, 0};
       SPEECH_request(1, 5, words);
       AiAUDIO_countShotWide(key);
-    } else if (shot && !v.goalPredicted && (v.ballFlags & 0x2u) == 0 && c.scoringSide == 2) {
+    } else if (shot && !v.goalPredicted && (v.play.ballStateFlags & 0x2u) == 0 && c.scoringSide == 2) {
       const std::int32_t words[5] = {1, 0x1000, 0, 0, 0};
       SPEECH_request(1, 5, words);
       AiAUDIO_countShotWide(key);
@@ -506,6 +507,7 @@ void AUDIOEVT_listen(std::int32_t id, const void* payload) {
           c.shooter[0] = m.kick.kicker, c.shooterTick[0] = v.tick;
         }
         if (m.kick.shot) {
+          c.shooterBeforeShot = c.attackKey;
           c.attackKey = m.kick.kicker;
           c.lastShotStamp = v.tick;
           AiAUDIO_schedule(&AiAUDIO_onShotReaction, 5);

@@ -34,7 +34,8 @@
 //   80, 81: words 0..2 position, word 3 speed (float), word 4 side, word 5 key, word 6 the touch flags
 //   84: words 0..2 the kicker's position, word 3 side, word 4 flags, word 5 strength, word 6 ball height (float),
 //       word 7 the kick's second word, word 8 the kicker's key, word 9 the aimed receiver is
-//       of the kicker's team, word 10 the ticks until he meets the ball
+//       of the kicker's team, word 10 the ticks until he meets the ball, word 12 the kick's
+//       first flag byte (a clearance under pressure), word 13 its second (a switch of play)
 //   85: word 0 key, words 1..3 position, word 4 side, word 5 save kind, word 6 speed,
 //       word 7 the save value, word 8 the flags word (bit 13 the save flag)
 //   88: word 0 the flag
@@ -103,6 +104,9 @@ struct AudioKickRecord {
 struct AudioEventMemory {
   AudioEventRecord records[AUDIOEVT_REGISTRATIONS];
   AudioKickRecord kick;
+  // The kick record of the last kick that was a shot (flag 4): the goal
+  // call reads the flags of the last shot after later touches.
+  AudioKickRecord shotKick;
   std::int32_t lastToucher;  // the player of the last first touch (80, 81)
   bool flagA, flagB, flagC, flagD, flagE;
   std::int32_t lastShooter;

@@ -1285,6 +1285,13 @@ TEST_F(CrowdRulesTest, TheKickRecordsDerivedFlags) {
   EXPECT_EQ(k.secondFlagByte, 2);
   EXPECT_FLOAT_EQ(k.z, 34.0f);
   EXPECT_EQ(g_audioEventMemory.lastShooter, 10);
+  // The last shot's record outlives the kicks after it.
+  Send(84, Words{}.F(0, 12.0f).I(3, 0).I(4, 0x4 | 0x8 | 0x80).I(8, 10));
+  Send(84, Words{}.I(3, 1).I(4, 0x2).I(8, 16));
+  EXPECT_EQ(g_audioEventMemory.kick.kicker, 16);
+  EXPECT_EQ(g_audioEventMemory.shotKick.kicker, 10);
+  EXPECT_EQ(g_audioEventMemory.shotKick.flags, 0x4u | 0x8u | 0x80u);
+  EXPECT_FLOAT_EQ(g_audioEventMemory.shotKick.x, 12.0f);
 }
 
 TEST_F(CrowdRulesTest, TheContactStep) {
@@ -1322,6 +1329,14 @@ TEST_F(CrowdRulesTest, TheContactStep) {
       {"in the shoot-out", 135, Words{}.I(0, 15), 7, 2, 0, 0x4, 0, 0, 0, 4, false, "AiAUDIO_schedule sayShotEnd 1"},
       {"event 135 without a shot", 135, Words{}.I(0, 15), 9, 2, 0, 0x1, 0, 0, 0, 0, false, ""},
   };
+  // The ball state's goal bit (0x2) set: the block line is not said.
+  v.play.ballStateFlags = 0x2;
+  g_commentaryContact = AudioCommentaryContact{2, 7, 0, 0, 0x4};
+  v.playState = 9;
+  AUDIO_recordedCalls().clear();
+  Send(75, Words{}.I(0, 15));
+  for (const std::string& call : AUDIO_recordedCalls()) EXPECT_NE(call.rfind("SPEECH_request", 0), 0u) << call;
+  v.play.ballStateFlags = 0;
   for (const Case& c : cases) {
     v.playState = c.playState;
     v.contactValue = c.contactValue;

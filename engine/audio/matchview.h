@@ -37,7 +37,8 @@ struct AudioPlayerView {
   std::int32_t callName, callNameAlt;  // name-call numbers, 0 without a recorded name
   std::int32_t dataKey;                // his key in the match data: his database id, the name banks' minor key
   bool nameCallFlag;                   // the speech data holds his name call
-  std::int32_t form, formKind, positionCode, roleValue;
+  std::int32_t form, formKind, positionCode;
+  std::int32_t roleValue;  // his preferred position (the classes of the formation positions)
   bool star, marked, featureFlag, lastMinuteFlag, hurt;
   float balance, speed;
   // His direction of travel and, from where he stands, the direction to the
@@ -49,7 +50,7 @@ struct AudioPlayerView {
   std::int32_t goals, ownGoals, seasonGoals, cupGoals;  // his match and season tallies
   std::int32_t shotAttempts, shotsOnGoal;               // his shots of the match
   bool valueB, valueD;  // his match data's two substitution flags
-  float valueC;         // the actor value below 0.25 for a tired player
+  float valueC;         // his stamina (1 fresh), below 0.25 a tired player
 };
 constexpr int AUDIO_VIEW_HIGHLIGHTS = 8;
 // One entry of the highlight recorder: its class mask, tick and player.
@@ -85,8 +86,6 @@ struct AudioPlayFacts {
   // value and peak height, the shooting code's long-range value.
   std::int32_t shotKey;
   float shotX, shotZ, shotDistance, shotPeak, longRange;
-  std::uint32_t shotFlags;
-  bool shotSecondFlagByte;
   // The pitch record: the penalty-area line's distance from the centre
   // line (B), a second along value (Lg), the across values, the goal.
   float boxLine, alongLg, acrossWb, acrossWg, acrossWt, goalHeight, goalHalfWidth, goalAreaHalfWidth;
@@ -152,7 +151,6 @@ struct AudioMatchView {
   std::int32_t contactCounter;
   std::int32_t contactMarkKey;  // the player whose contact mark is set, 0 none
   bool goalPredicted;           // the ball forecast predicts a goal
-  std::uint32_t ballFlags;
   std::int32_t placementX, placementZ;  // the match's placement actor
   std::int32_t practiceSubMode;
   // The current period's elapsed and nominal length in match ticks.

@@ -18,7 +18,9 @@
 #include "engine/main/commentary.h"
 #include "engine/audio/sfx.h"
 #include "engine/audio/speech.h"
+#include "engine/platform/settings/settings.h"
 #include "engine/platform/util/engmath.h"
+#include "engine/presentation/choreo/emotion.h"
 #include "engine/presentation/replay/highlightbuffer.h"
 #include "engine/presentation/replay/replaylibrary.h"
 #include "engine/presentation/script/scriptengine.h"
@@ -97,6 +99,20 @@ void GiveSquads() {
   }
   CHANT_setSquads(ids[0], counts[0], ids[1], counts[1]);
   SPEECH_setSquads(ids[0], counts[0], ids[1], counts[1]);
+}
+
+// The season's and the cup's goals each player brought into the match, by
+// his database id, from the match record (the commentary's milestones add
+// the match's goals to them).
+struct RecordGoals {
+  std::int32_t id, season, cup;
+};
+RecordGoals g_recordGoals[2][kMaxSquad];
+
+const RecordGoals* RecordGoalsOf(std::int32_t side, std::int32_t id) {
+  for (const RecordGoals& g : g_recordGoals[side & 1])
+    if (g.id == id && id != 0) return &g;
+  return nullptr;
 }
 
 // The audio names a player by a key unique over both sides; 0 names nobody.
@@ -290,6 +306,8 @@ bool TranslateMatchEvent(std::int32_t id, const void* payload, AudioEventWords* 
       out->I(7, std::int32_t(r.report)).I(8, KeyOf(r.player));
       out->I(9, r.receiver && r.player && r.receiver != r.player && SideOfPlayer(r.receiver) == SideOfPlayer(r.player));
       out->I(10, r.arrivalTicks);
+      // The kick's two flag bytes: a clearance under pressure, a switch of play.
+      out->I(12, r.clearanceUnderPressure).I(13, r.switchOfPlay);
       return true;
     }
     case 85: {
@@ -393,7 +411,16 @@ void GAME_fillCommentaryContext(const Tarn::CParMatch* record) {
   m.awayTeamId = TEAM_getData(1).teamId;
   // The record's text need not end inside its field.
   char competition[sizeof record->customText1 + 1] = {};
+  std::memset(g_recordGoals, 0, sizeof g_recordGoals);
   if (record) {
+    for (int side = 0; side < 2; ++side) {
+      const Tarn::STeam& t = record->teams[side];
+      const int count = t.numPlayers < 0 ? 0 : t.numPlayers > kMaxSquad ? kMaxSquad : t.numPlayers;
+      for (int i = 0; i < count; ++i) {
+        const Tarn::SPlayer& p = t.players[i];
+        g_recordGoals[side][i] = RecordGoals{p.dbId, p.playerStats.numSeasonGoals, p.playerStats.numCupGoals};
+      }
+    }
     const Tarn::STeam& home = record->teams[0];
     const Tarn::STeam& away = record->teams[1];
     // Only a league match has a table to talk about.
@@ -439,6 +466,8 @@ void GAME_startMatchAudio(std::uint32_t matchSeed) {
   g_audioMatchWrites = AudioMatchWrites{};
   g_lastShot = LastShot{0, 0, -1, 0.0f};
   AUDIO_matchView().play.crossX = AUDIO_matchView().play.crossY = 0.0f;
+  // The time of day the match is played at, as the options give it.
+  AUDIO_matchView().play.timeOfDay = Settings::Instance().GetInt("OPTIONS/TIMEOFDAY");
   g_aiMatchHooks = AiMatchHooks{&AddPerformanceHook, &SetActionContextHook, &MarkChanceHook, &RateSaveHook,
                                 &AssessGoalHook};
 }
@@ -520,6 +549,10 @@ void GAME_matchAudioTick() {
         // "below 3.0" is of the stars, not of the fraction (always below 3).
         pv.shotAttribute = p->GetAttributeFraction(36, false) * 100.0f;
         pv.pressure = PLAYER_getPressure(p, 2, nullptr, nullptr);
+        // Already hurt: an injury has lowered his condition attributes.
+        pv.hurt = p->hampered != 0;
+        // His stamina (1 fresh): below 0.25 the substitution counts him tired.
+        pv.valueC = p->stamina;
         pv.y = at.y;
         if (PLAYER_DATA_T* d = p->Data()) {
           pv.goals = STATS_player(d, PS_GOALS);
@@ -528,6 +561,17 @@ void GAME_matchAudioTick() {
           pv.positionCode = d->slot;
           pv.ownGoals = STATS_player(d, PS_OWN_GOALS);
           pv.dataKey = d->key;
+          // The overall rating: attribute 0 of his match data, as the team
+          // data holds it (not lowered by his condition).
+          pv.rating = d->attributes[0];
+          if (const RecordGoals* g = RecordGoalsOf(side, d->key)) {
+            pv.seasonGoals = g->season;
+            pv.cupGoals = g->cup;
+          }
+          // His role by his own preferred position (the substitution line
+          // compares the role of the man coming on with the one going off,
+          // who share the formation place).
+          pv.roleValue = d->preferredPosition;
           // His own name call, when the speech loaded one: its number is his
           // database id, the name bank's minor key.
           const TEAM_DATA_T& block = TEAM_getData(side);
@@ -659,11 +703,18 @@ void GAME_matchAudioTick() {
     f.possessionTime[side][1] = block.stats[TS_ATT_POSS];
     f.possessionTime[side][2] = block.stats[TS_MID_POSS];
     f.teamId[side] = block.teamId;
+    // The side's match plan: its three-state mentality (0 as set up, 1 the
+    // attacking, 2 the holding one) as the user's command or the computer's
+    // tactics leave it.
+    f.matchPlan[side] = block.teamMentality;
     f.userControllers[side] = team.humanControllers;
     f.userFlag[side] = team.humanControllers > 0;
     f.forfeited[side] = block.forfeited != 0;
     f.currentPlayer[side] = team.activePlayer ? AudioKey(team.activePlayer) : 0;
     v.tension[side] = MATCH_goalImportance(side, 0);
+    // The crowd's mood level: how many of the side's six mood thresholds its
+    // emotion reaches, as the team emotion keeps it.
+    v.moodLevel[side] = EmotionalEngine::GetState(side);
     FillHighlights(side, f.highlights[side]);
     v.cardCount[side][0] = block.stats[TS_YELLOW_CARDS];
     v.cardCount[side][1] = block.stats[TS_RED_CARDS];

@@ -4,6 +4,7 @@
 // tick, as with it off; and the audio's view follows the match.
 #include <gtest/gtest.h>
 
+#include "engine/presentation/choreo/emotion.h"
 #include "engine/presentation/replay/highlightbuffer.h"
 
 #include <cmath>
@@ -11,8 +12,10 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/audio/aigoal.h"
@@ -28,6 +31,7 @@
 #include "engine/audio/matchsetup.h"
 #include "engine/audio/matchview.h"
 #include "engine/data/db/testdb.h"
+#include "engine/interface/parmatch.h"
 #include "engine/main/commentary.h"
 #include "engine/audio/music.h"
 #include "engine/main/defaults.h"
@@ -131,6 +135,8 @@ TEST_F(MatchAudioBeside, TheViewFollowsTheMatch) {
   GAME_startMatchAudio(9);
   bool sawInPlay = false, sawCarrier = false;
   int facing[2] = {0, 0};  // players not facing and facing the goal they attack
+  std::set<std::int32_t> ratings, roles;
+  bool tired = false;
   // The match tick runs the commentary: a score line due soon is taken.
   g_aiScore.scoreLineTick = GAME_flow().tick + 100;
   for (int i = 0; i < 3000 && run.Step(); ++i) {
@@ -151,11 +157,24 @@ TEST_F(MatchAudioBeside, TheViewFollowsTheMatch) {
       EXPECT_FLOAT_EQ(p->z, v.carrier.z);
       sawCarrier = true;
     }
-    // Eleven players a side, each key naming one player.
+    // Eleven players a side, each key naming one player, each with the
+    // overall rating of his match data (the crowd's star test reads it).
     std::set<std::int32_t> keys;
-    for (const auto& side : v.players)
-      for (const AudioPlayerView& p : side) {
+    for (int side = 0; side < 2; ++side)
+      for (int i = 0; i < AUDIO_VIEW_PLAYERS; ++i) {
+        const AudioPlayerView& p = v.players[side][i];
         if (p.key != 0) keys.insert(p.key);
+        if (const Player* pl = PLAYERS_get(side, i); pl && pl->Data()) {
+          EXPECT_EQ(p.rating, pl->Data()->attributes[0]);
+          ratings.insert(p.rating);
+          // His role by his preferred position, his stamina, whether an
+          // injury hampers him.
+          EXPECT_EQ(p.roleValue, pl->Data()->preferredPosition);
+          roles.insert(p.roleValue);
+          EXPECT_EQ(p.valueC, pl->stamina);
+          tired = tired || p.valueC < 1.0f;
+          EXPECT_EQ(p.hurt, pl->hampered != 0);
+        }
         EXPECT_GE(p.pressure, 0.0f);
         EXPECT_LE(p.pressure, 1.0f);
         ++facing[p.facesAttackedGoal ? 1 : 0];
@@ -163,6 +182,11 @@ TEST_F(MatchAudioBeside, TheViewFollowsTheMatch) {
     EXPECT_EQ(keys.size(), 22u) << "tick " << v.tick;
   }
   EXPECT_TRUE(sawCarrier);
+  // The sample squads' players are rated, and not all alike.
+  EXPECT_GT(ratings.size(), 1u);
+  EXPECT_EQ(ratings.count(0), 0u);
+  EXPECT_GT(roles.size(), 3u);
+  EXPECT_TRUE(tired) << "the players tire as they run";
   EXPECT_EQ(g_aiScore.scoreLineTick, 0);
   EXPECT_GT(facing[0], 0);
   EXPECT_GT(facing[1], 0);
@@ -239,6 +263,7 @@ TEST_F(MatchAudioCommentary, ARealMatchFillsTheViewAndTakesTheCommentarysWrites)
   GAME_startMatchAudio(7);
   bool sawSecondHalf = false;
   int highlights = 0, afterStrike = 0;
+  std::set<std::int32_t> moods;
   for (int ticks = 0; ticks < 30000 && run.Step(); ++ticks) {
     AUDIO_update(false);
     const AudioMatchView& v = AUDIO_matchView();
@@ -254,6 +279,9 @@ TEST_F(MatchAudioCommentary, ARealMatchFillsTheViewAndTakesTheCommentarysWrites)
       ASSERT_EQ(v.play.teamId[side], block.teamId);
       ASSERT_EQ(v.play.userControllers[side], TEAM_getRecord(side).humanControllers);
       ASSERT_EQ(v.cardCount[side][0], block.stats[TS_YELLOW_CARDS]);
+      // The crowd's mood level is the side's emotional state.
+      ASSERT_EQ(v.moodLevel[side], EmotionalEngine::GetState(side));
+      moods.insert(v.moodLevel[side]);
     }
     // The forecast, the last shot and the shoot-out record as the match
     // holds them.
@@ -315,6 +343,9 @@ TEST_F(MatchAudioCommentary, ARealMatchFillsTheViewAndTakesTheCommentarysWrites)
     sawSecondHalf = sawSecondHalf || v.period == 1;
   }
   EXPECT_TRUE(sawSecondHalf);
+  // The emotion starts both sides at its middle state (3), not at a silent
+  // crowd's 0.
+  EXPECT_EQ(moods.count(0), 0u);
   // The sample matches have no shot and no replay event yet; the shot and
   // highlight fills are shown on a written record below.
   RecordProperty("highlights", highlights);
@@ -497,6 +528,17 @@ TEST_F(MatchAudioCommentary, TheSimulationsRecordsReachTheListenersInTheirWords)
   EXPECT_EQ(words(84)[10], 17);
   EXPECT_EQ(g_audioEventMemory.kick.kicker, homeKey);
   EXPECT_TRUE(g_audioEventMemory.kick.pass);
+  // The kick's two flag bytes: a clearance under pressure, a switch of play.
+  EXPECT_EQ(g_audioEventMemory.kick.firstFlagByte, 0);
+  EXPECT_EQ(g_audioEventMemory.kick.secondFlagByte, 0);
+  for (const auto& [clearance, switchOfPlay] : {std::pair{1, 0}, std::pair{0, 1}}) {
+    kick.clearanceUnderPressure = std::uint8_t(clearance);
+    kick.switchOfPlay = std::uint8_t(switchOfPlay);
+    BALL_sendEvent<84>(kick);
+    EXPECT_EQ(g_audioEventMemory.kick.firstFlagByte, clearance);
+    EXPECT_EQ(g_audioEventMemory.kick.secondFlagByte, switchOfPlay);
+  }
+  kick.clearanceUnderPressure = kick.switchOfPlay = 0;
 
   const RulesFoulPayload foul{away, home, 0.5f, 0, 0, 0, 1, 0, 1};
   EVENTBUS_send(55, &foul, sizeof foul);
@@ -791,6 +833,65 @@ TEST_F(MatchAudioCommentary, TheGoalKindCrossingAndWaitingSubstitutionComeFromTh
   SUBS_state().subsPending = 0;
   GAME_matchAudioTick();
   EXPECT_FALSE(f.substitutionWaiting);
+  run.Finish();
+}
+
+// Each side's match plan is its mentality as the match holds it (a user's
+// command changes it mid-match); the time of day is the options' for the
+// whole match, read when its audio starts.
+TEST_F(MatchAudioCommentary, TheMatchPlanIsTheMentalityAndTheTimeOfDayTheOptions) {
+  Settings::Instance().SetInt("OPTIONS/TIMEOFDAY", 1);
+  GameMatchRun run;
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 3);
+  GAME_startMatchAudio(3);
+  Settings::Instance().SetInt("OPTIONS/TIMEOFDAY", 2);
+  for (int ticks = 0; ticks < 100 && run.Step(); ++ticks) {
+  }
+  const AudioPlayFacts& f = AUDIO_matchView().play;
+  EXPECT_EQ(f.timeOfDay, 1);
+  for (const std::int32_t plan : {1, 2, 0}) {
+    TEAM_getData(0).teamMentality = plan;
+    TEAM_getData(1).teamMentality = 2 - plan;
+    GAME_matchAudioTick();
+    EXPECT_EQ(f.matchPlan[0], plan);
+    EXPECT_EQ(f.matchPlan[1], 2 - plan);
+  }
+  run.Finish();
+}
+
+// The goals a player brought into the match, this season's and the cup's,
+// come from his entry in the match record, found by his database id.
+TEST_F(MatchAudioCommentary, ThePlayersSeasonAndCupGoalsComeFromTheMatchRecord) {
+  GameMatchRun run;
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 3);
+  GAME_startMatchAudio(3);
+  for (int ticks = 0; ticks < 20 && run.Step(); ++ticks) {
+  }
+  const AudioMatchView& v = AUDIO_matchView();
+  const std::int32_t striker = v.players[0][9].dataKey, keeper = v.players[1][0].dataKey;
+  ASSERT_NE(striker, 0);
+  ASSERT_NE(keeper, 0);
+  auto record = std::make_unique<Tarn::CParMatch>();
+  Tarn::InitParMatch(*record);
+  record->teams[0].numPlayers = 2;
+  record->teams[0].players[0].dbId = keeper;  // the other side's id on this side: not his
+  record->teams[0].players[0].playerStats.numSeasonGoals = 5;
+  record->teams[0].players[1].dbId = striker;
+  record->teams[0].players[1].playerStats.numSeasonGoals = 9;
+  record->teams[0].players[1].playerStats.numCupGoals = 2;
+  record->teams[1].numPlayers = 0;
+  const CommentaryContext saved = g_commentaryContext;
+  GAME_fillCommentaryContext(record.get());
+  GAME_matchAudioTick();
+  EXPECT_EQ(v.players[0][9].seasonGoals, 9);
+  EXPECT_EQ(v.players[0][9].cupGoals, 2);
+  EXPECT_EQ(v.players[1][0].seasonGoals, 0);
+  EXPECT_EQ(v.players[0][8].seasonGoals, 0);
+  // Without a record nobody brings goals.
+  GAME_fillCommentaryContext(nullptr);
+  GAME_matchAudioTick();
+  EXPECT_EQ(v.players[0][9].seasonGoals, 0);
+  g_commentaryContext = saved;
   run.Finish();
 }
 
