@@ -19,7 +19,7 @@ shots=$3
 for tool in Xvfb import convert tesseract xdotool; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/setup.sh installs it)"; exit 1; }
 done
-tesseract --list-langs 2>/dev/null | grep -qx kor || { echo "FAIL: Tesseract's Korean data is missing"; exit 1; }
+tesseract --list-langs 2>/dev/null | grep -x kor >/dev/null || { echo "FAIL: Tesseract's Korean data is missing"; exit 1; }
 state=$(mktemp -d "${TMPDIR:-/tmp}/ob2screens.XXXXXX")
 # The readings' work files apart from the client's folders, which the
 # client tidies as it ends while the last screen is still being read.
@@ -176,7 +176,7 @@ done
 # A picture taken while the scoreboard shows and did not change meanwhile;
 # play passes through states that hide it more than once before the kick-off.
 for _ in 1 2 3 4 5 6 7 8; do
-  until scoreboard | tail -n1 | grep -q shown; do
+  until scoreboard | tail -n1 | grep shown >/dev/null; do
     kill -0 "$jobpid" 2>/dev/null || fail "the walk ended before the match's scoreboard showed"
     sleep 0.05
   done

@@ -420,7 +420,7 @@ if [ "$walk" = login ]; then
     fail "the bridge did not set up the match against the computer"
   grep -q '^difficulty\[3\]' <<<"$room2" || fail "the match did not take the room's difficulty"
   grep -q '\[CTeamMgmtPane::InitParMatchUser\] adduser end usercount-1' <<<"$room2" || fail "the engine's session holds more than the user"
-  grep '\[CGWCSystem::InitUpdate\] state-' <<<"$room2" | grep -vq 'state-2' && fail "the engine's session left the ready state"
+  grep '\[CGWCSystem::InitUpdate\] state-' <<<"$room2" | grep -v 'state-2' >/dev/null && fail "the engine's session left the ready state"
   # The line-up check passes on the squad's 17 players; the start
   # preparation (65) has the user upload the team, the server sends the
   # user's side's data (66) alone, the client answers 66 {1} at once (the
@@ -495,7 +495,7 @@ if [ "$walk" = login ]; then
   grep -q '\[CQuickAuctionDialog\] shown for card 9101/1 of player 1030$' <<<"$room2" ||
     fail "the auction button did not open the quick auction for the won card"
   grep -q '\[CQuickAuctionDialog\] ended with 0$' <<<"$room2" || fail "the quick auction's cancel did not close it"
-  sed -n '/gift box (191)/,$p' <<<"$room2" | grep -q '\[testserver\] \[room\] gift box result seen (179)' ||
+  sed -n '/gift box (191)/,$p' <<<"$room2" | grep '\[testserver\] \[room\] gift box result seen (179)' >/dev/null ||
     fail "the result screen did not acknowledge the gift box's result (179)"
   # The room announced a ticket event (151, kind 9) before the match: the
   # boxes are event boxes, and one box besides the opened one holds 1 to 3
@@ -510,7 +510,7 @@ if [ "$walk" = login ]; then
   grep -q '\[CResultPane\] season end: not won' <<<"$room2" || fail "the season end (116) was not read"
   # Not in its after-match mode, the result screen shows its player panel:
   # the user's squad, listed from the room's team.
-  sed -n '/^BE: match played/,$p' <<<"$room2" | grep -Eq '\[PPlayerList\] [1-9][0-9]* of [1-9][0-9]* players listed' ||
+  sed -n '/^BE: match played/,$p' <<<"$room2" | grep -E '\[PPlayerList\] [1-9][0-9]* of [1-9][0-9]* players listed' >/dev/null ||
     fail "the result screen's player panel listed no player"
   # The day's match count (130, record 10008) reaches the match-count bonus.
   today=$(sed -n 's/.*\[testserver\] \[room\] match count (130): \([0-9]*\) today$/\1/p' <<<"$room2" | tail -n1)
@@ -534,13 +534,13 @@ if [ "$walk" = login ]; then
   after=$(sed -n '/\[CResultEvaluationField\] shown/,$p' <<<"$room2")
   grep -q '\[testserver\] \[room\] message 54 from the result screen: 44, back to room 1301 (54 kind 0), 49, 48, 52' <<<"$after" ||
     fail "the result screen's leave (54) was not answered with the room"
-  sed -n '/message 54 from the result screen/,$p' <<<"$after" | grep -q '\[testserver\] \[room\] message 54: leave; answer 44' ||
+  sed -n '/message 54 from the result screen/,$p' <<<"$after" | grep '\[testserver\] \[room\] message 54: leave; answer 44' >/dev/null ||
     fail "the room was not left after the result screen"
   back=$(sed -n '/\[CResultEvaluationField\] shown/,/\[InputScript\] quit/p' <<<"$room2" | grep -v testserver)
   grep -q '\[CWaitingRoomPane\] shown' <<<"$back" || fail "the result screen did not return to the room"
   grep -q '\[CWaitingRoomPane\] room 1301, kind 0, set-up 0, host 1001, 1 balls' <<<"$back" || fail "the room's information (49) was not read again"
   grep -q '\[CWaitingRoomPane\] user -1 not ready, team 21 of league 78' <<<"$back" || fail "the computer was not seated again"
-  sed -n '/\[CWaitingRoomPane\] left the room/,$p' <<<"$back" | grep -q '\[CMultiPlayPane\] shown' ||
+  sed -n '/\[CWaitingRoomPane\] left the room/,$p' <<<"$back" | grep '\[CMultiPlayPane\] shown' >/dev/null ||
     fail "the room's leave did not return to the multi-play lobby"
   grep -q 'screen is registered; the switch is not made\|\[CResultPane\] no screen' <<<"$back" && fail "the result screen routed to a screen not built"
   # Back in the multi-play lobby the server reports the level-up reward
@@ -567,7 +567,7 @@ if [ "$walk" = login ]; then
     grep -q -- "$secret" "$out" && fail "a login secret was logged"
   done
   sleep 0.3
-  if ps -eo sid= | tr -d ' ' | grep -qx "$sid"; then
+  if ps -eo sid= | tr -d ' ' | grep -x "$sid" >/dev/null; then
     ps -eo pid,sid,args | awk -v s="$sid" '$2 == s'
     fail "processes of the session outlived run.sh"
   fi
@@ -643,7 +643,7 @@ grep -q 'Options created' "$out" || fail "no options"
 # The options are filed at shutdown in the user's configuration folder.
 grep -q '^Menu=7' "$state/ob2/DAK2.ini" 2>/dev/null || fail "no options file"
 sleep 0.3
-if ps -eo sid= | tr -d ' ' | grep -qx "$sid"; then
+if ps -eo sid= | tr -d ' ' | grep -x "$sid" >/dev/null; then
   ps -eo pid,sid,args | awk -v s="$sid" '$2 == s'
   fail "processes of the session outlived run.sh"
 fi

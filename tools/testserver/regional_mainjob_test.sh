@@ -145,7 +145,7 @@ for secret in Secret-77 "$md5" 765560 r5-field; do
   grep -qi -- "$secret" "$out" && fail "a secret was logged"
 done
 sleep 0.3
-if ps -eo sid= | tr -d ' ' | grep -qx "$sid"; then
+if ps -eo sid= | tr -d ' ' | grep -x "$sid" >/dev/null; then
   ps -eo pid,sid,args | awk -v s="$sid" '$2 == s'
   fail "processes of the session outlived run.sh"
 fi
