@@ -16,6 +16,7 @@
 #include "engine/sim/ball/ballaim.h"
 #include "engine/sim/game/controllers.h"
 #include "engine/sim/game/gametest.h"
+#include "engine/sim/game/setup.h"
 #include "engine/sim/game/teams.h"
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/match/pitch.h"
@@ -32,6 +33,7 @@
 #include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/onpitch/player.h"
 #include "engine/sim/players/onpitch/tasks.h"
+#include "engine/sim/players/simfloat.h"
 #include "tools/animbank-build/animbank.h"
 
 namespace {
@@ -743,4 +745,94 @@ TEST(PenaltyShotType, TheShootCommandsHeld) {
   EXPECT_EQ(PK_shotTypeFromCommands(false, true), PKS_CHIP);
   EXPECT_EQ(PK_shotTypeFromCommands(false, false), PKS_DRIVEN);
 }
+}  // namespace
+
+namespace {
+
+// A user's kicker, his task alone tick by tick from his set-up, the stick
+// held by hand; its run-up starts at startTick.
+class PenaltyUserKicker : public PenaltyKeeperSampleBank {
+ protected:
+  Player* Kicker() {
+    if (!StartPenalty(4)) return nullptr;
+    Player* k = SETPIECE_getCurrentTaker();
+    if (!k || k->task != PT_PENALTY_TAKER) return nullptr;
+    k->controller = &CONTROL_slot(2);
+    CONTROL_slot(2).player = k;
+    pad = PAD_state(k->controller);
+    return pad ? k : nullptr;
+  }
+  void Tick(Player* k, bool shoot, bool hold11) {
+    pad->stickHeading = 0.25f;
+    pad->stickDeflection = 0;
+    pad->commands[7] = shoot ? 0x100 : 0;
+    pad->commands[11] = hold11 ? 1 : 0;
+    // As the player update runs it: the clocks, then his task.
+    SIM_setNow(GAME_flow().tick);
+    ++k->taskTicks;
+    PLAYERTASK_penalty_kick(k);
+    ++GAME_flow().tick;
+  }
+  void TearDown() override {
+    for (Player* p : {CONTROL_slot(2).player}) if (p) p->controller = nullptr;
+    CONTROL_slot(2).player = nullptr;
+    PenaltyKeeperSampleBank::TearDown();
+  }
+  PadState* pad = nullptr;
+};
+
+// A user who never shoots is made to at the deadline, 750 ticks from the
+// end of his walk (250 more without the set-play flag), with a finesse
+// shot; the focus follows him from his set-up.
+TEST_F(PenaltyUserKicker, TheDeadlineShootsAFinesseShot) {
+  for (std::int32_t setPlays : {1, 0}) {
+    Player* k = Kicker();
+    ASSERT_TRUE(k);
+    const std::int32_t kept = GAME_tunables().cpuSetPlays;
+    // The set-play flag as the back end leaves it for the match.
+    const_cast<GameTunables&>(GAME_tunables()).cpuSetPlays = setPlays;
+    EXPECT_LT(MATH_distanceXZ(GAME_focusPoint(), k->Position()), 1.0f) << "the focus is the kicker";
+    const std::int32_t walked = GAME_flow().tick;
+    for (int i = 0; i < 1200 && PK_runUp().startTick < 0; ++i) Tick(k, false, false);
+    EXPECT_EQ(PK_runUp().startTick - walked, setPlays ? 750 : 1000);
+    for (int i = 0; i < 100 && k->task == PT_PENALTY_TAKER; ++i) Tick(k, false, false);
+    EXPECT_EQ(PK_shotNote().kicker, k);
+    EXPECT_EQ(PK_shotNote().shotType, PKS_FINESSE);
+    EXPECT_EQ(PK_shotNote().zone, PKZ_CENTRE_LOW) << "a neutral stick";
+    const_cast<GameTunables&>(GAME_tunables()).cpuSetPlays = kept;
+    k->controller = nullptr;
+    CONTROL_slot(2).player = nullptr;
+    run.Finish();
+  }
+}
+
+// With control 11 held past 25 ticks of his aim the taker selector opens
+// (event 202) and the kicker waits whatever he presses; once released
+// (206) his shoot command starts the run-up with a driven shot.
+std::vector<std::int32_t>& SelectorEvents() {
+  static std::vector<std::int32_t> v;
+  return v;
+}
+void OnSelectorEvent(std::int32_t id, const void*) { SelectorEvents().push_back(id); }
+
+TEST_F(PenaltyUserKicker, TheTakerSelectorHoldsTheAim) {
+  SelectorEvents().clear();
+  for (std::int32_t id : {202, 206}) EVENTBUS_register(id, kEventPayloadBytes[id], &OnSelectorEvent);
+  Player* k = Kicker();
+  ASSERT_TRUE(k);
+  Tick(k, false, true);
+  ASSERT_EQ(k->subState, 3);
+  for (int i = 0; i < 40; ++i) Tick(k, i >= 30, true);
+  ASSERT_EQ(SelectorEvents(), std::vector<std::int32_t>{202});
+  EXPECT_EQ(PK_runUp().startTick, -1) << "no run-up while the selector is open";
+  Tick(k, true, false);
+  EXPECT_EQ(SelectorEvents().back(), 206);
+  Tick(k, true, false);
+  EXPECT_GE(PK_runUp().startTick, 0);
+  EXPECT_EQ(k->subState, 5);
+  for (int i = 0; i < 100 && k->task == PT_PENALTY_TAKER; ++i) Tick(k, false, false);
+  EXPECT_EQ(PK_shotNote().shotType, PKS_DRIVEN);
+  EVENTBUS_clear();
+}
+
 }  // namespace
