@@ -836,3 +836,31 @@ TEST_F(PenaltyUserKicker, TheTakerSelectorHoldsTheAim) {
 }
 
 }  // namespace
+
+namespace {
+
+// In a whole match the kicker's run-up is steered so that his kicking foot
+// (the contact tag's point) is on the spot when he strikes.
+TEST_F(PenaltyKeeperSampleBank, TheKickingFootMeetsTheBallAtTheStrike) {
+  for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+    ASSERT_TRUE(StartPenalty(seed));
+    const COORD3 spot = BALL_state().position;
+    Player* kicker = SETPIECE_getCurrentTaker();
+    Player* keeper = TEAM_getGoalkeeper(&TEAM_getRecord(0));
+    ASSERT_TRUE(kicker && kicker->actor && keeper);
+    for (int i = 0; i < 4000 && keeper->task != PT_PENALTY_KEEPER; ++i) run.Step();
+    ASSERT_EQ(keeper->task, PT_PENALTY_KEEPER) << "seed " << seed;
+    bool mirrored = false;
+    const PenaltyShotNote shot = PK_shotNote();
+    const char* name = PK_getKickAnimName(kicker->GetStarId(), shot.zone, shot.shotType, kicker->GetFootFlag() != 0,
+                                          &mirrored);
+    PenaltyRunUpGeometry g{};
+    ASSERT_TRUE(PK_runUpGeometry(name, mirrored, &g));
+    const COORD3 foot = SETPIECE_along(kicker->actor->RootPosition(),
+                                       MATH_wrapTurns(kicker->actor->facing + g.contactAngle), g.contactDistance);
+    EXPECT_LT(MATH_distanceXZ(foot, spot), 8.0f) << "seed " << seed << " foot " << foot.x << "," << foot.z;
+    run.Finish();
+  }
+}
+
+}  // namespace
