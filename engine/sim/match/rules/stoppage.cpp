@@ -343,18 +343,33 @@ void TEAM_flagGettingIntoPlace(std::int32_t side, bool flag) {
   for (bool& f : g_intoPlace[side]) f = flag;
 }
 
+namespace {
+
+// Entry i of the side's flags, cleared once its player stands in place.
+bool StillGettingIntoPlace(std::int32_t side, std::int32_t i) {
+  if (!g_intoPlace[side][i]) return false;
+  const TEAM_DEF_T& team = TEAM_getRecord(side);
+  const Player* p = i < team.playerCount ? team.players[i] : nullptr;
+  const ORBAActor* a = p ? p->actor : nullptr;
+  if (!a || MATH_distanceXZ(a->RootPosition(), a->targetPoint) <= kInPlaceDistance) g_intoPlace[side][i] = false;
+  return g_intoPlace[side][i];
+}
+
+}  // namespace
+
 bool TEAM_isGettingIntoPlace(std::int32_t side) {
   if (side < 0 || side > 1) return false;
-  const TEAM_DEF_T& team = TEAM_getRecord(side);
   bool any = false;
-  for (std::int32_t i = 0; i < 11; ++i) {
-    if (!g_intoPlace[side][i]) continue;
-    const Player* p = i < team.playerCount ? team.players[i] : nullptr;
-    const ORBAActor* a = p ? p->actor : nullptr;
-    if (!a || MATH_distanceXZ(a->RootPosition(), a->targetPoint) <= kInPlaceDistance) g_intoPlace[side][i] = false;
-    else any = true;
-  }
+  for (std::int32_t i = 0; i < 11; ++i) any = StillGettingIntoPlace(side, i) || any;
   return any;
+}
+
+bool PLAYER_isGettingIntoPlace(const Player* p) {
+  if (!p || !p->team || p->team->index < 0 || p->team->index > 1) return false;
+  const TEAM_DEF_T& team = *p->team;
+  for (std::int32_t i = 0; i < 11 && i < team.playerCount; ++i)
+    if (team.players[i] == p) return StillGettingIntoPlace(team.index, i);
+  return false;
 }
 
 LEAST void STOPPAGE_setStep(std::int32_t step) {

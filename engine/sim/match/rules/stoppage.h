@@ -5,6 +5,8 @@
 // the least form here when they land.
 #include <cstdint>
 
+struct Player;
+
 struct StoppageState {
   std::int32_t step;
   std::int32_t phase;
@@ -22,6 +24,9 @@ std::int32_t STOPPAGE_start(std::int32_t id);
 // stays so until the flags are set again.
 void TEAM_flagGettingIntoPlace(std::int32_t side, bool flag);
 bool TEAM_isGettingIntoPlace(std::int32_t side);
+// One player's flag by the same test: he is still walking to his place
+// (false for a player of neither side's first eleven).
+bool PLAYER_isGettingIntoPlace(const Player* p);
 // The foul record's offender and victim and the advantage flag cleared (at
 // the end of every restart set-up).
 void RESTART_clearFoulPlayers();

@@ -111,11 +111,33 @@ struct PenaltyShotNote {
 PenaltyShotNote& PK_shotNote();
 
 // The kicker's run-up: the tick it started (-1 before), its length to the
-// strike and the tick of the user's last change of aim during it (0 none).
+// strike, the tick of the user's last change of aim during it (0 none) and
+// the zone aimed at (-1 before the aim). Reset at the kicker's set-up.
 struct PenaltyRunUp {
-  std::int32_t startTick = -1, ticks = 0, aimChangeTick = 0;
+  std::int32_t startTick = -1, ticks = 0, aimChangeTick = 0, shotZone = -1;
 };
 PenaltyRunUp& PK_runUp();
+
+// The zone a penalty taker or keeper aims at: 3 for no player; a user's
+// from his stick (with duringRunUp, a change from the stored zone is noted
+// as the aim change); a computer kicker's (tasks 11 and 12) away from a
+// keeper standing off centre, else the weighted draw, as for a keeper.
+std::int32_t PK_getPenaltyKickTarget(Player* p, bool duringRunUp);
+// The user's shot type as his shoot command finds the pad: finesse while
+// command 12 is held, else chip while command 10 is held, else driven.
+std::int32_t PK_shotTypeFromCommands(bool command12, bool command10);
+
+// Where a run-up animation's root is at its contact (its start distance
+// and angle, turns from the facing it starts with), and its contact tag:
+// the ticks to the strike and where the kicking foot meets the ball from
+// the root (angle from the facing, distance). False without the animation
+// or its contact tag; nothing is written then.
+struct PenaltyRunUpGeometry {
+  float startDistance, startAngle;
+  std::int32_t contactTicks;
+  float contactAngle, contactDistance;
+};
+bool PK_runUpGeometry(const char* animName, bool mirrored, PenaltyRunUpGeometry* out);
 
 // Some player's current canned animation carries an event of kind 32 whose
 // time his actor has reached (the presentation's cue in a penalty).

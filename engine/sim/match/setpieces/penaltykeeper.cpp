@@ -3,6 +3,7 @@
 // dive is picked from the save catalogue's penalty rows by where the ball's
 // forecast crosses the goal line; a dive that reaches has the ball re-aimed
 // at his hands for the contact tick.
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -46,6 +47,9 @@ PenaltyShotNote g_shot{};
 PenaltySavePlan g_plan{};
 PenaltyRunUp g_runUp{};
 const MOVERT::Sequence* g_dive = nullptr;
+// The tick the dive has played once through: a dive without a follow-on
+// loops in the bank, so its playing on says nothing about its end.
+std::int32_t g_diveEnd = 0;
 // The taunt playing (the keeper waits in sub-state 3 until it ends) and
 // whether the quick jump before the kick has been played.
 const MOVERT::Sequence* g_taunt = nullptr;
@@ -100,13 +104,6 @@ float GoalLineZ(const Player* keeper) {
   return keeper && keeper->team && keeper->team->end == 1 ? half : -half;
 }
 
-// The user's keeper's zone from his stick; the computer's by chance.
-std::int32_t KeeperZone(Player* keeper) {
-  if (!keeper->controller) return PK_CPU_calcTargetZone(keeper, false);
-  float heading = 0;
-  if (!PAD_getStickDirection(keeper->controller, &heading)) return PKZ_CENTRE_LOW;
-  return PK_zoneFromStick(PAD_getStickDeflection(keeper->controller), heading);
-}
 
 void MissPlan(std::int32_t shotZone) {
   const char* miss = PK_missAnimName(shotZone < 0 ? PKZ_CENTRE_LOW : shotZone,
@@ -381,7 +378,8 @@ std::int32_t PLAYERTASK_penalty_kick_GK_position(Player* keeper) {
     g_plan = PenaltySavePlan{};
     g_plan.keeperZone = -1;
     g_plan.saveTick = -1;
-    g_runUp = PenaltyRunUp{};
+    // The kicker's set-up owns the rest of the record (the run-up's length).
+    g_runUp.startTick = -1;
     g_taunt = nullptr;
     g_jumped = false;
     g_runUpSeen = false;
@@ -394,7 +392,7 @@ std::int32_t PLAYERTASK_penalty_kick_GK_position(Player* keeper) {
   }
   TEAM_DEF_T& team = *keeper->team;
   if (team.humanControllers > 0 && !keeper->controller) PAD_giveToPlayer(team.setPieceIndex++, keeper);
-  if (team.humanControllers <= 0 || keeper->controller) GOALIEDATA_SetPenaltyChoice(keeper, KeeperZone(keeper));
+  if (team.humanControllers <= 0 || keeper->controller) GOALIEDATA_SetPenaltyChoice(keeper, PK_getPenaltyKickTarget(keeper, false));
   COORD3 target{keeper->Position().x, 0, GoalLineZ(keeper)};
   // A user's keeper steps along his line with the stick, never beyond a
   // third of the goal's half-width.
@@ -450,6 +448,8 @@ std::int32_t PLAYERTASK_penalty_kick_GK_save(Player* keeper) {
         keeper->actor->PlayCannedSequence(s, g_plan.facing, 0, g_plan.rate, kSaveBlend, false,
                                           &KeeperSaveReactionHandler, keeper, 0, 0, 0);
         g_dive = s;
+        const float rate = g_plan.rate > 0 ? g_plan.rate : 1.0f;
+        g_diveEnd = GAME_flow().tick + std::int32_t(std::ceil(s->GetDuration() / rate));
       }
       keeper->subState = 2;
       return 0;
@@ -465,7 +465,10 @@ std::int32_t PLAYERTASK_penalty_kick_GK_save(Player* keeper) {
     default:
       // A dive without its follow-up (or a bank without the dive) ends
       // here: in play he must not stay lying in this task.
-      if (g_dive && keeper->actor && keeper->actor->GetCurrentSequence() == g_dive) return 0;
+      // One with a follow-up is ended by its end handler.
+      if (g_dive && keeper->actor && keeper->actor->GetCurrentSequence() == g_dive &&
+          (GAME_flow().tick < g_diveEnd || ANIM_findEvent(g_dive, kFollowUpEvent, nullptr)))
+        return 0;
       if (GAME_flow().gameState == GS_IN_PLAY) PLAYER_setTask(keeper, kGetUpTask, true, 0, 0, nullptr);
       else PLAYER_setTask(keeper, PT_OUT_OF_PLAY, true, 0, 0, nullptr);
       return 0;

@@ -16,20 +16,24 @@
 #include "engine/sim/ball/ballaim.h"
 #include "engine/sim/game/controllers.h"
 #include "engine/sim/game/gametest.h"
+#include "engine/sim/game/setup.h"
 #include "engine/sim/game/teams.h"
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/rules/pad.h"
 #include "engine/sim/match/setpieces/penalty.h"
+#include "engine/sim/match/rules/stoppage.h"
 #include "engine/sim/match/setpieces/takers.h"
 #include "engine/sim/players/keeper/keeper.h"
 #include "engine/sim/players/keeper/keepertasks.h"
 #include "engine/sim/players/anim/canned.h"
 #include "engine/sim/players/loco/animlist.h"
+#include "engine/sim/players/onpitch/neighbours.h"
 #include "engine/sim/players/onpitch/onpitch.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/onpitch/player.h"
 #include "engine/sim/players/onpitch/tasks.h"
+#include "engine/sim/players/simfloat.h"
 #include "tools/animbank-build/animbank.h"
 
 namespace {
@@ -407,6 +411,8 @@ TEST_F(PenaltyKeeperNoFollowUpBank, ADiveWithoutAFollowUpPlaysNoGetUp) {
   Player* keeper = SaveAndLeave();
   ASSERT_TRUE(keeper);
   EXPECT_NE(keeper->actor->GetCurrentSequence(), PLAYERS_bank()->FindSequence("KEEPER_TEST_GETUP"));
+  // The dive loops in the bank (no follow-on): he leaves once it has played.
+  EXPECT_NE(keeper->task, PT_PENALTY_KEEPER);
   run.Finish();
 }
 
@@ -523,14 +529,15 @@ TEST_F(PenaltyKeeperSampleBank, TheRunUpPlaysItsAnimationAndTheKeeperAnticipates
 TEST_F(PenaltyKeeperSampleBank, AUsersAimChangedTenTicksBeforeTheStrikeChangesTheStrike) {
   ASSERT_TRUE(StartPenalty(3));
   Player* kicker = nullptr;
-  for (int i = 0; i < 2000 && !(kicker && kicker->subState == 1); ++i) {
+  // He waits in his aim (sub-state 3) for the shoot command.
+  for (int i = 0; i < 2000 && !(kicker && kicker->subState == 3); ++i) {
     run.Step();
     for (int slot = 0; slot < 11; ++slot) {
       Player* q = TEAM_getRecord(1).players[slot];
       if (q && q->task == PT_PENALTY_TAKER) kicker = q;
     }
   }
-  ASSERT_TRUE(kicker && kicker->subState == 1 && kicker->actor);
+  ASSERT_TRUE(kicker && kicker->subState == 3 && kicker->actor);
   kicker->controller = &CONTROL_slot(2);
   CONTROL_slot(2).player = kicker;
   PadState* pad = PAD_state(kicker->controller);
@@ -541,12 +548,13 @@ TEST_F(PenaltyKeeperSampleBank, AUsersAimChangedTenTicksBeforeTheStrikeChangesTh
     pad->stickDeflection = 1;
     pad->heldUntil = 0;
     pad->commands[7] = press ? 0x100 : 0;
+    pad->commands[12] = press ? 0x100 : 0;  // finesse
     PLAYERTASK_penalty_kick(kicker);
     ++GAME_flow().tick;
   };
   const float upLeft = 0.375f, upRight = 0.125f;  // zones 0 and 4
   tick(upLeft, true);
-  ASSERT_EQ(kicker->subState, 2);
+  ASSERT_EQ(kicker->subState, 5) << "running up";
   const PenaltyRunUp r = PK_runUp();
   ASSERT_GE(r.startTick, 0);
   const bool left = kicker->GetFootFlag() != 0;
@@ -664,6 +672,195 @@ TEST_F(PenaltyKeeperSampleBank, AUsersKeeperTauntsWithTheSecondStickUntilTheTaun
   keeper->controller = nullptr;
   CONTROL_slot(1).player = nullptr;
   run.Finish();
+}
+
+
+// The kicker's approach on the sample bank: placed where his finesse
+// run-up's root reaches the spot at its contact (event 168), his walk done
+// (89), he waits while the keeper still walks to his line, then a computer
+// kicker aims for 151 ticks before his run-up starts.
+std::vector<std::pair<std::int32_t, std::int32_t>>& KickerEvents() {
+  static std::vector<std::pair<std::int32_t, std::int32_t>> v;
+  return v;
+}
+void OnKickerEvent(std::int32_t id, const void*) { KickerEvents().push_back({id, GAME_flow().tick}); }
+
+TEST_F(PenaltyKeeperSampleBank, TheKickerStartsBehindTheSpotWaitsForTheKeeperThenAims) {
+  KickerEvents().clear();
+  for (std::int32_t id : {168, 89}) EVENTBUS_register(id, kEventPayloadBytes[id], &OnKickerEvent);
+  ASSERT_TRUE(StartPenalty(4));
+  EVENTBUS_register(46, kEventPayloadBytes[46], &OnKickerEvent);
+  Player* kicker = SETPIECE_getCurrentTaker();
+  ASSERT_TRUE(kicker && kicker->actor && kicker->task == PT_PENALTY_TAKER);
+  const COORD3 spot = BALL_state().position;
+  bool mirrored = false;
+  const bool left = kicker->GetFootFlag() != 0;
+  PenaltyRunUpGeometry g{};
+  const char* finesse = PK_getKickAnimName(kicker->GetStarId(), PKZ_LEFT_HIGH, PKS_FINESSE, left, &mirrored);
+  ASSERT_TRUE(PK_runUpGeometry(finesse, mirrored, &g));
+  ASSERT_GT(g.startDistance, 48) << "the sample run-up travels to its contact";
+  const float h = spot.z > 0 ? 0.0f : 0.5f;
+  const COORD3 start = SETPIECE_along(spot, MATH_wrapTurns(h + g.startAngle), -g.startDistance);
+  EXPECT_LT(MATH_distanceXZ(kicker->actor->RootPosition(), start), 1.0f);
+  EXPECT_NEAR(kicker->actor->facing, h, 1e-4f);
+  EXPECT_EQ(PK_runUp().ticks, g.contactTicks);
+  ASSERT_FALSE(KickerEvents().empty());
+  EXPECT_EQ(KickerEvents()[0].first, 168);
+
+  // The kicker's task alone, tick by tick; the keeper is held walking to
+  // a point 300 off his line.
+  Player* keeper = TEAM_getGoalkeeper(&TEAM_getRecord(0));
+  ASSERT_TRUE(keeper && keeper->actor);
+  const auto tick = [&] {
+    PLAYERTASK_penalty_kick(kicker);
+    ++GAME_flow().tick;
+  };
+  TEAM_flagGettingIntoPlace(0, true);
+  COORD3 off = keeper->actor->RootPosition();
+  off.z = goalLine - (goalLine > 0 ? 300.0f : -300.0f);
+  keeper->actor->targetPoint = off;
+  tick();
+  ASSERT_GE(KickerEvents().size(), 2u);
+  EXPECT_EQ(KickerEvents()[1].first, 89) << "at his start";
+  for (int i = 0; i < 50; ++i) {
+    EXPECT_EQ(kicker->subState, 2) << "waiting for the keeper";
+    tick();
+  }
+  keeper->actor->targetPoint = keeper->actor->RootPosition();
+  const std::int32_t aimFrom = GAME_flow().tick;
+  tick();
+  ASSERT_EQ(kicker->subState, 3) << "the keeper is on his line";
+  for (int i = 0; i < 400 && PK_runUp().startTick < 0; ++i) tick();
+  EXPECT_EQ(PK_runUp().startTick - aimFrom, 151) << "the computer's aim";
+  for (int i = 0; i < 100 && kicker->task == PT_PENALTY_TAKER; ++i) tick();
+  ASSERT_EQ(KickerEvents().back().first, 46) << "taken";
+  EXPECT_EQ(KickerEvents().back().second, PK_runUp().startTick + g.contactTicks);
+  EVENTBUS_clear();
+  run.Finish();
+}
+
+TEST(PenaltyShotType, TheShootCommandsHeld) {
+  EXPECT_EQ(PK_shotTypeFromCommands(true, true), PKS_FINESSE);
+  EXPECT_EQ(PK_shotTypeFromCommands(true, false), PKS_FINESSE);
+  EXPECT_EQ(PK_shotTypeFromCommands(false, true), PKS_CHIP);
+  EXPECT_EQ(PK_shotTypeFromCommands(false, false), PKS_DRIVEN);
+}
+}  // namespace
+
+namespace {
+
+// A user's kicker, his task alone tick by tick from his set-up, the stick
+// held by hand; its run-up starts at startTick.
+class PenaltyUserKicker : public PenaltyKeeperSampleBank {
+ protected:
+  Player* Kicker() {
+    if (!StartPenalty(4)) return nullptr;
+    Player* k = SETPIECE_getCurrentTaker();
+    if (!k || k->task != PT_PENALTY_TAKER) return nullptr;
+    k->controller = &CONTROL_slot(2);
+    CONTROL_slot(2).player = k;
+    pad = PAD_state(k->controller);
+    return pad ? k : nullptr;
+  }
+  void Tick(Player* k, bool shoot, bool hold11) {
+    pad->stickHeading = 0.25f;
+    pad->stickDeflection = 0;
+    pad->commands[7] = shoot ? 0x100 : 0;
+    pad->commands[11] = hold11 ? 1 : 0;
+    // As the player update runs it: the clocks, then his task.
+    SIM_setNow(GAME_flow().tick);
+    ++k->taskTicks;
+    PLAYERTASK_penalty_kick(k);
+    ++GAME_flow().tick;
+  }
+  void TearDown() override {
+    for (Player* p : {CONTROL_slot(2).player}) if (p) p->controller = nullptr;
+    CONTROL_slot(2).player = nullptr;
+    PenaltyKeeperSampleBank::TearDown();
+  }
+  PadState* pad = nullptr;
+};
+
+// A user who never shoots is made to at the deadline, 750 ticks from the
+// end of his walk (250 more without the set-play flag), with a finesse
+// shot; the focus follows him from his set-up.
+TEST_F(PenaltyUserKicker, TheDeadlineShootsAFinesseShot) {
+  for (std::int32_t setPlays : {1, 0}) {
+    Player* k = Kicker();
+    ASSERT_TRUE(k);
+    const std::int32_t kept = GAME_tunables().cpuSetPlays;
+    // The set-play flag as the back end leaves it for the match.
+    const_cast<GameTunables&>(GAME_tunables()).cpuSetPlays = setPlays;
+    EXPECT_LT(MATH_distanceXZ(GAME_focusPoint(), k->Position()), 1.0f) << "the focus is the kicker";
+    const std::int32_t walked = GAME_flow().tick;
+    for (int i = 0; i < 1200 && PK_runUp().startTick < 0; ++i) Tick(k, false, false);
+    EXPECT_EQ(PK_runUp().startTick - walked, setPlays ? 750 : 1000);
+    for (int i = 0; i < 100 && k->task == PT_PENALTY_TAKER; ++i) Tick(k, false, false);
+    EXPECT_EQ(PK_shotNote().kicker, k);
+    EXPECT_EQ(PK_shotNote().shotType, PKS_FINESSE);
+    EXPECT_EQ(PK_shotNote().zone, PKZ_CENTRE_LOW) << "a neutral stick";
+    const_cast<GameTunables&>(GAME_tunables()).cpuSetPlays = kept;
+    k->controller = nullptr;
+    CONTROL_slot(2).player = nullptr;
+    run.Finish();
+  }
+}
+
+// With control 11 held past 25 ticks of his aim the taker selector opens
+// (event 202) and the kicker waits whatever he presses; once released
+// (206) his shoot command starts the run-up with a driven shot.
+std::vector<std::int32_t>& SelectorEvents() {
+  static std::vector<std::int32_t> v;
+  return v;
+}
+void OnSelectorEvent(std::int32_t id, const void*) { SelectorEvents().push_back(id); }
+
+TEST_F(PenaltyUserKicker, TheTakerSelectorHoldsTheAim) {
+  SelectorEvents().clear();
+  for (std::int32_t id : {202, 206}) EVENTBUS_register(id, kEventPayloadBytes[id], &OnSelectorEvent);
+  Player* k = Kicker();
+  ASSERT_TRUE(k);
+  Tick(k, false, true);
+  ASSERT_EQ(k->subState, 3);
+  for (int i = 0; i < 40; ++i) Tick(k, i >= 30, true);
+  ASSERT_EQ(SelectorEvents(), std::vector<std::int32_t>{202});
+  EXPECT_EQ(PK_runUp().startTick, -1) << "no run-up while the selector is open";
+  Tick(k, true, false);
+  EXPECT_EQ(SelectorEvents().back(), 206);
+  Tick(k, true, false);
+  EXPECT_GE(PK_runUp().startTick, 0);
+  EXPECT_EQ(k->subState, 5);
+  for (int i = 0; i < 100 && k->task == PT_PENALTY_TAKER; ++i) Tick(k, false, false);
+  EXPECT_EQ(PK_shotNote().shotType, PKS_DRIVEN);
+  EVENTBUS_clear();
+}
+
+}  // namespace
+
+namespace {
+
+// In a whole match the kicker's run-up is steered so that his kicking foot
+// (the contact tag's point) is on the spot when he strikes.
+TEST_F(PenaltyKeeperSampleBank, TheKickingFootMeetsTheBallAtTheStrike) {
+  for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+    ASSERT_TRUE(StartPenalty(seed));
+    const COORD3 spot = BALL_state().position;
+    Player* kicker = SETPIECE_getCurrentTaker();
+    Player* keeper = TEAM_getGoalkeeper(&TEAM_getRecord(0));
+    ASSERT_TRUE(kicker && kicker->actor && keeper);
+    for (int i = 0; i < 4000 && keeper->task != PT_PENALTY_KEEPER; ++i) run.Step();
+    ASSERT_EQ(keeper->task, PT_PENALTY_KEEPER) << "seed " << seed;
+    bool mirrored = false;
+    const PenaltyShotNote shot = PK_shotNote();
+    const char* name = PK_getKickAnimName(kicker->GetStarId(), shot.zone, shot.shotType, kicker->GetFootFlag() != 0,
+                                          &mirrored);
+    PenaltyRunUpGeometry g{};
+    ASSERT_TRUE(PK_runUpGeometry(name, mirrored, &g));
+    const COORD3 foot = SETPIECE_along(kicker->actor->RootPosition(),
+                                       MATH_wrapTurns(kicker->actor->facing + g.contactAngle), g.contactDistance);
+    EXPECT_LT(MATH_distanceXZ(foot, spot), 8.0f) << "seed " << seed << " foot " << foot.x << "," << foot.z;
+    run.Finish();
+  }
 }
 
 }  // namespace

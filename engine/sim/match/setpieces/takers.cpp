@@ -28,10 +28,12 @@
 #include "engine/sim/match/setpieces/restarttasks.h"
 #include "engine/sim/match/setpieces/restartpos.h"
 #include "engine/sim/match/setpieces/setplay.h"
+#include "engine/sim/match/setpieces/takersel.h"
 #include "engine/sim/match/setpieces/wall.h"
 #include "engine/sim/players/anim/bank.h"
 #include "engine/sim/players/anim/canned.h"
 #include "engine/sim/players/keeper/keepertasks.h"
+#include "engine/sim/players/onpitch/neighbours.h"
 #include "engine/sim/players/onpitch/onpitch.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/onpitch/player.h"
@@ -433,13 +435,18 @@ std::int32_t PLAYERTASK_goalKick(Player* p) {
   return 1;
 }
 
-// --- Penalty kick (task 11) ------------------------------------------------
+// --- Penalty kick (tasks 11 and 12) ----------------------------------------
 
 namespace {
 
+// Without a run-up animation that travels to its contact the kicker starts
+// this far behind the spot.
 constexpr float kPenaltyRunUp = 96;
+// Within this of his start he has walked there.
+constexpr float kPenaltyWalkedDistance = 48;
 constexpr std::int32_t kPenaltyUserTicks = 750;
 constexpr std::int32_t kPenaltyUserTicksNoSetPlay = 250;
+// A computer kicker leaves the wait after this many ticks of aiming.
 constexpr std::int32_t kPenaltyComputerTicks = 151;
 constexpr std::int32_t kPenaltyRunUpTicks = 30;
 // A user may still change his aim until this close to the strike; a change
@@ -447,15 +454,34 @@ constexpr std::int32_t kPenaltyRunUpTicks = 30;
 constexpr std::int32_t kPenaltyLateAimTicks = 20;
 constexpr float kPenaltyRunUpBlend = 10;
 constexpr float kPenaltyRise = 4;
+constexpr float kPenaltyLookRate = 0.25f;
+constexpr float kPenaltyPostX = 201.408f, kPenaltyBarY = 136.96f;
 constexpr std::int32_t kRumblePeriod = 100, kRumbleFirst = 75, kRumbleSecond = 90;
 
+enum PenaltyStep : std::int32_t { PKS_SETUP, PKS_WALK, PKS_WAIT_KEEPER, PKS_AIM, PKS_RUN_UP, PKS_LATE_AIM, PKS_KICK };
+
+// The kicker's task data. Its first eight bytes are the taker selector's
+// (its open flag and next tick, which the stick prompt keeps there).
 struct PenaltyRecord {
-  TakerInfo base;
-  std::int32_t zone;
+  std::uint8_t selector[8];
+  std::int32_t deadline;     // 0 until the walk sets it
+  std::int32_t stateTick;    // tick the current sub-state began
+  std::int32_t kickSerial;   // the ball's motion serial at the kick
   std::int32_t shotType;
   std::int32_t playingZone;  // the zone of the run-up animation playing
+  std::uint8_t waiting;      // the kicker waits for the shoot command
+  COORD3 spot;
+  COORD3 target;             // the shot target, the zone's point
 };
 static_assert(sizeof(PenaltyRecord) <= kTaskDataBytes);
+
+PenaltyRecord* PenaltyOf(Player* p) { return reinterpret_cast<PenaltyRecord*>(p->taskData); }
+
+void PenaltyStepTo(Player* p, std::int32_t step) {
+  p->subState = step;
+  p->taskTicks = 0;
+  PenaltyOf(p)->stateTick = TakerNow();
+}
 
 // The computer kicker's zone: away from a keeper who stands off centre,
 // else the weighted draw.
@@ -484,24 +510,32 @@ MOVERT::SeqInstPtrRet KickerReactionHandler(MOVERT::Actor* actor, const MOVERT::
 }
 
 // The run-up animation of the zone and shot type, played from `elapsed`
-// ticks in; its length to the strike is its contact tag's time, else the
-// plain run-up's.
+// ticks in, turned so that its root travels at the ball; the kicker's
+// actor is slid so that the kicking foot meets the ball at the contact.
+// Its length to the strike (the contact tag's time, else the plain
+// run-up's).
 std::int32_t PenaltyPlayRunUp(Player* p, std::int32_t zone, std::int32_t shotType, float elapsed) {
   bool mirrored = false;
   const char* name = PK_getKickAnimName(p->GetStarId(), zone, shotType, p->GetFootFlag() != 0, &mirrored);
   const MOVERT::CannedSequence* s = name ? ANIM_findCanned(name) : nullptr;
-  const MOVERT::SequenceTag* contact = s ? s->FindContactTag() : nullptr;
-  const std::int32_t ticks = contact && std::int16_t(contact->U16(2)) > 0 ? std::int16_t(contact->U16(2)) : kPenaltyRunUpTicks;
-  if (s && p->actor)
-    p->actor->PlayCannedSequence(s, p->actor->facing, elapsed, 1, kPenaltyRunUpBlend, mirrored, &KickerReactionHandler,
-                                 p, 0, 0, 0);
-  return ticks;
-}
-
-std::int32_t PenaltyUserZone(const Player* p) {
-  float heading = 0;
-  const bool has = PAD_getStickDirection(p->controller, &heading);
-  return has ? PK_zoneFromStick(PAD_getStickDeflection(p->controller), heading) : 3;
+  PenaltyRunUpGeometry g{};
+  if (!PK_runUpGeometry(name, mirrored, &g) || g.contactTicks <= 0) g.contactTicks = kPenaltyRunUpTicks;
+  ORBAActor* a = p->actor;
+  if (!s || !a) return g.contactTicks;
+  const COORD3 ball = BALL_state().position;
+  const COORD3 at = a->RootPosition();
+  const float facing = MATH_wrapTurns(MATH_atan2Turns(ball.x - at.x, ball.z - at.z) - g.startAngle);
+  a->PlayCannedSequence(s, facing, elapsed, 1, kPenaltyRunUpBlend, mirrored, &KickerReactionHandler, p, 0, 0, 0);
+  // Where the foot would meet the ball unsteered: the root's travel to the
+  // contact, then the contact's offset at the facing he has by then.
+  const float left = float(g.contactTicks) - elapsed;
+  if (left <= 0) return g.contactTicks;
+  const MOVERT::Motion m = s->RootMotionBetween(elapsed, float(g.contactTicks), elapsed, mirrored);
+  const COORD3 root = SETPIECE_along(at, MATH_wrapTurns(facing + m.angle), m.distance);
+  const float contactFacing = MATH_wrapTurns(facing + s->TurnBetween(elapsed, float(g.contactTicks), mirrored));
+  const COORD3 foot = SETPIECE_along(root, MATH_wrapTurns(g.contactAngle + contactFacing), g.contactDistance);
+  a->StartSlide(ball.x - foot.x, ball.z - foot.z, std::int32_t(left), false);
+  return g.contactTicks;
 }
 
 // A human side's kicker without a pad of his own takes one: the one the
@@ -534,7 +568,55 @@ void PenaltyRumble(const Player* p, bool keeper) {
   if (level > 0) PAD_vibrate(p->controller, level, 0, phase == kRumbleFirst ? 5 : 10);
 }
 
+void PenaltyLook(Player* p, const COORD3& at) {
+  if (p->actor) p->actor->LookAt(at, false, kPenaltyLookRate, kPenaltyLookRate);
+}
+
+// Where a user's kicker looks while he aims: the post of the chosen side
+// (the crossbar's height for a high corner) on the goal line.
+COORD3 PenaltyLookTarget(std::int32_t zone, float goalZ) {
+  const float sign = goalZ < 0 ? -1.0f : 1.0f;
+  const bool leftSide = zone == PKZ_LEFT_HIGH || zone == PKZ_LEFT_LOW;
+  const bool rightSide = zone == PKZ_RIGHT_HIGH || zone == PKZ_RIGHT_LOW;
+  const float x = leftSide ? sign * kPenaltyPostX : (rightSide ? -sign * kPenaltyPostX : 0.0f);
+  const bool high = zone == PKZ_LEFT_HIGH || zone == PKZ_RIGHT_HIGH;
+  return COORD3{x, high ? kPenaltyBarY : 0.0f, goalZ};
+}
+
 }  // namespace
+
+std::int32_t PK_getPenaltyKickTarget(Player* p, bool duringRunUp) {
+  if (!p) return PKZ_CENTRE_LOW;
+  if (p->controller) {
+    float heading = 0;
+    const bool has = PAD_getStickDirection(p->controller, &heading);
+    const std::int32_t zone = has ? PK_zoneFromStick(PAD_getStickDeflection(p->controller), heading) : PKZ_CENTRE_LOW;
+    PenaltyRunUp& r = PK_runUp();
+    if (duringRunUp && r.shotZone != -1 && zone != r.shotZone) r.aimChangeTick = TakerNow();
+    return zone;
+  }
+  if ((p->task == PT_PENALTY_TAKER || p->task == PT_SHOOTOUT_TAKER) && p->team && p->team->opponent)
+    return PenaltyComputerZone(p, TEAM_getGoalkeeper(p->team->opponent));
+  return PK_CPU_calcTargetZone(p, duringRunUp);
+}
+
+std::int32_t PK_shotTypeFromCommands(bool command12, bool command10) {
+  return command12 ? PKS_FINESSE : (command10 ? PKS_CHIP : PKS_DRIVEN);
+}
+
+bool PK_runUpGeometry(const char* animName, bool mirrored, PenaltyRunUpGeometry* out) {
+  const MOVERT::CannedSequence* s = animName ? ANIM_findCanned(animName) : nullptr;
+  const MOVERT::SequenceTag* contact = s ? s->FindContactTag() : nullptr;
+  if (!contact || !out) return false;
+  const float sign = mirrored ? -1.0f : 1.0f;
+  out->contactTicks = std::int16_t(contact->U16(2));
+  out->contactAngle = sign * contact->F32(4);
+  out->contactDistance = float(std::int16_t(contact->U16(8)));
+  const MOVERT::Motion m = s->RootMotionBetween(0, float(out->contactTicks), 0, mirrored);
+  out->startDistance = m.distance;
+  out->startAngle = m.angle;
+  return true;
+}
 
 bool PK_shotStillGoing() {
   return BALL_isGoalPredicted() || BALL_isForecastEventAhead(FCTICK_REST) || BALL_isInGoalMouth();
@@ -567,7 +649,9 @@ void PK_kickerReaction(MOVERT::Actor*, Player* p) {
     a->PlayCannedSequence(s, a->facing, 0, 1, kPenaltyReactionBlend, mirror, nullptr, nullptr, 0, 0, 0);
 }
 
+
 std::int32_t PLAYERTASK_penalty_kick(Player* p) {
+  if (SETPIECE_getCurrentTaker() != p) return 0;
   const std::int32_t state = GAME_flow().gameState;
   const bool playing = state == GS_IN_PLAY || state == GS_PENALTY || state == GS_SHOOTOUT || state == 7 ||
                        state == GAME_flow().restartKind;
@@ -575,93 +659,137 @@ std::int32_t PLAYERTASK_penalty_kick(Player* p) {
     if (p->slot != 0) TakerDone(p);
     return 0;
   }
-  PenaltyRecord* pr = reinterpret_cast<PenaltyRecord*>(p->taskData);
-  TakerInfo* in = &pr->base;
+  PenaltyRecord* pr = PenaltyOf(p);
   const COORD3 ball = BALL_state().position;
+  const float goalZ = TakerAttackedGoalZ(p);
   Player* keeper = TEAM_getGoalkeeper(p->team->opponent);
-  if (p->subState <= 2) PenaltyHandOut(p, p->subState == 0);
+  if (p->subState <= PKS_KICK) PenaltyHandOut(p, p->subState == PKS_SETUP);
+  if (p->subState == PKS_AIM && p->task == PT_PENALTY_TAKER) {
+    // The taker selector's prompt; while it is open the kicker does nothing.
+    SETPIECE_updateTakerSelection(p);
+    if (SETPIECE_isSelectorOpen(p)) return 0;
+  }
+  PenaltyRunUp& runUp = PK_runUp();
+  if (p->subState == PKS_AIM && p->controller) PenaltyLook(p, PenaltyLookTarget(runUp.shotZone, goalZ));
   PenaltyRumble(p, false);
   PenaltyRumble(keeper, true);
   switch (p->subState) {
-    case 0: {
+    case PKS_SETUP: {
+      runUp = PenaltyRunUp{};
+      pr->shotType = PKS_NONE;
+      pr->deadline = 0;
+      pr->waiting = 0;
+      RULES_state().restartTaker = p;
       BALL_setPossessor(p, 0);
-      const float toGoal = ball.z > 0 ? 0.0f : 0.5f;
-      in->spot = SETPIECE_along(ball, toGoal, -kPenaltyRunUp);
+      // He starts where the finesse shot's run-up begins that reaches the
+      // spot at its contact, facing along the line from the centre.
+      bool mirrored = false;
+      const bool left = p->GetFootFlag() != 0;
+      const char* name = PK_getKickAnimName(p->GetStarId(), PKZ_LEFT_HIGH, PKS_FINESSE, left, &mirrored);
+      PenaltyRunUpGeometry g{};
+      const bool hasRunUp = PK_runUpGeometry(name, mirrored, &g);
+      const float h = ball.z > 0 ? 0.0f : 0.5f;
+      pr->spot = ball;
+      const COORD3 start = hasRunUp && g.startDistance >= 1
+                               ? SETPIECE_along(ball, MATH_wrapTurns(h + g.startAngle), -g.startDistance)
+                               : SETPIECE_along(ball, h, -kPenaltyRunUp);
       if (p->actor) {
-        p->actor->SetPosition(in->spot);
-        p->actor->SetTargetPosition(in->spot, 1);
-        p->actor->SetFacing(toGoal);
+        p->actor->SetPosition(start);
+        p->actor->SetTargetPosition(start, 1);
+        p->actor->SetFacing(h);
       }
+      GAME_flow().focusTarget = 1 + TEAM_playerSlot(p);
       EVENTBUS_send(168);
-      PK_runUp() = PenaltyRunUp{};
-      in->deadline = TakerNow() + (TakerSetPlayFlag() ? kPenaltyUserTicks : kPenaltyUserTicks + kPenaltyUserTicksNoSetPlay);
+      runUp.ticks = hasRunUp && g.contactTicks > 0 ? g.contactTicks : kPenaltyRunUpTicks;
+      PenaltyStepTo(p, PKS_WALK);
+      return 0;
+    }
+    case PKS_WALK:
+      PenaltyLook(p, pr->spot);
+      if (p->actor && MATH_distanceXZ(p->actor->RootPosition(), p->actor->targetPoint) > kPenaltyWalkedDistance) return 0;
+      if (pr->deadline == 0)
+        pr->deadline = TakerNow() + (TakerSetPlayFlag() ? kPenaltyUserTicks : kPenaltyUserTicks + kPenaltyUserTicksNoSetPlay);
+      p->taskArg = pr->deadline;
       EVENTBUS_send(89);
-      in->stateTick = TakerNow();
-      pr->zone = -1;
-      p->subState = 1;
-      return 0;
-    }
-    case 1: {
-      // The aim: a user until his press or the deadline, the computer
-      // after its 151 ticks.
+      PenaltyStepTo(p, PKS_WAIT_KEEPER);
+      [[fallthrough]];
+    case PKS_WAIT_KEEPER:
+      // The keeper walks to his line first.
+      if (PLAYER_isGettingIntoPlace(keeper)) return 0;
+      pr->waiting = 1;
+      PenaltyStepTo(p, PKS_AIM);
+      [[fallthrough]];
+    case PKS_AIM: {
       if (p->controller) {
-        if (TakerNow() < in->deadline && !TakerUserKicks(p)) return 0;
-        pr->zone = PenaltyUserZone(p);
+        PenaltyLook(p, ball);
+        if (pr->waiting && TakerUserKicks(p)) {
+          pr->waiting = 0;
+          pr->shotType = PK_shotTypeFromCommands(PAD_getControl(p->controller, 12) != 0,
+                                                 PAD_getControl(p->controller, 10) != 0);
+        }
+        if (pr->waiting && TakerNow() >= pr->deadline) {
+          pr->waiting = 0;
+          pr->shotType = PKS_FINESSE;
+        }
+      } else if (pr->waiting && TakerNow() - pr->stateTick >= kPenaltyComputerTicks) {
+        pr->waiting = 0;
         pr->shotType = PKS_FINESSE;
-      } else {
-        if (TakerNow() - in->stateTick < kPenaltyComputerTicks) return 0;
-        pr->zone = PenaltyComputerZone(p, keeper);
-        const float u = SSRand::NextUnit(kTakerTag, 0);
-        pr->shotType = u < 0.55f ? PKS_FINESSE : (u < 0.95f ? PKS_DRIVEN : PKS_CHIP);
       }
-      const std::int32_t ticks = PenaltyPlayRunUp(p, pr->zone, pr->shotType, 0);
-      pr->playingZone = pr->zone;
-      in->deadline = TakerNow() + ticks;
-      PK_runUp() = PenaltyRunUp{TakerNow(), ticks, 0};
-      TakerWalkTo(p, ball, p->actor ? p->actor->facing : 0.0f);
-      p->subState = 2;
+      if (pr->waiting) return 0;
+      runUp.shotZone = PK_getPenaltyKickTarget(p, true);
+      pr->target = PK_getZoneTarget(runUp.shotZone, ball.z < 0);
+      if (!p->controller) pr->shotType = PK_shotTypeFromDraw(SSRand::NextUnit(kTakerTag, 0));
+      PenaltyStepTo(p, PKS_RUN_UP);
+      [[fallthrough]];
+    }
+    case PKS_RUN_UP: {
+      const std::int32_t ticks = PenaltyPlayRunUp(p, runUp.shotZone, pr->shotType, 0);
+      pr->playingZone = runUp.shotZone;
+      pr->deadline = TakerNow() + ticks;
+      runUp.startTick = TakerNow();
+      PenaltyStepTo(p, PKS_LATE_AIM);
       return 0;
     }
-    case 2: {
-      // The late aim: a user's stick keeps choosing the zone; near the
-      // strike the body follows a changed aim.
-      PenaltyRunUp& runUp = PK_runUp();
-      if (p->controller) {
-        const std::int32_t zone = PenaltyUserZone(p);
-        if (zone != pr->zone) {
-          pr->zone = zone;
-          runUp.aimChangeTick = TakerNow();
+    case PKS_LATE_AIM: {
+      // A user's stick keeps choosing the zone; near the strike the body
+      // follows a changed aim. A computer kicker keeps the zone he chose.
+      if (p->controller) runUp.shotZone = PK_getPenaltyKickTarget(p, true);
+      if (TakerNow() >= pr->deadline - kPenaltyLateAimTicks) {
+        pr->target = PK_getZoneTarget(runUp.shotZone, ball.z < 0);
+        if (runUp.shotZone != pr->playingZone) {
+          const std::int32_t elapsed = TakerNow() - runUp.startTick;
+          const std::int32_t ticks = PenaltyPlayRunUp(p, runUp.shotZone, pr->shotType, float(elapsed));
+          pr->playingZone = runUp.shotZone;
+          pr->deadline = TakerNow() + ticks - elapsed;
         }
       }
-      if (pr->zone != pr->playingZone && TakerNow() >= in->deadline - kPenaltyLateAimTicks) {
-        const std::int32_t elapsed = TakerNow() - runUp.startTick;
-        const std::int32_t ticks = PenaltyPlayRunUp(p, pr->zone, pr->shotType, float(elapsed));
-        pr->playingZone = pr->zone;
-        in->deadline = TakerNow() + ticks - elapsed;
-      }
-      if (TakerNow() < in->deadline) return 0;
+      if (TakerNow() < pr->deadline) return 0;
+      PenaltyStepTo(p, PKS_KICK);
+      [[fallthrough]];
+    }
+    case PKS_KICK: {
       const bool left = p->GetFootFlag() != 0;
+      const std::int32_t zone = runUp.shotZone;
       const PKShot shot = PK_shotParameters(pr->shotType, left);
-      const COORD3 target = PK_getZoneTarget(pr->zone, ball.z < 0);
       COORD3 v{0, 0, 0};
-      BALL_solveAimAtSpeed(ball, target, shot.sideSpin, shot.verticalSpin, shot.speed, kPenaltyRise * shot.speed, &v);
+      BALL_solveAimAtSpeed(ball, pr->target, shot.sideSpin, shot.verticalSpin, shot.speed, kPenaltyRise * shot.speed, &v);
       float vertical = shot.verticalSpin;
       const float skill = PK_skillAfterAimChange(PK_getKickerSkill(p), runUp.aimChangeTick, runUp.startTick, runUp.ticks);
-      PK_calcKickVectorError(skill, &v, &vertical, pr->shotType, pr->zone);
+      PK_calcKickVectorError(skill, &v, &vertical, pr->shotType, zone);
       BALLPLAY_releaseForSetPiece(p);
       BALL_launch(p, v, shot.sideSpin, vertical, 0, kPenaltyKickFlags);
-      in->kickSerial = BALL_state().motionSerial;
-      PK_shotNote() = PenaltyShotNote{p, pr->zone, pr->shotType, shot.sideSpin, vertical};
+      pr->kickSerial = BALL_state().motionSerial;
+      PK_shotNote() = PenaltyShotNote{p, zone, pr->shotType, shot.sideSpin, vertical};
       if (keeper) PLAYER_setTask(keeper, PT_PENALTY_KEEPER, true, 0, 0, nullptr);
       // The kick's record, its power twice the launch's cheap ground speed.
       const float ax = v.x < 0 ? -v.x : v.x, az = v.z < 0 ? -v.z : v.z;
       const std::int32_t power = std::int32_t(2 * (ax + az - (ax < az ? ax : az) / 2));
       dfk::SendKick(84, p, kPenaltyKickFlags, power < 0 ? 0 : (power > 100 ? 100 : power));
-      if (p->controller) PAD_vibrate(p->controller, 4, 0, 5);
       // A shoot-out kick is taken with event 47, a penalty in play with 46.
       if (p->task == PT_SHOOTOUT_TAKER) EVENTBUS_send(47);
       else TakerAnnounceTaken();
       EVENTBUS_send(90);
+      if (p->controller) PAD_vibrate(p->controller, 4, 0, 5);
       TakerDone(p);
       return 1;
     }

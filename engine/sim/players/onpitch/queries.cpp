@@ -681,6 +681,7 @@ void TEAM_settask(std::int32_t team, std::int32_t state, Player* player) {
       TEAM_setTaskAll(team, PT_POSITION, -1, -1);
       if (restartTeam) {
         Player* taker = player ? player : RULES_shootoutKicker(team);
+        SETPIECE_setCurrentTaker(taker);
         if (taker) PLAYER_setTask(taker, PT_SHOOTOUT_TAKER, false, 0, 0, nullptr);
       } else if (keeper) {
         GK_startPenalty(keeper);
