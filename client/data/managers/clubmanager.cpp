@@ -49,6 +49,8 @@ namespace {
 IClubModelHost& HostOf(IClubModelHost* h) { return h ? *h : g_defaultHost; }
 } // namespace
 
+IClubModelHost& CClubManager_Client::Host() const { return HostOf(m_host); }
+
 SClubInfo* CClubManager_Client::GetMyClub() const { return HasClub() ? m_clubs.Lookup(m_myClubId) : nullptr; }
 
 SClubMemberInfo* CClubManager_Client::MyEntry() const { return m_members.Lookup(HostOf(m_host).OwnUserNumber()); }

@@ -57,7 +57,8 @@ public:
     CClubManager_Client() = default;
     // Null restores the default host.
     void SetHost(IClubModelHost* host);
-    IClubModelHost& Host() const { return *m_host; }
+    // The host set, or the default one.
+    IClubModelHost& Host() const;
 
     // My club.
     std::uint32_t MyClubId() const { return m_myClubId; }

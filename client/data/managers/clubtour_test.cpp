@@ -139,3 +139,12 @@ TEST_F(club_Tour, WorldConquestOpensBothNoticesOnce)
 }
 
 } // namespace
+
+TEST(club_TourHost, WithoutAHostTheDefaultAnswers)
+{
+    CClubManager_Client model;
+    // No host set: the default host, not a null one.
+    IClubModelHost& host = model.Host();
+    EXPECT_NE(dynamic_cast<IClubModelHost*>(&host), nullptr);
+    EXPECT_EQ(model.Host().FindFreeData(-12345), nullptr);
+}
