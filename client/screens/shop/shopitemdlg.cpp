@@ -5,6 +5,7 @@
 #include "client/core/app/log.h"
 #include "client/core/app/nation.h"
 #include "client/core/framework/zutil.h"
+#include "client/data/managers/friendlist.h"
 #include "client/data/managers/itempools.h"
 #include "client/data/managers/session.h"
 #include "client/data/managers/shop.h"
@@ -18,6 +19,7 @@
 #include "client/ui/controls/comboctrl.h"
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/txtctrl.h"
+#include "client/core/framework/zexception.h"
 #include "platform/base/utf.h"
 
 #include <cmath>
@@ -56,6 +58,15 @@ constexpr char16_t kBuy[] = u"구매";
 constexpr char16_t kGift[] = u"선물";
 constexpr char16_t kGive[] = u"선물하기";
 constexpr char16_t kCancel[] = u"취소";
+constexpr char16_t kNotGiftable[] = u"선물이 불가능한 아이템입니다.";
+constexpr char16_t kGiftChanged[] =
+    u"<font color=red>아이템 정보를 변경 중입니다.\n현재 해당 아이템을 선물 할 수 없습니다.\n잠시 후 다시 시도해주세요.</font>";
+constexpr char16_t kGiftNotReady[] = u"서비스 준비중 입니다.";
+constexpr char16_t kAskGift[] = u"<font color='blue'>%s</font>\n 아이템을 선물 하시겠습니까?";
+constexpr char16_t kNoItem[] = u"존재하지 않는 아이템입니다.";
+constexpr char16_t kNoNickname[] = u"존재하지 않는 닉네임입니다.";
+// The nation where gifts are not offered yet.
+constexpr int kGiftClosedNation = 6;
 
 SShopItemDlgSeam g_seam;
 
@@ -498,11 +509,11 @@ int CShopItemDlg::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
             ApplyMode();
             Refresh();
         } else {
-            LogInfo("[CShopItemDlg] gifts need the gift-target popup, which is not built");
+            Gift();
         }
         return 1;
     case kShopTailGift:
-        LogInfo("[CShopItemDlg] gifts need the gift-target popup, which is not built");
+        Gift();
         return 1;
     case kShopTailCancel:
         LogInfo("[CShopItemDlg] cancelled");
@@ -597,8 +608,128 @@ void CShopItemDlg::Buy()
     LogInfo("[CShopItemDlg] bought product %d for %d %s (86)", id, price, currency == u'L' ? "LP" : "GP");
 }
 
+void CShopItemDlg::Gift()
+{
+    ZRef<CShopItemDlg> keep(this);
+    const std::int32_t id = SelectedProduct();
+    if (id == 0)
+        return;
+    OBItemInfo const* product = CShop::GetInstance()->FindItemInfo(id);
+    OBItemInfo const* copy = Copy(id);
+    if (product && !IsShopItemGiftable(*product)) {
+        Close();
+        Box(L(kNotGiftable), 1);
+        return;
+    }
+    if (!product || !copy || !ItemRecordsEqual(*product, *copy)) {
+        Close();
+        Box(L(kGiftChanged), 1);
+        return;
+    }
+    if (!product->IsOnSale()) {
+        Close();
+        Box(L(kNotOnSale), 1);
+        return;
+    }
+    if (m_mode == kShopDlgModeView) {
+        if (GetNationCode() == kGiftClosedNation) {
+            Box(L(kGiftNotReady), 1);
+            return;
+        }
+        // The switch to the gift view goes at once, as to buying.
+        m_mode = kShopDlgModeGift;
+        ApplyMode();
+        Refresh();
+        return;
+    }
+    if (!Box(F(kAskGift, product->name), 3))
+        return;
+    if (g_seam.giftTarget) {
+        g_seam.giftTarget(m_giftTarget);
+    } else {
+        ZRef<CGiftTargetPopup> popup = new CGiftTargetPopup(m_giftTarget);
+        if (popup->Create())
+            popup->DoModal();
+    }
+    const SGiftTarget target = std::exchange(m_giftTarget, SGiftTarget {});
+    // The receiver's key and third word when he is a friend, else zeros.
+    std::uint32_t key1 = 0, key2 = 0, third = 0;
+    if (CFriendList* friends = CFriendList::Published())
+        for (auto const& e : friends->m_friends)
+            if (std::u16string(e.value.name) == target.nickname) {
+                key1 = e.value.first;
+                key2 = e.value.second;
+                third = static_cast<std::uint32_t>(e.value.values[6]);
+                break;
+            }
+    if (target.nickname.empty())
+        return;
+    // The product copy has not been changed since the checks above.
+    copy = Copy(id);
+    CSendPacket out(kShopGiftCheckMessage);
+    out.WriteU32(key1);
+    out.WriteU32(key2);
+    out.WriteU32(third);
+    for (std::u16string const* t : {&target.nickname, &target.title, &target.note})
+        out.WriteString(t->c_str(), t->size());
+    copy->Write(out);
+    m_lastSent = kShopGiftCheckMessage;
+    if (g_seam.send)
+        g_seam.send(this, out, 0, 0);
+    else
+        SendPacket(out, 0, 0);
+    LogInfo("[CShopItemDlg] gift of product %d asked for (94)", id);
+}
+
+void CShopItemDlg::OnGiftCheck(CInPacket& packet)
+{
+    ZRef<CShopItemDlg> keep(this);
+    const std::int32_t id = SelectedProduct();
+    OBItemInfo const* product = id ? CShop::GetInstance()->FindItemInfo(id) : nullptr;
+    if (!product) {
+        Box(L(kNoItem), 1);
+        Close();
+        return;
+    }
+    try {
+        const std::uint8_t changed = packet.ReadU8();
+        OBItemInfo const* copy = Copy(id);
+        if (changed != 0 || !copy || !ItemRecordsEqual(*product, *copy)) {
+            Box(L(kGiftChanged), 1);
+            Close();
+            return;
+        }
+        if (packet.ReadU8() == 0) {
+            Box(L(kNotGiftable), 1);
+            Close();
+            return;
+        }
+        const std::int32_t a = static_cast<std::int32_t>(packet.ReadU32());
+        const std::int32_t b = static_cast<std::int32_t>(packet.ReadU32());
+        packet.ReadU32();
+        packet.ReadString();
+        packet.ReadString();
+        if (a < 1 || b < 1) {
+            Box(L(kNoNickname), 1);
+            Close();
+            return;
+        }
+    } catch (ZException const&) {
+        LogError("[CShopItemDlg] gift check reply (169) cut short");
+        return;
+    }
+    // The gift itself goes through the billing agent, which this system
+    // does not have: it fails, says so, and the dialog stays open.
+    LogError("[CShopItemDlg] gift of product %d: no billing agent", id);
+    Box(L(kBuyFailed), 1);
+}
+
 int CShopItemDlg::OnPacket(int type, CInPacket& packet)
 {
+    if (type == kShopGiftCheckReply) {
+        OnGiftCheck(packet);
+        return 1;
+    }
     if (type == kShopBuyReply) {
         // The connection's handler has shown the outcome; the dialog goes.
         LogInfo("[CShopItemDlg] purchase answered (85): closed");

@@ -7,6 +7,7 @@
 #include "client/ui/common/obdialog.h"
 #include "client/ui/controls/closepane.h"
 #include "client/ui/controls/selctrl.h"
+#include "client/screens/shop/gifttarget.h"
 
 #include <cstdint>
 #include <functional>
@@ -17,7 +18,7 @@
 struct OBItemInfo;
 
 constexpr char16_t kShopItemDlgLayout[] = u"xml\\_shop_item_dlg.xml";
-constexpr std::uint16_t kShopBuyMessage = 86, kShopBuyReply = 85, kShopGiftCheckReply = 169;
+constexpr std::uint16_t kShopBuyMessage = 86, kShopBuyReply = 85, kShopGiftCheckMessage = 94, kShopGiftCheckReply = 169;
 constexpr std::uint8_t kShopBuyLP = 2, kShopBuyGP = 7;
 constexpr int kShopBuyTimeoutMs = 600000;
 constexpr int kShopDlgModeBuy = 1, kShopDlgModeView = 2, kShopDlgModeGift = 3;
@@ -122,6 +123,9 @@ struct SShopItemDlgSeam {
     // A box of the button kind (1 OK, 3 OK and cancel); true for OK.
     std::function<bool(std::u16string const& text, int kind)> box;
     std::function<void(CPane* pane, CSendPacket const& packet, int replyId, int timeoutMs)> send;
+    // Runs the gift target popup modally with the record it fills; the
+    // default creates it under the root.
+    std::function<void(SGiftTarget& target)> giftTarget;
 };
 void SetShopItemDlgSeam(SShopItemDlgSeam seam);
 
@@ -142,6 +146,10 @@ public:
     SShopPrices const& Prices() const { return m_prices; }
     // The confirm button of the current mode.
     void Buy();
+    // The gift button (in the view) or the confirm button of the gift
+    // mode: the checks, the receiver asked for and message 94.
+    void Gift();
+    std::uint16_t LastSent() const { return m_lastSent; }
 
 private:
     void ApplyMode();
@@ -150,6 +158,7 @@ private:
     void ShowPrices(OBItemInfo const& product);
     OBItemInfo const* Copy(std::int32_t productId) const;
     bool Box(std::u16string const& text, int kind);
+    void OnGiftCheck(CInPacket& packet);
 
     std::uint32_t m_code = 0;
     int m_mode = kShopDlgModeBuy;
@@ -161,6 +170,9 @@ private:
     bool m_hasAd = false;
     std::vector<OBItemInfo> m_copies;
     SShopPrices m_prices;
+    // The receiver the gift target popup wrote; cleared once taken.
+    SGiftTarget m_giftTarget;
+    std::uint16_t m_lastSent = 0;
 };
 
 // Registers the dialog as "CShopItemDlg" (item code, mode, category) for
