@@ -11,6 +11,7 @@
 #include "client/data/managers/shop.h"
 #include "client/net/packet.h"
 #include "client/screens/shop/cashmgr.h"
+#include "client/screens/shop/shopbadge.h"
 #include "client/ui/common/inputscript.h"
 #include "client/ui/common/itemuse.h"
 #include "client/ui/common/purchasemessages.h"
@@ -462,6 +463,12 @@ void CShopItemDlg::Refresh()
     CPane* info = GetChildByIndex(kShopDlgInfo);
     if (CPane* icon = PaneAt(info, {kShopInfoIcon}))
         icon->SetBkImage(u"item\\" + ToU16String(product->texts[kIconSlot]) + u".tga", 0, 0);
+    if (CPane* badge = PaneAt(info, {kShopInfoBadge})) {
+        const int kind = GetShopBadgeKind(static_cast<std::int32_t>(m_code), m_category);
+        badge->SetBkImage(GetShopBadgeImage(kind), 0, 0);
+        badge->SetTooltipText(GetShopBadgeTooltip(static_cast<std::int32_t>(m_code), kind));
+        badge->Show(1, 0);
+    }
     Text(PaneAt(info, {kShopInfoName}), ToU16String(product->name));
     Text(PaneAt(info, {kShopInfoSummary}), ToU16String(product->GetSummaryText()));
     // The catalogue's price is the block's word at 126.

@@ -5,6 +5,7 @@
 #include "client/screens/shop/shopitemdlg.h"
 
 #include "client/screens/shop/cashmgr.h"
+#include "client/screens/shop/shopbadge.h"
 
 #include "client/data/managers/friendlist.h"
 #include "client/data/managers/itempools.h"
@@ -622,6 +623,73 @@ TEST_F(shopitemdlg_Gift, TheGiftCheckReply)
         if (left)
             left->Close();
     }
+}
+
+// ------------------------------------------------------------ badges
+
+TEST_F(shopitemdlg_Dialog, TheBadgeRule)
+{
+    const SYSTEMTIME now {2026, 12, 2, 29, 6, 0, 0, 0};
+    EXPECT_EQ(GetShopBadgeKind(shop, 401200, 0, now), kShopBadgeNone) << "no product of the code";
+    OBItemInfo& p = Add(11, 401200, u"1장", 300, u'C');
+    Add(12, 401300, u"1장", 300, u'C');
+    Add(13, 401400, u"1장", 300, u'C');
+    Add(14, 401500, u"GP", 30, u'G');
+    auto best = [&](std::initializer_list<std::pair<std::int32_t, std::int32_t>> entries) {
+        shop.m_cashBestSellers.RemoveAll();
+        for (auto [id, category] : entries) {
+            SProduct* e = shop.m_cashBestSellers.AddTailNew();
+            e->productId = id;
+            e->categoryId = category;
+        }
+    };
+    struct Case {
+        char const* name;
+        std::initializer_list<std::pair<std::int32_t, std::int32_t>> list;
+        std::int32_t category;
+        int kind;
+    } const cases[] = {
+        {"second best of all", {{12, 5}, {11, 5}}, 0, kShopBadgeBestOfAll},
+        {"third of all", {{12, 5}, {13, 5}, {11, 7}}, 0, kShopBadgeNone},
+        {"third of all, first of its tab", {{12, 5}, {13, 5}, {11, 7}}, 7, kShopBadgeBestOfTab},
+        {"not first of its tab", {{12, 7}, {13, 5}, {11, 7}}, 7, kShopBadgeNone},
+        {"not listed", {{12, 5}}, 5, kShopBadgeNone},
+    };
+    for (auto const& c : cases) {
+        best(c.list);
+        EXPECT_EQ(GetShopBadgeKind(shop, 401200, c.category, now), c.kind) << c.name;
+    }
+    EXPECT_EQ(GetShopBadgeTooltip(shop, 401200, kShopBadgeBestOfAll, 10),
+              u"모든 아이템 중, 사람들이 가장 많이 구매하는 베스트 셀러 아이템!!");
+    // A GP product has no best-seller badge; a new arrival's badge wins
+    // over it, a buy-level range over both.
+    best({{14, 0}});
+    EXPECT_EQ(GetShopBadgeKind(shop, 401500, 0, now), kShopBadgeNone);
+    best({{11, 0}});
+    p.saleStart = {2026, 12, 0, 20, 0, 0, 0, 0};
+    EXPECT_EQ(GetShopBadgeKind(shop, 401200, 0, now), kShopBadgeNew);
+    EXPECT_EQ(GetShopBadgeImage(kShopBadgeNew), u"shop\\new\\icon_new.tga");
+    Put32(p, 190, 5);
+    Put32(p, 194, 20);
+    EXPECT_EQ(GetShopBadgeKind(shop, 401200, 0, now), kShopBadgeLevelLimited);
+    EXPECT_EQ(GetShopBadgeTooltip(shop, 401200, kShopBadgeLevelLimited, 21),
+              u"20 레벨 이하인 감독님들께만 구매기회를 드리는 특별 상품입니다.");
+    EXPECT_EQ(GetShopBadgeTooltip(shop, 401200, kShopBadgeLevelLimited, 4),
+              u"5 레벨 이상인 감독님들께만 구매기회를 드리는 특별 상품입니다.");
+    EXPECT_EQ(GetShopBadgeTooltip(shop, 401200, kShopBadgeLevelLimited, 20), u"");
+    EXPECT_EQ(GetShopBadgeImage(kShopBadgeLevelLimited), u"shop\\new\\icon_limited_level.tga");
+    EXPECT_EQ(GetShopBadgeImage(0), u"");
+    // The dialog shows it with its tooltip: the best seller of all, once
+    // the product has no level range and is long on sale.
+    Put32(p, 190, 0);
+    Put32(p, 194, 0);
+    p.saleStart = {};
+    CShopItemDlg* d = Open(kShopDlgModeBuy);
+    ASSERT_NE(d, nullptr);
+    CPane* badge = At(d, {kShopDlgInfo, kShopInfoBadge});
+    ASSERT_NE(badge, nullptr);
+    EXPECT_TRUE(badge->IsVisible());
+    EXPECT_EQ(badge->GetTooltipText(), u"모든 아이템 중, 사람들이 가장 많이 구매하는 베스트 셀러 아이템!!");
 }
 
 } // namespace
