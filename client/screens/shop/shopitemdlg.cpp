@@ -23,6 +23,7 @@
 #include "client/core/framework/zexception.h"
 #include "platform/base/utf.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -244,6 +245,110 @@ PShopItemDlgOptions::PShopItemDlgOptions()
 {
     for (int r = 0; r < 8; ++r)
         RegisterChildCreator(&NewPane<PShopItemDlgOption>, SStaticID {r});
+}
+
+int PShopItemDlgAdDescItem::OnChildItemData(CPaneID* id, std::intptr_t param)
+{
+    if (id)
+        return CInrCtrl::OnChildItemData(id, param);
+    auto* row = dynamic_cast<SAdImgNameData*>(reinterpret_cast<CTRLDATA*>(param));
+    if (!row)
+        return CInrCtrl::OnChildItemData(id, param);
+    if (CPane* picture = GetChildByIndex(0)) {
+        picture->SetBkImage(u"item\\ad\\" + row->name + u".tga", 0, 0);
+        picture->AutoSize();
+    }
+    return 1;
+}
+
+PShopItemDlgAdDesc::PShopItemDlgAdDesc() { RegisterChildCreator(&NewPane<PShopItemDlgAdDescItem>, SStaticID {0}); }
+
+PShopItemDlgAd::PShopItemDlgAd() { RegisterChildCreator(&NewPane<PShopItemDlgAdDesc>, SStaticID {kShopAdList}); }
+
+void PShopItemDlgAd::ShowPicture(std::u16string const& name)
+{
+    auto* list = GetChild<PShopItemDlgAdDesc>(kShopAdList);
+    if (!list)
+        return;
+    list->Items().RemoveAll();
+    ZRef<SAdImgNameData> row = new SAdImgNameData();
+    row->name = name;
+    list->Items().Add(row);
+    list->RefreshItems(0);
+    SetScrollPosition(0);
+}
+
+void PShopItemDlgAd::SetScrollPosition(int position)
+{
+    m_position = std::clamp(position, 0, kShopAdPositions);
+    PlaceList();
+    PlaceThumb();
+}
+
+void PShopItemDlgAd::PlaceList()
+{
+    CPane* list = GetChildByIndex(kShopAdList);
+    CPane* up = GetChildByIndex(kShopAdUp);
+    CPane* down = GetChildByIndex(kShopAdDown);
+    if (!list || !up || !down)
+        return;
+    CPane* first = list->GetChildByIndex(0);
+    CPane* picture = first ? first->GetChildByIndex(0) : nullptr;
+    const PANERECT u = up->GetRect(), d = down->GetRect();
+    int height = 0;
+    if (picture) {
+        const PANERECT r = picture->GetRect();
+        height = r.bottom - r.top;
+    }
+    // How far the first picture reaches past the buttons' span.
+    const int overflow = std::max(0, height - (d.bottom - u.top) - 2 * kShopAdMargin);
+    const int top = u.top - kShopAdMargin - m_position * overflow / kShopAdPositions;
+    list->SetPosition(list->GetRect().left, top, 0);
+}
+
+void PShopItemDlgAd::PlaceThumb()
+{
+    CPane* thumb = GetChildByIndex(kShopAdThumb);
+    CPane* up = GetChildByIndex(kShopAdUp);
+    CPane* down = GetChildByIndex(kShopAdDown);
+    if (!thumb || !up || !down)
+        return;
+    const PANERECT t = thumb->GetRect();
+    const int free = std::max(0, down->GetRect().top - up->GetRect().bottom - (t.bottom - t.top));
+    thumb->SetPosition(t.left, up->GetRect().bottom + m_position * free / kShopAdPositions, 0);
+}
+
+int PShopItemDlgAd::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
+{
+    switch (DirectChildIndex(id)) {
+    case kShopAdUp: SetScrollPosition(m_position - 1); return 1;
+    case kShopAdDown: SetScrollPosition(m_position + 1); return 1;
+    default: return CInrCtrl::OnChildBtnClicked(id, param);
+    }
+}
+
+int PShopItemDlgAd::OnChildMoved(CPaneID* id, std::intptr_t param)
+{
+    CPane* thumb = GetChildByIndex(kShopAdThumb);
+    CPane* up = GetChildByIndex(kShopAdUp);
+    CPane* down = GetChildByIndex(kShopAdDown);
+    if (DirectChildIndex(id) != kShopAdThumb || !thumb || !up || !down)
+        return CInrCtrl::OnChildMoved(id, param);
+    const PANERECT t = thumb->GetRect();
+    const int start = up->GetRect().bottom;
+    const int free = std::max(0, down->GetRect().top - start - (t.bottom - t.top));
+    const int at = std::clamp(t.top, start, start + free);
+    SetScrollPosition(free > 0 ? ((at - start) * kShopAdPositions + free / 2) / free : 0);
+    return 1;
+}
+
+void PShopItemDlgAd::OnUpdate()
+{
+    if (CPane* frame = GetChildByIndex(kShopAdFrame)) {
+        const PANERECT r = frame->GetRect();
+        SetClip(r.left, r.top, r.right, r.bottom);
+    }
+    CInrCtrl::OnUpdate();
 }
 
 PShopItemDlgPrice::PShopItemDlgPrice()
@@ -478,6 +583,9 @@ void CShopItemDlg::Refresh()
     Text(PaneAt(info, {kShopInfoLevel}),
          levels.Applies() ? F(kLevelLine, static_cast<int>(levels.low), static_cast<int>(levels.high)) : u"");
     ShowPrices(*product);
+    if (m_hasAd)
+        if (auto* ad = GetChild<PShopItemDlgAd>(kShopDlgAd))
+            ad->ShowPicture(ToU16String(product->texts[kAdSlot]));
     Text(PaneAt(this, {kShopDlgDesc, kShopDescText}),
          F(kDescription, product->texts[kDescSlots[0]], product->texts[kDescSlots[1]], product->texts[kDescSlots[2]]));
 }

@@ -111,7 +111,42 @@ public:
 };
 class PShopItemDlgInfo : public CInrCtrl {};
 class PShopItemDlgDesc : public CInrCtrl {};
-class PShopItemDlgAd : public CInrCtrl {};
+// A picture of the product's advertisement, shown as "item\\ad\\<name>.tga".
+struct SAdImgNameData : CTRLDATA {
+    std::u16string name;
+};
+inline bool SameRecord(SAdImgNameData const& a, SAdImgNameData const& b) { return a.name == b.name; }
+inline SSortKey GetSortKey(SAdImgNameData const&, int) { return SSortKey(0); }
+class PShopItemDlgAdDescItem : public CInrCtrl {
+public:
+    int OnChildItemData(CPaneID* id, std::intptr_t param) override;
+};
+class PShopItemDlgAdDesc : public TSelCtrl<SAdImgNameData> {
+public:
+    PShopItemDlgAdDesc();
+};
+// The advertisement: its picture list (1) scrolled over positions 0 to 6
+// by the up and down buttons (2, 3) and the thumb (4), clipped to its
+// frame (0).
+enum : int { kShopAdFrame = 0, kShopAdList = 1, kShopAdUp = 2, kShopAdDown = 3, kShopAdThumb = 4 };
+constexpr int kShopAdPositions = 6;
+constexpr int kShopAdMargin = 8;
+class PShopItemDlgAd : public CInrCtrl {
+public:
+    PShopItemDlgAd();
+    void OnUpdate() override;
+    int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
+    int OnChildMoved(CPaneID* id, std::intptr_t param) override;
+    // The list emptied and given the one picture.
+    void ShowPicture(std::u16string const& name);
+    void SetScrollPosition(int position);
+    int ScrollPosition() const { return m_position; }
+
+private:
+    void PlaceList();
+    void PlaceThumb();
+    int m_position = 0;
+};
 class PShopItemDlgTail : public CInrCtrl {};
 class PShopItemDlgPrice : public CInrCtrl {
 public:

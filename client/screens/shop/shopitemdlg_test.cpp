@@ -20,6 +20,7 @@
 #include "client/ui/controls/comboctrl.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/graphics/graph.h"
+#include "client/ui/graphics/layer.h"
 #include "client/ui/panes/pane_test_support.h"
 #include "client/ui/text/text_test_support.h"
 
@@ -127,7 +128,8 @@ protected:
         std::map<std::string, std::string> files = TestDialogFiles();
         for (char const* name : {"_shop_item_dlg.xml", "_shopdlg_info.xml", "_shopdlg_desc.xml", "_shopdlg_ad.xml",
                                  "_shopdlg_tail.xml", "_shopdlg_price.xml", "_shopdlg_options.xml", "_shopdlg_option.xml",
-                                 "_shopdlg_pricerow.xml", "_gifttargetdlg.xml"})
+                                 "_shopdlg_pricerow.xml", "_gifttargetdlg.xml", "_shopdlg_adlist.xml",
+                                 "_shopdlg_aditem.xml"})
             files[std::string("xml/") + name] = shots ? ReadSampleLayout(name) : SampleLayoutWithTestImages(name);
         if (shots)
             AddSamplePictures(files);
@@ -690,6 +692,65 @@ TEST_F(shopitemdlg_Dialog, TheBadgeRule)
     ASSERT_NE(badge, nullptr);
     EXPECT_TRUE(badge->IsVisible());
     EXPECT_EQ(badge->GetTooltipText(), u"모든 아이템 중, 사람들이 가장 많이 구매하는 베스트 셀러 아이템!!");
+}
+
+// ------------------------------------------------------------ advertisement
+
+// The view shows the product's advertisement picture, refitted; the list
+// scrolls over positions 0 to 6 by the picture's overflow past the
+// buttons' span, by the buttons and the thumb, clipped to the frame.
+TEST_F(shopitemdlg_Dialog, TheAdvertisementScrollsItsPicture)
+{
+    OBItemInfo& p = Add(11, 401200, u"1장", 3000);
+    p.texts[6] = ZXStringW(u"ad1");
+    CShopItemDlg* d = Open(kShopDlgModeView);
+    ASSERT_NE(d, nullptr);
+    auto* ad = d->GetChild<PShopItemDlgAd>(kShopDlgAd);
+    ASSERT_NE(ad, nullptr);
+    EXPECT_TRUE(ad->IsVisible());
+    CPane* list = ad->GetChildByIndex(kShopAdList);
+    ASSERT_NE(dynamic_cast<PShopItemDlgAdDesc*>(list), nullptr);
+    ASSERT_NE(dynamic_cast<PShopItemDlgAdDescItem*>(list->GetChildByIndex(0)), nullptr);
+    EXPECT_EQ(dynamic_cast<PShopItemDlgAdDesc*>(list)->ItemCount(), 1);
+    CPane* picture = At(list, {0, 0});
+    ASSERT_NE(picture, nullptr);
+    SAdImgNameData* shown = GetItemData<SAdImgNameData>(list->GetChildByIndex(0));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->name, u"ad1") << "the row holds the product's picture name";
+    // The test packs keep no nested picture folders: the refit to a 200 px
+    // picture is made here.
+    picture->SetRect(0, 0, 0, 380, 200);
+    ad->SetScrollPosition(0);
+    const PANERECT up = ad->GetChildByIndex(kShopAdUp)->GetRect(), down = ad->GetChildByIndex(kShopAdDown)->GetRect();
+    const int overflow = 200 - (down.bottom - up.top) - 16;
+    ASSERT_GT(overflow, 0);
+    EXPECT_EQ(list->GetRect().top, up.top - 8);
+    auto click = [&](int button) {
+        ZRef<CPaneID> id = CPaneID::Make({button});
+        ad->OnChildBtnClicked(id.get(), 0);
+    };
+    click(kShopAdUp);
+    EXPECT_EQ(ad->ScrollPosition(), 0) << "not above the top";
+    for (int i = 0; i < 3; ++i)
+        click(kShopAdDown);
+    EXPECT_EQ(list->GetRect().top, up.top - 8 - 3 * overflow / 6);
+    for (int i = 0; i < 5; ++i)
+        click(kShopAdDown);
+    EXPECT_EQ(ad->ScrollPosition(), 6);
+    EXPECT_EQ(list->GetRect().top, up.top - 8 - overflow);
+    // The thumb dragged to the track's middle: position 3.
+    CPane* thumb = ad->GetChildByIndex(kShopAdThumb);
+    const int length = thumb->GetRect().bottom - thumb->GetRect().top;
+    const int free = down.top - up.bottom - length;
+    thumb->SetPosition(thumb->GetRect().left, up.bottom + free / 2, 0);
+    ZRef<CPaneID> tid = CPaneID::Make({kShopAdThumb});
+    ad->OnChildMoved(tid.get(), 0);
+    EXPECT_EQ(ad->ScrollPosition(), 3);
+    ad->UpdateAll();
+    const BND clip = ad->GetLayer()->GetClip();
+    const PANERECT frame = ad->GetChildByIndex(kShopAdFrame)->GetRect();
+    EXPECT_EQ(clip.right - clip.left, frame.right - frame.left);
+    EXPECT_EQ(clip.bottom - clip.top, frame.bottom - frame.top);
 }
 
 } // namespace
