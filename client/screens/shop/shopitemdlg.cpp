@@ -638,6 +638,20 @@ int CShopItemDlg::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
     }
 }
 
+OBItemInfo const* CShopItemDlg::UnchangedOnSale(std::int32_t id, char16_t const* changedText)
+{
+    OBItemInfo const* product = CShop::GetInstance()->FindItemInfo(id);
+    OBItemInfo const* copy = Copy(id);
+    char16_t const* refusal = !product || !copy || !ItemRecordsEqual(*product, *copy) ? changedText
+                              : !product->IsOnSale()                                  ? kNotOnSale
+                                                                                      : nullptr;
+    if (!refusal)
+        return product;
+    Close();
+    Box(L(refusal), 1);
+    return nullptr;
+}
+
 void CShopItemDlg::Buy()
 {
     // A refusal closes the dialog before its box.
@@ -645,18 +659,9 @@ void CShopItemDlg::Buy()
     const std::int32_t id = SelectedProduct();
     if (id == 0)
         return;
-    OBItemInfo const* product = CShop::GetInstance()->FindItemInfo(id);
-    OBItemInfo const* copy = Copy(id);
-    if (!product || !copy || !ItemRecordsEqual(*product, *copy)) {
-        Close();
-        Box(L(kChanged), 1);
+    OBItemInfo const* product = UnchangedOnSale(id, kChanged);
+    if (!product)
         return;
-    }
-    if (!product->IsOnSale()) {
-        Close();
-        Box(L(kNotOnSale), 1);
-        return;
-    }
     if (!Box(F(kAskBuy, product->name), 3))
         return;
     const std::int32_t price = static_cast<std::int32_t>(product->BlockU32(kPriceAt));
@@ -730,22 +735,14 @@ void CShopItemDlg::Gift()
     if (id == 0)
         return;
     OBItemInfo const* product = CShop::GetInstance()->FindItemInfo(id);
-    OBItemInfo const* copy = Copy(id);
     if (product && !IsShopItemGiftable(*product)) {
         Close();
         Box(L(kNotGiftable), 1);
         return;
     }
-    if (!product || !copy || !ItemRecordsEqual(*product, *copy)) {
-        Close();
-        Box(L(kGiftChanged), 1);
+    product = UnchangedOnSale(id, kGiftChanged);
+    if (!product)
         return;
-    }
-    if (!product->IsOnSale()) {
-        Close();
-        Box(L(kNotOnSale), 1);
-        return;
-    }
     if (m_mode == kShopDlgModeView) {
         if (GetNationCode() == kGiftClosedNation) {
             Box(L(kGiftNotReady), 1);
@@ -777,10 +774,9 @@ void CShopItemDlg::Gift()
                 third = static_cast<std::uint32_t>(e.value.values[6]);
                 break;
             }
-    if (target.nickname.empty())
+    OBItemInfo const* copy = Copy(id);
+    if (target.nickname.empty() || !copy)
         return;
-    // The product copy has not been changed since the checks above.
-    copy = Copy(id);
     CSendPacket out(kShopGiftCheckMessage);
     out.WriteU32(key1);
     out.WriteU32(key2);

@@ -194,6 +194,9 @@ private:
     OBItemInfo const* Copy(std::int32_t productId) const;
     bool Box(std::u16string const& text, int kind);
     void OnGiftCheck(CInPacket& packet);
+    // The product when its copy is unchanged and it is on sale; otherwise
+    // the dialog closes with the refusal's box and null.
+    OBItemInfo const* UnchangedOnSale(std::int32_t id, char16_t const* changedText);
 
     std::uint32_t m_code = 0;
     int m_mode = kShopDlgModeBuy;
