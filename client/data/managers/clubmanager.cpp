@@ -37,12 +37,19 @@ SYSTEMTIME IClubModelHost::LocalTime()
     return t;
 }
 const FreeData* IClubModelHost::FindFreeData(std::int32_t id) { return CMyInfo::GetInstance()->FindFreeData(id); }
+void IClubModelHost::OpenConquestNotices(bool world)
+{
+    // The tour's conquest notice popups are not part of this client yet.
+    LogInfo("[CClubManager_Client] conquest notices (world %d) not shown", world ? 1 : 0);
+}
 
 void CClubManager_Client::SetHost(IClubModelHost* host) { m_host = host; }
 
 namespace {
 IClubModelHost& HostOf(IClubModelHost* h) { return h ? *h : g_defaultHost; }
 } // namespace
+
+IClubModelHost& CClubManager_Client::Host() const { return HostOf(m_host); }
 
 SClubInfo* CClubManager_Client::GetMyClub() const { return HasClub() ? m_clubs.Lookup(m_myClubId) : nullptr; }
 
@@ -83,6 +90,7 @@ void CClubManager_Client::Reset(bool keep, bool resend)
     m_leagues[1] = SClubLeague();
     m_scores.RemoveAll();
     m_room = SClubRoomInfo();
+    m_conquestNotice = false;
     m_resetTime = HostOf(m_host).LocalTime();
     if (resend)
         ResendClubState();
@@ -362,9 +370,30 @@ void CClubManager_Client::UpdateLeagueRecord(const SClubLeagueRecord& record)
 void CClubManager_Client::StoreClubRoom(const SClubRoomInfo& room)
 {
     if (m_room.date.wYear != 0 && (room.flag != m_room.flag || room.value != m_room.value)) {
+        // A new world flag or target league starts the members' tour
+        // points again; the stamps stay, so the conquest is still news.
         for (auto& p : m_members)
-            p.value.tail[1] = 0;
+            p.value.tail[0] = 0;
         m_changed = true;
     }
     m_room = room;
+}
+
+void CClubManager_Client::CheckTourConquest()
+{
+    IClubModelHost& host = HostOf(m_host);
+    SClubMemberInfo* me = MyEntry();
+    if (!me || static_cast<std::int32_t>(m_myClubId) < 1 || m_myGrade < 1 || m_myGrade > 4 ||
+        m_myState != static_cast<std::int32_t>(kJoinedState) || m_room.TargetLeague() == 0)
+        return;
+    if (static_cast<std::int32_t>(me->TourStamp()) == m_room.TargetLeague()) {
+        const FreeData* seen = host.FindFreeData(kConquestFreeData);
+        if (seen && seen->m_nArg1 == m_room.ConquestLevel())
+            return;
+    }
+    m_conquestNotice = true;
+    host.Send(CSendPacket(kConquestSeenMessage));
+    me->tail[1] = static_cast<std::uint32_t>(m_room.TargetLeague());
+    LogInfo("[CClubManager_Client] conquest of league %d seen", m_room.TargetLeague());
+    host.OpenConquestNotices(m_room.WorldConquered());
 }

@@ -31,6 +31,9 @@ public:
     virtual std::uint32_t OwnUserNumber();
     virtual SYSTEMTIME LocalTime();
     virtual const FreeData* FindFreeData(std::int32_t id);
+    // The conquest notices of the league tour (the second only after a
+    // world conquest), each opened unless one is shown already.
+    virtual void OpenConquestNotices(bool world);
 };
 
 class CClubManager_Client : public TAutoSingleton<CClubManager_Client>
@@ -54,7 +57,8 @@ public:
     CClubManager_Client() = default;
     // Null restores the default host.
     void SetHost(IClubModelHost* host);
-    IClubModelHost& Host() const { return *m_host; }
+    // The host set, or the default one.
+    IClubModelHost& Host() const;
 
     // My club.
     std::uint32_t MyClubId() const { return m_myClubId; }
@@ -82,6 +86,8 @@ public:
 
     // Members of my club by user number.
     Club::SClubMemberInfo* FindMember(std::uint32_t user) const { return m_members.Lookup(user); }
+    // My own member entry, or null.
+    const Club::SClubMemberInfo* MyMember() const { return MyEntry(); }
     const ZMap<std::uint32_t, Club::SClubMemberInfo, std::uint32_t>& Members() const { return m_members; }
     // Replaces the member map; my grade and state come from my entry.
     void SetMyMembers(const std::vector<Club::SClubMemberInfo>& members);
@@ -158,6 +164,15 @@ public:
     void StoreClubRoom(const Club::SClubRoomInfo& room);
     Club::SClubRoomInfo& Room() { return m_room; }
     bool IsChanged() const { return m_changed; }
+    // A league the club conquered since I last saw it: message 273, my
+    // stamp set to the conquered league and the conquest notices opened.
+    // Only for a joined member (grade 1 to 4) of a club with a target
+    // league; a stamp already equal to it opens them again only while the
+    // free data's first value differs from the conquest level.
+    void CheckTourConquest();
+    bool ConquestNoticeSent() const { return m_conquestNotice; }
+    static constexpr std::uint16_t kConquestSeenMessage = 273;
+    static constexpr std::int32_t kConquestFreeData = 10019;
     // The mark the in-match club notices set and message 311 clears.
     bool m_clubDataChanged = false;
 
@@ -181,6 +196,7 @@ private:
     ZMap<std::uint32_t, std::uint32_t, std::uint32_t> m_scores;
     Club::SClubRoomInfo m_room;
     bool m_changed = false;
+    bool m_conquestNotice = false;
     SYSTEMTIME m_resetTime {};
     std::vector<std::uint32_t> m_lastSentState;
     int m_resends = 0;

@@ -84,6 +84,10 @@ struct SClubMemberInfo : CTRLDATA
     void SetState(std::uint32_t s) { value = s; }
     SYSTEMTIME& JoinTime() { return dates[1]; }
     SYSTEMTIME& OnlineChangeTime() { return dates[2]; }
+    // The league tour's points of the member, and the target league of the
+    // tour when the member last saw its conquest notice.
+    std::uint32_t TourPoints() const { return tail[0]; }
+    std::uint32_t TourStamp() const { return tail[1]; }
 };
 void ReadMemberInfo(CInPacket& in, SClubMemberInfo& member);
 // 1 the row number, 2 the value before the name, 3 the name, 4 to 7 the four
@@ -166,6 +170,17 @@ struct SClubRoomInfo : CTRLDATA
     std::uint8_t raw[kRawBytes] = {};
     std::uint32_t tail[2] = {};
     ZList<SClubLeagueTourRoom> tourRooms;
+
+    // The league tour state the record carries: the league the club plays
+    // (65 fresh), its league points, the world conquests, the world flag,
+    // the league last conquered and the points of the club's last tour
+    // match (the first value after the raw bytes).
+    std::int32_t CurrentLeague() const { return static_cast<std::int32_t>(first); }
+    std::int32_t LeaguePoints() const { return static_cast<std::int32_t>(second); }
+    std::int32_t ConquestLevel() const { return static_cast<std::int32_t>(values[0]); }
+    bool WorldConquered() const { return flag != 0; }
+    std::int32_t TargetLeague() const { return static_cast<std::int32_t>(value); }
+    std::int32_t LastMatchPoints() const { return static_cast<std::int32_t>(tail[0]); }
 };
 void ReadClubRoom(CInPacket& in, SClubRoomInfo& room);
 

@@ -7,6 +7,8 @@
 #include "client/ui/controls/prgctrl.h"
 #include "client/ui/controls/txtctrl.h"
 
+#include "platform/testing/capture.h"
+
 #include <cstring>
 
 namespace {
@@ -49,6 +51,28 @@ TEST_F(simstart_Start, FlagsChooseTheMessageTextAndTimer)
         }
         pane->Close();
     }
+}
+
+// Message 90's four bytes as Python's struct reads them.
+TEST_F(simstart_Start, PythonStructDecodes90)
+{
+    ZRef<CMatchSimulationPane> pane = new CMatchSimulationPane();
+    ASSERT_TRUE(pane->Create(1));
+    pane->StartSimulation(0x0D);
+    const std::vector<std::uint8_t> body = LastBody(kSimulationStartMessage);
+    std::string hex;
+    for (std::uint8_t c : body) {
+        hex += "0123456789abcdef"[c >> 4];
+        hex += "0123456789abcdef"[c & 15];
+    }
+    int status = -1;
+    const std::string out = CommandOutput(
+        "python3 -c \"import struct,sys; b=bytes.fromhex(sys.argv[1]); print(len(b), struct.unpack('<4B',b))\" " + hex,
+        &status);
+    pane->Close();
+    if (status != 0)
+        GTEST_SKIP() << "python3 is not available";
+    EXPECT_EQ(out, "4 (1, 0, 4, 8)\n");
 }
 
 TEST(simstart_Ticks, TheCurrentRoundClampedAndNoneForAnEmptySchedule)

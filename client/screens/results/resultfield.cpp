@@ -10,6 +10,7 @@
 #include "client/data/static/textrules.h"
 #include "client/net/packet.h"
 #include "client/screens/lobby/lobbyhost.h"
+#include "client/screens/results/resultclubtour.h"
 #include "client/screens/results/resultpane.h"
 #include "client/screens/results/resultscore.h"
 #include "client/ui/common/playerdisplay.h"
@@ -69,6 +70,7 @@ CResultEvaluationField::CResultEvaluationField()
     RegisterChildCreator(&NewPane<CFormationBoard>, SStaticID {kFieldMyBoard});
     RegisterChildCreator(&NewPane<CFormationBoard>, SStaticID {kFieldTheirBoard});
     RegisterChildCreator(&NewPane<PCrestPlayer>, SStaticID {kFieldBestCrest});
+    RegisterChildCreator(&NewPane<PResultClubLeagueTour>, SStaticID {kEvaluationFieldTourChild});
 }
 
 int CResultEvaluationField::OnInitialUpdate()

@@ -1,6 +1,7 @@
 // The result screen: the match reports, the packet handlers, the co-op
 // countdown, the leave protocol and the routing back to the lobbies.
 #include "client/screens/results/resultpane.h"
+#include "client/screens/results/resultclubtour.h"
 #include "client/screens/results/rewardpopup.h"
 #include "client/screens/results/quickauction.h"
 
@@ -1151,6 +1152,7 @@ void RegisterResultScreens()
     SetMatchStartHost(&g_resultMatchStart);
     RegisterRewardPopups();
     RegisterLocationCode('+', &IsPaneOfClass<CResultPane>);
+    SetPaneClassTest(EPaneClass::ResultClubLeagueTour, &IsPaneOfClass<PResultClubLeagueTour>);
     RegisterScreenKind("CResultPane", &IsPaneOfClass<CResultPane>, [](CPane const* p) {
         CGameContext const* gc = CGameContext::GetInstance();
         return ResultScreenKind(static_cast<CResultPane const*>(p)->AfterMatch(), gc->IsFirstRoomState(),

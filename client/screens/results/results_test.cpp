@@ -11,6 +11,7 @@
 #include "client/screens/results/resultfield.h"
 #include "client/screens/results/resultmain.h"
 #include "client/screens/results/resultpane.h"
+#include "client/screens/results/resultclubtour.h"
 #include "client/screens/results/resultcoop.h"
 #include "client/screens/results/resulthomeaway.h"
 #include "client/screens/results/resultrecord.h"
@@ -40,6 +41,7 @@
 #include "client/ui/graphics/vector.h"
 #include "client/ui/controls/annbar.h"
 #include "client/ui/controls/imgctrl.h"
+#include "client/ui/controls/prgctrl.h"
 #include "client/ui/controls/selctrl.h"
 #include "client/ui/controls/txtctrl.h"
 #include "engine/interface/parmatch.h"
@@ -51,6 +53,7 @@
 #include "client/ui/notice/neweventreward.h"
 #include "client/ui/notice/levelupreward.h"
 #include "client/data/managers/freedata.h"
+#include "client/data/managers/clubmanager.h"
 #include "client/ui/panes/timerman.h"
 #include "tools/testserver/lobbymessages.h"
 
@@ -3637,3 +3640,201 @@ TEST_F(results_Screen, ReturnToTheRoomAndTheMainBar)
     EXPECT_NE(panel->List(), nullptr);
     screen->Close();
 }
+
+// ------------------------------------------------------------ club league tour panel
+
+namespace {
+
+class CTourClubHost : public IClubModelHost {
+public:
+    void Send(const CSendPacket& p) override { sent.push_back(p.GetPayload()[0] | p.GetPayload()[1] << 8); }
+    std::uint32_t OwnUserNumber() override { return 77; }
+    const FreeData* FindFreeData(std::int32_t id) override { return id == seen.id ? &seen : nullptr; }
+    void OpenConquestNotices(bool world) override { notices.push_back(world); }
+    std::vector<int> sent;
+    std::vector<bool> notices;
+    FreeData seen;
+};
+
+class results_ClubTour : public results_FieldPage {
+protected:
+    void SetUp() override
+    {
+        results_FieldPage::SetUp();
+        SPermanentDataSetup setup;
+        setup.loadThreads = 1;
+        data = std::make_unique<COBPermanentData>(std::move(setup));
+        OBLeague league;
+        league.name = ZXStringW(u"스페인 리그");
+        data->m_leagues.SetAt(kLeague, league);
+        OBClubLeagueTour stage;
+        stage.id = 3;
+        stage.valueC = 1000;
+        stage.leagues.Add(kLeague);
+        data->m_clubLeagueTours.AddTail(std::move(stage));
+        CClubManager_Client& club = *CClubManager_Client::GetInstance();
+        club.SetHost(&clubHost);
+        club.Reset(false, false);
+        // The free data that says the conquest level 0 was announced.
+        clubHost.seen.id = CClubManager_Client::kConquestFreeData;
+        club.SetMyClubId(9);
+        Club::SClubMemberInfo me;
+        me.head[Club::SClubMemberInfo::kUserIdValue] = 77;
+        me.SetGrade(2);
+        me.SetState(CClubManager_Client::kJoinedState);
+        me.tail[1] = kConquered; // the last conquest already seen
+        club.SetMyMembers({me});
+        rh.gameType = kTourResultGameType;
+        rh.match = EndedMatch(0);
+    }
+    void TearDown() override
+    {
+        CClubManager_Client::GetInstance()->Reset(false, false);
+        CClubManager_Client::GetInstance()->SetHost(nullptr);
+        data.reset();
+        results_FieldPage::TearDown();
+    }
+    // The club's tour record: points of the league, of the last match, and
+    // the league last conquered.
+    void Tour(std::int32_t current, std::int32_t gained, std::int32_t conquered = kConquered,
+              std::int32_t league = kLeague)
+    {
+        Club::SClubRoomInfo room;
+        room.first = static_cast<std::uint32_t>(league);
+        room.second = static_cast<std::uint32_t>(current);
+        room.value = static_cast<std::uint32_t>(conquered);
+        room.tail[0] = static_cast<std::uint32_t>(gained);
+        CClubManager_Client::GetInstance()->StoreClubRoom(room);
+    }
+    PResultClubLeagueTour* Panel() { return Field()->GetChild<PResultClubLeagueTour>(kEvaluationFieldTourChild); }
+    bool Shown(int child) { return Panel()->GetChildByIndex(child)->IsVisible(); }
+    std::u16string Text(int child) { return Panel()->GetChild<CTxtCtrl>(child)->GetText(); }
+    PANERECT Rect(int child) { return Panel()->GetChildByIndex(child)->GetRect(); }
+
+    static constexpr std::int32_t kLeague = 65, kConquered = 64;
+    CTourClubHost clubHost;
+    std::unique_ptr<COBPermanentData> data;
+};
+
+TEST(results_ClubTourRules, BonusPoints)
+{
+    EXPECT_EQ(TourBonusPoints(10, 1000), 50);
+    EXPECT_EQ(TourBonusPoints(3, 2000), 38); // 38.72…, cut towards zero
+    EXPECT_EQ(TourBonusPoints(0, 1000), 0);
+    EXPECT_EQ(TourBonusPoints(40, 250), 50);
+}
+
+TEST_F(results_ClubTour, WhenThePanelShowsAndWhatItHides)
+{
+    Open(false);
+    ASSERT_NE(Panel(), nullptr);
+    struct Case {
+        char const* name;
+        std::function<void()> set;
+        bool shown;
+        bool progress;
+    } const cases[] = {
+        {"another kind of match", [this] { rh.gameType = 9; }, false, false},
+        {"no match record", [this] { rh.match.reset(); }, false, false},
+        {"a league the static data lacks", [this] { Tour(200, 10, kConquered, 66); }, false, false},
+        {"no points gained", [this] { Tour(200, 0); }, true, false},
+        {"points gained", [this] { Tour(200, 10); }, true, true},
+    };
+    for (auto const& c : cases) {
+        Panel()->Show(0, 0);
+        rh.gameType = kTourResultGameType;
+        rh.match = EndedMatch(0);
+        Tour(200, 10);
+        c.set();
+        Panel()->UpdateAll();
+        EXPECT_EQ(Panel()->IsVisible(), c.shown) << c.name;
+        if (!c.shown)
+            continue;
+        for (int i = kTourBar; i <= kTourGained; ++i)
+            EXPECT_EQ(Shown(i), c.progress && i != kTourConquest) << c.name << " child " << i;
+    }
+    // An abnormal end leaves the panel as it was.
+    Tour(300, 20);
+    rh.match = EndedMatch(3);
+    Panel()->UpdateAll();
+    EXPECT_EQ(Text(kTourGained), u"+10pt");
+    rh.match = EndedMatch(8);
+    Panel()->UpdateAll();
+    EXPECT_EQ(Text(kTourGained), u"+20pt");
+}
+
+TEST_F(results_ClubTour, ProgressBelowAndFromHalfTheBar)
+{
+    Open(false);
+    ASSERT_NE(Panel(), nullptr);
+    auto* bar = Panel()->GetChild<CPrgCtrl>(kTourBar);
+    auto* points = Panel()->GetChild<CTxtCtrl>(kTourPoints);
+    auto* marker = Panel()->GetChild<CImgCtrl>(kTourMarker);
+    const PANERECT b = Rect(kTourBar);
+    const int barWidth = b.right - b.left, markerWidth = Rect(kTourMarker).right - Rect(kTourMarker).left;
+    const int gainedOffset = Rect(kTourGained).left - Rect(kTourMarker).left;
+
+    // 20 % of 1000 and 10 points: the bar runs to 200 + 50 with the bonus lit.
+    Tour(200, 10);
+    Panel()->UpdateAll();
+    EXPECT_EQ(Text(kTourLeague), u"스페인 리그  진행 중");
+    EXPECT_EQ(Text(kTourGained), u"+10pt");
+    EXPECT_EQ(Text(kTourPoints), u"200/1000");
+    EXPECT_EQ(bar->GetMax(), 1000);
+    EXPECT_EQ(bar->GetPos(), 250);
+    EXPECT_EQ(bar->GetHighlight(), 50);
+    EXPECT_EQ(marker->GetState(), 0);
+    EXPECT_EQ(Rect(kTourMarker).left, b.left + 250 * barWidth / 1000 - 9);
+    EXPECT_EQ(Rect(kTourGained).left - Rect(kTourMarker).left, gainedOffset);
+    EXPECT_EQ(Rect(kTourPoints).right, b.right);
+
+    // Exactly half: the bar stops at the points, the marker's right edge 9
+    // px past the half.
+    Tour(500, 10);
+    Panel()->UpdateAll();
+    EXPECT_EQ(bar->GetPos(), 500);
+    EXPECT_EQ(bar->GetHighlight(), 50);
+    EXPECT_EQ(marker->GetState(), 1);
+    EXPECT_EQ(Rect(kTourMarker).left + markerWidth, b.left + barWidth * 50 / 100 + 9);
+    EXPECT_EQ(Rect(kTourGained).left - Rect(kTourMarker).left, gainedOffset);
+    EXPECT_EQ(Rect(kTourPoints).left, b.left);
+    (void)points;
+
+    // 49 %: still the lower form.
+    Tour(490, 10);
+    Panel()->UpdateAll();
+    EXPECT_EQ(marker->GetState(), 0);
+    EXPECT_EQ(bar->GetPos(), 540);
+    EXPECT_TRUE(clubHost.sent.empty()) << "no new conquest, nothing to report";
+}
+
+TEST_F(results_ClubTour, ConquestAnimationFirstThenTheProgressAndTheNotices)
+{
+    Open(false);
+    ASSERT_NE(Panel(), nullptr);
+    Tour(0, 10, kConquered + 1);
+    Panel()->UpdateAll();
+    EXPECT_TRUE(Shown(kTourConquest));
+    for (int i : {kTourBar, kTourLeague, kTourPoints, kTourMarker, kTourGained})
+        EXPECT_FALSE(Shown(i)) << i;
+    EXPECT_TRUE(CTimerMan::GetInstance()->HasTimer(Panel(), kTimerConquest));
+    EXPECT_TRUE(clubHost.sent.empty());
+    // Another update while the animation runs keeps it.
+    Panel()->UpdateAll();
+    EXPECT_TRUE(Shown(kTourConquest));
+
+    Panel()->OnTimer(kTimerConquest, 0);
+    EXPECT_TRUE(Panel()->ConquestShown());
+    EXPECT_FALSE(CTimerMan::GetInstance()->HasTimer(Panel(), kTimerConquest));
+    EXPECT_FALSE(Shown(kTourConquest));
+    EXPECT_TRUE(Shown(kTourBar));
+    EXPECT_EQ(Text(kTourGained), u"+10pt");
+    EXPECT_EQ(clubHost.sent, std::vector<int>({CClubManager_Client::kConquestSeenMessage}));
+    EXPECT_EQ(clubHost.notices, std::vector<bool>({false}));
+    EXPECT_EQ(static_cast<std::int32_t>(CClubManager_Client::GetInstance()->MyMember()->TourStamp()), kConquered + 1);
+    // Seen once: later updates report nothing more.
+    Panel()->UpdateAll();
+    EXPECT_EQ(clubHost.sent.size(), 1u);
+}
+
+} // namespace

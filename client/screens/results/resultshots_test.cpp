@@ -6,6 +6,8 @@
 #include "client/data/static/permanentdata.h"
 #include "client/screens/results/leaguevictory.h"
 #include "client/screens/results/resultevaluation.h"
+#include "client/screens/results/resultclubtour.h"
+#include "client/data/managers/clubmanager.h"
 #include "client/screens/results/resulthomeaway.h"
 #include "client/screens/results/resultrecord.h"
 #include "client/screens/results/results_test_support.h"
@@ -210,6 +212,35 @@ TEST_F(resultshots_Screen, ShownInTheWindowForAScreenGrab)
         screen->UpdateAll();
         ShowWindow(s_device->window, SW_SHOW);
         ShowAndGrab("result_evaluation.png");
+
+        // A club league tour match: the league in progress, 10 points
+        // gained, 200 of the league's 1000.
+        {
+            OBLeague league;
+            league.name = ZXStringW(u"스페인 리그");
+            data->m_leagues.SetAt(65, league);
+            OBClubLeagueTour stage;
+            stage.valueC = 1000;
+            stage.leagues.Add(65);
+            data->m_clubLeagueTours.AddTail(std::move(stage));
+            CClubManager_Client& club = *CClubManager_Client::GetInstance();
+            club.SetMyClubId(9);
+            Club::SClubMemberInfo me;
+            me.head[Club::SClubMemberInfo::kUserIdValue] = club.Host().OwnUserNumber();
+            me.tail[1] = 64;
+            club.SetMyMembers({me});
+            Club::SClubRoomInfo room;
+            room.second = 200;
+            room.value = 64;
+            room.tail[0] = 10;
+            club.StoreClubRoom(room);
+            resultHost.gameType = kTourResultGameType;
+            screen->UpdateAll();
+            ShowAndGrab("result_clubtour.png");
+            resultHost.gameType = 9;
+            club.Reset(false, false);
+            screen->UpdateAll();
+        }
 
         // The settlement and an opened gift box: the won card and the two
         // other boxes uncovered.

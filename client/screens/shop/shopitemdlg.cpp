@@ -5,11 +5,13 @@
 #include "client/core/app/log.h"
 #include "client/core/app/nation.h"
 #include "client/core/framework/zutil.h"
+#include "client/data/managers/friendlist.h"
 #include "client/data/managers/itempools.h"
 #include "client/data/managers/session.h"
 #include "client/data/managers/shop.h"
 #include "client/net/packet.h"
 #include "client/screens/shop/cashmgr.h"
+#include "client/screens/shop/shopbadge.h"
 #include "client/ui/common/inputscript.h"
 #include "client/ui/common/itemuse.h"
 #include "client/ui/common/purchasemessages.h"
@@ -18,8 +20,10 @@
 #include "client/ui/controls/comboctrl.h"
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/txtctrl.h"
+#include "client/core/framework/zexception.h"
 #include "platform/base/utf.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -56,6 +60,15 @@ constexpr char16_t kBuy[] = u"구매";
 constexpr char16_t kGift[] = u"선물";
 constexpr char16_t kGive[] = u"선물하기";
 constexpr char16_t kCancel[] = u"취소";
+constexpr char16_t kNotGiftable[] = u"선물이 불가능한 아이템입니다.";
+constexpr char16_t kGiftChanged[] =
+    u"<font color=red>아이템 정보를 변경 중입니다.\n현재 해당 아이템을 선물 할 수 없습니다.\n잠시 후 다시 시도해주세요.</font>";
+constexpr char16_t kGiftNotReady[] = u"서비스 준비중 입니다.";
+constexpr char16_t kAskGift[] = u"<font color='blue'>%s</font>\n 아이템을 선물 하시겠습니까?";
+constexpr char16_t kNoItem[] = u"존재하지 않는 아이템입니다.";
+constexpr char16_t kNoNickname[] = u"존재하지 않는 닉네임입니다.";
+// The nation where gifts are not offered yet.
+constexpr int kGiftClosedNation = 6;
 
 SShopItemDlgSeam g_seam;
 
@@ -232,6 +245,110 @@ PShopItemDlgOptions::PShopItemDlgOptions()
 {
     for (int r = 0; r < 8; ++r)
         RegisterChildCreator(&NewPane<PShopItemDlgOption>, SStaticID {r});
+}
+
+int PShopItemDlgAdDescItem::OnChildItemData(CPaneID* id, std::intptr_t param)
+{
+    if (id)
+        return CInrCtrl::OnChildItemData(id, param);
+    auto* row = dynamic_cast<SAdImgNameData*>(reinterpret_cast<CTRLDATA*>(param));
+    if (!row)
+        return CInrCtrl::OnChildItemData(id, param);
+    if (CPane* picture = GetChildByIndex(0)) {
+        picture->SetBkImage(u"item\\ad\\" + row->name + u".tga", 0, 0);
+        picture->AutoSize();
+    }
+    return 1;
+}
+
+PShopItemDlgAdDesc::PShopItemDlgAdDesc() { RegisterChildCreator(&NewPane<PShopItemDlgAdDescItem>, SStaticID {0}); }
+
+PShopItemDlgAd::PShopItemDlgAd() { RegisterChildCreator(&NewPane<PShopItemDlgAdDesc>, SStaticID {kShopAdList}); }
+
+void PShopItemDlgAd::ShowPicture(std::u16string const& name)
+{
+    auto* list = GetChild<PShopItemDlgAdDesc>(kShopAdList);
+    if (!list)
+        return;
+    list->Items().RemoveAll();
+    ZRef<SAdImgNameData> row = new SAdImgNameData();
+    row->name = name;
+    list->Items().Add(row);
+    list->RefreshItems(0);
+    SetScrollPosition(0);
+}
+
+void PShopItemDlgAd::SetScrollPosition(int position)
+{
+    m_position = std::clamp(position, 0, kShopAdPositions);
+    PlaceList();
+    PlaceThumb();
+}
+
+void PShopItemDlgAd::PlaceList()
+{
+    CPane* list = GetChildByIndex(kShopAdList);
+    CPane* up = GetChildByIndex(kShopAdUp);
+    CPane* down = GetChildByIndex(kShopAdDown);
+    if (!list || !up || !down)
+        return;
+    CPane* first = list->GetChildByIndex(0);
+    CPane* picture = first ? first->GetChildByIndex(0) : nullptr;
+    const PANERECT u = up->GetRect(), d = down->GetRect();
+    int height = 0;
+    if (picture) {
+        const PANERECT r = picture->GetRect();
+        height = r.bottom - r.top;
+    }
+    // How far the first picture reaches past the buttons' span.
+    const int overflow = std::max(0, height - (d.bottom - u.top) - 2 * kShopAdMargin);
+    const int top = u.top - kShopAdMargin - m_position * overflow / kShopAdPositions;
+    list->SetPosition(list->GetRect().left, top, 0);
+}
+
+void PShopItemDlgAd::PlaceThumb()
+{
+    CPane* thumb = GetChildByIndex(kShopAdThumb);
+    CPane* up = GetChildByIndex(kShopAdUp);
+    CPane* down = GetChildByIndex(kShopAdDown);
+    if (!thumb || !up || !down)
+        return;
+    const PANERECT t = thumb->GetRect();
+    const int free = std::max(0, down->GetRect().top - up->GetRect().bottom - (t.bottom - t.top));
+    thumb->SetPosition(t.left, up->GetRect().bottom + m_position * free / kShopAdPositions, 0);
+}
+
+int PShopItemDlgAd::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
+{
+    switch (DirectChildIndex(id)) {
+    case kShopAdUp: SetScrollPosition(m_position - 1); return 1;
+    case kShopAdDown: SetScrollPosition(m_position + 1); return 1;
+    default: return CInrCtrl::OnChildBtnClicked(id, param);
+    }
+}
+
+int PShopItemDlgAd::OnChildMoved(CPaneID* id, std::intptr_t param)
+{
+    CPane* thumb = GetChildByIndex(kShopAdThumb);
+    CPane* up = GetChildByIndex(kShopAdUp);
+    CPane* down = GetChildByIndex(kShopAdDown);
+    if (DirectChildIndex(id) != kShopAdThumb || !thumb || !up || !down)
+        return CInrCtrl::OnChildMoved(id, param);
+    const PANERECT t = thumb->GetRect();
+    const int start = up->GetRect().bottom;
+    const int free = std::max(0, down->GetRect().top - start - (t.bottom - t.top));
+    const int at = std::clamp(t.top, start, start + free);
+    SetScrollPosition(free > 0 ? ((at - start) * kShopAdPositions + free / 2) / free : 0);
+    return 1;
+}
+
+void PShopItemDlgAd::OnUpdate()
+{
+    if (CPane* frame = GetChildByIndex(kShopAdFrame)) {
+        const PANERECT r = frame->GetRect();
+        SetClip(r.left, r.top, r.right, r.bottom);
+    }
+    CInrCtrl::OnUpdate();
 }
 
 PShopItemDlgPrice::PShopItemDlgPrice()
@@ -451,6 +568,12 @@ void CShopItemDlg::Refresh()
     CPane* info = GetChildByIndex(kShopDlgInfo);
     if (CPane* icon = PaneAt(info, {kShopInfoIcon}))
         icon->SetBkImage(u"item\\" + ToU16String(product->texts[kIconSlot]) + u".tga", 0, 0);
+    if (CPane* badge = PaneAt(info, {kShopInfoBadge})) {
+        const int kind = GetShopBadgeKind(static_cast<std::int32_t>(m_code), m_category);
+        badge->SetBkImage(GetShopBadgeImage(kind), 0, 0);
+        badge->SetTooltipText(GetShopBadgeTooltip(static_cast<std::int32_t>(m_code), kind));
+        badge->Show(1, 0);
+    }
     Text(PaneAt(info, {kShopInfoName}), ToU16String(product->name));
     Text(PaneAt(info, {kShopInfoSummary}), ToU16String(product->GetSummaryText()));
     // The catalogue's price is the block's word at 126.
@@ -460,6 +583,9 @@ void CShopItemDlg::Refresh()
     Text(PaneAt(info, {kShopInfoLevel}),
          levels.Applies() ? F(kLevelLine, static_cast<int>(levels.low), static_cast<int>(levels.high)) : u"");
     ShowPrices(*product);
+    if (m_hasAd)
+        if (auto* ad = GetChild<PShopItemDlgAd>(kShopDlgAd))
+            ad->ShowPicture(ToU16String(product->texts[kAdSlot]));
     Text(PaneAt(this, {kShopDlgDesc, kShopDescText}),
          F(kDescription, product->texts[kDescSlots[0]], product->texts[kDescSlots[1]], product->texts[kDescSlots[2]]));
 }
@@ -498,11 +624,11 @@ int CShopItemDlg::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
             ApplyMode();
             Refresh();
         } else {
-            LogInfo("[CShopItemDlg] gifts need the gift-target popup, which is not built");
+            Gift();
         }
         return 1;
     case kShopTailGift:
-        LogInfo("[CShopItemDlg] gifts need the gift-target popup, which is not built");
+        Gift();
         return 1;
     case kShopTailCancel:
         LogInfo("[CShopItemDlg] cancelled");
@@ -512,6 +638,20 @@ int CShopItemDlg::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
     }
 }
 
+OBItemInfo const* CShopItemDlg::UnchangedOnSale(std::int32_t id, char16_t const* changedText)
+{
+    OBItemInfo const* product = CShop::GetInstance()->FindItemInfo(id);
+    OBItemInfo const* copy = Copy(id);
+    char16_t const* refusal = !product || !copy || !ItemRecordsEqual(*product, *copy) ? changedText
+                              : !product->IsOnSale()                                  ? kNotOnSale
+                                                                                      : nullptr;
+    if (!refusal)
+        return product;
+    Close();
+    Box(L(refusal), 1);
+    return nullptr;
+}
+
 void CShopItemDlg::Buy()
 {
     // A refusal closes the dialog before its box.
@@ -519,18 +659,9 @@ void CShopItemDlg::Buy()
     const std::int32_t id = SelectedProduct();
     if (id == 0)
         return;
-    OBItemInfo const* product = CShop::GetInstance()->FindItemInfo(id);
-    OBItemInfo const* copy = Copy(id);
-    if (!product || !copy || !ItemRecordsEqual(*product, *copy)) {
-        Close();
-        Box(L(kChanged), 1);
+    OBItemInfo const* product = UnchangedOnSale(id, kChanged);
+    if (!product)
         return;
-    }
-    if (!product->IsOnSale()) {
-        Close();
-        Box(L(kNotOnSale), 1);
-        return;
-    }
     if (!Box(F(kAskBuy, product->name), 3))
         return;
     const std::int32_t price = static_cast<std::int32_t>(product->BlockU32(kPriceAt));
@@ -597,8 +728,119 @@ void CShopItemDlg::Buy()
     LogInfo("[CShopItemDlg] bought product %d for %d %s (86)", id, price, currency == u'L' ? "LP" : "GP");
 }
 
+void CShopItemDlg::Gift()
+{
+    ZRef<CShopItemDlg> keep(this);
+    const std::int32_t id = SelectedProduct();
+    if (id == 0)
+        return;
+    OBItemInfo const* product = CShop::GetInstance()->FindItemInfo(id);
+    if (product && !IsShopItemGiftable(*product)) {
+        Close();
+        Box(L(kNotGiftable), 1);
+        return;
+    }
+    product = UnchangedOnSale(id, kGiftChanged);
+    if (!product)
+        return;
+    if (m_mode == kShopDlgModeView) {
+        if (GetNationCode() == kGiftClosedNation) {
+            Box(L(kGiftNotReady), 1);
+            return;
+        }
+        // The switch to the gift view goes at once, as to buying.
+        m_mode = kShopDlgModeGift;
+        ApplyMode();
+        Refresh();
+        return;
+    }
+    if (!Box(F(kAskGift, product->name), 3))
+        return;
+    if (g_seam.giftTarget) {
+        g_seam.giftTarget(m_giftTarget);
+    } else {
+        ZRef<CGiftTargetPopup> popup = new CGiftTargetPopup(m_giftTarget);
+        if (popup->Create())
+            popup->DoModal();
+    }
+    const SGiftTarget target = std::exchange(m_giftTarget, SGiftTarget {});
+    // The receiver's key and third word when he is a friend, else zeros.
+    std::uint32_t key1 = 0, key2 = 0, third = 0;
+    if (CFriendList* friends = CFriendList::Published())
+        for (auto const& e : friends->m_friends)
+            if (std::u16string(e.value.name) == target.nickname) {
+                key1 = e.value.first;
+                key2 = e.value.second;
+                third = static_cast<std::uint32_t>(e.value.values[6]);
+                break;
+            }
+    OBItemInfo const* copy = Copy(id);
+    if (target.nickname.empty() || !copy)
+        return;
+    CSendPacket out(kShopGiftCheckMessage);
+    out.WriteU32(key1);
+    out.WriteU32(key2);
+    out.WriteU32(third);
+    for (std::u16string const* t : {&target.nickname, &target.title, &target.note})
+        out.WriteString(t->c_str(), t->size());
+    copy->Write(out);
+    m_lastSent = kShopGiftCheckMessage;
+    if (g_seam.send)
+        g_seam.send(this, out, 0, 0);
+    else
+        SendPacket(out, 0, 0);
+    LogInfo("[CShopItemDlg] gift of product %d asked for (94)", id);
+}
+
+void CShopItemDlg::OnGiftCheck(CInPacket& packet)
+{
+    ZRef<CShopItemDlg> keep(this);
+    const std::int32_t id = SelectedProduct();
+    OBItemInfo const* product = id ? CShop::GetInstance()->FindItemInfo(id) : nullptr;
+    if (!product) {
+        Box(L(kNoItem), 1);
+        Close();
+        return;
+    }
+    try {
+        const std::uint8_t changed = packet.ReadU8();
+        OBItemInfo const* copy = Copy(id);
+        if (changed != 0 || !copy || !ItemRecordsEqual(*product, *copy)) {
+            Box(L(kGiftChanged), 1);
+            Close();
+            return;
+        }
+        if (packet.ReadU8() == 0) {
+            Box(L(kNotGiftable), 1);
+            Close();
+            return;
+        }
+        const std::int32_t a = static_cast<std::int32_t>(packet.ReadU32());
+        const std::int32_t b = static_cast<std::int32_t>(packet.ReadU32());
+        packet.ReadU32();
+        packet.ReadString();
+        packet.ReadString();
+        if (a < 1 || b < 1) {
+            Box(L(kNoNickname), 1);
+            Close();
+            return;
+        }
+    } catch (ZException const&) {
+        LogError("[CShopItemDlg] gift check reply (169) cut short");
+        return;
+    }
+    // The gift itself goes through the billing agent, which this system
+    // does not have: it fails, says so, and the dialog stays open.
+    LogError("[CShopItemDlg] gift of product %d: no billing agent", id);
+    Box(L(kBuyFailed), 1);
+}
+
 int CShopItemDlg::OnPacket(int type, CInPacket& packet)
 {
+    if (type == kShopGiftCheckReply) {
+        OnGiftCheck(packet);
+        return 1;
+    }
     if (type == kShopBuyReply) {
         // The connection's handler has shown the outcome; the dialog goes.
         LogInfo("[CShopItemDlg] purchase answered (85): closed");

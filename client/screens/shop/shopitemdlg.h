@@ -7,6 +7,7 @@
 #include "client/ui/common/obdialog.h"
 #include "client/ui/controls/closepane.h"
 #include "client/ui/controls/selctrl.h"
+#include "client/screens/shop/gifttarget.h"
 
 #include <cstdint>
 #include <functional>
@@ -17,7 +18,7 @@
 struct OBItemInfo;
 
 constexpr char16_t kShopItemDlgLayout[] = u"xml\\_shop_item_dlg.xml";
-constexpr std::uint16_t kShopBuyMessage = 86, kShopBuyReply = 85, kShopGiftCheckReply = 169;
+constexpr std::uint16_t kShopBuyMessage = 86, kShopBuyReply = 85, kShopGiftCheckMessage = 94, kShopGiftCheckReply = 169;
 constexpr std::uint8_t kShopBuyLP = 2, kShopBuyGP = 7;
 constexpr int kShopBuyTimeoutMs = 600000;
 constexpr int kShopDlgModeBuy = 1, kShopDlgModeView = 2, kShopDlgModeGift = 3;
@@ -110,7 +111,42 @@ public:
 };
 class PShopItemDlgInfo : public CInrCtrl {};
 class PShopItemDlgDesc : public CInrCtrl {};
-class PShopItemDlgAd : public CInrCtrl {};
+// A picture of the product's advertisement, shown as "item\\ad\\<name>.tga".
+struct SAdImgNameData : CTRLDATA {
+    std::u16string name;
+};
+inline bool SameRecord(SAdImgNameData const& a, SAdImgNameData const& b) { return a.name == b.name; }
+inline SSortKey GetSortKey(SAdImgNameData const&, int) { return SSortKey(0); }
+class PShopItemDlgAdDescItem : public CInrCtrl {
+public:
+    int OnChildItemData(CPaneID* id, std::intptr_t param) override;
+};
+class PShopItemDlgAdDesc : public TSelCtrl<SAdImgNameData> {
+public:
+    PShopItemDlgAdDesc();
+};
+// The advertisement: its picture list (1) scrolled over positions 0 to 6
+// by the up and down buttons (2, 3) and the thumb (4), clipped to its
+// frame (0).
+enum : int { kShopAdFrame = 0, kShopAdList = 1, kShopAdUp = 2, kShopAdDown = 3, kShopAdThumb = 4 };
+constexpr int kShopAdPositions = 6;
+constexpr int kShopAdMargin = 8;
+class PShopItemDlgAd : public CInrCtrl {
+public:
+    PShopItemDlgAd();
+    void OnUpdate() override;
+    int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
+    int OnChildMoved(CPaneID* id, std::intptr_t param) override;
+    // The list emptied and given the one picture.
+    void ShowPicture(std::u16string const& name);
+    void SetScrollPosition(int position);
+    int ScrollPosition() const { return m_position; }
+
+private:
+    void PlaceList();
+    void PlaceThumb();
+    int m_position = 0;
+};
 class PShopItemDlgTail : public CInrCtrl {};
 class PShopItemDlgPrice : public CInrCtrl {
 public:
@@ -122,6 +158,9 @@ struct SShopItemDlgSeam {
     // A box of the button kind (1 OK, 3 OK and cancel); true for OK.
     std::function<bool(std::u16string const& text, int kind)> box;
     std::function<void(CPane* pane, CSendPacket const& packet, int replyId, int timeoutMs)> send;
+    // Runs the gift target popup modally with the record it fills; the
+    // default creates it under the root.
+    std::function<void(SGiftTarget& target)> giftTarget;
 };
 void SetShopItemDlgSeam(SShopItemDlgSeam seam);
 
@@ -142,6 +181,10 @@ public:
     SShopPrices const& Prices() const { return m_prices; }
     // The confirm button of the current mode.
     void Buy();
+    // The gift button (in the view) or the confirm button of the gift
+    // mode: the checks, the receiver asked for and message 94.
+    void Gift();
+    std::uint16_t LastSent() const { return m_lastSent; }
 
 private:
     void ApplyMode();
@@ -150,6 +193,10 @@ private:
     void ShowPrices(OBItemInfo const& product);
     OBItemInfo const* Copy(std::int32_t productId) const;
     bool Box(std::u16string const& text, int kind);
+    void OnGiftCheck(CInPacket& packet);
+    // The product when its copy is unchanged and it is on sale; otherwise
+    // the dialog closes with the refusal's box and null.
+    OBItemInfo const* UnchangedOnSale(std::int32_t id, char16_t const* changedText);
 
     std::uint32_t m_code = 0;
     int m_mode = kShopDlgModeBuy;
@@ -161,6 +208,9 @@ private:
     bool m_hasAd = false;
     std::vector<OBItemInfo> m_copies;
     SShopPrices m_prices;
+    // The receiver the gift target popup wrote; cleared once taken.
+    SGiftTarget m_giftTarget;
+    std::uint16_t m_lastSent = 0;
 };
 
 // Registers the dialog as "CShopItemDlg" (item code, mode, category) for

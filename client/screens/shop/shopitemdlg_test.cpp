@@ -5,8 +5,11 @@
 #include "client/screens/shop/shopitemdlg.h"
 
 #include "client/screens/shop/cashmgr.h"
+#include "client/screens/shop/shopbadge.h"
 
+#include "client/data/managers/friendlist.h"
 #include "client/data/managers/itempools.h"
+#include "client/ui/controls/editctrl.h"
 #include "client/data/managers/session.h"
 #include "client/data/managers/shop.h"
 #include "client/net/packet.h"
@@ -17,6 +20,7 @@
 #include "client/ui/controls/comboctrl.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/graphics/graph.h"
+#include "client/ui/graphics/layer.h"
 #include "client/ui/panes/pane_test_support.h"
 #include "client/ui/text/text_test_support.h"
 
@@ -124,7 +128,8 @@ protected:
         std::map<std::string, std::string> files = TestDialogFiles();
         for (char const* name : {"_shop_item_dlg.xml", "_shopdlg_info.xml", "_shopdlg_desc.xml", "_shopdlg_ad.xml",
                                  "_shopdlg_tail.xml", "_shopdlg_price.xml", "_shopdlg_options.xml", "_shopdlg_option.xml",
-                                 "_shopdlg_pricerow.xml"})
+                                 "_shopdlg_pricerow.xml", "_gifttargetdlg.xml", "_shopdlg_adlist.xml",
+                                 "_shopdlg_aditem.xml"})
             files[std::string("xml/") + name] = shots ? ReadSampleLayout(name) : SampleLayoutWithTestImages(name);
         if (shots)
             AddSamplePictures(files);
@@ -146,6 +151,8 @@ protected:
     }
     void TearDown() override
     {
+        SetGiftTargetSeam({});
+        delete CFriendList::Published();
         SetShopItemDlgSeam({});
         RegisterDialogOpener("CShopItemDlg", {});
         delete CMyInfo::Published();
@@ -350,6 +357,400 @@ TEST_F(shopitemdlg_Dialog, ACashPurchaseFailsAndSaysSo)
         << "no billing agent on this system";
     EXPECT_TRUE(sent.empty());
     COBCashMgr::GetInstance()->SetCash(0);
+}
+
+// ------------------------------------------------------------ gifts
+
+class shopitemdlg_Gift : public shopitemdlg_Dialog {
+protected:
+    void SetUp() override
+    {
+        shopitemdlg_Dialog::SetUp();
+        SetGiftTargetSeam({[this](std::u16string const& text, int kind) {
+                               giftBoxes.emplace_back(text, kind);
+                               return giftAnswer;
+                           },
+                           [this] { return friends; },
+                           [](std::u16string const& text) {
+                               std::vector<std::u16string> found;
+                               for (char16_t const* w : {u"나쁜말", u"욕"})
+                                   if (text.find(w) != std::u16string::npos)
+                                       found.push_back(w);
+                               return found;
+                           },
+                           [this](CPane*, std::vector<std::u16string> const& names) {
+                               menus.push_back(names);
+                               return pick;
+                           }});
+    }
+    // A cash product that may be given.
+    OBItemInfo& AddGiftable(std::int32_t key)
+    {
+        OBItemInfo& p = Add(key, 401200, u"1장", 300, u'C');
+        Put16(p, 182, u'Y');
+        return p;
+    }
+    CGiftTargetPopup* OpenPopup()
+    {
+        popup = new CGiftTargetPopup(target);
+        EXPECT_TRUE(popup->Create());
+        return popup.get();
+    }
+    CEditCtrl* Edit(int child) { return popup->GetChild<CEditCtrl>(child); }
+    void Press(int child)
+    {
+        ZRef<CPaneID> id = CPaneID::Make({child});
+        popup->OnChildBtnClicked(id.get(), 0);
+    }
+    static void Put16(OBItemInfo& p, int at, char16_t v)
+    {
+        p.block[at] = static_cast<std::uint8_t>(v & 0xff);
+        p.block[at + 1] = static_cast<std::uint8_t>(v >> 8);
+    }
+    std::vector<std::pair<std::u16string, int>> giftBoxes;
+    bool giftAnswer = true;
+    std::vector<std::u16string> friends;
+    std::vector<std::vector<std::u16string>> menus;
+    int pick = -1;
+    SGiftTarget target;
+    ZRef<CGiftTargetPopup> popup;
+};
+
+TEST_F(shopitemdlg_Gift, TheNicknameLengthInTheAnsiPageEnablesGiving)
+{
+    OpenPopup();
+    EXPECT_EQ(Text(popup->GetChildByIndex(kGiftGuide)), std::u16string(kGiftGuideText));
+    EXPECT_EQ(Text(popup->GetChildByIndex(kGiftCounter)), u"0/100글자");
+    EXPECT_FALSE(popup->GetChildByIndex(kGiftGive)->IsInputActive());
+    struct Case {
+        std::u16string nickname;
+        bool enabled;
+    } const cases[] = {
+        {u"가나", true},             // 4 bytes
+        {u"가", false},              // 2 bytes
+        {u"ab", false},
+        {u"abc", true},
+        {std::u16string(30, u'a'), true},
+        {std::u16string(15, u'가'), true},  // 30 bytes
+        {std::u16string(31, u'a'), false},
+        {std::u16string(16, u'가'), false},
+    };
+    for (auto const& c : cases) {
+        Edit(kGiftNickname)->SetText(c.nickname, 0);
+        EXPECT_EQ(popup->GetChildByIndex(kGiftGive)->IsInputActive(), c.enabled) << c.nickname.size();
+    }
+}
+
+TEST_F(shopitemdlg_Gift, TitleAndNoteAreCutAndTheNoteCounted)
+{
+    OpenPopup();
+    Edit(kGiftTitle)->SetText(std::u16string(25, u'제'), 0);
+    EXPECT_EQ(Edit(kGiftTitle)->GetText(), std::u16string(20, u'제'));
+    Edit(kGiftNote)->SetText(std::u16string(100, u'a'), 0);
+    EXPECT_EQ(Text(popup->GetChildByIndex(kGiftCounter)), u"100/100글자");
+    Edit(kGiftNote)->SetText(std::u16string(120, u'b'), 0);
+    EXPECT_EQ(Edit(kGiftNote)->GetText(), std::u16string(100, u'b'));
+    Edit(kGiftNote)->SetText(u"안녕", 0);
+    EXPECT_EQ(Text(popup->GetChildByIndex(kGiftCounter)), u"2/100글자");
+}
+
+TEST_F(shopitemdlg_Gift, GivingChecksTheTextsThenAsks)
+{
+    OpenPopup();
+    struct Case {
+        std::u16string nickname, title, note;
+        std::u16string box;
+    } const cases[] = {
+        {u"", u"제목", u"", u"선물받을분 닉네임을 입력해야합니다."},
+        {u"친구야", u"", u"", u"제목은 반드시 입력해야합니다."},
+        {u"친구야", u"나쁜말 욕", u"욕", u"제목에 금칙어가 포함되어 있습니다.\n(나쁜말, 욕)"},
+        {u"친구야", u"제목", u"이 욕", u"내용에 금칙어가 포함되어 있습니다.\n(욕)"},
+    };
+    for (auto const& c : cases) {
+        giftBoxes.clear();
+        Edit(kGiftNickname)->SetText(c.nickname, 0);
+        Edit(kGiftTitle)->SetText(c.title, 0);
+        Edit(kGiftNote)->SetText(c.note, 0);
+        EXPECT_FALSE(popup->Give()) << c.box.size();
+        ASSERT_EQ(giftBoxes.size(), 1u) << c.box.size();
+        EXPECT_EQ(giftBoxes[0], std::make_pair(c.box, 1));
+        EXPECT_TRUE(target.nickname.empty());
+    }
+    // The question, with the typed nickname escaped; cancel keeps it open
+    // and writes nothing.
+    giftBoxes.clear();
+    Edit(kGiftNickname)->SetText(u"<b>친구", 0);
+    Edit(kGiftTitle)->SetText(u"생일", 0);
+    Edit(kGiftNote)->SetText(u"축하해", 0);
+    Grab("shop_gifttarget.png");
+    giftAnswer = false;
+    EXPECT_FALSE(popup->Give());
+    ASSERT_EQ(giftBoxes.size(), 1u);
+    EXPECT_EQ(giftBoxes[0].second, 3);
+    EXPECT_EQ(giftBoxes[0].first.find(u"<b>"), std::u16string::npos);
+    EXPECT_NE(giftBoxes[0].first.find(u"님께 선물하시겠습니까?"), std::u16string::npos);
+    EXPECT_TRUE(target.nickname.empty());
+    giftAnswer = true;
+    EXPECT_TRUE(popup->Give());
+    EXPECT_EQ(target.nickname, u"<b>친구");
+    EXPECT_EQ(target.title, u"생일");
+    EXPECT_EQ(target.note, u"축하해");
+}
+
+TEST_F(shopitemdlg_Gift, TheFriendButtonPicksANicknameAndCancelWritesNothing)
+{
+    OpenPopup();
+    Press(kGiftFriends);
+    ASSERT_EQ(giftBoxes.size(), 1u);
+    EXPECT_EQ(giftBoxes[0].first, u"친구 리스트에 등록된 친구가 없습니다.");
+    EXPECT_TRUE(menus.empty()) << "no menu without friends";
+    friends = {u"가", u"두번째"};
+    pick = -1;
+    Press(kGiftFriends);
+    EXPECT_EQ(Edit(kGiftNickname)->GetText(), u"") << "closed without a pick";
+    pick = 1;
+    Press(kGiftFriends);
+    ASSERT_EQ(menus.size(), 2u);
+    EXPECT_EQ(menus[1], friends);
+    EXPECT_EQ(Edit(kGiftNickname)->GetText(), u"두번째");
+    EXPECT_TRUE(popup->GetChildByIndex(kGiftGive)->IsInputActive()) << "the nickname rule ran";
+    Press(kGiftCancel);
+    EXPECT_TRUE(target.nickname.empty());
+}
+
+TEST_F(shopitemdlg_Gift, TheDialogAsksForTheReceiverAndSendsTheGiftCheck)
+{
+    AddGiftable(11);
+    // A plain LP product cannot be given.
+    Add(12, 401300, u"GP", 50, u'L');
+    EXPECT_EQ(BuyShopItem(401300, kShopDlgModeView, 0), 1);
+    CShopItemDlg* d = pm->GetRoot()->GetNthDescendant<CShopItemDlg>(0, false);
+    ASSERT_NE(d, nullptr);
+    Click(d, kShopTailGift);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].first, u"선물이 불가능한 아이템입니다.");
+    EXPECT_EQ(pm->GetRoot()->GetNthDescendant<CShopItemDlg>(0, false), nullptr);
+
+    // The view's gift button goes to the gift mode; its confirm asks.
+    d = Open(kShopDlgModeView);
+    ASSERT_NE(d, nullptr);
+    Click(d, kShopTailGift);
+    EXPECT_EQ(d->Mode(), kShopDlgModeGift);
+    EXPECT_TRUE(sent.empty());
+    CFriendList::GetInstance()->m_friends.RemoveAll();
+    OBMyFriend f;
+    f.first = 0x11;
+    f.second = 0x22;
+    std::memcpy(f.name, u"친구", 3 * sizeof(char16_t));
+    f.values[6] = 0x33;
+    CFriendList::GetInstance()->m_friends.SetAt(FRIEND {0x11, 0x22}, f);
+    int popups = 0;
+    SShopItemDlgSeam seam {[this](std::u16string const& text, int kind) {
+                               boxes.emplace_back(text, kind);
+                               return answer;
+                           },
+                           [this](CPane*, CSendPacket const& p, int reply, int timeout) {
+                               sent.push_back(Bytes(p.GetPayload(), p.GetPayload() + p.GetLength()));
+                               replies.push_back(reply);
+                               timeouts.push_back(timeout);
+                           },
+                           [&popups](SGiftTarget& t) {
+                               ++popups;
+                               t = {u"친구", u"제목", u"내용"};
+                           }};
+    SetShopItemDlgSeam(seam);
+    boxes.clear();
+    answer = false;
+    Click(d, kShopTailConfirm);
+    EXPECT_EQ(boxes.at(0), std::make_pair(std::u16string(u"<font color='blue'>드림팀 쿠폰</font>\n 아이템을 선물 하시겠습니까?"), 3));
+    EXPECT_EQ(popups, 0) << "cancelled before the receiver";
+    answer = true;
+    Click(d, kShopTailConfirm);
+    EXPECT_EQ(popups, 1);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(d->LastSent(), kShopGiftCheckMessage);
+    EXPECT_EQ(replies[0], 0) << "no reply awaited";
+    CSendPacket expected(kShopGiftCheckMessage);
+    for (std::uint32_t v : {0x11u, 0x22u, 0x33u}) expected.WriteU32(v);
+    for (char16_t const* t : {u"친구", u"제목", u"내용"}) PutString(expected, t);
+    shop.FindItemInfo(11)->Write(expected);
+    EXPECT_EQ(sent[0], Bytes(expected.GetPayload(), expected.GetPayload() + expected.GetLength()));
+
+    // A receiver who is no friend: zeros for the key; an empty nickname
+    // sends nothing.
+    SetShopItemDlgSeam({seam.box, seam.send, [](SGiftTarget& t) { t = {u"남", u"제목", u""}; }});
+    Click(d, kShopTailConfirm);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(Bytes(sent[1].begin() + 2, sent[1].begin() + 14), Bytes(12, 0));
+    SetShopItemDlgSeam({seam.box, seam.send, [](SGiftTarget&) {}});
+    Click(d, kShopTailConfirm);
+    EXPECT_EQ(sent.size(), 2u);
+}
+
+TEST_F(shopitemdlg_Gift, TheGiftCheckReply)
+{
+    AddGiftable(11);
+    struct Case {
+        char const* name;
+        std::vector<std::uint8_t> body;
+        char16_t const* box;
+        bool closes;
+    } const cases[] = {
+        {"changed", {1}, nullptr, true},
+        {"not allowed", {0, 0}, u"선물이 불가능한 아이템입니다.", true},
+        {"no such nickname", {0, 1, 0, 0, 0, 0, 5, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}, u"존재하지 않는 닉네임입니다.", true},
+        {"no billing agent", {0, 1, 4, 0, 0, 0, 5, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}, u"아이템 구매도중 문제가 발생하였습니다.", false},
+        {"cut short", {0, 1, 4, 0}, nullptr, false},
+    };
+    for (auto const& c : cases) {
+        CShopItemDlg* d = Open(kShopDlgModeGift);
+        ASSERT_NE(d, nullptr) << c.name;
+        boxes.clear();
+        CSendPacket reply(kShopGiftCheckReply);
+        reply.WriteBytes(c.body.data(), static_cast<std::uint32_t>(c.body.size()));
+        CInPacket in(reply);
+        in.ReadU16();
+        EXPECT_EQ(d->OnPacket(kShopGiftCheckReply, in), 1) << c.name;
+        if (std::string(c.name) == "changed") {
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_NE(boxes[0].first.find(u"선물 할 수 없습니다"), std::u16string::npos);
+        } else if (c.box) {
+            ASSERT_EQ(boxes.size(), 1u) << c.name;
+            EXPECT_EQ(boxes[0].first, c.box) << c.name;
+        } else {
+            EXPECT_TRUE(boxes.empty()) << c.name;
+        }
+        CShopItemDlg* left = pm->GetRoot()->GetNthDescendant<CShopItemDlg>(0, false);
+        EXPECT_EQ(left == nullptr, c.closes) << c.name;
+        if (left)
+            left->Close();
+    }
+}
+
+// ------------------------------------------------------------ badges
+
+TEST_F(shopitemdlg_Dialog, TheBadgeRule)
+{
+    const SYSTEMTIME now {2026, 12, 2, 29, 6, 0, 0, 0};
+    EXPECT_EQ(GetShopBadgeKind(shop, 401200, 0, now), kShopBadgeNone) << "no product of the code";
+    OBItemInfo& p = Add(11, 401200, u"1장", 300, u'C');
+    Add(12, 401300, u"1장", 300, u'C');
+    Add(13, 401400, u"1장", 300, u'C');
+    Add(14, 401500, u"GP", 30, u'G');
+    auto best = [&](std::initializer_list<std::pair<std::int32_t, std::int32_t>> entries) {
+        shop.m_cashBestSellers.RemoveAll();
+        for (auto [id, category] : entries) {
+            SProduct* e = shop.m_cashBestSellers.AddTailNew();
+            e->productId = id;
+            e->categoryId = category;
+        }
+    };
+    struct Case {
+        char const* name;
+        std::initializer_list<std::pair<std::int32_t, std::int32_t>> list;
+        std::int32_t category;
+        int kind;
+    } const cases[] = {
+        {"second best of all", {{12, 5}, {11, 5}}, 0, kShopBadgeBestOfAll},
+        {"third of all", {{12, 5}, {13, 5}, {11, 7}}, 0, kShopBadgeNone},
+        {"third of all, first of its tab", {{12, 5}, {13, 5}, {11, 7}}, 7, kShopBadgeBestOfTab},
+        {"not first of its tab", {{12, 7}, {13, 5}, {11, 7}}, 7, kShopBadgeNone},
+        {"not listed", {{12, 5}}, 5, kShopBadgeNone},
+    };
+    for (auto const& c : cases) {
+        best(c.list);
+        EXPECT_EQ(GetShopBadgeKind(shop, 401200, c.category, now), c.kind) << c.name;
+    }
+    EXPECT_EQ(GetShopBadgeTooltip(shop, 401200, kShopBadgeBestOfAll, 10),
+              u"모든 아이템 중, 사람들이 가장 많이 구매하는 베스트 셀러 아이템!!");
+    // A GP product has no best-seller badge; a new arrival's badge wins
+    // over it, a buy-level range over both.
+    best({{14, 0}});
+    EXPECT_EQ(GetShopBadgeKind(shop, 401500, 0, now), kShopBadgeNone);
+    best({{11, 0}});
+    p.saleStart = {2026, 12, 0, 20, 0, 0, 0, 0};
+    EXPECT_EQ(GetShopBadgeKind(shop, 401200, 0, now), kShopBadgeNew);
+    EXPECT_EQ(GetShopBadgeImage(kShopBadgeNew), u"shop\\new\\icon_new.tga");
+    Put32(p, 190, 5);
+    Put32(p, 194, 20);
+    EXPECT_EQ(GetShopBadgeKind(shop, 401200, 0, now), kShopBadgeLevelLimited);
+    EXPECT_EQ(GetShopBadgeTooltip(shop, 401200, kShopBadgeLevelLimited, 21),
+              u"20 레벨 이하인 감독님들께만 구매기회를 드리는 특별 상품입니다.");
+    EXPECT_EQ(GetShopBadgeTooltip(shop, 401200, kShopBadgeLevelLimited, 4),
+              u"5 레벨 이상인 감독님들께만 구매기회를 드리는 특별 상품입니다.");
+    EXPECT_EQ(GetShopBadgeTooltip(shop, 401200, kShopBadgeLevelLimited, 20), u"");
+    EXPECT_EQ(GetShopBadgeImage(kShopBadgeLevelLimited), u"shop\\new\\icon_limited_level.tga");
+    EXPECT_EQ(GetShopBadgeImage(0), u"");
+    // The dialog shows it with its tooltip: the best seller of all, once
+    // the product has no level range and is long on sale.
+    Put32(p, 190, 0);
+    Put32(p, 194, 0);
+    p.saleStart = {};
+    CShopItemDlg* d = Open(kShopDlgModeBuy);
+    ASSERT_NE(d, nullptr);
+    CPane* badge = At(d, {kShopDlgInfo, kShopInfoBadge});
+    ASSERT_NE(badge, nullptr);
+    EXPECT_TRUE(badge->IsVisible());
+    EXPECT_EQ(badge->GetTooltipText(), u"모든 아이템 중, 사람들이 가장 많이 구매하는 베스트 셀러 아이템!!");
+}
+
+// ------------------------------------------------------------ advertisement
+
+// The view shows the product's advertisement picture, refitted; the list
+// scrolls over positions 0 to 6 by the picture's overflow past the
+// buttons' span, by the buttons and the thumb, clipped to the frame.
+TEST_F(shopitemdlg_Dialog, TheAdvertisementScrollsItsPicture)
+{
+    OBItemInfo& p = Add(11, 401200, u"1장", 3000);
+    p.texts[6] = ZXStringW(u"ad1");
+    CShopItemDlg* d = Open(kShopDlgModeView);
+    ASSERT_NE(d, nullptr);
+    auto* ad = d->GetChild<PShopItemDlgAd>(kShopDlgAd);
+    ASSERT_NE(ad, nullptr);
+    EXPECT_TRUE(ad->IsVisible());
+    CPane* list = ad->GetChildByIndex(kShopAdList);
+    ASSERT_NE(dynamic_cast<PShopItemDlgAdDesc*>(list), nullptr);
+    ASSERT_NE(dynamic_cast<PShopItemDlgAdDescItem*>(list->GetChildByIndex(0)), nullptr);
+    EXPECT_EQ(dynamic_cast<PShopItemDlgAdDesc*>(list)->ItemCount(), 1);
+    CPane* picture = At(list, {0, 0});
+    ASSERT_NE(picture, nullptr);
+    SAdImgNameData* shown = GetItemData<SAdImgNameData>(list->GetChildByIndex(0));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->name, u"ad1") << "the row holds the product's picture name";
+    // The test packs keep no nested picture folders: the refit to a 200 px
+    // picture is made here.
+    picture->SetRect(0, 0, 0, 380, 200);
+    ad->SetScrollPosition(0);
+    const PANERECT up = ad->GetChildByIndex(kShopAdUp)->GetRect(), down = ad->GetChildByIndex(kShopAdDown)->GetRect();
+    const int overflow = 200 - (down.bottom - up.top) - 16;
+    ASSERT_GT(overflow, 0);
+    EXPECT_EQ(list->GetRect().top, up.top - 8);
+    auto click = [&](int button) {
+        ZRef<CPaneID> id = CPaneID::Make({button});
+        ad->OnChildBtnClicked(id.get(), 0);
+    };
+    click(kShopAdUp);
+    EXPECT_EQ(ad->ScrollPosition(), 0) << "not above the top";
+    for (int i = 0; i < 3; ++i)
+        click(kShopAdDown);
+    EXPECT_EQ(list->GetRect().top, up.top - 8 - 3 * overflow / 6);
+    for (int i = 0; i < 5; ++i)
+        click(kShopAdDown);
+    EXPECT_EQ(ad->ScrollPosition(), 6);
+    EXPECT_EQ(list->GetRect().top, up.top - 8 - overflow);
+    // The thumb dragged to the track's middle: position 3.
+    CPane* thumb = ad->GetChildByIndex(kShopAdThumb);
+    const int length = thumb->GetRect().bottom - thumb->GetRect().top;
+    const int free = down.top - up.bottom - length;
+    thumb->SetPosition(thumb->GetRect().left, up.bottom + free / 2, 0);
+    ZRef<CPaneID> tid = CPaneID::Make({kShopAdThumb});
+    ad->OnChildMoved(tid.get(), 0);
+    EXPECT_EQ(ad->ScrollPosition(), 3);
+    ad->UpdateAll();
+    const BND clip = ad->GetLayer()->GetClip();
+    const PANERECT frame = ad->GetChildByIndex(kShopAdFrame)->GetRect();
+    EXPECT_EQ(clip.right - clip.left, frame.right - frame.left);
+    EXPECT_EQ(clip.bottom - clip.top, frame.bottom - frame.top);
 }
 
 } // namespace

@@ -143,12 +143,11 @@ void CFormationBoardArrow::SetShare(std::uint32_t percent, bool ownSide)
         percent * static_cast<std::uint32_t>(BoardWidth(bar)) / static_cast<std::uint32_t>(bar->GetMax());
     const int y = marker->GetRect().top;
     // The bar grows from the left on the own side and from the right on
-    // the other.
-    if (ownSide)
-        marker->SetPosition(BoardWidth(GetChildByIndex(0)) + static_cast<int>(d), y, 0);
-    else
-        marker->SetPosition(BoardWidth(this) - BoardWidth(GetChildByIndex(4)) - BoardWidth(marker) - static_cast<int>(d),
-                            y, 0);
+    // the other; the marker travels with it from the bar's start.
+    const int start = ownSide ? BoardWidth(GetChildByIndex(0))
+                              : BoardWidth(this) - BoardWidth(GetChildByIndex(4)) - BoardWidth(marker);
+    marker->SetPosition(start, y, 0);
+    marker->GlideTo(ownSide ? start + static_cast<int>(d) : start - static_cast<int>(d), y, kBoardArrowMs);
 }
 
 // ------------------------------------------------------------ position

@@ -7,6 +7,8 @@
 #include "client/ui/controls/prgctrl.h"
 #include "client/ui/controls/templates.h"
 #include "client/ui/controls/txtctrl.h"
+#include "client/ui/graphics/layer.h"
+#include "client/ui/graphics/vector.h"
 #include "client/ui/panes/pane_test_support.h"
 
 #include <gtest/gtest.h>
@@ -157,6 +159,35 @@ TEST_F(formationboard_Board, ArrowsPositionsAndTheMirror)
     EXPECT_FALSE(board_->GetChildByIndex(kBoardArrowFirst)->GetChildByIndex(1)->IsVisible());
     EXPECT_EQ(Position(0)->GetRect().left, 440 - 36 - 60 + 1);
     EXPECT_EQ(Position(0)->GetRect().top, 128);
+}
+
+// The marker starts at the bar's start and glides over 1000 ms by the
+// share of the bar's width: rightwards on the own side, leftwards on the
+// other.
+TEST_F(formationboard_Board, ArrowMarkersGlideFromTheBarsStart)
+{
+    std::vector<SFormationBoardEntry> players = {{101, 0, 7.5f, 0}};
+    struct Case {
+        bool own;
+        int markerChild, start, d;
+    } const cases[] = {
+        {true, 3, 40, 66 * 390 / 100},
+        {false, 7, 440 - 40 - 8, -(66 * 390 / 100)},
+    };
+    for (auto const& c : cases) {
+        board_->Show({2, 1, 0}, &players, c.own);
+        CPane* marker = board_->GetChildByIndex(kBoardArrowFirst)->GetChildByIndex(c.markerChild);
+        EXPECT_EQ(marker->GetRect().left, c.start) << c.own << ": it starts at the bar's start";
+        EXPECT_EQ(marker->GetRect().top, 2) << "its y kept";
+        COBGraphVector* v = marker->GetLayer()->GetPosVec();
+        ASSERT_TRUE(v->HasMover()) << c.own;
+        int x = 0, y = 0;
+        const int t0 = GraphClock();
+        EXPECT_EQ(v->Mover()->Step(x, y, t0 + kBoardArrowMs - 1), 1) << c.own;
+        EXPECT_EQ(v->Mover()->Step(x, y, t0 + kBoardArrowMs), 0) << c.own;
+        EXPECT_EQ(x, c.d) << c.own;
+        EXPECT_EQ(y, 0) << c.own;
+    }
 }
 
 TEST_F(formationboard_Board, CodesPastTheTableAndPastElevenKeepTheHighlightRule)

@@ -230,7 +230,8 @@ void PFormationWorldTourRecordArrowGauge::SetPercent(std::uint32_t percent)
         m_markerStart = mr.left;
     const std::uint32_t width = static_cast<std::uint32_t>(br.right - br.left);
     const int x = m_markerStart + static_cast<int>(percent * width / static_cast<std::uint32_t>(bar->GetMax()));
-    marker->SetPosition(x, mr.top, 0);
+    marker->SetPosition(m_markerStart, mr.top, 0);
+    marker->GlideTo(x, mr.top, kWtGaugeMs);
 }
 
 void PFormationWorldTourRecordStatGauge::SetRate(std::u16string const& title, std::uint32_t made, std::uint32_t tried)

@@ -9,6 +9,9 @@
 #include "client/ui/panes/pane_test_support.h"
 #include "platform/testing/capture.h"
 
+#include "client/ui/graphics/layer.h"
+#include "client/ui/graphics/vector.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -306,6 +309,27 @@ TEST_F(wtrecords_Pane, FillsTheMainAndOpponentPanelsAndFollowsTheSelection)
     EXPECT_TRUE(Shown({0, 29}));
     EXPECT_EQ(Text({0, 14, 0}), u"");
     EXPECT_EQ(Text({0, 14, 3}), u"");
+}
+
+// The arrow gauge's marker glides over 1000 ms from its place in the
+// layout by the percentage's share of the bar, the same start each time.
+TEST_F(wtrecords_Pane, ArrowGaugeMarkerGlidesFromItsStart)
+{
+    auto* gauge = dynamic_cast<PFormationWorldTourRecordArrowGauge*>(pane->GetChildByIndex(0)->GetChildByIndex(0));
+    ASSERT_NE(gauge, nullptr);
+    CPane* marker = gauge->GetChildByIndex(0);
+    for (std::uint32_t percent : {40u, 75u}) {
+        gauge->SetPercent(percent);
+        EXPECT_EQ(Text({0, 0, 3}), percent == 40 ? u"40%" : u"75%");
+        EXPECT_EQ(marker->GetRect().left, 0) << percent;
+        COBGraphVector* v = marker->GetLayer()->GetPosVec();
+        ASSERT_TRUE(v->HasMover()) << percent;
+        int x = 0, y = 0;
+        const int t0 = GraphClock();
+        EXPECT_EQ(v->Mover()->Step(x, y, t0 + 999), 1) << percent;
+        EXPECT_EQ(v->Mover()->Step(x, y, t0 + 1000), 0) << percent;
+        EXPECT_EQ(x, static_cast<int>(percent)) << "a 100 px bar of maximum 100";
+    }
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "client/ui/common/screens.h"
 #include "client/ui/common/screenswitch.h"
 #include "client/ui/panes/paneman.h"
+#include "client/ui/panes/screenservices.h"
 #include "client/ui/text/stylefont.h"
 
 #include <vector>
@@ -406,7 +407,14 @@ void IClubMessageUi::RefreshAllPanes()
     if (CPane* root = CPaneMan::PublishedRoot())
         root->UpdateAll();
 }
-void IClubMessageUi::RefreshTourPanes() { LogInfo("[OnClubLeagueTourRooms] club and tour result panes refreshed"); }
+void IClubMessageUi::RefreshTourPanes()
+{
+    CPane* root = CPaneMan::PublishedRoot();
+    CPane* tour = root ? root->FindPaneOfClass(EPaneClass::ResultClubLeagueTour, false) : nullptr;
+    if (tour)
+        tour->UpdateAll();
+    LogInfo("[OnClubLeagueTourRooms] tour result pane %s", tour ? "refreshed" : "absent");
+}
 void IClubMessageUi::ShowTourRoomList(const ZList<SClubLeagueTourRoom>& rooms)
 {
     LogInfo("[OnMyClubTourRoomList] %d rooms", rooms.GetCount());

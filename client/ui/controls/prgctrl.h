@@ -28,6 +28,7 @@ public:
 
     std::int32_t GetPos() const { return m_pos; }
     std::int32_t GetMax() const { return m_max; }
+    std::int32_t GetHighlight() const { return m_highlight; }
     // The bar's filled length (horizontal) or height (vertical) now drawn.
     int Fill() const { return m_fill; }
     IOBPaneLayer* BarLayer() const { return m_barLayer.get(); }
