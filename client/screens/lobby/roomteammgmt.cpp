@@ -1,6 +1,7 @@
 // The room's team management screen: lists, countdown, ready, bridge start
 // and the server's start sequence.
 #include "client/screens/lobby/roomteammgmt.h"
+#include "client/screens/team/accessorypane.h"
 #include "client/screens/team/teameditmsg.h"
 
 #include "client/bridge/gamecontext.h"
@@ -237,6 +238,14 @@ int CRoomTeamMgmtPane::OnInitialUpdate()
         }
     }
     for (int mark : {kTmOwnReadyMark, kTmOpponentReadyMark})
+        if (CPane* p = GetChildByIndex(mark))
+            p->Show(0, 0);
+    // The player management page, the 3D preview and the accessories are
+    // the stand-alone screen's; so are the owned special items' marks.
+    for (int page : {kTmPlayerManagementPage, kTmPreview3D, kTmPreviewFrame, kTmAccessoryList})
+        if (CPane* p = GetChildByIndex(page))
+            p->Show(0, 0);
+    for (int mark = kTmFirstItemMark; mark <= kTmLastItemMark; ++mark)
         if (CPane* p = GetChildByIndex(mark))
             p->Show(0, 0);
     RefreshOwnSide();
