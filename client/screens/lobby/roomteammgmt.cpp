@@ -578,6 +578,20 @@ int CRoomTeamMgmtPane::OnPacket(int type, CInPacket& packet)
         }
         case kRecoveryReply: OnRecoveryDone(packet); return 0;
         case kItemUseMessage: OnItemPoolAnswer(packet); return 0;
+        case kTmSystemLineMessage: {
+            const ZXString<char16_t> line = packet.ReadString();
+            if (!line.IsEmpty())
+                AddSystemLine(std::u16string(line.c_str(), static_cast<std::size_t>(line.GetLength())));
+            return 1;
+        }
+        // The active deck, the own team's data or the league's changed.
+        case kTmActiveDeckMessage:
+        case kTmOwnDataMessage: RefreshOwnSide(); return 0;
+        case kTmBothSidesMessage:
+            RefreshOwnSide();
+            RefreshOpponentSide(m_opponentBonus);
+            return 0;
+        case kTmSelectPlayerMessage: SelectPlayer(packet.ReadU32()); return 0;
         case kTeamUploadMessage: {
             m_connecting = new CConnectingDialog(CPaneMan::Published() ? CPaneMan::Published()->GetRoot() : this);
             m_connecting->Create();

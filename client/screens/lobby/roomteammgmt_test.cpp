@@ -524,6 +524,29 @@ TEST_F(teammgmt_RoomPane, ItemsShowThePositionsDescriptionTheLineMarkAndAStarPla
     EXPECT_EQ(normalPath(opponent->GetChildByIndex(yr), 0), u"teammanagement\\_starplayer_bg3.tga");
 }
 
+TEST_F(teammgmt_RoomPane, ASystemLineGoesToTheChatAndAPlayerMessageSelectsHim)
+{
+    screen->SetSideTeam(0, TmListSide());
+    CPane* chat = screen->GetChildByIndex(kTmChat);
+    auto* text = dynamic_cast<CTxtCtrl*>(chat);
+    ASSERT_NE(text, nullptr);
+    const std::u16string before = text->GetText();
+    ob2test::Writer empty;
+    empty.Str(u"");
+    Feed(OutMessage::Make(kTmSystemLineMessage, empty.bytes()));
+    EXPECT_EQ(text->GetText(), before);
+    ob2test::Writer line;
+    line.Str(u"경기가 곧 시작됩니다.");
+    Feed(OutMessage::Make(kTmSystemLineMessage, line.bytes()));
+    EXPECT_NE(text->GetText().find(u"경기가 곧 시작됩니다."), std::u16string::npos);
+    ob2test::Writer pick;
+    pick.U32(1044);
+    Feed(OutMessage::Make(kTmSelectPlayerMessage, pick.bytes()));
+    EXPECT_EQ(screen->SelectedPlayer(), 1044u);
+    ASSERT_NE(screen->OwnStartingList(), nullptr);
+    EXPECT_EQ(screen->OwnStartingList()->GetCurSel(), screen->OwnStartingList()->ItemOfPlayer(1044));
+}
+
 TEST_F(teammgmt_RoomPane, SortButtonsReorderTheStartingListByTheComparatorList)
 {
     screen->SetSideTeam(0, TmListSide());
