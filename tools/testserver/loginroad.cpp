@@ -207,10 +207,11 @@ void PutGift(Writer& w, const AccountGift& g)
     w.Raw(expiry);
 }
 
-void PutUserItemSection(Writer& w, const std::vector<AccountItem>& items, const std::vector<AccountInUseItem>& inUse)
+void PutUserItemSection(Writer& w, const std::vector<AccountItem>& items, const std::vector<AccountInUseItem>& inUse,
+                        const std::vector<AccountPlayerItem>& onPlayers)
 {
-    // Own pool (held items, items in use, then the two empty lists), the
-    // shared pool's four empty lists, no skill items.
+    // Own pool (held items, items in use, items on players, no fellowship
+    // items), the shared pool's four empty lists, no skill items.
     w.U16(static_cast<std::uint16_t>(items.size()));
     for (const AccountItem& i : items) w.U16(static_cast<std::uint16_t>(i.slot)).U16(0).U32(i.itemCode).U32(i.value);
     w.U16(static_cast<std::uint16_t>(inUse.size()));
@@ -220,7 +221,17 @@ void PutUserItemSection(Writer& w, const std::vector<AccountItem>& items, const 
         for (std::uint16_t v : i.expiry) w.U16(v);
         w.U32(static_cast<std::uint32_t>(i.count));
     }
-    for (int i = 0; i < 6; ++i) w.U16(0);
+    // 64 bytes each: player, serial, code, three times (the expiry second),
+    // the remaining count.
+    w.U16(static_cast<std::uint16_t>(onPlayers.size()));
+    for (const AccountPlayerItem& i : onPlayers) {
+        w.U32(i.player).U32(i.serial).U32(i.itemCode);
+        w.Raw(Bytes(16, 0));
+        for (std::uint16_t v : i.expiry) w.U16(v);
+        w.Raw(Bytes(16, 0));
+        w.U32(1);
+    }
+    for (int i = 0; i < 5; ++i) w.U16(0);
     w.U16(0);
 }
 
@@ -324,12 +335,24 @@ std::optional<Account> ParseAccount(const std::string& xml, std::string& error)
         } else if (e.name == "accessory") {
             CatalogueAccessory k;
             k.itemCode = static_cast<std::uint32_t>(Num(e, "code", ok));
+            std::istringstream words(e.Attr("words") ? *e.Attr("words") : std::string());
+            for (std::uint16_t& v : k.words) {
+                int n = 0;
+                if (words >> n) v = static_cast<std::uint16_t>(n);
+            }
+            if (e.Attr("once")) k.raise = static_cast<std::uint8_t>(Num(e, "once", ok));
             std::istringstream vals(e.Attr("values") ? *e.Attr("values") : std::string());
             for (std::int16_t& v : k.values) {
                 int n = 0;
                 if (vals >> n) v = static_cast<std::int16_t>(n);
             }
             a.accessories.push_back(k);
+        } else if (e.name == "playeritem") {
+            AccountPlayerItem i;
+            i.player = static_cast<std::uint32_t>(Num(e, "player", ok));
+            i.serial = static_cast<std::uint32_t>(Num(e, "serial", ok));
+            i.itemCode = static_cast<std::uint32_t>(Num(e, "code", ok));
+            a.playerItems.push_back(i);
         } else if (e.name == "promotion") {
             PromotionEvent pe;
             pe.code = static_cast<std::uint32_t>(Num(e, "code", ok));
@@ -467,6 +490,8 @@ ShopCatalogue AccountCatalogue(const Account& a)
     for (const CatalogueAccessory& k : a.accessories) {
         ShopAccessory sa;
         sa.itemCode = k.itemCode;
+        sa.words = k.words;
+        sa.raise = k.raise;
         sa.values = k.values;
         c.accessories.push_back(sa);
     }
@@ -517,7 +542,7 @@ OutMessage BuildLoginReply(const Account& a, const LoginSwitches& s, std::vector
     w.U16(static_cast<std::uint16_t>(a.gifts.size()));
     for (const AccountGift& g : a.gifts) PutGift(w, g);
     mark();
-    PutUserItemSection(w, a.items);
+    PutUserItemSection(w, a.items, {}, a.playerItems);
     mark();
     w.U16(a.session.value).Str(a.session.first).Str(a.session.second).U8(a.session.flag);
     if (s.keyed) {

@@ -48,7 +48,15 @@ struct CatalogueCategory {
 
 struct CatalogueAccessory {
     std::uint32_t itemCode = 0;
+    std::array<std::uint16_t, 3> words {};  // model, variant, accessory kind
+    std::uint8_t raise = 0;                  // the one-per-player flag
     std::array<std::int16_t, 34> values {};
+};
+
+// An item the user's pool holds on a player (a 64-byte player inventory).
+struct AccountPlayerItem {
+    std::uint32_t player = 0, serial = 0, itemCode = 0;
+    std::array<std::uint16_t, 8> expiry {2030, 12, 2, 31, 23, 59, 59, 0};
 };
 
 struct PromotionEvent {
@@ -83,6 +91,7 @@ struct Account {
     std::vector<CatalogueProduct> products;
     std::vector<CatalogueCategory> categories;
     std::vector<CatalogueAccessory> accessories;
+    std::vector<AccountPlayerItem> playerItems;
     std::vector<PromotionEvent> promotions;
     std::vector<std::pair<std::uint8_t, std::uint8_t>> pcRoomBonus;  // bonus id, grade
     std::array<std::uint16_t, 8> serverTime {2026, 12, 4, 17, 12, 0, 0, 0};
@@ -143,7 +152,8 @@ std::string ToUtf8(const std::u16string& s);
 // skill items), as the login reply and message 89 carry them.
 void PutGift(Writer& w, const AccountGift& g);
 void PutUserItemSection(Writer& w, const std::vector<AccountItem>& items,
-                        const std::vector<AccountInUseItem>& inUse = {});
+                        const std::vector<AccountInUseItem>& inUse = {},
+                        const std::vector<AccountPlayerItem>& onPlayers = {});
 
 // Reads the account file; nullopt with the reason in `error`.
 std::optional<Account> LoadAccount(const std::string& path, std::string& error);

@@ -297,6 +297,10 @@ if [ "$walk" = login ]; then
     fail "no stand-alone team management screen with the sample squad"
   grep -q '\[testserver\] \[formation\] message 68: team save of 17 players; 64 back' "$out" ||
     fail "the stand-alone screen's team save (68/9) was not answered"
+  # The pick shows the player's accessories: the two items the account's
+  # pool holds on him, the default look in the other slots.
+  grep -q '\[CTeamMgmtPaneSave\] player 1030 shown: 2 accessories worn' "$out" ||
+    fail "the stand-alone screen's pick did not fill the accessory slots"
   grep -q '\[CTeamMgmtPaneSave\] swap 1030/1031 requested (68/2)' "$out" || fail "the stand-alone screen sent no swap"
   grep -q '\[testserver\] \[formation\] message 68: swap 1030 1031 in set 0; 64 back' "$out" ||
     fail "the stand-alone swap (68/2) was not answered"

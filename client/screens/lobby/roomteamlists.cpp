@@ -7,6 +7,8 @@
 #include "client/data/managers/instantteam.h"
 #include "client/data/rules/squadplayer.h"
 #include "client/screens/lobby/lobbyhost.h"
+#include "client/screens/squad/playerinfo.h"
+#include "client/screens/team/tmtext.h"
 #include "client/screens/team/matchentry.h"
 #include "client/screens/team/tmitemmarks.h"
 #include "client/ui/controls/fontctrl.h"
@@ -64,12 +66,45 @@ namespace {
 
 // Button k of the line backgrounds shows exactly for the player's own line
 // (-1: none).
+constexpr std::uint32_t kTmStarTextColour = 0xff000000;
+
+void TmlShowLineMark(CPane* item, INSTANTPLAYER const& r);
+
 void TmlShowLine(CPane* item, INSTANTPLAYER const& r)
 {
     const int line = GetPositidaZuri(r.EffectiveStats.preferredPosition);
     for (int b = kTmItemLineFirst; b <= kTmItemLineLast; ++b)
         if (CPane* button = item->GetChildByIndex(b))
             button->Show(b == line ? 1 : 0, 0);
+    TmlShowLineMark(item, r);
+}
+
+// The line mark's state: the line plus one (0 for a position outside the
+// lines).
+void TmlShowLineMark(CPane* item, INSTANTPLAYER const& r)
+{
+    if (auto* mark = dynamic_cast<CImgCtrl*>(item->GetChildByIndex(kTmItemLineMark)))
+        mark->SetState(GetPositidaZuri(r.EffectiveStats.preferredPosition) + 1);
+}
+
+// The position's short name with its description as the tooltip.
+void TmlShowPosition(CPane* text, std::int16_t code)
+{
+    SetPaneText(text, TmPositionText(code));
+    if (text)
+        text->SetTooltipText(GetLongPositionName(code));
+}
+
+// The star player's picture as the line buttons' normal state.
+void TmlShowStarBackground(CPane* item, INSTANTPLAYER const& r, bool ownList)
+{
+    COBPermanentData const* data = COBPermanentData::Published();
+    OBPlayer const* stat = data ? data->FindPlayer(static_cast<std::int32_t>(r.PlayerId)) : nullptr;
+    const std::u16string path = TmStarBackground(stat ? static_cast<std::uint32_t>(stat->playerClass) : 0,
+                                                 SumPlayerStats(r.EffectiveStats, false), ownList);
+    for (int b = kTmItemLineFirst; b <= kTmItemLineLast; ++b)
+        if (auto* button = dynamic_cast<CRawBtnCtrl*>(item->GetChildByIndex(b)))
+            button->TStateMachine<BTN_STATE>::SetStateData(BTN_STATE_NORMAL, new BTNSTATEDATA(path, kTmStarTextColour));
 }
 
 // The stamina bar (a progress bar; a plain text in older layouts).
@@ -185,7 +220,7 @@ int _PMyPlayerList::OnChildItemData(CPaneID* id, std::intptr_t param)
 void _PMyPlayerList::FillItem(CPane* item, InstantPlayerAug const& r)
 {
     TmlShowLine(item, r);
-    SetPaneText(item->GetChildByIndex(kTmItemPosition), TmPositionText(r.PositionCodes[0]));
+    TmlShowPosition(item->GetChildByIndex(kTmItemPosition), r.PositionCodes[0]);
     // Man marking and set pieces: the takers are team record 0's, here the
     // own side's set 0.
     if (CPane* marking = item->GetChildByIndex(m_layout.manMarking)) {
@@ -201,6 +236,8 @@ void _PMyPlayerList::FillItem(CPane* item, InstantPlayerAug const& r)
     }
     CPane* name = item->GetChildByIndex(kTmItemName);
     SetPaneText(name, duties.empty() ? TmlName(r) : TmlTakerName(name, r));
+    if (name)
+        name->SetTooltipDesc(TmText(u"참가 경기 수 : %d경기", "i", static_cast<int>(r.GamesPlayed)));
     TmlShowUniformCard(item->GetChildByIndex(m_layout.cardFrame), item->GetChildByIndex(m_layout.cardBonus), r);
     // Stamina shown is 99 - fatigue, within 0-99.
     TmlShowStamina(item->GetChildByIndex(m_layout.stamina), StaminaOf(r.Status.fatigue, 0, true));
@@ -219,6 +256,7 @@ void _PMyPlayerList::FillItem(CPane* item, InstantPlayerAug const& r)
     }
     if (CPane* marker = item->GetChildByIndex(m_layout.swapMarker))
         marker->Show(0, 0);
+    TmlShowStarBackground(item, r, true);
 }
 
 void _PMyPlayerList::RefillItems()
@@ -315,7 +353,7 @@ int _PYrPlayerList::OnChildItemData(CPaneID* id, std::intptr_t param)
     if (!item)
         return 1;
     TmlShowLine(item, *r);
-    SetPaneText(item->GetChildByIndex(kTmItemPosition), TmPositionText(r->PositionCodes[0]));
+    TmlShowPosition(item->GetChildByIndex(kTmItemPosition), r->PositionCodes[0]);
     SetPaneText(item->GetChildByIndex(kTmYrItemName), TmlName(*r));
     // The opponent's stamina as it stands, not clamped.
     TmlShowStamina(item->GetChildByIndex(kTmYrItemStamina), StaminaOf(r->Status.fatigue, 0, false));
@@ -323,6 +361,7 @@ int _PYrPlayerList::OnChildItemData(CPaneID* id, std::intptr_t param)
     SetPaneText(item->GetChildByIndex(kTmYrItemTotal),
                 TmlNumber(static_cast<std::int16_t>(SumPlayerStats(r->BaseStats, false))));
     SetPaneText(item->GetChildByIndex(kTmYrItemCondition), TmlNumber(r->Status.condition));
+    TmlShowStarBackground(item, *r, false);
     return 1;
 }
 

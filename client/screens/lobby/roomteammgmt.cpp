@@ -1,6 +1,7 @@
 // The room's team management screen: lists, countdown, ready, bridge start
 // and the server's start sequence.
 #include "client/screens/lobby/roomteammgmt.h"
+#include "client/screens/team/accessorypane.h"
 #include "client/screens/team/teameditmsg.h"
 
 #include "client/bridge/gamecontext.h"
@@ -237,6 +238,14 @@ int CRoomTeamMgmtPane::OnInitialUpdate()
         }
     }
     for (int mark : {kTmOwnReadyMark, kTmOpponentReadyMark})
+        if (CPane* p = GetChildByIndex(mark))
+            p->Show(0, 0);
+    // The player management page, the 3D preview and the accessories are
+    // the stand-alone screen's; so are the owned special items' marks.
+    for (int page : {kTmPlayerManagementPage, kTmPreview3D, kTmPreviewFrame, kTmAccessoryList})
+        if (CPane* p = GetChildByIndex(page))
+            p->Show(0, 0);
+    for (int mark = kTmFirstItemMark; mark <= kTmLastItemMark; ++mark)
         if (CPane* p = GetChildByIndex(mark))
             p->Show(0, 0);
     RefreshOwnSide();
@@ -569,6 +578,20 @@ int CRoomTeamMgmtPane::OnPacket(int type, CInPacket& packet)
         }
         case kRecoveryReply: OnRecoveryDone(packet); return 0;
         case kItemUseMessage: OnItemPoolAnswer(packet); return 0;
+        case kTmSystemLineMessage: {
+            const ZXString<char16_t> line = packet.ReadString();
+            if (!line.IsEmpty())
+                AddSystemLine(std::u16string(line.c_str(), static_cast<std::size_t>(line.GetLength())));
+            return 1;
+        }
+        // The active deck, the own team's data or the league's changed.
+        case kTmActiveDeckMessage:
+        case kTmOwnDataMessage: RefreshOwnSide(); return 0;
+        case kTmBothSidesMessage:
+            RefreshOwnSide();
+            RefreshOpponentSide(m_opponentBonus);
+            return 0;
+        case kTmSelectPlayerMessage: SelectPlayer(packet.ReadU32()); return 0;
         case kTeamUploadMessage: {
             m_connecting = new CConnectingDialog(CPaneMan::Published() ? CPaneMan::Published()->GetRoot() : this);
             m_connecting->Create();

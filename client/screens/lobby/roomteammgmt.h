@@ -23,6 +23,11 @@ constexpr std::uint16_t kTeamEditReply = 64;
 constexpr std::uint16_t kTeamUploadMessage = 65, kSideTeamMessage = 66, kMatchUsersChangedMessage = 67;
 constexpr std::uint16_t kPeerConnectFailedMessage = 72, kMatchStartMessage = 160, kSoloGameStartMessage = 163;
 constexpr std::uint16_t kTeamMgmtLeadMessage = 108, kTeamMgmtShownMessage = 297;
+// The screen's smaller messages: a system line for the chat (39), the
+// active deck changed (136), a player to select (142), both sides' data
+// (184) and the own side's (223) to show again.
+constexpr std::uint16_t kTmSystemLineMessage = 39, kTmActiveDeckMessage = 136, kTmSelectPlayerMessage = 142;
+constexpr std::uint16_t kTmBothSidesMessage = 184, kTmOwnDataMessage = 223;
 // The league context's server value that rests the side before a room match.
 constexpr std::int32_t kRoomRestFreeData = 197;
 

@@ -479,6 +479,74 @@ TEST_F(teammgmt_RoomPane, ListsHoldTheSidesAndAPickSwapsByTheMarkerOfAnotherItem
     EXPECT_FALSE(starting->GetChildByIndex(1)->GetChildByIndex(kTmItemSwapMarker)->IsVisible());
 }
 
+TEST_F(teammgmt_RoomPane, ItemsShowThePositionsDescriptionTheLineMarkAndAStarPlayersBackground)
+{
+    SUserTeamRecord side = TmListSide();
+    // 1046 (a centre back) becomes a star: 23 attributes of 66 make 1518.
+    for (OBMMPlayer& p : side.players)
+        if (p.playerId == 1046) {
+            for (std::int16_t& a : p.baseStats.attr)
+                a = 66;
+            p.baseStats.gamesPlayed = 12;
+        }
+    screen->SetSideTeam(0, side);
+    screen->SetSideTeam(1, side);
+    _PMyPlayerList* starting = screen->OwnStartingList();
+    _PYrPlayerList* opponent = screen->OpponentList();
+    ASSERT_TRUE(starting && opponent);
+    const int star = starting->ItemOfPlayer(1046), plain = starting->ItemOfPlayer(1043);
+    ASSERT_GE(star, 0);
+    ASSERT_GE(plain, 0);
+    CPane* item = starting->GetChildByIndex(star);
+    auto normalPath = [](CPane* it, int b) {
+        auto* button = dynamic_cast<CRawBtnCtrl*>(it->GetChildByIndex(b));
+        BTNSTATEDATA* d = button ? button->BtnData(BTN_STATE_NORMAL) : nullptr;
+        return d ? d->path : std::u16string(u"?");
+    };
+    for (int b = 0; b < 4; ++b) {
+        EXPECT_EQ(normalPath(item, b), u"teammanagement\\_starplayer_bg2.tga") << b;
+        EXPECT_EQ(normalPath(starting->GetChildByIndex(plain), b), u"") << b;
+    }
+    // Code 14 on the field: its description; a defender's line mark is 2.
+    EXPECT_EQ(item->GetChildByIndex(kTmItemPosition)->GetTooltipText(), u"오른쪽 윙미드필더 (Right Wing Midfielder)");
+    auto* mark = dynamic_cast<CImgCtrl*>(item->GetChildByIndex(kTmItemLineMark));
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(mark->TStateTrigger<int>::GetState(), 2);
+    EXPECT_EQ(item->GetChildByIndex(kTmItemName)->GetTooltipDesc(), u"참가 경기 수 : 12경기");
+    // The opponent's item takes the opponent list's picture.
+    const int yr = [&] {
+        for (int i = 0; i < opponent->Rows(); ++i)
+            if (InstantYrPlayerAug const* r = opponent->ItemRecord(i); r && r->PlayerId == 1046)
+                return i;
+        return -1;
+    }();
+    ASSERT_GE(yr, 0);
+    EXPECT_EQ(normalPath(opponent->GetChildByIndex(yr), 0), u"teammanagement\\_starplayer_bg3.tga");
+}
+
+TEST_F(teammgmt_RoomPane, ASystemLineGoesToTheChatAndAPlayerMessageSelectsHim)
+{
+    screen->SetSideTeam(0, TmListSide());
+    CPane* chat = screen->GetChildByIndex(kTmChat);
+    auto* text = dynamic_cast<CTxtCtrl*>(chat);
+    ASSERT_NE(text, nullptr);
+    const std::u16string before = text->GetText();
+    ob2test::Writer empty;
+    empty.Str(u"");
+    Feed(OutMessage::Make(kTmSystemLineMessage, empty.bytes()));
+    EXPECT_EQ(text->GetText(), before);
+    ob2test::Writer line;
+    line.Str(u"경기가 곧 시작됩니다.");
+    Feed(OutMessage::Make(kTmSystemLineMessage, line.bytes()));
+    EXPECT_NE(text->GetText().find(u"경기가 곧 시작됩니다."), std::u16string::npos);
+    ob2test::Writer pick;
+    pick.U32(1044);
+    Feed(OutMessage::Make(kTmSelectPlayerMessage, pick.bytes()));
+    EXPECT_EQ(screen->SelectedPlayer(), 1044u);
+    ASSERT_NE(screen->OwnStartingList(), nullptr);
+    EXPECT_EQ(screen->OwnStartingList()->GetCurSel(), screen->OwnStartingList()->ItemOfPlayer(1044));
+}
+
 TEST_F(teammgmt_RoomPane, SortButtonsReorderTheStartingListByTheComparatorList)
 {
     screen->SetSideTeam(0, TmListSide());

@@ -5,10 +5,13 @@
 #include "client/core/app/log.h"
 #include "client/core/framework/zexception.h"
 #include "client/data/rules/card.h"
+#include "client/data/managers/freedata.h"
 #include "client/data/managers/instantteam.h"
+#include "client/data/managers/itempools.h"
 #include "client/data/managers/leaguesource.h"
 #include "client/data/managers/session.h"
 #include "client/data/static/permanentdata.h"
+#include "client/net/handlers/teamhandlers.h"
 #include "client/net/packet.h"
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/lobby/lobbytext.h"
@@ -29,9 +32,8 @@
 
 namespace {
 
-// Children of the stand-alone screen beyond the room screen's.
-constexpr int kTmsPlayerManagement = 13, kTmsAccessories = 31;
 constexpr int kTmsReplyTimeoutMs = 600000;
+constexpr std::uint16_t kTmsItemPoolMessage = 89, kTmsFreeDataMessage = 130;
 // The main bar shows its move button (the way back) on this screen.
 constexpr int kTmsMoveButtonStyle = 1;
 
@@ -65,7 +67,24 @@ void TmsSyncTeamRecord0(SUserTeamRecord const& own)
         }
 }
 
+AccessorySlotLookup& TmsAccessoryLookup()
+{
+    static AccessorySlotLookup lookup = ShopAccessorySlotLookup();
+    return lookup;
+}
+
+void TmsShow(CPane* pane, bool show)
+{
+    if (pane)
+        pane->Show(show ? 1 : 0, 0);
+}
+
 } // namespace
+
+void CTeamMgmtPaneSave::SetAccessoryLookup(AccessorySlotLookup lookup)
+{
+    TmsAccessoryLookup() = lookup ? std::move(lookup) : ShopAccessorySlotLookup();
+}
 
 std::vector<SPlayerMenuEntry> PlayerMenuEntries(std::uint32_t player, std::uint32_t const (&roles)[5])
 {
@@ -89,6 +108,7 @@ CTeamMgmtPaneSave::CTeamMgmtPaneSave()
     : CTeamMgmtPane(kTeamMgmtLayout, 0, kTmsMoveButtonStyle), m_own(std::make_unique<SUserTeamRecord>())
 {
     RegisterChildCreator(&NewPane<_PMyPlayer>, SStaticID {kTmOwn});
+    RegisterChildCreator(&NewPane<PAccessorlist>, SStaticID {kTmAccessoryList});
 }
 
 CTeamMgmtPaneSave::~CTeamMgmtPaneSave() = default;
@@ -149,9 +169,8 @@ std::u16string CTeamMgmtPaneSave::PlayerName(std::uint32_t id) const { return Tm
 
 int CTeamMgmtPaneSave::OnInitialUpdate()
 {
-    for (int page : {kTmsPlayerManagement, kTmsAccessories})
-        if (CPane* p = GetChildByIndex(page))
-            p->Show(1, 0);
+    for (int page : {kTmPlayerManagementPage, kTmAccessoryList})
+        TmsShow(GetChildByIndex(page), true);
     CGameContext& ctx = *CGameContext::GetInstance();
     if (!ctx.ownTeam)
         if (std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext())
@@ -163,6 +182,16 @@ int CTeamMgmtPaneSave::OnInitialUpdate()
     LoadOwnTeam();
     TmsSyncTeamRecord0(OwnTeam());
     m_selectedPlayer = m_focusPlayer = 0;
+    // The squad for the 3D preview, the captain first; the preview stays
+    // hidden (its frame shown) until a player is picked.
+    BuildS3DPlayerList(ctx.ownTeam->Players, m_preview3D, ctx.ownTeam->TacticSets[0].roles[0]);
+    m_previewIndex = m_preview3D.empty() ? -1 : 0;
+    TmsShow(GetChildByIndex(kTmPreviewFrame), true);
+    TmsShow(GetChildByIndex(kTmPreview3D), false);
+    ResetAccessorySlots();
+    TmsShow(GetChildByIndex(kTmAccessoryList), true);
+    for (int mark = kTmFirstItemMark; mark <= kTmLastItemMark; ++mark)
+        TmsShow(GetChildByIndex(mark), false);
     // The own side alone: no opponent, no room lines, no ready marks.
     for (int hidden : {kTmOpponent, kTmChat, kTmOwnReadyMark, kTmOpponentReadyMark})
         if (CPane* p = GetChildByIndex(hidden))
@@ -203,6 +232,180 @@ void CTeamMgmtPaneSave::SelectPlayer(std::uint32_t player)
 {
     m_selectedPlayer = player;
     TmSelectInOwnLists(player, {OwnStartingList(), OwnBenchList()});
+    if (player)
+        ShowSelectedPlayer(player);
+}
+
+PAccessorlist* CTeamMgmtPaneSave::AccessoryList()
+{
+    return dynamic_cast<PAccessorlist*>(GetChildByIndex(kTmAccessoryList));
+}
+
+C3DPlayerCtrl* CTeamMgmtPaneSave::PreviewControl()
+{
+    return dynamic_cast<C3DPlayerCtrl*>(GetChildByIndex(kTmPreview3D));
+}
+
+std::vector<SAccessoryItem> CTeamMgmtPaneSave::WornBySelected() const
+{
+    return PlayerAccessories(CUserItemPool::GetInstance()->own, m_selectedPlayer);
+}
+
+void CTeamMgmtPaneSave::ShowSelectedPlayer(std::uint32_t player)
+{
+    m_selectedPlayer = player;
+    m_previewIndex = -1;
+    for (std::size_t i = 0; i < m_preview3D.size(); ++i)
+        if (m_preview3D[i].playerId == player)
+            m_previewIndex = static_cast<int>(i);
+    FillAccessorySlots();
+    ShowPreview3D();
+    int worn = 0;
+    for (int i = 0; i < kAccessorySlots; ++i)
+        worn += m_slots.Equipped(i) ? 1 : 0;
+    C3DPlayerCtrl* view = PreviewControl();
+    LogInfo("[CTeamMgmtPaneSave] player %u shown: %d accessories worn, 3D preview %s", player, worn,
+            view && view->IsVisible() ? "shown" : "hidden");
+}
+
+void CTeamMgmtPaneSave::ResetAccessorySlots()
+{
+    m_slots.Reset();
+    if (PAccessorlist* list = AccessoryList())
+        list->ShowSlots(m_slots, TmsAccessoryLookup());
+}
+
+void CTeamMgmtPaneSave::FillAccessorySlots()
+{
+    m_slots.Fill(WornBySelected(), TmsAccessoryLookup());
+    if (PAccessorlist* list = AccessoryList())
+        list->ShowSlots(m_slots, TmsAccessoryLookup());
+}
+
+void CTeamMgmtPaneSave::ShowPreview3D()
+{
+    INSTANTTEAM const* team = CGameContext::GetInstance()->ownTeam.get();
+    if (!team || team->TeamId == 0 || m_previewIndex < 0 || m_previewIndex >= static_cast<int>(m_preview3D.size()))
+        return;
+    const std::uint32_t player = m_preview3D[static_cast<std::size_t>(m_previewIndex)].playerId;
+    m_previewRecord = BuildPreviewRecord(m_slots.Slots(), TmsAccessoryLookup(), player,
+                                         team->TacticSets[0].roles[0] == player);
+    bool shown = false;
+    if (C3DPlayerCtrl* view = PreviewControl()) {
+        view->Show(1, 0);
+        view->SetPlayer(0, 0);
+        // Without the engine's player viewer the control gets no layer and
+        // stays hidden behind its frame.
+        if (view->PlayerLayer()) {
+            view->SetPlayerData(PreviewLook(m_previewRecord, static_cast<std::int32_t>(team->TeamId)));
+            shown = true;
+        } else {
+            view->Show(0, 0);
+        }
+    }
+    TmsShow(GetChildByIndex(kTmPreviewFrame), !shown);
+    ShowSpecialMark(kTmLastItemMark);
+}
+
+void CTeamMgmtPaneSave::ShowSpecialMark(int lastHidden)
+{
+    for (int mark = kTmFirstItemMark; mark <= lastHidden; ++mark)
+        TmsShow(GetChildByIndex(mark), false);
+    FreeData const* v = CMyInfo::GetInstance()->FindFreeData(kSpecialItemFreeData);
+    const std::uint32_t code = v ? static_cast<std::uint32_t>(v->m_nArg1) : 0;
+    const bool holds = code != 0 && CUserItemPool::GetInstance()->IsItemAvailable(code, 1);
+    // The weekly leader board names no leading team the client could
+    // compare with its own: that mark is not shown.
+    const int child = SpecialMarkChild(LobbyHost().IsFeatureOn(kWeeklyLeaderFeature), false, code, holds);
+    if (child >= 0)
+        TmsShow(GetChildByIndex(child), true);
+}
+
+void CTeamMgmtPaneSave::RemoveTriedItem(int slot)
+{
+    m_slots.RemoveTried(slot, TmsAccessoryLookup());
+    if (PAccessorlist* list = AccessoryList())
+        list->ShowSlots(m_slots, TmsAccessoryLookup());
+    ShowPreview3D();
+}
+
+void CTeamMgmtPaneSave::EquipItem(SAccessoryItem const& item)
+{
+    if (m_selectedPlayer == 0 || m_previewIndex < 0)
+        return;
+    const SEquipRequest r = ::EquipItem(item, WornBySelected(), TmsAccessoryLookup(), m_selectedPlayer);
+    if (r.body.empty()) {
+        if (!r.text.empty())
+            ShowMessageBox(r.text, 1);
+        return;
+    }
+    CSendPacket out(kTmsItemPoolMessage);
+    out.WriteBytes(r.body.data(), static_cast<std::uint32_t>(r.body.size()));
+    SendPacket(out, kTmsItemPoolMessage, kTmsReplyTimeoutMs);
+    LogInfo("Send ITEMPOOL_ACTIVATE_PLAYER_ITEM");
+}
+
+void CTeamMgmtPaneSave::TryOnItem(SAccessoryItem const& item)
+{
+    if (m_selectedPlayer == 0 || m_previewIndex < 0)
+        return;
+    const std::u16string refusal = m_slots.TryOn(item, WornBySelected(), TmsAccessoryLookup());
+    if (!refusal.empty()) {
+        ShowMessageBox(refusal, 1);
+        return;
+    }
+    if (PAccessorlist* list = AccessoryList())
+        list->ShowSlots(m_slots, TmsAccessoryLookup());
+    ShowPreview3D();
+}
+
+void CTeamMgmtPaneSave::UnequipItem(SAccessoryItem const& item)
+{
+    const std::vector<std::uint8_t> body = BuildUnequipBody(item, m_selectedPlayer);
+    if (body.empty()) {
+        SAccessoryInfo const* info = TmsAccessoryLookup()(item.code);
+        ShowMessageBox(UnequipFailedText(info ? info->name : std::u16string()), 1);
+        return;
+    }
+    if (IClientConnection* c = GetClientConnection())
+        c->SendMessage(kTmsItemPoolMessage, body.data(), body.size());
+    LogInfo("[CTeamMgmtPaneSave] item %u taken off player %u (89/6)", item.code, m_selectedPlayer);
+}
+
+bool CTeamMgmtPaneSave::OnAccessorySlotClicked(CPaneID* id)
+{
+    // [31/i/1]: the slot's button.
+    if (CPaneID::Length(id) != 3 || CPaneID::GetIndex(id, 0) != kTmAccessoryList ||
+        CPaneID::GetIndex(id, 2) != PAccessorlist::kRowButton)
+        return false;
+    PAccessorlist* list = AccessoryList();
+    if (!list)
+        return true;
+    const int slot = list->FirstShown() + CPaneID::GetIndex(id, 1);
+    const SAccessoryItem item = list->SlotItem(slot);
+    switch (AccessorySlotClick(item)) {
+    case EAccessorySlotClick::Unequip: UnequipItem(item); break;
+    case EAccessorySlotClick::RemoveTried: RemoveTriedItem(slot); break;
+    case EAccessorySlotClick::Nothing: break;
+    }
+    return true;
+}
+
+void CTeamMgmtPaneSave::OnItemPoolAnswer(CInPacket& in)
+{
+    std::uint8_t state[16];
+    in.ReadBytes(state, sizeof state);
+    const std::uint8_t kind = in.ReadU8();
+    if (kind == kItemPoolEquip || kind == kItemPoolUnequip) {
+        in.ReadU32();
+        const std::uint32_t player = in.ReadU32();
+        in.ReadU8();
+        LogInfo("recv ITEMPOOL_ACTIVATE_PLAYER_ITEM");
+        ShowSelectedPlayer(player);
+    } else if (kind == 11) {
+        std::uint8_t record[64];
+        in.ReadBytes(record, sizeof record);
+    }
 }
 
 std::uint32_t CTeamMgmtPaneSave::PlayerAt(CPaneID* id)
@@ -319,6 +522,15 @@ int CTeamMgmtPaneSave::OnPacket(int type, CInPacket& packet)
     try {
         switch (type) {
         case kTeamEditReply: OnTeamEditReply(packet.ReadU8(), packet); return 1;
+        case kTmsItemPoolMessage: OnItemPoolAnswer(packet); return 0;
+        case kTmsFreeDataMessage:
+            // The leader board's mark [27] stays as it is.
+            if (m_selectedPlayer)
+                ShowSpecialMark(kTmLastItemMark - 1);
+            else
+                for (int mark = kTmFirstItemMark; mark < kTmLastItemMark; ++mark)
+                    TmsShow(GetChildByIndex(mark), false);
+            return 0;
         // Stand-alone screens do nothing on the room's end.
         case kRoomLeaveReply: return 1;
         default: return 0;
@@ -364,6 +576,8 @@ int CTeamMgmtPaneSave::OnChildSelChanged(CPaneID* id, std::intptr_t param)
 
 int CTeamMgmtPaneSave::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 {
+    if (OnAccessorySlotClicked(id))
+        return 1;
     // The swap marker of an own item swaps the pick with its player.
     if (CPaneID::Length(id) == 5 && CPaneID::GetIndex(id, 4) == kTmItemSwapMarker)
         if (const std::uint32_t player = PlayerAt(id)) {

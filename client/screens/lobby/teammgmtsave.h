@@ -7,7 +7,9 @@
 // back (the takers sent, the screen before slid in again). Its requests
 // apply at once (apply 1); the room's edits are the room screen's.
 #include "client/screens/lobby/roomteamlists.h"
+#include "client/screens/team/accessorypane.h"
 #include "client/screens/team/teammgmtpane.h"
+#include "client/ui/common/matchhelpers.h"
 
 #include <cstdint>
 #include <memory>
@@ -25,7 +27,7 @@ struct SPlayerMenuEntry {
 };
 std::vector<SPlayerMenuEntry> PlayerMenuEntries(std::uint32_t player, std::uint32_t const (&roles)[5]);
 
-class CTeamMgmtPaneSave : public CTeamMgmtPane, private ITmListHost {
+class CTeamMgmtPaneSave : public CTeamMgmtPane, private ITmListHost, public IAccessoryKindManagePane {
 public:
     CTeamMgmtPaneSave();
     ~CTeamMgmtPaneSave() override;
@@ -48,6 +50,32 @@ public:
     void OnPlayerMenuCommand(std::uint32_t player, SPlayerMenuEntry const& entry);
     _PMyPlayerList* OwnStartingList();
     _PMyPlayerList* OwnBenchList();
+
+    // The selected player's accessories and 3D preview: the slots filled
+    // from what the item pool holds on him, the preview record built from
+    // them and shown on [29] (hidden without the engine's player viewer),
+    // the special item's mark.
+    void ShowSelectedPlayer(std::uint32_t player);
+    void ResetAccessorySlots();
+    void FillAccessorySlots();
+    void ShowPreview3D();
+    void RemoveTriedItem(int slot);
+    // IAccessoryKindManagePane: the checks, then 89 kind 5 (equip, awaited
+    // reply 89) or kind 6 (unequip); a try-on sends nothing.
+    void EquipItem(SAccessoryItem const& item) override;
+    void TryOnItem(SAccessoryItem const& item) override;
+    void UnequipItem(SAccessoryItem const& item) override;
+    PAccessorlist* AccessoryList();
+    C3DPlayerCtrl* PreviewControl();
+    CAccessorySlots const& AccessorySlots() const { return m_slots; }
+    // The own squad for the preview, the captain first, and the entry of
+    // the selected player (-1 none).
+    std::vector<S3DPlayerInfo> const& Preview3D() const { return m_preview3D; }
+    int PreviewIndex() const { return m_previewIndex; }
+    SPreviewRecord const& PreviewRecord() const { return m_previewRecord; }
+    // The catalogue the slots read (the shop's unless a test sets one).
+    static void SetAccessoryLookup(AccessorySlotLookup lookup);
+
     // The own league team as the screen edits it: the league context's
     // squad and tactic sets, written back after every applied reply.
     SUserTeamRecord& OwnTeam() { return *m_own; }
@@ -69,6 +97,16 @@ private:
 
     void LoadOwnTeam();
     void StoreOwnTeam();
+    std::vector<SAccessoryItem> WornBySelected() const;
+    // Hides the marks [15] to [lastHidden], then shows the special item's.
+    void ShowSpecialMark(int lastHidden);
+    void OnItemPoolAnswer(CInPacket& packet);
+    bool OnAccessorySlotClicked(CPaneID* id);
+
+    CAccessorySlots m_slots;
+    std::vector<S3DPlayerInfo> m_preview3D;
+    int m_previewIndex = -1;
+    SPreviewRecord m_previewRecord;
 
     std::unique_ptr<SUserTeamRecord> m_own;
     std::uint32_t m_selectedPlayer = 0, m_focusPlayer = 0;

@@ -30,7 +30,7 @@ void CAccessorySlots::Reset()
     m_toggle = false;
 }
 
-void CAccessorySlots::PutDefault(int slot, AccessoryLookup const& lookup, std::optional<std::uint32_t> replace380100)
+void CAccessorySlots::PutDefault(int slot, AccessorySlotLookup const& lookup, std::optional<std::uint32_t> replace380100)
 {
     std::uint32_t code = kAccessoryDefaults[slot];
     if (code == kAccEventDefault && replace380100)
@@ -44,7 +44,7 @@ void CAccessorySlots::PutDefault(int slot, AccessoryLookup const& lookup, std::o
     }
 }
 
-void CAccessorySlots::Fill(std::vector<SAccessoryItem> const& worn, AccessoryLookup const& lookup,
+void CAccessorySlots::Fill(std::vector<SAccessoryItem> const& worn, AccessorySlotLookup const& lookup,
                            std::optional<std::uint32_t> replace380100)
 {
     m_replace = replace380100;
@@ -65,7 +65,7 @@ void CAccessorySlots::Fill(std::vector<SAccessoryItem> const& worn, AccessoryLoo
 }
 
 std::u16string CAccessorySlots::TryOn(SAccessoryItem const& item, std::vector<SAccessoryItem> const& worn,
-                                      AccessoryLookup const& lookup)
+                                      AccessorySlotLookup const& lookup)
 {
     if (item.code == 300100 || item.code == 300200)
         return {};
@@ -102,7 +102,7 @@ std::u16string CAccessorySlots::TryOn(SAccessoryItem const& item, std::vector<SA
     return {};
 }
 
-void CAccessorySlots::RemoveTried(int slot, AccessoryLookup const& lookup)
+void CAccessorySlots::RemoveTried(int slot, AccessorySlotLookup const& lookup)
 {
     if (!AccInRange(slot) || Equipped(slot))
         return;
@@ -121,7 +121,7 @@ void CAccessorySlots::RemoveTried(int slot, AccessoryLookup const& lookup)
 }
 
 SEquipCheck CheckEquip(SAccessoryItem const& item, std::vector<SAccessoryItem> const& worn,
-                       AccessoryLookup const& lookup)
+                       AccessorySlotLookup const& lookup)
 {
     SAccessoryInfo const* info = lookup ? lookup(item.code) : nullptr;
     if (!info)
@@ -188,7 +188,7 @@ std::u16string UnequipFailedText(std::u16string const& name)
 }
 
 SEquipRequest EquipItem(SAccessoryItem const& item, std::vector<SAccessoryItem> const& worn,
-                        AccessoryLookup const& lookup, std::uint32_t player)
+                        AccessorySlotLookup const& lookup, std::uint32_t player)
 {
     const SEquipCheck check = CheckEquip(item, worn, lookup);
     if (!check.ok)
@@ -217,7 +217,7 @@ SPreviewRecord::SPreviewRecord()
 }
 
 SPreviewRecord BuildPreviewRecord(std::array<SAccessoryItem, kAccessorySlots> const& slots,
-                                  AccessoryLookup const& lookup, std::uint32_t player, bool captain)
+                                  AccessorySlotLookup const& lookup, std::uint32_t player, bool captain)
 {
     SPreviewRecord r;
     r.player = player;

@@ -33,7 +33,7 @@ struct SAccessoryInfo {
     std::uint32_t colour = 0, base = 0;
     std::u16string name;
 };
-using AccessoryLookup = std::function<SAccessoryInfo const*(std::uint32_t code)>;
+using AccessorySlotLookup = std::function<SAccessoryInfo const*(std::uint32_t code)>;
 
 // One slot's item (OBDPItem's fields the slots use).
 struct SAccessoryItem {
@@ -53,20 +53,20 @@ public:
     // The player's worn items, then the default look in every slot still
     // without one; `replace380100` stands in for the default 380100 while
     // its promotion runs.
-    void Fill(std::vector<SAccessoryItem> const& worn, AccessoryLookup const& lookup,
+    void Fill(std::vector<SAccessoryItem> const& worn, AccessorySlotLookup const& lookup,
               std::optional<std::uint32_t> replace380100 = std::nullopt);
     // Puts a display copy on (items 300100 and 300200 are ignored); the
     // refusal text when the player wears a one-per-player item already.
     std::u16string TryOn(SAccessoryItem const& item, std::vector<SAccessoryItem> const& worn,
-                         AccessoryLookup const& lookup);
+                         AccessorySlotLookup const& lookup);
     // A tried-on slot returns to its default; a paired item left in the
     // first slot of its pair while the second holds the same code moves over.
-    void RemoveTried(int slot, AccessoryLookup const& lookup);
+    void RemoveTried(int slot, AccessorySlotLookup const& lookup);
     std::array<SAccessoryItem, kAccessorySlots> const& Slots() const { return m_slots; }
     bool Equipped(int slot) const { return m_slots[static_cast<std::size_t>(slot)].owner != 0; }
 
 private:
-    void PutDefault(int slot, AccessoryLookup const& lookup, std::optional<std::uint32_t> replace380100);
+    void PutDefault(int slot, AccessorySlotLookup const& lookup, std::optional<std::uint32_t> replace380100);
     std::array<SAccessoryItem, kAccessorySlots> m_slots {};
     bool m_toggle = false;
     std::optional<std::uint32_t> m_replace;
@@ -79,7 +79,7 @@ struct SEquipCheck {
     std::u16string text;
 };
 SEquipCheck CheckEquip(SAccessoryItem const& item, std::vector<SAccessoryItem> const& worn,
-                       AccessoryLookup const& lookup);
+                       AccessorySlotLookup const& lookup);
 // 89 kind 5: u8 5, u32 code, u32 player, u32 serial; empty (and the failure
 // text) when the item has no code, is worn by someone, has no serial or no
 // player is selected.
@@ -97,7 +97,7 @@ struct SEquipRequest {
     std::u16string text;
 };
 SEquipRequest EquipItem(SAccessoryItem const& item, std::vector<SAccessoryItem> const& worn,
-                        AccessoryLookup const& lookup, std::uint32_t player);
+                        AccessorySlotLookup const& lookup, std::uint32_t player);
 // A click on a slot: an item of the pool that is worn (has an owner) and
 // still usable is taken off; any other item of the pool (a tried-on copy)
 // goes back to the default look.
@@ -115,7 +115,7 @@ struct SPreviewRecord {
     SPreviewRecord();
 };
 SPreviewRecord BuildPreviewRecord(std::array<SAccessoryItem, kAccessorySlots> const& slots,
-                                  AccessoryLookup const& lookup, std::uint32_t player, bool captain);
+                                  AccessorySlotLookup const& lookup, std::uint32_t player, bool captain);
 
 // The mark index (0-11) of a special item code, -1 for others.
 int SpecialItemMark(std::uint32_t code);

@@ -44,7 +44,7 @@ SAccessoryInfo const* Look(std::uint32_t code)
     auto it = Catalogue().find(code);
     return it == Catalogue().end() ? nullptr : &it->second;
 }
-const AccessoryLookup kLook = &Look;
+const AccessorySlotLookup kLook = &Look;
 
 SAccessoryItem Item(std::uint32_t code, std::uint32_t serial, std::uint32_t owner = 0)
 {

@@ -128,3 +128,16 @@ std::u16string CutTakerName(std::u16string const& name, std::uint32_t cardKind,
     }
     return cut + u"...";
 }
+
+std::u16string TmStarBackground(std::uint32_t cardKind, std::uint32_t total, bool ownList)
+{
+    if (cardKind == 3)
+        return ownList ? u"teammanagement\\_legendaryplayer_bg.tga" : u"teammanagement\\_list_legendary.tga";
+    if (cardKind == 4)
+        return ownList ? u"teammanagement\\_orbaworld11_bg.tga" : u"teammanagement\\_list_orbaworld11.tga";
+    if (total >= kTmStarTotal)
+        return ownList ? u"teammanagement\\_starplayer_bg2.tga" : u"teammanagement\\_starplayer_bg3.tga";
+    if (total >= kTmGoodTotal)
+        return ownList ? u"teammanagement\\_starplayer_bg.tga" : u"teammanagement\\_starplayer_bg1.tga";
+    return {};
+}

@@ -62,3 +62,11 @@ STmStamina StaminaOf(int fatigue, int newsEffect, bool clamp);
 std::u16string CutTakerName(std::u16string const& name, std::uint32_t cardKind,
                             std::function<int(std::u16string const&)> const& width);
 constexpr int kTmTakerNameWidth = 76, kTmTakerNameWidthWithIcon = 56;
+
+// The normal-state picture of an item's line buttons that marks a star
+// player, tried in this order: a legendary card (kind 3), a world-eleven
+// card (kind 4), an unscaled attribute total of 1500 or more, one of
+// 1400-1499; empty for any other player. The own and the opponent lists
+// have pictures of their own.
+constexpr std::uint32_t kTmStarTotal = 1500, kTmGoodTotal = 1400;
+std::u16string TmStarBackground(std::uint32_t cardKind, std::uint32_t total, bool ownList);

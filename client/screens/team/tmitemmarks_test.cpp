@@ -123,3 +123,27 @@ TEST(playerlist_Marks, TakerNamesCutToTheirWidth)
 }
 
 } // namespace
+
+namespace {
+
+TEST(playerlist_Marks, StarBackgroundsByCardKindThenTotal)
+{
+    struct Case {
+        std::uint32_t kind, total;
+        char16_t const *own, *opponent;
+    } const cases[] = {
+        // A legendary card wins over a total of 1500 or more.
+        {3, 1550, u"teammanagement\\_legendaryplayer_bg.tga", u"teammanagement\\_list_legendary.tga"},
+        {4, 900, u"teammanagement\\_orbaworld11_bg.tga", u"teammanagement\\_list_orbaworld11.tga"},
+        {2, 1500, u"teammanagement\\_starplayer_bg2.tga", u"teammanagement\\_starplayer_bg3.tga"},
+        {0, 1499, u"teammanagement\\_starplayer_bg.tga", u"teammanagement\\_starplayer_bg1.tga"},
+        {0, 1400, u"teammanagement\\_starplayer_bg.tga", u"teammanagement\\_starplayer_bg1.tga"},
+        {10, 1399, u"", u""},
+    };
+    for (Case const& c : cases) {
+        EXPECT_EQ(TmStarBackground(c.kind, c.total, true), c.own) << c.kind << "/" << c.total;
+        EXPECT_EQ(TmStarBackground(c.kind, c.total, false), c.opponent) << c.kind << "/" << c.total;
+    }
+}
+
+} // namespace

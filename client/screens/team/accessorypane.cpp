@@ -1,0 +1,109 @@
+// The accessory panes of the stand-alone team management screen.
+#include "client/screens/team/accessorypane.h"
+
+#include "client/data/managers/itempools.h"
+#include "client/data/managers/shop.h"
+#include "client/data/static/ratingrules.h"
+#include "client/ui/controls/btnctrl.h"
+#include "client/ui/controls/txtctrl.h"
+#include "client/ui/text/stylefont.h"
+
+#include <map>
+#include <mutex>
+
+bool IsPairedAccessoryKind(int kind) { return kind == 2 || kind == 4 || kind == 6 || kind == 8; }
+
+SAccessoryInfo const* FindShopAccessory(CShop const& shop, std::uint32_t code)
+{
+    // Records live as long as the process; a code's record is refreshed on
+    // every lookup so a new catalogue shows.
+    static std::mutex lock;
+    static std::map<std::uint32_t, SAccessoryInfo> records;
+    const OBAccessoryItemInfo* a = shop.FindAccessoryInfo(static_cast<std::int32_t>(code));
+    const OBItemInfo* product = shop.FindItemInfoByCode(static_cast<std::int32_t>(code));
+    if (!a || !product)
+        return nullptr;
+    SAccessoryInfo info;
+    info.model = static_cast<std::int16_t>(a->values3[0]);
+    info.colour = static_cast<std::int16_t>(a->values3[1]);
+    info.kind = static_cast<std::int16_t>(a->values3[2]);
+    info.base = code;
+    info.paired = IsPairedAccessoryKind(info.kind);
+    info.onePerPlayer = a->raise;
+    // The celebrations are the kind-11 items that have an animation.
+    if (info.kind == kAccessoryCeremonyKind && GetAccessorySlotOfItem(static_cast<int>(code)) >= 0)
+        info.ceremonyCode = info.model;
+    info.display = (info.kind >= 1 && info.kind <= 12) || info.kind == 14;
+    info.name = std::u16string(product->name.c_str());
+    std::lock_guard<std::mutex> g(lock);
+    SAccessoryInfo& slot = records[code];
+    slot = std::move(info);
+    return &slot;
+}
+
+AccessorySlotLookup ShopAccessorySlotLookup()
+{
+    return [](std::uint32_t code) { return FindShopAccessory(*CShop::GetInstance(), code); };
+}
+
+std::vector<SAccessoryItem> PlayerAccessories(CItemPool const& pool, std::uint32_t player)
+{
+    std::vector<SAccessoryItem> out;
+    if (player == 0)
+        return out;
+    for (OBUserPlayerInventory const& e : pool.PlayerInventories())
+        if (e.PlayerNumber() == player)
+            out.push_back({e.ItemCode(), e.Word(), player, kAccessoryPoolState, e.IsUsable()});
+    return out;
+}
+
+S3DPlayerLook PreviewLook(SPreviewRecord const& record, std::int32_t teamId)
+{
+    S3DPlayerLook look;
+    look.teamId = teamId;
+    look.playerId = static_cast<std::int32_t>(record.player);
+    look.home = true;
+    for (int i = 0; i < kAccessorySlots; ++i) {
+        look.accessoryIds[static_cast<std::size_t>(i)] = record.models[i];
+        look.accessoryRanks[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(record.colours[i]);
+    }
+    return look;
+}
+
+void PAccessorlist::ShowSlots(CAccessorySlots const& slots, AccessorySlotLookup const& lookup)
+{
+    m_items.RemoveAll();
+    for (int i = 0; i < kAccessorySlots; ++i) {
+        ZRef<SAccessorySlotRow> row = new SAccessorySlotRow();
+        row->item = slots.Slots()[static_cast<std::size_t>(i)];
+        SAccessoryInfo const* info = row->item.code && lookup ? lookup(row->item.code) : nullptr;
+        row->name = info ? info->name : std::u16string();
+        row->worn = slots.Equipped(i);
+        m_items.Add(row);
+    }
+    RefreshItems(1);
+}
+
+SAccessoryItem PAccessorlist::SlotItem(int i) const
+{
+    if (i < 0 || i >= m_items.GetCount() || !m_items[i])
+        return {};
+    return m_items[i]->item;
+}
+
+int PAccessorlist::OnChildItemData(CPaneID* id, std::intptr_t param)
+{
+    if (!id || id->Next())
+        return 1;
+    CPane* row = GetChildByIndex(id->Index());
+    auto const* r = reinterpret_cast<SAccessorySlotRow const*>(param);
+    if (!row || !r)
+        return 1;
+    if (auto* name = dynamic_cast<CTxtCtrl*>(row->GetChildByIndex(kRowName)))
+        name->SetText(EscapeMarkupText(r->name), 1);
+    if (auto* button = dynamic_cast<CBtnCtrl*>(row->GetChildByIndex(kRowButton))) {
+        button->SetCheck(r->worn ? 1 : 0, 0);
+        button->Enable(r->item.code != 0 ? 1 : 0);
+    }
+    return 1;
+}
