@@ -81,6 +81,7 @@ struct Registration {
     MAIN_setSeam("command stream release", &CMDQ_free);
     MAIN_setSeam("rules listeners", &EVENTBUS_registerMatchListeners);
     MAIN_setSeam("team statistics clear", &STATS_reset);
+    MAIN_setSeam("match shutdown", [] { g_sim.Shutdown(); });
   }
 } g_registration;
 
@@ -147,6 +148,7 @@ void GameMatchSim::Init() {
   GAME_pushSeed(std::int32_t(seed));
   CMDQ_push(kCmdTick, nullptr, 0);
   GAME_init();
+  matchHeld_ = true;
   // The camera looks at this match from its start.
   CAMERA_setMatchView(&GAME_liveCameraView());
   // The highlight ring records this match from its start.
@@ -168,6 +170,8 @@ void GameMatchSim::Init() {
 }
 
 void GameMatchSim::Restart() {
+  // A match that ended is let go before it is played again.
+  if (resultsWritten_) Shutdown();
   MATCH_restoreTeams();
   Init();
 }
@@ -195,11 +199,21 @@ void GameMatchSim::Frame(std::int32_t step, std::int32_t time60) {
   ++streamTicks_;
   if (GAME_matchOver()) {
     GAME_writeResults();
-    // The scripts let the actors go while the players still exist.
+    // The scripts let the actors go while the players still exist; the
+    // match itself is let go by the back end's shutdown of it, after the
+    // results reached the record.
     GAME_endScripts();
-    GAME_shutdown();
     resultsWritten_ = true;
   }
+}
+
+void GameMatchSim::Shutdown() {
+  if (!matchHeld_) return;
+  // A match that did not run to its end (aborted, or left mid-way) still
+  // has its scripts holding the actors.
+  if (!resultsWritten_) GAME_endScripts();
+  GAME_shutdown();
+  matchHeld_ = false;
 }
 
 std::uint32_t GameMatchSim::Flags() {

@@ -1,0 +1,55 @@
+// The renderer's and the database's steps of the start-up and the match.
+#include "engine/bridge/enginesteps.h"
+
+#include "engine/data/db/dbmodes.h"
+#include "engine/main/startup.h"
+#include "engine/render/device/deviceholder.h"
+#include "engine/render/geometry/buffers.h"
+#include "engine/render/pitch/stadium.h"
+#include "engine/render/scene/modelfile.h"
+#include "engine/render/textures/texturemanager.h"
+#include "engine/render/world/match/matchscene.h"
+#include "engine/render/world/worldsetup.h"
+
+namespace {
+
+// The process keeps these from start-up to its end; a renderer or viewer
+// that finds one in place uses it and leaves it alone.
+void CreateModelLoaderAndBuffers()
+{
+    if (!GWLAB::GetModelLoader())
+        GWLAB::SetModelLoader(new GWLAB::ModelLoader);
+    if (!GWLAB::GetBufferManager())
+        GWLAB::SetBufferManager(new GWLAB::BufferManager);
+}
+
+void CreateTextureManager()
+{
+    if (!GWLAB::GetTextureManager())
+        GWLAB::SetTextureManager(new GWLAB::TextureManager);
+}
+
+// The engine's product id into the world record and the active render
+// configuration; with a device, the front end's scene defaults and the
+// texture pages.
+void StartRenderConfiguration()
+{
+    wv_readProductId();
+    GWLAB::activeconfig_init();
+    if (GWGL::GetDeviceHolder().Device())
+        matchscene_frontEndInit();
+}
+
+}  // namespace
+
+void ENGINESTEPS_install()
+{
+    MAIN_setSeam("model loader and buffer manager", CreateModelLoaderAndBuffers);
+    MAIN_setSeam("texture manager", CreateTextureManager);
+    MAIN_setSeam("render configuration", StartRenderConfiguration);
+    // A match closes the game database and pages the language database; the
+    // front end's reset after it opens them whole again, with the writable
+    // tables' rows made before the match.
+    MAIN_setSeam("database match state", Tabrin::Database::EnterMatchMode);
+    MAIN_setSeam("language, formation and colour reset", Tabrin::Database::EnterFrontEndMode);
+}

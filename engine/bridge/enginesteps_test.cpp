@@ -1,0 +1,85 @@
+// The renderer's and the databases' steps of the engine's start-up and
+// match: each step the back end calls by name has its owner here.
+#include "engine/bridge/enginesteps.h"
+
+#include "engine/data/db/dbmodes.h"
+#include "engine/main/startup.h"
+#include "engine/platform/settings/settings_testing.h"
+#include "engine/render/geometry/buffers.h"
+#include "engine/render/scene/modelfile.h"
+#include "engine/render/textures/texturemanager.h"
+#include "engine/render/world/worlddef.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Puts the process's singletons back as the test found them.
+struct Singletons {
+    GWLAB::ModelLoader* loader = GWLAB::GetModelLoader();
+    GWLAB::BufferManager* buffers = GWLAB::GetBufferManager();
+    GWLAB::TextureManager* textures = GWLAB::GetTextureManager();
+    void Clear()
+    {
+        GWLAB::SetModelLoader(nullptr);
+        GWLAB::SetBufferManager(nullptr);
+        GWLAB::SetTextureManager(nullptr);
+    }
+    ~Singletons()
+    {
+        GWLAB::SetModelLoader(loader);
+        GWLAB::SetBufferManager(buffers);
+        GWLAB::SetTextureManager(textures);
+    }
+};
+
+TEST(EngineSteps, TheStartUpMakesTheRenderersSingletonsOnceAndKeepsThoseInPlace)
+{
+    Singletons saved;
+    saved.Clear();
+    ENGINESTEPS_install();
+    MAIN_callSeam("model loader and buffer manager");
+    MAIN_callSeam("texture manager");
+    GWLAB::ModelLoader* loader = GWLAB::GetModelLoader();
+    GWLAB::BufferManager* buffers = GWLAB::GetBufferManager();
+    GWLAB::TextureManager* textures = GWLAB::GetTextureManager();
+    ASSERT_NE(loader, nullptr);
+    ASSERT_NE(buffers, nullptr);
+    ASSERT_NE(textures, nullptr);
+    // A second start-up (or a viewer that made its own first) keeps them.
+    MAIN_callSeam("model loader and buffer manager");
+    MAIN_callSeam("texture manager");
+    EXPECT_EQ(GWLAB::GetModelLoader(), loader);
+    EXPECT_EQ(GWLAB::GetBufferManager(), buffers);
+    EXPECT_EQ(GWLAB::GetTextureManager(), textures);
+    saved.Clear();
+    delete loader;
+    delete buffers;
+    delete textures;
+}
+
+TEST(EngineSteps, TheRenderConfigurationStepReadsTheProductId)
+{
+    TestSettingsStore store;
+    Settings::Instance().SetInt("PRODUCT_ID", 7);
+    WV_world().productId = 0;
+    ENGINESTEPS_install();
+    MAIN_callSeam("render configuration");
+    EXPECT_EQ(WV_world().productId, 7);
+}
+
+// A match closes the game database and pages the language database; the
+// front end's reset after it opens them whole again.
+TEST(EngineSteps, TheDatabasesGoToTheirMatchStateAndBack)
+{
+    TestSettingsStore store;
+    ENGINESTEPS_install();
+    Tabrin::Database::EnterFrontEndMode();
+    ASSERT_EQ(Tabrin::Database::DatabaseMode(), 1);
+    MAIN_callSeam("database match state");
+    EXPECT_EQ(Tabrin::Database::DatabaseMode(), 2);
+    MAIN_callSeam("language, formation and colour reset");
+    EXPECT_EQ(Tabrin::Database::DatabaseMode(), 1);
+}
+
+}  // namespace
