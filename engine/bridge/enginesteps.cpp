@@ -1,10 +1,12 @@
 // The renderer's and the database's steps of the start-up and the match.
 #include "engine/bridge/enginesteps.h"
 
+#include "engine/bridge/discotesters.h"
 #include "engine/data/db/dbmodes.h"
 #include "engine/main/startup.h"
 #include "engine/render/device/deviceholder.h"
 #include "engine/render/geometry/buffers.h"
+#include "engine/render/pitch/fingrass.h"
 #include "engine/render/pitch/stadium.h"
 #include "engine/render/scene/modelfile.h"
 #include "engine/render/textures/texturemanager.h"
@@ -52,4 +54,8 @@ void ENGINESTEPS_install()
     // tables' rows made before the match.
     MAIN_setSeam("database match state", Tabrin::Database::EnterMatchMode);
     MAIN_setSeam("language, formation and colour reset", Tabrin::Database::EnterFrontEndMode);
+    // The screen copy the pitch's shader and the players' shadows read,
+    // sized to the screen before the scene loads (nothing without a device).
+    MAIN_setSeam("pitch and post effects", [] { GWLAB::fingrass_updateScreenCopy(); });
+    DISCO_installMatchStep();
 }
