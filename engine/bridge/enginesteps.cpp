@@ -4,6 +4,9 @@
 #include "engine/bridge/discotesters.h"
 #include "engine/data/db/dbmodes.h"
 #include "engine/main/startup.h"
+#include "engine/presentation/replay/replaylibrary.h"
+#include "engine/presentation/script/scriptengine.h"
+#include "engine/render/frame/sgr.h"
 #include "engine/render/device/deviceholder.h"
 #include "engine/render/geometry/buffers.h"
 #include "engine/render/pitch/fingrass.h"
@@ -42,6 +45,18 @@ void StartRenderConfiguration()
         matchscene_frontEndInit();
 }
 
+// At the engine's shutdown: the vertex and index buffers, the scene
+// renderer's shared objects, the presentation's script engine and the
+// replay sequences.
+void ReleaseRenderObjects()
+{
+    if (GWLAB::BufferManager* buffers = GWLAB::GetBufferManager())
+        buffers->DestroyAll();
+    SGR_deleteObjects();
+    ScriptEngine::Destroy();
+    REPLAY_manager().Clear();
+}
+
 }  // namespace
 
 void ENGINESTEPS_install()
@@ -58,4 +73,5 @@ void ENGINESTEPS_install()
     // sized to the screen before the scene loads (nothing without a device).
     MAIN_setSeam("pitch and post effects", [] { GWLAB::fingrass_updateScreenCopy(); });
     DISCO_installMatchStep();
+    MAIN_setSeam("render objects release", ReleaseRenderObjects);
 }

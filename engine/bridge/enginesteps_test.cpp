@@ -5,6 +5,8 @@
 #include "engine/data/db/dbmodes.h"
 #include "engine/main/startup.h"
 #include "engine/platform/settings/settings_testing.h"
+#include "engine/presentation/script/scriptengine.h"
+#include "engine/render/frame/sgr.h"
 #include "engine/render/geometry/buffers.h"
 #include "engine/render/scene/modelfile.h"
 #include "engine/render/textures/texturemanager.h"
@@ -80,6 +82,20 @@ TEST(EngineSteps, TheDatabasesGoToTheirMatchStateAndBack)
     EXPECT_EQ(Tabrin::Database::DatabaseMode(), 2);
     MAIN_callSeam("language, formation and colour reset");
     EXPECT_EQ(Tabrin::Database::DatabaseMode(), 1);
+}
+
+// The engine's shutdown lets the renderer's shared objects and the
+// presentation's script engine go.
+TEST(EngineSteps, TheShutdownReleasesTheRenderObjectsAndTheScriptEngine)
+{
+    ENGINESTEPS_install();
+    ScriptEngine::Create();
+    ASSERT_NE(ScriptEngine::Get(), nullptr);
+    ASSERT_NE(SGR_allocObject("test"), nullptr);
+    ASSERT_GT(SGR_renderItemsInUse(), 0);
+    MAIN_callSeam("render objects release");
+    EXPECT_EQ(ScriptEngine::Get(), nullptr);
+    EXPECT_EQ(SGR_renderItemsInUse(), 0);
 }
 
 }  // namespace

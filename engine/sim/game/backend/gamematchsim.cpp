@@ -30,6 +30,7 @@
 #include "engine/sim/game/statehash.h"
 #include "engine/sim/match/cmdq.h"
 #include "engine/sim/match/eventbus.h"
+#include "engine/sim/match/manage/items.h"
 #include "engine/sim/match/manage/quickresult.h"
 #include "engine/sim/match/rules/stats.h"
 #include "engine/sim/match/setpieces/formation.h"
@@ -48,14 +49,16 @@ GameMatchSim g_sim;
 // game state (9 while the ball is in play); a random bit is the low bit of
 // a draw of the match's seeded generator, so every peer draws alike; the
 // loop's team update is the team-changed event for the side (no players
-// changed), on which the HUD refreshes the side's badges. The flow's other
-// requests keep the loop's stand-ins.
+// changed), on which the HUD refreshes the side's badges; the HUD key flips
+// the item HUD switch. The flow's other requests keep the loop's stand-ins.
 struct LiveMatchFlow final : MAIN_MatchFlow {
   void PostTeamUpdate(std::int32_t code, std::int32_t team) override {
     const std::int32_t payload[3] = {team, 0, 0};
     EVENTBUS_send(code, payload, sizeof payload);
   }
   std::int32_t MatchState() override { return GAME_flow().gameState; }
+  // The HUD key flips the item HUD switch the HUD's item notices follow.
+  void ToggleHudHidden() override { ITEM_hudSwitch() = !ITEM_hudSwitch(); }
   std::int32_t RandomBit(const char* tag) override { return std::int32_t(SSRand::Next(tag, 0) & 1u); }
   void SendEvent(std::int32_t event, std::int32_t argument) override {
     if (argument < 0) {

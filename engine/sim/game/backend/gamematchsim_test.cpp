@@ -50,6 +50,16 @@ namespace {
 
 TEST(GameMatchSim, IsTheSimulationTheBackEndUses) { EXPECT_EQ(&MAIN_matchSim(), &GAME_backEndSim()); }
 
+// The HUD key (the function keys' 56) flips the match's item HUD switch,
+// which the HUD's item notices follow.
+TEST(GameMatchSim, TheHudKeyFlipsTheItemHudSwitch) {
+  ITEM_hudSwitch() = false;
+  MAIN_matchFlow().ToggleHudHidden();
+  EXPECT_TRUE(ITEM_hudSwitch());
+  MAIN_matchFlow().ToggleHudHidden();
+  EXPECT_FALSE(ITEM_hudSwitch());
+}
+
 TEST(GameMatchSim, TicksPerSecondByGameSpeed) {
   TestSettingsStore store;
   struct Case {
