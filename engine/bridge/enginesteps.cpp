@@ -18,20 +18,37 @@
 
 namespace {
 
-// The process keeps these from start-up to its end; a renderer or viewer
-// that finds one in place uses it and leaves it alone.
+// The engine keeps these from its start-up to its shutdown; a renderer or
+// viewer that finds one in place uses it and leaves it alone. Those made
+// here go with the engine's shutdown, so that an engine started again in the
+// same process starts as the first did.
+GWLAB::ModelLoader* g_ownLoader = nullptr;
+GWLAB::BufferManager* g_ownBuffers = nullptr;
+GWLAB::TextureManager* g_ownTextures = nullptr;
+
 void CreateModelLoaderAndBuffers()
 {
     if (!GWLAB::GetModelLoader())
-        GWLAB::SetModelLoader(new GWLAB::ModelLoader);
+        GWLAB::SetModelLoader(g_ownLoader = new GWLAB::ModelLoader);
     if (!GWLAB::GetBufferManager())
-        GWLAB::SetBufferManager(new GWLAB::BufferManager);
+        GWLAB::SetBufferManager(g_ownBuffers = new GWLAB::BufferManager);
 }
 
 void CreateTextureManager()
 {
     if (!GWLAB::GetTextureManager())
-        GWLAB::SetTextureManager(new GWLAB::TextureManager);
+        GWLAB::SetTextureManager(g_ownTextures = new GWLAB::TextureManager);
+}
+
+template <class T>
+void ReleaseOwn(T*& own, T* (*get)(), void (*set)(T*))
+{
+    if (!own)
+        return;
+    if (get() == own)
+        set(nullptr);
+    delete own;
+    own = nullptr;
 }
 
 // The engine's product id into the world record and the active render
@@ -55,6 +72,9 @@ void ReleaseRenderObjects()
     SGR_deleteObjects();
     ScriptEngine::Destroy();
     REPLAY_manager().Clear();
+    ReleaseOwn(g_ownLoader, &GWLAB::GetModelLoader, &GWLAB::SetModelLoader);
+    ReleaseOwn(g_ownBuffers, &GWLAB::GetBufferManager, &GWLAB::SetBufferManager);
+    ReleaseOwn(g_ownTextures, &GWLAB::GetTextureManager, &GWLAB::SetTextureManager);
 }
 
 }  // namespace

@@ -54,10 +54,19 @@ TEST(EngineSteps, TheStartUpMakesTheRenderersSingletonsOnceAndKeepsThoseInPlace)
     EXPECT_EQ(GWLAB::GetModelLoader(), loader);
     EXPECT_EQ(GWLAB::GetBufferManager(), buffers);
     EXPECT_EQ(GWLAB::GetTextureManager(), textures);
+    // The engine's shutdown lets those it made go: a later start in the
+    // same process makes them afresh.
+    MAIN_callSeam("render objects release");
+    EXPECT_EQ(GWLAB::GetModelLoader(), nullptr);
+    EXPECT_EQ(GWLAB::GetBufferManager(), nullptr);
+    EXPECT_EQ(GWLAB::GetTextureManager(), nullptr);
+    // One a viewer made stays its own.
+    GWLAB::TextureManager viewers;
+    GWLAB::SetTextureManager(&viewers);
+    MAIN_callSeam("texture manager");
+    MAIN_callSeam("render objects release");
+    EXPECT_EQ(GWLAB::GetTextureManager(), &viewers);
     saved.Clear();
-    delete loader;
-    delete buffers;
-    delete textures;
 }
 
 TEST(EngineSteps, TheRenderConfigurationStepReadsTheProductId)
