@@ -4,6 +4,7 @@
 #include "engine/bridge/callbackswrapper.h"
 #include "engine/bridge/dakmatch.h"
 #include "engine/bridge/dakviewer.h"
+#include "engine/bridge/enginesteps.h"
 #include "engine/bridge/hudsources.h"
 #include "engine/bridge/matchcursor.h"
 #include "engine/bridge/matchtextures.h"
@@ -166,6 +167,9 @@ bool DakFactory::Initialize(DakInitParams const* params, DakInitHandles* out, bo
     // The vector-UI GUI starts with the engine's front end.
     KelEngineInstall();
     MAIN_setSeam("scene renderer", &DakFactory::StartRenderer);
+    // The renderer's singletons and configuration, and the databases' match
+    // state.
+    ENGINESTEPS_install();
     // The match flow turns the client's record into its teams through the
     // set-up callback, installed by the engine's start-up.
     MAIN_setSeam("match-record callback", [] { GAME_setRecordCallback(&ParvelTarnCallback::Instance()); });

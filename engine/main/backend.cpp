@@ -400,11 +400,13 @@ void MAIN_enterGame() {
       if (g_mainBusy || Flag("SKIP_BE")) {
         peer.PeerEnd();
       } else {
+        g_mainPeerMatch = 1;
         MAIN_beginBackEnd();
         if (const std::int32_t* demo = MAIN_boundInt("DEMO_VAR"); demo && *demo) g_backEnd.demoStart = TIMER_getcount();
         LOADPHASE_stop(2);
         g_mainBusy = MAIN_runBackEnd() ? 1 : 0;
         LOADPHASE_start(3);
+        g_mainPeerMatch = 0;
         peer.PeerEnd();
         MAIN_endBackEnd();
         LOADPHASE_rearm();

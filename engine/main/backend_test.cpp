@@ -13,6 +13,7 @@
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_parts.h"
 #include "engine/interface/parmatch.h"
+#include "engine/main/feinput.h"
 #include "engine/main/inputsetup.h"
 #include "engine/main/inputstep.h"
 #include "engine/main/loading.h"
@@ -286,6 +287,43 @@ TEST_F(BackEndTest, FailedPeerStartPlaysNothing) {
   EXPECT_EQ(sim.kickOffs, 0);
   EXPECT_EQ(services.peerEnds, 1);
   EXPECT_EQ(g_mainBusy, 0);
+}
+
+// The front end's pointer follows the peer session's online-match query:
+// the match against the computer runs in the session from its start to its
+// end, so its pause menu takes the pointer; before and after, and when the
+// session does not start, no match runs.
+TEST_F(BackEndTest, ThePeerMatchRunsFromTheSessionsStartToItsEnd) {
+  struct Probe : RecordingHost {
+    void FrameStep() override {
+      RecordingHost::FrameStep();
+      during = during || MAIN_FeInputSource().OnlineMatch();
+    }
+    bool during = false;
+  } host;
+  MAIN_setMatchHost(&host);
+  EXPECT_FALSE(MAIN_FeInputSource().OnlineMatch());
+  MAIN_enterGame();
+  EXPECT_GT(host.frameSteps, 0);
+  EXPECT_TRUE(host.during);
+  EXPECT_FALSE(MAIN_FeInputSource().OnlineMatch());
+  EXPECT_EQ(record->mGameSetup.mode, 0) << "an offline match";
+  services.startOk = false;
+  MAIN_enterGame();
+  EXPECT_FALSE(MAIN_FeInputSource().OnlineMatch());
+  // An abort ends the session at once.
+  services.startOk = true;
+  struct AbortProbe : Probe {
+    void FrameStep() override {
+      Probe::FrameStep();
+      if (frameSteps == 1) MAIN_endMatch(3);
+      afterEnd = MAIN_FeInputSource().OnlineMatch();
+    }
+    bool afterEnd = true;
+  } aborting;
+  MAIN_setMatchHost(&aborting);
+  MAIN_enterGame();
+  EXPECT_FALSE(aborting.afterEnd);
 }
 
 TEST_F(BackEndTest, PracticeMatchWithFiveSecondHalves) {

@@ -230,7 +230,10 @@ OrbaInput::MouseState FeMouse(std::int32_t user) {
 // The front end's current user is the local one until the flow keeps its own.
 std::int32_t MAIN_FeInputSource::CurrentUser() { return SoccerNet::Core::Current().GetLocalIndex(); }
 std::int32_t MAIN_FeInputSource::LocalPlayer() { return SoccerNet::Core::Current().GetLocalIndex(); }
-bool MAIN_FeInputSource::OnlineMatch() { return MAIN_peerSession().ConnectionType() != 0; }
+// The peer session's online-match query, not its connection type: a match
+// against the computer runs in the session with no connection, and its
+// pause menu takes the pointer as an online one does.
+bool MAIN_FeInputSource::OnlineMatch() { return MAIN_peerSession().PeerMatchRunning(); }
 bool MAIN_FeInputSource::FrontEndFlag() { return g_mainFrontEnd != 0; }
 bool MAIN_FeInputSource::MenuOpen() { return MAIN_vectorUi().OverlayOpen(); }
 std::int32_t MAIN_FeInputSource::UserSide(std::int32_t user) { return OrbaInput::GetUserSide(user); }

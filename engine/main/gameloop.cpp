@@ -94,6 +94,7 @@ void MAIN_writeFrameRecord(Tarn::CParMatch& record, int index, const FRAMESTATS_
 void MAIN_resetFrameHousekeeping() { g_housekeeping = Housekeeping{}; }
 
 void MAIN_endMatch(std::int32_t reason) {
+  g_mainPeerMatch = 0;
   MAIN_peerSession().PeerEnd();
   if (g_record) {
     g_record->mGameSetup.sessionAborted = 0;

@@ -97,7 +97,8 @@ void MAIN_loadingOpen(const std::u16string& text, std::int32_t style) {
   g_loading.imageCount = 0;
   for (const char* name : kStyleImages[g_loading.style])
     if (name) MAIN_loadingLoadImage(name);
-  MAIN_callSeam("loading render state");
+  // The renderer's 2D state for the screen is set by the loading draw at the
+  // start of every frame it draws.
   g_loading.clearCount = 0;
   SHELL_addFocusCallback(OnFocus);
   g_loading.active = 1;

@@ -3,6 +3,8 @@
 
 #include "engine/sim/practice/tutorial.h"
 
+std::uint8_t g_mainPeerMatch = 0;
+
 namespace {
 
 MAIN_LoopServices g_standIns;

@@ -8,10 +8,17 @@ namespace Tarn {
 struct CParMatch;
 }
 
+// Set by the match run while the peer play session runs its match: from a
+// start that succeeded to the session's end.
+extern std::uint8_t g_mainPeerMatch;
+
 // The peer play session.
 class MAIN_PeerSession {
  public:
   virtual ~MAIN_PeerSession() = default;
+  // A peer match runs. Every match the client starts runs in the session,
+  // the one against the computer too (without peers to connect).
+  virtual bool PeerMatchRunning() { return g_mainPeerMatch != 0; }
   virtual void PeerFrameStep() {}
   virtual bool PeerWaiting() { return false; }
   virtual std::uint32_t PeerWaitStamp() { return 0; }  // GetTickCount at the start of the wait

@@ -285,7 +285,8 @@ void MAIN_init() {
   MAIN_callSeam("command stream");
   MAIN_callSeam("render configuration");
   MAIN_callSeam("cameras");
-  MAIN_callSeam("event bus");
+  // The event bus needs no start of its own: its table empties itself
+  // before the first registration or send.
   MAIN_resetFrontEnd();
   MAIN_callSeam("vector-UI flow reset");
   g_mainBusy = 0;

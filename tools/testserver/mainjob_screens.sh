@@ -296,6 +296,19 @@ away_emblem=$(pause_pixels 110x110+627+323 12 '#2448D2')
 [ "${title:-0}" -ge 200 ] || fail "the pause menu's title is not drawn ($title white pixels, $pause_shot)"
 [ "${home_emblem:-0}" -ge 1000 ] || fail "no home emblem under the home name ($home_emblem red pixels, $pause_shot)"
 [ "${away_emblem:-0}" -ge 1000 ] || fail "no away emblem under the away name ($away_emblem blue pixels, $pause_shot)"
+# The menu takes the pointer in this match against the computer as in an
+# online one: a click on its Resume button (stage 760,760, 400 x 110, its
+# middle at 512,522 on the screen) resumes the match.
+resumed() { grep -qx 'BE: match pause menu hidden' "$state/out"; }
+# The button is held for a while: the menu's input is read once a frame,
+# and a press and release within one frame would go unseen.
+DISPLAY="$display" xdotool mousemove 300 300 sleep 0.3 mousemove 512 522 sleep 0.5 mousedown 1 sleep 0.3 mouseup 1
+for _ in $(seq 200); do
+  resumed && break
+  kill -0 "$jobpid" 2>/dev/null || fail "the walk ended before the pause menu's Resume was clicked"
+  sleep 0.05
+done
+resumed || fail "a click on the pause menu's Resume did not resume the match"
 # The match plays in real time under a display: the display's walk ends
 # here, stopped as a user closing the program would (run.sh then ends with
 # the termination's code); the headless walk plays the match through. The

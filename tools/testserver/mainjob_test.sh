@@ -76,6 +76,14 @@ grep -q 'BE: back end ready' "$out" || fail "the engine's back end"
 grep -q 'BE: controller configuration .*input_user.ini, 2 sections' "$out" || fail "the controller configuration"
 grep -q 'BE: 7 of 7 data files loaded, motion archive open' "$out" || fail "the engine's data files"
 grep -q 'BE: Going to FE!' "$out" || fail "no hand-over to the client"
+# The engine's start-up, match and shutdown steps that still have no owner
+# log one line each ("BE: <step>: not present"); a step outside this list
+# lost the owner it has.
+unowned='online play|vector-UI flow reset|vector-UI front end left|event-bus listeners|presentation sequence'
+unowned="$unowned|event-bus listeners shutdown|presentation, replay and HUD clear"
+unowned="$unowned|vector-UI match screens and render configuration reset|vector-UI flow reset to the front end"
+lost=$(sed -n 's/^BE: \(.*\): not present$/\1/p' "$out" | sort -u | grep -vxE "$unowned" | tr '\n' ';')
+[ -z "$lost" ] || fail "engine steps without their owner: $lost"
 # The vector-UI GUI starts with the engine's front end, its movies in FE_DIR.
 grep -q '^Str data2/gui/$' "$out" || fail "the vector-UI GUI did not start"
 # The engine's audio on the sample audio archive and its tuning.

@@ -16,7 +16,7 @@ namespace {
 
 ItemFlag g_blink = nullptr, g_hold = nullptr;
 ItemImageName g_imageName = nullptr;
-bool g_hudLoaded = false, g_itemsFlag = false;
+bool g_hudLoaded = false;
 float (*g_seconds)() = nullptr;
 std::unique_ptr<ItemImageCache> g_cache;
 // Images a full cache refused, kept for their notices.
@@ -264,17 +264,18 @@ void Draw() {
 
 void HudLoad(std::int32_t localSide) {
   g_hudLoaded = localSide == 0 || localSide == 1;
-  g_itemsFlag = g_hudLoaded && Load(ITEM_list(localSide));
+  ITEM_hudSwitch() = g_hudLoaded && Load(ITEM_list(localSide));
 }
 
 void HudFrame() {
   if (!g_hudLoaded) return;
-  Update(g_itemsFlag || AnyMoving());
+  Update(ITEM_hudSwitch() || AnyMoving());
   Draw();
 }
 
 void Free() {
-  g_hudLoaded = g_itemsFlag = false;
+  g_hudLoaded = false;
+  ITEM_hudSwitch() = false;
   g_cache.reset();
   for (auto& image : g_uncached) image.reset();
   for (ItemNotice& n : Renderer().notices) n = ItemNotice();

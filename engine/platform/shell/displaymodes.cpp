@@ -146,6 +146,13 @@ int SHELL_selectResolution() {
   g_shellModeRecords[1].height = g_shellModes[n].height;
   g_shellModeRecords[1].bitsPerPixel = g_shellModes[n].bitsPerPixel;
   SHELL_readResolutionOverride();
+  // The mouse's range follows the match's mode: the input resolution copied
+  // from the loading's cursor step holds the mode before this one (at first
+  // the 640 x 480 default), which would keep the pointer out of the rest of
+  // a larger screen.
+  g_shellInputResolution.width = g_shellModeRecords[1].width;
+  g_shellInputResolution.height = g_shellModeRecords[1].height;
+  g_shellInputResolution.bitsPerPixel = g_shellModeRecords[1].bitsPerPixel;
   g_shellModeRecords[0].width = g_shellModeRecords[1].width;
   g_shellModeRecords[0].height = g_shellModeRecords[1].height;
   g_shellModeRecords[0].bitsPerPixel = g_shellModeRecords[1].bitsPerPixel;

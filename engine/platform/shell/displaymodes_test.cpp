@@ -204,6 +204,10 @@ TEST_F(DisplayModes, SelectResolutionStepsDownToAnAvailableRow) {
     EXPECT_EQ(services_.resets[0].depth, 24) << c.name;
     EXPECT_EQ(g_shellModeRecords[0].width, g_shellModes[c.used].width) << c.name;
     EXPECT_EQ(g_shellActiveMode.height, g_shellModes[c.used].height) << c.name;
+    // The mouse's range is the match's mode, whatever the cursor step of
+    // the loading copied before.
+    EXPECT_EQ(g_shellInputResolution.width, g_shellModes[c.used].width) << c.name;
+    EXPECT_EQ(g_shellInputResolution.height, g_shellModes[c.used].height) << c.name;
   }
   EXPECT_EQ(services_.kind, 0);
 }

@@ -352,6 +352,7 @@ void KelEngineInstall() {
   MAIN_setVectorUi(&g_kelEngineUi);
   MAIN_setSeam("vector-UI front end", KelEngineStart);
   MAIN_setSeam("vector-UI flow shutdown", KelEngineStop);
+  MAIN_setSeam("option strings", OpenOptionsSnapshot);
   MAIN_setSeam("option text copy", TakeOptionsSnapshot);
 }
 

@@ -201,6 +201,9 @@ struct OptionsSnapshotRecord {
   InlineString snapshot;
 };
 OptionsSnapshotRecord& OptionsSnapshot();
+// The start-up's two steps: the record made and marked taken before the ini
+// files are read, the text taken once they are.
+void OpenOptionsSnapshot();
 void TakeOptionsSnapshot();
 void ApplyOptionsText(const char* text);
 std::int32_t GuiTeamQuit();

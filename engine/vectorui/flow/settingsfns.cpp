@@ -256,9 +256,11 @@ OptionsSnapshotRecord& OptionsSnapshot() {
   return record;
 }
 
+void OpenOptionsSnapshot() { OptionsSnapshot().taken = true; }
+
 void TakeOptionsSnapshot() {
+  OpenOptionsSnapshot();
   OptionsSnapshotRecord& r = OptionsSnapshot();
-  r.taken = true;
   OptionsSnapshotText(r.text);
   r.snapshot = InlineString(r.text);
 }

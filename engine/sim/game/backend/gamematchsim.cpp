@@ -30,6 +30,7 @@
 #include "engine/sim/game/statehash.h"
 #include "engine/sim/match/cmdq.h"
 #include "engine/sim/match/eventbus.h"
+#include "engine/sim/match/manage/items.h"
 #include "engine/sim/match/manage/quickresult.h"
 #include "engine/sim/match/rules/stats.h"
 #include "engine/sim/match/setpieces/formation.h"
@@ -48,14 +49,16 @@ GameMatchSim g_sim;
 // game state (9 while the ball is in play); a random bit is the low bit of
 // a draw of the match's seeded generator, so every peer draws alike; the
 // loop's team update is the team-changed event for the side (no players
-// changed), on which the HUD refreshes the side's badges. The flow's other
-// requests keep the loop's stand-ins.
+// changed), on which the HUD refreshes the side's badges; the HUD key flips
+// the item HUD switch. The flow's other requests keep the loop's stand-ins.
 struct LiveMatchFlow final : MAIN_MatchFlow {
   void PostTeamUpdate(std::int32_t code, std::int32_t team) override {
     const std::int32_t payload[3] = {team, 0, 0};
     EVENTBUS_send(code, payload, sizeof payload);
   }
   std::int32_t MatchState() override { return GAME_flow().gameState; }
+  // The HUD key flips the item HUD switch the HUD's item notices follow.
+  void ToggleHudHidden() override { ITEM_hudSwitch() = !ITEM_hudSwitch(); }
   std::int32_t RandomBit(const char* tag) override { return std::int32_t(SSRand::Next(tag, 0) & 1u); }
   void SendEvent(std::int32_t event, std::int32_t argument) override {
     if (argument < 0) {
@@ -81,6 +84,7 @@ struct Registration {
     MAIN_setSeam("command stream release", &CMDQ_free);
     MAIN_setSeam("rules listeners", &EVENTBUS_registerMatchListeners);
     MAIN_setSeam("team statistics clear", &STATS_reset);
+    MAIN_setSeam("match shutdown", [] { g_sim.Shutdown(); });
   }
 } g_registration;
 
@@ -147,6 +151,7 @@ void GameMatchSim::Init() {
   GAME_pushSeed(std::int32_t(seed));
   CMDQ_push(kCmdTick, nullptr, 0);
   GAME_init();
+  matchHeld_ = true;
   // The camera looks at this match from its start.
   CAMERA_setMatchView(&GAME_liveCameraView());
   // The highlight ring records this match from its start.
@@ -168,6 +173,8 @@ void GameMatchSim::Init() {
 }
 
 void GameMatchSim::Restart() {
+  // A match that ended is let go before it is played again.
+  if (resultsWritten_) Shutdown();
   MATCH_restoreTeams();
   Init();
 }
@@ -195,11 +202,21 @@ void GameMatchSim::Frame(std::int32_t step, std::int32_t time60) {
   ++streamTicks_;
   if (GAME_matchOver()) {
     GAME_writeResults();
-    // The scripts let the actors go while the players still exist.
+    // The scripts let the actors go while the players still exist; the
+    // match itself is let go by the back end's shutdown of it, after the
+    // results reached the record.
     GAME_endScripts();
-    GAME_shutdown();
     resultsWritten_ = true;
   }
+}
+
+void GameMatchSim::Shutdown() {
+  if (!matchHeld_) return;
+  // A match that did not run to its end (aborted, or left mid-way) still
+  // has its scripts holding the actors.
+  if (!resultsWritten_) GAME_endScripts();
+  GAME_shutdown();
+  matchHeld_ = false;
 }
 
 std::uint32_t GameMatchSim::Flags() {

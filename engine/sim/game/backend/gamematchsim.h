@@ -28,6 +28,10 @@ class GameMatchSim : public MAIN_MatchSim {
   // the record, the tie mode from "TIEMODE", the set-up marked simulated
   // while it runs, then the results.
   bool QuickResult(Tarn::CParMatch& record) override;
+  // Lets the played match go (the back end's "match shutdown", after the
+  // results are in the record); nothing when no match is held.
+  void Shutdown();
+  bool MatchHeld() const { return matchHeld_; }
   bool ResultsWritten() const { return resultsWritten_; }
   // The match's hash stream so far: every tick's state hash folded in, and
   // the ticks folded.
@@ -38,6 +42,7 @@ class GameMatchSim : public MAIN_MatchSim {
   void EnsureEngine();
   bool engineSetUp_ = false;
   bool resultsWritten_ = false;
+  bool matchHeld_ = false;
   std::uint64_t stateStream_ = 0;
   std::int32_t streamTicks_ = 0;
 };

@@ -16,6 +16,8 @@
 #include "engine/main/commentary.h"
 #include "engine/main/framestats.h"
 #include "engine/main/services.h"
+#include "engine/main/startup.h"
+#include "engine/sim/match/cmdq.h"
 #include "engine/main/gameloop.h"
 #include "engine/sim/match/setpieces/formation.h"
 #include "engine/main/matchstep.h"
@@ -47,6 +49,16 @@
 namespace {
 
 TEST(GameMatchSim, IsTheSimulationTheBackEndUses) { EXPECT_EQ(&MAIN_matchSim(), &GAME_backEndSim()); }
+
+// The HUD key (the function keys' 56) flips the match's item HUD switch,
+// which the HUD's item notices follow.
+TEST(GameMatchSim, TheHudKeyFlipsTheItemHudSwitch) {
+  ITEM_hudSwitch() = false;
+  MAIN_matchFlow().ToggleHudHidden();
+  EXPECT_TRUE(ITEM_hudSwitch());
+  MAIN_matchFlow().ToggleHudHidden();
+  EXPECT_FALSE(ITEM_hudSwitch());
+}
 
 TEST(GameMatchSim, TicksPerSecondByGameSpeed) {
   TestSettingsStore store;
@@ -109,6 +121,38 @@ TEST(GameMatchSim, PlaysTwoHalvesPassByPassAndWritesTheResults) {
   constexpr int kBase = 2 * (6 * 50 + kEndOfPeriodTicks + kKickOffTicks) + kOpeningHold + kFinalWhistleWait;
   EXPECT_GE(sim.TicksRun(), kBase);
   EXPECT_LE(sim.TicksRun(), kBase + 4);
+  // The results reached the record from a match still held: the back end's
+  // "match shutdown" lets it go, once.
+  EXPECT_TRUE(GAME_backEndSim().MatchHeld());
+  EXPECT_TRUE(CMDQ_isSetUp());
+  MAIN_callSeam("match shutdown");
+  EXPECT_FALSE(GAME_backEndSim().MatchHeld());
+  EXPECT_FALSE(CMDQ_isSetUp()) << "the match's shutdown releases its command stream";
+  EVENTBUS_clear();
+}
+
+// A match left mid-way (an abort) is let go by the same step, and a second
+// call finds nothing to let go.
+TEST(GameMatchSim, TheMatchShutdownStepLetsAnUnfinishedMatchGoOnce) {
+  TestSettingsStore store;
+  HEADLESS_setPitch();
+  EVENTBUS_clear();
+  GAME_setupEngine(nullptr, 0, 0, 0, 0, 0, 1, "");
+  GameMatchSim& sim = GAME_backEndSim();
+  ASSERT_TRUE(sim.SetUpTeams());
+  sim.Init();
+  sim.KickOff();
+  for (int i = 0; i < 200; ++i) sim.Frame(0x10000, 0x3C0000 / 50);
+  ASSERT_FALSE(sim.ResultsWritten()) << "200 ticks are not a match";
+  ASSERT_TRUE(sim.MatchHeld());
+  ASSERT_TRUE(CMDQ_isSetUp());
+  MAIN_callSeam("match shutdown");
+  EXPECT_FALSE(sim.MatchHeld());
+  EXPECT_FALSE(CMDQ_isSetUp());
+  CMDQ_setup();
+  MAIN_callSeam("match shutdown");
+  EXPECT_TRUE(CMDQ_isSetUp()) << "nothing held: nothing released";
+  CMDQ_release();
   EVENTBUS_clear();
 }
 

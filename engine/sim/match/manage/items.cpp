@@ -137,3 +137,8 @@ __attribute__((weak)) void INJURY_heal(std::int32_t team, std::int32_t dataIndex
   e.injuryFlag = 0;
   e.injuryValue = 0;
 }
+
+bool& ITEM_hudSwitch() {
+  static bool on = false;
+  return on;
+}

@@ -40,6 +40,10 @@ static_assert(offsetof(ItemRecord, type) == 128 && offsetof(ItemRecord, attribut
 
 // The team's four item records (team outside 0..1: null).
 ItemRecord* ITEM_list(std::int32_t team);
+// The match's item HUD switch: while it is set the HUD's item notices run
+// their course each frame, else only those already moving do. The HUD sets
+// it when it loads notices for the match; the keyboard's HUD key flips it.
+bool& ITEM_hudSwitch();
 void ITEM_clearAll();
 
 // The client's item operations: activated (slot 0) and expired (slot 1).
