@@ -198,6 +198,15 @@ public:
     // 0, then the formation (68/3), the room's tactics (68/19) and the
     // takers (68/4) (roomteammgmt_entry.cpp).
     bool BestPosition();
+    // The match entry made anew by the game context ([35/14] best position
+    // with partner 0, [36/1/7] a partner's players): the leader only, not
+    // while ready; then the formation (68/3), the entry (62, flag 1), the
+    // room's tactics (68/19), the takers (68/4), a chat line and the
+    // replace-all button's state.
+    bool ApplyEntry(long partner);
+    // The user of the managers' tab shown ([36]'s tab below 4): 0 for the
+    // opponents' tab or an empty seat.
+    long SelectedTabPartner();
     // The tactic-set button ([6/1/5]): the menu's entries, or empty when
     // it is refused; RunTacticSetEntry runs the one chosen.
     std::vector<STacticSetMenuEntry> TacticSetMenuEntries();

@@ -380,6 +380,10 @@ int CRoomTeamMgmtPane::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
     int side = 0;
     if (m_matchEntryMode && CPaneID::GetIndex(id, 0) == kTmEntryMain) {
         const int n = CPaneID::Length(id);
+        if (n == 2 && CPaneID::GetIndex(id, 1) == kMeBestPosition) {
+            ApplyEntry(0);
+            return 1;
+        }
         // Recovery of all ([35/10]) or of an item's player ([35/12|13/i/18]).
         if (n == 2 && CPaneID::GetIndex(id, 1) == kMeRecoverAll) {
             RecoverPlayers(0);
@@ -390,6 +394,13 @@ int CRoomTeamMgmtPane::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
                 RecoverPlayers(player);
                 return 1;
             }
+    }
+    // Replace all ([36/1/7]) with the players of the tab's manager.
+    if (m_matchEntryMode && CPaneID::Length(id) == 3 && CPaneID::GetIndex(id, 0) == kTmEntrySub &&
+        CPaneID::GetIndex(id, 1) == kMsCharacters && CPaneID::GetIndex(id, 2) == kMcReplaceAll) {
+        if (const long partner = SelectedTabPartner())
+            ApplyEntry(partner);
+        return 1;
     }
     // A candidate's swap button ([36/1/0/i/24]) brings him into the entry.
     if (m_matchEntryMode && CPaneID::Length(id) == 5 && CPaneID::GetIndex(id, 0) == kTmEntrySub &&
