@@ -473,4 +473,128 @@ TEST_F(matchentry_Panes, TheOpponentsFormationGoesMirroredOnTheirPagesPitch)
     data.reset();
 }
 
+// Static data with the formations the sample's squads play (1 and the
+// opposing leader's 3) for the entry commands.
+std::unique_ptr<COBPermanentData> EntryFormationData()
+{
+    std::unique_ptr<COBPermanentData> data = SampleCoopFormationData();
+    OBFormation f;
+    f.name = ZXStringW(u"4-3-3");
+    const std::int16_t codes[11] = {0, 3, 4, 6, 7, 15, 16, 18, 19, 27, 30};
+    std::copy(std::begin(codes), std::end(codes), f.positions);
+    data->m_formations.SetAt(1, f);
+    return data;
+}
+
+TEST_F(matchentry_Panes, BestPositionOfTheEntrySendsFormationEntryTacticsAndTakers)
+{
+    std::unique_ptr<COBPermanentData> data = EntryFormationData();
+    CGameContext& ctx = *CGameContext::GetInstance();
+    ctx.sideData = data.get();
+    ctx.ownTeam = new INSTANTTEAM();
+    ctx.ownTeam->TacticSets[0].formationId = 1;
+    Open();
+    SelectTab(1);
+    Sub().SetReplaceAllState(false);
+    connection.sent.clear();
+    ZRef<CPaneID> best = CPaneID::Make({kTmEntryMain, kMeBestPosition});
+    EXPECT_EQ(screen->OnChildBtnClicked(best.get(), 0), 1);
+    // 68/3, 62 with flag 1 and the entry block, 68/19, 68/4, in that order.
+    std::vector<std::pair<int, int>> order;
+    for (auto const& m : connection.sent)
+        order.emplace_back(m.id, m.id == kTeamEditMessage && m.fields.size() > 2 ? m.fields[2] : -1);
+    const std::vector<std::pair<int, int>> want {{kTeamEditMessage, kSetFormationSubCode},
+                                                 {62, -1},
+                                                 {kTeamEditMessage, kRoomTacticsSubCode},
+                                                 {kTeamEditMessage, kKickTakersSubCode}};
+    EXPECT_EQ(order, want);
+    const std::vector<std::uint8_t> entry = LastBody(62);
+    ASSERT_GE(entry.size(), 2u + 20u + 1u);
+    EXPECT_EQ(entry[0], 1);
+    EXPECT_EQ(entry[1], 1);
+    EXPECT_EQ(entry[22], 16);
+    // The entry holds the group's players, eleven of them on the pitch.
+    EXPECT_EQ(Main().Starting()->Items().GetCount(), 11);
+    EXPECT_EQ(Main().Bench()->Items().GetCount(), 5);
+    // The chat line, and replace all open again on every tab.
+    auto* chat = dynamic_cast<CTxtCtrl*>(screen->GetChildByIndex(kTmChat));
+    ASSERT_NE(chat, nullptr);
+    EXPECT_NE(chat->GetText().find(u"으로 변경되었습니다."), std::u16string::npos);
+    EXPECT_EQ(Sub().ReplaceAll().StoredTab(), -1);
+    ctx.sideData = nullptr;
+}
+
+TEST_F(matchentry_Panes, ReplaceAllFieldsTheTabsManagerAndShutsHisTab)
+{
+    std::unique_ptr<COBPermanentData> data = EntryFormationData();
+    CGameContext& ctx = *CGameContext::GetInstance();
+    ctx.sideData = data.get();
+    ctx.ownTeam = new INSTANTTEAM();
+    ctx.ownTeam->TacticSets[0].formationId = 1;
+    // A partner whose name is markup.
+    ctx.FindUser(ob2test::kCoopPartnerUser)->name = ZXStringW(u"<b>최</b>");
+    Open();
+    SelectTab(1);
+    connection.sent.clear();
+    ZRef<CPaneID> all = CPaneID::Make({kTmEntrySub, kMsCharacters, kMcReplaceAll});
+    EXPECT_EQ(screen->OnChildBtnClicked(all.get(), 0), 1);
+    EXPECT_EQ(Sent(62), 1);
+    // Every player of the entry is the partner's (his locker and training
+    // players stay out), and goes with him.
+    INSTANTTEAM const& entry = *screen->EntryTeam();
+    int n = 0;
+    for (std::int32_t id : entry.Order) {
+        EXPECT_GE(id, 1101);
+        EXPECT_NE(id, 1113);
+        EXPECT_NE(id, 1114);
+        EXPECT_EQ(entry.FindCoopValue(static_cast<std::uint32_t>(id)), ob2test::kCoopPartnerUser);
+        ++n;
+    }
+    EXPECT_EQ(n, 12);
+    auto* chat = dynamic_cast<CTxtCtrl*>(screen->GetChildByIndex(kTmChat));
+    ASSERT_NE(chat, nullptr);
+    // Escaped: the chat shows the name's tags as text.
+    EXPECT_NE(chat->GetText().find(u"<b>최</b>감독의 선수들로"), std::u16string::npos);
+    EXPECT_EQ(Sub().ReplaceAll().StoredTab(), 1);
+    EXPECT_FALSE(Sub().Characters()->GetChildByIndex(kMcReplaceAll)->IsEnabled());
+    // On the opponents' tab the button names nobody: nothing is sent.
+    connection.sent.clear();
+    SelectTab(2);
+    screen->OnChildBtnClicked(all.get(), 0);
+    EXPECT_TRUE(connection.sent.empty());
+    ctx.sideData = nullptr;
+}
+
+TEST_F(matchentry_Panes, OnlyTheLeaderMakesTheEntryAndNotWhileReady)
+{
+    std::unique_ptr<COBPermanentData> data = EntryFormationData();
+    CGameContext& ctx = *CGameContext::GetInstance();
+    ctx.sideData = data.get();
+    ctx.ownTeam = new INSTANTTEAM();
+    ctx.ownTeam->TacticSets[0].formationId = 1;
+    Open();
+    connection.sent.clear();
+    screen->ToggleReady(true);
+    connection.sent.clear();
+    EXPECT_FALSE(screen->ApplyEntry(0));
+    EXPECT_TRUE(connection.sent.empty());
+    // A guest in seat 1 is told only the leader may.
+    ZRef<CRoomTeamMgmtPane> keep = screen;
+    screen = nullptr;
+    keep = nullptr;
+    ctx.FindMyUser()->slot = 2;
+    Open();
+    std::u16string box;
+    SetMessageBoxResponder([&](std::u16string_view text, std::u16string_view, UINT) {
+        box = std::u16string(text);
+        return IDOK;
+    });
+    connection.sent.clear();
+    EXPECT_FALSE(screen->ApplyEntry(0));
+    SetMessageBoxResponder(nullptr);
+    EXPECT_EQ(box, kTmLeaderOnlyPosition);
+    EXPECT_TRUE(connection.sent.empty());
+    ctx.sideData = nullptr;
+}
+
 } // namespace
