@@ -407,6 +407,28 @@ TEST_F(matchentry_Panes, ACandidateComesInWithHisOwnerUnlessTheEntryHoldsHim)
     SetMessageBoxResponder(nullptr);
     EXPECT_EQ(box, kTmAlreadyInStarting);
     EXPECT_EQ(Sent(kTeamEditMessage), 1);
+    // The server's answer: 1105 comes from the partner's copy into 1030's (code 3)
+    // place, with the partner as his owner, and the leader sends the entry
+    // on (62, flag 0).
+    CGameContext& ctx = *CGameContext::GetInstance();
+    ctx.ownTeam = new INSTANTTEAM();
+    ctx.ownTeam->Coop.active = 1;
+    ctx.ownTeam->Coop.players.SetAt(0, SCoopCareerMatchInstantPlayer {1030, static_cast<std::uint32_t>(kMe)});
+    auto answer = ob2test::AnswerTeamEdit(body, static_cast<std::uint32_t>(kMe));
+    ASSERT_TRUE(answer);
+    CInPacket in = MeIncoming(*answer);
+    screen->Enable(1);
+    screen->OnPacket(kTeamEditReply, in);
+    INSTANTTEAM const& entry = *screen->EntryTeam();
+    ASSERT_NE(entry.GetPlayer(1105), nullptr);
+    EXPECT_EQ(entry.GetPlayer(1030), nullptr);
+    EXPECT_EQ(entry.GetPlayer(1105)->PositionCodes[0], 3);
+    EXPECT_EQ(entry.FindCoopValue(1105), ob2test::kCoopPartnerUser);
+    EXPECT_EQ(Main().Starting()->ItemOfPlayer(1105), 1);
+    const std::vector<std::uint8_t> coop = LastBody(62);
+    ASSERT_GE(coop.size(), 2u);
+    EXPECT_EQ(coop[0], 0);
+    EXPECT_EQ(coop[1], 1);
 }
 
 TEST_F(matchentry_Panes, RecoveringEveryoneCostsTheGroupsCandidates)

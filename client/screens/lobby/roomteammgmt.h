@@ -257,6 +257,11 @@ private:
     std::u16string PlayerName(std::uint32_t id) const override;
     // Team-edit replies beyond the takers, 141 and the item pool's 89.
     void OnTeamEditReply(std::uint8_t sub, CInPacket& packet);
+    // Match entry: message 62 with the team record's co-op block.
+    void SendCoopEntry(std::uint8_t flag);
+    // A manager's player who came in by a swap: team record 0 names him
+    // with his owner where the player he replaced stood.
+    void TakeIntoEntry(std::uint32_t incoming, std::uint32_t outgoing, std::uint32_t owner);
     void OnRecoveryDone(CInPacket& packet);
     void OnItemPoolAnswer(CInPacket& packet);
 

@@ -11,6 +11,7 @@
 #include "client/net/packet.h"
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/team/leaguegrade.h"
+#include "client/screens/team/teameditmsg.h"
 #include "client/screens/team/teameditreply.h"
 #include "client/screens/team/tmcommands.h"
 #include "client/screens/team/tmitems.h"
@@ -311,6 +312,50 @@ void CRoomTeamMgmtPane::OnItemPoolAnswer(CInPacket& in)
     }
 }
 
+void CRoomTeamMgmtPane::SendCoopEntry(std::uint8_t flag)
+{
+    if (INSTANTTEAM* team = CGameContext::GetInstance()->ownTeam.get())
+        RtmSend(kCoopEntryMessage, BuildCoopEntryBody(flag, *team));
+}
+
+void CRoomTeamMgmtPane::TakeIntoEntry(std::uint32_t incoming, std::uint32_t outgoing, std::uint32_t owner)
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    if (m_sides[0])
+        for (std::uint32_t& role : m_sides[0]->tacticSets[0].roles)
+            if (role == outgoing)
+                role = incoming;
+    INSTANTTEAM* team = ctx.ownTeam.get();
+    if (!team)
+        return;
+    // The co-op map names the new player's owner in the old one's place.
+    bool named = false;
+    std::uint8_t next = 0;
+    for (auto& c : team->Coop.players) {
+        if (c.value.playerId == outgoing) {
+            c.value = SCoopCareerMatchInstantPlayer {incoming, owner};
+            named = true;
+        }
+        next = std::max<std::uint8_t>(next, static_cast<std::uint8_t>(c.key + 1));
+    }
+    if (!named)
+        team->Coop.players.SetAt(next, SCoopCareerMatchInstantPlayer {incoming, owner});
+    team->Coop.active = 1;
+    if (INSTANTPLAYER const* old = team->GetPlayer(outgoing)) {
+        if (OBMMPlayer const* p = m_sides[0] ? RtmFindPlayer(*m_sides[0], incoming) : nullptr) {
+            INSTANTPLAYER shown;
+            shown.Fill(*p, false, nullptr, 0, true, 0);
+            shown.PlayerId = incoming;
+            std::copy(std::begin(old->PositionCodes), std::end(old->PositionCodes), std::begin(shown.PositionCodes));
+            team->ReplacePlayer(outgoing, 0, shown);
+        }
+        for (std::int32_t& id : team->Order)
+            if (id == static_cast<std::int32_t>(outgoing))
+                id = static_cast<std::int32_t>(incoming);
+    }
+    LogInfo("[CTeamMgmtPane] %u of user %u came into the entry for %u", incoming, owner, outgoing);
+}
+
 void CRoomTeamMgmtPane::OnTeamEditReply(std::uint8_t sub, CInPacket& in)
 {
     CGameContext& ctx = *CGameContext::GetInstance();
@@ -319,7 +364,19 @@ void CRoomTeamMgmtPane::OnTeamEditReply(std::uint8_t sub, CInPacket& in)
     room.sideOf = [this](long usn) { return SideOfUser(usn); };
     room.localUsn = ctx.LocalUsn();
     room.localLeads = LeadsGroup();
+    room.matchEntryMode = m_matchEntryMode;
+    room.ownerCopy = [&ctx](std::uint32_t owner, std::uint32_t player) -> OBMMPlayer const* {
+        USERINFO* u = owner ? ctx.FindUser(static_cast<long>(owner)) : nullptr;
+        if (u)
+            for (auto r = u->teamRecords.rbegin(); r != u->teamRecords.rend(); ++r)
+                for (OBMMPlayer const& p : r->players)
+                    if (p.playerId == player)
+                        return &p;
+        return nullptr;
+    };
     const STeamEditEffect e = ApplyRoomTeamEdit(sub, in, room, sides);
+    if (e.incoming)
+        TakeIntoEntry(e.incoming, e.outgoing, e.incomingOwner);
     if (e.missingPlayer)
         LogInfo("can't find user [%d/%d] to subs", static_cast<int>(e.a), static_cast<int>(e.b));
     if (sub == kLoadSetSubCode && e.loadRefused && e.side == 0 && LeadsGroup())
@@ -346,9 +403,13 @@ void CRoomTeamMgmtPane::OnTeamEditReply(std::uint8_t sub, CInPacket& in)
     if (sub == kKickTakersSubCode && LeadsGroup())
         return;
     RefreshOwnSide();
-    if (sub == kSwapSubCode && m_matchEntryMode)
+    if (sub == kSwapSubCode && m_matchEntryMode) {
         if (PMatchEntryMain* main = EntryMain())
             main->BlinkPlayers(e.a, e.b);
+        // The leader hands the changed entry on.
+        if (LeadsGroup() && ctx.ownTeam)
+            SendCoopEntry(0);
+    }
     if (sub == kSwapSubCode) {
         USERINFO* u = ctx.FindUser(e.usn);
         const std::u16string manager = u ? EscapeMarkupText(u->name.c_str()) : std::u16string();

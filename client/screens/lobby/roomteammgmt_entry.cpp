@@ -10,7 +10,6 @@
 #include "client/data/managers/session.h"
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/lobby/matchentrypanes.h"
-#include "client/screens/team/teameditmsg.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/common/popupmenu.h"
 
@@ -106,9 +105,7 @@ bool CRoomTeamMgmtPane::ApplyEntry(long partner)
     t.rightCorner = team.TacticSets[0].roles[4];
     t.markers.clear();
     RteSend(BuildFormationChange(team, 0, ctx.gameType, false));
-    const std::vector<std::uint8_t> entry = BuildCoopEntryBody(1, team);
-    if (IClientConnection* c = GetClientConnection())
-        c->SendMessage(kCoopEntryMessage, entry.data(), entry.size());
+    SendCoopEntry(1);
     RteSend(BuildRoomTacticsBody(team));
     SendKickTakers();
     RefreshOwnSide();
