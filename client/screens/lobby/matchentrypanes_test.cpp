@@ -619,4 +619,37 @@ TEST_F(matchentry_Panes, OnlyTheLeaderMakesTheEntryAndNotWhileReady)
     ctx.sideData = nullptr;
 }
 
+TEST_F(matchentry_Panes, TheLeaderHandsTheEntryOnAtTheStartAndAfterATacticSwap)
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    ctx.ownTeam = new INSTANTTEAM();
+    ctx.ownTeam->Coop.active = 1;
+    ctx.ownTeam->Coop.entries[0].bytes.Add(7);
+    ctx.ownTeam->TacticSets[1].formationId = 9;
+    Open();
+    // The initial update: 62 with flag 0 and the block.
+    ASSERT_EQ(Sent(62), 1);
+    EXPECT_EQ(LastBody(62)[0], 0);
+    // The server's answer to a swap of the main tactic with spare 1.
+    const std::vector<std::uint8_t> swap {6, 0, kSwapTacticsSubCode, 0, 1};
+    auto answer = ob2test::AnswerTeamEdit(swap, static_cast<std::uint32_t>(kMe));
+    ASSERT_TRUE(answer);
+    CInPacket in = MeIncoming(*answer);
+    screen->OnPacket(kTeamEditReply, in);
+    ASSERT_EQ(Sent(62), 2);
+    EXPECT_EQ(LastBody(62)[0], 1);
+    EXPECT_EQ(ctx.ownTeam->Coop.entries[1].bytes.GetCount(), 1);
+    EXPECT_EQ(ctx.ownTeam->Coop.entries[0].bytes.GetCount(), 0);
+    EXPECT_EQ(ctx.ownTeam->TacticSets[0].formationId, 9u);
+    auto* chat = dynamic_cast<CTxtCtrl*>(screen->GetChildByIndex(kTmChat));
+    ASSERT_NE(chat, nullptr);
+    EXPECT_NE(chat->GetText().find(u"주전술과  예비전술1이(가) 교체되었습니다."), std::u16string::npos);
+    // A guest sends none.
+    screen = nullptr;
+    connection.sent.clear();
+    ctx.FindMyUser()->slot = 2;
+    Open();
+    EXPECT_EQ(Sent(62), 0);
+}
+
 } // namespace

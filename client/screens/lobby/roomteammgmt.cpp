@@ -259,6 +259,9 @@ int CRoomTeamMgmtPane::OnInitialUpdate()
             c->SendMessage(kTeamMgmtLeadMessage, nullptr, 0);
         c->SendMessage(kTeamMgmtShownMessage, nullptr, 0);
     }
+    // The leader hands the entry's co-op block to the group.
+    if (m_matchEntryMode && leads && ctx.ownTeam)
+        SendCoopEntry(0);
     if (m_matchEntryMode)
         AddSystemLine(Localized(u"선발 출전 하지 못한 선수라도 주전, 후보선수에게 모두 선수 경험치가 제공 됩니다."));
     LogInfo("[CTeamMgmtPane] room team management shown (lead %d, match entry %d)", leads ? 1 : 0,

@@ -399,6 +399,26 @@ void CRoomTeamMgmtPane::OnTeamEditReply(std::uint8_t sub, CInPacket& in)
     }
     if (e.bonus)
         m_ownBonus = true;
+    // Match entry: the leader keeps team record 0's co-op block with the
+    // side and hands it on (62).
+    if (m_matchEntryMode && LeadsGroup() && ctx.ownTeam) {
+        INSTANTTEAM& team = *ctx.ownTeam;
+        if (sub == kKickTakersSubCode && team.Coop.active) {
+            std::copy(std::begin(m_sides[0]->tacticSets[0].roles), std::end(m_sides[0]->tacticSets[0].roles),
+                      std::begin(team.Coop.values));
+            SendCoopEntry(0);
+        }
+        if (sub == kSwapTacticsSubCode) {
+            const int a = e.sets[0], b = e.sets[1];
+            std::swap(team.Coop.entries[a], team.Coop.entries[b]);
+            std::swap(team.TacticSets[a], team.TacticSets[b]);
+            SendCoopEntry(1);
+            static char16_t const* const kSetNames[4] = {u"주전술", u"예비전술1", u"예비전술2", u"예비전술3"};
+            const std::u16string na = Localized(kSetNames[a]), nb = Localized(kSetNames[b]);
+            AddSystemLine(TmText(u"<font color='green'>%s</font>과 <font color='green'> %s</font>이(가) 교체되었습니다.",
+                                 "ss", na.c_str(), nb.c_str()));
+        }
+    }
     // A guest's takers come from his leader: only then is his side redrawn.
     if (sub == kKickTakersSubCode && LeadsGroup())
         return;

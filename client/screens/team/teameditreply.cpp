@@ -380,6 +380,8 @@ STeamEditEffect ApplyRoomTeamEdit(std::uint8_t sub, CInPacket& in, STeamEditRoom
         SUserTeamRecord* t = sideRecord(static_cast<std::int32_t>(in.ReadU32()));
         if (!t || a > 3 || b > 3)
             break;
+        e.sets[0] = a;
+        e.sets[1] = b;
         // Block a goes to set b's place and block b to set a's.
         t->tacticSets[b] = blockA;
         t->tacticSets[a] = blockB;

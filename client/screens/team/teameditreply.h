@@ -55,6 +55,7 @@ struct STeamEditEffect {
     // Match entry: a manager's player who came into the entry (swap), the
     // one he replaced, and the manager.
     std::uint32_t incoming = 0, outgoing = 0, incomingOwner = 0;
+    std::uint8_t sets[2] = {};  // 24: the two tactic sets exchanged
     bool loadRefused = false;   // 27 with ok 0
     std::uint8_t stored = 0;    // 27: 1 for A, 2 for B
     long usn = 0;
