@@ -535,6 +535,12 @@ TEST_F(matchentry_Panes, BestPositionOfTheEntrySendsFormationEntryTacticsAndTake
     EXPECT_EQ(entry[0], 1);
     EXPECT_EQ(entry[1], 1);
     EXPECT_EQ(entry[22], 16);
+    // The server reads the block whole, each player with his owner.
+    auto read = ob2test::ReadCoopEntry(entry);
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->owners.size(), 16u);
+    for (auto const& [player, owner] : read->owners)
+        EXPECT_EQ(owner, player >= 1101 ? ob2test::kCoopPartnerUser : static_cast<std::uint32_t>(kMe)) << player;
     // The entry holds the group's players, eleven of them on the pitch.
     EXPECT_EQ(Main().Starting()->Items().GetCount(), 11);
     EXPECT_EQ(Main().Bench()->Items().GetCount(), 5);
