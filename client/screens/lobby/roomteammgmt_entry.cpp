@@ -97,17 +97,10 @@ bool CRoomTeamMgmtPane::ApplyEntry(long partner)
         m_sides[0]->players.AddTail(c.player);
     std::copy(std::begin(team.TacticSets[0].roles), std::end(team.TacticSets[0].roles),
               std::begin(m_sides[0]->tacticSets[0].roles));
-    SKickTakers& t = KickTakers();
-    t.captain = team.TacticSets[0].roles[0];
-    t.penalty = team.TacticSets[0].roles[1];
-    t.freeKick = team.TacticSets[0].roles[2];
-    t.leftCorner = team.TacticSets[0].roles[3];
-    t.rightCorner = team.TacticSets[0].roles[4];
-    t.markers.clear();
     RteSend(BuildFormationChange(team, 0, ctx.gameType, false));
     SendCoopEntry(1);
     RteSend(BuildRoomTacticsBody(team));
-    SendKickTakers();
+    SendTakersOf(*m_sides[0]);
     RefreshOwnSide();
     UpdateAll();
     PMatchEntrySub* sub = EntrySub();
