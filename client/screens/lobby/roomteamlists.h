@@ -68,6 +68,7 @@ enum : int {
     kTmBestPosition = 4,
     kTmTacticSetButton = 5,
     kTmOpponentList = 8,
+    kTmRecoverAll = 13, // of the starting page
 };
 // The items a list registers a creator for.
 constexpr int kTmListItems = 11;

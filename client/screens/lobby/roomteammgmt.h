@@ -8,6 +8,7 @@
 // with a fake clock.
 #include "client/data/managers/userrecords.h"
 #include "client/screens/lobby/roomteamlists.h"
+#include "client/screens/lobby/teammgmtsave.h"
 #include "client/screens/lobby/waitingroom.h"
 #include "client/screens/team/teammgmtpane.h"
 #include "client/screens/team/tmcommands.h"
@@ -186,6 +187,13 @@ public:
     int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
     int OnChildCheckChanged(CPaneID* id, std::intptr_t param) override;
     int OnChildMouseEnter(CPaneID* id, std::intptr_t param) override;
+    // A leader's right click on a starter ([6/0/12], [35/12]): the player
+    // context menu at the item.
+    int OnChildRClicked(CPaneID* id, std::intptr_t param) override;
+    // A command of the player context menu: the captain (1) or a set-piece
+    // duty (2) for the player in set 0 (and the entry's co-op block), the
+    // own side redrawn, then the takers (68/4).
+    void RunPlayerMenuCommand(std::uint32_t player, SPlayerMenuEntry const& entry);
     bool TrySwap(std::uint32_t target);
     // Match entry: the pick swapped with a manager's candidate (`owner` the
     // manager's user serial). A candidate already in the entry is refused.

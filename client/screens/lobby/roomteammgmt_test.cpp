@@ -563,6 +563,53 @@ TEST_F(teammgmt_RoomPane, TheTacticSetMenuLoadsAStoredSetAndNeverSaves)
     EXPECT_EQ(LastBody(kTeamEditMessage), (std::vector<std::uint8_t> {CGameContext::GetInstance()->gameType, 0, 27, 1}));
 }
 
+TEST_F(teammgmt_RoomPane, AnOwnItemsRecoverButtonAndRecoverAllSendTheirPlayer)
+{
+    SUserTeamRecord own = TmOwnSide();
+    for (OBMMPlayer& p : own.players)
+        p.status.fatigue = 11;
+    screen->SetSideTeam(0, own);
+    SetMessageBoxResponder([](std::u16string_view, std::u16string_view, UINT) { return IDOK; });
+    struct ResetResponder {
+        ~ResetResponder() { SetMessageBoxResponder(nullptr); }
+    } reset;
+    _PMyPlayerList* list = screen->OwnStartingList();
+    ASSERT_NE(list, nullptr);
+    const int item = list->ItemOfPlayer(1044);
+    ASSERT_GE(item, 0);
+    ZRef<CPaneID> one = CPaneID::Make({kTmOwn, kTmOwnStarting, kTmStartingList, item, kTmItemRecover});
+    EXPECT_EQ(screen->OnChildBtnClicked(one.get(), 0), 1);
+    std::vector<std::uint8_t> rq = LastBody(kRecoveryMessage);
+    ASSERT_EQ(rq.size(), 14u);
+    EXPECT_EQ(rq[6] | rq[7] << 8, 1044);
+    ZRef<CPaneID> all = CPaneID::Make({kTmOwn, kTmOwnStarting, kTmRecoverAll});
+    EXPECT_EQ(screen->OnChildBtnClicked(all.get(), 0), 1);
+    rq = LastBody(kRecoveryMessage);
+    ASSERT_EQ(rq.size(), 14u);
+    EXPECT_EQ(rq[6] | rq[7] << 8, 0);
+    EXPECT_EQ(Sent(kRecoveryMessage), 2);
+}
+
+TEST_F(teammgmt_RoomPane, APlayerMenuCommandNamesHimInSetZeroAndSendsTheTakers)
+{
+    screen->SetSideTeam(0, TmOwnSide());
+    const std::uint32_t none[5] = {};
+    const std::vector<SPlayerMenuEntry> entries = PlayerMenuEntries(1044, none);
+    const int before = Sent(kTeamEditMessage);
+    // The captain, then the penalty taker.
+    screen->RunPlayerMenuCommand(1044, entries[0]);
+    screen->RunPlayerMenuCommand(1043, entries[2]);
+    EXPECT_EQ(screen->SideTeam(0)->tacticSets[0].roles[0], 1044u);
+    EXPECT_EQ(screen->SideTeam(0)->tacticSets[0].roles[1], 1043u);
+    const std::vector<std::uint8_t> t = LastBody(kTeamEditMessage);
+    ASSERT_GE(t.size(), 23u);
+    EXPECT_EQ(t[2], kKickTakersSubCode);
+    auto u32 = [&](int at) { return std::uint32_t(t[at] | t[at + 1] << 8 | t[at + 2] << 16 | t[at + 3] << 24); };
+    EXPECT_EQ(u32(3), 1044u);  // captain
+    EXPECT_EQ(u32(19), 1043u); // penalty, last of the five
+    EXPECT_EQ(Sent(kTeamEditMessage), before + 2);
+}
+
 TEST(roomstart_Leave, TheLeaveAnswerGoesBackToTheLobbyTheRoomCameFrom)
 {
     struct Case {
