@@ -19,6 +19,7 @@
 #include <vector>
 
 class CConnectingDialog;
+struct STmItemUse;
 
 constexpr std::uint16_t kTeamEditReply = 64;
 constexpr std::uint16_t kTeamUploadMessage = 65, kSideTeamMessage = 66, kMatchUsersChangedMessage = 67;
@@ -227,6 +228,9 @@ public:
     void ShowSquadButtons();
     // An item used on the screen: 89 unless its checks refuse it.
     bool UseTeamItem(std::uint32_t code, std::uint32_t serial, bool category70);
+    // The item-use offer (UseItem): a team management item's checks, then
+    // its fields appended to the request or the request emptied.
+    int OnUseItem(int itemCode, int count) override;
 
     // The clock of every team management screen (tests put a fake one).
     static void SetClock(std::uint32_t (*clock)());
@@ -272,6 +276,8 @@ private:
     void TakeIntoEntry(std::uint32_t incoming, std::uint32_t outgoing, std::uint32_t owner);
     void OnRecoveryDone(CInPacket& packet);
     void OnItemPoolAnswer(CInPacket& packet);
+    // The item rules on this screen's state and dialogs.
+    STmItemUse ItemRules(std::uint32_t code);
 
     EMainScreen m_room;
     std::optional<SUserTeamRecord> m_sides[2];

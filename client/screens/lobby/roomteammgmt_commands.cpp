@@ -17,6 +17,7 @@
 #include "client/screens/team/tmitems.h"
 #include "client/screens/team/tmtext.h"
 #include "client/ui/common/editdlg.h"
+#include "client/ui/common/itemuse.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/text/stylefont.h"
 
@@ -232,7 +233,7 @@ bool CRoomTeamMgmtPane::LoadTacticSet(bool setA)
     return true;
 }
 
-bool CRoomTeamMgmtPane::UseTeamItem(std::uint32_t code, std::uint32_t serial, bool category70)
+STmItemUse CRoomTeamMgmtPane::ItemRules(std::uint32_t code)
 {
     CGameContext& ctx = *CGameContext::GetInstance();
     USERINFO* me = ctx.FindMyUser();
@@ -242,12 +243,18 @@ bool CRoomTeamMgmtPane::UseTeamItem(std::uint32_t code, std::uint32_t serial, bo
     c.coopMatch = ctx.IsCoopMatch();
     c.gameType = ctx.gameType;
     c.standalone = false;
+    c.matchEntryMode = m_matchEntryMode;
     c.selected = m_selectedPlayer;
     c.side0 = ctx.ownTeam.get();
     c.guestMember = me && SlotPosition(me->slot) != 0;
     c.aiDifficulty = ctx.difficulty;
     CRoomItemHost host;
-    const STmItemUse use = TmUseItem(code, c, host);
+    return TmUseItem(code, c, host);
+}
+
+bool CRoomTeamMgmtPane::UseTeamItem(std::uint32_t code, std::uint32_t serial, bool category70)
+{
+    const STmItemUse use = ItemRules(code);
     if (use.result && use.cleared) {
         LogInfo("[CTeamMgmtPane] item %u not used", code);
         return false;
@@ -255,6 +262,24 @@ bool CRoomTeamMgmtPane::UseTeamItem(std::uint32_t code, std::uint32_t serial, bo
     RtmSend(kItemUseMessage, BuildItemUseBody(code, serial, category70, use.appended));
     LogInfo("[CTeamMgmtPane] item %u used (89)", code);
     return true;
+}
+
+int CRoomTeamMgmtPane::OnUseItem(int itemCode, int count)
+{
+    const auto code = static_cast<std::uint32_t>(itemCode);
+    const STmItemUse use = ItemRules(code);
+    if (!use.result)
+        return CTeamMgmtPane::OnUseItem(itemCode, count);
+    // The item-use request being offered takes the item's fields, or is
+    // emptied so that nothing goes out.
+    if (CSendPacket* request = PendingItemUseRequest()) {
+        if (use.cleared)
+            request->Clear();
+        else if (!use.appended.empty())
+            request->WriteBytes(use.appended.data(), static_cast<std::uint32_t>(use.appended.size()));
+    }
+    LogInfo("[CTeamMgmtPane] item %u %s", code, use.cleared ? "not used" : "taken");
+    return 1;
 }
 
 void CRoomTeamMgmtPane::OnRecoveryDone(CInPacket& in)

@@ -12,6 +12,8 @@
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/team/tmcommands.h"
 #include "client/screens/team/tmitems.h"
+#include "client/data/managers/shop.h"
+#include "client/ui/common/itemuse.h"
 #include "platform/msgbox/msgbox.h"
 #include "tools/testserver/roomroad.h"
 #include "tools/testserver/teammgmtroad.h"
@@ -608,6 +610,42 @@ TEST_F(teammgmt_RoomPane, APlayerMenuCommandNamesHimInSetZeroAndSendsTheTakers)
     EXPECT_EQ(u32(3), 1044u);  // captain
     EXPECT_EQ(u32(19), 1043u); // penalty, last of the five
     EXPECT_EQ(Sent(kTeamEditMessage), before + 2);
+}
+
+TEST_F(teammgmt_RoomPane, AnItemOfferedToTheScreenGoesOutWithItsFieldsOrNotAtAll)
+{
+    CShop shop {u"/nonexistent/ob2/sdl.dat"};
+    for (std::int32_t code : {610200, 610500}) {
+        OBItemInfo p;
+        p.key = code;
+        p.itemCode = code;
+        shop.AddItemInfo(p);
+    }
+    CGameContext& ctx = *CGameContext::GetInstance();
+    ctx.ownTeam = new INSTANTTEAM();
+    INSTANTPLAYER hurt;
+    hurt.PlayerId = 1044;
+    hurt.Status.injury = 5;
+    ctx.ownTeam->Players.SetAt(1044, ZRef<ZRefCountedDummy<INSTANTPLAYER>>(new ZRefCountedDummy<INSTANTPLAYER>(hurt)));
+    screen->SetSideTeam(0, TmOwnSide());
+    screen->SelectPlayer(1044);
+    // The treatment names the picked player after the request's own fields.
+    EXPECT_EQ(UseItem(screen.get(), 610200, 1), 1);
+    ASSERT_EQ(Sent(kItemUseMessage), 1);
+    const std::vector<std::uint8_t> body = LastBody(kItemUseMessage);
+    ASSERT_EQ(body.size(), 13u);
+    EXPECT_EQ(body[9] | body[10] << 8, 1044);
+    // Nobody tired: the box, and the request is dropped.
+    std::u16string box;
+    SetMessageBoxResponder([&](std::u16string_view text, std::u16string_view, UINT) {
+        box = std::u16string(text);
+        return IDOK;
+    });
+    EXPECT_EQ(UseItem(screen.get(), 610500, 1), 0);
+    SetMessageBoxResponder(nullptr);
+    EXPECT_EQ(box, u"이미 모든 선수의 체력이 회복되어있습니다.");
+    EXPECT_EQ(Sent(kItemUseMessage), 1);
+    ctx.ownTeam = nullptr;
 }
 
 TEST(roomstart_Leave, TheLeaveAnswerGoesBackToTheLobbyTheRoomCameFrom)
