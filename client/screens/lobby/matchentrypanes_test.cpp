@@ -52,6 +52,7 @@ protected:
         CGameContext::GetInstance()->RemoveAllUsers();
         CGameContext::GetInstance()->Reset();
         CGameContext::GetInstance()->ownTeam = nullptr;
+        CGameContext::GetInstance()->sideData = nullptr;
         delete CDynOptions::Instance();
         LobbySuite::TearDown();
     }
@@ -118,6 +119,17 @@ protected:
         }
         screen->SetSideTeam(0, own);
     }
+    // The static data of the group's formations for the side builders,
+    // and team record 0 on formation 1.
+    void PrepareEntry()
+    {
+        entryData = SampleCoopFormationData();
+        CGameContext& ctx = *CGameContext::GetInstance();
+        ctx.sideData = entryData.get();
+        ctx.ownTeam = new INSTANTTEAM();
+        ctx.ownTeam->TacticSets[0].formationId = 1;
+    }
+    std::unique_ptr<COBPermanentData> entryData;
     CWaitingRoomModel model;
     ZRef<CRoomTeamMgmtPane> screen;
 };
@@ -495,26 +507,10 @@ TEST_F(matchentry_Panes, TheOpponentsFormationGoesMirroredOnTheirPagesPitch)
     data.reset();
 }
 
-// Static data with the formations the sample's squads play (1 and the
-// opposing leader's 3) for the entry commands.
-std::unique_ptr<COBPermanentData> EntryFormationData()
-{
-    std::unique_ptr<COBPermanentData> data = SampleCoopFormationData();
-    OBFormation f;
-    f.name = ZXStringW(u"4-3-3");
-    const std::int16_t codes[11] = {0, 3, 4, 6, 7, 15, 16, 18, 19, 27, 30};
-    std::copy(std::begin(codes), std::end(codes), f.positions);
-    data->m_formations.SetAt(1, f);
-    return data;
-}
-
 TEST_F(matchentry_Panes, BestPositionOfTheEntrySendsFormationEntryTacticsAndTakers)
 {
-    std::unique_ptr<COBPermanentData> data = EntryFormationData();
+    PrepareEntry();
     CGameContext& ctx = *CGameContext::GetInstance();
-    ctx.sideData = data.get();
-    ctx.ownTeam = new INSTANTTEAM();
-    ctx.ownTeam->TacticSets[0].formationId = 1;
     Open();
     SelectTab(1);
     Sub().SetReplaceAllState(false);
@@ -549,16 +545,12 @@ TEST_F(matchentry_Panes, BestPositionOfTheEntrySendsFormationEntryTacticsAndTake
     ASSERT_NE(chat, nullptr);
     EXPECT_NE(chat->GetText().find(u"으로 변경되었습니다."), std::u16string::npos);
     EXPECT_EQ(Sub().ReplaceAll().StoredTab(), -1);
-    ctx.sideData = nullptr;
 }
 
 TEST_F(matchentry_Panes, ReplaceAllFieldsTheTabsManagerAndShutsHisTab)
 {
-    std::unique_ptr<COBPermanentData> data = EntryFormationData();
+    PrepareEntry();
     CGameContext& ctx = *CGameContext::GetInstance();
-    ctx.sideData = data.get();
-    ctx.ownTeam = new INSTANTTEAM();
-    ctx.ownTeam->TacticSets[0].formationId = 1;
     // A partner whose name is markup.
     ctx.FindUser(ob2test::kCoopPartnerUser)->name = ZXStringW(u"<b>최</b>");
     Open();
@@ -590,16 +582,12 @@ TEST_F(matchentry_Panes, ReplaceAllFieldsTheTabsManagerAndShutsHisTab)
     SelectTab(2);
     screen->OnChildBtnClicked(all.get(), 0);
     EXPECT_TRUE(connection.sent.empty());
-    ctx.sideData = nullptr;
 }
 
 TEST_F(matchentry_Panes, OnlyTheLeaderMakesTheEntryAndNotWhileReady)
 {
-    std::unique_ptr<COBPermanentData> data = EntryFormationData();
+    PrepareEntry();
     CGameContext& ctx = *CGameContext::GetInstance();
-    ctx.sideData = data.get();
-    ctx.ownTeam = new INSTANTTEAM();
-    ctx.ownTeam->TacticSets[0].formationId = 1;
     Open();
     connection.sent.clear();
     screen->ToggleReady(true);
@@ -622,7 +610,6 @@ TEST_F(matchentry_Panes, OnlyTheLeaderMakesTheEntryAndNotWhileReady)
     SetMessageBoxResponder(nullptr);
     EXPECT_EQ(box, kTmLeaderOnlyPosition);
     EXPECT_TRUE(connection.sent.empty());
-    ctx.sideData = nullptr;
 }
 
 TEST_F(matchentry_Panes, TheLeaderHandsTheEntryOnAtTheStartAndAfterATacticSwap)
