@@ -14,6 +14,8 @@
 #include "client/screens/team/tmitems.h"
 #include "client/data/managers/shop.h"
 #include "client/ui/common/itemuse.h"
+#include "client/ui/controls/btnctrl.h"
+#include "client/core/app/nation.h"
 #include "platform/msgbox/msgbox.h"
 #include "tools/testserver/roomroad.h"
 #include "tools/testserver/teammgmtroad.h"
@@ -646,6 +648,22 @@ TEST_F(teammgmt_RoomPane, AnItemOfferedToTheScreenGoesOutWithItsFieldsOrNotAtAll
     EXPECT_EQ(box, u"이미 모든 선수의 체력이 회복되어있습니다.");
     EXPECT_EQ(Sent(kItemUseMessage), 1);
     ctx.ownTeam = nullptr;
+}
+
+TEST_F(teammgmt_RoomPane, TheOpponentHeadersFatigueColumnReadsForCentralInRegionsFourToSeven)
+{
+    for (int nation : {3, 4, 7, 8}) {
+        SetNationCodeForTesting(nation);
+        ZRef<CRoomTeamMgmtPane> other = new TTeamMgmtPaneTemp<CWaitingRoomPane>();
+        ASSERT_TRUE(other->Create(0));
+        auto* column = dynamic_cast<CRawBtnCtrl*>(
+            other->GetChildByIndex(kTmOpponent) ? other->GetChildByIndex(kTmOpponent)->GetChildByIndex(kTmYrFatigueColumn)
+                                                : nullptr);
+        ASSERT_NE(column, nullptr) << nation;
+        EXPECT_EQ(column->GetText() == u"For Central : 체력", nation == 4 || nation == 7) << nation;
+        other->Close();
+    }
+    SetNationCodeForTesting(-1);
 }
 
 TEST(roomstart_Leave, TheLeaveAnswerGoesBackToTheLobbyTheRoomCameFrom)
