@@ -645,4 +645,22 @@ TEST_F(matchentry_Panes, TheLeaderHandsTheEntryOnAtTheStartAndAfterATacticSwap)
     EXPECT_EQ(Sent(62), 0);
 }
 
+TEST_F(matchentry_Panes, TheOpponentHeaderNamesTheTeamOutsideMultiPlayAndTheManagerInIt)
+{
+    Open();
+    auto text = [&](int child) {
+        auto* t = dynamic_cast<CTxtCtrl*>(Sub().Opponent()->GetChildByIndex(child));
+        return t ? t->GetText() : std::u16string(u"(none)");
+    };
+    EXPECT_EQ(text(kMoName), u"이감독 시티");
+    // A multi-play room: the opposing leader and his team value.
+    screen->BeginRoom(true);
+    screen->RefreshOpponentSide(false);
+    CGameContext& ctx = *CGameContext::GetInstance();
+    USERINFO const* lead = ctx.FindUser(ob2test::kSampleHostUser);
+    ASSERT_NE(lead, nullptr);
+    EXPECT_EQ(text(kMoName), std::u16string(lead->name.c_str(), static_cast<std::size_t>(lead->name.GetLength())));
+    EXPECT_EQ(text(kMoInfo), LobbyFormat(u"%d", static_cast<int>(lead->teamValue)));
+}
+
 } // namespace

@@ -1,6 +1,8 @@
 // The room's team management screen: lists, countdown, ready, bridge start
 // and the server's start sequence.
 #include "client/screens/lobby/roomteammgmt.h"
+#include "client/data/managers/leaguesource.h"
+#include "client/screens/team/sideview.h"
 #include "client/screens/team/teameditmsg.h"
 
 #include "client/bridge/gamecontext.h"
@@ -318,16 +320,36 @@ void CRoomTeamMgmtPane::RefreshOwnSide()
 
 void CRoomTeamMgmtPane::RefreshOpponentSide(bool bonus)
 {
-    if (!m_sides[1])
-        return;
-    FillOpponentList(bonus);
     CGameContext& ctx = *CGameContext::GetInstance();
     const int group = ctx.GetOpponentGroup();
     USERINFO* lead = group == kNoGroup ? nullptr : ctx.FindUserBySlot(std::uint8_t(group * 5));
-    // The opposing manager's name is the user's own text: escaped.
-    if (lead) {
-        SetPaneText(PaneAt({kTmOpponent, kTmOpponentName}), EscapeMarkupText(lead->name.c_str()));
-        SetPaneText(PaneAt({kTmEntrySub, kMsOpponent, kMoName}), EscapeMarkupText(lead->name.c_str()));
+    auto header = [this](int child, int entryChild, std::u16string const& markup) {
+        SetPaneText(PaneAt({kTmOpponent, child}), markup);
+        SetPaneText(PaneAt({kTmEntrySub, kMsOpponent, entryChild}), markup);
+    };
+    // A multi-play room names the opposing manager (his own text: escaped)
+    // and his team value.
+    if (m_multiPlay && lead) {
+        header(kTmOpponentName, kMoName, EscapeMarkupText(lead->name.c_str()));
+        header(kTmOpponentInfo, kMoInfo, LobbyFormat(u"%d", static_cast<int>(lead->teamValue)));
+        if (CPane* mark = PaneAt({kTmOpponent, kTmOpponentMark}))
+            mark->Show(1, 0);
+    }
+    if (!m_sides[1])
+        return;
+    FillOpponentList(bonus);
+    // Other rooms name the opposing team, with its league record when the
+    // user's standings hold it.
+    if (!m_multiPlay) {
+        const ZXStringW name = m_sides[1]->profile.GetTeamName();
+        header(kTmOpponentName, kMoName,
+               EscapeMarkupText(std::u16string(name.c_str(), static_cast<std::size_t>(name.GetLength()))));
+        if (CPane* mark = PaneAt({kTmOpponent, kTmOpponentMark}))
+            mark->Show(0, 0);
+        const std::int32_t team = m_sides[1]->profile.GetTeamId();
+        std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext();
+        if (OBMMTeamStats const* s = league ? league->FindTeamStats(team) : nullptr)
+            header(kTmOpponentInfo, kMoInfo, OpponentRecordText(league->GetTeamRank(team), s->wins, s->draws, s->losses));
     }
     ShowEntrySideView();
 }

@@ -40,7 +40,7 @@ constexpr std::uint32_t kMaxPeerDataBytes = 6144;
 constexpr int kStartWaitSliceMs = 20;
 
 // Layout children of the room screen.
-constexpr int kTmOpponent = 2, kTmOpponentName = 12, kTmOpponentInfo = 13;
+constexpr int kTmOpponent = 2, kTmOpponentName = 12, kTmOpponentInfo = 13, kTmOpponentMark = 14;
 constexpr int kTmOwn = 6, kTmOwnStarting = 0, kTmOwnBench = 1, kTmOwnName = 10, kTmOwnInfo = 11;
 constexpr int kTmOwnReadyMark = 7, kTmOpponentReadyMark = 8;
 constexpr int kTmChat = 38;
