@@ -231,6 +231,7 @@ protected:
     void TearDown() override
     {
         screen = nullptr;
+        SetMessageBoxResponder(nullptr);
         CRoomTeamMgmtPane::SetClock(nullptr);
         CGameContext::GetInstance()->RemoveAllUsers();
         delete CDynOptions::Instance();
@@ -240,6 +241,11 @@ protected:
     {
         CInPacket in = TmIncoming(m);
         screen->OnPacket(m.payload[0] | m.payload[1] << 8, in);
+    }
+    // Every box is answered OK until the test ends.
+    void AcceptBoxes()
+    {
+        SetMessageBoxResponder([](std::u16string_view, std::u16string_view, UINT) { return IDOK; });
     }
     std::vector<WORD> SentIds() const
     {
@@ -373,10 +379,7 @@ TEST_F(teammgmt_RoomPane, RecoveryTacticSetAndItemAnswersApply)
             p.status.fatigue = 11;
     screen->SetSideTeam(0, own);
     // The confirmations are answered OK.
-    SetMessageBoxResponder([](std::u16string_view, std::u16string_view, UINT) { return IDOK; });
-    struct ResetResponder {
-        ~ResetResponder() { SetMessageBoxResponder(nullptr); }
-    } reset;
+    AcceptBoxes();
     ASSERT_TRUE(screen->RecoverPlayers(0));
     const std::vector<std::uint8_t> rq = LastBody(kRecoveryMessage);
     ASSERT_EQ(rq.size(), 14u);
@@ -557,10 +560,7 @@ TEST_F(teammgmt_RoomPane, BestPositionAsksAFullBenchAndOnlyTheLeader)
 TEST_F(teammgmt_RoomPane, TheTacticSetMenuLoadsAStoredSetAndNeverSaves)
 {
     screen->SetSideTeam(0, TmListSide());
-    SetMessageBoxResponder([](std::u16string_view, std::u16string_view, UINT) { return IDOK; });
-    struct ResetResponder {
-        ~ResetResponder() { SetMessageBoxResponder(nullptr); }
-    } reset;
+    AcceptBoxes();
     EXPECT_FALSE(screen->RunTacticSetEntry(ETacticSetCommand::SaveA));
     EXPECT_EQ(Sent(kTeamEditMessage), 0);
     ASSERT_TRUE(screen->RunTacticSetEntry(ETacticSetCommand::LoadA));
@@ -573,10 +573,7 @@ TEST_F(teammgmt_RoomPane, AnOwnItemsRecoverButtonAndRecoverAllSendTheirPlayer)
     for (OBMMPlayer& p : own.players)
         p.status.fatigue = 11;
     screen->SetSideTeam(0, own);
-    SetMessageBoxResponder([](std::u16string_view, std::u16string_view, UINT) { return IDOK; });
-    struct ResetResponder {
-        ~ResetResponder() { SetMessageBoxResponder(nullptr); }
-    } reset;
+    AcceptBoxes();
     _PMyPlayerList* list = screen->OwnStartingList();
     ASSERT_NE(list, nullptr);
     const int item = list->ItemOfPlayer(1044);
