@@ -294,6 +294,40 @@ void CRoomTeamMgmtPane::OnRecoveryDone(CInPacket& in)
     LogInfo("[CTeamMgmtPane] recovery done for %u", player);
 }
 
+void CRoomTeamMgmtPane::MirrorItemAnswer(std::uint32_t code, std::uint32_t player)
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    INSTANTPLAYER const* q = ctx.ownTeam ? ctx.ownTeam->GetPlayer(player) : nullptr;
+    for (OBMMPlayer& p : m_sides[0]->players) {
+        switch (code) {
+        case 610500:
+        case 610600:
+        case 690700:
+        case 690800:
+            // The whole side rests.
+            if (code != 610600)
+                p.status.fatigue = 0;
+            if (code != 610500)
+                p.status.condition = 4;
+            continue;
+        default: break;
+        }
+        if (!q || p.playerId != player)
+            continue;
+        switch (code) {
+        case 88000: p.displayName = q->Name; break;
+        case 110100:
+            for (int s = 0; s < INSTANTTEAM::kSets; ++s)
+                p.positions[s] = static_cast<std::uint16_t>(q->PositionCodes[s]);
+            break;
+        case 120100: p.baseStats.extra[0] = q->BaseStats.extra[0]; break;
+        case 190100: p.baseStats.preferredPosition = q->BaseStats.preferredPosition; break;
+        case 610200: p.status.injury = q->Status.injury; break;
+        default: break;
+        }
+    }
+}
+
 void CRoomTeamMgmtPane::OnItemPoolAnswer(CInPacket& in)
 {
     std::uint8_t state[16];
@@ -319,6 +353,8 @@ void CRoomTeamMgmtPane::OnItemPoolAnswer(CInPacket& in)
         if (ctx.ownTeam)
             copies.push_back(ctx.ownTeam.get());
         const STmItemResult r = TmApplyItemResult(code, in, copies, host);
+        if (m_sides[0] && r.result)
+            MirrorItemAnswer(code, r.player);
         if (!r.message.empty())
             ShowMessageBox(r.message, 1);
         if (r.clearSelection)

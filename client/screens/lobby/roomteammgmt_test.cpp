@@ -626,7 +626,11 @@ TEST_F(teammgmt_RoomPane, AnItemOfferedToTheScreenGoesOutWithItsFieldsOrNotAtAll
     hurt.PlayerId = 1044;
     hurt.Status.injury = 5;
     ctx.ownTeam->Players.SetAt(1044, ZRef<ZRefCountedDummy<INSTANTPLAYER>>(new ZRefCountedDummy<INSTANTPLAYER>(hurt)));
-    screen->SetSideTeam(0, TmOwnSide());
+    SUserTeamRecord own = TmOwnSide();
+    for (OBMMPlayer& p : own.players)
+        if (p.playerId == 1044)
+            p.status.injury = 5;
+    screen->SetSideTeam(0, own);
     screen->SelectPlayer(1044);
     // The treatment names the picked player after the request's own fields.
     EXPECT_EQ(UseItem(screen.get(), 610200, 1), 1);
@@ -634,6 +638,13 @@ TEST_F(teammgmt_RoomPane, AnItemOfferedToTheScreenGoesOutWithItsFieldsOrNotAtAll
     const std::vector<std::uint8_t> body = LastBody(kItemUseMessage);
     ASSERT_EQ(body.size(), 13u);
     EXPECT_EQ(body[9] | body[10] << 8, 1044);
+    // The answer heals a step in team record 0 and on the side the lists
+    // show.
+    auto healed = ob2test::AnswerItemPool(body);
+    ASSERT_TRUE(healed);
+    Feed(*healed);
+    EXPECT_EQ(ctx.ownTeam->GetPlayer(1044)->Status.injury, ReduceInjuryStep(5));
+    EXPECT_EQ(TmSidePlayer(*screen, 1044)->status.injury, ReduceInjuryStep(5));
     // Nobody tired: the box, and the request is dropped.
     std::u16string box;
     SetMessageBoxResponder([&](std::u16string_view text, std::u16string_view, UINT) {
