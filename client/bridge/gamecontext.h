@@ -244,6 +244,22 @@ public:
     // tactic set 0 (134 bytes).
     void WriteLocalTeam(bool rebuild, SLocalTeamData const& team, CSendPacket& out);
     INSTANTTEAM& SideTeam(int side);
+    // Match entry of a co-op side: team record 0 (`ownTeam`) made anew,
+    // with partner 0 from every player of the own group's managers (their
+    // seats group x 5 to group x 5 + 3), else from the partner's players
+    // alone: the automatic assignment on set 0's formation fields eleven
+    // and up to five substitutes, each base player once, locker and
+    // training players never. The entry's players take their codes in all
+    // four current sets and stand in code order; the co-op block names
+    // each one's owner, and takers no longer on the pitch are chosen again.
+    // False, with team record 0 untouched, without a team record, a known
+    // formation, a partner in the group or eleven players for the pitch.
+    // `chosen` gets the entry's squad records with their owners.
+    struct SCoopEntryPlayer {
+        OBMMPlayer player;
+        std::uint32_t owner = 0;
+    };
+    bool FillCoopEntry(long partner, std::vector<SCoopEntryPlayer>* chosen = nullptr);
     // The static data side assembly reads; null for the process's.
     COBPermanentData const* sideData = nullptr;
     // Whether the local user's side plays a chosen team (set by side 0's

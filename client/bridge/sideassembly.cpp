@@ -4,6 +4,7 @@
 #include "client/bridge/gamecontext.h"
 
 #include "client/bridge/lineup.h"
+#include "client/bridge/sidelineup.h"
 #include "client/core/app/log.h"
 #include "client/data/static/permanentdata.h"
 #include "client/net/packet.h"
@@ -12,11 +13,8 @@
 #include <cstring>
 #include <vector>
 
-namespace {
-
 COBPermanentData const* SideDataOf(COBPermanentData const* data) { return data ? data : GetPermanentData(); }
 
-// What the line-up rules read of the static data.
 SLineupData SideLineupData(COBPermanentData const* data)
 {
     SLineupData d;
@@ -35,32 +33,37 @@ SLineupData SideLineupData(COBPermanentData const* data)
     return d;
 }
 
+SLineupPlayer SideLineupPlayer(INSTANTPLAYER const& ip, std::int32_t id)
+{
+    SLineupPlayer p;
+    p.id = id;
+    p.basePlayerId = static_cast<std::int32_t>(ip.PlayerId);
+    std::copy(std::begin(ip.PositionCodes), std::end(ip.PositionCodes), p.codes);
+    p.mainPosition = static_cast<std::int16_t>(ip.EffectiveStats.preferredPosition);
+    // The main position stands for the kind: 0 a goalkeeper, and the
+    // position grid gives its fitness for another position.
+    p.kind = p.mainPosition;
+    // The squad player's availability rule on the instance's copy.
+    const bool fit = ip.Status.injury == 0 && ip.Status.fatigue < 80 &&
+                     (ip.SpecialKind == 0 || ip.BaseStats.termWord != 0);
+    p.availableA = fit && ip.Status.counters[4] < 2;
+    p.availableB = fit && ip.Status.counters[5] < 2;
+    p.rating = static_cast<int>(ip.PositionRating);
+    p.stat9 = ip.EffectiveStats.attr[9];
+    p.stat14 = ip.EffectiveStats.attr[14];
+    p.stat22 = ip.EffectiveStats.attr[22];
+    p.statSum = SumPlayerStats(ip.EffectiveStats, false);
+    return p;
+}
+
+namespace {
+
 // The side's players as the line-up rules read them, in map order.
 std::vector<SLineupPlayer> SideLineupPlayers(INSTANTTEAM const& team)
 {
     std::vector<SLineupPlayer> out;
-    for (auto const& e : team.Players) {
-        INSTANTPLAYER const& ip = e.value->value;
-        SLineupPlayer p;
-        p.id = e.key;
-        p.basePlayerId = static_cast<std::int32_t>(ip.PlayerId);
-        std::copy(std::begin(ip.PositionCodes), std::end(ip.PositionCodes), p.codes);
-        p.mainPosition = static_cast<std::int16_t>(ip.EffectiveStats.preferredPosition);
-        // The main position stands for the kind: 0 a goalkeeper, and the
-        // position grid gives its fitness for another position.
-        p.kind = p.mainPosition;
-        // The squad player's availability rule on the instance's copy.
-        const bool fit = ip.Status.injury == 0 && ip.Status.fatigue < 80 &&
-                         (ip.SpecialKind == 0 || ip.BaseStats.termWord != 0);
-        p.availableA = fit && ip.Status.counters[4] < 2;
-        p.availableB = fit && ip.Status.counters[5] < 2;
-        p.rating = static_cast<int>(ip.PositionRating);
-        p.stat9 = ip.EffectiveStats.attr[9];
-        p.stat14 = ip.EffectiveStats.attr[14];
-        p.stat22 = ip.EffectiveStats.attr[22];
-        p.statSum = SumPlayerStats(ip.EffectiveStats, false);
-        out.push_back(p);
-    }
+    for (auto const& e : team.Players)
+        out.push_back(SideLineupPlayer(e.value->value, e.key));
     return out;
 }
 

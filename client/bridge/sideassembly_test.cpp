@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
+#include <stdexcept>
 #include <memory>
 #include <vector>
 
@@ -352,4 +354,163 @@ TEST(SideAssembly, TheOwnSideOnTheWire)
     EXPECT_EQ(codes[0], first.value->value.PositionCodes[0]);
     // Tactic set 0 last, its formation id first.
     EXPECT_EQ(bytes[2 + 14 * 13], 1);
+}
+
+namespace {
+
+// A co-op group: the local user (usn 1) leading in seat 0 with a record of
+// players 201-214, a partner (usn 3) in seat 1 with 301-314, the opposing
+// leader (usn 2) in seat 5; team record 0 plays formation 1 with the
+// local user's players.
+struct CoopRoom : SideRoom {
+    CoopRoom()
+    {
+        ctx->gameType = 6;
+        Me().csn = 11;
+        Me().teamRecords = {Record(11, 14, 1, 201)};
+        USERINFO& partner = ctx->AddUser(3);
+        partner.slot = 1;
+        partner.csn = 13;
+        partner.teamRecords = {Record(13, 14, 1, 301)};
+        Other().teamRecords = {Record(12, 14, 1, 401)};
+        ctx->ownTeam = new INSTANTTEAM();
+        ctx->ownTeam->TacticSets[0].formationId = 1;
+        for (std::int32_t id : {201, 202})
+            ctx->ownTeam->Order.Add(id);
+    }
+    ~CoopRoom() { ctx->ownTeam = nullptr; }
+    USERINFO& Partner() { return *ctx->FindUser(3); }
+};
+
+OBMMPlayer& PlayerOf(USERINFO& u, int index)
+{
+    int i = 0;
+    for (OBMMPlayer& p : u.teamRecords[0].players)
+        if (i++ == index)
+            return p;
+    throw std::out_of_range("player");
+}
+
+std::uint32_t OwnerOf(INSTANTTEAM const& t, std::uint32_t id)
+{
+    for (auto const& e : t.Coop.players)
+        if (e.value.playerId == id)
+            return e.value.value;
+    return 0;
+}
+
+} // namespace
+
+TEST(CoopEntry, APartnersPlayersReplaceTheEntryWithoutHisLockerAndTraining)
+{
+    CoopRoom room;
+    PlayerOf(room.Partner(), 12).positions[0] = 36;
+    PlayerOf(room.Partner(), 13).positions[0] = 37;
+    std::vector<CGameContext::SCoopEntryPlayer> chosen;
+    ASSERT_TRUE(room.ctx->FillCoopEntry(3, &chosen));
+    INSTANTTEAM const& t = *room.ctx->ownTeam;
+    // Eleven on the pitch and the one substitute left, in code order.
+    ASSERT_EQ(t.Order.GetCount(), 12);
+    ASSERT_EQ(chosen.size(), 12u);
+    int field = 0, previous = -1;
+    for (int i = 0; i < t.Order.GetCount(); ++i) {
+        const auto id = static_cast<std::uint32_t>(t.Order[i]);
+        EXPECT_GE(id, 301u);
+        EXPECT_LE(id, 312u);
+        INSTANTPLAYER const* p = t.GetPlayer(id);
+        ASSERT_NE(p, nullptr);
+        const int code = p->PositionCodes[0];
+        EXPECT_GE(code, previous);
+        previous = code;
+        field += code < 32 ? 1 : 0;
+        for (std::int16_t c : p->PositionCodes)
+            EXPECT_EQ(c, code) << id;
+        EXPECT_EQ(OwnerOf(t, id), 3u);
+        // The co-op map lists them under their place; every set by index.
+        EXPECT_EQ(t.FindCoopIndex(id), i);
+        EXPECT_EQ(chosen[std::size_t(i)].player.playerId, id);
+        EXPECT_EQ(chosen[std::size_t(i)].player.positions[0], code);
+        EXPECT_EQ(chosen[std::size_t(i)].owner, 3u);
+    }
+    EXPECT_EQ(field, 11);
+    EXPECT_EQ(t.Coop.active, 1);
+    for (SCoopBlock::SEntry const& set : t.Coop.entries)
+        EXPECT_EQ(set.bytes.GetCount(), 12);
+    // The local user's players are gone from team record 0.
+    EXPECT_EQ(t.GetPlayer(201), nullptr);
+}
+
+TEST(CoopEntry, BestPositionTakesTheGroupsPlayersEachOnceAndNeverAnUnfitKeeper)
+{
+    CoopRoom room;
+    // The local keeper is injured: the partner's keeper stands in goal.
+    PlayerOf(room.Me(), 0).status.injury = 3;
+    // The partner's 305 is the local user's 205 in a second record of the
+    // partner's: offered once.
+    OBMMPlayer copy = PlayerOf(room.Me(), 4);
+    SUserTeamRecord second = Record(14, 0, 1);
+    second.players.AddTail(copy);
+    room.Partner().teamRecords.push_back(second);
+    ASSERT_TRUE(room.ctx->FillCoopEntry(0));
+    INSTANTTEAM const& t = *room.ctx->ownTeam;
+    EXPECT_EQ(t.Order.GetCount(), 16);
+    INSTANTPLAYER const* keeper = t.GetPlayer(static_cast<std::uint32_t>(t.Order[0]));
+    ASSERT_NE(keeper, nullptr);
+    EXPECT_EQ(keeper->PositionCodes[0], 0);
+    EXPECT_EQ(keeper->PlayerId, 301u);
+    EXPECT_EQ(OwnerOf(t, 301), 3u);
+    INSTANTPLAYER const* injured = t.GetPlayer(201);
+    EXPECT_TRUE(!injured || injured->PositionCodes[0] >= 32);
+    std::set<std::uint32_t> ids;
+    for (std::int32_t id : t.Order)
+        EXPECT_TRUE(ids.insert(static_cast<std::uint32_t>(id)).second) << id;
+    // Every player goes with the manager who brought him; the local
+    // user's 205 with the local user.
+    for (std::int32_t id : t.Order)
+        EXPECT_EQ(OwnerOf(t, static_cast<std::uint32_t>(id)), id < 300 ? 1u : 3u) << id;
+    // No opposing player.
+    for (std::int32_t id : t.Order)
+        EXPECT_LT(id, 400);
+}
+
+TEST(CoopEntry, TakersStillOnThePitchStayOthersAreChosenAgain)
+{
+    CoopRoom room;
+    // Captain 302 and penalty taker 201 (the local keeper, off the entry).
+    room.ctx->ownTeam->TacticSets[0].roles[0] = 302;
+    room.ctx->ownTeam->TacticSets[0].roles[1] = 201;
+    ASSERT_TRUE(room.ctx->FillCoopEntry(3));
+    INSTANTTEAM const& t = *room.ctx->ownTeam;
+    EXPECT_EQ(t.TacticSets[0].roles[0], 302u);
+    for (std::uint32_t taker : t.TacticSets[0].roles) {
+        INSTANTPLAYER const* p = t.GetPlayer(taker);
+        ASSERT_NE(p, nullptr) << taker;
+        EXPECT_LT(p->PositionCodes[0], 32) << taker;
+    }
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(t.Coop.values[i], t.TacticSets[0].roles[i]);
+}
+
+TEST(CoopEntry, FailuresLeaveTeamRecordZeroAsItWas)
+{
+    // What fails: the opposing leader as partner, a partner without a
+    // keeper, a formation the data lack, no team record.
+    for (int c = 0; c < 4; ++c) {
+        CoopRoom room;
+        long partner = 3;
+        if (c == 0)
+            partner = 2;
+        if (c == 1)
+            for (OBMMPlayer& p : room.Partner().teamRecords[0].players)
+                if (p.baseStats.preferredPosition == 0)
+                    p.baseStats.preferredPosition = 3;
+        if (c == 2)
+            room.ctx->ownTeam->TacticSets[0].formationId = 5;
+        ZRef<INSTANTTEAM> kept = room.ctx->ownTeam;
+        if (c == 3)
+            room.ctx->ownTeam = nullptr;
+        EXPECT_FALSE(room.ctx->FillCoopEntry(partner)) << c;
+        EXPECT_EQ(kept->Order.GetCount(), 2) << c;
+        EXPECT_EQ(kept->Coop.active, 0) << c;
+    }
 }

@@ -470,6 +470,13 @@ Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string 
                 log("[room] message 68: not read");
             }
             break;
+        case 62:
+            if (auto e = state->teamManagement ? ReadCoopEntry(m.fields) : std::nullopt)
+                log("[room] message 62: co-op entry (flag " + std::to_string(e->flag) + ", " +
+                    std::to_string(e->owners.size()) + " players) for the group");
+            else
+                log("[room] message 62: not read");
+            break;
         case 135:
         case 89:
             // Item use elsewhere is another road's.

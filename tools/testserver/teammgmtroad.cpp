@@ -206,4 +206,40 @@ std::optional<OutMessage> AnswerItemPool(const Bytes& fields)
     return OutMessage::Make(kItemPoolId, w.bytes());
 }
 
+std::optional<SCoopEntryRead> ReadCoopEntry(const Bytes& fields)
+{
+    Reader r(fields);
+    SCoopEntryRead e;
+    std::uint8_t present = 0;
+    if (!r.U8(e.flag) || !r.U8(present))
+        return std::nullopt;
+    e.present = present != 0;
+    if (e.present) {
+        std::uint32_t word = 0;
+        for (int i = 0; i < 5; ++i)
+            if (!r.U32(word))
+                return std::nullopt;
+        std::uint8_t n = 0;
+        if (!r.U8(n))
+            return std::nullopt;
+        for (int i = 0; i < n; ++i) {
+            std::uint32_t player = 0, owner = 0;
+            if (!r.U32(player) || !r.U32(owner))
+                return std::nullopt;
+            e.owners.emplace_back(player, owner);
+        }
+        for (int s = 0; s < 4; ++s) {
+            std::uint8_t m = 0, byte = 0;
+            if (!r.U32(word) || !r.U8(m))
+                return std::nullopt;
+            for (int k = 0; k < m; ++k)
+                if (!r.U8(byte))
+                    return std::nullopt;
+        }
+    }
+    if (!r.AtEnd())
+        return std::nullopt;
+    return e;
+}
+
 }  // namespace ob2test

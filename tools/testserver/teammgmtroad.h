@@ -7,6 +7,8 @@
 // read whole is not answered.
 #include <cstdint>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "tools/testserver/testserver.h"
 #include "tools/testserver/wire.h"
@@ -20,5 +22,16 @@ std::optional<OutMessage> AnswerTeamEdit(const Bytes& fields, std::uint32_t usn)
 // 135: u8 game kind, u8 stand-alone, u32 team serial, u32 player, u32 team.
 std::optional<OutMessage> AnswerRecovery(const Bytes& fields);
 std::optional<OutMessage> AnswerItemPool(const Bytes& fields);
+
+// 62, a co-op leader's entry: u8 flag, u8 present; when present five u32
+// takers, u8 n, n x (u32 player, u32 owner), then four x (u32, u8 m, m
+// bytes). The server hands it to the group's other members (none on this
+// connection); the entry's (player, owner) pairs when it reads whole.
+struct SCoopEntryRead {
+    std::uint8_t flag = 0;
+    bool present = false;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> owners;
+};
+std::optional<SCoopEntryRead> ReadCoopEntry(const Bytes& fields);
 
 }  // namespace ob2test

@@ -114,4 +114,31 @@ TEST(teammgmtroad_ItemPool, KindsFiveSixSevenElevenFifteen)
 }
 
 }  // namespace
+TEST(teammgmtroad_CoopEntry, TheClientsEntryBlockReadsWhole)
+{
+    // Flag 1, the block: five takers, two players with their owners, four
+    // set lists (the first with two indexes).
+    Writer w;
+    w.U8(1).U8(1).U32(7).U32(0).U32(0).U32(0).U32(0).U8(2).U32(1101).U32(3003).U32(1030).U32(1001);
+    w.U32(4).U8(2).U8(0).U8(1);
+    for (int s = 1; s < 4; ++s)
+        w.U32(4).U8(0);
+    const Bytes body = w.bytes();
+    auto e = ReadCoopEntry(body);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->flag, 1);
+    EXPECT_TRUE(e->present);
+    ASSERT_EQ(e->owners.size(), 2u);
+    EXPECT_EQ(e->owners[0], std::make_pair(1101u, 3003u));
+    // Cut short or with a byte too many: not read.
+    EXPECT_FALSE(ReadCoopEntry(Bytes(body.begin(), body.end() - 1)));
+    Bytes longer(body.begin(), body.end());
+    longer.push_back(0);
+    EXPECT_FALSE(ReadCoopEntry(longer));
+    // Without a block: the flag and 0.
+    auto none = ReadCoopEntry(Bytes {0, 0});
+    ASSERT_TRUE(none);
+    EXPECT_FALSE(none->present);
+}
+
 }  // namespace ob2test

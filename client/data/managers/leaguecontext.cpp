@@ -351,6 +351,11 @@ int COBLeagueContext::GetTeamRank(std::int32_t teamId) const
     return RankInTable(table, teamId, false);
 }
 
+const OBMMTeamStats* COBLeagueContext::FindTeamStats(std::int32_t teamId) const
+{
+    return m_standings.FindIf([&](const OBMMTeamStats& s) { return s.teamId == teamId; });
+}
+
 bool COBLeagueContext::IsSeasonOver() const { return GetCurrentRound() >= m_schedule.GetCount(); }
 
 const OBMMPlayer* COBLeagueContext::FindPlayer(std::uint32_t playerId) const

@@ -159,6 +159,8 @@ public:
     float GetAFSPenalty() const;
     float GetAFSPenalty(int nation) const;
     int GetTeamRank(std::int32_t teamId) const;
+    // The team's row of the league standings; null when it holds none.
+    const OBMMTeamStats* FindTeamStats(std::int32_t teamId) const;
     bool IsSeasonOver() const;
     const OBMMPlayer* FindPlayer(std::uint32_t playerId) const;
     const OBMMPlayer* FindAFCPlayer(std::uint32_t playerId) const;

@@ -532,6 +532,16 @@ TEST_F(lobbyshots_Screens, TheMatchEntryPanesForAScreenGrab)
     sub->Tabs()->ActiveSelector()->SelectItem(2, 1, 0);
     GrabRoot("matchentry_opponents.png");
     Hold(2000);
+    // The partner's players in the entry (replace all on his tab), with the
+    // chat line.
+    ctx.sideData = data.get();
+    ctx.ownTeam->TacticSets[0].formationId = 1;
+    sub->Tabs()->ActiveSelector()->SelectItem(1, 1, 0);
+    ZRef<CPaneID> all = CPaneID::Make({kTmEntrySub, kMsCharacters, kMcReplaceAll});
+    screen->OnChildBtnClicked(all.get(), 0);
+    GrabRoot("matchentry_replaced.png");
+    Hold(2000);
+    ctx.sideData = nullptr;
     screen->Close();
     data.reset();
     ctx.ownTeam = nullptr;

@@ -1,7 +1,7 @@
 #pragma once
 // The test server's co-op room read into the game context as the waiting
 // room reads it, and static data with the formation its opposing leader
-// plays (3, a 4-4-2), for the match entry tests and screen grabs.
+// plays (3, a 4-4-2) and the group's (1), for the match entry tests and screen grabs.
 #include "client/bridge/gamecontext.h"
 #include "client/data/static/permanentdata.h"
 #include "client/net/packet.h"
@@ -40,5 +40,10 @@ inline std::unique_ptr<COBPermanentData> SampleCoopFormationData()
     const std::int16_t codes[11] = {0, 4, 5, 6, 15, 16, 17, 18, 19, 29, 31};
     std::copy(std::begin(codes), std::end(codes), f.positions);
     data->m_formations.SetAt(3, f);
+    // The local user's and the partner's formation 1, a 4-3-3.
+    f.name = ZXStringW(u"4-3-3");
+    const std::int16_t own[11] = {0, 3, 4, 6, 7, 15, 16, 18, 19, 27, 30};
+    std::copy(std::begin(own), std::end(own), f.positions);
+    data->m_formations.SetAt(1, f);
     return data;
 }

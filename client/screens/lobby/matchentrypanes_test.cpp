@@ -52,6 +52,7 @@ protected:
         CGameContext::GetInstance()->RemoveAllUsers();
         CGameContext::GetInstance()->Reset();
         CGameContext::GetInstance()->ownTeam = nullptr;
+        CGameContext::GetInstance()->sideData = nullptr;
         delete CDynOptions::Instance();
         LobbySuite::TearDown();
     }
@@ -118,6 +119,17 @@ protected:
         }
         screen->SetSideTeam(0, own);
     }
+    // The static data of the group's formations for the side builders,
+    // and team record 0 on formation 1.
+    void PrepareEntry()
+    {
+        entryData = SampleCoopFormationData();
+        CGameContext& ctx = *CGameContext::GetInstance();
+        ctx.sideData = entryData.get();
+        ctx.ownTeam = new INSTANTTEAM();
+        ctx.ownTeam->TacticSets[0].formationId = 1;
+    }
+    std::unique_ptr<COBPermanentData> entryData;
     CWaitingRoomModel model;
     ZRef<CRoomTeamMgmtPane> screen;
 };
@@ -407,6 +419,28 @@ TEST_F(matchentry_Panes, ACandidateComesInWithHisOwnerUnlessTheEntryHoldsHim)
     SetMessageBoxResponder(nullptr);
     EXPECT_EQ(box, kTmAlreadyInStarting);
     EXPECT_EQ(Sent(kTeamEditMessage), 1);
+    // The server's answer: 1105 comes from the partner's copy into 1030's (code 3)
+    // place, with the partner as his owner, and the leader sends the entry
+    // on (62, flag 0).
+    CGameContext& ctx = *CGameContext::GetInstance();
+    ctx.ownTeam = new INSTANTTEAM();
+    ctx.ownTeam->Coop.active = 1;
+    ctx.ownTeam->Coop.players.SetAt(0, SCoopCareerMatchInstantPlayer {1030, static_cast<std::uint32_t>(kMe)});
+    auto answer = ob2test::AnswerTeamEdit(body, static_cast<std::uint32_t>(kMe));
+    ASSERT_TRUE(answer);
+    CInPacket in = MeIncoming(*answer);
+    screen->Enable(1);
+    screen->OnPacket(kTeamEditReply, in);
+    INSTANTTEAM const& entry = *screen->EntryTeam();
+    ASSERT_NE(entry.GetPlayer(1105), nullptr);
+    EXPECT_EQ(entry.GetPlayer(1030), nullptr);
+    EXPECT_EQ(entry.GetPlayer(1105)->PositionCodes[0], 3);
+    EXPECT_EQ(entry.FindCoopValue(1105), ob2test::kCoopPartnerUser);
+    EXPECT_EQ(Main().Starting()->ItemOfPlayer(1105), 1);
+    const std::vector<std::uint8_t> coop = LastBody(62);
+    ASSERT_GE(coop.size(), 2u);
+    EXPECT_EQ(coop[0], 0);
+    EXPECT_EQ(coop[1], 1);
 }
 
 TEST_F(matchentry_Panes, RecoveringEveryoneCostsTheGroupsCandidates)
@@ -471,6 +505,162 @@ TEST_F(matchentry_Panes, TheOpponentsFormationGoesMirroredOnTheirPagesPitch)
     PANERECT r = keeper->GetRect();
     EXPECT_NEAR(r.left, (135 - x) * kPositionSmallScale, 1.0);
     data.reset();
+}
+
+TEST_F(matchentry_Panes, BestPositionOfTheEntrySendsFormationEntryTacticsAndTakers)
+{
+    PrepareEntry();
+    CGameContext& ctx = *CGameContext::GetInstance();
+    Open();
+    SelectTab(1);
+    Sub().SetReplaceAllState(false);
+    connection.sent.clear();
+    ZRef<CPaneID> best = CPaneID::Make({kTmEntryMain, kMeBestPosition});
+    EXPECT_EQ(screen->OnChildBtnClicked(best.get(), 0), 1);
+    // 68/3, 62 with flag 1 and the entry block, 68/19, 68/4, in that order.
+    std::vector<std::pair<int, int>> order;
+    for (auto const& m : connection.sent)
+        order.emplace_back(m.id, m.id == kTeamEditMessage && m.fields.size() > 2 ? m.fields[2] : -1);
+    const std::vector<std::pair<int, int>> want {{kTeamEditMessage, kSetFormationSubCode},
+                                                 {62, -1},
+                                                 {kTeamEditMessage, kRoomTacticsSubCode},
+                                                 {kTeamEditMessage, kKickTakersSubCode}};
+    EXPECT_EQ(order, want);
+    const std::vector<std::uint8_t> entry = LastBody(62);
+    ASSERT_GE(entry.size(), 2u + 20u + 1u);
+    EXPECT_EQ(entry[0], 1);
+    EXPECT_EQ(entry[1], 1);
+    EXPECT_EQ(entry[22], 16);
+    // The server reads the block whole, each player with his owner.
+    auto read = ob2test::ReadCoopEntry(entry);
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->owners.size(), 16u);
+    for (auto const& [player, owner] : read->owners)
+        EXPECT_EQ(owner, player >= 1101 ? ob2test::kCoopPartnerUser : static_cast<std::uint32_t>(kMe)) << player;
+    // The entry holds the group's players, eleven of them on the pitch.
+    EXPECT_EQ(Main().Starting()->Items().GetCount(), 11);
+    EXPECT_EQ(Main().Bench()->Items().GetCount(), 5);
+    // The chat line, and replace all open again on every tab.
+    auto* chat = dynamic_cast<CTxtCtrl*>(screen->GetChildByIndex(kTmChat));
+    ASSERT_NE(chat, nullptr);
+    EXPECT_NE(chat->GetText().find(u"으로 변경되었습니다."), std::u16string::npos);
+    EXPECT_EQ(Sub().ReplaceAll().StoredTab(), -1);
+}
+
+TEST_F(matchentry_Panes, ReplaceAllFieldsTheTabsManagerAndShutsHisTab)
+{
+    PrepareEntry();
+    CGameContext& ctx = *CGameContext::GetInstance();
+    // A partner whose name is markup.
+    ctx.FindUser(ob2test::kCoopPartnerUser)->name = ZXStringW(u"<b>최</b>");
+    Open();
+    SelectTab(1);
+    connection.sent.clear();
+    ZRef<CPaneID> all = CPaneID::Make({kTmEntrySub, kMsCharacters, kMcReplaceAll});
+    EXPECT_EQ(screen->OnChildBtnClicked(all.get(), 0), 1);
+    EXPECT_EQ(Sent(62), 1);
+    // Every player of the entry is the partner's (his locker and training
+    // players stay out), and goes with him.
+    INSTANTTEAM const& entry = *screen->EntryTeam();
+    int n = 0;
+    for (std::int32_t id : entry.Order) {
+        EXPECT_GE(id, 1101);
+        EXPECT_NE(id, 1113);
+        EXPECT_NE(id, 1114);
+        EXPECT_EQ(entry.FindCoopValue(static_cast<std::uint32_t>(id)), ob2test::kCoopPartnerUser);
+        ++n;
+    }
+    EXPECT_EQ(n, 12);
+    auto* chat = dynamic_cast<CTxtCtrl*>(screen->GetChildByIndex(kTmChat));
+    ASSERT_NE(chat, nullptr);
+    // Escaped: the chat shows the name's tags as text.
+    EXPECT_NE(chat->GetText().find(u"<b>최</b>감독의 선수들로"), std::u16string::npos);
+    EXPECT_EQ(Sub().ReplaceAll().StoredTab(), 1);
+    EXPECT_FALSE(Sub().Characters()->GetChildByIndex(kMcReplaceAll)->IsEnabled());
+    // On the opponents' tab the button names nobody: nothing is sent.
+    connection.sent.clear();
+    SelectTab(2);
+    screen->OnChildBtnClicked(all.get(), 0);
+    EXPECT_TRUE(connection.sent.empty());
+}
+
+TEST_F(matchentry_Panes, OnlyTheLeaderMakesTheEntryAndNotWhileReady)
+{
+    PrepareEntry();
+    CGameContext& ctx = *CGameContext::GetInstance();
+    Open();
+    connection.sent.clear();
+    screen->ToggleReady(true);
+    connection.sent.clear();
+    EXPECT_FALSE(screen->ApplyEntry(0));
+    EXPECT_TRUE(connection.sent.empty());
+    // A guest in seat 1 is told only the leader may.
+    ZRef<CRoomTeamMgmtPane> keep = screen;
+    screen = nullptr;
+    keep = nullptr;
+    ctx.FindMyUser()->slot = 2;
+    Open();
+    std::u16string box;
+    SetMessageBoxResponder([&](std::u16string_view text, std::u16string_view, UINT) {
+        box = std::u16string(text);
+        return IDOK;
+    });
+    connection.sent.clear();
+    EXPECT_FALSE(screen->ApplyEntry(0));
+    SetMessageBoxResponder(nullptr);
+    EXPECT_EQ(box, kTmLeaderOnlyPosition);
+    EXPECT_TRUE(connection.sent.empty());
+}
+
+TEST_F(matchentry_Panes, TheLeaderHandsTheEntryOnAtTheStartAndAfterATacticSwap)
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    ctx.ownTeam = new INSTANTTEAM();
+    ctx.ownTeam->Coop.active = 1;
+    ctx.ownTeam->Coop.entries[0].bytes.Add(7);
+    ctx.ownTeam->TacticSets[1].formationId = 9;
+    Open();
+    // The initial update: 62 with flag 0 and the block.
+    ASSERT_EQ(Sent(62), 1);
+    EXPECT_EQ(LastBody(62)[0], 0);
+    // The server's answer to a swap of the main tactic with spare 1.
+    const std::vector<std::uint8_t> swap {6, 0, kSwapTacticsSubCode, 0, 1};
+    auto answer = ob2test::AnswerTeamEdit(swap, static_cast<std::uint32_t>(kMe));
+    ASSERT_TRUE(answer);
+    CInPacket in = MeIncoming(*answer);
+    screen->OnPacket(kTeamEditReply, in);
+    ASSERT_EQ(Sent(62), 2);
+    EXPECT_EQ(LastBody(62)[0], 1);
+    EXPECT_EQ(ctx.ownTeam->Coop.entries[1].bytes.GetCount(), 1);
+    EXPECT_EQ(ctx.ownTeam->Coop.entries[0].bytes.GetCount(), 0);
+    EXPECT_EQ(ctx.ownTeam->TacticSets[0].formationId, 9u);
+    auto* chat = dynamic_cast<CTxtCtrl*>(screen->GetChildByIndex(kTmChat));
+    ASSERT_NE(chat, nullptr);
+    EXPECT_NE(chat->GetText().find(u"주전술과  예비전술1이(가) 교체되었습니다."), std::u16string::npos);
+    // A guest sends none.
+    screen = nullptr;
+    connection.sent.clear();
+    ctx.FindMyUser()->slot = 2;
+    Open();
+    EXPECT_EQ(Sent(62), 0);
+}
+
+TEST_F(matchentry_Panes, TheOpponentHeaderNamesTheTeamOutsideMultiPlayAndTheManagerInIt)
+{
+    Open();
+    auto text = [&](int child) {
+        auto* t = dynamic_cast<CTxtCtrl*>(Sub().Opponent()->GetChildByIndex(child));
+        return t ? t->GetText() : std::u16string(u"(none)");
+    };
+    EXPECT_EQ(text(kMoName), u"이감독 시티");
+    // A multi-play room: the opposing leader and his team value.
+    screen->BeginRoom(true);
+    screen->RefreshOpponentSide(false);
+    CGameContext& ctx = *CGameContext::GetInstance();
+    USERINFO const* lead = ctx.FindUser(ob2test::kSampleHostUser);
+    ASSERT_NE(lead, nullptr);
+    EXPECT_EQ(text(kMoName), std::u16string(lead->name.c_str(), static_cast<std::size_t>(lead->name.GetLength())));
+    EXPECT_EQ(text(kMoInfo), LobbyFormat(u"%d", static_cast<int>(lead->teamValue)));
 }
 
 } // namespace

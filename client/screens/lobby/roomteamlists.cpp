@@ -6,9 +6,12 @@
 #include "client/core/app/clientapp.h"
 #include "client/data/managers/instantteam.h"
 #include "client/data/rules/squadplayer.h"
+#include "client/core/app/nation.h"
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/squad/playerinfo.h"
 #include "client/screens/team/tmtext.h"
+#include "client/screens/squad/positionlist.h"
+#include "client/ui/controls/btnctrl.h"
 #include "client/screens/team/matchentry.h"
 #include "client/screens/team/tmitemmarks.h"
 #include "client/ui/controls/fontctrl.h"
@@ -390,6 +393,16 @@ _PMyStarting::_PMyStarting()
 _PYrStarting::_PYrStarting()
 {
     RegisterChildCreator(&NewPane<_PYrPlayerList>, SStaticID {kTmOpponentList});
+}
+
+void _PYrStarting::OnLayoutLoaded()
+{
+    if (auto* pitch = GetChild<PPositionList>(kTmYrPitch))
+        pitch->SetSmall(true);
+    const int nation = GetNationCode();
+    if (nation >= 4 && nation <= 7)
+        if (auto* column = dynamic_cast<CRawBtnCtrl*>(GetChildByIndex(kTmYrFatigueColumn)))
+            column->SetText(Localized(u"For Central : 체력"), 0);
 }
 
 _PMyBenchPane::_PMyBenchPane()

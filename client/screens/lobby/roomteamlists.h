@@ -68,6 +68,9 @@ enum : int {
     kTmBestPosition = 4,
     kTmTacticSetButton = 5,
     kTmOpponentList = 8,
+    kTmRecoverAll = 13, // of the starting page
+    kTmYrFatigueColumn = 6, // of the opponent header
+    kTmYrPitch = 11,
 };
 // The items a list registers a creator for.
 constexpr int kTmListItems = 11;
@@ -177,6 +180,9 @@ public:
 class _PYrStarting : public TAutoSortCtrl<_PYrPlayerList, CInrCtrl, 7, 6, 5, 4, 3> {
 public:
     _PYrStarting();
+    // The header's mini pitch (11) drawn small; in the service regions 4
+    // to 7 the fatigue column (6) reads "For Central : 체력".
+    void OnLayoutLoaded() override;
     _PYrPlayerList* List() { return GetChild<_PYrPlayerList>(kTmOpponentList); }
 };
 // The bench page: the list at 2, its pager at 3.

@@ -2,6 +2,8 @@
 // and the server's start sequence.
 #include "client/screens/lobby/roomteammgmt.h"
 #include "client/screens/team/accessorypane.h"
+#include "client/data/managers/leaguesource.h"
+#include "client/screens/team/sideview.h"
 #include "client/screens/team/teameditmsg.h"
 
 #include "client/bridge/gamecontext.h"
@@ -268,6 +270,9 @@ int CRoomTeamMgmtPane::OnInitialUpdate()
             c->SendMessage(kTeamMgmtLeadMessage, nullptr, 0);
         c->SendMessage(kTeamMgmtShownMessage, nullptr, 0);
     }
+    // The leader hands the entry's co-op block to the group.
+    if (m_matchEntryMode && leads && ctx.ownTeam)
+        SendCoopEntry(0);
     if (m_matchEntryMode)
         AddSystemLine(Localized(u"선발 출전 하지 못한 선수라도 주전, 후보선수에게 모두 선수 경험치가 제공 됩니다."));
     LogInfo("[CTeamMgmtPane] room team management shown (lead %d, match entry %d)", leads ? 1 : 0,
@@ -324,16 +329,36 @@ void CRoomTeamMgmtPane::RefreshOwnSide()
 
 void CRoomTeamMgmtPane::RefreshOpponentSide(bool bonus)
 {
-    if (!m_sides[1])
-        return;
-    FillOpponentList(bonus);
     CGameContext& ctx = *CGameContext::GetInstance();
     const int group = ctx.GetOpponentGroup();
     USERINFO* lead = group == kNoGroup ? nullptr : ctx.FindUserBySlot(std::uint8_t(group * 5));
-    // The opposing manager's name is the user's own text: escaped.
-    if (lead) {
-        SetPaneText(PaneAt({kTmOpponent, kTmOpponentName}), EscapeMarkupText(lead->name.c_str()));
-        SetPaneText(PaneAt({kTmEntrySub, kMsOpponent, kMoName}), EscapeMarkupText(lead->name.c_str()));
+    auto header = [this](int child, int entryChild, std::u16string const& markup) {
+        SetPaneText(PaneAt({kTmOpponent, child}), markup);
+        SetPaneText(PaneAt({kTmEntrySub, kMsOpponent, entryChild}), markup);
+    };
+    // A multi-play room names the opposing manager (his own text: escaped)
+    // and his team value.
+    if (m_multiPlay && lead) {
+        header(kTmOpponentName, kMoName, EscapeMarkupText(lead->name.c_str()));
+        header(kTmOpponentInfo, kMoInfo, LobbyFormat(u"%d", static_cast<int>(lead->teamValue)));
+        if (CPane* mark = PaneAt({kTmOpponent, kTmOpponentMark}))
+            mark->Show(1, 0);
+    }
+    if (!m_sides[1])
+        return;
+    FillOpponentList(bonus);
+    // Other rooms name the opposing team, with its league record when the
+    // user's standings hold it.
+    if (!m_multiPlay) {
+        const ZXStringW name = m_sides[1]->profile.GetTeamName();
+        header(kTmOpponentName, kMoName,
+               EscapeMarkupText(std::u16string(name.c_str(), static_cast<std::size_t>(name.GetLength()))));
+        if (CPane* mark = PaneAt({kTmOpponent, kTmOpponentMark}))
+            mark->Show(0, 0);
+        const std::int32_t team = m_sides[1]->profile.GetTeamId();
+        std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext();
+        if (OBMMTeamStats const* s = league ? league->FindTeamStats(team) : nullptr)
+            header(kTmOpponentInfo, kMoInfo, OpponentRecordText(league->GetTeamRank(team), s->wins, s->draws, s->losses));
     }
     ShowEntrySideView();
 }

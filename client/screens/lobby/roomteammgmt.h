@@ -8,6 +8,7 @@
 // with a fake clock.
 #include "client/data/managers/userrecords.h"
 #include "client/screens/lobby/roomteamlists.h"
+#include "client/screens/lobby/teammgmtsave.h"
 #include "client/screens/lobby/waitingroom.h"
 #include "client/screens/team/teammgmtpane.h"
 #include "client/screens/team/tmcommands.h"
@@ -18,6 +19,7 @@
 #include <vector>
 
 class CConnectingDialog;
+struct STmItemUse;
 
 constexpr std::uint16_t kTeamEditReply = 64;
 constexpr std::uint16_t kTeamUploadMessage = 65, kSideTeamMessage = 66, kMatchUsersChangedMessage = 67;
@@ -43,7 +45,7 @@ constexpr std::uint32_t kMaxPeerDataBytes = 6144;
 constexpr int kStartWaitSliceMs = 20;
 
 // Layout children of the room screen.
-constexpr int kTmOpponent = 2, kTmOpponentName = 12, kTmOpponentInfo = 13;
+constexpr int kTmOpponent = 2, kTmOpponentName = 12, kTmOpponentInfo = 13, kTmOpponentMark = 14;
 constexpr int kTmOwn = 6, kTmOwnStarting = 0, kTmOwnBench = 1, kTmOwnName = 10, kTmOwnInfo = 11;
 constexpr int kTmOwnReadyMark = 7, kTmOpponentReadyMark = 8;
 constexpr int kTmChat = 38;
@@ -191,6 +193,13 @@ public:
     int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
     int OnChildCheckChanged(CPaneID* id, std::intptr_t param) override;
     int OnChildMouseEnter(CPaneID* id, std::intptr_t param) override;
+    // A leader's right click on a starter ([6/0/12], [35/12]): the player
+    // context menu at the item.
+    int OnChildRClicked(CPaneID* id, std::intptr_t param) override;
+    // A command of the player context menu: the captain (1) or a set-piece
+    // duty (2) for the player in set 0 (and the entry's co-op block), the
+    // own side redrawn, then the takers (68/4).
+    void RunPlayerMenuCommand(std::uint32_t player, SPlayerMenuEntry const& entry);
     bool TrySwap(std::uint32_t target);
     // Match entry: the pick swapped with a manager's candidate (`owner` the
     // manager's user serial). A candidate already in the entry is refused.
@@ -203,6 +212,15 @@ public:
     // 0, then the formation (68/3), the room's tactics (68/19) and the
     // takers (68/4) (roomteammgmt_entry.cpp).
     bool BestPosition();
+    // The match entry made anew by the game context ([35/14] best position
+    // with partner 0, [36/1/7] a partner's players): the leader only, not
+    // while ready; then the formation (68/3), the entry (62, flag 1), the
+    // room's tactics (68/19), the takers (68/4), a chat line and the
+    // replace-all button's state.
+    bool ApplyEntry(long partner);
+    // The user of the managers' tab shown ([36]'s tab below 4): 0 for the
+    // opponents' tab or an empty seat.
+    long SelectedTabPartner();
     // The tactic-set button ([6/1/5]): the menu's entries, or empty when
     // it is refused; RunTacticSetEntry runs the one chosen.
     std::vector<STacticSetMenuEntry> TacticSetMenuEntries();
@@ -215,6 +233,9 @@ public:
     void ShowSquadButtons();
     // An item used on the screen: 89 unless its checks refuse it.
     bool UseTeamItem(std::uint32_t code, std::uint32_t serial, bool category70);
+    // The item-use offer (UseItem): a team management item's checks, then
+    // its fields appended to the request or the request emptied.
+    int OnUseItem(int itemCode, int count) override;
 
     // The clock of every team management screen (tests put a fake one).
     static void SetClock(std::uint32_t (*clock)());
@@ -253,8 +274,18 @@ private:
     std::u16string PlayerName(std::uint32_t id) const override;
     // Team-edit replies beyond the takers, 141 and the item pool's 89.
     void OnTeamEditReply(std::uint8_t sub, CInPacket& packet);
+    // Match entry: message 62 with the team record's co-op block.
+    void SendCoopEntry(std::uint8_t flag);
+    // A manager's player who came in by a swap: team record 0 names him
+    // with his owner where the player he replaced stood.
+    void TakeIntoEntry(std::uint32_t incoming, std::uint32_t outgoing, std::uint32_t owner);
     void OnRecoveryDone(CInPacket& packet);
     void OnItemPoolAnswer(CInPacket& packet);
+    // An item's answer as it changed team record 0, onto the side the lists
+    // show (the rested side, or the answer's player).
+    void MirrorItemAnswer(std::uint32_t code, std::uint32_t player);
+    // The item rules on this screen's state and dialogs.
+    STmItemUse ItemRules(std::uint32_t code);
 
     EMainScreen m_room;
     std::optional<SUserTeamRecord> m_sides[2];

@@ -11,11 +11,13 @@
 #include "client/net/packet.h"
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/team/leaguegrade.h"
+#include "client/screens/team/teameditmsg.h"
 #include "client/screens/team/teameditreply.h"
 #include "client/screens/team/tmcommands.h"
 #include "client/screens/team/tmitems.h"
 #include "client/screens/team/tmtext.h"
 #include "client/ui/common/editdlg.h"
+#include "client/ui/common/itemuse.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/text/stylefont.h"
 
@@ -231,7 +233,7 @@ bool CRoomTeamMgmtPane::LoadTacticSet(bool setA)
     return true;
 }
 
-bool CRoomTeamMgmtPane::UseTeamItem(std::uint32_t code, std::uint32_t serial, bool category70)
+STmItemUse CRoomTeamMgmtPane::ItemRules(std::uint32_t code)
 {
     CGameContext& ctx = *CGameContext::GetInstance();
     USERINFO* me = ctx.FindMyUser();
@@ -241,12 +243,18 @@ bool CRoomTeamMgmtPane::UseTeamItem(std::uint32_t code, std::uint32_t serial, bo
     c.coopMatch = ctx.IsCoopMatch();
     c.gameType = ctx.gameType;
     c.standalone = false;
+    c.matchEntryMode = m_matchEntryMode;
     c.selected = m_selectedPlayer;
     c.side0 = ctx.ownTeam.get();
     c.guestMember = me && SlotPosition(me->slot) != 0;
     c.aiDifficulty = ctx.difficulty;
     CRoomItemHost host;
-    const STmItemUse use = TmUseItem(code, c, host);
+    return TmUseItem(code, c, host);
+}
+
+bool CRoomTeamMgmtPane::UseTeamItem(std::uint32_t code, std::uint32_t serial, bool category70)
+{
+    const STmItemUse use = ItemRules(code);
     if (use.result && use.cleared) {
         LogInfo("[CTeamMgmtPane] item %u not used", code);
         return false;
@@ -254,6 +262,24 @@ bool CRoomTeamMgmtPane::UseTeamItem(std::uint32_t code, std::uint32_t serial, bo
     RtmSend(kItemUseMessage, BuildItemUseBody(code, serial, category70, use.appended));
     LogInfo("[CTeamMgmtPane] item %u used (89)", code);
     return true;
+}
+
+int CRoomTeamMgmtPane::OnUseItem(int itemCode, int count)
+{
+    const auto code = static_cast<std::uint32_t>(itemCode);
+    const STmItemUse use = ItemRules(code);
+    if (!use.result)
+        return CTeamMgmtPane::OnUseItem(itemCode, count);
+    // The item-use request being offered takes the item's fields, or is
+    // emptied so that nothing goes out.
+    if (CSendPacket* request = PendingItemUseRequest()) {
+        if (use.cleared)
+            request->Clear();
+        else if (!use.appended.empty())
+            request->WriteBytes(use.appended.data(), static_cast<std::uint32_t>(use.appended.size()));
+    }
+    LogInfo("[CTeamMgmtPane] item %u %s", code, use.cleared ? "not used" : "taken");
+    return 1;
 }
 
 void CRoomTeamMgmtPane::OnRecoveryDone(CInPacket& in)
@@ -266,6 +292,40 @@ void CRoomTeamMgmtPane::OnRecoveryDone(CInPacket& in)
     RefreshOwnSide();
     RtmSend(kRtmFatigueResetMessage, {});
     LogInfo("[CTeamMgmtPane] recovery done for %u", player);
+}
+
+void CRoomTeamMgmtPane::MirrorItemAnswer(std::uint32_t code, std::uint32_t player)
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    INSTANTPLAYER const* q = ctx.ownTeam ? ctx.ownTeam->GetPlayer(player) : nullptr;
+    for (OBMMPlayer& p : m_sides[0]->players) {
+        switch (code) {
+        case 610500:
+        case 610600:
+        case 690700:
+        case 690800:
+            // The whole side rests.
+            if (code != 610600)
+                p.status.fatigue = 0;
+            if (code != 610500)
+                p.status.condition = 4;
+            continue;
+        default: break;
+        }
+        if (!q || p.playerId != player)
+            continue;
+        switch (code) {
+        case 88000: p.displayName = q->Name; break;
+        case 110100:
+            for (int s = 0; s < INSTANTTEAM::kSets; ++s)
+                p.positions[s] = static_cast<std::uint16_t>(q->PositionCodes[s]);
+            break;
+        case 120100: p.baseStats.extra[0] = q->BaseStats.extra[0]; break;
+        case 190100: p.baseStats.preferredPosition = q->BaseStats.preferredPosition; break;
+        case 610200: p.status.injury = q->Status.injury; break;
+        default: break;
+        }
+    }
 }
 
 void CRoomTeamMgmtPane::OnItemPoolAnswer(CInPacket& in)
@@ -293,6 +353,8 @@ void CRoomTeamMgmtPane::OnItemPoolAnswer(CInPacket& in)
         if (ctx.ownTeam)
             copies.push_back(ctx.ownTeam.get());
         const STmItemResult r = TmApplyItemResult(code, in, copies, host);
+        if (m_sides[0] && r.result)
+            MirrorItemAnswer(code, r.player);
         if (!r.message.empty())
             ShowMessageBox(r.message, 1);
         if (r.clearSelection)
@@ -311,6 +373,50 @@ void CRoomTeamMgmtPane::OnItemPoolAnswer(CInPacket& in)
     }
 }
 
+void CRoomTeamMgmtPane::SendCoopEntry(std::uint8_t flag)
+{
+    if (INSTANTTEAM* team = CGameContext::GetInstance()->ownTeam.get())
+        RtmSend(kCoopEntryMessage, BuildCoopEntryBody(flag, *team));
+}
+
+void CRoomTeamMgmtPane::TakeIntoEntry(std::uint32_t incoming, std::uint32_t outgoing, std::uint32_t owner)
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    if (m_sides[0])
+        for (std::uint32_t& role : m_sides[0]->tacticSets[0].roles)
+            if (role == outgoing)
+                role = incoming;
+    INSTANTTEAM* team = ctx.ownTeam.get();
+    if (!team)
+        return;
+    // The co-op map names the new player's owner in the old one's place.
+    bool named = false;
+    std::uint8_t next = 0;
+    for (auto& c : team->Coop.players) {
+        if (c.value.playerId == outgoing) {
+            c.value = SCoopCareerMatchInstantPlayer {incoming, owner};
+            named = true;
+        }
+        next = std::max<std::uint8_t>(next, static_cast<std::uint8_t>(c.key + 1));
+    }
+    if (!named)
+        team->Coop.players.SetAt(next, SCoopCareerMatchInstantPlayer {incoming, owner});
+    team->Coop.active = 1;
+    if (INSTANTPLAYER const* old = team->GetPlayer(outgoing)) {
+        if (OBMMPlayer const* p = m_sides[0] ? RtmFindPlayer(*m_sides[0], incoming) : nullptr) {
+            INSTANTPLAYER shown;
+            shown.Fill(*p, false, nullptr, 0, true, 0);
+            shown.PlayerId = incoming;
+            std::copy(std::begin(old->PositionCodes), std::end(old->PositionCodes), std::begin(shown.PositionCodes));
+            team->ReplacePlayer(outgoing, 0, shown);
+        }
+        for (std::int32_t& id : team->Order)
+            if (id == static_cast<std::int32_t>(outgoing))
+                id = static_cast<std::int32_t>(incoming);
+    }
+    LogInfo("[CTeamMgmtPane] %u of user %u came into the entry for %u", incoming, owner, outgoing);
+}
+
 void CRoomTeamMgmtPane::OnTeamEditReply(std::uint8_t sub, CInPacket& in)
 {
     CGameContext& ctx = *CGameContext::GetInstance();
@@ -319,7 +425,19 @@ void CRoomTeamMgmtPane::OnTeamEditReply(std::uint8_t sub, CInPacket& in)
     room.sideOf = [this](long usn) { return SideOfUser(usn); };
     room.localUsn = ctx.LocalUsn();
     room.localLeads = LeadsGroup();
+    room.matchEntryMode = m_matchEntryMode;
+    room.ownerCopy = [&ctx](std::uint32_t owner, std::uint32_t player) -> OBMMPlayer const* {
+        USERINFO* u = owner ? ctx.FindUser(static_cast<long>(owner)) : nullptr;
+        if (u)
+            for (auto r = u->teamRecords.rbegin(); r != u->teamRecords.rend(); ++r)
+                for (OBMMPlayer const& p : r->players)
+                    if (p.playerId == player)
+                        return &p;
+        return nullptr;
+    };
     const STeamEditEffect e = ApplyRoomTeamEdit(sub, in, room, sides);
+    if (e.incoming)
+        TakeIntoEntry(e.incoming, e.outgoing, e.incomingOwner);
     if (e.missingPlayer)
         LogInfo("can't find user [%d/%d] to subs", static_cast<int>(e.a), static_cast<int>(e.b));
     if (sub == kLoadSetSubCode && e.loadRefused && e.side == 0 && LeadsGroup())
@@ -342,13 +460,37 @@ void CRoomTeamMgmtPane::OnTeamEditReply(std::uint8_t sub, CInPacket& in)
     }
     if (e.bonus)
         m_ownBonus = true;
+    // Match entry: the leader keeps team record 0's co-op block with the
+    // side and hands it on (62).
+    if (m_matchEntryMode && LeadsGroup() && ctx.ownTeam) {
+        INSTANTTEAM& team = *ctx.ownTeam;
+        if (sub == kKickTakersSubCode && team.Coop.active) {
+            std::copy(std::begin(m_sides[0]->tacticSets[0].roles), std::end(m_sides[0]->tacticSets[0].roles),
+                      std::begin(team.Coop.values));
+            SendCoopEntry(0);
+        }
+        if (sub == kSwapTacticsSubCode) {
+            const int a = e.sets[0], b = e.sets[1];
+            std::swap(team.Coop.entries[a], team.Coop.entries[b]);
+            std::swap(team.TacticSets[a], team.TacticSets[b]);
+            SendCoopEntry(1);
+            static char16_t const* const kSetNames[4] = {u"주전술", u"예비전술1", u"예비전술2", u"예비전술3"};
+            const std::u16string na = Localized(kSetNames[a]), nb = Localized(kSetNames[b]);
+            AddSystemLine(TmText(u"<font color='green'>%s</font>과 <font color='green'> %s</font>이(가) 교체되었습니다.",
+                                 "ss", na.c_str(), nb.c_str()));
+        }
+    }
     // A guest's takers come from his leader: only then is his side redrawn.
     if (sub == kKickTakersSubCode && LeadsGroup())
         return;
     RefreshOwnSide();
-    if (sub == kSwapSubCode && m_matchEntryMode)
+    if (sub == kSwapSubCode && m_matchEntryMode) {
         if (PMatchEntryMain* main = EntryMain())
             main->BlinkPlayers(e.a, e.b);
+        // The leader hands the changed entry on.
+        if (LeadsGroup() && ctx.ownTeam)
+            SendCoopEntry(0);
+    }
     if (sub == kSwapSubCode) {
         USERINFO* u = ctx.FindUser(e.usn);
         const std::u16string manager = u ? EscapeMarkupText(u->name.c_str()) : std::u16string();

@@ -9,6 +9,7 @@
 #include "client/data/managers/instantteam.h"
 #include "client/data/managers/session.h"
 #include "client/screens/lobby/lobbyhost.h"
+#include "client/screens/lobby/matchentrypanes.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/common/popupmenu.h"
 
@@ -61,6 +62,60 @@ bool CRoomTeamMgmtPane::BestPosition()
     SendKickTakers();
     UpdateAll();
     LogInfo("[CTeamMgmtPane] best position (68/3, 68/19, 68/4)");
+    return true;
+}
+
+long CRoomTeamMgmtPane::SelectedTabPartner()
+{
+    PMatchEntrySub* sub = EntrySub();
+    const int tab = sub ? sub->GetTabCode() : kMatchEntryOpponentTab;
+    const std::uint8_t base = GetTeamBaseSlot(CGameContext::GetInstance()->GetMySlot());
+    if (tab < 0 || tab >= 4 || base == kNoSlot)
+        return 0;
+    const long usn = CGameContext::GetInstance()->GetUserKeyBySlot(std::uint8_t(base + tab));
+    return usn > 0 ? usn : 0;
+}
+
+bool CRoomTeamMgmtPane::ApplyEntry(long partner)
+{
+    if (!LeadsGroup()) {
+        ShowMessageBox(Localized(kTmLeaderOnlyPosition), 1);
+        return false;
+    }
+    CGameContext& ctx = *CGameContext::GetInstance();
+    if (m_ready || !m_sides[0])
+        return false;
+    std::vector<CGameContext::SCoopEntryPlayer> chosen;
+    if (!ctx.FillCoopEntry(partner, &chosen)) {
+        LogInfo("[CTeamMgmtPane] the entry of %ld cannot be made", partner);
+        return false;
+    }
+    // The side shows the entry: its players and takers.
+    INSTANTTEAM& team = *ctx.ownTeam;
+    m_sides[0]->players.RemoveAll();
+    for (CGameContext::SCoopEntryPlayer const& c : chosen)
+        m_sides[0]->players.AddTail(c.player);
+    std::copy(std::begin(team.TacticSets[0].roles), std::end(team.TacticSets[0].roles),
+              std::begin(m_sides[0]->tacticSets[0].roles));
+    RteSend(BuildFormationChange(team, 0, ctx.gameType, false));
+    SendCoopEntry(1);
+    RteSend(BuildRoomTacticsBody(team));
+    SendTakersOf(*m_sides[0]);
+    RefreshOwnSide();
+    UpdateAll();
+    PMatchEntrySub* sub = EntrySub();
+    if (partner == 0) {
+        AddSystemLine(BestPositionChatLine());
+        if (sub)
+            sub->SetReplaceAllState(true);
+    } else {
+        USERINFO* u = ctx.FindUser(partner);
+        AddSystemLine(ReplaceAllChatLine(u ? std::u16string(u->name.c_str(), static_cast<std::size_t>(u->name.GetLength()))
+                                           : std::u16string()));
+        if (sub)
+            sub->SetReplaceAllState(false);
+    }
+    LogInfo("[CTeamMgmtPane] entry of %ld applied (68/3, 62, 68/19, 68/4)", partner);
     return true;
 }
 

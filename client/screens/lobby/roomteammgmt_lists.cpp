@@ -380,6 +380,10 @@ int CRoomTeamMgmtPane::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
     int side = 0;
     if (m_matchEntryMode && CPaneID::GetIndex(id, 0) == kTmEntryMain) {
         const int n = CPaneID::Length(id);
+        if (n == 2 && CPaneID::GetIndex(id, 1) == kMeBestPosition) {
+            ApplyEntry(0);
+            return 1;
+        }
         // Recovery of all ([35/10]) or of an item's player ([35/12|13/i/18]).
         if (n == 2 && CPaneID::GetIndex(id, 1) == kMeRecoverAll) {
             RecoverPlayers(0);
@@ -390,6 +394,13 @@ int CRoomTeamMgmtPane::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
                 RecoverPlayers(player);
                 return 1;
             }
+    }
+    // Replace all ([36/1/7]) with the players of the tab's manager.
+    if (m_matchEntryMode && CPaneID::Length(id) == 3 && CPaneID::GetIndex(id, 0) == kTmEntrySub &&
+        CPaneID::GetIndex(id, 1) == kMsCharacters && CPaneID::GetIndex(id, 2) == kMcReplaceAll) {
+        if (const long partner = SelectedTabPartner())
+            ApplyEntry(partner);
+        return 1;
     }
     // A candidate's swap button ([36/1/0/i/24]) brings him into the entry.
     if (m_matchEntryMode && CPaneID::Length(id) == 5 && CPaneID::GetIndex(id, 0) == kTmEntrySub &&
@@ -411,6 +422,19 @@ int CRoomTeamMgmtPane::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
             TrySwap(player);
             return 1;
         }
+    // Recovery of all ([6/0/13]) or of an own item's player ([6/p/l/i/20]).
+    if (CPaneID::GetIndex(id, 0) == kTmOwn) {
+        const int n = CPaneID::Length(id);
+        if (n == 3 && CPaneID::GetIndex(id, 1) == kTmOwnStarting && CPaneID::GetIndex(id, 2) == kTmRecoverAll) {
+            RecoverPlayers(0);
+            return 1;
+        }
+        if (n == 5 && CPaneID::GetIndex(id, 4) == kTmItemRecover)
+            if (const std::uint32_t player = PlayerAt(id, side)) {
+                RecoverPlayers(player);
+                return 1;
+            }
+    }
     // The swap marker of an own item swaps the pick with its player.
     if (CPaneID::GetIndex(id, 0) == kTmOwn && CPaneID::Length(id) == 5 &&
         CPaneID::GetIndex(id, 4) == kTmItemSwapMarker)
@@ -427,4 +451,44 @@ int CRoomTeamMgmtPane::OnChildMouseEnter(CPaneID* id, std::intptr_t param)
     if (const std::uint32_t player = PlayerAt(id, side))
         SetFocus(player, side);
     return CTeamMgmtPane::OnChildMouseEnter(id, param);
+}
+
+int CRoomTeamMgmtPane::OnChildRClicked(CPaneID* id, std::intptr_t param)
+{
+    const int n = CPaneID::Length(id);
+    const int top = n ? CPaneID::GetIndex(id, 0) : -1;
+    const bool starter = (top == kTmOwn && n >= 4 && CPaneID::GetIndex(id, 1) == kTmOwnStarting &&
+                          CPaneID::GetIndex(id, 2) == kTmStartingList) ||
+                         (top == kTmEntryMain && n >= 3 && CPaneID::GetIndex(id, 1) == kMeStarting);
+    int side = 0;
+    const std::uint32_t player = starter && LeadsGroup() && m_sides[0] ? PlayerAt(id, side) : 0;
+    if (!player)
+        return CTeamMgmtPane::OnChildRClicked(id, param);
+    const std::vector<SPlayerMenuEntry> entries = PlayerMenuEntries(player, m_sides[0]->tacticSets[0].roles);
+    std::vector<std::u16string> texts;
+    for (SPlayerMenuEntry const& e : entries)
+        texts.push_back(e.text);
+    CPane* list = top == kTmEntryMain ? static_cast<CPane*>(EntryMain() ? EntryMain()->Starting() : nullptr)
+                                      : static_cast<CPane*>(OwnStartingList());
+    CPane* item = list ? list->GetChildByIndex(CPaneID::GetIndex(id, top == kTmEntryMain ? 2 : 3)) : nullptr;
+    LogInfo("[CTeamMgmtPane] player menu of %u opened", player);
+    const int chosen = CPopupMenu::Popup(item ? item : this, 60, 18, 0, PlayerName(player), texts, -1);
+    if (chosen >= 0 && chosen < static_cast<int>(entries.size()))
+        RunPlayerMenuCommand(player, entries[static_cast<std::size_t>(chosen)]);
+    return 1;
+}
+
+void CRoomTeamMgmtPane::RunPlayerMenuCommand(std::uint32_t player, SPlayerMenuEntry const& entry)
+{
+    if (!m_sides[0] || !player || entry.role < 0 || entry.role > 4 || (entry.command != 1 && entry.command != 2))
+        return;
+    m_sides[0]->tacticSets[0].roles[entry.role] = player;
+    if (INSTANTTEAM* team = CGameContext::GetInstance()->ownTeam.get()) {
+        team->TacticSets[0].roles[entry.role] = player;
+        if (m_matchEntryMode && team->Coop.active)
+            team->Coop.values[entry.role] = player;
+    }
+    RefreshOwnSide();
+    SendTakersOf(*m_sides[0]);
+    LogInfo("[CTeamMgmtPane] menu command %d: player %u takes role %d", entry.command, player, entry.role);
 }

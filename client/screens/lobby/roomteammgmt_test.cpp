@@ -12,6 +12,10 @@
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/team/tmcommands.h"
 #include "client/screens/team/tmitems.h"
+#include "client/data/managers/shop.h"
+#include "client/ui/common/itemuse.h"
+#include "client/ui/controls/btnctrl.h"
+#include "client/core/app/nation.h"
 #include "platform/msgbox/msgbox.h"
 #include "tools/testserver/roomroad.h"
 #include "tools/testserver/teammgmtroad.h"
@@ -227,6 +231,7 @@ protected:
     void TearDown() override
     {
         screen = nullptr;
+        SetMessageBoxResponder(nullptr);
         CRoomTeamMgmtPane::SetClock(nullptr);
         CGameContext::GetInstance()->RemoveAllUsers();
         delete CDynOptions::Instance();
@@ -236,6 +241,11 @@ protected:
     {
         CInPacket in = TmIncoming(m);
         screen->OnPacket(m.payload[0] | m.payload[1] << 8, in);
+    }
+    // Every box is answered OK until the test ends.
+    void AcceptBoxes()
+    {
+        SetMessageBoxResponder([](std::u16string_view, std::u16string_view, UINT) { return IDOK; });
     }
     std::vector<WORD> SentIds() const
     {
@@ -369,10 +379,7 @@ TEST_F(teammgmt_RoomPane, RecoveryTacticSetAndItemAnswersApply)
             p.status.fatigue = 11;
     screen->SetSideTeam(0, own);
     // The confirmations are answered OK.
-    SetMessageBoxResponder([](std::u16string_view, std::u16string_view, UINT) { return IDOK; });
-    struct ResetResponder {
-        ~ResetResponder() { SetMessageBoxResponder(nullptr); }
-    } reset;
+    AcceptBoxes();
     ASSERT_TRUE(screen->RecoverPlayers(0));
     const std::vector<std::uint8_t> rq = LastBody(kRecoveryMessage);
     ASSERT_EQ(rq.size(), 14u);
@@ -621,14 +628,118 @@ TEST_F(teammgmt_RoomPane, BestPositionAsksAFullBenchAndOnlyTheLeader)
 TEST_F(teammgmt_RoomPane, TheTacticSetMenuLoadsAStoredSetAndNeverSaves)
 {
     screen->SetSideTeam(0, TmListSide());
-    SetMessageBoxResponder([](std::u16string_view, std::u16string_view, UINT) { return IDOK; });
-    struct ResetResponder {
-        ~ResetResponder() { SetMessageBoxResponder(nullptr); }
-    } reset;
+    AcceptBoxes();
     EXPECT_FALSE(screen->RunTacticSetEntry(ETacticSetCommand::SaveA));
     EXPECT_EQ(Sent(kTeamEditMessage), 0);
     ASSERT_TRUE(screen->RunTacticSetEntry(ETacticSetCommand::LoadA));
     EXPECT_EQ(LastBody(kTeamEditMessage), (std::vector<std::uint8_t> {CGameContext::GetInstance()->gameType, 0, 27, 1}));
+}
+
+TEST_F(teammgmt_RoomPane, AnOwnItemsRecoverButtonAndRecoverAllSendTheirPlayer)
+{
+    SUserTeamRecord own = TmOwnSide();
+    for (OBMMPlayer& p : own.players)
+        p.status.fatigue = 11;
+    screen->SetSideTeam(0, own);
+    AcceptBoxes();
+    _PMyPlayerList* list = screen->OwnStartingList();
+    ASSERT_NE(list, nullptr);
+    const int item = list->ItemOfPlayer(1044);
+    ASSERT_GE(item, 0);
+    ZRef<CPaneID> one = CPaneID::Make({kTmOwn, kTmOwnStarting, kTmStartingList, item, kTmItemRecover});
+    EXPECT_EQ(screen->OnChildBtnClicked(one.get(), 0), 1);
+    std::vector<std::uint8_t> rq = LastBody(kRecoveryMessage);
+    ASSERT_EQ(rq.size(), 14u);
+    EXPECT_EQ(rq[6] | rq[7] << 8, 1044);
+    ZRef<CPaneID> all = CPaneID::Make({kTmOwn, kTmOwnStarting, kTmRecoverAll});
+    EXPECT_EQ(screen->OnChildBtnClicked(all.get(), 0), 1);
+    rq = LastBody(kRecoveryMessage);
+    ASSERT_EQ(rq.size(), 14u);
+    EXPECT_EQ(rq[6] | rq[7] << 8, 0);
+    EXPECT_EQ(Sent(kRecoveryMessage), 2);
+}
+
+TEST_F(teammgmt_RoomPane, APlayerMenuCommandNamesHimInSetZeroAndSendsTheTakers)
+{
+    screen->SetSideTeam(0, TmOwnSide());
+    const std::uint32_t none[5] = {};
+    const std::vector<SPlayerMenuEntry> entries = PlayerMenuEntries(1044, none);
+    const int before = Sent(kTeamEditMessage);
+    // The captain, then the penalty taker.
+    screen->RunPlayerMenuCommand(1044, entries[0]);
+    screen->RunPlayerMenuCommand(1043, entries[2]);
+    EXPECT_EQ(screen->SideTeam(0)->tacticSets[0].roles[0], 1044u);
+    EXPECT_EQ(screen->SideTeam(0)->tacticSets[0].roles[1], 1043u);
+    const std::vector<std::uint8_t> t = LastBody(kTeamEditMessage);
+    ASSERT_GE(t.size(), 23u);
+    EXPECT_EQ(t[2], kKickTakersSubCode);
+    auto u32 = [&](int at) { return std::uint32_t(t[at] | t[at + 1] << 8 | t[at + 2] << 16 | t[at + 3] << 24); };
+    EXPECT_EQ(u32(3), 1044u);  // captain
+    EXPECT_EQ(u32(19), 1043u); // penalty, last of the five
+    EXPECT_EQ(Sent(kTeamEditMessage), before + 2);
+}
+
+TEST_F(teammgmt_RoomPane, AnItemOfferedToTheScreenGoesOutWithItsFieldsOrNotAtAll)
+{
+    CShop shop {u"/nonexistent/ob2/sdl.dat"};
+    for (std::int32_t code : {610200, 610500}) {
+        OBItemInfo p;
+        p.key = code;
+        p.itemCode = code;
+        shop.AddItemInfo(p);
+    }
+    CGameContext& ctx = *CGameContext::GetInstance();
+    ctx.ownTeam = new INSTANTTEAM();
+    INSTANTPLAYER hurt;
+    hurt.PlayerId = 1044;
+    hurt.Status.injury = 5;
+    ctx.ownTeam->Players.SetAt(1044, ZRef<ZRefCountedDummy<INSTANTPLAYER>>(new ZRefCountedDummy<INSTANTPLAYER>(hurt)));
+    SUserTeamRecord own = TmOwnSide();
+    for (OBMMPlayer& p : own.players)
+        if (p.playerId == 1044)
+            p.status.injury = 5;
+    screen->SetSideTeam(0, own);
+    screen->SelectPlayer(1044);
+    // The treatment names the picked player after the request's own fields.
+    EXPECT_EQ(UseItem(screen.get(), 610200, 1), 1);
+    ASSERT_EQ(Sent(kItemUseMessage), 1);
+    const std::vector<std::uint8_t> body = LastBody(kItemUseMessage);
+    ASSERT_EQ(body.size(), 13u);
+    EXPECT_EQ(body[9] | body[10] << 8, 1044);
+    // The answer heals a step in team record 0 and on the side the lists
+    // show.
+    auto healed = ob2test::AnswerItemPool(body);
+    ASSERT_TRUE(healed);
+    Feed(*healed);
+    EXPECT_EQ(ctx.ownTeam->GetPlayer(1044)->Status.injury, ReduceInjuryStep(5));
+    EXPECT_EQ(TmSidePlayer(*screen, 1044)->status.injury, ReduceInjuryStep(5));
+    // Nobody tired: the box, and the request is dropped.
+    std::u16string box;
+    SetMessageBoxResponder([&](std::u16string_view text, std::u16string_view, UINT) {
+        box = std::u16string(text);
+        return IDOK;
+    });
+    EXPECT_EQ(UseItem(screen.get(), 610500, 1), 0);
+    SetMessageBoxResponder(nullptr);
+    EXPECT_EQ(box, u"이미 모든 선수의 체력이 회복되어있습니다.");
+    EXPECT_EQ(Sent(kItemUseMessage), 1);
+    ctx.ownTeam = nullptr;
+}
+
+TEST_F(teammgmt_RoomPane, TheOpponentHeadersFatigueColumnReadsForCentralInRegionsFourToSeven)
+{
+    for (int nation : {3, 4, 7, 8}) {
+        SetNationCodeForTesting(nation);
+        ZRef<CRoomTeamMgmtPane> other = new TTeamMgmtPaneTemp<CWaitingRoomPane>();
+        ASSERT_TRUE(other->Create(0));
+        auto* column = dynamic_cast<CRawBtnCtrl*>(
+            other->GetChildByIndex(kTmOpponent) ? other->GetChildByIndex(kTmOpponent)->GetChildByIndex(kTmYrFatigueColumn)
+                                                : nullptr);
+        ASSERT_NE(column, nullptr) << nation;
+        EXPECT_EQ(column->GetText() == u"For Central : 체력", nation == 4 || nation == 7) << nation;
+        other->Close();
+    }
+    SetNationCodeForTesting(-1);
 }
 
 TEST(roomstart_Leave, TheLeaveAnswerGoesBackToTheLobbyTheRoomCameFrom)

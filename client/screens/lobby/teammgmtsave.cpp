@@ -435,21 +435,8 @@ void CTeamMgmtPaneSave::SendSaveTeam()
 
 void CTeamMgmtPaneSave::SendTakers()
 {
-    SFormationSlots const& set0 = OwnTeam().tacticSets[0];
-    SKickTakers& t = KickTakers();
-    t.captain = set0.roles[0];
-    t.penalty = set0.roles[1];
-    t.freeKick = set0.roles[2];
-    t.leftCorner = set0.roles[3];
-    t.rightCorner = set0.roles[4];
-    t.markers.clear();
-    for (OBMMPlayer const& p : OwnTeam().players)
-        if (p.positions[0] < ePOS_SUB) {
-            auto m = OwnTeam().markTargets.find(p.playerId);
-            t.markers.emplace_back(p.playerId, m != OwnTeam().markTargets.end() ? m->second : 0u);
-        }
-    SendKickTakers();
-    LogInfo("[CTeamMgmtPaneSave] set-piece takers sent (68/4): captain %u", t.captain);
+    SendTakersOf(OwnTeam());
+    LogInfo("[CTeamMgmtPaneSave] set-piece takers sent (68/4): captain %u", KickTakers().captain);
 }
 
 bool CTeamMgmtPaneSave::TrySwap(std::uint32_t target)

@@ -176,15 +176,34 @@ STeamEditEffect ApplyRoomTeamEdit(std::uint8_t sub, CInPacket& in, STeamEditRoom
         const std::uint8_t set = in.ReadU8();
         // The owners close the room's reply; the formation screens' reply
         // (which a stand-alone screen gets) ends before them.
+        std::uint32_t owners[2] = {};
         if (in.GetRemaining() >= 8 || !room.standalone) {
-            in.ReadU32();
-            in.ReadU32();
+            owners[0] = in.ReadU32();
+            owners[1] = in.ReadU32();
         }
         SUserTeamRecord* t = sideRecord(usn);
         if (!t || set > 3)
             break;
         OBMMPlayer* A = TerFind(*t, e.a);
         OBMMPlayer* B = TerFind(*t, e.b);
+        // Match entry: a manager's player coming in is not in the entry
+        // yet; he comes from his owner's copy and takes the place (and
+        // codes) of the one going out.
+        if (room.matchEntryMode && e.side == 0 && room.ownerCopy && (A != nullptr) != (B != nullptr)) {
+            const bool aIn = A == nullptr;
+            const std::uint32_t incoming = aIn ? e.a : e.b, owner = owners[aIn ? 0 : 1];
+            OBMMPlayer* out = aIn ? B : A;
+            if (OBMMPlayer const* copy = room.ownerCopy(owner, incoming)) {
+                OBMMPlayer in2 = *copy;
+                std::copy(std::begin(out->positions), std::end(out->positions), std::begin(in2.positions));
+                e.outgoing = out->playerId;
+                *out = in2;
+                e.incoming = incoming;
+                e.incomingOwner = owner;
+                e.applied = true;
+                break;
+            }
+        }
         if (!A || !B) {
             e.missingPlayer = true;
             break;
@@ -361,6 +380,8 @@ STeamEditEffect ApplyRoomTeamEdit(std::uint8_t sub, CInPacket& in, STeamEditRoom
         SUserTeamRecord* t = sideRecord(static_cast<std::int32_t>(in.ReadU32()));
         if (!t || a > 3 || b > 3)
             break;
+        e.sets[0] = a;
+        e.sets[1] = b;
         // Block a goes to set b's place and block b to set a's.
         t->tacticSets[b] = blockA;
         t->tacticSets[a] = blockB;

@@ -52,6 +52,10 @@ struct STeamEditEffect {
     bool applied = false;
     std::uint32_t a = 0, b = 0; // the swapped players
     bool missingPlayer = false; // a swap naming a player the side lacks
+    // Match entry: a manager's player who came into the entry (swap), the
+    // one he replaced, and the manager.
+    std::uint32_t incoming = 0, outgoing = 0, incomingOwner = 0;
+    std::uint8_t sets[2] = {};  // 24: the two tactic sets exchanged
     bool loadRefused = false;   // 27 with ok 0
     std::uint8_t stored = 0;    // 27: 1 for A, 2 for B
     long usn = 0;
@@ -72,6 +76,8 @@ struct STeamEditRoom {
     // A stand-alone screen's own league team: a swap there exchanges the
     // four current codes unless both stand on the pitch.
     bool standalone = false;
+    // Match entry: a manager's copy of one of his players (null: none).
+    std::function<OBMMPlayer const*(std::uint32_t owner, std::uint32_t player)> ownerCopy;
 };
 
 // sides[0] and sides[1] may be null. A short body (or a count past its

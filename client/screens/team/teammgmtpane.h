@@ -3,6 +3,7 @@
 // need it: the screen's mode and the set-piece takers request (message 68,
 // sub-code 4). The squad, formation and tactic editing that fill the
 // takers belong to the team management screen itself.
+#include "client/data/managers/userrecords.h"
 #include "client/ui/common/partedpane.h"
 
 #include <cstdint>
@@ -43,6 +44,9 @@ public:
     // Message 68 sub-code 4 with the game context's game kind and the
     // screen's mode as its apply byte.
     void SendKickTakers();
+    // The takers of the team's set 0 (and its starters' marking targets)
+    // sent by SendKickTakers.
+    void SendTakersOf(SUserTeamRecord const& team);
 
     SKickTakers& KickTakers() { return m_takers; }
 
