@@ -1,6 +1,9 @@
 // The room team management screen's player lists and the panes around them.
 #include "client/screens/lobby/roomteamlists.h"
 
+#include "client/screens/squad/playerbuff.h"
+#include "client/ui/controls/fontctrl.h"
+
 #include "client/data/static/statblock.h"
 #include "client/data/static/textrules.h"
 #include "client/core/app/clientapp.h"
@@ -15,6 +18,7 @@
 #include "client/ui/text/autofont.h"
 #include "client/data/static/permanentdata.h"
 #include "client/screens/lobby/lobbytext.h"
+#include "client/screens/squad/playerbuff.h"
 #include "client/ui/text/stylefont.h"
 
 #include <algorithm>
@@ -201,6 +205,7 @@ void _PMyPlayerList::FillItem(CPane* item, InstantPlayerAug const& r)
     }
     CPane* name = item->GetChildByIndex(kTmItemName);
     SetPaneText(name, duties.empty() ? TmlName(r) : TmlTakerName(name, r));
+    TmShowItemBuff(item, name, item->GetChildByIndex(kTmItemPosition), r.PlayerId);
     TmlShowUniformCard(item->GetChildByIndex(m_layout.cardFrame), item->GetChildByIndex(m_layout.cardBonus), r);
     // Stamina shown is 99 - fatigue, within 0-99.
     TmlShowStamina(item->GetChildByIndex(m_layout.stamina), StaminaOf(r.Status.fatigue, 0, true));
@@ -278,6 +283,12 @@ void _PMyPlayerList::OnStateChanged(TStateTrigger<BTN_STATE>* trigger, BTN_STATE
         marker->Show(m_host && TmSwapMarkerShown(*m_host, state, r->PlayerId) ? 1 : 0, 0);
 }
 
+int _PMyPlayerList::OnChildMouseEnter(CPaneID* id, std::intptr_t param)
+{
+    TmEnterItemName(this, id, kTmItemName);
+    return TTmSortedList::OnChildMouseEnter(id, param);
+}
+
 int _PMyPlayerList::OnChildMouseLeave(CPaneID* id, std::intptr_t param)
 {
     if (!id) {
@@ -317,6 +328,7 @@ int _PYrPlayerList::OnChildItemData(CPaneID* id, std::intptr_t param)
     TmlShowLine(item, *r);
     SetPaneText(item->GetChildByIndex(kTmItemPosition), TmPositionText(r->PositionCodes[0]));
     SetPaneText(item->GetChildByIndex(kTmYrItemName), TmlName(*r));
+    TmShowItemBuff(item, item->GetChildByIndex(kTmYrItemName), item->GetChildByIndex(kTmItemPosition), r->PlayerId);
     // The opponent's stamina as it stands, not clamped.
     TmlShowStamina(item->GetChildByIndex(kTmYrItemStamina), StaminaOf(r->Status.fatigue, 0, false));
     TmlShowUniformCard(item->GetChildByIndex(kTmYrItemCardFrame), item->GetChildByIndex(kTmYrItemCardBonus), *r);
@@ -324,6 +336,12 @@ int _PYrPlayerList::OnChildItemData(CPaneID* id, std::intptr_t param)
                 TmlNumber(static_cast<std::int16_t>(SumPlayerStats(r->BaseStats, false))));
     SetPaneText(item->GetChildByIndex(kTmYrItemCondition), TmlNumber(r->Status.condition));
     return 1;
+}
+
+int _PYrPlayerList::OnChildMouseEnter(CPaneID* id, std::intptr_t param)
+{
+    TmEnterItemName(this, id, kTmYrItemName);
+    return TTmSortedList::OnChildMouseEnter(id, param);
 }
 
 InstantYrPlayerAug const* _PYrPlayerList::ItemRecord(int i)
@@ -363,4 +381,29 @@ _PMyPlayer::_PMyPlayer()
 {
     RegisterChildCreator(&NewPane<_PMyStarting>, SStaticID {0});
     RegisterChildCreator(&NewPane<_PMyBenchPane>, SStaticID {1});
+}
+
+void TmShowItemBuff(CPane* item, CPane* name, CPane* colourText, std::uint32_t playerId)
+{
+    const auto id = static_cast<std::int32_t>(playerId);
+    CPane* mark = item->GetChildByIndex(kTmItemBuffMark);
+    SetPlayerBuffMark(mark, id);
+    GetPlayerBuffName(name, id);
+    auto* info = dynamic_cast<SpecialPlayerBuffInfo*>(item);
+    if (!info)
+        return;
+    auto* colour = dynamic_cast<CFontCtrl*>(colourText);
+    const std::uint32_t saved = colour ? colour->m_fontColor : 0;
+    ShowPlayerBuffRollover(id, *info, name, colourText);
+    if (colour && !(mark && mark->IsVisible()))
+        colour->SetFontColor(saved);
+}
+
+void TmEnterItemName(CPane* list, CPaneID* id, int nameChild)
+{
+    if (CPaneID::Length(id) != 2 || CPaneID::GetIndex(id, 1) != nameChild)
+        return;
+    CPane* item = list->GetChildByIndex(CPaneID::GetIndex(id, 0));
+    if (auto* info = dynamic_cast<SpecialPlayerBuffInfo*>(item))
+        ShowRowBuffTooltip(item->GetChildByIndex(nameChild), *info);
 }
