@@ -35,7 +35,11 @@
 #include "tools/testserver/roomroad.h"
 
 #include "client/data/static/deckrecords.h"
+#include "client/data/static/offlineresults.h"
 #include "client/data/static/permanentdata.h"
+#include "client/ui/common/bufftooltip.h"
+#include "client/ui/graphics/cursor.h"
+#include "client/ui/panes/cursorhost.h"
 #include "client/ui/common/dialog_test_support.h"
 #include "client/ui/controls/editctrl.h"
 #include "client/ui/controls/listctrl.h"
@@ -480,6 +484,74 @@ TEST_F(lobbyshots_Screens, TheRoomTeamManagementForAScreenGrab)
     s_device->ShotIfAsked("OB2_TEAMMGMT_SHOT", s_device->ReadBack());
     GrabRoot("teammgmt_room.png");
     Hold(3000);
+    screen->Close();
+    ctx.RemoveAllUsers();
+    SetMessageBoxResponder(nullptr);
+}
+
+// The own list of the room's team management with a legend's name under
+// the pointer: his buff tooltip beside it.
+TEST_F(lobbyshots_Screens, TheBuffTooltipOfATeamListForAScreenGrab)
+{
+    SetHeadlessBoxAnswering(true);
+    SetMessageBoxResponder([](std::u16string_view, std::u16string_view, UINT) { return IDOK; });
+    SPermanentDataSetup setup;
+    setup.loadThreads = 1;
+    COBPermanentData data(std::move(setup));
+    OBPlayer legend, eleven;
+    legend.playerClass = 3;
+    legend.displayName = ZXStringW(u"전설수비");
+    eleven.playerClass = 4;
+    eleven.displayName = ZXStringW(u"월드미드");
+    data.m_players.SetAt(2, legend);
+    data.m_players.SetAt(3, eleven);
+    COfflineGameResultMgr results {&data, u"/nonexistent/ob2-test-state"};
+    ASSERT_TRUE(results.AddStaticInfo(1, 3, 7, 1, u"전설선수의 함성"));
+    ASSERT_TRUE(results.AddStaticInfo(2, 2, 7, 1, u"훈련 보너스"));
+    SYSTEMTIME today {};
+    GetLocalTime(&today);
+    ZXStringW def;
+    def.Format(u"1|%04d%02d%02d|0|2|3~2|%04d%02d%02d|0|2~", today.wYear, today.wMonth, today.wDay, today.wYear,
+               today.wMonth, today.wDay);
+    ASSERT_TRUE(results.InitDynamicInfo(def));
+    CGameContext& ctx = *CGameContext::GetInstance();
+    ctx.RemoveAllUsers();
+    ctx.SetLocalUsn(1001);
+    USERINFO& me = ctx.AddUser(1001);
+    me.slot = 0;
+    me.name = ZXString<char16_t>(u"박감독");
+    ZRef<CRoomTeamMgmtPane> screen = new TTeamMgmtPaneTemp<CWaitingRoomPane>();
+    ASSERT_TRUE(screen->Create(0));
+    screen->Show(1, 0);
+    screen->OnInitialUpdate();
+    SUserTeamRecord own;
+    std::uint32_t id = 1;
+    for (auto [name, code] : std::initializer_list<std::pair<char16_t const*, std::uint16_t>> {
+             {u"김골키", 0}, {u"전설수비", 3}, {u"월드미드", 12}, {u"최공격", 20}}) {
+        OBMMPlayer p;
+        p.playerId = id++;
+        p.displayName = ZXStringW(name);
+        p.positions[0] = code;
+        p.baseStats.preferredPosition = code;
+        p.status.condition = 3;
+        own.players.AddTail(p);
+    }
+    screen->SetSideTeam(0, own);
+    _PMyPlayerList* list = screen->OwnStartingList();
+    ASSERT_NE(list, nullptr);
+    const int item = list->ItemOfPlayer(2);
+    ASSERT_GE(item, 0);
+    CPane* name = list->GetChildByIndex(item)->GetChildByIndex(kTmItemName);
+    ASSERT_NE(GetLegendaryBuffTooltip(name), nullptr);
+    CPaneCursorHost cursorHost;
+    auto* cursor = new CCursor(&cursorHost);
+    const PANERECT at = name->GetRectOnRoot();
+    pm->OnWindowMessage(WM_MOUSEMOVE, 0, MAKELPARAM(at.left + 10, at.top + 4));
+    EXPECT_TRUE(GetLegendaryBuffTooltip(name)->IsVisible());
+    EXPECT_FALSE(GetLegendaryBuffTooltip(name)->Body().empty());
+    GrabRoot("teammgmt_bufftooltip.png");
+    Hold(2000);
+    delete cursor;
     screen->Close();
     ctx.RemoveAllUsers();
     SetMessageBoxResponder(nullptr);
