@@ -5,6 +5,8 @@
 #include "client/screens/lobby/multiplay.h"
 
 #include "client/core/app/nation.h"
+#include "client/core/app/options.h"
+#include "client/bridge/gamecontext.h"
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/lobby/ultimatematch.h"
 #include "client/screens/lobby/waitingroom.h"
@@ -361,4 +363,29 @@ TEST_F(multiplay_Lobby, TheUltimateMatchPanelIsChildFiveAndFollowsFeature14)
         EXPECT_EQ(panel->OnChildBtnClicked(id.get(), 0), 1);
         pane->Close();
     }
+}
+
+// The process's own seams: the game context is reset for the lobby with
+// the match settings of game type 0 and the byte 2, and the options
+// commit with the play-mode option of the lobby (1), sending 118 only
+// when that changed them.
+TEST_F(multiplay_Lobby, TheLobbyResetsTheContextAndCommitsThePlayMode1)
+{
+    IMultiPlayHost process;
+    CGameContext& ctx = *CGameContext::GetInstance();
+    ctx.SetMatchSettings(5, 1, 2, 3, 4, 0);
+    process.ResetGameContext();
+    EXPECT_EQ(ctx.gameType, 0);
+    EXPECT_EQ(ctx.settingA, 0);
+    EXPECT_EQ(ctx.settingD, 0);
+    EXPECT_EQ(ctx.settingsByte, 2);
+    CSttOptions::GetInstance()->playMode = 0;
+    process.CommitLobbyOptions();
+    EXPECT_EQ(CDynOptions::GetInstance()->playMode, 1u);
+    EXPECT_EQ(CSttOptions::GetInstance()->playMode, 1u);
+    EXPECT_EQ(Sent(118), 1);
+    process.CommitLobbyOptions();
+    EXPECT_EQ(Sent(118), 1) << "unchanged options went out again";
+    delete CDynOptions::Instance();
+    delete CSttOptions::Instance();
 }
