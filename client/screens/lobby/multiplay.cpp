@@ -306,6 +306,11 @@ int CMultiPlayPane::OnInitialUpdate()
     CSendPacket gameType(83);
     gameType.WriteU8(static_cast<std::uint8_t>(h.GameType()));
     SendPacket(gameType, 0, 0);
+    if (lobby.Nation() == 1)
+        if (CMainBar* bar = CMainBar::Published()) {
+            bar->ShowSlideMessage(u"<font color='red'>" + Localized(u"삭이 매시지 믿지 마세요.") + u"</font>");
+            UpdateAll();
+        }
     if (lobby.IsFeatureOn(11)) {
         CSendPacket memo(122);
         memo.WriteU8(4);

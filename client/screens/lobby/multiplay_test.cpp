@@ -5,9 +5,11 @@
 #include "client/screens/lobby/multiplay.h"
 
 #include "client/core/app/nation.h"
+#include "client/core/app/clientapp.h"
 #include "client/core/app/options.h"
 #include "client/bridge/gamecontext.h"
 #include "client/screens/lobby/lobby_test_support.h"
+#include "client/screens/lobby/mainbar.h"
 #include "client/screens/lobby/ultimatematch.h"
 #include "client/screens/lobby/waitingroom.h"
 #include "client/ui/controls/txtctrl.h"
@@ -388,4 +390,19 @@ TEST_F(multiplay_Lobby, TheLobbyResetsTheContextAndCommitsThePlayMode1)
     EXPECT_EQ(Sent(118), 1) << "unchanged options went out again";
     delete CDynOptions::Instance();
     delete CSttOptions::Instance();
+}
+
+// In nation 1 the lobby's entry slides in its warning on the main bar.
+TEST_F(multiplay_Lobby, NationOneSlidesInTheWarningOnEveryEntry)
+{
+    CMainBar* bar = CMainBar::GetInstance();
+    ASSERT_NE(bar, nullptr);
+    Enter();
+    EXPECT_EQ(bar->SlidePane(), nullptr) << "only nation 1 shows it";
+    host.nation = 1;
+    Enter();
+    ASSERT_NE(bar->SlidePane(), nullptr);
+    auto* text = dynamic_cast<CTxtCtrl*>(bar->SlidePane()->GetChildByIndex(1));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetText(), Localized(u"삭이 매시지 믿지 마세요."));
 }
