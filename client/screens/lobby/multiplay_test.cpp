@@ -13,6 +13,7 @@
 #include "client/screens/lobby/ultimatematch.h"
 #include "client/screens/lobby/waitingroom.h"
 #include "client/ui/controls/txtctrl.h"
+#include "client/ui/panes/timerman.h"
 #include "client/screens/tournaments/specialevent.h"
 #include "platform/registry/registry.h"
 #include "platform/testing/scopedenv.h"
@@ -405,4 +406,27 @@ TEST_F(multiplay_Lobby, NationOneSlidesInTheWarningOnEveryEntry)
     auto* text = dynamic_cast<CTxtCtrl*>(bar->SlidePane()->GetChildByIndex(1));
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->GetText(), Localized(u"삭이 매시지 믿지 마세요."));
+}
+
+namespace {
+int g_mpNow = 0;
+} // namespace
+
+// The removal notice waits for the timer's first 100 ms tick after the
+// entry, on a test clock; shown once, the timer is not started again.
+TEST_F(multiplay_Lobby, TheRemovalNoticeComesWithTheFirstTickAfter100Ms)
+{
+    g_mpNow = 5000;
+    CTimerMan::SetClock([] { return g_mpNow; });
+    MarkRemovedForWaiting();
+    Enter();
+    host.boxes.clear();
+    g_mpNow += 99;
+    CTimerMan::GetInstance()->Tick();
+    EXPECT_TRUE(host.boxes.empty());
+    g_mpNow += 1;
+    CTimerMan::GetInstance()->Tick();
+    EXPECT_EQ(host.boxes.size(), 1u);
+    EXPECT_FALSE(CTimerMan::GetInstance()->HasTimer(pane.get(), kMultiPlayNoticeTimer));
+    CTimerMan::SetClock(nullptr);
 }
