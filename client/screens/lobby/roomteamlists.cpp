@@ -285,7 +285,7 @@ void _PMyPlayerList::OnStateChanged(TStateTrigger<BTN_STATE>* trigger, BTN_STATE
 
 int _PMyPlayerList::OnChildMouseEnter(CPaneID* id, std::intptr_t param)
 {
-    TmEnterItemName(this, id, kTmItemName);
+    ShowHoveredRowBuffTooltip(this, id, kTmItemName);
     return TTmSortedList::OnChildMouseEnter(id, param);
 }
 
@@ -340,7 +340,7 @@ int _PYrPlayerList::OnChildItemData(CPaneID* id, std::intptr_t param)
 
 int _PYrPlayerList::OnChildMouseEnter(CPaneID* id, std::intptr_t param)
 {
-    TmEnterItemName(this, id, kTmYrItemName);
+    ShowHoveredRowBuffTooltip(this, id, kTmYrItemName);
     return TTmSortedList::OnChildMouseEnter(id, param);
 }
 
@@ -397,13 +397,4 @@ void TmShowItemBuff(CPane* item, CPane* name, CPane* colourText, std::uint32_t p
     ShowPlayerBuffRollover(id, *info, name, colourText);
     if (colour && !(mark && mark->IsVisible()))
         colour->SetFontColor(saved);
-}
-
-void TmEnterItemName(CPane* list, CPaneID* id, int nameChild)
-{
-    if (CPaneID::Length(id) != 2 || CPaneID::GetIndex(id, 1) != nameChild)
-        return;
-    CPane* item = list->GetChildByIndex(CPaneID::GetIndex(id, 0));
-    if (auto* info = dynamic_cast<SpecialPlayerBuffInfo*>(item))
-        ShowRowBuffTooltip(item->GetChildByIndex(nameChild), *info);
 }

@@ -132,9 +132,6 @@ class _PyrPlayerListItem : public CInrCtrl, public SpecialPlayerBuffInfo {
 // colour of `colourText`; a colour the rollover changed is put back when
 // the mark stays hidden.
 void TmShowItemBuff(CPane* item, CPane* name, CPane* colourText, std::uint32_t playerId);
-// The pointer entered child `nameChild` of an item: its buff tooltip takes
-// the item's texts.
-void TmEnterItemName(CPane* list, CPaneID* id, int nameChild);
 
 // The own starting and bench lists.
 class _PMyPlayerList : public TTmSortedList<InstantPlayerAug, ETmSortList::OwnStarting>,

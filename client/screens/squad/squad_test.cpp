@@ -910,6 +910,47 @@ TEST_F(squad_Panes, BuffRolloverGoesToRunningLegendsAndWorldElevensOnly)
     EXPECT_EQ(row->GetTooltipText(), ToU16String(GetPlayerFullName(903, data.get())));
 }
 
+TEST_F(squad_Panes, ALegendsRowNameCarriesHisBuffTooltip)
+{
+    OBPlayer legend;
+    legend.playerClass = 3;
+    data->m_players.SetAt(901, legend);
+    COfflineGameResultMgr results {data.get(), u"/nonexistent/ob2-test-state"};
+    ASSERT_TRUE(results.AddStaticInfo(1, 3, 7, 1, u"bonus"));
+    SYSTEMTIME today {};
+    GetLocalTime(&today);
+    ZXStringW def;
+    def.Format(u"1|%04d%02d%02d|0|901~", today.wYear, today.wMonth, today.wDay);
+    ASSERT_TRUE(results.InitDynamicInfo(def));
+    ASSERT_EQ(COfflineGameResultMgr::Published(), &results);
+    CGameContext::GetInstance()->ownTeam = Team({{201, 0, 0, 10, 0}, {901, 3, 3, 30, 2}});
+    Load(true);
+    PPlayerList* list = League()->List();
+    ASSERT_NE(list, nullptr);
+    int at = -1;
+    for (int i = 0; i < list->ItemCount(); ++i)
+        if (list->Items()[i]->player.PlayerId == 901)
+            at = i;
+    ASSERT_GE(at, 0);
+    CPane* plain = list->GetChildByIndex(1 - at);
+    CPane* row = list->GetChildByIndex(at);
+    auto* info = dynamic_cast<SpecialPlayerBuffInfo*>(row);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->buffKind, 3);
+    EXPECT_EQ(GetLegendaryBuffTooltip(plain->GetChildByIndex(5)), nullptr);
+    PLegendaryBuffInfo* tooltip = GetLegendaryBuffTooltip(row->GetChildByIndex(5));
+    ASSERT_NE(tooltip, nullptr);
+    EXPECT_EQ(row->GetChildByIndex(5)->GetTooltipText(), u"");
+    ZRef<CPaneID> other = CPaneID::Make({at, 6});
+    list->OnChildMouseEnter(other.get(), 0);
+    EXPECT_EQ(tooltip->Title(), u"") << "only the name hands over the texts";
+    ZRef<CPaneID> name = CPaneID::Make({at, 5});
+    list->OnChildMouseEnter(name.get(), 0);
+    EXPECT_EQ(tooltip->Title(), info->buffTitle);
+    EXPECT_EQ(tooltip->Body(), info->buffBody);
+    EXPECT_NE(tooltip->Body().find(u"+3"), std::u16string::npos);
+}
+
 TEST_F(squad_Panes, RowDoubleClickOpensTheFormationScreenOnce)
 {
     int opened = 0;

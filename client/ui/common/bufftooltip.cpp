@@ -124,6 +124,15 @@ bool ShowRowBuffTooltip(CPane* name, SpecialPlayerBuffInfo const& info)
     return true;
 }
 
+bool ShowHoveredRowBuffTooltip(CPane* list, CPaneID* id, int nameChild)
+{
+    if (!list || CPaneID::Length(id) != 2 || CPaneID::GetIndex(id, 1) != nameChild)
+        return false;
+    CPane* row = list->GetChildByIndex(CPaneID::GetIndex(id, 0));
+    auto* info = dynamic_cast<SpecialPlayerBuffInfo*>(row);
+    return info && ShowRowBuffTooltip(row->GetChildByIndex(nameChild), *info);
+}
+
 namespace {
 CPane* (*g_hostLookup)() = nullptr;
 } // namespace

@@ -93,6 +93,9 @@ struct SpecialPlayerBuffInfo {
 // A row's name entered: its rollover tooltip of the row's kind takes the
 // row's texts. True when a tooltip took them.
 bool ShowRowBuffTooltip(CPane* name, SpecialPlayerBuffInfo const& info);
+// A list's child entered: when it is child `nameChild` of a row that keeps
+// buff texts, that name's tooltip takes them.
+bool ShowHoveredRowBuffTooltip(CPane* list, CPaneID* id, int nameChild);
 
 // Where the rollover panes that every screen's rows share live: the main
 // bar once it registered its lookup, else the pane manager's root.
