@@ -35,7 +35,7 @@
 #include "tools/testserver/roomroad.h"
 
 #include "client/data/static/deckrecords.h"
-#include "client/data/static/offlineresults.h"
+#include "client/data/static/offlineresults_test_support.h"
 #include "client/data/static/permanentdata.h"
 #include "client/ui/common/bufftooltip.h"
 #include "client/ui/graphics/cursor.h"
@@ -113,6 +113,48 @@ protected:
             COBGraph::Instance()->Render();
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
+    }
+
+    // The room's team management screen of the local user (seat 0) and,
+    // with `opponent`, of a second user in seat 5; boxes answer OK.
+    ZRef<CRoomTeamMgmtPane> OpenRoomTeamMgmt(bool opponent)
+    {
+        SetHeadlessBoxAnswering(true);
+        SetMessageBoxResponder([](std::u16string_view, std::u16string_view, UINT) { return IDOK; });
+        CGameContext& ctx = *CGameContext::GetInstance();
+        ctx.RemoveAllUsers();
+        ctx.SetLocalUsn(1001);
+        USERINFO& me = ctx.AddUser(1001);
+        me.slot = 0;
+        me.name = ZXString<char16_t>(u"박감독");
+        if (opponent) {
+            USERINFO& other = ctx.AddUser(2002);
+            other.slot = 5;
+            other.name = ZXString<char16_t>(u"이감독");
+        }
+        ZRef<CRoomTeamMgmtPane> screen = new TTeamMgmtPaneTemp<CWaitingRoomPane>();
+        if (!screen->Create(0))
+            return nullptr;
+        screen->Show(1, 0);
+        screen->OnInitialUpdate();
+        return screen;
+    }
+    // A side's team of named players at their codes, ids from 1.
+    static SUserTeamRecord ShotTeam(std::initializer_list<std::pair<char16_t const*, std::uint16_t>> rows)
+    {
+        SUserTeamRecord t;
+        std::uint32_t id = 1;
+        for (auto [name, code] : rows) {
+            OBMMPlayer p;
+            p.playerId = id++;
+            p.displayName = ZXStringW(name);
+            p.positions[0] = code;
+            // The natural position picks the item's line look.
+            p.baseStats.preferredPosition = code < 32 ? code : 12;
+            p.status.condition = 3;
+            t.players.AddTail(p);
+        }
+        return t;
     }
 
     std::unique_ptr<TextTestRegion> region;
@@ -423,36 +465,10 @@ TEST_F(lobbyshots_Screens, TheWaitingRoomForAScreenGrab)
 
 TEST_F(lobbyshots_Screens, TheRoomTeamManagementForAScreenGrab)
 {
-    SetHeadlessBoxAnswering(true);
-    SetMessageBoxResponder([](std::u16string_view, std::u16string_view, UINT) { return IDOK; });
     CGameContext& ctx = *CGameContext::GetInstance();
-    ctx.RemoveAllUsers();
-    ctx.SetLocalUsn(1001);
-    USERINFO& me = ctx.AddUser(1001);
-    me.slot = 0;
-    me.name = ZXString<char16_t>(u"박감독");
-    USERINFO& other = ctx.AddUser(2002);
-    other.slot = 5;
-    other.name = ZXString<char16_t>(u"이감독");
-    ZRef<CRoomTeamMgmtPane> screen = new TTeamMgmtPaneTemp<CWaitingRoomPane>();
-    ASSERT_TRUE(screen->Create(0));
-    screen->Show(1, 0);
-    screen->OnInitialUpdate();
-    const auto team = [](std::initializer_list<std::pair<char16_t const*, std::uint16_t>> rows) {
-        SUserTeamRecord t;
-        std::uint32_t id = 1;
-        for (auto [name, code] : rows) {
-            OBMMPlayer p;
-            p.playerId = id++;
-            p.displayName = ZXStringW(name);
-            p.positions[0] = code;
-            // The natural position picks the item's line look.
-            p.baseStats.preferredPosition = code < 32 ? code : 12;
-            p.status.condition = 3;
-            t.players.AddTail(p);
-        }
-        return t;
-    };
+    ZRef<CRoomTeamMgmtPane> screen = OpenRoomTeamMgmt(true);
+    ASSERT_TRUE(screen);
+    const auto team = &ShotTeam;
     SUserTeamRecord own = team({{u"김골키", 0}, {u"이수비크리스티아누", 3}, {u"박미드", 12}, {u"최공격", 20},
                                 {u"정교체", 32}, {u"한예비", 33}});
     // Takers and a marker for the item marks; three stamina states.
@@ -493,8 +509,6 @@ TEST_F(lobbyshots_Screens, TheRoomTeamManagementForAScreenGrab)
 // the pointer: his buff tooltip beside it.
 TEST_F(lobbyshots_Screens, TheBuffTooltipOfATeamListForAScreenGrab)
 {
-    SetHeadlessBoxAnswering(true);
-    SetMessageBoxResponder([](std::u16string_view, std::u16string_view, UINT) { return IDOK; });
     SPermanentDataSetup setup;
     setup.loadThreads = 1;
     COBPermanentData data(std::move(setup));
@@ -506,37 +520,11 @@ TEST_F(lobbyshots_Screens, TheBuffTooltipOfATeamListForAScreenGrab)
     data.m_players.SetAt(2, legend);
     data.m_players.SetAt(3, eleven);
     COfflineGameResultMgr results {&data, u"/nonexistent/ob2-test-state"};
-    ASSERT_TRUE(results.AddStaticInfo(1, 3, 7, 1, u"전설선수의 함성"));
-    ASSERT_TRUE(results.AddStaticInfo(2, 2, 7, 1, u"훈련 보너스"));
-    SYSTEMTIME today {};
-    GetLocalTime(&today);
-    ZXStringW def;
-    def.Format(u"1|%04d%02d%02d|0|2|3~2|%04d%02d%02d|0|2~", today.wYear, today.wMonth, today.wDay, today.wYear,
-               today.wMonth, today.wDay);
-    ASSERT_TRUE(results.InitDynamicInfo(def));
+    ASSERT_TRUE(AddTestBonuses(results, {{1, 3, u"전설선수의 함성", {2, 3}}, {2, 2, u"훈련 보너스", {2}}}));
     CGameContext& ctx = *CGameContext::GetInstance();
-    ctx.RemoveAllUsers();
-    ctx.SetLocalUsn(1001);
-    USERINFO& me = ctx.AddUser(1001);
-    me.slot = 0;
-    me.name = ZXString<char16_t>(u"박감독");
-    ZRef<CRoomTeamMgmtPane> screen = new TTeamMgmtPaneTemp<CWaitingRoomPane>();
-    ASSERT_TRUE(screen->Create(0));
-    screen->Show(1, 0);
-    screen->OnInitialUpdate();
-    SUserTeamRecord own;
-    std::uint32_t id = 1;
-    for (auto [name, code] : std::initializer_list<std::pair<char16_t const*, std::uint16_t>> {
-             {u"김골키", 0}, {u"전설수비", 3}, {u"월드미드", 12}, {u"최공격", 20}}) {
-        OBMMPlayer p;
-        p.playerId = id++;
-        p.displayName = ZXStringW(name);
-        p.positions[0] = code;
-        p.baseStats.preferredPosition = code;
-        p.status.condition = 3;
-        own.players.AddTail(p);
-    }
-    screen->SetSideTeam(0, own);
+    ZRef<CRoomTeamMgmtPane> screen = OpenRoomTeamMgmt(false);
+    ASSERT_TRUE(screen);
+    screen->SetSideTeam(0, ShotTeam({{u"김골키", 0}, {u"전설수비", 3}, {u"월드미드", 12}, {u"최공격", 20}}));
     _PMyPlayerList* list = screen->OwnStartingList();
     ASSERT_NE(list, nullptr);
     const int item = list->ItemOfPlayer(2);

@@ -10,7 +10,7 @@
 #include "client/core/app/options.h"
 #include "client/core/framework/zexception.h"
 #include "client/data/managers/names.h"
-#include "client/data/static/offlineresults.h"
+#include "client/data/static/offlineresults_test_support.h"
 #include "client/data/static/permanentdata.h"
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/team/tmcommands.h"
@@ -597,12 +597,7 @@ TEST_F(teammgmt_RoomPane, ALegendsAndAWorldElevensNamesCarryTheirBuffTooltips)
     data.m_players.SetAt(1046, eleven);
     // A bonus of 3 running today for 1044 and 1046.
     COfflineGameResultMgr results {&data, u"/nonexistent/ob2-test-state"};
-    ASSERT_TRUE(results.AddStaticInfo(1, 3, 7, 1, u"bonus"));
-    SYSTEMTIME today {};
-    GetLocalTime(&today);
-    ZXStringW def;
-    def.Format(u"1|%04d%02d%02d|0|1044|1046~", today.wYear, today.wMonth, today.wDay);
-    ASSERT_TRUE(results.InitDynamicInfo(def));
+    ASSERT_TRUE(AddTestBonuses(results, {{1, 3, u"bonus", {1044, 1046}}}));
     ASSERT_EQ(COBPermanentData::Published(), &data);
     ASSERT_EQ(COfflineGameResultMgr::Published(), &results);
 

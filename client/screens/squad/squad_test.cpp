@@ -17,6 +17,7 @@
 #include "client/data/managers/instantteam.h"
 #include "client/data/rules/squadplayer.h"
 #include "client/data/static/offlineresults.h"
+#include "client/data/static/offlineresults_test_support.h"
 #include "client/data/static/permanentdata.h"
 #include "client/net/packet.h"
 #include "client/screens/login/login_test_support.h"
@@ -814,12 +815,7 @@ TEST_F(squad_Panes, BuffMarkFollowsTheBonusAndTheKind)
     data->m_players.SetAt(903, plain);
     // A bonus of 3 running today for 901 and 902.
     COfflineGameResultMgr results {data.get(), u"/nonexistent/ob2-test-state"};
-    ASSERT_TRUE(results.AddStaticInfo(1, 3, 7, 1, u"bonus"));
-    SYSTEMTIME today {};
-    GetLocalTime(&today);
-    ZXStringW def;
-    def.Format(u"1|%04d%02d%02d|0|901|902~", today.wYear, today.wMonth, today.wDay);
-    ASSERT_TRUE(results.InitDynamicInfo(def));
+    ASSERT_TRUE(AddTestBonuses(results, {{1, 3, u"bonus", {901, 902}}}));
     ASSERT_EQ(results.GetTrainingBonus(901), 3);
     // An image of a loaded layout stands for a row's mark.
     Load(false);
@@ -849,13 +845,7 @@ TEST_F(squad_Panes, BuffRolloverGoesToRunningLegendsAndWorldElevensOnly)
     data->m_players.SetAt(905, eleven);
     // A bonus of 3 running today for 901 and 902; 905's has ended.
     COfflineGameResultMgr results {data.get(), u"/nonexistent/ob2-test-state"};
-    ASSERT_TRUE(results.AddStaticInfo(1, 3, 7, 1, u"bonus"));
-    ASSERT_TRUE(results.AddStaticInfo(2, 3, 7, 1, u"old"));
-    SYSTEMTIME today {};
-    GetLocalTime(&today);
-    ZXStringW def;
-    def.Format(u"1|%04d%02d%02d|0|901|902~2|20100101|0|905~", today.wYear, today.wMonth, today.wDay);
-    ASSERT_TRUE(results.InitDynamicInfo(def));
+    ASSERT_TRUE(AddTestBonuses(results, {{1, 3, u"bonus", {901, 902}}, {2, 3, u"old", {905}, false}}));
     ASSERT_EQ(results.GetTrainingBonus(905), 0);
     Load(false);
     CPane* row = Info()->GetChildByIndex(3);
@@ -916,12 +906,7 @@ TEST_F(squad_Panes, ALegendsRowNameCarriesHisBuffTooltip)
     legend.playerClass = 3;
     data->m_players.SetAt(901, legend);
     COfflineGameResultMgr results {data.get(), u"/nonexistent/ob2-test-state"};
-    ASSERT_TRUE(results.AddStaticInfo(1, 3, 7, 1, u"bonus"));
-    SYSTEMTIME today {};
-    GetLocalTime(&today);
-    ZXStringW def;
-    def.Format(u"1|%04d%02d%02d|0|901~", today.wYear, today.wMonth, today.wDay);
-    ASSERT_TRUE(results.InitDynamicInfo(def));
+    ASSERT_TRUE(AddTestBonuses(results, {{1, 3, u"bonus", {901}}}));
     ASSERT_EQ(COfflineGameResultMgr::Published(), &results);
     CGameContext::GetInstance()->ownTeam = Team({{201, 0, 0, 10, 0}, {901, 3, 3, 30, 2}});
     Load(true);
