@@ -105,12 +105,16 @@ CPane* NewBracketSlot()
 
 } // namespace
 
-void PScore::SetScore(SBracketBadge const& badge)
+void SetScoreBadge(CPane* badge, int first, int second, bool penalties)
 {
-    SetPaneText(GetChildByIndex(kScoreFirst), LobbyFormat(u"%d", badge.first));
-    SetPaneText(GetChildByIndex(kScoreSecond), LobbyFormat(u"%d", badge.second));
-    BracketShow(GetChildByIndex(kScorePenaltyMark), badge.penalties);
+    if (!badge)
+        return;
+    SetPaneText(badge->GetChildByIndex(kScoreFirst), LobbyFormat(u"%d", first));
+    SetPaneText(badge->GetChildByIndex(kScoreSecond), LobbyFormat(u"%d", second));
+    BracketShow(badge->GetChildByIndex(kScorePenaltyMark), penalties);
 }
+
+void PScore::SetScore(SBracketBadge const& badge) { SetScoreBadge(this, badge.first, badge.second, badge.penalties); }
 
 void PTournamentSlot::OnUpdate()
 {

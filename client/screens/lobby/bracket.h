@@ -57,6 +57,10 @@ class PScore : public CInrCtrl {
 public:
     void SetScore(SBracketBadge const& badge);
 };
+// Any score badge (the bracket's, the world-cup room's): the two numbers
+// ("%d") and the penalty mark shown exactly with the flag; missing children
+// are passed over.
+void SetScoreBadge(CPane* badge, int first, int second, bool penalties);
 
 // An entrant's slot: closed (0), team (1), empty (2), another user's
 // button (3), the local user's own (4), the host mark (5), the ready mark

@@ -408,3 +408,45 @@ TEST_F(findmatch_Dialogs, TheUltimateEntryHandsOverToAShownSearchOfItsKind)
 }
 
 } // namespace
+
+namespace {
+
+int g_fmNow = 0;
+
+} // namespace
+
+// The waits run on the pane timers: the challenge is withdrawn after 10
+// seconds and the co-op host is offered the wider search after 60, each
+// once, measured on a test clock.
+TEST_F(findmatch_Dialogs, TheChallengeWaitsTenSecondsAndTheCoopSearchSixty)
+{
+    g_fmNow = 1000;
+    CTimerMan::SetClock([] { return g_fmNow; });
+    const auto advance = [](int ms) {
+        g_fmNow += ms;
+        CTimerMan::GetInstance()->Tick();
+    };
+    {
+        ZRef<CChallengeMatchDialog> d(new CChallengeMatchDialog());
+        d->StartChallenge(9, 10, u"이감독");
+        ASSERT_TRUE(d->Create());
+        advance(9999);
+        EXPECT_EQ(Sent(31), 1);
+        advance(1);
+        EXPECT_EQ(Sent(31), 2) << "no withdrawal 10 s after the challenge";
+        advance(10000);
+        EXPECT_EQ(Sent(31), 2);
+    }
+    fm.coop.host = true;
+    fm.answer = true;
+    auto d = Open(new CFindMatchCoopInstanceGame());
+    EXPECT_EQ(Sent(78), 1);
+    advance(59999);
+    EXPECT_EQ(Sent(78), 1);
+    advance(1);
+    EXPECT_EQ(Sent(78), 2) << "no wider search 60 s after the first";
+    advance(60000);
+    EXPECT_EQ(Sent(78), 2) << "the wider search is offered once";
+    d->Close();
+    CTimerMan::SetClock(nullptr);
+}

@@ -35,7 +35,11 @@
 #include "tools/testserver/roomroad.h"
 
 #include "client/data/static/deckrecords.h"
+#include "client/data/static/offlineresults_test_support.h"
 #include "client/data/static/permanentdata.h"
+#include "client/ui/common/bufftooltip.h"
+#include "client/ui/graphics/cursor.h"
+#include "client/ui/panes/cursorhost.h"
 #include "client/ui/common/dialog_test_support.h"
 #include "client/ui/controls/editctrl.h"
 #include "client/ui/controls/listctrl.h"
@@ -109,6 +113,48 @@ protected:
             COBGraph::Instance()->Render();
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
+    }
+
+    // The room's team management screen of the local user (seat 0) and,
+    // with `opponent`, of a second user in seat 5; boxes answer OK.
+    ZRef<CRoomTeamMgmtPane> OpenRoomTeamMgmt(bool opponent)
+    {
+        SetHeadlessBoxAnswering(true);
+        SetMessageBoxResponder([](std::u16string_view, std::u16string_view, UINT) { return IDOK; });
+        CGameContext& ctx = *CGameContext::GetInstance();
+        ctx.RemoveAllUsers();
+        ctx.SetLocalUsn(1001);
+        USERINFO& me = ctx.AddUser(1001);
+        me.slot = 0;
+        me.name = ZXString<char16_t>(u"박감독");
+        if (opponent) {
+            USERINFO& other = ctx.AddUser(2002);
+            other.slot = 5;
+            other.name = ZXString<char16_t>(u"이감독");
+        }
+        ZRef<CRoomTeamMgmtPane> screen = new TTeamMgmtPaneTemp<CWaitingRoomPane>();
+        if (!screen->Create(0))
+            return nullptr;
+        screen->Show(1, 0);
+        screen->OnInitialUpdate();
+        return screen;
+    }
+    // A side's team of named players at their codes, ids from 1.
+    static SUserTeamRecord ShotTeam(std::initializer_list<std::pair<char16_t const*, std::uint16_t>> rows)
+    {
+        SUserTeamRecord t;
+        std::uint32_t id = 1;
+        for (auto [name, code] : rows) {
+            OBMMPlayer p;
+            p.playerId = id++;
+            p.displayName = ZXStringW(name);
+            p.positions[0] = code;
+            // The natural position picks the item's line look.
+            p.baseStats.preferredPosition = code < 32 ? code : 12;
+            p.status.condition = 3;
+            t.players.AddTail(p);
+        }
+        return t;
     }
 
     std::unique_ptr<TextTestRegion> region;
@@ -419,36 +465,10 @@ TEST_F(lobbyshots_Screens, TheWaitingRoomForAScreenGrab)
 
 TEST_F(lobbyshots_Screens, TheRoomTeamManagementForAScreenGrab)
 {
-    SetHeadlessBoxAnswering(true);
-    SetMessageBoxResponder([](std::u16string_view, std::u16string_view, UINT) { return IDOK; });
     CGameContext& ctx = *CGameContext::GetInstance();
-    ctx.RemoveAllUsers();
-    ctx.SetLocalUsn(1001);
-    USERINFO& me = ctx.AddUser(1001);
-    me.slot = 0;
-    me.name = ZXString<char16_t>(u"박감독");
-    USERINFO& other = ctx.AddUser(2002);
-    other.slot = 5;
-    other.name = ZXString<char16_t>(u"이감독");
-    ZRef<CRoomTeamMgmtPane> screen = new TTeamMgmtPaneTemp<CWaitingRoomPane>();
-    ASSERT_TRUE(screen->Create(0));
-    screen->Show(1, 0);
-    screen->OnInitialUpdate();
-    const auto team = [](std::initializer_list<std::pair<char16_t const*, std::uint16_t>> rows) {
-        SUserTeamRecord t;
-        std::uint32_t id = 1;
-        for (auto [name, code] : rows) {
-            OBMMPlayer p;
-            p.playerId = id++;
-            p.displayName = ZXStringW(name);
-            p.positions[0] = code;
-            // The natural position picks the item's line look.
-            p.baseStats.preferredPosition = code < 32 ? code : 12;
-            p.status.condition = 3;
-            t.players.AddTail(p);
-        }
-        return t;
-    };
+    ZRef<CRoomTeamMgmtPane> screen = OpenRoomTeamMgmt(true);
+    ASSERT_TRUE(screen);
+    const auto team = &ShotTeam;
     SUserTeamRecord own = team({{u"김골키", 0}, {u"이수비크리스티아누", 3}, {u"박미드", 12}, {u"최공격", 20},
                                 {u"정교체", 32}, {u"한예비", 33}});
     // Takers and a marker for the item marks; three stamina states.
@@ -480,6 +500,46 @@ TEST_F(lobbyshots_Screens, TheRoomTeamManagementForAScreenGrab)
     s_device->ShotIfAsked("OB2_TEAMMGMT_SHOT", s_device->ReadBack());
     GrabRoot("teammgmt_room.png");
     Hold(3000);
+    screen->Close();
+    ctx.RemoveAllUsers();
+    SetMessageBoxResponder(nullptr);
+}
+
+// The own list of the room's team management with a legend's name under
+// the pointer: his buff tooltip beside it.
+TEST_F(lobbyshots_Screens, TheBuffTooltipOfATeamListForAScreenGrab)
+{
+    SPermanentDataSetup setup;
+    setup.loadThreads = 1;
+    COBPermanentData data(std::move(setup));
+    OBPlayer legend, eleven;
+    legend.playerClass = 3;
+    legend.displayName = ZXStringW(u"전설수비");
+    eleven.playerClass = 4;
+    eleven.displayName = ZXStringW(u"월드미드");
+    data.m_players.SetAt(2, legend);
+    data.m_players.SetAt(3, eleven);
+    COfflineGameResultMgr results {&data, u"/nonexistent/ob2-test-state"};
+    ASSERT_TRUE(AddTestBonuses(results, {{1, 3, u"전설선수의 함성", {2, 3}}, {2, 2, u"훈련 보너스", {2}}}));
+    CGameContext& ctx = *CGameContext::GetInstance();
+    ZRef<CRoomTeamMgmtPane> screen = OpenRoomTeamMgmt(false);
+    ASSERT_TRUE(screen);
+    screen->SetSideTeam(0, ShotTeam({{u"김골키", 0}, {u"전설수비", 3}, {u"월드미드", 12}, {u"최공격", 20}}));
+    _PMyPlayerList* list = screen->OwnStartingList();
+    ASSERT_NE(list, nullptr);
+    const int item = list->ItemOfPlayer(2);
+    ASSERT_GE(item, 0);
+    CPane* name = list->GetChildByIndex(item)->GetChildByIndex(kTmItemName);
+    ASSERT_NE(GetLegendaryBuffTooltip(name), nullptr);
+    CPaneCursorHost cursorHost;
+    auto* cursor = new CCursor(&cursorHost);
+    const PANERECT at = name->GetRectOnRoot();
+    pm->OnWindowMessage(WM_MOUSEMOVE, 0, MAKELPARAM(at.left + 10, at.top + 4));
+    EXPECT_TRUE(GetLegendaryBuffTooltip(name)->IsVisible());
+    EXPECT_FALSE(GetLegendaryBuffTooltip(name)->Body().empty());
+    GrabRoot("teammgmt_bufftooltip.png");
+    Hold(2000);
+    delete cursor;
     screen->Close();
     ctx.RemoveAllUsers();
     SetMessageBoxResponder(nullptr);

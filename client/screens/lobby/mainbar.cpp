@@ -12,6 +12,7 @@
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/lobby/memobox.h"
 #include "client/screens/lobby/playmenus.h"
+#include "client/ui/common/bufftooltip.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/common/screens.h"
 #include "client/ui/common/screenswitch.h"
@@ -183,6 +184,7 @@ CMainBar* CMainBar::GetInstance()
         return nullptr;
     ZRef<CMainBar> bar = new CMainBar();
     g_bar = bar;
+    SetSharedRolloverHostLookup([]() -> CPane* { return CMainBar::Published(); });
     if (LoadLayout(bar.get(), kMainBarLayout, root, 4, kMainBarPaneId, 0)) {
         bar->SetPosition(0, kMainBarY, 0);
         bar->m_layoutLoaded = 1;

@@ -99,7 +99,7 @@ public:
     std::uint32_t owner = 0;
 };
 
-class PMatchEntryPlayerItem : public CInrCtrl {
+class PMatchEntryPlayerItem : public CInrCtrl, public SpecialPlayerBuffInfo {
 };
 
 // The entry lists: the own list's filling on the entry item, sorted by the

@@ -99,7 +99,7 @@ void IMultiPlayHost::ResetGameContext()
 {
     if (CGameContext* ctx = CGameContext::GetInstance()) {
         ctx->Reset();
-        ctx->gameType = 0;
+        ctx->SetMatchSettings(0, 0, 0, 0, 0, 2);
     }
 }
 void IMultiPlayHost::Open(char const* what) { LobbyHost().OpenScreen(what); }
@@ -127,6 +127,10 @@ bool IMultiPlayHost::ReadLeagueData(CInPacket& in)
 void IMultiPlayHost::CommitLobbyOptions()
 {
     CClientOptions::RevertDynamic();
+    // The play-mode option: 1 in the multi-play lobby, 0 on the league
+    // screen; the channel entry goes back to the lobby it names.
+    if (CDynOptions* live = CDynOptions::GetInstance())
+        live->playMode = 1;
     CClientOptions::CommitDynamic();
 }
 std::vector<std::u16string> IMultiPlayHost::MusicTitles()
@@ -302,6 +306,11 @@ int CMultiPlayPane::OnInitialUpdate()
     CSendPacket gameType(83);
     gameType.WriteU8(static_cast<std::uint8_t>(h.GameType()));
     SendPacket(gameType, 0, 0);
+    if (lobby.Nation() == 1)
+        if (CMainBar* bar = CMainBar::Published()) {
+            bar->ShowSlideMessage(u"<font color='red'>" + Localized(u"삭이 매시지 믿지 마세요.") + u"</font>");
+            UpdateAll();
+        }
     if (lobby.IsFeatureOn(11)) {
         CSendPacket memo(122);
         memo.WriteU8(4);

@@ -5,10 +5,15 @@
 #include "client/screens/lobby/multiplay.h"
 
 #include "client/core/app/nation.h"
+#include "client/core/app/clientapp.h"
+#include "client/core/app/options.h"
+#include "client/bridge/gamecontext.h"
 #include "client/screens/lobby/lobby_test_support.h"
+#include "client/screens/lobby/mainbar.h"
 #include "client/screens/lobby/ultimatematch.h"
 #include "client/screens/lobby/waitingroom.h"
 #include "client/ui/controls/txtctrl.h"
+#include "client/ui/panes/timerman.h"
 #include "client/screens/tournaments/specialevent.h"
 #include "platform/registry/registry.h"
 #include "platform/testing/scopedenv.h"
@@ -361,4 +366,67 @@ TEST_F(multiplay_Lobby, TheUltimateMatchPanelIsChildFiveAndFollowsFeature14)
         EXPECT_EQ(panel->OnChildBtnClicked(id.get(), 0), 1);
         pane->Close();
     }
+}
+
+// The process's own seams: the game context is reset for the lobby with
+// the match settings of game type 0 and the byte 2, and the options
+// commit with the play-mode option of the lobby (1), sending 118 only
+// when that changed them.
+TEST_F(multiplay_Lobby, TheLobbyResetsTheContextAndCommitsThePlayMode1)
+{
+    IMultiPlayHost process;
+    CGameContext& ctx = *CGameContext::GetInstance();
+    ctx.SetMatchSettings(5, 1, 2, 3, 4, 0);
+    process.ResetGameContext();
+    EXPECT_EQ(ctx.gameType, 0);
+    EXPECT_EQ(ctx.settingA, 0);
+    EXPECT_EQ(ctx.settingD, 0);
+    EXPECT_EQ(ctx.settingsByte, 2);
+    CSttOptions::GetInstance()->playMode = 0;
+    process.CommitLobbyOptions();
+    EXPECT_EQ(CDynOptions::GetInstance()->playMode, 1u);
+    EXPECT_EQ(CSttOptions::GetInstance()->playMode, 1u);
+    EXPECT_EQ(Sent(118), 1);
+    process.CommitLobbyOptions();
+    EXPECT_EQ(Sent(118), 1) << "unchanged options went out again";
+    delete CDynOptions::Instance();
+    delete CSttOptions::Instance();
+}
+
+// In nation 1 the lobby's entry slides in its warning on the main bar.
+TEST_F(multiplay_Lobby, NationOneSlidesInTheWarningOnEveryEntry)
+{
+    CMainBar* bar = CMainBar::GetInstance();
+    ASSERT_NE(bar, nullptr);
+    Enter();
+    EXPECT_EQ(bar->SlidePane(), nullptr) << "only nation 1 shows it";
+    host.nation = 1;
+    Enter();
+    ASSERT_NE(bar->SlidePane(), nullptr);
+    auto* text = dynamic_cast<CTxtCtrl*>(bar->SlidePane()->GetChildByIndex(1));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetText(), Localized(u"삭이 매시지 믿지 마세요."));
+}
+
+namespace {
+int g_mpNow = 0;
+} // namespace
+
+// The removal notice waits for the timer's first 100 ms tick after the
+// entry, on a test clock; shown once, the timer is not started again.
+TEST_F(multiplay_Lobby, TheRemovalNoticeComesWithTheFirstTickAfter100Ms)
+{
+    g_mpNow = 5000;
+    CTimerMan::SetClock([] { return g_mpNow; });
+    MarkRemovedForWaiting();
+    Enter();
+    host.boxes.clear();
+    g_mpNow += 99;
+    CTimerMan::GetInstance()->Tick();
+    EXPECT_TRUE(host.boxes.empty());
+    g_mpNow += 1;
+    CTimerMan::GetInstance()->Tick();
+    EXPECT_EQ(host.boxes.size(), 1u);
+    EXPECT_FALSE(CTimerMan::GetInstance()->HasTimer(pane.get(), kMultiPlayNoticeTimer));
+    CTimerMan::SetClock(nullptr);
 }

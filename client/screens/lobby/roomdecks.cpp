@@ -3,24 +3,16 @@
 
 #include "client/data/static/deckrecords.h"
 #include "client/data/static/permanentdata.h"
-#include "client/screens/lobby/mainbar.h"
 #include "client/screens/lobby/waitingroom.h"
 #include "client/screens/lobby/waitingroomseats.h"
 #include "client/bridge/gamecontext.h"
+#include "client/ui/common/bufftooltip.h"
 #include "client/core/app/log.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/templates.h"
 #include "client/ui/panes/paneman.h"
 
 namespace {
-
-// The rollover sits under the main bar, where every screen's rows find it.
-CPane* RolloverParent()
-{
-    if (CMainBar* bar = CMainBar::Published())
-        return bar;
-    return CPaneMan::PublishedRoot();
-}
 
 PDeckInfo* FindDeckInfo(CPane* parent)
 {
@@ -36,7 +28,7 @@ PDeckInfo* FindDeckInfo(CPane* parent)
 
 PDeckInfo* SharedDeckRollover()
 {
-    CPane* parent = RolloverParent();
+    CPane* parent = SharedRolloverHost();
     if (PDeckInfo* found = FindDeckInfo(parent))
         return found;
     if (!parent)

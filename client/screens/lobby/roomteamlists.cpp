@@ -1,6 +1,9 @@
 // The room team management screen's player lists and the panes around them.
 #include "client/screens/lobby/roomteamlists.h"
 
+#include "client/screens/squad/playerbuff.h"
+#include "client/ui/controls/fontctrl.h"
+
 #include "client/data/static/statblock.h"
 #include "client/data/static/textrules.h"
 #include "client/core/app/clientapp.h"
@@ -20,6 +23,7 @@
 #include "client/ui/text/autofont.h"
 #include "client/data/static/permanentdata.h"
 #include "client/screens/lobby/lobbytext.h"
+#include "client/screens/squad/playerbuff.h"
 #include "client/ui/text/stylefont.h"
 
 #include <algorithm>
@@ -241,6 +245,7 @@ void _PMyPlayerList::FillItem(CPane* item, InstantPlayerAug const& r)
     SetPaneText(name, duties.empty() ? TmlName(r) : TmlTakerName(name, r));
     if (name)
         name->SetTooltipDesc(TmText(u"참가 경기 수 : %d경기", "i", static_cast<int>(r.GamesPlayed)));
+    TmShowItemBuff(item, name, item->GetChildByIndex(kTmItemPosition), r.PlayerId);
     TmlShowUniformCard(item->GetChildByIndex(m_layout.cardFrame), item->GetChildByIndex(m_layout.cardBonus), r);
     // Stamina shown is 99 - fatigue, within 0-99.
     TmlShowStamina(item->GetChildByIndex(m_layout.stamina), StaminaOf(r.Status.fatigue, 0, true));
@@ -319,6 +324,12 @@ void _PMyPlayerList::OnStateChanged(TStateTrigger<BTN_STATE>* trigger, BTN_STATE
         marker->Show(m_host && TmSwapMarkerShown(*m_host, state, r->PlayerId) ? 1 : 0, 0);
 }
 
+int _PMyPlayerList::OnChildMouseEnter(CPaneID* id, std::intptr_t param)
+{
+    ShowHoveredRowBuffTooltip(this, id, kTmItemName);
+    return TTmSortedList::OnChildMouseEnter(id, param);
+}
+
 int _PMyPlayerList::OnChildMouseLeave(CPaneID* id, std::intptr_t param)
 {
     if (!id) {
@@ -358,6 +369,7 @@ int _PYrPlayerList::OnChildItemData(CPaneID* id, std::intptr_t param)
     TmlShowLine(item, *r);
     TmlShowPosition(item->GetChildByIndex(kTmItemPosition), r->PositionCodes[0]);
     SetPaneText(item->GetChildByIndex(kTmYrItemName), TmlName(*r));
+    TmShowItemBuff(item, item->GetChildByIndex(kTmYrItemName), item->GetChildByIndex(kTmItemPosition), r->PlayerId);
     // The opponent's stamina as it stands, not clamped.
     TmlShowStamina(item->GetChildByIndex(kTmYrItemStamina), StaminaOf(r->Status.fatigue, 0, false));
     TmlShowUniformCard(item->GetChildByIndex(kTmYrItemCardFrame), item->GetChildByIndex(kTmYrItemCardBonus), *r);
@@ -366,6 +378,12 @@ int _PYrPlayerList::OnChildItemData(CPaneID* id, std::intptr_t param)
     SetPaneText(item->GetChildByIndex(kTmYrItemCondition), TmlNumber(r->Status.condition));
     TmlShowStarBackground(item, *r, false);
     return 1;
+}
+
+int _PYrPlayerList::OnChildMouseEnter(CPaneID* id, std::intptr_t param)
+{
+    ShowHoveredRowBuffTooltip(this, id, kTmYrItemName);
+    return TTmSortedList::OnChildMouseEnter(id, param);
 }
 
 InstantYrPlayerAug const* _PYrPlayerList::ItemRecord(int i)
@@ -415,4 +433,20 @@ _PMyPlayer::_PMyPlayer()
 {
     RegisterChildCreator(&NewPane<_PMyStarting>, SStaticID {0});
     RegisterChildCreator(&NewPane<_PMyBenchPane>, SStaticID {1});
+}
+
+void TmShowItemBuff(CPane* item, CPane* name, CPane* colourText, std::uint32_t playerId)
+{
+    const auto id = static_cast<std::int32_t>(playerId);
+    CPane* mark = item->GetChildByIndex(kTmItemBuffMark);
+    SetPlayerBuffMark(mark, id);
+    GetPlayerBuffName(name, id);
+    auto* info = dynamic_cast<SpecialPlayerBuffInfo*>(item);
+    if (!info)
+        return;
+    auto* colour = dynamic_cast<CFontCtrl*>(colourText);
+    const std::uint32_t saved = colour ? colour->m_fontColor : 0;
+    ShowPlayerBuffRollover(id, *info, name, colourText);
+    if (colour && !(mark && mark->IsVisible()))
+        colour->SetFontColor(saved);
 }

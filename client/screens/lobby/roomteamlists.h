@@ -9,6 +9,7 @@
 // comparator), the paging the list framework's.
 #include "client/screens/team/tmitemmarks.h"
 #include "client/screens/team/tmsort.h"
+#include "client/ui/common/bufftooltip.h"
 #include "client/ui/controls/inrctrl.h"
 #include "client/ui/controls/selctrl.h"
 #include "client/ui/controls/statemachine.h"
@@ -123,10 +124,17 @@ public:
 // button state.
 bool TmSwapMarkerShown(ITmListHost const& host, int buttonState, std::uint32_t shown);
 
-class _PMyPlayerListItem : public CInrCtrl {
+// Items keep the buff kind and texts their name's tooltip shows.
+class _PMyPlayerListItem : public CInrCtrl, public SpecialPlayerBuffInfo {
 };
-class _PyrPlayerListItem : public CInrCtrl {
+class _PyrPlayerListItem : public CInrCtrl, public SpecialPlayerBuffInfo {
 };
+
+// An item's buff look: its buff mark, the name's buff tooltip text and,
+// for an item that keeps buff texts, the rollover on the name with the
+// colour of `colourText`; a colour the rollover changed is put back when
+// the mark stays hidden.
+void TmShowItemBuff(CPane* item, CPane* name, CPane* colourText, std::uint32_t playerId);
 
 // The own starting and bench lists.
 class _PMyPlayerList : public TTmSortedList<InstantPlayerAug, ETmSortList::OwnStarting>,
@@ -135,6 +143,7 @@ public:
     explicit _PMyPlayerList(STmMyItemLayout const& layout = kTmOwnItemLayout);
     int LoadFromXml(CMarkup& element, CPane* parent) override;
     int OnChildItemData(CPaneID* id, std::intptr_t param) override;
+    int OnChildMouseEnter(CPaneID* id, std::intptr_t param) override;
     int OnChildMouseLeave(CPaneID* id, std::intptr_t param) override;
     // The line buttons' states: colours and the swap marker.
     void OnStateChanged(TStateTrigger<BTN_STATE>* trigger, BTN_STATE state) override;
@@ -158,6 +167,7 @@ class _PYrPlayerList : public TTmSortedList<InstantYrPlayerAug, ETmSortList::Opp
 public:
     _PYrPlayerList();
     int OnChildItemData(CPaneID* id, std::intptr_t param) override;
+    int OnChildMouseEnter(CPaneID* id, std::intptr_t param) override;
     InstantYrPlayerAug const* ItemRecord(int i);
     // The item showing the player; -1 when he is not on the page.
     int ItemOfPlayer(std::uint32_t playerId);

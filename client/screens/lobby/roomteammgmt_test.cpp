@@ -9,6 +9,9 @@
 #include "client/core/app/clientapp.h"
 #include "client/core/app/options.h"
 #include "client/core/framework/zexception.h"
+#include "client/data/managers/names.h"
+#include "client/data/static/offlineresults_test_support.h"
+#include "client/data/static/permanentdata.h"
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/team/tmcommands.h"
 #include "client/screens/team/tmitems.h"
@@ -759,3 +762,64 @@ TEST(roomstart_Leave, TheLeaveAnswerGoesBackToTheLobbyTheRoomCameFrom)
 }
 
 } // namespace
+
+TEST_F(teammgmt_RoomPane, ALegendsAndAWorldElevensNamesCarryTheirBuffTooltips)
+{
+    SPermanentDataSetup setup;
+    setup.loadThreads = 1;
+    COBPermanentData data(std::move(setup));
+    OBPlayer legend, eleven, plain;
+    legend.playerClass = 3;
+    eleven.playerClass = 4;
+    data.m_players.SetAt(1043, plain);
+    data.m_players.SetAt(1044, legend);
+    data.m_players.SetAt(1046, eleven);
+    // A bonus of 3 running today for 1044 and 1046.
+    COfflineGameResultMgr results {&data, u"/nonexistent/ob2-test-state"};
+    ASSERT_TRUE(AddTestBonuses(results, {{1, 3, u"bonus", {1044, 1046}}}));
+    ASSERT_EQ(COBPermanentData::Published(), &data);
+    ASSERT_EQ(COfflineGameResultMgr::Published(), &results);
+
+    screen->SetSideTeam(0, TmListSide());
+    screen->SetSideTeam(1, TmListSide());
+    _PMyPlayerList* own = screen->OwnStartingList();
+    _PYrPlayerList* opponent = screen->OpponentList();
+    ASSERT_TRUE(own && opponent);
+    struct SCase {
+        CPane* list;
+        std::uint32_t player;
+        int nameChild;
+        int kind;
+    };
+    const SCase cases[] = {
+        {own, 1044, kTmItemName, 3},        {own, 1046, kTmItemName, 4},        {own, 1043, kTmItemName, 0},
+        {opponent, 1044, kTmYrItemName, 3}, {opponent, 1046, kTmYrItemName, 4}, {opponent, 1043, kTmYrItemName, 0},
+    };
+    for (SCase const& c : cases) {
+        const int index = c.list == own ? own->ItemOfPlayer(c.player) : opponent->ItemOfPlayer(c.player);
+        ASSERT_GE(index, 0) << c.player;
+        CPane* item = c.list->GetChildByIndex(index);
+        auto* info = dynamic_cast<SpecialPlayerBuffInfo*>(item);
+        ASSERT_NE(info, nullptr);
+        CPane* name = item->GetChildByIndex(c.nameChild);
+        const std::string at = (c.list == own ? "own " : "opponent ") + std::to_string(c.player);
+        EXPECT_EQ(info->buffKind, c.kind) << at;
+        EXPECT_EQ(item->GetChildByIndex(kTmItemBuffMark)->IsVisible(), c.kind != 0) << at;
+        PBuffInfoBase* tooltip = nullptr;
+        if (c.kind == 3)
+            tooltip = GetLegendaryBuffTooltip(name);
+        else if (c.kind == 4)
+            tooltip = GetOrbaWorld11BuffTooltip(name);
+        EXPECT_EQ(tooltip != nullptr, c.kind != 0) << at;
+        EXPECT_EQ(name->GetRolloverPane() != nullptr, c.kind != 0) << at;
+        if (!tooltip)
+            continue;
+        // Only the rollover shows: the name's own tooltip is empty.
+        EXPECT_EQ(name->GetTooltipText(), u"") << at;
+        ZRef<CPaneID> enter = CPaneID::Make({index, c.nameChild});
+        c.list->OnChildMouseEnter(enter.get(), 0);
+        EXPECT_EQ(tooltip->Title(), ToU16String(GetPlayerNameWithIcon(static_cast<int>(c.player)))) << at;
+        EXPECT_EQ(tooltip->Body(), info->buffBody) << at;
+        EXPECT_NE(tooltip->Body().find(u"+3"), std::u16string::npos) << at;
+    }
+}

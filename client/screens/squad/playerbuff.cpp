@@ -5,6 +5,12 @@
 #include "client/data/static/permanentdata.h"
 #include "client/ui/controls/fontctrl.h"
 #include "client/ui/controls/imgctrl.h"
+#include "client/core/app/localizedtext.h"
+#include "client/data/managers/names.h"
+#include "client/ui/common/bufftooltip.h"
+
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -45,4 +51,97 @@ void SetPlayerBuffIcon(CPane* name, CPane* buffMark, CPane* icon, bool hide, std
         icon->Show(hide ? 0 : 1, 0);
     if (text)
         text->SetFontColor(colour);
+}
+
+namespace {
+
+constexpr std::uint32_t kOpaqueWhite = 0xffffffff, kOpaqueBlack = 0xff000000;
+
+// 3 legendary, 4 world eleven, 0 any other player.
+int BuffKindOf(std::int32_t playerId, COBPermanentData const* data)
+{
+    COBPermanentData const* store = data ? data : COBPermanentData::Published();
+    if (!store)
+        return 0;
+    if (store->IsLegendaryPlayer(playerId) || PlayerBuffMarkState(playerId, store) == 1)
+        return 3;
+    if (store->IsWorldElevenPlayer(playerId) || PlayerBuffMarkState(playerId, store) == 2)
+        return 4;
+    return 0;
+}
+
+COfflineGameResultMgr* Results(COfflineGameResultMgr* results)
+{
+    return results ? results : COfflineGameResultMgr::GetInstance();
+}
+
+void ReplaceEvery(std::u16string& text, std::u16string_view from, std::u16string_view to)
+{
+    for (std::size_t at = 0; (at = text.find(from, at)) != std::u16string::npos; at += to.size())
+        text.replace(at, from.size(), to);
+}
+
+// The row's own tooltip of that kind, else the host's shared one, else a
+// new one under the host; attached to the row.
+template <class T>
+T* AttachTooltip(CPane* row, T* (*find)(CPane*, bool))
+{
+    if (auto* own = dynamic_cast<T*>(row->GetRolloverPane()))
+        return own;
+    CPane* host = SharedRolloverHost();
+    T* pane = host ? find(host, false) : nullptr;
+    if (!pane)
+        pane = TRolloverPane<T>::Create(T::kLayout, row, host);
+    row->SetRolloverPane(pane);
+    return pane;
+}
+
+} // namespace
+
+void GetPlayerBuffName(CPane* pane, std::int32_t playerId, COBPermanentData const* data,
+                       COfflineGameResultMgr* results)
+{
+    if (!pane)
+        return;
+    COfflineGameResultMgr* mgr = Results(results);
+    if (BuffKindOf(playerId, data) != 0 && GetTrainingBonus(playerId, mgr) > 0) {
+        pane->SetTooltipText(ToU16String(mgr->GetRolloverText(playerId, 2)));
+        return;
+    }
+    std::u16string text = ToU16String(FormatLocalized(u"%s", GetPlayerFullName(playerId, data).c_str()));
+    if (mgr)
+        text += ToU16String(mgr->GetRolloverText(playerId, 1));
+    pane->SetTooltipText(text);
+}
+
+int ShowPlayerBuffRollover(std::int32_t playerId, SpecialPlayerBuffInfo& info, CPane* row, CPane* name,
+                           COBPermanentData const* data, COfflineGameResultMgr* results)
+{
+    const int kind = BuffKindOf(playerId, data);
+    auto* nameText = dynamic_cast<CFontCtrl*>(name);
+    if (kind == 0) {
+        if (nameText)
+            nameText->SetFontColor(kOpaqueBlack);
+        if (row)
+            row->SetRolloverPane(nullptr);
+        return 0;
+    }
+    if (!row || GetTrainingBonus(playerId, Results(results)) <= 0)
+        return 0;
+    PBuffInfoBase* pane = kind == 3 ? static_cast<PBuffInfoBase*>(AttachTooltip<PLegendaryBuffInfo>(row, &FindLegendaryBuffInfoIn))
+                                    : AttachTooltip<POrbaWorld11BuffInfo>(row, &FindOrbaWorld11BuffInfoIn);
+    if (!pane)
+        return 0;
+    // The row's tooltip is written for a light background; the tooltip's
+    // is dark.
+    std::u16string body = row->GetTooltipText();
+    ReplaceEvery(body, u"<font color=blue>", u"<font color=white>");
+    ReplaceEvery(body, u"<font color='blue'>", u"<font color='white'>");
+    info.buffKind = kind;
+    info.buffTitle = ToU16String(GetPlayerNameWithIcon(playerId, data));
+    info.buffBody = body;
+    if (nameText)
+        nameText->SetFontColor(kOpaqueWhite);
+    row->SetTooltipText(std::u16string());
+    return kind;
 }

@@ -20,3 +20,20 @@ void SetPlayerBuffMark(CPane* mark, std::int32_t playerId, COBPermanentData cons
 // icon is shown and the name keeps its own colour; otherwise the icon is
 // shown only without the hide flag and the name takes the colour.
 void SetPlayerBuffIcon(CPane* name, CPane* buffMark, CPane* icon, bool hide, std::uint32_t colour);
+
+struct SpecialPlayerBuffInfo;
+
+// The tooltip of a player's name: for a legendary or world-eleven player
+// with a running bonus the bonus lines in their white style; for any other
+// player his full name followed by the bonus lines in their blue style.
+void GetPlayerBuffName(CPane* pane, std::int32_t playerId, COBPermanentData const* data = nullptr,
+                       COfflineGameResultMgr* results = nullptr);
+// Attaches the buff tooltip of a legendary (kind 3) or world-eleven (kind
+// 4) player with a running bonus to the row pane: the row's own tooltip
+// (blue lines turned white) becomes the body, the name with its card-kind
+// icon the title, the name control turns white and the row's tooltip is
+// emptied. A legendary or world-eleven player without a running bonus
+// changes nothing (0); any other player turns the name black and loses the
+// row's rollover (0). Returns the kind set.
+int ShowPlayerBuffRollover(std::int32_t playerId, SpecialPlayerBuffInfo& info, CPane* row, CPane* name,
+                           COBPermanentData const* data = nullptr, COfflineGameResultMgr* results = nullptr);

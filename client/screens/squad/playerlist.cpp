@@ -188,11 +188,15 @@ int PPlayerListItem::OnChildItemData(CPaneID* id, std::intptr_t param)
             RowSetText(position, RowText(GetPositionName(p.PositionCodes[0], false)));
             position->SetTooltipText(GetLongPositionName(p.PositionCodes[0]));
         }
-        RowSetText(GetChildByIndex(5), RowText(GetPlayerNameWithIcon(static_cast<int>(p.PlayerId))));
+        RowSetText(GetChildByIndex(kRowPlayerName), RowText(GetPlayerNameWithIcon(static_cast<int>(p.PlayerId))));
         const int sum = SumPlayerStats(p.BaseStats, false);
         RowSetText(GetChildByIndex(6), RowText(FormatLocalized(u"%d", sum)));
         ShowBadges(p.PlayerId, sum);
-        SetPlayerBuffMark(GetChildByIndex(kRowBuffMark), static_cast<std::int32_t>(p.PlayerId));
+        const auto id32 = static_cast<std::int32_t>(p.PlayerId);
+        SetPlayerBuffMark(GetChildByIndex(kRowBuffMark), id32);
+        CPane* name = GetChildByIndex(kRowPlayerName);
+        GetPlayerBuffName(name, id32);
+        ShowPlayerBuffRollover(id32, *this, name, nullptr);
         if (!PlayerListOffLeague())
             ShowExperience(p.PlayerId);
     }
@@ -203,6 +207,12 @@ PPlayerList::PPlayerList()
 {
     for (int r = 0; r < kPlayerListRows; ++r)
         RegisterChildCreator([]() -> CPane* { return new PPlayerListItem(); }, SStaticID {r});
+}
+
+int PPlayerList::OnChildMouseEnter(CPaneID* id, std::intptr_t param)
+{
+    ShowHoveredRowBuffTooltip(this, id, kRowPlayerName);
+    return TSelCtrl<SPlayerRow>::OnChildMouseEnter(id, param);
 }
 
 int PPlayerList::OnInitialUpdate()

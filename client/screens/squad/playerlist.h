@@ -2,6 +2,7 @@
 // The squad player list: the own team instance's players as list rows,
 // most experienced first, then most unspent stat points; and the trade
 // screen's paged frame around two such lists.
+#include "client/ui/common/bufftooltip.h"
 #include "client/data/managers/instantplayer.h"
 #include "client/ui/controls/selctrl.h"
 
@@ -26,6 +27,7 @@ constexpr std::uint16_t kPlayerChangedMessage = 116, kPlayerChangedMessage2 = 11
 enum : int {
     kRowBadge = 0,
     kRowBuffMark = 2,
+    kRowPlayerName = 5,
     kRowExperience = 8,
     kRowPointsMark = 9,
     kRowTopBadge = 10,
@@ -41,7 +43,7 @@ constexpr int kRowExperienceMs = 500;
 // the league the experience bar (8, in percent of a level) with the
 // experience as the row's tooltip, and the mark of unspent points (9). A
 // record with player id 0 hides the row.
-class PPlayerListItem : public CInrCtrl {
+class PPlayerListItem : public CInrCtrl, public SpecialPlayerBuffInfo {
 public:
     PPlayerListItem();
     int OnInitialUpdate() override;
@@ -62,6 +64,9 @@ class PPlayerList : public TSelCtrl<SPlayerRow> {
 public:
     PPlayerList();
     int OnInitialUpdate() override;
+    // The pointer on a row's name (5): its buff tooltip takes the row's
+    // texts.
+    int OnChildMouseEnter(CPaneID* id, std::intptr_t param) override;
     int OnPacket(int type, CInPacket& packet) override;
     // Rebuilds the rows from the game context's own team instance; asks for
     // the squad (108) unless a player change was heard since the last ask.

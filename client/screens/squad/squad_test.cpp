@@ -17,9 +17,14 @@
 #include "client/data/managers/instantteam.h"
 #include "client/data/rules/squadplayer.h"
 #include "client/data/static/offlineresults.h"
+#include "client/data/static/offlineresults_test_support.h"
 #include "client/data/static/permanentdata.h"
 #include "client/net/packet.h"
 #include "client/screens/login/login_test_support.h"
+#include "client/data/managers/names.h"
+#include "client/ui/common/bufftooltip.h"
+#include "client/ui/controls/fontctrl.h"
+#include "platform/testing/sourcedir.h"
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/prgctrl.h"
 #include "client/ui/controls/templates.h"
@@ -32,9 +37,18 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
 
 namespace {
+
+// A layout of the sample data as it stands.
+std::string ReadSquadSampleLayout(char const* name)
+{
+    std::ifstream in(TestSourceDir() / "data/sample/xml" / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 TEST(squad_PolygonGraph, CornersClockwiseFromTheTop)
 {
@@ -145,6 +159,8 @@ protected:
                                   "pane=_sqcrest visible=1/><inr sel=0 pane=_sqrows x=10 y=46 visible=1/><inr sel=0 "
                                   "pane=_sqrows x=10 y=46 visible=0/><inr sel=0 pane=_sqpager x=70 y=274 "
                                   "visible=1/></pane>"},
+            {"xml/_legendarybuffinfo.xml", ReadSquadSampleLayout("_legendarybuffinfo.xml")},
+            {"xml/_orbaworld11buffinfo.xml", ReadSquadSampleLayout("_orbaworld11buffinfo.xml")},
         });
         SPermanentDataSetup setup;
         setup.loadThreads = 1;
@@ -799,12 +815,7 @@ TEST_F(squad_Panes, BuffMarkFollowsTheBonusAndTheKind)
     data->m_players.SetAt(903, plain);
     // A bonus of 3 running today for 901 and 902.
     COfflineGameResultMgr results {data.get(), u"/nonexistent/ob2-test-state"};
-    ASSERT_TRUE(results.AddStaticInfo(1, 3, 7, 1, u"bonus"));
-    SYSTEMTIME today {};
-    GetLocalTime(&today);
-    ZXStringW def;
-    def.Format(u"1|%04d%02d%02d|0|901|902~", today.wYear, today.wMonth, today.wDay);
-    ASSERT_TRUE(results.InitDynamicInfo(def));
+    ASSERT_TRUE(AddTestBonuses(results, {{1, 3, u"bonus", {901, 902}}}));
     ASSERT_EQ(results.GetTrainingBonus(901), 3);
     // An image of a loaded layout stands for a row's mark.
     Load(false);
@@ -821,6 +832,108 @@ TEST_F(squad_Panes, BuffMarkFollowsTheBonusAndTheKind)
         EXPECT_EQ(mark->IsVisible(), c.shown) << c.id;
         EXPECT_EQ(mark->TStateTrigger<int>::GetState(), c.state) << c.id;
     }
+}
+
+TEST_F(squad_Panes, BuffRolloverGoesToRunningLegendsAndWorldElevensOnly)
+{
+    OBPlayer legend, eleven, plain;
+    legend.playerClass = 3;
+    eleven.playerClass = 4;
+    data->m_players.SetAt(901, legend);
+    data->m_players.SetAt(902, eleven);
+    data->m_players.SetAt(903, plain);
+    data->m_players.SetAt(905, eleven);
+    // A bonus of 3 running today for 901 and 902; 905's has ended.
+    COfflineGameResultMgr results {data.get(), u"/nonexistent/ob2-test-state"};
+    ASSERT_TRUE(AddTestBonuses(results, {{1, 3, u"bonus", {901, 902}}, {2, 3, u"old", {905}, false}}));
+    ASSERT_EQ(results.GetTrainingBonus(905), 0);
+    Load(false);
+    CPane* row = Info()->GetChildByIndex(3);
+    auto* name = dynamic_cast<CFontCtrl*>(Info()->GetChildByIndex(4));
+    ASSERT_TRUE(row && name);
+
+    // A running legend: kind 3, the row's tooltip (blue lines made white)
+    // as the body, a white name, no row tooltip left, the shared pane on
+    // the row.
+    GetPlayerBuffName(row, 901, data.get(), &results);
+    const std::u16string tooltip = row->GetTooltipText();
+    EXPECT_NE(tooltip.find(u"<font color='white'>"), std::u16string::npos) << "a running legend's lines are white";
+    row->SetTooltipText(u"<font color='blue'>A</font><font color=blue>B</font>");
+    SpecialPlayerBuffInfo info;
+    EXPECT_EQ(ShowPlayerBuffRollover(901, info, row, name, data.get(), &results), 3);
+    EXPECT_EQ(info.buffKind, 3);
+    EXPECT_EQ(info.buffBody, u"<font color='white'>A</font><font color=white>B</font>");
+    EXPECT_EQ(info.buffTitle, ToU16String(GetPlayerNameWithIcon(901, data.get())));
+    EXPECT_EQ(name->m_fontColor, 0xffffffffu);
+    EXPECT_EQ(row->GetTooltipText(), u"");
+    PLegendaryBuffInfo* legendary = GetLegendaryBuffTooltip(row);
+    ASSERT_NE(legendary, nullptr);
+    EXPECT_FALSE(legendary->IsVisible());
+    // Another row of a legend shares that pane; a world eleven gets his own kind.
+    CPane* other = Info()->GetChildByIndex(5);
+    SpecialPlayerBuffInfo second;
+    EXPECT_EQ(ShowPlayerBuffRollover(901, second, other, nullptr, data.get(), &results), 3);
+    EXPECT_EQ(GetLegendaryBuffTooltip(other), legendary);
+    EXPECT_EQ(ShowPlayerBuffRollover(902, second, other, nullptr, data.get(), &results), 4);
+    EXPECT_NE(GetOrbaWorld11BuffTooltip(other), nullptr);
+    EXPECT_EQ(second.buffKind, 4);
+
+    // A world eleven whose bonus ended: nothing changes.
+    row->SetTooltipText(u"kept");
+    name->SetFontColor(0xff123456);
+    SpecialPlayerBuffInfo ended;
+    EXPECT_EQ(ShowPlayerBuffRollover(905, ended, row, name, data.get(), &results), 0);
+    EXPECT_EQ(ended.buffKind, 0);
+    EXPECT_EQ(row->GetTooltipText(), u"kept");
+    EXPECT_EQ(GetLegendaryBuffTooltip(row), legendary);
+    EXPECT_EQ(name->m_fontColor, 0xff123456u);
+    // An ordinary player (and one without a record): a black name and no rollover.
+    for (std::int32_t id : {903, 904}) {
+        name->SetFontColor(0xffffffff);
+        row->SetRolloverPane(legendary);
+        EXPECT_EQ(ShowPlayerBuffRollover(id, ended, row, name, data.get(), &results), 0) << id;
+        EXPECT_EQ(name->m_fontColor, 0xff000000u) << id;
+        EXPECT_EQ(row->GetRolloverPane(), nullptr) << id;
+    }
+    // The ordinary player's tooltip is his name with no bonus lines.
+    GetPlayerBuffName(row, 903, data.get(), &results);
+    EXPECT_EQ(row->GetTooltipText(), ToU16String(GetPlayerFullName(903, data.get())));
+}
+
+TEST_F(squad_Panes, ALegendsRowNameCarriesHisBuffTooltip)
+{
+    OBPlayer legend;
+    legend.playerClass = 3;
+    data->m_players.SetAt(901, legend);
+    COfflineGameResultMgr results {data.get(), u"/nonexistent/ob2-test-state"};
+    ASSERT_TRUE(AddTestBonuses(results, {{1, 3, u"bonus", {901}}}));
+    ASSERT_EQ(COfflineGameResultMgr::Published(), &results);
+    CGameContext::GetInstance()->ownTeam = Team({{201, 0, 0, 10, 0}, {901, 3, 3, 30, 2}});
+    Load(true);
+    PPlayerList* list = League()->List();
+    ASSERT_NE(list, nullptr);
+    int at = -1;
+    for (int i = 0; i < list->ItemCount(); ++i)
+        if (list->Items()[i]->player.PlayerId == 901)
+            at = i;
+    ASSERT_GE(at, 0);
+    CPane* plain = list->GetChildByIndex(1 - at);
+    CPane* row = list->GetChildByIndex(at);
+    auto* info = dynamic_cast<SpecialPlayerBuffInfo*>(row);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->buffKind, 3);
+    EXPECT_EQ(GetLegendaryBuffTooltip(plain->GetChildByIndex(5)), nullptr);
+    PLegendaryBuffInfo* tooltip = GetLegendaryBuffTooltip(row->GetChildByIndex(5));
+    ASSERT_NE(tooltip, nullptr);
+    EXPECT_EQ(row->GetChildByIndex(5)->GetTooltipText(), u"");
+    ZRef<CPaneID> other = CPaneID::Make({at, 6});
+    list->OnChildMouseEnter(other.get(), 0);
+    EXPECT_EQ(tooltip->Title(), u"") << "only the name hands over the texts";
+    ZRef<CPaneID> name = CPaneID::Make({at, 5});
+    list->OnChildMouseEnter(name.get(), 0);
+    EXPECT_EQ(tooltip->Title(), info->buffTitle);
+    EXPECT_EQ(tooltip->Body(), info->buffBody);
+    EXPECT_NE(tooltip->Body().find(u"+3"), std::u16string::npos);
 }
 
 TEST_F(squad_Panes, RowDoubleClickOpensTheFormationScreenOnce)

@@ -83,9 +83,12 @@ void CCursor::SetTooltip(char16_t const* text, char16_t const* description)
 void CCursor::ShowTooltip()
 {
     m_box = nullptr;
-    if ((m_text.empty() && m_description.empty()) || !m_layer || !m_host)
+    if (!m_layer || !m_host)
         return;
-    m_box = m_host->MakeTooltipBox(m_text, m_description, m_layer);
+    if (!m_text.empty() || !m_description.empty())
+        m_box = m_host->MakeTooltipBox(m_text, m_description, m_layer);
+    // A rollover pane shows without texts too: the lists empty a name's
+    // tooltip so that only its rollover pane shows.
     if (m_pane)
         PlaceTooltip();
 }

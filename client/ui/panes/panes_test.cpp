@@ -558,6 +558,14 @@ TEST_F(PaneTest, CursorFollowsTheMouseAndCarriesTheRolloverPane)
     EXPECT_EQ(tip->GetRect(), (PANERECT {116, 129, 166, 149}));
     Send(WM_MOUSEMOVE, 500, 500);  // nothing with a tooltip there
     EXPECT_FALSE(tip->IsVisible());
+    // A rollover pane alone, with no tooltip texts, shows as well.
+    a->SetTooltipText(u"");
+    Send(WM_MOUSEMOVE, 60, 40);
+    EXPECT_TRUE(tip->IsVisible());
+    EXPECT_EQ(tip->GetRect(), (PANERECT {76, 49, 126, 69}));
+    EXPECT_EQ(boxes, (std::vector<std::u16string> {u"hello"}));
+    Send(WM_MOUSEMOVE, 500, 500);
+    EXPECT_FALSE(tip->IsVisible());
     delete cursor;
     delete CCanvasLib::Published();
 }
