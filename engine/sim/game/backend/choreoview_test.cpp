@@ -21,7 +21,11 @@
 #include "engine/sim/game/matchrun.h"
 #include "engine/sim/game/sampleteams.h"
 #include "engine/sim/match/eventbus.h"
+#include "engine/sim/match/manage/ratings.h"
 #include "engine/sim/match/rules/rules.h"
+#include "engine/sim/match/setpieces/coordinator.h"
+#include "engine/sim/game/teams.h"
+#include "engine/sim/game/game.h"
 #include "engine/sim/match/rules/stoppage.h"
 #include "engine/sim/players/onpitch/player.h"
 #include "engine/sim/match/setpieces/indicators.h"
@@ -193,6 +197,71 @@ TEST_F(ChoreographyRun, TheTakerAimsWhileHeRunsTheAimingTask) {
     EXPECT_EQ(view->TakerAiming(), task == 35) << task;
   }
   r.restartTaker = saved;
+}
+
+TEST_F(ChoreographyRun, TheSetPieceTypeIsTheChosenSetPlaysKind) {
+  GAME_startChoreography();
+  Choreo::MatchView* view = Choreo::CurrentMatchView();
+  ASSERT_NE(view, nullptr);
+  SetPlayCoordinator& c = SETPLAY_coordinator();
+  const SetPlayTemplate* saved = c.tmpl;
+  c.tmpl = nullptr;
+  EXPECT_EQ(view->SetPieceType(), 0);
+  SetPlayTemplate play{};
+  c.tmpl = &play;
+  for (const std::int32_t kind : {0, 1, 2, 3}) {
+    play.kind = kind;
+    EXPECT_EQ(view->SetPieceType(), kind);
+  }
+  c.tmpl = saved;
+}
+
+// The instant replay's event 162 waits on the commentary's phase of play.
+TEST_F(ChoreographyRun, TheCommentaryStateIsTheRatingsPhaseOfPlay) {
+  GAME_startChoreography();
+  Choreo::MatchView* view = Choreo::CurrentMatchView();
+  ASSERT_NE(view, nullptr);
+  CommentaryState& c = RATING_commentary();
+  const std::int32_t saved = c.commentaryState;
+  for (const std::int32_t state : {0, 1, 3, 11}) {
+    c.commentaryState = state;
+    EXPECT_EQ(view->CommentaryState(), state);
+  }
+  c.commentaryState = saved;
+}
+
+TEST_F(ChoreographyRun, ThePenaltyMarkGoesOverTheKeeperFacingItForOneTick) {
+  GameMatchRun run;
+  run.SetPresentation(&GAME_choreographyPresentation());
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 5);
+  Choreo::MatchView* view = Choreo::CurrentMatchView();
+  ASSERT_NE(view, nullptr);
+  GAME_flow().restartTeam = 0;
+  TEAM_DEF_T& defending = TEAM_getRecord(1);
+  Player* savedKeeper = defending.goalkeeper;
+  ASSERT_NE(savedKeeper, nullptr);
+  RULES_state().foul.tick = 1234;
+  const IndicatorTable before = INDICATOR_table();
+  view->PenaltyKeeperIndicator();
+  const IndicatorTable& after = INDICATOR_table();
+  int added = 0;
+  for (int i = 0; i < kIndicatorCount; ++i) {
+    const Indicator& e = after.entries[i];
+    if (e.remaining == 0 || std::memcmp(&e, &before.entries[i], sizeof e) == 0) continue;
+    ++added;
+    EXPECT_EQ(e.type, 5);
+    EXPECT_EQ(e.slot, INDICATOR_getPlayerSlot(savedKeeper));
+    EXPECT_EQ(e.duration, 1);
+    EXPECT_FLOAT_EQ(e.values[0], 1234.0f);
+  }
+  EXPECT_EQ(added, 1);
+  // No keeper: no mark.
+  defending.goalkeeper = nullptr;
+  const IndicatorTable held = INDICATOR_table();
+  view->PenaltyKeeperIndicator();
+  EXPECT_EQ(std::memcmp(&held, &INDICATOR_table(), sizeof held), 0);
+  defending.goalkeeper = savedKeeper;
+  run.Finish();
 }
 
 TEST_F(ChoreographyRun, TheRulesAnswerAFinishedStoppageOnlyWithoutAPresentation) {
