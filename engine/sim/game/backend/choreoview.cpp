@@ -18,6 +18,7 @@
 #include "engine/sim/match/rules/subs.h"
 #include "engine/sim/match/setpieces/coordinator.h"
 #include "engine/sim/match/setpieces/indicators.h"
+#include "engine/sim/match/setpieces/takersel.h"
 #include "engine/sim/players/onpitch/onpitch.h"
 #include "engine/sim/players/onpitch/player.h"
 #include "engine/sim/players/simfloat.h"
@@ -71,6 +72,13 @@ struct LiveChoreoView final : Choreo::MatchView {
     const Player* keeper = TEAM_getRecord(RestartTeam() ^ 1).goalkeeper;
     if (keeper) INDICATOR_add(keeper, 5, 1, float(RULES_state().foul.tick), 0.0f, 0.0f, 0.0f);
   }
+  // The taker chooser's confirmed player becomes the designated taker; the
+  // fade of the sequence that follows hands the restart to him.
+  bool SetRestartValue(const void* value) override {
+    // The chooser names one of the match's own players.
+    return SETPIECE_chooseTaker(const_cast<Player*>(static_cast<const Player*>(value)));
+  }
+  void PrepareTaker() override { SETPIECE_applyDesignatedTaker(); }
   // The HUD's indicators (the added time at a period's end among them).
   void AddIndicator(std::int32_t type, std::int32_t ticks) override {
     INDICATOR_add(nullptr, type, ticks, 0.0f, 0.0f, 0.0f, 0.0f);

@@ -24,6 +24,8 @@
 #include "engine/sim/match/manage/ratings.h"
 #include "engine/sim/match/rules/rules.h"
 #include "engine/sim/match/setpieces/coordinator.h"
+#include "engine/sim/match/setpieces/takersel.h"
+#include "engine/sim/players/onpitch/neighbours.h"
 #include "engine/sim/game/teams.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/match/rules/stoppage.h"
@@ -261,6 +263,48 @@ TEST_F(ChoreographyRun, ThePenaltyMarkGoesOverTheKeeperFacingItForOneTick) {
   view->PenaltyKeeperIndicator();
   EXPECT_EQ(std::memcmp(&held, &INDICATOR_table(), sizeof held), 0);
   defending.goalkeeper = savedKeeper;
+  run.Finish();
+}
+
+bool Queued(int sequence) {
+  const Choreo::ChoreoQueue& q = Choreo::Queue(0);
+  for (int i = 0; i < q.count; ++i)
+    if (q.entries[(q.head + i) % Choreo::kQueueRing] == &Choreo::Sequence(sequence)) return true;
+  return false;
+}
+
+// The taker chooser's confirmed player (event 207) becomes the designated
+// taker and the fade that follows (sequence 34) hands him the restart.
+TEST_F(ChoreographyRun, TheChosenTakerTakesTheRestartBehindTheFade) {
+  GameMatchRun run;
+  run.SetPresentation(&GAME_choreographyPresentation());
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 5);
+  Choreo::MatchView* view = Choreo::CurrentMatchView();
+  ASSERT_NE(view, nullptr);
+  Player* old = TEAM_getRecord(0).players[9];
+  Player* chosen = TEAM_getRecord(0).players[6];
+  ASSERT_TRUE(old && chosen);
+  GameFlow& g = GAME_flow();
+  g.restartKind = g.gameState = GS_CORNER;
+  g.restartTeam = 0;
+  SETPIECE_setCurrentTaker(old);
+  old->taskArg = 4321;
+  while (Choreo::AnyQueueActive()) Choreo::Pop(0), Choreo::Pop(1);
+  EVENTBUS_send(207, &chosen, sizeof chosen);
+  EXPECT_EQ(SETPIECE_getDesignatedTaker(), chosen);
+  EXPECT_TRUE(Queued(34));
+  // The same player again changes nothing: no second fade.
+  Choreo::Pop(0);
+  EVENTBUS_send(207, &chosen, sizeof chosen);
+  EXPECT_FALSE(Queued(34));
+  EXPECT_EQ(SETPIECE_getCurrentTaker(), old) << "the hand-over waits for the fade";
+  view->PrepareTaker();
+  EXPECT_EQ(SETPIECE_getCurrentTaker(), chosen);
+  EXPECT_EQ(chosen->taskArg, 4321) << "with the old taker's deadline";
+  // Outside restart kinds 2 to 7 the choice is not kept.
+  g.restartKind = 9;
+  EXPECT_FALSE(view->SetRestartValue(old));
+  SETPIECE_setDesignatedTaker(nullptr);
   run.Finish();
 }
 
