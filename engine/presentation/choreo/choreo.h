@@ -90,6 +90,15 @@ struct MatchView {
     virtual float RestartPointX() const { return 0.0f; }
     virtual std::int32_t RestartTeamSideFlag() const { return 0; }
     virtual bool TakerFootFlag() const { return false; }
+    // The restart's current value in restart types 2 to 7: the player the
+    // taker chooser confirmed (event 207). Stores it and tells whether it
+    // changed.
+    virtual bool SetRestartValue(const void* value) {
+        const bool changed = value != restartValue_;
+        restartValue_ = value;
+        return changed;
+    }
+    // Hands the restart to the player stored above (restart types 2 to 7).
     virtual void PrepareTaker() {}
     virtual void PlaceTaker() {}
     // The situation record's period; false without one.
@@ -182,6 +191,9 @@ struct MatchView {
     virtual bool OnlineKindOne() const { return false; }
     // The peer session's pause count is below its limit.
     virtual bool SessionPausesLeft() const { return true; }
+
+private:
+    const void* restartValue_ = nullptr;
 };
 void SetMatchView(MatchView* view);
 MatchView* CurrentMatchView();

@@ -412,6 +412,27 @@ TEST_F(Choreography, RestartEventsPickTheirSequences) {
     EXPECT_EQ(HeadSequence(0), 3);
 }
 
+// Event 207 names the player the taker chooser confirmed: a new one in
+// restart types 2 to 7 brings the fade that hands him the restart.
+TEST_F(Choreography, AConfirmedTakerBringsTheFadeOnlyWhenHeChanges) {
+    int players[2] = {};
+    const void* first = &players[0];
+    const void* second = &players[1];
+    for (const std::int32_t type : {1, 8}) {
+        match.restartType = type;
+        EVENTBUS_send(207, &first, sizeof first);
+        EXPECT_EQ(HeadSequence(0), -1) << type;
+    }
+    for (const std::int32_t type : {2, 7}) {
+        match.restartType = type;
+        EVENTBUS_send(207, type == 2 ? &first : &second, sizeof first);
+        EXPECT_EQ(HeadSequence(0), 34) << type;
+        Pop(0);
+    }
+    EVENTBUS_send(207, &second, sizeof second);
+    EXPECT_EQ(HeadSequence(0), -1) << "the same player again";
+}
+
 TEST_F(Choreography, TheIntensityFileIsReadByColumn) {
     std::string text;
     for (int i = 0; i < 63; ++i) text += char('0' + i % 5), text += i % 7 == 6 ? "\n" : " ";

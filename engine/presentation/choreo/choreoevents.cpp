@@ -30,7 +30,6 @@ struct PauseMenuTimer {
     std::int32_t ticks = 0;
 } g_pauseMenu;
 std::int32_t g_pauseMenuTime = 0;
-std::int32_t g_restartValue = 0;
 
 MatchView& M() { return *CurrentMatchView(); }
 Flags& F() { return State(); }
@@ -247,7 +246,7 @@ void RegisterListeners() {
       kStoppageEvents[] = {{57, 76}, {34, 0}, {33, 0}, {30, 0}, {27, 0}, {28, 0}, {29, 0}, {35, 28}, {37, 0}, {36, 28}, {38, 0}},
       kRestartEvents[] = {{5, 0}, {6, 16}, {7, 0}, {14, 76}},
       kPresentationEvents[] = {{145, 0}, {146, 0}, {176, 0}, {161, 0}, {15, 1},  {178, 20}, {177, 20}, {183, 0}, {182, 0}, {21, 0},
-                               {20, 0},  {61, 24}, {62, 24}, {180, 0}, {181, 0}, {179, 12}, {143, 12}, {85, 44}, {207, 4}};
+                               {20, 0},  {61, 24}, {62, 24}, {180, 0}, {181, 0}, {179, 12}, {143, 12}, {85, 44}, {207, std::int16_t(sizeof(void*))}};
     for (const auto& e : kMatchEvents) EVENTBUS_register(e.id, e.bytes, &OnMatchEvent);
     for (const auto& e : kStoppageEvents) EVENTBUS_register(e.id, e.bytes, &OnStoppageEvent);
     for (const auto& e : kRestartEvents) EVENTBUS_register(e.id, e.bytes, &OnRestartEvent);
@@ -670,11 +669,7 @@ void OnPresentationEvent(std::int32_t id, const void* payload) {
         case 183: F().presentationHold = false; break;
         case 207: {
             if (type < 2 || type > 7) break;
-            const std::int32_t v = Presentation::PayloadInt(payload, 0);
-            if (v != g_restartValue) {
-                g_restartValue = v;
-                Push(34);
-            }
+            if (M().SetRestartValue(Presentation::PayloadPointer(payload, 0, 1))) Push(34);
             break;
         }
         default: break;

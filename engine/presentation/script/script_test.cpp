@@ -3,7 +3,11 @@
 // challenge scoring, the tick hook and the sync value.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -23,6 +27,7 @@
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/rules/rules.h"
 #include "engine/sim/players/ssrand.h"
+#include "platform/testing/child.h"
 
 using namespace scriptfixture;
 
@@ -363,6 +368,111 @@ TEST(Staging, DepthOfFieldFormula) {
     const ScriptDepthOfField open = SCRIPT_depthOfField(ch);
     EXPECT_FLOAT_EQ(open.farLimit, 100000.0f);
     EXPECT_FLOAT_EQ(open.farBlur, 100001.0f);
+}
+
+// The depth of field and the placement of a take against numpy's
+// evaluation of the same formulas in double precision, over a table that
+// reaches every branch: the focus from the eye and target or from channel
+// 10, a given near blur (channel 11), a given far limit (channel 12), a
+// far limit open beyond the hyperfocal distance; placements mirrored,
+// turned, both, neither, and side-only.
+TEST(Staging, DepthOfFieldAndPlacementAgreeWithNumpy) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("ob2-staging-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    std::filesystem::create_directories(dir);
+    const std::string script = (dir / "s.py").string(), in = (dir / "in.txt").string(), out = (dir / "out.txt").string();
+    std::ofstream(script)
+        << "import numpy as np, sys\n"
+           "rows = []\n"
+           "for line in open(sys.argv[1]):\n"
+           "    f = line.split(); k = f[0]; v = np.array([float(x) for x in f[1:]], dtype=np.float64)\n"
+           "    if k == 'dof':\n"
+           "        ch = v\n"
+           "        L = ch[10] if ch[10] > 0 else np.linalg.norm(ch[0:3] - ch[3:6])\n"
+           "        m = (0.688976 / np.tan(ch[6] * 1.2)) ** 2 / ch[8]; w = m * 666.666015625\n"
+           "        B = w * L / (w + L); C = ch[11] if ch[11] > 0 else B\n"
+           "        n = m * 66.6666; E = B - (B - L * n / (L + n)) * ch[9]\n"
+           "        if ch[11] > 0: E = ch[11] / B * E\n"
+           "        if ch[12] > 0: T = ch[12]; F = T + ch[9] * (T - L) * 9\n"
+           "        elif w > L: T = w * L / (w - L); F = T + ch[9] * (T - L) * 9\n"
+           "        else: T = 100000.0; F = 100001.0\n"
+           "        rows.append([L, C, T, E, F, ch[8]])\n"
+           "    else:\n"
+           "        mirror, half, tx, tz, side, x, z, facing = v; mirrored = 0.0\n"
+           "        if side:\n"
+           "            if tz < 0: mirrored = 1.0; facing = (0.5 - facing + 0.5) % 1.0 - 0.5; z = -z\n"
+           "        else:\n"
+           "            if mirror: mirrored = 1.0; facing = -facing; x = -x\n"
+           "            if half != 0:\n"
+           "                facing += half; a = half * 2 * np.pi\n"
+           "                x, z = x * np.cos(a) + z * np.sin(a), z * np.cos(a) - x * np.sin(a)\n"
+           "            x += tx; z += tz\n"
+           "        rows.append([x, z, facing, mirrored])\n"
+           "with open(sys.argv[2], 'w') as o:\n"
+           "    for r in rows: o.write(' '.join('%.9g' % x for x in r) + '\\n')\n";
+    struct Dof {
+        float ch[13];
+    };
+    const Dof dofs[] = {
+        {{0, 0, 0, 0, 0, 300, 0.5f, 0, 2.0f, 0.5f, 0, 0, 0}},
+        {{100, 150, -40, 900, 20, 1300, 0.35f, 0, 4.0f, 0.25f, 0, 0, 0}},
+        {{0, 0, 0, 0, 0, 0, 0.6f, 0, 1.4f, 1.0f, 850, 0, 0}},
+        {{0, 0, 0, 0, 0, 0, 0.45f, 0, 2.8f, 0.75f, 600, 420, 0}},
+        {{0, 0, 0, 0, 0, 0, 0.45f, 0, 2.8f, 0.75f, 600, 0, 1900}},
+        {{0, 0, 0, 10, 5, 4000, 0.7f, 0, 8.0f, 0.5f, 0, 0, 0}},
+    };
+    struct Place {
+        ScriptFlip flip;
+        bool side;
+        float x, z, facing;
+    };
+    auto flip = [](bool mirror, float half, float x, float z) {
+        ScriptFlip f;
+        f.mirror = mirror, f.halfTurn = half, f.x = x, f.z = z;
+        return f;
+    };
+    const Place places[] = {
+        {flip(false, 0, 0, 0), false, 30, 40, 0.1f},        {flip(true, 0, 250, -80), false, 30, 40, 0.1f},
+        {flip(false, 0.5f, -120, 900), false, -75, 12, -0.3f}, {flip(true, 0.5f, 100, -50), false, 30, 40, 0.1f},
+        {flip(true, 0.25f, 10, 20), false, 60, -35, 0.2f},  {flip(false, 0, 0, -10), true, 30, 40, 0.1f},
+        {flip(false, 0, 0, 10), true, 30, 40, 0.1f},        {flip(false, 0, 0, -10), true, -5, -60, -0.45f},
+    };
+    {
+        std::ofstream o(in);
+        o.precision(9);
+        for (const Dof& d : dofs) {
+            o << "dof";
+            for (float c : d.ch) o << ' ' << c;
+            o << '\n';
+        }
+        for (const Place& p : places)
+            o << "place " << p.flip.mirror << ' ' << p.flip.halfTurn << ' ' << p.flip.x << ' ' << p.flip.z << ' '
+              << p.side << ' ' << p.x << ' ' << p.z << ' ' << p.facing << '\n';
+    }
+    const ChildEnd end = RunProgram({"/usr/bin/python3", script, in, out});
+    if (!end.exited || end.code != 0) GTEST_SKIP() << "python3 with numpy is needed for this check";
+    std::ifstream ref(out);
+    auto near = [](double got, double want) { return std::abs(got - want) <= 1e-4 * std::max(1.0, std::abs(want)); };
+    for (const Dof& d : dofs) {
+        double want[6];
+        for (double& w : want) ASSERT_TRUE(ref >> w);
+        const ScriptDepthOfField got = SCRIPT_depthOfField(d.ch);
+        const float values[6] = {got.distance, got.nearBlur, got.farLimit, got.nearLimit, got.farBlur, got.aperture};
+        for (int i = 0; i < 6; ++i) EXPECT_PRED2(near, values[i], want[i]) << "dof case " << (&d - dofs) << " value " << i;
+    }
+    for (const Place& p : places) {
+        double want[4];
+        for (double& w : want) ASSERT_TRUE(ref >> w);
+        float x = p.x, y = 0, z = p.z, facing = p.facing;
+        bool mirrored = false;
+        SCRIPT_transformPlacement(p.flip, &x, &y, &z, &facing, &mirrored, p.side);
+        const int c = int(&p - places);
+        EXPECT_NEAR(x, want[0], 1e-3) << c;
+        EXPECT_NEAR(z, want[1], 1e-3) << c;
+        EXPECT_NEAR(facing, want[2], 1e-5) << c;
+        EXPECT_EQ(mirrored, want[3] != 0) << c;
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(Staging, PostFxPresetsOfShortAndFullFiles) {

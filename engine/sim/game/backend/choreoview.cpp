@@ -14,8 +14,11 @@
 #include "engine/sim/game/backend/replayview.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/rules/rules.h"
+#include "engine/sim/match/manage/ratings.h"
 #include "engine/sim/match/rules/subs.h"
+#include "engine/sim/match/setpieces/coordinator.h"
 #include "engine/sim/match/setpieces/indicators.h"
+#include "engine/sim/match/setpieces/takersel.h"
 #include "engine/sim/players/onpitch/onpitch.h"
 #include "engine/sim/players/onpitch/player.h"
 #include "engine/sim/players/simfloat.h"
@@ -54,6 +57,28 @@ struct LiveChoreoView final : Choreo::MatchView {
     const Player* taker = RULES_state().restartTaker;
     return taker && taker->task == 35;
   }
+  // The set play chosen for the restart: its kind (1 a free kick played
+  // short, 2 and 3 crossed; 0 a corner's, or no set play).
+  std::int32_t SetPieceType() const override {
+    const SetPlayTemplate* play = SETPLAY_coordinator().tmpl;
+    return play ? play->kind : 0;
+  }
+  // The phase of play the ratings keep for the commentary (an instant
+  // replay speaks over open play, states 0 and 1).
+  std::int32_t CommentaryState() const override { return RATING_commentary().commentaryState; }
+  // A one-tick mark over the goalkeeper facing the penalty, carrying the
+  // tick of the foul that gave it.
+  void PenaltyKeeperIndicator() override {
+    const Player* keeper = TEAM_getRecord(RestartTeam() ^ 1).goalkeeper;
+    if (keeper) INDICATOR_add(keeper, 5, 1, float(RULES_state().foul.tick), 0.0f, 0.0f, 0.0f);
+  }
+  // The taker chooser's confirmed player becomes the designated taker; the
+  // fade of the sequence that follows hands the restart to him.
+  bool SetRestartValue(const void* value) override {
+    // The chooser names one of the match's own players.
+    return SETPIECE_chooseTaker(const_cast<Player*>(static_cast<const Player*>(value)));
+  }
+  void PrepareTaker() override { SETPIECE_applyDesignatedTaker(); }
   // The HUD's indicators (the added time at a period's end among them).
   void AddIndicator(std::int32_t type, std::int32_t ticks) override {
     INDICATOR_add(nullptr, type, ticks, 0.0f, 0.0f, 0.0f, 0.0f);

@@ -21,7 +21,13 @@
 #include "engine/sim/game/matchrun.h"
 #include "engine/sim/game/sampleteams.h"
 #include "engine/sim/match/eventbus.h"
+#include "engine/sim/match/manage/ratings.h"
 #include "engine/sim/match/rules/rules.h"
+#include "engine/sim/match/setpieces/coordinator.h"
+#include "engine/sim/match/setpieces/takersel.h"
+#include "engine/sim/players/onpitch/neighbours.h"
+#include "engine/sim/game/teams.h"
+#include "engine/sim/game/game.h"
 #include "engine/sim/match/rules/stoppage.h"
 #include "engine/sim/players/onpitch/player.h"
 #include "engine/sim/match/setpieces/indicators.h"
@@ -193,6 +199,113 @@ TEST_F(ChoreographyRun, TheTakerAimsWhileHeRunsTheAimingTask) {
     EXPECT_EQ(view->TakerAiming(), task == 35) << task;
   }
   r.restartTaker = saved;
+}
+
+TEST_F(ChoreographyRun, TheSetPieceTypeIsTheChosenSetPlaysKind) {
+  GAME_startChoreography();
+  Choreo::MatchView* view = Choreo::CurrentMatchView();
+  ASSERT_NE(view, nullptr);
+  SetPlayCoordinator& c = SETPLAY_coordinator();
+  const SetPlayTemplate* saved = c.tmpl;
+  c.tmpl = nullptr;
+  EXPECT_EQ(view->SetPieceType(), 0);
+  SetPlayTemplate play{};
+  c.tmpl = &play;
+  for (const std::int32_t kind : {0, 1, 2, 3}) {
+    play.kind = kind;
+    EXPECT_EQ(view->SetPieceType(), kind);
+  }
+  c.tmpl = saved;
+}
+
+// The instant replay's event 162 waits on the commentary's phase of play.
+TEST_F(ChoreographyRun, TheCommentaryStateIsTheRatingsPhaseOfPlay) {
+  GAME_startChoreography();
+  Choreo::MatchView* view = Choreo::CurrentMatchView();
+  ASSERT_NE(view, nullptr);
+  CommentaryState& c = RATING_commentary();
+  const std::int32_t saved = c.commentaryState;
+  for (const std::int32_t state : {0, 1, 3, 11}) {
+    c.commentaryState = state;
+    EXPECT_EQ(view->CommentaryState(), state);
+  }
+  c.commentaryState = saved;
+}
+
+TEST_F(ChoreographyRun, ThePenaltyMarkGoesOverTheKeeperFacingItForOneTick) {
+  GameMatchRun run;
+  run.SetPresentation(&GAME_choreographyPresentation());
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 5);
+  Choreo::MatchView* view = Choreo::CurrentMatchView();
+  ASSERT_NE(view, nullptr);
+  GAME_flow().restartTeam = 0;
+  TEAM_DEF_T& defending = TEAM_getRecord(1);
+  Player* savedKeeper = defending.goalkeeper;
+  ASSERT_NE(savedKeeper, nullptr);
+  RULES_state().foul.tick = 1234;
+  const IndicatorTable before = INDICATOR_table();
+  view->PenaltyKeeperIndicator();
+  const IndicatorTable& after = INDICATOR_table();
+  int added = 0;
+  for (int i = 0; i < kIndicatorCount; ++i) {
+    const Indicator& e = after.entries[i];
+    if (e.remaining == 0 || std::memcmp(&e, &before.entries[i], sizeof e) == 0) continue;
+    ++added;
+    EXPECT_EQ(e.type, 5);
+    EXPECT_EQ(e.slot, INDICATOR_getPlayerSlot(savedKeeper));
+    EXPECT_EQ(e.duration, 1);
+    EXPECT_FLOAT_EQ(e.values[0], 1234.0f);
+  }
+  EXPECT_EQ(added, 1);
+  // No keeper: no mark.
+  defending.goalkeeper = nullptr;
+  const IndicatorTable held = INDICATOR_table();
+  view->PenaltyKeeperIndicator();
+  EXPECT_EQ(std::memcmp(&held, &INDICATOR_table(), sizeof held), 0);
+  defending.goalkeeper = savedKeeper;
+  run.Finish();
+}
+
+bool Queued(int sequence) {
+  const Choreo::ChoreoQueue& q = Choreo::Queue(0);
+  for (int i = 0; i < q.count; ++i)
+    if (q.entries[(q.head + i) % Choreo::kQueueRing] == &Choreo::Sequence(sequence)) return true;
+  return false;
+}
+
+// The taker chooser's confirmed player (event 207) becomes the designated
+// taker and the fade that follows (sequence 34) hands him the restart.
+TEST_F(ChoreographyRun, TheChosenTakerTakesTheRestartBehindTheFade) {
+  GameMatchRun run;
+  run.SetPresentation(&GAME_choreographyPresentation());
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 5);
+  Choreo::MatchView* view = Choreo::CurrentMatchView();
+  ASSERT_NE(view, nullptr);
+  Player* old = TEAM_getRecord(0).players[9];
+  Player* chosen = TEAM_getRecord(0).players[6];
+  ASSERT_TRUE(old && chosen);
+  GameFlow& g = GAME_flow();
+  g.restartKind = g.gameState = GS_CORNER;
+  g.restartTeam = 0;
+  SETPIECE_setCurrentTaker(old);
+  old->taskArg = 4321;
+  while (Choreo::AnyQueueActive()) Choreo::Pop(0), Choreo::Pop(1);
+  EVENTBUS_send(207, &chosen, sizeof chosen);
+  EXPECT_EQ(SETPIECE_getDesignatedTaker(), chosen);
+  EXPECT_TRUE(Queued(34));
+  // The same player again changes nothing: no second fade.
+  Choreo::Pop(0);
+  EVENTBUS_send(207, &chosen, sizeof chosen);
+  EXPECT_FALSE(Queued(34));
+  EXPECT_EQ(SETPIECE_getCurrentTaker(), old) << "the hand-over waits for the fade";
+  view->PrepareTaker();
+  EXPECT_EQ(SETPIECE_getCurrentTaker(), chosen);
+  EXPECT_EQ(chosen->taskArg, 4321) << "with the old taker's deadline";
+  // Outside restart kinds 2 to 7 the choice is not kept.
+  g.restartKind = 9;
+  EXPECT_FALSE(view->SetRestartValue(old));
+  SETPIECE_setDesignatedTaker(nullptr);
+  run.Finish();
 }
 
 TEST_F(ChoreographyRun, TheRulesAnswerAFinishedStoppageOnlyWithoutAPresentation) {
