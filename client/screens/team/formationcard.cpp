@@ -161,9 +161,19 @@ int CTeamFormationFieldListItemPos::OnLButtonDown(SInputEvent& e)
 int CTeamFormationFieldListItemPos::OnChildMouseEnter(CPaneID* id, std::intptr_t param)
 {
     if (CPaneID::MatchesStaticID(id, SStaticID {kMarkerButton}))
-        if (CTeamFormationMain* screen = FindTeamFormationMain(this))
+        if (CTeamFormationMain* screen = FindTeamFormationMain(this)) {
+            screen->ShowPlayerPanel(m_player > 0 ? static_cast<std::uint32_t>(m_player) : 0);
             screen->OfferSwap(this);
+        }
     return CInrCtrl::OnChildMouseEnter(id, param);
+}
+
+int CTeamFormationFieldListItemPos::OnChildMouseLeave(CPaneID* id, std::intptr_t param)
+{
+    if (CPaneID::MatchesStaticID(id, SStaticID {kMarkerButton}))
+        if (CTeamFormationMain* screen = FindTeamFormationMain(this))
+            screen->ShowPlayerPanel(0);
+    return CInrCtrl::OnChildMouseLeave(id, param);
 }
 
 int CTeamFormationFieldListItemPos::OnChildDropped(CPaneID* id, std::intptr_t param)

@@ -126,6 +126,8 @@ public:
     int OnChildDropped(CPaneID* id, std::intptr_t param) override;
     // Pointing at the button offers the swap popup.
     int OnChildMouseEnter(CPaneID* id, std::intptr_t param) override;
+    // Leaving it clears the panel the player went to.
+    int OnChildMouseLeave(CPaneID* id, std::intptr_t param) override;
     int GetDropCursor() override { return kMarkerDropCursor; }
     // Whether the marker stands in a pitch card (else in a list row).
     bool OnPitch();

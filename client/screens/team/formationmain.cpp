@@ -4,6 +4,7 @@
 #include "client/screens/team/formationmenu.h"
 #include "client/screens/team/tmitemhost.h"
 #include "client/screens/team/tmitems.h"
+#include "client/screens/team/formationpanel.h"
 #include "client/screens/team/formationpentagon.h"
 
 #include "client/bridge/gamecontext.h"
@@ -49,6 +50,7 @@ constexpr int kFmField = 6, kFmFieldArea = 1, kFmFieldRows = 7, kFmSubText = 7, 
 // The lists' rows: the substitutes' list is child 1 of its pane, the
 // reserves' child 0 of its scroll pane (its buttons 2 up and 3 down).
 constexpr int kFmSubListChild = 1, kFmReserveListChild = 0, kFmReserveUp = 2, kFmReserveDown = 3;
+constexpr int kFmLeftPanel = 1, kFmRightPanel = 2;
 constexpr int kFmCaption = 20, kFmStartersWarning = 21, kFmGuide = 22;
 
 std::u16string FormationNumberText(long long v)
@@ -167,6 +169,11 @@ CTeamFormationMain::CTeamFormationMain(SFormationWorld world) : m_world(std::mov
 {
     RegisterChildCreator([]() -> CPane* { return new CTxtCtrl(); }, SStaticID {kFmCaption});
     RegisterChildCreator([]() -> CPane* { return new PTeamFormationMainPentagon(); }, SStaticID {kFmPentagon});
+    RegisterChildCreator([]() -> CPane* { return new PTeamFormationLeftPlayer(); }, SStaticID {kFmLeftPanel});
+    RegisterChildCreator([]() -> CPane* { return new PTeamFormationRightPlayer(); }, SStaticID {kFmRightPanel});
+    for (int panel : {kFmLeftPanel, kFmRightPanel})
+        for (int line : {kPanelOwnLine, kPanelComparedLine})
+            RegisterChildCreator([]() -> CPane* { return new PTeamFormationAdaptability(); }, SStaticID {panel, line});
     // The field list's rows are cards where the layout nests their layout,
     // and so are the substitute and reserve lists' rows.
     RegisterChildCreator([]() -> CPane* { return new CTeamFormationFieldListItem(); },
@@ -729,8 +736,44 @@ void CTeamFormationMain::SelectPlayer(std::uint32_t id)
         CloseSwapPopup();
     m_selected = id;
     CloseFieldMenu();
+    ShowLeftPanel(id);
+}
+
+void CTeamFormationMain::ShowLeftPanel(std::uint32_t id)
+{
+    if (auto* left = GetChild<PTeamFormationLeftPlayer>(kFmLeftPanel))
+        left->SetPlayer(id);
     if (auto* pentagon = GetChild<PTeamFormationMainPentagon>(kFmPentagon))
         pentagon->SetPlayer(id);
+}
+
+void CTeamFormationMain::ShowPlayerPanel(std::uint32_t id)
+{
+    if (m_selected == 0 && m_focus == 0) {
+        ShowLeftPanel(id);
+        return;
+    }
+    // The player pointed at is compared with the one in the left panel.
+    auto* left = GetChild<PTeamFormationLeftPlayer>(kFmLeftPanel);
+    if (auto* right = GetChild<PTeamFormationRightPlayer>(kFmRightPanel)) {
+        right->SetPlayer(id);
+        if (left)
+            right->ShowComparedPosition(left->PlayerId());
+    }
+    if (left)
+        left->ShowComparedPosition(id);
+    if (auto* pentagon = GetChild<PTeamFormationMainPentagon>(kFmPentagon))
+        pentagon->Compare(id);
+}
+
+void CTeamFormationMain::ClearPlayerPanels()
+{
+    if (auto* left = GetChild<PTeamFormationLeftPlayer>(kFmLeftPanel))
+        left->SetPlayer(0);
+    if (auto* right = GetChild<PTeamFormationRightPlayer>(kFmRightPanel))
+        right->SetPlayer(0);
+    if (auto* pentagon = GetChild<PTeamFormationMainPentagon>(kFmPentagon))
+        pentagon->SetPlayer(0);
 }
 
 void CTeamFormationMain::SetFocusPlayer(std::uint32_t id)
@@ -738,12 +781,12 @@ void CTeamFormationMain::SetFocusPlayer(std::uint32_t id)
     if (id == m_focus)
         return;
     m_focus = id;
-    // The pointed-at player is compared with the selected one on the
-    // pentagon.
-    if (auto* pentagon = GetChild<PTeamFormationMainPentagon>(kFmPentagon))
-        pentagon->Compare(id);
+    // A pressed player becomes the selected one and the left panel's.
     if (id && id != m_selected)
         m_selected = id;
+    if (id)
+        ShowLeftPanel(id);
+    CloseFieldMenu();
     // The field's drop area follows the player.
     ShowFocusBoundary(id > 0, id);
 }
@@ -818,7 +861,8 @@ void CTeamFormationMain::BringCardToFront(std::uint32_t player)
 void CTeamFormationMain::OfferSwap(CTeamFormationFieldListItemPos* marker)
 {
     const std::int32_t id = marker ? marker->PlayerId() : 0;
-    if (m_selected == 0 || id <= 0 || static_cast<std::uint32_t>(id) == m_selected)
+    // Not while a player's management menu is open.
+    if (m_selected == 0 || id <= 0 || static_cast<std::uint32_t>(id) == m_selected || m_menuOpen)
         return;
     const bool onPitch = marker->OnPitch();
     if (!onPitch) {
@@ -886,6 +930,10 @@ int CTeamFormationMain::DropOnPitchMarker(std::uint32_t source, bool sourceOnPit
     if (!query) {
         if (!IsHintDone(kHintPlayersSwapped))
             SetHintDone(kHintPlayersSwapped);
+        if (sourceOnPitch) {
+            ClearPlayerPanels();
+            ShowFocusBoundary(false, 0);
+        }
         INSTANTPLAYER const* S = team ? team->GetPlayer(source) : nullptr;
         INSTANTPLAYER const* T = team ? team->GetPlayer(target) : nullptr;
         const bool wt = m_world.worldTour && m_world.worldTour();
@@ -903,6 +951,8 @@ int CTeamFormationMain::DropOnPitchMarker(std::uint32_t source, bool sourceOnPit
             SendEdit(out, false);
         }
     }
+    // The target is the player compared with the dragged one.
+    ShowPlayerPanel(target);
     return 1;
 }
 
@@ -929,6 +979,7 @@ int CTeamFormationMain::DropOnListMarker(std::uint32_t source, bool sourceOnPitc
             SendEdit(out, false);
         }
     }
+    ShowPlayerPanel(target);
     return 1;
 }
 

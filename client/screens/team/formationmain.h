@@ -145,6 +145,7 @@ public:
     int ReleaseResources() override;
     INSTANTTEAM* GetTeam() const { return Team(); }
     COBPermanentData const* StaticData() const { return m_world.data; }
+    COBLeagueContext* LeagueContext() const { return League(); }
     // Hides the field's menu and every row's, and shows every player again.
     void CloseFieldMenu();
     // While a player's menu is open every other player of the field and
@@ -183,6 +184,12 @@ public:
     // hides it otherwise.
     void ShowFocusBoundary(bool on, std::uint32_t id);
     std::uint32_t FocusPlayer() const { return m_focus; }
+    // The panels: while a player is selected or focused the id is the one
+    // compared with him (the right panel, the second line of the left one
+    // and the pentagon's second outline); otherwise the left panel and the
+    // pentagon show it. 0 clears the panel it goes to.
+    void ShowPlayerPanel(std::uint32_t id);
+    void ClearPlayerPanels();
     void EnablePlayerItems(bool on);
     // The field row of a player on the pitch (null when none shows him).
     CTeamFormationFieldListItem* FieldRowOf(std::uint32_t player);
@@ -274,6 +281,7 @@ private:
     std::u16string PlayerName(std::uint32_t id) const;
     void FillTacticSlots(int set);
     void ClearSelection();
+    void ShowLeftPanel(std::uint32_t id);
     void SendTeamSave(std::vector<INSTANTPLAYER const*> const& players, bool awaited);
     void SendEdit(CSendPacket const& packet, bool awaited);
     void ShowTexts();
