@@ -22,6 +22,10 @@
 #include "client/net/packet.h"
 #include "client/screens/team/lineupcheck.h"
 #include "client/ui/controls/btnctrl.h"
+#include "client/ui/controls/txtctrl.h"
+#include "client/ui/common/playerdisplay.h"
+#include "client/screens/team/formationpanel.h"
+#include "client/core/app/clientapp.h"
 #include "client/ui/panes/pane_test_support.h"
 #include "client/ui/panes/timerman.h"
 #include "client/core/app/testsupport_test.h"
@@ -1793,4 +1797,193 @@ TEST_F(formation_OnLayers, TheGuideDialogStoresAndSendsItsRecordOnlyWithTheBoxTi
     ASSERT_EQ(stored.size(), 2u);
     EXPECT_EQ(stored[1].m_nArg1, 1);
     EXPECT_EQ(stored[1].arg2, 9);
+}
+
+// ---------------------------------------------------------------- player panels
+
+// The screen with its two player panels (the sample panel and line
+// layouts) and the pentagon; the fixture squad on the 4-4-2.
+class formation_PlayerPanels : public GraphSuite {
+protected:
+    void SetUp() override
+    {
+        folder = std::make_unique<TestProgramFolder>("fmpanels");
+        folder->Region("DAK", {{"cfg/nationality.xml", Nationality("korea")},
+                               {"xml/_teamformationplayer.xml", SampleLayoutWithTestImages("_teamformationplayer.xml")},
+                               {"xml/_teamformationadaptability.xml",
+                                SampleLayoutWithTestImages("_teamformationadaptability.xml")}});
+        pm = CPaneMan::GetInstance();
+        ASSERT_TRUE(pm->CreateRoot());
+        f = std::make_unique<FormationScreen>();
+        mgr = std::make_unique<CPositionAdaptabilityMgr>(f->s.d.get());
+        f->q.P(5).Name = ZXStringW(u"김민수");
+        f->q.P(5).BaseStats.preferredPosition = 8;
+        f->q.P(5).EffectiveStats.attr[0] = 60;
+        f->q.P(5).EffectiveStats.bonusPoints = -3;
+        f->q.team->TacticSets[0].roles[0] = 5;
+        // The two panels as the screen's children 1 and 2; the screen first,
+        // then its panels and their children.
+        panels[0] = new PTeamFormationLeftPlayer();
+        panels[1] = new PTeamFormationRightPlayer();
+        for (int k = 0; k < 2; ++k) {
+            for (int line : {kPanelOwnLine, kPanelComparedLine})
+                panels[k]->RegisterChildCreator([]() -> CPane* { return new PTeamFormationAdaptability(); },
+                                                SStaticID {line});
+            ASSERT_EQ(LoadLayout(panels[k].get(), u"xml\\_teamformationplayer.xml", pm->GetRoot(), 0, -1, 0), 1);
+            CPane::RemoveChild(pm->GetRoot(), panels[k].get());
+            CPane::AddChild(f->main.get(), panels[k].get(), k + 1, 1);
+        }
+        f->main->InitialUpdateAll();
+        ASSERT_NE(Left(), nullptr);
+        ASSERT_NE(Right(), nullptr);
+    }
+    void TearDown() override
+    {
+        for (ZRef<CPane>& panel : panels)
+            if (panel && f)
+                CPane::RemoveChild(f->main.get(), panel.get());
+        f.reset();
+        mgr.reset();
+        DeletePaneSingletons();
+        folder.reset();
+    }
+    PTeamFormationLeftPlayer* Left() { return f->main->GetChild<PTeamFormationLeftPlayer>(1); }
+    PTeamFormationRightPlayer* Right() { return f->main->GetChild<PTeamFormationRightPlayer>(2); }
+    static CPane* C(CPane* panel, int child) { return panel->GetChildByIndex(child); }
+    static std::u16string Text(CPane* panel, int child)
+    {
+        auto* t = dynamic_cast<CTxtCtrl*>(C(panel, child));
+        return t ? t->GetText() : u"(none)";
+    }
+    static std::uint32_t Colour(CPane* panel, int child)
+    {
+        auto* t = dynamic_cast<CFontCtrl*>(C(panel, child));
+        return t ? t->m_fontColor : 0;
+    }
+    static PTeamFormationAdaptability* Line(CPane* panel, int child)
+    {
+        return dynamic_cast<PTeamFormationAdaptability*>(C(panel, child));
+    }
+    static int X(CPane* p) { return p->GetRect().left; }
+    std::unique_ptr<TestProgramFolder> folder;
+    CPaneMan* pm = nullptr;
+    std::unique_ptr<FormationScreen> f;
+    std::unique_ptr<CPositionAdaptabilityMgr> mgr;
+    ZRef<CPane> panels[2];
+};
+
+TEST_F(formation_PlayerPanels, EmptyUntilAPlayerAndFilledFromTheTeam)
+{
+    for (CPane* panel : {static_cast<CPane*>(Left()), static_cast<CPane*>(Right())}) {
+        for (int c : {kPanelName, kPanelOwnLine, kPanelMarker, kPanelComparedLine, kPanelCaptain, kPanelBuff})
+            EXPECT_FALSE(C(panel, c)->IsVisible()) << c;
+        EXPECT_TRUE(C(panel, kPanelEmptyImage)->IsVisible());
+        EXPECT_TRUE(C(panel, kPanelEmptyPane)->IsVisible());
+        EXPECT_EQ(Text(panel, kPanelOverall), u"-");
+        EXPECT_EQ(Text(panel, kPanelFootHeight), u"주로 쓰는 발 / 신장");
+        EXPECT_EQ(Colour(panel, kPanelCaption), 0xFF666666u);
+        EXPECT_EQ(Colour(panel, kPanelFootHeight), 0xFF666666u);
+    }
+    Left()->SetPlayer(5);
+    EXPECT_EQ(Left()->PlayerId(), 5u);
+    EXPECT_TRUE(C(Left(), kPanelName)->IsVisible());
+    EXPECT_NE(Text(Left(), kPanelName).find(u"김민수"), std::u16string::npos);
+    // His own place (code 8 of the 4-4-2) on the first line.
+    ASSERT_TRUE(C(Left(), kPanelOwnLine)->IsVisible());
+    EXPECT_EQ(Line(Left(), kPanelOwnLine)->Code(), 8);
+    EXPECT_EQ(Text(C(Left(), kPanelOwnLine), kAdaptPercent), u"100%");
+    EXPECT_EQ(Colour(Left(), kPanelCaption), 0xFF333333u);
+    // The attribute sum with the stored bonus, and the bonus itself.
+    EXPECT_EQ(Text(Left(), kPanelOverall), u"57");
+    EXPECT_EQ(Text(Left(), kPanelStatBonus), u"-3");
+    EXPECT_EQ(Text(Left(), kPanelFootHeight), ToU16String(GetPlayerFootText(5, f->s.d.get())) + u"잡이 / " +
+                                                  ToU16String(GetPlayerHeightText(5, f->s.d.get())));
+    EXPECT_EQ(Colour(Left(), kPanelFootHeight), 0xFF333333u);
+    EXPECT_TRUE(C(Left(), kPanelFace)->IsVisible());
+    EXPECT_FALSE(C(Left(), kPanelEmptyImage)->IsVisible());
+    EXPECT_FALSE(C(Left(), kPanelEmptyPane)->IsVisible());
+    EXPECT_TRUE(C(Left(), kPanelCaptain)->IsVisible()) << "the captain of the current set";
+    Left()->SetPlayer(6);
+    EXPECT_FALSE(C(Left(), kPanelCaptain)->IsVisible());
+    // A player the team lacks, or none: the empty panel again.
+    for (std::uint32_t id : {99u, 0u}) {
+        Left()->SetPlayer(id);
+        EXPECT_FALSE(C(Left(), kPanelName)->IsVisible()) << id;
+        EXPECT_EQ(Text(Left(), kPanelOverall), u"-") << id;
+        EXPECT_TRUE(C(Left(), kPanelEmptyImage)->IsVisible()) << id;
+    }
+}
+
+TEST_F(formation_PlayerPanels, TheComparedPlacesLine)
+{
+    Left()->SetPlayer(5);
+    CPane* own = C(Left(), kPanelOwnLine);
+    CPane* compared = C(Left(), kPanelComparedLine);
+    const int ownX = X(own);
+    // Himself: nothing changes.
+    Left()->ShowComparedPosition(5);
+    EXPECT_FALSE(compared->IsVisible());
+    EXPECT_EQ(X(own), ownX);
+    // A starter: his place with the percentage; the own line moves aside.
+    Left()->ShowComparedPosition(3);
+    ASSERT_TRUE(compared->IsVisible());
+    EXPECT_TRUE(C(Left(), kPanelMarker)->IsVisible());
+    EXPECT_EQ(Line(Left(), kPanelComparedLine)->Code(), 4);
+    EXPECT_FALSE(Text(compared, kAdaptPercent).empty());
+    EXPECT_EQ(X(C(compared, kAdaptIcon)), 0);
+    EXPECT_EQ(X(C(compared, kAdaptName)), 10);
+    EXPECT_EQ(X(own), 61);
+    // A substitute: his natural place, no percentage, icon and name aside.
+    Left()->ShowComparedPosition(13);
+    ASSERT_TRUE(compared->IsVisible());
+    EXPECT_EQ(Line(Left(), kPanelComparedLine)->Code(), 1);
+    EXPECT_TRUE(Text(compared, kAdaptPercent).empty());
+    EXPECT_EQ(X(C(compared, kAdaptIcon)), 15);
+    EXPECT_EQ(X(C(compared, kAdaptName)), 25);
+    // Not of the user's squad (the team only), or nobody: hidden, and the
+    // own line back in the middle.
+    INSTANTPLAYER stranger = MakeFormationPlayer(40, 2);
+    AddToTeam(*f->q.team, stranger);
+    for (std::uint32_t id : {40u, 0u}) {
+        Left()->ShowComparedPosition(id);
+        EXPECT_FALSE(compared->IsVisible()) << id;
+        EXPECT_FALSE(C(Left(), kPanelMarker)->IsVisible()) << id;
+        EXPECT_EQ(X(own), 120) << id;
+    }
+}
+
+TEST_F(formation_PlayerPanels, TheScreenSendsThePointedAtPlayerToTheLeftOrTheComparison)
+{
+    auto* pentagon = f->main->GetChild<PTeamFormationMainPentagon>(kFmPentagon);
+    // Nobody selected or focused: the left panel.
+    f->main->ShowPlayerPanel(7);
+    EXPECT_EQ(Left()->PlayerId(), 7u);
+    EXPECT_EQ(Right()->PlayerId(), 0u);
+    f->main->SelectPlayer(5);
+    EXPECT_EQ(Left()->PlayerId(), 5u);
+    // With a selection: the right panel, the left one's second line and
+    // the pentagon's second outline.
+    f->main->ShowPlayerPanel(3);
+    EXPECT_EQ(Left()->PlayerId(), 5u);
+    EXPECT_EQ(Right()->PlayerId(), 3u);
+    EXPECT_TRUE(C(Left(), kPanelComparedLine)->IsVisible());
+    EXPECT_TRUE(C(Right(), kPanelComparedLine)->IsVisible());
+    if (pentagon)
+        EXPECT_EQ(pentagon->Drawn(), (std::vector<std::uint32_t> {5, 3}));
+    f->main->ShowPlayerPanel(0);
+    EXPECT_EQ(Right()->PlayerId(), 0u);
+    EXPECT_FALSE(C(Left(), kPanelComparedLine)->IsVisible());
+    // A drop of a pitch player on another (hovering) compares the target.
+    f->main->SetFocusPlayer(2);
+    EXPECT_EQ(Left()->PlayerId(), 2u);
+    f->main->DropOnPitchMarker(2, true, 4, true);
+    EXPECT_EQ(Right()->PlayerId(), 4u);
+    // The drop itself clears both panels, then compares the target again.
+    f->main->DropOnPitchMarker(2, true, 4, false);
+    EXPECT_EQ(Left()->PlayerId(), 0u);
+    EXPECT_EQ(Right()->PlayerId(), 4u);
+    f->main->ClearPlayerPanels();
+    EXPECT_EQ(Right()->PlayerId(), 0u);
+    if (pentagon)
+        EXPECT_TRUE(pentagon->Drawn().empty());
 }
