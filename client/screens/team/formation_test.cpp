@@ -26,6 +26,7 @@
 #include "client/ui/common/playerdisplay.h"
 #include "client/screens/team/formationpanel.h"
 #include "client/core/app/clientapp.h"
+#include "client/core/app/log.h"
 #include "client/ui/panes/pane_test_support.h"
 #include "client/ui/panes/timerman.h"
 #include "client/core/app/testsupport_test.h"
@@ -1753,6 +1754,54 @@ TEST(formation_Screen, AChildsMenuCommandTwoSendsTheTakersOfSetZero)
     std::uint32_t captain = 0;
     std::memcpy(&captain, f.rec.sent.back().bytes.data() + 5, 4);
     EXPECT_EQ(captain, 7u);
+}
+
+TEST(formation_Screen, TheTakersSentAndReceivedAreLoggedWithTheirMarkers)
+{
+    GetLog().Init(CLog::kChannels);
+    FormationScreen f;
+    f.main->OnInitialUpdate();
+    f.q.team->TeamId = 31;
+    f.q.team->TeamName = ZXStringW(u"Seoul");
+    SFormationSlots& block = f.q.team->TacticSets[0];
+    block.roles[0] = 7;  // captain
+    block.roles[1] = 9;  // penalty
+    block.roles[2] = 10; // free kick
+    block.roles[3] = 2;  // left corner
+    block.roles[4] = 3;  // right corner
+    f.q.P(4).SlotValue = 1041;
+    std::vector<std::string> lines;
+    {
+        CLogHold hold;
+        f.main->SendKickTakers();
+        for (CLog::HeldLine const& l : hold.Take())
+            lines.push_back(l.line);
+    }
+    auto has = [&](std::string const& text) {
+        for (std::string const& l : lines)
+            if (l.find(text) != std::string::npos)
+                return true;
+        return false;
+    };
+    for (char const* text : {"=======================================", "When Send TM_KICKTAKERMARKMAN : 31, Seoul",
+                             "Captain : 7", "Left : 2", "Right : 3", "Kick: 10", "Penalty : 9", "Markman of 4 : 1041",
+                             "Markman of 11 : 0"})
+        EXPECT_TRUE(has(text)) << text;
+    EXPECT_FALSE(has("Markman of 12 ")) << "a substitute marks nobody";
+    // The reply logs the same lines under its own heading.
+    std::vector<std::uint8_t> body = {kTmKickTakers};
+    for (std::uint32_t v : {0u, 7u, 2u, 3u, 10u, 9u, 5u, 1050u, 0u})
+        PutFormationU32(body, v);
+    lines.clear();
+    {
+        CLogHold hold;
+        f.Reply(body);
+        for (CLog::HeldLine const& l : hold.Take())
+            lines.push_back(l.line);
+    }
+    for (char const* text : {"=======================================", "When Receive TM_KICKTAKERMARKMAN : 31, Seoul",
+                             "Kick: 10", "Markman of 5 : 1050"})
+        EXPECT_TRUE(has(text)) << text;
 }
 
 TEST_F(formation_OnLayers, TheGuideDialogStoresAndSendsItsRecordOnlyWithTheBoxTicked)

@@ -1083,17 +1083,24 @@ void CTeamFormationMain::SendKickTakers()
     CSendPacket takers(kFormationEditMessage);
     WriteEditHeader(takers, GameKind(), 1, kTmKickTakers);
     SFormationSlots const& s = team->TacticSets[0];
+    STakersBody logged;
     // captain, left, right, free kick, penalty as the block holds them
-    for (int role : {0, 3, 4, 2, 1})
+    int k = 0;
+    for (int role : {0, 3, 4, 2, 1}) {
         takers.WriteU32(s.roles[role]);
+        logged.takers[k++] = s.roles[role];
+    }
     for (std::int32_t pid : team->Order)
         if (INSTANTPLAYER const* p = team->GetPlayer(static_cast<std::uint32_t>(pid));
             p && p->PositionCodes[0] < ePOS_SUB) {
             takers.WriteU32(p->PlayerId);
             takers.WriteU32(p->SlotValue);
+            logged.markers.emplace_back(p->PlayerId, p->SlotValue);
         }
     takers.WriteU32(0);
-    LogInfo("[CTeamFormationMain] kick takers sent: captain %u, penalty %u", s.roles[0], s.roles[1]);
+    char name[128] = "";
+    WideToUtf8(team->TeamName.c_str(), name, sizeof name);
+    LogTakers(true, static_cast<int>(team->TeamId), name, logged);
     SendEdit(takers, false);
 }
 
@@ -1636,13 +1643,10 @@ void CTeamFormationMain::ApplyEditReply(CInPacket& in)
         char name[128] = "";
         if (team)
             WideToUtf8(team->TeamName.c_str(), name, sizeof name);
-        LogInfo("=======================================");
-        LogReceivedTakers(team ? static_cast<int>(team->TeamId) : 0, name, body);
-        for (auto const& [marker, target] : body.markers) {
+        LogTakers(false, team ? static_cast<int>(team->TeamId) : 0, name, body);
+        for (auto const& [marker, target] : body.markers)
             if (INSTANTPLAYER* p = team ? team->GetPlayer(marker) : nullptr)
                 p->SlotValue = target;
-            LogInfo("Markman of %d : %d", static_cast<int>(marker), static_cast<int>(target));
-        }
         RefreshLists();
         return;
     }
