@@ -1860,7 +1860,18 @@ protected:
         folder->Region("DAK", {{"cfg/nationality.xml", Nationality("korea")},
                                {"xml/_teamformationplayer.xml", SampleLayoutWithTestImages("_teamformationplayer.xml")},
                                {"xml/_teamformationadaptability.xml",
-                                SampleLayoutWithTestImages("_teamformationadaptability.xml")}});
+                                SampleLayoutWithTestImages("_teamformationadaptability.xml")},
+                               {"xml/_teamformationmodes.xml", SampleLayoutWithTestImages("_teamformationmodes.xml")},
+                               {"xml/_teamformationmode0.xml", SampleLayoutWithTestImages("_teamformationmode0.xml")},
+                               {"xml/_teamformationmode1.xml", SampleLayoutWithTestImages("_teamformationmode1.xml")},
+                               {"xml/_teamformationmode2.xml", SampleLayoutWithTestImages("_teamformationmode2.xml")},
+                               {"xml/_fmempty.xml", "<pane width=1 height=1><img x=0 y=0 width=1 height=1 visible=0/></pane>"},
+                               {"xml/_fmbuttons.xml", "<pane width=540 height=423><img x=0 y=0 width=1 height=1 "
+                                                      "visible=1/><inr sel=0 pane=_fmempty x=0 y=0 visible=0/><btn x=0 "
+                                                      "y=0 width=9 height=9 visible=1/><btn x=0 y=0 width=9 height=9 "
+                                                      "visible=1/><btn x=0 y=0 width=9 height=9 visible=1/><btn x=0 "
+                                                      "y=0 width=9 height=9 visible=1/><btn x=0 y=0 width=9 height=9 "
+                                                      "visible=1/></pane>"}});
         pm = CPaneMan::GetInstance();
         ASSERT_TRUE(pm->CreateRoot());
         f = std::make_unique<FormationScreen>();
@@ -1870,27 +1881,30 @@ protected:
         f->q.P(5).EffectiveStats.attr[0] = 60;
         f->q.P(5).EffectiveStats.bonusPoints = -3;
         f->q.team->TacticSets[0].roles[0] = 5;
-        // The two panels as the screen's children 1 and 2; the screen first,
-        // then its panels and their children.
-        panels[0] = new PTeamFormationLeftPlayer();
-        panels[1] = new PTeamFormationRightPlayer();
-        for (int k = 0; k < 2; ++k) {
-            for (int line : {kPanelOwnLine, kPanelComparedLine})
-                panels[k]->RegisterChildCreator([]() -> CPane* { return new PTeamFormationAdaptability(); },
-                                                SStaticID {line});
-            ASSERT_EQ(LoadLayout(panels[k].get(), u"xml\\_teamformationplayer.xml", pm->GetRoot(), 0, -1, 0), 1);
-            CPane::RemoveChild(pm->GetRoot(), panels[k].get());
-            CPane::AddChild(f->main.get(), panels[k].get(), k + 1, 1);
-        }
+        // The screen's two panels (1, 2), the pentagon (5), a field of bare
+        // buttons (6), empty lists (7, 8) and the display-mode tabs (12); laid out on the root as a full screen
+        // lays out its body.
+        std::string layout = "<pane width=1024 height=618>";
+        for (int k = 0; k <= 12; ++k)
+            layout += k == 1 || k == 2 ? "<inr sel=0 pane=_teamformationplayer x=30 y=518 visible=1/>"
+                      : k == 6         ? "<inr sel=0 pane=_fmbuttons x=30 y=40 visible=1/>"
+                      : k == 12        ? "<inr sel=1 pane=_teamformationmodes x=680 y=6 visible=1/>"
+                      : k == 5 || k == 7 || k == 8 ? "<inr sel=0 pane=_fmempty x=0 y=0 visible=1/>"
+                                       : "<img x=0 y=0 width=1 height=1 visible=0/>";
+        layout += "</pane>";
+        ASSERT_EQ(LoadLayoutText(f->main.get(), std::u16string(layout.begin(), layout.end()), u"t", pm->GetRoot(), 0,
+                                 -1, 0),
+                  1);
+        // The screen first, then its panels and their children.
         f->main->InitialUpdateAll();
         ASSERT_NE(Left(), nullptr);
         ASSERT_NE(Right(), nullptr);
     }
     void TearDown() override
     {
-        for (ZRef<CPane>& panel : panels)
-            if (panel && f)
-                CPane::RemoveChild(f->main.get(), panel.get());
+        // The root holds the screen now: its removal deletes it.
+        if (f && f->main)
+            CPane::RemoveChild(pm->GetRoot(), f->main.release());
         f.reset();
         mgr.reset();
         DeletePaneSingletons();
@@ -1918,8 +1932,45 @@ protected:
     CPaneMan* pm = nullptr;
     std::unique_ptr<FormationScreen> f;
     std::unique_ptr<CPositionAdaptabilityMgr> mgr;
-    ZRef<CPane> panels[2];
+    CSelCtrl* Tabs() { return f->main->GetChild<CSelCtrl>(12); }
+    bool FieldButtonShown(int b)
+    {
+        CPane* field = f->main->GetChildByIndex(6);
+        CPane* button = field ? field->GetChildByIndex(b) : nullptr;
+        EXPECT_NE(button, nullptr) << b;
+        return button && button->IsVisible();
+    }
 };
+
+TEST_F(formation_PlayerPanels, TheModeTabsFollowTheModeAndSetIt)
+{
+    ASSERT_NE(Tabs(), nullptr);
+    ASSERT_EQ(Tabs()->ItemCount(), 3);
+    EXPECT_EQ(Tabs()->GetCurSel(), 0);
+    EXPECT_TRUE(FieldButtonShown(5));
+    EXPECT_FALSE(FieldButtonShown(2));
+    EXPECT_FALSE(FieldButtonShown(6));
+    // A click on the tactics tab: the mode, the first use's hint (32) and
+    // the tactics buttons.
+    Tabs()->SelectItem(1, 1, 0);
+    EXPECT_EQ(f->main->DisplayMode(), 1);
+    EXPECT_EQ(f->hints.text, ZXStringW(u"32"));
+    EXPECT_FALSE(FieldButtonShown(5));
+    EXPECT_TRUE(FieldButtonShown(2));
+    EXPECT_TRUE(FieldButtonShown(6));
+    for (STeamFormationInfo const& r : f->main->FieldRows())
+        EXPECT_EQ(r.displayMode, 1);
+    // The wheel on the field moves the tabs with it, held to 0..2.
+    f->main->SetWheelArea(0, 0, 100, 100);
+    for (int expected : {2, 2}) {
+        EXPECT_TRUE(f->main->WheelOnField(5, 5, -1));
+        EXPECT_EQ(f->main->DisplayMode(), expected);
+        EXPECT_EQ(Tabs()->GetCurSel(), expected);
+    }
+    EXPECT_TRUE(FieldButtonShown(5));
+    EXPECT_FALSE(f->main->WheelOnField(100, 5, 1)) << "outside the area";
+    EXPECT_EQ(Tabs()->GetCurSel(), 2);
+}
 
 TEST_F(formation_PlayerPanels, EmptyUntilAPlayerAndFilledFromTheTeam)
 {

@@ -36,6 +36,7 @@
 #include "client/ui/common/panesearch.h"
 #include "client/ui/common/screenswitch.h"
 #include "client/ui/panes/paneman.h"
+#include "client/ui/controls/selctrl.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/text/stylefont.h"
 
@@ -50,7 +51,10 @@ constexpr int kFmField = 6, kFmFieldArea = 1, kFmFieldRows = 7, kFmSubText = 7, 
 // The lists' rows: the substitutes' list is child 1 of its pane, the
 // reserves' child 0 of its scroll pane (its buttons 2 up and 3 down).
 constexpr int kFmSubListChild = 1, kFmReserveListChild = 0, kFmReserveUp = 2, kFmReserveDown = 3;
-constexpr int kFmLeftPanel = 1, kFmRightPanel = 2;
+constexpr int kFmLeftPanel = 1, kFmRightPanel = 2, kFmModeTabs = 12;
+// Field buttons shown by display mode: the toggle (5) outside tactics, the
+// slot instructions' reset (2) and the team tendency help (6) in tactics.
+constexpr int kFmFieldToggle = 5, kFmFieldResetInstructions = 2, kFmFieldTendency = 6;
 constexpr int kFmCaption = 20, kFmStartersWarning = 21, kFmGuide = 22;
 
 std::u16string FormationNumberText(long long v)
@@ -226,6 +230,8 @@ int CTeamFormationMain::OnInitialUpdate()
         });
     m_itemsEnabled = true;
     m_mode = RunStartersCheck() ? kFormationModeBasic : kFormationModeManage;
+    ShowModeTabs();
+    ShowModeButtons();
     FillTacticSlots(0);
     m_initialised = true;
     RefreshLists();
@@ -279,7 +285,46 @@ void CTeamFormationMain::SetDisplayMode(int mode)
     if (!IsHintDone(kHintWheelUsed) && mode != m_mode)
         SetHintDone(kHintWheelUsed);
     m_mode = std::clamp(mode, 0, 2);
+    ShowModeButtons();
     RefreshLists();
+}
+
+void CTeamFormationMain::ShowModeButtons()
+{
+    CPane* field = GetChildByIndex(kFmField);
+    if (!field)
+        return;
+    const bool tactics = m_mode == kFormationModeTactics;
+    if (CPane* toggle = field->GetChildByIndex(kFmFieldToggle))
+        toggle->Show(tactics ? 0 : 1, 0);
+    for (int b : {kFmFieldResetInstructions, kFmFieldTendency})
+        if (CPane* button = field->GetChildByIndex(b))
+            button->Show(tactics ? 1 : 0, 0);
+}
+
+void CTeamFormationMain::ShowModeTabs()
+{
+    auto* tabs = GetChild<CSelCtrl>(kFmModeTabs);
+    if (!tabs)
+        return;
+    if (tabs->ItemCount() != 3) {
+        tabs->Items().RemoveAll();
+        for (int i = 0; i < 3; ++i)
+            tabs->Items().Add(ZRef<CTRLDATA>(new CTRLDATA()));
+    }
+    tabs->RefreshItems(0);
+    tabs->SelectItem(m_mode, 0, 0);
+}
+
+int CTeamFormationMain::OnChildSelChanged(CPaneID* id, std::intptr_t param)
+{
+    if (id && CPaneID::Length(id) == 1 && CPaneID::GetIndex(id, 0) == kFmModeTabs) {
+        const int mode = static_cast<int>(param & 0xFF);
+        if (mode >= 0 && mode <= 2 && mode != m_mode)
+            SetDisplayMode(mode);
+        return 1;
+    }
+    return CInrCtrl::OnChildSelChanged(id, param);
 }
 
 void CTeamFormationMain::SetWheelArea(int left, int top, int right, int bottom)
@@ -295,6 +340,11 @@ bool CTeamFormationMain::WheelOnField(int x, int y, int delta)
     if (!PointInRect(x, y, m_wheelArea[0], m_wheelArea[1], m_wheelArea[2], m_wheelArea[3]))
         return false;
     const int mode = WheelDisplayMode(m_mode, delta);
+    if (mode == m_mode)
+        return true;
+    // The tabs take the mode as a click would, and so the screen refills.
+    if (auto* tabs = GetChild<CSelCtrl>(kFmModeTabs); tabs && tabs->ItemCount() == 3)
+        tabs->SelectItem(mode, 1, 1);
     if (mode != m_mode)
         SetDisplayMode(mode);
     return true;

@@ -142,6 +142,8 @@ public:
     // opens his management menu (the field's beside him, a row's in the
     // row); on the field's clear button it clears the selection.
     int OnChildRClicked(CPaneID* id, std::intptr_t param) override;
+    // The display-mode tabs (child 12): a click sets the mode.
+    int OnChildSelChanged(CPaneID* id, std::intptr_t param) override;
     int ReleaseResources() override;
     INSTANTTEAM* GetTeam() const { return Team(); }
     COBPermanentData const* StaticData() const { return m_world.data; }
@@ -282,6 +284,8 @@ private:
     void FillTacticSlots(int set);
     void ClearSelection();
     void ShowLeftPanel(std::uint32_t id);
+    void ShowModeTabs();
+    void ShowModeButtons();
     void SendTeamSave(std::vector<INSTANTPLAYER const*> const& players, bool awaited);
     void SendEdit(CSendPacket const& packet, bool awaited);
     void ShowTexts();
