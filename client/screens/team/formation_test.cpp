@@ -23,6 +23,7 @@
 #include "client/screens/team/lineupcheck.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/txtctrl.h"
+#include "client/ui/controls/comboctrl.h"
 #include "client/ui/common/playerdisplay.h"
 #include "client/screens/team/formationpanel.h"
 #include "client/core/app/clientapp.h"
@@ -1882,11 +1883,14 @@ protected:
         f->q.P(5).EffectiveStats.bonusPoints = -3;
         f->q.team->TacticSets[0].roles[0] = 5;
         // The screen's two panels (1, 2), the pentagon (5), a field of bare
-        // buttons (6), empty lists (7, 8) and the display-mode tabs (12); laid out on the root as a full screen
+        // buttons (6), empty lists (7, 8), the display-mode tabs (12), the
+        // two combos (14, 15) and the help marks (16, 19); laid out on the root as a full screen
         // lays out its body.
         std::string layout = "<pane width=1024 height=618>";
-        for (int k = 0; k <= 12; ++k)
+        for (int k = 0; k <= 19; ++k)
             layout += k == 1 || k == 2 ? "<inr sel=0 pane=_teamformationplayer x=30 y=518 visible=1/>"
+                      : k == 14 || k == 15 ? "<cmb x=0 y=0 width=200 height=20 visible=1 font_size=12/>"
+                      : k == 16 || k == 19 ? "<btn x=0 y=0 width=20 height=20 visible=1/>"
                       : k == 6         ? "<inr sel=0 pane=_fmbuttons x=30 y=40 visible=1/>"
                       : k == 12        ? "<inr sel=1 pane=_teamformationmodes x=680 y=6 visible=1/>"
                       : k == 5 || k == 7 || k == 8 ? "<inr sel=0 pane=_fmempty x=0 y=0 visible=1/>"
@@ -1941,6 +1945,48 @@ protected:
         return button && button->IsVisible();
     }
 };
+
+TEST_F(formation_PlayerPanels, TheCombosChangeTheFormationAndStoreOrLoadTheSets)
+{
+    auto* formations = f->main->GetChild<CComboCtrl>(14);
+    auto* sets = f->main->GetChild<CComboCtrl>(15);
+    ASSERT_NE(formations, nullptr);
+    ASSERT_NE(sets, nullptr);
+    // Every formation of the static data; set 0's chosen.
+    ASSERT_EQ(formations->Items().size(), 2u);
+    EXPECT_EQ(formations->Items()[1].text, u"3-5-2");
+    EXPECT_EQ(formations->GetCurSel(), 0);
+    const int before = f->rec.Count(68, kTmSetFormation);
+    formations->SetCurSel(1, 1);
+    ASSERT_EQ(f->rec.Count(68, kTmSetFormation), before + 1);
+    std::uint32_t id = 0;
+    std::memcpy(&id, f->rec.sent.back().bytes.data() + 5, 4);
+    EXPECT_EQ(id, 2u);
+    formations->SetCurSel(0, 1);
+    EXPECT_EQ(f->rec.Count(68, kTmSetFormation), before + 1) << "the formation in use sends nothing";
+    // The stored sets: four entries under the caption, none chosen; a
+    // store goes out awaited and the combo reads as its caption again.
+    ASSERT_EQ(sets->Items().size(), 4u);
+    EXPECT_EQ(sets->Items()[0].data, 417);
+    EXPECT_EQ(sets->Items()[3].data, 434);
+    EXPECT_EQ(sets->GetCurSel(), -1);
+    EXPECT_EQ(sets->GetText(), u"전술세트전환");
+    sets->SetCurSel(1, 1);
+    ASSERT_EQ(f->rec.Count(68, kTmStoreSet), 1);
+    for (SentRecorder::SSent const& sent : f->rec.sent)
+        if (sent.Id() == 68 && sent.bytes[4] == kTmStoreSet) {
+            EXPECT_EQ(sent.replyId, kFormationEditReply);
+            EXPECT_EQ(sent.bytes[5], 2) << "set B";
+        }
+    EXPECT_EQ(sets->GetCurSel(), -1);
+    EXPECT_EQ(sets->GetText(), u"전술세트전환");
+    // A load of an empty stored set does nothing.
+    sets->SetCurSel(2, 1);
+    EXPECT_EQ(f->rec.Count(68, kTmLoadSet), 0);
+    // The help marks' tooltips.
+    EXPECT_NE(f->main->GetChildByIndex(16)->GetTooltipText().find(u"A, B 슬롯에 각각"), std::u16string::npos);
+    EXPECT_NE(f->main->GetChildByIndex(19)->GetTooltipText().find(u"최대 3개의 예비 전술"), std::u16string::npos);
+}
 
 TEST_F(formation_PlayerPanels, TheModeTabsFollowTheModeAndSetIt)
 {

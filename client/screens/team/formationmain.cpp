@@ -36,6 +36,7 @@
 #include "client/ui/common/panesearch.h"
 #include "client/ui/common/screenswitch.h"
 #include "client/ui/panes/paneman.h"
+#include "client/ui/controls/comboctrl.h"
 #include "client/ui/controls/selctrl.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/text/stylefont.h"
@@ -52,6 +53,9 @@ constexpr int kFmField = 6, kFmFieldArea = 1, kFmFieldRows = 7, kFmSubText = 7, 
 // reserves' child 0 of its scroll pane (its buttons 2 up and 3 down).
 constexpr int kFmSubListChild = 1, kFmReserveListChild = 0, kFmReserveUp = 2, kFmReserveDown = 3;
 constexpr int kFmLeftPanel = 1, kFmRightPanel = 2, kFmModeTabs = 12;
+// The formation combo, the stored sets' combo and the two help tooltips'
+// carriers (stored sets, spare tactics).
+constexpr int kFmFormationCombo = 14, kFmTacticCombo = 15, kFmTacticHelp = 16, kFmSpareHelp = 19;
 // Field buttons shown by display mode: the toggle (5) outside tactics, the
 // slot instructions' reset (2) and the team tendency help (6) in tactics.
 constexpr int kFmFieldToggle = 5, kFmFieldResetInstructions = 2, kFmFieldTendency = 6;
@@ -232,9 +236,18 @@ int CTeamFormationMain::OnInitialUpdate()
     m_mode = RunStartersCheck() ? kFormationModeBasic : kFormationModeManage;
     ShowModeTabs();
     ShowModeButtons();
+    FillFormationCombo();
+    FillTacticCombo();
+    if (CPane* help = GetChildByIndex(kFmTacticHelp))
+        help->SetTooltipText(Localized(
+            u"A, B 슬롯에 각각 다른 선수 목록과 전술 세트(현재의 주 전술과 예비 전술들 모두 포함)를 저장하고, "
+            u"불러올 수 있습니다.\n이를 사용하여 빠르게 1군, 2군 선수 목록으로 전환을 할 수 있습니다."));
     FillTacticSlots(0);
     m_initialised = true;
     RefreshLists();
+    if (CPane* help = GetChildByIndex(kFmSpareHelp))
+        help->SetTooltipText(Localized(u"'+' 버튼을 눌러 최대 3개의 예비 전술을 만들 수 있으며, \n경기 중 사용 전술을 "
+                                       u"숫자패드 0번을 눌러 실시간으로 전환할 수 있습니다."));
     // Conditions only go up to each player's best card here (no away drop).
     if (m_world.conditionAdjustment)
         m_world.conditionAdjustment(this);
@@ -316,9 +329,53 @@ void CTeamFormationMain::ShowModeTabs()
     tabs->SelectItem(m_mode, 0, 0);
 }
 
+void CTeamFormationMain::FillFormationCombo()
+{
+    auto* combo = GetChild<CComboCtrl>(kFmFormationCombo);
+    if (!combo)
+        return;
+    combo->ResetContent();
+    for (auto const& [id, name] : FormationEntries())
+        combo->AddItem(name, id, 0, 0, u"");
+    INSTANTTEAM const* team = Team();
+    const auto current = team ? static_cast<std::int32_t>(team->TacticSets[0].formationId) : 0;
+    combo->SetCurSel(-1, 0);
+    combo->SelectByData(current, 0);
+    if (combo->GetCurSel() < 0)
+        combo->SetCurSel(0, 0);
+}
+
+void CTeamFormationMain::FillTacticCombo()
+{
+    auto* combo = GetChild<CComboCtrl>(kFmTacticCombo);
+    if (!combo)
+        return;
+    combo->ResetContent();
+    for (STacticComboEntry const& e : TacticComboEntries())
+        combo->AddItem(e.text, e.data, 0, 0, u"");
+    // No entry stays chosen: the combo reads as its caption.
+    combo->SetCurSel(-1, 0);
+    combo->SetDisplayText(Localized(u"전술세트전환"));
+}
+
 int CTeamFormationMain::OnChildSelChanged(CPaneID* id, std::intptr_t param)
 {
-    if (id && CPaneID::Length(id) == 1 && CPaneID::GetIndex(id, 0) == kFmModeTabs) {
+    const int child = id && CPaneID::Length(id) == 1 ? CPaneID::GetIndex(id, 0) : -1;
+    if (child == kFmFormationCombo || child == kFmTacticCombo) {
+        auto* combo = GetChild<CComboCtrl>(child);
+        const int sel = combo ? combo->GetCurSel() : -1;
+        if (sel < 0 || sel >= static_cast<int>(combo->Items().size()))
+            return 1;
+        const int data = combo->Items()[static_cast<std::size_t>(sel)].data;
+        if (child == kFmFormationCombo) {
+            ChangeFormation(data);
+        } else {
+            ChooseTacticCombo(data);
+            FillTacticCombo();
+        }
+        return 1;
+    }
+    if (child == kFmModeTabs) {
         const int mode = static_cast<int>(param & 0xFF);
         if (mode >= 0 && mode <= 2 && mode != m_mode)
             SetDisplayMode(mode);
@@ -1917,6 +1974,7 @@ void CTeamFormationMain::ApplyEditReply(CInPacket& in)
             if (m_world.tell)
                 m_world.tell(ReplaceFirst(Localized(u"<font color='blue'>전술 세트 %c</font>에 저장 되었습니다."),
                                           u"%c", which == 1 ? u"A" : u"B"));
+            FillTacticCombo();
             return;
         }
         if (league)
@@ -1934,6 +1992,7 @@ void CTeamFormationMain::ApplyEditReply(CInPacket& in)
         FillTacticSlots(0);
         RefreshLists();
         SendTeamSave();
+        FillTacticCombo();
         return;
     }
     case kTmSaveTeam: {

@@ -285,6 +285,10 @@ private:
     void ClearSelection();
     void ShowLeftPanel(std::uint32_t id);
     void ShowModeTabs();
+    // The formation combo (14): every formation, set 0's chosen; the stored
+    // sets' combo (15): its four entries under its caption.
+    void FillFormationCombo();
+    void FillTacticCombo();
     void ShowModeButtons();
     void SendTeamSave(std::vector<INSTANTPLAYER const*> const& players, bool awaited);
     void SendEdit(CSendPacket const& packet, bool awaited);

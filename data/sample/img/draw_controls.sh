@@ -367,6 +367,8 @@ box sample/fm_train.bmp 10 10 '#806020' '#ffffff' 't'
 box sample/fm_panelface.bmp 54 72 '#c8d0d8' '#8090a0' '?'
 box sample/fm_captain.bmp 16 16 '#f0c020' '#604000' 'C'
 box sample/fm_buff.bmp 16 16 '#c04080' '#ffffff' 'B'
+# The help marks that carry the stored sets' and spare tactics' tooltips.
+box sample/fm_help.bmp 20 20 '#2d4f86' '#9cc2ff' '?'
 # The full screens' backgrounds (the trade screen's, the formation screen's and the match
 # simulation's), each of its screen's size: the controls draw pictures at
 # their own size.
