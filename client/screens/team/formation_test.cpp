@@ -24,6 +24,8 @@
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/controls/comboctrl.h"
+#include "client/ui/graphics/layer.h"
+#include "client/ui/graphics/vector.h"
 #include "client/ui/common/playerdisplay.h"
 #include "client/screens/team/formationpanel.h"
 #include "client/core/app/clientapp.h"
@@ -1884,11 +1886,13 @@ protected:
         f->q.team->TacticSets[0].roles[0] = 5;
         // The screen's two panels (1, 2), the pentagon (5), a field of bare
         // buttons (6), empty lists (7, 8), the display-mode tabs (12), the
-        // two combos (14, 15) and the help marks (16, 19); laid out on the root as a full screen
+        // two combos (14, 15), the help marks (16, 19), the caption, the
+        // starters warning and the hint strip (20-22); laid out on the root as a full screen
         // lays out its body.
         std::string layout = "<pane width=1024 height=618>";
-        for (int k = 0; k <= 19; ++k)
+        for (int k = 0; k <= 22; ++k)
             layout += k == 1 || k == 2 ? "<inr sel=0 pane=_teamformationplayer x=30 y=518 visible=1/>"
+                      : k >= 20          ? "<txt x=0 y=0 width=300 height=20 visible=0 font_size=12 text=\"\"/>"
                       : k == 14 || k == 15 ? "<cmb x=0 y=0 width=200 height=20 visible=1 font_size=12/>"
                       : k == 16 || k == 19 ? "<btn x=0 y=0 width=20 height=20 visible=1/>"
                       : k == 6         ? "<inr sel=0 pane=_fmbuttons x=30 y=40 visible=1/>"
@@ -1986,6 +1990,28 @@ TEST_F(formation_PlayerPanels, TheCombosChangeTheFormationAndStoreOrLoadTheSets)
     // The help marks' tooltips.
     EXPECT_NE(f->main->GetChildByIndex(16)->GetTooltipText().find(u"A, B 슬롯에 각각"), std::u16string::npos);
     EXPECT_NE(f->main->GetChildByIndex(19)->GetTooltipText().find(u"최대 3개의 예비 전술"), std::u16string::npos);
+}
+
+TEST_F(formation_PlayerPanels, TheHintStripFadesOutTwoTicksAfterAHint)
+{
+    CPane* strip = f->main->GetChildByIndex(22);
+    ASSERT_NE(strip, nullptr);
+    COBGraphVector* alpha = strip->GetLayer()->GetAlphaVec();
+    f->main->StartGuide(false);
+    ASSERT_TRUE(f->main->GuideVisible());
+    EXPECT_TRUE(strip->IsVisible());
+    EXPECT_EQ(alpha->GetLocalX(), 0);
+    f->main->OnTimer(kGuideFadeTimer, 0);
+    EXPECT_FALSE(alpha->HasMover()) << "one tick of two";
+    f->main->OnTimer(kGuideFadeTimer, 0);
+    EXPECT_FALSE(f->main->GuideVisible());
+    EXPECT_TRUE(alpha->HasMover()) << "fading out";
+    // The next hint shows at full opacity at once.
+    alpha->SetLocalXY(-255, alpha->GetLocalY());
+    f->main->ShowNextHint();
+    EXPECT_FALSE(alpha->HasMover());
+    EXPECT_EQ(alpha->GetLocalX(), 0);
+    EXPECT_EQ(kGuideFadeOutMs, 2000);
 }
 
 TEST_F(formation_PlayerPanels, TheModeTabsFollowTheModeAndSetIt)

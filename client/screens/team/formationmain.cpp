@@ -39,6 +39,8 @@
 #include "client/ui/controls/comboctrl.h"
 #include "client/ui/controls/selctrl.h"
 #include "client/ui/controls/txtctrl.h"
+#include "client/ui/graphics/layer.h"
+#include "client/ui/graphics/vector.h"
 #include "client/ui/text/stylefont.h"
 
 #include <algorithm>
@@ -1174,8 +1176,10 @@ void CTeamFormationMain::OnTimer(std::int32_t id, std::uint32_t value)
         } else {
             m_guideVisible = false;
             m_fadeTicks = 0;
+            // The strip fades out over two seconds.
             if (CPane* strip = GetChildByIndex(kFmGuide))
-                strip->Show(0, 0);
+                if (COBGraphVector* alpha = strip->GetLayer() ? strip->GetLayer()->GetAlphaVec() : nullptr)
+                    alpha->MoveTo(kAlphaGone, alpha->GetLocalY(), kGuideFadeOutMs, false);
         }
         return;
     default: CInrCtrl::OnTimer(id, value); return;
@@ -1364,6 +1368,11 @@ void CTeamFormationMain::ShowNextHint()
     if (CTxtCtrl* text = FindById<CTxtCtrl>(SStaticID {kFmGuide})) {
         text->SetText(FormationHintText(next.index), 1);
         text->Show(1, 0);
+        // At full opacity, whatever an earlier fade left.
+        if (COBGraphVector* alpha = text->GetLayer() ? text->GetLayer()->GetAlphaVec() : nullptr) {
+            alpha->SetMover(nullptr);
+            alpha->SetLocalXY(kAlphaShown, alpha->GetLocalY());
+        }
     }
     // The next visit starts with the following hint; the kept record is
     // left as it is.

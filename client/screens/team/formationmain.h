@@ -35,6 +35,8 @@ constexpr int kStoreAnimMs = 700, kLoadAnimMs = 300, kLoadAnimEndMs = 400, kSwap
 // Cards glide to their new places while a swap or a move waits to be sent.
 constexpr int kCardGlideMs = 300;
 constexpr int kGuideDelayMs = 500, kGuideFadeMs = 1000;
+// Two ticks after a hint shows, the strip fades out over this long.
+constexpr int kGuideFadeOutMs = 2000;
 // The reserve list re-shows its rows (training time left) every minute.
 constexpr std::int32_t kReserveRefreshTimer = 0x74637574;
 constexpr int kReserveRefreshMs = 60000;
