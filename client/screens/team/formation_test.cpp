@@ -24,6 +24,10 @@
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/controls/comboctrl.h"
+#include "client/data/static/newsrecords.h"
+#include "client/bridge/gamecontext.h"
+#include "client/ui/common/screenswitch.h"
+#include "client/data/managers/newsboard.h"
 #include "client/ui/graphics/layer.h"
 #include "client/ui/graphics/vector.h"
 #include "client/ui/common/playerdisplay.h"
@@ -2158,4 +2162,73 @@ TEST_F(formation_PlayerPanels, TheScreenSendsThePointedAtPlayerToTheLeftOrTheCom
     EXPECT_EQ(Right()->PlayerId(), 0u);
     if (pentagon)
         EXPECT_TRUE(pentagon->Drawn().empty());
+}
+
+// ---------------------------------------------------------------- league news
+
+namespace {
+class FakeLeaguePlay : public CPane {};
+class FakeMultiPlay : public CPane {};
+bool IsFakeLeaguePlay(CPane const* p) { return dynamic_cast<FakeLeaguePlay const*>(p) != nullptr; }
+bool IsFakeMultiPlay(CPane const* p) { return dynamic_cast<FakeMultiPlay const*>(p) != nullptr; }
+} // namespace
+
+TEST(formation_News, TheLeagueSituationFromTheScreensAndTheRoom)
+{
+    RegisterMainScreenSwitch(EMainScreen::LeaguePlay, &IsFakeLeaguePlay, nullptr);
+    RegisterMainScreenSwitch(EMainScreen::MultiPlay, &IsFakeMultiPlay, nullptr);
+    CGameContext ctx;
+    ZRef<CPane> root = new CPane(), league = new FakeLeaguePlay(), multi = new FakeMultiPlay();
+    // Nothing under the root: the room decides.
+    EXPECT_TRUE(FormationLeagueSituation(root.get(), ctx));
+    ctx.directMatch = 1;
+    EXPECT_FALSE(FormationLeagueSituation(root.get(), ctx)) << "a multi-play room";
+    CPane::AddChild(root.get(), multi.get(), 0, 1);
+    ctx.directMatch = 0;
+    EXPECT_FALSE(FormationLeagueSituation(root.get(), ctx)) << "under the multi-play screen";
+    // A league play screen anywhere under the root wins.
+    CPane::AddChild(multi.get(), league.get(), 0, 1);
+    ctx.directMatch = 1;
+    EXPECT_TRUE(FormationLeagueSituation(root.get(), ctx));
+    ctx.gameType = 6;
+    EXPECT_FALSE(FormationLeagueSituation(root.get(), ctx)) << "never in a co-op match";
+    CPane::RemoveChild(multi.get(), league.get());
+    CPane::RemoveChild(root.get(), multi.get());
+    RegisterMainScreenSwitch(EMainScreen::LeaguePlay, nullptr, nullptr);
+    RegisterMainScreenSwitch(EMainScreen::MultiPlay, nullptr, nullptr);
+}
+
+TEST(formation_News, TheCardsReadTheNewsOnlyInALeagueSituation)
+{
+    SLeagueNewsBoard board;
+    CSendPacket items;
+    items.WriteU32(kLeagueNewsCount);
+    for (std::uint32_t id = 0; id < kLeagueNewsCount; ++id) {
+        // id, published, second flag, age, parameter: the growth item (21)
+        // names player 5.
+        items.WriteU32(id);
+        items.WriteU8(id == 21 ? 1 : 0);
+        items.WriteU8(0);
+        items.WriteU32(1);
+        const std::u16string parameter = id == 21 ? u"5" : u"";
+        items.WriteString(parameter.c_str(), parameter.size());
+    }
+    CInPacket in(items);
+    ASSERT_TRUE(board.Read(in));
+    ASSERT_TRUE(board.HasGrowthEffect(5));
+    for (bool league : {true, false}) {
+        FormationStore s;
+        FormationSquad q;
+        SentRecorder rec;
+        SFormationWorld w = SquadWorld(s, q, 9);
+        w.leagueSituation = [league] { return league; };
+        CTeamFormationMain main(w);
+        main.RefreshLists();
+        ASSERT_GE(main.FieldRows().size(), 6u);
+        const SCardFacts five = main.CardFactsOf(main.FieldRows()[4]);
+        ASSERT_EQ(main.FieldRows()[4].PlayerId, 5u);
+        EXPECT_EQ(five.leagueSituation, league);
+        EXPECT_EQ(five.newsGrowth, league);
+        EXPECT_FALSE(main.CardFactsOf(main.FieldRows()[5]).newsGrowth);
+    }
 }

@@ -15,6 +15,7 @@
 #include "client/data/managers/instantteam.h"
 #include "client/core/app/servertime.h"
 #include "client/data/managers/leaguecontext.h"
+#include "client/data/managers/newsboard.h"
 #include "client/data/managers/positionadaptability.h"
 #include "client/data/managers/leaguesource.h"
 #include "client/data/managers/session.h"
@@ -627,6 +628,12 @@ void CTeamFormationMain::RefreshLists()
         return;
     }
     const int set = GetTacticSet();
+    if (m_world.leagueSituation) {
+        m_leagueSituation = m_world.leagueSituation();
+    } else {
+        CPaneMan* pm = CPaneMan::Published();
+        m_leagueSituation = FormationLeagueSituation(pm ? pm->GetRoot() : nullptr, *CGameContext::GetInstance());
+    }
     m_field = BuildFieldRows(*team, set, set, m_mode, m_toggle, 2, m_world.data);
     m_subs = BuildSideRows(*team, set, false, m_mode, m_toggle, 2);
     m_reserve = BuildSideRows(*team, set, true, m_mode, m_toggle, 2);
@@ -794,11 +801,34 @@ void CTeamFormationMain::ScrollReserve(int rows)
     ShowListRows();
 }
 
+bool FormationLeagueSituation(CPane* root, CGameContext const& ctx)
+{
+    if (ctx.IsCoopMatch())
+        return false;
+    bool league = false, multi = false;
+    if (root)
+        root->WalkDepthFirst(false, [&](CPane* p) {
+            league = league || IsMainScreenOf(EMainScreen::LeaguePlay, p);
+            multi = multi || IsMainScreenOf(EMainScreen::MultiPlay, p);
+            return league;
+        });
+    return league || (!multi && ctx.directMatch == 0);
+}
+
 SCardFacts CTeamFormationMain::CardFactsOf(STeamFormationInfo const& row) const
 {
     SCardFacts f;
     const int set = GetTacticSet();
     f.tacticSet = set;
+    // The league news count while a league match is what the screen
+    // prepares.
+    f.leagueSituation = m_leagueSituation;
+    if (SLeagueNewsBoard const* board = m_leagueSituation ? SLeagueNewsBoard::Published() : nullptr) {
+        const auto id = static_cast<std::int32_t>(row.PlayerId);
+        f.newsFatigue = board->SumFatigueEffect(id);
+        f.newsCondition = board->SumConditionEffect(id);
+        f.newsGrowth = board->HasGrowthEffect(id);
+    }
     if (INSTANTTEAM const* team = Team()) {
         SFormationSlots const& block = team->TacticSets[set];
         f.captain = row.PlayerId != 0 && block.roles[0] == row.PlayerId;

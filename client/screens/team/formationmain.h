@@ -120,6 +120,9 @@ struct SFormationWorld {
     std::function<void(std::vector<STrainingReportEntry> const&)> trainingReport;
     // The local user's room slot code (none: not in a room).
     std::function<int()> roomSlot;
+    // Whether the league news count (none: FormationLeagueSituation over
+    // the panes and the game context).
+    std::function<bool()> leagueSituation;
     // The item rules' facts and dialogs (none: the user's own records; the
     // boxes are the world's ask and tell either way).
     ITmItemHost* itemHost = nullptr;
@@ -320,6 +323,7 @@ private:
     int m_guideTicks = 0, m_fadeTicks = 0, m_hintShown = -1;
     bool m_guideVisible = false;
     std::uint32_t m_itemPool[4] = {0, 0, 0, 0};
+    bool m_leagueSituation = false;
     int m_reserveTop = 0;
 };
 
@@ -329,6 +333,12 @@ constexpr std::intptr_t kFormationSendTakersCommand = 2;
 // game context holds none: the squad in its order with its current codes,
 // stats and status, and the four current tactic blocks.
 ZRef<INSTANTTEAM> BuildFormationTeam(COBLeagueContext const& league, COBPermanentData const* data = nullptr);
+
+// A league match is what the screen prepares: not a co-op match, and a
+// league play screen stands under the root, or no multi-play screen does
+// and the room is no multi-play room. The league news count then.
+class CGameContext;
+bool FormationLeagueSituation(CPane* root, CGameContext const& ctx);
 
 // Walks up from the pane's parent to the first formation screen; null when
 // there is none.
