@@ -42,6 +42,7 @@
 #include "platform/testing/sourcedir.h"
 
 #include <filesystem>
+#include <sstream>
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -2230,5 +2231,99 @@ TEST(formation_News, TheCardsReadTheNewsOnlyInALeagueSituation)
         EXPECT_EQ(five.leagueSituation, league);
         EXPECT_EQ(five.newsGrowth, league);
         EXPECT_FALSE(main.CardFactsOf(main.FieldRows()[5]).newsGrowth);
+    }
+}
+
+// ---------------------------------------------------------------- against Python
+
+// A rename takes Hangul syllables only: exactly the code points of the
+// Basic Multilingual Plane that Python's unicodedata names "HANGUL
+// SYLLABLE ...".
+TEST(formation_Python, HangulOnlyNamesAreTheUnicodeHangulSyllables)
+{
+    int status = -1;
+    const std::string out = CommandOutput(
+        "/usr/bin/python3 -c \"import unicodedata\n"
+        "print(' '.join(str(c) for c in range(0x10000) if unicodedata.name(chr(c), '').startswith('HANGUL SYLLABLE')))\"",
+        &status);
+    ASSERT_EQ(status, 0) << out;
+    std::vector<bool> syllable(0x10000, false);
+    std::istringstream in(out);
+    int count = 0;
+    for (int c; in >> c; ++count)
+        syllable[static_cast<std::size_t>(c)] = true;
+    ASSERT_EQ(count, 11172);
+    int wrong = 0;
+    for (int c = 1; c < 0x10000; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF)
+            continue; // halves of a pair, no characters alone
+        const std::u16string one(1, static_cast<char16_t>(c));
+        if (IsHangulOnly(one) != syllable[static_cast<std::size_t>(c)] && ++wrong <= 5)
+            ADD_FAILURE() << "U+" << std::hex << c;
+        // Within a name too: one foreign character refuses it.
+        if (syllable[static_cast<std::size_t>(c)] && !IsHangulOnly(u"가" + one + u"힣") && ++wrong <= 5)
+            ADD_FAILURE() << "U+" << std::hex << c << " between syllables";
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+// The training texts' hours and minutes left against Python's datetime
+// arithmetic, across month, leap-day and year ends.
+TEST(formation_Python, TrainingTimeLeftAsPythonsDatetimeCountsIt)
+{
+    struct Case {
+        int now[6], end[6];
+    } const cases[] = {
+        {{2024, 2, 28, 23, 30, 0}, {2024, 3, 1, 1, 29, 59}},
+        {{2024, 2, 28, 23, 30, 0}, {2024, 2, 29, 0, 29, 59}},
+        {{2023, 12, 31, 23, 59, 30}, {2024, 1, 1, 0, 59, 29}},
+        {{2023, 12, 31, 23, 59, 30}, {2024, 1, 1, 0, 59, 30}},
+        {{2025, 1, 31, 12, 0, 0}, {2025, 3, 1, 12, 0, 0}},
+        {{2025, 6, 30, 23, 0, 0}, {2025, 7, 1, 0, 0, 1}},
+        {{2025, 6, 30, 23, 0, 0}, {2025, 6, 30, 23, 0, 59}},
+        {{2100, 2, 28, 0, 0, 0}, {2100, 3, 1, 0, 0, 0}},
+    };
+    std::string script = "import datetime\nfor a, b in [";
+    for (Case const& c : cases) {
+        script += "((";
+        for (int v : c.now)
+            script += std::to_string(v) + ",";
+        script += "),(";
+        for (int v : c.end)
+            script += std::to_string(v) + ",";
+        script += ")),";
+    }
+    script += "]:\n    s = int((datetime.datetime(*b) - datetime.datetime(*a)).total_seconds())\n"
+              "    print('h%d' % (s // 3600) if s >= 3600 else 'm%d' % (s // 60) if s > 0 else 'done')\n";
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "ob2-formation-training.py";
+    {
+        std::ofstream f(file);
+        f << script;
+    }
+    int status = -1;
+    const std::vector<std::string> lines = OutputLines(CommandOutput("/usr/bin/python3 " + file.string(), &status));
+    std::filesystem::remove(file);
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(lines.size(), std::size(cases));
+    auto st = [](int const (&v)[6]) {
+        SYSTEMTIME t {};
+        t.wYear = static_cast<WORD>(v[0]);
+        t.wMonth = static_cast<WORD>(v[1]);
+        t.wDay = static_cast<WORD>(v[2]);
+        t.wHour = static_cast<WORD>(v[3]);
+        t.wMinute = static_cast<WORD>(v[4]);
+        t.wSecond = static_cast<WORD>(v[5]);
+        return t;
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        std::string want = lines[i];
+        while (!want.empty() && (want.back() == '\n' || want.back() == '\r'))
+            want.pop_back();
+        std::u16string expected;
+        if (want == "done")
+            expected = u"훈련 완료";
+        else
+            expected = u"훈련중 (" + std::u16string(want.begin() + 1, want.end()) + (want[0] == 'h' ? u"시간)" : u"분)");
+        EXPECT_EQ(TrainingText(true, 0, st(cases[i].end), st(cases[i].now)), expected) << i << " " << want;
     }
 }
