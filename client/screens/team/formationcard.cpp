@@ -2,6 +2,7 @@
 #include "client/screens/team/formationcard.h"
 
 #include "client/screens/team/formationmain.h"
+#include "client/screens/team/formationtext.h"
 
 #include "client/core/app/clientapp.h"
 #include "client/data/managers/instantteam.h"
@@ -31,11 +32,10 @@ constexpr int kRentalBlinkPeriod = 0, kRentalBlinkStep = 500, kRentalStillPeriod
 // A rented player's restriction code.
 constexpr int kRentalFirst = 1, kRentalLast = 10;
 
-std::u16string Number(long long v)
-{
-    const std::string s = std::to_string(v);
-    return std::u16string(s.begin(), s.end());
-}
+using formation_ui::MoveChildX;
+using formation_ui::Number;
+using formation_ui::SetText;
+using formation_ui::ShowChild;
 
 std::u16string Fill1(std::u16string_view pattern, long long a)
 {
@@ -49,20 +49,6 @@ std::u16string Fill1(std::u16string_view pattern, long long a)
 std::u16string Fill2(std::u16string_view pattern, long long a, long long b)
 {
     return Fill1(Fill1(pattern, a), b);
-}
-
-void ShowChild(CPane* pane, bool on)
-{
-    if (pane)
-        pane->Show(on ? 1 : 0, 0);
-}
-
-void MoveChildX(CPane* pane, int x)
-{
-    if (!pane)
-        return;
-    const PANERECT r = pane->GetRect();
-    pane->SetPosition(x, r.top, 0);
 }
 
 void SetImageState(CPane* pane, int state)
@@ -80,11 +66,6 @@ void SetNumberText(CPane* pane, int value, int style, int alignment)
         text->SetText(Number(value), 1);
 }
 
-void SetText(CPane* pane, std::u16string const& text)
-{
-    if (auto* t = dynamic_cast<CTxtCtrl*>(pane))
-        t->SetText(text, 1);
-}
 
 void SetButtonImage(CRawBtnCtrl* b, BTN_STATE state, std::u16string const& path)
 {

@@ -5,6 +5,7 @@
 #include "client/screens/team/tmitemhost.h"
 #include "client/screens/team/tmitems.h"
 #include "client/screens/team/formationpanel.h"
+#include "client/screens/team/formationtext.h"
 #include "client/screens/team/formationpentagon.h"
 
 #include "client/bridge/gamecontext.h"
@@ -64,19 +65,9 @@ constexpr int kFmFormationCombo = 14, kFmTacticCombo = 15, kFmTacticHelp = 16, k
 constexpr int kFmFieldToggle = 5, kFmFieldResetInstructions = 2, kFmFieldTendency = 6;
 constexpr int kFmCaption = 20, kFmStartersWarning = 21, kFmGuide = 22;
 
-std::u16string FormationNumberText(long long v)
-{
-    const std::string s = std::to_string(v);
-    return std::u16string(s.begin(), s.end());
-}
+using formation_ui::ReplaceFirst;
 
-std::u16string ReplaceFirst(std::u16string text, std::u16string_view what, std::u16string const& with)
-{
-    const std::size_t at = text.find(what);
-    if (at != std::u16string::npos)
-        text.replace(at, what.size(), with);
-    return text;
-}
+std::u16string FormationNumberText(long long v) { return formation_ui::Number(v); }
 
 OBMMPlayer* LeaguePlayer(COBLeagueContext* league, std::uint32_t id)
 {

@@ -3,6 +3,7 @@
 
 #include "client/screens/team/formationdisplay.h"
 #include "client/screens/team/formationmain.h"
+#include "client/screens/team/formationtext.h"
 #include "client/screens/squad/playerbuff.h"
 
 #include "client/core/app/clientapp.h"
@@ -20,44 +21,15 @@
 
 namespace formation_panel {
 
-void ShowChild(CPane* pane, bool on)
-{
-    if (pane)
-        pane->Show(on ? 1 : 0, 0);
-}
-
-void MoveChildX(CPane* pane, int x)
-{
-    if (!pane)
-        return;
-    const PANERECT r = pane->GetRect();
-    pane->SetPosition(x, r.top, 0);
-}
-
-void SetText(CPane* pane, std::u16string const& text)
-{
-    if (auto* t = dynamic_cast<CTxtCtrl*>(pane))
-        t->SetText(text, 1);
-}
+using formation_ui::MoveChildX;
+using formation_ui::Number;
+using formation_ui::SetText;
+using formation_ui::ShowChild;
 
 void SetColour(CPane* pane, std::uint32_t colour)
 {
     if (auto* f = dynamic_cast<CFontCtrl*>(pane))
         f->SetFontColor(colour);
-}
-
-std::u16string Number(long long v)
-{
-    const std::string s = std::to_string(v);
-    return std::u16string(s.begin(), s.end());
-}
-
-std::u16string ReplaceFirst(std::u16string text, std::u16string_view what, std::u16string const& with)
-{
-    const std::size_t at = text.find(what);
-    if (at != std::u16string::npos)
-        text.replace(at, what.size(), with);
-    return text;
 }
 
 // The icons of the position lines: goalkeeper, defence, midfield, attack.
@@ -165,8 +137,8 @@ void PTeamFormationLeftPlayer::SetPlayer(std::uint32_t id)
     ShowChild(overall, true);
     CPane* foot = GetChildByIndex(kPanelFootHeight);
     std::u16string footHeight = Localized(u"%s잡이 / %s");
-    footHeight = formation_panel::ReplaceFirst(footHeight, u"%s", ToU16String(GetPlayerFootText(pid, data)));
-    footHeight = formation_panel::ReplaceFirst(footHeight, u"%s", ToU16String(GetPlayerHeightText(pid, data)));
+    footHeight = formation_ui::ReplaceFirst(footHeight, u"%s", ToU16String(GetPlayerFootText(pid, data)));
+    footHeight = formation_ui::ReplaceFirst(footHeight, u"%s", ToU16String(GetPlayerHeightText(pid, data)));
     SetText(foot, footHeight);
     SetColour(foot, kPanelDark);
     ShowChild(foot, true);
