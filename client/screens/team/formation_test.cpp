@@ -1874,8 +1874,8 @@ protected:
                                {"xml/_teamformationmode1.xml", SampleLayoutWithTestImages("_teamformationmode1.xml")},
                                {"xml/_teamformationmode2.xml", SampleLayoutWithTestImages("_teamformationmode2.xml")},
                                {"xml/_fmempty.xml", "<pane width=1 height=1><img x=0 y=0 width=1 height=1 visible=0/></pane>"},
-                               {"xml/_fmbuttons.xml", "<pane width=540 height=423><img x=0 y=0 width=1 height=1 "
-                                                      "visible=1/><inr sel=0 pane=_fmempty x=0 y=0 visible=0/><btn x=0 "
+                               {"xml/_fmbuttons.xml", "<pane width=540 height=423><btn x=0 y=30 width=540 "
+                                                      "height=363 visible=1/><inr sel=0 pane=_fmempty x=0 y=0 visible=0/><btn x=0 "
                                                       "y=0 width=9 height=9 visible=1/><btn x=0 y=0 width=9 height=9 "
                                                       "visible=1/><btn x=0 y=0 width=9 height=9 visible=1/><btn x=0 "
                                                       "y=0 width=9 height=9 visible=1/><btn x=0 y=0 width=9 height=9 "
@@ -2047,6 +2047,19 @@ TEST_F(formation_PlayerPanels, TheModeTabsFollowTheModeAndSetIt)
     EXPECT_TRUE(FieldButtonShown(5));
     EXPECT_FALSE(f->main->WheelOnField(100, 5, 1)) << "outside the area";
     EXPECT_EQ(Tabs()->GetCurSel(), 2);
+    // The screen's own wheel: over the pitch (the field's child 0, from
+    // y 30 of the field at (30, 40)) only, its edges as a rectangle's.
+    struct Case {
+        int x, y, mode;
+    } const cases[] = {{100, 69, 2}, {100, 70, 1}, {29, 200, 1}, {30, 200, 0}, {569, 432, 0}, {570, 200, 0}};
+    for (Case const& c : cases) {
+        SInputEvent e;
+        e.x = c.x;
+        e.y = c.y;
+        e.wheelNotches = 1;
+        f->main->OnMouseWheel(e);
+        EXPECT_EQ(f->main->DisplayMode(), c.mode) << c.x << "," << c.y;
+    }
 }
 
 TEST_F(formation_PlayerPanels, EmptyUntilAPlayerAndFilledFromTheTeam)

@@ -403,6 +403,12 @@ bool CTeamFormationMain::WheelOnField(int x, int y, int delta)
 
 int CTeamFormationMain::OnMouseWheel(SInputEvent& e)
 {
+    // The wheel area is the field's child 0, the pitch under the cards.
+    if (CPane* field = GetChildByIndex(kFmField))
+        if (CPane* pitch = field->GetChildByIndex(0)) {
+            const PANERECT f = field->GetRect(), r = pitch->GetRect();
+            SetWheelArea(f.left + r.left, f.top + r.top, f.left + r.right, f.top + r.bottom);
+        }
     WheelOnField(e.x, e.y, e.wheelNotches);
     return CInrCtrl::OnMouseWheel(e);
 }
