@@ -2019,6 +2019,30 @@ TEST_F(formation_PlayerPanels, TheHintStripFadesOutTwoTicksAfterAHint)
     EXPECT_EQ(kGuideFadeOutMs, 2000);
 }
 
+TEST_F(formation_PlayerPanels, TheWheelOverTheReservesScrollsThemByARow)
+{
+    // Seven reserves, five shown: two rows to scroll.
+    for (std::uint32_t id = 19; id <= 23; ++id)
+        f->q.Add(MakeFormationPlayer(id, 33));
+    f->main->RefreshLists();
+    ASSERT_EQ(f->main->ReserveRows().size(), 7u);
+    auto* reserve = f->main->GetChild<CTeamFormationReserve>(8);
+    ASSERT_NE(reserve, nullptr);
+    auto wheel = [&](int notches) {
+        SInputEvent e;
+        e.wheelNotches = notches;
+        return reserve->OnMouseWheel(e);
+    };
+    for (int expected : {1, 2, 2}) {
+        EXPECT_EQ(wheel(-1), 1);
+        EXPECT_EQ(f->main->ReserveTop(), expected);
+    }
+    for (int expected : {1, 0, 0}) {
+        EXPECT_EQ(wheel(1), 1);
+        EXPECT_EQ(f->main->ReserveTop(), expected);
+    }
+}
+
 TEST_F(formation_PlayerPanels, TheModeTabsFollowTheModeAndSetIt)
 {
     ASSERT_NE(Tabs(), nullptr);

@@ -712,6 +712,15 @@ int CTeamFormationListItem::OnInitialUpdate()
     return r;
 }
 
+int CTeamFormationReserve::OnMouseWheel(SInputEvent& e)
+{
+    CTeamFormationMain* screen = FindTeamFormationMain(this);
+    if (!screen || e.wheelNotches == 0)
+        return CTeamFormationSub::OnMouseWheel(e);
+    screen->ScrollReserve(e.wheelNotches > 0 ? -1 : 1);
+    return 1;
+}
+
 int CTeamFormationListItem::OnMouseWheel(SInputEvent& e)
 {
     if (e.x >= 0 && e.y >= 0 && e.x < kRowWheelRight && e.y < kRowWheelBottom)

@@ -164,7 +164,12 @@ class CTeamFormationSub : public CInrCtrl {
 public:
     int OnChildDropped(CPaneID* id, std::intptr_t param) override;
 };
-class CTeamFormationReserve : public CTeamFormationSub {};
+class CTeamFormationReserve : public CTeamFormationSub {
+public:
+    // The wheel over the reserves scrolls them a row a notch (up: the
+    // rows before).
+    int OnMouseWheel(SInputEvent& e) override;
+};
 
 // The field's drop area for moving the focused player's marker: sized to
 // his position's range around his place; a pitch marker dropped on it
