@@ -136,6 +136,29 @@ TEST_F(FrameCore, InitBringsUpTheScreenWithTwoViews)
     EXPECT_EQ(SGR_getView(0), nullptr);
 }
 
+// The default light rig start-up writes: unit directions by axis, the
+// colour rows (red, green, blue, alpha) of the three lights and the ambient.
+TEST_F(FrameCore, InitWritesTheDefaultLightRig)
+{
+    SGR_init();
+    SGR_LightRig const& rig = SGR_defaultLightRig();
+    float const raw[3][3] = {{1.0f, 0.2f, 0.0f}, {-0.56f, 0.51f, 0.0f}, {0.0f, 0.7f, 0.937f}};
+    for (int light = 0; light < 3; ++light) {
+        float const x = rig.directions[light], y = rig.directions[3 + light], z = rig.directions[6 + light];
+        EXPECT_NEAR(x * x + y * y + z * z, 1.0, 1e-5) << light;
+        float const length = std::sqrt(raw[light][0] * raw[light][0] + raw[light][1] * raw[light][1] +
+                                       raw[light][2] * raw[light][2]);
+        EXPECT_NEAR(x, raw[light][0] / length, 1e-6) << light;
+        EXPECT_NEAR(y, raw[light][1] / length, 1e-6) << light;
+        EXPECT_NEAR(z, raw[light][2] / length, 1e-6) << light;
+    }
+    EXPECT_FLOAT_EQ(rig.directions[0], 1.0f / std::sqrt(1.04f));
+    EXPECT_FLOAT_EQ(rig.directions[5], 0.7f / std::sqrt(1.3679689f));
+    float const colours[16] = {1.0f, 0.93f, 0.81f, 1, 0.36f, 0.33f, 0.32f, 1, 0.5f, 0.46f, 0.42f, 1, 0.2f, 0.2f, 0.2f, 1};
+    for (int i = 0; i < 16; ++i)
+        EXPECT_FLOAT_EQ(rig.colours[i], colours[i]) << i;
+}
+
 TEST_F(FrameCore, AFrameClearsToTheViewsColourAndPresents)
 {
     Start();

@@ -1,12 +1,14 @@
 // The debug overlay: the text queue's limit and cut, the message history's
 // line split, and the safe frame drawn on the stand-in device and read back.
 #include "engine/render/frame/overlay.h"
+#include "engine/render/frame/immediate.h"
 #include "engine/render/frame/sgr.h"
 #include "engine/render/frame/sgrview.h"
 
 #include "engine/platform/settings/settings_testing.h"
 #include "engine/render/frame/screen_testing.h"
 #include "engine/render/geometry/testdevice.h"
+#include "engine/render/shapetex/texturehandle.h"
 
 
 #include <gtest/gtest.h>
@@ -95,6 +97,30 @@ TEST_F(SafeFrame, AMagentaRectangleWhileTheSettingIsOn)
     EXPECT_EQ(at(7, 7), 0u);
     EXPECT_EQ(at(0, 0), 0u);
     EXPECT_EQ(SGR_getProjectionMode(), mode) << "the projection mode comes back";
+}
+
+// Frame end draws the safe frame before it serves a grab asked for during
+// the frame: the grab holds the rectangle.
+TEST_F(SafeFrame, AGrabAtFrameEndHoldsTheSafeFrame)
+{
+    SGR_setClearColour(0, 0, 0);
+    SGR_setSafeArea(2.5f, 2.5f, 10.0f, 10.0f);
+    SETTINGS_setInt("DRAW_SAFE_FRAME", 1);
+    SGR_beginFrame(true);
+    SGR_requestBackBufferGrab();
+    SGR_endFrame();
+    GWGL::TextureHandle* grab = SGR_getCaptureTexture();
+    ASSERT_TRUE(grab && grab->resource && grab->resource->texture);
+    IDirect3DSurface9* level = nullptr;
+    ASSERT_EQ(grab->resource->texture->GetSurfaceLevel(0, &level), D3D_OK);
+    std::vector<std::uint32_t> const pixels = ReadSurfacePixels(level);
+    level->Release();
+    ASSERT_EQ(pixels.size(), 256u * 256u);
+    int magenta = 0;
+    for (std::uint32_t p : pixels)
+        magenta += (p & 0xFFFFFFu) == 0xFF00FFu;
+    EXPECT_GT(magenta, 0) << "the grab was taken before the safe frame was drawn";
+    EXPECT_EQ(pixels[0] & 0xFFFFFFu, 0u);
 }
 
 }  // namespace

@@ -30,6 +30,7 @@
 #include "engine/render/textures/texturemanager.h"
 #include "engine/sim/players/anim/anim.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace GWLAB {
@@ -172,6 +173,28 @@ char const* SGR_chooseShaderVariant(int quality, bool depthOfField)
     }
 }
 
+namespace {
+SGR_LightRig g_defaultLights {};
+}  // namespace
+
+SGR_LightRig const& SGR_defaultLightRig()
+{
+    return g_defaultLights;
+}
+
+void SGR_setDefaultLights()
+{
+    // Each direction normalised by its own length.
+    float const d[3][3] = {{1.0f, 0.2f, 0.0f}, {-0.56f, 0.51f, 0.0f}, {0.0f, 0.7f, 0.937f}};
+    float const lengthSquared[3] = {1.04f, 0.5737f, 1.3679689f};
+    for (int light = 0; light < 3; ++light)
+        for (int axis = 0; axis < 3; ++axis)
+            g_defaultLights.directions[axis * 3 + light] = d[light][axis] / std::sqrt(lengthSquared[light]);
+    float const colours[16] = {1.0f,  0.93f, 0.81f, 1.0f, 0.36f, 0.33f, 0.32f, 1.0f,
+                               0.5f,  0.46f, 0.42f, 1.0f, 0.2f,  0.2f,  0.2f,  1.0f};
+    std::memcpy(g_defaultLights.colours, colours, sizeof colours);
+}
+
 void SGR_init()
 {
     // 1-2: clear flags, the stream packer and the graphics system.
@@ -226,8 +249,9 @@ void SGR_init()
     }
     SGR_createImmediateState();
     // 9: the glyph batches draw the platform's bitmap-font text; the
-    // animation runtime's work buffers.
+    // default light rig; the animation runtime's work buffers.
     GWLAB::InstallGlyphBatch();
+    SGR_setDefaultLights();
     ANIM_allocBoneMatrixBuffers();
     // 11: the current view's projection.
     SGR_updateProjection();
@@ -337,8 +361,9 @@ std::uint32_t SGR_endFrame()
 {
     if (!g_inFrame)
         return 0;
-    SGR_serveBackBufferGrab();
+    // The grab holds the safe frame; the fade comes after it.
     SGR_drawSafeFrame();
+    SGR_serveBackBufferGrab();
     GWGL::View* view = SGR_currentView();
     if (g_fadeDrawer && g_fade != 0 && g_screen && view && view->begun) {
         float w = 0, h = 0;

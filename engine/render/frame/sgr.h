@@ -110,6 +110,18 @@ void SGR_setFade(float amount);
 float SGR_getFade();
 void SGR_setFadeDrawer(void (*draw)(float level, int width, int height));
 
+// The default light rig of the shaders: three directional lights and an
+// ambient colour. The directions are kept by axis (the x of lights 0, 1,
+// 2, then the y, then the z), the colours one row per light and one for
+// the ambient, each (red, green, blue, alpha).
+struct SGR_LightRig {
+    float directions[9];
+    float colours[16];
+};
+SGR_LightRig const& SGR_defaultLightRig();
+// Writes the rig (start-up does it once).
+void SGR_setDefaultLights();
+
 // The depth-of-field object's answers to the frame core: whether it is on
 // and its per-frame preparation.
 struct SGR_DepthOfFieldHooks {

@@ -19,6 +19,8 @@ namespace {
 TextRoutines g_routines;
 TextFont* g_slots[kTextSlots] = {};
 int g_slot = kDefaultTextSlot;
+int g_fontIdSlots[kTextFontIds] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                   -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 bool g_queuing = false;
 struct QueuedNarrow {
     char text[kTextQueueChars + 1];
@@ -69,6 +71,8 @@ void text_reset()
     for (TextFont*& f : g_slots)
         f = nullptr;
     g_slot = kDefaultTextSlot;
+    for (int& id : g_fontIdSlots)
+        id = -1;
     g_narrow.clear();
     g_wide.clear();
 }
@@ -85,6 +89,60 @@ void text_selectSlot(int slot)
 }
 
 int text_currentSlot() { return g_slot; }
+
+TextFont* text_getSlotFont(int slot)
+{
+    return slot >= 0 && slot < kTextSlots ? g_slots[slot] : nullptr;
+}
+
+std::uint32_t text_getSlotColour(int slot)
+{
+    TextFont const* f = text_getSlotFont(slot);
+    return f ? f->colour : 0;
+}
+
+void text_setSlotColour(int slot, std::uint32_t colour)
+{
+    if (TextFont* f = text_getSlotFont(slot))
+        f->colour = colour;
+}
+
+void text_setFontIdSlot(int fontId, int slot)
+{
+    if (fontId >= 0 && fontId < kTextFontIds)
+        g_fontIdSlots[fontId] = slot >= 0 && slot < kTextSlots ? slot : -1;
+}
+
+int text_slotForFontId(int fontId)
+{
+    if (fontId < 0 || fontId >= kTextFontIds || g_fontIdSlots[fontId] < 0)
+        return kDefaultTextSlot;
+    return g_fontIdSlots[fontId];
+}
+
+bool text_getFontMetrics(int fontId, int out[2])
+{
+    if (fontId < 0 || fontId >= kTextFontIds)
+        return false;
+    TextFont const* f = g_slots[text_slotForFontId(fontId)];
+    if (!f || !g_routines.metrics)
+        return false;
+    g_routines.metrics(*f, out);
+    return true;
+}
+
+void text_freeSlot(int slot)
+{
+    if (slot >= 0 && slot < kTextSlots)
+        g_slots[slot] = nullptr;
+}
+
+void text_freeAllSlots()
+{
+    for (int slot = 0; slot < kDefaultTextSlot; ++slot)
+        g_slots[slot] = nullptr;
+    g_slot = kDefaultTextSlot;
+}
 void text_setQueuing(bool on) { g_queuing = on; }
 int text_queuedNarrow() { return int(g_narrow.size()); }
 int text_queuedWide() { return int(g_wide.size()); }

@@ -26,6 +26,8 @@ struct TextRoutines {
     void (*printWide)(TextFont& font, char16_t const* text, int x, int y) = nullptr;
     void (*printNarrow)(TextFont& font, char const* text, int x, int y) = nullptr;
     int (*measureHeight)(TextFont const& font, char16_t const* text) = nullptr;
+    // The font's two metrics.
+    void (*metrics)(TextFont const& font, int out[2]) = nullptr;
 };
 void text_setRoutines(TextRoutines const& routines);
 void text_reset();
@@ -39,6 +41,23 @@ bool text_printNarrow(char const* text, int x, int y);
 int text_measureWide(char16_t const* text);
 int text_queuedNarrow();
 int text_queuedWide();
+// A slot's font (null when it has none or the slot does not exist) and its
+// font's current colour word (0 without a font).
+TextFont* text_getSlotFont(int slot);
+std::uint32_t text_getSlotColour(int slot);
+void text_setSlotColour(int slot, std::uint32_t colour);
+// The table from the 38 font ids to slots: -1 (every id at first) means
+// the default slot.
+constexpr int kTextFontIds = 38;
+void text_setFontIdSlot(int fontId, int slot);
+int text_slotForFontId(int fontId);
+// The two metrics of the font id's slot font; false (out untouched) when
+// the id is outside the table or the slot has no font.
+bool text_getFontMetrics(int fontId, int out[2]);
+// Drops a slot's font; freeing all drops slots 0 to 16 and makes the
+// default slot current.
+void text_freeSlot(int slot);
+void text_freeAllSlots();
 
 // --- 2D state ------------------------------------------------------------------
 constexpr int kDraw2dStack = 16;

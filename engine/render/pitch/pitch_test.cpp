@@ -507,6 +507,53 @@ TEST(Draw2d, TextSlotsAndQueues)
     text_setRoutines({});
 }
 
+// The slot accessors: a slot's font and its colour word, the font-id table
+// (-1 and ids outside it mean the default slot) with the font's metrics,
+// and freeing one slot or all but the default.
+TEST(Draw2d, SlotAccessorsAndFontIds)
+{
+    text_reset();
+    text_setRoutines({nullptr, nullptr, nullptr, [](TextFont const& f, int out[2]) {
+                          out[0] = int(f.colour & 0xFF), out[1] = int(f.colour >> 8 & 0xFF);
+                      }});
+    TextFont three{nullptr, 0xFF000203u}, def{nullptr, 0xFF000511u};
+    text_setSlotFont(3, &three);
+    text_setSlotFont(17, &def);
+    EXPECT_EQ(text_getSlotFont(3), &three);
+    EXPECT_EQ(text_getSlotFont(4), nullptr);
+    EXPECT_EQ(text_getSlotFont(18), nullptr);
+    EXPECT_EQ(text_getSlotColour(3), 0xFF000203u);
+    EXPECT_EQ(text_getSlotColour(4), 0u);
+    text_setSlotColour(4, 1);  // no font: nothing to set
+    int m[2] = {};
+    ASSERT_TRUE(text_getFontMetrics(0, m)) << "an unmapped id reads the default slot";
+    EXPECT_EQ(m[0], 0x11);
+    EXPECT_EQ(m[1], 5);
+    text_setFontIdSlot(37, 3);
+    EXPECT_EQ(text_slotForFontId(37), 3);
+    ASSERT_TRUE(text_getFontMetrics(37, m));
+    EXPECT_EQ(m[0], 3);
+    text_setSlotColour(3, 0xFF000907u);
+    ASSERT_TRUE(text_getFontMetrics(37, m));
+    EXPECT_EQ(m[0], 7);
+    EXPECT_EQ(m[1], 9);
+    EXPECT_FALSE(text_getFontMetrics(kTextFontIds, m));
+    EXPECT_FALSE(text_getFontMetrics(-1, m));
+    text_selectSlot(3);
+    text_freeSlot(3);
+    EXPECT_EQ(text_getSlotFont(3), nullptr);
+    EXPECT_FALSE(text_getFontMetrics(37, m)) << "the id's slot has no font now";
+    text_setSlotFont(3, &three);
+    text_selectSlot(3);
+    text_freeAllSlots();
+    EXPECT_EQ(text_getSlotFont(3), nullptr);
+    EXPECT_EQ(text_getSlotFont(17), &def) << "the default slot stays";
+    EXPECT_EQ(text_currentSlot(), 17);
+    text_reset();
+    EXPECT_EQ(text_slotForFontId(37), 17) << "reset clears the id table";
+    text_setRoutines({});
+}
+
 TEST(Draw2d, ShapeRegions)
 {
     std::int32_t const seven[7] = {1, 2, 3, 4, 5, 6, 7};

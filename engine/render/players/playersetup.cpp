@@ -358,6 +358,14 @@ void ApplyCloseUpTable(bool on)
     WriteActiveRanges();
 }
 
+void BeginPlayerFrame()
+{
+    if (!g_setup->ReplayShown())
+        return;
+    bool const held = g_setup->GameType() == 9 && !g_setup->ReplaySecondSwitch();
+    g_setup->SetReplayFrameValue(held ? kPlayerFrameValue : 0.0f);
+}
+
 bool SetupPlayerForFrame(GWLAB::SceneObjectNode* node, WV_PLAYER_DEF* player, int slot)
 {
     if (slot < 0 || slot >= kPlayerSlots || !player) return false;
@@ -375,6 +383,8 @@ bool SetupPlayerForFrame(GWLAB::SceneObjectNode* node, WV_PLAYER_DEF* player, in
     const int a = p.tunnel ? kRigTunnel : kRigPitch;
     BlendRigs(s.rigs[a], s.rigs[a + 1], p.blend, p.light);
     WV_RENDER_OBJECT* object = player->renderObject;
+    if (object)
+        object->frameValue = kPlayerFrameValue;
     if (!object || !object->visible) {
         p.drawn = p.bonesComputed = false;
         return false;

@@ -85,6 +85,11 @@ public:
     // one computes the first 26 bones only.
     virtual std::int32_t GameType() { return 0; }
     virtual bool ScriptPlaying() { return false; }
+    // The replay record: whether a replay shows, its second switch, and the
+    // one value the set-up writes each frame while it shows.
+    virtual bool ReplayShown() { return false; }
+    virtual bool ReplaySecondSwitch() { return false; }
+    virtual void SetReplayFrameValue(float) {}
 };
 void SetPlayerSetupNeighbours(PlayerSetupNeighbours* neighbours);
 
@@ -113,6 +118,12 @@ bool SetupPlayerForFrame(GWLAB::SceneObjectNode* node, WV_PLAYER_DEF* player, in
 // belongs to the front-end viewer, whose records carry no body type yet).
 constexpr int kMatchBodyTable = 4;
 void ApplyCloseUpTable(bool on);
+// The value each player's render object takes every frame, and the replay
+// record's while a replay of game type 9 shows with its second switch off.
+constexpr float kPlayerFrameValue = -0.565f;
+// Per frame before the players: while a replay shows, the replay record's
+// value is kPlayerFrameValue (game type 9, second switch off) or 0.
+void BeginPlayerFrame();
 // The player's light parameters: (1 − t) × rig A + t × rig B.
 void BlendRigs(const float a[kRigFloats], const float b[kRigFloats], float t, float out[kRigFloats]);
 

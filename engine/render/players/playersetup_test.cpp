@@ -187,8 +187,11 @@ TEST_F(Setup, TheFrameSetsConstantsBlendsTheRigsAndFollowsTheCamera)
     recorder.kind = 1;
     SetupPlayerForFrame(node.get(), &player, 0);
     EXPECT_FALSE(s.closeUp);
+    EXPECT_EQ(object.frameValue, -0.565f);
     object.visible = 0;
+    object.frameValue = 1.0f;
     EXPECT_FALSE(SetupPlayerForFrame(node.get(), &player, 0));
+    EXPECT_EQ(object.frameValue, -0.565f) << "written before the visibility test";
     EXPECT_FALSE(s.slots[0].drawn);
     EXPECT_FALSE(s.slots[0].bonesComputed);
 }
@@ -302,6 +305,41 @@ TEST_F(Setup, APlayerNodesShadowsBonesAndFeet)
     EXPECT_FLOAT_EQ(people[3].feet[0][0], 100.0f);
     node->children.clear();
     GWLAB::ResetShadowConfig();
+}
+
+// Before the players: while a replay shows, the replay record's value is
+// -0.565 in game type 9 with its second switch off, else 0; nothing is
+// written without a replay.
+TEST(PlayerFrame, TheReplayRecordsValue)
+{
+    struct Replay : PlayerSetupNeighbours {
+        bool shown = false, second = false;
+        std::int32_t type = 0;
+        std::vector<float> written;
+        std::int32_t GameType() override { return type; }
+        bool ReplayShown() override { return shown; }
+        bool ReplaySecondSwitch() override { return second; }
+        void SetReplayFrameValue(float v) override { written.push_back(v); }
+    } replay;
+    SetPlayerSetupNeighbours(&replay);
+    struct Case {
+        bool shown, second;
+        std::int32_t type;
+        std::vector<float> want;
+    };
+    const Case cases[] = {
+        {false, false, 9, {}},
+        {true, false, 9, {-0.565f}},
+        {true, true, 9, {0.0f}},
+        {true, false, 8, {0.0f}},
+    };
+    for (const Case& c : cases) {
+        replay.shown = c.shown, replay.second = c.second, replay.type = c.type;
+        replay.written.clear();
+        BeginPlayerFrame();
+        EXPECT_EQ(replay.written, c.want) << c.shown << c.second << c.type;
+    }
+    SetPlayerSetupNeighbours(nullptr);
 }
 
 }  // namespace

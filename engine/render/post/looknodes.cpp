@@ -243,10 +243,7 @@ public:
     void Render() override
     {
         ScreenFxInputs const in = g_screenFxSource ? g_screenFxSource() : ScreenFxInputs{};
-        ScreenFxPlan const p = RunScreenFxPass(in);
-        if (p.clearDepth)
-            if (GWGL::View* v = SGR_currentView())
-                v->Clear(p.clearFlags);
+        RunScreenFxPass(in);
     }
 };
 

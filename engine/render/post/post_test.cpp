@@ -1,6 +1,7 @@
 // Tests of the post effects' settings and arithmetic, the screen-effect
 // and skin files, the screen-effect pass's choices and the weather.
 #include "engine/platform/settings/settings_testing.h"
+#include "engine/render/frame/sgrview.h"
 #include "engine/render/lights/scenelook.h"
 #include "engine/render/pitch/fingrass.h"
 #include "engine/render/pitch/stadium.h"
@@ -430,7 +431,9 @@ TEST(ScreenFx, PassChoices)
         static float seenBloom;
         seenBloom = -1;
         SGR_setPostFxDrawer([](PostFxFrame const&) { seenBloom = SGR_getParamSingle(0); }, nullptr);
+        SGR_setProjectionMode(kSGRPerspectiveProjection);
         ScreenFxPlan const p = RunScreenFxPass(c.in);
+        EXPECT_EQ(SGR_getProjectionMode(), kSGRPixelProjection) << c.name << ": the post effects draw in pixels";
         EXPECT_EQ(p.dofOn, c.dof) << c.name;
         EXPECT_EQ(SGR_dof().strength != 0, c.dof) << c.name;
         EXPECT_EQ(p.bloomHeld, c.bloomHeld) << c.name;

@@ -13,6 +13,7 @@
 #include "engine/render/frame/sgr.h"
 #include "engine/render/frame/sgrview.h"
 #include "engine/render/geometry/testdevice.h"
+#include "engine/render/methods/renderstates.h"
 #include "engine/render/methods/shaderprograms.h"
 #include "engine/render/post/depthoffield.h"
 #include "engine/render/post/postparams.h"
@@ -586,6 +587,18 @@ TEST_F(PostGl, SoftShadowBatchDarkensThePitchUnderItsQuads)
     EXPECT_EQ(GWGL::GetDrawCounters().drawCalls, 1u);
     SGR_endFrame();
     GWLAB::ClearSoftShadowBatch();
+}
+
+// The player drawing's two projections: the scene's with the depth test
+// less-or-equal, the screen's in pixels with the test always passing.
+TEST_F(PostGl, SceneAndScreenProjectionsSetTheirDepthTests)
+{
+    GWLAB::UseScreenProjection();
+    EXPECT_EQ(SGR_getProjectionMode(), kSGRPixelProjection);
+    EXPECT_EQ(SGR_immediateStates().zFunc, D3DCMP_ALWAYS);
+    GWLAB::UseSceneProjection();
+    EXPECT_EQ(SGR_getProjectionMode(), kSGRPerspectiveProjection);
+    EXPECT_EQ(SGR_immediateStates().zFunc, D3DCMP_LESSEQUAL);
 }
 
 }  // namespace

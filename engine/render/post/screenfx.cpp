@@ -5,6 +5,7 @@
 #include "engine/render/lights/lookfiles.h"
 #include "engine/render/lights/scenelook.h"
 #include "engine/render/device/rendercontext.h"
+#include "engine/render/device/view.h"
 #include "engine/render/frame/immediate.h"
 #include "engine/render/frame/sgr.h"
 #include "engine/render/frame/sgrview.h"
@@ -412,6 +413,10 @@ ScreenFxPlan RunScreenFxPass(ScreenFxInputs const& in)
         // render target 1 all the same.
         dof->UnbindDepthTarget();
     }
+    // The post effects draw in pixels; the perspective is brought up to
+    // date on the way.
+    SGR_setProjectionMode(kSGRPerspectiveProjection);
+    SGR_setProjectionMode(kSGRPixelProjection);
     float const savedBloom = SGR_getParamSingle(0);
     if (p.bloomHeld)
         SGR_setParamSingle(0, 0.0f);
@@ -431,6 +436,9 @@ ScreenFxPlan RunScreenFxPass(ScreenFxInputs const& in)
         SGR_setBlendMode(0);  // the immediate block back to alpha blending
     }
     p.clearDepth = SGR_dof().strength != 0 || in.setPiece;
+    if (p.clearDepth)
+        if (GWGL::View* v = SGR_currentView())
+            v->Clear(p.clearFlags);
     if (GetWeatherRecord())
         UpdateWeather();
     return p;

@@ -3,6 +3,7 @@
 
 #include "engine/render/device/deviceholder.h"
 #include "engine/render/device/devicestate.h"
+#include "engine/render/frame/immediate.h"
 #include "engine/render/frame/sgrview.h"
 #include "engine/render/lights/shadows.h"
 #include "engine/render/textures/immediatebatch.h"
@@ -101,6 +102,18 @@ int DrawSoftShadowBatch()
     for (Saved const& s : states)
         holder.SetRenderState(s.state, s.old);
     return count / 3;
+}
+
+void UseSceneProjection()
+{
+    SGR_setProjectionMode(kSGRPerspectiveProjection);
+    SGR_setDepthTest(true);
+}
+
+void UseScreenProjection()
+{
+    SGR_setProjectionMode(kSGRPixelProjection);
+    SGR_setDepthTest(false);
 }
 
 }  // namespace GWLAB

@@ -16,4 +16,10 @@ TextureBase* SoftShadowTexture();
 // perspective; the triangles drawn.
 int DrawSoftShadowBatch();
 
+// The frame core's scene projection with the depth test less-or-equal, or
+// its screen-space projection with the depth test always passing (the
+// player viewer and the player drawing switch between them).
+void UseSceneProjection();
+void UseScreenProjection();
+
 }  // namespace GWLAB

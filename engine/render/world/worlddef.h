@@ -56,6 +56,8 @@ struct WV_RENDER_OBJECT {
     std::uint8_t visible;
     std::uint8_t second;
     float params[4][4];
+    // Set each frame by the player set-up (-0.565 for every player drawn).
+    float frameValue;
 };
 
 // One person on the pitch.

@@ -72,6 +72,7 @@ public:
     std::int32_t LightingType() override { return WV_world().nLightType; }
     std::int32_t GameType() override { return g_neighbours->GameType(); }
     bool ScriptPlaying() override { return NIS_isPlaying(); }
+    bool ReplayShown() override { return matchscene_replayPlaying(); }
 };
 MatchPlayerSetup g_playerSetup;
 GWLAB::ModelLoader* g_ownLoader = nullptr;
@@ -369,6 +370,7 @@ void matchscene_renderFrame()
     if (SGR_getProjectionMode() != kSGRPerspectiveProjection)
         SGR_setProjectionMode(kSGRPerspectiveProjection);
     SGR_updateProjection();
+    RenderManager::BeginPlayerFrame();
     GWLAB::UpdateDepthOfFieldView(nearClip, farClip);
     if (!g_state.sceneSuppressed) {
         PrepareNodes();
