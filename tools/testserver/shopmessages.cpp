@@ -38,9 +38,11 @@ Bytes WriteShopCatalogue(const ShopCatalogue& c)
         PutTime(block + 24, p.saleStart);
         PutTime(block + 40, p.saleEnd);
         Put(block + 88, p.saleState, 2);
+        Put(block + 92, p.owner, 2);
         Put(block + 96, p.currency, 2);
         Put(block + 126, p.price, 4);
         Put(block + 142, p.quantity, 4);
+        Put(block + 186, p.accessoryKind, 4);
         for (std::size_t i = 0; i < p.billing.size() && i < 10; ++i)
             Put(block + 104 + 2 * i, p.billing[i], 2);
         w.Raw(block, sizeof block);

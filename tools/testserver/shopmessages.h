@@ -15,9 +15,11 @@ struct ShopProduct {
     std::uint32_t id = 0, itemCode = 0;
     std::array<std::uint16_t, 8> saleStart {}, saleEnd {}; // year, month, weekday, day, h, m, s, ms
     char16_t saleState = u'O', currency = u'C';
+    char16_t owner = 0; // 'A': bought for the account (the shared pool)
     std::uint32_t price = 0;
     std::uint32_t quantity = 0; // units granted; non-zero: a count-based item
     std::u16string billing;     // the billing code (up to 10 characters); none: not for sale in the shop
+    std::uint32_t accessoryKind = 0; // 1 to 14 for an accessory
     std::array<std::u16string, 18> texts; // slots 0-8 and 10-18 in wire order
 };
 struct ShopAccessory {

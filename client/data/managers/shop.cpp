@@ -105,6 +105,8 @@ void OBItemInfo::ReadAfterBlock(const std::uint8_t* fixed, CInPacket& in)
     kind = static_cast<char16_t>(Le16(block + 96));
     // The units a purchase grants: any makes the item spent by count.
     countBased = Le32(block + kQuantityAt) != 0;
+    type = Le16(block + kOwnerAt);
+    equipmentKind = static_cast<std::int32_t>(Le32(block + kAccessoryKindAt));
 }
 
 void OBItemInfo::ReadTexts(CInPacket& in)
@@ -153,6 +155,14 @@ bool OBItemInfo::IsNewArrival(const SYSTEMTIME& date) const
     return IsNewArrival(date, GetServerTime(now));
 }
 
+void OBAccessoryItemInfo::DeriveEntry()
+{
+    // The kind is a signed 16-bit value.
+    kind = static_cast<std::int16_t>(values3[kKindValue]);
+    std::copy(values, values + kStats, bonus);
+    active = raise;
+}
+
 // ---------------------------------------------------------------------------
 // The catalogue's blocks
 
@@ -196,6 +206,7 @@ void ReadCatalogueBlocks(CInPacket& in, SShopCatalogue& into)
         a.limit = in.ReadU8() != 0;
         for (std::int16_t& v : a.values)
             v = static_cast<std::int16_t>(in.ReadU16());
+        a.DeriveEntry();
         into.m_accessories.SetAt(static_cast<std::int32_t>(a.itemCode), a);
     }
 
@@ -303,6 +314,8 @@ CShop::CShop(std::u16string cachePath) : m_cachePath(std::move(cachePath))
 
 CShop::~CShop()
 {
+    if (GetItemCatalogue() == &m_itemCatalogue)
+        SetItemCatalogue(nullptr);
     // Nothing taken this run: writing the empty section would replace a good
     // cache with an empty packet.
     if (!m_savedSection.GetSections().empty())
@@ -318,6 +331,7 @@ void CShop::OnCatalogue(CInPacket& in)
         SaveCatalogueFile(m_cachePath);
     }
     BuildProductLists();
+    SetItemCatalogue(&m_itemCatalogue);
 }
 
 void CShop::ReadCatalogue(CInPacket& in)

@@ -8,6 +8,7 @@
 #include "client/core/framework/zsingleton.h"
 #include "client/core/framework/zxstring.h"
 #include "client/data/managers/serverrecords.h"
+#include "client/data/managers/useritems.h"
 #include "client/net/packet.h"
 #include "platform/base/wintypes.h"
 
@@ -19,23 +20,22 @@
 class CClientSocket;
 
 // A shop product: its fixed block as the server sends it and its texts. The
-// fields the client reads are copied out of the block when it is read.
-struct OBItemInfo
+// fields the client reads are copied out of the block when it is read; the
+// owned-item rules read it as their catalogue entry (item code, texts, sale
+// window and state, count-based flag, owner letter as the type, accessory
+// kind as the equipment kind).
+struct OBItemInfo : SItemCatalogueEntry
 {
     static constexpr int kBlockBytes = 226;
-    static constexpr int kTexts = 19;
     static constexpr int kUnsentText = 9; // the one slot the wire leaves out
     static constexpr int kQuantityAt = 142; // u32 units granted
+    static constexpr int kOwnerAt = 92;     // u16 owner letter
+    static constexpr int kAccessoryKindAt = 186; // u32 accessory kind
 
     std::int32_t key = 0; // the catalogue key (product)
-    std::int32_t itemCode = 0;
-    char16_t kind = 0;      // currency letter; 'M': never on sale
-    char16_t saleState = 0; // 'O': on sale
-    SYSTEMTIME saleStart {};
-    SYSTEMTIME saleEnd {};
+    char16_t kind = 0;    // currency letter; 'M': never on sale
     ZXStringW name, iconName, iconName2;
     std::uint8_t block[kBlockBytes] = {};
-    ZXStringW texts[kTexts];
 
     // The block's little-endian u32 at a byte offset; 0 past its end.
     std::uint32_t BlockU32(int at) const
@@ -46,9 +46,6 @@ struct OBItemInfo
                std::uint32_t(block[at + 3]) << 24;
     }
 
-    // Spent by count (the block's quantity is non-zero) rather than by
-    // time; set by the catalogue reader.
-    bool countBased = false;
     // What the purchase and item-use answers read of a product beyond the
     // block's known fields. No block layout we know places them, so the
     // catalogue reader leaves them as they are (zero, empty); a catalogue
@@ -98,15 +95,18 @@ struct OBItemInfo
 // byte and the same texts.
 bool ItemRecordsEqual(const OBItemInfo& a, const OBItemInfo& b);
 
-// The stat bonus of an accessory item.
-struct OBAccessoryItemInfo
+// The stat bonus of an accessory item, as received; the owned-item rules'
+// fields (kind, the 23 bonuses, the flags) are copied out when it is read.
+struct OBAccessoryItemInfo : SAccessoryCatalogueEntry
 {
     static constexpr int kValues = 34; // the first 23 follow the attribute block
+    static constexpr int kKindValue = 2; // of the three u16: model, variant, kind
     std::uint32_t itemCode = 0;
     std::uint16_t values3[3] = {};
-    bool raise = false; // the bonuses are floors
     bool limit = false; // the bonuses are caps
     std::int16_t values[kValues] = {};
+    // Sets the rules' fields from the values as received.
+    void DeriveEntry();
     bool operator==(const OBAccessoryItemInfo&) const = default;
 };
 
@@ -206,6 +206,22 @@ struct SShopCatalogue
     std::vector<ZList<SShopRecommend>> m_recommendB;
 };
 
+class CShop;
+
+// The shop's products and accessory records as the owned-item rules'
+// catalogue: its lookups, without a copy of the records.
+class CShopItemCatalogue : public IItemCatalogue
+{
+public:
+    explicit CShopItemCatalogue(const CShop& shop) : m_shop(shop) {}
+    const SItemCatalogueEntry* FindItemInfo(std::uint32_t key) const override;
+    const SItemCatalogueEntry* FindItemInfoByCode(std::uint32_t code) const override;
+    const SAccessoryCatalogueEntry* FindAccessoryInfo(std::uint32_t code) const override;
+
+private:
+    const CShop& m_shop;
+};
+
 // The catalogue object. Every member below is guarded by the shop lock.
 class CShop : public SShopCatalogue, public TAutoSingleton<CShop>
 {
@@ -224,8 +240,10 @@ public:
     ~CShop();
 
     // The flag byte, then the section (flag 0) or the cache file (flag set);
-    // the product lists are rebuilt in either case.
+    // the product lists are rebuilt in either case and the shop becomes the
+    // process's item catalogue (SetItemCatalogue).
     void OnCatalogue(CInPacket& in);
+    const IItemCatalogue& GetItemCatalogueView() const { return m_itemCatalogue; }
     // The compressed section at the read position. Each block replaces its
     // map or list; a failure leaves the blocks read before it.
     void ReadCatalogue(CInPacket& in);
@@ -310,6 +328,7 @@ public:
 
 private:
     mutable std::recursive_mutex m_lock;
+    CShopItemCatalogue m_itemCatalogue {*this};
     std::u16string m_cachePath;
     std::uint32_t m_catalogueCrc = 0;
 };

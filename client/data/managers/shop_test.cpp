@@ -3,6 +3,7 @@
 #include "client/data/managers/shop.h"
 
 #include "client/core/framework/zexception.h"
+#include "client/data/managers/itempools.h"
 #include "platform/base/utf.h"
 #include "platform/paths/paths.h"
 #include "platform/testing/capture.h"
@@ -157,6 +158,79 @@ std::vector<std::int32_t> Keys(const ZList<std::int32_t>& l)
 }
 
 } // namespace
+
+// The owned-item rules find their products and accessory records in the
+// shop once it has taken a catalogue, and lose them with the shop.
+TEST_F(ShopCatalogue, IsTheOwnedItemRulesCatalogueOnceLoaded)
+{
+    ob2test::ShopCatalogue c = ob2test::MakeSampleShopCatalogue(4);
+    c.products[0].owner = u'A';        // 1000, code 500000
+    c.products[2].accessoryKind = 14;  // 1002, code 500010
+    c.products[2].texts[9] = u"일";
+    ob2test::ShopProduct boosting = c.products[2]; // the product of accessory 600001
+    boosting.id = 1004;
+    boosting.itemCode = 600001;
+    c.products.push_back(boosting);
+    {
+        CShop shop(cache);
+        EXPECT_EQ(GetItemCatalogue(), nullptr) << "no catalogue before one is taken";
+        Take(shop, c);
+        ASSERT_EQ(GetItemCatalogue(), &shop.GetItemCatalogueView());
+
+        SYSTEMTIME now {};
+        now.wYear = 2026;
+        now.wMonth = 6;
+        now.wDay = 1;
+        OBUserPlayerInventory worn;
+        worn.Set<std::uint32_t>(0, 1030);
+        worn.Set<std::uint32_t>(8, 500010);
+        SYSTEMTIME expiry = now;
+        expiry.wYear = 2027;
+        worn.Set(28, expiry);
+        EXPECT_TRUE(worn.IsUsable(&now));
+        EXPECT_TRUE(worn.GetName() == ZXStringW(u"상품 C"));
+        EXPECT_TRUE(worn.GetIconName() == ZXStringW(u"icon2"));
+        EXPECT_EQ(worn.GetEquipmentKind(), 14) << "the accessory kind at 186";
+        EXPECT_TRUE(worn.GetAmountText(&now) == ZXStringW(u"366 일")) << "slot 10, by time";
+        expiry.wYear = 2025;
+        worn.Set(28, expiry);
+        EXPECT_FALSE(worn.IsUsable(&now)) << "expired";
+
+        OBUserItem held;
+        held.Set<std::uint32_t>(4, 1001); // by product key
+        held.Set<std::uint32_t>(8, 3);
+        EXPECT_TRUE(held.GetName() == ZXStringW(u"상품 B"));
+        EXPECT_TRUE(held.GetAmountText() == ZXStringW(u"3 개"));
+
+        CUserItemPool pools;
+        EXPECT_EQ(pools.PoolFor(500000), &pools.shared) << "owner letter 'A'";
+        EXPECT_EQ(pools.PoolFor(500010), &pools.own);
+        EXPECT_EQ(pools.PoolFor(999999), nullptr);
+
+        const SAccessoryCatalogueEntry* a = GetItemCatalogue()->FindAccessoryInfo(600001);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->kind, 9);
+        EXPECT_TRUE(a->active);
+        EXPECT_TRUE(a->raise);
+        EXPECT_EQ(a->bonus[0], -20);
+        EXPECT_EQ(a->bonus[SAccessoryCatalogueEntry::kStats - 1], 24);
+        EXPECT_FALSE(GetItemCatalogue()->FindAccessoryInfo(600002)->active) << "the limit flag alone";
+
+        // A raising accessory on the player counts for his stats.
+        CItemPool pool;
+        OBUserPlayerInventory boost;
+        boost.Set<std::uint32_t>(0, 1030);
+        boost.Set<std::uint32_t>(8, 600001);
+        expiry.wYear = 2099;
+        boost.Set(28, expiry);
+        pool.SetPlayerInventory(boost);
+        std::uint32_t code = 0;
+        EXPECT_FALSE(pool.FindBoostingAccessory(1030, 0, code)) << "bonus -20";
+        EXPECT_TRUE(pool.FindBoostingAccessory(1030, 22, code));
+        EXPECT_EQ(code, 600001u);
+    }
+    EXPECT_EQ(GetItemCatalogue(), nullptr) << "withdrawn with the shop";
+}
 
 TEST_F(ShopCatalogue, EveryBlockAsTheServerWroteIt)
 {

@@ -144,6 +144,21 @@ const OBAccessoryItemInfo* CShop::FindAccessoryInfo(std::int32_t itemCode) const
     return m_accessories.Lookup(itemCode);
 }
 
+const SItemCatalogueEntry* CShopItemCatalogue::FindItemInfo(std::uint32_t key) const
+{
+    return m_shop.FindItemInfo(static_cast<std::int32_t>(key));
+}
+
+const SItemCatalogueEntry* CShopItemCatalogue::FindItemInfoByCode(std::uint32_t code) const
+{
+    return m_shop.FindItemInfoByCode(static_cast<std::int32_t>(code));
+}
+
+const SAccessoryCatalogueEntry* CShopItemCatalogue::FindAccessoryInfo(std::uint32_t code) const
+{
+    return m_shop.FindAccessoryInfo(static_cast<std::int32_t>(code));
+}
+
 OBItemInfo* CShop::FindItemInfoByReference(std::int32_t value) const
 {
     if (value == 0)

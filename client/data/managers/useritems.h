@@ -12,35 +12,40 @@
 
 class CInPacket;
 
-// What the owned-item rules read of a catalogue product.
+// What the owned-item rules read of a catalogue product. The shop's product
+// record (OBItemInfo) is one, filled when the catalogue is read.
 struct SItemCatalogueEntry
 {
-    static constexpr int kTexts = 18;
+    static constexpr int kTexts = 19;
     std::int32_t itemCode = 0;
-    std::int32_t type = 0; // 65: an item of the shared pool
-    // Text 0 the name, 5 the icon file name, 10 the count unit; 1, 8 and
-    // 14 are passed on.
+    std::int32_t type = 0; // the owner letter; 65 ('A'): an item of the shared pool
+    // By text slot: 0 the name, 5 the icon file name, 10 the count unit;
+    // 1, 8 and 14 are passed on.
     ZXStringW texts[kTexts];
     SYSTEMTIME saleStart {};
     SYSTEMTIME saleEnd {};
     char16_t saleState = 0;
     bool countBased = false; // used up by count; otherwise runs out in time
-    std::int32_t equipmentKind = 0;
+    std::int32_t equipmentKind = 0; // the accessory kind, 0 for other items
+    // Not in any block layout we know: the catalogue reader leaves them 0
+    // and empty.
     std::int32_t periodValue = 0;
     std::int32_t durationHours = 0;
     ZXStringW hourUnit; // the hour-unit text of a count-based product
 };
 
-// A worn accessory's catalogue record.
+// A worn accessory's catalogue record; the shop's accessory record
+// (OBAccessoryItemInfo) is one.
 struct SAccessoryCatalogueEntry
 {
     static constexpr int kStats = 23;
-    bool active = false;
+    bool active = false; // the record's first flag (the raise flag) is set
     // The kind whose wearing the static player record marks (shoes).
     static constexpr std::int32_t kMarkedKind = 14;
     std::int32_t kind = 0;
     std::int32_t bonus[kStats] = {};
     bool raise = false; // the bonuses are floors
+    bool operator==(const SAccessoryCatalogueEntry&) const = default;
 };
 
 // The catalogue lookups the owned-item rules need.
@@ -52,7 +57,8 @@ public:
     virtual const SItemCatalogueEntry* FindItemInfoByCode(std::uint32_t code) const = 0;
     virtual const SAccessoryCatalogueEntry* FindAccessoryInfo(std::uint32_t code) const = 0;
 };
-// The process's catalogue (null until one is set); a test sets its own.
+// The process's catalogue: the shop's once it has read a catalogue (null
+// before); a test sets its own.
 IItemCatalogue* GetItemCatalogue();
 void SetItemCatalogue(IItemCatalogue* catalogue);
 
