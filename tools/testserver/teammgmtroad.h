@@ -7,6 +7,9 @@
 // read whole is not answered.
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "tools/testserver/testserver.h"
 #include "tools/testserver/wire.h"
@@ -20,5 +23,17 @@ std::optional<OutMessage> AnswerTeamEdit(const Bytes& fields, std::uint32_t usn)
 // 135: u8 game kind, u8 stand-alone, u32 team serial, u32 player, u32 team.
 std::optional<OutMessage> AnswerRecovery(const Bytes& fields);
 std::optional<OutMessage> AnswerItemPool(const Bytes& fields);
+
+// 163, the single-player start: u8 0, the banner, the two presentation
+// values as given (the client cuts each to 3).
+OutMessage MakeSoloGameStart(const std::u16string& banner, std::uint8_t bandwidth, std::uint8_t latency);
+// 56 on team management: the team index and a side's co-op entry block
+// (present, five takers, the (player, owner) pairs, four empty entries).
+OutMessage MakeCoopEntryBlock(std::uint8_t teamIndex, const std::uint32_t (&takers)[5],
+                              const std::vector<std::pair<std::uint32_t, std::uint32_t>>& players);
+// 167: u8 kind (17 the pick released, 18 the own team rebuilt).
+OutMessage MakePlayerState(std::uint8_t kind);
+// 161: a user's record; the opposing leader's carries 28 bytes and a u32.
+OutMessage MakeUserRecord(std::uint32_t usn, bool withRecord);
 
 }  // namespace ob2test

@@ -28,6 +28,18 @@ constexpr std::uint16_t kTeamMgmtLeadMessage = 108, kTeamMgmtShownMessage = 297;
 // (184) and the own side's (223) to show again.
 constexpr std::uint16_t kTmSystemLineMessage = 39, kTmActiveDeckMessage = 136, kTmSelectPlayerMessage = 142;
 constexpr std::uint16_t kTmBothSidesMessage = 184, kTmOwnDataMessage = 223;
+// A user-information record (the full-screen base reads and shows it), a
+// room user entering or leaving (48 kinds 1 and 2), a side's co-op entry
+// block (56), the own team changed (116, 117), the special-item marks
+// (130), a user's record (161) and the pick released or the own team
+// rebuilt (167 kinds 17 and 18).
+constexpr std::uint16_t kTmUserInfoMessage = 41, kTmRoomUserMessage = 48, kTmCoopEntryMessage = 56;
+constexpr std::uint16_t kTmOwnTeamChanged = 116, kTmOwnTeamChanged2 = 117, kTmSpecialMarksMessage = 130;
+constexpr std::uint16_t kTmUserRecordMessage = 161, kTmPlayerStateMessage = 167;
+constexpr std::uint8_t kTmRoomUserAdd = 1, kTmRoomUserRemove = 2;
+constexpr std::uint8_t kTmPlayerReleased = 17, kTmOwnTeamRebuilt = 18;
+// Message 161's record of the opposing group leader.
+constexpr std::uint32_t kTmLeaderRecordBytes = 28;
 // The league context's server value that rests the side before a room match.
 constexpr std::int32_t kRoomRestFreeData = 197;
 
@@ -130,6 +142,20 @@ enum class EStartWaitEnd {
 };
 EStartWaitEnd RunStartWait(IStartWaitHost& host);
 
+// Fatigue 0 for the player, or for every player of the side when it is 0
+// (the recovery's answer, 141).
+void TmClearFatigue(SUserTeamRecord& side, std::uint32_t player);
+// Message 16: the server is told the recovery was applied.
+constexpr std::uint16_t kTmFatigueResetMessage = 16;
+
+// Message 163 (the single-player start): u8 (ignored), the banner, the
+// two presentation values (each cut to 3).
+struct SSoloGameStart {
+    std::u16string banner;
+    int bandwidth = 0, latency = 0;
+};
+SSoloGameStart ReadSoloGameStart(CInPacket& in);
+
 // Where a room screen goes on the leave answer (44): the world tour's
 // lobby after a world-tour match; else, with an expedition region (0 to
 // 7), the fellowship screen; else the multi-play lobby from a multi-play
@@ -227,6 +253,10 @@ private:
     void OnSideTeamData(CInPacket& packet);
     void OnMatchStart(CInPacket& packet);
     void OnMatchOver();
+    void OnSoloGameStart(CInPacket& packet);
+    void OnRoomUser(CInPacket& packet);
+    void OnCoopEntry(CInPacket& packet);
+    void OnPlayerState(CInPacket& packet);
     void AddSystemLine(std::u16string const& markup);
     CPane* PaneAt(std::vector<int> const& path);
     bool LeadsGroup() const;

@@ -513,6 +513,36 @@ void CTeamMgmtPaneSave::OnTeamEditReply(std::uint8_t sub, CInPacket& in)
         SendSaveTeam();
 }
 
+void CTeamMgmtPaneSave::OnOwnTeamChanged()
+{
+    RebuildLocalUserFromOwnTeam();
+    LoadOwnTeam();
+    TmsSyncTeamRecord0(OwnTeam());
+    RefreshOwnSide();
+    SendSaveTeam();
+    LogInfo("[CTeamMgmtPaneSave] own team changed: shown again");
+}
+
+void CTeamMgmtPaneSave::OnRecoveryDone(CInPacket& in)
+{
+    const std::uint32_t player = in.ReadU32();
+    TmClearFatigue(OwnTeam(), player);
+    // Team record 0 and the league context's squad rest with the screen's copy.
+    if (INSTANTTEAM* team = CGameContext::GetInstance()->ownTeam.get())
+        for (auto const& e : team->Players)
+            if (e.value && (player == 0 || e.value->value.PlayerId == player))
+                e.value->value.Status.fatigue = 0;
+    if (std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext())
+        for (OBMMPlayer& p : league->m_squad)
+            if (player == 0 || p.playerId == player)
+                p.status.fatigue = 0;
+    RefreshOwnSide();
+    SendSaveTeam();
+    if (IClientConnection* c = GetClientConnection())
+        c->SendMessage(kTmFatigueResetMessage, nullptr, 0);
+    LogInfo("[CTeamMgmtPaneSave] recovery done for %u", player);
+}
+
 int CTeamMgmtPaneSave::OnPacket(int type, CInPacket& packet)
 {
     const std::uint32_t start = packet.GetReadPos();
@@ -523,6 +553,9 @@ int CTeamMgmtPaneSave::OnPacket(int type, CInPacket& packet)
         switch (type) {
         case kTeamEditReply: OnTeamEditReply(packet.ReadU8(), packet); return 1;
         case kTmsItemPoolMessage: OnItemPoolAnswer(packet); return 0;
+        case kTmOwnTeamChanged:
+        case kTmOwnTeamChanged2: OnOwnTeamChanged(); return 0;
+        case kRecoveryReply: OnRecoveryDone(packet); return 0;
         case kTmsFreeDataMessage:
             // The leader board's mark [27] stays as it is.
             if (m_selectedPlayer)
