@@ -10,6 +10,8 @@
 #include "client/core/app/log.h"
 #include "client/core/app/options.h"
 #include "client/core/framework/zexception.h"
+#include "client/data/managers/leaguecontext.h"
+#include "client/data/managers/leaguesource.h"
 #include "client/data/managers/session.h"
 #include "client/net/packet.h"
 #include "client/screens/lobby/connecting.h"
@@ -19,11 +21,13 @@
 #include "client/screens/lobby/matchentrypanes.h"
 #include "client/screens/lobby/matchstart.h"
 #include "client/screens/team/lineupcheck.h"
+#include "client/screens/team/sideview.h"
 #include "client/screens/team/tmcommands.h"
 #include "client/screens/team/tmitems.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/text/stylefont.h"
 #include "client/ui/controls/btnctrl.h"
+#include "client/ui/controls/imgctrl.h"
 #include "client/ui/panes/paneman.h"
 #include "platform/base/clocks.h"
 #include "platform/base/sync.h"
@@ -154,6 +158,32 @@ SMatchStartData ReadMatchStart(CInPacket& in)
     return d;
 }
 
+std::u16string TmOwnStandings(bool leads, bool multiPlay, int gameType)
+{
+    if (!ShowsOwnStandings(leads, multiPlay, gameType))
+        return {};
+    std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext();
+    if (!league)
+        return {};
+    const std::int32_t team = league->GetTeamId();
+    for (OBMMTeamStats const& s : league->m_standings)
+        if (s.teamId == team)
+            return OwnStandingsText(league->GetTeamRank(team), s.wins, s.draws, s.losses);
+    return {};
+}
+
+bool ShowRewardLevel(CPane* pane, std::int32_t level)
+{
+    if (!pane)
+        return false;
+    const bool shown = level >= 1 && level <= kTmRewardLevels;
+    for (int i = 0; i < kTmRewardLevels; ++i)
+        if (CPane* c = pane->GetChildByIndex(i))
+            c->Show(shown && i == level - 1 ? 1 : 0, 0);
+    pane->Show(shown ? 1 : 0, 0);
+    return shown;
+}
+
 SSoloGameStart ReadSoloGameStart(CInPacket& in)
 {
     SSoloGameStart d;
@@ -267,6 +297,8 @@ int CRoomTeamMgmtPane::OnInitialUpdate()
         if (PMatchEntrySubTab* tabs = sub->Tabs())
             tabs->OnInitialUpdate();
     ShowSquadButtons();
+    ShowOwnStandings();
+    ShowLeaderMarks();
     USERINFO* me = ctx.FindMyUser();
     const bool leads = me && SlotPosition(me->slot) == 0;
     if (ctx.gameType == 6)
@@ -291,9 +323,42 @@ int CRoomTeamMgmtPane::OnInitialUpdate()
     return r;
 }
 
+void CRoomTeamMgmtPane::ShowOwnStandings()
+{
+    const int gameType = CGameContext::GetInstance()->gameType;
+    SetPaneText(PaneAt({kTmOwn, kTmOwnStarting, kTmOwnStandings}), TmOwnStandings(LeadsGroup(), m_multiPlay, gameType));
+}
+
+void CRoomTeamMgmtPane::ShowLeaderMarks()
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    const bool rewards = RewardLevelsShown(ctx.gameType, ctx.IsCoopMatch(), ctx.IsWorldCupGame());
+    const int groups[2] = {ctx.GetMyGroup(), ctx.GetOpponentGroup()};
+    for (int side = 0; side < 2; ++side) {
+        CPane* reward = GetChildByIndex(side == 0 ? kTmOwnReward : kTmOpponentReward);
+        CPane* mark = GetChildByIndex(side == 0 ? kTmOwnBlessing : kTmOpponentBlessing);
+        USERINFO* lead = groups[side] == kNoGroup ? nullptr : ctx.FindUserBySlot(std::uint8_t(groups[side] * 5));
+        const std::int32_t level = rewards && m_sides[side] ? WorldTourRewardValue(*m_sides[side]) : 0;
+        ShowRewardLevel(reward, level);
+        const bool blessed = lead && HasOperatorBlessing(lead->pairs);
+        if (mark)
+            mark->Show(blessed ? 1 : 0, 0);
+        if (!blessed)
+            continue;
+        if (mark) {
+            mark->SetTooltipText(OperatorBlessingTooltip(lead->pairs));
+            if (auto* img = dynamic_cast<CImgCtrl*>(mark->GetChildByIndex(0)))
+                img->PlayFrames();
+        }
+        if (reward)
+            reward->Show(0, 0);
+    }
+}
+
 void CRoomTeamMgmtPane::BeginRoom(bool multiPlay)
 {
     m_multiPlay = multiPlay;
+    ShowOwnStandings();
     // The countdown runs in multi-play rooms against people (and in co-op,
     // started by the initial update).
     if (multiPlay && !m_vsComputer)
@@ -313,6 +378,7 @@ void CRoomTeamMgmtPane::SetSideTeam(int side, SUserTeamRecord const& team)
     if (side != 0 && side != 1)
         return;
     m_sides[side] = team;
+    ShowLeaderMarks();
     if (side == 0)
         RefreshOwnSide();
     else

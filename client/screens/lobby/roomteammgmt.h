@@ -56,7 +56,10 @@ constexpr int kStartWaitSliceMs = 20;
 
 // Layout children of the room screen.
 constexpr int kTmOpponent = 2, kTmOpponentName = 12, kTmOpponentInfo = 13;
-constexpr int kTmOwn = 6, kTmOwnStarting = 0, kTmOwnBench = 1, kTmOwnName = 10, kTmOwnInfo = 11;
+// The own header: the team's name (10), the standings line (11) and the
+// focused player's name (16).
+constexpr int kTmOwn = 6, kTmOwnStarting = 0, kTmOwnBench = 1, kTmOwnName = 10, kTmOwnStandings = 11;
+constexpr int kTmOwnFocusName = 16;
 constexpr int kTmOwnReadyMark = 7, kTmOpponentReadyMark = 8;
 constexpr int kTmChat = 38;
 // The match entry panes of co-op matches and the frame behind them.
@@ -141,6 +144,23 @@ enum class EStartWaitEnd {
     Left,       // the screen closed, the connection dropped or quit
 };
 EStartWaitEnd RunStartWait(IStartWaitHost& host);
+
+// The group leaders' reward level panes (own [9], opposing [10]) and
+// operator-blessing marks ([11], [12]).
+constexpr int kTmOwnReward = 9, kTmOpponentReward = 10, kTmOwnBlessing = 11, kTmOpponentBlessing = 12;
+constexpr int kTmRewardLevels = 3;
+// Level n (1 to 3) shows child n-1 of the reward pane alone; any other
+// level shows none and hides the pane. True when a level shows.
+bool ShowRewardLevel(CPane* pane, std::int32_t level);
+// Whether the screen shows the leaders' reward levels: not in game type 2,
+// nor in co-op or single-player World Cup matches (preset-team rooms and
+// World Tour matches are not marked in the game context).
+inline bool RewardLevelsShown(int gameType, bool coop, bool worldCup) { return gameType != 2 && !coop && !worldCup; }
+
+// The own league team's standings line from the user's league standings
+// when the header shows it (ShowsOwnStandings); empty otherwise, or
+// without a league or an entry of the team.
+std::u16string TmOwnStandings(bool leads, bool multiPlay, int gameType);
 
 // Fatigue 0 for the player, or for every player of the side when it is 0
 // (the recovery's answer, 141).
@@ -250,6 +270,11 @@ private:
     // The server value 197's rest and bonus requests (68/14, 68/15).
     void RestOwnSide();
     void BeginCountdown();
+    // The own header's standings line (empty when it does not show).
+    void ShowOwnStandings();
+    // The leaders' reward levels and blessing marks: a blessed leader's
+    // mark shows (its tooltip the blessings) in place of his reward level.
+    void ShowLeaderMarks();
     void OnSideTeamData(CInPacket& packet);
     void OnMatchStart(CInPacket& packet);
     void OnMatchOver();

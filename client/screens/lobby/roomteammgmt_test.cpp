@@ -767,4 +767,50 @@ TEST_F(teammgmt_RoomPane, AUserRecordIsReadWholeOnlyForTheOpposingLeader)
     }
 }
 
+SUserTeamRecord TmRewardSide(std::int32_t level)
+{
+    SUserTeamRecord t;
+    FreeData f;
+    f.m_nArg1 = level;
+    t.freeData.SetAt(kWorldTourRewardFreeData, f);
+    return t;
+}
+
+bool TmShown(CPane* p) { return p && p->IsVisible(); }
+
+TEST_F(teammgmt_RoomPane, ALeadersRewardLevelShowsItsChildAloneUnlessBlessed)
+{
+    CPane* reward = screen->GetChildByIndex(kTmOpponentReward);
+    ASSERT_NE(reward, nullptr);
+    ASSERT_NE(reward->GetChildByIndex(kTmRewardLevels - 1), nullptr);
+    // Levels 1 to 3 show child n-1 alone; 0, 4 and a reward amount none.
+    const std::pair<std::int32_t, int> cases[] = {{1, 0}, {2, 1}, {3, 2}, {0, -1}, {4, -1}, {150, -1}, {-1, -1}};
+    for (auto const& [level, child] : cases) {
+        screen->SetSideTeam(1, TmRewardSide(level));
+        EXPECT_EQ(TmShown(reward), child >= 0) << level;
+        for (int i = 0; i < kTmRewardLevels; ++i)
+            EXPECT_EQ(TmShown(reward->GetChildByIndex(i)), i == child) << level << " child " << i;
+    }
+    EXPECT_FALSE(TmShown(screen->GetChildByIndex(kTmOpponentBlessing)));
+    // A blessed opposing leader: his mark with the blessings' tooltip in
+    // place of the reward level.
+    USERINFO* host = CGameContext::GetInstance()->FindUser(2002);
+    host->pairs[3][0] = 1;
+    host->pairs[3][1] = 5;
+    screen->SetSideTeam(1, TmRewardSide(2));
+    CPane* mark = screen->GetChildByIndex(kTmOpponentBlessing);
+    EXPECT_TRUE(TmShown(mark));
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(mark->GetTooltipText(), OperatorBlessingTooltip(host->pairs));
+    EXPECT_FALSE(TmShown(reward));
+    EXPECT_FALSE(TmShown(screen->GetChildByIndex(kTmOwnBlessing)));
+    // Co-op matches show no levels.
+    host->pairs[3][0] = 0;
+    const std::uint8_t gameType = CGameContext::GetInstance()->gameType;
+    CGameContext::GetInstance()->gameType = 6;
+    screen->SetSideTeam(1, TmRewardSide(2));
+    EXPECT_FALSE(TmShown(reward));
+    CGameContext::GetInstance()->gameType = gameType;
+}
+
 } // namespace

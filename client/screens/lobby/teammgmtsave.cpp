@@ -199,6 +199,17 @@ int CTeamMgmtPaneSave::OnInitialUpdate()
     if (CPane* p = GetChildByIndex(kTmOwn))
         p->Show(1, 0);
     SetPaneText(PaneAt({kTmOwn, kTmOwnStarting, kTmOwnName}), EscapeMarkupText(ctx.ownTeam->TeamName.c_str()));
+    // The own team's screen: the local user leads it, outside any room.
+    SetPaneText(PaneAt({kTmOwn, kTmOwnStarting, kTmOwnStandings}), TmOwnStandings(true, false, ctx.gameType));
+    // The user's own reward level (the league's server value 197); no
+    // opponent, no blessing marks.
+    {
+        FreeData const* v = CMyInfo::GetInstance()->FindFreeData(kRoomRestFreeData);
+        const bool shown = RewardLevelsShown(ctx.gameType, ctx.IsCoopMatch(), ctx.IsWorldCupGame());
+        ShowRewardLevel(GetChildByIndex(kTmOwnReward), shown && v ? v->m_nArg1 : 0);
+        for (int hidden : {kTmOpponentReward, kTmOwnBlessing, kTmOpponentBlessing})
+            TmsShow(GetChildByIndex(hidden), false);
+    }
     RefreshOwnSide();
     SendSaveTeam();
     if (IClientConnection* c = GetClientConnection())
@@ -644,7 +655,7 @@ int CTeamMgmtPaneSave::OnChildMouseEnter(CPaneID* id, std::intptr_t param)
 {
     if (const std::uint32_t player = PlayerAt(id); player && player != m_focusPlayer) {
         m_focusPlayer = player;
-        SetPaneText(PaneAt({kTmOwn, kTmOwnStarting, kTmOwnInfo}), EscapeMarkupText(PlayerName(player)));
+        SetPaneText(PaneAt({kTmOwn, kTmOwnStarting, kTmOwnFocusName}), EscapeMarkupText(PlayerName(player)));
     }
     return CTeamMgmtPane::OnChildMouseEnter(id, param);
 }
