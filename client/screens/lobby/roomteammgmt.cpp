@@ -705,7 +705,7 @@ void CRoomTeamMgmtPane::OnPlayerState(CInPacket& packet)
     RebuildLocalUserFromOwnTeam();
     CGameContext& ctx = *CGameContext::GetInstance();
     // A leader's side is his own team: it shows the rebuilt record.
-    if (USERINFO* me = LeadsGroup() ? ctx.FindMyUser() : nullptr)
+    if (USERINFO* me = LeadsGroup() ? ctx.FindMyUser() : nullptr; me && me->csn != 0)
         if (SUserTeamRecord const* own = ctx.FindTeamRecord(me->csn))
             m_sides[0] = *own;
     RefreshOwnSide();
