@@ -120,6 +120,27 @@ TEST_F(Run, InitializeMatchOnlyHandsTheRoomsRecordToTheEngine)
     EXPECT_EQ(engine.record, nullptr);
 }
 
+TEST_F(Run, PresentationValuesCutTo3GoIntoEveryLaterRecord)
+{
+    Add(8, 5, u"peer", 0x0200007Fu);
+    // Nothing set: the record keeps 0 for both.
+    ASSERT_TRUE(bridge->FillMatchRecord(u"banner"));
+    EXPECT_EQ(bridge->CurrentMatch()->mGameSettings.typeOfBandwidth, 0);
+    EXPECT_EQ(bridge->CurrentMatch()->mGameSettings.typeOfVariableLatency, 0);
+    bridge->SetMatchPresentation(4, 2);
+    EXPECT_EQ(bridge->MatchBandwidth(), 3);
+    EXPECT_EQ(bridge->MatchLatency(), 2);
+    ASSERT_TRUE(bridge->FillMatchRecord(u"banner"));
+    EXPECT_EQ(bridge->CurrentMatch()->mGameSettings.typeOfBandwidth, 3);
+    EXPECT_EQ(bridge->CurrentMatch()->mGameSettings.typeOfVariableLatency, 2);
+    // The room's own set-up takes them too.
+    bridge->SetMatchPresentation(1, 3);
+    EXPECT_EQ(bridge->OBInitializeMatchOnly(), 1);
+    ASSERT_NE(engine.record, nullptr);
+    EXPECT_EQ(engine.record->mGameSettings.typeOfBandwidth, 1);
+    EXPECT_EQ(engine.record->mGameSettings.typeOfVariableLatency, 3);
+}
+
 TEST_F(Run, LocalUserFirstThenTheOthers)
 {
     Add(8, 1, u"friend", 0x0200007Fu);

@@ -22,6 +22,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -320,21 +321,33 @@ int CGWCSystem::OBInitializeMatchOnly()
 {
     if (m_initState != 0)
         return 0;
-    const SRoomMatchInfo info = m_host.RoomMatchInfo();
     LogInfo("[CGWCSystem::OBInitializeMatchOnly] state-%d", m_initState);
-    GWC::IDakMatchFactory* match = m_factory ? m_factory->GetMatchFactory() : nullptr;
-    const int enginePort = match ? match->GetPeerPort() : -1;
-    Tarn::CParMatch& m = CurrentOrNewMatch();
-    SMatchSetupEnv env = m_host.SetupEnv();
-    env.chatMacros = m_chatMacros;
-    const bool ok = FillParMatch(m, *CGameContext::GetInstance(), info, m_host.MatchServices(), env, info.banner, true,
-                                 enginePort);
+    const bool ok = FillMatchRecord(m_host.RoomMatchInfo().banner);
     LogInfo("[CGWCSystem::OBInitializeMatchOnly] FillParMatch result-%d", int(ok));
     if (!ok)
         return 0;
     ResetState();
     UpdateCgtRelayAddress();
     return InitializeMatch(m_host.LocalUsn(), m_host.LocalCsn());
+}
+
+bool CGWCSystem::FillMatchRecord(std::u16string const& banner)
+{
+    const SRoomMatchInfo info = m_host.RoomMatchInfo();
+    GWC::IDakMatchFactory* match = m_factory ? m_factory->GetMatchFactory() : nullptr;
+    const int enginePort = match ? match->GetPeerPort() : -1;
+    Tarn::CParMatch& m = CurrentOrNewMatch();
+    SMatchSetupEnv env = m_host.SetupEnv();
+    env.chatMacros = m_chatMacros;
+    env.bandwidth = m_bandwidth;
+    env.latency = m_latency;
+    return FillParMatch(m, *CGameContext::GetInstance(), info, m_host.MatchServices(), env, banner, true, enginePort);
+}
+
+void CGWCSystem::SetMatchPresentation(int bandwidth, int latency)
+{
+    m_bandwidth = std::clamp(bandwidth, 0, 3);
+    m_latency = std::clamp(latency, 0, 3);
 }
 
 int CGWCSystem::RefillMatch(std::u16string const&, bool force)

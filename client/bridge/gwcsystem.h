@@ -177,6 +177,15 @@ public:
     // Builds the room's match and hands it to the engine when no match is
     // under way; InitializeMatch's result, 0 when the set-up fails.
     int OBInitializeMatchOnly();
+    // Fills the current record (made when there is none) for the room as it
+    // stands, the users rebuilt, with `banner`; the set-up's result.
+    bool FillMatchRecord(std::u16string const& banner);
+    // The single-player start's two presentation values (bandwidth and
+    // variable-latency type), each cut to 3; every later set-up copies them
+    // into the record's game settings.
+    void SetMatchPresentation(int bandwidth, int latency);
+    int MatchBandwidth() const { return m_bandwidth; }
+    int MatchLatency() const { return m_latency; }
     // Hands the record set up by the screens to the engine again (controls,
     // service addresses, the viewer let go first).
     int RefillMatch(std::u16string const& banner, bool force);
@@ -310,6 +319,7 @@ private:
     std::int32_t m_clientDrawingMode = 0;
     std::uint32_t m_running = 0;
     std::int32_t m_initState = 0;
+    int m_bandwidth = 0, m_latency = 0;
     HWND m_window = nullptr;
     GWC::IDakRenderPlayer* m_viewer = nullptr;
     GWC::IDakInputAssigner* m_inputAssigner = nullptr;

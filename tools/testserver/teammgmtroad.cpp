@@ -242,4 +242,44 @@ std::optional<SCoopEntryRead> ReadCoopEntry(const Bytes& fields)
     return e;
 }
 
+OutMessage MakeSoloGameStart(const std::u16string& banner, std::uint8_t bandwidth, std::uint8_t latency)
+{
+    Writer w;
+    w.U8(0).Str(banner).U8(bandwidth).U8(latency);
+    return OutMessage::Make(163, w.bytes());
+}
+
+OutMessage MakeCoopEntryBlock(std::uint8_t teamIndex, const std::uint32_t (&takers)[5],
+                              const std::vector<std::pair<std::uint32_t, std::uint32_t>>& players)
+{
+    Writer w;
+    w.U8(teamIndex).U8(1);
+    for (std::uint32_t t : takers)
+        w.U32(t);
+    w.U8(static_cast<std::uint8_t>(players.size()));
+    for (auto const& [player, owner] : players)
+        w.U32(player).U32(owner);
+    for (int e = 0; e < 4; ++e)
+        w.U32(4).U8(0);
+    return OutMessage::Make(56, w.bytes());
+}
+
+OutMessage MakePlayerState(std::uint8_t kind)
+{
+    Writer w;
+    w.U8(kind);
+    return OutMessage::Make(167, w.bytes());
+}
+
+OutMessage MakeUserRecord(std::uint32_t usn, bool withRecord)
+{
+    Writer w;
+    w.U32(usn);
+    if (withRecord) {
+        w.Raw(Bytes(28, 0x5A));
+        w.U32(7);
+    }
+    return OutMessage::Make(161, w.bytes());
+}
+
 }  // namespace ob2test

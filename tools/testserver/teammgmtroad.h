@@ -7,6 +7,7 @@
 // read whole is not answered.
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -33,5 +34,16 @@ struct SCoopEntryRead {
     std::vector<std::pair<std::uint32_t, std::uint32_t>> owners;
 };
 std::optional<SCoopEntryRead> ReadCoopEntry(const Bytes& fields);
+// 163, the single-player start: u8 0, the banner, the two presentation
+// values as given (the client cuts each to 3).
+OutMessage MakeSoloGameStart(const std::u16string& banner, std::uint8_t bandwidth, std::uint8_t latency);
+// 56 on team management: the team index and a side's co-op entry block
+// (present, five takers, the (player, owner) pairs, four empty entries).
+OutMessage MakeCoopEntryBlock(std::uint8_t teamIndex, const std::uint32_t (&takers)[5],
+                              const std::vector<std::pair<std::uint32_t, std::uint32_t>>& players);
+// 167: u8 kind (17 the pick released, 18 the own team rebuilt).
+OutMessage MakePlayerState(std::uint8_t kind);
+// 161: a user's record; the opposing leader's carries 28 bytes and a u32.
+OutMessage MakeUserRecord(std::uint32_t usn, bool withRecord);
 
 }  // namespace ob2test

@@ -138,19 +138,24 @@ void INSTANTTEAM::Read(CInPacket& in, CAuctionStdPrice* prices)
     const std::uint32_t skills = in.ReadBoundedCount(2, OBSkillInventory::kSize);
     for (std::uint32_t i = 0; i < skills; ++i)
         in.ReadBytes(SkillItems.AddTailNew()->bytes, OBSkillInventory::kSize);
-    Coop.Reset();
-    Coop.active = in.ReadU8();
-    if (!Coop.active)
+    Coop.Read(in);
+}
+
+void SCoopBlock::Read(CInPacket& in)
+{
+    Reset();
+    active = in.ReadU8();
+    if (!active)
         return;
-    for (std::uint32_t& v : Coop.values)
+    for (std::uint32_t& v : values)
         v = in.ReadU32();
     const std::uint32_t n = in.ReadBoundedCount(1, sizeof(SCoopCareerMatchInstantPlayer));
     for (std::uint32_t i = 0; i < n; ++i) {
         SCoopCareerMatchInstantPlayer e;
         in.ReadBytes(&e, sizeof e);
-        Coop.players.SetAt(static_cast<std::uint8_t>(i), e);
+        players.SetAt(static_cast<std::uint8_t>(i), e);
     }
-    for (SCoopBlock::SEntry& e : Coop.entries) {
+    for (SEntry& e : entries) {
         e.value = static_cast<std::uint8_t>(in.ReadU32());
         const std::uint32_t m = in.ReadBoundedCount(1, 1);
         for (std::uint32_t i = 0; i < m; ++i)

@@ -58,6 +58,9 @@ struct SCoopBlock
     // u8 present; when present the five takers, u8 n, n x 8 bytes, then per
     // entry u32, u8 length and the bytes (the team's tail, and message 62).
     void Write(CSendPacket& out) const;
+    // The same form: the block is reset first, then read (a short body
+    // throws the packet reader's error).
+    void Read(CInPacket& in);
 };
 
 // A player's place in a tactic set.

@@ -480,6 +480,12 @@ TEST_F(lobbyshots_Screens, TheRoomTeamManagementForAScreenGrab)
     int i = 0;
     for (OBMMPlayer& p : own.players)
         p.status.fatigue = static_cast<std::int16_t>(fatigue[i++ % 6]);
+    // The own leader's reward level 2; the opposing leader is blessed.
+    FreeData level;
+    level.m_nArg1 = 2;
+    own.freeData.SetAt(kWorldTourRewardFreeData, level);
+    other.pairs[2][0] = 1;
+    other.pairs[2][1] = 3;
     screen->SetSideTeam(0, own);
     SUserTeamRecord opp = team({{u"강골키", 0}, {u"조수비", 4}, {u"윤공격", 21}});
     opp.players.GetHeadPosition()->status.fatigue = 65;

@@ -12,6 +12,8 @@
 #include "client/core/app/log.h"
 #include "client/core/app/options.h"
 #include "client/core/framework/zexception.h"
+#include "client/data/managers/leaguecontext.h"
+#include "client/data/managers/leaguesource.h"
 #include "client/data/managers/session.h"
 #include "client/net/packet.h"
 #include "client/screens/lobby/connecting.h"
@@ -21,15 +23,18 @@
 #include "client/screens/lobby/matchentrypanes.h"
 #include "client/screens/lobby/matchstart.h"
 #include "client/screens/team/lineupcheck.h"
+#include "client/screens/team/sideview.h"
 #include "client/screens/team/tmcommands.h"
 #include "client/screens/team/tmitems.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/text/stylefont.h"
 #include "client/ui/controls/btnctrl.h"
+#include "client/ui/controls/imgctrl.h"
 #include "client/ui/panes/paneman.h"
 #include "platform/base/clocks.h"
 #include "platform/base/sync.h"
 #include "platform/base/threads.h"
+#include "platform/base/utf.h"
 
 #include <algorithm>
 
@@ -155,6 +160,43 @@ SMatchStartData ReadMatchStart(CInPacket& in)
     return d;
 }
 
+std::u16string TmOwnStandings(bool leads, bool multiPlay, int gameType)
+{
+    if (!ShowsOwnStandings(leads, multiPlay, gameType))
+        return {};
+    std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext();
+    if (!league)
+        return {};
+    const std::int32_t team = league->GetTeamId();
+    for (OBMMTeamStats const& s : league->m_standings)
+        if (s.teamId == team)
+            return OwnStandingsText(league->GetTeamRank(team), s.wins, s.draws, s.losses);
+    return {};
+}
+
+bool ShowRewardLevel(CPane* pane, std::int32_t level)
+{
+    if (!pane)
+        return false;
+    const bool shown = level >= 1 && level <= kTmRewardLevels;
+    for (int i = 0; i < kTmRewardLevels; ++i)
+        if (CPane* c = pane->GetChildByIndex(i))
+            c->Show(shown && i == level - 1 ? 1 : 0, 0);
+    pane->Show(shown ? 1 : 0, 0);
+    return shown;
+}
+
+SSoloGameStart ReadSoloGameStart(CInPacket& in)
+{
+    SSoloGameStart d;
+    in.ReadU8();
+    const ZXString<char16_t> banner = in.ReadString();
+    d.banner.assign(banner.c_str(), static_cast<std::size_t>(banner.GetLength()));
+    d.bandwidth = std::min<int>(in.ReadU8(), 3);
+    d.latency = std::min<int>(in.ReadU8(), 3);
+    return d;
+}
+
 EStartWaitEnd RunStartWait(IStartWaitHost& host)
 {
     for (;;) {
@@ -257,6 +299,8 @@ int CRoomTeamMgmtPane::OnInitialUpdate()
         if (PMatchEntrySubTab* tabs = sub->Tabs())
             tabs->OnInitialUpdate();
     ShowSquadButtons();
+    ShowOwnStandings();
+    ShowLeaderMarks();
     USERINFO* me = ctx.FindMyUser();
     const bool leads = me && SlotPosition(me->slot) == 0;
     if (ctx.gameType == 6)
@@ -284,9 +328,42 @@ int CRoomTeamMgmtPane::OnInitialUpdate()
     return r;
 }
 
+void CRoomTeamMgmtPane::ShowOwnStandings()
+{
+    const int gameType = CGameContext::GetInstance()->gameType;
+    SetPaneText(PaneAt({kTmOwn, kTmOwnStarting, kTmOwnStandings}), TmOwnStandings(LeadsGroup(), m_multiPlay, gameType));
+}
+
+void CRoomTeamMgmtPane::ShowLeaderMarks()
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    const bool rewards = RewardLevelsShown(ctx.gameType, ctx.IsCoopMatch(), ctx.IsWorldCupGame());
+    const int groups[2] = {ctx.GetMyGroup(), ctx.GetOpponentGroup()};
+    for (int side = 0; side < 2; ++side) {
+        CPane* reward = GetChildByIndex(side == 0 ? kTmOwnReward : kTmOpponentReward);
+        CPane* mark = GetChildByIndex(side == 0 ? kTmOwnBlessing : kTmOpponentBlessing);
+        USERINFO* lead = groups[side] == kNoGroup ? nullptr : ctx.FindUserBySlot(std::uint8_t(groups[side] * 5));
+        const std::int32_t level = rewards && m_sides[side] ? WorldTourRewardValue(*m_sides[side]) : 0;
+        ShowRewardLevel(reward, level);
+        const bool blessed = lead && HasOperatorBlessing(lead->pairs);
+        if (mark)
+            mark->Show(blessed ? 1 : 0, 0);
+        if (!blessed)
+            continue;
+        if (mark) {
+            mark->SetTooltipText(OperatorBlessingTooltip(lead->pairs));
+            if (auto* img = dynamic_cast<CImgCtrl*>(mark->GetChildByIndex(0)))
+                img->PlayFrames();
+        }
+        if (reward)
+            reward->Show(0, 0);
+    }
+}
+
 void CRoomTeamMgmtPane::BeginRoom(bool multiPlay)
 {
     m_multiPlay = multiPlay;
+    ShowOwnStandings();
     // The countdown runs in multi-play rooms against people (and in co-op,
     // started by the initial update).
     if (multiPlay && !m_vsComputer)
@@ -306,6 +383,7 @@ void CRoomTeamMgmtPane::SetSideTeam(int side, SUserTeamRecord const& team)
     if (side != 0 && side != 1)
         return;
     m_sides[side] = team;
+    ShowLeaderMarks();
     if (side == 0)
         RefreshOwnSide();
     else
@@ -578,6 +656,90 @@ void CRoomTeamMgmtPane::OnMatchOver()
     SwitchToMainScreen(m_room);
 }
 
+void CRoomTeamMgmtPane::OnSoloGameStart(CInPacket& packet)
+{
+    const SSoloGameStart d = ReadSoloGameStart(packet);
+    if (CMainBar* bar = CMainBar::Published())
+        if (CPane* action = bar->GetChildByIndex(kBarAction))
+            action->Enable(1);
+    KillTimer(kPingUpdateTimer);
+    // The client keeps no match-making part keys: both are logged as 0.
+    LogInfo("currentPartKey [%d] s_nMatchMakePrevPartKey [%d] sBanner[%s] ", 0, 0,
+            platform::Utf16ToUtf8(d.banner).c_str());
+    CGWCSystem* b = CGWCSystem::GetInstance();
+    if (!b)
+        return;
+    b->SetMatchPresentation(d.bandwidth, d.latency);
+    LogInfo("fillparmatch at teammgmt::ongamestart");
+    const bool filled = b->FillMatchRecord(d.banner);
+    const int state = b->InitUpdate();
+    LogInfo("[CTeamMgmtPane] single-player start: record filled %d, state %d", filled ? 1 : 0, state);
+    // The prepared record goes to the server as it stands.
+    b->SendAfterGameReport(false, 0, 0);
+}
+
+void CRoomTeamMgmtPane::OnRoomUser(CInPacket& packet)
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    // The record is the room's (the waiting room reads the same body); it
+    // is read whole before the room changes.
+    const std::uint8_t kind = packet.ReadU8();
+    if (kind == kTmRoomUserAdd) {
+        if (const long usn = m_model.ReadUserAdd(packet, ctx))
+            LogInfo("[CTeamMgmtPane] room user %d entered or changed (%d users)", static_cast<int>(usn),
+                    static_cast<int>(ctx.users.GetCount()));
+    } else if (kind == kTmRoomUserRemove) {
+        if (const long usn = m_model.ReadUserRemove(packet, ctx))
+            LogInfo("[CTeamMgmtPane] room user %d left (%d users)", static_cast<int>(usn),
+                    static_cast<int>(ctx.users.GetCount()));
+    }
+}
+
+void CRoomTeamMgmtPane::OnCoopEntry(CInPacket& packet)
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    const std::uint8_t team = packet.ReadU8();
+    SCoopBlock block;
+    block.Read(packet);
+    const int side = team == ctx.GetMyGroup() ? 0 : 1;
+    // The own side's block is team record 0's (the match entry takes the
+    // owners from it); the other side's is the opponent side's.
+    INSTANTTEAM* record = side == 0 ? ctx.ownTeam.get() : &ctx.SideTeam(1);
+    if (record)
+        record->Coop = std::move(block);
+    LogInfo("[CTeamMgmtPane] side %d co-op entry block (%d players)", side,
+            record ? static_cast<int>(record->Coop.players.GetCount()) : -1);
+    if (!m_matchEntryMode)
+        return;
+    OnUpdate();
+    FillEntry();
+    if (PMatchEntryMain* main = EntryMain())
+        main->Show(1, 0);
+    RefreshOpponentSide(m_opponentBonus);
+}
+
+void CRoomTeamMgmtPane::OnPlayerState(CInPacket& packet)
+{
+    const std::uint8_t kind = packet.ReadU8();
+    if (kind == kTmPlayerReleased) {
+        SelectPlayer(0);
+        return;
+    }
+    if (kind != kTmOwnTeamRebuilt)
+        return;
+    RebuildLocalUserFromOwnTeam();
+    CGameContext& ctx = *CGameContext::GetInstance();
+    // A leader's side is his own team: it shows the rebuilt record.
+    if (USERINFO* me = LeadsGroup() ? ctx.FindMyUser() : nullptr; me && me->csn != 0)
+        if (SUserTeamRecord const* own = ctx.FindTeamRecord(me->csn))
+            m_sides[0] = *own;
+    RefreshOwnSide();
+    const std::uint32_t focus = m_focusPlayer;
+    m_focusPlayer = 0;
+    SetFocus(focus, 0);
+    LogInfo("[CTeamMgmtPane] own team rebuilt (167/18)");
+}
+
 int CRoomTeamMgmtPane::OnPacket(int type, CInPacket& packet)
 {
     const std::uint32_t start = packet.GetReadPos();
@@ -634,6 +796,31 @@ int CRoomTeamMgmtPane::OnPacket(int type, CInPacket& packet)
         case kSideTeamMessage: OnSideTeamData(packet); return 1;
         case kMatchUsersChangedMessage: StartBridge(); return 0;
         case kMatchStartMessage: OnMatchStart(packet); return 1;
+        case kSoloGameStartMessage: OnSoloGameStart(packet); return 1;
+        case kTmRoomUserMessage: OnRoomUser(packet); return 1;
+        case kTmCoopEntryMessage: OnCoopEntry(packet); return 1;
+        case kTmPlayerStateMessage: OnPlayerState(packet); return 1;
+        case kTmUserRecordMessage: {
+            // Only the opposing group leader's carries the record; nothing
+            // is shown of it.
+            const long usn = static_cast<std::int32_t>(packet.ReadU32());
+            const int group = ctx.GetOpponentGroup();
+            if (group != kNoGroup && usn == ctx.GetUserKeyBySlot(std::uint8_t(group * 5))) {
+                std::uint8_t record[kTmLeaderRecordBytes];
+                packet.ReadBytes(record, sizeof record);
+                packet.ReadU32();
+            }
+            return 1;
+        }
+        // The full-screen base has read the user information (and shows it).
+        case kTmUserInfoMessage: return 0;
+        // A room screen shows the room's record of the own team, not the
+        // own team itself.
+        case kTmOwnTeamChanged:
+        case kTmOwnTeamChanged2: return 0;
+        // The special-item marks are the stand-alone screen's; the rest of
+        // the screen takes the new values.
+        case kTmSpecialMarksMessage: OnUpdate(); return 0;
         case kRoomLeaveMessage: OnMatchOver(); return 1;
         case kRoomLeaveReply:
             if (CGWCSystem* b = CGWCSystem::GetInstance())

@@ -30,6 +30,18 @@ constexpr std::uint16_t kTeamMgmtLeadMessage = 108, kTeamMgmtShownMessage = 297;
 // (184) and the own side's (223) to show again.
 constexpr std::uint16_t kTmSystemLineMessage = 39, kTmActiveDeckMessage = 136, kTmSelectPlayerMessage = 142;
 constexpr std::uint16_t kTmBothSidesMessage = 184, kTmOwnDataMessage = 223;
+// A user-information record (the full-screen base reads and shows it), a
+// room user entering or leaving (48 kinds 1 and 2), a side's co-op entry
+// block (56), the own team changed (116, 117), the special-item marks
+// (130), a user's record (161) and the pick released or the own team
+// rebuilt (167 kinds 17 and 18).
+constexpr std::uint16_t kTmUserInfoMessage = 41, kTmRoomUserMessage = 48, kTmCoopEntryMessage = 56;
+constexpr std::uint16_t kTmOwnTeamChanged = 116, kTmOwnTeamChanged2 = 117, kTmSpecialMarksMessage = 130;
+constexpr std::uint16_t kTmUserRecordMessage = 161, kTmPlayerStateMessage = 167;
+constexpr std::uint8_t kTmRoomUserAdd = 1, kTmRoomUserRemove = 2;
+constexpr std::uint8_t kTmPlayerReleased = 17, kTmOwnTeamRebuilt = 18;
+// Message 161's record of the opposing group leader.
+constexpr std::uint32_t kTmLeaderRecordBytes = 28;
 // The league context's server value that rests the side before a room match.
 constexpr std::int32_t kRoomRestFreeData = 197;
 
@@ -46,7 +58,10 @@ constexpr int kStartWaitSliceMs = 20;
 
 // Layout children of the room screen.
 constexpr int kTmOpponent = 2, kTmOpponentName = 12, kTmOpponentInfo = 13, kTmOpponentMark = 14;
-constexpr int kTmOwn = 6, kTmOwnStarting = 0, kTmOwnBench = 1, kTmOwnName = 10, kTmOwnInfo = 11;
+// The own header: the team's name (10), the standings line (11) and the
+// focused player's name (16).
+constexpr int kTmOwn = 6, kTmOwnStarting = 0, kTmOwnBench = 1, kTmOwnName = 10, kTmOwnStandings = 11;
+constexpr int kTmOwnFocusName = 16;
 constexpr int kTmOwnReadyMark = 7, kTmOpponentReadyMark = 8;
 constexpr int kTmChat = 38;
 // The match entry panes of co-op matches and the frame behind them.
@@ -131,6 +146,37 @@ enum class EStartWaitEnd {
     Left,       // the screen closed, the connection dropped or quit
 };
 EStartWaitEnd RunStartWait(IStartWaitHost& host);
+
+// The group leaders' reward level panes (own [9], opposing [10]) and
+// operator-blessing marks ([11], [12]).
+constexpr int kTmOwnReward = 9, kTmOpponentReward = 10, kTmOwnBlessing = 11, kTmOpponentBlessing = 12;
+constexpr int kTmRewardLevels = 3;
+// Level n (1 to 3) shows child n-1 of the reward pane alone; any other
+// level shows none and hides the pane. True when a level shows.
+bool ShowRewardLevel(CPane* pane, std::int32_t level);
+// Whether the screen shows the leaders' reward levels: not in game type 2,
+// nor in co-op or single-player World Cup matches (preset-team rooms and
+// World Tour matches are not marked in the game context).
+inline bool RewardLevelsShown(int gameType, bool coop, bool worldCup) { return gameType != 2 && !coop && !worldCup; }
+
+// The own league team's standings line from the user's league standings
+// when the header shows it (ShowsOwnStandings); empty otherwise, or
+// without a league or an entry of the team.
+std::u16string TmOwnStandings(bool leads, bool multiPlay, int gameType);
+
+// Fatigue 0 for the player, or for every player of the side when it is 0
+// (the recovery's answer, 141).
+void TmClearFatigue(SUserTeamRecord& side, std::uint32_t player);
+// Message 16: the server is told the recovery was applied.
+constexpr std::uint16_t kTmFatigueResetMessage = 16;
+
+// Message 163 (the single-player start): u8 (ignored), the banner, the
+// two presentation values (each cut to 3).
+struct SSoloGameStart {
+    std::u16string banner;
+    int bandwidth = 0, latency = 0;
+};
+SSoloGameStart ReadSoloGameStart(CInPacket& in);
 
 // Where a room screen goes on the leave answer (44): the world tour's
 // lobby after a world-tour match; else, with an expedition region (0 to
@@ -245,9 +291,18 @@ private:
     // The server value 197's rest and bonus requests (68/14, 68/15).
     void RestOwnSide();
     void BeginCountdown();
+    // The own header's standings line (empty when it does not show).
+    void ShowOwnStandings();
+    // The leaders' reward levels and blessing marks: a blessed leader's
+    // mark shows (its tooltip the blessings) in place of his reward level.
+    void ShowLeaderMarks();
     void OnSideTeamData(CInPacket& packet);
     void OnMatchStart(CInPacket& packet);
     void OnMatchOver();
+    void OnSoloGameStart(CInPacket& packet);
+    void OnRoomUser(CInPacket& packet);
+    void OnCoopEntry(CInPacket& packet);
+    void OnPlayerState(CInPacket& packet);
     void AddSystemLine(std::u16string const& markup);
     CPane* PaneAt(std::vector<int> const& path);
     bool LeadsGroup() const;

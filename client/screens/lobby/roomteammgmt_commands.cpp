@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr std::uint16_t kRtmFatigueResetMessage = 16;
 
 OBMMPlayer* RtmFindPlayer(SUserTeamRecord& team, std::uint32_t id)
 {
@@ -282,15 +281,20 @@ int CRoomTeamMgmtPane::OnUseItem(int itemCode, int count)
     return 1;
 }
 
+void TmClearFatigue(SUserTeamRecord& side, std::uint32_t player)
+{
+    for (OBMMPlayer& p : side.players)
+        if (player == 0 || p.playerId == player)
+            p.status.fatigue = 0;
+}
+
 void CRoomTeamMgmtPane::OnRecoveryDone(CInPacket& in)
 {
     const std::uint32_t player = in.ReadU32();
     if (m_sides[0])
-        for (OBMMPlayer& p : m_sides[0]->players)
-            if (player == 0 || p.playerId == player)
-                p.status.fatigue = 0;
+        TmClearFatigue(*m_sides[0], player);
     RefreshOwnSide();
-    RtmSend(kRtmFatigueResetMessage, {});
+    RtmSend(kTmFatigueResetMessage, {});
     LogInfo("[CTeamMgmtPane] recovery done for %u", player);
 }
 

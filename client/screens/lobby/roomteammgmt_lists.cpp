@@ -192,7 +192,7 @@ void CRoomTeamMgmtPane::FillOwnLists()
     // Both lists empty: the focus views are reset.
     if (starting.empty() && bench.empty()) {
         m_focusPlayer = 0;
-        SetPaneText(PaneAt({kTmOwn, kTmOwnStarting, kTmOwnInfo}), u"");
+        SetPaneText(PaneAt({kTmOwn, kTmOwnStarting, kTmOwnFocusName}), u"");
     }
     // The pick stays selected in the list that holds him now.
     const std::uint32_t pick = m_selectedPlayer;
@@ -299,7 +299,7 @@ void CRoomTeamMgmtPane::SetFocus(std::uint32_t player, int side)
     if (side == 0)
         for (OBMMPlayer const& p : m_sides[0]->players)
             if (p.playerId == player)
-                SetPaneText(PaneAt({kTmOwn, kTmOwnStarting, kTmOwnInfo}),
+                SetPaneText(PaneAt({kTmOwn, kTmOwnStarting, kTmOwnFocusName}),
                             EscapeMarkupText(p.displayName.c_str()));
 }
 

@@ -6,6 +6,9 @@
 #include "client/screens/lobby/roomteammgmt.h"
 
 #include "client/bridge/gamecontext.h"
+#include "client/bridge/gwcsystem.h"
+#include "client/data/managers/session.h"
+#include "engine/interface/parmatch.h"
 #include "client/core/app/clientapp.h"
 #include "client/core/app/options.h"
 #include "client/core/framework/zexception.h"
@@ -21,6 +24,7 @@
 #include "client/core/app/nation.h"
 #include "platform/msgbox/msgbox.h"
 #include "tools/testserver/roomroad.h"
+#include "tools/testserver/matchroad.h"
 #include "tools/testserver/teammgmtroad.h"
 
 #include <gtest/gtest.h>
@@ -759,6 +763,168 @@ TEST(roomstart_Leave, TheLeaveAnswerGoesBackToTheLobbyTheRoomCameFrom)
     };
     for (Case const& c : cases)
         EXPECT_EQ(TeamMgmtLeaveScreen(c.worldTour, c.region, c.multiPlay), c.want) << c.region << c.multiPlay;
+}
+
+TEST(roomstart_SoloStart, PresentationValuesAreCutTo3)
+{
+    const std::pair<std::uint8_t, int> cases[] = {{0, 0}, {2, 2}, {3, 3}, {4, 3}, {255, 3}};
+    for (auto const& [wire, want] : cases) {
+        CInPacket in = TmIncoming(ob2test::MakeSoloGameStart(u"배너", wire, wire));
+        const SSoloGameStart d = ReadSoloGameStart(in);
+        EXPECT_EQ(d.banner, u"배너");
+        EXPECT_EQ(d.bandwidth, want) << int(wire);
+        EXPECT_EQ(d.latency, want) << int(wire);
+    }
+}
+
+class CTmBridgeHost : public IBridgeHost {
+public:
+    IClientConnection* Connection() override { return connection; }
+    IClientConnection* connection = nullptr;
+};
+
+TEST_F(teammgmt_RoomPane, TheSinglePlayerStartReportsTheFilledRecordWithItsPresentationValues)
+{
+    CTmBridgeHost host;
+    host.connection = &connection;
+    auto bridge = std::make_unique<CGWCSystem>(host);
+    Feed(ob2test::MakeSoloGameStart(u"오늘의 경기", 7, 2));
+    EXPECT_EQ(bridge->MatchBandwidth(), 3);
+    EXPECT_EQ(bridge->MatchLatency(), 2);
+    // The report of the current record (kind 0), state 0, error 0, as the
+    // server reads it.
+    ASSERT_EQ(Sent(82), 1);
+    auto report = ob2test::ReadAfterGameReport(LastBody(82));
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->kind, 0);
+    EXPECT_EQ(report->status, 0u);
+    EXPECT_EQ(report->errorCode, 0u);
+    // The room here has no sides to set up: the record reported is the
+    // fresh one the fill made (the values reach a filled record: the
+    // bridge's tests).
+    ASSERT_EQ(report->record.size(), sizeof(Tarn::CParMatch));
+    // A short body changes nothing and sends nothing.
+    std::vector<std::uint8_t> cut = ob2test::MakeSoloGameStart(u"x", 1, 1).payload;
+    cut.pop_back();
+    CInPacket in = CInPacket::FromPayload(cut.data(), cut.size());
+    in.ReadU16();
+    EXPECT_EQ(screen->OnPacket(kSoloGameStartMessage, in), 1);
+    EXPECT_EQ(Sent(82), 1);
+    EXPECT_EQ(bridge->MatchLatency(), 2);
+}
+
+TEST_F(teammgmt_RoomPane, RoomUsersEnterAndLeaveTheGameContext)
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    ob2test::RoomUser guest = ob2test::SampleSeatedUser(6, 3003, u"손님");
+    Feed(ob2test::MakeRoomUserAdd(guest));
+    USERINFO* u = ctx.FindUser(3003);
+    ASSERT_NE(u, nullptr);
+    EXPECT_EQ(u->slot, 6);
+    EXPECT_EQ(u->csn, guest.csn);
+    Feed(ob2test::MakeRoomUserRemove(3003));
+    EXPECT_EQ(ctx.FindUser(3003), nullptr);
+    // A user not in the room removes nobody.
+    Feed(ob2test::MakeRoomUserRemove(4004));
+    EXPECT_NE(ctx.FindUser(2002), nullptr);
+}
+
+TEST_F(teammgmt_RoomPane, CoopEntryBlocksGoToTheirSide)
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    ctx.ownTeam = new INSTANTTEAM();
+    const std::uint32_t own[5] = {1043, 1044, 1045, 1043, 1044}, theirs[5] = {9, 8, 7, 6, 5};
+    Feed(ob2test::MakeCoopEntryBlock(static_cast<std::uint8_t>(ctx.GetMyGroup()), own, {{1043, 1001}, {1044, 2002}}));
+    Feed(ob2test::MakeCoopEntryBlock(static_cast<std::uint8_t>(ctx.GetOpponentGroup()), theirs, {{9, 2002}}));
+    EXPECT_EQ(ctx.ownTeam->Coop.active, 1);
+    EXPECT_EQ(ctx.ownTeam->Coop.values[0], 1043u);
+    ASSERT_EQ(ctx.ownTeam->Coop.players.GetCount(), 2);
+    EXPECT_EQ(ctx.ownTeam->Coop.players.Lookup(1)->value, 2002u);
+    EXPECT_EQ(ctx.SideTeam(1).Coop.values[4], 5u);
+    EXPECT_EQ(ctx.SideTeam(1).Coop.players.GetCount(), 1);
+    ctx.ownTeam = nullptr;
+    ctx.SideTeam(1).Coop.Reset();
+}
+
+TEST_F(teammgmt_RoomPane, PlayerStateReleasesThePickOrRebuildsTheOwnRecord)
+{
+    screen->SetSideTeam(0, TmOwnSide());
+    screen->SelectPlayer(1044);
+    ASSERT_EQ(screen->SelectedPlayer(), 1044u);
+    Feed(ob2test::MakePlayerState(kTmPlayerReleased));
+    EXPECT_EQ(screen->SelectedPlayer(), 0u);
+    // Kind 18: the local user's record takes the own team's serial and
+    // record, and keeps what the own team does not carry.
+    CGameContext& ctx = *CGameContext::GetInstance();
+    ctx.FindMyUser()->managerLevel = 12;
+    SUserTeamRecord& mine = CMyInfo::GetInstance()->m_teamRecord;
+    const SUserTeamRecord saved = mine;
+    mine = TmOwnSide();
+    mine.profile.SetU32(0, 5077);
+    Feed(ob2test::MakePlayerState(kTmOwnTeamRebuilt));
+    USERINFO* me = ctx.FindMyUser();
+    ASSERT_NE(me, nullptr);
+    EXPECT_EQ(me->csn, 5077u);
+    EXPECT_EQ(me->managerLevel, 12);
+    ASSERT_EQ(me->teamRecords.size(), 1u);
+    EXPECT_EQ(me->teamRecords[0].players.GetCount(), 3);
+    mine = saved;
+}
+
+TEST_F(teammgmt_RoomPane, AUserRecordIsReadWholeOnlyForTheOpposingLeader)
+{
+    for (auto const& [usn, withRecord] : {std::pair {2002u, true}, std::pair {1001u, false}}) {
+        const OutMessage m = ob2test::MakeUserRecord(usn, withRecord);
+        CInPacket in = TmIncoming(m);
+        EXPECT_EQ(screen->OnPacket(kTmUserRecordMessage, in), 1) << usn;
+        EXPECT_EQ(in.GetRemaining(), 0u) << usn;
+    }
+}
+
+SUserTeamRecord TmRewardSide(std::int32_t level)
+{
+    SUserTeamRecord t;
+    FreeData f;
+    f.m_nArg1 = level;
+    t.freeData.SetAt(kWorldTourRewardFreeData, f);
+    return t;
+}
+
+bool TmShown(CPane* p) { return p && p->IsVisible(); }
+
+TEST_F(teammgmt_RoomPane, ALeadersRewardLevelShowsItsChildAloneUnlessBlessed)
+{
+    CPane* reward = screen->GetChildByIndex(kTmOpponentReward);
+    ASSERT_NE(reward, nullptr);
+    ASSERT_NE(reward->GetChildByIndex(kTmRewardLevels - 1), nullptr);
+    // Levels 1 to 3 show child n-1 alone; 0, 4 and a reward amount none.
+    const std::pair<std::int32_t, int> cases[] = {{1, 0}, {2, 1}, {3, 2}, {0, -1}, {4, -1}, {150, -1}, {-1, -1}};
+    for (auto const& [level, child] : cases) {
+        screen->SetSideTeam(1, TmRewardSide(level));
+        EXPECT_EQ(TmShown(reward), child >= 0) << level;
+        for (int i = 0; i < kTmRewardLevels; ++i)
+            EXPECT_EQ(TmShown(reward->GetChildByIndex(i)), i == child) << level << " child " << i;
+    }
+    EXPECT_FALSE(TmShown(screen->GetChildByIndex(kTmOpponentBlessing)));
+    // A blessed opposing leader: his mark with the blessings' tooltip in
+    // place of the reward level.
+    USERINFO* host = CGameContext::GetInstance()->FindUser(2002);
+    host->pairs[3][0] = 1;
+    host->pairs[3][1] = 5;
+    screen->SetSideTeam(1, TmRewardSide(2));
+    CPane* mark = screen->GetChildByIndex(kTmOpponentBlessing);
+    EXPECT_TRUE(TmShown(mark));
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(mark->GetTooltipText(), OperatorBlessingTooltip(host->pairs));
+    EXPECT_FALSE(TmShown(reward));
+    EXPECT_FALSE(TmShown(screen->GetChildByIndex(kTmOwnBlessing)));
+    // Co-op matches show no levels.
+    host->pairs[3][0] = 0;
+    const std::uint8_t gameType = CGameContext::GetInstance()->gameType;
+    CGameContext::GetInstance()->gameType = 6;
+    screen->SetSideTeam(1, TmRewardSide(2));
+    EXPECT_FALSE(TmShown(reward));
+    CGameContext::GetInstance()->gameType = gameType;
 }
 
 } // namespace

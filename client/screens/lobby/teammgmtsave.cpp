@@ -199,6 +199,17 @@ int CTeamMgmtPaneSave::OnInitialUpdate()
     if (CPane* p = GetChildByIndex(kTmOwn))
         p->Show(1, 0);
     SetPaneText(PaneAt({kTmOwn, kTmOwnStarting, kTmOwnName}), EscapeMarkupText(ctx.ownTeam->TeamName.c_str()));
+    // The own team's screen: the local user leads it, outside any room.
+    SetPaneText(PaneAt({kTmOwn, kTmOwnStarting, kTmOwnStandings}), TmOwnStandings(true, false, ctx.gameType));
+    // The user's own reward level (the league's server value 197); no
+    // opponent, no blessing marks.
+    {
+        FreeData const* v = CMyInfo::GetInstance()->FindFreeData(kRoomRestFreeData);
+        const bool shown = RewardLevelsShown(ctx.gameType, ctx.IsCoopMatch(), ctx.IsWorldCupGame());
+        ShowRewardLevel(GetChildByIndex(kTmOwnReward), shown && v ? v->m_nArg1 : 0);
+        for (int hidden : {kTmOpponentReward, kTmOwnBlessing, kTmOpponentBlessing})
+            TmsShow(GetChildByIndex(hidden), false);
+    }
     RefreshOwnSide();
     SendSaveTeam();
     if (IClientConnection* c = GetClientConnection())
@@ -500,6 +511,36 @@ void CTeamMgmtPaneSave::OnTeamEditReply(std::uint8_t sub, CInPacket& in)
         SendSaveTeam();
 }
 
+void CTeamMgmtPaneSave::OnOwnTeamChanged()
+{
+    RebuildLocalUserFromOwnTeam();
+    LoadOwnTeam();
+    TmsSyncTeamRecord0(OwnTeam());
+    RefreshOwnSide();
+    SendSaveTeam();
+    LogInfo("[CTeamMgmtPaneSave] own team changed: shown again");
+}
+
+void CTeamMgmtPaneSave::OnRecoveryDone(CInPacket& in)
+{
+    const std::uint32_t player = in.ReadU32();
+    TmClearFatigue(OwnTeam(), player);
+    // Team record 0 and the league context's squad rest with the screen's copy.
+    if (INSTANTTEAM* team = CGameContext::GetInstance()->ownTeam.get())
+        for (auto const& e : team->Players)
+            if (e.value && (player == 0 || e.value->value.PlayerId == player))
+                e.value->value.Status.fatigue = 0;
+    if (std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext())
+        for (OBMMPlayer& p : league->m_squad)
+            if (player == 0 || p.playerId == player)
+                p.status.fatigue = 0;
+    RefreshOwnSide();
+    SendSaveTeam();
+    if (IClientConnection* c = GetClientConnection())
+        c->SendMessage(kTmFatigueResetMessage, nullptr, 0);
+    LogInfo("[CTeamMgmtPaneSave] recovery done for %u", player);
+}
+
 int CTeamMgmtPaneSave::OnPacket(int type, CInPacket& packet)
 {
     const std::uint32_t start = packet.GetReadPos();
@@ -510,6 +551,9 @@ int CTeamMgmtPaneSave::OnPacket(int type, CInPacket& packet)
         switch (type) {
         case kTeamEditReply: OnTeamEditReply(packet.ReadU8(), packet); return 1;
         case kTmsItemPoolMessage: OnItemPoolAnswer(packet); return 0;
+        case kTmOwnTeamChanged:
+        case kTmOwnTeamChanged2: OnOwnTeamChanged(); return 0;
+        case kRecoveryReply: OnRecoveryDone(packet); return 0;
         case kTmsFreeDataMessage:
             // The leader board's mark [27] stays as it is.
             if (m_selectedPlayer)
@@ -598,7 +642,7 @@ int CTeamMgmtPaneSave::OnChildMouseEnter(CPaneID* id, std::intptr_t param)
 {
     if (const std::uint32_t player = PlayerAt(id); player && player != m_focusPlayer) {
         m_focusPlayer = player;
-        SetPaneText(PaneAt({kTmOwn, kTmOwnStarting, kTmOwnInfo}), EscapeMarkupText(PlayerName(player)));
+        SetPaneText(PaneAt({kTmOwn, kTmOwnStarting, kTmOwnFocusName}), EscapeMarkupText(PlayerName(player)));
     }
     return CTeamMgmtPane::OnChildMouseEnter(id, param);
 }

@@ -86,6 +86,9 @@ private:
     void SendSaveTeam();
     void SendTakers();
     void OnTeamEditReply(std::uint8_t sub, CInPacket& packet);
+    // 116 and 117: the own team changed elsewhere; 141: the recovery done.
+    void OnOwnTeamChanged();
+    void OnRecoveryDone(CInPacket& packet);
     CPane* PaneAt(std::vector<int> const& path);
     // ITmListHost
     std::uint32_t PendingPick() const override { return m_selectedPlayer; }

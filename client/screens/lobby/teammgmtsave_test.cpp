@@ -1,7 +1,18 @@
 // The stand-alone team management screen's player context menu: the
 // captain and the four set-piece duties, in the block's roles, marked for
-// the duties the player holds.
+// the duties the player holds; the own team changed elsewhere (116, 117)
+// and the recovery done (141) on the screen.
 #include "client/screens/lobby/teammgmtsave.h"
+
+#include "client/bridge/gamecontext.h"
+#include "client/data/managers/instantteam.h"
+#include "client/data/managers/session.h"
+#include "client/net/packet.h"
+#include "client/screens/lobby/lobby_test_support.h"
+#include "client/screens/lobby/roomteammgmt.h"
+#include "client/screens/team/teameditmsg.h"
+#include "client/screens/team/tmcommands.h"
+#include "platform/msgbox/msgbox.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +34,109 @@ TEST(teammgmt_PlayerMenu, EntriesNameTheirRolesAndMarkTheHeldOnes)
     const std::uint32_t none[5] = {};
     for (SPlayerMenuEntry const& e : PlayerMenuEntries(0, none))
         EXPECT_EQ(e.text.find(u'\u2713'), std::u16string::npos);
+}
+
+class teammgmt_SaveScreen : public LobbySuite {
+protected:
+    void SetUp() override
+    {
+        LobbySuite::SetUp();
+        SetHeadlessBoxAnswering(true);
+        CGameContext& ctx = *CGameContext::GetInstance();
+        ctx.RemoveAllUsers();
+        ctx.SetLocalUsn(1001);
+        ctx.AddUser(1001).slot = 0;
+        ctx.ownTeam = new INSTANTTEAM();
+        SUserTeamRecord& own = CMyInfo::GetInstance()->m_teamRecord;
+        saved = own;
+        own = SUserTeamRecord {};
+        own.profile.SetU32(0, 5001);
+        for (auto const& [id, fatigue] : {std::pair {1029u, 30}, std::pair {1030u, 45}}) {
+            INSTANTPLAYER p;
+            p.PlayerId = id;
+            p.Status.fatigue = static_cast<std::int16_t>(fatigue);
+            ctx.ownTeam->Players.SetAt(static_cast<std::int32_t>(id),
+                                       ZRef<ZRefCountedDummy<INSTANTPLAYER>>(new ZRefCountedDummy<INSTANTPLAYER>(p)));
+            OBMMPlayer q;
+            q.playerId = id;
+            q.status.fatigue = static_cast<std::int16_t>(fatigue);
+            own.players.AddTail(q);
+        }
+        screen = new CTeamMgmtPaneSave();
+        ASSERT_TRUE(screen->Create(0));
+        screen->Show(1, 0);
+        screen->OnInitialUpdate();
+        connection.sent.clear();
+    }
+    void TearDown() override
+    {
+        screen = nullptr;
+        CGameContext::GetInstance()->ownTeam = nullptr;
+        CGameContext::GetInstance()->RemoveAllUsers();
+        CMyInfo::GetInstance()->m_teamRecord = saved;
+        LobbySuite::TearDown();
+    }
+    int Feed(WORD id, std::vector<std::uint8_t> const& body)
+    {
+        std::vector<std::uint8_t> payload {static_cast<std::uint8_t>(id), static_cast<std::uint8_t>(id >> 8)};
+        payload.insert(payload.end(), body.begin(), body.end());
+        CInPacket in = CInPacket::FromPayload(payload.data(), payload.size());
+        in.ReadU16();
+        return screen->OnPacket(id, in);
+    }
+    std::vector<WORD> SentIds() const
+    {
+        std::vector<WORD> ids;
+        for (auto const& s : connection.sent)
+            ids.push_back(s.id);
+        return ids;
+    }
+    int Fatigue(std::uint32_t id) const
+    {
+        for (OBMMPlayer const& p : screen->OwnTeam().players)
+            if (p.playerId == id)
+                return p.status.fatigue;
+        return -1;
+    }
+    ZRef<CTeamMgmtPaneSave> screen;
+    SUserTeamRecord saved;
+};
+
+TEST_F(teammgmt_SaveScreen, RecoveryDoneRestsThePlayersThenSavesAndTellsTheServer)
+{
+    // One player: only he rests.
+    EXPECT_EQ(Feed(kRecoveryReply, {0x06, 0x04, 0, 0}), 0); // 1030
+    EXPECT_EQ(Fatigue(1030), 0);
+    EXPECT_EQ(Fatigue(1029), 30);
+    EXPECT_EQ(CGameContext::GetInstance()->ownTeam->GetPlayer(1030)->Status.fatigue, 0);
+    EXPECT_EQ(CGameContext::GetInstance()->ownTeam->GetPlayer(1029)->Status.fatigue, 30);
+    // The team saved (68/9), then 16.
+    EXPECT_EQ(SentIds(), (std::vector<WORD> {kTeamEditMessage, kTmFatigueResetMessage}));
+    EXPECT_EQ(LastBody(kTeamEditMessage).at(2), kSaveTeamSubCode);
+    EXPECT_TRUE(LastBody(kTmFatigueResetMessage).empty());
+    // 0: everybody.
+    Feed(kRecoveryReply, {0, 0, 0, 0});
+    EXPECT_EQ(Fatigue(1029), 0);
+    EXPECT_EQ(CGameContext::GetInstance()->ownTeam->GetPlayer(1029)->Status.fatigue, 0);
+    // A short body changes nothing and sends nothing more.
+    const std::size_t before = connection.sent.size();
+    Feed(kRecoveryReply, {1, 0});
+    EXPECT_EQ(connection.sent.size(), before);
+}
+
+TEST_F(teammgmt_SaveScreen, TheOwnTeamChangedElsewhereRebuildsTheRecordAndSavesTheTeam)
+{
+    for (WORD id : {kTmOwnTeamChanged, kTmOwnTeamChanged2}) {
+        CGameContext::GetInstance()->FindMyUser()->csn = 0;
+        connection.sent.clear();
+        EXPECT_EQ(Feed(id, {}), 0);
+        USERINFO* me = CGameContext::GetInstance()->FindMyUser();
+        ASSERT_NE(me, nullptr);
+        EXPECT_EQ(me->csn, 5001u) << id;
+        EXPECT_EQ(me->teamRecords.size(), 1u) << id;
+        EXPECT_EQ(SentIds(), std::vector<WORD> {kTeamEditMessage}) << id;
+        EXPECT_EQ(LastBody(kTeamEditMessage).at(2), kSaveTeamSubCode) << id;
+    }
 }
 
 } // namespace

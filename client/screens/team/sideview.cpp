@@ -45,6 +45,12 @@ std::u16string OpponentRecordText(int rank, int wins, int draws, int losses)
     return TmText(u"%d위 <font color='blue'> (%d-%d-%d)</font>", "iiii", rank, wins, draws, losses);
 }
 
+std::u16string OwnStandingsText(int rank, int wins, int draws, int losses)
+{
+    return TmText(u"%d위  %d점  <font color='blue'> (%d-%d-%d)</font>", "iiiii", rank, 3 * wins + draws, wins, draws,
+                  losses);
+}
+
 STmFormationButtons FormationButtons(int formationId, int formations, bool ready)
 {
     return {!ready && formationId >= 2, !ready && formationId < formations};

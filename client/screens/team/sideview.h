@@ -38,6 +38,16 @@ int ActiveDeckIndex(bool standalone, bool sideHasDeck, bool deckPagesPresent, in
 
 // "%d위 <font color='blue'> (%d-%d-%d)</font>".
 std::u16string OpponentRecordText(int rank, int wins, int draws, int losses);
+// The own header's standings line: "%d위  %d점  <font color='blue'>
+// (%d-%d-%d)</font>" with the points, 3 a win and 1 a draw.
+std::u16string OwnStandingsText(int rank, int wins, int draws, int losses);
+// Whether the own header shows it: the local user leads its group, in a
+// league match outside multi-play rooms (game type 0) or a single-player
+// cup match (game type 1).
+inline bool ShowsOwnStandings(bool leads, bool multiPlay, int gameType)
+{
+    return leads && ((gameType == 0 && !multiPlay) || gameType == 1);
+}
 
 // The formation page's previous and next buttons: previous from formation
 // 2, next below the number of formations, neither while ready.

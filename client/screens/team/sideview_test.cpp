@@ -62,6 +62,17 @@ TEST(sideview_Views, BonusRecordAndFormationButtons)
     EXPECT_EQ(b.attr[22], 8);
     EXPECT_EQ(b.extra[0], 0);
     EXPECT_EQ(OpponentRecordText(3, 10, 2, 4), u"3위 <font color='blue'> (10-2-4)</font>");
+    // The own line: 3 points a win, 1 a draw.
+    EXPECT_EQ(OwnStandingsText(2, 10, 3, 1), u"2위  33점  <font color='blue'> (10-3-1)</font>");
+    EXPECT_EQ(OwnStandingsText(1, 0, 0, 0), u"1위  0점  <font color='blue'> (0-0-0)</font>");
+    struct Shows {
+        bool leads, multiPlay;
+        int gameType;
+        bool want;
+    } shows[] = {{true, false, 0, true}, {true, true, 0, false}, {true, true, 1, true}, {true, false, 1, true},
+                 {false, false, 0, false}, {true, false, 2, false}, {true, false, 6, false}, {true, false, 9, false}};
+    for (Shows const& c : shows)
+        EXPECT_EQ(ShowsOwnStandings(c.leads, c.multiPlay, c.gameType), c.want) << c.leads << c.multiPlay << c.gameType;
     struct Case {
         int id, count;
         bool ready, prev, next;

@@ -29,6 +29,12 @@ struct SKickTakers {
 // pairs, u32 0.
 std::vector<std::uint8_t> BuildKickTakersBody(std::uint8_t gameKind, std::uint8_t apply, SKickTakers const& t);
 
+// The local user's room record rebuilt from the own team (messages 116,
+// 117 and 167 kind 18): the user's name, the own league team's serial and
+// record; what the own team does not carry (manager level and value, the
+// decks) stays as the record held it.
+void RebuildLocalUserFromOwnTeam();
+
 class CTeamMgmtPane : public CPartedPane {
 public:
     // Room screens give the main bar's action button its ready mode.
