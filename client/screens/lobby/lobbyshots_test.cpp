@@ -484,6 +484,7 @@ TEST_F(lobbyshots_Screens, TheRoomTeamManagementForAScreenGrab)
     FreeData level;
     level.m_nArg1 = 2;
     own.freeData.SetAt(kWorldTourRewardFreeData, level);
+    USERINFO& other = ctx.AddUser(2002);
     other.pairs[2][0] = 1;
     other.pairs[2][1] = 3;
     screen->SetSideTeam(0, own);
