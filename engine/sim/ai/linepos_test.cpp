@@ -414,6 +414,42 @@ TEST_F(PositioningTest, teamai_positioning_KeeperHoldingBallHasNoPresser) {
   EXPECT_EQ(a->pressingCount, 0);
 }
 
+// A defending side of 0 or 1 outfield players (the rest sent off) has no
+// presser, no second or third defender and gives nobody a job, through
+// every phase of the job assignment; with two, the presser is back.
+TEST_F(PositioningTest, teamai_positioning_ShortSidesHaveNoPresserAndNoJobs) {
+  scene.SetPlayState(GS_IN_PLAY);
+  AiPosition* a = AiPosition::Get();
+  a->ResetForMatch();
+  Player& carrier = scene.P(0, 9);
+  carrier.position = {0, 0, 300};
+  struct Case {
+    int listed;  // list length, the keeper first
+    bool presser;
+  } cases[] = {{0, false}, {1, false}, {2, false}, {3, true}, {11, true}};
+  for (const Case& c : cases) {
+    scene.SetList(1, c.listed);
+    for (int i = 1; i < 11; ++i) scene.P(1, i).position = {float(i) * 60 - 300, 0, 600};
+    scene.GiveBall(&carrier);
+    for (int t = 0; t < 12; ++t) {
+      scene.Advance();
+      a->Update();
+    }
+    EXPECT_EQ(a->presser != nullptr, c.presser) << c.listed;
+    if (c.presser) continue;
+    EXPECT_EQ(a->secondDefender, nullptr) << c.listed;
+    EXPECT_EQ(a->thirdDefender, nullptr) << c.listed;
+    EXPECT_EQ(a->pressingCount, 0) << c.listed;
+    for (int i = 1; i < c.listed; ++i) {
+      const AiPlayerBlock* b = a->Block(&scene.P(1, i));
+      ASSERT_NE(b, nullptr);
+      EXPECT_EQ(b->defensiveJob, 0) << c.listed << " player " << i;
+      EXPECT_EQ(b->markTarget, nullptr) << c.listed << " player " << i;
+    }
+  }
+  scene.SetList(1, 11);
+}
+
 TEST_F(PositioningTest, teamai_positioning_LineTargetsFollowTheBall) {
   scene.SetPlayState(GS_IN_PLAY);
   AiPosition* a = AiPosition::Get();
