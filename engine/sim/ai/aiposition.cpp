@@ -32,6 +32,7 @@ bool AIATK_getRunDestination(const Player* p, COORD3* out) {
 namespace {
 
 AiPosition* g_aiPosition = nullptr;
+bool g_aiPositionRefused = false;
 
 constexpr float kSettleSpeeds[4] = {0, 1.5f, 1.5f, 3.0f};
 constexpr float kNearGoalSpeeds[3] = {1.5f, 3.0f, 4.5f};
@@ -83,9 +84,11 @@ void PosOnFreeKickSuppressed(std::int32_t, const void*) {
 }  // namespace
 
 AiPosition* AiPosition::Get() {
-  if (!g_aiPosition) g_aiPosition = AI_newOrNull<AiPosition>();
+  if (!g_aiPosition && !g_aiPositionRefused) g_aiPosition = AI_newOrNull<AiPosition>();
   return g_aiPosition;
 }
+
+void AiPosition::RefuseCreationForTesting(bool refuse) { g_aiPositionRefused = refuse; }
 
 void AiPosition::Destroy() {
   delete g_aiPosition;

@@ -7,12 +7,16 @@
 #include <cmath>
 
 #include "engine/sim/ai/aiposition.h"
+#include "engine/sim/ai/aipad.h"
+#include "engine/sim/ai/attacksupport.h"
+#include "engine/sim/ai/possessor.h"
 #include "engine/sim/ai/linepos.h"
 #include "engine/sim/ai/scene/aiscene.h"
 #include "engine/sim/ai/services/services.h"
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/match/curves.h"
 #include "engine/sim/match/eventbus.h"
+#include "engine/sim/players/onpitch/neighbours.h"
 
 namespace {
 
@@ -448,6 +452,48 @@ TEST_F(PositioningTest, teamai_positioning_ShortSidesHaveNoPresserAndNoJobs) {
     }
   }
   scene.SetList(1, 11);
+}
+
+// Without the positioning manager (no memory for it) every query answers
+// "nothing known" and every entry does nothing, instead of failing.
+TEST_F(PositioningTest, teamai_positioning_NoManagerAnswersNothingKnown) {
+  scene.SetPlayState(GS_IN_PLAY);
+  AiPosition::Destroy();
+  AiPosition::RefuseCreationForTesting(true);
+  ASSERT_EQ(AiPosition::Get(), nullptr);
+  Player& carrier = scene.P(0, 9);
+  carrier.position = {0, 0, 300};
+  carrier.task = PTASK_DRIBBLE;
+  carrier.hasTouch = true;
+  scene.GiveBall(&carrier);
+  AIPadEmulater pad;
+  BallPossessorAI possessor{0, nullptr, &pad};
+  for (int t = 0; t < 30; ++t) {
+    AI_updateDefensivePositioning();
+    AI_updateSupportPositions();
+    possessor.Update(&carrier, nullptr);
+    const std::uint8_t payload[64] = {};
+    EVENTBUS_send(84, payload, sizeof payload);
+    scene.Advance();
+  }
+  struct Case {
+    const Player* p;
+  } cases[] = {{&scene.P(0, 0)}, {&scene.P(0, 7)}, {&scene.P(1, 4)}, {&carrier}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(AIPOS_getOrder(c.p), nullptr);
+    EXPECT_EQ(AIPOS_getLineKind(c.p), -1);
+    EXPECT_EQ(AIPOS_getLineRole(c.p), -2);
+    EXPECT_EQ(AI_getPlayerState(c.p), -1);
+    COORD3 to{1, 2, 3};
+    ASSERT_TRUE(AIATK_getRunDestination(c.p, &to));
+    EXPECT_EQ(to.x, c.p->position.x);
+    EXPECT_EQ(to.z, c.p->position.z);
+  }
+  for (int s = 0; s < 2; ++s)
+    for (bool offense : {false, true}) EXPECT_EQ(AIPOS_linePositioner(s, offense), nullptr);
+  EXPECT_EQ(AIATK_get(), nullptr);
+  AiPosition::RefuseCreationForTesting(false);
+  EXPECT_NE(AiPosition::Get(), nullptr) << "made again once memory is back";
 }
 
 TEST_F(PositioningTest, teamai_positioning_LineTargetsFollowTheBall) {
