@@ -496,6 +496,49 @@ TEST_F(PositioningTest, teamai_positioning_NoManagerAnswersNothingKnown) {
   EXPECT_NE(AiPosition::Get(), nullptr) << "made again once memory is back";
 }
 
+// A marker's look point (order kinds 4 and 11): the ball, moved toward his
+// man by the man's threat (0.15 to 0.5) when the man is nearer the ball, then
+// toward the marker's target by his speed (3 to 7.25).
+TEST_F(PositioningTest, teamai_positioning_MarkersLookBetweenBallManAndTarget) {
+  scene.SetPlayState(GS_IN_PLAY);
+  AiPosition* a = AiPosition::Get();
+  a->ResetForMatch();
+  Player& q = scene.P(1, 3);
+  Player& man = scene.P(0, 9);
+  Player& other = scene.P(0, 8);
+  other.position = {0, 0, 2000};
+  q.position = {0, 0, 1000};
+  BALL_state().position = {0, 0, 0};
+  struct Case {
+    std::int32_t kind;
+    bool press;  // the man is the press target, not the mark target
+    bool far;    // the man is farther from the ball than the marker
+    float threat, speed;
+    COORD3 look;
+  } cases[] = {
+      {4, false, false, 0.5f, 3, {300, 0, 0}},     {4, false, false, 0.15f, 3, {0, 0, 0}},
+      {4, false, false, 0.05f, 2, {0, 0, 0}},      {4, false, false, 0.325f, 3, {150, 0, 0}},
+      {4, false, false, 0.9f, 7.25f, {400, 0, 1000}}, {4, false, false, 0.5f, 5.125f, {350, 0, 500}},
+      {4, false, true, 0.5f, 3, {0, 0, 0}},        {11, true, false, 0.5f, 3, {300, 0, 0}},
+      {11, true, false, 0.5f, 9, {400, 0, 1000}},
+  };
+  for (const Case& c : cases) {
+    Player& t = c.far ? other : man;
+    if (!c.far) man.position = {300, 0, 0};
+    AiPlayerBlock* b = a->Block(&q);
+    ASSERT_NE(b, nullptr);
+    b->orderKind = c.kind;
+    b->markTarget = c.press ? nullptr : &t;
+    b->pressTarget = c.press ? &t : nullptr;
+    b->lineTarget = {400, 0, 1000};
+    a->Block(&t)->threat = c.threat;
+    const COORD3 look = a->LookPoint(&q, c.speed);
+    EXPECT_NEAR(look.x, c.look.x, 1e-3f) << c.kind << ' ' << c.threat << ' ' << c.speed;
+    EXPECT_NEAR(look.z, c.look.z, 1e-3f) << c.kind << ' ' << c.threat << ' ' << c.speed;
+    EXPECT_EQ(look.y, 0);
+  }
+}
+
 TEST_F(PositioningTest, teamai_positioning_LineTargetsFollowTheBall) {
   scene.SetPlayState(GS_IN_PLAY);
   AiPosition* a = AiPosition::Get();
