@@ -539,6 +539,80 @@ TEST_F(PositioningTest, teamai_positioning_MarkersLookBetweenBallManAndTarget) {
   }
 }
 
+// The run offset of a slot's run setting: the in-control curve of the
+// attacking setting, or the negated out-of-control curve of the defending
+// one, at the ball's depth from the own goal line, times 5760.
+TEST_F(PositioningTest, teamai_positioning_RunOffsetsByCurveAndSetting) {
+  scene.SetPlayState(GS_IN_PLAY);
+  const float length = PITCH_constants().length;
+  struct Case {
+    int side;  // 0 in control, 1 not
+    float depth;  // of the ball, as a share of the pitch length
+    std::int32_t kind, attackRun, defendRun;
+    float offset;
+  } cases[] = {
+      {0, 0, 1, 2, 0, 0.35f * 5760},       {0, 0, 2, 1, -2, 0.137f * 5760},  {0, 0, 5, -1, 2, -0.01f * 5760},
+      {0, 0, 3, -2, 0, -0.1f * 5760},      {0, 0, 1, 0, 2, 0},               {0, 0, 1, 3, 0, 0},
+      {0, 0.5f, 0, 2, 0, 0.45f * 5760},    {0, 0.125f, 0, 2, 0, 0.05f * 5760}, {0, 0.625f, 1, 1, 0, 0.15f * 5760},
+      {0, 1, 0, 2, 0, 0.6f * 5760},        {0, 0, -1, 2, 0, 0},              {0, 0, 6, 2, 0, 0},
+      {1, 0, 1, 2, 2, 0.05f * 5760},       {1, 0, 5, 0, -2, -0.025f * 5760}, {1, 0, 2, 2, 0, 0},
+      {1, 0.25f, 3, 0, 1, 0.14f * 5760},   {1, 0.75f, 5, 0, -1, -0.12f * 5760},
+  };
+  for (const Case& c : cases) {
+    AiDefense d(c.side);
+    d.Reset();
+    const float own = TEAM_ownGoalLineZ(c.side);
+    BALL_state().position = {0, 0, own - (own < 0 ? -1 : 1) * c.depth * length};
+    EXPECT_NEAR(d.GetRunOffset(c.kind, c.attackRun, c.defendRun), c.offset, 1e-2f)
+        << c.side << ' ' << c.depth << ' ' << c.kind << ' ' << c.attackRun << ' ' << c.defendRun;
+  }
+}
+
+LineFormationSlot g_formationSlots[2][10];
+bool g_formationOn[2] = {false, false};
+bool TestFormation(std::int32_t side, std::int32_t slot, LineFormationSlot* out) {
+  if (!g_formationOn[side & 1] || slot < 0 || slot >= 10) return false;
+  *out = g_formationSlots[side & 1][slot];
+  return true;
+}
+
+// A side with an active formation set moves each slot across by its lateral
+// offset x 384 (mirrored by the own goal's end) and, in open play, forward
+// by its depth offset x 576 and its run offset; without a set nothing moves.
+TEST_F(PositioningTest, teamai_positioning_FormationSetMovesSlots) {
+  scene.SetPlayState(GS_IN_PLAY);
+  BALL_state().position = {0, 0, 0};
+  for (int side = 0; side < 2; ++side) {
+    AiDefense plain(side);
+    plain.Reset();
+    plain.Update();
+    for (auto& f : g_formationSlots[side]) f = LineFormationSlot{0, 0, 0, 0};
+    // The defender with code 4 ranks second among the outfield codes.
+    g_formationSlots[side][1] = LineFormationSlot{0.5f, 0.25f, 1, -1};
+    g_formationOn[side] = true;
+    LINEPOS_setFormationSource(&TestFormation);
+    AiDefense moved(side);
+    moved.Reset();
+    moved.Update();
+    const Player* q = &scene.P(side, 2);
+    ASSERT_NE(plain.GetTargetSlot(q), nullptr);
+    ASSERT_NE(moved.GetTargetSlot(q), nullptr);
+    const float sign = TEAM_ownGoalLineZ(side) < 0 ? -1.0f : 1.0f;
+    // In control a back-line run of setting +1 at the halfway line: 0.15 x
+    // 5760; out of control the back line's defending runs are 0.
+    const float run = moved.GetRunOffset(0, 1, -1);
+    EXPECT_FLOAT_EQ(run, side == 0 ? 0.15f * 5760 : 0.0f);
+    EXPECT_NEAR(moved.GetTargetSlot(q)->x - plain.GetTargetSlot(q)->x, 0.5f * 384 * sign, 1e-2f) << side;
+    EXPECT_NEAR(moved.GetTargetSlot(q)->z - plain.GetTargetSlot(q)->z, -sign * (0.25f * 576 + run), 1e-2f) << side;
+    // A slot of zero offsets and no run stays put.
+    const Player* other = &scene.P(side, 3);
+    EXPECT_NEAR(moved.GetTargetSlot(other)->x, plain.GetTargetSlot(other)->x, 1e-3f) << side;
+    EXPECT_NEAR(moved.GetTargetSlot(other)->z, plain.GetTargetSlot(other)->z, 1e-3f) << side;
+    g_formationOn[side] = false;
+    LINEPOS_setFormationSource(nullptr);
+  }
+}
+
 TEST_F(PositioningTest, teamai_positioning_LineTargetsFollowTheBall) {
   scene.SetPlayState(GS_IN_PLAY);
   AiPosition* a = AiPosition::Get();
