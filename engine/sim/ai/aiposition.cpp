@@ -32,6 +32,7 @@ bool AIATK_getRunDestination(const Player* p, COORD3* out) {
 namespace {
 
 AiPosition* g_aiPosition = nullptr;
+bool g_aiPositionRefused = false;
 
 constexpr float kSettleSpeeds[4] = {0, 1.5f, 1.5f, 3.0f};
 constexpr float kNearGoalSpeeds[3] = {1.5f, 3.0f, 4.5f};
@@ -83,9 +84,11 @@ void PosOnFreeKickSuppressed(std::int32_t, const void*) {
 }  // namespace
 
 AiPosition* AiPosition::Get() {
-  if (!g_aiPosition) g_aiPosition = AI_newOrNull<AiPosition>();
+  if (!g_aiPosition && !g_aiPositionRefused) g_aiPosition = AI_newOrNull<AiPosition>();
   return g_aiPosition;
 }
+
+void AiPosition::RefuseCreationForTesting(bool refuse) { g_aiPositionRefused = refuse; }
 
 void AiPosition::Destroy() {
   delete g_aiPosition;
@@ -858,6 +861,21 @@ COORD3 AiPosition::LookPoint(const Player* p, float speed) {
     case 2: return PosLerpXZ(ball, l, AIMATH_mapRangeClamped(speed, 3, 6, 0, 1));
     case 3:
     case 6: return PosDistance(l, at) <= 120 ? ball : l;
+    case 4:
+    case 11: {
+      // A marker watches the ball, turned toward his man by the man's
+      // threat when the man is nearer the ball, and toward his own target
+      // the faster he runs.
+      const Player* t = b.markTarget ? b.markTarget : b.pressTarget;
+      COORD3 look{ball.x, 0, ball.z};
+      const AiPlayerBlock* tb = Block(t);
+      if (t && tb) {
+        const COORD3 tp = players.Position(t);
+        if (PosDistance(tp, ball) < PosDistance(at, ball))
+          look = PosLerpXZ(ball, tp, (PosClamp(tb->threat, 0.15f, 0.5f) - 0.15f) / 0.35f);
+      }
+      return PosLerpXZ(look, l, (PosClamp(speed, 3, 7.25f) - 3) / 4.25f);
+    }
     case 10: {
       const std::int32_t side = players.Side(p);
       if (TEAM_getRecord(side).possessionSide == 1 && speed < 3) {

@@ -84,6 +84,8 @@ class AiPosition {
   // The instance, made on first use; null when memory runs out.
   static AiPosition* Get();
   static void Destroy();
+  // Tests: while set, Get makes no instance, as when memory runs out.
+  static void RefuseCreationForTesting(bool refuse);
 
   AiPosition();
   ~AiPosition();

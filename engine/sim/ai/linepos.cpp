@@ -80,6 +80,55 @@ constexpr LineCurveRow kNotInControlCurves[2][5] = {{{0, {0, 0.05f, 0.2f, 0.3f, 
                                                      {0.75f, {0, 0.15f, 0.3f, 0.35f, 0.45f, 0.5f}},
                                                      {1, {0, 0.15f, 0.3f, 0.35f, 0.45f, 0.5f}}}};
 
+// Run curves by run-setting variant (+2, +1, -1, -2), for a side in control
+// and for one out of control.
+constexpr LineCurveRow kRunCurves[2][4][5] = {
+    {{{0, {0.05f, 0.35f, 0.275f, 0.175f, 0.1f, 0.25f}},
+      {0.25f, {0.05f, 0.3f, 0.4f, 0.25f, 0.3f, 0}},
+      {0.5f, {0.45f, 0.3f, 0.35f, 0.25f, 0.3f, 0}},
+      {0.75f, {0.4f, 0.3f, 0.35f, 0.25f, 0.3f, 0}},
+      {1, {0.6f, 0.5f, 0.225f, 0.175f, 0.3f, 0}}},
+     {{0, {0, 0.175f, 0.137f, 0.1f, 0.05f, 0.2f}},
+      {0.25f, {0, 0.15f, 0.2f, 0.05f, 0.2f, 0}},
+      {0.5f, {0.15f, 0.15f, 0.175f, 0.05f, 0.2f, 0}},
+      {0.75f, {0.2f, 0.15f, 0.175f, 0.125f, 0.25f, 0}},
+      {1, {0.15f, 0.25f, 0.112f, 0.087f, 0.175f, 0}}},
+     {{0, {0, -0.025f, -0.05f, -0.05f, -0.06f, -0.01f}},
+      {0.25f, {0, -0.025f, -0.047f, -0.05f, -0.05f, -0.0075f}},
+      {0.5f, {0, -0.025f, -0.05f, -0.037f, -0.025f, -0.12f}},
+      {0.75f, {0, -0.017f, -0.025f, -0.037f, -0.01f, 0}},
+      {1, {0, 0, -0.075f, -0.075f, -0.05f, 0}}},
+     {{0, {0, -0.05f, -0.1f, -0.1f, -0.125f, -0.025f}},
+      {0.25f, {0, -0.05f, -0.095f, -0.1f, -0.1f, -0.15f}},
+      {0.5f, {0, -0.05f, -0.1f, -0.075f, -0.05f, -0.225f}},
+      {0.75f, {0, -0.025f, -0.005f, -0.075f, -0.025f, -0.25f}},
+      {1, {0, 0, -0.15f, -0.15f, -0.1f, -0.25f}}}},
+    {{{0, {0, -0.05f, -0.15f, -0.175f, -0.15f, -0.35f}},
+      {0.25f, {0, -0.15f, -0.06f, -0.17f, -0.19f, -0.3f}},
+      {0.5f, {0, -0.15f, -0.1f, -0.2f, -0.25f, -0.05f}},
+      {0.75f, {0, -0.15f, -0.15f, -0.125f, -0.15f, -0.05f}},
+      {1, {0, -0.15f, -0.15f, -0.125f, -0.15f, -0.05f}}},
+     {{0, {0, -0.025f, -0.075f, -0.1f, -0.05f, -0.175f}},
+      {0.25f, {0, -0.075f, -0.03f, -0.14f, -0.05f, -0.15f}},
+      {0.5f, {0, -0.075f, -0.05f, -0.15f, -0.1f, -0.025f}},
+      {0.75f, {0, -0.075f, -0.075f, -0.05f, -0.1f, -0.025f}},
+      {1, {0, -0.075f, -0.075f, -0.05f, -0.1f, -0.025f}}},
+     {{0, {0, 0.025f, 0.05f, 0.05f, 0.06f, 0.01f}},
+      {0.25f, {0, 0.025f, 0.047f, 0.05f, 0.05f, 0.075f}},
+      {0.5f, {0, 0.025f, 0.05f, 0.037f, 0.025f, 0.112f}},
+      {0.75f, {0, 0.012f, 0.025f, 0.037f, 0.01f, 0.12f}},
+      {1, {0, 0.012f, 0.075f, 0.075f, 0.05f, 0.12f}}},
+     {{0, {0, 0.05f, 0.1f, 0.1f, 0.125f, 0.025f}},
+      {0.25f, {0, 0.05f, 0.095f, 0.1f, 0.1f, 0.15f}},
+      {0.5f, {0, 0.05f, 0.1f, 0.075f, 0.05f, 0.225f}},
+      {0.75f, {0, 0.025f, 0.05f, 0.075f, 0.025f, 0.25f}},
+      {1, {0, 0.025f, 0.15f, 0.15f, 0.1f, 0.25f}}}}};
+// A run curve's value is a share of ten formation depth units.
+constexpr float kRunDepthScale = 10 * 576;
+constexpr float kFormationLateralUnit = 384, kFormationDepthUnit = 576;
+
+LineFormationSource g_formationSource = nullptr;
+
 // The smoothed back line of each side, shared by its two positioners.
 float g_linePosSmoothedBack[2] = {0, 0};
 
@@ -125,6 +174,9 @@ float EvaluateCurve(float x, const LineCurveRow* rows, int column, int rowCount,
   }
   return rows[rowCount - 1].value[column];
 }
+
+void LINEPOS_setFormationSource(LineFormationSource source) { g_formationSource = source; }
+LineFormationSource LINEPOS_formationSource() { return g_formationSource; }
 
 void LINEPOS_resetSmoothedBackLines() { g_linePosSmoothedBack[0] = g_linePosSmoothedBack[1] = 0; }
 
@@ -430,6 +482,16 @@ float AiLinePositioning::GetLineDepthFraction(std::int32_t kind, float z) const 
   return EvaluateCurve(x, tacticSlot0 ? kTacticSlot0Curve : inControl, kind, 5, length);
 }
 
+float AiLinePositioning::GetRunOffset(std::int32_t kind, std::int32_t attackRun, std::int32_t defendRun) const {
+  const bool control = InControl();
+  const std::int32_t setting = control ? attackRun : defendRun;
+  const int variant = setting == 2 ? 0 : setting == 1 ? 1 : setting == -1 ? 2 : setting == -2 ? 3 : -1;
+  if (variant < 0 || kind < 0 || kind >= kLineKinds) return 0;
+  const float x = DepthOf(ReferenceZ());
+  const float v = EvaluateCurve(x, kRunCurves[control ? 0 : 1][variant], kind, 5, PITCH_constants().length) * kRunDepthScale;
+  return control ? v : -v;
+}
+
 void AiLinePositioning::ComputeLineDepths() {
   const float z = ReferenceZ();
   blockLength = ComputeBlockLength(z);
@@ -530,16 +592,37 @@ void AiLinePositioning::ComputeSlot(LinePositioning& line, LinePositioningData& 
     u *= kSpreadFactor[cls - 1][line.kind][n > 6 ? 6 : n];
   float x = u + lateralShift;
   float z = lineZ;
+  LineFormationSlot f{};
+  const std::int32_t rank = FormationRank(m.player);
+  const bool formation = g_formationSource && rank >= 0 && g_formationSource(side, rank, &f);
+  if (formation) x += f.lateral * kFormationLateralUnit * OwnGoalSign();
   if (InControl() && LinePosIsOuterRole(role)) {
     const float step = mode == LINEMODE_FREEKICK && line.kind == 0
                            ? 0.9f
                            : (mentality >= 0 && mentality < 3 ? kOuterStep[mentality] : 0.0f);
     z -= OwnGoalSign() * step * line.gapToNext;
   }
+  if (formation && mode == LINEMODE_OPEN) {
+    z -= OwnGoalSign() * f.depth * kFormationDepthUnit;
+    z -= OwnGoalSign() * GetRunOffset(line.kind, f.attackRun, f.defendRun);
+  }
   z = LinePosClamp(z, -(pc.halfLength - 240), pc.halfLength - 240);
   x = LinePosClamp(x, -pc.halfWidth, pc.halfWidth);
   m.role = role;
   m.slot = {x, 0, z};
+}
+
+std::int32_t AiLinePositioning::FormationRank(const Player* p) const {
+  AiPlayers& players = *AI_players();
+  const std::int32_t code = players.PositionCode(p);
+  if (code < 1 || code > 31) return -1;
+  std::int32_t n = 0;
+  for (int i = 0; i < 11; ++i) {
+    const Player* q = TEAM_listPlayer(side, i);
+    const std::int32_t c = q ? players.PositionCode(q) : 0;
+    if (c >= 1 && c <= 31 && c < code) ++n;
+  }
+  return n < 10 ? n : -1;
 }
 
 std::int32_t AiLinePositioning::GetSlotRole(const Player* p, const LinePositioning* line,

@@ -24,6 +24,19 @@ constexpr float kBlockUnit = 2352;  // the block length at factor 1
 constexpr float kKickOffBlockFactor = 0.7f;
 constexpr std::int32_t kKickOffSettleTicks = 150;
 
+// One outfield slot of a side's active formation set: its lateral and depth
+// offsets and its run settings (-2 to 2) with and without the ball.
+struct LineFormationSlot {
+  float lateral, depth;
+  std::int32_t attackRun, defendRun;
+};
+// The active set's slot (0..9, the player's rank by position code among his
+// side's players on the pitch); false without an active set. Installed by
+// the formation store; none: no set.
+using LineFormationSource = bool (*)(std::int32_t side, std::int32_t slot, LineFormationSlot* out);
+void LINEPOS_setFormationSource(LineFormationSource source);
+LineFormationSource LINEPOS_formationSource();
+
 // Line modes.
 enum : std::int32_t {
   LINEMODE_OPEN = 0,
@@ -135,6 +148,9 @@ class AiLinePositioning {
   bool IsPlayerInPendingMove(const Player* p) const;
   std::int32_t FindLineForDepth(const COORD3* p) const;
   float GetLineDepthFraction(std::int32_t kind, float z) const;
+  // The depth a slot's run setting adds (toward the attacked goal; negative
+  // for a side out of control), by line kind at the reference depth.
+  float GetRunOffset(std::int32_t kind, std::int32_t attackRun, std::int32_t defendRun) const;
   void CountForwardLinePlayers(int* kind5, int* kind4, int* kind3) const;
   std::int32_t GetSlotRole(const Player* p, const LinePositioning* line, const LinePositioningData* list,
                            int index) const;
@@ -205,6 +221,10 @@ class AiLinePositioning {
   std::int32_t ModeFor(bool rearrange);
   void CopyTargetsToPlayers();
   void ComputeSlot(LinePositioning& line, LinePositioningData& list, int j, float lineZ);
+  // The player's slot in his side's formation set: his rank by position
+  // code among his side's players on the pitch; -1 for a keeper or a bench
+  // code.
+  std::int32_t FormationRank(const Player* p) const;
   // A line's list entry of the player, null when none.
   LinePositioningMember* TargetEntry(const Player* p);
   const LinePositioningMember* TargetEntry(const Player* p) const;

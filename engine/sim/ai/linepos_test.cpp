@@ -7,12 +7,16 @@
 #include <cmath>
 
 #include "engine/sim/ai/aiposition.h"
+#include "engine/sim/ai/aipad.h"
+#include "engine/sim/ai/attacksupport.h"
+#include "engine/sim/ai/possessor.h"
 #include "engine/sim/ai/linepos.h"
 #include "engine/sim/ai/scene/aiscene.h"
 #include "engine/sim/ai/services/services.h"
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/match/curves.h"
 #include "engine/sim/match/eventbus.h"
+#include "engine/sim/players/onpitch/neighbours.h"
 
 namespace {
 
@@ -412,6 +416,201 @@ TEST_F(PositioningTest, teamai_positioning_KeeperHoldingBallHasNoPresser) {
   for (int t = 0; t < 3; ++t) a->Update();
   EXPECT_EQ(a->presser, nullptr);
   EXPECT_EQ(a->pressingCount, 0);
+}
+
+// A defending side of 0 or 1 outfield players (the rest sent off) has no
+// presser, no second or third defender and gives nobody a job, through
+// every phase of the job assignment; with two, the presser is back.
+TEST_F(PositioningTest, teamai_positioning_ShortSidesHaveNoPresserAndNoJobs) {
+  scene.SetPlayState(GS_IN_PLAY);
+  AiPosition* a = AiPosition::Get();
+  a->ResetForMatch();
+  Player& carrier = scene.P(0, 9);
+  carrier.position = {0, 0, 300};
+  struct Case {
+    int listed;  // list length, the keeper first
+    bool presser;
+  } cases[] = {{0, false}, {1, false}, {2, false}, {3, true}, {11, true}};
+  for (const Case& c : cases) {
+    scene.SetList(1, c.listed);
+    for (int i = 1; i < 11; ++i) scene.P(1, i).position = {float(i) * 60 - 300, 0, 600};
+    scene.GiveBall(&carrier);
+    for (int t = 0; t < 12; ++t) {
+      scene.Advance();
+      a->Update();
+    }
+    EXPECT_EQ(a->presser != nullptr, c.presser) << c.listed;
+    if (c.presser) continue;
+    EXPECT_EQ(a->secondDefender, nullptr) << c.listed;
+    EXPECT_EQ(a->thirdDefender, nullptr) << c.listed;
+    EXPECT_EQ(a->pressingCount, 0) << c.listed;
+    for (int i = 1; i < c.listed; ++i) {
+      const AiPlayerBlock* b = a->Block(&scene.P(1, i));
+      ASSERT_NE(b, nullptr);
+      EXPECT_EQ(b->defensiveJob, 0) << c.listed << " player " << i;
+      EXPECT_EQ(b->markTarget, nullptr) << c.listed << " player " << i;
+    }
+  }
+  scene.SetList(1, 11);
+}
+
+// Without the positioning manager (no memory for it) every query answers
+// "nothing known" and every entry does nothing, instead of failing.
+TEST_F(PositioningTest, teamai_positioning_NoManagerAnswersNothingKnown) {
+  scene.SetPlayState(GS_IN_PLAY);
+  AiPosition::Destroy();
+  AiPosition::RefuseCreationForTesting(true);
+  ASSERT_EQ(AiPosition::Get(), nullptr);
+  Player& carrier = scene.P(0, 9);
+  carrier.position = {0, 0, 300};
+  carrier.task = PTASK_DRIBBLE;
+  carrier.hasTouch = true;
+  scene.GiveBall(&carrier);
+  AIPadEmulater pad;
+  BallPossessorAI possessor{0, nullptr, &pad};
+  for (int t = 0; t < 30; ++t) {
+    AI_updateDefensivePositioning();
+    AI_updateSupportPositions();
+    possessor.Update(&carrier, nullptr);
+    const std::uint8_t payload[64] = {};
+    EVENTBUS_send(84, payload, sizeof payload);
+    scene.Advance();
+  }
+  struct Case {
+    const Player* p;
+  } cases[] = {{&scene.P(0, 0)}, {&scene.P(0, 7)}, {&scene.P(1, 4)}, {&carrier}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(AIPOS_getOrder(c.p), nullptr);
+    EXPECT_EQ(AIPOS_getLineKind(c.p), -1);
+    EXPECT_EQ(AIPOS_getLineRole(c.p), -2);
+    EXPECT_EQ(AI_getPlayerState(c.p), -1);
+    COORD3 to{1, 2, 3};
+    ASSERT_TRUE(AIATK_getRunDestination(c.p, &to));
+    EXPECT_EQ(to.x, c.p->position.x);
+    EXPECT_EQ(to.z, c.p->position.z);
+  }
+  for (int s = 0; s < 2; ++s)
+    for (bool offense : {false, true}) EXPECT_EQ(AIPOS_linePositioner(s, offense), nullptr);
+  EXPECT_EQ(AIATK_get(), nullptr);
+  AiPosition::RefuseCreationForTesting(false);
+  EXPECT_NE(AiPosition::Get(), nullptr) << "made again once memory is back";
+}
+
+// A marker's look point (order kinds 4 and 11): the ball, moved toward his
+// man by the man's threat (0.15 to 0.5) when the man is nearer the ball, then
+// toward the marker's target by his speed (3 to 7.25).
+TEST_F(PositioningTest, teamai_positioning_MarkersLookBetweenBallManAndTarget) {
+  scene.SetPlayState(GS_IN_PLAY);
+  AiPosition* a = AiPosition::Get();
+  a->ResetForMatch();
+  Player& q = scene.P(1, 3);
+  Player& man = scene.P(0, 9);
+  Player& other = scene.P(0, 8);
+  other.position = {0, 0, 2000};
+  q.position = {0, 0, 1000};
+  BALL_state().position = {0, 0, 0};
+  struct Case {
+    std::int32_t kind;
+    bool press;  // the man is the press target, not the mark target
+    bool far;    // the man is farther from the ball than the marker
+    float threat, speed;
+    COORD3 look;
+  } cases[] = {
+      {4, false, false, 0.5f, 3, {300, 0, 0}},     {4, false, false, 0.15f, 3, {0, 0, 0}},
+      {4, false, false, 0.05f, 2, {0, 0, 0}},      {4, false, false, 0.325f, 3, {150, 0, 0}},
+      {4, false, false, 0.9f, 7.25f, {400, 0, 1000}}, {4, false, false, 0.5f, 5.125f, {350, 0, 500}},
+      {4, false, true, 0.5f, 3, {0, 0, 0}},        {11, true, false, 0.5f, 3, {300, 0, 0}},
+      {11, true, false, 0.5f, 9, {400, 0, 1000}},
+  };
+  for (const Case& c : cases) {
+    Player& t = c.far ? other : man;
+    if (!c.far) man.position = {300, 0, 0};
+    AiPlayerBlock* b = a->Block(&q);
+    ASSERT_NE(b, nullptr);
+    b->orderKind = c.kind;
+    b->markTarget = c.press ? nullptr : &t;
+    b->pressTarget = c.press ? &t : nullptr;
+    b->lineTarget = {400, 0, 1000};
+    a->Block(&t)->threat = c.threat;
+    const COORD3 look = a->LookPoint(&q, c.speed);
+    EXPECT_NEAR(look.x, c.look.x, 1e-3f) << c.kind << ' ' << c.threat << ' ' << c.speed;
+    EXPECT_NEAR(look.z, c.look.z, 1e-3f) << c.kind << ' ' << c.threat << ' ' << c.speed;
+    EXPECT_EQ(look.y, 0);
+  }
+}
+
+// The run offset of a slot's run setting: the in-control curve of the
+// attacking setting, or the negated out-of-control curve of the defending
+// one, at the ball's depth from the own goal line, times 5760.
+TEST_F(PositioningTest, teamai_positioning_RunOffsetsByCurveAndSetting) {
+  scene.SetPlayState(GS_IN_PLAY);
+  const float length = PITCH_constants().length;
+  struct Case {
+    int side;  // 0 in control, 1 not
+    float depth;  // of the ball, as a share of the pitch length
+    std::int32_t kind, attackRun, defendRun;
+    float offset;
+  } cases[] = {
+      {0, 0, 1, 2, 0, 0.35f * 5760},       {0, 0, 2, 1, -2, 0.137f * 5760},  {0, 0, 5, -1, 2, -0.01f * 5760},
+      {0, 0, 3, -2, 0, -0.1f * 5760},      {0, 0, 1, 0, 2, 0},               {0, 0, 1, 3, 0, 0},
+      {0, 0.5f, 0, 2, 0, 0.45f * 5760},    {0, 0.125f, 0, 2, 0, 0.05f * 5760}, {0, 0.625f, 1, 1, 0, 0.15f * 5760},
+      {0, 1, 0, 2, 0, 0.6f * 5760},        {0, 0, -1, 2, 0, 0},              {0, 0, 6, 2, 0, 0},
+      {1, 0, 1, 2, 2, 0.05f * 5760},       {1, 0, 5, 0, -2, -0.025f * 5760}, {1, 0, 2, 2, 0, 0},
+      {1, 0.25f, 3, 0, 1, 0.14f * 5760},   {1, 0.75f, 5, 0, -1, -0.12f * 5760},
+  };
+  for (const Case& c : cases) {
+    AiDefense d(c.side);
+    d.Reset();
+    const float own = TEAM_ownGoalLineZ(c.side);
+    BALL_state().position = {0, 0, own - (own < 0 ? -1 : 1) * c.depth * length};
+    EXPECT_NEAR(d.GetRunOffset(c.kind, c.attackRun, c.defendRun), c.offset, 1e-2f)
+        << c.side << ' ' << c.depth << ' ' << c.kind << ' ' << c.attackRun << ' ' << c.defendRun;
+  }
+}
+
+LineFormationSlot g_formationSlots[2][10];
+bool g_formationOn[2] = {false, false};
+bool TestFormation(std::int32_t side, std::int32_t slot, LineFormationSlot* out) {
+  if (!g_formationOn[side & 1] || slot < 0 || slot >= 10) return false;
+  *out = g_formationSlots[side & 1][slot];
+  return true;
+}
+
+// A side with an active formation set moves each slot across by its lateral
+// offset x 384 (mirrored by the own goal's end) and, in open play, forward
+// by its depth offset x 576 and its run offset; without a set nothing moves.
+TEST_F(PositioningTest, teamai_positioning_FormationSetMovesSlots) {
+  scene.SetPlayState(GS_IN_PLAY);
+  BALL_state().position = {0, 0, 0};
+  for (int side = 0; side < 2; ++side) {
+    AiDefense plain(side);
+    plain.Reset();
+    plain.Update();
+    for (auto& f : g_formationSlots[side]) f = LineFormationSlot{0, 0, 0, 0};
+    // The defender with code 4 ranks second among the outfield codes.
+    g_formationSlots[side][1] = LineFormationSlot{0.5f, 0.25f, 1, -1};
+    g_formationOn[side] = true;
+    LINEPOS_setFormationSource(&TestFormation);
+    AiDefense moved(side);
+    moved.Reset();
+    moved.Update();
+    const Player* q = &scene.P(side, 2);
+    ASSERT_NE(plain.GetTargetSlot(q), nullptr);
+    ASSERT_NE(moved.GetTargetSlot(q), nullptr);
+    const float sign = TEAM_ownGoalLineZ(side) < 0 ? -1.0f : 1.0f;
+    // In control a back-line run of setting +1 at the halfway line: 0.15 x
+    // 5760; out of control the back line's defending runs are 0.
+    const float run = moved.GetRunOffset(0, 1, -1);
+    EXPECT_FLOAT_EQ(run, side == 0 ? 0.15f * 5760 : 0.0f);
+    EXPECT_NEAR(moved.GetTargetSlot(q)->x - plain.GetTargetSlot(q)->x, 0.5f * 384 * sign, 1e-2f) << side;
+    EXPECT_NEAR(moved.GetTargetSlot(q)->z - plain.GetTargetSlot(q)->z, -sign * (0.25f * 576 + run), 1e-2f) << side;
+    // A slot of zero offsets and no run stays put.
+    const Player* other = &scene.P(side, 3);
+    EXPECT_NEAR(moved.GetTargetSlot(other)->x, plain.GetTargetSlot(other)->x, 1e-3f) << side;
+    EXPECT_NEAR(moved.GetTargetSlot(other)->z, plain.GetTargetSlot(other)->z, 1e-3f) << side;
+    g_formationOn[side] = false;
+    LINEPOS_setFormationSource(nullptr);
+  }
 }
 
 TEST_F(PositioningTest, teamai_positioning_LineTargetsFollowTheBall) {

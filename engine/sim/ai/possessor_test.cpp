@@ -762,6 +762,31 @@ TEST_F(teamai_possessor_Decision, WithoutAKeeperTheShotSpinsAtItsLeast) {
   EXPECT_FLOAT_EQ(ai.shot.spinParam, 0.25f) << "ratio 1";
 }
 
+// A target at distance 0 takes ratio 1 whatever the keeper's distance (0
+// over 0 would put NaN into the spin): the least spin, a finite power and
+// score, never a chip.
+TEST_F(teamai_possessor_Decision, AShotTargetAtDistanceZeroTakesRatioOne) {
+  Place({0, 0, 1220});
+  ASSERT_TRUE(UntilShot());
+  struct Case {
+    bool keeper;
+    float keeperDistance;
+  } cases[] = {{true, 0}, {true, 300}, {true, 5000}, {false, 0}};
+  for (const Case& c : cases) {
+    AIBallPossessorData d = ai.data;
+    d.actionKind = PLAN_SHOT;
+    d.targetDistance = 0;
+    if (!c.keeper) d.opponentKeeper = nullptr;
+    d.keeperDistance = c.keeperDistance;
+    PossessorShotAction shot;
+    shot.planKind = ai.shot.planKind;
+    ASSERT_TRUE(shot.Evaluate(d, pad, false)) << c.keeperDistance;
+    EXPECT_FLOAT_EQ(shot.spinParam, 0.25f) << c.keeper << ' ' << c.keeperDistance;
+    EXPECT_NE(shot.variant, PossessorShotAction::CHIP) << c.keeperDistance;
+    EXPECT_TRUE(std::isfinite(shot.power) && std::isfinite(shot.score)) << c.keeperDistance;
+  }
+}
+
 TEST_F(teamai_possessor_Decision, ShotErrorsScaleWithTheDifficulty) {
   // Poor shot skill and full action error: errors well past the skilled
   // shooter's.

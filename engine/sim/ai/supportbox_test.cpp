@@ -13,6 +13,7 @@
 #include "engine/sim/ai/supportrun.h"
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/match/curves.h"
+#include "engine/platform/settings/settings.h"
 
 namespace {
 
@@ -479,6 +480,39 @@ TEST_F(BoxRunTest, teamai_positioning_SpaceInfoGapsWithFillers) {
 }  // namespace
 
 namespace {
+
+// The maximum defender distance, in units of 48, decides who of the last line
+// marks a gap: a second defender 300 short of the deepest one is in at 480,
+// out at 288; a negative setting counts as 0, which keeps only those level
+// with the deepest defender.
+TEST_F(BoxRunTest, teamai_positioning_SpaceInfoDefenderDistanceSetting) {
+  struct Case {
+    float setting;
+    bool second;  // the defender 300 short of the deepest one bounds a gap
+  } cases[] = {{10, true}, {6.25f, true}, {6, false}, {0, false}, {-5, false}, {-1000, false}};
+  for (int i = 1; i < 11; ++i) scene.P(1, i).position = {float(i * 100 - 500), 0, -1500};
+  scene.P(1, 2).position = {650, 0, 1900};
+  scene.P(1, 3).position = {-650, 0, 1600};
+  carrier.position = {0, 0, 0};
+  scene.GiveBall(&carrier);
+  AiPosition::Get()->Update();
+  auto bounds = [&](float x) {
+    const SpaceInfo& s = support->spaceInfo;
+    for (int k = 0; k < s.count; ++k)
+      for (float e : {s.entries[k].point.x - s.entries[k].gapWidth / 2, s.entries[k].point.x + s.entries[k].gapWidth / 2})
+        if (SIM_abs(e - x) < 0.5f) return true;
+    return false;
+  };
+  for (const Case& c : cases) {
+    Settings::Instance().SetFloat("MAX_DEF_DIST_FOR_SPACE_INFO", c.setting);
+    AiAttackSupport::ResetSettings();
+    support->Prepare();
+    EXPECT_TRUE(bounds(650)) << c.setting << ": the deepest defender is always in";
+    EXPECT_EQ(bounds(-650), c.second) << c.setting;
+  }
+  Settings::Instance().SetFloat("MAX_DEF_DIST_FOR_SPACE_INFO", 10);
+  AiAttackSupport::ResetSettings();
+}
 
 TEST_F(BoxRunTest, teamai_positioning_PlainSupportTurnsIntoAReleaseRunAfterItsOrder) {
   runner.position = {-1200, 0, 1200};

@@ -74,7 +74,7 @@ const SpSettings& SpaceSettings() {
     Settings& s = Settings::Instance();
     g_spSettings.maxAngle = s.GetFloatOr("MAX_DEFENDER_ANGLE_FOR_SPACE_INFO", 80) / 360.0f;
     const float d = s.GetFloatOr("MAX_DEF_DIST_FOR_SPACE_INFO", 10) * 48;
-    // A negative distance takes nobody in.
+    // A negative distance counts as 0: only defenders level with the deepest.
     g_spSettings.maxDistance = d < 0 ? 0 : d;
     g_spSettings.read = true;
   }

@@ -10,6 +10,7 @@
 #include "engine/data/db/dbmodes.h"
 #include "engine/data/db/query.h"
 #include "engine/platform/sys/print.h"
+#include "engine/sim/ai/linepos.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/teamdata.h"
 
@@ -236,7 +237,21 @@ void TeamTacticSets::LoadFromMatch(const Tarn::CParMatch& match) {
   LoadFromSets(match.teams[0].customFormation, match.teams[1].customFormation);
 }
 
+namespace {
+
+// The line positioners' view of a side's active set: slot offsets (x across,
+// y along the pitch) and the two run settings, attacking first.
+bool FormationSlotForLines(std::int32_t side, std::int32_t slot, LineFormationSlot* out) {
+  const TacticSet* s = FORMATION_getTeamSets()->GetActiveSet(side);
+  if (!s || slot < 0 || slot >= 10 || !out) return false;
+  *out = LineFormationSlot{s->slots[slot].x, s->slots[slot].y, s->slotRole[slot], s->slotStyle[slot]};
+  return true;
+}
+
+}  // namespace
+
 void TeamTacticSets::LoadFromSets(const TacticSet* team0Sets, const TacticSet* team1Sets) {
+  LINEPOS_setFormationSource(&FormationSlotForLines);
   for (int team = 0; team < 2; ++team) {
     const TacticSet* from = team == 0 ? team0Sets : team1Sets;
     for (int k = 0; k < 4; ++k) {

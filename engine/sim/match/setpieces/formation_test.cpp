@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/data/db/testdb.h"
+#include "engine/sim/ai/linepos.h"
 #include "engine/sim/game/game.h"
 
 namespace {
@@ -158,6 +159,34 @@ class TacticSets : public ::testing::Test {
   }
   TeamTacticSets s;
 };
+
+// Loaded sets give the line positioners each slot of a side's active set:
+// offsets x across and y along, the first run setting attacking, the second
+// defending; a side without an active set gives nothing.
+TEST_F(TacticSets, TheLinePositionersReadTheActiveSetsSlots) {
+  TeamTacticSets* g = FORMATION_getTeamSets();
+  g->Reset();
+  TacticSet sets[2][4] = {};
+  sets[0][1].customFormationSlotEnabled = 1;
+  sets[0][1].usingFormation = 1;
+  sets[0][1].slots[3] = {0.5f, -0.25f};
+  sets[0][1].slotRole[3] = 2;
+  sets[0][1].slotStyle[3] = -1;
+  g->LoadFromSets(sets[0], sets[1]);
+  const LineFormationSource source = LINEPOS_formationSource();
+  ASSERT_NE(source, nullptr);
+  LineFormationSlot f{};
+  ASSERT_TRUE(source(0, 3, &f));
+  EXPECT_FLOAT_EQ(f.lateral, 0.5f);
+  EXPECT_FLOAT_EQ(f.depth, -0.25f);
+  EXPECT_EQ(f.attackRun, 2);
+  EXPECT_EQ(f.defendRun, -1);
+  EXPECT_FALSE(source(1, 3, &f)) << "no active set";
+  EXPECT_FALSE(source(0, 10, &f));
+  EXPECT_FALSE(source(0, -1, &f));
+  g->Reset();
+  EXPECT_FALSE(source(0, 3, &f));
+}
 
 TEST_F(TacticSets, SwitchingWrapsAndNoSetInUseSelectsNothing) {
   Load(3, 2);

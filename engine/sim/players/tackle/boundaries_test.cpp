@@ -14,6 +14,7 @@
 #include "engine/sim/players/simfloat.h"
 #include "engine/sim/players/tackle/boundaries.h"
 #include "engine/sim/players/tackle/tackle.h"
+#include "tools/collisionwriter/collisionwriter.h"
 
 namespace {
 
@@ -168,6 +169,46 @@ TEST_F(BoundaryMatch, teamai_positioning_InvisibleWallsPushBack) {
   Place(p, {W + 20, 0, 0}, 0.25f, 3);
   COLLIDE_playerWithPitchBoundaries(p);
   EXPECT_NEAR(p->Position().x, W + 20, 1e-3) << "walls off";
+}
+
+// A low stadium obstacle 20 ahead of a player pushes him out to 48 from its
+// edge, unless he stands more than 13000 out in x or z: there the pass knows
+// nothing and leaves him alone.
+TEST_F(BoundaryMatch, teamai_positioning_NoStadiumLinesBeyond13000) {
+  struct Case {
+    float at;  // along x or z
+    bool alongZ;
+    bool tested;
+  } cases[] = {{12900, false, true},  {12990, false, true},  {13010, false, false}, {-12990, false, true},
+               {-13010, false, false}, {12990, true, true},  {13010, true, false},  {-12990, true, true},
+               {-13010, true, false},  {-20000, true, false}};
+  for (const Case& c : cases) {
+    const float s = c.at > 0 ? 1.0f : -1.0f;
+    const float n0 = c.at + s * 20, n1 = c.at + s * 40;
+    CollisionBox box{"board", {}, {}};
+    const float lo = n0 < n1 ? n0 : n1, hi = n0 < n1 ? n1 : n0;
+    if (c.alongZ) {
+      box.min[0] = -200, box.min[1] = 0, box.min[2] = lo;
+      box.max[0] = 200, box.max[1] = 20, box.max[2] = hi;
+    } else {
+      box.min[0] = lo, box.min[1] = 0, box.min[2] = -200;
+      box.max[0] = hi, box.max[1] = 20, box.max[2] = 200;
+    }
+    const std::vector<std::uint8_t> bytes = COLLISION_write({box});
+    ASSERT_TRUE(PITCH_parseCollision(bytes.data(), bytes.size()));
+    COLLIDE_buildStadiumLines();
+    ASSERT_GT(COLLIDE_stadiumLineCount(), 0);
+    PLAYER_setTask(p, 5, false, 0, 0, nullptr);
+    COLLIDE_stunImmunityTick(p) = 0;
+    const COORD3 from = c.alongZ ? COORD3{0, 0, c.at} : COORD3{c.at, 0, 0};
+    Place(p, from, c.alongZ ? (s > 0 ? 0.0f : 0.5f) : (s > 0 ? 0.25f : 0.75f), 3);
+    COLLIDE_playerWithPitchBoundaries(p);
+    const COORD3 to = p->Position();
+    const float moved = c.alongZ ? to.z : to.x;
+    EXPECT_NEAR(moved, c.tested ? c.at - s * 28 : c.at, 1e-2) << c.at << (c.alongZ ? " z" : " x");
+  }
+  PITCH_freeCollision();
+  COLLIDE_freeStadiumLines();
 }
 
 bool g_scriptOn = false;
