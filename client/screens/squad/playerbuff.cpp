@@ -96,6 +96,14 @@ T* AttachTooltip(CPane* row, T* (*find)(CPane*, bool))
     return pane;
 }
 
+// The tooltip of that kind a pane shows, attached to it.
+PBuffInfoBase* AttachKindTooltip(CPane* pane, int kind)
+{
+    if (kind == kLegendaryKind)
+        return AttachTooltip<PLegendaryBuffInfo>(pane, &FindLegendaryBuffInfoIn);
+    return AttachTooltip<POrbaWorld11BuffInfo>(pane, &FindOrbaWorld11BuffInfoIn);
+}
+
 } // namespace
 
 void GetPlayerBuffName(CPane* pane, std::int32_t playerId, COBPermanentData const* data,
@@ -128,8 +136,7 @@ int ShowPlayerBuffRollover(std::int32_t playerId, SpecialPlayerBuffInfo& info, C
     }
     if (!row || GetTrainingBonus(playerId, Results(results)) <= 0)
         return 0;
-    PBuffInfoBase* pane = kind == 3 ? static_cast<PBuffInfoBase*>(AttachTooltip<PLegendaryBuffInfo>(row, &FindLegendaryBuffInfoIn))
-                                    : AttachTooltip<POrbaWorld11BuffInfo>(row, &FindOrbaWorld11BuffInfoIn);
+    PBuffInfoBase* pane = AttachKindTooltip(row, kind);
     if (!pane)
         return 0;
     // The row's tooltip is written for a light background; the tooltip's
@@ -143,5 +150,33 @@ int ShowPlayerBuffRollover(std::int32_t playerId, SpecialPlayerBuffInfo& info, C
     if (nameText)
         nameText->SetFontColor(kOpaqueWhite);
     row->SetTooltipText(std::u16string());
+    return kind;
+}
+
+int FillRowPlayerBuff(std::int32_t playerId, SpecialPlayerBuffInfo& info, CPane* mark, CPane* name,
+                      CPane* colourText, COBPermanentData const* data, COfflineGameResultMgr* results)
+{
+    SetPlayerBuffMark(mark, playerId, data, results);
+    GetPlayerBuffName(name, playerId, data, results);
+    return ShowPlayerBuffRollover(playerId, info, name, colourText, data, results);
+}
+
+int ShowBuffMarkRollover(CPane* mark, std::int32_t playerId, COBPermanentData const* data)
+{
+    if (!mark)
+        return 0;
+    const int kind = BuffKindOf(playerId, data);
+    if (kind == 0) {
+        mark->SetRolloverPane(nullptr);
+        return 0;
+    }
+    PBuffInfoBase* pane = AttachKindTooltip(mark, kind);
+    if (!pane)
+        return 0;
+    // Unlike a row's, the panel's tooltip keeps its bonus lines blue.
+    std::u16string body = mark->GetTooltipText();
+    ReplaceEvery(body, u"<font color=white>", u"<font color=blue>");
+    pane->SetBuffText(ToU16String(GetPlayerNameWithIcon(playerId, data)), body);
+    mark->SetTooltipText(std::u16string());
     return kind;
 }
