@@ -22,6 +22,18 @@
 #include "client/net/packet.h"
 #include "client/screens/team/lineupcheck.h"
 #include "client/ui/controls/btnctrl.h"
+#include "client/ui/controls/txtctrl.h"
+#include "client/ui/controls/comboctrl.h"
+#include "client/data/static/newsrecords.h"
+#include "client/bridge/gamecontext.h"
+#include "client/ui/common/screenswitch.h"
+#include "client/data/managers/newsboard.h"
+#include "client/ui/graphics/layer.h"
+#include "client/ui/graphics/vector.h"
+#include "client/ui/common/playerdisplay.h"
+#include "client/screens/team/formationpanel.h"
+#include "client/core/app/clientapp.h"
+#include "client/core/app/log.h"
 #include "client/ui/panes/pane_test_support.h"
 #include "client/ui/panes/timerman.h"
 #include "client/core/app/testsupport_test.h"
@@ -30,6 +42,7 @@
 #include "platform/testing/sourcedir.h"
 
 #include <filesystem>
+#include <sstream>
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -1751,6 +1764,54 @@ TEST(formation_Screen, AChildsMenuCommandTwoSendsTheTakersOfSetZero)
     EXPECT_EQ(captain, 7u);
 }
 
+TEST(formation_Screen, TheTakersSentAndReceivedAreLoggedWithTheirMarkers)
+{
+    GetLog().Init(CLog::kChannels);
+    FormationScreen f;
+    f.main->OnInitialUpdate();
+    f.q.team->TeamId = 31;
+    f.q.team->TeamName = ZXStringW(u"Seoul");
+    SFormationSlots& block = f.q.team->TacticSets[0];
+    block.roles[0] = 7;  // captain
+    block.roles[1] = 9;  // penalty
+    block.roles[2] = 10; // free kick
+    block.roles[3] = 2;  // left corner
+    block.roles[4] = 3;  // right corner
+    f.q.P(4).SlotValue = 1041;
+    std::vector<std::string> lines;
+    {
+        CLogHold hold;
+        f.main->SendKickTakers();
+        for (CLog::HeldLine const& l : hold.Take())
+            lines.push_back(l.line);
+    }
+    auto has = [&](std::string const& text) {
+        for (std::string const& l : lines)
+            if (l.find(text) != std::string::npos)
+                return true;
+        return false;
+    };
+    for (char const* text : {"=======================================", "When Send TM_KICKTAKERMARKMAN : 31, Seoul",
+                             "Captain : 7", "Left : 2", "Right : 3", "Kick: 10", "Penalty : 9", "Markman of 4 : 1041",
+                             "Markman of 11 : 0"})
+        EXPECT_TRUE(has(text)) << text;
+    EXPECT_FALSE(has("Markman of 12 ")) << "a substitute marks nobody";
+    // The reply logs the same lines under its own heading.
+    std::vector<std::uint8_t> body = {kTmKickTakers};
+    for (std::uint32_t v : {0u, 7u, 2u, 3u, 10u, 9u, 5u, 1050u, 0u})
+        PutFormationU32(body, v);
+    lines.clear();
+    {
+        CLogHold hold;
+        f.Reply(body);
+        for (CLog::HeldLine const& l : hold.Take())
+            lines.push_back(l.line);
+    }
+    for (char const* text : {"=======================================", "When Receive TM_KICKTAKERMARKMAN : 31, Seoul",
+                             "Kick: 10", "Markman of 5 : 1050"})
+        EXPECT_TRUE(has(text)) << text;
+}
+
 TEST_F(formation_OnLayers, TheGuideDialogStoresAndSendsItsRecordOnlyWithTheBoxTicked)
 {
     std::vector<FreeData> stored;
@@ -1793,4 +1854,513 @@ TEST_F(formation_OnLayers, TheGuideDialogStoresAndSendsItsRecordOnlyWithTheBoxTi
     ASSERT_EQ(stored.size(), 2u);
     EXPECT_EQ(stored[1].m_nArg1, 1);
     EXPECT_EQ(stored[1].arg2, 9);
+}
+
+// ---------------------------------------------------------------- player panels
+
+// The screen with its two player panels (the sample panel and line
+// layouts) and the pentagon; the fixture squad on the 4-4-2.
+class formation_PlayerPanels : public GraphSuite {
+protected:
+    void SetUp() override
+    {
+        folder = std::make_unique<TestProgramFolder>("fmpanels");
+        folder->Region("DAK", {{"cfg/nationality.xml", Nationality("korea")},
+                               {"xml/_teamformationplayer.xml", SampleLayoutWithTestImages("_teamformationplayer.xml")},
+                               {"xml/_teamformationadaptability.xml",
+                                SampleLayoutWithTestImages("_teamformationadaptability.xml")},
+                               {"xml/_teamformationmodes.xml", SampleLayoutWithTestImages("_teamformationmodes.xml")},
+                               {"xml/_teamformationmode0.xml", SampleLayoutWithTestImages("_teamformationmode0.xml")},
+                               {"xml/_teamformationmode1.xml", SampleLayoutWithTestImages("_teamformationmode1.xml")},
+                               {"xml/_teamformationmode2.xml", SampleLayoutWithTestImages("_teamformationmode2.xml")},
+                               {"xml/_fmempty.xml", "<pane width=1 height=1><img x=0 y=0 width=1 height=1 visible=0/></pane>"},
+                               {"xml/_fmbuttons.xml", "<pane width=540 height=423><btn x=0 y=30 width=540 "
+                                                      "height=363 visible=1/><inr sel=0 pane=_fmempty x=0 y=0 visible=0/><btn x=0 "
+                                                      "y=0 width=9 height=9 visible=1/><btn x=0 y=0 width=9 height=9 "
+                                                      "visible=1/><btn x=0 y=0 width=9 height=9 visible=1/><btn x=0 "
+                                                      "y=0 width=9 height=9 visible=1/><btn x=0 y=0 width=9 height=9 "
+                                                      "visible=1/></pane>"}});
+        pm = CPaneMan::GetInstance();
+        ASSERT_TRUE(pm->CreateRoot());
+        f = std::make_unique<FormationScreen>();
+        mgr = std::make_unique<CPositionAdaptabilityMgr>(f->s.d.get());
+        f->q.P(5).Name = ZXStringW(u"김민수");
+        f->q.P(5).BaseStats.preferredPosition = 8;
+        f->q.P(5).EffectiveStats.attr[0] = 60;
+        f->q.P(5).EffectiveStats.bonusPoints = -3;
+        f->q.team->TacticSets[0].roles[0] = 5;
+        // The screen's two panels (1, 2), the pentagon (5), a field of bare
+        // buttons (6), empty lists (7, 8), the display-mode tabs (12), the
+        // two combos (14, 15), the help marks (16, 19), the caption, the
+        // starters warning and the hint strip (20-22); laid out on the root as a full screen
+        // lays out its body.
+        std::string layout = "<pane width=1024 height=618>";
+        for (int k = 0; k <= 22; ++k)
+            layout += k == 1 || k == 2 ? "<inr sel=0 pane=_teamformationplayer x=30 y=518 visible=1/>"
+                      : k >= 20          ? "<txt x=0 y=0 width=300 height=20 visible=0 font_size=12 text=\"\"/>"
+                      : k == 14 || k == 15 ? "<cmb x=0 y=0 width=200 height=20 visible=1 font_size=12/>"
+                      : k == 16 || k == 19 ? "<btn x=0 y=0 width=20 height=20 visible=1/>"
+                      : k == 6         ? "<inr sel=0 pane=_fmbuttons x=30 y=40 visible=1/>"
+                      : k == 12        ? "<inr sel=1 pane=_teamformationmodes x=680 y=6 visible=1/>"
+                      : k == 5 || k == 7 || k == 8 ? "<inr sel=0 pane=_fmempty x=0 y=0 visible=1/>"
+                                       : "<img x=0 y=0 width=1 height=1 visible=0/>";
+        layout += "</pane>";
+        ASSERT_EQ(LoadLayoutText(f->main.get(), std::u16string(layout.begin(), layout.end()), u"t", pm->GetRoot(), 0,
+                                 -1, 0),
+                  1);
+        // The screen first, then its panels and their children.
+        f->main->InitialUpdateAll();
+        ASSERT_NE(Left(), nullptr);
+        ASSERT_NE(Right(), nullptr);
+    }
+    void TearDown() override
+    {
+        // The root holds the screen now: its removal deletes it.
+        if (f && f->main)
+            CPane::RemoveChild(pm->GetRoot(), f->main.release());
+        f.reset();
+        mgr.reset();
+        DeletePaneSingletons();
+        folder.reset();
+    }
+    PTeamFormationLeftPlayer* Left() { return f->main->GetChild<PTeamFormationLeftPlayer>(1); }
+    PTeamFormationRightPlayer* Right() { return f->main->GetChild<PTeamFormationRightPlayer>(2); }
+    static CPane* C(CPane* panel, int child) { return panel->GetChildByIndex(child); }
+    static std::u16string Text(CPane* panel, int child)
+    {
+        auto* t = dynamic_cast<CTxtCtrl*>(C(panel, child));
+        return t ? t->GetText() : u"(none)";
+    }
+    static std::uint32_t Colour(CPane* panel, int child)
+    {
+        auto* t = dynamic_cast<CFontCtrl*>(C(panel, child));
+        return t ? t->m_fontColor : 0;
+    }
+    static PTeamFormationAdaptability* Line(CPane* panel, int child)
+    {
+        return dynamic_cast<PTeamFormationAdaptability*>(C(panel, child));
+    }
+    static int X(CPane* p) { return p->GetRect().left; }
+    std::unique_ptr<TestProgramFolder> folder;
+    CPaneMan* pm = nullptr;
+    std::unique_ptr<FormationScreen> f;
+    std::unique_ptr<CPositionAdaptabilityMgr> mgr;
+    CSelCtrl* Tabs() { return f->main->GetChild<CSelCtrl>(12); }
+    bool FieldButtonShown(int b)
+    {
+        CPane* field = f->main->GetChildByIndex(6);
+        CPane* button = field ? field->GetChildByIndex(b) : nullptr;
+        EXPECT_NE(button, nullptr) << b;
+        return button && button->IsVisible();
+    }
+};
+
+TEST_F(formation_PlayerPanels, TheCombosChangeTheFormationAndStoreOrLoadTheSets)
+{
+    auto* formations = f->main->GetChild<CComboCtrl>(14);
+    auto* sets = f->main->GetChild<CComboCtrl>(15);
+    ASSERT_NE(formations, nullptr);
+    ASSERT_NE(sets, nullptr);
+    // Every formation of the static data; set 0's chosen.
+    ASSERT_EQ(formations->Items().size(), 2u);
+    EXPECT_EQ(formations->Items()[1].text, u"3-5-2");
+    EXPECT_EQ(formations->GetCurSel(), 0);
+    const int before = f->rec.Count(68, kTmSetFormation);
+    formations->SetCurSel(1, 1);
+    ASSERT_EQ(f->rec.Count(68, kTmSetFormation), before + 1);
+    std::uint32_t id = 0;
+    std::memcpy(&id, f->rec.sent.back().bytes.data() + 5, 4);
+    EXPECT_EQ(id, 2u);
+    formations->SetCurSel(0, 1);
+    EXPECT_EQ(f->rec.Count(68, kTmSetFormation), before + 1) << "the formation in use sends nothing";
+    // The stored sets: four entries under the caption, none chosen; a
+    // store goes out awaited and the combo reads as its caption again.
+    ASSERT_EQ(sets->Items().size(), 4u);
+    EXPECT_EQ(sets->Items()[0].data, 417);
+    EXPECT_EQ(sets->Items()[3].data, 434);
+    EXPECT_EQ(sets->GetCurSel(), -1);
+    EXPECT_EQ(sets->GetText(), u"전술세트전환");
+    sets->SetCurSel(1, 1);
+    ASSERT_EQ(f->rec.Count(68, kTmStoreSet), 1);
+    for (SentRecorder::SSent const& sent : f->rec.sent)
+        if (sent.Id() == 68 && sent.bytes[4] == kTmStoreSet) {
+            EXPECT_EQ(sent.replyId, kFormationEditReply);
+            EXPECT_EQ(sent.bytes[5], 2) << "set B";
+        }
+    EXPECT_EQ(sets->GetCurSel(), -1);
+    EXPECT_EQ(sets->GetText(), u"전술세트전환");
+    // A load of an empty stored set does nothing.
+    sets->SetCurSel(2, 1);
+    EXPECT_EQ(f->rec.Count(68, kTmLoadSet), 0);
+    // The help marks' tooltips.
+    EXPECT_NE(f->main->GetChildByIndex(16)->GetTooltipText().find(u"A, B 슬롯에 각각"), std::u16string::npos);
+    EXPECT_NE(f->main->GetChildByIndex(19)->GetTooltipText().find(u"최대 3개의 예비 전술"), std::u16string::npos);
+}
+
+TEST_F(formation_PlayerPanels, TheHintStripFadesOutTwoTicksAfterAHint)
+{
+    CPane* strip = f->main->GetChildByIndex(22);
+    ASSERT_NE(strip, nullptr);
+    COBGraphVector* alpha = strip->GetLayer()->GetAlphaVec();
+    f->main->StartGuide(false);
+    ASSERT_TRUE(f->main->GuideVisible());
+    EXPECT_TRUE(strip->IsVisible());
+    EXPECT_EQ(alpha->GetLocalX(), 0);
+    f->main->OnTimer(kGuideFadeTimer, 0);
+    EXPECT_FALSE(alpha->HasMover()) << "one tick of two";
+    f->main->OnTimer(kGuideFadeTimer, 0);
+    EXPECT_FALSE(f->main->GuideVisible());
+    EXPECT_TRUE(alpha->HasMover()) << "fading out";
+    // The next hint shows at full opacity at once.
+    alpha->SetLocalXY(-255, alpha->GetLocalY());
+    f->main->ShowNextHint();
+    EXPECT_FALSE(alpha->HasMover());
+    EXPECT_EQ(alpha->GetLocalX(), 0);
+    EXPECT_EQ(kGuideFadeOutMs, 2000);
+}
+
+TEST_F(formation_PlayerPanels, TheWheelOverTheReservesScrollsThemByARow)
+{
+    // Seven reserves, five shown: two rows to scroll.
+    for (std::uint32_t id = 19; id <= 23; ++id)
+        f->q.Add(MakeFormationPlayer(id, 33));
+    f->main->RefreshLists();
+    ASSERT_EQ(f->main->ReserveRows().size(), 7u);
+    auto* reserve = f->main->GetChild<CTeamFormationReserve>(8);
+    ASSERT_NE(reserve, nullptr);
+    auto wheel = [&](int notches) {
+        SInputEvent e;
+        e.wheelNotches = notches;
+        return reserve->OnMouseWheel(e);
+    };
+    for (int expected : {1, 2, 2}) {
+        EXPECT_EQ(wheel(-1), 1);
+        EXPECT_EQ(f->main->ReserveTop(), expected);
+    }
+    for (int expected : {1, 0, 0}) {
+        EXPECT_EQ(wheel(1), 1);
+        EXPECT_EQ(f->main->ReserveTop(), expected);
+    }
+}
+
+TEST_F(formation_PlayerPanels, TheModeTabsFollowTheModeAndSetIt)
+{
+    ASSERT_NE(Tabs(), nullptr);
+    ASSERT_EQ(Tabs()->ItemCount(), 3);
+    EXPECT_EQ(Tabs()->GetCurSel(), 0);
+    EXPECT_TRUE(FieldButtonShown(5));
+    EXPECT_FALSE(FieldButtonShown(2));
+    EXPECT_FALSE(FieldButtonShown(6));
+    // A click on the tactics tab: the mode, the first use's hint (32) and
+    // the tactics buttons.
+    Tabs()->SelectItem(1, 1, 0);
+    EXPECT_EQ(f->main->DisplayMode(), 1);
+    EXPECT_EQ(f->hints.text, ZXStringW(u"32"));
+    EXPECT_FALSE(FieldButtonShown(5));
+    EXPECT_TRUE(FieldButtonShown(2));
+    EXPECT_TRUE(FieldButtonShown(6));
+    for (STeamFormationInfo const& r : f->main->FieldRows())
+        EXPECT_EQ(r.displayMode, 1);
+    // The wheel on the field moves the tabs with it, held to 0..2.
+    f->main->SetWheelArea(0, 0, 100, 100);
+    for (int expected : {2, 2}) {
+        EXPECT_TRUE(f->main->WheelOnField(5, 5, -1));
+        EXPECT_EQ(f->main->DisplayMode(), expected);
+        EXPECT_EQ(Tabs()->GetCurSel(), expected);
+    }
+    EXPECT_TRUE(FieldButtonShown(5));
+    EXPECT_FALSE(f->main->WheelOnField(100, 5, 1)) << "outside the area";
+    EXPECT_EQ(Tabs()->GetCurSel(), 2);
+    // The screen's own wheel: over the pitch (the field's child 0, from
+    // y 30 of the field at (30, 40)) only, its edges as a rectangle's.
+    struct Case {
+        int x, y, mode;
+    } const cases[] = {{100, 69, 2}, {100, 70, 1}, {29, 200, 1}, {30, 200, 0}, {569, 432, 0}, {570, 200, 0}};
+    for (Case const& c : cases) {
+        SInputEvent e;
+        e.x = c.x;
+        e.y = c.y;
+        e.wheelNotches = 1;
+        f->main->OnMouseWheel(e);
+        EXPECT_EQ(f->main->DisplayMode(), c.mode) << c.x << "," << c.y;
+    }
+}
+
+TEST_F(formation_PlayerPanels, EmptyUntilAPlayerAndFilledFromTheTeam)
+{
+    for (CPane* panel : {static_cast<CPane*>(Left()), static_cast<CPane*>(Right())}) {
+        for (int c : {kPanelName, kPanelOwnLine, kPanelMarker, kPanelComparedLine, kPanelCaptain, kPanelBuff})
+            EXPECT_FALSE(C(panel, c)->IsVisible()) << c;
+        EXPECT_TRUE(C(panel, kPanelEmptyImage)->IsVisible());
+        EXPECT_TRUE(C(panel, kPanelEmptyPane)->IsVisible());
+        EXPECT_EQ(Text(panel, kPanelOverall), u"-");
+        EXPECT_EQ(Text(panel, kPanelFootHeight), u"주로 쓰는 발 / 신장");
+        EXPECT_EQ(Colour(panel, kPanelCaption), 0xFF666666u);
+        EXPECT_EQ(Colour(panel, kPanelFootHeight), 0xFF666666u);
+    }
+    Left()->SetPlayer(5);
+    EXPECT_EQ(Left()->PlayerId(), 5u);
+    EXPECT_TRUE(C(Left(), kPanelName)->IsVisible());
+    EXPECT_NE(Text(Left(), kPanelName).find(u"김민수"), std::u16string::npos);
+    // His own place (code 8 of the 4-4-2) on the first line.
+    ASSERT_TRUE(C(Left(), kPanelOwnLine)->IsVisible());
+    EXPECT_EQ(Line(Left(), kPanelOwnLine)->Code(), 8);
+    EXPECT_EQ(Text(C(Left(), kPanelOwnLine), kAdaptPercent), u"100%");
+    EXPECT_EQ(Colour(Left(), kPanelCaption), 0xFF333333u);
+    // The attribute sum with the stored bonus, and the bonus itself.
+    EXPECT_EQ(Text(Left(), kPanelOverall), u"57");
+    EXPECT_EQ(Text(Left(), kPanelStatBonus), u"-3");
+    EXPECT_EQ(Text(Left(), kPanelFootHeight), ToU16String(GetPlayerFootText(5, f->s.d.get())) + u"잡이 / " +
+                                                  ToU16String(GetPlayerHeightText(5, f->s.d.get())));
+    EXPECT_EQ(Colour(Left(), kPanelFootHeight), 0xFF333333u);
+    EXPECT_TRUE(C(Left(), kPanelFace)->IsVisible());
+    EXPECT_FALSE(C(Left(), kPanelEmptyImage)->IsVisible());
+    EXPECT_FALSE(C(Left(), kPanelEmptyPane)->IsVisible());
+    EXPECT_TRUE(C(Left(), kPanelCaptain)->IsVisible()) << "the captain of the current set";
+    Left()->SetPlayer(6);
+    EXPECT_FALSE(C(Left(), kPanelCaptain)->IsVisible());
+    // A player the team lacks, or none: the empty panel again.
+    for (std::uint32_t id : {99u, 0u}) {
+        Left()->SetPlayer(id);
+        EXPECT_FALSE(C(Left(), kPanelName)->IsVisible()) << id;
+        EXPECT_EQ(Text(Left(), kPanelOverall), u"-") << id;
+        EXPECT_TRUE(C(Left(), kPanelEmptyImage)->IsVisible()) << id;
+    }
+}
+
+TEST_F(formation_PlayerPanels, TheComparedPlacesLine)
+{
+    Left()->SetPlayer(5);
+    CPane* own = C(Left(), kPanelOwnLine);
+    CPane* compared = C(Left(), kPanelComparedLine);
+    const int ownX = X(own);
+    // Himself: nothing changes.
+    Left()->ShowComparedPosition(5);
+    EXPECT_FALSE(compared->IsVisible());
+    EXPECT_EQ(X(own), ownX);
+    // A starter: his place with the percentage; the own line moves aside.
+    Left()->ShowComparedPosition(3);
+    ASSERT_TRUE(compared->IsVisible());
+    EXPECT_TRUE(C(Left(), kPanelMarker)->IsVisible());
+    EXPECT_EQ(Line(Left(), kPanelComparedLine)->Code(), 4);
+    EXPECT_FALSE(Text(compared, kAdaptPercent).empty());
+    EXPECT_EQ(X(C(compared, kAdaptIcon)), 0);
+    EXPECT_EQ(X(C(compared, kAdaptName)), 10);
+    EXPECT_EQ(X(own), 61);
+    // A substitute: his natural place, no percentage, icon and name aside.
+    Left()->ShowComparedPosition(13);
+    ASSERT_TRUE(compared->IsVisible());
+    EXPECT_EQ(Line(Left(), kPanelComparedLine)->Code(), 1);
+    EXPECT_TRUE(Text(compared, kAdaptPercent).empty());
+    EXPECT_EQ(X(C(compared, kAdaptIcon)), 15);
+    EXPECT_EQ(X(C(compared, kAdaptName)), 25);
+    // Not of the user's squad (the team only), or nobody: hidden, and the
+    // own line back in the middle.
+    INSTANTPLAYER stranger = MakeFormationPlayer(40, 2);
+    AddToTeam(*f->q.team, stranger);
+    for (std::uint32_t id : {40u, 0u}) {
+        Left()->ShowComparedPosition(id);
+        EXPECT_FALSE(compared->IsVisible()) << id;
+        EXPECT_FALSE(C(Left(), kPanelMarker)->IsVisible()) << id;
+        EXPECT_EQ(X(own), 120) << id;
+    }
+}
+
+TEST_F(formation_PlayerPanels, TheScreenSendsThePointedAtPlayerToTheLeftOrTheComparison)
+{
+    auto* pentagon = f->main->GetChild<PTeamFormationMainPentagon>(kFmPentagon);
+    // Nobody selected or focused: the left panel.
+    f->main->ShowPlayerPanel(7);
+    EXPECT_EQ(Left()->PlayerId(), 7u);
+    EXPECT_EQ(Right()->PlayerId(), 0u);
+    f->main->SelectPlayer(5);
+    EXPECT_EQ(Left()->PlayerId(), 5u);
+    // With a selection: the right panel, the left one's second line and
+    // the pentagon's second outline.
+    f->main->ShowPlayerPanel(3);
+    EXPECT_EQ(Left()->PlayerId(), 5u);
+    EXPECT_EQ(Right()->PlayerId(), 3u);
+    EXPECT_TRUE(C(Left(), kPanelComparedLine)->IsVisible());
+    EXPECT_TRUE(C(Right(), kPanelComparedLine)->IsVisible());
+    if (pentagon)
+        EXPECT_EQ(pentagon->Drawn(), (std::vector<std::uint32_t> {5, 3}));
+    f->main->ShowPlayerPanel(0);
+    EXPECT_EQ(Right()->PlayerId(), 0u);
+    EXPECT_FALSE(C(Left(), kPanelComparedLine)->IsVisible());
+    // A drop of a pitch player on another (hovering) compares the target.
+    f->main->SetFocusPlayer(2);
+    EXPECT_EQ(Left()->PlayerId(), 2u);
+    f->main->DropOnPitchMarker(2, true, 4, true);
+    EXPECT_EQ(Right()->PlayerId(), 4u);
+    // The drop itself clears both panels, then compares the target again.
+    f->main->DropOnPitchMarker(2, true, 4, false);
+    EXPECT_EQ(Left()->PlayerId(), 0u);
+    EXPECT_EQ(Right()->PlayerId(), 4u);
+    f->main->ClearPlayerPanels();
+    EXPECT_EQ(Right()->PlayerId(), 0u);
+    if (pentagon)
+        EXPECT_TRUE(pentagon->Drawn().empty());
+}
+
+// ---------------------------------------------------------------- league news
+
+namespace {
+class FakeLeaguePlay : public CPane {};
+class FakeMultiPlay : public CPane {};
+bool IsFakeLeaguePlay(CPane const* p) { return dynamic_cast<FakeLeaguePlay const*>(p) != nullptr; }
+bool IsFakeMultiPlay(CPane const* p) { return dynamic_cast<FakeMultiPlay const*>(p) != nullptr; }
+} // namespace
+
+TEST(formation_News, TheLeagueSituationFromTheScreensAndTheRoom)
+{
+    RegisterMainScreenSwitch(EMainScreen::LeaguePlay, &IsFakeLeaguePlay, nullptr);
+    RegisterMainScreenSwitch(EMainScreen::MultiPlay, &IsFakeMultiPlay, nullptr);
+    CGameContext ctx;
+    ZRef<CPane> root = new CPane(), league = new FakeLeaguePlay(), multi = new FakeMultiPlay();
+    // Nothing under the root: the room decides.
+    EXPECT_TRUE(FormationLeagueSituation(root.get(), ctx));
+    ctx.directMatch = 1;
+    EXPECT_FALSE(FormationLeagueSituation(root.get(), ctx)) << "a multi-play room";
+    CPane::AddChild(root.get(), multi.get(), 0, 1);
+    ctx.directMatch = 0;
+    EXPECT_FALSE(FormationLeagueSituation(root.get(), ctx)) << "under the multi-play screen";
+    // A league play screen anywhere under the root wins.
+    CPane::AddChild(multi.get(), league.get(), 0, 1);
+    ctx.directMatch = 1;
+    EXPECT_TRUE(FormationLeagueSituation(root.get(), ctx));
+    ctx.gameType = 6;
+    EXPECT_FALSE(FormationLeagueSituation(root.get(), ctx)) << "never in a co-op match";
+    CPane::RemoveChild(multi.get(), league.get());
+    CPane::RemoveChild(root.get(), multi.get());
+    RegisterMainScreenSwitch(EMainScreen::LeaguePlay, nullptr, nullptr);
+    RegisterMainScreenSwitch(EMainScreen::MultiPlay, nullptr, nullptr);
+}
+
+TEST(formation_News, TheCardsReadTheNewsOnlyInALeagueSituation)
+{
+    SLeagueNewsBoard board;
+    CSendPacket items;
+    items.WriteU32(kLeagueNewsCount);
+    for (std::uint32_t id = 0; id < kLeagueNewsCount; ++id) {
+        // id, published, second flag, age, parameter: the growth item (21)
+        // names player 5.
+        items.WriteU32(id);
+        items.WriteU8(id == 21 ? 1 : 0);
+        items.WriteU8(0);
+        items.WriteU32(1);
+        const std::u16string parameter = id == 21 ? u"5" : u"";
+        items.WriteString(parameter.c_str(), parameter.size());
+    }
+    CInPacket in(items);
+    ASSERT_TRUE(board.Read(in));
+    ASSERT_TRUE(board.HasGrowthEffect(5));
+    for (bool league : {true, false}) {
+        FormationStore s;
+        FormationSquad q;
+        SentRecorder rec;
+        SFormationWorld w = SquadWorld(s, q, 9);
+        w.leagueSituation = [league] { return league; };
+        CTeamFormationMain main(w);
+        main.RefreshLists();
+        ASSERT_GE(main.FieldRows().size(), 6u);
+        const SCardFacts five = main.CardFactsOf(main.FieldRows()[4]);
+        ASSERT_EQ(main.FieldRows()[4].PlayerId, 5u);
+        EXPECT_EQ(five.leagueSituation, league);
+        EXPECT_EQ(five.newsGrowth, league);
+        EXPECT_FALSE(main.CardFactsOf(main.FieldRows()[5]).newsGrowth);
+    }
+}
+
+// ---------------------------------------------------------------- against Python
+
+// A rename takes Hangul syllables only: exactly the code points of the
+// Basic Multilingual Plane that Python's unicodedata names "HANGUL
+// SYLLABLE ...".
+TEST(formation_Python, HangulOnlyNamesAreTheUnicodeHangulSyllables)
+{
+    int status = -1;
+    const std::string out = CommandOutput(
+        "/usr/bin/python3 -c \"import unicodedata\n"
+        "print(' '.join(str(c) for c in range(0x10000) if unicodedata.name(chr(c), '').startswith('HANGUL SYLLABLE')))\"",
+        &status);
+    ASSERT_EQ(status, 0) << out;
+    std::vector<bool> syllable(0x10000, false);
+    std::istringstream in(out);
+    int count = 0;
+    for (int c; in >> c; ++count)
+        syllable[static_cast<std::size_t>(c)] = true;
+    ASSERT_EQ(count, 11172);
+    int wrong = 0;
+    for (int c = 1; c < 0x10000; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF)
+            continue; // halves of a pair, no characters alone
+        const std::u16string one(1, static_cast<char16_t>(c));
+        if (IsHangulOnly(one) != syllable[static_cast<std::size_t>(c)] && ++wrong <= 5)
+            ADD_FAILURE() << "U+" << std::hex << c;
+        // Within a name too: one foreign character refuses it.
+        if (syllable[static_cast<std::size_t>(c)] && !IsHangulOnly(u"가" + one + u"힣") && ++wrong <= 5)
+            ADD_FAILURE() << "U+" << std::hex << c << " between syllables";
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+// The training texts' hours and minutes left against Python's datetime
+// arithmetic, across month, leap-day and year ends.
+TEST(formation_Python, TrainingTimeLeftAsPythonsDatetimeCountsIt)
+{
+    struct Case {
+        int now[6], end[6];
+    } const cases[] = {
+        {{2024, 2, 28, 23, 30, 0}, {2024, 3, 1, 1, 29, 59}},
+        {{2024, 2, 28, 23, 30, 0}, {2024, 2, 29, 0, 29, 59}},
+        {{2023, 12, 31, 23, 59, 30}, {2024, 1, 1, 0, 59, 29}},
+        {{2023, 12, 31, 23, 59, 30}, {2024, 1, 1, 0, 59, 30}},
+        {{2025, 1, 31, 12, 0, 0}, {2025, 3, 1, 12, 0, 0}},
+        {{2025, 6, 30, 23, 0, 0}, {2025, 7, 1, 0, 0, 1}},
+        {{2025, 6, 30, 23, 0, 0}, {2025, 6, 30, 23, 0, 59}},
+        {{2100, 2, 28, 0, 0, 0}, {2100, 3, 1, 0, 0, 0}},
+    };
+    std::string script = "import datetime\nfor a, b in [";
+    for (Case const& c : cases) {
+        script += "((";
+        for (int v : c.now)
+            script += std::to_string(v) + ",";
+        script += "),(";
+        for (int v : c.end)
+            script += std::to_string(v) + ",";
+        script += ")),";
+    }
+    script += "]:\n    s = int((datetime.datetime(*b) - datetime.datetime(*a)).total_seconds())\n"
+              "    print('h%d' % (s // 3600) if s >= 3600 else 'm%d' % (s // 60) if s > 0 else 'done')\n";
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "ob2-formation-training.py";
+    {
+        std::ofstream f(file);
+        f << script;
+    }
+    int status = -1;
+    const std::vector<std::string> lines = OutputLines(CommandOutput("/usr/bin/python3 " + file.string(), &status));
+    std::filesystem::remove(file);
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(lines.size(), std::size(cases));
+    auto st = [](int const (&v)[6]) {
+        SYSTEMTIME t {};
+        t.wYear = static_cast<WORD>(v[0]);
+        t.wMonth = static_cast<WORD>(v[1]);
+        t.wDay = static_cast<WORD>(v[2]);
+        t.wHour = static_cast<WORD>(v[3]);
+        t.wMinute = static_cast<WORD>(v[4]);
+        t.wSecond = static_cast<WORD>(v[5]);
+        return t;
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        std::string want = lines[i];
+        while (!want.empty() && (want.back() == '\n' || want.back() == '\r'))
+            want.pop_back();
+        std::u16string expected;
+        if (want == "done")
+            expected = u"훈련 완료";
+        else
+            expected = u"훈련중 (" + std::u16string(want.begin() + 1, want.end()) + (want[0] == 'h' ? u"시간)" : u"분)");
+        EXPECT_EQ(TrainingText(true, 0, st(cases[i].end), st(cases[i].now)), expected) << i << " " << want;
+    }
 }

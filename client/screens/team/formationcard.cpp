@@ -3,6 +3,7 @@
 #include "client/screens/squad/playerbuff.h"
 
 #include "client/screens/team/formationmain.h"
+#include "client/screens/team/formationtext.h"
 
 #include "client/core/app/clientapp.h"
 #include "client/data/managers/instantteam.h"
@@ -32,11 +33,10 @@ constexpr int kRentalBlinkPeriod = 0, kRentalBlinkStep = 500, kRentalStillPeriod
 // A rented player's restriction code.
 constexpr int kRentalFirst = 1, kRentalLast = 10;
 
-std::u16string Number(long long v)
-{
-    const std::string s = std::to_string(v);
-    return std::u16string(s.begin(), s.end());
-}
+using formation_ui::MoveChildX;
+using formation_ui::Number;
+using formation_ui::SetText;
+using formation_ui::ShowChild;
 
 std::u16string Fill1(std::u16string_view pattern, long long a)
 {
@@ -50,20 +50,6 @@ std::u16string Fill1(std::u16string_view pattern, long long a)
 std::u16string Fill2(std::u16string_view pattern, long long a, long long b)
 {
     return Fill1(Fill1(pattern, a), b);
-}
-
-void ShowChild(CPane* pane, bool on)
-{
-    if (pane)
-        pane->Show(on ? 1 : 0, 0);
-}
-
-void MoveChildX(CPane* pane, int x)
-{
-    if (!pane)
-        return;
-    const PANERECT r = pane->GetRect();
-    pane->SetPosition(x, r.top, 0);
 }
 
 void SetImageState(CPane* pane, int state)
@@ -81,11 +67,6 @@ void SetNumberText(CPane* pane, int value, int style, int alignment)
         text->SetText(Number(value), 1);
 }
 
-void SetText(CPane* pane, std::u16string const& text)
-{
-    if (auto* t = dynamic_cast<CTxtCtrl*>(pane))
-        t->SetText(text, 1);
-}
 
 void SetButtonImage(CRawBtnCtrl* b, BTN_STATE state, std::u16string const& path)
 {
@@ -162,9 +143,19 @@ int CTeamFormationFieldListItemPos::OnLButtonDown(SInputEvent& e)
 int CTeamFormationFieldListItemPos::OnChildMouseEnter(CPaneID* id, std::intptr_t param)
 {
     if (CPaneID::MatchesStaticID(id, SStaticID {kMarkerButton}))
-        if (CTeamFormationMain* screen = FindTeamFormationMain(this))
+        if (CTeamFormationMain* screen = FindTeamFormationMain(this)) {
+            screen->ShowPlayerPanel(m_player > 0 ? static_cast<std::uint32_t>(m_player) : 0);
             screen->OfferSwap(this);
+        }
     return CInrCtrl::OnChildMouseEnter(id, param);
+}
+
+int CTeamFormationFieldListItemPos::OnChildMouseLeave(CPaneID* id, std::intptr_t param)
+{
+    if (CPaneID::MatchesStaticID(id, SStaticID {kMarkerButton}))
+        if (CTeamFormationMain* screen = FindTeamFormationMain(this))
+            screen->ShowPlayerPanel(0);
+    return CInrCtrl::OnChildMouseLeave(id, param);
 }
 
 int CTeamFormationFieldListItemPos::OnChildDropped(CPaneID* id, std::intptr_t param)
@@ -723,6 +714,15 @@ int CTeamFormationListItem::OnInitialUpdate()
     ShowChild(GetChildByIndex(kRowHighlight), false);
     ShowChild(GetChildByIndex(kRowMenu), false);
     return r;
+}
+
+int CTeamFormationReserve::OnMouseWheel(SInputEvent& e)
+{
+    CTeamFormationMain* screen = FindTeamFormationMain(this);
+    if (!screen || e.wheelNotches == 0)
+        return CTeamFormationSub::OnMouseWheel(e);
+    screen->ScrollReserve(e.wheelNotches > 0 ? -1 : 1);
+    return 1;
 }
 
 int CTeamFormationListItem::OnMouseWheel(SInputEvent& e)

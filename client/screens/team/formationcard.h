@@ -125,6 +125,8 @@ public:
     int OnChildDropped(CPaneID* id, std::intptr_t param) override;
     // Pointing at the button offers the swap popup.
     int OnChildMouseEnter(CPaneID* id, std::intptr_t param) override;
+    // Leaving it clears the panel the player went to.
+    int OnChildMouseLeave(CPaneID* id, std::intptr_t param) override;
     int GetDropCursor() override { return kMarkerDropCursor; }
     // Whether the marker stands in a pitch card (else in a list row).
     bool OnPitch();
@@ -161,7 +163,12 @@ class CTeamFormationSub : public CInrCtrl {
 public:
     int OnChildDropped(CPaneID* id, std::intptr_t param) override;
 };
-class CTeamFormationReserve : public CTeamFormationSub {};
+class CTeamFormationReserve : public CTeamFormationSub {
+public:
+    // The wheel over the reserves scrolls them a row a notch (up: the
+    // rows before).
+    int OnMouseWheel(SInputEvent& e) override;
+};
 
 // The field's drop area for moving the focused player's marker: sized to
 // his position's range around his place; a pitch marker dropped on it

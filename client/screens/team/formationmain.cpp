@@ -4,6 +4,8 @@
 #include "client/screens/team/formationmenu.h"
 #include "client/screens/team/tmitemhost.h"
 #include "client/screens/team/tmitems.h"
+#include "client/screens/team/formationpanel.h"
+#include "client/screens/team/formationtext.h"
 #include "client/screens/team/formationpentagon.h"
 
 #include "client/bridge/gamecontext.h"
@@ -14,6 +16,7 @@
 #include "client/data/managers/instantteam.h"
 #include "client/core/app/servertime.h"
 #include "client/data/managers/leaguecontext.h"
+#include "client/data/managers/newsboard.h"
 #include "client/data/managers/positionadaptability.h"
 #include "client/data/managers/leaguesource.h"
 #include "client/data/managers/session.h"
@@ -35,7 +38,11 @@
 #include "client/ui/common/panesearch.h"
 #include "client/ui/common/screenswitch.h"
 #include "client/ui/panes/paneman.h"
+#include "client/ui/controls/comboctrl.h"
+#include "client/ui/controls/selctrl.h"
 #include "client/ui/controls/txtctrl.h"
+#include "client/ui/graphics/layer.h"
+#include "client/ui/graphics/vector.h"
 #include "client/ui/text/stylefont.h"
 
 #include <algorithm>
@@ -49,21 +56,18 @@ constexpr int kFmField = 6, kFmFieldArea = 1, kFmFieldRows = 7, kFmSubText = 7, 
 // The lists' rows: the substitutes' list is child 1 of its pane, the
 // reserves' child 0 of its scroll pane (its buttons 2 up and 3 down).
 constexpr int kFmSubListChild = 1, kFmReserveListChild = 0, kFmReserveUp = 2, kFmReserveDown = 3;
+constexpr int kFmLeftPanel = 1, kFmRightPanel = 2, kFmModeTabs = 12;
+// The formation combo, the stored sets' combo and the two help tooltips'
+// carriers (stored sets, spare tactics).
+constexpr int kFmFormationCombo = 14, kFmTacticCombo = 15, kFmTacticHelp = 16, kFmSpareHelp = 19;
+// Field buttons shown by display mode: the toggle (5) outside tactics, the
+// slot instructions' reset (2) and the team tendency help (6) in tactics.
+constexpr int kFmFieldToggle = 5, kFmFieldResetInstructions = 2, kFmFieldTendency = 6;
 constexpr int kFmCaption = 20, kFmStartersWarning = 21, kFmGuide = 22;
 
-std::u16string FormationNumberText(long long v)
-{
-    const std::string s = std::to_string(v);
-    return std::u16string(s.begin(), s.end());
-}
+using formation_ui::ReplaceFirst;
 
-std::u16string ReplaceFirst(std::u16string text, std::u16string_view what, std::u16string const& with)
-{
-    const std::size_t at = text.find(what);
-    if (at != std::u16string::npos)
-        text.replace(at, what.size(), with);
-    return text;
-}
+std::u16string FormationNumberText(long long v) { return formation_ui::Number(v); }
 
 OBMMPlayer* LeaguePlayer(COBLeagueContext* league, std::uint32_t id)
 {
@@ -167,6 +171,11 @@ CTeamFormationMain::CTeamFormationMain(SFormationWorld world) : m_world(std::mov
 {
     RegisterChildCreator([]() -> CPane* { return new CTxtCtrl(); }, SStaticID {kFmCaption});
     RegisterChildCreator([]() -> CPane* { return new PTeamFormationMainPentagon(); }, SStaticID {kFmPentagon});
+    RegisterChildCreator([]() -> CPane* { return new PTeamFormationLeftPlayer(); }, SStaticID {kFmLeftPanel});
+    RegisterChildCreator([]() -> CPane* { return new PTeamFormationRightPlayer(); }, SStaticID {kFmRightPanel});
+    for (int panel : {kFmLeftPanel, kFmRightPanel})
+        for (int line : {kPanelOwnLine, kPanelComparedLine})
+            RegisterChildCreator([]() -> CPane* { return new PTeamFormationAdaptability(); }, SStaticID {panel, line});
     // The field list's rows are cards where the layout nests their layout,
     // and so are the substitute and reserve lists' rows.
     RegisterChildCreator([]() -> CPane* { return new CTeamFormationFieldListItem(); },
@@ -219,9 +228,20 @@ int CTeamFormationMain::OnInitialUpdate()
         });
     m_itemsEnabled = true;
     m_mode = RunStartersCheck() ? kFormationModeBasic : kFormationModeManage;
+    ShowModeTabs();
+    ShowModeButtons();
+    FillFormationCombo();
+    FillTacticCombo();
+    if (CPane* help = GetChildByIndex(kFmTacticHelp))
+        help->SetTooltipText(Localized(
+            u"A, B 슬롯에 각각 다른 선수 목록과 전술 세트(현재의 주 전술과 예비 전술들 모두 포함)를 저장하고, "
+            u"불러올 수 있습니다.\n이를 사용하여 빠르게 1군, 2군 선수 목록으로 전환을 할 수 있습니다."));
     FillTacticSlots(0);
     m_initialised = true;
     RefreshLists();
+    if (CPane* help = GetChildByIndex(kFmSpareHelp))
+        help->SetTooltipText(Localized(u"'+' 버튼을 눌러 최대 3개의 예비 전술을 만들 수 있으며, \n경기 중 사용 전술을 "
+                                       u"숫자패드 0번을 눌러 실시간으로 전환할 수 있습니다."));
     // Conditions only go up to each player's best card here (no away drop).
     if (m_world.conditionAdjustment)
         m_world.conditionAdjustment(this);
@@ -272,7 +292,90 @@ void CTeamFormationMain::SetDisplayMode(int mode)
     if (!IsHintDone(kHintWheelUsed) && mode != m_mode)
         SetHintDone(kHintWheelUsed);
     m_mode = std::clamp(mode, 0, 2);
+    ShowModeButtons();
     RefreshLists();
+}
+
+void CTeamFormationMain::ShowModeButtons()
+{
+    CPane* field = GetChildByIndex(kFmField);
+    if (!field)
+        return;
+    const bool tactics = m_mode == kFormationModeTactics;
+    if (CPane* toggle = field->GetChildByIndex(kFmFieldToggle))
+        toggle->Show(tactics ? 0 : 1, 0);
+    for (int b : {kFmFieldResetInstructions, kFmFieldTendency})
+        if (CPane* button = field->GetChildByIndex(b))
+            button->Show(tactics ? 1 : 0, 0);
+}
+
+void CTeamFormationMain::ShowModeTabs()
+{
+    auto* tabs = GetChild<CSelCtrl>(kFmModeTabs);
+    if (!tabs)
+        return;
+    if (tabs->ItemCount() != 3) {
+        tabs->Items().RemoveAll();
+        for (int i = 0; i < 3; ++i)
+            tabs->Items().Add(ZRef<CTRLDATA>(new CTRLDATA()));
+    }
+    tabs->RefreshItems(0);
+    tabs->SelectItem(m_mode, 0, 0);
+}
+
+void CTeamFormationMain::FillFormationCombo()
+{
+    auto* combo = GetChild<CComboCtrl>(kFmFormationCombo);
+    if (!combo)
+        return;
+    combo->ResetContent();
+    for (auto const& [id, name] : FormationEntries())
+        combo->AddItem(name, id, 0, 0, u"");
+    INSTANTTEAM const* team = Team();
+    const auto current = team ? static_cast<std::int32_t>(team->TacticSets[0].formationId) : 0;
+    combo->SetCurSel(-1, 0);
+    combo->SelectByData(current, 0);
+    if (combo->GetCurSel() < 0)
+        combo->SetCurSel(0, 0);
+}
+
+void CTeamFormationMain::FillTacticCombo()
+{
+    auto* combo = GetChild<CComboCtrl>(kFmTacticCombo);
+    if (!combo)
+        return;
+    combo->ResetContent();
+    for (STacticComboEntry const& e : TacticComboEntries())
+        combo->AddItem(e.text, e.data, 0, 0, u"");
+    // No entry stays chosen: the combo reads as its caption.
+    combo->SetCurSel(-1, 0);
+    combo->SetDisplayText(Localized(u"전술세트전환"));
+}
+
+int CTeamFormationMain::OnChildSelChanged(CPaneID* id, std::intptr_t param)
+{
+    const int child = id && CPaneID::Length(id) == 1 ? CPaneID::GetIndex(id, 0) : -1;
+    if (child == kFmFormationCombo || child == kFmTacticCombo) {
+        auto* combo = GetChild<CComboCtrl>(child);
+        const int sel = combo ? combo->GetCurSel() : -1;
+        if (sel < 0 || sel >= static_cast<int>(combo->Items().size()))
+            return 1;
+        const int data = combo->Items()[static_cast<std::size_t>(sel)].data;
+        if (child == kFmFormationCombo) {
+            ChangeFormation(data);
+        } else {
+            ChooseTacticCombo(data);
+            FillTacticCombo();
+        }
+        return 1;
+    }
+    if (child == kFmModeTabs) {
+        const int mode = static_cast<int>(param & 0xFF);
+        if (mode >= 0 && mode <= 2 && mode != m_mode)
+            SetDisplayMode(mode);
+        return 1;
+    }
+    return CInrCtrl::OnChildSelChanged(id, param);
 }
 
 void CTeamFormationMain::SetWheelArea(int left, int top, int right, int bottom)
@@ -288,6 +391,11 @@ bool CTeamFormationMain::WheelOnField(int x, int y, int delta)
     if (!PointInRect(x, y, m_wheelArea[0], m_wheelArea[1], m_wheelArea[2], m_wheelArea[3]))
         return false;
     const int mode = WheelDisplayMode(m_mode, delta);
+    if (mode == m_mode)
+        return true;
+    // The tabs take the mode as a click would, and so the screen refills.
+    if (auto* tabs = GetChild<CSelCtrl>(kFmModeTabs); tabs && tabs->ItemCount() == 3)
+        tabs->SelectItem(mode, 1, 1);
     if (mode != m_mode)
         SetDisplayMode(mode);
     return true;
@@ -295,6 +403,12 @@ bool CTeamFormationMain::WheelOnField(int x, int y, int delta)
 
 int CTeamFormationMain::OnMouseWheel(SInputEvent& e)
 {
+    // The wheel area is the field's child 0, the pitch under the cards.
+    if (CPane* field = GetChildByIndex(kFmField))
+        if (CPane* pitch = field->GetChildByIndex(0)) {
+            const PANERECT f = field->GetRect(), r = pitch->GetRect();
+            SetWheelArea(f.left + r.left, f.top + r.top, f.left + r.right, f.top + r.bottom);
+        }
     WheelOnField(e.x, e.y, e.wheelNotches);
     return CInrCtrl::OnMouseWheel(e);
 }
@@ -511,6 +625,12 @@ void CTeamFormationMain::RefreshLists()
         return;
     }
     const int set = GetTacticSet();
+    if (m_world.leagueSituation) {
+        m_leagueSituation = m_world.leagueSituation();
+    } else {
+        CPaneMan* pm = CPaneMan::Published();
+        m_leagueSituation = FormationLeagueSituation(pm ? pm->GetRoot() : nullptr, *CGameContext::GetInstance());
+    }
     m_field = BuildFieldRows(*team, set, set, m_mode, m_toggle, 2, m_world.data);
     m_subs = BuildSideRows(*team, set, false, m_mode, m_toggle, 2);
     m_reserve = BuildSideRows(*team, set, true, m_mode, m_toggle, 2);
@@ -678,11 +798,34 @@ void CTeamFormationMain::ScrollReserve(int rows)
     ShowListRows();
 }
 
+bool FormationLeagueSituation(CPane* root, CGameContext const& ctx)
+{
+    if (ctx.IsCoopMatch())
+        return false;
+    bool league = false, multi = false;
+    if (root)
+        root->WalkDepthFirst(false, [&](CPane* p) {
+            league = league || IsMainScreenOf(EMainScreen::LeaguePlay, p);
+            multi = multi || IsMainScreenOf(EMainScreen::MultiPlay, p);
+            return league;
+        });
+    return league || (!multi && ctx.directMatch == 0);
+}
+
 SCardFacts CTeamFormationMain::CardFactsOf(STeamFormationInfo const& row) const
 {
     SCardFacts f;
     const int set = GetTacticSet();
     f.tacticSet = set;
+    // The league news count while a league match is what the screen
+    // prepares.
+    f.leagueSituation = m_leagueSituation;
+    if (SLeagueNewsBoard const* board = m_leagueSituation ? SLeagueNewsBoard::Published() : nullptr) {
+        const auto id = static_cast<std::int32_t>(row.PlayerId);
+        f.newsFatigue = board->SumFatigueEffect(id);
+        f.newsCondition = board->SumConditionEffect(id);
+        f.newsGrowth = board->HasGrowthEffect(id);
+    }
     if (INSTANTTEAM const* team = Team()) {
         SFormationSlots const& block = team->TacticSets[set];
         f.captain = row.PlayerId != 0 && block.roles[0] == row.PlayerId;
@@ -729,8 +872,44 @@ void CTeamFormationMain::SelectPlayer(std::uint32_t id)
         CloseSwapPopup();
     m_selected = id;
     CloseFieldMenu();
+    ShowLeftPanel(id);
+}
+
+void CTeamFormationMain::ShowLeftPanel(std::uint32_t id)
+{
+    if (auto* left = GetChild<PTeamFormationLeftPlayer>(kFmLeftPanel))
+        left->SetPlayer(id);
     if (auto* pentagon = GetChild<PTeamFormationMainPentagon>(kFmPentagon))
         pentagon->SetPlayer(id);
+}
+
+void CTeamFormationMain::ShowPlayerPanel(std::uint32_t id)
+{
+    if (m_selected == 0 && m_focus == 0) {
+        ShowLeftPanel(id);
+        return;
+    }
+    // The player pointed at is compared with the one in the left panel.
+    auto* left = GetChild<PTeamFormationLeftPlayer>(kFmLeftPanel);
+    if (auto* right = GetChild<PTeamFormationRightPlayer>(kFmRightPanel)) {
+        right->SetPlayer(id);
+        if (left)
+            right->ShowComparedPosition(left->PlayerId());
+    }
+    if (left)
+        left->ShowComparedPosition(id);
+    if (auto* pentagon = GetChild<PTeamFormationMainPentagon>(kFmPentagon))
+        pentagon->Compare(id);
+}
+
+void CTeamFormationMain::ClearPlayerPanels()
+{
+    if (auto* left = GetChild<PTeamFormationLeftPlayer>(kFmLeftPanel))
+        left->SetPlayer(0);
+    if (auto* right = GetChild<PTeamFormationRightPlayer>(kFmRightPanel))
+        right->SetPlayer(0);
+    if (auto* pentagon = GetChild<PTeamFormationMainPentagon>(kFmPentagon))
+        pentagon->SetPlayer(0);
 }
 
 void CTeamFormationMain::SetFocusPlayer(std::uint32_t id)
@@ -738,12 +917,12 @@ void CTeamFormationMain::SetFocusPlayer(std::uint32_t id)
     if (id == m_focus)
         return;
     m_focus = id;
-    // The pointed-at player is compared with the selected one on the
-    // pentagon.
-    if (auto* pentagon = GetChild<PTeamFormationMainPentagon>(kFmPentagon))
-        pentagon->Compare(id);
+    // A pressed player becomes the selected one and the left panel's.
     if (id && id != m_selected)
         m_selected = id;
+    if (id)
+        ShowLeftPanel(id);
+    CloseFieldMenu();
     // The field's drop area follows the player.
     ShowFocusBoundary(id > 0, id);
 }
@@ -818,7 +997,8 @@ void CTeamFormationMain::BringCardToFront(std::uint32_t player)
 void CTeamFormationMain::OfferSwap(CTeamFormationFieldListItemPos* marker)
 {
     const std::int32_t id = marker ? marker->PlayerId() : 0;
-    if (m_selected == 0 || id <= 0 || static_cast<std::uint32_t>(id) == m_selected)
+    // Not while a player's management menu is open.
+    if (m_selected == 0 || id <= 0 || static_cast<std::uint32_t>(id) == m_selected || m_menuOpen)
         return;
     const bool onPitch = marker->OnPitch();
     if (!onPitch) {
@@ -886,6 +1066,10 @@ int CTeamFormationMain::DropOnPitchMarker(std::uint32_t source, bool sourceOnPit
     if (!query) {
         if (!IsHintDone(kHintPlayersSwapped))
             SetHintDone(kHintPlayersSwapped);
+        if (sourceOnPitch) {
+            ClearPlayerPanels();
+            ShowFocusBoundary(false, 0);
+        }
         INSTANTPLAYER const* S = team ? team->GetPlayer(source) : nullptr;
         INSTANTPLAYER const* T = team ? team->GetPlayer(target) : nullptr;
         const bool wt = m_world.worldTour && m_world.worldTour();
@@ -903,6 +1087,8 @@ int CTeamFormationMain::DropOnPitchMarker(std::uint32_t source, bool sourceOnPit
             SendEdit(out, false);
         }
     }
+    // The target is the player compared with the dragged one.
+    ShowPlayerPanel(target);
     return 1;
 }
 
@@ -929,6 +1115,7 @@ int CTeamFormationMain::DropOnListMarker(std::uint32_t source, bool sourceOnPitc
             SendEdit(out, false);
         }
     }
+    ShowPlayerPanel(target);
     return 1;
 }
 
@@ -1016,8 +1203,10 @@ void CTeamFormationMain::OnTimer(std::int32_t id, std::uint32_t value)
         } else {
             m_guideVisible = false;
             m_fadeTicks = 0;
+            // The strip fades out over two seconds.
             if (CPane* strip = GetChildByIndex(kFmGuide))
-                strip->Show(0, 0);
+                if (COBGraphVector* alpha = strip->GetLayer() ? strip->GetLayer()->GetAlphaVec() : nullptr)
+                    alpha->MoveTo(kAlphaGone, alpha->GetLocalY(), kGuideFadeOutMs, false);
         }
         return;
     default: CInrCtrl::OnTimer(id, value); return;
@@ -1032,17 +1221,24 @@ void CTeamFormationMain::SendKickTakers()
     CSendPacket takers(kFormationEditMessage);
     WriteEditHeader(takers, GameKind(), 1, kTmKickTakers);
     SFormationSlots const& s = team->TacticSets[0];
+    STakersBody logged;
     // captain, left, right, free kick, penalty as the block holds them
-    for (int role : {0, 3, 4, 2, 1})
+    int k = 0;
+    for (int role : {0, 3, 4, 2, 1}) {
         takers.WriteU32(s.roles[role]);
+        logged.takers[k++] = s.roles[role];
+    }
     for (std::int32_t pid : team->Order)
         if (INSTANTPLAYER const* p = team->GetPlayer(static_cast<std::uint32_t>(pid));
             p && p->PositionCodes[0] < ePOS_SUB) {
             takers.WriteU32(p->PlayerId);
             takers.WriteU32(p->SlotValue);
+            logged.markers.emplace_back(p->PlayerId, p->SlotValue);
         }
     takers.WriteU32(0);
-    LogInfo("[CTeamFormationMain] kick takers sent: captain %u, penalty %u", s.roles[0], s.roles[1]);
+    char name[128] = "";
+    WideToUtf8(team->TeamName.c_str(), name, sizeof name);
+    LogTakers(true, static_cast<int>(team->TeamId), name, logged);
     SendEdit(takers, false);
 }
 
@@ -1199,6 +1395,11 @@ void CTeamFormationMain::ShowNextHint()
     if (CTxtCtrl* text = FindById<CTxtCtrl>(SStaticID {kFmGuide})) {
         text->SetText(FormationHintText(next.index), 1);
         text->Show(1, 0);
+        // At full opacity, whatever an earlier fade left.
+        if (COBGraphVector* alpha = text->GetLayer() ? text->GetLayer()->GetAlphaVec() : nullptr) {
+            alpha->SetMover(nullptr);
+            alpha->SetLocalXY(kAlphaShown, alpha->GetLocalY());
+        }
     }
     // The next visit starts with the following hint; the kept record is
     // left as it is.
@@ -1585,13 +1786,10 @@ void CTeamFormationMain::ApplyEditReply(CInPacket& in)
         char name[128] = "";
         if (team)
             WideToUtf8(team->TeamName.c_str(), name, sizeof name);
-        LogInfo("=======================================");
-        LogReceivedTakers(team ? static_cast<int>(team->TeamId) : 0, name, body);
-        for (auto const& [marker, target] : body.markers) {
+        LogTakers(false, team ? static_cast<int>(team->TeamId) : 0, name, body);
+        for (auto const& [marker, target] : body.markers)
             if (INSTANTPLAYER* p = team ? team->GetPlayer(marker) : nullptr)
                 p->SlotValue = target;
-            LogInfo("Markman of %d : %d", static_cast<int>(marker), static_cast<int>(target));
-        }
         RefreshLists();
         return;
     }
@@ -1812,6 +2010,7 @@ void CTeamFormationMain::ApplyEditReply(CInPacket& in)
             if (m_world.tell)
                 m_world.tell(ReplaceFirst(Localized(u"<font color='blue'>전술 세트 %c</font>에 저장 되었습니다."),
                                           u"%c", which == 1 ? u"A" : u"B"));
+            FillTacticCombo();
             return;
         }
         if (league)
@@ -1829,6 +2028,7 @@ void CTeamFormationMain::ApplyEditReply(CInPacket& in)
         FillTacticSlots(0);
         RefreshLists();
         SendTeamSave();
+        FillTacticCombo();
         return;
     }
     case kTmSaveTeam: {

@@ -35,6 +35,8 @@ constexpr int kStoreAnimMs = 700, kLoadAnimMs = 300, kLoadAnimEndMs = 400, kSwap
 // Cards glide to their new places while a swap or a move waits to be sent.
 constexpr int kCardGlideMs = 300;
 constexpr int kGuideDelayMs = 500, kGuideFadeMs = 1000;
+// Two ticks after a hint shows, the strip fades out over this long.
+constexpr int kGuideFadeOutMs = 2000;
 // The reserve list re-shows its rows (training time left) every minute.
 constexpr std::int32_t kReserveRefreshTimer = 0x74637574;
 constexpr int kReserveRefreshMs = 60000;
@@ -118,6 +120,9 @@ struct SFormationWorld {
     std::function<void(std::vector<STrainingReportEntry> const&)> trainingReport;
     // The local user's room slot code (none: not in a room).
     std::function<int()> roomSlot;
+    // Whether the league news count (none: FormationLeagueSituation over
+    // the panes and the game context).
+    std::function<bool()> leagueSituation;
     // The item rules' facts and dialogs (none: the user's own records; the
     // boxes are the world's ask and tell either way).
     ITmItemHost* itemHost = nullptr;
@@ -142,9 +147,12 @@ public:
     // opens his management menu (the field's beside him, a row's in the
     // row); on the field's clear button it clears the selection.
     int OnChildRClicked(CPaneID* id, std::intptr_t param) override;
+    // The display-mode tabs (child 12): a click sets the mode.
+    int OnChildSelChanged(CPaneID* id, std::intptr_t param) override;
     int ReleaseResources() override;
     INSTANTTEAM* GetTeam() const { return Team(); }
     COBPermanentData const* StaticData() const { return m_world.data; }
+    COBLeagueContext* LeagueContext() const { return League(); }
     // Hides the field's menu and every row's, and shows every player again.
     void CloseFieldMenu();
     // While a player's menu is open every other player of the field and
@@ -183,6 +191,12 @@ public:
     // hides it otherwise.
     void ShowFocusBoundary(bool on, std::uint32_t id);
     std::uint32_t FocusPlayer() const { return m_focus; }
+    // The panels: while a player is selected or focused the id is the one
+    // compared with him (the right panel, the second line of the left one
+    // and the pentagon's second outline); otherwise the left panel and the
+    // pentagon show it. 0 clears the panel it goes to.
+    void ShowPlayerPanel(std::uint32_t id);
+    void ClearPlayerPanels();
     void EnablePlayerItems(bool on);
     // The field row of a player on the pitch (null when none shows him).
     CTeamFormationFieldListItem* FieldRowOf(std::uint32_t player);
@@ -274,6 +288,13 @@ private:
     std::u16string PlayerName(std::uint32_t id) const;
     void FillTacticSlots(int set);
     void ClearSelection();
+    void ShowLeftPanel(std::uint32_t id);
+    void ShowModeTabs();
+    // The formation combo (14): every formation, set 0's chosen; the stored
+    // sets' combo (15): its four entries under its caption.
+    void FillFormationCombo();
+    void FillTacticCombo();
+    void ShowModeButtons();
     void SendTeamSave(std::vector<INSTANTPLAYER const*> const& players, bool awaited);
     void SendEdit(CSendPacket const& packet, bool awaited);
     void ShowTexts();
@@ -302,6 +323,7 @@ private:
     int m_guideTicks = 0, m_fadeTicks = 0, m_hintShown = -1;
     bool m_guideVisible = false;
     std::uint32_t m_itemPool[4] = {0, 0, 0, 0};
+    bool m_leagueSituation = false;
     int m_reserveTop = 0;
 };
 
@@ -311,6 +333,12 @@ constexpr std::intptr_t kFormationSendTakersCommand = 2;
 // game context holds none: the squad in its order with its current codes,
 // stats and status, and the four current tactic blocks.
 ZRef<INSTANTTEAM> BuildFormationTeam(COBLeagueContext const& league, COBPermanentData const* data = nullptr);
+
+// A league match is what the screen prepares: not a co-op match, and a
+// league play screen stands under the root, or no multi-play screen does
+// and the room is no multi-play room. The league news count then.
+class CGameContext;
+bool FormationLeagueSituation(CPane* root, CGameContext const& ctx);
 
 // Walks up from the pane's parent to the first formation screen; null when
 // there is none.

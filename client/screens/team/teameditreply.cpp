@@ -108,15 +108,21 @@ STakersBody ReadTakersBody(CInPacket& in)
     return b;
 }
 
-void LogReceivedTakers(int team, char const* name, STakersBody const& body)
+void LogTakers(bool sent, int team, char const* name, STakersBody const& body)
 {
     std::uint32_t const (&w)[5] = body.takers;
-    LogInfo("When Receive TM_KICKTAKERMARKMAN : %d, %s", team, name);
+    LogInfo("=======================================");
+    if (sent)
+        LogInfo("When Send TM_KICKTAKERMARKMAN : %d, %s", team, name);
+    else
+        LogInfo("When Receive TM_KICKTAKERMARKMAN : %d, %s", team, name);
     LogInfo("Captain : %d", static_cast<int>(w[0]));
     LogInfo("Left : %d", static_cast<int>(w[1]));
     LogInfo("Right : %d", static_cast<int>(w[2]));
     LogInfo("Kick: %d", static_cast<int>(w[3]));
     LogInfo("Penalty : %d", static_cast<int>(w[4]));
+    for (auto const& [player, target] : body.markers)
+        LogInfo("Markman of %d : %d", static_cast<int>(player), static_cast<int>(target));
 }
 
 void StoreTakers(SFormationSlots& block, STakersBody const& body)
@@ -233,14 +239,12 @@ STeamEditEffect ApplyRoomTeamEdit(std::uint8_t sub, CInPacket& in, STeamEditRoom
         if (!t)
             break;
         StoreTakers(t->tacticSets[0], body);
-        LogReceivedTakers(static_cast<int>(usn), e.side == 0 ? "own" : "opponent", body);
+        LogTakers(false, static_cast<int>(usn), e.side == 0 ? "own" : "opponent", body);
         SUserTeamRecord* other = sides[1 - e.side];
         for (auto const& [marker, target] : pairs) {
             OBMMPlayer* m = TerFind(*t, marker);
-            if (m && m->positions[0] < ePOS_SUB && other && TerFind(*other, target)) {
+            if (m && m->positions[0] < ePOS_SUB && other && TerFind(*other, target))
                 t->markTargets[marker] = target;
-                LogInfo("Markman of %d : %d", static_cast<int>(marker), static_cast<int>(target));
-            }
         }
         e.applied = e.takers = true;
         break;

@@ -31,9 +31,10 @@ struct STakersBody {
     std::vector<std::pair<std::uint32_t, std::uint32_t>> markers;
 };
 STakersBody ReadTakersBody(CInPacket& in);
-// The takers' log lines of a received reply, after its heading with the
-// team's number and name.
-void LogReceivedTakers(int team, char const* name, STakersBody const& body);
+// The takers' log lines of a request sent or a reply received: a rule,
+// the heading with the team's number and name, the five takers and each
+// man-marking pair.
+void LogTakers(bool sent, int team, char const* name, STakersBody const& body);
 // The wire's takers order into a tactic block's roles (captain 0, penalty
 // 1, free kick 2, left 3, right 4).
 void StoreTakers(SFormationSlots& block, STakersBody const& body);

@@ -35,6 +35,10 @@ box sample/chk_on.bmp 20 20 '#40a040' '#ffffff' 'v'
 box sample/row_off.bmp 150 18 '#18243a' '#304060'
 box sample/row_over.bmp 150 18 '#243656' '#6080b0'
 box sample/row_on.bmp 150 18 '#406020' '#a0e060'
+# The ring popup list's rows, the row's own size (120 x 20).
+box sample/ring_off.bmp 120 20 '#18243a' '#304060'
+box sample/ring_over.bmp 120 20 '#243656' '#6080b0'
+box sample/ring_on.bmp 120 20 '#406020' '#a0e060'
 box sample/prev.bmp 20 18 '#2d4f86' '#9cc2ff' '<'
 box sample/next.bmp 20 18 '#2d4f86' '#9cc2ff' '>'
 box sample/pager_off.bmp 20 18 '#505050' '#808080'
@@ -361,11 +365,22 @@ box sample/fm_rent.bmp 12 12 '#8040c0' '#ffffff' 'R'
 box sample/fm_listbg.bmp 200 212 '#e4eaf0' '#8090a0'
 box sample/fm_rowhl.bmp 200 40 '#fff4b0' '#d0b040'
 box sample/fm_train.bmp 10 10 '#806020' '#ffffff' 't'
+# The player panels: the empty panel's face place, the captain and buff
+# marks, and the light panels the lists and the two player panels stand on,
+# drawn into the screen's background.
+box sample/fm_panelface.bmp 54 72 '#c8d0d8' '#8090a0' '?'
+box sample/fm_captain.bmp 16 16 '#f0c020' '#604000' 'C'
+box sample/fm_buff.bmp 16 16 '#c04080' '#ffffff' 'B'
+# The help marks that carry the stored sets' and spare tactics' tooltips.
+box sample/fm_help.bmp 20 20 '#2d4f86' '#9cc2ff' '?'
 # The full screens' backgrounds (the trade screen's, the formation screen's and the match
 # simulation's), each of its screen's size: the controls draw pictures at
 # their own size.
 convert -size 1024x708 gradient:'#14203a-#0a1020' -type TrueColor BMP3:sample/screen_bg.bmp
-convert -size 1024x618 gradient:'#14203a-#0a1020' -type TrueColor BMP3:sample/formation_bg.bmp
+convert -size 1024x618 gradient:'#14203a-#0a1020' \
+  sample/fm_listbg.bmp -geometry +600+70 -composite sample/fm_listbg.bmp -geometry +810+70 -composite \
+  -fill '#e4eaf0' -stroke '#8090a0' -draw 'rectangle 30,518 294,609' -draw 'rectangle 305,518 569,609' \
+  -type TrueColor BMP3:sample/formation_bg.bmp
 convert -size 800x600 gradient:'#14203a-#0a1020' -type TrueColor BMP3:sample/sim_bg.bmp
 # A tall button for two-line captions: normal, hovered, pressed, disabled.
 box sample/bth_normal.bmp 64 40 '#2d4f86' '#9cc2ff'
