@@ -9,7 +9,9 @@
 #include "client/data/managers/names.h"
 #include "client/ui/common/bufftooltip.h"
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <string_view>
 
 namespace {
@@ -104,6 +106,21 @@ PBuffInfoBase* AttachKindTooltip(CPane* pane, int kind)
     return AttachTooltip<POrbaWorld11BuffInfo>(pane, &FindOrbaWorld11BuffInfoIn);
 }
 
+// Attaches the pane's tooltip of that kind and moves the pane's own
+// tooltip text into body, each `from` of it turned into its `to`.
+PBuffInfoBase* TakeTooltipText(CPane* pane, int kind, std::u16string& body,
+                               std::initializer_list<std::pair<std::u16string_view, std::u16string_view>> swaps)
+{
+    PBuffInfoBase* tooltip = AttachKindTooltip(pane, kind);
+    if (!tooltip)
+        return nullptr;
+    body = pane->GetTooltipText();
+    for (auto const& [from, to] : swaps)
+        ReplaceEvery(body, from, to);
+    pane->SetTooltipText(std::u16string());
+    return tooltip;
+}
+
 } // namespace
 
 void GetPlayerBuffName(CPane* pane, std::int32_t playerId, COBPermanentData const* data,
@@ -136,20 +153,17 @@ int ShowPlayerBuffRollover(std::int32_t playerId, SpecialPlayerBuffInfo& info, C
     }
     if (!row || GetTrainingBonus(playerId, Results(results)) <= 0)
         return 0;
-    PBuffInfoBase* pane = AttachKindTooltip(row, kind);
-    if (!pane)
-        return 0;
     // The row's tooltip is written for a light background; the tooltip's
     // is dark.
-    std::u16string body = row->GetTooltipText();
-    ReplaceEvery(body, u"<font color=blue>", u"<font color=white>");
-    ReplaceEvery(body, u"<font color='blue'>", u"<font color='white'>");
+    std::u16string body;
+    if (!TakeTooltipText(row, kind, body, {{u"<font color=blue>", u"<font color=white>"},
+                                           {u"<font color='blue'>", u"<font color='white'>"}}))
+        return 0;
     info.buffKind = kind;
     info.buffTitle = ToU16String(GetPlayerNameWithIcon(playerId, data));
-    info.buffBody = body;
+    info.buffBody = std::move(body);
     if (nameText)
         nameText->SetFontColor(kOpaqueWhite);
-    row->SetTooltipText(std::u16string());
     return kind;
 }
 
@@ -170,13 +184,11 @@ int ShowBuffMarkRollover(CPane* mark, std::int32_t playerId, COBPermanentData co
         mark->SetRolloverPane(nullptr);
         return 0;
     }
-    PBuffInfoBase* pane = AttachKindTooltip(mark, kind);
+    // Unlike a row's, the panel's tooltip keeps its bonus lines blue.
+    std::u16string body;
+    PBuffInfoBase* pane = TakeTooltipText(mark, kind, body, {{u"<font color=white>", u"<font color=blue>"}});
     if (!pane)
         return 0;
-    // Unlike a row's, the panel's tooltip keeps its bonus lines blue.
-    std::u16string body = mark->GetTooltipText();
-    ReplaceEvery(body, u"<font color=white>", u"<font color=blue>");
     pane->SetBuffText(ToU16String(GetPlayerNameWithIcon(playerId, data)), body);
-    mark->SetTooltipText(std::u16string());
     return kind;
 }

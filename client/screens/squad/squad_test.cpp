@@ -231,6 +231,16 @@ protected:
         for (ZRef<SPlayerRow> const& r : League()->List()->Items()) out.push_back(r->player.PlayerId);
         return out;
     }
+    // Static records: 901 a legend, 902 a world eleven, 903 neither.
+    void AddBuffPlayers()
+    {
+        OBPlayer legend, eleven, plain;
+        legend.playerClass = 3;
+        eleven.playerClass = 4;
+        data->m_players.SetAt(901, legend);
+        data->m_players.SetAt(902, eleven);
+        data->m_players.SetAt(903, plain);
+    }
 
     std::unique_ptr<TestProgramFolder> folder;
     std::unique_ptr<COBPermanentData> data;
@@ -807,12 +817,7 @@ TEST(squad_AttrRules, SurplusAccessoriesLoseOnlyTheLastSlotOfTheirKind)
 
 TEST_F(squad_Panes, BuffMarkFollowsTheBonusAndTheKind)
 {
-    OBPlayer legend, eleven, plain;
-    legend.playerClass = 3;
-    eleven.playerClass = 4;
-    data->m_players.SetAt(901, legend);
-    data->m_players.SetAt(902, eleven);
-    data->m_players.SetAt(903, plain);
+    AddBuffPlayers();
     // A bonus of 3 running today for 901 and 902.
     COfflineGameResultMgr results {data.get(), u"/nonexistent/ob2-test-state"};
     ASSERT_TRUE(AddTestBonuses(results, {{1, 3, u"bonus", {901, 902}}}));
@@ -836,13 +841,8 @@ TEST_F(squad_Panes, BuffMarkFollowsTheBonusAndTheKind)
 
 TEST_F(squad_Panes, BuffRolloverGoesToRunningLegendsAndWorldElevensOnly)
 {
-    OBPlayer legend, eleven, plain;
-    legend.playerClass = 3;
-    eleven.playerClass = 4;
-    data->m_players.SetAt(901, legend);
-    data->m_players.SetAt(902, eleven);
-    data->m_players.SetAt(903, plain);
-    data->m_players.SetAt(905, eleven);
+    AddBuffPlayers();
+    data->m_players.SetAt(905, *data->m_players.Lookup(902));
     // A bonus of 3 running today for 901 and 902; 905's has ended.
     COfflineGameResultMgr results {data.get(), u"/nonexistent/ob2-test-state"};
     ASSERT_TRUE(AddTestBonuses(results, {{1, 3, u"bonus", {901, 902}}, {2, 3, u"old", {905}, false}}));
@@ -902,12 +902,7 @@ TEST_F(squad_Panes, BuffRolloverGoesToRunningLegendsAndWorldElevensOnly)
 
 TEST_F(squad_Panes, APanelsBuffMarkCarriesTheTooltipOfItsPlayersKind)
 {
-    OBPlayer legend, eleven, plain;
-    legend.playerClass = 3;
-    eleven.playerClass = 4;
-    data->m_players.SetAt(901, legend);
-    data->m_players.SetAt(902, eleven);
-    data->m_players.SetAt(903, plain);
+    AddBuffPlayers();
     COfflineGameResultMgr results {data.get(), u"/nonexistent/ob2-test-state"};
     ASSERT_TRUE(AddTestBonuses(results, {{1, 3, u"bonus", {901, 902}}}));
     Load(false);
