@@ -8,13 +8,20 @@
 #include "client/data/managers/serverrecords.h"
 #include "client/data/rules/card.h"
 #include "client/data/static/features.h"
+#include "client/data/static/offlineresults.h"
+#include "client/data/static/offlineresults_test_support.h"
 #include "client/data/static/permanentdata.h"
+#include "client/data/managers/names.h"
 #include "client/net/packet.h"
+#include "client/ui/common/bufftooltip.h"
 #include "client/ui/common/dialog_test_support.h"
 #include "client/ui/controls/comboctrl.h"
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/txtctrl.h"
+#include "client/ui/graphics/cursor.h"
+#include "client/ui/graphics/layer.h"
 #include "client/ui/graphics/graph.h"
+#include "client/ui/panes/cursorhost.h"
 #include "client/ui/panes/pane_test_support.h"
 #include "tools/testserver/handlermessages.h"
 #include "tools/testserver/userrecords.h"
@@ -187,6 +194,39 @@ TEST_F(cardtransfer_Sample, FifteenRowsAPageOnBothSides)
         const std::string command = "import -window root '" + (folder / "card_transfer.png").string() + "'";
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
     }
+}
+
+// The pointer on a legend's name in the card list shows his buff tooltip
+// with the row's texts.
+TEST_F(cardtransfer_Sample, ALegendsNameUnderThePointerShowsHisBuffTooltip)
+{
+    COfflineGameResultMgr results {data.get(), u"/nonexistent/ob2-test-state"};
+    ASSERT_TRUE(AddTestBonuses(results, {{1, 3, u"전설선수의 함성", {1003}}, {2, 2, u"훈련 보너스", {1003}}}));
+    dialog = new PCardTransfer(result);
+    ASSERT_EQ(dialog->Create(), 1);
+    auto* left = dynamic_cast<PCardTransferCardList*>(dialog->GetChild<PTransferLeftView>(kCardTransferCards)->List());
+    ASSERT_NE(left, nullptr);
+    CPane* row = left->GetChildByIndex(3);
+    auto* info = dynamic_cast<SpecialPlayerBuffInfo*>(row);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->buffKind, 3);
+    CPane* name = row->GetChildByIndex(kCardRowName);
+    PLegendaryBuffInfo* tooltip = GetLegendaryBuffTooltip(name);
+    ASSERT_NE(tooltip, nullptr);
+    EXPECT_FALSE(tooltip->IsVisible());
+    CPaneCursorHost cursorHost;
+    auto* cursor = new CCursor(&cursorHost);
+    const PANERECT at = name->GetRectOnRoot();
+    pm->OnWindowMessage(WM_MOUSEMOVE, 0, MAKELPARAM(at.left + 10, at.top + 4));
+    EXPECT_TRUE(tooltip->IsVisible());
+    // Drawn over the dialog.
+    ASSERT_TRUE(tooltip->GetLayer() && dialog->GetLayer());
+    EXPECT_GT(tooltip->GetLayer()->GetDepth(), dialog->GetLayer()->GetDepth());
+    EXPECT_EQ(tooltip->Title(), ToU16String(GetPlayerNameWithIcon(1003)));
+    EXPECT_EQ(tooltip->Body(), info->buffBody);
+    EXPECT_NE(tooltip->Body().find(u"전설선수의 함성"), std::u16string::npos);
+    GrabRoot("card_transfer_bufftooltip.png");
+    delete cursor;
 }
 
 } // namespace

@@ -281,7 +281,8 @@ int PCardTransferLeftListItem::OnChildItemData(CPaneID* id, std::intptr_t param)
     ShowPane(GetChildByIndex(kCardRowLock), row->locked != 0);
     if (CPane* button = GetChildByIndex(kCardRowButton))
         button->Enable(row->movable ? 1 : 0);
-    SetPlayerBuffMark(GetChildByIndex(kCardRowBuff), static_cast<std::int32_t>(row->playerId));
+    FillRowPlayerBuff(static_cast<std::int32_t>(row->playerId), *this, GetChildByIndex(kCardRowBuff),
+                      GetChildByIndex(kCardRowName), nullptr);
     SetTooltipText(CardTransferBlockedText(*row));
     return 1;
 }
@@ -336,7 +337,8 @@ int PCardTransferListItem::OnChildItemData(CPaneID* id, std::intptr_t param)
     }
     ShowPane(GetChildByIndex(kPlayerRowFrame), card);
     ShowPane(GetChildByIndex(kPlayerRowBonus), card);
-    SetPlayerBuffMark(GetChildByIndex(kPlayerRowBuff), static_cast<std::int32_t>(row->playerId));
+    FillRowPlayerBuff(static_cast<std::int32_t>(row->playerId), *this, GetChildByIndex(kPlayerRowBuff),
+                      GetChildByIndex(kPlayerRowName), nullptr);
     return 1;
 }
 
@@ -354,6 +356,12 @@ void PCardTransferCardList::Fill()
     for (SCard const& card : CardTransferHost().OwnCards())
         Items().Add(ZRef<SCardTransferData>(new SCardTransferData(CardTransferRow(card))));
     RefreshItems(1);
+}
+
+int PCardTransferCardList::OnChildMouseEnter(CPaneID* id, std::intptr_t param)
+{
+    ShowHoveredRowBuffTooltip(this, id, kCardRowName);
+    return PCardTransferLeftList::OnChildMouseEnter(id, param);
 }
 
 int PCardTransferCardList::OnInitialUpdate()
@@ -390,6 +398,12 @@ PCardTransferPlayerList::PCardTransferPlayerList()
 {
     for (int r = 0; r < kCardTransferRows; ++r)
         RegisterChildCreator([]() -> CPane* { return new PCardTransferListItem(); }, SStaticID {r});
+}
+
+int PCardTransferPlayerList::OnChildMouseEnter(CPaneID* id, std::intptr_t param)
+{
+    ShowHoveredRowBuffTooltip(this, id, kPlayerRowName);
+    return PCardTransfeList::OnChildMouseEnter(id, param);
 }
 
 PCardTransferCardsView::PCardTransferCardsView()

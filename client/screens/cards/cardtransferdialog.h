@@ -5,6 +5,7 @@
 // which appends it to the item-use request. The card rows also lock and
 // unlock cards (198, answered by the card pool, 223).
 #include "client/screens/team/cardtransfer.h"
+#include "client/ui/common/bufftooltip.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/controls/closepane.h"
 
@@ -116,7 +117,7 @@ void SetCardTransferSeam(SCardTransferSeam seam);
 
 // A row of the user's cards: shows the card and, on a right click, offers
 // its lock or unlock.
-class PCardTransferLeftListItem : public CInrCtrl {
+class PCardTransferLeftListItem : public CInrCtrl, public SpecialPlayerBuffInfo {
 public:
     PCardTransferLeftListItem();
     int OnChildItemData(CPaneID* id, std::intptr_t param) override;
@@ -125,7 +126,7 @@ public:
 };
 
 // A row of the receiving manager's players (or uniform cards).
-class PCardTransferListItem : public CInrCtrl {
+class PCardTransferListItem : public CInrCtrl, public SpecialPlayerBuffInfo {
 public:
     PCardTransferListItem();
     int OnChildItemData(CPaneID* id, std::intptr_t param) override;
@@ -139,12 +140,15 @@ public:
     int OnInitialUpdate() override;
     int OnPacket(int type, CInPacket& packet) override;
     int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
+    // A row's name hands its buff texts to its tooltip.
+    int OnChildMouseEnter(CPaneID* id, std::intptr_t param) override;
     void Fill();
 };
 
 class PCardTransferPlayerList : public PCardTransfeList {
 public:
     PCardTransferPlayerList();
+    int OnChildMouseEnter(CPaneID* id, std::intptr_t param) override;
 };
 
 // The views with the dialog's rows.

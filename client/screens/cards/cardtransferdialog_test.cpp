@@ -10,7 +10,10 @@
 #include "client/data/managers/serverrecords.h"
 #include "client/data/rules/card.h"
 #include "client/data/static/features.h"
+#include "client/data/static/offlineresults.h"
+#include "client/data/static/offlineresults_test_support.h"
 #include "client/data/static/permanentdata.h"
+#include "client/ui/common/bufftooltip.h"
 #include "client/net/packet.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/imgctrl.h"
@@ -178,6 +181,11 @@ std::string PlayerRow()
     return s + "</pane>";
 }
 
+// A buff tooltip: background, body and title.
+constexpr char kBuffTooltipLayout[] = "<pane width=201 height=79><img x=0 y=0 width=201 height=79 visible=1/>"
+                                      "<txt x=4 y=43 width=193 height=32 visible=1/>"
+                                      "<txt x=6 y=10 width=190 height=18 visible=1/></pane>";
+
 class cardtransfer_DialogPanes : public GraphSuite {
 protected:
     void SetUp() override
@@ -222,6 +230,8 @@ protected:
                                "<btn x=60 y=0 width=60 height=20 visible=1 checkbox=1/></pane>"},
             {"xml/_tpager.xml", "<pane><btn x=0 y=0 width=10 height=10 visible=1/><btn x=20 y=0 width=10 "
                                 "height=10 visible=1/><txt x=40 y=0 width=30 height=10 visible=1/></pane>"},
+            {"xml/_legendarybuffinfo.xml", kBuffTooltipLayout},
+            {"xml/_orbaworld11buffinfo.xml", kBuffTooltipLayout},
         });
         pm = CPaneMan::GetInstance();
         ASSERT_TRUE(pm->CreateRoot());
@@ -503,3 +513,57 @@ TEST_F(cardtransfer_DialogPanes, TheItemUseRefusesOrCarriesTheMove)
 }
 
 } // namespace
+
+// The rows of a legend (card list) and of a world eleven (player list)
+// carry the buff tooltip of their kind on the name; pointing at the name
+// hands it the row's texts, pointing elsewhere does not.
+TEST_F(cardtransfer_DialogPanes, TheBuffTooltipsOfBothListsTakeTheirRowsTexts)
+{
+    data->m_players.Lookup(501)->playerClass = 3;
+    data->m_players.Lookup(502)->playerClass = 4;
+    COfflineGameResultMgr results {data.get(), u"/nonexistent/ob2-test-state"};
+    ASSERT_TRUE(AddTestBonuses(results, {{1, 3, u"bonus", {501, 502}}}));
+    ASSERT_EQ(COfflineGameResultMgr::Published(), &results);
+    host.cards = {Card(1, 10, 501), Card(2, 10, 503)};
+    Open();
+    PCardTransferCardList* cards = Cards();
+    ASSERT_NE(cards, nullptr);
+    auto* players = dynamic_cast<PCardTransferPlayerList*>(View()->List());
+    ASSERT_NE(players, nullptr);
+    players->Items().RemoveAll();
+    for (std::uint32_t id : {503u, 502u}) {
+        ZRef<STransferData> r(new STransferData());
+        r->playerId = id;
+        players->Items().Add(r);
+    }
+    players->RefreshItems(1);
+
+    struct Case {
+        CPane* list;
+        int row, name, other, kind;
+        std::int32_t player;
+    } const cases[] = {{cards, 0, kCardRowName, kCardRowTotal, 3, 501},
+                       {players, 1, kPlayerRowName, kPlayerRowTotal, 4, 502}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.player);
+        CPane* row = c.list->GetChildByIndex(c.row);
+        auto* info = dynamic_cast<SpecialPlayerBuffInfo*>(row);
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->buffKind, c.kind);
+        EXPECT_EQ(info->buffTitle, ToU16String(GetPlayerNameWithIcon(c.player)));
+        EXPECT_NE(info->buffBody.find(u"+3"), std::u16string::npos);
+        CPane* name = row->GetChildByIndex(c.name);
+        PBuffInfoBase* tooltip = c.kind == 3 ? static_cast<PBuffInfoBase*>(GetLegendaryBuffTooltip(name))
+                                             : GetOrbaWorld11BuffTooltip(name);
+        ASSERT_NE(tooltip, nullptr);
+        EXPECT_EQ(name->GetTooltipText(), u"");
+        // The ordinary player's row has none.
+        CPane* plain = c.list->GetChildByIndex(1 - c.row)->GetChildByIndex(c.name);
+        EXPECT_EQ(plain->GetRolloverPane(), nullptr);
+        c.list->OnChildMouseEnter(CPaneID::Make({c.row, c.other}).get(), 0);
+        EXPECT_EQ(tooltip->Title(), u"");
+        c.list->OnChildMouseEnter(CPaneID::Make({c.row, c.name}).get(), 0);
+        EXPECT_EQ(tooltip->Title(), info->buffTitle);
+        EXPECT_EQ(tooltip->Body(), info->buffBody);
+    }
+}

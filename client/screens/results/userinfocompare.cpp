@@ -16,6 +16,7 @@
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/squad/attrgraph.h"
 #include "client/screens/squad/playerbuff.h"
+#include "client/ui/common/bufftooltip.h"
 #include "client/screens/squad/playerinfo.h"
 #include "client/screens/squad/positionlist.h"
 #include "client/screens/team/tmitemmarks.h"
@@ -158,7 +159,8 @@ int PUserInfoPlayerListitem::OnChildItemData(CPaneID* id, std::intptr_t param)
         if (auto* font = dynamic_cast<CFontCtrl*>(level))
             font->SetFontColor(card.bonusColour);
     }
-    SetPlayerBuffMark(GetChildByIndex(kCompareRowBuffMark), static_cast<std::int32_t>(p.PlayerId));
+    FillRowPlayerBuff(static_cast<std::int32_t>(p.PlayerId), *this, GetChildByIndex(kCompareRowBuffMark), name,
+                      GetChildByIndex(kCompareRowPosition));
     return CInrCtrl::OnChildItemData(id, param);
 }
 
@@ -166,6 +168,12 @@ PUserInfoPlayerList::PUserInfoPlayerList()
 {
     for (int i = 0; i < kPlayerListRows; ++i)
         RegisterChildCreator(&NewPane<PUserInfoPlayerListitem>, SStaticID {i});
+}
+
+int PUserInfoPlayerList::OnChildMouseEnter(CPaneID* id, std::intptr_t param)
+{
+    ShowHoveredRowBuffTooltip(this, id, kCompareRowName);
+    return TSelCtrl<SPlayerRow>::OnChildMouseEnter(id, param);
 }
 
 // ------------------------------------------------------------ a side

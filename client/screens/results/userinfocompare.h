@@ -82,7 +82,7 @@ SCompareTeam BuildCompareTeam(SUserInfoResult const& user, bool rightSide, COBPe
 // One squad row: the line's background (0-3), buff mark (4), line image
 // (5, state line + 1), position (6), name (7), attribute sum (8), card
 // frame (9) and card level (10).
-class PUserInfoPlayerListitem : public CInrCtrl, public TStateMachine<BTN_STATE> {
+class PUserInfoPlayerListitem : public CInrCtrl, public TStateMachine<BTN_STATE>, public SpecialPlayerBuffInfo {
 public:
     int OnInitialUpdate() override;
     int OnChildItemData(CPaneID* id, std::intptr_t param) override;
@@ -92,6 +92,8 @@ public:
 class PUserInfoPlayerList : public TSelCtrl<SPlayerRow> {
 public:
     PUserInfoPlayerList();
+    // A row's name hands its buff texts to its tooltip.
+    int OnChildMouseEnter(CPaneID* id, std::intptr_t param) override;
 };
 
 // One side of the page.

@@ -7,7 +7,11 @@
 #include "client/data/managers/instantteam.h"
 #include "client/data/managers/session.h"
 #include "client/data/managers/userinforesult.h"
+#include "client/data/static/offlineresults.h"
+#include "client/data/static/offlineresults_test_support.h"
 #include "client/data/static/permanentdata.h"
+#include "client/data/managers/names.h"
+#include "client/ui/common/bufftooltip.h"
 #include "client/net/packet.h"
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/results/userinfo_test_support.h"
@@ -306,6 +310,37 @@ TEST_F(ComparePage, RowsShowTheLineAndTheCard)
     }
     auto* level = dynamic_cast<CTxtCtrl*>(Row(page, kCompareRight, 0)->GetChildByIndex(kCompareRowCardLevel));
     EXPECT_EQ(level->GetText(), u"+2") << "grade 1 gives +2";
+}
+
+// A legend's row carries his buff tooltip on the name; pointing at the
+// name hands it the row's texts, pointing elsewhere does not.
+TEST_F(ComparePage, ALegendsNameShowsHisBuffTooltip)
+{
+    OBPlayer legend;
+    legend.playerClass = 3;
+    data->m_players.SetAt(1043, legend);
+    COfflineGameResultMgr results {data.get(), u"/nonexistent/ob2-test-state"};
+    ASSERT_TRUE(AddTestBonuses(results, {{1, 3, u"bonus", {1043}}}));
+    ASSERT_EQ(COfflineGameResultMgr::Published(), &results);
+    CUserInfoCompare* page = Open(*other);
+    ASSERT_NE(page, nullptr);
+    PUserInfoPlayerList* list = List(page, kCompareRight);
+    CPane* row = Row(page, kCompareRight, 0);
+    auto* info = dynamic_cast<SpecialPlayerBuffInfo*>(row);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->buffKind, 3);
+    EXPECT_EQ(info->buffTitle, ToU16String(GetPlayerNameWithIcon(1043)));
+    EXPECT_NE(info->buffBody.find(u"+3"), std::u16string::npos);
+    CPane* name = row->GetChildByIndex(kCompareRowName);
+    PLegendaryBuffInfo* tooltip = GetLegendaryBuffTooltip(name);
+    ASSERT_NE(tooltip, nullptr);
+    EXPECT_EQ(name->GetTooltipText(), u"");
+    EXPECT_EQ(GetLegendaryBuffTooltip(Row(page, kCompareRight, 1)->GetChildByIndex(kCompareRowName)), nullptr);
+    list->OnChildMouseEnter(CPaneID::Make({0, kCompareRowPosition}).get(), 0);
+    EXPECT_EQ(tooltip->Title(), u"");
+    list->OnChildMouseEnter(CPaneID::Make({0, kCompareRowName}).get(), 0);
+    EXPECT_EQ(tooltip->Title(), info->buffTitle);
+    EXPECT_EQ(tooltip->Body(), info->buffBody);
 }
 
 // A row's position text turns white on the chosen row (states 2 to 5),

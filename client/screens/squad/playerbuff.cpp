@@ -9,7 +9,9 @@
 #include "client/data/managers/names.h"
 #include "client/ui/common/bufftooltip.h"
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <string_view>
 
 namespace {
@@ -96,6 +98,29 @@ T* AttachTooltip(CPane* row, T* (*find)(CPane*, bool))
     return pane;
 }
 
+// The tooltip of that kind a pane shows, attached to it.
+PBuffInfoBase* AttachKindTooltip(CPane* pane, int kind)
+{
+    if (kind == kLegendaryKind)
+        return AttachTooltip<PLegendaryBuffInfo>(pane, &FindLegendaryBuffInfoIn);
+    return AttachTooltip<POrbaWorld11BuffInfo>(pane, &FindOrbaWorld11BuffInfoIn);
+}
+
+// Attaches the pane's tooltip of that kind and moves the pane's own
+// tooltip text into body, each `from` of it turned into its `to`.
+PBuffInfoBase* TakeTooltipText(CPane* pane, int kind, std::u16string& body,
+                               std::initializer_list<std::pair<std::u16string_view, std::u16string_view>> swaps)
+{
+    PBuffInfoBase* tooltip = AttachKindTooltip(pane, kind);
+    if (!tooltip)
+        return nullptr;
+    body = pane->GetTooltipText();
+    for (auto const& [from, to] : swaps)
+        ReplaceEvery(body, from, to);
+    pane->SetTooltipText(std::u16string());
+    return tooltip;
+}
+
 } // namespace
 
 void GetPlayerBuffName(CPane* pane, std::int32_t playerId, COBPermanentData const* data,
@@ -128,20 +153,42 @@ int ShowPlayerBuffRollover(std::int32_t playerId, SpecialPlayerBuffInfo& info, C
     }
     if (!row || GetTrainingBonus(playerId, Results(results)) <= 0)
         return 0;
-    PBuffInfoBase* pane = kind == 3 ? static_cast<PBuffInfoBase*>(AttachTooltip<PLegendaryBuffInfo>(row, &FindLegendaryBuffInfoIn))
-                                    : AttachTooltip<POrbaWorld11BuffInfo>(row, &FindOrbaWorld11BuffInfoIn);
-    if (!pane)
-        return 0;
     // The row's tooltip is written for a light background; the tooltip's
     // is dark.
-    std::u16string body = row->GetTooltipText();
-    ReplaceEvery(body, u"<font color=blue>", u"<font color=white>");
-    ReplaceEvery(body, u"<font color='blue'>", u"<font color='white'>");
+    std::u16string body;
+    if (!TakeTooltipText(row, kind, body, {{u"<font color=blue>", u"<font color=white>"},
+                                           {u"<font color='blue'>", u"<font color='white'>"}}))
+        return 0;
     info.buffKind = kind;
     info.buffTitle = ToU16String(GetPlayerNameWithIcon(playerId, data));
-    info.buffBody = body;
+    info.buffBody = std::move(body);
     if (nameText)
         nameText->SetFontColor(kOpaqueWhite);
-    row->SetTooltipText(std::u16string());
+    return kind;
+}
+
+int FillRowPlayerBuff(std::int32_t playerId, SpecialPlayerBuffInfo& info, CPane* mark, CPane* name,
+                      CPane* colourText, COBPermanentData const* data, COfflineGameResultMgr* results)
+{
+    SetPlayerBuffMark(mark, playerId, data, results);
+    GetPlayerBuffName(name, playerId, data, results);
+    return ShowPlayerBuffRollover(playerId, info, name, colourText, data, results);
+}
+
+int ShowBuffMarkRollover(CPane* mark, std::int32_t playerId, COBPermanentData const* data)
+{
+    if (!mark)
+        return 0;
+    const int kind = BuffKindOf(playerId, data);
+    if (kind == 0) {
+        mark->SetRolloverPane(nullptr);
+        return 0;
+    }
+    // Unlike a row's, the panel's tooltip keeps its bonus lines blue.
+    std::u16string body;
+    PBuffInfoBase* pane = TakeTooltipText(mark, kind, body, {{u"<font color=white>", u"<font color=blue>"}});
+    if (!pane)
+        return 0;
+    pane->SetBuffText(ToU16String(GetPlayerNameWithIcon(playerId, data)), body);
     return kind;
 }

@@ -37,3 +37,19 @@ void GetPlayerBuffName(CPane* pane, std::int32_t playerId, COBPermanentData cons
 // row's rollover (0). Returns the kind set.
 int ShowPlayerBuffRollover(std::int32_t playerId, SpecialPlayerBuffInfo& info, CPane* row, CPane* name,
                            COBPermanentData const* data = nullptr, COfflineGameResultMgr* results = nullptr);
+
+// A row's buff look in one go: the mark, the name's tooltip (its buff
+// name) and the rollover of the name with the texts the row keeps for its
+// hover; colourText is the control whose colour follows the kind (null:
+// none). Returns the kind set.
+int FillRowPlayerBuff(std::int32_t playerId, SpecialPlayerBuffInfo& info, CPane* mark, CPane* name,
+                      CPane* colourText, COBPermanentData const* data = nullptr,
+                      COfflineGameResultMgr* results = nullptr);
+
+// The buff mark of a player panel carries the buff tooltip itself: a
+// legendary (3) or world-eleven (4) player's mark keeps the tooltip of his
+// kind (its own, else the shared one, else a new one under the shared host)
+// showing the mark's tooltip (white lines turned blue) under his name with
+// its icon, and the mark's own tooltip is emptied; any other player's mark
+// loses its rollover pane (0). Call after the mark's tooltip is set.
+int ShowBuffMarkRollover(CPane* mark, std::int32_t playerId, COBPermanentData const* data = nullptr);

@@ -193,10 +193,7 @@ int PPlayerListItem::OnChildItemData(CPaneID* id, std::intptr_t param)
         RowSetText(GetChildByIndex(6), RowText(FormatLocalized(u"%d", sum)));
         ShowBadges(p.PlayerId, sum);
         const auto id32 = static_cast<std::int32_t>(p.PlayerId);
-        SetPlayerBuffMark(GetChildByIndex(kRowBuffMark), id32);
-        CPane* name = GetChildByIndex(kRowPlayerName);
-        GetPlayerBuffName(name, id32);
-        ShowPlayerBuffRollover(id32, *this, name, nullptr);
+        FillRowPlayerBuff(id32, *this, GetChildByIndex(kRowBuffMark), GetChildByIndex(kRowPlayerName), nullptr);
         if (!PlayerListOffLeague())
             ShowExperience(p.PlayerId);
     }

@@ -231,6 +231,16 @@ protected:
         for (ZRef<SPlayerRow> const& r : League()->List()->Items()) out.push_back(r->player.PlayerId);
         return out;
     }
+    // Static records: 901 a legend, 902 a world eleven, 903 neither.
+    void AddBuffPlayers()
+    {
+        OBPlayer legend, eleven, plain;
+        legend.playerClass = 3;
+        eleven.playerClass = 4;
+        data->m_players.SetAt(901, legend);
+        data->m_players.SetAt(902, eleven);
+        data->m_players.SetAt(903, plain);
+    }
 
     std::unique_ptr<TestProgramFolder> folder;
     std::unique_ptr<COBPermanentData> data;
@@ -807,12 +817,7 @@ TEST(squad_AttrRules, SurplusAccessoriesLoseOnlyTheLastSlotOfTheirKind)
 
 TEST_F(squad_Panes, BuffMarkFollowsTheBonusAndTheKind)
 {
-    OBPlayer legend, eleven, plain;
-    legend.playerClass = 3;
-    eleven.playerClass = 4;
-    data->m_players.SetAt(901, legend);
-    data->m_players.SetAt(902, eleven);
-    data->m_players.SetAt(903, plain);
+    AddBuffPlayers();
     // A bonus of 3 running today for 901 and 902.
     COfflineGameResultMgr results {data.get(), u"/nonexistent/ob2-test-state"};
     ASSERT_TRUE(AddTestBonuses(results, {{1, 3, u"bonus", {901, 902}}}));
@@ -836,13 +841,8 @@ TEST_F(squad_Panes, BuffMarkFollowsTheBonusAndTheKind)
 
 TEST_F(squad_Panes, BuffRolloverGoesToRunningLegendsAndWorldElevensOnly)
 {
-    OBPlayer legend, eleven, plain;
-    legend.playerClass = 3;
-    eleven.playerClass = 4;
-    data->m_players.SetAt(901, legend);
-    data->m_players.SetAt(902, eleven);
-    data->m_players.SetAt(903, plain);
-    data->m_players.SetAt(905, eleven);
+    AddBuffPlayers();
+    data->m_players.SetAt(905, *data->m_players.Lookup(902));
     // A bonus of 3 running today for 901 and 902; 905's has ended.
     COfflineGameResultMgr results {data.get(), u"/nonexistent/ob2-test-state"};
     ASSERT_TRUE(AddTestBonuses(results, {{1, 3, u"bonus", {901, 902}}, {2, 3, u"old", {905}, false}}));
@@ -898,6 +898,56 @@ TEST_F(squad_Panes, BuffRolloverGoesToRunningLegendsAndWorldElevensOnly)
     // The ordinary player's tooltip is his name with no bonus lines.
     GetPlayerBuffName(row, 903, data.get(), &results);
     EXPECT_EQ(row->GetTooltipText(), ToU16String(GetPlayerFullName(903, data.get())));
+}
+
+TEST_F(squad_Panes, APanelsBuffMarkCarriesTheTooltipOfItsPlayersKind)
+{
+    AddBuffPlayers();
+    COfflineGameResultMgr results {data.get(), u"/nonexistent/ob2-test-state"};
+    ASSERT_TRUE(AddTestBonuses(results, {{1, 3, u"bonus", {901, 902}}}));
+    Load(false);
+    CPane* mark = Info()->GetChildByIndex(3);
+    CPane* other = Info()->GetChildByIndex(5);
+    ASSERT_TRUE(mark && other);
+
+    // The mark's tooltip turns into the tooltip's body, its white lines
+    // blue; the title is the name with its icon; the mark keeps no text.
+    mark->SetTooltipText(u"<font color=white>A</font>\n<font color='white'>B</font><font color=white>C</font>");
+    EXPECT_EQ(ShowBuffMarkRollover(mark, 901, data.get()), 3);
+    PLegendaryBuffInfo* legendary = GetLegendaryBuffTooltip(mark);
+    ASSERT_NE(legendary, nullptr);
+    EXPECT_EQ(legendary->Title(), ToU16String(GetPlayerNameWithIcon(901, data.get())));
+    EXPECT_EQ(legendary->Body(), u"<font color=blue>A</font>\n<font color='white'>B</font><font color=blue>C</font>");
+    EXPECT_EQ(mark->GetTooltipText(), u"");
+    // The pointer over the mark shows that tooltip and no text of its own.
+    const PANERECT r = mark->GetRect();
+    SInputEvent move;
+    move.x = (r.right - r.left) / 2;
+    move.y = (r.bottom - r.top) / 2;
+    mark->OnMouseMove(move);
+    EXPECT_EQ(move.tooltipPane.get(), legendary);
+    EXPECT_EQ(move.tooltipText, u"");
+
+    // A second legend's mark takes the one legendary tooltip, with his texts.
+    other->SetTooltipText(u"second");
+    EXPECT_EQ(ShowBuffMarkRollover(other, 901, data.get()), 3);
+    EXPECT_EQ(GetLegendaryBuffTooltip(other), legendary);
+    EXPECT_EQ(legendary->Body(), u"second");
+    // A world eleven's mark gets the world-eleven tooltip.
+    other->SetTooltipText(u"<font color=white>W</font>");
+    EXPECT_EQ(ShowBuffMarkRollover(other, 902, data.get()), 4);
+    POrbaWorld11BuffInfo* eleven11 = GetOrbaWorld11BuffTooltip(other);
+    ASSERT_NE(eleven11, nullptr);
+    EXPECT_EQ(eleven11->Title(), ToU16String(GetPlayerNameWithIcon(902, data.get())));
+    EXPECT_EQ(eleven11->Body(), u"<font color=blue>W</font>");
+    // Any other player (or none) releases the mark's tooltip and keeps its text.
+    for (std::int32_t id : {903, 0}) {
+        mark->SetRolloverPane(legendary);
+        mark->SetTooltipText(u"kept");
+        EXPECT_EQ(ShowBuffMarkRollover(mark, id, data.get()), 0) << id;
+        EXPECT_EQ(mark->GetRolloverPane(), nullptr) << id;
+        EXPECT_EQ(mark->GetTooltipText(), u"kept") << id;
+    }
 }
 
 TEST_F(squad_Panes, ALegendsRowNameCarriesHisBuffTooltip)

@@ -36,6 +36,10 @@
 #include "client/core/app/log.h"
 #include "client/ui/panes/pane_test_support.h"
 #include "client/ui/panes/timerman.h"
+#include "client/data/static/offlineresults.h"
+#include "client/data/static/offlineresults_test_support.h"
+#include "client/ui/common/bufftooltip.h"
+#include "client/data/managers/names.h"
 #include "client/core/app/testsupport_test.h"
 #include "client/ui/common/dialog_test_support.h"
 #include "platform/testing/capture.h"
@@ -1870,6 +1874,8 @@ protected:
                                {"xml/_teamformationadaptability.xml",
                                 SampleLayoutWithTestImages("_teamformationadaptability.xml")},
                                {"xml/_teamformationmodes.xml", SampleLayoutWithTestImages("_teamformationmodes.xml")},
+                               {"xml/_legendarybuffinfo.xml", SampleLayoutWithTestImages("_legendarybuffinfo.xml")},
+                               {"xml/_orbaworld11buffinfo.xml", SampleLayoutWithTestImages("_orbaworld11buffinfo.xml")},
                                {"xml/_teamformationmode0.xml", SampleLayoutWithTestImages("_teamformationmode0.xml")},
                                {"xml/_teamformationmode1.xml", SampleLayoutWithTestImages("_teamformationmode1.xml")},
                                {"xml/_teamformationmode2.xml", SampleLayoutWithTestImages("_teamformationmode2.xml")},
@@ -2126,6 +2132,50 @@ TEST_F(formation_PlayerPanels, EmptyUntilAPlayerAndFilledFromTheTeam)
         EXPECT_EQ(Text(Left(), kPanelOverall), u"-") << id;
         EXPECT_TRUE(C(Left(), kPanelEmptyImage)->IsVisible()) << id;
     }
+}
+
+// A legend's panel: the overall's tooltip is his buff name, and the buff
+// mark carries the legendary tooltip (the mark's lines in blue under his
+// name), which the pointer over the mark shows; an ordinary player's mark
+// carries none.
+TEST_F(formation_PlayerPanels, ALegendsBuffMarkShowsHisBuffTooltip)
+{
+    OBPlayer legend;
+    legend.playerClass = 3;
+    f->s.d->m_players.SetAt(5, legend);
+    f->s.d->m_players.SetAt(7, legend);
+    COfflineGameResultMgr results {f->s.d.get(), u"/nonexistent/ob2-test-state"};
+    ASSERT_TRUE(AddTestBonuses(results, {{1, 3, u"bonus", {5, 7}}}));
+    ASSERT_EQ(COfflineGameResultMgr::Published(), &results);
+    f->q.P(5).TrainingBonus = 3;
+    Left()->SetPlayer(5);
+    std::u16string lines = ToU16String(results.GetRolloverText(5, 2));
+    ASSERT_NE(lines.find(u"+3"), std::u16string::npos);
+    EXPECT_EQ(C(Left(), kPanelOverall)->GetTooltipText(), lines);
+    CPane* mark = C(Left(), kPanelBuff);
+    ASSERT_TRUE(mark->IsVisible());
+    PLegendaryBuffInfo* tooltip = GetLegendaryBuffTooltip(mark);
+    ASSERT_NE(tooltip, nullptr);
+    EXPECT_EQ(tooltip->Title(), ToU16String(GetPlayerNameWithIcon(5, f->s.d.get())));
+    for (std::size_t at = 0; (at = lines.find(u"<font color=white>", at)) != std::u16string::npos;)
+        lines.replace(at, 18, u"<font color=blue>");
+    EXPECT_EQ(tooltip->Body(), lines);
+    EXPECT_EQ(tooltip->Body().find(u"color=white"), std::u16string::npos);
+    EXPECT_EQ(mark->GetTooltipText(), u"");
+    SInputEvent move;
+    move.x = 1;
+    move.y = 1;
+    mark->OnMouseMove(move);
+    EXPECT_EQ(move.tooltipPane.get(), tooltip);
+    EXPECT_EQ(move.tooltipText, u"");
+    // The other panel's legend takes the same tooltip; an ordinary player
+    // releases it.
+    Right()->SetPlayer(7);
+    EXPECT_EQ(GetLegendaryBuffTooltip(C(Right(), kPanelBuff)), tooltip);
+    Left()->SetPlayer(6);
+    EXPECT_EQ(C(Left(), kPanelBuff)->GetRolloverPane(), nullptr);
+    EXPECT_FALSE(C(Left(), kPanelBuff)->IsVisible());
+    EXPECT_EQ(C(Left(), kPanelOverall)->GetTooltipText(), u"");
 }
 
 TEST_F(formation_PlayerPanels, TheComparedPlacesLine)

@@ -1,5 +1,6 @@
 // The formation field's player card and the field list's row.
 #include "client/screens/team/formationcard.h"
+#include "client/screens/squad/playerbuff.h"
 
 #include "client/screens/team/formationmain.h"
 #include "client/screens/team/formationtext.h"
@@ -373,7 +374,10 @@ void CFormationPlayerPanes::FillPlayer(STeamFormationInfo const& row, SCardFacts
         const int style = facts.trainingBonus >= 1 ? 5 : 4;
         const int shade = at.list || facts.teammateAhead ? 2 : 0;
         SetNumberText(overall, SumPlayerStats(row.EffectiveStats, false), style, shade);
-        overall->SetTooltipText(facts.trainingBonus >= 1 ? facts.buffName : std::u16string());
+        if (facts.trainingBonus >= 1)
+            GetPlayerBuffName(overall, static_cast<std::int32_t>(row.PlayerId));
+        else
+            overall->SetTooltipText(std::u16string());
         if (!at.list)
             MoveChildX(overall, crowded ? kCardOverallCrowdedX : kCardOverallX);
     }

@@ -75,7 +75,6 @@ struct SCardFacts {
     // The squad record has three or more points to spend and room to raise.
     bool attributePoints = false;
     int trainingBonus = 0;
-    std::u16string buffName;
     // Another starting outfield player stands close ahead of him (right,
     // in his lane), or close behind.
     bool teammateAhead = false, teammateBehind = false;

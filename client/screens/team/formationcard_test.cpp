@@ -11,6 +11,9 @@
 #include "client/core/app/testsupport_test.h"
 #include "client/data/managers/leaguecontext.h"
 #include "client/data/static/staticdata_test.h"
+#include "client/data/static/offlineresults.h"
+#include "client/data/static/offlineresults_test_support.h"
+#include "client/data/static/permanentdata.h"
 #include "client/data/managers/instantteam.h"
 #include "client/ui/common/dragpane.h"
 #include "client/ui/common/screenswitch.h"
@@ -272,13 +275,25 @@ TEST_F(formationcard_Card, OverallAndRentalMarkMoveBesideACloseTeammate)
     card->Fill(r, SCardFacts());
     EXPECT_TRUE(Shown(kCardRental));
     EXPECT_EQ(card->GetChildByIndex(kCardRental)->GetBlinkState(), 0);
-    // The training bonus's number style carries the buff's name.
-    r.TrainingBonus = 1;
+    // The training bonus's number carries the player's buff name: a
+    // legend's running bonus lines.
+    SPermanentDataSetup setup;
+    setup.loadThreads = 1;
+    COBPermanentData data {std::move(setup)};
+    OBPlayer legend;
+    legend.playerClass = 3;
+    data.m_players.SetAt(1001, legend);
+    COfflineGameResultMgr results {&data, u"/nonexistent/ob2-test-state"};
+    ASSERT_TRUE(AddTestBonuses(results, {{1, 3, u"집중 훈련", {1001}}}));
+    ASSERT_EQ(COBPermanentData::Published(), &data);
+    ASSERT_EQ(COfflineGameResultMgr::Published(), &results);
+    r.TrainingBonus = 3;
     SCardFacts f;
-    f.trainingBonus = 1;
-    f.buffName = u"집중 훈련";
+    f.trainingBonus = 3;
     card->Fill(r, f);
-    EXPECT_EQ(Tip(kCardOverall), u"집중 훈련");
+    const std::u16string lines = ToU16String(results.GetRolloverText(1001, 2));
+    ASSERT_NE(lines.find(u"집중 훈련"), std::u16string::npos);
+    EXPECT_EQ(Tip(kCardOverall), lines);
     f.trainingBonus = 0;
     card->Fill(r, f);
     EXPECT_EQ(Tip(kCardOverall), u"");

@@ -134,6 +134,10 @@ void PTeamFormationLeftPlayer::SetPlayer(std::uint32_t id)
         digits->SetNumber(sum, buffed ? kPanelOverallBuffStyle : kPanelOverallStyle, 1);
     else
         SetText(overall, Number(sum));
+    if (buffed)
+        GetPlayerBuffName(overall, pid, data);
+    else if (overall)
+        overall->SetTooltipText(std::u16string());
     ShowChild(overall, true);
     CPane* foot = GetChildByIndex(kPanelFootHeight);
     std::u16string footHeight = Localized(u"%s잡이 / %s");
@@ -152,8 +156,11 @@ void PTeamFormationLeftPlayer::SetPlayer(std::uint32_t id)
     SetText(GetChildByIndex(kPanelStatBonus), Number(p->EffectiveStats.bonusPoints));
     const SFormationSlots& block = team->TacticSets[screen->GetTacticSet()];
     ShowChild(GetChildByIndex(kPanelCaptain), block.roles[0] == id);
-    if (CPane* buff = GetChildByIndex(kPanelBuff))
+    if (CPane* buff = GetChildByIndex(kPanelBuff)) {
         SetPlayerBuffMark(buff, pid, data);
+        GetPlayerBuffName(buff, pid, data);
+        ShowBuffMarkRollover(buff, pid, data);
+    }
 }
 
 void PTeamFormationLeftPlayer::ShowComparedPosition(std::uint32_t c)

@@ -81,9 +81,12 @@ void PBuffInfoBase::SetBuffText(std::u16string_view title, std::u16string_view b
     SetMarkup(text, m_body);
 }
 
+constexpr int kRolloverLayerKind = 7;
+
 bool OpenRolloverPane(CPane* pane, std::u16string const& layout, CPane* owner, CPane* parent)
 {
-    if (!pane || !parent || !OpenPaneFromLayout(pane, layout, parent, 0, 1))
+    // Layer kind 7 draws over the screens and the dialogs whose rows show it.
+    if (!pane || !parent || !OpenPaneFromLayout(pane, layout, parent, kRolloverLayerKind, 1))
         return false;
     pane->Show(0, 0);
     if (owner)

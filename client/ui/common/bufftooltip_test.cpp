@@ -9,6 +9,7 @@
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/graphics/canvaslib.h"
 #include "client/ui/graphics/cursor.h"
+#include "client/ui/graphics/layer.h"
 #include "client/ui/panes/cursorhost.h"
 #include "client/ui/panes/pane_test_support.h"
 
@@ -152,6 +153,9 @@ TEST_F(bufftooltip_Panes, RolloverPanesAreFoundByTheirKind)
     ASSERT_NE(legendary, nullptr);
     // Hidden, attached to its owner, and only its own kind is found there.
     EXPECT_FALSE(legendary->IsVisible());
+    // On layer kind 7, over the screens and the dialogs (kind 2) whose rows show it.
+    ASSERT_NE(legendary->GetLayer(), nullptr);
+    EXPECT_EQ(legendary->GetLayer()->GetDepth(), 7);
     EXPECT_EQ(GetLegendaryBuffTooltip(owner.get()), legendary);
     EXPECT_EQ(GetOrbaWorld11BuffTooltip(owner.get()), nullptr);
     EXPECT_EQ(FindLegendaryBuffInfoIn(pm->GetRoot(), false), legendary);
