@@ -388,7 +388,7 @@ void CMultiPlayPane::OnSeasonEnd()
         CLeagueJumpContext::GetInstance()->superLeague = true;
         return;
     }
-    SendPacket(CSendPacket(109), 120, kMultiPlayReplyTimeoutMs);
+    CLeagueJumpContext::GetInstance()->SendCupBeginRequest(this);
 }
 
 void CMultiPlayPane::OnRosterUpdate()

@@ -576,3 +576,17 @@ TEST_F(multiplay_Lobby, TheSpecialEventResetFollowsTheOptions)
     EXPECT_EQ(CEuro2012ClientMgr::GetInstance()->m_nState, CEuro2012ClientMgr::STATE_IDLE);
     SetMultiPlayHost(mp.get());
 }
+
+// The season end's request for the next season carries the league
+// context's list (count, values, completion flag) only with feature 34.
+TEST_F(multiplay_Lobby, TheNextSeasonRequestCarriesTheListWithFeature34)
+{
+    Enter();
+    Feed(121);
+    ASSERT_EQ(Sent(109), 1);
+    EXPECT_TRUE(LastBody(109).empty());
+    host.features[34] = 1;
+    Feed(121);
+    ASSERT_EQ(Sent(109), 2);
+    EXPECT_EQ(LastBody(109), (std::vector<std::uint8_t> {0, 0}));
+}
