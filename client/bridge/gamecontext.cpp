@@ -187,6 +187,7 @@ void CGameContext::Reset()
     mySlotMark = opponentSlotMark = kNoSlot;
     tieMode = 255;
     fellowshipIndex = 8;
+    pvpTournamentKind = 0;
     for (auto& b : roomBlock) b = 0;
     hostUsn = 0;
 }

@@ -319,6 +319,9 @@ public:
     // and leave one.
     std::int32_t worldCupPvpValues[2] = {};
     std::uint32_t fellowshipIndex = 8;
+    // The world-cup PvP tournament the user entered: 1 preliminary, 2 final,
+    // 0 none. The lobbies keep it across their reset while an entry waits.
+    std::int32_t pvpTournamentKind = 0;
     std::uint16_t roomCode16 = 0;
     // The room before the one the answer to entering a room names.
     std::uint32_t previousRoomNumber = 0;

@@ -41,6 +41,12 @@ SMatchingParams& MatchingParams()
     return params;
 }
 
+bool& WorldTourMatchingFlag()
+{
+    static bool pending = false;
+    return pending;
+}
+
 bool IsInvitationBusy() { return g_fmBusy; }
 void SetInvitationBusy(bool busy) { g_fmBusy = busy; }
 

@@ -37,6 +37,10 @@ struct SMatchingParams {
     std::uint32_t extra = 0;
 };
 SMatchingParams& MatchingParams();
+// The process-wide world-tour matching flag: set while a tournament entry
+// waits for its match; the matching handlers clear it. The lobby's reset
+// keeps the entered tournament while it is set.
+bool& WorldTourMatchingFlag();
 
 // The invitation busy flag: set while a challenge waits; an invitation that
 // arrives meanwhile refuses itself.

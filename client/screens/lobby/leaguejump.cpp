@@ -8,10 +8,9 @@
 
 namespace {
 
-void PutSpecialList(CSendPacket& p, std::int32_t league)
+// The league context's list: u8 count, the values, u8 completion flag.
+void PutLeagueList(CSendPacket& p)
 {
-    if (!IsSpecialTeamEnabled(league, LobbyHost().IsFeatureOn(34)))
-        return;
     std::vector<std::uint32_t> values;
     std::uint8_t complete = 0;
     LobbyHost().SpecialTeamList(values, complete);
@@ -22,7 +21,22 @@ void PutSpecialList(CSendPacket& p, std::int32_t league)
     p.WriteU8(complete);
 }
 
+void PutSpecialList(CSendPacket& p, std::int32_t league)
+{
+    if (IsSpecialTeamEnabled(league, LobbyHost().IsFeatureOn(kLeagueListFeature)))
+        PutLeagueList(p);
+}
+
 } // namespace
+
+void CLeagueJumpContext::SendCupBeginRequest(CPane* pane)
+{
+    CSendPacket p(kCupBeginMessage);
+    if (LobbyHost().IsFeatureOn(kLeagueListFeature))
+        PutLeagueList(p);
+    if (pane)
+        pane->SendPacket(p, kCupBeginReply, kLeagueJumpTimeoutMs);
+}
 
 void CLeagueJumpContext::SendJoinRequest(CPane* pane)
 {

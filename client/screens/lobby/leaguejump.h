@@ -14,7 +14,12 @@ constexpr std::uint16_t kJoinTeamMessage = 103;
 constexpr std::uint16_t kJoinTeamReply = 119;
 constexpr std::uint16_t kChangeTeamMessage = 70;
 constexpr std::uint16_t kChangeTeamReply = 103;
+constexpr std::uint16_t kCupBeginMessage = 109;
+constexpr std::uint16_t kCupBeginReply = 120;
 constexpr int kLeagueJumpTimeoutMs = 600000;
+// The server feature under which the requests carry the league context's
+// list.
+constexpr int kLeagueListFeature = 34;
 constexpr std::uint32_t kTeamChangeItem = 401100;
 
 class CLeagueJumpContext : public TAutoSingleton<CLeagueJumpContext> {
@@ -36,13 +41,21 @@ public:
     // 70 for the pane, awaiting 103: league, team, item code; for a
     // special-team league the same list.
     void SendChangeTeamRequest(CPane* pane);
+    // 109 for the pane, awaiting 120: the next season's league; with
+    // feature 34 the league context's list.
+    void SendCupBeginRequest(CPane* pane);
 
     std::int32_t league = 0;
     std::uint32_t team = 0;
     std::uint32_t currentTeam = 0;
     std::uint32_t itemCode = 0;
     std::uint8_t flag = 0;
+    // The step the jump goes on with (0 the plain jump).
     int followUp = 0;
+    // The season result was asked (feature 34 asks it once per season); the
+    // season ended into a new super league.
+    bool seasonQuery = false;
+    bool superLeague = false;
 
 private:
     std::vector<SEntry> m_entries;

@@ -448,6 +448,18 @@ TEST_F(lobbyshots_Screens, TheWaitingRoomForAScreenGrab)
         if (CPane* badge = row->GetChildByIndex(CWaitingRoomTeamDeckListitem::kBadge))
             if (CPane* info = badge->GetRolloverPane())
                 info->Show(0, 0);
+    // The same room as a co-op match of 4 VS 1: the home team's member
+    // rows, the local host and a ready guest.
+    ob2test::Writer coop;
+    coop.U32(1201).U8(0).U8(0).U8(4).U8(1).Str(u"한판? 가시죠~").Str(u"").U32(1001).U32(0).U32(108).U8(0).U32(2);
+    coop.U16(0).U8(77).U8(0).U8(1).U8(0).U8(0).U8(0).U8(0).U8(0).U8(0).U32(8).U8(6).U16(0).U32(1);
+    coop.Raw(ball, sizeof ball);
+    feed(ob2test::OutMessage::Make(49, coop.bytes()));
+    ob2test::RoomUser guest {1, 2003, 5003, 78, 23, u"최감독", 9, 2};
+    feed(ob2test::MakeRoomUserAdd(guest));
+    feed(ob2test::MakeUserState(guest, true));
+    Grab("waitingroom_coop.png");
+    Hold(3000);
     // The same room as a tournament of 4: the bracket, entrant 0 through a
     // 2:2 decided on penalties.
     ob2test::Writer t;

@@ -160,6 +160,9 @@ public:
     // The result screen moved the user back to the room (message 54).
     void SetRoomReturn(bool on) { m_roomReturn = on; }
     bool RoomReturn() const { return m_roomReturn; }
+    // Set by the multi-play lobby on every entry.
+    void SetMultiPlay(bool on) { m_multiPlay = on; }
+    bool MultiPlay() const { return m_multiPlay; }
 
     int OnPacket(int type, CInPacket& packet) override;
     int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
@@ -219,6 +222,7 @@ private:
     void HandleUserData(CInPacket& p);
 
     int m_oneShot = 0;
+    bool m_multiPlay = false;
     int m_layoutLoaded = 0;
     int m_actionStyle = 0;
     int m_actionMode = 0;

@@ -13,9 +13,13 @@
 #include "client/data/managers/freedata.h"
 #include "client/data/managers/leaguecontext.h"
 #include "client/data/managers/leaguesource.h"
+#include "client/data/managers/clientutil.h"
+#include "client/data/managers/worldcup.h"
 #include "client/data/static/permanentdata.h"
 #include "client/net/packet.h"
+#include "client/screens/lobby/findmatch.h"
 #include "client/screens/lobby/infopane.h"
+#include "client/screens/lobby/leaguejump.h"
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/lobby/mainbar.h"
 #include "client/screens/lobby/playmenus.h"
@@ -74,15 +78,30 @@ int IMultiPlayHost::CupKind()
     auto l = GetMyLeagueContext();
     return l ? l->GetCupKind() : 0;
 }
-// The cup's stage and state come with the cup screens; until then no cup is
-// at its last stage.
-int IMultiPlayHost::CupStage() { return 0; }
+int IMultiPlayHost::CupStage()
+{
+    auto l = GetMyLeagueContext();
+    return l ? l->GetCupRounds() : 0;
+}
+// The user record keeps no cup state that the client reads: no cup counts
+// as decided, and the result is left to the server's own message.
 int IMultiPlayHost::CupState() { return 0; }
 int IMultiPlayHost::CupResultShown()
 {
     auto l = GetMyLeagueContext();
     FreeData d;
-    return l && l->GetFreeData(70, d) ? d.m_nArg1 : 0;
+    return l && l->GetFreeData(kMultiPlayCupShownData, d) ? d.m_nArg1 : 0;
+}
+std::int32_t IMultiPlayHost::TeamId()
+{
+    auto l = GetMyLeagueContext();
+    return l ? l->GetTeamId() : 0;
+}
+std::int32_t IMultiPlayHost::TeamLeague()
+{
+    const std::int32_t team = TeamId();
+    COBPermanentData* data = team > 0 ? COBPermanentData::GetInstance() : nullptr;
+    return data ? data->FindLeagueOfTeam(team) : 0;
 }
 int IMultiPlayHost::SquadSize()
 {
@@ -260,16 +279,16 @@ int CMultiPlayPane::OnInitialUpdate()
     ILobbyHost& lobby = LobbyHost();
     IMultiPlayHost& h = MultiPlayHost();
     SMultiPlayState& st = MultiPlayState();
-    // Back from a special-event room: the event's matching is over.
-    CEuro2012ClientMgr* event = CEuro2012ClientMgr::GetInstance();
-    if (event->m_nState == CEuro2012ClientMgr::STATE_ROOM)
-        event->SetState(CEuro2012ClientMgr::STATE_IDLE);
+    CGameContext& ctx = *CGameContext::GetInstance();
+    CLeagueJumpContext& jump = *CLeagueJumpContext::GetInstance();
     if (!lobby.IsFeatureOn(kMultiPlayUltimateFeature))
         if (CPane* ultimate = GetChildByIndex(kMultiPlayUltimateChild))
             ultimate->Show(0, 0);
-    if (CMainBar* bar = CMainBar::Published())
+    if (CMainBar* bar = CMainBar::Published()) {
+        bar->SetMultiPlay(true);
         if (CPane* mode = bar->GetChildByIndex(kMultiPlayModeButton))
             mode->Enable(1);
+    }
     if (st.pendingReport >= 0) {
         CSendPacket report(95);
         report.WriteU32(static_cast<std::uint32_t>(st.pendingReport));
@@ -279,19 +298,33 @@ int CMultiPlayPane::OnInitialUpdate()
     CSendPacket entry(89);
     entry.WriteU8(1);
     SendPacket(entry, 0, 0);
+    // The entered tournament outlives the reset while its match is awaited.
+    const std::int32_t tournament = ctx.pvpTournamentKind;
+    if (tournament == 1 || tournament == 2)
+        CWorldCupRewardInfo::GetInstance();
     h.ResetGameContext();
+    if (WorldTourMatchingFlag()) {
+        ctx.pvpTournamentKind = tournament;
+        ctx.roomFlagD = 1;
+        ctx.directMatch = 1;
+    }
     if (h.HasLeague()) {
         if (h.SeasonOver()) {
-            SendPacket(CSendPacket(105), 121, kMultiPlayReplyTimeoutMs);
+            // The special league asks once per season; the others on every
+            // entry until the season turns.
+            const bool once = IsSpecialTeamEnabled(h.TeamLeague(), lobby.IsFeatureOn(kMultiPlaySeasonQueryFeature));
+            if (!once || !jump.seasonQuery) {
+                SendPacket(CSendPacket(105), 121, kMultiPlayReplyTimeoutMs);
+                if (once)
+                    jump.seasonQuery = true;
+            }
         } else {
-            const int kind = h.CupKind();
-            const bool lastStage = ((kind == 1 && h.CupStage() == 5) || (kind == 2 && h.CupStage() == 3)) &&
-                                   h.CupState() == 2;
-            if (lastStage && h.CupResultShown() == 0)
+            if (IsCupFinalRound(h.CupKind(), h.CupStage() - 1, h.CupState()) && h.CupResultShown() == 0)
                 SendPacket(CSendPacket(106), 122, kMultiPlayReplyTimeoutMs);
             CSendPacket cup(148);
             cup.WriteU8(14);
             SendPacket(cup, 0, 0);
+            jump.seasonQuery = false;
         }
     }
     BuildPlaylistOnce();
@@ -311,6 +344,7 @@ int CMultiPlayPane::OnInitialUpdate()
             bar->ShowSlideMessage(u"<font color='red'>" + Localized(u"삭이 매시지 믿지 마세요.") + u"</font>");
             UpdateAll();
         }
+    st.furtherNotice = false;
     if (lobby.IsFeatureOn(11)) {
         CSendPacket memo(122);
         memo.WriteU8(4);
@@ -322,6 +356,11 @@ int CMultiPlayPane::OnInitialUpdate()
     }
     h.CommitLobbyOptions();
     SendPacket(CSendPacket(296), 0, 0);
+    // Back from a special-event room: the event's matching is over (the
+    // state change redraws the main bar and the event's panel).
+    CEuro2012ClientMgr* event = CEuro2012ClientMgr::GetInstance();
+    if (event->m_nState == CEuro2012ClientMgr::STATE_ROOM)
+        event->SetState(CEuro2012ClientMgr::STATE_IDLE);
     SetTimer(kMultiPlayNoticeTimer, kMultiPlayNoticeTickMs, 0);
     LogInfo("[CMultiPlayPane] entry sent");
     return CPartedPane::OnInitialUpdate();
@@ -346,9 +385,10 @@ void CMultiPlayPane::OnSeasonEnd()
     if (h.SuperLeagueStart()) {
         MpBox(u"새로운 수퍼리그를 시작하기 위해\n팀 초대 화면으로 이동합니다");
         h.Open("PSuperLeagueInvite");
+        CLeagueJumpContext::GetInstance()->superLeague = true;
         return;
     }
-    SendPacket(CSendPacket(109), 120, kMultiPlayReplyTimeoutMs);
+    CLeagueJumpContext::GetInstance()->SendCupBeginRequest(this);
 }
 
 void CMultiPlayPane::OnRosterUpdate()
@@ -369,6 +409,11 @@ void CMultiPlayPane::OnRosterUpdate()
         MpBox(u"로스터업데이트와 함께 팀의 소속 리그가 변했습니다.\n");
         MpBox(u"리그점프를 진행합니다.");
         SendPacket(CSendPacket(107), 123, kMultiPlayReplyTimeoutMs);
+        // The same team in the league it now belongs to.
+        CLeagueJumpContext& jump = *CLeagueJumpContext::GetInstance();
+        jump.team = static_cast<std::uint32_t>(h.TeamId());
+        jump.league = h.TeamLeague();
+        jump.followUp = 0;
         h.Open("league jump");
     }
 }

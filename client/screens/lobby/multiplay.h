@@ -29,6 +29,12 @@ constexpr int kMultiPlayRoomList = 2;
 constexpr int kMultiPlayUltimateChild = 5;
 constexpr int kMultiPlayUltimateFeature = 14;
 
+// The season result is asked once per season for the special league when
+// this feature is on.
+constexpr int kMultiPlaySeasonQueryFeature = 34;
+// The cup-result switch of the league context's FreeData.
+constexpr std::int32_t kMultiPlayCupShownData = 70;
+
 // Roster-update bits of the local user.
 enum : std::uint8_t {
     kRosterTeamDeleted = 0x01,
@@ -43,6 +49,8 @@ struct SMultiPlayState {
     std::int32_t pendingReport = -1;
     bool cupRecordPopup = false;
     std::uint8_t rosterBits = 0;
+    // A further notice of the user's state; every entry clears it.
+    bool furtherNotice = false;
     bool sent178 = false;
     bool playlistBuilt = false;
 };
@@ -57,11 +65,17 @@ public:
     virtual bool SeasonOver();
     // Cup kind (1 cup, 2 Asian cup), stage and state.
     virtual int CupKind();
+    // The cup rounds reached (5 is the final of the cup, 3 of the Asian
+    // cup) and the cup's state (2 when the final is decided).
     virtual int CupStage();
     virtual int CupState();
     // The first value of the league context's FreeData 70; 0 when absent.
     virtual int CupResultShown();
     virtual int SquadSize();
+    // The league context's team and the league the static data puts it in
+    // (0 when either is unknown).
+    virtual std::int32_t TeamId();
+    virtual std::int32_t TeamLeague();
     virtual bool SuperLeagueStart();
     virtual int GameType();
     // Resets the game context for the lobby (match settings of game type 0)

@@ -8,6 +8,9 @@
 #include "client/core/app/clientapp.h"
 #include "client/core/app/options.h"
 #include "client/bridge/gamecontext.h"
+#include "client/data/managers/worldcup.h"
+#include "client/screens/lobby/findmatch.h"
+#include "client/screens/lobby/leaguejump.h"
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/lobby/mainbar.h"
 #include "client/screens/lobby/ultimatematch.h"
@@ -33,7 +36,14 @@ public:
     int SquadSize() override { return 17; }
     bool SuperLeagueStart() override { return superLeague; }
     int GameType() override { return 0; }
-    void ResetGameContext() override { ++resets; }
+    std::int32_t TeamId() override { return teamId; }
+    std::int32_t TeamLeague() override { return teamLeague; }
+    void ResetGameContext() override
+    {
+        ++resets;
+        if (realReset)
+            IMultiPlayHost::ResetGameContext();
+    }
     void Open(char const* what) override { opened.push_back(what); }
     bool ShowRosterRecords() override
     {
@@ -47,13 +57,23 @@ public:
     void SetPlaylist(std::list<std::u16string> const& files) override { playlist = files; }
     CStateRegistry* Registry() override { return &registry; }
 
-    bool league = true, seasonOver = false, superLeague = false, leagueDataGood = true;
+    bool league = true, seasonOver = false, superLeague = false, leagueDataGood = true, realReset = false;
+    std::int32_t teamId = 0, teamLeague = 0;
     int cupKind = 0, cupStage = 0, cupState = 0, cupShown = 0;
     int resets = 0, rosterShows = 0, commits = 0;
     std::vector<std::string> opened;
     std::list<std::u16string> playlist;
     CStateRegistry registry;
 };
+
+void ClearJump()
+{
+    CLeagueJumpContext& jump = *CLeagueJumpContext::GetInstance();
+    jump.league = 0;
+    jump.team = 0;
+    jump.followUp = 0;
+    jump.seasonQuery = jump.superLeague = false;
+}
 
 class multiplay_Lobby : public LobbySuite {
 protected:
@@ -62,6 +82,7 @@ protected:
         LobbySuite::SetUp();
         state = MultiPlayState();
         MultiPlayState() = SMultiPlayState {};
+        ClearJump();
         mp = std::make_unique<CTestMultiPlayHost>();
         SetMultiPlayHost(mp.get());
         RegisterMainScreenSwitch(EMainScreen::LeaguePlay, nullptr, nullptr);
@@ -73,6 +94,9 @@ protected:
         mp.reset();
         MultiPlayState() = state;
         TakeRemovedForWaiting();
+        WorldTourMatchingFlag() = false;
+        CGameContext::GetInstance()->Reset();
+        ClearJump();
         LobbySuite::TearDown();
     }
     void Enter()
@@ -429,4 +453,140 @@ TEST_F(multiplay_Lobby, TheRemovalNoticeComesWithTheFirstTickAfter100Ms)
     EXPECT_EQ(host.boxes.size(), 1u);
     EXPECT_FALSE(CTimerMan::GetInstance()->HasTimer(pane.get(), kMultiPlayNoticeTimer));
     CTimerMan::SetClock(nullptr);
+}
+
+// Every entry marks the main bar as the multi-play lobby's and clears the
+// further notice.
+TEST_F(multiplay_Lobby, EntryMarksTheMainBarAndClearsTheFurtherNotice)
+{
+    CMainBar* bar = CMainBar::GetInstance();
+    ASSERT_NE(bar, nullptr);
+    bar->SetMultiPlay(false);
+    MultiPlayState().furtherNotice = true;
+    Enter();
+    EXPECT_TRUE(bar->MultiPlay());
+    EXPECT_FALSE(MultiPlayState().furtherNotice);
+}
+
+// The entered world-cup tournament survives the lobby's reset only while a
+// tournament match is awaited, and then as a multi-play room of match kind
+// D; a tournament of 1 or 2 makes sure the world-cup state object exists.
+TEST_F(multiplay_Lobby, TheEnteredTournamentOutlivesTheResetWhileAMatchIsAwaited)
+{
+    mp->realReset = true;
+    CGameContext& ctx = *CGameContext::GetInstance();
+    struct SCase {
+        std::int32_t kind;
+        bool awaited;
+        std::int32_t kindAfter, flagsAfter;
+        bool holder;
+    } cases[] = {{2, true, 2, 1, true}, {1, true, 1, 1, true}, {2, false, 0, 0, true},
+                 {0, false, 0, 0, false}, {0, true, 0, 1, false}, {3, false, 0, 0, false}};
+    for (SCase c : cases) {
+        delete CWorldCupRewardInfo::Published();
+        ctx.pvpTournamentKind = c.kind;
+        ctx.roomFlagD = ctx.directMatch = 0;
+        WorldTourMatchingFlag() = c.awaited;
+        Enter();
+        EXPECT_EQ(ctx.pvpTournamentKind, c.kindAfter) << c.kind << " " << c.awaited;
+        EXPECT_EQ(ctx.roomFlagD, c.flagsAfter) << c.kind << " " << c.awaited;
+        EXPECT_EQ(ctx.directMatch, c.flagsAfter) << c.kind << " " << c.awaited;
+        EXPECT_EQ(CWorldCupRewardInfo::Published() != nullptr, c.holder) << c.kind;
+    }
+}
+
+// With feature 34 the special league's season result is asked once; the
+// flag falls again on an entry outside the season's end. Other leagues, or
+// the feature off, ask on every entry.
+TEST_F(multiplay_Lobby, TheSpecialLeagueAsksTheSeasonResultOncePerSeason)
+{
+    CLeagueJumpContext& jump = *CLeagueJumpContext::GetInstance();
+    struct SCase {
+        bool feature;
+        std::int32_t league;
+        int asked;
+    } cases[] = {{true, 900001, 1}, {false, 900001, 3}, {true, 900002, 3}};
+    for (SCase c : cases) {
+        host.features[34] = c.feature ? 1 : 0;
+        mp->teamLeague = c.league;
+        mp->seasonOver = true;
+        jump.seasonQuery = false;
+        connection.sent.clear();
+        for (int i = 0; i < 3; ++i)
+            Enter();
+        EXPECT_EQ(Sent(105), c.asked) << c.feature << " " << c.league;
+        EXPECT_EQ(jump.seasonQuery, c.asked == 1) << c.feature << " " << c.league;
+    }
+    // The season turned: the next season's end asks again.
+    host.features[34] = 1;
+    mp->teamLeague = 900001;
+    mp->seasonOver = false;
+    Enter();
+    EXPECT_FALSE(jump.seasonQuery);
+    mp->seasonOver = true;
+    connection.sent.clear();
+    Enter();
+    EXPECT_EQ(Sent(105), 1);
+}
+
+// A season that ends into a new super league marks the jump as one.
+TEST_F(multiplay_Lobby, TheSuperLeagueSeasonEndMarksTheJump)
+{
+    Enter();
+    Feed(121);
+    EXPECT_FALSE(CLeagueJumpContext::GetInstance()->superLeague);
+    mp->superLeague = true;
+    Feed(121);
+    EXPECT_TRUE(CLeagueJumpContext::GetInstance()->superLeague);
+}
+
+// A league change jumps the same team into the league it now belongs to,
+// as a plain jump; a deleted team leaves the target alone.
+TEST_F(multiplay_Lobby, ALeagueChangeTargetsTheTeamsNewLeague)
+{
+    CLeagueJumpContext& jump = *CLeagueJumpContext::GetInstance();
+    Enter();
+    mp->teamId = 1101;
+    mp->teamLeague = 17;
+    jump.followUp = 2;
+    MultiPlayState().rosterBits = kRosterTeamDeleted | kRosterLeagueChanged;
+    Feed(124);
+    EXPECT_EQ(jump.team, 0u);
+    EXPECT_EQ(jump.league, 0);
+    EXPECT_EQ(jump.followUp, 2);
+    MultiPlayState().rosterBits = kRosterLeagueChanged;
+    Feed(124);
+    EXPECT_EQ(jump.team, 1101u);
+    EXPECT_EQ(jump.league, 17);
+    EXPECT_EQ(jump.followUp, 0);
+}
+
+// The special-event reset comes late in the entry, after the options went
+// out (118 through the commit) and after 296.
+TEST_F(multiplay_Lobby, TheSpecialEventResetFollowsTheOptions)
+{
+    struct CStateAtCommit : CTestMultiPlayHost {
+        void CommitLobbyOptions() override { stateAtCommit = CEuro2012ClientMgr::GetInstance()->m_nState; }
+        int stateAtCommit = -1;
+    } order;
+    SetMultiPlayHost(&order);
+    CEuro2012ClientMgr::GetInstance()->m_nState = CEuro2012ClientMgr::STATE_ROOM;
+    Enter();
+    EXPECT_EQ(order.stateAtCommit, CEuro2012ClientMgr::STATE_ROOM);
+    EXPECT_EQ(CEuro2012ClientMgr::GetInstance()->m_nState, CEuro2012ClientMgr::STATE_IDLE);
+    SetMultiPlayHost(mp.get());
+}
+
+// The season end's request for the next season carries the league
+// context's list (count, values, completion flag) only with feature 34.
+TEST_F(multiplay_Lobby, TheNextSeasonRequestCarriesTheListWithFeature34)
+{
+    Enter();
+    Feed(121);
+    ASSERT_EQ(Sent(109), 1);
+    EXPECT_TRUE(LastBody(109).empty());
+    host.features[34] = 1;
+    Feed(121);
+    ASSERT_EQ(Sent(109), 2);
+    EXPECT_EQ(LastBody(109), (std::vector<std::uint8_t> {0, 0}));
 }

@@ -398,6 +398,10 @@ struct SCoopActionButton {
     bool operator==(SCoopActionButton const&) const = default;
 };
 SCoopActionButton CoopActionButton(bool localHost, bool ownReady);
+// The co-op member rows of the room's set-up: two for 2 VS 1, three for
+// 3 VS 1, four otherwise. The rows live on the home side's four-seat card.
+int CoopMemberRowCount(int setup);
+constexpr int kCoopMemberCard = 3;
 constexpr char16_t kCoopStartPrompt[] = u"60초 이내에 게임을 시작하여 주세요.";
 
 // ---- requests
@@ -652,6 +656,8 @@ private:
     // The co-op league texts {1,1,1,0,24} to {27} of the opposing card
     // (message 57, game type 6).
     void ShowCoopLeagueInfo();
+    // In a co-op match the home card's member rows, one per seat of team 0.
+    void ShowCoopMembers();
     // Each side's deck panel with its lead's active decks, in the rooms
     // that show them.
     void RefreshSideDecks();

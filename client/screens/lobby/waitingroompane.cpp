@@ -782,6 +782,7 @@ void CWaitingRoomPane::OnUpdate()
     SetPaneText(PaneAt({kWrSettings, kWrDifficulty, kWrDifficultyText}),
                 LobbyFormat(u"컴퓨터 난이도 %d", static_cast<int>(ctx.difficulty)));
     DrawSeatCards();
+    ShowCoopMembers();
     DrawSidePanels();
     RefreshSideDecks();
     // The bracket's slots, lines and badges.

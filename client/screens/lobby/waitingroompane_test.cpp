@@ -17,6 +17,7 @@
 #include "client/ui/controls/comboctrl.h"
 #include "client/ui/panes/screenservices.h"
 #include "platform/msgbox/msgbox.h"
+#include "client/core/app/clientapp.h"
 #include "client/data/managers/friendlist.h"
 #include "client/ui/controls/fontctrl.h"
 #include "client/ui/controls/imgctrl.h"
@@ -1050,4 +1051,67 @@ TEST_F(waitingroom_Pane, TheBattleStartSwitchesToTheBattleScreenAndKeepsTheRoom)
     // The room is kept for the battle's return.
     EXPECT_EQ(room->GetParent(), pm->GetRoot());
     RegisterMainScreenSwitch(EMainScreen::BattleGame, nullptr, nullptr);
+}
+
+// A co-op match shows the home team on the four-seat card, one member row
+// per seat of team 0 by the set-up, with the host and ready marks, the own
+// row's button and the seat's name enabled only where a user sits.
+TEST_F(waitingroom_Pane, CoopMembersShowOneRowPerHomeSeatOfTheSetup)
+{
+    Feed(RoomOf(0, 3, true, 1001, 1, 0, 2, 6));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(0, 1001, u"박감독")));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(1, 2003, u"최<b>감독")));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(5, 2002, u"이감독")));
+    CGameContext::GetInstance()->FindUserBySlot(1)->ready = 1;
+    const auto shown = [&](std::initializer_list<int> path) {
+        CPane* p = At(path);
+        return p && p->IsVisible();
+    };
+    struct SCase {
+        std::uint8_t setup;
+        int rows;
+    } cases[] = {{0, 4}, {1, 4}, {2, 2}, {3, 3}, {4, 4}};
+    for (SCase c : cases) {
+        Feed(RoomOf(0, c.setup, true, 1001, 1, 0, 2, 6));
+        room->OnUpdate();
+        const int setup = c.setup;
+        EXPECT_EQ(CoopMemberRowCount(setup), c.rows);
+        EXPECT_TRUE(shown({1, 0, 1, 2, 3})) << setup;
+        for (int set = 0; set < 3; ++set)
+            EXPECT_FALSE(shown({1, 0, 1, 2, set})) << setup << " set " << set;
+        for (int n = 0; n < 4; ++n)
+            EXPECT_EQ(shown({1, 0, 1, 2, 3, n}), n < c.rows) << setup << " row " << n;
+        // Row 0: the local host, not ready.
+        EXPECT_TRUE(shown({1, 0, 1, 2, 3, 0, 0})) << setup;
+        EXPECT_TRUE(shown({1, 0, 1, 2, 3, 0, 1})) << setup;
+        EXPECT_TRUE(At({1, 0, 1, 2, 3, 0, 1})->IsEnabled()) << setup;
+        EXPECT_EQ(ButtonText({1, 0, 1, 2, 3, 0, 1}), u"common\\ping4.tga박감독") << setup;
+        EXPECT_FALSE(shown({1, 0, 1, 2, 3, 0, 2})) << setup;
+        EXPECT_TRUE(shown({1, 0, 1, 2, 3, 0, 3})) << setup;
+        EXPECT_EQ(ButtonText({1, 0, 1, 2, 3, 0, 3}), u"common\\ping4.tga박감독") << setup;
+        EXPECT_TRUE(shown({1, 0, 1, 2, 3, 0, 4})) << setup;
+        EXPECT_FALSE(shown({1, 0, 1, 2, 3, 0, 5})) << setup;
+        // Row 1: a ready guest; its own markup shows as typed.
+        EXPECT_EQ(ButtonText({1, 0, 1, 2, 3, 1, 2}), u"common\\ping4.tga최<b>감독") << setup;
+        EXPECT_TRUE(shown({1, 0, 1, 2, 3, 1, 2})) << setup;
+        EXPECT_FALSE(shown({1, 0, 1, 2, 3, 1, 3})) << setup;
+        EXPECT_FALSE(shown({1, 0, 1, 2, 3, 1, 4})) << setup;
+        EXPECT_TRUE(shown({1, 0, 1, 2, 3, 1, 5})) << setup;
+        auto* ready = dynamic_cast<CTxtCtrl*>(At({1, 0, 1, 2, 3, 1, 5}));
+        ASSERT_NE(ready, nullptr);
+        EXPECT_NE(ready->GetText().find(Localized(u"준비")), std::u16string::npos) << setup;
+        // Row 2, where there is one: an empty seat, its name disabled.
+        if (c.rows > 2) {
+            EXPECT_TRUE(shown({1, 0, 1, 2, 3, 2, 1})) << setup;
+            EXPECT_FALSE(At({1, 0, 1, 2, 3, 2, 1})->IsEnabled()) << setup;
+            EXPECT_EQ(ButtonText({1, 0, 1, 2, 3, 2, 1}), u"") << setup;
+            EXPECT_FALSE(shown({1, 0, 1, 2, 3, 2, 4})) << setup;
+            EXPECT_FALSE(shown({1, 0, 1, 2, 3, 2, 5})) << setup;
+        }
+    }
+    // Outside co-op the set-up's own cards come back.
+    Feed(RoomOf(0, 0, true, 1001, 1, 0, 2, 0));
+    room->OnUpdate();
+    EXPECT_FALSE(shown({1, 0, 1, 2, 3}));
+    EXPECT_TRUE(shown({1, 0, 1, 2, 0}));
 }

@@ -59,8 +59,16 @@ constexpr SViewFields kMultiFields {kWrBall, kWrKit, kWrWeather, kWrStadium};
 constexpr SViewFields kOtherFields {kWrOtherBall, kWrOtherKit, kWrOtherWeather, kWrOtherStadium};
 
 // Children of a seat card.
-enum : int { kSeatEmpty = 0, kSeatMoveHere = 1, kSeatName = 2, kSeatNamePicked = 3, kSeatReady = 4, kSeatHost = 5,
+enum : int { kSeatEmpty = 0, kSeatMoveHere = 1, kSeatName = 2, kSeatNamePicked = 3, kSeatHost = 4, kSeatReady = 5,
              kSeatHighlight = 6 };
+
+// The ready and host marks of a seat card.
+void SetSeatMarks(CPane* card, bool ready, bool host)
+{
+    SetPaneText(card->GetChildByIndex(kSeatReady),
+                ready ? u"<font color='lemon'>" + Localized(u"준비") + u"</font>" : std::u16string());
+    SetPaneText(card->GetChildByIndex(kSeatHost), host ? Localized(u"방장") : std::u16string());
+}
 
 std::u16string ViewNumber(long long n)
 {
@@ -356,10 +364,7 @@ void CWaitingRoomPane::DrawSeatCards()
                 if (b >= kSeatName)
                     SetPaneText(button, name);
             }
-            SetPaneText(card->GetChildByIndex(kSeatReady),
-                        u && u->ready ? u"<font color='lemon'>" + Localized(u"준비") + u"</font>" : std::u16string());
-            SetPaneText(card->GetChildByIndex(kSeatHost),
-                        u && usn == static_cast<long>(m_model.info.hostUsn) ? Localized(u"방장") : std::u16string());
+            SetSeatMarks(card, u && u->ready, u && usn == static_cast<long>(m_model.info.hostUsn));
             ViewShow(card->GetChildByIndex(kSeatHighlight), false);
             if (u && card->GetChildByIndex(kSeatName))
                 card->GetChildByIndex(kSeatName)->SetTooltipText(
@@ -977,6 +982,50 @@ void CWaitingRoomPane::ShowWebPanels()
         m_webPanels = said;
         LogInfo("[CWaitingRoomPane] web panel: %s", said.c_str());
     }
+}
+
+int CoopMemberRowCount(int setup) { return setup == 2 ? 2 : setup == 3 ? 3 : 4; }
+
+void CWaitingRoomPane::ShowCoopMembers()
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    if (!ctx.IsCoopMatch())
+        return;
+    // The home side shows its team as member rows on the four-seat card,
+    // whatever card set the room's set-up would take.
+    for (int set = 0; set < 4; ++set)
+        ViewShow(PaneAt({kWrTeamView, 0, kWrSidePanel, kWrSideSeats, set}), set == kCoopMemberCard);
+    const int rows = CoopMemberRowCount(m_model.settings.setup);
+    const std::uint8_t mine = ctx.GetMySlot();
+    std::string said;
+    for (int n = 0; n < 4; ++n) {
+        CPane* row = PaneAt({kWrTeamView, 0, kWrSidePanel, kWrSideSeats, kCoopMemberCard, n});
+        ViewShow(row, n < rows);
+        if (!row || n >= rows)
+            continue;
+        const std::uint8_t seat = static_cast<std::uint8_t>(n);
+        USERINFO* u = ctx.FindUserBySlot(seat);
+        const long usn = u ? ctx.GetUserKeyBySlot(seat) : 0;
+        std::u16string label;
+        if (u)
+            label = PingPicture(m_model.extras[usn].pingGrade) + EscapeMarkupText(ViewText(u->name));
+        const bool ready = u && u->ready;
+        const bool host = u && usn == static_cast<long>(m_model.info.hostUsn);
+        SetSeatMarks(row, ready, host);
+        ViewShow(row->GetChildByIndex(kSeatEmpty), true);
+        ViewShow(row->GetChildByIndex(kSeatMoveHere), true);
+        for (int b : {kSeatMoveHere, kSeatName, kSeatNamePicked})
+            SetPaneText(row->GetChildByIndex(b), label);
+        ViewEnable(row->GetChildByIndex(kSeatMoveHere), u != nullptr);
+        ViewShow(row->GetChildByIndex(kSeatName), ready);
+        ViewShow(row->GetChildByIndex(kSeatHost), host);
+        ViewShow(row->GetChildByIndex(kSeatReady), ready);
+        ViewShow(row->GetChildByIndex(kSeatNamePicked), seat == mine);
+        if (mine == kNoSlot)
+            ViewShow(row->GetChildByIndex(kSeatHighlight), false);
+        said += u ? (ready ? 'R' : 'U') : '-';
+    }
+    LogInfo("[CWaitingRoomPane] co-op members %s", said.c_str());
 }
 
 void CWaitingRoomPane::ShowCoopLeagueInfo()
