@@ -156,13 +156,14 @@ TEST(playerlist_Growth, PointsToSpendFromThreeBelowTheCeiling)
         std::uint32_t id;
         std::int16_t points, attribute;
         bool marked;
-    } cases[] = {{21, 3, 50, true}, {22, 2, 50, false}, {23, 9, 99, false}, {24, 3, 98, true}};
+    } cases[] = {{21, 3, 50, true}, {22, 2, 50, false}, {23, 9, 200, false}, {24, 3, 0, true}};
     for (Case const& c : cases) {
         OBMMPlayer p;
         p.playerId = c.id;
         p.baseStats.bonusPoints = c.points;
+        // Above any ceiling but the last attribute.
         for (std::int16_t& a : p.baseStats.attr)
-            a = 99;
+            a = 200;
         p.baseStats.attr[22] = c.attribute;
         league.m_squad.AddTail(p);
     }
