@@ -118,6 +118,16 @@ void INSTANTPLAYER::Fill(const OBMMPlayer& player, bool doubleCard, CCardPool* p
     }
 }
 
+int GetItemBonusTotal(const std::uint32_t (&accessories)[14], const PlayerStatBlock& base, std::int32_t playerId)
+{
+    PlayerStatBlock withItems = base;
+    GetDataServices().AddAccessoryBonusStats(withItems, accessories, playerId, base);
+    int total = 0;
+    for (int i = 0; i < 23; ++i)
+        total += withItems.attr[i] - base.attr[i];
+    return static_cast<std::int16_t>(total);
+}
+
 void AddSideBonus(PlayerStatBlock& stats, bool bonus)
 {
     if (!bonus)

@@ -103,6 +103,10 @@ public:
     SDeckResult DeckResults[2];
 };
 
+// What the worn accessories add to the base block, summed over the 23
+// attributes (16 bits).
+int GetItemBonusTotal(const std::uint32_t (&accessories)[14], const PlayerStatBlock& base, std::int32_t playerId);
+
 // A side's bonus: +1 on each of the 23 attributes when it is set.
 void AddSideBonus(PlayerStatBlock& stats, bool bonus);
 

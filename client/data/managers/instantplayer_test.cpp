@@ -1,5 +1,6 @@
 // The match player: built from the squad record or the static data, and
 // its wire form; the free data record's wire form.
+#include "client/data/managers/dataservices.h"
 #include "client/data/managers/freedata.h"
 #include "client/data/managers/instantplayer.h"
 #include "client/data/managers/instantteam.h"
@@ -334,6 +335,39 @@ TEST(InstantPlayer, WireForm)
     CInPacket shortIn(cut);
     INSTANTPLAYER t;
     EXPECT_THROW(t.Read(shortIn, &prices), ZException);
+}
+
+// The accessory in slot 0 adds 2 to attribute 0 and 3 to attribute 22;
+// attribute 23 and beyond (the stored bonus and the rest) take 5 more that
+// are no attribute bonus.
+struct SItemServices : IDataServices
+{
+    void AddAccessoryBonusStats(PlayerStatBlock& out, const std::uint32_t* accessories, std::int32_t playerId,
+                                const PlayerStatBlock& base) override
+    {
+        out = base;
+        if (accessories[0] == 0 || playerId != 7001)
+            return;
+        out.attr[0] = static_cast<std::int16_t>(out.attr[0] + 2);
+        out.attr[22] = static_cast<std::int16_t>(out.attr[22] + 3);
+        out.bonusPoints = static_cast<std::int16_t>(out.bonusPoints + 5);
+    }
+};
+
+TEST(InstantPlayer, ItemBonusTotalSumsTheAttributesTheAccessoriesRaise)
+{
+    SItemServices items;
+    SetDataServices(&items);
+    std::uint32_t worn[14] = {};
+    PlayerStatBlock base;
+    for (std::int16_t& a : base.attr)
+        a = 60;
+    EXPECT_EQ(GetItemBonusTotal(worn, base, 7001), 0);
+    worn[0] = 700100;
+    EXPECT_EQ(GetItemBonusTotal(worn, base, 7001), 5);
+    EXPECT_EQ(GetItemBonusTotal(worn, base, 7002), 0);
+    SetDataServices(nullptr);
+    EXPECT_EQ(GetItemBonusTotal(worn, base, 7001), 0);
 }
 
 TEST(InstantPlayer, SameAndOrder)

@@ -490,8 +490,11 @@ TEST_F(lobbyshots_Screens, TheRoomTeamManagementForAScreenGrab)
     own.markTargets[4] = 3;
     int fatigue[] = {0, 30, 60, 10, 45, 80};
     int i = 0;
-    for (OBMMPlayer& p : own.players)
+    for (OBMMPlayer& p : own.players) {
+        // A league warning on the second, cards accumulated on the third.
+        p.status.counters[4] = static_cast<std::uint8_t>(i == 1 ? 1 : i == 2 ? 2 : 0);
         p.status.fatigue = static_cast<std::int16_t>(fatigue[i++ % 6]);
+    }
     // The own leader's reward level 2; the opposing leader is blessed.
     FreeData level;
     level.m_nArg1 = 2;
@@ -502,6 +505,7 @@ TEST_F(lobbyshots_Screens, TheRoomTeamManagementForAScreenGrab)
     screen->SetSideTeam(0, own);
     SUserTeamRecord opp = team({{u"강골키", 0}, {u"조수비", 4}, {u"윤공격", 21}});
     opp.players.GetHeadPosition()->status.fatigue = 65;
+    opp.players.GetTailPosition()->status.injury = 3;
     screen->SetSideTeam(1, opp);
     // Uniform cards of each state on the own starters' items.
     if (_PMyPlayerList* list = screen->OwnStartingList())
@@ -512,6 +516,7 @@ TEST_F(lobbyshots_Screens, TheRoomTeamManagementForAScreenGrab)
                 copy.Card.remainingGames = item == 0 ? 0 : 5;
                 copy.Card.kind = item == 3 ? 2 : 0;
                 copy.CardBonusResult = item == 0 ? 0 : item == 1 ? 1 : 2;
+                copy.SlotFlag = item == 2 ? 1 : 0;
                 list->FillItem(list->GetChildByIndex(item), copy);
             }
     COBGraph::Instance()->Render();

@@ -126,7 +126,7 @@ std::vector<std::u16string> const& PMatchEntryPlayerList::MarkImages()
 
 void PMatchEntryPlayerList::FillItem(CPane* item, InstantPlayerAug const& record)
 {
-    _PMyPlayerList::FillItem(item, record);
+    FillSharedItem(item, record);
     // The contract warning and the man-marking mark flash after each
     // filling (shown or not).
     for (int child : {kMeItemContract, kMeItemManMarking})

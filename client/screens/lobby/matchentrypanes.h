@@ -40,19 +40,24 @@ enum : int {
     kMeItemSetPiece = 8,
     kMeItemStamina = 9,
     kMeItemTotal = 10,
+    kMeItemLeagueSuspension = 11,
+    kMeItemLeagueWarning = 12,
     kMeItemCardFrame = 13,
     kMeItemCardBonus = 14,
     kMeItemManMarking = 15,
     kMeItemCondition = 17,
     kMeItemRecover = 18,
+    kMeItemGrowth = 19,
     kMeItemContract = 20,
     kMeItemSwap = 21,
     kMeItemInjury = 22,
+    kMeItemMarkByte = 23,
 };
 constexpr STmMyItemLayout kTmMatchEntryItemLayout {kMeItemManMarking, kMeItemSetPiece, kMeItemStamina,
                                                    kMeItemTotal,      kMeItemCardFrame,  kMeItemCardBonus,
                                                    kMeItemCondition,  kMeItemContract,   kMeItemSwap,
-                                                   kMeItemInjury};
+                                                   kMeItemInjury,     kMeItemLeagueSuspension, kMeItemLeagueWarning,
+                                                   kMeItemGrowth,     kMeItemMarkByte};
 // Children of the managers' pane, of a manager's page and of the opponents'.
 enum : int {
     kMsBackground = 0,

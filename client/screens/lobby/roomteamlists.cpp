@@ -22,6 +22,9 @@
 #include "client/ui/controls/prgctrl.h"
 #include "client/ui/text/autofont.h"
 #include "client/data/static/permanentdata.h"
+#include "client/data/managers/instantplayer.h"
+#include "client/data/managers/newsboard.h"
+#include "client/data/static/deckrecords.h"
 #include "client/screens/lobby/lobbytext.h"
 #include "client/screens/squad/playerbuff.h"
 #include "client/ui/text/stylefont.h"
@@ -76,6 +79,7 @@ namespace {
 constexpr std::uint32_t kTmStarTextColour = 0xff000000;
 
 void TmlShowLineMark(CPane* item, INSTANTPLAYER const& r);
+void TmlSetLinePicture(CPane* item, std::u16string const& path);
 
 void TmlShowLine(CPane* item, INSTANTPLAYER const& r)
 {
@@ -109,9 +113,7 @@ void TmlShowStarBackground(CPane* item, INSTANTPLAYER const& r, bool ownList)
     OBPlayer const* stat = data ? data->FindPlayer(static_cast<std::int32_t>(r.PlayerId)) : nullptr;
     const std::u16string path = TmStarBackground(stat ? static_cast<std::uint32_t>(stat->playerClass) : 0,
                                                  SumPlayerStats(r.EffectiveStats, false), ownList);
-    for (int b = kTmItemLineFirst; b <= kTmItemLineLast; ++b)
-        if (auto* button = dynamic_cast<CRawBtnCtrl*>(item->GetChildByIndex(b)))
-            button->TStateMachine<BTN_STATE>::SetStateData(BTN_STATE_NORMAL, new BTNSTATEDATA(path, kTmStarTextColour));
+    TmlSetLinePicture(item, path);
 }
 
 // The stamina bar (a progress bar; a plain text in older layouts).
@@ -164,9 +166,74 @@ std::u16string TmlTakerName(CPane* nameText, INSTANTPLAYER const& r)
     return EscapeMarkupText(CutTakerName(raw, kind, [&](std::u16string const& t) { return font->GetTextWidth(t); }));
 }
 
+
+// The line buttons' normal-state picture (the star background or the
+// deck's).
+void TmlSetLinePicture(CPane* item, std::u16string const& path)
+{
+    for (int b = kTmItemLineFirst; b <= kTmItemLineLast; ++b)
+        if (auto* button = dynamic_cast<CRawBtnCtrl*>(item->GetChildByIndex(b)))
+            button->TStateMachine<BTN_STATE>::SetStateData(BTN_STATE_NORMAL, new BTNSTATEDATA(path, kTmStarTextColour));
+}
+
+void TmlShow(CPane* pane, bool shown)
+{
+    if (pane)
+        pane->Show(shown ? 1 : 0, 0);
+}
+
+bool TmlVisible(CPane* item, int child)
+{
+    CPane* pane = item->GetChildByIndex(child);
+    return pane && pane->IsVisible();
+}
+
+void TmlColour(CPane* pane, std::uint32_t colour)
+{
+    if (auto* text = dynamic_cast<CFontCtrl*>(pane))
+        text->SetFontColor(colour);
+}
+
+void TmlSetState(CPane* pane, int state)
+{
+    if (auto* image = dynamic_cast<CImgCtrl*>(pane))
+        image->SetState(state);
+}
+
+// The position text: nation 1 writes it in a smaller font.
+void TmlShowPositionText(CPane* text, std::int16_t code)
+{
+    if (GetNationCode() == 1)
+        if (auto* font = dynamic_cast<CFontCtrl*>(text))
+            font->SetFontSize(kTmNation1PositionFontSize, 1);
+    TmlShowPosition(text, code);
+}
+
+// The attribute total's accessory bonus: red with "아이템+%d", else the
+// tooltip empties (and the text takes `plain` when given).
+void TmlShowItemBonus(CPane* total, INSTANTPLAYER const& r, std::uint32_t const* plain)
+{
+    if (!total)
+        return;
+    const int n = GetItemBonusTotal(r.Accessories, r.BaseStats, static_cast<std::int32_t>(r.PlayerId));
+    if (n > 0) {
+        total->SetTooltipText(TmText(u"아이템+%d", "i", n));
+        TmlColour(total, kTmItemBonusColour);
+        return;
+    }
+    total->SetTooltipText(std::u16string());
+    if (plain)
+        TmlColour(total, *plain);
+}
+
+void TmlAppendDeckLines(CPane* pane, INSTANTPLAYER const& r)
+{
+    if (pane)
+        pane->SetTooltipText(TmWithDeckLines(pane->GetTooltipText(), r));
+}
 } // namespace
 
-STmItemMarks TmItemMarks(INSTANTPLAYER const& r)
+STmItemMarks TmItemMarks(INSTANTPLAYER const& r, int conditionEffect)
 {
     STmItemMarks m;
     // The remaining contract matches are the effective block's last word.
@@ -176,7 +243,7 @@ STmItemMarks TmItemMarks(INSTANTPLAYER const& r)
     m.injury = !m.contractWarning && days != 0;
     m.injuryState = GetInjuryIconState(days);
     m.injuryTooltip = m.injury ? LobbyFormat(Localized(u"부상(%d일 남음)").c_str(), days) : std::u16string();
-    m.condition = std::min<int>(r.Status.condition, 4);
+    m.condition = std::clamp(std::min<int>(r.Status.condition, 4) + conditionEffect, 0, 4);
     static char16_t const* const kConditions[] = {u"컨디션 최악", u"컨디션 안좋음", u"컨디션 보통", u"컨디션 좋음",
                                                   u"컨디션 최고"};
     m.conditionTooltip = Localized(kConditions[m.condition]);
@@ -226,8 +293,48 @@ int _PMyPlayerList::OnChildItemData(CPaneID* id, std::intptr_t param)
 
 void _PMyPlayerList::FillItem(CPane* item, InstantPlayerAug const& r)
 {
+    FillSharedItem(item, r);
+    if (r.PlayerId == 0)
+        return;
+    // World-tour cards: hidden in a room that is no world-tour match.
+    const bool tourCards = !(m_host && !m_host->WorldTourMatch() && m_host->OpenedFromRoom());
+    const int tourState = r.Status.counters[5];
+    TmlShow(item->GetChildByIndex(kTmItemTourWarning), tourCards && tourState == 1);
+    TmlShow(item->GetChildByIndex(kTmItemTourSuspension), tourCards && tourState >= 2);
+    // The growth marker blinks beside a card or marking mark.
+    if (CPane* growth = item->GetChildByIndex(m_layout.growth)) {
+        const bool marked = TmlVisible(item, kTmItemTourSuspension) || TmlVisible(item, kTmItemTourWarning) ||
+                            TmlVisible(item, kTmItemLeagueSuspension) || TmlVisible(item, kTmItemLeagueWarning) ||
+                            TmlVisible(item, kTmItemManMarking);
+        if (growth->IsVisible() && marked)
+            growth->SetFlash(1, kTmGrowthFlashPeriod, kTmGrowthFlashStep);
+        else
+            growth->SetFlash(0, kTmGrowthFlashPeriod, kTmGrowthFlashStep);
+    }
+    TmlAppendDeckLines(item->GetChildByIndex(kTmItemName), r);
+    CPane* deckMark = item->GetChildByIndex(kTmItemDeckMark);
+    if (r.deckFlag == 0 || r.deckFlag == 1) {
+        SDeckResult const& deck = r.DeckResults[r.deckFlag];
+        TmlSetLinePicture(item, deck.active != 0 ? std::u16string(kTmOwnDeckBackground) : std::u16string());
+        TmlSetState(deckMark, deck.flag);
+    } else {
+        TmlSetState(deckMark, 0);
+    }
+}
+
+void _PMyPlayerList::FillSharedItem(CPane* item, InstantPlayerAug const& r)
+{
+    if (r.PlayerId == 0)
+        return;
     TmlShowLine(item, r);
-    TmlShowPosition(item->GetChildByIndex(kTmItemPosition), r.PositionCodes[0]);
+    TmlShowPositionText(item->GetChildByIndex(kTmItemPosition), r.PositionCodes[0]);
+    CPane* name = item->GetChildByIndex(kTmItemName);
+    // The name first as it stands, with the buff mark and the buff tooltip;
+    // a taker's is cut below.
+    SetPaneText(name, TmlName(r));
+    TmShowItemBuffMark(item, name, r.PlayerId);
+    if (name)
+        name->SetTooltipDesc(TmText(u"참가 경기 수 : %d경기", "i", static_cast<int>(r.GamesPlayed)));
     // Man marking and set pieces: the takers are team record 0's, here the
     // own side's set 0.
     if (CPane* marking = item->GetChildByIndex(m_layout.manMarking)) {
@@ -241,30 +348,61 @@ void _PMyPlayerList::FillItem(CPane* item, InstantPlayerAug const& r)
         setPiece->Show(duties.empty() ? 0 : 1, 0);
         setPiece->SetTooltipText(duties);
     }
-    CPane* name = item->GetChildByIndex(kTmItemName);
-    SetPaneText(name, duties.empty() ? TmlName(r) : TmlTakerName(name, r));
-    if (name)
-        name->SetTooltipDesc(TmText(u"참가 경기 수 : %d경기", "i", static_cast<int>(r.GamesPlayed)));
-    TmShowItemBuff(item, name, item->GetChildByIndex(kTmItemPosition), r.PlayerId);
     TmlShowUniformCard(item->GetChildByIndex(m_layout.cardFrame), item->GetChildByIndex(m_layout.cardBonus), r);
-    // Stamina shown is 99 - fatigue, within 0-99.
-    TmlShowStamina(item->GetChildByIndex(m_layout.stamina), StaminaOf(r.Status.fatigue, 0, true));
+    if (!duties.empty())
+        SetPaneText(name, TmlTakerName(name, r));
     SetPaneText(item->GetChildByIndex(m_layout.total),
                 TmlNumber(static_cast<std::int16_t>(SumPlayerStats(r.EffectiveStats, false))));
-    const STmItemMarks marks = TmItemMarks(r);
+    // The league news' effects, outside co-op play in a league setting.
+    int fatigueEffect = 0, conditionEffect = 0;
+    if (m_host && m_host->NewsApplies()) {
+        SLeagueNewsBoard const& board = *SLeagueNewsBoard::GetInstance();
+        const auto id = static_cast<std::int32_t>(r.PlayerId);
+        fatigueEffect = board.SumFatigueEffect(id);
+        conditionEffect = board.SumConditionEffect(id);
+        const std::u16string lines = TmNewsLines(fatigueEffect, conditionEffect, board.HasGrowthEffect(id));
+        if (name && !lines.empty())
+            name->SetTooltipText(name->GetTooltipText() + lines);
+    }
+    // Stamina shown is 99 - fatigue - the news, within 0-99.
+    TmlShowStamina(item->GetChildByIndex(m_layout.stamina), StaminaOf(r.Status.fatigue, fatigueEffect, true));
+    const STmItemMarks marks = TmItemMarks(r, conditionEffect);
+    if (CPane* contract = item->GetChildByIndex(m_layout.contract)) {
+        contract->Show(marks.contractWarning ? 1 : 0, 0);
+        if (marks.contractWarning)
+            contract->SetFlash(0, kTmContractFlashPeriod, kTmContractFlashStep);
+    }
+    TmShowItemBuffRollover(item, name, item->GetChildByIndex(kTmItemPosition), r.PlayerId);
     if (CPane* condition = item->GetChildByIndex(m_layout.condition)) {
-        SetPaneText(condition, TmlNumber(marks.condition));
+        if (auto* image = dynamic_cast<CImgCtrl*>(condition))
+            image->SetState(marks.condition);
+        else
+            SetPaneText(condition, TmlNumber(marks.condition));
         condition->SetTooltipText(marks.conditionTooltip);
     }
-    if (CPane* contract = item->GetChildByIndex(m_layout.contract))
-        contract->Show(marks.contractWarning ? 1 : 0, 0);
     if (CPane* injury = item->GetChildByIndex(m_layout.injury)) {
         injury->Show(marks.injury ? 1 : 0, 0);
+        TmlSetState(injury, marks.injuryState);
         injury->SetTooltipText(marks.injuryTooltip);
     }
+    // League cards: hidden in a world-tour room.
+    const bool leagueCards = !(m_host && m_host->WorldTourMatch() && m_host->OpenedFromRoom());
+    const int leagueState = r.Status.counters[4];
+    TmlShow(item->GetChildByIndex(m_layout.leagueWarning), leagueCards && leagueState == 1);
+    TmlShow(item->GetChildByIndex(m_layout.leagueSuspension), leagueCards && leagueState >= 2);
+    if (CPane* growth = item->GetChildByIndex(m_layout.growth)) {
+        const bool shown = m_host && m_host->IsLocalUsersPlayer(r.PlayerId) &&
+                           HasPointsToSpend(m_host->League(), r.PlayerId);
+        growth->Show(shown ? 1 : 0, 0);
+        const bool marked = TmlVisible(item, m_layout.leagueWarning) ||
+                            TmlVisible(item, m_layout.leagueSuspension) || TmlVisible(item, m_layout.manMarking);
+        growth->SetFlash(shown && marked ? 1 : 0, kTmGrowthFlashPeriod, kTmGrowthFlashStep);
+    }
+    TmlShow(item->GetChildByIndex(m_layout.total), true);
     if (CPane* marker = item->GetChildByIndex(m_layout.swapMarker))
         marker->Show(0, 0);
     TmlShowStarBackground(item, r, true);
+    TmlShow(item->GetChildByIndex(m_layout.markByte), r.SlotFlag != 0);
 }
 
 void _PMyPlayerList::RefillItems()
@@ -314,8 +452,11 @@ void _PMyPlayerList::OnStateChanged(TStateTrigger<BTN_STATE>* trigger, BTN_STATE
     if (!r || r->PlayerId == 0)
         return;
     const bool highlighted = state >= BTN_STATE_CHECKOVER && state <= BTN_STATE_CHECKED;
-    if (CPane* lineMark = item->GetChildByIndex(kTmItemLineMark))
-        lineMark->Show(highlighted ? 0 : 1, 0);
+    const std::uint32_t colour = highlighted ? kTmItemLitColour : kTmItemTextColour;
+    SetPlayerBuffIcon(item->GetChildByIndex(kTmItemPosition), item->GetChildByIndex(kTmItemBuffMark),
+                      item->GetChildByIndex(kTmItemLineMark), highlighted, colour);
+    TmlColour(item->GetChildByIndex(kTmItemName), colour);
+    TmlShowItemBonus(item->GetChildByIndex(m_layout.total), *r, &colour);
     // Back to normal leaves the marker: the pointer moved onto it, and
     // leaving the item hides it.
     if (state == BTN_STATE_NORMAL)
@@ -366,17 +507,51 @@ int _PYrPlayerList::OnChildItemData(CPaneID* id, std::intptr_t param)
     CPane* item = BoundItem(id, param, r);
     if (!item)
         return 1;
+    // The line backgrounds show the player's line as in the own lists (the
+    // layout keeps them hidden).
     TmlShowLine(item, *r);
-    TmlShowPosition(item->GetChildByIndex(kTmItemPosition), r->PositionCodes[0]);
-    SetPaneText(item->GetChildByIndex(kTmYrItemName), TmlName(*r));
-    TmShowItemBuff(item, item->GetChildByIndex(kTmYrItemName), item->GetChildByIndex(kTmItemPosition), r->PlayerId);
+    CPane* position = item->GetChildByIndex(kTmItemPosition);
+    CPane* name = item->GetChildByIndex(kTmYrItemName);
+    CPane* total = item->GetChildByIndex(kTmYrItemTotal);
+    TmlShowPositionText(position, r->PositionCodes[0]);
+    SetPaneText(name, TmlName(*r));
+    TmShowItemBuffMark(item, name, r->PlayerId);
+    if (auto* condition = dynamic_cast<CImgCtrl*>(item->GetChildByIndex(kTmYrItemCondition)))
+        condition->SetState(r->Status.condition);
+    else
+        SetPaneText(item->GetChildByIndex(kTmYrItemCondition), TmlNumber(r->Status.condition));
     // The opponent's stamina as it stands, not clamped.
     TmlShowStamina(item->GetChildByIndex(kTmYrItemStamina), StaminaOf(r->Status.fatigue, 0, false));
-    TmlShowUniformCard(item->GetChildByIndex(kTmYrItemCardFrame), item->GetChildByIndex(kTmYrItemCardBonus), *r);
-    SetPaneText(item->GetChildByIndex(kTmYrItemTotal),
-                TmlNumber(static_cast<std::int16_t>(SumPlayerStats(r->BaseStats, false))));
-    SetPaneText(item->GetChildByIndex(kTmYrItemCondition), TmlNumber(r->Status.condition));
+    // A uniform card writes the position, name and total in blue; its frame
+    // keeps only the title.
+    CPane* bonus = item->GetChildByIndex(kTmYrItemCardBonus);
+    SetPaneText(bonus, std::u16string());
+    TmlShowUniformCard(item->GetChildByIndex(kTmYrItemCardFrame), bonus, *r);
+    const bool card = r->CardBonusResult >= 0;
+    if (CPane* frame = item->GetChildByIndex(kTmYrItemCardFrame))
+        frame->SetTooltipDesc(std::u16string());
+    if (bonus) {
+        CPane* frame = item->GetChildByIndex(kTmYrItemCardFrame);
+        bonus->SetTooltipText(card && frame ? frame->GetTooltipText() : std::u16string());
+    }
+    for (CPane* text : {position, name, total})
+        TmlColour(text, card ? kTmYrCardTextColour : kTmYrTextColour);
+    TmShowItemBuffRollover(item, name, position, r->PlayerId);
+    TmlShowItemBonus(total, *r, nullptr);
+    if (CPane* injury = item->GetChildByIndex(kTmYrItemInjury)) {
+        injury->Show(r->Status.injury != 0 ? 1 : 0, 0);
+        TmlSetState(injury, GetInjuryIconState(r->Status.injury));
+    }
+    SetPaneText(total, TmlNumber(static_cast<std::int16_t>(SumPlayerStats(r->BaseStats, false))));
     TmlShowStarBackground(item, *r, false);
+    TmlShow(item->GetChildByIndex(kTmYrItemSpare), false);
+    // The deck lines on the name and the item's eighth child; the shown
+    // deck's players in its picture.
+    TmlAppendDeckLines(name, *r);
+    TmlAppendDeckLines(item->GetChildByIndex(7), *r);
+    if (r->deckFlag == 0 || r->deckFlag == 1)
+        TmlSetLinePicture(item, r->DeckResults[r->deckFlag].active != 0 ? std::u16string(kTmYrDeckBackground)
+                                                                         : std::u16string());
     return 1;
 }
 
@@ -437,16 +612,66 @@ _PMyPlayer::_PMyPlayer()
 
 void TmShowItemBuff(CPane* item, CPane* name, CPane* colourText, std::uint32_t playerId)
 {
+    TmShowItemBuffMark(item, name, playerId);
+    TmShowItemBuffRollover(item, name, colourText, playerId);
+}
+
+void TmShowItemBuffMark(CPane* item, CPane* name, std::uint32_t playerId)
+{
     const auto id = static_cast<std::int32_t>(playerId);
-    CPane* mark = item->GetChildByIndex(kTmItemBuffMark);
-    SetPlayerBuffMark(mark, id);
+    SetPlayerBuffMark(item->GetChildByIndex(kTmItemBuffMark), id);
     GetPlayerBuffName(name, id);
+}
+
+void TmShowItemBuffRollover(CPane* item, CPane* name, CPane* colourText, std::uint32_t playerId)
+{
     auto* info = dynamic_cast<SpecialPlayerBuffInfo*>(item);
     if (!info)
         return;
+    CPane* mark = item->GetChildByIndex(kTmItemBuffMark);
     auto* colour = dynamic_cast<CFontCtrl*>(colourText);
     const std::uint32_t saved = colour ? colour->m_fontColor : 0;
-    ShowPlayerBuffRollover(id, *info, name, colourText);
+    ShowPlayerBuffRollover(static_cast<std::int32_t>(playerId), *info, name, colourText);
     if (colour && !(mark && mark->IsVisible()))
         colour->SetFontColor(saved);
+}
+
+bool TmNewsApplies(bool coop, bool leagueScreen, bool multiPlayScreen, bool multiPlayRoom)
+{
+    return !coop && (leagueScreen || (!multiPlayScreen && !multiPlayRoom));
+}
+
+std::u16string TmNewsLines(int fatigueEffect, int conditionEffect, bool growth)
+{
+    static char16_t const* const kLines[] = {
+        u"\n<font color=blue>ㆍ뉴스 효과가 선수 체력에 영향을 주고 있습니다.(리그 경기 진행 시)</font>",
+        u"\n<font color=blue>ㆍ뉴스 효과가 선수 컨디션에 영향을 주고 있습니다.(리그 경기 진행 시)</font>",
+        u"\n<font color=blue>ㆍ뉴스 효과가 선수 성장 속도에 영향을 주고 있습니다.(리그 경기 진행 시)</font>",
+    };
+    std::u16string out;
+    if (fatigueEffect != 0)
+        out += Localized(kLines[0]);
+    if (conditionEffect != 0)
+        out += Localized(kLines[1]);
+    if (growth)
+        out += Localized(kLines[2]);
+    return out;
+}
+
+std::u16string TmWithDeckLines(std::u16string const& tooltip, INSTANTPLAYER const& r, COBPermanentData const* data)
+{
+    COBPermanentData const* store = data ? data : COBPermanentData::Published();
+    if (!store)
+        return tooltip;
+    std::u16string lines;
+    for (SDeckResult const& deck : r.DeckResults)
+        for (std::uint32_t ability : {deck.a, deck.b})
+            if (SAbility const* a = store->FindAbility(static_cast<std::int32_t>(ability))) {
+                std::u16string name(a->name.c_str(), static_cast<std::size_t>(a->name.GetLength()));
+                std::replace(name.begin(), name.end(), u'\n', u' ');
+                lines += u"  - " + name + u"\n";
+            }
+    if (lines.empty())
+        return tooltip;
+    return tooltip + (tooltip.empty() ? u"" : u"\n") + Localized(u"ㆍ덱 효과") + u"\n" + lines;
 }

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+class COBLeagueContext;
+class COBPermanentData;
 class INSTANTTEAM;
 struct SFormationSlots;
 
@@ -44,13 +46,20 @@ enum : int {
     kTmItemSetPiece = 9,
     kTmItemStamina = 10,
     kTmItemTotal = 11,
+    kTmItemTourSuspension = 12, // world-tour cards
+    kTmItemTourWarning = 13,
+    kTmItemLeagueSuspension = 14,
+    kTmItemLeagueWarning = 15,
     kTmItemCardFrame = 16,
     kTmItemCardBonus = 17,
     kTmItemCondition = 19,
     kTmItemRecover = 20,
+    kTmItemGrowth = 21,
     kTmItemContract = 22,
     kTmItemSwapMarker = 23,
     kTmItemInjury = 24,
+    kTmItemMarkByte = 25,
+    kTmItemDeckMark = 26,
 };
 // Children of an opponent list item.
 enum : int {
@@ -60,6 +69,8 @@ enum : int {
     kTmYrItemCardFrame = 18,
     kTmYrItemCardBonus = 19,
     kTmYrItemCondition = 21,
+    kTmYrItemInjury = 22,
+    kTmYrItemSpare = 23,
 };
 // Children of the panes around the lists.
 enum : int {
@@ -82,10 +93,31 @@ constexpr int kTmListItems = 11;
 // and the match entry's items lay them out apart.
 struct STmMyItemLayout {
     int manMarking, setPiece, stamina, total, cardFrame, cardBonus, condition, contract, swapMarker, injury;
+    int leagueSuspension, leagueWarning, growth, markByte;
 };
-constexpr STmMyItemLayout kTmOwnItemLayout {kTmItemManMarking, kTmItemSetPiece, kTmItemStamina,  kTmItemTotal,
-                                            kTmItemCardFrame,  kTmItemCardBonus, kTmItemCondition, kTmItemContract,
-                                            kTmItemSwapMarker, kTmItemInjury};
+constexpr STmMyItemLayout kTmOwnItemLayout {kTmItemManMarking,       kTmItemSetPiece,      kTmItemStamina,
+                                            kTmItemTotal,            kTmItemCardFrame,     kTmItemCardBonus,
+                                            kTmItemCondition,        kTmItemContract,      kTmItemSwapMarker,
+                                            kTmItemInjury,           kTmItemLeagueSuspension, kTmItemLeagueWarning,
+                                            kTmItemGrowth,           kTmItemMarkByte};
+
+// The colours of an own item's texts by its line buttons' state: dark, and
+// white while checked or pressed; an attribute total that accessories raise
+// is red.
+constexpr std::uint32_t kTmItemTextColour = 0xff333333, kTmItemLitColour = 0xffffffff,
+                        kTmItemBonusColour = 0xffdd2217;
+// The opponent item's position, name and total: black, blue for a player
+// with a uniform card.
+constexpr std::uint32_t kTmYrTextColour = 0xff000000, kTmYrCardTextColour = 0xff4d7cce;
+// The line buttons' normal picture of a player of the shown deck.
+inline constexpr char16_t kTmOwnDeckBackground[] = u"teammanagement\\new\\deck_playerlist_yellow.tga";
+inline constexpr char16_t kTmYrDeckBackground[] = u"teammanagement\\new\\deck_playerlist_yellow1.tga";
+// The position text's font size for nation 1.
+constexpr int kTmNation1PositionFontSize = 10;
+// The contract warning's blink values (switched off) and the growth
+// marker's (on while a card or marking mark shows).
+constexpr int kTmContractFlashPeriod = 1000, kTmContractFlashStep = 200;
+constexpr int kTmGrowthFlashPeriod = 0, kTmGrowthFlashStep = 1000;
 
 // The position text of an item: the position code's name.
 std::u16string TmPositionText(int code);
@@ -101,7 +133,8 @@ struct STmItemMarks {
     int condition = 0;
     std::u16string conditionTooltip;
 };
-STmItemMarks TmItemMarks(INSTANTPLAYER const& r);
+// The condition takes the league news' effect within 0-4.
+STmItemMarks TmItemMarks(INSTANTPLAYER const& r, int conditionEffect = 0);
 
 // What the own lists ask the screen: the player picked for a swap (0:
 // none), whether the local user's seat leads its group, and whether the
@@ -118,7 +151,34 @@ public:
     virtual SFormationSlots const* OwnSetZero() const { return nullptr; }
     // The shown name of a player of either side (a marking target).
     virtual std::u16string PlayerName(std::uint32_t) const { return {}; }
+    // Whether the league news touch the items (a league setting outside
+    // co-op play; TmNewsApplies).
+    virtual bool NewsApplies() const { return false; }
+    // The game context marks a world-tour match; the screen was opened from
+    // a room. The league cards hide in a world-tour room, the world-tour
+    // cards in any other room.
+    virtual bool WorldTourMatch() const { return false; }
+    virtual bool OpenedFromRoom() const { return true; }
+    // The player is the local user's (he is in the room and the player is
+    // his to improve), and the league context's squad entry with his
+    // points to spend (null: none).
+    virtual bool IsLocalUsersPlayer(std::uint32_t) const { return false; }
+    virtual COBLeagueContext const* League() const { return nullptr; }
 };
+
+// The league news touch the items outside co-op play in a league setting:
+// a league-play screen in the tree, or neither a multi-play screen there
+// nor a multi-play room.
+bool TmNewsApplies(bool coop, bool leagueScreen, bool multiPlayScreen, bool multiPlayRoom);
+// The lines the news add to a player's name tooltip, in the order stamina,
+// condition, growth (each when present).
+std::u16string TmNewsLines(int fatigueEffect, int conditionEffect, bool growth);
+// "  - name" lines of the abilities the record's two deck entries name
+// (the names' line breaks made blanks), under "ㆍ덱 효과"; the tooltip
+// with them appended (a line break after a tooltip that is not empty), or
+// as it was when no ability is known.
+std::u16string TmWithDeckLines(std::u16string const& tooltip, INSTANTPLAYER const& r,
+                               COBPermanentData const* data = nullptr);
 
 // Whether the swap marker of an item showing `shown` appears for the line
 // button state.
@@ -135,6 +195,10 @@ class _PyrPlayerListItem : public CInrCtrl, public SpecialPlayerBuffInfo {
 // colour of `colourText`; a colour the rollover changed is put back when
 // the mark stays hidden.
 void TmShowItemBuff(CPane* item, CPane* name, CPane* colourText, std::uint32_t playerId);
+// The two halves of it: the mark with the name's buff tooltip, and the
+// rollover.
+void TmShowItemBuffMark(CPane* item, CPane* name, std::uint32_t playerId);
+void TmShowItemBuffRollover(CPane* item, CPane* name, CPane* colourText, std::uint32_t playerId);
 
 // The own starting and bench lists.
 class _PMyPlayerList : public TTmSortedList<InstantPlayerAug, ETmSortList::OwnStarting>,
@@ -147,7 +211,11 @@ public:
     int OnChildMouseLeave(CPaneID* id, std::intptr_t param) override;
     // The line buttons' states: colours and the swap marker.
     void OnStateChanged(TStateTrigger<BTN_STATE>* trigger, BTN_STATE state) override;
+    // The own list's filling: the shared one, then the world-tour cards,
+    // the deck lines and the deck's look.
     virtual void FillItem(CPane* item, InstantPlayerAug const& record);
+    // The filling the own lists and the match entry's share.
+    void FillSharedItem(CPane* item, InstantPlayerAug const& record);
     // Fills every item again from its record (data the records do not
     // compare changed).
     void RefillItems();

@@ -2,6 +2,7 @@
 #include "client/screens/lobby/roomteamlists.h"
 
 #include "client/data/managers/instantteam.h"
+#include "client/data/static/staticdata_test.h"
 
 #include <gtest/gtest.h>
 
@@ -79,6 +80,57 @@ TEST(playerlist_SwapMarker, OnlyOnRolloverOfAnotherItemForAnUnblockedLeader)
     team.Players.SetAt(7, ZRef<ZRefCountedDummy<INSTANTPLAYER>>(new ZRefCountedDummy<INSTANTPLAYER>(locked)));
     host.team = &team;
     EXPECT_FALSE(TmSwapMarkerShown(host, BTN_STATE_ROLLOVER, 8));
+}
+
+TEST(playerlist_News, OnlyOutsideCoopPlayInALeagueSetting)
+{
+    struct Case {
+        bool coop, league, multiScreen, multiRoom, applies;
+    } cases[] = {
+        {false, false, false, false, true}, {false, true, true, true, true},   {false, false, true, false, false},
+        {false, false, false, true, false}, {true, true, false, false, false}, {true, false, false, false, false},
+    };
+    for (Case const& c : cases)
+        EXPECT_EQ(TmNewsApplies(c.coop, c.league, c.multiScreen, c.multiRoom), c.applies)
+            << c.coop << c.league << c.multiScreen << c.multiRoom;
+}
+
+TEST(playerlist_News, LinesComeInTheOrderStaminaConditionGrowth)
+{
+    const std::u16string stamina =
+        u"\n<font color=blue>ㆍ뉴스 효과가 선수 체력에 영향을 주고 있습니다.(리그 경기 진행 시)</font>";
+    const std::u16string condition =
+        u"\n<font color=blue>ㆍ뉴스 효과가 선수 컨디션에 영향을 주고 있습니다.(리그 경기 진행 시)</font>";
+    const std::u16string growth =
+        u"\n<font color=blue>ㆍ뉴스 효과가 선수 성장 속도에 영향을 주고 있습니다.(리그 경기 진행 시)</font>";
+    EXPECT_EQ(TmNewsLines(-3, 1, true), stamina + condition + growth);
+    EXPECT_EQ(TmNewsLines(0, -1, false), condition);
+    EXPECT_EQ(TmNewsLines(0, 0, false), u"");
+    // The condition effect moves the shown condition within 0-4.
+    EXPECT_EQ(TmItemMarks(TmlPlayer(50, 0, 3), 2).condition, 4);
+    EXPECT_EQ(TmItemMarks(TmlPlayer(50, 0, 7), -1).condition, 3);
+    EXPECT_EQ(TmItemMarks(TmlPlayer(50, 0, 1), -3).condition, 0);
+    EXPECT_EQ(TmItemMarks(TmlPlayer(50, 0, 1), -3).conditionTooltip, u"컨디션 최악");
+}
+
+TEST(playerlist_Deck, AbilityLinesFollowTheTooltip)
+{
+    TestWorld w;
+    auto store = w.Make();
+    SAbility a;
+    a.id = 31;
+    a.name = u"압박\n수비";
+    store->m_abilities.SetAt(31, a);
+    a.id = 32;
+    a.name = u"역습";
+    store->m_abilities.SetAt(32, a);
+    INSTANTPLAYER p;
+    p.PlayerId = 7;
+    EXPECT_EQ(TmWithDeckLines(u"old", p, store.get()), u"old");
+    p.DeckResults[0] = SDeckResult {31, 99, 1, 0};
+    p.DeckResults[1] = SDeckResult {0, 32, 0, 0};
+    EXPECT_EQ(TmWithDeckLines(u"old", p, store.get()), u"old\nㆍ덱 효과\n  - 압박 수비\n  - 역습\n");
+    EXPECT_EQ(TmWithDeckLines(u"", p, store.get()), u"ㆍ덱 효과\n  - 압박 수비\n  - 역습\n");
 }
 
 } // namespace

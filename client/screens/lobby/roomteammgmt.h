@@ -327,6 +327,9 @@ private:
     INSTANTTEAM const* TeamRecord0() const override;
     SFormationSlots const* OwnSetZero() const override;
     std::u16string PlayerName(std::uint32_t id) const override;
+    bool NewsApplies() const override;
+    bool IsLocalUsersPlayer(std::uint32_t id) const override;
+    COBLeagueContext const* League() const override;
     // Team-edit replies beyond the takers, 141 and the item pool's 89.
     void OnTeamEditReply(std::uint8_t sub, CInPacket& packet);
     // Match entry: message 62 with the team record's co-op block.

@@ -5,10 +5,15 @@
 
 #include "client/bridge/gamecontext.h"
 #include "client/core/app/log.h"
+#include "client/data/managers/leaguesource.h"
 #include "client/data/rules/card.h"
 #include "client/data/static/permanentdata.h"
 #include "client/screens/lobby/lobbyhost.h"
+#include "client/screens/lobby/lobbyservices.h"
 #include "client/screens/lobby/matchentrypanes.h"
+#include "client/screens/lobby/multiplay.h"
+#include "client/screens/team/formationcard.h"
+#include "client/ui/panes/paneman.h"
 #include "client/screens/squad/positionlist.h"
 #include "client/screens/team/matchentry.h"
 #include "client/screens/team/sideview.h"
@@ -132,6 +137,48 @@ INSTANTTEAM const* CRoomTeamMgmtPane::TeamRecord0() const
     if (m_matchEntryMode && m_entryTeam)
         return m_entryTeam.get();
     return CGameContext::GetInstance()->ownTeam.get();
+}
+
+namespace {
+
+template <class T>
+bool TmlTreeHolds(CPane* pane)
+{
+    if (!pane)
+        return false;
+    if (dynamic_cast<T*>(pane))
+        return true;
+    for (ZRef<CPane> const& child : pane->Children())
+        if (TmlTreeHolds<T>(child.get()))
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool CRoomTeamMgmtPane::NewsApplies() const
+{
+    CPane* root = CPaneMan::PublishedRoot();
+    return TmNewsApplies(CGameContext::GetInstance()->IsCoopMatch(), TmlTreeHolds<CLeaguePlayPane>(root),
+                         TmlTreeHolds<CMultiPlayPane>(root), m_multiPlay);
+}
+
+bool CRoomTeamMgmtPane::IsLocalUsersPlayer(std::uint32_t id) const
+{
+    CGameContext const& ctx = *CGameContext::GetInstance();
+    USERINFO const* me = ctx.FindMyUser();
+    if (!me)
+        return false;
+    if (ctx.IsMatchEntryMode()) {
+        INSTANTTEAM const* record0 = TeamRecord0();
+        return record0 && record0->FindCoopValue(id) == static_cast<std::uint32_t>(ctx.LocalUsn());
+    }
+    return !IsSecondaryRoomSlot(me->slot);
+}
+
+COBLeagueContext const* CRoomTeamMgmtPane::League() const
+{
+    return GetMyLeagueContext().get();
 }
 
 SFormationSlots const* CRoomTeamMgmtPane::OwnSetZero() const

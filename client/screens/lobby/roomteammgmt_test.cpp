@@ -22,6 +22,9 @@
 #include "client/ui/common/itemuse.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/core/app/nation.h"
+#include "client/data/managers/dataservices.h"
+#include "client/ui/controls/fontctrl.h"
+#include "client/ui/controls/imgctrl.h"
 #include "platform/msgbox/msgbox.h"
 #include "tools/testserver/roomroad.h"
 #include "tools/testserver/matchroad.h"
@@ -988,4 +991,179 @@ TEST_F(teammgmt_RoomPane, ALegendsAndAWorldElevensNamesCarryTheirBuffTooltips)
         EXPECT_EQ(tooltip->Body(), info->buffBody) << at;
         EXPECT_NE(tooltip->Body().find(u"+3"), std::u16string::npos) << at;
     }
+}
+
+namespace {
+
+// Accessory 700100 on a player adds 2 to his first attribute and 3 to his
+// last.
+struct STmlItemServices : IDataServices {
+    void AddAccessoryBonusStats(PlayerStatBlock& out, const std::uint32_t* accessories, std::int32_t,
+                                const PlayerStatBlock& base) override
+    {
+        out = base;
+        if (accessories[0] == 700100) {
+            out.attr[0] = static_cast<std::int16_t>(out.attr[0] + 2);
+            out.attr[22] = static_cast<std::int16_t>(out.attr[22] + 3);
+        }
+    }
+};
+
+InstantPlayerAug TmlRecord(std::uint32_t id, int deck = 2)
+{
+    INSTANTPLAYER p;
+    p.PlayerId = id;
+    p.PositionCodes[0] = 5;
+    p.EffectiveStats.preferredPosition = 5;
+    p.EffectiveStats.termWord = 40;
+    for (std::int16_t& a : p.BaseStats.attr)
+        a = 50;
+    return InstantPlayerAug(p, deck);
+}
+
+std::uint32_t TmlColourOf(CPane* pane)
+{
+    auto* text = dynamic_cast<CFontCtrl*>(pane);
+    return text ? text->m_fontColor : 0;
+}
+
+bool TmlShown(CPane* item, int child)
+{
+    CPane* pane = item->GetChildByIndex(child);
+    return pane && pane->IsVisible();
+}
+
+std::u16string TmlNormalPicture(CPane* item, int b)
+{
+    auto* button = dynamic_cast<CRawBtnCtrl*>(item->GetChildByIndex(b));
+    BTNSTATEDATA* d = button ? button->BtnData(BTN_STATE_NORMAL) : nullptr;
+    return d ? d->path : std::u16string(u"?");
+}
+
+} // namespace
+
+TEST_F(teammgmt_RoomPane, LineButtonStatesColourTheItemAndShowTheAccessoryBonus)
+{
+    STmlItemServices items;
+    SetDataServices(&items);
+    _PMyPlayerList* list = screen->OwnStartingList();
+    ASSERT_NE(list, nullptr);
+    InstantPlayerAug worn = TmlRecord(1043), plain = TmlRecord(1044);
+    worn.Accessories[0] = 700100;
+    TmFillList(*list, std::vector<InstantPlayerAug> {worn, plain}, false);
+    for (int i = 0; i < 2; ++i) {
+        CPane* item = list->GetChildByIndex(i);
+        ASSERT_NE(item, nullptr);
+        auto* button = dynamic_cast<CRawBtnCtrl*>(item->GetChildByIndex(0));
+        ASSERT_NE(button, nullptr);
+        const bool bonus = list->ItemRecord(i)->PlayerId == 1043;
+        struct Case {
+            BTN_STATE state;
+            std::uint32_t colour;
+            bool lineMark;
+        } cases[] = {{BTN_STATE_CHECKED, 0xffffffff, false}, {BTN_STATE_NORMAL, 0xff333333, true},
+                     {BTN_STATE_CHECKOVER, 0xffffffff, false}, {BTN_STATE_ROLLOVER, 0xff333333, true},
+                     {BTN_STATE_DISABLED, 0xff333333, true}};
+        for (Case const& c : cases) {
+            list->OnStateChanged(button, c.state);
+            EXPECT_EQ(TmlColourOf(item->GetChildByIndex(kTmItemName)), c.colour) << c.state;
+            EXPECT_EQ(TmlColourOf(item->GetChildByIndex(kTmItemPosition)), c.colour) << c.state;
+            EXPECT_EQ(TmlShown(item, kTmItemLineMark), c.lineMark) << c.state;
+            CPane* total = item->GetChildByIndex(kTmItemTotal);
+            EXPECT_EQ(total->GetTooltipText(), bonus ? u"아이템+5" : u"") << c.state;
+            EXPECT_EQ(TmlColourOf(total), bonus ? 0xffdd2217 : c.colour) << c.state;
+        }
+    }
+    SetDataServices(nullptr);
+}
+
+TEST_F(teammgmt_RoomPane, OwnItemsShowTheCardMarksTheMarkByteAndTheDeck)
+{
+    _PMyPlayerList* list = screen->OwnStartingList();
+    ASSERT_NE(list, nullptr);
+    // 1043: one league warning, world-tour cards, the mark byte, no deck.
+    // 1044: league cards accumulated, a member of the shown deck 0 with
+    // state 2. 1045: deck 1 shown, not a member.
+    InstantPlayerAug warned = TmlRecord(1043), sent = TmlRecord(1044, 0), other = TmlRecord(1045, 1);
+    warned.Status.counters[4] = 1;
+    warned.Status.counters[5] = 2;
+    warned.SlotFlag = 1;
+    sent.Status.counters[4] = 3;
+    sent.DeckResults[0] = SDeckResult {0, 0, 1, 2};
+    other.DeckResults[0] = SDeckResult {0, 0, 1, 2};
+    other.DeckResults[1] = SDeckResult {0, 0, 0, 3};
+    TmFillList(*list, std::vector<InstantPlayerAug> {warned, sent, other}, false);
+    CPane* a = list->GetChildByIndex(list->ItemOfPlayer(1043));
+    CPane* b = list->GetChildByIndex(list->ItemOfPlayer(1044));
+    CPane* c = list->GetChildByIndex(list->ItemOfPlayer(1045));
+    ASSERT_TRUE(a && b && c);
+    EXPECT_TRUE(TmlShown(a, kTmItemLeagueWarning));
+    EXPECT_FALSE(TmlShown(a, kTmItemLeagueSuspension));
+    EXPECT_FALSE(TmlShown(b, kTmItemLeagueWarning));
+    EXPECT_TRUE(TmlShown(b, kTmItemLeagueSuspension));
+    // A room that is no world-tour match hides the world-tour cards.
+    EXPECT_FALSE(TmlShown(a, kTmItemTourWarning));
+    EXPECT_FALSE(TmlShown(a, kTmItemTourSuspension));
+    EXPECT_TRUE(TmlShown(a, kTmItemMarkByte));
+    EXPECT_FALSE(TmlShown(b, kTmItemMarkByte));
+    auto deckState = [](CPane* item) {
+        auto* mark = dynamic_cast<CImgCtrl*>(item->GetChildByIndex(kTmItemDeckMark));
+        return mark ? mark->TStateTrigger<int>::GetState() : -1;
+    };
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(TmlNormalPicture(a, k), u"") << k;
+        EXPECT_EQ(TmlNormalPicture(b, k), u"teammanagement\\new\\deck_playerlist_yellow.tga") << k;
+        EXPECT_EQ(TmlNormalPicture(c, k), u"") << k;
+    }
+    EXPECT_EQ(deckState(a), 0);
+    EXPECT_EQ(deckState(b), 2);
+    EXPECT_EQ(deckState(c), 3);
+    // Nothing the growth marker needs is there: no league context.
+    EXPECT_FALSE(TmlShown(a, kTmItemGrowth));
+}
+
+TEST_F(teammgmt_RoomPane, OpponentItemsColourUniformCardPlayersAndShowTheInjury)
+{
+    _PYrPlayerList* list = screen->OpponentList();
+    ASSERT_NE(list, nullptr);
+    InstantYrPlayerAug card(TmlRecord(1043)), plain(TmlRecord(1044));
+    card.CardBonusResult = 1;
+    card.Card.grade = 4;
+    plain.Status.injury = 4;
+    TmFillList(*list, std::vector<InstantYrPlayerAug> {card, plain}, false);
+    CPane* withCard = list->GetChildByIndex(list->ItemOfPlayer(1043));
+    CPane* injured = list->GetChildByIndex(list->ItemOfPlayer(1044));
+    ASSERT_TRUE(withCard && injured);
+    for (int child : {int(kTmItemPosition), int(kTmYrItemName), int(kTmYrItemTotal)}) {
+        EXPECT_EQ(TmlColourOf(withCard->GetChildByIndex(child)), 0xff4d7cce) << child;
+        EXPECT_EQ(TmlColourOf(injured->GetChildByIndex(child)), 0xff000000) << child;
+    }
+    EXPECT_TRUE(TmlShown(withCard, kTmYrItemCardFrame));
+    EXPECT_EQ(withCard->GetChildByIndex(kTmYrItemCardFrame)->GetTooltipDesc(), u"");
+    EXPECT_EQ(withCard->GetChildByIndex(kTmYrItemCardBonus)->GetTooltipText(),
+              withCard->GetChildByIndex(kTmYrItemCardFrame)->GetTooltipText());
+    EXPECT_FALSE(withCard->GetChildByIndex(kTmYrItemCardFrame)->GetTooltipText().empty());
+    EXPECT_FALSE(TmlShown(withCard, kTmYrItemInjury));
+    EXPECT_TRUE(TmlShown(injured, kTmYrItemInjury));
+    EXPECT_FALSE(TmlShown(injured, kTmYrItemSpare));
+}
+
+TEST_F(teammgmt_RoomPane, NationOneWritesThePositionInSizeTen)
+{
+    for (int nation : {1, 0}) {
+        SetNationCodeForTesting(nation);
+        screen = new TTeamMgmtPaneTemp<CWaitingRoomPane>();
+        ASSERT_TRUE(screen->Create(0));
+        screen->OnInitialUpdate();
+        TmFillList(*screen->OwnStartingList(), std::vector<InstantPlayerAug> {TmlRecord(1043)}, false);
+        TmFillList(*screen->OpponentList(), std::vector<InstantYrPlayerAug> {InstantYrPlayerAug(TmlRecord(1044))},
+                   false);
+        for (CPane* item : {screen->OwnStartingList()->GetChildByIndex(0),
+                            static_cast<CPane*>(screen->OpponentList()->GetChildByIndex(0))}) {
+            auto* position = dynamic_cast<CFontCtrl*>(item->GetChildByIndex(kTmItemPosition));
+            ASSERT_NE(position, nullptr);
+            EXPECT_EQ(position->GetFontSize(), nation == 1 ? 10 : 12) << nation;
+        }
+    }
+    SetNationCodeForTesting(-1);
 }

@@ -833,10 +833,7 @@ SCardFacts CTeamFormationMain::CardFactsOf(STeamFormationInfo const& row) const
     }
     f.trainingBonus = row.TrainingBonus;
     // The mark of points worth spending: three or more, and room to raise.
-    if (COBLeagueContext* league = League())
-        if (OBMMPlayer const* entry = league->FindPlayer(row.PlayerId))
-            f.attributePoints = entry->baseStats.bonusPoints >= 3 &&
-                                !AreAllStatsAtCap(static_cast<std::int32_t>(row.PlayerId), entry->baseStats.attr);
+    f.attributePoints = HasPointsToSpend(League(), row.PlayerId);
     if (row.deckSlot < 2) {
         SDeckResult const& d = row.DeckResults[row.deckSlot];
         f.deckMember = d.active != 0;

@@ -2,6 +2,8 @@
 #include "client/screens/team/tmitemmarks.h"
 
 #include "client/data/managers/instantteam.h"
+#include "client/data/managers/leaguecontext.h"
+#include "client/data/static/ratingrules.h"
 #include "client/data/rules/card.h"
 #include "client/screens/team/tmtext.h"
 #include "client/ui/text/stylefont.h"
@@ -140,4 +142,11 @@ std::u16string TmStarBackground(std::uint32_t cardKind, std::uint32_t total, boo
     if (total >= kTmGoodTotal)
         return ownList ? u"teammanagement\\_starplayer_bg.tga" : u"teammanagement\\_starplayer_bg1.tga";
     return {};
+}
+
+bool HasPointsToSpend(COBLeagueContext const* league, std::uint32_t playerId)
+{
+    OBMMPlayer const* entry = league ? league->FindPlayer(playerId) : nullptr;
+    return entry && entry->baseStats.bonusPoints >= kTmGrowthPoints &&
+           !AreAllStatsAtCap(static_cast<std::int32_t>(playerId), entry->baseStats.attr);
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+class COBLeagueContext;
 struct SCard;
 struct SFormationSlots;
 
@@ -70,3 +71,8 @@ constexpr int kTmTakerNameWidth = 76, kTmTakerNameWidthWithIcon = 56;
 // have pictures of their own.
 constexpr std::uint32_t kTmStarTotal = 1500, kTmGoodTotal = 1400;
 std::u16string TmStarBackground(std::uint32_t cardKind, std::uint32_t total, bool ownList);
+
+// A player with points to spend: his squad entry in the league context
+// holds 3 or more and not all of its 23 attributes are at his ceiling.
+constexpr int kTmGrowthPoints = 3;
+bool HasPointsToSpend(COBLeagueContext const* league, std::uint32_t playerId);

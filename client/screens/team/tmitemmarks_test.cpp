@@ -5,6 +5,7 @@
 #include "client/screens/team/tmitemmarks.h"
 
 #include "client/data/managers/instantteam.h"
+#include "client/data/managers/leaguecontext.h"
 #include "client/data/rules/card.h"
 #include "client/ui/text/text_test_support.h"
 
@@ -147,3 +148,27 @@ TEST(playerlist_Marks, StarBackgroundsByCardKindThenTotal)
 }
 
 } // namespace
+
+TEST(playerlist_Growth, PointsToSpendFromThreeBelowTheCeiling)
+{
+    COBLeagueContext league;
+    struct Case {
+        std::uint32_t id;
+        std::int16_t points, attribute;
+        bool marked;
+    } cases[] = {{21, 3, 50, true}, {22, 2, 50, false}, {23, 9, 200, false}, {24, 3, 0, true}};
+    for (Case const& c : cases) {
+        OBMMPlayer p;
+        p.playerId = c.id;
+        p.baseStats.bonusPoints = c.points;
+        // Above any ceiling but the last attribute.
+        for (std::int16_t& a : p.baseStats.attr)
+            a = 200;
+        p.baseStats.attr[22] = c.attribute;
+        league.m_squad.AddTail(p);
+    }
+    for (Case const& c : cases)
+        EXPECT_EQ(HasPointsToSpend(&league, c.id), c.marked) << c.id;
+    EXPECT_FALSE(HasPointsToSpend(&league, 25)); // not in the squad
+    EXPECT_FALSE(HasPointsToSpend(nullptr, 21));
+}
