@@ -11,6 +11,7 @@
 #include "engine/platform/settings/settings_testing.h"
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/players/ssrand.h"
+#include "engine/vectorui/flow/enginehelpers.h"
 #include "engine/vectorui/flow/guicall.h"
 #include "engine/vectorui/host/drawhost.h"
 
@@ -254,7 +255,8 @@ TEST_F(PopupTest, PlayerFoulThresholdsAreKeptPerPlayerAndTheThirtyThirdSharesThe
     POPUP_show(27, 60);
   }
   EXPECT_EQ(g_shownEvents, 32);
-  EXPECT_EQ(POPUP_ruleState().playerFoulThresholds[0].threshold, 7);
+  EXPECT_EQ(POPUP_thresholds().entries[0].value, 7);
+  EXPECT_EQ(POPUP_thresholds().count, 32);
   g_testFacts.fouled = MakePlayer(0, 999, "Late");
   g_testFacts.fouled.foulsSuffered = 2;
   POPUP_show(27, 60);  // shares the first entry's threshold of 7
@@ -263,6 +265,9 @@ TEST_F(PopupTest, PlayerFoulThresholdsAreKeptPerPlayerAndTheThirtyThirdSharesThe
   g_testFacts.scriptBindsRole4 = true;
   POPUP_show(27, 60);
   EXPECT_EQ(g_shownEvents, 32);
+  POPUP_resetRules();
+  EXPECT_EQ(POPUP_thresholds().count, 0);
+  EXPECT_EQ(POPUP_thresholds().entries[0].player, -1);
 }
 
 TEST_F(PopupTest, SubstitutionSlotsFillPerSideAndEmptySlotsShowAZeroNumber) {

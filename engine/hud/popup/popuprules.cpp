@@ -9,6 +9,7 @@
 #include "engine/main/startup.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/sim/players/ssrand.h"
+#include "engine/vectorui/flow/enginehelpers.h"
 
 namespace {
 
@@ -189,31 +190,20 @@ bool RulePossession() {
   return true;
 }
 
-PopupRuleState::Entry& FoulEntryFor(std::int32_t key) {
-  PopupRuleState& s = POPUP_ruleState();
-  for (PopupRuleState::Entry& e : s.playerFoulThresholds)
-    if (e.key == key) return e;
-  for (PopupRuleState::Entry& e : s.playerFoulThresholds)
-    if (e.key == -1) {
-      e.key = key;
-      return e;
-    }
-  // All taken: the newcomer shares the first entry.
-  return s.playerFoulThresholds[0];
-}
-
 bool RulePlayerFouls() {
   const PopupFacts& f = F();
   const PopupPlayer& p = f.scriptBindsRole4 ? f.offender : f.fouled;
   if (!p.valid) return false;
-  PopupRuleState::Entry& e = FoulEntryFor(p.key);
-  if (!PassThreshold(e.threshold, p.foulsCommitted + p.foulsSuffered, kPlayerFouls)) return false;
+  // The per-player table is the engine's one (a newcomer shares the first
+  // entry once all 32 are taken).
+  PopupPlayerThresholds::Entry& e = POPUP_thresholds().FindOrAdd(p.key);
+  if (!PassThreshold(e.value, p.foulsCommitted + p.foulsSuffered, kPlayerFouls)) return false;
   R().Set(1, p.name);
   R().Set(2, Num(p.foulsCommitted));
   R().Set(3, Text(10004));
   R().Set(4, Num(p.foulsSuffered));
   R().Set(5, Text(10005));
-  GrowThreshold(e.threshold, kPlayerFouls);
+  GrowThreshold(e.value, kPlayerFouls);
   return true;
 }
 
@@ -607,7 +597,10 @@ PopupRuleState& POPUP_ruleState() {
   return state;
 }
 
-void POPUP_resetRules() { POPUP_ruleState() = PopupRuleState(); }
+void POPUP_resetRules() {
+  POPUP_ruleState() = PopupRuleState();
+  POPUP_thresholds().Reset();
+}
 
 namespace {
 // Before each match and at a restart: the five team thresholds and the

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <string>
 
-constexpr int kPopupFoulEntries = 32;
 constexpr int kPopupSubstitutions = 20;
 
 struct PopupPlayer {
@@ -89,8 +88,7 @@ struct PopupRuleState {
   std::int32_t thrTeamShots = 0, thrTeamShotsOnGoal = 0, thrTeamFoulsCommitted = 0, thrTeamFoulsAgainst = 0,
                thrTeamCorners = 0;
   std::int32_t teamAndPlayerFoulsShown = 0;
-  struct Entry {
-    std::int32_t key = -1, threshold = 0;
-  } playerFoulThresholds[kPopupFoulEntries];
+  // The per-player foul thresholds are the engine's PopupPlayerThresholds
+  // table (POPUP_thresholds), which POPUP_resetRules clears too.
 };
 PopupRuleState& POPUP_ruleState();
