@@ -5,10 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/platform/settings/settings_testing.h"
+#include "engine/sim/game/teamdata.h"
+#include "engine/sim/game/teams.h"
+#include "engine/sim/match/rules/stats.h"
+#include "engine/sim/players/onpitch/player.h"
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/players/ssrand.h"
 #include "engine/vectorui/flow/enginehelpers.h"
@@ -108,6 +113,57 @@ TEST_F(PopupTest, ChooserTypeReachesTheMovieAsPopupTypeWithTheDurationInMillisec
   EXPECT_NE(data.find("&home_id=11&away_id=22"), std::string::npos) << data;
   EXPECT_NE(data.find("&string1=T8355&string2=9&string3=Home Town&string4=4&string5=Offender"), std::string::npos)
       << data;
+}
+
+// The live match's facts: the player whose track ran the playing script's
+// overlay command is the featured one, and an actor of role 4 in the item
+// being played is read as the script says.
+TEST_F(PopupTest, TheScriptsFeaturedActorIsTheFeaturedPlayerOfTheLiveMatch) {
+  std::unique_ptr<Player[]> players{new Player[22]()};
+  for (int t = 0; t < 2; ++t) {
+    TEAM_DEF_T& team = TEAM_getRecord(t);
+    team.index = t;
+    for (int i = 0; i < 11; ++i) {
+      Player& p = players[t * 11 + i];
+      p.index = i, p.team = &team, p.dataIndex = i;
+      team.players[i] = &p;
+    }
+  }
+  PLAYER_DATA_T& e = TEAM_getData(1).players[2];
+  e.key = 77;
+  e.shirtNumber = 9;
+  e.names[0] = InlineString("Striker");
+  e.stats[PS_SHOTS_ON_TARGET] = 3;
+  static PopupScriptView script;
+  script = {13, true};  // team 1, index 2
+  POPUP_setScriptSource([] { return script; });
+  PopupFacts f;
+  POPUP_gatherMatchFacts(f);
+  EXPECT_TRUE(f.featured.valid);
+  EXPECT_EQ(f.featured.side, 1);
+  EXPECT_EQ(f.featured.key, 77);
+  EXPECT_EQ(f.featured.name, "Striker");
+  EXPECT_TRUE(f.scriptBindsRole4);
+  // The rules read the live facts: his shots on goal pass the minimum.
+  POPUP_setFactsSource(nullptr);
+  POPUP_show(33, 60);
+  EXPECT_EQ(g_shownEvents, 1);
+  EXPECT_EQ(POPUP_record().Get(6), "1");
+  EXPECT_EQ(POPUP_record().Get(7), "9");
+  EXPECT_EQ(POPUP_record().Get(8), "Striker");
+  EXPECT_EQ(POPUP_record().Get(11), "3");
+  // Without a featured actor (or one past the 22 players) none is featured.
+  for (std::int32_t actor : {-1, 22}) {
+    script = {actor, false};
+    PopupFacts none;
+    POPUP_gatherMatchFacts(none);
+    EXPECT_FALSE(none.featured.valid) << actor;
+    EXPECT_FALSE(none.scriptBindsRole4) << actor;
+  }
+  POPUP_setScriptSource(nullptr);
+  e = PLAYER_DATA_T();
+  for (int t = 0; t < 2; ++t)
+    for (auto& p : TEAM_getRecord(t).players) p = nullptr;
 }
 
 TEST_F(PopupTest, BreakTimeMovieIsLeftOutAtTheEndOfExtraTimeWithoutShootoutGoals) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/hud/popup/popuprules.h"
+#include "engine/presentation/script/scriptengine.h"
 #include "engine/sim/game/clock.h"
 #include "engine/sim/game/teamdata.h"
 #include "engine/sim/game/teams.h"
@@ -14,6 +15,17 @@
 #include "engine/sim/players/onpitch/player.h"
 
 namespace {
+
+PopupScriptSource g_scriptSource = nullptr;
+
+PopupScriptView EngineScriptView() {
+  PopupScriptView v;
+  if (const ScriptEngine* e = ScriptEngine::Get()) {
+    v.featuredActor = e->GetFeaturedActor();
+    v.bindsRole4 = e->HasActorRole(4);
+  }
+  return v;
+}
 
 std::string FactsText(const InlineString& s) { return std::string(s.c_str(), std::size_t(s.size())); }
 
@@ -80,7 +92,18 @@ void FillTeam(PopupTeam& t, std::int32_t side) {
   }
 }
 
+// The on-pitch player of a script actor index (team x 11 + index).
+const Player* ActorPlayer(std::int32_t actor) {
+  if (actor < 0 || actor >= 22) return nullptr;
+  const TEAM_DEF_T& t = TEAM_getRecord(actor / 11);
+  for (const Player* p : t.players)
+    if (p && p->index == actor % 11) return p;
+  return nullptr;
+}
+
 }  // namespace
+
+void POPUP_setScriptSource(PopupScriptSource source) { g_scriptSource = source; }
 
 std::int32_t POPUP_matchTeamId(std::int32_t side) { return TEAM_getData(side & 1).teamId; }
 
@@ -115,6 +138,9 @@ void POPUP_gatherMatchFacts(PopupFacts& f) {
     FillFromKey(s.off, s.side, q.keyOff);
     FillFromKey(s.on, s.side, q.keyOn);
   }
+  const PopupScriptView script = g_scriptSource ? g_scriptSource() : EngineScriptView();
+  FillFromActor(f.featured, ActorPlayer(script.featuredActor));
+  f.scriptBindsRole4 = script.bindsRole4;
   std::int32_t seconds = 0, excess = 0;
   CLOCK_getMatchTime(&seconds, &excess);
   f.clockSeconds = seconds;

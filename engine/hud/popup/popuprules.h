@@ -66,6 +66,16 @@ struct PopupFacts {
 using PopupFactsSource = void (*)(PopupFacts& out);
 void POPUP_setFactsSource(PopupFactsSource source);
 void POPUP_gatherMatchFacts(PopupFacts& out);
+// What the rules read of the presentation script that plays: the match
+// player (team x 11 + index 0..10) whose track ran the overlay command that
+// asks for the popup (-1 none), and whether the item being played binds an
+// actor of role 4. Null: the script engine's own.
+struct PopupScriptView {
+  std::int32_t featuredActor = -1;
+  bool bindsRole4 = false;
+};
+using PopupScriptSource = PopupScriptView (*)();
+void POPUP_setScriptSource(PopupScriptSource source);
 // The game-database id of the match's home (0) or away (1) team.
 std::int32_t POPUP_matchTeamId(std::int32_t side);
 // The language text of an id (the language database unless a test set one).
